@@ -1,0 +1,43 @@
+# Source globbing: a new file in a layer folder joins its library on the next build.
+
+function(mvx_glob_sources out)
+  set(all "")
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND all ${found})
+  endforeach()
+  if(NOT all)
+    # A library must have a source; a layer that is still empty gets a blank one.
+    set(blank ${CMAKE_BINARY_DIR}/blank_${out}.cpp)
+    file(WRITE ${blank} "")
+    set(all ${blank})
+  endif()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# Every folder under tests/ that holds *_test.cpp files becomes one executable, named after
+# its path (tests/vorn/base -> vorn_base_tests, tests/ itself -> app_tests). Tests are discovered when ctest runs, so the
+function(mvx_add_test_executables root)
+  file(GLOB_RECURSE test_files CONFIGURE_DEPENDS ${root}/*_test.cpp)
+  set(dirs "")
+  foreach(f ${test_files})
+    get_filename_component(d ${f} DIRECTORY)
+    list(APPEND dirs ${d})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(d ${dirs})
+    file(RELATIVE_PATH rel ${root} ${d})
+    string(REPLACE "/" "_" name "${rel}")
+    if(name STREQUAL "")
+      set(name app)  # tests of src/*.cpp, the application's own features
+    endif()
+    set(target ${name}_tests)
+    file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
+    add_executable(${target} ${srcs})
+    target_link_libraries(${target} PRIVATE mvx GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${target} PRIVATE ${root})
+    target_compile_definitions(${target} PRIVATE MVX_TEST_DATA_DIR="${root}/data" MVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" MVX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "MVX_TEST=1")
+  endforeach()
+endfunction()
