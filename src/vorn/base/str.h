@@ -1,0 +1,122 @@
+// Length-counted UTF-8 strings (`base::Str`) and the free functions that copy, compare, search, trim,
+// convert and decode them; NUL-separated item lists (sequence strings); 7-bit variable-length
+// integers; the local calendar date with its `VORN_TODAY` override.
+//
+// A Str never owns its bytes: the function that produced it says who does. Copies made here end
+// with a NUL; other Strs are not NUL-terminated in general. A negative length is never valid.
+#pragma once
+
+#include <string>
+
+#include "vorn/base/types.h"
+
+namespace base {
+
+struct Arena;
+
+struct Str {
+  char* s = nullptr;
+  int len = 0;
+
+  constexpr Str() = default;
+  constexpr Str(const char* p, int n) : s(const_cast<char*>(p)), len(n) {}
+  // From a NUL-terminated C string; null gives the null Str.
+  constexpr Str(const char* cstr)
+      : s(const_cast<char*>(cstr)), len(cstr ? (int)std::char_traits<char>::length(cstr) : 0) {}
+};
+
+// The wide-character counterpart of Str: one wchar_t (a 32-bit code point) per element.
+struct WStr {
+  wchar_t* s = nullptr;
+  int len = 0;
+};
+inline int len(WStr w) { return w.len; }
+
+// --- Copies ---
+Str StrDup(Str s);             // heap, freed with StrFree
+Str StrDup(Arena* arena, Str s);  // in the arena (aligned to 8); heap when arena is null
+Str StrDupTemp(Str s);         // in the calling thread's temp arena
+Str StrDupTemp(const char* s, int len);
+// One heap block holding a, NUL, b, NUL; free only outA->s.
+void StrDup2(Str a, Str b, Str* outA, Str* outB);
+void StrFree(Str s);
+
+// --- Fixed buffers ---
+int StrCopyCapped(char* buf, int size, Str s);
+void StrCopyZ(char* dst, int size, const char* src);
+
+// --- Comparison ---
+bool StrEqRest(Str a, Str b);
+bool StrEqIRest(Str a, Str b);
+bool StrEq(Str s, const char* c);
+bool StrEqI(Str s, const char* c);
+int StrCmp(Str a, Str b);
+int StrCmpI(const char* a, const char* b);
+int StrCmpNI(const char* a, const char* b, int n);
+bool StrStartsWith(Str s, Str prefix);
+bool StrStartsWithI(Str s, Str prefix);
+bool StrStartsWithI(Str s, const char* prefix);
+bool StrEndsWith(Str s, Str suffix);
+bool StrEndsWithI(Str s, Str suffix);
+bool StrStartsWithAny(Str s, const char* chars);
+int StrFind(Str s, Str needle);
+int StrFindI(Str s, Str needle);
+bool StrContains(Str s, Str needle);
+
+// --- Trimming and editing ---
+Str StrTrimAscii(Str s);
+Str StrTrim(Str s);
+Str StrReplaceAll(Str s, Str needle, Str repl);
+void StrLowerAscii(char* s);
+
+// --- Numbers ---
+int StrToIntUnchecked(Str s);
+float StrToFloatUnchecked(Str s);
+
+// --- Hex and percent encoding ---
+void HexEncode(const void* bytes, int n, char* out);
+bool ParseHexRgba(Str s, uint32* out);
+int PercentDecode(Str s, char* out);
+
+// --- UTF-8 ---
+int Utf8Encode(char* buf, uint32 cp);
+int Utf8At(Str s, int i, uint32* cp);
+int Utf8StrictAt(const uint8* p, int n, uint32* cp);
+int Utf8Prev(Str s, int i);
+bool Utf8IsCharBoundary(Str s, int i);
+int Utf8CharCount(Str s);
+
+// --- Sequence strings: items each ended by a NUL, the list ended by an empty item ---
+Str SeqStrFirst(const char* list);
+Str SeqStrNext(Str item);
+int SeqStrIndex(const char* list, Str s);
+int SeqStrIndexIS(const char* list, Str s);
+bool SeqStrContainsI(const char* list, Str s);
+Str SeqStrByIndex(const char* list, int i);
+int SeqStrCount(const char* list);
+
+// --- Varints (LEB128, 1 to 5 bytes) ---
+int VarintSize(uint32 v);
+int VarintPut(char* buf, uint32 v);
+int VarintGet(const char* p, uint32* out);
+
+// --- Dates ---
+struct LocalDate {
+  int year = 0;
+  int month = 0;  // 1..12
+  int day = 0;    // 1..31
+};
+struct LocalTime {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+LocalDate DateToday();
+LocalTime TimeOfDayNow();
+LocalDate DateAddDays(LocalDate d, int days);
+// Parses the `VORN_TODAY` form: year '-' month '-' day, 1 to 4 digits each, nothing after the day,
+// year >= 1, month 1..12, day 1..31. False (out untouched) for anything else.
+bool LocalDateFromStr(Str s, LocalDate* out);
+
+}  // namespace base
