@@ -1,0 +1,28 @@
+// SHA-256 (FIPS 180-4): the one-shot digest, the compression function, and an incremental
+// context for callers that hash data arriving in pieces (files, downloads).
+#pragma once
+
+#include <cstdint>
+
+#include "vorn/base/str.h"
+
+namespace vorn::shell {
+
+// The 32-byte digest of the bytes of data; a null or empty Str hashes the empty message.
+void Sha256(base::Str data, uint8_t* digest);
+
+// The compression function on one 64-byte block; state holds the eight working words.
+void Sha256Block(uint32_t* state, const uint8_t* block);
+
+// Incremental hashing: Init, any number of Update calls, then Final (which writes 32 bytes).
+struct Sha256Ctx {
+  uint32_t state[8];
+  uint64_t total;    // bytes fed so far
+  uint8_t tail[64];  // bytes of an incomplete block
+  int tailLen;
+};
+void Sha256Init(Sha256Ctx* ctx);
+void Sha256Update(Sha256Ctx* ctx, const void* data, int64_t n);
+void Sha256Final(Sha256Ctx* ctx, uint8_t* digest);
+
+}  // namespace vorn::shell
