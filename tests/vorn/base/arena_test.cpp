@@ -1,0 +1,320 @@
+// Arenas: blocks, chaining, positions, popping, zeroing, the never-chain flag, caller memory,
+// arena strings, heap pairing with a null arena, and the per-thread temp arena.
+#include "vorn/base/arena.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace base;
+
+namespace {
+
+u64 Page() { return (u64)sysconf(_SC_PAGESIZE); }
+u64 RoundToPage(u64 v) { return (v + Page() - 1) / Page() * Page(); }
+
+// True when the page holding p is still mapped in this process.
+bool IsMapped(const void* p) {
+  void* page = (void*)((uintptr_t)p & ~(uintptr_t)(Page() - 1));
+  return msync(page, Page(), MS_ASYNC) == 0 || errno != ENOMEM;
+}
+
+Arena* SmallArena(u64 reserve, u64 flags = 0) {
+  ArenaParams params;
+  params.reserveSize = reserve;
+  params.commitStep = Page();
+  params.flags = flags;
+  return ArenaAlloc(params);
+}
+
+std::string S(Str s) { return s.s ? std::string(s.s, (size_t)s.len) : std::string(); }
+
+}  // namespace
+
+TEST(Arena, FreshArenaStartsAfterItsHeader) {
+  Arena* a = ArenaNew();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(ArenaUsed(a), 256u);
+  EXPECT_EQ(a->length, 64u << 20);
+  char* p = (char*)a->Push(10, 1, false);
+  EXPECT_EQ(p, (char*)a + 256);
+  char* q = (char*)a->Push(8, 64, false);
+  EXPECT_EQ((uintptr_t)q % 64, 0u);
+  EXPECT_EQ(ArenaUsed(a), (u64)(q + 8 - (char*)a));
+  EXPECT_EQ(ArenaUsed(nullptr), 0u);
+  ArenaDelete(a);
+  ArenaDelete(nullptr);
+}
+
+TEST(Arena, OversizedRequestGetsItsOwnBlockThenReserveSizedBlocks) {
+  const u64 reserve = 64 * 1024;
+  Arena* a = SmallArena(reserve);
+  ASSERT_NE(a, nullptr);
+  a->Push(100, 8, false);
+  u64 before = ArenaUsed(a);
+
+  const u64 big = 100000;
+  char* p = (char*)a->Push(big, 8, true);
+  ASSERT_NE(p, nullptr);
+  Arena* own = a->current;
+  ASSERT_NE(own, a);
+  EXPECT_EQ(own->length, RoundToPage(big + 256));
+  EXPECT_EQ(own->basePos, reserve);
+  EXPECT_EQ(p, (char*)own + 256);
+  std::memset(p, 0x5A, big);  // all of it is writable
+
+  // What is left of that block cannot hold this: a block of the reserve size follows.
+  u64 rest = own->length - own->used;
+  char* q = (char*)a->Push(rest + 1, 8, false);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(a->current->length, reserve);
+  EXPECT_EQ(a->current->basePos, reserve + own->length);
+  EXPECT_EQ(a->current->older, own);
+
+  // Popping to a position in the first block gives both newer blocks back.
+  a->PopTo(before);
+  EXPECT_EQ(a->current, a);
+  EXPECT_EQ(ArenaUsed(a), before);
+  EXPECT_FALSE(IsMapped(p));
+  EXPECT_FALSE(IsMapped(q));
+  ArenaDelete(a);
+}
+
+TEST(Arena, PopBelowTheHeaderResets) {
+  for (u64 pos : {0ull, 1ull, 100ull, 255ull}) {
+    Arena* a = SmallArena(64 * 1024);
+    a->Push(1000, 8, false);
+    a->PopTo(pos);
+    EXPECT_EQ(ArenaUsed(a), 256u) << pos;
+    ArenaDelete(a);
+  }
+}
+
+TEST(Arena, PopToALaterPositionDoesNotMoveForward) {
+  Arena* a = SmallArena(64 * 1024);
+  a->Push(100, 1, false);
+  u64 used = ArenaUsed(a);
+  a->PopTo(used + 5000);
+  EXPECT_EQ(ArenaUsed(a), used);
+  ArenaDelete(a);
+}
+
+TEST(Arena, MemoryIsZeroedAfterAReset) {
+  Arena* a = SmallArena(64 * 1024);
+  unsigned char* p = (unsigned char*)a->Push(4096, 8, false);
+  std::memset(p, 0xAB, 4096);
+  a->Reset();
+  EXPECT_EQ(ArenaUsed(a), 256u);
+  EXPECT_EQ(a->allocCount, 0u);
+  unsigned char* z = (unsigned char*)a->Push(8, 8, true);
+  EXPECT_EQ(z, p);
+  for (int i = 0; i < 8; i++) EXPECT_EQ(z[i], 0) << i;
+  // A larger zeroed request over old data and fresh pages alike.
+  unsigned char* w = (unsigned char*)a->Push(20000, 8, true);
+  for (int i = 0; i < 20000; i++) ASSERT_EQ(w[i], 0) << i;
+  ArenaDelete(a);
+}
+
+TEST(Arena, NeverChainRefusesOnceFullAndKeepsServingWhatFits) {
+  const u64 reserve = 2 * Page();
+  Arena* a = SmallArena(reserve, kArenaNeverChain);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->Push(Page(), 1, false), nullptr);
+  u64 used = ArenaUsed(a);
+  u64 left = reserve - used;
+  EXPECT_EQ(a->Push(left + 1, 1, false), nullptr);
+  EXPECT_EQ(ArenaUsed(a), used);
+  EXPECT_EQ(a->current, a);
+  EXPECT_NE(a->Push(left, 1, false), nullptr);
+  EXPECT_EQ(a->Push(1, 1, false), nullptr);
+  ArenaDelete(a);
+}
+
+TEST(Arena, OffsetOfPointers) {
+  Arena* a = SmallArena(64 * 1024);
+  char* p = (char*)a->Push(16, 8, false);
+  EXPECT_EQ(ArenaOffsetOf(a, p), 256u);
+  EXPECT_EQ(ArenaOffsetOf(a, p + 15), 271u);
+  EXPECT_EQ(ArenaOffsetOf(a, p + 16), 0u);  // just past the last allocation
+  char* big = (char*)a->Push(100000, 8, false);
+  EXPECT_EQ(ArenaOffsetOf(a, big + 10), (u32)(a->current->basePos + 256 + 10));
+  EXPECT_EQ(ArenaPtrFromPos(a, ArenaOffsetOf(a, big + 10)), big + 10);
+  EXPECT_EQ(ArenaPtrFromPos(a, 256), p);
+  int local = 0;
+  EXPECT_EQ(ArenaOffsetOf(a, &local), 0u);
+  EXPECT_EQ(ArenaOffsetOf(a, nullptr), 0u);
+  EXPECT_EQ(ArenaOffsetOf(nullptr, p), 0u);
+  ArenaDelete(a);
+}
+
+TEST(Arena, CallerBufferIsUsedAndNeverUnmapped) {
+  alignas(64) static unsigned char buffer[8192];
+  std::memset(buffer, 0xCD, sizeof buffer);
+  ArenaParams params;
+  params.buffer = buffer;
+  params.reserveSize = sizeof buffer;
+  Arena* a = ArenaAlloc(params);
+  ASSERT_EQ((void*)a, (void*)buffer);
+  unsigned char* p = (unsigned char*)a->Push(100, 8, true);
+  EXPECT_EQ(p, buffer + 256);
+  for (int i = 0; i < 100; i++) ASSERT_EQ(p[i], 0);  // caller memory is not zero: cleared on request
+  // Past the buffer a mapped block is chained; the buffer itself is left alone.
+  unsigned char* q = (unsigned char*)a->Push(8000, 8, true);
+  ASSERT_NE(q, nullptr);
+  EXPECT_TRUE(q < buffer || q >= buffer + sizeof buffer);
+  ArenaDelete(a);
+  buffer[sizeof buffer - 1] = 1;  // still ours to write
+  EXPECT_EQ(buffer[sizeof buffer - 1], 1);
+}
+
+TEST(Arena, LargePagesFallBackWhenTheSystemHasNone) {
+  ArenaParams params;
+  params.flags = kArenaLargePages;
+  params.reserveSize = 4 << 20;
+  Arena* a = ArenaAlloc(params);
+  ASSERT_NE(a, nullptr);
+  char* p = (char*)a->Push(1 << 20, 8, true);
+  ASSERT_NE(p, nullptr);
+  std::memset(p, 1, 1 << 20);
+  EXPECT_TRUE(a->length >= (4u << 20));
+  ArenaDelete(a);
+}
+
+TEST(Arena, HeapPairingWithANullArena) {
+  void* p = Alloc(nullptr, 32);
+  ASSERT_NE(p, nullptr);
+  std::memset(p, 1, 32);
+  Free(nullptr, p);  // ASan reports a mismatch or a leak if this is not malloc/free
+  EXPECT_EQ(Alloc(nullptr, 0), nullptr);
+  Arena* a = ArenaNew();
+  void* q = Alloc(a, 24);
+  EXPECT_EQ((uintptr_t)q % 8, 0u);
+  EXPECT_NE(ArenaOffsetOf(a, q), 0u);
+  Free(a, q);  // nothing happens for arena memory
+  EXPECT_EQ(Alloc(a, -1), nullptr);
+  EXPECT_EQ(a->Alloc(0), nullptr);
+  ArenaDelete(a);
+  int* z = (int*)AllocZero(4, sizeof(int));
+  for (int i = 0; i < 4; i++) EXPECT_EQ(z[i], 0);
+  free(z);
+  EXPECT_EQ(AllocZero(0, 4), nullptr);
+}
+
+TEST(Arena, StringsStoreAndLookUp) {
+  Arena* a = ArenaNew();
+  EXPECT_EQ(ArenaStrDup(a, ""), 0u);
+  EXPECT_EQ(ArenaStrDup(a, Str()), 0u);
+  EXPECT_EQ(ArenaStrDup(nullptr, "x"), 0u);
+  EXPECT_EQ(ArenaStrGet(a, 0).s, nullptr);
+  EXPECT_EQ(ArenaStrGet(nullptr, 256).s, nullptr);
+  EXPECT_EQ(ArenaStrLen(a, 0), 0u);
+
+  u32 pos = ArenaStrDup(a, "hello");
+  EXPECT_EQ(pos, 256u);
+  Str got = ArenaStrGet(a, pos);
+  EXPECT_EQ(S(got), "hello");
+  EXPECT_EQ(got.s[5], 0);
+  EXPECT_EQ(ArenaStrLen(a, pos), 5u);
+  EXPECT_EQ(ArenaUsed(a), 256u + 1 + 5 + 1);  // varint, bytes, NUL
+  ArenaDelete(a);
+}
+
+TEST(Arena, AppendGrowsTheLastStringInPlace) {
+  Arena* a = ArenaNew();
+  std::string text(127, 'a');
+  u32 pos = ArenaStrDup(a, Str(text.data(), 127));
+  u64 used = ArenaUsed(a);
+  EXPECT_EQ(used, 256u + 1 + 127 + 1);
+  u32 grown = ArenaStrAppend(a, pos, "b");
+  EXPECT_EQ(grown, pos);
+  EXPECT_EQ(ArenaStrLen(a, pos), 128u);
+  EXPECT_EQ(S(ArenaStrGet(a, pos)), text + "b");
+  EXPECT_EQ(ArenaStrGet(a, pos).s[128], 0);
+  EXPECT_EQ(ArenaUsed(a), used + 2);  // one byte of varint, one of text
+
+  // After another allocation the string moves; the old copy stays as it was.
+  a->Push(8, 1, false);
+  u32 moved = ArenaStrAppend(a, pos, "cd");
+  EXPECT_NE(moved, pos);
+  EXPECT_EQ(S(ArenaStrGet(a, moved)), text + "bcd");
+  EXPECT_EQ(S(ArenaStrGet(a, pos)), text + "b");
+
+  EXPECT_EQ(ArenaStrAppend(a, moved, ""), moved);
+  u32 fresh = ArenaStrAppend(a, 0, "new");
+  EXPECT_EQ(S(ArenaStrGet(a, fresh)), "new");
+  ArenaDelete(a);
+}
+
+TEST(Arena, AppendInANeverChainArenaFailsCleanlyWhenFull) {
+  Arena* a = SmallArena(Page(), kArenaNeverChain);
+  u32 pos = ArenaStrDup(a, "abc");
+  u64 used = ArenaUsed(a);
+  std::string huge(Page(), 'x');
+  EXPECT_EQ(ArenaStrAppend(a, pos, Str(huge.data(), (int)huge.size())), pos);
+  EXPECT_EQ(S(ArenaStrGet(a, pos)), "abc");
+  EXPECT_EQ(ArenaUsed(a), used);
+  ArenaDelete(a);
+}
+
+TEST(Arena, SharedArenaServesSeveralThreads) {
+  Arena* a = ArenaNew();
+  const int kThreads = 4, kEach = 2000;
+  std::vector<std::vector<int*>> got(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; t++) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; i++) {
+        int* p = (int*)a->Push(sizeof(int) * 4, 8, false);
+        for (int k = 0; k < 4; k++) p[k] = t * kEach + i;
+        got[t].push_back(p);
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; t++) {
+    for (int i = 0; i < kEach; i++) {
+      for (int k = 0; k < 4; k++) ASSERT_EQ(got[t][i][k], t * kEach + i);
+    }
+  }
+  EXPECT_EQ(a->allocCount, (u64)kThreads * kEach);
+  ArenaDelete(a);
+}
+
+TEST(TempArena, OnePerThreadAndFreshAfterDestroy) {
+  Arena* mine = GetTempArena();
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(GetTempArena(), mine);
+  AllocStrTemp(10);
+  u64 used = ArenaUsed(mine);
+  Arena* other = nullptr;
+  u64 otherUsedBefore = 0;
+  std::thread th([&] {
+    other = GetTempArena();
+    otherUsedBefore = ArenaUsed(other);
+    AllocStrTemp(1000);
+  });
+  th.join();
+  EXPECT_NE(other, mine);
+  EXPECT_EQ(otherUsedBefore, 256u);
+  EXPECT_EQ(ArenaUsed(mine), used);
+
+  Str buf = AllocStrTemp(5);
+  ASSERT_NE(buf.s, nullptr);
+  EXPECT_EQ(buf.len, 5);
+  EXPECT_EQ(buf.s[5], 0);
+  EXPECT_EQ(AllocStrTemp(0).s, nullptr);
+
+  DestroyTempArena();
+  Arena* again = GetTempArena();
+  EXPECT_EQ(ArenaUsed(again), 256u);
+  ResetTempArena();
+  EXPECT_EQ(ArenaUsed(GetTempArena()), 256u);
+  DestroyTempArena();
+  ResetTempArena();  // nothing to reset: no arena is made
+}
