@@ -1,0 +1,57 @@
+// The layout reuse switch. An argument decides it before the first pass; otherwise the
+// environment variable is read once, on the first question.
+
+#include "vorn/layout_pass/layout_reuse.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace vorn {
+
+i32 gLayoutReuse = -1;
+
+namespace {
+
+constexpr char kPrefix[] = "__layout_reuse=";
+constexpr int kPrefixLen = 15;
+
+bool IsOff(const char* v, size_t len) {
+  return (len == 1 && v[0] == '0') || (len == 3 && strncasecmp(v, "off", 3) == 0);
+}
+
+bool IsOn(const char* v, size_t len) {
+  return (len == 1 && v[0] == '1') || (len == 2 && strncasecmp(v, "on", 2) == 0);
+}
+
+void LogLine(const char* line) { fprintf(stderr, "%s\n", line); }
+
+}  // namespace
+
+bool LayoutReuseOn() {
+  if (gLayoutReuse == 0 || gLayoutReuse == 1) return gLayoutReuse == 1;
+  gLayoutReuse = 1;
+  const char* env = getenv("VORN_LAYOUT_REUSE");
+  if (env && IsOff(env, strlen(env))) {
+    gLayoutReuse = 0;
+    LogLine("layout: reuse off (VORN_LAYOUT_REUSE), rebuilding every frame");
+  }
+  return gLayoutReuse == 1;
+}
+
+bool LayoutReuseTakeArg(base::Str arg) {
+  if (!arg.s || arg.len < kPrefixLen || memcmp(arg.s, kPrefix, kPrefixLen) != 0) return false;
+  const char* value = arg.s + kPrefixLen;
+  size_t len = (size_t)(arg.len - kPrefixLen);
+  if (IsOff(value, len)) {
+    gLayoutReuse = 0;
+    LogLine("layout: reuse off (__layout_reuse=off), rebuilding every frame");
+  } else if (IsOn(value, len)) {
+    gLayoutReuse = 1;
+  }
+  return true;
+}
+
+}  // namespace vorn

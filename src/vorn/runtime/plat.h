@@ -1,0 +1,91 @@
+#pragma once
+// What the runtime asks of a platform backend: native windows, the event pump and the wake.
+//
+// A backend is a table of functions (PlatBackend) installed once at start-up; the headless
+// backend (vorn/platform/headless) is installed by default so that every library and test runs
+// without a display, and the gtk backend replaces it in the application. The kit logic of
+// showing, parenting and modal holds stays in the runtime; a backend only does the native work.
+//
+// The event loop needs three pump operations: poll (dispatch one pending event without waiting),
+// wait (block for at most a time limit until one event arrives, then dispatch it) and wake (end a
+// wait from any thread). A GLib-based backend maps poll to g_main_context_iteration(ctx, FALSE)
+// and wait to a one-shot timeout source plus g_main_context_iteration(ctx, TRUE).
+
+#include "vorn/base/types.h"
+#include "vorn/base/str.h"
+
+namespace vorn {
+
+struct App;
+struct Window;
+struct ScreenBounds;
+
+// The platform application record: created zeroed by AppMake, filled by the backend's init and
+// released with the application, together with the platform objects the backend retained.
+struct PlatApp {
+  void* native = nullptr;  // the backend's own application state
+  bool initialised = false;
+  bool active = true;      // the application is the active one
+};
+
+// The platform window record, one per open window, null in the window once it has closed.
+struct PlatWindow {
+  void* native = nullptr;    // the backend's window object
+  void* view = nullptr;      // its content view
+  void* delegate = nullptr;  // its event receiver
+  double nextWake = 0;       // kit-clock seconds; 0 none; a positive time that has come means now
+  bool orderedFrontOnce = false;
+  bool hidden = false;
+  bool activateOnShow = true;
+  bool displayedOnce = false;
+  bool accessibilityReading = false;
+  u32 lastFocusedNode = 0;
+};
+
+// Style of a native window, computed by WindowOpen from the window options.
+struct PlatWindowStyle {
+  bool titled, closable, miniaturizable, resizable, fullSizeContent, borderless;
+  bool panel, keyable, utility, shadow, movableByBackground, hiddenTitle;
+  int level;  // 0 normal, 3 floating, 101 pop-up menu
+};
+
+struct PlatBackend {
+  const char* name;
+  // Application.
+  bool (*init)(App* app);
+  void (*release)(App* app);  // releases the platform objects retained in app->plat
+  void (*wake)(App* app);     // ends a wait of the event loop; safe from any thread
+  bool (*pollEvent)(App* app);                 // dispatches one pending event; false when none
+  void (*waitEvent)(App* app, double seconds);  // waits for one event at most that long (<= 0 polls)
+  void (*activateApp)(App* app);
+  void (*visibleScreen)(int* width, int* height);  // the main screen's visible frame size
+  // Windows.
+  bool (*windowCreate)(Window* w, const PlatWindowStyle& style, int width, int height);
+  void (*windowClose)(Window* w);  // the backend calls WindowClosed when the native window closed
+  void (*windowDisplay)(Window* w);  // draws the content view now (WindowDrawFrame)
+  void (*windowSetTitle)(Window* w, base::Str title);
+  void (*windowSetFrame)(Window* w, const ScreenBounds& frame);
+  void (*windowCenter)(Window* w);
+  void (*windowSetMinSize)(Window* w, float width, float height);
+  void (*windowSetMaxSize)(Window* w, float width, float height);  // 0 or less: no limit
+  void (*windowOrderFront)(Window* w, bool makeKey);
+  void (*windowOrderOut)(Window* w);
+  bool (*windowIsKey)(Window* w);
+  bool (*windowIsZoomed)(Window* w);
+  bool (*windowIsMinimized)(Window* w);
+  void (*windowDeminiaturize)(Window* w);
+  void (*windowAttachChild)(Window* parent, Window* child);
+  void (*windowDetachFromParent)(Window* child);
+  void* (*windowNativeParent)(Window* child);  // the native window it is attached to, or null
+  void (*modalMonitor)(Window* child, Window* parent, bool on);  // at most one monitor per process
+};
+
+// The installed backend (the headless one unless another was installed).
+const PlatBackend* Plat();
+void PlatInstall(const PlatBackend* backend);
+const PlatBackend* PlatHeadlessBackend();
+
+bool PlatInit(App* app);
+void PlatWake(App* app);
+
+}  // namespace vorn

@@ -1,0 +1,380 @@
+#pragma once
+// One top-level window of the application: the kit's record of everything a frame, input
+// dispatch, timers and per-window state need, plus the platform window record while the
+// platform window exists (null once it has closed).
+//
+//   WindowOpen ── plat create ── (first frame) ── OrderFrontOnce
+//   platform close ── WindowClosed ── reap queue ── ReapClosedWindows ── WindowReleaseResources
+//   AppRelease ── WindowReleaseResources + ~Window for every record
+
+#include "vorn/elements/geometry.h"
+#include "vorn/runtime/app.h"
+#include "vorn/runtime/plat.h"
+
+namespace base {
+struct Func0;
+}
+
+namespace vorn {
+
+struct PaintCtx;
+struct InputState;
+struct WindowSelection;
+struct PromptRequest;
+struct DragOutRequest;
+
+// Screen rectangle in top-left-origin screen coordinates.
+struct ScreenBounds {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+enum WindowKind : u8 {
+  kWindowNormal = 0,
+  kWindowPopup = 1,     // borderless, pop-up-menu level
+  kWindowFloating = 2,  // floating level when it has no parent
+  kWindowModal = 3,     // holds its parent modal while visible
+};
+
+// Window options, passed by value to WindowOpen and kept in the window.
+struct WinOpts {
+  bool frameless = false;
+  bool transparentTitleBar = false;
+  bool resizable = true;
+  bool continuousAnimation = false;
+  u8 kind = kWindowNormal;
+  Window* parent = nullptr;
+  bool borderlessPanel = false;
+  bool utilityStyle = false;
+  bool minimizable = true;
+  bool zoomFromTitleBar = true;
+  bool activateWhenShown = true;
+  bool visibleAtOpen = true;
+  bool takesKeyFocus = true;
+  ScreenBounds initialFrame;  // used when w >= 1 and h > 0
+  base::SizeF minSize;        // a dimension of 0 or less means none
+  base::SizeF maxSize;
+};
+
+// The event given to timer listeners.
+struct TickEvent {
+  int periodMs;
+};
+
+struct Timer {
+  u32 id;       // 0 marks a timer cancelled during a tick
+  u32 periodMs;
+  double due;   // 0: fired and not repeating, or cancelled
+  bool repeat;
+  Listener listener;
+};
+
+struct KeyedEntry {
+  u32 key;
+  void* value;
+  DropFn drop;  // null: the value is plain heap memory
+  EntityId entity;
+  u64 lastFrame;
+  bool frameScoped;
+};
+
+struct MotionEntry {
+  u32 key;
+  u64 lastFrame;
+  void* buffer;
+  int size;  // bytes of the buffer
+};
+
+struct InspectorState {
+  bool open = false;
+  bool picking = false;
+  bool hovered = false;
+  bool selected = false;
+};
+
+// Bounds events reported by the platform's window delegate.
+enum WindowBoundsKind : u8 {
+  kBoundsResize = 0,
+  kBoundsLiveResizeEnd = 1,
+  kBoundsMove = 2,
+  kBoundsMiniaturize = 3,
+  kBoundsDeminiaturize = 4,
+};
+
+struct WindowBoundsEvent {
+  u8 kind;
+  ScreenBounds frame;
+};
+
+using ShouldCloseFn = bool (*)(void* user, Window* window);
+using BoundsChangedFn = void (*)(void* user, Window* window, WindowBoundsEvent event);
+using ActivationChangedFn = void (*)(void* user, Window* window, bool active);
+
+struct PaintedNativeSurface {
+  Listener surface;
+  Listener other;
+  u64 frame;
+};
+
+struct Window {
+  App* app = nullptr;
+  PlatWindow* plat = nullptr;  // null once the platform window has closed
+  PaintCtx* paint = nullptr;   // owned paint and layout context of the element layer
+  // Logical content size in points and the resolution (96 dpi = scale 1), as the last frame saw them.
+  float viewWidth = 0, viewHeight = 0;
+  float dpi = 96;
+
+  base::Arena* frameArena = nullptr;
+  WindowSelection* selection = nullptr;
+
+  EntityId root;
+  base::Vec<EntityId> rendered;  // entities rendered in the last frame
+
+  base::Vec<PaintedNativeSurface> nativeSurfaces;
+  bool autoscrollPending = false;
+  Bounds autoscroll;
+
+  float remSize = 16;
+  float tooltipSuppressWidth = -1;
+  float borderMetric = -1;  // read by styled window chrome; -1 unset
+  float borderWidth = 4;
+
+  bool active = true;
+  bool open = true;
+  bool zoomed = false;
+  bool minimized = false;
+
+  ShouldCloseFn shouldClose = nullptr;
+  void* shouldCloseUser = nullptr;
+  BoundsChangedFn boundsChanged = nullptr;
+  void* boundsChangedUser = nullptr;
+  ActivationChangedFn activationChanged = nullptr;
+  void* activationChangedUser = nullptr;
+
+  Window* modalParent = nullptr;  // the window this one currently holds modal
+
+  bool continuousAnimation = false;
+  bool animationFrameWanted = false;
+  double lastAnimationFrame = 0;  // 0: no frame drawn yet
+
+  // Pointer and gesture state read by timers and activation.
+  int buttonsHeld = 0;  // bit per held mouse button
+  float pointerX = 0, pointerY = 0;
+  u32 heldModifiers = 0;
+  bool dragActive = false;
+  u64 dragOverId = 0;
+  base::PointF dragOffset;
+  bool touchPress = false;
+  int virtualKeyboardRequests = 0;
+  bool visualViewportSet = false;
+  Bounds visualViewport;
+  base::RectF safeAreaInsets;  // x left, y top, w right, h bottom
+  base::RectF keyboardInsets;
+  bool scrollPending = false;
+  double scrollFlushDue = 0;
+  u8 longPressState = 0;  // 0 idle, 1 armed, 2 fired
+  double longPressTime = 0;
+  base::PointF longPressPos;
+
+  InputState* focusedInput = nullptr;
+  InputState* editingInput = nullptr;
+  EntityId fallbackPrompt;
+  DragOutRequest* dragOut = nullptr;
+
+  InspectorState inspector;
+  int imeInvalidations = 0;
+
+  base::Vec<KeyedEntry> keyed;
+  base::Vec<MotionEntry> motion;
+  base::Vec<u32> plotAppearScopes;
+
+  WinOpts opts;
+
+  Listener onKey, onUnhandledClick, onMouseDown, onMouseUp, onMouseMove, onMouseExit, onScrollWheel;
+
+  base::Vec<Timer> timers;
+  u32 nextTimerId = 1;
+  bool timersTicking = false;
+  bool closed = false;
+  bool queuedForReap = false;
+
+  bool inFrame = false;
+  bool redrawAgain = false;
+  u64 frame = 0;  // advanced by every drawn frame
+  double frameStart = 0;
+  u64 invalidations = 0;
+  bool redraw = true;  // a new window draws its first frame
+  int relayoutDepth = 0;
+
+  ~Window();
+};
+
+// --- Opening, closing and reaping ---
+
+Window* WindowAlloc(App* app, WinOpts opts);
+Window* WindowOpen(App* app, base::Str title, int width, int height, WinOpts opts);
+Window* WindowOpenView(App* app, base::Str title, int width, int height, EntityId root, WinOpts opts);
+int AppRunView(base::Str title, int width, int height, EntityId root, App* app, WinOpts opts);
+bool WindowShouldClose(Window* w);
+void WindowOnShouldClose(Window* w, ShouldCloseFn fn, void* user);
+void WindowClosed(Window* w);
+void ReapClosedWindows();
+int ReapQueueLength();
+void WindowReleaseResources(Window* w);
+bool AppAnyWindowOpen(App* app);
+Window* AppFirstOpenWindow(App* app);
+bool PlatWindowCanBeTransparent();
+
+// Marks a window for redraw: the invalidation count grows and the redraw flag is set.
+void AppInvalidate(Window* w);
+// The marking rule of notifications: an inactive window with a pending animation frame only counts.
+void WindowMarkChanged(Window* w);
+
+void AppClose(Window* w);
+void AppQuit(Window* w);
+void AppQuitAll(App* app);
+
+// --- Posted tasks and timers ---
+
+void WindowPost(Window* w, Listener l, const void* data);
+// Queues a plain callback on the main-thread queue, with no drop callback.
+void ExecPost(base::Func0 fn);
+int PostedTaskCount();
+int WindowSetInterval(Window* w, int ms, Listener l);
+int WindowSetTimeout(Window* w, int ms, Listener l);
+int WindowArmTimer(Window* w, int ms, Listener l, bool repeat);
+void WindowCancelTimer(Window* w, int id);
+double TimerNextDue(double now, int ms, bool repeat);
+int WindowTimerMs(Window* w);
+double WindowTimersDue(const Window* w);
+void PlatSetTimer(Window* w, int ms);
+void AppRequestAnim(Window* w, bool on);
+void WindowRequestAnimationFrame(Window* w);
+void WindowTimerTick(Window* w);
+void WindowSelectionAutoScrollTick(Window* w);
+// Detaches queued posted tasks of an application so that they do nothing when they run.
+void PostedTasksDetach(App* app);
+
+// --- Visibility, parenting and activation ---
+
+void WindowSetVisible(Window* w, bool visible, bool activate);
+void PlatWindowShow(Window* w, bool visible, bool activate);
+void WindowModalTake(Window* w);
+void WindowModalRelease(Window* w);
+void PlatWindowSetModal(Window* w, Window* parent, bool on);
+bool WindowIsEnabled(Window* w);
+void WindowSetParent(Window* w, Window* parent);
+void PlatWindowSetParent(Window* w, Window* parent);
+void OrderFrontOnce(Window* w);
+void AttachToParent(Window* w);
+void WindowSetActive(Window* w, bool active);
+bool WindowIsActive(Ctx* ctx);
+bool WindowIsActive(Window* w);
+void WindowActivateInApp(Window* w);
+void AppActivate(Window* w);
+bool AppIsMaximized(Window* w);
+bool AppIsMinimized(Window* w);
+
+// --- Hooks and window-level listeners ---
+
+void WindowOnBoundsChanged(Window* w, BoundsChangedFn fn, void* user);
+void WindowBoundsNotify(Window* w, WindowBoundsEvent event);
+void WindowOnActivationChanged(Window* w, ActivationChangedFn fn, void* user);
+void WindowOnKey(Window* w, Listener l);
+void WindowOnUnhandledClick(Window* w, Listener l);
+void WindowOnMouseDown(Window* w, Listener l);
+void WindowOnMouseUp(Window* w, Listener l);
+void WindowOnMouseMove(Window* w, Listener l);
+void WindowOnMouseExit(Window* w, Listener l);
+void WindowOnScrollWheel(Window* w, Listener l);
+
+// --- Geometry ---
+
+struct WindowSizeInfo {
+  float width, height;   // points
+  int pxWidth, pxHeight;  // pixels
+};
+
+WindowSizeInfo WindowSize(Window* w);
+int PxFromDip(float dip, float dpi);
+float WindowRemSize(const Window* w);
+void WindowSetRemSize(Window* w, float rem);
+void WindowSetInsets(Window* w, base::RectF safeArea, base::RectF keyboard);
+void WindowSetVisualViewport(Window* w, Bounds viewport);
+void WindowClearVisualViewport(Window* w);
+Bounds WindowFullyVisibleBounds(const Window* w);
+base::PointF ScreenBoundsShiftInto(ScreenBounds rect, ScreenBounds area, bool partial);
+base::PointF ScreenBoundsCentered(ScreenBounds rect, ScreenBounds area);
+void WindowSetFrameBounds(Window* w, ScreenBounds frame);
+void WindowSetMaxSize(Window* w, base::SizeF size);
+void WindowRequestAutoscroll(Window* w, Bounds rect);
+bool WindowTakeAutoscroll(Window* w, Bounds* out);
+void WindowRequestVirtualKeyboard(Window* w);
+
+// --- Inspector and pointer queries ---
+
+void WindowToggleInspector(Window* w);
+void WindowInspectorPick(Window* w, bool picking);
+InspectorState* WindowInspector(Ctx* ctx);
+u64 WindowDragOverId(Ctx* ctx);
+base::PointF WindowDragOffset(Ctx* ctx);
+bool WindowIsTouchPress(Ctx* ctx);
+void WindowCancelPointerGesture(Window* w);
+void WindowTrackPaintedNativeSurface(Window* w, Listener surface, Listener other);
+int WindowFlushImeCoordinates(Window* w);
+
+// --- Keyed per-window state ---
+
+void* WindowKeyedState(Window* w, u32 key, void* candidate, DropFn drop);
+void* WindowFrameKeyedState(Window* w, u32 key, void* candidate, DropFn drop);
+EntityId WindowKeyedEntity(Window* w, App* app, u32 key, void* candidate, DropFn drop);
+void WindowKeyedSweep(Window* w);
+void WindowKeyedFree(Window* w);
+void WindowKeyedDropEntities(Window* w);
+
+template <class T>
+T* KeyedState(Ctx* ctx, u32 key) {
+  if (!ctx || !ctx->window) return nullptr;
+  return static_cast<T*>(WindowKeyedState(ctx->window, key, new (std::nothrow) T(), &EntityDropT<T>));
+}
+
+template <class T>
+T* FrameKeyedState(Ctx* ctx, u32 key) {
+  if (!ctx || !ctx->window) return nullptr;
+  return static_cast<T*>(WindowFrameKeyedState(ctx->window, key, new (std::nothrow) T(), &EntityDropT<T>));
+}
+
+void* WindowMotionState(Window* w, u32 key, int size);
+void* WindowPlotAppearScopeToken(Window* w, u32 key);
+u32 WindowPlotAppearScope(const Window* w);
+void WindowMotionSweep(Window* w);
+void WindowMotionFree(Window* w);
+
+// --- Laid-out heights ---
+
+using LaidOutHeightFn = bool (*)(void* user, Ctx* ctx, El* el, float height);
+
+struct LaidOutHeight {
+  float measured = -1;
+  float inUse = -1;
+  int changes = 0;
+  float offset = 0;
+  bool contentHeight = false;
+  LaidOutHeightFn listener = nullptr;
+  void* user = nullptr;
+  Ctx ctx;
+};
+
+u32 HashClickId(base::Str s);
+u32 LaidOutHeightKey(u32 scope, base::Str id);
+LaidOutHeight* UseLaidOutHeight(Ctx* ctx, base::Str id, float initialHeight);
+bool TrackLaidOutHeight(Ctx* ctx, El* el, LaidOutHeight* state);
+bool TrackLaidOutHeight(Ctx* ctx, El* el, LaidOutHeight* state, LaidOutHeightFn fn, void* user);
+bool LaidOutHeightObserve(LaidOutHeight* state, float height);
+void LaidOutHeightPrePaint(PaintCtx* pc, El* el, void* state);
+
+// --- Frames ---
+
+// Draws one frame of the window (platform context null and pixel sizes 0 when headless).
+void WindowDrawFrame(Window* w, void* platformContext, int pxWidth, int pxHeight, float width, float height);
+
+}  // namespace vorn

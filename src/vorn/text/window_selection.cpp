@@ -1,0 +1,36 @@
+// The window text selection's record lifetime. No selection participant exists yet, so a
+// selection has no scroll anchor and clearing it only ends a drag and its autoscroll.
+
+#include "vorn/text/window_selection.h"
+
+#include <new>
+
+#include "vorn/runtime/window.h"
+
+namespace vorn {
+
+WindowSelection* WindowSelectionEnsure(Window* w) {
+  if (!w) return nullptr;
+  if (!w->selection) w->selection = new (std::nothrow) WindowSelection();
+  return w->selection;
+}
+
+void WindowSelectionClear(Window* w) {
+  if (!w || !w->selection) return;
+  WindowSelection* s = w->selection;
+  s->dragging = false;
+  s->autoscrollRunning = false;
+  s->autoscrollSpeed = 0;
+  s->hasLastDragPoint = false;
+}
+
+void WindowSelectionFree(Window* w) {
+  if (!w || !w->selection) return;
+  WindowSelectionClear(w);
+  delete w->selection;
+  w->selection = nullptr;
+}
+
+bool SelectionScrollAnchorOf(Window* w, SelectionScrollAnchor* out) { return false; }
+
+}  // namespace vorn
