@@ -108,7 +108,8 @@ bool ReadWholeFile(base::Str path, int maxBytes, base::Str* out, base::Str* err)
   return true;
 }
 
-bool WriteFileAtomic(const char* cpath, const void* data, int64_t n) {
+bool WriteFileAtomic(const char* cpath, const void* data, int64_t n, bool* opened) {
+  if (opened) *opened = false;
   char resolved[PATH_MAX];
   struct stat st;
   bool exists = lstat(cpath, &st) == 0;
@@ -119,6 +120,7 @@ bool WriteFileAtomic(const char* cpath, const void* data, int64_t n) {
   char tmp[PATH_MAX + 32];
   int fd = OpenTempSibling(cpath, tmp, sizeof tmp);
   if (fd < 0) return false;
+  if (opened) *opened = true;
   bool ok = (!exists || !S_ISREG(st.st_mode) || fchmod(fd, st.st_mode & 07777) == 0) &&
             WriteAllFd(fd, (const char*)data, n) && fsync(fd) == 0;
   int saved = errno;

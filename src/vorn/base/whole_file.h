@@ -22,7 +22,8 @@ bool WriteWholeFile(base::Str path, base::Str data, base::Str* err);
 // temporary file beside cpath (a NUL-terminated path), flushes it to the device and renames it
 // over cpath. A symbolic link at cpath is written through to its target. The new file keeps the
 // permission bits of the file it replaces, else 0666 less the umask. On failure the temporary
-// file is removed, cpath is untouched, and errno tells why.
-bool WriteFileAtomic(const char* cpath, const void* data, int64_t n);
+// file is removed, cpath is untouched, and errno tells why; *opened (when given) tells whether
+// the temporary file could be created at all.
+bool WriteFileAtomic(const char* cpath, const void* data, int64_t n, bool* opened = nullptr);
 
 }  // namespace vorn::shell

@@ -1,0 +1,75 @@
+// The application's small layer over the file system: path arithmetic on base::Str values
+// (namespace path), whole-file and descriptor-level access (namespace file), and directory
+// creation and tests (namespace dir). Synchronous, stateless, callable from any thread. Results
+// named ...Temp live in the calling thread's temp arena. Separator tests accept '/' and '\';
+// only '/' is produced. Every function given an empty path fails before touching the disk.
+#pragma once
+
+#include "vorn/base/arena.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+
+namespace path {
+
+bool IsSep(char c);
+// "/" and a drive root such as "C:/" or "C:\" (trailing separators after the third ignored).
+bool IsDriveRoot(base::Str p);
+bool IsAbsolute(base::Str p);
+// The part after the last separator (a view into p, not a copy); p when there is none.
+base::Str GetBaseNameTemp(base::Str p);
+// The parent folder: "." without a separator, "/" for "/a", "C:/" for "C:/a", "//server" kept.
+base::Str GetDirTemp(base::Str p);
+// Joins with one separator: one leading separator of name is dropped, and '/' is put between
+// unless dir is empty or ends in a separator; name2, when non-empty, is joined the same way.
+base::Str JoinTemp(base::Str dir, base::Str name, base::Str name2 = base::Str());
+base::Str Join(base::Arena* arena, base::Str dir, base::Str name);  // heap when arena is null
+// Absolute canonical form: realpath when the path exists, else rebuilt lexically from the
+// working folder ("." dropped, ".." removes a segment, never the root). Null for an empty path.
+base::Str NormalizeTemp(base::Str p);
+// 0 when the path does not exist (or is empty), 2 for a folder, 1 for anything else (links
+// followed).
+int GetType(base::Str p);
+void ForgetCachedAttributes(base::Str p);  // no attribute cache on this platform
+
+}  // namespace path
+
+namespace file {
+
+// The whole file in heap memory of its size plus three zero bytes (freed with free / str::Free);
+// null for an empty path, a file that cannot be opened, sized or fully read, or one larger than
+// 2,147,483,644 bytes. An empty file gives a non-null buffer of length 0.
+base::Str ReadFile(base::Str path);
+// Creates or replaces the file with data. The bytes go to a temporary sibling that is renamed
+// over the path, so a failure never leaves a half-written file; an open failure is logged.
+bool WriteFile(base::Str path, base::Str data);
+bool Exists(base::Str p);      // exists and is not a folder
+int64 GetSize(base::Str p);    // size of an existing non-folder, else -1
+bool Delete(base::Str p);      // true when removed or already missing
+// Moves src over dst (destination FIRST), replacing dst; one rename call.
+bool RenameReplace(base::Str dst, base::Str src);
+// The system's text for errno: "no error" for 0, "unknown error" without a text.
+base::Str LastErrorTemp();
+
+// Descriptors (-1 means none), all opened close-on-exec.
+int OpenReadWrite(base::Str path, bool create);  // never truncates; mode 0666 less the umask
+int Close(int fd);                                // -1 is passed over without a call
+int64 SeekEnd(int fd);                            // the new position, -1 on failure
+bool WriteAll(int fd, base::Str data);            // every byte, retrying interrupted calls
+bool ReadAt(int fd, int64 offset, void* buf, int n);  // exactly n bytes at offset
+bool Flush(int fd);                               // fsync
+
+}  // namespace file
+
+namespace dir {
+
+bool Exists(base::Str p);
+// Creates the folder and every missing parent (mode 0777 less the umask); true when it is a
+// folder afterwards. *err (when given) is 0 on success, else the errno of the failing step.
+bool CreateAll(base::Str p, int* err);
+bool CreateForFile(base::Str filePath, int* err);  // CreateAll of path::GetDirTemp(filePath)
+
+}  // namespace dir
+
+// Joins folder and name with "/" after dropping every leading '/' or '\' of name; the "/" is
+// left out when folder is empty or already ends with '/' or '\'. Result in the temp arena.
+base::Str PathJoinTemp(base::Str folder, base::Str name);
