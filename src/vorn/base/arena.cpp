@@ -299,7 +299,7 @@ thread_local Arena* tTempArena = nullptr;
 // base thread entry do not leave their reservation behind. Only the pointer above is read after this
 // guard is gone, so a late temp use makes a fresh arena instead of touching a dead object.
 struct TempArenaGuard {
-  bool armed = false;
+  bool armed = false;  // set on first use, which registers the destructor for this thread
   ~TempArenaGuard() { DestroyTempArena(); }
 };
 thread_local TempArenaGuard tTempGuard;
@@ -309,7 +309,7 @@ thread_local TempArenaGuard tTempGuard;
 Arena* GetTempArena() {
   if (!tTempArena) {
     tTempArena = ArenaNew();
-    if (!tTempGuard.armed) tTempGuard.armed = true;  // touching it registers its destructor
+    tTempGuard.armed = true;
   }
   return tTempArena;
 }

@@ -145,8 +145,7 @@ void Vec<T>::CopyFrom(const Vec& o) {
   if constexpr (std::is_trivially_copyable_v<T>) {
     VecCopyFromNT(NT(), (int)sizeof(T), o.len, o.els, true);
   } else {
-    // Element-wise, so elements that hold vectors copy them deeply.
-    VecClearNT(NT(), (int)sizeof(T));
+    // Element-wise, so elements that hold vectors copy them deeply (reusing their own buffers).
     if (!VecResizeNT(NT(), (int)sizeof(T), o.len)) return;
     for (int i = 0; i < o.len; i++) els[i] = o.els[i];
   }

@@ -241,7 +241,14 @@ TEST(Vec, InsertAtCopiesNestedVectorsDeeply) {
   // Inserting an element of the vector itself survives the buffer moving.
   for (int i = 0; i < 10; i++) ASSERT_TRUE(v.InsertAt(0, v[v.len - 1]));
   EXPECT_EQ(v[0].items[0], 20);
+  Vec<Rec> copy = v;  // element-wise: every nested vector gets its own buffer
+  ASSERT_EQ(copy.len, v.len);
+  for (int i = 0; i < v.len; i++) {
+    EXPECT_NE(copy[i].items.els, v[i].items.els);
+    EXPECT_EQ(copy[i].items[0], v[i].items[0]);
+  }
   for (Rec& r : v) r.items.Free();
+  for (Rec& r : copy) r.items.Free();
 }
 
 TEST(Vec, AppendVecAndCopies) {
