@@ -1,15 +1,61 @@
-// Linux bodies of the platform helpers: page size and the reserve/commit/release of address space
-// behind the arenas. Reserved ranges are mapped without access and without backing store; commits
-// make pages readable and writable in place, so a committed range stays where it was reserved.
+// Linux bodies of the platform constants, memory mapping for arenas, the executable path and
+// the process queries. Memory is reserved with PROT_NONE and committed with mprotect, so a
+// reservation costs address space only. Buffers filled here are always NUL-terminated within
+// their size; a failure leaves "" in them.
 #include "vorn/base/platform.h"
 
+#include <stdlib.h>
+#include <string.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 
 namespace base {
 
+// --- Platform constants ---
+char PlatPathSep() { return '/'; }
+bool PlatPathsCaseFold() { return false; }
+bool PlatIsWindows() { return false; }
+bool PlatSecondaryIsCommand() { return false; }  // Super belongs to the window manager
+bool PlatWordDeleteStopsAtWhitespace() { return false; }
+bool PlatShowsWindowControls() { return false; }
+bool PlatTitleBarCloseIsElement() { return false; }
+float PlatCaretWidth() { return 1.0f; }
+bool PlatScrollBounce() { return false; }  // GTK does not rubber-band
+bool PlatCleanOnEscape() { return true; }
+bool PlatScrollBounceTouch() { return false; }
+bool PlatOverscrollPhaselessStops() { return true; }
+const char* PlatMonoFontName() { return "DejaVu Sans Mono"; }
+const char* PlatShellPlatformName() { return "linux"; }
+bool PlatBlockSelectUsesControl() { return false; }
+bool PlatScrollGestureLocks() { return true; }
+bool PlatAsyncIo() { return false; }
+int PlatWindowShadowSize() { return 0; }
+
+int PlatDataDirFromEnv(const char* xdgDataHome, const char* home, char* buf, int size) {
+  if (!buf || size <= 0) return -1;
+  int n = 0;
+  if (xdgDataHome && xdgDataHome[0] == '/') {  // a relative value is invalid and ignored
+    n = snprintf(buf, (size_t)size, "%s", xdgDataHome);
+  } else if (home && home[0]) {
+    int homeLen = (int)strlen(home);
+    while (homeLen > 0 && home[homeLen - 1] == '/') homeLen--;
+    n = snprintf(buf, (size_t)size, "%.*s/.local/share", homeLen, home);
+  }
+  if (n < 0 || n >= size) n = -1;
+  if (n <= 0) buf[0] = 0;
+  return n;
+}
+
+const char* PlatShellDataDir() {
+  static char dir[4096];
+  static const int len = PlatDataDirFromEnv(getenv("XDG_DATA_HOME"), getenv("HOME"), dir, sizeof dir);
+  return len > 0 ? dir : "";
+}
+
+// --- Memory ---
 size_t PlatPageSize() {
   // Written once; every thread computes the same value, so a race only repeats the query.
   static std::atomic<size_t> cached{0};
@@ -56,6 +102,91 @@ bool PlatMemCommit(void* p, size_t size, bool largePages) {
 
 void PlatMemRelease(void* p, size_t size) {
   if (p && size) munmap(p, size);
+}
+
+// --- Executable, working folder and process ---
+bool ExePath(char* buf, int size) {
+  memset(buf, 0, (size_t)size);
+  ssize_t n = readlink("/proc/self/exe", buf, (size_t)size);
+  // readlink does not terminate; a result that fills the buffer may have been cut.
+  if (n <= 0 || n >= size) {
+    buf[0] = 0;
+    return false;
+  }
+  buf[n] = 0;
+  return true;
+}
+
+bool PlatProcSelfExePath(char* buf, int size) {
+  if (!buf || size <= 0) return false;
+  return ExePath(buf, size);
+}
+
+bool PlatGetExePath(char* buf, int size) { return PlatProcSelfExePath(buf, size); }
+
+int PlatDirNameInPlace(char* path) {
+  if (!path) return 0;
+  char* slash = strrchr(path, '/');
+  if (!slash) {
+    path[0] = 0;
+    return 0;
+  }
+  *slash = 0;
+  int len = (int)(slash - path);
+  while (len > 1 && path[len - 1] == '/') path[--len] = 0;
+  if (len == 0) {  // the only slash was the leading one: the root stays
+    path[0] = '/';
+    path[1] = 0;
+    len = 1;
+  }
+  return len;
+}
+
+int PlatGetExeDir(char* buf, int size) {
+  if (!PlatGetExePath(buf, size)) return -1;
+  return PlatDirNameInPlace(buf);
+}
+
+int PlatExeDirFromExePath(char* buf, int size) { return PlatGetExeDir(buf, size); }
+
+char* PlatGetCwd(char* buf, int size) {
+  if (!buf || size <= 0) return nullptr;
+  if (getcwd(buf, (size_t)size)) return buf;
+  buf[0] = 0;
+  return nullptr;
+}
+
+int PlatProcessId() { return (int)getpid(); }
+
+int PlatCoreCount() {
+  long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? (int)n : 1;
+}
+
+static bool ResidentBytes(u64* out) {
+  // /proc/self/statm: total program size, then resident pages.
+  FILE* f = fopen("/proc/self/statm", "re");
+  if (!f) return false;
+  unsigned long long total = 0, resident = 0;
+  int got = fscanf(f, "%llu %llu", &total, &resident);
+  fclose(f);
+  if (got != 2) return false;
+  *out = resident * PlatPageSize();
+  return true;
+}
+
+bool PlatSelfUsage(u64* cpu, u64* resident) {
+  // RUSAGE_SELF counts every thread of the process, ended ones included.
+  struct rusage ru;
+  if (getrusage(RUSAGE_SELF, &ru) != 0) return false;
+  u64 mem = 0;
+  if (!ResidentBytes(&mem)) return false;
+  auto ticks = [](const struct timeval& tv) {
+    return (u64)tv.tv_sec * 10000000u + (u64)tv.tv_usec * 10u;
+  };
+  if (cpu) *cpu = ticks(ru.ru_utime) + ticks(ru.ru_stime);
+  if (resident) *resident = mem;
+  return true;
 }
 
 }  // namespace base

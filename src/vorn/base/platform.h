@@ -1,25 +1,143 @@
-// Platform constants and operating-system helpers: every difference between operating systems
-// lives in a function whose name begins with `Plat`. This build carries the Linux bodies.
+// Platform layer of the kit's foundation: every difference between operating systems sits
+// behind a function whose name begins with Plat. These are the Linux bodies: per-platform
+// constants, memory reservation for arenas, the executable and working folder, files,
+// folders and the environment, thread waiting and naming, and the panic entry point.
+// Failures are reported through results only (false, null, 0, "" in a buffer); only Panic
+// ends the process.
 #pragma once
+
+#include <pthread.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include <cstddef>
 
+#include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
 namespace base {
 
+// --- Platform constants ---
+char PlatPathSep();
+bool PlatPathsCaseFold();
+bool PlatIsWindows();
+bool PlatSecondaryIsCommand();  // false: the secondary shortcut modifier is Ctrl here
+bool PlatWordDeleteStopsAtWhitespace();
+bool PlatShowsWindowControls();
+bool PlatTitleBarCloseIsElement();
+float PlatCaretWidth();
+bool PlatScrollBounce();
+bool PlatCleanOnEscape();
+bool PlatScrollBounceTouch();
+bool PlatOverscrollPhaselessStops();
+const char* PlatMonoFontName();
+// The per-user data root: $XDG_DATA_HOME when it is an absolute path, else
+// $HOME/.local/share; "" when neither can be had. Read once per process.
+const char* PlatShellDataDir();
+// The same rule over given values, into buf; the length, or -1 when it does not fit.
+int PlatDataDirFromEnv(const char* xdgDataHome, const char* home, char* buf, int size);
+const char* PlatShellPlatformName();
+bool PlatBlockSelectUsesControl();
+bool PlatScrollGestureLocks();
+bool PlatAsyncIo();
+int PlatWindowShadowSize();
 inline u64 PlatArenaReserveSize() { return 67108864; }  // 64 MiB, the default arena reservation
 inline u64 PlatLargePageSize() { return 2097152; }      // 2 MiB
 
 // --- Memory ---
-size_t PlatPageSize();
-void* PlatMemReserve(size_t size);
-void* PlatMemReserveCommit(size_t size);
+size_t PlatPageSize();  // read once; 4096 when the system gives no positive answer
+void* PlatMemReserve(size_t size);        // address space without access; null on failure
+void* PlatMemReserveCommit(size_t size);  // readable and writable; null on failure
 // Maps size bytes readable and writable with large pages; null when the system has none to give
 // (the caller then falls back to ordinary pages). size is a multiple of PlatLargePageSize().
 void* PlatMemReserveCommitLarge(size_t size);
 bool PlatMemCommit(void* p, size_t size, bool largePages);
 bool PlatMemCommitPages(void* p, size_t size, bool largePages);
 void PlatMemRelease(void* p, size_t size);
+
+// --- Executable, working folder and process ---
+bool PlatGetExePath(char* buf, int size);
+bool ExePath(char* buf, int size);
+int PlatGetExeDir(char* buf, int size);          // new length, or -1 when it does not fit
+int PlatExeDirFromExePath(char* buf, int size);  // the same
+int PlatDirNameInPlace(char* path);
+bool PlatProcSelfExePath(char* buf, int size);
+char* PlatGetCwd(char* buf, int size);
+int PlatProcessId();
+int PlatCoreCount();
+// Processor time in 100 ns units and resident memory in bytes; either pointer may be null.
+bool PlatSelfUsage(u64* cpu, u64* resident);
+
+// --- Files and folders ---
+struct DirEntry {
+  char name[260];
+  bool isDir;
+  bool isFile;
+  bool isLink;
+  i64 size;     // regular files only, else 0
+  i64 mtimeNs;  // nanoseconds since the Unix epoch
+};
+
+bool PlatFileExists(const char* path);
+bool PlatDirExists(const char* path);
+bool PlatFileIsExecutable(const char* path);
+bool PlatMakeExecutable(const char* path);
+i64 PlatStatModifiedNs(const struct stat* st);
+// Every stream is opened close-on-exec, whatever the mode says.
+FILE* PlatFileOpen(Str path, const char* mode);
+bool PlatFileRename(Str from, Str to);
+bool PlatFileRemove(Str path);
+bool PlatCanonicalPath(const char* path, char* dst, int size);
+int PlatListDir(const char* dir, DirEntry* out, int max);
+Str ReadBoundedFileTemp(Str path, int maxBytes);
+
+// --- Environment ---
+bool PlatVisitEnv(void (*fn)(Str name, Str value, void* ctx), void* ctx);
+
+// --- Threads and waiting ---
+struct Mutex {
+  pthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;
+  Mutex() = default;
+  Mutex(const Mutex&) = delete;
+  Mutex& operator=(const Mutex&) = delete;
+  ~Mutex() { pthread_mutex_destroy(&m); }
+  void Lock() { pthread_mutex_lock(&m); }
+  void Unlock() { pthread_mutex_unlock(&m); }
+};
+
+// Timed waits measure against the monotonic clock, so changing the system clock neither
+// shortens nor lengthens them.
+struct CondVar {
+  pthread_cond_t cv;
+  CondVar();
+  CondVar(const CondVar&) = delete;
+  CondVar& operator=(const CondVar&) = delete;
+  ~CondVar();
+  // Waits with m held; ms < 0 waits without limit. 0 when woken, ETIMEDOUT when the
+  // deadline passed.
+  int Wait(Mutex* m, int ms);
+  void Signal();
+  void Broadcast();
+};
+
+// The absolute monotonic deadline ms milliseconds after now, whole seconds carried out of
+// the nanoseconds.
+struct timespec PlatDeadlineAfterMs(struct timespec now, int ms);
+
+// Names the calling thread with the first 15 bytes of name (the Linux limit; a longer name
+// is refused by the system). Nothing for an empty name.
+void PlatSetThreadName(Str name);
+
+// --- Panic ---
+using PanicHook = void (*)(const char* msg);
+PanicHook SetPanicHook(PanicHook hook);
+void Panic(const char* msg);
+
+// --- Speech responsibility ---
+// Linux has no per-process responsibility for microphone access: the process already asks
+// in its own name, so this always tells the caller to go on.
+bool PlatDisclaimSpeechResponsibility(int argc, char** argv, int* exitCode);
+bool DisclaimSpeechResponsibility(int argc, char** argv, int* exitCode);
 
 }  // namespace base

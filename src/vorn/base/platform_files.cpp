@@ -1,0 +1,187 @@
+// Linux bodies of the file, folder and environment wrappers. Every descriptor and stream made
+// here is close-on-exec, so none leaks into child processes. Str paths are copied to the temp
+// arena to get their NUL; results that live in the temp arena say so with Temp in the name.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "vorn/base/arena.h"
+#include "vorn/base/fmt.h"
+#include "vorn/base/platform.h"
+
+extern char** environ;
+
+namespace base {
+
+static bool StatPath(const char* path, struct stat* st) {
+  return path && path[0] && stat(path, st) == 0;
+}
+
+bool PlatFileExists(const char* path) {
+  struct stat st;
+  return StatPath(path, &st) && !S_ISDIR(st.st_mode);
+}
+
+bool PlatDirExists(const char* path) {
+  struct stat st;
+  return StatPath(path, &st) && S_ISDIR(st.st_mode);
+}
+
+bool PlatFileIsExecutable(const char* path) {
+  struct stat st;
+  return StatPath(path, &st) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+bool PlatMakeExecutable(const char* path) {
+  return path && path[0] && chmod(path, 0755) == 0;
+}
+
+i64 PlatStatModifiedNs(const struct stat* st) {
+  return (i64)st->st_mtim.tv_sec * 1000000000 + (i64)st->st_mtim.tv_nsec;
+}
+
+// A NUL-terminated temp copy of a path; null for an absent or empty one.
+static const char* PathZTemp(Str path) {
+  if (!path.s || path.len <= 0) return nullptr;
+  return StrDupTemp(path).s;
+}
+
+FILE* PlatFileOpen(Str path, const char* mode) {
+  const char* z = PathZTemp(path);
+  if (!z || !mode) return nullptr;
+  // glibc's 'e' opens with O_CLOEXEC; modes are a few letters, anything longer is no mode.
+  char m[16];
+  size_t n = strlen(mode);
+  if (n + 2 > sizeof m) return nullptr;
+  memcpy(m, mode, n);
+  m[n] = 0;
+  if (!strchr(m, 'e')) {
+    m[n] = 'e';
+    m[n + 1] = 0;
+  }
+  return fopen(z, m);
+}
+
+bool PlatFileRename(Str from, Str to) {
+  const char* a = PathZTemp(from);
+  const char* b = PathZTemp(to);
+  return a && b && rename(a, b) == 0;
+}
+
+bool PlatFileRemove(Str path) {
+  const char* z = PathZTemp(path);
+  return z && remove(z) == 0;
+}
+
+bool PlatCanonicalPath(const char* path, char* dst, int size) {
+  if (!dst || size <= 0) return false;
+  dst[0] = 0;
+  if (!path || !path[0]) return false;
+  char* resolved = realpath(path, nullptr);
+  if (!resolved) return false;
+  size_t n = strlen(resolved);
+  bool fits = n < (size_t)size;  // room for the NUL as well
+  if (fits) memcpy(dst, resolved, n + 1);
+  free(resolved);
+  return fits;
+}
+
+// Fills one entry from the lstat of dir/name; false when the entry is to be left out.
+static bool FillDirEntry(int dirFd, const char* dir, const char* name, DirEntry* e) {
+  // Entries whose joined path would not fit the 1024-byte path buffers of callers are
+  // left out, as callers cannot open them by path anyway.
+  if (strlen(dir) + 1 + strlen(name) > 1023) return false;
+  struct stat st;
+  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  memset(e, 0, sizeof *e);
+  size_t n = strlen(name);
+  if (n > sizeof e->name - 1) n = sizeof e->name - 1;
+  memcpy(e->name, name, n);
+  e->isDir = S_ISDIR(st.st_mode);
+  e->isFile = S_ISREG(st.st_mode);
+  e->isLink = S_ISLNK(st.st_mode);
+  e->size = e->isFile ? (i64)st.st_size : 0;
+  e->mtimeNs = PlatStatModifiedNs(&st);
+  return true;
+}
+
+int PlatListDir(const char* dir, DirEntry* out, int max) {
+  if (!dir || !out || max <= 0) return 0;
+  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    close(fd);
+    return 0;
+  }
+  int count = 0;
+  while (count < max) {
+    struct dirent* ent = readdir(d);
+    if (!ent) break;
+    const char* name = ent->d_name;
+    if (!strcmp(name, ".") || !strcmp(name, "..")) continue;
+    if (FillDirEntry(fd, dir, name, &out[count])) count++;
+  }
+  closedir(d);
+  return count;
+}
+
+// Reads the open descriptor into b until the end, failing once more than maxBytes arrive.
+static bool ReadAllBounded(int fd, StrBuilder& b, int maxBytes) {
+  // One byte past the limit is enough to know that the file is too long.
+  i64 limit = (i64)maxBytes + 1;
+  for (;;) {
+    int room = b.Capacity() - b.len;
+    if (room == 0) {
+      i64 grown = (i64)b.Capacity() * 2;
+      if (!b.Reserve((int)(grown < limit ? grown : limit))) return false;
+      room = b.Capacity() - b.len;
+    }
+    ssize_t n = read(fd, b.els + b.len, (size_t)room);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    b.len += (int)n;
+    if (b.len > maxBytes) return false;
+  }
+}
+
+Str ReadBoundedFileTemp(Str path, int maxBytes) {
+  const char* z = PathZTemp(path);
+  if (!z || maxBytes <= 0) return {};
+  int fd = open(z, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  // Size the buffer from the file's own size (files in /proc report 0), capped at the limit.
+  i64 limit = (i64)maxBytes + 1;
+  i64 first = 4096;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) first = st.st_size + 1;
+  if (first > limit) first = limit;
+  StrBuilder b = {};
+  b.arena = GetTempArena();
+  bool ok = b.arena && b.Reserve((int)first) && ReadAllBounded(fd, b, maxBytes);
+  close(fd);
+  if (!ok) return {};
+  b.els[b.len] = 0;
+  return Str{b.els, b.len};
+}
+
+// --- Environment ---
+bool PlatVisitEnv(void (*fn)(Str name, Str value, void* ctx), void* ctx) {
+  if (!fn) return false;
+  for (char** e = environ; e && *e; e++) {
+    const char* entry = *e;
+    const char* eq = strchr(entry, '=');
+    // An entry needs a name of at least one byte before its first '='.
+    if (!eq || eq == entry) continue;
+    Str name{(char*)entry, (int)(eq - entry)};
+    Str value{(char*)eq + 1, (int)strlen(eq + 1)};
+    fn(name, value, ctx);
+  }
+  return true;
+}
+
+}  // namespace base
