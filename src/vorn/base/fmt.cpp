@@ -28,25 +28,28 @@ static bool ParseDecimal(const char* f, int len, int* pos, int* out) {
 
 static bool IsFlag(char c) { return c == ' ' || c == '#' || c == '+' || c == '-' || c == '0'; }
 
-// Length modifiers only decide the integer width: 64 or 32 bits. Returns the bits, or 32
-// with *pos unchanged when no modifier is present.
+// Length modifiers only decide the integer width: "ll", "I64", "I", "j", "z" and "t" mean
+// 64 bits; "I32", "l", "h", "hh", "L" and "w" mean 32 (so "l" is 32 bits wide). Returns the
+// bits and moves *pos past the modifier; 32 with *pos unchanged when there is none.
 static int ParseLengthModifier(const char* f, int len, int* pos) {
-  struct Mod {
-    const char* text;
-    int bits;
-  };
-  // Longer spellings first, so "ll" wins over "l", "I64" and "I32" over "I", "hh" over "h".
-  static const Mod mods[] = {{"I64", 64}, {"I32", 32}, {"ll", 64}, {"hh", 32}, {"I", 64},
-                             {"j", 64},   {"z", 64},   {"t", 64},  {"l", 32},  {"h", 32},
-                             {"L", 32},   {"w", 32}};
-  for (const Mod& m : mods) {
-    int n = (int)strlen(m.text);
-    if (*pos + n <= len && memcmp(f + *pos, m.text, (size_t)n) == 0) {
-      *pos += n;
-      return m.bits;
-    }
+  int p = *pos;
+  auto next = [&](char c) { return p + 1 < len && f[p + 1] == c; };
+  int bits = 32;
+  int n = 0;
+  switch (p < len ? f[p] : 0) {
+    case 'l': n = next('l') ? 2 : 1; bits = n == 2 ? 64 : 32; break;
+    case 'h': n = next('h') ? 2 : 1; break;
+    case 'I':
+      if (next('6') && p + 2 < len && f[p + 2] == '4') n = 3, bits = 64;
+      else if (next('3') && p + 2 < len && f[p + 2] == '2') n = 3;
+      else n = 1, bits = 64;
+      break;
+    case 'j': case 'z': case 't': n = 1; bits = 64; break;
+    case 'L': case 'w': n = 1; break;
+    default: break;
   }
-  return 32;
+  *pos = p + n;
+  return bits;
 }
 
 // The class of a conversion character; FmtClassBad when it is not one.
@@ -124,10 +127,12 @@ bool FmtParse(Fmt& f) {
   int pos = 0;
   int litStart = 0;
   while (pos < f.len) {
-    if (f.text[pos] != '%') {
-      pos++;
-      continue;
+    const char* pct = (const char*)memchr(f.text + pos, '%', (size_t)(f.len - pos));
+    if (!pct) {
+      pos = f.len;
+      break;
     }
+    pos = (int)(pct - f.text);
     if (pos > litStart && !AddPiece(f, LiteralPiece(litStart, pos - litStart))) return false;
     if (pos + 1 < f.len && f.text[pos + 1] == '%') {
       litStart = pos + 1;  // the second '%' opens the next literal run
@@ -227,10 +232,29 @@ static bool AppendPadded(Fmt& f, const FmtPiece& p, Str s) {
   return true;
 }
 
+// Decimal digits of a magnitude with an optional minus sign, without a trip through printf:
+// plain %d, %u and %{} of integers are the most common conversions by far.
+static bool AppendDecimal(Fmt& f, uint64 magnitude, bool negative) {
+  char buf[24];
+  int n = (int)sizeof buf;
+  do {
+    buf[--n] = (char)('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (negative) buf[--n] = '-';
+  return f.out.Append(Str(buf + n, (int)sizeof buf - n));
+}
+
+static bool AppendSigned(Fmt& f, int64 v) {
+  // The magnitude is taken in unsigned arithmetic, so the most negative value needs no care.
+  uint64 u = (uint64)v;
+  return v < 0 ? AppendDecimal(f, ~u + 1, true) : AppendDecimal(f, u, false);
+}
+
 static bool AppendValue(Fmt& f, const FmtArg& a) {
   switch (a.kind) {
     case FmtKindChar: return f.out.AppendChar(a.c);
-    case FmtKindInt: return appendConv(f, "%lld", (long long)a.i);
+    case FmtKindInt: return AppendSigned(f, a.i);
     case FmtKindPointer: return appendConv(f, "%p", a.p);
     case FmtKindFloat: return appendConv(f, "%G", (double)a.f);
     case FmtKindDouble: return appendConv(f, "%G", a.d);
@@ -270,6 +294,12 @@ static bool AppendNumber(Fmt& f, const FmtPiece& p, const FmtArg& a) {
   int64_t v = IntegerOf(a);
   bool isInt = p.kind == FmtClassInt;
   bool wide = isInt && p.bits == 64;
+  if (p.specLen == 0 && (p.conv == 'd' || p.conv == 'i')) {
+    return AppendSigned(f, wide ? v : (int64)(int32)v);
+  }
+  if (p.specLen == 0 && p.conv == 'u') {
+    return AppendDecimal(f, wide ? (uint64)v : (uint64)(uint32)v, false);
+  }
   BuildCFormat(f, p, cfmt, wide);
   if (wide) return appendConv(f, cfmt, (long long)v);
   // 32-bit conversions print the low 32 bits (conversion to a narrower type is modular).

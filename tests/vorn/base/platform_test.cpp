@@ -1,0 +1,397 @@
+// Tests of the Linux platform helpers: constants, the data folder rule, executable paths,
+// files and folders in a temporary folder, the environment, memory, waits, thread names and
+// the panic hook.
+#include "vorn/base/platform.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "vorn/base/arena.h"
+
+extern char** environ;
+
+namespace base {
+namespace {
+
+std::string Show(Str s) { return s.s ? std::string(s.s, (size_t)s.len) : std::string("<null>"); }
+
+TEST(PlatformTest, LinuxConstants) {
+  EXPECT_EQ(PlatPathSep(), '/');
+  EXPECT_FALSE(PlatPathsCaseFold());
+  EXPECT_FALSE(PlatIsWindows());
+  EXPECT_FALSE(PlatSecondaryIsCommand());
+  EXPECT_FALSE(PlatScrollBounce());
+  EXPECT_STREQ(PlatMonoFontName(), "DejaVu Sans Mono");
+  EXPECT_STREQ(PlatShellPlatformName(), "linux");
+  EXPECT_EQ(PlatArenaReserveSize(), 67108864u);
+  EXPECT_EQ(PlatLargePageSize(), 2097152u);
+}
+
+TEST(PlatformTest, DataFolderRule) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"/x/data", "/home/u", "/x/data"},
+      {"relative/data", "/home/u", "/home/u/.local/share"},  // relative XDG values are ignored
+      {"", "/home/u/", "/home/u/.local/share"},
+      {nullptr, "/", "/.local/share"},
+      {nullptr, nullptr, ""},
+      {nullptr, "", ""},
+  };
+  for (const Case& c : cases) {
+    char buf[64];
+    int n = PlatDataDirFromEnv(c.xdg, c.home, buf, sizeof buf);
+    EXPECT_STREQ(buf, c.want) << (c.xdg ? c.xdg : "(null)");
+    EXPECT_EQ(n, (int)strlen(c.want));
+  }
+  char small[8];
+  EXPECT_EQ(PlatDataDirFromEnv("/a/long/folder", nullptr, small, sizeof small), -1);
+  EXPECT_STREQ(small, "");
+}
+
+TEST(PlatformTest, DirNameInPlace) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/a/b", "/a"}, {"/a/", "/a"}, {"/b", "/"}, {"b", ""},
+      {"/a//b", "/a"}, {"a/b/", "a/b"}, {"//x", "/"},
+  };
+  for (const auto& [in, want] : cases) {
+    char buf[32];
+    strcpy(buf, in);
+    EXPECT_EQ(PlatDirNameInPlace(buf), (int)strlen(want)) << in;
+    EXPECT_STREQ(buf, want) << in;
+  }
+  EXPECT_EQ(PlatDirNameInPlace(nullptr), 0);
+}
+
+TEST(PlatformTest, ExecutablePath) {
+  char path[4096];
+  ASSERT_TRUE(PlatGetExePath(path, sizeof path));
+  EXPECT_EQ(path[0], '/');
+  std::string p = path;
+  EXPECT_EQ(p.substr(p.rfind('/') + 1), "vorn_base_tests");
+  EXPECT_TRUE(PlatFileIsExecutable(path));
+  char dir[4096];
+  int n = PlatGetExeDir(dir, sizeof dir);
+  EXPECT_EQ(std::string(dir, (size_t)n), p.substr(0, p.rfind('/')));
+  EXPECT_TRUE(PlatDirExists(dir));
+  char tiny[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_FALSE(PlatGetExePath(tiny, sizeof tiny));
+  EXPECT_EQ(tiny[0], 0);
+  EXPECT_EQ(PlatGetExeDir(tiny, sizeof tiny), -1);
+  EXPECT_FALSE(PlatGetExePath(nullptr, 10));
+  EXPECT_FALSE(PlatGetExePath(path, 0));
+}
+
+TEST(PlatformTest, ProcessQueries) {
+  EXPECT_EQ(PlatProcessId(), (int)getpid());
+  EXPECT_GE(PlatCoreCount(), 1);
+  char cwd[4096];
+  ASSERT_NE(PlatGetCwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(cwd[0], '/');
+  char tiny[1] = {'x'};  // no path fits in one byte
+  EXPECT_EQ(PlatGetCwd(tiny, sizeof tiny), nullptr);
+  EXPECT_EQ(tiny[0], 0);
+  // Burn 20 ms of processor time, measured by the process clock, so the reading has a floor.
+  auto cpuNow = [] {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (i64)t.tv_sec * 1000000000 + t.tv_nsec;
+  };
+  volatile u64 sink = 0;
+  for (i64 until = cpuNow() + 20000000; cpuNow() < until;) sink = sink + 1;
+  u64 cpu = 0, resident = 0;
+  ASSERT_TRUE(PlatSelfUsage(&cpu, &resident));
+  EXPECT_GE(cpu, 150000u);  // 15 ms in 100 ns units, leaving room for tick rounding
+  EXPECT_GT(resident, 1024u * 1024u);
+  EXPECT_TRUE(PlatSelfUsage(nullptr, nullptr));
+}
+
+// A fresh temporary folder, removed with its contents at the end of the test.
+class PlatformFilesTest : public ::testing::Test {
+ protected:
+  std::string dir;
+  void SetUp() override {
+    char tmpl[] = "/tmp/vorn_platform_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    std::string cmd = "rm -rf '" + dir + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    ResetTempArena();
+  }
+  std::string Path(const char* name) { return dir + "/" + name; }
+  void Write(const char* name, const std::string& data) {
+    FILE* f = fopen(Path(name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
+  }
+};
+
+TEST_F(PlatformFilesTest, ExistsAndExecutable) {
+  Write("f", "x");
+  std::string f = Path("f");
+  EXPECT_TRUE(PlatFileExists(f.c_str()));
+  EXPECT_FALSE(PlatDirExists(f.c_str()));
+  EXPECT_TRUE(PlatDirExists(dir.c_str()));
+  EXPECT_FALSE(PlatFileExists(dir.c_str()));
+  EXPECT_FALSE(PlatFileExists(nullptr));
+  EXPECT_FALSE(PlatDirExists(""));
+  EXPECT_FALSE(PlatFileExists(Path("missing").c_str()));
+  EXPECT_FALSE(PlatFileIsExecutable(f.c_str()));
+  EXPECT_TRUE(PlatMakeExecutable(f.c_str()));
+  struct stat st;
+  ASSERT_EQ(stat(f.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+  EXPECT_TRUE(PlatFileIsExecutable(f.c_str()));
+  EXPECT_FALSE(PlatMakeExecutable(""));
+}
+
+TEST_F(PlatformFilesTest, OpenRenameRemove) {
+  std::string a = Path("a");
+  FILE* f = PlatFileOpen(Str(a.c_str()), "wb");
+  ASSERT_NE(f, nullptr);
+  // Every stream is close-on-exec so that child processes never inherit it.
+  EXPECT_TRUE(fcntl(fileno(f), F_GETFD) & FD_CLOEXEC);
+  fputs("data", f);
+  fclose(f);
+  EXPECT_EQ(PlatFileOpen(Str(), "rb"), nullptr);
+  EXPECT_EQ(PlatFileOpen(Str(a.c_str()), nullptr), nullptr);
+  // A Str path need not end in NUL: only its counted bytes name the file.
+  std::string padded = a + "XYZ";
+  FILE* r = PlatFileOpen(Str(padded.c_str(), (int)a.size()), "r");
+  ASSERT_NE(r, nullptr);
+  fclose(r);
+  std::string b = Path("b");
+  EXPECT_TRUE(PlatFileRename(Str(a.c_str()), Str(b.c_str())));
+  EXPECT_FALSE(PlatFileExists(a.c_str()));
+  EXPECT_TRUE(PlatFileExists(b.c_str()));
+  EXPECT_FALSE(PlatFileRename(Str(), Str(b.c_str())));
+  EXPECT_TRUE(PlatFileRemove(Str(b.c_str())));
+  EXPECT_FALSE(PlatFileRemove(Str(b.c_str())));
+  ASSERT_EQ(mkdir(Path("sub").c_str(), 0700), 0);
+  EXPECT_TRUE(PlatFileRemove(Str(Path("sub").c_str())));  // an empty folder
+  EXPECT_FALSE(PlatFileRemove(Str("")));
+}
+
+TEST_F(PlatformFilesTest, CanonicalPath) {
+  ASSERT_EQ(mkdir(Path("sub").c_str(), 0700), 0);
+  char real[4096];
+  ASSERT_NE(realpath(dir.c_str(), real), nullptr);
+  std::string want = std::string(real) + "/sub";
+  std::string in = dir + "/sub/../sub/.";
+  char out[4096];
+  ASSERT_TRUE(PlatCanonicalPath(in.c_str(), out, sizeof out));
+  EXPECT_EQ(std::string(out), want);
+  std::vector<char> exact(want.size(), 'x');  // no room for the NUL
+  EXPECT_FALSE(PlatCanonicalPath(in.c_str(), exact.data(), (int)exact.size()));
+  EXPECT_EQ(exact[0], 0);
+  std::vector<char> fits(want.size() + 1, 'x');
+  EXPECT_TRUE(PlatCanonicalPath(in.c_str(), fits.data(), (int)fits.size()));
+  EXPECT_FALSE(PlatCanonicalPath(Path("missing").c_str(), out, sizeof out));
+  EXPECT_STREQ(out, "");
+  EXPECT_FALSE(PlatCanonicalPath("", out, sizeof out));
+}
+
+TEST_F(PlatformFilesTest, ListDir) {
+  Write("one", "1");
+  Write("two", "22");
+  Write("three", "333");
+  ASSERT_EQ(mkdir(Path("folder").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("nowhere", Path("dangling").c_str()), 0);
+  DirEntry one[1];
+  EXPECT_EQ(PlatListDir(dir.c_str(), one, 1), 1);
+  DirEntry all[16];
+  int n = PlatListDir(dir.c_str(), all, 16);
+  ASSERT_EQ(n, 5);
+  int seen = 0;
+  for (int i = 0; i < n; i++) {
+    std::string name = all[i].name;
+    EXPECT_NE(name, ".");
+    EXPECT_NE(name, "..");
+    if (name == "three") {
+      EXPECT_TRUE(all[i].isFile);
+      EXPECT_EQ(all[i].size, 3);
+      EXPECT_GT(all[i].mtimeNs, (i64)1000000000 * 1000000000);  // after 2001
+      seen++;
+    } else if (name == "folder") {
+      EXPECT_TRUE(all[i].isDir);
+      EXPECT_EQ(all[i].size, 0);
+      seen++;
+    } else if (name == "dangling") {
+      EXPECT_TRUE(all[i].isLink);
+      EXPECT_FALSE(all[i].isDir);
+      EXPECT_FALSE(all[i].isFile);
+      seen++;
+    }
+  }
+  EXPECT_EQ(seen, 3);
+  EXPECT_EQ(PlatListDir(Path("missing").c_str(), all, 16), 0);
+  EXPECT_EQ(PlatListDir(dir.c_str(), all, 0), 0);
+  EXPECT_EQ(PlatListDir(nullptr, all, 16), 0);
+}
+
+TEST_F(PlatformFilesTest, ReadBoundedFile) {
+  Write("ten", "0123456789");
+  std::string ten = Path("ten");
+  Str s = ReadBoundedFileTemp(Str(ten.c_str()), 10);
+  EXPECT_EQ(Show(s), "0123456789");
+  ASSERT_NE(s.s, nullptr);
+  EXPECT_EQ(s.s[s.len], 0);
+  EXPECT_NE(ArenaOffsetOf(GetTempArena(), s.s), 0u);
+  EXPECT_EQ(ReadBoundedFileTemp(Str(ten.c_str()), 9).s, nullptr);
+  EXPECT_EQ(ReadBoundedFileTemp(Str(ten.c_str()), 0).s, nullptr);
+  EXPECT_EQ(ReadBoundedFileTemp(Str(Path("missing").c_str()), 10).s, nullptr);
+  EXPECT_EQ(ReadBoundedFileTemp(Str(), 10).s, nullptr);
+  Write("empty", "");
+  Str e = ReadBoundedFileTemp(Str(Path("empty").c_str()), 10);
+  EXPECT_EQ(e.len, 0);
+  // Larger than the first guess of the buffer, and a file that reports no size of its own.
+  std::string big(100000, 'q');
+  big[99999] = 'z';
+  Write("big", big);
+  EXPECT_EQ(Show(ReadBoundedFileTemp(Str(Path("big").c_str()), 100000)), big);
+  EXPECT_EQ(ReadBoundedFileTemp(Str(Path("big").c_str()), 99999).s, nullptr);
+  Str status = ReadBoundedFileTemp(Str("/proc/self/status"), 1 << 20);
+  ASSERT_NE(status.s, nullptr);
+  EXPECT_NE(Show(status).find("Name:"), std::string::npos);
+}
+
+TEST(PlatformEnvTest, VisitEnvSkipsEntriesWithoutName) {
+  char a[] = "A=1";
+  char noName[] = "=skipped";
+  char b[] = "B==2";
+  char noEq[] = "novalue";
+  char empty[] = "C=";
+  char* fake[] = {a, noName, b, noEq, empty, nullptr};
+  std::vector<std::string> seen;
+  char** saved = environ;
+  environ = fake;
+  bool ok = PlatVisitEnv(
+      [](Str name, Str value, void* ctx) {
+        static_cast<std::vector<std::string>*>(ctx)->push_back(Show(name) + "|" + Show(value));
+      },
+      &seen);
+  environ = saved;
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(seen, (std::vector<std::string>{"A|1", "B|=2", "C|"}));
+  EXPECT_FALSE(PlatVisitEnv(nullptr, nullptr));
+}
+
+TEST(PlatformMemoryTest, ReserveCommitRelease) {
+  size_t page = PlatPageSize();
+  EXPECT_GE(page, 4096u);
+  EXPECT_EQ(PlatMemReserve(0), nullptr);
+  size_t size = 64 * page;
+  char* p = (char*)PlatMemReserve(size);
+  ASSERT_NE(p, nullptr);
+  // An unaligned range commits every page it overlaps.
+  ASSERT_TRUE(PlatMemCommit(p + page + 100, page, false));
+  memset(p + page, 0xAB, 2 * page);
+  EXPECT_EQ((unsigned char)p[3 * page - 1], 0xAB);
+  EXPECT_TRUE(PlatMemCommit(p, 0, false));
+  EXPECT_FALSE(PlatMemCommit(nullptr, page, false));
+  PlatMemRelease(p, size);
+  char* q = (char*)PlatMemReserveCommit(page);
+  ASSERT_NE(q, nullptr);
+  q[page - 1] = 1;
+  PlatMemRelease(q, page);
+}
+
+TEST(PlatformWaitTest, DeadlineCarriesIntoSeconds) {
+  struct Case {
+    timespec now;
+    int ms;
+    timespec want;
+  };
+  const Case cases[] = {
+      {{10, 0}, 1500, {11, 500000000}},
+      {{10, 600000000}, 1500, {12, 100000000}},
+      {{10, 999999999}, 1, {11, 999999}},
+      {{10, 5}, 0, {10, 5}},
+  };
+  for (const Case& c : cases) {
+    timespec t = PlatDeadlineAfterMs(c.now, c.ms);
+    EXPECT_EQ(t.tv_sec, c.want.tv_sec) << c.ms;
+    EXPECT_EQ(t.tv_nsec, c.want.tv_nsec) << c.ms;
+  }
+}
+
+TEST(PlatformWaitTest, TimedWaitTimesOutAndWakes) {
+  Mutex m;
+  CondVar cv;
+  m.Lock();
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(cv.Wait(&m, 30), ETIMEDOUT);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+  bool flag = false;
+  std::thread t([&] {
+    m.Lock();
+    flag = true;
+    cv.Signal();
+    m.Unlock();
+  });
+  int rc = 0;
+  while (!flag && rc == 0) rc = cv.Wait(&m, 10000);
+  m.Unlock();
+  t.join();
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(flag);
+}
+
+TEST(PlatformThreadTest, NamesAreCutToFifteenBytes) {
+  std::string got;
+  std::thread t([&] {
+    PlatSetThreadName(Str("a-rather-long-thread-name"));
+    char buf[64] = {};
+    pthread_getname_np(pthread_self(), buf, sizeof buf);
+    got = buf;
+    PlatSetThreadName(Str());  // nothing happens
+    pthread_getname_np(pthread_self(), buf, sizeof buf);
+    got += "|";
+    got += buf;
+  });
+  t.join();
+  EXPECT_EQ(got, "a-rather-long-t|a-rather-long-t");
+}
+
+const char* gPanicSeen = nullptr;
+
+TEST(PlatformPanicTest, HookReturnsToCaller) {
+  PanicHook hook = [](const char* msg) { gPanicSeen = msg; };
+  PanicHook before = SetPanicHook(hook);
+  Panic("first");
+  EXPECT_STREQ(gPanicSeen, "first");
+  EXPECT_EQ(SetPanicHook(before), hook);
+}
+
+TEST(PlatformPanicDeathTest, AbortsWithoutHook) {
+  EXPECT_DEATH(Panic("boom in the test"), "boom in the test");
+  EXPECT_DEATH(Panic(nullptr), "panic");
+}
+
+TEST(PlatformTest, SpeechResponsibilityGoesOn) {
+  int code = 77;
+  char arg0[] = "prog";
+  char* argv[] = {arg0, nullptr};
+  EXPECT_TRUE(DisclaimSpeechResponsibility(1, argv, &code));
+  EXPECT_EQ(code, 77);
+}
+
+}  // namespace
+}  // namespace base
