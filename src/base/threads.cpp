@@ -1,0 +1,124 @@
+// Named joinable threads, thread ids, sleeping, monotonic condition-variable waits and atomic
+// flags. Invariants: a started thread owns its start record and frees it, with its temp arena,
+// when its function returns; a handle is freed by exactly one join or detach.
+#include "base/threads.h"
+
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "vorn/base/arena.h"
+#include "vorn/base/exec.h"
+
+namespace {
+
+struct ThreadStart {
+  base::Func0 fn;
+  base::Str name;  // heap copy, may be null
+};
+
+void NameCallingThread(base::Str name) {
+  if (!name.s || name.len <= 0) return;
+  char buf[kThreadNameMax + 1];
+  int n = name.len < kThreadNameMax ? name.len : kThreadNameMax;
+  memcpy(buf, name.s, (size_t)n);
+  buf[n] = 0;
+  pthread_setname_np(pthread_self(), buf);
+}
+
+void* ThreadFunc0(void* arg) {
+  ThreadStart* start = (ThreadStart*)arg;
+  NameCallingThread(start->name);
+  start->fn.Call();
+  base::StrFree(start->name);
+  free(start);
+  base::DestroyTempArena();
+  return nullptr;
+}
+
+}  // namespace
+
+ThreadHandlePosix* StartThread(const base::Func0& fn, base::Str name) {
+  ThreadStart* start = (ThreadStart*)calloc(1, sizeof(ThreadStart));
+  ThreadHandlePosix* handle = (ThreadHandlePosix*)calloc(1, sizeof(ThreadHandlePosix));
+  if (!start || !handle) {
+    free(start);
+    free(handle);
+    return nullptr;
+  }
+  start->fn = fn;
+  if (name.s && name.len > 0) start->name = base::StrDup(name);
+  if (pthread_create(&handle->thread, nullptr, ThreadFunc0, start) != 0) {
+    base::StrFree(start->name);
+    free(start);
+    free(handle);
+    return nullptr;
+  }
+  return handle;
+}
+
+void JoinThread(ThreadHandlePosix** handle) {
+  if (!handle || !*handle) return;
+  pthread_join((*handle)->thread, nullptr);
+  free(*handle);
+  *handle = nullptr;
+}
+
+bool SafeCloseThreadHandle(ThreadHandlePosix** handle) {
+  if (!handle || !*handle) return false;
+  bool ok = pthread_detach((*handle)->thread) == 0;
+  free(*handle);
+  *handle = nullptr;
+  return ok;
+}
+
+void SetThreadName(base::Str name, uint64_t threadId) {
+  if (threadId != 0 && threadId != GetCurrentThreadId()) return;
+  NameCallingThread(name);
+}
+
+uint64_t GetCurrentThreadId() { return (uint64_t)syscall(SYS_gettid); }
+
+void SleepInMs(int ms) { base::PlatSleepMs(ms); }
+
+// --- Condition variable ---
+
+ConditionVariable::ConditionVariable() {
+  pthread_condattr_t attr;
+  pthread_condattr_init(&attr);
+  pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
+  pthread_cond_init(&cv, &attr);
+  pthread_condattr_destroy(&attr);
+}
+
+ConditionVariable::~ConditionVariable() { pthread_cond_destroy(&cv); }
+
+int ConditionVariable::WaitFor(pthread_mutex_t* mutex, int ms) {
+  if (ms < 0) ms = 0;
+  struct timespec deadline;
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_sec += ms / 1000;
+  deadline.tv_nsec += (long)(ms % 1000) * 1000000L;
+  if (deadline.tv_nsec >= 1000000000L) {
+    deadline.tv_sec += 1;
+    deadline.tv_nsec -= 1000000000L;
+  }
+  return pthread_cond_timedwait(&cv, mutex, &deadline);
+}
+
+void ConditionVariable::Wait(pthread_mutex_t* mutex) { pthread_cond_wait(&cv, mutex); }
+
+void ConditionVariable::Signal() { pthread_cond_signal(&cv); }
+
+void ConditionVariable::Broadcast() { pthread_cond_broadcast(&cv); }
+
+// --- Flags ---
+
+bool AtomicBoolGet(volatile int* flag) { return __atomic_load_n(flag, __ATOMIC_ACQUIRE) != 0; }
+
+void AtomicBoolSet(volatile int* flag, bool value) {
+  __atomic_store_n(flag, value ? 1 : 0, __ATOMIC_RELEASE);
+}
