@@ -37,7 +37,13 @@ function(mvx_add_test_executables root)
     target_link_libraries(${target} PRIVATE mvx GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${root})
     target_compile_definitions(${target} PRIVATE MVX_TEST_DATA_DIR="${root}/data" MVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" MVX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # A folder named "tsan" holds concurrency stress tests: label "tsan", run by ./test in its
+    # own ThreadSanitizer build (build/tsan) and left out of the AddressSanitizer run.
+    set(labels "")
+    if(rel MATCHES "(^|/)tsan$")
+      set(labels LABELS tsan)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "MVX_TEST=1")
+      PROPERTIES ENVIRONMENT "MVX_TEST=1" ${labels})
   endforeach()
 endfunction()

@@ -16,6 +16,7 @@ namespace {
 pthread_mutex_t gMainLock = PTHREAD_MUTEX_INITIALIZER;
 // Never destroyed: detached threads may still post while the process exits.
 base::Vec<MainTask>& gMainQueue = *new base::Vec<MainTask>();
+int gMainHead = 0;  // tasks before it already ran; a drain's unfinished batch keeps its place
 void* gMainThreadId = nullptr;
 bool gStopping = false;
 base::Func0 gWake;
@@ -26,28 +27,32 @@ struct MainLockScope {
 };
 
 // Puts the tasks from index `from` of the batch back ahead of whatever was posted meanwhile.
-// When that cannot be allocated, runs them at once instead of losing them.
+// The batch's buffer becomes the queue again with its head at `from`, so the unfinished
+// tasks are not copied (unless the spent front is at least half the buffer, which is then
+// reclaimed); only the tasks posted meanwhile are appended after them. When that cannot be
+// allocated, runs the rest at once rather than lose them. Returns the number it ran.
 int RequeueRest(base::Vec<MainTask>& batch, int from) {
+  if (from >= 64 && from * 2 >= batch.len) {
+    batch.RemoveAt(0, from);
+    from = 0;
+  }
   base::Func0 wake;
-  bool queued = false;
+  bool requeued = false;
   {
     MainLockScope lock;
-    base::Vec<MainTask> merged;
-    int rest = batch.len - from;
-    if (merged.Reserve(rest + gMainQueue.len)) {
-      for (int i = from; i < batch.len; i++) merged.Append(batch[i]);
-      for (int i = 0; i < gMainQueue.len; i++) merged.Append(gMainQueue[i]);
-      gMainQueue = std::move(merged);
+    if (base::VecAppendVec(batch, gMainQueue)) {
+      gMainQueue = std::move(batch);
+      gMainHead = from;
       wake = gWake;
-      queued = true;
+      requeued = true;
     }
   }
-  if (queued) {
+  if (requeued) {
     wake.Call();
-    return from;
+    return 0;
   }
   for (int i = from; i < batch.len; i++) batch[i].run.Call();
-  return batch.len;
+  return batch.len - from;
 }
 
 }  // namespace
@@ -101,37 +106,44 @@ void ExecPostNow(base::Func0 fn) {
 
 int ExecDrain() {
   base::Vec<MainTask> batch;
+  int first = 0;
   {
     MainLockScope lock;
     if (!gMainThreadId || gMainThreadId != base::PlatThreadId()) return 0;
     batch = std::move(gMainQueue);
+    first = gMainHead;
+    gMainHead = 0;  // the queue now holds only tasks posted while this drain runs
   }
   double start = ClockMonotonicSecondsSinceStart();
-  int ran = 0;
-  while (ran < batch.len) {
-    batch[ran].run.Call();
-    ran++;
+  int next = first;
+  while (next < batch.len) {
+    batch[next].run.Call();
+    next++;
     if (ClockMonotonicSecondsSinceStart() - start >= kExecDrainBudgetSeconds) break;
   }
-  if (ran == batch.len) return ran;
-  return RequeueRest(batch, ran);
+  int ran = next - first;
+  if (next == batch.len) return ran;
+  return ran + RequeueRest(batch, next);
 }
 
 int ExecQueued() {
   MainLockScope lock;
-  return gMainQueue.len;
+  return gMainQueue.len - gMainHead;
 }
 
 void ExecStopMainQueue() {
   base::Vec<MainTask> taken;
+  int first = 0;
   {
     MainLockScope lock;
     gStopping = true;
     taken = std::move(gMainQueue);
+    first = gMainHead;
+    gMainHead = 0;
     gWake = base::Func0{};
     gMainThreadId = nullptr;
   }
-  for (int i = 0; i < taken.len; i++) taken[i].drop.Call();
+  for (int i = first; i < taken.len; i++) taken[i].drop.Call();
 }
 
 }  // namespace vorn
