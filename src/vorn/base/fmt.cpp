@@ -353,8 +353,12 @@ Str FormatTempArgs(const char* fmt, const FmtArg** args, int count) {
   f.len = (int)n;
   f.out.arena = GetTempArena();
   if (!f.out.arena) return {};
+  u64 start = ArenaUsed(f.out.arena);
   f.ok = FmtParse(f) && FmtArgsHaveNoGap(f) && f.out.Reserve(f.len + 32) && f.Eval(args, count);
-  if (!f.ok || f.out.len == 0) return {};
+  if (!f.ok || f.out.len == 0) {
+    f.out.arena->PopTo(start);  // a failed format leaves nothing behind
+    return {};
+  }
   // The builder already lives in the temp arena: its buffer is the result, NUL included.
   return f.out.AsStr();
 }

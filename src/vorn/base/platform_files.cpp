@@ -43,6 +43,20 @@ i64 PlatStatModifiedNs(const struct stat* st) {
   return (i64)st->st_mtim.tv_sec * 1000000000 + (i64)st->st_mtim.tv_nsec;
 }
 
+// Rewinds the calling thread's temp arena, at the end of a scope, to where it stood when the
+// scope began: helpers that only need temp copies of their paths leave nothing behind.
+struct TempRewind {
+  Arena* arena = GetTempArena();
+  u64 pos = ArenaUsed(arena);
+  TempRewind() = default;
+  TempRewind(const TempRewind&) = delete;
+  TempRewind& operator=(const TempRewind&) = delete;
+  ~TempRewind() {
+    if (arena && !keep) arena->PopTo(pos);
+  }
+  bool keep = false;  // set when the result itself lives in the temp arena
+};
+
 // A NUL-terminated temp copy of a path; null for an absent or empty one.
 static const char* PathZTemp(Str path) {
   if (!path.s || path.len <= 0) return nullptr;
@@ -50,6 +64,7 @@ static const char* PathZTemp(Str path) {
 }
 
 FILE* PlatFileOpen(Str path, const char* mode) {
+  TempRewind rewind;
   const char* z = PathZTemp(path);
   if (!z || !mode) return nullptr;
   // glibc's 'e' opens with O_CLOEXEC; modes are a few letters, anything longer is no mode.
@@ -66,12 +81,14 @@ FILE* PlatFileOpen(Str path, const char* mode) {
 }
 
 bool PlatFileRename(Str from, Str to) {
+  TempRewind rewind;
   const char* a = PathZTemp(from);
   const char* b = PathZTemp(to);
   return a && b && rename(a, b) == 0;
 }
 
 bool PlatFileRemove(Str path) {
+  TempRewind rewind;
   const char* z = PathZTemp(path);
   return z && remove(z) == 0;
 }
@@ -150,6 +167,7 @@ static bool ReadAllBounded(int fd, StrBuilder& b, int maxBytes) {
 }
 
 Str ReadBoundedFileTemp(Str path, int maxBytes) {
+  TempRewind rewind;  // a failed read leaves nothing in the temp arena
   const char* z = PathZTemp(path);
   if (!z || maxBytes <= 0) return {};
   int fd = open(z, O_RDONLY | O_CLOEXEC);
@@ -166,6 +184,7 @@ Str ReadBoundedFileTemp(Str path, int maxBytes) {
   close(fd);
   if (!ok) return {};
   b.els[b.len] = 0;
+  rewind.keep = true;
   return Str{b.els, b.len};
 }
 

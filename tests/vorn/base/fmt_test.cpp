@@ -6,8 +6,12 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <stdlib.h>
+
 #include <string>
 #include <vector>
+
+#include "app_data.h"
 
 namespace base {
 namespace {
@@ -182,6 +186,14 @@ TEST_F(FormatTest, ResultLivesInTempArenaWithNul) {
   EXPECT_NE(ArenaOffsetOf(GetTempArena(), s.s), 0u);
 }
 
+TEST_F(FormatTest, FailureLeavesTheTempArenaAsItWas) {
+  u64 before = ArenaUsed(GetTempArena());
+  // Both fail during evaluation, after the builder took its buffer.
+  EXPECT_EQ(fmt("%s then %d", Str("x"), Str("y")).s, nullptr);
+  EXPECT_EQ(fmt("%s", Str("")).s, nullptr);
+  EXPECT_EQ(ArenaUsed(GetTempArena()), before);
+}
+
 TEST_F(FormatTest, TypedFrontEnds) {
   EXPECT_EQ(Show(fmt("%d,%d", 1, 2)), "1,2");
   EXPECT_EQ(Show(fmt("%d%c", 3, 'x')), "3x");
@@ -190,6 +202,21 @@ TEST_F(FormatTest, TypedFrontEnds) {
   EXPECT_EQ(Show(fmt("%s:%u", Str("n"), 4000000000u)), "n:4000000000");
   EXPECT_EQ(Show(fmt("%s %d %d", Str("p"), -1, 2)), "p -1 2");
   EXPECT_EQ(Show(fmt("%s/%s", Str("a"), Str("b"))), "a/b");
+}
+
+TEST_F(FormatTest, LogfFormatsOneLine) {
+  // Keep the log file out of the user's data folder.
+  char dir[] = "/tmp/vorn_logf_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  gTestDataDir = Str(dir);
+  ::testing::internal::CaptureStderr();
+  logf("100%% done");
+  logf("%s=%s", Str("key"), Str("value"));
+  std::string err = ::testing::internal::GetCapturedStderr();
+  gTestDataDir = Str();
+  EXPECT_EQ(err, "100% done\nkey=value\n");
+  std::string rm = std::string("rm -rf '") + dir + "'";
+  EXPECT_EQ(system(rm.c_str()), 0);
 }
 
 // --- String builder ---

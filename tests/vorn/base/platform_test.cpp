@@ -189,6 +189,19 @@ TEST_F(PlatformFilesTest, OpenRenameRemove) {
   EXPECT_FALSE(PlatFileRemove(Str("")));
 }
 
+TEST_F(PlatformFilesTest, PathCopiesLeaveTheTempArenaAsItWas) {
+  Write("a", "x");
+  std::string a = Path("a"), b = Path("b");
+  u64 before = ArenaUsed(GetTempArena());
+  FILE* f = PlatFileOpen(Str(a.c_str()), "rb");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_TRUE(PlatFileRename(Str(a.c_str()), Str(b.c_str())));
+  EXPECT_EQ(ReadBoundedFileTemp(Str(b.c_str()), 0).s, nullptr);
+  EXPECT_TRUE(PlatFileRemove(Str(b.c_str())));
+  EXPECT_EQ(ArenaUsed(GetTempArena()), before);
+}
+
 TEST_F(PlatformFilesTest, CanonicalPath) {
   ASSERT_EQ(mkdir(Path("sub").c_str(), 0700), 0);
   char real[4096];
