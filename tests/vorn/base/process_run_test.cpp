@@ -1,0 +1,204 @@
+// Bounded process runs against real programs (sh, printf, head, sleep, readlink, test).
+#include "vorn/base/process_run.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using vorn::shell::ProcessOptions;
+using vorn::shell::ProcessOutput;
+using vorn::shell::ProcessRunBounded;
+
+std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string(); }
+
+struct RunResult {
+  ProcessOutput out;
+  base::Str err;
+  bool ok = false;
+  ~RunResult() {
+    out.Free();
+    base::StrFree(err);
+  }
+};
+
+void Go(RunResult& r, const char* program, std::initializer_list<base::Str> args,
+        const ProcessOptions* opt = nullptr, vorn::shell::ProcessCancellation* cancel = nullptr) {
+  r.ok = ProcessRunBounded(program, args.begin(), (int)args.size(), cancel, &r.out, &r.err, opt);
+}
+
+TEST(ProcessRun, CapturesBothStreamsAndTheExitCode) {
+  RunResult r;
+  Go(r, "sh", {"-c", "printf out; printf err >&2; exit 3"});
+  ASSERT_TRUE(r.ok) << Std(r.err);
+  EXPECT_EQ(r.out.status, 3);
+  EXPECT_EQ(Std(r.out.out), "out");
+  EXPECT_EQ(Std(r.out.err), "err");
+  RunResult quiet;
+  Go(quiet, "true", {});
+  ASSERT_TRUE(quiet.ok);
+  EXPECT_EQ(quiet.out.out.s, nullptr);  // an empty capture is the null Str
+}
+
+// Arguments are views into one buffer with no NUL between them; each must arrive on its own.
+TEST(ProcessRun, ArgumentsNeedNotEndInNul) {
+  const char buf[] = "%s|%sabcdef";
+  RunResult r;
+  Go(r, "printf", {base::Str(buf, 5), base::Str(buf + 5, 3), base::Str(buf + 8, 3)});
+  ASSERT_TRUE(r.ok) << Std(r.err);
+  EXPECT_EQ(Std(r.out.out), "abc|def");
+}
+
+TEST(ProcessRun, OwnProcessGroupAndStdinFromDevNull) {
+  RunResult r;
+  Go(r, "sh", {"-c", "cut -d' ' -f1,5 /proc/$$/stat; readlink /proc/$$/fd/0"});
+  ASSERT_TRUE(r.ok) << Std(r.err);
+  int pid = 0, pgrp = 0;
+  char link[256] = {};
+  ASSERT_EQ(sscanf(Std(r.out.out).c_str(), "%d %d %255s", &pid, &pgrp, link), 3) << Std(r.out.out);
+  EXPECT_EQ(pid, pgrp);
+  EXPECT_NE(pgrp, (int)getpgrp());
+  EXPECT_STREQ(link, "/dev/null");
+}
+
+// A descriptor this process opened without close-on-exec must not reach the program.
+TEST(ProcessRun, DescriptorsDoNotLeakIntoTheChild) {
+  int fd = open("/dev/null", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  int high = dup2(fd, 57);
+  ASSERT_EQ(high, 57);
+  RunResult r;
+  Go(r, "test", {"-e", "/proc/self/fd/57"});
+  ASSERT_TRUE(r.ok) << Std(r.err);
+  EXPECT_EQ(r.out.status, 1);
+  close(fd);
+  close(high);
+}
+
+TEST(ProcessRun, OutputLimits) {
+  RunResult big;
+  Go(big, "head", {"-c", "9437184", "/dev/zero"});
+  EXPECT_FALSE(big.ok);
+  EXPECT_EQ(Std(big.err), "child stdout exceeded 8 MiB");
+  EXPECT_EQ(big.out.out.s, nullptr);  // captured output is discarded on failure
+  ProcessOptions opt{};
+  opt.captureLimit = 100;
+  RunResult small;
+  Go(small, "sh", {"-c", "head -c 101 /dev/zero >&2"}, &opt);
+  EXPECT_FALSE(small.ok);
+  EXPECT_EQ(Std(small.err), "child stderr exceeded 100 bytes");
+  RunResult exact;
+  Go(exact, "head", {"-c", "100", "/dev/zero"}, &opt);
+  EXPECT_TRUE(exact.ok);
+  EXPECT_EQ(exact.out.out.len, 100);
+}
+
+bool ProcessGoneOrZombie(int pid) {
+  char path[64];
+  snprintf(path, sizeof path, "/proc/%d/stat", pid);
+  FILE* f = fopen(path, "r");
+  if (!f) return true;
+  char state = 0;
+  int got = fscanf(f, "%*d (%*[^)]) %c", &state);
+  fclose(f);
+  return got == 1 && (state == 'Z' || state == 'X');
+}
+
+TEST(ProcessRun, TimeLimitKillsTheWholeGroup) {
+  char pidFile[] = "/tmp/mvx-run-XXXXXX";
+  close(mkstemp(pidFile));
+  std::string script = std::string("sleep 30 & echo $! > ") + pidFile + "; wait";
+  ProcessOptions opt{};
+  opt.timeLimitSeconds = 0.25;
+  RunResult r;
+  auto start = std::chrono::steady_clock::now();
+  Go(r, "sh", {"-c", base::Str(script.data(), (int)script.size())}, &opt);
+  double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(Std(r.err), "`sh` timed out after 250 ms");
+  EXPECT_LT(took, 5.0);
+  int grandchild = 0;
+  FILE* f = fopen(pidFile, "r");
+  ASSERT_EQ(fscanf(f, "%d", &grandchild), 1);
+  fclose(f);
+  unlink(pidFile);
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; i++) {
+    gone = ProcessGoneOrZombie(grandchild);
+    if (!gone) usleep(10000);
+  }
+  EXPECT_TRUE(gone) << "grandchild " << grandchild << " survived";
+}
+
+TEST(ProcessRun, CancellationFromAnotherThread) {
+  vorn::shell::ProcessCancellation cancel;
+  std::thread t([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::lock_guard<std::mutex> lock(cancel.mutex);
+    cancel.cancelled = true;
+  });
+  RunResult r;
+  Go(r, "sleep", {"30"}, nullptr, &cancel);
+  t.join();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(Std(r.err), "`sleep` was cancelled");
+}
+
+TEST(ProcessRun, StatusOfOddEndings) {
+  ProcessOptions opt{};
+  opt.workingDir = "/no/such/folder";
+  RunResult noDir;
+  Go(noDir, "true", {}, &opt);
+  ASSERT_TRUE(noDir.ok);
+  EXPECT_EQ(noDir.out.status, 127);
+  RunResult killed;
+  Go(killed, "sh", {"-c", "kill -9 $$"});
+  ASSERT_TRUE(killed.ok);
+  EXPECT_EQ(killed.out.status, -1);
+}
+
+TEST(ProcessRun, EnvironmentAndWorkingFolder) {
+  base::Str env[] = {base::Str("MVX_A=1xyz", 7), "MVX_B=two"};
+  ProcessOptions opt{};
+  opt.env = env;
+  opt.envCount = 2;
+  opt.workingDir = "/tmp";
+  RunResult only;
+  Go(only, "sh", {"-c", "echo \"$MVX_A $MVX_B ${HOME:-none} $(pwd)\""}, &opt);
+  ASSERT_TRUE(only.ok) << Std(only.err);
+  EXPECT_EQ(Std(only.out.out), "1 two none /tmp\n");
+  opt.inheritEnv = true;
+  setenv("MVX_PARENT", "p", 1);
+  RunResult inherit;
+  Go(inherit, "sh", {"-c", "echo \"$MVX_PARENT $MVX_B\""}, &opt);
+  ASSERT_TRUE(inherit.ok);
+  EXPECT_EQ(Std(inherit.out.out), "p two\n");
+  unsetenv("MVX_PARENT");
+}
+
+TEST(ProcessRun, ProgramNotFound) {
+  RunResult r;
+  Go(r, "mvx-no-such-program", {});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(Std(r.err), "running `mvx-no-such-program` failed: executable was not found on PATH");
+  RunResult slash;
+  Go(slash, "/no/such/program", {});
+  EXPECT_EQ(Std(slash.err), "running `/no/such/program` failed: executable was not found");
+}
+
+TEST(ProcessRun, StopErrorRounding) {
+  base::Str err;
+  vorn::shell::ProcessBoundedStopError("p", false, 0.0015, &err);
+  EXPECT_EQ(Std(err), "`p` timed out after 2 ms");
+  vorn::shell::ProcessBoundedStopError("p", true, 1, &err);
+  EXPECT_EQ(Std(err), "`p` was cancelled");
+  base::StrFree(err);
+}
+
+}  // namespace
