@@ -1,14 +1,14 @@
 // Linux bodies of condition-variable waits, thread naming, the panic entry point and the
 // speech-responsibility hand-off. Condition variables run on CLOCK_MONOTONIC so that timed
-// waits are immune to changes of the wall clock. The panic hook is one process-wide word.
-#include <errno.h>
+// waits are immune to changes of the wall clock. The panic hook is one process-wide word;
+// without it a panic is logged (standard error and the log file) and the process aborts.
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <atomic>
 
+#include "vorn/base/fmt.h"
 #include "vorn/base/platform.h"
 
 namespace base {
@@ -68,13 +68,7 @@ void Panic(const char* msg) {
     hook(msg);
     return;
   }
-  const char* text = msg ? msg : "panic";
-  // Written straight to standard error: the process is about to end and the log file
-  // belongs to a layer above this one.
-  size_t n = strlen(text);
-  ssize_t ignored = write(2, text, n);
-  if (n == 0 || text[n - 1] != '\n') ignored = write(2, "\n", 1);
-  (void)ignored;
+  log(Str(msg ? msg : "panic"));
   abort();
 }
 

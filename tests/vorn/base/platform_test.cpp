@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "app_data.h"
 #include "vorn/base/arena.h"
 
 extern char** environ;
@@ -393,9 +394,15 @@ TEST(PlatformPanicTest, HookReturnsToCaller) {
   EXPECT_EQ(SetPanicHook(before), hook);
 }
 
-TEST(PlatformPanicDeathTest, AbortsWithoutHook) {
+TEST(PlatformPanicDeathTest, AbortsWithoutHookAfterLogging) {
+  char dir[] = "/tmp/vorn_panic_XXXXXX";  // the log file goes here, not to the user's folder
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  gTestDataDir = Str(dir);
   EXPECT_DEATH(Panic("boom in the test"), "boom in the test");
   EXPECT_DEATH(Panic(nullptr), "panic");
+  gTestDataDir = Str();
+  std::string rm = std::string("rm -rf '") + dir + "'";
+  EXPECT_EQ(system(rm.c_str()), 0);
 }
 
 TEST(PlatformTest, SpeechResponsibilityGoesOn) {
