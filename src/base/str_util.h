@@ -10,6 +10,7 @@
 
 #include "base/wstr.h"
 #include "vorn/base/arena.h"
+#include "vorn/base/fmt.h"
 #include "vorn/base/str.h"
 
 namespace str {
@@ -21,6 +22,9 @@ Str Dup(base::Arena* arena, Str s);
 Str Dup(Str s);
 Str DupTemp(Str s);
 void Free(Str s);
+
+// Makes the builder write into the caller's buffer until the text outgrows it.
+void BuilderUseExternalBuffer(base::StrBuilder& b, Str buffer);
 
 // --- Comparison and search ---
 bool Eq(Str a, Str b);

@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/syscall.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "vorn/base/arena.h"
@@ -20,18 +19,9 @@ struct ThreadStart {
   base::Str name;  // heap copy, may be null
 };
 
-void NameCallingThread(base::Str name) {
-  if (!name.s || name.len <= 0) return;
-  char buf[kThreadNameMax + 1];
-  int n = name.len < kThreadNameMax ? name.len : kThreadNameMax;
-  memcpy(buf, name.s, (size_t)n);
-  buf[n] = 0;
-  pthread_setname_np(pthread_self(), buf);
-}
-
 void* ThreadFunc0(void* arg) {
   ThreadStart* start = (ThreadStart*)arg;
-  NameCallingThread(start->name);
+  base::PlatSetThreadName(start->name);
   start->fn.Call();
   base::StrFree(start->name);
   free(start);
@@ -77,7 +67,7 @@ bool SafeCloseThreadHandle(ThreadHandlePosix** handle) {
 
 void SetThreadName(base::Str name, uint64_t threadId) {
   if (threadId != 0 && threadId != GetCurrentThreadId()) return;
-  NameCallingThread(name);
+  base::PlatSetThreadName(name);
 }
 
 uint64_t GetCurrentThreadId() { return (uint64_t)syscall(SYS_gettid); }
@@ -86,34 +76,13 @@ void SleepInMs(int ms) { base::PlatSleepMs(ms); }
 
 // --- Condition variable ---
 
-ConditionVariable::ConditionVariable() {
-  pthread_condattr_t attr;
-  pthread_condattr_init(&attr);
-  pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
-  pthread_cond_init(&cv, &attr);
-  pthread_condattr_destroy(&attr);
-}
+int ConditionVariable::WaitFor(base::Mutex* mutex, int ms) { return cv.Wait(mutex, ms < 0 ? 0 : ms); }
 
-ConditionVariable::~ConditionVariable() { pthread_cond_destroy(&cv); }
+void ConditionVariable::Wait(base::Mutex* mutex) { cv.Wait(mutex, -1); }
 
-int ConditionVariable::WaitFor(pthread_mutex_t* mutex, int ms) {
-  if (ms < 0) ms = 0;
-  struct timespec deadline;
-  clock_gettime(CLOCK_MONOTONIC, &deadline);
-  deadline.tv_sec += ms / 1000;
-  deadline.tv_nsec += (long)(ms % 1000) * 1000000L;
-  if (deadline.tv_nsec >= 1000000000L) {
-    deadline.tv_sec += 1;
-    deadline.tv_nsec -= 1000000000L;
-  }
-  return pthread_cond_timedwait(&cv, mutex, &deadline);
-}
+void ConditionVariable::Signal() { cv.Signal(); }
 
-void ConditionVariable::Wait(pthread_mutex_t* mutex) { pthread_cond_wait(&cv, mutex); }
-
-void ConditionVariable::Signal() { pthread_cond_signal(&cv); }
-
-void ConditionVariable::Broadcast() { pthread_cond_broadcast(&cv); }
+void ConditionVariable::Broadcast() { cv.Broadcast(); }
 
 // --- Flags ---
 

@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 #include "vorn/base/func.h"
+#include "vorn/base/platform.h"
 #include "vorn/base/str.h"
 
 // The handle of a thread started with StartThread; released by exactly one JoinThread or
@@ -18,11 +19,8 @@ struct ThreadHandlePosix {
   pthread_t thread;
 };
 
-// Linux keeps 15 bytes of a thread name (16 with the NUL); longer names are cut there.
-constexpr int kThreadNameMax = 15;
-
-// Starts a joinable thread that names itself, runs fn and destroys its temp arena at the
-// end; null when the thread cannot be created.
+// Starts a joinable thread that names itself (the first 15 bytes of name, the Linux limit),
+// runs fn and destroys its temp arena at the end; null when the thread cannot be created.
 ThreadHandlePosix* StartThread(const base::Func0& fn, base::Str name);
 // Waits for the thread to end, frees the handle and clears *handle; nothing for null.
 void JoinThread(ThreadHandlePosix** handle);
@@ -39,18 +37,13 @@ void SleepInMs(int ms);
 // A condition variable whose timed waits run on the monotonic clock, so a change of the wall
 // clock neither shortens nor lengthens them.
 struct ConditionVariable {
-  pthread_cond_t cv;
-
-  ConditionVariable();
-  ~ConditionVariable();
-  ConditionVariable(const ConditionVariable&) = delete;
-  ConditionVariable& operator=(const ConditionVariable&) = delete;
+  base::CondVar cv;
 
   // Waits with mutex held for at most ms milliseconds from now (0 or less: no wait beyond
   // checking); 0 when woken, ETIMEDOUT when the time ran out. Re-check the condition either way.
-  int WaitFor(pthread_mutex_t* mutex, int ms);
+  int WaitFor(base::Mutex* mutex, int ms);
   // Waits with mutex held until signalled.
-  void Wait(pthread_mutex_t* mutex);
+  void Wait(base::Mutex* mutex);
   void Signal();
   void Broadcast();
 };
