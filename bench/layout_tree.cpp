@@ -1,0 +1,79 @@
+// Layout engine cost on a file-list-sized tree: 10k rows of 6 measured leaves (70k nodes) under
+// one column. "Cold" clears every node cache first; "warm" lays out again with nothing changed,
+// which the node caches should answer almost entirely.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "vorn/layout/layout.h"
+
+using namespace taffy;
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kCells = 6;
+
+// A fixed amount of work standing in for text measurement.
+LayoutOutput FixedCostMeasure(const LayoutInput& in, NodeId node, void*, const Style&, void*) {
+  uint64_t h = 1469598103934665603ull ^ node;
+  for (int i = 0; i < 64; i++) h = (h ^ (uint64_t)i) * 1099511628211ull;
+  benchmark::DoNotOptimize(h);
+  return OutputFromSize({40.0f + (float)(h & 7), 16});
+}
+
+struct BenchTree {
+  TaffyTree tree;
+  NodeId root = 0;
+  std::vector<NodeId> all;
+
+  BenchTree() {
+    tree.Init(kRows * (kCells + 1) + 1);
+    Style column;
+    column.flexDirection = FlexDirection::Column;
+    Style row;
+    Style cell;
+    cell.flexGrow = 1;
+    std::vector<NodeId> rows;
+    for (int r = 0; r < kRows; r++) {
+      NodeId cells[kCells];
+      for (NodeId& c : cells) {
+        c = tree.NewLeaf(cell);
+        all.push_back(c);
+      }
+      rows.push_back(tree.NewWithChildren(row, cells, kCells));
+      all.push_back(rows.back());
+    }
+    root = tree.NewWithChildren(column, rows.data(), (int)rows.size());
+    all.push_back(root);
+  }
+  ~BenchTree() { tree.Free(); }
+  void Layout() {
+    tree.ComputeLayoutWithMeasure(root, {AvailableSpace::Definite(1200), AvailableSpace::Definite(800)},
+                                  FixedCostMeasure, nullptr);
+  }
+};
+
+void BM_ColdLayout70k(benchmark::State& state) {
+  BenchTree t;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (NodeId n : t.all) t.tree.CacheClear(n);
+    state.ResumeTiming();
+    t.Layout();
+  }
+  state.SetItemsProcessed(state.iterations() * (int64_t)t.all.size());
+}
+BENCHMARK(BM_ColdLayout70k)->Unit(benchmark::kMillisecond);
+
+void BM_WarmLayout70k(benchmark::State& state) {
+  BenchTree t;
+  t.Layout();
+  for (auto _ : state) t.Layout();
+  state.SetItemsProcessed(state.iterations() * (int64_t)t.all.size());
+}
+BENCHMARK(BM_WarmLayout70k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,137 @@
+// The per-node layout result cache: key building, lookup and second-chance replacement.
+// Invariants: a measure entry's `used` bit is set only while its `filled` bit is; `cleared` is
+// true only while `filled` is 0; entries computed under other mode bits are never answered.
+#include "vorn/layout/cache.h"
+
+namespace taffy {
+
+static constexpr uint32_t kMinContentBits = 0xFF800000u;  // negative infinity
+static constexpr uint32_t kMaxContentBits = 0x7F800000u;  // positive infinity
+static constexpr uint32_t kSignBit = 0x80000000u;
+
+uint8_t CacheModeBits(const LayoutInput& input) {
+  uint8_t bits = 0;
+  if (input.sizingMode == SizingMode::InherentSize) bits |= 1;
+  if (input.verticalMarginsAreCollapsible.start) bits |= 2;
+  if (input.verticalMarginsAreCollapsible.end) bits |= 4;
+  return bits;
+}
+
+// A known size as its own bits; otherwise the available space, a definite value with its sign
+// bit flipped so that it can never collide with a known size of the same magnitude.
+static uint32_t EncodeAxis(float known, AvailableSpace avail) {
+  if (IsSet(known)) return FloatBits(known);
+  switch (avail.kind) {
+    case AvailableKind::MinContent:
+      return kMinContentBits;
+    case AvailableKind::MaxContent:
+      return kMaxContentBits;
+    default:
+      return FloatBits(avail.value) ^ kSignBit;
+  }
+}
+
+static uint32_t EncodeParent(float parent) {
+  uint32_t bits = IsSet(parent) ? FloatBits(parent) : kMaxContentBits;
+  return bits & ~kSignBit;
+}
+
+CacheKey CacheKey::From(const LayoutInput& input) {
+  CacheKey key;
+  uint64_t w = EncodeAxis(input.knownDimensions.w, input.availableSpace.width);
+  uint64_t h = EncodeAxis(input.knownDimensions.h, input.availableSpace.height);
+  key.word0 = (w << 32) | h;
+  key.word1 = ((uint64_t)EncodeParent(input.parentSize.w) << 32) | EncodeParent(input.parentSize.h);
+  if (input.axis == RequestedAxis::Horizontal || input.axis == RequestedAxis::Both) {
+    key.word1 |= 1ull << 63;
+  }
+  if (input.axis == RequestedAxis::Vertical || input.axis == RequestedAxis::Both) {
+    key.word1 |= 1ull << 31;
+  }
+  key.flags[0] = (input.definite.start || IsUnset(input.knownDimensions.w)) ? 1 : 0;
+  key.flags[1] = (input.definite.end || IsUnset(input.knownDimensions.h)) ? 1 : 0;
+  return key;
+}
+
+bool Cache::Get(const LayoutInput& input, LayoutOutput* out) {
+  if (mode != CacheModeBits(input)) return false;
+  return GetWithKey(CacheKey::From(input), input.runMode, out);
+}
+
+static bool MeasureEntryMatches(const SizeEntry& e, const CacheKey& key) {
+  return e.key.word0 == key.word0 && e.key.flags[0] == key.flags[0] &&
+         e.key.flags[1] == key.flags[1] && e.key.XAxisParentSize() == key.XAxisParentSize() &&
+         e.key.SizeIsValidFor(key);
+}
+
+bool Cache::GetWithKey(const CacheKey& key, RunMode runMode, LayoutOutput* out) {
+  if (runMode == RunMode::PerformLayout) {
+    if (!(filled & 1) || !(finalKey == key)) return false;
+    *out = finalOutput;
+    return true;
+  }
+  if (runMode != RunMode::ComputeSize) return false;
+  for (int i = 0; i < kMeasureEntries; i++) {
+    if (!(filled & (1u << (i + 1))) || !MeasureEntryMatches(measure[i], key)) continue;
+    used |= (uint16_t)(1u << i);
+    *out = OutputFromSize(measure[i].size);
+    return true;
+  }
+  return false;
+}
+
+void Cache::Store(const LayoutInput& input, const LayoutOutput& output) {
+  StoreWithKey(CacheKey::From(input), input, output);
+}
+
+static bool CarriesMargins(const LayoutOutput& o) {
+  return o.topMargin.positive != 0 || o.topMargin.negative != 0 || o.bottomMargin.positive != 0 ||
+         o.bottomMargin.negative != 0 || o.marginsCanCollapseThrough;
+}
+
+void Cache::StoreWithKey(const CacheKey& key, const LayoutInput& input,
+                         const LayoutOutput& output) {
+  if (input.runMode == RunMode::PerformHiddenLayout) return;
+  uint8_t bits = CacheModeBits(input);
+  if (bits != mode) {
+    Clear();
+    mode = bits;
+  }
+  if (input.runMode == RunMode::PerformLayout) {
+    cleared = false;
+    filled |= 1;
+    finalKey = key;
+    finalOutput = output;
+    return;
+  }
+  // A size entry cannot carry collapsible margins, so such a result is recomputed each time.
+  if (CarriesMargins(output)) return;
+  cleared = false;
+  for (int i = 0; i < kMeasureEntries; i++) {
+    if ((filled & (1u << (i + 1))) && measure[i].key == key) {
+      measure[i].size = output.size;
+      used |= (uint16_t)(1u << i);
+      return;
+    }
+  }
+  while (used & (1u << hand)) {
+    used &= (uint16_t)~(1u << hand);
+    hand = (uint8_t)((hand + 1) % kMeasureEntries);
+  }
+  measure[hand].key = key;
+  measure[hand].size = output.size;
+  filled |= (uint16_t)(1u << (hand + 1));
+  used |= (uint16_t)(1u << hand);
+  hand = (uint8_t)((hand + 1) % kMeasureEntries);
+}
+
+bool Cache::Clear() {
+  if (cleared) return false;
+  filled = 0;
+  used = 0;
+  hand = 0;
+  cleared = true;
+  return true;
+}
+
+}  // namespace taffy

@@ -1,0 +1,128 @@
+// The per-node dispatcher: every algorithm lays out or measures a child through
+// ComputeBlockChildLayout, which answers from the node's cache when it can, otherwise picks the
+// algorithm by display and child count, places out-of-flow boxes after a full layout, and
+// stores the result. Invariants: hidden runs are never cached; nesting deeper than
+// kMaxLayoutDepth is laid out as hidden; a stale id gives a zero output.
+#include "vorn/layout/layout.h"
+#include "vorn/layout/oof.h"
+
+namespace taffy {
+
+// A measure callback is the kit's code: a size that is not a finite number becomes 0 so that it
+// never reaches a computed box.
+static void SanitizeMeasured(LayoutOutput* out) {
+  out->size.w = UnsetToZero(FiniteOrUnset(out->size.w));
+  out->size.h = UnsetToZero(FiniteOrUnset(out->size.h));
+}
+
+static LayoutOutput ComputeLeafNode(TaffyTree* tree, NodeId node, NodeData* rec,
+                                    const LayoutInput& input) {
+  if (!tree->measureFn) return ComputeLeafLayout(input, rec->style, tree->calc, nullptr, nullptr);
+  void* context = rec->hasContext ? rec->context : nullptr;
+  LayoutOutput out = tree->measureFn(input, node, context, rec->style, tree->measureData);
+  SanitizeMeasured(&out);
+  return out;
+}
+
+static LayoutOutput ComputeByDisplay(TaffyTree* tree, NodeId node, NodeData* rec,
+                                     const LayoutInput& input, BlockContext* block) {
+  Display display = rec->style.display;
+  if (display == Display::None) return ComputeHiddenLayout(tree, node);
+  if (rec->children.len == 0) return ComputeLeafNode(tree, node, rec, input);
+  switch (display) {
+    case Display::Grid:
+      return ComputeGridLayout(tree, node, input);
+    case Display::FlowRoot:
+      return ComputeBlockLayout(tree, node, input, nullptr);  // a new formatting context
+    case Display::Block:
+      return ComputeBlockLayout(tree, node, input, block);
+    default:
+      return ComputeFlexboxLayout(tree, node, input);  // flex and any unknown value
+  }
+}
+
+LayoutOutput TaffyTree::ComputeBlockChildLayout(NodeId node, LayoutInput input,
+                                                BlockContext* block) {
+  if (input.runMode == RunMode::PerformHiddenLayout) return ComputeHiddenLayout(this, node);
+  NodeData* rec = Get(node);
+  if (!rec) return ZeroOutput();
+  if (depth >= kMaxLayoutDepth) return ComputeHiddenLayout(this, node);
+  CacheKey key = CacheKey::From(input);
+  LayoutOutput out;
+  if (rec->cache.mode == CacheModeBits(input) &&
+      rec->cache.GetWithKey(key, input.runMode, &out)) {
+    return out;
+  }
+  rec->gridInfo.Reset();
+  depth++;
+  out = ComputeByDisplay(this, node, rec, input, block);
+  depth--;
+  if (input.runMode == RunMode::PerformLayout) ComputeOofLayout(this, node, &out);
+  // A measure callback may have removed the node meanwhile; records themselves never move.
+  rec = Get(node);
+  if (rec) rec->cache.StoreWithKey(key, input, out);
+  return out;
+}
+
+LayoutOutput TaffyTree::ComputeChildLayout(NodeId node, LayoutInput input) {
+  return ComputeBlockChildLayout(node, input, nullptr);
+}
+
+static LayoutInput MakeInput(RunMode run, RequestedAxis axis, base::SizeF known,
+                             base::SizeF parent, SizeAvail avail, SizingMode sizing,
+                             LineBool margins) {
+  LayoutInput input;
+  input.runMode = run;
+  input.sizingMode = sizing;
+  input.axis = axis;
+  input.knownDimensions = known;
+  input.definite = {true, true};
+  input.parentSize = parent;
+  input.availableSpace = avail;
+  input.verticalMarginsAreCollapsible = margins;
+  return input;
+}
+
+LayoutOutput TaffyTree::PerformChildLayout(NodeId node, base::SizeF known, base::SizeF parent,
+                                           SizeAvail avail, SizingMode sizing,
+                                           LineBool margins) {
+  LayoutInput input = MakeInput(RunMode::PerformLayout, RequestedAxis::Both, known, parent, avail,
+                                sizing, margins);
+  return ComputeBlockChildLayout(node, input, nullptr);
+}
+
+float TaffyTree::MeasureChildSize(NodeId node, base::SizeF known, base::SizeF parent,
+                                  SizeAvail avail, SizingMode sizing, AbsoluteAxis axis,
+                                  LineBool margins) {
+  bool horizontal = axis == AbsoluteAxis::Horizontal;
+  LayoutInput input =
+      MakeInput(RunMode::ComputeSize, horizontal ? RequestedAxis::Horizontal : RequestedAxis::Vertical,
+                known, parent, avail, sizing, margins);
+  LayoutOutput out = ComputeBlockChildLayout(node, input, nullptr);
+  return horizontal ? out.size.w : out.size.h;
+}
+
+base::SizeF TaffyTree::MeasureChildSizeBoth(NodeId node, base::SizeF known, base::SizeF parent,
+                                            SizeAvail avail, SizingMode sizing,
+                                            LineBool margins) {
+  LayoutInput input = MakeInput(RunMode::ComputeSize, RequestedAxis::Both, known, parent, avail,
+                                sizing, margins);
+  return ComputeBlockChildLayout(node, input, nullptr).size;
+}
+
+bool TaffyTree::CacheGet(NodeId node, const LayoutInput& input, LayoutOutput* out) {
+  NodeData* rec = Get(node);
+  return rec && rec->cache.Get(input, out);
+}
+
+void TaffyTree::CacheStore(NodeId node, const LayoutInput& input, const LayoutOutput& output) {
+  NodeData* rec = Get(node);
+  if (rec) rec->cache.Store(input, output);
+}
+
+void TaffyTree::CacheClear(NodeId node) {
+  NodeData* rec = Get(node);
+  if (rec) rec->cache.Clear();
+}
+
+}  // namespace taffy

@@ -1,0 +1,49 @@
+// The box layout engine (namespace `taffy`): a tree of layout nodes that survives frames, CSS-like
+// styles, and the algorithms that compute each node's box. It calls only the foundation
+// (vorn/base); the kit's layout pass calls it. Call flow of one computation:
+//   ComputeRootLayout (root.cpp)
+//     -> TaffyTree::ComputeBlockChildLayout (dispatch.cpp; node cache in cache.cpp)
+//          -> hidden or leaf layout (leaf.cpp), or the algorithm of the node's display:
+//             block.cpp, flex.cpp, grid.cpp, each calling the dispatcher back for its children
+//          -> out-of-flow placement of claimed boxes (oof.cpp)
+//   RoundLayoutInner (round.cpp): unrounded layouts -> pixel-aligned final layouts.
+// Unset floats are the reserved NaN of style.h throughout.
+#pragma once
+
+#include "vorn/layout/tree.h"
+
+namespace taffy {
+
+// --- Root and rounding ---
+void ComputeRootLayout(TaffyTree* tree, NodeId root, SizeAvail available);
+void RoundLayout(TaffyTree* tree, NodeId root);
+void RoundLayoutInner(TaffyTree* tree, NodeId node, float parentX, float parentY);
+
+// --- Hidden and leaf layout ---
+// Content measure of a leaf: (known size, available space, context) -> content size without
+// padding, border and scrollbar gutter.
+using LeafMeasureFunction = base::SizeF (*)(base::SizeF known, SizeAvail available,
+                                            void* context);
+
+LayoutOutput ComputeHiddenLayout(TaffyTree* tree, NodeId node);
+LayoutOutput ComputeLeafLayout(const LayoutInput& input, const Style& style, CalcResolver calc,
+                               LeafMeasureFunction measure, void* context);
+
+struct StyledSizes {
+  base::SizeF size, minSize, maxSize, clampedSize, minMaxSize;
+};
+StyledSizes ResolveNodeStyledSizes(const Style& style, base::SizeF parentSize, CalcResolver calc,
+                                   base::SizeF paddingBorderSums, bool useSize);
+bool ComputeSizeFromStyles(const LayoutInput& input, base::SizeF size, LayoutOutput* out);
+
+// Style floats with non-finite values read as unset (aspect ratio) or 0 (gutter width).
+float StyleAspectRatio(const Style& style);
+float StyleScrollbarWidth(const Style& style);
+
+// --- Algorithms behind the dispatcher ---
+LayoutOutput ComputeBlockLayout(TaffyTree* tree, NodeId node, const LayoutInput& input,
+                                BlockContext* block);
+LayoutOutput ComputeFlexboxLayout(TaffyTree* tree, NodeId node, const LayoutInput& input);
+LayoutOutput ComputeGridLayout(TaffyTree* tree, NodeId node, const LayoutInput& input);
+
+}  // namespace taffy

@@ -1,0 +1,144 @@
+// The layout tree: a store of layout nodes addressed by generation-tagged ids, with parent and
+// child links, dirty propagation, the dispatcher entry points and the whole-tree computations.
+// Everything runs on the thread that owns the tree (the main thread).
+#pragma once
+
+#include "vorn/layout/cache.h"
+
+namespace taffy {
+
+struct BlockContext;
+struct TaffyTree;
+
+// Leaf measure callback of a computation: (input, node, node context or null, style, data).
+using MeasureFunction = LayoutOutput (*)(const LayoutInput& input, NodeId node, void* context,
+                                         const Style& style, void* data);
+
+// Grid summary of one axis, kept for placing out-of-flow grid children.
+struct GridAxisPositions {
+  int16_t negativeImplicit = 0;
+  uint16_t explicitCount = 0;
+  int16_t positiveImplicit = 0;
+  uint16_t autoRepetitions = 0;
+  base::Vec<float> trackEdges;        // two floats per track: start, end
+  base::Vec<int32_t> collapsedRuns;   // pairs: first, one-past-last track index
+};
+struct GridInfo {
+  bool present = false;
+  GridAxisPositions columns;
+  GridAxisPositions rows;
+  void Reset();  // clears the flag and frees the vectors
+};
+
+struct NodeData {
+  Style style;
+  Layout unroundedLayout;
+  Layout finalLayout;
+  bool hasContext = false;
+  void* context = nullptr;
+  Cache cache;
+  uint32_t generation = 1;
+  bool alive = false;
+  base::Vec<NodeId> children;
+  base::Vec<NodeId> hoistedChildren;
+  GridInfo gridInfo;
+  NodeId parent = 0;
+  bool hasParent = false;
+};
+
+// Deeper nesting than this is laid out as hidden, so a script-built chain cannot exhaust the
+// stack through the dispatcher's recursion (each level costs a few kilobytes of frames).
+constexpr int kMaxLayoutDepth = 256;
+
+struct TaffyTree {
+  base::Vec<NodeData*> nodes;
+  base::Vec<uint32_t> freeIndices;
+  int32_t liveCount = 0;
+  int32_t allocatedCount = 0;
+  bool useRounding = true;
+  MeasureFunction measureFn = nullptr;
+  void* measureData = nullptr;
+  CalcResolver calc;
+  int32_t depth = 0;  // nesting of the dispatcher during a computation
+
+  // --- Lifetime ---
+  void Init(int capacity);
+  void Clear();
+  void Free();
+
+  // --- Nodes ---
+  NodeId NewLeaf(const Style& style);
+  NodeId NewLeafWithContext(const Style& style, void* context);
+  NodeId NewWithChildren(const Style& style, const NodeId* ids, int count);
+  void Remove(NodeId node);
+  NodeData* Get(NodeId node) const;
+
+  // --- Dirty state ---
+  void MarkDirty(NodeId node);
+  bool Dirty(NodeId node) const;
+
+  // --- Context ---
+  void SetNodeContext(NodeId node, void* context, bool has);
+  void* GetNodeContext(NodeId node) const;
+
+  // --- Children ---
+  void AddChild(NodeId parent, NodeId child);
+  bool InsertChildAtIndex(NodeId parent, int index, NodeId child);
+  void SetChildren(NodeId parent, const NodeId* ids, int count);
+  NodeId RemoveChild(NodeId parent, NodeId child);
+  NodeId RemoveChildAtIndex(NodeId parent, int index);
+  void RemoveChildrenRange(NodeId parent, int start, int end);
+  NodeId ReplaceChildAtIndex(NodeId parent, int index, NodeId child);
+  NodeId ChildAtIndex(NodeId parent, int index) const;
+  NodeId GetChildId(NodeId parent, int index) const { return ChildAtIndex(parent, index); }
+  int ChildCount(NodeId parent) const;
+  NodeId Parent(NodeId node, bool* has) const;
+  int HoistedChildCount(NodeId node) const;
+  NodeId HoistedChildAt(NodeId node, int index) const;
+  void ClearHoistedChildren(NodeId node);
+  void AddHoistedChildren(NodeId node, const NodeId* ids, int count);
+
+  // --- Style and layouts ---
+  void SetStyle(NodeId node, const Style& style);
+  const Style& GetStyle(NodeId node) const;
+  const Layout& GetLayout(NodeId node) const;
+  const Layout& UnroundedLayout(NodeId node) const;
+  Layout GetFinalLayout(NodeId node) const { return GetLayout(node); }
+  Layout GetUnroundedLayout(NodeId node) const { return UnroundedLayout(node); }
+  void SetUnroundedLayout(NodeId node, const Layout& layout);
+  void SetFinalLayout(NodeId node, const Layout& layout);
+
+  // --- Garbage collection ---
+  void EachUnreachable(NodeId root, void (*fn)(NodeId, void*), void* data);
+
+  // --- Debugging ---
+  const char* GetDebugLabel(NodeId node) const;
+  void PrintTree(NodeId root);
+
+  // --- Dispatch and cache (dispatch.cpp) ---
+  LayoutOutput ComputeBlockChildLayout(NodeId node, LayoutInput input, BlockContext* block);
+  LayoutOutput ComputeChildLayout(NodeId node, LayoutInput input);
+  LayoutOutput PerformChildLayout(NodeId node, base::SizeF known, base::SizeF parent,
+                                  SizeAvail avail, SizingMode sizing, LineBool margins);
+  float MeasureChildSize(NodeId node, base::SizeF known, base::SizeF parent, SizeAvail avail,
+                         SizingMode sizing, AbsoluteAxis axis, LineBool margins);
+  base::SizeF MeasureChildSizeBoth(NodeId node, base::SizeF known, base::SizeF parent,
+                                   SizeAvail avail, SizingMode sizing, LineBool margins);
+  bool CacheGet(NodeId node, const LayoutInput& input, LayoutOutput* out);
+  void CacheStore(NodeId node, const LayoutInput& input, const LayoutOutput& output);
+  void CacheClear(NodeId node);
+
+  // --- Whole-tree computations (root.cpp) ---
+  void ComputeLayout(NodeId root, SizeAvail available);
+  void ComputeLayoutWithMeasure(NodeId root, SizeAvail available, MeasureFunction fn,
+                                void* data);
+};
+
+NodeId InsertNode(TaffyTree* tree, const Style& style);
+void MarkReachable(TaffyTree* tree, NodeId root, uint8_t* marks);
+void PrintNode(TaffyTree* tree, NodeId node, bool sibling, base::Str prefix, int depth);
+
+inline uint32_t SlotOf(NodeId id) { return (uint32_t)(id & 0xFFFFFFFFu); }  // index + 1
+inline uint32_t GenerationOf(NodeId id) { return (uint32_t)(id >> 32); }
+
+}  // namespace taffy
