@@ -110,24 +110,29 @@ bool ProcessGoneOrZombie(int pid) {
   return got == 1 && (state == 'Z' || state == 'X');
 }
 
+// Under a loaded machine the shell may be killed before it started its child; such a round
+// proves nothing about grandchildren and is run again.
 TEST(ProcessRun, TimeLimitKillsTheWholeGroup) {
-  char pidFile[] = "/tmp/mvx-run-XXXXXX";
-  close(mkstemp(pidFile));
-  std::string script = std::string("sleep 30 & echo $! > ") + pidFile + "; wait";
-  ProcessOptions opt{};
-  opt.timeLimitSeconds = 0.25;
-  RunResult r;
-  auto start = std::chrono::steady_clock::now();
-  Go(r, "sh", {"-c", base::Str(script.data(), (int)script.size())}, &opt);
-  double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(Std(r.err), "`sh` timed out after 250 ms");
-  EXPECT_LT(took, 5.0);
   int grandchild = 0;
-  FILE* f = fopen(pidFile, "r");
-  ASSERT_EQ(fscanf(f, "%d", &grandchild), 1);
-  fclose(f);
-  unlink(pidFile);
+  for (int attempt = 0; attempt < 20 && grandchild == 0; attempt++) {
+    char pidFile[] = "/tmp/mvx-run-XXXXXX";
+    close(mkstemp(pidFile));
+    std::string script = std::string("sleep 30 & echo $! > ") + pidFile + "; wait";
+    ProcessOptions opt{};
+    opt.timeLimitSeconds = 0.25;
+    RunResult r;
+    auto start = std::chrono::steady_clock::now();
+    Go(r, "sh", {"-c", base::Str(script.data(), (int)script.size())}, &opt);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(Std(r.err), "`sh` timed out after 250 ms");
+    EXPECT_LT(took, 5.0);
+    FILE* f = fopen(pidFile, "r");
+    if (fscanf(f, "%d", &grandchild) != 1) grandchild = 0;
+    fclose(f);
+    unlink(pidFile);
+  }
+  ASSERT_NE(grandchild, 0) << "the shell never got to start its child";
   bool gone = false;
   for (int i = 0; i < 200 && !gone; i++) {
     gone = ProcessGoneOrZombie(grandchild);
