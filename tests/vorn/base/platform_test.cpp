@@ -260,6 +260,26 @@ TEST_F(PlatformFilesTest, ListDir) {
   EXPECT_EQ(PlatListDir(nullptr, all, 16), 0);
 }
 
+TEST_F(PlatformFilesTest, ListDirLeavesOutJoinedPathsOver1023Bytes) {
+  // Nest folders until the folder path is 1010 bytes long, then put two files in it: with the
+  // '/', a 12-byte name joins to exactly 1023 bytes and a 13-byte name to 1024.
+  std::string deep = dir;
+  while (deep.size() < 1010) {
+    size_t step = 1010 - deep.size() - 1;
+    deep += "/" + std::string(step > 200 ? 200 : step, 'd');
+    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0) << deep.size();
+  }
+  ASSERT_EQ(deep.size(), 1010u);
+  for (const char* name : {"twelve-bytes", "thirteen-byte"}) {
+    FILE* f = fopen((deep + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+  }
+  DirEntry all[4];
+  ASSERT_EQ(PlatListDir(deep.c_str(), all, 4), 1);
+  EXPECT_STREQ(all[0].name, "twelve-bytes");
+}
+
 TEST_F(PlatformFilesTest, ReadBoundedFile) {
   Write("ten", "0123456789");
   std::string ten = Path("ten");
