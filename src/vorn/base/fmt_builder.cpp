@@ -44,9 +44,20 @@ bool StrBuilder::AppendUtf8(uint32 cp) {
 }
 
 void StrBuilder::Reset(Str s) {
-  if (els) memset(els, 0, (size_t)len);
-  len = 0;
-  Append(s);
+  bool inside = els && s.s && s.len > 0 && s.s >= els && s.s < els + Capacity();
+  if (!inside) {
+    if (els) memset(els, 0, (size_t)len);
+    len = 0;
+    Append(s);
+    return;
+  }
+  // Keeping a piece of the builder's own text: move it to the front before clearing the rest.
+  int off = (int)(s.s - els);
+  int n = s.len < Capacity() - off ? s.len : Capacity() - off;
+  int oldEnd = len > off + n ? len : off + n;
+  memmove(els, els + off, (size_t)n);
+  memset(els + n, 0, (size_t)(oldEnd - n));
+  len = n;
 }
 
 char StrBuilder::RemoveAt(int at, int count) {

@@ -255,6 +255,18 @@ TEST(StrBuilderTest, AppendOfItsOwnTextSurvivesGrowth) {
   EXPECT_EQ(Text(b).substr(504), "abcdefgh");
 }
 
+TEST(StrBuilderTest, ResetToAPieceOfItsOwnText) {
+  StrBuilder b;
+  ASSERT_TRUE(b.Append("hello world"));
+  b.Reset(Str(b.els + 6, 5));
+  EXPECT_EQ(Text(b), "world");
+  for (int i = b.len; i <= b.Capacity(); i++) EXPECT_EQ(b.els[i], 0) << i;
+  b.Reset(Str(b.els, 2));
+  EXPECT_EQ(Text(b), "wo");
+  b.Reset("new text");
+  EXPECT_EQ(Text(b), "new text");
+}
+
 TEST(StrBuilderTest, ReserveReportsCapacity) {
   StrBuilder b;
   EXPECT_FALSE(b.Reserve(0));  // no buffer afterwards
