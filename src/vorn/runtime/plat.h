@@ -8,8 +8,9 @@
 //
 // The event loop needs three pump operations: poll (dispatch one pending event without waiting),
 // wait (block for at most a time limit until one event arrives, then dispatch it) and wake (end a
-// wait from any thread). A GLib-based backend maps poll to g_main_context_iteration(ctx, FALSE)
-// and wait to a one-shot timeout source plus g_main_context_iteration(ctx, TRUE).
+// wait from any thread; it is the main-thread queue's wake hook of a windowed application). A
+// GLib-based backend maps poll to g_main_context_iteration(ctx, FALSE) and wait to a one-shot
+// timeout source plus g_main_context_iteration(ctx, TRUE); its wake wakes that context.
 
 #include "vorn/base/types.h"
 #include "vorn/base/str.h"
@@ -62,6 +63,7 @@ struct PlatBackend {
   // Windows.
   bool (*windowCreate)(Window* w, const PlatWindowStyle& style, int width, int height);
   void (*windowClose)(Window* w);  // the backend calls WindowClosed when the native window closed
+  void (*windowDestroy)(Window* w);  // frees the native window of a record being destroyed; no callbacks
   void (*windowDisplay)(Window* w);  // draws the content view now (WindowDrawFrame)
   void (*windowSetTitle)(Window* w, base::Str title);
   void (*windowSetFrame)(Window* w, const ScreenBounds& frame);
@@ -86,6 +88,7 @@ void PlatInstall(const PlatBackend* backend);
 const PlatBackend* PlatHeadlessBackend();
 
 bool PlatInit(App* app);
+// Schedules a drain of the main-thread queue and ends a pending wait of the loop; any thread.
 void PlatWake(App* app);
 
 }  // namespace vorn

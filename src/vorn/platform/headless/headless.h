@@ -1,0 +1,55 @@
+#pragma once
+// The headless platform backend: native windows, screen and event queue kept in memory, so the
+// runtime's event loop, window calls and modal holds run without a display. Tests drive it from
+// outside: they post events (from any thread), look at the native state a window would show,
+// and press on windows to see what the modal monitor lets through.
+
+#include "vorn/base/func.h"
+#include "vorn/runtime/window.h"
+
+namespace vorn {
+
+// The native state of one headless window, as a window manager would show it.
+struct HeadlessNative {
+  base::Str title;  // heap copy
+  PlatWindowStyle style;
+  ScreenBounds frame;
+  float minW = 0, minH = 0, maxW = 0, maxH = 0;
+  bool visible = false;
+  bool zoomed = false;
+  bool minimized = false;
+  Window* parent = nullptr;  // the window it is attached to as a child
+  int displays = 0;          // times its content view was drawn
+};
+
+// The headless native window of a window, or null once it has closed.
+HeadlessNative* HeadlessNativeOf(Window* w);
+// The key window, or null.
+Window* HeadlessKeyWindow();
+
+// The main screen's visible size (1440 by 900 unless set).
+void HeadlessSetScreen(int width, int height);
+
+// Queues an event for the loop; safe from any thread. The loop dispatches it by calling fn.
+void HeadlessPostEvent(base::Func0 fn);
+
+// What the loop asked of the pump: number of timed waits and the length of the last one
+// (seconds; 0 or less means it only polled), and the number of wakes.
+int HeadlessWaitCount();
+double HeadlessLastWait();
+int HeadlessWakeCount();
+// Lets a test replace how a timed wait passes (by default it sleeps on a condition variable
+// until an event or a wake arrives, or the time is up). The hook is called on the main thread
+// with the wait length and returns when the wait is over; null restores the default.
+void HeadlessSetWaitHook(void (*hook)(double seconds));
+
+// A left press on a window: false when the modal monitor swallowed it (the window is held modal);
+// the held window's modal child is then made key and ordered front.
+bool HeadlessMouseDown(Window* w);
+
+// Minimizes or restores a native window, as the window manager would.
+void HeadlessMiniaturize(Window* w, bool minimized);
+// Resets the backend's process state (key window, monitor, counters, screen, hooks, events).
+void HeadlessReset();
+
+}  // namespace vorn

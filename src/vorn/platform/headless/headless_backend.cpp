@@ -1,0 +1,292 @@
+// The headless platform backend. Native windows are heap records; the event queue is a list of
+// callbacks guarded by one mutex, with a condition variable that ends a timed wait when an event
+// or a wake arrives. Only the main thread touches windows; any thread may post and wake.
+// The key window and the modal monitor are process-wide, as a window server's would be.
+
+#include "vorn/platform/headless/headless.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace vorn {
+
+namespace {
+
+struct EventQueue {
+  std::mutex lock;
+  std::condition_variable cond;
+  base::Vec<base::Func0> events;
+  bool woken = false;
+  int wakes = 0;
+};
+
+EventQueue gQueue;
+Window* gKeyWindow = nullptr;
+Window* gMonitorChild = nullptr;
+Window* gMonitorParent = nullptr;
+int gScreenW = 1440, gScreenH = 900;
+int gWaits = 0;
+double gLastWait = 0;
+void (*gWaitHook)(double) = nullptr;
+
+HeadlessNative* Native(Window* w) { return w && w->plat ? static_cast<HeadlessNative*>(w->plat->native) : nullptr; }
+
+void SetKey(Window* w) {
+  if (gKeyWindow == w) return;
+  Window* old = gKeyWindow;
+  gKeyWindow = w;
+  if (old) WindowSetActive(old, false);
+  if (w) WindowSetActive(w, true);
+}
+
+// --- Application and pump ---
+
+void Wake(App* app) {
+  std::lock_guard<std::mutex> lock(gQueue.lock);
+  gQueue.woken = true;
+  gQueue.wakes++;
+  gQueue.cond.notify_all();
+}
+
+bool Init(App* app) { return true; }
+void Release(App* app) {}
+
+bool PollEvent(App* app) {
+  base::Func0 fn;
+  {
+    std::lock_guard<std::mutex> lock(gQueue.lock);
+    if (gQueue.events.len == 0) return false;
+    fn = gQueue.events[0];
+    gQueue.events.RemoveAt(0);
+  }
+  fn.Call();
+  return true;
+}
+
+void WaitEvent(App* app, double seconds) {
+  gWaits++;
+  gLastWait = seconds;
+  if (seconds <= 0) {
+    PollEvent(app);
+    return;
+  }
+  if (gWaitHook) {
+    gWaitHook(seconds);
+  } else {
+    std::unique_lock<std::mutex> lock(gQueue.lock);
+    auto limit = std::chrono::duration<double>(seconds);
+    gQueue.cond.wait_for(lock, limit, [] { return gQueue.woken || gQueue.events.len > 0; });
+    gQueue.woken = false;
+  }
+  PollEvent(app);
+}
+
+void ActivateApp(App* app) {
+  if (app && app->plat) app->plat->active = true;
+}
+
+void VisibleScreen(int* width, int* height) {
+  *width = gScreenW;
+  *height = gScreenH;
+}
+
+// --- Windows ---
+
+bool WindowCreate(Window* w, const PlatWindowStyle& style, int width, int height) {
+  HeadlessNative* n = new (std::nothrow) HeadlessNative();
+  if (!n) return false;
+  n->style = style;
+  n->frame = ScreenBounds{0, 0, width, height};
+  w->plat->native = n;
+  w->plat->view = n;  // the content view is part of the same record
+  return true;
+}
+
+void FreeNative(HeadlessNative* n) {
+  base::StrFree(n->title);
+  delete n;
+}
+
+void WindowClose(Window* w) {
+  HeadlessNative* n = Native(w);
+  if (!n) return;
+  if (gKeyWindow == w) SetKey(nullptr);
+  if (gMonitorChild == w || gMonitorParent == w) gMonitorChild = gMonitorParent = nullptr;
+  for (Window* other : w->app->windows) {
+    HeadlessNative* on = Native(other);
+    if (on && on->parent == w) on->parent = nullptr;
+  }
+  FreeNative(n);
+  w->plat->native = nullptr;
+  w->plat->view = nullptr;
+  WindowClosed(w);
+}
+
+// The record goes away with the application: free the native window and forget it everywhere.
+void WindowDestroy(Window* w) {
+  HeadlessNative* n = Native(w);
+  if (!n) return;
+  if (gKeyWindow == w) gKeyWindow = nullptr;
+  if (gMonitorChild == w || gMonitorParent == w) gMonitorChild = gMonitorParent = nullptr;
+  FreeNative(n);
+  w->plat->native = nullptr;
+  w->plat->view = nullptr;
+}
+
+void WindowDisplay(Window* w) {
+  HeadlessNative* n = Native(w);
+  if (!n) return;
+  n->displays++;
+  WindowDrawFrame(w, nullptr, PxFromDip(w->viewWidth, w->dpi), PxFromDip(w->viewHeight, w->dpi), w->viewWidth,
+                  w->viewHeight);
+}
+
+void WindowSetTitle(Window* w, base::Str title) {
+  HeadlessNative* n = Native(w);
+  if (!n) return;
+  base::StrFree(n->title);
+  n->title = base::StrDup(title);
+}
+
+void WindowSetFrame(Window* w, const ScreenBounds& frame) {
+  HeadlessNative* n = Native(w);
+  if (!n) return;
+  n->frame = frame;
+  w->viewWidth = (float)frame.w;
+  w->viewHeight = (float)frame.h;
+}
+
+void WindowCenter(Window* w) {
+  HeadlessNative* n = Native(w);
+  if (!n) return;
+  base::PointF at = ScreenBoundsCentered(n->frame, ScreenBounds{0, 0, gScreenW, gScreenH});
+  n->frame.x = (int)at.x;
+  n->frame.y = (int)at.y;
+}
+
+void WindowSetMinSize(Window* w, float width, float height) {
+  if (HeadlessNative* n = Native(w)) {
+    n->minW = width;
+    n->minH = height;
+  }
+}
+
+void WindowSetMaxSize(Window* w, float width, float height) {
+  if (HeadlessNative* n = Native(w)) {
+    n->maxW = width > 0 ? width : 0;
+    n->maxH = height > 0 ? height : 0;
+  }
+}
+
+void WindowOrderFront(Window* w, bool makeKey) {
+  HeadlessNative* n = Native(w);
+  if (!n) return;
+  n->visible = true;
+  if (makeKey) SetKey(w);
+}
+
+void WindowOrderOut(Window* w) {
+  HeadlessNative* n = Native(w);
+  if (!n) return;
+  n->visible = false;
+  if (gKeyWindow == w) SetKey(nullptr);
+}
+
+bool WindowIsKey(Window* w) { return w && Native(w) && gKeyWindow == w; }
+bool WindowIsZoomed(Window* w) { return Native(w) && Native(w)->zoomed; }
+bool WindowIsMinimized(Window* w) { return Native(w) && Native(w)->minimized; }
+
+void WindowDeminiaturize(Window* w) { HeadlessMiniaturize(w, false); }
+
+void WindowAttachChild(Window* parent, Window* child) {
+  if (HeadlessNative* n = Native(child)) n->parent = parent;
+}
+
+void WindowDetachFromParent(Window* child) {
+  if (HeadlessNative* n = Native(child)) n->parent = nullptr;
+}
+
+void* WindowNativeParent(Window* child) {
+  HeadlessNative* n = Native(child);
+  return n && n->parent && n->parent->plat ? n->parent->plat->native : nullptr;
+}
+
+void ModalMonitor(Window* child, Window* parent, bool on) {
+  gMonitorChild = on ? child : nullptr;
+  gMonitorParent = on ? parent : nullptr;
+}
+
+const PlatBackend kHeadless = {
+    "headless",      Init,           Release,         Wake,
+    PollEvent,       WaitEvent,      ActivateApp,     VisibleScreen,
+    WindowCreate,    WindowClose,    WindowDestroy,   WindowDisplay,   WindowSetTitle,
+    WindowSetFrame,  WindowCenter,   WindowSetMinSize, WindowSetMaxSize,
+    WindowOrderFront, WindowOrderOut, WindowIsKey,    WindowIsZoomed,
+    WindowIsMinimized, WindowDeminiaturize, WindowAttachChild, WindowDetachFromParent,
+    WindowNativeParent, ModalMonitor,
+};
+
+}  // namespace
+
+const PlatBackend* PlatHeadlessBackend() { return &kHeadless; }
+
+HeadlessNative* HeadlessNativeOf(Window* w) { return Native(w); }
+Window* HeadlessKeyWindow() { return gKeyWindow; }
+
+void HeadlessSetScreen(int width, int height) {
+  gScreenW = width;
+  gScreenH = height;
+}
+
+void HeadlessPostEvent(base::Func0 fn) {
+  std::lock_guard<std::mutex> lock(gQueue.lock);
+  gQueue.events.Append(fn);
+  gQueue.cond.notify_all();
+}
+
+int HeadlessWaitCount() { return gWaits; }
+double HeadlessLastWait() { return gLastWait; }
+
+int HeadlessWakeCount() {
+  std::lock_guard<std::mutex> lock(gQueue.lock);
+  return gQueue.wakes;
+}
+
+void HeadlessSetWaitHook(void (*hook)(double seconds)) { gWaitHook = hook; }
+
+bool HeadlessMouseDown(Window* w) {
+  if (!Native(w)) return false;
+  if (gMonitorParent == w && gMonitorChild) {
+    WindowOrderFront(gMonitorChild, true);
+    return false;
+  }
+  return true;
+}
+
+void HeadlessMiniaturize(Window* w, bool minimized) {
+  HeadlessNative* n = Native(w);
+  if (!n || n->minimized == minimized) return;
+  n->minimized = minimized;
+  WindowBoundsNotify(w, WindowBoundsEvent{minimized ? kBoundsMiniaturize : kBoundsDeminiaturize, n->frame});
+}
+
+void HeadlessReset() {
+  {
+    std::lock_guard<std::mutex> lock(gQueue.lock);
+    gQueue.events.Free();
+    gQueue.woken = false;
+    gQueue.wakes = 0;
+  }
+  gKeyWindow = nullptr;
+  gMonitorChild = gMonitorParent = nullptr;
+  gScreenW = 1440;
+  gScreenH = 900;
+  gWaits = 0;
+  gLastWait = 0;
+  gWaitHook = nullptr;
+}
+
+}  // namespace vorn

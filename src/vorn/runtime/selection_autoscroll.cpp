@@ -1,0 +1,52 @@
+// One autoscroll step of a text selection being dragged past the edge of its scroll area. The
+// step is a synthetic wheel input at the last drag point; it stops when no participant reports
+// a scroll anchor, while a drag-and-drop is active, or once the anchor stopped moving for two
+// steps (the area reached its end).
+
+#include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/window.h"
+#include "vorn/text/window_selection.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr int kUnchangedStepsToStop = 2;
+
+void StopAutoscroll(WindowSelection* s) {
+  s->autoscrollSpeed = 0;
+  s->autoscrollRunning = false;
+  s->hasLastDragPoint = false;
+}
+
+bool SameAnchor(const SelectionScrollAnchor& a, const SelectionScrollAnchor& b) {
+  return a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.w == b.rect.w && a.rect.h == b.rect.h &&
+         a.offset.x == b.offset.x && a.offset.y == b.offset.y;
+}
+
+}  // namespace
+
+void WindowSelectionAutoScrollTick(Window* w) {
+  if (!w || !w->selection) return;
+  WindowSelection* s = w->selection;
+  if (!s->dragging || !s->autoscrollRunning) return;
+  SelectionScrollAnchor anchor;
+  if (!SelectionScrollAnchorOf(w, &anchor) || w->dragActive) {
+    StopAutoscroll(s);
+    return;
+  }
+  if (s->anchorKnown && SameAnchor(anchor, s->anchor)) {
+    if (s->unchangedSteps >= kUnchangedStepsToStop) {
+      StopAutoscroll(s);
+      return;
+    }
+    s->unchangedSteps++;
+  } else {
+    s->unchangedSteps = 0;
+    s->anchor = anchor;
+    s->anchorKnown = true;
+  }
+  WindowDispatchScrollWheel(w, s->lastDragPoint, 0, -s->autoscrollSpeed);
+}
+
+}  // namespace vorn

@@ -1,0 +1,106 @@
+// The close path of a window, the deferred release of its resources and the record's end.
+// A closed window stays in the application's list with no platform record until the
+// application is released; its resources go in a reap that runs as a main-thread task after
+// the current event. A window is queued for reaping once, however often it is closed, and one
+// reap task serves every window closed before it runs.
+
+#include "vorn/base/arena.h"
+#include "vorn/base/exec.h"
+#include "vorn/runtime/drag_out.h"
+#include "vorn/runtime/prompts.h"
+#include "vorn/runtime/window.h"
+#include "vorn/text/input_state.h"
+#include "vorn/text/window_selection.h"
+
+namespace vorn {
+
+namespace {
+
+base::Vec<Window*> gReapQueue;
+
+void ForgetAsParent(App* app, Window* closed) {
+  for (Window* w : app->windows) {
+    if (!w) continue;
+    if (w->opts.parent == closed) w->opts.parent = nullptr;
+    if (w->modalParent == closed) w->modalParent = nullptr;
+  }
+}
+
+void BlurInputs(Window* w) {
+  if (w->focusedInput) InputBlur(w->focusedInput, w->app, w);
+  w->focusedInput = nullptr;
+  w->editingInput = nullptr;
+}
+
+void QueueReap(Window* w) {
+  if (w->queuedForReap) return;
+  w->queuedForReap = true;
+  if (gReapQueue.len == 0) ExecPost(base::MakeFunc0(&ReapClosedWindows));
+  gReapQueue.Append(w);
+}
+
+void UnqueueReap(Window* w) {
+  for (int i = 0; i < gReapQueue.len; i++) {
+    if (gReapQueue[i] == w) {
+      gReapQueue.RemoveAt(i);
+      break;
+    }
+  }
+  if (gReapQueue.len == 0) gReapQueue.Free();
+}
+
+}  // namespace
+
+void WindowClosed(Window* w) {
+  if (!w) return;
+  App* app = w->app;
+  PromptsWindowClosed(w);
+  DragOutWindowClosed(w);
+  if (app && app->windowClosed) app->windowClosed(app->windowClosedUser, w);
+  WindowModalRelease(w);
+  if (app) ForgetAsParent(app, w);
+  BlurInputs(w);
+  WindowSelectionFree(w);
+  WindowKeyedDropEntities(w);
+  w->active = false;
+  w->open = false;
+  delete w->plat;
+  w->plat = nullptr;
+  w->closed = true;
+  w->rendered.Clear();
+  w->timers.Clear();
+  QueueReap(w);
+}
+
+void ReapClosedWindows() {
+  while (gReapQueue.len > 0) {
+    Window* w = gReapQueue.Last();
+    gReapQueue.RemoveAt(gReapQueue.len - 1);
+    w->queuedForReap = false;
+    WindowReleaseResources(w);
+  }
+  gReapQueue.Free();
+}
+
+int ReapQueueLength() { return gReapQueue.len; }
+
+void WindowReleaseResources(Window* w) {
+  if (!w) return;
+  base::ArenaDelete(w->frameArena);
+  w->frameArena = nullptr;
+  WindowSelectionFree(w);
+  w->timers.Free();
+  w->rendered.Free();
+  w->nativeSurfaces.Free();
+  WindowKeyedFree(w);
+  WindowMotionFree(w);
+  w->plotAppearScopes.Free();
+}
+
+Window::~Window() {
+  UnqueueReap(this);
+  if (plat) Plat()->windowDestroy(this);
+  delete plat;
+}
+
+}  // namespace vorn

@@ -1,0 +1,153 @@
+// Keyed per-window state, motion states and laid-out heights across frames.
+
+#include <gtest/gtest.h>
+
+#include "runtime_fixture.h"
+
+namespace vorn {
+namespace {
+
+int gDrops = 0;
+
+struct Counted {
+  int value = 0;
+  ~Counted() { gDrops++; }
+};
+
+// A root view that asks for frame-keyed state under key 5 while `use` is set, plain keyed state
+// under key 9 on its first frame only, and a motion buffer under key 3 while `animate` is set.
+struct View {
+  bool use = true;
+  bool animate = true;
+  int frames = 0;
+  Counted* frameState = nullptr;
+  static El* Render(View* v, Ctx* ctx) {
+    if (v->use) v->frameState = FrameKeyedState<Counted>(ctx, 5);
+    if (v->frames++ == 0) KeyedState<Counted>(ctx, 9)->value = 42;
+    if (v->animate) WindowMotionState(ctx->window, 3, 16);
+    return nullptr;
+  }
+};
+
+class KeyedStateTest : public RuntimeFixture {
+ protected:
+  void SetUp() override {
+    RuntimeFixture::SetUp();
+    gDrops = 0;
+    w = Open();
+    view = EntityNew<View>(app);
+    w->root = view.id;
+  }
+  void Frame() { WindowDrawFrame(w, nullptr, 0, 0, 800, 600); }
+  View* V() { return EntityGet(app, view); }
+
+  Window* w = nullptr;
+  Entity<View> view;
+};
+
+TEST_F(KeyedStateTest, FrameStateSurvivesFramesThatUseItAndGoesWithTheFirstThatDoesNot) {
+  Frame();
+  Counted* first = V()->frameState;
+  ASSERT_NE(first, nullptr);
+  first->value = 7;
+  Frame();
+  EXPECT_EQ(V()->frameState, first);
+  EXPECT_EQ(first->value, 7);
+  EXPECT_EQ(gDrops, 1);  // the second frame's candidate for key 5
+  V()->use = false;
+  int before = gDrops;
+  Frame();
+  EXPECT_EQ(gDrops, before + 1);  // swept by the frame that did not ask for it
+  V()->use = true;
+  Frame();
+  EXPECT_EQ(V()->frameState->value, 0);  // a fresh value
+  // The plain keyed value asked only in the first frame is still there.
+  gDrops = 0;
+  EXPECT_EQ(static_cast<Counted*>(WindowKeyedState(w, 9, new Counted, &EntityDropT<Counted>))->value, 42);
+  EXPECT_EQ(gDrops, 1);  // the candidate was dropped
+}
+
+TEST_F(KeyedStateTest, MotionBuffersAreZeroedAndKeptOnlyWhileUsed) {
+  Frame();
+  auto* buf = static_cast<unsigned char*>(WindowMotionState(w, 3, 16));
+  ASSERT_NE(buf, nullptr);
+  for (int i = 0; i < 16; i++) EXPECT_EQ(buf[i], 0);
+  buf[0] = 9;
+  Frame();
+  EXPECT_EQ(static_cast<unsigned char*>(WindowMotionState(w, 3, 16))[0], 9);
+  EXPECT_EQ(WindowMotionState(w, 4, 0), nullptr);
+  V()->animate = false;
+  Frame();  // the read above touched it in this frame
+  EXPECT_EQ(w->motion.len, 1);
+  Frame();
+  EXPECT_EQ(w->motion.len, 0);
+  // A larger size than the key's buffer gets a fresh buffer of that size, never a short one.
+  auto* small = static_cast<unsigned char*>(WindowMotionState(w, 8, 4));
+  small[0] = 1;
+  auto* large = static_cast<unsigned char*>(WindowMotionState(w, 8, 64));
+  EXPECT_EQ(large[63], 0);
+  EXPECT_EQ(large[0], 0);
+}
+
+TEST_F(KeyedStateTest, KeyedStateRefusesWithoutWindowAndDropsCandidates) {
+  EXPECT_EQ(WindowKeyedState(nullptr, 1, new Counted, &EntityDropT<Counted>), nullptr);
+  EXPECT_EQ(gDrops, 1);
+  EXPECT_EQ(WindowKeyedState(w, 1, nullptr, &EntityDropT<Counted>), nullptr);
+  Ctx noWindow{app, nullptr, nullptr, kNoEntity, 0};
+  EXPECT_EQ(KeyedState<Counted>(&noWindow, 1), nullptr);
+}
+
+TEST_F(KeyedStateTest, KeyedEntityIsKeptUntilTheWindowCloses) {
+  EntityId e = WindowKeyedEntity(w, app, 11, new Counted, &EntityDropT<Counted>);
+  ASSERT_TRUE(e.Valid());
+  EXPECT_EQ(WindowKeyedEntity(w, app, 11, new Counted, &EntityDropT<Counted>), e);
+  EXPECT_EQ(gDrops, 1);  // the offered data was dropped
+  Frame();
+  EXPECT_NE(EntityGet(app, e), nullptr);  // not frame-scoped
+  EntityDrop(app, e);
+  EntityId again = WindowKeyedEntity(w, app, 11, new Counted, &EntityDropT<Counted>);
+  EXPECT_TRUE(again.Valid());
+  EXPECT_NE(again, e);
+  AppQuit(w);
+  EXPECT_EQ(EntityGet(app, again), nullptr);
+  EXPECT_FALSE(WindowKeyedEntity(nullptr, app, 1, new Counted, &EntityDropT<Counted>).Valid());
+}
+
+// --- Laid-out heights ---
+
+TEST(HashClickId, EmptyAndSmallValues) {
+  EXPECT_EQ(HashClickId(base::Str("")), 18652613u);
+  EXPECT_EQ(HashClickId(base::Str()), 18652613u);
+  // FNV-1a-32 of "a" is 0xE40C292C; its low 30 bits are 0x240C292C.
+  EXPECT_EQ(HashClickId(base::Str("a")), 0x240C292Cu);
+}
+
+TEST(LaidOutHeightObserve, ReportsOncePerRunOfDifferingMeasurements) {
+  LaidOutHeight s;
+  s.inUse = 80;
+  const float measures[] = {80, 100, 100, 100, 80.4f, 120};
+  const bool reported[] = {false, true, false, false, false, true};
+  for (int i = 0; i < 6; i++) EXPECT_EQ(LaidOutHeightObserve(&s, measures[i]), reported[i]) << i;
+  s.offset = 200;
+  LaidOutHeightObserve(&s, 50);
+  EXPECT_EQ(s.measured, 0);  // never negative
+  EXPECT_FALSE(LaidOutHeightObserve(nullptr, 1));
+}
+
+TEST_F(KeyedStateTest, UseLaidOutHeightStartsAtTheInitialHeightThenFollowsTheMeasurement) {
+  Ctx ctx{app, w, nullptr, kNoEntity, 0};
+  LaidOutHeight* s = UseLaidOutHeight(&ctx, base::Str("panel"), 120);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->inUse, 120);
+  LaidOutHeightObserve(s, 80);
+  EXPECT_EQ(UseLaidOutHeight(&ctx, base::Str("panel"), 120), s);
+  EXPECT_EQ(s->inUse, 80);
+  ctx.scope = 12345;  // another scope is another key
+  EXPECT_NE(UseLaidOutHeight(&ctx, base::Str("panel"), 120), s);
+  EXPECT_NE(LaidOutHeightKey(0, base::Str("a")), LaidOutHeightKey(0, base::Str("b")));
+  Ctx none{};
+  EXPECT_EQ(UseLaidOutHeight(&none, base::Str("x"), 1), nullptr);
+}
+
+}  // namespace
+}  // namespace vorn
