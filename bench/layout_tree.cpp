@@ -1,4 +1,4 @@
-// Layout engine cost on a file-list-sized tree: 10k rows of 6 measured leaves (70k nodes) under
+// Layout engine cost. A file-list-sized tree: 10k rows of 6 measured leaves (70k nodes) under
 // one column. "Cold" clears every node cache first; "warm" lays out again with nothing changed,
 // which the node caches should answer almost entirely.
 #include <benchmark/benchmark.h>
@@ -73,6 +73,33 @@ void BM_WarmLayout70k(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (int64_t)t.all.size());
 }
 BENCHMARK(BM_WarmLayout70k)->Unit(benchmark::kMillisecond);
+
+// A wrapping row of 2,000 items of varied widths, broken greedily or balanced into 10 lines.
+void WrapRow(benchmark::State& state, FlexWrap wrap) {
+  TaffyTree tree;
+  tree.Init(2001);
+  std::vector<NodeId> items;
+  for (int i = 0; i < 2000; i++) {
+    Style s;
+    s.size.width = CompactLength::Length(20.0f + (float)((i * 37) % 80));
+    s.size.height = CompactLength::Length(16);
+    items.push_back(tree.NewLeaf(s));
+  }
+  Style row;
+  row.flexWrap = wrap;
+  row.lineCount = 10;
+  row.size.width = CompactLength::Length(12000);
+  NodeId root = tree.NewWithChildren(row, items.data(), (int)items.size());
+  for (auto _ : state) {
+    tree.MarkDirty(root);
+    tree.ComputeLayout(root, {AvailableSpace::Definite(12000), AvailableSpace::MaxContent()});
+  }
+  tree.Free();
+}
+void BM_WrapGreedy2000(benchmark::State& state) { WrapRow(state, FlexWrap::Wrap); }
+void BM_WrapBalanced2000x10(benchmark::State& state) { WrapRow(state, FlexWrap::Balanced); }
+BENCHMARK(BM_WrapGreedy2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WrapBalanced2000x10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
