@@ -1,0 +1,50 @@
+// The local file system (kind "posix"): listings from the scan tree (fs/local_scan.h), the
+// mutating operations over POSIX calls, drive keys by device number, and the reader over a
+// local file. A write never shows a half-written file under its final name and never
+// replaces an existing file: bytes go to a temporary name beside the target (".mvx-part", then
+// ".mvx-part-2" ... "-99"), which reaches the final name only by a rename that refuses to
+// replace. Local paths compare case-sensitively (Linux file systems are).
+#pragma once
+
+#include <cstdio>
+
+#include "fs/local_scan.h"
+
+struct FSPosix : LocalScanFS {
+  FSPosix();
+
+  base::Str Separator() override;
+  bool Rename(base::Str path, base::Str newName, char* err, int errLen) override;
+  bool CreateDir(base::Str path, char* err, int errLen) override;
+  base::Str DriveKey(base::Str path) override;
+  FSReader* OpenRead(base::Str path, char* err, int errLen) override;
+  bool Write(base::Str path, u64 size, u64 fileTime, FSReader* source, const FSProgress* progress, char* err,
+             int errLen) override;
+  bool Delete(base::Str path, bool isDir, char* err, int errLen) override;
+  int MoveNative(base::Str source, base::Str destination, bool isDir, char* err, int errLen) override;
+  int CopyNative(base::Str source, base::Str destination, const FSProgress* progress, char* err,
+                 int errLen) override;
+  void ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, volatile int* cancel) override;
+  base::Str DriveOfPath(base::Arena* arena, base::Str path) override;
+};
+
+struct PosixReader : FSReader {
+  FILE* stream = nullptr;
+  explicit PosixReader(FILE* f) : stream(f) {}
+  ~PosixReader() override;
+  int Read(void* dst, int len, char* err, int errLen) override;
+};
+
+// The local file system over the given arenas (the same one may be passed twice); done (may
+// be null) is called by a scan worker after each folder it filled.
+FSPosix* CreateFSPosix(base::Arena* entries, base::Arena* names, ScanListingDoneFn done, void* context);
+
+// Renames source to destination only when nothing is there (renameat2 RENAME_NOREPLACE; link
+// and unlink for files where the file system refuses that flag). A change of case only onto
+// the same file is allowed. False with errno set (EEXIST when something is there).
+bool RenameNoReplace(base::Str source, base::Str destination);
+
+// Creates the temporary file beside path (".mvx-part", then "%s.mvx-part-%d" for 2 to 99),
+// opened write-only, new, close-on-exec, mode 0666 less the umask. The descriptor, with the
+// name in *tempPath (temp arena), or -1.
+int OpenPartFileTemp(base::Str path, base::Str* tempPath);

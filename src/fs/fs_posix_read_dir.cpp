@@ -1,0 +1,78 @@
+// Reading one local folder into a scan listing: ".." first, then one record per entry with its
+// kind, size and time. Links to folders and mount points (another device than the folder) are
+// folders not to be descended into; a dangling link is a file of size 0. Names met in the
+// folder's previous listing are shared instead of copied again. A cancel publishes nothing.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include "base/str_util.h"
+#include "fs/fs_posix.h"
+#include "vorn/base/vec.h"
+
+namespace {
+
+u32 TimeSeconds(const struct stat& st) {
+  if (st.st_mtim.tv_sec <= 0) return 0;
+  if ((u64)st.st_mtim.tv_sec >= 4294967295ull) return 4294967295u;
+  return (u32)st.st_mtim.tv_sec;
+}
+
+// The record of one entry; false when it is to be skipped.
+bool EntryRecord(int dirFd, const char* name, bool folderStatOk, dev_t folderDev, ScanEntry* out) {
+  struct stat lst, used;
+  if (fstatat(dirFd, name, &lst, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  bool link = S_ISLNK(lst.st_mode);
+  used = lst;
+  if (link) {
+    struct stat followed;
+    if (fstatat(dirFd, name, &followed, 0) == 0) used = followed;
+  }
+  out->time = TimeSeconds(lst);
+  if (S_ISDIR(used.st_mode)) {
+    bool mount = folderStatOk && used.st_dev != folderDev;
+    out->kind = (link || mount) ? kScanDirNoDescend : kScanDir;
+    out->size = 0;
+  } else {
+    out->kind = kScanFile;
+    out->size = S_ISREG(used.st_mode) ? (u64)used.st_size : 0;
+  }
+  return true;
+}
+
+}  // namespace
+
+void FSPosix::ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, volatile int* cancel) {
+  if (!listing || (cancel && AtomicBoolGet(cancel))) return;
+  base::Vec<ScanEntry> records;
+  ScanEntry dotdot{};
+  dotdot.kind = kScanDir;
+  dotdot.name = ScanReuseOrDupName(prev, "..");
+  records.Append(dotdot);
+  base::Str path = ScanEntriesPath(listing);
+  DIR* d = path.len > 0 ? opendir(CStrTemp(path)) : nullptr;
+  if (!d) {
+    int e = path.len > 0 ? errno : ENOENT;
+    ScanSetError(listing, e ? base::Str(strerror(e)) : base::Str("Could not read the directory."));
+    return;
+  }
+  int fd = dirfd(d);
+  struct stat self;
+  bool selfOk = fstat(fd, &self) == 0;
+  while (struct dirent* de = readdir(d)) {
+    if (cancel && AtomicBoolGet(cancel)) {
+      closedir(d);
+      return;
+    }
+    const char* name = de->d_name;
+    if (!name[0] || (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])))) continue;
+    ScanEntry rec{};
+    if (!EntryRecord(fd, name, selfOk, self.st_dev, &rec)) continue;
+    rec.name = ScanReuseOrDupName(prev, base::Str(name));
+    records.Append(rec);  // an entry that does not fit is dropped
+  }
+  closedir(d);
+  ScanSetEls(listing, records.els, records.len);
+}
