@@ -1,2 +1,9 @@
 # Third-party libraries found through pkg-config, linked into the kit or the application.
 # Each block names the feature that needs it.
+
+# Libraries of the application (mvx) go into this list; CMakeLists.txt links the list into mvx.
+set(MVX_DEPENDENCIES "")
+
+# GIO: moving files to the desktop trash and opening them with their default application.
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+list(APPEND MVX_DEPENDENCIES PkgConfig::GIO)

@@ -4,6 +4,7 @@
 #include "fs/fs_posix.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>

@@ -1,0 +1,55 @@
+// Free functions over local paths used outside the file-system interface: existence and type
+// tests, creating and deleting files and folders, deleting a whole tree, copying one file,
+// moving to the Trash, file identity, times and sizes, the temporary folder, and starting
+// detached programs. They answer true or false (0 for the queries) and write no messages; an
+// empty path fails at once without a system call. Re-entrant, any thread.
+#pragma once
+
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+
+struct FsFileId {
+  u64 device;  // st_dev, sign-extended
+  u64 second;  // a second identity word; always 0 here
+  u64 inode;
+  u32 links;   // above 1 for a file with hard links
+};
+
+// Called with the byte count of each chunk just written; false cancels.
+using FsProgressFn = bool (*)(u64 bytes, void* context);
+// For each entry of a folder; false stops the walk.
+using FsDirFn = bool (*)(base::Str name, bool isDir, bool isLink, void* context);
+
+bool FsExists(base::Str path);      // lstat: a dangling link exists
+bool FsIsDir(base::Str path);       // stat, links followed
+bool FsPathIsLink(base::Str path);  // lstat says symbolic link
+bool FsIsSpecialName(base::Str name);  // no reserved device names here: always false
+bool FsCreateFile(base::Str path);  // a new empty file; false when it exists
+bool FsCreateDir(base::Str path);   // also true when the folder is already there
+bool FsDeleteFile(base::Str path);
+bool FsRemoveDir(base::Str path);   // an empty folder only
+// Deletes a file, link or folder tree on the starting device: links are removed, never
+// followed (also when one is swapped in during the walk); mounted volumes and folders deeper
+// than 256 levels are left in place, and the result is then false.
+bool FsDeleteTree(base::Str path);
+bool FsDeleteTreeOn(base::Str path, u64 device, int depth);
+// Copies one file with its permission bits and times. The copy goes to a temporary name beside
+// the destination and replaces it only when complete, so an existing destination is intact
+// after any failure or cancel; copying a file onto itself is refused.
+bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, void* context);
+bool FsHasTrash(base::Str path);  // not a store or archive path
+// Moves a local path to the desktop trash (freedesktop); never deletes instead. The callback is
+// accepted and not called.
+bool FsMoveToTrash(base::Str path, FsProgressFn progress, void* context);
+bool FsFileIdOf(base::Str path, FsFileId* out);
+bool FsMakeHardLink(base::Str existing, base::Str newPath);
+u64 FsFileModTime(base::Str path);  // file time of the whole seconds; 0 on failure
+u64 FsFileSize(base::Str path);
+base::Str FsTempDirTemp();  // TMPDIR when set and non-empty, else "/tmp"
+bool FsMove(base::Str source, base::Str destination);  // never replaces another file
+// Starts a program that outlives the caller (argv is NULL-terminated, argv[0] the program);
+// true when the first fork worked.
+bool FsSpawnDetached(base::Str workingDir, const char* const* argv);
+// Opens the path with the desktop's default application.
+bool FsOpenPath(base::Str path);
+bool FsForEachDir(base::Str folder, FsDirFn fn, void* context);
