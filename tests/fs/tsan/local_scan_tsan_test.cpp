@@ -1,0 +1,82 @@
+// Readers walking a scan tree while the workers fill it: every listing shows either no
+// children or all of them, with names and kinds readable, and no data race.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "fs/fs_posix.h"
+#include "fs/fs_test_util.h"
+
+namespace {
+
+constexpr int kFolders = 40;
+constexpr int kFilesPerFolder = 30;
+constexpr int kSubfolders = 3;
+constexpr int kFilesPerSub = 10;
+
+int ExpectedCount(int depth) {
+  if (depth == 0) return 1 + kFolders;
+  if (depth == 1) return 1 + kFilesPerFolder + kSubfolders;
+  return 1 + kFilesPerSub;
+}
+
+// Walks what is published so far; counts listings seen partly filled (must stay 0).
+int Walk(LocalScanFS* fs, u32 listing, int depth, int* complete) {
+  int bad = 0;
+  int n = fs->ChildCount(listing);
+  if (n == 0) return 0;
+  if (n != ExpectedCount(depth)) return 1;
+  ++*complete;
+  for (int i = 0; i < n; i++) {
+    u32 e = fs->ChildAt(listing, i);
+    if (!e || fs->Name(e).len <= 0) bad++;
+    u32 sub = fs->ChildDir(e);
+    if (sub) bad += Walk(fs, sub, depth + 1, complete);
+  }
+  return bad;
+}
+
+TEST(LocalScanConcurrency, ReadersSeeNoChildrenOrAll) {
+  TestDir dir;
+  for (int f = 0; f < kFolders; f++) {
+    std::string folder = dir / ("d" + std::to_string(f));
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (int i = 0; i < kFilesPerFolder; i++) ASSERT_TRUE(WriteText(folder + "/f" + std::to_string(i), "x"));
+    for (int s = 0; s < kSubfolders; s++) {
+      std::string sub = folder + "/s" + std::to_string(s);
+      ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+      for (int i = 0; i < kFilesPerSub; i++) ASSERT_TRUE(WriteText(sub + "/g" + std::to_string(i), "yy"));
+    }
+  }
+  base::Arena* entries = ScanArenaNew();
+  base::Arena* names = ScanArenaNew();
+  FSPosix* fs = CreateFSPosix(entries, names, nullptr, nullptr);
+  u32 root = fs->RequestDir(fs->PrepareRequest(S(dir.path)), ScanScopeTree, 0);
+  std::atomic<int> bad{0};
+  std::atomic<int> lastComplete{0};
+  std::atomic<bool> stop{false};
+  auto reader = [&] {
+    while (!stop.load()) {
+      int complete = 0;
+      bad += Walk(fs, root, 0, &complete);
+      lastComplete = complete;
+    }
+  };
+  std::thread r1(reader), r2(reader);
+  while (!fs->ScanIdle()) std::this_thread::yield();
+  stop = true;
+  r1.join();
+  r2.join();
+  int complete = 0;
+  EXPECT_EQ(Walk(fs, root, 0, &complete), 0);
+  EXPECT_EQ(complete, 1 + kFolders + kFolders * kSubfolders);
+  EXPECT_EQ(bad.load(), 0);
+  fs->Quit();
+  base::ArenaDelete(entries);
+  base::ArenaDelete(names);
+}
+
+}  // namespace
