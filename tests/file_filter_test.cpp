@@ -1,0 +1,208 @@
+// Filter words and bounds, count and size texts, UTF-8 byte tests, and ';' path lists,
+// including paths that hold ';' or blanks surviving a join and a re-read.
+#include "file_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+FileFilter Filter(std::vector<std::pair<const char*, bool>> words) {
+  FileFilter f;
+  memset(&f, 0, sizeof f);
+  f.minSize = f.maxSize = f.maxModTime = f.minModTime = -1;
+  for (auto& [text, excluded] : words) {
+    FilterWord& w = f.words[f.wordCount++];
+    strncpy(w.text, text, sizeof w.text - 1);
+    w.excluded = excluded;
+  }
+  return f;
+}
+
+std::string StrOf(base::Str s) { return s.s ? std::string(s.s, (size_t)s.len) : std::string(); }
+
+TEST(FileFilter, WordsIgnoreCaseAndExclude) {
+  FileFilter notTmp = Filter({{"tmp", true}});
+  EXPECT_FALSE(FileFilterMatches(&notTmp, "notes.TMP", false, 0, 0));
+  EXPECT_TRUE(FileFilterMatches(&notTmp, "notes.txt", false, 0, 0));
+  FileFilter tmp = Filter({{"TMP", false}});
+  EXPECT_TRUE(FileFilterMatches(&tmp, "notes.tmp", false, 0, 0));
+  EXPECT_FALSE(FileFilterMatches(&tmp, "notes.txt", false, 0, 0));
+  FileFilter both = Filter({{"rep", false}, {"old", true}});
+  EXPECT_TRUE(FileFilterMatches(&both, "report.pdf", false, 0, 0));
+  EXPECT_FALSE(FileFilterMatches(&both, "report-old.pdf", false, 0, 0));
+  FileFilter emptyWords = Filter({{"", false}});
+  EXPECT_TRUE(FileFilterMatches(&emptyWords, "x", false, 0, 0));
+  FileFilter emptyExcluded = Filter({{"", true}});
+  EXPECT_FALSE(FileFilterMatches(&emptyExcluded, "x", false, 0, 0));
+  EXPECT_TRUE(FileFilterMatches(nullptr, "x", true, 0, 0));
+}
+
+TEST(FileFilter, BoundsOnlyWhenAsked) {
+  struct Case {
+    i64 minSize, maxSize, maxTime, minTime;
+    i64 size, time;
+    bool want;
+  } cases[] = {
+      {-1, 0, -1, -1, 5, 0, false},      {-1, 5, -1, -1, 5, 0, true},   {6, -1, -1, -1, 5, 0, false},
+      {5, -1, -1, -1, 5, 0, true},       {-1, -1, 100, -1, 0, 101, false}, {-1, -1, 100, -1, 0, 100, true},
+      {-1, -1, -1, 100, 0, 99, false},   {-1, -1, -1, 100, 0, 100, true},  {-1, -1, -1, -1, -7, -7, true},
+  };
+  for (const Case& c : cases) {
+    FileFilter f = Filter({});
+    f.minSize = c.minSize;
+    f.maxSize = c.maxSize;
+    f.maxModTime = c.maxTime;
+    f.minModTime = c.minTime;
+    EXPECT_EQ(FileFilterMatches(&f, "a", true, c.size, c.time), c.want) << c.minSize << " " << c.maxSize;
+    EXPECT_TRUE(FileFilterMatches(&f, "a", false, c.size, c.time));
+  }
+}
+
+TEST(FileFilter, EmptyAndType) {
+  FileFilter f = Filter({});
+  f.recursive = true;
+  EXPECT_TRUE(FileFilterEmpty(&f));
+  EXPECT_TRUE(FileFilterEmpty(nullptr));
+  f.typeOnly = 1;
+  EXPECT_FALSE(FileFilterEmpty(&f));
+  EXPECT_TRUE(FileFilterTypeMatches(&f, true));
+  EXPECT_FALSE(FileFilterTypeMatches(&f, false));
+  f.typeOnly = 2;
+  EXPECT_FALSE(FileFilterTypeMatches(&f, true));
+  EXPECT_TRUE(FileFilterTypeMatches(&f, false));
+  f.typeOnly = 0;
+  f.maxSize = 0;
+  EXPECT_FALSE(FileFilterEmpty(&f));
+}
+
+TEST(FormatCount, GroupsOfThree) {
+  struct Case {
+    i64 n;
+    const char* want;
+  } cases[] = {{0, "0"},           {999, "999"},         {1000, "1,000"},
+               {-1000, "-1,000"},  {1234567, "1,234,567"}, {-1234, "-1,234"},
+               {INT64_MIN, "-9,223,372,036,854,775,808"}};
+  for (const Case& c : cases) EXPECT_EQ(StrOf(FormatCountTemp(c.n)), c.want);
+}
+
+TEST(FileListFormatSize, SmallInBytesLargeInUnits) {
+  char buf[32];
+  EXPECT_EQ(FileListFormatSize(1023, buf, sizeof buf), 7);
+  EXPECT_STREQ(buf, "1,023 B");
+  FileListFormatSize(0, buf, sizeof buf);
+  EXPECT_STREQ(buf, "0 B");
+  FileListFormatSize(1024, buf, sizeof buf);
+  EXPECT_STREQ(buf, "1 KB");
+  FileListFormatSize(1536, buf, sizeof buf);
+  EXPECT_STREQ(buf, "1.5 KB");
+  EXPECT_EQ(FileListFormatSize(1023, buf, 4), 3);
+  EXPECT_STREQ(buf, "1,0");
+  EXPECT_EQ(FileListFormatSize(1023, nullptr, 10), 0);
+}
+
+TEST(Utf8Bytes, LengthsAndCuts) {
+  const char* s = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x80";
+  base::Str str(s, (int)strlen(s));
+  EXPECT_EQ(Utf8CharBytes(str, 0), 1);
+  EXPECT_EQ(Utf8CharBytes(str, 1), 2);
+  EXPECT_EQ(Utf8CharBytes(str, 3), 3);
+  EXPECT_EQ(Utf8CharBytes(str, 6), 4);
+  EXPECT_EQ(Utf8CharBytes(str, 10), 1);  // a stray continuation byte
+  EXPECT_EQ(Utf8CharBytes(str, 11), 0);
+  EXPECT_EQ(Utf8CharBytes(str, -1), 0);
+  EXPECT_EQ(Utf8CharBytes(base::Str(s + 3, 2), 0), 0);  // a 3-byte character cut after 2
+  EXPECT_TRUE(Utf8IsCont('\x80'));
+  EXPECT_TRUE(Utf8IsCont('\xBF'));
+  EXPECT_FALSE(Utf8IsCont('\xC0'));
+  EXPECT_FALSE(Utf8IsCont('a'));
+}
+
+std::vector<std::string> Parts(const char* list) {
+  PathSpan span{list, (int)strlen(list)};
+  std::vector<std::string> out;
+  for (int guard = 0; guard < 100; guard++) {
+    base::Str p = PathNextSemicolonPart(&span);
+    if (!p.s) break;
+    out.push_back(StrOf(p));
+  }
+  return out;
+}
+
+TEST(SemicolonList, PartsTrimmedAndUnquoted) {
+  EXPECT_EQ(Parts("a; \t\"b c\"\r\n;;d"), (std::vector<std::string>{"a", "b c", "", "d"}));
+  EXPECT_EQ(Parts(""), std::vector<std::string>{});
+  EXPECT_EQ(Parts("\"\""), std::vector<std::string>{""});
+  EXPECT_EQ(Parts("one"), std::vector<std::string>{"one"});
+  EXPECT_EQ(Parts("\"x;y\";z"), (std::vector<std::string>{"x;y", "z"}));
+  EXPECT_EQ(Parts("\"open;b"), (std::vector<std::string>{"\"open", "b"}));
+  PathSpan null{nullptr, 5};
+  EXPECT_EQ(PathNextSemicolonPart(&null).s, nullptr);
+  EXPECT_EQ(PathNextSemicolonPart(nullptr).s, nullptr);
+}
+
+TEST(SemicolonList, DropIgnoresCaseAndEmptyParts) {
+  const char* list = "/bin;/USR/BIN;;/opt";
+  const char* drop = "/usr/bin";
+  char buf[64];
+  bool dropped = false;
+  int n = PathJoinSemicolonWithout(buf, sizeof buf, PathSpan{list, (int)strlen(list)},
+                                   PathSpan{drop, (int)strlen(drop)}, &dropped);
+  EXPECT_STREQ(buf, "/bin;/opt");
+  EXPECT_EQ(n, 9);
+  EXPECT_TRUE(dropped);
+  n = PathJoinSemicolonWithout(buf, sizeof buf, PathSpan{list, (int)strlen(list)}, PathSpan{"/x", 2}, &dropped);
+  EXPECT_STREQ(buf, "/bin;/USR/BIN;/opt");
+  EXPECT_FALSE(dropped);
+  // The join stops where the next part would not fit with the NUL.
+  n = PathJoinSemicolonWithout(buf, 10, PathSpan{list, (int)strlen(list)}, PathSpan{}, &dropped);
+  EXPECT_STREQ(buf, "/bin");
+  EXPECT_EQ(n, 4);
+  n = PathJoinSemicolonWithout(nullptr, 0, PathSpan{list, (int)strlen(list)}, PathSpan{drop, 8}, &dropped);
+  EXPECT_EQ(n, 0);
+  EXPECT_TRUE(dropped);
+}
+
+bool DropOpt(base::Str part, base::Str) { return part.len >= 4 && memcmp(part.s, "/opt", 4) == 0; }
+
+TEST(SemicolonList, DropWithMatcher) {
+  const char* list = "/opt/a;/bin;/opt/b";
+  char buf[64];
+  bool dropped = false;
+  PathJoinSemicolonDrop(buf, sizeof buf, PathSpan{list, (int)strlen(list)}, PathSpan{}, DropOpt, &dropped);
+  EXPECT_STREQ(buf, "/bin");
+  EXPECT_TRUE(dropped);
+}
+
+// Paths holding ';', blanks at their ends or quotes come back whole after a join.
+TEST(SemicolonList, RoundTripsAwkwardPaths) {
+  std::vector<std::string> paths = {"/a;b/c", " lead", "trail ", "\"quoted\"", "\"half", "plain",
+                                    "/x/\"mid\"/y", "semi;;twice"};
+  char buf[512];
+  int at = 0;
+  for (auto& p : paths) {
+    at = PathAppendSemicolonPart(buf, sizeof buf, at, base::Str(p.data(), (int)p.size()));
+    ASSERT_GE(at, 0);
+  }
+  EXPECT_EQ(Parts(buf), paths);
+  // A join that drops one part keeps the others intact, quotes and all.
+  char out[512];
+  bool dropped = false;
+  PathJoinSemicolonWithout(out, sizeof out, PathSpan{buf, at}, PathSpan{"plain", 5}, &dropped);
+  std::vector<std::string> want = paths;
+  want.erase(want.begin() + 5);
+  EXPECT_EQ(Parts(out), want);
+  EXPECT_EQ(PathAppendSemicolonPart(buf, 4, 0, "toolong"), -1);
+}
+
+TEST(DriveLetterType, LocalDriveWithEmptyLabel) {
+  wchar_t label[4] = L"xyz";
+  EXPECT_EQ(DriveLetterType('C', label), 1);
+  EXPECT_EQ(label[0], L'\0');
+  EXPECT_EQ(DriveLetterType('D', nullptr), 1);
+}
+
+}  // namespace
