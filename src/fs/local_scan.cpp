@@ -71,9 +71,9 @@ void LocalScanInit(LocalScanFS* fs, base::Arena* entries, base::Arena* names, Sc
   fs->entriesHigh.store(base::ArenaUsed(entries), std::memory_order_release);
 }
 
-LocalScanFS::LocalScanFS() { pthread_mutex_init(&mutex, nullptr); }
+LocalScanFS::LocalScanFS() = default;
 
-LocalScanFS::~LocalScanFS() { pthread_mutex_destroy(&mutex); }
+LocalScanFS::~LocalScanFS() = default;
 
 // --- Record conversions ---
 

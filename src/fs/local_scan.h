@@ -82,7 +82,7 @@ struct LocalScanFS : FileSystem {
   std::atomic<base::Arena*> names{nullptr};
   ScanListingDoneFn listingDone = nullptr;
   void* listingDoneContext = nullptr;
-  pthread_mutex_t mutex;           // guards the worker list, the priority folder, the arena switch
+  base::Mutex mutex;               // guards the worker list, the priority folder, the arena switch
   volatile int quit = 0;           // read by workers and by ReadDirectory between entries
   ScanWorker* workers = nullptr;   // newest first
   base::Str priorityDir;           // heap copy

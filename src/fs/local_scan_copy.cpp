@@ -135,7 +135,7 @@ void LocalScanFS::CopyTrees(u32* ids, int n, base::Arena* destEntries, base::Are
 
 void LocalScanFS::UseArenas(base::Arena* newEntries, base::Arena* newNames) {
   if (!newEntries || !newNames) return;
-  pthread_mutex_lock(&mutex);
+  mutex.Lock();
   entries.store(newEntries, std::memory_order_release);
   names.store(newNames, std::memory_order_release);
   tooManyFiles.store(base::ArenaStrDup(newNames, "Too many files to scan."), std::memory_order_release);
@@ -143,5 +143,5 @@ void LocalScanFS::UseArenas(base::Arena* newEntries, base::Arena* newNames) {
     base::ArenaLockScope lock(newEntries);
     entriesHigh.store(base::ArenaUsed(newEntries), std::memory_order_release);
   }
-  pthread_mutex_unlock(&mutex);
+  mutex.Unlock();
 }

@@ -5,6 +5,7 @@
 // takes the file system's. Queue nodes live on the heap and are recycled through a free list.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "base/str_util.h"
 #include "base/time_util.h"
@@ -31,7 +32,7 @@ struct ScanWorker {
   ScanWorker* next;
   LocalScanFS* fs;
   base::Str driveKey;  // heap copy
-  pthread_mutex_t mutex;
+  base::Mutex mutex;
   ConditionVariable cv;
   ScanQueueNode* queueA;
   ScanQueueNode* queueB;
@@ -52,9 +53,9 @@ struct ScanWorker {
 namespace {
 
 struct Locked {
-  pthread_mutex_t* m;
-  explicit Locked(pthread_mutex_t* mutex) : m(mutex) { pthread_mutex_lock(m); }
-  ~Locked() { pthread_mutex_unlock(m); }
+  base::Mutex* m;
+  explicit Locked(base::Mutex* mutex) : m(mutex) { m->Lock(); }
+  ~Locked() { m->Unlock(); }
   Locked(const Locked&) = delete;
   Locked& operator=(const Locked&) = delete;
 };
@@ -262,7 +263,7 @@ ScanWorker* NewWorker(LocalScanFS* fs, base::Str driveKey) {  // fs locked
   if (!w) return nullptr;
   w->fs = fs;
   w->driveKey = str::Dup(driveKey);
-  pthread_mutex_init(&w->mutex, nullptr);
+  new (&w->mutex) base::Mutex();
   new (&w->cv) ConditionVariable();
   w->next = fs->workers;
   fs->workers = w;
@@ -278,7 +279,7 @@ void FreeWorker(ScanWorker* w) {
   FreeChain(w->freeList);
   str::Free(w->driveKey);
   w->cv.~ConditionVariable();
-  pthread_mutex_destroy(&w->mutex);
+  w->mutex.~Mutex();
   std::free(w);
 }
 
