@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -104,6 +105,22 @@ TEST_F(FSPosixTest, ListingKindsForFilesLinksAndFolders) {
   EXPECT_EQ(rows["pipe"].size, 0u);
   EXPECT_EQ(rows["old"].time, 0u);
   EXPECT_EQ(rows["file.txt"].time, 1700000000ull * 10000000ull + 116444736000000000ull);
+}
+
+// A mounted volume lists as a folder not to be descended into (needs the right to mount).
+TEST_F(FSPosixTest, MountPointListsAsFolderNotDescended) {
+  std::string mnt = dir / "mnt";
+  ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "plain").c_str(), 0755), 0);
+  if (geteuid() != 0 || mount("mvx-test", mnt.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "cannot mount here";
+  }
+  auto rows = List(fs, dir.path);
+  umount(mnt.c_str());
+  EXPECT_TRUE(rows["mnt"].isDir);
+  EXPECT_TRUE(rows["mnt"].isLink);
+  EXPECT_TRUE(rows["plain"].isDir);
+  EXPECT_FALSE(rows["plain"].isLink);
 }
 
 TEST_F(FSPosixTest, EmptyFolderAndMissingFolder) {

@@ -1,0 +1,58 @@
+// Shared pieces of the file-system benchmarks: a scratch folder under TMPDIR, timing of shell
+// commands through Google Benchmark, and a reporter that prints each of our figures as a ratio
+// to its reference command (below 1 means we are faster).
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+inline std::string BenchScratchDir(const char* name) {
+  const char* t = getenv("TMPDIR");
+  std::string dir = std::string(t && t[0] ? t : "/tmp") + "/mvx-bench-" + name;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+inline void RunShell(benchmark::State& state, const std::string& command) {
+  for (auto _ : state) {
+    if (system(command.c_str()) != 0) state.SkipWithError("the reference command failed");
+  }
+}
+
+// Collects real times per benchmark name, then prints ours / reference for each pair.
+struct RatioReporter : benchmark::ConsoleReporter {
+  std::map<std::string, double> seconds;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatios(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    for (auto& [ours, ref] : pairs) {
+      double a = Find(ours), b = Find(ref);
+      if (a > 0 && b > 0) std::printf("ratio %-28s / %-28s = %.2f\n", ours.c_str(), ref.c_str(), a / b);
+    }
+  }
+  double Find(const std::string& prefix) {
+    for (auto& [name, t] : seconds) {
+      if (name.rfind(prefix, 0) == 0) return t;
+    }
+    return 0;
+  }
+};
+
+inline int RunWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios(pairs);
+  benchmark::Shutdown();
+  return 0;
+}
