@@ -5,9 +5,11 @@
 #include <gio/gio.h>
 
 #include "base/str_util.h"
+#include "base/temp_arena_scope.h"
 #include "fs_posix.h"
 
 bool FsMoveToTrash(base::Str path, FsProgressFn, void*) {
+  TempArenaScope scope;
   if (path.len <= 0 || !FsHasTrash(path)) return false;
   GFile* file = g_file_new_for_path(CStrTemp(path));
   GError* error = nullptr;
@@ -18,6 +20,7 @@ bool FsMoveToTrash(base::Str path, FsProgressFn, void*) {
 }
 
 bool FsOpenPath(base::Str path) {
+  TempArenaScope scope;
   if (path.len <= 0) return false;
   GFile* file = g_file_new_for_path(CStrTemp(path));
   char* uri = g_file_get_uri(file);

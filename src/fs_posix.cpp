@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "base/str_util.h"
+#include "base/temp_arena_scope.h"
 #include "fs/file_system.h"
 #include "fs/fs_posix.h"
 #include "fs/remote_path.h"
@@ -115,18 +116,21 @@ int WaitChild(pid_t pid) {
 }  // namespace
 
 bool FsExists(base::Str path) {
+  TempArenaScope scope;
   const char* p = Z(path);
   struct stat st;
   return p && lstat(p, &st) == 0;
 }
 
 bool FsIsDir(base::Str path) {
+  TempArenaScope scope;
   const char* p = Z(path);
   struct stat st;
   return p && stat(p, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool FsPathIsLink(base::Str path) {
+  TempArenaScope scope;
   const char* p = Z(path);
   struct stat st;
   return p && lstat(p, &st) == 0 && S_ISLNK(st.st_mode);
@@ -135,6 +139,7 @@ bool FsPathIsLink(base::Str path) {
 bool FsIsSpecialName(base::Str) { return false; }
 
 bool FsCreateFile(base::Str path) {
+  TempArenaScope scope;
   const char* p = Z(path);
   if (!p) return false;
   int fd = open(p, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -144,6 +149,7 @@ bool FsCreateFile(base::Str path) {
 }
 
 bool FsCreateDir(base::Str path) {
+  TempArenaScope scope;
   const char* p = Z(path);
   if (!p) return false;
   if (mkdir(p, 0777) == 0) return true;
@@ -152,16 +158,19 @@ bool FsCreateDir(base::Str path) {
 }
 
 bool FsDeleteFile(base::Str path) {
+  TempArenaScope scope;
   const char* p = Z(path);
   return p && unlink(p) == 0;
 }
 
 bool FsRemoveDir(base::Str path) {
+  TempArenaScope scope;
   const char* p = Z(path);
   return p && rmdir(p) == 0;
 }
 
 bool FsDeleteTree(base::Str path) {
+  TempArenaScope scope;
   const char* p = Z(path);
   struct stat st;
   if (!p || lstat(p, &st) != 0) return false;
@@ -169,6 +178,7 @@ bool FsDeleteTree(base::Str path) {
 }
 
 bool FsDeleteTreeOn(base::Str path, u64 device, int depth) {
+  TempArenaScope scope;
   const char* p = Z(path);
   if (!p) return false;
   DeleteRoot root{(dev_t)device, MountIdAt(AT_FDCWD, p)};
@@ -176,6 +186,7 @@ bool FsDeleteTreeOn(base::Str path, u64 device, int depth) {
 }
 
 bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, void* context) {
+  TempArenaScope scope;
   const char* src = Z(source);
   if (!src || destination.len <= 0) return false;
   int in = open(src, O_RDONLY | O_CLOEXEC);
@@ -206,6 +217,7 @@ bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, 
 bool FsHasTrash(base::Str path) { return !RemoteIsPath(path); }
 
 bool FsFileIdOf(base::Str path, FsFileId* out) {
+  TempArenaScope scope;
   const char* p = Z(path);
   struct stat st;
   if (!p || !out || stat(p, &st) != 0) return false;
@@ -217,12 +229,14 @@ bool FsFileIdOf(base::Str path, FsFileId* out) {
 }
 
 bool FsMakeHardLink(base::Str existing, base::Str newPath) {
+  TempArenaScope scope;
   const char* a = Z(existing);
   const char* b = Z(newPath);
   return a && b && link(a, b) == 0;
 }
 
 u64 FsFileModTime(base::Str path) {
+  TempArenaScope scope;
   const char* p = Z(path);
   struct stat st;
   if (!p || stat(p, &st) != 0) return 0;
@@ -230,6 +244,7 @@ u64 FsFileModTime(base::Str path) {
 }
 
 u64 FsFileSize(base::Str path) {
+  TempArenaScope scope;
   const char* p = Z(path);
   struct stat st;
   return p && stat(p, &st) == 0 ? (u64)st.st_size : 0;
@@ -243,6 +258,7 @@ base::Str FsTempDirTemp() {
 bool FsMove(base::Str source, base::Str destination) { return RenameNoReplace(source, destination); }
 
 bool FsSpawnDetached(base::Str workingDir, const char* const* argv) {
+  TempArenaScope scope;
   if (!argv || !argv[0]) return false;
   const char* wd = Z(workingDir);
   pid_t pid = fork();
@@ -262,6 +278,7 @@ bool FsSpawnDetached(base::Str workingDir, const char* const* argv) {
 }
 
 bool FsForEachDir(base::Str folder, FsDirFn fn, void* context) {
+  TempArenaScope scope;
   const char* p = Z(folder);
   DIR* d = p ? opendir(p) : nullptr;
   if (!d) return false;

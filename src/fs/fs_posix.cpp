@@ -12,6 +12,7 @@
 
 #include "base/file.h"
 #include "base/str_util.h"
+#include "base/temp_arena_scope.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/platform.h"
 
@@ -83,6 +84,7 @@ bool RenameNoReplace(base::Str source, base::Str destination) {
 }
 
 bool FSPosix::Rename(base::Str path, base::Str newName, char* err, int errLen) {
+  TempArenaScope scope;
   base::Str target = path::JoinTemp(path::GetDirTemp(path), newName);
   if (RenameNoReplace(path, target)) return true;
   FSSetErr(err, errLen, strerror(errno));
@@ -90,6 +92,7 @@ bool FSPosix::Rename(base::Str path, base::Str newName, char* err, int errLen) {
 }
 
 bool FSPosix::CreateDir(base::Str path, char* err, int errLen) {
+  TempArenaScope scope;
   int e = 0;
   if (dir::CreateAll(path, &e)) return true;
   FSSetErr(err, errLen, "Could not create the directory.");
@@ -97,6 +100,7 @@ bool FSPosix::CreateDir(base::Str path, char* err, int errLen) {
 }
 
 bool FSPosix::Delete(base::Str path, bool isDir, char* err, int errLen) {
+  TempArenaScope scope;
   if (path.len > 0) {
     const char* p = CStrTemp(path);
     if ((isDir ? rmdir(p) : remove(p)) == 0) return true;
@@ -106,6 +110,7 @@ bool FSPosix::Delete(base::Str path, bool isDir, char* err, int errLen) {
 }
 
 int FSPosix::MoveNative(base::Str source, base::Str destination, bool, char* err, int errLen) {
+  TempArenaScope scope;
   if (RenameNoReplace(source, destination)) return 0;
   if (errno == EXDEV) return 2;
   FSSetErr(err, errLen, "Could not move.");
@@ -171,6 +176,7 @@ base::Str FSPosix::DriveOfPath(base::Arena* arena, base::Str path) {
 // --- Reading ---
 
 FSReader* FSPosix::OpenRead(base::Str path, char* err, int errLen) {
+  TempArenaScope scope;
   FILE* f = path.len > 0 ? base::PlatFileOpen(path, "rb") : nullptr;
   if (!f) {
     FSSetErr(err, errLen, "Could not open the file.");

@@ -46,6 +46,11 @@ bool EntryRecord(int dirFd, const char* name, bool folderStatOk, dev_t folderDev
 
 void FSPosix::ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, volatile int* cancel) {
   if (!listing || (cancel && AtomicBoolGet(cancel))) return;
+  // The path and its C copy are released at the end, unless the records themselves live in
+  // the temp arena (a file system made over it), where rewinding would free them too.
+  base::Arena* temp = base::GetTempArena();
+  bool rewind = temp != Entries() && temp != Names();
+  u64 mark = base::ArenaUsed(temp);
   base::Vec<ScanEntry> records;
   ScanEntry dotdot{};
   dotdot.kind = kScanDir;
@@ -56,6 +61,7 @@ void FSPosix::ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, vol
   if (!d) {
     int e = path.len > 0 ? errno : ENOENT;
     ScanSetError(listing, e ? base::Str(strerror(e)) : base::Str("Could not read the directory."));
+    if (rewind) temp->PopTo(mark);
     return;
   }
   int fd = dirfd(d);
@@ -64,6 +70,7 @@ void FSPosix::ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, vol
   while (struct dirent* de = readdir(d)) {
     if (cancel && AtomicBoolGet(cancel)) {
       closedir(d);
+      if (rewind) temp->PopTo(mark);
       return;
     }
     const char* name = de->d_name;
@@ -75,4 +82,5 @@ void FSPosix::ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, vol
   }
   closedir(d);
   ScanSetEls(listing, records.els, records.len);
+  if (rewind) temp->PopTo(mark);
 }

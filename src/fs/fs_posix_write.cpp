@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "base/str_util.h"
+#include "base/temp_arena_scope.h"
 #include "fs/fs_posix.h"
 
 namespace {
@@ -81,6 +82,7 @@ int OpenPartFileTemp(base::Str path, base::Str* tempPath) {
 
 bool FSPosix::Write(base::Str path, u64, u64 fileTime, FSReader* source, const FSProgress* progress, char* err,
                     int errLen) {
+  TempArenaScope scope;
   char* buf = (char*)malloc(kWriteChunk);
   if (!buf) return false;
   base::Str temp;

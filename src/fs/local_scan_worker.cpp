@@ -223,7 +223,7 @@ void ScanOne(ScanWorker* w, const ScanQueueNode& node) {
   u32 files = 0;
   u64 bytes = 0;
   for (int i = 0; i < n; i++) {
-    if (children[i].kind != kScanFile) continue;
+    if (ScanLoad(&children[i].kind) != kScanFile) continue;
     files++;
     bytes += children[i].size;
   }

@@ -123,6 +123,26 @@ TEST_F(FSPosixTest, MountPointListsAsFolderNotDescended) {
   EXPECT_FALSE(rows["plain"].isLink);
 }
 
+// Over its own arenas a listing leaves the temp arena where it was; over the temp arena (as
+// the factory may make it) the records stay readable.
+TEST_F(FSPosixTest, ListingAndTheTempArena) {
+  ASSERT_TRUE(WriteText(dir / "one", "1"));
+  base::Arena* temp = base::GetTempArena();
+  u64 before = base::ArenaUsed(temp);
+  u32 l = fs->ListDir(S(dir.path), FSListForDisplay);
+  EXPECT_EQ(fs->ChildCount(l), 2);
+  EXPECT_EQ(base::ArenaUsed(temp), before);
+  FSPosix* tempFs = CreateFSPosix(temp, temp, nullptr, nullptr);
+  u32 t = tempFs->ListDir(S(dir.path), FSListForDisplay);
+  ASSERT_EQ(tempFs->ChildCount(t), 2);
+  std::string a = StrOf(tempFs->Name(tempFs->ChildAt(t, 0)));
+  std::string b = StrOf(tempFs->Name(tempFs->ChildAt(t, 1)));
+  EXPECT_EQ(a + "," + b, "..,one");
+  EXPECT_EQ(tempFs->Size(tempFs->ChildAt(t, 1)), 1u);
+  tempFs->Quit();
+  temp->PopTo(before);
+}
+
 TEST_F(FSPosixTest, EmptyFolderAndMissingFolder) {
   ASSERT_EQ(mkdir((dir / "empty").c_str(), 0755), 0);
   u32 l = fs->ListDir(S(dir / "empty"), FSListForOperation);
