@@ -85,6 +85,13 @@ bool RenameNoReplace(base::Str source, base::Str destination) {
 
 bool FSPosix::Rename(base::Str path, base::Str newName, char* err, int errLen) {
   TempArenaScope scope;
+  // A bare name only: one holding '/' would move the item into another folder.
+  bool bare = newName.len > 0 && !str::ContainsChar(newName, '/') && !str::ContainsChar(newName, '\0') &&
+              !str::Eq(newName, ".") && !str::Eq(newName, "..");
+  if (!bare) {
+    FSSetErr(err, errLen, strerror(EINVAL));
+    return false;
+  }
   base::Str target = path::JoinTemp(path::GetDirTemp(path), newName);
   if (RenameNoReplace(path, target)) return true;
   FSSetErr(err, errLen, strerror(errno));

@@ -250,12 +250,37 @@ TEST_F(FSPosixTest, FullDiskLeavesNoPartialFile) {
   EXPECT_EQ(ReadText(other), "intact");
 }
 
+// The same on a real full volume: a small memory file system, when this process may mount one.
+TEST_F(FSPosixTest, FullVolumeLeavesNoPartialFile) {
+  std::string mnt = dir / "small";
+  ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
+  if (geteuid() != 0 || mount("mvx-test", mnt.c_str(), "tmpfs", 0, "size=256k") != 0) {
+    GTEST_SKIP() << "cannot mount here";
+  }
+  ASSERT_TRUE(WriteText(mnt + "/big.bin", "existing"));
+  TextReader src(std::string(1 << 20, 'q'));
+  bool ok = fs->Write(S(mnt + "/new.bin"), 0, 0, &src, nullptr, err, sizeof err);
+  int left = CountEntries(mnt);
+  std::string kept = ReadText(mnt + "/big.bin");
+  umount(mnt.c_str());
+  EXPECT_FALSE(ok);
+  EXPECT_STREQ(err, "Could not write the file.");
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(kept, "existing");
+}
+
 TEST_F(FSPosixTest, RenameNeverReplaces) {
   ASSERT_TRUE(WriteText(dir / "a.txt", "a"));
   ASSERT_TRUE(WriteText(dir / "b.txt", "b"));
   EXPECT_FALSE(fs->Rename(S(dir / "a.txt"), "b.txt", err, sizeof err));
   EXPECT_STREQ(err, strerror(EEXIST));
   EXPECT_EQ(ReadText(dir / "b.txt"), "b");
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+  for (const char* bad : {"sub/moved.txt", "..", ".", ""}) {
+    EXPECT_FALSE(fs->Rename(S(dir / "a.txt"), bad, err, sizeof err)) << bad;
+    EXPECT_STREQ(err, strerror(EINVAL));
+  }
+  EXPECT_EQ(ReadText(dir / "a.txt"), "a");
   EXPECT_TRUE(fs->Rename(S(dir / "a.txt"), "A.txt", err, sizeof err));  // case-only change
   EXPECT_EQ(ReadText(dir / "A.txt"), "a");
   EXPECT_EQ(ReadText(dir / "a.txt"), "<missing>");
