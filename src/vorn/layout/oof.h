@@ -18,6 +18,34 @@ struct OofBoxResult {
   RectEdges contribution;    // its share of the container's scrollable overflow
 };
 
+// One axis of a box being placed, in containing-block coordinates. Alignment codes: 0 normal,
+// 1 stretch, 2 start, 3 center, 4 end; overflow byte 1 unsafe, 2 safe, 0 default.
+struct OofAxis {
+  float cbSize = 0;
+  float startInset = Unset(), endInset = Unset();    // unset when auto
+  float startMargin = Unset(), endMargin = Unset();  // as resolved; unset when auto
+  float staticStart = 0, staticEnd = 0;
+  uint8_t staticAlignment = 0, staticOverflow = 0, staticSafe = 0;
+  uint8_t selfAlignment = 0, selfOverflow = 0;
+  uint8_t inlineAxis = 0, reversed = 0, scrolls = 0;
+
+  // The inset-modified containing block [*a, *b].
+  void Imcb(float* a, float* b) const;
+  // Space between the insets less the non-auto margins, floored at 0.
+  float Available(bool isTable) const;
+  // The border-box start of a box of this size with these (used) margins.
+  float Position(float size, float marginStart, float marginEnd) const;
+};
+
+// Offset of a box of outer size size + m0 + m1 inside the static rectangle [start, end].
+float ResolveStaticOffsetAxis(float start, float end, AxisStaticPosition code, float size,
+                              float m0, float m1);
+
+// Fills the unset components of *size whose styled value is a sizing keyword.
+void ResolveAbsoluteSizingKeywords(TaffyTree* tree, NodeId node, base::SizeF* size,
+                                   SizeDim styled, base::SizeF cbSize, RectEdges inset,
+                                   RectEdges margin, SizingMode sizing);
+
 void ComputeOofLayout(TaffyTree* tree, NodeId node, LayoutOutput* output);
 
 void PerformOofLayout(TaffyTree* tree, NodeId node, OofCandidates candidates,
