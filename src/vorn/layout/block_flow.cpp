@@ -181,6 +181,40 @@ void CommitItem(Flow* f, const Commit& c) {
 
 // --- Children that share the node's formatting context ---
 
+// A cached result of a child that shares the formatting context is only valid while no float
+// takes part: the cache key does not see the float context, and a cache hit would skip placing
+// the child's own floats for the siblings that follow. So the child is laid out afresh when the
+// context already has floats or when floats sit in its part of the context (found by walking
+// its descendants that share the context).
+bool DependsOnFloats(TaffyTree* tree, NodeId child, const FloatContext& floats) {
+  NodeData* rec = tree->Get(child);
+  if (!rec || rec->children.len == 0) return false;
+  if (floats.hasFloats) return true;
+  base::Vec<NodeId> stack;
+  stack.Append(child);
+  bool found = false;
+  int32_t budget = tree->nodes.len;  // ends the walk on a child list made cyclic by mistake
+  while (stack.len > 0 && !found && budget-- > 0) {
+    NodeData* node = tree->Get(stack[stack.len - 1]);
+    stack.RemoveAt(stack.len - 1);
+    if (!node) continue;
+    for (int32_t i = 0; i < node->children.len && !found; i++) {
+      NodeData* c = tree->Get(node->children[i]);
+      if (!c || c->style.display == Display::None) continue;
+      bool outOfFlow =
+          c->style.position == Position::Absolute || c->style.position == Position::Fixed;
+      if (!outOfFlow && (c->style.floatDirection == FloatDirection::Left ||
+                         c->style.floatDirection == FloatDirection::Right)) {
+        found = true;
+      } else if (IsSameContext(c->style) && c->children.len > 0) {
+        stack.Append(node->children[i]);
+      }
+    }
+  }
+  stack.Free();
+  return found;
+}
+
 void LayOutSameContext(Flow* f, Item* it) {
   Node* n = f->n;
   BlockContext* ctx = n->ctx;
@@ -213,6 +247,7 @@ void LayOutSameContext(Flow* f, Item* it) {
   // handed on to the siblings that follow.
   bool pendingSide = (ClearsLeft(it->clear) && ctx->pendingFloat[0]) ||
                      (ClearsRight(it->clear) && ctx->pendingFloat[1]);
+  if (DependsOnFloats(n->tree, it->node, *ctx->floats)) n->tree->CacheClear(it->node);
   LayoutOutput out =
       n->tree->ComputeBlockChildLayout(it->node, ChildInput(n, {w, h}, bandWidth, true), &child);
   for (int k = 0; k < 2; k++) {

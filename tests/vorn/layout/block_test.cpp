@@ -165,6 +165,23 @@ TEST_F(BlockFlow, PendingFloatGivesALaterClearingBoxClearance) {
   EXPECT_EQ(L(np).size.h, 50);
 }
 
+TEST_F(BlockFlow, RelayoutStillSeesFloatsOfAnUnchangedSibling) {
+  NodeId nf = Add(Floated(FloatDirection::Left, 100, 50));
+  NodeId nb = Add(Block(), {nf});
+  Style c = Block(-1, 10);
+  c.clear = Clear::Left;
+  NodeId nc = Add(c);
+  NodeId root = Add(Block(), {nb, nc});
+  Run(root, 300, 500);
+  EXPECT_EQ(L(nc).location.y, 50);
+  c.size.height = Px(20);  // only the clearing box changes; B keeps its cached layout input
+  tree.SetStyle(nc, c);
+  Run(root, 300, 500);
+  EXPECT_EQ(L(nc).location.y, 50);
+  EXPECT_EQ(L(nc).size.h, 20);
+  EXPECT_EQ(L(root).size.h, 70);
+}
+
 TEST_F(BlockFlow, FormattingContextRootsSitBesideOrBelowFloats) {
   NodeId nf = Add(Floated(FloatDirection::Left, 100, 50));
   Style b1 = Block(-1, 20);
