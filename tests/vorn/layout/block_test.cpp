@@ -202,6 +202,49 @@ TEST_F(BlockFlow, FormattingContextRootsSitBesideOrBelowFloats) {
   EXPECT_EQ(L(root).size.h, 70);
 }
 
+TEST_F(BlockFlow, RightToLeftFormattingContextRootBesideARightFloat) {
+  NodeId nf = Add(Floated(FloatDirection::Right, 100, 50));
+  Style b = Block(-1, 20);
+  b.overflow = {Overflow::Hidden, Overflow::Hidden};
+  Margins(&b, 0, 10, 0, 0);  // the start margin, absorbed by the float
+  NodeId nb = Add(b);
+  Style r = Block();
+  r.direction = Direction::Rtl;
+  NodeId root = Add(r, {nf, nb});
+  Run(root, 300, 500);
+  EXPECT_EQ(L(nf).location.x, 200);
+  EXPECT_EQ(L(nb).location.x, 0);
+  EXPECT_EQ(L(nb).size.w, 200);
+  EXPECT_EQ(L(nb).location.y, 0);
+}
+
+TEST_F(BlockFlow, AlignContentShiftsTheChildren) {
+  struct Case {
+    const char* name;
+    uint8_t keyword, overflow;
+    float childHeight, y;
+  } cases[] = {
+      {"center", kAlignCenter, 0, 20, 40},
+      {"end", kAlignEnd, 0, 20, 80},
+      {"space-between falls back to flex-start", kAlignSpaceBetween, 0, 20, 0},
+      {"space-around falls back to center", kAlignSpaceAround, 0, 20, 40},
+      {"unsafe center overflows upwards", kAlignCenter, 0, 150, -25},
+      {"safe center falls back to start", kAlignCenter, 2, 150, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    tree.Clear();
+    NodeId child = Add(Block(-1, k.childHeight));
+    Style box = Block(-1, 100);
+    box.alignContent = {k.keyword, k.overflow};
+    NodeId nbox = Add(box, {child});
+    NodeId root = Add(Block(), {nbox});
+    Run(root, 200, 500);
+    EXPECT_EQ(L(child).location.y, k.y);
+    EXPECT_EQ(L(nbox).size.h, 100);
+  }
+}
+
 TEST_F(BlockFlow, FormattingContextRootHoldsItsFloatsAbovePaddingAndBorder) {
   NodeId nf = Add(Floated(FloatDirection::Left, 40, 50));
   Style r = Block();
