@@ -7,3 +7,7 @@ set(MVX_DEPENDENCIES "")
 # GIO: moving files to the desktop trash and opening them with their default application.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 list(APPEND MVX_DEPENDENCIES PkgConfig::GIO)
+
+# libsecret: secrets of store and authenticator accounts go to the desktop keyring.
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+list(APPEND MVX_DEPENDENCIES PkgConfig::LIBSECRET)

@@ -1,0 +1,22 @@
+// The canonical form of an S3 endpoint, so that stored endpoints compare and key caches the
+// same way however the user typed them. "https://" is the default and never kept.
+#include "base/str_util.h"
+#include "fs/fs_s3.h"
+
+base::Str S3CanonicalEndpointTemp(base::Str endpoint) {
+  base::Str t = base::StrTrimAscii(endpoint);
+  bool http = str::StartsWithI(t, "http://");
+  if (http) {
+    t = base::Str(t.s + 7, t.len - 7);
+  } else if (str::StartsWithI(t, "https://")) {
+    t = base::Str(t.s + 8, t.len - 8);
+  }
+  int slash = str::IndexOfChar(t, '/');
+  if (slash >= 0) t.len = slash;
+  if (t.len <= 0) return base::StrDupTemp(base::Str("s3.amazonaws.com"));
+  base::Str out = str::JoinTemp(http ? base::Str("http://") : base::Str(), t, base::Str());
+  for (int i = http ? 7 : 0; i < out.len; i++) {
+    if (out.s[i] >= 'A' && out.s[i] <= 'Z') out.s[i] = char(out.s[i] - 'A' + 'a');
+  }
+  return out;
+}

@@ -1,0 +1,31 @@
+// The home view (the list above every drive and store root: locations, stores, favourites) and
+// the file browser's sidebar favourites that it shows. On Linux the sidebar favourites are the
+// GTK bookmarks file ($XDG_CONFIG_HOME/gtk-3.0/bookmarks, else ~/.config/gtk-3.0/bookmarks),
+// read afresh at every use; local paths compare exactly (Linux file systems are
+// case-sensitive).
+#pragma once
+
+#include "vorn/base/str.h"
+
+struct FileList;
+
+// Rebuilds the list as the home view; false for a null list or when rows cannot be allocated.
+bool FileListLoadHome(FileList* list);
+
+// The bookmarks file's path in the temp arena; empty when neither variable gives one.
+base::Str BookmarksFilePathTemp();
+
+// Calls visit(path, label, ctx) for every bookmark of a local folder, in the file's order,
+// until visit returns false. Paths are normalised (the raw path when that gives nothing);
+// label is the bookmark's own label, empty when it has none. Both are temp strings.
+typedef bool (*FinderVisitFn)(base::Str path, base::Str label, void* ctx);
+void VisitFinderFavorites(FinderVisitFn visit, void* ctx);
+
+bool ExplorerFavoriteContains(base::Str path);
+// Removes the first bookmark of the path, rewriting the file through a temporary name and a
+// rename; true when one was removed.
+bool ExplorerFavoriteRemove(base::Str path);
+// The bookmarks are read afresh at every use: nothing to set up, refresh or release.
+void ExplorerFavoritesInit();
+void ExplorerFavoritesInvalidate();
+void ExplorerFavoritesFree();

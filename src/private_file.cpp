@@ -1,0 +1,41 @@
+// Owner-only files for the user's settings and secrets. The temporary sibling is opened with
+// O_NOFOLLOW so a planted link cannot redirect the write, and gets mode 0600 by fchmod as well
+// as by creation, so a stale temporary file with wider bits cannot leak them to the new one.
+#include "private_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/file.h"
+#include "base/temp_arena_scope.h"
+#include "vorn/base/str.h"
+
+bool PrivateDirCreate(base::Str dir) {
+  if (dir.len <= 0) return false;
+  TempArenaScope scope;
+  if (dir::Exists(dir)) return true;
+  base::Str parent = path::GetDirTemp(dir);
+  if (parent.len > 0 && !dir::CreateAll(parent, nullptr)) return false;
+  if (mkdir(base::StrDupTemp(dir).s, 0700) != 0 && errno != EEXIST) return false;
+  return dir::Exists(dir);
+}
+
+bool PrivateFileReplace(base::Str path, base::Str tmpPath, base::Str data) {
+  if (path.len <= 0 || tmpPath.len <= 0) return false;
+  TempArenaScope scope;
+  const char* tmp = base::StrDupTemp(tmpPath).s;
+  int fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    unlink(tmp);  // the temporary name is ours: whatever blocked it (a planted link) goes
+    return false;
+  }
+  bool ok = fchmod(fd, 0600) == 0;
+  if (ok && data.len > 0) ok = file::WriteAll(fd, data);
+  if (ok) ok = file::Flush(fd);
+  if (close(fd) != 0) ok = false;
+  if (ok) ok = file::RenameReplace(path, tmpPath);
+  if (!ok) unlink(tmp);
+  return ok;
+}

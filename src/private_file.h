@@ -1,0 +1,14 @@
+// Files that hold the user's settings, accounts and history: created owner-only (0600) inside
+// an owner-only (0700) data folder, opened close-on-exec and never through a symbolic link at
+// the final name's temporary sibling.
+#pragma once
+
+#include "vorn/base/str.h"
+
+// Creates the folder (mode 0700) and any missing parents (0777 less the umask); true when it
+// is a folder afterwards. An existing folder keeps its mode.
+bool PrivateDirCreate(base::Str dir);
+
+// Writes data to tmpPath (created or truncated, mode 0600, flushed to the device), then renames
+// it over path. On failure the temporary file is removed, path is untouched and false returned.
+bool PrivateFileReplace(base::Str path, base::Str tmpPath, base::Str data);

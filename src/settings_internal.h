@@ -1,0 +1,34 @@
+// Shared between the files of the settings feature; not for other callers.
+#pragma once
+
+#include "settings.h"
+
+namespace settings_detail {
+
+// The "MorvaneFileManager" folder (temp arena); "./MorvaneFileManager" without a data root.
+base::Str DataDirTemp();
+
+// --- Secrets of the record (settings_secrets.cpp) ---
+
+// The secret fields' values saved aside while the record is written without them.
+struct SecretStash {
+  base::Vec<base::Str*> fields;
+  base::Vec<base::Str> values;
+};
+// Moves every non-empty secret field of the record into the stash, leaving it empty.
+void SecretsBlank(Settings* s, SecretStash* stash);
+void SecretsRestore(SecretStash* stash);
+// The secret document of the record (heap, str::Free); empty text when it holds no secret.
+base::Str SecretDocBuild(Settings* s);
+// Loads the stored documents and fills every empty secret field from them. True when a secret
+// was found in the clear in the record (it moves out of settings.txt with the next save).
+bool SecretsLoad(Settings* s, bool keepUnmatched);
+// Saves the document when it differs from the stored one; false when no backend took it.
+bool SecretsSave(Settings* s);
+void SecretsFree();
+
+// --- Settings palette list (settings_access.cpp) ---
+void ScalarsFree();
+
+// --- File browser favourites (home_view_posix.cpp) ---
+}  // namespace settings_detail

@@ -1,0 +1,320 @@
+// The settings file: defaults without a file, when it is (not) written, the written layout,
+// carried-over keys, failed saves, bad reads kept as a backup, and secrets kept out of it.
+#include <unistd.h>
+
+#include "settings_test_util.h"
+
+namespace {
+
+// The whole file after only the theme changed, written by hand from the schema table: comment
+// lines, then the field, then an empty line; blocks indented by tabs; empty strings whose
+// default is empty are left out.
+const char kDarkThemeFile[] =
+    "# name of the application theme\n"
+    "Theme = Dark\n"
+    "\n"
+    "# context menu to show for files: app for the built-in menu, or os for the Windows Shell\n"
+    "# menu; valid values: app, os\n"
+    "ContextMenu = app\n"
+    "\n"
+    "# files and directories to show in the home view\n"
+    "Favorites [\n]\n"
+    "\n"
+    "# recent command lines, most recent first\n"
+    "CommandHistory [\n]\n"
+    "\n"
+    "# keys for commands, read when the application starts\n"
+    "KeyBindings [\n]\n"
+    "\n"
+    "# commands of your own, read when the application starts\n"
+    "UserCommands [\n]\n"
+    "\n"
+    "# the last closed file manager window, restored when the application starts without paths\n"
+    "WindowLayouts [\n]\n"
+    "\n"
+    "# settings of the text viewer and editor\n"
+    "TextEditor [\n"
+    "\t# if true, long lines wrap at the window's edge\n\tWordWrap = true\n\n"
+    "\t# if true, shows spaces and tabs\n\tShowWhitespace = false\n\n"
+    "\t# if true, shows line numbers\n\tLineNumbers = true\n\n"
+    "\t# if true, shows indentation guides\n\tIndentGuides = true\n\n"
+    "\t# if true, highlights the line with the caret\n\tHighlightLine = true\n\n"
+    "\t# if true, highlights the bracket matching the one at the caret\n\tBraceMatch = true\n\n"
+    "\t# if true, highlights other occurrences of the selected text\n\tMarkOccurrences = true\n\n"
+    "\t# if true, can scroll past the last line\n\tScrollPastEnd = true\n\n"
+    "\t# if true, shows code folding\n\tFolding = true\n\n"
+    "\t# if true, a new line keeps the indentation of the previous one\n\tAutoIndent = true\n\n"
+    "\t# if true, typing an opening bracket also types the closing one\n\tAutoClose = true\n\n"
+    "\t# columns per tab\n\tTabSize = 4\n\n"
+    "]\n"
+    "\n"
+    "# zoom steps applied to every text view and text edit window; 0 is the unzoomed font size\n"
+    "EditorZoom = 0\n"
+    "\n"
+    "# if true, shows a one line panel with what was last copied to the clipboard\n"
+    "ShowClipboardSpy = false\n"
+    "\n"
+    "# names of the processes shown at the top of Processes, whatever the sort\n"
+    "PinnedProcesses [\n]\n"
+    "\n"
+    "# keys that bring up compact mode from any program, and put it away again, such as\n"
+    "# ctrl-alt-space or win-alt-l; empty for none; read when the application starts\n"
+    "CompactModeHotkey = ctrl-alt-space\n"
+    "\n"
+    "# the command line a terminal tab runs; empty for PowerShell 7, else Windows PowerShell, on\n"
+    "# Windows and $SHELL elsewhere\n"
+    "\n"
+    "# names of the cleaners in Clean PC whose checkbox is not as the cleaner database has it\n"
+    "CleanerToggled [\n]\n"
+    "\n"
+    "# if true, shows a one line panel with stock quotes above the status bar\n"
+    "ShowStockQuotes = true\n"
+    "\n"
+    "# if true, shows a tip above the status bar\n"
+    "ShowTips = true\n"
+    "\n"
+    "# stock symbols the stock quotes panel shows, separated by spaces, as Yahoo Finance names\n"
+    "# them, such as AAPL or ^VIX\n"
+    "StocksPortfolio = SPY QQQ DIA IWM ^VIX\n"
+    "\n"
+    "# set after the one-time warning that Print Screen opens Snipping Tool in other apps; false\n"
+    "# shows it again\n"
+    "PrintScreenWarningShown = false\n"
+    "\n"
+    "# size in pixels of the text in the file list, path bar, tabs, status bar and quick access;\n"
+    "# from 10 to 16\n"
+    "UiFontSize = 13\n"
+    "\n"
+    "# name of the font of the text in every window; default is the system font\n"
+    "UiFontName = default\n"
+    "\n"
+    "# image viewer background as a CSS color (such as #263238, slategray, or rgb(38 50 56)), or\n"
+    "# checkered for white and gray squares. Empty uses the theme background\n"
+    "\n"
+    "# settings of the file list\n"
+    "FileList [\n"
+    "\t# how the Date column shows a time: relative for the age (3 d, 1.5 h), or a Go time layout\n"
+    "\t# such as 2006-01-02 15:04\n"
+    "\tDateFormat = relative\n"
+    "]\n"
+    "\n"
+    "# settings of the Winget place\n"
+    "Winget [\n"
+    "\t# if true, the installed packages with a newer version come first\n"
+    "\tListUpgradeAvailableFirst = true\n"
+    "]\n"
+    "\n"
+    "# which kinds of panel show the preview panel\n"
+    "Preview [\n"
+    "\t# if true, a file list shows a preview of the selected file; Space toggles it\n\tFileList = false\n\n"
+    "\t# if true, Installed Programs shows the details of the selected program\n\tInstalledPrograms = true\n\n"
+    "\t# if true, Startup Programs shows the details of the selected program\n\tStartupPrograms = true\n\n"
+    "\t# if true, Registry shows the whole value of the selected entry\n\tRegistry = true\n\n"
+    "\t# if true, Clipboard History shows the text of the selected entry\n\tClipboardHistory = true\n\n"
+    "\t# if true, Processes shows the details of the selected process\n\tProcesses = true\n\n"
+    "\t# if true, Connections shows the details of the selected connection\n\tConnections = true\n\n"
+    "\t# if true, Winget shows the details of the selected package\n\tWinget = true\n\n"
+    "\t# if true, Tailscale Devices shows the details of the selected device\n\tTailscaleDevices = true\n\n"
+    "\t# if true, browsing a PE file shows the whole of the selected row\n\tPe = true\n\n"
+    "\t# if true, Clean PC shows what the selected cleaner deletes\n\tCleaner = true\n\n"
+    "\t# height of the preview panel in pixels; drag its top edge to change it\n\tHeight = 152\n"
+    "]\n"
+    "\n"
+    "# width of the quick access sidebar in pixels; drag its right edge to change it\n"
+    "QuickAccessWidth = 220\n"
+    "\n"
+    "# if true, the quick access sidebar is shown\n"
+    "ShowQuickAccess = false\n"
+    "\n"
+    "# sections of the quick access sidebar that are collapsed, separated by commas, such as\n"
+    "# Places,Favorites; click a section's title to collapse or expand it\n"
+    "\n"
+    "# if true, a file in the list shows an outline icon for its kind; if false, the icon of the\n"
+    "# program that opens it\n"
+    "OutlineFileIcons = false\n"
+    "\n"
+    "# if true, directory names in the file list are bold\n"
+    "BoldDirectoryNames = false\n"
+    "\n"
+    "# date and time shown in the status bar, as a Go time layout such as 2006-01-02 15:04:05 or\n"
+    "# Jan 2 3:04 PM; empty hides it\n"
+    "StatusBarDateTimeFormat = 1/2/2006 15:04\n"
+    "\n"
+    "# S3 buckets shown with the drives in the home view\n"
+    "S3Stores [\n]\n"
+    "\n"
+    "# Put.io accounts shown with the drives in the home view\n"
+    "PutioStores [\n]\n"
+    "\n"
+    "# Pixeldrain accounts shown with the drives in the home view\n"
+    "PixeldrainStores [\n]\n"
+    "\n"
+    "# SFTP servers shown with the drives in the home view\n"
+    "SftpStores [\n]\n"
+    "\n"
+    "# accounts whose one-time codes the authenticator shows\n"
+    "AuthenticatorAccounts [\n]\n";
+
+TEST_F(SettingsTest, DefaultsWithoutFileAndNothingWrittenUntilAChange) {
+  FavoritesInit();
+  ASSERT_NE(gSettings, nullptr);
+  EXPECT_EQ(Std(SettingsTheme()), "Default Light");
+  EXPECT_EQ(SettingsUiFontSize(), 13);
+  EXPECT_EQ(SettingsQuickAccessWidth(), 220);
+  EXPECT_EQ(SettingsPreviewHeight(), 152);
+  EXPECT_EQ(SettingsTextTabSize(), 4);
+  EXPECT_TRUE(SettingsShowTips());
+  EXPECT_EQ(Std(SettingsStocksPortfolio()), "SPY QQQ DIA IWM ^VIX");
+  EXPECT_FALSE(PathExists(file));
+
+  SettingsSetTheme("Default Light");  // unchanged: no write
+  SettingsSetTheme(base::Str(""));    // refused
+  EXPECT_FALSE(PathExists(file));
+
+  SettingsSetTheme("Dark");
+  EXPECT_EQ(ReadAll(file), kDarkThemeFile);
+  EXPECT_FALSE(PathExists(file + ".tmp"));
+  EXPECT_EQ(ModeOf(file), 0600);
+  EXPECT_EQ(ModeOf(dataDir), 0700);
+}
+
+TEST_F(SettingsTest, ScreenshotModeWritesNothing) {
+  FavoritesInit();
+  gForScreenshots = true;
+  SettingsSetTheme("Dark");
+  EXPECT_TRUE(SaveSettings());
+  EXPECT_FALSE(PathExists(file));
+  EXPECT_EQ(Std(SettingsTheme()), "Dark");
+}
+
+TEST_F(SettingsTest, SaveWithoutLoadedSettingsFails) { EXPECT_FALSE(SaveSettings()); }
+
+TEST_F(SettingsTest, UnknownKeysSurviveSavesAfterTheSchemaFields) {
+  MakeDataDir();
+  WriteAll(file,
+           "Theme = Old\n"
+           "Custom  :   keep  this = text\n"
+           "TextEditor [\n\tTabSize = 8\n\tExtraInner = 5\n]\n"
+           "Theme = second copy\n"
+           "Block [\n\tx = 1\n]\n");
+  FavoritesInit();
+  EXPECT_EQ(Std(SettingsTheme()), "Old");
+  EXPECT_EQ(SettingsTextTabSize(), 8);
+  SettingsSetTheme("New");
+  SettingsSetTheme("Newer");
+  std::string text = ReadAll(file);
+  std::string tail = "AuthenticatorAccounts [\n]\nCustom  :   keep  this = text\nTheme = second copy\nBlock [\n\tx = 1\n]\n";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_NE(text.find("\tTabSize = 8\n\n\tExtraInner = 5\n]\n"), std::string::npos);
+  EXPECT_EQ(text.find("Theme = Old"), std::string::npos);
+}
+
+// The settings file name is taken by a dangling symbolic link at the temporary name: the write
+// fails, leaves neither the old file changed nor a ".tmp" behind, and the value stays in memory
+// for the next save.
+TEST_F(SettingsTest, FailedSaveKeepsOldFileAndLeavesNoTemporary) {
+  MakeDataDir();
+  WriteAll(file, "Theme = Old\n");
+  FavoritesInit();
+  ASSERT_EQ(symlink((root + "/nowhere").c_str(), (file + ".tmp").c_str()), 0);
+  SettingsSetTheme("New");
+  EXPECT_EQ(ReadAll(file), "Theme = Old\n");
+  EXPECT_FALSE(PathExists(file + ".tmp"));
+  EXPECT_FALSE(PathExists(root + "/nowhere"));
+  EXPECT_EQ(Std(SettingsTheme()), "New");
+  EXPECT_TRUE(SaveSettings());
+  EXPECT_NE(ReadAll(file).find("Theme = New\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, SaveIntoAFolderThatCannotBeCreatedFails) {
+  WriteAll(root + "/data", "a file where the data folder should go");
+  FavoritesInit();
+  SettingsSetTheme("New");
+  EXPECT_FALSE(SaveSettings());
+  EXPECT_EQ(Std(SettingsTheme()), "New");
+  EXPECT_EQ(ReadAll(root + "/data"), "a file where the data folder should go");
+}
+
+TEST_F(SettingsTest, FileCutShortByNulIsKeptAsBackupBeforeTheNextSave) {
+  MakeDataDir();
+  std::string original = std::string("Theme = Mine\n", 13) + std::string(1, '\0') + "S3Stores [\n]\n";
+  WriteAll(file, original);
+  FavoritesInit();
+  EXPECT_FALSE(PathExists(file + ".bak"));
+  SettingsSetTheme("Other");
+  EXPECT_EQ(ReadAll(file + ".bak"), original);
+  EXPECT_NE(ReadAll(file).find("Theme = Other\n"), std::string::npos);
+  // Only the first save after the bad read makes the backup.
+  SettingsSetTheme("Third");
+  EXPECT_EQ(ReadAll(file + ".bak"), original);
+}
+
+TEST_F(SettingsTest, SecretsStayOutOfTheSettingsFileAndComeBackOnLoad) {
+  FavoritesInit();
+  ASSERT_TRUE(S3StoreAdd("Docs", "AKIA1", "s3-secret-value", "bucket", ""));
+  ASSERT_TRUE(PutioStoreAdd("", "putio-token-value"));
+  ASSERT_TRUE(PixeldrainStoreAdd("", "pixel-key-value"));
+  ASSERT_TRUE(SftpStoreAdd("Box", "example.test", 0, "me", "sftp-password-value", "", "pass-phrase-value"));
+  AuthAccountInfo acct{"Issuer", "me@x", "JBSWY3DPEHPK3PXP", "", 0, 0};
+  ASSERT_TRUE(AuthAccountsAdd(&acct, 1));
+
+  std::string text = ReadAll(file);
+  for (const char* secret : {"s3-secret-value", "putio-token-value", "pixel-key-value", "sftp-password-value",
+                             "pass-phrase-value", "JBSWY3DPEHPK3PXP"}) {
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    EXPECT_NE(ReadAll(dataDir + "/secrets.txt").find(secret), std::string::npos) << secret;
+  }
+  EXPECT_NE(text.find("Access = AKIA1"), std::string::npos);
+  EXPECT_EQ(ModeOf(dataDir + "/secrets.txt"), 0600);
+
+  Reload();
+  S3StoreInfo s3;
+  ASSERT_TRUE(S3StoreFind("Docs", &s3));
+  EXPECT_EQ(Std(s3.Secret), "s3-secret-value");
+  PutioStoreInfo putio;
+  ASSERT_TRUE(PutioStoreFind("Put.io", &putio));
+  EXPECT_EQ(Std(putio.Token), "putio-token-value");
+  SftpStoreInfo sftp;
+  ASSERT_TRUE(SftpStoreFind("box", &sftp));
+  EXPECT_EQ(Std(sftp.Password), "sftp-password-value");
+  EXPECT_EQ(Std(sftp.KeyPass), "pass-phrase-value");
+  EXPECT_EQ(sftp.Port, 22);
+  AuthAccountInfo got;
+  ASSERT_TRUE(AuthAccountAt(0, &got));
+  EXPECT_EQ(Std(got.Secret), "JBSWY3DPEHPK3PXP");
+}
+
+TEST_F(SettingsTest, SecretWrittenInTheClearMovesOutAtStartUp) {
+  MakeDataDir();
+  WriteAll(file, "S3Stores [\n\t[\n\t\tName = Docs\n\t\tAccess = A\n\t\tSecret = plain-secret\n\t\tBucket = b\n\t]\n]\n");
+  FavoritesInit();
+  std::string text = ReadAll(file);
+  EXPECT_EQ(text.find("plain-secret"), std::string::npos);
+  EXPECT_NE(text.find("Id = Docs-"), std::string::npos);
+  Reload();
+  S3StoreInfo s3;
+  ASSERT_TRUE(S3StoreAt(0, &s3));
+  EXPECT_EQ(Std(s3.Secret), "plain-secret");
+}
+
+// A bad read must not erase the secrets of accounts the damaged file no longer shows: once the
+// backup is put back, they are all there.
+TEST_F(SettingsTest, BadReadKeepsSecretsOfAccountsItCouldNotSee) {
+  FavoritesInit();
+  ASSERT_TRUE(PixeldrainStoreAdd("Pix", "key-one"));
+  FavoritesFree();
+  std::string good = ReadAll(file);
+  WriteAll(file, std::string(1, '\0') + good);
+  FavoritesInit();
+  EXPECT_EQ(PixeldrainStoreCount(), 0);
+  SettingsSetTheme("Changed");
+  ASSERT_EQ(rename((file + ".bak").c_str(), file.c_str()), 0);
+  WriteAll(file, good);
+  Reload();
+  PixeldrainStoreInfo info;
+  ASSERT_TRUE(PixeldrainStoreFind("Pix", &info));
+  EXPECT_EQ(Std(info.ApiKey), "key-one");
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// A private data folder, HOME and XDG folders for settings tests, so no test reads or writes
+// the user's own files; secrets go to the fallback file unless a test chooses otherwise.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app_data.h"
+#include "app_globals.h"
+#include "secret_store.h"
+#include "settings.h"
+
+inline std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string("<null>"); }
+inline base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return "<missing>";
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+inline void WriteAll(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+}
+
+inline bool PathExists(const std::string& p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0;
+}
+
+inline int ModeOf(const std::string& p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+struct SettingsTest : ::testing::Test {
+  std::string root;     // temporary folder of the test
+  std::string dataDir;  // root/data/MorvaneFileManager
+  std::string file;     // its settings.txt
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/mvx-settings-XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    root = tmpl;
+    dataRoot = root + "/data";
+    dataDir = dataRoot + "/MorvaneFileManager";
+    file = dataDir + "/settings.txt";
+    gTestDataDir = S(dataRoot);
+    setenv("HOME", (root + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/xdg-data").c_str(), 1);
+    mkdir((root + "/home").c_str(), 0700);
+    gSecretBackend = SecretBackend::File;
+    gForScreenshots = false;
+  }
+
+  void TearDown() override {
+    FavoritesFree();
+    gTestDataDir = base::Str();
+    std::string cmd = "rm -rf '" + root + "'";
+    (void)!system(cmd.c_str());
+  }
+
+  void MakeDataDir() { (void)!system(("mkdir -p '" + dataDir + "'").c_str()); }
+  void Reload() {
+    FavoritesFree();
+    FavoritesInit();
+  }
+
+ private:
+  std::string dataRoot;
+};
