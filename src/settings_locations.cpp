@@ -108,7 +108,9 @@ bool AssignStoreIds() {
 
 base::Str StoredFromPathDup(base::Str path) {
   base::Str scheme, name, rest;
-  if (RemoteIsPath(path) && SplitStorePath(path, &scheme, &name, &rest) && name.len > 0) {
+  // Archive paths are remote paths too; no store has their scheme, so they have no stored form.
+  if (RemoteIsPath(path)) {
+    if (!SplitStorePath(path, &scheme, &name, &rest)) return base::Str();
     base::Vec<StoreRef> stores;
     CollectStores(stores);
     const StoreRef* r = FindStoreByName(stores, scheme, name);

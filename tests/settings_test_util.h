@@ -41,6 +41,15 @@ inline int ModeOf(const std::string& p) {
   return lstat(p.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
+// name, '-' and eight lowercase hexadecimal digits.
+inline bool IsStoreId(const std::string& id, const std::string& name) {
+  if (id.size() != name.size() + 9 || id.compare(0, name.size(), name) != 0 || id[name.size()] != '-') return false;
+  for (size_t i = name.size() + 1; i < id.size(); i++) {
+    if (!isdigit((unsigned char)id[i]) && (id[i] < 'a' || id[i] > 'f')) return false;
+  }
+  return true;
+}
+
 struct SettingsTest : ::testing::Test {
   std::string root;     // temporary folder of the test
   std::string dataDir;  // root/data/MorvaneFileManager
