@@ -215,6 +215,29 @@ bool DependsOnFloats(TaffyTree* tree, NodeId child, const FloatContext& floats) 
   return found;
 }
 
+// The context a child sharing the node's formatting context sees: its estimated top (its own
+// top margin or its clearance included) and its border-box distances from the context's edges.
+BlockContext DeriveContext(const Flow* f, const Item& it, float w, float bandLeft,
+                           float bandWidth, float clearAt) {
+  const Node* n = f->n;
+  const BlockContext* ctx = n->ctx;
+  BlockContext child;
+  child.floats = ctx->floats;
+  float mt = it.MarginOr0(it.margin.top);
+  child.y = ctx->y + MaxF(f->position + Resolved(Absorb(f->pending, mt)), clearAt);
+  if (IsSet(w)) {
+    float x = PlaceX(n, it, true, w, bandLeft, bandWidth).x;
+    child.left = ctx->left + x;
+    child.right = ctx->right + (n->width - x - w);
+  } else {
+    child.left = ctx->contentLeft + it.MarginOr0(it.margin.left);
+    child.right = ctx->contentRight + it.MarginOr0(it.margin.right);
+  }
+  child.pendingFloat[0] = ctx->pendingFloat[0];
+  child.pendingFloat[1] = ctx->pendingFloat[1];
+  return child;
+}
+
 void LayOutSameContext(Flow* f, Item* it) {
   Node* n = f->n;
   BlockContext* ctx = n->ctx;
@@ -230,19 +253,7 @@ void LayOutSameContext(Flow* f, Item* it) {
     float cy = ctx->floats->ClearPosition(it->clear);
     if (IsSet(cy)) clearAt = cy - ctx->y;
   }
-  BlockContext child;
-  child.floats = ctx->floats;
-  child.y = ctx->y + MaxF(f->position + Resolved(Absorb(f->pending, mt)), clearAt);
-  if (IsSet(w)) {
-    float x = PlaceX(n, *it, true, w, bandLeft, bandWidth).x;
-    child.left = ctx->left + x;
-    child.right = ctx->right + (n->width - x - w);
-  } else {
-    child.left = ctx->contentLeft + ml;
-    child.right = ctx->contentRight + mr;
-  }
-  child.pendingFloat[0] = ctx->pendingFloat[0];
-  child.pendingFloat[1] = ctx->pendingFloat[1];
+  BlockContext child = DeriveContext(f, *it, w, bandLeft, bandWidth, clearAt);
   // Only floats placed before this item are pending for its own clearance; floats inside it are
   // handed on to the siblings that follow.
   bool pendingSide = (ClearsLeft(it->clear) && ctx->pendingFloat[0]) ||
