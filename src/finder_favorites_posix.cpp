@@ -31,13 +31,13 @@ base::Str NormalizedTemp(base::Str p) {
   return n.len > 0 ? n : p;
 }
 
-// Visits the lines; visit(lineStart, lineEnd, path, label) returns false to stop.
+// Visits the lines; visit(lineStart, lineEnd, path, label) returns false to stop. Paths are
+// temp strings that outlive the walk, so visitors may keep them.
 template <typename Visit>
 void ForEachBookmark(base::Str text, Visit visit) {
   for (int pos = 0; pos < text.len;) {
     int end = pos;
     while (end < text.len && text.s[end] != '\n') end++;
-    TempArenaScope scope;
     base::Str label;
     base::Str p = LinePathTemp(base::StrTrimAscii(base::Str(text.s + pos, end - pos)), &label);
     if (p.len > 0 && !visit(pos, end < text.len ? end + 1 : end, NormalizedTemp(p), label)) return;

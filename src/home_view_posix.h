@@ -6,10 +6,30 @@
 #pragma once
 
 #include "vorn/base/str.h"
+#include "vorn/base/vec.h"
 
 struct FileList;
 
-// Rebuilds the list as the home view; false for a null list or when rows cannot be allocated.
+// One row of the home view, as the file list's rows will show it.
+struct HomeRow {
+  base::Str name;        // the path the row opens; empty for a header
+  base::Str label;       // what the row shows
+  int section;           // 1 Locations, 3 Favorites
+  bool isHeader;
+  int driveType;         // 1 local, 5 online store (0 for headers)
+  const char* kindText;  // "S3", "put.io", "pixeldrain", "sftp" for stores; null otherwise
+  bool isDir;
+};
+
+// The rows of the home view in order: the "Locations" header, "/", the home folder (when HOME
+// names a folder), the trash (when HOME is a folder and the desktop trash folder exists), one
+// row per named store, then, when there are any, the "Favorites" header and at most 128
+// favourites (bookmarks first, then the program's own). Strings live in the temp arena. The
+// cloud-storage folders of other systems have no Linux counterpart and are not looked for.
+void HomeViewRowsTemp(base::Vec<HomeRow>* out);
+
+// Rebuilds the list as the home view from HomeViewRowsTemp; false for a null list or when rows
+// cannot be allocated. Defined with the file list's rows.
 bool FileListLoadHome(FileList* list);
 
 // The bookmarks file's path in the temp arena; empty when neither variable gives one.
