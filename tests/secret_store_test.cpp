@@ -63,9 +63,7 @@ void KeyringChecks(SettingsTest& t) {
 
 TEST_F(SettingsTest, KeyringHoldsSecretsWhenOneAnswers) {
   if (getenv(kChildVar)) return KeyringChecks(*this);
-  if (!OnPath("gnome-keyring-daemon") || !OnPath("dbus-run-session")) {
-    GTEST_SKIP() << "gnome-keyring-daemon or dbus-run-session is not installed";
-  }
+  if (!OnPath("gnome-keyring-daemon")) GTEST_SKIP() << "gnome-keyring-daemon is not installed";
   for (const char* d : {"/run", "/xdg-data", "/cache"}) mkdir((root + d).c_str(), 0700);
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
