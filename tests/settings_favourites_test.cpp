@@ -193,3 +193,30 @@ TEST_F(SettingsTest, KeyBindingsAndUserCommandsAreRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A store given in the file without an Id gets one at start-up and the file is written at
+// once; a favourite stored by Id follows the store when its name is changed in the file.
+TEST_F(SettingsTest, StoreIdsAtStartUpAndFavouritesFollowRenames) {
+  MakeDataDir();
+  WriteAll(file, "PixeldrainStores [\n\t[\n\t\tName = Pix\n\t]\n]\n");
+  FavoritesInit();
+  std::string text = ReadAll(file);
+  size_t at = text.find("Id = Pix-");
+  ASSERT_NE(at, std::string::npos) << text;
+  std::string id = text.substr(at + 5, 12);
+  EXPECT_TRUE(IsStoreId(id, "Pix")) << id;
+  ASSERT_TRUE(FavoriteAdd("pixeldrain://pix/music/"));
+  EXPECT_NE(ReadAll(file).find("Name = " + id + ":music\n"), std::string::npos);
+  FavoritesFree();
+
+  text = ReadAll(file);
+  text.replace(text.find("Name = Pix\n"), 11, "Name = Tunes\n");
+  WriteAll(file, text);
+  FavoritesInit();
+  ASSERT_EQ(FavoritesCount(), 1);
+  EXPECT_EQ(Std(FavoriteAt(0)), "pixeldrain://Tunes/music");
+}
+
+}  // namespace
