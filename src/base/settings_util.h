@@ -31,7 +31,7 @@ enum class SettingType : uint8_t {
 struct StructInfo;
 
 struct FieldInfo {
-  uint16_t offset;  // within the record; unused for Comment rows
+  uint32_t offset;  // within the record; unused for Comment rows
   SettingType type;
   // By type: the element's StructInfo* (Struct, StructPtr, Array); the default as an integer
   // (Bool: non-zero is true; Int); the default as const char* text (String, Float; null means
@@ -43,8 +43,8 @@ struct FieldInfo {
 };
 
 struct StructInfo {
-  uint16_t size;  // of the record
-  uint16_t fieldCount;
+  uint32_t size;  // of the record
+  int fieldCount;
   const FieldInfo* fields;
   const char* fieldNames;  // one NUL-terminated name per field, end to end ("" for comments)
   const char* fieldDocs;   // one NUL-terminated line per field, same layout

@@ -1,7 +1,7 @@
-// Whole-file reads and atomic whole-file writes. A write never truncates the target: the bytes
-// go to "<name>.tmp-<12 random hex digits>" in the same folder (same file system, so the rename
-// is atomic), are flushed, and the temporary file is renamed over the target. Every descriptor
-// is opened close-on-exec.
+// Whole-file reads and atomic whole-file writes. A write never truncates a regular file: the
+// bytes go to "<name>.tmp-<12 random hex digits>" in the same folder (same file system, so the
+// rename is atomic), are flushed, and the temporary file is renamed over the target. Devices and
+// pipes are written in place. Every descriptor is opened close-on-exec.
 #include "vorn/base/whole_file.h"
 
 #include <cerrno>
@@ -71,6 +71,19 @@ int OpenTempSibling(const char* target, char* tmp, size_t tmpSize) {
   return -1;
 }
 
+// A device, pipe or socket cannot be replaced by a rename (that would put a regular file in
+// its place, /dev/null included); it is opened and written as it is.
+bool WriteInPlace(const char* cpath, const void* data, int64_t n, bool* opened) {
+  int fd = open(cpath, O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (opened) *opened = true;
+  bool ok = WriteAllFd(fd, (const char*)data, n);
+  int saved = errno;
+  if (close(fd) != 0 && ok) return false;
+  errno = saved;
+  return ok;
+}
+
 }  // namespace
 
 bool ReadWholeFile(base::Str path, int maxBytes, base::Str* out, base::Str* err) {
@@ -117,6 +130,11 @@ bool WriteFileAtomic(const char* cpath, const void* data, int64_t n, bool* opene
     cpath = resolved;
     exists = stat(cpath, &st) == 0;
   }
+  if (exists && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(cpath, data, n, opened);
   char tmp[PATH_MAX + 32];
   int fd = OpenTempSibling(cpath, tmp, sizeof tmp);
   if (fd < 0) return false;

@@ -20,7 +20,8 @@ bool WriteWholeFile(base::Str path, base::Str data, base::Str* err);
 
 // The replacement itself, for callers with their own error reporting: writes n bytes to a new
 // temporary file beside cpath (a NUL-terminated path), flushes it to the device and renames it
-// over cpath. A symbolic link at cpath is written through to its target. The new file keeps the
+// over cpath. A symbolic link at cpath is written through to its target; a device or pipe is
+// written in place (it cannot be replaced), a folder is refused. The new file keeps the
 // permission bits of the file it replaces, else 0666 less the umask. On failure the temporary
 // file is removed, cpath is untouched, and errno tells why; *opened (when given) tells whether
 // the temporary file could be created at all.

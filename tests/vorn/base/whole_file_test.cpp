@@ -108,6 +108,20 @@ TEST(WriteWholeFile, ReplacesKeepingModeAndWritesThroughLinks) {
   EXPECT_EQ(dir.Count(), 2);
 }
 
+// A device cannot be replaced by a rename: writing to /dev/null must leave it a device.
+TEST(WriteWholeFile, DevicesAreWrittenInPlaceAndFoldersRefused) {
+  TempDir dir;
+  base::Str err;
+  EXPECT_TRUE(vorn::shell::WriteWholeFile("/dev/null", "discarded", &err));
+  struct stat st;
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_FALSE(vorn::shell::WriteWholeFile(S(dir.path), "x", &err));
+  EXPECT_EQ(Std(err), "cannot write " + dir.path);
+  EXPECT_EQ(dir.Count(), 0);
+  base::StrFree(err);
+}
+
 // The file-size limit makes the write fail after its first bytes, as a full disk would.
 TEST(WriteWholeFile, FailedWriteLeavesOldFileAndNoTemporary) {
   TempDir dir;
