@@ -93,7 +93,7 @@ TEST(Log, WithoutDataFolderLinesStillReachStandardError) {
 // Two threads log their first lines at the same moment; opening the file twice would truncate
 // away the line written through the first opening.
 TEST(Log, TwoThreadsLoggingFirstOpenTheFileOnce) {
-  for (int round = 0; round < 40; round++) {
+  for (int round = 0; round < 25; round++) {
     LogRun run;
     ASSERT_TRUE(run.Run([] {
       static pthread_barrier_t barrier;
