@@ -7,6 +7,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include "base/soft_check.h"
 
@@ -256,27 +257,50 @@ static base::Str CopyTemp(const uint8_t* p, int n) {
 // Every well-formed sequence kept, every other byte re-encoded as the character of its
 // value. Done in one pass: the result equals decoding to wide characters and encoding
 // back, without the wide string four times the input's size in between.
+// A large output is written once from start to end; with 2 MiB pages the first touch costs one
+// fault per 2 MiB instead of one per 4 KiB (page faults dominate converting a big file).
+static void PreferLargePages(void* p, int64_t size) {
+  const uintptr_t kLarge = 2u << 20;
+  if (size < (int64_t)(4 * kLarge)) return;
+  uintptr_t start = ((uintptr_t)p + kLarge - 1) & ~(kLarge - 1);
+  uintptr_t end = ((uintptr_t)p + (uintptr_t)size) & ~(kLarge - 1);
+  if (end > start) madvise((void*)start, end - start, MADV_HUGEPAGE);
+}
+
 static base::Str Latin1FallbackTemp(const uint8_t* p, int n) {
   const uint8_t* end = p + n;
   uint8_t* out = (uint8_t*)AllocIn(base::GetTempArena(), (int64_t)n * 2 + 1);
   if (!out) return base::Str{};
+  PreferLargePages(out, (int64_t)n * 2 + 1);
   uint8_t* o = out;
+  const uint64_t high = 0x8080808080808080ull;
   while (p < end) {
-    const uint8_t* q = SkipAscii(p, end);
-    memcpy(o, p, (size_t)(q - p));
-    o += q - p;
-    p = q;
-    if (p >= end) break;
-    int len = LegalLen(p, end);
+    // Eight bytes below 0x80 (NUL included: it stands for itself either way) copy as they are.
+    if (end - p >= 8) {
+      uint64_t w;
+      memcpy(&w, p, 8);
+      if ((w & high) == 0) {
+        memcpy(o, &w, 8);
+        o += 8;
+        p += 8;
+        continue;
+      }
+    }
+    uint8_t b = *p;
+    if (b < 0x80) {
+      *o++ = b;
+      p++;
+      continue;
+    }
+    int len = b >= 0xC2 && b <= 0xF4 ? LegalLen(p, end) : 0;
     if (len > 0) {
       memcpy(o, p, (size_t)len);
       o += len;
       p += len;
-    } else if (*p < 0x80) {  // the NUL byte
-      *o++ = *p++;
     } else {
-      *o++ = (uint8_t)(0xC0 | (*p >> 6));
-      *o++ = (uint8_t)(0x80 | (*p & 0x3F));
+      o[0] = (uint8_t)(0xC0 | (b >> 6));
+      o[1] = (uint8_t)(0x80 | (b & 0x3F));
+      o += 2;
       p++;
     }
   }
