@@ -118,6 +118,8 @@ struct LocalScanFS : FileSystem {
   bool ScanIdle();
   int GetProgress(FileSystemProgress* out, int max);
   void CopyTrees(u32* ids, int n, base::Arena* destEntries, base::Arena* destNames, volatile int* cancel);
+  // Continues the scan in new arenas (usually the ones CopyTrees filled). Queued listings still
+  // live in the old arenas, so the scanner switches while ScanIdle is true.
   void UseArenas(base::Arena* newEntries, base::Arena* newNames);
   base::Str Path(u32 listing);  // temp arena
   bool IsScanned(u32 entry);

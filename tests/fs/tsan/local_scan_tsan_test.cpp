@@ -65,11 +65,31 @@ TEST(LocalScanConcurrency, ReadersSeeNoChildrenOrAll) {
       lastComplete = complete;
     }
   };
-  std::thread r1(reader), r2(reader);
+  // A snapshot thread copies the tree while it grows; the copies must be whole too. The copy
+  // is read back through a second file system made over the copy's arenas.
+  std::atomic<int> copies{0};
+  auto copier = [&] {
+    do {
+      base::Arena* e2 = ScanArenaNew();
+      base::Arena* n2 = ScanArenaNew();
+      u32 ids[1] = {root};
+      fs->CopyTrees(ids, 1, e2, n2, nullptr);
+      FSPosix* view = CreateFSPosix(e2, n2, nullptr, nullptr);
+      int complete = 0;
+      bad += Walk(view, ids[0], 0, &complete);
+      view->Quit();
+      base::ArenaDelete(e2);
+      base::ArenaDelete(n2);
+      copies++;
+    } while (!stop.load());
+  };
+  std::thread r1(reader), r2(reader), c1(copier);
   while (!fs->ScanIdle()) std::this_thread::yield();
   stop = true;
   r1.join();
   r2.join();
+  c1.join();
+  EXPECT_GT(copies.load(), 0);
   int complete = 0;
   EXPECT_EQ(Walk(fs, root, 0, &complete), 0);
   EXPECT_EQ(complete, 1 + kFolders + kFolders * kSubfolders);
