@@ -11,3 +11,7 @@ list(APPEND MVX_DEPENDENCIES PkgConfig::GIO)
 # libsecret: secrets of store and authenticator accounts go to the desktop keyring.
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 list(APPEND MVX_DEPENDENCIES PkgConfig::LIBSECRET)
+
+# Installed font families for the element layer's font list.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+target_link_libraries(vorn PUBLIC PkgConfig::FONTCONFIG)

@@ -3,15 +3,64 @@
 // focus and whether an input-method composition is in progress. The text editing model grows
 // this record; the runtime only blurs the focused input when its window closes.
 
+#include "vorn/base/types.h"
+#include "vorn/elements/geometry.h"
+
 namespace vorn {
 
 struct App;
 struct Window;
 
+enum InputModeKind : u8 { InputSingleLine = 0, InputMultiLine = 1, InputCodeEditor = 2 };
+
+struct InputDragRecord {
+  u8 valid = 0;
+  f32 elementX = 0, elementY = 0;
+  f32 scrollX = 0, scrollY = 0;
+  f32 extra = 0;
+};
+
 struct InputState {
   bool focused = false;
   bool markedText = false;
+  // Read by the element builders and the layout pass.
+  u8 mode = InputSingleLine;
+  i32 focusId = 0;
+  i32 textLen = 0;
+  u16 laidOutTextStyle = 0;
+  u16 textStyle = 0;
+  u8 managesScroll = 0;
+  f32 offsetX = 0;
+  f32 managedOffset = 0;
+  f64 scrollPos = 0;
+  f64 scrollOrigin = 0;
+  f32 viewportW = 0, viewportH = 0;
+  f32 contentW = 0;
+  u8 trailingCaretRoom = 0;
+  u8 softWrap = 0;
+  f32 caretX = 0;
+  // Read by the paint pass and the caret painter.
+  Bounds screenBounds;
+  Bounds textBounds;
+  f32 fontSize = 0;
+  f32 gutterWidth = 0;
+  u8 gutterOnRight = 0;
+  u8 placement = 0;  // modes 1 and 3: vertical bar on the left; 2 and 3: horizontal bar on top
+  f32 scrollbarReserve = 0;
+  f64 contentH = 0;
+  f64 scrollOffsetY = 0;
+  f32 lineHeight = 0;
+  f32 topPadding = 0;
+  u8 topPaddingGiven = 0;
+  f32 rememberedCaretX = 0;
+  u64 caretFrame = 0;
+  u8 revealPending = 0;
+  InputDragRecord drag;
+  void* overviewRuler = nullptr;
 };
+
+// Registers the default key bindings of the "Input" key context, once per key-table generation.
+void InputInitKeys();
 
 // Takes keyboard focus away from the input and ends its composition.
 void InputBlur(InputState* input, App* app, Window* window);

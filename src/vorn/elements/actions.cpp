@@ -1,0 +1,55 @@
+// FNV-1a hashing, action ids and the click-resolution rules shared by the element
+// setters and input dispatch. Pure functions.
+
+#include "vorn/elements/actions.h"
+
+namespace vorn {
+
+u32 Fnv1a32(u32 seed, const void* data, size_t n) {
+  const u8* p = static_cast<const u8*>(data);
+  u32 h = seed;
+  for (size_t i = 0; i < n; i++) {
+    h ^= p[i];
+    h *= 16777619u;
+  }
+  return h;
+}
+
+u64 Fnv1a64(u64 seed, const void* data, size_t n) {
+  const u8* p = static_cast<const u8*>(data);
+  u64 h = seed;
+  for (size_t i = 0; i < n; i++) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+u32 ActionOf(base::Str name) {
+  u32 h = kFnv32Offset;
+  if (name.s && name.len > 0) h = Fnv1a32(h, name.s, size_t(name.len));
+  return h < 2 ? 1 : h;
+}
+
+u32 KeyDownAction() { return ActionOf("vorn::KeyDown"); }
+u32 CaptureKeyDownAction() { return ActionOf("vorn::CaptureKeyDown"); }
+u32 KeyUpAction() { return ActionOf("vorn::KeyUp"); }
+u32 ModifiersChangedAction() { return ActionOf("vorn::ModifiersChanged"); }
+
+int BoxFillFor(bool pressable, bool hoverable, int clickId, int pressedId, int hoveredId) {
+  if (clickId == 0) return 0;
+  if (pressable && clickId == pressedId) return 2;
+  if (clickId == hoveredId) return hoverable ? 1 : 0;
+  return 0;
+}
+
+bool ClickFromRelease(bool pressed, int downId, u8 downButton, bool cancelled, int upId, u8 upButton) {
+  return pressed && !cancelled && downButton == upButton && downId == upId;
+}
+
+bool ClickFromKeyRelease(bool armed, int downId, int upId, int key, bool repeat) {
+  if (repeat || !armed) return false;
+  return (key == 32 || key == 13) && downId == upId;
+}
+
+}  // namespace vorn

@@ -1,0 +1,257 @@
+// Element setters for identity, focus, keys, accessibility, pointer input, drag and
+// drop, actions and images. Bound inputs get negative focus ids from a process-wide
+// counter (-1000 downwards) so they never collide with path-derived ids (always >= 1).
+
+#include <cstring>
+
+#include "vorn/elements/actions.h"
+#include "vorn/elements/element.h"
+#include "vorn/text/input_state.h"
+
+namespace vorn {
+
+namespace {
+
+int gNextInputFocusId = -1000;
+
+void PrependKeyListener(El* el, u32 action, Listener l) {
+  if (action == 0 || l.Empty()) return;
+  auto* rec = static_cast<KeyListener*>(ElSideAlloc(el, int(sizeof(KeyListener))));
+  if (!rec) return;
+  rec->action = action;
+  rec->listener = l;
+  rec->next = el->keyListeners;
+  el->keyListeners = rec;
+}
+
+}  // namespace
+
+// --- Identity, focus and keys ---
+
+El* El::Id(base::Str s) { id = s; return this; }
+
+El* El::PathId(base::Str s) {
+  id = s;
+  elFlags |= ElClickFromPath;
+  style.flags |= StyleFocusFromPath;
+  return this;
+}
+
+El* El::PathClick(base::Str s) { id = s; elFlags |= ElClickFromPath; return this; }
+El* El::PathFocus(base::Str s) { id = s; style.flags |= StyleFocusFromPath; return this; }
+
+El* El::Click(int n) {
+  clickId = n;
+  elFlags &= ~u32(ElClickFromPath);
+  return this;
+}
+
+El* El::FocusId(int n) {
+  style.focusId = n;
+  style.flags &= ~u32(StyleFocusFromPath);
+  return this;
+}
+
+El* El::TrackFocus(int handle) { return FocusId(handle); }
+
+El* El::FocusRing(bool b) {
+  style.textBits = u8((style.textBits & ~1) | (b ? 1 : 0));
+  return this;
+}
+
+El* El::FocusOnPress(bool b) { style.focusOnPress = b ? 1 : 0; return this; }
+
+El* El::FocusLineStyle(int s) {
+  style.textBits = u8((style.textBits & ~6) | ((s & 3) << 1));
+  return this;
+}
+
+El* El::FocusLineStyle(int s, Rgba c) {
+  FocusLineStyle(s);
+  style.focusLineColor = c;
+  style.textBits2 |= 1 << 5;
+  return this;
+}
+
+El* El::TabIndex(int n) { style.tabIndex = n; return this; }
+El* El::TabStop(bool b) { style.tabStop = b ? 1 : 0; return this; }
+El* El::TrapId(int n) { style.trapId = n; return this; }
+El* El::KeyContext(base::Str s) { style.keyContext = KeyContextOf(s); return this; }
+
+El* El::BindInput(InputState* state) {
+  input = state;
+  if (!state) return this;
+  if (style.focusId != 0) state->focusId = style.focusId;
+  else if (state->focusId == 0) state->focusId = gNextInputFocusId--;
+  InputInitKeys();
+  style.keyContext = KeyContextOf(state->mode == InputCodeEditor ? "Input mode=editor" : "Input");
+  if (style.focusId == 0) style.focusId = state->focusId;
+  style.flags &= ~u32(StyleFocusFromPath);
+  style.focusOnPress = 1;
+  return this;
+}
+
+El* El::BindInputText(InputState* state) { input = state; return this; }
+
+El* El::BindSlider(SliderState* state, u8 axis) {
+  slider = state;
+  sliderAxis = axis;
+  return this;
+}
+
+El* El::BindSliderBounds(SliderState* state) { sliderBounds = state; return this; }
+El* El::BoundsOut(Bounds* out) { boundsOut = out; return this; }
+El* El::Cursor(u8 kind) { cursor = kind; return this; }
+
+El* El::CustomCursor(RenderImage* image) {
+  if (image && EnsureExt()) ext->customCursor = image;
+  return this;
+}
+
+El* El::Tip(base::Str text, base::Str text2) {
+  style.tip = text;
+  if (text2.s && EnsureExt()) ext->tip2 = text2;
+  return this;
+}
+
+El* El::TipPlacement(int n) {
+  style.tipPlacement = i8(n >= 0 && n < 4 ? n : -1);
+  return this;
+}
+
+El* El::TipShowDelay(int ms) { style.tipShowDelay = ms; return this; }
+
+// --- Accessibility ---
+
+El* El::Role(u8 r) { role = r; return this; }
+El* El::AriaLive(u8 l) { ariaLive = l; return this; }
+El* El::AriaToggled(u8 t) { ariaToggled = t; return this; }
+El* El::AriaOrientation(u8 o) { ariaOrientation = o; return this; }
+El* El::AccessibilityId(base::Str s) { accessibilityId = s; return this; }
+El* El::AriaLabel(base::Str s) { ariaLabel = s; return this; }
+El* El::AriaDescription(base::Str s) { ariaDescription = s; return this; }
+El* El::AriaValue(base::Str s) { ariaValue = s; return this; }
+El* El::AriaPlaceholder(base::Str s) { ariaPlaceholder = s; return this; }
+
+El* El::AriaDisabled(bool b) {
+  ariaFlags = u8((ariaFlags & ~1) | (b ? 1 : 0));
+  return this;
+}
+
+// Two-bit state at `shift`: low bit the value, high bit "given".
+static u16 AriaState(u16 bits, int shift, bool b) {
+  return u16((bits & ~(3u << shift)) | ((b ? 3u : 2u) << shift));
+}
+
+El* El::AriaSelected(bool b) { ariaBits = AriaState(ariaBits, 11, b); return this; }
+El* El::AriaExpanded(bool b) { ariaBits = AriaState(ariaBits, 13, b); return this; }
+
+El* El::AriaActiveDescendant(bool b) {
+  ariaBits = u16(b ? ariaBits | 0x8000 : ariaBits & 0x7fff);
+  return this;
+}
+
+static El* AriaFloat(El* el, f32* field, int bit, float v) {
+  *field = v;
+  el->ariaBits |= u16(1u << bit);
+  return el;
+}
+
+static El* AriaInt(El* el, i32* field, int bit, int v) {
+  *field = v;
+  el->ariaBits |= u16(1u << bit);
+  return el;
+}
+
+El* El::AriaNumericValue(float f) { return AriaFloat(this, &ariaNumericValue, 0, f); }
+El* El::AriaMinNumericValue(float f) { return AriaFloat(this, &ariaMinNumericValue, 1, f); }
+El* El::AriaMaxNumericValue(float f) { return AriaFloat(this, &ariaMaxNumericValue, 2, f); }
+El* El::AriaNumericValueStep(float f) { return AriaFloat(this, &ariaNumericValueStep, 3, f); }
+El* El::AriaPositionInSet(int n) { return AriaInt(this, &ariaPositionInSet, 4, n); }
+El* El::AriaSizeOfSet(int n) { return AriaInt(this, &ariaSizeOfSet, 5, n); }
+El* El::AriaRowCount(int n) { return AriaInt(this, &ariaRowCount, 6, n); }
+El* El::AriaColumnCount(int n) { return AriaInt(this, &ariaColumnCount, 7, n); }
+El* El::AriaRowIndex(int n) { return AriaInt(this, &ariaRowIndex, 8, n); }
+El* El::AriaColumnIndex(int n) { return AriaInt(this, &ariaColumnIndex, 9, n); }
+El* El::AriaLevel(int n) { return AriaInt(this, &ariaLevel, 10, n); }
+
+El* El::AccessibilityDocument(const void* source) {
+  if (!source || !EnsureExt()) return this;
+  void* copy = ElSideAlloc(this, kAccessibilityDocSourceSize);
+  if (!copy) return this;
+  std::memcpy(copy, source, kAccessibilityDocSourceSize);
+  ElSideFree(this, ext->accessibilityDocument);
+  ext->accessibilityDocument = copy;
+  role = 68;  // document
+  return this;
+}
+
+El* El::OnAccessibilityDefault(Listener l) { onAccessibilityDefault = l; return this; }
+El* El::OnAccessibilityIncrement(Listener l) { onAccessibilityIncrement = l; return this; }
+El* El::OnAccessibilityDecrement(Listener l) { onAccessibilityDecrement = l; return this; }
+El* El::OnAccessibilityIncrement(base::Func0 fn) { onAccessibilityIncrementFn = fn; return this; }
+El* El::OnAccessibilityDecrement(base::Func0 fn) { onAccessibilityDecrementFn = fn; return this; }
+
+// --- Pointer, drag and actions ---
+
+El* El::OnClick(base::Func0 fn) { onClickFn = fn; return this; }
+El* El::OnClick(Listener l) { onClick = l; return this; }
+El* El::OnHover(Listener l) { onHover = l; return this; }
+El* El::OnMouseMove(Listener l) { onMouseMove = l; return this; }
+El* El::OnScroll(Listener l) { onScroll = l; return this; }
+El* El::OnScrollWheel(Listener l) { onScrollWheel = l; return this; }
+El* El::OnLongPress(Listener l) { onLongPress = l; return this; }
+El* El::OnDragMove(Listener l) { onDragMove = l; return this; }
+El* El::OnMouseDownOut(Listener l) { onMouseDownOut = l; return this; }
+El* El::OnMouseUpOut(Listener l) { onMouseUpOut = l; return this; }
+El* El::OnMouseDown(Listener l, u8 phase) { onMouseDown = l; mouseDownPhase = phase; return this; }
+El* El::OnMouseUp(Listener l, u8 phase) { onMouseUp = l; mouseUpPhase = phase; return this; }
+
+El* El::OnDrag(base::Str type, int kind, void* data) {
+  dragType = type;
+  dragKind = kind;
+  dragData = data;
+  return this;
+}
+
+El* El::OnDrop(base::Str type, Listener l) { dropType = type; onDrop = l; return this; }
+El* El::StopClick() { elFlags |= ElStopClick; return this; }
+El* El::StopMouseDown() { elFlags |= ElStopMouseDown; return this; }
+El* El::SuppressTextSelection() { elFlags |= ElSuppressTextSelection; return this; }
+El* El::KeepTextSelection() { elFlags |= ElKeepTextSelection; return this; }
+
+El* El::AuxiliaryClick(bool b) {
+  if (!EnsureExt()) return this;
+  ext->auxClickGiven = 1;
+  ext->auxClick = b ? 1 : 0;
+  return this;
+}
+
+El* El::OnPinch(Listener l) { if (EnsureExt()) ext->listeners[1] = l; return this; }
+El* El::OnGesture(Listener l) { if (EnsureExt()) ext->listeners[2] = l; return this; }
+El* El::OnTouch(Listener l) { if (EnsureExt()) ext->listeners[3] = l; return this; }
+
+El* El::OnClickAction(u32 action, i64 arg) { return OnClickActionAt(action, 0, arg); }
+
+El* El::OnClickActionAt(u32 action, u32 focus, i64 arg) {
+  clickAction = action;
+  clickActionArg = arg;
+  clickActionFocus = focus;
+  return this;
+}
+
+El* El::OnKeyDown(Listener l) { PrependKeyListener(this, KeyDownAction(), l); return this; }
+El* El::CaptureKeyDown(Listener l) { PrependKeyListener(this, CaptureKeyDownAction(), l); return this; }
+El* El::OnKeyUp(Listener l) { PrependKeyListener(this, KeyUpAction(), l); return this; }
+El* El::OnModifiersChanged(Listener l) { PrependKeyListener(this, ModifiersChangedAction(), l); return this; }
+El* El::OnAction(u32 action, Listener l) { PrependKeyListener(this, action, l); return this; }
+
+// --- Images and misc ---
+
+El* El::ObjectFitMode(u8 fit) { objectFit = fit; return this; }
+El* El::WithLoading(El* el) { loadingEl = el; return this; }
+El* El::WithFallback(El* el) { fallbackEl = el; return this; }
+El* El::WithImageCache(EntityId entity) { imageCache = entity; return this; }
+El* El::WithPlotAppearScope(u32 n) { plotAppearScope = n; return this; }
+
+}  // namespace vorn

@@ -1,0 +1,295 @@
+// Element allocation, the element makers, tree links, side-record memory and the small
+// leaf helpers (icon paths, object fit). Invariants: every element starts zero-filled
+// with the defaults of El; an arena element names side records by arena position, a heap
+// element holds them by pointer and ElFree releases them (no side record outlives it).
+
+#include "vorn/elements/element.h"
+
+#include <cstring>
+#include <new>
+
+#include "vorn/elements/color.h"
+#include "vorn/elements/style.h"
+
+namespace vorn {
+
+// --- Side-record memory ---
+
+void* ElSideAlloc(El* el, int size) {
+  void* p = base::Alloc(el->arena, size);
+  if (p) std::memset(p, 0, size_t(size));
+  return p;
+}
+
+void ElSideFree(El* el, void* p) {
+  if (!el->arena) base::Free(nullptr, p);
+}
+
+base::Str ElSideStrDup(El* el, base::Str s) {
+  if (!s.s || s.len <= 0) return base::Str{};
+  return base::StrDup(el->arena, s);
+}
+
+// --- Allocation ---
+
+static El* ElNew(base::Arena* arena, ElKind kind) {
+  void* p = nullptr;
+  if (arena) {
+    base::ArenaLockScope lock(arena);
+    p = base::ArenaPushLocked(arena, sizeof(El), 8, false);
+  } else {
+    p = base::Alloc(nullptr, int(sizeof(El)));
+  }
+  if (!p) return nullptr;
+  std::memset(p, 0, sizeof(El));
+  El* el = new (p) El();
+  el->arena = arena;
+  el->kind = kind;
+  return el;
+}
+
+static void KeyListenersFree(El* el) {
+  for (KeyListener* k = el->keyListeners; k;) {
+    KeyListener* next = k->next;
+    base::Free(nullptr, k);
+    k = next;
+  }
+  el->keyListeners = nullptr;
+}
+
+static void ExtFree(El* el) {
+  if (!el->ext) return;
+  ElExt* ext = el->ext;
+  base::Free(nullptr, ext->highlights);
+  base::Free(nullptr, ext->fontRanges);
+  base::Free(nullptr, ext->accessibilityDocument);
+  base::Free(nullptr, ext);
+  el->ext = nullptr;
+}
+
+static void StatesFree(ElStyleStates* states) {
+  if (!states) return;
+  base::StrFree(states->dragOverType);
+  base::StrFree(states->groupName);
+  base::StrFree(states->groupHoverName);
+  base::StrFree(states->groupActiveName);
+  base::Free(nullptr, states->groupActive);
+  base::Free(nullptr, states);
+}
+
+void ElFree(El* el) {
+  if (!el || el->arena) return;
+  for (El* c = el->firstChild; c;) {
+    El* next = c->next;
+    ElFree(c);
+    c = next;
+  }
+  ElFree(el->loadingEl);
+  ElFree(el->fallbackEl);
+  KeyListenersFree(el);
+  ExtFree(el);
+  StatesFree(el->heapStates);
+  base::Free(nullptr, el->heapChart);
+  base::Free(nullptr, el->heapFades);
+  base::Free(nullptr, el->heapShadows);
+  base::Free(nullptr, el);
+}
+
+// --- Tree ---
+
+El* El::Child(El* child) {
+  if (!child) return this;
+  child->next = nullptr;
+  if (lastChild) lastChild->next = child;
+  else firstChild = child;
+  lastChild = child;
+  return this;
+}
+
+ChartSeries* El::Chart() {
+  if (!arena) return heapChart;
+  return chartOff ? static_cast<ChartSeries*>(base::ArenaPtrFromPos(arena, chartOff)) : nullptr;
+}
+
+const ChartSeries* El::Chart() const { return const_cast<El*>(this)->Chart(); }
+
+ElExt* El::EnsureExt() {
+  if (ext) return ext;
+  void* p = ElSideAlloc(this, int(sizeof(ElExt)));
+  if (p) ext = new (p) ElExt();
+  return ext;
+}
+
+// --- Makers ---
+
+El* Div(base::Arena* arena, const char* file, int line, int column) { return ElNew(arena, ElDiv); }
+
+El* TextEl(base::Arena* arena, base::Str text) {
+  El* el = ElNew(arena, ElText);
+  if (el) el->text = text;
+  return el;
+}
+
+El* IconEl(base::Arena* arena, IconName name) {
+  El* el = ElNew(arena, ElIcon);
+  if (!el) return nullptr;
+  el->iconName = name;
+  el->iconPath = IconNamePath(name);
+  el->style.shrink = 0;
+  return el;
+}
+
+El* IconEl(base::Arena* arena, IconName name, float size) {
+  El* el = IconEl(arena, name);
+  if (el) el->style.w = el->style.h = size;
+  return el;
+}
+
+El* ImageEl(base::Arena* arena, const ImageSource& source, base::Str alt) {
+  El* el = ElNew(arena, ElImage);
+  if (!el) return nullptr;
+  el->imageSource = source;
+  el->text = alt;
+  el->style.shrink = 0;
+  return el;
+}
+
+El* ImageEl(base::Arena* arena, base::Str src, base::Str alt) {
+  return ImageEl(arena, ImageSource::FromResource(src), alt);
+}
+
+El* ProgressEl(base::Arena* arena, float value, float w, float h) {
+  El* el = ElNew(arena, ElProgress);
+  if (!el) return nullptr;
+  el->progress = !(value > 0) ? 0 : value > 100 ? 100 : value;
+  el->style.w = w;
+  el->style.h = h;
+  el->style.shrink = 0;
+  el->style.radius = h / 2;
+  return el;
+}
+
+El* ChartEl(base::Arena* arena, const float* values, int count, Rgba a, Rgba b, Rgba c, int n) {
+  El* el = ElNew(arena, ElChart);
+  if (!el) return nullptr;
+  void* p = ElSideAlloc(el, int(sizeof(ChartSeries)));
+  if (p) {
+    ChartSeries* series = new (p) ChartSeries();
+    series->values = values;
+    series->count = count;
+    series->color = a;
+    series->fillTop = b;
+    series->fillBottom = c;
+    series->labelEvery = n <= 0 ? 15 : n;
+    if (arena) el->chartOff = base::ArenaOffsetOf(arena, series);
+    else el->heapChart = series;
+  }
+  el->style.grow = 1;
+  el->style.h = -2;
+  el->style.minH = 80;
+  return el;
+}
+
+El* ButtonEl(base::Arena* arena, int id, base::Str label, BtnKind kind) {
+  return ButtonSmall(arena, id, label, kind, false);
+}
+
+El* ButtonSmall(base::Arena* arena, int id, base::Str label, BtnKind kind, bool compact) {
+  const RuntimeStyle* rs = RuntimeStyleNow(nullptr);
+  El* el = Div(arena);
+  if (!el) return nullptr;
+  el->FlexRow()->ItemsCenter()->JustifyCenter()->Radius(rs->radius)->Click(id)->FocusId(id)->FocusRing(true);
+  el->elFlags &= ~u32(ElClickFromPath);
+  el->style.flags &= ~u32(StyleFocusFromPath);
+  Rgba labelColor;
+  if (kind == BtnOutline) {
+    el->PadX(16)->PadY(8)->Border(1, rs->border)->HoverBg(rs->outlineHoverBg);
+    labelColor = rs->foreground;
+  } else if (kind == BtnPrimary) {
+    el->PadX(16)->PadY(8)->Bg(rs->primaryBg)->HoverBg(BackgroundSolidOf(rs->primaryHoverColor));
+    labelColor = rs->primaryForeground;
+  } else {
+    el->PadX(12)->PadY(6)->Bg(compact ? BackgroundSolidOf(rs->compactBg) : rs->secondaryBg);
+    el->HoverBg(BackgroundSolidOf(rs->secondaryHoverColor));
+    labelColor = rs->secondaryForeground;
+  }
+  El* text = TextEl(arena, label);
+  if (text) text->Font(kind == BtnSecondary && compact ? 13 : 14)->Fg(labelColor);
+  return el->Child(text);
+}
+
+// --- Image sources ---
+
+ImageSource ImageSource::FromResource(base::Str path) {
+  ImageSource s;
+  s.src = path;
+  s.kind = ImageFromResource;
+  return s;
+}
+
+ImageSource ImageSource::FromRender(RenderImage* image) {
+  ImageSource s;
+  s.image = image;
+  s.kind = ImageFromRender;
+  return s;
+}
+
+ImageSource ImageSource::FromImage(const unsigned char* bytes, int len) {
+  ImageSource s;
+  s.data = bytes;
+  s.len = len;
+  s.kind = ImageFromBytes;
+  return s;
+}
+
+ImageSource ImageSource::FromCustom(ImageLoadFn load, void* context) {
+  ImageSource s;
+  s.load = load;
+  s.loadCtx = context;
+  s.kind = ImageFromLoader;
+  return s;
+}
+
+// --- Icons ---
+
+base::Str IconNamePath(IconName name) {
+  static const char* const kPaths[] = {
+#define ICON(id, asset) "icons/" asset ".svg",
+#include "vorn/elements/icon_names.def"
+#undef ICON
+  };
+  if (name == 0 || name >= kIconNameCount) return base::Str{};
+  return base::Str(kPaths[name]);
+}
+
+void IconPathResolverSet(App* app, IconPathResolveFn fn, void* ctx) {
+  IconPathHook* hook = AppGlobalEnsure<IconPathHook>(app);
+  if (!hook) return;
+  hook->fn = fn;
+  hook->ctx = ctx;
+}
+
+base::Str IconPathResolve(base::Str path, const App* app, base::Arena* arena) {
+  if (path.len <= 0 || !app) return path;
+  const IconPathHook* hook = AppGlobalGet<IconPathHook>(app);
+  if (!hook || !hook->fn) return path;
+  base::Str out;
+  if (!hook->fn(path, app, hook->ctx, &out)) return path;
+  return arena ? base::StrDup(arena, out) : out;
+}
+
+// --- Object fit ---
+
+Bounds ObjectFitBounds(ObjectFit fit, Bounds box, base::SizeF natural) {
+  if (!(box.w > 0) || !(box.h > 0) || !(natural.w > 0) || !(natural.h > 0)) return Bounds{};
+  if (fit == ObjectFitFill) return box;
+  float sx = box.w / natural.w, sy = box.h / natural.h;
+  float scale = 1;
+  if (fit == ObjectFitContain) scale = sx < sy ? sx : sy;
+  else if (fit == ObjectFitCover) scale = sx > sy ? sx : sy;
+  else if (fit == ObjectFitScaleDown) scale = sx < sy ? (sx < 1 ? sx : 1) : (sy < 1 ? sy : 1);
+  float w = natural.w * scale, h = natural.h * scale;
+  return Bounds{box.x + (box.w - w) * 0.5f, box.y + (box.h - h) * 0.5f, w, h};
+}
+
+}  // namespace vorn

@@ -1,0 +1,128 @@
+// The style merge by field-group mask and the process-wide style overrides keyed by
+// click id. The "has" flags of Bg, Fg, HoverBg, HoverFg and ActiveBg are only ever set by
+// a merge; the copied flag bits of Weight, Mono, Italic, Underline and Strikethrough take
+// the source's value, set or clear.
+
+#include "vorn/base/vec.h"
+#include "vorn/elements/element.h"
+#include "vorn/elements/style.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr u16 kRelPad = 0x78;      // bits 3-6
+constexpr u16 kRelGap = 0x1800;    // bits 11-12
+constexpr u16 kRelMargin = 0x780;  // bits 7-10
+
+void CopyRel(Style* dst, const Style& src, u16 bits) {
+  dst->relBits = u16((dst->relBits & ~bits) | (src.relBits & bits));
+}
+
+void CopyFlags(u32* dst, u32 src, u32 bits) { *dst = (*dst & ~bits) | (src & bits); }
+
+void ApplyBoxFields(Style* dst, const Style& src, u32 mask) {
+  if (mask & StyleField::Bg) { dst->bg = src.bg; dst->flags |= StyleHasBg; }
+  if (mask & StyleField::Fg) { dst->fg = src.fg; dst->flags |= StyleHasFg; }
+  if (mask & StyleField::BorderColor) dst->borderColor = src.borderColor;
+  if (mask & StyleField::Pad) {
+    dst->padL = src.padL; dst->padR = src.padR; dst->padT = src.padT; dst->padB = src.padB;
+    CopyRel(dst, src, kRelPad);
+  }
+  if (mask & StyleField::Gap) {
+    dst->gapX = src.gapX; dst->gapY = src.gapY;
+    CopyRel(dst, src, kRelGap);
+  }
+  if (mask & StyleField::Radius) dst->radius = src.radius;
+  if (mask & StyleField::BorderWidth) dst->border = src.border;
+  if (mask & StyleField::FontSize) dst->fontSize = src.fontSize;
+  if (mask & StyleField::W) dst->w = src.w;
+  if (mask & StyleField::H) dst->h = src.h;
+  if (mask & StyleField::Opacity) dst->opacity = src.opacity;
+  if (mask & StyleField::HoverBg) { dst->hoverBg = src.hoverBg; dst->flags |= StyleHasHoverBg; }
+  if (mask & StyleField::HoverFg) { dst->hoverFg = src.hoverFg; dst->flags |= StyleHasHoverFg; }
+  if (mask & StyleField::ActiveBg) { dst->activeBg = src.activeBg; dst->flags |= StyleHasActiveBg; }
+  if (mask & StyleField::BorderT) dst->borderT = src.borderT;
+  if (mask & StyleField::BorderB) dst->borderB = src.borderB;
+  if (mask & StyleField::BorderL) dst->borderL = src.borderL;
+  if (mask & StyleField::BorderR) dst->borderR = src.borderR;
+}
+
+void ApplySizeAndTextFields(Style* dst, const Style& src, u32 mask) {
+  if (mask & StyleField::Margin) {
+    dst->marginL = src.marginL; dst->marginR = src.marginR;
+    dst->marginT = src.marginT; dst->marginB = src.marginB;
+    dst->marginAuto = src.marginAuto;
+    CopyRel(dst, src, kRelMargin);
+  }
+  if (mask & StyleField::MinW) { dst->minW = src.minW; CopyRel(dst, src, 1); }
+  if (mask & StyleField::MinH) { dst->minH = src.minH; CopyRel(dst, src, 2); }
+  if (mask & StyleField::MaxW) { dst->maxW = src.maxW; dst->maxWFrac = src.maxWFrac; }
+  if (mask & StyleField::MaxH) { dst->maxH = src.maxH; CopyRel(dst, src, 4); }
+  if (mask & StyleField::Shadows) { dst->shadows = src.shadows; dst->shadowCount = src.shadowCount; }
+  if (mask & StyleField::Weight) { dst->weight = src.weight; CopyFlags(&dst->flags, src.flags, kStyleWeightFlags); }
+  if (mask & StyleField::Mono) CopyFlags(&dst->flags, src.flags, StyleMono);
+  if (mask & StyleField::FontFamily) dst->fontFamily = src.fontFamily;
+  if (mask & StyleField::FontFeatures) dst->textBits = u8((dst->textBits & ~0x60) | (src.textBits & 0x60));
+  if (mask & StyleField::Italic) CopyFlags(&dst->flags, src.flags, StyleItalic);
+  if (mask & StyleField::Underline) {
+    CopyFlags(&dst->flags, src.flags, StyleUnderline);
+    dst->textBits2 = u8((dst->textBits2 & ~0x06) | (src.textBits2 & 0x06));
+    dst->decorationThickness = src.decorationThickness;
+  }
+  if (mask & StyleField::Strikethrough) CopyFlags(&dst->flags, src.flags, StyleStrikethrough);
+  if (mask & StyleField::FontFallbacks) dst->fontFallbacks = src.fontFallbacks;
+}
+
+struct OverrideEntry {
+  int clickId;
+  u32 mask;
+  Style style;
+};
+
+base::Vec<OverrideEntry> gOverrides;
+
+int OverrideIndex(int clickId) {
+  for (int i = 0; i < gOverrides.Size(); i++) {
+    if (gOverrides[i].clickId == clickId) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void StyleApplyFields(Style* dst, const Style& src, u32 mask) {
+  if (!dst || mask == 0) return;
+  ApplyBoxFields(dst, src, mask);
+  ApplySizeAndTextFields(dst, src, mask);
+}
+
+void StyleOverrideSet(int clickId, u32 mask, const Style& style) {
+  if (clickId == 0) return;
+  if (mask == 0) {
+    StyleOverrideClear(clickId);
+    return;
+  }
+  int i = OverrideIndex(clickId);
+  if (i >= 0) {
+    gOverrides[i].mask = mask;
+    gOverrides[i].style = style;
+    return;
+  }
+  gOverrides.Append(OverrideEntry{clickId, mask, style});
+}
+
+void StyleOverrideClear(int clickId) {
+  int i = OverrideIndex(clickId);
+  if (i >= 0) gOverrides.RemoveAt(i);
+}
+
+void StyleOverrideClearAll() { VecFreeElementsNT(gOverrides.NT()); }
+
+void StyleOverrideApply(El* el) {
+  if (!el || el->clickId == 0) return;
+  int i = OverrideIndex(el->clickId);
+  if (i >= 0) StyleApplyFields(&el->style, gOverrides[i].style, gOverrides[i].mask);
+}
+
+}  // namespace vorn

@@ -1,0 +1,245 @@
+#include "vorn/elements/element.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vorn/runtime/app.h"
+
+namespace vorn {
+namespace {
+
+std::string S(base::Str s) { return std::string(s.s ? s.s : "", size_t(s.len)); }
+
+class ElementTest : public ::testing::Test {
+ protected:
+  void SetUp() override { arena = base::ArenaNew(); }
+  void TearDown() override { base::ArenaDelete(arena); }
+  base::Arena* arena = nullptr;
+};
+
+TEST_F(ElementTest, DivDefaults) {
+  El* el = Div(arena, "app/main.cpp", 12, 4);
+  ASSERT_NE(el, nullptr);
+  EXPECT_EQ(el->arena, arena);
+  EXPECT_EQ(el->kind, ElDiv);
+  EXPECT_EQ(el->style.w, -1);
+  EXPECT_EQ(el->style.h, -1);
+  EXPECT_EQ(el->style.shrink, 1);
+  EXPECT_EQ(el->style.grow, 0);
+  EXPECT_EQ(el->style.maxW, 1e9f);
+  EXPECT_EQ(el->firstChild, nullptr);
+  EXPECT_EQ(el->caret, -1);
+  EXPECT_EQ(el->selStart, -1);
+  EXPECT_EQ(el->selEnd, -1);
+  EXPECT_EQ(el->rangeOutStart, -1);
+  EXPECT_EQ(el->objectFit, ObjectFitContain);
+  EXPECT_EQ(el->mouseDownPhase, 1);
+  EXPECT_EQ(el->selColor, (Rgba{0x6b, 0xb3, 0xf0, 0x5a}));
+  EXPECT_EQ(el->caretWidth, 1);
+  EXPECT_EQ(el->scrollbarMotion.hideDelay, 2);
+  EXPECT_EQ(el->scrollbarLook.metrics[0], 16);
+  EXPECT_EQ(el->scrollbarLook.metrics[12], 48);
+  EXPECT_EQ(el->scrollbarLook.backgrounds[5].angle, 180);
+  EXPECT_EQ(el->imageCache, kNoEntity);
+  EXPECT_EQ(el->selectionOwner, kNoEntity);
+  EXPECT_TRUE(el->onClick.Empty());
+  EXPECT_EQ(el->onClick.target, kNoEntity);
+  EXPECT_EQ(el->style.bg.color, RgbaBlack());
+  EXPECT_EQ(el->style.alignItems, 5);
+  EXPECT_EQ(el->style.justify, 6);
+  EXPECT_EQ(el->style.tabStop, 1);
+  EXPECT_EQ(el->style.tipShowDelay, -1);
+}
+
+TEST_F(ElementTest, ChildAppendsInOrderAndIgnoresNull) {
+  El* parent = Div(arena);
+  El* a = TextEl(arena, "a");
+  El* b = TextEl(arena, "b");
+  b->next = a;  // a stale link is cleared on append
+  parent->Child(a)->Child(nullptr)->Child(b);
+  EXPECT_EQ(parent->firstChild, a);
+  EXPECT_EQ(a->next, b);
+  EXPECT_EQ(b->next, nullptr);
+  EXPECT_EQ(parent->lastChild, b);
+}
+
+TEST_F(ElementTest, MakersSetTheirFields) {
+  El* icon = IconEl(arena, IconCheck, 20);
+  EXPECT_EQ(icon->kind, ElIcon);
+  EXPECT_EQ(S(icon->iconPath), "icons/check.svg");
+  EXPECT_EQ(icon->style.shrink, 0);
+  EXPECT_EQ(icon->style.w, 20);
+  EXPECT_EQ(icon->style.h, 20);
+
+  El* image = ImageEl(arena, "photos/a.png", "a photo");
+  EXPECT_EQ(image->kind, ElImage);
+  EXPECT_EQ(image->imageSource.kind, ImageFromResource);
+  EXPECT_EQ(S(image->imageSource.src), "photos/a.png");
+  EXPECT_EQ(S(image->text), "a photo");
+
+  struct Case { float value, stored; } cases[] = {{150, 100}, {-5, 0}, {42.5f, 42.5f}};
+  for (const auto& c : cases) {
+    El* p = ProgressEl(arena, c.value, 100, 8);
+    EXPECT_EQ(p->progress, c.stored);
+    EXPECT_EQ(p->style.radius, 4);
+    EXPECT_EQ(p->style.shrink, 0);
+  }
+}
+
+TEST_F(ElementTest, ChartSeriesLivesAtAnArenaPosition) {
+  float values[] = {1, 2, 3};
+  El* chart = ChartEl(arena, values, 3, RgbaHex(0x111111), RgbaHex(0x222222), RgbaHex(0x333333), 0);
+  ASSERT_NE(chart->chartOff, 0u);
+  ChartSeries* s = chart->Chart();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->values, values);
+  EXPECT_EQ(s->count, 3);
+  EXPECT_EQ(s->labelEvery, 15);
+  EXPECT_EQ(s->fillBottom, RgbaHex(0x333333));
+  EXPECT_EQ(s->gridLines, 5);  // record defaults kept
+  EXPECT_EQ(chart->style.grow, 1);
+  EXPECT_EQ(chart->style.h, -2);
+  EXPECT_EQ(chart->style.minH, 80);
+  EXPECT_EQ(ChartEl(arena, values, 3, {}, {}, {}, 7)->Chart()->labelEvery, 7);
+}
+
+TEST_F(ElementTest, IconNamePathRange) {
+  EXPECT_EQ(IconNamePath(IconName(0)).len, 0);
+  EXPECT_EQ(IconNamePath(IconName(111)).len, 0);
+  EXPECT_EQ(S(IconNamePath(IconName(1))), "icons/arrow-down.svg");
+  EXPECT_EQ(S(IconNamePath(IconName(110))), "icons/x.svg");
+}
+
+TEST_F(ElementTest, ButtonFromRuntimeStyle) {
+  El* b = ButtonSmall(arena, 7, "OK", BtnSecondary, true);
+  EXPECT_EQ(b->clickId, 7);
+  EXPECT_EQ(b->style.focusId, 7);
+  EXPECT_EQ(b->style.radius, 6);
+  EXPECT_EQ(b->style.padL, 12);
+  EXPECT_EQ(b->style.padT, 6);
+  EXPECT_EQ(b->style.bg.color, RgbaHex(0xd4d4d4));
+  EXPECT_EQ(b->style.hoverBg.color, RgbaHex(0xe5e5e5));
+  EXPECT_EQ(b->style.textBits & 1, 1);
+  ASSERT_NE(b->firstChild, nullptr);
+  EXPECT_EQ(b->firstChild->style.fontSize, 13);
+  EXPECT_EQ(b->firstChild->style.fg, RgbaHex(0x171717));
+
+  El* outline = ButtonEl(arena, 8, "Cancel", BtnOutline);
+  EXPECT_EQ(outline->style.border, 1);
+  EXPECT_EQ(outline->style.borderColor, RgbaHex(0xe5e5e5));
+  EXPECT_EQ(outline->style.padL, 16);
+  EXPECT_EQ(outline->firstChild->style.fontSize, 14);
+  EXPECT_EQ(outline->style.flags & StyleHasBg, 0u);
+}
+
+TEST_F(ElementTest, ObjectFit) {
+  Bounds box{10, 20, 100, 50};
+  struct Case { ObjectFit fit; base::SizeF natural; Bounds want; } cases[] = {
+      {ObjectFitFill, {10, 10}, box},
+      {ObjectFitContain, {200, 200}, {35, 20, 50, 50}},
+      {ObjectFitCover, {200, 200}, {10, -5, 100, 100}},     // overflows vertically
+      {ObjectFitScaleDown, {20, 10}, {50, 40, 20, 10}},     // smaller: natural size, centred
+      {ObjectFitNone, {20, 10}, {50, 40, 20, 10}},
+      {ObjectFitContain, {0, 10}, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    Bounds b = ObjectFitBounds(c.fit, box, c.natural);
+    EXPECT_FLOAT_EQ(b.x, c.want.x) << int(c.fit);
+    EXPECT_FLOAT_EQ(b.y, c.want.y) << int(c.fit);
+    EXPECT_FLOAT_EQ(b.w, c.want.w) << int(c.fit);
+    EXPECT_FLOAT_EQ(b.h, c.want.h) << int(c.fit);
+  }
+}
+
+// Elements made without an arena keep their side records and free them (the leak checker
+// of the sanitizer build fails this test if anything is left behind).
+TEST(HeapElement, KeepsSideRecordsAndFreesThem) {
+  El* el = Div(nullptr);
+  ASSERT_NE(el, nullptr);
+  ElStyleStates* states = el->EnsureStyleStates();
+  ASSERT_NE(states, nullptr);
+  EXPECT_EQ(el->EnsureStyleStates(), states);  // found again, not a fresh record per call
+  StateStyle ss;
+  ss.style.bg = BackgroundSolidOf(RgbaHex(0x123456));
+  ss.mask = StyleField::Bg;
+  el->Hover(ss)->Hover(ss)->DragOver("files", ss)->DragOver("text", ss)->Group("g")->Group("h");
+  el->GroupActive(ss, "g")->GroupActive(ss, "h")->GroupHover(ss, "x")->GroupHover(ss, "y");
+  EXPECT_EQ(el->StyleStates()->masks[SlotHover], StyleField::Bg);
+  EXPECT_EQ(S(el->StyleStates()->dragOverType), "text");
+
+  BoxShadow shadows[2] = {};
+  el->Shadows(shadows, 2)->Shadows(shadows, 1);
+  EXPECT_EQ(el->style.shadowCount, 1);
+  TextFade fades[2] = {{0, 2, 0.5f}, {3, 5, 1}};
+  el->Fades(fades, 2)->Fades(fades, 2);
+  int n = 0;
+  EXPECT_NE(el->FadesGet(&n), nullptr);
+  EXPECT_EQ(n, 2);
+  el->text = "hello";
+  TextHighlight h{};
+  h.start = 0;
+  h.end = 2;
+  h.weight = 700;
+  el->Highlights(&h, 1)->Highlights(&h, 1);
+  EXPECT_EQ(el->ext->fontRangeCount, 1);
+  char doc[kAccessibilityDocSourceSize] = {};
+  el->AccessibilityDocument(doc)->AccessibilityDocument(doc);
+  Listener l = ListenerOf(EntityId{1, 1}, [](void*, Ctx*, const void*) {});
+  el->OnKeyDown(l)->OnAction(5, l);
+
+  float values[] = {1};
+  El* chart = ChartEl(nullptr, values, 1, {}, {}, {}, 3);
+  EXPECT_EQ(chart->Chart()->labelEvery, 3);
+  el->Child(chart)->Child(TextEl(nullptr, "t"));
+  el->WithFallback(Div(nullptr));
+  ElFree(el);
+}
+
+TEST(RuntimeStyle, DefaultsWithoutApplication) {
+  const RuntimeStyle* rs = RuntimeStyleNow(nullptr);
+  ASSERT_NE(rs, nullptr);
+  EXPECT_EQ(rs->background, RgbaHex(0xfafafa));
+  EXPECT_EQ(rs->foreground, RgbaHex(0x171717));
+  EXPECT_EQ(rs->borderSoft, RgbaHex(0xe5e5e5, 0x99));
+  EXPECT_EQ(rs->accent, RgbaHex(0x3b82f6));
+  EXPECT_EQ(rs->shadeMedium.color, RgbaHex(0x171717, 0x66));
+  EXPECT_EQ(rs->clearBg.color, RgbaTransparent());
+  EXPECT_EQ(rs->primaryHoverColor, RgbaHex(0x353535));
+  EXPECT_EQ(rs->radius, 6);
+  EXPECT_EQ(rs->fontSize, 16);
+  EXPECT_EQ(rs->scrollbarMode, 2);
+  EXPECT_EQ(rs->progressFill.angle, 180);
+  EXPECT_EQ(RuntimeStyleNow(nullptr), rs);
+}
+
+TEST(RuntimeStyle, InstalledPerApplication) {
+  App app;
+  RuntimeStyle custom;
+  custom.radius = 3;
+  RuntimeStyleInstall(&app, custom);
+  EXPECT_EQ(RuntimeStyleNow(&app)->radius, 3);
+  EXPECT_EQ(RuntimeStyleNow(nullptr)->radius, 6);
+  EXPECT_TRUE(AppGlobalRemoveRaw(&app, AppGlobalKey<RuntimeStyleState>()));
+}
+
+TEST(IconPath, ResolverRewritesWhenItAnswers) {
+  App app;
+  EXPECT_EQ(S(IconPathResolve("icons/x.svg", &app, nullptr)), "icons/x.svg");
+  IconPathResolverSet(&app, [](base::Str path, const App*, void*, base::Str* out) {
+    if (path.len < 6) return false;
+    *out = base::Str("themed/x.svg");
+    return true;
+  }, nullptr);
+  base::Arena* arena = base::ArenaNew();
+  base::Str out = IconPathResolve("icons/x.svg", &app, arena);
+  EXPECT_EQ(S(out), "themed/x.svg");
+  EXPECT_EQ(out.s[out.len], '\0');
+  EXPECT_EQ(S(IconPathResolve("abc", &app, arena)), "abc");  // the hook declined
+  IconPathResolverSet(nullptr, nullptr, nullptr);             // ignored
+  base::ArenaDelete(arena);
+  EXPECT_TRUE(AppGlobalRemoveRaw(&app, AppGlobalKey<IconPathHook>()));
+}
+
+}  // namespace
+}  // namespace vorn
