@@ -24,6 +24,8 @@ struct ElementIdEntry {
 
 base::Vec<ElementIdEntry> gElementIds;
 
+// Standard error: the log file's sink lives in the application library, which the kit
+// library cannot call.
 void LogToStderr(void* ctx, base::Str line) { std::fprintf(stderr, "%.*s\n", line.len, line.s); }
 
 base::Str NameOrUnnamed(base::Str id) { return id.len > 0 ? id : base::Str("(unnamed)"); }

@@ -93,17 +93,19 @@ TEST(FontWeights, ClassesAndFlags) {
 }
 
 TEST(FontWeights, FamilyAndFallbacksTravelAsOneId) {
-  base::Arena* arena = base::ArenaNew();
   u8 family = FontFamilyIntern("Word Family");
+  if (family == 0) GTEST_SKIP() << "family table filled by an earlier test in this process";
+  base::Arena* arena = base::ArenaNew();
   base::Str list[] = {"Word Fallback"};
   El* e = Div(arena)->FontFamilyId(family)->FontFallbacks(list, 1);
-  u16 word = ElTextWeight(e);
-  u8 combined = u8(word >> kTextFamilyShift);
-  if (combined != family) {  // a full family table keeps the plain family id
-    int n = 0;
-    ASSERT_NE(FontFamilyFallbacks(combined, &n), nullptr);
-    EXPECT_EQ(S(FontFamilyName(combined)), "Word Family");
-  }
+  u8 combined = u8(ElTextWeight(e) >> kTextFamilyShift);
+  EXPECT_NE(combined, family);
+  EXPECT_EQ(S(FontFamilyName(combined)), "Word Family");
+  int n = 0;
+  const base::Str* got = FontFamilyFallbacks(combined, &n);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(S(got[0]), "Word Fallback");
+  EXPECT_EQ(u8(ElTextWeight(e) >> kTextFamilyShift), combined);  // registered once
   EXPECT_EQ(u8(ElTextWeight(Div(arena)->FontFamilyId(family)) >> kTextFamilyShift), family);
   base::ArenaDelete(arena);
 }
