@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "vorn/base/arena.h"
+#include "vorn/base/platform.h"
 
 base::Str gTestDataDir;
 
@@ -23,15 +24,10 @@ bool TestDataDirFromArgs(int argc, char** argv) {
 
 base::Str GetAppDataDirTemp() {
   if (gTestDataDir.s && gTestDataDir.len > 0) return base::StrDupTemp(gTestDataDir);
-  const char* xdg = getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return base::StrDupTemp(base::Str(xdg));
-  const char* home = getenv("HOME");
-  if (!home || !*home) return base::Str();
-  static const char kSuffix[] = "/.local/share";
-  int n = (int)strlen(home);
-  base::Str out = base::AllocStrTemp(n + (int)sizeof kSuffix - 1);
-  if (!out.s) return base::Str();
-  memcpy(out.s, home, (size_t)n);
-  memcpy(out.s + n, kSuffix, sizeof kSuffix - 1);
-  return out;
+  // Read the environment on every call (not the platform's once-read copy) so that a test or a
+  // child set-up that changes XDG_DATA_HOME or HOME is honoured.
+  char dir[4096];
+  int n = base::PlatDataDirFromEnv(getenv("XDG_DATA_HOME"), getenv("HOME"), dir, sizeof dir);
+  if (n <= 0) return base::Str();
+  return base::StrDupTemp(base::Str(dir, n));
 }

@@ -1,9 +1,32 @@
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
-// The application binary starts and exits cleanly.
-TEST(Smoke, ApplicationStartsAndExits) {
-  std::string cmd = std::string(MVX_BINARY_DIR) + "/MorvaneFileManager > /dev/null";
+#include <unistd.h>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+// The application starts, honours "-data-dir=" for its log, and exits cleanly.
+TEST(Smoke, ApplicationStartsLogsIntoTheGivenDataFolderAndExits) {
+  char tmpl[] = "/tmp/mvx-main-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  std::string cmd = std::string(MVX_BINARY_DIR) + "/MorvaneFileManager -data-dir=" + dir + " 2>/dev/null";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
+  std::string log = ReadFile(dir + "/MorvaneFileManager/mvxlog.txt");
+  EXPECT_EQ(log, "Morvane File Manager starting\n");
+  std::system(("rm -rf " + dir).c_str());
 }
