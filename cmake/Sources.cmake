@@ -44,6 +44,6 @@ function(mvx_add_test_executables root)
       set(labels LABELS tsan)
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "MVX_TEST=1;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data" ${labels})
+      PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data" ${labels})
   endforeach()
 endfunction()
