@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_files.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <string>
@@ -16,17 +18,6 @@
 #include "app_data.h"
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return "<missing>";
-  std::string s;
-  char b[4096];
-  size_t n;
-  while ((n = fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
-  fclose(f);
-  return s;
-}
 
 struct LogRun {
   std::string root, errFile;
@@ -63,8 +54,8 @@ TEST(Log, LinesGoToFileAndStandardErrorEachEndedByOneLf) {
     base::log("");
     base::log(base::Str("ghi-cut", 3));
   }));
-  EXPECT_EQ(Slurp(run.LogFile()), "abc\ndef\nghi\n");
-  EXPECT_EQ(Slurp(run.errFile), "abc\ndef\n\nghi\n");
+  EXPECT_EQ(ReadAll(run.LogFile()), "abc\ndef\nghi\n");
+  EXPECT_EQ(ReadAll(run.errFile), "abc\ndef\n\nghi\n");
   struct stat st;
   ASSERT_EQ(stat((run.root + "/MorvaneFileManager").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -74,9 +65,9 @@ TEST(Log, EachRunTruncatesAtItsFirstLineAndASilentRunKeepsTheFile) {
   LogRun run;
   ASSERT_TRUE(run.Run([] { base::log("first run, a longer line"); }));
   ASSERT_TRUE(run.Run([] {}));
-  EXPECT_EQ(Slurp(run.LogFile()), "first run, a longer line\n");
+  EXPECT_EQ(ReadAll(run.LogFile()), "first run, a longer line\n");
   ASSERT_TRUE(run.Run([] { base::log("second"); }));
-  EXPECT_EQ(Slurp(run.LogFile()), "second\n");
+  EXPECT_EQ(ReadAll(run.LogFile()), "second\n");
 }
 
 TEST(Log, WithoutDataFolderLinesStillReachStandardError) {
@@ -87,7 +78,7 @@ TEST(Log, WithoutDataFolderLinesStillReachStandardError) {
     unsetenv("XDG_DATA_HOME");
     base::log("only here");
   }));
-  EXPECT_EQ(Slurp(run.errFile), "only here\n");
+  EXPECT_EQ(ReadAll(run.errFile), "only here\n");
 }
 
 // Two threads log their first lines at the same moment; opening the file twice would truncate
@@ -109,7 +100,7 @@ TEST(Log, TwoThreadsLoggingFirstOpenTheFileOnce) {
       pthread_join(a, nullptr);
       pthread_join(b, nullptr);
     }));
-    std::string got = Slurp(run.LogFile());
+    std::string got = ReadAll(run.LogFile());
     ASSERT_TRUE(got == "thread one\nthread two\n" || got == "thread two\nthread one\n") << got;
   }
 }

@@ -2,22 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
 
-namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-}  // namespace
+#include "test_files.h"
 
 // The application starts, honours "-data-dir=" for its log, and exits cleanly.
 TEST(Smoke, ApplicationStartsLogsIntoTheGivenDataFolderAndExits) {
@@ -26,7 +15,7 @@ TEST(Smoke, ApplicationStartsLogsIntoTheGivenDataFolderAndExits) {
   std::string dir = tmpl;
   std::string cmd = std::string(MVX_BINARY_DIR) + "/MorvaneFileManager -data-dir=" + dir + " 2>/dev/null";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
-  std::string log = ReadFile(dir + "/MorvaneFileManager/mvxlog.txt");
+  std::string log = ReadAll(dir + "/MorvaneFileManager/mvxlog.txt");
   EXPECT_EQ(log, "Morvane File Manager starting\n");
   std::system(("rm -rf " + dir).c_str());
 }

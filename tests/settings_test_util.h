@@ -14,17 +14,11 @@
 #include "app_globals.h"
 #include "secret_store.h"
 #include "settings.h"
+#include "test_files.h"
 
 inline std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string("<null>"); }
 inline base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
 
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return "<missing>";
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 inline void WriteAll(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary);

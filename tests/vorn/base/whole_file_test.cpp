@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_files.h"
+
 #include <csignal>
 #include <dirent.h>
 #include <string>
@@ -34,16 +36,6 @@ struct TempDir {
 base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
 std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string(); }
 
-std::string Slurp(const std::string& path) {
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return "<missing>";
-  std::string s;
-  char b[4096];
-  size_t n;
-  while ((n = fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
-  fclose(f);
-  return s;
-}
 
 TEST(ReadWholeFile, LimitIsInclusiveAndErrorsNameThePath) {
   TempDir dir;
@@ -102,7 +94,7 @@ TEST(WriteWholeFile, ReplacesKeepingModeAndWritesThroughLinks) {
   struct stat st;
   ASSERT_EQ(lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(Slurp(target), "new text");
+  EXPECT_EQ(ReadAll(target), "new text");
   ASSERT_EQ(stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(dir.Count(), 2);
@@ -140,7 +132,7 @@ TEST(WriteWholeFile, FailedWriteLeavesOldFileAndNoTemporary) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(Slurp(p), "old content");
+  EXPECT_EQ(ReadAll(p), "old content");
   EXPECT_EQ(dir.Count(), 1);
 }
 
