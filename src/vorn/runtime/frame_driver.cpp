@@ -37,7 +37,8 @@ void EndFrame(Window* w) {
 
 }  // namespace
 
-void WindowDrawFrame(Window* w, void* platformContext, int pxWidth, int pxHeight, float width, float height) {
+void DrawFrameOnce(Window* w, void* platformContext, int pxWidth, int pxHeight, float width, float height,
+                   bool headless) {
   if (!w) return;
   if (w->inFrame) {
     w->redrawAgain = true;
@@ -53,6 +54,14 @@ void WindowDrawFrame(Window* w, void* platformContext, int pxWidth, int pxHeight
     w->redrawAgain = false;
     AppInvalidate(w);
   }
+}
+
+void WindowDrawFrame(Window* w, void* platformContext, int pxWidth, int pxHeight, float width, float height) {
+  DrawFrameOnce(w, platformContext, pxWidth, pxHeight, width, height, false);
+}
+
+void WindowDrawFrameHeadless(Window* w, float width, float height) {
+  DrawFrameOnce(w, nullptr, 0, 0, width, height, true);
 }
 
 }  // namespace vorn

@@ -376,5 +376,7 @@ void LaidOutHeightPrePaint(PaintCtx* pc, El* el, void* state);
 
 // Draws one frame of the window (platform context null and pixel sizes 0 when headless).
 void WindowDrawFrame(Window* w, void* platformContext, int pxWidth, int pxHeight, float width, float height);
+// One frame without a paint target, as the headless test platform draws (counts as presented).
+void WindowDrawFrameHeadless(Window* w, float width, float height);
 
 }  // namespace vorn

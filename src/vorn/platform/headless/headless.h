@@ -3,6 +3,8 @@
 // runtime's event loop, window calls and modal holds run without a display. Tests drive it from
 // outside: they post events (from any thread), look at the native state a window would show,
 // and press on windows to see what the modal monitor lets through.
+// Driving a whole application from a test (pinned clock, test windows, running until parked,
+// advancing the clock, clipboard, prompts, drag-out) is test_platform.h, beside this file.
 
 #include "vorn/base/func.h"
 #include "vorn/runtime/window.h"

@@ -1,0 +1,96 @@
+#pragma once
+// The headless test platform: drive a whole application from a test, with nothing reaching the
+// operating system. Everything the kit would ask the system for (time, clipboard, prompts,
+// drag-out) is an in-memory stand-in that the test controls.
+//
+//   App* app = TestAppNew();                 // test platform on, kit clock pinned at 1000.0 s
+//   Window* w = TestWindowOpen(app, root, 800, 600, 1);   // draws its first frame
+//   ... post tasks, arm timers, simulate input ...
+//   TestRunUntilParked(app);                 // queued tasks, due timers, pending frames
+//   TestAdvanceClock(app, 250);              // clock stops at every due time on the way
+//   TestAppFree(app);                        // clock back to 0, test platform off
+//
+// The clock: TimeNow() returns TestClockNow() while the platform is on; only TestAdvanceClock
+// moves it, and every timer fires with the clock equal to its own due time, in order.
+// Running: TestRunUntilParked repeats (drain the main-thread queue, wait for pool jobs, tick
+// every window whose earliest due time has come, draw every window flagged for redraw) until a
+// pass changes nothing and the queue is empty; at most 1000 passes, so a window that asks for a
+// frame on every frame still ends. TestFlushEffects only draws flagged windows, repeatedly.
+// Windows: test windows have no platform window; frames are drawn headless (no paint target)
+// at the window's stored size. Every entry point accepts null and then does nothing.
+// Clipboard: text or paths (with a cut flag), one at a time; writing one clears the other.
+// Prompts queue (oldest first) until TestSimulatePromptAnswer picks a button by its exact label;
+// one drag-out at a time waits until TestFinishDragOut gives its result.
+
+#include "vorn/base/arena.h"
+#include "vorn/base/str.h"
+#include "vorn/runtime/window.h"
+
+namespace vorn {
+
+struct ClipboardItem;
+struct PromptRequest;
+struct DragOutRequest;
+struct DragOutData;
+
+// The process-wide state of the test platform.
+struct TestPlatformState {
+  bool on = false;
+  double now = 0;  // the pinned clock, seconds; 1000.0 from TestAppNew, 0 after TestAppFree
+  char* clipText = nullptr;  // heap, NUL-terminated, or null
+  int clipTextLen = 0;
+  char* clipPaths = nullptr;  // heap, one path per line, or null
+  int clipPathsLen = 0;
+  bool pathsCut = false;  // the paths were put there to be moved; false without paths
+};
+
+extern TestPlatformState gTestPlatform;
+
+// The clock every test application starts at.
+inline constexpr double kTestClockStart = 1000.0;
+
+// --- Application and state ---
+
+App* TestAppNew();
+void TestAppFree(App* app);
+// A headless application without the test platform (no wake hook, no platform windows).
+App* AppNewHeadless();
+void AppFreeHeadless(App* app);
+bool TestPlatformOn();
+// Stores the pinned clock in *now when the platform is on; returns whether it is.
+bool TestPlatformNow(double* now);
+double TestClockNow();
+
+// --- Running ---
+
+void TestRunUntilParked(App* app);
+// Moves the clock forward by ms milliseconds, stopping at every due time on the way.
+void TestAdvanceClock(App* app, double ms);
+void TestFlushEffects(App* app);
+// The earliest due time of a window as the test platform sees it (timers, scroll flush, long
+// press, paced animation frame); 0 when nothing is due.
+double TestWindowDue(const Window* w);
+
+// --- Windows and frames ---
+
+// A window without a platform window; its first frame is drawn before it is returned.
+// scale 1 is 96 dpi; 0 or less counts as 1.
+Window* TestWindowOpen(App* app, EntityId root, float width, float height, float scale);
+// One headless frame at the window's stored size.
+void TestDraw(Window* w);
+void TestSimulateResize(Window* w, float width, float height);
+// Returns the pending input-method coordinate invalidations and flushes them.
+int TestSimulateNextFrame(Window* w);
+
+// --- Clipboard ---
+
+void TestPlatformClipboardWrite(base::Str text);
+void TestWriteToClipboard(base::Str text);
+void TestPlatformClipboardWritePaths(base::Str paths, bool cut);
+// Fills *item with arena copies of the text, the paths and the cut flag; returns whether the
+// platform is on (the item is left alone when it is not).
+bool TestPlatformClipboardRead(base::Arena* arena, ClipboardItem* item);
+// The clipboard text copied into the arena; null when the platform is off.
+base::Str TestReadFromClipboard(base::Arena* arena);
+
+}  // namespace vorn
