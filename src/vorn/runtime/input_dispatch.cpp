@@ -12,6 +12,13 @@ void WindowDispatchLongPress(Window* w, base::PointF at) {}
 
 void WindowDispatchScrollWheel(Window* w, base::PointF at, float dx, float dy) {}
 
+void WindowDispatchMouseUp(Window* w, float x, float y, int button, int clickCount, bool cancelled) {
+  if (!w || button < 0 || button > 2) return;
+  w->buttonsHeld &= ~(1 << button);
+  MouseUpEvent event{x, y, button, w->heldModifiers, clickCount < 1 ? 1 : clickCount, cancelled};
+  ListenerCall(w->app, w, w->onMouseUp, &event);
+}
+
 void WindowDispatchCancelledMouseUp(Window* w) {
   if (!w || !w->buttonsHeld) return;
   int button = 0;

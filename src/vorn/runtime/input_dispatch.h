@@ -20,6 +20,9 @@ struct MouseUpEvent {
 void WindowDispatchLongPress(Window* w, base::PointF at);
 // A scroll-wheel step at a window point (autoscroll of a text selection drag).
 void WindowDispatchScrollWheel(Window* w, base::PointF at, float dx, float dy);
+// A release of a button at a window point: the button is no longer held, and the window-level
+// mouse-up listener sees it. A click count below 1 counts as 1.
+void WindowDispatchMouseUp(Window* w, float x, float y, int button, int clickCount, bool cancelled);
 // A cancelled release of the held button at the last pointer position.
 void WindowDispatchCancelledMouseUp(Window* w);
 // Forgets the keymap's pending chords.

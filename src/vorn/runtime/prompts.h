@@ -1,11 +1,71 @@
 #pragma once
-// Prompts of a window, as far as the close path needs them: pending prompts are answered with -1
-// and dropped when their window closes.
+// Prompts: a question about a window with a row of buttons, whose answer (the chosen button's
+// index, or -1 when dismissed) reaches a listener exactly once.
+//
+//   WindowPrompt ── test platform on: parked in the test queue and the window's queue
+//                └─ otherwise: the window's queue until the platform answers (PromptFinish)
+//   PromptFinish ── off the window's queue ── PromptAnswer ── PromptRequestFree
+//   WindowClosed ── PromptsWindowClosed: every queued request answered with -1, last first
+//
+// The listener is called as fn(data, ctx, const int* index[, arg]).
+
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/runtime/app.h"
 
 namespace vorn {
 
 struct Window;
 
+enum PromptButtonKind : u8 { kPromptOk = 0, kPromptCancel = 1, kPromptCustom = 2 };
+
+struct PromptButton {
+  u8 kind = kPromptCustom;
+  base::Str label{};
+  // "cancel" and "ok" in any case give the standard buttons; other words are custom labels
+  // (borrowed, not copied).
+  static PromptButton From(base::Str word);
+};
+
+using PromptLevel = u8;  // 1 informational, 2 critical, anything else a warning
+
+struct PromptOptions {
+  base::Str text{};
+  int defaultButton = -1;  // answered by the Return key; -1 none
+};
+
+struct PromptRequestButton {
+  u8 kind;
+  char* label;  // heap copy, NUL-terminated, or null
+  int labelLen;
+};
+
+struct PromptRequest {
+  App* app = nullptr;
+  Window* window = nullptr;
+  Listener listener;
+  PromptLevel level = 0;
+  char* title = nullptr;  // heap copies, NUL-terminated; null when empty
+  int titleLen = 0;
+  char* message = nullptr;
+  int messageLen = 0;
+  PromptRequestButton* buttons = nullptr;  // at least one element
+  int buttonCount = 0;
+  PromptOptions options;  // its text is a heap copy when not empty
+  bool answered = false;
+  void* nativeAlert = nullptr;
+};
+
+void WindowPrompt(Window* w, PromptLevel level, base::Str title, base::Str message, const PromptButton* buttons,
+                  int count, Listener listener, const PromptOptions* options);
+void PromptAnswer(PromptRequest* r, int index);
+// Takes the request off its window's queue, answers it and frees it.
+void PromptFinish(PromptRequest* r, int index);
+void PromptRequestFree(PromptRequest* r);
 void PromptsWindowClosed(Window* w);
+bool WindowHasActivePrompt(const Window* w);
+void AppSetFallbackPrompts(App* app, bool on);
+// Removes a request from its window's queue of platform prompts (nothing when it is not there).
+void PromptUnqueue(PromptRequest* r);
 
 }  // namespace vorn

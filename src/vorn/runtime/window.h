@@ -205,6 +205,8 @@ struct Window {
   bool redraw = true;  // a new window draws its first frame
   int relayoutDepth = 0;
 
+  base::Vec<PromptRequest*> prompts;  // requests waiting for an answer, oldest first
+
   ~Window();
 };
 

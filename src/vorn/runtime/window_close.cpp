@@ -95,6 +95,7 @@ void WindowReleaseResources(Window* w) {
   WindowKeyedFree(w);
   WindowMotionFree(w);
   w->plotAppearScopes.Free();
+  PromptsWindowClosed(w);  // a window released without closing still answers its prompts
 }
 
 Window::~Window() {

@@ -93,4 +93,30 @@ bool TestPlatformClipboardRead(base::Arena* arena, ClipboardItem* item);
 // The clipboard text copied into the arena; null when the platform is off.
 base::Str TestReadFromClipboard(base::Arena* arena);
 
+// --- Prompts ---
+
+// Parks a prompt request in the queue; false when the platform is off (then it is not taken).
+bool TestPlatformPrompt(PromptRequest* request);
+bool TestHasPendingPrompt();
+// The oldest prompt's title (message) and message (detail); false when none is pending.
+bool TestPendingPrompt(base::Str* message, base::Str* detail);
+// Answers the oldest prompt with the first button whose label equals `label` byte for byte,
+// then runs until parked; false (and nothing changes) when it has no such button.
+bool TestSimulatePromptAnswer(base::Str label);
+// Whether the queue holds the request; and taking it out of the queue without answering it.
+bool TestPromptHeld(const PromptRequest* request);
+void TestPromptForget(PromptRequest* request);
+// Answers every queued prompt with -1 (its application detached, so no listener runs) and
+// frees it; the queue is empty afterwards.
+void TestPromptsDrop();
+
+// --- Drag out ---
+
+// Parks a drag-out request; false when the platform is off or one is already parked.
+bool TestPlatformDragOut(DragOutRequest* request);
+// Copies the parked request's data (its strings stay owned by the request).
+bool TestPendingDragOut(DragOutData* data);
+// Finishes the parked drag-out with a DragOutResult and runs until parked; false when none.
+bool TestFinishDragOut(u8 result);
+
 }  // namespace vorn
