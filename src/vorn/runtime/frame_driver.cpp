@@ -16,8 +16,8 @@ namespace {
 void BeginFrame(Window* w, float width, float height) {
   w->frameStart = TimeNow();
   w->animationFrameWanted = false;
-  w->viewWidth = width;
-  w->viewHeight = height;
+  w->paint.viewportW = width;
+  w->paint.viewportH = height;
   if (!w->frameArena) {
     w->frameArena = base::ArenaNew();
   } else {

@@ -8,6 +8,7 @@
 //   AppRelease ── WindowReleaseResources + ~Window for every record
 
 #include "vorn/elements/geometry.h"
+#include "vorn/elements/paint_ctx.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/plat.h"
 
@@ -17,7 +18,6 @@ struct Func0;
 
 namespace vorn {
 
-struct PaintCtx;
 struct InputState;
 struct WindowSelection;
 struct PromptRequest;
@@ -118,10 +118,9 @@ struct PaintedNativeSurface {
 struct Window {
   App* app = nullptr;
   PlatWindow* plat = nullptr;  // null once the platform window has closed
-  PaintCtx* paint = nullptr;   // owned paint and layout context of the element layer
-  // Logical content size in points and the resolution (96 dpi = scale 1), as the last frame saw them.
-  float viewWidth = 0, viewHeight = 0;
-  float dpi = 96;
+  // The paint and layout context, embedded: it holds the logical content size in points and the
+  // resolution (96 dpi = scale 1) as the last frame saw them, and the last frame's hit regions.
+  PaintCtx paint;
 
   base::Arena* frameArena = nullptr;
   WindowSelection* selection = nullptr;
@@ -297,7 +296,8 @@ struct WindowSizeInfo {
 };
 
 WindowSizeInfo WindowSize(Window* w);
-int PxFromDip(float dip, float dpi);
+// Points to pixels at the context's resolution, halves away from zero; 0 or less dpi is 96.
+int DipToPx(const PaintCtx* pc, float dip);
 float WindowRemSize(const Window* w);
 void WindowSetRemSize(Window* w, float rem);
 void WindowSetInsets(Window* w, base::RectF safeArea, base::RectF keyboard);

@@ -38,14 +38,15 @@ int ShiftAxis(int pos, int size, int areaPos, int areaSize, bool partial) {
 
 }  // namespace
 
-int PxFromDip(float dip, float dpi) {
-  if (dpi <= 0) dpi = 96;
+int DipToPx(const PaintCtx* pc, float dip) {
+  float dpi = pc && pc->dpi > 0 ? pc->dpi : 96;
   return (int)std::lround(dip * dpi / 96.0f);
 }
 
 WindowSizeInfo WindowSize(Window* w) {
   if (!w) return WindowSizeInfo{0, 0, 0, 0};
-  return WindowSizeInfo{w->viewWidth, w->viewHeight, PxFromDip(w->viewWidth, w->dpi), PxFromDip(w->viewHeight, w->dpi)};
+  const PaintCtx& pc = w->paint;
+  return WindowSizeInfo{pc.viewportW, pc.viewportH, DipToPx(&pc, pc.viewportW), DipToPx(&pc, pc.viewportH)};
 }
 
 float WindowRemSize(const Window* w) { return w && w->remSize > 0 ? w->remSize : 16; }
@@ -83,8 +84,8 @@ Bounds WindowFullyVisibleBounds(const Window* w) {
   const base::RectF& s = w->safeAreaInsets;
   const base::RectF& k = w->keyboardInsets;
   float left, right, top, bottom;
-  VisibleAxis(w->viewWidth, s.x, k.x, s.y, k.y, &left, &right);
-  VisibleAxis(w->viewHeight, s.w, k.w, s.h, k.h, &top, &bottom);
+  VisibleAxis(w->paint.viewportW, s.x, k.x, s.y, k.y, &left, &right);
+  VisibleAxis(w->paint.viewportH, s.w, k.w, s.h, k.h, &top, &bottom);
   if (w->visualViewportSet) {
     const Bounds& v = w->visualViewport;
     IntersectAxis(&left, &right, v.x, v.x + v.w);

@@ -74,6 +74,8 @@ Window* WindowAlloc(App* app, WinOpts opts) {
   Window* w = new (std::nothrow) Window();
   if (!w) return nullptr;
   w->app = app;
+  w->paint.app = app;
+  w->paint.window = w;
   w->opts = opts;
   w->continuousAnimation = opts.continuousAnimation;
   if (!app->windows.Append(w)) {
@@ -97,8 +99,8 @@ Window* WindowOpen(App* app, base::Str title, int width, int height, WinOpts opt
     delete w;
     return nullptr;
   }
-  w->viewWidth = (float)width;
-  w->viewHeight = (float)height;
+  w->paint.viewportW = (float)width;  // until the first frame reports the content view's size
+  w->paint.viewportH = (float)height;
   PlaceNative(w, opts);
   w->plat->hidden = !opts.visibleAtOpen;
   w->plat->activateOnShow = opts.activateWhenShown;

@@ -270,12 +270,12 @@ TEST_F(WindowTest, DeactivatingWithButtonHeldDeliversOneCancelledMouseUp) {
 
 TEST_F(WindowTest, SizesInPointsAndPixels) {
   Window* w = Open(WinOpts{}, 301, 200);
-  w->dpi = 144;
+  w->paint.dpi = 144;
   WindowSizeInfo s = WindowSize(w);
   EXPECT_EQ(s.width, 301);
   EXPECT_EQ(s.pxWidth, 452);  // 451.5 rounds away from zero
   EXPECT_EQ(s.pxHeight, 300);
-  w->dpi = 0;
+  w->paint.dpi = 0;
   EXPECT_EQ(WindowSize(w).pxWidth, 301);
   EXPECT_EQ(WindowSize(nullptr).pxWidth, 0);
 }

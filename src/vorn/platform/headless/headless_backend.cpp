@@ -140,8 +140,8 @@ void WindowDisplay(Window* w) {
   HeadlessNative* n = Native(w);
   if (!n) return;
   n->displays++;
-  WindowDrawFrame(w, nullptr, PxFromDip(w->viewWidth, w->dpi), PxFromDip(w->viewHeight, w->dpi), w->viewWidth,
-                  w->viewHeight);
+  // No pixels to draw into: the frame is a headless one, at the native content size.
+  WindowDrawFrameHeadless(w, (float)n->frame.w, (float)n->frame.h);
 }
 
 void WindowSetTitle(Window* w, base::Str title) {
@@ -154,9 +154,7 @@ void WindowSetTitle(Window* w, base::Str title) {
 void WindowSetFrame(Window* w, const ScreenBounds& frame) {
   HeadlessNative* n = Native(w);
   if (!n) return;
-  n->frame = frame;
-  w->viewWidth = (float)frame.w;
-  w->viewHeight = (float)frame.h;
+  n->frame = frame;  // the next frame draws at the new size and notices the change
 }
 
 void WindowCenter(Window* w) {

@@ -66,7 +66,7 @@ bool DrawPending(App* app) {
   for (int i = 0; i < app->windows.len; i++) {
     Window* w = app->windows[i];
     if (!Drawable(w) || !w->redraw) continue;
-    DrawHeadless(w, w->viewWidth, w->viewHeight);
+    DrawHeadless(w, w->paint.viewportW, w->paint.viewportH);
     drawn = true;
   }
   return drawn;
@@ -130,16 +130,14 @@ Window* TestWindowOpen(App* app, EntityId root, float width, float height, float
   Window* w = WindowAlloc(app, WinOpts{});
   if (!w) return nullptr;
   w->root = root;
-  w->viewWidth = width;
-  w->viewHeight = height;
-  w->dpi = 96.0f * (scale > 0 ? scale : 1.0f);
+  w->paint.dpi = 96.0f * (scale > 0 ? scale : 1.0f);
   DrawHeadless(w, width, height);
   return w;
 }
 
 void TestDraw(Window* w) {
   if (!w) return;
-  DrawHeadless(w, w->viewWidth, w->viewHeight);
+  DrawHeadless(w, w->paint.viewportW, w->paint.viewportH);
 }
 
 void TestSimulateResize(Window* w, float width, float height) {
