@@ -126,6 +126,13 @@ struct PaintCtx {
   const TextFontRange* fontRanges = nullptr;
   int fontRangeCount = 0;
 
+  // --- Frame state kept by the frame driver ---
+  bool headless = false;     // the frame binds no paint target
+  bool transparent = false;  // the frame clears to fully transparent, not the window background
+  float offsetY = 0;         // vertical offset of the drawing, zeroed at every frame start
+  u32 generation = 0;        // advanced by every frame, never 0 once a frame has run
+  base::Vec<ScrollRect> scrollRectsLast;  // the previous frame's scroll areas (swapped each frame)
+
   PaintCtx() = default;
   PaintCtx(const PaintCtx&) = delete;
   PaintCtx& operator=(const PaintCtx&) = delete;

@@ -1,37 +1,211 @@
-// One frame of one window, as far as the runtime's own state goes: rewind the frame arena and
-// the main thread's temp arena, render the root entity (recording which entities the frame
-// rendered, for notification routing), sweep the keyed and motion state the frame did not
-// touch, and advance the frame counter. Layout, painting and presenting join this sequence
-// between the render and the sweeps. A draw requested during a frame becomes one redraw after it.
+// One frame of one window: rebuild the element tree from the window's entities, lay it out,
+// paint it, run the end-of-frame sweeps and record how long each phase took. The in-frame flag
+// turns re-entry into exactly one redraw after the frame. The frame arena is rewound at the
+// start of every drawn frame, so nothing of one frame's tree survives into the next; the frame
+// counter numbers drawn frames and picks the timing ring's slot.
+
+#include "vorn/runtime/frame_driver.h"
 
 #include "vorn/base/arena.h"
-#include "vorn/base/exec.h"
 #include "vorn/base/kit_clock.h"
-#include "vorn/runtime/window.h"
+#include "vorn/elements/color.h"
+#include "vorn/elements/element.h"
+#include "vorn/elements/ids.h"
+#include "vorn/headless/overlays.h"
+#include "vorn/layout_pass/layout_el.h"
+#include "vorn/paint/paint_el.h"
+#include "vorn/runtime/input_dispatch.h"
 
 namespace vorn {
 
+double gFrameBuildSecs = 0;
+double gFrameLayoutSecs = 0;
+double gFramePaintSecs = 0;
+
 namespace {
 
-void BeginFrame(Window* w, float width, float height) {
-  w->frameStart = TimeNow();
-  w->animationFrameWanted = false;
-  w->paint.viewportW = width;
-  w->paint.viewportH = height;
+constexpr u64 kFrameArenaReserve = 64ull << 20;
+constexpr u64 kFrameArenaCommit = 64ull << 10;
+
+// What one frame carries from step to step.
+struct Frame {
+  Window* w;
+  void* platformContext;
+  bool headless;
+  bool animationWanted;  // the request taken at the start, kept for a skipped frame
+  double start;
+  El* root = nullptr;
+  bool presented = false;
+};
+
+// A list whose element records are plain data: forgetting them is enough to empty it, and works
+// while the record type belongs to a layer that is not built yet.
+template <class T>
+void Forget(base::Vec<T>& v) {
+  v.NT()->len = 0;
+}
+
+// No paint target can be bound on this platform yet, so a frame with pixels to draw into is
+// skipped (and its requested animation frame kept) instead of claiming it was presented.
+bool BindPaintTarget(PaintCtx* pc, void* platformContext, int pxWidth, int pxHeight) { return false; }
+
+// --- Begin ---
+
+void TakeImeInvalidations(Window* w) { WindowFlushImeCoordinates(w); }
+
+void CancelHeldButtonOnResize(Window* w, float width, float height) {
+  bool resized = width != w->paint.viewportW || height != w->paint.viewportH;
+  if (w->frame != 0 && w->buttonsHeld && resized) WindowDispatchCancelledMouseUp(w);
+}
+
+void RewindArenas(Window* w) {
   if (!w->frameArena) {
-    w->frameArena = base::ArenaNew();
+    base::ArenaParams params;
+    params.reserveSize = kFrameArenaReserve;
+    params.commitStep = kFrameArenaCommit;
+    w->frameArena = base::ArenaAlloc(params);
   } else {
     w->frameArena->Reset();
   }
   base::ResetTempArena();
+  w->paint.opacity = 1;
+  ElementIdFrameBegin();
+  w->coveredScrollbars.Clear();
 }
 
-void EndFrame(Window* w) {
+void ResetPaintContext(Window* w) {
+  PaintCtx& pc = w->paint;
+  Forget(pc.hits);
+  base::Vec<ScrollRect> last = static_cast<base::Vec<ScrollRect>&&>(pc.scrollRectsLast);
+  pc.scrollRectsLast = static_cast<base::Vec<ScrollRect>&&>(pc.scrollRects);
+  pc.scrollRects = static_cast<base::Vec<ScrollRect>&&>(last);
+  Forget(pc.scrollRects);
+  Forget(pc.textHits);
+  Forget(pc.deferred);
+  Forget(pc.overlayCallbacks);
+  Forget(pc.occluders);
+  pc.paintedInputs.Clear();
+  pc.hitIndex = -1;
+  pc.hasClip = false;
+  pc.layer = 0;
+  pc.paintDepth = 0;
+  pc.wantsFrame = false;
+  pc.inspectorFound = false;
+  pc.buttonDown = w->buttonsHeld != 0;
+  pc.modifiers = w->heldModifiers;
+  pc.inspectorPicking = w->inspector.picking;
+  pc.generation++;
+  if (pc.generation == 0) pc.generation = 1;
+}
+
+// Steps up to the build; false when the frame is skipped.
+bool BeginFrame(Frame& f, int pxWidth, int pxHeight, float width, float height) {
+  Window* w = f.w;
+  TakeImeInvalidations(w);
+  f.start = TimeNow();
+  w->frameStart = f.start;
+  f.animationWanted = w->animationFrameWanted;
+  w->animationFrameWanted = false;
+  CancelHeldButtonOnResize(w, width, height);
+  w->paint.viewportW = width;
+  w->paint.viewportH = height;
+  w->paint.offsetY = 0;
+  w->paint.headless = f.headless;
+  if (!f.headless && !BindPaintTarget(&w->paint, f.platformContext, pxWidth, pxHeight)) {
+    if (f.animationWanted) WindowRequestAnimationFrame(w);
+    return false;
+  }
+  RewindArenas(w);
+  ResetPaintContext(w);
+  return true;
+}
+
+// --- Build, layout, paint ---
+
+void Build(Frame& f) {
+  Window* w = f.w;
+  double start = TimeNow();
+  w->rendered.Clear();
+  f.root = EntityRender(w->app, w, w->frameArena, w->root);
+  // One overlay at most: a prompt wins over a tooltip.
+  El* overlay = EntityRender(w->app, w, w->frameArena, w->fallbackPrompt);
+  if (!overlay) overlay = EntityRender(w->app, w, w->frameArena, w->tooltip);
+  if (overlay) f.root = f.root ? f.root->Child(overlay) : overlay;
+  gFrameBuildSecs = TimeNow() - start;
+  if (f.root) {
+    IdsCollect(f.root);
+    TabsPrepareFocus(w, f.root);
+  }
+  w->paint.app = w->app;
+  w->paint.window = w;
+}
+
+void Layout(Frame& f) {
+  Window* w = f.w;
+  gFrameLayoutSecs = 0;
+  gFramePaintSecs = 0;
+  if (!f.root) return;
+  double start = TimeNow();
+  if (!w->layoutCache) w->layoutCache = LayoutCacheNew();
+  const RuntimeStyle* style = RuntimeStyleNow(w->app);
+  LayoutElIn(w->layoutCache, &w->paint, f.root, 0, 0, w->paint.viewportW, w->paint.viewportH, false,
+             WindowRemSize(w), style->foreground);
+  FocusTrapApplyPending(w);
+  gFrameLayoutSecs = TimeNow() - start;
+}
+
+void Paint(Frame& f) {
+  if (!f.root) return;
+  double start = TimeNow();
+  PaintEl(&f.w->paint, f.root);
+  gFramePaintSecs = TimeNow() - start;
+}
+
+// Surfaces not painted in this frame are told so (null event) and forgotten.
+void ReleaseUnpaintedSurfaces(Window* w) {
+  for (int i = w->nativeSurfaces.len - 1; i >= 0; i--) {
+    if (w->nativeSurfaces[i].frame == w->frame) continue;
+    Listener gone = w->nativeSurfaces[i].surface;
+    w->nativeSurfaces.RemoveAt(i);
+    ListenerCall(w->app, w, gone, nullptr);
+  }
+}
+
+// --- End ---
+
+void Sweep(Window* w) {
   WindowMotionSweep(w);
   WindowKeyedSweep(w);
+  TooltipDismissRemoved(w);
+  TooltipUpdateLinkAtPointer(w);
+}
+
+void RecordTiming(Frame& f) {
+  Window* w = f.w;
+  double end = TimeNow();
+  FrameTiming t;
+  t.start = f.start;
+  t.duration = (float)(end - f.start);
+  t.invalidations = w->invalidations;
   w->invalidations = 0;
-  w->lastAnimationFrame = TimeNow();
+  t.presented = f.headless || !f.presented ? -1 : end;
+  t.build = (float)gFrameBuildSecs;
+  t.layout = (float)gFrameLayoutSecs;
+  t.paint = (float)gFramePaintSecs;
+  w->timings[w->frame % kFrameTimingSlots] = t;
+  w->lastAnimationFrame = end;
+  InteractionBenchFrame(w, t);
   w->frame++;
+  FrameBenchTick(w, t);
+  if (!f.presented) AppInvalidate(w);
+}
+
+void EndFrame(Frame& f) {
+  Window* w = f.w;
+  f.presented = f.headless;  // no paint target to end: only headless frames get here
+  if (f.root) LayoutDumpFrame(w, f.root);
+  Sweep(w);
+  RecordTiming(f);
   PlatSetTimer(w, WindowTimerMs(w));
 }
 
@@ -45,10 +219,15 @@ void DrawFrameOnce(Window* w, void* platformContext, int pxWidth, int pxHeight, 
     return;
   }
   w->inFrame = true;
-  BeginFrame(w, width, height);
-  w->rendered.Clear();
-  EntityRender(w->app, w, w->frameArena, w->root);
-  EndFrame(w);
+  Frame f{w, platformContext, headless};
+  if (BeginFrame(f, pxWidth, pxHeight, width, height)) {
+    Build(f);
+    Layout(f);
+    Paint(f);
+    ReleaseUnpaintedSurfaces(w);
+    if (w->paint.wantsFrame) WindowRequestAnimationFrame(w);
+    EndFrame(f);
+  }
   w->inFrame = false;
   if (w->redrawAgain) {
     w->redrawAgain = false;
@@ -62,6 +241,10 @@ void WindowDrawFrame(Window* w, void* platformContext, int pxWidth, int pxHeight
 
 void WindowDrawFrameHeadless(Window* w, float width, float height) {
   DrawFrameOnce(w, nullptr, 0, 0, width, height, true);
+}
+
+const FrameTiming* WindowFrameTiming(const Window* w, u64 frame) {
+  return w ? &w->timings[frame % kFrameTimingSlots] : nullptr;
 }
 
 }  // namespace vorn

@@ -22,6 +22,7 @@ struct InputState;
 struct WindowSelection;
 struct PromptRequest;
 struct DragOutRequest;
+struct LayoutCache;
 
 // Screen rectangle in top-left-origin screen coordinates.
 struct ScreenBounds {
@@ -108,6 +109,17 @@ struct WindowBoundsEvent {
 using ShouldCloseFn = bool (*)(void* user, Window* window);
 using BoundsChangedFn = void (*)(void* user, Window* window, WindowBoundsEvent event);
 using ActivationChangedFn = void (*)(void* user, Window* window, bool active);
+
+// How long one frame took; the window keeps the last 256 in a ring (slot = frame % 256).
+struct FrameTiming {
+  double start = -1;  // kit-clock seconds; -1 for a slot no frame has written
+  float duration = 0;  // seconds from the frame's start to the end of its work
+  u64 invalidations = 0;  // redraw requests since the previous frame recorded its timing
+  double presented = -1;  // end time of a presented frame; -1 headless or not presented
+  float build = 0, layout = 0, paint = 0;  // seconds per phase
+};
+
+inline constexpr int kFrameTimingSlots = 256;
 
 struct PaintedNativeSurface {
   Listener surface;
@@ -205,6 +217,12 @@ struct Window {
   int relayoutDepth = 0;
 
   base::Vec<PromptRequest*> prompts;  // requests waiting for an answer, oldest first
+
+  // --- Frame driver ---
+  EntityId tooltip;                     // the tooltip overlay entity, invalid when none
+  LayoutCache* layoutCache = nullptr;   // created by the first frame that has a tree
+  base::Vec<int> coveredScrollbars;     // scroll areas whose bar is covered at the pointer
+  FrameTiming timings[kFrameTimingSlots];
 
   ~Window();
 };

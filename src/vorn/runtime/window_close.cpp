@@ -6,6 +6,7 @@
 
 #include "vorn/base/arena.h"
 #include "vorn/base/exec.h"
+#include "vorn/layout_pass/layout_el.h"
 #include "vorn/runtime/drag_out.h"
 #include "vorn/runtime/prompts.h"
 #include "vorn/runtime/window.h"
@@ -88,6 +89,8 @@ void WindowReleaseResources(Window* w) {
   if (!w) return;
   base::ArenaDelete(w->frameArena);
   w->frameArena = nullptr;
+  LayoutCacheFree(w->layoutCache);
+  w->layoutCache = nullptr;
   WindowSelectionFree(w);
   w->timers.Free();
   w->rendered.Free();

@@ -38,7 +38,7 @@ class KeyedStateTest : public RuntimeFixture {
     view = EntityNew<View>(app);
     w->root = view.id;
   }
-  void Frame() { WindowDrawFrame(w, nullptr, 0, 0, 800, 600); }
+  void Frame() { WindowDrawFrameHeadless(w, 800, 600); }
   View* V() { return EntityGet(app, view); }
 
   Window* w = nullptr;

@@ -1,0 +1,194 @@
+// The frame driver's diagnostics: the layout dump, the interaction bench and the frame bench.
+// Each reads its environment variable once per process (the first query decides), so a frame
+// never pays for a getenv. The retained scene is not built yet: its figures read -1 in the
+// lines that name them, and the scene-only lines of the frame bench are not written.
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "vorn/base/fmt.h"
+#include "vorn/base/kit_clock.h"
+#include "vorn/base/vec.h"
+#include "vorn/elements/element.h"
+#include "vorn/layout_pass/layout_el.h"
+#include "vorn/runtime/frame_driver.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr int kBenchWarmFrames = 30;
+constexpr int kBenchParseBytes = 15;
+constexpr double kBenchWakeSeconds = 0.001;  // keep the loop drawing as fast as it can
+
+bool gDumpRead = false;
+FILE* gDumpFile = nullptr;
+int gInteractionBench = -1;  // -1 not read yet
+
+struct FrameBench {
+  int want = -1;  // -1 not read yet
+  int warm = 0;
+  int seen = 0;
+  base::Vec<float> total, build, layout, paint;
+};
+FrameBench gBench;
+
+void LogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+void LogLine(const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (n < 0) return;
+  base::log(base::Str(line, n < (int)sizeof line ? n : (int)sizeof line - 1));
+}
+
+// Resident bytes of the process (the physical footprint), 0 when it cannot be read.
+unsigned long long PhysicalFootprint() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long long size = 0, resident = 0;
+  int got = std::fscanf(f, "%llu %llu", &size, &resident);
+  std::fclose(f);
+  long page = sysconf(_SC_PAGESIZE);
+  return got == 2 && page > 0 ? resident * (unsigned long long)page : 0;
+}
+
+unsigned long long ArenaAllocs(base::Arena* a) { return a ? a->allocCount : 0; }
+
+const LayoutCache& CacheOf(const Window* w) {
+  static const LayoutCache kEmpty;
+  return w->layoutCache ? *w->layoutCache : kEmpty;
+}
+
+float Mean(const base::Vec<float>& v) {
+  double sum = 0;
+  for (float x : v) sum += x;
+  return v.len ? (float)(sum / v.len) : 0;
+}
+
+void FrameBenchReport(Window* w) {
+  base::Vec<float> sorted = gBench.total;
+  std::sort(sorted.begin(), sorted.end());
+  int n = sorted.len;
+  if (n == 0) return;
+  LogLine("frame-bench n=%d mean=%.3fms median=%.3fms p95=%.3fms min=%.3fms max=%.3fms", n, Mean(sorted),
+          sorted[n / 2], sorted[(int)(n * 0.95)], sorted[0], sorted[n - 1]);
+  LogLine("frame-bench phases build=%.3fms layout=%.3fms paint=%.3fms", Mean(gBench.build), Mean(gBench.layout),
+          Mean(gBench.paint));
+  LogLine("frame-bench memory arena=%llu arenaAllocs=%llu El=%llu private=%llu",
+          (unsigned long long)base::ArenaUsed(w->frameArena), ArenaAllocs(w->frameArena),
+          (unsigned long long)sizeof(El), PhysicalFootprint());
+  const LayoutCache& c = CacheOf(w);
+  LogLine("frame-bench layout nodes=%d live=%d slots=%d made=%d dropped=%d restyled=%d remeasured=%d held=%d allocs=%d",
+          c.nodes, c.live, c.slots, c.made, c.dropped, c.restyled, c.remeasured, c.held, c.allocs);
+}
+
+void FrameBenchFinish(Window* w) {
+  FrameBenchReport(w);
+  gBench.want = 0;  // once per process
+  if (w->plat) {
+    w->plat->nextWake = 0;
+    WindowModalRelease(w);
+    AppQuit(w);
+  }
+}
+
+}  // namespace
+
+// --- Switches ---
+
+int FrameBenchParse(const char* text) {
+  if (!text) return 0;
+  int i = 0;
+  auto at = [&](int k) { return k < kBenchParseBytes ? (signed char)text[k] : 0; };
+  while (at(i) != 0 && at(i) <= 32) i++;  // blanks, control bytes and bytes of 128 and above
+  bool negative = false;
+  if (at(i) == '+' || at(i) == '-') negative = at(i++) == '-';
+  long long value = 0;
+  while (at(i) >= '0' && at(i) <= '9') value = value * 10 + (at(i++) - '0');  // 14 digits fit
+  if (value > 0x7fffffff) value = 0x7fffffff;
+  return (int)(negative ? -value : value);
+}
+
+bool InteractionBenchParse(const char* text) { return text && text[0] != 0 && text[0] != '0'; }
+
+FILE* LayoutDumpFile() {
+  if (gDumpRead) return gDumpFile;
+  gDumpRead = true;
+  const char* path = std::getenv("VORN_LAYOUT_DUMP");
+  if (!path || !path[0]) return nullptr;
+  gDumpFile = std::fopen(path, "wbe");
+  if (gDumpFile) LogLine("layout: dumping every frame to %s (VORN_LAYOUT_DUMP)", path);
+  return gDumpFile;
+}
+
+bool InteractionBenchOn() {
+  if (gInteractionBench < 0) gInteractionBench = InteractionBenchParse(std::getenv("VORN_INTERACTION_BENCH")) ? 1 : 0;
+  return gInteractionBench == 1;
+}
+
+int FrameBenchWant() {
+  if (gBench.want < 0) gBench.want = FrameBenchParse(std::getenv("VORN_FRAME_BENCH"));
+  return gBench.want;
+}
+
+void FrameDiagnosticsForget() {
+  if (gDumpFile) std::fclose(gDumpFile);
+  gDumpFile = nullptr;
+  gDumpRead = false;
+  gInteractionBench = -1;
+  gBench.total.Free();
+  gBench.build.Free();
+  gBench.layout.Free();
+  gBench.paint.Free();
+  gBench = FrameBench{};
+}
+
+// --- Per frame ---
+
+void LayoutDumpFrame(Window* w, El* root) {
+  FILE* out = LayoutDumpFile();
+  if (!out || !w || !root) return;
+  const LayoutCache& c = CacheOf(w);
+  std::fprintf(out,
+               "--- frame %llu t=%.3f view=%.0fx%.0f prims=%d presented=%d nodes=%d slots=%d made=%d dropped=%d "
+               "restyled=%d remeasured=%d held=%d allocs=%d\n",
+               (unsigned long long)w->frame, TimeNow(), w->paint.viewportW, w->paint.viewportH, -1, 1, c.nodes,
+               c.slots, c.made, c.dropped, c.restyled, c.remeasured, c.held, c.allocs);
+  LayoutDumpEl(out, root, 0);
+  std::fflush(out);
+}
+
+void InteractionBenchFrame(Window* w, const FrameTiming& t) {
+  if (!w || !InteractionBenchOn()) return;
+  LogLine("interaction-bench frame=%llu draw=%.6f build=%.6f layout=%.6f paint=%.6f presented=%d invalidations=%llu "
+          "prims=%d changed=%d damage=%.6f pathHits=%d pathMisses=%d pathBuild=%.6f arena=%llu arenaAllocs=%llu "
+          "private=%llu",
+          (unsigned long long)w->frame, t.duration * 1000.0, t.build * 1000.0, t.layout * 1000.0, t.paint * 1000.0,
+          t.presented >= 0 ? 1 : 0, (unsigned long long)t.invalidations, -1, -1, -1.0, -1, -1, -1.0,
+          (unsigned long long)base::ArenaUsed(w->frameArena), ArenaAllocs(w->frameArena), PhysicalFootprint());
+}
+
+void FrameBenchTick(Window* w, const FrameTiming& t) {
+  if (!w || FrameBenchWant() <= 0) return;
+  w->continuousAnimation = true;  // the live flag only; the stored options stay as opened
+  AppInvalidate(w);
+  if (w->plat) w->plat->nextWake = TimeNow() + kBenchWakeSeconds;
+  if (gBench.warm < kBenchWarmFrames) {
+    gBench.warm++;
+    return;
+  }
+  gBench.total.Append(t.duration * 1000.0f);
+  gBench.build.Append(t.build * 1000.0f);
+  gBench.layout.Append(t.layout * 1000.0f);
+  gBench.paint.Append(t.paint * 1000.0f);
+  if (++gBench.seen >= gBench.want) FrameBenchFinish(w);
+}
+
+}  // namespace vorn

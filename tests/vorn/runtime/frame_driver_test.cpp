@@ -1,0 +1,332 @@
+// The frame driver, driven through the headless test platform.
+
+#include "vorn/runtime/frame_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vorn/elements/element.h"
+#include "vorn/base/kit_clock.h"
+#include "vorn/platform/headless/headless.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/input_dispatch.h"
+
+namespace vorn {
+namespace {
+
+std::vector<std::string> gLog;
+
+void MarkPainted(PaintCtx*, El* el, void* name) { gLog.push_back(std::string("painted ") + (const char*)name); }
+
+// A root view: logs its renders, can re-enter the frame driver and can ask for another frame
+// from its painting.
+struct RootView {
+  int renders = 0;
+  int reenter = 0;  // re-entrant draw requests made by the next render
+  bool wantsFrame = false;
+  Listener surface;  // a native surface painted by the next render, when not empty
+  static El* Render(RootView* v, Ctx* ctx) {
+    v->renders++;
+    gLog.push_back("render");
+    for (; v->reenter > 0; v->reenter--) WindowDrawFrameHeadless(ctx->window, 10, 10);
+    if (!v->surface.Empty()) WindowTrackPaintedNativeSurface(ctx->window, v->surface, Listener{});
+    El* root = Div(ctx->arena);
+    if (v->wantsFrame) {
+      root->paintHook = [](PaintCtx* pc, El*, void*) { pc->wantsFrame = true; };
+    }
+    return root;
+  }
+};
+
+// An overlay that renders one element, which logs when it is painted.
+struct Overlay {
+  const char* name = "";
+  static El* Render(Overlay* o, Ctx* ctx) {
+    El* el = Div(ctx->arena);
+    el->layoutHook = &MarkPainted;
+    el->hookCtx = const_cast<char*>(o->name);
+    return el;
+  }
+};
+
+void LogMouseUp(void*, Ctx*, const void* event) {
+  gLog.push_back(static_cast<const MouseUpEvent*>(event)->cancelled ? "up cancelled" : "up");
+}
+
+void LogSurfaceGone(void*, Ctx*, const void* event) { gLog.push_back(event ? "surface event" : "surface gone"); }
+
+class FrameDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gLog.clear();
+    app = TestAppNew();
+    view = EntityNew<RootView>(app);
+    w = TestWindowOpen(app, view.id, 300, 200, 1);
+    gLog.clear();
+  }
+  void TearDown() override { TestAppFree(app); }
+  RootView* V() { return EntityGet(app, view); }
+  EntityId NewOverlay(const char* name) {
+    Entity<Overlay> o = EntityNew<Overlay>(app);
+    EntityGet(app, o)->name = name;
+    return o.id;
+  }
+
+  App* app = nullptr;
+  Window* w = nullptr;
+  Entity<RootView> view;
+};
+
+TEST_F(FrameDriverTest, DrawRequestsDuringAFrameGiveExactlyOneRedrawAfterIt) {
+  V()->reenter = 2;
+  TestDraw(w);
+  EXPECT_EQ(V()->renders, 2);  // the open frame and this one; the nested requests drew nothing
+  EXPECT_TRUE(w->redraw);
+  EXPECT_FALSE(w->inFrame);
+  TestRunUntilParked(app);
+  EXPECT_EQ(V()->renders, 3);
+  TestRunUntilParked(app);
+  EXPECT_EQ(V()->renders, 3);
+}
+
+TEST_F(FrameDriverTest, TimingRingRecordsEachFrameAndWrapsAt256) {
+  EXPECT_EQ(WindowFrameTiming(w, 0)->start, 1000.0);  // the first frame, drawn at open
+  EXPECT_EQ(WindowFrameTiming(w, 1)->start, -1);      // never written
+  AppInvalidate(w);
+  AppInvalidate(w);
+  AppInvalidate(w);
+  TestAdvanceClock(app, 0);  // draws the flagged window
+  const FrameTiming* second = WindowFrameTiming(w, 1);
+  EXPECT_EQ(second->invalidations, 3u);
+  EXPECT_EQ(second->presented, -1);  // headless frames record no present time
+  EXPECT_EQ(w->invalidations, 0u);
+  while (w->frame < 256) {
+    TestAdvanceClock(app, 1);
+    TestDraw(w);
+  }
+  TestAdvanceClock(app, 1);
+  double frame256Start = TimeNow();
+  TestDraw(w);  // frame number 256
+  EXPECT_EQ(w->frame, 257u);
+  EXPECT_EQ(WindowFrameTiming(w, 0), WindowFrameTiming(w, 256));
+  EXPECT_EQ(WindowFrameTiming(w, 0)->start, frame256Start);
+  EXPECT_NE(WindowFrameTiming(w, 1)->start, frame256Start);
+  EXPECT_EQ(WindowFrameTiming(nullptr, 0), nullptr);
+}
+
+TEST_F(FrameDriverTest, AWindowWithoutARootStillDrawsFrames) {
+  Window* empty = TestWindowOpen(app, kNoEntity, 120, 80, 1);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->frame, 1u);
+  EXPECT_EQ(WindowFrameTiming(empty, 0)->start, 1000.0);
+  EXPECT_NE(empty->frameArena, nullptr);
+  EXPECT_EQ(empty->paint.viewportW, 120);
+  EXPECT_FALSE(empty->redraw);
+  TestDraw(empty);
+  EXPECT_EQ(empty->frame, 2u);
+}
+
+TEST_F(FrameDriverTest, ResizeWhileAButtonIsHeldCancelsTheReleaseOnceBeforeTheRebuild) {
+  WindowOnMouseUp(w, ListenerOf(view.id, &LogMouseUp));
+  w->buttonsHeld = 1;
+  TestDraw(w);  // same size: nothing to cancel
+  EXPECT_EQ(gLog, std::vector<std::string>{"render"});
+  gLog.clear();
+  TestSimulateResize(w, 500, 400);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"up cancelled", "render"}));
+  EXPECT_EQ(w->buttonsHeld, 0);
+  EXPECT_EQ(WindowSize(w).width, 500);
+}
+
+TEST_F(FrameDriverTest, TheFirstFrameNeverCancelsARelease) {
+  Window* fresh = WindowAlloc(app, WinOpts{});
+  WindowOnMouseUp(fresh, ListenerOf(view.id, &LogMouseUp));
+  fresh->buttonsHeld = 1;
+  WindowDrawFrameHeadless(fresh, 100, 100);  // 0 by 0 before: a different size, but frame 0
+  EXPECT_EQ(fresh->buttonsHeld, 1);
+  for (const std::string& line : gLog) EXPECT_NE(line, "up cancelled");
+}
+
+TEST_F(FrameDriverTest, APromptOverlayWinsOverATooltip) {
+  w->tooltip = NewOverlay("tooltip");
+  TestDraw(w);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"render", "painted tooltip"}));
+  gLog.clear();
+  w->fallbackPrompt = NewOverlay("prompt");
+  TestDraw(w);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"render", "painted prompt"}));
+  gLog.clear();
+  w->root = kNoEntity;  // with no root the overlay is the whole tree
+  TestDraw(w);
+  EXPECT_EQ(gLog, std::vector<std::string>{"painted prompt"});
+}
+
+TEST_F(FrameDriverTest, GenerationSkipsZeroWhenItWraps) {
+  u32 before = w->paint.generation;
+  TestDraw(w);
+  EXPECT_EQ(w->paint.generation, before + 1);
+  w->paint.generation = 0xFFFFFFFFu;
+  TestDraw(w);
+  EXPECT_EQ(w->paint.generation, 1u);
+}
+
+TEST_F(FrameDriverTest, NativeSurfacesNotPaintedInAFrameAreReleased) {
+  V()->surface = ListenerOf(view.id, &LogSurfaceGone);
+  TestDraw(w);
+  EXPECT_EQ(w->nativeSurfaces.len, 1);
+  V()->surface = Listener{};
+  gLog.clear();
+  TestDraw(w);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"render", "surface gone"}));
+  EXPECT_EQ(w->nativeSurfaces.len, 0);
+}
+
+TEST_F(FrameDriverTest, PaintingThatWantsAFrameGetsAnAnimationFrame) {
+  V()->wantsFrame = true;
+  TestDraw(w);
+  EXPECT_TRUE(w->animationFrameWanted);
+  V()->wantsFrame = false;
+  TestAdvanceClock(app, 16);
+  EXPECT_FALSE(w->animationFrameWanted);
+  EXPECT_EQ(V()->renders, 3);  // open, the draw above, and the one frame it asked for
+  TestAdvanceClock(app, 100);
+  EXPECT_EQ(V()->renders, 3);
+}
+
+TEST_F(FrameDriverTest, AFrameWithPixelsButNoPaintTargetIsSkipped) {
+  u64 frame = w->frame;
+  w->animationFrameWanted = true;
+  int renders = V()->renders;
+  WindowDrawFrame(w, nullptr, 600, 400, 300, 200);
+  EXPECT_EQ(w->frame, frame);
+  EXPECT_EQ(V()->renders, renders);
+  EXPECT_TRUE(w->animationFrameWanted);  // kept for the next frame that can draw
+  EXPECT_FALSE(w->inFrame);
+}
+
+// --- Diagnostics switches ---
+
+TEST(FrameBenchParse, ReadsASignedCountFromTheFirstFifteenBytes) {
+  struct Case {
+    const char* text;
+    int want;
+  } cases[] = {
+      {" 3", 3},       {"3", 3},       {"+7", 7},           {"-5", -5},        {"0", 0},
+      {"", 0},         {"abc", 0},     {"12abc", 12},       {"\t\n\x01 4", 4}, {"\xc3\xa9" "5", 5},
+      {"- 5", 0},      {"99999999999999", 0x7fffffff},       {"              9", 9},
+      {"               9", 0},  // the digit is the sixteenth byte
+  };
+  for (const Case& c : cases) EXPECT_EQ(FrameBenchParse(c.text), c.want) << '"' << c.text << '"';
+  EXPECT_EQ(FrameBenchParse(nullptr), 0);
+}
+
+TEST(InteractionBenchParse, OnUnlessUnsetEmptyOrStartingWithZero) {
+  EXPECT_FALSE(InteractionBenchParse(nullptr));
+  EXPECT_FALSE(InteractionBenchParse(""));
+  EXPECT_FALSE(InteractionBenchParse("0"));
+  EXPECT_FALSE(InteractionBenchParse("0yes"));
+  EXPECT_TRUE(InteractionBenchParse("1"));
+  EXPECT_TRUE(InteractionBenchParse("yes"));
+}
+
+class DiagnosticsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("VORN_LAYOUT_DUMP");
+    unsetenv("VORN_INTERACTION_BENCH");
+    unsetenv("VORN_FRAME_BENCH");
+    FrameDiagnosticsForget();
+  }
+  void TearDown() override {
+    unsetenv("VORN_LAYOUT_DUMP");
+    unsetenv("VORN_INTERACTION_BENCH");
+    unsetenv("VORN_FRAME_BENCH");
+    FrameDiagnosticsForget();
+  }
+};
+
+TEST_F(DiagnosticsTest, SwitchesAreReadOncePerProcess) {
+  setenv("VORN_INTERACTION_BENCH", "yes", 1);
+  setenv("VORN_FRAME_BENCH", "4", 1);
+  EXPECT_TRUE(InteractionBenchOn());
+  EXPECT_EQ(FrameBenchWant(), 4);
+  setenv("VORN_INTERACTION_BENCH", "0", 1);
+  setenv("VORN_FRAME_BENCH", "9", 1);
+  EXPECT_TRUE(InteractionBenchOn());
+  EXPECT_EQ(FrameBenchWant(), 4);
+  EXPECT_EQ(LayoutDumpFile(), nullptr);  // unset at the first read
+  setenv("VORN_LAYOUT_DUMP", "/tmp/never-opened", 1);
+  EXPECT_EQ(LayoutDumpFile(), nullptr);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct NamedView {
+  static El* Render(NamedView*, Ctx* ctx) {
+    El* root = Div(ctx->arena);
+    root->id = base::Str("top");
+    root->Child(TextEl(ctx->arena, base::Str("a text longer than forty bytes, which the dump cuts")));
+    return root;
+  }
+};
+
+TEST_F(DiagnosticsTest, LayoutDumpWritesEveryFrameWithARoot) {
+  std::string path = testing::TempDir() + "layout-dump.txt";
+  setenv("VORN_LAYOUT_DUMP", path.c_str(), 1);
+  App* app = TestAppNew();
+  Window* empty = TestWindowOpen(app, kNoEntity, 10, 10, 1);  // no root: no dump
+  Entity<NamedView> view = EntityNew<NamedView>(app);
+  Window* w = TestWindowOpen(app, view.id, 300, 200, 1);
+  TestDraw(w);
+  TestDraw(empty);
+  FrameDiagnosticsForget();  // closes the file
+  std::string dump = ReadAll(path);
+  EXPECT_NE(dump.find("--- frame 0 t=1000.000 view=300x200 prims=-1 presented=1 nodes=0"), std::string::npos);
+  EXPECT_NE(dump.find("--- frame 1 t=1000.000 view=300x200"), std::string::npos);
+  EXPECT_EQ(dump.find("view=10x10"), std::string::npos);
+  EXPECT_NE(dump.find("div id=top"), std::string::npos);
+  EXPECT_NE(dump.find("  text id= x="), std::string::npos);
+  EXPECT_NE(dump.find("text=\"a text longer than forty bytes, which th\"\n"), std::string::npos);
+  TestAppFree(app);
+  std::remove(path.c_str());
+}
+
+TEST_F(DiagnosticsTest, FrameBenchSamplesAfterWarmUpThenClosesTheWindow) {
+  setenv("VORN_FRAME_BENCH", " 3", 1);
+  App* app = TestAppNew();
+  Window* w = WindowOpen(app, base::Str("bench"), 300, 200, WinOpts{});  // a platform window
+  ASSERT_NE(w, nullptr);
+  for (int i = 0; i < 32; i++) WindowDrawFrameHeadless(w, 300, 200);
+  EXPECT_TRUE(w->continuousAnimation);
+  EXPECT_FALSE(w->opts.continuousAnimation);  // the stored options stay as opened
+  EXPECT_TRUE(w->redraw);
+  EXPECT_NE(w->plat, nullptr);  // 30 warm-up frames and 2 samples so far
+  WindowDrawFrameHeadless(w, 300, 200);
+  EXPECT_EQ(w->plat, nullptr);  // the third sample ends the bench and closes the window
+  EXPECT_EQ(FrameBenchWant(), 0);  // once per process
+  TestAppFree(app);
+  HeadlessReset();
+}
+
+TEST_F(DiagnosticsTest, FrameBenchOffForNonPositiveCounts) {
+  setenv("VORN_FRAME_BENCH", "-5", 1);
+  App* app = TestAppNew();
+  Window* w = TestWindowOpen(app, kNoEntity, 10, 10, 1);
+  for (int i = 0; i < 40; i++) TestDraw(w);
+  EXPECT_FALSE(w->continuousAnimation);
+  EXPECT_FALSE(w->redraw);
+  TestAppFree(app);
+}
+
+}  // namespace
+}  // namespace vorn
