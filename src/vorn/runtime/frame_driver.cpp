@@ -93,7 +93,8 @@ void ResetPaintContext(Window* w) {
   pc.inspectorFound = false;
   pc.buttonDown = w->buttonsHeld != 0;
   pc.modifiers = w->heldModifiers;
-  pc.inspectorPicking = w->inspector.picking;
+  pc.inspectorPicking = w->inspector.picking || w->inspector.pickPending;
+  if (w->inspector.pickPending) pc.pointer = w->inspector.pickPoint;
   pc.generation++;
   if (pc.generation == 0) pc.generation = 1;
 }
@@ -200,10 +201,24 @@ void RecordTiming(Frame& f) {
   if (!f.presented) AppInvalidate(w);
 }
 
+// A pending pick selects what painting found under the pick point, then picking ends.
+void FinishInspectorPick(Window* w) {
+  InspectorState& in = w->inspector;
+  if (!in.pickPending) return;
+  if (w->paint.inspectorFound) {
+    in.selected = true;
+    in.selectedBounds = w->paint.inspectorBounds;
+  }
+  in.pickPending = false;
+  in.picking = false;
+  AppInvalidate(w);
+}
+
 void EndFrame(Frame& f) {
   Window* w = f.w;
   f.presented = f.headless;  // no paint target to end: only headless frames get here
   if (f.root) LayoutDumpFrame(w, f.root);
+  FinishInspectorPick(w);
   Sweep(w);
   RecordTiming(f);
   PlatSetTimer(w, WindowTimerMs(w));

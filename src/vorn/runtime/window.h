@@ -90,6 +90,9 @@ struct InspectorState {
   bool picking = false;
   bool hovered = false;
   bool selected = false;
+  bool pickPending = false;  // a pick at pickPoint waits for the next frame's paint
+  base::PointF pickPoint;
+  Bounds selectedBounds;  // of the element picked last
 };
 
 // Bounds events reported by the platform's window delegate.

@@ -30,6 +30,8 @@ struct RootView {
   int reenter = 0;  // re-entrant draw requests made by the next render
   bool wantsFrame = false;
   Listener surface;  // a native surface painted by the next render, when not empty
+  bool pickFound = false;  // painting finds an element under the inspector's pick point
+  base::PointF pointerSeen;
   static El* Render(RootView* v, Ctx* ctx) {
     v->renders++;
     gLog.push_back("render");
@@ -38,6 +40,14 @@ struct RootView {
     El* root = Div(ctx->arena);
     if (v->wantsFrame) {
       root->paintHook = [](PaintCtx* pc, El*, void*) { pc->wantsFrame = true; };
+    }
+    if (v->pickFound) {
+      root->hookCtx = v;
+      root->paintHook = [](PaintCtx* pc, El*, void* data) {
+        static_cast<RootView*>(data)->pointerSeen = pc->pointer;
+        pc->inspectorFound = true;
+        pc->inspectorBounds = Bounds{30, 20, 25, 15};
+      };
     }
     return root;
   }
@@ -207,6 +217,21 @@ TEST_F(FrameDriverTest, AFrameWithPixelsButNoPaintTargetIsSkipped) {
   EXPECT_EQ(V()->renders, renders);
   EXPECT_TRUE(w->animationFrameWanted);  // kept for the next frame that can draw
   EXPECT_FALSE(w->inFrame);
+}
+
+TEST_F(FrameDriverTest, APendingInspectorPickSelectsWhatPaintingFound) {
+  WindowToggleInspector(w);
+  w->inspector.pickPending = true;
+  w->inspector.pickPoint = base::PointF{40, 30};
+  V()->pickFound = true;
+  w->redraw = false;
+  TestDraw(w);
+  EXPECT_EQ(V()->pointerSeen.x, 40);  // painting looked at the pick point
+  EXPECT_TRUE(w->inspector.selected);
+  EXPECT_EQ(w->inspector.selectedBounds.w, 25);
+  EXPECT_FALSE(w->inspector.picking);
+  EXPECT_FALSE(w->inspector.pickPending);
+  EXPECT_TRUE(w->redraw);
 }
 
 // --- Diagnostics switches ---
