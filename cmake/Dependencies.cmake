@@ -15,3 +15,7 @@ list(APPEND MVX_DEPENDENCIES PkgConfig::LIBSECRET)
 # Installed font families for the element layer's font list.
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(vorn PUBLIC PkgConfig::FONTCONFIG)
+
+# libarchive: browsing archives as folders and packing files into new archives.
+pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
+list(APPEND MVX_DEPENDENCIES PkgConfig::LIBARCHIVE)

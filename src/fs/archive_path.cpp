@@ -9,8 +9,8 @@ namespace {
 
 const base::Str kArchiveScheme("archive://");
 
-// Splits into the archive file and the inner path (trailing "/" dropped); false when the path
-// is not an archive path.
+}  // namespace
+
 bool SplitArchive(base::Str path, base::Str* file, base::Str* inner) {
   if (!str::StartsWith(path, kArchiveScheme)) return false;
   base::Str rest(path.s + kArchiveScheme.len, path.len - kArchiveScheme.len);
@@ -26,8 +26,6 @@ bool SplitArchive(base::Str path, base::Str* file, base::Str* inner) {
   while (inner->len > 0 && inner->s[inner->len - 1] == '/') inner->len--;
   return file->len > 0;
 }
-
-}  // namespace
 
 bool ArchiveIsPath(base::Str path) {
   base::Str file, inner;

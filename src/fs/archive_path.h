@@ -8,6 +8,9 @@
 // Starts with "archive://" and names a non-empty archive file (before the first "!/", or the
 // whole rest minus one trailing "!").
 bool ArchiveIsPath(base::Str path);
+// Splits into the archive file and the inner path (trailing "/" dropped), both views into
+// path; false when the path is not an archive path.
+bool SplitArchive(base::Str path, base::Str* file, base::Str* inner);
 // An archive path whose inner path is empty once trailing "/" are dropped.
 bool ArchiveIsRoot(base::Str path);
 // "archive://" + file + "!" + ("/" + inner when not empty) + "/" + name, in the temp arena;

@@ -1,0 +1,137 @@
+// The archive index as a text file: a header line, one line per item ("d" or "f", entry
+// number, size, time, inner path) and an "end" line with the item count. A file that does not
+// parse whole is rejected; an item whose path would not pass the member-name rules is dropped,
+// exactly as it would be when the archive itself is read, so a tampered file cannot show names
+// a fresh read would refuse.
+#include "base/str_util.h"
+#include "fs/archive_index.h"
+#include "fs/file_system.h"
+
+namespace {
+
+const base::Str kHeader("mvx-archive-index 1");
+constexpr u64 kImpliedEntry = 18446744073709551615ull;  // -1 as an unsigned 64-bit value
+
+// Reads decimal digits followed by one space; false on overflow, no digit or no space.
+bool ReadNumber(base::Str line, int* pos, u64* out) {
+  int i = *pos;
+  u64 v = 0;
+  int start = i;
+  while (i < line.len && str::IsDigit(line.s[i])) {
+    u64 d = (u64)(line.s[i] - '0');
+    if (v > (~0ull - d) / 10) return false;
+    v = v * 10 + d;
+    i++;
+  }
+  if (i == start || i >= line.len || line.s[i] != ' ') return false;
+  *out = v;
+  *pos = i + 1;
+  return true;
+}
+
+// 1 item taken, 0 item dropped (unsafe path), -1 the line does not parse.
+int ParseItemLine(ArchiveIndex* index, base::Str line) {
+  if (line.len < 2 || line.s[1] != ' ') return -1;
+  int pos = 2;
+  u64 entry, size, time;
+  if (!ReadNumber(line, &pos, &entry) || !ReadNumber(line, &pos, &size) || !ReadNumber(line, &pos, &time)) return -1;
+  base::Str raw(line.s + pos, line.len - pos);
+  if (raw.len <= 0) return -1;
+  base::Str path;
+  if (!ArchiveSafeMemberPathDup(raw, &path)) return 0;
+  if (!str::Eq(path, raw)) {
+    str::Free(path);
+    return 0;
+  }
+  ArchiveIndexItem item = {};
+  item.path = path;
+  item.size = size;
+  item.time = time;
+  item.entryNumber = entry >= (1ull << 31) ? -1 : (i32)entry;
+  item.isDir = line.s[0] == 'd';
+  if (!index->items.Append(item)) {
+    str::Free(path);
+    return -1;
+  }
+  ArchiveItemSplit(&index->items.Last());
+  return 1;
+}
+
+void DropItems(ArchiveIndex* index) {
+  for (ArchiveIndexItem& it : index->items) str::Free(it.path);
+  index->items.Free();
+}
+
+bool Sorted(const ArchiveIndex* index) {
+  for (int i = 1; i < index->items.len; i++) {
+    if (CmpItems(index->items[i - 1], index->items[i]) >= 0) return false;
+  }
+  return true;
+}
+
+// Parses the "end N" line; true when N equals the number of item lines.
+bool EndMatches(base::Str line, u64 itemLines) {
+  if (!str::StartsWith(line, "end ")) return false;
+  base::Str digits(line.s + 4, line.len - 4);
+  base::Str withSpace = str::JoinTemp(digits, " ", base::Str());
+  int pos = 0;
+  u64 n = 0;
+  return ReadNumber(withSpace, &pos, &n) && pos == withSpace.len && n == itemLines;
+}
+
+}  // namespace
+
+base::Str ArchiveIndexTextDup(const ArchiveIndex* index) {
+  base::StrBuilder b;
+  b.Append(kHeader);
+  b.AppendChar('\n');
+  for (const ArchiveIndexItem& it : index->items) {
+    b.Append(it.isDir ? "d " : "f ");
+    FSAppendU64(b, it.entryNumber < 0 ? kImpliedEntry : (u64)it.entryNumber);
+    b.AppendChar(' ');
+    FSAppendU64(b, it.size);
+    b.AppendChar(' ');
+    FSAppendU64(b, it.time);
+    b.AppendChar(' ');
+    b.Append(it.path);
+    b.AppendChar('\n');
+  }
+  b.Append("end ");
+  FSAppendU64(b, (u64)index->items.len);
+  if (!b.AppendChar('\n')) {
+    b.Free();
+    return base::Str();
+  }
+  return b.TakeStr();
+}
+
+bool ArchiveIndexLoadText(ArchiveIndex* index, base::Str text) {
+  int pos = 0;
+  u64 itemLines = 0;
+  bool headerSeen = false;
+  bool ended = false;
+  while (pos < text.len) {
+    int nl = pos;
+    while (nl < text.len && text.s[nl] != '\n') nl++;
+    if (nl >= text.len) break;  // every line ends with a line feed; a cut file is rejected
+    base::Str line(text.s + pos, nl - pos);
+    pos = nl + 1;
+    if (ended) break;
+    if (!headerSeen) {
+      if (!str::Eq(line, kHeader)) break;
+      headerSeen = true;
+    } else if (str::StartsWith(line, "end ")) {
+      if (!EndMatches(line, itemLines)) break;
+      ended = true;
+    } else {
+      if (ParseItemLine(index, line) < 0) break;
+      itemLines++;
+    }
+  }
+  if (!ended || pos != text.len) {
+    DropItems(index);
+    return false;
+  }
+  if (!Sorted(index)) ArchiveIndexSort(index);
+  return true;
+}

@@ -1,0 +1,68 @@
+// Names inside the download cache: the per-version key folder and the safe local name of a
+// file. Pure text functions apart from reading the application-data root; the key changes
+// whenever the path, size or time changes.
+#include "app_data.h"
+#include "base/file.h"
+#include "base/str_util.h"
+#include "fs/remote_fetch.h"
+
+namespace {
+
+constexpr u64 kFnvOffset = 14695981039346656037ull;
+constexpr u64 kFnvPrime = 1099511628211ull;
+
+bool BadNameByte(char c) { return (unsigned char)c < 0x20 || c == '/' || c == '\\'; }
+
+u64 CacheKey(base::Str path, u64 size, u64 time) {
+  u64 h = kFnvOffset;
+  for (int i = 0; i < path.len; i++) {
+    h ^= (unsigned char)path.s[i];
+    h *= kFnvPrime;
+  }
+  return (((h ^ size) * kFnvPrime) ^ time) * kFnvPrime;
+}
+
+base::Str LastComponent(base::Str path) {
+  for (int i = path.len - 1; i >= 0; i--) {
+    if (path.s[i] == '/') return base::Str(path.s + i + 1, path.len - i - 1);
+  }
+  return path;
+}
+
+}  // namespace
+
+bool LocalNameOk(base::Str name) {
+  if (name.len <= 0 || str::Eq(name, ".") || str::Eq(name, "..")) return false;
+  for (int i = 0; i < name.len; i++) {
+    if (BadNameByte(name.s[i])) return false;
+  }
+  return true;
+}
+
+base::Str LocalSafeNameTemp(base::Str name) {
+  if (LocalNameOk(name)) return name;
+  int n = name.len;
+  while (n > 0 && (name.s[n - 1] == '.' || name.s[n - 1] == ' ')) n--;
+  if (n == 0) return base::Str("_");
+  base::Str out = str::DupTemp(base::Str(name.s, n));
+  for (int i = 0; i < out.len; i++) {
+    if (BadNameByte(out.s[i])) out.s[i] = '_';
+  }
+  return out;
+}
+
+base::Str RemoteCacheDirTemp() {
+  base::Str root = GetAppDataDirTemp();
+  if (root.len <= 0) root = base::Str(".");
+  return path::JoinTemp(root, "MorvaneFileManager", "cache");
+}
+
+base::Str RemoteCachePathDup(base::Str path, u64 size, u64 time) {
+  static const char kDigits[] = "0123456789abcdef";
+  u64 k = CacheKey(path, size, time);
+  char key[17];
+  for (int i = 0; i < 16; i++) key[i] = kDigits[(k >> (4 * i)) & 15];  // least significant nibble first
+  key[16] = 0;
+  base::Str p = path::JoinTemp(RemoteCacheDirTemp(), base::Str(key, 16), LocalSafeNameTemp(LastComponent(path)));
+  return str::Dup(p);
+}

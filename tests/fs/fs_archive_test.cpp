@@ -1,0 +1,153 @@
+// The archive file system: path arithmetic, listings from the index (implied folders, summed
+// sizes, duplicates, unsafe names), and read-only refusals. Fixture archives are written in a
+// temporary folder with libarchive's own writer or the command-line tools.
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "archive_test_util.h"
+#include "base/temp_arena_scope.h"
+#include "fs/fs_archive.h"
+
+namespace {
+
+struct Member {
+  std::string name;
+  std::string data;
+  bool isDir = false;
+  time_t mtime = 1600000000;
+};
+
+// A pax tar written straight through libarchive, so names can be anything a hostile archive
+// may carry.
+bool MakeTar(const std::string& path, const std::vector<Member>& members) {
+  archive* a = archive_write_new();
+  archive_write_set_format_pax_restricted(a);
+  if (archive_write_open_filename(a, path.c_str()) != ARCHIVE_OK) return false;
+  for (const Member& m : members) {
+    archive_entry* e = archive_entry_new();
+    archive_entry_copy_pathname(e, m.name.c_str());
+    archive_entry_set_filetype(e, m.isDir ? AE_IFDIR : AE_IFREG);
+    archive_entry_set_perm(e, 0644);
+    archive_entry_set_size(e, m.isDir ? 0 : (la_int64_t)m.data.size());
+    archive_entry_set_mtime(e, m.mtime, 0);
+    archive_write_header(a, e);
+    if (!m.isDir) archive_write_data(a, m.data.data(), m.data.size());
+    archive_entry_free(e);
+  }
+  bool ok = archive_write_close(a) == ARCHIVE_OK;
+  archive_write_free(a);
+  return ok;
+}
+
+std::string Root(const std::string& file) { return "archive://" + file + "!"; }
+
+TEST(ArchivePaths, RootsParentsAndFiles) {
+  TempArenaScope scope;
+  EXPECT_TRUE(ArchiveIsRoot("archive://a.zip"));
+  EXPECT_TRUE(ArchiveIsRoot("archive://a.zip!"));
+  EXPECT_TRUE(ArchiveIsRoot("archive://a.zip!/"));
+  EXPECT_FALSE(ArchiveIsPath("archive://!/x"));
+  EXPECT_EQ(StrOf(ArchiveParentTemp("archive://a.zip!/x")), "archive://a.zip!");
+  EXPECT_EQ(StrOf(ArchiveParentTemp("archive://a.zip!/x/y/")), "archive://a.zip!/x");
+  EXPECT_EQ(StrOf(ArchiveParentTemp("archive://a.zip!")), "");
+  EXPECT_EQ(StrOf(ArchiveFilePathTemp("archive:///d/a b.zip!/x/y")), "/d/a b.zip");
+  EXPECT_EQ(StrOf(ArchiveFilePathTemp("/d/a.zip")), "");
+  EXPECT_EQ(StrOf(ArchiveRootPathTemp("/d/a.zip")), "archive:///d/a.zip!");
+}
+
+TEST(ArchivePaths, CanOpen) {
+  struct Case {
+    const char* path;
+    bool want;
+  } cases[] = {
+      {"/x/a.TAR.GZ", true}, {"/x/a.zip", true},  {"/x/b.cbz", true},      {"a.tar.z", true},
+      {"a.cab", true},       {".zip", false},     {"/x/a.zip!/b.zip", false}, {"archive:///a.zip", false},
+      {"s3://acc/a.zip", false}, {"/x/a.gz", false}, {"/x/a.tzst", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ArchiveCanOpen(c.path), c.want) << c.path;
+}
+
+TEST(FSArchiveList, ImpliedFoldersGetSummedSizes) {
+  ArchiveTestEnv env;
+  std::string tar = env / "a.tar";
+  ASSERT_TRUE(MakeTar(tar, {{"a/b/c.txt", "12345"}, {"a/b/d.txt", "xy"}, {"a/e.txt", "abc"}, {"top", "1"}}));
+  FSArchive* fs = CreateFSArchive();
+  auto root = ListChildren(fs, Root(tar));
+  EXPECT_EQ(root.size(), 2u);
+  EXPECT_EQ(root["a"], (ListedChild{10, true, 0}));
+  EXPECT_EQ(root["top"], (ListedChild{1, false, 0}));
+  EXPECT_EQ(root["top"].time, 1600000000ull * 10000000ull + 116444736000000000ull);
+  auto a = ListChildren(fs, Root(tar) + "/a/");
+  EXPECT_EQ(a.size(), 2u);
+  EXPECT_EQ(a["b"], (ListedChild{7, true, 0}));
+  EXPECT_EQ(a["e.txt"], (ListedChild{3, false, 0}));
+  EXPECT_EQ(ListChildren(fs, Root(tar) + "/a/b")["c.txt"], (ListedChild{5, false, 0}));
+  EXPECT_EQ(ListChildren(fs, Root(tar) + "/nope").begin()->first, "<error: The directory is not in the archive.>");
+  EXPECT_EQ(ListChildren(fs, Root(tar) + "/top").begin()->first, "<error: The directory is not in the archive.>");
+  fs->Quit();
+}
+
+TEST(FSArchiveList, LaterDuplicateWinsAndFolderBeatsFile) {
+  ArchiveTestEnv env;
+  std::string tar = env / "dup.tar";
+  ASSERT_TRUE(MakeTar(tar, {{"x.txt", "old"}, {"d", "file first"}, {"d/in", "1"}, {"x.txt", "newer!"}}));
+  FSArchive* fs = CreateFSArchive();
+  auto root = ListChildren(fs, Root(tar));
+  EXPECT_EQ(root.size(), 2u);
+  EXPECT_EQ(root["x.txt"], (ListedChild{6, false, 0}));
+  EXPECT_EQ(root["d"], (ListedChild{1, true, 0}));
+  EXPECT_EQ(ReadMember(fs, Root(tar) + "/x.txt"), "newer!");
+  fs->Quit();
+}
+
+TEST(FSArchiveList, UnsafeNamesAreSkipped) {
+  ArchiveTestEnv env;
+  std::string deep;
+  for (int i = 0; i < 128; i++) deep += "p/";
+  std::string tar = env / "bad.tar";
+  ASSERT_TRUE(MakeTar(tar, {{"../up.txt", "1"},
+                            {"a/../../up2.txt", "1"},
+                            {"/etc/abs.txt", "1"},
+                            {"\\win\\abs.txt", "1"},
+                            {"C:/drive.txt", "1"},
+                            {std::string("ctl\x01name"), "1"},
+                            {std::string("new\nline"), "1"},
+                            {deep + "too-deep", "1"},
+                            {"./ok//fine.txt", "22"},
+                            {"sub\\win.txt", "333"}}));
+  FSArchive* fs = CreateFSArchive();
+  auto root = ListChildren(fs, Root(tar));
+  EXPECT_EQ(root.size(), 2u);
+  EXPECT_EQ(root["ok"], (ListedChild{2, true, 0}));
+  EXPECT_EQ(root["sub"], (ListedChild{3, true, 0}));
+  EXPECT_EQ(ReadMember(fs, Root(tar) + "/sub/win.txt"), "333");
+  fs->Quit();
+}
+
+TEST(FSArchiveList, ErrorsAndReadOnly) {
+  ArchiveTestEnv env;
+  FSArchive* fs = CreateFSArchive();
+  EXPECT_EQ(ListChildren(fs, "archive://!/x").begin()->first, "<error: Not an archive path.>");
+  EXPECT_EQ(ListChildren(fs, Root(env / "missing.zip")).begin()->first, "<error: The archive file was not found.>");
+  EXPECT_EQ(ListChildren(fs, Root(env.dir.path)).begin()->first, "<error: The archive file was not found.>");
+  std::string notArchive = env / "plain.zip";
+  ASSERT_TRUE(WriteText(notArchive, "this is not an archive at all, just text"));
+  std::string e = ListChildren(fs, Root(notArchive)).begin()->first;
+  EXPECT_EQ(e.rfind("<error: ", 0), 0u) << e;
+  EXPECT_EQ(fs->Error(0).len > 0, true);
+  EXPECT_EQ(fs->Name(12345).len, 0);
+  char err[64] = {};
+  EXPECT_FALSE(fs->Delete(S(Root(notArchive) + "/x"), false, err, sizeof err));
+  EXPECT_STREQ(err, "Archives are read-only.");
+  err[0] = 0;
+  EXPECT_EQ(fs->MoveNative(S(Root(notArchive) + "/x"), "/tmp/y", false, err, sizeof err), 1);
+  EXPECT_STREQ(err, "Archives are read-only.");
+  EXPECT_EQ(ReadMember(fs, Root(notArchive)), "<error: Not a file in an archive.>");
+  EXPECT_EQ(ReadMember(fs, Root(notArchive) + "/"), "<error: Not a file in an archive.>");
+  fs->Quit();
+}
+
+}  // namespace
