@@ -113,10 +113,9 @@ bool ArchiveIndexLoadText(ArchiveIndex* index, base::Str text) {
   while (pos < text.len) {
     int nl = pos;
     while (nl < text.len && text.s[nl] != '\n') nl++;
-    if (nl >= text.len) break;  // every line ends with a line feed; a cut file is rejected
+    if (ended || nl >= text.len) break;  // nothing may follow "end"; every line ends with a line feed
     base::Str line(text.s + pos, nl - pos);
     pos = nl + 1;
-    if (ended) break;
     if (!headerSeen) {
       if (!str::Eq(line, kHeader)) break;
       headerSeen = true;

@@ -10,6 +10,7 @@
 #include "base/str_util.h"
 #include "fs/archive_index.h"
 #include "fs/file_system.h"
+#include "fs/fs_archive_locale.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ bool ArchiveSafeMemberPathDup(base::Str raw, base::Str* out) {
 }
 
 archive* OpenArchive(base::Str filePath, char* err, int errLen) {
+  ArchiveUtf8Scope utf8;
   archive* a = archive_read_new();
   if (!a) {
     FSSetErr(err, errLen, "Out of memory.");
@@ -203,6 +205,7 @@ archive* OpenArchive(base::Str filePath, char* err, int errLen) {
 }
 
 bool ArchiveIndexReadArchive(ArchiveIndex* index, bool* complete, char* err, int errLen) {
+  ArchiveUtf8Scope utf8;
   *complete = false;
   archive* a = OpenArchive(index->filePath, err, errLen);
   if (!a) return false;

@@ -8,6 +8,7 @@
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/fs_archive.h"
+#include "fs/fs_archive_locale.h"
 
 namespace {
 
@@ -176,6 +177,7 @@ FSReader* FSArchive::OpenRead(base::Str path, char* err, int errLen) {
     FSSetErr(err, errLen, "The file is not in the archive.");
     return nullptr;
   }
+  ArchiveUtf8Scope utf8;
   archive* a = OpenArchive(file, err, errLen);
   if (!a) return nullptr;
   archive_entry* e = SkipToEntry(a, entryNumber, err, errLen);
@@ -196,6 +198,7 @@ ArchiveReader::~ArchiveReader() {
 }
 
 int ArchiveReader::Read(void* dst, int len, char* err, int errLen) {
+  ArchiveUtf8Scope utf8;
   for (;;) {
     la_ssize_t n = archive_read_data(handle, dst, (size_t)len);
     if (n == ARCHIVE_RETRY) continue;

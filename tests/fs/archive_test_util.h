@@ -28,7 +28,7 @@ struct ArchiveTestEnv {
 };
 
 // Runs a shell command line; true when it exits with 0.
-inline bool Sh(const std::string& cmd) { return system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
+inline bool Sh(const std::string& cmd) { return system(("{ " + cmd + "; } >/dev/null 2>&1").c_str()) == 0; }
 
 // Standard output of a command, or "<failed>".
 inline std::string ShOut(const std::string& cmd) {

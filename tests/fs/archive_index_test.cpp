@@ -1,0 +1,236 @@
+// The archive index: answered from memory on a second listing, from its file in a later run,
+// rebuilt when the archive changes, at most 8 kept in memory, validated when loaded from disk,
+// and never saved for an archive that broke part-way. Archive reads are counted through
+// ArchiveIndexReads.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <thread>
+#include <vector>
+
+#include "archive_test_util.h"
+#include "base/str_util.h"
+#include "base/temp_arena_scope.h"
+#include "fs/fs_archive.h"
+
+namespace {
+
+std::string Root(const std::string& file) { return "archive://" + file + "!"; }
+
+// A tar of a few members made by bsdtar from files in a folder of the test.
+std::string MakeSmallTar(const ArchiveTestEnv& env, const std::string& name) {
+  std::string src = env / (name + "-src");
+  mkdir(src.c_str(), 0755);
+  mkdir((src + "/d").c_str(), 0755);
+  WriteText(src + "/d/one.txt", "one");
+  WriteText(src + "/two.txt", "two!");
+  std::string tar = env / name;
+  Sh("bsdtar -cf " + Quote(tar) + " -C " + Quote(src) + " d/one.txt two.txt");  // no entry for d itself
+  return tar;
+}
+
+std::string IndexFileOf(const std::string& tar) {
+  struct stat st;
+  if (stat(tar.c_str(), &st) != 0) return "";
+  u64 ns = (u64)st.st_mtim.tv_sec * 1000000000ull + (u64)st.st_mtim.tv_nsec;
+  base::Str p = ArchiveIndexFilePathDup(S(tar), (u64)st.st_size, ns);
+  std::string out = StrOf(p);
+  base::StrFree(p);
+  return out;
+}
+
+void SetMTime(const std::string& path, time_t secs) {
+  struct timeval tv[2] = {{secs, 0}, {secs, 0}};
+  utimes(path.c_str(), tv);
+}
+
+TEST(ArchiveIndex, SecondListingReadsNoArchiveAndLaterRunsUseTheFile) {
+  ArchiveTestEnv env;
+  std::string tar = MakeSmallTar(env, "s.tar");
+  FSArchive* fs = CreateFSArchive();
+  int before = ArchiveIndexReads();
+  EXPECT_EQ(ListChildren(fs, Root(tar)).size(), 2u);
+  EXPECT_EQ(ArchiveIndexReads(), before + 1);
+  EXPECT_EQ(ListChildren(fs, Root(tar) + "/d").size(), 1u);
+  EXPECT_EQ(ListChildren(fs, Root(tar)).size(), 2u);
+  EXPECT_EQ(ArchiveIndexReads(), before + 1);
+  std::string text = ReadText(IndexFileOf(tar));
+  EXPECT_EQ(text.rfind("mvx-archive-index 1\n", 0), 0u) << text;
+  EXPECT_NE(text.find("d 18446744073709551615 3 0 d\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("end 3\n"), std::string::npos) << text;
+
+  ArchiveForgetCached();  // as in a later run: only the file remains
+  bool fresh = false;
+  char err[128] = {};
+  ArchiveIndex* x = GetIndex(S(tar), &fresh, err, sizeof err);
+  ASSERT_NE(x, nullptr) << err;
+  EXPECT_TRUE(fresh);
+  EXPECT_EQ(ArchiveIndexReads(), before + 1);
+  ASSERT_NE(FindItem(x, "d/one.txt"), nullptr);
+  EXPECT_EQ(FindItem(x, "d/one.txt")->size, 3u);
+  EXPECT_EQ(FindItem(x, "d")->size, 3u);
+  EXPECT_EQ(FindItem(x, "d/one"), nullptr);
+  ReleaseIndex(x);
+  fs->Quit();
+}
+
+TEST(ArchiveIndex, ChangedTimeRebuilds) {
+  ArchiveTestEnv env;
+  std::string tar = MakeSmallTar(env, "t.tar");
+  SetMTime(tar, 1500000000);
+  FSArchive* fs = CreateFSArchive();
+  int before = ArchiveIndexReads();
+  ListChildren(fs, Root(tar));
+  SetMTime(tar, 1500000100);
+  ListChildren(fs, Root(tar));
+  EXPECT_EQ(ArchiveIndexReads(), before + 2);
+  ListChildren(fs, Root(tar));
+  EXPECT_EQ(ArchiveIndexReads(), before + 2);
+  fs->Quit();
+}
+
+TEST(ArchiveIndex, MemoryKeepsEightAndEvictsTheOldest) {
+  ArchiveTestEnv env;
+  std::vector<std::string> tars;
+  for (int i = 0; i < 9; i++) tars.push_back(MakeSmallTar(env, "c" + std::to_string(i) + ".tar"));
+  char err[128] = {};
+  bool fresh = false;
+  for (const std::string& t : tars) {
+    ArchiveIndex* x = GetIndex(S(t), &fresh, err, sizeof err);
+    ASSERT_NE(x, nullptr) << err;
+    EXPECT_TRUE(fresh);
+    ReleaseIndex(x);
+  }
+  // c1 ... c8 are still in memory; c0 was evicted and comes back from its file.
+  ArchiveIndex* x = GetIndex(S(tars[1]), &fresh, err, sizeof err);
+  EXPECT_FALSE(fresh);
+  ReleaseIndex(x);
+  x = GetIndex(S(tars[8]), &fresh, err, sizeof err);
+  EXPECT_FALSE(fresh);
+  ReleaseIndex(x);
+  x = GetIndex(S(tars[0]), &fresh, err, sizeof err);
+  EXPECT_TRUE(fresh);
+  ReleaseIndex(x);
+  // Loading c0 evicted the least recently used one, c2.
+  x = GetIndex(S(tars[2]), &fresh, err, sizeof err);
+  EXPECT_TRUE(fresh);
+  ReleaseIndex(x);
+}
+
+TEST(ArchiveIndex, EvictedIndexLivesWhileAListingHoldsIt) {
+  ArchiveTestEnv env;
+  std::string first = MakeSmallTar(env, "held.tar");
+  FSArchive* fs = CreateFSArchive();
+  u32 l = fs->ListDir(S(Root(first)), FSListForDisplay);
+  for (int i = 0; i < 9; i++) ListChildren(fs, Root(MakeSmallTar(env, "e" + std::to_string(i) + ".tar")));
+  ArchiveForgetCached();
+  ASSERT_EQ(fs->ChildCount(l), 3);
+  std::string names;
+  for (int i = 0; i < 3; i++) names += StrOf(fs->Name(fs->ChildAt(l, i))) + ";";
+  EXPECT_EQ(names, "..;d;two.txt;");
+  fs->Quit();
+}
+
+TEST(ArchiveIndex, LoadedFileIsValidatedLikeAFreshRead) {
+  ArchiveTestEnv env;
+  std::string tar = MakeSmallTar(env, "v.tar");
+  FSArchive* fs = CreateFSArchive();
+  ListChildren(fs, Root(tar));
+  ArchiveForgetCached();
+  int before = ArchiveIndexReads();
+  // A tampered file: unsafe names are dropped, the rest is used, out-of-order items re-sorted.
+  std::string tampered =
+      "mvx-archive-index 1\n"
+      "f 1 4 0 two.txt\n"
+      "f 5 9 0 ../escape.txt\n"
+      "f 6 9 0 /abs.txt\n"
+      "f 7 9 0 ctl\x01.txt\n"
+      "f 8 9 0 a/./b.txt\n"
+      "d 18446744073709551615 3 0 d\n"
+      "f 0 3 0 d/one.txt\n"
+      "end 7\n";
+  ASSERT_TRUE(WriteText(IndexFileOf(tar), tampered));
+  auto root = ListChildren(fs, Root(tar));
+  EXPECT_EQ(ArchiveIndexReads(), before);
+  EXPECT_EQ(root.size(), 2u);
+  EXPECT_EQ(root["two.txt"], (ListedChild{4, false, 0}));
+  EXPECT_EQ(root["d"], (ListedChild{3, true, 0}));
+  EXPECT_EQ(ListChildren(fs, Root(tar) + "/d").size(), 1u);
+  fs->Quit();
+}
+
+TEST(ArchiveIndex, MalformedFileIsIgnored) {
+  const char* bad[] = {
+      "mvx-archive-index 2\nf 0 3 0 x\nend 1\n",   // other version
+      "mvx-archive-index 1\nf 0 3 0 x\nend 2\n",   // count does not match
+      "mvx-archive-index 1\nf 0 3 0 x\n",          // no end line
+      "mvx-archive-index 1\nf 0 3 0 x\nend 1",     // cut before the last line feed
+      "mvx-archive-index 1\nf 0 3x 0 x\nend 1\n",  // not a number
+      "mvx-archive-index 1\nf 0 3 0 \nend 1\n",    // empty path
+      "mvx-archive-index 1\nf 0 99999999999999999999 0 x\nend 1\n",  // overflow
+      "mvx-archive-index 1\nend 0\nf 0 3 0 x\n",   // lines after the end
+  };
+  ArchiveTestEnv env;
+  std::string tar = MakeSmallTar(env, "m.tar");
+  FSArchive* fs = CreateFSArchive();
+  ListChildren(fs, Root(tar));
+  for (const char* text : bad) {
+    ArchiveForgetCached();
+    ASSERT_TRUE(WriteText(IndexFileOf(tar), text));
+    int before = ArchiveIndexReads();
+    auto root = ListChildren(fs, Root(tar));
+    EXPECT_EQ(ArchiveIndexReads(), before + 1) << text;
+    EXPECT_EQ(root.size(), 2u) << text;
+    EXPECT_EQ(root.count("x"), 0u) << text;
+  }
+  fs->Quit();
+}
+
+TEST(ArchiveIndex, TruncatedArchiveListsWhatWasReadAndSavesNoIndex) {
+  ArchiveTestEnv env;
+  std::string src = env / "big-src";
+  mkdir(src.c_str(), 0755);
+  for (int i = 0; i < 40; i++) {
+    std::string body(20000, (char)('a' + i % 26));
+    body += std::to_string(i * 7919);  // differs per file, so compression cannot fold them
+    WriteText(src + "/f" + std::to_string(100 + i), body);
+  }
+  std::string tgz = env / "cut.tar.gz";
+  ASSERT_TRUE(Sh("bsdtar -czf " + Quote(tgz) + " -C " + Quote(src) + " ."));
+  struct stat st;
+  ASSERT_EQ(stat(tgz.c_str(), &st), 0);
+  ASSERT_EQ(truncate(tgz.c_str(), st.st_size / 2), 0);
+  FSArchive* fs = CreateFSArchive();
+  int before = ArchiveIndexReads();
+  u32 l = fs->ListDir(S(Root(tgz)), FSListForDisplay);
+  EXPECT_EQ(fs->Error(l).len, 0);
+  EXPECT_GT(fs->Warning(l).len, 0);
+  EXPECT_GT(fs->ChildCount(l), 2);
+  EXPECT_LT(fs->ChildCount(l), 41);
+  EXPECT_EQ(ReadText(IndexFileOf(tgz)), "<missing>");
+  ListChildren(fs, Root(tgz));
+  EXPECT_EQ(ArchiveIndexReads(), before + 2);  // not kept: the next visit tries again
+  fs->Quit();
+}
+
+TEST(ArchiveIndex, ConcurrentBuildsShareOneIndex) {
+  ArchiveTestEnv env;
+  std::string tar = MakeSmallTar(env, "p.tar");
+  ArchiveIndex* got[4] = {};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; i++) {
+    threads.emplace_back([&, i] {
+      bool fresh = false;
+      got[i] = GetIndex(S(tar), &fresh, nullptr, 0);
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < 4; i++) {
+    ASSERT_NE(got[i], nullptr);
+    EXPECT_EQ(got[i], got[0]);
+  }
+  for (ArchiveIndex* x : got) ReleaseIndex(x);
+}
+
+}  // namespace
