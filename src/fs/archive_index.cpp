@@ -13,6 +13,7 @@
 #include "fs/archive_index.h"
 #include "fs/file_system.h"
 #include "fs/remote_fetch.h"
+#include "log.h"
 
 namespace {
 
@@ -133,6 +134,8 @@ ArchiveIndex* GetIndex(base::Str filePath, bool* fresh, char* err, int errLen) {
   ArchiveIndex* index = BuildIndex(filePath, st, err, errLen);
   if (!index) return nullptr;
   if (index->error.s) {  // incomplete: used by this caller only, never cached or saved
+    base::log(base::fmt("The archive %s is damaged; only the entries before the damage are listed: %s", filePath,
+                        index->error));
     index->refCount = 1;
     *fresh = true;
     return index;

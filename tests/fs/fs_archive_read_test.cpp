@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "archive_rar_fixture.h"
 #include "archive_test_util.h"
 #include "fs/fs_archive.h"
 
@@ -69,6 +70,25 @@ TEST(ArchiveReader, MemberBytesEqualBsdtar) {
     EXPECT_EQ(top["sub"], (ListedChild{300000, true, 0})) << f.file;
     EXPECT_EQ(ReadMember(fs, root + "/sub"), "<error: The file is not in the archive.>") << f.file;
     EXPECT_EQ(ReadMember(fs, root + "/nope.txt"), "<error: The file is not in the archive.>") << f.file;
+  }
+  fs->Quit();
+}
+
+TEST(ArchiveReader, RarMemberBytesEqualBsdtar) {
+  ArchiveTestEnv env;
+  std::string bin;
+  for (int i = 0; i < 30000; i++) bin += (char)((i * 131) ^ (i >> 5));
+  std::vector<RarMember> members = {{"sub", "", true}, {"sub/data.bin", bin}, {"hello.txt", "hello, rar\n"}};
+  FSArchive* fs = CreateFSArchive();
+  for (const std::string& name : {std::string("a.rar"), std::string("a5.rar")}) {
+    std::string a = env / name;
+    ASSERT_TRUE(WriteText(a, name == "a.rar" ? Rar4(members) : Rar5(members)));
+    for (const char* member : {"hello.txt", "sub/data.bin"}) {
+      std::string want = ShOut("bsdtar -xOf " + Quote(a) + " " + member);
+      ASSERT_NE(want, "<failed>") << name;
+      EXPECT_TRUE(ReadMember(fs, "archive://" + a + "!/" + member) == want) << name << " " << member;
+    }
+    EXPECT_EQ(ListChildren(fs, "archive://" + a + "!")["sub"], (ListedChild{30000, true, 0})) << name;
   }
   fs->Quit();
 }
