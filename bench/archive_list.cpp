@@ -105,11 +105,11 @@ void BM_ZstBsdtar(benchmark::State& s) { RunShell(s, "bsdtar -tvf '" + Archive("
 
 BENCHMARK(BM_ZipFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZipIndexFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZipCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZipCached)->Unit(benchmark::kMillisecond);  // one unit for all, so the ratios compare like with like
 BENCHMARK(BM_ZipBsdtar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZstFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZstIndexFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZstCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZstCached)->Unit(benchmark::kMillisecond);  // one unit for all, so the ratios compare like with like
 BENCHMARK(BM_ZstBsdtar)->Unit(benchmark::kMillisecond);
 
 }  // namespace

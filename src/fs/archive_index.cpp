@@ -21,13 +21,6 @@ std::mutex gIndexMutex;
 base::Vec<ArchiveIndex*> gIndexes;
 int gIndexReads = 0;
 
-int CmpBytes(base::Str a, base::Str b) {
-  int n = a.len < b.len ? a.len : b.len;
-  int c = n > 0 ? memcmp(a.s, b.s, (size_t)n) : 0;
-  if (c != 0) return c;
-  return a.len < b.len ? -1 : (a.len > b.len ? 1 : 0);
-}
-
 // Drops one reference; the caller holds gIndexMutex. True when the index must be freed.
 bool UnrefLocked(ArchiveIndex* index) { return --index->refCount == 0; }
 
@@ -174,7 +167,7 @@ int FirstChildIndex(const ArchiveIndex* index, base::Str dirPart) {
   int lo = 0, hi = index->items.len;
   while (lo < hi) {
     int mid = lo + (hi - lo) / 2;
-    if (CmpBytes(index->items[mid].dirPart, dirPart) < 0) {
+    if (ArchiveCmpBytes(index->items[mid].dirPart, dirPart) < 0) {
       lo = mid + 1;
     } else {
       hi = mid;
@@ -192,8 +185,8 @@ const ArchiveIndexItem* FindItem(const ArchiveIndex* index, base::Str innerPath)
   while (lo < hi) {  // within the run of dirPart, by name
     int mid = lo + (hi - lo) / 2;
     const ArchiveIndexItem& it = index->items[mid];
-    int c = CmpBytes(it.dirPart, dirPart);
-    if (c == 0) c = CmpBytes(it.name, name);
+    int c = ArchiveCmpBytes(it.dirPart, dirPart);
+    if (c == 0) c = ArchiveCmpBytes(it.name, name);
     if (c < 0) {
       lo = mid + 1;
     } else {

@@ -60,7 +60,11 @@ void ArchiveForgetCached();
 // The index file of an archive version (heap, freed with str::Free).
 base::Str ArchiveIndexFilePathDup(base::Str filePath, u64 size, u64 timeNs);
 
-// --- Shared by the index's own files ---
+// --- Shared by the archive files ---
+// Byte order in which a text that is a prefix of another comes first.
+int ArchiveCmpBytes(base::Str a, base::Str b);
+// libarchive's text for the last failure of a (may be null), else fallback, into the buffer.
+void ArchiveSetError(archive* a, const char* fallback, char* err, int errLen);
 // The member name made safe: separators "/" and "\" split it, empty and "." parts are dropped,
 // bytes below 0x20 become "_"; false (skip the member) for a ".." part, more than 128 parts or
 // nothing left. The result is a heap copy.

@@ -5,6 +5,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "base/str_util.h"
@@ -17,14 +19,6 @@ namespace {
 constexpr size_t kReadBlock = 65536;
 
 bool IsSepByte(char c) { return c == '/' || c == '\\'; }
-
-// Byte order where a shorter text that is a prefix of the other comes first.
-int CmpBytes(base::Str a, base::Str b) {
-  int n = a.len < b.len ? a.len : b.len;
-  int c = n > 0 ? memcmp(a.s, b.s, (size_t)n) : 0;
-  if (c != 0) return c;
-  return a.len < b.len ? -1 : (a.len > b.len ? 1 : 0);
-}
 
 // A name that would land outside the archive's root or cannot be shown safely: absolute
 // (leading separator or a drive letter), or holding control bytes.
@@ -68,11 +62,6 @@ void TakeEntry(ArchiveIndex* index, archive_entry* e, i32 entryNumber) {
   if (!AppendItem(index, path, size > 0 ? (u64)size : 0, FileTimeOfEntry(e), entryNumber, type == AE_IFDIR)) {
     str::Free(path);
   }
-}
-
-void SetArchiveError(archive* a, const char* fallback, char* err, int errLen) {
-  const char* text = archive_error_string(a);
-  FSSetErr(err, errLen, text && text[0] ? base::Str(text) : base::Str(fallback));
 }
 
 void AddImpliedFolders(ArchiveIndex* index) {
@@ -131,9 +120,21 @@ void SumFolderSizes(ArchiveIndex* index) {
 
 }  // namespace
 
+int ArchiveCmpBytes(base::Str a, base::Str b) {
+  int n = a.len < b.len ? a.len : b.len;
+  int c = n > 0 ? memcmp(a.s, b.s, (size_t)n) : 0;
+  if (c != 0) return c;
+  return a.len < b.len ? -1 : (a.len > b.len ? 1 : 0);
+}
+
+void ArchiveSetError(archive* a, const char* fallback, char* err, int errLen) {
+  const char* text = a ? archive_error_string(a) : nullptr;
+  FSSetErr(err, errLen, text && text[0] ? base::Str(text) : base::Str(fallback));
+}
+
 int CmpItems(const ArchiveIndexItem& a, const ArchiveIndexItem& b) {
-  int c = CmpBytes(a.dirPart, b.dirPart);
-  if (c == 0) c = CmpBytes(a.name, b.name);
+  int c = ArchiveCmpBytes(a.dirPart, b.dirPart);
+  if (c == 0) c = ArchiveCmpBytes(a.name, b.name);
   if (c == 0 && a.isDir != b.isDir) c = a.isDir ? -1 : 1;
   if (c == 0 && a.entryNumber != b.entryNumber) c = a.entryNumber > b.entryNumber ? -1 : 1;
   return c;
@@ -197,7 +198,7 @@ archive* OpenArchive(base::Str filePath, char* err, int errLen) {
   archive_read_set_format_option(a, "zip", "hdrcharset", "CP437");
   archive_read_set_format_option(a, "tar", "hdrcharset", "UTF-8");
   if (archive_read_open_filename(a, CStrTemp(filePath), kReadBlock) != ARCHIVE_OK) {
-    SetArchiveError(a, "Could not open the archive.", err, errLen);
+    ArchiveSetError(a, "Could not open the archive.", err, errLen);
     archive_read_free(a);
     return nullptr;
   }

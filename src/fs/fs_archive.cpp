@@ -20,11 +20,6 @@ bool SplitMemberPath(base::Str path, base::Str* file, base::Str* inner) {
   return inner->len > 0;
 }
 
-void SetArchiveError(archive* a, const char* fallback, char* err, int errLen) {
-  const char* text = archive_error_string(a);
-  FSSetErr(err, errLen, text && text[0] ? base::Str(text) : base::Str(fallback));
-}
-
 // Reads headers up to and including entryNumber; the member's header, or null with a message.
 archive_entry* SkipToEntry(archive* a, i32 entryNumber, char* err, int errLen) {
   i32 n = 0;
@@ -33,7 +28,7 @@ archive_entry* SkipToEntry(archive* a, i32 entryNumber, char* err, int errLen) {
     int r = archive_read_next_header(a, &e);
     if (r == ARCHIVE_RETRY) continue;
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-      SetArchiveError(a, "The file is not in the archive.", err, errLen);
+      ArchiveSetError(a, "The file is not in the archive.", err, errLen);
       return nullptr;
     }
     if (n++ == entryNumber) return e;
@@ -203,7 +198,7 @@ int ArchiveReader::Read(void* dst, int len, char* err, int errLen) {
     la_ssize_t n = archive_read_data(handle, dst, (size_t)len);
     if (n == ARCHIVE_RETRY) continue;
     if (n < 0) {
-      SetArchiveError(handle, "Could not read from the archive.", err, errLen);
+      ArchiveSetError(handle, "Could not read from the archive.", err, errLen);
       return -1;
     }
     return (int)n;
