@@ -19,3 +19,8 @@ target_link_libraries(vorn PUBLIC PkgConfig::FONTCONFIG)
 # libarchive: browsing archives as folders and packing files into new archives.
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 list(APPEND MVX_DEPENDENCIES PkgConfig::LIBARCHIVE)
+
+# Text shaping and layout: Pango over HarfBuzz and FreeType, fonts found by fontconfig; the
+# cairo font map lets painting draw the same layouts it measured.
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo pango harfbuzz freetype2)
+target_link_libraries(vorn PUBLIC PkgConfig::PANGOCAIRO)
