@@ -22,5 +22,5 @@ list(APPEND MVX_DEPENDENCIES PkgConfig::LIBARCHIVE)
 
 # Text shaping and layout: Pango over HarfBuzz and FreeType, fonts found by fontconfig; the
 # cairo font map lets painting draw the same layouts it measured.
-pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo pango harfbuzz freetype2)
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo pango harfbuzz freetype2 fribidi)
 target_link_libraries(vorn PUBLIC PkgConfig::PANGOCAIRO)

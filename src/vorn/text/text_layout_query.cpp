@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vorn/text/grapheme.h"
 #include "vorn/text/text_layout.h"
 #include "vorn/text/text_layout_pango.h"
 
@@ -54,6 +55,13 @@ int LineRanges(const TextLine* line, int lo, int hi, Interval* out, int cap) {
 }
 
 bool NoRoom(int count, int capacity) { return count >= capacity; }
+
+// An offset inside a grapheme cluster moves to the cluster's end, so the range of a cluster's
+// first character covers the whole cluster and the marks after it cover nothing.
+int ClusterEndAtOrAfter(base::Str text, int offset) {
+  while (offset < text.len && !GraphemeBreakAt(text, offset)) offset++;
+  return offset;
+}
 
 }  // namespace
 
@@ -118,6 +126,8 @@ int TextLayoutRangeRects(TextLayout* layout, base::Str text, int start, int end,
   if (!layout || !out || capacity < 1) return 0;
   int len = int(layout->textLen);
   start = std::clamp(start, 0, len), end = std::clamp(end, 0, len);
+  if (start >= end) return 0;
+  if (text.s && text.len == len) start = ClusterEndAtOrAfter(text, start), end = ClusterEndAtOrAfter(text, end);
   if (start >= end) return 0;
   int count = 0;
   for (int i = 0; i < layout->lineCount && !NoRoom(count, capacity); i++) {

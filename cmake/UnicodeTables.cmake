@@ -1,0 +1,25 @@
+# Unicode tables of the kit (line-break classes, grapheme break classes), generated at build time
+# from the system's Unicode Character Database (Debian's unicode-data) by a small host tool.
+
+set(MVX_UCD_DIR /usr/share/unicode CACHE PATH "Unicode Character Database folder")
+set(MVX_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+set(MVX_UNICODE_TABLES
+  ${MVX_GENERATED_DIR}/vorn/text/line_break_table.inc
+  ${MVX_GENERATED_DIR}/vorn/text/grapheme_table.inc)
+
+add_executable(gen_unicode_tables tools/gen-unicode-tables/gen_unicode_tables.cpp)
+add_custom_command(
+  OUTPUT ${MVX_UNICODE_TABLES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MVX_GENERATED_DIR}/vorn/text
+  COMMAND gen_unicode_tables ${MVX_UCD_DIR} ${MVX_GENERATED_DIR}/vorn/text
+  DEPENDS gen_unicode_tables
+    ${MVX_UCD_DIR}/LineBreak.txt
+    ${MVX_UCD_DIR}/auxiliary/GraphemeBreakProperty.txt
+    ${MVX_UCD_DIR}/emoji/emoji-data.txt
+    ${MVX_UCD_DIR}/Scripts.txt
+    ${MVX_UCD_DIR}/IndicSyllabicCategory.txt
+    ${MVX_UCD_DIR}/extracted/DerivedCombiningClass.txt
+  COMMENT "Generating the Unicode tables from ${MVX_UCD_DIR}"
+  VERBATIM)
+target_sources(vorn PRIVATE ${MVX_UNICODE_TABLES})
+target_include_directories(vorn PRIVATE ${MVX_GENERATED_DIR})

@@ -1,0 +1,339 @@
+// The per-window text measurement cache. Invariants: measCap is 0 or a power of two; measCount
+// counts used slots; a used slot owns its text and range copies and at most one layout
+// reference; frame ages are taken modulo 2^32 so the wrap of the frame counter neither keeps old
+// layouts alive nor drops fresh ones. Every allocation failure degrades to not caching.
+
+#include "vorn/text/text_measure.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/platform/font_for.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr u32 kMurmurM = 0x5BD1E995;
+
+u32 Murmur2(const u8* data, int len, u32 seed) {
+  u32 h = seed;
+  int i = 0;
+  for (; i + 4 <= len; i += 4) {
+    u32 k;
+    std::memcpy(&k, data + i, 4);
+    k *= kMurmurM, k ^= k >> 24, k *= kMurmurM;
+    h *= kMurmurM, h ^= k;
+  }
+  switch (len - i) {
+    case 3: h ^= u32(data[i + 2]) << 16; [[fallthrough]];
+    case 2: h ^= u32(data[i + 1]) << 8; [[fallthrough]];
+    case 1: h ^= data[i], h *= kMurmurM;
+  }
+  h ^= h >> 13, h *= kMurmurM, h ^= h >> 15;
+  return h;
+}
+
+u32 Bits(f32 v) {
+  u32 b;
+  std::memcpy(&b, &v, 4);
+  return b;
+}
+
+// Frames since a slot was last used. The counter skips 0 when it wraps, hence the correction.
+u32 AgeOf(u32 now, u32 last) {
+  u32 age = now - last;
+  return last > now ? age - 1 : age;
+}
+
+// The font range records as the 32-bit words they are hashed and compared as (12 bytes each).
+void RangeWords(const TextFontRange& r, u32 out[3]) {
+  out[0] = u32(r.start), out[1] = u32(r.end), out[2] = u32(r.style) | (u32(r.italic) << 16);
+}
+
+bool SameRanges(const TextFontRange* a, const TextFontRange* b, int n) {
+  for (int i = 0; i < n; i++) {
+    u32 x[3], y[3];
+    RangeWords(a[i], x), RangeWords(b[i], y);
+    if (std::memcmp(x, y, sizeof x) != 0) return false;
+  }
+  return true;
+}
+
+bool SlotMatches(const TextMeasSlot& s, const TextMeasKey& k, u32 hash) {
+  return s.hash == hash && s.len == k.text.len && Bits(s.size) == Bits(k.size) &&
+         Bits(s.wrapWidth) == Bits(k.wrapWidth) && Bits(s.lineHeight) == Bits(k.lineHeight) &&
+         s.wrapAlign == k.wrapAlign && s.weight == k.weight && s.rangeCount == k.ranges.count &&
+         SameRanges(s.ranges, k.ranges.ranges, s.rangeCount) &&
+         (s.len == 0 || std::memcmp(s.text, k.text.s, size_t(s.len)) == 0);
+}
+
+void SlotFree(TextMeasSlot* s) {
+  std::free(s->text);
+  std::free(s->ranges);
+  TextLayoutRelease(s->layout);
+  *s = TextMeasSlot{};
+}
+
+base::SizeF DefaultSize(f32 size, f32 factor) {
+  if (!(size > 0)) return base::SizeF{0, 16};
+  return base::SizeF{0, TextLineHeightOf(FontSizeClamped(size), factor)};
+}
+
+// Replaces the table with a zero-filled one of `cap` slots and moves every used slot of the old
+// one into it; false (old table kept) when the allocation fails.
+bool Rehash(PaintCtx* ctx, int cap, bool (*keep)(const TextMeasSlot&, u32 now, u32 threshold), u32 threshold) {
+  TextMeasSlot* fresh = static_cast<TextMeasSlot*>(std::calloc(size_t(cap), sizeof(TextMeasSlot)));
+  if (!fresh) return false;
+  TextMeasSlot* old = ctx->measSlots;
+  int oldCap = ctx->measCap;
+  ctx->measSlots = fresh, ctx->measCap = cap, ctx->measCount = 0;
+  for (int i = 0; i < oldCap; i++) {
+    if (!old[i].used) continue;
+    if (keep(old[i], ctx->measFrame, threshold)) TextMeasInsertMove(ctx, &old[i]);
+    else SlotFree(&old[i]);
+  }
+  std::free(old);
+  return true;
+}
+
+bool KeepAll(const TextMeasSlot&, u32, u32) { return true; }
+bool KeepYoung(const TextMeasSlot& s, u32 now, u32 maxAge) { return AgeOf(now, s.lastFrame) <= maxAge; }
+
+bool Grow(PaintCtx* ctx) {
+  if (ctx->measSlots && ctx->measCount * 10 + 10 <= ctx->measCap * 6) return true;
+  int cap = ctx->measSlots ? ctx->measCap * 2 : kTextMeasInitialCap;
+  return Rehash(ctx, cap, KeepAll, 0);
+}
+
+bool FillSlot(TextMeasSlot* s, const TextMeasKey& k, u32 hash) {
+  char* text = static_cast<char*>(std::malloc(size_t(k.text.len) + 1));
+  TextFontRange* ranges = nullptr;
+  if (k.ranges.count > 0) {
+    ranges = static_cast<TextFontRange*>(std::malloc(sizeof(TextFontRange) * size_t(k.ranges.count)));
+  }
+  if (!text || (k.ranges.count > 0 && !ranges)) {
+    std::free(text), std::free(ranges);
+    return false;
+  }
+  std::memcpy(text, k.text.s, size_t(k.text.len));
+  text[k.text.len] = 0;
+  if (ranges) std::memcpy(ranges, k.ranges.ranges, sizeof(TextFontRange) * size_t(k.ranges.count));
+  *s = TextMeasSlot{};
+  s->text = text, s->len = k.text.len, s->hash = hash, s->size = k.size, s->wrapWidth = k.wrapWidth;
+  s->lineHeight = k.lineHeight, s->wrapAlign = k.wrapAlign, s->weight = k.weight, s->used = 1;
+  s->ranges = ranges, s->rangeCount = k.ranges.count;
+  return true;
+}
+
+}  // namespace
+
+TextMeasKey TextMeasKeyOf(base::Str text, f32 size, f32 wrapWidth, bool wrap, u16 style, f32 lineHeightFactor,
+                          TextAlign align, TextFontRanges ranges) {
+  TextMeasKey k;
+  k.text = text;
+  size = FontSizeClamped(size);
+  k.size = std::floor(size * 4 + 0.5f) / 4;
+  bool counts = wrap || align != kTextAlignLeft;
+  if (counts && std::isfinite(wrapWidth) && wrapWidth > 0) k.wrapWidth = std::floor(std::fmin(wrapWidth, 1e6f) + 0.5f);
+  k.lineHeight = std::isfinite(lineHeightFactor) ? lineHeightFactor : 0;  // NaN would never match itself
+  k.wrapAlign = u8((wrap ? 1 : 0) | (u8(align) << 1));
+  k.weight = style;
+  k.ranges = ranges.count > 0 && ranges.ranges ? ranges : TextFontRanges{};
+  return k;
+}
+
+u32 TextMeasHash(const TextMeasKey& k) {
+  u32 h = k.text.len > 0 ? Murmur2(reinterpret_cast<const u8*>(k.text.s), k.text.len, u32(k.text.len) ^ 5381) : 0;
+  h ^= Bits(k.size) * 0x9E3779B9u;
+  h ^= Bits(k.lineHeight) * 0xC2B2AE35u;
+  h ^= Bits(k.wrapWidth) * 0x85EBCA6Bu;
+  if (k.wrapAlign & 1) h ^= 0x165667B1u;
+  h ^= u32(k.weight) * 0x27D4EB2Fu;
+  h ^= u32(k.wrapAlign >> 1) * 0x3C6EF372u;
+  if (k.ranges.count > 0) {
+    base::Vec<u32> words;
+    for (int i = 0; i < k.ranges.count; i++) {
+      u32 w[3];
+      RangeWords(k.ranges.ranges[i], w);
+      for (u32 x : w) words.Append(x);
+    }
+    h ^= Murmur2(reinterpret_cast<const u8*>(words.els), words.Size() * 4, u32(12 * k.ranges.count) ^ 5381);
+  }
+  return h;
+}
+
+TextMeasSlot* TextMeasProbe(PaintCtx* ctx, const TextMeasKey& key, u32 hash) {
+  if (!ctx || !ctx->measSlots || ctx->measCap <= 0) return nullptr;
+  u32 mask = u32(ctx->measCap - 1);
+  for (int n = 0; n < ctx->measCap; n++) {
+    TextMeasSlot* s = &ctx->measSlots[(hash + u32(n)) & mask];
+    if (!s->used || SlotMatches(*s, key, hash)) return s;
+  }
+  return nullptr;
+}
+
+void TextMeasInsertMove(PaintCtx* ctx, TextMeasSlot* slot) {
+  u32 mask = u32(ctx->measCap - 1);
+  for (int n = 0; ctx->measSlots && n < ctx->measCap; n++) {
+    TextMeasSlot* s = &ctx->measSlots[(slot->hash + u32(n)) & mask];
+    if (s->used) continue;
+    *s = *slot;
+    s->used = 1;
+    ctx->measCount++;
+    *slot = TextMeasSlot{};
+    return;
+  }
+  SlotFree(slot);
+}
+
+void TextMeasBeginFrame(PaintCtx* ctx) {
+  if (!ctx) return;
+  ctx->measFrame = (ctx->measFrame == 0 || ctx->measFrame == 0xFFFFFFFFu) ? 1 : ctx->measFrame + 1;
+}
+
+void TextMeasClear(PaintCtx* ctx) {
+  if (!ctx) return;
+  for (int i = 0; ctx->measSlots && i < ctx->measCap; i++) {
+    if (ctx->measSlots[i].used) SlotFree(&ctx->measSlots[i]);
+  }
+  std::free(ctx->measSlots);
+  ctx->measSlots = nullptr, ctx->measCap = 0, ctx->measCount = 0, ctx->measFrame = 0;
+}
+
+TextLayout* TextMeasLayout(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, u16 style,
+                           f32 lineHeightFactor, base::SizeF* outSize, bool* cached, TextAlign align,
+                           TextFontRanges ranges) {
+  if (outSize) *outSize = DefaultSize(size, lineHeightFactor);
+  if (cached) *cached = false;
+  if (!ctx || !ctx->paintApp || !text.s || text.len <= 0) return nullptr;
+  TextMeasKey key = TextMeasKeyOf(text, size, wrapWidth, wrap, style, lineHeightFactor, align, ranges);
+  u32 hash = TextMeasHash(key);
+  TextMeasSlot* slot = TextMeasProbe(ctx, key, hash);
+  if (slot && slot->used && slot->layout) {
+    slot->lastFrame = ctx->measFrame;
+    if (outSize) *outSize = base::SizeF{slot->width, slot->height};
+    if (cached) *cached = true;
+    TextLayoutAddRef(slot->layout);
+    return slot->layout;
+  }
+  const TextFontRange* savedRanges = ctx->fontRanges;
+  int savedCount = ctx->fontRangeCount;
+  ctx->fontRanges = key.ranges.ranges, ctx->fontRangeCount = key.ranges.count;
+  base::SizeF measured;
+  f32 shapeWrap = (wrap || align != kTextAlignLeft) ? wrapWidth : 0;
+  TextLayout* layout = TextLayoutShape(ctx, text, size, shapeWrap, wrap, style, lineHeightFactor, &measured, align);
+  ctx->fontRanges = savedRanges, ctx->fontRangeCount = savedCount;
+  if (!layout) return nullptr;
+  layout->textLen = u32(text.len);
+  layout->generation = PaintResourceGenerationNew();
+  if (outSize) *outSize = measured;
+  Grow(ctx);  // a failed growth keeps the old table (or none)
+  slot = TextMeasProbe(ctx, key, hash);
+  if (!slot) return layout;
+  if (!slot->used) {
+    if (!FillSlot(slot, key, hash)) return layout;
+    ctx->measCount++;
+  }
+  slot->width = measured.w, slot->height = measured.h;
+  slot->lastFrame = ctx->measFrame;
+  if (slot->layout != layout) {
+    TextLayoutRelease(slot->layout);
+    slot->layout = layout;
+    TextLayoutAddRef(layout);
+  }
+  if (cached) *cached = true;
+  return layout;
+}
+
+namespace {
+
+// Step 1: layouts unused for more than 30 frames go; their sizes stay. Returns the layouts left.
+int ReleaseIdleLayouts(PaintCtx* ctx) {
+  int kept = 0;
+  for (int i = 0; i < ctx->measCap; i++) {
+    TextMeasSlot& s = ctx->measSlots[i];
+    if (!s.used || !s.layout) continue;
+    if (AgeOf(ctx->measFrame, s.lastFrame) > kTextMeasLayoutFrames) {
+      TextLayoutRelease(s.layout);
+      s.layout = nullptr;
+    } else {
+      kept++;
+    }
+  }
+  return kept;
+}
+
+// Step 2: above 256 layouts, those not used in this frame go, in table order, until 256 remain.
+void CapLayouts(PaintCtx* ctx, int kept) {
+  for (int i = 0; i < ctx->measCap && kept > kTextMeasMaxLayouts; i++) {
+    TextMeasSlot& s = ctx->measSlots[i];
+    if (!s.used || !s.layout || s.lastFrame == ctx->measFrame) continue;
+    TextLayoutRelease(s.layout);
+    s.layout = nullptr;
+    kept--;
+  }
+}
+
+// Step 3: above 4096 entries, keep the entries of this frame when they alone are many, else those
+// of the last 90 frames, in a table shrunk when it has become four times too large.
+void Compact(PaintCtx* ctx) {
+  if (ctx->measCount <= kTextMeasCompactAbove) return;
+  int thisFrame = 0, recent = 0;
+  for (int i = 0; i < ctx->measCap; i++) {
+    const TextMeasSlot& s = ctx->measSlots[i];
+    if (!s.used) continue;
+    u32 age = AgeOf(ctx->measFrame, s.lastFrame);
+    thisFrame += age == 0;
+    recent += age <= 90;
+  }
+  bool onlyThisFrame = thisFrame > 0 && recent > kTextMeasCompactAbove;
+  int survivors = onlyThisFrame ? thisFrame : recent;
+  if (survivors == ctx->measCount) return;
+  int cap = ctx->measCap;
+  if (cap > 4 * survivors && cap >= 257) {
+    cap = kTextMeasInitialCap;
+    while (cap < 2 * survivors) cap *= 2;
+  }
+  Rehash(ctx, cap, KeepYoung, onlyThisFrame ? 0 : 90);
+}
+
+}  // namespace
+
+void TextMeasEndFrame(PaintCtx* ctx) {
+  if (!ctx || !ctx->measSlots) return;
+  CapLayouts(ctx, ReleaseIdleLayouts(ctx));
+  Compact(ctx);
+}
+
+base::SizeF MeasureText(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, int style,
+                        f32 lineHeightFactor) {
+  if (!ctx || !ctx->paintApp || !text.s || text.len <= 0) return DefaultSize(size, lineHeightFactor);
+  TextMeasKey key = TextMeasKeyOf(text, size, wrapWidth, wrap, u16(style), lineHeightFactor, kTextAlignLeft, {});
+  u32 hash = TextMeasHash(key);
+  TextMeasSlot* slot = TextMeasProbe(ctx, key, hash);
+  if (slot && slot->used) {
+    slot->lastFrame = ctx->measFrame;
+    return base::SizeF{slot->width, slot->height};
+  }
+  base::SizeF out;
+  TextLayout* layout =
+      TextMeasLayout(ctx, text, size, wrapWidth, wrap, u16(style), lineHeightFactor, &out, nullptr, kTextAlignLeft, {});
+  TextLayoutRelease(layout);
+  return out;
+}
+
+bool TextMeasureAdvance(PaintCtx* ctx, base::Str text, f32 size, u16 style, f32* width) {
+  if (width) *width = 0;
+  if (!text.s || text.len <= 0) return true;
+  base::SizeF out;
+  TextLayout* layout = TextMeasLayout(ctx, text, size, 0, false, style, 0, &out, nullptr, kTextAlignLeft, {});
+  if (!layout) return false;
+  if (width) *width = out.w;
+  TextLayoutRelease(layout);
+  return true;
+}
+
+}  // namespace vorn

@@ -1,0 +1,66 @@
+#pragma once
+// The text measurement cache of a paint context: an open-addressed table keyed by the text
+// bytes and their shaping parameters, holding the measured size and a shared layout. Sizes
+// outlive layouts: a layout unused for 30 frames is released while its size stays, at most 256
+// layouts survive a frame unless used in it, and the table is compacted above 4096 entries.
+
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/text/text_layout.h"
+
+namespace vorn {
+
+struct PaintCtx;
+
+struct TextMeasSlot {
+  char* text = nullptr;  // heap copy, NUL-terminated, owned
+  int len = 0;
+  u32 hash = 0;
+  f32 size = 0;          // quantised to a quarter point
+  f32 wrapWidth = 0;     // rounded; 0 when the width does not count
+  f32 lineHeight = 0;    // the factor as given
+  f32 width = 0, height = 0;
+  u32 lastFrame = 0;
+  TextLayout* layout = nullptr;  // one reference held by the cache, or null
+  u8 wrapAlign = 0;      // bit 0 wrap, bits 1-7 alignment
+  u16 weight = 0;
+  u8 used = 0;
+  TextFontRange* ranges = nullptr;  // owned copy, or null
+  int rangeCount = 0;
+};
+
+constexpr int kTextMeasInitialCap = 256;
+constexpr int kTextMeasMaxLayouts = 256;
+constexpr int kTextMeasCompactAbove = 4096;
+constexpr u32 kTextMeasLayoutFrames = 30;
+
+void TextMeasBeginFrame(PaintCtx* ctx);
+void TextMeasEndFrame(PaintCtx* ctx);
+void TextMeasClear(PaintCtx* ctx);
+
+base::SizeF MeasureText(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, int style,
+                        f32 lineHeightFactor);
+TextLayout* TextMeasLayout(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, u16 style,
+                           f32 lineHeightFactor, base::SizeF* outSize, bool* cached, TextAlign align,
+                           TextFontRanges ranges);
+bool TextMeasureAdvance(PaintCtx* ctx, base::Str text, f32 size, u16 style, f32* width);
+
+// The normalised key of a measurement.
+struct TextMeasKey {
+  base::Str text;
+  f32 size = 0;
+  f32 wrapWidth = 0;
+  f32 lineHeight = 0;
+  u8 wrapAlign = 0;
+  u16 weight = 0;
+  TextFontRanges ranges;
+};
+TextMeasKey TextMeasKeyOf(base::Str text, f32 size, f32 wrapWidth, bool wrap, u16 style, f32 lineHeightFactor,
+                          TextAlign align, TextFontRanges ranges);
+u32 TextMeasHash(const TextMeasKey& key);
+// The matching slot, else the first free slot on the probe path; null without a table or when
+// the table is full without a match.
+TextMeasSlot* TextMeasProbe(PaintCtx* ctx, const TextMeasKey& key, u32 hash);
+void TextMeasInsertMove(PaintCtx* ctx, TextMeasSlot* slot);
+
+}  // namespace vorn

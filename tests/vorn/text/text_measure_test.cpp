@@ -1,0 +1,185 @@
+#include "vorn/text/text_measure.h"
+
+#include <cmath>
+#include <string>
+
+#include "text_test_fixture.h"
+
+namespace vorn {
+namespace {
+
+class TextMeasureTest : public TextTest {
+ protected:
+  void TearDown() override {
+    TextMeasClear(&ctx);
+    TextTest::TearDown();
+  }
+  // The layout the cache holds for a text measured with these parameters (a new reference), and
+  // whether it came from the cache.
+  TextLayout* Layout(const std::string& s, f32 size, f32 wrapWidth = 0, bool wrap = false, bool* hit = nullptr) {
+    bool cached = false;
+    TextLayout* l = TextMeasLayout(&ctx, S(s), size, wrapWidth, wrap, dejavu, 1, nullptr, &cached, kTextAlignLeft, {});
+    if (hit) *hit = cached;
+    return l;
+  }
+  int LiveLayouts() {
+    int n = 0;
+    for (int i = 0; i < ctx.measCap; i++) n += ctx.measSlots[i].used && ctx.measSlots[i].layout;
+    return n;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; i++) {
+      TextMeasBeginFrame(&ctx);
+      TextMeasEndFrame(&ctx);
+    }
+  }
+};
+
+TEST_F(TextMeasureTest, NearEqualSizesShareAnEntryAndQuarterPointsApartDoNot) {
+  TextMeasBeginFrame(&ctx);
+  TextLayout* a = Layout("shared", 14.0f);
+  TextLayout* b = Layout("shared", 13.9f);  // 13.9 rounds to the quarter point 14.0
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(ctx.measCount, 1);
+  TextLayout* c = Layout("shared", 13.8f);  // 13.75
+  EXPECT_NE(c, a);
+  EXPECT_EQ(ctx.measCount, 2);
+  TextLayoutRelease(a), TextLayoutRelease(b), TextLayoutRelease(c);
+}
+
+TEST_F(TextMeasureTest, WrapWidthCountsOnlyWhenWrappingOrAligned) {
+  TextMeasBeginFrame(&ctx);
+  base::SizeF a = MeasureText(&ctx, S("one two three"), 20, 100, false, dejavu, 1);
+  base::SizeF b = MeasureText(&ctx, S("one two three"), 20, 300, false, dejavu, 1);
+  EXPECT_EQ(ctx.measCount, 1);
+  EXPECT_EQ(a.w, b.w);
+  MeasureText(&ctx, S("one two three"), 20, 100, true, dejavu, 1);
+  MeasureText(&ctx, S("one two three"), 20, 100.4f, true, dejavu, 1);  // rounds to the same width
+  EXPECT_EQ(ctx.measCount, 2);
+  MeasureText(&ctx, S("one two three"), 20, 300, true, dejavu, 1);
+  EXPECT_EQ(ctx.measCount, 3);
+}
+
+TEST_F(TextMeasureTest, MeasuredSizeIsTheLayoutsUnalignedSize) {
+  TextMeasBeginFrame(&ctx);
+  base::SizeF s = MeasureText(&ctx, S("Width"), 20, 0, false, dejavu, 1);
+  EXPECT_NEAR(s.w, PangoWidth("Width"), 0.01);
+  EXPECT_FLOAT_EQ(s.h, 20);
+  base::SizeF two = MeasureText(&ctx, S("a\nb"), 20, 0, false, dejavu, 1.5f);
+  EXPECT_FLOAT_EQ(two.h, 60);
+}
+
+TEST_F(TextMeasureTest, DefaultSizesWithoutAContextOrText) {
+  EXPECT_FLOAT_EQ(MeasureText(nullptr, S("x"), 10, 0, false, 0, 2).h, 20);
+  EXPECT_FLOAT_EQ(MeasureText(nullptr, S("x"), 10, 0, false, 0, 0).h, 16.18034f);
+  EXPECT_FLOAT_EQ(MeasureText(&ctx, S(""), 0, 0, false, 0, 2).h, 16);
+  EXPECT_FLOAT_EQ(MeasureText(&ctx, S(""), 10, 0, false, 0, 1).w, 0);
+  f32 w = -1;
+  EXPECT_TRUE(TextMeasureAdvance(&ctx, S(""), 12, dejavu, &w));
+  EXPECT_EQ(w, 0);
+  EXPECT_TRUE(TextMeasureAdvance(&ctx, S("ab"), 20, dejavu, &w));
+  EXPECT_NEAR(w, PangoWidth("ab"), 0.01);
+  PaintCtx bare;
+  EXPECT_FALSE(TextMeasureAdvance(&bare, S("ab"), 20, dejavu, &w));
+}
+
+TEST_F(TextMeasureTest, LayoutIsReleasedThirtyOneFramesAfterItsLastUseWhileItsSizeStays) {
+  TextMeasBeginFrame(&ctx);
+  TextLayout* l = Layout("kept", 20);
+  u64 generation = TextLayoutGeneration(l);
+  TextLayoutRelease(l);
+  ASSERT_EQ(LiveLayouts(), 1);
+  base::SizeF size = MeasureText(&ctx, S("kept"), 20, 0, false, dejavu, 1);  // a hit in frame 1
+  Frames(31);
+  EXPECT_EQ(LiveLayouts(), 0);
+  EXPECT_EQ(ctx.measCount, 1);
+  base::SizeF again = MeasureText(&ctx, S("kept"), 20, 0, false, dejavu, 1);
+  EXPECT_EQ(again.w, size.w);
+  EXPECT_EQ(LiveLayouts(), 0);  // a size hit does not shape
+  bool hit = true;
+  l = Layout("kept", 20, 0, false, &hit);
+  EXPECT_TRUE(hit);  // held by the cache again
+  EXPECT_NE(TextLayoutGeneration(l), generation);  // reshaped
+  EXPECT_EQ(ctx.measCount, 1);                     // into the same slot
+  TextLayoutRelease(l);
+}
+
+TEST_F(TextMeasureTest, ReleaseHappensAtAgeThirtyOneExactly) {
+  TextMeasBeginFrame(&ctx);
+  TextLayoutRelease(Layout("edge", 20));
+  Frames(30);
+  EXPECT_EQ(LiveLayouts(), 1);
+  Frames(1);
+  EXPECT_EQ(LiveLayouts(), 0);
+}
+
+TEST_F(TextMeasureTest, AtMostTwoHundredFiftySixLayoutsOutliveAFrameUnlessUsedInIt) {
+  TextMeasBeginFrame(&ctx);
+  for (int i = 0; i < 300; i++) TextLayoutRelease(Layout("t" + std::to_string(i), 20));
+  TextMeasEndFrame(&ctx);
+  EXPECT_EQ(LiveLayouts(), 300);  // all used in this frame
+  Frames(1);
+  EXPECT_EQ(LiveLayouts(), 256);
+  EXPECT_EQ(ctx.measCount, 300);  // sizes stay
+}
+
+TEST_F(TextMeasureTest, FrameCounterWrapsToOneAndAgesAcrossTheWrap) {
+  ctx.measFrame = 0xFFFFFFFFu;
+  TextMeasBeginFrame(&ctx);
+  EXPECT_EQ(ctx.measFrame, 1u);
+  ctx.measFrame = 0;
+  TextMeasBeginFrame(&ctx);
+  EXPECT_EQ(ctx.measFrame, 1u);
+  ctx.measFrame = 0xFFFFFFF0u;
+  TextLayoutRelease(Layout("wrap", 20));
+  Frames(30);  // crosses the wrap: 0xFFFFFFFF is followed by 1
+  EXPECT_LT(ctx.measFrame, 100u);
+  EXPECT_EQ(LiveLayouts(), 1);
+  Frames(1);
+  EXPECT_EQ(LiveLayouts(), 0);
+}
+
+TEST_F(TextMeasureTest, CompactionKeepsRecentEntriesAndShrinksTheTable) {
+  TextMeasBeginFrame(&ctx);
+  for (int i = 0; i < 4200; i++) MeasureText(&ctx, S("n" + std::to_string(i)), 12, 0, false, dejavu, 1);
+  TextMeasEndFrame(&ctx);
+  EXPECT_EQ(ctx.measCount, 4200);  // all used this frame: nothing to drop
+  int cap = ctx.measCap;
+  Frames(100);
+  TextMeasBeginFrame(&ctx);
+  for (int i = 0; i < 10; i++) MeasureText(&ctx, S("n" + std::to_string(i)), 12, 0, false, dejavu, 1);
+  TextMeasEndFrame(&ctx);
+  EXPECT_EQ(ctx.measCount, 10);
+  EXPECT_LT(ctx.measCap, cap);
+  EXPECT_EQ(ctx.measCap, 256);
+  // The survivors are still found.
+  int before = ctx.measCount;
+  MeasureText(&ctx, S("n3"), 12, 0, false, dejavu, 1);
+  EXPECT_EQ(ctx.measCount, before);
+}
+
+TEST_F(TextMeasureTest, FontRangesAndAlignmentAreKeys) {
+  TextMeasBeginFrame(&ctx);
+  TextFontRange bold{0, 2, 7, 0};
+  TextLayout* plain = TextMeasLayout(&ctx, S("abcd"), 20, 0, false, dejavu, 1, nullptr, nullptr, kTextAlignLeft, {});
+  TextLayout* ranged =
+      TextMeasLayout(&ctx, S("abcd"), 20, 0, false, dejavu, 1, nullptr, nullptr, kTextAlignLeft, {&bold, 1});
+  TextLayout* centred =
+      TextMeasLayout(&ctx, S("abcd"), 20, 200, false, dejavu, 1, nullptr, nullptr, kTextAlignCenter, {});
+  EXPECT_NE(plain, ranged);
+  EXPECT_NE(plain, centred);
+  EXPECT_EQ(ctx.measCount, 3);
+  EXPECT_GT(TextLayoutSize(ranged).w, TextLayoutSize(plain).w);  // the bold range is wider
+  EXPECT_GT(TextLayoutLineAt(centred, 0)->x, 0);
+  TextLayoutRelease(plain), TextLayoutRelease(ranged), TextLayoutRelease(centred);
+}
+
+TEST_F(TextMeasureTest, NonFiniteLineHeightStillHits) {
+  TextMeasBeginFrame(&ctx);
+  MeasureText(&ctx, S("nan"), 20, 0, false, dejavu, NAN);
+  MeasureText(&ctx, S("nan"), 20, 0, false, dejavu, NAN);
+  EXPECT_EQ(ctx.measCount, 1);
+}
+
+}  // namespace
+}  // namespace vorn
