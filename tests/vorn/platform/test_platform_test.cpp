@@ -96,6 +96,16 @@ TEST_F(TestPlatformTest, AdvanceRunsTimersOfSeveralWindowsInTimeOrder) {
   EXPECT_DOUBLE_EQ(TimeNow(), 1000.1);
 }
 
+TEST_F(TestPlatformTest, AdvanceFiresAHeldTouchsLongPressAtHalfASecond) {
+  Window* w = TestWindowOpen(app, view.id, 100, 100, 1);
+  w->longPressState = 1;  // a touch pressed at 1000.0 and held still
+  w->longPressTime = 1000.0;
+  TestAdvanceClock(app, 499);
+  EXPECT_EQ(w->longPressState, 1);
+  TestAdvanceClock(app, 1);
+  EXPECT_EQ(w->longPressState, 2);
+}
+
 TEST_F(TestPlatformTest, ContinuousAnimationDrawsEverySixteenMilliseconds) {
   Window* w = TestWindowOpen(app, view.id, 100, 100, 1);
   EXPECT_EQ(V()->renders, 1);

@@ -32,6 +32,8 @@ struct ClipboardItem;
 struct PromptRequest;
 struct DragOutRequest;
 struct DragOutData;
+struct ImageSource;
+struct RenderImage;
 
 // The process-wide state of the test platform.
 struct TestPlatformState {
@@ -118,5 +120,10 @@ bool TestPlatformDragOut(DragOutRequest* request);
 bool TestPendingDragOut(DragOutData* data);
 // Finishes the parked drag-out with a DragOutResult and runs until parked; false when none.
 bool TestFinishDragOut(u8 result);
+
+// --- Images ---
+
+// An image source with an empty name that hands `image` to the image pipeline as it is.
+ImageSource TestSizedImageSource(base::Str name, RenderImage* image);
 
 }  // namespace vorn
