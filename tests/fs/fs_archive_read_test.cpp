@@ -131,3 +131,24 @@ TEST(ArchiveReader, ZipNamesWithoutTheUtf8FlagAreCp437) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged member data ends in the library's error, never in bytes that differ from the original.
+TEST(ArchiveReader, DamagedMemberDataGivesAnError) {
+  ArchiveTestEnv env;
+  std::string src = env / "src";
+  MakeSources(src);
+  std::string a = env / "d.zip";
+  ASSERT_TRUE(Sh("cd " + Quote(src) + " && zip -q -r " + Quote(a) + " sub"));
+  std::string bytes = ReadText(a);
+  ASSERT_GT(bytes.size(), 200000u);
+  bytes[bytes.size() / 2] ^= 0x5a;
+  ASSERT_TRUE(WriteText(a, bytes));
+  FSArchive* fs = CreateFSArchive();
+  std::string got = ReadMember(fs, "archive://" + a + "!/sub/data.bin");
+  EXPECT_EQ(got.rfind("<error: ", 0), 0u) << got.size();
+  fs->Quit();
+}
+
+}  // namespace

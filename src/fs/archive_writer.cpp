@@ -1,0 +1,223 @@
+// The archive writer: one libarchive write handle over a temporary file beside the target,
+// entry headers, file data streamed from any file system, and finishing by a rename that never
+// replaces. Invariants: the target name is touched only by that final rename; every failure
+// after the temporary file exists removes it (Abort, or Close when finishing fails).
+#include <archive.h>
+#include <archive_entry.h>
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "base/str_util.h"
+#include "base/temp_arena_scope.h"
+#include "fs/archive_index.h"
+#include "fs/archive_writer.h"
+#include "fs/fs_archive_locale.h"
+#include "fs/file_system.h"
+#include "fs/fs_posix.h"
+
+// The file-system factory with the heap: sources may be local, inside an archive or online.
+FileSystem* FsxCreateForPath(base::Str path);
+
+struct ArchiveWriter {
+  archive* handle;
+  int fd;
+  base::Str tempPath;   // heap
+  base::Str finalPath;  // heap
+};
+
+namespace {
+
+constexpr int kChunk = 65536;
+
+bool SetFormat(archive* a, int format) {
+  if (format == ArchiveFormatZip) {
+    return archive_write_set_format_zip(a) == ARCHIVE_OK &&
+           archive_write_set_format_option(a, "zip", "hdrcharset", "UTF-8") == ARCHIVE_OK;
+  }
+  if (format == ArchiveFormat7z) return archive_write_set_format_7zip(a) == ARCHIVE_OK;
+  return archive_write_set_format_pax_restricted(a) == ARCHIVE_OK;
+}
+
+bool SetFilter(archive* a, int format) {
+  switch (format) {
+    case ArchiveFormatTarGz: return archive_write_add_filter_gzip(a) == ARCHIVE_OK;
+    case ArchiveFormatTarBz2: return archive_write_add_filter_bzip2(a) == ARCHIVE_OK;
+    case ArchiveFormatTarXz: return archive_write_add_filter_xz(a) == ARCHIVE_OK;
+    case ArchiveFormatTarZst: return archive_write_add_filter_zstd(a) == ARCHIVE_OK;
+    default: return true;
+  }
+}
+
+void FreeWriter(ArchiveWriter* w, bool removeTemp) {
+  if (w->handle) archive_write_free(w->handle);
+  if (w->fd >= 0) close(w->fd);
+  if (removeTemp && w->tempPath.s) unlink(w->tempPath.s);
+  str::Free(w->tempPath);
+  str::Free(w->finalPath);
+  delete w;
+}
+
+// Writes the whole chunk; false with a message.
+bool WriteChunk(archive* a, const char* p, int n, char* err, int errLen) {
+  while (n > 0) {
+    la_ssize_t w = archive_write_data(a, p, (size_t)n);
+    if (w <= 0) {
+      ArchiveSetError(a, "Could not write to the archive.", err, errLen);
+      return false;
+    }
+    p += w;
+    n -= (int)w;
+  }
+  return true;
+}
+
+// Copies exactly size bytes from the reader into the current entry.
+bool CopyData(ArchiveWriter* w, FSReader* r, base::Str name, u64 size, ArchiveProgressFn progress, void* context,
+              char* err, int errLen) {
+  ArchiveUtf8Scope utf8;
+  char* buf = (char*)calloc(1, kChunk);
+  if (!buf) {
+    FSSetErr(err, errLen, "Out of memory.");
+    return false;
+  }
+  bool ok = true;
+  for (u64 done = 0; ok && done < size;) {
+    int want = size - done < (u64)kChunk ? (int)(size - done) : kChunk;
+    int n = r->Read(buf, want, err, errLen);
+    if (n < 0) {
+      ok = false;
+    } else if (n == 0) {
+      FSSetErr(err, errLen, base::fmt("%s got smaller while it was read.", name));
+      ok = false;
+    } else if (!WriteChunk(w->handle, buf, n, err, errLen)) {
+      ok = false;
+    } else {
+      done += (u64)n;
+      if (progress && !progress((u64)n, context)) {
+        FSSetErr(err, errLen, "Cancelled.");
+        ok = false;
+      }
+    }
+  }
+  free(buf);
+  return ok;
+}
+
+}  // namespace
+
+ArchiveWriter* ArchiveWriterOpen(base::Str path, int format, char* err, int errLen) {
+  TempArenaScope scope;
+  ArchiveUtf8Scope utf8;
+  if (access(CStrTemp(path), F_OK) == 0) {  // early word only; the final rename still refuses to replace
+    FSSetErr(err, errLen, "A file with the archive's name already exists.");
+    return nullptr;
+  }
+  archive* a = archive_write_new();
+  if (!a) {
+    FSSetErr(err, errLen, "Out of memory.");
+    return nullptr;
+  }
+  ArchiveWriter* w = new ArchiveWriter{a, -1, {}, str::Dup(path)};
+  if (!SetFormat(a, format) || !SetFilter(a, format)) {
+    ArchiveSetError(a, "Could not create the archive.", err, errLen);
+    FreeWriter(w, false);
+    return nullptr;
+  }
+  base::Str temp;
+  w->fd = OpenPartFileTemp(path, &temp);
+  if (w->fd < 0) {
+    FSSetErr(err, errLen, errno == EEXIST ? base::Str("Could not create the archive.") : base::Str(strerror(errno)));
+    FreeWriter(w, false);
+    return nullptr;
+  }
+  w->tempPath = str::Dup(temp);
+  if (archive_write_open_fd(a, w->fd) != ARCHIVE_OK) {
+    ArchiveSetError(a, "Could not create the archive.", err, errLen);
+    FreeWriter(w, true);
+    return nullptr;
+  }
+  return w;
+}
+
+bool WriteEntryHeader(ArchiveWriter* w, base::Str name, bool isDir, u64 size, u64 fileTime, char* err, int errLen) {
+  TempArenaScope scope;
+  ArchiveUtf8Scope utf8;
+  archive_entry* e = archive_entry_new();
+  if (!e) {
+    FSSetErr(err, errLen, "Out of memory.");
+    return false;
+  }
+  archive_entry_update_pathname_utf8(e, CStrTemp(name));
+  archive_entry_set_filetype(e, isDir ? AE_IFDIR : AE_IFREG);
+  archive_entry_set_perm(e, isDir ? 0755 : 0644);
+  if (!isDir) archive_entry_set_size(e, (la_int64_t)size);
+  if (fileTime > kFileTimeUnixEpoch) {
+    u64 ticks = fileTime - kFileTimeUnixEpoch;
+    archive_entry_set_mtime(e, (time_t)(ticks / kFileTimeTicksPerSecond), (long)(ticks % kFileTimeTicksPerSecond) * 100);
+  } else {
+    archive_entry_set_mtime(e, time(nullptr), 0);
+  }
+  int r = archive_write_header(w->handle, e);
+  archive_entry_free(e);
+  if (r == ARCHIVE_OK || r == ARCHIVE_WARN) return true;
+  ArchiveSetError(w->handle, "Could not write to the archive.", err, errLen);
+  return false;
+}
+
+bool ArchiveWriterAddDir(ArchiveWriter* w, base::Str name, u64 fileTime, char* err, int errLen) {
+  return WriteEntryHeader(w, name, true, 0, fileTime, err, errLen);
+}
+
+bool ArchiveWriterAddFile(ArchiveWriter* w, base::Str name, base::Str sourcePath, u64 size, u64 fileTime,
+                          ArchiveProgressFn progress, void* context, bool* broken, char* err, int errLen) {
+  *broken = false;
+  FileSystem* fs = FsxCreateForPath(sourcePath);
+  if (!fs) {
+    FSSetErr(err, errLen, "Out of memory.");
+    return false;
+  }
+  FSReader* r = fs->OpenRead(sourcePath, err, errLen);
+  if (!r) {
+    fs->Quit();
+    return false;
+  }
+  bool ok = WriteEntryHeader(w, name, false, size, fileTime, err, errLen) &&
+            CopyData(w, r, name, size, progress, context, err, errLen);
+  delete r;
+  fs->Quit();
+  *broken = !ok;
+  return ok;
+}
+
+bool ArchiveWriterClose(ArchiveWriter* w, char* err, int errLen) {
+  ArchiveUtf8Scope utf8;
+  if (archive_write_close(w->handle) != ARCHIVE_OK) {
+    ArchiveSetError(w->handle, "Could not finish the archive.", err, errLen);
+    FreeWriter(w, true);
+    return false;
+  }
+  bool ok = close(w->fd) == 0;
+  w->fd = -1;
+  if (!ok) {
+    FSSetErr(err, errLen, "Could not finish the archive.");
+  } else if (!RenameNoReplace(w->tempPath, w->finalPath)) {
+    FSSetErr(err, errLen, errno == EEXIST ? base::Str("A file with the archive's name already exists.")
+                                          : base::Str(strerror(errno)));
+    ok = false;
+  }
+  FreeWriter(w, !ok);
+  return ok;
+}
+
+void ArchiveWriterAbort(ArchiveWriter* w) {
+  if (!w) return;
+  ArchiveUtf8Scope utf8;
+  // Closed rather than marked failed: a handle marked failed skips closing, and the zip
+  // writer then never releases the compressor of an entry cut short. The file is removed.
+  archive_write_close(w->handle);
+  FreeWriter(w, true);
+}
