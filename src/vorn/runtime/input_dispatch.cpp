@@ -1,16 +1,68 @@
-// Synthetic inputs of the runtime, before pointer and key dispatch exist: there is no element
-// tree to deliver them to, so they reach only the window-level listeners and the window's own
-// pointer state.
+// Routing of platform input records to their handlers, the hit chain over the last painted
+// frame's hit rectangles, and the synthetic inputs of timers and activation. A parent index
+// must point before its child (the painter records parents first); any other index ends a chain,
+// so a damaged list can never make a walk loop.
 
 #include "vorn/runtime/input_dispatch.h"
 
+#include "vorn/elements/hit_records.h"
+#include "vorn/elements/paint_ctx.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {
 
-void WindowDispatchLongPress(Window* w, base::PointF at) {}
+int HitTopmostAt(const PaintCtx* pc, f32 x, f32 y) {
+  if (!pc) return -1;
+  for (int i = pc->hits.len - 1; i >= 0; i--) {
+    if (BoundsContain(pc->hits[i].bounds, x, y)) return i;
+  }
+  return -1;
+}
 
-void WindowDispatchScrollWheel(Window* w, base::PointF at, float dx, float dy) {}
+int HitChainFrom(const PaintCtx* pc, int index, int* chain, int cap) {
+  int n = 0;
+  while (pc && index >= 0 && index < pc->hits.len && n < cap) {
+    chain[n++] = index;
+    int parent = pc->hits[index].parent;
+    if (parent >= index) break;
+    index = parent;
+  }
+  return n;
+}
+
+int HitChainAt(const PaintCtx* pc, f32 x, f32 y, int* chain, int cap) {
+  return HitChainFrom(pc, HitTopmostAt(pc, x, y), chain, cap);
+}
+
+void WindowDispatchInput(Window* w, const PlatformInput* in) {
+  if (!w || !in) return;
+  switch (in->kind) {
+    case InputKindMouseDown: DispatchMousePress(w, in->r.mouse); break;
+    case InputKindMouseUp: DispatchMouseUp(w, in->r.mouse, false); break;
+    case InputKindMouseMove: DispatchMouseMove(w, in->r.move); break;
+    case InputKindMouseExited: DispatchMouseExit(w, in->r.exit); break;
+    case InputKindScrollWheel: DispatchScrollWheel(w, in->r.wheel); break;
+    case InputKindTouchDrag: DispatchTouchDrag(w, in->r.drag); break;
+    case InputKindLongPress: DispatchLongPress(w, in->r.drag); break;
+    case InputKindDrop: DispatchDrop(w, in->r.drop); break;
+    case InputKindPinch: DispatchPinch(w, in->r.pinch); break;
+    case InputKindGesture: DispatchGesture(w, in->r.gesture); break;
+    case InputKindTouch: DispatchTouch(w, in->r.touch); break;
+    default: break;
+  }
+}
+
+void WindowDispatchLongPress(Window* w, base::PointF at) {
+  if (!w) return;
+  PlatformInput in = InputLongPress(TouchBegan, at, at);
+  WindowDispatchInput(w, &in);
+}
+
+void WindowDispatchScrollWheel(Window* w, base::PointF at, float dx, float dy) {
+  if (!w) return;
+  PlatformInput in = InputScrollWheel(at.x, at.y, dx, dy, true, Modifiers{}, TouchMoved);
+  WindowDispatchInput(w, &in);
+}
 
 void WindowDispatchMouseUp(Window* w, float x, float y, int button, int clickCount, bool cancelled) {
   if (!w || button < 0 || button > 2) return;
@@ -21,11 +73,9 @@ void WindowDispatchMouseUp(Window* w, float x, float y, int button, int clickCou
 
 void WindowDispatchCancelledMouseUp(Window* w) {
   if (!w || !w->buttonsHeld) return;
-  int button = 0;
-  while (!(w->buttonsHeld & (1 << button))) button++;  // the lowest held button
-  w->buttonsHeld = 0;
-  MouseUpEvent event{w->pointerX, w->pointerY, button, w->heldModifiers, 1, true};
-  ListenerCall(w->app, w, w->onMouseUp, &event);
+  PlatformInput in =
+      InputMouseUp(w->ptr.pressedButton, w->pointerX, w->pointerY, ModifiersFromBits(w->heldModifiers), 1);
+  DispatchMouseUp(w, in.r.mouse, true);
 }
 
 void KeymapClearPending() {}

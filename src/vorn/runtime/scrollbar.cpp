@@ -1,16 +1,259 @@
-// Flushing the scroll event that a scrollbar drag left pending. Scroll areas do not exist yet,
-// so the flush only ends the pending state; it never leaves the window due again.
+// Scrollbar geometry, presses, thumb drags and the coalesced scroll event. Geometry is computed
+// per axis from the area record alone: the track, the thumb for one of the three thumb
+// geometries (idle, press, drag) and the scrollable length. Offsets are always clamped to
+// 0 ... max(0, content − visible) before they are stored or delivered.
 
 #include "vorn/runtime/scrollbar.h"
 
+#include <cmath>
+
+#include "vorn/base/kit_clock.h"
+#include "vorn/elements/hit_records.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/window.h"
+#include "vorn/text/input_state.h"
 
 namespace vorn {
 
+namespace {
+
+constexpr double kFlushInterval = 1.0 / 120;  // at most 120 scroll events a second
+
+struct AxisGeometry {
+  bool horizontal;
+  Bounds track;  // the bar's rectangle
+  f32 trackStart, trackLength;
+  f32 visible, content, offset;
+};
+
+struct Thumb {
+  f32 start, span, pad, free;
+};
+
+f32 Clamp(f32 v, f32 lo, f32 hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+AxisGeometry VerticalAxis(const ScrollRect* a) {
+  f32 x = (a->placement & ScrollVerticalBarLeft) ? a->x : a->x + a->width - a->barThickness;
+  return AxisGeometry{false, Bounds{x, a->y, a->barThickness, a->height}, a->y, a->height,
+                      ScrollVisibleHeight(a), a->contentHeight, a->offsetY};
+}
+
+AxisGeometry HorizontalAxis(const ScrollRect* a) {
+  f32 v = a->verticalBar && ScrollOverflowsY(a) ? a->barThickness : 0;
+  f32 start = a->x + a->hTrackStartInset + ((a->placement & ScrollVerticalBarLeft) ? v : 0);
+  f32 length = std::fmax(a->width - a->hTrackStartInset - a->hTrackEndInset - v, 0);
+  f32 y = (a->placement & ScrollHorizontalBarTop) ? a->y : a->y + a->height - a->barThickness;
+  f32 insets = a->hTrackStartInset + a->hTrackEndInset;
+  return AxisGeometry{true, Bounds{start, y, length, a->barThickness}, start, length,
+                      ScrollVisibleWidth(a) - insets, a->contentWidth - insets, a->offsetX};
+}
+
+AxisGeometry AxisOf(const ScrollRect* a, bool horizontal) {
+  return horizontal ? HorizontalAxis(a) : VerticalAxis(a);
+}
+
+Thumb ThumbOf(const AxisGeometry& g, f32 inset, f32 minLength) {
+  f32 ratio = g.content > 0 ? g.visible / g.content : 0;
+  f32 length = std::fmin(std::fmax(ratio * g.trackLength, minLength), g.trackLength);
+  f32 pad = std::fmin(std::fmax(inset, 0), length / 2);
+  f32 free = g.trackLength - length;
+  f32 scrollable = g.content - g.visible;
+  f32 fraction = scrollable > 0 ? Clamp(g.offset / scrollable, 0, 1) : 0;
+  return Thumb{g.trackStart + pad + fraction * free, length - 2 * pad, pad, free};
+}
+
+bool OnThumb(const Thumb& t, f32 along) { return along >= t.start && along <= t.start + t.span; }
+
+f32 Along(const AxisGeometry& g, f32 x, f32 y) { return g.horizontal ? x : y; }
+
+// Distance of the point from the bar's outer edge (the area's edge the bar sits on).
+f32 CrossDistance(const ScrollRect* a, bool horizontal, f32 x, f32 y) {
+  if (horizontal) return (a->placement & ScrollHorizontalBarTop) ? y - a->y : a->y + a->height - y;
+  return (a->placement & ScrollVerticalBarLeft) ? x - a->x : a->x + a->width - x;
+}
+
+void EmitAxis(Window* w, ScrollRect* a, bool horizontal, f32 offset) {
+  ScrollbarEmit(w, a, horizontal ? offset : a->offsetX, horizontal ? a->offsetY : offset);
+}
+
+// A press beside the thumb: a plain click pages towards the pointer, a shift click centres
+// the reference thumb under it.
+void PressTrack(Window* w, ScrollRect* a, const AxisGeometry& g, const Thumb& ref, f32 along, u8 kind) {
+  f32 scrollable = g.content - g.visible;
+  if (kind == ScrollbarClick) {
+    f32 page = g.horizontal ? a->width : a->height;
+    EmitAxis(w, a, g.horizontal, g.offset + (along < ref.start ? -page : page));
+    return;
+  }
+  if (ref.free <= 0 || scrollable <= 0) return;
+  f32 fraction = Clamp((along - g.trackStart - ref.pad - ref.span / 2) / ref.free, 0, 1);
+  EmitAxis(w, a, g.horizontal, fraction * scrollable);
+}
+
+ScrollRect* FindDragged(Window* w) {
+  PaintCtx* pc = &w->paint;
+  if (!pc) return nullptr;
+  for (int i = pc->scrollRects.len - 1; i >= 0; i--) {
+    if (pc->scrollRects[i].id == w->ptr.scrollbarAreaId && w->ptr.scrollbarAreaId != 0) return &pc->scrollRects[i];
+  }
+  if (!w->ptr.scrollbarState) return nullptr;
+  for (int i = pc->scrollRects.len - 1; i >= 0; i--) {
+    if (pc->scrollRects[i].scrollState == w->ptr.scrollbarState) return &pc->scrollRects[i];
+  }
+  return nullptr;
+}
+
+void StoreOffsets(ScrollRect* a, f32 offsetX, f32 offsetY) {
+  a->offsetX = Clamp(offsetX, 0, std::fmax(0, a->contentWidth - ScrollVisibleWidth(a)));
+  a->offsetY = Clamp(offsetY, 0, std::fmax(0, a->contentHeight - ScrollVisibleHeight(a)));
+  if (InputState* s = a->scrollState) {
+    s->offsetX = a->offsetX;
+    s->scrollOffsetY = a->offsetY;
+  }
+}
+
+void MakePending(Window* w, const ScrollRect* a) {
+  w->ptr.pendingScrollListener = a->onScroll;
+  w->ptr.pendingScroll = ScrollEvent{a->id, a->offsetY, a->offsetX};
+  w->scrollPending = true;
+}
+
+}  // namespace
+
+float ScrollVisibleWidth(const ScrollRect* a) { return a->viewportWidth > 0 ? a->viewportWidth : a->width; }
+float ScrollVisibleHeight(const ScrollRect* a) { return a->viewportHeight > 0 ? a->viewportHeight : a->height; }
+bool ScrollOverflowsY(const ScrollRect* a) { return a->contentHeight > ScrollVisibleHeight(a) + 1; }
+bool ScrollOverflowsX(const ScrollRect* a) { return a->contentWidth > ScrollVisibleWidth(a) + 1; }
+
+ScrollRect* ScrollbarAt(PaintCtx* pc, float x, float y, u8* axis) {
+  if (!pc) return nullptr;
+  for (int i = pc->scrollRects.len - 1; i >= 0; i--) {
+    ScrollRect* a = &pc->scrollRects[i];
+    if ((a->onScroll.Empty() && !a->scrollState) || !a->barsShown) continue;
+    u8 found = 2;
+    if (a->verticalBar && ScrollOverflowsY(a) && BoundsContain(VerticalAxis(a).track, x, y)) {
+      found = 0;
+    } else if (a->horizontalBar && ScrollOverflowsX(a) && BoundsContain(HorizontalAxis(a).track, x, y)) {
+      found = 1;
+    }
+    if (found == 2) continue;
+    if (axis) *axis = found;
+    return a;
+  }
+  return nullptr;
+}
+
+bool ScrollbarCovered(PaintCtx* pc, const ScrollRect* area, float x, float y) {
+  if (!pc || !area || area->contentHitIndex < 0) return false;
+  int chain[kHitChainMax];
+  int n = HitChainAt(pc, x, y, chain, kHitChainMax);
+  for (int i = 0; i < n; i++) {
+    if (chain[i] >= area->contentHitIndex && (pc->hits[chain[i]].flags & HitStopMouseDown)) return true;
+  }
+  return false;
+}
+
+bool ScrollbarPress(Window* w, ScrollRect* area, float x, float y, bool horizontal, u8 kind) {
+  if (!w || !area) return false;
+  AxisGeometry g = AxisOf(area, horizontal);
+  f32 along = Along(g, x, y);
+  f32 cross = CrossDistance(area, horizontal, x, y);
+  Thumb idle = ThumbOf(g, area->idleThumbInset, area->idleThumbMin);
+  Thumb press = ThumbOf(g, area->pressThumbInset, area->pressThumbMin);
+  bool onIdle = cross >= area->idleThumbInset && OnThumb(idle, along);
+  bool hit = cross >= area->pressThumbInset && OnThumb(press, along);
+  if (!hit) {
+    if (kind != ScrollbarTouch) PressTrack(w, area, g, onIdle ? press : idle, along, kind);
+    return false;
+  }
+  PointerState& p = w->ptr;
+  p.scrollbarDragging = true;
+  p.scrollbarAxis = horizontal ? 1 : 0;
+  p.scrollbarAreaId = area->id;
+  p.scrollbarGrab = along - press.start;
+  p.scrollbarState = area->scrollState;
+  double now = TimeNow();
+  ScrollbarFlush(w, now);
+  p.lastScrollFlush = now;
+  ScrollbarDrag(w, x, y, true);
+  return true;
+}
+
+bool ScrollbarDrag(Window* w, float x, float y, bool force) {
+  if (!w || !w->ptr.scrollbarDragging) return false;
+  ScrollRect* a = FindDragged(w);
+  if (!a || (a->onScroll.Empty() && !a->scrollState)) return false;
+  bool horizontal = w->ptr.scrollbarAxis == 1;
+  AxisGeometry g = AxisOf(a, horizontal);
+  Thumb t = ThumbOf(g, a->dragThumbInset, a->dragThumbMin);
+  f32 scrollable = g.content - g.visible;
+  f32 offset = g.offset;
+  if (t.free > 0 && scrollable > 0) {
+    f32 fraction = Clamp((Along(g, x, y) - g.trackStart - t.pad - w->ptr.scrollbarGrab) / t.free, 0, 1);
+    offset = scrollable * fraction;
+  }
+  if (!force && offset == g.offset) return false;
+  ScrollbarQueueDrag(w, a, horizontal ? offset : a->offsetX, horizontal ? a->offsetY : offset, force);
+  return true;
+}
+
+void ScrollbarQueueDrag(Window* w, ScrollRect* area, float offsetX, float offsetY, bool force) {
+  if (!w || !area) return;
+  StoreOffsets(area, offsetX, offsetY);
+  MakePending(w, area);
+  double now = TimeNow();
+  if (!force && now - w->ptr.lastScrollFlush < kFlushInterval) {
+    w->scrollFlushDue = w->ptr.lastScrollFlush + kFlushInterval;
+    PlatSetTimer(w, WindowTimerMs(w));
+    return;
+  }
+  ScrollbarFlush(w, now);
+}
+
 void ScrollbarFlush(Window* w, double now) {
-  if (!w) return;
+  if (!w || !w->scrollPending) return;
   w->scrollPending = false;
   w->scrollFlushDue = 0;
+  w->ptr.lastScrollFlush = now;
+  ScrollEvent event = w->ptr.pendingScroll;
+  Listener l = w->ptr.pendingScrollListener;
+  ListenerCall(w->app, w, l, &event);
+  AppInvalidate(w);
+}
+
+void ScrollbarEmit(Window* w, ScrollRect* area, float offsetX, float offsetY) {
+  if (!w || !area) return;
+  StoreOffsets(area, offsetX, offsetY);
+  area->barsShown = true;
+  MakePending(w, area);
+  ScrollbarFlush(w, TimeNow());
+}
+
+ScrollRect* WindowLastScrollRect(Window* w, int id) {
+  if (!w || id == 0) return nullptr;
+  base::Vec<ScrollRect>& list = w->inFrame ? w->paint.prevScrollRects : w->paint.scrollRects;
+  for (int i = list.len - 1; i >= 0; i--) {
+    if (list[i].id == id) return &list[i];
+  }
+  return nullptr;
+}
+
+bool WindowScrollApply(Window* w, float x, float y, float dx, float dy) {
+  if (!w) return false;
+  base::Vec<ScrollRect>& list = w->paint.scrollRects;
+  for (int i = list.len - 1; i >= 0; i--) {
+    ScrollRect* a = &list[i];
+    bool overY = ScrollOverflowsY(a), overX = ScrollOverflowsX(a);
+    if (a->onScroll.Empty() || !BoundsContain(Bounds{a->x, a->y, a->width, a->height}, x, y)) continue;
+    if (!overY && !overX) continue;
+    f32 newY = overY ? Clamp(a->offsetY - dy, 0, a->contentHeight - ScrollVisibleHeight(a)) : a->offsetY;
+    f32 newX = overX ? Clamp(a->offsetX - dx, 0, a->contentWidth - ScrollVisibleWidth(a)) : a->offsetX;
+    if (newY == a->offsetY && newX == a->offsetX) return false;
+    ScrollbarEmit(w, a, newX, newY);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace vorn

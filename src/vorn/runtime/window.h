@@ -11,6 +11,7 @@
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/plat.h"
+#include "vorn/runtime/pointer_state.h"
 
 namespace base {
 struct Func0;
@@ -220,6 +221,7 @@ struct Window {
   int relayoutDepth = 0;
 
   base::Vec<PromptRequest*> prompts;  // requests waiting for an answer, oldest first
+  PointerState ptr;  // pointer dispatch between events
 
   // --- Frame driver ---
   EntityId tooltip;                     // the tooltip overlay entity, invalid when none

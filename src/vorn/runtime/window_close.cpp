@@ -8,6 +8,7 @@
 #include "vorn/base/exec.h"
 #include "vorn/layout_pass/layout_el.h"
 #include "vorn/runtime/drag_out.h"
+#include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/prompts.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
@@ -99,6 +100,7 @@ void WindowReleaseResources(Window* w) {
   WindowMotionFree(w);
   w->plotAppearScopes.Free();
   PromptsWindowClosed(w);  // a window released without closing still answers its prompts
+  PointerStateFree(w);
 }
 
 Window::~Window() {

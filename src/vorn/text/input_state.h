@@ -57,6 +57,17 @@ struct InputState {
   u8 revealPending = 0;
   InputDragRecord drag;
   void* overviewRuler = nullptr;
+  // Read and written by pointer dispatch.
+  bool disabled = false;
+  bool readOnly = false;
+  bool dragSelecting = false;
+  int columnarAnchor = -1;
+  f32 autoscrollSpeed = 0;
+  bool autoscrollRunning = false;
+  base::PointF dragPoint;
+  bool dragPointTracked = false;
+  bool touchHandlesShown = false;
+  f32 visibleTop = 0, visibleHeight = 0;
 };
 
 // Registers the default key bindings of the "Input" key context, once per key-table generation.
@@ -64,5 +75,31 @@ void InputInitKeys();
 
 // Takes keyboard focus away from the input and ends its composition.
 void InputBlur(InputState* input, App* app, Window* window);
+
+// --- What pointer dispatch asks of an input (least bodies until the editing model lands) ---
+
+struct PaintCtx;
+
+// Gives the input keyboard focus, blurring the window's previously focused input.
+void InputFocus(InputState* input, App* app, Window* window);
+// The byte offset under a window point in the input's last layout.
+int InputIndexForPosition(const InputState* input, PaintCtx* pc, f32 x, f32 y, u8* affinity, int* column);
+void InputMoveToWithAffinity(InputState* input, App* app, Window* window, int offset, u8 affinity);
+void InputSelectToWithAffinity(InputState* input, App* app, Window* window, int offset, u8 affinity);
+void InputSelectWord(InputState* input, App* app, Window* window, int offset);
+void InputSelectLine(InputState* input, App* app, Window* window, int offset);
+void InputAddCursorAt(InputState* input, App* app, Window* window, int offset);
+struct TouchSelectionSnapshot;
+struct TouchDragEvent;
+
+// The input's touch selection handles; false when none are shown.
+bool InputTouchSelection(const InputState* input, Window* window, TouchSelectionSnapshot* out);
+void InputBeginEdgeDrag(InputState* input, App* app, Window* window, u8 edge, base::PointF point);
+void InputUpdateEdgeDrag(InputState* input, App* app, Window* window, base::PointF point);
+void InputEndEdgeDrag(InputState* input, App* app, Window* window);
+// True when the input took the long press.
+bool InputOnLongPress(InputState* input, App* app, Window* window, const TouchDragEvent& press);
+// Scrolls the input; true when it consumed the delta.
+bool InputOnScrollWheel(InputState* input, App* app, Window* window, u8 phase, bool precise, f32 dx, f32 dy);
 
 }  // namespace vorn

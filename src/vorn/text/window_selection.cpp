@@ -33,4 +33,12 @@ void WindowSelectionFree(Window* w) {
 
 bool SelectionScrollAnchorOf(Window* w, SelectionScrollAnchor* out) { return false; }
 
+// Without participants there is no text to select: a press creates the record and selects
+// nothing; drags, autoscroll and publishing have nothing to act on.
+void WindowSelectionPress(Window* w, float, float, int, bool) { WindowSelectionEnsure(w); }
+void WindowSelectionDragAt(Window*, float, float) {}
+void WindowSelectionUpdateAutoScroll(Window*, base::PointF) {}
+void WindowSelectionPublish(Window*) {}
+void ParticipantAutoScroll(Window*, base::PointF, bool) {}
+
 }  // namespace vorn

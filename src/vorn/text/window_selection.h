@@ -23,6 +23,16 @@ struct WindowSelection {
   SelectionScrollAnchor anchor;
   bool anchorKnown = false;
   int unchangedSteps = 0;
+  // Whether a selection is shown, and its touch presentation: handles, edit menu, handle drag.
+  bool present = false;
+  bool touchPresentation = false;
+  bool painted = false;
+  bool editMenuShown = false;
+  base::RectF editMenuRect;
+  bool handleDrag = false;
+  u8 dragEdge = 0;  // 0 start, 1 end
+  base::PointF grabOffset;
+  base::PointF startCaret, endCaret;  // caret points of both ends in the last paint
 };
 
 // The selection record of a window, created on first use (null for a null window).
@@ -33,5 +43,15 @@ void WindowSelectionClear(Window* w);
 void WindowSelectionFree(Window* w);
 // The scroll anchor of the dragged selection; false when no participant reports one.
 bool SelectionScrollAnchorOf(Window* w, SelectionScrollAnchor* out);
+
+// --- Pointer side (least bodies until selection participants exist) ---
+
+// Starts or extends the selection at a press; click count 2 selects the word there.
+void WindowSelectionPress(Window* w, float x, float y, int clickCount, bool extend);
+void WindowSelectionDragAt(Window* w, float x, float y);
+void WindowSelectionUpdateAutoScroll(Window* w, base::PointF point);
+void WindowSelectionPublish(Window* w);
+// Asks the participant under the point to autoscroll, or to stop.
+void ParticipantAutoScroll(Window* w, base::PointF point, bool stop);
 
 }  // namespace vorn

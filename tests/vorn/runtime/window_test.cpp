@@ -238,18 +238,13 @@ TEST_F(WindowTest, AppActivateDrawsAndOrdersFrontAWindowNeverShown) {
 
 struct MouseUps {
   int count = 0;
-  bool cancelled = false;
 };
 
-void CountMouseUp(void* data, Ctx* ctx, const void* event) {
-  auto* m = static_cast<MouseUps*>(data);
-  m->count++;
-  m->cancelled = static_cast<const MouseUpEvent*>(event)->cancelled;
-}
+void CountMouseUp(void* data, Ctx* ctx, const void* event) { static_cast<MouseUps*>(data)->count++; }
 
 void CountActivation(void* user, Window* w, bool active) { (*static_cast<int*>(user))++; }
 
-TEST_F(WindowTest, DeactivatingWithButtonHeldDeliversOneCancelledMouseUp) {
+TEST_F(WindowTest, DeactivatingWithButtonHeldEndsThePressWithoutAMouseUp) {
   Window* w = Open();
   Entity<MouseUps> ups = EntityNewState<MouseUps>(app);
   WindowOnMouseUp(w, ListenerOf(ups.id, &CountMouseUp));
@@ -259,8 +254,10 @@ TEST_F(WindowTest, DeactivatingWithButtonHeldDeliversOneCancelledMouseUp) {
   w->lastAnimationFrame = 5;
   WindowSetActive(w, false);
   WindowSetActive(w, false);  // the hook hears it again; nothing else happens
-  EXPECT_EQ(EntityGet(app, ups)->count, 1);
-  EXPECT_TRUE(EntityGet(app, ups)->cancelled);
+  // A press ended by deactivation is cancelled: the held button is released, but no mouse-up
+  // listener hears a release that never happened.
+  EXPECT_EQ(w->buttonsHeld, 0);
+  EXPECT_EQ(EntityGet(app, ups)->count, 0);
   EXPECT_EQ(hookCalls, 2);
   EXPECT_EQ(w->lastAnimationFrame, 0);
   EXPECT_FALSE(w->active);

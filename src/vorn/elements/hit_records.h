@@ -1,0 +1,123 @@
+#pragma once
+// What a painted frame records for pointer input: one hit rectangle per painted element with
+// pointer behaviour (in painted order, each knowing its parent's index), one scroll area per
+// scrollable element, the text hits and the inputs painted in the frame. Pointer input reads
+// only these lists, never the element tree, so it always sees what is on screen.
+//
+// Records are plain values copied bytewise into the paint context's lists; their strings and
+// pointers live in the frame arena and die with the frame.
+
+#include "vorn/base/func.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/elements/geometry.h"
+#include "vorn/runtime/app.h"
+
+namespace vorn {
+
+struct PaintCtx;
+struct InputState;
+struct SliderState;
+struct RenderImage;
+
+// Element ids -1 to -4 mark window chrome; -4 is the title bar.
+inline constexpr int kHitTitleBarId = -4;
+
+enum HitFlags : u16 {
+  HitStopClick = 1 << 0,
+  HitStopMouseDown = 1 << 1,
+  HitFocusOnPress = 1 << 2,
+  HitSuppressTextSelection = 1 << 3,
+  HitKeepTextSelection = 1 << 4,
+  HitTakeFocusWhenPressed = 1 << 5,  // the tabs of a tab list
+};
+
+struct HitRect {
+  Bounds bounds;
+  int id;
+  int focusId;
+  int parent;  // index in the hit list, -1 for the root
+  Listener onMouseDown;
+  u8 mouseDownPhase;  // DispatchPhase
+  Listener onMouseUp;
+  u8 mouseUpPhase;
+  Listener onClick;
+  base::Func0 onClickFn;
+  Listener onMouseDownOut, onMouseUpOut;
+  Listener onMouseMove, onDragMove, onScrollWheel;
+  Listener onPinch, onGesture, onTouch, onLongPress, onHover;
+  base::Str dragKind;  // drag source: kind, int value, payload
+  int dragValue;
+  void* dragPayload;
+  base::Str dropKind;
+  Listener onDrop;
+  u32 action;  // click action: action id, focus handle, argument
+  u32 actionFocus;
+  i64 actionArg;
+  base::Str tooltip;
+  u8 tooltipPlacement;
+  u8 tooltipAlign;
+  u8 cursor;  // CursorKind
+  RenderImage* customCursor;
+  SliderState* slider;
+  u8 sliderAxis;
+  u32 textScope;
+  u16 flags;  // HitFlags
+  bool auxClick;       // auxiliary (middle) clicks reach the click listener
+  bool auxRightClick;  // and so do right clicks
+};
+
+// Cursor kinds that mark a resize handle: the pointer leaving the window ends their drag.
+enum CursorKind : u8 { CursorDefault = 0, CursorPointer = 1, CursorText = 2, CursorResizeLeftRight = 3,
+                       CursorResizeUpDown = 4 };
+
+// Placement bits of a scroll area's bars.
+enum ScrollPlacementBits : u8 { ScrollVerticalBarLeft = 1, ScrollHorizontalBarTop = 2 };
+
+// Wheel flags of a scroll area.
+enum ScrollWheelFlags : u8 {
+  ScrollFilterHorizontal = 1,  // horizontal wheel movement passes the axis lock
+  ScrollFilterVertical = 2,
+  ScrollVerticalToHorizontal = 4,  // a vertical wheel scrolls the area horizontally
+};
+
+struct ScrollRect {
+  int id;
+  f32 x, y, width, height;
+  f32 contentHeight;
+  f32 offsetY;
+  f32 contentWidth;
+  f32 offsetX;
+  f32 viewportWidth, viewportHeight;  // above 0 they replace the bounds size as the visible size
+  f32 hTrackStartInset, hTrackEndInset;
+  u8 placement;  // ScrollPlacementBits
+  bool horizontalBar, verticalBar;
+  bool barsShown;
+  f32 barThickness;
+  f32 idleThumbInset, idleThumbMin;
+  f32 pressThumbInset, pressThumbMin;
+  f32 dragThumbInset, dragThumbMin;
+  u8 wheelFlags;  // ScrollWheelFlags
+  int ownHitIndex;      // -1 for none
+  int contentHitIndex;  // first hit rectangle painted inside the area, -1 for none
+  Listener onScroll;    // receives ScrollEvent
+  InputState* scrollState;  // the text input whose offsets this area shows, or null
+};
+
+// A run of painted text that a point can be mapped into.
+struct TextHit {
+  Bounds bounds;
+  u32 scope;
+  int textIndex;
+};
+
+// --- Look-ups over the last painted frame ---
+
+// The text input painted in the last frame whose bounds contain the point, last painted first.
+InputState* InputAtPosition(PaintCtx* pc, f32 x, f32 y);
+// The text hit under a point within a scope (0: any), with the point made local; null for none.
+TextHit* TextHitFind(PaintCtx* pc, f32 x, f32 y, u32 scope, base::PointF* local);
+// The byte offset of a local point within a text hit; negative when none.
+int TextHitLocal(PaintCtx* pc, const TextHit* hit, base::PointF local);
+
+}  // namespace vorn

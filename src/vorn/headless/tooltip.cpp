@@ -1,0 +1,12 @@
+// Least bodies of the tooltip requests: no tooltip overlay exists yet, so there is nothing to
+// show, hide or update.
+
+#include "vorn/headless/tooltip.h"
+
+namespace vorn {
+
+void TooltipRequestShow(Window*, base::Str, Bounds, u8, u8, bool) {}
+void TooltipHide(Window*) {}
+void TooltipUpdateLinkAtPointer(Window*) {}
+
+}  // namespace vorn

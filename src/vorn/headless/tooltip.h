@@ -1,0 +1,16 @@
+#pragma once
+// The tooltip requests that pointer input makes of the headless component layer. Tooltip
+// overlays do not exist yet: these are the calls' least bodies, which show nothing.
+
+#include "vorn/base/str.h"
+#include "vorn/elements/geometry.h"
+
+namespace vorn {
+
+struct Window;
+
+void TooltipRequestShow(Window* w, base::Str text, Bounds anchor, u8 placement, u8 align, bool link);
+void TooltipHide(Window* w);
+void TooltipUpdateLinkAtPointer(Window* w);
+
+}  // namespace vorn

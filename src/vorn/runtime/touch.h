@@ -1,0 +1,119 @@
+#pragma once
+// Touch input of a window: the handlers' helpers for touch drags and long presses, touch
+// captures by element listeners, the gesture anchor, two-finger zoom steps, the pen adapter,
+// the touch side of the window text selection, and the touch host that turns raw touches into
+// input records (long press, handle drag, scrollbar drag, slider drag or precise scroll).
+//
+//   raw touch ── WindowTouchBegin/Move/End/Cancel ── WindowDispatchInput(touch drag | long press | wheel)
+//   pen contact ── PenContactCore ── WindowDispatchInput(touch) ── capture slot of the touch id
+
+#include "vorn/base/types.h"
+#include "vorn/elements/geometry.h"
+#include "vorn/runtime/input_records.h"
+#include "vorn/runtime/pointer_state.h"
+
+namespace vorn {
+
+struct Window;
+struct App;
+struct HitRect;
+
+// --- Captures and gestures ---
+
+TouchCapture* TouchCaptureFind(Window* w, u32 touchId);
+bool WindowTouchKept(Window* w, u32 touchId);
+void WindowGestureBegin(Window* w, f32 x, f32 y);
+void WindowGestureEnd(Window* w);
+bool WindowWantsGestures(Window* w, f32 x, f32 y);
+
+struct TouchZoom {
+  f32 startDistance = 0;
+  f32 lastDistance = 0;
+};
+// The zoom step of a two-finger distance: 0 at the start, then the change relative to the start.
+f32 TouchZoomDelta(TouchZoom* zoom, f32 distance, u8 phase);
+
+// --- Pens ---
+
+enum PenTool : u8 { PenToolNone = 0, PenToolPen = 1, PenToolEraser = 2 };
+
+struct PenContact {
+  bool tipArmed = false;
+  bool eraser = false;
+  bool active = false;
+  u32 touchId = 0;
+  u32 expectedPointer = 0;
+};
+
+PenTool PenToolOf(base::Str deviceName, bool isMouse, bool isPen);
+// True when the text holds the word (lower case) as a whole word of ASCII letters and digits.
+bool HasWordNoCase(base::Str text, base::Str word);
+void PenContactTip(PenContact* contact, u32 touchId, bool eraser, u32 pointerId);
+// Turns a pen step into a touch record; true while the contact is tracked.
+bool PenContactCore(Window* w, PenContact* contact, u8 phase, u32 pointerId, f32 x, f32 y, Modifiers mods);
+
+// --- Sliders under touch ---
+
+void SliderTouchDrag(Window* w, const TouchDragEvent& drag, bool allowStart);
+// The hit rectangle of the last frame that carries slider state under the point (the topmost
+// element or its nearest ancestor with one), or null.
+const HitRect* SliderHitAt(Window* w, base::PointF point);
+
+// --- Touch side of the window text selection ---
+
+enum SelectionEdge : u8 { SelectionStart = 0, SelectionEnd = 1 };
+
+struct TouchSelectionSnapshot {
+  base::RectF start, end;  // handle rectangles
+  u8 dragEdge = SelectionStart;
+  bool startVisible = false, endVisible = false;
+  bool editMenuShown = false;
+  bool dragging = false;
+
+  bool IsEdgeVisible(u8 edge) const { return edge == SelectionStart ? startVisible : endVisible; }
+  base::RectF Edge(u8 edge) const { return edge == SelectionStart ? start : end; }
+  bool IsEmpty() const {
+    return start.x == end.x && start.y == end.y && start.w == end.w && start.h == end.h;
+  }
+};
+
+struct TouchHandle {
+  // The touch area of a handle: 44 points wide around its x; the start handle reaches 12
+  // points above its top, the end handle 12 points below its bottom.
+  static base::RectF HitBounds(u8 edge, base::RectF handle);
+};
+
+struct TouchEdgeDrag {
+  u8 edge = SelectionStart;
+  base::PointF offset;  // from the pointer to the handle
+  base::PointF TextPosition(base::PointF point) const { return base::PointF{point.x + offset.x, point.y + offset.y}; }
+};
+
+bool RectFContains(const base::RectF& r, base::PointF p);
+bool WindowSelectionTouchSnapshot(Window* w, TouchSelectionSnapshot* out);
+void WindowSelectionBeginTouchEdgeDrag(Window* w, u8 edge, base::RectF handle, base::PointF point);
+void WindowSelectionDrag(Window* w, f32 x, f32 y);
+void WindowSelectionRelease(Window* w);
+bool WindowSelectionHas(Window* w);
+
+// --- Long press ---
+
+// Offers a began long press to the hit chain under its start point; true when a handler
+// stopped it.
+bool ElementLongPress(Window* w, const LongPressEvent& press);
+// Selects the word under the point as a double click would and shows the touch handles; true
+// when the window now holds a selection.
+bool WindowSelectionLongPressStart(Window* w, f32 x, f32 y);
+
+// --- Touch host ---
+
+void WindowTouchBegin(Window* w, f32 x, f32 y);
+void WindowTouchMove(Window* w, f32 x, f32 y);
+void WindowTouchEnd(Window* w, f32 x, f32 y);
+void WindowTouchCancel(Window* w);
+// Fires a pending long press once 0.5 s have passed since the touch began.
+void WindowTouchPoll(Window* w, double now);
+void TouchHostEmitDrag(Window* w, u8 phase, base::PointF point);
+void TouchHostEmitScroll(Window* w, u8 phase, base::PointF from, base::PointF to);
+
+}  // namespace vorn

@@ -1,0 +1,43 @@
+// Long presses offered to elements (topmost first, until a handler stops the press) and the
+// word selection a long press starts when no element takes it.
+
+#include "vorn/elements/hit_records.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/touch.h"
+#include "vorn/runtime/window.h"
+#include "vorn/text/window_selection.h"
+
+namespace vorn {
+
+bool ElementLongPress(Window* w, const LongPressEvent& press) {
+  if (!w || press.phase != TouchBegan) return false;
+  w->ptr.stopPropagation = false;
+  int chain[kHitChainMax];
+  int n = HitChainAt(&w->paint, press.start.x, press.start.y, chain, kHitChainMax);
+  for (int i = 0; i < n; i++) {
+    const HitRect r = w->paint.hits[chain[i]];
+    if (r.onLongPress.Empty()) continue;
+    LongPressEvent e = press;
+    e.element = r.bounds;
+    ListenerCall(w->app, w, r.onLongPress, &e);
+    if (w->ptr.stopPropagation) {
+      w->ptr.stopPropagation = false;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool WindowSelectionLongPressStart(Window* w, f32 x, f32 y) {
+  if (!w) return false;
+  WindowSelectionPress(w, x, y, 2, false);
+  if (!WindowSelectionHas(w)) return false;
+  WindowSelection* s = w->selection;
+  s->touchPresentation = true;
+  s->editMenuShown = true;
+  s->handleDrag = false;
+  return true;
+}
+
+}  // namespace vorn

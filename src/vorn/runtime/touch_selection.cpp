@@ -1,0 +1,87 @@
+// The touch side of the window text selection: the handle snapshot that touch input tests,
+// starting a handle drag (the dragged handle becomes the moving end), dragging and releasing the
+// selection, and whether the window holds a selection at all. Handle touch areas are larger
+// than the handles so that a finger can hit them: 44 points wide, reaching 12 points beyond the
+// handle's outer end.
+
+#include "vorn/runtime/touch.h"
+#include "vorn/runtime/window.h"
+#include "vorn/text/window_selection.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr f32 kHandleHalfWidth = 22;
+constexpr f32 kHandleReach = 12;
+constexpr f32 kCaretHandleHeight = 16;
+
+}  // namespace
+
+bool RectFContains(const base::RectF& r, base::PointF p) {
+  return p.x >= r.x && p.y >= r.y && p.x < r.x + r.w && p.y < r.y + r.h;
+}
+
+base::RectF TouchHandle::HitBounds(u8 edge, base::RectF handle) {
+  base::RectF area{handle.x - kHandleHalfWidth, handle.y, 2 * kHandleHalfWidth, handle.h};
+  if (edge == SelectionStart) {
+    area.y -= kHandleReach;
+    area.h += kHandleReach;
+  } else {
+    area.h += kHandleReach;
+  }
+  return area;
+}
+
+bool WindowSelectionHas(Window* w) { return w && w->selection && w->selection->present; }
+
+bool WindowSelectionTouchSnapshot(Window* w, TouchSelectionSnapshot* out) {
+  if (!w || !w->selection || !out) return false;
+  WindowSelection* s = w->selection;
+  if (!s->touchPresentation || !s->painted || !WindowSelectionHas(w)) return false;
+  *out = TouchSelectionSnapshot{};
+  out->start = base::RectF{s->startCaret.x, s->startCaret.y, 0, kCaretHandleHeight};
+  out->end = base::RectF{s->endCaret.x, s->endCaret.y, 0, kCaretHandleHeight};
+  out->startVisible = out->endVisible = true;
+  if (s->handleDrag) {
+    out->dragEdge = s->dragEdge;
+    out->dragging = true;
+  }
+  out->editMenuShown = s->editMenuShown && !s->handleDrag;
+  return true;
+}
+
+void WindowSelectionBeginTouchEdgeDrag(Window* w, u8 edge, base::RectF handle, base::PointF point) {
+  WindowSelection* s = WindowSelectionEnsure(w);
+  if (!s) return;
+  s->handleDrag = true;
+  s->dragEdge = edge;
+  s->grabOffset = base::PointF{handle.x + handle.w / 2 - point.x, handle.y + handle.h / 2 - point.y};
+  s->editMenuShown = false;
+  if (edge == SelectionStart) {  // the moving end is the focus: make the start handle the focus
+    base::PointF t = s->startCaret;
+    s->startCaret = s->endCaret;
+    s->endCaret = t;
+  }
+  s->dragging = true;
+  WindowSelectionPublish(w);
+}
+
+void WindowSelectionDrag(Window* w, f32 x, f32 y) {
+  if (!w || !w->selection || !w->selection->dragging) return;
+  WindowSelectionDragAt(w, x, y);
+  WindowSelectionUpdateAutoScroll(w, base::PointF{x, y});
+  WindowSelectionPublish(w);
+}
+
+void WindowSelectionRelease(Window* w) {
+  if (!w || !w->selection) return;
+  WindowSelection* s = w->selection;
+  ParticipantAutoScroll(w, s->lastDragPoint, true);
+  s->autoscrollRunning = false;
+  s->autoscrollSpeed = 0;
+  s->dragging = false;
+  WindowSelectionPublish(w);
+}
+
+}  // namespace vorn

@@ -1,0 +1,38 @@
+// What pointer dispatch asks of a text input: focus, the text position under a point, caret and
+// selection moves and wheel scrolling. The editing model has no text or layout yet, so these are
+// least bodies: focus is real (one focused input per window), positions are 0 and moves change
+// nothing, an input never consumes a wheel step or a long press, and shows no touch handles.
+
+#include "vorn/runtime/window.h"
+#include "vorn/text/input_state.h"
+
+namespace vorn {
+
+void InputFocus(InputState* input, App* app, Window* window) {
+  if (!input) return;
+  if (window && window->focusedInput && window->focusedInput != input) InputBlur(window->focusedInput, app, window);
+  input->focused = true;
+  if (window) window->focusedInput = input;
+}
+
+int InputIndexForPosition(const InputState*, PaintCtx*, f32, f32, u8* affinity, int* column) {
+  if (affinity) *affinity = 0;
+  if (column) *column = 0;
+  return 0;
+}
+
+void InputMoveToWithAffinity(InputState*, App*, Window*, int, u8) {}
+void InputSelectToWithAffinity(InputState*, App*, Window*, int, u8) {}
+void InputSelectWord(InputState*, App*, Window*, int) {}
+void InputSelectLine(InputState*, App*, Window*, int) {}
+void InputAddCursorAt(InputState*, App*, Window*, int) {}
+
+bool InputTouchSelection(const InputState*, Window*, TouchSelectionSnapshot*) { return false; }
+void InputBeginEdgeDrag(InputState*, App*, Window*, u8, base::PointF) {}
+void InputUpdateEdgeDrag(InputState*, App*, Window*, base::PointF) {}
+void InputEndEdgeDrag(InputState*, App*, Window*) {}
+bool InputOnLongPress(InputState*, App*, Window*, const TouchDragEvent&) { return false; }
+
+bool InputOnScrollWheel(InputState*, App*, Window*, u8, bool, f32, f32) { return false; }
+
+}  // namespace vorn

@@ -1,0 +1,67 @@
+// Dropped URI lists turned into local paths: escapes, spaces, hosts, comments and the names a
+// path list could not hold.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vorn/base/arena.h"
+#include "vorn/runtime/drop_paths.h"
+
+namespace vorn {
+namespace {
+
+struct UriCase {
+  const char* name;
+  const char* list;
+  const char* paths;  // null: no path at all
+};
+
+std::string Paths(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string("<null>"); }
+
+TEST(FileUriListToPaths, TableOfCases) {
+  const UriCase cases[] = {
+      {"comment, empty authority, localhost", "# dragged\r\nfile:///tmp/a%20b\r\nfile://localhost/x\r\n", "/tmp/a b\n/x"},
+      {"another host is not local", "file://otherhost/p", nullptr},
+      {"another host beside a local one", "file://otherhost/p\nfile:///q", "/q"},
+      {"localhost in capitals", "file://LocalHost/p", "/p"},
+      {"bare absolute path", "/srv/data", "/srv/data"},
+      {"relative path", "srv/data", nullptr},
+      {"file: without slashes and relative", "file:rel/x", nullptr},
+      {"file: with one slash", "file:/etc/hosts", "/etc/hosts"},
+      {"other scheme", "https://example.invalid/x", nullptr},
+      {"authority only", "file://", nullptr},
+      {"spaces and tabs around, inside kept", "  \tfile:///t/x y \t ", "/t/x y"},
+      {"bad escape stays", "/a%zz", "/a%zz"},
+      {"escape cut short stays", "/a%4", "/a%4"},
+      {"escaped percent decodes once", "/a%2520", "/a%20"},
+      {"upper-case hex", "/caf%C3%A9", "/caf\xC3\xA9"},
+      {"line feed in a name is refused whole", "file:///a%0Ab", nullptr},
+      {"NUL in a name is refused whole", "file:///a%00b", nullptr},
+      {"refused name between good ones", "file:///ok\nfile:///bad%0a/evil\n/c", "/ok\n/c"},
+      {"carriage returns separate", "file:///a\rfile:///b", "/a\n/b"},
+      {"only comments and blanks", "# x\n\n   \n", nullptr},
+      {"empty list", "", nullptr},
+  };
+  for (const UriCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::Str got = FileUriListToPaths(nullptr, base::Str(c.list));
+    EXPECT_EQ(Paths(got), c.paths ? std::string(c.paths) : std::string("<null>"));
+    if (got.s) {
+      EXPECT_EQ(got.s[got.len], '\0');
+    }
+    base::StrFree(got);
+  }
+}
+
+TEST(FileUriListToPaths, ResultLivesInTheGivenArena) {
+  base::Arena* arena = base::ArenaNew();
+  u64 before = base::ArenaUsed(arena);
+  base::Str got = FileUriListToPaths(arena, base::Str("file:///one\nfile:///two"));
+  EXPECT_EQ(Paths(got), "/one\n/two");
+  EXPECT_GT(base::ArenaUsed(arena), before);
+  base::ArenaDelete(arena);
+}
+
+}  // namespace
+}  // namespace vorn
