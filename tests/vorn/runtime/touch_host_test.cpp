@@ -1,0 +1,192 @@
+// The touch host: taps, the 10-point slop, long presses fired once by whichever comes first
+// (timer, move or end), handle drags that start at once, slider drags and scroll cancels.
+
+#include <gtest/gtest.h>
+
+#include "pointer_fixture.h"
+#include "vorn/headless/slider.h"
+#include "vorn/runtime/touch.h"
+#include "vorn/text/window_selection.h"
+
+namespace vorn {
+namespace {
+
+struct TouchLog {
+  std::vector<u8> longPressPhases;
+  std::vector<ScrollWheelEvent> wheels;
+  std::vector<SliderEvent> slider;
+};
+
+void OnLongPress(void* data, Ctx*, const void* e) {
+  static_cast<TouchLog*>(data)->longPressPhases.push_back(static_cast<const LongPressEvent*>(e)->phase);
+}
+void OnWheel(void* data, Ctx*, const void* e) {
+  static_cast<TouchLog*>(data)->wheels.push_back(*static_cast<const ScrollWheelEvent*>(e));
+}
+void OnSlider(void* data, Ctx*, const void* e) {
+  static_cast<TouchLog*>(data)->slider.push_back(*static_cast<const SliderEvent*>(e));
+}
+
+class TouchHostTest : public PointerFixture {
+ protected:
+  void SetUp() override {
+    PointerFixture::SetUp();
+    touch = EntityNewState<TouchLog>(app);
+    WindowOnScrollWheel(w, ListenerOf(touch.id, &OnWheel));
+  }
+  TouchLog& T() { return *EntityGet(app, touch); }
+  Entity<TouchLog> touch;
+};
+
+TEST_F(TouchHostTest, NinePointNineIsATapAndTenIsADrag) {
+  WindowTouchBegin(w, 50, 50);
+  Advance(0.3);
+  WindowTouchMove(w, 40.1f, 50);
+  WindowTouchEnd(w, 40.1f, 50);
+  EXPECT_TRUE(T().wheels.empty());
+  EXPECT_TRUE(w->ptr.touchOrigin);  // the tap's own press takes the mark
+  Press(40, 50);
+  EXPECT_TRUE(w->touchPress);
+  EXPECT_FALSE(w->ptr.touchOrigin);
+  Release(40, 50);
+
+  Advance(1);
+  WindowTouchBegin(w, 50, 50);
+  WindowTouchMove(w, 40, 50);
+  ASSERT_EQ(T().wheels.size(), 1u);
+  EXPECT_EQ(T().wheels[0].phase, TouchBegan);
+  EXPECT_EQ(T().wheels[0].dx, -10);  // the whole movement is the first delta
+  EXPECT_TRUE(T().wheels[0].precise);
+  WindowTouchMove(w, 35, 52);
+  EXPECT_EQ(T().wheels[1].dx, -5);  // then each step's own
+  EXPECT_EQ(T().wheels[1].dy, 2);
+  WindowTouchEnd(w, 35, 52);
+  EXPECT_EQ(T().wheels.back().phase, TouchEnded);
+  EXPECT_FALSE(w->ptr.touchOrigin);
+}
+
+TEST_F(TouchHostTest, ADragScrollsTheAreaUnderIt) {
+  int a = Area(1, Bounds{0, 0, 200, 200}, 200, 1000);
+  WindowTouchBegin(w, 50, 150);
+  WindowTouchMove(w, 50, 130);
+  WindowTouchMove(w, 50, 100);
+  EXPECT_EQ(A(a).offsetY, 50);
+  WindowTouchEnd(w, 50, 100);
+}
+
+TEST_F(TouchHostTest, ALongPressFiresExactlyOnceWhoeverNoticesIt) {
+  int el = Hit(1, Bounds{0, 0, 100, 100});
+  H(el).onLongPress = ListenerOf(touch.id, &OnLongPress);
+  // Noticed by the window's timer tick.
+  WindowTouchBegin(w, 10, 10);
+  EXPECT_GT(WindowTimersDue(w), 0);
+  Advance(0.49);
+  WindowTimerTick(w);
+  EXPECT_TRUE(T().longPressPhases.empty());
+  Advance(0.01);
+  WindowTimerTick(w);
+  WindowTimerTick(w);
+  WindowTouchMove(w, 12, 10);
+  WindowTouchPoll(w, TimeNow() + 1);
+  WindowTouchEnd(w, 12, 10);
+  EXPECT_EQ(T().longPressPhases, (std::vector<u8>{TouchBegan}));
+  EXPECT_EQ(w->longPressState, TouchIdle);
+
+  // Noticed by the end of the touch.
+  T().longPressPhases.clear();
+  WindowTouchBegin(w, 10, 10);
+  Advance(0.6);
+  WindowTouchEnd(w, 10, 10);
+  EXPECT_EQ(T().longPressPhases, (std::vector<u8>{TouchBegan}));
+
+  // Noticed by a poll; a touch released earlier never fires.
+  T().longPressPhases.clear();
+  WindowTouchBegin(w, 10, 10);
+  WindowTouchPoll(w, TimeNow() + 0.2);
+  EXPECT_TRUE(T().longPressPhases.empty());
+  WindowTouchPoll(w, TimeNow() + 0.5);
+  WindowTouchPoll(w, TimeNow() + 0.7);
+  EXPECT_EQ(T().longPressPhases.size(), 1u);
+  WindowTouchCancel(w);
+  WindowTouchBegin(w, 10, 10);
+  Advance(0.3);
+  WindowTouchEnd(w, 10, 10);
+  Advance(1);
+  WindowTimerTick(w);
+  EXPECT_EQ(T().longPressPhases.size(), 1u);
+}
+
+TEST_F(TouchHostTest, ATouchOnASelectionHandleDragsItAtOnce) {
+  WindowSelection* s = WindowSelectionEnsure(w);
+  s->present = s->painted = s->touchPresentation = true;
+  s->startCaret = base::PointF{100, 100};
+  s->endCaret = base::PointF{200, 100};
+  WindowTouchBegin(w, 122, 100);  // x + 22 of the start handle: outside it
+  EXPECT_EQ(w->longPressState, TouchUndecided);
+  EXPECT_FALSE(s->handleDrag);
+  WindowTouchCancel(w);
+  WindowTouchBegin(w, 79, 95);  // 21 points beside it
+  EXPECT_EQ(w->longPressState, TouchDraggingHandle);
+  EXPECT_TRUE(s->handleDrag);
+  EXPECT_EQ(s->dragEdge, SelectionStart);
+  WindowTouchEnd(w, 79, 95);
+  EXPECT_FALSE(s->handleDrag);
+  EXPECT_TRUE(s->editMenuShown);  // the selection is still there
+}
+
+TEST_F(TouchHostTest, HandleTouchAreasReachBeyondTheHandles) {
+  base::RectF handle{100, 100, 0, 16};
+  struct Probe {
+    u8 edge;
+    f32 x, y;
+    bool hit;
+  };
+  const Probe probes[] = {
+      {SelectionStart, 78, 110, true},  {SelectionStart, 122, 110, false}, {SelectionStart, 100, 88, true},
+      {SelectionStart, 100, 116, false}, {SelectionEnd, 100, 88, false},    {SelectionEnd, 100, 127, true},
+      {SelectionEnd, 100, 128, false},   {SelectionEnd, 121.9f, 100, true},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_EQ(RectFContains(TouchHandle::HitBounds(p.edge, handle), base::PointF{p.x, p.y}), p.hit)
+        << int(p.edge) << " " << p.x << "," << p.y;
+  }
+}
+
+TEST_F(TouchHostTest, TenPointsOverASliderInAScrollAreaDragsTheSlider) {
+  Area(1, Bounds{0, 0, 200, 200}, 200, 1000);
+  SliderState slider;
+  slider.min = 0;
+  slider.max = 100;
+  slider.onChange = ListenerOf(touch.id, &OnSlider);
+  int page = Hit(1, Bounds{0, 0, 200, 200});
+  int el = Hit(2, Bounds{0, 0, 100, 20}, page);
+  H(el).slider = &slider;
+  WindowTouchBegin(w, 20, 10);
+  WindowTouchMove(w, 30, 10);
+  EXPECT_EQ(w->longPressState, TouchDraggingSlider);
+  EXPECT_TRUE(T().wheels.empty());
+  EXPECT_EQ(slider.track.w, 100);  // taken from the element
+  EXPECT_FLOAT_EQ(slider.value, 30);
+  ASSERT_EQ(T().slider.size(), 1u);
+  EXPECT_EQ(T().slider[0].phase, 0);
+  WindowTouchEnd(w, 40, 10);
+  EXPECT_FLOAT_EQ(slider.value, 30);  // the end commits where the last move left it
+  ASSERT_EQ(T().slider.size(), 2u);
+  EXPECT_EQ(T().slider[1].phase, 1);
+  EXPECT_FALSE(slider.pressed);
+}
+
+TEST_F(TouchHostTest, CancellingAScrollSendsAZeroDelta) {
+  WindowTouchBegin(w, 50, 50);
+  WindowTouchMove(w, 50, 80);
+  WindowTouchCancel(w);
+  ASSERT_EQ(T().wheels.size(), 2u);
+  EXPECT_EQ(T().wheels[1].phase, TouchCancelled);
+  EXPECT_EQ(T().wheels[1].dx, 0);
+  EXPECT_EQ(T().wheels[1].dy, 0);
+  WindowTouchMove(w, 10, 10);  // idle again: ignored
+  EXPECT_EQ(T().wheels.size(), 2u);
+}
+
+}  // namespace
+}  // namespace vorn
