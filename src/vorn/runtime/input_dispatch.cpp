@@ -66,9 +66,8 @@ void WindowDispatchScrollWheel(Window* w, base::PointF at, float dx, float dy) {
 
 void WindowDispatchMouseUp(Window* w, float x, float y, int button, int clickCount, bool cancelled) {
   if (!w || button < 0 || button > 2) return;
-  w->buttonsHeld &= ~(1 << button);
-  MouseUpEvent event{x, y, button, w->heldModifiers, clickCount < 1 ? 1 : clickCount, cancelled};
-  ListenerCall(w->app, w, w->onMouseUp, &event);
+  PlatformInput in = InputMouseUp((u8)button, x, y, ModifiersFromBits(w->heldModifiers), clickCount < 1 ? 1 : clickCount);
+  DispatchMouseUp(w, in.r.mouse, cancelled);
 }
 
 void WindowDispatchCancelledMouseUp(Window* w) {

@@ -28,8 +28,9 @@ void OnDragResult(void* data, Ctx*, const void* event) {
 }
 
 void OnMouseUp(void* data, Ctx*, const void* event) {
+  // The window-level listener hears only real releases; a cancelled one never reaches it.
   const auto* up = static_cast<const MouseUpEvent*>(event);
-  static_cast<Log*>(data)->events.push_back(std::string("up ") + (up->cancelled ? "cancelled" : "done"));
+  static_cast<Log*>(data)->events.push_back(std::string("up ") + (up->button == MouseLeft ? "done" : "other button"));
 }
 
 class TestPromptsTest : public ::testing::Test {

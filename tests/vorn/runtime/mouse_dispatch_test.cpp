@@ -54,9 +54,9 @@ TEST_F(MouseDispatchTest, CaptureStopBlocksBubbleListenersAndFocus) {
   H(leaf).focusId = 77;
   H(leaf).flags = HitTakeFocusWhenPressed;
   Press(40, 40);  // control: the tab-like leaf takes focus when nothing stops the press
-  EXPECT_EQ(w->paint->focusedId, 77);
+  EXPECT_EQ(w->paint.focusedId, 77);
   Release(40, 40);
-  w->paint->focusedId = 0;
+  w->paint.focusedId = 0;
   Log().calls.clear();
 
   Log().stopOn = true;
@@ -64,7 +64,7 @@ TEST_F(MouseDispatchTest, CaptureStopBlocksBubbleListenersAndFocus) {
   Advance(1);
   Press(40, 40);
   EXPECT_EQ(Log().calls, (Calls{"root"}));
-  EXPECT_EQ(w->paint->focusedId, 0);
+  EXPECT_EQ(w->paint.focusedId, 0);
   EXPECT_FALSE(w->ptr.stopPropagation);  // cleared after the walk
 }
 

@@ -74,20 +74,8 @@ class PointerFixture : public RuntimeFixture {
     RuntimeFixture::SetUp();
     w = Open();
     ASSERT_NE(w, nullptr);
-    if (!&w->paint) {
-      &w->paint = new PaintCtx();
-      ownedPaint = &w->paint;
-    }
     log = EntityNewState<PointerLog>(app);
   }
-  void TearDown() override {
-    if (ownedPaint && &w->paint == ownedPaint) {
-      &w->paint = nullptr;
-      delete ownedPaint;
-    }
-    RuntimeFixture::TearDown();
-  }
-
   PointerLog& Log() { return *EntityGet(app, log); }
 
   Listener L(const char* tag, ListenerArgFn fn = &LogCall) {

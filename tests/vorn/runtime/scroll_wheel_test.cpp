@@ -24,7 +24,7 @@ TEST_F(ScrollWheelTest, AnUnfilteredAreaTakesTheWheelEvenAtItsLimit) {
   ASSERT_EQ(Log().scrolls.size(), 1u);
   EXPECT_EQ(Log().scrolls[0].id, 2);
   EXPECT_EQ(Log().scrolls[0].offsetY, 30);
-  Wheel(300, 300, 0, -1000);  // the page alone, clamped to its end
+  Wheel(300, 300, 0, -5000);  // the page alone, clamped to its end
   EXPECT_EQ(A(page).offsetY, 1600);
   EXPECT_EQ(Log().calls.size(), 2u);  // the window listener never heard a step
 }

@@ -49,14 +49,14 @@ TEST_F(ScrollbarTest, AClickBesideTheThumbPagesAndAShiftClickJumps) {
 TEST_F(ScrollbarTest, NoTrackWhereContentExceedsTheAreaByOnePointOnly) {
   int a = TallArea();
   u8 axis = 9;
-  EXPECT_EQ(ScrollbarAt(w->paint, 95, 50, &axis), &A(a));
+  EXPECT_EQ(ScrollbarAt(&w->paint, 95, 50, &axis), &A(a));
   EXPECT_EQ(axis, 0);
-  EXPECT_EQ(ScrollbarAt(w->paint, 85, 50, &axis), nullptr);  // beside the bar
+  EXPECT_EQ(ScrollbarAt(&w->paint, 85, 50, &axis), nullptr);  // beside the bar
   A(a).contentHeight = 101;
-  EXPECT_EQ(ScrollbarAt(w->paint, 95, 50, &axis), nullptr);
+  EXPECT_EQ(ScrollbarAt(&w->paint, 95, 50, &axis), nullptr);
   A(a).contentHeight = 1000;
   A(a).barsShown = false;
-  EXPECT_EQ(ScrollbarAt(w->paint, 95, 50, &axis), nullptr);
+  EXPECT_EQ(ScrollbarAt(&w->paint, 95, 50, &axis), nullptr);
 }
 
 TEST_F(ScrollbarTest, HorizontalTrackLeavesRoomForTheVerticalBar) {
@@ -64,11 +64,11 @@ TEST_F(ScrollbarTest, HorizontalTrackLeavesRoomForTheVerticalBar) {
   A(a).verticalBar = A(a).horizontalBar = A(a).barsShown = true;
   A(a).barThickness = 10;
   u8 axis = 9;
-  EXPECT_EQ(ScrollbarAt(w->paint, 50, 95, &axis), &A(a));
+  EXPECT_EQ(ScrollbarAt(&w->paint, 50, 95, &axis), &A(a));
   EXPECT_EQ(axis, 1);
-  EXPECT_EQ(ScrollbarAt(w->paint, 85, 95, &axis), &A(a));
+  EXPECT_EQ(ScrollbarAt(&w->paint, 85, 95, &axis), &A(a));
   EXPECT_EQ(axis, 1);
-  EXPECT_EQ(ScrollbarAt(w->paint, 95, 95, &axis), &A(a));  // the corner belongs to the vertical bar
+  EXPECT_EQ(ScrollbarAt(&w->paint, 95, 95, &axis), &A(a));  // the corner belongs to the vertical bar
   EXPECT_EQ(axis, 0);
   Press(50, 95);  // a horizontal page is one area width
   Release(50, 95);
