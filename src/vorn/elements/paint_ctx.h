@@ -107,7 +107,6 @@ struct PaintCtx {
   Bounds cellBounds;
   int cellDepth = 0;
   base::Vec<InputState*> paintedInputs;
-  base::Vec<ScrollRect> prevScrollRects;  // the frame before: swapped with scrollRects at frame start
 
   // --- Window text selection for the frame ---
   int textIndex = 0;

@@ -1,5 +1,5 @@
 // Least bodies of the tooltip requests: no tooltip overlay exists yet, so there is nothing to
-// show, hide or update.
+// show or hide.
 
 #include "vorn/headless/tooltip.h"
 
@@ -7,6 +7,5 @@ namespace vorn {
 
 void TooltipRequestShow(Window*, base::Str, Bounds, u8, u8, bool) {}
 void TooltipHide(Window*) {}
-void TooltipUpdateLinkAtPointer(Window*) {}
 
 }  // namespace vorn

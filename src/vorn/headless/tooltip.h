@@ -1,6 +1,7 @@
 #pragma once
-// The tooltip requests that pointer input makes of the headless component layer. Tooltip
-// overlays do not exist yet: these are the calls' least bodies, which show nothing.
+// The tooltip requests that pointer input makes of the headless component layer (the link
+// tooltip is in overlays.h). Tooltip overlays do not exist yet: these are the calls' least
+// bodies, which show nothing.
 
 #include "vorn/base/str.h"
 #include "vorn/elements/geometry.h"
@@ -11,6 +12,5 @@ struct Window;
 
 void TooltipRequestShow(Window* w, base::Str text, Bounds anchor, u8 placement, u8 align, bool link);
 void TooltipHide(Window* w);
-void TooltipUpdateLinkAtPointer(Window* w);
 
 }  // namespace vorn

@@ -9,6 +9,7 @@
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/headless/layout_direction.h"
+#include "vorn/headless/overlays.h"
 #include "vorn/headless/slider.h"
 #include "vorn/headless/tooltip.h"
 #include "vorn/runtime/input_dispatch.h"

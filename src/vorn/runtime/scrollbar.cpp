@@ -232,7 +232,7 @@ void ScrollbarEmit(Window* w, ScrollRect* area, float offsetX, float offsetY) {
 
 ScrollRect* WindowLastScrollRect(Window* w, int id) {
   if (!w || id == 0) return nullptr;
-  base::Vec<ScrollRect>& list = w->inFrame ? w->paint.prevScrollRects : w->paint.scrollRects;
+  base::Vec<ScrollRect>& list = w->inFrame ? w->paint.scrollRectsLast : w->paint.scrollRects;
   for (int i = list.len - 1; i >= 0; i--) {
     if (list[i].id == id) return &list[i];
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "vorn/elements/element.h"
+#include "vorn/elements/hit_records.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/platform/headless/headless.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -64,9 +66,9 @@ struct Overlay {
   }
 };
 
-void LogMouseUp(void*, Ctx*, const void* event) {
-  gLog.push_back(static_cast<const MouseUpEvent*>(event)->cancelled ? "up cancelled" : "up");
-}
+// A cancelled release reaches no mouse-up listener, only the outside-release listeners.
+void LogMouseUp(void*, Ctx*, const void*) { gLog.push_back("up"); }
+void LogCancelledUp(void*, Ctx*, const void*) { gLog.push_back("up cancelled"); }
 
 void LogSurfaceGone(void*, Ctx*, const void* event) { gLog.push_back(event ? "surface event" : "surface gone"); }
 
@@ -147,8 +149,17 @@ TEST_F(FrameDriverTest, ResizeWhileAButtonIsHeldCancelsTheReleaseOnceBeforeTheRe
   TestDraw(w);  // same size: nothing to cancel
   EXPECT_EQ(gLog, std::vector<std::string>{"render"});
   gLog.clear();
+  HitRect outside{};  // as the last frame would have recorded it
+  outside.bounds = Bounds{0, 0, 10, 10};
+  outside.parent = -1;
+  outside.onMouseUpOut = ListenerOf(view.id, &LogCancelledUp);
+  w->paint.hits.Append(outside);
   TestSimulateResize(w, 500, 400);
-  EXPECT_EQ(gLog, (std::vector<std::string>{"up cancelled", "render"}));
+  // The release asks for a redraw of its own, which follows the resized frame.
+  ASSERT_FALSE(gLog.empty());
+  EXPECT_EQ(gLog[0], "up cancelled");
+  EXPECT_EQ(std::count(gLog.begin(), gLog.end(), std::string("up cancelled")), 1);
+  EXPECT_EQ(std::count(gLog.begin(), gLog.end(), std::string("up")), 0);
   EXPECT_EQ(w->buttonsHeld, 0);
   EXPECT_EQ(WindowSize(w).width, 500);
 }
@@ -159,7 +170,7 @@ TEST_F(FrameDriverTest, TheFirstFrameNeverCancelsARelease) {
   fresh->buttonsHeld = 1;
   WindowDrawFrameHeadless(fresh, 100, 100);  // 0 by 0 before: a different size, but frame 0
   EXPECT_EQ(fresh->buttonsHeld, 1);
-  for (const std::string& line : gLog) EXPECT_NE(line, "up cancelled");
+  for (const std::string& line : gLog) EXPECT_NE(line, "up");
 }
 
 TEST_F(FrameDriverTest, APromptOverlayWinsOverATooltip) {

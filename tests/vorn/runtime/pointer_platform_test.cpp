@@ -1,12 +1,17 @@
 // Pointer input driven end to end on the headless test platform: frames drawn between events,
 // the clock moved only by the test, long presses and coalesced scroll events fired by the due
-// times the platform runs.
+// times the platform runs. The root entity's paint hook records the scene's hit rectangles and
+// scroll areas into every frame, as the painter records them, and a scroll listener keeps the
+// area's offsets the way a scrolling component keeps its state.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "vorn/elements/element.h"
+
 #include "vorn/elements/hit_records.h"
+#include "vorn/base/kit_clock.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/touch.h"
@@ -21,14 +26,39 @@ struct Seen {
   std::vector<ClickEvent> clicks;
   std::vector<PinchEvent> pinches;
   std::vector<GestureEvent> gestures;
+  struct Scene* scene = nullptr;
 };
 
 void OnLongPress(void* data, Ctx*, const void* e) {
   if (static_cast<const LongPressEvent*>(e)->phase == TouchBegan) static_cast<Seen*>(data)->longPressTimes.push_back(TimeNow());
 }
-void OnScroll(void* data, Ctx*, const void* e) {
-  static_cast<Seen*>(data)->scrolls.push_back(*static_cast<const ScrollEvent*>(e));
-  static_cast<Seen*>(data)->scrollTimes.push_back(TimeNow());
+struct Scene {
+  std::vector<HitRect> hits;
+  std::vector<ScrollRect> areas;
+  static void Record(PaintCtx* pc, El*, void* data) {
+    Scene* scene = static_cast<Scene*>(data);
+    for (const HitRect& r : scene->hits) pc->hits.Append(r);
+    for (const ScrollRect& a : scene->areas) pc->scrollRects.Append(a);
+  }
+  static El* Render(Scene* scene, Ctx* ctx) {
+    El* root = Div(ctx->arena);
+    root->paintHook = &Scene::Record;
+    root->hookCtx = scene;
+    return root;
+  }
+};
+
+void OnScroll(void* data, Ctx* ctx, const void* e) {
+  const ScrollEvent* ev = static_cast<const ScrollEvent*>(e);
+  Seen* seen = static_cast<Seen*>(data);
+  seen->scrolls.push_back(*ev);
+  seen->scrollTimes.push_back(TimeNow());
+  Scene* scene = seen->scene;
+  for (ScrollRect& a : scene->areas) {
+    if (a.id != ev->id) continue;
+    a.offsetX = ev->offsetX;
+    a.offsetY = ev->offsetY;
+  }
 }
 void OnClick(void* data, Ctx*, const void* e) {
   static_cast<Seen*>(data)->clicks.push_back(*static_cast<const ClickEvent*>(e));
@@ -46,20 +76,28 @@ class PointerPlatformTest : public ::testing::Test {
     app = TestAppNew();
     ASSERT_NE(app, nullptr);
     seen = EntityNewState<Seen>(app);
-    w = TestWindowOpen(app, kNoEntity, 400, 300, 1);
+    scene = EntityNew<Scene>(app);
+    S().scene = EntityGet(app, scene);
+    w = TestWindowOpen(app, scene.id, 400, 300, 1);
     ASSERT_NE(w, nullptr);
   }
   void TearDown() override { TestAppFree(app); }
 
   Seen& S() { return *EntityGet(app, seen); }
-  int Hit(int id, Bounds b, int parent = -1) {
+  Scene& Sc() { return *EntityGet(app, scene); }
+  // Adds a hit rectangle to the scene and draws a frame that records it.
+  HitRect& Hit(int id, Bounds b, int parent = -1) {
     HitRect r{};
     r.bounds = b;
     r.id = id;
     r.parent = parent;
     r.mouseDownPhase = r.mouseUpPhase = PhaseBubble;
-    w->paint.hits.Append(r);
-    return w->paint.hits.len - 1;
+    Sc().hits.push_back(r);
+    return Sc().hits.back();
+  }
+  void Draw() {
+    TestDraw(w);
+    TestRunUntilParked(app);
   }
   void Send(const PlatformInput& in) {
     WindowDispatchInput(w, &in);
@@ -69,11 +107,12 @@ class PointerPlatformTest : public ::testing::Test {
   App* app = nullptr;
   Window* w = nullptr;
   Entity<Seen> seen;
+  Entity<Scene> scene;
 };
 
 TEST_F(PointerPlatformTest, ATouchHeldStillFiresOneLongPressAtHalfASecond) {
-  int el = Hit(1, Bounds{0, 0, 100, 100});
-  w->paint.hits[el].onLongPress = ListenerOf(seen.id, &OnLongPress);
+  Hit(1, Bounds{0, 0, 100, 100}).onLongPress = ListenerOf(seen.id, &OnLongPress);
+  Draw();
   WindowTouchBegin(w, 10, 10);
   TestAdvanceClock(app, 600);
   ASSERT_EQ(S().longPressTimes.size(), 1u);
@@ -86,8 +125,9 @@ TEST_F(PointerPlatformTest, ATouchHeldStillFiresOneLongPressAtHalfASecond) {
 }
 
 TEST_F(PointerPlatformTest, ClicksSurviveFramesDrawnBetweenPressAndRelease) {
-  int el = Hit(1, Bounds{0, 0, 100, 100});
-  w->paint.hits[el].onClick = ListenerOf(seen.id, &OnClick);
+  Hit(1, Bounds{0, 0, 100, 100}).onClick = ListenerOf(seen.id, &OnClick);
+  Draw();
+  u64 frame = w->frame;
   Send(InputMouseDown(MouseLeft, 10, 10, Modifiers{}, WindowClickCount(w, 10, 10, MouseLeft), false));
   Send(InputMouseUp(MouseLeft, 10, 10, Modifiers{}, 1));
   TestAdvanceClock(app, 100);
@@ -95,6 +135,7 @@ TEST_F(PointerPlatformTest, ClicksSurviveFramesDrawnBetweenPressAndRelease) {
   Send(InputMouseUp(MouseLeft, 14, 10, Modifiers{}, 2));
   ASSERT_EQ(S().clicks.size(), 2u);
   EXPECT_EQ(S().clicks[1].clickCount, 2);
+  EXPECT_GE(w->frame, frame + 4);  // every press and release drew a frame
 }
 
 TEST_F(PointerPlatformTest, ThumbDragEventsAreCoalescedAndTheLastArrivesWithoutARelease) {
@@ -107,7 +148,8 @@ TEST_F(PointerPlatformTest, ThumbDragEventsAreCoalescedAndTheLastArrivesWithoutA
   a.barThickness = 10;
   a.ownHitIndex = a.contentHitIndex = -1;
   a.onScroll = ListenerOf(seen.id, &OnScroll);
-  w->paint.scrollRects.Append(a);
+  Sc().areas.push_back(a);
+  Draw();
   Send(InputMouseDown(MouseLeft, 95, 5, Modifiers{}, 1, false));  // grabs the thumb
   const int kMoves = 60;
   for (int i = 1; i <= kMoves; i++) {
@@ -121,12 +163,14 @@ TEST_F(PointerPlatformTest, ThumbDragEventsAreCoalescedAndTheLastArrivesWithoutA
   for (size_t i = 1; i < t.size(); i++) EXPECT_GE(t[i] - t[i - 1], 1.0 / 120 - 1e-9);
   EXPECT_FLOAT_EQ(S().scrolls.back().offsetY, kMoves / 90.0f * 900);
   EXPECT_FALSE(w->scrollPending);
+  EXPECT_FLOAT_EQ(w->paint.scrollRects[0].offsetY, kMoves / 90.0f * 900);  // the last frame shows it
 }
 
 TEST_F(PointerPlatformTest, PinchAndGestureRecordsReachTheirListeners) {
-  int el = Hit(1, Bounds{0, 0, 100, 100});
-  w->paint.hits[el].onPinch = ListenerOf(seen.id, &OnPinch);
-  w->paint.hits[el].onGesture = ListenerOf(seen.id, &OnGesture);
+  HitRect& el = Hit(1, Bounds{0, 0, 100, 100});
+  el.onPinch = ListenerOf(seen.id, &OnPinch);
+  el.onGesture = ListenerOf(seen.id, &OnGesture);
+  Draw();
   Send(InputPinch(20, 30, 0.25f, Modifiers{}, TouchBegan));
   GestureEvent g{};
   g.kind = 3;
