@@ -260,8 +260,8 @@ void DispatchMousePress(Window* w, const MouseDownEvent& press) {
   if (press.button != MouseLeft) {
     AuxiliaryPress(w, press);
   } else if (w->inspector.picking) {
-    w->ptr.pickPending = true;
-    w->ptr.pickPos = base::PointF{press.x, press.y};
+    w->inspector.pickPending = true;
+    w->inspector.pickPoint = base::PointF{press.x, press.y};
     DispatchMouseDownOut(w, press);
     ClearPressRecord(w);
   } else if (!ScrollbarPressAt(w, press)) {

@@ -69,8 +69,6 @@ struct PointerState {
   bool focusTaken = false;
   Bounds tooltipSuppress{0, 0, -1, 0};  // width -1: none
   bool tooltipRequested = false;
-  bool pickPending = false;  // inspector picking: a pick at pickPos waits for the frame
-  base::PointF pickPos;
 
   // --- Click counting ---
   double lastPressTime = 0;
