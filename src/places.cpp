@@ -1,0 +1,34 @@
+// The fixed table of places, in the order the palette and the command line list them. Only the
+// home view has a loader in the file model; the other places get theirs from the features that
+// own them (clipboard history, environment, processes, ...), and until then their rows have
+// none, which makes loading them fail plainly instead of showing an empty list.
+#include "places.h"
+
+#include "file_list.h"
+#include "home_view_posix.h"
+
+const PlaceDef kPlaces[kPlacesCount] = {
+    {0, 0, 1, "::home", "Home", FileListLoadHome},
+    {0, 2, 0, nullptr, "Screenshots", nullptr},
+    {0, 1, 2, "::clipboard-history", "Clipboard History", nullptr},
+    {1, 3, 3, "::installed-programs", "Installed Programs", nullptr},
+    {2, 4, 4, "::startup-programs", "Startup Programs", nullptr},
+    {7, 9, 9, "reg://", "Registry", nullptr},
+    {3, 5, 5, "::path", "PATH", nullptr},
+    {4, 6, 6, "::recycle-bin", "Recycle Bin", nullptr},
+    {5, 7, 7, "::environment", "Environment", nullptr},
+    {6, 8, 8, "::tailscale", "Tailscale Devices", nullptr},
+    {8, 10, 10, "::stocks", "Stocks", nullptr},
+    {9, 11, 11, "::processes", "Processes", nullptr},
+    {10, 12, 12, "::connections", "Connections", nullptr},
+    {11, 13, 13, "::winget", "Winget", nullptr},
+    {13, 14, 15, "::clean-pc", "Clean PC", nullptr},
+    {12, 0, 14, "pe://", "PE", nullptr},
+};
+
+const PlaceDef* PlaceFromId(int place) {
+  if (place < 1 || place > 14) return nullptr;
+  for (const PlaceDef& p : kPlaces)
+    if ((int)p.place == place) return &p;
+  return nullptr;
+}

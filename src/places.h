@@ -1,0 +1,27 @@
+// The table of places: the synthetic lists a tab can show besides folders (home, clipboard
+// history, environment, processes, ...). One row per place ties its list kind, its place id on
+// rows (1 to 14; FileRow::placeId), its location-history key, its token and title, and the
+// function that fills a FileList with it. Rows are in a fixed order; the window code adds what
+// it needs to show a place.
+#pragma once
+
+#include "vorn/base/types.h"
+
+struct FileList;
+
+using PlaceLoadFn = bool (*)(FileList* list);
+
+struct PlaceDef {
+  u32 list_kind;     // FileList::placeKind of the place's lists
+  u32 place;         // place id, 0 for home and PE
+  u8 history_key;    // kind of location-history entry
+  const char* token;  // location token, or null
+  const char* title;
+  PlaceLoadFn load;  // fills a list with the place; null while the place cannot be loaded
+};
+
+constexpr int kPlacesCount = 16;
+extern const PlaceDef kPlaces[kPlacesCount];
+
+// The row of a place id (1 to 14); null for any other number.
+const PlaceDef* PlaceFromId(int place);
