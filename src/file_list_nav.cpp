@@ -1,11 +1,14 @@
 // Moving a list around without a window: typed paths (a file opens its folder and names itself
-// for selection), opening a child, going up (to the home view above a drive or store root),
-// full paths of rows, and the home view built from the home-view rows. Paths are worked out in the temp arena, which is rewound before
+// for selection), opening a child, going up (to the home view above a drive or store root, to
+// the folder holding an archive above its root), full paths of rows, and the home view built
+// from the home-view rows. Paths are worked out in the temp arena, which is rewound before
 // returning.
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "file_list.h"
+#include "fs/archive_path.h"
+#include "fs/fs_archive.h"
 #include "fs/remote_path.h"
 #include "home_view_posix.h"
 
@@ -28,6 +31,14 @@ bool LoadFullPath(FileList* list, base::Str full) {
   if (type != 1) return false;
   base::Str parent = path::GetDirTemp(full);
   return !IsDotOrEmpty(parent) && FileListLoad(list, parent);
+}
+
+// The parent of an archive path: inside it the archive's own parent, above its root the local
+// folder that holds the archive file.
+base::Str ArchiveUpTemp(base::Str dir) {
+  if (!ArchiveIsRoot(dir)) return ArchiveParentTemp(dir);
+  base::Str file = ArchiveFilePathTemp(dir);
+  return file.len > 0 ? path::GetDirTemp(file) : base::Str();
 }
 
 }  // namespace
@@ -66,6 +77,8 @@ bool FileListGoUp(FileList* list) {
   base::Str parent;
   if (RemoteStoreKindOf(dir) != RemoteStoreNone) {
     parent = RemoteStoreParentTemp(dir);
+  } else if (ArchiveIsPath(dir)) {
+    parent = ArchiveUpTemp(dir);
   } else if (dir.len > 0 && !path::IsDriveRoot(dir)) {
     parent = path::GetDirTemp(dir);
   }

@@ -1,10 +1,12 @@
-// Picks the file system for a path: an online store by its scheme, and the local file system
-// for everything else. A local file system
+// Picks the file system for a path: an online store by its scheme, an archive by the
+// "archive://" grammar, and the local file system for everything else. A local file system
 // made for the heap gets an arena of its own (the scan tree names entries by arena positions),
 // freed when the object ends.
 #include "fs/fs_factory.h"
 
 #include "base/str_util.h"
+#include "fs/archive_path.h"
+#include "fs/fs_archive.h"
 #include "fs/fs_posix.h"
 #include "fs/fs_stores.h"
 #include "fs/remote_path.h"
@@ -37,6 +39,7 @@ FileSystem* CreateFSForPath(base::Arena* arena, base::Str path) {
     case RemoteStoreSftp: return CreateFSSftp(arena);
     case RemoteStoreNone: break;
   }
+  if (ArchiveIsPath(path)) return CreateFSArchive();
   return CreatePosixForArena(arena);
 }
 

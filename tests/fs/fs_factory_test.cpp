@@ -35,7 +35,7 @@ TEST(FsFactoryTest, PicksTheFileSystemByPath) {
   } cases[] = {
       {"/tmp", "posix"},          {"relative/dir", "posix"},         {"s3://acct/bucket", "s3"},
       {"PutIO://acct", "putio"}, {"pixeldrain://acct/x", "pixeldrain"}, {"sftp://box/home", "sftp"},
-      {"s3:/acct", "posix"},     {"archive://", "posix"},
+      {"s3:/acct", "posix"},     {"archive://", "posix"},            {"archive:///x.zip!/a", "archive"},
   };
   base::Arena* arena = base::ArenaNew();
   for (const Case& c : cases) {
