@@ -1,0 +1,256 @@
+// Build-time generator of the kit's Unicode tables, read from the Unicode Character Database
+// files of the system (Debian's unicode-data):
+//   line_break_table.inc  the Line_Break class of every code point as a three-level trie, and
+//                         the few other properties the line breaker reads, as ranges
+//   grapheme_table.inc    Grapheme_Cluster_Break, Extended_Pictographic and the Indic conjunct
+//                         classes as sorted ranges
+// Usage: gen_unicode_tables <ucd folder> <output folder>. Exits non-zero on a missing file or an
+// unknown class name, so a changed database fails the build instead of producing a wrong table.
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kCodePoints = 0x110000;
+
+// The class numbering shared with the line breaker (vorn/text/line_break.h).
+const char* const kLineBreakNames[] = {
+    "BK", "CR", "LF", "CM", "NL", "SG", "WJ", "ZW", "GL", "SP", "ZWJ", "B2", "BA", "BB", "HY",
+    "CB", "CL", "CP", "EX", "IN", "NS", "OP", "QU", "IS", "NU", "PO", "PR", "SY", "AI", "AL",
+    "CJ", "EB", "EM", "H2", "H3", "HL", "ID", "JL", "JV", "JT", "RI", "SA", "XX"};
+constexpr int kLineBreakXX = 42;
+
+// Grapheme_Cluster_Break values, numbered as vorn/text/grapheme.cpp reads them.
+const char* const kGraphemeNames[] = {"Other", "CR", "LF", "Control", "Extend", "ZWJ", "Regional_Indicator",
+                                      "Prepend", "SpacingMark", "L", "V", "T", "LV", "LVT"};
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+// Calls fn(first, last, fields) for every data line "X[..Y] ; f1 ; f2 # comment".
+template <typename Fn>
+bool ReadUcd(const std::string& path, Fn fn) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "gen_unicode_tables: cannot read %s\n", path.c_str());
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    line = line.substr(0, line.find('#'));
+    if (Trim(line).empty()) continue;
+    std::vector<std::string> fields;
+    std::stringstream ss(line);
+    std::string f;
+    while (std::getline(ss, f, ';')) fields.push_back(Trim(f));
+    size_t dots = fields[0].find("..");
+    uint32_t lo = std::stoul(fields[0].substr(0, dots), nullptr, 16);
+    uint32_t hi = dots == std::string::npos ? lo : std::stoul(fields[0].substr(dots + 2), nullptr, 16);
+    if (!fn(lo, hi, fields)) return false;
+  }
+  return true;
+}
+
+int IndexOf(const char* const* names, int count, const std::string& name) {
+  for (int i = 0; i < count; i++) {
+    if (name == names[i]) return i;
+  }
+  return -1;
+}
+
+// --- Line break trie ---
+
+struct Trie {
+  std::vector<uint16_t> index;
+  std::vector<uint8_t> data;
+  std::map<std::vector<uint8_t>, uint16_t> dataBlocks;
+  std::map<std::vector<uint16_t>, uint16_t> indexBlocks;
+
+  uint16_t AddData(const std::vector<uint8_t>& block) {
+    auto it = dataBlocks.find(block);
+    if (it != dataBlocks.end()) return it->second;
+    uint16_t at = uint16_t(data.size());
+    data.insert(data.end(), block.begin(), block.end());
+    dataBlocks[block] = at;
+    return at;
+  }
+  uint16_t AddIndex(const std::vector<uint16_t>& block) {
+    auto it = indexBlocks.find(block);
+    if (it != indexBlocks.end()) return it->second;
+    uint16_t at = uint16_t(index.size());
+    index.insert(index.end(), block.begin(), block.end());
+    indexBlocks[block] = at;
+    return at;
+  }
+};
+
+// Below U+10000: index[cp / 64] + cp % 64 into data. Above: index[cp / 16384 + 1020], then
+// + bits 9-13, then + bits 4-8 through the index, and + the low 4 bits into data. Code points
+// above U+E01FF are XX without a lookup.
+Trie BuildTrie(const std::vector<uint8_t>& cls) {
+  Trie t;
+  t.index.resize(1024 + 57);
+  for (uint32_t b = 0; b < 1024; b++) {
+    t.index[b] = t.AddData(std::vector<uint8_t>(cls.begin() + b * 64, cls.begin() + b * 64 + 64));
+  }
+  for (uint32_t top = 4; top <= 0xE01FF >> 14; top++) {
+    std::vector<uint16_t> mid(32);
+    for (uint32_t m = 0; m < 32; m++) {
+      std::vector<uint16_t> low(32);
+      for (uint32_t l = 0; l < 32; l++) {
+        uint32_t cp = (top << 14) | (m << 9) | (l << 4);
+        low[l] = t.AddData(std::vector<uint8_t>(cls.begin() + cp, cls.begin() + cp + 16));
+      }
+      mid[m] = t.AddIndex(low);
+    }
+    t.index[top + 1020] = t.AddIndex(mid);
+  }
+  return t;
+}
+
+// Writes the code points where pred holds as {first, last} ranges.
+template <typename Pred>
+void WriteRanges(FILE* f, const char* name, Pred pred) {
+  std::fprintf(f, "static const uint32_t %s[][2] = {\n", name);
+  for (uint32_t cp = 0; cp < kCodePoints; cp++) {
+    if (!pred(cp)) continue;
+    uint32_t last = cp;
+    while (last + 1 < kCodePoints && pred(last + 1)) last++;
+    std::fprintf(f, "{0x%X, 0x%X},\n", cp, last);
+    cp = last;
+  }
+  std::fprintf(f, "{0x110000, 0x110000}};\n");
+}
+
+// What the line breaker needs beyond the class: East Asian width F, W or H of brackets, unassigned
+// Extended_Pictographic code points, and the combining marks (Mn, Mc) among class SA.
+bool ReadLineBreakExtras(const std::string& ucd, std::vector<uint8_t>* wide, std::vector<uint8_t>* unassigned,
+                         std::vector<uint8_t>* mark) {
+  std::vector<uint8_t> pict(kCodePoints, 0);
+  bool ok = ReadUcd(ucd + "/EastAsianWidth.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
+    for (uint32_t cp = lo; cp <= hi; cp++) (*wide)[cp] = f[1] == "F" || f[1] == "W" || f[1] == "H";
+    return true;
+  });
+  ok = ok && ReadUcd(ucd + "/emoji/emoji-data.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
+    for (uint32_t cp = lo; f[1] == "Extended_Pictographic" && cp <= hi; cp++) pict[cp] = 1;
+    return true;
+  });
+  ok = ok && ReadUcd(ucd + "/extracted/DerivedGeneralCategory.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
+    for (uint32_t cp = lo; cp <= hi; cp++) {
+      (*unassigned)[cp] = f[1] == "Cn" && pict[cp];
+      (*mark)[cp] = f[1] == "Mn" || f[1] == "Mc";
+    }
+    return true;
+  });
+  return ok;
+}
+
+bool WriteLineBreak(const std::string& ucd, const std::string& out) {
+  std::vector<uint8_t> cls(kCodePoints, kLineBreakXX);
+  std::vector<uint8_t> wide(kCodePoints, 0), unassigned(kCodePoints, 0), mark(kCodePoints, 0);
+  if (!ReadLineBreakExtras(ucd, &wide, &unassigned, &mark)) return false;
+  bool ok = ReadUcd(ucd + "/LineBreak.txt", [&](uint32_t lo, uint32_t hi, const std::vector<std::string>& f) {
+    int c = IndexOf(kLineBreakNames, 43, f[1]);
+    if (c < 0) std::fprintf(stderr, "gen_unicode_tables: unknown line break class %s\n", f[1].c_str());
+    for (uint32_t cp = lo; c >= 0 && cp <= hi; cp++) cls[cp] = uint8_t(c);
+    return c >= 0;
+  });
+  if (!ok) return false;
+  Trie t = BuildTrie(cls);
+  if (t.data.size() > 0xFFFF || t.index.size() > 0xFFFF) return false;
+  FILE* f = std::fopen(out.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "// Generated from LineBreak.txt by tools/gen-unicode-tables; do not edit.\n");
+  std::fprintf(f, "static const uint16_t kBreakPropTrieIndex[%zu] = {", t.index.size());
+  for (size_t i = 0; i < t.index.size(); i++) std::fprintf(f, "%s%u,", i % 16 ? "" : "\n", t.index[i]);
+  std::fprintf(f, "\n};\nstatic const uint8_t kBreakPropTrieData[%zu] = {", t.data.size());
+  for (size_t i = 0; i < t.data.size(); i++) std::fprintf(f, "%s%u,", i % 32 ? "" : "\n", t.data[i]);
+  std::fprintf(f, "\n};\n");
+  const int kOP = 21, kCP = 17, kSA = 41;
+  WriteRanges(f, "kLineBreakWideBrackets", [&](uint32_t c) { return (cls[c] == kOP || cls[c] == kCP) && wide[c]; });
+  WriteRanges(f, "kLineBreakPictUnassigned", [&](uint32_t c) { return unassigned[c] != 0; });
+  WriteRanges(f, "kLineBreakSaMarks", [&](uint32_t c) { return cls[c] == kSA && mark[c]; });
+  return std::fclose(f) == 0;
+}
+
+// --- Grapheme ranges ---
+
+// Indic conjunct classes: the viramas (linkers) and consonants of the scripts whose conjuncts
+// form one cluster, and the combining marks (and ZWJ) that may sit between them.
+const char* const kConjunctScripts[] = {"Bengali", "Devanagari", "Gujarati", "Malayalam", "Oriya", "Telugu"};
+enum { kConjunctConsonant = 1, kConjunctLinker = 2, kConjunctExtend = 3 };
+
+bool ReadGraphemeInputs(const std::string& ucd, std::vector<uint8_t>* gcb, std::vector<uint8_t>* pict,
+                        std::vector<uint8_t>* conj) {
+  std::vector<uint8_t> script(kCodePoints, 0), isc(kCodePoints, 0), ccc(kCodePoints, 0);
+  bool ok = ReadUcd(ucd + "/auxiliary/GraphemeBreakProperty.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
+    int c = IndexOf(kGraphemeNames, 14, f[1]);
+    for (uint32_t cp = lo; c >= 0 && cp <= hi; cp++) (*gcb)[cp] = uint8_t(c);
+    return c >= 0;
+  });
+  ok = ok && ReadUcd(ucd + "/emoji/emoji-data.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
+    for (uint32_t cp = lo; f[1] == "Extended_Pictographic" && cp <= hi; cp++) (*pict)[cp] = 1;
+    return true;
+  });
+  ok = ok && ReadUcd(ucd + "/Scripts.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
+    for (uint32_t cp = lo; cp <= hi; cp++) script[cp] = IndexOf(kConjunctScripts, 6, f[1]) >= 0;
+    return true;
+  });
+  ok = ok && ReadUcd(ucd + "/IndicSyllabicCategory.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
+    uint8_t v = f[1] == "Consonant" ? kConjunctConsonant : f[1] == "Virama" ? kConjunctLinker : 0;
+    for (uint32_t cp = lo; cp <= hi; cp++) isc[cp] = v;
+    return true;
+  });
+  ok = ok && ReadUcd(ucd + "/extracted/DerivedCombiningClass.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
+    for (uint32_t cp = lo; cp <= hi; cp++) ccc[cp] = std::stoi(f[1]) != 0;
+    return true;
+  });
+  if (!ok) return false;
+  for (uint32_t cp = 0; cp < kCodePoints; cp++) {
+    if (script[cp] && isc[cp]) (*conj)[cp] = isc[cp];
+    else if (cp == 0x200D || ((*gcb)[cp] == 4 && ccc[cp])) (*conj)[cp] = kConjunctExtend;
+  }
+  return true;
+}
+
+bool WriteGrapheme(const std::string& ucd, const std::string& out) {
+  std::vector<uint8_t> gcb(kCodePoints, 0), pict(kCodePoints, 0), conj(kCodePoints, 0);
+  if (!ReadGraphemeInputs(ucd, &gcb, &pict, &conj)) return false;
+  FILE* f = std::fopen(out.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "// Generated from GraphemeBreakProperty.txt, emoji-data.txt, Scripts.txt,\n");
+  std::fprintf(f, "// IndicSyllabicCategory.txt and DerivedCombiningClass.txt by tools/gen-unicode-tables.\n");
+  std::fprintf(f, "// {first, last, value}: value bits 0-3 the break class, bit 4 Extended_Pictographic,\n");
+  std::fprintf(f, "// bits 5-6 the conjunct class (1 consonant, 2 linker, 3 extend). Unlisted code points are 0.\n");
+  std::fprintf(f, "static const GraphemeRange kGraphemeRanges[] = {\n");
+  uint32_t start = 0;
+  for (uint32_t cp = 1; cp <= kCodePoints; cp++) {
+    auto value = [&](uint32_t c) { return unsigned(gcb[c] | (pict[c] << 4) | (conj[c] << 5)); };
+    if (cp < kCodePoints && value(cp) == value(start)) continue;
+    if (value(start) != 0) std::fprintf(f, "{0x%X, 0x%X, %u},\n", start, cp - 1, value(start));
+    start = cp;
+  }
+  std::fprintf(f, "};\n");
+  return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: gen_unicode_tables <ucd folder> <output folder>\n");
+    return 2;
+  }
+  std::string ucd = argv[1], out = argv[2];
+  if (!WriteLineBreak(ucd, out + "/line_break_table.inc")) return 1;
+  if (!WriteGrapheme(ucd, out + "/grapheme_table.inc")) return 1;
+  return 0;
+}
