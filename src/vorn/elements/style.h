@@ -189,6 +189,20 @@ struct ElStyleStates {
 
 void StyleApplyFields(Style* dst, const Style& src, u32 mask);
 
+// --- Toggle controls ---
+
+enum CheckboxState : u8 { CheckboxUnchecked = 0, CheckboxChecked = 1, CheckboxIndeterminate = 2 };
+
+// The effective state style of a checkbox: the base (a default state style when null), then the
+// checked or indeterminate layer that applies, then the disabled layer when disabled. Later layers
+// win field group by field group; any layer may be null.
+StateStyle ResolveCheckboxStyle(CheckboxState state, bool disabled, const StateStyle* base, const StateStyle* checked,
+                                const StateStyle* indeterminate, const StateStyle* disabledLayer);
+// The effective state style of a switch: the base, then the checked layer when checked and the
+// disabled layer when disabled.
+StateStyle ResolveSwitchStyle(bool checked, bool disabled, const StateStyle* base, const StateStyle* checkedLayer,
+                              const StateStyle* disabledLayer);
+
 // Global overrides keyed by click id, in insertion order.
 void StyleOverrideSet(int clickId, u32 mask, const Style& style);
 void StyleOverrideClear(int clickId);

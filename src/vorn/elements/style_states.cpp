@@ -2,6 +2,7 @@
 // group active) and their resolution for one frame. Order of resolution: refine (once),
 // hover, focus, drag-over, group states, active, overrides. A disabled element gets no
 // hover, active or group style. Group entries pushed by an element hold for its subtree.
+// Toggle controls resolve their base, state and disabled layers into one state style here too.
 
 #include <cstring>
 #include <new>
@@ -9,6 +10,7 @@
 #include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/headless/state_style.h"
 
 namespace vorn {
 
@@ -174,6 +176,23 @@ int StyleGroupMark(const PaintCtx* ctx) { return ctx ? ctx->groupCount : 0; }
 
 void StyleGroupRestore(PaintCtx* ctx, int mark) {
   if (ctx && mark >= 0 && mark <= ctx->groupCount) ctx->groupCount = mark;
+}
+
+// --- Toggle controls ---
+
+StateStyle ResolveCheckboxStyle(CheckboxState state, bool disabled, const StateStyle* base, const StateStyle* checked,
+                                const StateStyle* indeterminate, const StateStyle* disabledLayer) {
+  const StateStyle* layers[2] = {state == CheckboxChecked ? checked : nullptr,
+                                 state == CheckboxIndeterminate ? indeterminate : nullptr};
+  StateStyle out = StateStyleResolve(base ? *base : StateStyle{}, layers, 2);
+  if (disabled && disabledLayer) StateStyleRefine(&out, *disabledLayer);
+  return out;
+}
+
+StateStyle ResolveSwitchStyle(bool checked, bool disabled, const StateStyle* base, const StateStyle* checkedLayer,
+                              const StateStyle* disabledLayer) {
+  const StateStyle* layers[2] = {checked ? checkedLayer : nullptr, disabled ? disabledLayer : nullptr};
+  return StateStyleResolve(base ? *base : StateStyle{}, layers, 2);
 }
 
 }  // namespace vorn

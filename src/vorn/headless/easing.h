@@ -30,6 +30,9 @@ struct Easing {
   const f32* stops = nullptr;           // kind LinearStops: input, output pairs
   int stopCount = 0;
   f32 (*function)(f32) = nullptr;       // kind Function; null is the identity
+
+  // The eased value of progress t (clamped to 0..1): 0 at 0 and 1 at 1 for the named curves.
+  f32 Sample(f32 t) const;
 };
 
 }  // namespace vorn

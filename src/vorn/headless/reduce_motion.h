@@ -1,5 +1,10 @@
 #pragma once
 // Reduced motion and animation-frame requests of the motion layer.
+//
+// Whether motion is reduced for an application: when the application holds an AppReduceMotion
+// global, the system preference if the application made no explicit choice and a system
+// preference has been read, else the global's choice; without the global (or without an
+// application), the process-wide flag.
 
 #include "vorn/runtime/app.h"
 
@@ -13,5 +18,15 @@ struct AppReduceMotion {
 
 // Asks the context's window for an animation frame once per frame; nothing without a window.
 void MotionWantsFrame(Ctx* ctx);
+
+// The effective reduced-motion flag of an application (null: the process-wide flag).
+bool MotionReduced(const App* app);
+// Sets reduced motion explicitly for an application (its global), or for the process without one.
+void MotionSetReduced(bool reduced, App* app);
+// The platform's reduce-motion setting, read at start-up or changed since: stored as the system
+// preference and copied into the process-wide flag unless the process chose explicitly.
+void ApplyReduceMotionPreference(bool system);
+// Forgets the process-wide values (flag, explicit choice, system preference and whether it is known).
+void MotionResetReduceForTest();
 
 }  // namespace vorn

@@ -139,7 +139,9 @@ struct AppGlobalEntry {
 using HostThemeFn = void (*)(App* app, bool dark);
 using OpenUrlsFn = void (*)(App* app, const base::Str* urls, int count);
 using WindowClosedFn = void (*)(void* user, Window* window);
-using AppearanceFn = void (*)(App* app, Window* window);
+// The system's light or dark appearance.
+enum WindowAppearance : u8 { WindowAppearanceLight = 0, WindowAppearanceDark = 1 };
+using AppearanceFn = void (*)(App* app, WindowAppearance appearance);
 
 struct App {
   PlatApp* plat = nullptr;  // owned record of the platform backend

@@ -80,6 +80,9 @@ struct PlatBackend {
   void (*windowDetachFromParent)(Window* child);
   void* (*windowNativeParent)(Window* child);  // the native window it is attached to, or null
   void (*modalMonitor)(Window* child, Window* parent, bool on);  // at most one monitor per process
+  // Opens a file path or a URL with the desktop's default application; null or false when the
+  // backend has no desktop to hand it to.
+  bool (*openExternal)(base::Str text, bool isPath);
 };
 
 // The installed backend (the headless one unless another was installed).

@@ -222,6 +222,7 @@ struct Window {
 
   base::Vec<PromptRequest*> prompts;  // requests waiting for an answer, oldest first
   PointerState ptr;  // pointer dispatch between events
+  bool transparent = false;  // set when the window is created; this platform never makes one
 
   // --- Frame driver ---
   EntityId tooltip;                     // the tooltip overlay entity, invalid when none

@@ -3,6 +3,7 @@
 // null) without a window.
 
 #include "vorn/runtime/window.h"
+#include "vorn/runtime/window_services.h"
 
 namespace vorn {
 
@@ -51,6 +52,8 @@ void WindowTrackPaintedNativeSurface(Window* w, Listener surface, Listener other
   }
   w->nativeSurfaces.Append(PaintedNativeSurface{surface, other, w->frame});
 }
+
+void PlatInstallImePositionUpdate(void (*hook)(Window* w)) { gImePositionUpdate = hook; }
 
 int WindowFlushImeCoordinates(Window* w) {
   if (!w) return 0;

@@ -217,6 +217,9 @@ void ModalMonitor(Window* child, Window* parent, bool on) {
   gMonitorParent = on ? parent : nullptr;
 }
 
+// No desktop to hand files or URLs to: nothing is opened.
+bool OpenExternal(base::Str, bool) { return false; }
+
 const PlatBackend kHeadless = {
     "headless",      Init,           Release,         Wake,
     PollEvent,       WaitEvent,      ActivateApp,     VisibleScreen,
@@ -224,7 +227,7 @@ const PlatBackend kHeadless = {
     WindowSetFrame,  WindowCenter,   WindowSetMinSize, WindowSetMaxSize,
     WindowOrderFront, WindowOrderOut, WindowIsKey,    WindowIsZoomed,
     WindowIsMinimized, WindowDeminiaturize, WindowAttachChild, WindowDetachFromParent,
-    WindowNativeParent, ModalMonitor,
+    WindowNativeParent, ModalMonitor, OpenExternal,
 };
 
 }  // namespace

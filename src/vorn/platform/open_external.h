@@ -1,0 +1,13 @@
+#pragma once
+// Opening a file or a URL with the desktop's default application. A host may take either over
+// through the open-external hook (window_services.h); only when it does not does the platform open it.
+
+#include "vorn/base/str.h"
+
+namespace vorn {
+
+// True when the hook or the platform took the path or URL.
+bool OpenPath(base::Str path);
+bool OpenUrl(base::Str url);
+
+}  // namespace vorn
