@@ -12,6 +12,7 @@ const TABLES = fs.readdirSync(__dirname).filter((f) => /^cases-.*\.js$/.test(f))
 // The tree without its recorded boxes, for comparing an existing fixture with its case.
 function strip(node) {
   const out = { style: node.style };
+  if (node.content) out.content = node.content;
   if (node.children) out.children = node.children.map(strip);
   return out;
 }

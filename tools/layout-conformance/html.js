@@ -1,7 +1,8 @@
 // Turns a conformance fixture (a tree of nodes in the layout engine's style vocabulary) into an
 // HTML page whose elements carry the same styles as absolute CSS pixels. Every property the
 // engine defaults differently from CSS (display, box-sizing) is written out, so the page never
-// leans on a browser default the engine does not share. Nodes are empty divs: no text.
+// leans on a browser default the engine does not share. Nodes are divs without text; a node with
+// "content" holds one block of that size, the engine's measured content of a leaf.
 'use strict';
 
 // The engine's defaults where they differ from CSS: a node is a flex container and sizes its
@@ -61,13 +62,20 @@ function styleCss(style) {
   return out.join(';');
 }
 
+// A leaf's measured content: one rigid block of that size, which neither grows nor shrinks. It
+// has no id: only the fixture's own nodes are recorded.
+function contentHtml(content) {
+  if (!content) return '';
+  return `<div style="width:${content.width}px;height:${content.height}px;flex:none"></div>`;
+}
+
 // Gives every node a DOM id in document order and returns the markup. No whitespace between
 // tags: it would make anonymous text in flex and block containers.
 function nodeHtml(node, ids) {
   const isRoot = ids.length === 0;
   const id = `n${ids.length}`;
   ids.push(node);
-  const kids = (node.children || []).map((c) => nodeHtml(c, ids)).join('');
+  const kids = contentHtml(node.content) + (node.children || []).map((c) => nodeHtml(c, ids)).join('');
   let style = node.style || {};
   // The engine lays its root out as a formatting-context root (it holds its floats and keeps
   // its margins apart from its children's); a block root is a flow-root on the page.

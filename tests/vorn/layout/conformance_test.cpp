@@ -1,13 +1,15 @@
 // Browser conformance of the box layout engine: every fixture under conformance/ is a tree of
 // nodes in the engine's style vocabulary plus the border box a browser gave each node (recorded
-// by tools/layout-conformance/record). Each fixture is one test: build the tree, lay it out in
-// the fixture's viewport and match every unrounded box within 1/64 px. Fixtures named in
+// by tools/layout-conformance/record). A node with "content" is a leaf whose measured content has
+// that size. Each fixture is one test: build the tree, lay it out in the fixture's viewport and
+// match every unrounded box within 1/64 px. Fixtures named in
 // conformance/allowlist.txt are known deviations: they are skipped while they still deviate and
 // fail once they match, so the list never outlives its reasons.
 #include <gtest/gtest.h>
 #include <math.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -290,11 +292,25 @@ struct Built {
   float x = 0, y = 0;
 };
 
+// A leaf's content: its own size on each axis the layout does not already know.
+base::SizeF ContentMeasure(base::SizeF known, SizeAvail, void* context) {
+  const base::SizeF* content = static_cast<const base::SizeF*>(context);
+  return {IsSet(known.w) ? known.w : content->w, IsSet(known.h) ? known.h : content->h};
+}
+
+// Leaves are laid out by their style; those with content measure it (padding, border, minimum
+// and maximum sizes still apply around it).
+LayoutOutput MeasureLeaf(const LayoutInput& in, NodeId, void* context, const Style& style, void* data) {
+  TaffyTree* tree = static_cast<TaffyTree*>(data);
+  return ComputeLeafLayout(in, style, tree->calc, context ? ContentMeasure : nullptr, context);
+}
+
 struct Conformance {
   TaffyTree tree;
   Parser parser;
   std::vector<Built> nodes;  // document order
   std::map<NodeId, size_t> index;
+  std::deque<base::SizeF> contents;  // stable addresses: the leaves' measure contexts
 
   Conformance() { tree.Init(0); }
   ~Conformance() { tree.Free(); }
@@ -307,6 +323,7 @@ struct Conformance {
     }
     size_t self = nodes.size();
     nodes.push_back({0, &node, path});
+    if (node.contains("content")) return BuildContentLeaf(node, path, style, self, out);
     std::vector<NodeId> kids;
     if (node.contains("children")) {
       const json& c = node["children"];
@@ -318,6 +335,21 @@ struct Conformance {
       }
     }
     *out = tree.NewWithChildren(style, kids.data(), (int)kids.size());
+    nodes[self].id = *out;
+    index[*out] = self;
+    return true;
+  }
+
+  bool BuildContentLeaf(const json& node, const std::string& path, const Style& style, size_t self,
+                        NodeId* out) {
+    const json& c = node["content"];
+    if (node.contains("children")) return parser.Fail(path + ": a node with content has no children");
+    if (!c.is_object() || !c.contains("width") || !c["width"].is_number() || !c.contains("height") ||
+        !c["height"].is_number()) {
+      return parser.Fail(path + ": content must give a width and a height in pixels");
+    }
+    contents.push_back({c["width"].get<float>(), c["height"].get<float>()});
+    *out = tree.NewLeafWithContext(style, &contents.back());
     nodes[self].id = *out;
     index[*out] = self;
     return true;
@@ -397,7 +429,8 @@ TEST_P(LayoutConformance, MatchesTheBrowser) {
   NodeId root = 0;
   ASSERT_TRUE(c.Build(fixture["root"], "root", &root)) << c.parser.error;
   c.tree.useRounding = false;
-  c.tree.ComputeLayout(root, {AvailableSpace::Definite(vw), AvailableSpace::Definite(vh)});
+  c.tree.ComputeLayoutWithMeasure(root, {AvailableSpace::Definite(vw), AvailableSpace::Definite(vh)},
+                                  MeasureLeaf, &c.tree);
   c.Place(root, 0, 0);
   std::string diff = c.Compare();
 
@@ -415,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LayoutConformance, ::testing::ValuesIn(Fixtur
 
 // The fixture set must not silently vanish (a wrong folder would make zero tests).
 TEST(LayoutConformanceSet, HasTheFixtures) {
-  EXPECT_GE(FixtureNames().size(), 40u);
+  EXPECT_GE(FixtureNames().size(), 260u);
   for (const auto& [name, reason] : Allowlist()) {
     EXPECT_TRUE(std::filesystem::exists(kDir / (name + ".json"))) << "allowlisted " << name;
     EXPECT_FALSE(reason.empty()) << "allowlisted without a reason: " << name;
