@@ -284,7 +284,7 @@ class KeyedMotionTest : public ReduceMotionTest {
   // Draws one frame at kT0 + ms.
   MotionStep<float> FrameAt(double ms) {
     TimeNowPin(kT0 + ms / 1000.0);
-    WindowDrawFrame(w, nullptr, 0, 0, 100, 100);
+    WindowDrawFrameHeadless(w, 100, 100);
     return A()->last;
   }
   Animated* A() { return EntityGet(app, view); }

@@ -19,7 +19,7 @@ class WindowServicesTest : public RuntimeFixture {
   }
   void DrawAt(double t) {
     TestPinClock(t);
-    WindowDrawFrame(w, nullptr, 0, 0, 800, 600);
+    WindowDrawFrameHeadless(w, 800, 600);
   }
   Window* w = nullptr;
 };
@@ -121,6 +121,20 @@ TEST_F(WindowServicesTest, CollectFramesKeepsTheNewestWhenOutIsSmall) {
     }
     EXPECT_EQ(cursor, 1500u) << c.cursor;
   }
+}
+
+TEST_F(WindowServicesTest, CollectFramesReadsWhatDrawnFramesRecorded) {
+  u64 cursor = w->frame;
+  DrawAt(1000.0);
+  DrawAt(1000.02);
+  DrawAt(1000.04);
+  FrameTiming out[8];
+  ASSERT_EQ(WindowCollectFrames(w, &cursor, out, 8), 3);
+  EXPECT_DOUBLE_EQ(out[0].start, 1000.0);
+  EXPECT_DOUBLE_EQ(out[1].start, 1000.02);
+  EXPECT_DOUBLE_EQ(out[2].start, 1000.04);
+  EXPECT_EQ(out[2].presented, -1);  // headless frames are never presented
+  EXPECT_EQ(cursor, w->frame);
 }
 
 TEST_F(WindowServicesTest, CollectFramesRejectsMissingArguments) {
