@@ -24,3 +24,10 @@ list(APPEND MVX_DEPENDENCIES PkgConfig::LIBARCHIVE)
 # cairo font map lets painting draw the same layouts it measured.
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo pango harfbuzz freetype2 fribidi)
 target_link_libraries(vorn PUBLIC PkgConfig::PANGOCAIRO)
+
+# Cairo draws every frame and off-screen capture; gdk-pixbuf decodes raster images, libwebp's
+# animation decoder the animated WebP files.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(GDK_PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
+pkg_check_modules(WEBPDEMUX REQUIRED IMPORTED_TARGET libwebpdemux)
+target_link_libraries(vorn PUBLIC PkgConfig::CAIRO PkgConfig::GDK_PIXBUF PkgConfig::WEBPDEMUX)

@@ -1,9 +1,11 @@
-// Lifetime of the application's image store and the process-wide decoded image cache. Nothing
-// is decoded yet, so clearing has nothing to free beyond the store record itself.
+// Lifetime of the application's image store and the process-wide decoded image cache. Nothing is
+// cached yet; clearing the cache also stops every image animation clock.
 
 #include "vorn/image/image_cache.h"
 
 #include <new>
+
+#include "vorn/image/render_image.h"
 
 namespace vorn {
 
@@ -18,6 +20,6 @@ void ImageStoreFree(ImageStore* store) {
   delete store;
 }
 
-void ImageCacheClear() {}
+void ImageCacheClear() { AnimationClocksClear(); }
 
 }  // namespace vorn

@@ -20,8 +20,6 @@ namespace vorn {
 
 namespace {
 
-std::atomic<u64> gNextPaintResourceGeneration{1};
-
 // Beyond this a wrap width cannot change where lines break, and in Pango units it still fits
 // an int.
 constexpr f32 kWrapWidthMax = 1e6f;
@@ -181,12 +179,6 @@ bool BuildParagraphs(TextLayout* l, const ShapeInput& in) {
 f32 TextLineHeightOf(f32 size, f32 factor) {
   if (!(factor > 0) || !std::isfinite(factor)) factor = kTextLineHeightDefault;
   return size * factor;
-}
-
-u64 PaintResourceGenerationNew() {
-  u64 g = gNextPaintResourceGeneration.fetch_add(1);
-  if (g == 0) g = gNextPaintResourceGeneration.fetch_add(1);  // the counter wrapped: never hand out 0
-  return g;
 }
 
 TextLayout* TextLayoutShape(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, u16 style,

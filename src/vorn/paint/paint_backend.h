@@ -1,0 +1,110 @@
+#pragma once
+// The paint backend: the only code of the element layer that talks to the drawing library
+// (Cairo). It draws canvas operations at once onto the Cairo context of the paint context's
+// target, holds heap paths and gradients, the byte-row operations used by captures and grayscale
+// images, and image drawing. Every operation does nothing without a paint context, a target or a
+// context, and is silent on empty sizes, empty paths and library failures.
+//
+// Coordinates are points in window coordinates; colours are Rgba and pass through the opacity
+// rule of the paint context (PaintColorFaded) before they reach Cairo.
+//
+//   canvas (later) -> PaintBackend* -> Cairo context of PaintTarget (paint_target.h)
+
+#include "vorn/base/types.h"
+#include "vorn/base/vec.h"
+#include "vorn/elements/color.h"
+#include "vorn/elements/geometry.h"
+
+namespace vorn {
+
+struct PaintCtx;
+struct RenderImage;
+
+// --- Colours and gradients ---
+
+// The opacity rule: red, green and blue stay; alpha is kept at opacity 1 or more, else becomes
+// max(opacity, 0) x alpha rounded to nearest and clamped to 0..255.
+Rgba PaintColorFaded(Rgba c, f32 opacity);
+
+// A two-stop linear gradient (colours at 0 and 1); its end points are given when it is drawn.
+struct PlatGradient {
+  Rgba from, to;
+};
+// Applies the context's opacity to both colours in place and makes the gradient; null without a
+// paint context or when out of memory. The caller frees it with PlatGradientFree.
+PlatGradient* FadedGradient(PaintCtx* ctx, Rgba* from, Rgba* to);
+void PlatGradientFree(PlatGradient* gradient);
+
+// --- Fills, strokes, clips ---
+
+// Fills the current clip with the colour, replacing what is there (not blending), so a clear to
+// a translucent colour leaves exactly that colour.
+void PaintBackendCanvasClear(PaintCtx* ctx, Rgba color);
+void PaintBackendCanvasFillRect(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color);
+// The radius is clamped to half the smaller side; 0 or less gives a plain rectangle.
+void PaintBackendCanvasFillRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, Rgba color);
+// The stroke lies inside the rectangle; dash is two floats (on, off) in line widths, or null.
+void PaintBackendCanvasStrokeRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, f32 lineWidth, Rgba color,
+                                   const f32* dash);
+void PaintBackendCanvasLine(PaintCtx* ctx, f32 x0, f32 y0, f32 x1, f32 y1, f32 width, Rgba color, const f32* dash);
+// A stroke width above 0 strokes the ellipse, otherwise it is filled.
+void PaintBackendCanvasEllipse(PaintCtx* ctx, f32 cx, f32 cy, f32 rx, f32 ry, f32 strokeWidth, Rgba color);
+void PaintBackendCanvasPushClip(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h);
+// Restores the clip of the matching push; a pop without a push does nothing.
+void PaintBackendCanvasPopClip(PaintCtx* ctx);
+
+// --- Heap paths ---
+
+enum PathVerb : u8 { PathVerbMove = 0, PathVerbLine = 1, PathVerbCubic = 2, PathVerbArc = 3, PathVerbClose = 4 };
+
+// One segment of a heap path. Arcs hold cx, cy, radius, start and end angle, and whether the
+// angle increases; cubics hold both control points and the end point.
+struct PathCommand {
+  u8 verb = PathVerbMove;
+  u8 increasing = 0;
+  f32 v[6] = {};
+};
+
+struct Path {
+  u8 nonZero = 1;  // 1 non-zero winding, 0 even-odd
+  u8 open = 0;     // a subpath is open
+  base::Vec<PathCommand> commands;
+  f32 x = 0, y = 0;            // current point
+  f32 startX = 0, startY = 0;  // start of the open subpath
+};
+
+// A heap path (null for a null paint context or when out of memory).
+Path* PaintBackendPathNew(PaintCtx* ctx, bool nonZero);
+void PaintBackendPathFree(Path* path);
+void PaintBackendPathMoveTo(Path* path, f32 x, f32 y);
+// Without an open subpath a line starts one at its end point.
+void PaintBackendPathLineTo(Path* path, f32 x, f32 y);
+// Without an open subpath the curve only moves to its end point.
+void PaintBackendPathCubicTo(Path* path, f32 c1x, f32 c1y, f32 c2x, f32 c2y, f32 x, f32 y);
+// A line from the current point to the arc's start, then the arc (angles in radians).
+void PaintBackendPathArcTo(Path* path, f32 cx, f32 cy, f32 radius, f32 start, f32 end, bool increasing);
+void PaintBackendPathClose(Path* path);
+
+void PaintBackendPathFill(PaintCtx* ctx, Path* path, Rgba color, f32 dx, f32 dy);
+void PaintBackendPathFillGradient(PaintCtx* ctx, Path* path, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from, Rgba to,
+                                  f32 dx, f32 dy);
+// Round caps and joins with the flag, butt caps and miter joins without.
+void PaintBackendPathStroke(PaintCtx* ctx, Path* path, f32 width, Rgba color, bool round, f32 dx, f32 dy);
+void PaintBackendPathStrokeGradient(PaintCtx* ctx, Path* path, f32 width, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from,
+                                    Rgba to, bool round, f32 dx, f32 dy);
+
+// --- Images ---
+
+// Scales the frame into the destination and shows it only inside the box (rounded by the radius,
+// clamped to half the box's smaller side). An index out of range draws frame 0; grayscale uses the
+// frame's grey copy, made on first use. The context's opacity becomes the image's alpha.
+void PaintBackendRenderImageDraw(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds dest, int frameIndex,
+                                 f32 radius, bool grayscale);
+
+// --- Rows of pixels (BGRA, 4 bytes per pixel) ---
+
+void PaintCopyBgraRows(u8* dst, int dstStride, const u8* src, int srcStride, int width, int rows);
+// grey = (54 R + 183 G + 19 B) >> 8; the output pixel is (grey, grey, grey, source alpha).
+void PaintGrayBgraRows(u8* dst, int dstStride, const u8* src, int srcStride, int width, int rows);
+
+}  // namespace vorn

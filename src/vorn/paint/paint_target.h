@@ -1,0 +1,49 @@
+#pragma once
+// Paint targets: the Cairo context a frame (or an off-screen capture) is painted into, installed
+// on a paint context for the length of the frame. A window's context is borrowed from the
+// platform; an off-screen target owns its ARGB32 image surface and context.
+
+#include "vorn/base/types.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace vorn {
+
+struct PaintCtx;
+
+struct PaintTarget {
+  cairo_t* context = nullptr;  // the drawing context in use
+  cairo_t* overlay = nullptr;  // a second context for native overlays, owned (released with the target)
+  u8 directOverlay = 0;        // set while direct drawing goes into the overlay
+  int width = 0, height = 0;   // pixel size given when the frame began
+  // Clip pushes not yet popped: a pop with none open would put Cairo into an error state that
+  // blanks the rest of the frame, so it does nothing instead.
+  int clipDepth = 0;
+  cairo_surface_t* offscreen = nullptr;  // the bitmap of an off-screen target, owned
+  PaintTarget* saved = nullptr;          // the target an off-screen target stands in for
+};
+
+// Installs a target for a Cairo context of the given pixel size, freeing any previous one. False
+// for a null paint context, a null or failed Cairo context, or a context without paint resources.
+bool PaintTargetBegin(PaintCtx* ctx, cairo_t* context, int pxWidth, int pxHeight);
+// Ends the frame and frees the target. False without a target, and false when Cairo reports an
+// error for the frame (what followed the error was not drawn); the error is logged.
+bool PaintTargetEnd(PaintCtx* ctx);
+// Releases the target's overlay context and the target, and clears ctx->target.
+void PaintTargetFree(PaintCtx* ctx);
+// The same for a detached target.
+void PaintTargetDestroy(PaintTarget* target);
+// Frees the current target so that another context can be installed; false without a paint
+// context, a Cairo context or paint resources.
+bool PaintTargetReplace(PaintCtx* ctx, cairo_t* context);
+
+// Makes a width x height premultiplied BGRA bitmap (y down, cleared) the paint target, keeping
+// the target it replaces for PaintTargetEndOffscreen. One off-screen target at a time. False
+// without paint resources, for a size not above 0, or when the bitmap cannot be made.
+bool PaintTargetBeginOffscreen(PaintCtx* ctx, int width, int height);
+// Copies the bitmap into out (when not null; top row first, width x 4 bytes per row), frees it
+// and puts back the replaced target. True when an off-screen target was active.
+bool PaintTargetEndOffscreen(PaintCtx* ctx, u8* out);
+
+}  // namespace vorn

@@ -1,0 +1,50 @@
+#pragma once
+// An off-screen paint context for pixel probes: paint through the backend, then read premultiplied
+// BGRA pixels of the captured bitmap.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/paint/paint_target.h"
+
+namespace vorn {
+
+// Paint resources are only checked for presence by the backend, so any address stands in.
+inline PaintApp* TestPaintApp() {
+  static char stand_in;
+  return reinterpret_cast<PaintApp*>(&stand_in);
+}
+
+struct Bgra {
+  u8 b = 0, g = 0, r = 0, a = 0;
+  friend bool operator==(Bgra x, Bgra y) { return x.b == y.b && x.g == y.g && x.r == y.r && x.a == y.a; }
+};
+
+inline std::ostream& operator<<(std::ostream& os, Bgra p) {
+  return os << "bgra(" << int(p.b) << "," << int(p.g) << "," << int(p.r) << "," << int(p.a) << ")";
+}
+
+class PaintCanvasTest : public ::testing::Test {
+ protected:
+  static constexpr int W = 40, H = 30;
+  void SetUp() override {
+    ctx.paintApp = TestPaintApp();
+    ASSERT_TRUE(PaintTargetBeginOffscreen(&ctx, W, H));
+  }
+  void TearDown() override { PaintTargetFree(&ctx); }
+  // Ends the capture at the first call (paint everything before probing) and returns the pixel at (x, y).
+  Bgra At(int x, int y) {
+    if (pixels.empty()) {
+      pixels.resize(W * H * 4);
+      EXPECT_TRUE(PaintTargetEndOffscreen(&ctx, pixels.data()));
+    }
+    const u8* p = &pixels[(y * W + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+  PaintCtx ctx;
+  std::vector<u8> pixels;
+};
+
+}  // namespace vorn
