@@ -19,6 +19,7 @@ namespace vorn {
 
 struct PaintCtx;
 struct RenderImage;
+struct TextLayout;
 
 // --- Colours and gradients ---
 
@@ -100,6 +101,14 @@ void PaintBackendPathStrokeGradient(PaintCtx* ctx, Path* path, f32 width, f32 x0
 // frame's grey copy, made on first use. The context's opacity becomes the image's alpha.
 void PaintBackendRenderImageDraw(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds dest, int frameIndex,
                                  f32 radius, bool grayscale);
+
+// --- Text ---
+
+// Draws the layout's lines with their baselines below (x, y) in the colour. With the clip flag
+// drawing is clipped to (x, y - H, layout width, 3H), H the height of all lines; the clip width
+// is not used here.
+void PaintBackendTextLayoutDraw(PaintCtx* ctx, TextLayout* layout, f32 x, f32 y, Rgba color, bool clip,
+                                f32 clipWidth);
 
 // --- Rows of pixels (BGRA, 4 bytes per pixel) ---
 

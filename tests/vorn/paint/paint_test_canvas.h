@@ -8,13 +8,14 @@
 
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_target.h"
+#include "vorn/platform/paint_app.h"
 
 namespace vorn {
 
-// Paint resources are only checked for presence by the backend, so any address stands in.
+// One set of paint resources (the font cache) for the whole test program.
 inline PaintApp* TestPaintApp() {
-  static char stand_in;
-  return reinterpret_cast<PaintApp*>(&stand_in);
+  static PaintApp* app = PaintAppNew();
+  return app;
 }
 
 struct Bgra {
