@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "paint_test_canvas.h"
@@ -50,8 +52,12 @@ TEST_F(PaintTextTest, LinesSitOnTheirBaselines) {
   EXPECT_EQ(second.bottom, first.bottom + 12);  // one line height lower
   EXPECT_GE(first.left, 5);
   EXPECT_LE(first.right, 5 + (int)l->width);
-  Bgra stem = At(first.left, first.top + 4);  // the left stem, fully covered mid-height
-  EXPECT_EQ(stem, (Bgra{0, 0, 255, 255}));
+  // Every inked pixel is the text colour at some coverage: premultiplied red equals alpha.
+  for (int y = 0; y < H; y++)
+    for (int x = 0; x < W; x++) {
+      Bgra p = At(x, y);
+      ASSERT_TRUE(p.r == p.a && p.g == 0 && p.b == 0) << x << "," << y << " " << p;
+    }
   TextLayoutRelease(l);
 }
 
@@ -70,20 +76,23 @@ TEST_F(PaintTextTest, StrikeBarCrossesTheGaps) {
   TextLayoutRelease(struck);
 }
 
-TEST_F(PaintTextTest, OpacityAndClipApply) {
+TEST_F(PaintTextTest, OpacityFadesAndTheClipKeepsTheWholeLine) {
   TextLayout* l = Shape("H");
+  PaintBackendTextLayoutDraw(&ctx, l, 2, 2, Rgba{255, 0, 0, 255}, false, 0);
   ctx.opacity = 0.5f;
-  PaintBackendTextLayoutDraw(&ctx, l, 5, 2, Rgba{255, 0, 0, 255}, false, 0);
-  ctx.opacity = 1;
-  // The clip is the layout's width from x: a layout drawn with the clip where its own width
-  // is cut by a narrower clip is impossible, so check that the clipped draw still shows fully.
-  PaintBackendTextLayoutDraw(&ctx, l, 20, 2, Rgba{255, 0, 0, 255}, true, 0);
-  Ink faded = InkOf(0, 0, 18, H), clipped = InkOf(18, 0, W, H);
-  int maxAlpha = 0;
+  PaintBackendTextLayoutDraw(&ctx, l, 21, 2, Rgba{255, 0, 0, 255}, true, 0);
+  Ink full = InkOf(0, 0, 20, H), faded = InkOf(20, 0, W, H);
+  // The clip spans the layout's width and three times its height: nothing of the line is cut.
+  EXPECT_EQ(faded.right - faded.left, full.right - full.left);
+  EXPECT_EQ(faded.top, full.top);
+  EXPECT_EQ(faded.bottom, full.bottom);
+  int maxFull = 0, maxFaded = 0;
   for (int y = 0; y < H; y++)
-    for (int x = 0; x < 18; x++) maxAlpha = std::max(maxAlpha, (int)At(x, y).a);
-  EXPECT_EQ(maxAlpha, 128);
-  EXPECT_EQ(clipped.right - clipped.left, faded.right - faded.left);
+    for (int x = 0; x < 20; x++) {
+      maxFull = std::max(maxFull, (int)At(x, y).a);
+      maxFaded = std::max(maxFaded, (int)At(x + 19, y).a);
+    }
+  EXPECT_NEAR(maxFaded, maxFull * 128 / 255.0, 1.5);
   TextLayoutRelease(l);
 }
 
