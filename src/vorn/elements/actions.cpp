@@ -36,6 +36,21 @@ u32 CaptureKeyDownAction() { return ActionOf("vorn::CaptureKeyDown"); }
 u32 KeyUpAction() { return ActionOf("vorn::KeyUp"); }
 u32 ModifiersChangedAction() { return ActionOf("vorn::ModifiersChanged"); }
 
+namespace action {
+u32 NoAction() {
+  static const u32 id = ActionOf("vorn::NoAction");
+  return id;
+}
+u32 Quit() {
+  static const u32 id = ActionOf("vorn::Quit");
+  return id;
+}
+u32 ToggleInspector() {
+  static const u32 id = ActionOf("inspector::ToggleInspector");
+  return id;
+}
+}  // namespace action
+
 int BoxFillFor(bool pressable, bool hoverable, int clickId, int pressedId, int hoveredId) {
   if (clickId == 0) return 0;
   if (pressable && clickId == pressedId) return 2;

@@ -23,6 +23,13 @@ u32 CaptureKeyDownAction();  // "vorn::CaptureKeyDown"
 u32 KeyUpAction();           // "vorn::KeyUp"
 u32 ModifiersChangedAction();  // "vorn::ModifiersChanged"
 
+// Ids of the built-in actions, each computed once.
+namespace action {
+u32 NoAction();  // "vorn::NoAction": a binding to it masks outer bindings of the same chord
+u32 Quit();      // "vorn::Quit"
+u32 ToggleInspector();  // "inspector::ToggleInspector"
+}  // namespace action
+
 // A parsed key context: up to four tags and four key=value pairs, all FNV-1a 32 hashes.
 struct KeyContextRecord {
   u32 id;

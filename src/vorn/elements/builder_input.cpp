@@ -1,18 +1,18 @@
 // Element setters for identity, focus, keys, accessibility, pointer input, drag and
-// drop, actions and images. Bound inputs get negative focus ids from a process-wide
-// counter (-1000 downwards) so they never collide with path-derived ids (always >= 1).
+// drop, actions and images. Bound inputs without a focus id take a focus handle (the shared
+// counter from -1000 downwards), so they never collide with path-derived ids (always >= 1) nor
+// with handles components allocate.
 
 #include <cstring>
 
 #include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
+#include "vorn/runtime/focus.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn {
 
 namespace {
-
-int gNextInputFocusId = -1000;
 
 void PrependKeyListener(El* el, u32 action, Listener l) {
   if (action == 0 || l.Empty()) return;
@@ -82,7 +82,7 @@ El* El::BindInput(InputState* state) {
   input = state;
   if (!state) return this;
   if (style.focusId != 0) state->focusId = style.focusId;
-  else if (state->focusId == 0) state->focusId = gNextInputFocusId--;
+  else if (state->focusId == 0) state->focusId = FocusHandleNew(static_cast<App*>(nullptr));
   InputInitKeys();
   style.keyContext = KeyContextOf(state->mode == InputCodeEditor ? "Input mode=editor" : "Input");
   if (style.focusId == 0) style.focusId = state->focusId;

@@ -187,6 +187,8 @@ struct El {
   ChartSeries* heapChart = nullptr;
   TextFade* heapFades = nullptr;
   BoxShadow* heapShadows = nullptr;
+  // The focus group (innermost focus trap) focus collection found the element in.
+  i32 focusGroup = 0;
 
   // --- Tree and side records ---
   El* Child(El* child);

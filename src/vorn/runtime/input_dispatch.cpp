@@ -77,6 +77,4 @@ void WindowDispatchCancelledMouseUp(Window* w) {
   DispatchMouseUp(w, in.r.mouse, true);
 }
 
-void KeymapClearPending() {}
-
 }  // namespace vorn

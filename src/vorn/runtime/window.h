@@ -10,6 +10,7 @@
 #include "vorn/elements/geometry.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/runtime/app.h"
+#include "vorn/runtime/key_records.h"
 #include "vorn/runtime/plat.h"
 #include "vorn/runtime/pointer_state.h"
 
@@ -211,6 +212,24 @@ struct Window {
   bool timersTicking = false;
   bool closed = false;
   bool queuedForReap = false;
+
+  // --- Keyboard focus and key dispatch (rebuilt lists describe the last painted frame) ---
+  int focusedId = 0;
+  u32 focusGeneration = 0;
+  base::Vec<FocusEntry> focusList;        // Tab order
+  base::Vec<DispatchEntry> dispatchChain;  // pre-order: contexts, listeners, focus markers
+  base::Vec<BlurRecord> blurListeners;
+  u32 nextBlurId = 1;
+  Modifiers modifiers;
+  bool commandRedraw = false;  // redraw whenever the command key changes
+  bool lastInputWasKeyboard = false;
+  bool enterConsumed = false;
+  bool suppressNextChar = false;
+  bool keyClickArmed = false;
+  u32 keyClickFocusGeneration = 0;
+  int hoveredId = 0;
+  bool tooltipVisible = false;
+  int pendingTrap = 0, pendingTrapFocus = 0, previousPendingTrap = 0;
 
   bool inFrame = false;
   bool redrawAgain = false;

@@ -1,19 +1,12 @@
-// What pointer dispatch asks of a text input: focus, the text position under a point, caret and
-// selection moves and wheel scrolling. The editing model has no text or layout yet, so these are
-// least bodies: focus is real (one focused input per window), positions are 0 and moves change
-// nothing, an input never consumes a wheel step or a long press, and shows no touch handles.
+// What pointer dispatch asks of a text input: the text position under a point, caret and
+// selection moves and wheel scrolling (focus lives with the input's focus operations). The
+// editing model has no text or layout yet, so these are least bodies: positions are 0 and moves
+// change nothing, an input never consumes a wheel step or a long press, and shows no touch handles.
 
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn {
-
-void InputFocus(InputState* input, App* app, Window* window) {
-  if (!input) return;
-  if (window && window->focusedInput && window->focusedInput != input) InputBlur(window->focusedInput, app, window);
-  input->focused = true;
-  if (window) window->focusedInput = input;
-}
 
 int InputIndexForPosition(const InputState*, PaintCtx*, f32, f32, u8* affinity, int* column) {
   if (affinity) *affinity = 0;

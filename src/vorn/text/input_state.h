@@ -5,6 +5,7 @@
 
 #include "vorn/base/types.h"
 #include "vorn/elements/geometry.h"
+#include "vorn/runtime/app.h"
 
 namespace vorn {
 
@@ -68,20 +69,22 @@ struct InputState {
   bool dragPointTracked = false;
   bool touchHandlesShown = false;
   f32 visibleTop = 0, visibleHeight = 0;
+  // Read by focus and key dispatch.
+  EntityId caretBlink;  // the caret's blink entity, made on first focus
 };
 
 // Registers the default key bindings of the "Input" key context, once per key-table generation.
 void InputInitKeys();
 
-// Takes keyboard focus away from the input and ends its composition.
+// Gives the input keyboard focus (blurring the window's previous input) and starts its caret blink.
+void InputFocus(InputState* input, App* app, Window* window);
+// Takes keyboard focus away from the input, ends its composition and stops its caret blink.
 void InputBlur(InputState* input, App* app, Window* window);
 
 // --- What pointer dispatch asks of an input (least bodies until the editing model lands) ---
 
 struct PaintCtx;
 
-// Gives the input keyboard focus, blurring the window's previously focused input.
-void InputFocus(InputState* input, App* app, Window* window);
 // The byte offset under a window point in the input's last layout.
 int InputIndexForPosition(const InputState* input, PaintCtx* pc, f32 x, f32 y, u8* affinity, int* column);
 void InputMoveToWithAffinity(InputState* input, App* app, Window* window, int offset, u8 affinity);
@@ -101,5 +104,13 @@ void InputEndEdgeDrag(InputState* input, App* app, Window* window);
 bool InputOnLongPress(InputState* input, App* app, Window* window, const TouchDragEvent& press);
 // Scrolls the input; true when it consumed the delta.
 bool InputOnScrollWheel(InputState* input, App* app, Window* window, u8 phase, bool precise, f32 dx, f32 dy);
+
+// The input's own action for an input action id, 0 for any other id.
+u32 InputActionOf(u32 action);
+// Performs one of the input's own actions; a is the extend-selection (or shift) flag, b the
+// secondary flag of Enter. True when performed.
+bool InputPerform(InputState* input, App* app, Window* window, u32 inputAction, bool a, bool b);
+// Types one character at the selection and holds the caret visible.
+void InputTypeChar(InputState* input, App* app, Window* window, u32 codepoint);
 
 }  // namespace vorn

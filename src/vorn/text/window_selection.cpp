@@ -41,4 +41,7 @@ void WindowSelectionUpdateAutoScroll(Window*, base::PointF) {}
 void WindowSelectionPublish(Window*) {}
 void ParticipantAutoScroll(Window*, base::PointF, bool) {}
 
+// The record holds no selected range until the selection subsystem lands: nothing to copy.
+bool WindowSelectionCopy(Window* w, bool markdown) { return false; }
+
 }  // namespace vorn

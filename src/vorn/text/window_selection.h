@@ -43,6 +43,8 @@ void WindowSelectionClear(Window* w);
 void WindowSelectionFree(Window* w);
 // The scroll anchor of the dragged selection; false when no participant reports one.
 bool SelectionScrollAnchorOf(Window* w, SelectionScrollAnchor* out);
+// Copies the selected text to the clipboard (as markdown when asked); false when nothing is selected.
+bool WindowSelectionCopy(Window* w, bool markdown);
 
 // --- Pointer side (least bodies until selection participants exist) ---
 
