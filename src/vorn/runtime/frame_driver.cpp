@@ -1,8 +1,9 @@
 // One frame of one window: rebuild the element tree from the window's entities, lay it out,
-// paint it, run the end-of-frame sweeps and record how long each phase took. The in-frame flag
-// turns re-entry into exactly one redraw after the frame. The frame arena is rewound at the
-// start of every drawn frame, so nothing of one frame's tree survives into the next; the frame
-// counter numbers drawn frames and picks the timing ring's slot.
+// collect its focus list and dispatch chain, paint it, run the end-of-frame sweeps and record
+// how long each phase took. The in-frame flag turns re-entry into exactly one redraw after the
+// frame. The frame arena is rewound at the start of every drawn frame, so nothing of one
+// frame's tree survives into the next; the frame counter numbers drawn frames and picks the
+// timing ring's slot.
 
 #include "vorn/runtime/frame_driver.h"
 
@@ -14,6 +15,7 @@
 #include "vorn/headless/overlays.h"
 #include "vorn/layout_pass/layout_el.h"
 #include "vorn/paint/paint_el.h"
+#include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_dispatch.h"
 
 namespace vorn {
@@ -145,12 +147,16 @@ void Layout(Frame& f) {
   Window* w = f.w;
   gFrameLayoutSecs = 0;
   gFramePaintSecs = 0;
-  if (!f.root) return;
+  if (!f.root) {
+    FocusCollect(w, nullptr);
+    return;
+  }
   double start = TimeNow();
   if (!w->layoutCache) w->layoutCache = LayoutCacheNew();
   const RuntimeStyle* style = RuntimeStyleNow(w->app);
   LayoutElIn(w->layoutCache, &w->paint, f.root, 0, 0, w->paint.viewportW, w->paint.viewportH, false,
              WindowRemSize(w), style->foreground);
+  FocusCollect(w, f.root);
   FocusTrapApplyPending(w);
   gFrameLayoutSecs = TimeNow() - start;
 }
