@@ -4,6 +4,7 @@
 // the keyboard click of Space or Enter. A handled press suppresses the character the platform
 // sends after it; a keyboard click is dropped when focus moved between press and release.
 
+#include "vorn/base/platform.h"
 #include "vorn/elements/actions.h"
 #include "vorn/headless/focus_trap.h"
 #include "vorn/runtime/caret_blink.h"
@@ -78,8 +79,10 @@ bool TryInputAction(KeyPress* p) {
   return InputPerform(w->focusedInput, w->app, w, inputAction, a, b);
 }
 
+// The platform's copy chord: secondary-C (Ctrl+C here), without shift or alt.
 bool TryCopySelection(KeyPress* p) {
-  if (p->key != 67 || !p->cmd || p->shift || p->alt) return false;
+  bool secondary = base::PlatSecondaryIsCommand() ? p->cmd : p->ctrl;
+  if (p->key != 67 || !secondary || p->shift || p->alt) return false;
   return WindowSelectionCopy(p->w, false);
 }
 
@@ -173,7 +176,6 @@ bool WindowKeyDown(Window* w, int key, bool shift, bool ctrl, bool alt, bool cmd
       return Finish(w, p.wasKeyboard, true);
     }
   }
-  if (p.inputOrCopy) return AfterListeners(&p, true, hadPending);
   return AfterListeners(&p, handled, hadPending);
 }
 
