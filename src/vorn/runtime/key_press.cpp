@@ -49,10 +49,10 @@ KeyEvent EventOf(const KeyPress& p, bool down) {
 // Every path ends here; the first key after pointer use also leaves hover behind.
 bool Finish(Window* w, bool wasKeyboard, bool handled) {
   AppInvalidate(w);
-  if (!wasKeyboard && w->lastInputWasKeyboard) {
-    WindowHoverChanged(w, w->hoveredId, 0);
-    w->hoveredId = 0;
-    if (w->tooltipVisible) TooltipRequestHide(w);
+  if (!wasKeyboard && w->ptr.keyboardMode) {
+    WindowHoverChanged(w, w->ptr.hoveredId, 0);
+    w->ptr.hoveredId = 0;
+    if (w->ptr.tooltipRequested) TooltipRequestHide(w);
     AppInvalidate(w);
   }
   return handled;
@@ -152,10 +152,10 @@ bool AfterListeners(KeyPress* p, bool handled, bool hadPending) {
 
 bool WindowKeyDown(Window* w, int key, bool shift, bool ctrl, bool alt, bool cmd, bool fn, u32 flags) {
   if (!w) return false;
-  KeyPress p{w, key, shift, ctrl, alt, cmd, fn, flags, w->lastInputWasKeyboard, {}, {}, 0, false};
+  KeyPress p{w, key, shift, ctrl, alt, cmd, fn, flags, w->ptr.keyboardMode, {}, {}, 0, false};
   WindowTrackModifiers(w, key, true, shift, ctrl, alt, cmd, fn);
   if (!KeyIsModifier(key)) {
-    w->lastInputWasKeyboard = true;
+    w->ptr.keyboardMode = true;
     if (w->focusedInput) BlinkPause(w->app, w, &w->focusedInput->caretBlink);
   }
   bool hadPending = KeymapPending();
@@ -223,6 +223,6 @@ void WindowChar(Window* w, u32 codepoint, bool ctrl, bool alt) {
   AppInvalidate(w);
 }
 
-bool WindowLastInputWasKeyboard(const Window* w) { return w && w->lastInputWasKeyboard; }
+bool WindowLastInputWasKeyboard(const Window* w) { return w && w->ptr.keyboardMode; }
 
 }  // namespace vorn

@@ -222,13 +222,10 @@ struct Window {
   u32 nextBlurId = 1;
   Modifiers modifiers;
   bool commandRedraw = false;  // redraw whenever the command key changes
-  bool lastInputWasKeyboard = false;
   bool enterConsumed = false;
   bool suppressNextChar = false;
   bool keyClickArmed = false;
   u32 keyClickFocusGeneration = 0;
-  int hoveredId = 0;
-  bool tooltipVisible = false;
   int pendingTrap = 0, pendingTrapFocus = 0, previousPendingTrap = 0;
 
   bool inFrame = false;

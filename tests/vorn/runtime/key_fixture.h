@@ -111,10 +111,13 @@ class KeyFixture : public RuntimeFixture {
   }
   static KeyFixture* Current() { return CurrentSlot(); }
 
+ public:
+  std::vector<std::string> names;
+
+ protected:
   base::Arena* arena = nullptr;
   Window* w = nullptr;
   Entity<CallLog> log;
-  std::vector<std::string> names;
 
  public:
   KeyFixture() { CurrentSlot() = this; }

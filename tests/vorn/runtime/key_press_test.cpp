@@ -154,13 +154,13 @@ TEST_F(KeyPressTest, WindowKeyListenerSeesUnhandledKeysAndCharacters) {
 TEST_F(KeyPressTest, KeyboardModeStartsWithTheFirstNonModifierKey) {
   Build();
   Finish();
-  w->hoveredId = 3;
+  w->ptr.hoveredId = 3;
   Down(16);
   EXPECT_FALSE(WindowLastInputWasKeyboard(w)) << "a modifier alone does not switch";
-  EXPECT_EQ(w->hoveredId, 3);
+  EXPECT_EQ(w->ptr.hoveredId, 3);
   Down(65);
   EXPECT_TRUE(WindowLastInputWasKeyboard(w));
-  EXPECT_EQ(w->hoveredId, 0);
+  EXPECT_EQ(w->ptr.hoveredId, 0);
 }
 
 TEST_F(KeyPressTest, SpaceArmsAKeyboardClickOnlyForAFocusedElement) {
