@@ -4,6 +4,7 @@
 // an element that disappears while focused loses focus in the next frame.
 
 #include "vorn/elements/element.h"
+#include "vorn/elements/paint_ctx.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/text/input_state.h"
 
@@ -119,6 +120,7 @@ void WindowSetFocusId(Window* w, int id) {
   if (!w || w->focusedId == id) return;
   int old = w->focusedId;
   w->focusedId = id;
+  w->paint.focusedId = id;  // what the window shows as focused follows at once
   w->focusGeneration++;
   PlatAccessibilityFocusChanged(w);
   if (old != 0) CallBlurListeners(w, old);
