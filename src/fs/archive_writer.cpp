@@ -17,10 +17,8 @@
 #include "fs/archive_writer.h"
 #include "fs/fs_archive_locale.h"
 #include "fs/file_system.h"
+#include "fs/fs_factory.h"
 #include "fs/fs_posix.h"
-
-// The file-system factory with the heap: sources may be local, inside an archive or online.
-FileSystem* FsxCreateForPath(base::Str path);
 
 struct ArchiveWriter {
   archive* handle;
