@@ -1,5 +1,7 @@
 #include "vorn/text/line_break.h"
 
+#include "vorn/base/str.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,17 +22,8 @@ const char* const kNames[] = {"BK", "CR", "LF", "CM", "NL", "SG", "WJ", "ZW", "G
                               "XX"};
 
 void AppendUtf8(std::string* s, u32 cp) {
-  if (cp < 0x80) {
-    s->push_back(char(cp));
-  } else if (cp < 0x800) {
-    s->push_back(char(0xC0 | (cp >> 6))), s->push_back(char(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    s->push_back(char(0xE0 | (cp >> 12))), s->push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    s->push_back(char(0x80 | (cp & 0x3F)));
-  } else {
-    s->push_back(char(0xF0 | (cp >> 18))), s->push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-    s->push_back(char(0x80 | ((cp >> 6) & 0x3F))), s->push_back(char(0x80 | (cp & 0x3F)));
-  }
+  char buf[4];
+  s->append(buf, base::Utf8Encode(buf, cp));
 }
 
 // Every code point's class read straight from LineBreak.txt (unlisted ones are XX).
