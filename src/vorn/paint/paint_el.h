@@ -1,13 +1,48 @@
 #pragma once
-// The paint pass's entry point as the frame driver calls it.
+// The paint pass: walks one frame's laid-out element tree depth first and turns every element
+// into canvas operations (recorded into the retained scene, or drawn at once), writing the
+// frame's hit and scroll records on the way. Fixed and deferred elements are set aside during
+// the main walk and painted afterwards, layer by layer.
+//
+//   PaintEl ── PaintElNode (root, main walk) ── PaintElNodeInner ── boxes, content, children
+//           ── sort deferred ── PaintElNode (each deferred element, from its layer)
+//           ── overlay callbacks with their occluders
+
+#include "vorn/base/types.h"
+#include "vorn/elements/geometry.h"
 
 namespace vorn {
 
 struct PaintCtx;
 struct El;
+struct SelSource;
 
-// Paints the tree into the context. Each element's pre-paint hook runs once its box is laid
-// out and before its children are painted; its after-paint hook runs after them.
+// One element set aside in the main walk, with the walk state it is painted under later.
+struct DeferredPaint {
+  El* el = nullptr;
+  u32 idChain = 0;
+  El* selectionContainer = nullptr;
+};
+
+// Paints the tree into the context (the frame driver calls it once per frame after layout).
 void PaintEl(PaintCtx* pc, El* root);
+// Paints one element with its subtree; mainWalk is false when a deferred element is painted
+// from its layer.
+void PaintElNode(PaintCtx* pc, El* el, bool mainWalk);
+// The element body; only PaintElNode calls it.
+void PaintElNodeInner(PaintCtx* pc, El* el, bool mainWalk);
+
+// The intersection of two rectangles; width and height are 0 when they do not overlap.
+Bounds BoundsIntersect(Bounds a, Bounds b);
+// Moves the element and its whole subtree by (dx, dy); nothing when both are 0.
+void ShiftElTree(El* el, f32 dx, f32 dy);
+
+// One run of equally tall lines of a line-clamped element's text.
+struct LineSpan {
+  f32 top = 0, bottom = 0, lineHeight = 0;
+};
+// Raises a line-clamped element's clip bottom so that no line shows partly: true with the new
+// bottom in out, false when the element's own bottom may stay.
+bool LineSafeClipBottom(const LineSpan* spans, int n, f32 bottom, f32 contentBottom, f32* out);
 
 }  // namespace vorn
