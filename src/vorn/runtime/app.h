@@ -24,6 +24,7 @@ struct Window;
 struct El;
 struct PlatApp;
 struct ImageStore;
+struct PaintApp;
 
 // --- Entity handles ---
 
@@ -162,6 +163,7 @@ struct App {
   ImageStore* images = nullptr;
   bool fallbackPrompts = false;
   bool systemFont = true;
+  PaintApp* paintApp = nullptr;  // fonts shared by the windows' paint contexts; made on first use
 };
 
 // --- Entities ---
@@ -265,6 +267,9 @@ T* AppGlobalGet(const App* app) {
 
 App* AppNew();
 App* AppMake(bool platform);
+// The application's paint resources (font cache, shaping context), made on first use; null
+// without an application or when they cannot be made.
+PaintApp* AppPaintApp(App* app);
 void AppFree(App* app);
 void AppRelease(App* app, bool unused = false);
 int AppRun(App* app);

@@ -8,6 +8,7 @@
 #include "vorn/base/exec.h"
 #include "vorn/image/image_cache.h"
 #include "vorn/layout_pass/layout_scratch.h"
+#include "vorn/platform/paint_app.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {
@@ -62,6 +63,12 @@ App* AppMake(bool platform) {
 
 void AppFree(App* app) { AppRelease(app, false); }
 
+PaintApp* AppPaintApp(App* app) {
+  if (!app) return nullptr;
+  if (!app->paintApp) app->paintApp = PaintAppNew();
+  return app->paintApp;
+}
+
 void AppRelease(App* app, bool) {
   if (!app) return;
   ImageCacheClear();
@@ -71,6 +78,8 @@ void AppRelease(App* app, bool) {
   ImageStoreFree(app->images);
   app->images = nullptr;
   LayoutScratchFree();
+  PaintAppFree(app->paintApp);
+  app->paintApp = nullptr;
   RunShutdownHooks();
   PostedTasksDetach(app);
   AppGlobalClear(app);

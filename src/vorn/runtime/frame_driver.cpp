@@ -14,9 +14,13 @@
 #include "vorn/elements/ids.h"
 #include "vorn/headless/overlays.h"
 #include "vorn/layout_pass/layout_el.h"
+#include "vorn/paint/paint_backend.h"
 #include "vorn/paint/paint_el.h"
+#include "vorn/paint/paint_target.h"
+#include "vorn/platform/paint_app.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_dispatch.h"
+#include "vorn/text/text_measure.h"
 
 namespace vorn {
 
@@ -47,9 +51,11 @@ void Forget(base::Vec<T>& v) {
   v.NT()->len = 0;
 }
 
-// No paint target can be bound on this platform yet, so a frame with pixels to draw into is
-// skipped (and its requested animation frame kept) instead of claiming it was presented.
-bool BindPaintTarget(PaintCtx* pc, void* platformContext, int pxWidth, int pxHeight) { return false; }
+// The platform hands the frame a Cairo context of the view's pixel size. Without one (no view
+// yet, a failed surface) the frame is skipped and its requested animation frame kept.
+bool BindPaintTarget(PaintCtx* pc, void* platformContext, int pxWidth, int pxHeight) {
+  return PaintTargetBegin(pc, static_cast<cairo_t*>(platformContext), pxWidth, pxHeight);
+}
 
 // --- Begin ---
 
@@ -114,10 +120,12 @@ bool BeginFrame(Frame& f, int pxWidth, int pxHeight, float width, float height) 
   w->paint.viewportH = height;
   w->paint.offsetY = 0;
   w->paint.headless = f.headless;
+  w->paint.paintApp = AppPaintApp(w->app);
   if (!f.headless && !BindPaintTarget(&w->paint, f.platformContext, pxWidth, pxHeight)) {
     if (f.animationWanted) WindowRequestAnimationFrame(w);
     return false;
   }
+  TextMeasBeginFrame(&w->paint);
   RewindArenas(w);
   ResetPaintContext(w);
   return true;
@@ -143,6 +151,15 @@ void Build(Frame& f) {
   w->paint.window = w;
 }
 
+// Every frame starts from the window background (or from nothing for a transparent window), so
+// pixels of the last frame never show through.
+void ClearTarget(Frame& f) {
+  PaintCtx& pc = f.w->paint;
+  if (!pc.target) return;
+  Rgba color = pc.transparent ? RgbaTransparent() : RuntimeStyleNow(f.w->app)->background;
+  PaintBackendCanvasClear(&pc, color);
+}
+
 void Layout(Frame& f) {
   Window* w = f.w;
   gFrameLayoutSecs = 0;
@@ -166,6 +183,42 @@ void Paint(Frame& f) {
   double start = TimeNow();
   PaintEl(&f.w->paint, f.root);
   gFramePaintSecs = TimeNow() - start;
+}
+
+// While the inspector is open: the element under a pick is filled faintly and outlined, else the
+// element picked last is outlined. Drawn above everything, in the top layer.
+void PaintInspectorHighlight(Window* w) {
+  const InspectorState& in = w->inspector;
+  PaintCtx& pc = w->paint;
+  if (!in.open) return;
+  Rgba color = RuntimeStyleNow(w->app)->accent;
+  Bounds b;
+  bool fill = false;
+  if ((in.picking || in.pickPending) && pc.inspectorFound) {
+    b = pc.inspectorBounds;
+    fill = true;
+  } else if (in.selected) {
+    b = in.selectedBounds;
+  } else {
+    return;
+  }
+  pc.layer = 3;
+  if (fill) {
+    Rgba faint = color;
+    faint.a = (u8)(color.a / 5);
+    PaintBackendCanvasFillRound(&pc, b.x, b.y, b.w, b.h, 0, faint);
+  }
+  PaintBackendCanvasStrokeRound(&pc, b.x, b.y, b.w, b.h, 0, 1, color, nullptr);
+  pc.layer = 0;
+}
+
+// Ends the paint target; headless frames have none and count as presented.
+void Present(Frame& f) {
+  Window* w = f.w;
+  double start = TimeNow();
+  f.presented = f.headless || PaintTargetEnd(&w->paint);
+  gFramePaintSecs += TimeNow() - start;
+  TextMeasEndFrame(&w->paint);
 }
 
 // Surfaces not painted in this frame are told so (null event) and forgotten.
@@ -222,7 +275,6 @@ void FinishInspectorPick(Window* w) {
 
 void EndFrame(Frame& f) {
   Window* w = f.w;
-  f.presented = f.headless;  // no paint target to end: only headless frames get here
   if (f.root) LayoutDumpFrame(w, f.root);
   FinishInspectorPick(w);
   Sweep(w);
@@ -243,10 +295,13 @@ void DrawFrameOnce(Window* w, void* platformContext, int pxWidth, int pxHeight, 
   Frame f{w, platformContext, headless};
   if (BeginFrame(f, pxWidth, pxHeight, width, height)) {
     Build(f);
+    ClearTarget(f);
     Layout(f);
     Paint(f);
     ReleaseUnpaintedSurfaces(w);
     if (w->paint.wantsFrame) WindowRequestAnimationFrame(w);
+    PaintInspectorHighlight(w);
+    Present(f);
     EndFrame(f);
   }
   w->inFrame = false;

@@ -12,6 +12,7 @@
 #include "vorn/runtime/prompts.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "vorn/text/text_measure.h"
 #include "vorn/text/window_selection.h"
 
 namespace vorn {
@@ -92,6 +93,7 @@ void WindowReleaseResources(Window* w) {
   w->frameArena = nullptr;
   LayoutCacheFree(w->layoutCache);
   w->layoutCache = nullptr;
+  TextMeasClear(&w->paint);
   WindowSelectionFree(w);
   w->timers.Free();
   w->rendered.Free();

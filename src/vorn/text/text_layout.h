@@ -9,6 +9,7 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
+#include "vorn/elements/el_records.h"  // TextFontRange
 #include "vorn/elements/geometry.h"
 
 namespace vorn {
@@ -16,15 +17,6 @@ namespace vorn {
 struct PaintCtx;
 
 enum TextAlign : u8 { kTextAlignLeft = 0, kTextAlignCenter = 1, kTextAlignRight = 2 };
-
-// A font override over a byte range: style word 0 inherits the base word; italic mode
-// 0 inherits, 1 upright, 2 italic.
-struct TextFontRange {
-  int start = 0;
-  int end = 0;
-  u16 style = 0;
-  u8 italic = 0;
-};
 
 struct TextFontRanges {
   const TextFontRange* ranges = nullptr;

@@ -2,6 +2,7 @@
 
 #include "vorn/runtime/frame_driver.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/elements/hit_records.h"
 #include "vorn/base/kit_clock.h"
+#include "vorn/paint/paint_backend.h"
 #include "vorn/platform/headless/headless.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/input_dispatch.h"
@@ -33,6 +35,7 @@ struct RootView {
   bool wantsFrame = false;
   Listener surface;  // a native surface painted by the next render, when not empty
   bool pickFound = false;  // painting finds an element under the inspector's pick point
+  bool paintRed = false;   // painting fills (10, 10, 20, 20) red
   base::PointF pointerSeen;
   static El* Render(RootView* v, Ctx* ctx) {
     v->renders++;
@@ -42,6 +45,9 @@ struct RootView {
     El* root = Div(ctx->arena);
     if (v->wantsFrame) {
       root->paintHook = [](PaintCtx* pc, El*, void*) { pc->wantsFrame = true; };
+    }
+    if (v->paintRed) {
+      root->paintHook = [](PaintCtx* pc, El*, void*) { PaintBackendCanvasFillRect(pc, 10, 10, 20, 20, RgbaHex(0xff0000)); };
     }
     if (v->pickFound) {
       root->hookCtx = v;
@@ -243,6 +249,87 @@ TEST_F(FrameDriverTest, APendingInspectorPickSelectsWhatPaintingFound) {
   EXPECT_FALSE(w->inspector.picking);
   EXPECT_FALSE(w->inspector.pickPending);
   EXPECT_TRUE(w->redraw);
+}
+
+// --- Frames into a real paint target ---
+
+// A 300 x 200 ARGB image surface standing in for the platform view.
+struct Surface {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 200);
+  cairo_t* cr = cairo_create(s);
+  ~Surface() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+  }
+  // The pixel as 0xAARRGGBB (premultiplied, as Cairo keeps it).
+  u32 At(int x, int y) {
+    cairo_surface_flush(s);
+    const u8* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    return reinterpret_cast<const u32*>(row)[x];
+  }
+};
+
+int Channel(u32 px, int shift) { return int(px >> shift & 0xff); }
+
+TEST_F(FrameDriverTest, AFrameIntoAPaintTargetClearsToTheBackgroundAndIsPresented) {
+  Surface out;
+  cairo_set_source_rgba(out.cr, 0, 1, 0, 1);  // stale pixels the frame must cover
+  cairo_paint(out.cr);
+  V()->paintRed = true;
+  u64 frame = w->frame;
+  WindowDrawFrame(w, out.cr, 300, 200, 300, 200);
+  ASSERT_EQ(w->frame, frame + 1);
+  EXPECT_EQ(out.At(100, 100), 0xfffafafau);  // the runtime style's background
+  EXPECT_EQ(out.At(15, 15), 0xffff0000u);    // what painting drew
+  EXPECT_GT(WindowFrameTiming(w, frame)->presented, 0);
+  EXPECT_EQ(w->paint.target, nullptr);  // the target lives for one frame
+
+  V()->paintRed = false;  // the next frame starts from the background again
+  WindowDrawFrame(w, out.cr, 300, 200, 300, 200);
+  EXPECT_EQ(out.At(15, 15), 0xfffafafau);
+}
+
+TEST_F(FrameDriverTest, ATransparentWindowClearsToNothing) {
+  Surface out;
+  cairo_set_source_rgba(out.cr, 0, 1, 0, 1);
+  cairo_paint(out.cr);
+  w->paint.transparent = true;
+  WindowDrawFrame(w, out.cr, 300, 200, 300, 200);
+  EXPECT_EQ(out.At(100, 100), 0u);
+}
+
+TEST_F(FrameDriverTest, EveryFrameAdvancesTheMeasurementFrame) {
+  u32 before = w->paint.measFrame;
+  TestDraw(w);
+  Surface out;
+  WindowDrawFrame(w, out.cr, 300, 200, 300, 200);
+  EXPECT_EQ(w->paint.measFrame, before + 2);
+  EXPECT_NE(w->paint.paintApp, nullptr);  // text can be shaped in every window
+}
+
+TEST_F(FrameDriverTest, TheInspectorOutlinesThePickAndFillsItFaintly) {
+  Surface out;
+  WindowToggleInspector(w);
+  w->inspector.pickPending = true;
+  w->inspector.pickPoint = base::PointF{40, 30};
+  V()->pickFound = true;  // bounds (30, 20, 25, 15)
+  WindowDrawFrame(w, out.cr, 300, 200, 300, 200);
+  // The outline is the accent colour #3b82f6 on the element's edge pixels.
+  EXPECT_EQ(out.At(30, 27), 0xff3b82f6u);
+  EXPECT_EQ(out.At(54, 27), 0xff3b82f6u);
+  EXPECT_EQ(out.At(40, 20), 0xff3b82f6u);
+  // Inside: a fifth of the accent's alpha (51) over the background #fafafa.
+  u32 inside = out.At(40, 27);
+  EXPECT_NEAR(Channel(inside, 16), (59 * 51 + 250 * 204) / 255, 2);
+  EXPECT_NEAR(Channel(inside, 8), (130 * 51 + 250 * 204) / 255, 2);
+  EXPECT_NEAR(Channel(inside, 0), (246 * 51 + 250 * 204) / 255, 2);
+  EXPECT_EQ(out.At(100, 100), 0xfffafafau);
+
+  // Once picked, the selection is outlined only.
+  V()->pickFound = false;
+  WindowDrawFrame(w, out.cr, 300, 200, 300, 200);
+  EXPECT_EQ(out.At(30, 27), 0xff3b82f6u);
+  EXPECT_EQ(out.At(40, 27), 0xfffafafau);
 }
 
 // --- Diagnostics switches ---
