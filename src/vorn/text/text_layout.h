@@ -116,6 +116,11 @@ int TextIndexAt(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wra
 // --- Utilities ---
 int Utf8OffsetToUtf16(base::Str text, int offset);
 int Utf16OffsetToUtf8(base::Str text, int offset16);
+// The same between byte offsets and code-point (character) offsets, as GLib and input methods
+// count them: a malformed or truncated sequence counts as one byte and one character; offsets
+// are clamped to the text.
+int Utf8OffsetToCodepoints(base::Str text, int offset);
+int CodepointOffsetToUtf8(base::Str text, int codepoints);
 int Utf8CharLen(u8 lead);  // 2, 3 or 4 for a lead byte, else 1
 int TextNextGraphemeBoundary(base::Str text, int offset);
 // 0 left to right, 1 right to left, 5 none.
