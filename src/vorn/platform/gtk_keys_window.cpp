@@ -1,0 +1,116 @@
+// The keyboard pipeline of a gtk window: kit key events from GDK key events, auto-repeat from
+// the keys held, and the route of each key's text (the input method for a focused field, the
+// window's character entry otherwise). The kit sees every key before the input method does, with
+// the composing flag while the focused field has marked text, so its bindings decide first.
+
+#include "vorn/platform/gtk_keys_window.h"
+
+#include "vorn/platform/gtk_input_map.h"
+#include "vorn/platform/gtk_keys_table.h"
+#include "vorn/runtime/key_press.h"
+#include "vorn/runtime/window.h"
+#include "vorn/text/input_state.h"
+#include "vorn/text/text_layout.h"
+#include "vorn/text/text_layout_utf8.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr int kKeyBackspace = 8, kKeyTab = 9, kKeyEnter = 13, kKeyEscape = 27;
+
+InputState* FocusedField(Window* w) {
+  InputState* field = w->focusedInput;
+  return field && field->focused ? field : nullptr;
+}
+
+bool Composing(Window* w) {
+  InputState* field = FocusedField(w);
+  return field && field->markedText;
+}
+
+bool Typable(u32 cp) { return cp >= 32 && cp != 127; }
+
+}  // namespace
+
+bool HeldKeys::Press(u16 keycode) {
+  if (keycode >= 256) return false;
+  u64 bit = 1ull << (keycode % 64);
+  bool was = (bits[keycode / 64] & bit) != 0;
+  bits[keycode / 64] |= bit;
+  return was;
+}
+
+void HeldKeys::Release(u16 keycode) {
+  if (keycode < 256) bits[keycode / 64] &= ~(1ull << (keycode % 64));
+}
+
+void HeldKeys::Clear() {
+  for (u64& b : bits) b = 0;
+}
+
+bool WindowGtkKeyDown(Window* w, HeldKeys* held, const GdkKeyFields& k) {
+  if (!w) return false;
+  int key = KeyForKeyval(k.keyval);
+  Modifiers m = ModifiersForGdkState(k.state);
+  bool composing = Composing(w);
+  bool resent = (k.state & kGdkKeyResentMask) != 0;
+  if (!resent) {
+    bool repeat = held && held->Press(k.hardwareKeycode);
+    if (key != 0) {
+      u32 flags = (repeat ? u32(kKeyRepeat) : 0u) | (composing ? u32(kKeyComposing) : 0u);
+      WindowKeyDown(w, key, m.shift, m.ctrl, m.alt, m.cmd, false, flags);
+    }
+  }
+  if (composing) return true;
+  if (key == kKeyBackspace) {
+    w->suppressNextChar = false;
+    AppInvalidate(w);
+    return false;
+  }
+  if (m.ctrl || m.alt || m.cmd || key == kKeyTab || key == kKeyEnter || key == kKeyEscape) return false;
+  if (FocusedField(w)) return true;
+  if (Typable(k.unicode)) WindowChar(w, k.unicode, false, false);
+  return false;
+}
+
+void WindowGtkKeyUp(Window* w, HeldKeys* held, const GdkKeyFields& k) {
+  if (held) held->Release(k.hardwareKeycode);
+  if (!w || (k.state & kGdkKeyResentMask)) return;
+  int key = KeyForKeyval(k.keyval);
+  if (key == 0) return;
+  Modifiers m = ModifiersForGdkState(k.state);
+  WindowKeyUp(w, key, m.shift, m.ctrl, m.alt, m.cmd, false);
+}
+
+void WindowGtkKeyText(Window* w, const GdkKeyFields& k) {
+  if (!w || !FocusedField(w) || !Typable(k.unicode)) return;
+  Modifiers m = ModifiersForGdkState(k.state);
+  if (m.ctrl || m.alt || m.cmd) return;
+  WindowChar(w, k.unicode, false, false);
+}
+
+void WindowGtkCommit(Window* w, base::Str utf8) {
+  if (!w) return;
+  InputState* field = FocusedField(w);
+  if (field) field->markedText = false;
+  if (!field || !utf8.s) return;
+  for (int i = 0; i < utf8.len;) {
+    int next = CodepointOffsetToUtf8(base::Str(utf8.s + i, utf8.len - i), 1);
+    u32 cp = 0;
+    int n = Utf8DecodeStrict(reinterpret_cast<const u8*>(utf8.s + i), utf8.len - i, &cp);
+    if (n > 0 && Typable(cp)) WindowChar(w, cp, false, false);
+    i += next;
+  }
+  AppInvalidate(w);
+}
+
+void WindowGtkPreedit(Window* w, base::Str utf8) {
+  if (!w) return;
+  InputState* field = FocusedField(w);
+  if (!field) return;
+  field->markedText = utf8.len > 0;
+  AppInvalidate(w);
+}
+
+}  // namespace vorn

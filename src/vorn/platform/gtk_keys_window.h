@@ -1,0 +1,57 @@
+#pragma once
+// A window's keyboard as the gtk backend feeds it: key presses and releases with GDK's fields
+// (read from the GdkEventKey by the backend, handed over as plain numbers), text committed by the
+// input method, and its composition (preedit). GTK-free, so the headless tests drive it.
+//
+//   key-press ── WindowGtkKeyDown ── WindowKeyDown (kit keys)
+//                                 ├─ true: the backend offers the event to the input method;
+//                                 │        not taken ── WindowGtkKeyText (the key's character)
+//                                 └─ no field focused ── WindowChar (the key's character)
+//   im commit ── WindowGtkCommit ── WindowChar per character;  im preedit ── WindowGtkPreedit
+
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+
+namespace vorn {
+
+struct Window;
+
+// The fields of one GDK key event: the key value, the GdkModifierType state, the hardware key
+// code and the key value's character (gdk_keyval_to_unicode, 0 when none).
+struct GdkKeyFields {
+  u32 keyval = 0;
+  u32 state = 0;
+  u16 hardwareKeycode = 0;
+  u32 unicode = 0;
+};
+
+// The hardware keys held down: X repeats a held key as further presses without releases, so a
+// press of a key already held is an auto-repeat.
+struct HeldKeys {
+  u64 bits[4] = {};
+  bool Press(u16 keycode);  // true when the key was already held
+  void Release(u16 keycode);
+  void Clear();
+};
+
+// An input method that does not use a key it was offered sends the event again with this state
+// bit; the kit saw the key the first time, so only its character is still due.
+inline constexpr u32 kGdkKeyResentMask = 1u << 25;
+
+// A key press. True when the backend should offer the event to the input method: a focused text
+// field takes text through it, and while the field is composing every key goes to it (it picks
+// candidates, commits on Enter, cancels on Escape, edits with Backspace). Keys with Control, Alt
+// or Super, Tab, Enter, Escape and Backspace give no text otherwise.
+bool WindowGtkKeyDown(Window* w, HeldKeys* held, const GdkKeyFields& key);
+// A key release.
+void WindowGtkKeyUp(Window* w, HeldKeys* held, const GdkKeyFields& key);
+// The character of a key the input method was offered and did not take.
+void WindowGtkKeyText(Window* w, const GdkKeyFields& key);
+// Text the input method committed: typed into the focused text field one character at a time;
+// dropped when no field is focused (nothing asked for it).
+void WindowGtkCommit(Window* w, base::Str utf8);
+// The input method's composition changed: the focused field is composing while the composed
+// text is not empty.
+void WindowGtkPreedit(Window* w, base::Str utf8);
+
+}  // namespace vorn

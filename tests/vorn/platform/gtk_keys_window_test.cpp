@@ -1,0 +1,186 @@
+// The gtk window's keyboard pipeline on a headless window: which kit key events and characters
+// a GDK key event gives, when the input method is offered the event, auto-repeat, composition
+// and committed text. The window's key listener logs the key presses nothing else handled and
+// every character; releases show in the window's modifier state.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vorn/platform/gtk_keys_window.h"
+#include "vorn/runtime/runtime_fixture.h"
+#include "vorn/text/input_state.h"
+
+namespace vorn {
+namespace {
+
+struct KeyLog {
+  std::vector<std::string> calls;
+};
+
+std::string Describe(const KeyEvent& e) {
+  if (e.character) return "char" + std::to_string(e.character);
+  std::string s = std::string(e.down ? "down" : "up") + std::to_string(e.key);
+  if (e.shift) s += "+shift";
+  if (e.ctrl) s += "+ctrl";
+  if (e.alt) s += "+alt";
+  if (e.cmd) s += "+cmd";
+  if (e.fn) s += "+fn";
+  if (e.repeat) s += "+repeat";
+  if (e.composing) s += "+composing";
+  return s;
+}
+
+void OnKey(void* data, Ctx*, const void* event) {
+  static_cast<KeyLog*>(data)->calls.push_back(Describe(*static_cast<const KeyEvent*>(event)));
+}
+
+// GdkModifierType bits and X key values, written out.
+constexpr u32 kShift = 1u << 0, kControl = 1u << 2;
+
+GdkKeyFields Key(u32 keyval, u32 state, u16 keycode, u32 unicode) {
+  GdkKeyFields k;
+  k.keyval = keyval;
+  k.state = state;
+  k.hardwareKeycode = keycode;
+  k.unicode = unicode;
+  return k;
+}
+
+class GtkKeysWindowTest : public RuntimeFixture {
+ protected:
+  void SetUp() override {
+    RuntimeFixture::SetUp();
+    w = Open();
+    ASSERT_NE(w, nullptr);
+    log = EntityNewState<KeyLog>(app);
+    w->onKey = ListenerOf(log.id, &OnKey);
+  }
+  void TearDown() override {
+    if (field.focused) InputBlur(&field, app, w);
+    RuntimeFixture::TearDown();
+  }
+  std::vector<std::string>& Calls() { return EntityGet(app, log)->calls; }
+  // A press and its release, as a person types a key.
+  bool Stroke(const GdkKeyFields& k) {
+    bool im = WindowGtkKeyDown(w, &held, k);
+    WindowGtkKeyUp(w, &held, k);
+    return im;
+  }
+
+  Window* w = nullptr;
+  Entity<KeyLog> log;
+  HeldKeys held;
+  InputState field;
+};
+
+TEST_F(GtkKeysWindowTest, ShiftTwoWithoutFieldSendsDigitKeyThenAtSign) {
+  EXPECT_FALSE(Stroke(Key(0x40, kShift, 11, '@')));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"down50+shift", "char64"}));
+}
+
+TEST_F(GtkKeysWindowTest, ControlCombinationsGiveNoText) {
+  EXPECT_FALSE(Stroke(Key(0x63, kControl, 54, 'c')));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"down67+ctrl"}));
+}
+
+TEST_F(GtkKeysWindowTest, TabEnterEscapeAndUnknownKeys) {
+  EXPECT_FALSE(Stroke(Key(0xff09, 0, 23, '\t')));
+  EXPECT_FALSE(Stroke(Key(0xff0d, 0, 36, '\r')));
+  EXPECT_FALSE(Stroke(Key(0xff1b, 0, 9, 27)));
+  // A key without a kit code sends no key event but still types its character.
+  EXPECT_FALSE(Stroke(Key(0xe9, 0, 20, 0xe9)));
+  // Tab went to focus navigation, so the window listener never heard it; no key typed text.
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"down13", "down27", "char233"}));
+}
+
+TEST_F(GtkKeysWindowTest, HeldKeyRepeatsUntilReleased) {
+  GdkKeyFields right = Key(0xff53, 0, 114, 0);
+  WindowGtkKeyDown(w, &held, right);
+  WindowGtkKeyDown(w, &held, right);
+  WindowGtkKeyUp(w, &held, right);
+  WindowGtkKeyDown(w, &held, right);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"down39", "down39+repeat", "down39"}));
+}
+
+TEST_F(GtkKeysWindowTest, ModifierKeysReportTheirOwnState) {
+  // GDK's state is the one before the event: Shift's own press comes without the shift bit.
+  WindowGtkKeyDown(w, &held, Key(0xffe2, 0, 62, 0));
+  EXPECT_TRUE(w->modifiers.shift);
+  WindowGtkKeyUp(w, &held, Key(0xffe2, kShift, 62, 0));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"down16"}));
+  EXPECT_FALSE(w->modifiers.shift);  // the release cleared it
+  Calls().clear();
+  Stroke(Key(0xffe5, 0, 66, 0));  // Caps Lock sends nothing
+  Stroke(Key(0xffeb, 0, 133, 0));  // nor does Super alone
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(GtkKeysWindowTest, FocusedFieldTakesTextThroughTheInputMethod) {
+  InputFocus(&field, app, w);
+  EXPECT_TRUE(WindowGtkKeyDown(w, &held, Key(0x61, 0, 38, 'a')));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"down65"}));
+  WindowGtkCommit(w, base::Str("a\xC3\xA9\xF0\x9F\x98\x80"));  // "aé😀"
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"down65", "char97", "char233", "char128512"}));
+  // Combinations never reach the input method.
+  EXPECT_FALSE(WindowGtkKeyDown(w, &held, Key(0x65, 1u << 3, 26, 'e')));  // Alt-e
+}
+
+TEST_F(GtkKeysWindowTest, KeyTheInputMethodLeftIsTyped) {
+  InputFocus(&field, app, w);
+  GdkKeyFields b = Key(0x62, 0, 56, 'b');
+  ASSERT_TRUE(WindowGtkKeyDown(w, &held, b));
+  WindowGtkKeyText(w, b);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"down66", "char98"}));
+}
+
+TEST_F(GtkKeysWindowTest, ResentKeyIsNotAKeyEventAgain) {
+  InputFocus(&field, app, w);
+  GdkKeyFields x = Key(0x78, 0, 53, 'x');
+  ASSERT_TRUE(WindowGtkKeyDown(w, &held, x));
+  GdkKeyFields again = x;
+  again.state |= kGdkKeyResentMask;
+  EXPECT_TRUE(WindowGtkKeyDown(w, &held, again));
+  WindowGtkKeyText(w, again);
+  WindowGtkKeyUp(w, &held, again);
+  WindowGtkKeyUp(w, &held, x);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"down88", "char120"}));
+}
+
+TEST_F(GtkKeysWindowTest, ComposingSendsEveryKeyToTheInputMethod) {
+  InputFocus(&field, app, w);
+  WindowGtkPreedit(w, base::Str("\xE3\x81\x8B"));  // "か"
+  EXPECT_TRUE(field.markedText);
+  EXPECT_TRUE(WindowGtkKeyDown(w, &held, Key(0xff08, 0, 22, 8)));  // Backspace edits the preedit
+  EXPECT_TRUE(WindowGtkKeyDown(w, &held, Key(0xff0d, 0, 36, '\r')));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"down8+composing", "down13+composing"}));
+  WindowGtkCommit(w, base::Str("\xE5\x8A\xA0"));  // "加"
+  EXPECT_FALSE(field.markedText);
+  EXPECT_EQ(Calls().back(), "char21152");
+  WindowGtkPreedit(w, base::Str("\xE3\x81\x8B"));
+  WindowGtkPreedit(w, base::Str(""));  // cancelled
+  EXPECT_FALSE(field.markedText);
+  EXPECT_FALSE(WindowGtkKeyDown(w, &held, Key(0xff08, 0, 22, 8)));  // no longer composing
+}
+
+TEST_F(GtkKeysWindowTest, CommitWithoutFocusedFieldIsDropped) {
+  WindowGtkCommit(w, base::Str("abc"));
+  WindowGtkPreedit(w, base::Str("abc"));
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(GtkKeysWindowTest, NullWindowAndBrokenTextAreSafe) {
+  EXPECT_FALSE(WindowGtkKeyDown(nullptr, &held, Key(0x61, 0, 38, 'a')));
+  WindowGtkKeyUp(nullptr, &held, Key(0x61, 0, 38, 'a'));
+  WindowGtkCommit(nullptr, base::Str("a"));
+  InputFocus(&field, app, w);
+  WindowGtkCommit(w, base::Str("\xC3z\x80", 3));  // broken bytes are skipped, the rest typed
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"char122"}));
+  HeldKeys h;
+  EXPECT_FALSE(h.Press(300));  // out-of-range key codes are never held
+  EXPECT_FALSE(h.Press(300));
+}
+
+}  // namespace
+}  // namespace vorn
