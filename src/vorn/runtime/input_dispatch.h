@@ -56,6 +56,9 @@ void DispatchTouch(Window* w, const TouchEvent& touch);
 int WindowClickCount(Window* w, f32 x, f32 y, u8 button);
 // The current count, at least 1 (1 for a null window).
 int WindowCurrentClickCount(Window* w);
+// The window-chrome id of the topmost hit rectangle under the point: -4 drag region, -3 close,
+// -2 zoom, -1 minimise; 0 for anything else, and for a drag region over a scrollbar.
+int WindowChromeHit(Window* w, f32 x, f32 y);
 // The double-click interval in whole milliseconds, as the platform's setting gives it.
 int PlatDoubleClickMs();
 // Fed by the platform backend from its setting; values of 0 or less restore the default.
