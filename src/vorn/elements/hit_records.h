@@ -65,6 +65,7 @@ struct HitRect {
   u16 flags;  // HitFlags
   bool auxClick;       // auxiliary (middle) clicks reach the click listener
   bool auxRightClick;  // and so do right clicks
+  int sceneContext;    // the retained scene's context it was painted in (0 the root)
 };
 
 // Cursor kinds that mark a resize handle: the pointer leaving the window ends their drag.

@@ -134,6 +134,9 @@ struct PaintCtx {
   base::Vec<ScrollRect> scrollRectsLast;  // the previous frame's scroll areas (swapped each frame)
 
   PaintCtx() = default;
+  // Also frees the retained scene (defined with it), so a context dropped without scene::Free
+  // does not leak it; the owners free it explicitly as well.
+  ~PaintCtx();
   PaintCtx(const PaintCtx&) = delete;
   PaintCtx& operator=(const PaintCtx&) = delete;
 };

@@ -1,6 +1,7 @@
-// Paint targets on Cairo: installing a window's context for a frame, checking at the end of the
-// frame that Cairo drew all of it, and off-screen bitmaps for captures. A window's context is
-// borrowed (never destroyed here); an off-screen target owns its surface and context and keeps
+// Paint targets on Cairo: installing a window's context for a frame (and beginning its scene
+// frame), ending the frame with the scene's flatten, compare and replay, checking that Cairo drew
+// all of it, the native overlay context, and off-screen bitmaps for captures. A window's context
+// is borrowed (never destroyed here); an off-screen target owns its surface and context and keeps
 // the target it replaced so that a capture in the middle of a frame does not lose the frame.
 
 #include "vorn/paint/paint_target.h"
@@ -12,6 +13,8 @@
 #include "vorn/base/fmt.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_backend.h"
+#include "vorn/paint/scene.h"
+#include "vorn/scene/scene_args.h"
 
 namespace vorn {
 
@@ -52,16 +55,76 @@ bool PaintTargetBegin(PaintCtx* ctx, cairo_t* context, int pxWidth, int pxHeight
   t->height = pxHeight;
   cairo_set_antialias(context, CAIRO_ANTIALIAS_DEFAULT);
   ctx->target = t;
+  if (SceneOn() && !scene::gNoSceneBegin) scene::FrameBegin(ctx);
   return true;
 }
 
+namespace {
+
+// With an overlay: layer 0 replays into the main context, the deferred layers into the overlay.
+void ReplaySplit(PaintCtx* ctx, PaintTarget* t) {
+  scene::FrameEnd(ctx, nullptr);
+  scene::Replay(ctx, nullptr, scene::ReplayMainOnly);
+  PaintTargetSwapContexts(t);
+  scene::Replay(ctx, nullptr, scene::ReplayDeferredOnly);
+  PaintTargetSwapContexts(t);
+}
+
+// The scroll plan is only counted: the frame is replayed in full whatever it says.
+void ReplayFrame(PaintCtx* ctx) {
+  Bounds damage;
+  if (scene::FrameEnd(ctx, &damage)) {
+    scene::ReplayScroll(ctx);
+    scene::Replay(ctx, &damage, scene::ReplayAll);
+    return;
+  }
+  scene::Replay(ctx, nullptr, scene::ReplayAll);
+}
+
+bool RecordsThisFrame(PaintCtx* ctx) {
+  return SceneOn() && ctx->scene && scene::gActive == ctx->scene && scene::Recording();
+}
+
+}  // namespace
+
 bool PaintTargetEnd(PaintCtx* ctx) {
   if (!ctx || !ctx->target) return false;
-  cairo_status_t status = ctx->target->context ? cairo_status(ctx->target->context) : CAIRO_STATUS_SUCCESS;
+  PaintTarget* t = ctx->target;
+  if (t->overlay && !t->directOverlay && RecordsThisFrame(ctx)) {
+    ReplaySplit(ctx, t);
+  } else if (!t->overlay && RecordsThisFrame(ctx)) {
+    ReplayFrame(ctx);
+  }
+  cairo_status_t status = t->context ? cairo_status(t->context) : CAIRO_STATUS_SUCCESS;
   PaintTargetFree(ctx);
   if (status == CAIRO_STATUS_SUCCESS) return true;
   base::logf("paint: the frame was cut short by a drawing error: %s", cairo_status_to_string(status));
   return false;
+}
+
+bool PrepareNativeOverlayTarget(PaintCtx* ctx) {
+  if (!ctx || !ctx->window || !ctx->target || !(ctx->viewportW > 0) || !(ctx->viewportH > 0)) return false;
+  PaintTarget* t = ctx->target;
+  if (t->overlay) return true;
+  if (t->width <= 0 || t->height <= 0) return false;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, t->width, t->height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_surface_destroy(surface);  // the context keeps its own reference
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    return false;
+  }
+  cairo_scale(cr, t->width / ctx->viewportW, t->height / ctx->viewportH);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  t->overlay = cr;
+  return true;
+}
+
+void PaintTargetSwapContexts(PaintTarget* target) {
+  if (!target) return;
+  cairo_t* main = target->context;
+  target->context = target->overlay;
+  target->overlay = main;
 }
 
 bool PaintTargetReplace(PaintCtx* ctx, cairo_t* context) {
@@ -88,6 +151,7 @@ bool PaintTargetBeginOffscreen(PaintCtx* ctx, int width, int height) {
   t->width = width;
   t->height = height;
   t->saved = ctx->target;
+  t->sceneWasRecording = scene::SuspendBegin() ? 1 : 0;
   ctx->target = t;
   return true;
 }
@@ -101,6 +165,7 @@ bool PaintTargetEndOffscreen(PaintCtx* ctx, u8* out) {
   }
   ctx->target = t->saved;
   t->saved = nullptr;
+  scene::SuspendEnd(t->sceneWasRecording != 0);
   PaintTargetDestroy(t);
   return true;
 }

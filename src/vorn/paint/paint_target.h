@@ -22,14 +22,23 @@ struct PaintTarget {
   int clipDepth = 0;
   cairo_surface_t* offscreen = nullptr;  // the bitmap of an off-screen target, owned
   PaintTarget* saved = nullptr;          // the target an off-screen target stands in for
+  u8 sceneWasRecording = 0;              // an off-screen target's paused scene recording
 };
 
-// Installs a target for a Cairo context of the given pixel size, freeing any previous one. False
+// Installs a target for a Cairo context of the given pixel size, freeing any previous one, and
+// begins a scene frame unless the scene is switched off or scene::gNoSceneBegin is set. False
 // for a null paint context, a null or failed Cairo context, or a context without paint resources.
 bool PaintTargetBegin(PaintCtx* ctx, cairo_t* context, int pxWidth, int pxHeight);
-// Ends the frame and frees the target. False without a target, and false when Cairo reports an
+// Ends the frame: a recorded scene is ended (flattened, compared) and replayed onto the target
+// (with an overlay context, layer 0 into the main context and the deferred layers into the
+// overlay); then the target is freed. False without a target, and false when Cairo reports an
 // error for the frame (what followed the error was not drawn); the error is logged.
 bool PaintTargetEnd(PaintCtx* ctx);
+// Makes sure the target has an overlay context: a cleared ARGB32 bitmap of the target's pixel
+// size, scaled from pixels to the viewport. False without a window, a target or a viewport.
+bool PrepareNativeOverlayTarget(PaintCtx* ctx);
+// Swaps the target's main and overlay contexts (direct drawing then goes to the other one).
+void PaintTargetSwapContexts(PaintTarget* target);
 // Releases the target's overlay context and the target, and clears ctx->target.
 void PaintTargetFree(PaintCtx* ctx);
 // The same for a detached target.
@@ -39,11 +48,12 @@ void PaintTargetDestroy(PaintTarget* target);
 bool PaintTargetReplace(PaintCtx* ctx, cairo_t* context);
 
 // Makes a width x height premultiplied BGRA bitmap (y down, cleared) the paint target, keeping
-// the target it replaces for PaintTargetEndOffscreen. One off-screen target at a time. False
+// the target it replaces for PaintTargetEndOffscreen, and pauses scene recording so that the
+// capture draws directly. One off-screen target at a time. False
 // without paint resources, for a size not above 0, or when the bitmap cannot be made.
 bool PaintTargetBeginOffscreen(PaintCtx* ctx, int width, int height);
 // Copies the bitmap into out (when not null; top row first, width x 4 bytes per row), frees it
-// and puts back the replaced target. True when an off-screen target was active.
+// and puts back the replaced target and scene recording. True when an off-screen target was active.
 bool PaintTargetEndOffscreen(PaintCtx* ctx, u8* out);
 
 }  // namespace vorn

@@ -7,6 +7,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/base/exec.h"
 #include "vorn/layout_pass/layout_el.h"
+#include "vorn/paint/scene.h"
 #include "vorn/runtime/drag_out.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/prompts.h"
@@ -103,10 +104,12 @@ void WindowReleaseResources(Window* w) {
   w->plotAppearScopes.Free();
   PromptsWindowClosed(w);  // a window released without closing still answers its prompts
   PointerStateFree(w);
+  scene::Free(&w->paint);  // a reaped window's path and mask caches go now, not at exit
 }
 
 Window::~Window() {
   UnqueueReap(this);
+  scene::Free(&paint);
   if (plat) Plat()->windowDestroy(this);
   delete plat;
 }

@@ -1,0 +1,353 @@
+#pragma once
+// The retained scene of a paint context. While a frame is painted, every canvas operation
+// appends a primitive here (paths as verb and coordinate lists, text and images by reference);
+// at the end of the frame the scene is flattened into paint order, hashed, compared with the
+// previous frame and analysed for content that only scrolled, then replayed onto the target
+// through the paint backend, with caches of built paths and of small-path coverage masks.
+//
+//   PaintTargetBegin ── scene::FrameBegin
+//   canvas (canvas.h) ── scene::Rec* ── Emit / EmitPath
+//   PaintTargetEnd ── scene::FrameEnd (flatten, hits, hash, compare, scroll analysis, path upkeep)
+//                  └─ scene::Replay (culling, clips, path cache, masks) ── paint backend
+//
+// One scene per paint context (PaintCtx::scene), created by the first FrameBegin; `gActive` names
+// the scene canvas operations record into. Main thread only.
+
+#include "vorn/base/arena.h"
+#include "vorn/base/types.h"
+#include "vorn/base/vec.h"
+#include "vorn/elements/color.h"
+#include "vorn/elements/geometry.h"
+
+namespace vorn {
+
+struct PaintCtx;
+struct Path;
+struct RenderImage;
+struct TextLayout;
+struct TextSpan;
+
+namespace scene {
+
+enum PrimKind : u8 {
+  PrimClear = 0,
+  PrimRect = 1,
+  PrimRound = 2,
+  PrimStrokeRound = 3,
+  PrimLine = 4,
+  PrimEllipse = 5,
+  PrimPathFill = 6,
+  PrimPathGradient = 7,
+  PrimPathStroke = 8,
+  PrimPathStrokeGradient = 9,
+  PrimImage = 10,
+  PrimText = 11,
+  PrimTextSpans = 12,
+  PrimScroll = 13,
+};
+
+enum PrimFlags : u8 { PrimDashed = 1, PrimRoundCaps = 2, PrimTextClipped = 4 };
+
+// One recorded primitive. Payload per kind (v[]):
+//   1 x y w h · 2 x y w h radius · 3 x y w h radius lineWidth dashOn dashOff
+//   4 x0 y0 x1 y1 width dashOn dashOff · 5 cx cy rx ry strokeWidth (0 fills) · 6 none
+//   7 x0 y0 x1 y1 (gradient line) · 8 width · 9 width x0 y0 x1 y1
+//   10 box x y w h, radius, grayscale (1 or 0), frame index, dest x y w h
+//   11 and 12 x y layoutWidth layoutHeight clipWidth · 13 dx dy w h
+struct Prim {
+  u8 kind = 0;
+  u8 layer = 0;
+  u8 flags = 0;
+  u32 id = 0;  // emission number within the frame
+  f32 v[12] = {};
+  Bounds clip;     // the scene clip when emitted
+  Bounds clipped;  // the primitive's bounds within clip (sizes not below 0)
+  Rgba color{0, 0, 0, 255};   // opacity already applied
+  Rgba color2{0, 0, 0, 255};  // the second gradient colour
+  int index = -1;             // path record (kinds 6-9) or span record (kind 12)
+  void* ref = nullptr;        // one reference: TextLayout (11, 12) or RenderImage (10)
+  u64 refGeneration = 0;
+  u64 hash = 0;  // set by FrameEnd
+};
+
+enum PathRecVerb : u8 { RecVerbMove = 0, RecVerbLine = 1, RecVerbCubic = 2, RecVerbArc = 3, RecVerbClose = 4 };
+constexpr u8 kArcIncreasing = 0x80;  // bit 7 of an arc verb: the angle increases
+
+// A recorded path: ranges of the scene's verbs and coordinates (2 per move or line, 6 per cubic,
+// 5 per arc: centre x, y, radius, start and end angle).
+struct PathRec {
+  int firstVerb = 0, verbCount = 0;
+  int firstCoord = 0, coordCount = 0;
+  u8 nonZero = 1;
+  u8 hashed = 0;
+  u64 absHash = 0;  // the rule, the verbs and the raw coordinates
+  u64 relHash = 0;  // the same with coordinates relative to the first point (translation-free)
+  f32 startX = 0, startY = 0;
+  f32 minX = 0, minY = 0, maxX = 0, maxY = 0;
+  u8 hasBounds = 0;
+};
+
+struct Context {
+  int parent = -1;
+  int firstLink = -1, lastLink = -1;
+  int order = 0;  // flatten order
+};
+
+struct Link {
+  int next = -1;
+  int child = -1;  // context, or -1 for a primitive link
+  int prim = -1;   // primitive, or -1 for a context link
+  int key = 0;
+};
+
+// What the replay reads of a text span: its byte range and colour (opacity applied).
+struct SceneSpan {
+  i32 start = 0, end = 0;
+  Rgba color;
+};
+
+// Text and spans of a kind 12 primitive, copied into the scene's frame arena.
+struct SpanRecord {
+  const char* text = nullptr;
+  int textLen = 0;
+  SceneSpan* spans = nullptr;
+  int spanCount = 0;
+  u64 hash = 0;
+};
+
+struct ScrollEntry {
+  u64 hash = 0;
+  Bounds box;
+};
+
+struct ScrollSnapshot {
+  bool valid = false;
+  Bounds region;
+  f32 dx = 0, dy = 0;
+  u64 outsideHash = 0;
+  base::Vec<ScrollEntry> inside, edge;
+};
+
+constexpr int kScrollPlanRects = 8;
+
+// What changed when content only scrolled: the region, the change of offsets and the
+// rectangles that must be painted anew. Computed and flagged; nothing blits with it yet.
+struct ScrollPlan {
+  bool pending = false;
+  Bounds region;
+  f32 ddx = 0, ddy = 0;
+  Bounds rects[kScrollPlanRects];
+  int rectCount = 0;
+};
+
+struct SceneStats {
+  int prims = 0, contexts = 0, layerRuns = 0;
+  int clipSwitches = 0, culled = 0;  // of the last replay
+  int pathPrims = 0, verbs = 0;
+  int pathHits = 0, pathBuilds = 0;
+  f64 pathBuildMs = 0;
+  int pathCacheSize = 0;
+  int maskHits = 0, masksBuilt = 0, masksHeld = 0;
+  int framesEnded = 0, unchangedFrames = 0;
+  int damagedPrims = 0;
+  f32 damagedFraction = 1;
+  int scrollReuses = 0;
+};
+
+constexpr int kPathCacheSlots = 2048;
+constexpr int kPathCacheKeep = 1024;  // upkeep starts above this many paths
+constexpr u32 kPathCacheMaxAge = 120;  // frames a path may go unused and survive upkeep
+constexpr int kMaskSlots = 128;
+constexpr i64 kMaskBytesMax = 8 << 20;
+
+struct PathCacheSlot {
+  u64 key = 0;
+  Path* path = nullptr;  // heap path relative to the record's first point
+  u32 lastFrame = 0;
+  u8 used = 0;
+};
+
+struct MaskSlot {
+  u64 key = 0;
+  RenderImage* mask = nullptr;
+  f32 x = 0, y = 0, w = 0, h = 0;  // box in points
+  int bytes = 0;
+  int lastFrame = 0;
+};
+
+struct MaskEdge {
+  f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+enum ReplayLayers : u8 { ReplayAll = 0, ReplayMainOnly = 1, ReplayDeferredOnly = 2 };
+
+}  // namespace scene
+
+struct SceneState {
+  u8 recording = 0;
+  u8 skipPresent = 0;
+  u32 frame = 0;  // advanced by every FrameEnd; stamps cache use
+  f32 viewportW = 0, viewportH = 0;
+
+  // --- The frame being recorded ---
+  base::Vec<scene::Prim> prims;
+  base::Vec<scene::PathRec> pathRecs;
+  base::Vec<u8> verbs;
+  base::Vec<f32> coords;
+  base::Vec<scene::Context> contexts;
+  base::Vec<scene::Link> links;
+  base::Vec<scene::SpanRecord> spanRecords;
+  base::Arena* frameArena = nullptr;  // span texts and copies; reset every frame
+  base::Vec<Bounds> clipStack;
+  Bounds clip;
+  int current = 0;  // current context
+  u32 nextId = 0;
+  int clipPushes = 0;
+
+  // --- The previous frame: only its count and hash are ever compared, so no copy is kept ---
+  int previousCount = 0;
+  u64 previousHash = 0;
+  u8 hasPrevious = 0;
+  u64 frameHash = 0;
+
+  // --- Scroll analysis ---
+  scene::ScrollSnapshot snapshots[3];
+  int snapshotNext = 0;  // slot the next snapshot goes to
+  scene::ScrollPlan plan;
+
+  // --- Replay caches ---
+  scene::PathCacheSlot* pathCache = nullptr;  // kPathCacheSlots, made on first use
+  int pathCacheCount = 0;
+  scene::MaskSlot masks[scene::kMaskSlots];
+  i64 maskBytes = 0;
+
+  scene::SceneStats stats;
+  base::Vec<scene::Prim> scratch;  // flattening
+};
+
+namespace scene {
+
+// The scene canvas operations record into, or null.
+extern SceneState* gActive;
+// Set by hosts that paint without a scene (the platform then begins no scene frame).
+extern bool gNoSceneBegin;
+
+// --- Frame ---
+
+// Creates the scene on first use, makes it active and recording, drops last frame's references
+// and recording, and starts a frame with the viewport as the clip. A null context clears gActive.
+void FrameBegin(PaintCtx* ctx);
+// Flattens, hashes and compares the frame. True when it differs from the previous one, with the
+// whole viewport in *bounds; false for an unchanged frame ((0, 0, 0, 0) in *bounds) or without a
+// scene (bounds untouched).
+bool FrameEnd(PaintCtx* ctx, Bounds* bounds);
+
+// --- Recording primitives ---
+
+// Appends a primitive of the kind with its bounds to the active scene; null when not recording
+// or out of memory.
+Prim* Emit(PaintCtx* ctx, u8 kind, Bounds bounds);
+// A path primitive for a recorded handle, its box grown by the margin; null for an invalid handle.
+Prim* EmitPath(PaintCtx* ctx, Path* path, u8 kind, f32 margin);
+// Appends a point to a path record's coordinates, growing its box.
+void Pt(SceneState* s, PathRec* rec, f32 x, f32 y);
+Bounds Intersect(Bounds a, Bounds b);
+
+// The path record a handle names in the active scene, or null.
+PathRec* PathRecOf(Path* path);
+// The handle of path record i (0-based).
+Path* PathHandleOf(int index);
+bool IsRecordedHandle(const Path* path);
+
+// --- Contexts (the paint pass brackets elements with them) ---
+
+// Opens a child context under the current one, linked with the key; returns the previous
+// current context, or -1 when not recording into this context's scene.
+int ContextPush(PaintCtx* ctx, int key);
+void ContextPop(PaintCtx* ctx, int saved);
+// The current context, 0 when not recording into this context's scene.
+int CurrentContext(PaintCtx* ctx);
+
+// Records a scroll region (kind 13) with the scrolling element's offsets.
+void RecScroll(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 dx, f32 dy);
+
+// --- Recording halves of the canvas ---
+
+void RecClear(PaintCtx* ctx, Rgba color);
+void RecFillRect(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color);
+void RecFillRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, Rgba color);
+void RecStrokeRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, f32 lineWidth, Rgba color,
+                    const f32* dash);
+void RecLine(PaintCtx* ctx, f32 x0, f32 y0, f32 x1, f32 y1, f32 width, Rgba color, const f32* dash);
+void RecEllipse(PaintCtx* ctx, f32 cx, f32 cy, f32 rx, f32 ry, f32 strokeWidth, Rgba color);
+void RecPushClip(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h);
+void RecPopClip(PaintCtx* ctx);
+Path* RecPathNew(PaintCtx* ctx, bool nonZero);
+void RecPathMoveTo(Path* path, f32 x, f32 y);
+void RecPathLineTo(Path* path, f32 x, f32 y);
+void RecPathCubicTo(Path* path, f32 c1x, f32 c1y, f32 c2x, f32 c2y, f32 x, f32 y);
+void RecPathArcTo(Path* path, f32 cx, f32 cy, f32 radius, f32 start, f32 end, bool increasing);
+void RecPathClose(Path* path);
+void RecPathFree(Path* path);
+void RecPathFill(PaintCtx* ctx, Path* path, Rgba color);
+void RecPathFillGradient(PaintCtx* ctx, Path* path, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from, Rgba to);
+void RecPathStroke(PaintCtx* ctx, Path* path, f32 width, Rgba color, bool round);
+void RecPathStrokeGradient(PaintCtx* ctx, Path* path, f32 width, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from, Rgba to,
+                           bool round);
+void RecImageDraw(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds dest, int frameIndex, f32 radius,
+                  bool grayscale);
+// A text layout at (x, y); a null layout gives an empty box and no reference.
+void RecTextDraw(PaintCtx* ctx, TextLayout* layout, f32 x, f32 y, Rgba color, bool clip, f32 clipWidth);
+// A text layout with coloured spans (text and spans copied); false, recording nothing, for no
+// spans or when the copies fail.
+bool RecTextDrawSpans(PaintCtx* ctx, TextLayout* layout, base::Str text, f32 x, f32 y, Rgba color,
+                      const TextSpan* spans, int count);
+
+// --- Recording switch ---
+
+bool Recording();
+// Stops recording and returns the old flag; SuspendEnd restores it.
+bool SuspendBegin();
+void SuspendEnd(bool value);
+
+// --- Queries and lifetime ---
+
+bool SkipPresent(PaintCtx* ctx);
+SceneStats Stats(PaintCtx* ctx);
+// The pending scroll plan, or null.
+const ScrollPlan* PendingScrollPlan(PaintCtx* ctx);
+// Consumes a pending scroll plan (counted as a reuse); always false: the frame is replayed whole.
+bool ReplayScroll(PaintCtx* ctx);
+// Forgets the previous frame and the scroll snapshots, so the next FrameEnd reports a change.
+void Invalidate(PaintCtx* ctx);
+// Invalidate, and empties the replay caches.
+void Reset(PaintCtx* ctx);
+// Releases everything the scene holds and the scene itself.
+void Free(PaintCtx* ctx);
+
+// --- Replay (scene_replay.cpp) ---
+
+// Draws the frame's primitives onto the target: clipped to the damage (ignored when null or the
+// whole viewport; nothing drawn when empty), filtered by layer.
+void Replay(PaintCtx* ctx, const Bounds* damage, ReplayLayers layers);
+// Frees every cached path and releases every cached mask.
+void CacheClear(SceneState* s);
+void MaskDrop(SceneState* s, int slot);
+// Flattens a path record into line edges; with close, open subpaths are closed.
+void MaskEdges(SceneState* s, const PathRec* rec, bool close, base::Vec<MaskEdge>* out);
+
+// --- Internals shared by the scene's files ---
+
+u64 HashPrim(const SceneState* s, const Prim& p);
+void PathRecHash(SceneState* s, PathRec* rec);
+void PathCacheUpkeep(SceneState* s);
+void ScrollAnalyse(SceneState* s);
+// The part of a scroll region still valid after its content moved by (dx, dy).
+Bounds ScrollKept(Bounds region, f32 dx, f32 dy);
+
+}  // namespace scene
+
+// The scene is never damage-tracked per rectangle on this platform.
+bool SceneDamageSupported();
+
+}  // namespace vorn

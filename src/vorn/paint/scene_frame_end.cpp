@@ -1,0 +1,225 @@
+// The end of a recorded frame: flattening the context tree into paint order, bringing the hit
+// records into the same order, hashing every primitive and the frame, comparing with the previous
+// frame, and the path cache's upkeep. A frame is unchanged exactly when its primitive count and
+// its frame hash (FNV-1a 64 over the primitive hashes in paint order) equal the previous frame's.
+
+#include <algorithm>
+#include <cstring>
+
+#include "vorn/elements/hit_records.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/paint/paint_backend.h"
+#include "vorn/elements/actions.h"
+#include "vorn/paint/scene.h"
+#include "vorn/scene/scene_args.h"
+
+namespace vorn {
+namespace scene {
+
+namespace {
+
+constexpr u64 kOffset = 0xCBF29CE484222325ull;
+constexpr u64 kPrime = 0x100000001B3ull;
+
+u64 Bits(f32 a, f32 b) {
+  u32 x, y;
+  std::memcpy(&x, &a, 4);
+  std::memcpy(&y, &b, 4);
+  return u64(x) | u64(y) << 32;
+}
+
+u64 Mix(u64 a, u64 word) { return (a ^ word ^ (a >> 29)) * kPrime; }
+
+u64 FnvBytes(u64 h, const void* data, size_t n) { return Fnv1a64(h, data, n); }
+
+// --- Flattening ---
+
+// Relinks the context's list in stable ascending key order when a key decreases somewhere.
+void SortLinks(SceneState* s, int context, base::Vec<int>* scratch) {
+  Context& c = s->contexts[context];
+  bool sorted = true;
+  for (int li = c.firstLink; li >= 0 && s->links[li].next >= 0; li = s->links[li].next)
+    if (s->links[s->links[li].next].key < s->links[li].key) sorted = false;
+  if (sorted) return;
+  scratch->Clear();
+  for (int li = c.firstLink; li >= 0; li = s->links[li].next) scratch->Append(li);
+  std::stable_sort(scratch->begin(), scratch->end(),
+                   [s](int a, int b) { return s->links[a].key < s->links[b].key; });
+  for (int i = 0; i < scratch->len; i++) s->links[(*scratch)[i]].next = i + 1 < scratch->len ? (*scratch)[i + 1] : -1;
+  c.firstLink = (*scratch)[0];
+  c.lastLink = scratch->Last();
+}
+
+// Writes the primitives into s->scratch in paint order, numbering contexts as they are entered.
+// Iterative, so a deep element tree cannot exhaust the stack.
+void Flatten(SceneState* s) {
+  base::Vec<int> stack, scratch;
+  s->scratch.Clear();
+  s->scratch.Reserve(s->prims.len);
+  int order = 0;
+  s->contexts[0].order = order++;
+  SortLinks(s, 0, &scratch);
+  stack.Append(s->contexts[0].firstLink);
+  while (stack.len > 0) {
+    int li = stack.Last();
+    if (li < 0) {
+      stack.len--;
+      continue;
+    }
+    Link link = s->links[li];
+    stack.Last() = link.next;
+    if (link.child < 0) {
+      s->scratch.Append(s->prims[link.prim]);
+      continue;
+    }
+    s->contexts[link.child].order = order++;
+    SortLinks(s, link.child, &scratch);
+    stack.Append(s->contexts[link.child].firstLink);
+  }
+  base::Vec<Prim> flat = static_cast<base::Vec<Prim>&&>(s->scratch);
+  s->scratch = static_cast<base::Vec<Prim>&&>(s->prims);
+  s->prims = static_cast<base::Vec<Prim>&&>(flat);
+}
+
+// --- Hit records ---
+
+int OrderOf(const SceneState* s, int context) {
+  return context >= 0 && context < s->contexts.len ? s->contexts[context].order : 0;
+}
+
+int Remapped(const base::Vec<int>& newIndex, int i) { return i >= 0 && i < newIndex.len ? newIndex[i] : i; }
+
+void SortHits(SceneState* s, PaintCtx* ctx) {
+  base::Vec<HitRect>& hits = ctx->hits;
+  bool inOrder = true;
+  for (int i = 1; i < hits.len && inOrder; i++)
+    inOrder = OrderOf(s, hits[i - 1].sceneContext) <= OrderOf(s, hits[i].sceneContext);
+  if (inOrder) return;
+  base::Vec<int> byOrder, newIndex;
+  if (!byOrder.Resize(hits.len) || !newIndex.Resize(hits.len)) return;
+  for (int i = 0; i < hits.len; i++) byOrder[i] = i;
+  std::stable_sort(byOrder.begin(), byOrder.end(), [s, &hits](int a, int b) {
+    return OrderOf(s, hits[a].sceneContext) < OrderOf(s, hits[b].sceneContext);
+  });
+  for (int i = 0; i < hits.len; i++) newIndex[byOrder[i]] = i;
+  base::Vec<HitRect> sorted;
+  if (!sorted.Reserve(hits.len)) return;
+  for (int i = 0; i < hits.len; i++) {
+    HitRect r = hits[byOrder[i]];
+    r.parent = Remapped(newIndex, r.parent);
+    std::memcpy((void*)&sorted.els[i], (const void*)&r, sizeof r);
+  }
+  sorted.len = hits.len;
+  hits = static_cast<base::Vec<HitRect>&&>(sorted);
+  for (ScrollRect& sr : ctx->scrollRects) {
+    sr.ownHitIndex = Remapped(newIndex, sr.ownHitIndex);
+    sr.contentHitIndex = Remapped(newIndex, sr.contentHitIndex);
+  }
+}
+
+// --- Stats and comparison ---
+
+void CountStats(SceneState* s) {
+  SceneStats& st = s->stats;
+  st.prims = s->prims.len;
+  st.contexts = s->contexts.len;
+  st.layerRuns = s->prims.len > 0 ? 1 : 0;
+  st.pathPrims = 0;
+  for (int i = 0; i < s->prims.len; i++) {
+    const Prim& p = s->prims[i];
+    if (i > 0 && p.layer != s->prims[i - 1].layer) st.layerRuns++;
+    if (p.kind >= PrimPathFill && p.kind <= PrimPathStrokeGradient) st.pathPrims++;
+  }
+  st.verbs = s->verbs.len;
+  st.framesEnded++;
+}
+
+}  // namespace
+
+// --- Hashes ---
+
+u64 HashPrim(const SceneState* s, const Prim& p) {
+  u64 a = (kOffset ^ u64(p.kind | p.layer << 8 | p.flags << 16)) * kPrime;
+  for (int i = 0; i < 6; i++) a = Mix(a, Bits(p.v[2 * i], p.v[2 * i + 1]));
+  a = Mix(a, Bits(p.clip.x, p.clip.y));
+  a = Mix(a, Bits(p.clip.w, p.clip.h));
+  a = Mix(a, u64(p.color.Word()) | u64(p.color2.Word()) << 32);
+  a = Mix(a, p.refGeneration);
+  u64 extra = 0;
+  if (p.kind == PrimTextSpans && p.index >= 0 && p.index < s->spanRecords.len) {
+    extra = s->spanRecords[p.index].hash;
+  } else if (p.kind != PrimTextSpans && p.index >= 0 && p.index < s->pathRecs.len) {
+    extra = s->pathRecs[p.index].absHash;
+  }
+  a = Mix(a, extra);
+  return a ^ (a >> 29);
+}
+
+void PathRecHash(SceneState* s, PathRec* rec) {
+  u8 rule = rec->nonZero;
+  const u8* verbs = rec->verbCount > 0 ? &s->verbs[rec->firstVerb] : nullptr;
+  const f32* coords = rec->coordCount > 0 ? &s->coords[rec->firstCoord] : nullptr;
+  u64 abs = FnvBytes(kOffset, &rule, 1);
+  abs = FnvBytes(abs, verbs, size_t(rec->verbCount));
+  abs = FnvBytes(abs, coords, size_t(rec->coordCount) * 4);
+  u64 rel = FnvBytes(kOffset, &rule, 1);
+  rel = FnvBytes(rel, verbs, size_t(rec->verbCount));
+  int c = 0;
+  for (int i = 0; i < rec->verbCount; i++) {
+    u8 verb = verbs[i] & 0x7F;
+    int pairs = verb == RecVerbCubic ? 3 : verb == RecVerbClose ? 0 : 1;
+    for (int k = 0; k < pairs && c + 1 < rec->coordCount; k++, c += 2) {
+      f32 xy[2] = {coords[c] - rec->startX, coords[c + 1] - rec->startY};
+      rel = FnvBytes(rel, xy, sizeof xy);
+    }
+    if (verb == RecVerbArc && c + 2 < rec->coordCount) {
+      rel = FnvBytes(rel, &coords[c], 12);  // radius and the two angles, raw
+      c += 3;
+    }
+  }
+  rec->absHash = abs;
+  rec->relHash = rel;
+  rec->hashed = 1;
+}
+
+// --- FrameEnd ---
+
+bool FrameEnd(PaintCtx* ctx, Bounds* bounds) {
+  if (!ctx || !ctx->scene) return false;
+  SceneState* s = ctx->scene;
+  gActive = s;
+  s->recording = 0;
+  s->frame++;
+  if (!s->contexts.IsEmpty()) Flatten(s);
+  SortHits(s, ctx);
+  for (PathRec& rec : s->pathRecs)
+    if (!rec.hashed) PathRecHash(s, &rec);
+  u64 frameHash = kOffset;
+  for (Prim& p : s->prims) {
+    p.hash = HashPrim(s, p);
+    frameHash = FnvBytes(frameHash, &p.hash, 8);
+  }
+  s->frameHash = frameHash;
+  CountStats(s);
+  bool unchanged = s->hasPrevious && s->previousCount == s->prims.len && s->previousHash == frameHash;
+  if (unchanged) {
+    if (bounds) *bounds = Bounds{};
+    s->skipPresent = 1;
+    s->stats.unchangedFrames++;
+    s->plan.pending = false;
+  } else {
+    s->stats.damagedPrims = s->prims.len;
+    s->stats.damagedFraction = 1;
+    s->skipPresent = 0;
+    if (SceneOn()) ScrollAnalyse(s);
+    if (bounds) *bounds = Bounds{0, 0, s->viewportW, s->viewportH};
+  }
+  s->hasPrevious = 1;
+  s->previousCount = s->prims.len;
+  s->previousHash = frameHash;
+  PathCacheUpkeep(s);
+  return !unchanged;
+}
+
+}  // namespace scene
+}  // namespace vorn

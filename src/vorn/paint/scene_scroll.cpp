@@ -1,0 +1,213 @@
+// Scroll analysis of changed frames: the largest scroll region of the frame, its primitives
+// hashed as if unscrolled, and a reuse plan when the content only moved since the last frame.
+// The plan lists the rectangles that must be painted anew (the band the move uncovered and the
+// boxes of content that changed); it is computed and flagged, and nothing blits with it yet.
+
+#include <cmath>
+#include <cstring>
+
+#include "vorn/elements/actions.h"
+#include "vorn/paint/scene.h"
+
+namespace vorn {
+namespace scene {
+
+namespace {
+
+constexpr int kInsideMax = 1024;
+constexpr int kEdgeMax = 96;
+constexpr f32 kChangedShareMax = 0.2f;  // a plan repainting more than a fifth of the region is not worth it
+
+constexpr u64 kOffset = 0xCBF29CE484222325ull;
+
+u64 FnvBytes(u64 h, const void* data, size_t n) { return Fnv1a64(h, data, n); }
+
+bool Within(Bounds inner, Bounds outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+Bounds Moved(Bounds b, f32 dx, f32 dy) { return Bounds{b.x + dx, b.y + dy, b.w, b.h}; }
+
+// The largest kind 13 region (the first on ties), or null.
+const Prim* LargestRegion(const SceneState* s) {
+  const Prim* best = nullptr;
+  for (const Prim& p : s->prims)
+    if (p.kind == PrimScroll && (!best || p.v[2] * p.v[3] > best->v[2] * best->v[3])) best = &p;
+  return best;
+}
+
+// The hash of the primitive as it would be with its content unscrolled and no clip.
+u64 UnscrolledHash(const SceneState* s, Prim p, f32 dx, f32 dy) {
+  switch (p.kind) {
+    case PrimLine:
+      p.v[0] += dx, p.v[1] += dy, p.v[2] += dx, p.v[3] += dy;
+      break;
+    case PrimImage:
+      p.v[0] += dx, p.v[1] += dy, p.v[7] += dx, p.v[8] += dy;
+      break;
+    case PrimPathStrokeGradient:
+      p.v[1] += dx, p.v[2] += dy, p.v[3] += dx, p.v[4] += dy;
+      break;
+    default:
+      p.v[0] += dx, p.v[1] += dy;
+  }
+  p.clip = Bounds{};
+  return HashPrim(s, p);
+}
+
+// Fills the snapshot from the frame; false when the frame has no usable region or the lists
+// overflow.
+bool TakeSnapshot(const SceneState* s, ScrollSnapshot* snap) {
+  const Prim* region = LargestRegion(s);
+  if (!region || !(region->clip.w > 1) || !(region->clip.h > 1)) return false;
+  Bounds r = region->clip;
+  f32 dx = region->v[0], dy = region->v[1];
+  Bounds grown{r.x - 0.75f, r.y - 0.75f, r.w + 1.5f, r.h + 1.5f};
+  u64 outside = kOffset;
+  u32 outsideCount = 0;
+  for (const Prim& p : s->prims) {
+    if (p.kind == PrimClear || p.kind == PrimScroll || !(p.clipped.w > 0) || !(p.clipped.h > 0)) continue;
+    if (p.clip.w > 0.5f && p.clip.h > 0.5f && Within(p.clip, grown)) {
+      if (snap->inside.len >= kInsideMax) return false;
+      snap->inside.Append(ScrollEntry{UnscrolledHash(s, p, dx, dy), p.clipped});
+      continue;
+    }
+    Bounds overlap = Intersect(p.clipped, r);
+    if (overlap.w > 0.5f && overlap.h > 0.5f) {
+      if (snap->edge.len >= kEdgeMax) return false;
+      snap->edge.Append(ScrollEntry{p.hash, p.clipped});
+      continue;
+    }
+    outside = FnvBytes(outside, &p.hash, 8);
+    outsideCount++;
+  }
+  if (snap->inside.IsEmpty()) return false;
+  snap->outsideHash = FnvBytes(outside, &outsideCount, 4);
+  snap->region = r;
+  snap->dx = dx;
+  snap->dy = dy;
+  return true;
+}
+
+bool Near(Bounds a, Bounds b) {
+  return std::fabs(a.x - b.x) <= 0.5f && std::fabs(a.y - b.y) <= 0.5f && std::fabs(a.w - b.w) <= 0.5f &&
+         std::fabs(a.h - b.h) <= 0.5f;
+}
+
+struct PlanBuilder {
+  ScrollPlan plan;
+  f32 changedArea = 0;
+  bool overflow = false;
+
+  void Rect(Bounds b) {
+    if (!(b.w > 0.5f && b.h > 0.5f)) return;
+    if (plan.rectCount >= kScrollPlanRects) {
+      overflow = true;
+      return;
+    }
+    plan.rects[plan.rectCount++] = b;
+  }
+  void Changed(Bounds b) {
+    if (b.w > 1 && b.h > 1) changedArea += b.w * b.h;
+  }
+};
+
+// Marks entries of `from` matched by hash in `against` (each entry of against matching once);
+// returns for each entry of from whether it found a match.
+void Match(const base::Vec<ScrollEntry>& from, const base::Vec<ScrollEntry>& against, base::Vec<u8>* matched) {
+  base::Vec<u8> taken;
+  taken.Resize(against.len);
+  matched->Resize(from.len);
+  for (int i = 0; i < from.len; i++) {
+    (*matched)[i] = 0;
+    for (int j = 0; j < against.len; j++) {
+      if (taken[j] || against[j].hash != from[i].hash) continue;
+      taken[j] = 1;
+      (*matched)[i] = 1;
+      break;
+    }
+  }
+}
+
+// Unmatched inside entries of one side: their boxes (moved by (mx, my)) within K count as changed
+// and within R (or K for the previous frame) as rectangles to repaint.
+void AddUnmatchedInside(PlanBuilder* b, const base::Vec<ScrollEntry>& side, const base::Vec<ScrollEntry>& other,
+                        f32 mx, f32 my, Bounds kept, Bounds rectClip) {
+  base::Vec<u8> matched;
+  Match(side, other, &matched);
+  for (int i = 0; i < side.len; i++) {
+    if (matched[i]) continue;
+    Bounds box = Moved(side[i].box, mx, my);
+    b->Changed(Intersect(box, kept));
+    b->Rect(Intersect(box, rectClip));
+  }
+}
+
+void AddUnmatchedEdge(PlanBuilder* b, const base::Vec<ScrollEntry>& side, const base::Vec<ScrollEntry>& other,
+                      f32 mx, f32 my, Bounds r) {
+  base::Vec<u8> matched;
+  Match(side, other, &matched);
+  for (int i = 0; i < side.len; i++) {
+    if (matched[i]) continue;
+    Bounds box = Intersect(Moved(side[i].box, mx, my), r);
+    b->Changed(box);
+    b->Rect(box);
+  }
+}
+
+void UncoveredBands(PlanBuilder* b, Bounds r, f32 ddx, f32 ddy) {
+  if (ddy > 0.5f) b->Rect(Bounds{r.x, r.y + r.h - ddy, r.w, ddy});
+  if (ddy < -0.5f) b->Rect(Bounds{r.x, r.y, r.w, -ddy});
+  if (ddx > 0.5f) b->Rect(Bounds{r.x + r.w - ddx, r.y, ddx, r.h});
+  if (ddx < -0.5f) b->Rect(Bounds{r.x, r.y, -ddx, r.h});
+}
+
+void BuildPlan(SceneState* s, const ScrollSnapshot& prev, const ScrollSnapshot& cur) {
+  Bounds r = cur.region;
+  f32 ddx = cur.dx - prev.dx, ddy = cur.dy - prev.dy;
+  bool moved = std::fabs(ddx) >= 0.5f || std::fabs(ddy) >= 0.5f;
+  if (!Near(prev.region, r) || prev.outsideHash != cur.outsideHash || !moved) return;
+  if (!(std::fabs(ddx) < r.w) || !(std::fabs(ddy) < r.h)) return;
+  PlanBuilder b;
+  UncoveredBands(&b, r, ddx, ddy);
+  Bounds kept = ScrollKept(r, ddx, ddy);
+  AddUnmatchedInside(&b, cur.inside, prev.inside, 0, 0, kept, r);
+  AddUnmatchedInside(&b, prev.inside, cur.inside, -ddx, -ddy, kept, kept);
+  AddUnmatchedEdge(&b, cur.edge, prev.edge, 0, 0, r);
+  AddUnmatchedEdge(&b, prev.edge, cur.edge, -ddx, -ddy, r);
+  if (b.overflow || b.changedArea > kChangedShareMax * r.w * r.h || b.plan.rectCount == 0) return;
+  b.plan.pending = true;
+  b.plan.region = r;
+  b.plan.ddx = ddx;
+  b.plan.ddy = ddy;
+  s->plan = b.plan;
+}
+
+}  // namespace
+
+Bounds ScrollKept(Bounds region, f32 dx, f32 dy) {
+  Bounds k = region;
+  if (dy > 0) k.y += dy, k.h -= dy;
+  if (dy < 0) k.h += dy;
+  if (dx > 0) k.x += dx, k.w -= dx;
+  if (dx < 0) k.w += dx;
+  k.w = k.w > 0 ? k.w : 0;
+  k.h = k.h > 0 ? k.h : 0;
+  return k;
+}
+
+void ScrollAnalyse(SceneState* s) {
+  s->plan.pending = false;
+  ScrollSnapshot& cur = s->snapshots[s->snapshotNext];
+  int prevSlot = (s->snapshotNext + 2) % 3;
+  s->snapshotNext = (s->snapshotNext + 1) % 3;
+  cur.inside.Clear();
+  cur.edge.Clear();
+  cur.valid = TakeSnapshot(s, &cur);
+  const ScrollSnapshot& prev = s->snapshots[prevSlot];
+  if (cur.valid && prev.valid) BuildPlan(s, prev, cur);
+}
+
+}  // namespace scene
+}  // namespace vorn
