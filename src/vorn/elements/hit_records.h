@@ -105,6 +105,15 @@ struct ScrollRect {
   InputState* scrollState;  // the text input whose offsets this area shows, or null
 };
 
+// A native view's painter, told after the deferred layers which rectangles were painted over it
+// (the occluders recorded after its start index; null and 0 when none).
+using OverlayFn = void (*)(void* ctx, const Bounds* occluders, int count);
+struct OverlayCallback {
+  OverlayFn fn;
+  void* ctx;
+  int occluderStart;
+};
+
 // A run of painted text that a point can be mapped into.
 struct TextHit {
   Bounds bounds;

@@ -74,6 +74,7 @@ struct PaintCtx {
   bool inspectorPicking = false;
   bool inspectorFound = false;
   int inspectorPickRank = 0;
+  int inspectorPickDepth = 0;  // paint depth of the picked element
   int paintDepth = 0;
   int layer = 0;
   bool groupHovered = false;

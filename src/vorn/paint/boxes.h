@@ -76,7 +76,7 @@ int SideBorderLines(Bounds box, const Style& style, f32 scale, BoxLine out[4]);
 // --- Painters ---
 
 // Appends a closed rounded-rectangle outline to a path; corners are capped to half the smaller side.
-void CornersPath(Path* path, f32 x, f32 y, f32 w, f32 h, const Corners& corners);
+void CornersPath(PaintCtx* ctx, Path* path, f32 x, f32 y, f32 w, f32 h, const Corners& corners);
 // Fills a box with a background; null corners means the single radius.
 void FillBackground(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, const Corners* corners,
                     const Background& bg);

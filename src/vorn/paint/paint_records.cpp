@@ -1,0 +1,184 @@
+// What the paint pass records for input handling while it walks: the hit rectangle of every
+// pointer-sensitive element (parent before child, each naming its enclosing record), the
+// scroll record of every scrolling element, occluders over native views and the inspector's
+// pick. Records hold the visible (clipped) rectangle, so pointer input sees what is on screen.
+
+#include "vorn/elements/element.h"
+#include "vorn/elements/hit_records.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/paint/paint_el.h"
+#include "vorn/paint/paint_el_internal.h"
+#include "vorn/text/input_state.h"
+
+namespace vorn {
+
+namespace {
+
+bool PointerSensitive(const El* el) {
+  const Listener* ls[] = {&el->onClick,     &el->onHover,    &el->onMouseMove,    &el->onMouseDown,
+                          &el->onMouseUp,   &el->onLongPress, &el->onDragMove,    &el->onMouseDownOut,
+                          &el->onMouseUpOut, &el->onScrollWheel, &el->onDrop};
+  if (el->clickId || el->onClickFn.IsSet() || el->cursor || el->slider || el->scrollMask) return true;
+  for (const Listener* l : ls)
+    if (!l->Empty()) return true;
+  if (el->dragType.len > 0) return true;
+  const u32 flags = ElStopMouseDown | ElSuppressTextSelection | ElKeepTextSelection | ElCursorGiven;
+  if (el->elFlags & flags) return true;
+  const ElExt* x = el->ext;
+  return x && (x->customCursor || !x->listeners[1].Empty() || !x->listeners[2].Empty() || !x->listeners[3].Empty());
+}
+
+u16 HitFlagsOf(const El* el) {
+  u16 f = 0;
+  if (el->elFlags & ElStopClick) f |= HitStopClick;
+  if (el->elFlags & ElStopMouseDown) f |= HitStopMouseDown;
+  if (el->style.focusOnPress) f |= HitFocusOnPress;
+  if (el->elFlags & ElSuppressTextSelection) f |= HitSuppressTextSelection;
+  if (el->elFlags & ElKeepTextSelection) f |= HitKeepTextSelection;
+  if (el->elFlags & ElEnabledTab) f |= HitTakeFocusWhenPressed;
+  return f;
+}
+
+void FillListeners(HitRect* r, const El* el) {
+  r->onMouseDown = el->onMouseDown, r->mouseDownPhase = el->mouseDownPhase;
+  r->onMouseUp = el->onMouseUp, r->mouseUpPhase = el->mouseUpPhase;
+  r->onClick = el->onClick, r->onClickFn = el->onClickFn;
+  r->onMouseDownOut = el->onMouseDownOut, r->onMouseUpOut = el->onMouseUpOut;
+  r->onMouseMove = el->onMouseMove, r->onDragMove = el->onDragMove, r->onScrollWheel = el->onScrollWheel;
+  r->onLongPress = el->onLongPress, r->onHover = el->onHover;
+  if (const ElExt* x = el->ext) {
+    r->onPinch = x->listeners[1], r->onGesture = x->listeners[2], r->onTouch = x->listeners[3];
+    r->customCursor = x->customCursor;
+    r->auxClick = x->auxClickGiven != 0;
+    r->auxRightClick = x->auxClick != 0;
+  }
+}
+
+}  // namespace
+
+void PaintHitRecord(PaintCtx* pc, El* el, Bounds visible) {
+  if (!PointerSensitive(el)) return;
+  HitRect r{};
+  r.bounds = visible;
+  r.id = el->clickId;
+  r.focusId = el->style.focusId;
+  r.parent = (el->elFlags & ElStopMouseDown) ? -1 : pc->hitIndex;
+  FillListeners(&r, el);
+  r.dragKind = el->dragType, r.dragValue = el->dragKind, r.dragPayload = el->dragData;
+  r.dropKind = el->dropType, r.onDrop = el->onDrop;
+  r.action = el->clickAction, r.actionFocus = el->clickActionFocus, r.actionArg = el->clickActionArg;
+  r.tooltip = el->style.tip;
+  r.tooltipPlacement = u8(el->style.tipPlacement < 0 ? 0 : el->style.tipPlacement);
+  r.cursor = el->cursor;
+  r.slider = el->slider, r.sliderAxis = el->sliderAxis;
+  r.flags = HitFlagsOf(el);
+  r.sceneContext = PaintSceneCurrentContext(pc);
+  int before = pc->hits.len;
+  pc->hits.Append(r);
+  // A failed append leaves the enclosing record in place.
+  if (pc->hits.len > before) pc->hitIndex = before;
+}
+
+// --- Scroll records ---
+
+namespace {
+
+constexpr f32 kDefaultScrollMetrics[13] = {16, 6, 8, 8, 4, 4, 4, 0, 0, 0, 48, 48, 48};
+
+void FillScrollMetrics(ScrollRect* r, const El* el) {
+  const f32* m = (el->elFlags & ElScrollbarLookResolved) ? el->scrollbarLook.metrics : kDefaultScrollMetrics;
+  r->barThickness = m[0] > 0 ? m[0] : 0;
+  r->idleThumbInset = m[4], r->idleThumbMin = m[10];
+  r->pressThumbInset = m[5], r->pressThumbMin = m[11];
+  r->dragThumbInset = m[6], r->dragThumbMin = m[12];
+}
+
+f32 CapTo(f32 v, f32 cap) { return v < cap ? v : cap; }
+
+void FillFromInput(ScrollRect* r, const El* el) {
+  const InputState* in = el->input;
+  if (!in) return;
+  if (el->style.overflowY == 2 && in->contentH > 0 && in->viewportH > 0) {
+    r->contentHeight = f32(in->contentH);
+    r->offsetY = f32(in->scrollOffsetY);
+  }
+  r->placement = in->placement;
+  if (in->gutterOnRight) {
+    r->hTrackEndInset = CapTo(in->gutterWidth + el->style.padR, el->bounds.w);
+  } else if (!(in->placement & ScrollVerticalBarLeft)) {
+    r->hTrackStartInset = CapTo(in->gutterWidth + el->style.padL, el->bounds.w);
+  }
+}
+
+}  // namespace
+
+int PaintScrollRecord(PaintCtx* pc, El* el) {
+  if (el->style.overflowY != 2 && el->style.overflowX != 2) return -1;
+  ScrollRect r{};
+  r.id = el->scrollId;
+  r.x = el->bounds.x, r.y = el->bounds.y, r.width = el->bounds.w, r.height = el->bounds.h;
+  r.contentHeight = el->contentH, r.offsetY = el->scrollY;
+  r.contentWidth = el->contentW, r.offsetX = el->scrollX;
+  r.placement = u8((el->scrollbarBits >> 2) & 3);
+  FillFromInput(&r, el);
+  r.horizontalBar = !(el->elFlags & (ElHideScrollbar | ElHideScrollbarX));
+  r.verticalBar = !(el->elFlags & (ElHideScrollbar | ElHideScrollbarY));
+  r.barsShown = true;
+  FillScrollMetrics(&r, el);
+  r.wheelFlags = el->scrollMask;
+  r.ownHitIndex = el->scrollMask ? pc->hitIndex : -1;
+  r.contentHitIndex = -1;
+  r.onScroll = el->onScroll;
+  r.scrollState = el->input;
+  int before = pc->scrollRects.len;
+  pc->scrollRects.Append(r);
+  return pc->scrollRects.len > before ? before : -1;
+}
+
+void PaintScrollRecordDone(PaintCtx* pc, El* el, int record, int firstInsideHit, bool barVisible) {
+  for (int i = pc->scrollRects.len - 1; i >= 0; i--) {
+    if (pc->scrollRects[i].id != el->scrollId) continue;
+    pc->scrollRects[i].barsShown = barVisible;
+    break;
+  }
+  if (record < 0 || record >= pc->scrollRects.len) return;
+  pc->scrollRects[record].contentHitIndex = pc->hits.len > firstInsideHit ? firstInsideHit : -1;
+}
+
+// --- Occluders and the inspector's pick ---
+
+namespace {
+
+bool VisibleBackground(const Style& st) {
+  if (!(st.flags & StyleHasBg)) return false;
+  if (st.bg.kind & BackgroundLinearGradient) return st.bg.from.color.a > 0 || st.bg.to.color.a > 0;
+  return st.bg.color.a > 0;
+}
+
+bool Positive(Bounds b) { return b.w > 0 && b.h > 0; }
+
+}  // namespace
+
+void PaintOccluder(PaintCtx* pc, const El* el, Bounds visible) {
+  if (pc->layer < 1 || pc->overlayCallbacks.len == 0 || !Positive(visible)) return;
+  bool covers = pc->opacity > 0 && (VisibleBackground(el->style) || el->kind != ElDiv || el->paintHook);
+  if ((el->elFlags & ElStopMouseDown) || covers) pc->occluders.Append(visible);
+}
+
+void PaintInspectorPick(PaintCtx* pc, const El* el, Bounds visible) {
+  if (!pc->inspectorPicking || !Positive(visible)) return;
+  int rank = el->clickId ? 2 : ((el->style.flags & StyleHasBg) || el->style.border > 0 || el->kind != ElDiv) ? 1 : 0;
+  if (rank == 0) return;
+  f32 px = pc->pointer.x, py = pc->pointer.y;
+  if (!(visible.x <= px && px < visible.x + visible.w && visible.y <= py && py < visible.y + visible.h)) return;
+  bool wins = !pc->inspectorFound || rank > pc->inspectorPickRank ||
+              (rank == pc->inspectorPickRank && pc->paintDepth >= pc->inspectorPickDepth);
+  if (!wins) return;
+  pc->inspectorFound = true;
+  pc->inspectorPickRank = rank;
+  pc->inspectorPickDepth = pc->paintDepth;
+  pc->inspectorBounds = visible;
+  pc->inspectorStyle = el->style;
+}
+
+}  // namespace vorn

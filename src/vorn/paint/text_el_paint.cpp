@@ -1,0 +1,67 @@
+// Text elements in the paint pass, as far as painting needs them before full text painting
+// exists: the text hit of a selectable text (which advances the window-wide text index by the
+// length plus one) and the glyphs of a layout the layout pass left on the element, in the
+// foreground colour. Washes, selections, decorations and carets are not painted yet; a text
+// without a prebuilt layout paints no glyphs.
+
+#include "vorn/paint/text_el_paint.h"
+
+#include "vorn/elements/element.h"
+#include "vorn/elements/hit_records.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/paint/paint_backend.h"
+#include "vorn/paint/paint_el.h"
+#include "vorn/paint/paint_el_internal.h"
+#include "vorn/paint/scene.h"
+
+namespace vorn {
+
+namespace {
+
+f32 Wider(f32 side, f32 border) { return side > border ? side : border; }
+
+// The bounds less padding and borders, never negative.
+Bounds ContentBox(const El* el) {
+  const Style& st = el->style;
+  f32 l = st.padL + Wider(st.borderL, st.border), r = st.padR + Wider(st.borderR, st.border);
+  f32 t = st.padT + Wider(st.borderT, st.border), b = st.padB + Wider(st.borderB, st.border);
+  Bounds c{el->bounds.x + l, el->bounds.y + t, el->bounds.w - l - r, el->bounds.h - t - b};
+  if (c.w < 0) c.w = 0;
+  if (c.h < 0) c.h = 0;
+  return c;
+}
+
+Rgba TextColor(PaintCtx* pc, const El* el) {
+  if (el->style.flags & StyleHasFg) return el->style.fg;
+  return RuntimeStyleNow(pc->app)->foreground;
+}
+
+}  // namespace
+
+void PaintTextElement(PaintCtx* pc, El* el) {
+  if ((el->elFlags & ElPluginSelection) || pc->pluginDepth > 0) return;
+  Bounds box = ContentBox(el);
+  if ((el->elFlags & ElSelectable) && el->text.len > 0) {
+    pc->textHits.Append(TextHit{box, 0, pc->textIndex});
+    pc->textIndex += int(el->text.len) + 1;
+  }
+  if (!el->textLayout) return;
+  bool truncate = el->style.flags & StyleTruncate;
+  if (PaintSceneRecording(pc)) {
+    scene::RecTextDraw(pc, el->textLayout, box.x, box.y, TextColor(pc, el), truncate, el->textWidth);
+    return;
+  }
+  PaintBackendTextLayoutDraw(pc, el->textLayout, box.x, box.y, TextColor(pc, el), truncate, el->textWidth);
+}
+
+void LineClampCollect(El* el, base::Vec<LineSpan>* spans, f32* bottom) {
+  if (!el || !bottom) return;
+  for (El* c = el->firstChild; c; c = c->next) {
+    if (c->style.flags & StyleAbsolute) continue;
+    f32 b = c->bounds.y + c->bounds.h;
+    if (b > *bottom) *bottom = b;
+    LineClampCollect(c, spans, bottom);
+  }
+}
+
+}  // namespace vorn
