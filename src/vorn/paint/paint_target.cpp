@@ -102,6 +102,19 @@ bool PaintTargetEnd(PaintCtx* ctx) {
   return false;
 }
 
+bool PaintSceneFinish(PaintCtx* ctx, bool force) {
+  if (!ctx || !SceneOn() || !scene::Recording()) return true;
+  Bounds damage;
+  bool changed = scene::FrameEnd(ctx, &damage);
+  if (changed) {
+    scene::ReplayScroll(ctx);
+    scene::Replay(ctx, &damage, scene::ReplayAll);
+  } else if (force) {
+    scene::Replay(ctx, nullptr, scene::ReplayAll);
+  }
+  return changed;
+}
+
 bool PrepareNativeOverlayTarget(PaintCtx* ctx) {
   if (!ctx || !ctx->window || !ctx->target || !(ctx->viewportW > 0) || !(ctx->viewportH > 0)) return false;
   PaintTarget* t = ctx->target;

@@ -34,6 +34,10 @@ bool PaintTargetBegin(PaintCtx* ctx, cairo_t* context, int pxWidth, int pxHeight
 // overlay); then the target is freed. False without a target, and false when Cairo reports an
 // error for the frame (what followed the error was not drawn); the error is logged.
 bool PaintTargetEnd(PaintCtx* ctx);
+// Ends and replays the recording scene now: true at once when the scene is off or nothing
+// records; otherwise the FrameEnd result. A changed frame replays with its damage (a pending
+// scroll plan is consumed first); an unchanged one replays in full only with force.
+bool PaintSceneFinish(PaintCtx* ctx, bool force);
 // Makes sure the target has an overlay context: a cleared ARGB32 bitmap of the target's pixel
 // size, scaled from pixels to the viewport. False without a window, a target or a viewport.
 bool PrepareNativeOverlayTarget(PaintCtx* ctx);

@@ -78,6 +78,7 @@ void FrameBegin(PaintCtx* ctx) {
   s->coords.Clear();
   s->clipStack.Clear();
   s->clipPushes = 0;
+  s->flattened = 0;
   s->nextId = 0;
   s->viewportW = ctx->viewportW;
   s->viewportH = ctx->viewportH;
@@ -105,7 +106,7 @@ Prim* Emit(PaintCtx* ctx, u8 kind, Bounds bounds) {
   link.prim = index;
   link.key = s->current == 0 ? ctx->layer : 0;
   if (AppendLink(s, link) < 0) {
-    s->prims.len--;  // a primitive without a link would never be flattened
+    s->prims.RemoveAt(index);  // a primitive without a link would never be flattened
     return nullptr;
   }
   return &s->prims[index];
@@ -137,7 +138,7 @@ int ContextPush(PaintCtx* ctx, int key) {
   link.child = child;
   link.key = key;
   if (AppendLink(s, link) < 0) {
-    s->contexts.len--;
+    s->contexts.RemoveAt(child);
     return -1;
   }
   int saved = s->current;

@@ -203,6 +203,7 @@ struct SceneState {
   int current = 0;  // current context
   u32 nextId = 0;
   int clipPushes = 0;
+  u8 flattened = 0;  // FrameEnd has put the primitives into paint order
 
   // --- The previous frame: only its count and hash are ever compared, so no copy is kept ---
   int previousCount = 0;

@@ -63,7 +63,7 @@ void Flatten(SceneState* s) {
   while (stack.len > 0) {
     int li = stack.Last();
     if (li < 0) {
-      stack.len--;
+      stack.RemoveAt(stack.len - 1);
       continue;
     }
     Link link = s->links[li];
@@ -190,7 +190,9 @@ bool FrameEnd(PaintCtx* ctx, Bounds* bounds) {
   gActive = s;
   s->recording = 0;
   s->frame++;
-  if (!s->contexts.IsEmpty()) Flatten(s);
+  // Links name primitives by emission index: a frame is flattened once, however often it ends.
+  if (!s->flattened && !s->contexts.IsEmpty()) Flatten(s);
+  s->flattened = 1;
   SortHits(s, ctx);
   for (PathRec& rec : s->pathRecs)
     if (!rec.hashed) PathRecHash(s, &rec);

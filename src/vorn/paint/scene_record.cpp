@@ -88,7 +88,7 @@ void RecPopClip(PaintCtx*) {
   SceneState* s = gActive;
   if (!s || s->recording != 1 || s->clipStack.IsEmpty()) return;
   s->clip = s->clipStack.Last();
-  s->clipStack.len--;
+  s->clipStack.RemoveAt(s->clipStack.len - 1);
 }
 
 // --- Path records ---

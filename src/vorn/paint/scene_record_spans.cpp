@@ -65,7 +65,7 @@ bool RecordSpanText(PaintCtx* ctx, TextLayout* layout, base::Str text, f32 x, f3
   int before = s->prims.len;
   RecTextDraw(ctx, layout, x, y, color, false, 0);
   if (s->prims.len == before) {
-    s->spanRecords.len--;
+    s->spanRecords.RemoveAt(s->spanRecords.len - 1);
     return false;
   }
   s->prims.Last().kind = PrimTextSpans;

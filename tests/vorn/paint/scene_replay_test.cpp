@@ -1,0 +1,233 @@
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "scene_frame.h"
+#include "vorn/paint/canvas.h"
+#include "vorn/paint/paint_target.h"
+#include "vorn/paint/scene.h"
+
+namespace vorn {
+namespace {
+
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+const Bgra kRedPx{0, 0, 255, 255};
+const Bgra kBluePx{255, 0, 0, 255};
+const Bgra kNone{0, 0, 0, 0};
+
+// Records a frame without a target, then replays it into a 40 x 30 bitmap.
+class ReplayTest : public ::testing::Test {
+ protected:
+  static constexpr int W = 40, H = 30;
+  void SetUp() override {
+    ctx.paintApp = TestPaintApp();
+    ctx.viewportW = W;
+    ctx.viewportH = H;
+  }
+  void Record(const std::function<void()>& painter) {
+    scene::FrameBegin(&ctx);
+    painter();
+    scene::FrameEnd(&ctx, nullptr);
+  }
+  void Replay(const Bounds* damage, scene::ReplayLayers layers) {
+    ASSERT_TRUE(PaintTargetBeginOffscreen(&ctx, W, H));
+    scene::Replay(&ctx, damage, layers);
+    pixels.assign(W * H * 4, 0);
+    ASSERT_TRUE(PaintTargetEndOffscreen(&ctx, pixels.data()));
+  }
+  Bgra At(int x, int y) const {
+    const u8* p = &pixels[(y * W + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+  PaintCtx ctx;
+  std::vector<u8> pixels;
+};
+
+void TwoLayers(PaintCtx* ctx) {
+  CanvasFillRect(ctx, 0, 0, 20, 30, kRed);
+  ctx->layer = 2;
+  CanvasFillRect(ctx, 20, 0, 20, 30, kBlue);
+  ctx->layer = 0;
+}
+
+TEST_F(ReplayTest, LayerFiltersChooseTheMainWalkOrTheDeferredLayers) {
+  struct Case {
+    scene::ReplayLayers layers;
+    Bgra left, right;
+  };
+  const Case cases[] = {{scene::ReplayAll, kRedPx, kBluePx},
+                        {scene::ReplayMainOnly, kRedPx, kNone},
+                        {scene::ReplayDeferredOnly, kNone, kBluePx}};
+  Record([&] { TwoLayers(&ctx); });
+  for (const Case& c : cases) {
+    Replay(nullptr, c.layers);
+    EXPECT_EQ(At(5, 5), c.left) << int(c.layers);
+    EXPECT_EQ(At(35, 5), c.right) << int(c.layers);
+  }
+}
+
+TEST_F(ReplayTest, DamageClipsAndCulls) {
+  Record([&] {
+    CanvasClear(&ctx, Rgba{0, 255, 0, 255});
+    TwoLayers(&ctx);
+  });
+  Bounds empty{10, 10, 0, 20};
+  Replay(&empty, scene::ReplayAll);
+  EXPECT_EQ(At(5, 5), kNone);  // a damage of width 0 draws nothing, not even the clear
+  Bounds left{0, 0, 10, 30};
+  Replay(&left, scene::ReplayAll);
+  EXPECT_EQ(At(5, 5), kRedPx);
+  EXPECT_EQ(At(15, 5), kNone);  // outside the damage
+  EXPECT_EQ(scene::Stats(&ctx).culled, 1);  // the blue rectangle cannot touch it
+  Bounds whole{0, 0, W, H};
+  Replay(&whole, scene::ReplayAll);  // the whole viewport counts as no damage
+  EXPECT_EQ(At(35, 5), kBluePx);
+  EXPECT_EQ(scene::Stats(&ctx).culled, 0);
+}
+
+TEST_F(ReplayTest, ClipsSwitchOnlyWhenTheyChange) {
+  Record([&] {
+    CanvasPushClip(&ctx, 0, 0, 10, 30);
+    CanvasFillRect(&ctx, 0, 0, 40, 10, kRed);
+    CanvasFillRect(&ctx, 0, 10, 40, 10, kRed);
+    CanvasPopClip(&ctx);
+    CanvasFillRect(&ctx, 30, 20, 10, 10, kBlue);
+  });
+  Replay(nullptr, scene::ReplayAll);
+  EXPECT_EQ(scene::Stats(&ctx).clipSwitches, 2);  // into the clip, and back to the viewport
+  EXPECT_EQ(At(5, 15), kRedPx);
+  EXPECT_EQ(At(15, 5), kNone);
+  EXPECT_EQ(At(35, 25), kBluePx);
+}
+
+TEST_F(ReplayTest, AReplayIntoARecordingSceneRecordsThere) {
+  Record([&] {
+    CanvasFillRect(&ctx, 0, 0, 10, 10, kRed);
+    Path* p = PathNew(&ctx, true);
+    PathMoveTo(&ctx, p, 20, 0);
+    PathLineTo(&ctx, p, 40, 0);
+    PathLineTo(&ctx, p, 40, 30);
+    PathClose(&ctx, p);
+    PathFill(&ctx, p, kBlue, 0, 0);
+  });
+  PaintCtx host;
+  host.paintApp = TestPaintApp();
+  host.viewportW = W;
+  host.viewportH = H;
+  scene::FrameBegin(&host);
+  scene::Replay(&ctx, nullptr, scene::ReplayAll);
+  scene::FrameEnd(&host, nullptr);
+  ASSERT_EQ(host.scene->prims.len, 2);
+  EXPECT_EQ(host.scene->prims[1].kind, scene::PrimPathFill);
+  ASSERT_TRUE(PaintTargetBeginOffscreen(&host, W, H));
+  scene::Replay(&host, nullptr, scene::ReplayAll);
+  pixels.assign(W * H * 4, 0);
+  ASSERT_TRUE(PaintTargetEndOffscreen(&host, pixels.data()));
+  EXPECT_EQ(At(5, 5), kRedPx);
+  EXPECT_EQ(At(38, 20), kBluePx);
+  EXPECT_EQ(At(22, 20), kNone);
+}
+
+// --- Path cache and coverage masks ---
+
+void Triangle(PaintCtx* ctx, f32 x, f32 y, f32 size) {
+  Path* p = PathNew(ctx, true);
+  PathMoveTo(ctx, p, x, y);
+  PathLineTo(ctx, p, x + size, y);
+  PathLineTo(ctx, p, x, y + size * 0.4f);
+  PathClose(ctx, p);
+  PathFill(ctx, p, kRed, 0, 0);
+}
+
+TEST(ScenePathCache, SmallPathsUseMasksAndLargeOnesTheMovableCache) {
+  SceneFrame f(300, 100, 2);
+  f.Paint([](PaintCtx* ctx) {
+    Triangle(ctx, 5, 5, 10);
+    Triangle(ctx, 20, 20, 200);
+  });
+  scene::SceneStats st = scene::Stats(&f.ctx);
+  EXPECT_EQ(st.masksBuilt, 1);
+  EXPECT_EQ(st.masksHeld, 1);
+  EXPECT_EQ(st.pathBuilds, 1);
+  EXPECT_EQ(st.pathCacheSize, 1);
+  EXPECT_EQ(f.At(14, 12), (Bgra{0, 0, 255, 255}));  // inside the small triangle (7, 6 in points)
+  // The large path moved by 30 points: drawn from the cache, not rebuilt; the small one from its mask.
+  f.Paint([](PaintCtx* ctx) {
+    Triangle(ctx, 5, 5, 10);
+    Triangle(ctx, 50, 20, 200);
+  });
+  st = scene::Stats(&f.ctx);
+  EXPECT_EQ(st.pathBuilds, 1);
+  EXPECT_EQ(st.pathHits, 1);
+  EXPECT_EQ(st.masksBuilt, 1);
+  EXPECT_EQ(st.maskHits, 1);
+  EXPECT_EQ(f.At(2 * 60, 2 * 25), (Bgra{0, 0, 255, 255}));
+  scene::Reset(&f.ctx);
+  st = scene::Stats(&f.ctx);
+  EXPECT_EQ(st.pathCacheSize, 0);
+  EXPECT_EQ(st.masksHeld, 0);
+}
+
+TEST(ScenePathCache, MaskCoverageMatchesTheSampledArea) {
+  // A 0.5 x 1 point rectangle at scale 1 covers the left half of pixel (2, 2): 8 of 16 samples.
+  SceneFrame f(10, 10, 1);
+  f.Paint([](PaintCtx* ctx) {
+    Path* p = PathNew(ctx, true);
+    PathMoveTo(ctx, p, 2, 2);
+    PathLineTo(ctx, p, 2.5f, 2);
+    PathLineTo(ctx, p, 2.5f, 3);
+    PathLineTo(ctx, p, 2, 3);
+    PathFill(ctx, p, Rgba{255, 255, 255, 255}, 0, 0);
+  });
+  EXPECT_EQ(scene::Stats(&f.ctx).masksBuilt, 1);
+  // coverage (8 x 255 + 8) / 16 = 128; each channel (128 x 255 + 127) / 255 = 128.
+  EXPECT_EQ(f.At(2, 2), (Bgra{128, 128, 128, 128}));
+  EXPECT_EQ(f.At(3, 2), kNone);
+}
+
+// --- Edges of recorded paths ---
+
+TEST(SceneMaskEdges, FlattensVerbsIntoEdges) {
+  PaintCtx ctx;
+  ctx.viewportW = ctx.viewportH = 100;
+  scene::FrameBegin(&ctx);
+  Path* open = PathNew(&ctx, true);
+  PathMoveTo(&ctx, open, 0, 0);
+  PathLineTo(&ctx, open, 10, 0);
+  PathLineTo(&ctx, open, 10, 10);
+  Path* cubic = PathNew(&ctx, true);
+  PathMoveTo(&ctx, cubic, 0, 0);
+  PathCubicTo(&ctx, cubic, 10, 0, 20, 0, 30, 0);  // legs 30: 15 + 4 segments
+  Path* arc = PathNew(&ctx, true);
+  PathMoveTo(&ctx, arc, 0, 0);
+  PathArcTo(&ctx, arc, 50, 50, 10, 0, (f32)(M_PI / 2), false);  // decreasing: three quarters through the top
+  base::Vec<scene::MaskEdge> edges;
+  scene::MaskEdges(ctx.scene, scene::PathRecOf(open), false, &edges);
+  EXPECT_EQ(edges.len, 2);
+  edges.Clear();
+  scene::MaskEdges(ctx.scene, scene::PathRecOf(open), true, &edges);
+  ASSERT_EQ(edges.len, 3);
+  EXPECT_EQ(edges[2].x1, 0);
+  EXPECT_EQ(edges[2].y1, 0);
+  edges.Clear();
+  scene::MaskEdges(ctx.scene, scene::PathRecOf(cubic), false, &edges);
+  EXPECT_EQ(edges.len, 19);
+  EXPECT_FLOAT_EQ(edges.Last().x1, 30);
+  edges.Clear();
+  scene::MaskEdges(ctx.scene, scene::PathRecOf(arc), false, &edges);
+  ASSERT_GT(edges.len, 2);
+  EXPECT_FLOAT_EQ(edges[0].x1, 60);  // the lead edge from (0, 0) to the arc's start
+  f32 top = 100;
+  for (int i = 1; i < edges.len; i++) {
+    EXPECT_NEAR(std::hypot(edges[i].x1 - 50, edges[i].y1 - 50), 10, 1e-3);
+    top = std::min(top, edges[i].y1);
+  }
+  EXPECT_NEAR(top, 40, 0.05);
+  EXPECT_NEAR(edges.Last().x1, 50, 1e-3);
+  EXPECT_NEAR(edges.Last().y1, 60, 1e-3);
+  scene::FrameEnd(&ctx, nullptr);
+}
+
+}  // namespace
+}  // namespace vorn
