@@ -50,6 +50,7 @@ struct PaintCtx {
   float opacity = 1;
   float dpi = 96;
   float viewportW = 0, viewportH = 0;
+  float inset = 0;  // distance anchored elements keep from the window's edges
 
   // --- Per-frame interaction state, copied from the window by the frame driver ---
   int hoveredId = 0;

@@ -1,24 +1,187 @@
-// The layout pass's entry points, before the pass itself exists: the cache record is real (the
-// frame driver keeps one per window and the diagnostics read its counters), laying out leaves
-// every element's bounds as the builder set them. The layout pass replaces LayoutElIn.
+// The layout pass of one element tree: prepare, synchronise into the cache's layout tree,
+// compute, write back, place anchored elements and record named groups. The depth counters and
+// the fixed list are process-wide; every pass leaves the depths as it found them.
 
-#include "vorn/layout_pass/layout_el.h"
-
-#include <new>
+#include "vorn/elements/actions.h"
+#include "vorn/elements/element.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/layout_pass/layout_reuse.h"
+#include "vorn/layout_pass/layout_sync.h"
+#include "vorn/runtime/window.h"
 
 namespace vorn {
 
-LayoutCache* LayoutCacheNew() { return new (std::nothrow) LayoutCache(); }
+namespace {
 
-void LayoutCacheReset(LayoutCache* cache) {
-  if (cache) *cache = LayoutCache{};
+constexpr int kInitialSlots = 256;
+
+bool IsFixed(const El* el) { return (el->style.flags & StyleFixed) != 0; }
+
+void InitCache(LayoutCache* cache) {
+  cache->tree.Init(kInitialSlots);
+  cache->tree.useRounding = false;
+  cache->initialised = true;
 }
 
-void LayoutCacheFree(LayoutCache* cache) { delete cache; }
+void SyncRoot(LayoutSyncCtx* sync, El* root) {
+  LayoutCache* cache = sync->cache;
+  if (cache->hasRoot) {
+    if (LayoutReusable(cache, cache->root, root)) {
+      LayoutShrink(sync, root, cache->root, true);
+    } else {
+      LayoutDropSubtree(cache, cache->root);
+      cache->hasRoot = false;
+    }
+  }
+  bool reuse = cache->hasRoot;
+  taffy::NodeId node = LayoutSync(sync, root, cache->root, reuse, true);
+  if (reuse && node != cache->root) LayoutDropSubtree(cache, cache->root);
+  cache->root = node;
+  cache->hasRoot = node != 0;
+}
 
-void LayoutMeasureCacheReset() {}
+void PlaceFixed(LayoutSyncCtx* sync, El* root) {
+  LayoutCache* cache = sync->cache;
+  taffy::TaffyTree& tree = cache->tree;
+  taffy::NodeId rn = cache->root;
+  int n = 0;
+  for (El* c = root->firstChild; c; c = c->next) n += !IsFixed(c);
+  int m = gLayoutFixed.len;
+  bool dropped = false;
+  for (int count = tree.ChildCount(rn); count > n + m; count--) {
+    LayoutDropSubtree(cache, tree.ChildAtIndex(rn, count - 1));
+    dropped = true;
+  }
+  for (int i = 0; i < m; i++) {
+    El* f = gLayoutFixed[i];
+    int at = n + i;
+    if (at < tree.ChildCount(rn)) {
+      taffy::NodeId old = tree.ChildAtIndex(rn, at);
+      if (LayoutReusable(cache, old, f)) {
+        taffy::NodeId r = LayoutSync(sync, f, old, true, false);
+        if (r != old) {
+          tree.ReplaceChildAtIndex(rn, at, r);
+          LayoutDropSubtree(cache, old);
+        }
+      } else {
+        tree.RemoveChildAtIndex(rn, at);
+        LayoutDropSubtree(cache, old);
+        tree.InsertChildAtIndex(rn, at, LayoutBuild(sync, f, false));
+      }
+    } else {
+      tree.AddChild(rn, LayoutBuild(sync, f, false));
+    }
+  }
+  if (dropped) tree.MarkDirty(rn);
+}
 
-void LayoutElIn(LayoutCache* cache, PaintCtx* pc, El* root, float x, float y, float width, float height, bool flag,
-                float rootFontSize, Rgba textColor) {}
+taffy::AvailableSpace SpaceOf(float v, bool measureOnly) {
+  if (measureOnly) return taffy::AvailableSpace::MinContent();
+  return v > 0 ? taffy::AvailableSpace::Definite(v) : taffy::AvailableSpace::MaxContent();
+}
+
+void Compute(LayoutCache* cache, PaintCtx* pc, float availW, float availH, bool measureOnly) {
+  LayoutMeasureData data{pc, cache->tree.calc};
+  taffy::TaffyTree& tree = cache->tree;
+  tree.measureFn = LayoutMeasure;
+  tree.measureData = &data;
+  tree.depth = 0;
+  taffy::ComputeRootLayout(&tree, cache->root, {SpaceOf(availW, measureOnly), SpaceOf(availH, measureOnly)});
+  if (tree.useRounding) taffy::RoundLayout(&tree, cache->root);
+  tree.measureFn = nullptr;
+  tree.measureData = nullptr;
+}
+
+base::RectF AnchorInsets(const PaintCtx* pc) {
+  float v = pc->inset;
+  if (!pc->window) return base::RectF{v, v, v, v};
+  const Window* w = pc->window;
+  if (!w->usesInsets) return base::RectF{0, 0, 0, 0};
+  u8 f = w->insetEdgeFlags;
+  // Read as left, right, top, bottom.
+  return base::RectF{(f & 2) ? 0 : v, (f & 4) ? 0 : v, (f & 1) ? 0 : v, (f & 8) ? 0 : v};
+}
+
+void RecordGroups(PaintCtx* pc, El* root) {
+  pc->groupsPendingCount = 0;
+  RecordNamedGroups(pc->window, root, 1);
+  for (int i = 0; i < pc->groupsPendingCount; i++) pc->groupsCurrent[i] = pc->groupsPending[i];
+  pc->groupsCurrentCount = pc->groupsPendingCount;
+}
+
+base::SizeF MeasureIn(PaintCtx* pc, El* el, float w, bool measureOnly, float fontSize, Rgba color) {
+  if (!el) return {0, 0};
+  gMeasureDepth++;
+  LayoutCacheReset(&gMeasureCache);
+  LayoutElIn(&gMeasureCache, pc, el, 0, 0, w, 0, measureOnly, fontSize, color);
+  gMeasureDepth--;
+  return {el->bounds.w, el->bounds.h};
+}
+
+}  // namespace
+
+void LayoutElIn(LayoutCache* cache, PaintCtx* pc, El* root, float x, float y, float availW, float availH,
+                bool measureOnly, float fontSize, Rgba color) {
+  if (!cache || !root) return;
+  bool outermost = gLayoutDepth == 0 && gMeasureDepth == 0;
+  gLayoutDepth++;
+  if (outermost && pc) pc->groupCount = 0;
+  if (!cache->initialised) InitCache(cache);
+  if (!LayoutReuseOn()) LayoutCacheReset(cache);
+  // A nested pass must not lose the fixed elements its caller is still collecting.
+  base::Vec<El*> outerFixed = static_cast<base::Vec<El*>&&>(gLayoutFixed);
+  cache->tree.allocatedCount = 0;
+  cache->stats = LayoutCacheStats{};
+  PrepareEl(pc, root, fontSize, color, 1, !measureOnly);
+  LayoutSyncCtx sync{cache, pc, availW, availH};
+  SyncRoot(&sync, root);
+  if (cache->hasRoot) {
+    PlaceFixed(&sync, root);
+    cache->tree.EachUnreachable(cache->root, LayoutDropUnreachable, cache);
+    Compute(cache, pc, availW, availH, measureOnly);
+    WriteBackEl(cache, pc, root, x, y);
+    for (int i = 0; i < gLayoutFixed.len; i++) WriteBackEl(cache, pc, gLayoutFixed[i], 0, 0);
+    if (pc) (void)AnchorInsets(pc);
+    if (outermost && !measureOnly && pc && pc->window) RecordGroups(pc, root);
+  }
+  cache->stats.allocated = cache->tree.allocatedCount;
+  gLayoutFixed = static_cast<base::Vec<El*>&&>(outerFixed);
+  gLayoutDepth--;
+}
+
+void LayoutEl(PaintCtx* pc, El* el, float x, float y, float w, float h, float fontSize, Rgba color,
+              LayoutCache* cache) {
+  if (cache) return LayoutElIn(cache, pc, el, x, y, w, h, false, fontSize, color);
+  gMeasureDepth++;
+  LayoutCacheReset(&gMeasureCache);
+  LayoutElIn(&gMeasureCache, pc, el, x, y, w, h, false, fontSize, color);
+  gMeasureDepth--;
+}
+
+base::SizeF MeasureEl(PaintCtx* pc, El* el, float fontSize, Rgba color) {
+  return MeasureIn(pc, el, 0, true, fontSize, color);
+}
+
+base::SizeF MeasureElAtWidth(PaintCtx* pc, El* el, float width) {
+  return MeasureIn(pc, el, width, false, 0, RgbaBlack());
+}
+
+void LayoutMeasureCacheReset() { LayoutCacheReset(&gMeasureCache); }
+
+void RecordNamedGroups(Window* w, El* el, u64 pathKey) {
+  if (!w || !el) return;
+  PaintCtx* pc = &w->paint;
+  const ElStyleStates* states = el->StyleStates();
+  if (states && states->groupName.len > 0 && pc->groupsPendingCount < kGroupRecordMax) {
+    u32 hash = 0;
+    if (el->id.len > 0 && el->id.s) {
+      hash = Fnv1a32(kFnv32Offset, el->id.s, size_t(el->id.len));
+      if (hash < 2) hash = 1;
+    }
+    pc->groupsPending[pc->groupsPendingCount++] = GroupRecord{pathKey, hash, el->bounds};
+  }
+  int i = 1;
+  for (El* c = el->firstChild; c; c = c->next, i++) RecordNamedGroups(w, c, LayoutChildPathKey(pathKey, i));
+}
 
 }  // namespace vorn

@@ -1,37 +1,59 @@
 #pragma once
-// The layout pass's entry points as the frame driver calls them: a window's layout cache and
-// laying an element tree out inside a box. The cache counts its work for the diagnostics
-// (layout dump, frame bench); every counter is 0 until the pass does that work.
+// The layout pass: turns a frame's element tree into positions. One pass prepares every element
+// (state styles, inheritance, image and icon sizes), mirrors the tree into a layout cache's
+// layout tree, runs the box layout engine and writes boxes back into the elements.
+//
+//   frame driver ── LayoutElIn(window cache) ── PrepareEl ── LayoutSync / LayoutBuild
+//                                             ── taffy::ComputeRootLayout ── LayoutMeasure (leaves)
+//                                             ── WriteBackEl ── PlaceAnchored ── RecordNamedGroups
+//   painters ── MeasureEl / MeasureElAtWidth / LayoutEl(null cache) ── the scratch cache
 
 #include <cstdio>
 
 #include "vorn/base/types.h"
 #include "vorn/elements/color.h"
+#include "vorn/layout/style.h"
+#include "vorn/layout_pass/layout_cache.h"
 
 namespace vorn {
 
 struct El;
 struct PaintCtx;
+struct Window;
 
-struct LayoutCache {
-  int nodes = 0, slots = 0, live = 0;
-  int made = 0, dropped = 0, restyled = 0, remeasured = 0, held = 0, allocs = 0;
-  bool ownedByWindow = true;
+// One pass's synchronisation state.
+struct LayoutSyncCtx {
+  LayoutCache* cache = nullptr;
+  PaintCtx* pc = nullptr;
+  float availW = 0, availH = 0;
 };
 
-LayoutCache* LayoutCacheNew();
-void LayoutCacheReset(LayoutCache* cache);
-void LayoutCacheFree(LayoutCache* cache);
-// Empties the process-wide measure cache, so the next measurement is taken afresh.
+// Fixed elements found during synchronisation; they are laid out as extra children of the root.
+extern base::Vec<El*> gLayoutFixed;
+
+// Lays the tree out at (x, y) in the available size; a null cache uses the scratch cache.
+void LayoutEl(PaintCtx* pc, El* el, float x, float y, float w, float h, float fontSize, Rgba color,
+              LayoutCache* cache);
+// The pass. fontSize and color are what the root inherits; measureOnly lays out at min-content.
+void LayoutElIn(LayoutCache* cache, PaintCtx* pc, El* root, float x, float y, float availW, float availH,
+                bool measureOnly, float fontSize, Rgba color);
+// The min-content size of a detached subtree; 0 x 0 for null.
+base::SizeF MeasureEl(PaintCtx* pc, El* el, float fontSize, Rgba color);
+// The size of a detached subtree laid out at the given width.
+base::SizeF MeasureElAtWidth(PaintCtx* pc, El* el, float width);
+// Empties the scratch cache so the next measurement starts afresh.
 void LayoutMeasureCacheReset();
 
-// Lays the tree out inside the box (x, y, width, height). rootFontSize is the rem size and
-// textColor the inherited text colour of the root.
-void LayoutElIn(LayoutCache* cache, PaintCtx* pc, El* root, float x, float y, float width, float height, bool flag,
-                float rootFontSize, Rgba textColor);
+// Appends the named groups of the subtree to the window's pending group table.
+void RecordNamedGroups(Window* w, El* el, u64 pathKey);
+// The path key of the i-th child (counting from 1) of an element with key k.
+u64 LayoutChildPathKey(u64 k, int i);
 
 // Writes one line per element of the subtree: indent, kind, id, laid-out box, up to 40 bytes
 // of text. Nothing for a null file or element.
 void LayoutDumpEl(FILE* out, El* el, int depth);
+
+// The element's layout style (without the root's available-size substitution).
+taffy::Style ToTaffyStyle(const El* el);
 
 }  // namespace vorn

@@ -3,9 +3,10 @@
 
 #include "vorn/layout_pass/layout_reuse.h"
 
+#include "vorn/base/fmt.h"
+
 #include <strings.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,7 +27,7 @@ bool IsOn(const char* v, size_t len) {
   return (len == 1 && v[0] == '1') || (len == 2 && strncasecmp(v, "on", 2) == 0);
 }
 
-void LogLine(const char* line) { fprintf(stderr, "%s\n", line); }
+void LogLine(const char* line) { base::log(base::Str(line)); }
 
 }  // namespace
 

@@ -1,9 +1,5 @@
 #pragma once
-// The process-wide scratch layout cache used by detached measuring passes.
+// The process-wide scratch layout cache used by detached measuring passes (declared with the
+// other layout caches).
 
-namespace vorn {
-
-// Frees the scratch cache's records and tree so that its next use starts afresh.
-void LayoutScratchFree();
-
-}  // namespace vorn
+#include "vorn/layout_pass/layout_cache.h"

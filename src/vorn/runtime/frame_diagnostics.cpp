@@ -61,9 +61,14 @@ unsigned long long PhysicalFootprint() {
 
 unsigned long long ArenaAllocs(base::Arena* a) { return a ? a->allocCount : 0; }
 
-const LayoutCache& CacheOf(const Window* w) {
-  static const LayoutCache kEmpty;
-  return w->layoutCache ? *w->layoutCache : kEmpty;
+// The last pass's work on the window's cache: live nodes, slots and the pass statistics.
+struct CacheFigures {
+  int nodes, slots;
+  LayoutCacheStats s;
+};
+
+CacheFigures CacheOf(const Window* w) {
+  return {LayoutCacheNodeCount(w->layoutCache), LayoutCacheSlotCount(w->layoutCache), LayoutCacheLastStats(w->layoutCache)};
 }
 
 float Mean(const base::Vec<float>& v) {
@@ -84,9 +89,10 @@ void FrameBenchReport(Window* w) {
   LogLine("frame-bench memory arena=%llu arenaAllocs=%llu El=%llu private=%llu",
           (unsigned long long)base::ArenaUsed(w->frameArena), ArenaAllocs(w->frameArena),
           (unsigned long long)sizeof(El), PhysicalFootprint());
-  const LayoutCache& c = CacheOf(w);
+  CacheFigures c = CacheOf(w);
   LogLine("frame-bench layout nodes=%d live=%d slots=%d made=%d dropped=%d restyled=%d remeasured=%d held=%d allocs=%d",
-          c.nodes, c.live, c.slots, c.made, c.dropped, c.restyled, c.remeasured, c.held, c.allocs);
+          c.nodes, c.s.visited, c.slots, c.s.built, c.s.dropped, c.s.restyled, c.s.remeasured, c.s.measureKept,
+          c.s.allocated);
 }
 
 void FrameBenchFinish(Window* w) {
@@ -155,12 +161,12 @@ void FrameDiagnosticsForget() {
 void LayoutDumpFrame(Window* w, El* root) {
   FILE* out = LayoutDumpFile();
   if (!out || !w || !root) return;
-  const LayoutCache& c = CacheOf(w);
+  CacheFigures c = CacheOf(w);
   std::fprintf(out,
                "--- frame %llu t=%.3f view=%.0fx%.0f prims=%d presented=%d nodes=%d slots=%d made=%d dropped=%d "
                "restyled=%d remeasured=%d held=%d allocs=%d\n",
                (unsigned long long)w->frame, TimeNow(), w->paint.viewportW, w->paint.viewportH, -1, 1, c.nodes,
-               c.slots, c.made, c.dropped, c.restyled, c.remeasured, c.held, c.allocs);
+               c.slots, c.s.built, c.s.dropped, c.s.restyled, c.s.remeasured, c.s.measureKept, c.s.allocated);
   LayoutDumpEl(out, root, 0);
   std::fflush(out);
 }

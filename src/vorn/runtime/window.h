@@ -126,6 +126,14 @@ struct FrameTiming {
 
 inline constexpr int kFrameTimingSlots = 256;
 
+// A virtual list's layout cache for one row, kept while the row stays in use.
+struct LayoutRowCacheEntry {
+  u64 key = 0;
+  i32 sub = 0;
+  u64 lastFrame = 0;  // window frame number of its last use
+  LayoutCache* cache = nullptr;  // owned
+};
+
 struct PaintedNativeSurface {
   Listener surface;
   Listener other;
@@ -245,6 +253,15 @@ struct Window {
   LayoutCache* layoutCache = nullptr;   // created by the first frame that has a tree
   base::Vec<int> coveredScrollbars;     // scroll areas whose bar is covered at the pointer
   FrameTiming timings[kFrameTimingSlots];
+
+  // --- Layout pass ---
+  base::Vec<LayoutRowCacheEntry> rowCaches;  // virtual-list row caches, swept once per frame
+  u64 rowCacheSweepFrame = 0;                // frame number of the last sweep of rowCaches
+  base::Vec<EntityId> imageCacheStack;       // image-cache entities of the subtree being walked
+  // Edges whose inset anchored placement ignores: bit 0 top, 1 left, 2 right, 3 bottom. A window
+  // that does not use insets gives none.
+  u8 insetEdgeFlags = 0;
+  bool usesInsets = false;
 
   ~Window();
 };

@@ -95,6 +95,8 @@ void WindowReleaseResources(Window* w) {
   LayoutCacheFree(w->layoutCache);
   w->layoutCache = nullptr;
   TextMeasClear(&w->paint);
+  LayoutRowCachesFree(w);
+  w->imageCacheStack.Free();
   WindowSelectionFree(w);
   w->timers.Free();
   w->rendered.Free();

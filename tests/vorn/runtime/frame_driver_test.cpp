@@ -414,7 +414,7 @@ TEST_F(DiagnosticsTest, LayoutDumpWritesEveryFrameWithARoot) {
   TestDraw(empty);
   FrameDiagnosticsForget();  // closes the file
   std::string dump = ReadAll(path);
-  EXPECT_NE(dump.find("--- frame 0 t=1000.000 view=300x200 prims=-1 presented=1 nodes=0"), std::string::npos);
+  EXPECT_NE(dump.find("--- frame 0 t=1000.000 view=300x200 prims=-1 presented=1 nodes=2"), std::string::npos);
   EXPECT_NE(dump.find("--- frame 1 t=1000.000 view=300x200"), std::string::npos);
   EXPECT_EQ(dump.find("view=10x10"), std::string::npos);
   EXPECT_NE(dump.find("div id=top"), std::string::npos);

@@ -1,0 +1,93 @@
+// The layout pass over a 10,000-row list (each row a name, a size and a date in a flex row) on a
+// warm window cache: a frame with nothing changed, and a frame where one leaf's text changed
+// width. The tree is rebuilt before each frame, as entities do; only the pass is timed. Prints
+// ms per frame for both.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "vorn/base/arena.h"
+#include "vorn/elements/element.h"
+#include "vorn/elements/fonts.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/layout_pass/layout_el.h"
+#include "vorn/platform/paint_app.h"
+#include "vorn/text/text_measure.h"
+
+namespace {
+
+using namespace vorn;
+
+constexpr int kRows = 10000;
+constexpr int kFrames = 20;
+
+struct Rows {
+  std::vector<std::string> names, sizes;
+};
+
+Rows MakeRows() {
+  Rows r;
+  for (int i = 0; i < kRows; i++) {
+    r.names.push_back("document " + std::to_string(i) + ".txt");
+    r.sizes.push_back(std::to_string(i % 997) + " KB");
+  }
+  return r;
+}
+
+El* Build(base::Arena* a, const Rows& rows, const std::string& changed) {
+  El* root = Div(a)->FlexCol();
+  for (int i = 0; i < kRows; i++) {
+    const std::string& size = i == kRows / 2 && !changed.empty() ? changed : rows.sizes[i];
+    El* row = Div(a)->FlexRow()->Gap(8)->PadX(6)->H(22)->ItemsCenter();
+    row->Child(TextEl(a, base::Str(rows.names[i].data(), int(rows.names[i].size())))->Font(13)->Grow(1));
+    row->Child(TextEl(a, base::Str(size.data(), int(size.size())))->Font(13));
+    row->Child(TextEl(a, base::Str("12 Mar 2026"))->Font(13));
+    root->Child(row);
+  }
+  return root;
+}
+
+// Frames on one warm cache; `vary` alternates the changed leaf's text between two widths.
+double MsPerFrame(bool vary) {
+  Rows rows = MakeRows();
+  PaintCtx pc;
+  pc.paintApp = PaintAppNew();
+  LayoutCache* cache = LayoutCacheNew();
+  double total = 0;
+  for (int f = -2; f < kFrames; f++) {  // two untimed frames warm the cache and the memo
+    base::Arena* a = base::ArenaNew();
+    std::string changed = vary ? (f % 2 ? "1 KB" : "1,000,000 KB") : "";
+    El* root = Build(a, rows, changed);
+    TextMeasBeginFrame(&pc);
+    auto t0 = std::chrono::steady_clock::now();
+    LayoutElIn(cache, &pc, root, 0, 0, 800, 600, false, 16, RgbaBlack());
+    auto d = std::chrono::steady_clock::now() - t0;
+    TextMeasEndFrame(&pc);
+    if (f >= 0) total += std::chrono::duration<double, std::milli>(d).count();
+    base::ArenaDelete(a);
+  }
+  LayoutCacheFree(cache);
+  TextMeasClear(&pc);
+  PaintAppFree(pc.paintApp);
+  return total / kFrames;
+}
+
+void BM_WarmFrameUnchanged(benchmark::State& state) {
+  double ms = 0;
+  for (auto _ : state) ms = MsPerFrame(false);
+  state.counters["ms_per_frame"] = ms;
+}
+BENCHMARK(BM_WarmFrameUnchanged)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_WarmFrameOneLeafChanged(benchmark::State& state) {
+  double ms = 0;
+  for (auto _ : state) ms = MsPerFrame(true);
+  state.counters["ms_per_frame"] = ms;
+}
+BENCHMARK(BM_WarmFrameOneLeafChanged)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

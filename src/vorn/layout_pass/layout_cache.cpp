@@ -1,0 +1,75 @@
+// Layout caches: creation, reset and release, and the pool of node context records. A cache owns
+// every record in `ctxRecords`; `ctxFree` holds the subset not attached to a live node. A reset
+// keeps all memory (tree slots and records) so the next pass rebuilds without allocating.
+
+#include "vorn/layout_pass/layout_cache.h"
+
+#include <new>
+
+namespace vorn {
+
+LayoutCache* LayoutCacheNew() { return new (std::nothrow) LayoutCache(); }
+
+void LayoutCacheReset(LayoutCache* cache) {
+  if (!cache) return;
+  cache->tree.Clear();
+  cache->ctxFree.Clear();
+  for (int i = 0; i < cache->ctxRecords.len; i++) {
+    LayoutNodeCtx* rec = cache->ctxRecords[i];
+    rec->el = nullptr;
+    cache->ctxFree.Append(rec);
+  }
+  cache->root = 0;
+  cache->hasRoot = false;
+}
+
+static void FreeRecords(LayoutCache* cache) {
+  for (int i = 0; i < cache->ctxRecords.len; i++) delete cache->ctxRecords[i];
+  cache->ctxRecords.Free();
+  cache->ctxFree.Free();
+  cache->tree.Free();
+}
+
+void LayoutCacheFree(LayoutCache* cache) {
+  if (!cache) return;
+  FreeRecords(cache);
+  delete cache;
+}
+
+LayoutCacheStats LayoutCacheLastStats(const LayoutCache* cache) { return cache ? cache->stats : LayoutCacheStats{}; }
+
+int LayoutCacheNodeCount(const LayoutCache* cache) { return cache ? cache->tree.liveCount : 0; }
+
+int LayoutCacheSlotCount(const LayoutCache* cache) { return cache ? cache->tree.nodes.len : 0; }
+
+LayoutNodeCtx* LayoutCacheTakeCtx(LayoutCache* cache) {
+  if (cache->ctxFree.len > 0) {
+    LayoutNodeCtx* rec = cache->ctxFree.Last();
+    cache->ctxFree.RemoveAt(cache->ctxFree.len - 1);
+    return rec;
+  }
+  LayoutNodeCtx* rec = new (std::nothrow) LayoutNodeCtx();
+  if (!rec) return nullptr;
+  if (!cache->ctxRecords.Append(rec)) {
+    delete rec;
+    return nullptr;
+  }
+  return rec;
+}
+
+// --- Scratch cache ---
+
+LayoutCache gMeasureCache;
+int gMeasureDepth = 0;
+int gLayoutDepth = 0;
+
+bool LayoutInScratchPass() { return gMeasureDepth > 0; }
+
+void LayoutScratchFree() {
+  FreeRecords(&gMeasureCache);
+  gMeasureCache.initialised = false;
+  gMeasureCache.root = 0;
+  gMeasureCache.hasRoot = false;
+}
+
+}  // namespace vorn

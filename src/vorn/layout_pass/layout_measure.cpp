@@ -1,0 +1,192 @@
+// Leaf measurement for the layout engine: the measure callback of a pass, the log of the
+// engine's questions kept in each node's context record (at most four distinct questions; a
+// fifth marks the log incomplete), the per-element memo of text sizes, and the measure key that
+// tells a leaf's intrinsic content apart from the previous frame's.
+
+#include <cstring>
+
+#include "vorn/elements/element.h"
+#include "vorn/elements/fonts.h"
+#include "vorn/layout_pass/layout_sync.h"
+#include "vorn/text/text_measure.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr u64 kKeySeed = 0x14650fb0739d0383ull;
+constexpr u64 kKeyPrime = 0x100000001b3ull;
+constexpr float kIconDefault = 16;
+constexpr float kProgressW = 48, kProgressH = 8;
+constexpr float kGolden = 1.618034f;
+
+u64 Mix(u64 h, u64 v) { return (h ^ v) * kKeyPrime; }
+
+u64 MixBytes(u64 h, const void* p, size_t n) {
+  const u8* b = static_cast<const u8*>(p);
+  for (size_t i = 0; i < n; i++) h = Mix(h, b[i]);
+  return h;
+}
+
+u64 MixFloat(u64 h, float f) { return MixBytes(h, &f, sizeof f); }
+
+bool SameKnown(base::SizeF a, base::SizeF b) {
+  return taffy::FloatBits(a.w) == taffy::FloatBits(b.w) && taffy::FloatBits(a.h) == taffy::FloatBits(b.h);
+}
+
+bool SameAvail(taffy::AvailableSpace a, taffy::AvailableSpace b) { return a.kind == b.kind && a.value == b.value; }
+
+bool Wraps(const El* el) { return (el->style.flags & StyleWrap) != 0; }
+bool Truncates(const El* el) { return (el->style.flags & StyleTruncate) != 0; }
+
+float KnownOr(float known, float fallback) { return taffy::IsSet(known) ? known : fallback; }
+
+TextFontRanges RangesOf(const El* el) {
+  if (!el->ext || !el->ext->fontRanges || el->ext->fontRangeCount <= 0) return {};
+  return TextFontRanges{el->ext->fontRanges, el->ext->fontRangeCount};
+}
+
+base::SizeF MeasureTextAt(PaintCtx* pc, El* el, float e) {
+  for (int i = 0; i < el->measureCount; i++) {
+    if (el->measureWidths[i] == e) return el->measureSizes[i];
+  }
+  base::SizeF size{};
+  TextFontRanges ranges = RangesOf(el);
+  if (ranges.count == 0) {
+    size = MeasureText(pc, el->text, el->fontSizeResolved, e, Wraps(el), ElTextWeight(el), el->style.lineHeight);
+  } else {
+    TextLayout* l = TextMeasLayout(pc, el->text, el->fontSizeResolved, e, Wraps(el), ElTextWeight(el),
+                                   el->style.lineHeight, &size, nullptr, kTextAlignLeft, ranges);
+    TextLayoutRelease(l);
+  }
+  int slot = el->measureCount < kLayoutMeasureLogMax ? el->measureCount++ : el->measureNext;
+  el->measureWidths[slot] = e;
+  el->measureSizes[slot] = size;
+  el->measureNext = u8((el->measureNext + 1) % kLayoutMeasureLogMax);
+  return size;
+}
+
+base::SizeF MeasureTextLeaf(PaintCtx* pc, El* el, base::SizeF known, taffy::SizeAvail avail) {
+  base::SizeF m = MeasureTextAt(pc, el, LayoutTextEffectiveWidth(el, known, avail));
+  return {KnownOr(known.w, m.w), KnownOr(known.h, m.h)};
+}
+
+base::SizeF MeasureImageUncapped(PaintCtx* pc, El* el, float kw, float kh, float a) {
+  base::SizeF n = ImageNaturalSize(pc, el);
+  if (n.w > 0 && n.h > 0) {
+    float r = n.h / n.w;
+    float w = kw > 0 ? kw : kh > 0 ? kh / r : n.w;
+    if (kw <= 0 && a > 0 && w > a) w = a;
+    return {w, kh > 0 ? kh : w * r};
+  }
+  if (el->imageState != 0) {
+    base::SizeF t = MeasureText(pc, el->text, el->fontSizeResolved, a > 0 ? a : 0, Wraps(el), ElTextWeight(el),
+                                el->style.lineHeight);
+    return {kw > 0 ? kw : t.w, kh > 0 ? kh : t.h};
+  }
+  return {kw > 0 ? kw : 0, kh > 0 ? kh : 0};
+}
+
+base::SizeF MeasureImageCapped(PaintCtx* pc, El* el, float a) {
+  base::SizeF n = ImageNaturalSize(pc, el);
+  if (n.w > 0 && n.h > 0) return (a > 0 && n.w > a) ? base::SizeF{a, n.h * a / n.w} : n;
+  float s = el->fontSizeResolved > 0 ? el->fontSizeResolved * kGolden * 0.75f : 0;
+  if (s < 1) s = 1;
+  return {s, s};
+}
+
+base::SizeF MeasureImage(PaintCtx* pc, El* el, base::SizeF known, taffy::SizeAvail avail) {
+  float a = avail.width.IsDefinite() ? avail.width.value : 0;
+  if (el->elFlags & ElNaturalWidthCapped) return MeasureImageCapped(pc, el, a);
+  return MeasureImageUncapped(pc, el, taffy::UnsetToZero(known.w), taffy::UnsetToZero(known.h), a);
+}
+
+}  // namespace
+
+f32 LayoutTextEffectiveWidth(const El* el, base::SizeF known, taffy::SizeAvail avail) {
+  if (taffy::IsSet(known.w)) return known.w;
+  if (!Wraps(el) && !Truncates(el)) return 0;
+  switch (avail.width.kind) {
+    case taffy::AvailableKind::MinContent: return Wraps(el) ? 1 : 0;
+    case taffy::AvailableKind::Definite: return avail.width.value > 0 ? avail.width.value : 0;
+    default: return 0;
+  }
+}
+
+base::SizeF LayoutMeasureSizeOf(base::SizeF known, taffy::SizeAvail avail, LayoutMeasureSizeCtx* ctx) {
+  if (!ctx || !ctx->node || !ctx->node->el) return {0, 0};
+  El* el = ctx->node->el;
+  PaintCtx* pc = ctx->data ? ctx->data->pc : nullptr;
+  switch (el->kind) {
+    case ElText: return MeasureTextLeaf(pc, el, known, avail);
+    case ElProgress: return {KnownOr(known.w, kProgressW), KnownOr(known.h, kProgressH)};
+    case ElIcon: {
+      float s = el->fontSizeResolved > 0 ? el->fontSizeResolved : kIconDefault;
+      return {KnownOr(known.w, s), KnownOr(known.h, s)};
+    }
+    case ElImage: return MeasureImage(pc, el, known, avail);
+    default: return {0, 0};
+  }
+}
+
+base::SizeF LayoutMeasureSize(base::SizeF known, taffy::SizeAvail avail, void* sizeCtx) {
+  auto* ctx = static_cast<LayoutMeasureSizeCtx*>(sizeCtx);
+  base::SizeF r = LayoutMeasureSizeOf(known, avail, ctx);
+  LayoutNodeCtx* rec = ctx ? ctx->node : nullptr;
+  if (!rec || !rec->el || rec->logOverflow) return r;
+  const El* el = rec->el;
+  bool isText = el->kind == ElText;
+  float e = isText ? LayoutTextEffectiveWidth(el, known, avail) : 0;
+  if (rec->logCount == 0) {
+    rec->wrapBits = u8((Wraps(el) ? 1 : 0) | (Truncates(el) ? 2 : 0));
+  } else {
+    for (int i = 0; i < rec->logCount; i++) {
+      const LayoutMeasureLogEntry& g = rec->log[i];
+      if (!SameKnown(g.known, known) || g.isText != isText) continue;
+      if (isText ? g.effectiveWidth == e : SameAvail(g.avail.width, avail.width) && SameAvail(g.avail.height, avail.height))
+        return r;
+    }
+    if (rec->logCount >= kLayoutMeasureLogMax) {
+      rec->logOverflow = true;
+      return r;
+    }
+  }
+  LayoutMeasureLogEntry& n = rec->log[rec->logCount++];
+  n.known = known;
+  n.avail = avail;
+  n.effectiveWidth = e;
+  n.isText = isText;
+  n.result = r;
+  return r;
+}
+
+taffy::LayoutOutput LayoutMeasure(const taffy::LayoutInput& input, taffy::NodeId, void* nodeCtx,
+                                  const taffy::Style& style, void* data) {
+  auto* md = static_cast<LayoutMeasureData*>(data);
+  LayoutMeasureSizeCtx ctx{md, static_cast<LayoutNodeCtx*>(nodeCtx)};
+  return taffy::ComputeLeafLayout(input, style, md ? md->calc : taffy::CalcResolver{}, LayoutMeasureSize, &ctx);
+}
+
+u64 LayoutMeasureKey(PaintCtx* pc, El* el) {
+  if (!el) return 0;
+  u64 h = Mix(kKeySeed, el->kind);
+  if (el->kind == ElProgress) return h;
+  bool leaf = el->kind == ElText || el->kind == ElIcon || (el->kind == ElImage && !el->shownPlaceholder);
+  if (!leaf) return 0;
+  if (el->text.len > 0 && el->text.s) h = MixBytes(h, el->text.s, size_t(el->text.len));
+  h = MixFloat(h, el->fontSizeResolved);
+  u32 word = ElTextWeight(el);
+  h = Mix(h, word & 0xFF);
+  h = Mix(h, word >> 8);
+  TextFontRanges ranges = RangesOf(el);
+  if (ranges.count > 0) h = MixBytes(h, ranges.ranges, sizeof(TextFontRange) * size_t(ranges.count));
+  h = MixFloat(h, el->style.lineHeight);
+  h = Mix(h, (Truncates(el) ? 2 : 0) + (Wraps(el) ? 1 : 0));
+  if (el->kind == ElImage) {
+    base::SizeF n = ImageNaturalSize(pc, el);
+    h = MixFloat(MixFloat(h, n.w), n.h);
+  }
+  return h;
+}
+
+}  // namespace vorn

@@ -1,0 +1,148 @@
+// Preparation of the element tree before synchronisation: state styles, preparation hooks,
+// image placeholders, font size and text colour, the text attributes children inherit, and the
+// intrinsic sizes of images and icons. Every element gets its path key here; the group stack
+// and the window's image-cache stack are back at their entry values when an element is done.
+
+#include "vorn/elements/element.h"
+#include "vorn/elements/fonts.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/layout_pass/layout_sync.h"
+#include "vorn/runtime/window.h"
+#include "vorn/text/input_state.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr u64 kPathGolden = 0x9e3779b185ebca87ull;
+constexpr u64 kPathPrime = 1099511628211ull;
+constexpr float kDefaultFontSize = 16;
+
+constexpr u32 kDisabledDrops = StyleHasHoverBg | StyleHasHoverFg | StyleHasActiveBg | StyleGroupHoverVisible |
+                               StyleHasGroupHoverBg;
+
+bool Live(const PaintCtx* pc) { return pc && pc->window; }
+
+bool IsAuto(float v, float frac) { return v == -1 && frac <= 0; }
+
+// A placeholder (fallback or loading element) becomes the image's only child.
+void ShowPlaceholder(El* el, El* ph) {
+  ph->next = nullptr;
+  el->firstChild = el->lastChild = ph;
+  el->shownPlaceholder = ph;
+}
+
+// A failed image shows its fallback element as its only child. A loading image would show its
+// loading element after 0.2 s; no load start time is known until the image pipeline tracks
+// loads, so the loading element is not shown (and no frames are asked for to wait for it).
+void PrepareImageState(PaintCtx* pc, El* el) {
+  el->imageState = LayoutImageLoadState(pc, el);
+  if (el->imageState == ImageFailed && el->fallbackEl) ShowPlaceholder(el, el->fallbackEl);
+}
+
+float BaseFontSize(const PaintCtx* pc) {
+  if (Live(pc)) return pc->window->remSize > 0 ? pc->window->remSize : kDefaultFontSize;
+  return RuntimeStyleNow(pc ? pc->app : nullptr)->fontSize;
+}
+
+Rgba TextColour(const PaintCtx* pc, const El* el, Rgba inherited) {
+  const Style& s = el->style;
+  Rgba c = (s.flags & StyleHasFg) ? s.fg : inherited;
+  if ((s.flags & StyleHasHoverFg) && Live(pc) && el->clickId && el->clickId == pc->hoveredId) c = s.hoverFg;
+  return c;
+}
+
+void PassStyleWordToInput(PaintCtx* pc, El* el) {
+  if (el->kind != ElText || !el->input) return;
+  u16 word = ElTextWeight(el);
+  InputState* in = el->input;
+  bool changed = word != in->textStyle;
+  in->textStyle = word;
+  if (changed && Live(pc) && !pc->window->redraw) AppInvalidate(pc->window);
+}
+
+void InheritText(const Style& p, Style* c) {
+  if (p.flags & StyleMono) c->flags |= StyleMono;
+  if (c->weight == 0 && !(c->flags & kStyleWeightFlags)) {
+    c->weight = p.weight;
+    c->flags |= p.flags & kStyleWeightFlags;
+  }
+  if (p.lineHeight > 0 && c->lineHeight <= 0) c->lineHeight = p.lineHeight;
+  if ((c->textBits & 0x18) == 0) c->textBits = u8(c->textBits | (p.textBits & 0x18));
+  if ((p.layoutBits & 4) && !(c->layoutBits & 4)) {
+    c->flags = (c->flags & ~(StyleTruncate | StyleWrap)) | (p.flags & (StyleTruncate | StyleWrap));
+    c->textBits2 = u8((c->textBits2 & ~0x18) | (p.textBits2 & 0x18));
+    c->layoutBits |= 4;
+  }
+  if ((p.textBits2 & 1) && !(c->textBits2 & 1)) {
+    c->textWashColor = p.textWashColor;
+    c->textBits2 |= 1;
+  }
+  if ((p.textBits2 & 2) && !(c->textBits2 & 2)) {
+    c->flags = (c->flags & ~StyleUnderline) | (p.flags & StyleUnderline);
+    c->decorationThickness = p.decorationThickness;
+    c->textBits2 = u8((c->textBits2 & ~0x04) | (p.textBits2 & 0x04) | 2);
+  }
+  if (c->fontFamily == 0) c->fontFamily = p.fontFamily;
+  if (c->fontFallbacks == 0) c->fontFallbacks = p.fontFallbacks;
+  if ((c->textBits & 0x60) == 0) c->textBits = u8(c->textBits | (p.textBits & 0x60));
+}
+
+void SizeImage(PaintCtx* pc, El* el) {
+  base::SizeF n = ImageNaturalSize(pc, el);
+  Style& s = el->style;
+  bool autoW = IsAuto(s.w, s.wFrac), autoH = IsAuto(s.h, s.hFrac);
+  if ((el->elFlags & ElNaturalWidthCapped) && autoW && autoH) {
+    if (n.w > 0 && n.h > 0) s.aspect = n.w / n.h;
+    return;
+  }
+  if (n.w <= 0 || n.h <= 0) return;
+  s.aspect = n.w / n.h;
+  if (autoW) s.w = (s.h > 0 && s.hFrac <= 0) ? n.w * s.h / n.h : n.w;
+  if (autoH) s.h = (s.w > 0 && s.wFrac <= 0) ? n.h * s.w / n.w : n.h;
+}
+
+bool PushImageCache(PaintCtx* pc, const El* el) {
+  if (el->imageCache.index < 0 || el->imageCache.gen == 0 || !Live(pc)) return false;
+  return pc->window->imageCacheStack.Append(el->imageCache);
+}
+
+}  // namespace
+
+u64 LayoutChildPathKey(u64 k, int i) {
+  u64 g = kPathGolden * u64(i);
+  if (g == k) return 1;
+  return (g ^ k) * kPathPrime;
+}
+
+void PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bool groups) {
+  int groupMark = StyleGroupMark(pc);
+  StyleResolveStates(pc, el, pathKey, groups);
+  if (el->ext && el->ext->prepareHook) el->ext->prepareHook(pc, el, color, el->ext->hookCtx);
+  if (el->kind == ElImage) PrepareImageState(pc, el);
+  Style& s = el->style;
+  if (el->elFlags & ElDisabled) {
+    s.flags &= ~kDisabledDrops;
+    s.textBits2 &= u8(~0x40);
+  }
+  float resolved = s.fontSize > 0 ? s.fontSize * BaseFontSize(pc) / 16 : fontSize;
+  Rgba fg = TextColour(pc, el, color);
+  s.fg = fg;
+  s.flags |= StyleHasFg;
+  PassStyleWordToInput(pc, el);
+  for (El* c = el->firstChild; c; c = c->next) InheritText(s, &c->style);
+  el->fontSizeResolved = resolved;
+  if (el->kind == ElImage && !el->shownPlaceholder) SizeImage(pc, el);
+  if (el->kind == ElIcon && IsAuto(s.w, s.wFrac) && IsAuto(s.h, s.hFrac)) {
+    s.w = s.h = resolved > 0 ? resolved : kDefaultFontSize;
+  }
+  bool pushed = PushImageCache(pc, el);
+  int i = 1;
+  for (El* c = el->firstChild; c; c = c->next, i++) {
+    PrepareEl(pc, c, resolved, fg, LayoutChildPathKey(pathKey, i), groups);
+  }
+  if (Live(pc)) StyleGroupRestore(pc, groupMark);
+  if (pushed) pc->window->imageCacheStack.RemoveAt(pc->window->imageCacheStack.len - 1);
+}
+
+}  // namespace vorn

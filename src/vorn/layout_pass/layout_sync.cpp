@@ -1,0 +1,198 @@
+// Synchronisation of the frame's element tree with a cache's persistent layout tree. Each element
+// is paired with the node at the same place among its parent's non-fixed children; a node of the
+// same kind is kept with its id, style and engine caches, restyled or remeasured only when what
+// affects its layout changed. Dropped nodes return their slots and context records to the pools.
+
+#include "vorn/elements/element.h"
+#include "vorn/layout_pass/layout_sync.h"
+
+namespace vorn {
+
+base::Vec<El*> gLayoutFixed;
+
+namespace {
+
+bool IsFixed(const El* el) { return (el->style.flags & StyleFixed) != 0; }
+
+int NonFixedChildren(const El* el) {
+  int n = 0;
+  for (const El* c = el->firstChild; c; c = c->next) n += !IsFixed(c);
+  return n;
+}
+
+LayoutNodeCtx* CtxOf(const LayoutCache* cache, taffy::NodeId node) {
+  return static_cast<LayoutNodeCtx*>(cache->tree.GetNodeContext(node));
+}
+
+void ClearLog(LayoutNodeCtx* rec) {
+  rec->logCount = 0;
+  rec->logOverflow = false;
+}
+
+u8 WrapBitsOf(const El* el) {
+  return u8(((el->style.flags & StyleWrap) ? 1 : 0) | ((el->style.flags & StyleTruncate) ? 2 : 0));
+}
+
+// Drops children beyond `keep` from the end, last first; true when any went.
+bool DropSurplus(LayoutCache* cache, taffy::NodeId node, int keep) {
+  bool dropped = false;
+  for (int n = cache->tree.ChildCount(node); n > keep; n--) {
+    LayoutDropSubtree(cache, cache->tree.ChildAtIndex(node, n - 1));
+    dropped = true;
+  }
+  return dropped;
+}
+
+void Remeasure(LayoutCache* cache, taffy::NodeId node, LayoutNodeCtx* rec) {
+  cache->tree.MarkDirty(node);
+  ClearLog(rec);
+  cache->stats.remeasured++;
+}
+
+// True when every logged question still gets its logged answer.
+bool LogStillHolds(LayoutSyncCtx* sync, LayoutNodeCtx* rec) {
+  LayoutMeasureData data{sync->pc, sync->cache->tree.calc};
+  LayoutMeasureSizeCtx ctx{&data, rec};
+  for (int i = 0; i < rec->logCount; i++) {
+    const LayoutMeasureLogEntry& e = rec->log[i];
+    base::SizeF r = LayoutMeasureSizeOf(e.known, e.avail, &ctx);
+    if (r.w != e.result.w || r.h != e.result.h) return false;
+  }
+  return true;
+}
+
+void SyncMeasurement(LayoutSyncCtx* sync, El* el, taffy::NodeId node, LayoutNodeCtx* rec, bool restyled) {
+  u64 key = LayoutMeasureKey(sync->pc, el);
+  if (key == rec->measureKey) return;
+  rec->measureKey = key;
+  LayoutCache* cache = sync->cache;
+  if (restyled || rec->logOverflow) return Remeasure(cache, node, rec);
+  if (rec->logCount > 0) {
+    if (rec->wrapBits != WrapBitsOf(el) || !LogStillHolds(sync, rec)) return Remeasure(cache, node, rec);
+  }
+  cache->stats.measureKept++;
+}
+
+void SyncChildren(LayoutSyncCtx* sync, El* el, taffy::NodeId node) {
+  taffy::TaffyTree& tree = sync->cache->tree;
+  int i = 0;
+  for (El* c = el->firstChild; c; c = c->next) {
+    if (IsFixed(c)) {
+      gLayoutFixed.Append(c);
+      continue;
+    }
+    int count = tree.ChildCount(node);
+    if (i < count) {
+      taffy::NodeId old = tree.ChildAtIndex(node, i);
+      if (LayoutReusable(sync->cache, old, c)) {
+        taffy::NodeId r = LayoutSync(sync, c, old, true, false);
+        if (r != old) {
+          tree.ReplaceChildAtIndex(node, i, r);
+          LayoutDropSubtree(sync->cache, old);
+        }
+      } else {
+        tree.RemoveChildAtIndex(node, i);
+        LayoutDropSubtree(sync->cache, old);
+        tree.InsertChildAtIndex(node, i, LayoutBuild(sync, c, false));
+      }
+    } else {
+      tree.AddChild(node, LayoutBuild(sync, c, false));
+    }
+    i++;
+  }
+}
+
+}  // namespace
+
+bool LayoutReusable(const LayoutCache* cache, taffy::NodeId node, const El* el) {
+  if (!cache->tree.Get(node)) return false;
+  const LayoutNodeCtx* rec = CtxOf(cache, node);
+  return rec && rec->kind == el->kind;
+}
+
+taffy::Style LayoutStyleFor(const LayoutSyncCtx* sync, const El* el, bool isRoot) {
+  taffy::Style s = ToTaffyStyle(el);
+  if (!isRoot) return s;
+  if (s.size.width.IsAuto() && sync->availW > 0) s.size.width = taffy::CompactLength::Length(sync->availW);
+  if (s.size.height.IsAuto() && sync->availH > 0) s.size.height = taffy::CompactLength::Length(sync->availH);
+  return s;
+}
+
+taffy::NodeId LayoutBuild(LayoutSyncCtx* sync, El* el, bool isRoot) {
+  LayoutCache* cache = sync->cache;
+  LayoutNodeCtx* rec = LayoutCacheTakeCtx(cache);
+  if (!rec) return 0;
+  rec->el = el;
+  rec->kind = el->kind;
+  ClearLog(rec);
+  taffy::NodeId node = taffy::InsertNode(&cache->tree, LayoutStyleFor(sync, el, isRoot));
+  if (!node) {
+    cache->ctxFree.Append(rec);
+    rec->el = nullptr;
+    return 0;
+  }
+  cache->tree.SetNodeContext(node, rec, true);
+  rec->measureKey = LayoutMeasureKey(sync->pc, el);
+  el->layoutNode = node;
+  cache->stats.visited++;
+  cache->stats.built++;
+  for (El* c = el->firstChild; c; c = c->next) {
+    if (IsFixed(c)) gLayoutFixed.Append(c);
+    else cache->tree.AddChild(node, LayoutBuild(sync, c, false));
+  }
+  return node;
+}
+
+taffy::NodeId LayoutSync(LayoutSyncCtx* sync, El* el, taffy::NodeId old, bool reuse, bool isRoot) {
+  LayoutCache* cache = sync->cache;
+  if (!reuse || !LayoutReusable(cache, old, el)) return LayoutBuild(sync, el, isRoot);
+  LayoutNodeCtx* rec = CtxOf(cache, old);
+  cache->stats.visited++;
+  rec->el = el;
+  el->layoutNode = old;
+  taffy::Style style = LayoutStyleFor(sync, el, isRoot);
+  bool restyled = !(style == cache->tree.GetStyle(old));
+  if (restyled) {
+    cache->tree.SetStyle(old, style);  // marks the node and its ancestors dirty
+    cache->stats.restyled++;
+    ClearLog(rec);
+  }
+  SyncMeasurement(sync, el, old, rec, restyled);
+  bool dropped = !isRoot && DropSurplus(cache, old, NonFixedChildren(el));
+  SyncChildren(sync, el, old);
+  if (dropped) cache->tree.MarkDirty(old);
+  return old;
+}
+
+void LayoutShrink(LayoutSyncCtx* sync, El* el, taffy::NodeId node, bool isRoot) {
+  LayoutCache* cache = sync->cache;
+  if (!LayoutReusable(cache, node, el)) return;
+  if (!isRoot && DropSurplus(cache, node, NonFixedChildren(el))) cache->tree.MarkDirty(node);
+  int i = 0;
+  for (El* c = el->firstChild; c; c = c->next) {
+    if (IsFixed(c)) continue;
+    if (i >= cache->tree.ChildCount(node)) break;
+    taffy::NodeId child = cache->tree.ChildAtIndex(node, i);
+    if (LayoutReusable(cache, child, c)) LayoutShrink(sync, c, child, false);
+    i++;
+  }
+}
+
+void LayoutDropSubtree(LayoutCache* cache, taffy::NodeId node) {
+  taffy::NodeData* rec = cache->tree.Get(node);
+  if (rec) {
+    for (int i = cache->tree.ChildCount(node) - 1; i >= 0; i--) LayoutDropSubtree(cache, cache->tree.ChildAtIndex(node, i));
+    if (auto* ctx = CtxOf(cache, node)) {
+      ctx->el = nullptr;
+      cache->ctxFree.Append(ctx);
+    }
+  }
+  cache->tree.Remove(node);
+  cache->stats.dropped++;
+}
+
+void LayoutDropUnreachable(taffy::NodeId node, void* cache) {
+  LayoutDropSubtree(static_cast<LayoutCache*>(cache), node);
+}
+
+}  // namespace vorn

@@ -1,0 +1,51 @@
+#pragma once
+// Internals of the layout pass: synchronising the element tree with a cache's layout tree,
+// measuring leaves and logging the engine's questions, preparing elements and writing boxes
+// back. Only the layout pass's own files include this header.
+
+#include "vorn/base/str.h"
+#include "vorn/layout/layout.h"
+#include "vorn/layout_pass/layout_el.h"
+
+namespace vorn {
+
+// --- Synchronisation ---
+taffy::NodeId LayoutBuild(LayoutSyncCtx* sync, El* el, bool isRoot);
+taffy::NodeId LayoutSync(LayoutSyncCtx* sync, El* el, taffy::NodeId old, bool reuse, bool isRoot);
+void LayoutShrink(LayoutSyncCtx* sync, El* el, taffy::NodeId node, bool isRoot);
+void LayoutDropSubtree(LayoutCache* cache, taffy::NodeId node);
+void LayoutDropUnreachable(taffy::NodeId node, void* cache);
+// A node is reusable for an element when it is alive, has a context record and was built for
+// the element's kind.
+bool LayoutReusable(const LayoutCache* cache, taffy::NodeId node, const El* el);
+// The layout style of a node: the root's auto sizes become the positive available sizes.
+taffy::Style LayoutStyleFor(const LayoutSyncCtx* sync, const El* el, bool isRoot);
+
+// --- Measurement ---
+struct LayoutMeasureData {
+  PaintCtx* pc = nullptr;
+  taffy::CalcResolver calc;
+};
+struct LayoutMeasureSizeCtx {
+  LayoutMeasureData* data = nullptr;
+  LayoutNodeCtx* node = nullptr;
+};
+
+taffy::LayoutOutput LayoutMeasure(const taffy::LayoutInput& input, taffy::NodeId node, void* nodeCtx,
+                                  const taffy::Style& style, void* data);
+base::SizeF LayoutMeasureSize(base::SizeF known, taffy::SizeAvail avail, void* sizeCtx);
+base::SizeF LayoutMeasureSizeOf(base::SizeF known, taffy::SizeAvail avail, LayoutMeasureSizeCtx* ctx);
+u64 LayoutMeasureKey(PaintCtx* pc, El* el);
+base::SizeF ImageNaturalSize(PaintCtx* pc, El* el);
+// The image's load state (0 loading, 1 ready, 2 failed).
+u8 LayoutImageLoadState(PaintCtx* pc, El* el);
+// The effective width a text element is measured at for one question of the engine.
+f32 LayoutTextEffectiveWidth(const El* el, base::SizeF known, taffy::SizeAvail avail);
+
+// --- Preparation and write-back ---
+void PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bool groups);
+void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float originY);
+// Rewrites a truncating text with a start or middle ellipsis when it does not fit.
+void LayoutEllipsize(PaintCtx* pc, El* el);
+
+}  // namespace vorn

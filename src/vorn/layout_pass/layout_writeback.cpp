@@ -1,0 +1,133 @@
+// Write-back of computed boxes into the elements: bounds and content extents, fractional
+// spacing turned into points, bound text inputs' scroll state, ellipses and text layouts, then
+// the children (in-flow ones shifted by the parent's vertical scroll, fixed ones skipped: the
+// pass writes those at the window's origin), layout hooks and caret reports.
+
+#include <cmath>
+
+#include "vorn/elements/element.h"
+#include "vorn/elements/fonts.h"
+#include "vorn/layout_pass/layout_sync.h"
+#include "vorn/text/input_state.h"
+#include "vorn/text/text_measure.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr u16 kRelSpacing = 0x1FF8;  // rel bits 3-12
+constexpr u16 kRelPads = 0x0078, kRelMargins = 0x0780, kRelGapX = 0x0800, kRelGapY = 0x1000;
+constexpr float kCaretFontSize = 14;
+
+bool ScrollsX(const El* el) { return el->style.overflowX == 2; }
+bool ScrollsY(const El* el) { return el->style.overflowY == 2; }
+
+float ContentW(const taffy::Layout& l) {
+  return l.size.w - l.padding.left - l.padding.right - l.border.left - l.border.right;
+}
+float ContentH(const taffy::Layout& l) {
+  return l.size.h - l.padding.top - l.padding.bottom - l.border.top - l.border.bottom;
+}
+
+void ResolveFractions(El* el, const taffy::Layout& l) {
+  Style& s = el->style;
+  if (!(s.relBits & kRelSpacing)) return;
+  if (s.relBits & kRelPads) s.padL = l.padding.left, s.padR = l.padding.right, s.padT = l.padding.top, s.padB = l.padding.bottom;
+  if (s.relBits & kRelMargins)
+    s.marginL = l.margin.left, s.marginR = l.margin.right, s.marginT = l.margin.top, s.marginB = l.margin.bottom;
+  if (s.relBits & kRelGapX) s.gapX *= ContentW(l);
+  if (s.relBits & kRelGapY) s.gapY *= ContentH(l);
+  s.relBits = u16(s.relBits & ~kRelSpacing);
+}
+
+void SyncInputScroll(El* el, const taffy::Layout& l) {
+  InputState* in = el->input;
+  bool managed = in->managesScroll != 0;
+  if (managed && ScrollsY(el)) in->viewportH = l.size.h - l.padding.top - l.padding.bottom;
+  if (in->mode == InputSingleLine) return;
+  float padX = l.padding.left + l.padding.right;
+  float view = l.size.w - padX, content = 0, offset = 0;
+  if (ScrollsX(el)) {
+    content = el->contentW - padX;
+    offset = managed ? in->managedOffset : el->scrollX;
+  } else if (ScrollsY(el) && in->softWrap) {
+    content = view;
+    offset = managed ? in->managedOffset : in->offsetX;
+  } else {
+    return;
+  }
+  float hi = std::fmax(content - view, 0) + (in->trailingCaretRoom ? 1 : 0);
+  offset = std::fmin(std::fmax(offset, 0), hi);
+  el->scrollX = offset;
+  in->offsetX = offset;
+  in->contentW = content;
+  if (managed) in->viewportW = view;
+}
+
+void LayOutText(PaintCtx* pc, El* el, const taffy::Layout& l) {
+  LayoutEllipsize(pc, el);
+  const Style& s = el->style;
+  int align = ((s.textBits >> 3) & 3) - 1;
+  if (align < 0) align = 0;
+  bool wraps = s.flags & StyleWrap;
+  if (wraps) el->textWidth = ContentW(l);
+  else if ((s.flags & StyleTruncate) || align == 1 || align == 2) el->textWidth = el->bounds.w;
+  else el->textWidth = 0;
+  TextFontRanges ranges;
+  if (el->ext && el->ext->fontRanges) ranges = TextFontRanges{el->ext->fontRanges, el->ext->fontRangeCount};
+  base::SizeF size{};
+  TextLayout* layout = TextMeasLayout(pc, el->text, el->fontSizeResolved, el->textWidth, wraps, ElTextWeight(el),
+                                      s.lineHeight, &size, nullptr, TextAlign(align), ranges);
+  // The measurement cache holds its own reference when it kept the layout; the element borrows
+  // that one for the frame.
+  bool kept = layout && layout->refCount > 1;
+  TextLayoutRelease(layout);
+  el->textLayout = kept ? layout : nullptr;
+}
+
+void ReportCaret(PaintCtx* pc, El* el, const taffy::Layout& l) {
+  if (!pc || el->caret < 0 || !(el->caretOutX || el->caretOutY || el->input)) return;
+  float size = el->fontSizeResolved > 0 ? el->fontSizeResolved : el->style.fontSize > 0 ? el->style.fontSize : kCaretFontSize;
+  float x = 0, y = 0, h = 0;
+  bool wraps = el->style.flags & StyleWrap;
+  if (!TextPointAt(pc, el->text, size, el->textWidth, wraps, el->caret, &x, &y, &h, ElTextWeight(el),
+                   el->style.lineHeight, (el->elFlags & ElCaretFlag) != 0))
+    return;
+  float relX = l.padding.left + l.border.left + x - el->scrollX;
+  float top = el->bounds.y + l.padding.top + l.border.top + y - el->scrollY;
+  if (el->input) el->input->caretX = relX;
+  if (el->caretOutX) *el->caretOutX = el->bounds.x + relX;
+  if (el->caretOutY) *el->caretOutY = top + h;
+}
+
+}  // namespace
+
+void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float originY) {
+  taffy::TaffyTree& tree = cache->tree;
+  const taffy::Layout& l = tree.useRounding ? tree.GetLayout(el->layoutNode) : tree.UnroundedLayout(el->layoutNode);
+  el->bounds = Bounds{originX + l.location.x, originY + l.location.y, l.size.w, l.size.h};
+  el->contentW = l.scrollableOverflow.right;
+  el->contentH = l.scrollableOverflow.bottom;
+  if (el->input && el->text.len <= 0 && ScrollsX(el) && el->contentW > l.size.w) el->contentW = l.size.w;
+  ResolveFractions(el, l);
+  bool measuring = LayoutInScratchPass();
+  if (el->input && !measuring) SyncInputScroll(el, l);
+  if (el->kind == ElText) LayOutText(pc, el, l);
+  for (El* c = el->firstChild; c; c = c->next) {
+    u32 f = c->style.flags;
+    if (f & StyleFixed) continue;
+    bool absolute = f & StyleAbsolute;
+    WriteBackEl(cache, pc, c, el->bounds.x, absolute ? el->bounds.y : el->bounds.y - el->scrollY);
+  }
+  InputState* in = el->input;
+  if (in && in->managesScroll && ScrollsY(el) && !measuring) {
+    el->scrollY = std::fmax(float(in->scrollPos - in->scrollOrigin), 0);
+    el->scrollX = in->offsetX;
+    if (ScrollsX(el)) el->contentW = in->contentW + l.padding.left + l.padding.right;
+  }
+  if (el->layoutHook) el->layoutHook(pc, el, el->hookCtx);
+  if (el->ext && el->ext->layoutHook) el->ext->layoutHook(pc, el, el->ext->hookCtx);
+  ReportCaret(pc, el, l);
+}
+
+}  // namespace vorn

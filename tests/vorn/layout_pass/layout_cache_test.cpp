@@ -1,0 +1,125 @@
+// Layout caches: reset keeps memory, row caches keyed by (key, sub) with the once-per-frame
+// sweep and the bounded list, and the measuring-pass guard.
+
+#include <vector>
+
+#include "layout_fixture.h"
+#include "vorn/runtime/window.h"
+
+namespace vorn {
+namespace {
+
+class RowCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override { w.paint.window = &w; }
+  void TearDown() override {
+    LayoutRowCachesFree(&w);
+    LayoutScratchFree();
+  }
+  LayoutCache* At(u64 frame, u64 key, int sub = 0) {
+    w.frame = frame;
+    return LayoutRowCache(&w.paint, key, sub);
+  }
+  Window w;
+};
+
+TEST_F(RowCacheTest, UnusedCacheIsSweptAfter240Frames) {
+  LayoutCache* c = At(100, 7);
+  ASSERT_NE(c, nullptr);
+  At(340, 8);  // sweep at 340: 100 + 240 is not below 340
+  ASSERT_EQ(w.rowCaches.len, 2);
+  EXPECT_EQ(w.rowCaches[0].cache, c);
+  At(341, 8);  // 100 + 240 < 341
+  ASSERT_EQ(w.rowCaches.len, 1);
+  EXPECT_EQ(w.rowCaches[0].key, 8u);
+}
+
+TEST_F(RowCacheTest, SubKeysAreDistinctAndRepeatsReturnTheSameCache) {
+  LayoutCache* a = At(5, 1, 0);
+  LayoutCache* b = At(5, 1, 1);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(At(5, 1, 0), a);
+  EXPECT_EQ(w.rowCaches.len, 2);
+  EXPECT_EQ(w.rowCacheSweepFrame, 5u);
+}
+
+TEST_F(RowCacheTest, FullListEvictsTheLeastRecentlyUsedOfAnEarlierFrame) {
+  for (int i = 0; i < kLayoutRowCacheMax; i++) ASSERT_NE(At(10, u64(i)), nullptr);
+  for (int i = 0; i < kLayoutRowCacheMax; i++) {
+    if (i != 3) At(11, u64(i));  // key 3 stays at frame 10: the least recently used
+  }
+  LayoutCache* fresh = At(12, 1000);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(w.rowCaches.len, kLayoutRowCacheMax);
+  for (auto& e : w.rowCaches) EXPECT_NE(e.key, 3u);
+  EXPECT_EQ(w.rowCaches.Last().key, 1000u);
+  EXPECT_EQ(w.rowCaches[3].key, u64(kLayoutRowCacheMax - 1));  // the last entry moved into its place
+}
+
+TEST_F(RowCacheTest, FullListOfThisFramesCachesGivesNull) {
+  for (int i = 0; i < kLayoutRowCacheMax; i++) ASSERT_NE(At(20, u64(i)), nullptr);
+  EXPECT_EQ(At(20, 999), nullptr);
+  EXPECT_EQ(w.rowCaches.len, kLayoutRowCacheMax);
+}
+
+TEST_F(RowCacheTest, NoWindowOrMeasuringPassGivesNull) {
+  PaintCtx loose;
+  EXPECT_EQ(LayoutRowCache(&loose, 1, 0), nullptr);
+  EXPECT_EQ(LayoutRowCache(nullptr, 1, 0), nullptr);
+  struct Seen {
+    Window* w;
+    LayoutCache* cache = reinterpret_cast<LayoutCache*>(1);
+    bool scratch = false;
+  } seen{&w};
+  El el;
+  el.hookCtx = &seen;
+  el.layoutHook = [](PaintCtx*, El*, void* p) {
+    auto* s = static_cast<Seen*>(p);
+    s->scratch = LayoutInScratchPass();
+    s->cache = LayoutRowCache(&s->w->paint, 5, 0);
+  };
+  EXPECT_FALSE(LayoutInScratchPass());
+  MeasureEl(&w.paint, &el, 16, RgbaBlack());
+  EXPECT_TRUE(seen.scratch);
+  EXPECT_EQ(seen.cache, nullptr);
+  EXPECT_FALSE(LayoutInScratchPass());
+  EXPECT_EQ(w.rowCaches.len, 0);
+}
+
+class CacheTest : public LayoutTest {};
+
+TEST_F(CacheTest, ResetForgetsNodesButKeepsSlots) {
+  El* root = Div(arena);
+  for (int i = 0; i < 3; i++) root->Child(Div(arena));
+  Pass(root, 100, 100);
+  ASSERT_EQ(LayoutCacheNodeCount(cache), 4);
+  int slots = LayoutCacheSlotCount(cache);
+  taffy::NodeId old = root->layoutNode;
+  LayoutCacheReset(cache);
+  EXPECT_EQ(LayoutCacheNodeCount(cache), 0);
+  EXPECT_EQ(LayoutCacheSlotCount(cache), slots);
+  EXPECT_EQ(cache->ctxFree.len, cache->ctxRecords.len);
+  EXPECT_EQ(cache->tree.Get(old), nullptr);  // ids handed out before are stale
+  // The next pass rebuilds into the kept slots without allocating node records.
+  El* again = Div(arena);
+  for (int i = 0; i < 3; i++) again->Child(Div(arena));
+  Pass(again, 100, 100);
+  LayoutCacheStats s = LayoutCacheLastStats(cache);
+  EXPECT_EQ(s.built, 4);
+  EXPECT_EQ(s.allocated, 0);
+  EXPECT_EQ(LayoutCacheSlotCount(cache), slots);
+}
+
+TEST_F(CacheTest, NullCachesGiveNeutralAnswers) {
+  EXPECT_EQ(LayoutCacheNodeCount(nullptr), 0);
+  EXPECT_EQ(LayoutCacheSlotCount(nullptr), 0);
+  EXPECT_EQ(LayoutCacheLastStats(nullptr).visited, 0);
+  LayoutCacheReset(nullptr);
+  LayoutCacheFree(nullptr);
+  LayoutRowCachesFree(nullptr);
+  LayoutElIn(nullptr, &pc, Div(arena), 0, 0, 10, 10, false, 16, RgbaBlack());
+  EXPECT_EQ(MeasureEl(&pc, nullptr, 16, RgbaBlack()).w, 0);
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,194 @@
+// The layout pass on detached trees: available space and min-content measuring, scroll offsets
+// and positioned children, fractional spacing, ellipses measured against the real font, images,
+// icons and progress bars.
+
+#include <string>
+#include <vector>
+
+#include "layout_fixture.h"
+#include "vorn/image/render_image.h"
+#include "vorn/layout_pass/layout_sync.h"
+#include "vorn/platform/headless/test_platform.h"
+
+namespace vorn {
+namespace {
+
+class PassTest : public LayoutTest {
+ protected:
+  void TearDown() override {
+    for (RenderImage* i : images) RenderImageRelease(i);
+    LayoutTest::TearDown();
+  }
+  El* Image(int w, int h) {
+    std::vector<u8> px(size_t(w) * size_t(h) * 4, 0);
+    RenderImage* img = RenderImageFromBgra(pc.paintApp, px.data(), w, h);
+    images.push_back(img);
+    return ImageEl(arena, TestSizedImageSource(base::Str(), img), base::Str("alt"));
+  }
+  std::vector<RenderImage*> images;
+};
+
+TEST_F(PassTest, MeasureElIsMinContent) {
+  El* col = Div(arena)->FlexCol();
+  col->Child(Text("hello"))->Child(Text("world!"));
+  base::SizeF s = MeasureEl(&pc, col, 16, RgbaBlack());
+  EXPECT_NEAR(s.w, std::max(PangoWidth("hello"), PangoWidth("world!")), 0.05);
+  EXPECT_NEAR(s.h, 40, 0.01);
+  // A wrapping text at min-content is laid out at 1 point: the text backend breaks a word that
+  // does not fit between its characters, hyphenating each broken line, so every character gets
+  // a line of its own.
+  El* word = Div(arena)->FlexRow()->Child(Text("abcd")->Wrap());
+  base::SizeF m = MeasureEl(&pc, word, 16, RgbaBlack());
+  float widest = std::max({PangoWidth("a-"), PangoWidth("b-"), PangoWidth("c-"), PangoWidth("d")});
+  EXPECT_NEAR(m.w, widest, 0.05);
+  EXPECT_NEAR(m.h, 80, 0.01);
+}
+
+TEST_F(PassTest, MeasureElAtWidthWraps) {
+  El* t = Text("aaa bbb ccc")->Wrap();
+  base::SizeF s = MeasureElAtWidth(&pc, t, PangoWidth("aaa bbb") + 1);
+  EXPECT_NEAR(s.h, 40, 0.01);
+  EXPECT_NEAR(s.w, PangoWidth("aaa bbb") + 1, 0.01);
+}
+
+TEST_F(PassTest, RootTakesTheAvailableWidthOrItsContent) {
+  El* root = Div(arena)->FlexRow()->Child(Text("hello"));
+  Pass(root, 300, 0);
+  EXPECT_FLOAT_EQ(root->bounds.w, 300);
+  EXPECT_NEAR(root->bounds.h, 20, 0.01);
+  El* loose = Div(arena)->FlexRow()->Child(Text("hello"));
+  Pass(loose, 0, 0);
+  EXPECT_NEAR(loose->bounds.w, PangoWidth("hello"), 0.05);
+}
+
+TEST_F(PassTest, ScrollMovesInFlowChildrenOnly) {
+  El* root = Div(arena)->H(100)->ScrollY(30);
+  El* flow = Div(arena)->H(50);
+  El* abs = Div(arena)->Absolute()->Top(10)->Left(5)->W(20)->H(20);
+  El* fixed = Div(arena)->Fixed()->Top(7)->Left(3)->W(4)->H(4);
+  root->Child(flow)->Child(abs)->Child(fixed);
+  cache = LayoutCacheNew();
+  LayoutElIn(cache, &pc, root, 100, 50, 200, 300, false, 16, RgbaBlack());
+  EXPECT_FLOAT_EQ(root->bounds.x, 100);
+  EXPECT_FLOAT_EQ(flow->bounds.y, 50 - 30);
+  EXPECT_FLOAT_EQ(flow->bounds.x, 100);
+  EXPECT_FLOAT_EQ(abs->bounds.y, 50 + 10);
+  EXPECT_FLOAT_EQ(abs->bounds.x, 100 + 5);
+  // A fixed element is placed against the window, not against its parent.
+  EXPECT_FLOAT_EQ(fixed->bounds.x, 3);
+  EXPECT_FLOAT_EQ(fixed->bounds.y, 7);
+  EXPECT_FLOAT_EQ(fixed->bounds.w, 4);
+}
+
+TEST_F(PassTest, FractionalPaddingBecomesPoints) {
+  El* root = Div(arena)->W(200);
+  El* child = Div(arena)->H(10);
+  child->style.padL = 0.1f;
+  child->style.relBits |= 1 << 3;
+  child->style.gapX = 0.5f;
+  child->style.relBits |= 1 << 11;
+  root->Child(child);
+  Pass(root, 400, 400);
+  EXPECT_FLOAT_EQ(child->style.padL, 20);
+  EXPECT_EQ(child->style.relBits, 0);
+  EXPECT_FLOAT_EQ(child->bounds.w, 200);
+  EXPECT_FLOAT_EQ(child->style.gapX, 0.5f * (200 - 20));
+}
+
+class EllipsisTest : public PassTest {
+ protected:
+  const std::string digits = "0123456789";
+  float c = PangoWidth("0123456789") / 10;  // DejaVu digits share one advance
+  float e = PangoWidth("\xE2\x80\xA6");
+  std::string Run(int mode, float width) {
+    El* t = Text(digits)->Truncate()->W(width);
+    t->style.textBits2 = u8(t->style.textBits2 | (mode << 3));
+    El* root = Div(arena)->Child(t);
+    Pass(root, 400, 100);
+    EXPECT_FALSE(t->style.flags & StyleTruncate) << mode;
+    return Of(t->text);
+  }
+};
+
+TEST_F(EllipsisTest, StartKeepsTheTailThatFits) {
+  EXPECT_EQ(Run(1, 5 * c + e + 0.5f), "\xE2\x80\xA6" "56789");
+}
+
+TEST_F(EllipsisTest, MiddleSplitsTwoToOne) {
+  // Room a = 6c + 0.6: the head gets 2/3 (4 digits), the tail the rest (2 digits).
+  EXPECT_EQ(Run(2, 6 * c + e + 0.6f), "0123\xE2\x80\xA6" "89");
+}
+
+TEST_F(EllipsisTest, FittingTextIsLeftAlone) {
+  El* t = Text(digits)->Truncate()->W(10 * c + 2);
+  t->style.textBits2 = u8(t->style.textBits2 | (1 << 3));
+  Pass(Div(arena)->Child(t), 400, 100);
+  EXPECT_EQ(Of(t->text), digits);
+  EXPECT_TRUE(t->style.flags & StyleTruncate);
+}
+
+TEST_F(PassTest, ImagesTakeTheirNaturalSizeAndAspect) {
+  El* natural = Image(400, 200);
+  El* narrow = Image(400, 200)->W(100);
+  El* root = Div(arena)->FlexCol()->ItemsStart()->Child(natural)->Child(narrow);
+  Pass(root, 800, 800);
+  EXPECT_FLOAT_EQ(natural->bounds.w, 400);
+  EXPECT_FLOAT_EQ(natural->bounds.h, 200);
+  EXPECT_FLOAT_EQ(natural->style.aspect, 2);
+  EXPECT_FLOAT_EQ(narrow->bounds.w, 100);
+  EXPECT_FLOAT_EQ(narrow->bounds.h, 50);
+}
+
+TEST_F(PassTest, LeafMeasurements) {
+  El* img = Image(400, 200);
+  El* capped = ImageEl(arena, ImageSource::FromResource(base::Str("missing.png")), base::Str());
+  capped->elFlags |= ElNaturalWidthCapped;
+  capped->fontSizeResolved = 16;
+  El* icon = IconEl(arena, IconName(1));
+  icon->fontSizeResolved = 20;
+  El* bar = ProgressEl(arena, 10, -1, -1);
+  struct Case {
+    El* el;
+    taffy::AvailableSpace width;
+    float w, h;
+  } cases[] = {
+      {img, taffy::AvailableSpace::Definite(100), 100, 50},
+      {img, taffy::AvailableSpace::MaxContent(), 400, 200},
+      {capped, taffy::AvailableSpace::MaxContent(), 16 * 1.618034f * 0.75f, 16 * 1.618034f * 0.75f},
+      {icon, taffy::AvailableSpace::MaxContent(), 20, 20},
+      {bar, taffy::AvailableSpace::MaxContent(), 48, 8},
+  };
+  for (const Case& k : cases) {
+    LayoutNodeCtx rec;
+    rec.el = k.el;
+    LayoutMeasureData data{&pc, {}};
+    LayoutMeasureSizeCtx ctx{&data, &rec};
+    base::SizeF s = LayoutMeasureSizeOf({taffy::Unset(), taffy::Unset()}, {k.width, taffy::AvailableSpace::MaxContent()}, &ctx);
+    EXPECT_NEAR(s.w, k.w, 0.01) << int(k.el->kind);
+    EXPECT_NEAR(s.h, k.h, 0.01) << int(k.el->kind);
+  }
+}
+
+TEST_F(PassTest, IconInsideTextOfSize20Is20Square) {
+  El* icon = IconEl(arena, IconName(1));
+  El* root = Div(arena)->Font(20)->FlexRow()->ItemsStart()->Child(icon);
+  Pass(root, 300, 300);
+  EXPECT_FLOAT_EQ(icon->bounds.w, 20);
+  EXPECT_FLOAT_EQ(icon->bounds.h, 20);
+}
+
+TEST_F(PassTest, TextInheritsColourAndAttributes) {
+  El* t = Text("x");
+  t->style.fontFamily = 0;
+  El* root = Div(arena)->Fg(RgbaHex(0x123456))->Mono()->FontFamilyId(dejavu)->Child(t);
+  Pass(root, 100, 100);
+  EXPECT_EQ(t->style.fg.r, RgbaHex(0x123456).r);
+  EXPECT_TRUE(t->style.flags & StyleHasFg);
+  EXPECT_TRUE(t->style.flags & StyleMono);
+  EXPECT_EQ(t->style.fontFamily, dejavu);
+  EXPECT_FLOAT_EQ(t->fontSizeResolved, 20);
+  ASSERT_NE(t->textLayout, nullptr);  // the measurement cache kept the layout
+}
+
+}  // namespace
+}  // namespace vorn

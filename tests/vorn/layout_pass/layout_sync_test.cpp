@@ -1,0 +1,196 @@
+// Synchronisation and reuse statistics: unchanged frames keep every node clean, text changes
+// that give the same answers keep their measurements, changes that do not dirty the node, and
+// structural changes build and drop by position.
+
+#include <string>
+#include <vector>
+
+#include "layout_fixture.h"
+#include "vorn/layout_pass/layout_sync.h"
+
+namespace vorn {
+namespace {
+
+class SyncTest : public LayoutTest {
+ protected:
+  // A column of `rows` rows, each a label and a digit text (the row's number) side by side.
+  El* Table(int rows, const std::string& digit = "") {
+    El* root = Div(arena)->FlexCol();
+    for (int i = 0; i < rows; i++) {
+      El* row = Div(arena)->FlexRow()->Gap(4);
+      row->Child(Text("Row label"));
+      row->Child(Text(digit.empty() ? std::to_string(i % 10) : digit));
+      root->Child(row);
+    }
+    return root;
+  }
+  // Prepares and synchronises a new frame's tree without computing it, so dirty state can be
+  // read as synchronisation left it.
+  void SyncOnly(El* root, float w, float h) {
+    LayoutSyncCtx sync{cache, &pc, w, h};
+    PrepareEl(&pc, root, 16, RgbaBlack(), 1, false);
+    cache->stats = LayoutCacheStats{};
+    cache->root = LayoutSync(&sync, root, cache->root, true, true);
+  }
+  static El* Digit(El* root, int row) {
+    El* r = root->firstChild;
+    for (int i = 0; i < row; i++) r = r->next;
+    return r->firstChild->next;
+  }
+};
+
+TEST_F(SyncTest, UnchangedFrameVisitsEveryNodeAndRemeasuresNone) {
+  Pass(Table(5), 400, 300);
+  LayoutCacheStats first = LayoutCacheLastStats(cache);
+  EXPECT_EQ(first.built, 16);
+  EXPECT_EQ(first.visited, 16);
+  El* again = Table(5);
+  Pass(again, 400, 300);
+  LayoutCacheStats s = LayoutCacheLastStats(cache);
+  EXPECT_EQ(s.visited, 16);
+  EXPECT_EQ(s.built, 0);
+  EXPECT_EQ(s.dropped, 0);
+  EXPECT_EQ(s.restyled, 0);
+  EXPECT_EQ(s.remeasured, 0);
+  EXPECT_EQ(s.measureKept, 0);
+  EXPECT_EQ(s.allocated, 0);
+  // Nothing was dirty, so the engine never asked a leaf again: the per-element memo is empty.
+  EXPECT_EQ(Digit(again, 2)->measureCount, 0);
+  EXPECT_GT(Digit(again, 2)->bounds.w, 0);
+}
+
+TEST_F(SyncTest, EqualWidthDigitKeepsTheMeasurement) {
+  Pass(Table(3, "3"), 400, 300);
+  El* next = Table(3, "8");  // DejaVu digits share one advance
+  SyncOnly(next, 400, 300);
+  LayoutCacheStats s = cache->stats;
+  EXPECT_EQ(s.measureKept, 3);
+  EXPECT_EQ(s.remeasured, 0);
+  EXPECT_FALSE(cache->tree.Dirty(Digit(next, 1)->layoutNode));
+  EXPECT_FALSE(cache->tree.Dirty(next->layoutNode));
+  EXPECT_GT(Digit(next, 1)->measureCount, 0);  // the logged questions were asked again
+}
+
+TEST_F(SyncTest, WiderTextIsRemeasuredAndDirtiesItsAncestors) {
+  Pass(Table(3, "1"), 400, 300);
+  El* next = Table(3, "1");
+  Digit(next, 1)->text = base::Str("1111");
+  SyncOnly(next, 400, 300);
+  EXPECT_EQ(cache->stats.remeasured, 1);
+  EXPECT_EQ(cache->stats.measureKept, 0);
+  EXPECT_TRUE(cache->tree.Dirty(Digit(next, 1)->layoutNode));
+  EXPECT_TRUE(cache->tree.Dirty(next->firstChild->next->layoutNode));
+  EXPECT_TRUE(cache->tree.Dirty(next->layoutNode));
+  EXPECT_FALSE(cache->tree.Dirty(Digit(next, 0)->layoutNode));
+}
+
+TEST_F(SyncTest, WrapToggleRemeasures) {
+  Pass(Table(1, "5"), 400, 300);
+  El* next = Table(1, "5");
+  Digit(next, 0)->Wrap();
+  SyncOnly(next, 400, 300);
+  EXPECT_EQ(cache->stats.remeasured, 1);
+}
+
+TEST_F(SyncTest, KindChangeAtAPlaceRebuilds) {
+  El* root = Div(arena)->Child(Text("a"))->Child(Text("b"));
+  Pass(root, 100, 100);
+  El* next = Div(arena)->Child(Text("a"))->Child(Div(arena)->W(10)->H(10));
+  Pass(next, 100, 100);
+  LayoutCacheStats s = LayoutCacheLastStats(cache);
+  EXPECT_EQ(s.built, 1);
+  EXPECT_EQ(s.dropped, 1);
+  EXPECT_EQ(s.visited, 3);
+  EXPECT_EQ(LayoutCacheNodeCount(cache), 3);
+  EXPECT_EQ(next->lastChild->bounds.h, 10);
+}
+
+TEST_F(SyncTest, RemovingChildrenDropsByPosition) {
+  auto five = [&](int from, int to) {
+    El* root = Div(arena)->FlexCol();
+    for (int i = from; i < to; i++) root->Child(Text("item " + std::to_string(i)));
+    return root;
+  };
+  Pass(five(0, 5), 200, 200);
+  Pass(five(0, 4), 200, 200);
+  EXPECT_EQ(LayoutCacheLastStats(cache).dropped, 1);
+  EXPECT_EQ(LayoutCacheNodeCount(cache), 5);
+  // Removing the first: the remaining four meet the nodes of their predecessors (same kind).
+  El* shifted = five(1, 4);
+  Pass(shifted, 200, 200);
+  LayoutCacheStats s = LayoutCacheLastStats(cache);
+  EXPECT_EQ(s.dropped, 1);
+  EXPECT_EQ(s.built, 0);
+  EXPECT_EQ(s.visited, 4);
+  EXPECT_EQ(LayoutCacheNodeCount(cache), 4);
+  EXPECT_EQ(Of(shifted->firstChild->text), "item 1");
+  EXPECT_NEAR(shifted->firstChild->bounds.w, 200, 0.01);
+}
+
+TEST_F(SyncTest, FifthDistinctQuestionOverflowsTheLog) {
+  El* t = Text("12345")->Wrap();
+  PrepareEl(&pc, t, 16, RgbaBlack(), 1, false);
+  LayoutNodeCtx rec;
+  rec.el = t;
+  rec.kind = ElText;
+  LayoutMeasureData data{&pc, {}};
+  LayoutMeasureSizeCtx ctx{&data, &rec};
+  taffy::SizeAvail avail;
+  for (float w : {10.f, 20.f, 30.f, 40.f}) {
+    avail.width = taffy::AvailableSpace::Definite(w);
+    LayoutMeasureSize({taffy::Unset(), taffy::Unset()}, avail, &ctx);
+  }
+  EXPECT_EQ(rec.logCount, 4);
+  EXPECT_FALSE(rec.logOverflow);
+  LayoutMeasureSize({taffy::Unset(), taffy::Unset()}, avail, &ctx);  // a repeat is not logged again
+  EXPECT_EQ(rec.logCount, 4);
+  EXPECT_FALSE(rec.logOverflow);
+  avail.width = taffy::AvailableSpace::Definite(50);
+  LayoutMeasureSize({taffy::Unset(), taffy::Unset()}, avail, &ctx);
+  EXPECT_TRUE(rec.logOverflow);
+  EXPECT_EQ(rec.logCount, 4);
+  EXPECT_EQ(rec.wrapBits, 1);
+}
+
+TEST_F(SyncTest, OverflowedLogRemeasuresWithoutAskingAgain) {
+  Pass(Table(1, "5"), 400, 300);
+  El* next = Table(1, "6");
+  // Mark the digit's log incomplete, as five distinct questions would.
+  taffy::NodeId digitNode = cache->tree.ChildAtIndex(cache->tree.ChildAtIndex(cache->root, 0), 1);
+  static_cast<LayoutNodeCtx*>(cache->tree.GetNodeContext(digitNode))->logOverflow = true;
+  SyncOnly(next, 400, 300);
+  EXPECT_EQ(cache->stats.remeasured, 1);
+  EXPECT_EQ(Digit(next, 0)->measureCount, 0);  // no question was asked again
+  EXPECT_TRUE(cache->tree.Dirty(digitNode));
+}
+
+TEST_F(SyncTest, EffectiveWidths) {
+  El* wrap = Text("a b c")->Wrap();
+  El* trunc = Text("a b c")->Truncate();
+  El* plain = Text("a b c");
+  taffy::SizeAvail minc{taffy::AvailableSpace::MinContent(), taffy::AvailableSpace::MinContent()};
+  taffy::SizeAvail def{taffy::AvailableSpace::Definite(-5), taffy::AvailableSpace::MaxContent()};
+  base::SizeF unknown{taffy::Unset(), taffy::Unset()};
+  EXPECT_EQ(LayoutTextEffectiveWidth(wrap, unknown, minc), 1);
+  EXPECT_EQ(LayoutTextEffectiveWidth(trunc, unknown, minc), 0);
+  EXPECT_EQ(LayoutTextEffectiveWidth(plain, unknown, minc), 0);
+  EXPECT_EQ(LayoutTextEffectiveWidth(wrap, unknown, def), 0);
+  EXPECT_EQ(LayoutTextEffectiveWidth(wrap, {33, taffy::Unset()}, minc), 33);
+  EXPECT_EQ(LayoutTextEffectiveWidth(wrap, unknown, taffy::SizeAvail{}), 0);
+}
+
+TEST_F(SyncTest, MeasureKeys) {
+  // Progress bars carry only their kind.
+  EXPECT_EQ(LayoutMeasureKey(&pc, ProgressEl(arena, 5, 10, 2)), 0x44bd28d473ccf280ull);
+  EXPECT_EQ(LayoutMeasureKey(&pc, Div(arena)), 0u);
+  El* a = Text("same");
+  El* b = Text("same");
+  EXPECT_EQ(LayoutMeasureKey(&pc, a), LayoutMeasureKey(&pc, b));
+  b->Wrap();
+  EXPECT_NE(LayoutMeasureKey(&pc, a), LayoutMeasureKey(&pc, b));
+  El* c = Text("same")->LineHeight(1.2f);
+  EXPECT_NE(LayoutMeasureKey(&pc, a), LayoutMeasureKey(&pc, c));
+}
+
+}  // namespace
+}  // namespace vorn
