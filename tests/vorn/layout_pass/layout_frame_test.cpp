@@ -47,13 +47,6 @@ TEST(LayoutFrameTest, RowsAndColumnsOfTextMatchTheFont) {
   EntityGet(app, view)->family = FontFamilyIntern(base::Str("DejaVu Sans"));
   Window* w = TestWindowOpen(app, view.id, 500, 300, 1);
   ASSERT_NE(w, nullptr);
-  // Test windows get no paint resources, so the first frame measured every text as empty. With
-  // shaping possible now, the window's layout cache is emptied: measure keys do not tell the two
-  // measurers apart.
-  w->paint.paintApp = PaintAppNew();
-  LayoutCacheReset(w->layoutCache);
-  AppInvalidate(w);
-  TestDraw(w);
   Listing* v = EntityGet(app, view);
   auto width = [](const char* s) { return LayoutTest::PangoWidth(s, kFont); };
 
@@ -86,10 +79,7 @@ TEST(LayoutFrameTest, RowsAndColumnsOfTextMatchTheFont) {
   EXPECT_EQ(s.built, 0);
   EXPECT_EQ(s.remeasured, 0);
 
-  TextMeasClear(&w->paint);
-  PaintApp* pa = w->paint.paintApp;
   TestAppFree(app);
-  PaintAppFree(pa);
   LayoutScratchFree();
 }
 
