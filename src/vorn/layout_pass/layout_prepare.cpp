@@ -7,6 +7,7 @@
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/layout_pass/layout_sync.h"
+#include "vorn/layout_pass/width_from_text.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 
@@ -132,6 +133,7 @@ void PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bo
   PassStyleWordToInput(pc, el);
   for (El* c = el->firstChild; c; c = c->next) InheritText(s, &c->style);
   el->fontSizeResolved = resolved;
+  LayoutWidthFromText(pc, el);
   if (el->kind == ElImage && !el->shownPlaceholder) SizeImage(pc, el);
   if (el->kind == ElIcon && IsAuto(s.w, s.wFrac) && IsAuto(s.h, s.hFrac)) {
     s.w = s.h = resolved > 0 ? resolved : kDefaultFontSize;

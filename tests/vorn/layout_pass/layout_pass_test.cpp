@@ -8,6 +8,7 @@
 #include "layout_fixture.h"
 #include "vorn/image/render_image.h"
 #include "vorn/layout_pass/layout_sync.h"
+#include "vorn/layout_pass/width_from_text.h"
 #include "vorn/platform/headless/test_platform.h"
 
 namespace vorn {
@@ -188,6 +189,26 @@ TEST_F(PassTest, TextInheritsColourAndAttributes) {
   EXPECT_EQ(t->style.fontFamily, dejavu);
   EXPECT_FLOAT_EQ(t->fontSizeResolved, 20);
   ASSERT_NE(t->textLayout, nullptr);  // the measurement cache kept the layout
+}
+
+TEST_F(PassTest, WidthFromAReferenceText) {
+  WidthFromTextRef ref;
+  ref.text = base::Str("0123456789");
+  WidthFromText slice{&ref, 2, 5};
+  WidthFromText bad{&ref, 7, 3};  // an unreadable range falls back to the element's own text
+  El* a = Text("234");
+  a->EnsureExt()->widthFromText = &slice;
+  El* b = Text("ab");
+  b->EnsureExt()->widthFromText = &bad;
+  El* wrapping = Text("ab")->Wrap();
+  wrapping->EnsureExt()->widthFromText = &slice;
+  Pass(Div(arena)->FlexCol()->ItemsStart()->Child(a)->Child(b)->Child(wrapping), 400, 400);
+  EXPECT_TRUE(ref.computed);
+  EXPECT_NEAR(a->bounds.w, 3 * PangoWidth("0123456789") / 10, 0.05);
+  EXPECT_NEAR(b->bounds.w, PangoWidth("ab"), 0.05);
+  EXPECT_FLOAT_EQ(wrapping->style.w, -1);  // wrapping texts keep their own sizing
+  WidthFromTextRefFree(&ref);
+  EXPECT_FALSE(ref.computed);
 }
 
 }  // namespace
