@@ -59,6 +59,7 @@ struct LayoutCache {
   base::Vec<LayoutNodeCtx*> ctxRecords;  // every record ever made for this cache (owned)
   base::Vec<LayoutNodeCtx*> ctxFree;     // records free for reuse, a stack
   LayoutCacheStats stats;
+  bool inPass = false;  // a pass is walking the cache (a nested pass must not use it)
 };
 
 // A zero-filled cache that rounds, with no root. Release with LayoutCacheFree.

@@ -5,6 +5,7 @@
 #include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/layout_pass/anchored.h"
 #include "vorn/layout_pass/layout_reuse.h"
 #include "vorn/layout_pass/layout_sync.h"
 #include "vorn/runtime/window.h"
@@ -109,10 +110,25 @@ void RecordGroups(PaintCtx* pc, El* root) {
   pc->groupsCurrentCount = pc->groupsPendingCount;
 }
 
+// A layout hook that lays its subtree out again while the pass that called it still walks the
+// same cache would pull the tree from under that pass: such a nested pass gets a cache of its own.
+void LayoutElInFresh(PaintCtx* pc, El* root, float x, float y, float availW, float availH, bool measureOnly,
+                     float fontSize, Rgba color) {
+  LayoutCache* fresh = LayoutCacheNew();
+  if (!fresh) return;
+  LayoutElIn(fresh, pc, root, x, y, availW, availH, measureOnly, fontSize, color);
+  LayoutCacheFree(fresh);
+}
+
+// The scratch cache is reset for every detached pass, unless a pass on it is still running.
+void ResetScratch() {
+  if (!gMeasureCache.inPass) LayoutCacheReset(&gMeasureCache);
+}
+
 base::SizeF MeasureIn(PaintCtx* pc, El* el, float w, bool measureOnly, float fontSize, Rgba color) {
   if (!el) return {0, 0};
   gMeasureDepth++;
-  LayoutCacheReset(&gMeasureCache);
+  ResetScratch();
   LayoutElIn(&gMeasureCache, pc, el, 0, 0, w, 0, measureOnly, fontSize, color);
   gMeasureDepth--;
   return {el->bounds.w, el->bounds.h};
@@ -123,6 +139,7 @@ base::SizeF MeasureIn(PaintCtx* pc, El* el, float w, bool measureOnly, float fon
 void LayoutElIn(LayoutCache* cache, PaintCtx* pc, El* root, float x, float y, float availW, float availH,
                 bool measureOnly, float fontSize, Rgba color) {
   if (!cache || !root) return;
+  if (cache->inPass) return LayoutElInFresh(pc, root, x, y, availW, availH, measureOnly, fontSize, color);
   bool outermost = gLayoutDepth == 0 && gMeasureDepth == 0;
   gLayoutDepth++;
   if (outermost && pc) pc->groupCount = 0;
@@ -130,6 +147,7 @@ void LayoutElIn(LayoutCache* cache, PaintCtx* pc, El* root, float x, float y, fl
   if (!LayoutReuseOn()) LayoutCacheReset(cache);
   // A nested pass must not lose the fixed elements its caller is still collecting.
   base::Vec<El*> outerFixed = static_cast<base::Vec<El*>&&>(gLayoutFixed);
+  cache->inPass = true;
   cache->tree.allocatedCount = 0;
   cache->stats = LayoutCacheStats{};
   PrepareEl(pc, root, fontSize, color, 1, !measureOnly);
@@ -141,10 +159,13 @@ void LayoutElIn(LayoutCache* cache, PaintCtx* pc, El* root, float x, float y, fl
     Compute(cache, pc, availW, availH, measureOnly);
     WriteBackEl(cache, pc, root, x, y);
     for (int i = 0; i < gLayoutFixed.len; i++) WriteBackEl(cache, pc, gLayoutFixed[i], 0, 0);
-    if (pc) (void)AnchorInsets(pc);
+    // Without a context there is no window to keep anchored elements inside: no clamp.
+    if (pc) PlaceAnchored(root, pc->viewportW, pc->viewportH, AnchorInsets(pc));
+    else PlaceAnchored(root, 0, 0, base::RectF{0, 0, 0, 0});
     if (outermost && !measureOnly && pc && pc->window) RecordGroups(pc, root);
   }
   cache->stats.allocated = cache->tree.allocatedCount;
+  cache->inPass = false;
   gLayoutFixed = static_cast<base::Vec<El*>&&>(outerFixed);
   gLayoutDepth--;
 }
@@ -153,7 +174,7 @@ void LayoutEl(PaintCtx* pc, El* el, float x, float y, float w, float h, float fo
               LayoutCache* cache) {
   if (cache) return LayoutElIn(cache, pc, el, x, y, w, h, false, fontSize, color);
   gMeasureDepth++;
-  LayoutCacheReset(&gMeasureCache);
+  ResetScratch();
   LayoutElIn(&gMeasureCache, pc, el, x, y, w, h, false, fontSize, color);
   gMeasureDepth--;
 }
@@ -166,7 +187,7 @@ base::SizeF MeasureElAtWidth(PaintCtx* pc, El* el, float width) {
   return MeasureIn(pc, el, width, false, 0, RgbaBlack());
 }
 
-void LayoutMeasureCacheReset() { LayoutCacheReset(&gMeasureCache); }
+void LayoutMeasureCacheReset() { ResetScratch(); }
 
 void RecordNamedGroups(Window* w, El* el, u64 pathKey) {
   if (!w || !el) return;

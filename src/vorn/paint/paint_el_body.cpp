@@ -50,9 +50,7 @@ bool Skipped(const PaintCtx* pc, const El* el) {
 }
 
 void SideOutputs(PaintCtx* pc, El* el) {
-  // Components read their laid-out geometry through the layout hook; the layout pass does not
-  // call it yet, so painting does, before anything of the element is drawn.
-  if (el->layoutHook) el->layoutHook(pc, el, el->hookCtx);
+  // Components read their laid-out geometry through the layout hook, which the layout pass calls.
   if (SliderState* slider = el->sliderBounds) {
     const Bounds& b = el->bounds;
     const Bounds& t = slider->track;

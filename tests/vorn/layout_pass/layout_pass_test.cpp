@@ -211,5 +211,51 @@ TEST_F(PassTest, WidthFromAReferenceText) {
   EXPECT_FALSE(ref.computed);
 }
 
+TEST_F(PassTest, AnchoredElementsArePlacedAfterWriteBack) {
+  El* parent = Div(arena)->W(100)->H(40)->MarginT(30)->MarginL(50);
+  El* menu = Div(arena)->Absolute()->AnchorBelow(4)->W(50)->H(20);
+  parent->Child(menu);
+  pc.viewportW = 300;
+  pc.viewportH = 300;
+  Pass(Div(arena)->Child(parent), 300, 300);
+  EXPECT_FLOAT_EQ(menu->bounds.x, 50);
+  EXPECT_FLOAT_EQ(menu->bounds.y, 30 + 40 + 4);
+}
+
+// A layout hook that lays its own subtree out again on the cache of the pass that called it (as
+// relayout in place does) leaves the rest of that pass and its cache intact.
+TEST_F(PassTest, NestedPassOnTheSameCacheKeepsTheOuterTree) {
+  struct Nest {
+    LayoutCache** cache;
+    PaintCtx* pc;
+    int calls = 0;
+  };
+  auto build = [&](Nest* nest) {
+    El* root = Div(arena)->FlexCol();
+    El* first = Div(arena)->H(30)->Child(Div(arena)->H(10));
+    first->hookCtx = nest;
+    first->layoutHook = [](PaintCtx*, El* el, void* p) {
+      auto* n = static_cast<Nest*>(p);
+      if (n->calls++ == 0) LayoutElIn(*n->cache, n->pc, el, el->bounds.x, el->bounds.y, el->bounds.w, el->bounds.h, false, 16, RgbaBlack());
+    };
+    root->Child(first)->Child(Div(arena)->H(20))->Child(Text("last"));
+    return root;
+  };
+  cache = LayoutCacheNew();
+  Nest nest{&cache, &pc};
+  El* root = build(&nest);
+  Pass(root, 200, 200);
+  EXPECT_EQ(nest.calls, 2);  // once from the pass, once from its own nested pass
+  EXPECT_FLOAT_EQ(root->firstChild->next->bounds.y, 30);
+  EXPECT_FLOAT_EQ(root->lastChild->bounds.y, 50);
+  EXPECT_FLOAT_EQ(root->lastChild->bounds.h, 20);
+  EXPECT_FALSE(cache->inPass);
+  Nest again{&cache, &pc, 1};
+  Pass(build(&again), 200, 200);
+  LayoutCacheStats s = LayoutCacheLastStats(cache);
+  EXPECT_EQ(s.built, 0);  // the outer tree survived the nested pass
+  EXPECT_EQ(s.visited, LayoutCacheNodeCount(cache));
+}
+
 }  // namespace
 }  // namespace vorn
