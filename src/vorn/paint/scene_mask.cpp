@@ -89,16 +89,40 @@ struct EdgeWalker {
 
 // --- Sampling ---
 
-bool InsideFill(const base::Vec<MaskEdge>& edges, f32 sx, f32 sy, bool nonZero) {
-  int winding = 0;
+// A crossing of a sample row by an edge: where, and the winding it adds to points left of it.
+struct Crossing {
+  f32 x;
+  int winding;
+};
+
+// The sample row's crossings, sorted by x: +1 for an edge going down, -1 going up (+1 for both
+// under even-odd).
+void RowCrossings(const base::Vec<MaskEdge>& edges, f32 sy, bool nonZero, base::Vec<Crossing>* out) {
+  out->Clear();
   for (const MaskEdge& e : edges) {
     bool down = e.y0 <= sy && sy < e.y1, up = e.y1 <= sy && sy < e.y0;
     if (!down && !up) continue;
     f32 t = (sy - e.y0) / (e.y1 - e.y0);
-    if (e.x0 + t * (e.x1 - e.x0) <= sx) continue;
-    winding += nonZero ? (down ? 1 : -1) : 1;
+    out->Append(Crossing{e.x0 + t * (e.x1 - e.x0), nonZero ? (down ? 1 : -1) : 1});
   }
-  return nonZero ? winding != 0 : (winding & 1) != 0;
+  std::sort(out->begin(), out->end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+}
+
+// Adds the inside samples of one sample row to counts (one per pixel). A sample's winding is the
+// sum over the crossings to its right; samples are visited left to right, so one sweep of the
+// sorted crossings serves the row.
+void CountFillRow(const base::Vec<Crossing>& crossings, bool nonZero, f32 scale, int boxX, int width, int* counts) {
+  int total = 0;
+  for (const Crossing& c : crossings) total += c.winding;
+  int passed = 0, next = 0;
+  for (int px = 0; px < width; px++) {
+    for (int i = 0; i < 4; i++) {
+      f32 sx = ((i + 0.5f) / 4 + f32(boxX + px)) / scale;
+      while (next < crossings.len && crossings[next].x <= sx) passed += crossings[next++].winding;
+      int winding = total - passed;
+      counts[px] += nonZero ? winding != 0 : (winding & 1) != 0;
+    }
+  }
 }
 
 bool InsideStroke(const base::Vec<MaskEdge>& edges, f32 sx, f32 sy, f32 half) {
@@ -122,17 +146,26 @@ bool Rasterise(const base::Vec<MaskEdge>& edges, const Prim& p, const PathRec& r
                base::Vec<u8>* pixels) {
   if (edges.IsEmpty() || f64(edges.len) * box.w * box.h * 16 > kMaxSampleWork) return false;
   if (!pixels->Resize(box.w * box.h * 4)) return false;
-  bool stroke = p.kind == PrimPathStroke;
+  bool stroke = p.kind == PrimPathStroke, nonZero = rec.nonZero != 0;
   f32 half = p.v[0] * 0.5f;
+  base::Vec<int> counts;
+  base::Vec<Crossing> crossings;
+  if (!counts.Resize(box.w)) return false;
   for (int py = 0; py < box.h; py++) {
-    for (int px = 0; px < box.w; px++) {
-      int n = 0;
-      for (int i = 0; i < 16; i++) {
-        f32 sx = ((i % 4 + 0.5f) / 4 + f32(box.x + px)) / scale;
-        f32 sy = ((i / 4 + 0.5f) / 4 + f32(box.y + py)) / scale;
-        n += stroke ? InsideStroke(edges, sx, sy, half) : InsideFill(edges, sx, sy, rec.nonZero != 0);
+    std::fill_n(counts.els, box.w, 0);
+    for (int j = 0; j < 4; j++) {
+      f32 sy = ((j + 0.5f) / 4 + f32(box.y + py)) / scale;
+      if (!stroke) {
+        RowCrossings(edges, sy, nonZero, &crossings);
+        CountFillRow(crossings, nonZero, scale, box.x, box.w, counts.els);
+        continue;
       }
-      int coverage = (n * p.color.a + 8) / 16;
+      for (int px = 0; px < box.w; px++)
+        for (int i = 0; i < 4; i++)
+          counts[px] += InsideStroke(edges, ((i + 0.5f) / 4 + f32(box.x + px)) / scale, sy, half);
+    }
+    for (int px = 0; px < box.w; px++) {
+      int coverage = (counts[px] * p.color.a + 8) / 16;
       u8* out = &(*pixels)[(py * box.w + px) * 4];
       out[0] = u8((coverage * p.color.b + 127) / 255);
       out[1] = u8((coverage * p.color.g + 127) / 255);

@@ -186,6 +186,28 @@ TEST(ScenePathCache, MaskCoverageMatchesTheSampledArea) {
   EXPECT_EQ(f.At(3, 2), kNone);
 }
 
+TEST(ScenePathCache, UpkeepDropsPathsUnusedForMoreThan120Frames) {
+  SceneFrame f(300, 300, 1);
+  // 1,100 shapes too large for masks fill the cache past its upkeep threshold of 1,024.
+  f.Paint([](PaintCtx* ctx) {
+    for (int i = 0; i < 1100; i++) Triangle(ctx, 0, 0, 200 + i * 0.25f);
+  });
+  EXPECT_EQ(scene::Stats(&f.ctx).pathCacheSize, 1100);
+  // Frames that end without drawing: the paths stay while their last use is at most 120 frames old.
+  for (int frame = 0; frame < 119; frame++) {
+    scene::FrameBegin(&f.ctx);
+    scene::FrameEnd(&f.ctx, nullptr);
+  }
+  EXPECT_EQ(scene::Stats(&f.ctx).pathCacheSize, 1100);
+  f.Paint([](PaintCtx* ctx) { Triangle(ctx, 0, 0, 200); });  // frame 121 uses one path again
+  EXPECT_EQ(scene::Stats(&f.ctx).pathCacheSize, 1100);
+  EXPECT_EQ(scene::Stats(&f.ctx).pathHits, 1);
+  scene::FrameBegin(&f.ctx);
+  scene::FrameEnd(&f.ctx, nullptr);  // frame 122: the others were last used 121 frames ago
+  EXPECT_EQ(scene::Stats(&f.ctx).pathCacheSize, 1);
+  EXPECT_EQ(scene::Stats(&f.ctx).pathBuilds, 1100);
+}
+
 // --- Edges of recorded paths ---
 
 TEST(SceneMaskEdges, FlattensVerbsIntoEdges) {
