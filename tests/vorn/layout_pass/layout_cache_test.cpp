@@ -123,3 +123,46 @@ TEST_F(CacheTest, NullCachesGiveNeutralAnswers) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+u32 Fnv32(const char* s) {
+  u32 h = 2166136261u;
+  for (; *s; s++) h = (h ^ u8(*s)) * 16777619u;
+  return h < 2 ? 1 : h;
+}
+
+// Named groups are recorded with their path keys and id hashes by an outermost pass that has a
+// window, and read by the next frame's hover states; measuring passes record nothing.
+TEST_F(RowCacheTest, NamedGroupsAreRecordedForTheNextFrame) {
+  base::Arena* arena = base::ArenaNew();
+  auto tree = [&] {
+    El* root = Div(arena)->W(200)->H(100);
+    El* plain = Div(arena)->H(10);
+    El* panel = Div(arena)->H(30)->Group(base::Str("row"))->Id(base::Str("panel"));
+    El* anon = Div(arena)->H(5)->Group(base::Str("row"));
+    return root->Child(plain)->Child(panel)->Child(anon);
+  };
+  LayoutCache* cache = LayoutCacheNew();
+  LayoutElIn(cache, &w.paint, tree(), 0, 0, 200, 100, false, 16, RgbaBlack());
+  ASSERT_EQ(w.paint.groupsCurrentCount, 2);
+  const u64 g = 0x9e3779b185ebca87ull, prime = 1099511628211ull;
+  GroupRecord panel = w.paint.groupsCurrent[0];
+  EXPECT_EQ(panel.pathKey, ((g * 2) ^ 1) * prime);  // second child of the root (key 1)
+  EXPECT_EQ(panel.idHash, Fnv32("panel"));
+  EXPECT_FLOAT_EQ(panel.bounds.y, 10);
+  EXPECT_FLOAT_EQ(panel.bounds.h, 30);
+  GroupRecord anon = w.paint.groupsCurrent[1];
+  EXPECT_EQ(anon.pathKey, ((g * 3) ^ 1) * prime);
+  EXPECT_EQ(anon.idHash, 0u);
+  EXPECT_EQ(w.paint.groupsPendingCount, 2);
+  MeasureEl(&w.paint, tree(), 16, RgbaBlack());  // records nothing
+  EXPECT_EQ(w.paint.groupsCurrentCount, 2);
+  EXPECT_EQ(LayoutChildPathKey(g, 1), 1u);  // G x i equal to the parent's key gives 1
+  LayoutCacheFree(cache);
+  base::ArenaDelete(arena);
+}
+
+}  // namespace
+}  // namespace vorn
