@@ -90,9 +90,11 @@ bool RecordsThisFrame(PaintCtx* ctx) {
 bool PaintTargetEnd(PaintCtx* ctx) {
   if (!ctx || !ctx->target) return false;
   PaintTarget* t = ctx->target;
-  if (t->overlay && !t->directOverlay && RecordsThisFrame(ctx)) {
+  // A recorded frame is replayed even when direct drawing also used the overlay: skipping it
+  // would leave the frame blank.
+  if (t->overlay && RecordsThisFrame(ctx)) {
     ReplaySplit(ctx, t);
-  } else if (!t->overlay && RecordsThisFrame(ctx)) {
+  } else if (RecordsThisFrame(ctx)) {
     ReplayFrame(ctx);
   }
   cairo_status_t status = t->context ? cairo_status(t->context) : CAIRO_STATUS_SUCCESS;
