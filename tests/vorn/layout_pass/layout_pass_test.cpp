@@ -10,6 +10,7 @@
 #include "vorn/layout_pass/layout_sync.h"
 #include "vorn/layout_pass/width_from_text.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/text/input_state.h"
 
 namespace vorn {
 namespace {
@@ -255,6 +256,43 @@ TEST_F(PassTest, NestedPassOnTheSameCacheKeepsTheOuterTree) {
   LayoutCacheStats s = LayoutCacheLastStats(cache);
   EXPECT_EQ(s.built, 0);  // the outer tree survived the nested pass
   EXPECT_EQ(s.visited, LayoutCacheNodeCount(cache));
+}
+
+// A multi-line input that scrolls sideways keeps its offset within the content it can scroll
+// (plus one point of room for a trailing caret), and reports it to its state.
+TEST_F(PassTest, BoundInputScrollOffsetsAreClamped) {
+  for (float asked : {1000.f, -40.f, 30.f}) {
+    InputState in;
+    in.mode = InputMultiLine;
+    in.trailingCaretRoom = 1;
+    El* box = Div(arena)->W(100)->H(40)->PadX(5)->ScrollX(asked)->BindInputText(&in);
+    box->text = base::Str("x");
+    box->Child(Div(arena)->W(300)->H(10));
+    Pass(Div(arena)->Child(box), 400, 400);
+    float view = 100 - 10, content = box->contentW - 10;
+    ASSERT_GT(content, view);
+    float expected = asked < 0 ? 0 : asked > content - view + 1 ? content - view + 1 : asked;
+    EXPECT_FLOAT_EQ(box->scrollX, expected) << asked;
+    EXPECT_FLOAT_EQ(in.offsetX, expected) << asked;
+    EXPECT_FLOAT_EQ(in.contentW, content) << asked;
+  }
+}
+
+TEST_F(PassTest, ManagedInputScrollsFromItsState) {
+  InputState in;
+  in.mode = InputMultiLine;
+  in.managesScroll = 1;
+  in.scrollPos = 70;
+  in.scrollOrigin = 20;
+  in.softWrap = 1;
+  in.managedOffset = 3;
+  El* box = Div(arena)->W(100)->H(40)->PadY(4)->ScrollY(0)->BindInputText(&in);
+  box->Child(Div(arena)->H(200));
+  Pass(Div(arena)->Child(box), 400, 400);
+  EXPECT_FLOAT_EQ(in.viewportH, 40 - 8);
+  EXPECT_FLOAT_EQ(box->scrollY, 50);
+  EXPECT_FLOAT_EQ(in.viewportW, 100);
+  EXPECT_FLOAT_EQ(box->scrollX, 0);  // soft-wrapped: no room to scroll sideways, offset clamped
 }
 
 }  // namespace
