@@ -1,3 +1,6 @@
+// The canvas in both modes: direct drawing probed pixel by pixel, recorded primitives (colours,
+// bounds, clips, path records, handles), and the same calls painted both ways into image surfaces.
+
 #include "vorn/paint/canvas.h"
 
 #include <cmath>

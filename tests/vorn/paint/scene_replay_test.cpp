@@ -1,3 +1,6 @@
+// Scene replay: layer filters, damage, clip switches, re-recording into another scene, the path
+// cache with its upkeep, coverage masks and the edges recorded paths flatten into.
+
 #include <cmath>
 #include <functional>
 #include <vector>

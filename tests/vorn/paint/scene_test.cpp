@@ -1,3 +1,6 @@
+// The retained scene's frame end: unchanged and damaged frames, what the hash covers, layer and hit
+// order after flattening, scroll plans and the references primitives hold.
+
 #include "vorn/paint/scene.h"
 
 #include <functional>
