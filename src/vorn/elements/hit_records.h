@@ -30,6 +30,8 @@ enum HitFlags : u16 {
   HitSuppressTextSelection = 1 << 3,
   HitKeepTextSelection = 1 << 4,
   HitTakeFocusWhenPressed = 1 << 5,  // the tabs of a tab list
+  HitSetsCursor = 1 << 6,            // decides the cursor even with kind 0 (and for its descendants)
+  HitNotSelectableText = 1 << 7,     // text here is not selectable: the arrow, not the I-beam
 };
 
 struct HitRect {
@@ -68,9 +70,31 @@ struct HitRect {
   int sceneContext;    // the retained scene's context it was painted in (0 the root)
 };
 
-// Cursor kinds that mark a resize handle: the pointer leaving the window ends their drag.
-enum CursorKind : u8 { CursorDefault = 0, CursorPointer = 1, CursorText = 2, CursorResizeLeftRight = 3,
-                       CursorResizeUpDown = 4 };
+// The pointer's shapes. Kinds 10 and 13 are second names of the two resize cursors; 14 (a
+// diagonal resize) and 15 show the arrow. A left-right or up-down resize cursor also marks a
+// resize handle: the pointer leaving the window ends its drag.
+enum CursorKind : u8 {
+  CursorDefault = 0,  // the arrow
+  CursorIBeam = 1,
+  CursorPointingHand = 2,
+  CursorResizeLeftRight = 3,
+  CursorResizeUpDown = 4,
+  CursorCrosshair = 5,
+  CursorClosedHand = 6,
+  CursorOpenHand = 7,
+  CursorResizeLeft = 8,
+  CursorResizeRight = 9,
+  CursorResizeColumn = 10,
+  CursorResizeUp = 11,
+  CursorResizeDown = 12,
+  CursorResizeRow = 13,
+  CursorResizeDiagonal = 14,
+  CursorIBeamVertical = 16,
+  CursorNotAllowed = 17,
+  CursorDragLink = 18,
+  CursorDragCopy = 19,
+  CursorContextMenu = 20,
+};
 
 // Placement bits of a scroll area's bars.
 enum ScrollPlacementBits : u8 { ScrollVerticalBarLeft = 1, ScrollHorizontalBarTop = 2 };

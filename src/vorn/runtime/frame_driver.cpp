@@ -18,6 +18,7 @@
 #include "vorn/paint/paint_el.h"
 #include "vorn/paint/paint_target.h"
 #include "vorn/platform/paint_app.h"
+#include "vorn/runtime/cursor.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/text/text_measure.h"
@@ -238,6 +239,7 @@ void Sweep(Window* w) {
   WindowKeyedSweep(w);
   TooltipDismissRemoved(w);
   TooltipUpdateLinkAtPointer(w);
+  if (w->ptr.inside) UpdateCursor(w, w->pointerX, w->pointerY);
 }
 
 void RecordTiming(Frame& f) {

@@ -19,6 +19,14 @@ int HitTopmostAt(const PaintCtx* pc, f32 x, f32 y) {
   return -1;
 }
 
+int HitPressedRect(Window* w) {
+  if (!w || w->ptr.pressedId == 0) return -1;
+  for (int i = w->paint.hits.len - 1; i >= 0; i--) {
+    if (w->paint.hits[i].id == w->ptr.pressedId) return i;
+  }
+  return -1;
+}
+
 int HitChainFrom(const PaintCtx* pc, int index, int* chain, int cap) {
   int n = 0;
   while (pc && index >= 0 && index < pc->hits.len && n < cap) {

@@ -31,6 +31,8 @@ int HitChainAt(const PaintCtx* pc, f32 x, f32 y, int* chain, int cap);
 // The ancestors of one rectangle, itself first.
 int HitChainFrom(const PaintCtx* pc, int index, int* chain, int cap);
 inline constexpr int kHitChainMax = 256;
+// The rectangle of the pressed element (the last painted with its id), or -1.
+int HitPressedRect(Window* w);
 
 // --- Handlers by kind ---
 

@@ -12,6 +12,7 @@
 #include "vorn/headless/overlays.h"
 #include "vorn/headless/slider.h"
 #include "vorn/headless/tooltip.h"
+#include "vorn/runtime/cursor.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/pointer_links.h"
 #include "vorn/runtime/scrollbar.h"
@@ -72,16 +73,9 @@ void UpdateDropTarget(Window* w, const MouseMoveEvent& move) {
   }
 }
 
-int PressedRect(Window* w) {
-  if (w->ptr.pressedId == 0) return -1;
-  for (int i = w->paint.hits.len - 1; i >= 0; i--) {
-    if (w->paint.hits[i].id == w->ptr.pressedId) return i;
-  }
-  return -1;
-}
 
 void DragMoves(Window* w, const MouseMoveEvent& move) {
-  int pressed = PressedRect(w);
+  int pressed = HitPressedRect(w);
   if (pressed < 0) return;
   int chain[kHitChainMax];
   int n = w->buttonsHeld ? HitChainFrom(&w->paint, pressed, chain, kHitChainMax) : 1;
@@ -144,6 +138,12 @@ bool DispatchMouseMove(Window* w, const MouseMoveEvent& move) {
   }
   w->heldModifiers = ModifiersBits(move.modifiers);
   w->paint.modifiers = w->heldModifiers;
+  if (InputHoverLinkAt(w, move.x, move.y)) {  // the link's own hover: nothing below it reacts
+    UpdateCursor(w, move.x, move.y);
+    AppInvalidate(w);
+    return false;
+  }
+  UpdateCursor(w, move.x, move.y);
   UpdateHover(w, move);
   TooltipUpdateLinkAtPointer(w);
   if (!p.drag.kind.s) WindowSelectionDrag(w, move.x, move.y);
@@ -171,7 +171,7 @@ void DispatchMouseExit(Window* w, const MouseExitEvent& exit) {
   if (!w) return;
   PointerState& p = w->ptr;
   if (w->buttonsHeld) {
-    int pressed = PressedRect(w);
+    int pressed = HitPressedRect(w);
     u8 cursor = pressed >= 0 ? w->paint.hits[pressed].cursor : (u8)CursorDefault;
     bool resizing = cursor == CursorResizeLeftRight || cursor == CursorResizeUpDown;
     bool selecting = (w->selection && w->selection->dragging) || (w->focusedInput && w->focusedInput->dragSelecting);

@@ -4,6 +4,7 @@
 // suppression and the text-input gestures), the capture and bubble walk of press listeners and
 // the outside-press walk. The stop-propagation flag is clear before and after every walk.
 
+#include "vorn/base/platform.h"
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/headless/base_global.h"
@@ -11,6 +12,7 @@
 #include "vorn/headless/layout_direction.h"
 #include "vorn/headless/tooltip.h"
 #include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/plat.h"
 #include "vorn/runtime/pointer_links.h"
 #include "vorn/runtime/scrollbar.h"
 #include "vorn/runtime/window.h"
@@ -201,7 +203,10 @@ void InputPress(Window* w, const MouseDownEvent& press) {
   int column = 0;
   int at = InputIndexForPosition(input, &w->paint, press.x, press.y, &affinity, &column);
   const Modifiers& m = press.modifiers;
-  if (press.clickCount >= 3) {
+  bool secondary = base::PlatSecondaryIsCommand() ? m.cmd : m.ctrl;
+  if (secondary && !m.alt && InputDefinitionLinkContains(input, at)) {
+    InputFollowDefinition(input, w->app, w, at);
+  } else if (press.clickCount >= 3) {
     InputSelectLine(input, w->app, w, at);
   } else if (press.clickCount == 2) {
     InputSelectWord(input, w->app, w, at);
@@ -233,6 +238,17 @@ void RecordPress(Window* w, const MouseDownEvent& press) {
   p.dragMoved = false;
   p.pressedButton = press.button;
   p.pressModifiers = press.modifiers;
+}
+
+// A double click on the title bar (the chrome's title-bar element, or the top 34 points of a
+// window whose title bar is transparent) zooms the window when its options allow it.
+void TitleBarZoom(Window* w, const MouseDownEvent& press) {
+  const WinOpts& o = w->opts;
+  int id = w->ptr.pressedId;
+  bool onTitleBar = id == kHitTitleBarId || (id == 0 && o.transparentTitleBar && press.y < 34);
+  if (!onTitleBar || press.clickCount != 2 || !o.zoomFromTitleBar || !w->plat || !Plat()->windowZoom) return;
+  Plat()->windowZoom(w);
+  w->zoomed = Plat()->windowIsZoomed(w);
 }
 
 // Steps 1 to 6: the parts every press goes through.
@@ -272,6 +288,7 @@ void DispatchMousePress(Window* w, const MouseDownEvent& press) {
     SuppressTextSelectionIfNeeded(w, press);
     if (!w->ptr.defaultPrevented) InputPress(w, press);
     RecordPress(w, press);
+    TitleBarZoom(w, press);
   }
   AppInvalidate(w);
 }

@@ -83,6 +83,12 @@ struct PlatBackend {
   // Opens a file path or a URL with the desktop's default application; null or false when the
   // backend has no desktop to hand it to.
   bool (*openExternal)(base::Str text, bool isPath);
+  // Zooms the native window (maximises it, or restores it when zoomed), as a double click on a
+  // title bar does. May be null.
+  void (*windowZoom)(Window* w);
+  // Shows the system cursor of a kind (CursorKind) over the window, or hides the pointer while
+  // it is over the window. May be null.
+  void (*windowSetCursor)(Window* w, int kind, bool hidden);
 };
 
 // The installed backend (the headless one unless another was installed).

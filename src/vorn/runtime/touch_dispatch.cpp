@@ -198,7 +198,11 @@ void DispatchLongPress(Window* w, const LongPressEvent& e) {
         w->selection->editMenuShown = false;
         w->selection->handleDrag = false;
       }
-      p.longPressSelection = ElementLongPress(w, e) ? false : WindowSelectionLongPressStart(w, e.start.x, e.start.y);
+      // An element that takes the long press keeps the window selection out, unless a custom
+      // owner holds a selection of its own: its drag then follows the finger.
+      bool owned = w->selection && w->selection->hasOwner;
+      p.longPressSelection = ElementLongPress(w, e) ? owned && WindowSelectionHas(w)
+                                                    : WindowSelectionLongPressStart(w, e.start.x, e.start.y);
     }
   } else if (p.longPressInput) {
     InputState* input = p.longPressInput;

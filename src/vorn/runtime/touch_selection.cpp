@@ -2,7 +2,7 @@
 // starting a handle drag (the dragged handle becomes the moving end), dragging and releasing the
 // selection, and whether the window holds a selection at all. Handle touch areas are larger
 // than the handles so that a finger can hit them: 44 points wide, reaching 12 points beyond the
-// handle's outer end.
+// handle's outer end. A custom selection owner, while installed, answers all of this itself.
 
 #include "vorn/runtime/touch.h"
 #include "vorn/runtime/window.h"
@@ -33,11 +33,24 @@ base::RectF TouchHandle::HitBounds(u8 edge, base::RectF handle) {
   return area;
 }
 
-bool WindowSelectionHas(Window* w) { return w && w->selection && w->selection->present; }
+bool WindowSelectionHas(Window* w) {
+  if (!w || !w->selection) return false;
+  if (w->selection->hasOwner) {
+    const SelectionOwner* o = nullptr;
+    void* state = WindowSelectionOwnerState(w, &o);
+    return state && o->has && o->has(state);
+  }
+  return w->selection->present;
+}
 
 bool WindowSelectionTouchSnapshot(Window* w, TouchSelectionSnapshot* out) {
   if (!w || !w->selection || !out) return false;
   WindowSelection* s = w->selection;
+  if (s->hasOwner) {
+    const SelectionOwner* o = nullptr;
+    void* state = WindowSelectionOwnerState(w, &o);
+    return state && o->snapshot && o->snapshot(state, out);
+  }
   if (!s->touchPresentation || !s->painted || !WindowSelectionHas(w)) return false;
   *out = TouchSelectionSnapshot{};
   out->start = base::RectF{s->startCaret.x, s->startCaret.y, 0, kCaretHandleHeight};
@@ -58,6 +71,7 @@ void WindowSelectionBeginTouchEdgeDrag(Window* w, u8 edge, base::RectF handle, b
   s->dragEdge = edge;
   s->grabOffset = base::PointF{handle.x + handle.w / 2 - point.x, handle.y + handle.h / 2 - point.y};
   s->editMenuShown = false;
+  if (s->hasOwner) return;  // the owner moves its own ends as it is told the drag
   if (edge == SelectionStart) {  // the moving end is the focus: make the start handle the focus
     base::PointF t = s->startCaret;
     s->startCaret = s->endCaret;
@@ -68,7 +82,15 @@ void WindowSelectionBeginTouchEdgeDrag(Window* w, u8 edge, base::RectF handle, b
 }
 
 void WindowSelectionDrag(Window* w, f32 x, f32 y) {
-  if (!w || !w->selection || !w->selection->dragging) return;
+  if (!w || !w->selection) return;
+  WindowSelection* s = w->selection;
+  if (s->hasOwner) {
+    const SelectionOwner* o = nullptr;
+    void* state = WindowSelectionOwnerState(w, &o);
+    if (state && o->drag) o->drag(state, base::PointF{x, y}, s->handleDrag, s->dragEdge);
+    return;
+  }
+  if (!s->dragging) return;
   WindowSelectionDragAt(w, x, y);
   WindowSelectionUpdateAutoScroll(w, base::PointF{x, y});
   WindowSelectionPublish(w);
@@ -77,6 +99,12 @@ void WindowSelectionDrag(Window* w, f32 x, f32 y) {
 void WindowSelectionRelease(Window* w) {
   if (!w || !w->selection) return;
   WindowSelection* s = w->selection;
+  if (s->hasOwner) {
+    const SelectionOwner* o = nullptr;
+    void* state = WindowSelectionOwnerState(w, &o);
+    if (state && o->release) o->release(state);
+  }
+  s->handleDrag = false;
   ParticipantAutoScroll(w, s->lastDragPoint, true);
   s->autoscrollRunning = false;
   s->autoscrollSpeed = 0;

@@ -25,6 +25,7 @@ struct WindowSelection;
 struct PromptRequest;
 struct DragOutRequest;
 struct LayoutCache;
+struct RenderImage;
 
 // Screen rectangle in top-left-origin screen coordinates.
 struct ScreenBounds {
@@ -206,6 +207,10 @@ struct Window {
 
   InspectorState inspector;
   int imeInvalidations = 0;
+
+  u8 cursorKind = 0;                    // CursorKind applied last
+  RenderImage* cursorCustom = nullptr;  // custom cursor applied last (not owned)
+  bool cursorHidden = false;
 
   base::Vec<KeyedEntry> keyed;
   base::Vec<MotionEntry> motion;

@@ -2,6 +2,7 @@
 // selection moves and wheel scrolling (focus lives with the input's focus operations). The
 // editing model has no text or layout yet, so these are least bodies: positions are 0 and moves
 // change nothing, an input never consumes a wheel step or a long press, and shows no touch handles.
+// A definition link is what the editor recorded on the input; following it calls its listener.
 
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
@@ -19,6 +20,14 @@ void InputSelectToWithAffinity(InputState*, App*, Window*, int, u8) {}
 void InputSelectWord(InputState*, App*, Window*, int) {}
 void InputSelectLine(InputState*, App*, Window*, int) {}
 void InputAddCursorAt(InputState*, App*, Window*, int) {}
+
+bool InputDefinitionLinkContains(const InputState* input, int offset) {
+  return input && input->linkStart >= 0 && offset >= input->linkStart && offset < input->linkEnd;
+}
+
+void InputFollowDefinition(InputState* input, App* app, Window* window, int offset) {
+  if (input) ListenerCall(app, window, input->onFollowDefinition, &offset);
+}
 
 bool InputTouchSelection(const InputState*, Window*, TouchSelectionSnapshot*) { return false; }
 void InputBeginEdgeDrag(InputState*, App*, Window*, u8, base::PointF) {}

@@ -69,6 +69,12 @@ struct InputState {
   bool dragPointTracked = false;
   bool touchHandlesShown = false;
   f32 visibleTop = 0, visibleHeight = 0;
+  // The definition link under the pointer, set by the editor while painting: its bounds and
+  // byte range. A platform-modifier click inside the range follows it.
+  bool hoverLink = false;
+  Bounds linkBounds;
+  int linkStart = -1, linkEnd = -1;
+  Listener onFollowDefinition;  // receives the byte offset (an int) that was clicked
   // Read by focus and key dispatch.
   EntityId caretBlink;  // the caret's blink entity, made on first focus
 };
@@ -92,6 +98,10 @@ void InputSelectToWithAffinity(InputState* input, App* app, Window* window, int 
 void InputSelectWord(InputState* input, App* app, Window* window, int offset);
 void InputSelectLine(InputState* input, App* app, Window* window, int offset);
 void InputAddCursorAt(InputState* input, App* app, Window* window, int offset);
+// Whether a byte offset lies inside the input's definition link.
+bool InputDefinitionLinkContains(const InputState* input, int offset);
+// Follows the definition link at the offset: its listener gets the offset.
+void InputFollowDefinition(InputState* input, App* app, Window* window, int offset);
 struct TouchSelectionSnapshot;
 struct TouchDragEvent;
 

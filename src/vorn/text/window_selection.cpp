@@ -15,6 +15,19 @@ WindowSelection* WindowSelectionEnsure(Window* w) {
   return w->selection;
 }
 
+void WindowSelectionSetOwner(Window* w, const SelectionOwner* owner) {
+  WindowSelection* s = owner ? WindowSelectionEnsure(w) : (w ? w->selection : nullptr);
+  if (!s) return;
+  s->owner = owner ? *owner : SelectionOwner{};
+  s->hasOwner = owner != nullptr;
+}
+
+void* WindowSelectionOwnerState(Window* w, const SelectionOwner** owner) {
+  if (!w || !w->selection || !w->selection->hasOwner) return nullptr;
+  if (owner) *owner = &w->selection->owner;
+  return EntityGet(w->app, w->selection->owner.entity);
+}
+
 void WindowSelectionClear(Window* w) {
   if (!w || !w->selection) return;
   WindowSelection* s = w->selection;

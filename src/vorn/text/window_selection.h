@@ -3,6 +3,7 @@
 // tick use it. The selection subsystem grows it (anchor, focus, participants, touch handles).
 
 #include "vorn/base/types.h"
+#include "vorn/runtime/app.h"
 
 namespace vorn {
 
@@ -12,6 +13,20 @@ struct Window;
 struct SelectionScrollAnchor {
   base::RectF rect;
   base::PointF offset;
+};
+
+struct TouchSelectionSnapshot;
+
+// A view that keeps a selection of its own (outside the window's text) answers the touch side of
+// the window selection while it is installed: the handle snapshot, drags of the selection or a
+// handle, the release, and whether anything is selected. Each callback gets the entity's state;
+// a dead entity answers nothing.
+struct SelectionOwner {
+  EntityId entity;
+  bool (*snapshot)(void* state, TouchSelectionSnapshot* out) = nullptr;
+  void (*drag)(void* state, base::PointF point, bool handleDrag, u8 edge) = nullptr;
+  void (*release)(void* state) = nullptr;
+  bool (*has)(void* state) = nullptr;
 };
 
 struct WindowSelection {
@@ -33,10 +48,16 @@ struct WindowSelection {
   u8 dragEdge = 0;  // 0 start, 1 end
   base::PointF grabOffset;
   base::PointF startCaret, endCaret;  // caret points of both ends in the last paint
+  SelectionOwner owner;
+  bool hasOwner = false;
 };
 
 // The selection record of a window, created on first use (null for a null window).
 WindowSelection* WindowSelectionEnsure(Window* w);
+// Installs a custom selection owner (a copy of the record), or removes it for null.
+void WindowSelectionSetOwner(Window* w, const SelectionOwner* owner);
+// The installed owner's state, or null without an owner or when its entity is dead.
+void* WindowSelectionOwnerState(Window* w, const SelectionOwner** owner);
 // Clears the window text selection.
 void WindowSelectionClear(Window* w);
 // Clears the selection and frees its record.

@@ -134,6 +134,83 @@ TEST_F(TouchHostTest, ATouchOnASelectionHandleDragsItAtOnce) {
   EXPECT_TRUE(s->editMenuShown);  // the selection is still there
 }
 
+// A view with a selection of its own, installed as the window selection's owner.
+struct OwnedSelection {
+  bool has = true;
+  std::vector<base::PointF> drags;
+  std::vector<bool> handleDrags;
+  int releases = 0;
+  static bool Snapshot(void* state, TouchSelectionSnapshot* out) {
+    if (!static_cast<OwnedSelection*>(state)->has) return false;
+    *out = TouchSelectionSnapshot{};
+    out->start = base::RectF{300, 300, 0, 16};
+    out->end = base::RectF{400, 300, 0, 16};
+    out->startVisible = out->endVisible = true;
+    return true;
+  }
+  static void Drag(void* state, base::PointF p, bool handleDrag, u8) {
+    static_cast<OwnedSelection*>(state)->drags.push_back(p);
+    static_cast<OwnedSelection*>(state)->handleDrags.push_back(handleDrag);
+  }
+  static void Release(void* state) { static_cast<OwnedSelection*>(state)->releases++; }
+  static bool Has(void* state) { return static_cast<OwnedSelection*>(state)->has; }
+};
+
+void StopLongPress(void*, Ctx* ctx, const void*) { WindowStopPropagation(ctx); }
+
+TEST_F(TouchHostTest, ACustomSelectionOwnerAnswersForTheWindowSelection) {
+  Entity<OwnedSelection> os = EntityNewState<OwnedSelection>(app);
+  SelectionOwner owner;
+  owner.entity = os.id;
+  owner.snapshot = &OwnedSelection::Snapshot;
+  owner.drag = &OwnedSelection::Drag;
+  owner.release = &OwnedSelection::Release;
+  owner.has = &OwnedSelection::Has;
+  WindowSelectionSetOwner(w, &owner);
+  OwnedSelection& o = *EntityGet(app, os);
+  EXPECT_TRUE(WindowSelectionHas(w));  // the window's own record says nothing is selected
+
+  // A handle of the owner's snapshot is dragged at once; the owner hears the points.
+  WindowTouchBegin(w, 295, 305);
+  EXPECT_EQ(w->longPressState, TouchDraggingHandle);
+  WindowTouchMove(w, 280, 305);
+  WindowTouchEnd(w, 280, 305);
+  ASSERT_EQ(o.drags.size(), 1u);
+  EXPECT_TRUE(o.handleDrags[0]);
+  EXPECT_EQ(o.releases, 1);
+
+  // An element that stops a long press hands the drag to the owner's selection.
+  int el = Hit(1, Bounds{0, 0, 100, 100});
+  H(el).onLongPress = ListenerOf(touch.id, &StopLongPress);
+  Advance(1);
+  WindowTouchBegin(w, 10, 10);
+  Advance(0.6);
+  WindowTimerTick(w);
+  EXPECT_TRUE(w->ptr.longPressSelection);
+  WindowTouchMove(w, 30, 10);
+  WindowTouchEnd(w, 30, 10);
+  ASSERT_EQ(o.drags.size(), 2u);
+  EXPECT_FALSE(o.handleDrags[1]);
+  EXPECT_EQ(o.releases, 2);
+
+  // With nothing selected by the owner, the stopped long press selects nothing.
+  o.has = false;
+  Advance(1);
+  WindowTouchBegin(w, 10, 10);
+  Advance(0.6);
+  WindowTimerTick(w);
+  EXPECT_FALSE(w->ptr.longPressSelection);
+  WindowTouchEnd(w, 10, 10);
+
+  // A dead owner answers nothing.
+  o.has = true;
+  EntityDrop(app, os.id);
+  TouchSelectionSnapshot snap;
+  EXPECT_FALSE(WindowSelectionHas(w));
+  EXPECT_FALSE(WindowSelectionTouchSnapshot(w, &snap));
+  WindowSelectionSetOwner(w, nullptr);
+}
+
 TEST_F(TouchHostTest, HandleTouchAreasReachBeyondTheHandles) {
   base::RectF handle{100, 100, 0, 16};
   struct Probe {

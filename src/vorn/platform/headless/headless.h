@@ -22,6 +22,9 @@ struct HeadlessNative {
   bool minimized = false;
   Window* parent = nullptr;  // the window it is attached to as a child
   int displays = 0;          // times its content view was drawn
+  int cursor = 0;            // CursorKind shown over it
+  bool cursorHidden = false;
+  int cursorSets = 0;        // times the cursor was set
 };
 
 // The headless native window of a window, or null once it has closed.

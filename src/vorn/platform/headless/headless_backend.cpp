@@ -199,6 +199,18 @@ bool WindowIsMinimized(Window* w) { return Native(w) && Native(w)->minimized; }
 
 void WindowDeminiaturize(Window* w) { HeadlessMiniaturize(w, false); }
 
+void WindowZoom(Window* w) {
+  if (HeadlessNative* n = Native(w)) n->zoomed = !n->zoomed;
+}
+
+void WindowSetCursor(Window* w, int kind, bool hidden) {
+  HeadlessNative* n = Native(w);
+  if (!n) return;
+  n->cursor = kind;
+  n->cursorHidden = hidden;
+  n->cursorSets++;
+}
+
 void WindowAttachChild(Window* parent, Window* child) {
   if (HeadlessNative* n = Native(child)) n->parent = parent;
 }
@@ -227,7 +239,7 @@ const PlatBackend kHeadless = {
     WindowSetFrame,  WindowCenter,   WindowSetMinSize, WindowSetMaxSize,
     WindowOrderFront, WindowOrderOut, WindowIsKey,    WindowIsZoomed,
     WindowIsMinimized, WindowDeminiaturize, WindowAttachChild, WindowDetachFromParent,
-    WindowNativeParent, ModalMonitor, OpenExternal,
+    WindowNativeParent, ModalMonitor, OpenExternal, WindowZoom, WindowSetCursor,
 };
 
 }  // namespace
