@@ -31,3 +31,7 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(GDK_PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
 pkg_check_modules(WEBPDEMUX REQUIRED IMPORTED_TARGET libwebpdemux)
 target_link_libraries(vorn PUBLIC PkgConfig::CAIRO PkgConfig::GDK_PIXBUF PkgConfig::WEBPDEMUX)
+
+# GTK 3: the desktop window of the application (the gtk backend, library vorn_gtk). Only the
+# application, the gtk backend's own tests and its benchmark link it; the kit and mvx do not.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)

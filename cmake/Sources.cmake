@@ -43,6 +43,12 @@ function(mvx_add_test_executables root)
     if(rel MATCHES "(^|/)tsan$")
       set(labels LABELS tsan)
     endif()
+    # A folder named "gtk" tests the desktop backend: it alone links GTK (vorn_gtk), and its
+    # tests (label "xvfb") start their own virtual X server.
+    if(rel MATCHES "(^|/)gtk$")
+      target_link_libraries(${target} PRIVATE vorn_gtk)
+      set(labels LABELS xvfb)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data" ${labels})
   endforeach()

@@ -1,0 +1,121 @@
+// The application side of the gtk backend: start-up on X11, the event pump under the kit's own
+// loop (g_main_context_iteration, never gtk_main), the thread-safe wake and quitting on SIGINT
+// and SIGTERM. The wake is one GLib idle at a time: a flag set by the first wake after a drain
+// keeps further wakes from queueing more idles, and is cleared before the drain runs, so a task
+// posted during a drain always gets an idle of its own.
+
+#include "vorn/platform/gtk/gtk_app_internal.h"
+
+#include <glib-unix.h>
+
+#include <atomic>
+#include <csignal>
+
+#include "vorn/base/exec.h"
+#include "vorn/base/fmt.h"
+
+namespace vorn {
+
+namespace {
+
+std::atomic<bool> gDrainScheduled{false};
+App* gSignalApp = nullptr;
+guint gSignalSources[2] = {0, 0};
+int gPollsSinceWait = 0;
+
+// A pass of the kit's loop takes at most this many events before it draws: a source that is
+// always ready (an animation's frame clock) cannot keep the loop from its other work.
+constexpr int kPollsPerPass = 64;
+
+gboolean DrainIdle(gpointer) {
+  gDrainScheduled.store(false);
+  ExecDrain();
+  return G_SOURCE_REMOVE;
+}
+
+gboolean QuitOnSignal(gpointer) {
+  if (gSignalApp) AppQuitAll(gSignalApp);
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean WaitOver(gpointer flag) {
+  *static_cast<bool*>(flag) = true;
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+bool GtkAppInit(App* app) {
+  gdk_set_allowed_backends("x11");  // window positions, frame extents and window-at-point need X11
+  if (!gtk_init_check(nullptr, nullptr)) {
+    base::log("gtk: cannot open the X display (is DISPLAY set?)");
+    return false;
+  }
+  gSignalApp = app;
+  if (!gSignalSources[0]) gSignalSources[0] = g_unix_signal_add(SIGTERM, QuitOnSignal, nullptr);
+  if (!gSignalSources[1]) gSignalSources[1] = g_unix_signal_add(SIGINT, QuitOnSignal, nullptr);
+  return true;
+}
+
+void GtkAppRelease(App* app) {
+  if (gSignalApp != app) return;
+  gSignalApp = nullptr;
+  for (guint& id : gSignalSources) {
+    if (id) g_source_remove(id);
+    id = 0;
+  }
+}
+
+void GtkAppWake(App*) {
+  if (gDrainScheduled.exchange(true)) return;
+  g_idle_add_full(G_PRIORITY_DEFAULT, DrainIdle, nullptr, nullptr);  // also wakes a blocked iteration
+}
+
+bool GtkAppPollEvent(App*) {
+  if (gPollsSinceWait >= kPollsPerPass) return false;
+  gPollsSinceWait++;
+  return g_main_context_iteration(nullptr, FALSE);
+}
+
+void GtkAppWaitEvent(App* app, double seconds) {
+  gPollsSinceWait = 0;
+  if (seconds <= 0) {
+    g_main_context_iteration(nullptr, FALSE);
+    return;
+  }
+  bool over = false;
+  guint ms = (guint)(seconds * 1000.0 + 0.999);
+  guint timer = g_timeout_add(ms > 0 ? ms : 1, WaitOver, &over);
+  g_main_context_iteration(nullptr, TRUE);
+  if (!over) g_source_remove(timer);
+}
+
+void GtkAppActivate(App*) {}
+
+void GtkVisibleScreen(int* width, int* height) {
+  ScreenBounds full, visible;
+  GtkScreenAreas(nullptr, &full, &visible);
+  *width = visible.w;
+  *height = visible.h;
+}
+
+void GtkScreenAreas(Window* w, ScreenBounds* full, ScreenBounds* visible) {
+  *full = ScreenBounds{};
+  *visible = ScreenBounds{};
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return;
+  GdkMonitor* monitor = nullptr;
+  GtkWin* gw = GtkWinOf(w);
+  GdkWindow* gdkWin = gw ? gtk_widget_get_window(gw->window) : nullptr;
+  if (gdkWin) monitor = gdk_display_get_monitor_at_window(display, gdkWin);
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return;
+  GdkRectangle r, wa;
+  gdk_monitor_get_geometry(monitor, &r);
+  gdk_monitor_get_workarea(monitor, &wa);
+  *full = ScreenBounds{r.x, r.y, r.width, r.height};
+  *visible = ScreenBounds{wa.x, wa.y, wa.width, wa.height};
+}
+
+}  // namespace vorn

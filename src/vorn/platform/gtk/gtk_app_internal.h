@@ -1,0 +1,48 @@
+#pragma once
+// The functions of the gtk backend's table (gtk_backend.cpp gathers them), by the file that
+// holds them: the application and pump (gtk_app.cpp), native windows (gtk_window.cpp) and
+// their geometry (gtk_window_geometry.cpp).
+
+#include "vorn/platform/gtk/gtk_internal.h"
+
+namespace vorn {
+
+// --- gtk_app.cpp ---
+bool GtkAppInit(App* app);
+void GtkAppRelease(App* app);
+void GtkAppWake(App* app);
+bool GtkAppPollEvent(App* app);
+void GtkAppWaitEvent(App* app, double seconds);
+void GtkAppActivate(App* app);
+void GtkVisibleScreen(int* width, int* height);
+// The screen of a window (the primary one for null) and its work area, in screen points.
+void GtkScreenAreas(Window* w, ScreenBounds* full, ScreenBounds* visible);
+
+// --- gtk_window.cpp ---
+bool GtkWindowCreate(Window* w, const PlatWindowStyle& style, int width, int height);
+void GtkWindowClose(Window* w);
+void GtkWindowDestroy(Window* w);
+void GtkWindowDisplay(Window* w);
+void GtkWindowSetTitle(Window* w, base::Str title);
+void GtkWindowOrderFront(Window* w, bool makeKey);
+void GtkWindowOrderOut(Window* w);
+bool GtkWindowIsKey(Window* w);
+bool GtkWindowIsZoomed(Window* w);
+bool GtkWindowIsMinimized(Window* w);
+void GtkWindowDeminiaturize(Window* w);
+void GtkWindowAttachChild(Window* parent, Window* child);
+void GtkWindowDetachFromParent(Window* child);
+void* GtkWindowNativeParent(Window* child);
+void GtkModalMonitor(Window* child, Window* parent, bool on);
+bool GtkOpenExternal(base::Str text, bool isPath);
+
+// --- gtk_window_geometry.cpp ---
+void GtkWindowSetFrame(Window* w, const ScreenBounds& frame);
+void GtkWindowCenter(Window* w);
+void GtkWindowSetMinSize(Window* w, float width, float height);
+void GtkWindowSetMaxSize(Window* w, float width, float height);
+// The outer frame and the content rectangle of a mapped window in screen points; false when
+// the window has no native window yet.
+bool GtkWindowBounds(Window* w, ScreenBounds* frame, ScreenBounds* content);
+
+}  // namespace vorn

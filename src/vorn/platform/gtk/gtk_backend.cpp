@@ -1,0 +1,46 @@
+// The gtk backend's function table, gathered from the files of this folder.
+
+#include "vorn/platform/gtk/gtk_backend.h"
+
+#include "vorn/platform/gtk/gtk_app_internal.h"
+
+namespace vorn {
+
+namespace {
+
+const PlatBackend kGtk = {
+    "gtk",
+    GtkAppInit,
+    GtkAppRelease,
+    GtkAppWake,
+    GtkAppPollEvent,
+    GtkAppWaitEvent,
+    GtkAppActivate,
+    GtkVisibleScreen,
+    GtkWindowCreate,
+    GtkWindowClose,
+    GtkWindowDestroy,
+    GtkWindowDisplay,
+    GtkWindowSetTitle,
+    GtkWindowSetFrame,
+    GtkWindowCenter,
+    GtkWindowSetMinSize,
+    GtkWindowSetMaxSize,
+    GtkWindowOrderFront,
+    GtkWindowOrderOut,
+    GtkWindowIsKey,
+    GtkWindowIsZoomed,
+    GtkWindowIsMinimized,
+    GtkWindowDeminiaturize,
+    GtkWindowAttachChild,
+    GtkWindowDetachFromParent,
+    GtkWindowNativeParent,
+    GtkModalMonitor,
+    GtkOpenExternal,
+};
+
+}  // namespace
+
+const PlatBackend* PlatGtkBackend() { return &kGtk; }
+
+}  // namespace vorn

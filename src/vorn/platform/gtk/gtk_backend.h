@@ -1,0 +1,15 @@
+#pragma once
+// The desktop backend on GTK 3 over X11. The application installs it before making its App:
+//
+//   PlatInstall(PlatGtkBackend());  App* app = AppMake(true);  ... AppRun(app);
+//
+// Its init fails (and the application should stop) when no X display can be opened. This
+// header includes no GTK header, so callers stay free of GTK; only this folder includes it.
+
+#include "vorn/runtime/plat.h"
+
+namespace vorn {
+
+const PlatBackend* PlatGtkBackend();
+
+}  // namespace vorn

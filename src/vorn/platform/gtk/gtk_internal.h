@@ -1,0 +1,45 @@
+#pragma once
+// What the files of the gtk backend share: the native record of one kit window and the calls
+// between the window half (gtk_window*.cpp) and the input half (gtk_input*.cpp, gtk_keys*.cpp).
+//
+// One GtkWindow per kit window holds a GtkOverlay whose main child is a GtkDrawingArea: the
+// content view. The area draws every frame through the frame driver and receives pointer, key
+// and text input. The record lives from the window's creation until GTK finalises the window;
+// `kit` is cleared as soon as the window is destroyed, so every handler checks it first.
+
+#include <gtk/gtk.h>
+
+#include "vorn/runtime/window.h"
+
+namespace vorn {
+
+struct GtkWin {
+  GtkWidget* window = nullptr;   // the toplevel GtkWindow
+  GtkWidget* overlay = nullptr;  // GtkOverlay inside it; native child views go above the area
+  GtkWidget* area = nullptr;     // the GtkDrawingArea, the content view
+  Window* kit = nullptr;         // the kit window; null once the native window is gone
+  // --- Window half ---
+  ScreenBounds frame;          // outer frame as the last configure reported it
+  bool frameKnown = false;
+  guint settleTimer = 0;       // ends a move or resize once configures stop coming
+  GdkWindowState state = (GdkWindowState)0;
+  bool clickThrough = false;
+  // --- Input half (owned by gtk_input*.cpp; zero until it sets them) ---
+  void* input = nullptr;
+};
+
+// The gtk record of a kit window, or null for a window without one (closed, or headless).
+GtkWin* GtkWinOf(Window* w);
+
+// Connects the content view's pointer, key and text-input signals; called once, right after
+// the drawing area has been created and before the window is shown.
+void GtkInputConnect(GtkWin* gw);
+
+// The content view's "draw" handler: one frame of the kit window onto GTK's cairo context.
+gboolean GtkWinDraw(GtkWidget* area, cairo_t* cr, gpointer gw);
+// Connects the toplevel's window-life signals (close, destroy, focus, configure, state, scale).
+void GtkWinConnectEvents(GtkWin* gw);
+// Frees the record; the toplevel's finaliser calls it.
+void GtkWinFree(gpointer gw);
+
+}  // namespace vorn

@@ -1,0 +1,118 @@
+// What the toplevel and its content view tell the runtime: a close request (asks the window's
+// should-close handler), focus in and out (activation), configure (moves and resizes), window
+// state (minimised, maximised, full screen), scale-factor changes, and every "draw" (one frame
+// through the frame driver). X11 has no end-of-live-resize event: a move or resize counts as
+// ended once no configure has come for kSettleMs, which gives exactly one final bounds report.
+// Ctrl+Q quits the application from any window, as the application menu's Quit would.
+
+#include "vorn/platform/gtk/gtk_app_internal.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr guint kSettleMs = 120;
+
+GtkWin* Rec(gpointer data) { return static_cast<GtkWin*>(data); }
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  Window* w = Rec(data)->kit;
+  if (w && WindowShouldClose(w)) AppQuit(w);  // destroys the native window
+  return TRUE;                                // GTK never destroys it by itself
+}
+
+gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
+  if (Window* w = Rec(data)->kit) WindowSetActive(w, event->in != 0);
+  return FALSE;
+}
+
+gboolean SettleOver(gpointer data) {
+  GtkWin* gw = Rec(data);
+  gw->settleTimer = 0;
+  if (gw->kit) WindowBoundsNotify(gw->kit, WindowBoundsEvent{kBoundsLiveResizeEnd, gw->frame});
+  return G_SOURCE_REMOVE;
+}
+
+gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
+  GtkWin* gw = Rec(data);
+  Window* w = gw->kit;
+  ScreenBounds frame, content;
+  if (!w || !GtkWindowBounds(w, &frame, &content)) return FALSE;
+  if (!gw->frameKnown) {  // the first placement is the kit's own, not a move by the user
+    gw->frame = frame;
+    gw->frameKnown = true;
+    return FALSE;
+  }
+  const ScreenBounds& old = gw->frame;
+  bool resized = frame.w != old.w || frame.h != old.h;
+  bool moved = frame.x != old.x || frame.y != old.y;
+  if (!resized && !moved) return FALSE;
+  gw->frame = frame;
+  if (resized) AppInvalidate(w);
+  WindowBoundsNotify(w, WindowBoundsEvent{resized ? kBoundsResize : kBoundsMove, frame});
+  if (gw->settleTimer) g_source_remove(gw->settleTimer);
+  gw->settleTimer = g_timeout_add(kSettleMs, SettleOver, gw);
+  return FALSE;
+}
+
+// Restoring a window shows the children that were hidden with it.
+void InvalidateWithChildren(Window* w) {
+  AppInvalidate(w);
+  for (Window* other : w->app->windows) {
+    if (other && other->opts.parent == w) AppInvalidate(other);
+  }
+}
+
+gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  GtkWin* gw = Rec(data);
+  gw->state = event->new_window_state;
+  Window* w = gw->kit;
+  if (!w) return FALSE;
+  if (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) {
+    w->zoomed = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    AppInvalidate(w);
+  }
+  if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
+    bool minimized = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    WindowBoundsNotify(w, WindowBoundsEvent{minimized ? kBoundsMiniaturize : kBoundsDeminiaturize, gw->frame});
+    if (!minimized) InvalidateWithChildren(w);
+  }
+  return FALSE;
+}
+
+void OnScaleFactor(GObject*, GParamSpec*, gpointer data) {
+  if (Window* w = Rec(data)->kit) AppInvalidate(w);  // the next frame repaints at the new scale
+}
+
+gboolean OnQuitKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+  Window* w = Rec(data)->kit;
+  GdkModifierType mods = (GdkModifierType)(event->state & gtk_accelerator_get_default_mod_mask());
+  if (!w || mods != GDK_CONTROL_MASK || gdk_keyval_to_lower(event->keyval) != GDK_KEY_q) return FALSE;
+  AppQuitAll(w->app);
+  return TRUE;
+}
+
+}  // namespace
+
+gboolean GtkWinDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
+  Window* w = Rec(data)->kit;
+  if (!w || !w->plat) return FALSE;
+  int width = gtk_widget_get_allocated_width(area);
+  int height = gtk_widget_get_allocated_height(area);
+  int scale = gtk_widget_get_scale_factor(area);
+  w->paint.dpi = 96;  // GTK's context is already in points; the surface carries the scale
+  WindowDrawFrame(w, cr, width * scale, height * scale, (float)width, (float)height);
+  return TRUE;
+}
+
+void GtkWinConnectEvents(GtkWin* gw) {
+  g_signal_connect(gw->window, "delete-event", G_CALLBACK(OnDelete), gw);
+  g_signal_connect(gw->window, "focus-in-event", G_CALLBACK(OnFocus), gw);
+  g_signal_connect(gw->window, "focus-out-event", G_CALLBACK(OnFocus), gw);
+  g_signal_connect(gw->window, "configure-event", G_CALLBACK(OnConfigure), gw);
+  g_signal_connect(gw->window, "window-state-event", G_CALLBACK(OnWindowState), gw);
+  g_signal_connect(gw->window, "key-press-event", G_CALLBACK(OnQuitKey), gw);
+  g_signal_connect(gw->area, "notify::scale-factor", G_CALLBACK(OnScaleFactor), gw);
+}
+
+}  // namespace vorn

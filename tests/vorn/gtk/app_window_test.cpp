@@ -1,0 +1,119 @@
+// The application under a private virtual X server: it opens its window titled "Morvane File
+// Manager" at the asked place, and SIGTERM, SIGINT or Ctrl+Q end it with status 0 and the
+// closing line in its log.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "test_files.h"
+#include "xvfb_server.h"
+
+namespace {
+
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
+
+class AppWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(x_.Start());
+    char tmpl[] = "/tmp/mvx-appwin-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
+  }
+
+  void Launch() {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("DISPLAY", x_.Display().c_str(), 1);
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // GTK keeps its caches until exit
+      setenv("HOME", dir_.c_str(), 1);
+      std::string exe = std::string(MVX_BINARY_DIR) + "/MorvaneFileManager";
+      std::string data = "-data-dir=" + dir_;
+      execl(exe.c_str(), exe.c_str(), data.c_str(), "-vorn-window=120,70,640,480", (char*)nullptr);
+      _exit(127);
+    }
+  }
+
+  // The X window id of the application's window, once it is mapped (empty after 30 s).
+  std::string WaitForWindow() {
+    std::string cmd = "DISPLAY=" + x_.Display() + " xdotool search --onlyvisible --name '^Morvane File Manager$' 2>/dev/null";
+    for (int i = 0; i < 300; i++) {
+      std::string id = Shell(cmd);
+      if (!id.empty()) return id.substr(0, id.find('\n'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+  }
+
+  int WaitExit() {
+    int status = -1;
+    for (int i = 0; i < 300; i++) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+  }
+
+  std::string Log() { return ReadAll(dir_ + "/MorvaneFileManager/mvxlog.txt"); }
+
+  XvfbServer x_;
+  std::string dir_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(AppWindow, OpensItsWindowWhereAskedAndEndsOnSigterm) {
+  Launch();
+  std::string id = WaitForWindow();
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  std::string geometry = Shell("DISPLAY=" + x_.Display() + " xdotool getwindowgeometry " + id);
+  EXPECT_NE(geometry.find("Position: 120,70"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 640x480"), std::string::npos) << geometry;
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 0);
+  EXPECT_EQ(Log(), "Morvane File Manager starting\nMorvane File Manager stopped\n");
+}
+
+TEST_F(AppWindow, SigintEndsItCleanly) {
+  Launch();
+  ASSERT_FALSE(WaitForWindow().empty());
+  kill(pid_, SIGINT);
+  EXPECT_EQ(WaitExit(), 0);
+  EXPECT_NE(Log().find("Morvane File Manager stopped\n"), std::string::npos);
+}
+
+TEST_F(AppWindow, CtrlQQuits) {
+  Launch();
+  std::string id = WaitForWindow();
+  ASSERT_FALSE(id.empty());
+  Shell("DISPLAY=" + x_.Display() + " xdotool windowfocus --sync " + id + " key --window " + id + " ctrl+q");
+  EXPECT_EQ(WaitExit(), 0);
+  EXPECT_NE(Log().find("Morvane File Manager stopped\n"), std::string::npos);
+}
+
+}  // namespace

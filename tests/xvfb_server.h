@@ -1,0 +1,63 @@
+// A private virtual X server for tests that open real windows: `Xvfb -displayfd` picks a free
+// display number and writes it to a pipe once the server accepts clients. The server is
+// killed and reaped when the object goes away. Tests skip (never fail) when Xvfb is missing.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+class XvfbServer {
+ public:
+  static bool Available() { return access("/usr/bin/Xvfb", X_OK) == 0; }
+
+  // Starts a server with one screen of the given size; false when it did not come up in time.
+  bool Start(int width = 1280, int height = 800) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], 3);  // the only descriptor the server keeps open for its answer
+      int devnull = open("/dev/null", O_WRONLY);
+      if (devnull >= 0) {
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+      }
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+            (char*)nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+      close(fds[0]);
+      return false;
+    }
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return false;
+    display_ = ":" + number;
+    return true;
+  }
+
+  const std::string& Display() const { return display_; }
+
+  ~XvfbServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
