@@ -34,4 +34,5 @@ target_link_libraries(vorn PUBLIC PkgConfig::CAIRO PkgConfig::GDK_PIXBUF PkgConf
 
 # GTK 3: the desktop window of the application (the gtk backend, library vorn_gtk). Only the
 # application, the gtk backend's own tests and its benchmark link it; the kit and mvx do not.
-pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+# Xlib answers what GDK does not without a window manager (the stacking order of windows).
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0 x11)

@@ -246,8 +246,8 @@ void TitleBarZoom(Window* w, const MouseDownEvent& press) {
   const WinOpts& o = w->opts;
   int id = w->ptr.pressedId;
   bool onTitleBar = id == kHitTitleBarId || (id == 0 && o.transparentTitleBar && press.y < 34);
-  if (!onTitleBar || press.clickCount != 2 || !o.zoomFromTitleBar || !w->plat || !Plat()->windowZoom) return;
-  Plat()->windowZoom(w);
+  if (!onTitleBar || press.clickCount != 2 || !o.zoomFromTitleBar || !w->plat || !Plat()->windowToggleZoom) return;
+  Plat()->windowToggleZoom(w);
   w->zoomed = Plat()->windowIsZoomed(w);
 }
 

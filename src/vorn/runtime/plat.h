@@ -83,9 +83,26 @@ struct PlatBackend {
   // Opens a file path or a URL with the desktop's default application; null or false when the
   // backend has no desktop to hand it to.
   bool (*openExternal)(base::Str text, bool isPath);
-  // Zooms the native window (maximises it, or restores it when zoomed), as a double click on a
-  // title bar does. May be null.
-  void (*windowZoom)(Window* w);
+  // --- Native window details (window_native.h); geometry in screen points, top-left origin ---
+  float (*windowScale)(Window* w);  // pixels per point
+  // Outer frame and content rectangle; false when the backend cannot tell.
+  bool (*windowBounds)(Window* w, ScreenBounds* frame, ScreenBounds* content);
+  // The decoration a window gets around its content: extra width and height (0, 0 untitled).
+  void (*frameDecoration)(bool titled, int* dw, int* dh);
+  // The window's screen, its work area and its display number (1 and up; 0 none).
+  bool (*windowScreen)(Window* w, ScreenBounds* full, ScreenBounds* visible, u32* display);
+  double (*displayRefreshRate)(u64 display);  // Hz; 0 when unknown
+  Window* (*windowAtScreenPoint)(App* app, int x, int y);  // the topmost kit window there
+  bool (*windowIsVisible)(Window* w);  // mapped and not minimised
+  void (*windowSetOpacity)(Window* w, float alpha);
+  void (*windowSetClickThrough)(Window* w, bool on);
+  bool (*windowIsFullScreen)(Window* w);
+  void (*windowSetFullScreen)(Window* w, bool on);
+  void (*windowSetAppearance)(Window* w, u8 appearance);  // 0 system, 1 light, 2 dark
+  void (*windowMiniaturize)(Window* w);
+  void (*windowToggleZoom)(Window* w);
+  void (*windowBeginDrag)(Window* w);  // from the pointer press being handled
+  void (*windowSendKey)(Window* w, int nativeKey);
   // Shows the system cursor of a kind (CursorKind) over the window, or hides the pointer while
   // it is over the window. May be null.
   void (*windowSetCursor)(Window* w, int kind, bool hidden);

@@ -45,4 +45,23 @@ void GtkWindowSetMaxSize(Window* w, float width, float height);
 // the window has no native window yet.
 bool GtkWindowBounds(Window* w, ScreenBounds* frame, ScreenBounds* content);
 
+// --- gtk_window_native.cpp ---
+// Remembers the decoration of a framed window, for the frames of windows not yet shown.
+void GtkLearnDecoration(const ScreenBounds& frame, const ScreenBounds& content, bool decorated);
+float GtkWindowScale(Window* w);
+void GtkFrameDecoration(bool titled, int* dw, int* dh);
+bool GtkWindowScreen(Window* w, ScreenBounds* full, ScreenBounds* visible, u32* display);
+double GtkDisplayRefreshRate(u64 display);
+Window* GtkWindowAtScreenPoint(App* app, int x, int y);
+bool GtkWindowIsVisible(Window* w);
+void GtkWindowSetOpacity(Window* w, float alpha);
+void GtkWindowSetClickThrough(Window* w, bool on);
+bool GtkWindowIsFullScreen(Window* w);
+void GtkWindowSetFullScreen(Window* w, bool on);
+void GtkWindowSetAppearance(Window* w, u8 appearance);
+void GtkWindowMiniaturize(Window* w);
+void GtkWindowToggleZoom(Window* w);
+void GtkWindowBeginDrag(Window* w);
+void GtkWindowSendKey(Window* w, int nativeKey);
+
 }  // namespace vorn

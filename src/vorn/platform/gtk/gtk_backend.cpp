@@ -37,6 +37,22 @@ const PlatBackend kGtk = {
     GtkWindowNativeParent,
     GtkModalMonitor,
     GtkOpenExternal,
+    GtkWindowScale,
+    GtkWindowBounds,
+    GtkFrameDecoration,
+    GtkWindowScreen,
+    GtkDisplayRefreshRate,
+    GtkWindowAtScreenPoint,
+    GtkWindowIsVisible,
+    GtkWindowSetOpacity,
+    GtkWindowSetClickThrough,
+    GtkWindowIsFullScreen,
+    GtkWindowSetFullScreen,
+    GtkWindowSetAppearance,
+    GtkWindowMiniaturize,
+    GtkWindowToggleZoom,
+    GtkWindowBeginDrag,
+    GtkWindowSendKey,
 };
 
 }  // namespace

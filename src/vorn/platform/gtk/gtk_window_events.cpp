@@ -38,6 +38,7 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
   Window* w = gw->kit;
   ScreenBounds frame, content;
   if (!w || !GtkWindowBounds(w, &frame, &content)) return FALSE;
+  GtkLearnDecoration(frame, content, gtk_window_get_decorated(GTK_WINDOW(gw->window)));
   if (!gw->frameKnown) {  // the first placement is the kit's own, not a move by the user
     gw->frame = frame;
     gw->frameKnown = true;

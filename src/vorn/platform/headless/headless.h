@@ -22,10 +22,23 @@ struct HeadlessNative {
   bool minimized = false;
   Window* parent = nullptr;  // the window it is attached to as a child
   int displays = 0;          // times its content view was drawn
+  float scale = 1;           // pixels per point
+  float alpha = 1;
+  bool clickThrough = false;
+  bool fullScreen = false;
+  int fullScreenToggles = 0;
+  u8 appearance = 0;  // 0 system, 1 light, 2 dark
+  int drags = 0;      // window drags started
+  int lastKey = -1;   // the last native key sent to it
   int cursor = 0;            // CursorKind shown over it
   bool cursorHidden = false;
   int cursorSets = 0;        // times the cursor was set
 };
+
+// The title bar height of a headless titled window (its only decoration).
+constexpr int kHeadlessTitleBar = 28;
+// The refresh rate of the headless display (60 Hz unless set; 0 reads as unknown).
+void HeadlessSetRefreshRate(double hz);
 
 // The headless native window of a window, or null once it has closed.
 HeadlessNative* HeadlessNativeOf(Window* w);

@@ -28,6 +28,7 @@ Window* gKeyWindow = nullptr;
 Window* gMonitorChild = nullptr;
 Window* gMonitorParent = nullptr;
 int gScreenW = 1440, gScreenH = 900;
+double gRefreshHz = 60;
 int gWaits = 0;
 double gLastWait = 0;
 void (*gWaitHook)(double) = nullptr;
@@ -199,10 +200,6 @@ bool WindowIsMinimized(Window* w) { return Native(w) && Native(w)->minimized; }
 
 void WindowDeminiaturize(Window* w) { HeadlessMiniaturize(w, false); }
 
-void WindowZoom(Window* w) {
-  if (HeadlessNative* n = Native(w)) n->zoomed = !n->zoomed;
-}
-
 void WindowSetCursor(Window* w, int kind, bool hidden) {
   HeadlessNative* n = Native(w);
   if (!n) return;
@@ -232,6 +229,84 @@ void ModalMonitor(Window* child, Window* parent, bool on) {
 // No desktop to hand files or URLs to: nothing is opened.
 bool OpenExternal(base::Str, bool) { return false; }
 
+// --- Native window details ---
+
+float WindowScale(Window* w) { return Native(w) ? Native(w)->scale : 1; }
+
+bool Titled(const HeadlessNative* n) { return n->style.titled && !n->style.borderless; }
+
+void FrameDecoration(bool titled, int* dw, int* dh) {
+  *dw = 0;
+  *dh = titled ? kHeadlessTitleBar : 0;
+}
+
+// The frame is what the window manager placed; a titled window's content lies below its title bar.
+bool WindowBounds(Window* w, ScreenBounds* frame, ScreenBounds* content) {
+  HeadlessNative* n = Native(w);
+  if (!n) return false;
+  *frame = *content = n->frame;
+  if (Titled(n)) {
+    content->y += kHeadlessTitleBar;
+    content->h = content->h > kHeadlessTitleBar ? content->h - kHeadlessTitleBar : 0;
+  }
+  return true;
+}
+
+bool WindowScreen(Window* w, ScreenBounds* full, ScreenBounds* visible, u32* display) {
+  *full = *visible = ScreenBounds{0, 0, gScreenW, gScreenH};
+  *display = 1;
+  return true;
+}
+
+double DisplayRefreshRate(u64 display) { return display == 1 ? gRefreshHz : 0; }
+
+Window* WindowAtScreenPoint(App* app, int x, int y) {
+  for (int i = app->windows.len - 1; i >= 0; i--) {  // the newest window is on top
+    HeadlessNative* n = Native(app->windows[i]);
+    if (!n || !n->visible || n->minimized) continue;
+    const ScreenBounds& f = n->frame;
+    if (x >= f.x && x < f.x + f.w && y >= f.y && y < f.y + f.h) return app->windows[i];
+  }
+  return nullptr;
+}
+
+bool WindowIsVisibleNative(Window* w) { return Native(w) && Native(w)->visible && !Native(w)->minimized; }
+
+void WindowSetOpacity(Window* w, float alpha) {
+  if (HeadlessNative* n = Native(w)) n->alpha = alpha;
+}
+
+void WindowSetClickThrough(Window* w, bool on) {
+  if (HeadlessNative* n = Native(w)) n->clickThrough = on;
+}
+
+bool WindowIsFullScreen(Window* w) { return Native(w) && Native(w)->fullScreen; }
+
+void WindowSetFullScreen(Window* w, bool on) {
+  if (HeadlessNative* n = Native(w)) {
+    n->fullScreen = on;
+    n->fullScreenToggles++;
+  }
+}
+
+void WindowSetAppearance(Window* w, u8 appearance) {
+  if (HeadlessNative* n = Native(w)) n->appearance = appearance;
+}
+
+void WindowMiniaturize(Window* w) { HeadlessMiniaturize(w, true); }
+
+void WindowToggleZoom(Window* w) {
+  if (HeadlessNative* n = Native(w)) n->zoomed = !n->zoomed;
+}
+
+void WindowBeginDrag(Window* w) {
+  if (HeadlessNative* n = Native(w)) n->drags++;
+}
+
+void WindowSendKey(Window* w, int nativeKey) {
+  if (HeadlessNative* n = Native(w)) n->lastKey = nativeKey;
+}
+
 const PlatBackend kHeadless = {
     "headless",      Init,           Release,         Wake,
     PollEvent,       WaitEvent,      ActivateApp,     VisibleScreen,
@@ -239,7 +314,11 @@ const PlatBackend kHeadless = {
     WindowSetFrame,  WindowCenter,   WindowSetMinSize, WindowSetMaxSize,
     WindowOrderFront, WindowOrderOut, WindowIsKey,    WindowIsZoomed,
     WindowIsMinimized, WindowDeminiaturize, WindowAttachChild, WindowDetachFromParent,
-    WindowNativeParent, ModalMonitor, OpenExternal, WindowZoom, WindowSetCursor,
+    WindowNativeParent, ModalMonitor, OpenExternal,
+    WindowScale, WindowBounds, FrameDecoration, WindowScreen, DisplayRefreshRate, WindowAtScreenPoint,
+    WindowIsVisibleNative, WindowSetOpacity, WindowSetClickThrough, WindowIsFullScreen, WindowSetFullScreen,
+    WindowSetAppearance, WindowMiniaturize, WindowToggleZoom, WindowBeginDrag, WindowSendKey,
+    WindowSetCursor,
 };
 
 }  // namespace
@@ -270,6 +349,8 @@ int HeadlessWakeCount() {
 
 void HeadlessSetWaitHook(void (*hook)(double seconds)) { gWaitHook = hook; }
 
+void HeadlessSetRefreshRate(double hz) { gRefreshHz = hz; }
+
 bool HeadlessMouseDown(Window* w) {
   if (!Native(w)) return false;
   if (gMonitorParent == w && gMonitorChild) {
@@ -297,6 +378,7 @@ void HeadlessReset() {
   gMonitorChild = gMonitorParent = nullptr;
   gScreenW = 1440;
   gScreenH = 900;
+  gRefreshHz = 60;
   gWaits = 0;
   gLastWait = 0;
   gWaitHook = nullptr;

@@ -1,0 +1,117 @@
+// The shared fixture of the gtk tests; see gtk_fixture.h.
+
+#include "gtk_fixture.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "vorn/base/kit_clock.h"
+
+namespace vorn {
+
+XvfbServer* GtkTest::server = nullptr;
+
+namespace {
+
+struct Script {
+  App* app;
+  const std::function<bool(double)>* step;
+  double start, limit;
+  bool timedOut = false;
+  guint source = 0;
+};
+
+gboolean ScriptTick(gpointer data) {
+  Script* s = static_cast<Script*>(data);
+  double t = TimeNow() - s->start;
+  bool more = t <= s->limit && (*s->step)(t);
+  if (more) return G_SOURCE_CONTINUE;
+  s->timedOut = t > s->limit;
+  s->source = 0;
+  AppQuitAll(s->app);
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void GtkTest::SetUpTestSuite() {
+  if (server || !XvfbServer::Available()) return;
+  server = new XvfbServer();
+  if (!server->Start(1280, 800)) {
+    delete server;
+    server = nullptr;
+    return;
+  }
+  setenv("DISPLAY", server->Display().c_str(), 1);
+  setenv("NO_AT_BRIDGE", "1", 1);  // no accessibility bus to talk to on a private server
+}
+
+void GtkTest::TearDownTestSuite() {
+  if (GdkDisplay* d = gdk_display_get_default()) gdk_display_close(d);
+  delete server;  // the display is closed first, so GDK never sees the server go
+  server = nullptr;
+  cairo_debug_reset_static_data();  // cairo's font and surface caches would read as leaks
+}
+
+void GtkTest::SetUp() {
+  if (!XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_NE(server, nullptr) << "Xvfb did not start";
+  PlatInstall(PlatGtkBackend());
+  app = AppMake(true);
+  ASSERT_NE(app, nullptr);
+  ASSERT_TRUE(app->plat->initialised);
+}
+
+void GtkTest::TearDown() {
+  if (app) AppRelease(app, false);
+  app = nullptr;
+  PlatInstall(nullptr);
+}
+
+Window* GtkTest::Open(EntityId root, ScreenBounds frame) {
+  WinOpts opts;
+  opts.initialFrame = frame;
+  return WindowOpenView(app, base::Str("gtk test"), frame.w, frame.h, root, opts);
+}
+
+int GtkTest::RunScript(const std::function<bool(double)>& step, double limitSeconds) {
+  Script s{app, &step, TimeNow(), limitSeconds};
+  s.source = g_timeout_add(10, ScriptTick, &s);
+  int code = AppRun(app);
+  if (s.source) g_source_remove(s.source);
+  return s.timedOut ? -1 : code;
+}
+
+std::string GtkTest::Screenshot(int* width, int* height) {
+  gdk_display_sync(gdk_display_get_default());
+  char path[] = "/tmp/vorn-gtk-shot-XXXXXX.png";
+  int fd = mkstemps(path, 4);
+  if (fd < 0) return "";
+  close(fd);
+  std::string cmd = "import -window root png:" + std::string(path) + " 2>/dev/null";
+  std::string rgb;
+  if (std::system(cmd.c_str()) == 0) {
+    if (GdkPixbuf* pb = gdk_pixbuf_new_from_file(path, nullptr)) {
+      *width = gdk_pixbuf_get_width(pb);
+      *height = gdk_pixbuf_get_height(pb);
+      int n = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
+      const guchar* px = gdk_pixbuf_read_pixels(pb);
+      for (int y = 0; y < *height; y++) {
+        for (int x = 0; x < *width; x++) rgb.append((const char*)px + y * stride + x * n, 3);
+      }
+      g_object_unref(pb);
+    }
+  }
+  unlink(path);
+  return rgb;
+}
+
+Rgb PixelAt(const std::string& shot, int width, int x, int y) {
+  size_t i = ((size_t)y * width + x) * 3;
+  if (i + 2 >= shot.size()) return Rgb{-1, -1, -1};
+  return Rgb{(u8)shot[i], (u8)shot[i + 1], (u8)shot[i + 2]};
+}
+
+}  // namespace vorn

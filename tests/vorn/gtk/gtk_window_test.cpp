@@ -1,0 +1,229 @@
+// Real windows on a private X server: what the window shows and where, bounds reports of a
+// resize, the wake of the idle loop by a worker's task, and closing, which ends the loop.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "gtk_fixture.h"
+#include "test_pattern.h"
+#include "vorn/base/exec.h"
+#include "vorn/base/kit_clock.h"
+#include "vorn/elements/element.h"
+#include "vorn/runtime/window_native.h"
+
+namespace vorn {
+namespace {
+
+struct PatternView {
+  int frames = 0;
+  static El* Render(PatternView* v, Ctx* ctx) {
+    El* root = Div(ctx->arena)->SizeFull();
+    root->paintHook = &PaintTestPattern;
+    root->hookCtx = &v->frames;
+    return root;
+  }
+};
+
+using GtkWindowTest = GtkTest;
+
+bool Near(Rgb c, int r, int g, int b) {
+  return std::abs(c.r - r) <= 8 && std::abs(c.g - g) <= 8 && std::abs(c.b - b) <= 8;
+}
+
+// Dark pixels (every channel below 100) inside a screen rectangle.
+int DarkPixels(const std::string& shot, int width, int x0, int y0, int w, int h) {
+  int n = 0;
+  for (int y = y0; y < y0 + h; y++) {
+    for (int x = x0; x < x0 + w; x++) {
+      Rgb c = PixelAt(shot, width, x, y);
+      n += c.r < 100 && c.g < 100 && c.b < 100;
+    }
+  }
+  return n;
+}
+
+TEST_F(GtkWindowTest, ShowsThePaintedPatternAtTheRequestedPlace) {
+  Entity<PatternView> view = EntityNew<PatternView>(app);
+  Window* w = Open(view.id);
+  ASSERT_NE(w, nullptr);
+  std::string shot;
+  int sw = 0, sh = 0;
+  double shownAt = -1;
+  int code = RunScript([&](double t) {
+    if (EntityGet(app, view)->frames == 0) return true;
+    if (shownAt < 0) shownAt = t;
+    if (t - shownAt < 0.3) return true;  // let the server settle on the painted frame
+    shot = Screenshot(&sw, &sh);
+    return false;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(sw, 1280);
+  ASSERT_EQ(sh, 800);
+  // The content's top-left corner is at (100, 50): the boxes sit 40 points in from it.
+  EXPECT_TRUE(Near(PixelAt(shot, sw, 100 + 100, 50 + 80), 255, 0, 0));
+  EXPECT_TRUE(Near(PixelAt(shot, sw, 100 + 260, 50 + 80), 0, 255, 0));
+  EXPECT_TRUE(Near(PixelAt(shot, sw, 100 + 420, 50 + 80), 0, 0, 255));
+  EXPECT_TRUE(Near(PixelAt(shot, sw, 100 + 40, 50 + 40), 255, 0, 0));    // the box's first pixel
+  EXPECT_TRUE(Near(PixelAt(shot, sw, 100 + 39, 50 + 39), 255, 255, 255));  // just outside it
+  // The window covers exactly 800 x 600 from (100, 50); the root window around it is black.
+  EXPECT_TRUE(Near(PixelAt(shot, sw, 100, 50), 255, 255, 255));
+  EXPECT_TRUE(Near(PixelAt(shot, sw, 899, 649), 255, 255, 255));
+  EXPECT_TRUE(Near(PixelAt(shot, sw, 99, 50), 0, 0, 0));
+  EXPECT_TRUE(Near(PixelAt(shot, sw, 100, 49), 0, 0, 0));
+  EXPECT_TRUE(Near(PixelAt(shot, sw, 900, 649), 0, 0, 0));
+  EXPECT_TRUE(Near(PixelAt(shot, sw, 899, 650), 0, 0, 0));
+  // "Hello" at 40 points is about 110 x 30 pixels of glyphs below (40, 200): a good share of
+  // that band is ink, and the band between the boxes and the text is blank.
+  EXPECT_GT(DarkPixels(shot, sw, 100 + 40, 50 + 200, 200, 60), 400);
+  EXPECT_EQ(DarkPixels(shot, sw, 100 + 40, 50 + 130, 400, 60), 0);
+  EXPECT_EQ(DarkPixels(shot, sw, 100 + 260, 50 + 200, 300, 60), 0);  // right of the word
+}
+
+TEST_F(GtkWindowTest, NativeGeometryOnABareServer) {
+  Entity<PatternView> view = EntityNew<PatternView>(app);
+  Window* w = Open(view.id);
+  ASSERT_NE(w, nullptr);
+  ScreenBounds frame, content, screen, forContent;
+  Window* under = nullptr;
+  base::PointF at;
+  bool visible = false;
+  double shownAt = -1;
+  RunScript([&](double t) {
+    if (EntityGet(app, view)->frames == 0) return true;
+    if (shownAt < 0) shownAt = t;
+    if (t - shownAt < 0.2) return true;
+    frame = WindowFrameBounds(w);
+    content = WindowContentBounds(w);
+    screen = WindowDisplayBounds(w);
+    forContent = WindowFrameForContent(w, WinOpts{}, ScreenBounds{10, 20, 300, 200});
+    under = WindowAtPoint(w, base::PointF{10, 15}, &at);
+    visible = WindowIsVisible(w);
+    EXPECT_EQ(WindowScaleFactor(w), 1);
+    EXPECT_EQ(PlatWindowDisplay(w), 1u);
+    return false;
+  });
+  // No window manager runs: the frame is the content, and nothing decorates a new window.
+  for (const ScreenBounds& b : {frame, content}) {
+    EXPECT_EQ(b.x, 100);
+    EXPECT_EQ(b.y, 50);
+    EXPECT_EQ(b.w, 800);
+    EXPECT_EQ(b.h, 600);
+  }
+  EXPECT_EQ(screen.w, 1280);
+  EXPECT_EQ(screen.h, 800);
+  EXPECT_EQ(forContent.y, 20);
+  EXPECT_EQ(forContent.h, 200);
+  EXPECT_EQ(under, w);
+  EXPECT_FLOAT_EQ(at.x, 10);
+  EXPECT_FLOAT_EQ(at.y, 15);
+  EXPECT_TRUE(visible);
+}
+
+TEST_F(GtkWindowTest, AResizeGivesOneFinalBoundsReport) {
+  struct Seen {
+    std::vector<WindowBoundsEvent> events;
+  } seen;
+  Entity<PatternView> view = EntityNew<PatternView>(app);
+  Window* w = Open(view.id);
+  ASSERT_NE(w, nullptr);
+  WindowOnBoundsChanged(
+      w, [](void* user, Window*, WindowBoundsEvent e) { static_cast<Seen*>(user)->events.push_back(e); }, &seen);
+  const int sizes[3][2] = {{640, 480}, {700, 500}, {720, 520}};
+  int asked = 0;
+  double shownAt = -1, lastAsk = 0;
+  int code = RunScript([&](double t) {
+    if (EntityGet(app, view)->frames == 0) return true;
+    if (shownAt < 0) shownAt = t;
+    if (t - shownAt < 0.3) return true;
+    if (asked < 3 && t - lastAsk >= 0.02) {  // three quick resizes, as a drag would make
+      WindowSetFrameBounds(w, ScreenBounds{100, 50, sizes[asked][0], sizes[asked][1]});
+      asked++;
+      lastAsk = t;
+      return true;
+    }
+    return asked < 3 || t - lastAsk < 1.0;  // then a quiet second
+  });
+  EXPECT_EQ(code, 0);
+  int resizes = 0, ends = 0;
+  WindowBoundsEvent end{};
+  for (const WindowBoundsEvent& e : seen.events) {
+    resizes += e.kind == kBoundsResize;
+    if (e.kind == kBoundsLiveResizeEnd) {
+      ends++;
+      end = e;
+    }
+  }
+  EXPECT_GE(resizes, 1);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(end.frame.x, 100);
+  EXPECT_EQ(end.frame.y, 50);
+  EXPECT_EQ(end.frame.w, 720);
+  EXPECT_EQ(end.frame.h, 520);
+  EXPECT_EQ(seen.events.back().kind, kBoundsLiveResizeEnd);  // the final report comes last
+}
+
+TEST_F(GtkWindowTest, AWorkersTaskRunsPromptlyWhileTheLoopIdles) {
+  Entity<PatternView> view = EntityNew<PatternView>(app);
+  ASSERT_NE(Open(view.id), nullptr);
+  constexpr int kPosts = 5;
+  struct Probe {
+    App* app;
+    std::atomic<double> postedAt{0};
+    std::vector<double> latencies;
+  } probe{app};
+  // No step ticks here: between the worker's posts nothing else wakes the loop, which waits up
+  // to a second at a time; only the wake can run a task sooner than that.
+  std::thread worker([&probe] {
+    for (int i = 0; i < kPosts; i++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 800 : 150));
+      probe.postedAt.store(TimeNow());
+      PostMainTask(MainTask{base::MakeFunc0(
+          +[](Probe* p) {
+            p->latencies.push_back(TimeNow() - p->postedAt.load());
+            if ((int)p->latencies.size() == kPosts) AppQuitAll(p->app);
+          },
+          &probe)});
+    }
+  });
+  guint guard = g_timeout_add(15000, [](gpointer a) { AppQuitAll(static_cast<App*>(a)); return G_SOURCE_REMOVE; }, app);
+  int code = AppRun(app);
+  worker.join();
+  if ((int)probe.latencies.size() < kPosts) g_source_remove(guard);
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ((int)probe.latencies.size(), kPosts);
+  for (double l : probe.latencies) {
+    EXPECT_LT(l, 0.1) << "the target is 20 ms; a missing wake shows as up to a second";
+  }
+}
+
+TEST_F(GtkWindowTest, ClosingTheWindowAsksItsHandlerAndEndsTheLoopWithStatusZero) {
+  struct Closing {
+    int asked = 0, closed = 0;
+  } c;
+  Entity<PatternView> view = EntityNew<PatternView>(app);
+  Window* w = Open(view.id);
+  ASSERT_NE(w, nullptr);
+  WindowOnShouldClose(w, [](void* user, Window*) { return ++static_cast<Closing*>(user)->asked > 1; }, &c);
+  AppOnWindowClosed(app, [](void* user, Window*) { static_cast<Closing*>(user)->closed++; }, &c);
+  double shownAt = -1;
+  int code = RunScript([&](double t) {
+    if (EntityGet(app, view)->frames == 0) return true;
+    if (shownAt < 0) shownAt = t;
+    GtkWin* gw = GtkWinOf(w);
+    if (c.asked == 0 && t - shownAt > 0.2) gtk_window_close(GTK_WINDOW(gw->window));  // refused
+    if (c.asked == 1 && t - shownAt > 0.5) gtk_window_close(GTK_WINDOW(gw->window));  // accepted
+    return true;  // the loop ends by itself once the window is gone
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(c.asked, 2);
+  EXPECT_EQ(c.closed, 1);
+  EXPECT_TRUE(w->closed);
+  EXPECT_EQ(w->plat, nullptr);
+}
+
+}  // namespace
+}  // namespace vorn
