@@ -18,16 +18,7 @@
 #include "vorn/platform/gtk/gtk_internal.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_backend.h"
-
-// The element and the text-layout headers cannot meet in one file yet (both define the font
-// range record), so the two text calls used here are declared by hand.
-namespace vorn {
-struct TextLayout;
-enum TextAlign : u8;
-TextLayout* TextLayoutNew(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, u16 style,
-                          f32 lineHeightFactor, base::SizeF* outSize, TextAlign align);
-void TextLayoutRelease(TextLayout* layout);
-}  // namespace vorn
+#include "vorn/text/text_layout.h"
 
 namespace {
 
@@ -54,7 +45,7 @@ void PaintCell(PaintCtx* pc, El*, void* data) {
   if (cell % 10 != 0) return;
   char label[16];
   int n = snprintf(label, sizeof label, "%d", i);
-  TextLayout* t = TextLayoutNew(pc, base::Str(label, n), 11, 0, false, 0, 0, nullptr, (TextAlign)0);
+  TextLayout* t = TextLayoutNew(pc, base::Str(label, n), 11, 0, false, 0, 0, nullptr, kTextAlignLeft);
   if (!t) return;
   PaintBackendTextLayoutDraw(pc, t, x + 2, y + 2, Rgba{0, 0, 0, 255}, false, 0);
   TextLayoutRelease(t);
