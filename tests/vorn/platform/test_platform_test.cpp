@@ -3,6 +3,7 @@
 
 #include "vorn/platform/headless/test_platform.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 
 #include "vorn/base/exec.h"
 #include "vorn/base/kit_clock.h"
+#include "vorn/image/render_image.h"
 #include "vorn/runtime/clipboard.h"
 
 namespace vorn {
@@ -243,6 +245,41 @@ TEST(TestPlatformNull, EntryPointsTolerateNull) {
   TestDraw(nullptr);
   TestSimulateResize(nullptr, 1, 1);
   EXPECT_EQ(TestWindowDue(nullptr), 0);
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST(TestSizedImage, RefusesEmptyAndOversizedImages) {
+  const int sizes[][2] = {{0, 10}, {10, 0}, {-1, 5}, {65536, 8193}, {8193, 65536}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(testing::Message() << s[0] << " x " << s[1]);
+    EXPECT_EQ(TestMakeSizedImage(nullptr, s[0], s[1]), nullptr);
+  }
+}
+
+TEST(TestSizedImage, IsOneOpaqueRed) {
+  RenderImage* image = TestMakeSizedImage(nullptr, 2, 3);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(RenderImageStatusGet(image), RenderImageReady);
+  ASSERT_EQ(RenderImageFrameCount(image), 1);
+  EXPECT_EQ(RenderImageSizePx(image, 0).w, 2);
+  EXPECT_EQ(RenderImageSizePx(image, 0).h, 3);
+  cairo_surface_t* s = image->frames[0].image;
+  cairo_surface_flush(s);
+  for (int y = 0; y < 3; y++) {
+    const u8* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    for (int x = 0; x < 2; x++) {
+      EXPECT_EQ(row[x * 4 + 0], 0x28);  // blue
+      EXPECT_EQ(row[x * 4 + 1], 0x28);  // green
+      EXPECT_EQ(row[x * 4 + 2], 0xBE);  // red
+      EXPECT_EQ(row[x * 4 + 3], 0xFF);
+    }
+  }
+  RenderImageRelease(image);
 }
 
 }  // namespace

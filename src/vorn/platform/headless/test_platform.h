@@ -28,6 +28,8 @@
 
 namespace vorn {
 
+struct PaintApp;
+
 struct ClipboardItem;
 struct PromptRequest;
 struct DragOutRequest;
@@ -123,6 +125,9 @@ bool TestFinishDragOut(u8 result);
 
 // --- Images ---
 
+// A ready image of width x height opaque pixels of one red (190, 40, 40); null for a size not
+// above 0 or one of more than 536,870,911 pixels.
+RenderImage* TestMakeSizedImage(PaintApp* app, int width, int height);
 // An image source with an empty name that hands `image` to the image pipeline as it is.
 ImageSource TestSizedImageSource(base::Str name, RenderImage* image);
 
