@@ -14,9 +14,10 @@
 #include "vorn/elements/ids.h"
 #include "vorn/headless/overlays.h"
 #include "vorn/layout_pass/layout_el.h"
-#include "vorn/paint/paint_backend.h"
+#include "vorn/paint/canvas.h"
 #include "vorn/paint/paint_el.h"
 #include "vorn/paint/paint_target.h"
+#include "vorn/paint/scene.h"
 #include "vorn/platform/paint_app.h"
 #include "vorn/runtime/cursor.h"
 #include "vorn/runtime/focus.h"
@@ -43,6 +44,7 @@ struct Frame {
   double start;
   El* root = nullptr;
   bool presented = false;
+  bool replaySkipped = false;
 };
 
 // A list whose element records are plain data: forgetting them is enough to empty it, and works
@@ -158,7 +160,7 @@ void ClearTarget(Frame& f) {
   PaintCtx& pc = f.w->paint;
   if (!pc.target) return;
   Rgba color = pc.transparent ? RgbaTransparent() : RuntimeStyleNow(f.w->app)->background;
-  PaintBackendCanvasClear(&pc, color);
+  CanvasClear(&pc, color);  // recorded as the scene's first primitive while the scene records
 }
 
 void Layout(Frame& f) {
@@ -207,9 +209,9 @@ void PaintInspectorHighlight(Window* w) {
   if (fill) {
     Rgba faint = color;
     faint.a = (u8)(color.a / 5);
-    PaintBackendCanvasFillRound(&pc, b.x, b.y, b.w, b.h, 0, faint);
+    CanvasFillRound(&pc, b.x, b.y, b.w, b.h, 0, faint);
   }
-  PaintBackendCanvasStrokeRound(&pc, b.x, b.y, b.w, b.h, 0, 1, color, nullptr);
+  CanvasStrokeRound(&pc, b.x, b.y, b.w, b.h, 0, 1, color, nullptr);
   pc.layer = 0;
 }
 
@@ -218,6 +220,7 @@ void Present(Frame& f) {
   Window* w = f.w;
   double start = TimeNow();
   f.presented = f.headless || PaintTargetEnd(&w->paint);
+  f.replaySkipped = !f.headless && scene::SkipPresent(&w->paint);
   gFramePaintSecs += TimeNow() - start;
   TextMeasEndFrame(&w->paint);
 }
@@ -250,7 +253,8 @@ void RecordTiming(Frame& f) {
   t.duration = (float)(end - f.start);
   t.invalidations = w->invalidations;
   w->invalidations = 0;
-  t.presented = f.headless || !f.presented ? -1 : end;
+  // An unchanged frame the retained scene did not replay was not put on screen again.
+  t.presented = f.headless || !f.presented || f.replaySkipped ? -1 : end;
   t.build = (float)gFrameBuildSecs;
   t.layout = (float)gFrameLayoutSecs;
   t.paint = (float)gFramePaintSecs;

@@ -15,7 +15,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/elements/hit_records.h"
 #include "vorn/base/kit_clock.h"
-#include "vorn/paint/paint_backend.h"
+#include "vorn/paint/canvas.h"
 #include "vorn/platform/headless/headless.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/input_dispatch.h"
@@ -47,7 +47,7 @@ struct RootView {
       root->paintHook = [](PaintCtx* pc, El*, void*) { pc->wantsFrame = true; };
     }
     if (v->paintRed) {
-      root->paintHook = [](PaintCtx* pc, El*, void*) { PaintBackendCanvasFillRect(pc, 10, 10, 20, 20, RgbaHex(0xff0000)); };
+      root->paintHook = [](PaintCtx* pc, El*, void*) { CanvasFillRect(pc, 10, 10, 20, 20, RgbaHex(0xff0000)); };
     }
     if (v->pickFound) {
       root->hookCtx = v;
@@ -286,6 +286,22 @@ TEST_F(FrameDriverTest, AFrameIntoAPaintTargetClearsToTheBackgroundAndIsPresente
 
   V()->paintRed = false;  // the next frame starts from the background again
   WindowDrawFrame(w, out.cr, 300, 200, 300, 200);
+  EXPECT_EQ(out.At(15, 15), 0xfffafafau);
+}
+
+TEST_F(FrameDriverTest, AnUnchangedFrameIsNotReplayedOrCountedAsPresented) {
+  Surface out;
+  V()->paintRed = true;
+  WindowDrawFrame(w, out.cr, 300, 200, 300, 200);
+  u64 second = w->frame;
+  w->redraw = false;
+  WindowDrawFrame(w, out.cr, 300, 200, 300, 200);
+  EXPECT_EQ(WindowFrameTiming(w, second)->presented, -1);
+  EXPECT_FALSE(w->redraw);                   // skipping the replay is not a failure to draw
+  EXPECT_EQ(out.At(15, 15), 0xffff0000u);   // what is on screen stays
+  V()->paintRed = false;                     // a change is replayed and presented
+  WindowDrawFrame(w, out.cr, 300, 200, 300, 200);
+  EXPECT_GT(WindowFrameTiming(w, second + 1)->presented, 0);
   EXPECT_EQ(out.At(15, 15), 0xfffafafau);
 }
 
