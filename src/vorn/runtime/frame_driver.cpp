@@ -22,6 +22,8 @@
 #include "vorn/runtime/cursor.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/scrollbar.h"
+#include "vorn/text/input_state.h"
 #include "vorn/text/text_measure.h"
 
 namespace vorn {
@@ -84,6 +86,37 @@ void RewindArenas(Window* w) {
   w->coveredScrollbars.Clear();
 }
 
+// The scroll areas of the last frame whose bar lies under the pointer but is covered there by an
+// element that keeps presses to itself: painting and dispatch leave such bars alone.
+void CoverScrollbarsUnderPointer(Window* w) {
+  PaintCtx& pc = w->paint;
+  for (int i = 0; i < pc.scrollRects.len; i++) {
+    const ScrollRect& a = pc.scrollRects[i];
+    if (a.id == 0 || ScrollbarTrackAt(&a, w->pointerX, w->pointerY) < 0) continue;
+    if (ScrollbarCovered(&pc, &a, w->pointerX, w->pointerY)) w->coveredScrollbars.Append(a.id);
+  }
+}
+
+// While the focused input drag-selects past its edge, it scrolls by its autoscroll speed every
+// frame and the selection follows the drag point into the newly shown text.
+void AutoscrollFocusedInput(Window* w) {
+  InputState* in = w->focusedInput;
+  if (!in || !in->autoscrollRunning || !(w->buttonsHeld || w->ptr.inputHandle)) return;
+  f64 old = in->scrollOffsetY;
+  f64 limit = in->contentH - in->viewportH;
+  f64 next = old + in->autoscrollSpeed;
+  in->scrollOffsetY = next > limit ? limit : next;
+  if (in->scrollOffsetY < 0) in->scrollOffsetY = 0;
+  if (in->scrollOffsetY != old && in->dragPointTracked) {
+    u8 affinity = 0;
+    int column = 0;
+    int at = InputIndexForPosition(in, &w->paint, in->dragPoint.x, in->dragPoint.y, &affinity, &column);
+    InputSelectToWithAffinity(in, w->app, w, at, affinity);
+    if (w->ptr.inputHandle) AppInvalidate(w);
+  }
+  WindowRequestAnimationFrame(w);
+}
+
 void ResetPaintContext(Window* w) {
   PaintCtx& pc = w->paint;
   Forget(pc.hits);
@@ -130,7 +163,9 @@ bool BeginFrame(Frame& f, int pxWidth, int pxHeight, float width, float height) 
   }
   TextMeasBeginFrame(&w->paint);
   RewindArenas(w);
+  CoverScrollbarsUnderPointer(w);
   ResetPaintContext(w);
+  AutoscrollFocusedInput(w);
   return true;
 }
 

@@ -126,19 +126,21 @@ float ScrollVisibleHeight(const ScrollRect* a) { return a->viewportHeight > 0 ? 
 bool ScrollOverflowsY(const ScrollRect* a) { return a->contentHeight > ScrollVisibleHeight(a) + 1; }
 bool ScrollOverflowsX(const ScrollRect* a) { return a->contentWidth > ScrollVisibleWidth(a) + 1; }
 
+int ScrollbarTrackAt(const ScrollRect* a, float x, float y) {
+  if (!a) return -1;
+  if (a->verticalBar && ScrollOverflowsY(a) && BoundsContain(VerticalAxis(a).track, x, y)) return 0;
+  if (a->horizontalBar && ScrollOverflowsX(a) && BoundsContain(HorizontalAxis(a).track, x, y)) return 1;
+  return -1;
+}
+
 ScrollRect* ScrollbarAt(PaintCtx* pc, float x, float y, u8* axis) {
   if (!pc) return nullptr;
   for (int i = pc->scrollRects.len - 1; i >= 0; i--) {
     ScrollRect* a = &pc->scrollRects[i];
     if ((a->onScroll.Empty() && !a->scrollState) || !a->barsShown) continue;
-    u8 found = 2;
-    if (a->verticalBar && ScrollOverflowsY(a) && BoundsContain(VerticalAxis(a).track, x, y)) {
-      found = 0;
-    } else if (a->horizontalBar && ScrollOverflowsX(a) && BoundsContain(HorizontalAxis(a).track, x, y)) {
-      found = 1;
-    }
-    if (found == 2) continue;
-    if (axis) *axis = found;
+    int found = ScrollbarTrackAt(a, x, y);
+    if (found < 0) continue;
+    if (axis) *axis = u8(found);
     return a;
   }
   return nullptr;

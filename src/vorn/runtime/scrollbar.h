@@ -26,6 +26,8 @@ bool ScrollOverflowsY(const ScrollRect* a);
 bool ScrollOverflowsX(const ScrollRect* a);
 
 ScrollRect* ScrollbarAt(PaintCtx* pc, float x, float y, u8* axis);
+// The track of an area's bars under a point, shown or not: 0 vertical, 1 horizontal, -1 none.
+int ScrollbarTrackAt(const ScrollRect* a, float x, float y);
 bool ScrollbarCovered(PaintCtx* pc, const ScrollRect* area, float x, float y);
 // True when a thumb drag started.
 bool ScrollbarPress(Window* w, ScrollRect* area, float x, float y, bool horizontal, u8 kind);
