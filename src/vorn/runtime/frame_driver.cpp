@@ -18,6 +18,7 @@
 #include "vorn/paint/paint_el.h"
 #include "vorn/paint/paint_target.h"
 #include "vorn/paint/scene.h"
+#include "vorn/paint/scroll_fade.h"
 #include "vorn/platform/paint_app.h"
 #include "vorn/runtime/cursor.h"
 #include "vorn/runtime/focus.h"
@@ -274,6 +275,7 @@ void ReleaseUnpaintedSurfaces(Window* w) {
 
 void Sweep(Window* w) {
   WindowMotionSweep(w);
+  WindowScrollFadeSweep(w);
   WindowKeyedSweep(w);
   TooltipDismissRemoved(w);
   TooltipUpdateLinkAtPointer(w);

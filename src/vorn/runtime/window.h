@@ -26,6 +26,7 @@ struct PromptRequest;
 struct DragOutRequest;
 struct LayoutCache;
 struct RenderImage;
+struct ScrollFadeList;
 
 // Screen rectangle in top-left-origin screen coordinates.
 struct ScreenBounds {
@@ -211,6 +212,8 @@ struct Window {
   u8 cursorKind = 0;                    // CursorKind applied last
   RenderImage* cursorCustom = nullptr;  // custom cursor applied last (not owned)
   bool cursorHidden = false;
+
+  ScrollFadeList* scrollFades = nullptr;  // overlay scroll bar fades by scroll id; made on first use
 
   base::Vec<KeyedEntry> keyed;
   base::Vec<MotionEntry> motion;

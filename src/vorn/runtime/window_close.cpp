@@ -8,6 +8,7 @@
 #include "vorn/base/exec.h"
 #include "vorn/layout_pass/layout_el.h"
 #include "vorn/paint/scene.h"
+#include "vorn/paint/scroll_fade.h"
 #include "vorn/runtime/drag_out.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/prompts.h"
@@ -95,6 +96,7 @@ void WindowReleaseResources(Window* w) {
   LayoutCacheFree(w->layoutCache);
   w->layoutCache = nullptr;
   TextMeasClear(&w->paint);
+  WindowScrollFadeFree(w);
   LayoutRowCachesFree(w);
   w->imageCacheStack.Free();
   WindowSelectionFree(w);

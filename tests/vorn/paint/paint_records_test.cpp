@@ -88,13 +88,13 @@ TEST_F(PaintRecordsTest, WalkWithoutTargetRunsOnlyWhenAskedFor) {
 }
 
 TEST_F(PaintRecordsTest, ListenersAndFlagsMakeAnElementPointerSensitive) {
-  Add(root, Bounds{0, 0, 10, 10})->Cursor(CursorPointer);
+  Add(root, Bounds{0, 0, 10, 10})->Cursor(CursorPointingHand);
   Add(root, Bounds{0, 0, 10, 10})->SuppressTextSelection();
   Add(root, Bounds{0, 0, 10, 10})->Bg(BackgroundSolidOf(RgbaBlack()));  // drawn, not sensitive
   Add(root, Bounds{0, 0, 10, 10})->OnDrag(base::Str{"file", 4}, 1, nullptr);
   PaintEl(&ctx, root);
   ASSERT_EQ(ctx.hits.len, 3);
-  EXPECT_EQ(ctx.hits[0].cursor, CursorPointer);
+  EXPECT_EQ(ctx.hits[0].cursor, CursorPointingHand);
   EXPECT_EQ(ctx.hits[1].flags & HitSuppressTextSelection, HitSuppressTextSelection);
   EXPECT_EQ(ctx.hits[2].dragValue, 1);
 }
