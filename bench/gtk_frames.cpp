@@ -17,7 +17,8 @@
 #include "vorn/platform/gtk/gtk_backend.h"
 #include "vorn/platform/gtk/gtk_internal.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/paint/paint_backend.h"
+#include "vorn/paint/canvas.h"
+#include "vorn/paint/text_draw.h"
 #include "vorn/text/text_layout.h"
 
 namespace {
@@ -31,7 +32,7 @@ constexpr int kFrames = 300;
 constexpr int kColumns = 50;  // 50 x 40 cells of 25.6 x 20 points
 
 void PaintBackground(PaintCtx* pc, El*, void*) {
-  PaintBackendCanvasFillRect(pc, 0, 0, pc->viewportW, pc->viewportH, Rgba{255, 255, 255, 255});
+  CanvasFillRect(pc, 0, 0, pc->viewportW, pc->viewportH, Rgba{255, 255, 255, 255});
 }
 
 // Cell i (offset by the frame number, so every frame changes every pixel it paints).
@@ -41,13 +42,13 @@ void PaintCell(PaintCtx* pc, El*, void* data) {
   float cw = pc->viewportW / kColumns, ch = pc->viewportH / (kElements / kColumns);
   float x = (cell % kColumns) * cw, y = (cell / kColumns) * ch;
   Rgba c{(u8)(i * 37), (u8)(i * 91), (u8)(i * 53), 255};
-  PaintBackendCanvasFillRound(pc, x + 1, y + 1, cw - 2, ch - 2, 3, c);
+  CanvasFillRound(pc, x + 1, y + 1, cw - 2, ch - 2, 3, c);
   if (cell % 10 != 0) return;
   char label[16];
   int n = snprintf(label, sizeof label, "%d", i);
   TextLayout* t = TextLayoutNew(pc, base::Str(label, n), 11, 0, false, 0, 0, nullptr, kTextAlignLeft);
   if (!t) return;
-  PaintBackendTextLayoutDraw(pc, t, x + 2, y + 2, Rgba{0, 0, 0, 255}, false, 0);
+  TextLayoutDraw(pc, t, x + 2, y + 2, Rgba{0, 0, 0, 255}, false, 0);
   TextLayoutRelease(t);
 }
 

@@ -1,11 +1,12 @@
 // Painting the least main window: background, the folder as a heading and the names below it,
 // folders in blue, until the window's bottom. Text goes through the text layout and the paint
-// backend, so it is measured and drawn with the same fonts as the rest of the kit.
+// canvas, so it is measured and drawn with the same fonts as the rest of the kit.
 
 #include "main_window.h"
 
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/paint/paint_backend.h"
+#include "vorn/paint/canvas.h"
+#include "vorn/paint/text_draw.h"
 #include "vorn/text/text_layout.h"
 
 namespace {
@@ -27,7 +28,7 @@ float DrawLine(PaintCtx* pc, const std::string& text, float x, float y, float si
   TextLayout* layout = TextLayoutNew(pc, base::Str(text.data(), (int)text.size()), size, 0, false, style, 0, &box,
                                      kTextAlignLeft);
   if (!layout) return TextLineHeightOf(size, 0);
-  PaintBackendTextLayoutDraw(pc, layout, x, y, color, false, 0);
+  TextLayoutDraw(pc, layout, x, y, color, false, 0);
   float h = box.h > 0 ? box.h : TextLineHeightOf(size, 0);
   TextLayoutRelease(layout);
   return h;
@@ -38,7 +39,7 @@ float DrawLine(PaintCtx* pc, const std::string& text, float x, float y, float si
 void MainWindowPaint(vorn::PaintCtx* pc, const MainWindow* mw) {
   using namespace vorn;
   Bounds b{0, 0, pc->viewportW, pc->viewportH};
-  PaintBackendCanvasFillRect(pc, b.x, b.y, b.w, b.h, kBackground);
+  CanvasFillRect(pc, b.x, b.y, b.w, b.h, kBackground);
   float y = b.y + kMargin;
   y += DrawLine(pc, mw->folder, b.x + kMargin, y, kHeadingSize, 7, kHeading) + 8;
   if (!mw->readable) {

@@ -13,6 +13,7 @@
 #include "vorn/paint/paint_el.h"
 #include "vorn/paint/paint_el_internal.h"
 #include "vorn/paint/scene.h"
+#include "vorn/paint/text_draw.h"
 
 namespace vorn {
 
@@ -47,11 +48,7 @@ void PaintTextElement(PaintCtx* pc, El* el) {
   }
   if (!el->textLayout) return;
   bool truncate = el->style.flags & StyleTruncate;
-  if (PaintSceneRecording(pc)) {
-    scene::RecTextDraw(pc, el->textLayout, box.x, box.y, TextColor(pc, el), truncate, el->textWidth);
-    return;
-  }
-  PaintBackendTextLayoutDraw(pc, el->textLayout, box.x, box.y, TextColor(pc, el), truncate, el->textWidth);
+  TextLayoutDraw(pc, el->textLayout, box.x, box.y, TextColor(pc, el), truncate, el->textWidth);
 }
 
 void LineClampCollect(El* el, base::Vec<LineSpan>* spans, f32* bottom) {

@@ -5,6 +5,7 @@
 // ended once no configure has come for kSettleMs, which gives exactly one final bounds report.
 // Ctrl+Q quits the application from any window, as the application menu's Quit would.
 
+#include "vorn/paint/scene.h"
 #include "vorn/platform/gtk/gtk_app_internal.h"
 
 namespace vorn {
@@ -102,6 +103,10 @@ gboolean GtkWinDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
   int height = gtk_widget_get_allocated_height(area);
   int scale = gtk_widget_get_scale_factor(area);
   w->paint.dpi = 96;  // GTK's context is already in points; the surface carries the scale
+  // GTK asks for a draw whenever pixels must be put back (an expose after the window was covered,
+  // a map, a resize) even when nothing changed for the kit: the frame is then replayed whole,
+  // never skipped as unchanged, or the exposed part would keep whatever covered it.
+  scene::Invalidate(&w->paint);
   WindowDrawFrame(w, cr, width * scale, height * scale, (float)width, (float)height);
   return TRUE;
 }
