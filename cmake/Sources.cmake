@@ -44,10 +44,11 @@ function(mvx_add_test_executables root)
       set(labels LABELS tsan)
     endif()
     # A folder named "gtk" tests the desktop backend: it alone links GTK (vorn_gtk), and its
-    # tests (label "xvfb") start their own virtual X server.
+    # tests (label "xvfb") start their own virtual X server, one test at a time: servers and
+    # windows started side by side under a loaded machine miss their timeouts.
     if(rel MATCHES "(^|/)gtk$")
       target_link_libraries(${target} PRIVATE vorn_gtk)
-      set(labels LABELS xvfb)
+      set(labels LABELS xvfb RESOURCE_LOCK xvfb)
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data" ${labels})

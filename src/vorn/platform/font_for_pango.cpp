@@ -131,6 +131,9 @@ PlatFont* FontFor(PaintApp* app, f32 size, u16 textStyle) {
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig stores the values of its patterns at encoded offsets from the pattern, which the
 // leak checker cannot follow: everything Pango's font caches hold through fontconfig would be
-// reported as lost. Linked into every program that shapes text.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// reported as lost. Linked into every program that shapes text. GDK keeps the surface of the
+// last window frame it began for its display; closing the display does not free it.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:gdk_window_begin_draw_frame\n";
+}
 #endif

@@ -36,6 +36,12 @@ gboolean ScriptTick(gpointer data) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// GTK's libraries keep no frame pointers: the leak checker must unwind slowly to see that a
+// leaked surface is GDK's own (kept by its display after it closes), which it is told to ignore.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#endif
+
 void GtkTest::SetUpTestSuite() {
   if (server || !XvfbServer::Available()) return;
   server = new XvfbServer();
@@ -52,7 +58,6 @@ void GtkTest::TearDownTestSuite() {
   if (GdkDisplay* d = gdk_display_get_default()) gdk_display_close(d);
   delete server;  // the display is closed first, so GDK never sees the server go
   server = nullptr;
-  cairo_debug_reset_static_data();  // cairo's font and surface caches would read as leaks
 }
 
 void GtkTest::SetUp() {
