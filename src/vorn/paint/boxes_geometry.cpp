@@ -69,12 +69,14 @@ int BoxShadowLayers(const BoxShadow& shadow, Bounds box, f32 radius, ShadowLayer
   if (!(base.w > 0) || !(base.h > 0)) return 0;
   f32 r0 = shadow.spread + radius > 0 ? shadow.spread + radius : 0;
   f32 blur = shadow.blur > 0 ? shadow.blur : 0;
+  if (!std::isfinite(blur)) return 0;  // no box to grow by an endless blur
   if (blur <= 0.01f) {
     out[0] = ShadowLayer{base, MinF(r0, BoxRadiusCap(base.w, base.h)), shadow.color};
     return 1;
   }
-  int n = int(std::ceil(blur));
-  n = n < 2 ? 2 : n > 32 ? 32 : n;
+  // Clamped before the conversion: a huge blur must not overflow the step count.
+  int n = int(std::ceil(blur < 32 ? blur : 32));
+  n = n < 2 ? 2 : n;
   // A Gaussian-like falloff: the cumulative coverage from the outside in reaches 0.5 at the box
   // edge, each layer adding its share of it.
   f64 previous = 0;

@@ -138,6 +138,9 @@ TEST(BoxShadowLayers, SkipsInsetTransparentAndEmptyShadows) {
   EXPECT_EQ(BoxShadowLayers(inset, Bounds{0, 0, 10, 10}, 0, layers), 0);
   EXPECT_EQ(BoxShadowLayers(Shadow(0, 0, 4, 0, 0), Bounds{0, 0, 10, 10}, 0, layers), 0);
   EXPECT_EQ(BoxShadowLayers(Shadow(0, 0, 4, -5), Bounds{0, 0, 10, 10}, 0, layers), 0);
+  // An endless blur has no box; a huge finite one still takes 33 layers.
+  EXPECT_EQ(BoxShadowLayers(Shadow(0, 0, INFINITY, 0), Bounds{0, 0, 10, 10}, 0, layers), 0);
+  EXPECT_EQ(BoxShadowLayers(Shadow(0, 0, 1e30f, 0), Bounds{0, 0, 10, 10}, 0, layers), 33);
   // A negative spread larger than the radius gives square corners.
   ASSERT_EQ(BoxShadowLayers(Shadow(0, 0, 0, -2), Bounds{0, 0, 10, 10}, 1, layers), 1);
   EXPECT_FLOAT_EQ(layers[0].radius, 0);
