@@ -1,6 +1,6 @@
 // The layout dump's element lines: one per element in tree order, children indented two spaces
-// per level, with the laid-out box and the start of the element's text (at most 40 bytes, so a
-// long text never floods the dump).
+// per level, with the kind, the click id, the laid-out box and the start of the element's text
+// (at most 40 bytes, so a long text never floods the dump).
 
 #include "vorn/elements/element.h"
 #include "vorn/layout_pass/layout_el.h"
@@ -11,25 +11,19 @@ namespace {
 
 constexpr int kDumpTextBytes = 40;
 
-const char* KindName(u8 kind) {
-  switch (kind) {
-    case ElDiv: return "div";
-    case ElText: return "text";
-    case ElChart: return "chart";
-    case ElProgress: return "progress";
-    case ElIcon: return "icon";
-    case ElImage: return "image";
-    default: return "el";
-  }
-}
-
+// kind, click id, the laid-out box, then a space and the text's first 40 bytes with tabs and
+// line breaks made spaces, so every element stays on one line.
 void DumpOne(FILE* out, const El* el, int depth) {
   int textLen = el->text.s && el->text.len > 0 ? el->text.len : 0;
   if (textLen > kDumpTextBytes) textLen = kDumpTextBytes;
-  int idLen = el->id.s && el->id.len > 0 ? el->id.len : 0;
-  std::fprintf(out, "%*s%s id=%.*s x=%.1f y=%.1f w=%.1f h=%.1f text=\"%.*s\"\n", depth * 2, "", KindName(el->kind),
-               idLen, idLen ? el->id.s : "", el->bounds.x, el->bounds.y, el->bounds.w, el->bounds.h, textLen,
-               textLen ? el->text.s : "");
+  char text[kDumpTextBytes + 1];
+  for (int i = 0; i < textLen; i++) {
+    char c = el->text.s[i];
+    text[i] = c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+  }
+  text[textLen] = 0;
+  std::fprintf(out, "%*s%d id=%d x=%.1f y=%.1f w=%.1f h=%.1f%s%s\n", depth * 2, "", int(el->kind), el->clickId,
+               el->bounds.x, el->bounds.y, el->bounds.w, el->bounds.h, textLen ? " " : "", text);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The frame driver's diagnostics: the layout dump, the interaction bench and the frame bench.
 // Each reads its environment variable once per process (the first query decides), so a frame
-// never pays for a getenv. The retained scene is not built yet: its figures read -1 in the
-// lines that name them, and the scene-only lines of the frame bench are not written.
+// never pays for a getenv. The retained scene's figures read -1 in the lines that name them while
+// the scene is off (or the window has none), and the scene-only lines of the frame bench are then
+// not written.
 
 #include <algorithm>
 #include <cstdarg>
@@ -14,6 +15,8 @@
 #include "vorn/base/vec.h"
 #include "vorn/elements/element.h"
 #include "vorn/layout_pass/layout_el.h"
+#include "vorn/paint/scene.h"
+#include "vorn/scene/scene_args.h"
 #include "vorn/runtime/frame_driver.h"
 
 namespace vorn {
@@ -71,6 +74,41 @@ CacheFigures CacheOf(const Window* w) {
   return {LayoutCacheNodeCount(w->layoutCache), LayoutCacheSlotCount(w->layoutCache), LayoutCacheLastStats(w->layoutCache)};
 }
 
+// The retained scene's figures of the last frame; on false (scene off or none) every one is -1.
+struct SceneFigures {
+  int prims = -1, presented = 1, changed = -1, pathHits = -1, pathMisses = -1;
+  double damage = -1, pathBuildMs = -1;
+  scene::SceneStats s;
+};
+
+bool SceneOf(Window* w, SceneFigures* f) {
+  if (!SceneOn() || !w->paint.scene) return false;
+  f->s = scene::Stats(&w->paint);
+  bool skipped = scene::SkipPresent(&w->paint);
+  f->prims = f->s.prims;
+  f->presented = skipped ? 0 : 1;
+  f->changed = skipped ? 0 : 1;
+  f->damage = skipped ? 0 : f->s.damagedFraction;
+  f->pathHits = f->s.pathHits;
+  f->pathMisses = f->s.pathBuilds;
+  f->pathBuildMs = f->s.pathBuildMs;
+  return true;
+}
+
+void FrameBenchSceneReport(Window* w) {
+  SceneFigures f;
+  if (!SceneOf(w, &f)) return;
+  const scene::SceneStats& s = f.s;
+  LogLine("frame-bench scene prims=%d culled=%d layers=%d clipPushes=%d maskChanges=%d paths=%d verbs=%d changed=%d",
+          s.prims, s.culled, s.layerRuns, s.clipSwitches, s.masksBuilt, s.pathPrims, s.verbs, f.changed);
+  int lookups = s.pathHits + s.pathBuilds;
+  LogLine("frame-bench scene cache hits=%d misses=%d live=%d hitRate=%.1f%% unchanged=%d/%d partial=%d "
+          "meanDamage=%.1f%%",
+          s.pathHits, s.pathBuilds, s.pathCacheSize, lookups ? s.pathHits * 100.0 / lookups : 0.0, s.unchangedFrames,
+          s.framesEnded, 0, 0.0);  // damage is always the whole viewport: no frame is partial
+  LogLine("frame-bench scene scroll blits=%d rejects=%d", s.scrollReuses, 0);
+}
+
 float Mean(const base::Vec<float>& v) {
   double sum = 0;
   for (float x : v) sum += x;
@@ -93,6 +131,7 @@ void FrameBenchReport(Window* w) {
   LogLine("frame-bench layout nodes=%d live=%d slots=%d made=%d dropped=%d restyled=%d remeasured=%d held=%d allocs=%d",
           c.nodes, c.s.visited, c.slots, c.s.built, c.s.dropped, c.s.restyled, c.s.remeasured, c.s.measureKept,
           c.s.allocated);
+  FrameBenchSceneReport(w);
 }
 
 void FrameBenchFinish(Window* w) {
@@ -162,10 +201,12 @@ void LayoutDumpFrame(Window* w, El* root) {
   FILE* out = LayoutDumpFile();
   if (!out || !w || !root) return;
   CacheFigures c = CacheOf(w);
+  SceneFigures f;
+  SceneOf(w, &f);
   std::fprintf(out,
                "--- frame %llu t=%.3f view=%.0fx%.0f prims=%d presented=%d nodes=%d slots=%d made=%d dropped=%d "
                "restyled=%d remeasured=%d held=%d allocs=%d\n",
-               (unsigned long long)w->frame, TimeNow(), w->paint.viewportW, w->paint.viewportH, -1, 1, c.nodes,
+               (unsigned long long)w->frame, TimeNow(), w->paint.viewportW, w->paint.viewportH, f.prims, f.presented, c.nodes,
                c.slots, c.s.built, c.s.dropped, c.s.restyled, c.s.remeasured, c.s.measureKept, c.s.allocated);
   LayoutDumpEl(out, root, 0);
   std::fflush(out);
@@ -173,11 +214,14 @@ void LayoutDumpFrame(Window* w, El* root) {
 
 void InteractionBenchFrame(Window* w, const FrameTiming& t) {
   if (!w || !InteractionBenchOn()) return;
+  SceneFigures f;
+  SceneOf(w, &f);
   LogLine("interaction-bench frame=%llu draw=%.6f build=%.6f layout=%.6f paint=%.6f presented=%d invalidations=%llu "
           "prims=%d changed=%d damage=%.6f pathHits=%d pathMisses=%d pathBuild=%.6f arena=%llu arenaAllocs=%llu "
           "private=%llu",
           (unsigned long long)w->frame, t.duration * 1000.0, t.build * 1000.0, t.layout * 1000.0, t.paint * 1000.0,
-          t.presented >= 0 ? 1 : 0, (unsigned long long)t.invalidations, -1, -1, -1.0, -1, -1, -1.0,
+          t.presented >= 0 ? 1 : 0, (unsigned long long)t.invalidations, f.prims, f.changed, f.damage, f.pathHits,
+          f.pathMisses, f.pathBuildMs,
           (unsigned long long)base::ArenaUsed(w->frameArena), ArenaAllocs(w->frameArena), PhysicalFootprint());
 }
 

@@ -414,7 +414,8 @@ struct NamedView {
   static El* Render(NamedView*, Ctx* ctx) {
     El* root = Div(ctx->arena);
     root->id = base::Str("top");
-    root->Child(TextEl(ctx->arena, base::Str("a text longer than forty bytes, which the dump cuts")));
+    root->clickId = 7;
+    root->Child(TextEl(ctx->arena, base::Str("a\ttext longer than forty bytes,\nwhich the dump cuts")));
     return root;
   }
 };
@@ -428,14 +429,22 @@ TEST_F(DiagnosticsTest, LayoutDumpWritesEveryFrameWithARoot) {
   Window* w = TestWindowOpen(app, view.id, 300, 200, 1);
   TestDraw(w);
   TestDraw(empty);
+  // Frames into a paint target record a scene: its clear and the text, then nothing changes.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 200);
+  cairo_t* cr = cairo_create(surface);
+  WindowDrawFrame(w, cr, 300, 200, 300, 200);
+  WindowDrawFrame(w, cr, 300, 200, 300, 200);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
   FrameDiagnosticsForget();  // closes the file
   std::string dump = ReadAll(path);
+  EXPECT_NE(dump.find("--- frame 2 t=1000.000 view=300x200 prims=2 presented=1 "), std::string::npos);
+  EXPECT_NE(dump.find("--- frame 3 t=1000.000 view=300x200 prims=2 presented=0 "), std::string::npos);
   EXPECT_NE(dump.find("--- frame 0 t=1000.000 view=300x200 prims=-1 presented=1 nodes=2"), std::string::npos);
-  EXPECT_NE(dump.find("--- frame 1 t=1000.000 view=300x200"), std::string::npos);
   EXPECT_EQ(dump.find("view=10x10"), std::string::npos);
-  EXPECT_NE(dump.find("div id=top"), std::string::npos);
-  EXPECT_NE(dump.find("  text id= x="), std::string::npos);
-  EXPECT_NE(dump.find("text=\"a text longer than forty bytes, which th\"\n"), std::string::npos);
+  EXPECT_NE(dump.find("\n0 id=7 x=0.0 y=0.0 w=300.0 h=200.0\n"), std::string::npos);
+  EXPECT_NE(dump.find("\n  1 id=0 x=0.0 y=0.0 w=300.0 h="), std::string::npos);
+  EXPECT_NE(dump.find(" a text longer than forty bytes, which th\n"), std::string::npos);
   TestAppFree(app);
   std::remove(path.c_str());
 }
