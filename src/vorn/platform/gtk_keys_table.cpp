@@ -154,13 +154,4 @@ int KeyForKeyval(u32 keyval) {
   return row != end && row->keyval == keyval ? row->key : 0;
 }
 
-KeyModifierOfKey KeyModifierForKeyval(u32 keyval) {
-  switch (keyval) {
-    case 0xffe1: case 0xffe2: return kKeyModShift;    // Shift_L, Shift_R
-    case 0xffe3: case 0xffe4: return kKeyModControl;  // Control_L, Control_R
-    case 0xffe9: case 0xffea: return kKeyModAlt;      // Alt_L, Alt_R
-    default: return kKeyModNone;
-  }
-}
-
 }  // namespace vorn

@@ -14,8 +14,4 @@ namespace vorn {
 // (dead keys, AltGr, Caps Lock, Super, letters outside ASCII).
 int KeyForKeyval(u32 keyval);
 
-// The modifier that a modifier key's own press sets and its release clears; kKeyModNone for other keys.
-enum KeyModifierOfKey : u8 { kKeyModNone = 0, kKeyModShift = 1, kKeyModControl = 2, kKeyModAlt = 3 };
-KeyModifierOfKey KeyModifierForKeyval(u32 keyval);
-
 }  // namespace vorn

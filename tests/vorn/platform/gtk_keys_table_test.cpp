@@ -73,14 +73,5 @@ TEST(GtkKeysTable, CodesAgreeWithTheKeymapNames) {
   }
 }
 
-TEST(GtkKeysTable, ModifierKeysNameTheirFlag) {
-  EXPECT_EQ(KeyModifierForKeyval(0xffe1), kKeyModShift);
-  EXPECT_EQ(KeyModifierForKeyval(0xffe2), kKeyModShift);
-  EXPECT_EQ(KeyModifierForKeyval(0xffe3), kKeyModControl);
-  EXPECT_EQ(KeyModifierForKeyval(0xffea), kKeyModAlt);
-  EXPECT_EQ(KeyModifierForKeyval(0xffe5), kKeyModNone);  // Caps Lock
-  EXPECT_EQ(KeyModifierForKeyval(0x61), kKeyModNone);
-}
-
 }  // namespace
 }  // namespace vorn
