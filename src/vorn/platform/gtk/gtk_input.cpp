@@ -1,0 +1,254 @@
+// The content view's input on GTK: button, motion, crossing, scroll, touchpad pinch, key and
+// focus signals of the drawing area turned into the GDK-free translations of
+// gtk_input_window.cpp and gtk_keys_window.cpp, which feed the kit. A GtkIMMulticontext gives
+// composed text and commits for the focused text field. The per-view record is owned by the
+// drawing area (freed with it); every handler checks that the kit window still exists.
+
+#include "vorn/platform/gtk/gtk_input_internal.h"
+
+#include "vorn/runtime/window_services.h"
+#include "vorn/text/input_state.h"
+
+namespace vorn {
+
+namespace {
+
+GtkInput* In(gpointer data) { return static_cast<GtkInput*>(data); }
+
+void FreeInput(gpointer data) {
+  GtkInput* in = In(data);
+  GtkInputDropFree(in);
+  if (in->im) {
+    g_signal_handlers_disconnect_by_data(in->im, in);
+    g_object_unref(in->im);
+  }
+  delete in;
+}
+
+// The view goes before the window record does: the record forgets the input half here.
+void OnViewDestroy(GtkWidget*, gpointer data) {
+  GtkInput* in = In(data);
+  if (in->gw && in->gw->input == in) in->gw->input = nullptr;
+  in->gw = nullptr;
+}
+
+// --- Pointer ---
+
+void ChromeAct(GtkInput* in, GtkChromeAction action, const GdkEventButton* e) {
+  GtkWindow* win = GTK_WINDOW(in->gw->window);
+  switch (action) {
+    case kChromeMoveDrag:
+      gtk_window_begin_move_drag(win, int(e->button), int(e->x_root), int(e->y_root), e->time);
+      break;
+    case kChromeZoom:
+      if (gtk_window_is_maximized(win)) {
+        gtk_window_unmaximize(win);
+      } else {
+        gtk_window_maximize(win);
+      }
+      break;
+    case kChromeMinimise: gtk_window_iconify(win); break;
+    default: break;
+  }
+}
+
+gboolean OnPress(GtkWidget* area, GdkEventButton* e, gpointer data) {
+  GtkInput* in = In(data);
+  Window* w = GtkInputWindow(in);
+  if (!w || e->type != GDK_BUTTON_PRESS) return TRUE;  // the kit counts double clicks itself
+  if (!gtk_widget_has_focus(area)) gtk_widget_grab_focus(area);
+  ChromeAct(in, WindowGtkPress(w, e->button, f32(e->x), f32(e->y), e->state), e);
+  return TRUE;
+}
+
+gboolean OnRelease(GtkWidget*, GdkEventButton* e, gpointer data) {
+  if (Window* w = GtkInputWindow(In(data))) WindowGtkRelease(w, e->button, f32(e->x), f32(e->y), e->state);
+  return TRUE;
+}
+
+constexpr guint kButtonMasks = GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK;
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
+  GtkInput* in = In(data);
+  Window* w = GtkInputWindow(in);
+  if (!w) return TRUE;
+  // Hover follows the key window only; a drag is delivered wherever it goes.
+  bool held = (e->state & kButtonMasks) != 0;
+  if (!held && !gtk_window_is_active(GTK_WINDOW(in->gw->window))) return TRUE;
+  WindowGtkMotion(w, f32(e->x), f32(e->y), e->state);
+  return TRUE;
+}
+
+gboolean OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer data) {
+  Window* w = GtkInputWindow(In(data));
+  // Grabs by popups move no pointer; only a real crossing leaves the view.
+  if (w && e->mode == GDK_CROSSING_NORMAL) WindowGtkLeave(w, f32(e->x), f32(e->y), e->state);
+  return FALSE;
+}
+
+bool IsTouchpad(GdkEvent* e) {
+  GdkDevice* device = gdk_event_get_source_device(e);
+  return device && gdk_device_get_source(device) == GDK_SOURCE_TOUCHPAD;
+}
+
+gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
+  GtkInput* in = In(data);
+  Window* w = GtkInputWindow(in);
+  if (!w) return TRUE;
+  GtkScroll s;
+  s.x = f32(e->x);
+  s.y = f32(e->y);
+  s.state = e->state;
+  if (e->direction == GDK_SCROLL_SMOOTH) {
+    s.dx = e->delta_x;
+    s.dy = e->delta_y;
+    s.precise = IsTouchpad(reinterpret_cast<GdkEvent*>(e));
+    s.stop = gdk_event_is_scroll_stop_event(reinterpret_cast<GdkEvent*>(e));
+  } else {
+    base::PointF notch = ScrollNotchForGdkDirection(int(e->direction));
+    s.dx = notch.x;
+    s.dy = notch.y;
+  }
+  WindowGtkScroll(w, &in->scroll, s);
+  return TRUE;
+}
+
+gboolean OnEvent(GtkWidget*, GdkEvent* e, gpointer data) {
+  if (e->type != GDK_TOUCHPAD_PINCH) return FALSE;
+  GtkInput* in = In(data);
+  Window* w = GtkInputWindow(in);
+  const GdkEventTouchpadPinch& p = e->touchpad_pinch;
+  if (w) WindowGtkPinch(w, &in->pinch, f32(p.x), f32(p.y), p.state, int(p.phase), p.scale);
+  return TRUE;
+}
+
+// --- Keys and the input method ---
+
+GdkKeyFields FieldsOf(const GdkEventKey* e) {
+  GdkKeyFields k;
+  k.keyval = e->keyval;
+  k.state = e->state;
+  k.hardwareKeycode = e->hardware_keycode;
+  k.unicode = gdk_keyval_to_unicode(e->keyval);
+  return k;
+}
+
+gboolean OnKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
+  GtkInput* in = In(data);
+  Window* w = GtkInputWindow(in);
+  if (!w) return FALSE;
+  GdkKeyFields k = FieldsOf(e);
+  if (WindowGtkKeyDown(w, &in->held, k) && !gtk_im_context_filter_keypress(in->im, e)) {
+    WindowGtkKeyText(GtkInputWindow(in), k);
+  }
+  return TRUE;  // Tab and arrows belong to the kit, not to GTK's focus moves
+}
+
+gboolean OnKeyRelease(GtkWidget*, GdkEventKey* e, gpointer data) {
+  GtkInput* in = In(data);
+  Window* w = GtkInputWindow(in);
+  if (!w) return FALSE;
+  if (w->focusedInput) gtk_im_context_filter_keypress(in->im, e);  // input methods track releases
+  WindowGtkKeyUp(GtkInputWindow(in), &in->held, FieldsOf(e));
+  return TRUE;
+}
+
+gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
+  gtk_im_context_focus_in(In(data)->im);
+  return FALSE;
+}
+
+gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
+  GtkInput* in = In(data);
+  in->held.Clear();  // keys released elsewhere never come back as releases
+  gtk_im_context_focus_out(in->im);
+  return FALSE;
+}
+
+void OnRealize(GtkWidget* area, gpointer data) {
+  gtk_im_context_set_client_window(In(data)->im, gtk_widget_get_window(area));
+}
+
+void OnUnrealize(GtkWidget*, gpointer data) { gtk_im_context_set_client_window(In(data)->im, nullptr); }
+
+void OnCommit(GtkIMContext*, const gchar* text, gpointer data) {
+  if (Window* w = GtkInputWindow(In(data))) WindowGtkCommit(w, base::Str(text));
+}
+
+void OnPreeditChanged(GtkIMContext* im, gpointer data) {
+  Window* w = GtkInputWindow(In(data));
+  if (!w) return;
+  gchar* text = nullptr;
+  gtk_im_context_get_preedit_string(im, &text, nullptr, nullptr);
+  WindowGtkPreedit(w, base::Str(text ? text : ""));
+  g_free(text);
+}
+
+void OnPreeditEnd(GtkIMContext*, gpointer data) {
+  if (Window* w = GtkInputWindow(In(data))) WindowGtkPreedit(w, base::Str(""));
+}
+
+// The field keeps no text the input method could read around the caret.
+gboolean OnRetrieveSurrounding(GtkIMContext*, gpointer) { return FALSE; }
+gboolean OnDeleteSurrounding(GtkIMContext*, gint, gint, gpointer) { return FALSE; }
+
+// Tells the input method where the focused field is, so its candidate window sits below it.
+void UpdateImePosition(Window* w) {
+  GtkWin* gw = GtkWinOf(w);
+  GtkInput* in = gw ? static_cast<GtkInput*>(gw->input) : nullptr;
+  InputState* field = w ? w->focusedInput : nullptr;
+  if (!in || !field || !field->focused) return;
+  const Bounds& b = field->screenBounds;
+  GdkRectangle r{int(b.x), int(b.y), 1, int(b.h > 1 ? b.h : 1)};
+  gtk_im_context_set_cursor_location(in->im, &r);
+}
+
+void ConnectIm(GtkInput* in) {
+  in->im = gtk_im_multicontext_new();
+  gtk_im_context_set_use_preedit(in->im, TRUE);
+  g_signal_connect(in->im, "commit", G_CALLBACK(OnCommit), in);
+  g_signal_connect(in->im, "preedit-changed", G_CALLBACK(OnPreeditChanged), in);
+  g_signal_connect(in->im, "preedit-end", G_CALLBACK(OnPreeditEnd), in);
+  g_signal_connect(in->im, "retrieve-surrounding", G_CALLBACK(OnRetrieveSurrounding), in);
+  g_signal_connect(in->im, "delete-surrounding", G_CALLBACK(OnDeleteSurrounding), in);
+}
+
+constexpr gint kEventMask = GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                            GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK |
+                            GDK_SMOOTH_SCROLL_MASK | GDK_TOUCHPAD_GESTURE_MASK | GDK_KEY_PRESS_MASK |
+                            GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK;
+
+void ConnectView(GtkWidget* area, GtkInput* in) {
+  g_signal_connect(area, "button-press-event", G_CALLBACK(OnPress), in);
+  g_signal_connect(area, "button-release-event", G_CALLBACK(OnRelease), in);
+  g_signal_connect(area, "motion-notify-event", G_CALLBACK(OnMotion), in);
+  g_signal_connect(area, "leave-notify-event", G_CALLBACK(OnLeave), in);
+  g_signal_connect(area, "scroll-event", G_CALLBACK(OnScroll), in);
+  g_signal_connect(area, "event", G_CALLBACK(OnEvent), in);
+  g_signal_connect(area, "key-press-event", G_CALLBACK(OnKeyPress), in);
+  g_signal_connect(area, "key-release-event", G_CALLBACK(OnKeyRelease), in);
+  g_signal_connect(area, "focus-in-event", G_CALLBACK(OnFocusIn), in);
+  g_signal_connect(area, "focus-out-event", G_CALLBACK(OnFocusOut), in);
+  g_signal_connect(area, "realize", G_CALLBACK(OnRealize), in);
+  g_signal_connect(area, "unrealize", G_CALLBACK(OnUnrealize), in);
+  g_signal_connect(area, "destroy", G_CALLBACK(OnViewDestroy), in);
+}
+
+}  // namespace
+
+void GtkInputConnect(GtkWin* gw) {
+  if (!gw || !gw->area || gw->input) return;
+  GtkInput* in = new (std::nothrow) GtkInput();
+  if (!in) return;
+  in->gw = gw;
+  gw->input = in;
+  g_object_set_data_full(G_OBJECT(gw->area), "vorn-input", in, FreeInput);
+  ConnectIm(in);
+  gtk_widget_set_can_focus(gw->area, TRUE);
+  gtk_widget_add_events(gw->area, kEventMask);
+  ConnectView(gw->area, in);
+  GtkInputConnectDrop(in);
+  PlatInstallImePositionUpdate(&UpdateImePosition);
+}
+
+}  // namespace vorn

@@ -1,0 +1,35 @@
+#pragma once
+// The input half of a gtk window: the state its handlers keep per content view (the input-method
+// context, held keys, gesture trackers and the drag over the view) and the drag-destination
+// setup that gtk_input_drop.cpp adds to the view.
+
+#include "vorn/platform/gtk/gtk_internal.h"
+#include "vorn/platform/gtk_input_window.h"
+#include "vorn/platform/gtk_keys_window.h"
+
+namespace vorn {
+
+struct GtkInput {
+  GtkWin* gw = nullptr;
+  GtkIMContext* im = nullptr;  // owned; its signals call back with this record
+  HeldKeys held;
+  ScrollPhaseTracker scroll;
+  PinchTracker pinch;
+  // The drag from another application now over the view.
+  GtkDropState drop;
+  bool dragInside = false;    // a drag-motion came since the last leave
+  bool dragEntered = false;   // the enter (with its data) went to the kit
+  bool dropping = false;      // the data being read is for the drop itself
+  guint leaveSource = 0;      // pending idle that reports a leave not followed by a drop
+  f32 dragX = 0, dragY = 0;
+};
+
+// The kit window of the record, or null once the native window has gone.
+inline Window* GtkInputWindow(GtkInput* in) { return in && in->gw ? in->gw->kit : nullptr; }
+
+// Makes the view a drag destination for URI lists and text and connects its drag signals.
+void GtkInputConnectDrop(GtkInput* in);
+// Ends what the drag part keeps (its pending idle) before the record is freed.
+void GtkInputDropFree(GtkInput* in);
+
+}  // namespace vorn
