@@ -89,6 +89,8 @@ void PaintBackendPathClose(Path* path);
 void PaintBackendPathFill(PaintCtx* ctx, Path* path, Rgba color, f32 dx, f32 dy);
 void PaintBackendPathFillGradient(PaintCtx* ctx, Path* path, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from, Rgba to,
                                   f32 dx, f32 dy);
+// The gradient fill from (0, y0) to (0, y1), top colour to bottom colour, without offset.
+void PathFillGradientV(PaintCtx* ctx, Path* path, f32 y0, f32 y1, Rgba top, Rgba bottom);
 // Round caps and joins with the flag, butt caps and miter joins without.
 void PaintBackendPathStroke(PaintCtx* ctx, Path* path, f32 width, Rgba color, bool round, f32 dx, f32 dy);
 void PaintBackendPathStrokeGradient(PaintCtx* ctx, Path* path, f32 width, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from,

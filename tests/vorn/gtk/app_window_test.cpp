@@ -44,15 +44,16 @@ class AppWindow : public ::testing::Test {
     if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
   }
 
-  void Launch() {
+  void Launch(const char* frame = "-vorn-window=120,70,640,480", const char* scale = nullptr) {
     pid_ = fork();
     if (pid_ == 0) {
+      if (scale) setenv("GDK_SCALE", scale, 1);
       setenv("DISPLAY", x_.Display().c_str(), 1);
       setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // GTK keeps its caches until exit
       setenv("HOME", dir_.c_str(), 1);
       std::string exe = std::string(MVX_BINARY_DIR) + "/MorvaneFileManager";
       std::string data = "-data-dir=" + dir_;
-      execl(exe.c_str(), exe.c_str(), data.c_str(), "-vorn-window=120,70,640,480", (char*)nullptr);
+      execl(exe.c_str(), exe.c_str(), data.c_str(), frame, (char*)nullptr);
       _exit(127);
     }
   }
@@ -97,6 +98,24 @@ TEST_F(AppWindow, OpensItsWindowWhereAskedAndEndsOnSigterm) {
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(), 0);
   EXPECT_EQ(Log(), "Morvane File Manager starting\nMorvane File Manager stopped\n");
+}
+
+// At scale 2 the window asks for twice the pixels of its size in points, and the frame fills
+// all of them (the listing's light background reaches the last pixel row and column).
+TEST_F(AppWindow, AtScaleTwoTheFrameFillsEveryPixel) {
+  Launch("-vorn-window=20,20,400,300", "2");
+  std::string id = WaitForWindow();
+  ASSERT_FALSE(id.empty());
+  std::string geometry = Shell("DISPLAY=" + x_.Display() + " xdotool getwindowgeometry " + id);
+  EXPECT_NE(geometry.find("Position: 40,40"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 800x600"), std::string::npos) << geometry;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::string corner = Shell("DISPLAY=" + x_.Display() + " import -window root -crop 1x1+839+639 txt:- 2>/dev/null");
+  EXPECT_NE(corner.find("#FAFAFA"), std::string::npos) << corner;
+  std::string outside = Shell("DISPLAY=" + x_.Display() + " import -window root -crop 1x1+840+640 txt:- 2>/dev/null");
+  EXPECT_NE(outside.find("#000000"), std::string::npos) << outside;
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 0);
 }
 
 TEST_F(AppWindow, SigintEndsItCleanly) {

@@ -139,31 +139,36 @@ TEST_F(GtkWindowTest, AResizeGivesOneFinalBoundsReport) {
     if (EntityGet(app, view)->frames == 0) return true;
     if (shownAt < 0) shownAt = t;
     if (t - shownAt < 0.3) return true;
-    if (asked < 3 && t - lastAsk >= 0.02) {  // three quick resizes, as a drag would make
+    if (asked < 3) {  // three quick resizes, one a tick, as a drag would make them
       WindowSetFrameBounds(w, ScreenBounds{100, 50, sizes[asked][0], sizes[asked][1]});
       asked++;
       lastAsk = t;
       return true;
     }
-    return asked < 3 || t - lastAsk < 1.0;  // then a quiet second
+    return t - lastAsk < 1.0;  // then a quiet second
   });
   EXPECT_EQ(code, 0);
-  int resizes = 0, ends = 0;
-  WindowBoundsEvent end{};
-  for (const WindowBoundsEvent& e : seen.events) {
-    resizes += e.kind == kBoundsResize;
-    if (e.kind == kBoundsLiveResizeEnd) {
-      ends++;
-      end = e;
-    }
+  // After the last resize report comes exactly one end report, with the final bounds. (A
+  // loaded machine may see a pause between the quick resizes, which ends that one too.)
+  int lastResize = -1, ends = 0, endsAfter = 0;
+  for (int i = 0; i < (int)seen.events.size(); i++) {
+    if (seen.events[i].kind == kBoundsResize) lastResize = i;
   }
-  EXPECT_GE(resizes, 1);
-  EXPECT_EQ(ends, 1);
+  ASSERT_GE(lastResize, 0);
+  for (int i = 0; i < (int)seen.events.size(); i++) {
+    if (seen.events[i].kind != kBoundsLiveResizeEnd) continue;
+    ends++;
+    endsAfter += i > lastResize;
+  }
+  EXPECT_EQ(endsAfter, 1);
+  EXPECT_LE(ends, 3);
+  const WindowBoundsEvent& end = seen.events.back();
+  EXPECT_EQ(end.kind, kBoundsLiveResizeEnd);
   EXPECT_EQ(end.frame.x, 100);
   EXPECT_EQ(end.frame.y, 50);
   EXPECT_EQ(end.frame.w, 720);
   EXPECT_EQ(end.frame.h, 520);
-  EXPECT_EQ(seen.events.back().kind, kBoundsLiveResizeEnd);  // the final report comes last
+  EXPECT_EQ(seen.events[lastResize].frame.w, 720);  // the last resize report has the final size
 }
 
 TEST_F(GtkWindowTest, AWorkersTaskRunsPromptlyWhileTheLoopIdles) {

@@ -1,5 +1,7 @@
 #include <cairo.h>
 
+#include <vector>
+
 #include "paint_test_canvas.h"
 #include "vorn/paint/paint_backend.h"
 
@@ -91,6 +93,47 @@ TEST(PaintTarget, OffscreenRefusesBadSizes) {
   EXPECT_FALSE(PaintTargetBeginOffscreen(&ctx, 40000, 4));  // beyond Cairo's largest side
   EXPECT_EQ(ctx.target, nullptr);
   EXPECT_FALSE(PaintTargetEndOffscreen(&ctx, nullptr));
+}
+
+TEST(PaintTarget, AThirtyTwoPixelIconComesBackTopRowFirst) {
+  PaintCtx ctx;
+  ctx.paintApp = TestPaintApp();
+  ASSERT_TRUE(PaintTargetBeginOffscreen(&ctx, 32, 32));
+  PaintBackendCanvasFillRect(&ctx, 0, 0, 32, 8, kRed);  // the top quarter only
+  std::vector<u8> out(4096, 7);
+  ASSERT_TRUE(PaintTargetEndOffscreen(&ctx, out.data()));
+  for (int y : {0, 7}) {  // premultiplied BGRA red
+    EXPECT_EQ(out[y * 128 + 0], 0) << "row " << y;
+    EXPECT_EQ(out[y * 128 + 2], 255) << "row " << y;
+    EXPECT_EQ(out[y * 128 + 31 * 4 + 3], 255) << "row " << y;
+  }
+  for (int y : {8, 31}) {  // cleared, and every byte of the buffer written
+    EXPECT_EQ(out[y * 128 + 2], 0) << "row " << y;
+    EXPECT_EQ(out[y * 128 + 31 * 4 + 3], 0) << "row " << y;
+  }
+  EXPECT_EQ(ctx.target, nullptr);
+}
+
+TEST(PaintTarget, VerticalGradientFillRunsFromTopToBottom) {
+  PaintCtx ctx;
+  ctx.paintApp = TestPaintApp();
+  ASSERT_TRUE(PaintTargetBeginOffscreen(&ctx, 2, 10));
+  Path* p = PaintBackendPathNew(&ctx, true);
+  PaintBackendPathMoveTo(p, 0, 0);
+  PaintBackendPathLineTo(p, 2, 0);
+  PaintBackendPathLineTo(p, 2, 10);
+  PaintBackendPathLineTo(p, 0, 10);
+  PaintBackendPathClose(p);
+  PathFillGradientV(&ctx, p, 0, 10, kRed, Rgba{0, 0, 255, 255});
+  PaintBackendPathFree(p);
+  u8 out[2 * 10 * 4];
+  ASSERT_TRUE(PaintTargetEndOffscreen(&ctx, out));
+  // Row centres sit at 0.5 and 9.5 of 10: 5% from either end of the ramp.
+  EXPECT_GT(out[0 * 8 + 2], 230);  // red at the top
+  EXPECT_LT(out[0 * 8 + 0], 25);
+  EXPECT_GT(out[9 * 8 + 0], 230);  // blue at the bottom
+  EXPECT_LT(out[9 * 8 + 2], 25);
+  EXPECT_NEAR(out[4 * 8 + 2], 140, 16);  // row 4 (centre 4.5): 55% red
 }
 
 }  // namespace

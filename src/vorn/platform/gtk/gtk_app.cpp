@@ -52,12 +52,14 @@ bool GtkAppInit(App* app) {
     return false;
   }
   gSignalApp = app;
+  GtkSettingsWatch(app);
   if (!gSignalSources[0]) gSignalSources[0] = g_unix_signal_add(SIGTERM, QuitOnSignal, nullptr);
   if (!gSignalSources[1]) gSignalSources[1] = g_unix_signal_add(SIGINT, QuitOnSignal, nullptr);
   return true;
 }
 
 void GtkAppRelease(App* app) {
+  GtkSettingsUnwatch(app);
   if (gSignalApp != app) return;
   gSignalApp = nullptr;
   for (guint& id : gSignalSources) {

@@ -18,6 +18,11 @@ void GtkVisibleScreen(int* width, int* height);
 // The screen of a window (the primary one for null) and its work area, in screen points.
 void GtkScreenAreas(Window* w, ScreenBounds* full, ScreenBounds* visible);
 
+// --- gtk_settings.cpp ---
+// Reads the desktop settings the kit follows and keeps following their changes.
+void GtkSettingsWatch(App* app);
+void GtkSettingsUnwatch(App* app);
+
 // --- gtk_window.cpp ---
 bool GtkWindowCreate(Window* w, const PlatWindowStyle& style, int width, int height);
 void GtkWindowClose(Window* w);
