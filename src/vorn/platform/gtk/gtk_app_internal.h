@@ -68,5 +68,6 @@ void GtkWindowMiniaturize(Window* w);
 void GtkWindowToggleZoom(Window* w);
 void GtkWindowBeginDrag(Window* w);
 void GtkWindowSendKey(Window* w, int nativeKey);
+void GtkWindowSetCursor(Window* w, int kind, bool hidden);
 
 }  // namespace vorn

@@ -53,6 +53,7 @@ const PlatBackend kGtk = {
     GtkWindowToggleZoom,
     GtkWindowBeginDrag,
     GtkWindowSendKey,
+    GtkWindowSetCursor,
 };
 
 }  // namespace
