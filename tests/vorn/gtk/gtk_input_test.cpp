@@ -27,6 +27,7 @@ const Rgba kGrey{128, 128, 128, 255}, kGreen{0, 160, 0, 255}, kWhite{255, 255, 2
 
 struct InputScene {
   bool clicked = false;
+  int framesAtClick = -1;
   f32 listOffset = 0;
   int frames = 0;
   std::string typed;
@@ -35,6 +36,7 @@ struct InputScene {
 
   static void OnClick(void* data, Ctx* ctx, const void*) {
     static_cast<InputScene*>(data)->clicked = true;
+    static_cast<InputScene*>(data)->framesAtClick = static_cast<InputScene*>(data)->frames;
     AppInvalidate(ctx->window);
   }
   static void OnScroll(void* data, Ctx* ctx, const void* e) {
@@ -117,7 +119,7 @@ TEST_F(GtkInputTest, AClickTurnsTheBoxGreen) {
   int bx = kFrame.x + int(kBox.x + kBox.w / 2), by = kFrame.y + int(kBox.y + kBox.h / 2);
   Rgb before{-1, -1, -1}, after{-1, -1, -1};
   int step = 0;
-  double at = 0;
+  double at = 0, paintedAt = -1;
   int code = RunScript([&](double t) {
     if (S().frames == 0 || t < 0.3) return true;
     if (step == 0) {
@@ -128,7 +130,10 @@ TEST_F(GtkInputTest, AClickTurnsTheBoxGreen) {
       return true;
     }
     if (!S().clicked && t - at < 5) return true;
-    if (t - at < 0.3) return true;  // the repaint reaches the server
+    // The click asked for a repaint: wait for a frame painted after it, then for the server.
+    if (S().frames == S().framesAtClick && t - at < 10) return true;
+    if (paintedAt < 0) paintedAt = t;
+    if (t - paintedAt < 0.3) return true;
     after = ScreenPixel(bx, by);
     return false;
   });
