@@ -118,6 +118,29 @@ void AutoscrollFocusedInput(Window* w) {
   WindowRequestAnimationFrame(w);
 }
 
+// What painting shows of the pointer and focus: hover, press (only while a button holds it),
+// drop target, focus, the pointer (the inspector's pick point while a pick waits) and a dragged
+// scroll bar (while a button or a touch holds its thumb).
+void HandInteractionState(Window* w) {
+  PaintCtx& pc = w->paint;
+  const PointerState& p = w->ptr;
+  bool held = w->buttonsHeld != 0;
+  pc.hoveredId = p.hoveredId;
+  pc.pressedId = held ? p.pressedId : 0;
+  pc.pressPos = p.pressPos;
+  pc.dragOverId = int(w->dragOverId);
+  pc.dragType = p.drag.kind;
+  pc.focusedId = w->focusedId;
+  if (w->inspector.pickPending) {
+    pc.pointer = w->inspector.pickPoint;
+  } else {
+    pc.pointer = p.inside ? base::PointF{w->pointerX, w->pointerY} : base::PointF{-1, -1};
+  }
+  bool thumbHeld = p.scrollbarDragging && (held || p.touchScrollbar);
+  pc.draggedScrollId = thumbHeld ? p.scrollbarAreaId : 0;
+  pc.dragAxis = p.scrollbarAxis;
+}
+
 void ResetPaintContext(Window* w) {
   PaintCtx& pc = w->paint;
   Forget(pc.hits);
@@ -139,7 +162,7 @@ void ResetPaintContext(Window* w) {
   pc.buttonDown = w->buttonsHeld != 0;
   pc.modifiers = w->heldModifiers;
   pc.inspectorPicking = w->inspector.picking || w->inspector.pickPending;
-  if (w->inspector.pickPending) pc.pointer = w->inspector.pickPoint;
+  HandInteractionState(w);
   pc.generation++;
   if (pc.generation == 0) pc.generation = 1;
 }

@@ -289,6 +289,37 @@ TEST_F(FrameDriverTest, AFrameIntoAPaintTargetClearsToTheBackgroundAndIsPresente
   EXPECT_EQ(out.At(15, 15), 0xfffafafau);
 }
 
+// A 100 x 100 button at the top-left: red, blue while hovered, green while pressed.
+struct ButtonView {
+  static El* Render(ButtonView*, Ctx* ctx) {
+    El* root = Div(ctx->arena)->SizeFull();
+    El* button = Div(ctx->arena)->W(100)->H(100)->Click(5);
+    button->Bg(BackgroundSolidOf(RgbaHex(0xff0000)))->HoverBg(BackgroundSolidOf(RgbaHex(0x0000ff)));
+    button->ActiveBg(BackgroundSolidOf(RgbaHex(0x00ff00)));
+    return root->Child(button);
+  }
+};
+
+TEST_F(FrameDriverTest, PaintingSeesTheHoveredAndPressedElements) {
+  Entity<ButtonView> view = EntityNew<ButtonView>(app);
+  Window* bw = TestWindowOpen(app, view.id, 300, 200, 1);
+  Surface out;
+  auto frame = [&] { WindowDrawFrame(bw, out.cr, 300, 200, 300, 200); };
+  auto input = [&](PlatformInput in) { WindowDispatchInput(bw, &in); };
+  frame();
+  EXPECT_EQ(out.At(50, 50), 0xffff0000u);
+  input(InputMouseMove(50, 50, false, MouseLeft, Modifiers{}));
+  frame();
+  EXPECT_EQ(out.At(50, 50), 0xff0000ffu);
+  input(InputMouseDown(MouseLeft, 50, 50, Modifiers{}, 1, false));
+  frame();
+  EXPECT_EQ(out.At(50, 50), 0xff00ff00u);
+  input(InputMouseUp(MouseLeft, 50, 50, Modifiers{}, 1));
+  input(InputMouseMove(250, 150, false, MouseLeft, Modifiers{}));
+  frame();
+  EXPECT_EQ(out.At(50, 50), 0xffff0000u);
+}
+
 TEST_F(FrameDriverTest, AnUnchangedFrameIsNotReplayedOrCountedAsPresented) {
   Surface out;
   V()->paintRed = true;
