@@ -3,19 +3,31 @@
 // content are the same), placing moves the frame's top-left corner (north-west gravity) and
 // sizes the content so that the frame gets the asked size. Size limits are geometry hints.
 
+#include <gdk/gdkx.h>
+
 #include "vorn/platform/gtk/gtk_app_internal.h"
 
 namespace vorn {
 
 namespace {
 
-// Decoration around the content of a mapped window: frame size minus content size.
+// Decoration around the content of a mapped window: frame size minus the window's own size,
+// both as the X server has them now. (The content view's allocation lags behind a resize in
+// flight, so measuring against it mistook part of the pending resize for decoration.)
 void DecorationOf(GtkWin* gw, int* dw, int* dh) {
   *dw = *dh = 0;
-  ScreenBounds frame, content;
-  if (!GtkWindowBounds(gw->kit, &frame, &content)) return;
-  *dw = frame.w - content.w;
-  *dh = frame.h - content.h;
+  GdkWindow* gdkWin = gtk_widget_get_window(gw->window);
+  if (!gdkWin || !gtk_widget_get_mapped(gw->window) || !GDK_IS_X11_WINDOW(gdkWin)) return;
+  GdkRectangle outer;
+  gdk_window_get_frame_extents(gdkWin, &outer);
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned int width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(GDK_WINDOW_XDISPLAY(gdkWin), GDK_WINDOW_XID(gdkWin), &root, &x, &y, &width, &height, &border,
+                    &depth))
+    return;
+  *dw = outer.width > int(width) ? outer.width - int(width) : 0;
+  *dh = outer.height > int(height) ? outer.height - int(height) : 0;
 }
 
 void ApplyHints(GtkWin* gw, const base::SizeF& minSize, const base::SizeF& maxSize) {
