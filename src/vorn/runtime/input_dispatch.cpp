@@ -19,6 +19,15 @@ int HitTopmostAt(const PaintCtx* pc, f32 x, f32 y) {
   return -1;
 }
 
+MouseButtonEvent ButtonEventForElement(MouseButtonEvent e, const HitRect& r, u8 phase) {
+  e.phase = phase;
+  e.elementX = r.bounds.x;
+  e.elementY = r.bounds.y;
+  e.elementW = r.bounds.w;
+  e.elementH = r.bounds.h;
+  return e;
+}
+
 int HitPressedRect(Window* w) {
   if (!w || w->ptr.pressedId == 0) return -1;
   for (int i = w->paint.hits.len - 1; i >= 0; i--) {

@@ -31,6 +31,8 @@ int HitChainAt(const PaintCtx* pc, f32 x, f32 y, int* chain, int cap);
 // The ancestors of one rectangle, itself first.
 int HitChainFrom(const PaintCtx* pc, int index, int* chain, int cap);
 inline constexpr int kHitChainMax = 256;
+// A press or release as one element's listener gets it: the phase and the element's bounds set.
+MouseButtonEvent ButtonEventForElement(MouseButtonEvent e, const HitRect& r, u8 phase);
 // The rectangle of the pressed element (the last painted with its id), or -1.
 int HitPressedRect(Window* w);
 

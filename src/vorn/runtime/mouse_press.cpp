@@ -25,17 +25,8 @@ namespace {
 
 constexpr f32 kTitleBarHeight = 34;  // a transparent title bar's draggable band
 
-MouseDownEvent ForElement(MouseDownEvent e, const HitRect& r, u8 phase) {
-  e.phase = phase;
-  e.elementX = r.bounds.x;
-  e.elementY = r.bounds.y;
-  e.elementW = r.bounds.w;
-  e.elementH = r.bounds.h;
-  return e;
-}
-
 void CallPress(Window* w, const HitRect& r, const MouseDownEvent& press, u8 phase) {
-  MouseDownEvent copy = ForElement(press, r, phase);
+  MouseDownEvent copy = ButtonEventForElement(press, r, phase);
   ListenerCall(w->app, w, r.onMouseDown, &copy);
 }
 
@@ -321,7 +312,7 @@ void DispatchMouseDownOut(Window* w, const MouseDownEvent& press) {
   for (int i = 0; i < w->paint.hits.len; i++) {  // a listener may change the list: re-read its length
     const HitRect r = w->paint.hits[i];
     if (r.onMouseDownOut.Empty() || BoundsContain(r.bounds, press.x, press.y)) continue;
-    MouseDownEvent copy = ForElement(press, r, PhaseBubble);
+    MouseDownEvent copy = ButtonEventForElement(press, r, PhaseBubble);
     ListenerCall(w->app, w, r.onMouseDownOut, &copy);
   }
 }

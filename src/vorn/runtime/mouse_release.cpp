@@ -21,15 +21,6 @@ namespace {
 
 bool SameKind(base::Str a, base::Str b) { return a.s && b.s && base::StrCmp(a, b) == 0; }
 
-MouseUpEvent ForElement(MouseUpEvent e, const HitRect& r, u8 phase) {
-  e.phase = phase;
-  e.elementX = r.bounds.x;
-  e.elementY = r.bounds.y;
-  e.elementW = r.bounds.w;
-  e.elementH = r.bounds.h;
-  return e;
-}
-
 void ReleaseChain(Window* w, const MouseUpEvent& release) {
   PointerState& p = w->ptr;
   int chain[kHitChainMax];
@@ -38,13 +29,13 @@ void ReleaseChain(Window* w, const MouseUpEvent& release) {
   for (int i = n - 1; i >= 0 && !p.stopPropagation; i--) {
     const HitRect r = w->paint.hits[chain[i]];
     if (r.mouseUpPhase != PhaseCapture || r.onMouseUp.Empty()) continue;
-    MouseUpEvent copy = ForElement(release, r, PhaseCapture);
+    MouseUpEvent copy = ButtonEventForElement(release, r, PhaseCapture);
     ListenerCall(w->app, w, r.onMouseUp, &copy);
   }
   for (int i = 0; i < n && !p.stopPropagation; i++) {
     const HitRect r = w->paint.hits[chain[i]];
     if (r.mouseUpPhase != PhaseBubble || r.onMouseUp.Empty()) continue;
-    MouseUpEvent copy = ForElement(release, r, PhaseBubble);
+    MouseUpEvent copy = ButtonEventForElement(release, r, PhaseBubble);
     ListenerCall(w->app, w, r.onMouseUp, &copy);
   }
   p.stopPropagation = false;
@@ -55,7 +46,7 @@ void OutsideRelease(Window* w, const MouseUpEvent& release, bool cancel) {
     const HitRect r = w->paint.hits[i];
     if (r.onMouseUpOut.Empty()) continue;
     if (!cancel && BoundsContain(r.bounds, release.x, release.y)) continue;
-    MouseUpEvent copy = ForElement(release, r, PhaseBubble);
+    MouseUpEvent copy = ButtonEventForElement(release, r, PhaseBubble);
     ListenerCall(w->app, w, r.onMouseUpOut, &copy);
   }
 }

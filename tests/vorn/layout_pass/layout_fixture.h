@@ -3,10 +3,12 @@
 // Sans, regular weight), plus an independent Pango measurement of texts for expected widths.
 
 #include <gtest/gtest.h>
+
 #include <pango/pangocairo.h>
 
 #include <string>
 
+#include "pango_reference.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
@@ -50,25 +52,7 @@ class LayoutTest : public ::testing::Test {
   // The logical width of a text in DejaVu Sans at `size` points, measured by Pango directly with
   // unhinted metrics.
   static float PangoWidth(const std::string& s, float size = 20) {
-    static PangoFontMap* map = pango_cairo_font_map_new();
-    PangoContext* ctx = pango_font_map_create_context(map);
-    cairo_font_options_t* o = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(ctx, o);
-    cairo_font_options_destroy(o);
-    pango_context_set_round_glyph_positions(ctx, FALSE);
-    PangoLayout* l = pango_layout_new(ctx);
-    PangoFontDescription* d = pango_font_description_from_string("DejaVu Sans");
-    pango_font_description_set_absolute_size(d, double(size) * PANGO_SCALE);
-    pango_layout_set_font_description(l, d);
-    pango_layout_set_text(l, s.data(), int(s.size()));
-    PangoRectangle r;
-    pango_layout_get_extents(l, nullptr, &r);
-    pango_font_description_free(d);
-    g_object_unref(l);
-    g_object_unref(ctx);
-    return float(r.width) / PANGO_SCALE;
+    return PangoReferenceWidth(s, "DejaVu Sans", size);
   }
 
 

@@ -9,23 +9,12 @@ namespace {
 
 class KeyDispatch : public KeyFixture {
  protected:
-  // root > outer > inner (focused, id 3).
-  void Build() {
-    root = Node();
-    outer = Node(root);
-    inner = Focusable(outer, 3);
-  }
-  void Finish() {
-    Collect(root);
-    WindowSetFocusId(w, 3);
-  }
   KeyEvent Key(int key) {
     KeyEvent e;
     e.key = key;
     e.down = true;
     return e;
   }
-  El *root = nullptr, *outer = nullptr, *inner = nullptr;
 };
 
 TEST_F(KeyDispatch, KeyEventReachesEveryEnclosingListenerInnermostFirst) {

@@ -60,6 +60,19 @@ class KeyFixture : public RuntimeFixture {
   }
   void Collect(El* root) { FocusCollect(w, root); }
 
+  // The tree most key tests use: root > outer > inner (focusable, id 3); Finish collects it and
+  // focuses inner.
+  void Build() {
+    root = Node();
+    outer = Node(root);
+    inner = Focusable(outer, 3);
+  }
+  void Finish() {
+    Collect(root);
+    WindowSetFocusId(w, 3);
+  }
+  El *root = nullptr, *outer = nullptr, *inner = nullptr;
+
   // Listener names travel in a table; the stored argument is the index.
   u64 NameIndex(const char* name) {
     names.push_back(name);

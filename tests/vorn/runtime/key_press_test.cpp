@@ -10,20 +10,9 @@ namespace {
 
 class KeyPressTest : public KeyFixture {
  protected:
-  // root > outer > inner (focused, id 3).
-  void Build() {
-    root = Node();
-    outer = Node(root);
-    inner = Focusable(outer, 3);
-  }
-  void Finish() {
-    Collect(root);
-    WindowSetFocusId(w, 3);
-  }
   bool Down(int key, bool shift = false, bool ctrl = false) {
     return WindowKeyDown(w, key, shift, ctrl, false, false, false, 0);
   }
-  El *root = nullptr, *outer = nullptr, *inner = nullptr;
 };
 
 TEST_F(KeyPressTest, CaptureSeesTheKeyBeforeKeyDown) {

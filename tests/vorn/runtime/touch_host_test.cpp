@@ -35,6 +35,13 @@ class TouchHostTest : public PointerFixture {
     WindowOnScrollWheel(w, ListenerOf(touch.id, &OnWheel));
   }
   TouchLog& T() { return *EntityGet(app, touch); }
+  // A fresh touch held still until the window's timer fires its long press.
+  void LongPressAt(f32 x, f32 y) {
+    Advance(1);
+    WindowTouchBegin(w, x, y);
+    Advance(0.6);
+    WindowTimerTick(w);
+  }
   Entity<TouchLog> touch;
 };
 
@@ -182,10 +189,7 @@ TEST_F(TouchHostTest, ACustomSelectionOwnerAnswersForTheWindowSelection) {
   // An element that stops a long press hands the drag to the owner's selection.
   int el = Hit(1, Bounds{0, 0, 100, 100});
   H(el).onLongPress = ListenerOf(touch.id, &StopLongPress);
-  Advance(1);
-  WindowTouchBegin(w, 10, 10);
-  Advance(0.6);
-  WindowTimerTick(w);
+  LongPressAt(10, 10);
   EXPECT_TRUE(w->ptr.longPressSelection);
   WindowTouchMove(w, 30, 10);
   WindowTouchEnd(w, 30, 10);
@@ -195,10 +199,7 @@ TEST_F(TouchHostTest, ACustomSelectionOwnerAnswersForTheWindowSelection) {
 
   // With nothing selected by the owner, the stopped long press selects nothing.
   o.has = false;
-  Advance(1);
-  WindowTouchBegin(w, 10, 10);
-  Advance(0.6);
-  WindowTimerTick(w);
+  LongPressAt(10, 10);
   EXPECT_FALSE(w->ptr.longPressSelection);
   WindowTouchEnd(w, 10, 10);
 
