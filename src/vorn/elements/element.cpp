@@ -77,15 +77,7 @@ static void StatesFree(ElStyleStates* states) {
   base::Free(nullptr, states);
 }
 
-void ElFree(El* el) {
-  if (!el || el->arena) return;
-  for (El* c = el->firstChild; c;) {
-    El* next = c->next;
-    ElFree(c);
-    c = next;
-  }
-  ElFree(el->loadingEl);
-  ElFree(el->fallbackEl);
+static void ElFreeOne(El* el) {
   KeyListenersFree(el);
   ExtFree(el);
   StatesFree(el->heapStates);
@@ -93,6 +85,23 @@ void ElFree(El* el) {
   base::Free(nullptr, el->heapFades);
   base::Free(nullptr, el->heapShadows);
   base::Free(nullptr, el);
+}
+
+// With a list of elements still to free rather than recursion, a tree of any depth is freed
+// without exhausting the stack. A placeholder the layout pass showed is also the image's child:
+// it is freed once.
+void ElFree(El* el) {
+  base::Vec<El*> pending;
+  if (el) pending.Append(el);
+  while (pending.len > 0) {
+    El* e = pending.Last();
+    pending.RemoveAt(pending.len - 1);
+    if (e->arena) continue;
+    for (El* c = e->firstChild; c; c = c->next) pending.Append(c);
+    if (e->loadingEl && e->loadingEl != e->shownPlaceholder) pending.Append(e->loadingEl);
+    if (e->fallbackEl && e->fallbackEl != e->shownPlaceholder) pending.Append(e->fallbackEl);
+    ElFreeOne(e);
+  }
 }
 
 // --- Tree ---

@@ -1,12 +1,14 @@
 // Path hashes and derived ids of an element tree, the duplicate-id check and the id
 // formatters. Derived ids lie in 1 .. 2^30 - 1, so they never meet the negative focus
-// ids of bound inputs. The check only logs; it never changes an id.
+// ids of bound inputs. The check only logs; it never changes an id. Both walks stop
+// kMaxTreeDepth levels below their root, where layout and painting hide the tree.
 
 #include "vorn/elements/ids.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "vorn/base/tree_depth.h"
 #include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
 
@@ -45,6 +47,25 @@ base::Str FormatCopy(base::Arena* arena, const char* fmt, Args... args) {
   return out;
 }
 
+void IdCollectAt(El* el, u32 parent, int depth) {
+  if (depth >= kMaxTreeDepth) return;
+  u32 h = el->id.len > 0 ? IdFoldName(parent, el->id) : parent;
+  el->pathHash = h;
+  i32 v = IdDerived(h);
+  if (el->elFlags & ElClickFromPath) el->clickId = v;
+  if (el->style.flags & StyleFocusFromPath) el->style.focusId = v;
+  bool scrolls = el->style.overflowX == 2 || el->style.overflowY == 2;
+  if ((el->elFlags & ElScrollFromPath) || (el->id.len > 0 && el->scrollId == 0 && scrolls)) el->scrollId = v;
+  for (El* c = el->firstChild; c; c = c->next) IdCollectAt(c, h, depth + 1);
+}
+
+void IdCheckCollectAt(El* el, base::Vec<IdSeen>* seen, int depth) {
+  if (depth >= kMaxTreeDepth) return;
+  if (el->clickId > 0) seen->Append(IdSeen{el->clickId, el->id});
+  if (el->style.focusId > 0 && el->style.focusId != el->clickId) seen->Append(IdSeen{el->style.focusId, el->id});
+  for (El* c = el->firstChild; c; c = c->next) IdCheckCollectAt(c, seen, depth + 1);
+}
+
 }  // namespace
 
 u32 IdFoldName(u32 parent, base::Str name) {
@@ -58,20 +79,12 @@ i32 IdDerived(u32 pathHash) {
 }
 
 void IdCollect(El* el, u32 parent) {
-  if (!el) return;
-  u32 h = el->id.len > 0 ? IdFoldName(parent, el->id) : parent;
-  el->pathHash = h;
-  i32 v = IdDerived(h);
-  if (el->elFlags & ElClickFromPath) el->clickId = v;
-  if (el->style.flags & StyleFocusFromPath) el->style.focusId = v;
-  bool scrolls = el->style.overflowX == 2 || el->style.overflowY == 2;
-  if ((el->elFlags & ElScrollFromPath) || (el->id.len > 0 && el->scrollId == 0 && scrolls)) el->scrollId = v;
-  for (El* c = el->firstChild; c; c = c->next) IdCollect(c, h);
+  if (el) IdCollectAt(el, parent, 0);
 }
 
 void IdsCollectChildren(El* el) {
   if (!el) return;
-  for (El* c = el->firstChild; c; c = c->next) IdCollect(c, el->pathHash);
+  for (El* c = el->firstChild; c; c = c->next) IdCollectAt(c, el->pathHash, 1);
 }
 
 bool IdCheckEnabled() {
@@ -89,10 +102,7 @@ void IdsCollect(El* root) {
 }
 
 void IdCheckCollect(El* el, base::Vec<IdSeen>* seen) {
-  if (!el || !seen) return;
-  if (el->clickId > 0) seen->Append(IdSeen{el->clickId, el->id});
-  if (el->style.focusId > 0 && el->style.focusId != el->clickId) seen->Append(IdSeen{el->style.focusId, el->id});
-  for (El* c = el->firstChild; c; c = c->next) IdCheckCollect(c, seen);
+  if (el && seen) IdCheckCollectAt(el, seen, 0);
 }
 
 int IdCheckRun(El* root, IdLogFn log, void* ctx) {

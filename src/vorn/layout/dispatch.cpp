@@ -2,7 +2,7 @@
 // ComputeBlockChildLayout, which answers from the node's cache when it can, otherwise picks the
 // algorithm by display and child count, places out-of-flow boxes after a full layout, and
 // stores the result. Invariants: hidden runs are never cached; nesting deeper than
-// kMaxLayoutDepth is laid out as hidden; a stale id gives a zero output.
+// vorn::kMaxTreeDepth is laid out as hidden; a stale id gives a zero output.
 #include "vorn/layout/layout.h"
 #include "vorn/layout/oof.h"
 
@@ -46,7 +46,7 @@ LayoutOutput TaffyTree::ComputeBlockChildLayout(NodeId node, LayoutInput input,
   if (input.runMode == RunMode::PerformHiddenLayout) return ComputeHiddenLayout(this, node);
   NodeData* rec = Get(node);
   if (!rec) return ZeroOutput();
-  if (depth >= kMaxLayoutDepth) return ComputeHiddenLayout(this, node);
+  if (depth >= vorn::kMaxTreeDepth) return ComputeHiddenLayout(this, node);
   CacheKey key = CacheKey::From(input);
   LayoutOutput out;
   if (rec->cache.mode == CacheModeBits(input) &&

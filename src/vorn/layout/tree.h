@@ -3,6 +3,7 @@
 // Everything runs on the thread that owns the tree (the main thread).
 #pragma once
 
+#include "vorn/base/tree_depth.h"
 #include "vorn/layout/cache.h"
 
 namespace taffy {
@@ -46,10 +47,6 @@ struct NodeData {
   bool hasParent = false;
 };
 
-// Deeper nesting than this is laid out as hidden, so a script-built chain cannot exhaust the
-// stack through the dispatcher's recursion (each level costs a few kilobytes of frames).
-constexpr int kMaxLayoutDepth = 256;
-
 struct TaffyTree {
   base::Vec<NodeData*> nodes;
   base::Vec<uint32_t> freeIndices;
@@ -59,7 +56,10 @@ struct TaffyTree {
   MeasureFunction measureFn = nullptr;
   void* measureData = nullptr;
   CalcResolver calc;
-  int32_t depth = 0;  // nesting of the dispatcher during a computation
+  // Nesting of the dispatcher during a computation; a node reached vorn::kMaxTreeDepth levels
+  // down is laid out as hidden, so a deep chain cannot exhaust the stack through the
+  // dispatcher's recursion (each level costs a few kilobytes of frames).
+  int32_t depth = 0;
 
   // --- Lifetime ---
   void Init(int capacity);

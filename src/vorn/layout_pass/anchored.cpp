@@ -3,12 +3,14 @@
 // fixed element or anything under it, so a fixed anchored element keeps the position computed
 // against its parent's bounds before that parent moved. Every clamp lets the left/top inset win
 // when a box is larger than the room, so an oversized box overflows to the right and bottom.
+// Both walks stop kMaxTreeDepth levels below where they start, as every pass over the tree does.
 
 #include "vorn/layout_pass/anchored.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 
 namespace vorn {
@@ -150,7 +152,19 @@ void ResolveAgainstStyle(ChildPlace* p, base::SizeF view, base::RectF in) {
   p->x = at.x, p->y = at.y, p->side = AnchoredSideNone;
 }
 
-void PlaceChild(El* parent, El* c, base::SizeF view, base::RectF insets) {
+// Moves the descendants of an element `depth` levels below the walk's start.
+void TranslateBelow(El* el, float dx, float dy, int depth) {
+  if (depth + 1 >= kMaxTreeDepth) return;
+  for (El* c = el->firstChild; c; c = c->next) {
+    if (IsFixed(c)) continue;
+    c->bounds.x += dx;
+    c->bounds.y += dy;
+    TranslateBelow(c, dx, dy, depth + 1);
+  }
+}
+
+// `depth` is the child's own depth below the walk's start.
+void PlaceChild(El* parent, El* c, base::SizeF view, base::RectF insets, int depth) {
   const u32 flags = c->style.flags;
   ChildPlace p{c, parent->bounds, c->bounds.x, c->bounds.y, AnchoredSideNone, (flags & kAnchoredFlags) != 0};
   PlaceHorizontal(&p, parent);
@@ -172,7 +186,7 @@ void PlaceChild(El* parent, El* c, base::SizeF view, base::RectF insets) {
   if (p.x != c->bounds.x || p.y != c->bounds.y) {
     const float dx = p.x - c->bounds.x, dy = p.y - c->bounds.y;
     c->bounds.x = p.x, c->bounds.y = p.y;
-    TranslateSubtree(c, dx, dy);
+    TranslateBelow(c, dx, dy, depth);
   }
   if (p.anchored && c->onPlaced && c->onPlaced->fn) {
     const bool sideRect = (flags & StyleAnchorSide) && !(flags & StyleAnchorAtPoint);
@@ -187,6 +201,15 @@ bool TakesPlacement(const El* c) {
   const bool looseAbsolute = (s.flags & StyleAbsolute) && !(s.flags & StyleFixed);
   if (!anchored && !looseAbsolute) return false;
   return anchored || FractionWithOffset(s.leftRel, s.left) || FractionWithOffset(s.rightRel, s.right);
+}
+
+// Places the children of an element `depth` levels below the walk's start, depth first.
+void PlaceAnchoredBelow(El* el, base::SizeF view, base::RectF insets, int depth) {
+  if (depth + 1 >= kMaxTreeDepth) return;
+  for (El* c = el->firstChild; c; c = c->next) {
+    PlaceAnchoredBelow(c, view, insets, depth + 1);
+    if (TakesPlacement(c)) PlaceChild(el, c, view, insets, depth + 1);
+  }
 }
 
 }  // namespace
@@ -243,21 +266,11 @@ AnchoredPlacement AnchoredSideResolve(Bounds anchor, base::SizeF size, base::Siz
 }
 
 void PlaceAnchored(El* el, float viewW, float viewH, base::RectF insets) {
-  if (!el) return;
-  for (El* c = el->firstChild; c; c = c->next) {
-    PlaceAnchored(c, viewW, viewH, insets);
-    if (TakesPlacement(c)) PlaceChild(el, c, base::SizeF{viewW, viewH}, insets);
-  }
+  if (el) PlaceAnchoredBelow(el, base::SizeF{viewW, viewH}, insets, 0);
 }
 
 void TranslateSubtree(El* el, float dx, float dy) {
-  if (!el) return;
-  for (El* c = el->firstChild; c; c = c->next) {
-    if (IsFixed(c)) continue;
-    c->bounds.x += dx;
-    c->bounds.y += dy;
-    TranslateSubtree(c, dx, dy);
-  }
+  if (el) TranslateBelow(el, dx, dy, 0);
 }
 
 void LayoutSetScrollY(El* el, float y) {
@@ -267,7 +280,7 @@ void LayoutSetScrollY(El* el, float y) {
   for (El* c = el->firstChild; c; c = c->next) {
     if (c->style.flags & (StyleAbsolute | StyleFixed)) continue;
     c->bounds.y += dy;
-    TranslateSubtree(c, 0, dy);
+    TranslateBelow(c, 0, dy, 1);
   }
 }
 

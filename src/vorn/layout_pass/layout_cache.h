@@ -60,6 +60,7 @@ struct LayoutCache {
   base::Vec<LayoutNodeCtx*> ctxFree;     // records free for reuse, a stack
   LayoutCacheStats stats;
   bool inPass = false;  // a pass is walking the cache (a nested pass must not use it)
+  bool depthCut = false;  // the last pass met elements below the depth bound
 };
 
 // A zero-filled cache that rounds, with no root. Release with LayoutCacheFree.

@@ -1,7 +1,9 @@
 // The layout dump's element lines: one per element in tree order, children indented two spaces
 // per level, with the kind, the click id, the laid-out box and the start of the element's text
-// (at most 40 bytes, so a long text never floods the dump).
+// (at most 40 bytes, so a long text never floods the dump). Like every walk of the tree, it
+// stops kMaxTreeDepth levels down.
 
+#include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 #include "vorn/layout_pass/layout_el.h"
 
@@ -29,7 +31,7 @@ void DumpOne(FILE* out, const El* el, int depth) {
 }  // namespace
 
 void LayoutDumpEl(FILE* out, El* el, int depth) {
-  if (!out || !el) return;
+  if (!out || !el || depth >= kMaxTreeDepth) return;
   DumpOne(out, el, depth);
   for (El* c = el->firstChild; c; c = c->next) LayoutDumpEl(out, c, depth + 1);
 }

@@ -1,7 +1,11 @@
 // The layout pass of one element tree: prepare, synchronise into the cache's layout tree,
 // compute, write back, place anchored elements and record named groups. The depth counters and
-// the fixed list are process-wide; every pass leaves the depths as it found them.
+// the fixed list are process-wide; every pass leaves the depths as it found them. Elements
+// kMaxTreeDepth levels below the root are hidden; a cache that starts meeting them logs it once.
 
+#include <cstdio>
+
+#include "vorn/base/tree_depth.h"
 #include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
@@ -54,12 +58,13 @@ void PlaceFixed(LayoutSyncCtx* sync, El* root) {
     dropped = true;
   }
   for (int i = 0; i < m; i++) {
-    El* f = gLayoutFixed[i];
+    El* f = gLayoutFixed[i].el;
+    int depth = gLayoutFixed[i].depth;
     int at = n + i;
     if (at < tree.ChildCount(rn)) {
       taffy::NodeId old = tree.ChildAtIndex(rn, at);
       if (LayoutReusable(cache, old, f)) {
-        taffy::NodeId r = LayoutSync(sync, f, old, true, false);
+        taffy::NodeId r = LayoutSync(sync, f, old, true, false, depth);
         if (r != old) {
           tree.ReplaceChildAtIndex(rn, at, r);
           LayoutDropSubtree(cache, old);
@@ -67,10 +72,10 @@ void PlaceFixed(LayoutSyncCtx* sync, El* root) {
       } else {
         tree.RemoveChildAtIndex(rn, at);
         LayoutDropSubtree(cache, old);
-        tree.InsertChildAtIndex(rn, at, LayoutBuild(sync, f, false));
+        tree.InsertChildAtIndex(rn, at, LayoutBuild(sync, f, false, depth));
       }
     } else {
-      tree.AddChild(rn, LayoutBuild(sync, f, false));
+      tree.AddChild(rn, LayoutBuild(sync, f, false, depth));
     }
   }
   if (dropped) tree.MarkDirty(rn);
@@ -101,6 +106,15 @@ base::RectF AnchorInsets(const PaintCtx* pc) {
   u8 f = w->insetEdgeFlags;
   // Read as left, right, top, bottom.
   return base::RectF{(f & 2) ? 0 : v, (f & 4) ? 0 : v, (f & 1) ? 0 : v, (f & 8) ? 0 : v};
+}
+
+// One line when a cache's passes start cutting a tree at the depth bound, not one per frame.
+void NoteDepthCut(LayoutCache* cache, bool cut) {
+  if (cut && !cache->depthCut) {
+    std::fprintf(stderr, "layout: element tree deeper than %d levels; the deeper elements are hidden\n",
+                 kMaxTreeDepth);
+  }
+  cache->depthCut = cut;
 }
 
 void RecordGroups(PaintCtx* pc, El* root) {
@@ -146,11 +160,11 @@ void LayoutElIn(LayoutCache* cache, PaintCtx* pc, El* root, float x, float y, fl
   if (!cache->initialised) InitCache(cache);
   if (!LayoutReuseOn()) LayoutCacheReset(cache);
   // A nested pass must not lose the fixed elements its caller is still collecting.
-  base::Vec<El*> outerFixed = static_cast<base::Vec<El*>&&>(gLayoutFixed);
+  base::Vec<LayoutFixedEl> outerFixed = static_cast<base::Vec<LayoutFixedEl>&&>(gLayoutFixed);
   cache->inPass = true;
   cache->tree.allocatedCount = 0;
   cache->stats = LayoutCacheStats{};
-  PrepareEl(pc, root, fontSize, color, 1, !measureOnly);
+  NoteDepthCut(cache, PrepareEl(pc, root, fontSize, color, 1, !measureOnly));
   LayoutSyncCtx sync{cache, pc, availW, availH};
   SyncRoot(&sync, root);
   if (cache->hasRoot) {
@@ -158,7 +172,7 @@ void LayoutElIn(LayoutCache* cache, PaintCtx* pc, El* root, float x, float y, fl
     cache->tree.EachUnreachable(cache->root, LayoutDropUnreachable, cache);
     Compute(cache, pc, availW, availH, measureOnly);
     WriteBackEl(cache, pc, root, x, y);
-    for (int i = 0; i < gLayoutFixed.len; i++) WriteBackEl(cache, pc, gLayoutFixed[i], 0, 0);
+    for (const LayoutFixedEl& f : gLayoutFixed) WriteBackEl(cache, pc, f.el, 0, 0, f.depth);
     // Without a context there is no window to keep anchored elements inside: no clamp.
     if (pc) PlaceAnchored(root, pc->viewportW, pc->viewportH, AnchorInsets(pc));
     else PlaceAnchored(root, 0, 0, base::RectF{0, 0, 0, 0});
@@ -166,7 +180,7 @@ void LayoutElIn(LayoutCache* cache, PaintCtx* pc, El* root, float x, float y, fl
   }
   cache->stats.allocated = cache->tree.allocatedCount;
   cache->inPass = false;
-  gLayoutFixed = static_cast<base::Vec<El*>&&>(outerFixed);
+  gLayoutFixed = static_cast<base::Vec<LayoutFixedEl>&&>(outerFixed);
   gLayoutDepth--;
 }
 
@@ -189,8 +203,10 @@ base::SizeF MeasureElAtWidth(PaintCtx* pc, El* el, float width) {
 
 void LayoutMeasureCacheReset() { ResetScratch(); }
 
-void RecordNamedGroups(Window* w, El* el, u64 pathKey) {
-  if (!w || !el) return;
+namespace {
+
+void RecordNamedGroupsAt(Window* w, El* el, u64 pathKey, int depth) {
+  if (depth >= kMaxTreeDepth) return;
   PaintCtx* pc = &w->paint;
   const ElStyleStates* states = el->StyleStates();
   if (states && states->groupName.len > 0 && pc->groupsPendingCount < kGroupRecordMax) {
@@ -202,7 +218,15 @@ void RecordNamedGroups(Window* w, El* el, u64 pathKey) {
     pc->groupsPending[pc->groupsPendingCount++] = GroupRecord{pathKey, hash, el->bounds};
   }
   int i = 1;
-  for (El* c = el->firstChild; c; c = c->next, i++) RecordNamedGroups(w, c, LayoutChildPathKey(pathKey, i));
+  for (El* c = el->firstChild; c; c = c->next, i++) {
+    RecordNamedGroupsAt(w, c, LayoutChildPathKey(pathKey, i), depth + 1);
+  }
+}
+
+}  // namespace
+
+void RecordNamedGroups(Window* w, El* el, u64 pathKey) {
+  if (w && el) RecordNamedGroupsAt(w, el, pathKey, 0);
 }
 
 }  // namespace vorn

@@ -28,8 +28,13 @@ struct LayoutSyncCtx {
   float availW = 0, availH = 0;
 };
 
+// A fixed element found during synchronisation, with its depth below the pass's root.
+struct LayoutFixedEl {
+  El* el = nullptr;
+  int depth = 0;
+};
 // Fixed elements found during synchronisation; they are laid out as extra children of the root.
-extern base::Vec<El*> gLayoutFixed;
+extern base::Vec<LayoutFixedEl> gLayoutFixed;
 
 // Lays the tree out at (x, y) in the available size; a null cache uses the scratch cache.
 void LayoutEl(PaintCtx* pc, El* el, float x, float y, float w, float h, float fontSize, Rgba color,

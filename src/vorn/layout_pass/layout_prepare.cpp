@@ -2,7 +2,9 @@
 // image placeholders, font size and text colour, the text attributes children inherit, and the
 // intrinsic sizes of images and icons. Every element gets its path key here; the group stack
 // and the window's image-cache stack are back at their entry values when an element is done.
+// Elements kMaxTreeDepth levels below the pass's root are hidden and left unprepared.
 
+#include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
@@ -116,7 +118,8 @@ u64 LayoutChildPathKey(u64 k, int i) {
   return (g ^ k) * kPathPrime;
 }
 
-void PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bool groups) {
+bool PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bool groups, int depth) {
+  if (depth >= kMaxTreeDepth) return true;
   int groupMark = StyleGroupMark(pc);
   StyleResolveStates(pc, el, pathKey, groups);
   if (el->ext && el->ext->prepareHook) el->ext->prepareHook(pc, el, color, el->ext->hookCtx);
@@ -139,12 +142,14 @@ void PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bo
     s.w = s.h = resolved > 0 ? resolved : kDefaultFontSize;
   }
   bool pushed = PushImageCache(pc, el);
+  bool cut = false;
   int i = 1;
   for (El* c = el->firstChild; c; c = c->next, i++) {
-    PrepareEl(pc, c, resolved, fg, LayoutChildPathKey(pathKey, i), groups);
+    cut |= PrepareEl(pc, c, resolved, fg, LayoutChildPathKey(pathKey, i), groups, depth + 1);
   }
   if (Live(pc)) StyleGroupRestore(pc, groupMark);
   if (pushed) pc->window->imageCacheStack.RemoveAt(pc->window->imageCacheStack.len - 1);
+  return cut;
 }
 
 }  // namespace vorn

@@ -2,19 +2,27 @@
 // is paired with the node at the same place among its parent's non-fixed children; a node of the
 // same kind is kept with its id, style and engine caches, restyled or remeasured only when what
 // affects its layout changed. Dropped nodes return their slots and context records to the pools.
+// An element kMaxTreeDepth - 1 levels below the pass's root is mirrored without its children:
+// what lies deeper gets no nodes, so the layout tree is never deeper than the kit's bound.
 
+#include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 #include "vorn/layout_pass/layout_sync.h"
 
 namespace vorn {
 
-base::Vec<El*> gLayoutFixed;
+base::Vec<LayoutFixedEl> gLayoutFixed;
 
 namespace {
 
 bool IsFixed(const El* el) { return (el->style.flags & StyleFixed) != 0; }
 
-int NonFixedChildren(const El* el) {
+// Whether the children of an element at this depth get nodes.
+bool ChildrenShown(int depth) { return depth + 1 < kMaxTreeDepth; }
+
+// The children mirrored under an element's node: its non-fixed children, none at the bound.
+int MirroredChildren(const El* el, int depth) {
+  if (!ChildrenShown(depth)) return 0;
   int n = 0;
   for (const El* c = el->firstChild; c; c = c->next) n += !IsFixed(c);
   return n;
@@ -73,19 +81,20 @@ void SyncMeasurement(LayoutSyncCtx* sync, El* el, taffy::NodeId node, LayoutNode
   cache->stats.measureKept++;
 }
 
-void SyncChildren(LayoutSyncCtx* sync, El* el, taffy::NodeId node) {
+void SyncChildren(LayoutSyncCtx* sync, El* el, taffy::NodeId node, int depth) {
+  if (!ChildrenShown(depth)) return;
   taffy::TaffyTree& tree = sync->cache->tree;
   int i = 0;
   for (El* c = el->firstChild; c; c = c->next) {
     if (IsFixed(c)) {
-      gLayoutFixed.Append(c);
+      gLayoutFixed.Append(LayoutFixedEl{c, depth + 1});
       continue;
     }
     int count = tree.ChildCount(node);
     if (i < count) {
       taffy::NodeId old = tree.ChildAtIndex(node, i);
       if (LayoutReusable(sync->cache, old, c)) {
-        taffy::NodeId r = LayoutSync(sync, c, old, true, false);
+        taffy::NodeId r = LayoutSync(sync, c, old, true, false, depth + 1);
         if (r != old) {
           tree.ReplaceChildAtIndex(node, i, r);
           LayoutDropSubtree(sync->cache, old);
@@ -93,10 +102,10 @@ void SyncChildren(LayoutSyncCtx* sync, El* el, taffy::NodeId node) {
       } else {
         tree.RemoveChildAtIndex(node, i);
         LayoutDropSubtree(sync->cache, old);
-        tree.InsertChildAtIndex(node, i, LayoutBuild(sync, c, false));
+        tree.InsertChildAtIndex(node, i, LayoutBuild(sync, c, false, depth + 1));
       }
     } else {
-      tree.AddChild(node, LayoutBuild(sync, c, false));
+      tree.AddChild(node, LayoutBuild(sync, c, false, depth + 1));
     }
     i++;
   }
@@ -118,7 +127,7 @@ taffy::Style LayoutStyleFor(const LayoutSyncCtx* sync, const El* el, bool isRoot
   return s;
 }
 
-taffy::NodeId LayoutBuild(LayoutSyncCtx* sync, El* el, bool isRoot) {
+taffy::NodeId LayoutBuild(LayoutSyncCtx* sync, El* el, bool isRoot, int depth) {
   LayoutCache* cache = sync->cache;
   LayoutNodeCtx* rec = LayoutCacheTakeCtx(cache);
   if (!rec) return 0;
@@ -136,16 +145,17 @@ taffy::NodeId LayoutBuild(LayoutSyncCtx* sync, El* el, bool isRoot) {
   el->layoutNode = node;
   cache->stats.visited++;
   cache->stats.built++;
+  if (!ChildrenShown(depth)) return node;
   for (El* c = el->firstChild; c; c = c->next) {
-    if (IsFixed(c)) gLayoutFixed.Append(c);
-    else cache->tree.AddChild(node, LayoutBuild(sync, c, false));
+    if (IsFixed(c)) gLayoutFixed.Append(LayoutFixedEl{c, depth + 1});
+    else cache->tree.AddChild(node, LayoutBuild(sync, c, false, depth + 1));
   }
   return node;
 }
 
-taffy::NodeId LayoutSync(LayoutSyncCtx* sync, El* el, taffy::NodeId old, bool reuse, bool isRoot) {
+taffy::NodeId LayoutSync(LayoutSyncCtx* sync, El* el, taffy::NodeId old, bool reuse, bool isRoot, int depth) {
   LayoutCache* cache = sync->cache;
-  if (!reuse || !LayoutReusable(cache, old, el)) return LayoutBuild(sync, el, isRoot);
+  if (!reuse || !LayoutReusable(cache, old, el)) return LayoutBuild(sync, el, isRoot, depth);
   LayoutNodeCtx* rec = CtxOf(cache, old);
   cache->stats.visited++;
   rec->el = el;
@@ -158,22 +168,23 @@ taffy::NodeId LayoutSync(LayoutSyncCtx* sync, El* el, taffy::NodeId old, bool re
     ClearLog(rec);
   }
   SyncMeasurement(sync, el, old, rec, restyled);
-  bool dropped = !isRoot && DropSurplus(cache, old, NonFixedChildren(el));
-  SyncChildren(sync, el, old);
+  bool dropped = !isRoot && DropSurplus(cache, old, MirroredChildren(el, depth));
+  SyncChildren(sync, el, old, depth);
   if (dropped) cache->tree.MarkDirty(old);
   return old;
 }
 
-void LayoutShrink(LayoutSyncCtx* sync, El* el, taffy::NodeId node, bool isRoot) {
+void LayoutShrink(LayoutSyncCtx* sync, El* el, taffy::NodeId node, bool isRoot, int depth) {
   LayoutCache* cache = sync->cache;
   if (!LayoutReusable(cache, node, el)) return;
-  if (!isRoot && DropSurplus(cache, node, NonFixedChildren(el))) cache->tree.MarkDirty(node);
+  if (!isRoot && DropSurplus(cache, node, MirroredChildren(el, depth))) cache->tree.MarkDirty(node);
+  if (!ChildrenShown(depth)) return;
   int i = 0;
   for (El* c = el->firstChild; c; c = c->next) {
     if (IsFixed(c)) continue;
     if (i >= cache->tree.ChildCount(node)) break;
     taffy::NodeId child = cache->tree.ChildAtIndex(node, i);
-    if (LayoutReusable(cache, child, c)) LayoutShrink(sync, c, child, false);
+    if (LayoutReusable(cache, child, c)) LayoutShrink(sync, c, child, false, depth + 1);
     i++;
   }
 }

@@ -10,9 +10,11 @@
 namespace vorn {
 
 // --- Synchronisation ---
-taffy::NodeId LayoutBuild(LayoutSyncCtx* sync, El* el, bool isRoot);
-taffy::NodeId LayoutSync(LayoutSyncCtx* sync, El* el, taffy::NodeId old, bool reuse, bool isRoot);
-void LayoutShrink(LayoutSyncCtx* sync, El* el, taffy::NodeId node, bool isRoot);
+// `depth` counts the levels below the pass's root (fixed elements keep the depth they have in
+// the element tree); the children of an element kMaxTreeDepth - 1 deep get no nodes.
+taffy::NodeId LayoutBuild(LayoutSyncCtx* sync, El* el, bool isRoot, int depth = 0);
+taffy::NodeId LayoutSync(LayoutSyncCtx* sync, El* el, taffy::NodeId old, bool reuse, bool isRoot, int depth = 0);
+void LayoutShrink(LayoutSyncCtx* sync, El* el, taffy::NodeId node, bool isRoot, int depth = 0);
 void LayoutDropSubtree(LayoutCache* cache, taffy::NodeId node);
 void LayoutDropUnreachable(taffy::NodeId node, void* cache);
 // A node is reusable for an element when it is alive, has a context record and was built for
@@ -43,8 +45,10 @@ u8 LayoutImageLoadState(PaintCtx* pc, El* el);
 f32 LayoutTextEffectiveWidth(const El* el, base::SizeF known, taffy::SizeAvail avail);
 
 // --- Preparation and write-back ---
-void PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bool groups);
-void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float originY);
+// Both stop kMaxTreeDepth levels below the pass's root; PrepareEl returns true when it met
+// elements that deep (they stay unprepared and hidden).
+bool PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bool groups, int depth = 0);
+void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float originY, int depth = 0);
 // Rewrites a truncating text with a start or middle ellipsis when it does not fit.
 void LayoutEllipsize(PaintCtx* pc, El* el);
 

@@ -1,10 +1,12 @@
 // Write-back of computed boxes into the elements: bounds and content extents, fractional
 // spacing turned into points, bound text inputs' scroll state, ellipses and text layouts, then
 // the children (in-flow ones shifted by the parent's vertical scroll, fixed ones skipped: the
-// pass writes those at the window's origin), layout hooks and caret reports.
+// pass writes those at the window's origin), layout hooks and caret reports. Elements
+// kMaxTreeDepth levels below the pass's root have no nodes and are not written.
 
 #include <cmath>
 
+#include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/layout_pass/layout_sync.h"
@@ -102,7 +104,8 @@ void ReportCaret(PaintCtx* pc, El* el, const taffy::Layout& l) {
 
 }  // namespace
 
-void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float originY) {
+void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float originY, int depth) {
+  if (depth >= kMaxTreeDepth) return;
   taffy::TaffyTree& tree = cache->tree;
   const taffy::Layout& l = tree.useRounding ? tree.GetLayout(el->layoutNode) : tree.UnroundedLayout(el->layoutNode);
   el->bounds = Bounds{originX + l.location.x, originY + l.location.y, l.size.w, l.size.h};
@@ -117,7 +120,7 @@ void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float 
     u32 f = c->style.flags;
     if (f & StyleFixed) continue;
     bool absolute = f & StyleAbsolute;
-    WriteBackEl(cache, pc, c, el->bounds.x, absolute ? el->bounds.y : el->bounds.y - el->scrollY);
+    WriteBackEl(cache, pc, c, el->bounds.x, absolute ? el->bounds.y : el->bounds.y - el->scrollY, depth + 1);
   }
   InputState* in = el->input;
   if (in && in->managesScroll && ScrollsY(el) && !measuring) {

@@ -1,9 +1,11 @@
 // Rectangle helpers of the paint pass: clip intersection, the paint-offset shift of a subtree
 // and the safe clip bottom of a line-clamped element. A clip never has a negative size, and a
-// clamped element never shows a line cut through its middle.
+// clamped element never shows a line cut through its middle. Subtree walks stop kMaxTreeDepth
+// levels down, as every walk of the tree does.
 
 #include <cmath>
 
+#include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 #include "vorn/paint/paint_el.h"
 
@@ -16,11 +18,19 @@ Bounds BoundsIntersect(Bounds a, Bounds b) {
   return Bounds{x0, y0, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0};
 }
 
-void ShiftElTree(El* el, f32 dx, f32 dy) {
-  if (!el || (dx == 0 && dy == 0)) return;
+namespace {
+
+void ShiftFrom(El* el, f32 dx, f32 dy, int depth) {
+  if (depth >= kMaxTreeDepth) return;
   el->bounds.x += dx;
   el->bounds.y += dy;
-  for (El* c = el->firstChild; c; c = c->next) ShiftElTree(c, dx, dy);
+  for (El* c = el->firstChild; c; c = c->next) ShiftFrom(c, dx, dy, depth + 1);
+}
+
+}  // namespace
+
+void ShiftElTree(El* el, f32 dx, f32 dy) {
+  if (el && (dx != 0 || dy != 0)) ShiftFrom(el, dx, dy, 0);
 }
 
 // --- Line clamp ---

@@ -1,10 +1,13 @@
 // The paint pass's frame entry and element node: the main walk, the deferred layers painted
 // after it in (layer, z-index) order, and the per-node walk state. Every value a node changes in
 // the paint context is restored when its subtree is done, so siblings start from their parent's
-// state; only the text index and the appended record lists carry forward.
+// state; only the text index and the appended record lists carry forward. Nothing
+// kMaxTreeDepth levels below the root is painted: the layout pass hid it, and a walk that deep
+// would exhaust the stack. A deferred element is painted at the depth it was set aside at.
 
 #include "vorn/paint/paint_el.h"
 
+#include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
@@ -35,15 +38,18 @@ void SortDeferred(base::Vec<DeferredPaint>& list) {
 }
 
 void PaintDeferredLayers(PaintCtx* pc) {
+  int depth = pc->paintDepth;
   for (int i = 0; i < pc->deferred.len; i++) {
     DeferredPaint entry = pc->deferred[i];
     pc->layer = DeferredLayerOf(entry.el);
     int saved = PaintSceneContextPush(pc, pc->layer);
     pc->idChain = entry.idChain;
     pc->selectionContainer = entry.selectionContainer;
+    pc->paintDepth = entry.depth;
     PaintElNode(pc, entry.el, false);
     PaintSceneContextPop(pc, saved);
   }
+  pc->paintDepth = depth;
 }
 
 void RunOverlayCallbacks(PaintCtx* pc) {
@@ -96,10 +102,10 @@ void PaintEl(PaintCtx* pc, El* root) {
 }
 
 void PaintElNode(PaintCtx* pc, El* el, bool mainWalk) {
-  if (!pc || !el) return;
+  if (!pc || !el || pc->paintDepth >= kMaxTreeDepth) return;
   const Style& st = el->style;
   if (mainWalk && (st.flags & (StyleFixed | StyleDeferred))) {
-    pc->deferred.Append(DeferredPaint{el, pc->idChain, pc->selectionContainer});
+    pc->deferred.Append(DeferredPaint{el, pc->idChain, pc->selectionContainer, pc->paintDepth});
     return;
   }
   El* savedContainer = pc->selectionContainer;

@@ -22,6 +22,7 @@ struct DeferredPaint {
   El* el = nullptr;
   u32 idChain = 0;
   El* selectionContainer = nullptr;
+  int depth = 0;  // the element's paint depth in the walk that set it aside
 };
 
 // Paints the tree into the context (the frame driver calls it once per frame after layout).
@@ -34,7 +35,8 @@ void PaintElNodeInner(PaintCtx* pc, El* el, bool mainWalk);
 
 // The intersection of two rectangles; width and height are 0 when they do not overlap.
 Bounds BoundsIntersect(Bounds a, Bounds b);
-// Moves the element and its whole subtree by (dx, dy); nothing when both are 0.
+// Moves the element and its subtree, down to kMaxTreeDepth levels, by (dx, dy); nothing when
+// both are 0.
 void ShiftElTree(El* el, f32 dx, f32 dy);
 
 // One run of equally tall lines of a line-clamped element's text.

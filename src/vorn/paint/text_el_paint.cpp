@@ -2,10 +2,12 @@
 // exists: the text hit of a selectable text (which advances the window-wide text index by the
 // length plus one) and the glyphs of a layout the layout pass left on the element, in the
 // foreground colour. Washes, selections, decorations and carets are not painted yet; a text
-// without a prebuilt layout paints no glyphs.
+// without a prebuilt layout paints no glyphs. The line-clamp walk stops kMaxTreeDepth levels
+// down, as every walk of the tree does.
 
 #include "vorn/paint/text_el_paint.h"
 
+#include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
@@ -51,14 +53,22 @@ void PaintTextElement(PaintCtx* pc, El* el) {
   TextLayoutDraw(pc, el->textLayout, box.x, box.y, TextColor(pc, el), truncate, el->textWidth);
 }
 
-void LineClampCollect(El* el, base::Vec<LineSpan>* spans, f32* bottom) {
-  if (!el || !bottom) return;
+namespace {
+
+void LineClampCollectBelow(El* el, f32* bottom, int depth) {
+  if (depth + 1 >= kMaxTreeDepth) return;
   for (El* c = el->firstChild; c; c = c->next) {
     if (c->style.flags & StyleAbsolute) continue;
     f32 b = c->bounds.y + c->bounds.h;
     if (b > *bottom) *bottom = b;
-    LineClampCollect(c, spans, bottom);
+    LineClampCollectBelow(c, bottom, depth + 1);
   }
+}
+
+}  // namespace
+
+void LineClampCollect(El* el, base::Vec<LineSpan>*, f32* bottom) {
+  if (el && bottom) LineClampCollectBelow(el, bottom, 0);
 }
 
 }  // namespace vorn

@@ -1,8 +1,10 @@
 // Focus handles, the per-frame collection of the focus list and dispatch chain, and moving
 // focus. Handles come from one process-wide counter that counts down from -1000 and never
 // reuses a value. The focused id survives frames and changes only through WindowSetFocusId;
-// an element that disappears while focused loses focus in the next frame.
+// an element that disappears while focused loses focus in the next frame. The collection stops
+// kMaxTreeDepth levels below the root, where layout and painting hide the tree.
 
+#include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/runtime/focus.h"
@@ -47,6 +49,7 @@ void AppendFocusEntry(Window* w, El* el, int group, const InheritedHandlers& h, 
 }
 
 void CollectFocus(Window* w, El* el, int group, InheritedHandlers h, int depth) {
+  if (depth >= kMaxTreeDepth) return;
   int first = w->dispatchChain.len;
   if (el->style.trapId != 0) group = el->style.trapId;
   if (el->elFlags & ElSelectable) el->focusGroup = group;

@@ -196,6 +196,24 @@ TEST(HeapElement, KeepsSideRecordsAndFreesThem) {
   ElFree(el);
 }
 
+// A heap tree of any depth is freed whole (the leak checker sees anything left), and a
+// placeholder the layout pass made an image's child is freed once (the sanitizer reports a
+// second free).
+TEST(HeapElement, DeepTreesAndShownPlaceholdersAreFreedOnce) {
+  El* top = Div(nullptr);
+  El* last = top;
+  for (int i = 0; i < 100000; i++) {
+    El* el = Div(nullptr)->Group("g");
+    last->Child(el);
+    last = el;
+  }
+  El* image = ImageEl(nullptr, ImageSource::FromResource("missing.png"), "alt");
+  image->WithFallback(Div(nullptr)->Group("f"));
+  image->firstChild = image->lastChild = image->shownPlaceholder = image->fallbackEl;
+  last->Child(image);
+  ElFree(top);
+}
+
 TEST(RuntimeStyle, DefaultsWithoutApplication) {
   const RuntimeStyle* rs = RuntimeStyleNow(nullptr);
   ASSERT_NE(rs, nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 
 namespace vorn {
@@ -107,6 +108,25 @@ TEST_F(IdsTest, IdCollectChildrenUsesTheParentsHash) {
   host->Child(late);
   IdsCollectChildren(host);
   EXPECT_EQ(late->pathHash, IdFoldName(kHashList, "late"));
+}
+
+// Ids are derived down to the depth bound, below which layout and painting hide the tree; the
+// check sees the same levels.
+TEST_F(IdsTest, DerivationStopsAtTheDepthBound) {
+  std::vector<El*> chain{Div(arena)->PathId("n")};
+  for (int i = 1; i < 30000; i++) {
+    El* el = Div(arena)->PathId("n");
+    chain.back()->Child(el);
+    chain.push_back(el);
+  }
+  IdsCollect(chain[0]);
+  EXPECT_NE(chain[kMaxTreeDepth - 1]->clickId, 0);
+  EXPECT_NE(chain[kMaxTreeDepth - 1]->clickId, chain[kMaxTreeDepth - 2]->clickId);
+  EXPECT_EQ(chain[kMaxTreeDepth]->clickId, 0);
+  EXPECT_EQ(chain[kMaxTreeDepth]->pathHash, 0u);
+  base::Vec<IdSeen> seen;
+  IdCheckCollect(chain[0], &seen);
+  EXPECT_EQ(seen.len, kMaxTreeDepth);
 }
 
 TEST_F(IdsTest, Formatters) {

@@ -243,15 +243,15 @@ TEST(Depth, NestingBeyondTheBoundIsLaidOutAsHidden) {
   }
   Layout stale;
   stale.size = {9, 9};
-  tree.SetUnroundedLayout(ids[kMaxLayoutDepth], stale);
+  tree.SetUnroundedLayout(ids[vorn::kMaxTreeDepth], stale);
   Chain chain{&tree};
   tree.ComputeLayoutWithMeasure(ids[0], {AvailableSpace::Definite(100), AvailableSpace::Definite(100)},
                                 ChainMeasure, &chain);
-  // Links 0 .. kMaxLayoutDepth - 1 run; the next one is hidden and answers 0.
-  EXPECT_EQ(tree.UnroundedLayout(ids[0]).size.w, (float)kMaxLayoutDepth);
-  EXPECT_EQ(tree.UnroundedLayout(ids[kMaxLayoutDepth]).size.w, 0);
-  EXPECT_TRUE(tree.Dirty(ids[kMaxLayoutDepth]));
-  EXPECT_FALSE(tree.Dirty(ids[kMaxLayoutDepth - 1]));
+  // Links 0 .. vorn::kMaxTreeDepth - 1 run; the next one is hidden and answers 0.
+  EXPECT_EQ(tree.UnroundedLayout(ids[0]).size.w, (float)vorn::kMaxTreeDepth);
+  EXPECT_EQ(tree.UnroundedLayout(ids[vorn::kMaxTreeDepth]).size.w, 0);
+  EXPECT_TRUE(tree.Dirty(ids[vorn::kMaxTreeDepth]));
+  EXPECT_FALSE(tree.Dirty(ids[vorn::kMaxTreeDepth - 1]));
   EXPECT_EQ(tree.depth, 0);
   tree.Free();
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "layout_fixture.h"
+#include "vorn/base/tree_depth.h"
+#include "vorn/layout_pass/anchored.h"
 #include "vorn/image/render_image.h"
 #include "vorn/layout_pass/layout_sync.h"
 #include "vorn/layout_pass/width_from_text.h"
@@ -256,6 +258,70 @@ TEST_F(PassTest, NestedPassOnTheSameCacheKeepsTheOuterTree) {
   LayoutCacheStats s = LayoutCacheLastStats(cache);
   EXPECT_EQ(s.built, 0);  // the outer tree survived the nested pass
   EXPECT_EQ(s.visited, LayoutCacheNodeCount(cache));
+}
+
+// --- Depth bound ---
+
+// A chain of nested elements, each indented by a point and at least a point tall; levels[d] lies
+// d levels below levels[0].
+std::vector<El*> Chain(base::Arena* arena, El* top, int n) {
+  std::vector<El*> levels{top};
+  for (int i = 1; i < n; i++) {
+    El* el = Div(arena)->PadL(1)->MinH(1);
+    levels.back()->Child(el);
+    levels.push_back(el);
+  }
+  return levels;
+}
+
+bool Hidden(const El* el) { return el->bounds.x == 0 && el->bounds.y == 0 && el->bounds.w == 0 && el->bounds.h == 0; }
+
+// Levels from kMaxTreeDepth down get no layout; a fixed element, laid out under the root, keeps
+// the depth it has in the element tree, so its subtree is cut at the same level.
+TEST_F(PassTest, LevelsBelowTheDepthBoundAreHiddenFixedOnesToo) {
+  const int bound = kMaxTreeDepth;
+  std::vector<El*> main = Chain(arena, Div(arena)->PadL(1), 2000);
+  El* fixed = Div(arena)->Fixed()->Left(0)->Top(100)->W(50)->MinH(1);
+  main[bound - 4]->Child(fixed);  // fixed lies bound - 3 levels down
+  std::vector<El*> under = Chain(arena, fixed, 10);
+  testing::internal::CaptureStderr();
+  Pass(main[0], 400, 300);
+  Pass(main[0], 400, 300);  // synchronised against the first pass's nodes
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_FLOAT_EQ(main[bound - 1]->bounds.x, float(bound - 1));
+  EXPECT_FLOAT_EQ(main[bound - 1]->bounds.w, 400 - float(bound - 1));
+  EXPECT_TRUE(Hidden(main[bound]));
+  EXPECT_TRUE(Hidden(main[1999]));
+  EXPECT_FLOAT_EQ(fixed->bounds.y, 100);
+  EXPECT_FLOAT_EQ(under[2]->bounds.x, 1);  // bound - 1 levels down: shown
+  EXPECT_FLOAT_EQ(under[2]->bounds.w, 49);
+  EXPECT_TRUE(Hidden(under[3]));
+  // One node per shown element: bound in the chain, three for the fixed branch.
+  EXPECT_EQ(LayoutCacheNodeCount(cache), bound + 3);
+  // The cut is logged when the cache first meets it, and again only after a pass without one.
+  EXPECT_NE(log.find("deeper than 256 levels"), std::string::npos) << log;
+  EXPECT_EQ(log.find("deeper than", log.find("deeper than") + 1), std::string::npos) << log;
+  testing::internal::CaptureStderr();
+  Pass(Div(arena), 400, 300);
+  Pass(main[0], 400, 300);
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("deeper than 256 levels"), std::string::npos) << log;
+}
+
+// Measuring a detached deep subtree and moving it are bounded walks too.
+TEST_F(PassTest, DeepDetachedTreesMeasureAndMove) {
+  std::vector<El*> levels = Chain(arena, Div(arena), 30000);
+  testing::internal::CaptureStderr();
+  base::SizeF size = MeasureEl(&pc, levels[0], 16, RgbaBlack());
+  testing::internal::GetCapturedStderr();
+  EXPECT_FLOAT_EQ(size.w, float(kMaxTreeDepth - 1));  // a point of padding per shown level below the top
+  EXPECT_FLOAT_EQ(size.h, 1);
+  TranslateSubtree(levels[0], 5, 0);
+  EXPECT_FLOAT_EQ(levels[kMaxTreeDepth - 1]->bounds.x, float(kMaxTreeDepth - 2) + 5);
+  EXPECT_FLOAT_EQ(levels[kMaxTreeDepth]->bounds.x, 0);
+  LayoutSetScrollY(levels[0], 3);
+  EXPECT_FLOAT_EQ(levels[kMaxTreeDepth - 1]->bounds.y, -3);
+  EXPECT_FLOAT_EQ(levels[kMaxTreeDepth]->bounds.y, 0);
 }
 
 // A multi-line input that scrolls sideways keeps its offset within the content it can scroll

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
@@ -463,6 +464,28 @@ TEST_P(PaintFrameTest, HitRecordsParentFirstClippedAndStopMouseDownHasNoParent) 
   EXPECT_EQ(ctx.hits[2].parent, -1);
   EXPECT_EQ(ctx.hitIndex, -1);
   EXPECT_FALSE(ctx.hasClip);
+}
+
+// Nothing kMaxTreeDepth levels below the root paints or records a hit, in the main walk or in a
+// deferred layer: a deferred element is painted at the depth it was set aside at.
+TEST_P(PaintFrameTest, NothingBelowTheDepthBoundPaintsOrHits) {
+  const int bound = kMaxTreeDepth;
+  std::vector<El*> chain{root};  // chain[d] lies d levels down
+  for (int d = 1; d < 30000; d++) chain.push_back(Plain(chain.back(), Bounds{0, 0, W, H})->Click(d));
+  chain[bound - 1]->Bg(BackgroundSolidOf(kRed))->bounds = Bounds{0, 0, 10, 10};
+  chain[bound]->Bg(BackgroundSolidOf(kGreen))->bounds = Bounds{20, 0, 10, 10};
+  El* popup = Plain(chain[bound - 4], Bounds{0, 20, W, 20})->Deferred();  // bound - 3 down
+  El* a = Box(popup, Bounds{0, 20, 10, 10}, kBlue);
+  El* b = Box(a, Bounds{20, 20, 10, 10}, kBlue);  // bound - 1 down
+  Box(b, Bounds{40, 20, 10, 10}, kBlue);           // bound down
+  Paint();
+  EXPECT_EQ(At(5, 5).r, 255);
+  EXPECT_EQ(At(25, 5).a, 0);
+  EXPECT_EQ(At(5, 25).b, 255);
+  EXPECT_EQ(At(25, 25).b, 255);
+  EXPECT_EQ(At(45, 25).a, 0);
+  EXPECT_EQ(ctx.hits.len, bound - 1);  // the clickable levels 1 .. bound - 1
+  EXPECT_EQ(ctx.paintDepth, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(DrawnAndRecorded, PaintFrameTest, ::testing::Bool(),

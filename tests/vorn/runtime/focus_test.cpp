@@ -2,6 +2,7 @@
 // listeners, and the bound text input following focus.
 
 #include "key_fixture.h"
+#include "vorn/base/tree_depth.h"
 #include "vorn/headless/focus_trap.h"
 #include "vorn/runtime/caret_blink.h"
 #include "vorn/text/input_state.h"
@@ -232,6 +233,17 @@ TEST_F(Focus, ChainHoldsContextsListenersAndMarkersInPreOrder) {
   ASSERT_EQ(WindowContextsAt(w, 4, ctx), 2);
   EXPECT_EQ(ctx[0], KeyContextOf("Pane"));
   EXPECT_EQ(ctx[1], KeyContextOf("Workspace"));
+}
+
+// The collection stops where layout and painting hide the tree: a chain of 30,000 focusable
+// elements gives one entry per level above the depth bound.
+TEST_F(Focus, CollectionStopsAtTheDepthBound) {
+  El* root = Focusable(nullptr, 1);
+  El* last = root;
+  for (int i = 2; i <= 30000; i++) last = Focusable(last, i);
+  Collect(root);
+  ASSERT_EQ(w->focusList.len, kMaxTreeDepth);
+  EXPECT_EQ(w->focusList[kMaxTreeDepth - 1].focusId, kMaxTreeDepth);
 }
 
 }  // namespace
