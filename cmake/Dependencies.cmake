@@ -19,6 +19,9 @@ target_link_libraries(vorn PUBLIC PkgConfig::FONTCONFIG)
 # libarchive: browsing archives as folders and packing files into new archives.
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 list(APPEND MVX_DEPENDENCIES PkgConfig::LIBARCHIVE)
+# zlib: checking a gzip-compressed archive's CRC, which libarchive does not compare.
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+list(APPEND MVX_DEPENDENCIES PkgConfig::ZLIB)
 
 # Text shaping and layout: Pango over HarfBuzz and FreeType, fonts found by fontconfig; the
 # cairo font map lets painting draw the same layouts it measured.

@@ -4,7 +4,9 @@
 // archive and the index file are read outside it, so two threads may build the same index and
 // the later one adopts the earlier one's.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "base/file.h"
@@ -14,6 +16,8 @@
 #include "fs/file_system.h"
 #include "fs/remote_fetch.h"
 #include "log.h"
+#include "private_file.h"
+#include "vorn/base/arena.h"
 
 namespace {
 
@@ -72,21 +76,46 @@ bool LoadIndexFile(ArchiveIndex* index) {
   return ok;
 }
 
+// The index file's folders are owner-only from the data folder down, whichever file of the data
+// folder is written first: the names of the user's archives and of their members are private.
+bool CreateCacheFolders(base::Str indexPath) {
+  base::Str keyDir = path::GetDirTemp(indexPath);
+  base::Str cacheDir = path::GetDirTemp(keyDir);
+  return PrivateDirCreate(path::GetDirTemp(cacheDir)) && PrivateDirCreate(cacheDir) && PrivateDirCreate(keyDir);
+}
+
+// Writes the index file (mode 0600) through a temporary sibling of its own, so two threads
+// saving the same index never write into one file.
 void SaveIndexFile(const ArchiveIndex* index) {
+  static std::atomic<u64> gSaves{0};
   TempArenaScope scope;
   base::Str p = ArchiveIndexFilePathDup(index->filePath, index->fileSize, index->fileTimeNs);
   base::Str text = ArchiveIndexTextDup(index);
-  int e = 0;
-  if (p.s && text.s && dir::CreateForFile(p, &e)) file::WriteFile(p, text);  // a failure only costs a re-read
+  base::StrBuilder tmp;
+  tmp.Append(p);
+  tmp.Append(".tmp-");
+  FSAppendU64(tmp, (u64)getpid());
+  tmp.AppendChar('-');
+  FSAppendU64(tmp, gSaves.fetch_add(1));
+  // A failure only costs a read of the archive on the next visit.
+  if (p.s && text.s && CreateCacheFolders(p)) PrivateFileReplace(p, tmp.AsStr(), text);
+  tmp.Free();
   str::Free(text);
   str::Free(p);
 }
 
-ArchiveIndex* BuildIndex(base::Str filePath, const struct stat& st, char* err, int errLen) {
+ArchiveIndex* NewIndex(base::Str filePath, const struct stat& st) {
   ArchiveIndex* index = new ArchiveIndex();
   index->filePath = str::Dup(filePath);
   index->fileSize = (u64)st.st_size;
   index->fileTimeNs = (u64)st.st_mtim.tv_sec * 1000000000ull + (u64)st.st_mtim.tv_nsec;
+  return index;
+}
+
+// From the index file, else from the archive. An index that lists only part of the archive
+// (damage, members left out) is not saved: its file could not carry the warning that says so.
+ArchiveIndex* BuildIndex(base::Str filePath, const struct stat& st, char* err, int errLen) {
+  ArchiveIndex* index = NewIndex(filePath, st);
   if (LoadIndexFile(index)) return index;
   {
     std::lock_guard<std::mutex> lock(gIndexMutex);
@@ -97,8 +126,11 @@ ArchiveIndex* BuildIndex(base::Str filePath, const struct stat& st, char* err, i
     FreeIndex(index);
     return nullptr;
   }
-  ArchiveIndexFinish(index);
-  if (complete) SaveIndexFile(index);
+  if (index->error.s) {
+    base::log(base::fmt("The archive %s is damaged; only the entries before the damage are listed: %s", filePath,
+                        index->error));
+  }
+  if (complete && index->warning.len == 0) SaveIndexFile(index);
   return index;
 }
 
@@ -119,6 +151,10 @@ ArchiveIndex* GetIndex(base::Str filePath, bool* fresh, char* err, int errLen) {
     FSSetErr(err, errLen, "The archive file was not found.");
     return nullptr;
   }
+  if (!S_ISREG(st.st_mode)) {  // a FIFO would block every read; a device never ends
+    FSSetErr(err, errLen, "The archive is not a regular file.");
+    return nullptr;
+  }
   u64 timeNs = (u64)st.st_mtim.tv_sec * 1000000000ull + (u64)st.st_mtim.tv_nsec;
   {
     std::lock_guard<std::mutex> lock(gIndexMutex);
@@ -126,13 +162,8 @@ ArchiveIndex* GetIndex(base::Str filePath, bool* fresh, char* err, int errLen) {
   }
   ArchiveIndex* index = BuildIndex(filePath, st, err, errLen);
   if (!index) return nullptr;
-  if (index->error.s) {  // incomplete: used by this caller only, never cached or saved
-    base::log(base::fmt("The archive %s is damaged; only the entries before the damage are listed: %s", filePath,
-                        index->error));
-    index->refCount = 1;
-    *fresh = true;
-    return index;
-  }
+  // A damaged archive's partial index is kept in memory like a good one (its error stays), so
+  // it is not read again on every listing; a new file time gives it a new key.
   bool adopted = false;
   ArchiveIndex* used;
   {
@@ -156,10 +187,12 @@ void ReleaseIndex(ArchiveIndex* index) {
 
 void FreeIndex(ArchiveIndex* index) {
   if (!index) return;
-  for (ArchiveIndexItem& it : index->items) str::Free(it.path);
   index->items.Free();
+  base::ArenaDelete(index->names);
   str::Free(index->filePath);
   str::Free(index->error);
+  str::Free(index->warning);
+  str::Free(index->streamError);
   delete index;
 }
 
@@ -198,6 +231,44 @@ const ArchiveIndexItem* FindItem(const ArchiveIndex* index, base::Str innerPath)
     if (str::Eq(it.dirPart, dirPart) && str::Eq(it.name, name)) return &it;
   }
   return nullptr;
+}
+
+void ArchiveIndexDiscard(ArchiveIndex* index) {
+  base::Vec<ArchiveIndex*> dead;
+  {
+    std::lock_guard<std::mutex> lock(gIndexMutex);
+    for (int i = gIndexes.len - 1; i >= 0; i--) {
+      if (gIndexes[i] != index) continue;
+      if (UnrefLocked(gIndexes[i])) dead.Append(gIndexes[i]);
+      gIndexes.RemoveAt(i);
+    }
+  }
+  base::Str p = ArchiveIndexFilePathDup(index->filePath, index->fileSize, index->fileTimeNs);
+  file::Delete(p);
+  str::Free(p);
+  for (ArchiveIndex* d : dead) FreeIndex(d);
+}
+
+bool ArchiveStreamIntact(ArchiveIndex* index, char* err, int errLen) {
+  {
+    std::lock_guard<std::mutex> lock(gIndexMutex);
+    if (index->streamState > 0) return true;
+    if (index->streamState < 0) {
+      FSSetErr(err, errLen, index->streamError);
+      return false;
+    }
+  }
+  char why[512] = {};
+  bool ok = ArchiveCheckStream(index->filePath, why, sizeof why);
+  {
+    std::lock_guard<std::mutex> lock(gIndexMutex);
+    if (index->streamState == 0) {
+      index->streamState = ok ? 1 : -1;
+      if (!ok) index->streamError = str::Dup(base::Str(why));
+    }
+  }
+  if (!ok) FSSetErr(err, errLen, base::Str(why));
+  return ok;
 }
 
 int ArchiveIndexReads() {

@@ -1,11 +1,12 @@
 // The archive index as a text file: a header line, one line per item ("d" or "f", entry
 // number, size, time, inner path) and an "end" line with the item count. A file that does not
-// parse whole is rejected; an item whose path would not pass the member-name rules is dropped,
-// exactly as it would be when the archive itself is read, so a tampered file cannot show names
-// a fresh read would refuse.
+// parse whole is rejected; every path goes through the member-name rules and caps of a fresh
+// read, and the table is finished again (implied folders, order, folder sizes), so a tampered
+// file cannot show names or sizes a fresh read would not.
 #include "base/str_util.h"
-#include "fs/archive_index.h"
+#include "fs/archive_index_build.h"
 #include "fs/file_system.h"
+#include "vorn/base/arena.h"
 
 namespace {
 
@@ -29,44 +30,27 @@ bool ReadNumber(base::Str line, int* pos, u64* out) {
   return true;
 }
 
-// 1 item taken, 0 item dropped (unsafe path), -1 the line does not parse.
-int ParseItemLine(ArchiveIndex* index, base::Str line) {
-  if (line.len < 2 || line.s[1] != ' ') return -1;
+// False when the line does not parse; a parsed line whose path is left out still counts.
+bool ParseItemLine(ArchiveIndexBuilder* b, base::Str line) {
+  if (line.len < 2 || line.s[1] != ' ') return false;
   int pos = 2;
   u64 entry, size, time;
-  if (!ReadNumber(line, &pos, &entry) || !ReadNumber(line, &pos, &size) || !ReadNumber(line, &pos, &time)) return -1;
+  if (!ReadNumber(line, &pos, &entry) || !ReadNumber(line, &pos, &size) || !ReadNumber(line, &pos, &time)) {
+    return false;
+  }
   base::Str raw(line.s + pos, line.len - pos);
-  if (raw.len <= 0) return -1;
-  base::Str path;
-  if (!ArchiveSafeMemberPathDup(raw, &path)) return 0;
-  if (!str::Eq(path, raw)) {
-    str::Free(path);
-    return 0;
-  }
-  ArchiveIndexItem item = {};
-  item.path = path;
-  item.size = size;
-  item.time = time;
-  item.entryNumber = entry >= (1ull << 31) ? -1 : (i32)entry;
-  item.isDir = line.s[0] == 'd';
-  if (!index->items.Append(item)) {
-    str::Free(path);
-    return -1;
-  }
-  ArchiveItemSplit(&index->items.Last());
-  return 1;
+  if (raw.len <= 0) return false;
+  i32 entryNumber = entry >= (1ull << 31) ? -1 : (i32)entry;
+  ArchiveBuilderAdd(b, raw, size, time, entryNumber, line.s[0] == 'd');
+  return true;
 }
 
 void DropItems(ArchiveIndex* index) {
-  for (ArchiveIndexItem& it : index->items) str::Free(it.path);
   index->items.Free();
-}
-
-bool Sorted(const ArchiveIndex* index) {
-  for (int i = 1; i < index->items.len; i++) {
-    if (CmpItems(index->items[i - 1], index->items[i]) >= 0) return false;
-  }
-  return true;
+  base::ArenaDelete(index->names);
+  index->names = nullptr;
+  str::Free(index->warning);
+  index->warning = base::Str();
 }
 
 // Parses the "end N" line; true when N equals the number of item lines.
@@ -106,6 +90,8 @@ base::Str ArchiveIndexTextDup(const ArchiveIndex* index) {
 }
 
 bool ArchiveIndexLoadText(ArchiveIndex* index, base::Str text) {
+  ArchiveIndexBuilder b;
+  ArchiveBuilderBegin(&b, index);
   int pos = 0;
   u64 itemLines = 0;
   bool headerSeen = false;
@@ -123,14 +109,15 @@ bool ArchiveIndexLoadText(ArchiveIndex* index, base::Str text) {
       if (!EndMatches(line, itemLines)) break;
       ended = true;
     } else {
-      if (ParseItemLine(index, line) < 0) break;
+      if (!ParseItemLine(&b, line)) break;
       itemLines++;
     }
   }
   if (!ended || pos != text.len) {
+    ArchiveBuilderFree(&b);
     DropItems(index);
     return false;
   }
-  if (!Sorted(index)) ArchiveIndexSort(index);
+  ArchiveBuilderFinish(&b);
   return true;
 }

@@ -1,35 +1,20 @@
-// Reading an archive into an index: opening it through libarchive with every supported filter
-// and format, turning each member header into a safe inner path, then finishing the table
-// (implied folders, sort, one item per path, summed folder sizes). Invariant of a finished
-// table: sorted by CmpItems, paths unique, every folder's size the sum of the files below it.
+// Reading an archive into an index: every header in order, each regular file, folder and hard
+// link taken under the name the archive holds (cleaned and capped by the table builder), then
+// the finished table. A hard link is listed as a file with its target's size; its data is the
+// target's, found again when it is read. Invariant: entry numbers count every header from 0.
 #include <archive.h>
 #include <archive_entry.h>
-
 #include <string.h>
+#include <wchar.h>
 
-#include <algorithm>
-
+#include "base/encodings.h"
 #include "base/str_util.h"
-#include "fs/archive_index.h"
+#include "base/temp_arena_scope.h"
+#include "fs/archive_index_build.h"
 #include "fs/file_system.h"
 #include "fs/fs_archive_locale.h"
 
 namespace {
-
-constexpr size_t kReadBlock = 65536;
-
-bool IsSepByte(char c) { return c == '/' || c == '\\'; }
-
-// A name that would land outside the archive's root or cannot be shown safely: absolute
-// (leading separator or a drive letter), or holding control bytes.
-bool UnsafeRawName(base::Str raw) {
-  if (raw.len > 0 && IsSepByte(raw.s[0])) return true;
-  if (raw.len >= 2 && raw.s[1] == ':' && ((raw.s[0] | 0x20) >= 'a' && (raw.s[0] | 0x20) <= 'z')) return true;
-  for (int i = 0; i < raw.len; i++) {
-    if ((unsigned char)raw.s[i] < 0x20 || raw.s[i] == 0x7f) return true;
-  }
-  return false;
-}
 
 u64 FileTimeOfEntry(archive_entry* e) {
   if (!archive_entry_mtime_is_set(e)) return 0;
@@ -38,87 +23,89 @@ u64 FileTimeOfEntry(archive_entry* e) {
   return (u64)secs * kFileTimeTicksPerSecond + kFileTimeUnixEpoch;
 }
 
-bool AppendItem(ArchiveIndex* index, base::Str path, u64 size, u64 time, i32 entryNumber, bool isDir) {
-  ArchiveIndexItem item = {};
-  item.path = path;
-  item.size = size;
-  item.time = time;
-  item.entryNumber = entryNumber;
-  item.isDir = isDir;
-  if (!index->items.Append(item)) return false;
-  ArchiveItemSplit(&index->items.Last());
-  return true;
-}
-
-// Takes one header into the table when it is a regular file or folder with a safe name.
-void TakeEntry(ArchiveIndex* index, archive_entry* e, i32 entryNumber) {
-  mode_t type = archive_entry_filetype(e);
-  if ((type != AE_IFREG && type != AE_IFDIR) || archive_entry_hardlink(e)) return;
-  const char* name = archive_entry_pathname_utf8(e);
-  if (!name) name = archive_entry_pathname(e);
-  base::Str path;
-  if (!name || !ArchiveSafeMemberPathDup(base::Str(name), &path)) return;
+u64 SizeOfEntry(archive_entry* e) {
   i64 size = archive_entry_size_is_set(e) ? (i64)archive_entry_size(e) : 0;
-  if (!AppendItem(index, path, size > 0 ? (u64)size : 0, FileTimeOfEntry(e), entryNumber, type == AE_IFDIR)) {
-    str::Free(path);
-  }
+  return size > 0 ? (u64)size : 0;
 }
 
-void AddImpliedFolders(ArchiveIndex* index) {
-  int n = index->items.len;
-  base::Str last;  // the last prefix added, to skip the common run of siblings
-  for (int i = 0; i < n; i++) {
-    base::Str p = index->items[i].path;
-    for (int j = 0; j < p.len; j++) {
-      if (p.s[j] != '/') continue;
-      base::Str prefix(p.s, j);
-      if (str::Eq(prefix, last)) continue;
-      base::Str copy = str::Dup(prefix);
-      if (!copy.s) return;
-      if (!AppendItem(index, copy, 0, 0, -1, true)) {
-        str::Free(copy);
-        return;
-      }
-      last = copy;
+// A hard link without data of its own: the size is the target's, the latest earlier file of
+// that name (as extracting the archive in order would link it).
+void TakeHardLink(ArchiveIndexBuilder* b, archive_entry* e, base::Str name, u64 time, i32 entryNumber) {
+  const ArchiveIndexItem* target = nullptr;
+  if (ArchiveCleanMemberPath(base::Str(archive_entry_hardlink(e)), &b->clean) == kNameKept) {
+    target = ArchiveBuilderFindFile(b, b->clean.AsStr());
+  }
+  if (!target) {
+    b->danglingLinks++;
+    return;
+  }
+  ArchiveBuilderAdd(b, name, target->size, time, entryNumber, false);
+}
+
+// Takes one header into the table when it is a regular file, a folder or a hard link.
+void TakeEntry(ArchiveIndexBuilder* b, archive_entry* e, i32 entryNumber) {
+  mode_t type = archive_entry_filetype(e);
+  bool hardLink = archive_entry_hardlink(e) != nullptr;
+  if (!hardLink && type != AE_IFREG && type != AE_IFDIR) return;
+  if (hardLink && type != 0 && type != AE_IFREG) return;
+  bool unreadable = false;
+  base::Str name = ArchiveEntryNameTemp(e, entryNumber, &unreadable);
+  if (unreadable) b->unnamed++;
+  u64 time = FileTimeOfEntry(e);
+  if (hardLink && SizeOfEntry(e) == 0) {
+    TakeHardLink(b, e, name, time, entryNumber);
+    return;
+  }
+  ArchiveBuilderAdd(b, name, SizeOfEntry(e), time, entryNumber, type == AE_IFDIR);
+}
+
+// Reads headers until the end or a failure; false with a message when nothing was taken.
+bool ReadHeaders(ArchiveIndexBuilder* b, archive* a, bool* complete, char* err, int errLen) {
+  i32 entryNumber = 0;
+  for (;;) {
+    archive_entry* e = nullptr;
+    int r = archive_read_next_header(a, &e);
+    if (r == ARCHIVE_RETRY) continue;
+    if (r == ARCHIVE_EOF) {
+      *complete = true;
+      return true;
     }
-  }
-}
-
-}  // namespace
-
-void ArchiveIndexSort(ArchiveIndex* index) {
-  ArchiveIndexItem* b = index->items.els;
-  if (!b) return;
-  std::sort(b, b + index->items.len,
-            [](const ArchiveIndexItem& x, const ArchiveIndexItem& y) { return CmpItems(x, y) < 0; });
-  int kept = 0;
-  for (int i = 0; i < index->items.len; i++) {
-    if (kept > 0 && str::Eq(b[kept - 1].path, b[i].path)) {
-      str::Free(b[i].path);
+    if (r == ARCHIVE_OK || r == ARCHIVE_WARN) {
+      TempArenaScope scope;
+      TakeEntry(b, e, entryNumber++);
       continue;
     }
-    b[kept++] = b[i];
-  }
-  index->items.Resize(kept);
-}
-
-namespace {
-
-void SumFolderSizes(ArchiveIndex* index) {
-  for (ArchiveIndexItem& it : index->items) {
-    if (it.isDir) it.size = 0;
-  }
-  for (const ArchiveIndexItem& it : index->items) {
-    if (it.isDir) continue;
-    for (int j = 0; j < it.path.len; j++) {
-      if (it.path.s[j] != '/') continue;
-      ArchiveIndexItem* folder = (ArchiveIndexItem*)FindItem(index, base::Str(it.path.s, j));
-      if (folder && folder->isDir) folder->size += it.size;
+    const char* text = archive_error_string(a);
+    base::Str why = text && text[0] ? base::Str(text) : base::Str("Could not read the archive.");
+    if (b->index->items.len == 0) {
+      FSSetErr(err, errLen, why);
+      return false;
     }
+    b->index->error = str::Dup(why);
+    return true;
   }
 }
 
 }  // namespace
+
+base::Str ArchiveEntryNameTemp(archive_entry* e, i32 entryNumber, bool* unreadable) {
+  *unreadable = false;
+  const char* name = archive_entry_pathname(e);  // under the UTF-8 locale: the archive's bytes
+  if (!name) name = archive_entry_pathname_utf8(e);
+  if (name) return str::DupTemp(base::Str(name));
+  const wchar_t* wide = archive_entry_pathname_w(e);
+  if (wide && wide[0]) {
+    base::Str utf8 = ToUtf8Temp(WStr((wchar_t*)wide, (int)wcslen(wide)));
+    if (utf8.len > 0) return utf8;
+  }
+  *unreadable = true;
+  base::StrBuilder b;
+  b.Append("unreadable name ");
+  FSAppendU64(b, (u64)entryNumber);
+  base::Str out = str::DupTemp(b.AsStr());
+  b.Free();
+  return out;
+}
 
 int ArchiveCmpBytes(base::Str a, base::Str b) {
   int n = a.len < b.len ? a.len : b.len;
@@ -149,97 +136,19 @@ void ArchiveItemSplit(ArchiveIndexItem* item) {
   item->name = base::Str(p.s + slash + 1, p.len - slash - 1);
 }
 
-bool ArchiveSafeMemberPathDup(base::Str raw, base::Str* out) {
-  *out = base::Str();
-  if (UnsafeRawName(raw)) return false;
-  base::StrBuilder b;
-  int parts = 0;
-  int i = 0;
-  while (i < raw.len) {
-    int j = i;
-    while (j < raw.len && !IsSepByte(raw.s[j])) j++;
-    base::Str part(raw.s + i, j - i);
-    i = j + 1;
-    if (part.len == 0 || str::Eq(part, ".")) continue;
-    if (str::Eq(part, "..") || ++parts > kArchiveMaxParts) {
-      b.Free();
-      return false;
-    }
-    if ((b.len > 0 && !b.AppendChar('/')) || !b.Append(part)) {
-      b.Free();
-      return false;
-    }
-  }
-  if (b.len == 0) return false;
-  *out = b.TakeStr();
-  return out->s != nullptr;
-}
-
-archive* OpenArchive(base::Str filePath, char* err, int errLen) {
-  ArchiveUtf8Scope utf8;
-  archive* a = archive_read_new();
-  if (!a) {
-    FSSetErr(err, errLen, "Out of memory.");
-    return nullptr;
-  }
-  archive_read_support_filter_gzip(a);
-  archive_read_support_filter_bzip2(a);
-  archive_read_support_filter_xz(a);
-  archive_read_support_filter_lzma(a);
-  archive_read_support_filter_lz4(a);
-  archive_read_support_filter_zstd(a);
-  archive_read_support_filter_compress(a);
-  archive_read_support_format_zip(a);
-  archive_read_support_format_rar(a);
-  archive_read_support_format_rar5(a);
-  archive_read_support_format_7zip(a);
-  archive_read_support_format_tar(a);
-  archive_read_support_format_cab(a);
-  archive_read_set_format_option(a, "zip", "hdrcharset", "CP437");
-  archive_read_set_format_option(a, "tar", "hdrcharset", "UTF-8");
-  if (archive_read_open_filename(a, CStrTemp(filePath), kReadBlock) != ARCHIVE_OK) {
-    ArchiveSetError(a, "Could not open the archive.", err, errLen);
-    archive_read_free(a);
-    return nullptr;
-  }
-  return a;
-}
-
 bool ArchiveIndexReadArchive(ArchiveIndex* index, bool* complete, char* err, int errLen) {
   ArchiveUtf8Scope utf8;
   *complete = false;
   archive* a = OpenArchive(index->filePath, err, errLen);
   if (!a) return false;
-  i32 entryNumber = 0;
-  for (;;) {
-    archive_entry* e = nullptr;
-    int r = archive_read_next_header(a, &e);
-    if (r == ARCHIVE_RETRY) continue;
-    if (r == ARCHIVE_EOF) {
-      *complete = true;
-      break;
-    }
-    if (r == ARCHIVE_OK || r == ARCHIVE_WARN) {
-      TakeEntry(index, e, entryNumber++);
-      continue;
-    }
-    const char* text = archive_error_string(a);
-    base::Str why = text && text[0] ? base::Str(text) : base::Str("Could not read the archive.");
-    if (index->items.len == 0) {
-      FSSetErr(err, errLen, why);
-      archive_read_free(a);
-      return false;
-    }
-    index->error = str::Dup(why);
-    break;
-  }
+  ArchiveIndexBuilder b;
+  ArchiveBuilderBegin(&b, index);
+  bool ok = ReadHeaders(&b, a, complete, err, errLen);
   archive_read_free(a);
-  return true;
-}
-
-bool ArchiveIndexFinish(ArchiveIndex* index) {
-  AddImpliedFolders(index);
-  ArchiveIndexSort(index);
-  SumFolderSizes(index);
+  if (!ok) {
+    ArchiveBuilderFree(&b);
+    return false;
+  }
+  ArchiveBuilderFinish(&b);
   return true;
 }

@@ -1,39 +1,15 @@
 // The archive file system: the record table of listings and entries, listing a folder from
-// the shared index, opening a member for reading, and refusing every change. Invariants:
-// record id k is records[k - 1]; every successful listing starts with ".."; every index a
+// the shared index, and refusing every change (members open in fs_archive_read.cpp).
+// Invariants: record id k is records[k - 1]; every successful listing starts with ".."; every index a
 // record points into is held (one reference) until the object is destroyed.
-#include <archive.h>
-#include <archive_entry.h>
-
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/fs_archive.h"
-#include "fs/fs_archive_locale.h"
 
 namespace {
 
 constexpr int kMessageSize = 512;
 const base::Str kReadOnly("Archives are read-only.");
-
-bool SplitMemberPath(base::Str path, base::Str* file, base::Str* inner) {
-  if (!SplitArchive(path, file, inner) || str::IndexOf(path, "!/") < 0) return false;
-  return inner->len > 0;
-}
-
-// Reads headers up to and including entryNumber; the member's header, or null with a message.
-archive_entry* SkipToEntry(archive* a, i32 entryNumber, char* err, int errLen) {
-  i32 n = 0;
-  for (;;) {
-    archive_entry* e = nullptr;
-    int r = archive_read_next_header(a, &e);
-    if (r == ARCHIVE_RETRY) continue;
-    if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-      ArchiveSetError(a, "The file is not in the archive.", err, errLen);
-      return nullptr;
-    }
-    if (n++ == entryNumber) return e;
-  }
-}
 
 }  // namespace
 
@@ -131,7 +107,7 @@ u32 FSArchive::ListDir(base::Str path, FSListPurpose) {
   }
   FSArchiveEntry listing = {};
   listing.isDir = true;
-  listing.warning = index->error;
+  listing.warning = index->warning;
   u32 id = Add(listing);
   FSArchiveEntry up = {};
   up.name = base::Str("..");
@@ -153,56 +129,6 @@ u32 FSArchive::ListDir(base::Str path, FSListPurpose) {
   r->firstChild = (i32)id;  // ".." is the record right after the listing
   r->childCount = count;
   return id;
-}
-
-FSReader* FSArchive::OpenRead(base::Str path, char* err, int errLen) {
-  TempArenaScope scope;
-  base::Str file, inner;
-  if (!SplitMemberPath(path, &file, &inner)) {
-    FSSetErr(err, errLen, "Not a file in an archive.");
-    return nullptr;
-  }
-  bool fresh = false;
-  ArchiveIndex* index = GetIndex(file, &fresh, err, errLen);
-  if (!index) return nullptr;
-  const ArchiveIndexItem* item = FindItem(index, inner);
-  i32 entryNumber = item && !item->isDir ? item->entryNumber : -1;
-  ReleaseIndex(index);
-  if (entryNumber < 0) {
-    FSSetErr(err, errLen, "The file is not in the archive.");
-    return nullptr;
-  }
-  ArchiveUtf8Scope utf8;
-  archive* a = OpenArchive(file, err, errLen);
-  if (!a) return nullptr;
-  archive_entry* e = SkipToEntry(a, entryNumber, err, errLen);
-  // An encrypted member would only yield an error or noise; say what it is instead.
-  if (e && archive_entry_is_data_encrypted(e)) {
-    FSSetErr(err, errLen, "The file is encrypted.");
-    e = nullptr;
-  }
-  if (!e) {
-    archive_read_free(a);
-    return nullptr;
-  }
-  return new ArchiveReader(a);
-}
-
-ArchiveReader::~ArchiveReader() {
-  if (handle) archive_read_free(handle);
-}
-
-int ArchiveReader::Read(void* dst, int len, char* err, int errLen) {
-  ArchiveUtf8Scope utf8;
-  for (;;) {
-    la_ssize_t n = archive_read_data(handle, dst, (size_t)len);
-    if (n == ARCHIVE_RETRY) continue;
-    if (n < 0) {
-      ArchiveSetError(handle, "Could not read from the archive.", err, errLen);
-      return -1;
-    }
-    return (int)n;
-  }
 }
 
 bool FSArchive::Rename(base::Str, base::Str, char* err, int errLen) {

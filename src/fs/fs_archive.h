@@ -5,7 +5,9 @@
 // indexes the object holds until it is destroyed.
 //
 //   ListDir(path) -> GetIndex(file) -> folder item? -> listing record, "..", one record per child
-//   OpenRead(path) -> GetIndex -> FindItem -> OpenArchive -> headers up to the entry -> reader
+//   OpenRead(path) -> GetIndex -> FindItem -> OpenArchive -> headers up to the entry
+//     -> the header's name is the item's? (else the index is stale: discard, rebuild, again)
+//     -> a hard link: headers up to its target's entry -> reader
 #pragma once
 
 #include "fs/archive_index.h"
@@ -20,7 +22,7 @@ struct FSArchiveEntry {
   bool isDir;
   i32 firstChild;  // 0-based record index of the listing's first child
   i32 childCount;  // ".." included
-  base::Str warning;  // into a held index: why a listing shows only part of a broken archive
+  base::Str warning;  // into a held index: damage, and members left out or renamed
 };
 
 struct FSArchive : FileSystem {
@@ -49,8 +51,9 @@ struct FSArchive : FileSystem {
   bool Delete(base::Str path, bool isDir, char* err, int errLen) override;
   int MoveNative(base::Str source, base::Str destination, bool isDir, char* err, int errLen) override;
 
-  // The text of an archive that broke part-way, for a listing that shows only what was read
-  // before the break; empty otherwise.
+  // What a listing does not show as the archive holds it: the damage of an archive that broke
+  // part-way, members left out (unsafe or over-long names, too many names) or listed under a
+  // stand-in name; empty otherwise.
   base::Str Warning(u32 listing);
 
  private:
@@ -58,9 +61,16 @@ struct FSArchive : FileSystem {
   u32 Fail(base::Str text);
 };
 
+// Streams one member. When the member's last byte has been read, a compressed archive's stream
+// is checked to its end before that byte is handed on, so damage the member's own data does not
+// reveal still fails the read.
 struct ArchiveReader : FSReader {
   archive* handle = nullptr;
-  explicit ArchiveReader(archive* a) : handle(a) {}
+  ArchiveIndex* index = nullptr;  // one reference: the archive version the member belongs to
+  i64 expected = -1;              // the member's size from its header, -1 when not given
+  u64 delivered = 0;
+  bool streamChecked = false;
+  ArchiveReader(archive* a, ArchiveIndex* x, i64 size) : handle(a), index(x), expected(size) {}
   ~ArchiveReader() override;
   int Read(void* dst, int len, char* err, int errLen) override;
 };

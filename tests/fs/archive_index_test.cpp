@@ -139,7 +139,8 @@ TEST(ArchiveIndex, LoadedFileIsValidatedLikeAFreshRead) {
   ListChildren(fs, Root(tar));
   ArchiveForgetCached();
   int before = ArchiveIndexReads();
-  // A tampered file: unsafe names are dropped, the rest is used, out-of-order items re-sorted.
+  // A tampered file: names are cleaned as a fresh read cleans them, the climbing one is dropped,
+  // out-of-order items are re-sorted and the folders they imply appear with summed sizes.
   std::string tampered =
       "mvx-archive-index 1\n"
       "f 1 4 0 two.txt\n"
@@ -153,10 +154,13 @@ TEST(ArchiveIndex, LoadedFileIsValidatedLikeAFreshRead) {
   ASSERT_TRUE(WriteText(IndexFileOf(tar), tampered));
   auto root = ListChildren(fs, Root(tar));
   EXPECT_EQ(ArchiveIndexReads(), before);
-  EXPECT_EQ(root.size(), 2u);
-  EXPECT_EQ(root["two.txt"], (ListedChild{4, false, 0}));
-  EXPECT_EQ(root["d"], (ListedChild{3, true, 0}));
+  std::map<std::string, ListedChild> want = {
+      {"two.txt", {4, false, 0}}, {"d", {3, true, 0}},       {"abs.txt", {9, false, 0}},
+      {"ctl_.txt", {9, false, 0}}, {"a", {9, true, 0}},
+  };
+  EXPECT_EQ(root, want);
   EXPECT_EQ(ListChildren(fs, Root(tar) + "/d").size(), 1u);
+  EXPECT_EQ(ListChildren(fs, Root(tar) + "/a")["b.txt"], (ListedChild{9, false, 0}));
   fs->Quit();
 }
 
@@ -187,6 +191,8 @@ TEST(ArchiveIndex, MalformedFileIsIgnored) {
   fs->Quit();
 }
 
+// A damaged archive keeps its partial index in memory (its warning stays) until its time changes,
+// and never gets an index file, so a later run tries again.
 TEST(ArchiveIndex, TruncatedArchiveListsWhatWasReadAndSavesNoIndex) {
   ArchiveTestEnv env;
   std::string src = env / "big-src";
@@ -209,8 +215,17 @@ TEST(ArchiveIndex, TruncatedArchiveListsWhatWasReadAndSavesNoIndex) {
   EXPECT_GT(fs->ChildCount(l), 2);
   EXPECT_LT(fs->ChildCount(l), 41);
   EXPECT_EQ(ReadText(IndexFileOf(tgz)), "<missing>");
+  u32 again = fs->ListDir(S(Root(tgz)), FSListForDisplay);
+  EXPECT_EQ(ArchiveIndexReads(), before + 1);
+  EXPECT_EQ(fs->ChildCount(again), fs->ChildCount(l));
+  EXPECT_EQ(StrOf(fs->Warning(again)), StrOf(fs->Warning(l)));
+  EXPECT_NE(StrOf(fs->Warning(l)).find("The archive is damaged"), std::string::npos);
+  SetMTime(tgz, 1500000000);
   ListChildren(fs, Root(tgz));
-  EXPECT_EQ(ArchiveIndexReads(), before + 2);  // not kept: the next visit tries again
+  EXPECT_EQ(ArchiveIndexReads(), before + 2);
+  ArchiveForgetCached();  // as in a later run: no index file, so the archive is read again
+  ListChildren(fs, Root(tgz));
+  EXPECT_EQ(ArchiveIndexReads(), before + 3);
   fs->Quit();
 }
 

@@ -103,27 +103,45 @@ TEST(FSArchiveList, LaterDuplicateWinsAndFolderBeatsFile) {
   fs->Quit();
 }
 
-TEST(FSArchiveList, UnsafeNamesAreSkipped) {
+// Absolute names (a leading separator or a drive letter, as "tar -P" writes them) list under the
+// archive's root without that prefix, control bytes show as "_"; only names that climb out of
+// the root, that have nothing left or more than 128 parts are left out, and the listing says so.
+TEST(FSArchiveList, AbsoluteNamesListUnderTheRootAndClimbingOnesAreSkipped) {
   ArchiveTestEnv env;
   std::string deep;
   for (int i = 0; i < 128; i++) deep += "p/";
   std::string tar = env / "bad.tar";
   ASSERT_TRUE(MakeTar(tar, {{"../up.txt", "1"},
                             {"a/../../up2.txt", "1"},
-                            {"/etc/abs.txt", "1"},
-                            {"\\win\\abs.txt", "1"},
-                            {"C:/drive.txt", "1"},
-                            {std::string("ctl\x01name"), "1"},
-                            {std::string("new\nline"), "1"},
+                            {"/etc/abs.txt", "etc"},
+                            {"\\win\\abs.txt", "win"},
+                            {"C:/drive.txt", "drive"},
+                            {"D:rel.txt", "rel"},
+                            {std::string("ctl\x01name"), "ctl"},
+                            {std::string("new\nline\ttab\x7f"), "lf"},
                             {deep + "too-deep", "1"},
+                            {"/", "1"},
                             {"./ok//fine.txt", "22"},
                             {"sub\\win.txt", "333"}}));
   FSArchive* fs = CreateFSArchive();
   auto root = ListChildren(fs, Root(tar));
-  EXPECT_EQ(root.size(), 2u);
-  EXPECT_EQ(root["ok"], (ListedChild{2, true, 0}));
-  EXPECT_EQ(root["sub"], (ListedChild{3, true, 0}));
-  EXPECT_EQ(ReadMember(fs, Root(tar) + "/sub/win.txt"), "333");
+  std::map<std::string, ListedChild> want = {
+      {"etc", {3, true, 0}},      {"win", {3, true, 0}},   {"drive.txt", {5, false, 0}},
+      {"rel.txt", {3, false, 0}}, {"ctl_name", {3, false, 0}}, {"new_line_tab_", {2, false, 0}},
+      {"ok", {2, true, 0}},       {"sub", {3, true, 0}},
+  };
+  EXPECT_EQ(root, want);
+  const std::pair<const char*, const char*> reads[] = {
+      {"/etc/abs.txt", "etc"}, {"/win/abs.txt", "win"}, {"/drive.txt", "drive"},
+      {"/ctl_name", "ctl"},    {"/new_line_tab_", "lf"}, {"/sub/win.txt", "333"},
+  };
+  for (const auto& r : reads) EXPECT_EQ(ReadMember(fs, Root(tar) + r.first), r.second) << r.first;
+  u32 l = fs->ListDir(S(Root(tar)), FSListForDisplay);
+  std::string warning = StrOf(fs->Warning(l));
+  EXPECT_NE(warning.find("3 entries are not listed: their names lead outside the archive."), std::string::npos)
+      << warning;
+  EXPECT_NE(warning.find("One entry is not listed: its path has more than 128 folders."), std::string::npos)
+      << warning;
   fs->Quit();
 }
 

@@ -1,0 +1,292 @@
+// Building an index table: cleaning member names, the size budget, implied folders made once
+// each through a hash table of present paths, and the finished order with summed folder sizes.
+// Invariants: every item path lives in index->names (an implied folder's is a prefix of the
+// member that implied it, never a copy); the budget counts every item with its path bytes, so
+// a crafted archive cannot ask for more memory, sorting time or index-file bytes than it holds.
+#include "fs/archive_index_build.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/str_util.h"
+#include "fs/file_system.h"
+#include "vorn/base/arena.h"
+
+namespace {
+
+constexpr u64 kFnvOffset = 14695981039346656037ull;
+constexpr u64 kFnvPrime = 1099511628211ull;
+constexpr u64 kDirSalt = 0x9e3779b97f4a7c15ull;  // keeps a folder and a file of one path apart
+
+bool IsSepByte(char c) { return c == '/' || c == '\\'; }
+bool IsControlByte(char c) { return (unsigned char)c < 0x20 || c == 0x7f; }
+
+u64 HashStep(u64 h, char c) { return (h ^ (unsigned char)c) * kFnvPrime; }
+u64 HashKey(u64 bytesHash, bool isDir) { return (bytesHash ^ (isDir ? kDirSalt : 0)) * kFnvPrime; }
+
+u64 HashBytes(base::Str s) {
+  u64 h = kFnvOffset;
+  for (int i = 0; i < s.len; i++) h = HashStep(h, s.s[i]);
+  return h;
+}
+
+// --- Path table ---
+
+int FindSlot(const ArchivePathTable& t, const base::Vec<ArchiveIndexItem>& items, u64 hash, base::Str path,
+             bool isDir) {
+  int mask = t.slots.len - 1;
+  for (int i = (int)(hash & (u64)mask);; i = (i + 1) & mask) {
+    const ArchivePathTable::Slot& s = t.slots[i];
+    if (s.item < 0) return i;
+    const ArchiveIndexItem& it = items[s.item];
+    if (s.hash == hash && it.isDir == isDir && str::Eq(it.path, path)) return i;
+  }
+}
+
+bool Grow(ArchivePathTable* t) {
+  int n = t->slots.len ? t->slots.len * 2 : 1024;
+  base::Vec<ArchivePathTable::Slot> old = std::move(t->slots);
+  if (!t->slots.Resize(n)) {
+    t->slots = std::move(old);
+    return false;
+  }
+  for (ArchivePathTable::Slot& s : t->slots) s = {0, -1};
+  for (const ArchivePathTable::Slot& s : old) {
+    if (s.item < 0) continue;
+    int i = (int)(s.hash & (u64)(n - 1));
+    while (t->slots[i].item >= 0) i = (i + 1) & (n - 1);
+    t->slots[i] = s;
+  }
+  return true;
+}
+
+i32 TableGet(const ArchiveIndexBuilder* b, u64 hash, base::Str path, bool isDir) {
+  if (b->table.slots.len == 0) return -1;
+  return b->table.slots[FindSlot(b->table, b->index->items, hash, path, isDir)].item;
+}
+
+// Points (path, isDir) at item; false when the table cannot grow.
+bool TablePut(ArchiveIndexBuilder* b, u64 hash, i32 item) {
+  ArchivePathTable& t = b->table;
+  if ((t.used + 1) * 2 > t.slots.len && !Grow(&t)) return false;
+  const ArchiveIndexItem& it = b->index->items[item];
+  int i = FindSlot(t, b->index->items, hash, it.path, it.isDir);
+  if (t.slots[i].item < 0) t.used++;
+  t.slots[i] = {hash, item};
+  return true;
+}
+
+bool AppendItem(ArchiveIndexBuilder* b, base::Str path, u64 size, u64 time, i32 entryNumber, bool isDir) {
+  ArchiveIndexItem item = {};
+  item.path = path;
+  item.size = size;
+  item.time = time;
+  item.entryNumber = entryNumber;
+  item.isDir = isDir;
+  if (!b->index->items.Append(item)) return false;
+  ArchiveItemSplit(&b->index->items.Last());
+  return TablePut(b, HashKey(HashBytes(path), isDir), b->index->items.len - 1);
+}
+
+// --- Implied folders ---
+
+struct Prefixes {
+  int ends[kArchiveMaxParts];  // byte length of each folder prefix, shortest first
+  u64 hashes[kArchiveMaxParts];
+  int count;
+};
+
+// The folder prefixes of path that are not in the table yet; they are always the longest ones,
+// since a present folder was added with all of its own prefixes.
+void MissingPrefixes(const ArchiveIndexBuilder* b, base::Str path, Prefixes* out) {
+  Prefixes all = {};
+  u64 h = kFnvOffset;
+  for (int j = 0; j < path.len; j++) {
+    if (path.s[j] == '/' && all.count < kArchiveMaxParts) {
+      all.ends[all.count] = j;
+      all.hashes[all.count++] = HashKey(h, true);
+    }
+    h = HashStep(h, path.s[j]);
+  }
+  int first = all.count;
+  while (first > 0 && TableGet(b, all.hashes[first - 1], base::Str(path.s, all.ends[first - 1]), true) < 0) first--;
+  out->count = 0;
+  for (int k = first; k < all.count; k++) {
+    out->ends[out->count] = all.ends[k];
+    out->hashes[out->count++] = all.hashes[k];
+  }
+}
+
+u64 PrefixesCost(const Prefixes& p) {
+  u64 cost = 0;
+  for (int k = 0; k < p.count; k++) cost += (u64)p.ends[k] + kArchiveItemCost;
+  return cost;
+}
+
+void AddPrefixes(ArchiveIndexBuilder* b, base::Str path, const Prefixes& p) {
+  for (int k = 0; k < p.count; k++) {
+    ArchiveIndexItem item = {};
+    item.path = base::Str(path.s, p.ends[k]);
+    item.entryNumber = -1;
+    item.isDir = true;
+    if (!b->index->items.Append(item)) return;
+    ArchiveItemSplit(&b->index->items.Last());
+    if (!TablePut(b, p.hashes[k], b->index->items.len - 1)) return;
+  }
+}
+
+// --- Finishing ---
+
+void SortAndDropDuplicates(ArchiveIndex* index) {
+  ArchiveIndexItem* items = index->items.els;
+  if (!items) return;
+  bool sorted = true;
+  for (int i = 1; i < index->items.len && sorted; i++) sorted = CmpItems(items[i - 1], items[i]) < 0;
+  if (!sorted) {
+    std::sort(items, items + index->items.len,
+              [](const ArchiveIndexItem& x, const ArchiveIndexItem& y) { return CmpItems(x, y) < 0; });
+  }
+  int kept = 0;
+  for (int i = 0; i < index->items.len; i++) {
+    if (kept > 0 && str::Eq(items[kept - 1].path, items[i].path)) continue;  // paths live in the arena
+    items[kept++] = items[i];
+  }
+  index->items.Resize(kept);
+}
+
+// Every file's size added to each folder above it, through one parent link per item.
+void SumFolderSizes(ArchiveIndexBuilder* b) {
+  ArchiveIndex* index = b->index;
+  b->table.slots.Free();
+  b->table.used = 0;
+  base::Vec<i32> parent;
+  if (!parent.Resize(index->items.len)) return;
+  for (int i = 0; i < index->items.len; i++) {
+    ArchiveIndexItem& it = index->items[i];
+    if (it.isDir) {
+      it.size = 0;
+      TablePut(b, HashKey(HashBytes(it.path), true), i);
+    }
+  }
+  for (int i = 0; i < index->items.len; i++) {
+    base::Str dir = index->items[i].dirPart;
+    parent[i] = dir.len > 0 ? TableGet(b, HashKey(HashBytes(dir), true), dir, true) : -1;
+  }
+  for (int i = 0; i < index->items.len; i++) {
+    if (index->items[i].isDir) continue;
+    for (i32 p = parent[i]; p >= 0; p = parent[p]) index->items[p].size += index->items[i].size;
+  }
+  parent.Free();
+}
+
+void AppendNote(base::StrBuilder* w, int count, const char* one, const char* many) {
+  if (count <= 0) return;
+  if (w->len > 0) w->AppendChar(' ');
+  if (count == 1) {
+    w->Append(base::Str(one));
+    return;
+  }
+  FSAppendU64(*w, (u64)count);
+  w->Append(base::Str(many));
+}
+
+void WriteWarning(ArchiveIndexBuilder* b) {
+  base::StrBuilder w;
+  if (b->index->error.len > 0) {
+    w.Append("The archive is damaged; only the entries before the damage are listed (");
+    w.Append(b->index->error);
+    w.Append(").");
+  }
+  AppendNote(&w, b->fates[kNameOutside], "One entry is not listed: its name leads outside the archive.",
+             " entries are not listed: their names lead outside the archive.");
+  AppendNote(&w, b->fates[kNameTooDeep], "One entry is not listed: its path has more than 128 folders.",
+             " entries are not listed: their paths have more than 128 folders.");
+  AppendNote(&w, b->fates[kNameTooLong], "One entry is not listed: its path is longer than 4096 bytes.",
+             " entries are not listed: their paths are longer than 4096 bytes.");
+  AppendNote(&w, b->fates[kNameOverBudget], "One entry is not listed: the archive holds too many names to list.",
+             " entries are not listed: the archive holds too many names to list.");
+  AppendNote(&w, b->danglingLinks, "One hard link is not listed: its target is not in the archive.",
+             " hard links are not listed: their targets are not in the archive.");
+  AppendNote(&w, b->unnamed, "One entry has a name that cannot be read; it is listed as \"unreadable name\".",
+             " entries have names that cannot be read; they are listed as \"unreadable name\".");
+  str::Free(b->index->warning);
+  b->index->warning = w.len > 0 ? w.TakeStr() : base::Str();
+  w.Free();
+}
+
+}  // namespace
+
+void ArchiveBuilderBegin(ArchiveIndexBuilder* b, ArchiveIndex* index) {
+  b->index = index;
+  b->table.slots.Free();
+  b->table.used = 0;
+  b->cost = 0;
+  for (int& n : b->fates) n = 0;
+  b->unnamed = 0;
+  b->danglingLinks = 0;
+  b->clean.len = 0;
+  if (!index->names) index->names = base::ArenaNew();
+}
+
+ArchiveNameFate ArchiveCleanMemberPath(base::Str raw, base::StrBuilder* out) {
+  out->len = 0;
+  // A drive letter ("C:" and what follows) names a place on another system: drop it.
+  if (raw.len >= 2 && raw.s[1] == ':' && (raw.s[0] | 0x20) >= 'a' && (raw.s[0] | 0x20) <= 'z') {
+    raw = base::Str(raw.s + 2, raw.len - 2);
+  }
+  int parts = 0;
+  for (int i = 0; i < raw.len;) {
+    int j = i;
+    while (j < raw.len && !IsSepByte(raw.s[j])) j++;
+    base::Str part(raw.s + i, j - i);
+    i = j + 1;
+    if (part.len == 0 || str::Eq(part, ".")) continue;
+    if (str::Eq(part, "..")) return kNameOutside;
+    if (++parts > kArchiveMaxParts) return kNameTooDeep;
+    if (out->len + 1 + part.len > kArchiveMaxPathLen) return kNameTooLong;
+    if (out->len > 0) out->AppendChar('/');
+    for (int k = 0; k < part.len; k++) out->AppendChar(IsControlByte(part.s[k]) ? '_' : part.s[k]);
+  }
+  return out->len > 0 ? kNameKept : kNameOutside;
+}
+
+const ArchiveIndexItem* ArchiveBuilderAdd(ArchiveIndexBuilder* b, base::Str raw, u64 size, u64 time, i32 entryNumber,
+                                          bool isDir) {
+  ArchiveNameFate fate = ArchiveCleanMemberPath(raw, &b->clean);
+  base::Str clean = b->clean.AsStr();
+  Prefixes missing;
+  if (fate == kNameKept) {
+    MissingPrefixes(b, clean, &missing);
+    u64 cost = (u64)clean.len + kArchiveItemCost + PrefixesCost(missing);
+    if (b->cost + cost > kArchiveMaxIndexBytes) {
+      fate = kNameOverBudget;
+    } else {
+      b->cost += cost;
+    }
+  }
+  b->fates[fate]++;
+  if (fate != kNameKept) return nullptr;
+  base::Str path = str::Dup(b->index->names, clean);
+  if (!path.s || !AppendItem(b, path, size, time, entryNumber, isDir)) return nullptr;
+  int added = b->index->items.len - 1;
+  AddPrefixes(b, path, missing);
+  return &b->index->items[added];
+}
+
+const ArchiveIndexItem* ArchiveBuilderFindFile(ArchiveIndexBuilder* b, base::Str cleanPath) {
+  i32 i = TableGet(b, HashKey(HashBytes(cleanPath), false), cleanPath, false);
+  return i >= 0 ? &b->index->items[i] : nullptr;
+}
+
+void ArchiveBuilderFinish(ArchiveIndexBuilder* b) {
+  SortAndDropDuplicates(b->index);
+  SumFolderSizes(b);
+  WriteWarning(b);
+  ArchiveBuilderFree(b);
+}
+
+void ArchiveBuilderFree(ArchiveIndexBuilder* b) {
+  b->table.slots.Free();
+  b->table.used = 0;
+  b->clean.Free();
+}
