@@ -79,9 +79,14 @@ bool LoadIndexFile(ArchiveIndex* index) {
 // The index file's folders are owner-only from the data folder down, whichever file of the data
 // folder is written first: the names of the user's archives and of their members are private.
 bool CreateCacheFolders(base::Str indexPath) {
-  base::Str keyDir = path::GetDirTemp(indexPath);
-  base::Str cacheDir = path::GetDirTemp(keyDir);
-  return PrivateDirCreate(path::GetDirTemp(cacheDir)) && PrivateDirCreate(cacheDir) && PrivateDirCreate(keyDir);
+  base::Str dataDir = path::GetDirTemp(RemoteCacheDirTemp());
+  base::Vec<base::Str> chain;  // the index file's folder up to the data folder
+  for (base::Str d = path::GetDirTemp(indexPath); d.len > dataDir.len && chain.len < 8; d = path::GetDirTemp(d)) {
+    chain.Append(d);
+  }
+  bool ok = PrivateDirCreate(dataDir);
+  for (int i = chain.len - 1; ok && i >= 0; i--) ok = PrivateDirCreate(chain[i]);
+  return ok;
 }
 
 // Writes the index file (mode 0600) through a temporary sibling of its own, so two threads

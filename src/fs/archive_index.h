@@ -5,8 +5,9 @@
 // download cache ("archive-index.txt", keyed by the archive's path, size and time).
 //
 //   GetIndex(file) -> memory cache? -> index file valid? -> read the archive (OpenArchive)
-//     -> safe member names -> implied folders -> sort, drop duplicates -> sum folder sizes
-//     -> save the file (complete reads only) -> into the cache
+//     -> cleaned member names and implied folders, within the size budget (archive_index_build.h)
+//     -> sum folder sizes -> sort, drop duplicates
+//     -> save the file (complete reads that left nothing out) -> into the cache
 //
 // Member names are cleaned the same way whether they come from the archive or from an index
 // file: leading separators and a drive letter are dropped, control bytes become "_"; a name
@@ -59,7 +60,8 @@ constexpr u64 kArchiveItemCost = 64;
 
 // One reference for the caller (release with ReleaseIndex), or null with a message. *fresh:
 // built or loaded from its file by this call rather than found in memory. An index read from
-// an archive that broke part-way is returned with its error text set and is not saved.
+// an archive that broke part-way has its error text set; like one that left members out, it is
+// kept in memory for this archive version but never saved as a file.
 ArchiveIndex* GetIndex(base::Str filePath, bool* fresh, char* err, int errLen);
 void ReleaseIndex(ArchiveIndex* index);
 // Exact match of an inner path, by bisection; null when absent.

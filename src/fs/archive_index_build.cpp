@@ -22,7 +22,16 @@ bool IsSepByte(char c) { return c == '/' || c == '\\'; }
 bool IsControlByte(char c) { return (unsigned char)c < 0x20 || c == 0x7f; }
 
 u64 HashStep(u64 h, char c) { return (h ^ (unsigned char)c) * kFnvPrime; }
-u64 HashKey(u64 bytesHash, bool isDir) { return (bytesHash ^ (isDir ? kDirSalt : 0)) * kFnvPrime; }
+// FNV's low bits depend only on the low bits of the bytes before them, and the table indexes by
+// the low bits: the final mix spreads every bit over them, or deep paths of one repeated folder
+// name would pile into few slots.
+u64 HashKey(u64 bytesHash, bool isDir) {
+  u64 x = bytesHash ^ (isDir ? kDirSalt : 0);
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdull;
+  x ^= x >> 33;
+  return x;
+}
 
 u64 HashBytes(base::Str s) {
   u64 h = kFnvOffset;
@@ -71,7 +80,11 @@ bool TablePut(ArchiveIndexBuilder* b, u64 hash, i32 item) {
   if ((t.used + 1) * 2 > t.slots.len && !Grow(&t)) return false;
   const ArchiveIndexItem& it = b->index->items[item];
   int i = FindSlot(t, b->index->items, hash, it.path, it.isDir);
-  if (t.slots[i].item < 0) t.used++;
+  if (t.slots[i].item < 0) {
+    t.used++;
+  } else if (CmpItems(b->index->items[t.slots[i].item], it) < 0) {
+    return true;  // the present item wins (as sorting will decide): a later copy or a real folder
+  }
   t.slots[i] = {hash, item};
   return true;
 }
@@ -154,29 +167,27 @@ void SortAndDropDuplicates(ArchiveIndex* index) {
   index->items.Resize(kept);
 }
 
-// Every file's size added to each folder above it, through one parent link per item.
+// Every file's size added to each folder above it, before sorting, through the builder's table:
+// each item's parent is the folder that wins its path, and only the file that wins its own
+// path (no folder of that path, no later copy) counts.
 void SumFolderSizes(ArchiveIndexBuilder* b) {
-  ArchiveIndex* index = b->index;
-  b->table.slots.Free();
-  b->table.used = 0;
+  base::Vec<ArchiveIndexItem>& items = b->index->items;
   base::Vec<i32> parent;
-  if (!parent.Resize(index->items.len)) return;
-  for (int i = 0; i < index->items.len; i++) {
-    ArchiveIndexItem& it = index->items[i];
-    if (it.isDir) {
-      it.size = 0;
-      TablePut(b, HashKey(HashBytes(it.path), true), i);
+  if (!parent.Resize(items.len)) return;
+  for (int i = 0; i < items.len; i++) {
+    ArchiveIndexItem& it = items[i];
+    if (it.isDir) it.size = 0;
+    parent[i] = it.dirPart.len > 0 ? TableGet(b, HashKey(HashBytes(it.dirPart), true), it.dirPart, true) : -1;
+  }
+  for (int i = 0; i < items.len; i++) {
+    const ArchiveIndexItem& it = items[i];
+    if (it.isDir) continue;
+    u64 h = HashBytes(it.path);
+    if (TableGet(b, HashKey(h, false), it.path, false) != i || TableGet(b, HashKey(h, true), it.path, true) >= 0) {
+      continue;
     }
+    for (i32 p = parent[i]; p >= 0; p = parent[p]) items[p].size += it.size;
   }
-  for (int i = 0; i < index->items.len; i++) {
-    base::Str dir = index->items[i].dirPart;
-    parent[i] = dir.len > 0 ? TableGet(b, HashKey(HashBytes(dir), true), dir, true) : -1;
-  }
-  for (int i = 0; i < index->items.len; i++) {
-    if (index->items[i].isDir) continue;
-    for (i32 p = parent[i]; p >= 0; p = parent[p]) index->items[p].size += index->items[i].size;
-  }
-  parent.Free();
 }
 
 void AppendNote(base::StrBuilder* w, int count, const char* one, const char* many) {
@@ -243,9 +254,13 @@ ArchiveNameFate ArchiveCleanMemberPath(base::Str raw, base::StrBuilder* out) {
     if (part.len == 0 || str::Eq(part, ".")) continue;
     if (str::Eq(part, "..")) return kNameOutside;
     if (++parts > kArchiveMaxParts) return kNameTooDeep;
-    if (out->len + 1 + part.len > kArchiveMaxPathLen) return kNameTooLong;
+    if (out->len + (out->len > 0 ? 1 : 0) + part.len > kArchiveMaxPathLen) return kNameTooLong;
     if (out->len > 0) out->AppendChar('/');
-    for (int k = 0; k < part.len; k++) out->AppendChar(IsControlByte(part.s[k]) ? '_' : part.s[k]);
+    int at = out->len;
+    out->Append(part);
+    for (int k = at; k < out->len; k++) {
+      if (IsControlByte(out->els[k])) out->els[k] = '_';
+    }
   }
   return out->len > 0 ? kNameKept : kNameOutside;
 }
@@ -279,8 +294,8 @@ const ArchiveIndexItem* ArchiveBuilderFindFile(ArchiveIndexBuilder* b, base::Str
 }
 
 void ArchiveBuilderFinish(ArchiveIndexBuilder* b) {
-  SortAndDropDuplicates(b->index);
   SumFolderSizes(b);
+  SortAndDropDuplicates(b->index);
   WriteWarning(b);
   ArchiveBuilderFree(b);
 }

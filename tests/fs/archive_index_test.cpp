@@ -249,3 +249,29 @@ TEST(ArchiveIndex, ConcurrentBuildsShareOneIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+// Index files are the owner's alone (0600), and so are the folders the index creates from the
+// data folder down, whatever the umask.
+TEST(ArchiveIndex, IndexFileAndItsFoldersAreOwnerOnly) {
+  ArchiveTestEnv env;
+  std::string tar = MakeSmallTar(env, "o.tar");
+  mode_t old = umask(022);
+  FSArchive* fs = CreateFSArchive();
+  ListChildren(fs, Root(tar));
+  umask(old);
+  std::string path = IndexFileOf(tar);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0) << path;
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  for (int up = 0; up < 4; up++) {  // the archive's and the key's folders, "cache", the data folder
+    path = path.substr(0, path.rfind('/'));
+    ASSERT_EQ(stat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << path;
+  }
+  EXPECT_EQ(path, env.data + "/MorvaneFileManager");
+  fs->Quit();
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// Building the archive index from hostile and foreign archives: crafted deep-path tars open in
+// bounded time and memory with the overflow left out and named in the warning; members keep
+// the name bytes the archive holds (non-UTF-8, control bytes shown as "_"); hard links list
+// as files with their target's size; a name the library cannot give gets a stand-in.
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "archive_raw_tar.h"
+#include "archive_test_util.h"
+#include "fs/fs_archive.h"
+
+namespace {
+
+std::string Root(const std::string& file) { return "archive://" + file + "!"; }
+
+std::string IndexFileOf(const std::string& archivePath) {
+  struct stat st;
+  if (stat(archivePath.c_str(), &st) != 0) return "";
+  u64 ns = (u64)st.st_mtim.tv_sec * 1000000000ull + (u64)st.st_mtim.tv_nsec;
+  base::Str p = ArchiveIndexFilePathDup(S(archivePath), (u64)st.st_size, ns);
+  std::string out = StrOf(p);
+  base::StrFree(p);
+  return out;
+}
+
+// A field of /proc/self/status in KiB ("VmHWM", "VmRSS"); -1 when not there.
+long StatusKiB(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  std::string key = std::string(field) + ":";
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) == 0) return atol(line.c_str() + key.size());
+  }
+  return -1;
+}
+
+// Resets the peak resident size to the current one (Linux 4.0 and later); false when refused.
+bool ResetPeakRss() {
+  FILE* f = fopen("/proc/self/clear_refs", "w");
+  if (!f) return false;
+  bool ok = fputs("5", f) >= 0;
+  return fclose(f) == 0 && ok;
+}
+
+double ThreadCpuSeconds() {
+  struct timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
+}
+
+struct DeepShape {
+  const char* what;
+  std::string part;  // one folder name, repeated down to 128 levels
+};
+
+// Distinct top folders, then 126 more levels and a file: each member implies 127 new folders.
+std::string DeepTar(const DeepShape& shape, size_t targetBytes) {
+  std::vector<RawTarMember> members;
+  size_t bytes = 0;
+  for (int i = 0; bytes < targetBytes; i++) {
+    std::string path = "top" + std::to_string(i);
+    for (int level = 1; level < 127; level++) path += "/" + shape.part;
+    path += "/f";
+    members.push_back({path, "x"});
+    bytes += 512 * 3 + ((path.size() + 20 + 511) / 512) * 512;
+  }
+  return RawTar(members);
+}
+
+// The crafted archives of long, deep, distinct paths that once took minutes and gigabytes to
+// open: now under 2 s of processor time and 100 MB of peak memory, the excess left out with a
+// warning, and nothing saved that could not carry the warning.
+TEST(ArchiveIndexBuild, CraftedDeepPathTarsOpenSmallAndFast) {
+  const DeepShape shapes[] = {
+      {"long parts", std::string(30, 'x')},
+      {"one-byte parts", "y"},
+  };
+  for (const DeepShape& shape : shapes) {
+    ArchiveTestEnv env;
+    std::string tar = env / "deep.tar";
+    std::string bytes = DeepTar(shape, 15u << 20);
+    ASSERT_TRUE(WriteText(tar, bytes)) << shape.what;
+    bool canMeasure = ResetPeakRss();
+    long before = StatusKiB("VmRSS");
+    double cpu = ThreadCpuSeconds();
+    bool fresh = false;
+    char err[256] = {};
+    ArchiveIndex* index = GetIndex(S(tar), &fresh, err, sizeof err);
+    cpu = ThreadCpuSeconds() - cpu;
+    long peakGrowthKiB = StatusKiB("VmHWM") - before;
+    ASSERT_NE(index, nullptr) << shape.what << ": " << err;
+    if (canMeasure) {
+      EXPECT_LT(peakGrowthKiB, 100 * 1024) << shape.what;
+    }
+    // Processor time of a shared, loaded machine varies: the better of two opens counts.
+    ReleaseIndex(index);
+    ArchiveForgetCached();
+    double again = ThreadCpuSeconds();
+    index = GetIndex(S(tar), &fresh, err, sizeof err);
+    again = ThreadCpuSeconds() - again;
+    ASSERT_NE(index, nullptr) << shape.what << ": " << err;
+    EXPECT_LT(std::min(cpu, again), 2.0) << shape.what;
+    EXPECT_GT(index->items.len, 1000) << shape.what;
+    EXPECT_NE(StrOf(index->warning).find("the archive holds too many names to list."), std::string::npos)
+        << shape.what << ": " << StrOf(index->warning);
+    ReleaseIndex(index);
+    EXPECT_EQ(ReadText(IndexFileOf(tar)), "<missing>") << shape.what;
+    FSArchive* fs = CreateFSArchive();
+    auto root = ListChildren(fs, Root(tar));
+    EXPECT_EQ(root.count("top0"), 1u) << shape.what;
+    EXPECT_EQ(root["top0"], (ListedChild{1, true, 0})) << shape.what;
+    fs->Quit();
+  }
+}
+
+// A member whose path is longer than Linux can name is left out and counted; a shorter one of
+// the same depth is kept.
+TEST(ArchiveIndexBuild, OverlongPathIsLeftOutWithAWarning) {
+  ArchiveTestEnv env;
+  std::string longPath = std::string(2000, 'a') + "/" + std::string(2000, 'b') + "/" + std::string(200, 'c');
+  std::string tar = env / "long.tar";
+  ASSERT_TRUE(WriteText(tar, RawTar({{longPath, "1"}, {std::string(2000, 'a') + "/ok.txt", "22"}})));
+  FSArchive* fs = CreateFSArchive();
+  auto root = ListChildren(fs, Root(tar));
+  ASSERT_EQ(root.size(), 1u);
+  EXPECT_EQ(root[std::string(2000, 'a')], (ListedChild{2, true, 0}));
+  u32 l = fs->ListDir(S(Root(tar)), FSListForDisplay);
+  EXPECT_EQ(StrOf(fs->Warning(l)), "One entry is not listed: its path is longer than 4096 bytes.");
+  fs->Quit();
+}
+
+// Names as the archive holds them: Latin-1 bytes stay bytes, TAB, LF and DEL show as "_", hard
+// links are files with their target's size (the target as it was when the link was written),
+// and none of it needs a warning, so the index file keeps it for a later run byte for byte.
+TEST(ArchiveIndexBuild, ForeignNamesAndHardLinksAreListed) {
+  ArchiveTestEnv env;
+  std::string tar = env / "names.tar";
+  ASSERT_TRUE(WriteText(tar, RawTar({
+                                 {"caf\xe9.txt", "latin-1"},
+                                 {"tab\there", "tab"},
+                                 {"lf\nhere", "lf"},
+                                 {"del\x7fhere", "del"},
+                                 {"target.txt", "TARGET"},
+                                 {"d/link.txt", "", '1', "target.txt"},
+                                 {"link2.txt", "", '1', "d/link.txt"},
+                                 {"target.txt", "a newer target"},
+                             })));
+  std::map<std::string, ListedChild> want = {
+      {"caf\xe9.txt", {7, false, 0}}, {"tab_here", {3, false, 0}},    {"lf_here", {2, false, 0}},
+      {"del_here", {3, false, 0}},    {"target.txt", {14, false, 0}}, {"d", {6, true, 0}},
+      {"link2.txt", {6, false, 0}},
+  };
+  FSArchive* fs = CreateFSArchive();
+  EXPECT_EQ(ListChildren(fs, Root(tar)), want);
+  EXPECT_EQ(ListChildren(fs, Root(tar) + "/d")["link.txt"], (ListedChild{6, false, 0}));
+  u32 l = fs->ListDir(S(Root(tar)), FSListForDisplay);
+  EXPECT_EQ(fs->Warning(l).len, 0) << StrOf(fs->Warning(l));
+  std::string file = ReadText(IndexFileOf(tar));
+  EXPECT_NE(file.find(" caf\xe9.txt\n"), std::string::npos) << file;
+  ArchiveForgetCached();  // a later run: from the index file, the same names
+  int reads = ArchiveIndexReads();
+  EXPECT_EQ(ListChildren(fs, Root(tar)), want);
+  EXPECT_EQ(ArchiveIndexReads(), reads);
+  fs->Quit();
+}
+
+// A zip of one member whose name is flagged UTF-8 but is not: the library gives no name at all.
+std::string ZipWithBrokenUtf8Name(const std::string& path) {
+  archive* w = archive_write_new();
+  archive_write_set_format_zip(w);
+  archive_write_set_format_option(w, "zip", "hdrcharset", "UTF-8");
+  if (archive_write_open_filename(w, path.c_str()) != ARCHIVE_OK) return "";
+  archive_entry* e = archive_entry_new();
+  archive_entry_update_pathname_utf8(e, "\xc3\xa9\xc3\xa9.txt");
+  archive_entry_set_filetype(e, AE_IFREG);
+  archive_entry_set_perm(e, 0644);
+  archive_entry_set_size(e, 3);
+  archive_write_header(w, e);
+  archive_write_data(w, "zip", 3);
+  archive_entry_free(e);
+  archive_write_close(w);
+  archive_write_free(w);
+  std::string bytes = ReadText(path);
+  for (size_t at; (at = bytes.find("\xc3\xa9\xc3\xa9")) != std::string::npos;) bytes.replace(at, 4, "\xff\xfe\xff\xfe");
+  return bytes;
+}
+
+// A hard link whose target is not an earlier member is left out; a name the library cannot give
+// at all is listed under a stand-in and still reads; the warning says both.
+TEST(ArchiveIndexBuild, DanglingLinksAndUnreadableNamesAreNamedInTheWarning) {
+  ArchiveTestEnv env;
+  std::string tar = env / "odd.tar";
+  ASSERT_TRUE(WriteText(tar, RawTar({{"early-link", "", '1', "later.txt"}, {"later.txt", "later"}})));
+  FSArchive* fs = CreateFSArchive();
+  std::map<std::string, ListedChild> want = {{"later.txt", {5, false, 0}}};
+  EXPECT_EQ(ListChildren(fs, Root(tar)), want);
+  u32 l = fs->ListDir(S(Root(tar)), FSListForDisplay);
+  EXPECT_EQ(StrOf(fs->Warning(l)), "One hard link is not listed: its target is not in the archive.");
+
+  std::string zip = env / "odd.zip";
+  ASSERT_TRUE(WriteText(zip, ZipWithBrokenUtf8Name(zip)));
+  want = {{"unreadable name 0", {3, false, 0}}};
+  EXPECT_EQ(ListChildren(fs, Root(zip)), want);
+  EXPECT_EQ(ReadMember(fs, Root(zip) + "/unreadable name 0"), "zip");
+  l = fs->ListDir(S(Root(zip)), FSListForDisplay);
+  EXPECT_EQ(StrOf(fs->Warning(l)),
+            "One entry has a name that cannot be read; it is listed as \"unreadable name\".");
+  fs->Quit();
+}
+
+// A pax path that is not UTF-8 keeps its bytes, like a plain tar name.
+TEST(ArchiveIndexBuild, NonUtf8PaxPathKeepsItsBytes) {
+  ArchiveTestEnv env;
+  std::string tar = env / "pax.tar";
+  std::string name = std::string(120, 'n') + "\xff\xfe.txt";
+  ASSERT_TRUE(WriteText(tar, RawTar({{name, "pax"}})));
+  FSArchive* fs = CreateFSArchive();
+  EXPECT_EQ(ListChildren(fs, Root(tar)).count(name), 1u);
+  EXPECT_EQ(ReadMember(fs, Root(tar) + "/" + name), "pax");
+  fs->Quit();
+}
+
+}  // namespace
