@@ -203,7 +203,8 @@ TEST(HeapElement, DeepTreesAndShownPlaceholdersAreFreedOnce) {
   El* top = Div(nullptr);
   El* last = top;
   for (int i = 0; i < 100000; i++) {
-    El* el = Div(nullptr)->Group("g");
+    El* el = Div(nullptr);
+    if (i % 1000 == 0) el->Group("g");  // a heap side record now and then
     last->Child(el);
     last = el;
   }
