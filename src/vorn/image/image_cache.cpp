@@ -1,10 +1,11 @@
 // Lifetime of the application's image store and the process-wide decoded image cache. Nothing is
-// cached yet; clearing the cache also stops every image animation clock.
+// cached yet; clearing the cache also stops every image animation and loading clock.
 
 #include "vorn/image/image_cache.h"
 
 #include <new>
 
+#include "vorn/image/image_source.h"
 #include "vorn/image/render_image.h"
 
 namespace vorn {
@@ -20,6 +21,9 @@ void ImageStoreFree(ImageStore* store) {
   delete store;
 }
 
-void ImageCacheClear() { AnimationClocksClear(); }
+void ImageCacheClear() {
+  AnimationClocksClear();
+  ImageLoadingClocksClear();
+}
 
 }  // namespace vorn

@@ -26,4 +26,11 @@ RenderImage* ImageForSource(const ImageLookup& lookup, const ImageSource& source
 // The draw-op stream of a vector source, or null (len 0).
 const u8* ImageVectorForSource(const ImageLookup& lookup, const ImageSource& source, int* len);
 
+// The load state of a source (an ImageLoadState: 0 loading, 1 ready, 2 failed) and, while it is
+// loading, for how long it has been (seconds; 0 otherwise). A loading clock per source keeps the
+// time from the first question; it is freed once the source stops loading.
+int ImageSourceState(const ImageLookup& lookup, const ImageSource& source, double* loadingSeconds);
+// Frees every loading clock (the image-cache clear does it).
+void ImageLoadingClocksClear();
+
 }  // namespace vorn

@@ -1,26 +1,35 @@
-// What the layout pass knows of an image element's source: its load state and natural size.
-// Until the image pipeline resolves sources by name, only sources that carry a render image
-// answer; every other source reads as loading, with no natural size.
+// What the layout pass knows of an image element's source: its load state with how long it has
+// been loading, and its natural size, both asked of the image pipeline through a lookup made
+// from the paint context and the element's image cache. A source answers with a decoded image
+// (its own, or a custom loader's); vector sources give no size until the pipeline draws them.
 
 #include "vorn/elements/element.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/image/image_source.h"
 #include "vorn/image/render_image.h"
 #include "vorn/layout_pass/layout_sync.h"
 
 namespace vorn {
 
-u8 LayoutImageLoadState(PaintCtx*, El* el) {
-  if (!el || el->imageSource.kind != ImageFromRender || !el->imageSource.image) return ImageLoading;
-  switch (RenderImageStatusGet(el->imageSource.image)) {
-    case RenderImageReady: return ImageReady;
-    case RenderImageFailed: return ImageFailed;
-    default: return ImageLoading;
-  }
+namespace {
+
+ImageLookup LookupFor(const PaintCtx* pc, const El* el) {
+  if (!pc) return ImageLookup{nullptr, nullptr, nullptr, el->imageCache};
+  return ImageLookup{pc->app, pc->window, pc->paintApp, el->imageCache};
 }
 
-base::SizeF ImageNaturalSize(PaintCtx*, El* el) {
-  if (!el || el->imageSource.kind != ImageFromRender) return {0, 0};
-  const RenderImage* image = el->imageSource.image;
-  if (RenderImageStatusGet(image) != RenderImageReady || RenderImageFrameCount(image) <= 0) return {0, 0};
+}  // namespace
+
+u8 LayoutImageLoadState(PaintCtx* pc, El* el, double* loadingSeconds) {
+  if (loadingSeconds) *loadingSeconds = 0;
+  if (!el) return ImageLoading;
+  return u8(ImageSourceState(LookupFor(pc, el), el->imageSource, loadingSeconds));
+}
+
+base::SizeF ImageNaturalSize(PaintCtx* pc, El* el) {
+  if (!el) return {0, 0};
+  const RenderImage* image = ImageForSource(LookupFor(pc, el), el->imageSource);
+  if (!image || RenderImageFrameCount(image) <= 0) return {0, 0};
   RenderImageSize s = RenderImageSizePx(image, 0);
   return {s.w, s.h};
 }

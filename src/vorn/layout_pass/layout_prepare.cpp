@@ -20,6 +20,7 @@ namespace {
 constexpr u64 kPathGolden = 0x9e3779b185ebca87ull;
 constexpr u64 kPathPrime = 1099511628211ull;
 constexpr float kDefaultFontSize = 16;
+constexpr double kLoadingElementDelay = 0.2;  // seconds
 
 constexpr u32 kDisabledDrops = StyleHasHoverBg | StyleHasHoverFg | StyleHasActiveBg | StyleGroupHoverVisible |
                                StyleHasGroupHoverBg;
@@ -35,12 +36,20 @@ void ShowPlaceholder(El* el, El* ph) {
   el->shownPlaceholder = ph;
 }
 
-// A failed image shows its fallback element as its only child. A loading image would show its
-// loading element after 0.2 s; no load start time is known until the image pipeline tracks
-// loads, so the loading element is not shown (and no frames are asked for to wait for it).
+// A failed image shows its fallback element as its only child. A loading image shows its loading
+// element once it has loaded for kLoadingElementDelay, so a quick load never flashes it; until
+// then it asks for frames, or nothing would draw the frame that shows it. A placeholder an
+// earlier pass showed in a kept (heap) element is taken away first: the state decides afresh.
 void PrepareImageState(PaintCtx* pc, El* el) {
-  el->imageState = LayoutImageLoadState(pc, el);
+  if (el->shownPlaceholder) {
+    el->firstChild = el->lastChild = el->shownPlaceholder = nullptr;
+  }
+  double loading = 0;
+  el->imageState = LayoutImageLoadState(pc, el, &loading);
   if (el->imageState == ImageFailed && el->fallbackEl) ShowPlaceholder(el, el->fallbackEl);
+  if (el->imageState != ImageLoading || !el->loadingEl) return;
+  if (loading >= kLoadingElementDelay) ShowPlaceholder(el, el->loadingEl);
+  else if (pc) pc->wantsFrame = true;
 }
 
 float BaseFontSize(const PaintCtx* pc) {

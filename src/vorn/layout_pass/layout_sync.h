@@ -39,8 +39,9 @@ base::SizeF LayoutMeasureSize(base::SizeF known, taffy::SizeAvail avail, void* s
 base::SizeF LayoutMeasureSizeOf(base::SizeF known, taffy::SizeAvail avail, LayoutMeasureSizeCtx* ctx);
 u64 LayoutMeasureKey(PaintCtx* pc, El* el);
 base::SizeF ImageNaturalSize(PaintCtx* pc, El* el);
-// The image's load state (0 loading, 1 ready, 2 failed).
-u8 LayoutImageLoadState(PaintCtx* pc, El* el);
+// The image's load state (0 loading, 1 ready, 2 failed) and, while loading, for how long it has
+// been loading (seconds).
+u8 LayoutImageLoadState(PaintCtx* pc, El* el, double* loadingSeconds);
 // The effective width a text element is measured at for one question of the engine.
 f32 LayoutTextEffectiveWidth(const El* el, base::SizeF known, taffy::SizeAvail avail);
 

@@ -1,0 +1,116 @@
+// The load state of an image source and how long it has been loading: 64 loading clocks keyed by
+// a hash of the source, each holding when loading was first seen. Main thread only. A clock is
+// freed when its source stops loading; with all 64 in use a new source takes over one by key.
+// Resource names and encoded bytes read as loading until the image pipeline's stores load them.
+
+#include "vorn/base/kit_clock.h"
+#include "vorn/elements/actions.h"
+#include "vorn/elements/el_records.h"
+#include "vorn/image/image_source.h"
+#include "vorn/image/render_image.h"
+
+namespace vorn {
+
+namespace {
+
+struct LoadingClock {
+  u64 key = 0;    // 0 = free
+  f64 start = 0;  // seconds; 0 = not started
+};
+
+constexpr int kLoadingClockCount = 64;
+constexpr u64 kSourceHashSeed = 0x14650fb0739d0383ull;
+constexpr u64 kKindMix = 0x9e3779b97f4a7c15ull;
+constexpr u64 kContextMix = 0xc2b2ae3d27d4eb4full;
+
+LoadingClock gLoadingClocks[kLoadingClockCount];
+
+u64 SourceHash(const void* bytes, int len) {
+  u64 h = Fnv1a64(kSourceHashSeed, bytes, len > 0 ? size_t(len) : 0);
+  return h < 2 ? 1 : h;
+}
+
+int StateOfImage(const RenderImage* image) {
+  if (!image) return ImageFailed;
+  switch (image->status) {
+    case RenderImageReady: return ImageReady;
+    case RenderImageFailed: return ImageFailed;
+    default: return ImageLoading;
+  }
+}
+
+// A loader's "ready" without an image is no image at all.
+int StateOfLoader(const ImageLookup& lookup, const ImageSource& source) {
+  if (!source.load) return ImageFailed;
+  RenderImage* image = nullptr;
+  ImageLoadState state = source.load(lookup.paintApp, source.loadCtx, &image);
+  if (state == ImageReady && !image) return ImageFailed;
+  return state;
+}
+
+int StateByKind(const ImageLookup& lookup, const ImageSource& source) {
+  switch (source.kind) {
+    case ImageFromResource: return source.src.len > 0 ? ImageLoading : ImageFailed;
+    case ImageFromRender: return StateOfImage(source.image);
+    case ImageFromBytes: return ImageLoading;
+    case ImageFromLoader: return StateOfLoader(lookup, source);
+    default: return ImageFailed;
+  }
+}
+
+u64 ClockKey(const ImageSource& source) {
+  u64 part = 0;
+  switch (source.kind) {
+    case ImageFromResource: part = SourceHash(source.src.s, source.src.len); break;
+    case ImageFromRender: part = source.image ? source.image->generation : 0; break;
+    case ImageFromBytes: part = source.data ? SourceHash(source.data, source.len) : 0; break;
+    case ImageFromLoader:
+      part = u64(reinterpret_cast<uintptr_t>(source.load)) ^
+             (u64(reinterpret_cast<uintptr_t>(source.loadCtx)) * kContextMix);
+      break;
+    default: break;
+  }
+  u64 key = (u64(source.kind) + 1) * kKindMix ^ part;
+  return key < 2 ? 1 : key;
+}
+
+LoadingClock* FindClock(u64 key) {
+  for (LoadingClock& c : gLoadingClocks) {
+    if (c.key == key) return &c;
+  }
+  return nullptr;
+}
+
+LoadingClock* TakeClock(u64 key) {
+  if (LoadingClock* c = FindClock(key)) return c;
+  for (LoadingClock& c : gLoadingClocks) {
+    if (c.key == 0) return &(c = LoadingClock{key, 0});
+  }
+  LoadingClock* c = &gLoadingClocks[key & (kLoadingClockCount - 1)];
+  *c = LoadingClock{key, 0};
+  return c;
+}
+
+}  // namespace
+
+int ImageSourceState(const ImageLookup& lookup, const ImageSource& source, double* loadingSeconds) {
+  if (loadingSeconds) *loadingSeconds = 0;
+  int state = StateByKind(lookup, source);
+  u64 key = ClockKey(source);
+  // A source that is not loading only frees its own clock: it never takes one from a source that is.
+  if (state != ImageLoading) {
+    if (LoadingClock* done = FindClock(key)) *done = LoadingClock{};
+    return state;
+  }
+  LoadingClock* clock = TakeClock(key);
+  f64 now = TimeNow();
+  if (clock->start <= 0) clock->start = now;
+  if (loadingSeconds) *loadingSeconds = now - clock->start;
+  return state;
+}
+
+void ImageLoadingClocksClear() {
+  for (LoadingClock& c : gLoadingClocks) c = LoadingClock{};
+}
+
+}  // namespace vorn
