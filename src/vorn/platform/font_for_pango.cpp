@@ -85,7 +85,22 @@ void PlatFontFree(PlatFont* font) {
   delete font;
 }
 
-const char* PaintSystemFontFamily() { return "sans-serif"; }
+namespace {
+
+// The desktop's UI font when one was given; fontconfig's generic family stands behind it, so a
+// name it does not know still finds a face.
+std::string gSystemFamily = "sans-serif";
+
+}  // namespace
+
+const char* PaintSystemFontFamily() { return gSystemFamily.c_str(); }
+
+bool PaintSetSystemFontFamily(base::Str family) {
+  std::string next = family.s && family.len > 0 ? std::string(family.s, size_t(family.len)) + ",sans-serif" : "sans-serif";
+  if (next == gSystemFamily) return false;
+  gSystemFamily = next;
+  return true;
+}
 const char* PaintMonoFontFamily() { return "DejaVu Sans Mono,monospace"; }
 
 f32 FontSizeClamped(f32 size) {

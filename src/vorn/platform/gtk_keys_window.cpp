@@ -7,6 +7,7 @@
 
 #include "vorn/platform/gtk_input_map.h"
 #include "vorn/platform/gtk_keys_table.h"
+#include "vorn/runtime/key_dispatch.h"
 #include "vorn/runtime/key_press.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
@@ -81,6 +82,11 @@ void WindowGtkKeyUp(Window* w, HeldKeys* held, const GdkKeyFields& k) {
   if (key == 0) return;
   Modifiers m = ModifiersForGdkState(k.state);
   WindowKeyUp(w, key, m.shift, m.ctrl, m.alt, m.cmd, false);
+}
+
+void WindowGtkFocusLost(Window* w, HeldKeys* held) {
+  if (held) held->Clear();
+  if (w) WindowModifiersChanged(w, Modifiers{});
 }
 
 void WindowGtkKeyText(Window* w, const GdkKeyFields& k) {

@@ -45,6 +45,10 @@ inline constexpr u32 kGdkKeyResentMask = 1u << 25;
 bool WindowGtkKeyDown(Window* w, HeldKeys* held, const GdkKeyFields& key);
 // A key release.
 void WindowGtkKeyUp(Window* w, HeldKeys* held, const GdkKeyFields& key);
+// The window lost the keyboard focus: keys released from now on go to another window and never
+// come back as releases, so the held keys are forgotten and every modifier reads as up (the
+// modifier listeners hear of it). A Ctrl held while switching windows is not down on return.
+void WindowGtkFocusLost(Window* w, HeldKeys* held);
 // The character of a key the input method was offered and did not take.
 void WindowGtkKeyText(Window* w, const GdkKeyFields& key);
 // Text the input method committed: typed into the focused text field one character at a time;

@@ -13,9 +13,15 @@ void PlatFontFree(PlatFont* font);
 
 PaintApp* PaintAppNew() { return new (std::nothrow) PaintApp(); }
 
-void PaintAppFree(PaintApp* app) {
+void PaintAppDropFonts(PaintApp* app) {
   if (!app) return;
   for (int i = 0; i < app->fontCount; i++) PlatFontFree(app->fonts[i].font);
+  app->fontCount = 0;
+}
+
+void PaintAppFree(PaintApp* app) {
+  if (!app) return;
+  PaintAppDropFonts(app);
   if (app->textContext) g_object_unref(static_cast<PangoContext*>(app->textContext));
   delete app;
 }

@@ -25,5 +25,8 @@ struct PaintApp {
 
 PaintApp* PaintAppNew();
 void PaintAppFree(PaintApp* app);
+// Releases every cached font (the next FontFor makes them anew, for instance after the system
+// font changed).
+void PaintAppDropFonts(PaintApp* app);
 
 }  // namespace vorn

@@ -183,5 +183,49 @@ TEST_F(GtkInputTest, WheelNotchesScrollTheListByThreeLinesEach) {
   EXPECT_NEAR(S().listOffset, 3 * notch, 1);
 }
 
+// Ctrl goes down in one window, the focus moves to another and Ctrl comes up there: the first
+// window never hears the release, yet it must not keep Ctrl down, neither while another window
+// has the focus nor once it has it back.
+TEST_F(GtkInputTest, ACtrlHeldWhileSwitchingWindowsIsNotKeptDown) {
+  Window* other = Open(scene.id, ScreenBounds{750, 50, 300, 200});
+  ASSERT_NE(other, nullptr);
+  gtk_window_set_title(GTK_WINDOW(GtkWinOf(other)->window), "other window");
+  const std::string first = "search --name '^gtk test$' ", second = "search --name '^other window$' ";
+  int step = 0;
+  double at = 0;
+  bool ctrlSeen = false, ctrlAway = true, ctrlBack = true, wasInactive = false;
+  int code = RunScript([&](double t) {
+    if (S().frames == 0 || t < 0.3) return true;
+    switch (step) {
+      case 0:
+        Xdotool(first + "windowfocus --sync keydown ctrl");
+        step = 1, at = t;
+        return true;
+      case 1:
+        ctrlSeen = w->modifiers.ctrl;
+        if (!ctrlSeen && t - at < 5) return true;
+        Xdotool(second + "windowfocus --sync keyup ctrl");
+        step = 2, at = t;
+        return true;
+      case 2:
+        wasInactive = !w->active;
+        if (!wasInactive && t - at < 5) return true;
+        ctrlAway = w->modifiers.ctrl;
+        Xdotool(first + "windowfocus --sync");
+        step = 3, at = t;
+        return true;
+      default:
+        if (!w->active && t - at < 5) return true;
+        ctrlBack = w->modifiers.ctrl;
+        return false;
+    }
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(ctrlSeen);
+  EXPECT_TRUE(wasInactive);
+  EXPECT_FALSE(ctrlAway);
+  EXPECT_FALSE(ctrlBack);
+}
+
 }  // namespace
 }  // namespace vorn

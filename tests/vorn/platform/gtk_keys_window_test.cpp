@@ -117,6 +117,19 @@ TEST_F(GtkKeysWindowTest, ModifierKeysReportTheirOwnState) {
   EXPECT_TRUE(Calls().empty());
 }
 
+TEST_F(GtkKeysWindowTest, LosingTheFocusReleasesHeldKeysAndModifiers) {
+  WindowGtkKeyDown(w, &held, Key(0xffe3, 0, 37, 0));  // Control held
+  GdkKeyFields c = Key(0x63, kControl, 54, 'c');
+  WindowGtkKeyDown(w, &held, c);
+  ASSERT_TRUE(w->modifiers.ctrl);
+  WindowGtkFocusLost(w, &held);
+  EXPECT_FALSE(w->modifiers.ctrl);
+  EXPECT_FALSE(w->modifiers.shift || w->modifiers.alt || w->modifiers.cmd);
+  // The release went to another window; back here, the same key is a new press, not a repeat.
+  WindowGtkKeyDown(w, &held, Key(0x63, 0, 54, 'c'));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"down17", "down67+ctrl", "down67", "char99"}));
+}
+
 TEST_F(GtkKeysWindowTest, FocusedFieldTakesTextThroughTheInputMethod) {
   InputFocus(&field, app, w);
   EXPECT_TRUE(WindowGtkKeyDown(w, &held, Key(0x61, 0, 38, 'a')));

@@ -46,7 +46,11 @@ gboolean WaitOver(gpointer flag) {
 }  // namespace
 
 bool GtkAppInit(App* app) {
-  gdk_set_allowed_backends("x11");  // window positions, frame extents and window-at-point need X11
+  // Window positions, frame extents and window-at-point need X11. GDK keeps a copy of the list
+  // per call and never frees it, so it is given once per process.
+  static bool backendsSet = false;
+  if (!backendsSet) gdk_set_allowed_backends("x11");
+  backendsSet = true;
   if (!gtk_init_check(nullptr, nullptr)) {
     base::log("gtk: cannot open the X display (is DISPLAY set?)");
     return false;

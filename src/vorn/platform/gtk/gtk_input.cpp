@@ -160,10 +160,19 @@ gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
 
 gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
   GtkInput* in = In(data);
-  in->held.Clear();  // keys released elsewhere never come back as releases
+  WindowGtkFocusLost(GtkInputWindow(in), &in->held);
   gtk_im_context_focus_out(in->im);
   return FALSE;
 }
+
+}  // namespace
+
+void GtkInputFocusLost(GtkWin* gw) {
+  GtkInput* in = gw ? In(gw->input) : nullptr;
+  WindowGtkFocusLost(gw ? gw->kit : nullptr, in ? &in->held : nullptr);
+}
+
+namespace {
 
 void OnRealize(GtkWidget* area, gpointer data) {
   gtk_im_context_set_client_window(In(data)->im, gtk_widget_get_window(area));

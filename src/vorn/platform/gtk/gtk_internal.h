@@ -35,6 +35,10 @@ GtkWin* GtkWinOf(Window* w);
 // the drawing area has been created and before the window is shown.
 void GtkInputConnect(GtkWin* gw);
 
+// The toplevel lost the keyboard focus: the view forgets its held keys and the kit window's
+// modifiers (the view itself may not have had the focus).
+void GtkInputFocusLost(GtkWin* gw);
+
 // The content view's "draw" handler: one frame of the kit window onto GTK's cairo context.
 gboolean GtkWinDraw(GtkWidget* area, cairo_t* cr, gpointer gw);
 // Connects the toplevel's window-life signals (close, destroy, focus, configure, state, scale).

@@ -23,7 +23,10 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
-  if (Window* w = Rec(data)->kit) WindowSetActive(w, event->in != 0);
+  Window* w = Rec(data)->kit;
+  if (!w) return FALSE;
+  WindowSetActive(w, event->in != 0);
+  if (!event->in) GtkInputFocusLost(Rec(data));
   return FALSE;
 }
 
