@@ -53,6 +53,7 @@ bool PaintTargetBegin(PaintCtx* ctx, cairo_t* context, int pxWidth, int pxHeight
   t->context = context;
   t->width = pxWidth;
   t->height = pxHeight;
+  t->keepsFrames = PaintTargetKeepsFrames(context) ? 1 : 0;
   cairo_set_antialias(context, CAIRO_ANTIALIAS_DEFAULT);
   ctx->target = t;
   if (SceneOn() && !scene::gNoSceneBegin) scene::FrameBegin(ctx);
@@ -94,12 +95,16 @@ bool PaintTargetEnd(PaintCtx* ctx) {
   // would leave the frame blank.
   if (t->overlay && RecordsThisFrame(ctx)) {
     ReplaySplit(ctx, t);
+  } else if (RecordsThisFrame(ctx) && t->keepsFrames) {
+    PaintTargetReplayRetained(ctx, t);
   } else if (RecordsThisFrame(ctx)) {
     ReplayFrame(ctx);
   }
   cairo_status_t status = t->context ? cairo_status(t->context) : CAIRO_STATUS_SUCCESS;
+  bool kept = t->keepsFrames;
   PaintTargetFree(ctx);
   if (status == CAIRO_STATUS_SUCCESS) return true;
+  if (kept) scene::Invalidate(ctx);  // the surface does not hold the frame the scene remembers
   base::logf("paint: the frame was cut short by a drawing error: %s", cairo_status_to_string(status));
   return false;
 }

@@ -23,6 +23,7 @@ struct PaintTarget {
   cairo_surface_t* offscreen = nullptr;  // the bitmap of an off-screen target, owned
   PaintTarget* saved = nullptr;          // the target an off-screen target stands in for
   u8 sceneWasRecording = 0;              // an off-screen target's paused scene recording
+  u8 keepsFrames = 0;                    // the surface still holds the last replayed frame
 };
 
 // Installs a target for a Cairo context of the given pixel size, freeing any previous one, and
@@ -31,13 +32,24 @@ struct PaintTarget {
 bool PaintTargetBegin(PaintCtx* ctx, cairo_t* context, int pxWidth, int pxHeight);
 // Ends the frame: a recorded scene is ended (flattened, compared) and replayed onto the target
 // (with an overlay context, layer 0 into the main context and the deferred layers into the
-// overlay); then the target is freed. False without a target, and false when Cairo reports an
+// overlay); then the target is freed. On a surface that keeps frames an unchanged frame draws
+// nothing and a scrolled one moves the kept pixels (paint_target_retained.cpp); a frame cut
+// short there leaves the scene without a previous frame, so the next one is replayed whole. False without a target, and false when Cairo reports an
 // error for the frame (what followed the error was not drawn); the error is logged.
 bool PaintTargetEnd(PaintCtx* ctx);
 // Ends and replays the recording scene now: true at once when the scene is off or nothing
 // records; otherwise the FrameEnd result. A changed frame replays with its damage (a pending
 // scroll plan is consumed first); an unchanged one replays in full only with force.
 bool PaintSceneFinish(PaintCtx* ctx, bool force);
+// Marks a surface the platform keeps from frame to frame (it holds the last frame replayed onto
+// it when the next one begins). The platform calls scene::Invalidate whenever it puts a new
+// surface in its place, since the scene's last frame is then not on it.
+void PaintSurfaceKeepsFrames(cairo_surface_t* surface);
+// Whether the context draws onto such a surface.
+bool PaintTargetKeepsFrames(cairo_t* context);
+// Ends and replays the recorded frame onto a target that keeps frames: nothing when unchanged,
+// the scroll plan when there is one and its move is whole device pixels, else the damage.
+void PaintTargetReplayRetained(PaintCtx* ctx, PaintTarget* t);
 // Makes sure the target has an overlay context: a cleared ARGB32 bitmap of the target's pixel
 // size, scaled from pixels to the viewport. False without a window, a target or a viewport.
 bool PrepareNativeOverlayTarget(PaintCtx* ctx);

@@ -118,6 +118,7 @@ struct SpanRecord {
 struct ScrollEntry {
   u64 hash = 0;
   Bounds box;
+  u8 solid = 0;  // a plain one-colour rectangle: moving its pixels along itself changes nothing
 };
 
 struct ScrollSnapshot {
@@ -131,7 +132,8 @@ struct ScrollSnapshot {
 constexpr int kScrollPlanRects = 8;
 
 // What changed when content only scrolled: the region, the change of offsets and the
-// rectangles that must be painted anew. Computed and flagged; nothing blits with it yet.
+// rectangles that must be painted anew once the region's pixels moved with the content (a target
+// that keeps frames does so; any other replays the frame whole).
 struct ScrollPlan {
   bool pending = false;
   Bounds region;
@@ -317,7 +319,8 @@ bool SkipPresent(PaintCtx* ctx);
 SceneStats Stats(PaintCtx* ctx);
 // The pending scroll plan, or null.
 const ScrollPlan* PendingScrollPlan(PaintCtx* ctx);
-// Consumes a pending scroll plan (counted as a reuse); always false: the frame is replayed whole.
+// Consumes a pending scroll plan (counted as a reuse); always false: the caller decides whether
+// the plan's pixels are reused.
 bool ReplayScroll(PaintCtx* ctx);
 // Forgets the previous frame and the scroll snapshots, so the next FrameEnd reports a change.
 void Invalidate(PaintCtx* ctx);

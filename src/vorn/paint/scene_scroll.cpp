@@ -1,7 +1,9 @@
 // Scroll analysis of changed frames: the largest scroll region of the frame, its primitives
 // hashed as if unscrolled, and a reuse plan when the content only moved since the last frame.
-// The plan lists the rectangles that must be painted anew (the band the move uncovered and the
-// boxes of content that changed); it is computed and flagged, and nothing blits with it yet.
+// The plan lists the rectangles that must be painted anew once the region's pixels moved with the
+// content: the band the move uncovered, the boxes of content that changed, and what lies across
+// the region without scrolling (its moved pixels are wrong) unless it is one flat colour along
+// the move.
 
 #include <cmath>
 #include <cstring>
@@ -70,13 +72,14 @@ bool TakeSnapshot(const SceneState* s, ScrollSnapshot* snap) {
     if (p.kind == PrimClear || p.kind == PrimScroll || !(p.clipped.w > 0) || !(p.clipped.h > 0)) continue;
     if (p.clip.w > 0.5f && p.clip.h > 0.5f && Within(p.clip, grown)) {
       if (snap->inside.len >= kInsideMax) return false;
-      snap->inside.Append(ScrollEntry{UnscrolledHash(s, p, dx, dy), p.clipped});
+      snap->inside.Append(ScrollEntry{UnscrolledHash(s, p, dx, dy), p.clipped, 0});
       continue;
     }
     Bounds overlap = Intersect(p.clipped, r);
     if (overlap.w > 0.5f && overlap.h > 0.5f) {
       if (snap->edge.len >= kEdgeMax) return false;
-      snap->edge.Append(ScrollEntry{p.hash, p.clipped});
+      bool flat = p.kind == PrimRect || (p.kind == PrimRound && p.v[4] <= 0);
+      snap->edge.Append(ScrollEntry{p.hash, p.clipped, u8(flat ? 1 : 0)});
       continue;
     }
     outside = FnvBytes(outside, &p.hash, 8);
@@ -156,6 +159,27 @@ void AddUnmatchedEdge(PlanBuilder* b, const base::Vec<ScrollEntry>& side, const 
   }
 }
 
+// A flat rectangle that spans the region along the move looks the same after its pixels moved;
+// anything else that lies across the region without scrolling is painted anew where it covers it
+// and where its moved pixels went.
+// Only entries unchanged since the last frame are looked at: the changed ones are repainted anyway.
+void AddStillEdges(PlanBuilder* b, const base::Vec<ScrollEntry>& edge, const base::Vec<ScrollEntry>& previous,
+                   Bounds r, f32 ddx, f32 ddy) {
+  base::Vec<u8> matched;
+  Match(edge, previous, &matched);
+  for (int i = 0; i < edge.len; i++) {
+    const ScrollEntry& e = edge[i];
+    if (!matched[i]) continue;
+    bool spansY = e.box.y <= r.y && e.box.y + e.box.h >= r.y + r.h;
+    bool spansX = e.box.x <= r.x && e.box.x + e.box.w >= r.x + r.w;
+    if (e.solid && (std::fabs(ddy) < 0.5f || spansY) && (std::fabs(ddx) < 0.5f || spansX)) continue;
+    for (Bounds box : {Intersect(e.box, r), Intersect(Moved(e.box, -ddx, -ddy), r)}) {
+      b->Changed(box);
+      b->Rect(box);
+    }
+  }
+}
+
 void UncoveredBands(PlanBuilder* b, Bounds r, f32 ddx, f32 ddy) {
   if (ddy > 0.5f) b->Rect(Bounds{r.x, r.y + r.h - ddy, r.w, ddy});
   if (ddy < -0.5f) b->Rect(Bounds{r.x, r.y, r.w, -ddy});
@@ -171,11 +195,15 @@ void BuildPlan(SceneState* s, const ScrollSnapshot& prev, const ScrollSnapshot& 
   if (!(std::fabs(ddx) < r.w) || !(std::fabs(ddy) < r.h)) return;
   PlanBuilder b;
   UncoveredBands(&b, r, ddx, ddy);
-  Bounds kept = ScrollKept(r, ddx, ddy);
+  // Content moves by (-ddx, -ddy) on screen: what this frame still shows of the last one lies
+  // in the region less the uncovered band. Both sides are measured in this frame's coordinates
+  // (a vanished entry's box is moved back into them) and repainted within the region.
+  Bounds kept = ScrollKept(r, -ddx, -ddy);
   AddUnmatchedInside(&b, cur.inside, prev.inside, 0, 0, kept, r);
-  AddUnmatchedInside(&b, prev.inside, cur.inside, -ddx, -ddy, kept, kept);
+  AddUnmatchedInside(&b, prev.inside, cur.inside, -ddx, -ddy, kept, r);
   AddUnmatchedEdge(&b, cur.edge, prev.edge, 0, 0, r);
   AddUnmatchedEdge(&b, prev.edge, cur.edge, -ddx, -ddy, r);
+  AddStillEdges(&b, cur.edge, prev.edge, r, ddx, ddy);
   if (b.overflow || b.changedArea > kChangedShareMax * r.w * r.h || b.plan.rectCount == 0) return;
   b.plan.pending = true;
   b.plan.region = r;

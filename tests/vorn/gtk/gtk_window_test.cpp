@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -81,6 +82,49 @@ TEST_F(GtkWindowTest, ShowsThePaintedPatternAtTheRequestedPlace) {
   EXPECT_GT(DarkPixels(shot, sw, 100 + 40, 50 + 200, 200, 60), 400);
   EXPECT_EQ(DarkPixels(shot, sw, 100 + 40, 50 + 130, 400, 60), 0);
   EXPECT_EQ(DarkPixels(shot, sw, 100 + 260, 50 + 200, 300, 60), 0);  // right of the word
+}
+
+// A draw GTK asks for by itself (an expose: the window was covered, or the server lost its
+// pixels) copies the kept frame and runs no frame; a frame the kit asks for still paints.
+TEST_F(GtkWindowTest, AnExposeShowsTheKeptFrameWithoutPainting) {
+  Entity<PatternView> view = EntityNew<PatternView>(app);
+  Window* w = Open(view.id);
+  ASSERT_NE(w, nullptr);
+  int step = 0, framesBefore = 0, framesAfterExpose = 0, framesAfterAsk = 0;
+  std::string shot;
+  int sw = 0, sh = 0;
+  double at = 0;
+  int code = RunScript([&](double t) {
+    if (EntityGet(app, view)->frames == 0) return true;
+    if (step == 0) {
+      step = 1, at = t;
+      return true;
+    }
+    if (t - at < 0.3) return true;
+    GtkWin* gw = GtkWinOf(w);
+    GdkWindow* area = gtk_widget_get_window(gw->area);
+    switch (step) {
+      case 1:
+        framesBefore = EntityGet(app, view)->frames;
+        gdk_window_invalidate_rect(area, nullptr, FALSE);
+        step = 2, at = t;
+        return true;
+      case 2:
+        framesAfterExpose = EntityGet(app, view)->frames;
+        AppInvalidate(w);
+        step = 3, at = t;
+        return true;
+      default:
+        framesAfterAsk = EntityGet(app, view)->frames;
+        shot = Screenshot(&sw, &sh);
+        return false;
+    }
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(framesAfterExpose, framesBefore);
+  EXPECT_GT(framesAfterAsk, framesAfterExpose);
+  EXPECT_TRUE(Near(PixelAt(shot, sw, 100 + 100, 50 + 80), 255, 0, 0));
+  EXPECT_TRUE(Near(PixelAt(shot, sw, 100 + 260, 50 + 80), 0, 255, 0));
 }
 
 TEST_F(GtkWindowTest, NativeGeometryOnABareServer) {
@@ -228,6 +272,77 @@ TEST_F(GtkWindowTest, ClosingTheWindowAsksItsHandlerAndEndsTheLoopWithStatusZero
   EXPECT_EQ(c.closed, 1);
   EXPECT_TRUE(w->closed);
   EXPECT_EQ(w->plat, nullptr);
+}
+
+// A window at scale 2 (GDK_SCALE, read when the suite's display opens) paints at its device
+// pixels: a 1-point border drawn as a small path (rounded corners, sides given one by one, so
+// it is rasterised as a coverage mask) is two device pixels of ink with no blurred pixel on
+// either side, as it would be at scale 1.
+class GtkScaleTwoTest : public GtkTest {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("GDK_SCALE", "2", 1);
+    GtkTest::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() {
+    GtkTest::TearDownTestSuite();
+    unsetenv("GDK_SCALE");
+  }
+};
+
+struct BorderView {
+  int frames = 0;
+  static void Count(PaintCtx*, El*, void* frames) { ++*static_cast<int*>(frames); }
+  static El* Render(BorderView* v, Ctx* ctx) {
+    const Rgba black{0, 0, 0, 255};
+    El* box = Div(ctx->arena)->W(20)->H(14)->Radius(4)->BorderL(1, black)->BorderT(1, black);
+    box->BorderR(1, black)->BorderB(1, black);
+    El* root = Div(ctx->arena)->SizeFull()->Pad(20)->Bg(BackgroundSolidOf(Rgba{255, 255, 255, 255}))->Child(box);
+    root->paintHook = &Count;
+    root->hookCtx = &v->frames;
+    return root;
+  }
+};
+
+TEST_F(GtkScaleTwoTest, AOnePointBorderIsTwoSharpDevicePixels) {
+  Entity<BorderView> view = EntityNew<BorderView>(app);
+  Window* w = Open(view.id, ScreenBounds{100, 50, 300, 200});
+  ASSERT_NE(w, nullptr);
+  std::string shot;
+  int sw = 0, sh = 0;
+  double shownAt = -1;
+  float scale = 0, dpi = 0;
+  int code = RunScript([&](double t) {
+    if (EntityGet(app, view)->frames == 0) return true;
+    if (shownAt < 0) shownAt = t;
+    if (t - shownAt < 0.3) return true;
+    scale = WindowScaleFactor(w);
+    dpi = w->paint.dpi;
+    shot = Screenshot(&sw, &sh);
+    return false;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(scale, 2);
+  EXPECT_EQ(dpi, 192);
+  // The window's content starts at device pixel (200, 100); the box's left border covers device
+  // columns 240 and 241, its top border rows 140 and 141. Across each straight edge every pixel
+  // is either paper or ink.
+  struct Scan {
+    int x, y, dx, dy;
+  };
+  for (Scan s : {Scan{234, 154, 1, 0}, Scan{260, 134, 0, 1}}) {
+    int ink = 0, blurred = 0;
+    for (int i = 0; i < 12; i++) {
+      Rgb c = PixelAt(shot, sw, s.x + i * s.dx, s.y + i * s.dy);
+      if (Near(c, 0, 0, 0)) {
+        ink++;
+      } else if (!Near(c, 255, 255, 255)) {
+        blurred++;
+      }
+    }
+    EXPECT_EQ(ink, 2) << "scan from " << s.x << "," << s.y;
+    EXPECT_EQ(blurred, 0) << "scan from " << s.x << "," << s.y;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "paint_test_canvas.h"
+#include "vorn/paint/paint_target.h"
 #include "vorn/paint/scene.h"
 #include "vorn/scene/scene_args.h"
 
@@ -32,6 +33,17 @@ class SceneFrame {
   }
   SceneFrame(const SceneFrame&) = delete;
   SceneFrame& operator=(const SceneFrame&) = delete;
+
+  // Marks the surface as one that keeps frames (as a window's kept frame does).
+  void KeepFrames() { PaintSurfaceKeepsFrames(surface_); }
+  // Draws straight onto the surface, past the paint target: a mark a replay would paint over.
+  void Scribble(int x, int y, int w, int h) {
+    cairo_t* cr = cairo_create(surface_);
+    cairo_set_source_rgb(cr, 1, 0, 1);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+  }
 
   int PxW() const { return int(w_ * scale_); }
   int PxH() const { return int(h_ * scale_); }

@@ -24,6 +24,11 @@ struct GtkWin {
   guint settleTimer = 0;       // ends a move or resize once configures stop coming
   GdkWindowState state = (GdkWindowState)0;
   bool clickThrough = false;
+  // The last frame, kept for the draws GTK asks for when nothing changed for the kit (an expose,
+  // a map): they copy it instead of painting. Made for the view's size and scale.
+  cairo_surface_t* kept = nullptr;
+  int keptW = 0, keptH = 0, keptScale = 0;
+  bool frameDue = true;  // the kit asked for a frame that is not painted yet
   // --- Input half (owned by gtk_input*.cpp; zero until it sets them) ---
   void* input = nullptr;
 };
@@ -43,6 +48,8 @@ void GtkInputFocusLost(GtkWin* gw);
 gboolean GtkWinDraw(GtkWidget* area, cairo_t* cr, gpointer gw);
 // Connects the toplevel's window-life signals (close, destroy, focus, configure, state, scale).
 void GtkWinConnectEvents(GtkWin* gw);
+// Releases the kept frame (the next draw paints a whole frame).
+void GtkWinDropKept(GtkWin* gw);
 // Frees the record; the toplevel's finaliser calls it.
 void GtkWinFree(gpointer gw);
 

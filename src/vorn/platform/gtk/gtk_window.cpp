@@ -34,6 +34,7 @@ void ApplyStyle(GtkWindow* win, const PlatWindowStyle& s) {
 void Detach(Window* w, GtkWin* gw) {
   if (gw->settleTimer) g_source_remove(gw->settleTimer);
   gw->settleTimer = 0;
+  GtkWinDropKept(gw);
   gw->kit = nullptr;
   w->plat->native = nullptr;
   w->plat->view = nullptr;
@@ -53,7 +54,17 @@ void OnDestroy(GtkWidget*, gpointer data) {
 
 GtkWin* GtkWinOf(Window* w) { return w && w->plat ? static_cast<GtkWin*>(w->plat->native) : nullptr; }
 
-void GtkWinFree(gpointer data) { delete static_cast<GtkWin*>(data); }
+void GtkWinDropKept(GtkWin* gw) {
+  if (gw->kept) cairo_surface_destroy(gw->kept);
+  gw->kept = nullptr;
+  gw->keptW = gw->keptH = gw->keptScale = 0;
+}
+
+void GtkWinFree(gpointer data) {
+  GtkWin* gw = static_cast<GtkWin*>(data);
+  GtkWinDropKept(gw);
+  delete gw;
+}
 
 bool GtkWindowCreate(Window* w, const PlatWindowStyle& style, int width, int height) {
   GtkWin* gw = new (std::nothrow) GtkWin();
@@ -93,10 +104,13 @@ void GtkWindowDestroy(Window* w) {
   gtk_widget_destroy(window);
 }
 
-// GTK draws when its frame clock ticks: the request is queued and the "draw" handler paints.
+// GTK draws when its frame clock ticks: the request is queued and the "draw" handler paints a
+// frame, since one is due.
 void GtkWindowDisplay(Window* w) {
   GtkWin* gw = GtkWinOf(w);
-  if (gw) gtk_widget_queue_draw(gw->area);
+  if (!gw) return;
+  gw->frameDue = true;
+  gtk_widget_queue_draw(gw->area);
 }
 
 void GtkWindowSetTitle(Window* w, base::Str title) {

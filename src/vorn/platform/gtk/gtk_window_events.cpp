@@ -1,10 +1,12 @@
 // What the toplevel and its content view tell the runtime: a close request (asks the window's
 // should-close handler), focus in and out (activation), configure (moves and resizes), window
-// state (minimised, maximised, full screen), scale-factor changes, and every "draw" (one frame
-// through the frame driver). X11 has no end-of-live-resize event: a move or resize counts as
+// state (minimised, maximised, full screen), scale-factor changes, and every "draw": a frame
+// through the frame driver into the kept frame when the kit asked for one, then a copy of the
+// kept frame. X11 has no end-of-live-resize event: a move or resize counts as
 // ended once no configure has come for kSettleMs, which gives exactly one final bounds report.
 // Ctrl+Q quits the application from any window, as the application menu's Quit would.
 
+#include "vorn/paint/paint_target.h"
 #include "vorn/paint/scene.h"
 #include "vorn/platform/gtk/gtk_app_internal.h"
 
@@ -86,7 +88,9 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
 }
 
 void OnScaleFactor(GObject*, GParamSpec*, gpointer data) {
-  if (Window* w = Rec(data)->kit) AppInvalidate(w);  // the next frame repaints at the new scale
+  GtkWin* gw = Rec(data);
+  gw->frameDue = true;
+  if (Window* w = gw->kit) AppInvalidate(w);  // the next frame repaints at the new scale
 }
 
 gboolean OnQuitKey(GtkWidget*, GdkEventKey* event, gpointer data) {
@@ -99,18 +103,64 @@ gboolean OnQuitKey(GtkWidget*, GdkEventKey* event, gpointer data) {
 
 }  // namespace
 
+namespace {
+
+// The kept frame matches the view's size and scale, or is made anew; the scene then forgets its
+// last frame, which is not on the new surface. False when no surface can be made.
+bool KeepSurfaceFor(GtkWin* gw, Window* w, int width, int height, int scale) {
+  if (gw->kept && gw->keptW == width && gw->keptH == height && gw->keptScale == scale) return true;
+  GtkWinDropKept(gw);
+  GdkWindow* win = gtk_widget_get_window(gw->area);
+  if (!win || width <= 0 || height <= 0) return false;
+  // A bitmap in the window's device pixels, drawn by the client as off-screen captures are; a
+  // draw copies the part GTK asks for to the server.
+  cairo_surface_t* s = gdk_window_create_similar_image_surface(win, CAIRO_FORMAT_ARGB32, width * scale, height * scale,
+                                                               scale);
+  if (!s || cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    if (s) cairo_surface_destroy(s);
+    return false;
+  }
+  PaintSurfaceKeepsFrames(s);
+  gw->kept = s;
+  gw->keptW = width, gw->keptH = height, gw->keptScale = scale;
+  gw->frameDue = true;
+  scene::Invalidate(&w->paint);
+  return true;
+}
+
+void DrawFrameOn(Window* w, cairo_t* cr, int width, int height, int scale) {
+  WindowDrawFrame(w, cr, width * scale, height * scale, (float)width, (float)height);
+}
+
+}  // namespace
+
+// GTK asks for a draw when the kit wanted a frame and whenever pixels must be put back (an
+// expose after the window was covered, a map): only the first paints, into the kept frame, and
+// every draw copies the kept frame onto GTK's context (clipped by GTK to what needs it).
 gboolean GtkWinDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
-  Window* w = Rec(data)->kit;
+  GtkWin* gw = Rec(data);
+  Window* w = gw->kit;
   if (!w || !w->plat) return FALSE;
   int width = gtk_widget_get_allocated_width(area);
   int height = gtk_widget_get_allocated_height(area);
   int scale = gtk_widget_get_scale_factor(area);
-  w->paint.dpi = 96;  // GTK's context is already in points; the surface carries the scale
-  // GTK asks for a draw whenever pixels must be put back (an expose after the window was covered,
-  // a map, a resize) even when nothing changed for the kit: the frame is then replayed whole,
-  // never skipped as unchanged, or the exposed part would keep whatever covered it.
-  scene::Invalidate(&w->paint);
-  WindowDrawFrame(w, cr, width * scale, height * scale, (float)width, (float)height);
+  w->paint.dpi = 96.0f * (float)scale;  // painting snaps and rasterises at device pixels
+  if (!KeepSurfaceFor(gw, w, width, height, scale)) {
+    scene::Invalidate(&w->paint);  // nothing kept: this context shows nothing of the last frame
+    DrawFrameOn(w, cr, width, height, scale);
+    return TRUE;
+  }
+  if (gw->frameDue) {
+    gw->frameDue = false;
+    cairo_t* kc = cairo_create(gw->kept);
+    DrawFrameOn(w, kc, width, height, scale);
+    cairo_destroy(kc);
+  }
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, gw->kept, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
   return TRUE;
 }
 
