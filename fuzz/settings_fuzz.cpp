@@ -1,12 +1,14 @@
-// libFuzzer target: any bytes read as a settings text through struct reflection (every field
-// type), written back over themselves as the previous text, and read again, without a crash.
-// Built like squaretree_fuzz.cpp.
+// libFuzzer target: any bytes read as a settings text through struct reflection, written back
+// over themselves as the previous text, and read again, without a crash: once with a small
+// record that has every field type, once with the application's own settings schema. Built and
+// run as README.md in this folder says.
 #include <cstddef>
 #include <cstdint>
 
 #include "app_data.h"
 #include "base/settings_util.h"
 #include "base/str_util.h"
+#include "settings.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/vec.h"
 
@@ -46,17 +48,22 @@ const FieldInfo kRecFields[] = {
 const StructInfo kRecInfo = {sizeof(Rec), 8, kRecFields, "\0Flag\0Ratio\0Text\0List\0Inner\0Opt\0Elems\0",
                              "", false};
 
+void RoundTrip(const StructInfo* info, base::Str text) {
+  void* rec = DeserializeStruct(info, text, nullptr);
+  base::Str written = SerializeStruct(info, rec, text);
+  DeserializeStruct(info, written, rec);
+  str::Free(written);
+  FreeStruct(info, rec);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 20)) return 0;
   gTestDataDir = "/tmp/mvx-fuzz";  // invalid enumerated values are logged; keep the log here
   base::Str text((const char*)data, (int)size);
-  void* rec = DeserializeStruct(&kRecInfo, text, nullptr);
-  base::Str written = SerializeStruct(&kRecInfo, rec, text);
-  DeserializeStruct(&kRecInfo, written, rec);
-  str::Free(written);
-  FreeStruct(&kRecInfo, rec);
+  RoundTrip(&kRecInfo, text);
+  RoundTrip(&gSettingsInfo, text);
   base::ResetTempArena();
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/file.h"
+#include "private_file.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/platform.h"
 
@@ -30,4 +32,11 @@ base::Str GetAppDataDirTemp() {
   int n = base::PlatDataDirFromEnv(getenv("XDG_DATA_HOME"), getenv("HOME"), dir, sizeof dir);
   if (n <= 0) return base::Str();
   return base::StrDupTemp(base::Str(dir, n));
+}
+
+base::Str AppFolderEnsureTemp() {
+  base::Str root = GetAppDataDirTemp();
+  if (root.len <= 0) return base::Str();
+  base::Str folder = path::JoinTemp(root, "MorvaneFileManager");
+  return PrivateDirCreate(folder) ? folder : base::Str();
 }

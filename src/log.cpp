@@ -3,6 +3,8 @@
 // (a crash loses no logged line). The file is opened exactly once per process, even when two
 // threads log their first line at the same moment; it is never closed. The program's folder is
 // created at any depth, owner-only, and the file is owner-only too: it may name the user's files.
+// A symbolic link at the file's name is never followed (it would let the truncation hit its
+// target): it is removed and a new file made in its place.
 #include "log.h"
 
 #include <cerrno>
@@ -24,16 +26,12 @@ int gLogFd = -1;
 
 void OpenLogFile() {
   TempArenaScope scope;
-  base::Str root = GetAppDataDirTemp();
-  if (!root.s || root.len <= 0) return;
-  base::Str folder = PathJoinTemp(root, "MorvaneFileManager");
-  int err = 0;
-  if (!dir::Exists(folder)) {
-    dir::CreateAll(root, &err);
-    mkdir(base::StrDupTemp(folder).s, 0700);
-  }
-  base::Str path = PathJoinTemp(folder, "mvxlog.txt");
-  gLogFd = open(base::StrDupTemp(path).s, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+  base::Str folder = AppFolderEnsureTemp();
+  if (folder.len <= 0) return;
+  const char* path = base::StrDupTemp(PathJoinTemp(folder, "mvxlog.txt")).s;
+  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW;
+  gLogFd = open(path, flags, 0600);
+  if (gLogFd < 0 && errno == ELOOP && unlink(path) == 0) gLogFd = open(path, flags | O_EXCL, 0600);
 }
 
 // Writes the line and, when it does not end in LF, an LF, in one call (retried when cut short).

@@ -12,13 +12,28 @@
 #include "base/temp_arena_scope.h"
 #include "vorn/base/str.h"
 
+// A folder of ours that others may enter or list is made owner-only again. A link in its place
+// is the user's choice and is left alone (chmod would change whatever it points to).
+namespace {
+
+void TightenDir(const char* dir) {
+  struct stat st;
+  if (lstat(dir, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return;
+  if (st.st_mode & 077) chmod(dir, st.st_mode & 0700);
+}
+
+}  // namespace
+
 bool PrivateDirCreate(base::Str dir) {
   if (dir.len <= 0) return false;
   TempArenaScope scope;
-  if (dir::Exists(dir)) return true;
-  base::Str parent = path::GetDirTemp(dir);
-  if (parent.len > 0 && !dir::CreateAll(parent, nullptr)) return false;
-  if (mkdir(base::StrDupTemp(dir).s, 0700) != 0 && errno != EEXIST) return false;
+  const char* c = base::StrDupTemp(dir).s;
+  if (!dir::Exists(dir)) {
+    base::Str parent = path::GetDirTemp(dir);
+    if (parent.len > 0 && !dir::CreateAll(parent, nullptr)) return false;
+    if (mkdir(c, 0700) != 0 && errno != EEXIST) return false;
+  }
+  TightenDir(c);
   return dir::Exists(dir);
 }
 

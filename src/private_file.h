@@ -6,7 +6,7 @@
 #include "vorn/base/str.h"
 
 // Creates the folder (mode 0700) and any missing parents (0777 less the umask); true when it
-// is a folder afterwards. An existing folder keeps its mode.
+// is a folder afterwards. An existing folder of ours loses any group and other bits.
 bool PrivateDirCreate(base::Str dir);
 
 // Writes data to tmpPath (created or truncated, mode 0600, flushed to the device), then renames

@@ -1,8 +1,9 @@
 // Loading and saving the settings file. The record is loaded once; every save rewrites the
 // whole file through "settings.txt.tmp" and a rename, carrying over keys the schema does not
-// know. Invariants: secrets reach only the secret store, never settings.txt; a save that fails
-// leaves the old file and no ".tmp" behind; a file that existed but could not be read whole is
-// kept as "settings.txt.bak" before anything overwrites it.
+// know. Invariants: secrets reach only the secret store, never settings.txt or its backup; a
+// save that fails leaves the old file and no ".tmp" behind; a file that existed but could not
+// be read whole (unreadable, or text the parser had to drop) is kept as the owner-only
+// "settings.txt.bak", its secrets blanked, before anything overwrites it.
 #include "settings.h"
 
 #include <errno.h>
@@ -35,33 +36,29 @@ bool FileExists(base::Str p) {
   return p.len > 0 && lstat(CStrTemp(p), &st) == 0;
 }
 
-// A text cut short by a NUL (UTF-16 text, which has NULs of its own, is told by its mark).
-bool HasStrayNul(base::Str text) {
-  if (text.len >= 2) {
-    unsigned char a = (unsigned char)text.s[0], b = (unsigned char)text.s[1];
-    if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF)) return false;
-  }
-  return memchr(text.s, 0, (size_t)text.len) != nullptr;
-}
-
-// Keeps the current file as "settings.txt.bak": a hard link when the file system allows one
-// (it works even when the file cannot be read), else a copy of its bytes.
+// Keeps the current file as "settings.txt.bak": its bytes with every secret value blanked, in
+// an owner-only file. A file this process cannot read is kept by a hard link, its mode narrowed
+// to owner bits at most (the link is the old file itself, replaced under settings.txt next).
 bool BackupSettingsFile(base::Str path) {
   TempArenaScope scope;
   base::Str bak = str::JoinTemp(path, ".bak", base::Str());
   base::Str bakTmp = str::JoinTemp(path, ".bak.tmp", base::Str());
-  unlink(bakTmp.s);
-  if (link(CStrTemp(path), bakTmp.s) == 0) {
-    if (file::RenameReplace(bak, bakTmp)) return true;
-    unlink(bakTmp.s);
-    return false;
-  }
-  if (errno == ENOENT) return true;  // nothing left to keep
   base::Str bytes = file::ReadFile(path);
-  if (!bytes.s) return false;
-  bool ok = PrivateFileReplace(bak, bakTmp, bytes);
-  str::Free(bytes);
-  return ok;
+  if (bytes.s) {
+    base::Str blanked = settings_detail::SecretsBlankInTextDup(bytes);
+    str::Free(bytes);
+    bool ok = blanked.s && PrivateFileReplace(bak, bakTmp, blanked);
+    str::Free(blanked);
+    return ok;
+  }
+  if (!FileExists(path)) return true;  // nothing left to keep
+  unlink(bakTmp.s);
+  if (link(CStrTemp(path), bakTmp.s) != 0) return false;
+  struct stat st;
+  if (lstat(bakTmp.s, &st) == 0 && (st.st_mode & 077)) chmod(bakTmp.s, st.st_mode & 0600);
+  if (file::RenameReplace(bak, bakTmp)) return true;
+  unlink(bakTmp.s);
+  return false;
 }
 
 // The record's text without its secrets, with the previous file's unknown keys carried over.
@@ -95,8 +92,9 @@ void FavoritesInit() {
   TempArenaScope scope;
   base::Str path = SettingsFilePathTemp();
   base::Str text = file::ReadFile(path);
-  gBackupPending = text.s ? HasStrayNul(text) : FileExists(path);
-  Settings* s = (Settings*)DeserializeStruct(&gSettingsInfo, text, nullptr);
+  bool discarded = false;
+  Settings* s = (Settings*)DeserializeStruct(&gSettingsInfo, text, nullptr, &discarded);
+  gBackupPending = text.s ? discarded : FileExists(path);
   str::Free(text);
   bool secretsInClear = settings_detail::SecretsLoad(s, gBackupPending);
   gStoresMutex.Lock();

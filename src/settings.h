@@ -19,29 +19,36 @@
 #include "base/settings_util.h"
 
 // --- Records ---
+// Elements of the lists keep their block as read (Source, owned, null for one the program made),
+// so what the user wrote there beyond the schema survives a rewrite.
 
 struct Favorite {
   base::Str Name;  // a stored location
+  SquareTreeNode* Source;  // the element as read: its undescribed keys and comments
 };
 
 struct CommandHistoryEntry {
   base::Str Command;
   base::Str Directory;
+  SquareTreeNode* Source;  // the element as read: its undescribed keys and comments
 };
 
 struct KeyBinding {
   base::Str Command;
   base::Str Keys;
+  SquareTreeNode* Source;  // the element as read: its undescribed keys and comments
 };
 
 struct UserCommand {
   base::Str Name;
   base::Str Command;
   base::Str Keys;
+  SquareTreeNode* Source;  // the element as read: its undescribed keys and comments
 };
 
 struct TabLayout {
   base::Str Location;  // a stored location or a place token beginning with "::"
+  SquareTreeNode* Source;  // the element as read: its undescribed keys and comments
 };
 
 struct DockLayout {
@@ -50,6 +57,7 @@ struct DockLayout {
   float Ratio;
   int ActiveTab;
   base::Vec<TabLayout*>* Tabs;
+  SquareTreeNode* Source;  // the element as read: its undescribed keys and comments
 };
 
 struct WindowLayout {
@@ -57,6 +65,7 @@ struct WindowLayout {
   bool Maximized;
   int FocusedDock;
   base::Vec<DockLayout*>* Docks;  // pre-order: a split node is followed by its two children
+  SquareTreeNode* Source;  // the element as read: its undescribed keys and comments
 };
 
 struct TextEditorSettings {
@@ -99,26 +108,31 @@ struct PreviewSettings {
 
 struct S3Store {
   base::Str Name, Id, Access, Secret, Bucket, Endpoint;
+  SquareTreeNode* Source;  // the element as read: its undescribed keys and comments
 };
 
 struct PutioStore {
   base::Str Name, Id, Token;
+  SquareTreeNode* Source;  // the element as read: its undescribed keys and comments
 };
 
 struct PixeldrainStore {
   base::Str Name, Id, ApiKey;
+  SquareTreeNode* Source;  // the element as read: its undescribed keys and comments
 };
 
 struct SftpStore {
   base::Str Name, Id, Host;
   int Port;
   base::Str User, Password, KeyFile, KeyPass;
+  SquareTreeNode* Source;  // the element as read: its undescribed keys and comments
 };
 
 struct AuthenticatorAccount {
   base::Str Issuer, Name, Secret, Algorithm;
   int Digits;
   int Period;
+  SquareTreeNode* Source;  // the element as read: its undescribed keys and comments
 };
 
 struct Settings {

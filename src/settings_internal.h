@@ -26,6 +26,10 @@ bool SecretsLoad(Settings* s, bool keepUnmatched);
 // Saves the document when it differs from the stored one; false when no backend took it.
 bool SecretsSave(Settings* s);
 void SecretsFree();
+// A settings text (heap, str::Free) whose lines that set a secret field of any list keep their
+// key and separator but lose their value. Matched by key alone, wherever the line stands, so a
+// block the parser could not place is blanked too. UTF-16 text comes back as UTF-8.
+base::Str SecretsBlankInTextDup(base::Str text);
 
 // --- Settings palette list (settings_access.cpp) ---
 void ScalarsFree();

@@ -18,7 +18,7 @@ namespace {
 
 struct ScalarEntry {
   const FieldInfo* field;
-  int offset;  // within Settings
+  uint32_t offset;  // within Settings, as FieldInfo keeps it
   const char* name;
   const char* description;
 };
@@ -133,6 +133,20 @@ bool SettingsScalarAt(int index, SettingInfo* info) {
   return true;
 }
 
+namespace {
+
+// A number outside the setting's range would read back as the default at the next start: it
+// is refused like a string outside its valid values.
+bool InRange(const FieldInfo& f, base::Str t) {
+  if (f.minValue > f.maxValue) return true;
+  float v = 0;
+  if (f.type == SettingType::Int) v = (float)ParseInt64(t);
+  else if (!ReadFloat(t, &v)) return true;  // unchanged anyway
+  return v >= (float)f.minValue && v <= (float)f.maxValue;
+}
+
+}  // namespace
+
 bool SettingsScalarSet(int index, base::Str text) {
   if (!gSettings) return false;
   EnsureScalars();
@@ -140,6 +154,7 @@ bool SettingsScalarSet(int index, base::Str text) {
   const ScalarEntry& e = gScalars[index];
   char* field = (char*)gSettings + e.offset;
   base::Str t = base::StrTrimAscii(text);
+  if (!InRange(*e.field, t)) return false;
   switch (e.field->type) {
     case SettingType::Int: *(int*)field = ParseInt(t); break;
     case SettingType::Float: ReadFloat(t, (float*)field); break;

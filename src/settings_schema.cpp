@@ -10,8 +10,12 @@ namespace {
 
 #define ROW_COMMENT(text) {0, SettingType::Comment, (intptr_t)(text)}
 #define ROW_EMPTY {0, SettingType::Comment, 0}
-#define ROW_FIELD(rec, key, type, value, extra) \
-  {offsetof(rec, key), SettingType::type, (intptr_t)(value), extra}
+// The trailing arguments fill the rest of the row (valid values, or a RANGE).
+#define ROW_FIELD(rec, key, type, value, ...) \
+  {offsetof(rec, key), SettingType::type, (intptr_t)(value), __VA_ARGS__}
+
+// The accepted range of a number (both ends included); outside it the default is read.
+#define RANGE(lo, hi) nullptr, false, false, lo, hi
 
 // Credential fields: stored in the secret store, never in settings.txt.
 #define ROW_SECRET(rec, key) {offsetof(rec, key), SettingType::String, 0, nullptr, false, true}
@@ -37,7 +41,7 @@ const char* const kContextMenuValues[] = {"app", "os", nullptr};
   F1(WindowLayouts, Array, &gWindowLayoutInfo, nullptr,                                               \
      "the last closed file manager window, restored when the application starts without paths")       \
   F1(TextEditor, Struct, &gTextEditorSettingsInfo, nullptr, "settings of the text viewer and editor") \
-  F1(EditorZoom, Int, 0, nullptr,                                                                     \
+  F1(EditorZoom, Int, 0, RANGE(-6, 20),                                                                   \
      "zoom steps applied to every text view and text edit window; 0 is the unzoomed font size")       \
   F1(ShowClipboardSpy, Bool, 0, nullptr,                                                              \
      "if true, shows a one line panel with what was last copied to the clipboard")                    \
@@ -60,7 +64,7 @@ const char* const kContextMenuValues[] = {"app", "os", nullptr};
   F2(PrintScreenWarningShown, Bool, 0, nullptr,                                                       \
      "set after the one-time warning that Print Screen opens Snipping Tool in other apps; false",     \
      "shows it again")                                                                                \
-  F2(UiFontSize, Int, 13, nullptr,                                                                    \
+  F2(UiFontSize, Int, 13, RANGE(10, 16),                                                                 \
      "size in pixels of the text in the file list, path bar, tabs, status bar and quick access;",     \
      "from 10 to 16")                                                                                 \
   F1(UiFontName, String, "default", nullptr,                                                          \
@@ -107,43 +111,42 @@ const char* const kContextMenuValues[] = {"app", "os", nullptr};
 // --- Embedded records with one comment line per field (E: followed by an empty line) ---
 
 #define TEXT_EDITOR_FIELDS(E, L)                                                         \
-  E(WordWrap, Bool, 1, "if true, long lines wrap at the window's edge")                  \
-  E(ShowWhitespace, Bool, 0, "if true, shows spaces and tabs")                           \
-  E(LineNumbers, Bool, 1, "if true, shows line numbers")                                 \
-  E(IndentGuides, Bool, 1, "if true, shows indentation guides")                          \
-  E(HighlightLine, Bool, 1, "if true, highlights the line with the caret")               \
-  E(BraceMatch, Bool, 1, "if true, highlights the bracket matching the one at the caret") \
-  E(MarkOccurrences, Bool, 1, "if true, highlights other occurrences of the selected text") \
-  E(ScrollPastEnd, Bool, 1, "if true, can scroll past the last line")                    \
-  E(Folding, Bool, 1, "if true, shows code folding")                                     \
-  E(AutoIndent, Bool, 1, "if true, a new line keeps the indentation of the previous one") \
-  E(AutoClose, Bool, 1, "if true, typing an opening bracket also types the closing one") \
-  E(TabSize, Int, 4, "columns per tab")
+  E(WordWrap, Bool, 1, nullptr, "if true, long lines wrap at the window's edge")                  \
+  E(ShowWhitespace, Bool, 0, nullptr, "if true, shows spaces and tabs")                           \
+  E(LineNumbers, Bool, 1, nullptr, "if true, shows line numbers")                                 \
+  E(IndentGuides, Bool, 1, nullptr, "if true, shows indentation guides")                          \
+  E(HighlightLine, Bool, 1, nullptr, "if true, highlights the line with the caret")               \
+  E(BraceMatch, Bool, 1, nullptr, "if true, highlights the bracket matching the one at the caret") \
+  E(MarkOccurrences, Bool, 1, nullptr, "if true, highlights other occurrences of the selected text") \
+  E(ScrollPastEnd, Bool, 1, nullptr, "if true, can scroll past the last line")                    \
+  E(Folding, Bool, 1, nullptr, "if true, shows code folding")                                     \
+  E(AutoIndent, Bool, 1, nullptr, "if true, a new line keeps the indentation of the previous one") \
+  E(AutoClose, Bool, 1, nullptr, "if true, typing an opening bracket also types the closing one") \
+  E(TabSize, Int, 4, RANGE(1, 16), "columns per tab")
 
 #define PREVIEW_FIELDS(E, L)                                                                     \
-  E(FileList, Bool, 0, "if true, a file list shows a preview of the selected file; Space toggles it") \
-  E(InstalledPrograms, Bool, 1, "if true, Installed Programs shows the details of the selected program") \
-  E(StartupPrograms, Bool, 1, "if true, Startup Programs shows the details of the selected program") \
-  E(Registry, Bool, 1, "if true, Registry shows the whole value of the selected entry")         \
-  E(ClipboardHistory, Bool, 1, "if true, Clipboard History shows the text of the selected entry") \
-  E(Processes, Bool, 1, "if true, Processes shows the details of the selected process")         \
-  E(Connections, Bool, 1, "if true, Connections shows the details of the selected connection")  \
-  E(Winget, Bool, 1, "if true, Winget shows the details of the selected package")               \
-  E(TailscaleDevices, Bool, 1, "if true, Tailscale Devices shows the details of the selected device") \
-  E(Pe, Bool, 1, "if true, browsing a PE file shows the whole of the selected row")             \
-  E(Cleaner, Bool, 1, "if true, Clean PC shows what the selected cleaner deletes")              \
-  L(Height, Int, 152, "height of the preview panel in pixels; drag its top edge to change it")
+  E(FileList, Bool, 0, nullptr, "if true, a file list shows a preview of the selected file; Space toggles it") \
+  E(InstalledPrograms, Bool, 1, nullptr, "if true, Installed Programs shows the details of the selected program") \
+  E(StartupPrograms, Bool, 1, nullptr, "if true, Startup Programs shows the details of the selected program") \
+  E(Registry, Bool, 1, nullptr, "if true, Registry shows the whole value of the selected entry")         \
+  E(ClipboardHistory, Bool, 1, nullptr, "if true, Clipboard History shows the text of the selected entry") \
+  E(Processes, Bool, 1, nullptr, "if true, Processes shows the details of the selected process")         \
+  E(Connections, Bool, 1, nullptr, "if true, Connections shows the details of the selected connection")  \
+  E(Winget, Bool, 1, nullptr, "if true, Winget shows the details of the selected package")               \
+  E(TailscaleDevices, Bool, 1, nullptr, "if true, Tailscale Devices shows the details of the selected device") \
+  E(Pe, Bool, 1, nullptr, "if true, browsing a PE file shows the whole of the selected row")             \
+  E(Cleaner, Bool, 1, nullptr, "if true, Clean PC shows what the selected cleaner deletes")              \
+  L(Height, Int, 152, nullptr, "height of the preview panel in pixels; drag its top edge to change it")
 
-#define C_ROWSE(rec, k, t, v, c) ROW_COMMENT(c), ROW_FIELD(rec, k, t, v, nullptr), ROW_EMPTY,
-#define C_ROWSL(rec, k, t, v, c) ROW_COMMENT(c), ROW_FIELD(rec, k, t, v, nullptr)
-#define C_NAMESE(k, t, v, c) "\0" #k "\0" "\0"
-#define C_NAMESL(k, t, v, c) "\0" #k "\0"
-#define C_DOCSE(k, t, v, c) "\0" c "\0" "\0"
-#define C_DOCSL(k, t, v, c) "\0" c "\0"
+#define C_NAMESE(k, t, v, x, c) "\0" #k "\0" "\0"
+#define C_NAMESL(k, t, v, x, c) "\0" #k "\0"
+#define C_DOCSE(k, t, v, x, c) "\0" c "\0" "\0"
+#define C_DOCSL(k, t, v, x, c) "\0" c "\0"
 
-#define TE_ROWSE(k, t, v, c) C_ROWSE(TextEditorSettings, k, t, v, c)
-#define PV_ROWSE(k, t, v, c) C_ROWSE(PreviewSettings, k, t, v, c)
-#define PV_ROWSL(k, t, v, c) C_ROWSL(PreviewSettings, k, t, v, c)
+// One macro level between a list and ROW_FIELD: x may expand to several arguments.
+#define TE_ROWSE(k, t, v, x, c) ROW_COMMENT(c), ROW_FIELD(TextEditorSettings, k, t, v, x), ROW_EMPTY,
+#define PV_ROWSE(k, t, v, x, c) ROW_COMMENT(c), ROW_FIELD(PreviewSettings, k, t, v, x), ROW_EMPTY,
+#define PV_ROWSL(k, t, v, x, c) ROW_COMMENT(c), ROW_FIELD(PreviewSettings, k, t, v, x)
 
 const FieldInfo kTextEditorRows[] = {TEXT_EDITOR_FIELDS(TE_ROWSE, TE_ROWSE)};
 const FieldInfo kPreviewRows[] = {PREVIEW_FIELDS(PV_ROWSE, PV_ROWSL)};
@@ -188,7 +191,7 @@ const FieldInfo kWindowLayoutRows[] = {
 const FieldInfo kDockLayoutRows[] = {
     ROW_FIELD(DockLayout, Split, Bool, 0, nullptr),
     ROW_FIELD(DockLayout, Vertical, Bool, 0, nullptr),
-    ROW_FIELD(DockLayout, Ratio, Float, "0.5", nullptr),
+    ROW_FIELD(DockLayout, Ratio, Float, "0.5", RANGE(0, 1)),
     ROW_FIELD(DockLayout, ActiveTab, Int, 0, nullptr),
     ROW_FIELD(DockLayout, Tabs, Array, &gTabLayoutInfo, nullptr),
 };
@@ -215,7 +218,7 @@ const FieldInfo kSftpStoreRows[] = {
     ROW_FIELD(SftpStore, Name, String, 0, nullptr),
     ROW_FIELD(SftpStore, Id, String, 0, nullptr),
     ROW_FIELD(SftpStore, Host, String, 0, nullptr),
-    ROW_FIELD(SftpStore, Port, Int, 22, nullptr),
+    ROW_FIELD(SftpStore, Port, Int, 22, RANGE(1, 65535)),
     ROW_FIELD(SftpStore, User, String, 0, nullptr),
     ROW_SECRET(SftpStore, Password),
     ROW_FIELD(SftpStore, KeyFile, String, 0, nullptr),
@@ -226,8 +229,8 @@ const FieldInfo kAuthenticatorAccountRows[] = {
     ROW_FIELD(AuthenticatorAccount, Name, String, 0, nullptr),
     ROW_SECRET(AuthenticatorAccount, Secret),
     ROW_FIELD(AuthenticatorAccount, Algorithm, String, "SHA1", nullptr),
-    ROW_FIELD(AuthenticatorAccount, Digits, Int, 6, nullptr),
-    ROW_FIELD(AuthenticatorAccount, Period, Int, 30, nullptr),
+    ROW_FIELD(AuthenticatorAccount, Digits, Int, 6, RANGE(6, 8)),
+    ROW_FIELD(AuthenticatorAccount, Period, Int, 30, RANGE(1, 86400)),
 };
 
 const FieldInfo kSettingsRows[] = {SETTINGS_FIELDS(S_ROWS1, S_ROWS2, S_ROWSL)};
@@ -235,6 +238,8 @@ const FieldInfo kSettingsRows[] = {SETTINGS_FIELDS(S_ROWS1, S_ROWS2, S_ROWSL)};
 }  // namespace
 
 #define INFO(rec, rows, names, docs) {sizeof(rec), COUNT(rows), rows, names, docs, false}
+#define ELEMENT_INFO(rec, rows, names, docs) \
+  {sizeof(rec), COUNT(rows), rows, names, docs, false, int(offsetof(rec, Source))}
 
 const StructInfo gSettingsInfo = INFO(Settings, kSettingsRows,
                                       SETTINGS_FIELDS(S_NAMES1, S_NAMES2, S_NAMESL),
@@ -252,20 +257,20 @@ const StructInfo gWingetSettingsInfo =
 const StructInfo gPreviewSettingsInfo = INFO(PreviewSettings, kPreviewRows,
                                              PREVIEW_FIELDS(C_NAMESE, C_NAMESL),
                                              PREVIEW_FIELDS(C_DOCSE, C_DOCSL));
-const StructInfo gFavoriteInfo = INFO(Favorite, kFavoriteRows, "Name\0", "the stored location\0");
+const StructInfo gFavoriteInfo = ELEMENT_INFO(Favorite, kFavoriteRows, "Name\0", "the stored location\0");
 const StructInfo gCommandHistoryEntryInfo =
-    INFO(CommandHistoryEntry, kCommandHistoryEntryRows, "Command\0Directory\0",
+    ELEMENT_INFO(CommandHistoryEntry, kCommandHistoryEntryRows, "Command\0Directory\0",
          "the complete command line\0the working directory it ran in\0");
 const StructInfo gKeyBindingInfo =
-    INFO(KeyBinding, kKeyBindingRows, "Command\0Keys\0",
+    ELEMENT_INFO(KeyBinding, kKeyBindingRows, "Command\0Keys\0",
          "the command's name as the command palette shows it\0comma-separated key chords, empty "
          "for none\0");
 const StructInfo gUserCommandInfo =
-    INFO(UserCommand, kUserCommandRows, "Name\0Command\0Keys\0",
+    ELEMENT_INFO(UserCommand, kUserCommandRows, "Name\0Command\0Keys\0",
          "what the command palette shows\0the command line with its placeholders\0"
          "comma-separated key chords\0");
 const StructInfo gWindowLayoutInfo =
-    INFO(WindowLayout, kWindowLayoutRows, "X\0Y\0Dx\0Dy\0Maximized\0FocusedDock\0Docks\0",
+    ELEMENT_INFO(WindowLayout, kWindowLayoutRows, "X\0Y\0Dx\0Dy\0Maximized\0FocusedDock\0Docks\0",
          "left edge of the normal window rectangle in screen pixels\0"
          "top edge of the normal window rectangle in screen pixels\0"
          "width of the normal window rectangle in screen pixels\0"
@@ -273,29 +278,29 @@ const StructInfo gWindowLayoutInfo =
          "if true, the window was maximized\0index in Docks of the focused pane\0"
          "the dock tree in pre-order (a split node is followed by its two children)\0");
 const StructInfo gDockLayoutInfo =
-    INFO(DockLayout, kDockLayoutRows, "Split\0Vertical\0Ratio\0ActiveTab\0Tabs\0",
+    ELEMENT_INFO(DockLayout, kDockLayoutRows, "Split\0Vertical\0Ratio\0ActiveTab\0Tabs\0",
          "if true, a split node with two children\0"
          "if true, a split node stacks its children top and bottom\0"
          "size of the first child as a fraction of the node\0"
          "zero-based selected tab of a pane\0the tabs of a pane\0");
-const StructInfo gTabLayoutInfo = INFO(TabLayout, kTabLayoutRows, "Location\0",
+const StructInfo gTabLayoutInfo = ELEMENT_INFO(TabLayout, kTabLayoutRows, "Location\0",
                                        "a stored location or a place token beginning with ::\0");
 const StructInfo gS3StoreInfo =
-    INFO(S3Store, kS3StoreRows, "Name\0Id\0Access\0Secret\0Bucket\0Endpoint\0",
+    ELEMENT_INFO(S3Store, kS3StoreRows, "Name\0Id\0Access\0Secret\0Bucket\0Endpoint\0",
          "name shown in the home view\0id that stored locations use\0access key\0secret key\0"
          "bucket\0endpoint host\0");
 const StructInfo gPutioStoreInfo =
-    INFO(PutioStore, kPutioStoreRows, "Name\0Id\0Token\0",
+    ELEMENT_INFO(PutioStore, kPutioStoreRows, "Name\0Id\0Token\0",
          "name shown in the home view\0id that stored locations use\0OAuth access token\0");
 const StructInfo gPixeldrainStoreInfo =
-    INFO(PixeldrainStore, kPixeldrainStoreRows, "Name\0Id\0ApiKey\0",
+    ELEMENT_INFO(PixeldrainStore, kPixeldrainStoreRows, "Name\0Id\0ApiKey\0",
          "name shown in the home view\0id that stored locations use\0API key\0");
 const StructInfo gSftpStoreInfo =
-    INFO(SftpStore, kSftpStoreRows, "Name\0Id\0Host\0Port\0User\0Password\0KeyFile\0KeyPass\0",
+    ELEMENT_INFO(SftpStore, kSftpStoreRows, "Name\0Id\0Host\0Port\0User\0Password\0KeyFile\0KeyPass\0",
          "name shown in the home view\0id that stored locations use\0host\0port\0user\0"
          "password\0private key file\0passphrase of the key\0");
 const StructInfo gAuthenticatorAccountInfo =
-    INFO(AuthenticatorAccount, kAuthenticatorAccountRows,
+    ELEMENT_INFO(AuthenticatorAccount, kAuthenticatorAccountRows,
          "Issuer\0Name\0Secret\0Algorithm\0Digits\0Period\0",
          "issuer of the account\0name of the account\0the shared secret in base32\0"
          "SHA1, SHA256 or SHA512\0digits of a code\0seconds a code is valid\0");

@@ -6,11 +6,13 @@
 // keyring.
 #include <string.h>
 
+#include "base/encodings.h"
 #include "base/settings_util_internal.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "secret_store.h"
 #include "settings_internal.h"
+#include "vorn/base/fmt.h"
 
 using settings_internal::FieldName;
 using settings_internal::FieldPtr;
@@ -109,9 +111,59 @@ bool AppendEntry(SecretDoc* doc, base::Str key, base::Str value) {
   return false;
 }
 
+bool IsSecretKey(base::Str key) {
+  const StructInfo* top = &gSettingsInfo;
+  for (int i = 0; i < top->fieldCount; i++) {
+    if (top->fields[i].type != SettingType::Array) continue;
+    const StructInfo* el = settings_internal::SubInfo(top->fields[i]);
+    for (int k = 0; k < el->fieldCount; k++) {
+      if (el->fields[k].isSecret && str::EqI(FieldName(el, k), key)) return true;
+    }
+  }
+  return false;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+// Appends one line (without its end); a secret's value is left out. The key ends where the
+// parser would end it: at '=', ':' or, for "key value", the first blank.
+void AppendBlankedLine(base::StrBuilder& b, base::Str line) {
+  int i = 0;
+  while (i < line.len && IsBlank(line.s[i])) i++;
+  int k = i;
+  while (k < line.len && !IsBlank(line.s[k]) && line.s[k] != '=' && line.s[k] != ':' && line.s[k] != '\r') k++;
+  int sep = k;
+  while (sep < line.len && IsBlank(line.s[sep])) sep++;
+  if (k == i || !IsSecretKey(base::Str(line.s + i, k - i))) {
+    b.Append(line);
+    return;
+  }
+  bool hasSeparator = sep < line.len && (line.s[sep] == '=' || line.s[sep] == ':');
+  b.Append(base::Str(line.s, hasSeparator ? sep + 1 : k));
+  if (line.len > 0 && line.s[line.len - 1] == '\r') b.AppendChar('\r');
+}
+
 }  // namespace
 
 namespace settings_detail {
+
+base::Str SecretsBlankInTextDup(base::Str text) {
+  TempArenaScope scope;
+  const unsigned char* p = (const unsigned char*)text.s;
+  if (text.len >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)))
+    text = strconv::Utf16BytesToUtf8Temp(base::Str(text.s + 2, text.len - 2), p[0] == 0xFE);
+  base::StrBuilder b;
+  int start = 0;
+  for (int i = 0; i <= text.len; i++) {
+    bool end = i == text.len || text.s[i] == '\n';
+    if (!end) continue;
+    AppendBlankedLine(b, base::Str(text.s + start, i - start));
+    if (i < text.len) b.AppendChar('\n');
+    start = i + 1;
+  }
+  base::Str out = b.TakeStr();
+  return out.s ? out : str::Dup("");
+}
 
 void SecretsBlank(Settings* s, SecretStash* stash) {
   ForEachSecret(s, [&](base::Str, base::Str* field) {

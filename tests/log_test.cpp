@@ -81,6 +81,29 @@ TEST(Log, WithoutDataFolderLinesStillReachStandardError) {
   EXPECT_EQ(ReadAll(run.errFile), "only here\n");
 }
 
+// A link planted at the log's name is replaced by a new owner-only file; its target (here a
+// file the user cares about) keeps its bytes.
+TEST(Log, SymlinkAtTheLogNameIsReplacedAndItsTargetUntouched) {
+  LogRun run;
+  std::string folder = run.root + "/MorvaneFileManager";
+  std::string target = run.root + "/precious.txt";
+  ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+  {
+    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "keep me\n", 8), 8);
+    close(fd);
+  }
+  ASSERT_EQ(symlink(target.c_str(), run.LogFile().c_str()), 0);
+  ASSERT_TRUE(run.Run([] { base::log("logged"); }));
+  EXPECT_EQ(ReadAll(target), "keep me\n");
+  struct stat st;
+  ASSERT_EQ(lstat(run.LogFile().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadAll(run.LogFile()), "logged\n");
+}
+
 // Two threads log their first lines at the same moment; opening the file twice would truncate
 // away the line written through the first opening.
 TEST(Log, TwoThreadsLoggingFirstOpenTheFileOnce) {

@@ -1,5 +1,7 @@
 // The settings file: defaults without a file, when it is (not) written, the written layout,
-// carried-over keys, failed saves, bad reads kept as a backup, and secrets kept out of it.
+// carried-over keys and comments, failed saves, bad reads kept as an owner-only backup without
+// secrets, paths in legacy encodings, numbers out of range, the owner-only data folder, and
+// secrets kept out of it.
 #include <unistd.h>
 
 #include "settings_test_util.h"
@@ -315,6 +317,146 @@ TEST_F(SettingsTest, BadReadKeepsSecretsOfAccountsItCouldNotSee) {
   PixeldrainStoreInfo info;
   ASSERT_TRUE(PixeldrainStoreFind("Pix", &info));
   EXPECT_EQ(Std(info.ApiKey), "key-one");
+}
+
+// Everything the parser drops makes the first save keep the old file, owner-only, whatever its
+// own mode; later saves leave that backup alone.
+TEST_F(SettingsTest, TextTheParserDropsIsKeptAsOwnerOnlyBackup) {
+  std::string deep;
+  for (int i = 0; i < 70; i++) deep += "Deep [\n";
+  struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"past the nesting limit", "Theme = Mine\n" + deep + "x = 1\n" + std::string(70 * 2, ']') + "\nUiFontSize = 12\n"},
+      {"garbage lines", "Theme = Mine\n\x01\x02 ] \x7f\nUiFontSize = 12\nq [ z\n"},
+      {"text after a NUL", std::string("Theme = Mine\n") + '\0' + "UiFontSize = 12\n"},
+  };
+  for (auto& c : cases) {
+    MakeDataDir();
+    WriteAll(file, c.text);
+    chmod(file.c_str(), 0644);
+    Reload();
+    EXPECT_EQ(Std(SettingsTheme()), "Mine") << c.name;
+    EXPECT_FALSE(PathExists(file + ".bak")) << c.name;
+    SettingsSetTheme("Other");
+    EXPECT_EQ(ReadAll(file + ".bak"), c.text) << c.name;
+    EXPECT_EQ(ModeOf(file + ".bak"), 0600) << c.name;
+    SettingsSetTheme("Third");
+    EXPECT_EQ(ReadAll(file + ".bak"), c.text) << c.name;
+    FavoritesFree();
+    unlink((file + ".bak").c_str());
+  }
+}
+
+// A file that parses whole needs no backup.
+TEST_F(SettingsTest, CleanFileMakesNoBackup) {
+  MakeDataDir();
+  WriteAll(file, "# mine\nTheme = Mine\n");
+  FavoritesInit();
+  SettingsSetTheme("Other");
+  EXPECT_FALSE(PathExists(file + ".bak"));
+}
+
+// The backup never holds a secret in the clear, wherever the parser left it.
+TEST_F(SettingsTest, BackupHasItsSecretsBlanked) {
+  MakeDataDir();
+  std::string text =
+      std::string("S3Stores [\n\t[\n\t\tName = Docs\n\t\tId = Docs-00000001\n\t\tSecret = visible-secret\n\t]\n]\n") +
+      '\0' + "SftpStores [\n\t[\n\t\tName = Box\n\t\tPassword: hidden-password\r\n\t\tKeyPass  pass-phrase\n\t]\n]\n";
+  WriteAll(file, text);
+  FavoritesInit();
+  SettingsSetTheme("Other");
+  std::string bak = ReadAll(file + ".bak");
+  EXPECT_EQ(ModeOf(file + ".bak"), 0600);
+  for (const char* secret : {"visible-secret", "hidden-password", "pass-phrase"})
+    EXPECT_EQ(bak.find(secret), std::string::npos) << secret << "\n" << bak;
+  EXPECT_NE(bak.find("\t\tSecret =\n"), std::string::npos) << bak;
+  EXPECT_NE(bak.find("\t\tPassword:\r\n"), std::string::npos) << bak;
+  EXPECT_NE(bak.find("\t\tKeyPass\n"), std::string::npos) << bak;
+  EXPECT_NE(bak.find("Name = Box"), std::string::npos) << bak;
+  // The secret the record could read moved to the secret store.
+  S3StoreInfo s3;
+  ASSERT_TRUE(S3StoreAt(0, &s3));
+  EXPECT_EQ(Std(s3.Secret), "visible-secret");
+  EXPECT_EQ(ReadAll(file).find("visible-secret"), std::string::npos);
+}
+
+// Keys the schema does not know inside list elements, and the user's comments, survive saves;
+// the schema's own comments are not doubled.
+TEST_F(SettingsTest, UnknownKeysInListElementsAndCommentsSurviveSaves) {
+  MakeDataDir();
+  WriteAll(file,
+           "# my theme\nTheme = Old\n"
+           "Favorites [\n\t[\n\t\tName = win32:/tmp\n\t\tColor = red\n\t]\n]\n"
+           "S3Stores [\n\t[\n\t\tName = Docs\n\t\tId = Docs-00000001\n\t\tBucket = b\n\t\tRegion = eu-west\n"
+           "\t\t; why this bucket\n\t]\n]\n");
+  FavoritesInit();
+  SettingsSetTheme("New");
+  SettingsSetTheme("Newer");
+  std::string text = ReadAll(file);
+  EXPECT_NE(text.find("# name of the application theme\n# my theme\nTheme = Newer\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("# name of the application theme", text.find("Theme = Newer")), std::string::npos) << text;
+  EXPECT_NE(text.find("\t\tName = win32:/tmp\n\t\tColor = red\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\t\tBucket = b\n\t\tRegion = eu-west\n\t\t; why this bucket\n\t]\n"), std::string::npos) << text;
+  EXPECT_FALSE(PathExists(file + ".bak"));
+}
+
+// A stored path in a legacy encoding is a Linux name of those bytes: it comes back and is
+// written back byte for byte.
+TEST_F(SettingsTest, NonUtf8StoredPathsRoundTripByteForByte) {
+  MakeDataDir();
+  std::string folder = root + "/caf\xE9";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  WriteAll(file, "Theme = caf\xE9\nFavorites [\n\t[\n\t\tName = win32:" + folder + "\n\t]\n]\n");
+  FavoritesInit();
+  ASSERT_EQ(FavoritesCount(), 1);
+  EXPECT_EQ(Std(FavoriteAt(0)), folder);
+  EXPECT_EQ(Std(SettingsTheme()), "caf\xE9");
+  SettingsSetShowTips(false);
+  Reload();
+  EXPECT_EQ(Std(FavoriteAt(0)), folder);
+  EXPECT_NE(ReadAll(file).find("Name = win32:" + folder + "\n"), std::string::npos);
+  EXPECT_NE(ReadAll(file).find("Theme = caf\xE9\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, NumbersOutsideTheirRangeReadAsTheDefault) {
+  MakeDataDir();
+  WriteAll(file,
+           "UiFontSize = 99\nEditorZoom = -40\nTextEditor [\n\tTabSize = 0\n]\n"
+           "SftpStores [\n\t[\n\t\tName = Box\n\t\tId = Box-00000001\n\t\tHost = h\n\t\tPort = 70000\n\t]\n]\n"
+           "AuthenticatorAccounts [\n\t[\n\t\tIssuer = I\n\t\tDigits = 12\n\t\tPeriod = 0\n\t]\n]\n");
+  FavoritesInit();
+  EXPECT_EQ(SettingsUiFontSize(), 13);
+  EXPECT_EQ(SettingsEditorZoom(), 0);
+  EXPECT_EQ(SettingsTextTabSize(), 4);
+  SftpStoreInfo sftp;
+  ASSERT_TRUE(SftpStoreAt(0, &sftp));
+  EXPECT_EQ(sftp.Port, 22);
+  AuthAccountInfo acct;
+  ASSERT_TRUE(AuthAccountAt(0, &acct));
+  EXPECT_EQ(acct.Digits, 6);
+  EXPECT_EQ(acct.Period, 30);
+  // The palette refuses what would read back as the default.
+  int fontSize = -1;
+  for (int i = 0; i < SettingsScalarCount(); i++) {
+    SettingInfo info;
+    if (SettingsScalarAt(i, &info) && std::string(info.name) == "UiFontSize") fontSize = i;
+  }
+  ASSERT_GE(fontSize, 0);
+  EXPECT_FALSE(SettingsScalarSet(fontSize, "99"));
+  EXPECT_EQ(SettingsUiFontSize(), 13);
+  EXPECT_TRUE(SettingsScalarSet(fontSize, "15"));
+  EXPECT_EQ(SettingsUiFontSize(), 15);
+}
+
+// The data folder is owner-only whatever made it, and made so again when it was wider.
+TEST_F(SettingsTest, DataFolderIsOwnerOnly) {
+  ASSERT_EQ(system(("mkdir -p '" + dataDir + "' && chmod 0755 '" + dataDir + "'").c_str()), 0);
+  FavoritesInit();
+  SettingsSetTheme("Dark");
+  EXPECT_EQ(ModeOf(dataDir), 0700);
+  EXPECT_EQ(ModeOf(file), 0600);
 }
 
 }  // namespace

@@ -34,6 +34,11 @@ const char* DefaultText(const FieldInfo& f) { return (const char*)f.value; }
 
 void* NewRecord(const StructInfo* info) { return calloc(1, info->size ? info->size : 1); }
 
+SquareTreeNode** SourceSlot(const StructInfo* info, void* record) {
+  if (info->sourceOffset < 0 || !record) return nullptr;
+  return (SquareTreeNode**)((char*)record + info->sourceOffset);
+}
+
 }  // namespace settings_internal
 
 using namespace settings_internal;
@@ -133,6 +138,32 @@ void ReadString(const FieldInfo& f, base::Str* field, base::Str text, bool hasTe
   *field = v.len > 0 ? v : (str::Free(v), base::Str());
 }
 
+bool HasRange(const FieldInfo& f) { return f.minValue <= f.maxValue; }
+
+// Without a range every text reads (0 for no number); with one, a number outside it, or text
+// that is none, gives the default.
+int ReadInt(const FieldInfo& f, base::Str text) {
+  if (!HasRange(f)) return ParseInt(text);
+  int64_t v = ParseInt64(text);
+  bool isZero = text.len > 0 && (text.s[0] == '0' || (text.len > 1 && text.s[0] == '-' && text.s[1] == '0'));
+  if ((v == 0 && !isZero) || v < f.minValue || v > f.maxValue) return (int)f.value;
+  return (int)v;
+}
+
+void ReadFloat(const FieldInfo& f, base::Str text, float* field) {
+  float v = 0;
+  bool read = ParseFloatText(text, &v);
+  if (!HasRange(f)) {
+    if (read) *field = v;  // text that does not read leaves the field as it is
+    return;
+  }
+  if (read && v >= (float)f.minValue && v <= (float)f.maxValue) {  // NaN fails both
+    *field = v;
+    return;
+  }
+  if (!DefaultText(f) || !ParseFloatText(DefaultText(f), field)) *field = 0;
+}
+
 void ReadScalar(const FieldInfo& f, char* field, SquareTreeNode* node, base::Str name, bool useDefaults) {
   base::Str text = node ? node->GetValue(name) : base::Str();
   bool hasText = text.s != nullptr;
@@ -142,10 +173,10 @@ void ReadScalar(const FieldInfo& f, char* field, SquareTreeNode* node, base::Str
       *(bool*)field = hasText ? ParseBool(text) : f.value != 0;
       break;
     case SettingType::Int:
-      *(int*)field = hasText ? ParseInt(text) : (int)f.value;
+      *(int*)field = hasText ? ReadInt(f, text) : (int)f.value;
       break;
     case SettingType::Float:
-      if (hasText) ParseFloatText(text, (float*)field);
+      if (hasText) ReadFloat(f, text, (float*)field);
       else if (!DefaultText(f) || !ParseFloatText(DefaultText(f), (float*)field)) *(float*)field = 0;
       break;
     case SettingType::String:
@@ -172,6 +203,20 @@ void FreeStringArray(base::Vec<base::Str>* v) {
 
 void FillRecord(const StructInfo* info, SquareTreeNode* node, void* record, bool useDefaults);
 
+// Keeps a copy of the element's block in the record; comment lines standing just before the
+// element's "[" inside the list's block (leading) go first, so they stay with it.
+void KeepSource(const StructInfo* sub, void* rec, SquareTreeNode* container, int index, bool leading) {
+  SquareTreeNode** slot = SourceSlot(sub, rec);
+  if (!slot) return;
+  int first = index;
+  while (leading && first > 0 && container->data.els[first - 1]->comment) first--;
+  SquareTreeNode* source = new SquareTreeNode();
+  for (int i = first; i < index; i++) source->AppendCopy(container->data.els[i]);
+  SquareTreeNode* block = container->data.els[index]->child;
+  for (int i = 0; i < block->data.len; i++) source->AppendCopy(block->data.els[i]);
+  *slot = source;
+}
+
 // Elements are anonymous blocks inside a block of the field's name, or repeated blocks of the
 // field's name; an empty block, or one holding an anonymous child, is the first form.
 void ReadArray(const FieldInfo& f, base::Vec<void*>** field, SquareTreeNode* node, base::Str name,
@@ -180,13 +225,15 @@ void ReadArray(const FieldInfo& f, base::Vec<void*>** field, SquareTreeNode* nod
   if (!child && !useDefaults && *field) return;
   SquareTreeNode* container = node;
   base::Str key = name;
-  if (child && (child->data.len == 0 || child->GetChild(base::Str("", 0)))) container = child, key = base::Str("", 0);
+  bool anonymous = child && (!child->HasData() || child->GetChild(base::Str("", 0)));
+  if (anonymous) container = child, key = base::Str("", 0);
   auto* fresh = new base::Vec<void*>();
   int cursor = 0;
   while (SquareTreeNode* c = container ? container->GetChild(key, &cursor) : nullptr) {
     void* rec = NewRecord(SubInfo(f));
     if (!rec) break;
     FillRecord(SubInfo(f), c, rec, true);
+    KeepSource(SubInfo(f), rec, container, cursor - 1, anonymous);
     fresh->Append(rec);
   }
   FreeArray(SubInfo(f), *field);
@@ -202,7 +249,7 @@ void ReadStringArray(base::Vec<base::Str>** field, SquareTreeNode* node, base::S
   auto* fresh = new base::Vec<base::Str>();
   for (int i = 0; child && i < child->data.len; i++) {
     SquareTreeItem* item = child->data.els[i];
-    if (!item->child) fresh->Append(UnescapeArrayLine(item->raw.len > 0 ? item->raw : item->key));
+    if (!item->child && !item->comment) fresh->Append(UnescapeArrayLine(item->raw.len > 0 ? item->raw : item->key));
   }
   FreeStringArray(*field);
   *field = fresh;
@@ -285,12 +332,13 @@ void FreeFields(const StructInfo* info, void* record) {
 
 }  // namespace
 
-void* DeserializeStruct(const StructInfo* info, base::Str text, void* record) {
+void* DeserializeStruct(const StructInfo* info, base::Str text, void* record, bool* discarded) {
+  if (discarded) *discarded = false;
   if (!info) return record;
   bool useDefaults = record == nullptr;
   if (!record) record = NewRecord(info);
   if (!record) return nullptr;
-  SquareTreeNode* tree = text.s ? ParseSquareTree(text) : nullptr;
+  SquareTreeNode* tree = text.s ? ParseSquareTree(text, discarded) : nullptr;
   FillRecord(info, tree, record, useDefaults);
   delete tree;
   return record;
@@ -299,5 +347,6 @@ void* DeserializeStruct(const StructInfo* info, base::Str text, void* record) {
 void FreeStruct(const StructInfo* info, void* record) {
   if (!info || !record) return;
   FreeFields(info, record);
+  if (SquareTreeNode** source = SourceSlot(info, record)) delete *source;
   free(record);
 }

@@ -11,5 +11,7 @@ char* FieldPtr(void* record, const FieldInfo& f);
 const StructInfo* SubInfo(const FieldInfo& f);
 const char* DefaultText(const FieldInfo& f);
 void* NewRecord(const StructInfo* info);
+// The element's kept block (null when none or the type keeps none).
+SquareTreeNode** SourceSlot(const StructInfo* info, void* record);
 
 }  // namespace settings_internal

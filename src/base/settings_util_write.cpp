@@ -1,7 +1,9 @@
 // Writing described records as SquareTree text. Fields go out in description order, nested
 // records indented by tabs; after each field its entries are removed from the parse tree of the
 // previous text, and what is left there (the keys the description does not define) is appended
-// at the same level, exactly as it was written.
+// at the same level, exactly as it was written. The user's comment lines stay before the entry
+// they stood before; the description's own comment lines are written afresh, never twice.
+// Array elements take their kept block (the element as read) as their previous text.
 #include <cstdio>
 #include <cstring>
 
@@ -79,11 +81,50 @@ bool IsTemporaryElement(const StructInfo* sub, void* rec) {
   return false;
 }
 
-void RemoveFirst(SquareTreeNode* prev, base::Str name, bool child) {
-  if (!prev) return;
+void RemoveRange(SquareTreeNode* prev, int from, int to) {
+  for (int i = to - 1; i >= from; i--) prev->RemoveDataAt(i);
+}
+
+bool IsOwnComment(const StructInfo* info, base::Str line) {
+  if (line.len < 2 || line.s[0] != '#' || line.s[1] != ' ') return false;
+  base::Str text(line.s + 2, line.len - 2);
+  for (int i = 0; i < info->fieldCount; i++) {
+    const FieldInfo& f = info->fields[i];
+    if (f.type == SettingType::Comment && f.value && str::Eq(text, base::Str((const char*)f.value))) return true;
+  }
+  return false;
+}
+
+// The index of the entry RemoveWritten takes away first for the field; -1 when none.
+int FirstEntry(SquareTreeNode* prev, const FieldInfo& f, base::Str name) {
+  if (!prev || f.type == SettingType::Comment) return -1;
+  bool child = f.type == SettingType::Struct || f.type == SettingType::StructPtr ||
+               f.type == SettingType::Array || f.type == SettingType::StringArray;
   int cursor = 0;
   bool found = child ? prev->GetChild(name, &cursor) != nullptr : prev->GetValue(name, &cursor).s != nullptr;
-  if (found) prev->RemoveDataAt(cursor - 1);
+  return found ? cursor - 1 : -1;
+}
+
+// Writes and removes the comment lines that stand just before the field's entry.
+void WriteCommentsBefore(base::StrBuilder& out, SquareTreeNode* prev, const FieldInfo& f, base::Str name,
+                         int depth) {
+  int at = FirstEntry(prev, f, name);
+  int first = at;
+  while (first > 0 && prev->data.els[first - 1]->comment) first--;
+  for (int i = first; i < at; i++) {
+    Indent(out, depth);
+    out.Append(prev->data.els[i]->raw);
+    out.AppendChar('\n');
+  }
+  RemoveRange(prev, first, at);
+}
+
+// The description's own comment lines, as an earlier write put them, are not the user's.
+void RemoveOwnComments(const StructInfo* info, SquareTreeNode* prev) {
+  for (int i = 0; prev && i < prev->data.len; i++) {
+    SquareTreeItem* item = prev->data.els[i];
+    if (item->comment && IsOwnComment(info, item->raw)) prev->RemoveDataAt(i--);
+  }
 }
 
 void RemoveAllChildren(SquareTreeNode* prev, base::Str name) {
@@ -114,7 +155,10 @@ void WriteArray(base::StrBuilder& out, const FieldInfo& f, base::Vec<void*>* v, 
     if (IsTemporaryElement(SubInfo(f), v->els[i])) continue;
     Indent(out, depth + 1);
     out.Append("[\n");
-    WriteRecord(out, SubInfo(f), v->els[i], nullptr, depth + 2);
+    SquareTreeNode** source = SourceSlot(SubInfo(f), v->els[i]);
+    SquareTreeNode* prev = source ? SquareTreeClone(*source) : nullptr;  // the write consumes it
+    WriteRecord(out, SubInfo(f), v->els[i], prev, depth + 2);
+    delete prev;
     CloseBlock(out, depth + 1);
   }
   CloseBlock(out, depth);
@@ -196,26 +240,19 @@ bool WriteField(base::StrBuilder& out, const FieldInfo& f, const void* record, b
 }
 
 void RemoveWritten(SquareTreeNode* prev, const FieldInfo& f, base::Str name) {
-  switch (f.type) {
-    case SettingType::Struct:
-    case SettingType::StructPtr:
-    case SettingType::StringArray:
-      return RemoveFirst(prev, name, true);
-    case SettingType::Array:
-      return RemoveAllChildren(prev, name);
-    case SettingType::Comment:
-      return;
-    default:
-      return RemoveFirst(prev, name, false);
-  }
+  if (f.type == SettingType::Array) return RemoveAllChildren(prev, name);
+  int at = FirstEntry(prev, f, name);
+  if (at >= 0) prev->RemoveDataAt(at);
 }
 
 void WriteRecord(base::StrBuilder& out, const StructInfo* info, const void* record,
                  SquareTreeNode* prev, int depth) {
+  RemoveOwnComments(info, prev);
   for (int i = 0; i < info->fieldCount; i++) {
     const FieldInfo& f = info->fields[i];
     base::Str name = FieldName(info, i);
     if (f.type != SettingType::Comment) ReportIf(!NameIsWritable(name));
+    WriteCommentsBefore(out, prev, f, name, depth);
     int mark = out.len;
     if (!WriteField(out, f, record, name, prev, depth)) {
       ReportIf(true);  // a field type outside the list: take back what was written for it

@@ -1,7 +1,8 @@
 // The SquareTree parser and writer. The parser runs in one pass over a NUL-free, LF-only copy
 // of the text in the temp arena, recursing once per child level; it never reads past the end
-// and never fails on content. Invariants: the parser stands at the start of a (possibly
-// virtual) line whenever it skips whitespace and comments; nesting stops at depth 64.
+// and never fails on content, but it says when it dropped text. Invariants: the parser stands
+// at the start of a (possibly virtual) line whenever it skips whitespace and comments; nesting
+// stops at depth 64; the writer emits only what parses back to the same tree.
 #include "base/squaretree.h"
 
 #include <cstdlib>
@@ -25,7 +26,8 @@ base::Str Trim(const char* a, const char* b) {
   return Span(a, b);
 }
 
-SquareTreeItem* ItemNew(base::Str key, base::Str value, base::Str raw, SquareTreeNode* child) {
+SquareTreeItem* ItemNew(base::Str key, base::Str value, base::Str raw, SquareTreeNode* child,
+                        bool comment = false) {
   int k = key.s && key.len > 0 ? key.len : 0, v = value.s && value.len > 0 ? value.len : 0;
   int r = raw.s && raw.len > 0 ? raw.len : 0;
   size_t size = sizeof(SquareTreeItem) + size_t(k) + size_t(v) + size_t(r) + 3;
@@ -43,6 +45,7 @@ SquareTreeItem* ItemNew(base::Str key, base::Str value, base::Str raw, SquareTre
   item->value = put(value, v);
   item->raw = put(raw, r);
   item->child = child;
+  item->comment = comment;
   return item;
 }
 
@@ -64,7 +67,8 @@ bool AddItem(SquareTreeNode* node, SquareTreeItem* item) {
 struct Parser {
   const char* p;
   const char* end;
-  bool stopped;  // the nesting limit was reached: the rest of the document is dropped
+  bool stopped;    // the nesting limit was reached: the rest of the document is dropped
+  bool discarded;  // text the tree does not hold (ignored lines, the rest past the limit)
 };
 
 const char* LineEnd(const char* p, const char* end) {
@@ -72,11 +76,15 @@ const char* LineEnd(const char* p, const char* end) {
   return nl ? nl : end;
 }
 
-void SkipWsAndComments(Parser& ps) {
+// Comment lines become comment items of node (when given), so a rewrite keeps them.
+void SkipWsAndComments(Parser& ps, SquareTreeNode* node) {
   for (;;) {
     while (ps.p < ps.end && IsWs(*ps.p)) ps.p++;
     if (ps.p < ps.end && (*ps.p == '#' || *ps.p == ';')) {
-      ps.p = LineEnd(ps.p, ps.end);
+      const char* eol = LineEnd(ps.p, ps.end);
+      if (node && !AddItem(node, ItemNew(base::Str(), base::Str(), Trim(ps.p, eol), nullptr, true)))
+        ps.discarded = true;
+      ps.p = eol;
       continue;
     }
     return;
@@ -102,11 +110,11 @@ void OpenChild(Parser& ps, SquareTreeNode* node, base::Str key, int depth) {
   SquareTreeNode* child = new SquareTreeNode();
   if (!AddItem(node, ItemNew(key, base::Str{}, base::Str{}, child))) {
     delete child;
-    ps.stopped = true;  // out of memory: keep what was read so far
+    ps.stopped = ps.discarded = true;  // out of memory: keep what was read so far
     return;
   }
   if (depth + 1 >= kMaxDepth) {
-    ps.stopped = true;
+    ps.stopped = ps.discarded = true;
     return;
   }
   ParseNode(ps, child, depth + 1);
@@ -118,7 +126,7 @@ void OpenChildren(Parser& ps, SquareTreeNode* node, base::Str key, int depth) {
   for (;;) {
     OpenChild(ps, node, key, depth);
     if (ps.stopped) return;
-    SkipWsAndComments(ps);
+    SkipWsAndComments(ps, node);
     if (ps.p >= ps.end || *ps.p != '[' || !RestIsBlankOrComment(ps.p + 1, ps.end)) return;
     ps.p = LineEnd(ps.p, ps.end);
   }
@@ -136,14 +144,15 @@ void ParseBareLine(Parser& ps, SquareTreeNode* node, int depth, const char* eol)
   ps.p = eol;
   if (value.len == 0) {
     Parser ahead = ps;
-    SkipWsAndComments(ahead);
+    SkipWsAndComments(ahead, nullptr);
     if (ahead.p < ahead.end && *ahead.p == '[' && RestIsBlankOrComment(ahead.p + 1, ahead.end)) {
+      SkipWsAndComments(ps, node);  // comments between the key and its '[' stay before it
       ps.p = LineEnd(ahead.p, ahead.end);
       OpenChildren(ps, node, key, depth);
       return;
     }
   }
-  if (!AddItem(node, ItemNew(key, value, line, nullptr))) ps.stopped = true;
+  if (!AddItem(node, ItemNew(key, value, line, nullptr))) ps.stopped = ps.discarded = true;
 }
 
 void ParseLine(Parser& ps, SquareTreeNode* node, int depth) {
@@ -162,7 +171,7 @@ void ParseLine(Parser& ps, SquareTreeNode* node, int depth) {
   base::Str key = Trim(ps.p, q);
   if (*q == '=' || *q == ':') {
     base::Str raw = Trim(ps.p, eol);
-    if (!AddItem(node, ItemNew(key, Trim(q + 1, eol), raw, nullptr))) ps.stopped = true;
+    if (!AddItem(node, ItemNew(key, Trim(q + 1, eol), raw, nullptr))) ps.stopped = ps.discarded = true;
     ps.p = eol;
     return;
   }
@@ -171,16 +180,18 @@ void ParseLine(Parser& ps, SquareTreeNode* node, int depth) {
     return OpenChildren(ps, node, key, depth);
   }
   ps.p = eol;  // "a [ b = 1 ]" or "a ] b": ignored
+  ps.discarded = true;
 }
 
 void ParseNode(Parser& ps, SquareTreeNode* node, int depth) {
   for (;;) {
     if (ps.stopped) return;
-    SkipWsAndComments(ps);
+    SkipWsAndComments(ps, node);
     if (ps.p >= ps.end) return;
     if (*ps.p == ']') {
       ps.p++;  // the rest of the line is read as a new line of the parent
       if (depth > 0) return;
+      ps.discarded = true;  // a close without an opening
       continue;
     }
     const char* eol = LineEnd(ps.p, ps.end);
@@ -208,7 +219,7 @@ SquareTreeNode::~SquareTreeNode() {
 base::Str SquareTreeNode::GetValue(base::Str key, int* cursor) {
   for (int i = cursor && *cursor > 0 ? *cursor : 0; i < data.len; i++) {
     SquareTreeItem* item = data.els[i];
-    if (item->child || !str::EqI(item->key, key)) continue;
+    if (item->child || item->comment || !str::EqI(item->key, key)) continue;
     if (cursor) *cursor = i + 1;
     return item->value;
   }
@@ -241,42 +252,176 @@ bool SquareTreeNode::AddChild(base::Str key, SquareTreeNode* child) {
   return AddItem(this, item);
 }
 
+bool SquareTreeNode::HasData() const {
+  for (int i = 0; i < data.len; i++)
+    if (!data.els[i]->comment) return true;
+  return false;
+}
+
+bool SquareTreeNode::AppendCopy(const SquareTreeItem* item) {
+  SquareTreeNode* child = item->child ? SquareTreeClone(item->child) : nullptr;
+  if (item->child && !child) return false;
+  SquareTreeItem* copy = ItemNew(item->key, item->value, item->raw, child, item->comment);
+  if (!copy) delete child;
+  return AddItem(this, copy);  // frees the copy (and its child) when it cannot be appended
+}
+
+SquareTreeNode* SquareTreeClone(const SquareTreeNode* node) {
+  if (!node) return nullptr;
+  SquareTreeNode* copy = new SquareTreeNode();
+  for (int i = 0; i < node->data.len; i++) {
+    if (copy->AppendCopy(node->data.els[i])) continue;
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
 // --- Parse and write ---
 
-SquareTreeNode* ParseSquareTree(base::Str text) {
+namespace {
+
+// UTF-16 with a mark is converted and a UTF-8 mark dropped; other bytes are kept as they are:
+// reading them as Latin-1 would rewrite a stored path in another encoding into a name that does
+// not exist.
+base::Str DecodeTemp(base::Str text) {
+  const unsigned char* p = (const unsigned char*)text.s;
+  if (text.len >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return base::Str(text.s + 3, text.len - 3);
+  if (text.len >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)))
+    return strconv::Utf16BytesToUtf8Temp(base::Str(text.s + 2, text.len - 2), p[0] == 0xFE);
+  return text;
+}
+
+}  // namespace
+
+SquareTreeNode* ParseSquareTree(base::Str text, bool* discarded) {
+  if (discarded) *discarded = false;
   if (!text.s || text.len < 0) return nullptr;
-  base::Str utf8 = strconv::UnknownToUtf8Temp(text);
-  if (!utf8.s && text.len > 0) return nullptr;
-  base::Str copy = base::StrDupTemp(utf8);  // writable, NUL-terminated
-  if (!copy.s && utf8.len > 0) return nullptr;
+  base::Str decoded = DecodeTemp(text);
+  if (!decoded.s && text.len > 2) return nullptr;
+  base::Str copy = base::StrDupTemp(decoded);  // writable, NUL-terminated
+  if (!copy.s && decoded.len > 0) return nullptr;
   int n = copy.s ? int(strnlen(copy.s, size_t(copy.len))) : 0;  // a NUL ends the document
+  Parser ps{copy.s, copy.s + n, false, n < copy.len};
   copy.len = n;
   str::NormalizeNewlinesToLFInPlace(copy);
+  ps.end = copy.s + copy.len;
   SquareTreeNode* root = new SquareTreeNode();
-  Parser ps{copy.s, copy.s + copy.len, false};
   if (copy.len > 0) ParseNode(ps, root, 0);
+  if (discarded) *discarded = ps.discarded;
   return root;
 }
 
-void SerializeSquareTreeNode(base::StrBuilder& out, SquareTreeNode* node, base::Str indent,
+// --- Writer ---
+
+namespace {
+
+// The parser reads the key of "key = v" or "key [" back as written: no unescaped '=', ':', '['
+// or ']', no outer whitespace, no line end, and no comment or close at its start.
+bool KeyReadsBack(base::Str key) {
+  if (key.len == 0) return true;
+  if (IsWs(key.s[0]) || IsWs(key.s[key.len - 1]) || key.s[0] == '#' || key.s[0] == ';') return false;
+  for (int i = 0; i < key.len; i++) {
+    char c = key.s[i];
+    if (c == '\n' || c == '\r' || c == 0 || c == '=' || c == ':' || c == '[' || c == ']') return false;
+    if (c == '$') i++;  // the next character belongs to the key whatever it is
+  }
+  return true;
+}
+
+// A section header "[key]" gives back any key without a line end ("[]" the empty one); only the
+// top level has them.
+bool KeyReadsBackAsSection(base::Str key, int depth) {
+  if (depth == 0 && key.len == 0) return true;
+  return depth == 0 && !IsWs(key.s[0]) && !IsWs(key.s[key.len - 1]) &&
+         !str::ContainsCharAny(key, base::Str("\n\r", 2)) && !memchr(key.s, 0, size_t(key.len));
+}
+
+bool ValueReadsBack(base::Str v) {
+  if (v.len == 0) return true;
+  return !IsWs(v.s[0]) && !IsWs(v.s[v.len - 1]) && !str::ContainsCharAny(v, base::Str("\n\r", 2)) &&
+         !memchr(v.s, 0, size_t(v.len));
+}
+
+bool StartsLikeAMark(base::Str key) {
+  const unsigned char* p = (const unsigned char*)key.s;
+  if (key.len >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return true;
+  return key.len >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF));
+}
+
+void AppendIndent(base::StrBuilder& out, base::Str indent, int depth) {
+  for (int d = 0; d < depth; d++) out.Append(indent);
+}
+
+// The parser joins a line that begins with a lone '[' (or '[' and a comment, as the section
+// header of a key beginning with '#' or ';' does) to the key just before it (a bare key, or the
+// key of a block that just closed) as one more block of that key.
+bool LoneBracketFollows(SquareTreeNode* node, int i) {
+  for (i++; i < node->data.len; i++) {
+    SquareTreeItem* next = node->data.els[i];
+    if (next->comment) continue;
+    char c = next->key.len > 0 ? next->key.s[0] : 0;
+    return next->child && (next->key.len == 0 || c == '#' || c == ';');
+  }
+  return false;
+}
+
+bool AppendChildItem(base::StrBuilder& out, SquareTreeItem* item, bool beforeBracket, base::Str indent,
+                     base::Str newline, int depth) {
+  bool section = !KeyReadsBack(item->key) || (beforeBracket && depth == 0);
+  if (section && !KeyReadsBackAsSection(item->key, depth)) return false;
+  AppendIndent(out, indent, depth);
+  if (section) {
+    out.AppendChar('[');
+    out.Append(item->key);
+    out.AppendChar(']');
+  } else {
+    out.Append(item->key);
+    out.Append(base::Str{(char*)" [", 2});
+  }
+  out.Append(newline);
+  bool ok = SerializeSquareTreeNode(out, item->child, indent, newline, depth + 1);
+  AppendIndent(out, indent, depth);
+  out.AppendChar(']');
+  out.Append(newline);
+  return ok;
+}
+
+bool AppendValueItem(base::StrBuilder& out, SquareTreeItem* item, bool beforeBracket, base::Str indent,
+                     base::Str newline, int depth) {
+  bool parsed = item->raw.len > 0;  // a parsed line is written back exactly as it was read
+  if (!item->comment && !parsed && (!KeyReadsBack(item->key) || !ValueReadsBack(item->value))) return false;
+  AppendIndent(out, indent, depth);
+  if (item->comment) {
+    out.Append(item->raw);
+  } else if (parsed) {
+    out.Append(item->key);
+    out.Append(base::Str{item->raw.s + item->key.len, item->raw.len - item->key.len});
+    if (beforeBracket && item->raw.len == item->key.len) out.Append(base::Str{(char*)" =", 2});
+  } else {
+    out.Append(item->key);
+    out.Append(base::Str{(char*)" = ", 3});
+    out.Append(item->value);
+  }
+  out.Append(newline);
+  return true;
+}
+
+}  // namespace
+
+bool SerializeSquareTreeNode(base::StrBuilder& out, SquareTreeNode* node, base::Str indent,
                              base::Str newline, int depth) {
-  if (!node) return;
+  if (!node) return true;
+  bool ok = true;
   for (int i = 0; i < node->data.len; i++) {
     SquareTreeItem* item = node->data.els[i];
-    for (int d = 0; d < depth; d++) out.Append(indent);
-    out.Append(item->key);
-    if (item->child) {
-      out.Append(base::Str{(char*)" [", 2});
-      out.Append(newline);
-      SerializeSquareTreeNode(out, item->child, indent, newline, depth + 1);
-      for (int d = 0; d < depth; d++) out.Append(indent);
-      out.AppendChar(']');
-    } else if (item->raw.len > 0) {
-      out.Append(base::Str{item->raw.s + item->key.len, item->raw.len - item->key.len});
-    } else {
-      out.Append(base::Str{(char*)" = ", 3});
-      out.Append(item->value);
-    }
-    out.Append(newline);
+    // A document that began with a key starting like a byte-order mark would be read in another
+    // encoding or lose the mark: a UTF-8 mark in front keeps the bytes as they are.
+    if (out.len == 0 && (depth == 0 || indent.len == 0) && StartsLikeAMark(item->key)) out.Append("\xEF\xBB\xBF");
+    bool beforeBracket = LoneBracketFollows(node, i);
+    bool put = item->child ? AppendChildItem(out, item, beforeBracket, indent, newline, depth)
+                           : AppendValueItem(out, item, beforeBracket, indent, newline, depth);
+    ok = ok && put;
   }
+  return ok;
 }

@@ -1,5 +1,6 @@
-// Struct reflection over a small schema with every field type: defaults, carried-over keys,
-// escaping round trips, boolean and enumerated texts, both array forms, temporary elements.
+// Struct reflection over a small schema with every field type: defaults, carried-over keys and
+// comments (inside array elements too), escaping round trips, boolean and enumerated texts,
+// number ranges, both array forms, temporary elements.
 #include "base/settings_util.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "app_data.h"
+#include "base/squaretree.h"
 #include "vorn/base/vec.h"
 
 namespace {
@@ -20,6 +22,7 @@ struct Inner {
 struct Elem {
   base::Str name;
   bool IsTemporary;
+  SquareTreeNode* source;
 };
 
 struct Rec {
@@ -45,7 +48,8 @@ const FieldInfo kElemFields[] = {
     {offsetof(Elem, name), SettingType::String, 0},
     {offsetof(Elem, IsTemporary), SettingType::Bool, 0},
 };
-const StructInfo kElemInfo = {sizeof(Elem), 2, kElemFields, "Name\0IsTemporary\0", "\0\0", true};
+const StructInfo kElemInfo = {sizeof(Elem), 2, kElemFields, "Name\0IsTemporary\0", "\0\0", true,
+                               int(offsetof(Elem, source))};
 
 const char* const kModes[] = {"app", "os", nullptr};
 
@@ -102,18 +106,64 @@ TEST_F(Settings, EmptyTextGivesEveryDefault) {
   FreeStruct(&kRecInfo, r);
 }
 
-TEST_F(Settings, UnknownKeysSurviveAtTopAndInStructButNotInArrayElements) {
+TEST_F(Settings, UnknownKeysAndCommentsSurviveAtEveryLevel) {
   std::string previous =
       "# old comment\nFlag = false\nCount = 1\nunknown   =  keep  this\nInner [\n\tn = 3\n\tsecret:  x\n"
-      "\tblock [\n\t\tdeep = 1\n\t]\n]\nElems [\n\t[\n\t\tName = a\n\t\tzzz = lost\n\t]\n]\nCount = 2\n";
+      "\tblock [\n\t\tdeep = 1\n\t]\n\t; inner note\n]\nElems [\n\t# about a\n\t[\n\t\tName = a\n\t\tzzz = kept\n"
+      "\t\t# after\n\t]\n]\nCount = 2\n# last\n";
   Rec* r = Read(previous);
   r->count = 9;
   std::string out = WriteText(r, previous);
   EXPECT_EQ(out,
-            "# The flag.\nFlag = false\n\nRatio = 1.5\nCount = 9\nText = hello\nMode = app\nList [\n]\n"
-            "Inner [\n\tn = 3\n\tsecret:  x\n\tblock [\n\t\tdeep = 1\n\t]\n]\n"
-            "Elems [\n\t[\n\t\tName = a\n\t]\n]\nunknown   =  keep  this\nCount = 2\n");
+            "# The flag.\n# old comment\nFlag = false\n\nRatio = 1.5\nCount = 9\nText = hello\nMode = app\nList [\n]\n"
+            "Inner [\n\tn = 3\n\tsecret:  x\n\tblock [\n\t\tdeep = 1\n\t]\n\t; inner note\n]\n"
+            "Elems [\n\t[\n\t\t# about a\n\t\tName = a\n\t\tzzz = kept\n\t\t# after\n\t]\n]\n"
+            "unknown   =  keep  this\nCount = 2\n# last\n");
+  // A second write over the first keeps the user's lines once and the description's comment once.
+  Rec* again = Read(out);
+  EXPECT_EQ(WriteText(again, out), out);
+  FreeStruct(&kRecInfo, again);
   FreeStruct(&kRecInfo, r);
+}
+
+// An element keeps its own undescribed keys wherever it moves; one the program adds has none.
+TEST_F(Settings, ArrayElementsCarryTheirUnknownKeysWhenReordered) {
+  std::string previous = "Elems [\n[\nName = a\nColor = red\n]\n[\nName = b\nColor = blue\n]\n]\n";
+  Rec* r = Read(previous);
+  ASSERT_EQ(r->elems->len, 2);
+  Elem* first = r->elems->els[0];
+  r->elems->RemoveAt(0);
+  r->elems->Append(first);
+  Elem* added = (Elem*)calloc(1, sizeof(Elem));
+  added->name = base::StrDup("c");
+  r->elems->Append(added);
+  std::string out = WriteText(r, previous);
+  EXPECT_NE(out.find("Elems [\n\t[\n\t\tName = b\n\t\tColor = blue\n\t]\n\t[\n\t\tName = a\n\t\tColor = red\n\t]\n"
+                     "\t[\n\t\tName = c\n\t]\n]\n"),
+            std::string::npos)
+      << out;
+  FreeStruct(&kRecInfo, r);
+}
+
+TEST_F(Settings, ReadingSaysWhenTextWasDropped) {
+  struct {
+    const char* name;
+    std::string text;
+    bool dropped;
+  } cases[] = {
+      {"clean", "Flag = true\n# note\nElems [\n[\nName = a\n]\n]\n", false},
+      {"ignored line", "Count = 3\na ] b\n", true},
+      {"text after a NUL", std::string("Count = 3\n\0Text = x\n", 20), true},
+      {"past the nesting limit", "", true},
+  };
+  for (int i = 0; i < 70; i++) cases[3].text += "k [\n";
+  cases[3].text += "Count = 1\n";
+  for (auto& c : cases) {
+    bool dropped = !c.dropped;
+    Rec* r = (Rec*)DeserializeStruct(&kRecInfo, S(c.text), nullptr, &dropped);
+    EXPECT_EQ(dropped, c.dropped) << c.name;
+    FreeStruct(&kRecInfo, r);
+  }
 }
 
 TEST_F(Settings, StringsWithSpacesLineFeedsAndDollarsRoundTrip) {
@@ -198,6 +248,34 @@ TEST_F(Settings, GivenRecordChangesOnlyFieldsInTheText) {
   ASSERT_EQ(r->list->len, 1);
   EXPECT_EQ(Std(r->list->els[0]), "one");
   FreeStruct(&kRecInfo, r);
+}
+
+// A ranged number outside its range, or text that is no number, reads as the default.
+TEST_F(Settings, NumbersOutsideTheirRangeReadAsTheDefault) {
+  struct Ranged {
+    int n;
+    float f;
+  };
+  const FieldInfo fields[] = {
+      {offsetof(Ranged, n), SettingType::Int, 13, nullptr, false, false, 10, 16},
+      {offsetof(Ranged, f), SettingType::Float, (intptr_t) "0.5", nullptr, false, false, 0, 1},
+  };
+  const StructInfo info = {sizeof(Ranged), 2, fields, "N\0F\0", "\0\0", false};
+  struct {
+    const char* text;
+    int n;
+    float f;
+  } cases[] = {
+      {"N = 12\nF = 0.25", 12, 0.25f},  {"N = 10\nF = 1", 10, 1.0f},  {"N = 16\nF = 0", 16, 0.0f},
+      {"N = 9\nF = 1.5", 13, 0.5f},     {"N = 17\nF = -0.1", 13, 0.5f}, {"N = 99999999999\nF = nan", 13, 0.5f},
+      {"N = big\nF = inf", 13, 0.5f},   {"N = -2147483649", 13, 0.5f},
+  };
+  for (auto& c : cases) {
+    auto* r = (Ranged*)DeserializeStruct(&info, c.text, nullptr);
+    EXPECT_EQ(r->n, c.n) << c.text;
+    EXPECT_FLOAT_EQ(r->f, c.f) << c.text;
+    FreeStruct(&info, r);
+  }
 }
 
 }  // namespace

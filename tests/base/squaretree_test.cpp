@@ -1,5 +1,6 @@
 // SquareTree: a table of documents and the trees they give (written as a compact dump), the
-// nesting limit, bad input, the writer's exact output, and parse-write-parse round trips.
+// nesting limit, what the parser reports as dropped, bad input, the writer's exact output, and
+// parse-write-parse round trips (comments, bytes that are not UTF-8, keys that need a form).
 #include "base/squaretree.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,9 @@ std::string Dump(SquareTreeNode* n, bool withRaw = false) {
   std::string out;
   for (int i = 0; n && i < n->data.len; i++) {
     SquareTreeItem* it = n->data.els[i];
-    if (it->child) {
+    if (it->comment) {
+      out += "{" + Std(it->raw) + "}";
+    } else if (it->child) {
       out += Std(it->key) + "[" + Dump(it->child, withRaw) + "]";
     } else {
       out += Std(it->key) + "=" + Std(it->value);
@@ -34,10 +37,15 @@ std::string ParseDump(const std::string& text, bool withRaw = false) {
   return d;
 }
 
-std::string Write(SquareTreeNode* t) {
+std::string Write(SquareTreeNode* t, bool* complete = nullptr) {
   base::StrBuilder b;
-  SerializeSquareTreeNode(b, t, "\t", "\n", 0);
+  bool ok = SerializeSquareTreeNode(b, t, "\t", "\n", 0);
+  if (complete) *complete = ok;
   return Std(b.AsStr());
+}
+
+SquareTreeNode* Parse(const std::string& text, bool* discarded = nullptr) {
+  return ParseSquareTree(base::Str(text.data(), (int)text.size()), discarded);
 }
 
 TEST(SquareTree, EdgeCaseTable) {
@@ -49,10 +57,10 @@ TEST(SquareTree, EdgeCaseTable) {
       {"three separators", "a = 1\na: 1\na 1\n", "a=1|a=1|a=1|"},
       {"empty values", "a =\nb\nc = 2", "a=|b=|c=2|"},
       {"no comment inside a line", "a = x ; y", "a=x ; y|"},
-      {"comment lines", "# c\n   ; d\nb = 1\n", "b=1|"},
+      {"comment lines", "# c\n   ; d\nb = 1\n", "{# c}{; d}b=1|"},
       {"escaped comment char in a key", "$# = 1", "$#=1|"},
       {"key and bracket", "k [\nb = 2\n]\n", "k[b=2|]"},
-      {"bare key before a lone bracket", "k\n# comment\n\n[\nb = 2\n]", "k[b=2|]"},
+      {"bare key before a lone bracket", "k\n# comment\n\n[\nb = 2\n]", "{# comment}k[b=2|]"},
       {"comment after the bracket", "k [ # note\nb = 2\n]", "k[b=2|]"},
       {"anonymous list elements", "List [\n[\nx = 1\n]\n[\nx = 2\n]\n]", "List[[x=1|][x=2|]]"},
       {"repeated blocks", "Item [\nx = 1\n]\n[\nx = 2\n]", "Item[x=1|]Item[x=2|]"},
@@ -71,7 +79,7 @@ TEST(SquareTree, EdgeCaseTable) {
       {"UTF-16 LE with mark", std::string("\xFF\xFE" "a\0 \0=\0 \0\xE9\0\n\0", 14), "a=\xC3\xA9|"},
       {"UTF-16 BE with mark", std::string("\xFE\xFF\0a\0=\0b", 8), "a=b|"},
       {"odd-length UTF-16", std::string("\xFF\xFE" "a\0=\0" "1", 7), "a=|"},
-      {"Latin-1 byte", "a = \xE9", "a=\xC3\xA9|"},
+      {"bytes that are not UTF-8 stay", "a = caf\xE9", "a=caf\xE9|"},
       {"empty", "", ""},
       {"only a bracket", "[", "[]"},
   };
@@ -110,11 +118,90 @@ TEST(SquareTree, SeventyOpeningsStopAtDepthSixtyFour) {
   delete t;
 }
 
+TEST(SquareTree, ParserSaysWhenItDroppedText) {
+  struct {
+    const char* name;
+    std::string text;
+    bool dropped;
+  } cases[] = {
+      {"clean", "# c\na = 1\nb [\n\tc = 2\n]\n[S]\nd = 3\n", false},
+      {"UTF-16 has NULs of its own", std::string("\xFF\xFE" "a\0=\0" "1\0", 8), false},
+      {"ignored line", "a = 1\nx [ y = 1 ]\n", true},
+      {"close and text", "a = 1\nx ] y\n", true},
+      {"close without opening", "]\na = 1\n", true},
+      {"NUL", std::string("a = 1\n\0b = 2\n", 13), true},
+      {"past the nesting limit", "", true},
+  };
+  for (int i = 0; i < 64; i++) cases[6].text += "k [\n";
+  for (auto& c : cases) {
+    bool dropped = !c.dropped;
+    delete Parse(c.text, &dropped);
+    EXPECT_EQ(dropped, c.dropped) << c.name;
+  }
+}
+
 TEST(SquareTree, WriterKeepsSeparatorsAndWritesBlocks) {
   SquareTreeNode* t = ParseSquareTree("[General]\nx   :   1\ny=2\n  bare  words  \n");
   t->AddValue("added", "v");
   t->AddValue("blank", "");
   EXPECT_EQ(Write(t), "General [\n\tx   :   1\n\ty=2\n\tbare  words\n]\nadded = v\nblank = \n");
+  delete t;
+}
+
+// Comment lines and bytes in another encoding come back exactly as they were read.
+TEST(SquareTree, CommentsAndLegacyBytesAreWrittenBackAsRead) {
+  std::string doc = "# top\na = caf\xE9\n; other\nB [\n\t# inner\n\tc = \xFF\xFE x\n]\n";
+  SquareTreeNode* t = Parse(doc);
+  EXPECT_EQ(Write(t), doc);
+  delete t;
+}
+
+// Keys that only a section header can hold are written as one at the top level; below it (and
+// for values the writer made) a key or value that would read back differently is left out and
+// the writer says so.
+TEST(SquareTree, UnusualKeysReadBackTheSameOrAreRefused) {
+  const char* docs[] = {
+      "[=]\nx = 1\n",
+      "[h]]\nx = 1\n",
+      "[#x]\ny = 1\n[;]\n",
+      "[a: b]\nc [\n\td = 1\n\t]\n]\n[\n]\n",
+      "\xEF\xBB\xBF\xEF\xBB\xBFk = 1\n",
+      "\xEF\xBB\xBF\xEF\xBB\xBF[k]\n",
+      "\xEF\xBB\xBF\xEF\xBB\xBF" "k\nv = 1\n",
+      "k\xEF\xBB\xBF" "ey = 1\n[\xEF\xBB\xBF]\n",
+      "[k]\nx = 1\n]\n# between\n[\ny = 2\n]\n",
+      "[\xFF\xFE" "General]\nx = 1\n",  // would begin like a UTF-16 mark
+      "[M]\n]\n[# ]\nd\n",                 // "[#]" after "M [ ... ]" would read as one more M
+      "[ ]\n[# x]\n",                         // an empty section key before one
+      "a\n]\n[;x]\n",                       // so would the bare key a: it is written "a ="  // a lone '[' after "k [ ... ]" would join k
+  };
+  for (const char* doc : docs) {
+    SquareTreeNode* t = Parse(doc);
+    bool complete = false;
+    std::string written = Write(t, &complete);
+    EXPECT_TRUE(complete) << doc;
+    EXPECT_EQ(ParseDump(written), Dump(t)) << doc << "\n--- written ---\n" << written;
+    SquareTreeNode* back = Parse(written);
+    EXPECT_EQ(Write(back), written) << doc;  // and the written form is stable
+    delete back;
+    delete t;
+  }
+
+  SquareTreeNode* t = Parse("ok = 1\n");
+  SquareTreeNode* inner = new SquareTreeNode();
+  inner->AddValue("h]", "1");
+  inner->AddChild("=", new SquareTreeNode());
+  inner->AddValue("#k", "2");
+  inner->AddValue("v", " padded");
+  inner->AddValue("w", "two\nlines");
+  inner->AddValue("fine$]", "3");
+  t->AddChild("block", inner);
+  t->AddChild("h]", new SquareTreeNode());
+  bool complete = true;
+  std::string written = Write(t, &complete);
+  EXPECT_FALSE(complete);
+  EXPECT_EQ(written, "ok = 1\nblock [\n\tfine$] = 3\n]\n[h]]\n]\n");
+  EXPECT_EQ(ParseDump(written), "ok=1|block[fine$]=3|]h][]");
   delete t;
 }
 
