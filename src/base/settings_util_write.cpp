@@ -149,7 +149,27 @@ void CloseBlock(base::StrBuilder& out, int depth) {
   out.Append("]\n");
 }
 
-void WriteArray(base::StrBuilder& out, const FieldInfo& f, base::Vec<void*>* v, base::Str name, int depth) {
+// Writes the comment items of block from index first on, one level inside it.
+void WriteComments(base::StrBuilder& out, SquareTreeNode* block, int first, int depth) {
+  for (int i = first; block && i < block->data.len; i++) {
+    if (!block->data.els[i]->comment) continue;
+    Indent(out, depth);
+    out.Append(block->data.els[i]->raw);
+    out.AppendChar('\n');
+  }
+}
+
+// The comments after the last element of a list written as anonymous blocks (those before an
+// element travel with it); none for the repeated-block form, whose blocks are the elements.
+int TrailingCommentsFrom(SquareTreeNode* block) {
+  if (!block || (block->HasData() && !block->GetChild(base::Str("", 0)))) return block ? block->data.len : 0;
+  int last = block->data.len;
+  while (last > 0 && block->data.els[last - 1]->comment) last--;
+  return last;
+}
+
+void WriteArray(base::StrBuilder& out, const FieldInfo& f, base::Vec<void*>* v, base::Str name,
+                SquareTreeNode* prevBlock, int depth) {
   OpenBlock(out, name, depth);
   for (int i = 0; v && i < v->len; i++) {
     if (IsTemporaryElement(SubInfo(f), v->els[i])) continue;
@@ -161,11 +181,15 @@ void WriteArray(base::StrBuilder& out, const FieldInfo& f, base::Vec<void*>* v, 
     delete prev;
     CloseBlock(out, depth + 1);
   }
+  WriteComments(out, prevBlock, TrailingCommentsFrom(prevBlock), depth + 1);
   CloseBlock(out, depth);
 }
 
-void WriteStringArray(base::StrBuilder& out, base::Vec<base::Str>* v, base::Str name, int depth) {
+// The user's comments inside the block go first: the strings themselves are rewritten.
+void WriteStringArray(base::StrBuilder& out, base::Vec<base::Str>* v, base::Str name, SquareTreeNode* prevBlock,
+                      int depth) {
   OpenBlock(out, name, depth);
+  WriteComments(out, prevBlock, 0, depth + 1);
   for (int i = 0; v && i < v->len; i++) {
     Indent(out, depth + 1);
     AppendArrayLine(out, v->els[i]);
@@ -215,10 +239,11 @@ bool WriteField(base::StrBuilder& out, const FieldInfo& f, const void* record, b
       return true;
     }
     case SettingType::Array:
-      WriteArray(out, f, *(base::Vec<void*>* const*)field, name, depth);
+      WriteArray(out, f, *(base::Vec<void*>* const*)field, name, prev ? prev->GetChild(name) : nullptr, depth);
       return true;
     case SettingType::StringArray:
-      WriteStringArray(out, *(base::Vec<base::Str>* const*)field, name, depth);
+      WriteStringArray(out, *(base::Vec<base::Str>* const*)field, name, prev ? prev->GetChild(name) : nullptr,
+                       depth);
       return true;
     case SettingType::Comment:
       if (f.value) {

@@ -110,14 +110,15 @@ TEST_F(Settings, UnknownKeysAndCommentsSurviveAtEveryLevel) {
   std::string previous =
       "# old comment\nFlag = false\nCount = 1\nunknown   =  keep  this\nInner [\n\tn = 3\n\tsecret:  x\n"
       "\tblock [\n\t\tdeep = 1\n\t]\n\t; inner note\n]\nElems [\n\t# about a\n\t[\n\t\tName = a\n\t\tzzz = kept\n"
-      "\t\t# after\n\t]\n]\nCount = 2\n# last\n";
+      "\t\t# after\n\t]\n\t# end of list\n]\nList [\n\t; mine\n\tone\n]\nCount = 2\n# last\n";
   Rec* r = Read(previous);
   r->count = 9;
   std::string out = WriteText(r, previous);
   EXPECT_EQ(out,
-            "# The flag.\n# old comment\nFlag = false\n\nRatio = 1.5\nCount = 9\nText = hello\nMode = app\nList [\n]\n"
+            "# The flag.\n# old comment\nFlag = false\n\nRatio = 1.5\nCount = 9\nText = hello\nMode = app\n"
+            "List [\n\t; mine\n\tone\n]\n"
             "Inner [\n\tn = 3\n\tsecret:  x\n\tblock [\n\t\tdeep = 1\n\t]\n\t; inner note\n]\n"
-            "Elems [\n\t[\n\t\t# about a\n\t\tName = a\n\t\tzzz = kept\n\t\t# after\n\t]\n]\n"
+            "Elems [\n\t[\n\t\t# about a\n\t\tName = a\n\t\tzzz = kept\n\t\t# after\n\t]\n\t# end of list\n]\n"
             "unknown   =  keep  this\nCount = 2\n# last\n");
   // A second write over the first keeps the user's lines once and the description's comment once.
   Rec* again = Read(out);
