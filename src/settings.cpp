@@ -95,8 +95,9 @@ void FavoritesInit() {
   bool discarded = false;
   Settings* s = (Settings*)DeserializeStruct(&gSettingsInfo, text, nullptr, &discarded);
   gBackupPending = text.s ? discarded : FileExists(path);
-  str::Free(text);
   bool secretsInClear = settings_detail::SecretsLoad(s, gBackupPending);
+  if (gBackupPending) settings_detail::SecretsRescue(text);
+  str::Free(text);
   gStoresMutex.Lock();
   gSettings = s;
   gStoresMutex.Unlock();

@@ -23,6 +23,9 @@ base::Str SecretDocBuild(Settings* s);
 // Loads the stored documents and fills every empty secret field from them. True when a secret
 // was found in the clear in the record (it moves out of settings.txt with the next save).
 bool SecretsLoad(Settings* s, bool keepUnmatched);
+// Keeps in the secret store the secrets of text the parser dropped after a NUL (read as if each
+// NUL ended a line), so the blanked backup loses none: a restored backup finds them by key.
+void SecretsRescue(base::Str text);
 // Saves the document when it differs from the stored one; false when no backend took it.
 bool SecretsSave(Settings* s);
 void SecretsFree();

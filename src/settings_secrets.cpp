@@ -246,6 +246,25 @@ bool SecretsSave(Settings* s) {
   return true;
 }
 
+void SecretsRescue(base::Str text) {
+  const unsigned char* p = (const unsigned char*)text.s;
+  if (!p || !memchr(p, 0, (size_t)text.len)) return;
+  if (text.len >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) return;
+  base::Str lines = str::Dup(text);
+  for (int i = 0; i < lines.len; i++)
+    if (lines.s[i] == 0) lines.s[i] = '\n';
+  auto* rescued = (Settings*)DeserializeStruct(&gSettingsInfo, lines, nullptr);
+  str::Free(lines);
+  ForEachSecret(rescued, [&](base::Str key, base::Str* field) {
+    if (field->len <= 0) return;
+    if (!gUnmatched) gUnmatched = (SecretDoc*)calloc(1, sizeof(SecretDoc));
+    if (!gUnmatched) return;
+    if (!gUnmatched->Entries) gUnmatched->Entries = new base::Vec<SecretEntry*>();
+    if (!FindEntry(gUnmatched, key)) AppendEntry(gUnmatched, key, *field);
+  });
+  FreeStruct(&gSettingsInfo, rescued);
+}
+
 void SecretsFree() {
   str::Free(gStoredDoc);
   gStoredDoc = base::Str();

@@ -375,11 +375,21 @@ TEST_F(SettingsTest, BackupHasItsSecretsBlanked) {
   EXPECT_NE(bak.find("\t\tPassword:\r\n"), std::string::npos) << bak;
   EXPECT_NE(bak.find("\t\tKeyPass\n"), std::string::npos) << bak;
   EXPECT_NE(bak.find("Name = Box"), std::string::npos) << bak;
-  // The secret the record could read moved to the secret store.
+  // The secret the record could read moved to the secret store, and so did those past the NUL:
+  // once the user mends the backup and puts it back, every account has its secret.
   S3StoreInfo s3;
   ASSERT_TRUE(S3StoreAt(0, &s3));
   EXPECT_EQ(Std(s3.Secret), "visible-secret");
   EXPECT_EQ(ReadAll(file).find("visible-secret"), std::string::npos);
+  bak.erase(bak.find('\0'), 1);
+  WriteAll(file, bak);
+  Reload();
+  SftpStoreInfo sftp;
+  ASSERT_TRUE(SftpStoreFind("Box", &sftp));
+  EXPECT_EQ(Std(sftp.Password), "hidden-password");
+  EXPECT_EQ(Std(sftp.KeyPass), "pass-phrase");
+  ASSERT_TRUE(S3StoreAt(0, &s3));
+  EXPECT_EQ(Std(s3.Secret), "visible-secret");
 }
 
 // Keys the schema does not know inside list elements, and the user's comments, survive saves;
