@@ -1,8 +1,13 @@
-// Frames of a real window under X: how many full-window repaints per second a 1280 x 800
-// window of a 2,000-element tree gets (each element fills its cell, one in ten also draws a
-// short label), drawn synchronously onto the window's double buffer and flushed to the X
-// server; and the CPU an open window with nothing to do uses while the kit's loop idles.
-// Runs on $DISPLAY when set, else on a private Xvfb. Prints both figures; not run by tests.
+// Frames of a real window under X, with the figures printed (not run by tests):
+// - full-window repaints of a 1280 x 800 window of a 2,000-element tree whose every cell changes
+//   each frame (each element fills its cell, one in ten also draws a short label);
+// - an unchanged window that GTK asks to redraw (an expose, nothing changed for the kit);
+// - a list of 100,000 rows of 20 points (only the rows in view are built) scrolled by 20 points
+//   a frame, and by one wheel notch a frame;
+// - the CPU an open window with nothing to do uses while the kit's loop idles for 20 s.
+// Frames are drawn synchronously onto the window's double buffer, as GTK's "draw" would, and
+// flushed to the X server; each figure is frames per second and CPU time per frame.
+// Runs on $DISPLAY when set, else on a private Xvfb.
 //   build/release/bench_gtk_frames
 
 #include <sys/resource.h>
@@ -14,11 +19,12 @@
 #include "../tests/xvfb_server.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/element.h"
-#include "vorn/platform/gtk/gtk_backend.h"
-#include "vorn/platform/gtk/gtk_internal.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/canvas.h"
+#include "vorn/paint/scene.h"
 #include "vorn/paint/text_draw.h"
+#include "vorn/platform/gtk/gtk_backend.h"
+#include "vorn/platform/gtk/gtk_internal.h"
 #include "vorn/text/text_layout.h"
 
 namespace {
@@ -28,8 +34,12 @@ using namespace vorn;
 constexpr int kElements = 2000;
 constexpr int kWidth = 1280, kHeight = 800;
 constexpr int kFrames = 300;
-
 constexpr int kColumns = 50;  // 50 x 40 cells of 25.6 x 20 points
+
+constexpr int kRows = 100000;
+constexpr f32 kRowH = 20;
+constexpr f32 kNotch = 16 * 3 * 1.618034f;  // one wheel notch at the default text size
+constexpr double kIdleSeconds = 20;
 
 void PaintBackground(PaintCtx* pc, El*, void*) {
   CanvasFillRect(pc, 0, 0, pc->viewportW, pc->viewportH, Rgba{255, 255, 255, 255});
@@ -52,8 +62,10 @@ void PaintCell(PaintCtx* pc, El*, void* data) {
   TextLayoutRelease(t);
 }
 
+// The grid; `changing` makes every frame differ from the last.
 struct Grid {
   int frames = 0;
+  bool changing = true;
   static El* Render(Grid* g, Ctx* ctx) {
     El* root = Div(ctx->arena)->SizeFull();
     root->paintHook = &PaintBackground;
@@ -63,8 +75,30 @@ struct Grid {
       cell->hookCtx = reinterpret_cast<void*>((intptr_t)(i + g->frames));
       root->Child(cell);
     }
-    g->frames++;
+    if (g->changing) g->frames++;
     return root;
+  }
+};
+
+// The long list: a scrolling column whose rows in view (and one more) are built, between two
+// spacers that stand for the rest (none of them shrinks to fit the column).
+struct List {
+  f32 offset = 0;
+  static El* Row(Ctx* ctx, int i) {
+    char label[32];
+    int n = snprintf(label, sizeof label, "Row %d", i);
+    Rgba bg = i % 2 ? Rgba{245, 245, 245, 255} : Rgba{255, 255, 255, 255};
+    El* row = Div(ctx->arena)->H(kRowH)->Shrink0()->Bg(BackgroundSolidOf(bg));
+    return row->Child(TextEl(ctx->arena, base::StrDup(ctx->arena, base::Str(label, n))));
+  }
+  static El* Render(List* l, Ctx* ctx) {
+    El* list = Div(ctx->arena)->SizeFull()->FlexCol()->ScrollY(l->offset)->ScrollId(1);
+    int first = int(l->offset / kRowH), count = int(kHeight / kRowH) + 2;
+    if (first + count > kRows) count = kRows - first;
+    list->Child(Div(ctx->arena)->H(first * kRowH)->Shrink0());
+    for (int i = first; i < first + count; i++) list->Child(Row(ctx, i));
+    list->Child(Div(ctx->arena)->H((kRows - first - count) * kRowH)->Shrink0());
+    return list;
   }
 };
 
@@ -74,7 +108,7 @@ double CpuSeconds() {
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// One frame drawn now onto the content view's window, as its "draw" handler would.
+// One "draw" of the content view now, as GTK runs it for an expose or a queued redraw.
 void DrawNow(Window* w) {
   GtkWin* gw = GtkWinOf(w);
   GdkWindow* gdkWin = gtk_widget_get_window(gw->area);
@@ -86,9 +120,47 @@ void DrawNow(Window* w) {
   gdk_display_sync(gdk_display_get_default());
 }
 
+// A frame the kit asked for: the redraw request goes through the backend, then GTK draws.
+void KitFrameNow(Window* w) {
+  w->redraw = false;
+  Plat()->windowDisplay(w);
+  DrawNow(w);
+}
+
 gboolean Quit(gpointer app) {
   AppQuitAll(static_cast<App*>(app));
   return G_SOURCE_REMOVE;
+}
+
+Window* OpenSettled(App* app, EntityId root) {
+  WinOpts opts;
+  opts.initialFrame = ScreenBounds{0, 0, kWidth, kHeight};
+  Window* w = WindowOpenView(app, base::Str("bench"), kWidth, kHeight, root, opts);
+  // Shown and settled for a second, the loop's steps run by hand (AppRun returns only once the
+  // window closed).
+  double until = TimeNow() + 1.0;
+  while (TimeNow() < until) {
+    while (Plat()->pollEvent(app)) {
+    }
+    if (w->redraw) {
+      w->redraw = false;
+      Plat()->windowDisplay(w);
+      w->plat->displayedOnce = true;
+      OrderFrontOnce(w);
+    }
+    Plat()->waitEvent(app, 0.01);
+  }
+  return w;
+}
+
+// Runs `frame` kFrames times after ten warm-up runs and prints the rate and CPU per frame.
+template <class F>
+void Measure(const char* what, F frame) {
+  for (int i = 0; i < 10; i++) frame(i);
+  double start = TimeNow(), cpu0 = CpuSeconds();
+  for (int i = 0; i < kFrames; i++) frame(10 + i);
+  double secs = TimeNow() - start, cpu = CpuSeconds() - cpu0;
+  printf("%s: %.1f frames per second, %.3f ms of CPU a frame\n", what, kFrames / secs, cpu * 1000 / kFrames);
 }
 
 }  // namespace
@@ -106,31 +178,30 @@ int main() {
   App* app = AppMake(true);
   if (!app || !app->plat->initialised) return 1;
   Entity<Grid> grid = EntityNew<Grid>(app);
-  WinOpts opts;
-  opts.initialFrame = ScreenBounds{0, 0, kWidth, kHeight};
-  Window* w = WindowOpenView(app, base::Str("bench"), kWidth, kHeight, grid.id, opts);
-  // Show it and let it settle for a second, running the loop's steps by hand (AppRun would only
-  // return once the window closed).
-  double until = TimeNow() + 1.0;
-  while (TimeNow() < until) {
-    while (Plat()->pollEvent(app)) {
-    }
-    if (w->redraw) {
-      w->redraw = false;
-      Plat()->windowDisplay(w);
-      w->plat->displayedOnce = true;
-      OrderFrontOnce(w);
-    }
-    Plat()->waitEvent(app, 0.01);
-  }
-  for (int i = 0; i < 10; i++) DrawNow(w);  // warm caches
-  double start = TimeNow();
-  for (int i = 0; i < kFrames; i++) DrawNow(w);
-  double secs = TimeNow() - start;
-  printf("full-window repaint, %d elements at %d x %d: %.1f frames per second (%.2f ms a frame)\n", kElements,
-         kWidth, kHeight, kFrames / secs, secs * 1000 / kFrames);
+  Window* w = OpenSettled(app, grid.id);
+  Measure("full-window repaint, 2000 changing elements at 1280 x 800", [&](int) { KitFrameNow(w); });
+  EntityGet(app, grid)->changing = false;
+  KitFrameNow(w);
+  Measure("unchanged window redrawn by GTK (expose)", [&](int) { DrawNow(w); });
+  Measure("unchanged window, frame asked by the kit", [&](int) { KitFrameNow(w); });
+
+  Entity<List> list = EntityNew<List>(app);
+  Window* lw = OpenSettled(app, list.id);
+  // A whole number of pixels a frame lets the kept pixels move; a wheel notch (77.67 points)
+  // does not, so those frames are painted whole.
+  int reusedBefore = scene::Stats(&lw->paint).scrollReuses;
+  Measure("100,000-row list scrolled 20 points a frame", [&](int i) {
+    EntityGet(app, list)->offset = kRowH * (i + 1);
+    KitFrameNow(lw);
+  });
+  printf("  frames that moved the kept pixels: %d\n", scene::Stats(&lw->paint).scrollReuses - reusedBefore);
+  f32 start = EntityGet(app, list)->offset;
+  Measure("100,000-row list scrolled a wheel notch a frame", [&](int i) {
+    EntityGet(app, list)->offset = start + kNotch * (i + 1);
+    KitFrameNow(lw);
+  });
   // Idle: nothing is due, nothing is flagged; the loop should sleep in its waits.
-  g_timeout_add(3000, Quit, app);
+  g_timeout_add((guint)(kIdleSeconds * 1000), Quit, app);
   double cpu0 = CpuSeconds(), wall0 = TimeNow();
   int code = AppRun(app);
   double cpu = CpuSeconds() - cpu0, wall = TimeNow() - wall0;

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_target.h"
@@ -50,26 +51,32 @@ bool WholePixels(f32 points, f64 s, int* out) {
   return std::fabs(px - *out) < 0.01;
 }
 
-// Moves the pixels of `dest` shifted by (dx, dy) into `dest`. The copy goes through a group, as
-// a surface drawn onto itself may read pixels it has already overwritten.
-void CopyWithin(cairo_t* cr, PixelRect dest, int dx, int dy) {
-  cairo_surface_t* target = cairo_get_target(cr);
-  f64 sx = 1, sy = 1;
-  cairo_surface_get_device_scale(target, &sx, &sy);
-  cairo_save(cr);
-  cairo_identity_matrix(cr);  // user units are now device pixels divided by the surface's scale
-  cairo_reset_clip(cr);
-  cairo_rectangle(cr, dest.x0 / sx, dest.y0 / sy, (dest.x1 - dest.x0) / sx, (dest.y1 - dest.y0) / sy);
-  cairo_clip(cr);
-  cairo_push_group(cr);
-  cairo_set_source_surface(cr, target, -dx / sx, -dy / sy);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_pop_group_to_source(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_restore(cr);
+// Moves the pixels of `dest` shifted by (dx, dy) into `dest`, row by row in the order that never
+// reads a row already written (memmove handles the overlap within a row).
+void MoveRows(cairo_surface_t* image, PixelRect dest, int dx, int dy) {
+  cairo_surface_flush(image);
+  u8* data = cairo_image_surface_get_data(image);
+  int stride = cairo_image_surface_get_stride(image);
+  size_t bytes = size_t(dest.x1 - dest.x0) * 4;
+  int rows = dest.y1 - dest.y0;
+  for (int k = 0; k < rows; k++) {
+    int y = dy > 0 ? dest.y0 + k : dest.y1 - 1 - k;
+    std::memmove(data + size_t(y) * stride + size_t(dest.x0) * 4,
+                 data + size_t(y + dy) * stride + size_t(dest.x0 + dx) * 4, bytes);
+  }
+  cairo_surface_mark_dirty_rectangle(image, dest.x0, dest.y0, dest.x1 - dest.x0, rows);
+}
+
+// Whether the target is a bitmap in memory whose pixels can be moved, and whether `dest` and
+// its source (dest moved by (dx, dy)) both lie on it.
+bool Movable(cairo_surface_t* target, PixelRect dest, int dx, int dy) {
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    return false;
+  int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+  PixelRect on{0, 0, w, h};
+  auto inside = [&](PixelRect r) { return r.x0 >= on.x0 && r.y0 >= on.y0 && r.x1 <= on.x1 && r.y1 <= on.y1; };
+  return inside(dest) && inside(PixelRect{dest.x0 + dx, dest.y0 + dy, dest.x1 + dx, dest.y1 + dy});
 }
 
 void ReplayWithin(PaintCtx* ctx, PixelRect r, f64 s) {
@@ -87,7 +94,7 @@ void ReplayRim(PaintCtx* ctx, PixelRect outer, PixelRect inner, f64 s) {
 }
 
 // Applies a pending scroll plan to the kept frame; false (plan untouched) when its move is not a
-// whole number of device pixels.
+// whole number of device pixels or the surface is not a bitmap in memory.
 bool ReplayScrolled(PaintCtx* ctx, PaintTarget* t) {
   const scene::ScrollPlan* plan = scene::PendingScrollPlan(ctx);
   if (!plan || !(ctx->viewportW > 0)) return false;
@@ -97,7 +104,9 @@ bool ReplayScrolled(PaintCtx* ctx, PaintTarget* t) {
   PixelRect outer = Outward(plan->region, s), inner = Inward(plan->region, s);
   // Device pixel p of the new frame is pixel p + (dx, dy) of the kept one, where both lie inside.
   PixelRect dest = Meet(inner, PixelRect{inner.x0 - dx, inner.y0 - dy, inner.x1 - dx, inner.y1 - dy});
-  if (!dest.Empty()) CopyWithin(t->context, dest, dx, dy);
+  cairo_surface_t* target = cairo_get_target(t->context);
+  if (dest.Empty() || !Movable(target, dest, dx, dy)) return false;
+  MoveRows(target, dest, dx, dy);
   Bounds rects[scene::kScrollPlanRects];
   int count = plan->rectCount;
   for (int i = 0; i < count; i++) rects[i] = plan->rects[i];
