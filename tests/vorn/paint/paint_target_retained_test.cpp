@@ -87,8 +87,10 @@ TEST(PaintTargetRetained, AScrolledFrameEqualsOnePaintedWhole) {
       {"down at scale 2", 2, 0, 20, Under::Flat, {}, 1},
       {"half points at scale 2", 2, 5, 17.5f, Under::Flat, {}, 1},
       {"back up", 1, 40, 25, Under::Flat, {}, 1},
-      {"a row vanished from the kept part", 1, 0, 20, Under::Flat, {3}, 1},
-      {"a row vanished at scale 2", 2, 10, 30, Under::Flat, {4}, 1},
+      {"a row vanished from the kept part", 1, 0, 20, Under::Flat, {4}, 1},
+      // Rows whose old pixels moved into the band the move freed at the top.
+      {"a row vanished near the top", 1, 0, 20, Under::Flat, {1}, 1},
+      {"a row vanished near the top at scale 2", 2, 10, 30, Under::Flat, {2}, 1},
       {"rounded background: not moved", 1, 0, 20, Under::Rounded, {}, 0},
       {"half points at scale 1: not moved", 1, 0, 20.5f, Under::Flat, {}, 0},
   };
