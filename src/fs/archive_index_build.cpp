@@ -21,6 +21,22 @@ constexpr u64 kDirSalt = 0x9e3779b97f4a7c15ull;  // keeps a folder and a file of
 bool IsSepByte(char c) { return c == '/' || c == '\\'; }
 bool IsControlByte(char c) { return (unsigned char)c < 0x20 || c == 0x7f; }
 
+bool IsDriveLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+
+// What makes a name absolute: leading separators and a drive ("C:/", "C:\\", or "C:" alone),
+// repeated, so a cleaned name never starts with one and cleaning it again changes nothing. A
+// colon not followed by a separator is an ordinary name byte on Linux ("a:b" stays).
+base::Str DropAbsolutePrefix(base::Str raw) {
+  for (;;) {
+    int i = 0;
+    while (i < raw.len && IsSepByte(raw.s[i])) i++;
+    raw = base::Str(raw.s + i, raw.len - i);
+    bool drive = raw.len >= 2 && raw.s[1] == ':' && IsDriveLetter(raw.s[0]) && (raw.len == 2 || IsSepByte(raw.s[2]));
+    if (!drive) return raw;
+    raw = base::Str(raw.s + 2, raw.len - 2);
+  }
+}
+
 u64 HashStep(u64 h, char c) { return (h ^ (unsigned char)c) * kFnvPrime; }
 // FNV's low bits depend only on the low bits of the bytes before them, and the table indexes by
 // the low bits: the final mix spreads every bit over them, or deep paths of one repeated folder
@@ -241,10 +257,7 @@ void ArchiveBuilderBegin(ArchiveIndexBuilder* b, ArchiveIndex* index) {
 
 ArchiveNameFate ArchiveCleanMemberPath(base::Str raw, base::StrBuilder* out) {
   out->len = 0;
-  // A drive letter ("C:" and what follows) names a place on another system: drop it.
-  if (raw.len >= 2 && raw.s[1] == ':' && (raw.s[0] | 0x20) >= 'a' && (raw.s[0] | 0x20) <= 'z') {
-    raw = base::Str(raw.s + 2, raw.len - 2);
-  }
+  raw = DropAbsolutePrefix(raw);
   int parts = 0;
   for (int i = 0; i < raw.len;) {
     int j = i;

@@ -14,6 +14,7 @@
 
 #include "archive_raw_tar.h"
 #include "archive_test_util.h"
+#include "fs/archive_index_build.h"
 #include "fs/fs_archive.h"
 
 namespace {
@@ -72,6 +73,51 @@ std::string DeepTar(const DeepShape& shape, size_t targetBytes) {
     bytes += 512 * 3 + ((path.size() + 20 + 511) / 512) * 512;
   }
   return RawTar(members);
+}
+
+// Member-name cleaning, case by case; a kept name comes out the same when cleaned again, so an
+// index file's names read back as they were written.
+TEST(ArchiveIndexBuild, MemberNamesAreCleanedOnce) {
+  std::string deep129, deep128;
+  for (int i = 0; i < 128; i++) deep128 += (i ? "/p" : "p");
+  deep129 = deep128 + "/p";
+  struct Case {
+    std::string raw;
+    ArchiveNameFate fate;
+    std::string clean;
+  } cases[] = {
+      {"a/b.txt", kNameKept, "a/b.txt"},
+      {"/abs/x", kNameKept, "abs/x"},
+      {"\\\\server\\share\\x", kNameKept, "server/share/x"},
+      {"C:/x", kNameKept, "x"},
+      {"c:\\C:/x", kNameKept, "x"},
+      {"a:b", kNameKept, "a:b"},
+      {"./a//./b/", kNameKept, "a/b"},
+      {"t\tl\nd\x7f\x01", kNameKept, "t_l_d__"},
+      {"caf\xe9", kNameKept, "caf\xe9"},
+      {deep128, kNameKept, deep128},
+      {std::string(4096, 'n'), kNameKept, std::string(4096, 'n')},
+      {"..", kNameOutside, ""},
+      {"a/../b", kNameOutside, ""},
+      {"", kNameOutside, ""},
+      {"/", kNameOutside, ""},
+      {"C:", kNameOutside, ""},
+      {"./.", kNameOutside, ""},
+      {deep129, kNameTooDeep, ""},
+      {std::string(4097, 'n'), kNameTooLong, ""},
+      {std::string(3000, 'n') + "/" + std::string(1100, 'm'), kNameTooLong, ""},
+  };
+  base::StrBuilder out;
+  for (const Case& c : cases) {
+    ArchiveNameFate fate = ArchiveCleanMemberPath(S(c.raw), &out);
+    EXPECT_EQ(fate, c.fate) << c.raw.substr(0, 40);
+    if (fate != kNameKept) continue;
+    std::string clean = StrOf(out.AsStr());
+    EXPECT_EQ(clean, c.clean) << c.raw.substr(0, 40);
+    EXPECT_EQ(ArchiveCleanMemberPath(S(clean), &out), kNameKept);
+    EXPECT_EQ(StrOf(out.AsStr()), clean);
+  }
+  out.Free();
 }
 
 // The crafted archives of long, deep, distinct paths that once took minutes and gigabytes to

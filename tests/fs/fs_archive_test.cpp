@@ -103,8 +103,9 @@ TEST(FSArchiveList, LaterDuplicateWinsAndFolderBeatsFile) {
   fs->Quit();
 }
 
-// Absolute names (a leading separator or a drive letter, as "tar -P" writes them) list under the
-// archive's root without that prefix, control bytes show as "_"; only names that climb out of
+// Absolute names (a leading separator or a drive, as "tar -P" writes them) list under the
+// archive's root without that prefix, a colon elsewhere is an ordinary byte, control bytes show
+// as "_"; only names that climb out of
 // the root, that have nothing left or more than 128 parts are left out, and the listing says so.
 TEST(FSArchiveList, AbsoluteNamesListUnderTheRootAndClimbingOnesAreSkipped) {
   ArchiveTestEnv env;
@@ -117,6 +118,7 @@ TEST(FSArchiveList, AbsoluteNamesListUnderTheRootAndClimbingOnesAreSkipped) {
                             {"\\win\\abs.txt", "win"},
                             {"C:/drive.txt", "drive"},
                             {"D:rel.txt", "rel"},
+                            {"E:\\F:/twice.txt", "twice"},
                             {std::string("ctl\x01name"), "ctl"},
                             {std::string("new\nline\ttab\x7f"), "lf"},
                             {deep + "too-deep", "1"},
@@ -127,7 +129,8 @@ TEST(FSArchiveList, AbsoluteNamesListUnderTheRootAndClimbingOnesAreSkipped) {
   auto root = ListChildren(fs, Root(tar));
   std::map<std::string, ListedChild> want = {
       {"etc", {3, true, 0}},      {"win", {3, true, 0}},   {"drive.txt", {5, false, 0}},
-      {"rel.txt", {3, false, 0}}, {"ctl_name", {3, false, 0}}, {"new_line_tab_", {2, false, 0}},
+      {"D:rel.txt", {3, false, 0}}, {"twice.txt", {5, false, 0}}, {"ctl_name", {3, false, 0}},
+      {"new_line_tab_", {2, false, 0}},
       {"ok", {2, true, 0}},       {"sub", {3, true, 0}},
   };
   EXPECT_EQ(root, want);
