@@ -283,6 +283,9 @@ const ArchiveIndexItem* ArchiveBuilderAdd(ArchiveIndexBuilder* b, base::Str raw,
   ArchiveNameFate fate = ArchiveCleanMemberPath(raw, &b->clean);
   base::Str clean = b->clean.AsStr();
   Prefixes missing;
+  if (fate == kNameKept && b->cost + (u64)clean.len + kArchiveItemCost > kArchiveMaxIndexBytes) {
+    fate = kNameOverBudget;  // no room even for the member alone: its folders need not be looked up
+  }
   if (fate == kNameKept) {
     MissingPrefixes(b, clean, &missing);
     u64 cost = (u64)clean.len + kArchiveItemCost + PrefixesCost(missing);

@@ -50,6 +50,14 @@ bool ResetPeakRss() {
   return fclose(f) == 0 && ok;
 }
 
+// The sanitizers' allocator fills and guards every block and the debug build is not optimised:
+// such a build takes about three times the processor time of the one users run.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kBuildSlowdown = 3.0;
+#else
+constexpr double kBuildSlowdown = 1.0;
+#endif
+
 double ThreadCpuSeconds() {
   struct timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -121,8 +129,9 @@ TEST(ArchiveIndexBuild, MemberNamesAreCleanedOnce) {
 }
 
 // The crafted archives of long, deep, distinct paths that once took minutes and gigabytes to
-// open: now under 2 s of processor time and 100 MB of peak memory, the excess left out with a
-// warning, and nothing saved that could not carry the warning.
+// open: now under 2 s of processor time (in a build as users run it) and 100 MB of peak memory
+// (the sanitizers' quarantine of freed blocks included), the excess left out with a warning,
+// and nothing saved that could not carry the warning.
 TEST(ArchiveIndexBuild, CraftedDeepPathTarsOpenSmallAndFast) {
   const DeepShape shapes[] = {
       {"long parts", std::string(30, 'x')},
@@ -152,7 +161,7 @@ TEST(ArchiveIndexBuild, CraftedDeepPathTarsOpenSmallAndFast) {
     index = GetIndex(S(tar), &fresh, err, sizeof err);
     again = ThreadCpuSeconds() - again;
     ASSERT_NE(index, nullptr) << shape.what << ": " << err;
-    EXPECT_LT(std::min(cpu, again), 2.0) << shape.what;
+    EXPECT_LT(std::min(cpu, again), 2.0 * kBuildSlowdown) << shape.what;
     EXPECT_GT(index->items.len, 1000) << shape.what;
     EXPECT_NE(StrOf(index->warning).find("the archive holds too many names to list."), std::string::npos)
         << shape.what << ": " << StrOf(index->warning);
