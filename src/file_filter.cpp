@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/str_util.h"
+#include "fs/file_system.h"
 #include "vorn/base/arena.h"
 
 // --- Filters ---
@@ -194,7 +195,7 @@ int PathJoinSemicolonDrop(char* buf, int bufLen, PathSpan list, PathSpan drop, P
   while (list.s && list.len > 0) {
     base::Str part = PathNextSemicolonPart(&list);
     if (part.len <= 0) continue;
-    bool gone = match ? match(part, dropText) : (dropText.len > 0 && str::EqI(part, dropText));
+    bool gone = match ? match(part, dropText) : (dropText.len > 0 && FSPathTextEq(part, dropText));
     if (gone) {
       if (dropped) *dropped = true;
       continue;

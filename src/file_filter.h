@@ -51,7 +51,8 @@ struct PathSpan {
 // quotes removed (a ';' inside quotes belongs to the part). An empty part is an empty text;
 // an exhausted span gives the null Str.
 base::Str PathNextSemicolonPart(PathSpan* span);
-// Rebuilds the list into buf without the parts that match drop (ASCII case ignored) or, when
+// Rebuilds the list into buf without the parts that name the same path as drop (local paths
+// exactly, store paths ignoring ASCII case: FSPathTextEq) or, when
 // match is given, the parts for which it answers true; empty parts go too. Parts that need
 // them get their quotes back. NUL-terminated; the length written. A null buffer writes
 // nothing and answers 0, *dropped still telling whether a part would be dropped.

@@ -195,7 +195,8 @@ bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, 
   bool ok = fstat(in, &sst) == 0 && !S_ISDIR(sst.st_mode);
   if (ok && stat(CStrTemp(destination), &dst) == 0 && SameFile(sst, dst)) ok = false;  // onto itself
   base::Str temp;
-  int out = ok ? OpenPartFileTemp(destination, &temp) : -1;
+  // Created with the source's bits, so private bytes are never readable by others meanwhile.
+  int out = ok ? OpenPartFileTemp(destination, &temp, (u32)(sst.st_mode & 0777)) : -1;
   if (out < 0) {
     close(in);
     return false;
@@ -289,6 +290,10 @@ bool FsForEachDir(base::Str folder, FsDirFn fn, void* context) {
     if (fstatat(dirfd(d), de->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
       isLink = S_ISLNK(st.st_mode);
       isDir = isLink ? fstatat(dirfd(d), de->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode) : S_ISDIR(st.st_mode);
+    } else {
+      // Not searchable: the folder's own record of the kind is all there is.
+      isLink = de->d_type == DT_LNK;
+      isDir = de->d_type == DT_DIR;
     }
     if (fn && !fn(base::Str(de->d_name), isDir, isLink, context)) break;
   }

@@ -103,6 +103,9 @@ void HomeViewRowsTemp(base::Vec<HomeRow>* out) {
   if (homeIsDir) {
     base::Str h = base::StrDupTemp(home);
     out->Append(HomeRow{h, path::GetBaseNameTemp(h), 1, false, 1, nullptr, true});
+    // The one cloud folder with a Linux home: the OneDrive sync clients keep it in HOME.
+    base::Str oneDrive = path::JoinTemp(h, "OneDrive");
+    if (path::GetType(oneDrive) == 2) out->Append(HomeRow{oneDrive, base::Str("OneDrive"), 1, false, 1, nullptr, true});
     base::Str trash = TrashFolderTemp(h);
     if (path::GetType(trash) == 2) out->Append(HomeRow{trash, base::Str("Trash"), 1, false, 1, nullptr, true});
   }

@@ -22,10 +22,11 @@ struct HomeRow {
 };
 
 // The rows of the home view in order: the "Locations" header, "/", the home folder (when HOME
-// names a folder), the trash (when HOME is a folder and the desktop trash folder exists), one
-// row per named store, then, when there are any, the "Favorites" header and at most 128
-// favourites (bookmarks first, then the program's own). Strings live in the temp arena. The
-// cloud-storage folders of other systems have no Linux counterpart and are not looked for.
+// names a folder), "OneDrive" for HOME/OneDrive when that is a folder (itself or through a
+// link), the trash (when HOME is a folder and the desktop trash folder exists), one row per
+// named store, then, when there are any, the "Favorites" header and at most 128 favourites
+// (bookmarks first, then the program's own). Strings live in the temp arena. Other systems'
+// folder of cloud-storage mounts has no Linux counterpart and is not looked for.
 void HomeViewRowsTemp(base::Vec<HomeRow>* out);
 
 // Rebuilds the list as the home view from HomeViewRowsTemp; false for a null list or when rows

@@ -1,6 +1,8 @@
 // Owner-only files for the user's settings and secrets. The temporary sibling is opened with
 // O_NOFOLLOW so a planted link cannot redirect the write, and gets mode 0600 by fchmod as well
 // as by creation, so a stale temporary file with wider bits cannot leak them to the new one.
+// A link at the final name itself is the user's own choice and is kept: the file it names is
+// the one replaced.
 #include "private_file.h"
 
 #include <errno.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include "base/file.h"
+#include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "vorn/base/str.h"
 
@@ -37,10 +40,14 @@ bool PrivateDirCreate(base::Str dir) {
   return dir::Exists(dir);
 }
 
-bool PrivateFileReplace(base::Str path, base::Str tmpPath, base::Str data) {
-  if (path.len <= 0 || tmpPath.len <= 0) return false;
+bool PrivateFileReplace(base::Str path, base::Str data) {
+  if (path.len <= 0) return false;
   TempArenaScope scope;
-  const char* tmp = base::StrDupTemp(tmpPath).s;
+  // A settings file kept elsewhere through a link (dotfile managers) is replaced where it
+  // lives, beside its target, so the link survives.
+  base::Str target = file::WriteTargetTemp(path);
+  base::Str tmpPath = str::JoinTemp(target, ".tmp", base::Str());
+  const char* tmp = tmpPath.s;
   int fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     unlink(tmp);  // the temporary name is ours: whatever blocked it (a planted link) goes
@@ -48,9 +55,10 @@ bool PrivateFileReplace(base::Str path, base::Str tmpPath, base::Str data) {
   }
   bool ok = fchmod(fd, 0600) == 0;
   if (ok && data.len > 0) ok = file::WriteAll(fd, data);
-  if (ok) ok = file::Flush(fd);
+  if (ok) ok = file::Flush(fd);  // the bytes reach the device before the name points at them
   if (close(fd) != 0) ok = false;
-  if (ok) ok = file::RenameReplace(path, tmpPath);
+  if (ok) ok = file::RenameReplace(target, tmpPath);
   if (!ok) unlink(tmp);
+  if (ok) file::FlushDirOf(target);
   return ok;
 }

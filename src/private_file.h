@@ -9,6 +9,8 @@
 // is a folder afterwards. An existing folder of ours loses any group and other bits.
 bool PrivateDirCreate(base::Str dir);
 
-// Writes data to tmpPath (created or truncated, mode 0600, flushed to the device), then renames
-// it over path. On failure the temporary file is removed, path is untouched and false returned.
-bool PrivateFileReplace(base::Str path, base::Str tmpPath, base::Str data);
+// Writes data to the final file's name plus ".tmp" (created or truncated, mode 0600, flushed to
+// the device), then renames it over the file and flushes the folder. When path is a symbolic
+// link, the final file is the one it names (file::WriteTargetTemp) and the link stays. On
+// failure the temporary file is removed, the file is untouched and false returned.
+bool PrivateFileReplace(base::Str path, base::Str data);

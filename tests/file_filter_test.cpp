@@ -144,24 +144,37 @@ TEST(SemicolonList, PartsTrimmedAndUnquoted) {
   EXPECT_EQ(PathNextSemicolonPart(nullptr).s, nullptr);
 }
 
-TEST(SemicolonList, DropIgnoresCaseAndEmptyParts) {
-  const char* list = "/bin;/USR/BIN;;/opt";
-  const char* drop = "/usr/bin";
+// Local paths are dropped only when equal byte for byte (Linux names differ by case); store
+// paths ignoring case. Empty parts go in any case.
+TEST(SemicolonList, DropComparesLocalPathsExactly) {
+  struct Case {
+    const char* list;
+    const char* drop;
+    const char* want;
+    bool dropped;
+  } cases[] = {
+      {"/bin;/USR/BIN;;/opt", "/usr/bin", "/bin;/USR/BIN;/opt", false},
+      {"/bin;/usr/bin;;/USR/BIN;/opt", "/usr/bin", "/bin;/USR/BIN;/opt", true},
+      {"/bin;s3://Docs/A;/opt", "s3://docs/a", "/bin;/opt", true},
+      {"/bin;/USR/BIN;;/opt", "/x", "/bin;/USR/BIN;/opt", false},
+  };
+  for (const Case& c : cases) {
+    char buf[64];
+    bool dropped = !c.dropped;
+    int n = PathJoinSemicolonWithout(buf, sizeof buf, PathSpan{c.list, (int)strlen(c.list)},
+                                     PathSpan{c.drop, (int)strlen(c.drop)}, &dropped);
+    EXPECT_STREQ(buf, c.want) << c.list;
+    EXPECT_EQ(n, (int)strlen(c.want));
+    EXPECT_EQ(dropped, c.dropped) << c.list;
+  }
+  const char* list = "/bin;/usr/bin;;/opt";
   char buf[64];
   bool dropped = false;
-  int n = PathJoinSemicolonWithout(buf, sizeof buf, PathSpan{list, (int)strlen(list)},
-                                   PathSpan{drop, (int)strlen(drop)}, &dropped);
-  EXPECT_STREQ(buf, "/bin;/opt");
-  EXPECT_EQ(n, 9);
-  EXPECT_TRUE(dropped);
-  n = PathJoinSemicolonWithout(buf, sizeof buf, PathSpan{list, (int)strlen(list)}, PathSpan{"/x", 2}, &dropped);
-  EXPECT_STREQ(buf, "/bin;/USR/BIN;/opt");
-  EXPECT_FALSE(dropped);
   // The join stops where the next part would not fit with the NUL.
-  n = PathJoinSemicolonWithout(buf, 10, PathSpan{list, (int)strlen(list)}, PathSpan{}, &dropped);
+  int n = PathJoinSemicolonWithout(buf, 10, PathSpan{list, (int)strlen(list)}, PathSpan{}, &dropped);
   EXPECT_STREQ(buf, "/bin");
   EXPECT_EQ(n, 4);
-  n = PathJoinSemicolonWithout(nullptr, 0, PathSpan{list, (int)strlen(list)}, PathSpan{drop, 8}, &dropped);
+  n = PathJoinSemicolonWithout(nullptr, 0, PathSpan{list, (int)strlen(list)}, PathSpan{"/usr/bin", 8}, &dropped);
   EXPECT_EQ(n, 0);
   EXPECT_TRUE(dropped);
 }

@@ -55,6 +55,30 @@ TEST_F(HomeViewTest, LocationsStoresAndTrash) {
                         "/xdg-data/Trash/files\nbucket|s3://bucket|S3\nBox|sftp://Box|sftp\n");
 }
 
+// HOME/OneDrive is shown after the home folder when it is a folder, also through a link; a
+// plain file or a dangling link of that name is not.
+TEST_F(HomeViewTest, OneDriveFolderRow) {
+  FavoritesInit();
+  std::string one = home() + "/OneDrive";
+  struct Case {
+    const char* make;
+    bool shown;
+  } cases[] = {
+      {"touch '%s'", false},
+      {"ln -s missing '%s'", false},
+      {"mkdir '%s'", true},
+      {"mkdir -p '%s.real' && ln -s OneDrive.real '%s'", true},
+  };
+  for (const Case& c : cases) {
+    (void)!system(("rm -rf '" + one + "' '" + one + ".real'").c_str());
+    char cmd[1024];
+    snprintf(cmd, sizeof cmd, c.make, one.c_str(), one.c_str());
+    ASSERT_EQ(system(cmd), 0) << cmd;
+    std::string want = "# Locations|\n/|/\nhome|" + home() + "\n" + (c.shown ? "OneDrive|" + one + "\n" : "");
+    EXPECT_EQ(Rows(), want) << c.make;
+  }
+}
+
 TEST_F(HomeViewTest, FavouritesMergeBookmarksAndOwn) {
   FavoritesInit();
   std::string a = home() + "/a dir", b = home() + "/b", gone = home() + "/gone", f = home() + "/notes.txt";

@@ -265,6 +265,34 @@ bool ReadAt(int fd, int64 offset, void* buf, int n) {
 
 bool Flush(int fd) { return fsync(fd) == 0; }
 
+bool FlushDirOf(base::Str p) {
+  TempArenaScope scope;
+  const char* d = CPathTemp(path::GetDirTemp(p));
+  int fd = d ? open(d, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  if (fd < 0) return false;
+  bool ok = fsync(fd) == 0;
+  int e = errno;
+  close(fd);
+  errno = e;
+  return ok;
+}
+
+base::Str WriteTargetTemp(base::Str p) {
+  constexpr int kMaxLinks = 40;  // the system's own limit on links followed in one lookup
+  base::Str at = p;
+  for (int hop = 0; hop < kMaxLinks; hop++) {
+    const char* c = CPathTemp(at);
+    struct stat st;
+    if (!c || lstat(c, &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    char target[PATH_MAX];
+    ssize_t n = readlink(c, target, sizeof target - 1);
+    if (n <= 0) return at;
+    base::Str t(target, int(n));
+    at = target[0] == '/' ? CopyTemp(target, int(n)) : path::JoinTemp(path::GetDirTemp(at), t);
+  }
+  return p;
+}
+
 }  // namespace file
 
 // --- Folders ---

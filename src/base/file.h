@@ -57,6 +57,13 @@ int64 SeekEnd(int fd);                            // the new position, -1 on fai
 bool WriteAll(int fd, base::Str data);            // every byte, retrying interrupted calls
 bool ReadAt(int fd, int64 offset, void* buf, int n);  // exactly n bytes at offset
 bool Flush(int fd);                               // fsync
+// Flushes the folder that holds p to the device, so that a file just created or renamed into
+// it keeps its name after a power cut.
+bool FlushDirOf(base::Str p);
+// Where a write to p lands: p itself, or, when p is a symbolic link, the path it finally names
+// (each link read in turn, a relative target taken from the link's own folder; the target may
+// not exist yet). Replacing that path keeps the link. p itself after 40 links (a loop).
+base::Str WriteTargetTemp(base::Str p);
 
 }  // namespace file
 

@@ -3,10 +3,16 @@
 // empty failure; the path tests ask Separator() anew each time.
 #include "fs/file_system.h"
 
+#include <stdio.h>
+#include <string.h>
+
 #include "base/str_util.h"
+#include "fs/remote_path.h"
 #include "vorn/base/fmt.h"
 
 FSReader::~FSReader() = default;
+
+bool FSReader::PermissionBits(u32*) { return false; }
 FileSystem::~FileSystem() = default;
 
 void FileSystem::Quit() { delete this; }
@@ -43,6 +49,17 @@ void FSSetErr(char* err, int errLen, base::Str msg) {
   if (!err || errLen <= 0) return;
   if (!msg.s || msg.len <= 0) msg = "Could not connect.";
   str::BufSet(base::Str(err, errLen), msg);
+}
+
+void FSSetErrno(char* err, int errLen, base::Str sentence, int errnum) {
+  if (!err || errLen <= 0) return;
+  if (errnum == 0) return FSSetErr(err, errLen, sentence);
+  char reason[256];
+  const char* text = strerror_r(errnum, reason, sizeof reason);
+  char line[512];
+  snprintf(line, sizeof line, "%.*s %s.", sentence.len > 0 ? sentence.len : 0, sentence.s ? sentence.s : "",
+           text && text[0] ? text : "Unknown error");
+  FSSetErr(err, errLen, base::Str(line));
 }
 
 bool FSReaderAtEnd(FSReader* reader, char* err, int errLen) {
@@ -83,4 +100,9 @@ bool FSPathIsAtOrBelow(FileSystem* fs, base::Str path, base::Str folder) {
   if (path.len == folder.len) return true;
   if (FSIsSep(fs, folder.s[folder.len - 1])) return true;
   return FSIsSep(fs, path.s[folder.len]);
+}
+
+bool FSPathTextEq(base::Str a, base::Str b) {
+  if (RemoteIsPath(a) || RemoteIsPath(b)) return str::EqI(a, b);
+  return str::Eq(a, b);
 }

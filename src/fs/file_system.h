@@ -41,6 +41,9 @@ struct FSReader {
   // Bytes placed in dst (1 to len), 0 at the end of the data, negative on failure with a
   // message in the buffer.
   virtual int Read(void* dst, int len, char* err, int errLen) = 0;
+  // The permission bits (07777) a copy of this source should get; false when the source has
+  // none to give (a store, an archive member).
+  virtual bool PermissionBits(u32* mode);
 };
 
 struct FileSystem {
@@ -49,6 +52,9 @@ struct FileSystem {
   base::Str kind;                // static text: "posix", "s3", "putio", "pixeldrain", "sftp", "archive"
   bool copyAcrossDrives = false;  // a native copy may skip the same-drive test
   bool caseSensitive = false;    // paths compare bytes exactly instead of ignoring ASCII case
+  // A Write reaches the device (file and folder) before it answers true. Set for the copy half
+  // of a move, whose source is deleted next; plain copies leave it to the system, as cp does.
+  bool syncWrites = false;
 
   FileSystem() = default;
   FileSystem(const FileSystem&) = delete;
@@ -89,6 +95,9 @@ struct FileSystem {
 // Copies msg into the buffer, cut to errLen - 1 bytes and NUL-terminated; an empty msg becomes
 // "Could not connect.". Nothing for a null buffer or a size below 1.
 void FSSetErr(char* err, int errLen, base::Str msg);
+// The sentence for the user followed by the system's reason for the error number, as in
+// "Could not write the file. No space left on device."; the sentence alone for 0.
+void FSSetErrno(char* err, int errLen, base::Str sentence, int errnum);
 // After a copy of the expected length: true when the source has nothing more; false with
 // "The source changed while it was copied." when it has, or with the reader's own message.
 bool FSReaderAtEnd(FSReader* reader, char* err, int errLen);
@@ -97,3 +106,6 @@ bool FSIsSep(FileSystem* fs, char c);
 bool FSPathEq(FileSystem* fs, base::Str a, base::Str b);
 // True when path is folder itself or lies below it.
 bool FSPathIsAtOrBelow(FileSystem* fs, base::Str path, base::Str folder);
+// Two path texts name the same place: store paths ignoring ASCII case, local paths exactly
+// (Linux file systems tell names apart by case).
+bool FSPathTextEq(base::Str a, base::Str b);

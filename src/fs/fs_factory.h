@@ -97,6 +97,11 @@ int FsxMoveNative(base::Str src, base::Str dst, bool isDir, char* err, int errLe
 bool FsxCopyFile(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgressFn progress, void* ctx, char* err,
                  int errLen);
 bool FsxDelete(base::Str path, bool isDir, char* err, int errLen);  // one file or one empty folder
+// The copy-and-delete half of a move that cannot be made natively (another file system): the
+// copy reaches the device, file and folder, before the source file is deleted, so a power cut
+// never leaves an empty file and no source. The source stays whenever the copy fails.
+bool FsxMoveByCopy(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgressFn progress, void* ctx,
+                   char* err, int errLen);
 // Lists afresh and visits every child but ".."; false when the listing failed.  temp
 bool RemoteForEachDir(base::Str path, RemoteDirVisitFn visit, void* ctx);
 // Lists afresh and visits every child but "", "." and ".."; the listing's error goes to err.  temp

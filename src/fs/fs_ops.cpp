@@ -1,7 +1,8 @@
 // Operation wrappers over whole files: reading in chunks, hashing a file's head, comparing two
-// files, copying (natively when both sides allow it, else read and write), moving natively,
-// deleting, the drive test and downloads to a local path. Each builds its file systems on the
-// heap and ends them with Quit on every path out; readers are destroyed before that.
+// files, copying (natively when both sides allow it, else read and write), moving natively or
+// by a copy that is on the device before its source is deleted, deleting, the drive test and
+// downloads to a local path. Each builds its file systems on the heap and ends them with Quit
+// on every path out; readers are destroyed before that.
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
@@ -149,20 +150,36 @@ bool CopyThrough(FileSystem* from, FileSystem* to, base::Str src, base::Str dst,
 
 }  // namespace
 
-bool FsxCopyFile(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgressFn progress, void* ctx, char* err,
-                 int errLen) {
+namespace {
+
+bool CopyOrMove(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgressFn progress, void* ctx, bool move,
+                char* err, int errLen) {
   FileSystem* from = FsxCreateForPath(src);
   FileSystem* to = FsxCreateForPath(dst);
   bool ok = false;
   if (from && to) {
     FSProgress pair{progress, ctx};
+    to->syncWrites = move;
     ok = CopyThrough(from, to, src, dst, size, modTime, progress ? &pair : nullptr, err, errLen);
+    if (ok && move) ok = from->Delete(src, false, err, errLen);
   } else {
     FSSetErr(err, errLen, "Out of memory.");
   }
   if (from) from->Quit();
   if (to) to->Quit();
   return ok;
+}
+
+}  // namespace
+
+bool FsxCopyFile(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgressFn progress, void* ctx, char* err,
+                 int errLen) {
+  return CopyOrMove(src, dst, size, modTime, progress, ctx, false, err, errLen);
+}
+
+bool FsxMoveByCopy(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgressFn progress, void* ctx,
+                   char* err, int errLen) {
+  return CopyOrMove(src, dst, size, modTime, progress, ctx, true, err, errLen);
 }
 
 bool RemoteDownload(base::Str src, base::Str dst, char* err, int errLen) {

@@ -3,6 +3,7 @@
 // ancestor, and the reader over a C stream. Every failure writes one sentence for the user.
 #include "fs/fs_posix.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -36,50 +37,96 @@ base::Str FSPosix::Separator() { return "/"; }
 
 namespace {
 
+int SystemRenameAt2(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath, unsigned flags) {
+  return renameat2(oldDirFd, oldPath, newDirFd, newPath, flags);
+}
+
+int SystemLink(const char* existing, const char* newPath) { return link(existing, newPath); }
+
+NoReplaceCalls gCalls = {SystemRenameAt2, SystemLink};
+
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The file system refuses RENAME_NOREPLACE: link + unlink never replaces for files; a folder is
-// tested first, where at worst an empty folder that appeared meanwhile is replaced.
-bool RenameNoReplaceFallback(const char* src, const char* dst) {
+// Errors of a file system that does not know the never-replace flag.
+bool RefusesNoReplaceFlag(int e) { return e == EINVAL || e == ENOSYS || e == ENOTSUP || e == EOPNOTSUPP; }
+
+// Errors of a file system that does not make hard links (FUSE mounts, some network shares).
+bool RefusesHardLinks(int e) { return e == EPERM || e == ENOSYS || e == ENOTSUP || e == EOPNOTSUPP || e == EMLINK; }
+
+// Whether the folder holds an entry of exactly this name (not merely one equal ignoring case).
+bool HasExactEntry(const char* path) {
+  TempArenaScope scope;
+  base::Str p(path);
+  base::Str name = path::GetBaseNameTemp(p);
+  DIR* d = opendir(CStrTemp(path::GetDirTemp(p)));
+  if (!d) return true;  // cannot tell: assume a separate entry, which refuses the rename
+  bool found = false;
+  while (struct dirent* de = readdir(d)) {
+    if (str::Eq(base::Str(de->d_name), name)) {
+      found = true;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+// The target exists. Only a change of case onto the very same directory entry (a
+// case-insensitive volume) may go on; two hard links of one file that differ in case are two
+// entries, and renaming one onto the other would succeed while changing nothing.
+bool RenameCaseOnly(base::Str source, base::Str destination, const char* src, const char* dst) {
+  struct stat s, d;
+  bool caseOnly = !str::Eq(source, destination) && str::EqI(source, destination) && lstat(src, &s) == 0 &&
+                  lstat(dst, &d) == 0 && SameFile(s, d) && !(HasExactEntry(src) && HasExactEntry(dst));
+  if (caseOnly) return rename(src, dst) == 0;
+  errno = EEXIST;
+  return false;
+}
+
+// The file system refuses RENAME_NOREPLACE: link + unlink never replaces a file. Where it
+// refuses hard links as well, and for folders, the target is tested and then renamed: another
+// program creating the same name between the two steps would be replaced. Such file systems
+// offer nothing atomic, and refusing every copy and rename there would leave them unusable.
+bool RenameNoReplaceFallback(base::Str source, base::Str destination, const char* src, const char* dst) {
   struct stat st;
   if (lstat(src, &st) != 0) return false;
   if (!S_ISDIR(st.st_mode)) {
-    if (link(src, dst) != 0) return false;
-    if (unlink(src) != 0) {
+    if (gCalls.link(src, dst) == 0) {
+      if (unlink(src) == 0) return true;
       int e = errno;
       unlink(dst);
       errno = e;
       return false;
     }
-    return true;
+    if (errno == EEXIST) return RenameCaseOnly(source, destination, src, dst);
+    if (!RefusesHardLinks(errno)) return false;
   }
   struct stat dt;
-  if (lstat(dst, &dt) == 0) {
-    errno = EEXIST;
-    return false;
-  }
+  if (lstat(dst, &dt) == 0) return RenameCaseOnly(source, destination, src, dst);
   return rename(src, dst) == 0;
 }
 
 }  // namespace
+
+NoReplaceCalls RenameNoReplaceSetCalls(const NoReplaceCalls* calls) {
+  NoReplaceCalls before = gCalls;
+  gCalls = calls ? *calls : NoReplaceCalls{SystemRenameAt2, SystemLink};
+  return before;
+}
 
 bool RenameNoReplace(base::Str source, base::Str destination) {
   if (source.len <= 0 || destination.len <= 0) {
     errno = ENOENT;
     return false;
   }
+  TempArenaScope scope;
   const char* src = CStrTemp(source);
   const char* dst = CStrTemp(destination);
-  if (renameat2(AT_FDCWD, src, AT_FDCWD, dst, RENAME_NOREPLACE) == 0) return true;
+  if (gCalls.renameat2(AT_FDCWD, src, AT_FDCWD, dst, RENAME_NOREPLACE) == 0) return true;
   int e = errno;
-  if (e == EINVAL || e == ENOSYS || e == ENOTSUP) return RenameNoReplaceFallback(src, dst);
-  if (e != EEXIST) return false;
-  // Only a change of case onto the very same file (a case-insensitive volume) may go on.
-  struct stat s, d;
-  if (lstat(src, &s) == 0 && lstat(dst, &d) == 0 && SameFile(s, d) && str::EqI(source, destination)) {
-    return rename(src, dst) == 0;
-  }
-  errno = EEXIST;
+  if (e == EEXIST) return RenameCaseOnly(source, destination, src, dst);
+  if (RefusesNoReplaceFlag(e)) return RenameNoReplaceFallback(source, destination, src, dst);
+  errno = e;
   return false;
 }
 
@@ -102,17 +149,19 @@ bool FSPosix::CreateDir(base::Str path, char* err, int errLen) {
   TempArenaScope scope;
   int e = 0;
   if (dir::CreateAll(path, &e)) return true;
-  FSSetErr(err, errLen, "Could not create the directory.");
+  FSSetErrno(err, errLen, "Could not create the directory.", e);
   return false;
 }
 
 bool FSPosix::Delete(base::Str path, bool isDir, char* err, int errLen) {
   TempArenaScope scope;
+  int e = ENOENT;
   if (path.len > 0) {
     const char* p = CStrTemp(path);
     if ((isDir ? rmdir(p) : remove(p)) == 0) return true;
+    e = errno;
   }
-  FSSetErr(err, errLen, "Could not delete.");
+  FSSetErrno(err, errLen, "Could not delete.", e);
   return false;
 }
 
@@ -120,7 +169,7 @@ int FSPosix::MoveNative(base::Str source, base::Str destination, bool, char* err
   TempArenaScope scope;
   if (RenameNoReplace(source, destination)) return 0;
   if (errno == EXDEV) return 2;
-  FSSetErr(err, errLen, "Could not move.");
+  FSSetErrno(err, errLen, "Could not move.", errno);
   return 1;
 }
 
@@ -184,9 +233,10 @@ base::Str FSPosix::DriveOfPath(base::Arena* arena, base::Str path) {
 
 FSReader* FSPosix::OpenRead(base::Str path, char* err, int errLen) {
   TempArenaScope scope;
+  errno = ENOENT;
   FILE* f = path.len > 0 ? base::PlatFileOpen(path, "rb") : nullptr;
   if (!f) {
-    FSSetErr(err, errLen, "Could not open the file.");
+    FSSetErrno(err, errLen, "Could not open the file.", errno);
     return nullptr;
   }
   return new PosixReader(f);
@@ -198,8 +248,16 @@ PosixReader::~PosixReader() {
 
 int PosixReader::Read(void* dst, int len, char* err, int errLen) {
   if (!stream || !dst || len <= 0) return 0;
+  errno = 0;
   size_t n = fread(dst, 1, (size_t)len, stream);
   if (n > 0 || !ferror(stream)) return (int)n;
-  FSSetErr(err, errLen, "Could not read the file.");
+  FSSetErrno(err, errLen, "Could not read the file.", errno);
   return -1;
+}
+
+bool PosixReader::PermissionBits(u32* mode) {
+  struct stat st;
+  if (!stream || !mode || fstat(fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *mode = (u32)(st.st_mode & 07777);
+  return true;
 }

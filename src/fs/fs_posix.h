@@ -33,6 +33,7 @@ struct PosixReader : FSReader {
   explicit PosixReader(FILE* f) : stream(f) {}
   ~PosixReader() override;
   int Read(void* dst, int len, char* err, int errLen) override;
+  bool PermissionBits(u32* mode) override;
 };
 
 // The local file system over the given arenas (the same one may be passed twice); done (may
@@ -40,11 +41,25 @@ struct PosixReader : FSReader {
 FSPosix* CreateFSPosix(base::Arena* entries, base::Arena* names, ScanListingDoneFn done, void* context);
 
 // Renames source to destination only when nothing is there (renameat2 RENAME_NOREPLACE; link
-// and unlink for files where the file system refuses that flag). A change of case only onto
-// the same file is allowed. False with errno set (EEXIST when something is there).
+// and unlink for files where the file system refuses that flag; a test for an absent target
+// and a rename where it refuses hard links too). A change of case only onto the same directory
+// entry is allowed (a case-insensitive volume); two names that are hard links of one file are
+// two entries and stay. False with errno set (EEXIST when something is there).
 bool RenameNoReplace(base::Str source, base::Str destination);
 
-// Creates the temporary file beside path (".mvx-part", then "%s.mvx-part-%d" for 2 to 99),
-// opened write-only, new, close-on-exec, mode 0666 less the umask. The descriptor, with the
-// name in *tempPath (temp arena), or -1.
-int OpenPartFileTemp(base::Str path, base::Str* tempPath);
+// The two system calls RenameNoReplace tries first, replaceable so that a test can stand in
+// for a file system that refuses them.
+struct NoReplaceCalls {
+  int (*renameat2)(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath, unsigned flags);
+  int (*link)(const char* existing, const char* newPath);
+};
+// Installs calls (null: the system's own) and returns the ones in use before. Not for use
+// while other threads rename.
+NoReplaceCalls RenameNoReplaceSetCalls(const NoReplaceCalls* calls);
+
+// Creates the temporary file beside path (".mvx-part", then "%s.mvx-part-%d" for 2 to 99,
+// then ".mvx-part-" and 16 random hex digits; "mvx-part-" and the digits alone in the same
+// folder when the name is too long for a suffix), opened write-only, new, close-on-exec, with
+// mode & 0777 less the umask. The descriptor, with the name in *tempPath (temp arena), or -1
+// with errno set.
+int OpenPartFileTemp(base::Str path, base::Str* tempPath, u32 mode = 0666);

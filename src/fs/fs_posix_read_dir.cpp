@@ -1,7 +1,9 @@
 // Reading one local folder into a scan listing: ".." first, then one record per entry with its
-// kind, size and time. Links to folders and mount points (another device than the folder) are
-// folders not to be descended into; a dangling link is a file of size 0. Names met in the
-// folder's previous listing are shared instead of copied again. A cancel publishes nothing.
+// kind, size, time and link flag. Links to folders and mount points (another device than the
+// folder) are folders not to be descended into; a dangling link is a file of size 0. An entry
+// that cannot be looked at (a folder readable but not searchable) keeps its name rather than
+// vanishing. Names met in the folder's previous listing are shared instead of copied again. A
+// cancel publishes nothing; a read that fails part-way publishes the error.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -20,13 +22,15 @@ u32 TimeSeconds(const struct stat& st) {
   return (u32)st.st_mtim.tv_sec;
 }
 
-// The record of one entry; false when it is to be skipped.
+// The record of one entry from lstat (and stat for a link); false when the entry cannot be
+// looked at.
 bool EntryRecord(int dirFd, const char* name, bool folderStatOk, dev_t folderDev, ScanEntry* out) {
   struct stat lst, used;
   if (fstatat(dirFd, name, &lst, AT_SYMLINK_NOFOLLOW) != 0) return false;
   bool link = S_ISLNK(lst.st_mode);
   used = lst;
   if (link) {
+    out->flags |= kScanFlagLink;
     struct stat followed;
     if (fstatat(dirFd, name, &followed, 0) == 0) used = followed;
   }
@@ -40,6 +44,13 @@ bool EntryRecord(int dirFd, const char* name, bool folderStatOk, dev_t folderDev
     out->size = S_ISREG(used.st_mode) ? (u64)used.st_size : 0;
   }
   return true;
+}
+
+// An entry of a folder that may be read but not searched: its name is all there is, and the
+// kind the folder itself records when it does. Size and time stay 0.
+void NameOnlyRecord(const struct dirent* de, ScanEntry* out) {
+  out->kind = de->d_type == DT_DIR ? kScanDir : kScanFile;
+  if (de->d_type == DT_LNK) out->flags |= kScanFlagLink;
 }
 
 }  // namespace
@@ -67,7 +78,14 @@ void FSPosix::ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, vol
   int fd = dirfd(d);
   struct stat self;
   bool selfOk = fstat(fd, &self) == 0;
-  while (struct dirent* de = readdir(d)) {
+  int readErr = 0;
+  for (;;) {
+    errno = 0;
+    struct dirent* de = readdir(d);
+    if (!de) {
+      readErr = errno;
+      break;
+    }
     if (cancel && AtomicBoolGet(cancel)) {
       closedir(d);
       if (rewind) temp->PopTo(mark);
@@ -76,11 +94,18 @@ void FSPosix::ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, vol
     const char* name = de->d_name;
     if (!name[0] || (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])))) continue;
     ScanEntry rec{};
-    if (!EntryRecord(fd, name, selfOk, self.st_dev, &rec)) continue;
+    if (!EntryRecord(fd, name, selfOk, self.st_dev, &rec)) {
+      if (errno == ENOENT) continue;  // removed since the folder was read
+      NameOnlyRecord(de, &rec);
+    }
     rec.name = ScanReuseOrDupName(prev, base::Str(name));
     records.Append(rec);  // an entry that does not fit is dropped
   }
   closedir(d);
-  ScanSetEls(listing, records.els, records.len);
+  if (readErr) {
+    ScanSetError(listing, base::Str(strerror(readErr)));  // a part of a folder is no listing of it
+  } else {
+    ScanSetEls(listing, records.els, records.len);
+  }
   if (rewind) temp->PopTo(mark);
 }

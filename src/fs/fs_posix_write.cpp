@@ -2,7 +2,8 @@
 // and reach the final name only through RenameNoReplace, so a cancel, a full disk, a failing
 // source or an existing target leaves either the complete new file or nothing new, and an
 // existing file at the target is never touched. The temporary file is removed on every
-// failure after it was created.
+// failure after it was created, and it is created with the source's permission bits, so
+// private bytes are never readable by others, not even while they are being written.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -11,20 +12,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/fs_posix.h"
+#include "vorn/base/random.h"
 
 namespace {
 
 constexpr int kWriteChunk = 1048576;  // one heap buffer of 1 MiB per write
 constexpr int kMaxPartNumber = 99;
+// Random names after the numbered ones: 64 bits each, so a clash is a left-over of our own;
+// this many tries only guard against a generator that keeps failing.
+constexpr int kRandomPartTries = 16;
 
 bool WriteAllFd(int fd, const char* p, int n) {
   while (n > 0) {
     ssize_t w = write(fd, p, (size_t)n);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
+    if (w <= 0) {
+      if (w == 0) errno = ENOSPC;
+      return false;
+    }
     p += w;
     n -= (int)w;
   }
@@ -50,18 +59,20 @@ int CopyInto(int fd, FSReader* source, char* buf, const FSProgress* progress, ch
     if (n == 0) return 1;
     if (n < 0) return -1;
     if (!WriteAllFd(fd, buf, n)) {
-      FSSetErr(err, errLen, "Could not write the file.");
+      FSSetErrno(err, errLen, "Could not write the file.", errno);
       return 0;
     }
     if (progress && progress->fn && !progress->fn((u64)n, progress->context)) return 0;
   }
 }
 
-}  // namespace
+int OpenNew(base::Str name, u32 mode) {
+  return open(CStrTemp(name), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (mode_t)(mode & 0777));
+}
 
-int OpenPartFileTemp(base::Str path, base::Str* tempPath) {
-  *tempPath = base::Str();
-  if (path.len <= 0) return -1;
+// The numbered names: ".mvx-part", then ".mvx-part-2" ... "-99". -1 with errno EEXIST when
+// all are taken.
+int OpenNumberedPart(base::Str path, u32 mode, base::Str* tempPath) {
   for (int i = 1; i <= kMaxPartNumber; i++) {
     char suffix[24];
     if (i == 1) {
@@ -70,15 +81,72 @@ int OpenPartFileTemp(base::Str path, base::Str* tempPath) {
       snprintf(suffix, sizeof suffix, ".mvx-part-%d", i);
     }
     base::Str name = str::JoinTemp(path, base::Str(suffix), base::Str());
-    int fd = open(CStrTemp(name), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      *tempPath = name;
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
+    int fd = OpenNew(name, mode);
+    if (fd >= 0) *tempPath = name;
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
+  errno = EEXIST;
   return -1;
 }
+
+// A random name: the target's name with ".mvx-part-" and 16 hex digits, or, when the target's
+// name leaves no room for a suffix, "mvx-part-" and the digits alone in the same folder.
+int OpenRandomPart(base::Str path, u32 mode, bool shortName, base::Str* tempPath) {
+  for (int attempt = 0; attempt < kRandomPartTries; attempt++) {
+    u8 rnd[8];
+    if (!vorn::shell::SecureRandom(rnd, (int)sizeof rnd)) return -1;
+    char suffix[40];
+    int at = snprintf(suffix, sizeof suffix, "%s", shortName ? "mvx-part-" : ".mvx-part-");
+    for (u8 b : rnd) at += snprintf(suffix + at, sizeof suffix - (size_t)at, "%02x", b);
+    base::Str name = shortName ? path::JoinTemp(path::GetDirTemp(path), base::Str(suffix))
+                               : str::JoinTemp(path, base::Str(suffix), base::Str());
+    int fd = OpenNew(name, mode);
+    if (fd >= 0) *tempPath = name;
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The mode a new copy is created with, as cp gives it: the source's read, write and execute
+// bits (set-id and sticky bits are not copied), else 0666; the umask applies either way.
+u32 CreationMode(FSReader* source) {
+  u32 mode = 0;
+  if (source && source->PermissionBits(&mode)) return mode & 0777;
+  return 0666;
+}
+
+}  // namespace
+
+int OpenPartFileTemp(base::Str path, base::Str* tempPath, u32 mode) {
+  *tempPath = base::Str();
+  if (path.len <= 0) return -1;
+  int fd = OpenNumberedPart(path, mode, tempPath);
+  if (fd >= 0) return fd;
+  if (errno == EEXIST) return OpenRandomPart(path, mode, false, tempPath);
+  if (errno == ENAMETOOLONG) return OpenRandomPart(path, mode, true, tempPath);
+  return -1;
+}
+
+namespace {
+
+// Steps after the bytes are in: time, optional sync, close; false with the message written.
+bool FinishTemp(int fd, int copied, u64 fileTime, bool sync, base::Str temp, char* err, int errLen) {
+  bool ok = copied == 1;
+  if (ok) SetModTime(fd, fileTime);
+  if (ok && sync && fsync(fd) != 0) {
+    FSSetErrno(err, errLen, "Could not write the file.", errno);
+    ok = false;
+  }
+  if (close(fd) != 0 && ok) {
+    FSSetErr(err, errLen, strerror(errno));
+    ok = false;
+  }
+  if (!ok) unlink(CStrTemp(temp));
+  return ok;
+}
+
+}  // namespace
 
 bool FSPosix::Write(base::Str path, u64, u64 fileTime, FSReader* source, const FSProgress* progress, char* err,
                     int errLen) {
@@ -86,26 +154,22 @@ bool FSPosix::Write(base::Str path, u64, u64 fileTime, FSReader* source, const F
   char* buf = (char*)malloc(kWriteChunk);
   if (!buf) return false;
   base::Str temp;
-  int fd = OpenPartFileTemp(path, &temp);
+  u32 mode = CreationMode(source);
+  int fd = OpenPartFileTemp(path, &temp, mode);
   if (fd < 0) {
     free(buf);
-    FSSetErr(err, errLen, "Could not create the file.");
+    FSSetErrno(err, errLen, "Could not create the file.", errno);
     return false;
   }
-  const char* tempZ = CStrTemp(temp);
   int copied = CopyInto(fd, source, buf, progress, err, errLen);
   free(buf);
-  if (copied == 1) SetModTime(fd, fileTime);
-  if (close(fd) != 0 && copied == 1) {
-    FSSetErr(err, errLen, strerror(errno));
-    copied = 0;
+  if (!FinishTemp(fd, copied, fileTime, syncWrites, temp, err, errLen)) return false;
+  if (RenameNoReplace(temp, path)) {
+    if (!syncWrites || file::FlushDirOf(path)) return true;
+    FSSetErrno(err, errLen, "Could not write the file.", errno);
+    return false;  // the file is complete under its name; only its durability is in doubt
   }
-  if (copied != 1) {
-    unlink(tempZ);
-    return false;
-  }
-  if (RenameNoReplace(temp, path)) return true;
   FSSetErr(err, errLen, strerror(errno));
-  unlink(tempZ);
+  unlink(CStrTemp(temp));
   return false;
 }

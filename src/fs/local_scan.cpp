@@ -163,7 +163,7 @@ u32 LocalScanFS::ChildAt(u32 listing, int index) {
 
 bool LocalScanFS::IsLink(u32 entry) {
   ScanEntry* e = EntryOf(entry);
-  return e && ScanLoad(&e->kind) == kScanDirNoDescend;
+  return e && (e->flags & kScanFlagLink);
 }
 
 u32 LocalScanFS::ListDir(base::Str path, FSListPurpose) {

@@ -35,11 +35,14 @@ struct ScanEntry {
   u32 name;  // string id
   u32 kind;  // kScanFile, kScanDir, kScanDirNoDescend, or above: the position of its listing
   u32 time;  // modification time in Unix seconds, 0 when not set
+  u32 flags;  // kScanFlagLink
 };
 
 constexpr u32 kScanFile = 0;
 constexpr u32 kScanDir = 1;           // a folder not (yet) scanned
 constexpr u32 kScanDirNoDescend = 2;  // a link, a mount point or too deep
+
+constexpr u32 kScanFlagLink = 1;  // the entry itself is a symbolic link (whatever it points at)
 
 // Names of a folder's previous listing, found by an FNV-1a open-addressing table.
 struct ScanPrevNames {

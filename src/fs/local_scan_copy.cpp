@@ -93,6 +93,7 @@ u32 CopyDir(ScanTreeCopier* c, const ScanEntries* src, u32 parent, u32 nameId, i
   for (int i = 0; i < n; i++) {
     out[i].size = __atomic_load_n(&ch[i].size, __ATOMIC_RELAXED);
     out[i].time = ch[i].time;
+    out[i].flags = ch[i].flags;
     out[i].name = CopyName(c, ch[i].name);
     u32 kind = ScanLoad(&ch[i].kind);
     if (ScanIsScanned(kind)) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app_data.h"
+#include "base/temp_arena_scope.h"
 
 namespace {
 
@@ -137,6 +138,38 @@ TEST(File, WriteExistsSizeDeleteRename) {
   EXPECT_FALSE(file::Delete(base::Str()));
   EXPECT_FALSE(file::RenameReplace(S(a), base::Str()));
   EXPECT_FALSE(file::WriteFile(S(dir.Sub("no/such/x")), "x"));
+}
+
+// A write through a link lands on the file the link finally names, relative targets taken
+// from the link's own folder; a loop gives the path itself back.
+TEST(File, WriteTargetFollowsLinks) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.Sub("real").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(dir.Sub("data").c_str(), 0700), 0);
+  Put(dir.Sub("real/settings.txt"), "x");
+  ASSERT_EQ(symlink("../real/settings.txt", dir.Sub("data/rel").c_str()), 0);
+  ASSERT_EQ(symlink(dir.Sub("real/settings.txt").c_str(), dir.Sub("data/abs").c_str()), 0);
+  ASSERT_EQ(symlink("rel", dir.Sub("data/chain").c_str()), 0);
+  ASSERT_EQ(symlink("../real/not-yet", dir.Sub("data/dangling").c_str()), 0);
+  ASSERT_EQ(symlink("loop", dir.Sub("data/loop").c_str()), 0);
+  struct Case {
+    const char* path;
+    std::string want;
+  } cases[] = {
+      {"real/settings.txt", dir.Sub("real/settings.txt")},
+      {"data/missing", dir.Sub("data/missing")},
+      {"data/rel", dir.Sub("data/../real/settings.txt")},
+      {"data/abs", dir.Sub("real/settings.txt")},
+      {"data/chain", dir.Sub("data/../real/settings.txt")},
+      {"data/dangling", dir.Sub("data/../real/not-yet")},
+      {"data/loop", dir.Sub("data/loop")},
+  };
+  for (const Case& c : cases) {
+    TempArenaScope scope;
+    EXPECT_EQ(Std(file::WriteTargetTemp(S(dir.Sub(c.path)))), c.want) << c.path;
+  }
+  EXPECT_TRUE(file::FlushDirOf(S(dir.Sub("real/settings.txt"))));
+  EXPECT_FALSE(file::FlushDirOf(S(dir.Sub("none/x"))));
 }
 
 TEST(File, DescriptorsReadAtAndCloseOnExec) {

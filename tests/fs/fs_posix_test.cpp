@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "base/str_util.h"
@@ -68,22 +70,13 @@ struct TextReader : FSReader {
   }
 };
 
-int CountEntries(const std::string& path) {
-  int n = 0;
-  std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator(path, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec)) {
-    n++;
-  }
-  return n;
-}
-
 TEST_F(FSPosixTest, ListingKindsForFilesLinksAndFolders) {
   ASSERT_TRUE(WriteText(dir / "file.txt", "hello"));
   ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
   ASSERT_EQ(symlink("sub", (dir / "dirlink").c_str()), 0);
   ASSERT_EQ(symlink("file.txt", (dir / "filelink").c_str()), 0);
   ASSERT_EQ(symlink("missing", (dir / "dangling").c_str()), 0);
+  ASSERT_EQ(symlink("loop", (dir / "loop").c_str()), 0);
   ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
   ASSERT_TRUE(WriteText(dir / "old", "12"));
   struct timespec times[2] = {{0, UTIME_OMIT}, {-86400, 0}};  // a day before 1970
@@ -92,17 +85,20 @@ TEST_F(FSPosixTest, ListingKindsForFilesLinksAndFolders) {
   ASSERT_EQ(utimensat(AT_FDCWD, (dir / "file.txt").c_str(), t2, 0), 0);
 
   auto rows = List(fs, dir.path);
-  ASSERT_EQ(rows.size(), 8u);
+  ASSERT_EQ(rows.size(), 9u);
   EXPECT_TRUE(rows[".."].isDir);
   EXPECT_TRUE(rows["sub"].isDir);
   EXPECT_FALSE(rows["sub"].isLink);
   EXPECT_TRUE(rows["dirlink"].isDir);  // a folder not to be descended into
-  EXPECT_TRUE(rows["dirlink"].isLink);
   EXPECT_FALSE(rows["filelink"].isDir);
   EXPECT_EQ(rows["filelink"].size, 5u);  // the target's size
   EXPECT_FALSE(rows["dangling"].isDir);
   EXPECT_EQ(rows["dangling"].size, 0u);
+  EXPECT_FALSE(rows["loop"].isDir);
   EXPECT_EQ(rows["pipe"].size, 0u);
+  // Whether an entry is a link is what lstat says, whatever it points at.
+  for (const char* name : {"dirlink", "filelink", "dangling", "loop"}) EXPECT_TRUE(rows[name].isLink) << name;
+  for (const char* name : {"file.txt", "sub", "pipe", "old"}) EXPECT_FALSE(rows[name].isLink) << name;
   EXPECT_EQ(rows["old"].time, 0u);
   EXPECT_EQ(rows["file.txt"].time, 1700000000ull * 10000000ull + 116444736000000000ull);
 }
@@ -116,10 +112,18 @@ TEST_F(FSPosixTest, MountPointListsAsFolderNotDescended) {
     GTEST_SKIP() << "cannot mount here";
   }
   auto rows = List(fs, dir.path);
+  std::map<std::string, u32> kinds;
+  u32 l = fs->ListDir(S(dir.path), FSListForDisplay);
+  for (int i = 0; i < fs->ChildCount(l); i++) {
+    u32 e = fs->ChildAt(l, i);
+    kinds[StrOf(fs->Name(e))] = fs->EntryOf(e)->kind;
+  }
   umount(mnt.c_str());
   EXPECT_TRUE(rows["mnt"].isDir);
-  EXPECT_TRUE(rows["mnt"].isLink);
+  EXPECT_EQ(kinds["mnt"], kScanDirNoDescend);
+  EXPECT_FALSE(rows["mnt"].isLink);  // a mount point is a folder, not a link
   EXPECT_TRUE(rows["plain"].isDir);
+  EXPECT_EQ(kinds["plain"], kScanDir);
   EXPECT_FALSE(rows["plain"].isLink);
 }
 
@@ -207,7 +211,23 @@ TEST_F(FSPosixTest, CancelAndFailingSourceLeaveNothing) {
   EXPECT_EQ(CountEntries(dir.path), 0);
 }
 
-TEST_F(FSPosixTest, TemporaryNamesCountUpAndRunOut) {
+// Called for each chunk: notes the temporary files beside the target while it is written.
+struct PartWatch {
+  std::string folder;
+  std::vector<std::string> seen;  // names other than the ones present before
+  std::vector<std::string> before;
+};
+
+bool NotePartFiles(u64, void* ctx) {
+  auto* w = (PartWatch*)ctx;
+  for (auto& e : std::filesystem::directory_iterator(w->folder)) {
+    std::string name = e.path().filename().string();
+    if (std::find(w->before.begin(), w->before.end(), name) == w->before.end()) w->seen.push_back(name);
+  }
+  return true;
+}
+
+TEST_F(FSPosixTest, TemporaryNamesCountUpThenTurnRandom) {
   std::string target = dir / "f";
   ASSERT_TRUE(WriteText(target + ".mvx-part", "someone else's"));
   base::Str temp;
@@ -216,11 +236,39 @@ TEST_F(FSPosixTest, TemporaryNamesCountUpAndRunOut) {
   close(fd);
   EXPECT_EQ(StrOf(temp), target + ".mvx-part-2");
   for (int i = 3; i <= 99; i++) ASSERT_TRUE(WriteText(target + ".mvx-part-" + std::to_string(i), ""));
+  // With every numbered name taken, left-overs never block the target: a random name is used.
+  PartWatch watch{dir.path, {}, {}};
+  for (auto& e : std::filesystem::directory_iterator(dir.path)) watch.before.push_back(e.path().filename().string());
+  FSProgress note{NotePartFiles, &watch};
   TextReader src("data");
-  EXPECT_FALSE(fs->Write(S(target), 0, 0, &src, nullptr, err, sizeof err));
-  EXPECT_STREQ(err, "Could not create the file.");
+  ASSERT_TRUE(fs->Write(S(target), 0, 0, &src, &note, err, sizeof err)) << err;
+  EXPECT_EQ(ReadText(target), "data");
+  ASSERT_EQ(watch.seen.size(), 1u);
+  EXPECT_EQ(watch.seen[0].rfind("f.mvx-part-", 0), 0u);
+  EXPECT_EQ(watch.seen[0].size(), std::string("f.mvx-part-").size() + 16);
   EXPECT_EQ(ReadText(target + ".mvx-part"), "someone else's");
-  EXPECT_EQ(ReadText(target), "<missing>");
+  EXPECT_EQ(CountEntries(dir.path), 100);  // the 99 left-overs and the new file
+}
+
+// A name too long for the suffix is written under a short temporary name in the same folder.
+TEST_F(FSPosixTest, LongNamesGetAShortTemporaryName) {
+  for (size_t len : {246u, 250u, 255u}) {
+    std::string target = dir / std::string(len, 'n');
+    PartWatch watch{dir.path, {}, {}};
+    for (auto& e : std::filesystem::directory_iterator(dir.path)) watch.before.push_back(e.path().filename().string());
+    FSProgress note{NotePartFiles, &watch};
+    TextReader src("long " + std::to_string(len));
+    ASSERT_TRUE(fs->Write(S(target), 0, 0, &src, &note, err, sizeof err)) << len << ": " << err;
+    EXPECT_EQ(ReadText(target), "long " + std::to_string(len));
+    ASSERT_EQ(watch.seen.size(), 1u) << len;
+    if (len + strlen(".mvx-part") <= 255) {
+      EXPECT_EQ(watch.seen[0], std::string(len, 'n') + ".mvx-part") << len;
+    } else {
+      EXPECT_EQ(watch.seen[0].rfind("mvx-part-", 0), 0u) << len;
+      EXPECT_EQ(watch.seen[0].size(), std::string("mvx-part-").size() + 16) << len;
+    }
+  }
+  EXPECT_EQ(CountEntries(dir.path), 3);
 }
 
 // A full disk, made with a file-size limit in a child process: the write fails, no partial
@@ -240,7 +288,7 @@ TEST_F(FSPosixTest, FullDiskLeavesNoPartialFile) {
     TextReader src(std::string(3 << 20, 'q'));
     char e[256] = "";
     bool ok = child->Write(S(target), 0, 0, &src, nullptr, e, sizeof e);
-    _exit(!ok && strcmp(e, "Could not write the file.") == 0 ? 0 : 1);
+    _exit(!ok && strcmp(e, "Could not write the file. File too large.") == 0 ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -264,7 +312,7 @@ TEST_F(FSPosixTest, FullVolumeLeavesNoPartialFile) {
   std::string kept = ReadText(mnt + "/big.bin");
   umount(mnt.c_str());
   EXPECT_FALSE(ok);
-  EXPECT_STREQ(err, "Could not write the file.");
+  EXPECT_STREQ(err, "Could not write the file. No space left on device.");
   EXPECT_EQ(left, 1);
   EXPECT_EQ(kept, "existing");
 }
@@ -288,7 +336,7 @@ TEST_F(FSPosixTest, RenameNeverReplaces) {
   ASSERT_EQ(mkdir((dir / "d1").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((dir / "d2").c_str(), 0755), 0);
   EXPECT_EQ(fs->MoveNative(S(dir / "d1"), S(dir / "d2"), true, err, sizeof err), 1);
-  EXPECT_STREQ(err, "Could not move.");
+  EXPECT_STREQ(err, "Could not move. File exists.");
   EXPECT_EQ(fs->MoveNative(S(dir / "d1"), S(dir / "d3"), true, err, sizeof err), 0);
   EXPECT_EQ(fs->CopyNative(S(dir / "b.txt"), S(dir / "c.txt"), nullptr, err, sizeof err), 2);
 }
@@ -313,9 +361,9 @@ TEST_F(FSPosixTest, CreateDeleteAndRead) {
   EXPECT_TRUE(fs->CreateDir(S(dir / "x/y/z"), err, sizeof err));
   ASSERT_TRUE(WriteText(dir / "f", "abc"));
   EXPECT_FALSE(fs->CreateDir(S(dir / "f/g"), err, sizeof err));
-  EXPECT_STREQ(err, "Could not create the directory.");
+  EXPECT_STREQ(err, "Could not create the directory. Not a directory.");
   EXPECT_FALSE(fs->Delete(S(dir / "x"), true, err, sizeof err));  // not empty
-  EXPECT_STREQ(err, "Could not delete.");
+  EXPECT_STREQ(err, "Could not delete. Directory not empty.");
   EXPECT_TRUE(fs->Delete(S(dir / "x/y/z"), true, err, sizeof err));
   FSReader* r = fs->OpenRead(S(dir / "f"), err, sizeof err);
   ASSERT_NE(r, nullptr);
@@ -325,7 +373,12 @@ TEST_F(FSPosixTest, CreateDeleteAndRead) {
   delete r;
   EXPECT_TRUE(fs->Delete(S(dir / "f"), false, err, sizeof err));
   EXPECT_EQ(fs->OpenRead(S(dir / "f"), err, sizeof err), nullptr);
-  EXPECT_STREQ(err, "Could not open the file.");
+  EXPECT_STREQ(err, "Could not open the file. No such file or directory.");
+  EXPECT_FALSE(fs->Delete(S(dir / "f"), false, err, sizeof err));
+  EXPECT_STREQ(err, "Could not delete. No such file or directory.");
+  TextReader src("x");
+  EXPECT_FALSE(fs->Write(S(dir / "no/such/folder/f"), 0, 0, &src, nullptr, err, sizeof err));
+  EXPECT_STREQ(err, "Could not create the file. No such file or directory.");
 }
 
 TEST_F(FSPosixTest, DriveKeys) {
@@ -338,6 +391,184 @@ TEST_F(FSPosixTest, DriveKeys) {
   EXPECT_EQ(fs->DriveKey("").len, 0);
   EXPECT_EQ(StrOf(fs->DriveOfPath(arena, S(dir / "new"))), want);
   EXPECT_EQ(StrOf(fs->DriveOfPath(arena, "no-such-relative-name")), "posix");
+}
+
+// --- Never-replace renames on file systems that refuse the flag and hard links ---
+
+int gRenameAt2Errno = 0;
+int gLinkErrno = 0;  // 0: the system's link
+int gLinkCalls = 0;
+
+int RefusedRenameAt2(int, const char*, int, const char*, unsigned) {
+  errno = gRenameAt2Errno;
+  return -1;
+}
+
+int CountedLink(const char* a, const char* b) {
+  gLinkCalls++;
+  if (gLinkErrno == 0) return link(a, b);
+  errno = gLinkErrno;
+  return -1;
+}
+
+struct RefusingFSTest : FSPosixTest {
+  NoReplaceCalls saved{};
+  void Refuse(int renameErrno, int linkErrno) {
+    gRenameAt2Errno = renameErrno;
+    gLinkErrno = linkErrno;
+    gLinkCalls = 0;
+    NoReplaceCalls calls{RefusedRenameAt2, CountedLink};
+    saved = RenameNoReplaceSetCalls(&calls);
+  }
+  ~RefusingFSTest() override { RenameNoReplaceSetCalls(&saved); }
+};
+
+// Writes, renames and moves of files and folders still work, and still never replace, where
+// the file system refuses RENAME_NOREPLACE (and, in most cases, hard links too).
+TEST_F(RefusingFSTest, FallbackRenamesStillNeverReplace) {
+  struct Case {
+    int renameErrno;
+    int linkErrno;
+  } cases[] = {{EINVAL, EPERM}, {ENOSYS, ENOTSUP}, {EOPNOTSUPP, EPERM}, {EINVAL, EMLINK}, {EINVAL, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.renameErrno) + "/" + std::to_string(c.linkErrno));
+    std::string d = dir / ("case" + std::to_string(c.renameErrno) + "-" + std::to_string(c.linkErrno));
+    ASSERT_EQ(mkdir(d.c_str(), 0755), 0);
+    ASSERT_TRUE(WriteText(d + "/keep", "keep"));
+    Refuse(c.renameErrno, c.linkErrno);
+    TextReader fresh("fresh");
+    ASSERT_TRUE(fs->Write(S(d + "/w"), 0, 0, &fresh, nullptr, err, sizeof err)) << err;
+    EXPECT_EQ(ReadText(d + "/w"), "fresh");
+    TextReader onto("onto");
+    EXPECT_FALSE(fs->Write(S(d + "/keep"), 0, 0, &onto, nullptr, err, sizeof err));
+    EXPECT_STREQ(err, strerror(EEXIST));
+    EXPECT_TRUE(fs->Rename(S(d + "/w"), "r", err, sizeof err)) << err;
+    EXPECT_FALSE(fs->Rename(S(d + "/r"), "keep", err, sizeof err));
+    EXPECT_STREQ(err, strerror(EEXIST));
+    EXPECT_TRUE(fs->Rename(S(d + "/r"), "R", err, sizeof err)) << err;  // a change of case
+    EXPECT_EQ(fs->MoveNative(S(d + "/R"), S(d + "/keep"), false, err, sizeof err), 1);
+    ASSERT_EQ(mkdir((d + "/sub").c_str(), 0755), 0);
+    EXPECT_EQ(fs->MoveNative(S(d + "/R"), S(d + "/sub/m"), false, err, sizeof err), 0);
+    ASSERT_EQ(mkdir((d + "/d1").c_str(), 0755), 0);
+    EXPECT_TRUE(fs->Rename(S(d + "/d1"), "d2", err, sizeof err)) << err;
+    EXPECT_FALSE(fs->Rename(S(d + "/d2"), "sub", err, sizeof err));
+    EXPECT_GT(gLinkCalls, 0);  // files tried a hard link first
+    RenameNoReplaceSetCalls(&saved);
+    EXPECT_EQ(ReadText(d + "/keep"), "keep");
+    EXPECT_EQ(ReadText(d + "/sub/m"), "fresh");
+    EXPECT_EQ(CountEntries(d), 3);  // keep, sub, d2: no temporary, no second name left
+    EXPECT_EQ(CountEntries(d + "/sub"), 1);
+  }
+}
+
+// Two hard links of one file whose names differ only in case are two entries: renaming one
+// onto the other would succeed and change nothing, so it is refused.
+TEST_F(RefusingFSTest, RenameBetweenHardLinksDifferingInCaseIsRefused) {
+  ASSERT_TRUE(WriteText(dir / "a", "one file"));
+  ASSERT_EQ(link((dir / "a").c_str(), (dir / "A").c_str()), 0);
+  for (bool refuse : {false, true}) {
+    if (refuse) Refuse(EINVAL, EPERM);
+    EXPECT_FALSE(fs->Rename(S(dir / "a"), "A", err, sizeof err)) << refuse;
+    EXPECT_STREQ(err, strerror(EEXIST));
+    EXPECT_EQ(ReadText(dir / "a"), "one file");
+    EXPECT_EQ(ReadText(dir / "A"), "one file");
+  }
+  EXPECT_FALSE(RenameNoReplace(S(dir / "a"), S(dir / "a")));  // onto itself: nothing to do
+  EXPECT_EQ(errno, EEXIST);
+}
+
+// --- Permission bits of copies ---
+
+struct ModeWatch {
+  std::string part;
+  mode_t seen = 0;
+  bool hadData = false;
+};
+
+bool NoteModeOfPart(u64, void* ctx) {
+  auto* w = (ModeWatch*)ctx;
+  struct stat st;
+  if (w->seen == 0 && stat(w->part.c_str(), &st) == 0) w->seen = st.st_mode & 07777;
+  return true;
+}
+
+// A local copy gets the source's read, write and execute bits (less the umask, as cp gives
+// them), already while its bytes are written; a source without bits gives 0666 less the umask.
+TEST_F(FSPosixTest, CopiesKeepTheSourcesPermissionBits) {
+  mode_t oldMask = umask(022);
+  struct Case {
+    mode_t source;
+    mode_t want;
+  } cases[] = {{0600, 0600}, {0755, 0755}, {0640, 0640}, {0444, 0444}, {04755, 0755}, {0666, 0644}};
+  for (const Case& c : cases) {
+    std::string src = dir / ("src" + std::to_string(c.source));
+    std::string dst = dir / ("dst" + std::to_string(c.source));
+    ASSERT_TRUE(WriteText(src, "private"));
+    ASSERT_EQ(chmod(src.c_str(), c.source), 0);
+    FSReader* r = fs->OpenRead(S(src), err, sizeof err);
+    ASSERT_NE(r, nullptr);
+    ModeWatch watch{dst + ".mvx-part"};
+    FSProgress note{NoteModeOfPart, &watch};
+    EXPECT_TRUE(fs->Write(S(dst), 0, 0, r, &note, err, sizeof err)) << err;
+    delete r;
+    struct stat st;
+    ASSERT_EQ(stat(dst.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.want) << std::oct << c.source;
+    EXPECT_EQ(watch.seen, c.want) << std::oct << c.source;  // before the bytes were in
+  }
+  TextReader plain("no bits");
+  EXPECT_TRUE(fs->Write(S(dir / "from-reader"), 0, 0, &plain, nullptr, err, sizeof err));
+  struct stat st;
+  ASSERT_EQ(stat((dir / "from-reader").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  umask(oldMask);
+}
+
+// --- Folders that may be read but not searched ---
+
+// Every name of such a folder is listed (no error, nothing dropped): a subfolder as a folder,
+// the rest as files; sizes cannot be known. A tree scan lists it the same way and reports the
+// subfolder it cannot enter. Checked as an unprivileged user, for whom the bits hold.
+TEST_F(FSPosixTest, UnsearchableFolderKeepsItsNames) {
+  std::string locked = dir / "locked";
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  ASSERT_TRUE(WriteText(locked + "/a.txt", "12345"));
+  ASSERT_EQ(mkdir((locked + "/sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("a.txt", (locked + "/link").c_str()), 0);
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(locked.c_str(), 0444), 0);  // read, no search
+  int code = RunUnprivileged([&]() {
+    if (access(locked.c_str(), X_OK) == 0) return 99;  // the bits do not hold for this user
+    base::Arena* a = ScanArenaNew();
+    FSPosix* p = CreateFSPosix(a, a, nullptr, nullptr);
+    auto rows = List(p, locked);
+    u32 l = p->ListDir(S(locked), FSListForDisplay);
+    int bad = 0;
+    if (p->Error(l).len != 0) bad |= 1;
+    if (rows.size() != 4) bad |= 2;
+    if (!rows["sub"].isDir || rows["a.txt"].isDir || !rows["link"].isLink) bad |= 4;
+    p->Quit();
+    // The tree scan: the folder's names, and the subfolder's listing carries the reason.
+    FSPosix* scan = CreateFSPosix(a, a, nullptr, nullptr);
+    u32 root = scan->RequestDir(scan->PrepareRequest(S(dir.path)), ScanScopeTree, 0);
+    for (int i = 0; i < 20000 && !scan->ScanIdle(); i++) usleep(1000);
+    u32 lockedListing = 0, subListing = 0;
+    for (int i = 0; i < scan->ChildCount(root); i++) {
+      u32 e = scan->ChildAt(root, i);
+      if (StrOf(scan->Name(e)) == "locked") lockedListing = scan->ChildDir(e);
+    }
+    if (!lockedListing || scan->ChildCount(lockedListing) != 4) bad |= 8;
+    for (int i = 0; lockedListing && i < scan->ChildCount(lockedListing); i++) {
+      u32 e = scan->ChildAt(lockedListing, i);
+      if (StrOf(scan->Name(e)) == "sub") subListing = scan->ChildDir(e);
+    }
+    if (!subListing || StrOf(scan->Error(subListing)) != strerror(EACCES)) bad |= 16;
+    scan->Quit();
+    base::ArenaDelete(a);
+    return bad;
+  });
+  if (code == 99) GTEST_SKIP() << "permission bits do not hold for the unprivileged user";
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

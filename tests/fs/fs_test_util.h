@@ -3,11 +3,14 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "vorn/base/str.h"
@@ -54,3 +57,43 @@ inline std::string ReadText(const std::string& path) {
 }
 
 inline std::string StrOf(base::Str s) { return s.s ? std::string(s.s, (size_t)s.len) : std::string(); }
+
+// A memory file system of the given size ("5m") mounted at path (made here) for the test's
+// length; mounted is false where this process may not mount (not root, or no right to).
+struct TestMount {
+  std::string path;
+  bool mounted = false;
+  TestMount(const std::string& where, const std::string& size) : path(where) {
+    mkdir(path.c_str(), 0755);
+    mounted = geteuid() == 0 && mount("mvx-test", path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+  }
+  ~TestMount() {
+    if (mounted) umount2(path.c_str(), MNT_DETACH);
+  }
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+// Runs check in a child process that, when this one is root, first becomes the unprivileged
+// user "nobody" (65534), so that permission bits hold; the child's exit code (0 for success),
+// or -1 when the child could not be made or did not exit.
+inline int RunUnprivileged(const std::function<int()>& check) {
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    _exit(check());
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+inline int CountEntries(const std::string& path) {
+  int n = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(path, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    n++;
+  }
+  return n;
+}

@@ -184,7 +184,8 @@ TEST_F(LocalScanTest, DeepFoldersAreNotDescended) {
   EXPECT_EQ(depth, 256);
   ASSERT_NE(entry, 0u);
   EXPECT_TRUE(fs->IsDir(entry));
-  EXPECT_TRUE(fs->IsLink(entry));  // kind 2: listed, never queued
+  EXPECT_EQ(fs->EntryOf(entry)->kind, kScanDirNoDescend);  // listed, never queued
+  EXPECT_FALSE(fs->IsLink(entry));                         // too deep is not a link
 }
 
 TEST_F(LocalScanTest, IdsAndPaths) {

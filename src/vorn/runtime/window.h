@@ -382,6 +382,9 @@ void WindowRequestVirtualKeyboard(Window* w);
 void WindowToggleInspector(Window* w);
 void WindowInspectorPick(Window* w, bool picking);
 InspectorState* WindowInspector(Ctx* ctx);
+// The element drag in progress in the Ctx's window (kind, value, payload), or null when none
+// is (and without a window). Valid until the drag ends.
+const ElementDrag* WindowActiveDrag(Ctx* ctx);
 u64 WindowDragOverId(Ctx* ctx);
 base::PointF WindowDragOffset(Ctx* ctx);
 bool WindowIsTouchPress(Ctx* ctx);

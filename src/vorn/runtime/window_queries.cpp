@@ -34,6 +34,12 @@ void WindowInspectorPick(Window* w, bool picking) {
 
 InspectorState* WindowInspector(Ctx* ctx) { return ctx && ctx->window ? &ctx->window->inspector : nullptr; }
 
+const ElementDrag* WindowActiveDrag(Ctx* ctx) {
+  if (!ctx || !ctx->window) return nullptr;
+  const ElementDrag& d = ctx->window->ptr.drag;
+  return d.kind.s ? &d : nullptr;
+}
+
 u64 WindowDragOverId(Ctx* ctx) { return ctx && ctx->window ? ctx->window->dragOverId : 0; }
 
 base::PointF WindowDragOffset(Ctx* ctx) { return ctx && ctx->window ? ctx->window->dragOffset : base::PointF{}; }

@@ -151,6 +151,38 @@ TEST_F(MouseDispatchTest, AFivePointDragDropsOnItsTargetAndDoesNotClick) {
   EXPECT_FALSE(w->dragActive);
 }
 
+// Element code asks for the drag under way through its Ctx: the source's record from the press
+// until the release, nothing for a press on an element that drags nothing or without a window.
+TEST_F(MouseDispatchTest, TheActiveDragIsTheSourcesRecordUntilRelease) {
+  int src = Hit(1, Bounds{0, 0, 10, 10});
+  Hit(2, Bounds{30, 0, 10, 10});
+  static int payload = 7;
+  H(src).dragKind = base::Str("row");
+  H(src).dragValue = 4;
+  H(src).dragPayload = &payload;
+  Ctx ctx;
+  ctx.app = app;
+  ctx.window = w;
+  EXPECT_EQ(WindowActiveDrag(&ctx), nullptr);
+  Press(5, 5);
+  for (int step = 0; step < 2; step++) {
+    const ElementDrag* d = WindowActiveDrag(&ctx);
+    ASSERT_NE(d, nullptr) << step;
+    EXPECT_EQ(std::string(d->kind.s, (size_t)d->kind.len), "row");
+    EXPECT_EQ(d->value, 4);
+    EXPECT_EQ(d->payload, &payload);
+    Move(20, 5);
+  }
+  Release(20, 5);
+  EXPECT_EQ(WindowActiveDrag(&ctx), nullptr);
+  Press(35, 5);  // an element without a drag kind
+  EXPECT_EQ(WindowActiveDrag(&ctx), nullptr);
+  Release(35, 5);
+  Ctx bare;
+  EXPECT_EQ(WindowActiveDrag(&bare), nullptr);
+  EXPECT_EQ(WindowActiveDrag(nullptr), nullptr);
+}
+
 TEST_F(MouseDispatchTest, AMovedDragReleasedOverNoTargetNeitherDropsNorClicks) {
   int src = Hit(1, Bounds{0, 0, 10, 10});
   H(src).dragKind = base::Str("row");
