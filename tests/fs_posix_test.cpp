@@ -127,6 +127,34 @@ TEST(FsCopyFile, CopiesBytesModeAndTimes) {
   EXPECT_EQ(ReadText(dst), data);
 }
 
+struct PartMode {
+  std::string part;
+  mode_t seen = 0;
+};
+
+bool NotePartMode(u64, void* ctx) {
+  auto* w = (PartMode*)ctx;
+  struct stat st;
+  if (w->seen == 0 && stat(w->part.c_str(), &st) == 0) w->seen = st.st_mode & 07777;
+  return true;
+}
+
+// A private file is never readable by others in any state of its copy: the bytes go into a
+// file that already has the source's bits.
+TEST(FsCopyFile, PrivateBytesNeverSitInAWiderFile) {
+  TestDir dir;
+  mode_t oldMask = umask(022);
+  for (mode_t mode : {0600, 0700, 0640}) {
+    std::string src = dir / ("src" + std::to_string(mode)), dst = dir / ("dst" + std::to_string(mode));
+    ASSERT_TRUE(WriteText(src, std::string(300000, 's')));
+    ASSERT_EQ(chmod(src.c_str(), mode), 0);
+    PartMode watch{dst + ".mvx-part"};
+    EXPECT_TRUE(FsCopyFile(S(src), S(dst), NotePartMode, &watch));
+    EXPECT_EQ(watch.seen, mode) << std::oct << mode;
+  }
+  umask(oldMask);
+}
+
 TEST(FsCopyFile, FailuresKeepTheDestination) {
   TestDir dir;
   std::string src = dir / "src", dst = dir / "dst";
