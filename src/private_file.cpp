@@ -40,13 +40,17 @@ bool PrivateDirCreate(base::Str dir) {
   return dir::Exists(dir);
 }
 
-bool PrivateFileReplace(base::Str path, base::Str data) {
-  if (path.len <= 0) return false;
+bool PrivateFileReplace(base::Str path, base::Str tmpPath, base::Str data) {
+  if (path.len <= 0 || tmpPath.len <= 0) return false;
   TempArenaScope scope;
-  // A settings file kept elsewhere through a link (dotfile managers) is replaced where it
-  // lives, beside its target, so the link survives.
+  // A file kept elsewhere through a link (dotfile managers) is replaced where it lives, with
+  // the temporary name moved beside its target, so the link survives.
   base::Str target = file::WriteTargetTemp(path);
-  base::Str tmpPath = str::JoinTemp(target, ".tmp", base::Str());
+  if (!str::Eq(target, path) && str::StartsWith(tmpPath, path)) {
+    tmpPath = str::JoinTemp(target, base::Str(tmpPath.s + path.len, tmpPath.len - path.len), base::Str());
+  } else {
+    tmpPath = base::StrDupTemp(tmpPath);
+  }
   const char* tmp = tmpPath.s;
   int fd = open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {

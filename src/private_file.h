@@ -9,8 +9,9 @@
 // is a folder afterwards. An existing folder of ours loses any group and other bits.
 bool PrivateDirCreate(base::Str dir);
 
-// Writes data to the final file's name plus ".tmp" (created or truncated, mode 0600, flushed to
-// the device), then renames it over the file and flushes the folder. When path is a symbolic
-// link, the final file is the one it names (file::WriteTargetTemp) and the link stays. On
-// failure the temporary file is removed, the file is untouched and false returned.
-bool PrivateFileReplace(base::Str path, base::Str data);
+// Writes data to tmpPath (created or truncated, mode 0600, flushed to the device), then renames
+// it over path and flushes the folder. When path is a symbolic link, the file replaced is the
+// one it finally names (file::WriteTargetTemp) and the link stays; a tmpPath that extends path
+// ("settings.txt.tmp") is then taken beside that file. On failure the temporary file is
+// removed, the file is untouched and false returned.
+bool PrivateFileReplace(base::Str path, base::Str tmpPath, base::Str data);

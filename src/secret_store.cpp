@@ -116,5 +116,5 @@ bool SecretStoreSave(base::Str dataDir, base::Str text) {
   if (gSecretBackend == SecretBackend::Keyring) return false;
   if (text.len <= 0) return file::Delete(filePath);
   if (!PrivateDirCreate(dataDir)) return false;
-  return PrivateFileReplace(filePath, text);
+  return PrivateFileReplace(filePath, str::JoinTemp(filePath, ".tmp", base::Str()), text);
 }

@@ -47,7 +47,7 @@ bool BackupSettingsFile(base::Str path) {
   if (bytes.s) {
     base::Str blanked = settings_detail::SecretsBlankInTextDup(bytes);
     str::Free(bytes);
-    bool ok = blanked.s && PrivateFileReplace(bak, blanked);
+    bool ok = blanked.s && PrivateFileReplace(bak, bakTmp, blanked);
     str::Free(blanked);
     return ok;
   }
@@ -121,7 +121,7 @@ bool SaveSettings() {
   base::Str text = SerializeWithoutSecrets(previous);
   str::Free(previous);
   bool ok = text.s && PrivateDirCreate(dataDir) &&
-            PrivateFileReplace(path, text);
+            PrivateFileReplace(path, str::JoinTemp(path, ".tmp", base::Str()), text);
   str::Free(text);
   return ok;
 }

@@ -30,11 +30,11 @@ TEST(PrivateFile, ReplacesAPlainFileOwnerOnly) {
   std::string p = dir / "settings.txt";
   ASSERT_TRUE(WriteText(p, "old"));
   ASSERT_EQ(chmod(p.c_str(), 0644), 0);
-  ASSERT_TRUE(PrivateFileReplace(S(p), "new text"));
+  ASSERT_TRUE(PrivateFileReplace(S(p), S(p + ".tmp"), "new text"));
   EXPECT_EQ(ReadText(p), "new text");
   EXPECT_EQ(ModeOf(p), 0600u);
   EXPECT_EQ(CountEntries(dir.path), 1);
-  EXPECT_FALSE(PrivateFileReplace(S(dir / "no/such/folder"), "x"));
+  EXPECT_FALSE(PrivateFileReplace(S(dir / "no/such/f"), S(dir / "no/such/f.tmp"), "x"));
 }
 
 TEST(PrivateFile, ALinkAtTheNameSurvives) {
@@ -55,7 +55,7 @@ TEST(PrivateFile, ALinkAtTheNameSurvives) {
     std::string link = dir / c.link;
     ASSERT_EQ(symlink(c.target, link.c_str()), 0) << c.link;
     std::string text = std::string("written through ") + c.link;
-    ASSERT_TRUE(PrivateFileReplace(S(link), base::Str(text.data(), (int)text.size()))) << c.link;
+    ASSERT_TRUE(PrivateFileReplace(S(link), S(link + ".tmp"), base::Str(text.data(), (int)text.size()))) << c.link;
     EXPECT_EQ(LinkText(link), c.target) << c.link;
     EXPECT_EQ(ReadText(dir / c.lands), text) << c.link;
     EXPECT_EQ(ModeOf(dir / c.lands), 0600u) << c.link;
