@@ -221,14 +221,26 @@ TEST_F(GtkWindowTest, AWorkersTaskRunsPromptlyWhileTheLoopIdles) {
   constexpr int kPosts = 5;
   struct Probe {
     App* app;
+    PatternView* view;
+    std::atomic<bool> painted{false};
     std::atomic<double> postedAt{0};
     std::vector<double> latencies;
-  } probe{app};
+  } probe{app, EntityGet(app, view)};
+  // The worker starts once the first frame is painted: that frame (fonts loaded, surfaces made)
+  // can take most of a second on a loaded machine with sanitizers, and a task waiting behind a
+  // busy loop says nothing about the wake. The check stops as soon as it sees the frame.
+  guint paintWatch = g_timeout_add(10, [](gpointer p) -> gboolean {
+    Probe* probe = static_cast<Probe*>(p);
+    if (probe->view->frames == 0) return G_SOURCE_CONTINUE;
+    probe->painted.store(true);
+    return G_SOURCE_REMOVE;
+  }, &probe);
   // No step ticks here: between the worker's posts nothing else wakes the loop, which waits up
   // to a second at a time; only the wake can run a task sooner than that.
   std::thread worker([&probe] {
+    for (int n = 0; n < 1000 && !probe.painted.load(); n++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     for (int i = 0; i < kPosts; i++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 800 : 150));
+      std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 300 : 150));
       probe.postedAt.store(TimeNow());
       PostMainTask(MainTask{base::MakeFunc0(
           +[](Probe* p) {
@@ -242,6 +254,8 @@ TEST_F(GtkWindowTest, AWorkersTaskRunsPromptlyWhileTheLoopIdles) {
   int code = AppRun(app);
   worker.join();
   if ((int)probe.latencies.size() < kPosts) g_source_remove(guard);
+  if (!probe.painted.load()) g_source_remove(paintWatch);
+  EXPECT_TRUE(probe.painted.load());
   EXPECT_EQ(code, 0);
   ASSERT_EQ((int)probe.latencies.size(), kPosts);
   for (double l : probe.latencies) {
