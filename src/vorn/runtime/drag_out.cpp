@@ -1,5 +1,5 @@
-// Drag-out requests: copying what is dragged, handing the request to the test platform or the
-// platform, and finishing it with one result. A request is owned by its window while the drag
+// Drag-out requests: copying what is dragged, handing the request to the platform backend, and
+// finishing it with one result. A request is owned by its window while the drag
 // runs; a closing window only detaches it, so a result arriving later touches no dead window.
 
 #include "vorn/runtime/drag_out.h"
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/plat.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {
@@ -62,16 +62,12 @@ bool WindowStartDragOut(Window* w, const DragOutData& data, Listener listener) {
     return false;
   }
   w->dragOut = r;
-  if (TestPlatformDragOut(r)) return true;
   if (PlatStartDragOut(w, r)) return true;
   w->dragOut = nullptr;
   DragOutRequestFree(r);
   NotifyRequester(w->app, w, listener, kDragOutNotStarted);
   return false;
 }
-
-// No platform drag source exists on this platform yet: the drag does not start.
-bool PlatStartDragOut(Window* w, DragOutRequest* r) { return false; }
 
 void DragOutFinish(DragOutRequest* r, u8 result) {
   if (!r) return;

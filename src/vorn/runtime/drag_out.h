@@ -4,8 +4,8 @@
 // as fn(data, ctx, const u8* result[, arg]).
 //
 //   WindowStartDragOut ── nothing to drag or one running: result 4 at once
-//                      ├─ test platform on: parked until TestFinishDragOut
-//                      └─ PlatStartDragOut ── refused: result 4
+//                      └─ PlatStartDragOut (the backend's drag; the headless backend parks it
+//                         until TestFinishDragOut while the test platform is on) ── refused: result 4
 //   DragOutFinish ── mouse-up while the button is held ── listener ── redraw ── free
 
 #include "vorn/base/str.h"
@@ -44,9 +44,8 @@ struct DragOutRequest {
   void* source = nullptr;  // the platform's drag source
 };
 
+// Hands the request to the backend (PlatStartDragOut, plat.h).
 bool WindowStartDragOut(Window* w, const DragOutData& data, Listener listener);
-// Starts the platform's drag; false when the platform cannot drag now.
-bool PlatStartDragOut(Window* w, DragOutRequest* r);
 // Ends a request: the window forgets it, the requester gets the result, the request is freed.
 void DragOutFinish(DragOutRequest* r, u8 result);
 void DragOutRequestFree(DragOutRequest* r);

@@ -1,6 +1,7 @@
-// The installed platform backend and the two application-level platform calls of the runtime.
-// The headless backend is the default, so a process that installs nothing runs without a
-// display; a backend is installed once, before the first application is made.
+// The installed platform backend, the two application-level platform calls of the runtime and
+// the calls of the optional entries (prompts, drag-out, clipboard). The headless backend is the
+// default, so a process that installs nothing runs without a display; a backend is installed
+// once, before the first application is made.
 
 #include "vorn/runtime/plat.h"
 
@@ -25,5 +26,33 @@ bool PlatInit(App* app) {
 }
 
 void PlatWake(App* app) { Plat()->wake(app); }
+
+// --- Optional entries ---
+
+bool PlatWindowPrompt(Window* w, PromptRequest* request) {
+  return Plat()->windowPrompt && Plat()->windowPrompt(w, request);
+}
+
+bool PlatPromptHeld(const PromptRequest* request) { return Plat()->promptHeld && Plat()->promptHeld(request); }
+
+void PlatPromptForget(PromptRequest* request) {
+  if (Plat()->promptForget) Plat()->promptForget(request);
+}
+
+bool PlatStartDragOut(Window* w, DragOutRequest* request) {
+  return Plat()->startDragOut && Plat()->startDragOut(w, request);
+}
+
+void PlatClipboardSetText(Window* w, base::Str text) {
+  if (Plat()->clipboardSetText) Plat()->clipboardSetText(w, text);
+}
+
+bool PlatClipboardSetPaths(Window* w, base::Str paths, bool cut) {
+  return Plat()->clipboardSetPaths && Plat()->clipboardSetPaths(w, paths, cut);
+}
+
+bool PlatClipboardGetItem(base::Arena* arena, Window* w, ClipboardItem* item) {
+  return Plat()->clipboardGetItem && Plat()->clipboardGetItem(arena, w, item);
+}
 
 }  // namespace vorn

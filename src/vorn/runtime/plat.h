@@ -1,10 +1,16 @@
 #pragma once
-// What the runtime asks of a platform backend: native windows, the event pump and the wake.
+// What the runtime asks of a platform backend: native windows, the event pump and the wake,
+// prompts, drag-out and the clipboard.
 //
 // A backend is a table of functions (PlatBackend) installed once at start-up; the headless
 // backend (vorn/platform/headless) is installed by default so that every library and test runs
 // without a display, and the gtk backend replaces it in the application. The kit logic of
 // showing, parenting and modal holds stays in the runtime; a backend only does the native work.
+// The runtime reaches a platform only through this table: the headless backend's prompts,
+// drag-out and clipboard are the test platform's in-memory stand-ins, the gtk backend's its own.
+// Backends fill the table with designated initialisers, so two entries of one type given in the
+// wrong order do not compile; an entry a backend leaves out is null and the runtime's Plat call
+// for it then does what a platform without that service does.
 //
 // The event loop needs three pump operations: poll (dispatch one pending event without waiting),
 // wait (block for at most a time limit until one event arrives, then dispatch it) and wake (end a
@@ -15,11 +21,18 @@
 #include "vorn/base/types.h"
 #include "vorn/base/str.h"
 
+namespace base {
+struct Arena;
+}  // namespace base
+
 namespace vorn {
 
 struct App;
 struct Window;
 struct ScreenBounds;
+struct PromptRequest;
+struct DragOutRequest;
+struct ClipboardItem;
 
 // The platform application record: created zeroed by AppMake, filled by the backend's init and
 // released with the application, together with the platform objects the backend retained.
@@ -106,6 +119,19 @@ struct PlatBackend {
   // Shows the system cursor of a kind (CursorKind) over the window, or hides the pointer while
   // it is over the window. May be null.
   void (*windowSetCursor)(Window* w, int kind, bool hidden);
+  // --- Prompts, drag-out and clipboard; each may be null (no such service) ---
+  // Takes a prompt request to answer it later (through PromptFinish); false when it does not.
+  bool (*windowPrompt)(Window* w, PromptRequest* request);
+  // Whether the backend still holds a request it took, and letting go of one without answering.
+  bool (*promptHeld)(const PromptRequest* request);
+  void (*promptForget)(PromptRequest* request);
+  // Starts a native drag of the request's data (finished through DragOutFinish); false when not.
+  bool (*startDragOut)(Window* w, DragOutRequest* request);
+  void (*clipboardSetText)(Window* w, base::Str text);
+  // Paths separated by line feeds; false when nothing was written.
+  bool (*clipboardSetPaths)(Window* w, base::Str paths, bool cut);
+  // Fills *item with copies in the arena; false when the backend has no clipboard to read.
+  bool (*clipboardGetItem)(base::Arena* arena, Window* w, ClipboardItem* item);
 };
 
 // The installed backend (the headless one unless another was installed).
@@ -116,5 +142,15 @@ const PlatBackend* PlatHeadlessBackend();
 bool PlatInit(App* app);
 // Schedules a drain of the main-thread queue and ends a pending wait of the loop; any thread.
 void PlatWake(App* app);
+
+// The installed backend's prompt, drag-out and clipboard entries; a missing entry refuses
+// (false), holds nothing, writes nothing and reads nothing.
+bool PlatWindowPrompt(Window* w, PromptRequest* request);
+bool PlatPromptHeld(const PromptRequest* request);
+void PlatPromptForget(PromptRequest* request);
+bool PlatStartDragOut(Window* w, DragOutRequest* request);
+void PlatClipboardSetText(Window* w, base::Str text);
+bool PlatClipboardSetPaths(Window* w, base::Str paths, bool cut);
+bool PlatClipboardGetItem(base::Arena* arena, Window* w, ClipboardItem* item);
 
 }  // namespace vorn

@@ -1,15 +1,15 @@
 // Prompt requests: copies of what was asked, the window's queue of requests waiting for an
 // answer, and delivering the answer at most once. A request is owned by whoever will answer it:
-// the test platform's queue while the test platform is on, otherwise the window's queue (no
-// platform alert is shown on this platform yet, so the request waits there until the window
-// closes and answers it with -1).
+// the platform backend when it took the request (the headless backend's test platform queue
+// while the test platform is on), otherwise the window's queue (the request then waits there
+// until the window closes and answers it with -1).
 
 #include "vorn/runtime/prompts.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/plat.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {
@@ -84,7 +84,7 @@ void WindowPrompt(Window* w, PromptLevel level, base::Str title, base::Str messa
     PromptRequestFree(r);
     return;
   }
-  if (!w->app->fallbackPrompts) TestPlatformPrompt(r);
+  if (!w->app->fallbackPrompts) PlatWindowPrompt(w, r);
 }
 
 void PromptAnswer(PromptRequest* r, int index) {
@@ -110,7 +110,7 @@ void PromptUnqueue(PromptRequest* r) {
 
 void PromptFinish(PromptRequest* r, int index) {
   if (!r) return;
-  TestPromptForget(r);
+  PlatPromptForget(r);
   PromptUnqueue(r);
   PromptAnswer(r, index);
   PromptRequestFree(r);
@@ -135,7 +135,7 @@ void PromptsWindowClosed(Window* w) {
     w->prompts.RemoveAt(w->prompts.len - 1);
     PromptAnswer(r, -1);
     r->window = nullptr;
-    if (!TestPromptHeld(r)) PromptRequestFree(r);  // no platform alert will come back for it
+    if (!PlatPromptHeld(r)) PromptRequestFree(r);  // no platform alert will come back for it
   }
   w->prompts.Free();
 }

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "vorn/platform/headless/test_platform.h"
+
 namespace vorn {
 
 namespace {
@@ -307,18 +309,78 @@ void WindowSendKey(Window* w, int nativeKey) {
   if (HeadlessNative* n = Native(w)) n->lastKey = nativeKey;
 }
 
+// --- Prompts, drag-out and clipboard: the test platform's in-memory stand-ins ---
+// While the test platform is off they take nothing and hold nothing, as a platform without the
+// service would.
+
+bool WindowPrompt(Window*, PromptRequest* request) { return TestPlatformPrompt(request); }
+
+bool StartDragOut(Window*, DragOutRequest* request) { return TestPlatformDragOut(request); }
+
+void ClipboardSetText(Window*, base::Str text) { TestPlatformClipboardWrite(text); }
+
+bool ClipboardSetPaths(Window*, base::Str paths, bool cut) {
+  TestPlatformClipboardWritePaths(paths, cut);
+  return TestPlatformOn() && paths.s && paths.len > 0;
+}
+
+bool ClipboardGetItem(base::Arena* arena, Window*, ClipboardItem* item) {
+  return TestPlatformClipboardRead(arena, item);
+}
+
 const PlatBackend kHeadless = {
-    "headless",      Init,           Release,         Wake,
-    PollEvent,       WaitEvent,      ActivateApp,     VisibleScreen,
-    WindowCreate,    WindowClose,    WindowDestroy,   WindowDisplay,   WindowSetTitle,
-    WindowSetFrame,  WindowCenter,   WindowSetMinSize, WindowSetMaxSize,
-    WindowOrderFront, WindowOrderOut, WindowIsKey,    WindowIsZoomed,
-    WindowIsMinimized, WindowDeminiaturize, WindowAttachChild, WindowDetachFromParent,
-    WindowNativeParent, ModalMonitor, OpenExternal,
-    WindowScale, WindowBounds, FrameDecoration, WindowScreen, DisplayRefreshRate, WindowAtScreenPoint,
-    WindowIsVisibleNative, WindowSetOpacity, WindowSetClickThrough, WindowIsFullScreen, WindowSetFullScreen,
-    WindowSetAppearance, WindowMiniaturize, WindowToggleZoom, WindowBeginDrag, WindowSendKey,
-    WindowSetCursor,
+    .name = "headless",
+    .init = Init,
+    .release = Release,
+    .wake = Wake,
+    .pollEvent = PollEvent,
+    .waitEvent = WaitEvent,
+    .activateApp = ActivateApp,
+    .visibleScreen = VisibleScreen,
+    .windowCreate = WindowCreate,
+    .windowClose = WindowClose,
+    .windowDestroy = WindowDestroy,
+    .windowDisplay = WindowDisplay,
+    .windowSetTitle = WindowSetTitle,
+    .windowSetFrame = WindowSetFrame,
+    .windowCenter = WindowCenter,
+    .windowSetMinSize = WindowSetMinSize,
+    .windowSetMaxSize = WindowSetMaxSize,
+    .windowOrderFront = WindowOrderFront,
+    .windowOrderOut = WindowOrderOut,
+    .windowIsKey = WindowIsKey,
+    .windowIsZoomed = WindowIsZoomed,
+    .windowIsMinimized = WindowIsMinimized,
+    .windowDeminiaturize = WindowDeminiaturize,
+    .windowAttachChild = WindowAttachChild,
+    .windowDetachFromParent = WindowDetachFromParent,
+    .windowNativeParent = WindowNativeParent,
+    .modalMonitor = ModalMonitor,
+    .openExternal = OpenExternal,
+    .windowScale = WindowScale,
+    .windowBounds = WindowBounds,
+    .frameDecoration = FrameDecoration,
+    .windowScreen = WindowScreen,
+    .displayRefreshRate = DisplayRefreshRate,
+    .windowAtScreenPoint = WindowAtScreenPoint,
+    .windowIsVisible = WindowIsVisibleNative,
+    .windowSetOpacity = WindowSetOpacity,
+    .windowSetClickThrough = WindowSetClickThrough,
+    .windowIsFullScreen = WindowIsFullScreen,
+    .windowSetFullScreen = WindowSetFullScreen,
+    .windowSetAppearance = WindowSetAppearance,
+    .windowMiniaturize = WindowMiniaturize,
+    .windowToggleZoom = WindowToggleZoom,
+    .windowBeginDrag = WindowBeginDrag,
+    .windowSendKey = WindowSendKey,
+    .windowSetCursor = WindowSetCursor,
+    .windowPrompt = WindowPrompt,
+    .promptHeld = TestPromptHeld,
+    .promptForget = TestPromptForget,
+    .startDragOut = StartDragOut,
+    .clipboardSetText = ClipboardSetText,
+    .clipboardSetPaths = ClipboardSetPaths,
+    .clipboardGetItem = ClipboardGetItem,
 };
 
 }  // namespace
