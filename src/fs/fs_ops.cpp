@@ -11,6 +11,7 @@
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/fs_factory.h"
+#include "vorn/base/hash.h"
 #include "vorn/base/str.h"
 
 namespace {
@@ -18,8 +19,6 @@ namespace {
 constexpr int kReadChunk = 262144;      // whole-file reads hand over 256 KiB at a time
 constexpr int kHashPiece = 65536;       // head hashing reads at most 64 KiB at a time
 constexpr u64 kDownloadLimit = 268435456;  // 256 MiB: the largest file fetched for viewing
-constexpr u64 kFnvOffset = 14695981039346656037ull;
-constexpr u64 kFnvPrime = 1099511628211ull;
 
 // A file system for path together with an open reader of it.
 struct OpenedFile {
@@ -63,7 +62,7 @@ bool FsxReadChunks(base::Str path, FsxChunkFn chunk, void* ctx, char* err, int e
 bool FsxWriteLocalFile(base::Str path, base::Str data) { return file::WriteFile(path, data); }
 
 bool FsxHashHead(base::Str path, i64 n, u64* hashOut, char* err, int errLen) {
-  u64 hash = kFnvOffset;
+  u64 hash = base::kFnv64Offset;
   if (hashOut) *hashOut = hash;
   OpenedFile f(path, err, errLen);
   if (!f.reader) return false;
@@ -81,7 +80,7 @@ bool FsxHashHead(base::Str path, i64 n, u64* hashOut, char* err, int errLen) {
       ok = got == 0;
       break;
     }
-    for (int i = 0; i < got; i++) hash = (hash ^ buf[i]) * kFnvPrime;
+    hash = base::Fnv1a64(hash, buf, size_t(got));
     if (hashOut) *hashOut = hash;
     left -= got;
   }

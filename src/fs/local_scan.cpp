@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/str_util.h"
+#include "vorn/base/hash.h"
 #include "vorn/base/platform.h"
 
 namespace {
@@ -50,12 +51,7 @@ base::Arena* ScanArenaNew() {
 }
 
 u32 ScanNameHash(base::Str name) {
-  u32 h = 2166136261u;
-  for (int i = 0; i < name.len; i++) {
-    h ^= (u8)name.s[i];
-    h *= 16777619u;
-  }
-  return h;
+  return base::Fnv1a32(base::kFnv32Offset, name.s, size_t(name.len > 0 ? name.len : 0));
 }
 
 void LocalScanInit(LocalScanFS* fs, base::Arena* entries, base::Arena* names, ScanListingDoneFn done,

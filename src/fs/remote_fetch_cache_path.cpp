@@ -5,21 +5,15 @@
 #include "base/file.h"
 #include "base/str_util.h"
 #include "fs/remote_fetch.h"
+#include "vorn/base/hash.h"
 
 namespace {
-
-constexpr u64 kFnvOffset = 14695981039346656037ull;
-constexpr u64 kFnvPrime = 1099511628211ull;
 
 bool BadNameByte(char c) { return (unsigned char)c < 0x20 || c == '/' || c == '\\'; }
 
 u64 CacheKey(base::Str path, u64 size, u64 time) {
-  u64 h = kFnvOffset;
-  for (int i = 0; i < path.len; i++) {
-    h ^= (unsigned char)path.s[i];
-    h *= kFnvPrime;
-  }
-  return (((h ^ size) * kFnvPrime) ^ time) * kFnvPrime;
+  u64 h = base::Fnv1a64(base::kFnv64Offset, path.s, size_t(path.len > 0 ? path.len : 0));
+  return (((h ^ size) * base::kFnv64Prime) ^ time) * base::kFnv64Prime;
 }
 
 base::Str LastComponent(base::Str path) {

@@ -1,33 +1,15 @@
-// FNV-1a hashing, action ids and the click-resolution rules shared by the element
-// setters and input dispatch. Pure functions.
+// Action ids and the click-resolution rules shared by the element setters and input
+// dispatch. Pure functions.
 
 #include "vorn/elements/actions.h"
 
+#include "vorn/base/hash.h"
+
 namespace vorn {
 
-u32 Fnv1a32(u32 seed, const void* data, size_t n) {
-  const u8* p = static_cast<const u8*>(data);
-  u32 h = seed;
-  for (size_t i = 0; i < n; i++) {
-    h ^= p[i];
-    h *= 16777619u;
-  }
-  return h;
-}
-
-u64 Fnv1a64(u64 seed, const void* data, size_t n) {
-  const u8* p = static_cast<const u8*>(data);
-  u64 h = seed;
-  for (size_t i = 0; i < n; i++) {
-    h ^= p[i];
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 u32 ActionOf(base::Str name) {
-  u32 h = kFnv32Offset;
-  if (name.s && name.len > 0) h = Fnv1a32(h, name.s, size_t(name.len));
+  u32 h = base::kFnv32Offset;
+  if (name.s && name.len > 0) h = base::Fnv1a32(h, name.s, size_t(name.len));
   return h < 2 ? 1 : h;
 }
 

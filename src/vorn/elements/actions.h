@@ -1,6 +1,7 @@
 #pragma once
-// Hashes shared by setters and input dispatch: FNV-1a, action ids, key contexts, and the
-// small click-resolution rules (box fill state, click from a release).
+// Hashes shared by setters and input dispatch: action ids, key contexts, and the small
+// click-resolution rules (box fill state, click from a release). The hash itself is
+// vorn/base/hash.h.
 
 #include <cstddef>
 
@@ -8,11 +9,6 @@
 #include "vorn/base/types.h"
 
 namespace vorn {
-
-u32 Fnv1a32(u32 seed, const void* data, size_t n);
-u64 Fnv1a64(u64 seed, const void* data, size_t n);
-constexpr u32 kFnv32Offset = 2166136261u;
-constexpr u64 kFnv64Offset = 14695981039346656037ull;
 
 // FNV-1a 32 of a qualified action name ("ns::Name"); 0 and 1 become 1.
 u32 ActionOf(base::Str name);

@@ -8,15 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "vorn/base/hash.h"
 #include "vorn/base/tree_depth.h"
-#include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
 
 namespace vorn {
 
 namespace {
-
-constexpr u32 kHashOfSlash = 705468254;  // FNV-1a 32 of "/"
 
 struct ElementIdEntry {
   const char* ptr;
@@ -69,8 +67,8 @@ void IdCheckCollectAt(El* el, base::Vec<IdSeen>* seen, int depth) {
 }  // namespace
 
 u32 IdFoldName(u32 parent, base::Str name) {
-  u32 seed = parent ? (parent ^ 0x2f) * 16777619u : kHashOfSlash;
-  return name.len > 0 ? Fnv1a32(seed, name.s, size_t(name.len)) : seed;
+  u32 seed = base::Fnv1a32(parent ? parent : base::kFnv32Offset, "/", 1);
+  return name.len > 0 ? base::Fnv1a32(seed, name.s, size_t(name.len)) : seed;
 }
 
 i32 IdDerived(u32 pathHash) {

@@ -3,6 +3,8 @@
 
 #include "vorn/elements/actions.h"
 
+#include "vorn/base/hash.h"
+
 namespace vorn {
 
 namespace {
@@ -11,7 +13,7 @@ KeyContextRecord gContexts[kKeyContextMax];
 int gNContexts = 0;
 
 u32 HashIdentifier(const char* s, int n) {
-  u32 h = Fnv1a32(kFnv32Offset, s, size_t(n));
+  u32 h = base::Fnv1a32(base::kFnv32Offset, s, size_t(n));
   return h < 2 ? 1 : h;
 }
 

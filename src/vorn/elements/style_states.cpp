@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "vorn/base/hash.h"
 #include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
@@ -105,7 +106,7 @@ bool Inside(base::PointF p, Bounds b) { return p.x >= b.x && p.x < b.x + b.w && 
 
 u32 IdHash(base::Str id) {
   if (id.len <= 0) return 0;
-  u32 h = Fnv1a32(kFnv32Offset, id.s, size_t(id.len));
+  u32 h = base::Fnv1a32(base::kFnv32Offset, id.s, size_t(id.len));
   return h < 2 ? 1 : h;
 }
 

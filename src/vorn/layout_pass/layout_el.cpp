@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "vorn/base/hash.h"
 #include "vorn/base/tree_depth.h"
 #include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
@@ -212,7 +213,7 @@ void RecordNamedGroupsAt(Window* w, El* el, u64 pathKey, int depth) {
   if (states && states->groupName.len > 0 && pc->groupsPendingCount < kGroupRecordMax) {
     u32 hash = 0;
     if (el->id.len > 0 && el->id.s) {
-      hash = Fnv1a32(kFnv32Offset, el->id.s, size_t(el->id.len));
+      hash = base::Fnv1a32(base::kFnv32Offset, el->id.s, size_t(el->id.len));
       if (hash < 2) hash = 1;
     }
     pc->groupsPending[pc->groupsPendingCount++] = GroupRecord{pathKey, hash, el->bounds};

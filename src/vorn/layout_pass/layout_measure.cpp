@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "vorn/base/hash.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/layout_pass/layout_sync.h"
@@ -15,12 +16,11 @@ namespace vorn {
 namespace {
 
 constexpr u64 kKeySeed = 0x14650fb0739d0383ull;
-constexpr u64 kKeyPrime = 0x100000001b3ull;
 constexpr float kIconDefault = 16;
 constexpr float kProgressW = 48, kProgressH = 8;
 constexpr float kGolden = 1.618034f;
 
-u64 Mix(u64 h, u64 v) { return (h ^ v) * kKeyPrime; }
+u64 Mix(u64 h, u64 v) { return (h ^ v) * base::kFnv64Prime; }
 
 u64 MixBytes(u64 h, const void* p, size_t n) {
   const u8* b = static_cast<const u8*>(p);

@@ -4,6 +4,7 @@
 // and the window's image-cache stack are back at their entry values when an element is done.
 // Elements kMaxTreeDepth levels below the pass's root are hidden and left unprepared.
 
+#include "vorn/base/hash.h"
 #include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
@@ -18,7 +19,6 @@ namespace vorn {
 namespace {
 
 constexpr u64 kPathGolden = 0x9e3779b185ebca87ull;
-constexpr u64 kPathPrime = 1099511628211ull;
 constexpr float kDefaultFontSize = 16;
 constexpr double kLoadingElementDelay = 0.2;  // seconds
 
@@ -124,7 +124,7 @@ bool PushImageCache(PaintCtx* pc, const El* el) {
 u64 LayoutChildPathKey(u64 k, int i) {
   u64 g = kPathGolden * u64(i);
   if (g == k) return 1;
-  return (g ^ k) * kPathPrime;
+  return (g ^ k) * base::kFnv64Prime;
 }
 
 bool PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bool groups, int depth) {

@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vorn/base/hash.h"
+
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_backend.h"
-#include "vorn/elements/actions.h"
 #include "vorn/paint/scene.h"
 #include "vorn/scene/scene_args.h"
 
@@ -18,9 +19,6 @@ namespace scene {
 
 namespace {
 
-constexpr u64 kOffset = 0xCBF29CE484222325ull;
-constexpr u64 kPrime = 0x100000001B3ull;
-
 u64 Bits(f32 a, f32 b) {
   u32 x, y;
   std::memcpy(&x, &a, 4);
@@ -28,9 +26,7 @@ u64 Bits(f32 a, f32 b) {
   return u64(x) | u64(y) << 32;
 }
 
-u64 Mix(u64 a, u64 word) { return (a ^ word ^ (a >> 29)) * kPrime; }
-
-u64 FnvBytes(u64 h, const void* data, size_t n) { return Fnv1a64(h, data, n); }
+u64 Mix(u64 a, u64 word) { return (a ^ word ^ (a >> 29)) * base::kFnv64Prime; }
 
 // --- Flattening ---
 
@@ -139,7 +135,7 @@ void CountStats(SceneState* s) {
 // --- Hashes ---
 
 u64 HashPrim(const SceneState* s, const Prim& p) {
-  u64 a = (kOffset ^ u64(p.kind | p.layer << 8 | p.flags << 16)) * kPrime;
+  u64 a = (base::kFnv64Offset ^ u64(p.kind | p.layer << 8 | p.flags << 16)) * base::kFnv64Prime;
   for (int i = 0; i < 6; i++) a = Mix(a, Bits(p.v[2 * i], p.v[2 * i + 1]));
   a = Mix(a, Bits(p.clip.x, p.clip.y));
   a = Mix(a, Bits(p.clip.w, p.clip.h));
@@ -159,21 +155,21 @@ void PathRecHash(SceneState* s, PathRec* rec) {
   u8 rule = rec->nonZero;
   const u8* verbs = rec->verbCount > 0 ? &s->verbs[rec->firstVerb] : nullptr;
   const f32* coords = rec->coordCount > 0 ? &s->coords[rec->firstCoord] : nullptr;
-  u64 abs = FnvBytes(kOffset, &rule, 1);
-  abs = FnvBytes(abs, verbs, size_t(rec->verbCount));
-  abs = FnvBytes(abs, coords, size_t(rec->coordCount) * 4);
-  u64 rel = FnvBytes(kOffset, &rule, 1);
-  rel = FnvBytes(rel, verbs, size_t(rec->verbCount));
+  u64 abs = base::Fnv1a64(base::kFnv64Offset, &rule, 1);
+  abs = base::Fnv1a64(abs, verbs, size_t(rec->verbCount));
+  abs = base::Fnv1a64(abs, coords, size_t(rec->coordCount) * 4);
+  u64 rel = base::Fnv1a64(base::kFnv64Offset, &rule, 1);
+  rel = base::Fnv1a64(rel, verbs, size_t(rec->verbCount));
   int c = 0;
   for (int i = 0; i < rec->verbCount; i++) {
     u8 verb = verbs[i] & 0x7F;
     int pairs = verb == RecVerbCubic ? 3 : verb == RecVerbClose ? 0 : 1;
     for (int k = 0; k < pairs && c + 1 < rec->coordCount; k++, c += 2) {
       f32 xy[2] = {coords[c] - rec->startX, coords[c + 1] - rec->startY};
-      rel = FnvBytes(rel, xy, sizeof xy);
+      rel = base::Fnv1a64(rel, xy, sizeof xy);
     }
     if (verb == RecVerbArc && c + 2 < rec->coordCount) {
-      rel = FnvBytes(rel, &coords[c], 12);  // radius and the two angles, raw
+      rel = base::Fnv1a64(rel, &coords[c], 12);  // radius and the two angles, raw
       c += 3;
     }
   }
@@ -196,10 +192,10 @@ bool FrameEnd(PaintCtx* ctx, Bounds* bounds) {
   SortHits(s, ctx);
   for (PathRec& rec : s->pathRecs)
     if (!rec.hashed) PathRecHash(s, &rec);
-  u64 frameHash = kOffset;
+  u64 frameHash = base::kFnv64Offset;
   for (Prim& p : s->prims) {
     p.hash = HashPrim(s, p);
-    frameHash = FnvBytes(frameHash, &p.hash, 8);
+    frameHash = base::Fnv1a64(frameHash, &p.hash, 8);
   }
   s->frameHash = frameHash;
   CountStats(s);

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "vorn/elements/actions.h"
+#include "vorn/base/hash.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/image/render_image.h"
 #include "vorn/paint/paint_backend.h"
@@ -214,8 +214,8 @@ bool QualifyingBox(PaintCtx* ctx, const Prim& p, const PathRec& rec, f32* scale,
 }
 
 u64 MaskKey(const Prim& p, f32 scale) {
-  u64 key = Fnv1a64(kFnv64Offset, &p.hash, 8);
-  key = Fnv1a64(key, &scale, 4);
+  u64 key = base::Fnv1a64(base::kFnv64Offset, &p.hash, 8);
+  key = base::Fnv1a64(key, &scale, 4);
   return key < 2 ? 1 : key;
 }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "vorn/base/arena.h"
-#include "vorn/elements/actions.h"
+#include "vorn/base/hash.h"
 #include "vorn/elements/el_records.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_backend.h"
@@ -31,12 +31,12 @@ base::Arena* FrameArena(SceneState* s) {
 }
 
 u64 SpansHash(const SceneSpan* spans, int count) {
-  u64 h = kFnv64Offset;
+  u64 h = base::kFnv64Offset;
   for (int i = 0; i < count; i++) {
     u32 word = spans[i].color.Word();
-    h = Fnv1a64(h, &spans[i].start, sizeof spans[i].start);
-    h = Fnv1a64(h, &spans[i].end, sizeof spans[i].end);
-    h = Fnv1a64(h, &word, sizeof word);
+    h = base::Fnv1a64(h, &spans[i].start, sizeof spans[i].start);
+    h = base::Fnv1a64(h, &spans[i].end, sizeof spans[i].end);
+    h = base::Fnv1a64(h, &word, sizeof word);
   }
   return h;
 }

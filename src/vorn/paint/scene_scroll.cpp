@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "vorn/elements/actions.h"
+#include "vorn/base/hash.h"
 #include "vorn/paint/scene.h"
 
 namespace vorn {
@@ -19,10 +19,6 @@ namespace {
 constexpr int kInsideMax = 1024;
 constexpr int kEdgeMax = 96;
 constexpr f32 kChangedShareMax = 0.2f;  // a plan repainting more than a fifth of the region is not worth it
-
-constexpr u64 kOffset = 0xCBF29CE484222325ull;
-
-u64 FnvBytes(u64 h, const void* data, size_t n) { return Fnv1a64(h, data, n); }
 
 bool Within(Bounds inner, Bounds outer) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
@@ -66,7 +62,7 @@ bool TakeSnapshot(const SceneState* s, ScrollSnapshot* snap) {
   Bounds r = region->clip;
   f32 dx = region->v[0], dy = region->v[1];
   Bounds grown{r.x - 0.75f, r.y - 0.75f, r.w + 1.5f, r.h + 1.5f};
-  u64 outside = kOffset;
+  u64 outside = base::kFnv64Offset;
   u32 outsideCount = 0;
   for (const Prim& p : s->prims) {
     if (p.kind == PrimClear || p.kind == PrimScroll || !(p.clipped.w > 0) || !(p.clipped.h > 0)) continue;
@@ -82,11 +78,11 @@ bool TakeSnapshot(const SceneState* s, ScrollSnapshot* snap) {
       snap->edge.Append(ScrollEntry{p.hash, p.clipped, u8(flat ? 1 : 0)});
       continue;
     }
-    outside = FnvBytes(outside, &p.hash, 8);
+    outside = base::Fnv1a64(outside, &p.hash, 8);
     outsideCount++;
   }
   if (snap->inside.IsEmpty()) return false;
-  snap->outsideHash = FnvBytes(outside, &outsideCount, 4);
+  snap->outsideHash = base::Fnv1a64(outside, &outsideCount, 4);
   snap->region = r;
   snap->dx = dx;
   snap->dy = dy;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "vorn/base/hash.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/ids.h"
 #include "vorn/elements/color.h"
@@ -16,20 +17,10 @@ namespace vorn {
 
 namespace {
 
-constexpr u32 kFnvOffset = 2166136261u;
-constexpr u32 kFnvPrime = 16777619u;
 constexpr u32 kKeySeed = 0x0B18967Eu;
 constexpr u32 kGolden = 0x9E3779B9u;     // mixes the key so neighbouring ids spread apart
 constexpr u32 kGoldenMul = 0x9E3779B1u;
 constexpr float kSettleEpsilon = 0.5f;   // differences below half a point are the same height
-
-u32 Fnv(u32 h, const char* p, int n) {
-  for (int i = 0; i < n; i++) {
-    h ^= (u8)p[i];
-    h *= kFnvPrime;
-  }
-  return h;
-}
 
 // Vertical padding and borders as laid out: each border side is the larger of its own width
 // and the all-sides width.
@@ -54,13 +45,13 @@ void RelayoutInPlace(PaintCtx* pc, El* el, Window* w) {
 }  // namespace
 
 u32 HashClickId(base::Str s) {
-  u32 h = Fnv(kFnvOffset, s.s, s.s ? s.len : 0) & 0x3FFFFFFFu;
+  u32 h = base::Fnv1a32(base::kFnv32Offset, s.s, size_t(s.s ? s.len : 0)) & 0x3FFFFFFFu;
   return h < 2 ? 1 : h;
 }
 
 u32 LaidOutHeightKey(u32 scope, base::Str id) {
-  u32 h = Fnv(scope ? scope : kFnvOffset, "/", 1);
-  h = Fnv(h, id.s, id.s ? id.len : 0);
+  u32 h = base::Fnv1a32(scope ? scope : base::kFnv32Offset, "/", 1);
+  h = base::Fnv1a32(h, id.s, size_t(id.s ? id.len : 0));
   u32 d = h * kGoldenMul;
   u32 key = d ^ (kKeySeed + kGolden + (d << 6) + (d >> 2));
   return key ? key : 1;

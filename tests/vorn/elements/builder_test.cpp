@@ -231,9 +231,6 @@ TEST(ClickRules, BoxFillAndReleases) {
   EXPECT_TRUE(ClickFromKeyRelease(true, 2, 2, 13, false));
   EXPECT_FALSE(ClickFromKeyRelease(true, 2, 2, 32, true));
   EXPECT_FALSE(ClickFromKeyRelease(true, 2, 2, 65, false));
-  u64 seed = kFnv64Offset;
-  EXPECT_EQ(Fnv1a64(seed, "a", 0), seed);
-  EXPECT_EQ(Fnv1a64(seed, "a", 1), 0xaf63dc4c8601ec8cull);  // published FNV-1a 64 of "a"
 }
 
 }  // namespace

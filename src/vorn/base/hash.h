@@ -1,0 +1,20 @@
+// FNV-1a, the kit's one non-cryptographic hash: 32 bits for ids and keys, 64 bits for content
+// fingerprints. A seed continues an earlier hash, so a key can be built in pieces.
+#pragma once
+
+#include <cstddef>
+
+#include "vorn/base/types.h"
+
+namespace base {
+
+inline constexpr u32 kFnv32Offset = 2166136261u;
+inline constexpr u32 kFnv32Prime = 16777619u;
+inline constexpr u64 kFnv64Offset = 14695981039346656037ull;
+inline constexpr u64 kFnv64Prime = 1099511628211ull;
+
+// Each byte is xored in, then the hash is multiplied by the prime; n == 0 returns the seed.
+u32 Fnv1a32(u32 seed, const void* data, size_t n);
+u64 Fnv1a64(u64 seed, const void* data, size_t n);
+
+}  // namespace base
