@@ -90,19 +90,9 @@ int FileListFormatSize(u64 size, char* buf, int bufLen) {
 
 int Utf8CharBytes(base::Str s, int pos) {
   if (!s.s || pos < 0 || pos >= s.len) return 0;
-  u8 c = (u8)s.s[pos];
-  int n = 1;
-  if ((c & 0xE0) == 0xC0) {
-    n = 2;
-  } else if ((c & 0xF0) == 0xE0) {
-    n = 3;
-  } else if ((c & 0xF8) == 0xF0) {
-    n = 4;
-  }
+  int n = base::Utf8CharLen((u8)s.s[pos]);
   return pos + n <= s.len ? n : 0;
 }
-
-bool Utf8IsCont(char c) { return ((u8)c & 0xC0) == 0x80; }
 
 // --- Semicolon path lists ---
 

@@ -39,7 +39,6 @@ int FileListFormatSize(u64 size, char* buf, int bufLen);
 // The byte length of the UTF-8 character starting at pos (1 for a stray byte); 0 when pos is
 // outside the string or the character runs past its end.
 int Utf8CharBytes(base::Str s, int pos);
-bool Utf8IsCont(char c);
 
 // The unread rest of a ';' list.
 struct PathSpan {

@@ -115,10 +115,10 @@ TEST(Utf8Bytes, LengthsAndCuts) {
   EXPECT_EQ(Utf8CharBytes(str, 11), 0);
   EXPECT_EQ(Utf8CharBytes(str, -1), 0);
   EXPECT_EQ(Utf8CharBytes(base::Str(s + 3, 2), 0), 0);  // a 3-byte character cut after 2
-  EXPECT_TRUE(Utf8IsCont('\x80'));
-  EXPECT_TRUE(Utf8IsCont('\xBF'));
-  EXPECT_FALSE(Utf8IsCont('\xC0'));
-  EXPECT_FALSE(Utf8IsCont('a'));
+  EXPECT_TRUE(base::Utf8IsCont('\x80'));
+  EXPECT_TRUE(base::Utf8IsCont('\xBF'));
+  EXPECT_FALSE(base::Utf8IsCont('\xC0'));
+  EXPECT_FALSE(base::Utf8IsCont('a'));
 }
 
 std::vector<std::string> Parts(const char* list) {

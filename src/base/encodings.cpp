@@ -24,42 +24,8 @@ int utf8RuneLen(const uint8_t* p) {
 }
 
 // The length (1 to 4) of the well-formed sequence at p, 0 when the bytes there are not one.
-// The ranges are those of the Unicode table of well-formed byte sequences.
 static int LegalLen(const uint8_t* p, const uint8_t* end) {
-  if (p >= end) return 0;
-  uint8_t b = p[0];
-  if (b < 0x80) return b != 0 ? 1 : 0;
-  int n = 0;
-  uint8_t lo = 0x80, hi = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    n = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    n = 3;
-    if (b == 0xE0) lo = 0xA0;  // below is overlong
-    if (b == 0xED) hi = 0x9F;  // above are surrogates
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    n = 4;
-    if (b == 0xF0) lo = 0x90;  // below is overlong
-    if (b == 0xF4) hi = 0x8F;  // above is beyond U+10FFFF
-  } else {
-    return 0;
-  }
-  if (end - p < n || p[1] < lo || p[1] > hi) return 0;
-  for (int i = 2; i < n; i++) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-  }
-  return n;
-}
-
-// The code point of a sequence already known to be well-formed and n bytes long.
-static int DecodeLegal(const uint8_t* p, int n) {
-  switch (n) {
-    case 1: return p[0];
-    case 2: return ((p[0] & 0x1F) << 6) | (p[1] & 0x3F);
-    case 3: return ((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-    default:
-      return ((p[0] & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-  }
+  return p < end ? base::Utf8WellFormedAt(p, (int)(end - p), nullptr) : 0;
 }
 
 bool isLegalUTF8Sequence(const uint8_t* start, const uint8_t* end) {
@@ -100,9 +66,10 @@ int Utf8CodepointAtByte(base::Str s, int pos, int* len) {
     return 0;
   }
   const uint8_t* p = (const uint8_t*)s.s + pos;
-  int n = LegalLen(p, (const uint8_t*)s.s + s.len);
+  uint32_t cp = p[0];
+  int n = base::Utf8WellFormedAt(p, s.len - pos, &cp);
   if (len) *len = n ? n : 1;
-  return n ? DecodeLegal(p, n) : p[0];
+  return (int)cp;
 }
 
 int Utf8CodepointNext(base::Str s, int& pos) {
@@ -113,27 +80,7 @@ int Utf8CodepointNext(base::Str s, int& pos) {
 }
 
 void str::Utf8Encode(char* buf, int& pos, int codepoint) {
-  uint32_t c = (uint32_t)codepoint;
-  uint8_t* o = (uint8_t*)buf + pos;
-  if (c < 0x80) {
-    o[0] = (uint8_t)c;
-    pos += 1;
-  } else if (c <= 0x7FF) {
-    o[0] = (uint8_t)(0xC0 | (c >> 6));
-    o[1] = (uint8_t)(0x80 | (c & 0x3F));
-    pos += 2;
-  } else if (c <= 0xFFFF) {
-    o[0] = (uint8_t)(0xE0 | (c >> 12));
-    o[1] = (uint8_t)(0x80 | ((c >> 6) & 0x3F));
-    o[2] = (uint8_t)(0x80 | (c & 0x3F));
-    pos += 3;
-  } else {
-    o[0] = (uint8_t)(0xF0 | ((c >> 18) & 0x07));
-    o[1] = (uint8_t)(0x80 | ((c >> 12) & 0x3F));
-    o[2] = (uint8_t)(0x80 | ((c >> 6) & 0x3F));
-    o[3] = (uint8_t)(0x80 | (c & 0x3F));
-    pos += 4;
-  }
+  pos += base::Utf8Encode(buf + pos, (uint32_t)codepoint);
 }
 
 // --- Wide strings ---
@@ -162,8 +109,9 @@ static int64_t DecodedCount(const uint8_t* p, const uint8_t* end) {
 
 static void DecodeInto(const uint8_t* p, const uint8_t* end, wchar_t* out) {
   while (p < end) {
-    int n = LegalLen(p, end);
-    *out++ = (wchar_t)(n > 1 ? DecodeLegal(p, n) : p[0]);
+    uint32_t cp = p[0];
+    int n = base::Utf8WellFormedAt(p, (int)(end - p), &cp);
+    *out++ = (wchar_t)cp;
     p += n ? n : 1;
   }
   *out = 0;
@@ -298,9 +246,7 @@ static base::Str Latin1FallbackTemp(const uint8_t* p, int n) {
       o += len;
       p += len;
     } else {
-      o[0] = (uint8_t)(0xC0 | (b >> 6));
-      o[1] = (uint8_t)(0x80 | (b & 0x3F));
-      o += 2;
+      o += base::Utf8Encode((char*)o, b);  // a Latin-1 byte: two bytes
       p++;
     }
   }

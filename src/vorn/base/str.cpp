@@ -25,8 +25,6 @@ bool BytesEqI(const char* a, const char* b, int n) {
   return true;
 }
 
-bool IsContinuation(u8 c) { return (c & 0xC0) == 0x80; }
-
 int HexValue(u8 c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -388,11 +386,11 @@ int Utf8At(Str s, int i, uint32* cp) {
     return 0;
   }
   u8 c = Byte(s.s, i);
-  int need = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+  int need = Utf8CharLen(c);
   u32 v = need == 2 ? (c & 0x1Fu) : need == 3 ? (c & 0x0Fu) : need == 4 ? (c & 0x07u) : c;
   if (need > 1 && i + need <= s.len) {
     int k = 1;
-    for (; k < need && IsContinuation(Byte(s.s, i + k)); k++) v = (v << 6) | (Byte(s.s, i + k) & 0x3Fu);
+    for (; k < need && Utf8IsCont(s.s[i + k]); k++) v = (v << 6) | (Byte(s.s, i + k) & 0x3Fu);
     if (k == need) {
       if (cp) *cp = v;
       return need;
@@ -440,11 +438,17 @@ int Utf8StrictAt(const uint8* p, int n, uint32* cp) {
   return need;
 }
 
+int Utf8WellFormedAt(const uint8* p, int n, uint32* cp) {
+  if (!p || n <= 0 || p[0] == 0) return 0;
+  int len = Utf8StrictAt(p, n, cp);
+  return len > 0 ? len : 0;
+}
+
 int Utf8Prev(Str s, int i) {
   if (!s.s || i <= 1) return 0;
   if (i > s.len) i = s.len;
   for (int j = i - 1; j >= 1; j--) {
-    if (!IsContinuation(Byte(s.s, j))) return j;
+    if (!Utf8IsCont(s.s[j])) return j;
   }
   return 0;
 }
@@ -452,13 +456,13 @@ int Utf8Prev(Str s, int i) {
 bool Utf8IsCharBoundary(Str s, int i) {
   if (i == 0 || i == s.len) return i >= 0 && s.len >= 0;
   if (i < 0 || i > s.len || !s.s) return false;
-  return !IsContinuation(Byte(s.s, i));
+  return !Utf8IsCont(s.s[i]);
 }
 
 int Utf8CharCount(Str s) {
   if (!s.s || s.len < 1) return 0;
   int n = 0;
-  for (int i = 0; i < s.len; i++) n += IsContinuation(Byte(s.s, i)) ? 0 : 1;
+  for (int i = 0; i < s.len; i++) n += Utf8IsCont(s.s[i]) ? 0 : 1;
   return n;
 }
 

@@ -79,9 +79,25 @@ bool ParseHexRgba(Str s, uint32* out);
 int PercentDecode(Str s, char* out);
 
 // --- UTF-8 ---
+// Every decoder and stepper of the kit and the application is one of these.
+// A continuation byte (0x80 to 0xBF).
+constexpr bool Utf8IsCont(char c) { return (uint8(c) & 0xC0) == 0x80; }
+// The length a lead byte announces: 2, 3 or 4 for 110xxxxx, 1110xxxx, 11110xxx, else 1.
+constexpr int Utf8CharLen(uint8 lead) {
+  return (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+}
+// 1 to 4 bytes, no validation: above U+FFFF the lead byte keeps the code point's bits 18 to 20.
 int Utf8Encode(char* buf, uint32 cp);
+// Lenient: the length of the character at i as its lead byte announces it when every
+// continuation byte follows, else 1 with the byte's own value (overlong forms and surrogates
+// pass); 0 and code point 0 outside the text.
 int Utf8At(Str s, int i, uint32* cp);
+// Strict (no overlong form, surrogate or value above U+10FFFF): the length of the sequence at
+// p, 0 when the bytes there start none, -1 when n cuts a sequence that is valid so far.
 int Utf8StrictAt(const uint8* p, int n, uint32* cp);
+// Strict, as a shaper or a converter needs it: the length (1 to 4) of a well-formed sequence at
+// p, 0 for anything else, a cut sequence and NUL included. *cp is written only on success.
+int Utf8WellFormedAt(const uint8* p, int n, uint32* cp);
 int Utf8Prev(Str s, int i);
 bool Utf8IsCharBoundary(Str s, int i);
 int Utf8CharCount(Str s);

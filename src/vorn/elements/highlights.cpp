@@ -12,8 +12,7 @@ namespace vorn {
 namespace {
 
 bool IsCharBoundary(base::Str text, int i) {
-  if (i <= 0 || i >= text.len) return true;
-  return (u8(text.s[i]) & 0xC0) != 0x80;
+  return i <= 0 || i >= text.len || !base::Utf8IsCont(text.s[i]);
 }
 
 void ClearHighlights(El* el) {

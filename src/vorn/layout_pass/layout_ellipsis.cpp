@@ -33,7 +33,7 @@ float PrefixRight(TextLayout* l, base::Str text, int end) {
 }
 
 bool FillStops(TextLayout* l, base::Str text, float total, CharStops* out) {
-  for (int at = 0; at < text.len; at += Utf8CharLen(u8(text.s[at]))) {
+  for (int at = 0; at < text.len; at += base::Utf8CharLen(u8(text.s[at]))) {
     if (!out->offsets.Append(at) || !out->xs.Append(PrefixRight(l, text, at))) return false;
   }
   return out->offsets.Append(text.len) && out->xs.Append(total);

@@ -104,7 +104,7 @@ void WindowGtkCommit(Window* w, base::Str utf8) {
   for (int i = 0; i < utf8.len;) {
     int next = CodepointOffsetToUtf8(base::Str(utf8.s + i, utf8.len - i), 1);
     u32 cp = 0;
-    int n = Utf8DecodeStrict(reinterpret_cast<const u8*>(utf8.s + i), utf8.len - i, &cp);
+    int n = base::Utf8WellFormedAt(reinterpret_cast<const u8*>(utf8.s + i), utf8.len - i, &cp);
     if (n > 0 && Typable(cp)) WindowChar(w, cp, false, false);
     i += next;
   }

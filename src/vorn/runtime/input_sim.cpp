@@ -20,27 +20,6 @@ namespace {
 
 constexpr int kKeystrokeMax = 48;
 
-// Decodes one UTF-8 character at s[i]; a byte that starts no valid sequence stands for itself.
-u32 DecodeOne(const char* s, int n, int i, int* used) {
-  u8 c = u8(s[i]);
-  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + len > n) {
-    *used = 1;
-    return c;
-  }
-  u32 cp = len == 1 ? c : len == 2 ? (c & 0x1f) : len == 3 ? (c & 0x0f) : (c & 0x07);
-  for (int k = 1; k < len; k++) {
-    u8 b = u8(s[i + k]);
-    if ((b >> 6) != 2) {
-      *used = 1;
-      return c;
-    }
-    cp = (cp << 6) | (b & 0x3f);
-  }
-  *used = len;
-  return cp;
-}
-
 void FlushFrames(Window* w) {
   if (w) TestFlushEffects(w->app);
 }
@@ -94,9 +73,8 @@ bool PressKeystroke(Window* w, base::Str ks) {
     return ch ? TypeChar(w, ch) : handled;
   }
   if (std::memchr(ks.s, '-', size_t(ks.len))) return false;
-  int used = 0;
-  u32 cp = DecodeOne(ks.s, ks.len, 0, &used);
-  if (used != ks.len) return false;
+  u32 cp = 0;
+  if (base::Utf8At(ks, 0, &cp) != ks.len) return false;
   return TypeChar(w, cp);
 }
 
@@ -117,8 +95,8 @@ void TestSimulateKeystrokes(Window* w, const char* keystrokes) {
 void TestSimulateInput(Window* w, base::Str text) {
   if (!w || !text.s) return;
   for (int i = 0; i < text.len;) {
-    int used = 0;
-    u32 cp = DecodeOne(text.s, text.len, i, &used);
+    u32 cp = 0;
+    int used = base::Utf8At(text, i, &cp);
     if (cp >= '!' && cp <= '~') {
       char one = char(cp);
       PressKeystroke(w, base::Str(&one, 1));

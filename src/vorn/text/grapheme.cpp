@@ -48,15 +48,15 @@ const u8* Bytes(base::Str t) { return reinterpret_cast<const u8*>(t.s); }
 int PrevStart(base::Str t, int end) {
   for (int k = 2; k <= 4 && end - k >= 0; k++) {
     u32 cp;
-    if ((Bytes(t)[end - k + 1] & 0xC0) != 0x80) break;
-    if (Utf8DecodeStrict(Bytes(t) + end - k, k, &cp) == k) return end - k;
+    if (!base::Utf8IsCont(t.s[end - k + 1])) break;
+    if (base::Utf8WellFormedAt(Bytes(t) + end - k, k, &cp) == k) return end - k;
   }
   return end - 1;
 }
 
 Props PropsAt(base::Str t, int at) {
   u32 cp = 0;
-  if (Utf8DecodeStrict(Bytes(t) + at, t.len - at, &cp) == 0) return Props{};  // as U+FFFD
+  if (base::Utf8WellFormedAt(Bytes(t) + at, t.len - at, &cp) == 0) return Props{};  // as U+FFFD
   return PropsOf(cp);
 }
 
@@ -97,12 +97,12 @@ bool OddRegionalRunBefore(base::Str t, int end) {
 }
 
 bool InsideCharacter(base::Str t, int offset) {
-  if ((Bytes(t)[offset] & 0xC0) != 0x80) return false;
+  if (!base::Utf8IsCont(t.s[offset])) return false;
   u32 cp;
   for (int k = 1; k <= 3 && offset - k >= 0; k++) {
-    int n = Utf8DecodeStrict(Bytes(t) + offset - k, t.len - offset + k, &cp);
+    int n = base::Utf8WellFormedAt(Bytes(t) + offset - k, t.len - offset + k, &cp);
     if (n > k) return true;
-    if ((Bytes(t)[offset - k] & 0xC0) != 0x80) break;
+    if (!base::Utf8IsCont(t.s[offset - k])) break;
   }
   return false;
 }

@@ -46,7 +46,7 @@ int Resolve(int cls, u32 cp) {
 
 Char CharAt(base::Str text, int at) {
   u32 cp = 0;
-  int n = vorn::Utf8DecodeStrict(reinterpret_cast<const u8*>(text.s) + at, text.len - at, &cp);
+  int n = base::Utf8WellFormedAt(reinterpret_cast<const u8*>(text.s) + at, text.len - at, &cp);
   if (n == 0) return Char{AL, 1, false, false};  // a malformed byte: one character of class AI
   int cls = Resolve(BreakProperty(cp), cp);
   return Char{cls, n, (cls == OP || cls == CP) && InRanges(kLineBreakWideBrackets, cp),
@@ -214,16 +214,16 @@ SplitAt SplitAtSafe(base::Str text) {
   int at = text.len;
   while (at > 0) {
     int start = at - 1;
-    while (start > 0 && (p[start] & 0xC0) == 0x80 && at - start < 4) start--;
+    while (start > 0 && base::Utf8IsCont(char(p[start])) && at - start < 4) start--;
     u32 cp = 0;
     int cls = AI;
-    if (vorn::Utf8DecodeStrict(p + start, at - start, &cp) == at - start) cls = BreakProperty(cp);
+    if (base::Utf8WellFormedAt(p + start, at - start, &cp) == at - start) cls = BreakProperty(cp);
     else start = at - 1;  // a malformed or truncated sequence: its last byte alone
     if (later >= 0 && IsSafePair(cls, later)) {
       int split = start;
       if (split > 0) {
         split--;
-        while (split > 0 && (p[split] & 0xC0) == 0x80 && start - split < 4) split--;
+        while (split > 0 && base::Utf8IsCont(char(p[split])) && start - split < 4) split--;
       }
       return SplitAt{base::Str(text.s, split), base::Str(text.s + split, text.len - split)};
     }

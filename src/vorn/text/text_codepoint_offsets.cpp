@@ -11,14 +11,7 @@ namespace vorn {
 namespace {
 
 // Bytes of the character at i: the sequence length when every continuation byte is there, else 1.
-int CharBytes(base::Str text, int i) {
-  int n = Utf8CharLen(u8(text.s[i]));
-  if (i + n > text.len) return 1;
-  for (int k = 1; k < n; k++) {
-    if ((u8(text.s[i + k]) & 0xC0) != 0x80) return 1;
-  }
-  return n;
-}
+int CharBytes(base::Str text, int i) { return base::Utf8At(text, i, nullptr); }
 
 }  // namespace
 

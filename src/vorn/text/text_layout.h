@@ -121,7 +121,6 @@ int Utf16OffsetToUtf8(base::Str text, int offset16);
 // are clamped to the text.
 int Utf8OffsetToCodepoints(base::Str text, int offset);
 int CodepointOffsetToUtf8(base::Str text, int codepoints);
-int Utf8CharLen(u8 lead);  // 2, 3 or 4 for a lead byte, else 1
 int TextNextGraphemeBoundary(base::Str text, int offset);
 // 0 left to right, 1 right to left, 5 none.
 int FirstStrongBidi(base::Str text);

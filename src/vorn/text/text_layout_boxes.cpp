@@ -14,14 +14,7 @@ namespace vorn {
 
 namespace {
 
-int CharEnd(base::Str text, int at) {
-  int n = Utf8CharLen(u8(text.s[at]));
-  if (at + n > text.len) return at + 1;
-  for (int i = 1; i < n; i++) {
-    if ((u8(text.s[at + i]) & 0xC0) != 0x80) return at + 1;
-  }
-  return at + n;
-}
+int CharEnd(base::Str text, int at) { return at + base::Utf8At(text, at, nullptr); }
 
 bool SameBox(const Bounds& a, const Bounds& b) { return a.x == b.x && a.y == b.y && a.w == b.w; }
 

@@ -16,7 +16,7 @@ namespace {
 
 int PrevCharStart(const char* s, int at) {
   int i = at - 1;
-  while (i > 0 && (u8(s[i]) & 0xC0) == 0x80 && at - i < 4) i--;
+  while (i > 0 && base::Utf8IsCont(s[i]) && at - i < 4) i--;
   return i < 0 ? 0 : i;
 }
 

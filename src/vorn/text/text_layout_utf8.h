@@ -17,10 +17,6 @@ struct ShapedText {
   int* shapedToOrig = nullptr;  // len + 1 entries, or null when valid
 };
 
-// The length of the valid UTF-8 sequence at p (1..4) with its code point, or 0 when the byte
-// at p does not start one.
-int Utf8DecodeStrict(const u8* p, int avail, u32* cp);
-
 bool ShapedTextMake(base::Str text, ShapedText* out);
 void ShapedTextFree(ShapedText* t);
 

@@ -13,26 +13,6 @@ namespace vorn {
 
 namespace {
 
-// A lenient decode: a malformed sequence is its first byte, taken as its own value.
-u32 DecodeLenient(base::Str t, int at, int* len) {
-  const u8* p = reinterpret_cast<const u8*>(t.s) + at;
-  int n = Utf8CharLen(p[0]);
-  if (n == 1 || at + n > t.len) {
-    *len = 1;
-    return p[0];
-  }
-  u32 cp = p[0] & (0x7F >> n);
-  for (int i = 1; i < n; i++) {
-    if ((p[i] & 0xC0) != 0x80) {
-      *len = 1;
-      return p[0];
-    }
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  *len = n;
-  return cp;
-}
-
 enum FirstStrongClass { kLtr = 0, kRtl = 1, kParagraphSep = 2, kIsolateOpen = 3, kIsolateClose = 4, kOther = 5 };
 
 int FirstStrongClassOf(u32 cp) {
@@ -49,18 +29,11 @@ int FirstStrongClassOf(u32 cp) {
 
 }  // namespace
 
-int Utf8CharLen(u8 lead) {
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
-}
-
 int Utf8OffsetToUtf16(base::Str text, int offset) {
   if (!text.s) return 0;
   int end = std::min(offset, text.len), units = 0;
   for (int i = 0; i < end;) {
-    int n = Utf8CharLen(u8(text.s[i]));
+    int n = base::Utf8CharLen(u8(text.s[i]));
     units += n == 4 ? 2 : 1;
     i += n;
   }
@@ -71,7 +44,7 @@ int Utf16OffsetToUtf8(base::Str text, int offset16) {
   if (!text.s) return 0;
   int i = 0, units = 0;
   while (units < offset16 && i < text.len) {
-    int n = Utf8CharLen(u8(text.s[i]));
+    int n = base::Utf8CharLen(u8(text.s[i]));
     units += n == 4 ? 2 : 1;
     i += n;
   }
@@ -81,11 +54,9 @@ int Utf16OffsetToUtf8(base::Str text, int offset16) {
 int TextNextGraphemeBoundary(base::Str text, int offset) {
   if (!text.s || text.len <= 0) return 0;
   offset = std::clamp(offset, 0, text.len);
-  for (int k = 0; k < 3 && offset > 0 && offset < text.len && (u8(text.s[offset]) & 0xC0) == 0x80; k++) offset--;
+  for (int k = 0; k < 3 && offset > 0 && offset < text.len && base::Utf8IsCont(text.s[offset]); k++) offset--;
   while (offset < text.len) {
-    int n = 1;
-    DecodeLenient(text, offset, &n);
-    offset += n;
+    offset += base::Utf8At(text, offset, nullptr);
     if (GraphemeBreakAt(text, offset)) break;
   }
   return offset;
@@ -94,9 +65,8 @@ int TextNextGraphemeBoundary(base::Str text, int offset) {
 int FirstStrongBidi(base::Str text) {
   int depth = 0;
   for (int i = 0; text.s && i < text.len;) {
-    int n = 1;
-    u32 cp = DecodeLenient(text, i, &n);
-    i += n;
+    u32 cp = 0;
+    i += base::Utf8At(text, i, &cp);
     int c = FirstStrongClassOf(cp);
     if (c == kParagraphSep) return kOther;
     if (c == kIsolateOpen) depth++;

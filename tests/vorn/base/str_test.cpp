@@ -201,6 +201,47 @@ TEST(StrUtf8, StrictDecodingTable) {
   EXPECT_EQ(Utf8StrictAt((const u8*)"\xE2\x82\xAC", 3, nullptr), 3);
 }
 
+// The well-formed form differs from the strict one only where a shaper needs it: NUL and a cut
+// sequence are no character, and the code point is left alone when there is none.
+TEST(StrUtf8, WellFormedSequences) {
+  struct Case {
+    std::string bytes;
+    int want;
+    u32 cp;
+  } cases[] = {
+      {"\x41", 1, 0x41},
+      {std::string("\0", 1), 0, 7},     // NUL
+      {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+      {"\xE0\x80\x80", 0, 7},           // overlong
+      {"\xED\xA0\x80", 0, 7},           // surrogate
+      {"\xE2\x82", 0, 7},               // cut
+      {"\x80", 0, 7},
+  };
+  for (const Case& c : cases) {
+    u32 cp = 7;
+    EXPECT_EQ(Utf8WellFormedAt((const u8*)c.bytes.data(), (int)c.bytes.size(), &cp), c.want) << c.bytes.size();
+    EXPECT_EQ(cp, c.cp) << c.bytes.size();
+  }
+  EXPECT_EQ(Utf8WellFormedAt(nullptr, 4, nullptr), 0);
+  EXPECT_EQ(Utf8WellFormedAt((const u8*)"a", 0, nullptr), 0);
+}
+
+TEST(StrUtf8, LeadAndContinuationBytes) {
+  struct Case {
+    u8 byte;
+    int len;
+    bool cont;
+  } cases[] = {
+      {0x00, 1, false}, {0x7F, 1, false}, {0x80, 1, true},  {0xBF, 1, true},  {0xC0, 2, false},
+      {0xDF, 2, false}, {0xE0, 3, false}, {0xEF, 3, false}, {0xF0, 4, false}, {0xF7, 4, false},
+      {0xF8, 1, false}, {0xFF, 1, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8CharLen(c.byte), c.len) << int(c.byte);
+    EXPECT_EQ(Utf8IsCont(char(c.byte)), c.cont) << int(c.byte);
+  }
+}
+
 TEST(StrUtf8, LenientDecodingAndNavigation) {
   u32 cp = 0;
   EXPECT_EQ(Utf8At(Str("\xE2\x82", 2), 0, &cp), 1);
