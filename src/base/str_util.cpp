@@ -1,5 +1,6 @@
 // The application's string functions over base::Str (copies, comparisons, searching, joining,
-// trimming, newline normalisation, bounded copies). Invariants: a length is trusted as given;
+// trimming, newline normalisation, bounded copies). Where the kit's foundation (vorn/base/str.h)
+// has the function, the str:: name only calls it. Invariants: a length is trusted as given;
 // in-place edits never write past the original text, so a NUL is written after the new end
 // only when the text got shorter.
 #include "base/str_util.h"
@@ -95,15 +96,9 @@ char* CStrTemp(base::Str s) {
 
 // --- Comparison and search ---
 
-bool str::Eq(Str a, Str b) {
-  if (a.len != b.len) return false;
-  return a.len <= 0 || a.s == b.s || memcmp(a.s, b.s, (size_t)a.len) == 0;
-}
+bool str::Eq(Str a, Str b) { return a.len == b.len && base::StrEqRest(a, b); }
 
-bool str::EqI(Str a, Str b) {
-  if (a.len != b.len) return false;
-  return a.len <= 0 || a.s == b.s || EqIBytes(a.s, b.s, a.len);
-}
+bool str::EqI(Str a, Str b) { return a.len == b.len && base::StrEqIRest(a, b); }
 
 int str::CmpI(Str a, Str b) {
   int la = Len(a), lb = Len(b);
@@ -117,15 +112,9 @@ int str::CmpI(Str a, Str b) {
   return la == lb ? 0 : (la < lb ? -1 : 1);
 }
 
-bool str::StartsWith(Str s, Str prefix) {
-  int n = Len(prefix);
-  return n == 0 || (Len(s) >= n && memcmp(s.s, prefix.s, (size_t)n) == 0);
-}
+bool str::StartsWith(Str s, Str prefix) { return base::StrStartsWith(s, prefix); }
 
-bool str::StartsWithI(Str s, Str prefix) {
-  int n = Len(prefix);
-  return n == 0 || (Len(s) >= n && EqIBytes(s.s, prefix.s, n));
-}
+bool str::StartsWithI(Str s, Str prefix) { return base::StrStartsWithI(s, prefix); }
 
 bool str::TrimPrefix(Str& s, Str prefix) {
   if (Len(prefix) == 0 || !str::StartsWith(s, prefix)) return false;
@@ -134,16 +123,9 @@ bool str::TrimPrefix(Str& s, Str prefix) {
   return true;
 }
 
-int str::IndexOf(Str s, Str needle) {
-  int n = Len(needle), m = Len(s);
-  if (n == 0 || n > m) return -1;
-  for (int i = 0; i + n <= m; i++) {
-    if (s.s[i] == needle.s[0] && memcmp(s.s + i, needle.s, (size_t)n) == 0) return i;
-  }
-  return -1;
-}
+int str::IndexOf(Str s, Str needle) { return base::StrFind(s, needle); }
 
-bool str::Contains(Str s, Str needle) { return str::IndexOf(s, needle) >= 0; }
+bool str::Contains(Str s, Str needle) { return base::StrContains(s, needle); }
 
 int str::IndexOfI(Str s, Str needle) {
   if (Len(needle) == 0 || Len(s) == 0 || needle.s[0] == 0) return -1;
