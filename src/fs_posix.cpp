@@ -18,6 +18,7 @@
 #include "fs/file_system.h"
 #include "fs/fs_posix.h"
 #include "fs/remote_path.h"
+#include "vorn/base/platform.h"
 
 namespace {
 
@@ -82,17 +83,6 @@ bool DeleteAt(int parentFd, const char* name, const DeleteRoot& root, int depth)
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-bool WriteAll(int fd, const char* p, ssize_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, (size_t)n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= w;
-  }
-  return true;
-}
-
 bool CopyBytes(int in, int out, FsProgressFn progress, void* context) {
   char buf[kCopyChunk];
   for (;;) {
@@ -100,7 +90,7 @@ bool CopyBytes(int in, int out, FsProgressFn progress, void* context) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
-    if (!WriteAll(out, buf, n)) return false;
+    if (!base::PlatWriteAll(out, buf, n)) return false;
     if (progress && !progress((u64)n, context)) return false;
   }
 }

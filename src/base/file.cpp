@@ -17,6 +17,7 @@
 
 #include "base/temp_arena_scope.h"
 #include "log.h"
+#include "vorn/base/platform.h"
 #include "vorn/base/whole_file.h"
 
 namespace {
@@ -85,18 +86,6 @@ std::string NormalizeLexically(const std::string& abs) {
   return out;
 }
 
-bool TransferAll(int fd, char* buf, int64 n, int64 offset, bool reading) {
-  int64 done = 0;
-  while (done < n) {
-    ssize_t r = reading ? pread(fd, buf + done, size_t(n - done), offset + done)
-                        : write(fd, buf + done, size_t(n - done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += r;
-  }
-  return true;
-}
-
 }  // namespace
 
 // --- Paths ---
@@ -149,7 +138,9 @@ base::Str NormalizeTemp(base::Str p) {
   if (!p.s || p.len <= 0) return base::Str();
   std::string given(p.s, size_t(p.len));
   char resolved[PATH_MAX];
-  if (realpath(given.c_str(), resolved)) return CopyTemp(resolved, int(strlen(resolved)));
+  if (base::PlatCanonicalPath(given.c_str(), resolved, PATH_MAX)) {
+    return CopyTemp(resolved, int(strlen(resolved)));
+  }
   if (given[0] != '/') {
     std::string cwd = WorkingFolder();
     given = cwd.empty() ? given : cwd + "/" + given;
@@ -181,7 +172,7 @@ base::Str ReadFile(base::Str p) {
   char* buf = nullptr;
   bool ok = fstat(fd, &st) == 0 && st.st_size >= 0 && st.st_size <= kMaxReadFile &&
             (buf = (char*)malloc(size_t(st.st_size) + 3)) != nullptr &&
-            TransferAll(fd, buf, st.st_size, 0, true);
+            base::PlatReadAt(fd, 0, buf, st.st_size);
   close(fd);
   if (!ok) {
     free(buf);
@@ -255,12 +246,12 @@ int64 SeekEnd(int fd) { return lseek(fd, 0, SEEK_END); }
 
 bool WriteAll(int fd, base::Str data) {
   if (!data.s || data.len <= 0) return true;
-  return TransferAll(fd, data.s, data.len, 0, false);
+  return base::PlatWriteAll(fd, data.s, data.len);
 }
 
 bool ReadAt(int fd, int64 offset, void* buf, int n) {
   if (n <= 0) return true;
-  return TransferAll(fd, (char*)buf, n, offset, true);
+  return base::PlatReadAt(fd, offset, buf, n);
 }
 
 bool Flush(int fd) { return fsync(fd) == 0; }

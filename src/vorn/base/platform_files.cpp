@@ -1,4 +1,5 @@
-// Linux bodies of the file, folder and environment wrappers. Every descriptor and stream made
+// Linux bodies of the file, folder and environment wrappers, and the loops that move every byte
+// of a write or a positioned read. Every descriptor and stream made
 // here is close-on-exec, so none leaks into child processes. Str paths are copied to the temp
 // arena to get their NUL; results that live in the temp arena say so with Temp in the name.
 #include <dirent.h>
@@ -186,6 +187,33 @@ Str ReadBoundedFileTemp(Str path, int maxBytes) {
   b.els[b.len] = 0;
   rewind.keep = true;
   return Str{b.els, b.len};
+}
+
+// --- Whole transfers ---
+
+bool PlatWriteAll(int fd, const void* data, i64 n) {
+  const char* p = static_cast<const char*>(data);
+  for (i64 done = 0; done < n;) {
+    ssize_t put = write(fd, p + done, size_t(n - done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return false;
+    }
+    done += put;
+  }
+  return true;
+}
+
+bool PlatReadAt(int fd, i64 offset, void* buf, i64 n) {
+  char* p = static_cast<char*>(buf);
+  for (i64 done = 0; done < n;) {
+    ssize_t got = pread(fd, p + done, size_t(n - done), off_t(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += got;
+  }
+  return true;
 }
 
 // --- Environment ---

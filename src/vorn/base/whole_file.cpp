@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "vorn/base/error_out.h"
+#include "vorn/base/platform.h"
 #include "vorn/base/random.h"
 
 namespace vorn::shell {
@@ -26,31 +27,6 @@ bool PathToBuf(base::Str path, char (&buf)[kMaxPath + 1]) {
   if (!path.s || path.len < 1 || path.len > kMaxPath) return false;
   memcpy(buf, path.s, size_t(path.len));
   buf[path.len] = 0;
-  return true;
-}
-
-bool ReadAll(int fd, char* dst, int64_t n) {
-  int64_t done = 0;
-  while (done < n) {
-    ssize_t got = read(fd, dst + done, size_t(n - done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += got;
-  }
-  return true;
-}
-
-bool WriteAllFd(int fd, const char* src, int64_t n) {
-  int64_t done = 0;
-  while (done < n) {
-    ssize_t put = write(fd, src + done, size_t(n - done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = EIO;
-      return false;
-    }
-    done += put;
-  }
   return true;
 }
 
@@ -77,7 +53,7 @@ bool WriteInPlace(const char* cpath, const void* data, int64_t n, bool* opened) 
   int fd = open(cpath, O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return false;
   if (opened) *opened = true;
-  bool ok = WriteAllFd(fd, (const char*)data, n);
+  bool ok = base::PlatWriteAll(fd, data, n);
   int saved = errno;
   if (close(fd) != 0 && ok) return false;
   errno = saved;
@@ -106,7 +82,7 @@ bool ReadWholeFile(base::Str path, int maxBytes, base::Str* out, base::Str* err)
     ErrorOutSetf(err, "allocating a file failed");
     return false;
   }
-  bool ok = ReadAll(fd, buf, size);
+  bool ok = base::PlatReadAt(fd, 0, buf, size);
   close(fd);
   if (!ok) {
     free(buf);
@@ -140,7 +116,7 @@ bool WriteFileAtomic(const char* cpath, const void* data, int64_t n, bool* opene
   if (fd < 0) return false;
   if (opened) *opened = true;
   bool ok = (!exists || !S_ISREG(st.st_mode) || fchmod(fd, st.st_mode & 07777) == 0) &&
-            WriteAllFd(fd, (const char*)data, n) && fsync(fd) == 0;
+            base::PlatWriteAll(fd, data, n) && fsync(fd) == 0;
   int saved = errno;
   if (close(fd) != 0 && ok) ok = false, saved = errno;
   if (ok && rename(tmp, cpath) != 0) ok = false, saved = errno;

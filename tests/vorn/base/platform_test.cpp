@@ -306,6 +306,43 @@ TEST_F(PlatformFilesTest, ReadBoundedFile) {
   EXPECT_NE(Show(status).find("Name:"), std::string::npos);
 }
 
+TEST_F(PlatformFilesTest, WriteAllAndReadAt) {
+  std::string path = Path("whole");
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  std::string data(300000, 'a');  // larger than one pipe or socket buffer would take at once
+  data[299999] = 'z';
+  EXPECT_TRUE(PlatWriteAll(fd, data.data(), (i64)data.size()));
+  EXPECT_TRUE(PlatWriteAll(fd, nullptr, 0));  // nothing to write
+  char tail[4] = {};
+  EXPECT_TRUE(PlatReadAt(fd, 299996, tail, 4));
+  EXPECT_EQ(std::string(tail, 4), "aaaz");
+  EXPECT_FALSE(PlatReadAt(fd, 299998, tail, 4));  // the file ends first
+  EXPECT_TRUE(PlatReadAt(fd, 0, tail, 0));
+  std::string all(data.size(), '\0');
+  EXPECT_TRUE(PlatReadAt(fd, 0, all.data(), (i64)all.size()));
+  EXPECT_EQ(all, data);
+  close(fd);
+  EXPECT_FALSE(PlatWriteAll(fd, "x", 1));  // a closed descriptor
+  EXPECT_FALSE(PlatReadAt(fd, 0, tail, 1));
+}
+
+TEST(PlatformPipeTest, WriteAllDeliversEveryByteThroughAPipe) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::string data(200000, 'p');  // more than the 64 KiB a pipe holds, drained while written
+  std::string got;
+  std::thread reader([&] {
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, (size_t)n);
+  });
+  EXPECT_TRUE(PlatWriteAll(fds[1], data.data(), (i64)data.size()));
+  close(fds[1]);
+  reader.join();
+  close(fds[0]);
+  EXPECT_EQ(got, data);
+}
+
 TEST(PlatformEnvTest, VisitEnvSkipsEntriesWithoutName) {
   char a[] = "A=1";
   char noName[] = "=skipped";
