@@ -4,24 +4,23 @@
 
 namespace base {
 
-u32 Fnv1a32(u32 seed, const void* data, size_t n) {
+namespace {
+
+template <typename Hash>
+Hash Fnv1a(Hash seed, Hash prime, const void* data, size_t n) {
   const u8* p = static_cast<const u8*>(data);
-  u32 h = seed;
+  Hash h = seed;
   for (size_t i = 0; i < n; i++) {
     h ^= p[i];
-    h *= kFnv32Prime;
+    h *= prime;
   }
   return h;
 }
 
-u64 Fnv1a64(u64 seed, const void* data, size_t n) {
-  const u8* p = static_cast<const u8*>(data);
-  u64 h = seed;
-  for (size_t i = 0; i < n; i++) {
-    h ^= p[i];
-    h *= kFnv64Prime;
-  }
-  return h;
-}
+}  // namespace
+
+u32 Fnv1a32(u32 seed, const void* data, size_t n) { return Fnv1a(seed, kFnv32Prime, data, n); }
+
+u64 Fnv1a64(u64 seed, const void* data, size_t n) { return Fnv1a(seed, kFnv64Prime, data, n); }
 
 }  // namespace base
