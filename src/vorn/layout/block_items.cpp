@@ -3,6 +3,7 @@
 // known (in-flow children side by side with floats). Items are plain records; a child's
 // out-of-flow candidates are kept in the node's list, never in the item.
 #include "vorn/layout/block_internal.h"
+#include "vorn/layout/sizing_keyword.h"
 
 namespace taffy {
 namespace block {
@@ -98,39 +99,16 @@ float ItemWidth(Node* n, const Item& it, float stretchWidth) {
     if (it.IsFloat()) return Unset();
     if (justify != kJustifyNormal && justify != kJustifyStretch) raw = CompactLength::FitContent();
   }
+  // A keyword whose number is missing measures the item at max-content.
+  AvailableSpace space;
   float w;
-  switch (raw.Class()) {
-    case kTagMinContent:
-      w = MeasureWidth(n, it, AvailableSpace::MinContent());
-      break;
-    case kTagMaxContent:
-      w = MeasureWidth(n, it, AvailableSpace::MaxContent());
-      break;
-    case kTagFitContentLength:
-      w = MeasureWidth(n, it, AvailableSpace::Definite(raw.Number()));
-      break;
-    case kTagFitContentPercent:
-      w = MeasureWidth(n, it, IsSet(n->innerW)
-                                  ? AvailableSpace::Definite(raw.Number() * n->innerW)
-                                  : AvailableSpace::MaxContent());
-      break;
-    case kTagFitContent:
-      w = MeasureWidth(n, it, AvailableSpace::Definite(stretchWidth));
-      break;
-    case 6: {  // sizing calc() handle
-      CalcResolver calc = n->tree->calc;
-      float v = (calc.fn && IsSet(n->innerW))
-                    ? FiniteOrUnset(calc.fn(raw.bits & ~(uint64_t)7, calc.context, n->innerW))
-                    : Unset();
-      w = MeasureWidth(n, it, IsSet(v) ? AvailableSpace::Definite(v) : AvailableSpace::MaxContent());
-      break;
-    }
-    case kTagStretch:
-      w = stretchWidth;
-      break;
-    default:
-      w = IsSet(it.size.w) ? it.size.w : stretchWidth;
-      break;
+  if (raw.Class() == kTagStretch) {
+    w = stretchWidth;
+  } else if (SizingKeywordSpace(raw, n->innerW, stretchWidth, n->tree->calc, AvailableSpace::MaxContent(),
+                                &space)) {
+    w = MeasureWidth(n, it, space);
+  } else {
+    w = IsSet(it.size.w) ? it.size.w : stretchWidth;
   }
   return ClampF(w, it.minSize.w, it.maxSize.w);
 }

@@ -7,6 +7,8 @@
 
 #include <math.h>
 
+#include "vorn/layout/sizing_keyword.h"
+
 namespace taffy {
 
 namespace {
@@ -33,35 +35,6 @@ SizeAvail AvailFor(int main, AvailableSpace mainSpace, AvailableSpace crossSpace
 
 base::SizeF KnownFor(int main, float mainSize, float crossSize) {
   return main == 0 ? base::SizeF{mainSize, crossSize} : base::SizeF{crossSize, mainSize};
-}
-
-// The constraint a sizing keyword asks for; `fallback` when the length is no such keyword.
-AvailableSpace KeywordSpace(CompactLength len, float basis, float stretchSize, CalcResolver calc,
-                            AvailableSpace fallback) {
-  float v = Unset();
-  switch (len.Class()) {
-    case kTagMinContent:
-      return AvailableSpace::MinContent();
-    case kTagMaxContent:
-    case kTagReserved:
-      return AvailableSpace::MaxContent();
-    case kTagFitContentLength:
-      v = len.Number();
-      break;
-    case kTagFitContentPercent:
-      if (IsSet(basis)) v = basis * len.Number();
-      break;
-    case kTagFitContent:
-      v = stretchSize;
-      break;
-    case 6:  // a sizing calc() handle
-      v = calc.fn ? calc.fn(len.bits & ~(uint64_t)7, calc.context, basis) : 0;
-      break;
-    default:
-      return fallback;
-  }
-  v = FiniteOrUnset(v);
-  return IsSet(v) ? AvailableSpace::Definite(v) : fallback;
 }
 
 // --- Steps 1 and 2: preliminary size and constants ---
@@ -257,7 +230,9 @@ float BaseSize(FlexState& st, FlexItem& it, float knownCross, AvailableSpace off
   AvailableSpace fallback = availMain.kind == AvailableKind::MinContent
                                 ? AvailableSpace::MinContent()
                                 : AvailableSpace::MaxContent();
-  AvailableSpace mainSpace = KeywordSpace(source, innerMain, stretch, calc, fallback);
+  // No keyword, or one whose number is missing: the container's own constraint.
+  AvailableSpace mainSpace = fallback;
+  SizingKeywordSpace(source, innerMain, stretch, calc, fallback, &mainSpace);
   return MeasureItem(st, it.node, m, KnownFor(m, Unset(), knownCross),
                      AvailFor(m, mainSpace, offeredCross), {true, true});
 }
@@ -589,7 +564,8 @@ void HypotheticalCrossSizes(FlexState& st) {
       AvailableSpace offered = OfferedCrossSpace(st, it, true);
       float innerCross = AxisOf(k.nodeInner, c);
       float stretch = IsSet(innerCross) ? Floor0(innerCross - it.MarginSum(c)) : Unset();
-      AvailableSpace crossSpace = KeywordSpace(it.rawSize[c], innerCross, stretch, calc, offered);
+      AvailableSpace crossSpace = offered;  // no keyword, or one whose number is missing
+      SizingKeywordSpace(it.rawSize[c], innerCross, stretch, calc, offered, &crossSpace);
       AvailableSpace mainSpace =
           AvailableSpace::Definite(Floor0(AxisOf(k.containerOuter, m) - it.MarginSum(m)));
       cs = MeasureItem(st, it.node, c, KnownFor(m, it.target[m], Unset()),

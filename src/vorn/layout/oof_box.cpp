@@ -5,6 +5,7 @@
 // to the box's own layout is never below its padding plus border.
 #include "vorn/layout/layout.h"
 #include "vorn/layout/oof.h"
+#include "vorn/layout/sizing_keyword.h"
 
 namespace taffy {
 
@@ -146,26 +147,14 @@ struct KeywordSize {
   AvailableSpace space;
 };
 
+// A keyword whose number is missing measures the box in no space.
 KeywordSize KeywordFor(CompactLength l, float cb, float available, CalcResolver calc) {
   KeywordSize k;
-  k.active = true;
-  switch (l.Class()) {
-    case kTagMinContent: k.space = AvailableSpace::MinContent(); break;
-    case kTagMaxContent: k.space = AvailableSpace::MaxContent(); break;
-    case kTagFitContentLength: k.space = AvailableSpace::Definite(l.Number()); break;
-    case kTagFitContentPercent:
-      if (IsUnset(cb)) k.active = false;
-      else k.space = AvailableSpace::Definite(l.Number() * cb);
-      break;
-    case 6: {
-      float v = calc.fn ? FiniteOrUnset(calc.fn(l.bits & ~(uint64_t)7, calc.context, cb)) : 0;
-      k.space = AvailableSpace::Definite(UnsetToZero(v));
-      break;
-    }
-    case kTagFitContent: k.space = AvailableSpace::Definite(available); break;
-    case kTagStretch: k.direct = true; break;
-    default: k.active = false; break;
+  if (l.Class() == kTagStretch) {
+    k.active = k.direct = true;
+    return k;
   }
+  k.active = SizingKeywordSpace(l, cb, available, calc, AvailableSpace::Definite(0), &k.space);
   return k;
 }
 
