@@ -11,7 +11,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/caret_blink.h"
 #include "vorn/runtime/focus.h"
-#include "vorn/runtime/input_sim.h"
+#include "vorn/platform/headless/input_sim.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/text/input_state.h"
 

@@ -2,7 +2,7 @@
 // the chord parser with two additions: a lone capital letter means shift plus that letter, and
 // text that is not a chord but one character is typed as that character alone.
 
-#include "vorn/runtime/input_sim.h"
+#include "vorn/platform/headless/input_sim.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // application settle. A simulated scroll is precise and moving; a click is a press and a release
 // of the left button at one point, each settled.
 
-#include "vorn/runtime/input_sim.h"
+#include "vorn/platform/headless/input_sim.h"
 
 #include "vorn/runtime/input_records.h"
 
