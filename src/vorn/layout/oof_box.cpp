@@ -13,21 +13,6 @@ namespace {
 
 float FloorZero(float v) { return v > 0 ? v : 0; }  // NaN becomes 0 as well
 
-bool IsSizingKeyword(CompactLength l) {
-  switch (l.Class()) {
-    case 6:
-    case kTagMinContent:
-    case kTagMaxContent:
-    case kTagFitContentLength:
-    case kTagFitContentPercent:
-    case kTagFitContent:
-    case kTagStretch:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Self-alignment keyword -> axis code (0 normal, 1 stretch, 2 start, 3 center, 4 end).
 uint8_t SelfCode(uint8_t keyword) {
   switch (keyword) {
@@ -280,7 +265,7 @@ base::SizeF ResolveSize(TaffyTree* tree, NodeId node, const Style& style, BoxSty
                         base::SizeF cb, const OofAxis& ax, const OofAxis& ay,
                         base::SizeF available) {
   base::SizeF size = b->size;
-  if (IsSizingKeyword(style.size.width) || IsSizingKeyword(style.size.height)) {
+  if (style.size.width.IsSizingKeyword() || style.size.height.IsSizingKeyword()) {
     ResolveAbsoluteSizingKeywords(tree, node, &size, style.size, cb, b->inset, b->margin,
                                   SizingMode::InherentSize);
     TransferRatio(&size, b->ratio);

@@ -8,20 +8,24 @@ namespace taffy {
 
 // --- Length resolution ---
 
-bool CompactLength::IsKeyword() const {
+bool CompactLength::IsSizingKeyword() const {
   switch (Class()) {
-    case kTagAuto:
+    case 6:  // a sizing calc() handle
     case kTagMinContent:
     case kTagMaxContent:
     case kTagFitContentLength:
     case kTagFitContentPercent:
     case kTagFitContent:
     case kTagStretch:
-    case kTagReserved:
       return true;
     default:
       return false;
   }
+}
+
+bool CompactLength::IsKeyword() const {
+  uint32_t cls = Class();
+  return cls == kTagAuto || cls == kTagReserved || (cls != 6 && IsSizingKeyword());
 }
 
 float CompactLength::Resolve(float basis, CalcResolver calc) const {

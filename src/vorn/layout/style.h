@@ -119,6 +119,9 @@ struct CompactLength {
   bool IsSizingCalc() const { return Class() == 6; }
   // One of the keywords that carry no number of their own (auto, min-content, ...).
   bool IsKeyword() const;
+  // A size that asks for a measurement or for the space itself: min-content, max-content,
+  // fit-content(...), fit-content, stretch or a sizing calc().
+  bool IsSizingKeyword() const;
   // The rule shared by every single-value resolver; unset when it cannot be resolved.
   float Resolve(float basis, CalcResolver calc) const;
   float ResolveOrZero(float basis, CalcResolver calc) const {

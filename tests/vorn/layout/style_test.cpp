@@ -69,6 +69,31 @@ TEST(Resolve, TableOfLengthsAndBases) {
   }
 }
 
+TEST(CompactLengthTest, KeywordClasses) {
+  struct Case {
+    const char* name;
+    CompactLength length;
+    bool keyword;  // carries no number of its own
+    bool sizing;   // asks for a measurement or the space itself
+  } cases[] = {
+      {"length", CompactLength::Length(10), false, false},
+      {"percent", CompactLength::Percent(0.5f), false, false},
+      {"auto", CompactLength::Auto(), true, false},
+      {"min-content", CompactLength::MinContent(), true, true},
+      {"max-content", CompactLength::MaxContent(), true, true},
+      {"fit-content(px)", CompactLength::FitContentLength(30), true, true},
+      {"fit-content(%)", CompactLength::FitContentPercent(0.5f), true, true},
+      {"fit-content", CompactLength::FitContent(), true, true},
+      {"stretch", CompactLength::Stretch(), true, true},
+      {"sizing calc", CompactLength::SizingCalc(64), false, true},
+      {"fr", CompactLength::Fr(1), false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.length.IsKeyword(), c.keyword) << c.name;
+    EXPECT_EQ(c.length.IsSizingKeyword(), c.sizing) << c.name;
+  }
+}
+
 TEST(Resolve, CalcHandlesGoThroughTheResolverOnlyWithABasis) {
   int calls = 0;
   CalcResolver calc{FakeCalc, &calls};
