@@ -3,8 +3,8 @@
 // freed when its source stops loading; with all 64 in use a new source takes over one by key.
 // Resource names and encoded bytes read as loading until the image pipeline's stores load them.
 
+#include "vorn/base/hash.h"
 #include "vorn/base/kit_clock.h"
-#include "vorn/elements/actions.h"
 #include "vorn/elements/el_records.h"
 #include "vorn/image/image_source.h"
 #include "vorn/image/render_image.h"
@@ -26,7 +26,7 @@ constexpr u64 kContextMix = 0xc2b2ae3d27d4eb4full;
 LoadingClock gLoadingClocks[kLoadingClockCount];
 
 u64 SourceHash(const void* bytes, int len) {
-  u64 h = Fnv1a64(kSourceHashSeed, bytes, len > 0 ? size_t(len) : 0);
+  u64 h = base::Fnv1a64(kSourceHashSeed, bytes, len > 0 ? size_t(len) : 0);
   return h < 2 ? 1 : h;
 }
 
