@@ -16,7 +16,8 @@ function(mvx_glob_sources out)
 endfunction()
 
 # Every folder under tests/ that holds *_test.cpp files becomes one executable, named after
-# its path (tests/vorn/base -> vorn_base_tests, tests/ itself -> app_tests). Tests are discovered when ctest runs, so the
+# its path (tests/vorn/base -> vorn_base_tests, tests/ itself -> app_tests); cmake/TestRuns.cmake registers
+# how CTest runs it.
 function(mvx_add_test_executables root)
   file(GLOB_RECURSE test_files CONFIGURE_DEPENDS ${root}/*_test.cpp)
   set(dirs "")
@@ -36,6 +37,7 @@ function(mvx_add_test_executables root)
     add_executable(${target} ${srcs})
     target_link_libraries(${target} PRIVATE mvx GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${root})
+    mvx_test_pch(${target})
     target_compile_definitions(${target} PRIVATE MVX_TEST_DATA_DIR="${root}/data" MVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" MVX_BINARY_DIR="${CMAKE_BINARY_DIR}")
     # A folder named "tsan" holds concurrency stress tests: label "tsan", run by ./test in its
     # own ThreadSanitizer build (build/tsan) and left out of the AddressSanitizer run.
@@ -50,7 +52,8 @@ function(mvx_add_test_executables root)
       target_link_libraries(${target} PRIVATE vorn_gtk)
       set(labels LABELS xvfb RESOURCE_LOCK xvfb)
     endif()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data" ${labels})
+    file(GLOB test_srcs CONFIGURE_DEPENDS ${d}/*_test.cpp)
+    list(LENGTH test_srcs test_count)
+    mvx_add_gtest_runs(${target} ${test_count} ${labels})
   endforeach()
 endfunction()

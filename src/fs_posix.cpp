@@ -81,7 +81,7 @@ bool DeleteAt(int parentFd, const char* name, const DeleteRoot& root, int depth)
   return unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 bool CopyBytes(int in, int out, FsProgressFn progress, void* context) {
   char buf[kCopyChunk];
@@ -183,7 +183,7 @@ bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, 
   if (in < 0) return false;
   struct stat sst, dst;
   bool ok = fstat(in, &sst) == 0 && !S_ISDIR(sst.st_mode);
-  if (ok && stat(CStrTemp(destination), &dst) == 0 && SameFile(sst, dst)) ok = false;  // onto itself
+  if (ok && stat(CStrTemp(destination), &dst) == 0 && SameInode(sst, dst)) ok = false;  // onto itself
   base::Str temp;
   // Created with the source's bits, so private bytes are never readable by others meanwhile.
   int out = ok ? OpenPartFileTemp(destination, &temp, (u32)(sst.st_mode & 0777)) : -1;

@@ -1,6 +1,7 @@
 // The application-data folder: the "-data-dir=" override, then $XDG_DATA_HOME (absolute only),
 // then ~/.local/share, and nothing without HOME.
 #include "app_data.h"
+#include "test_str.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string("<null>"); }
 
 struct EnvGuard {
   std::string home, xdg;

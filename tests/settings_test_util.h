@@ -15,9 +15,8 @@
 #include "secret_store.h"
 #include "settings.h"
 #include "test_files.h"
+#include "test_str.h"
 
-inline std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string("<null>"); }
-inline base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
 
 
 inline void WriteAll(const std::string& path, const std::string& text) {

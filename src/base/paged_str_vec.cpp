@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr int kHeader = int(sizeof(StrVecPage));
+constexpr int kPageHeader = int(sizeof(StrVecPage));
 constexpr int kEntry = int(sizeof(StrVecPage::Entry));
 constexpr int kMaxPageSize = 64 * 1024;
 
 // Bytes a string needs in a page: its index entry, and for a non-null string its text and NUL.
 int64_t NeedFor(base::Str s) { return kEntry + (s.s ? int64_t(s.len) + 1 : 0); }
 
-int64_t RoundUp(int64_t n, int64_t m) { return (n + m - 1) / m * m; }
+int64_t RoundUp64(int64_t n, int64_t m) { return (n + m - 1) / m * m; }
 
 int GrowPageSize(int n) {
   if (n < 1024) return 1024;
@@ -31,7 +31,7 @@ int GrowPageSize(int n) {
 // --- Pages ---
 
 StrVecPage* StrVecPage::New(int size) {
-  if (size < kHeader) return nullptr;
+  if (size < kPageHeader) return nullptr;
   StrVecPage* page = (StrVecPage*)calloc(1, size_t(size));
   if (!page) return nullptr;
   page->pageSize = size;
@@ -78,7 +78,7 @@ StrVec& StrVec::operator=(const StrVec& other) {
   if (other.size == 0) return *this;
   int64_t text = 0;
   for (StrVecPage* p = other.first; p; p = p->next) text += p->pageSize - (p->dataEnd - (char*)p);
-  int64_t bytes = RoundUp(kHeader + text + int64_t(kEntry) * other.size, 64);
+  int64_t bytes = RoundUp64(kPageHeader + text + int64_t(kEntry) * other.size, 64);
   StrVecPage* page = bytes <= INT32_MAX ? StrVecPage::New(int(bytes)) : nullptr;
   if (!page) return *this;
   for (StrVecPage* p = other.first; p; p = p->next)
@@ -105,7 +105,7 @@ void StrVec::Reset() {
 base::Str StrVec::Append(base::Str s) {
   if (s.len < 0) s = base::Str{};
   if (!current || current->BytesLeft() < NeedFor(s)) {
-    int64_t need = RoundUp(kHeader + NeedFor(s), 8);
+    int64_t need = RoundUp64(kPageHeader + NeedFor(s), 8);
     if (need > INT32_MAX) return base::Str{};
     int pageSize = int(need);
     if (need < nextPageSize) {

@@ -47,7 +47,7 @@ namespace {
 
 // --- Unescaping ---
 
-bool IsWs(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+using str::IsWs;
 
 // String values: "$$" '$', "$n" LF, "$r" CR; another '$' is kept with the character after it; a
 // '$' at the very end is dropped, and one at the very start before whitespace (which is how

@@ -19,7 +19,7 @@ using namespace settings_internal;
 
 namespace {
 
-bool IsWs(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+using str::IsWs;
 bool IsWsNotLineEnd(char c) { return IsWs(c) && c != '\n' && c != '\r'; }
 
 void Indent(base::StrBuilder& out, int depth) {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-bool IsWs(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+using str::IsWs;
 bool IsLineBlank(char c) { return c != '\n' && IsWs(c); }
 
 base::Str Span(const char* a, const char* b) { return base::Str{(char*)a, int(b - a)}; }
@@ -62,9 +62,9 @@ bool AddItem(SquareTreeNode* node, SquareTreeItem* item) {
   return false;
 }
 
-// --- Parser ---
+// --- TreeParser ---
 
-struct Parser {
+struct TreeParser {
   const char* p;
   const char* end;
   bool stopped;    // the nesting limit was reached: the rest of the document is dropped
@@ -77,7 +77,7 @@ const char* LineEnd(const char* p, const char* end) {
 }
 
 // Comment lines become comment items of node (when given), so a rewrite keeps them.
-void SkipWsAndComments(Parser& ps, SquareTreeNode* node) {
+void SkipWsAndComments(TreeParser& ps, SquareTreeNode* node) {
   for (;;) {
     while (ps.p < ps.end && IsWs(*ps.p)) ps.p++;
     if (ps.p < ps.end && (*ps.p == '#' || *ps.p == ';')) {
@@ -104,9 +104,9 @@ bool IsSectionHeader(const char* p, const char* eol) {
   return eol - p >= 2 && eol[-1] == ']';
 }
 
-void ParseNode(Parser& ps, SquareTreeNode* node, int depth);
+void ParseNode(TreeParser& ps, SquareTreeNode* node, int depth);
 
-void OpenChild(Parser& ps, SquareTreeNode* node, base::Str key, int depth) {
+void OpenChild(TreeParser& ps, SquareTreeNode* node, base::Str key, int depth) {
   SquareTreeNode* child = new SquareTreeNode();
   if (!AddItem(node, ItemNew(key, base::Str{}, base::Str{}, child))) {
     delete child;
@@ -122,7 +122,7 @@ void OpenChild(Parser& ps, SquareTreeNode* node, base::Str key, int depth) {
 
 // A key whose '[' stands alone: after each child closes, every further lone '[' opens
 // another child with the same key (how repeated blocks of one name are written).
-void OpenChildren(Parser& ps, SquareTreeNode* node, base::Str key, int depth) {
+void OpenChildren(TreeParser& ps, SquareTreeNode* node, base::Str key, int depth) {
   for (;;) {
     OpenChild(ps, node, key, depth);
     if (ps.stopped) return;
@@ -134,7 +134,7 @@ void OpenChildren(Parser& ps, SquareTreeNode* node, base::Str key, int depth) {
 
 // A line without '=', ':', '[' or ']': the first word is the key, the rest the value. A bare
 // key opens a child when the next significant line is a lone '['.
-void ParseBareLine(Parser& ps, SquareTreeNode* node, int depth, const char* eol) {
+void ParseBareLine(TreeParser& ps, SquareTreeNode* node, int depth, const char* eol) {
   base::Str line = Trim(ps.p, eol);
   const char* w = line.s;
   const char* lineEnd = line.s + line.len;
@@ -143,7 +143,7 @@ void ParseBareLine(Parser& ps, SquareTreeNode* node, int depth, const char* eol)
   base::Str value = Trim(w, lineEnd);
   ps.p = eol;
   if (value.len == 0) {
-    Parser ahead = ps;
+    TreeParser ahead = ps;
     SkipWsAndComments(ahead, nullptr);
     if (ahead.p < ahead.end && *ahead.p == '[' && RestIsBlankOrComment(ahead.p + 1, ahead.end)) {
       SkipWsAndComments(ps, node);  // comments between the key and its '[' stay before it
@@ -155,7 +155,7 @@ void ParseBareLine(Parser& ps, SquareTreeNode* node, int depth, const char* eol)
   if (!AddItem(node, ItemNew(key, value, line, nullptr))) ps.stopped = ps.discarded = true;
 }
 
-void ParseLine(Parser& ps, SquareTreeNode* node, int depth) {
+void ParseLine(TreeParser& ps, SquareTreeNode* node, int depth) {
   const char* eol = LineEnd(ps.p, ps.end);
   const char* q = ps.p;
   while (q < eol) {
@@ -183,7 +183,7 @@ void ParseLine(Parser& ps, SquareTreeNode* node, int depth) {
   ps.discarded = true;
 }
 
-void ParseNode(Parser& ps, SquareTreeNode* node, int depth) {
+void ParseNode(TreeParser& ps, SquareTreeNode* node, int depth) {
   for (;;) {
     if (ps.stopped) return;
     SkipWsAndComments(ps, node);
@@ -302,7 +302,7 @@ SquareTreeNode* ParseSquareTree(base::Str text, bool* discarded) {
   base::Str copy = base::StrDupTemp(decoded);  // writable, NUL-terminated
   if (!copy.s && decoded.len > 0) return nullptr;
   int n = copy.s ? int(strnlen(copy.s, size_t(copy.len))) : 0;  // a NUL ends the document
-  Parser ps{copy.s, copy.s + n, false, n < copy.len};
+  TreeParser ps{copy.s, copy.s + n, false, n < copy.len};
   copy.len = n;
   str::NormalizeNewlinesToLFInPlace(copy);
   ps.end = copy.s + copy.len;

@@ -1,6 +1,7 @@
 // UTF-8 checks, decoding with the ISO 8859-1 fallback, wide strings, code pages, UTF-16 and
 // the detection of undeclared encodings.
 #include "base/encodings.h"
+#include "test_str.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@ namespace {
 using Bytes = std::string;
 
 Bytes B(base::Str s) { return s.s ? Bytes(s.s, (size_t)s.len) : Bytes("<null>"); }
-base::Str S(const Bytes& b) { return base::Str(b.data(), (int)b.size()); }
 std::vector<int> Chars(WStr w) {
   std::vector<int> out;
   for (int i = 0; i < w.len; i++) out.push_back((int)w.s[i]);

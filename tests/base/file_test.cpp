@@ -13,11 +13,10 @@
 
 #include "app_data.h"
 #include "base/temp_arena_scope.h"
+#include "test_str.h"
 
 namespace {
 
-std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string("<null>"); }
-base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
 
 struct TempDir {
   std::string path;

@@ -1,6 +1,7 @@
 // The paged string vector: page sizing (own page for a large string, then 256, 1024, 4096),
 // null versus empty entries, case-insensitive search, and copying into one page.
 #include "base/paged_str_vec.h"
+#include "test_str.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string("<null>"); }
 
 int PageCount(const StrVec& v) {
   int n = 0;

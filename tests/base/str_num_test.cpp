@@ -10,7 +10,7 @@ namespace {
 
 using base::Str;
 
-std::string T(Str s) { return s.s ? std::string(s.s, (size_t)s.len) : "<null>"; }
+std::string NumText(Str s) { return s.s ? std::string(s.s, (size_t)s.len) : "<null>"; }
 
 TEST(StrNum, ParseInt) {
   const struct {
@@ -49,7 +49,7 @@ TEST(StrNum, FileSizesInPowersOf1024) {
                {TB, "1 TB"},
                {5 * TB + TB / 2, "5.5 TB"},
                {UINT64_MAX, "16777215.99 TB"}};
-  for (auto& c : cases) EXPECT_EQ(T(FormatFileSizeTemp(c.n)), c.text) << c.n;
+  for (auto& c : cases) EXPECT_EQ(NumText(FormatFileSizeTemp(c.n)), c.text) << c.n;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // newline normalisation (checked on buffers exactly as long as their text, so that a write
 // past the end trips AddressSanitizer), bounded copies.
 #include "base/str_util.h"
+#include "test_str.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -14,7 +15,6 @@ namespace {
 using base::Str;
 
 std::string T(Str s) { return s.s ? std::string(s.s, (size_t)s.len) : "<null>"; }
-Str S(const std::string& b) { return Str(b.data(), (int)b.size()); }
 
 // A heap buffer holding exactly the text, without room for a NUL.
 struct ExactBuffer {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "vorn/base/str.h"
+#include "test_str.h"
 
 struct TestDir {
   std::string path;
@@ -34,8 +35,6 @@ struct TestDir {
   }
   std::string operator/(const std::string& name) const { return path + "/" + name; }
 };
-
-inline base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
 
 inline bool WriteText(const std::string& path, const std::string& text) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -8,22 +8,6 @@ namespace vorn {
 
 namespace {
 
-enum RelBit : u16 {
-  RelMinW = 1 << 0,
-  RelMinH = 1 << 1,
-  RelMaxH = 1 << 2,
-  RelPadL = 1 << 3,
-  RelPadR = 1 << 4,
-  RelPadT = 1 << 5,
-  RelPadB = 1 << 6,
-  RelMarginL = 1 << 7,
-  RelMarginR = 1 << 8,
-  RelMarginT = 1 << 9,
-  RelMarginB = 1 << 10,
-  RelGapX = 1 << 11,
-  RelGapY = 1 << 12,
-};
-
 constexpr u8 kLayoutBasisFraction = 1 << 3;
 
 void ClearRel(Style& s, u16 bits) { s.relBits = u16(s.relBits & ~bits); }

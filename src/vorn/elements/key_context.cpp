@@ -17,20 +17,20 @@ u32 HashIdentifier(const char* s, int n) {
   return h < 2 ? 1 : h;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsContextSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool IsIdentChar(char c) {
+bool IsContextIdentChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '.' || c == '_';
 }
 
 int SkipSpace(base::Str s, int i) {
-  while (i < s.len && IsSpace(s.s[i])) i++;
+  while (i < s.len && IsContextSpace(s.s[i])) i++;
   return i;
 }
 
 int IdentEnd(base::Str s, int i) {
-  while (i < s.len && IsIdentChar(s.s[i])) i++;
+  while (i < s.len && IsContextIdentChar(s.s[i])) i++;
   return i;
 }
 

@@ -59,6 +59,14 @@ enum StyleFlag : u32 {
 
 constexpr u32 kStyleWeightFlags = StyleBold | StyleSemibold | StyleMedium;
 
+// Bits of Style::relBits: which lengths are fractions of the parent rather than points.
+enum RelBit : u16 {
+  RelMinW = 1 << 0, RelMinH = 1 << 1, RelMaxH = 1 << 2,
+  RelPadL = 1 << 3, RelPadR = 1 << 4, RelPadT = 1 << 5, RelPadB = 1 << 6,
+  RelMarginL = 1 << 7, RelMarginR = 1 << 8, RelMarginT = 1 << 9, RelMarginB = 1 << 10,
+  RelGapX = 1 << 11, RelGapY = 1 << 12,
+};
+
 struct Style {
   const BoxShadow* shadows = nullptr;
   base::Str tip{};

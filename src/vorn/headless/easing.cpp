@@ -15,7 +15,7 @@ constexpr float kSolveEpsilon = 1e-6f;
 constexpr int kNewtonSteps = 8;
 constexpr int kBisectionSteps = 32;
 
-float Clamp01(float t) {
+float ClampProgress(float t) {
   if (!(t > 0)) return 0;  // NaN counts as 0
   return t > 1 ? 1 : t;
 }
@@ -51,7 +51,7 @@ float SolveCurveX(float x1, float x2, float t) {
     if (std::fabs(dx) < kSolveEpsilon) return s;
     float slope = BezierSlope(x1, x2, s);
     if (std::fabs(slope) < kSolveEpsilon) return Bisect(x1, x2, t);
-    s = Clamp01(s - dx / slope);
+    s = ClampProgress(s - dx / slope);
   }
   return Bisect(x1, x2, t);
 }
@@ -89,12 +89,12 @@ float SampleStops(const Easing& e, float t) {
 }  // namespace
 
 f32 Easing::Sample(f32 t) const {
-  t = Clamp01(t);
+  t = ClampProgress(t);
   switch (kind) {
-    case EasingEase: return Clamp01(UnclampedCubicBezier(0.25f, 0.1f, 0.25f, 1.0f, t));
-    case EasingEaseIn: return Clamp01(UnclampedCubicBezier(0.42f, 0, 1, 1, t));
-    case EasingEaseOut: return Clamp01(UnclampedCubicBezier(0, 0, 0.58f, 1, t));
-    case EasingEaseInOut: return Clamp01(UnclampedCubicBezier(0.42f, 0, 0.58f, 1, t));
+    case EasingEase: return ClampProgress(UnclampedCubicBezier(0.25f, 0.1f, 0.25f, 1.0f, t));
+    case EasingEaseIn: return ClampProgress(UnclampedCubicBezier(0.42f, 0, 1, 1, t));
+    case EasingEaseOut: return ClampProgress(UnclampedCubicBezier(0, 0, 0.58f, 1, t));
+    case EasingEaseInOut: return ClampProgress(UnclampedCubicBezier(0.42f, 0, 0.58f, 1, t));
     case EasingCubicBezier: return UnclampedCubicBezier(x1, y1, x2, y2, t);
     case EasingSteps: return SampleSteps(*this, t);
     case EasingLinearStops: return SampleStops(*this, t);

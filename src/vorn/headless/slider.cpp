@@ -9,11 +9,11 @@ namespace vorn {
 
 namespace {
 
-f32 Clamp01(f32 t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
+f32 ClampFraction(f32 t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
 
 f32 Normalised(const SliderState* s, f32 v) {
   f32 span = s->max - s->min;
-  return span > 0 ? Clamp01((v - s->min) / span) : 0;
+  return span > 0 ? ClampFraction((v - s->min) / span) : 0;
 }
 
 f32 Snap(const SliderState* s, f32 v) {
@@ -33,8 +33,8 @@ void SliderUpdateThumbPos(SliderState* s) {
 
 f32 SliderTrackFraction(const SliderState* s, u8 axis, base::PointF point, bool rtl) {
   const Bounds& t = s->track;
-  if (axis == SliderVertical) return t.h > 0 ? 1 - Clamp01((point.y - t.y) / t.h) : 0;
-  f32 f = t.w > 0 ? Clamp01((point.x - t.x) / t.w) : 0;
+  if (axis == SliderVertical) return t.h > 0 ? 1 - ClampFraction((point.y - t.y) / t.h) : 0;
+  f32 f = t.w > 0 ? ClampFraction((point.x - t.x) / t.w) : 0;
   return rtl ? 1 - f : f;
 }
 

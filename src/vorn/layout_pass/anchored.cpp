@@ -61,7 +61,7 @@ u8 ChooseSide(int side, base::SizeF size, float above, float below, float left, 
   }
 }
 
-bool IsFixed(const El* el) { return (el->style.flags & StyleFixed) != 0; }
+bool IsFixedAnchor(const El* el) { return (el->style.flags & StyleFixed) != 0; }
 
 // A fraction of the parent together with a non-zero point offset on one side.
 bool FractionWithOffset(float rel, float points) { return rel != 0 && points != -1 && points != 0; }
@@ -81,7 +81,7 @@ void PlaceHorizontal(ChildPlace* p, const El* parent) {
   const Style& ps = parent->style;
   const Bounds& P = p->parent;
   float contentW = std::max(P.w - ps.padL - ps.padR, 0.0f);
-  if (p->anchored && IsFixed(p->c)) {
+  if (p->anchored && IsFixedAnchor(p->c)) {
     p->x = s.right == -1 ? P.x + (s.left == -1 ? 0 : s.left) : P.x + P.w - s.right - p->c->bounds.w;
   }
   if (FractionWithOffset(s.leftRel, s.left)) p->x = P.x + ps.padL + s.left + s.leftRel * contentW;
@@ -99,7 +99,7 @@ void PlaceVertical(ChildPlace* p, float viewH) {
   const Style& s = p->c->style;
   if (!(s.flags & (StyleAnchorBelow | StyleAnchorAbove))) {
     // A fixed anchored element was laid out against the window; it follows its parent instead.
-    p->y = p->anchored && IsFixed(p->c) ? p->parent.y : p->c->bounds.y;
+    p->y = p->anchored && IsFixedAnchor(p->c) ? p->parent.y : p->c->bounds.y;
     p->side = AnchoredSideNone;
     return;
   }
@@ -156,7 +156,7 @@ void ResolveAgainstStyle(ChildPlace* p, base::SizeF view, base::RectF in) {
 void TranslateBelow(El* el, float dx, float dy, int depth) {
   if (depth + 1 >= kMaxTreeDepth) return;
   for (El* c = el->firstChild; c; c = c->next) {
-    if (IsFixed(c)) continue;
+    if (IsFixedAnchor(c)) continue;
     c->bounds.x += dx;
     c->bounds.y += dy;
     TranslateBelow(c, dx, dy, depth + 1);

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kInitialSlots = 256;
 
-bool IsFixed(const El* el) { return (el->style.flags & StyleFixed) != 0; }
+bool IsFixedBox(const El* el) { return (el->style.flags & StyleFixed) != 0; }
 
 void InitCache(LayoutCache* cache) {
   cache->tree.Init(kInitialSlots);
@@ -51,7 +51,7 @@ void PlaceFixed(LayoutSyncCtx* sync, El* root) {
   taffy::TaffyTree& tree = cache->tree;
   taffy::NodeId rn = cache->root;
   int n = 0;
-  for (El* c = root->firstChild; c; c = c->next) n += !IsFixed(c);
+  for (El* c = root->firstChild; c; c = c->next) n += !IsFixedBox(c);
   int m = gLayoutFixed.len;
   bool dropped = false;
   for (int count = tree.ChildCount(rn); count > n + m; count--) {

@@ -16,8 +16,8 @@ i32 gLayoutReuse = -1;
 
 namespace {
 
-constexpr char kPrefix[] = "__layout_reuse=";
-constexpr int kPrefixLen = 15;
+constexpr char kReusePrefix[] = "__layout_reuse=";
+constexpr int kReusePrefixLen = 15;
 
 bool IsOff(const char* v, size_t len) {
   return (len == 1 && v[0] == '0') || (len == 3 && strncasecmp(v, "off", 3) == 0);
@@ -43,9 +43,9 @@ bool LayoutReuseOn() {
 }
 
 bool LayoutReuseTakeArg(base::Str arg) {
-  if (!arg.s || arg.len < kPrefixLen || memcmp(arg.s, kPrefix, kPrefixLen) != 0) return false;
-  const char* value = arg.s + kPrefixLen;
-  size_t len = (size_t)(arg.len - kPrefixLen);
+  if (!arg.s || arg.len < kReusePrefixLen || memcmp(arg.s, kReusePrefix, kReusePrefixLen) != 0) return false;
+  const char* value = arg.s + kReusePrefixLen;
+  size_t len = (size_t)(arg.len - kReusePrefixLen);
   if (IsOff(value, len)) {
     gLayoutReuse = 0;
     LogLine("layout: reuse off (__layout_reuse=off), rebuilding every frame");

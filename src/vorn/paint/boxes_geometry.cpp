@@ -59,7 +59,7 @@ namespace {
 
 Bounds Grow(Bounds b, f32 d) { return Bounds{b.x - d, b.y - d, b.w + 2 * d, b.h + 2 * d}; }
 
-f32 MinF(f32 a, f32 b) { return a < b ? a : b; }
+f32 MinOf(f32 a, f32 b) { return a < b ? a : b; }
 
 }  // namespace
 
@@ -71,7 +71,7 @@ int BoxShadowLayers(const BoxShadow& shadow, Bounds box, f32 radius, ShadowLayer
   f32 blur = shadow.blur > 0 ? shadow.blur : 0;
   if (!std::isfinite(blur)) return 0;  // no box to grow by an endless blur
   if (blur <= 0.01f) {
-    out[0] = ShadowLayer{base, MinF(r0, BoxRadiusCap(base.w, base.h)), shadow.color};
+    out[0] = ShadowLayer{base, MinOf(r0, BoxRadiusCap(base.w, base.h)), shadow.color};
     return 1;
   }
   // Clamped before the conversion: a huge blur must not overflow the step count.
@@ -91,7 +91,7 @@ int BoxShadowLayers(const BoxShadow& shadow, Bounds box, f32 radius, ShadowLayer
     Bounds grown = Grow(base, d);
     Rgba c = shadow.color;
     c.a = u8(c.a * (coverage < 1 ? coverage : 1));
-    out[count++] = ShadowLayer{grown, MinF(r0 + d, BoxRadiusCap(grown.w, grown.h)), c};
+    out[count++] = ShadowLayer{grown, MinOf(r0 + d, BoxRadiusCap(grown.w, grown.h)), c};
   }
   return count;
 }

@@ -12,7 +12,7 @@ namespace {
 
 base::Vec<PredNode> gPreds;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsPredicateSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool IsIdentChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -20,7 +20,7 @@ bool IsIdentChar(char c) {
 }
 
 void SkipSpace(PredParser* p) {
-  while (p->pos < p->len && IsSpace(p->text[p->pos])) p->pos++;
+  while (p->pos < p->len && IsPredicateSpace(p->text[p->pos])) p->pos++;
 }
 
 char Peek(const PredParser* p, int ahead = 0) {

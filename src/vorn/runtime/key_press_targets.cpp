@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kPageSteps = 10;  // Page Up and Page Down move a slider by ten steps
 
-bool Contains(const Bounds& b, f32 x, f32 y) { return x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h; }
+bool InsideBounds(const Bounds& b, f32 x, f32 y) { return x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h; }
 
 bool Overlaps(const Bounds& a, f32 x, f32 y, f32 w, f32 h) {
   return a.x < x + w && x < a.x + a.w && a.y < y + h && y < a.y + a.h;
@@ -121,7 +121,7 @@ bool KeyPageScroll(Window* w, bool up) {
     ScrollRect* a = &areas[i];
     if (a->onScroll.Empty() || a->scrollState || !ScrollOverflowsY(a)) continue;
     Bounds b{a->x, a->y, a->width, a->height};
-    if (!underPointer && w->ptr.inside && Contains(b, w->pointerX, w->pointerY)) underPointer = a;
+    if (!underPointer && w->ptr.inside && InsideBounds(b, w->pointerX, w->pointerY)) underPointer = a;
     if (!overFocus && focused && Overlaps(b, focused->x, focused->y, focused->w, focused->h)) overFocus = a;
   }
   ScrollRect* a = underPointer ? underPointer : overFocus;

@@ -28,13 +28,13 @@ KeyChord gPending[kMaxStrokes];
 int gNPending = 0;
 u32 gGeneration = 1;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsKeymapSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Parses a predicate text whole; -1 with *ok false when it fails or leaves text behind.
 int ParseWholePredicate(const char* text, bool* ok) {
   PredParser p{text, int(base::Str(text).len), 0, false};
   int root = ParsePredExpr(&p, 1);
-  while (p.pos < p.len && IsSpace(p.text[p.pos])) p.pos++;
+  while (p.pos < p.len && IsKeymapSpace(p.text[p.pos])) p.pos++;
   *ok = !p.error && p.pos == p.len && root >= 0;
   return *ok ? root : -1;
 }

@@ -59,7 +59,7 @@ PromptRequest* RequestNew(Window* w, PromptLevel level, base::Str title, base::S
   return r;
 }
 
-bool WindowListed(App* app, Window* w) {
+bool IsWindowListed(App* app, Window* w) {
   for (Window* x : app->windows) {
     if (x == w) return true;
   }
@@ -90,7 +90,7 @@ void WindowPrompt(Window* w, PromptLevel level, base::Str title, base::Str messa
 void PromptAnswer(PromptRequest* r, int index) {
   if (!r || r->answered) return;
   r->answered = true;
-  if (!r->app || !WindowListed(r->app, r->window)) return;
+  if (!r->app || !IsWindowListed(r->app, r->window)) return;
   if (index < 0 || index >= r->buttonCount) index = -1;
   Window* w = r->window;
   ListenerCall(r->app, w, r->listener, &index);

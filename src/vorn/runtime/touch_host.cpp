@@ -15,15 +15,15 @@ namespace vorn {
 
 namespace {
 
-constexpr double kLongPressSeconds = 0.5;
+constexpr double kTouchLongPressSeconds = 0.5;
 constexpr f32 kSlopSquared = 100;  // 10 points
 
-void Dispatch(Window* w, const PlatformInput& in) { WindowDispatchInput(w, &in); }
+void DispatchTouch(Window* w, const PlatformInput& in) { WindowDispatchInput(w, &in); }
 
 void FireLongPress(Window* w, double now) {
-  if (w->longPressState != TouchUndecided || now - w->longPressTime < kLongPressSeconds) return;
+  if (w->longPressState != TouchUndecided || now - w->longPressTime < kTouchLongPressSeconds) return;
   w->longPressState = TouchLongPressing;
-  Dispatch(w, InputLongPress(TouchBegan, w->longPressPos, w->longPressPos));
+  DispatchTouch(w, InputLongPress(TouchBegan, w->longPressPos, w->longPressPos));
 }
 
 void Reset(Window* w) {
@@ -58,11 +58,11 @@ bool Dragging(u8 state) {
 }  // namespace
 
 void TouchHostEmitDrag(Window* w, u8 phase, base::PointF point) {
-  if (w) Dispatch(w, InputTouchDrag(phase, w->longPressPos, point));
+  if (w) DispatchTouch(w, InputTouchDrag(phase, w->longPressPos, point));
 }
 
 void TouchHostEmitScroll(Window* w, u8 phase, base::PointF from, base::PointF to) {
-  if (w) Dispatch(w, InputScrollWheel(to.x, to.y, to.x - from.x, to.y - from.y, true, Modifiers{}, phase));
+  if (w) DispatchTouch(w, InputScrollWheel(to.x, to.y, to.x - from.x, to.y - from.y, true, Modifiers{}, phase));
 }
 
 void WindowTouchBegin(Window* w, f32 x, f32 y) {
@@ -76,7 +76,7 @@ void WindowTouchBegin(Window* w, f32 x, f32 y) {
     for (u8 e : {u8(SelectionStart), u8(SelectionEnd)}) {
       if (!snap.IsEdgeVisible(e) || !RectFContains(TouchHandle::HitBounds(e, snap.Edge(e)), at)) continue;
       w->longPressState = TouchDraggingHandle;
-      Dispatch(w, InputTouchDrag(TouchBegan, at, at));
+      DispatchTouch(w, InputTouchDrag(TouchBegan, at, at));
       return;
     }
   }
@@ -97,7 +97,7 @@ void WindowTouchMove(Window* w, f32 x, f32 y) {
     f32 dx = x - w->longPressPos.x, dy = y - w->longPressPos.y;
     if (dx * dx + dy * dy >= kSlopSquared) Decide(w, at);
   } else if (state == TouchLongPressing) {
-    Dispatch(w, InputLongPress(TouchMoved, w->longPressPos, at));
+    DispatchTouch(w, InputLongPress(TouchMoved, w->longPressPos, at));
   } else if (state == TouchScrolling) {
     TouchHostEmitScroll(w, TouchMoved, w->ptr.touchLast, at);
   } else if (Dragging(state)) {
@@ -116,7 +116,7 @@ void WindowTouchEnd(Window* w, f32 x, f32 y) {
   } else if (state == TouchScrolling) {
     TouchHostEmitScroll(w, TouchEnded, w->ptr.touchLast, at);
   } else if (state == TouchLongPressing) {
-    Dispatch(w, InputLongPress(TouchEnded, w->longPressPos, at));
+    DispatchTouch(w, InputLongPress(TouchEnded, w->longPressPos, at));
   }
   if (state != TouchUndecided) w->ptr.touchOrigin = false;
   Reset(w);
@@ -131,7 +131,7 @@ void WindowTouchCancel(Window* w) {
   } else if (state == TouchScrolling) {
     TouchHostEmitScroll(w, TouchCancelled, last, last);
   } else if (state == TouchLongPressing) {
-    Dispatch(w, InputLongPress(TouchCancelled, w->longPressPos, last));
+    DispatchTouch(w, InputLongPress(TouchCancelled, w->longPressPos, last));
   }
   w->ptr.touchOrigin = false;
   Reset(w);

@@ -11,11 +11,11 @@ namespace vorn {
 
 namespace {
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+float ClampF(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Near and far edge on one axis: insets are the larger of the safe-area and keyboard amounts.
 void VisibleAxis(float size, float nearA, float nearB, float farA, float farB, float* nearOut, float* farOut) {
-  float nearEdge = Clamp(nearA > nearB ? nearA : nearB, 0, size > 0 ? size : 0);
+  float nearEdge = ClampF(nearA > nearB ? nearA : nearB, 0, size > 0 ? size : 0);
   float farInset = farA > farB ? farA : farB;
   float farEdge = size - farInset;
   *nearOut = nearEdge;

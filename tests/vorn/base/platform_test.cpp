@@ -25,7 +25,7 @@ extern char** environ;
 namespace base {
 namespace {
 
-std::string Show(Str s) { return s.s ? std::string(s.s, (size_t)s.len) : std::string("<null>"); }
+std::string ShowStr(Str s) { return s.s ? std::string(s.s, (size_t)s.len) : std::string("<null>"); }
 
 TEST(PlatformTest, LinuxConstants) {
   EXPECT_EQ(PlatPathSep(), '/');
@@ -284,7 +284,7 @@ TEST_F(PlatformFilesTest, ReadBoundedFile) {
   Write("ten", "0123456789");
   std::string ten = Path("ten");
   Str s = ReadBoundedFileTemp(Str(ten.c_str()), 10);
-  EXPECT_EQ(Show(s), "0123456789");
+  EXPECT_EQ(ShowStr(s), "0123456789");
   ASSERT_NE(s.s, nullptr);
   EXPECT_EQ(s.s[s.len], 0);
   EXPECT_NE(ArenaOffsetOf(GetTempArena(), s.s), 0u);
@@ -299,11 +299,11 @@ TEST_F(PlatformFilesTest, ReadBoundedFile) {
   std::string big(100000, 'q');
   big[99999] = 'z';
   Write("big", big);
-  EXPECT_EQ(Show(ReadBoundedFileTemp(Str(Path("big").c_str()), 100000)), big);
+  EXPECT_EQ(ShowStr(ReadBoundedFileTemp(Str(Path("big").c_str()), 100000)), big);
   EXPECT_EQ(ReadBoundedFileTemp(Str(Path("big").c_str()), 99999).s, nullptr);
   Str status = ReadBoundedFileTemp(Str("/proc/self/status"), 1 << 20);
   ASSERT_NE(status.s, nullptr);
-  EXPECT_NE(Show(status).find("Name:"), std::string::npos);
+  EXPECT_NE(ShowStr(status).find("Name:"), std::string::npos);
 }
 
 TEST_F(PlatformFilesTest, WriteAllAndReadAt) {
@@ -355,7 +355,7 @@ TEST(PlatformEnvTest, VisitEnvSkipsEntriesWithoutName) {
   environ = fake;
   bool ok = PlatVisitEnv(
       [](Str name, Str value, void* ctx) {
-        static_cast<std::vector<std::string>*>(ctx)->push_back(Show(name) + "|" + Show(value));
+        static_cast<std::vector<std::string>*>(ctx)->push_back(ShowStr(name) + "|" + ShowStr(value));
       },
       &seen);
   environ = saved;

@@ -114,7 +114,9 @@ TEST_F(Flex, JustifyContentKeywords) {
     NodeId root = c.items == 1 ? b.Box(s, {i0}) : b.Box(s, {i0, i1});
     b.Lay(root, 1000, 1000);
     EXPECT_NEAR(b.L(i0).location.x, c.x0, 1e-3) << (int)c.keyword;
-    if (c.items == 2) EXPECT_NEAR(b.L(i1).location.x, c.x1, 1e-3) << (int)c.keyword;
+    if (c.items == 2) {
+      EXPECT_NEAR(b.L(i1).location.x, c.x1, 1e-3) << (int)c.keyword;
+    }
   }
 }
 

@@ -6,13 +6,14 @@
 
 #include <initializer_list>
 
+#include "flex_test_util.h"
 #include "vorn/layout/layout.h"
 
 namespace flowtest {
 
 using namespace taffy;
 
-inline CompactLength Px(float v) { return CompactLength::Length(v); }
+using flextest::Px;  // one Px for flow and flex tests, which share a unity batch
 
 // A block box with an optional fixed size (negative = auto).
 inline Style Block(float w = -1, float h = -1) {

@@ -13,11 +13,10 @@
 #include "vorn/paint/scene.h"
 #include "vorn/platform/paint_app.h"
 #include "vorn/scene/scene_args.h"
+#include "paint_colors.h"
 
 namespace vorn {
 namespace {
-
-constexpr Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255};
 
 class BoxPrimitivesTest : public ::testing::Test {
  protected:

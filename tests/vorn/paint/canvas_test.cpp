@@ -12,13 +12,6 @@
 namespace vorn {
 namespace {
 
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
-constexpr Rgba kWhite{255, 255, 255, 255};
-const Bgra kRedPx{0, 0, 255, 255};
-const Bgra kWhitePx{255, 255, 255, 255};
-const Bgra kNone{0, 0, 0, 0};
-
 // --- Direct drawing (no scene records) ---
 
 using CanvasDirectTest = PaintCanvasTest;

@@ -5,8 +5,6 @@
 namespace vorn {
 namespace {
 
-const Bgra kNone{0, 0, 0, 0};
-
 // A frame of w x h pixels of one premultiplied BGRA colour.
 ImageFrame FrameOf(int w, int h, Bgra c) {
   std::vector<u8> px;
@@ -20,9 +18,6 @@ ImageFrame FrameOf(int w, int h, Bgra c) {
 }
 
 using PaintImageTest = PaintCanvasTest;
-
-const Bgra kRedPx{0, 0, 255, 255};
-const Bgra kBluePx{255, 0, 0, 255};
 
 TEST_F(PaintImageTest, FrameIndexOutOfRangeDrawsFrameZero) {
   RenderImage* image = RenderImageAlloc(RenderImageReady);

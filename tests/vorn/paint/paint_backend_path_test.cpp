@@ -6,10 +6,6 @@
 namespace vorn {
 namespace {
 
-constexpr Rgba kRed{255, 0, 0, 255};
-const Bgra kRedPx{0, 0, 255, 255};
-const Bgra kNone{0, 0, 0, 0};
-
 using PaintPathTest = PaintCanvasTest;
 
 // Two nested squares drawn in the same direction: the inner one is a hole only under even-odd.

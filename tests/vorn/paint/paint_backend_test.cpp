@@ -10,12 +10,6 @@
 namespace vorn {
 namespace {
 
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
-const Bgra kRedPx{0, 0, 255, 255};
-const Bgra kBluePx{255, 0, 0, 255};
-const Bgra kNone{0, 0, 0, 0};
-
 TEST(PaintColorFaded, OpacityRule) {
   struct Case {
     f32 opacity;

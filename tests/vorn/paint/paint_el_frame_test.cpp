@@ -15,12 +15,12 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
+#include "paint_colors.h"
 
 namespace vorn {
 namespace {
 
 constexpr int W = 80, H = 50;
-constexpr Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255};
 
 // Placed by style (for the layout pass) and by bounds (for a tree that is not laid out).
 El* Placed(El* parent, base::Arena* arena, Bounds b, Rgba c) {

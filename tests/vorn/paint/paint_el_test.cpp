@@ -25,6 +25,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/scene/scene_args.h"
 #include "vorn/platform/paint_app.h"
+#include "paint_colors.h"
 
 namespace vorn {
 namespace {
@@ -116,8 +117,6 @@ class PaintFrameTest : public ::testing::TestWithParam<bool> {
   std::vector<u8> pixels;
   unsigned char savedSceneSwitch = 0;
 };
-
-constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
 
 // --- Backgrounds ---
 

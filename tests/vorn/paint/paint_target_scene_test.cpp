@@ -13,11 +13,6 @@ struct Window;
 
 namespace {
 
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
-const Bgra kRedPx{0, 0, 255, 255};
-const Bgra kNone{0, 0, 0, 0};
-
 // The overlay needs a window behind the context; these tests never reach into it.
 int gWindowStandIn;
 Window* StandInWindow() { return reinterpret_cast<Window*>(&gWindowStandIn); }

@@ -8,8 +8,6 @@
 namespace vorn {
 namespace {
 
-constexpr Rgba kRed{255, 0, 0, 255};
-
 TEST(PaintTarget, BeginNeedsAContextAndPaintResources) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
   cairo_t* cr = cairo_create(s);

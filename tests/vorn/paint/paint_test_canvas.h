@@ -9,6 +9,7 @@
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_target.h"
 #include "vorn/platform/paint_app.h"
+#include "paint_colors.h"
 
 namespace vorn {
 
@@ -22,6 +23,12 @@ struct Bgra {
   u8 b = 0, g = 0, r = 0, a = 0;
   friend bool operator==(Bgra x, Bgra y) { return x.b == y.b && x.g == y.g && x.r == y.r && x.a == y.a; }
 };
+
+// The colours of paint_colors.h as premultiplied pixels, and an untouched pixel.
+inline const Bgra kRedPx{0, 0, 255, 255};
+inline const Bgra kBluePx{255, 0, 0, 255};
+inline const Bgra kWhitePx{255, 255, 255, 255};
+inline const Bgra kNone{0, 0, 0, 0};
 
 inline std::ostream& operator<<(std::ostream& os, Bgra p) {
   return os << "bgra(" << int(p.b) << "," << int(p.g) << "," << int(p.r) << "," << int(p.a) << ")";

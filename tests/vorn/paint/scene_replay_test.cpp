@@ -13,12 +13,6 @@
 namespace vorn {
 namespace {
 
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
-const Bgra kRedPx{0, 0, 255, 255};
-const Bgra kBluePx{255, 0, 0, 255};
-const Bgra kNone{0, 0, 0, 0};
-
 // Records a frame without a target, then replays it into a 40 x 30 bitmap.
 class ReplayTest : public ::testing::Test {
  protected:

@@ -11,9 +11,6 @@ bool RecordOneSpan(PaintCtx* ctx, TextLayout* layout, base::Str text, int start,
 
 namespace {
 
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
-
 // --- Span texts ---
 
 TEST(SceneSpans, SpanPiecesReplayInTheirColours) {

@@ -13,9 +13,6 @@
 namespace vorn {
 namespace {
 
-constexpr Rgba kRed{255, 0, 0, 255};
-constexpr Rgba kBlue{0, 0, 255, 255};
-
 // A paint context recording without a target: FrameBegin, the painter, FrameEnd.
 class SceneTest : public ::testing::Test {
  protected:

@@ -176,21 +176,21 @@ TEST_F(EntitiesTest, RefusedRegistrationsReturnZero) {
   EXPECT_EQ(EntitySubscribeRaw(app, kNoEntity, AppGlobalKey<Ping>(), CountListener(e)), 0);
 }
 
-struct Seen {
+struct EntitySeen {
   const void* event = nullptr;
   int calls = 0;
   bool fourArgs = false;
 };
 
 void ThreeArgs(void* data, Ctx* ctx, const void* event) {
-  auto* s = static_cast<Seen*>(data);
+  auto* s = static_cast<EntitySeen*>(data);
   s->event = event;
   s->calls++;
   EXPECT_EQ(ctx->scope, 0u);
 }
 
 TEST_F(EntitiesTest, ListenerCallSkipsDeadTargetAndPassesEvent) {
-  Entity<Seen> s = EntityNewState<Seen>(app);
+  Entity<EntitySeen> s = EntityNewState<EntitySeen>(app);
   int event = 5;
   ListenerCall(app, nullptr, ListenerOf(s.id, &ThreeArgs), &event);
   EXPECT_EQ(EntityGet(app, s)->event, &event);

@@ -154,24 +154,24 @@ TEST(EventLoopWake, APostFromAnotherThreadEndsTheWait) {
 
 // --- Release order ---
 
-std::vector<std::string>* gLog = nullptr;
+std::vector<std::string>* gLoopLog = nullptr;
 
 struct Logged {
   std::string name;
   App* app = nullptr;
   ~Logged() {
-    if (gLog) gLog->push_back(name + (app ? (app->windows.len ? "+windows" : "-windows") : ""));
+    if (gLoopLog) gLoopLog->push_back(name + (app ? (app->windows.len ? "+windows" : "-windows") : ""));
   }
 };
 
 void DeleteLogged(void* p) { delete static_cast<Logged*>(p); }
-void ShutdownHook() { gLog->push_back("hook"); }
+void ShutdownHook() { gLoopLog->push_back("hook"); }
 void JobWork() {}
-void JobDone() { gLog->push_back("job"); }
+void JobDone() { gLoopLog->push_back("job"); }
 
 TEST(AppRelease, ReleasesInOrder) {
   std::vector<std::string> log;
-  gLog = &log;
+  gLoopLog = &log;
   HeadlessReset();
   App* app = AppMake(false);
   Window* w = WindowOpen(app, base::Str("w"), 100, 100, WinOpts{});
@@ -187,20 +187,20 @@ TEST(AppRelease, ReleasesInOrder) {
   ASSERT_GT(ExecSpawn(base::MakeFunc0(&JobWork), base::MakeFunc0(&JobDone)), 0);
   AppRelease(app);
   EXPECT_EQ(log, (std::vector<std::string>{"job", "entity+windows", "keyed", "hook", "globalB", "globalA"}));
-  gLog = nullptr;
+  gLoopLog = nullptr;
   HeadlessReset();
 }
 
 TEST(AppRelease, ShutdownHooksAreForgottenAfterRelease) {
   std::vector<std::string> log;
-  gLog = &log;
+  gLoopLog = &log;
   App* app = AppMake(false);
   AppOnShutdown(&ShutdownHook);
   AppRelease(app);
   app = AppMake(false);
   AppRelease(app);
   EXPECT_EQ(log, std::vector<std::string>{"hook"});
-  gLog = nullptr;
+  gLoopLog = nullptr;
 }
 
 TEST(AppRelease, NullApplication) {

@@ -16,12 +16,12 @@ struct Counted {
 
 // A root view that asks for frame-keyed state under key 5 while `use` is set, plain keyed state
 // under key 9 on its first frame only, and a motion buffer under key 3 while `animate` is set.
-struct View {
+struct KeyedView {
   bool use = true;
   bool animate = true;
   int frames = 0;
   Counted* frameState = nullptr;
-  static El* Render(View* v, Ctx* ctx) {
+  static El* Render(KeyedView* v, Ctx* ctx) {
     if (v->use) v->frameState = FrameKeyedState<Counted>(ctx, 5);
     if (v->frames++ == 0) KeyedState<Counted>(ctx, 9)->value = 42;
     if (v->animate) WindowMotionState(ctx->window, 3, 16);
@@ -35,14 +35,14 @@ class KeyedStateTest : public RuntimeFixture {
     RuntimeFixture::SetUp();
     gDrops = 0;
     w = Open();
-    view = EntityNew<View>(app);
+    view = EntityNew<KeyedView>(app);
     w->root = view.id;
   }
   void Frame() { WindowDrawFrameHeadless(w, 800, 600); }
-  View* V() { return EntityGet(app, view); }
+  KeyedView* V() { return EntityGet(app, view); }
 
   Window* w = nullptr;
-  Entity<View> view;
+  Entity<KeyedView> view;
 };
 
 TEST_F(KeyedStateTest, FrameStateSurvivesFramesThatUseItAndGoesWithTheFirstThatDoesNot) {

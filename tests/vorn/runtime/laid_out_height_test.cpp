@@ -10,13 +10,13 @@
 namespace vorn {
 namespace {
 
-struct Calls {
+struct HeightCalls {
   std::vector<float> heights;
   bool again = false;  // the listener's answer
 };
 
 bool OnHeight(void* user, Ctx* ctx, El* el, float height) {
-  auto* c = static_cast<Calls*>(user);
+  auto* c = static_cast<HeightCalls*>(user);
   c->heights.push_back(height);
   return c->again;
 }
@@ -45,7 +45,7 @@ class LaidOutHeightTest : public ::testing::Test {
   El* el = nullptr;
   Ctx ctx;
   LaidOutHeight state;
-  Calls calls;
+  HeightCalls calls;
 };
 
 TEST_F(LaidOutHeightTest, TrackingInstallsThePrePaintHookOnlyOnAFreeElement) {

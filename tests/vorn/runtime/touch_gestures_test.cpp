@@ -8,7 +8,7 @@
 namespace vorn {
 namespace {
 
-using Calls = std::vector<std::string>;
+using GestureCalls = std::vector<std::string>;
 
 class TouchGesturesTest : public PointerFixture {
  protected:
@@ -34,11 +34,11 @@ TEST_F(TouchGesturesTest, APinchReachesTheNearestAncestorsThatListen) {
   H(root).onPinch = L("root", &LogConsumable<PinchEvent>);
   H(mid).onPinch = L("mid", &LogConsumable<PinchEvent>);
   Pinch(10, 10);
-  EXPECT_EQ(Log().calls, (Calls{"mid", "root"}));
+  EXPECT_EQ(Log().calls, (GestureCalls{"mid", "root"}));
   Log().calls.clear();
   Log().consume = true;
   Pinch(10, 10);
-  EXPECT_EQ(Log().calls, (Calls{"mid"}));
+  EXPECT_EQ(Log().calls, (GestureCalls{"mid"}));
 }
 
 TEST_F(TouchGesturesTest, AnActiveGestureRoutesToItsAnchor) {
@@ -53,7 +53,7 @@ TEST_F(TouchGesturesTest, AnActiveGestureRoutesToItsAnchor) {
   Pinch(120, 10);
   WindowGestureEnd(w);
   Pinch(120, 10);
-  EXPECT_EQ(Log().calls, (Calls{"a", "b"}));
+  EXPECT_EQ(Log().calls, (GestureCalls{"a", "b"}));
 }
 
 TEST_F(TouchGesturesTest, AnUnhandledPanScrollsLikeAPreciseWheel) {
@@ -91,7 +91,7 @@ TEST_F(TouchGesturesTest, CapturedTouchesGoToTheirListenerUntilTheyFinish) {
   Touch(3, TouchMoved, 150, 150);  // outside the pad: still the pad's
   Touch(11, TouchMoved, 10, 10);   // not captured: nobody
   Touch(3, TouchEnded, 150, 150);
-  EXPECT_EQ(Log().calls, (Calls{"pad", "pad"}));
+  EXPECT_EQ(Log().calls, (GestureCalls{"pad", "pad"}));
   EXPECT_FALSE(WindowTouchKept(w, 3));
   Touch(12, TouchBegan, 10, 10);  // the freed slot takes the next touch
   EXPECT_TRUE(WindowTouchKept(w, 12));
@@ -106,7 +106,7 @@ TEST_F(TouchGesturesTest, ATouchNobodyConsumesIsNotCaptured) {
   u64 before = w->invalidations;
   Touch(1, TouchMoved, 10, 10);
   EXPECT_EQ(w->invalidations, before);  // nothing at all, not even a redraw
-  EXPECT_EQ(Log().calls, (Calls{"pad"}));
+  EXPECT_EQ(Log().calls, (GestureCalls{"pad"}));
 }
 
 TEST_F(TouchGesturesTest, ZoomStepsAreRelativeToTheStartingDistance) {

@@ -17,7 +17,7 @@ struct TouchLog {
   std::vector<SliderEvent> slider;
 };
 
-void OnLongPress(void* data, Ctx*, const void* e) {
+void OnTouchLongPress(void* data, Ctx*, const void* e) {
   static_cast<TouchLog*>(data)->longPressPhases.push_back(static_cast<const LongPressEvent*>(e)->phase);
 }
 void OnWheel(void* data, Ctx*, const void* e) {
@@ -83,7 +83,7 @@ TEST_F(TouchHostTest, ADragScrollsTheAreaUnderIt) {
 
 TEST_F(TouchHostTest, ALongPressFiresExactlyOnceWhoeverNoticesIt) {
   int el = Hit(1, Bounds{0, 0, 100, 100});
-  H(el).onLongPress = ListenerOf(touch.id, &OnLongPress);
+  H(el).onLongPress = ListenerOf(touch.id, &OnTouchLongPress);
   // Noticed by the window's timer tick.
   WindowTouchBegin(w, 10, 10);
   EXPECT_GT(WindowTimersDue(w), 0);

@@ -15,9 +15,9 @@ namespace {
 constexpr int kMaxPasses = 1000;
 constexpr int kMaxClockSteps = 10000;
 constexpr int kPoolWaitPasses = 10000;
-constexpr double kAnimationFrameSeconds = 0.016;  // the paced animation frame of the timers
+constexpr double kPacedFrameSeconds = 0.016;  // the paced animation frame of the timers
 
-double Earliest(double a, double b) {
+double EarlierOf(double a, double b) {
   if (a <= 0) return b;
   if (b <= 0) return a;
   return a < b ? a : b;
@@ -75,7 +75,7 @@ bool DrawPending(App* app) {
 double AppEarliestDue(App* app) {
   double due = 0;
   for (Window* w : app->windows) {
-    if (Drawable(w)) due = Earliest(due, TestWindowDue(w));
+    if (Drawable(w)) due = EarlierOf(due, TestWindowDue(w));
   }
   return due;
 }
@@ -87,7 +87,7 @@ double TestWindowDue(const Window* w) {
   double due = WindowTimersDue(w);  // timers, scroll flush and long press; -1 when none
   if (due < 0) due = 0;
   bool animating = w->animationFrameWanted || w->continuousAnimation;
-  if (animating) due = Earliest(due, w->lastAnimationFrame + kAnimationFrameSeconds);
+  if (animating) due = EarlierOf(due, w->lastAnimationFrame + kPacedFrameSeconds);
   return due;
 }
 

@@ -1,0 +1,86 @@
+# Build speed: sources compiled in batches (unity build), precompiled headers, a fast linker.
+# A cold ./test must fit a two-core machine, and most of its time is spent parsing the same
+# standard, GoogleTest and kit headers again for every file and linking large sanitizer programs.
+# -DMVX_UNITY_BUILD=OFF -DMVX_PRECOMPILED_HEADERS=OFF compiles file by file, which rebuilds less
+# after a one-file change and shows a missing #include.
+
+option(MVX_UNITY_BUILD "Compile each library and test program in batches of sources" ON)
+set(MVX_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
+option(MVX_PRECOMPILED_HEADERS "Precompile the standard, GoogleTest and widest kit headers" ON)
+option(MVX_FAST_LINKER "Link with mold, else lld, when installed" ON)
+
+if(MVX_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${MVX_UNITY_BATCH_SIZE})
+  # GCC takes each source of a batch for a header and flags a type of the source's anonymous
+  # namespace used in one of its named types, which is sound in a source file.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
+
+if(MVX_FAST_LINKER)
+  include(CheckLinkerFlag)
+  foreach(ld mold lld)
+    check_linker_flag(CXX -fuse-ld=${ld} MVX_LINKER_${ld})
+    if(MVX_LINKER_${ld})
+      add_link_options(-fuse-ld=${ld})
+      break()
+    endif()
+  endforeach()
+endif()
+
+# ccache caches compiles that use a precompiled header only when told that the header's time
+# stamps and macros may be ignored (the .gch is itself an input it hashes).
+if(CCACHE_PROGRAM AND MVX_PRECOMPILED_HEADERS)
+  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+endif()
+
+# Standard headers most sources of the libraries include (directly or through the kit's str.h).
+set(MVX_LIBRARY_PCH <string> <cstring> <cstdlib> <cmath> <algorithm> <atomic> <new> <utility>)
+
+# The libraries precompile the standard headers they share.
+function(mvx_library_pch target)
+  if(MVX_PRECOMPILED_HEADERS)
+    foreach(header ${MVX_LIBRARY_PCH})
+      target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+    endforeach()
+  endif()
+endfunction()
+
+# Test programs share one precompiled header: GoogleTest and the kit headers most tests include.
+# It is built by a small target of its own, so that a build of a few test programs (the
+# ThreadSanitizer build) compiles nothing else for it.
+function(mvx_test_pch target)
+  if(NOT MVX_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  if(NOT TARGET mvx_test_pch)
+    set(stub ${CMAKE_BINARY_DIR}/mvx_test_pch.cpp)
+    file(WRITE ${stub} "")
+    add_library(mvx_test_pch OBJECT ${stub})
+    target_link_libraries(mvx_test_pch PRIVATE vorn GTest::gtest)
+    target_precompile_headers(mvx_test_pch PRIVATE
+      ${MVX_LIBRARY_PCH} <vector> <thread> <chrono> <functional> <gtest/gtest.h>
+      "${CMAKE_SOURCE_DIR}/src/vorn/elements/element.h"
+      "${CMAKE_SOURCE_DIR}/src/vorn/runtime/window.h"
+      "${CMAKE_SOURCE_DIR}/src/vorn/platform/headless/test_platform.h")
+  endif()
+  target_precompile_headers(${target} REUSE_FROM mvx_test_pch)
+endfunction()
+
+# Sources compiled on their own even in a unity build: their file-local helpers have the names,
+# but not the behaviour, of another file's helpers in the same program.
+set(MVX_UNITY_SKIP
+  tests/base/settings_util_test.cpp
+  tests/base/squaretree_test.cpp
+  tests/vorn/base/arena_test.cpp
+  tests/vorn/base/process_run_test.cpp
+  tests/vorn/elements/color_test.cpp
+  tests/vorn/elements/fonts_test.cpp
+  tests/vorn/elements/ids_test.cpp
+  tests/fs/archive_index_test.cpp
+  tests/vorn/runtime/preferred_locales_test.cpp)
+foreach(file ${MVX_UNITY_SKIP})
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endforeach()

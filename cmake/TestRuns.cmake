@@ -1,0 +1,45 @@
+# How CTest runs a GoogleTest program. Starting a sanitizer-built process costs more than most
+# cases, so a program runs whole, split into a few shards (GTEST_SHARD_INDEX/GTEST_TOTAL_SHARDS)
+# that CTest runs side by side; GoogleTest prints each failing case as "[  FAILED  ] Suite.Case"
+# and CTest shows that output (--output-on-failure). Cases that need a process of their own keep
+# one CTest test per case, found by gtest_discover_tests.
+
+# Programs whose every case runs alone: the real-window tests, each starting its own Xvfb.
+set(MVX_TEST_PER_CASE_PROGRAMS vorn_gtk_tests vorn_platform_gtk_tests)
+
+# Test files per shard: a program of more files runs in more shards.
+set(MVX_TEST_FILES_PER_SHARD 6)
+
+# Cases (GoogleTest filters) that need a process of their own, per program.
+set(MVX_TEST_ALONE_app_tests "")
+
+# Registers the tests of one program. ARGN: the CTest properties for every test of the program
+# (labels, resource locks).
+function(mvx_add_gtest_runs target file_count)
+  set(props ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data" ${ARGN})
+  if(target IN_LIST MVX_TEST_PER_CASE_PROGRAMS)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    return()
+  endif()
+  set(alone "${MVX_TEST_ALONE_${target}}")
+  set(filter "")
+  if(alone)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${alone}"
+      PROPERTIES ${props})
+    set(filter "--gtest_filter=-${alone}")
+  endif()
+  math(EXPR shards "(${file_count} + ${MVX_TEST_FILES_PER_SHARD} - 1) / ${MVX_TEST_FILES_PER_SHARD}")
+  foreach(i RANGE 1 ${shards})
+    math(EXPR index "${i} - 1")
+    set(name ${target}.${i}-of-${shards})
+    add_test(NAME ${name} COMMAND ${target} ${filter})
+    set_tests_properties(${name} PROPERTIES ${props})
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT GTEST_SHARD_INDEX=${index} GTEST_TOTAL_SHARDS=${shards})
+  endforeach()
+endfunction()
+
+# A failing program's output can be long: CTest keeps its start and its end, where GoogleTest
+# lists the failed cases.
+file(WRITE ${CMAKE_BINARY_DIR}/CTestCustom.cmake
+  "set(CTEST_CUSTOM_MAXIMUM_FAILED_TEST_OUTPUT_SIZE 1048576)\n"
+  "set(CTEST_CUSTOM_TEST_OUTPUT_TRUNCATION middle)\n")

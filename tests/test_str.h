@@ -1,0 +1,10 @@
+// Conversions between the kit's Str and std::string for test expectations. A null Str shows as
+// "<null>" so that a missing value differs from an empty one.
+#pragma once
+
+#include <string>
+
+#include "vorn/base/str.h"
+
+inline std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string("<null>"); }
+inline base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
