@@ -10,8 +10,10 @@ set(MVX_TEST_PER_CASE_PROGRAMS vorn_gtk_tests vorn_platform_gtk_tests)
 # Test files per shard: a program of more files runs in more shards.
 set(MVX_TEST_FILES_PER_SHARD 6)
 
-# Cases (GoogleTest filters) that need a process of their own, per program.
-set(MVX_TEST_ALONE_app_tests "")
+# Cases (GoogleTest filters) that need a process of their own, per program. The font tables
+# tests fill the process's family and fallback tables to the brim on purpose; later cases of the
+# same process could register nothing.
+set(MVX_TEST_ALONE_vorn_elements_tests "FontFamilies.FullTableReturnsTheExistingId:FontFallbacks.EmptyEqualAndFull")
 
 # Registers the tests of one program. ARGN: the CTest properties for every test of the program
 # (labels, resource locks).
