@@ -80,6 +80,8 @@ set(MVX_UNITY_SKIP
   tests/vorn/elements/fonts_test.cpp
   tests/vorn/elements/ids_test.cpp
   tests/fs/archive_index_test.cpp
+  tests/fs/archive_index_build_test.cpp
+  tests/fs/fs_ops_test.cpp
   tests/vorn/runtime/preferred_locales_test.cpp)
 foreach(file ${MVX_UNITY_SKIP})
   set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -123,17 +123,17 @@ bool IsSecretKey(base::Str key) {
   return false;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool IsLineSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 // Appends one line (without its end); a secret's value is left out. The key ends where the
 // parser would end it: at '=', ':' or, for "key value", the first blank.
 void AppendBlankedLine(base::StrBuilder& b, base::Str line) {
   int i = 0;
-  while (i < line.len && IsBlank(line.s[i])) i++;
+  while (i < line.len && IsLineSpace(line.s[i])) i++;
   int k = i;
-  while (k < line.len && !IsBlank(line.s[k]) && line.s[k] != '=' && line.s[k] != ':' && line.s[k] != '\r') k++;
+  while (k < line.len && !IsLineSpace(line.s[k]) && line.s[k] != '=' && line.s[k] != ':' && line.s[k] != '\r') k++;
   int sep = k;
-  while (sep < line.len && IsBlank(line.s[sep])) sep++;
+  while (sep < line.len && IsLineSpace(line.s[sep])) sep++;
   if (k == i || !IsSecretKey(base::Str(line.s + i, k - i))) {
     b.Append(line);
     return;

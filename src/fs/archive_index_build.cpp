@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr u64 kFnvOffset = 14695981039346656037ull;
-constexpr u64 kFnvPrime = 1099511628211ull;
+constexpr u64 kIndexFnvOffset = 14695981039346656037ull;
+constexpr u64 kIndexFnvPrime = 1099511628211ull;
 constexpr u64 kDirSalt = 0x9e3779b97f4a7c15ull;  // keeps a folder and a file of one path apart
 
 bool IsSepByte(char c) { return c == '/' || c == '\\'; }
@@ -37,7 +37,7 @@ base::Str DropAbsolutePrefix(base::Str raw) {
   }
 }
 
-u64 HashStep(u64 h, char c) { return (h ^ (unsigned char)c) * kFnvPrime; }
+u64 HashStep(u64 h, char c) { return (h ^ (unsigned char)c) * kIndexFnvPrime; }
 // FNV's low bits depend only on the low bits of the bytes before them, and the table indexes by
 // the low bits: the final mix spreads every bit over them, or deep paths of one repeated folder
 // name would pile into few slots.
@@ -50,7 +50,7 @@ u64 HashKey(u64 bytesHash, bool isDir) {
 }
 
 u64 HashBytes(base::Str s) {
-  u64 h = kFnvOffset;
+  u64 h = kIndexFnvOffset;
   for (int i = 0; i < s.len; i++) h = HashStep(h, s.s[i]);
   return h;
 }
@@ -129,7 +129,7 @@ struct Prefixes {
 // since a present folder was added with all of its own prefixes.
 void MissingPrefixes(const ArchiveIndexBuilder* b, base::Str path, Prefixes* out) {
   Prefixes all = {};
-  u64 h = kFnvOffset;
+  u64 h = kIndexFnvOffset;
   for (int j = 0; j < path.len; j++) {
     if (path.s[j] == '/' && all.count < kArchiveMaxParts) {
       all.ends[all.count] = j;

@@ -29,7 +29,7 @@ struct ArchiveWriter {
 
 namespace {
 
-constexpr int kWriteChunk = 65536;
+constexpr int kArchiveChunk = 65536;
 
 bool SetFormat(archive* a, int format) {
   if (format == ArchiveFormatZip) {
@@ -77,14 +77,14 @@ bool WriteChunk(archive* a, const char* p, int n, char* err, int errLen) {
 bool CopyData(ArchiveWriter* w, FSReader* r, base::Str name, u64 size, ArchiveProgressFn progress, void* context,
               char* err, int errLen) {
   ArchiveUtf8Scope utf8;
-  char* buf = (char*)calloc(1, kWriteChunk);
+  char* buf = (char*)calloc(1, kArchiveChunk);
   if (!buf) {
     FSSetErr(err, errLen, "Out of memory.");
     return false;
   }
   bool ok = true;
   for (u64 done = 0; ok && done < size;) {
-    int want = size - done < (u64)kWriteChunk ? (int)(size - done) : kWriteChunk;
+    int want = size - done < (u64)kArchiveChunk ? (int)(size - done) : kArchiveChunk;
     int n = r->Read(buf, want, err, errLen);
     if (n < 0) {
       ok = false;
