@@ -272,6 +272,9 @@ TEST(FsTrash, MovesFileIntoTheDataFolderTrash) {
     setenv("HOME", dir.path.c_str(), 1);
     setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     setenv("GIO_USE_VFS", "local", 1);
+    // The child runs one named case: a shard of a whole-program run must not filter it away.
+    unsetenv("GTEST_SHARD_INDEX");
+    unsetenv("GTEST_TOTAL_SHARDS");
     execl("/proc/self/exe", "fs_posix_child", "--gtest_filter=FsTrash.ChildMovesFileToTrash", (char*)nullptr);
     _exit(127);
   }
