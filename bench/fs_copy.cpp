@@ -9,7 +9,7 @@
 
 #include "fs/fs_posix.h"
 #include "fs_bench_util.h"
-#include "fs_posix.h"
+#include "local_files.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "vorn/paint/canvas.h"
 #include "vorn/paint/paint_target.h"
 #include "vorn/paint/scene.h"
-#include "vorn/platform/paint_app.h"
+#include "vorn/text/paint_app.h"
 #include "vorn/text/text_layout.h"
 
 namespace vorn {

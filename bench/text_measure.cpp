@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/platform/font_for_pango.h"
-#include "vorn/platform/paint_app.h"
+#include "vorn/text/font_for_pango.h"
+#include "vorn/text/paint_app.h"
 #include "vorn/text/text_measure.h"
 
 namespace {

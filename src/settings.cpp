@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "app_data.h"
-#include "app_globals.h"
+#include "main_window_switches.h"
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"

@@ -10,7 +10,7 @@
 
 // Without a display the application cannot open its window: it honours "-data-dir=" for its
 // log, says why it stops there, and exits with a failure status. (The window itself is tested
-// under a virtual X server in tests/vorn/gtk.)
+// under a virtual X server in tests/vorn/platform/gtk.)
 TEST(Smoke, WithoutADisplayTheApplicationLogsWhyAndFails) {
   char tmpl[] = "/tmp/mvx-main-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);

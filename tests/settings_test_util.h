@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app_data.h"
-#include "app_globals.h"
+#include "main_window_switches.h"
 #include "secret_store.h"
 #include "settings.h"
 #include "test_files.h"

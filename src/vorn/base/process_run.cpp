@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "vorn/base/error_out.h"
-#include "vorn/shell/process_util.h"
+#include "vorn/base/process_util.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Easing records of the styled components that the kit sets at process start.
 
-#include "vorn/headless/easing.h"
+#include "vorn/headless_components/easing.h"
 
 namespace vorn::component {
 

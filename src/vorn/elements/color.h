@@ -6,7 +6,7 @@
 #include "vorn/base/types.h"
 #include "vorn/base/str.h"
 #include "vorn/base/arena.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 
 namespace vorn {
 

@@ -15,7 +15,7 @@
 #include "vorn/elements/chart_series.h"
 #include "vorn/elements/color.h"
 #include "vorn/elements/el_records.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 #include "vorn/elements/style.h"
 #include "vorn/base/func.h"
 #include "vorn/runtime/app.h"

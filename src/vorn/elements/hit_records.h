@@ -10,7 +10,7 @@
 #include "vorn/base/func.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 #include "vorn/runtime/app.h"
 
 namespace vorn {

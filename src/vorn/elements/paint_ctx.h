@@ -7,7 +7,7 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 #include "vorn/elements/style.h"
 
 namespace vorn {

@@ -7,7 +7,7 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/elements/color.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 
 namespace vorn {
 

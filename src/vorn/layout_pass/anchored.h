@@ -11,7 +11,7 @@
 // Insets are passed as a base::RectF read in field order as left, right, top, bottom.
 
 #include "vorn/base/types.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 
 namespace vorn {
 

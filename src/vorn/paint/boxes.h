@@ -15,7 +15,7 @@
 
 #include "vorn/base/types.h"
 #include "vorn/elements/color.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 #include "vorn/elements/style.h"
 
 namespace vorn {

@@ -18,9 +18,9 @@
 
 #include "vorn/base/types.h"
 #include "vorn/elements/color.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 #include "vorn/paint/paint_backend.h"
-#include "vorn/scene/scene_args.h"
+#include "vorn/paint/scene_args.h"
 
 namespace vorn {
 

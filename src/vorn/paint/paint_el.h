@@ -9,7 +9,7 @@
 //           ── overlay callbacks with their occluders
 
 #include "vorn/base/types.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 
 namespace vorn {
 

@@ -3,7 +3,7 @@
 // the record points that write what input handling reads until the next frame.
 
 #include "vorn/base/types.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 
 namespace vorn {
 

@@ -14,7 +14,7 @@
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_backend.h"
 #include "vorn/paint/scene.h"
-#include "vorn/scene/scene_args.h"
+#include "vorn/paint/scene_args.h"
 
 namespace vorn {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "vorn/base/vec.h"
-#include "vorn/headless/reduce_motion.h"
+#include "vorn/runtime/reduce_motion.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {

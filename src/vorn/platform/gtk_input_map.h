@@ -6,7 +6,7 @@
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 #include "vorn/runtime/modifiers.h"
 
 namespace vorn {

@@ -8,7 +8,7 @@
 #include "vorn/base/exec.h"
 #include "vorn/image/image_cache.h"
 #include "vorn/layout_pass/layout_scratch.h"
-#include "vorn/platform/paint_app.h"
+#include "vorn/text/paint_app.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {

@@ -16,7 +16,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/layout_pass/layout_el.h"
 #include "vorn/paint/scene.h"
-#include "vorn/scene/scene_args.h"
+#include "vorn/paint/scene_args.h"
 #include "vorn/runtime/frame_driver.h"
 
 namespace vorn {

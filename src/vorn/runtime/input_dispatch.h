@@ -8,7 +8,7 @@
 //   every handler reads the hit rectangles, scroll areas and inputs of the last painted frame.
 
 #include "vorn/base/types.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 #include "vorn/runtime/input_records.h"
 
 namespace vorn {

@@ -7,8 +7,8 @@
 
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/headless/layout_direction.h"
-#include "vorn/headless/slider.h"
+#include "vorn/runtime/layout_direction.h"
+#include "vorn/headless_components/slider.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_press.h"

@@ -5,7 +5,7 @@
 
 #include "vorn/base/func.h"
 #include "vorn/base/types.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/modifiers.h"
 

@@ -7,7 +7,7 @@
 
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/headless/slider.h"
+#include "vorn/headless_components/slider.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/pointer_links.h"
 #include "vorn/runtime/scrollbar.h"

@@ -9,7 +9,7 @@
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/input_records.h"
 

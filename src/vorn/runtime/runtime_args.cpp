@@ -6,7 +6,7 @@
 
 #include "vorn/layout_pass/layout_reuse.h"
 #include "vorn/runtime/app.h"
-#include "vorn/scene/scene_args.h"
+#include "vorn/paint/scene_args.h"
 
 namespace vorn {
 

@@ -9,7 +9,7 @@
 
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/headless/scroll_claim.h"
+#include "vorn/runtime/scroll_claim.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/scrollbar.h"
 #include "vorn/runtime/window.h"

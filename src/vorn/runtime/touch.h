@@ -8,7 +8,7 @@
 //   pen contact ── PenContactCore ── WindowDispatchInput(touch) ── capture slot of the touch id
 
 #include "vorn/base/types.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/pointer_state.h"
 

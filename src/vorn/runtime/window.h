@@ -7,7 +7,7 @@
 //   platform close ── WindowClosed ── reap queue ── ReapClosedWindows ── WindowReleaseResources
 //   AppRelease ── WindowReleaseResources + ~Window for every record
 
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/key_records.h"

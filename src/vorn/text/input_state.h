@@ -4,7 +4,7 @@
 // this record; the runtime only blurs the focused input when its window closes.
 
 #include "vorn/base/types.h"
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 #include "vorn/runtime/app.h"
 
 namespace vorn {

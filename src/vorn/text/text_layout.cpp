@@ -12,7 +12,7 @@
 
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/platform/font_for_pango.h"
+#include "vorn/text/font_for_pango.h"
 #include "vorn/text/text_layout_pango.h"
 #include "vorn/text/text_layout_utf8.h"
 

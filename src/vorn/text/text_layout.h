@@ -10,7 +10,7 @@
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 #include "vorn/elements/el_records.h"  // TextFontRange
-#include "vorn/elements/geometry.h"
+#include "vorn/base/geometry.h"
 
 namespace vorn {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/platform/font_for.h"
+#include "vorn/text/font_for.h"
 
 namespace vorn {
 

@@ -14,7 +14,7 @@
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/layout_pass/layout_el.h"
-#include "vorn/platform/paint_app.h"
+#include "vorn/text/paint_app.h"
 #include "vorn/text/text_measure.h"
 
 namespace vorn {

@@ -11,8 +11,8 @@
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_target.h"
 #include "vorn/paint/scene.h"
-#include "vorn/platform/paint_app.h"
-#include "vorn/scene/scene_args.h"
+#include "vorn/text/paint_app.h"
+#include "vorn/paint/scene_args.h"
 #include "paint_colors.h"
 
 namespace vorn {

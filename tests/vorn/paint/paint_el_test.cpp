@@ -23,8 +23,8 @@
 #include "vorn/paint/paint_target.h"
 #include "vorn/paint/scene.h"
 #include "vorn/platform/headless/test_platform.h"
-#include "vorn/scene/scene_args.h"
-#include "vorn/platform/paint_app.h"
+#include "vorn/paint/scene_args.h"
+#include "vorn/text/paint_app.h"
 #include "paint_colors.h"
 
 namespace vorn {

@@ -9,7 +9,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/headless/slider.h"
+#include "vorn/headless_components/slider.h"
 #include "vorn/paint/paint_el.h"
 
 namespace vorn {

@@ -8,7 +8,7 @@
 
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_target.h"
-#include "vorn/platform/paint_app.h"
+#include "vorn/text/paint_app.h"
 #include "paint_colors.h"
 
 namespace vorn {

@@ -13,7 +13,7 @@
 #include "paint_test_canvas.h"
 #include "vorn/paint/paint_target.h"
 #include "vorn/paint/scene.h"
-#include "vorn/scene/scene_args.h"
+#include "vorn/paint/scene_args.h"
 
 namespace vorn {
 

@@ -3,7 +3,7 @@
 
 #include "key_fixture.h"
 #include "vorn/base/tree_depth.h"
-#include "vorn/headless/focus_trap.h"
+#include "vorn/headless_components/focus_trap.h"
 #include "vorn/runtime/caret_blink.h"
 #include "vorn/text/input_state.h"
 

@@ -4,7 +4,7 @@
 #include "key_fixture.h"
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/headless/slider.h"
+#include "vorn/headless_components/slider.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_press.h"
 

@@ -11,7 +11,7 @@
 #include "pango_reference.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/platform/paint_app.h"
+#include "vorn/text/paint_app.h"
 #include "vorn/text/text_layout.h"
 
 namespace vorn {

@@ -10,12 +10,12 @@
 
 #include <cstring>
 
-#include "vorn/headless/reduce_motion.h"
 #include "vorn/layout_pass/layout_cache.h"
-#include "vorn/platform/font_for.h"
-#include "vorn/platform/paint_app.h"
 #include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/reduce_motion.h"
 #include "vorn/runtime/window_services.h"
+#include "vorn/text/font_for.h"
+#include "vorn/text/paint_app.h"
 #include "vorn/text/text_measure.h"
 
 namespace vorn {

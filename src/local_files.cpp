@@ -1,0 +1,292 @@
+// Local file primitives over POSIX calls. The tree delete walks by descriptors (openat with
+// O_NOFOLLOW, unlinkat), so a link swapped in for a folder during the walk is removed, never
+// followed, and it stops at other devices and other mounts. A single-file copy writes beside
+// its destination and replaces it only when the new bytes are complete.
+#include "local_files.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/str_util.h"
+#include "base/temp_arena_scope.h"
+#include "fs/file_system.h"
+#include "fs/fs_posix.h"
+#include "fs/remote_path.h"
+#include "vorn/base/platform.h"
+
+namespace {
+
+// A NUL-terminated copy for a system call; null for an empty path.
+const char* Z(base::Str path) { return path.s && path.len > 0 ? CStrTemp(path) : nullptr; }
+
+// Below this many levels a tree delete refuses to go (and leaves the folders in place).
+constexpr int kMaxDeleteDepth = 256;
+constexpr int kCopyChunk = 65536;
+
+bool IsDotName(const char* n) { return n[0] == '.' && (!n[1] || (n[1] == '.' && !n[2])); }
+
+// The mount id of a path relative to a folder descriptor; 0 when the system does not tell.
+u64 MountIdAt(int dirFd, const char* name) {
+#ifdef STATX_MNT_ID
+  struct statx sx;
+  if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0 && (sx.stx_mask & STATX_MNT_ID)) {
+    return sx.stx_mnt_id;
+  }
+#endif
+  return 0;
+}
+
+struct DeleteRoot {
+  dev_t device;
+  u64 mountId;  // 0 when unknown: the device test alone then guards the walk
+};
+
+bool DeleteAt(int parentFd, const char* name, const DeleteRoot& root, int depth);
+
+bool DeleteChildren(int fd, const DeleteRoot& root, int depth) {
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    close(fd);
+    return false;
+  }
+  bool ok = true;
+  while (struct dirent* de = readdir(d)) {
+    if (IsDotName(de->d_name)) continue;
+    if (!DeleteAt(dirfd(d), de->d_name, root, depth + 1)) ok = false;
+  }
+  closedir(d);
+  return ok;
+}
+
+bool DeleteAt(int parentFd, const char* name, const DeleteRoot& root, int depth) {
+  struct stat st;
+  if (fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) return unlinkat(parentFd, name, 0) == 0;
+  if (depth > kMaxDeleteDepth || st.st_dev != root.device) return false;
+  if (root.mountId && MountIdAt(parentFd, name) != root.mountId) return false;
+  int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened;
+  if (fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+    close(fd);  // swapped between the test and the open
+    return false;
+  }
+  if (!DeleteChildren(fd, root, depth)) return false;
+  return unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
+}
+
+bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool CopyBytes(int in, int out, FsProgressFn progress, void* context) {
+  char buf[kCopyChunk];
+  for (;;) {
+    ssize_t n = read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!base::PlatWriteAll(out, buf, n)) return false;
+    if (progress && !progress((u64)n, context)) return false;
+  }
+}
+
+int WaitChild(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status;
+}
+
+}  // namespace
+
+bool FsExists(base::Str path) {
+  TempArenaScope scope;
+  const char* p = Z(path);
+  struct stat st;
+  return p && lstat(p, &st) == 0;
+}
+
+bool FsIsDir(base::Str path) {
+  TempArenaScope scope;
+  const char* p = Z(path);
+  struct stat st;
+  return p && stat(p, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FsPathIsLink(base::Str path) {
+  TempArenaScope scope;
+  const char* p = Z(path);
+  struct stat st;
+  return p && lstat(p, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool FsIsSpecialName(base::Str) { return false; }
+
+bool FsCreateFile(base::Str path) {
+  TempArenaScope scope;
+  const char* p = Z(path);
+  if (!p) return false;
+  int fd = open(p, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+bool FsCreateDir(base::Str path) {
+  TempArenaScope scope;
+  const char* p = Z(path);
+  if (!p) return false;
+  if (mkdir(p, 0777) == 0) return true;
+  struct stat st;
+  return errno == EEXIST && stat(p, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FsDeleteFile(base::Str path) {
+  TempArenaScope scope;
+  const char* p = Z(path);
+  return p && unlink(p) == 0;
+}
+
+bool FsRemoveDir(base::Str path) {
+  TempArenaScope scope;
+  const char* p = Z(path);
+  return p && rmdir(p) == 0;
+}
+
+bool FsDeleteTree(base::Str path) {
+  TempArenaScope scope;
+  const char* p = Z(path);
+  struct stat st;
+  if (!p || lstat(p, &st) != 0) return false;
+  return FsDeleteTreeOn(path, (u64)(i64)st.st_dev, 0);
+}
+
+bool FsDeleteTreeOn(base::Str path, u64 device, int depth) {
+  TempArenaScope scope;
+  const char* p = Z(path);
+  if (!p) return false;
+  DeleteRoot root{(dev_t)device, MountIdAt(AT_FDCWD, p)};
+  return DeleteAt(AT_FDCWD, p, root, depth);
+}
+
+bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, void* context) {
+  TempArenaScope scope;
+  const char* src = Z(source);
+  if (!src || destination.len <= 0) return false;
+  int in = open(src, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat sst, dst;
+  bool ok = fstat(in, &sst) == 0 && !S_ISDIR(sst.st_mode);
+  if (ok && stat(CStrTemp(destination), &dst) == 0 && SameInode(sst, dst)) ok = false;  // onto itself
+  base::Str temp;
+  // Created with the source's bits, so private bytes are never readable by others meanwhile.
+  int out = ok ? OpenPartFileTemp(destination, &temp, (u32)(sst.st_mode & 0777)) : -1;
+  if (out < 0) {
+    close(in);
+    return false;
+  }
+  ok = CopyBytes(in, out, progress, context);
+  if (ok) {
+    fchmod(out, sst.st_mode & 07777);
+    struct timespec times[2] = {sst.st_atim, sst.st_mtim};
+    futimens(out, times);
+  }
+  close(in);
+  if (close(out) != 0) ok = false;
+  const char* tempZ = CStrTemp(temp);
+  if (ok && rename(tempZ, CStrTemp(destination)) == 0) return true;
+  unlink(tempZ);
+  return false;
+}
+
+bool FsHasTrash(base::Str path) { return !RemoteIsPath(path); }
+
+bool FsFileIdOf(base::Str path, FsFileId* out) {
+  TempArenaScope scope;
+  const char* p = Z(path);
+  struct stat st;
+  if (!p || !out || stat(p, &st) != 0) return false;
+  out->device = (u64)(i64)st.st_dev;
+  out->second = 0;
+  out->inode = (u64)st.st_ino;
+  out->links = (u32)st.st_nlink;
+  return true;
+}
+
+bool FsMakeHardLink(base::Str existing, base::Str newPath) {
+  TempArenaScope scope;
+  const char* a = Z(existing);
+  const char* b = Z(newPath);
+  return a && b && link(a, b) == 0;
+}
+
+u64 FsFileModTime(base::Str path) {
+  TempArenaScope scope;
+  const char* p = Z(path);
+  struct stat st;
+  if (!p || stat(p, &st) != 0) return 0;
+  return (u64)((i64)st.st_mtim.tv_sec * (i64)kFileTimeTicksPerSecond + (i64)kFileTimeUnixEpoch);
+}
+
+u64 FsFileSize(base::Str path) {
+  TempArenaScope scope;
+  const char* p = Z(path);
+  struct stat st;
+  return p && stat(p, &st) == 0 ? (u64)st.st_size : 0;
+}
+
+base::Str FsTempDirTemp() {
+  const char* t = getenv("TMPDIR");
+  return base::StrDupTemp(t && t[0] ? t : "/tmp");
+}
+
+bool FsMove(base::Str source, base::Str destination) { return RenameNoReplace(source, destination); }
+
+bool FsSpawnDetached(base::Str workingDir, const char* const* argv) {
+  TempArenaScope scope;
+  if (!argv || !argv[0]) return false;
+  const char* wd = Z(workingDir);
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    // The intermediate child ends at once, so the program is adopted by the system and never
+    // becomes a zombie of the caller.
+    if (fork() != 0) _exit(0);
+    if (wd && chdir(wd) != 0) {
+      // A folder that cannot be entered leaves the program where the caller was.
+    }
+    execvp(argv[0], (char* const*)argv);
+    _exit(127);
+  }
+  WaitChild(pid);
+  return true;
+}
+
+bool FsForEachDir(base::Str folder, FsDirFn fn, void* context) {
+  TempArenaScope scope;
+  const char* p = Z(folder);
+  DIR* d = p ? opendir(p) : nullptr;
+  if (!d) return false;
+  while (struct dirent* de = readdir(d)) {
+    if (IsDotName(de->d_name)) continue;
+    struct stat st;
+    bool isLink = false, isDir = false;
+    if (fstatat(dirfd(d), de->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      isLink = S_ISLNK(st.st_mode);
+      isDir = isLink ? fstatat(dirfd(d), de->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode) : S_ISDIR(st.st_mode);
+    } else {
+      // Not searchable: the folder's own record of the kind is all there is.
+      isLink = de->d_type == DT_LNK;
+      isDir = de->d_type == DT_DIR;
+    }
+    if (fn && !fn(base::Str(de->d_name), isDir, isLink, context)) break;
+  }
+  closedir(d);
+  return true;
+}

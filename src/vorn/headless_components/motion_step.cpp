@@ -1,0 +1,137 @@
+// Stepping of animated float and colour values. A segment runs from `from` to `to`; a target change
+// starts a new segment from the current value, and a change back to the value the segment left
+// (a reversal) takes only the share of the transition that brings it back as fast as it left.
+// Colours blend in HSLA with the hue interpolated numerically, never around the colour circle.
+// Reduced motion (unless the transition insists) and zero durations jump to the target.
+
+#include "vorn/headless_components/motion_step.h"
+
+#include <cmath>
+
+#include "vorn/base/kit_clock.h"
+#include "vorn/runtime/reduce_motion.h"
+#include "vorn/runtime/window.h"
+
+namespace vorn {
+
+namespace {
+
+float Blend(float a, float b, float t) { return a + (b - a) * t; }
+
+Rgba Blend(Rgba a, Rgba b, float t) {
+  if (t <= 0) return a;
+  if (t >= 1) return b;
+  Hsla x = HslaFromRgba(a), y = HslaFromRgba(b);
+  Hsla mixed{Blend(x.h, y.h, t), Blend(x.s, y.s, t), Blend(x.l, y.l, t), Blend(x.a, y.a, t)};
+  return HslaToRgba(mixed);
+}
+
+template <class T>
+MotionStep<T> Settled(T target) {
+  return MotionStep<T>{target, false, MotionFinished};
+}
+
+template <class T>
+void Reset(MotionState<T>* s, T target, const motion::Transition& transition, double now) {
+  s->started = true;
+  s->from = s->origin = s->to = target;
+  s->transition = transition;
+  s->startTime = now;
+  s->scale = 1;
+  s->durationMs = transition.duration;
+}
+
+struct Progress {
+  u8 status;
+  float t;  // linear progress 0..1
+};
+
+// Where the running segment is at a time.
+template <class T>
+Progress SegmentProgress(const MotionState<T>& s, double now) {
+  double elapsedSeconds = now - s.startTime;
+  float elapsed = elapsedSeconds > 0 ? float(elapsedSeconds * 1000) : 0;
+  float delay = s.transition.delay;
+  if (delay >= 0 && elapsed < delay) return Progress{MotionDelayed, 0};
+  if (s.durationMs > 0 && elapsed - delay < s.durationMs) return Progress{MotionRunning, (elapsed - delay) / s.durationMs};
+  return Progress{MotionFinished, 1};
+}
+
+// The first step of a segment that has just started.
+Progress StartProgress(float delay, float durationMs) {
+  if (delay > 0) return Progress{MotionDelayed, 0};
+  if (durationMs <= 0 || -delay >= durationMs) return Progress{MotionFinished, 1};
+  return Progress{MotionRunning, -delay / durationMs};
+}
+
+template <class T>
+MotionStep<T> Retarget(MotionState<T>* s, T target, const motion::Transition& transition, double now, Progress old,
+                       T current) {
+  motion::Transition next = transition;
+  float fraction = 1;
+  bool reversal = (old.status == MotionDelayed || old.status == MotionRunning) && target == s->origin;
+  if (reversal) {
+    float eased = s->transition.easing.Sample(old.t);
+    fraction = std::fabs(eased * s->scale + (1 - s->scale));
+    if (fraction > 1) fraction = 1;
+    if (next.delay < 0) next.delay *= fraction;
+    s->origin = s->to;
+  } else {
+    s->origin = current;
+  }
+  s->from = current;
+  s->transition = next;
+  s->to = target;
+  s->startTime = now;
+  s->scale = fraction;
+  s->durationMs = transition.duration * fraction;
+  Progress first = StartProgress(next.delay, s->durationMs);
+  T value = Blend(current, target, next.easing.Sample(first.t));
+  return MotionStep<T>{value, first.status == MotionDelayed || first.status == MotionRunning, first.status};
+}
+
+}  // namespace
+
+template <class T>
+MotionStep<T> MotionAdvance(MotionState<T>* state, T target, const motion::Transition& transition, double now,
+                            bool reduced) {
+  if (!state) return Settled(target);
+  if (!state->started) Reset(state, target, transition, now);
+  bool instant = (reduced && !transition.animateWhenReduced) || transition.duration <= 0;
+  if (instant) {
+    if (!(state->from == target && state->to == target)) Reset(state, target, transition, now);
+    return Settled(target);
+  }
+  Progress p = SegmentProgress(*state, now);
+  T current = Blend(state->from, state->to, state->transition.easing.Sample(p.t));
+  if (!(target == state->to)) return Retarget(state, target, transition, now, p, current);
+  if (state->from == state->to) return MotionStep<T>{current, false, MotionIdle};
+  return MotionStep<T>{current, p.status == MotionDelayed || p.status == MotionRunning, p.status};
+}
+
+template <class T>
+MotionStep<T> SampleMotionState(Ctx* ctx, MotionState<T>* state, T target, const motion::Transition& transition) {
+  Window* w = ctx ? ctx->window : nullptr;
+  double now = w && w->frameStart > 0 ? w->frameStart : TimeNow();
+  bool reduced = MotionReduced(ctx ? ctx->app : nullptr);
+  MotionStep<T> step = MotionAdvance(state, target, transition, now, reduced);
+  if (step.moving) MotionWantsFrame(ctx);
+  return step;
+}
+
+template <class T>
+MotionStep<T> MotionValueWithStatus(Ctx* ctx, u32 key, T target, const motion::Transition& transition) {
+  if (!ctx || !ctx->window) return Settled(target);
+  void* buffer = WindowMotionState(ctx->window, key, int(sizeof(MotionState<T>)));
+  if (!buffer) return Settled(target);
+  return SampleMotionState(ctx, static_cast<MotionState<T>*>(buffer), target, transition);
+}
+
+template MotionStep<float> MotionAdvance(MotionState<float>*, float, const motion::Transition&, double, bool);
+template MotionStep<Rgba> MotionAdvance(MotionState<Rgba>*, Rgba, const motion::Transition&, double, bool);
+template MotionStep<float> SampleMotionState(Ctx*, MotionState<float>*, float, const motion::Transition&);
+template MotionStep<Rgba> SampleMotionState(Ctx*, MotionState<Rgba>*, Rgba, const motion::Transition&);
+template MotionStep<float> MotionValueWithStatus(Ctx*, u32, float, const motion::Transition&);
+template MotionStep<Rgba> MotionValueWithStatus(Ctx*, u32, Rgba, const motion::Transition&);
+
+}  // namespace vorn

@@ -1,0 +1,46 @@
+#pragma once
+// The unstyled slider's state as pointer input drives it: the value range and step, the one or
+// two values (a range slider moves its start or its end thumb), the track the pointer maps onto
+// and the change listener that hears every change and the commit at the end of a drag.
+
+#include "vorn/base/types.h"
+#include "vorn/base/geometry.h"
+#include "vorn/runtime/app.h"
+
+namespace vorn {
+
+enum SliderFlags : u32 { SliderRange = 1 };
+enum SliderAxis : u8 { SliderHorizontal = 0, SliderVertical = 1 };
+
+struct SliderEvent {
+  u8 phase;  // 0 while the value changes, 1 when the change is committed
+  f32 start;
+  f32 value;
+  u32 flags;
+};
+
+struct SliderState {
+  f32 min = 0, max = 1;
+  f32 step = 0;    // counts when positive and finite
+  f32 start = 0;   // the lower thumb of a range slider
+  f32 value = 0;   // the single value, or the upper thumb
+  u32 flags = 0;   // SliderFlags
+  Bounds track;
+  bool pressed = false;
+  bool dragging = false;
+  Listener onChange;  // receives SliderEvent
+  f32 thumbStart = 0, thumbValue = 0;  // normalised 0 ... 1
+};
+
+// Recomputes the normalised thumb positions after a value change.
+void SliderUpdateThumbPos(SliderState* s);
+// The normalised position of a point along the track: left to right (right to left when rtl),
+// bottom to top for a vertical slider; clamped to 0 ... 1.
+f32 SliderTrackFraction(const SliderState* s, u8 axis, base::PointF point, bool rtl);
+// Moves the slider to a pointer position; for a range slider grab picks the start thumb.
+// True when a value changed.
+bool SliderUpdateByPosition(SliderState* s, u8 axis, base::PointF point, bool grab, bool rtl);
+// Calls the change listener with the slider's values (phase 1 commits).
+void SliderNotify(App* app, Window* w, SliderState* s, u8 phase);
+
+}  // namespace vorn

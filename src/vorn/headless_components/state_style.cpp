@@ -1,0 +1,51 @@
+// Refinement and resolution of state styles. Only the groups a state style can carry are copied:
+// padding, background, text colour, the five border groups (each with the shared border colour),
+// corner radius, hover and active fills, hover text colour, opacity and shadows; other mask bits
+// of a source are ignored, and a group is copied only when every one of its bits is set.
+// Resolution keeps the whole base (fields and mask) and refines it with the overrides.
+
+#include "vorn/headless_components/state_style.h"
+
+namespace vorn {
+
+namespace {
+
+using namespace StyleField;
+
+constexpr u32 kRefinedGroups[] = {
+    Pad,
+    Bg,
+    Fg,
+    BorderWidth | BorderColor,
+    BorderL | BorderColor,
+    BorderR | BorderColor,
+    BorderT | BorderColor,
+    BorderB | BorderColor,
+    Radius,
+    HoverBg,
+    HoverFg,
+    ActiveBg,
+    Opacity,
+    Shadows,
+};
+
+}  // namespace
+
+void StateStyleRefine(StateStyle* target, const StateStyle& source) {
+  if (!target) return;
+  for (u32 group : kRefinedGroups) {
+    if ((source.mask & group) != group) continue;
+    StyleApplyFields(&target->style, source.style, group);
+    target->mask |= group;
+  }
+}
+
+StateStyle StateStyleResolve(const StateStyle& base, const StateStyle* const* overrides, int count) {
+  StateStyle out = base;
+  for (int i = 0; overrides && i < count; i++) {
+    if (overrides[i]) StateStyleRefine(&out, *overrides[i]);
+  }
+  return out;
+}
+
+}  // namespace vorn

@@ -1,0 +1,300 @@
+// Local file primitives: type tests, folder creation, tree deletes that never follow links or
+// leave the device, single-file copies that keep an existing destination until the new bytes
+// are complete, identity, times, detached programs, folder walks and the desktop trash.
+#include "local_files.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "fs/fs_test_util.h"
+
+namespace {
+
+bool Exists(const std::string& p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0;
+}
+
+TEST(FsPrimitives, TypeTestsAndFolders) {
+  TestDir dir;
+  ASSERT_EQ(symlink("missing", (dir / "dangling").c_str()), 0);
+  EXPECT_TRUE(FsExists(S(dir / "dangling")));
+  EXPECT_FALSE(FsIsDir(S(dir / "dangling")));
+  EXPECT_TRUE(FsPathIsLink(S(dir / "dangling")));
+  EXPECT_TRUE(FsCreateDir(S(dir / "d")));
+  EXPECT_TRUE(FsCreateDir(S(dir / "d")));  // already there
+  EXPECT_TRUE(FsIsDir(S(dir / "d")));
+  EXPECT_TRUE(FsCreateFile(S(dir / "f")));
+  EXPECT_FALSE(FsCreateFile(S(dir / "f")));
+  EXPECT_FALSE(FsCreateDir(S(dir / "f")));  // a file is in the way
+  EXPECT_FALSE(FsRemoveDir(S(dir / "f")));
+  EXPECT_TRUE(FsDeleteFile(S(dir / "f")));
+  EXPECT_TRUE(FsRemoveDir(S(dir / "d")));
+  for (auto fn : {FsExists, FsIsDir, FsPathIsLink, FsCreateFile, FsCreateDir, FsDeleteFile, FsRemoveDir,
+                  FsDeleteTree, FsOpenPath}) {
+    EXPECT_FALSE(fn(base::Str()));
+  }
+  EXPECT_FALSE(FsIsSpecialName("con"));
+}
+
+TEST(FsDeleteTree, RemovesTreeButOnlyLinksOfLinkedFolders) {
+  TestDir dir;
+  TestDir outside;
+  ASSERT_TRUE(WriteText(outside / "keep.txt", "keep"));
+  ASSERT_EQ(mkdir((dir / "t").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "t/sub").c_str(), 0755), 0);
+  ASSERT_TRUE(WriteText(dir / "t/sub/a", "a"));
+  ASSERT_EQ(symlink(outside.path.c_str(), (dir / "t/link").c_str()), 0);
+  EXPECT_TRUE(FsDeleteTree(S(dir / "t")));
+  EXPECT_FALSE(Exists(dir / "t"));
+  EXPECT_EQ(ReadText(outside / "keep.txt"), "keep");
+  // A link given as the root is removed, its folder kept.
+  ASSERT_EQ(symlink(outside.path.c_str(), (dir / "l").c_str()), 0);
+  EXPECT_TRUE(FsDeleteTree(S(dir / "l")));
+  EXPECT_FALSE(Exists(dir / "l"));
+  EXPECT_EQ(ReadText(outside / "keep.txt"), "keep");
+  EXPECT_FALSE(FsDeleteTree(S(dir / "missing")));
+}
+
+TEST(FsDeleteTree, StopsBelowDepthLimit) {
+  TestDir dir;
+  std::string p = dir / "r";
+  ASSERT_EQ(mkdir(p.c_str(), 0755), 0);
+  // Build 300 levels below r through relative steps so the path never grows too long.
+  ASSERT_EQ(chdir(p.c_str()), 0);
+  for (int i = 0; i < 300; i++) {
+    ASSERT_EQ(mkdir("d", 0755), 0);
+    ASSERT_EQ(chdir("d"), 0);
+  }
+  ASSERT_TRUE(WriteText("deepest", "x"));
+  ASSERT_EQ(chdir("/"), 0);
+  EXPECT_FALSE(FsDeleteTree(S(p)));
+  EXPECT_TRUE(Exists(p));
+  std::string level256 = p;
+  for (int i = 0; i < 256; i++) level256 += "/d";
+  EXPECT_TRUE(Exists(level256));
+}
+
+// A mounted volume inside the tree is never entered (needs the right to mount).
+TEST(FsDeleteTree, LeavesMountedVolumes) {
+  TestDir dir;
+  std::string mnt = dir / "t/mnt";
+  ASSERT_EQ(mkdir((dir / "t").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
+  ASSERT_TRUE(WriteText(dir / "t/plain", "p"));
+  if (geteuid() != 0 || mount("mvx-test", mnt.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "cannot mount here";
+  }
+  WriteText(mnt + "/inside", "i");
+  EXPECT_FALSE(FsDeleteTree(S(dir / "t")));
+  EXPECT_EQ(ReadText(mnt + "/inside"), "i");
+  EXPECT_TRUE(Exists(dir / "t"));
+  EXPECT_FALSE(Exists(dir / "t/plain"));
+  umount(mnt.c_str());
+}
+
+bool StopAtOnce(u64, void*) { return false; }
+
+TEST(FsCopyFile, CopiesBytesModeAndTimes) {
+  TestDir dir;
+  std::string src = dir / "src", dst = dir / "dst";
+  std::string data(200000, 'k');
+  ASSERT_TRUE(WriteText(src, data));
+  ASSERT_EQ(chmod(src.c_str(), 0640), 0);
+  struct timespec t[2] = {{1500000000, 5}, {1600000000, 7}};
+  ASSERT_EQ(utimensat(AT_FDCWD, src.c_str(), t, 0), 0);
+  EXPECT_TRUE(FsCopyFile(S(src), S(dst), nullptr, nullptr));
+  struct stat st;
+  ASSERT_EQ(stat(dst.c_str(), &st), 0);  // before reading it, which may move its access time
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1600000000);
+  EXPECT_EQ(st.st_atim.tv_sec, 1500000000);
+  EXPECT_EQ(ReadText(dst), data);
+  // An existing destination is replaced once the copy is complete.
+  ASSERT_TRUE(WriteText(dst, "old"));
+  EXPECT_TRUE(FsCopyFile(S(src), S(dst), nullptr, nullptr));
+  EXPECT_EQ(ReadText(dst), data);
+}
+
+struct PartMode {
+  std::string part;
+  mode_t seen = 0;
+};
+
+bool NotePartMode(u64, void* ctx) {
+  auto* w = (PartMode*)ctx;
+  struct stat st;
+  if (w->seen == 0 && stat(w->part.c_str(), &st) == 0) w->seen = st.st_mode & 07777;
+  return true;
+}
+
+// A private file is never readable by others in any state of its copy: the bytes go into a
+// file that already has the source's bits.
+TEST(FsCopyFile, PrivateBytesNeverSitInAWiderFile) {
+  TestDir dir;
+  mode_t oldMask = umask(022);
+  for (mode_t mode : {0600, 0700, 0640}) {
+    std::string src = dir / ("src" + std::to_string(mode)), dst = dir / ("dst" + std::to_string(mode));
+    ASSERT_TRUE(WriteText(src, std::string(300000, 's')));
+    ASSERT_EQ(chmod(src.c_str(), mode), 0);
+    PartMode watch{dst + ".mvx-part"};
+    EXPECT_TRUE(FsCopyFile(S(src), S(dst), NotePartMode, &watch));
+    EXPECT_EQ(watch.seen, mode) << std::oct << mode;
+  }
+  umask(oldMask);
+}
+
+TEST(FsCopyFile, FailuresKeepTheDestination) {
+  TestDir dir;
+  std::string src = dir / "src", dst = dir / "dst";
+  ASSERT_TRUE(WriteText(src, "new bytes"));
+  ASSERT_TRUE(WriteText(dst, "precious"));
+  EXPECT_FALSE(FsCopyFile(S(src), S(dst), StopAtOnce, nullptr));
+  EXPECT_EQ(ReadText(dst), "precious");
+  EXPECT_FALSE(FsCopyFile(S(dir / "missing"), S(dst), nullptr, nullptr));
+  EXPECT_EQ(ReadText(dst), "precious");
+  // Onto itself, directly or through a hard link: refused, bytes intact.
+  EXPECT_FALSE(FsCopyFile(S(src), S(src), nullptr, nullptr));
+  ASSERT_TRUE(FsMakeHardLink(S(src), S(dir / "hard")));
+  EXPECT_FALSE(FsCopyFile(S(src), S(dir / "hard"), nullptr, nullptr));
+  EXPECT_EQ(ReadText(src), "new bytes");
+  // Cancelled with no destination before: nothing is left behind.
+  EXPECT_FALSE(FsCopyFile(S(src), S(dir / "fresh"), StopAtOnce, nullptr));
+  int n = 0;
+  for (auto it = std::filesystem::directory_iterator(dir.path); it != std::filesystem::directory_iterator(); ++it) n++;
+  EXPECT_EQ(n, 3);  // src, dst, hard
+}
+
+TEST(FsPrimitives, IdentityTimesAndSizes) {
+  TestDir dir;
+  ASSERT_TRUE(WriteText(dir / "a", "12345"));
+  ASSERT_TRUE(FsMakeHardLink(S(dir / "a"), S(dir / "b")));
+  FsFileId ia{}, ib{};
+  ASSERT_TRUE(FsFileIdOf(S(dir / "a"), &ia));
+  ASSERT_TRUE(FsFileIdOf(S(dir / "b"), &ib));
+  EXPECT_EQ(ia.device, ib.device);
+  EXPECT_EQ(ia.inode, ib.inode);
+  EXPECT_EQ(ia.links, 2u);
+  EXPECT_EQ(ia.second, 0u);
+  EXPECT_FALSE(FsFileIdOf(S(dir / "none"), &ia));
+  struct timespec t[2] = {{0, UTIME_OMIT}, {1700000000, 999999999}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (dir / "a").c_str(), t, 0), 0);
+  EXPECT_EQ(FsFileModTime(S(dir / "a")), 1700000000ull * 10000000ull + 116444736000000000ull);
+  EXPECT_EQ(FsFileModTime(S(dir / "none")), 0u);
+  EXPECT_EQ(FsFileSize(S(dir / "a")), 5u);
+  EXPECT_EQ(FsFileSize(S(dir / "none")), 0u);
+  EXPECT_FALSE(FsMove(S(dir / "a"), S(dir / "b")));  // never replaces
+  EXPECT_TRUE(FsMove(S(dir / "a"), S(dir / "c")));
+  EXPECT_EQ(ReadText(dir / "c"), "12345");
+}
+
+TEST(FsPrimitives, TempDir) {
+  const char* old = getenv("TMPDIR");
+  std::string saved = old ? old : "";
+  setenv("TMPDIR", "", 1);
+  EXPECT_EQ(StrOf(FsTempDirTemp()), "/tmp");
+  setenv("TMPDIR", "/var/tmp/x", 1);
+  EXPECT_EQ(StrOf(FsTempDirTemp()), "/var/tmp/x");
+  if (old) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+}
+
+TEST(FsPrimitives, SpawnDetachedRunsInTheWorkingFolder) {
+  TestDir dir;
+  const char* argv[] = {"sh", "-c", "pwd > where.txt", nullptr};
+  ASSERT_TRUE(FsSpawnDetached(S(dir.path), argv));
+  std::string got;
+  for (int i = 0; i < 500 && (got = ReadText(dir / "where.txt")).find('\n') == std::string::npos; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(got, dir.path + "\n");
+  EXPECT_FALSE(FsSpawnDetached(S(dir.path), nullptr));
+}
+
+bool Collect(base::Str name, bool isDir, bool isLink, void* ctx) {
+  (*(std::map<std::string, std::pair<bool, bool>>*)ctx)[StrOf(name)] = {isDir, isLink};
+  return true;
+}
+
+bool StopAfterOne(base::Str, bool, bool, void* ctx) {
+  ++*(int*)ctx;
+  return false;
+}
+
+TEST(FsForEachDir, ReportsLinksAndStops) {
+  TestDir dir;
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("sub", (dir / "dirlink").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (dir / "dangling").c_str()), 0);
+  ASSERT_TRUE(WriteText(dir / "f", ""));
+  std::map<std::string, std::pair<bool, bool>> seen;
+  ASSERT_TRUE(FsForEachDir(S(dir.path), Collect, &seen));
+  using P = std::pair<bool, bool>;
+  EXPECT_EQ(seen, (std::map<std::string, P>{
+                      {"sub", P{true, false}}, {"dirlink", P{true, true}}, {"dangling", P{false, true}}, {"f", P{false, false}}}));
+  int calls = 0;
+  EXPECT_TRUE(FsForEachDir(S(dir.path), StopAfterOne, &calls));
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(FsForEachDir(S(dir / "missing"), Collect, &seen));
+}
+
+// Runs in a fresh process (started by the test below) so the desktop library reads the
+// temporary data folder from its first use.
+TEST(FsTrash, ChildMovesFileToTrash) {
+  const char* target = getenv("MVX_TRASH_TARGET");
+  if (!target) GTEST_SKIP() << "runs only as the child of MovesFileIntoTheDataFolderTrash";
+  EXPECT_TRUE(FsMoveToTrash(base::Str(target), nullptr, nullptr));
+}
+
+TEST(FsTrash, MovesFileIntoTheDataFolderTrash) {
+  TestDir dir;
+  std::string file = dir / "doomed \"quoted\".txt";
+  ASSERT_TRUE(WriteText(file, "trash me"));
+  ASSERT_EQ(mkdir((dir / "data").c_str(), 0700), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("MVX_TRASH_TARGET", file.c_str(), 1);
+    setenv("HOME", dir.path.c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("GIO_USE_VFS", "local", 1);
+    // The child runs one named case: a shard of a whole-program run must not filter it away.
+    unsetenv("GTEST_SHARD_INDEX");
+    unsetenv("GTEST_TOTAL_SHARDS");
+    execl("/proc/self/exe", "local_files_child", "--gtest_filter=FsTrash.ChildMovesFileToTrash", (char*)nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(Exists(file));
+  EXPECT_EQ(ReadText(dir / "data/Trash/files/doomed \"quoted\".txt"), "trash me");
+  std::string info = ReadText(dir / "data/Trash/info/doomed \"quoted\".txt.trashinfo");
+  EXPECT_NE(info.find("[Trash Info]"), std::string::npos);
+  EXPECT_NE(info.find("Path="), std::string::npos);
+}
+
+TEST(FsTrash, StorePathsHaveNoTrash) {
+  EXPECT_FALSE(FsHasTrash("s3://acct/x"));
+  EXPECT_FALSE(FsHasTrash("archive:///t/a.zip!/m"));
+  EXPECT_TRUE(FsHasTrash("/home/u/x"));
+  EXPECT_FALSE(FsMoveToTrash("sftp://host/x", nullptr, nullptr));
+  EXPECT_FALSE(FsMoveToTrash(base::Str(), nullptr, nullptr));
+}
+
+}  // namespace
