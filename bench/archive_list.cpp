@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app_data.h"
+#include "fs/data_root.h"
 #include "fs/fs_archive.h"
 #include "fs_bench_util.h"
 #include "vorn/base/arena.h"
@@ -40,7 +40,7 @@ const std::string& Scratch() {
       }
     }
     static std::string data = d + "/data";
-    gTestDataDir = base::Str(data.c_str());
+    FsSetDataRoot(base::Str(data.c_str()));
     return d;
   }();
   return dir;

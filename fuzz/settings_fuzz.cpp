@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app_data.h"
 #include "base/settings_util.h"
 #include "base/str_util.h"
 #include "settings.h"
@@ -60,7 +59,6 @@ void RoundTrip(const StructInfo* info, base::Str text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 20)) return 0;
-  gTestDataDir = "/tmp/mvx-fuzz";  // invalid enumerated values are logged; keep the log here
   base::Str text((const char*)data, (int)size);
   RoundTrip(&kRecInfo, text);
   RoundTrip(&gSettingsInfo, text);

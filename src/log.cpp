@@ -1,7 +1,8 @@
-// The log file. Each line, with its added LF, is handed to the system in one write, so lines of
-// different threads do not interleave inside a line and nothing waits in a user-space buffer
-// (a crash loses no logged line). The file is opened exactly once per process, even when two
-// threads log their first line at the same moment; it is never closed. The program's folder is
+// The log file, the sink of the kit's log. Each line, with its added LF, is handed to the system
+// in one write (base::LogWriteLine), so lines of different threads do not interleave inside a
+// line and nothing waits in a user-space buffer (a crash loses no logged line). The file is
+// opened exactly once per process, even when two threads log their first line at the same
+// moment; it is never closed. The program's folder is
 // created at any depth, owner-only, and the file is owner-only too: it may name the user's files.
 // A symbolic link at the file's name is never followed (it would let the truncation hit its
 // target): it is removed and a new file made in its place.
@@ -11,7 +12,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include "app_data.h"
@@ -34,35 +34,13 @@ void OpenLogFile() {
   if (gLogFd < 0 && errno == ELOOP && unlink(path) == 0) gLogFd = open(path, flags | O_EXCL, 0600);
 }
 
-// Writes the line and, when it does not end in LF, an LF, in one call (retried when cut short).
-void WriteLine(int fd, base::Str line) {
-  int n = line.s && line.len > 0 ? line.len : 0;
-  bool addLf = n == 0 || line.s[n - 1] != '\n';
-  char lf = '\n';
-  iovec parts[2] = {{line.s, (size_t)n}, {&lf, addLf ? 1u : 0u}};
-  int first = 0;
-  while (first < 2) {
-    ssize_t put = writev(fd, parts + first, 2 - first);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    while (first < 2 && (size_t)put >= parts[first].iov_len) put -= (ssize_t)parts[first++].iov_len;
-    if (first < 2) {
-      parts[first].iov_base = (char*)parts[first].iov_base + put;
-      parts[first].iov_len -= (size_t)put;
-    }
-  }
+// The sink: the standard error copy is written by the kit's log already.
+void LogFileWrite(base::Str line) {
+  std::call_once(gLogOpenOnce, OpenLogFile);
+  if (gLogFd >= 0 && line.len > 0) base::LogWriteLine(gLogFd, line);
+  CrashHandlerNoteLog(line);
 }
 
 }  // namespace
 
-namespace base {
-
-void log(Str line) {
-  if (line.len < 0) line = Str();
-  WriteLine(STDERR_FILENO, line);
-  std::call_once(gLogOpenOnce, OpenLogFile);
-  if (gLogFd >= 0 && line.len > 0) WriteLine(gLogFd, line);
-  CrashHandlerNoteLog(line);
-}
-
-}  // namespace base
+void LogFileInstall() { base::LogSetSink(LogFileWrite); }

@@ -1,12 +1,15 @@
 // The file manager's entry point and main function. `main` hands the command line to the kit
 // (which takes its own runtime arguments out) and returns what `VornMain` returns. `VornMain`
-// takes the data-folder option, opens the log, installs the desktop backend (GTK on X11) and
-// runs the main window until it closes; without a display it says so and exits with status 1.
+// takes the data-folder option, hands the data folder to the file systems, makes the log file
+// the log's sink, installs the desktop backend (GTK on X11) and runs the main window until it
+// closes; without a display it says so and exits with status 1.
 // This file is built into the executable alone, so that only the application links GTK.
 
 #include <cstdlib>
 
 #include "app_data.h"
+#include "base/temp_arena_scope.h"
+#include "fs/data_root.h"
 #include "log.h"
 #include "main_window.h"
 #include "vorn/platform/gtk/gtk_backend.h"
@@ -15,6 +18,11 @@
 int VornMain(int argc, char** argv) {
   using namespace vorn;
   TestDataDirFromArgs(argc, argv);
+  {
+    TempArenaScope scope;
+    FsSetDataRoot(GetAppDataDirTemp());
+  }
+  LogFileInstall();
   base::log("Morvane File Manager starting");
   PlatInstall(PlatGtkBackend());
   App* app = AppMake(true);

@@ -37,6 +37,7 @@ struct LogRun {
       gTestDataDir = base::Str(root.c_str());
       int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(fd, STDERR_FILENO);
+      LogFileInstall();  // as the main function does at start-up
       body();
       _exit(0);
     }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app_data.h"
+#include "fs/data_root.h"
 #include "main_window_switches.h"
 #include "secret_store.h"
 #include "settings.h"
@@ -56,6 +57,7 @@ struct SettingsTest : ::testing::Test {
     dataDir = dataRoot + "/MorvaneFileManager";
     file = dataDir + "/settings.txt";
     gTestDataDir = S(dataRoot);
+    FsSetDataRoot(S(dataRoot));  // the download cache of archives
     setenv("HOME", (root + "/home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (root + "/xdg-data").c_str(), 1);
@@ -67,6 +69,7 @@ struct SettingsTest : ::testing::Test {
   void TearDown() override {
     FavoritesFree();
     gTestDataDir = base::Str();
+    FsSetDataRoot(base::Str());
     std::string cmd = "rm -rf '" + root + "'";
     (void)!system(cmd.c_str());
   }

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "base/temp_arena_scope.h"
-#include "log.h"
+#include "vorn/base/log.h"
 #include "vorn/base/platform.h"
 #include "vorn/base/whole_file.h"
 

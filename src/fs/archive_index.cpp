@@ -15,9 +15,9 @@
 #include "fs/archive_index.h"
 #include "fs/file_system.h"
 #include "fs/remote_fetch.h"
-#include "log.h"
 #include "private_file.h"
 #include "vorn/base/arena.h"
+#include "vorn/base/log.h"
 
 namespace {
 

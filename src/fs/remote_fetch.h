@@ -11,7 +11,8 @@ bool LocalNameOk(base::Str name);
 // The name when it passes LocalNameOk; else without its trailing "." and " ", with control
 // bytes, "/" and "\" replaced by "_"; "_" when nothing is left. Temp arena.
 base::Str LocalSafeNameTemp(base::Str name);
-// The cache folder: application data / "MorvaneFileManager" / "cache" (temp arena).
+// The cache folder: the data root (fs/data_root.h; "." without one) / "MorvaneFileManager" /
+// "cache" (temp arena).
 base::Str RemoteCacheDirTemp();
 // cache / 16 hex digits of the key of (path, size, time) / safe last component of path; heap,
 // freed with str::Free.

@@ -1,9 +1,9 @@
 // Names inside the download cache: the per-version key folder and the safe local name of a
-// file. Pure text functions apart from reading the application-data root; the key changes
+// file. Pure text functions apart from reading the data root (fs/data_root.h); the key changes
 // whenever the path, size or time changes.
-#include "app_data.h"
 #include "base/file.h"
 #include "base/str_util.h"
+#include "fs/data_root.h"
 #include "fs/remote_fetch.h"
 #include "vorn/base/hash.h"
 
@@ -46,7 +46,7 @@ base::Str LocalSafeNameTemp(base::Str name) {
 }
 
 base::Str RemoteCacheDirTemp() {
-  base::Str root = GetAppDataDirTemp();
+  base::Str root = FsDataRootTemp();
   if (root.len <= 0) root = base::Str(".");
   return path::JoinTemp(root, "MorvaneFileManager", "cache");
 }

@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app_data.h"
 #include "base/temp_arena_scope.h"
 #include "test_str.h"
 
@@ -23,11 +22,8 @@ struct TempDir {
   TempDir() {
     char t[] = "/tmp/mvx-file-XXXXXX";
     path = mkdtemp(t);
-    // A failed write logs; the log file goes beside the test folder, never into the user's.
-    static std::string logRoot = path + "-log";
-    gTestDataDir = S(logRoot);
   }
-  ~TempDir() { (void)!system(("rm -rf '" + path + "' '" + path + "-log'").c_str()); }
+  ~TempDir() { (void)!system(("rm -rf '" + path + "'").c_str()); }
   std::string Sub(const std::string& name) const { return path + "/" + name; }
 };
 

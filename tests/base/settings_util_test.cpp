@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <string>
 
-#include "app_data.h"
 #include "base/squaretree.h"
 #include "vorn/base/vec.h"
 
@@ -83,11 +82,9 @@ std::string WriteText(Rec* r, const std::string& previous) {
   return s;
 }
 
-struct LogToTemp : ::testing::Test {
-  // An invalid enumerated value is logged; keep the log file out of the user's folder.
-  void SetUp() override { gTestDataDir = "/tmp/mvx-settings-test-log"; }
-};
-using Settings = LogToTemp;
+// An invalid enumerated value is logged; without the application's log file as the sink, the
+// line goes to standard error alone.
+struct Settings : ::testing::Test {};
 
 TEST_F(Settings, EmptyTextGivesEveryDefault) {
   Rec* r = Read("");

@@ -6,23 +6,23 @@
 #include <map>
 #include <string>
 
-#include "app_data.h"
+#include "fs/data_root.h"
 #include "fs/fs_archive.h"
 #include "fs_test_util.h"
 
-// Points the application-data root (and so the download cache) at a temporary folder and
+// Points the file systems' data root (and so the download cache) at a temporary folder and
 // empties the memory cache, so no test sees another's indexes.
 struct ArchiveTestEnv {
   TestDir dir;
   std::string data;
   ArchiveTestEnv() {
     data = dir / "data";
-    gTestDataDir = S(data);
+    FsSetDataRoot(S(data));
     ArchiveForgetCached();
   }
   ~ArchiveTestEnv() {
     ArchiveForgetCached();
-    gTestDataDir = base::Str();
+    FsSetDataRoot(base::Str());
   }
   std::string operator/(const std::string& name) const { return dir / name; }
 };

@@ -15,6 +15,7 @@
 
 #include <type_traits>
 
+#include "vorn/base/log.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
@@ -188,10 +189,6 @@ Str fmt(const char* format, const Args&... args) {
   for (int i = 0; i < (int)sizeof...(Args); i++) ptrs[i] = &values[i];
   return FormatTempArgs(format, ptrs, (int)sizeof...(Args));
 }
-
-// The program's log sink (written by the log file module): one line to standard error and
-// the log file.
-void log(Str line);
 
 template <typename... Args>
 void logf(const char* format, const Args&... args) {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app_data.h"
 
 namespace base {
 namespace {
@@ -205,18 +204,11 @@ TEST_F(FormatTest, TypedFrontEnds) {
 }
 
 TEST_F(FormatTest, LogfFormatsOneLine) {
-  // Keep the log file out of the user's data folder.
-  char dir[] = "/tmp/vorn_logf_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  gTestDataDir = Str(dir);
   ::testing::internal::CaptureStderr();
   logf("100%% done");
   logf("%s=%s", Str("key"), Str("value"));
   std::string err = ::testing::internal::GetCapturedStderr();
-  gTestDataDir = Str();
   EXPECT_EQ(err, "100% done\nkey=value\n");
-  std::string rm = std::string("rm -rf '") + dir + "'";
-  EXPECT_EQ(system(rm.c_str()), 0);
 }
 
 // --- String builder ---

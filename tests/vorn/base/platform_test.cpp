@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "app_data.h"
 #include "vorn/base/arena.h"
 
 extern char** environ;
@@ -452,14 +451,8 @@ TEST(PlatformPanicTest, HookReturnsToCaller) {
 }
 
 TEST(PlatformPanicDeathTest, AbortsWithoutHookAfterLogging) {
-  char dir[] = "/tmp/vorn_panic_XXXXXX";  // the log file goes here, not to the user's folder
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  gTestDataDir = Str(dir);
   EXPECT_DEATH(Panic("boom in the test"), "boom in the test");
   EXPECT_DEATH(Panic(nullptr), "panic");
-  gTestDataDir = Str();
-  std::string rm = std::string("rm -rf '") + dir + "'";
-  EXPECT_EQ(system(rm.c_str()), 0);
 }
 
 TEST(PlatformTest, SpeechResponsibilityGoesOn) {
