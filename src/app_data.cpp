@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/file.h"
-#include "private_file.h"
+#include "base/private_file.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/platform.h"
 

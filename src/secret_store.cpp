@@ -11,7 +11,7 @@
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
-#include "private_file.h"
+#include "base/private_file.h"
 
 SecretBackend gSecretBackend = SecretBackend::Auto;
 

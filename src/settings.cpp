@@ -17,7 +17,7 @@
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "home_view_posix.h"
-#include "private_file.h"
+#include "base/private_file.h"
 #include "settings_internal.h"
 
 Settings* gSettings;

@@ -3,6 +3,7 @@
 // creation and tests (namespace dir). Synchronous, stateless, callable from any thread. Results
 // named ...Temp live in the calling thread's temp arena. Separator tests accept '/' and '\';
 // only '/' is produced. Every function given an empty path fails before touching the disk.
+// The application's foundation (src/base) calls only the kit's foundation (src/layers.txt).
 #pragma once
 
 #include "vorn/base/arena.h"

@@ -15,7 +15,7 @@
 #include "fs/archive_index.h"
 #include "fs/file_system.h"
 #include "fs/remote_fetch.h"
-#include "private_file.h"
+#include "base/private_file.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/log.h"
 

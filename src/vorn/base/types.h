@@ -1,5 +1,11 @@
 // Basic integer and float aliases of the kit and the application, and the plain geometry values
 // every layer passes by value.
+//
+// The kit's foundation (vorn/base) owns arenas, strings, vectors, formatting, the log, the
+// executor, process runs and platform services. It includes no other folder; every layer of the
+// kit and the application calls it (src/layers.txt).
+//   ArenaNew ── Str / StrBuilder / fmt in arenas ── log: standard error, then the application's sink
+//   PostMainTask (any thread) ── the main-thread queue ── ExecDrain in the event loop
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 #pragma once
 // Easing records of the styled components that the kit sets at process start.
+// The styled components (this folder) may call every kit layer, the headless components
+// included (src/layers.txt); nothing of the kit calls them.
 
 #include "vorn/headless_components/easing.h"
 

@@ -2,6 +2,8 @@
 // The per-frame element tree. Entity render functions allocate `El` records in the
 // window's frame arena, configure them with chained setters and link them into a tree;
 // layout, paint, hit testing and input dispatch read it until the next frame replaces it.
+// The element layer calls the foundation and the runtime, and fills text inputs' state through
+// text/input_state.h (src/layers.txt).
 //
 //   render ── Div/TextEl/... (element.cpp) ── setters (builder_*.cpp, style_states.cpp)
 //   frame  ── IdsCollect (ids.cpp) ── layout preparation: StyleResolveStates (style_states.cpp)

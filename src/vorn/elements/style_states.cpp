@@ -11,7 +11,7 @@
 #include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/headless_components/state_style.h"
+#include "vorn/elements/state_style.h"
 
 namespace vorn {
 

@@ -2,6 +2,8 @@
 // The layout pass: turns a frame's element tree into positions. One pass prepares every element
 // (state styles, inheritance, image and icon sizes), mirrors the tree into a layout cache's
 // layout tree, runs the box layout engine and writes boxes back into the elements.
+// It calls the foundation, the box layout engine (vorn/layout), the runtime, the elements, the
+// text layer and images (src/layers.txt).
 //
 //   frame driver ── LayoutElIn(window cache) ── PrepareEl ── LayoutSync / LayoutBuild
 //                                             ── taffy::ComputeRootLayout ── LayoutMeasure (leaves)

@@ -5,6 +5,9 @@
 // the application globals, posted tasks, window timers and the event loop. It calls down into
 // vorn/base (arenas, vectors, the main-thread executor) and through a table of platform
 // functions (plat.h) into whichever backend is installed; elements and painting sit above it.
+// Its upward calls (running a frame, dispatching input against the painted frame, text inputs
+// and the window-wide selection, tooltips and overlays) go only through the headers that
+// src/layers.txt names.
 //
 //   AppRun ── poll platform events ── redraw flagged windows ── wait (≤1 s or next due time)
 //          └─ ExecDrain (posted tasks, reaps) ── WindowTimerTick for every due window

@@ -5,6 +5,12 @@
 // cluster widths). Layouts are reference-counted and shared by the measurement cache, the
 // scene and callers. Every offset in these interfaces is a UTF-8 byte offset of the text the
 // layout was shaped from; invalid bytes are shaped as U+FFFD each and mapped back.
+//
+// The text layer owns font lookup (font_for.h, the font cache of paint_app.h), measurement,
+// shaped layouts, line breaking, text inputs and the window-wide selection. It calls the
+// foundation, the runtime and the elements (src/layers.txt).
+//   MeasureText / TextMeasLayout (text_measure.cpp, cached per window) ── TextLayout (Pango)
+//     ── FontFor (font_for_pango.cpp) ── the application's font cache
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"

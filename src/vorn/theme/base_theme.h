@@ -1,5 +1,6 @@
 #pragma once
 // The base theme record as far as the kit runtime reads it: the caret blink setting.
+// The theme layer calls the foundation, the runtime and the elements (src/layers.txt).
 
 namespace vorn {
 

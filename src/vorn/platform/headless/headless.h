@@ -5,6 +5,7 @@
 // and press on windows to see what the modal monitor lets through.
 // Driving a whole application from a test (pinned clock, test windows, running until parked,
 // advancing the clock, clipboard, prompts, drag-out) is test_platform.h, beside this file.
+// The backend may call every kit layer below the components (src/layers.txt).
 
 #include "vorn/base/func.h"
 #include "vorn/runtime/window.h"

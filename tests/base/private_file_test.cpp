@@ -1,7 +1,7 @@
 // Owner-only file replacement: the new bytes appear whole with mode 0600 and no temporary file
 // stays behind; a symbolic link at the name (a settings file kept by a dotfile manager) stays a
 // link, and the file it names is the one replaced, beside itself.
-#include "private_file.h"
+#include "base/private_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

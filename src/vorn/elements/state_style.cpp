@@ -4,7 +4,7 @@
 // of a source are ignored, and a group is copied only when every one of its bits is set.
 // Resolution keeps the whole base (fields and mask) and refines it with the overrides.
 
-#include "vorn/headless_components/state_style.h"
+#include "vorn/elements/state_style.h"
 
 namespace vorn {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vorn/headless_components/state_style.h"
+#include "vorn/elements/state_style.h"
 
 namespace vorn {
 namespace {

@@ -3,7 +3,7 @@
 // as by creation, so a stale temporary file with wider bits cannot leak them to the new one.
 // A link at the final name itself is the user's own choice and is kept: the file it names is
 // the one replaced.
-#include "private_file.h"
+#include "base/private_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
