@@ -1,15 +1,12 @@
 // Building the archive index from hostile and foreign archives: crafted deep-path tars open in
-// bounded time and memory with the overflow left out and named in the warning; members keep
+// bounded memory with the overflow left out and named in the warning; members keep
 // the name bytes the archive holds (non-UTF-8, control bytes shown as "_"); hard links list
 // as files with their target's size; a name the library cannot give gets a stand-in.
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <time.h>
 
-#include <algorithm>
 #include <fstream>
 
 #include "archive_raw_tar.h"
@@ -48,39 +45,6 @@ bool ResetPeakRss() {
   if (!f) return false;
   bool ok = fputs("5", f) >= 0;
   return fclose(f) == 0 && ok;
-}
-
-// The sanitizers' allocator fills and guards every block and the debug build is not optimised:
-// such a build takes about three times the processor time of the one users run.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double kBuildSlowdown = 3.0;
-#else
-constexpr double kBuildSlowdown = 1.0;
-#endif
-
-double ThreadCpuSeconds() {
-  struct timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
-}
-
-struct DeepShape {
-  const char* what;
-  std::string part;  // one folder name, repeated down to 128 levels
-};
-
-// Distinct top folders, then 126 more levels and a file: each member implies 127 new folders.
-std::string DeepTar(const DeepShape& shape, size_t targetBytes) {
-  std::vector<RawTarMember> members;
-  size_t bytes = 0;
-  for (int i = 0; bytes < targetBytes; i++) {
-    std::string path = "top" + std::to_string(i);
-    for (int level = 1; level < 127; level++) path += "/" + shape.part;
-    path += "/f";
-    members.push_back({path, "x"});
-    bytes += 512 * 3 + ((path.size() + 20 + 511) / 512) * 512;
-  }
-  return RawTar(members);
 }
 
 // Member-name cleaning, case by case; a kept name comes out the same when cleaned again, so an
@@ -129,10 +93,10 @@ TEST(ArchiveIndexBuild, MemberNamesAreCleanedOnce) {
 }
 
 // The crafted archives of long, deep, distinct paths that once took minutes and gigabytes to
-// open: now under 2 s of processor time (in a build as users run it) and 100 MB of peak memory
-// (the sanitizers' quarantine of freed blocks included), the excess left out with a warning,
-// and nothing saved that could not carry the warning.
-TEST(ArchiveIndexBuild, CraftedDeepPathTarsOpenSmallAndFast) {
+// open: now within 100 MB of peak memory (the sanitizers' quarantine of freed blocks included),
+// the excess left out with a warning, and nothing saved that could not carry the warning. How
+// fast they open is measured by bench/archive_deep_index.cpp.
+TEST(ArchiveIndexBuild, CraftedDeepPathTarsOpenSmall) {
   const DeepShape shapes[] = {
       {"long parts", std::string(30, 'x')},
       {"one-byte parts", "y"},
@@ -144,24 +108,14 @@ TEST(ArchiveIndexBuild, CraftedDeepPathTarsOpenSmallAndFast) {
     ASSERT_TRUE(WriteText(tar, bytes)) << shape.what;
     bool canMeasure = ResetPeakRss();
     long before = StatusKiB("VmRSS");
-    double cpu = ThreadCpuSeconds();
     bool fresh = false;
     char err[256] = {};
     ArchiveIndex* index = GetIndex(S(tar), &fresh, err, sizeof err);
-    cpu = ThreadCpuSeconds() - cpu;
     long peakGrowthKiB = StatusKiB("VmHWM") - before;
     ASSERT_NE(index, nullptr) << shape.what << ": " << err;
     if (canMeasure) {
       EXPECT_LT(peakGrowthKiB, 100 * 1024) << shape.what;
     }
-    // Processor time of a shared, loaded machine varies: the better of two opens counts.
-    ReleaseIndex(index);
-    ArchiveForgetCached();
-    double again = ThreadCpuSeconds();
-    index = GetIndex(S(tar), &fresh, err, sizeof err);
-    again = ThreadCpuSeconds() - again;
-    ASSERT_NE(index, nullptr) << shape.what << ": " << err;
-    EXPECT_LT(std::min(cpu, again), 2.0 * kBuildSlowdown) << shape.what;
     EXPECT_GT(index->items.len, 1000) << shape.what;
     EXPECT_NE(StrOf(index->warning).find("the archive holds too many names to list."), std::string::npos)
         << shape.what << ": " << StrOf(index->warning);

@@ -72,3 +72,24 @@ inline std::string RawTar(const std::vector<RawTarMember>& members) {
   out.append(1024, '\0');
   return out;
 }
+
+// Crafted archives of long, deep, distinct paths, the shape that once made opening cost minutes
+// and gigabytes.
+struct DeepShape {
+  const char* what;
+  std::string part;  // one folder name, repeated down to 128 levels
+};
+
+// Distinct top folders, then 126 more levels and a file: each member implies 127 new folders.
+inline std::string DeepTar(const DeepShape& shape, size_t targetBytes) {
+  std::vector<RawTarMember> members;
+  size_t bytes = 0;
+  for (int i = 0; bytes < targetBytes; i++) {
+    std::string path = "top" + std::to_string(i);
+    for (int level = 1; level < 127; level++) path += "/" + shape.part;
+    path += "/f";
+    members.push_back({path, "x"});
+    bytes += 512 * 3 + ((path.size() + 20 + 511) / 512) * 512;
+  }
+  return RawTar(members);
+}
