@@ -11,11 +11,10 @@
 #include "base/str_util.h"
 #include "fs/file_system.h"
 #include "vorn/base/arena.h"
+#include "vorn/base/hash.h"
 
 namespace {
 
-constexpr u64 kIndexFnvOffset = 14695981039346656037ull;
-constexpr u64 kIndexFnvPrime = 1099511628211ull;
 constexpr u64 kDirSalt = 0x9e3779b97f4a7c15ull;  // keeps a folder and a file of one path apart
 
 bool IsSepByte(char c) { return c == '/' || c == '\\'; }
@@ -37,7 +36,6 @@ base::Str DropAbsolutePrefix(base::Str raw) {
   }
 }
 
-u64 HashStep(u64 h, char c) { return (h ^ (unsigned char)c) * kIndexFnvPrime; }
 // FNV's low bits depend only on the low bits of the bytes before them, and the table indexes by
 // the low bits: the final mix spreads every bit over them, or deep paths of one repeated folder
 // name would pile into few slots.
@@ -49,11 +47,7 @@ u64 HashKey(u64 bytesHash, bool isDir) {
   return x;
 }
 
-u64 HashBytes(base::Str s) {
-  u64 h = kIndexFnvOffset;
-  for (int i = 0; i < s.len; i++) h = HashStep(h, s.s[i]);
-  return h;
-}
+u64 HashBytes(base::Str s) { return base::Fnv1a64(base::kFnv64Offset, s.s, size_t(s.len > 0 ? s.len : 0)); }
 
 // --- Path table ---
 
@@ -129,13 +123,14 @@ struct Prefixes {
 // since a present folder was added with all of its own prefixes.
 void MissingPrefixes(const ArchiveIndexBuilder* b, base::Str path, Prefixes* out) {
   Prefixes all = {};
-  u64 h = kIndexFnvOffset;
-  for (int j = 0; j < path.len; j++) {
-    if (path.s[j] == '/' && all.count < kArchiveMaxParts) {
-      all.ends[all.count] = j;
-      all.hashes[all.count++] = HashKey(h, true);
-    }
-    h = HashStep(h, path.s[j]);
+  u64 h = base::kFnv64Offset;  // the hash of path's first `hashed` bytes, continued part by part
+  int hashed = 0;
+  for (int j = 0; j < path.len && all.count < kArchiveMaxParts; j++) {
+    if (path.s[j] != '/') continue;
+    h = base::Fnv1a64(h, path.s + hashed, size_t(j - hashed));
+    hashed = j;
+    all.ends[all.count] = j;
+    all.hashes[all.count++] = HashKey(h, true);
   }
   int first = all.count;
   while (first > 0 && TableGet(b, all.hashes[first - 1], base::Str(path.s, all.ends[first - 1]), true) < 0) first--;
