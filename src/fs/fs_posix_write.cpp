@@ -16,6 +16,7 @@
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/fs_posix.h"
+#include "vorn/base/platform.h"
 #include "vorn/base/random.h"
 
 namespace {
@@ -25,20 +26,6 @@ constexpr int kMaxPartNumber = 99;
 // Random names after the numbered ones: 64 bits each, so a clash is a left-over of our own;
 // this many tries only guard against a generator that keeps failing.
 constexpr int kRandomPartTries = 16;
-
-bool WriteAllFd(int fd, const char* p, int n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, (size_t)n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      if (w == 0) errno = ENOSPC;
-      return false;
-    }
-    p += w;
-    n -= (int)w;
-  }
-  return true;
-}
 
 void SetModTime(int fd, u64 fileTime) {
   if (fileTime <= kFileTimeUnixEpoch) return;  // no time, or one before 1970: keep the system's
@@ -58,7 +45,7 @@ int CopyInto(int fd, FSReader* source, char* buf, const FSProgress* progress, ch
     int n = source ? source->Read(buf, kWriteChunk, err, errLen) : 0;
     if (n == 0) return 1;
     if (n < 0) return -1;
-    if (!WriteAllFd(fd, buf, n)) {
+    if (!base::PlatWriteAll(fd, buf, n)) {
       FSSetErrno(err, errLen, "Could not write the file.", errno);
       return 0;
     }

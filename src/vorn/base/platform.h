@@ -92,7 +92,7 @@ bool PlatCanonicalPath(const char* path, char* dst, int size);
 int PlatListDir(const char* dir, DirEntry* out, int max);
 Str ReadBoundedFileTemp(Str path, int maxBytes);
 // Every byte of n to fd, retrying interrupted and short writes; false at an error or at a write
-// that makes no progress (errno EIO then). n <= 0 writes nothing and is true.
+// that makes no progress (errno ENOSPC then, as for a full disk). n <= 0 writes nothing and is true.
 bool PlatWriteAll(int fd, const void* data, i64 n);
 // Exactly n bytes from fd at offset (the file position stays), retrying interrupted and short
 // reads; false at an error or when the file ends first. n <= 0 reads nothing and is true.

@@ -197,7 +197,7 @@ bool PlatWriteAll(int fd, const void* data, i64 n) {
     ssize_t put = write(fd, p + done, size_t(n - done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
-      if (put == 0) errno = EIO;
+      if (put == 0) errno = ENOSPC;  // no progress: the device takes no more, as a full disk
       return false;
     }
     done += put;
