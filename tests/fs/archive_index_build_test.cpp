@@ -16,18 +16,6 @@
 
 namespace {
 
-std::string Root(const std::string& file) { return "archive://" + file + "!"; }
-
-std::string IndexFileOf(const std::string& archivePath) {
-  struct stat st;
-  if (stat(archivePath.c_str(), &st) != 0) return "";
-  u64 ns = (u64)st.st_mtim.tv_sec * 1000000000ull + (u64)st.st_mtim.tv_nsec;
-  base::Str p = ArchiveIndexFilePathDup(S(archivePath), (u64)st.st_size, ns);
-  std::string out = StrOf(p);
-  base::StrFree(p);
-  return out;
-}
-
 // A field of /proc/self/status in KiB ("VmHWM", "VmRSS"); -1 when not there.
 long StatusKiB(const char* field) {
   std::ifstream in("/proc/self/status");
@@ -122,7 +110,7 @@ TEST(ArchiveIndexBuild, CraftedDeepPathTarsOpenSmall) {
     ReleaseIndex(index);
     EXPECT_EQ(ReadText(IndexFileOf(tar)), "<missing>") << shape.what;
     FSArchive* fs = CreateFSArchive();
-    auto root = ListChildren(fs, Root(tar));
+    auto root = ListChildren(fs, ArchiveRoot(tar));
     EXPECT_EQ(root.count("top0"), 1u) << shape.what;
     EXPECT_EQ(root["top0"], (ListedChild{1, true, 0})) << shape.what;
     fs->Quit();
@@ -137,10 +125,10 @@ TEST(ArchiveIndexBuild, OverlongPathIsLeftOutWithAWarning) {
   std::string tar = env / "long.tar";
   ASSERT_TRUE(WriteText(tar, RawTar({{longPath, "1"}, {std::string(2000, 'a') + "/ok.txt", "22"}})));
   FSArchive* fs = CreateFSArchive();
-  auto root = ListChildren(fs, Root(tar));
+  auto root = ListChildren(fs, ArchiveRoot(tar));
   ASSERT_EQ(root.size(), 1u);
   EXPECT_EQ(root[std::string(2000, 'a')], (ListedChild{2, true, 0}));
-  u32 l = fs->ListDir(S(Root(tar)), FSListForDisplay);
+  u32 l = fs->ListDir(S(ArchiveRoot(tar)), FSListForDisplay);
   EXPECT_EQ(StrOf(fs->Warning(l)), "One entry is not listed: its path is longer than 4096 bytes.");
   fs->Quit();
 }
@@ -167,15 +155,15 @@ TEST(ArchiveIndexBuild, ForeignNamesAndHardLinksAreListed) {
       {"link2.txt", {6, false, 0}},
   };
   FSArchive* fs = CreateFSArchive();
-  EXPECT_EQ(ListChildren(fs, Root(tar)), want);
-  EXPECT_EQ(ListChildren(fs, Root(tar) + "/d")["link.txt"], (ListedChild{6, false, 0}));
-  u32 l = fs->ListDir(S(Root(tar)), FSListForDisplay);
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar)), want);
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar) + "/d")["link.txt"], (ListedChild{6, false, 0}));
+  u32 l = fs->ListDir(S(ArchiveRoot(tar)), FSListForDisplay);
   EXPECT_EQ(fs->Warning(l).len, 0) << StrOf(fs->Warning(l));
   std::string file = ReadText(IndexFileOf(tar));
   EXPECT_NE(file.find(" caf\xe9.txt\n"), std::string::npos) << file;
   ArchiveForgetCached();  // a later run: from the index file, the same names
   int reads = ArchiveIndexReads();
-  EXPECT_EQ(ListChildren(fs, Root(tar)), want);
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar)), want);
   EXPECT_EQ(ArchiveIndexReads(), reads);
   fs->Quit();
 }
@@ -209,16 +197,16 @@ TEST(ArchiveIndexBuild, DanglingLinksAndUnreadableNamesAreNamedInTheWarning) {
   ASSERT_TRUE(WriteText(tar, RawTar({{"early-link", "", '1', "later.txt"}, {"later.txt", "later"}})));
   FSArchive* fs = CreateFSArchive();
   std::map<std::string, ListedChild> want = {{"later.txt", {5, false, 0}}};
-  EXPECT_EQ(ListChildren(fs, Root(tar)), want);
-  u32 l = fs->ListDir(S(Root(tar)), FSListForDisplay);
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar)), want);
+  u32 l = fs->ListDir(S(ArchiveRoot(tar)), FSListForDisplay);
   EXPECT_EQ(StrOf(fs->Warning(l)), "One hard link is not listed: its target is not in the archive.");
 
   std::string zip = env / "odd.zip";
   ASSERT_TRUE(WriteText(zip, ZipWithBrokenUtf8Name(zip)));
   want = {{"unreadable name 0", {3, false, 0}}};
-  EXPECT_EQ(ListChildren(fs, Root(zip)), want);
-  EXPECT_EQ(ReadMember(fs, Root(zip) + "/unreadable name 0"), "zip");
-  l = fs->ListDir(S(Root(zip)), FSListForDisplay);
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(zip)), want);
+  EXPECT_EQ(ReadMember(fs, ArchiveRoot(zip) + "/unreadable name 0"), "zip");
+  l = fs->ListDir(S(ArchiveRoot(zip)), FSListForDisplay);
   EXPECT_EQ(StrOf(fs->Warning(l)),
             "One entry has a name that cannot be read; it is listed as \"unreadable name\".");
   fs->Quit();
@@ -231,8 +219,8 @@ TEST(ArchiveIndexBuild, NonUtf8PaxPathKeepsItsBytes) {
   std::string name = std::string(120, 'n') + "\xff\xfe.txt";
   ASSERT_TRUE(WriteText(tar, RawTar({{name, "pax"}})));
   FSArchive* fs = CreateFSArchive();
-  EXPECT_EQ(ListChildren(fs, Root(tar)).count(name), 1u);
-  EXPECT_EQ(ReadMember(fs, Root(tar) + "/" + name), "pax");
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar)).count(name), 1u);
+  EXPECT_EQ(ReadMember(fs, ArchiveRoot(tar) + "/" + name), "pax");
   fs->Quit();
 }
 

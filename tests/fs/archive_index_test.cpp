@@ -16,8 +16,6 @@
 
 namespace {
 
-std::string Root(const std::string& file) { return "archive://" + file + "!"; }
-
 // A tar of a few members made by bsdtar from files in a folder of the test.
 std::string MakeSmallTar(const ArchiveTestEnv& env, const std::string& name) {
   std::string src = env / (name + "-src");
@@ -30,16 +28,6 @@ std::string MakeSmallTar(const ArchiveTestEnv& env, const std::string& name) {
   return tar;
 }
 
-std::string IndexFileOf(const std::string& tar) {
-  struct stat st;
-  if (stat(tar.c_str(), &st) != 0) return "";
-  u64 ns = (u64)st.st_mtim.tv_sec * 1000000000ull + (u64)st.st_mtim.tv_nsec;
-  base::Str p = ArchiveIndexFilePathDup(S(tar), (u64)st.st_size, ns);
-  std::string out = StrOf(p);
-  base::StrFree(p);
-  return out;
-}
-
 void SetMTime(const std::string& path, time_t secs) {
   struct timeval tv[2] = {{secs, 0}, {secs, 0}};
   utimes(path.c_str(), tv);
@@ -50,10 +38,10 @@ TEST(ArchiveIndex, SecondListingReadsNoArchiveAndLaterRunsUseTheFile) {
   std::string tar = MakeSmallTar(env, "s.tar");
   FSArchive* fs = CreateFSArchive();
   int before = ArchiveIndexReads();
-  EXPECT_EQ(ListChildren(fs, Root(tar)).size(), 2u);
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar)).size(), 2u);
   EXPECT_EQ(ArchiveIndexReads(), before + 1);
-  EXPECT_EQ(ListChildren(fs, Root(tar) + "/d").size(), 1u);
-  EXPECT_EQ(ListChildren(fs, Root(tar)).size(), 2u);
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar) + "/d").size(), 1u);
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar)).size(), 2u);
   EXPECT_EQ(ArchiveIndexReads(), before + 1);
   std::string text = ReadText(IndexFileOf(tar));
   EXPECT_EQ(text.rfind("mvx-archive-index 1\n", 0), 0u) << text;
@@ -81,11 +69,11 @@ TEST(ArchiveIndex, ChangedTimeRebuilds) {
   SetMTime(tar, 1500000000);
   FSArchive* fs = CreateFSArchive();
   int before = ArchiveIndexReads();
-  ListChildren(fs, Root(tar));
+  ListChildren(fs, ArchiveRoot(tar));
   SetMTime(tar, 1500000100);
-  ListChildren(fs, Root(tar));
+  ListChildren(fs, ArchiveRoot(tar));
   EXPECT_EQ(ArchiveIndexReads(), before + 2);
-  ListChildren(fs, Root(tar));
+  ListChildren(fs, ArchiveRoot(tar));
   EXPECT_EQ(ArchiveIndexReads(), before + 2);
   fs->Quit();
 }
@@ -122,8 +110,8 @@ TEST(ArchiveIndex, EvictedIndexLivesWhileAListingHoldsIt) {
   ArchiveTestEnv env;
   std::string first = MakeSmallTar(env, "held.tar");
   FSArchive* fs = CreateFSArchive();
-  u32 l = fs->ListDir(S(Root(first)), FSListForDisplay);
-  for (int i = 0; i < 9; i++) ListChildren(fs, Root(MakeSmallTar(env, "e" + std::to_string(i) + ".tar")));
+  u32 l = fs->ListDir(S(ArchiveRoot(first)), FSListForDisplay);
+  for (int i = 0; i < 9; i++) ListChildren(fs, ArchiveRoot(MakeSmallTar(env, "e" + std::to_string(i) + ".tar")));
   ArchiveForgetCached();
   ASSERT_EQ(fs->ChildCount(l), 3);
   std::string names;
@@ -136,7 +124,7 @@ TEST(ArchiveIndex, LoadedFileIsValidatedLikeAFreshRead) {
   ArchiveTestEnv env;
   std::string tar = MakeSmallTar(env, "v.tar");
   FSArchive* fs = CreateFSArchive();
-  ListChildren(fs, Root(tar));
+  ListChildren(fs, ArchiveRoot(tar));
   ArchiveForgetCached();
   int before = ArchiveIndexReads();
   // A tampered file: names are cleaned as a fresh read cleans them, the climbing one is dropped,
@@ -152,15 +140,15 @@ TEST(ArchiveIndex, LoadedFileIsValidatedLikeAFreshRead) {
       "f 0 3 0 d/one.txt\n"
       "end 7\n";
   ASSERT_TRUE(WriteText(IndexFileOf(tar), tampered));
-  auto root = ListChildren(fs, Root(tar));
+  auto root = ListChildren(fs, ArchiveRoot(tar));
   EXPECT_EQ(ArchiveIndexReads(), before);
   std::map<std::string, ListedChild> want = {
       {"two.txt", {4, false, 0}}, {"d", {3, true, 0}},       {"abs.txt", {9, false, 0}},
       {"ctl_.txt", {9, false, 0}}, {"a", {9, true, 0}},
   };
   EXPECT_EQ(root, want);
-  EXPECT_EQ(ListChildren(fs, Root(tar) + "/d").size(), 1u);
-  EXPECT_EQ(ListChildren(fs, Root(tar) + "/a")["b.txt"], (ListedChild{9, false, 0}));
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar) + "/d").size(), 1u);
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar) + "/a")["b.txt"], (ListedChild{9, false, 0}));
   fs->Quit();
 }
 
@@ -178,12 +166,12 @@ TEST(ArchiveIndex, MalformedFileIsIgnored) {
   ArchiveTestEnv env;
   std::string tar = MakeSmallTar(env, "m.tar");
   FSArchive* fs = CreateFSArchive();
-  ListChildren(fs, Root(tar));
+  ListChildren(fs, ArchiveRoot(tar));
   for (const char* text : bad) {
     ArchiveForgetCached();
     ASSERT_TRUE(WriteText(IndexFileOf(tar), text));
     int before = ArchiveIndexReads();
-    auto root = ListChildren(fs, Root(tar));
+    auto root = ListChildren(fs, ArchiveRoot(tar));
     EXPECT_EQ(ArchiveIndexReads(), before + 1) << text;
     EXPECT_EQ(root.size(), 2u) << text;
     EXPECT_EQ(root.count("x"), 0u) << text;
@@ -209,22 +197,22 @@ TEST(ArchiveIndex, TruncatedArchiveListsWhatWasReadAndSavesNoIndex) {
   ASSERT_EQ(truncate(tgz.c_str(), st.st_size / 2), 0);
   FSArchive* fs = CreateFSArchive();
   int before = ArchiveIndexReads();
-  u32 l = fs->ListDir(S(Root(tgz)), FSListForDisplay);
+  u32 l = fs->ListDir(S(ArchiveRoot(tgz)), FSListForDisplay);
   EXPECT_EQ(fs->Error(l).len, 0);
   EXPECT_GT(fs->Warning(l).len, 0);
   EXPECT_GT(fs->ChildCount(l), 2);
   EXPECT_LT(fs->ChildCount(l), 41);
   EXPECT_EQ(ReadText(IndexFileOf(tgz)), "<missing>");
-  u32 again = fs->ListDir(S(Root(tgz)), FSListForDisplay);
+  u32 again = fs->ListDir(S(ArchiveRoot(tgz)), FSListForDisplay);
   EXPECT_EQ(ArchiveIndexReads(), before + 1);
   EXPECT_EQ(fs->ChildCount(again), fs->ChildCount(l));
   EXPECT_EQ(StrOf(fs->Warning(again)), StrOf(fs->Warning(l)));
   EXPECT_NE(StrOf(fs->Warning(l)).find("The archive is damaged"), std::string::npos);
   SetMTime(tgz, 1500000000);
-  ListChildren(fs, Root(tgz));
+  ListChildren(fs, ArchiveRoot(tgz));
   EXPECT_EQ(ArchiveIndexReads(), before + 2);
   ArchiveForgetCached();  // as in a later run: no index file, so the archive is read again
-  ListChildren(fs, Root(tgz));
+  ListChildren(fs, ArchiveRoot(tgz));
   EXPECT_EQ(ArchiveIndexReads(), before + 3);
   fs->Quit();
 }
@@ -259,7 +247,7 @@ TEST(ArchiveIndex, IndexFileAndItsFoldersAreOwnerOnly) {
   std::string tar = MakeSmallTar(env, "o.tar");
   mode_t old = umask(022);
   FSArchive* fs = CreateFSArchive();
-  ListChildren(fs, Root(tar));
+  ListChildren(fs, ArchiveRoot(tar));
   umask(old);
   std::string path = IndexFileOf(tar);
   struct stat st;

@@ -2,10 +2,13 @@
 // fixture tools, and a walker that reads a listing into a map of name -> (size, isDir).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
 
+#include "fs/archive_index.h"
 #include "fs/data_root.h"
 #include "fs/fs_archive.h"
 #include "fs_test_util.h"
@@ -45,6 +48,20 @@ inline std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
+}
+
+// The root of an archive's file system: "archive://<file>!".
+inline std::string ArchiveRoot(const std::string& file) { return "archive://" + file + "!"; }
+
+// Where the index of the archive as it is now (size and time) is saved; "" when it is not there.
+inline std::string IndexFileOf(const std::string& archivePath) {
+  struct stat st;
+  if (stat(archivePath.c_str(), &st) != 0) return "";
+  u64 ns = (u64)st.st_mtim.tv_sec * 1000000000ull + (u64)st.st_mtim.tv_nsec;
+  base::Str p = ArchiveIndexFilePathDup(S(archivePath), (u64)st.st_size, ns);
+  std::string out = StrOf(p);
+  base::StrFree(p);
+  return out;
 }
 
 struct ListedChild {

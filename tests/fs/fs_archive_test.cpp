@@ -42,8 +42,6 @@ bool MakeTar(const std::string& path, const std::vector<Member>& members) {
   return ok;
 }
 
-std::string Root(const std::string& file) { return "archive://" + file + "!"; }
-
 TEST(ArchivePaths, RootsParentsAndFiles) {
   TempArenaScope scope;
   EXPECT_TRUE(ArchiveIsRoot("archive://a.zip"));
@@ -75,18 +73,18 @@ TEST(FSArchiveList, ImpliedFoldersGetSummedSizes) {
   std::string tar = env / "a.tar";
   ASSERT_TRUE(MakeTar(tar, {{"a/b/c.txt", "12345"}, {"a/b/d.txt", "xy"}, {"a/e.txt", "abc"}, {"top", "1"}}));
   FSArchive* fs = CreateFSArchive();
-  auto root = ListChildren(fs, Root(tar));
+  auto root = ListChildren(fs, ArchiveRoot(tar));
   EXPECT_EQ(root.size(), 2u);
   EXPECT_EQ(root["a"], (ListedChild{10, true, 0}));
   EXPECT_EQ(root["top"], (ListedChild{1, false, 0}));
   EXPECT_EQ(root["top"].time, 1600000000ull * 10000000ull + 116444736000000000ull);
-  auto a = ListChildren(fs, Root(tar) + "/a/");
+  auto a = ListChildren(fs, ArchiveRoot(tar) + "/a/");
   EXPECT_EQ(a.size(), 2u);
   EXPECT_EQ(a["b"], (ListedChild{7, true, 0}));
   EXPECT_EQ(a["e.txt"], (ListedChild{3, false, 0}));
-  EXPECT_EQ(ListChildren(fs, Root(tar) + "/a/b")["c.txt"], (ListedChild{5, false, 0}));
-  EXPECT_EQ(ListChildren(fs, Root(tar) + "/nope").begin()->first, "<error: The directory is not in the archive.>");
-  EXPECT_EQ(ListChildren(fs, Root(tar) + "/top").begin()->first, "<error: The directory is not in the archive.>");
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar) + "/a/b")["c.txt"], (ListedChild{5, false, 0}));
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar) + "/nope").begin()->first, "<error: The directory is not in the archive.>");
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar) + "/top").begin()->first, "<error: The directory is not in the archive.>");
   fs->Quit();
 }
 
@@ -95,11 +93,11 @@ TEST(FSArchiveList, LaterDuplicateWinsAndFolderBeatsFile) {
   std::string tar = env / "dup.tar";
   ASSERT_TRUE(MakeTar(tar, {{"x.txt", "old"}, {"d", "file first"}, {"d/in", "1"}, {"x.txt", "newer!"}}));
   FSArchive* fs = CreateFSArchive();
-  auto root = ListChildren(fs, Root(tar));
+  auto root = ListChildren(fs, ArchiveRoot(tar));
   EXPECT_EQ(root.size(), 2u);
   EXPECT_EQ(root["x.txt"], (ListedChild{6, false, 0}));
   EXPECT_EQ(root["d"], (ListedChild{1, true, 0}));
-  EXPECT_EQ(ReadMember(fs, Root(tar) + "/x.txt"), "newer!");
+  EXPECT_EQ(ReadMember(fs, ArchiveRoot(tar) + "/x.txt"), "newer!");
   fs->Quit();
 }
 
@@ -126,7 +124,7 @@ TEST(FSArchiveList, AbsoluteNamesListUnderTheRootAndClimbingOnesAreSkipped) {
                             {"./ok//fine.txt", "22"},
                             {"sub\\win.txt", "333"}}));
   FSArchive* fs = CreateFSArchive();
-  auto root = ListChildren(fs, Root(tar));
+  auto root = ListChildren(fs, ArchiveRoot(tar));
   std::map<std::string, ListedChild> want = {
       {"etc", {3, true, 0}},      {"win", {3, true, 0}},   {"drive.txt", {5, false, 0}},
       {"D:rel.txt", {3, false, 0}}, {"twice.txt", {5, false, 0}}, {"ctl_name", {3, false, 0}},
@@ -138,8 +136,8 @@ TEST(FSArchiveList, AbsoluteNamesListUnderTheRootAndClimbingOnesAreSkipped) {
       {"/etc/abs.txt", "etc"}, {"/win/abs.txt", "win"}, {"/drive.txt", "drive"},
       {"/ctl_name", "ctl"},    {"/new_line_tab_", "lf"}, {"/sub/win.txt", "333"},
   };
-  for (const auto& r : reads) EXPECT_EQ(ReadMember(fs, Root(tar) + r.first), r.second) << r.first;
-  u32 l = fs->ListDir(S(Root(tar)), FSListForDisplay);
+  for (const auto& r : reads) EXPECT_EQ(ReadMember(fs, ArchiveRoot(tar) + r.first), r.second) << r.first;
+  u32 l = fs->ListDir(S(ArchiveRoot(tar)), FSListForDisplay);
   std::string warning = StrOf(fs->Warning(l));
   EXPECT_NE(warning.find("3 entries are not listed: their names lead outside the archive."), std::string::npos)
       << warning;
@@ -152,22 +150,22 @@ TEST(FSArchiveList, ErrorsAndReadOnly) {
   ArchiveTestEnv env;
   FSArchive* fs = CreateFSArchive();
   EXPECT_EQ(ListChildren(fs, "archive://!/x").begin()->first, "<error: Not an archive path.>");
-  EXPECT_EQ(ListChildren(fs, Root(env / "missing.zip")).begin()->first, "<error: The archive file was not found.>");
-  EXPECT_EQ(ListChildren(fs, Root(env.dir.path)).begin()->first, "<error: The archive file was not found.>");
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(env / "missing.zip")).begin()->first, "<error: The archive file was not found.>");
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(env.dir.path)).begin()->first, "<error: The archive file was not found.>");
   std::string notArchive = env / "plain.zip";
   ASSERT_TRUE(WriteText(notArchive, "this is not an archive at all, just text"));
-  std::string e = ListChildren(fs, Root(notArchive)).begin()->first;
+  std::string e = ListChildren(fs, ArchiveRoot(notArchive)).begin()->first;
   EXPECT_EQ(e.rfind("<error: ", 0), 0u) << e;
   EXPECT_EQ(fs->Error(0).len > 0, true);
   EXPECT_EQ(fs->Name(12345).len, 0);
   char err[64] = {};
-  EXPECT_FALSE(fs->Delete(S(Root(notArchive) + "/x"), false, err, sizeof err));
+  EXPECT_FALSE(fs->Delete(S(ArchiveRoot(notArchive) + "/x"), false, err, sizeof err));
   EXPECT_STREQ(err, "Archives are read-only.");
   err[0] = 0;
-  EXPECT_EQ(fs->MoveNative(S(Root(notArchive) + "/x"), "/tmp/y", false, err, sizeof err), 1);
+  EXPECT_EQ(fs->MoveNative(S(ArchiveRoot(notArchive) + "/x"), "/tmp/y", false, err, sizeof err), 1);
   EXPECT_STREQ(err, "Archives are read-only.");
-  EXPECT_EQ(ReadMember(fs, Root(notArchive)), "<error: Not a file in an archive.>");
-  EXPECT_EQ(ReadMember(fs, Root(notArchive) + "/"), "<error: Not a file in an archive.>");
+  EXPECT_EQ(ReadMember(fs, ArchiveRoot(notArchive)), "<error: Not a file in an archive.>");
+  EXPECT_EQ(ReadMember(fs, ArchiveRoot(notArchive) + "/"), "<error: Not a file in an archive.>");
   fs->Quit();
 }
 
