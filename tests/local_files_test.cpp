@@ -21,11 +21,6 @@
 
 namespace {
 
-bool Exists(const std::string& p) {
-  struct stat st;
-  return lstat(p.c_str(), &st) == 0;
-}
-
 TEST(FsPrimitives, TypeTestsAndFolders) {
   TestDir dir;
   ASSERT_EQ(symlink("missing", (dir / "dangling").c_str()), 0);
@@ -57,12 +52,12 @@ TEST(FsDeleteTree, RemovesTreeButOnlyLinksOfLinkedFolders) {
   ASSERT_TRUE(WriteText(dir / "t/sub/a", "a"));
   ASSERT_EQ(symlink(outside.path.c_str(), (dir / "t/link").c_str()), 0);
   EXPECT_TRUE(FsDeleteTree(S(dir / "t")));
-  EXPECT_FALSE(Exists(dir / "t"));
+  EXPECT_FALSE(PathExists(dir / "t"));
   EXPECT_EQ(ReadText(outside / "keep.txt"), "keep");
   // A link given as the root is removed, its folder kept.
   ASSERT_EQ(symlink(outside.path.c_str(), (dir / "l").c_str()), 0);
   EXPECT_TRUE(FsDeleteTree(S(dir / "l")));
-  EXPECT_FALSE(Exists(dir / "l"));
+  EXPECT_FALSE(PathExists(dir / "l"));
   EXPECT_EQ(ReadText(outside / "keep.txt"), "keep");
   EXPECT_FALSE(FsDeleteTree(S(dir / "missing")));
 }
@@ -80,10 +75,10 @@ TEST(FsDeleteTree, StopsBelowDepthLimit) {
   ASSERT_TRUE(WriteText("deepest", "x"));
   ASSERT_EQ(chdir("/"), 0);
   EXPECT_FALSE(FsDeleteTree(S(p)));
-  EXPECT_TRUE(Exists(p));
+  EXPECT_TRUE(PathExists(p));
   std::string level256 = p;
   for (int i = 0; i < 256; i++) level256 += "/d";
-  EXPECT_TRUE(Exists(level256));
+  EXPECT_TRUE(PathExists(level256));
 }
 
 // A mounted volume inside the tree is never entered (needs the right to mount).
@@ -99,8 +94,8 @@ TEST(FsDeleteTree, LeavesMountedVolumes) {
   WriteText(mnt + "/inside", "i");
   EXPECT_FALSE(FsDeleteTree(S(dir / "t")));
   EXPECT_EQ(ReadText(mnt + "/inside"), "i");
-  EXPECT_TRUE(Exists(dir / "t"));
-  EXPECT_FALSE(Exists(dir / "t/plain"));
+  EXPECT_TRUE(PathExists(dir / "t"));
+  EXPECT_FALSE(PathExists(dir / "t/plain"));
   umount(mnt.c_str());
 }
 
@@ -282,7 +277,7 @@ TEST(FsTrash, MovesFileIntoTheDataFolderTrash) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_FALSE(Exists(file));
+  EXPECT_FALSE(PathExists(file));
   EXPECT_EQ(ReadText(dir / "data/Trash/files/doomed \"quoted\".txt"), "trash me");
   std::string info = ReadText(dir / "data/Trash/info/doomed \"quoted\".txt.trashinfo");
   EXPECT_NE(info.find("[Trash Info]"), std::string::npos);

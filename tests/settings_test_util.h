@@ -25,11 +25,6 @@ inline void WriteAll(const std::string& path, const std::string& text) {
   f << text;
 }
 
-inline bool PathExists(const std::string& p) {
-  struct stat st;
-  return lstat(p.c_str(), &st) == 0;
-}
-
 inline int ModeOf(const std::string& p) {
   struct stat st;
   return lstat(p.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;

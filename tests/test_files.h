@@ -1,6 +1,8 @@
 // Small file helpers shared by tests that check what the program wrote to disk.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,4 +15,10 @@ inline std::string ReadAll(const std::string& path) {
   std::stringstream ss;
   ss << f.rdbuf();
   return ss.str();
+}
+
+// True when something (a link included, not followed) is at path.
+inline bool PathExists(const std::string& p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0;
 }

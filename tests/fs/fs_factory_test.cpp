@@ -15,17 +15,6 @@
 
 namespace {
 
-std::string Pattern(size_t n) {
-  std::string s(n, '\0');
-  for (size_t i = 0; i < n; i++) s[i] = (char)((i * 7 + i / 251) & 0xff);
-  return s;
-}
-
-bool Exists(const std::string& p) {
-  struct stat st;
-  return lstat(p.c_str(), &st) == 0;
-}
-
 // --- The factory ---
 
 TEST(FsFactoryTest, PicksTheFileSystemByPath) {
@@ -101,7 +90,7 @@ bool OnProgress(u64 bytes, void* ctx) {
 
 TEST(FsWrappersTest, CopyReportsProgressAndCancelLeavesNothing) {
   TestDir dir;
-  std::string data = Pattern(3 * 1048576 + 17);
+  std::string data = PatternBytes(3 * 1048576 + 17);
   ASSERT_TRUE(WriteText(dir / "src", data));
   Progress p;
   char err[256] = "";
@@ -113,8 +102,8 @@ TEST(FsWrappersTest, CopyReportsProgressAndCancelLeavesNothing) {
   stop.stopAt = 2;
   EXPECT_FALSE(FsxCopyFile(S(dir / "src"), S(dir / "cancelled"), data.size(), 0, OnProgress, &stop, err, sizeof err));
   EXPECT_EQ(stop.calls, 2);
-  EXPECT_FALSE(Exists(dir / "cancelled"));
-  EXPECT_FALSE(Exists(dir / "cancelled.mvx-part"));
+  EXPECT_FALSE(PathExists(dir / "cancelled"));
+  EXPECT_FALSE(PathExists(dir / "cancelled.mvx-part"));
 
   // An existing destination is never replaced.
   ASSERT_TRUE(WriteText(dir / "kept", "old"));
@@ -125,7 +114,7 @@ TEST(FsWrappersTest, CopyReportsProgressAndCancelLeavesNothing) {
   // Across file systems: a store source fails with its own message.
   EXPECT_FALSE(FsxCopyFile("s3://acct/f", S(dir / "from-store"), 1, 0, nullptr, nullptr, err, sizeof err));
   EXPECT_STREQ(err, "Could not connect.");
-  EXPECT_FALSE(Exists(dir / "from-store"));
+  EXPECT_FALSE(PathExists(dir / "from-store"));
 }
 
 TEST(FsWrappersTest, MoveDeleteAndDrives) {
@@ -136,7 +125,7 @@ TEST(FsWrappersTest, MoveDeleteAndDrives) {
   EXPECT_EQ(FsxMoveNative(S(dir / "a"), S(dir / "b"), false, err, sizeof err), 1);
   EXPECT_EQ(ReadText(dir / "b"), "B");
   EXPECT_EQ(FsxMoveNative(S(dir / "a"), S(dir / "c"), false, err, sizeof err), 0);
-  EXPECT_FALSE(Exists(dir / "a"));
+  EXPECT_FALSE(PathExists(dir / "a"));
   EXPECT_EQ(ReadText(dir / "c"), "A");
 
   EXPECT_TRUE(FsxSameDrive(S(dir / "b"), S(dir / "not-yet")));
@@ -145,16 +134,16 @@ TEST(FsWrappersTest, MoveDeleteAndDrives) {
   ASSERT_EQ(mkdir((dir / "full").c_str(), 0700), 0);
   ASSERT_TRUE(WriteText(dir / "full/x", "x"));
   EXPECT_FALSE(FsxDelete(S(dir / "full"), true, err, sizeof err));  // one folder, never a tree
-  EXPECT_TRUE(Exists(dir / "full/x"));
+  EXPECT_TRUE(PathExists(dir / "full/x"));
   EXPECT_TRUE(FsxDelete(S(dir / "c"), false, err, sizeof err));
-  EXPECT_FALSE(Exists(dir / "c"));
+  EXPECT_FALSE(PathExists(dir / "c"));
   EXPECT_FALSE(FsxDelete("sftp://box/f", false, err, sizeof err));
   EXPECT_STREQ(err, "Could not connect.");
 }
 
 TEST(FsWrappersTest, CompareFiles) {
   TestDir dir;
-  std::string data = Pattern(200000);
+  std::string data = PatternBytes(200000);
   std::string other = data;
   other[123456] ^= 0x40;
   WriteText(dir / "a", data);
@@ -192,7 +181,7 @@ bool OnChunk(const void* data, int n, void* ctx) {
 
 TEST(FsWrappersTest, ReadChunksAndHashHead) {
   TestDir dir;
-  std::string data = Pattern(600000);
+  std::string data = PatternBytes(600000);
   WriteText(dir / "f", data);
   char err[256];
   Chunks c;
@@ -266,9 +255,9 @@ TEST(FsWrappersTest, CreateFilesAndFolders) {
   EXPECT_STREQ(err, "A file or directory with that name already exists.");
 
   ASSERT_TRUE(FsxCreateDir(S(dir / "sub"), err, sizeof err)) << err;
-  EXPECT_TRUE(Exists(dir / "sub"));
+  EXPECT_TRUE(PathExists(dir / "sub"));
   ASSERT_TRUE(RemoteRename(S(dir / "sub"), "renamed", err, sizeof err)) << err;
-  EXPECT_TRUE(Exists(dir / "renamed"));
+  EXPECT_TRUE(PathExists(dir / "renamed"));
   EXPECT_FALSE(RemoteCreateDir("s3://acct/dir", err, sizeof err));
   EXPECT_STREQ(err, "Could not connect.");
 }
@@ -332,7 +321,7 @@ TEST(FsWrappersTest, VisitsSkipTheParentRow) {
 
 TEST(FsWrappersTest, DownloadCreatesParentsAndNeverReplaces) {
   TestDir dir;
-  std::string data = Pattern(70000);
+  std::string data = PatternBytes(70000);
   WriteText(dir / "src", data);
   char err[256] = "";
   ASSERT_TRUE(RemoteDownload(S(dir / "src"), S(dir / "cache/a/b/copy"), err, sizeof err)) << err;
@@ -345,7 +334,7 @@ TEST(FsWrappersTest, DownloadCreatesParentsAndNeverReplaces) {
 }
 
 TEST(FsWrappersTest, LimitReaderPassesExactlyTheAllowedSize) {
-  std::string data = Pattern(5000);
+  std::string data = PatternBytes(5000);
   for (u64 allowed : {4999ull, 5000ull, 5001ull}) {
     TestCompareReader src;
     src.data = (const u8*)data.data();

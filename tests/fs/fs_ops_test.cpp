@@ -12,17 +12,6 @@
 
 namespace {
 
-std::string Pattern(size_t n) {
-  std::string s(n, '\0');
-  for (size_t i = 0; i < n; i++) s[i] = (char)((i * 13 + i / 509) & 0xff);
-  return s;
-}
-
-bool Exists(const std::string& p) {
-  struct stat st;
-  return lstat(p.c_str(), &st) == 0;
-}
-
 // Checked at every chunk of the copy: the source is still there and nothing is under the
 // target's final name yet.
 struct MoveWatch {
@@ -34,7 +23,7 @@ struct MoveWatch {
 bool WatchMove(u64, void* ctx) {
   auto* w = (MoveWatch*)ctx;
   w->chunks++;
-  if (!Exists(w->src) || Exists(w->dst)) w->early++;
+  if (!PathExists(w->src) || PathExists(w->dst)) w->early++;
   return true;
 }
 
@@ -46,7 +35,7 @@ struct TwoVolumesTest : ::testing::Test {
 TEST_F(TwoVolumesTest, MoveDeletesTheSourceOnlyAfterTheTargetIsComplete) {
   TestMount other(dir / "other", "16m");
   if (!other.mounted) GTEST_SKIP() << "cannot mount here";
-  std::string data = Pattern(3 * 1048576 + 99);
+  std::string data = PatternBytes(3 * 1048576 + 99);
   std::string src = dir / "src.bin", dst = other / "moved.bin";
   ASSERT_TRUE(WriteText(src, data));
   EXPECT_EQ(FsxMoveNative(S(src), S(dst), false, err, sizeof err), 2);  // not on one device
@@ -55,14 +44,14 @@ TEST_F(TwoVolumesTest, MoveDeletesTheSourceOnlyAfterTheTargetIsComplete) {
   EXPECT_GE(watch.chunks, 3);
   EXPECT_EQ(watch.early, 0);
   EXPECT_EQ(ReadText(dst), data);
-  EXPECT_FALSE(Exists(src));
+  EXPECT_FALSE(PathExists(src));
   EXPECT_EQ(CountEntries(other.path), 1);  // no temporary left
 }
 
 TEST_F(TwoVolumesTest, MoveIntoAFullVolumeKeepsTheSource) {
   TestMount small(dir / "small", "5m");
   if (!small.mounted) GTEST_SKIP() << "cannot mount here";
-  std::string data = Pattern(6 * 1048576);
+  std::string data = PatternBytes(6 * 1048576);
   std::string src = dir / "src.bin", dst = small / "moved.bin";
   ASSERT_TRUE(WriteText(src, data));
   EXPECT_FALSE(FsxMoveByCopy(S(src), S(dst), data.size(), 0, nullptr, nullptr, err, sizeof err));
@@ -76,7 +65,7 @@ TEST_F(TwoVolumesTest, MoveIntoAFullVolumeKeepsTheSource) {
 TEST_F(TwoVolumesTest, CopiesIntoAVolumeUntilItIsFull) {
   TestMount small(dir / "small", "5m");
   if (!small.mounted) GTEST_SKIP() << "cannot mount here";
-  std::string data = Pattern(1100000);
+  std::string data = PatternBytes(1100000);
   std::string src = dir / "src.bin";
   ASSERT_TRUE(WriteText(src, data));
   int copied = 0;
@@ -87,7 +76,7 @@ TEST_F(TwoVolumesTest, CopiesIntoAVolumeUntilItIsFull) {
   ASSERT_GT(copied, 0);
   ASSERT_LT(copied, 10);
   EXPECT_STREQ(err, "Could not write the file. No space left on device.");
-  EXPECT_FALSE(Exists(small / ("copy" + std::to_string(copied))));
+  EXPECT_FALSE(PathExists(small / ("copy" + std::to_string(copied))));
   EXPECT_EQ(CountEntries(small.path), copied);
   for (int i = 0; i < copied; i++) EXPECT_EQ(ReadText(small / ("copy" + std::to_string(i))), data) << i;
   EXPECT_EQ(ReadText(src), data);

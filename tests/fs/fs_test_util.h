@@ -13,8 +13,9 @@
 #include <functional>
 #include <string>
 
-#include "vorn/base/str.h"
+#include "test_files.h"
 #include "test_str.h"
+#include "vorn/base/str.h"
 
 struct TestDir {
   std::string path;
@@ -95,4 +96,12 @@ inline int CountEntries(const std::string& path) {
     n++;
   }
   return n;
+}
+
+// n bytes of a pattern that does not repeat at any power-of-two period, so a chunk copied to the
+// wrong place shows.
+inline std::string PatternBytes(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; i++) s[i] = (char)((i * 13 + i / 509) & 0xff);
+  return s;
 }
