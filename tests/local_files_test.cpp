@@ -122,18 +122,6 @@ TEST(FsCopyFile, CopiesBytesModeAndTimes) {
   EXPECT_EQ(ReadText(dst), data);
 }
 
-struct PartMode {
-  std::string part;
-  mode_t seen = 0;
-};
-
-bool NotePartMode(u64, void* ctx) {
-  auto* w = (PartMode*)ctx;
-  struct stat st;
-  if (w->seen == 0 && stat(w->part.c_str(), &st) == 0) w->seen = st.st_mode & 07777;
-  return true;
-}
-
 // A private file is never readable by others in any state of its copy: the bytes go into a
 // file that already has the source's bits.
 TEST(FsCopyFile, PrivateBytesNeverSitInAWiderFile) {

@@ -479,19 +479,6 @@ TEST_F(RefusingFSTest, RenameBetweenHardLinksDifferingInCaseIsRefused) {
 
 // --- Permission bits of copies ---
 
-struct ModeWatch {
-  std::string part;
-  mode_t seen = 0;
-  bool hadData = false;
-};
-
-bool NoteModeOfPart(u64, void* ctx) {
-  auto* w = (ModeWatch*)ctx;
-  struct stat st;
-  if (w->seen == 0 && stat(w->part.c_str(), &st) == 0) w->seen = st.st_mode & 07777;
-  return true;
-}
-
 // A local copy gets the source's read, write and execute bits (less the umask, as cp gives
 // them), already while its bytes are written; a source without bits gives 0666 less the umask.
 TEST_F(FSPosixTest, CopiesKeepTheSourcesPermissionBits) {
@@ -507,8 +494,8 @@ TEST_F(FSPosixTest, CopiesKeepTheSourcesPermissionBits) {
     ASSERT_EQ(chmod(src.c_str(), c.source), 0);
     FSReader* r = fs->OpenRead(S(src), err, sizeof err);
     ASSERT_NE(r, nullptr);
-    ModeWatch watch{dst + ".mvx-part"};
-    FSProgress note{NoteModeOfPart, &watch};
+    PartMode watch{dst + ".mvx-part"};
+    FSProgress note{NotePartMode, &watch};
     EXPECT_TRUE(fs->Write(S(dst), 0, 0, r, &note, err, sizeof err)) << err;
     delete r;
     struct stat st;

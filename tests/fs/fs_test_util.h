@@ -105,3 +105,17 @@ inline std::string PatternBytes(size_t n) {
   for (size_t i = 0; i < n; i++) s[i] = (char)((i * 13 + i / 509) & 0xff);
   return s;
 }
+
+// The permission bits of a copy's temporary part file, as first seen by a progress callback
+// (NotePartMode, with a PartMode as its context) while the bytes are written; 0 when never seen.
+struct PartMode {
+  std::string part;
+  mode_t seen = 0;
+};
+
+inline bool NotePartMode(u64, void* ctx) {
+  auto* w = (PartMode*)ctx;
+  struct stat st;
+  if (w->seen == 0 && stat(w->part.c_str(), &st) == 0) w->seen = st.st_mode & 07777;
+  return true;
+}
