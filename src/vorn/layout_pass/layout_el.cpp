@@ -3,9 +3,9 @@
 // the fixed list are process-wide; every pass leaves the depths as it found them. Elements
 // kMaxTreeDepth levels below the root are hidden; a cache that starts meeting them logs it once.
 
-#include <cstdio>
-
+#include "vorn/base/fmt.h"
 #include "vorn/base/hash.h"
+#include "vorn/base/log.h"
 #include "vorn/base/tree_depth.h"
 #include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
@@ -112,8 +112,8 @@ base::RectF AnchorInsets(const PaintCtx* pc) {
 // One line when a cache's passes start cutting a tree at the depth bound, not one per frame.
 void NoteDepthCut(LayoutCache* cache, bool cut) {
   if (cut && !cache->depthCut) {
-    std::fprintf(stderr, "layout: element tree deeper than %d levels; the deeper elements are hidden\n",
-                 kMaxTreeDepth);
+    base::log(base::fmt("layout: element tree deeper than %d levels; the deeper elements are hidden",
+                        kMaxTreeDepth));
   }
   cache->depthCut = cut;
 }
