@@ -30,6 +30,19 @@ u64 SourceHash(const void* bytes, int len) {
   return h < 2 ? 1 : h;
 }
 
+// Encoded bytes are asked about on every layout pass while they load, so their key reads their
+// length and at most kBytesSampled bytes from each end, not a whole file's worth per frame. Two
+// encodings of one length that agree there only share a loading clock.
+constexpr int kBytesSampled = 4096;
+
+u64 BytesHash(const u8* bytes, int len) {
+  if (len <= 2 * kBytesSampled) return SourceHash(bytes, len);
+  u64 h = base::Fnv1a64(kSourceHashSeed, &len, sizeof len);
+  h = base::Fnv1a64(h, bytes, kBytesSampled);
+  h = base::Fnv1a64(h, bytes + len - kBytesSampled, kBytesSampled);
+  return h < 2 ? 1 : h;
+}
+
 int StateOfImage(const RenderImage* image) {
   if (!image) return ImageFailed;
   switch (image->status) {
@@ -63,7 +76,7 @@ u64 ClockKey(const ImageSource& source) {
   switch (source.kind) {
     case ImageFromResource: part = SourceHash(source.src.s, source.src.len); break;
     case ImageFromRender: part = source.image ? source.image->generation : 0; break;
-    case ImageFromBytes: part = source.data ? SourceHash(source.data, source.len) : 0; break;
+    case ImageFromBytes: part = source.data ? BytesHash(source.data, source.len) : 0; break;
     case ImageFromLoader:
       part = u64(reinterpret_cast<uintptr_t>(source.load)) ^
              (u64(reinterpret_cast<uintptr_t>(source.loadCtx)) * kContextMix);

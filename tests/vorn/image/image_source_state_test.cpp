@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/el_records.h"
 #include "vorn/image/image_cache.h"
@@ -97,6 +99,22 @@ TEST_F(ImageSourceStateTest, LoadingTimeGrowsPerSourceAndRestartsAfterALoad) {
   // The image-cache clear frees every clock.
   ImageCacheClear();
   State(second, &secs);
+  EXPECT_EQ(secs, 0);
+}
+
+// Encoded bytes are keyed by what they hold, not where: a copy of a large encoding keeps the
+// clock, and one that differs at its end has a clock of its own.
+TEST_F(ImageSourceStateTest, LargeEncodingsKeepTheirClockByContent) {
+  std::vector<u8> bytes(40000);
+  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = u8(i * 7);
+  std::vector<u8> copy = bytes, other = bytes;
+  other.back() ^= 1;
+  double secs = -1;
+  State(ImageSource::FromImage(bytes.data(), (int)bytes.size()), &secs);
+  TimeNowPin(500.5);
+  EXPECT_EQ(State(ImageSource::FromImage(copy.data(), (int)copy.size()), &secs), ImageLoading);
+  EXPECT_DOUBLE_EQ(secs, 0.5);
+  State(ImageSource::FromImage(other.data(), (int)other.size()), &secs);
   EXPECT_EQ(secs, 0);
 }
 
