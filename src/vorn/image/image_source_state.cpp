@@ -15,7 +15,7 @@ namespace {
 
 struct LoadingClock {
   u64 key = 0;    // 0 = free
-  f64 start = 0;  // seconds; 0 = not started
+  f64 start = 0;  // seconds, when loading was first seen
 };
 
 constexpr int kLoadingClockCount = 64;
@@ -94,13 +94,14 @@ LoadingClock* FindClock(u64 key) {
   return nullptr;
 }
 
-LoadingClock* TakeClock(u64 key) {
+// The source's clock, or a new one started now.
+LoadingClock* TakeClock(u64 key, f64 now) {
   if (LoadingClock* c = FindClock(key)) return c;
   for (LoadingClock& c : gLoadingClocks) {
-    if (c.key == 0) return &(c = LoadingClock{key, 0});
+    if (c.key == 0) return &(c = LoadingClock{key, now});
   }
   LoadingClock* c = &gLoadingClocks[key & (kLoadingClockCount - 1)];
-  *c = LoadingClock{key, 0};
+  *c = LoadingClock{key, now};
   return c;
 }
 
@@ -115,9 +116,8 @@ int ImageSourceState(const ImageLookup& lookup, const ImageSource& source, doubl
     if (LoadingClock* done = FindClock(key)) *done = LoadingClock{};
     return state;
   }
-  LoadingClock* clock = TakeClock(key);
   f64 now = TimeNow();
-  if (clock->start <= 0) clock->start = now;
+  LoadingClock* clock = TakeClock(key, now);
   if (loadingSeconds) *loadingSeconds = now - clock->start;
   return state;
 }
