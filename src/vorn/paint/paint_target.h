@@ -34,8 +34,9 @@ bool PaintTargetBegin(PaintCtx* ctx, cairo_t* context, int pxWidth, int pxHeight
 // (with an overlay context, layer 0 into the main context and the deferred layers into the
 // overlay); then the target is freed. On a surface that keeps frames an unchanged frame draws
 // nothing and a scrolled one moves the kept pixels (paint_target_retained.cpp); a frame cut
-// short there leaves the scene without a previous frame, so the next one is replayed whole. False without a target, and false when Cairo reports an
-// error for the frame (what followed the error was not drawn); the error is logged.
+// short there leaves the scene without a previous frame, so the next one is replayed whole.
+// False without a target, and false when Cairo reports an error for the frame (what followed
+// the error was not drawn); the error is logged.
 bool PaintTargetEnd(PaintCtx* ctx);
 // Ends and replays the recording scene now: true at once when the scene is off or nothing
 // records; otherwise the FrameEnd result. A changed frame replays with its damage (a pending
