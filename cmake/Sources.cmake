@@ -48,18 +48,22 @@ function(mvx_add_test_executables root)
     # A folder named "tsan" holds concurrency stress tests: label "tsan", run by ./test in its
     # own ThreadSanitizer build (build/tsan) and left out of the AddressSanitizer run.
     set(labels "")
+    set(runs SHARDS)
     if(rel MATCHES "(^|/)tsan$")
       set(labels LABELS tsan)
     endif()
     # A folder named "gtk" tests the desktop backend: it alone links GTK (vorn_gtk), and its
-    # tests (label "xvfb") start their own virtual X server, one test at a time: servers and
-    # windows started side by side under a loaded machine miss their timeouts.
+    # tests (label "xvfb") each start their own virtual X server, in a process of their own, one
+    # test at a time: servers and windows started side by side under a loaded machine miss their
+    # timeouts.
     if(rel MATCHES "(^|/)gtk$")
       target_link_libraries(${target} PRIVATE vorn_gtk)
       set(labels LABELS xvfb RESOURCE_LOCK xvfb)
+      set(runs PER_CASE)
     endif()
-    file(GLOB test_srcs CONFIGURE_DEPENDS ${d}/*_test.cpp)
+    set(test_srcs ${srcs})
+    list(FILTER test_srcs INCLUDE REGEX "_test\\.cpp$")
     list(LENGTH test_srcs test_count)
-    mvx_add_gtest_runs(${target} ${test_count} ${labels})
+    mvx_add_gtest_runs(${target} ${test_count} ${runs} ${labels})
   endforeach()
 endfunction()

@@ -4,9 +4,6 @@
 # and CTest shows that output (--output-on-failure). Cases that need a process of their own keep
 # one CTest test per case, found by gtest_discover_tests.
 
-# Programs whose every case runs alone: the real-window tests, each starting its own Xvfb.
-set(MVX_TEST_PER_CASE_PROGRAMS vorn_gtk_tests vorn_platform_gtk_tests)
-
 # Test files per shard: a program of more files runs in more shards.
 set(MVX_TEST_FILES_PER_SHARD 6)
 
@@ -15,11 +12,12 @@ set(MVX_TEST_FILES_PER_SHARD 6)
 # same process could register nothing.
 set(MVX_TEST_ALONE_vorn_elements_tests "FontFamilies.FullTableReturnsTheExistingId:FontFallbacks.EmptyEqualAndFull")
 
-# Registers the tests of one program. ARGN: the CTest properties for every test of the program
+# Registers the tests of one program. runs: SHARDS (the program runs whole, in shards) or PER_CASE
+# (every case in a process of its own). ARGN: the CTest properties for every test of the program
 # (labels, resource locks).
-function(mvx_add_gtest_runs target file_count)
+function(mvx_add_gtest_runs target file_count runs)
   set(props ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data" ${ARGN})
-  if(target IN_LIST MVX_TEST_PER_CASE_PROGRAMS)
+  if(runs STREQUAL "PER_CASE")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
     return()
   endif()
