@@ -78,7 +78,7 @@ std::string IncludedName(const std::string& line) {
   size_t i = line.find_first_not_of(" \t");
   if (i == std::string::npos || line[i] != '#') return "";
   i = line.find_first_not_of(" \t", i + 1);
-  if (line.compare(i, 7, "include") != 0) return "";
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return "";  // "#" alone is a directive too
   size_t open = line.find('"', i + 7), close = open == std::string::npos ? open : line.find('"', open + 1);
   return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
 }
@@ -180,7 +180,7 @@ TEST(Layers, CheckerAllowsTheMapAndReportsEveryOtherInclude) {
       {"mid/b.cpp", "#include \"mid.h\"\n#include <vector>\n", nullptr},    // own folder, system header
       {"low/a.cpp", "#include \"mid/calls.h\"\n", nullptr},                 // named services header
       {"a.cpp", "  #  include \"high/top.h\"\n", nullptr},                  // the application
-      {"low/b.cpp", "// x\n#include \"mid/mid.h\"\n", "low/b.cpp:2: includes \"mid/mid.h\" of mid"},
+      {"low/b.cpp", "#\n#include \"mid/mid.h\"\n", "low/b.cpp:2: includes \"mid/mid.h\" of mid"},  // after a bare #
       {"mid/c.h", "#include \"high/top.h\"\n", "mid/c.h:1: includes \"high/top.h\" of high, which mid may not"},
       {"low/c.cpp", "#include \"top.h\"\n", "low/c.cpp:1: includes \"top.h\" of ."},  // bare name, root
       {"odd/a.cpp", "\n", "the folder odd has no entry"},
