@@ -1,6 +1,7 @@
-# Build speed: sources compiled in batches (unity build), precompiled headers, a fast linker.
-# A cold ./test must fit a two-core machine, and most of its time is spent parsing the same
-# standard, GoogleTest and kit headers again for every file and linking large sanitizer programs.
+# Build speed: sources compiled in batches (unity build), precompiled headers, the compiler
+# cache, a fast linker. A cold ./test must fit a two-core machine, and most of its time is spent
+# parsing the same standard, GoogleTest and kit headers again for every file and linking large
+# sanitizer programs.
 # -DMVX_UNITY_BUILD=OFF -DMVX_PRECOMPILED_HEADERS=OFF compiles file by file, which rebuilds less
 # after a one-file change and shows a missing #include.
 
@@ -28,10 +29,15 @@ if(MVX_FAST_LINKER)
   endforeach()
 endif()
 
-# ccache caches compiles that use a precompiled header only when told that the header's time
-# stamps and macros may be ignored (the .gch is itself an input it hashes).
-if(CCACHE_PROGRAM AND MVX_PRECOMPILED_HEADERS)
-  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+# Compiles go through ccache when installed. It caches compiles that use a precompiled header
+# only when told that the header's time stamps and macros may be ignored (the .gch is itself an
+# input it hashes).
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(launcher ${CCACHE_PROGRAM})
+  if(MVX_PRECOMPILED_HEADERS)
+    set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+  endif()
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
