@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes given to the SquareTree parser parse without a crash, and the
 // written tree parses again. A document the parser read whole is written completely, and
-// writing what was written gives the same text (the writer emits only what reads back). Built only with clang and -DMVX_FUZZ=ON; README.md in this folder
-// says how to install clang, build, and run it with its seed corpus and dictionary.
+// writing what was written gives the same text (the writer emits only what reads back). Built
+// only with clang and -DMVX_FUZZ=ON; README.md in this folder says how to install clang, build,
+// and run it with its seed corpus and dictionary.
 #include <cstddef>
 #include <cstdint>
 
