@@ -29,7 +29,12 @@ struct Latin1File {
     dir = made;
     path = dir + "/latin1.txt";
     // "Gr\xFC\xDF" "e aus K\xF6ln, \xE7" "a va? 10 \xB0" "C" in ISO 8859-1.
-    const std::string line = "Gr\xFC\xDF" "e aus K\xF6ln, \xE7" "a va? Caf\xE9 \xE0 10 \xB0" "C, na\xEF" "ve.\n";
+    const std::string line =
+        "Gr\xFC\xDF"
+        "e aus K\xF6ln, \xE7"
+        "a va? Caf\xE9 \xE0 10 \xB0"
+        "C, na\xEF"
+        "ve.\n";
     bytes.reserve(kFileBytes);
     while (bytes.size() + line.size() <= kFileBytes) bytes += line;
     FILE* f = fopen(path.c_str(), "wb");

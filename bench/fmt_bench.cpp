@@ -56,8 +56,7 @@ void BM_SnprintfMixed(benchmark::State& state) {
   char buf[128];
   int i = 0;
   for (auto _ : state) {
-    int n = snprintf(buf, sizeof buf, "copying %s: %d of %d files, %.1f%% done", name, i, 1000,
-                     i * 0.1);
+    int n = snprintf(buf, sizeof buf, "copying %s: %d of %d files, %.1f%% done", name, i, 1000, i * 0.1);
     benchmark::DoNotOptimize(n);
     benchmark::DoNotOptimize(buf);
     i = (i + 1) % 1000;

@@ -140,8 +140,7 @@ Window* OpenSettled(App* app, EntityId root) {
   // window closed).
   double until = TimeNow() + 1.0;
   while (TimeNow() < until) {
-    while (Plat()->pollEvent(app)) {
-    }
+    while (Plat()->pollEvent(app)) {}
     if (w->redraw) {
       w->redraw = false;
       Plat()->windowDisplay(w);

@@ -74,7 +74,8 @@ void BM_KeyDispatch(benchmark::State& state) {
     parent = el;
   }
   El* leaf = Div(arena)->FocusId(1);
-  for (int i = 0; i < kBindings; i += 97) leaf->OnAction(ActionOf(base::Str(texts[2 * i].c_str())) + u32(i), ListenerOf(sink.id, &OnAction));
+  for (int i = 0; i < kBindings; i += 97)
+    leaf->OnAction(ActionOf(base::Str(texts[2 * i].c_str())) + u32(i), ListenerOf(sink.id, &OnAction));
   parent->Child(leaf);
   FocusCollect(w, root);
   WindowSetFocusId(w, 1);

@@ -39,8 +39,8 @@ struct Bench {
     cr = cairo_create(surface);
     for (int i = 0; i < kLayouts; i++) {
       std::string name = "Document " + std::to_string(i * 7919) + " final.txt";
-      layouts[i] = TextLayoutShape(&ctx, base::Str(name.c_str(), int(name.size())), 13, 0, false, 0, 0, nullptr,
-                                   kTextAlignLeft);
+      layouts[i] =
+          TextLayoutShape(&ctx, base::Str(name.c_str(), int(name.size())), 13, 0, false, 0, 0, nullptr, kTextAlignLeft);
     }
   }
 };

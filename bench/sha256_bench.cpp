@@ -3,13 +3,13 @@
 // which must agree, and the ratio of the two times is printed (lower is better).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "vorn/base/process_run.h"
@@ -87,8 +87,8 @@ int CompareWithSha256sum() {
   std::string theirs = ran && out.out.len >= 64 ? std::string(out.out.s, 64) : "";
   out.Free();
   base::StrFree(err);
-  printf("\n1 GiB: this SHA-256 %.3f s (%.0f MiB/s), sha256sum %.3f s (%.0f MiB/s)\n", oursSec,
-         1024 / oursSec, theirsSec, 1024 / theirsSec);
+  printf("\n1 GiB: this SHA-256 %.3f s (%.0f MiB/s), sha256sum %.3f s (%.0f MiB/s)\n", oursSec, 1024 / oursSec,
+         theirsSec, 1024 / theirsSec);
   printf("time ratio this / sha256sum: %.2f (lower is better)\n", oursSec / theirsSec);
   printf("digests %s: %s\n", ours == theirs ? "agree" : "DIFFER", ours.c_str());
   return ours == theirs ? 0 : 1;

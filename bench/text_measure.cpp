@@ -29,9 +29,15 @@ std::vector<std::string> FileNames() {
   for (int i = 0; i < kNames; i++) {
     std::string n;
     switch (i % 3) {
-      case 0: n = kLatin[i % 8]; break;
-      case 1: n = kCjk[i % 6]; break;
-      default: n = kHebrew[i % 4]; break;
+      case 0:
+        n = kLatin[i % 8];
+        break;
+      case 1:
+        n = kCjk[i % 6];
+        break;
+      default:
+        n = kHebrew[i % 4];
+        break;
     }
     n += " " + std::to_string(i) + kExt[i % 6];
     names.push_back(n);

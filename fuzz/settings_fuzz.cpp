@@ -44,8 +44,7 @@ const FieldInfo kRecFields[] = {
     {offsetof(Rec, opt), SettingType::StructPtr, (intptr_t)&kInnerInfo},
     {offsetof(Rec, elems), SettingType::Array, (intptr_t)&kInnerInfo},
 };
-const StructInfo kRecInfo = {sizeof(Rec), 8, kRecFields, "\0Flag\0Ratio\0Text\0List\0Inner\0Opt\0Elems\0",
-                             "", false};
+const StructInfo kRecInfo = {sizeof(Rec), 8, kRecFields, "\0Flag\0Ratio\0Text\0List\0Inner\0Opt\0Elems\0", "", false};
 
 void RoundTrip(const StructInfo* info, base::Str text) {
   void* rec = DeserializeStruct(info, text, nullptr);

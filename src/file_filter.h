@@ -16,8 +16,8 @@ struct FilterWord {
 
 struct FileFilter {
   FilterWord words[32];
-  int wordCount;   // 0 to 32
-  i64 minSize;     // bytes; negative: no bound
+  int wordCount;  // 0 to 32
+  i64 minSize;    // bytes; negative: no bound
   i64 maxSize;
   i64 maxModTime;  // file time; negative: no bound
   i64 minModTime;

@@ -16,32 +16,32 @@
 #include "vorn/base/types.h"
 
 struct FileRow {
-  base::Str name;      // entry name in the list's folder; a full path in info lists; ".." for the parent
-  base::Str label;     // display text; empty means the name is shown and sorted on
-  base::Str column1;   // place-specific text columns
+  base::Str name;     // entry name in the list's folder; a full path in info lists; ".." for the parent
+  base::Str label;    // display text; empty means the name is shown and sorted on
+  base::Str column1;  // place-specific text columns
   base::Str column2;
   base::Str sizeText;  // formatted size, or "scanning" while a folder size is computed
   base::Str freeText;  // free space of a home-view location row
   base::Str kindText;  // "S3", "put.io", "pixeldrain", "sftp" on home-view store rows
   u64 size;
-  u64 modTime;         // file time (100-ns ticks since 1601), 0 when not set
-  i32 driveType;       // 1 local, 2 network, 3 removable, 4 CD-ROM, 5 remote; 0 otherwise
-  i32 section;         // 1 Locations, 3 Favorites, 0 elsewhere
+  u64 modTime;    // file time (100-ns ticks since 1601), 0 when not set
+  i32 driveType;  // 1 local, 2 network, 3 removable, 4 CD-ROM, 5 remote; 0 otherwise
+  i32 section;    // 1 Locations, 3 Favorites, 0 elsewhere
   i32 isDir;
-  i32 isHeader;        // section header rows are never opened
-  i32 isFsItem;        // the row names a file-system entry
-  i32 placeId;         // the place (1 to 14, kPlaces) a place row opens; 0 for rows of this module
+  i32 isHeader;  // section header rows are never opened
+  i32 isFsItem;  // the row names a file-system entry
+  i32 placeId;   // the place (1 to 14, kPlaces) a place row opens; 0 for rows of this module
   i32 selected;
-  i64 itemId;          // identity of a non-file item (clipboard record, variable index, ...)
-  i32 matchSplit;      // registry search rows: length of the key part of name
+  i64 itemId;      // identity of a non-file item (clipboard record, variable index, ...)
+  i32 matchSplit;  // registry search rows: length of the key part of name
 };
 
 struct FileList {
-  base::Str dir;         // heap copy: the folder path, or the title of a synthetic list
-  FileRow** rows;        // heap array of count row pointers
+  base::Str dir;   // heap copy: the folder path, or the title of a synthetic list
+  FileRow** rows;  // heap array of count row pointers
   int count;
-  char error[256];       // message shown inside the list (NUL-terminated)
-  i32 isInfo;            // row names are full paths or items, not children of dir
+  char error[256];  // message shown inside the list (NUL-terminated)
+  i32 isInfo;       // row names are full paths or items, not children of dir
   i32 isSearch;
   i32 isSpecial;         // the clipboard history list
   i32 placeKind;         // place number of a place list

@@ -95,8 +95,8 @@ bool ExplorerFavoriteRemove(base::Str path) {
   });
   bool ok = false;
   if (cutFrom >= 0) {
-    base::Str rest = str::JoinTemp(base::Str(text.s, cutFrom), base::Str(text.s + cutTo, text.len - cutTo),
-                                   base::Str());
+    base::Str rest =
+        str::JoinTemp(base::Str(text.s, cutFrom), base::Str(text.s + cutTo, text.len - cutTo), base::Str());
     ok = file::WriteFile(file, rest.s ? rest : base::Str(""));
   }
   str::Free(text);

@@ -12,9 +12,9 @@ struct FileList;
 
 // One row of the home view, as the file list's rows will show it.
 struct HomeRow {
-  base::Str name;        // the path the row opens; empty for a header
-  base::Str label;       // what the row shows
-  int section;           // 1 Locations, 3 Favorites
+  base::Str name;   // the path the row opens; empty for a header
+  base::Str label;  // what the row shows
+  int section;      // 1 Locations, 3 Favorites
   bool isHeader;
   int driveType;         // 1 local, 5 online store (0 for headers)
   const char* kindText;  // "S3", "put.io", "pixeldrain", "sftp" for stores; null otherwise

@@ -12,7 +12,7 @@ struct FsFileId {
   u64 device;  // st_dev, sign-extended
   u64 second;  // a second identity word; always 0 here
   u64 inode;
-  u32 links;   // above 1 for a file with hard links
+  u32 links;  // above 1 for a file with hard links
 };
 
 // Called with the byte count of each chunk just written; false cancels.
@@ -20,14 +20,14 @@ using FsProgressFn = bool (*)(u64 bytes, void* context);
 // For each entry of a folder; false stops the walk.
 using FsDirFn = bool (*)(base::Str name, bool isDir, bool isLink, void* context);
 
-bool FsExists(base::Str path);      // lstat: a dangling link exists
-bool FsIsDir(base::Str path);       // stat, links followed
-bool FsPathIsLink(base::Str path);  // lstat says symbolic link
+bool FsExists(base::Str path);         // lstat: a dangling link exists
+bool FsIsDir(base::Str path);          // stat, links followed
+bool FsPathIsLink(base::Str path);     // lstat says symbolic link
 bool FsIsSpecialName(base::Str name);  // no reserved device names here: always false
-bool FsCreateFile(base::Str path);  // a new empty file; false when it exists
-bool FsCreateDir(base::Str path);   // also true when the folder is already there
+bool FsCreateFile(base::Str path);     // a new empty file; false when it exists
+bool FsCreateDir(base::Str path);      // also true when the folder is already there
 bool FsDeleteFile(base::Str path);
-bool FsRemoveDir(base::Str path);   // an empty folder only
+bool FsRemoveDir(base::Str path);  // an empty folder only
 // Deletes a file, link or folder tree on the starting device: links are removed, never
 // followed (also when one is swapped in during the walk); mounted volumes and folders deeper
 // than 256 levels are left in place, and the result is then false.
@@ -45,7 +45,7 @@ bool FsFileIdOf(base::Str path, FsFileId* out);
 bool FsMakeHardLink(base::Str existing, base::Str newPath);
 u64 FsFileModTime(base::Str path);  // file time of the whole seconds; 0 on failure
 u64 FsFileSize(base::Str path);
-base::Str FsTempDirTemp();  // TMPDIR when set and non-empty, else "/tmp"
+base::Str FsTempDirTemp();                             // TMPDIR when set and non-empty, else "/tmp"
 bool FsMove(base::Str source, base::Str destination);  // never replaces another file
 // Starts a program that outlives the caller (argv is NULL-terminated, argv[0] the program);
 // true when the first fork worked.

@@ -8,11 +8,11 @@
 // target): it is removed and a new file made in its place.
 #include "log.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <mutex>
 
 #include "app_data.h"
 #include "base/file.h"

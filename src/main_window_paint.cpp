@@ -25,8 +25,8 @@ const Rgba kFileText{50, 50, 50, 255};
 // Draws one line of text with its top at y; returns the height it took.
 float DrawLine(PaintCtx* pc, const std::string& text, float x, float y, float size, u16 style, Rgba color) {
   base::SizeF box{};
-  TextLayout* layout = TextLayoutNew(pc, base::Str(text.data(), (int)text.size()), size, 0, false, style, 0, &box,
-                                     kTextAlignLeft);
+  TextLayout* layout =
+      TextLayoutNew(pc, base::Str(text.data(), (int)text.size()), size, 0, false, style, 0, &box, kTextAlignLeft);
   if (!layout) return TextLineHeightOf(size, 0);
   TextLayoutDraw(pc, layout, x, y, color, false, 0);
   float h = box.h > 0 ? box.h : TextLineHeightOf(size, 0);

@@ -12,9 +12,9 @@ struct FileList;
 using PlaceLoadFn = bool (*)(FileList* list);
 
 struct PlaceDef {
-  u32 list_kind;     // FileList::placeKind of the place's lists
-  u32 place;         // place id, 0 for home and PE
-  u8 history_key;    // kind of location-history entry
+  u32 list_kind;      // FileList::placeKind of the place's lists
+  u32 place;          // place id, 0 for home and PE
+  u8 history_key;     // kind of location-history entry
   const char* token;  // location token, or null
   const char* title;
   PlaceLoadFn load;  // fills a list with the place; null while the place cannot be loaded

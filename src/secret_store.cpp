@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 
 #include "base/file.h"
+#include "base/private_file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
-#include "base/private_file.h"
 
 SecretBackend gSecretBackend = SecretBackend::Auto;
 
@@ -22,7 +22,14 @@ const SecretSchema* Schema() {
       "org.morvane.FileManager.Secrets",
       SECRET_SCHEMA_NONE,
       {{"data-dir", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+      0,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr};
   return &schema;
 }
 
@@ -57,9 +64,8 @@ bool KeyringStore(base::Str dataDir, base::Str text) {
   GError* error = nullptr;
   gboolean ok;
   if (text.len > 0) {
-    ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT,
-                                    "Morvane File Manager account secrets", CStrTemp(text),
-                                    nullptr, &error, "data-dir", DirKeyTemp(dataDir), nullptr);
+    ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, "Morvane File Manager account secrets",
+                                    CStrTemp(text), nullptr, &error, "data-dir", DirKeyTemp(dataDir), nullptr);
   } else {
     secret_password_clear_sync(Schema(), nullptr, &error, "data-dir", DirKeyTemp(dataDir), nullptr);
     ok = error == nullptr;
@@ -78,8 +84,7 @@ bool SecretKeyringLookup(base::Str dataDir, base::Str* text, bool* answered) {
   if (!KeyringWanted()) return false;
   TempArenaScope scope;
   GError* error = nullptr;
-  gchar* value = secret_password_lookup_sync(Schema(), nullptr, &error, "data-dir",
-                                             DirKeyTemp(dataDir), nullptr);
+  gchar* value = secret_password_lookup_sync(Schema(), nullptr, &error, "data-dir", DirKeyTemp(dataDir), nullptr);
   if (error) {
     g_error_free(error);
     return false;

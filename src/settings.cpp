@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 #include "app_data.h"
-#include "main_window_switches.h"
 #include "base/file.h"
+#include "base/private_file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "home_view_posix.h"
-#include "base/private_file.h"
+#include "main_window_switches.h"
 #include "settings_internal.h"
 
 Settings* gSettings;
@@ -120,8 +120,8 @@ bool SaveSettings() {
   base::Str previous = file::ReadFile(path);
   base::Str text = SerializeWithoutSecrets(previous);
   str::Free(previous);
-  bool ok = text.s && PrivateDirCreate(dataDir) &&
-            PrivateFileReplace(path, str::JoinTemp(path, ".tmp", base::Str()), text);
+  bool ok =
+      text.s && PrivateDirCreate(dataDir) && PrivateFileReplace(path, str::JoinTemp(path, ".tmp", base::Str()), text);
   str::Free(text);
   return ok;
 }

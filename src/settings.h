@@ -23,7 +23,7 @@
 // so what the user wrote there beyond the schema survives a rewrite.
 
 struct Favorite {
-  base::Str Name;  // a stored location
+  base::Str Name;          // a stored location
   SquareTreeNode* Source;  // the element as read: its undescribed keys and comments
 };
 
@@ -47,7 +47,7 @@ struct UserCommand {
 };
 
 struct TabLayout {
-  base::Str Location;  // a stored location or a place token beginning with "::"
+  base::Str Location;      // a stored location or a place token beginning with "::"
   SquareTreeNode* Source;  // the element as read: its undescribed keys and comments
 };
 
@@ -65,7 +65,7 @@ struct WindowLayout {
   bool Maximized;
   int FocusedDock;
   base::Vec<DockLayout*>* Docks;  // pre-order: a split node is followed by its two children
-  SquareTreeNode* Source;  // the element as read: its undescribed keys and comments
+  SquareTreeNode* Source;         // the element as read: its undescribed keys and comments
 };
 
 struct TextEditorSettings {
@@ -193,7 +193,7 @@ extern const StructInfo gSftpStoreInfo;
 extern const StructInfo gAuthenticatorAccountInfo;
 
 // --- Globals ---
-extern Settings* gSettings;                 // null until loaded and after release
+extern Settings* gSettings;                  // null until loaded and after release
 extern base::Vec<base::Str> gFavoritePaths;  // heap paths; null entries for unresolved ones
 extern bool gPanelSizesDirty;
 extern base::Mutex gStoresMutex;
@@ -303,7 +303,7 @@ struct SettingInfo {
   bool boolValue;
   int intValue;
   float floatValue;
-  base::Str stringValue;            // a view into the record
+  base::Str stringValue;           // a view into the record
   const char* const* validValues;  // string only; null when free
   bool isDefault;
 };
@@ -389,8 +389,8 @@ bool SftpStoreFind(base::Str name, SftpStoreInfo* info);
 bool S3StoreAdd(base::Str name, base::Str access, base::Str secret, base::Str bucket, base::Str endpoint);
 bool PutioStoreAdd(base::Str name, base::Str token);
 bool PixeldrainStoreAdd(base::Str name, base::Str apiKey);
-bool SftpStoreAdd(base::Str name, base::Str host, int port, base::Str user, base::Str password,
-                  base::Str keyFile, base::Str keyPass);
+bool SftpStoreAdd(base::Str name, base::Str host, int port, base::Str user, base::Str password, base::Str keyFile,
+                  base::Str keyPass);
 
 int AuthAccountCount();
 bool AuthAccountAt(int i, AuthAccountInfo* info);  // views into the record

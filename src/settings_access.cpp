@@ -31,18 +31,17 @@ void SetString(base::Str* field, base::Str value) {
 bool* PreviewFlag(int kind) {
   if (!gSettings) return nullptr;
   PreviewSettings& p = gSettings->Preview;
-  bool* flags[] = {&p.FileList,  &p.InstalledPrograms, &p.ClipboardHistory, &p.StartupPrograms,
-                   &p.Registry,  &p.Processes,         &p.Connections,      &p.Winget,
-                   &p.TailscaleDevices, &p.Pe,         &p.Cleaner};
+  bool* flags[] = {&p.FileList,  &p.InstalledPrograms, &p.ClipboardHistory, &p.StartupPrograms,  &p.Registry,
+                   &p.Processes, &p.Connections,       &p.Winget,           &p.TailscaleDevices, &p.Pe,
+                   &p.Cleaner};
   if (kind < 1 || kind > 11) return nullptr;
   return flags[kind - 1];
 }
 
 bool* TextFlag(int pref) {
   TextEditorSettings& t = gSettings->TextEditor;
-  bool* flags[] = {&t.WordWrap,      &t.ShowWhitespace, &t.LineNumbers, &t.IndentGuides,
-                   &t.HighlightLine, &t.BraceMatch,     &t.MarkOccurrences, &t.ScrollPastEnd,
-                   &t.Folding,       &t.AutoIndent};
+  bool* flags[] = {&t.WordWrap,   &t.ShowWhitespace,  &t.LineNumbers,   &t.IndentGuides, &t.HighlightLine,
+                   &t.BraceMatch, &t.MarkOccurrences, &t.ScrollPastEnd, &t.Folding,      &t.AutoIndent};
   return pref >= 0 && pref < 10 ? flags[pref] : &t.AutoClose;
 }
 
@@ -156,27 +155,21 @@ void SettingsSetQuickAccessCollapsed(base::Str sections) {
 
 bool SettingsOutlineFileIcons() { return gSettings && gSettings->OutlineFileIcons; }
 bool SettingsBoldDirectoryNames() { return gSettings && gSettings->BoldDirectoryNames; }
-base::Str SettingsStatusBarDateTimeFormat() {
-  return gSettings ? gSettings->StatusBarDateTimeFormat : base::Str();
-}
+base::Str SettingsStatusBarDateTimeFormat() { return gSettings ? gSettings->StatusBarDateTimeFormat : base::Str(); }
 
 bool SettingsPrintScreenWarningShown() { return gSettings && gSettings->PrintScreenWarningShown; }
 void SettingsSetPrintScreenWarningShown() {
   if (gSettings) SetBool(&gSettings->PrintScreenWarningShown, true);
 }
 
-base::Str SettingsImageViewerBackground() {
-  return gSettings ? gSettings->ImageViewerBackground : base::Str();
-}
+base::Str SettingsImageViewerBackground() { return gSettings ? gSettings->ImageViewerBackground : base::Str(); }
 void SettingsSetImageViewerBackground(base::Str background) {
   if (gSettings) SetString(&gSettings->ImageViewerBackground, background);
 }
 
 // --- Name lists ---
 
-bool SettingsProcessPinned(base::Str name) {
-  return gSettings && NameIndex(gSettings->PinnedProcesses, name) >= 0;
-}
+bool SettingsProcessPinned(base::Str name) { return gSettings && NameIndex(gSettings->PinnedProcesses, name) >= 0; }
 
 void SettingsToggleProcessPinned(base::Str name) {
   if (!gSettings || name.len <= 0) return;
@@ -191,9 +184,7 @@ void SettingsToggleProcessPinned(base::Str name) {
   SaveSettings();
 }
 
-bool SettingsCleanerToggled(base::Str name) {
-  return gSettings && NameIndex(gSettings->CleanerToggled, name) >= 0;
-}
+bool SettingsCleanerToggled(base::Str name) { return gSettings && NameIndex(gSettings->CleanerToggled, name) >= 0; }
 
 void SettingsSetCleanerToggled(base::Str name, bool on) {
   if (!gSettings || name.len <= 0) return;

@@ -118,8 +118,9 @@ bool CopyS3(int i, base::Str name, S3StoreInfo* info) {
          });
 }
 bool CopyPutio(int i, base::Str name, PutioStoreInfo* info) {
-  return info && LockedCopy(&Settings::PutioStores, i, name,
-                            [&](PutioStore* s) { *info = PutioStoreInfo{Temp(s->Name), Temp(s->Token)}; });
+  return info && LockedCopy(&Settings::PutioStores, i, name, [&](PutioStore* s) {
+           *info = PutioStoreInfo{Temp(s->Name), Temp(s->Token)};
+         });
 }
 bool CopyPixeldrain(int i, base::Str name, PixeldrainStoreInfo* info) {
   return info && LockedCopy(&Settings::PixeldrainStores, i, name, [&](PixeldrainStore* s) {
@@ -128,7 +129,7 @@ bool CopyPixeldrain(int i, base::Str name, PixeldrainStoreInfo* info) {
 }
 bool CopySftp(int i, base::Str name, SftpStoreInfo* info) {
   return info && LockedCopy(&Settings::SftpStores, i, name, [&](SftpStore* s) {
-           *info = SftpStoreInfo{Temp(s->Name), Temp(s->Host),     s->Port,         Temp(s->User),
+           *info = SftpStoreInfo{Temp(s->Name),     Temp(s->Host),    s->Port,         Temp(s->User),
                                  Temp(s->Password), Temp(s->KeyFile), Temp(s->KeyPass)};
          });
 }
@@ -190,8 +191,8 @@ bool PixeldrainStoreAdd(base::Str name, base::Str apiKey) {
   });
 }
 
-bool SftpStoreAdd(base::Str name, base::Str host, int port, base::Str user, base::Str password,
-                  base::Str keyFile, base::Str keyPass) {
+bool SftpStoreAdd(base::Str name, base::Str host, int port, base::Str user, base::Str password, base::Str keyFile,
+                  base::Str keyPass) {
   if (!gSettings) return false;
   name = base::StrTrimAscii(name);
   host = base::StrTrimAscii(host);

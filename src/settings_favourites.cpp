@@ -2,12 +2,12 @@
 // lists of the settings record. Locations are kept in stored form so they follow a store by
 // its Id; gFavoritePaths mirrors Favorites as paths (null where a store no longer exists).
 // Local favourites compare exactly: Linux file systems are case-sensitive.
-#include "main_window_switches.h"
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/remote_path.h"
 #include "home_view_posix.h"
+#include "main_window_switches.h"
 #include "settings.h"
 
 namespace {

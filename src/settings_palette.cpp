@@ -120,9 +120,18 @@ bool SettingsScalarAt(int index, SettingInfo* info) {
   info->name = e.name;
   info->description = e.description;
   switch (e.field->type) {
-    case SettingType::Bool: info->kind = 0; info->boolValue = *(const bool*)field; break;
-    case SettingType::Int: info->kind = 1; info->intValue = *(const int*)field; break;
-    case SettingType::Float: info->kind = 2; info->floatValue = *(const float*)field; break;
+    case SettingType::Bool:
+      info->kind = 0;
+      info->boolValue = *(const bool*)field;
+      break;
+    case SettingType::Int:
+      info->kind = 1;
+      info->intValue = *(const int*)field;
+      break;
+    case SettingType::Float:
+      info->kind = 2;
+      info->floatValue = *(const float*)field;
+      break;
     default:
       info->kind = 3;
       info->stringValue = *(const base::Str*)field;
@@ -156,9 +165,15 @@ bool SettingsScalarSet(int index, base::Str text) {
   base::Str t = base::StrTrimAscii(text);
   if (!InRange(*e.field, t)) return false;
   switch (e.field->type) {
-    case SettingType::Int: *(int*)field = ParseInt(t); break;
-    case SettingType::Float: ReadFloat(t, (float*)field); break;
-    case SettingType::Bool: *(bool*)field = str::EqI(t, "true") || str::Eq(t, "1"); break;
+    case SettingType::Int:
+      *(int*)field = ParseInt(t);
+      break;
+    case SettingType::Float:
+      ReadFloat(t, (float*)field);
+      break;
+    case SettingType::Bool:
+      *(bool*)field = str::EqI(t, "true") || str::Eq(t, "1");
+      break;
     default: {
       if (e.field->validValues && !OneOf(e.field->validValues, t)) return false;
       base::Str copy = str::Dup(t);
@@ -174,12 +189,24 @@ bool SettingsScalarSet(int index, base::Str text) {
 
 namespace {
 
-const char* const kCrashReportKeys[] = {
-    "Theme",          "ContextMenu",       "EditorZoom",         "ShowClipboardSpy",
-    "ShowStockQuotes", "ShowTips",         "PrintScreenWarningShown", "UiFontSize",
-    "UiFontName",     "QuickAccessWidth",  "ShowQuickAccess",    "OutlineFileIcons",
-    "BoldDirectoryNames", "StatusBarDateTimeFormat", "FileList", "Winget",
-    "Preview",        nullptr};
+const char* const kCrashReportKeys[] = {"Theme",
+                                        "ContextMenu",
+                                        "EditorZoom",
+                                        "ShowClipboardSpy",
+                                        "ShowStockQuotes",
+                                        "ShowTips",
+                                        "PrintScreenWarningShown",
+                                        "UiFontSize",
+                                        "UiFontName",
+                                        "QuickAccessWidth",
+                                        "ShowQuickAccess",
+                                        "OutlineFileIcons",
+                                        "BoldDirectoryNames",
+                                        "StatusBarDateTimeFormat",
+                                        "FileList",
+                                        "Winget",
+                                        "Preview",
+                                        nullptr};
 
 struct FilterLine {
   base::Str key;

@@ -35,9 +35,9 @@ const StructInfo kEntryInfo = {sizeof(SecretEntry), 2, kEntryRows, "Key\0Value\0
 const FieldInfo kDocRows[] = {{offsetof(SecretDoc, Entries), SettingType::Array, (intptr_t)&kEntryInfo}};
 const StructInfo kDocInfo = {sizeof(SecretDoc), 1, kDocRows, "Entries\0", "\0", false};
 
-base::Str gStoredDoc;     // the document the secret store holds, as far as this run knows
-bool gStoredDocKnown;     // false: the next save writes the document whatever it holds
-SecretDoc* gUnmatched;    // entries kept for accounts the record lacks (after a bad read)
+base::Str gStoredDoc;   // the document the secret store holds, as far as this run knows
+bool gStoredDocKnown;   // false: the next save writes the document whatever it holds
+SecretDoc* gUnmatched;  // entries kept for accounts the record lacks (after a bad read)
 
 bool HasSecretField(const StructInfo* info) {
   for (int i = 0; i < info->fieldCount; i++) {
@@ -223,7 +223,8 @@ bool SecretsLoad(Settings* s, bool keepUnmatched) {
   // Nothing to write while the store already holds exactly the record's document.
   base::Str stored = docs.file.s ? docs.file : docs.keyring;
   base::Str built = SecretDocBuild(s);
-  gStoredDocKnown = (docs.file.s == nullptr || !docs.keyringAnswered) && str::Eq(built, stored.s ? stored : base::Str(""));
+  gStoredDocKnown =
+      (docs.file.s == nullptr || !docs.keyringAnswered) && str::Eq(built, stored.s ? stored : base::Str(""));
   gStoredDoc = built;
   SecretDocsFree(&docs);
   return inClear;

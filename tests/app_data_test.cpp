@@ -10,7 +10,6 @@
 
 namespace {
 
-
 struct EnvGuard {
   std::string home, xdg;
   bool hadHome, hadXdg;

@@ -47,9 +47,9 @@ TEST(FileFilter, BoundsOnlyWhenAsked) {
     i64 size, time;
     bool want;
   } cases[] = {
-      {-1, 0, -1, -1, 5, 0, false},      {-1, 5, -1, -1, 5, 0, true},   {6, -1, -1, -1, 5, 0, false},
-      {5, -1, -1, -1, 5, 0, true},       {-1, -1, 100, -1, 0, 101, false}, {-1, -1, 100, -1, 0, 100, true},
-      {-1, -1, -1, 100, 0, 99, false},   {-1, -1, -1, 100, 0, 100, true},  {-1, -1, -1, -1, -7, -7, true},
+      {-1, 0, -1, -1, 5, 0, false},    {-1, 5, -1, -1, 5, 0, true},      {6, -1, -1, -1, 5, 0, false},
+      {5, -1, -1, -1, 5, 0, true},     {-1, -1, 100, -1, 0, 101, false}, {-1, -1, 100, -1, 0, 100, true},
+      {-1, -1, -1, 100, 0, 99, false}, {-1, -1, -1, 100, 0, 100, true},  {-1, -1, -1, -1, -7, -7, true},
   };
   for (const Case& c : cases) {
     FileFilter f = Filter({});
@@ -83,8 +83,12 @@ TEST(FormatCount, GroupsOfThree) {
   struct Case {
     i64 n;
     const char* want;
-  } cases[] = {{0, "0"},           {999, "999"},         {1000, "1,000"},
-               {-1000, "-1,000"},  {1234567, "1,234,567"}, {-1234, "-1,234"},
+  } cases[] = {{0, "0"},
+               {999, "999"},
+               {1000, "1,000"},
+               {-1000, "-1,000"},
+               {1234567, "1,234,567"},
+               {-1234, "-1,234"},
                {INT64_MIN, "-9,223,372,036,854,775,808"}};
   for (const Case& c : cases) EXPECT_EQ(StrOf(FormatCountTemp(c.n)), c.want);
 }
@@ -192,8 +196,8 @@ TEST(SemicolonList, DropWithMatcher) {
 
 // Paths holding ';', blanks at their ends or quotes come back whole after a join.
 TEST(SemicolonList, RoundTripsAwkwardPaths) {
-  std::vector<std::string> paths = {"/a;b/c", " lead", "trail ", "\"quoted\"", "\"half", "plain",
-                                    "/x/\"mid\"/y", "semi;;twice"};
+  std::vector<std::string> paths = {"/a;b/c", " lead", "trail ",       "\"quoted\"",
+                                    "\"half", "plain", "/x/\"mid\"/y", "semi;;twice"};
   char buf[512];
   int at = 0;
   for (auto& p : paths) {

@@ -362,10 +362,16 @@ TEST(FileListPathsTest, WhatMayBecomeAFavourite) {
     bool allowStores;
     bool want;
   } cases[] = {
-      {"", true, false},           {"/", true, false},          {"/home/me", false, true},
-      {"reg://", true, false},     {"REG://HKCU", false, true}, {"s3://acct", true, false},
-      {"s3://acct/dir", true, true}, {"s3://acct/dir", false, false},
-      {"archive:///a.zip!", true, false}, {"archive:///a.zip!/x", true, true},
+      {"", true, false},
+      {"/", true, false},
+      {"/home/me", false, true},
+      {"reg://", true, false},
+      {"REG://HKCU", false, true},
+      {"s3://acct", true, false},
+      {"s3://acct/dir", true, true},
+      {"s3://acct/dir", false, false},
+      {"archive:///a.zip!", true, false},
+      {"archive:///a.zip!/x", true, true},
   };
   for (const Case& c : cases) EXPECT_EQ(PathCanBeFavorite(c.path, c.allowStores), c.want) << c.path;
 }
@@ -378,12 +384,18 @@ TEST(FileListPathsTest, FavouriteRowsAndAbsoluteNames) {
     bool abs;
     bool favourite;
   } cases[] = {
-      {"/home/me", 1, 1, true, true},     {"/", 1, 1, true, false},
-      {"notes.txt", 0, 1, false, false},  {"C:", 1, 1, true, true},
-      {"C:\\x", 1, 1, true, true},        {"\\\\server", 1, 1, true, true},
-      {"\\\\", 1, 1, false, false},       {"/home/me", 1, 0, false, false},
-      {"s3://acct/dir", 1, 1, false, true}, {"s3://acct/file", 0, 1, false, false},
-      {"s3://acct", 1, 1, false, false},  {"reg://", 1, 1, false, false},
+      {"/home/me", 1, 1, true, true},
+      {"/", 1, 1, true, false},
+      {"notes.txt", 0, 1, false, false},
+      {"C:", 1, 1, true, true},
+      {"C:\\x", 1, 1, true, true},
+      {"\\\\server", 1, 1, true, true},
+      {"\\\\", 1, 1, false, false},
+      {"/home/me", 1, 0, false, false},
+      {"s3://acct/dir", 1, 1, false, true},
+      {"s3://acct/file", 0, 1, false, false},
+      {"s3://acct", 1, 1, false, false},
+      {"reg://", 1, 1, false, false},
       {"reg://HKCU\\Soft", 1, 1, false, true},
   };
   for (const Case& c : cases) {

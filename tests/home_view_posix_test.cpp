@@ -84,19 +84,21 @@ TEST_F(HomeViewTest, FavouritesMergeBookmarksAndOwn) {
   std::string a = home() + "/a dir", b = home() + "/b", gone = home() + "/gone", f = home() + "/notes.txt";
   for (const std::string& d : {a, b, gone}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
   WriteAll(f, "x");
-  WriteBookmarks("file://" + home() + "/a%20dir Project A\n"
+  WriteBookmarks("file://" + home() +
+                 "/a%20dir Project A\n"
                  "sftp://elsewhere/x Remote\n"
                  "file:///no/such/folder\n"
-                 "file://" + b + "\n");
+                 "file://" +
+                 b + "\n");
   ASSERT_TRUE(FavoriteAdd(S(gone)));
   ASSERT_TRUE(S3StoreAdd("Docs", "A", "S", "bucket", ""));
   ASSERT_TRUE(FavoriteAdd("s3://Docs/photos/2024"));
   ASSERT_TRUE(FavoriteAdd(S(f)));
   ASSERT_FALSE(FavoriteAdd(S(a)));  // the bookmarks list it already
   ASSERT_EQ(rmdir(gone.c_str()), 0);
-  EXPECT_EQ(Rows(), "# Locations|\n/|/\nhome|" + home() + "\nDocs|s3://Docs|S3\n# Favorites|\n" +
-                        "Project A|" + a + "\nfolder|/no/such/folder\nb|" + b +
-                        "\n2024|s3://Docs/photos/2024\nnotes.txt|" + f + "|file\n");
+  EXPECT_EQ(Rows(), "# Locations|\n/|/\nhome|" + home() + "\nDocs|s3://Docs|S3\n# Favorites|\n" + "Project A|" + a +
+                        "\nfolder|/no/such/folder\nb|" + b + "\n2024|s3://Docs/photos/2024\nnotes.txt|" + f +
+                        "|file\n");
 }
 
 TEST_F(HomeViewTest, RemovingABookmarkRewritesOnlyItsLine) {

@@ -106,8 +106,8 @@ void CheckFile(const fs::path& file, const fs::path& root, const LayerMap& map, 
     std::string to = FolderOf(root / target, root);
     if (to == folder || may->second.count(to)) continue;
     if (services != map.services.end() && services->second.count(target)) continue;
-    faults->push_back(shown + ":" + std::to_string(number) + ": includes \"" + name + "\" of " + to +
-                      ", which " + folder + " may not include");
+    faults->push_back(shown + ":" + std::to_string(number) + ": includes \"" + name + "\" of " + to + ", which " +
+                      folder + " may not include");
   }
 }
 
@@ -175,11 +175,11 @@ struct IncludeCase {
 
 TEST(Layers, CheckerAllowsTheMapAndReportsEveryOtherInclude) {
   const IncludeCase cases[] = {
-      {"mid/a.cpp", "#include \"low/base.h\"\n", nullptr},                  // downward
-      {"high/a.cpp", "#include \"low/base.h\"\n", nullptr},                 // continued line
-      {"mid/b.cpp", "#include \"mid.h\"\n#include <vector>\n", nullptr},    // own folder, system header
-      {"low/a.cpp", "#include \"mid/calls.h\"\n", nullptr},                 // named services header
-      {"a.cpp", "  #  include \"high/top.h\"\n", nullptr},                  // the application
+      {"mid/a.cpp", "#include \"low/base.h\"\n", nullptr},                // downward
+      {"high/a.cpp", "#include \"low/base.h\"\n", nullptr},               // continued line
+      {"mid/b.cpp", "#include \"mid.h\"\n#include <vector>\n", nullptr},  // own folder, system header
+      {"low/a.cpp", "#include \"mid/calls.h\"\n", nullptr},               // named services header
+      {"a.cpp", "  #  include \"high/top.h\"\n", nullptr},                // the application
       {"low/b.cpp", "#\n#include \"mid/mid.h\"\n", "low/b.cpp:2: includes \"mid/mid.h\" of mid"},  // after a bare #
       {"mid/c.h", "#include \"high/top.h\"\n", "mid/c.h:1: includes \"high/top.h\" of high, which mid may not"},
       {"low/c.cpp", "#include \"top.h\"\n", "low/c.cpp:1: includes \"top.h\" of ."},  // bare name, root

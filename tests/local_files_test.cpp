@@ -36,8 +36,8 @@ TEST(FsPrimitives, TypeTestsAndFolders) {
   EXPECT_FALSE(FsRemoveDir(S(dir / "f")));
   EXPECT_TRUE(FsDeleteFile(S(dir / "f")));
   EXPECT_TRUE(FsRemoveDir(S(dir / "d")));
-  for (auto fn : {FsExists, FsIsDir, FsPathIsLink, FsCreateFile, FsCreateDir, FsDeleteFile, FsRemoveDir,
-                  FsDeleteTree, FsOpenPath}) {
+  for (auto fn : {FsExists, FsIsDir, FsPathIsLink, FsCreateFile, FsCreateDir, FsDeleteFile, FsRemoveDir, FsDeleteTree,
+                  FsOpenPath}) {
     EXPECT_FALSE(fn(base::Str()));
   }
   EXPECT_FALSE(FsIsSpecialName("con"));
@@ -227,8 +227,10 @@ TEST(FsForEachDir, ReportsLinksAndStops) {
   std::map<std::string, std::pair<bool, bool>> seen;
   ASSERT_TRUE(FsForEachDir(S(dir.path), Collect, &seen));
   using P = std::pair<bool, bool>;
-  EXPECT_EQ(seen, (std::map<std::string, P>{
-                      {"sub", P{true, false}}, {"dirlink", P{true, true}}, {"dangling", P{false, true}}, {"f", P{false, false}}}));
+  EXPECT_EQ(
+      seen,
+      (std::map<std::string, P>{
+          {"sub", P{true, false}}, {"dirlink", P{true, true}}, {"dangling", P{false, true}}, {"f", P{false, false}}}));
   int calls = 0;
   EXPECT_TRUE(FsForEachDir(S(dir.path), StopAfterOne, &calls));
   EXPECT_EQ(calls, 1);

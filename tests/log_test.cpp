@@ -10,10 +10,10 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <string>
 
 #include "app_data.h"
 

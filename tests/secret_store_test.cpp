@@ -77,7 +77,8 @@ TEST_F(SettingsTest, KeyringHoldsSecretsWhenOneAnswers) {
   std::string cmd = env + "timeout 120 dbus-run-session -- sh -c \"" + inner + "\" > '" + root + "/child.log' 2>&1";
   int status = system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(root + "/child.log");
-  EXPECT_NE(ReadAll(root + "/child.log").find("[  PASSED  ] 1 test"), std::string::npos) << ReadAll(root + "/child.log");
+  EXPECT_NE(ReadAll(root + "/child.log").find("[  PASSED  ] 1 test"), std::string::npos)
+      << ReadAll(root + "/child.log");
 }
 
 }  // namespace

@@ -103,11 +103,23 @@ int ScalarIndex(const char* name) {
 
 TEST_F(SettingsAccessTest, PaletteListsScalarsInSchemaOrder) {
   FavoritesInit();
-  const char* expected[] = {"Theme", "ContextMenu", "TextEditor.WordWrap", "TextEditor.ShowWhitespace",
-                            "TextEditor.LineNumbers", "TextEditor.IndentGuides", "TextEditor.HighlightLine",
-                            "TextEditor.BraceMatch", "TextEditor.MarkOccurrences", "TextEditor.ScrollPastEnd",
-                            "TextEditor.Folding", "TextEditor.AutoIndent", "TextEditor.AutoClose",
-                            "TextEditor.TabSize", "EditorZoom", "ShowClipboardSpy", "CompactModeHotkey"};
+  const char* expected[] = {"Theme",
+                            "ContextMenu",
+                            "TextEditor.WordWrap",
+                            "TextEditor.ShowWhitespace",
+                            "TextEditor.LineNumbers",
+                            "TextEditor.IndentGuides",
+                            "TextEditor.HighlightLine",
+                            "TextEditor.BraceMatch",
+                            "TextEditor.MarkOccurrences",
+                            "TextEditor.ScrollPastEnd",
+                            "TextEditor.Folding",
+                            "TextEditor.AutoIndent",
+                            "TextEditor.AutoClose",
+                            "TextEditor.TabSize",
+                            "EditorZoom",
+                            "ShowClipboardSpy",
+                            "CompactModeHotkey"};
   for (int i = 0; i < (int)(sizeof expected / sizeof expected[0]); i++) {
     SettingInfo info;
     ASSERT_TRUE(SettingsScalarAt(i, &info));
@@ -128,8 +140,9 @@ TEST_F(SettingsAccessTest, PaletteListsScalarsInSchemaOrder) {
   EXPECT_TRUE(info.isDefault);
   EXPECT_STREQ(info.description, "height of the preview panel in pixels; drag its top edge to change it");
   ASSERT_TRUE(SettingsScalarAt(ScalarIndex("UiFontSize"), &info));
-  EXPECT_STREQ(info.description,
-               "size in pixels of the text in the file list, path bar, tabs, status bar and quick access; from 10 to 16");
+  EXPECT_STREQ(
+      info.description,
+      "size in pixels of the text in the file list, path bar, tabs, status bar and quick access; from 10 to 16");
   EXPECT_FALSE(SettingsScalarAt(SettingsScalarCount(), &info));
 }
 

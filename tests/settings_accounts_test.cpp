@@ -107,9 +107,8 @@ TEST(SettingsStoreNames, Validity) {
   struct {
     const char* name;
     bool ok;
-  } cases[] = {{"Docs", true}, {"  spaced  ", true}, {"", false}, {"   ", false}, {".", false},
-               {"..", false},  {"...", true},        {"a/b", false}, {"a\\b", false}, {"a\tb", false},
-               {"é", true}};
+  } cases[] = {{"Docs", true}, {"  spaced  ", true}, {"", false},     {"   ", false},  {".", false}, {"..", false},
+               {"...", true},  {"a/b", false},       {"a\\b", false}, {"a\tb", false}, {"é", true}};
   for (auto& c : cases) EXPECT_EQ(StoreNameValid(c.name), c.ok) << c.name;
 }
 

@@ -205,7 +205,8 @@ TEST_F(SettingsTest, UnknownKeysSurviveSavesAfterTheSchemaFields) {
   SettingsSetTheme("New");
   SettingsSetTheme("Newer");
   std::string text = ReadAll(file);
-  std::string tail = "AuthenticatorAccounts [\n]\nCustom  :   keep  this = text\nTheme = second copy\nBlock [\n\tx = 1\n]\n";
+  std::string tail =
+      "AuthenticatorAccounts [\n]\nCustom  :   keep  this = text\nTheme = second copy\nBlock [\n\tx = 1\n]\n";
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
   EXPECT_NE(text.find("\tTabSize = 8\n\n\tExtraInner = 5\n]\n"), std::string::npos);
@@ -289,7 +290,8 @@ TEST_F(SettingsTest, SecretsStayOutOfTheSettingsFileAndComeBackOnLoad) {
 
 TEST_F(SettingsTest, SecretWrittenInTheClearMovesOutAtStartUp) {
   MakeDataDir();
-  WriteAll(file, "S3Stores [\n\t[\n\t\tName = Docs\n\t\tAccess = A\n\t\tSecret = plain-secret\n\t\tBucket = b\n\t]\n]\n");
+  WriteAll(file,
+           "S3Stores [\n\t[\n\t\tName = Docs\n\t\tAccess = A\n\t\tSecret = plain-secret\n\t\tBucket = b\n\t]\n]\n");
   FavoritesInit();
   std::string text = ReadAll(file);
   EXPECT_EQ(text.find("plain-secret"), std::string::npos);
@@ -328,7 +330,8 @@ TEST_F(SettingsTest, TextTheParserDropsIsKeptAsOwnerOnlyBackup) {
     const char* name;
     std::string text;
   } cases[] = {
-      {"past the nesting limit", "Theme = Mine\n" + deep + "x = 1\n" + std::string(70 * 2, ']') + "\nUiFontSize = 12\n"},
+      {"past the nesting limit",
+       "Theme = Mine\n" + deep + "x = 1\n" + std::string(70 * 2, ']') + "\nUiFontSize = 12\n"},
       {"garbage lines", "Theme = Mine\n\x01\x02 ] \x7f\nUiFontSize = 12\nq [ z\n"},
       {"text after a NUL", std::string("Theme = Mine\n") + '\0' + "UiFontSize = 12\n"},
   };

@@ -18,8 +18,6 @@
 #include "test_files.h"
 #include "test_str.h"
 
-
-
 inline void WriteAll(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary);
   f << text;

@@ -79,9 +79,7 @@ int Utf8CodepointNext(base::Str s, int& pos) {
   return cp;
 }
 
-void str::Utf8Encode(char* buf, int& pos, int codepoint) {
-  pos += base::Utf8Encode(buf + pos, (uint32_t)codepoint);
-}
+void str::Utf8Encode(char* buf, int& pos, int codepoint) { pos += base::Utf8Encode(buf + pos, (uint32_t)codepoint); }
 
 // --- Wide strings ---
 

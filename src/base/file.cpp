@@ -4,16 +4,16 @@
 // the result lives there.
 #include "base/file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/temp_arena_scope.h"
 #include "vorn/base/log.h"
@@ -171,8 +171,7 @@ base::Str ReadFile(base::Str p) {
   struct stat st;
   char* buf = nullptr;
   bool ok = fstat(fd, &st) == 0 && st.st_size >= 0 && st.st_size <= kMaxReadFile &&
-            (buf = (char*)malloc(size_t(st.st_size) + 3)) != nullptr &&
-            base::PlatReadAt(fd, 0, buf, st.st_size);
+            (buf = (char*)malloc(size_t(st.st_size) + 3)) != nullptr && base::PlatReadAt(fd, 0, buf, st.st_size);
   close(fd);
   if (!ok) {
     free(buf);

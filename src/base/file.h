@@ -43,21 +43,21 @@ base::Str ReadFile(base::Str path);
 // Creates or replaces the file with data. The bytes go to a temporary sibling that is renamed
 // over the path, so a failure never leaves a half-written file; an open failure is logged.
 bool WriteFile(base::Str path, base::Str data);
-bool Exists(base::Str p);      // exists and is not a folder
-int64 GetSize(base::Str p);    // size of an existing non-folder, else -1
-bool Delete(base::Str p);      // true when removed or already missing
+bool Exists(base::Str p);    // exists and is not a folder
+int64 GetSize(base::Str p);  // size of an existing non-folder, else -1
+bool Delete(base::Str p);    // true when removed or already missing
 // Moves src over dst (destination FIRST), replacing dst; one rename call.
 bool RenameReplace(base::Str dst, base::Str src);
 // The system's text for errno: "no error" for 0, "unknown error" without a text.
 base::Str LastErrorTemp();
 
 // Descriptors (-1 means none), all opened close-on-exec.
-int OpenReadWrite(base::Str path, bool create);  // never truncates; mode 0666 less the umask
-int Close(int fd);                                // -1 is passed over without a call
-int64 SeekEnd(int fd);                            // the new position, -1 on failure
-bool WriteAll(int fd, base::Str data);            // every byte, retrying interrupted calls
+int OpenReadWrite(base::Str path, bool create);       // never truncates; mode 0666 less the umask
+int Close(int fd);                                    // -1 is passed over without a call
+int64 SeekEnd(int fd);                                // the new position, -1 on failure
+bool WriteAll(int fd, base::Str data);                // every byte, retrying interrupted calls
 bool ReadAt(int fd, int64 offset, void* buf, int n);  // exactly n bytes at offset
-bool Flush(int fd);                               // fsync
+bool Flush(int fd);                                   // fsync
 // Flushes the folder that holds p to the device, so that a file just created or renamed into
 // it keeps its name after a power cut.
 bool FlushDirOf(base::Str p);

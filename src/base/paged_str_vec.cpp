@@ -82,8 +82,7 @@ StrVec& StrVec::operator=(const StrVec& other) {
   StrVecPage* page = bytes <= INT32_MAX ? StrVecPage::New(int(bytes)) : nullptr;
   if (!page) return *this;
   for (StrVecPage* p = other.first; p; p = p->next)
-    for (int i = 0; i < p->nStrings; i++)
-      ReportIf(page->Append(p->AtStr(i)).noSpace);
+    for (int i = 0; i < p->nStrings; i++) ReportIf(page->Append(p->AtStr(i)).noSpace);
   first = current = page;
   size = other.size;
   return *this;
@@ -114,10 +113,8 @@ base::Str StrVec::Append(base::Str s) {
     }
     StrVecPage* page = StrVecPage::New(pageSize);
     if (!page) return base::Str{};
-    if (current)
-      current->next = page;
-    else
-      first = page;
+    if (current) current->next = page;
+    else first = page;
     current = page;
   }
   StrVecPage::AppendResult res = current->Append(s);

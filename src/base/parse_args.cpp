@@ -177,13 +177,18 @@ bool ParseConversion(Parser& p, const char*& f) {
   switch (c) {
     case 'd':
     case 'u':
-    case 'x': return ParseNumber(p, c);
+    case 'x':
+      return ParseNumber(p, c);
     case 'f':
-    case 'g': return ParseFloat(p, c);
-    case 'c': return ParseChar(p);
+    case 'g':
+      return ParseFloat(p, c);
+    case 'c':
+      return ParseChar(p);
     case 's':
-    case 'S': return ParseString(p, f[1]);
-    case '%': return ParseLiteral(p, '%');
+    case 'S':
+      return ParseString(p, f[1]);
+    case '%':
+      return ParseLiteral(p, '%');
     case ' ':
       if (p.left <= 0 || !str::IsWs(p.in[0])) return false;
       Advance(p, 1);
@@ -196,7 +201,8 @@ bool ParseConversion(Parser& p, const char*& f) {
       f++;
       if (p.left > 0 && p.in[0] == *f) Advance(p, 1);
       return true;
-    case '$': return p.left == 0;
+    case '$':
+      return p.left == 0;
     default:
       if (c >= '0' && c <= '9') return ParseWidthNumber(p, f);
       return false;  // an unknown conversion, or '%' at the end of the format

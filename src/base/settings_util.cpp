@@ -219,8 +219,7 @@ void KeepSource(const StructInfo* sub, void* rec, SquareTreeNode* container, int
 
 // Elements are anonymous blocks inside a block of the field's name, or repeated blocks of the
 // field's name; an empty block, or one holding an anonymous child, is the first form.
-void ReadArray(const FieldInfo& f, base::Vec<void*>** field, SquareTreeNode* node, base::Str name,
-               bool useDefaults) {
+void ReadArray(const FieldInfo& f, base::Vec<void*>** field, SquareTreeNode* node, base::Str name, bool useDefaults) {
   SquareTreeNode* child = node ? node->GetChild(name) : nullptr;
   if (!child && !useDefaults && *field) return;
   SquareTreeNode* container = node;

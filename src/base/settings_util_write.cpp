@@ -98,16 +98,15 @@ bool IsOwnComment(const StructInfo* info, base::Str line) {
 // The index of the entry RemoveWritten takes away first for the field; -1 when none.
 int FirstEntry(SquareTreeNode* prev, const FieldInfo& f, base::Str name) {
   if (!prev || f.type == SettingType::Comment) return -1;
-  bool child = f.type == SettingType::Struct || f.type == SettingType::StructPtr ||
-               f.type == SettingType::Array || f.type == SettingType::StringArray;
+  bool child = f.type == SettingType::Struct || f.type == SettingType::StructPtr || f.type == SettingType::Array ||
+               f.type == SettingType::StringArray;
   int cursor = 0;
   bool found = child ? prev->GetChild(name, &cursor) != nullptr : prev->GetValue(name, &cursor).s != nullptr;
   return found ? cursor - 1 : -1;
 }
 
 // Writes and removes the comment lines that stand just before the field's entry.
-void WriteCommentsBefore(base::StrBuilder& out, SquareTreeNode* prev, const FieldInfo& f, base::Str name,
-                         int depth) {
+void WriteCommentsBefore(base::StrBuilder& out, SquareTreeNode* prev, const FieldInfo& f, base::Str name, int depth) {
   int at = FirstEntry(prev, f, name);
   int first = at;
   while (first > 0 && prev->data.els[first - 1]->comment) first--;
@@ -135,8 +134,7 @@ void RemoveAllChildren(SquareTreeNode* prev, base::Str name) {
   }
 }
 
-void WriteRecord(base::StrBuilder& out, const StructInfo* info, const void* record,
-                 SquareTreeNode* prev, int depth);
+void WriteRecord(base::StrBuilder& out, const StructInfo* info, const void* record, SquareTreeNode* prev, int depth);
 
 void OpenBlock(base::StrBuilder& out, base::Str name, int depth) {
   Indent(out, depth);
@@ -225,8 +223,8 @@ void WriteScalar(base::StrBuilder& out, const FieldInfo& f, const char* field, b
 }
 
 // Writes one field; false for a type outside the list.
-bool WriteField(base::StrBuilder& out, const FieldInfo& f, const void* record, base::Str name,
-                SquareTreeNode* prev, int depth) {
+bool WriteField(base::StrBuilder& out, const FieldInfo& f, const void* record, base::Str name, SquareTreeNode* prev,
+                int depth) {
   const char* field = FieldPtr((void*)record, f);
   switch (f.type) {
     case SettingType::Struct:
@@ -242,8 +240,7 @@ bool WriteField(base::StrBuilder& out, const FieldInfo& f, const void* record, b
       WriteArray(out, f, *(base::Vec<void*>* const*)field, name, prev ? prev->GetChild(name) : nullptr, depth);
       return true;
     case SettingType::StringArray:
-      WriteStringArray(out, *(base::Vec<base::Str>* const*)field, name, prev ? prev->GetChild(name) : nullptr,
-                       depth);
+      WriteStringArray(out, *(base::Vec<base::Str>* const*)field, name, prev ? prev->GetChild(name) : nullptr, depth);
       return true;
     case SettingType::Comment:
       if (f.value) {
@@ -270,8 +267,7 @@ void RemoveWritten(SquareTreeNode* prev, const FieldInfo& f, base::Str name) {
   if (at >= 0) prev->RemoveDataAt(at);
 }
 
-void WriteRecord(base::StrBuilder& out, const StructInfo* info, const void* record,
-                 SquareTreeNode* prev, int depth) {
+void WriteRecord(base::StrBuilder& out, const StructInfo* info, const void* record, SquareTreeNode* prev, int depth) {
   RemoveOwnComments(info, prev);
   for (int i = 0; i < info->fieldCount; i++) {
     const FieldInfo& f = info->fields[i];

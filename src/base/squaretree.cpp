@@ -26,8 +26,7 @@ base::Str Trim(const char* a, const char* b) {
   return Span(a, b);
 }
 
-SquareTreeItem* ItemNew(base::Str key, base::Str value, base::Str raw, SquareTreeNode* child,
-                        bool comment = false) {
+SquareTreeItem* ItemNew(base::Str key, base::Str value, base::Str raw, SquareTreeNode* child, bool comment = false) {
   int k = key.s && key.len > 0 ? key.len : 0, v = value.s && value.len > 0 ? value.len : 0;
   int r = raw.s && raw.len > 0 ? raw.len : 0;
   size_t size = sizeof(SquareTreeItem) + size_t(k) + size_t(v) + size_t(r) + 3;
@@ -409,8 +408,8 @@ bool AppendValueItem(base::StrBuilder& out, SquareTreeItem* item, bool beforeBra
 
 }  // namespace
 
-bool SerializeSquareTreeNode(base::StrBuilder& out, SquareTreeNode* node, base::Str indent,
-                             base::Str newline, int depth) {
+bool SerializeSquareTreeNode(base::StrBuilder& out, SquareTreeNode* node, base::Str indent, base::Str newline,
+                             int depth) {
   if (!node) return true;
   bool ok = true;
   for (int i = 0; i < node->data.len; i++) {

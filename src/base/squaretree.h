@@ -62,5 +62,5 @@ SquareTreeNode* SquareTreeClone(const SquareTreeNode* node);
 // that would not read back as it is (a key with '=', ':', '[' or ']' or one that would read as a
 // comment, a value with a line end or outer whitespace) is written in the one form that reads
 // back (a section header at the top level), else left out: the result is then false.
-bool SerializeSquareTreeNode(base::StrBuilder& out, SquareTreeNode* node, base::Str indent,
-                             base::Str newline, int depth);
+bool SerializeSquareTreeNode(base::StrBuilder& out, SquareTreeNode* node, base::Str indent, base::Str newline,
+                             int depth);

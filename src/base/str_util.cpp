@@ -83,9 +83,7 @@ base::Str str::Dup(Str s) { return base::StrDup(s); }
 base::Str str::DupTemp(Str s) { return base::StrDupTemp(s); }
 void str::Free(Str s) { base::StrFree(s); }
 
-void str::BuilderUseExternalBuffer(base::StrBuilder& b, Str buffer) {
-  base::StrBuilderUseExternalBuffer(b, buffer);
-}
+void str::BuilderUseExternalBuffer(base::StrBuilder& b, Str buffer) { base::StrBuilderUseExternalBuffer(b, buffer); }
 
 char* CStrTemp(base::Str s) {
   base::Str copy = base::StrDupTemp(s.s ? s : base::Str("", 0));

@@ -88,6 +88,4 @@ void ConditionVariable::Broadcast() { cv.Broadcast(); }
 
 bool AtomicBoolGet(volatile int* flag) { return __atomic_load_n(flag, __ATOMIC_ACQUIRE) != 0; }
 
-void AtomicBoolSet(volatile int* flag, bool value) {
-  __atomic_store_n(flag, value ? 1 : 0, __ATOMIC_RELEASE);
-}
+void AtomicBoolSet(volatile int* flag, bool value) { __atomic_store_n(flag, value ? 1 : 0, __ATOMIC_RELEASE); }

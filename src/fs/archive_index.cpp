@@ -10,12 +10,12 @@
 #include <mutex>
 
 #include "base/file.h"
+#include "base/private_file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/archive_index.h"
 #include "fs/file_system.h"
 #include "fs/remote_fetch.h"
-#include "base/private_file.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/log.h"
 

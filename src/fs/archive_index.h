@@ -39,8 +39,8 @@ struct ArchiveIndex {
   u64 fileTimeNs;  // st_mtim as nanoseconds since 1970
   base::Vec<ArchiveIndexItem> items;
   int refCount;
-  base::Str error;    // heap; set when the archive broke part-way and the items are incomplete
-  base::Str warning;  // heap; for the listing: the damage and the members left out, or empty
+  base::Str error;     // heap; set when the archive broke part-way and the items are incomplete
+  base::Str warning;   // heap; for the listing: the damage and the members left out, or empty
   base::Arena* names;  // every item path; an implied folder's path is a prefix of a member's
   // Whether the compressed stream's own checks held when it was read to its end (guarded by
   // the index mutex): 0 not checked yet, 1 they held, -1 damaged (streamError says how).

@@ -34,8 +34,8 @@ struct ArchiveIndexBuilder {
   ArchivePathTable table;  // the latest item of each (path, isDir)
   u64 cost = 0;            // spent of kArchiveMaxIndexBytes
   int fates[kNameFateCount] = {};
-  int unnamed = 0;        // members without a readable name, listed under a stand-in
-  int danglingLinks = 0;  // hard links whose target is not an earlier member
+  int unnamed = 0;         // members without a readable name, listed under a stand-in
+  int danglingLinks = 0;   // hard links whose target is not an earlier member
   base::StrBuilder clean;  // scratch for one cleaned name
 };
 

@@ -125,4 +125,6 @@ archive* ArchiveOpenFile(base::Str filePath, bool raw, char* err, int errLen) {
   return a;
 }
 
-archive* OpenArchive(base::Str filePath, char* err, int errLen) { return ArchiveOpenFile(filePath, false, err, errLen); }
+archive* OpenArchive(base::Str filePath, char* err, int errLen) {
+  return ArchiveOpenFile(filePath, false, err, errLen);
+}

@@ -45,8 +45,7 @@ bool Refill(GzipPass* g) {
 // After one gzip member: true when another member follows (bytes 1f 8b); anything else after
 // the last member (tape padding) is not compressed data and is left alone.
 bool AnotherMember(GzipPass* g) {
-  while (g->z.avail_in < 2 && Refill(g)) {
-  }
+  while (g->z.avail_in < 2 && Refill(g)) {}
   return g->z.avail_in >= 2 && g->z.next_in[0] == 0x1f && g->z.next_in[1] == 0x8b;
 }
 

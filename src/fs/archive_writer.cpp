@@ -15,8 +15,8 @@
 #include "base/temp_arena_scope.h"
 #include "fs/archive_index.h"
 #include "fs/archive_writer.h"
-#include "fs/fs_archive_locale.h"
 #include "fs/file_system.h"
+#include "fs/fs_archive_locale.h"
 #include "fs/fs_factory.h"
 #include "fs/fs_posix.h"
 
@@ -42,11 +42,16 @@ bool SetFormat(archive* a, int format) {
 
 bool SetFilter(archive* a, int format) {
   switch (format) {
-    case ArchiveFormatTarGz: return archive_write_add_filter_gzip(a) == ARCHIVE_OK;
-    case ArchiveFormatTarBz2: return archive_write_add_filter_bzip2(a) == ARCHIVE_OK;
-    case ArchiveFormatTarXz: return archive_write_add_filter_xz(a) == ARCHIVE_OK;
-    case ArchiveFormatTarZst: return archive_write_add_filter_zstd(a) == ARCHIVE_OK;
-    default: return true;
+    case ArchiveFormatTarGz:
+      return archive_write_add_filter_gzip(a) == ARCHIVE_OK;
+    case ArchiveFormatTarBz2:
+      return archive_write_add_filter_bzip2(a) == ARCHIVE_OK;
+    case ArchiveFormatTarXz:
+      return archive_write_add_filter_xz(a) == ARCHIVE_OK;
+    case ArchiveFormatTarZst:
+      return archive_write_add_filter_zstd(a) == ARCHIVE_OK;
+    default:
+      return true;
   }
 }
 
@@ -155,7 +160,8 @@ bool WriteEntryHeader(ArchiveWriter* w, base::Str name, bool isDir, u64 size, u6
   if (!isDir) archive_entry_set_size(e, (la_int64_t)size);
   if (fileTime > kFileTimeUnixEpoch) {
     u64 ticks = fileTime - kFileTimeUnixEpoch;
-    archive_entry_set_mtime(e, (time_t)(ticks / kFileTimeTicksPerSecond), (long)(ticks % kFileTimeTicksPerSecond) * 100);
+    archive_entry_set_mtime(e, (time_t)(ticks / kFileTimeTicksPerSecond),
+                            (long)(ticks % kFileTimeTicksPerSecond) * 100);
   } else {
     archive_entry_set_mtime(e, time(nullptr), 0);
   }
@@ -203,8 +209,9 @@ bool ArchiveWriterClose(ArchiveWriter* w, char* err, int errLen) {
   if (!ok) {
     FSSetErr(err, errLen, "Could not finish the archive.");
   } else if (!RenameNoReplace(w->tempPath, w->finalPath)) {
-    FSSetErr(err, errLen, errno == EEXIST ? base::Str("A file with the archive's name already exists.")
-                                          : base::Str(strerror(errno)));
+    FSSetErr(
+        err, errLen,
+        errno == EEXIST ? base::Str("A file with the archive's name already exists.") : base::Str(strerror(errno)));
     ok = false;
   }
   FreeWriter(w, !ok);

@@ -5,8 +5,8 @@
 
 // The first seven rows give each format its extension.
 const ArchiveFormatName kFormatNames[12] = {
-    {".zip", 1}, {".7z", 2},  {".tar", 3},   {".tar.gz", 4}, {".tar.bz2", 5}, {".tar.xz", 6},
-    {".tar.zst", 7}, {".cbz", 1}, {".tgz", 4}, {".tbz2", 5}, {".txz", 6},    {".tzst", 7},
+    {".zip", 1},     {".7z", 2},  {".tar", 3}, {".tar.gz", 4}, {".tar.bz2", 5}, {".tar.xz", 6},
+    {".tar.zst", 7}, {".cbz", 1}, {".tgz", 4}, {".tbz2", 5},   {".txz", 6},     {".tzst", 7},
 };
 
 const ArchiveFormatName* FormatNameOf(base::Str name) {

@@ -50,11 +50,11 @@ struct FSReader {
 };
 
 struct FileSystem {
-  bool dirsRenamable = true;     // folders can be renamed on this kind
-  bool dirSizesListed = false;   // listings carry folder sizes
-  base::Str kind;                // static text: "posix", "s3", "putio", "pixeldrain", "sftp", "archive"
+  bool dirsRenamable = true;      // folders can be renamed on this kind
+  bool dirSizesListed = false;    // listings carry folder sizes
+  base::Str kind;                 // static text: "posix", "s3", "putio", "pixeldrain", "sftp", "archive"
   bool copyAcrossDrives = false;  // a native copy may skip the same-drive test
-  bool caseSensitive = false;    // paths compare bytes exactly instead of ignoring ASCII case
+  bool caseSensitive = false;     // paths compare bytes exactly instead of ignoring ASCII case
   // A Write reaches the device (file and folder) before it answers true. Set for the copy half
   // of a move, whose source is deleted next; plain copies leave it to the system, as cp does.
   bool syncWrites = false;
@@ -85,14 +85,13 @@ struct FileSystem {
   virtual FSReader* OpenRead(base::Str path, char* err, int errLen);
   // Creates the file at path from everything source yields; size is the expected length and
   // fileTime 0 leaves the time to the file system.
-  virtual bool Write(base::Str path, u64 size, u64 fileTime, FSReader* source, const FSProgress* progress,
-                     char* err, int errLen);
+  virtual bool Write(base::Str path, u64 size, u64 fileTime, FSReader* source, const FSProgress* progress, char* err,
+                     int errLen);
   // One file or one empty folder, never a tree.
   virtual bool Delete(base::Str path, bool isDir, char* err, int errLen);
   // 0 done, 1 failed (message written), 2 not possible natively (the caller copies instead).
   virtual int MoveNative(base::Str source, base::Str destination, bool isDir, char* err, int errLen);
-  virtual int CopyNative(base::Str source, base::Str destination, const FSProgress* progress, char* err,
-                         int errLen);
+  virtual int CopyNative(base::Str source, base::Str destination, const FSProgress* progress, char* err, int errLen);
 };
 
 // Copies msg into the buffer, cut to errLen - 1 bytes and NUL-terminated; an empty msg becomes

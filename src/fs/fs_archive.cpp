@@ -2,9 +2,9 @@
 // the shared index, and refusing every change (members open in fs_archive_read.cpp).
 // Invariants: record id k is records[k - 1]; every successful listing starts with ".."; every index a
 // record points into is held (one reference) until the object is destroyed.
+#include "fs/fs_archive.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
-#include "fs/fs_archive.h"
 
 namespace {
 

@@ -20,8 +20,8 @@ struct FSArchiveEntry {
   u64 size;
   u64 time;
   bool isDir;
-  i32 firstChild;  // 0-based record index of the listing's first child
-  i32 childCount;  // ".." included
+  i32 firstChild;     // 0-based record index of the listing's first child
+  i32 childCount;     // ".." included
   base::Str warning;  // into a held index: damage, and members left out or renamed
 };
 

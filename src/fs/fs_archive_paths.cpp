@@ -8,7 +8,7 @@
 namespace {
 
 const char* const kArchiveExtensions[] = {
-    ".zip", ".cbz", ".rar", ".cbr", ".7z", ".cb7", ".tar", ".cbt", ".tgz", ".tbz", ".tbz2",
+    ".zip", ".cbz",  ".rar",  ".cbr",    ".7z",      ".cb7",    ".tar",      ".cbt",     ".tgz",     ".tbz",   ".tbz2",
     ".txz", ".tzst", ".tlz4", ".tar.gz", ".tar.bz2", ".tar.xz", ".tar.lzma", ".tar.zst", ".tar.lz4", ".tar.z", ".cab",
 };
 

@@ -57,9 +57,8 @@ base::Str ListedNameTemp(archive_entry* e, i32 entryNumber) {
 base::Str LinkTargetTemp(archive_entry* e) {
   base::StrBuilder clean;
   const char* link = archive_entry_hardlink(e);
-  base::Str out = link && ArchiveCleanMemberPath(base::Str(link), &clean) == kNameKept
-                      ? str::DupTemp(clean.AsStr())
-                      : base::Str();
+  base::Str out =
+      link && ArchiveCleanMemberPath(base::Str(link), &clean) == kNameKept ? str::DupTemp(clean.AsStr()) : base::Str();
   clean.Free();
   return out;
 }

@@ -33,11 +33,16 @@ FileSystem* CreatePosixForArena(base::Arena* arena) {
 
 FileSystem* CreateFSForPath(base::Arena* arena, base::Str path) {
   switch (RemoteStoreKindOf(path)) {
-    case RemoteStoreS3: return CreateFSS3(arena);
-    case RemoteStorePutio: return CreateFSPutio(arena);
-    case RemoteStorePixeldrain: return CreateFSPixeldrain(arena);
-    case RemoteStoreSftp: return CreateFSSftp(arena);
-    case RemoteStoreNone: break;
+    case RemoteStoreS3:
+      return CreateFSS3(arena);
+    case RemoteStorePutio:
+      return CreateFSPutio(arena);
+    case RemoteStorePixeldrain:
+      return CreateFSPixeldrain(arena);
+    case RemoteStoreSftp:
+      return CreateFSSftp(arena);
+    case RemoteStoreNone:
+      break;
   }
   if (ArchiveIsPath(path)) return CreateFSArchive();
   return CreatePosixForArena(arena);

@@ -42,8 +42,8 @@ struct TestCompareReader : FSReader {
   const u8* data = nullptr;
   u64 size = 0;
   u64 pos = 0;
-  int chunk = 0;         // largest delivery per read; 0 means no limit
-  i64 failAt = -1;       // reads fail once pos reaches this; -1 never
+  int chunk = 0;    // largest delivery per read; 0 means no limit
+  i64 failAt = -1;  // reads fail once pos reaches this; -1 never
   int reads = 0;
   u64 delivered = 0;
   int largestRequest = 0;
@@ -60,7 +60,7 @@ int FsxCompareReaders(FSReader* ra, FSReader* rb, u64* diffOut, char* err, int e
 bool TestFsxCompare();
 
 // --- Wrappers ---
-using FsxChunkFn = bool (*)(const void* data, int n, void* ctx);  // false stops
+using FsxChunkFn = bool (*)(const void* data, int n, void* ctx);                                  // false stops
 using RemoteDirVisitFn = bool (*)(base::Str name, bool isDir, u64 size, u64 modTime, void* ctx);  // false stops
 
 struct FsChild {
@@ -78,8 +78,7 @@ bool FsxWriteLocalFile(base::Str path, base::Str data);
 // FNV-1a 64 over the first n bytes (64 KiB reads); *hashOut always gets the hash so far.
 bool FsxHashHead(base::Str path, i64 n, u64* hashOut, char* err, int errLen);
 // FsxCompareReaders over two files; -1 when either cannot be opened.
-int FsxCompareFiles(base::Str a, base::Str b, u64* diffOut, char* err, int errLen, FSProgressFn progress,
-                    void* ctx);
+int FsxCompareFiles(base::Str a, base::Str b, u64* diffOut, char* err, int errLen, FSProgressFn progress, void* ctx);
 bool RemoteRename(base::Str path, base::Str newName, char* err, int errLen);  // temp
 bool RemoteCreateDir(base::Str path, char* err, int errLen);                  // temp
 bool FsxCreateDir(base::Str path, char* err, int errLen);                     // temp
@@ -100,8 +99,8 @@ bool FsxDelete(base::Str path, bool isDir, char* err, int errLen);  // one file 
 // The copy-and-delete half of a move that cannot be made natively (another file system): the
 // copy reaches the device, file and folder, before the source file is deleted, so a power cut
 // never leaves an empty file and no source. The source stays whenever the copy fails.
-bool FsxMoveByCopy(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgressFn progress, void* ctx,
-                   char* err, int errLen);
+bool FsxMoveByCopy(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgressFn progress, void* ctx, char* err,
+                   int errLen);
 // Lists afresh and visits every child but ".."; false when the listing failed.  temp
 bool RemoteForEachDir(base::Str path, RemoteDirVisitFn visit, void* ctx);
 // Lists afresh and visits every child but "", "." and ".."; the listing's error goes to err.  temp

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kReadChunk = 262144;      // whole-file reads hand over 256 KiB at a time
-constexpr int kHashPiece = 65536;       // head hashing reads at most 64 KiB at a time
+constexpr int kReadChunk = 262144;         // whole-file reads hand over 256 KiB at a time
+constexpr int kHashPiece = 65536;          // head hashing reads at most 64 KiB at a time
 constexpr u64 kDownloadLimit = 268435456;  // 256 MiB: the largest file fetched for viewing
 
 // A file system for path together with an open reader of it.
@@ -88,8 +88,7 @@ bool FsxHashHead(base::Str path, i64 n, u64* hashOut, char* err, int errLen) {
   return ok;
 }
 
-int FsxCompareFiles(base::Str a, base::Str b, u64* diffOut, char* err, int errLen, FSProgressFn progress,
-                    void* ctx) {
+int FsxCompareFiles(base::Str a, base::Str b, u64* diffOut, char* err, int errLen, FSProgressFn progress, void* ctx) {
   if (diffOut) *diffOut = 0;
   OpenedFile fa(a, err, errLen);
   if (!fa.reader) return -1;
@@ -176,8 +175,8 @@ bool FsxCopyFile(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgress
   return CopyOrMove(src, dst, size, modTime, progress, ctx, false, err, errLen);
 }
 
-bool FsxMoveByCopy(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgressFn progress, void* ctx,
-                   char* err, int errLen) {
+bool FsxMoveByCopy(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgressFn progress, void* ctx, char* err,
+                   int errLen) {
   return CopyOrMove(src, dst, size, modTime, progress, ctx, true, err, errLen);
 }
 

@@ -22,8 +22,7 @@ struct FSPosix : LocalScanFS {
              int errLen) override;
   bool Delete(base::Str path, bool isDir, char* err, int errLen) override;
   int MoveNative(base::Str source, base::Str destination, bool isDir, char* err, int errLen) override;
-  int CopyNative(base::Str source, base::Str destination, const FSProgress* progress, char* err,
-                 int errLen) override;
+  int CopyNative(base::Str source, base::Str destination, const FSProgress* progress, char* err, int errLen) override;
   void ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, volatile int* cancel) override;
   base::Str DriveOfPath(base::Arena* arena, base::Str path) override;
 };

@@ -10,9 +10,7 @@
 
 namespace {
 
-bool ForbiddenByte(unsigned char c) {
-  return c < '!' || c == '"' || c == '\'' || c == '/' || c == '@' || c == '\\';
-}
+bool ForbiddenByte(unsigned char c) { return c < '!' || c == '"' || c == '\'' || c == '/' || c == '@' || c == '\\'; }
 
 bool UsableWord(base::Str s, int maxLen) {
   if (s.len > maxLen || s.s[0] == '-') return false;
@@ -42,8 +40,8 @@ bool Fail(char* err, int errLen, const char* sentence) {
 
 }  // namespace
 
-bool SftpValidate(base::Str host, int port, base::Str user, base::Str password, base::Str keyFile,
-                  base::Str keyPass, char* err, int errLen) {
+bool SftpValidate(base::Str host, int port, base::Str user, base::Str password, base::Str keyFile, base::Str keyPass,
+                  char* err, int errLen) {
   host = base::StrTrimAscii(host);
   user = base::StrTrimAscii(user);
   keyFile = base::StrTrimAscii(keyFile);

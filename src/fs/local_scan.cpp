@@ -22,8 +22,7 @@ const char kTooManyFiles[] = "Too many files to scan.";
 
 void NoteHigh(std::atomic<u64>& high, u64 end) {
   u64 cur = high.load(std::memory_order_relaxed);
-  while (cur < end && !high.compare_exchange_weak(cur, end, std::memory_order_release)) {
-  }
+  while (cur < end && !high.compare_exchange_weak(cur, end, std::memory_order_release)) {}
 }
 
 // Zeroed record memory in the entries arena; its position in *pos.
@@ -54,8 +53,7 @@ u32 ScanNameHash(base::Str name) {
   return base::Fnv1a32(base::kFnv32Offset, name.s, size_t(name.len > 0 ? name.len : 0));
 }
 
-void LocalScanInit(LocalScanFS* fs, base::Arena* entries, base::Arena* names, ScanListingDoneFn done,
-                   void* context) {
+void LocalScanInit(LocalScanFS* fs, base::Arena* entries, base::Arena* names, ScanListingDoneFn done, void* context) {
   fs->entries.store(entries, std::memory_order_release);
   fs->names.store(names, std::memory_order_release);
   fs->listingDone = done;

@@ -31,10 +31,10 @@ struct ScanEntries {
 
 // One child of a listing.
 struct ScanEntry {
-  u64 size;  // bytes of a regular file; folders 0 until SetSize
-  u32 name;  // string id
-  u32 kind;  // kScanFile, kScanDir, kScanDirNoDescend, or above: the position of its listing
-  u32 time;  // modification time in Unix seconds, 0 when not set
+  u64 size;   // bytes of a regular file; folders 0 until SetSize
+  u32 name;   // string id
+  u32 kind;   // kScanFile, kScanDir, kScanDirNoDescend, or above: the position of its listing
+  u32 time;   // modification time in Unix seconds, 0 when not set
   u32 flags;  // kScanFlagLink
 };
 
@@ -85,10 +85,10 @@ struct LocalScanFS : FileSystem {
   std::atomic<base::Arena*> names{nullptr};
   ScanListingDoneFn listingDone = nullptr;
   void* listingDoneContext = nullptr;
-  base::Mutex mutex;               // guards the worker list, the priority folder, the arena switch
-  volatile int quit = 0;           // read by workers and by ReadDirectory between entries
-  ScanWorker* workers = nullptr;   // newest first
-  base::Str priorityDir;           // heap copy
+  base::Mutex mutex;                 // guards the worker list, the priority folder, the arena switch
+  volatile int quit = 0;             // read by workers and by ReadDirectory between entries
+  ScanWorker* workers = nullptr;     // newest first
+  base::Str priorityDir;             // heap copy
   std::atomic<u32> tooManyFiles{0};  // string id of "Too many files to scan." in the names arena
   char sep = '/';
   std::atomic<u64> entriesHigh{0};  // end of the highest record handed out in the entries arena
@@ -155,8 +155,7 @@ struct LocalScanFS : FileSystem {
 
 // Stores the arenas and the callback, puts "Too many files to scan." into the names arena,
 // clears the quit flag and the worker list.
-void LocalScanInit(LocalScanFS* fs, base::Arena* entries, base::Arena* names, ScanListingDoneFn done,
-                   void* context);
+void LocalScanInit(LocalScanFS* fs, base::Arena* entries, base::Arena* names, ScanListingDoneFn done, void* context);
 
 inline bool ScanIsDir(u32 kind) { return kind != kScanFile; }
 inline bool ScanIsScanned(u32 kind) { return kind > kScanDirNoDescend; }

@@ -35,9 +35,7 @@ void* DestAlloc(ScanTreeCopier* c, u64 size, u32* pos) {
   return *pos ? p : nullptr;
 }
 
-u32 CopyName(ScanTreeCopier* c, u32 id) {
-  return base::ArenaStrDup(c->destNames, base::ArenaStrGet(c->srcNames, id));
-}
+u32 CopyName(ScanTreeCopier* c, u32 id) { return base::ArenaStrDup(c->destNames, base::ArenaStrGet(c->srcNames, id)); }
 
 u32 FindCopiedRoot(ScanTreeCopier* c) {
   base::Str p(c->path.els, c->path.len);
@@ -121,8 +119,7 @@ u32 CopyRoot(ScanTreeCopier* c, const ScanEntries* root) {
 
 }  // namespace
 
-void LocalScanFS::CopyTrees(u32* ids, int n, base::Arena* destEntries, base::Arena* destNames,
-                            volatile int* cancel) {
+void LocalScanFS::CopyTrees(u32* ids, int n, base::Arena* destEntries, base::Arena* destNames, volatile int* cancel) {
   if (!ids || n <= 0 || !destEntries || !destNames) return;
   ScanTreeCopier c{this, Names(), destEntries, destNames, sep, caseSensitive, cancel, {}, {}};
   base::Arena* temp = base::GetTempArena();

@@ -34,19 +34,19 @@ TEST(Utf8, LegalSequences) {
     bool legal;
   } cases[] = {
       {"A", true},
-      {Bytes("\x00", 1), false},          // NUL is never well-formed here
-      {"\xC3\xA9", true},                 // e acute
-      {"\xC3", false},                    // cut short
-      {"\xC1\x81", false},                // overlong
-      {"\xC3\x41", false},                // bad continuation
-      {"\xE0\x80\x80", false},            // overlong
-      {"\xE2\x82\xAC", true},             // euro sign
-      {"\xED\x9F\xBF", true},             // U+D7FF
-      {"\xED\xA0\x80", false},            // surrogate
-      {"\xF0\x8F\xBF\xBF", false},        // overlong
-      {"\xF4\x8F\xBF\xBF", true},         // U+10FFFF
-      {"\xF4\x90\x80\x80", false},        // above U+10FFFF
-      {"\xF8\x88\x80\x80\x80", false},    // five bytes
+      {Bytes("\x00", 1), false},        // NUL is never well-formed here
+      {"\xC3\xA9", true},               // e acute
+      {"\xC3", false},                  // cut short
+      {"\xC1\x81", false},              // overlong
+      {"\xC3\x41", false},              // bad continuation
+      {"\xE0\x80\x80", false},          // overlong
+      {"\xE2\x82\xAC", true},           // euro sign
+      {"\xED\x9F\xBF", true},           // U+D7FF
+      {"\xED\xA0\x80", false},          // surrogate
+      {"\xF0\x8F\xBF\xBF", false},      // overlong
+      {"\xF4\x8F\xBF\xBF", true},       // U+10FFFF
+      {"\xF4\x90\x80\x80", false},      // above U+10FFFF
+      {"\xF8\x88\x80\x80\x80", false},  // five bytes
       {"\x80", false},
   };
   for (auto& c : cases) {
@@ -158,7 +158,9 @@ TEST(WideStrings, CopiesIntoArenasAndTheHeap) {
 }
 
 TEST(CodePages, KnownPagesRoundTripAndOthersAreRefused) {
-  Bytes text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC 1\xF0\x9F\x98\x80";
+  Bytes text =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE2\x82\xAC 1\xF0\x9F\x98\x80";
   for (uint32_t cp : {0u, 20127u, 65001u}) {
     WStr w = strconv::StrCPToWStrTemp(S(text), cp);
     ASSERT_NE(w.s, nullptr) << cp;
@@ -183,7 +185,9 @@ TEST(Utf16, PairsAndUnpairedSurrogates) {
       {Bytes("\x3D\xD8\x00\xDE", 4), false, "\xF0\x9F\x98\x80"},
       {Bytes("\xD8\x3D\xDE\x00", 4), true, "\xF0\x9F\x98\x80"},
       {Bytes("\x00\xDC", 2), false, "\xEF\xBF\xBD"},
-      {Bytes("\x3D\xD8\x41\x00", 4), false, "\xEF\xBF\xBD" "A"},
+      {Bytes("\x3D\xD8\x41\x00", 4), false,
+       "\xEF\xBF\xBD"
+       "A"},
       {Bytes("\x41\x00\x3D\xD8", 4), false, "A\xEF\xBF\xBD"},
       {Bytes("\x41\x00\x42", 3), false, "A"},  // a last odd byte is ignored
       {Bytes("\x00\xE9\x20\xAC", 4), true, "\xC3\xA9\xE2\x82\xAC"},
@@ -199,19 +203,22 @@ TEST(Detection, MarksValidUtf8AndTheLatin1Fallback) {
     Bytes in;
     Bytes out;
   } cases[] = {
-      {"\xEF\xBB\xBFk=\xC3\xA9", "k=\xC3\xA9"},                     // UTF-8 mark dropped
-      {Bytes("\xFF\xFEk\0=\0\xE9\0", 8), "k=\xC3\xA9"},              // UTF-16 little-endian
-      {Bytes("\xFE\xFF\0k\0=\0\xE9", 8), "k=\xC3\xA9"},              // UTF-16 big-endian
-      {"k=\xC3\xA9", "k=\xC3\xA9"},                                  // valid UTF-8 unchanged
-      {"caf\xE9", "caf\xC3\xA9"},                                    // ISO 8859-1
-      {"\xC3\xA9 and \xE9", "\xC3\xA9 and \xC3\xA9"},                // mixed: only the bad byte
-      {"\xC0\x80!", "\xC3\x80\xC2\x80!"},                            // overlong NUL
-      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},                  // encoded surrogate
-      {Bytes("a\0\xC3\xA9", 4), Bytes("a\0\xC3\xA9", 4)},            // NUL re-encoded as itself
-      {"\xFF\xFE", "\xFF\xFE"},                                      // two bytes: unchanged
+      {"\xEF\xBB\xBFk=\xC3\xA9", "k=\xC3\xA9"},            // UTF-8 mark dropped
+      {Bytes("\xFF\xFEk\0=\0\xE9\0", 8), "k=\xC3\xA9"},    // UTF-16 little-endian
+      {Bytes("\xFE\xFF\0k\0=\0\xE9", 8), "k=\xC3\xA9"},    // UTF-16 big-endian
+      {"k=\xC3\xA9", "k=\xC3\xA9"},                        // valid UTF-8 unchanged
+      {"caf\xE9", "caf\xC3\xA9"},                          // ISO 8859-1
+      {"\xC3\xA9 and \xE9", "\xC3\xA9 and \xC3\xA9"},      // mixed: only the bad byte
+      {"\xC0\x80!", "\xC3\x80\xC2\x80!"},                  // overlong NUL
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},        // encoded surrogate
+      {Bytes("a\0\xC3\xA9", 4), Bytes("a\0\xC3\xA9", 4)},  // NUL re-encoded as itself
+      {"\xFF\xFE", "\xFF\xFE"},                            // two bytes: unchanged
   };
   for (auto& c : cases) EXPECT_EQ(B(strconv::UnknownToUtf8Temp(S(c.in))), c.out) << c.in;
-  EXPECT_EQ(strconv::UnknownToUtf8Temp(S("\xFF\xFE" "A")).s, nullptr);
+  EXPECT_EQ(strconv::UnknownToUtf8Temp(S("\xFF\xFE"
+                                         "A"))
+                .s,
+            nullptr);
   EXPECT_EQ(strconv::UnknownToUtf8Temp(base::Str()).s, nullptr);
 }
 

@@ -4,18 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
 
 #include "base/temp_arena_scope.h"
 #include "test_str.h"
 
 namespace {
-
 
 struct TempDir {
   std::string path;
@@ -37,8 +36,8 @@ TEST(Path, GetDirTemp) {
   struct {
     const char* in;
     const char* want;
-  } cases[] = {{"file", "."},       {"/file", "/"},         {"C:/file", "C:/"}, {"ab/c", "ab"},
-               {"//server", "//server"}, {"a/b/", "a/b"}, {"a/b/c", "a/b"},    {"a\\b", "a"}};
+  } cases[] = {{"file", "."},   {"/file", "/"},   {"C:/file", "C:/"}, {"ab/c", "ab"}, {"//server", "//server"},
+               {"a/b/", "a/b"}, {"a/b/c", "a/b"}, {"a\\b", "a"}};
   for (auto& c : cases) EXPECT_EQ(Std(path::GetDirTemp(c.in)), c.want) << c.in;
 }
 
@@ -69,8 +68,8 @@ TEST(Path, IsDriveRootAndIsAbsolute) {
   struct {
     const char* in;
     bool want;
-  } cases[] = {{"/", true}, {"C:\\", true}, {"C:///", true}, {"C:/x", false},
-               {"//", false}, {"", false},   {"C:", false},   {"1:/", false}};
+  } cases[] = {{"/", true},   {"C:\\", true}, {"C:///", true}, {"C:/x", false},
+               {"//", false}, {"", false},    {"C:", false},   {"1:/", false}};
   for (auto& c : cases) EXPECT_EQ(path::IsDriveRoot(c.in), c.want) << c.in;
   EXPECT_FALSE(path::IsDriveRoot(base::Str()));
   EXPECT_TRUE(path::IsAbsolute("/x"));

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 int PageCount(const StrVec& v) {
   int n = 0;
   for (StrVecPage* p = v.first; p; p = p->next) n++;

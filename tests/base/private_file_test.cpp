@@ -49,7 +49,7 @@ TEST(PrivateFile, ALinkAtTheNameSurvives) {
   } cases[] = {
       {"data/settings.txt", "../dotfiles/settings.txt", "dotfiles/settings.txt"},
       {"data/fresh.txt", "../dotfiles/fresh.txt", "dotfiles/fresh.txt"},  // dangling: made
-      {"data/chain.txt", "settings.txt", "dotfiles/settings.txt"},         // a link to a link
+      {"data/chain.txt", "settings.txt", "dotfiles/settings.txt"},        // a link to a link
   };
   for (const Case& c : cases) {
     std::string link = dir / c.link;

@@ -47,8 +47,8 @@ const FieldInfo kElemFields[] = {
     {offsetof(Elem, name), SettingType::String, 0},
     {offsetof(Elem, IsTemporary), SettingType::Bool, 0},
 };
-const StructInfo kElemInfo = {sizeof(Elem), 2, kElemFields, "Name\0IsTemporary\0", "\0\0", true,
-                               int(offsetof(Elem, source))};
+const StructInfo kElemInfo = {
+    sizeof(Elem), 2, kElemFields, "Name\0IsTemporary\0", "\0\0", true, int(offsetof(Elem, source))};
 
 const char* const kModes[] = {"app", "os", nullptr};
 
@@ -66,9 +66,8 @@ const FieldInfo kRecFields[] = {
     {offsetof(Rec, opt), SettingType::StructPtr, (intptr_t)&kInnerInfo},
     {offsetof(Rec, elems), SettingType::Array, (intptr_t)&kElemInfo},
 };
-const StructInfo kRecInfo = {sizeof(Rec), 12, kRecFields,
-                             "\0Flag\0\0Ratio\0Count\0Text\0Mode\0Plain\0List\0Inner\0Opt\0Elems\0",
-                             "", false};
+const StructInfo kRecInfo = {
+    sizeof(Rec), 12, kRecFields, "\0Flag\0\0Ratio\0Count\0Text\0Mode\0Plain\0List\0Inner\0Opt\0Elems\0", "", false};
 
 std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string(); }
 base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
@@ -197,7 +196,7 @@ TEST_F(Settings, BoolTexts) {
   struct {
     const char* text;
     bool want;
-  } cases[] = {{"TRUE", true}, {"Yes", true}, {"1", true},   {"true  ", true},
+  } cases[] = {{"TRUE", true},   {"Yes", true}, {"1", true},  {"true  ", true},
                {"truex", false}, {"no", false}, {"0", false}, {"yes please", true}};
   for (auto& c : cases) {
     Rec* r = Read(std::string("Flag = ") + c.text);
@@ -264,9 +263,9 @@ TEST_F(Settings, NumbersOutsideTheirRangeReadAsTheDefault) {
     int n;
     float f;
   } cases[] = {
-      {"N = 12\nF = 0.25", 12, 0.25f},  {"N = 10\nF = 1", 10, 1.0f},  {"N = 16\nF = 0", 16, 0.0f},
-      {"N = 9\nF = 1.5", 13, 0.5f},     {"N = 17\nF = -0.1", 13, 0.5f}, {"N = 99999999999\nF = nan", 13, 0.5f},
-      {"N = big\nF = inf", 13, 0.5f},   {"N = -2147483649", 13, 0.5f},
+      {"N = 12\nF = 0.25", 12, 0.25f}, {"N = 10\nF = 1", 10, 1.0f},    {"N = 16\nF = 0", 16, 0.0f},
+      {"N = 9\nF = 1.5", 13, 0.5f},    {"N = 17\nF = -0.1", 13, 0.5f}, {"N = 99999999999\nF = nan", 13, 0.5f},
+      {"N = big\nF = inf", 13, 0.5f},  {"N = -2147483649", 13, 0.5f},
   };
   for (auto& c : cases) {
     auto* r = (Ranged*)DeserializeStruct(&info, c.text, nullptr);

@@ -75,10 +75,22 @@ TEST(SquareTree, EdgeCaseTable) {
       {"CR LF", "a = 1\r\nb [\r\nc = 2\r\n]\r\n", "a=1|b[c=2|]"},
       {"lone CR", "a = 1\rb = 2\r", "a=1|b=2|"},
       {"NUL ends the document", std::string("a = 1\0b = 2", 11), "a=1|"},
-      {"UTF-8 mark", "\xEF\xBB\xBF" "a = \xC3\xA9", "a=\xC3\xA9|"},
-      {"UTF-16 LE with mark", std::string("\xFF\xFE" "a\0 \0=\0 \0\xE9\0\n\0", 14), "a=\xC3\xA9|"},
+      {"UTF-8 mark",
+       "\xEF\xBB\xBF"
+       "a = \xC3\xA9",
+       "a=\xC3\xA9|"},
+      {"UTF-16 LE with mark",
+       std::string("\xFF\xFE"
+                   "a\0 \0=\0 \0\xE9\0\n\0",
+                   14),
+       "a=\xC3\xA9|"},
       {"UTF-16 BE with mark", std::string("\xFE\xFF\0a\0=\0b", 8), "a=b|"},
-      {"odd-length UTF-16", std::string("\xFF\xFE" "a\0=\0" "1", 7), "a=|"},
+      {"odd-length UTF-16",
+       std::string("\xFF\xFE"
+                   "a\0=\0"
+                   "1",
+                   7),
+       "a=|"},
       {"bytes that are not UTF-8 stay", "a = caf\xE9", "a=caf\xE9|"},
       {"empty", "", ""},
       {"only a bracket", "[", "[]"},
@@ -113,7 +125,7 @@ TEST(SquareTree, SeventyOpeningsStopAtDepthSixtyFour) {
   SquareTreeNode* n = t;
   while (SquareTreeNode* c = n->GetChild("k")) n = c, depth++;
   EXPECT_EQ(depth, 64);
-  EXPECT_EQ(n->data.len, 0);              // the child at depth 64 is empty
+  EXPECT_EQ(n->data.len, 0);                   // the child at depth 64 is empty
   EXPECT_EQ(t->GetValue("after").s, nullptr);  // everything after its opening is dropped
   delete t;
 }
@@ -125,7 +137,12 @@ TEST(SquareTree, ParserSaysWhenItDroppedText) {
     bool dropped;
   } cases[] = {
       {"clean", "# c\na = 1\nb [\n\tc = 2\n]\n[S]\nd = 3\n", false},
-      {"UTF-16 has NULs of its own", std::string("\xFF\xFE" "a\0=\0" "1\0", 8), false},
+      {"UTF-16 has NULs of its own",
+       std::string("\xFF\xFE"
+                   "a\0=\0"
+                   "1\0",
+                   8),
+       false},
       {"ignored line", "a = 1\nx [ y = 1 ]\n", true},
       {"close and text", "a = 1\nx ] y\n", true},
       {"close without opening", "]\na = 1\n", true},
@@ -167,13 +184,16 @@ TEST(SquareTree, UnusualKeysReadBackTheSameOrAreRefused) {
       "[a: b]\nc [\n\td = 1\n\t]\n]\n[\n]\n",
       "\xEF\xBB\xBF\xEF\xBB\xBFk = 1\n",
       "\xEF\xBB\xBF\xEF\xBB\xBF[k]\n",
-      "\xEF\xBB\xBF\xEF\xBB\xBF" "k\nv = 1\n",
-      "k\xEF\xBB\xBF" "ey = 1\n[\xEF\xBB\xBF]\n",
+      "\xEF\xBB\xBF\xEF\xBB\xBF"
+      "k\nv = 1\n",
+      "k\xEF\xBB\xBF"
+      "ey = 1\n[\xEF\xBB\xBF]\n",
       "[k]\nx = 1\n]\n# between\n[\ny = 2\n]\n",
-      "[\xFF\xFE" "General]\nx = 1\n",  // would begin like a UTF-16 mark
-      "[M]\n]\n[# ]\nd\n",                 // "[#]" after "M [ ... ]" would read as one more M
-      "[ ]\n[# x]\n",                         // an empty section key before one
-      "a\n]\n[;x]\n",                       // so would the bare key a: it is written "a ="  // a lone '[' after "k [ ... ]" would join k
+      "[\xFF\xFE"
+      "General]\nx = 1\n",  // would begin like a UTF-16 mark
+      "[M]\n]\n[# ]\nd\n",  // "[#]" after "M [ ... ]" would read as one more M
+      "[ ]\n[# x]\n",       // an empty section key before one
+      "a\n]\n[;x]\n",  // so would the bare key a: it is written "a ="  // a lone '[' after "k [ ... ]" would join k
   };
   for (const char* doc : docs) {
     SquareTreeNode* t = Parse(doc);

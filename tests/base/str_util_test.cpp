@@ -20,7 +20,8 @@ std::string T(Str s) { return s.s ? std::string(s.s, (size_t)s.len) : "<null>"; 
 struct ExactBuffer {
   char* p;
   int len;
-  explicit ExactBuffer(const std::string& text) : p((char*)malloc(text.size() ? text.size() : 1)), len((int)text.size()) {
+  explicit ExactBuffer(const std::string& text)
+      : p((char*)malloc(text.size() ? text.size() : 1)), len((int)text.size()) {
     memcpy(p, text.data(), text.size());
   }
   ~ExactBuffer() { free(p); }
@@ -31,7 +32,7 @@ TEST(StrUtil, CaseInsensitiveComparison) {
   const struct {
     const char *a, *b;
     int sign;
-  } cases[] = {{"abc", "ABD", -1}, {"ab", "abc", -1}, {"abc", "ab", 1}, {"", "", 0},
+  } cases[] = {{"abc", "ABD", -1}, {"ab", "abc", -1}, {"abc", "ab", 1},  {"", "", 0},
                {"", "a", -1},      {"b", "", 1},      {"ABC", "abc", 0}, {"a[", "A{", -1}};
   for (auto& c : cases) {
     int r = str::CmpI(Str(c.a), Str(c.b));
@@ -71,9 +72,13 @@ TEST(StrUtil, CaseInsensitiveSearchReturnsBytePositions) {
       {"Hello World", "WORLD", 6},
       {"abc", "", -1},
       {"", "a", -1},
-      {std::string("ab\0cd", 5), "CD", -1},                 // ASCII search stops at a NUL
-      {"Gr\xC3\xBC\xC3\x9F" "e", "\xC3\x9C", 2},             // u umlaut found by capital U umlaut
-      {"xx GR\xC3\x9C\xC3\x9F" "E", "gr\xC3\xBC", 3},
+      {std::string("ab\0cd", 5), "CD", -1},  // ASCII search stops at a NUL
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       "\xC3\x9C", 2},  // u umlaut found by capital U umlaut
+      {"xx GR\xC3\x9C\xC3\x9F"
+       "E",
+       "gr\xC3\xBC", 3},
       {"\xCE\x91\xCE\x92\xCE\x93", "\xCE\xB2\xCE\xB3", 2},  // Greek
       {"\xE9\xE9 \xD0\x96", "\xD0\xB6", 3},                 // malformed bytes count as one each
       {"\xD0\x96", "\xD0\xB6\xD0\xB6", -1},
@@ -112,10 +117,8 @@ TEST(StrUtil, TrimInPlaceMovesTheTextToTheStart) {
     str::TrimOpt opt;
     std::string out;
     int removed;
-  } cases[] = {{"  x  ", str::kTrimBoth, "x", 4},
-               {"  x  ", str::kTrimStart, "x  ", 2},
-               {"  x  ", str::kTrimEnd, "  x", 2},
-               {"\t\r\nx", str::kTrimBoth, "x", 3},
+  } cases[] = {{"  x  ", str::kTrimBoth, "x", 4},  {"  x  ", str::kTrimStart, "x  ", 2},
+               {"  x  ", str::kTrimEnd, "  x", 2}, {"\t\r\nx", str::kTrimBoth, "x", 3},
                {"x", str::kTrimBoth, "x", 0},  // nothing removed: nothing written past the text
                {"   ", str::kTrimBoth, "", 3}};
   for (auto& c : cases) {

@@ -30,7 +30,7 @@ TEST(WStrTest, CaseInsensitiveComparisonsUseTheCaseTable) {
       {L"\u0416\u0401", L"\u0436\u0451", -1, true},              // Cyrillic both blocks
       {L"abc", L"ABCD", -1, false},
       {L"abcX", L"ABCy", 3, true},
-      {L"ab", L"AB", 5, true},   // both end within n
+      {L"ab", L"AB", 5, true},  // both end within n
       {L"ab", L"ABC", 5, false},
       {L"\u0130", L"i", -1, true},  // capital I with dot lowers to i
   };

@@ -207,8 +207,7 @@ TEST(ArchiveIndexBuild, DanglingLinksAndUnreadableNamesAreNamedInTheWarning) {
   EXPECT_EQ(ListChildren(fs, ArchiveRoot(zip)), want);
   EXPECT_EQ(ReadMember(fs, ArchiveRoot(zip) + "/unreadable name 0"), "zip");
   l = fs->ListDir(S(ArchiveRoot(zip)), FSListForDisplay);
-  EXPECT_EQ(StrOf(fs->Warning(l)),
-            "One entry has a name that cannot be read; it is listed as \"unreadable name\".");
+  EXPECT_EQ(StrOf(fs->Warning(l)), "One entry has a name that cannot be read; it is listed as \"unreadable name\".");
   fs->Quit();
 }
 

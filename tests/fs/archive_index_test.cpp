@@ -143,7 +143,7 @@ TEST(ArchiveIndex, LoadedFileIsValidatedLikeAFreshRead) {
   auto root = ListChildren(fs, ArchiveRoot(tar));
   EXPECT_EQ(ArchiveIndexReads(), before);
   std::map<std::string, ListedChild> want = {
-      {"two.txt", {4, false, 0}}, {"d", {3, true, 0}},       {"abs.txt", {9, false, 0}},
+      {"two.txt", {4, false, 0}},  {"d", {3, true, 0}}, {"abs.txt", {9, false, 0}},
       {"ctl_.txt", {9, false, 0}}, {"a", {9, true, 0}},
   };
   EXPECT_EQ(root, want);
@@ -154,14 +154,14 @@ TEST(ArchiveIndex, LoadedFileIsValidatedLikeAFreshRead) {
 
 TEST(ArchiveIndex, MalformedFileIsIgnored) {
   const char* bad[] = {
-      "mvx-archive-index 2\nf 0 3 0 x\nend 1\n",   // other version
-      "mvx-archive-index 1\nf 0 3 0 x\nend 2\n",   // count does not match
-      "mvx-archive-index 1\nf 0 3 0 x\n",          // no end line
-      "mvx-archive-index 1\nf 0 3 0 x\nend 1",     // cut before the last line feed
-      "mvx-archive-index 1\nf 0 3x 0 x\nend 1\n",  // not a number
-      "mvx-archive-index 1\nf 0 3 0 \nend 1\n",    // empty path
+      "mvx-archive-index 2\nf 0 3 0 x\nend 1\n",                     // other version
+      "mvx-archive-index 1\nf 0 3 0 x\nend 2\n",                     // count does not match
+      "mvx-archive-index 1\nf 0 3 0 x\n",                            // no end line
+      "mvx-archive-index 1\nf 0 3 0 x\nend 1",                       // cut before the last line feed
+      "mvx-archive-index 1\nf 0 3x 0 x\nend 1\n",                    // not a number
+      "mvx-archive-index 1\nf 0 3 0 \nend 1\n",                      // empty path
       "mvx-archive-index 1\nf 0 99999999999999999999 0 x\nend 1\n",  // overflow
-      "mvx-archive-index 1\nend 0\nf 0 3 0 x\n",   // lines after the end
+      "mvx-archive-index 1\nend 0\nf 0 3 0 x\n",                     // lines after the end
   };
   ArchiveTestEnv env;
   std::string tar = MakeSmallTar(env, "m.tar");

@@ -34,7 +34,10 @@ inline std::string Header(const std::string& name, char type, const std::string&
   Octal(h + 136, 12, 1600000000);
   h[156] = type;
   memcpy(h + 157, link.data(), link.size() < 100 ? link.size() : 100);
-  memcpy(h + 257, "ustar\0" "00", 8);
+  memcpy(h + 257,
+         "ustar\0"
+         "00",
+         8);
   memset(h + 148, ' ', 8);
   unsigned sum = 0;
   for (unsigned char c : h) sum += c;

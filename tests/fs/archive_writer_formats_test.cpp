@@ -13,7 +13,7 @@ TEST(ArchiveFormats, NamesAndExtensions) {
   struct Case {
     const char* name;
     int format;
-  } cases[] = {{"book.CBZ", 1}, {"a.tgz", 4}, {"a.tar.gz", 4}, {".zip", 0}, {"a.gz", 0},
+  } cases[] = {{"book.CBZ", 1}, {"a.tgz", 4}, {"a.tar.gz", 4}, {".zip", 0},      {"a.gz", 0},
                {"x.7z", 2},     {"x.TAR", 3}, {"x.tzst", 7},   {"x.tar.zst", 7}, {"x.tbz2", 5}};
   for (const Case& c : cases) EXPECT_EQ(ArchiveFormatForName(c.name), c.format) << c.name;
   EXPECT_EQ(StrOf(ArchiveFormatExt(6)), ".tar.xz");

@@ -44,11 +44,11 @@ TEST(ArchiveWriter, EveryFormatReadsBackWithBsdtar) {
     EXPECT_EQ(c.bytes, big.size());
     EXPECT_EQ(c.calls, 4);  // 200,000 bytes in 64 KiB chunks
     Counter none;
-    EXPECT_TRUE(ArchiveWriterAddFile(w, "empty.txt", S(env / "empty.txt"), 0, 0, CountProgress, &none, &broken,
-                                     err, sizeof err));
-    EXPECT_EQ(none.calls, 0);
-    EXPECT_TRUE(ArchiveWriterAddFile(w, "名前.txt", S(env / "empty.txt"), 0, 0, nullptr, nullptr, &broken, err,
+    EXPECT_TRUE(ArchiveWriterAddFile(w, "empty.txt", S(env / "empty.txt"), 0, 0, CountProgress, &none, &broken, err,
                                      sizeof err));
+    EXPECT_EQ(none.calls, 0);
+    EXPECT_TRUE(
+        ArchiveWriterAddFile(w, "名前.txt", S(env / "empty.txt"), 0, 0, nullptr, nullptr, &broken, err, sizeof err));
     ASSERT_TRUE(ArchiveWriterClose(w, err, sizeof err)) << err;
     EXPECT_EQ(ShOut("bsdtar -xOf " + Quote(out) + " folder/big.bin") == big, true) << out;
     std::string listing = ShOut("TZ=UTC bsdtar -tvf " + Quote(out));
@@ -88,18 +88,18 @@ TEST(ArchiveWriter, ShrunkSourceAndCancelBreakTheArchive) {
   ArchiveWriter* w = ArchiveWriterOpen(S(out), 1, err, sizeof err);
   ASSERT_NE(w, nullptr);
   bool broken = false;
-  EXPECT_FALSE(ArchiveWriterAddFile(w, "gone.txt", S(env / "missing.txt"), 5, 0, nullptr, nullptr, &broken, err,
-                                    sizeof err));
+  EXPECT_FALSE(
+      ArchiveWriterAddFile(w, "gone.txt", S(env / "missing.txt"), 5, 0, nullptr, nullptr, &broken, err, sizeof err));
   EXPECT_FALSE(broken);  // nothing written: the archive stays usable
   EXPECT_GT(strlen(err), 0u);
-  EXPECT_FALSE(ArchiveWriterAddFile(w, "dir/small.txt", S(env / "small.txt"), 9, 0, nullptr, nullptr, &broken, err,
-                                    sizeof err));
+  EXPECT_FALSE(
+      ArchiveWriterAddFile(w, "dir/small.txt", S(env / "small.txt"), 9, 0, nullptr, nullptr, &broken, err, sizeof err));
   EXPECT_TRUE(broken);
   EXPECT_STREQ(err, "dir/small.txt got smaller while it was read.");
   Counter c;
   c.cancelAt = 2;
-  EXPECT_FALSE(ArchiveWriterAddFile(w, "big.txt", S(env / "big.txt"), 150000, 0, CountProgress, &c, &broken, err,
-                                    sizeof err));
+  EXPECT_FALSE(
+      ArchiveWriterAddFile(w, "big.txt", S(env / "big.txt"), 150000, 0, CountProgress, &c, &broken, err, sizeof err));
   EXPECT_TRUE(broken);
   EXPECT_STREQ(err, "Cancelled.");
   EXPECT_EQ(c.calls, 2);

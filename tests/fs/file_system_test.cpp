@@ -94,8 +94,8 @@ TEST(FSPathIsAtOrBelow, FollowsSeparatorsAndCaseRule) {
     const char* folder;
     bool want;
   } cases[] = {
-      {"/a", "/a", true},   {"/a/b", "/a", true},  {"/ab", "/a", false}, {"/a/b", "/a/", true},
-      {"/a", "", false},    {"/A/b", "/a", true},  {"/", "/", true},     {"/a", "/a/b", false},
+      {"/a", "/a", true}, {"/a/b", "/a", true}, {"/ab", "/a", false}, {"/a/b", "/a/", true},
+      {"/a", "", false},  {"/A/b", "/a", true}, {"/", "/", true},     {"/a", "/a/b", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FSPathIsAtOrBelow(&plain, c.path, c.folder), c.want) << c.path << " in " << c.folder;

@@ -61,8 +61,8 @@ TEST(ArchivePaths, CanOpen) {
     const char* path;
     bool want;
   } cases[] = {
-      {"/x/a.TAR.GZ", true}, {"/x/a.zip", true},  {"/x/b.cbz", true},      {"a.tar.z", true},
-      {"a.cab", true},       {".zip", false},     {"/x/a.zip!/b.zip", false}, {"archive:///a.zip", false},
+      {"/x/a.TAR.GZ", true},     {"/x/a.zip", true}, {"/x/b.cbz", true},         {"a.tar.z", true},
+      {"a.cab", true},           {".zip", false},    {"/x/a.zip!/b.zip", false}, {"archive:///a.zip", false},
       {"s3://acc/a.zip", false}, {"/x/a.gz", false}, {"/x/a.tzst", true},
   };
   for (const Case& c : cases) EXPECT_EQ(ArchiveCanOpen(c.path), c.want) << c.path;
@@ -83,8 +83,10 @@ TEST(FSArchiveList, ImpliedFoldersGetSummedSizes) {
   EXPECT_EQ(a["b"], (ListedChild{7, true, 0}));
   EXPECT_EQ(a["e.txt"], (ListedChild{3, false, 0}));
   EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar) + "/a/b")["c.txt"], (ListedChild{5, false, 0}));
-  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar) + "/nope").begin()->first, "<error: The directory is not in the archive.>");
-  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar) + "/top").begin()->first, "<error: The directory is not in the archive.>");
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar) + "/nope").begin()->first,
+            "<error: The directory is not in the archive.>");
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar) + "/top").begin()->first,
+            "<error: The directory is not in the archive.>");
   fs->Quit();
 }
 
@@ -126,14 +128,19 @@ TEST(FSArchiveList, AbsoluteNamesListUnderTheRootAndClimbingOnesAreSkipped) {
   FSArchive* fs = CreateFSArchive();
   auto root = ListChildren(fs, ArchiveRoot(tar));
   std::map<std::string, ListedChild> want = {
-      {"etc", {3, true, 0}},      {"win", {3, true, 0}},   {"drive.txt", {5, false, 0}},
-      {"D:rel.txt", {3, false, 0}}, {"twice.txt", {5, false, 0}}, {"ctl_name", {3, false, 0}},
+      {"etc", {3, true, 0}},
+      {"win", {3, true, 0}},
+      {"drive.txt", {5, false, 0}},
+      {"D:rel.txt", {3, false, 0}},
+      {"twice.txt", {5, false, 0}},
+      {"ctl_name", {3, false, 0}},
       {"new_line_tab_", {2, false, 0}},
-      {"ok", {2, true, 0}},       {"sub", {3, true, 0}},
+      {"ok", {2, true, 0}},
+      {"sub", {3, true, 0}},
   };
   EXPECT_EQ(root, want);
   const std::pair<const char*, const char*> reads[] = {
-      {"/etc/abs.txt", "etc"}, {"/win/abs.txt", "win"}, {"/drive.txt", "drive"},
+      {"/etc/abs.txt", "etc"}, {"/win/abs.txt", "win"},  {"/drive.txt", "drive"},
       {"/ctl_name", "ctl"},    {"/new_line_tab_", "lf"}, {"/sub/win.txt", "333"},
   };
   for (const auto& r : reads) EXPECT_EQ(ReadMember(fs, ArchiveRoot(tar) + r.first), r.second) << r.first;
@@ -141,8 +148,7 @@ TEST(FSArchiveList, AbsoluteNamesListUnderTheRootAndClimbingOnesAreSkipped) {
   std::string warning = StrOf(fs->Warning(l));
   EXPECT_NE(warning.find("3 entries are not listed: their names lead outside the archive."), std::string::npos)
       << warning;
-  EXPECT_NE(warning.find("One entry is not listed: its path has more than 128 folders."), std::string::npos)
-      << warning;
+  EXPECT_NE(warning.find("One entry is not listed: its path has more than 128 folders."), std::string::npos) << warning;
   fs->Quit();
 }
 
@@ -150,7 +156,8 @@ TEST(FSArchiveList, ErrorsAndReadOnly) {
   ArchiveTestEnv env;
   FSArchive* fs = CreateFSArchive();
   EXPECT_EQ(ListChildren(fs, "archive://!/x").begin()->first, "<error: Not an archive path.>");
-  EXPECT_EQ(ListChildren(fs, ArchiveRoot(env / "missing.zip")).begin()->first, "<error: The archive file was not found.>");
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(env / "missing.zip")).begin()->first,
+            "<error: The archive file was not found.>");
   EXPECT_EQ(ListChildren(fs, ArchiveRoot(env.dir.path)).begin()->first, "<error: The archive file was not found.>");
   std::string notArchive = env / "plain.zip";
   ASSERT_TRUE(WriteText(notArchive, "this is not an archive at all, just text"));

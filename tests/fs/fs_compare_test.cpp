@@ -27,10 +27,14 @@ TEST(FsCompareTest, FirstDifferenceWhateverTheReadSizes) {
     int result;
     u64 diff;
   } cases[] = {
-      {std::string::npos, 300000, 0, 0, 1, 0},   {std::string::npos, 300000, 333, 4096, 1, 0},
-      {0, 300000, 0, 0, 0, 0},                    {16383, 300000, 0, 0, 0, 16383},
-      {16384, 300000, 0, 999, 0, 16384},          {299999, 300000, 7, 0, 0, 299999},
-      {std::string::npos, 299999, 0, 0, 0, 299999}, {std::string::npos, 0, 0, 0, 0, 0},
+      {std::string::npos, 300000, 0, 0, 1, 0},
+      {std::string::npos, 300000, 333, 4096, 1, 0},
+      {0, 300000, 0, 0, 0, 0},
+      {16383, 300000, 0, 0, 0, 16383},
+      {16384, 300000, 0, 999, 0, 16384},
+      {299999, 300000, 7, 0, 0, 299999},
+      {std::string::npos, 299999, 0, 0, 0, 299999},
+      {std::string::npos, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     std::string b = base.substr(0, c.lenB);

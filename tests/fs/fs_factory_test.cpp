@@ -22,9 +22,15 @@ TEST(FsFactoryTest, PicksTheFileSystemByPath) {
     const char* path;
     const char* kind;
   } cases[] = {
-      {"/tmp", "posix"},          {"relative/dir", "posix"},         {"s3://acct/bucket", "s3"},
-      {"PutIO://acct", "putio"}, {"pixeldrain://acct/x", "pixeldrain"}, {"sftp://box/home", "sftp"},
-      {"s3:/acct", "posix"},     {"archive://", "posix"},            {"archive:///x.zip!/a", "archive"},
+      {"/tmp", "posix"},
+      {"relative/dir", "posix"},
+      {"s3://acct/bucket", "s3"},
+      {"PutIO://acct", "putio"},
+      {"pixeldrain://acct/x", "pixeldrain"},
+      {"sftp://box/home", "sftp"},
+      {"s3:/acct", "posix"},
+      {"archive://", "posix"},
+      {"archive:///x.zip!/a", "archive"},
   };
   base::Arena* arena = base::ArenaNew();
   for (const Case& c : cases) {
@@ -199,8 +205,11 @@ TEST(FsWrappersTest, ReadChunksAndHashHead) {
   struct Case {
     i64 n;
     u64 hash;
-  } cases[] = {{3, 0x334a30192fe3892eull}, {5, 0xa430d84680aabd0bull}, {1000, 0xa430d84680aabd0bull},
-               {0, 0xcbf29ce484222325ull}, {-4, 0xcbf29ce484222325ull}};
+  } cases[] = {{3, 0x334a30192fe3892eull},
+               {5, 0xa430d84680aabd0bull},
+               {1000, 0xa430d84680aabd0bull},
+               {0, 0xcbf29ce484222325ull},
+               {-4, 0xcbf29ce484222325ull}};
   for (const Case& k : cases) {
     u64 h = 0;
     EXPECT_TRUE(FsxHashHead(S(dir / "hello"), k.n, &h, err, sizeof err)) << k.n;

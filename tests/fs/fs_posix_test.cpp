@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "base/str_util.h"
 #include "fs_test_util.h"

@@ -1,5 +1,6 @@
 // Helpers of the file-system tests: a temporary folder removed at the end, small file makers,
-// a memory file system mounted for one test, and checks run as an unprivileged user. Expected values in the tests come from what these helpers wrote.
+// a memory file system mounted for one test, and checks run as an unprivileged user. Expected values in the tests come
+// from what these helpers wrote.
 #pragma once
 
 #include <fcntl.h>

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "fs/fs_posix.h"
 #include "base/str_util.h"
+#include "fs/fs_posix.h"
 #include "fs_test_util.h"
 
 namespace {
@@ -199,7 +199,7 @@ TEST_F(LocalScanTest, IdsAndPaths) {
   EXPECT_EQ(fs->ChildAt(root, n), 0u);
   u32 a = Child(root, "a");
   EXPECT_EQ(a & 1, 1u);
-  EXPECT_EQ(fs->ChildCount(a), 0);  // an entry id is not a listing
+  EXPECT_EQ(fs->ChildCount(a), 0);   // an entry id is not a listing
   EXPECT_EQ(fs->Name(root).len, 0);  // a listing id is not an entry
   EXPECT_EQ(fs->Name(0).len, 0);
   EXPECT_EQ(fs->ChildCount(0x7FFFFFF0u), 0);

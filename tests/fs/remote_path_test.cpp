@@ -15,11 +15,16 @@ TEST(RemotePath, KindOfPath) {
     const char* path;
     RemoteStoreKind want;
   } cases[] = {
-      {"s3://backup/x", RemoteStoreS3},       {"S3://Backup/x", RemoteStoreS3},
-      {"putio://me", RemoteStorePutio},       {"PixelDrain://acct/a/b", RemoteStorePixeldrain},
-      {"sftp://host/home", RemoteStoreSftp},  {"s3:///x", RemoteStoreNone},
-      {"s3://a\\b/x", RemoteStoreNone},       {"/home/user", RemoteStoreNone},
-      {"s3:/a", RemoteStoreNone},             {"archive:///tmp/a.zip!/x", RemoteStoreNone},
+      {"s3://backup/x", RemoteStoreS3},
+      {"S3://Backup/x", RemoteStoreS3},
+      {"putio://me", RemoteStorePutio},
+      {"PixelDrain://acct/a/b", RemoteStorePixeldrain},
+      {"sftp://host/home", RemoteStoreSftp},
+      {"s3:///x", RemoteStoreNone},
+      {"s3://a\\b/x", RemoteStoreNone},
+      {"/home/user", RemoteStoreNone},
+      {"s3:/a", RemoteStoreNone},
+      {"archive:///tmp/a.zip!/x", RemoteStoreNone},
       {"", RemoteStoreNone},
   };
   for (const Case& c : cases) EXPECT_EQ(RemoteStoreKindOf(c.path), c.want) << c.path;
@@ -34,9 +39,15 @@ TEST(RemotePath, IsPathAndRoot) {
     const char* path;
     bool root;
   } cases[] = {
-      {"putio://me", true},         {"putio://me/", true},         {"putio://me///", true},
-      {"putio://me/a", false},      {"archive:///t/a.zip!", true}, {"archive:///t/a.zip!/", true},
-      {"archive:///t/a.zip", true}, {"archive:///t/a.zip!/x", false}, {"/", false},
+      {"putio://me", true},
+      {"putio://me/", true},
+      {"putio://me///", true},
+      {"putio://me/a", false},
+      {"archive:///t/a.zip!", true},
+      {"archive:///t/a.zip!/", true},
+      {"archive:///t/a.zip", true},
+      {"archive:///t/a.zip!/x", false},
+      {"/", false},
   };
   for (const Case& c : cases) EXPECT_EQ(RemoteIsRoot(c.path), c.root) << c.path;
 }
@@ -57,8 +68,12 @@ TEST(RemotePath, Parent) {
     const char* path;
     const char* want;
   } cases[] = {
-      {"sftp://host/a/b/", "sftp://host/a"}, {"sftp://host/a", "sftp://host"}, {"sftp://host", ""},
-      {"SFTP://host/a/b", "sftp://host/a"},  {"/local/a", ""},                 {"s3://acct///", ""},
+      {"sftp://host/a/b/", "sftp://host/a"},
+      {"sftp://host/a", "sftp://host"},
+      {"sftp://host", ""},
+      {"SFTP://host/a/b", "sftp://host/a"},
+      {"/local/a", ""},
+      {"s3://acct///", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(StrOf(RemoteStoreParentTemp(c.path)), c.want) << c.path;
 }

@@ -20,15 +20,15 @@ namespace {
 constexpr uint32_t kCodePoints = 0x110000;
 
 // The class numbering shared with the line breaker (vorn/text/line_break.h).
-const char* const kLineBreakNames[] = {
-    "BK", "CR", "LF", "CM", "NL", "SG", "WJ", "ZW", "GL", "SP", "ZWJ", "B2", "BA", "BB", "HY",
-    "CB", "CL", "CP", "EX", "IN", "NS", "OP", "QU", "IS", "NU", "PO", "PR", "SY", "AI", "AL",
-    "CJ", "EB", "EM", "H2", "H3", "HL", "ID", "JL", "JV", "JT", "RI", "SA", "XX"};
+const char* const kLineBreakNames[] = {"BK", "CR", "LF", "CM", "NL", "SG", "WJ", "ZW", "GL", "SP", "ZWJ",
+                                       "B2", "BA", "BB", "HY", "CB", "CL", "CP", "EX", "IN", "NS", "OP",
+                                       "QU", "IS", "NU", "PO", "PR", "SY", "AI", "AL", "CJ", "EB", "EM",
+                                       "H2", "H3", "HL", "ID", "JL", "JV", "JT", "RI", "SA", "XX"};
 constexpr int kLineBreakXX = 42;
 
 // Grapheme_Cluster_Break values, numbered as vorn/text/grapheme.cpp reads them.
-const char* const kGraphemeNames[] = {"Other", "CR", "LF", "Control", "Extend", "ZWJ", "Regional_Indicator",
-                                      "Prepend", "SpacingMark", "L", "V", "T", "LV", "LVT"};
+const char* const kGraphemeNames[] = {"Other",   "CR",          "LF", "Control", "Extend", "ZWJ", "Regional_Indicator",
+                                      "Prepend", "SpacingMark", "L",  "V",       "T",      "LV",  "LVT"};
 
 std::string Trim(const std::string& s) {
   size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
@@ -140,16 +140,16 @@ bool ReadLineBreakExtras(const std::string& ucd, std::vector<uint8_t>* wide, std
     return true;
   });
   ok = ok && ReadUcd(ucd + "/emoji/emoji-data.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
-    for (uint32_t cp = lo; f[1] == "Extended_Pictographic" && cp <= hi; cp++) pict[cp] = 1;
-    return true;
-  });
+         for (uint32_t cp = lo; f[1] == "Extended_Pictographic" && cp <= hi; cp++) pict[cp] = 1;
+         return true;
+       });
   ok = ok && ReadUcd(ucd + "/extracted/DerivedGeneralCategory.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
-    for (uint32_t cp = lo; cp <= hi; cp++) {
-      (*unassigned)[cp] = f[1] == "Cn" && pict[cp];
-      (*mark)[cp] = f[1] == "Mn" || f[1] == "Mc";
-    }
-    return true;
-  });
+         for (uint32_t cp = lo; cp <= hi; cp++) {
+           (*unassigned)[cp] = f[1] == "Cn" && pict[cp];
+           (*mark)[cp] = f[1] == "Mn" || f[1] == "Mc";
+         }
+         return true;
+       });
   return ok;
 }
 
@@ -197,22 +197,22 @@ bool ReadGraphemeInputs(const std::string& ucd, std::vector<uint8_t>* gcb, std::
     return c >= 0;
   });
   ok = ok && ReadUcd(ucd + "/emoji/emoji-data.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
-    for (uint32_t cp = lo; f[1] == "Extended_Pictographic" && cp <= hi; cp++) (*pict)[cp] = 1;
-    return true;
-  });
+         for (uint32_t cp = lo; f[1] == "Extended_Pictographic" && cp <= hi; cp++) (*pict)[cp] = 1;
+         return true;
+       });
   ok = ok && ReadUcd(ucd + "/Scripts.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
-    for (uint32_t cp = lo; cp <= hi; cp++) script[cp] = IndexOf(kConjunctScripts, 6, f[1]) >= 0;
-    return true;
-  });
+         for (uint32_t cp = lo; cp <= hi; cp++) script[cp] = IndexOf(kConjunctScripts, 6, f[1]) >= 0;
+         return true;
+       });
   ok = ok && ReadUcd(ucd + "/IndicSyllabicCategory.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
-    uint8_t v = f[1] == "Consonant" ? kConjunctConsonant : f[1] == "Virama" ? kConjunctLinker : 0;
-    for (uint32_t cp = lo; cp <= hi; cp++) isc[cp] = v;
-    return true;
-  });
+         uint8_t v = f[1] == "Consonant" ? kConjunctConsonant : f[1] == "Virama" ? kConjunctLinker : 0;
+         for (uint32_t cp = lo; cp <= hi; cp++) isc[cp] = v;
+         return true;
+       });
   ok = ok && ReadUcd(ucd + "/extracted/DerivedCombiningClass.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
-    for (uint32_t cp = lo; cp <= hi; cp++) ccc[cp] = std::stoi(f[1]) != 0;
-    return true;
-  });
+         for (uint32_t cp = lo; cp <= hi; cp++) ccc[cp] = std::stoi(f[1]) != 0;
+         return true;
+       });
   if (!ok) return false;
   for (uint32_t cp = 0; cp < kCodePoints; cp++) {
     if (script[cp] && isc[cp]) (*conj)[cp] = isc[cp];

@@ -24,8 +24,8 @@ constexpr u64 kArenaDefaultCommitStep = 64ull << 10;
 
 struct ArenaParams {
   u64 flags = 0;
-  u64 reserveSize = 0;  // per block; 0 means 64 MiB
-  u64 commitStep = 0;   // 0 means 64 KiB
+  u64 reserveSize = 0;     // per block; 0 means 64 MiB
+  u64 commitStep = 0;      // 0 means 64 KiB
   void* buffer = nullptr;  // caller memory of reserveSize bytes: the arena lives in it, never unmaps it
 };
 
@@ -37,12 +37,12 @@ struct Arena {
   u64 flags;
   u64 commitStep;  // a large-page block records its whole length here
   u64 reserveSize;
-  u64 basePos;     // arena-wide position of this block's first byte
-  u64 used;        // offset of the first free byte in this block
-  u64 committed;   // bytes from the block start that are readable and writable
-  u64 length;      // reserved length of the block
-  u64 callerBuffer;  // non-zero when the block lies in caller memory
-  u64 allocCount;    // allocations since the last reset
+  u64 basePos;            // arena-wide position of this block's first byte
+  u64 used;               // offset of the first free byte in this block
+  u64 committed;          // bytes from the block start that are readable and writable
+  u64 length;             // reserved length of the block
+  u64 callerBuffer;       // non-zero when the block lies in caller memory
+  u64 allocCount;         // allocations since the last reset
   pthread_mutex_t mutex;  // recursive, so a holder may call the locking functions too
 
   void* Push(u64 size, u64 align, bool zero);  // takes the mutex

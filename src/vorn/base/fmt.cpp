@@ -37,16 +37,30 @@ static int ParseLengthModifier(const char* f, int len, int* pos) {
   int bits = 32;
   int n = 0;
   switch (p < len ? f[p] : 0) {
-    case 'l': n = next('l') ? 2 : 1; bits = n == 2 ? 64 : 32; break;
-    case 'h': n = next('h') ? 2 : 1; break;
+    case 'l':
+      n = next('l') ? 2 : 1;
+      bits = n == 2 ? 64 : 32;
+      break;
+    case 'h':
+      n = next('h') ? 2 : 1;
+      break;
     case 'I':
       if (next('6') && p + 2 < len && f[p + 2] == '4') n = 3, bits = 64;
       else if (next('3') && p + 2 < len && f[p + 2] == '2') n = 3;
       else n = 1, bits = 64;
       break;
-    case 'j': case 'z': case 't': n = 1; bits = 64; break;
-    case 'L': case 'w': n = 1; break;
-    default: break;
+    case 'j':
+    case 'z':
+    case 't':
+      n = 1;
+      bits = 64;
+      break;
+    case 'L':
+    case 'w':
+      n = 1;
+      break;
+    default:
+      break;
   }
   *pos = p + n;
   return bits;
@@ -55,15 +69,28 @@ static int ParseLengthModifier(const char* f, int len, int* pos) {
 // The class of a conversion character; FmtClassBad when it is not one.
 static int ClassOfConversion(char c) {
   switch (c) {
-    case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X':
       return FmtClassInt;
     case 'c':
       return FmtClassChar;
     case 'p':
       return FmtClassPointer;
-    case 's': case 'S':
+    case 's':
+    case 'S':
       return FmtClassString;
-    case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
       return FmtClassFloat;
     case 'v':
       return FmtClassValue;
@@ -253,13 +280,20 @@ static bool AppendSigned(Fmt& f, int64 v) {
 
 static bool AppendValue(Fmt& f, const FmtArg& a) {
   switch (a.kind) {
-    case FmtKindChar: return f.out.AppendChar(a.c);
-    case FmtKindInt: return AppendSigned(f, a.i);
-    case FmtKindPointer: return appendConv(f, "%p", a.p);
-    case FmtKindFloat: return appendConv(f, "%G", (double)a.f);
-    case FmtKindDouble: return appendConv(f, "%G", a.d);
-    case FmtKindStr: return f.out.Append(Str(a.str.s, a.str.len));
-    default: return true;  // kind none prints nothing
+    case FmtKindChar:
+      return f.out.AppendChar(a.c);
+    case FmtKindInt:
+      return AppendSigned(f, a.i);
+    case FmtKindPointer:
+      return appendConv(f, "%p", a.p);
+    case FmtKindFloat:
+      return appendConv(f, "%G", (double)a.f);
+    case FmtKindDouble:
+      return appendConv(f, "%G", a.d);
+    case FmtKindStr:
+      return f.out.Append(Str(a.str.s, a.str.len));
+    default:
+      return true;  // kind none prints nothing
   }
 }
 
@@ -314,10 +348,14 @@ static bool EvalPiece(Fmt& f, const FmtPiece& p, const FmtArg** args, int count)
   const FmtArg& a = *args[p.argIndex];
   if (!KindAccepted(p.kind, a.kind)) return false;
   switch (p.kind) {
-    case FmtClassValue: return AppendValue(f, a);
-    case FmtClassString: return AppendPadded(f, p, Str(a.str.s, a.str.len));
-    case FmtClassPointer: return appendConv(f, "%p", (void*)(uintptr_t)IntegerOf(a));
-    default: return AppendNumber(f, p, a);
+    case FmtClassValue:
+      return AppendValue(f, a);
+    case FmtClassString:
+      return AppendPadded(f, p, Str(a.str.s, a.str.len));
+    case FmtClassPointer:
+      return appendConv(f, "%p", (void*)(uintptr_t)IntegerOf(a));
+    default:
+      return AppendNumber(f, p, a);
   }
 }
 

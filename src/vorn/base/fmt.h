@@ -15,8 +15,8 @@
 
 #include <type_traits>
 
-#include "vorn/base/log.h"
 #include "vorn/base/arena.h"
+#include "vorn/base/log.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
@@ -86,14 +86,12 @@ inline FmtArg FmtArgOf(char v) {
 }
 
 template <typename T>
-  requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 inline FmtArg FmtArgOf(T v) {
   FmtArg a;
   a.kind = FmtKindInt;
-  if constexpr (std::is_signed_v<T>)
-    a.i = (int64)v;
-  else
-    a.i = (int64)(uint64)v;  // zero-extended, then reinterpreted modulo 2^64
+  if constexpr (std::is_signed_v<T>) a.i = (int64)v;
+  else a.i = (int64)(uint64)v;  // zero-extended, then reinterpreted modulo 2^64
   return a;
 }
 
@@ -152,7 +150,7 @@ struct FmtPiece {
   int litOff;
   int litLen;
   char conv;
-  int bits;  // integer width, 32 or 64
+  int bits;     // integer width, 32 or 64
   int specOff;  // the flags-width-precision text in the format
   int specLen;
   int width;

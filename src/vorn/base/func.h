@@ -33,9 +33,7 @@ Func0 MakeFunc0(void (*fn)(T*), T* ctx) {
   return Func0{reinterpret_cast<FuncPtr>(fn), reinterpret_cast<intptr_t>(ctx)};
 }
 // A context that is a plain word (an id, a small count) rather than a pointer.
-inline Func0 MakeFunc0Word(void (*fn)(void*), intptr_t word) {
-  return Func0{reinterpret_cast<FuncPtr>(fn), word};
-}
+inline Func0 MakeFunc0Word(void (*fn)(void*), intptr_t word) { return Func0{reinterpret_cast<FuncPtr>(fn), word}; }
 
 template <typename V>
 struct Func1 {

@@ -4,10 +4,10 @@
 // old sink or the new one.
 #include "vorn/base/log.h"
 
-#include <atomic>
-#include <cerrno>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <atomic>
+#include <cerrno>
 
 namespace base {
 

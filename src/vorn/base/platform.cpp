@@ -181,9 +181,7 @@ bool PlatSelfUsage(u64* cpu, u64* resident) {
   if (getrusage(RUSAGE_SELF, &ru) != 0) return false;
   u64 mem = 0;
   if (!ResidentBytes(&mem)) return false;
-  auto ticks = [](const struct timeval& tv) {
-    return (u64)tv.tv_sec * 10000000u + (u64)tv.tv_usec * 10u;
-  };
+  auto ticks = [](const struct timeval& tv) { return (u64)tv.tv_sec * 10000000u + (u64)tv.tv_usec * 10u; };
   if (cpu) *cpu = ticks(ru.ru_utime) + ticks(ru.ru_stime);
   if (resident) *resident = mem;
   return true;

@@ -46,7 +46,7 @@ inline u64 PlatArenaReserveSize() { return 67108864; }  // 64 MiB, the default a
 inline u64 PlatLargePageSize() { return 2097152; }      // 2 MiB
 
 // --- Memory ---
-size_t PlatPageSize();  // read once; 4096 when the system gives no positive answer
+size_t PlatPageSize();                    // read once; 4096 when the system gives no positive answer
 void* PlatMemReserve(size_t size);        // address space without access; null on failure
 void* PlatMemReserveCommit(size_t size);  // readable and writable; null on failure
 // Maps size bytes readable and writable with large pages; null when the system has none to give

@@ -17,9 +17,7 @@ extern char** environ;
 
 namespace base {
 
-static bool StatPath(const char* path, struct stat* st) {
-  return path && path[0] && stat(path, st) == 0;
-}
+static bool StatPath(const char* path, struct stat* st) { return path && path[0] && stat(path, st) == 0; }
 
 bool PlatFileExists(const char* path) {
   struct stat st;
@@ -36,9 +34,7 @@ bool PlatFileIsExecutable(const char* path) {
   return StatPath(path, &st) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
-bool PlatMakeExecutable(const char* path) {
-  return path && path[0] && chmod(path, 0755) == 0;
-}
+bool PlatMakeExecutable(const char* path) { return path && path[0] && chmod(path, 0755) == 0; }
 
 i64 PlatStatModifiedNs(const struct stat* st) {
   return (i64)st->st_mtim.tv_sec * 1000000000 + (i64)st->st_mtim.tv_nsec;

@@ -6,15 +6,15 @@
 // Invariant: once forked, every return path has reaped the child.
 #include "vorn/base/process_run.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "vorn/base/error_out.h"
 #include "vorn/base/process_util.h"
@@ -94,8 +94,7 @@ char** BuildEnv(const ProcessOptions& opt) {
   return envp;
 }
 
-bool BuildPlan(base::Str resolved, const base::Str* args, int argc, const ProcessOptions& opt,
-               ChildPlan* plan) {
+bool BuildPlan(base::Str resolved, const base::Str* args, int argc, const ProcessOptions& opt, ChildPlan* plan) {
   plan->path = CStrCopy(resolved);
   plan->argv = BuildArgv(resolved, args, argc);
   plan->envp = BuildEnv(opt);
@@ -169,8 +168,7 @@ bool DrainStream(Stream* s, base::Str* err, const ProcessOptions* opt) {
 }
 
 void WaitForExit(pid_t pid, int* status) {
-  while (waitpid(pid, status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(pid, status, 0) < 0 && errno == EINTR) {}
 }
 
 void KillGroupAndReap(pid_t pid, bool reaped) {
@@ -230,8 +228,8 @@ int WatchRound(const Watch& w, Stream* streams, bool* reaped, int* status, base:
   return 0;
 }
 
-bool StartChild(base::Str program, const base::Str* args, int argc, const ProcessOptions& opt,
-                Stream* streams, pid_t* pid, base::Str* err) {
+bool StartChild(base::Str program, const base::Str* args, int argc, const ProcessOptions& opt, Stream* streams,
+                pid_t* pid, base::Str* err) {
   base::Str resolved = ResolveExecutable(program, err);
   if (!resolved.s) return false;
   int outPipe[2], errPipe[2];
@@ -278,9 +276,8 @@ void ProcessOutput::Free() {
   status = -1;
 }
 
-bool ProcessRunBounded(base::Str program, const base::Str* args, int argc,
-                       ProcessCancellation* cancel, ProcessOutput* output, base::Str* err,
-                       const ProcessOptions* options) {
+bool ProcessRunBounded(base::Str program, const base::Str* args, int argc, ProcessCancellation* cancel,
+                       ProcessOutput* output, base::Str* err, const ProcessOptions* options) {
   static const ProcessOptions kDefaults{};
   const ProcessOptions& opt = options ? *options : kDefaults;
   if (output) output->Free();
@@ -295,8 +292,7 @@ bool ProcessRunBounded(base::Str program, const base::Str* args, int argc,
   Watch w{program, pid, cancel, MonotonicSeconds(), limit < 0 ? -1.0 : limit, &opt};
   bool reaped = false;
   int status = 0, result = 0;
-  while ((result = WatchRound(w, streams, &reaped, &status, err)) == 0) {
-  }
+  while ((result = WatchRound(w, streams, &reaped, &status, err)) == 0) {}
   CloseStream(&streams[0]);
   CloseStream(&streams[1]);
   if (result < 0 || !output) {
@@ -310,16 +306,14 @@ bool ProcessRunBounded(base::Str program, const base::Str* args, int argc,
   return true;
 }
 
-bool ProcessCaptureAppend(base::StrBuilder* capture, const char* bytes, int n, base::Str* err,
-                          const char* streamName, const ProcessOptions* options) {
+bool ProcessCaptureAppend(base::StrBuilder* capture, const char* bytes, int n, base::Str* err, const char* streamName,
+                          const ProcessOptions* options) {
   if (!bytes || n <= 0) return true;
   int limit = options && options->captureLimit > 0 ? options->captureLimit : kDefaultCaptureLimit;
   if (limit > kMaxCaptureLimit) limit = kMaxCaptureLimit;
   if (int64_t(capture->len) + n > limit) {
-    if (limit == kDefaultCaptureLimit)
-      ErrorOutSetf(err, "child %s exceeded 8 MiB", streamName);
-    else
-      ErrorOutSetf(err, "child %s exceeded %d bytes", streamName, limit);
+    if (limit == kDefaultCaptureLimit) ErrorOutSetf(err, "child %s exceeded 8 MiB", streamName);
+    else ErrorOutSetf(err, "child %s exceeded %d bytes", streamName, limit);
     return false;
   }
   if (!capture->Append(base::Str{bytes, n})) {
@@ -332,10 +326,8 @@ bool ProcessCaptureAppend(base::StrBuilder* capture, const char* bytes, int n, b
 void ProcessBoundedStopError(base::Str program, bool cancelled, double limitSeconds, base::Str* err) {
   if (!err) return;
   int n = program.s && program.len > 0 ? program.len : 0;
-  if (cancelled)
-    ErrorOutSetf(err, "`%.*s` was cancelled", n, program.s);
-  else
-    ErrorOutSetf(err, "`%.*s` timed out after %d ms", n, program.s, int(limitSeconds * 1000 + 0.5));
+  if (cancelled) ErrorOutSetf(err, "`%.*s` was cancelled", n, program.s);
+  else ErrorOutSetf(err, "`%.*s` timed out after %d ms", n, program.s, int(limitSeconds * 1000 + 0.5));
 }
 
 }  // namespace vorn::shell

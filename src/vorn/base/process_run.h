@@ -12,12 +12,12 @@ namespace vorn::shell {
 
 // All fields zero by default; a null options pointer means all defaults.
 struct ProcessOptions {
-  base::Str workingDir;          // when non-empty, the child changes into it first
-  const base::Str* env;          // extra NAME=value entries for the child's environment
+  base::Str workingDir;  // when non-empty, the child changes into it first
+  const base::Str* env;  // extra NAME=value entries for the child's environment
   int envCount;
-  bool inheritEnv;               // the parent's environment first, then the extra entries
-  double timeLimitSeconds;       // 0 means 30 s; negative means no limit
-  int captureLimit;              // per stream; <= 0 means 8 MiB, capped at 2147483646
+  bool inheritEnv;          // the parent's environment first, then the extra entries
+  double timeLimitSeconds;  // 0 means 30 s; negative means no limit
+  int captureLimit;         // per stream; <= 0 means 8 MiB, capped at 2147483646
 };
 
 // Set cancelled under mutex from another thread; the run reads it once per round.
@@ -39,13 +39,12 @@ struct ProcessOutput {
 // The child starts in its own process group with standard input from /dev/null and no
 // descriptor of this process except the two capture pipes; every failure after the start kills
 // the whole group. cancel, output, err and options may be null.
-bool ProcessRunBounded(base::Str program, const base::Str* args, int argc,
-                       ProcessCancellation* cancel, ProcessOutput* output, base::Str* err,
-                       const ProcessOptions* options);
+bool ProcessRunBounded(base::Str program, const base::Str* args, int argc, ProcessCancellation* cancel,
+                       ProcessOutput* output, base::Str* err, const ProcessOptions* options);
 
 // Appends bytes read from one stream ("stdout" or "stderr"), enforcing the capture limit.
-bool ProcessCaptureAppend(base::StrBuilder* capture, const char* bytes, int n, base::Str* err,
-                          const char* streamName, const ProcessOptions* options);
+bool ProcessCaptureAppend(base::StrBuilder* capture, const char* bytes, int n, base::Str* err, const char* streamName,
+                          const ProcessOptions* options);
 
 // Stores "`program` was cancelled" or "`program` timed out after N ms"; nothing for a null err.
 void ProcessBoundedStopError(base::Str program, bool cancelled, double limitSeconds, base::Str* err);

@@ -4,12 +4,12 @@
 // in the current folder under a bare program name is how a planted file gets executed.
 #include "vorn/base/process_util.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "vorn/base/error_out.h"
 
@@ -23,9 +23,7 @@ bool IsExecutableFile(const std::string& path) {
   return access(path.c_str(), X_OK) == 0;
 }
 
-base::Str HeapCopy(const std::string& s) {
-  return base::StrDup(base::Str{s.data(), int(s.size())});
-}
+base::Str HeapCopy(const std::string& s) { return base::StrDup(base::Str{s.data(), int(s.size())}); }
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 // (above 256 bytes, or when a signal arrives), so it loops until all are filled.
 #include "vorn/base/random.h"
 
-#include <cerrno>
 #include <sys/random.h>
+#include <cerrno>
 
 namespace vorn::shell {
 

@@ -48,12 +48,11 @@ void PortableBlocks(uint32_t* state, const uint8_t* data, int64_t blocks) {
 #if defined(__x86_64__)
 // Four rounds per step; step i uses message words 4i..4i+3 held in m[i % 4]. msg1 at step i
 // prepares the words of step i + 3, msg2 finishes those of step i + 1.
-__attribute__((target("sha,sse4.1"))) void ShaNiBlocks(uint32_t* state, const uint8_t* data,
-                                                       int64_t blocks) {
+__attribute__((target("sha,sse4.1"))) void ShaNiBlocks(uint32_t* state, const uint8_t* data, int64_t blocks) {
   const __m128i kSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
   __m128i tmp = _mm_shuffle_epi32(_mm_loadu_si128((const __m128i*)&state[0]), 0xB1);  // CDAB
   __m128i s1 = _mm_shuffle_epi32(_mm_loadu_si128((const __m128i*)&state[4]), 0x1B);   // EFGH
-  __m128i s0 = _mm_alignr_epi8(tmp, s1, 8);                                          // ABEF
+  __m128i s0 = _mm_alignr_epi8(tmp, s1, 8);                                           // ABEF
   s1 = _mm_blend_epi16(s1, tmp, 0xF0);                                                // CDGH
   for (int64_t b = 0; b < blocks; b++, data += 64) {
     __m128i saveAbef = s0, saveCdgh = s1;

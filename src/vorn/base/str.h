@@ -33,9 +33,9 @@ struct WStr {
 inline int len(WStr w) { return w.len; }
 
 // --- Copies ---
-Str StrDup(Str s);             // heap, freed with StrFree
+Str StrDup(Str s);                // heap, freed with StrFree
 Str StrDup(Arena* arena, Str s);  // in the arena (aligned to 8); heap when arena is null
-Str StrDupTemp(Str s);         // in the calling thread's temp arena
+Str StrDupTemp(Str s);            // in the calling thread's temp arena
 Str StrDupTemp(const char* s, int len);
 // One heap block holding a, NUL, b, NUL; free only outA->s.
 void StrDup2(Str a, Str b, Str* outA, Str* outB);

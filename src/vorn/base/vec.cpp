@@ -91,8 +91,7 @@ void* VecInsertSpaceNT(VecNonTemplated* v, int elem, int at, int count) {
   if (newLen > kMaxCap) return nullptr;
   if (!VecReserveNT(nullptr, v, elem, (int)newLen)) return nullptr;
   if (at < v->len && count > 0) {
-    std::memmove(ElemAt(v->els, elem, at + count), ElemAt(v->els, elem, at),
-                 (size_t)(v->len - at) * (size_t)elem);
+    std::memmove(ElemAt(v->els, elem, at + count), ElemAt(v->els, elem, at), (size_t)(v->len - at) * (size_t)elem);
   }
   v->len = (int)newLen;
   return ElemAt(v->els, elem, at);
@@ -200,9 +199,7 @@ void* ArenaVecAlloc(Arena* arena, int count, int elem, int align, int extra) {
   return arena->Push((u64)bytes, a, false);
 }
 
-ArenaVecSegment* ArenaVecSegmentAt(Arena* arena, u32 pos) {
-  return (ArenaVecSegment*)ArenaPtrFromPos(arena, pos);
-}
+ArenaVecSegment* ArenaVecSegmentAt(Arena* arena, u32 pos) { return (ArenaVecSegment*)ArenaPtrFromPos(arena, pos); }
 
 char* ArenaVecItems(ArenaVecSegment* seg, int align) { return (char*)seg + HeaderSize(align); }
 

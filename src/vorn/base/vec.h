@@ -188,9 +188,7 @@ struct ArenaVec : ArenaVecNT {
   static constexpr int kAlign = (int)alignof(T);
 
   bool Append(Arena* a, const T& item) { return ArenaVecAppendManyNT(this, a, &item, 1, kElem, kAlign); }
-  bool AppendMany(Arena* a, const T* items, int n) {
-    return ArenaVecAppendManyNT(this, a, items, n, kElem, kAlign);
-  }
+  bool AppendMany(Arena* a, const T* items, int n) { return ArenaVecAppendManyNT(this, a, items, n, kElem, kAlign); }
   ArenaVecSegment* NextSegment(Arena* a, int n) { return ArenaVecNextSegmentNT(this, a, n, kElem, kAlign); }
   T* Flatten(Arena* a) { return (T*)ArenaVecFlattenNT(this, a, kElem, kAlign); }
   void Truncate(int n) { ArenaVecTruncateNT(this, n); }

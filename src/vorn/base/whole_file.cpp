@@ -4,13 +4,13 @@
 // pipes are written in place. Every descriptor is opened close-on-exec.
 #include "vorn/base/whole_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "vorn/base/error_out.h"
 #include "vorn/base/platform.h"
@@ -90,10 +90,8 @@ bool ReadWholeFile(base::Str path, int maxBytes, base::Str* out, base::Str* err)
     return false;
   }
   buf[size] = 0;
-  if (out)
-    *out = base::Str{buf, int(size)};
-  else
-    free(buf);
+  if (out) *out = base::Str{buf, int(size)};
+  else free(buf);
   return true;
 }
 

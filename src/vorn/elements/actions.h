@@ -14,15 +14,15 @@ namespace vorn {
 u32 ActionOf(base::Str name);
 
 // Reserved action ids of key listeners.
-u32 KeyDownAction();         // "vorn::KeyDown"
-u32 CaptureKeyDownAction();  // "vorn::CaptureKeyDown"
-u32 KeyUpAction();           // "vorn::KeyUp"
+u32 KeyDownAction();           // "vorn::KeyDown"
+u32 CaptureKeyDownAction();    // "vorn::CaptureKeyDown"
+u32 KeyUpAction();             // "vorn::KeyUp"
 u32 ModifiersChangedAction();  // "vorn::ModifiersChanged"
 
 // Ids of the built-in actions, each computed once.
 namespace action {
-u32 NoAction();  // "vorn::NoAction": a binding to it masks outer bindings of the same chord
-u32 Quit();      // "vorn::Quit"
+u32 NoAction();         // "vorn::NoAction": a binding to it masks outer bindings of the same chord
+u32 Quit();             // "vorn::Quit"
 u32 ToggleInspector();  // "inspector::ToggleInspector"
 }  // namespace action
 

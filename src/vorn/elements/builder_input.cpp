@@ -28,7 +28,10 @@ void PrependKeyListener(El* el, u32 action, Listener l) {
 
 // --- Identity, focus and keys ---
 
-El* El::Id(base::Str s) { id = s; return this; }
+El* El::Id(base::Str s) {
+  id = s;
+  return this;
+}
 
 El* El::PathId(base::Str s) {
   id = s;
@@ -37,8 +40,16 @@ El* El::PathId(base::Str s) {
   return this;
 }
 
-El* El::PathClick(base::Str s) { id = s; elFlags |= ElClickFromPath; return this; }
-El* El::PathFocus(base::Str s) { id = s; style.flags |= StyleFocusFromPath; return this; }
+El* El::PathClick(base::Str s) {
+  id = s;
+  elFlags |= ElClickFromPath;
+  return this;
+}
+El* El::PathFocus(base::Str s) {
+  id = s;
+  style.flags |= StyleFocusFromPath;
+  return this;
+}
 
 El* El::Click(int n) {
   clickId = n;
@@ -59,7 +70,10 @@ El* El::FocusRing(bool b) {
   return this;
 }
 
-El* El::FocusOnPress(bool b) { style.focusOnPress = b ? 1 : 0; return this; }
+El* El::FocusOnPress(bool b) {
+  style.focusOnPress = b ? 1 : 0;
+  return this;
+}
 
 El* El::FocusLineStyle(int s) {
   style.textBits = u8((style.textBits & ~6) | ((s & 3) << 1));
@@ -73,10 +87,22 @@ El* El::FocusLineStyle(int s, Rgba c) {
   return this;
 }
 
-El* El::TabIndex(int n) { style.tabIndex = n; return this; }
-El* El::TabStop(bool b) { style.tabStop = b ? 1 : 0; return this; }
-El* El::TrapId(int n) { style.trapId = n; return this; }
-El* El::KeyContext(base::Str s) { style.keyContext = KeyContextOf(s); return this; }
+El* El::TabIndex(int n) {
+  style.tabIndex = n;
+  return this;
+}
+El* El::TabStop(bool b) {
+  style.tabStop = b ? 1 : 0;
+  return this;
+}
+El* El::TrapId(int n) {
+  style.trapId = n;
+  return this;
+}
+El* El::KeyContext(base::Str s) {
+  style.keyContext = KeyContextOf(s);
+  return this;
+}
 
 El* El::BindInput(InputState* state) {
   input = state;
@@ -91,7 +117,10 @@ El* El::BindInput(InputState* state) {
   return this;
 }
 
-El* El::BindInputText(InputState* state) { input = state; return this; }
+El* El::BindInputText(InputState* state) {
+  input = state;
+  return this;
+}
 
 El* El::BindSlider(SliderState* state, u8 axis) {
   slider = state;
@@ -99,9 +128,18 @@ El* El::BindSlider(SliderState* state, u8 axis) {
   return this;
 }
 
-El* El::BindSliderBounds(SliderState* state) { sliderBounds = state; return this; }
-El* El::BoundsOut(Bounds* out) { boundsOut = out; return this; }
-El* El::Cursor(u8 kind) { cursor = kind; return this; }
+El* El::BindSliderBounds(SliderState* state) {
+  sliderBounds = state;
+  return this;
+}
+El* El::BoundsOut(Bounds* out) {
+  boundsOut = out;
+  return this;
+}
+El* El::Cursor(u8 kind) {
+  cursor = kind;
+  return this;
+}
 
 El* El::CustomCursor(RenderImage* image) {
   if (image && EnsureExt()) ext->customCursor = image;
@@ -119,19 +157,49 @@ El* El::TipPlacement(int n) {
   return this;
 }
 
-El* El::TipShowDelay(int ms) { style.tipShowDelay = ms; return this; }
+El* El::TipShowDelay(int ms) {
+  style.tipShowDelay = ms;
+  return this;
+}
 
 // --- Accessibility ---
 
-El* El::Role(u8 r) { role = r; return this; }
-El* El::AriaLive(u8 l) { ariaLive = l; return this; }
-El* El::AriaToggled(u8 t) { ariaToggled = t; return this; }
-El* El::AriaOrientation(u8 o) { ariaOrientation = o; return this; }
-El* El::AccessibilityId(base::Str s) { accessibilityId = s; return this; }
-El* El::AriaLabel(base::Str s) { ariaLabel = s; return this; }
-El* El::AriaDescription(base::Str s) { ariaDescription = s; return this; }
-El* El::AriaValue(base::Str s) { ariaValue = s; return this; }
-El* El::AriaPlaceholder(base::Str s) { ariaPlaceholder = s; return this; }
+El* El::Role(u8 r) {
+  role = r;
+  return this;
+}
+El* El::AriaLive(u8 l) {
+  ariaLive = l;
+  return this;
+}
+El* El::AriaToggled(u8 t) {
+  ariaToggled = t;
+  return this;
+}
+El* El::AriaOrientation(u8 o) {
+  ariaOrientation = o;
+  return this;
+}
+El* El::AccessibilityId(base::Str s) {
+  accessibilityId = s;
+  return this;
+}
+El* El::AriaLabel(base::Str s) {
+  ariaLabel = s;
+  return this;
+}
+El* El::AriaDescription(base::Str s) {
+  ariaDescription = s;
+  return this;
+}
+El* El::AriaValue(base::Str s) {
+  ariaValue = s;
+  return this;
+}
+El* El::AriaPlaceholder(base::Str s) {
+  ariaPlaceholder = s;
+  return this;
+}
 
 El* El::AriaDisabled(bool b) {
   ariaFlags = u8((ariaFlags & ~1) | (b ? 1 : 0));
@@ -139,12 +207,16 @@ El* El::AriaDisabled(bool b) {
 }
 
 // Two-bit state at `shift`: low bit the value, high bit "given".
-static u16 AriaState(u16 bits, int shift, bool b) {
-  return u16((bits & ~(3u << shift)) | ((b ? 3u : 2u) << shift));
-}
+static u16 AriaState(u16 bits, int shift, bool b) { return u16((bits & ~(3u << shift)) | ((b ? 3u : 2u) << shift)); }
 
-El* El::AriaSelected(bool b) { ariaBits = AriaState(ariaBits, 11, b); return this; }
-El* El::AriaExpanded(bool b) { ariaBits = AriaState(ariaBits, 13, b); return this; }
+El* El::AriaSelected(bool b) {
+  ariaBits = AriaState(ariaBits, 11, b);
+  return this;
+}
+El* El::AriaExpanded(bool b) {
+  ariaBits = AriaState(ariaBits, 13, b);
+  return this;
+}
 
 El* El::AriaActiveDescendant(bool b) {
   ariaBits = u16(b ? ariaBits | 0x8000 : ariaBits & 0x7fff);
@@ -186,26 +258,79 @@ El* El::AccessibilityDocument(const void* source) {
   return this;
 }
 
-El* El::OnAccessibilityDefault(Listener l) { onAccessibilityDefault = l; return this; }
-El* El::OnAccessibilityIncrement(Listener l) { onAccessibilityIncrement = l; return this; }
-El* El::OnAccessibilityDecrement(Listener l) { onAccessibilityDecrement = l; return this; }
-El* El::OnAccessibilityIncrement(base::Func0 fn) { onAccessibilityIncrementFn = fn; return this; }
-El* El::OnAccessibilityDecrement(base::Func0 fn) { onAccessibilityDecrementFn = fn; return this; }
+El* El::OnAccessibilityDefault(Listener l) {
+  onAccessibilityDefault = l;
+  return this;
+}
+El* El::OnAccessibilityIncrement(Listener l) {
+  onAccessibilityIncrement = l;
+  return this;
+}
+El* El::OnAccessibilityDecrement(Listener l) {
+  onAccessibilityDecrement = l;
+  return this;
+}
+El* El::OnAccessibilityIncrement(base::Func0 fn) {
+  onAccessibilityIncrementFn = fn;
+  return this;
+}
+El* El::OnAccessibilityDecrement(base::Func0 fn) {
+  onAccessibilityDecrementFn = fn;
+  return this;
+}
 
 // --- Pointer, drag and actions ---
 
-El* El::OnClick(base::Func0 fn) { onClickFn = fn; return this; }
-El* El::OnClick(Listener l) { onClick = l; return this; }
-El* El::OnHover(Listener l) { onHover = l; return this; }
-El* El::OnMouseMove(Listener l) { onMouseMove = l; return this; }
-El* El::OnScroll(Listener l) { onScroll = l; return this; }
-El* El::OnScrollWheel(Listener l) { onScrollWheel = l; return this; }
-El* El::OnLongPress(Listener l) { onLongPress = l; return this; }
-El* El::OnDragMove(Listener l) { onDragMove = l; return this; }
-El* El::OnMouseDownOut(Listener l) { onMouseDownOut = l; return this; }
-El* El::OnMouseUpOut(Listener l) { onMouseUpOut = l; return this; }
-El* El::OnMouseDown(Listener l, u8 phase) { onMouseDown = l; mouseDownPhase = phase; return this; }
-El* El::OnMouseUp(Listener l, u8 phase) { onMouseUp = l; mouseUpPhase = phase; return this; }
+El* El::OnClick(base::Func0 fn) {
+  onClickFn = fn;
+  return this;
+}
+El* El::OnClick(Listener l) {
+  onClick = l;
+  return this;
+}
+El* El::OnHover(Listener l) {
+  onHover = l;
+  return this;
+}
+El* El::OnMouseMove(Listener l) {
+  onMouseMove = l;
+  return this;
+}
+El* El::OnScroll(Listener l) {
+  onScroll = l;
+  return this;
+}
+El* El::OnScrollWheel(Listener l) {
+  onScrollWheel = l;
+  return this;
+}
+El* El::OnLongPress(Listener l) {
+  onLongPress = l;
+  return this;
+}
+El* El::OnDragMove(Listener l) {
+  onDragMove = l;
+  return this;
+}
+El* El::OnMouseDownOut(Listener l) {
+  onMouseDownOut = l;
+  return this;
+}
+El* El::OnMouseUpOut(Listener l) {
+  onMouseUpOut = l;
+  return this;
+}
+El* El::OnMouseDown(Listener l, u8 phase) {
+  onMouseDown = l;
+  mouseDownPhase = phase;
+  return this;
+}
+El* El::OnMouseUp(Listener l, u8 phase) {
+  onMouseUp = l;
+  mouseUpPhase = phase;
+  return this;
+}
 
 El* El::OnDrag(base::Str type, int kind, void* data) {
   dragType = type;
@@ -214,11 +339,27 @@ El* El::OnDrag(base::Str type, int kind, void* data) {
   return this;
 }
 
-El* El::OnDrop(base::Str type, Listener l) { dropType = type; onDrop = l; return this; }
-El* El::StopClick() { elFlags |= ElStopClick; return this; }
-El* El::StopMouseDown() { elFlags |= ElStopMouseDown; return this; }
-El* El::SuppressTextSelection() { elFlags |= ElSuppressTextSelection; return this; }
-El* El::KeepTextSelection() { elFlags |= ElKeepTextSelection; return this; }
+El* El::OnDrop(base::Str type, Listener l) {
+  dropType = type;
+  onDrop = l;
+  return this;
+}
+El* El::StopClick() {
+  elFlags |= ElStopClick;
+  return this;
+}
+El* El::StopMouseDown() {
+  elFlags |= ElStopMouseDown;
+  return this;
+}
+El* El::SuppressTextSelection() {
+  elFlags |= ElSuppressTextSelection;
+  return this;
+}
+El* El::KeepTextSelection() {
+  elFlags |= ElKeepTextSelection;
+  return this;
+}
 
 El* El::AuxiliaryClick(bool b) {
   if (!EnsureExt()) return this;
@@ -227,9 +368,18 @@ El* El::AuxiliaryClick(bool b) {
   return this;
 }
 
-El* El::OnPinch(Listener l) { if (EnsureExt()) ext->listeners[1] = l; return this; }
-El* El::OnGesture(Listener l) { if (EnsureExt()) ext->listeners[2] = l; return this; }
-El* El::OnTouch(Listener l) { if (EnsureExt()) ext->listeners[3] = l; return this; }
+El* El::OnPinch(Listener l) {
+  if (EnsureExt()) ext->listeners[1] = l;
+  return this;
+}
+El* El::OnGesture(Listener l) {
+  if (EnsureExt()) ext->listeners[2] = l;
+  return this;
+}
+El* El::OnTouch(Listener l) {
+  if (EnsureExt()) ext->listeners[3] = l;
+  return this;
+}
 
 El* El::OnClickAction(u32 action, i64 arg) { return OnClickActionAt(action, 0, arg); }
 
@@ -240,18 +390,48 @@ El* El::OnClickActionAt(u32 action, u32 focus, i64 arg) {
   return this;
 }
 
-El* El::OnKeyDown(Listener l) { PrependKeyListener(this, KeyDownAction(), l); return this; }
-El* El::CaptureKeyDown(Listener l) { PrependKeyListener(this, CaptureKeyDownAction(), l); return this; }
-El* El::OnKeyUp(Listener l) { PrependKeyListener(this, KeyUpAction(), l); return this; }
-El* El::OnModifiersChanged(Listener l) { PrependKeyListener(this, ModifiersChangedAction(), l); return this; }
-El* El::OnAction(u32 action, Listener l) { PrependKeyListener(this, action, l); return this; }
+El* El::OnKeyDown(Listener l) {
+  PrependKeyListener(this, KeyDownAction(), l);
+  return this;
+}
+El* El::CaptureKeyDown(Listener l) {
+  PrependKeyListener(this, CaptureKeyDownAction(), l);
+  return this;
+}
+El* El::OnKeyUp(Listener l) {
+  PrependKeyListener(this, KeyUpAction(), l);
+  return this;
+}
+El* El::OnModifiersChanged(Listener l) {
+  PrependKeyListener(this, ModifiersChangedAction(), l);
+  return this;
+}
+El* El::OnAction(u32 action, Listener l) {
+  PrependKeyListener(this, action, l);
+  return this;
+}
 
 // --- Images and misc ---
 
-El* El::ObjectFitMode(u8 fit) { objectFit = fit; return this; }
-El* El::WithLoading(El* el) { loadingEl = el; return this; }
-El* El::WithFallback(El* el) { fallbackEl = el; return this; }
-El* El::WithImageCache(EntityId entity) { imageCache = entity; return this; }
-El* El::WithPlotAppearScope(u32 n) { plotAppearScope = n; return this; }
+El* El::ObjectFitMode(u8 fit) {
+  objectFit = fit;
+  return this;
+}
+El* El::WithLoading(El* el) {
+  loadingEl = el;
+  return this;
+}
+El* El::WithFallback(El* el) {
+  fallbackEl = el;
+  return this;
+}
+El* El::WithImageCache(EntityId entity) {
+  imageCache = entity;
+  return this;
+}
+El* El::WithPlotAppearScope(u32 n) {
+  plotAppearScope = n;
+  return this;
+}
 
 }  // namespace vorn

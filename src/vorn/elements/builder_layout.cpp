@@ -16,7 +16,10 @@ void ClearRel(Style& s, u16 bits) { s.relBits = u16(s.relBits & ~bits); }
 
 // --- Display, flex and alignment ---
 
-El* El::Flex() { style.display = 1; return this; }
+El* El::Flex() {
+  style.display = 1;
+  return this;
+}
 
 static El* FlexDirection(El* el, u8 direction) {
   el->style.display = 1;
@@ -35,9 +38,18 @@ El* El::FlexWrap() {
   return this;
 }
 
-El* El::Grow(float f) { style.grow = f; return this; }
-El* El::Shrink(float f) { style.shrink = f; return this; }
-El* El::Shrink0() { style.shrink = 0; return this; }
+El* El::Grow(float f) {
+  style.grow = f;
+  return this;
+}
+El* El::Shrink(float f) {
+  style.shrink = f;
+  return this;
+}
+El* El::Shrink0() {
+  style.shrink = 0;
+  return this;
+}
 
 El* El::Flex1() {
   style.grow = 1;
@@ -74,7 +86,10 @@ El* El::Basis(float f) {
   return this;
 }
 
-El* El::BasisFrac(float f) { style.basisFrac = f; return this; }
+El* El::BasisFrac(float f) {
+  style.basisFrac = f;
+  return this;
+}
 
 static El* AlignItems(El* el, u8 v) {
   el->style.display = 1;
@@ -113,9 +128,18 @@ El* El::JustifyFlexEnd() { return Justify(this, 8); }
 
 // --- Sizes and spacing ---
 
-El* El::W(float f) { style.w = f; return this; }
-El* El::H(float f) { style.h = f; return this; }
-El* El::WFrac(float f) { style.wFrac = f; return this; }
+El* El::W(float f) {
+  style.w = f;
+  return this;
+}
+El* El::H(float f) {
+  style.h = f;
+  return this;
+}
+El* El::WFrac(float f) {
+  style.wFrac = f;
+  return this;
+}
 
 El* El::SizeFull() {
   style.w = style.h = -2;
@@ -123,12 +147,33 @@ El* El::SizeFull() {
   return this;
 }
 
-El* El::MinW(float f) { style.minW = f; ClearRel(style, RelMinW); return this; }
-El* El::MinH(float f) { style.minH = f; ClearRel(style, RelMinH); return this; }
-El* El::MaxH(float f) { style.maxH = f; ClearRel(style, RelMaxH); return this; }
-El* El::MaxW(float f) { style.maxW = f; return this; }
-El* El::MaxWFrac(float f) { style.maxWFrac = f; return this; }
-El* El::Aspect(float f) { style.aspect = f; return this; }
+El* El::MinW(float f) {
+  style.minW = f;
+  ClearRel(style, RelMinW);
+  return this;
+}
+El* El::MinH(float f) {
+  style.minH = f;
+  ClearRel(style, RelMinH);
+  return this;
+}
+El* El::MaxH(float f) {
+  style.maxH = f;
+  ClearRel(style, RelMaxH);
+  return this;
+}
+El* El::MaxW(float f) {
+  style.maxW = f;
+  return this;
+}
+El* El::MaxWFrac(float f) {
+  style.maxWFrac = f;
+  return this;
+}
+El* El::Aspect(float f) {
+  style.aspect = f;
+  return this;
+}
 
 El* El::Pad(float f) {
   style.padL = style.padR = style.padT = style.padB = f;
@@ -136,12 +181,36 @@ El* El::Pad(float f) {
   return this;
 }
 
-El* El::PadX(float f) { style.padL = style.padR = f; ClearRel(style, RelPadL | RelPadR); return this; }
-El* El::PadY(float f) { style.padT = style.padB = f; ClearRel(style, RelPadT | RelPadB); return this; }
-El* El::PadL(float f) { style.padL = f; ClearRel(style, RelPadL); return this; }
-El* El::PadR(float f) { style.padR = f; ClearRel(style, RelPadR); return this; }
-El* El::PadT(float f) { style.padT = f; ClearRel(style, RelPadT); return this; }
-El* El::PadB(float f) { style.padB = f; ClearRel(style, RelPadB); return this; }
+El* El::PadX(float f) {
+  style.padL = style.padR = f;
+  ClearRel(style, RelPadL | RelPadR);
+  return this;
+}
+El* El::PadY(float f) {
+  style.padT = style.padB = f;
+  ClearRel(style, RelPadT | RelPadB);
+  return this;
+}
+El* El::PadL(float f) {
+  style.padL = f;
+  ClearRel(style, RelPadL);
+  return this;
+}
+El* El::PadR(float f) {
+  style.padR = f;
+  ClearRel(style, RelPadR);
+  return this;
+}
+El* El::PadT(float f) {
+  style.padT = f;
+  ClearRel(style, RelPadT);
+  return this;
+}
+El* El::PadB(float f) {
+  style.padB = f;
+  ClearRel(style, RelPadB);
+  return this;
+}
 
 // marginAuto bits: 0 left, 1 right, 2 top, 3 bottom.
 static void ClearMarginAuto(Style& s, u8 bits) { s.marginAuto = u8(s.marginAuto & ~bits); }
@@ -167,10 +236,30 @@ El* El::MarginY(float f) {
   return this;
 }
 
-El* El::MarginL(float f) { style.marginL = f; ClearRel(style, RelMarginL); ClearMarginAuto(style, 1); return this; }
-El* El::MarginR(float f) { style.marginR = f; ClearRel(style, RelMarginR); ClearMarginAuto(style, 2); return this; }
-El* El::MarginT(float f) { style.marginT = f; ClearRel(style, RelMarginT); ClearMarginAuto(style, 4); return this; }
-El* El::MarginB(float f) { style.marginB = f; ClearRel(style, RelMarginB); ClearMarginAuto(style, 8); return this; }
+El* El::MarginL(float f) {
+  style.marginL = f;
+  ClearRel(style, RelMarginL);
+  ClearMarginAuto(style, 1);
+  return this;
+}
+El* El::MarginR(float f) {
+  style.marginR = f;
+  ClearRel(style, RelMarginR);
+  ClearMarginAuto(style, 2);
+  return this;
+}
+El* El::MarginT(float f) {
+  style.marginT = f;
+  ClearRel(style, RelMarginT);
+  ClearMarginAuto(style, 4);
+  return this;
+}
+El* El::MarginB(float f) {
+  style.marginB = f;
+  ClearRel(style, RelMarginB);
+  ClearMarginAuto(style, 8);
+  return this;
+}
 
 El* El::MlAuto() {
   style.marginL = 0;
@@ -186,14 +275,33 @@ El* El::Gap(float f) {
   return this;
 }
 
-El* El::GapX(float f) { style.display = 1; style.gapX = f; ClearRel(style, RelGapX); return this; }
-El* El::GapY(float f) { style.display = 1; style.gapY = f; ClearRel(style, RelGapY); return this; }
+El* El::GapX(float f) {
+  style.display = 1;
+  style.gapX = f;
+  ClearRel(style, RelGapX);
+  return this;
+}
+El* El::GapY(float f) {
+  style.display = 1;
+  style.gapY = f;
+  ClearRel(style, RelGapY);
+  return this;
+}
 
 // --- Positioning and anchoring ---
 
-El* El::Absolute() { style.flags |= StyleAbsolute; return this; }
-El* El::Fixed() { style.flags |= StyleAbsolute | StyleFixed; return this; }
-El* El::Deferred() { style.flags |= StyleDeferred; return this; }
+El* El::Absolute() {
+  style.flags |= StyleAbsolute;
+  return this;
+}
+El* El::Fixed() {
+  style.flags |= StyleAbsolute | StyleFixed;
+  return this;
+}
+El* El::Deferred() {
+  style.flags |= StyleDeferred;
+  return this;
+}
 
 El* El::DeferredLayer(int n) {
   style.flags |= StyleDeferred;
@@ -206,14 +314,38 @@ El* El::ZIndex(int n) {
   return this;
 }
 
-El* El::Top(float f) { style.top = f; return this; }
-El* El::Left(float f) { style.left = f; return this; }
-El* El::Bottom(float f) { style.bottom = f; return this; }
-El* El::Right(float f) { style.right = f; return this; }
-El* El::TopRel(float f) { style.topRel = f; return this; }
-El* El::LeftRel(float f) { style.leftRel = f; return this; }
-El* El::BottomRel(float f) { style.bottomRel = f; return this; }
-El* El::RightRel(float f) { style.rightRel = f; return this; }
+El* El::Top(float f) {
+  style.top = f;
+  return this;
+}
+El* El::Left(float f) {
+  style.left = f;
+  return this;
+}
+El* El::Bottom(float f) {
+  style.bottom = f;
+  return this;
+}
+El* El::Right(float f) {
+  style.right = f;
+  return this;
+}
+El* El::TopRel(float f) {
+  style.topRel = f;
+  return this;
+}
+El* El::LeftRel(float f) {
+  style.leftRel = f;
+  return this;
+}
+El* El::BottomRel(float f) {
+  style.bottomRel = f;
+  return this;
+}
+El* El::RightRel(float f) {
+  style.rightRel = f;
+  return this;
+}
 
 El* El::Inset0() {
   style.top = style.left = style.bottom = style.right = 0;
@@ -232,7 +364,10 @@ El* El::AnchorAbove(float gap) {
   return this;
 }
 
-El* El::AnchorCenterX() { style.flags |= StyleAbsolute | StyleAnchorCenterX; return this; }
+El* El::AnchorCenterX() {
+  style.flags |= StyleAbsolute | StyleAnchorCenterX;
+  return this;
+}
 
 El* El::AnchorCorner(u8 corner, float margin, float gap) {
   style.flags |= StyleAbsolute | StyleFixed | StyleAnchorCorner;
@@ -255,10 +390,24 @@ El* El::PaintOffset(float x, float y) {
 
 // --- Overflow and scrolling ---
 
-El* El::ClipX() { style.overflowX = 1; return this; }
-El* El::ClipY() { style.overflowY = 1; return this; }
-El* El::ScrollX(float f) { style.overflowX = 2; scrollX = f; return this; }
-El* El::ScrollY(float f) { style.overflowY = 2; scrollY = f; return this; }
+El* El::ClipX() {
+  style.overflowX = 1;
+  return this;
+}
+El* El::ClipY() {
+  style.overflowY = 1;
+  return this;
+}
+El* El::ScrollX(float f) {
+  style.overflowX = 2;
+  scrollX = f;
+  return this;
+}
+El* El::ScrollY(float f) {
+  style.overflowY = 2;
+  scrollY = f;
+  return this;
+}
 
 El* El::ScrollMode(u8 mode) {
   elFlags |= ElScrollModeGiven;
@@ -277,15 +426,27 @@ El* El::ScrollId(int id) {
   return this;
 }
 
-El* El::ScrollFromPath() { elFlags |= ElScrollFromPath; return this; }
+El* El::ScrollFromPath() {
+  elFlags |= ElScrollFromPath;
+  return this;
+}
 
 El* El::ScrollMask(int axis) {
   scrollMask |= axis == 0 ? 1 : 2;
   return this;
 }
 
-El* El::HideScrollbar() { elFlags |= ElHideScrollbar; return this; }
-El* El::HideScrollbarX() { elFlags |= ElHideScrollbarX; return this; }
-El* El::HideScrollbarY() { elFlags |= ElHideScrollbarY; return this; }
+El* El::HideScrollbar() {
+  elFlags |= ElHideScrollbar;
+  return this;
+}
+El* El::HideScrollbarX() {
+  elFlags |= ElHideScrollbarX;
+  return this;
+}
+El* El::HideScrollbarY() {
+  elFlags |= ElHideScrollbarY;
+  return this;
+}
 
 }  // namespace vorn

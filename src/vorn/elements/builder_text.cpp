@@ -14,12 +14,36 @@ namespace vorn {
 
 // --- Box appearance ---
 
-El* El::Bg(Background bg) { style.bg = bg; style.flags |= StyleHasBg; return this; }
-El* El::HoverBg(Background bg) { style.hoverBg = bg; style.flags |= StyleHasHoverBg; return this; }
-El* El::ActiveBg(Background bg) { style.activeBg = bg; style.flags |= StyleHasActiveBg; return this; }
-El* El::GroupHoverBg(Background bg) { style.groupHoverBg = bg; style.flags |= StyleHasGroupHoverBg; return this; }
-El* El::Fg(Rgba c) { style.fg = c; style.flags |= StyleHasFg; return this; }
-El* El::HoverFg(Rgba c) { style.hoverFg = c; style.flags |= StyleHasHoverFg; return this; }
+El* El::Bg(Background bg) {
+  style.bg = bg;
+  style.flags |= StyleHasBg;
+  return this;
+}
+El* El::HoverBg(Background bg) {
+  style.hoverBg = bg;
+  style.flags |= StyleHasHoverBg;
+  return this;
+}
+El* El::ActiveBg(Background bg) {
+  style.activeBg = bg;
+  style.flags |= StyleHasActiveBg;
+  return this;
+}
+El* El::GroupHoverBg(Background bg) {
+  style.groupHoverBg = bg;
+  style.flags |= StyleHasGroupHoverBg;
+  return this;
+}
+El* El::Fg(Rgba c) {
+  style.fg = c;
+  style.flags |= StyleHasFg;
+  return this;
+}
+El* El::HoverFg(Rgba c) {
+  style.hoverFg = c;
+  style.flags |= StyleHasHoverFg;
+  return this;
+}
 
 El* El::GroupHoverBorder(Rgba c) {
   style.groupHoverBg.color = c;
@@ -27,9 +51,18 @@ El* El::GroupHoverBorder(Rgba c) {
   return this;
 }
 
-El* El::GroupHoverVisible() { style.flags |= StyleGroupHoverVisible; return this; }
-El* El::Group() { style.flags |= StyleGroup; return this; }
-El* El::Radius(float f) { style.radius = f; return this; }
+El* El::GroupHoverVisible() {
+  style.flags |= StyleGroupHoverVisible;
+  return this;
+}
+El* El::Group() {
+  style.flags |= StyleGroup;
+  return this;
+}
+El* El::Radius(float f) {
+  style.radius = f;
+  return this;
+}
 
 El* El::Corners(float tl, float tr, float br, float bl) {
   style.radiusTL = tl;
@@ -41,13 +74,40 @@ El* El::Corners(float tl, float tr, float br, float bl) {
   return this;
 }
 
-El* El::Border(float w, Rgba c) { style.border = w; style.borderColor = c; return this; }
-El* El::BorderT(float w, Rgba c) { style.borderT = w; style.borderColor = c; return this; }
-El* El::BorderB(float w, Rgba c) { style.borderB = w; style.borderColor = c; return this; }
-El* El::BorderL(float w, Rgba c) { style.borderL = w; style.borderColor = c; return this; }
-El* El::BorderR(float w, Rgba c) { style.borderR = w; style.borderColor = c; return this; }
-El* El::Dashed() { style.flags |= StyleDashed; return this; }
-El* El::DashArray(float on, float off) { style.dashOn = on; style.dashOff = off; return this; }
+El* El::Border(float w, Rgba c) {
+  style.border = w;
+  style.borderColor = c;
+  return this;
+}
+El* El::BorderT(float w, Rgba c) {
+  style.borderT = w;
+  style.borderColor = c;
+  return this;
+}
+El* El::BorderB(float w, Rgba c) {
+  style.borderB = w;
+  style.borderColor = c;
+  return this;
+}
+El* El::BorderL(float w, Rgba c) {
+  style.borderL = w;
+  style.borderColor = c;
+  return this;
+}
+El* El::BorderR(float w, Rgba c) {
+  style.borderR = w;
+  style.borderColor = c;
+  return this;
+}
+El* El::Dashed() {
+  style.flags |= StyleDashed;
+  return this;
+}
+El* El::DashArray(float on, float off) {
+  style.dashOn = on;
+  style.dashOff = off;
+  return this;
+}
 
 El* El::Shadows(const BoxShadow* list, int n) {
   style.shadows = nullptr;
@@ -64,7 +124,10 @@ El* El::Shadows(const BoxShadow* list, int n) {
   return this;
 }
 
-El* El::Rotate(float f) { style.rotate = f; return this; }
+El* El::Rotate(float f) {
+  style.rotate = f;
+  return this;
+}
 
 El* El::Opacity(float f) {
   style.opacity = !(f > 0) ? 0 : f > 1 ? 1 : f;
@@ -76,12 +139,21 @@ static void SetFlag(u32* flags, u32 bit, bool on) {
   else *flags &= ~bit;
 }
 
-El* El::Grayscale(bool b) { SetFlag(&elFlags, ElGrayscale, b); return this; }
+El* El::Grayscale(bool b) {
+  SetFlag(&elFlags, ElGrayscale, b);
+  return this;
+}
 
 // --- Text ---
 
-El* El::Font(float size) { style.fontSize = size; return this; }
-El* El::LineHeight(float f) { style.lineHeight = f; return this; }
+El* El::Font(float size) {
+  style.fontSize = size;
+  return this;
+}
+El* El::LineHeight(float f) {
+  style.lineHeight = f;
+  return this;
+}
 
 El* El::TextAlignment(int a) {
   style.textBits = u8((style.textBits & ~0x18) | (((a + 1) & 3) << 3));
@@ -93,9 +165,21 @@ El* El::FontFeatures(int f) {
   return this;
 }
 
-El* El::Bold() { style.weight = 700; style.flags |= StyleBold; return this; }
-El* El::Semibold() { style.weight = 600; style.flags |= StyleSemibold; return this; }
-El* El::Medium() { style.weight = 500; style.flags |= StyleMedium; return this; }
+El* El::Bold() {
+  style.weight = 700;
+  style.flags |= StyleBold;
+  return this;
+}
+El* El::Semibold() {
+  style.weight = 600;
+  style.flags |= StyleSemibold;
+  return this;
+}
+El* El::Medium() {
+  style.weight = 500;
+  style.flags |= StyleMedium;
+  return this;
+}
 
 El* El::Weight(int w) {
   style.weight = u16(w);
@@ -106,17 +190,50 @@ El* El::Weight(int w) {
   return this;
 }
 
-El* El::Mono() { style.flags |= StyleMono; return this; }
-El* El::FontFamily(base::Str name) { style.fontFamily = RegisterFontFamily(name, 0, 0); return this; }
-El* El::FontFamilyId(u8 id) { style.fontFamily = id; return this; }
-El* El::FontFallbacks(const base::Str* list, int n) { style.fontFallbacks = FontFallbacksIntern(list, n); return this; }
-El* El::Underline() { style.flags |= StyleUnderline; return this; }
-El* El::Strikethrough() { style.flags |= StyleStrikethrough; return this; }
-El* El::Italic() { style.flags |= StyleItalic; return this; }
-El* El::Wrap() { style.flags |= StyleWrap; return this; }
-El* El::Truncate() { style.flags |= StyleTruncate; return this; }
-El* El::Selectable() { elFlags |= ElSelectable; return this; }
-El* El::GlyphSelection() { elFlags |= ElGlyphSelection; return this; }
+El* El::Mono() {
+  style.flags |= StyleMono;
+  return this;
+}
+El* El::FontFamily(base::Str name) {
+  style.fontFamily = RegisterFontFamily(name, 0, 0);
+  return this;
+}
+El* El::FontFamilyId(u8 id) {
+  style.fontFamily = id;
+  return this;
+}
+El* El::FontFallbacks(const base::Str* list, int n) {
+  style.fontFallbacks = FontFallbacksIntern(list, n);
+  return this;
+}
+El* El::Underline() {
+  style.flags |= StyleUnderline;
+  return this;
+}
+El* El::Strikethrough() {
+  style.flags |= StyleStrikethrough;
+  return this;
+}
+El* El::Italic() {
+  style.flags |= StyleItalic;
+  return this;
+}
+El* El::Wrap() {
+  style.flags |= StyleWrap;
+  return this;
+}
+El* El::Truncate() {
+  style.flags |= StyleTruncate;
+  return this;
+}
+El* El::Selectable() {
+  elFlags |= ElSelectable;
+  return this;
+}
+El* El::GlyphSelection() {
+  elFlags |= ElGlyphSelection;
+  return this;
+}
 
 El* El::BlockPluginSelection(base::Str key) {
   elFlags |= ElSelectable | ElPluginSelection;
@@ -124,9 +241,19 @@ El* El::BlockPluginSelection(base::Str key) {
   return this;
 }
 
-El* El::SelectionOwner(EntityId owner) { selectionOwner = owner; return this; }
-El* El::SelSrc(SelSource* src, bool given) { selSrc = src; SetFlag(&elFlags, ElSelSourceGiven, given); return this; }
-El* El::SelMap(SelSourceMap* map) { selMap = map; return this; }
+El* El::SelectionOwner(EntityId owner) {
+  selectionOwner = owner;
+  return this;
+}
+El* El::SelSrc(SelSource* src, bool given) {
+  selSrc = src;
+  SetFlag(&elFlags, ElSelSourceGiven, given);
+  return this;
+}
+El* El::SelMap(SelSourceMap* map) {
+  selMap = map;
+  return this;
+}
 
 El* El::SelRange(int start, int end, Rgba c) {
   selStart = start;
@@ -135,7 +262,11 @@ El* El::SelRange(int start, int end, Rgba c) {
   return this;
 }
 
-El* El::ExtraSelRanges(const Selection* list, int n) { extraSelRanges = list; extraSelCount = n; return this; }
+El* El::ExtraSelRanges(const Selection* list, int n) {
+  extraSelRanges = list;
+  extraSelCount = n;
+  return this;
+}
 
 El* El::ExtraCarets(const int* list, int n, Rgba c) {
   extraCarets = list;
@@ -144,7 +275,11 @@ El* El::ExtraCarets(const int* list, int n, Rgba c) {
   return this;
 }
 
-El* El::MarkRange(int start, int end) { markStart = start; markEnd = end; return this; }
+El* El::MarkRange(int start, int end) {
+  markStart = start;
+  markEnd = end;
+  return this;
+}
 
 El* El::Caret(int index, Rgba c, float width, bool flag) {
   caret = index;
@@ -154,7 +289,11 @@ El* El::Caret(int index, Rgba c, float width, bool flag) {
   return this;
 }
 
-El* El::CaretOut(float* px, float* py) { caretOutX = px; caretOutY = py; return this; }
+El* El::CaretOut(float* px, float* py) {
+  caretOutX = px;
+  caretOutY = py;
+  return this;
+}
 
 El* El::RangeOut(int start, int end, Bounds* out) {
   rangeOutStart = start;
@@ -163,9 +302,21 @@ El* El::RangeOut(int start, int end, Bounds* out) {
   return this;
 }
 
-El* El::Spans(const TextSpan* list, int n) { spans = list; spanCount = n; return this; }
-El* El::Washes(const TextSpan* list, int n) { washes = list; washCount = n; return this; }
-El* El::Underlines(const TextSpan* list, int n) { underlines = list; underlineCount = n; return this; }
+El* El::Spans(const TextSpan* list, int n) {
+  spans = list;
+  spanCount = n;
+  return this;
+}
+El* El::Washes(const TextSpan* list, int n) {
+  washes = list;
+  washCount = n;
+  return this;
+}
+El* El::Underlines(const TextSpan* list, int n) {
+  underlines = list;
+  underlineCount = n;
+  return this;
+}
 
 El* El::Fades(const TextFade* list, int n) {
   fadesOff = 0;
@@ -191,7 +342,10 @@ const TextFade* El::FadesGet(int* count) const {
   return fades;
 }
 
-El* El::Whitespaces(Rgba c) { whitespaceColor = c; return this; }
+El* El::Whitespaces(Rgba c) {
+  whitespaceColor = c;
+  return this;
+}
 
 El* El::IndentGuides(Rgba c, int a, int b) {
   if (a < 1 || b < 1) return this;
@@ -201,7 +355,11 @@ El* El::IndentGuides(Rgba c, int a, int b) {
   return this;
 }
 
-El* El::ReportLineSpan(float f) { elFlags |= ElReportLineSpan; lineSpan = f; return this; }
+El* El::ReportLineSpan(float f) {
+  elFlags |= ElReportLineSpan;
+  lineSpan = f;
+  return this;
+}
 
 El* El::LineClamp(float height, Listener listener) {
   elFlags |= ElLineClamp;

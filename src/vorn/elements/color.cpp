@@ -48,12 +48,34 @@ void HslToRgbFloat(Hsla c, float out[3]) {
   float m = c.l - C / 2;
   float r = C, g = 0, b = X;  // sector 5 and any value outside 0..6
   switch (int(std::trunc(H))) {
-    case 0: case 6: r = C; g = X; b = 0; break;
-    case 1: r = X; g = C; b = 0; break;
-    case 2: r = 0; g = C; b = X; break;
-    case 3: r = 0; g = X; b = C; break;
-    case 4: r = X; g = 0; b = C; break;
-    default: break;
+    case 0:
+    case 6:
+      r = C;
+      g = X;
+      b = 0;
+      break;
+    case 1:
+      r = X;
+      g = C;
+      b = 0;
+      break;
+    case 2:
+      r = 0;
+      g = C;
+      b = X;
+      break;
+    case 3:
+      r = 0;
+      g = X;
+      b = C;
+      break;
+    case 4:
+      r = X;
+      g = 0;
+      b = C;
+      break;
+    default:
+      break;
   }
   out[0] = r + m;
   out[1] = g + m;
@@ -100,13 +122,9 @@ static Rgba ScaleLightness(Rgba c, float factor) {
   return HslaToRgba(h);
 }
 
-Rgba RgbaLighten(Rgba c, float amount) {
-  return ScaleLightness(c, amount < 0 ? 1 : 1 + std::fmin(amount, 1.0f));
-}
+Rgba RgbaLighten(Rgba c, float amount) { return ScaleLightness(c, amount < 0 ? 1 : 1 + std::fmin(amount, 1.0f)); }
 
-Rgba RgbaDarken(Rgba c, float amount) {
-  return ScaleLightness(c, amount < 0 ? 1 : 1 - std::fmin(amount, 1.0f));
-}
+Rgba RgbaDarken(Rgba c, float amount) { return ScaleLightness(c, amount < 0 ? 1 : 1 - std::fmin(amount, 1.0f)); }
 
 Rgba RgbaWithHue(Rgba c, float hue) {
   Hsla h = HslaFromRgba(c);
@@ -114,9 +132,7 @@ Rgba RgbaWithHue(Rgba c, float hue) {
   return HslaToRgba(h);
 }
 
-Hsla HslaNew(float h, float s, float l, float a) {
-  return Hsla{Clamp01(h), Clamp01(s), Clamp01(l), Clamp01(a)};
-}
+Hsla HslaNew(float h, float s, float l, float a) { return Hsla{Clamp01(h), Clamp01(s), Clamp01(l), Clamp01(a)}; }
 
 Rgba RgbaHsla(float h, float s, float l, float a) { return HslaToRgba(HslaNew(h, s, l, a)); }
 
@@ -168,8 +184,8 @@ base::Str RgbaToHex(base::Arena* arena, Rgba c, bool upper) {
   // The colour's own bytes: a detour through HSL would truncate many channels by one
   // and saved colours would drift darker with every save.
   char buf[16];
-  const char* fmt = c.a == 255 ? (upper ? "#%02X%02X%02X" : "#%02x%02x%02x")
-                               : (upper ? "#%02X%02X%02X%02X" : "#%02x%02x%02x%02x");
+  const char* fmt =
+      c.a == 255 ? (upper ? "#%02X%02X%02X" : "#%02x%02x%02x") : (upper ? "#%02X%02X%02X%02X" : "#%02x%02x%02x%02x");
   int n = std::snprintf(buf, sizeof buf, fmt, c.r, c.g, c.b, c.a);
   if (n <= 0 || n >= int(sizeof buf)) return base::Str{};
   return base::StrDup(arena, base::Str{buf, n});

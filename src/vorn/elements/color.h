@@ -3,10 +3,10 @@
 // two-stop linear gradient) and the built-in runtime style that elements fall back to
 // when no theme value is given. Pure functions except the runtime style accessors.
 
-#include "vorn/base/types.h"
-#include "vorn/base/str.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/geometry.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
 
 namespace vorn {
 
@@ -23,9 +23,7 @@ static_assert(sizeof(Rgba) == 4);
 constexpr Rgba RgbaTransparent() { return Rgba{}; }
 constexpr Rgba RgbaFromWord(u32 w) { return Rgba{u8(w), u8(w >> 8), u8(w >> 16), u8(w >> 24)}; }
 // 0xRRGGBB as written in colour tables, with a separate alpha.
-constexpr Rgba RgbaHex(u32 rgb, u8 alpha = 255) {
-  return Rgba{u8(rgb >> 16), u8(rgb >> 8), u8(rgb), alpha};
-}
+constexpr Rgba RgbaHex(u32 rgb, u8 alpha = 255) { return Rgba{u8(rgb >> 16), u8(rgb >> 8), u8(rgb), alpha}; }
 constexpr Rgba RgbaBlack() { return Rgba{0, 0, 0, 255}; }
 
 // Hue as a fraction of a full turn; every component 0..1.

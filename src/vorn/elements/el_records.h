@@ -77,11 +77,22 @@ struct ImageSource {
   static ImageSource FromCustom(ImageLoadFn load, void* context);
 };
 
-enum ObjectFit : u8 { ObjectFitFill = 0, ObjectFitContain = 1, ObjectFitCover = 2, ObjectFitScaleDown = 3, ObjectFitNone = 4 };
+enum ObjectFit : u8 {
+  ObjectFitFill = 0,
+  ObjectFitContain = 1,
+  ObjectFitCover = 2,
+  ObjectFitScaleDown = 3,
+  ObjectFitNone = 4
+};
 
 // --- Scrollbars ---
 
-enum ScrollbarMode : u8 { ScrollbarAlways = 0, ScrollbarHover = 1, ScrollbarAfterScrollOrHover = 2, ScrollbarAfterScroll = 3 };
+enum ScrollbarMode : u8 {
+  ScrollbarAlways = 0,
+  ScrollbarHover = 1,
+  ScrollbarAfterScrollOrHover = 2,
+  ScrollbarAfterScroll = 3
+};
 
 // Bit 0 puts the vertical bar on the left, bit 1 the horizontal bar on top.
 enum ScrollbarPlacement : u8 { ScrollbarDefaultPlacement = 0, ScrollbarVerticalLeft = 1, ScrollbarHorizontalTop = 2 };

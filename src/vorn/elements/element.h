@@ -12,14 +12,14 @@
 // arena. An element made without an arena keeps them on the heap and ElFree releases them.
 
 #include "vorn/base/arena.h"
+#include "vorn/base/func.h"
+#include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/elements/chart_series.h"
 #include "vorn/elements/color.h"
 #include "vorn/elements/el_records.h"
-#include "vorn/base/geometry.h"
 #include "vorn/elements/style.h"
-#include "vorn/base/func.h"
 #include "vorn/runtime/app.h"
 
 namespace vorn {

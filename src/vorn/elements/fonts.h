@@ -26,8 +26,8 @@ enum TextStyleBits : u16 {
 };
 constexpr int kTextFamilyShift = 9;
 
-constexpr int kFontFamilyTableSize = 128;     // id 0 = the system font, never stored
-constexpr int kFontFallbackTableSize = 256;   // ids 0 (none/failure) and 1 (empty) never stored
+constexpr int kFontFamilyTableSize = 128;    // id 0 = the system font, never stored
+constexpr int kFontFallbackTableSize = 256;  // ids 0 (none/failure) and 1 (empty) never stored
 
 u8 RegisterFontFamily(base::Str name, u8 fallbacks, u8 existing);
 u8 FontFamilyIntern(base::Str name);

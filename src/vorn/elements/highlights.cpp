@@ -11,9 +11,7 @@ namespace vorn {
 
 namespace {
 
-bool IsCharBoundary(base::Str text, int i) {
-  return i <= 0 || i >= text.len || !base::Utf8IsCont(text.s[i]);
-}
+bool IsCharBoundary(base::Str text, int i) { return i <= 0 || i >= text.len || !base::Utf8IsCont(text.s[i]); }
 
 void ClearHighlights(El* el) {
   if (!el->ext) return;

@@ -8,9 +8,9 @@
 // pointers live in the frame arena and die with the frame.
 
 #include "vorn/base/func.h"
+#include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
-#include "vorn/base/geometry.h"
 #include "vorn/runtime/app.h"
 
 namespace vorn {
@@ -64,7 +64,7 @@ struct HitRect {
   SliderState* slider;
   u8 sliderAxis;
   u32 textScope;
-  u16 flags;  // HitFlags
+  u16 flags;           // HitFlags
   bool auxClick;       // auxiliary (middle) clicks reach the click listener
   bool auxRightClick;  // and so do right clicks
   int sceneContext;    // the retained scene's context it was painted in (0 the root)
@@ -122,10 +122,10 @@ struct ScrollRect {
   f32 idleThumbInset, idleThumbMin;
   f32 pressThumbInset, pressThumbMin;
   f32 dragThumbInset, dragThumbMin;
-  u8 wheelFlags;  // ScrollWheelFlags
-  int ownHitIndex;      // -1 for none
-  int contentHitIndex;  // first hit rectangle painted inside the area, -1 for none
-  Listener onScroll;    // receives ScrollEvent
+  u8 wheelFlags;            // ScrollWheelFlags
+  int ownHitIndex;          // -1 for none
+  int contentHitIndex;      // first hit rectangle painted inside the area, -1 for none
+  Listener onScroll;        // receives ScrollEvent
   InputState* scrollState;  // the text input whose offsets this area shows, or null
 };
 

@@ -112,8 +112,8 @@ int IdCheckRun(El* root, IdLogFn log, void* ctx) {
     for (int j = i + 1; j < seen.Size(); j++) {
       if (seen[i].id != seen[j].id) continue;
       base::Str a = NameOrUnnamed(seen[i].name), b = NameOrUnnamed(seen[j].name);
-      int n = std::snprintf(line, sizeof line, "id-check: %d shared by \"%.*s\" and \"%.*s\"", seen[i].id, a.len,
-                            a.s, b.len, b.s);
+      int n = std::snprintf(line, sizeof line, "id-check: %d shared by \"%.*s\" and \"%.*s\"", seen[i].id, a.len, a.s,
+                            b.len, b.s);
       if (log && n > 0) log(ctx, base::Str(line, n < int(sizeof line) ? n : int(sizeof line) - 1));
       shared++;
     }

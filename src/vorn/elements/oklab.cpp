@@ -68,9 +68,7 @@ void RgbToOklab(Rgba c, float* L, float* A, float* B) {
   if (B) *B = float(lab[2]);
 }
 
-Rgba OklabToRgb(float L, float A, float B, float alpha) {
-  return OklabToRgbaAlpha(L, A, B, AlphaByte(alpha));
-}
+Rgba OklabToRgb(float L, float A, float B, float alpha) { return OklabToRgbaAlpha(L, A, B, AlphaByte(alpha)); }
 
 Rgba RgbaOklch(float L, float C, float hueDegrees) {
   double h = hueDegrees * 3.14159265358979323846 / 180;

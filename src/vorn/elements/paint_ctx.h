@@ -4,10 +4,10 @@
 // filled by the paint pass, read by lookups until the next frame); the measurement cache
 // and the retained scene live across frames and are released by their own owners.
 
+#include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
-#include "vorn/base/geometry.h"
 #include "vorn/elements/style.h"
 
 namespace vorn {
@@ -40,7 +40,7 @@ struct PaintCtx {
   // --- Links and target ---
   App* app = nullptr;
   Window* window = nullptr;
-  PaintApp* paintApp = nullptr;  // font cache and paint resources; text needs it to shape
+  PaintApp* paintApp = nullptr;   // font cache and paint resources; text needs it to shape
   PaintTarget* target = nullptr;  // null between frames
   u8 platformFlag = 0;
   u8 clearReplayMode = 0;  // how a clear replays inside a damage rectangle (same pixels)
@@ -56,8 +56,8 @@ struct PaintCtx {
   int hoveredId = 0;
   int pressedId = 0;
   int focusedId = 0;
-  int dragOverId = 0;        // click id of the element under a drag
-  base::Str dragType{};      // payload type being dragged
+  int dragOverId = 0;            // click id of the element under a drag
+  base::Str dragType{};          // payload type being dragged
   base::PointF pointer{-1, -1};  // (-1, -1) while the pointer is outside
   bool pointerInHoverOnly = false;
   base::PointF pressPos{};
@@ -129,10 +129,10 @@ struct PaintCtx {
   int fontRangeCount = 0;
 
   // --- Frame state kept by the frame driver ---
-  bool headless = false;     // the frame binds no paint target
-  bool transparent = false;  // the frame clears to fully transparent, not the window background
-  float offsetY = 0;         // vertical offset of the drawing, zeroed at every frame start
-  u32 generation = 0;        // advanced by every frame, never 0 once a frame has run
+  bool headless = false;                  // the frame binds no paint target
+  bool transparent = false;               // the frame clears to fully transparent, not the window background
+  float offsetY = 0;                      // vertical offset of the drawing, zeroed at every frame start
+  u32 generation = 0;                     // advanced by every frame, never 0 once a frame has run
   base::Vec<ScrollRect> scrollRectsLast;  // the previous frame's scroll areas (swapped each frame)
 
   PaintCtx() = default;

@@ -3,9 +3,9 @@
 // a merge; the copied flag bits of Weight, Mono, Italic, Underline and Strikethrough take
 // the source's value, set or clear.
 
+#include "vorn/elements/style.h"
 #include "vorn/base/vec.h"
 #include "vorn/elements/element.h"
-#include "vorn/elements/style.h"
 
 namespace vorn {
 
@@ -22,15 +22,25 @@ void CopyRel(Style* dst, const Style& src, u16 bits) {
 void CopyFlags(u32* dst, u32 src, u32 bits) { *dst = (*dst & ~bits) | (src & bits); }
 
 void ApplyBoxFields(Style* dst, const Style& src, u32 mask) {
-  if (mask & StyleField::Bg) { dst->bg = src.bg; dst->flags |= StyleHasBg; }
-  if (mask & StyleField::Fg) { dst->fg = src.fg; dst->flags |= StyleHasFg; }
+  if (mask & StyleField::Bg) {
+    dst->bg = src.bg;
+    dst->flags |= StyleHasBg;
+  }
+  if (mask & StyleField::Fg) {
+    dst->fg = src.fg;
+    dst->flags |= StyleHasFg;
+  }
   if (mask & StyleField::BorderColor) dst->borderColor = src.borderColor;
   if (mask & StyleField::Pad) {
-    dst->padL = src.padL; dst->padR = src.padR; dst->padT = src.padT; dst->padB = src.padB;
+    dst->padL = src.padL;
+    dst->padR = src.padR;
+    dst->padT = src.padT;
+    dst->padB = src.padB;
     CopyRel(dst, src, kRelPad);
   }
   if (mask & StyleField::Gap) {
-    dst->gapX = src.gapX; dst->gapY = src.gapY;
+    dst->gapX = src.gapX;
+    dst->gapY = src.gapY;
     CopyRel(dst, src, kRelGap);
   }
   if (mask & StyleField::Radius) dst->radius = src.radius;
@@ -39,9 +49,18 @@ void ApplyBoxFields(Style* dst, const Style& src, u32 mask) {
   if (mask & StyleField::W) dst->w = src.w;
   if (mask & StyleField::H) dst->h = src.h;
   if (mask & StyleField::Opacity) dst->opacity = src.opacity;
-  if (mask & StyleField::HoverBg) { dst->hoverBg = src.hoverBg; dst->flags |= StyleHasHoverBg; }
-  if (mask & StyleField::HoverFg) { dst->hoverFg = src.hoverFg; dst->flags |= StyleHasHoverFg; }
-  if (mask & StyleField::ActiveBg) { dst->activeBg = src.activeBg; dst->flags |= StyleHasActiveBg; }
+  if (mask & StyleField::HoverBg) {
+    dst->hoverBg = src.hoverBg;
+    dst->flags |= StyleHasHoverBg;
+  }
+  if (mask & StyleField::HoverFg) {
+    dst->hoverFg = src.hoverFg;
+    dst->flags |= StyleHasHoverFg;
+  }
+  if (mask & StyleField::ActiveBg) {
+    dst->activeBg = src.activeBg;
+    dst->flags |= StyleHasActiveBg;
+  }
   if (mask & StyleField::BorderT) dst->borderT = src.borderT;
   if (mask & StyleField::BorderB) dst->borderB = src.borderB;
   if (mask & StyleField::BorderL) dst->borderL = src.borderL;
@@ -50,17 +69,37 @@ void ApplyBoxFields(Style* dst, const Style& src, u32 mask) {
 
 void ApplySizeAndTextFields(Style* dst, const Style& src, u32 mask) {
   if (mask & StyleField::Margin) {
-    dst->marginL = src.marginL; dst->marginR = src.marginR;
-    dst->marginT = src.marginT; dst->marginB = src.marginB;
+    dst->marginL = src.marginL;
+    dst->marginR = src.marginR;
+    dst->marginT = src.marginT;
+    dst->marginB = src.marginB;
     dst->marginAuto = src.marginAuto;
     CopyRel(dst, src, kRelMargin);
   }
-  if (mask & StyleField::MinW) { dst->minW = src.minW; CopyRel(dst, src, 1); }
-  if (mask & StyleField::MinH) { dst->minH = src.minH; CopyRel(dst, src, 2); }
-  if (mask & StyleField::MaxW) { dst->maxW = src.maxW; dst->maxWFrac = src.maxWFrac; }
-  if (mask & StyleField::MaxH) { dst->maxH = src.maxH; CopyRel(dst, src, 4); }
-  if (mask & StyleField::Shadows) { dst->shadows = src.shadows; dst->shadowCount = src.shadowCount; }
-  if (mask & StyleField::Weight) { dst->weight = src.weight; CopyFlags(&dst->flags, src.flags, kStyleWeightFlags); }
+  if (mask & StyleField::MinW) {
+    dst->minW = src.minW;
+    CopyRel(dst, src, 1);
+  }
+  if (mask & StyleField::MinH) {
+    dst->minH = src.minH;
+    CopyRel(dst, src, 2);
+  }
+  if (mask & StyleField::MaxW) {
+    dst->maxW = src.maxW;
+    dst->maxWFrac = src.maxWFrac;
+  }
+  if (mask & StyleField::MaxH) {
+    dst->maxH = src.maxH;
+    CopyRel(dst, src, 4);
+  }
+  if (mask & StyleField::Shadows) {
+    dst->shadows = src.shadows;
+    dst->shadowCount = src.shadowCount;
+  }
+  if (mask & StyleField::Weight) {
+    dst->weight = src.weight;
+    CopyFlags(&dst->flags, src.flags, kStyleWeightFlags);
+  }
   if (mask & StyleField::Mono) CopyFlags(&dst->flags, src.flags, StyleMono);
   if (mask & StyleField::FontFamily) dst->fontFamily = src.fontFamily;
   if (mask & StyleField::FontFeatures) dst->textBits = u8((dst->textBits & ~0x60) | (src.textBits & 0x60));

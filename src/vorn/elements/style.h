@@ -4,10 +4,10 @@
 // process-wide style overrides keyed by click id.
 
 #include "vorn/base/arena.h"
+#include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/elements/color.h"
-#include "vorn/base/geometry.h"
 
 namespace vorn {
 
@@ -61,10 +61,19 @@ constexpr u32 kStyleWeightFlags = StyleBold | StyleSemibold | StyleMedium;
 
 // Bits of Style::relBits: which lengths are fractions of the parent rather than points.
 enum RelBit : u16 {
-  RelMinW = 1 << 0, RelMinH = 1 << 1, RelMaxH = 1 << 2,
-  RelPadL = 1 << 3, RelPadR = 1 << 4, RelPadT = 1 << 5, RelPadB = 1 << 6,
-  RelMarginL = 1 << 7, RelMarginR = 1 << 8, RelMarginT = 1 << 9, RelMarginB = 1 << 10,
-  RelGapX = 1 << 11, RelGapY = 1 << 12,
+  RelMinW = 1 << 0,
+  RelMinH = 1 << 1,
+  RelMaxH = 1 << 2,
+  RelPadL = 1 << 3,
+  RelPadR = 1 << 4,
+  RelPadT = 1 << 5,
+  RelPadB = 1 << 6,
+  RelMarginL = 1 << 7,
+  RelMarginR = 1 << 8,
+  RelMarginT = 1 << 9,
+  RelMarginB = 1 << 10,
+  RelGapX = 1 << 11,
+  RelGapY = 1 << 12,
 };
 
 struct Style {
@@ -109,13 +118,13 @@ struct Style {
   i32 trapId = 0;
   u32 flags = 0;
   u16 weight = 0;
-  u8 display = 0;      // 0 block, 1 flex, 2 grid, 3 none
-  u8 direction = 0;    // 0 row, 1 column, 2 row-reverse, 3 column-reverse
-  u8 alignItems = 5;   // 5 unset
-  u8 alignSelf = 3;    // used only with StyleAlignSelfGiven
-  u8 justify = 6;      // 6 unset
+  u8 display = 0;                   // 0 block, 1 flex, 2 grid, 3 none
+  u8 direction = 0;                 // 0 row, 1 column, 2 row-reverse, 3 column-reverse
+  u8 alignItems = 5;                // 5 unset
+  u8 alignSelf = 3;                 // used only with StyleAlignSelfGiven
+  u8 justify = 6;                   // 6 unset
   u8 overflowY = 0, overflowX = 0;  // 0 visible, 1 clip, 2 scroll
-  u8 marginAuto = 0;   // bits 0-3: left, right, top, bottom
+  u8 marginAuto = 0;                // bits 0-3: left, right, top, bottom
   i16 zIndex = 0;
   Rgba focusLineColor = RgbaBlack();
   u8 deferredLayer = 0;
@@ -124,15 +133,16 @@ struct Style {
   u8 anchorAlign = 1;
   u8 tabStop = 1;
   u8 focusOnPress = 0;
-  u8 textBits = 0;     // bit 0 focus ring; 1-2 focus line style; 3-4 alignment + 1; 5-6 features + 1
+  u8 textBits = 0;  // bit 0 focus ring; 1-2 focus line style; 3-4 alignment + 1; 5-6 features + 1
   i8 tipPlacement = -1;
   u8 alignContent = 0;
-  u8 layoutBits = 0;   // bit 0 wrap-reverse; 1 hidden; 2 wrap given; 3 basis is a fraction; 4-7 grid lines
-  u16 relBits = 0;     // bit set: the value is a fraction of the parent
+  u8 layoutBits = 0;  // bit 0 wrap-reverse; 1 hidden; 2 wrap given; 3 basis is a fraction; 4-7 grid lines
+  u16 relBits = 0;    // bit set: the value is a fraction of the parent
   f32 hFrac = 0;
   Rgba textWashColor;
   u8 decorationThickness = 1;
-  u8 textBits2 = 0;    // bit 0 wash given; 1 decoration style; 2 wavy; 3-4 overflow; 5 focus line colour; 6 group-hover border
+  u8 textBits2 =
+      0;  // bit 0 wash given; 1 decoration style; 2 wavy; 3-4 overflow; 5 focus line colour; 6 group-hover border
   u8 fontFamily = 0, fontFallbacks = 0;
   i32 tipShowDelay = -1;
 };

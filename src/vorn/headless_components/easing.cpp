@@ -91,15 +91,24 @@ float SampleStops(const Easing& e, float t) {
 f32 Easing::Sample(f32 t) const {
   t = ClampProgress(t);
   switch (kind) {
-    case EasingEase: return ClampProgress(UnclampedCubicBezier(0.25f, 0.1f, 0.25f, 1.0f, t));
-    case EasingEaseIn: return ClampProgress(UnclampedCubicBezier(0.42f, 0, 1, 1, t));
-    case EasingEaseOut: return ClampProgress(UnclampedCubicBezier(0, 0, 0.58f, 1, t));
-    case EasingEaseInOut: return ClampProgress(UnclampedCubicBezier(0.42f, 0, 0.58f, 1, t));
-    case EasingCubicBezier: return UnclampedCubicBezier(x1, y1, x2, y2, t);
-    case EasingSteps: return SampleSteps(*this, t);
-    case EasingLinearStops: return SampleStops(*this, t);
-    case EasingFunction: return function ? function(t) : t;
-    default: return t;
+    case EasingEase:
+      return ClampProgress(UnclampedCubicBezier(0.25f, 0.1f, 0.25f, 1.0f, t));
+    case EasingEaseIn:
+      return ClampProgress(UnclampedCubicBezier(0.42f, 0, 1, 1, t));
+    case EasingEaseOut:
+      return ClampProgress(UnclampedCubicBezier(0, 0, 0.58f, 1, t));
+    case EasingEaseInOut:
+      return ClampProgress(UnclampedCubicBezier(0.42f, 0, 0.58f, 1, t));
+    case EasingCubicBezier:
+      return UnclampedCubicBezier(x1, y1, x2, y2, t);
+    case EasingSteps:
+      return SampleSteps(*this, t);
+    case EasingLinearStops:
+      return SampleStops(*this, t);
+    case EasingFunction:
+      return function ? function(t) : t;
+    default:
+      return t;
   }
 }
 

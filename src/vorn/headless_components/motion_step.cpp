@@ -53,7 +53,8 @@ Progress SegmentProgress(const MotionState<T>& s, double now) {
   float elapsed = elapsedSeconds > 0 ? float(elapsedSeconds * 1000) : 0;
   float delay = s.transition.delay;
   if (delay >= 0 && elapsed < delay) return Progress{MotionDelayed, 0};
-  if (s.durationMs > 0 && elapsed - delay < s.durationMs) return Progress{MotionRunning, (elapsed - delay) / s.durationMs};
+  if (s.durationMs > 0 && elapsed - delay < s.durationMs)
+    return Progress{MotionRunning, (elapsed - delay) / s.durationMs};
   return Progress{MotionFinished, 1};
 }
 

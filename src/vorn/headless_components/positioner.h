@@ -3,8 +3,8 @@
 // rectangle without an element: the same rule the layout pass applies to side-placed
 // elements, for components that place things themselves.
 
-#include "vorn/base/types.h"
 #include "vorn/base/geometry.h"
+#include "vorn/base/types.h"
 
 namespace vorn {
 

@@ -3,8 +3,8 @@
 // two values (a range slider moves its start or its end thumb), the track the pointer maps onto
 // and the change listener that hears every change and the commit at the end of a drag.
 
-#include "vorn/base/types.h"
 #include "vorn/base/geometry.h"
+#include "vorn/base/types.h"
 #include "vorn/runtime/app.h"
 
 namespace vorn {
@@ -21,14 +21,14 @@ struct SliderEvent {
 
 struct SliderState {
   f32 min = 0, max = 1;
-  f32 step = 0;    // counts when positive and finite
-  f32 start = 0;   // the lower thumb of a range slider
-  f32 value = 0;   // the single value, or the upper thumb
-  u32 flags = 0;   // SliderFlags
+  f32 step = 0;   // counts when positive and finite
+  f32 start = 0;  // the lower thumb of a range slider
+  f32 value = 0;  // the single value, or the upper thumb
+  u32 flags = 0;  // SliderFlags
   Bounds track;
   bool pressed = false;
   bool dragging = false;
-  Listener onChange;  // receives SliderEvent
+  Listener onChange;                   // receives SliderEvent
   f32 thumbStart = 0, thumbValue = 0;  // normalised 0 ... 1
 };
 

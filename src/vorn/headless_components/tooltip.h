@@ -3,8 +3,8 @@
 // tooltip is in overlays.h). Tooltip overlays do not exist yet: these are the calls' least
 // bodies, which show nothing.
 
-#include "vorn/base/str.h"
 #include "vorn/base/geometry.h"
+#include "vorn/base/str.h"
 
 namespace vorn {
 

@@ -6,8 +6,8 @@
 namespace vorn {
 
 enum MotionStatus : u8 {
-  MotionIdle = 0,      // at rest: nothing to move
-  MotionDelayed = 1,   // waiting out a delay
+  MotionIdle = 0,     // at rest: nothing to move
+  MotionDelayed = 1,  // waiting out a delay
   MotionRunning = 2,
   MotionFinished = 3,
 };

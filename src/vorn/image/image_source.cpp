@@ -12,9 +12,7 @@ namespace vorn {
 
 namespace {
 
-RenderImage* Ready(RenderImage* image) {
-  return image && image->status == RenderImageReady ? image : nullptr;
-}
+RenderImage* Ready(RenderImage* image) { return image && image->status == RenderImageReady ? image : nullptr; }
 
 }  // namespace
 

@@ -46,9 +46,12 @@ u64 BytesHash(const u8* bytes, int len) {
 int StateOfImage(const RenderImage* image) {
   if (!image) return ImageFailed;
   switch (image->status) {
-    case RenderImageReady: return ImageReady;
-    case RenderImageFailed: return ImageFailed;
-    default: return ImageLoading;
+    case RenderImageReady:
+      return ImageReady;
+    case RenderImageFailed:
+      return ImageFailed;
+    default:
+      return ImageLoading;
   }
 }
 
@@ -63,25 +66,37 @@ int StateOfLoader(const ImageLookup& lookup, const ImageSource& source) {
 
 int StateByKind(const ImageLookup& lookup, const ImageSource& source) {
   switch (source.kind) {
-    case ImageFromResource: return source.src.len > 0 ? ImageLoading : ImageFailed;
-    case ImageFromRender: return StateOfImage(source.image);
-    case ImageFromBytes: return ImageLoading;
-    case ImageFromLoader: return StateOfLoader(lookup, source);
-    default: return ImageFailed;
+    case ImageFromResource:
+      return source.src.len > 0 ? ImageLoading : ImageFailed;
+    case ImageFromRender:
+      return StateOfImage(source.image);
+    case ImageFromBytes:
+      return ImageLoading;
+    case ImageFromLoader:
+      return StateOfLoader(lookup, source);
+    default:
+      return ImageFailed;
   }
 }
 
 u64 ClockKey(const ImageSource& source) {
   u64 part = 0;
   switch (source.kind) {
-    case ImageFromResource: part = SourceHash(source.src.s, source.src.len); break;
-    case ImageFromRender: part = source.image ? source.image->generation : 0; break;
-    case ImageFromBytes: part = source.data ? BytesHash(source.data, source.len) : 0; break;
+    case ImageFromResource:
+      part = SourceHash(source.src.s, source.src.len);
+      break;
+    case ImageFromRender:
+      part = source.image ? source.image->generation : 0;
+      break;
+    case ImageFromBytes:
+      part = source.data ? BytesHash(source.data, source.len) : 0;
+      break;
     case ImageFromLoader:
       part = u64(reinterpret_cast<uintptr_t>(source.load)) ^
              (u64(reinterpret_cast<uintptr_t>(source.loadCtx)) * kContextMix);
       break;
-    default: break;
+    default:
+      break;
   }
   u64 key = (u64(source.kind) + 1) * kKindMix ^ part;
   return key < 2 ? 1 : key;

@@ -23,9 +23,9 @@ enum RenderImageStatus : u8 { RenderImageLoading = 0, RenderImageReady = 1, Rend
 
 struct ImageFrame {
   i32 widthPx = 0, heightPx = 0;
-  i32 durationMs = 0;                     // display time of the frame in an animation
-  cairo_surface_t* image = nullptr;       // owned
-  cairo_surface_t* grayImage = nullptr;   // owned; a grey copy made on first grayscale draw
+  i32 durationMs = 0;                    // display time of the frame in an animation
+  cairo_surface_t* image = nullptr;      // owned
+  cairo_surface_t* grayImage = nullptr;  // owned; a grey copy made on first grayscale draw
 };
 
 struct RenderImage {

@@ -10,8 +10,8 @@ namespace vorn {
 namespace {
 
 struct AnimationClock {
-  u64 key = 0;        // image generation; 0 = free
-  f64 start = 0;      // when the current frame began, seconds; 0 = not started
+  u64 key = 0;    // image generation; 0 = free
+  f64 start = 0;  // when the current frame began, seconds; 0 = not started
   u32 frame = 0;
 };
 

@@ -16,7 +16,9 @@
 namespace vorn {
 
 const char* ImageDecoderTypeOf(const u8* bytes, int len) {
-  auto starts = [&](const char* magic, int n, int at = 0) { return len >= at + n && !std::memcmp(bytes + at, magic, n); };
+  auto starts = [&](const char* magic, int n, int at = 0) {
+    return len >= at + n && !std::memcmp(bytes + at, magic, n);
+  };
   if (!bytes) return nullptr;
   if (starts("\x89PNG\r\n\x1a\n", 8)) return "png";
   if (starts("\xFF\xD8\xFF", 3)) return "jpeg";

@@ -48,8 +48,7 @@ static float FirstOffset(float free, int n, uint8_t keyword, bool reversed) {
   }
 }
 
-float ComputeAlignmentOffset(float freeSpace, int n, float gap, uint8_t keyword, bool reversed,
-                             bool first) {
+float ComputeAlignmentOffset(float freeSpace, int n, float gap, uint8_t keyword, bool reversed, bool first) {
   if (first) return FirstOffset(freeSpace, n, keyword, reversed);
   float f = freeSpace > 0 ? freeSpace : 0;  // NaN gives 0
   switch (keyword) {

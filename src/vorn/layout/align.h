@@ -11,7 +11,6 @@ uint8_t ApplyAlignmentFallback(float freeSpace, int n, AlignContent requested);
 
 // Offset placed before one thing; `first` for the first visited thing, `reversed` when the
 // layout runs backwards (reverse flex direction for items, wrap-reverse for lines).
-float ComputeAlignmentOffset(float freeSpace, int n, float gap, uint8_t keyword, bool reversed,
-                             bool first);
+float ComputeAlignmentOffset(float freeSpace, int n, float gap, uint8_t keyword, bool reversed, bool first);
 
 }  // namespace taffy

@@ -16,8 +16,8 @@ using block::Node;
 bool IsStaticOrRelative(Position p) { return p == Position::Static || p == Position::Relative; }
 
 bool StartsFormattingContext(const Style& s) {
-  return IsScrollOverflow(s.overflow.x) || IsScrollOverflow(s.overflow.y) ||
-         s.alignContent.keyword != 0 || (s.contain & 3) != 0;
+  return IsScrollOverflow(s.overflow.x) || IsScrollOverflow(s.overflow.y) || s.alignContent.keyword != 0 ||
+         (s.contain & 3) != 0;
 }
 
 void ResolvePaddingBorder(Node* n, float basis) {
@@ -58,16 +58,14 @@ void ResolveCollapsing(Node* n) {
     n->independent = (s.contain & 3) != 0;
     if (!n->independent) {
       const LineBool& m = n->input.verticalMarginsAreCollapsible;
-      n->topCollapses =
-          m.start && staticOrRelative && n->padding.top == 0 && n->border.top == 0;
-      n->bottomCollapses = m.end && staticOrRelative && n->padding.bottom == 0 &&
-                           n->border.bottom == 0 && IsUnset(n->nodeHeight);
+      n->topCollapses = m.start && staticOrRelative && n->padding.top == 0 && n->border.top == 0;
+      n->bottomCollapses =
+          m.end && staticOrRelative && n->padding.bottom == 0 && n->border.bottom == 0 && IsUnset(n->nodeHeight);
     }
   }
-  bool edges = n->padding.top > 0 || n->padding.bottom > 0 || n->border.top > 0 ||
-               n->border.bottom > 0;
-  n->canCollapseThrough = s.display == Display::Block && !n->independent && !n->ctx->isRoot &&
-                          staticOrRelative && !edges;
+  bool edges = n->padding.top > 0 || n->padding.bottom > 0 || n->border.top > 0 || n->border.bottom > 0;
+  n->canCollapseThrough =
+      s.display == Display::Block && !n->independent && !n->ctx->isRoot && staticOrRelative && !edges;
 }
 
 // Shifts every in-flow item by the align-content offset.
@@ -115,8 +113,7 @@ AxisStaticPosition StaticY(const Item& it) {
   return p;
 }
 
-void BuildCandidates(const Node* n, const base::Vec<Item>& items, const OofCandidates& kept,
-                     OofCandidates* out) {
+void BuildCandidates(const Node* n, const base::Vec<Item>& items, const OofCandidates& kept, OofCandidates* out) {
   for (const Item& it : items) {
     if (!it.absolute) {
       base::PointF at = it.layout.location;
@@ -152,8 +149,8 @@ void HideChildren(const Node* n) {
     NodeData* c = n->tree->Get(child);
     if (!c || c->style.display != Display::None) continue;
     n->tree->PerformChildLayout(child, {Unset(), Unset()}, {Unset(), Unset()},
-                                {AvailableSpace::MaxContent(), AvailableSpace::MaxContent()},
-                                SizingMode::InherentSize, LineBool{false, false});
+                                {AvailableSpace::MaxContent(), AvailableSpace::MaxContent()}, SizingMode::InherentSize,
+                                LineBool{false, false});
     Layout zero;
     zero.order = (uint32_t)i;
     n->tree->SetUnroundedLayout(child, zero);
@@ -165,9 +162,8 @@ RectEdges ItemsOverflow(const Node* n, const base::Vec<Item>& items) {
   for (const Item& it : items) {
     if (!it.layoutWritten) continue;
     const Layout& l = it.layout;
-    r = UnionOverflow(r, ComputeScrollableOverflowContribution(
-                             l.location, l.size, l.scrollableOverflow, it.style->overflow,
-                             it.style->contain, n->scrolls));
+    r = UnionOverflow(r, ComputeScrollableOverflowContribution(l.location, l.size, l.scrollableOverflow,
+                                                               it.style->overflow, it.style->contain, n->scrolls));
   }
   if (n->scrolls) {
     r.right += n->rtl ? n->padding.left : n->padding.right;
@@ -192,12 +188,10 @@ void SetOutputMargins(const Node* n, const block::FlowResult& r, LayoutOutput* o
   } else {
     out->bottomMargin = OwnMargin(n, false);
   }
-  out->marginsCanCollapseThrough =
-      n->canCollapseThrough && r.allCollapsedThrough && n->height == 0;
+  out->marginsCanCollapseThrough = n->canCollapseThrough && r.allCollapsedThrough && n->height == 0;
 }
 
-void FinishPerformLayout(const Node* n, base::Vec<Item>& items, const OofCandidates& kept,
-                         LayoutOutput* out) {
+void FinishPerformLayout(const Node* n, base::Vec<Item>& items, const OofCandidates& kept, LayoutOutput* out) {
   for (const Item& it : items) {
     if (it.layoutWritten) n->tree->SetUnroundedLayout(it.node, it.layout);
   }
@@ -206,12 +200,11 @@ void FinishPerformLayout(const Node* n, base::Vec<Item>& items, const OofCandida
   out->scrollableOverflow = ItemsOverflow(n, items);
   out->hasInnerBox = true;
   out->innerBox = {n->width - n->border.left - n->border.right - n->gutterLeft - n->gutterRight,
-                   n->height - n->border.top - n->border.bottom - n->gutterBottom,
-                   n->gutterLeft + n->border.left, n->border.top};
+                   n->height - n->border.top - n->border.bottom - n->gutterBottom, n->gutterLeft + n->border.left,
+                   n->border.top};
 }
 
-LayoutOutput ComputeInner(TaffyTree* tree, NodeId node, const LayoutInput& input,
-                          BlockContext* ctx) {
+LayoutOutput ComputeInner(TaffyTree* tree, NodeId node, const LayoutInput& input, BlockContext* ctx) {
   NodeData* rec = tree->Get(node);
   if (!rec) return ZeroOutput();
   Node n;
@@ -274,8 +267,7 @@ LayoutOutput ComputeInner(TaffyTree* tree, NodeId node, const LayoutInput& input
 
 }  // namespace
 
-LayoutOutput ComputeBlockLayout(TaffyTree* tree, NodeId node, const LayoutInput& input,
-                                BlockContext* block) {
+LayoutOutput ComputeBlockLayout(TaffyTree* tree, NodeId node, const LayoutInput& input, BlockContext* block) {
   const Style& s = tree->GetStyle(node);
   CalcResolver calc = tree->calc;
   RectEdges padding = s.padding.ResolveOrZero(input.parentSize.w, calc);

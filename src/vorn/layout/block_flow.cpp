@@ -31,7 +31,9 @@ base::PointF RelativeOffset(const Node* n, const Item& it) {
   if (it.style->position != Position::Relative) return {0, 0};
   RectEdges inset = it.style->inset.MaybeResolveZip({n->innerW, n->innerH}, n->tree->calc);
   float x = n->rtl ? (IsSet(inset.right) ? -inset.right : UnsetToZero(inset.left))
-                   : (IsSet(inset.left) ? inset.left : IsSet(inset.right) ? -inset.right : 0);
+                   : (IsSet(inset.left)    ? inset.left
+                      : IsSet(inset.right) ? -inset.right
+                                           : 0);
   float y = IsSet(inset.top) ? inset.top : IsSet(inset.bottom) ? -inset.bottom : 0;
   return {x, y};
 }
@@ -43,8 +45,7 @@ struct Placement {
   float marginLeft = 0, marginRight = 0;  // margins as used (auto shares filled in)
 };
 
-Placement PlaceX(const Node* n, const Item& it, bool hasWidth, float w, float left,
-                 float bandWidth) {
+Placement PlaceX(const Node* n, const Item& it, bool hasWidth, float w, float left, float bandWidth) {
   Placement p;
   bool autoLeft = IsUnset(it.margin.left), autoRight = IsUnset(it.margin.right);
   p.marginLeft = it.MarginOr0(it.margin.left);
@@ -83,8 +84,7 @@ Placement PlaceX(const Node* n, const Item& it, bool hasWidth, float w, float le
   return p;
 }
 
-void WriteItemLayout(const Node* n, Item* it, const LayoutOutput& out, base::PointF location,
-                     const Placement& p) {
+void WriteItemLayout(const Node* n, Item* it, const LayoutOutput& out, base::PointF location, const Placement& p) {
   Layout& l = it->layout;
   l.order = it->order;
   l.location = location;
@@ -95,8 +95,7 @@ void WriteItemLayout(const Node* n, Item* it, const LayoutOutput& out, base::Poi
                      it->style->overflow.x == Overflow::Scroll ? gutter : 0};
   l.border = it->border;
   l.padding = it->padding;
-  l.margin = {p.marginLeft, p.marginRight, it->MarginOr0(it->margin.top),
-              it->MarginOr0(it->margin.bottom)};
+  l.margin = {p.marginLeft, p.marginRight, it->MarginOr0(it->margin.top), it->MarginOr0(it->margin.bottom)};
   it->layoutWritten = true;
   (void)n;
 }
@@ -201,10 +200,9 @@ bool DependsOnFloats(TaffyTree* tree, NodeId child, const FloatContext& floats) 
     for (int32_t i = 0; i < node->children.len && !found; i++) {
       NodeData* c = tree->Get(node->children[i]);
       if (!c || c->style.display == Display::None) continue;
-      bool outOfFlow =
-          c->style.position == Position::Absolute || c->style.position == Position::Fixed;
-      if (!outOfFlow && (c->style.floatDirection == FloatDirection::Left ||
-                         c->style.floatDirection == FloatDirection::Right)) {
+      bool outOfFlow = c->style.position == Position::Absolute || c->style.position == Position::Fixed;
+      if (!outOfFlow &&
+          (c->style.floatDirection == FloatDirection::Left || c->style.floatDirection == FloatDirection::Right)) {
         found = true;
       } else if (IsSameContext(c->style) && c->children.len > 0) {
         stack.Append(node->children[i]);
@@ -217,8 +215,7 @@ bool DependsOnFloats(TaffyTree* tree, NodeId child, const FloatContext& floats) 
 
 // The context a child sharing the node's formatting context sees: its estimated top (its own
 // top margin or its clearance included) and its border-box distances from the context's edges.
-BlockContext DeriveContext(const Flow* f, const Item& it, float w, float bandLeft,
-                           float bandWidth, float clearAt) {
+BlockContext DeriveContext(const Flow* f, const Item& it, float w, float bandLeft, float bandWidth, float clearAt) {
   const Node* n = f->n;
   const BlockContext* ctx = n->ctx;
   BlockContext child;
@@ -256,21 +253,18 @@ void LayOutSameContext(Flow* f, Item* it) {
   BlockContext child = DeriveContext(f, *it, w, bandLeft, bandWidth, clearAt);
   // Only floats placed before this item are pending for its own clearance; floats inside it are
   // handed on to the siblings that follow.
-  bool pendingSide = (ClearsLeft(it->clear) && ctx->pendingFloat[0]) ||
-                     (ClearsRight(it->clear) && ctx->pendingFloat[1]);
+  bool pendingSide =
+      (ClearsLeft(it->clear) && ctx->pendingFloat[0]) || (ClearsRight(it->clear) && ctx->pendingFloat[1]);
   if (DependsOnFloats(n->tree, it->node, *ctx->floats)) n->tree->CacheClear(it->node);
-  LayoutOutput out =
-      n->tree->ComputeBlockChildLayout(it->node, ChildInput(n, {w, h}, bandWidth, true), &child);
+  LayoutOutput out = n->tree->ComputeBlockChildLayout(it->node, ChildInput(n, {w, h}, bandWidth, true), &child);
   for (int k = 0; k < 2; k++) {
-    ctx->pendingFloat[k] |=
-        child.hasSavedPendingFloat ? child.savedPendingFloat[k] : child.pendingFloat[k];
+    ctx->pendingFloat[k] |= child.hasSavedPendingFloat ? child.savedPendingFloat[k] : child.pendingFloat[k];
   }
   Commit c;
   c.topSet = Absorb(out.topMargin, mt);
   c.bottomSet = Absorb(out.bottomMargin, mb);
   if (IsSet(clearAt)) {
-    c.clearance =
-        pendingSide || f->position + Resolved(Combine(f->pending, c.topSet)) < clearAt;
+    c.clearance = pendingSide || f->position + Resolved(Combine(f->pending, c.topSet)) < clearAt;
   }
   if (c.clearance) c.advance = clearAt - f->position - (atTopT ? Resolved(f->pending) : 0);
   else c.advance = atTopT ? 0 : Resolved(Combine(f->pending, c.topSet));
@@ -333,8 +327,7 @@ void LayOutOwnContext(Flow* f, Item* it) {
   float advance = atTopT ? 0 : Resolved(Absorb(f->pending, mt));
   float candidateTop = f->position + advance;
   const FloatContext* fc = ctx->floats;
-  bool search = f->floatHint || (fc->hasFloats && fc->slots.len > 0 &&
-                                 fc->LastBottom() > ctx->y + candidateTop);
+  bool search = f->floatHint || (fc->hasFloats && fc->slots.len > 0 && fc->LastBottom() > ctx->y + candidateTop);
   Band band;
   float w;
   if (search) {
@@ -347,8 +340,7 @@ void LayOutOwnContext(Flow* f, Item* it) {
     f->floatHint = false;
   }
   float h = ItemHeight(n, *it, atTopT, false);
-  LayoutOutput out =
-      n->tree->ComputeBlockChildLayout(it->node, ChildInput(n, {w, h}, band.width, false), nullptr);
+  LayoutOutput out = n->tree->ComputeBlockChildLayout(it->node, ChildInput(n, {w, h}, band.width, false), nullptr);
   Commit c;
   c.topSet = Absorb(out.topMargin, mt);
   c.bottomSet = Absorb(out.bottomMargin, mb);
@@ -376,10 +368,9 @@ void LayOutFloat(Flow* f, Item* it) {
   float stretch = MaxF(0, n->innerW - ml - mr);
   float w = ItemWidth(n, *it, stretch);
   float h = ItemHeight(n, *it, false, false);
-  LayoutOutput out = n->tree->PerformChildLayout(
-      it->node, {w, h}, {n->innerW, n->innerH},
-      {AvailableSpace::Definite(stretch), AvailableSpace::MaxContent()}, SizingMode::InherentSize,
-      LineBool{false, false});
+  LayoutOutput out = n->tree->PerformChildLayout(it->node, {w, h}, {n->innerW, n->innerH},
+                                                 {AvailableSpace::Definite(stretch), AvailableSpace::MaxContent()},
+                                                 SizingMode::InherentSize, LineBool{false, false});
   base::SizeF box{ml + out.size.w + mr, mt + out.size.h + mb};
   bool atTopT = f->atTop && n->topCollapses;
   float minTop = ctx->y + f->position + (atTopT ? 0 : Resolved(f->pending));

@@ -19,8 +19,7 @@ inline CollapsibleMarginSet Absorb(CollapsibleMarginSet s, float m) {
   return s;
 }
 inline CollapsibleMarginSet Combine(CollapsibleMarginSet a, CollapsibleMarginSet b) {
-  return {a.positive > b.positive ? a.positive : b.positive,
-          a.negative < b.negative ? a.negative : b.negative};
+  return {a.positive > b.positive ? a.positive : b.positive, a.negative < b.negative ? a.negative : b.negative};
 }
 inline float Resolved(CollapsibleMarginSet s) { return s.positive + s.negative; }
 inline CollapsibleMarginSet MarginAsSet(float m) { return Absorb({}, m); }
@@ -42,7 +41,7 @@ struct Node {
   bool rtl = false;
   bool scrolls = false;
   bool independent = false;
-  bool topCollapses = false;     // "T": the top margin collapses with the first child
+  bool topCollapses = false;  // "T": the top margin collapses with the first child
   bool bottomCollapses = false;
   bool canCollapseThrough = false;
 

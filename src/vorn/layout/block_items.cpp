@@ -39,9 +39,8 @@ uint8_t JustifyKeyword(const Node* n, const Item& it) {
 
 float MeasureWidth(Node* n, const Item& it, AvailableSpace width) {
   return n->tree->MeasureChildSize(it.node, {Unset(), Unset()}, {n->innerW, n->innerH},
-                                   {width, AvailableSpace::MaxContent()},
-                                   SizingMode::InherentSize, AbsoluteAxis::Horizontal,
-                                   LineBool{false, false});
+                                   {width, AvailableSpace::MaxContent()}, SizingMode::InherentSize,
+                                   AbsoluteAxis::Horizontal, LineBool{false, false});
 }
 
 }  // namespace
@@ -104,8 +103,7 @@ float ItemWidth(Node* n, const Item& it, float stretchWidth) {
   float w;
   if (raw.Class() == kTagStretch) {
     w = stretchWidth;
-  } else if (SizingKeywordSpace(raw, n->innerW, stretchWidth, n->tree->calc, AvailableSpace::MaxContent(),
-                                &space)) {
+  } else if (SizingKeywordSpace(raw, n->innerW, stretchWidth, n->tree->calc, AvailableSpace::MaxContent(), &space)) {
     w = MeasureWidth(n, it, space);
   } else {
     w = IsSet(it.size.w) ? it.size.w : stretchWidth;
@@ -147,10 +145,9 @@ float ItemContentWidth(Node* n, const Item& it, AvailableSpace available) {
   if (IsSet(w)) return w;
   base::SizeF known{Unset(), ClampF(it.size.h, it.minSize.h, it.maxSize.h)};
   bool collapsible = it.sameContext;
-  return n->tree->MeasureChildSize(it.node, known, {Unset(), Unset()},
-                                   {ContentWidthSpace(it, available), AvailableSpace::MaxContent()},
-                                   SizingMode::InherentSize, AbsoluteAxis::Horizontal,
-                                   LineBool{collapsible, collapsible});
+  return n->tree->MeasureChildSize(
+      it.node, known, {Unset(), Unset()}, {ContentWidthSpace(it, available), AvailableSpace::MaxContent()},
+      SizingMode::InherentSize, AbsoluteAxis::Horizontal, LineBool{collapsible, collapsible});
 }
 
 }  // namespace

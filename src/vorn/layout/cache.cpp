@@ -59,9 +59,8 @@ bool Cache::Get(const LayoutInput& input, LayoutOutput* out) {
 }
 
 static bool MeasureEntryMatches(const SizeEntry& e, const CacheKey& key) {
-  return e.key.word0 == key.word0 && e.key.flags[0] == key.flags[0] &&
-         e.key.flags[1] == key.flags[1] && e.key.XAxisParentSize() == key.XAxisParentSize() &&
-         e.key.SizeIsValidFor(key);
+  return e.key.word0 == key.word0 && e.key.flags[0] == key.flags[0] && e.key.flags[1] == key.flags[1] &&
+         e.key.XAxisParentSize() == key.XAxisParentSize() && e.key.SizeIsValidFor(key);
 }
 
 bool Cache::GetWithKey(const CacheKey& key, RunMode runMode, LayoutOutput* out) {
@@ -89,8 +88,7 @@ static bool CarriesMargins(const LayoutOutput& o) {
          o.bottomMargin.negative != 0 || o.marginsCanCollapseThrough;
 }
 
-void Cache::StoreWithKey(const CacheKey& key, const LayoutInput& input,
-                         const LayoutOutput& output) {
+void Cache::StoreWithKey(const CacheKey& key, const LayoutInput& input, const LayoutOutput& output) {
   if (input.runMode == RunMode::PerformHiddenLayout) return;
   uint8_t bits = CacheModeBits(input);
   if (bits != mode) {
@@ -115,7 +113,7 @@ void Cache::StoreWithKey(const CacheKey& key, const LayoutInput& input,
     }
   }
   while (used & (1u << hand)) {
-    used &= (uint16_t)~(1u << hand);
+    used &= (uint16_t) ~(1u << hand);
     hand = (uint8_t)((hand + 1) % kMeasureEntries);
   }
   measure[hand].key = key;

@@ -115,8 +115,7 @@ struct CacheKey {
   }
 };
 inline bool operator==(const CacheKey& a, const CacheKey& b) {
-  return a.word0 == b.word0 && a.word1 == b.word1 && a.flags[0] == b.flags[0] &&
-         a.flags[1] == b.flags[1];
+  return a.word0 == b.word0 && a.word1 == b.word1 && a.flags[0] == b.flags[0] && a.flags[1] == b.flags[1];
 }
 
 struct SizeEntry {

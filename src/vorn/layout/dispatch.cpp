@@ -15,8 +15,7 @@ static void SanitizeMeasured(LayoutOutput* out) {
   out->size.h = UnsetToZero(FiniteOrUnset(out->size.h));
 }
 
-static LayoutOutput ComputeLeafNode(TaffyTree* tree, NodeId node, NodeData* rec,
-                                    const LayoutInput& input) {
+static LayoutOutput ComputeLeafNode(TaffyTree* tree, NodeId node, NodeData* rec, const LayoutInput& input) {
   if (!tree->measureFn) return ComputeLeafLayout(input, rec->style, tree->calc, nullptr, nullptr);
   void* context = rec->hasContext ? rec->context : nullptr;
   LayoutOutput out = tree->measureFn(input, node, context, rec->style, tree->measureData);
@@ -24,8 +23,8 @@ static LayoutOutput ComputeLeafNode(TaffyTree* tree, NodeId node, NodeData* rec,
   return out;
 }
 
-static LayoutOutput ComputeByDisplay(TaffyTree* tree, NodeId node, NodeData* rec,
-                                     const LayoutInput& input, BlockContext* block) {
+static LayoutOutput ComputeByDisplay(TaffyTree* tree, NodeId node, NodeData* rec, const LayoutInput& input,
+                                     BlockContext* block) {
   Display display = rec->style.display;
   if (display == Display::None) return ComputeHiddenLayout(tree, node);
   if (rec->children.len == 0) return ComputeLeafNode(tree, node, rec, input);
@@ -41,16 +40,14 @@ static LayoutOutput ComputeByDisplay(TaffyTree* tree, NodeId node, NodeData* rec
   }
 }
 
-LayoutOutput TaffyTree::ComputeBlockChildLayout(NodeId node, LayoutInput input,
-                                                BlockContext* block) {
+LayoutOutput TaffyTree::ComputeBlockChildLayout(NodeId node, LayoutInput input, BlockContext* block) {
   if (input.runMode == RunMode::PerformHiddenLayout) return ComputeHiddenLayout(this, node);
   NodeData* rec = Get(node);
   if (!rec) return ZeroOutput();
   if (depth >= vorn::kMaxTreeDepth) return ComputeHiddenLayout(this, node);
   CacheKey key = CacheKey::From(input);
   LayoutOutput out;
-  if (rec->cache.mode == CacheModeBits(input) &&
-      rec->cache.GetWithKey(key, input.runMode, &out)) {
+  if (rec->cache.mode == CacheModeBits(input) && rec->cache.GetWithKey(key, input.runMode, &out)) {
     return out;
   }
   rec->gridInfo.Reset();
@@ -68,9 +65,8 @@ LayoutOutput TaffyTree::ComputeChildLayout(NodeId node, LayoutInput input) {
   return ComputeBlockChildLayout(node, input, nullptr);
 }
 
-static LayoutInput MakeInput(RunMode run, RequestedAxis axis, base::SizeF known,
-                             base::SizeF parent, SizeAvail avail, SizingMode sizing,
-                             LineBool margins) {
+static LayoutInput MakeInput(RunMode run, RequestedAxis axis, base::SizeF known, base::SizeF parent, SizeAvail avail,
+                             SizingMode sizing, LineBool margins) {
   LayoutInput input;
   input.runMode = run;
   input.sizingMode = sizing;
@@ -83,30 +79,24 @@ static LayoutInput MakeInput(RunMode run, RequestedAxis axis, base::SizeF known,
   return input;
 }
 
-LayoutOutput TaffyTree::PerformChildLayout(NodeId node, base::SizeF known, base::SizeF parent,
-                                           SizeAvail avail, SizingMode sizing,
-                                           LineBool margins) {
-  LayoutInput input = MakeInput(RunMode::PerformLayout, RequestedAxis::Both, known, parent, avail,
-                                sizing, margins);
+LayoutOutput TaffyTree::PerformChildLayout(NodeId node, base::SizeF known, base::SizeF parent, SizeAvail avail,
+                                           SizingMode sizing, LineBool margins) {
+  LayoutInput input = MakeInput(RunMode::PerformLayout, RequestedAxis::Both, known, parent, avail, sizing, margins);
   return ComputeBlockChildLayout(node, input, nullptr);
 }
 
-float TaffyTree::MeasureChildSize(NodeId node, base::SizeF known, base::SizeF parent,
-                                  SizeAvail avail, SizingMode sizing, AbsoluteAxis axis,
-                                  LineBool margins) {
+float TaffyTree::MeasureChildSize(NodeId node, base::SizeF known, base::SizeF parent, SizeAvail avail,
+                                  SizingMode sizing, AbsoluteAxis axis, LineBool margins) {
   bool horizontal = axis == AbsoluteAxis::Horizontal;
-  LayoutInput input =
-      MakeInput(RunMode::ComputeSize, horizontal ? RequestedAxis::Horizontal : RequestedAxis::Vertical,
-                known, parent, avail, sizing, margins);
+  LayoutInput input = MakeInput(RunMode::ComputeSize, horizontal ? RequestedAxis::Horizontal : RequestedAxis::Vertical,
+                                known, parent, avail, sizing, margins);
   LayoutOutput out = ComputeBlockChildLayout(node, input, nullptr);
   return horizontal ? out.size.w : out.size.h;
 }
 
-base::SizeF TaffyTree::MeasureChildSizeBoth(NodeId node, base::SizeF known, base::SizeF parent,
-                                            SizeAvail avail, SizingMode sizing,
-                                            LineBool margins) {
-  LayoutInput input = MakeInput(RunMode::ComputeSize, RequestedAxis::Both, known, parent, avail,
-                                sizing, margins);
+base::SizeF TaffyTree::MeasureChildSizeBoth(NodeId node, base::SizeF known, base::SizeF parent, SizeAvail avail,
+                                            SizingMode sizing, LineBool margins) {
+  LayoutInput input = MakeInput(RunMode::ComputeSize, RequestedAxis::Both, known, parent, avail, sizing, margins);
   return ComputeBlockChildLayout(node, input, nullptr).size;
 }
 

@@ -15,8 +15,7 @@ namespace {
 
 // --- Child measurements ---
 
-float MeasureItem(FlexState& st, NodeId child, int axis, base::SizeF known, SizeAvail avail,
-                  LineBool definite) {
+float MeasureItem(FlexState& st, NodeId child, int axis, base::SizeF known, SizeAvail avail, LineBool definite) {
   LayoutInput in;
   in.runMode = RunMode::ComputeSize;
   in.sizingMode = SizingMode::ContentSize;
@@ -61,8 +60,8 @@ void BuildConstants(FlexState& st) {
   k.gutter = {s.overflow.y == Overflow::Scroll ? sw : 0, s.overflow.x == Overflow::Scroll ? sw : 0};
   bool rtl = s.direction == Direction::Rtl;
   k.inset = {k.padding.left + k.border.left + (rtl ? k.gutter.w : 0),
-             k.padding.right + k.border.right + (rtl ? 0 : k.gutter.w),
-             k.padding.top + k.border.top, k.padding.bottom + k.border.bottom + k.gutter.h};
+             k.padding.right + k.border.right + (rtl ? 0 : k.gutter.w), k.padding.top + k.border.top,
+             k.padding.bottom + k.border.bottom + k.gutter.h};
   for (int a = 0; a < 2; a++) {
     float outer = AxisOf(k.nodeOuter, a);
     AxisOf(k.nodeInner, a) = IsSet(outer) ? Floor0(outer - SumOf(k.inset, a)) : Unset();
@@ -87,8 +86,7 @@ bool PreliminarySize(FlexState& st, LayoutOutput* early) {
   k.border = s.border.ResolveOrZero(in.parentSize.w, calc);
   base::SizeF pbSum{k.padding.left + k.padding.right + k.border.left + k.border.right,
                     k.padding.top + k.padding.bottom + k.border.top + k.border.bottom};
-  StyledSizes ss = ResolveNodeStyledSizes(s, in.parentSize, calc, pbSum,
-                                          in.sizingMode == SizingMode::InherentSize);
+  StyledSizes ss = ResolveNodeStyledSizes(s, in.parentSize, calc, pbSum, in.sizingMode == SizingMode::InherentSize);
   k.minSize = ss.minSize;
   k.maxSize = ss.maxSize;
   for (int a = 0; a < 2; a++) {
@@ -144,8 +142,7 @@ void CollectItems(FlexState& st) {
   for (int i = 0; i < count; i++) {
     NodeId child = st.tree->ChildAtIndex(st.node, i);
     const Style& cs = st.tree->GetStyle(child);
-    if (cs.display == Display::None || cs.position == Position::Absolute ||
-        cs.position == Position::Fixed) {
+    if (cs.display == Display::None || cs.position == Position::Absolute || cs.position == Position::Fixed) {
       continue;
     }
     FlexItem it;
@@ -219,26 +216,23 @@ float BaseSize(FlexState& st, FlexItem& it, float knownCross, AvailableSpace off
   }
   if (IsSet(it.aspectRatio)) {
     float cross = it.size[c];
-    if (IsUnset(cross) && IsStretchItem(it, c) && !k.isWrap && k.definiteSize[c] &&
-        offeredCross.IsDefinite()) {
+    if (IsUnset(cross) && IsStretchItem(it, c) && !k.isWrap && k.definiteSize[c] && offeredCross.IsDefinite()) {
       cross = offeredCross.value;
     }
     if (IsSet(cross)) return FiniteOrUnset(k.isRow ? cross * it.aspectRatio : cross / it.aspectRatio);
   }
   it.definiteBasis = false;
   AvailableSpace availMain = m == 0 ? k.available.width : k.available.height;
-  AvailableSpace fallback = availMain.kind == AvailableKind::MinContent
-                                ? AvailableSpace::MinContent()
-                                : AvailableSpace::MaxContent();
+  AvailableSpace fallback =
+      availMain.kind == AvailableKind::MinContent ? AvailableSpace::MinContent() : AvailableSpace::MaxContent();
   // No keyword, or one whose number is missing: the container's own constraint.
   AvailableSpace mainSpace = fallback;
   SizingKeywordSpace(source, innerMain, stretch, calc, fallback, &mainSpace);
-  return MeasureItem(st, it.node, m, KnownFor(m, Unset(), knownCross),
-                     AvailFor(m, mainSpace, offeredCross), {true, true});
+  return MeasureItem(st, it.node, m, KnownFor(m, Unset(), knownCross), AvailFor(m, mainSpace, offeredCross),
+                     {true, true});
 }
 
-float ResolvedMinimumMain(FlexState& st, const FlexItem& it, float knownCross,
-                          AvailableSpace offeredCross) {
+float ResolvedMinimumMain(FlexState& st, const FlexItem& it, float knownCross, AvailableSpace offeredCross) {
   int m = st.k.m;
   if (IsSet(it.minSize[m])) return it.minSize[m];
   Overflow mainOverflow = m == 0 ? it.overflow.x : it.overflow.y;
@@ -262,8 +256,7 @@ void DetermineBaseSizes(FlexState& st) {
     it.resolvedMinimumMain = ResolvedMinimumMain(st, it, knownCross, offered);
     float ratioMin = Unset();
     if (IsSet(it.aspectRatio) && IsSet(it.minSize[c])) {
-      ratioMin = FiniteOrUnset(st.k.isRow ? it.minSize[c] * it.aspectRatio
-                                          : it.minSize[c] / it.aspectRatio);
+      ratioMin = FiniteOrUnset(st.k.isRow ? it.minSize[c] * it.aspectRatio : it.minSize[c] / it.aspectRatio);
     }
     float floor = MaxF(MaxF(it.resolvedMinimumMain, ratioMin), it.pb[m]);
     it.hypInner[m] = MaxF(MinF(it.flexBasis, it.maxSize[m]), floor);
@@ -313,8 +306,7 @@ void BalancedLines(FlexState& st, const float* sizes, float limit) {
   int n = st.items.len;
   base::Vec<int> counts;
   if (!counts.Resize(n)) return;
-  int lines = BalancedLineItemCounts(sizes, n, limit, AxisOf(st.k.gap, st.k.m), st.k.lineCount,
-                                     counts.begin());
+  int lines = BalancedLineItemCounts(sizes, n, limit, AxisOf(st.k.gap, st.k.m), st.k.lineCount, counts.begin());
   int first = 0;
   for (int l = 0; l < lines; l++) {
     PushLine(st, first, counts[l]);
@@ -389,8 +381,8 @@ float ContentContribution(FlexState& st, FlexItem& it, AvailableSpace mainSpace)
   }
   AvailableSpace offered = OfferedCrossSpace(st, it, true);
   float knownCross = IsStretchItem(it, c) && offered.IsDefinite() ? offered.value : Unset();
-  float v = MeasureItem(st, it.node, m, KnownFor(m, Unset(), knownCross),
-                        AvailFor(m, mainSpace, offered), {true, true});
+  float v =
+      MeasureItem(st, it.node, m, KnownFor(m, Unset(), knownCross), AvailFor(m, mainSpace, offered), {true, true});
   if (st.k.isRow) v = MaxF(ClampF(v, it.minSize[m], it.maxSize[m]), it.pb[m]);
   else v = MaxF(v, it.flexBasis);
   return v + margins;
@@ -479,15 +471,14 @@ void FreezeInitial(FlexState& st, const FlexLine& line, bool growing, bool shrin
     FlexItem& it = st.items[i];
     it.target[m] = it.hypInner[m];
     it.frozen = (!growing && !shrinking) || (it.flexGrow == 0 && it.flexShrink == 0) ||
-                (growing && it.flexBasis > it.hypInner[m]) ||
-                (shrinking && it.flexBasis < it.hypInner[m]);
+                (growing && it.flexBasis > it.hypInner[m]) || (shrinking && it.flexBasis < it.hypInner[m]);
     if (it.frozen) it.outerTarget[m] = it.target[m] + it.MarginSum(m);
   }
 }
 
 // One round of the freeze loop; returns false once every item is frozen.
-bool DistributeOnce(FlexState& st, const FlexLine& line, bool growing, bool shrinking,
-                    float initialFree, float usedFlexFactor, float gaps) {
+bool DistributeOnce(FlexState& st, const FlexLine& line, bool growing, bool shrinking, float initialFree,
+                    float usedFlexFactor, float gaps) {
   int m = st.k.m;
   float innerMain = AxisOf(st.k.containerInner, m);
   float growSum = 0, shrinkSum = 0, scaledSum = 0;
@@ -566,10 +557,9 @@ void HypotheticalCrossSizes(FlexState& st) {
       float stretch = IsSet(innerCross) ? Floor0(innerCross - it.MarginSum(c)) : Unset();
       AvailableSpace crossSpace = offered;  // no keyword, or one whose number is missing
       SizingKeywordSpace(it.rawSize[c], innerCross, stretch, calc, offered, &crossSpace);
-      AvailableSpace mainSpace =
-          AvailableSpace::Definite(Floor0(AxisOf(k.containerOuter, m) - it.MarginSum(m)));
-      cs = MeasureItem(st, it.node, c, KnownFor(m, it.target[m], Unset()),
-                       AvailFor(m, mainSpace, crossSpace), ItemDefiniteFlags(st, it));
+      AvailableSpace mainSpace = AvailableSpace::Definite(Floor0(AxisOf(k.containerOuter, m) - it.MarginSum(m)));
+      cs = MeasureItem(st, it.node, c, KnownFor(m, it.target[m], Unset()), AvailFor(m, mainSpace, crossSpace),
+                       ItemDefiniteFlags(st, it));
       cs = ClampF(cs, it.minSize[c], it.maxSize[c]);
     }
     it.hypInner[c] = MaxF(cs, it.pb[c]);
@@ -595,8 +585,8 @@ LineBool ItemDefiniteFlags(const FlexState& st, const FlexItem& it) {
   bool crossFlag = false;
   bool noAutoCross = !it.AutoStart(c) && !it.AutoEnd(c);
   AvailableSpace availCross = c == 0 ? k.available.width : k.available.height;
-  if (noAutoCross && (it.rawSize[c].Class() == kTagStretch ||
-                      (it.alignSelf.keyword == kItemsStretch && it.rawSize[c].IsAuto()))) {
+  if (noAutoCross &&
+      (it.rawSize[c].Class() == kTagStretch || (it.alignSelf.keyword == kItemsStretch && it.rawSize[c].IsAuto()))) {
     crossFlag = true;
   } else if (IsSet(it.size[c])) {
     crossFlag = true;

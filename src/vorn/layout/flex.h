@@ -10,8 +10,7 @@ namespace taffy {
 
 // Splits n item sizes into lines: returns the line count K and writes K item counts (each at
 // least 1, summing to n) into out; 0 for n = 0 or when memory cannot be had.
-int BalancedLineItemCounts(const float* sizes, int n, float limit, float gap, int wanted,
-                           int* out);
+int BalancedLineItemCounts(const float* sizes, int n, float limit, float gap, int wanted, int* out);
 
 inline float& AxisOf(base::SizeF& s, int a) { return a == 0 ? s.w : s.h; }
 inline float AxisOf(const base::SizeF& s, int a) { return a == 0 ? s.w : s.h; }
@@ -23,26 +22,34 @@ inline float Floor0(float v) { return v > 0 ? v : 0; }
 
 // AlignItems keywords.
 enum : uint8_t {
-  kItemsNormal = 0, kItemsStart = 1, kItemsEnd = 2, kItemsFlexStart = 3, kItemsFlexEnd = 4,
-  kItemsSelfStart = 5, kItemsSelfEnd = 6, kItemsCenter = 7, kItemsBaseline = 8, kItemsStretch = 9,
+  kItemsNormal = 0,
+  kItemsStart = 1,
+  kItemsEnd = 2,
+  kItemsFlexStart = 3,
+  kItemsFlexEnd = 4,
+  kItemsSelfStart = 5,
+  kItemsSelfEnd = 6,
+  kItemsCenter = 7,
+  kItemsBaseline = 8,
+  kItemsStretch = 9,
 };
 
 struct AlgoConstants {
   Direction direction = Direction::Ltr;
   bool isRow = true, isReversed = false, isWrap = false, isWrapReverse = false;
   bool isBalanced = false;
-  int m = 0, c = 1;  // main and cross axis index
+  int m = 0, c = 1;   // main and cross axis index
   int lineCount = 0;  // N: 0 when not wrapping
   float lineCountF = 0, lineCountMinus1 = 0;
   RectEdges padding, border;
-  RectEdges inset;       // padding + border + scrollbar gutter per side
-  base::SizeF gutter;    // w: vertical scrollbar gutter, h: horizontal one
-  base::SizeF gap;       // w: column gap, h: row gap
+  RectEdges inset;     // padding + border + scrollbar gutter per side
+  base::SizeF gutter;  // w: vertical scrollbar gutter, h: horizontal one
+  base::SizeF gap;     // w: column gap, h: row gap
   AlignItems alignItems;
   AlignContent alignContent, justifyContent;
   bool isScrollContainer = false;
-  base::SizeF minSize, maxSize;  // styled, resolved
-  base::SizeF nodeOuter, nodeInner;  // from the preliminary size; unset where free
+  base::SizeF minSize, maxSize;                // styled, resolved
+  base::SizeF nodeOuter, nodeInner;            // from the preliminary size; unset where free
   base::SizeF containerOuter, containerInner;  // settled by steps 7 and 16
   bool imposed[2] = {false, false};
   bool definiteSize[2] = {false, false};

@@ -51,8 +51,8 @@ struct FlexBalanceRow {
   int lastBreak;           // n - l: the largest break for the current line count
 };
 
-void FlexBalanceFillRow(const FlexBalanceRow& row, double* cost, uint32_t* breakRow, int lo,
-                        int hi, int optlo, int opthi) {
+void FlexBalanceFillRow(const FlexBalanceRow& row, double* cost, uint32_t* breakRow, int lo, int hi, int optlo,
+                        int opthi) {
   const Lines& L = *row.lines;
   while (lo <= hi) {
     int mid = (int)((unsigned)lo + ((unsigned)hi - (unsigned)lo) / 2u);
@@ -147,8 +147,7 @@ int ReadCounts(const uint32_t* table, int n, int lineCount, int* out) {
 
 }  // namespace
 
-int BalancedLineItemCounts(const float* sizes, int n, float limit, float gap, int wanted,
-                           int* out) {
+int BalancedLineItemCounts(const float* sizes, int n, float limit, float gap, int wanted, int* out) {
   if (n <= 0) return 0;
   base::Vec<Prefix> prefix;
   if (!prefix.Resize(n)) return 0;
@@ -196,8 +195,7 @@ int BalancedLineItemCounts(const float* sizes, int n, float limit, float gap, in
     while (opthi < allowed.len && allowed[opthi] <= last) opthi++;
     FlexBalanceRow row{&L, farthest.begin(), prev.begin(), allowed.begin(), last};
     if (first <= last) {
-      FlexBalanceFillRow(row, cur.begin(), table.begin() + (size_t)(l - 2) * (size_t)n, first,
-                         last, 0, opthi);
+      FlexBalanceFillRow(row, cur.begin(), table.begin() + (size_t)(l - 2) * (size_t)n, first, last, 0, opthi);
     }
     for (int j = 0; j <= n; j++) prev[j] = cur[j];
   }

@@ -11,8 +11,7 @@ namespace taffy {
 
 namespace {
 
-LayoutOutput LayoutItem(FlexState& st, const FlexItem& it, base::SizeF known, SizeAvail avail,
-                        base::SizeF parent) {
+LayoutOutput LayoutItem(FlexState& st, const FlexItem& it, base::SizeF known, SizeAvail avail, base::SizeF parent) {
   LayoutInput in;
   in.runMode = RunMode::PerformLayout;
   in.sizingMode = SizingMode::InherentSize;
@@ -46,8 +45,7 @@ float ChildBaseline(const FlexItem& it, const LayoutOutput& out) {
 void MeasureBaselines(FlexState& st) {
   AlgoConstants& k = st.k;
   if (!k.isRow) return;
-  AvailableSpace heightSpace = IsSet(k.nodeOuter.h) ? AvailableSpace::Definite(k.nodeOuter.h)
-                                                   : k.available.height;
+  AvailableSpace heightSpace = IsSet(k.nodeOuter.h) ? AvailableSpace::Definite(k.nodeOuter.h) : k.available.height;
   base::SizeF parent{k.containerInner.w, k.nodeInner.h};
   for (int l = 0; l < st.lines.len; l++) {
     const FlexLine& line = st.lines[l];
@@ -101,8 +99,7 @@ void LineCrossSizes(FlexState& st) {
       if (v > cross) cross = v;
     }
     if (!k.isWrap) {
-      cross = ClampF(cross, IsSet(minC) ? minC - insetC : Unset(),
-                     IsSet(maxC) ? maxC - insetC : Unset());
+      cross = ClampF(cross, IsSet(minC) ? minC - insetC : Unset(), IsSet(maxC) ? maxC - insetC : Unset());
     }
     line.crossSize = cross;
   }
@@ -118,8 +115,7 @@ float TotalLineCross(const FlexState& st) {
 void StretchLines(FlexState& st) {
   const AlgoConstants& k = st.k;
   int c = k.c;
-  uint8_t keyword = k.alignContent.keyword == kAlignUnset ? (uint8_t)kAlignStretch
-                                                          : k.alignContent.keyword;
+  uint8_t keyword = k.alignContent.keyword == kAlignUnset ? (uint8_t)kAlignStretch : k.alignContent.keyword;
   if (keyword != kAlignStretch || k.alignContent.overflow != 0 || st.lines.len == 0) return;
   float outer = IsSet(AxisOf(k.nodeOuter, c)) ? AxisOf(k.nodeOuter, c) : AxisOf(k.minSize, c);
   outer = ClampF(outer, AxisOf(k.minSize, c), AxisOf(k.maxSize, c));
@@ -135,8 +131,7 @@ void StretchLines(FlexState& st) {
 
 bool StretchesInCross(const FlexItem& it, int c) {
   if (it.AutoStart(c) || it.AutoEnd(c)) return false;
-  return it.rawSize[c].Class() == kTagStretch ||
-         (it.alignSelf.keyword == kItemsStretch && it.rawSize[c].IsAuto());
+  return it.rawSize[c].Class() == kTagStretch || (it.alignSelf.keyword == kItemsStretch && it.rawSize[c].IsAuto());
 }
 
 void UsedCrossSizes(FlexState& st) {
@@ -207,8 +202,7 @@ void AlignMainAxis(FlexState& st, const FlexLine& line) {
 
 // --- Step 15: cross-axis alignment ---
 
-float BaselineOffset(const FlexState& st, const FlexLine& line, const FlexItem& it, float free,
-                     bool mirrored) {
+float BaselineOffset(const FlexState& st, const FlexLine& line, const FlexItem& it, float free, bool mirrored) {
   const AlgoConstants& k = st.k;
   if (!k.isRow) return ((mirrored && !k.isWrap) != k.isWrapReverse) ? free : 0;
   if (!k.isWrapReverse) return LineMaxBaseline(st, line) - (it.hasBaseline ? it.baseline : 0);
@@ -246,12 +240,24 @@ void AlignCrossAxis(FlexState& st, const FlexLine& line) {
     }
     uint8_t kw = (it.alignSelf.overflow == 2 && free < 0) ? (uint8_t)kItemsStart : it.alignSelf.keyword;
     switch (kw) {
-      case kItemsStart: it.offsetCross = mirrored ? free : 0; break;
-      case kItemsEnd: it.offsetCross = mirrored ? 0 : free; break;
-      case kItemsFlexEnd: it.offsetCross = flipped ? 0 : free; break;
-      case kItemsCenter: it.offsetCross = free * 0.5f; break;
-      case kItemsBaseline: it.offsetCross = BaselineOffset(st, line, it, free, mirrored); break;
-      default: it.offsetCross = flipped ? free : 0; break;
+      case kItemsStart:
+        it.offsetCross = mirrored ? free : 0;
+        break;
+      case kItemsEnd:
+        it.offsetCross = mirrored ? 0 : free;
+        break;
+      case kItemsFlexEnd:
+        it.offsetCross = flipped ? 0 : free;
+        break;
+      case kItemsCenter:
+        it.offsetCross = free * 0.5f;
+        break;
+      case kItemsBaseline:
+        it.offsetCross = BaselineOffset(st, line, it, free, mirrored);
+        break;
+      default:
+        it.offsetCross = flipped ? free : 0;
+        break;
     }
   }
 }
@@ -277,15 +283,14 @@ void AlignLines(FlexState& st) {
   uint8_t keyword = ApplyAlignmentFallback(free, n, k.alignContent);
   for (int v = 0; v < n; v++) {
     int l = k.isWrapReverse ? n - 1 - v : v;
-    st.lines[l].crossOffset =
-        ComputeAlignmentOffset(free, n, gap, keyword, k.isWrapReverse, v == 0);
+    st.lines[l].crossOffset = ComputeAlignmentOffset(free, n, gap, keyword, k.isWrapReverse, v == 0);
   }
 }
 
 // --- Step 18: final placement ---
 
-base::PointF ItemLocation(const FlexState& st, const FlexItem& it, const FlexLine& line,
-                          float lineStart, base::SizeF size) {
+base::PointF ItemLocation(const FlexState& st, const FlexItem& it, const FlexLine& line, float lineStart,
+                          base::SizeF size) {
   const AlgoConstants& k = st.k;
   bool rtl = k.direction == Direction::Rtl;
   float outerW = k.containerOuter.w;
@@ -302,8 +307,7 @@ base::PointF ItemLocation(const FlexState& st, const FlexItem& it, const FlexLin
   return {x + it.relOffset[0], y + it.relOffset[1]};
 }
 
-void WriteItemLayout(FlexState& st, const FlexItem& it, base::PointF loc,
-                     const LayoutOutput& out) {
+void WriteItemLayout(FlexState& st, const FlexItem& it, base::PointF loc, const LayoutOutput& out) {
   Layout l;
   l.order = it.order;
   l.location = loc;
@@ -330,8 +334,7 @@ void TakeCandidates(FlexState& st, FlexItem& it, const LayoutOutput& out, base::
   it.candCount = (uint32_t)st.itemCandidates.len - it.candStart;
 }
 
-void PlaceItem(FlexState& st, FlexItem& it, const FlexLine& line, float lineStart,
-               RectEdges* overflow) {
+void PlaceItem(FlexState& st, FlexItem& it, const FlexLine& line, float lineStart, RectEdges* overflow) {
   const AlgoConstants& k = st.k;
   base::SizeF known = Physical(k, it.target[k.m], it.target[k.c]);
   SizeAvail avail{AvailableSpace::Definite(Floor0(k.containerOuter.w - it.MarginSum(0))),
@@ -340,14 +343,13 @@ void PlaceItem(FlexState& st, FlexItem& it, const FlexLine& line, float lineStar
   base::PointF loc = ItemLocation(st, it, line, lineStart, out.size);
   WriteItemLayout(st, it, loc, out);
   TakeCandidates(st, it, out, loc);
-  float b = k.isRow ? ChildBaseline(it, out)
-                    : (IsSet(out.firstBaselines[0]) ? out.firstBaselines[0] : out.size.h);
+  float b = k.isRow ? ChildBaseline(it, out) : (IsSet(out.firstBaselines[0]) ? out.firstBaselines[0] : out.size.h);
   it.baseline = b + loc.y - it.relOffset[1];
   bool rtl = k.direction == Direction::Rtl;
   base::PointF rel{loc.x - k.border.left, loc.y - k.border.top};
   if (rtl) rel.x = (k.containerOuter.w - k.border.right) - (loc.x + out.size.w);
-  RectEdges contribution = ComputeScrollableOverflowContribution(
-      rel, out.size, out.scrollableOverflow, it.overflow, it.contain, k.isScrollContainer);
+  RectEdges contribution = ComputeScrollableOverflowContribution(rel, out.size, out.scrollableOverflow, it.overflow,
+                                                                 it.contain, k.isScrollContainer);
   *overflow = UnionOverflow(*overflow, contribution);
 }
 
@@ -376,11 +378,18 @@ RectEdges PlaceItems(FlexState& st) {
 uint8_t MainStaticCode(const AlgoConstants& k) {
   bool rtlRow = k.isRow && k.direction == Direction::Rtl;
   switch (k.justifyContent.keyword) {
-    case kAlignStart: return rtlRow ? 2 : 0;
-    case kAlignEnd: return rtlRow ? 0 : 2;
-    case kAlignFlexEnd: return k.isReversed == rtlRow ? 2 : 0;
-    case kAlignCenter: case kAlignSpaceAround: case kAlignSpaceEvenly: return 1;
-    default: return k.isReversed == rtlRow ? 0 : 2;  // flex-start, stretch, space-between, unset
+    case kAlignStart:
+      return rtlRow ? 2 : 0;
+    case kAlignEnd:
+      return rtlRow ? 0 : 2;
+    case kAlignFlexEnd:
+      return k.isReversed == rtlRow ? 2 : 0;
+    case kAlignCenter:
+    case kAlignSpaceAround:
+    case kAlignSpaceEvenly:
+      return 1;
+    default:
+      return k.isReversed == rtlRow ? 0 : 2;  // flex-start, stretch, space-between, unset
   }
 }
 
@@ -390,11 +399,22 @@ AxisStaticPosition CrossStaticPosition(const AlgoConstants& k, AlignItems self) 
   uint8_t flexStart = k.isWrapReverse == rtlCol ? 0 : 2;
   uint8_t code;
   switch (self.keyword) {
-    case kItemsEnd: code = end; break;
-    case kItemsFlexEnd: code = (uint8_t)(2 - flexStart); break;
-    case kItemsCenter: code = 1; break;
-    case kItemsFlexStart: case kItemsStretch: code = flexStart; break;
-    default: code = start; break;  // start and baseline
+    case kItemsEnd:
+      code = end;
+      break;
+    case kItemsFlexEnd:
+      code = (uint8_t)(2 - flexStart);
+      break;
+    case kItemsCenter:
+      code = 1;
+      break;
+    case kItemsFlexStart:
+    case kItemsStretch:
+      code = flexStart;
+      break;
+    default:
+      code = start;
+      break;  // start and baseline
   }
   return {code, self.overflow, start, 0};
 }
@@ -485,8 +505,7 @@ LayoutOutput FlexFinish(FlexState& st) {
   out.hasInnerBox = true;
   out.innerBox = {k.containerOuter.w - k.border.left - k.border.right - k.gutter.w,
                   k.containerOuter.h - k.border.top - k.border.bottom - k.gutter.h,
-                  k.border.left + (k.direction == Direction::Rtl ? k.gutter.w : 0),
-                  k.border.top};
+                  k.border.left + (k.direction == Direction::Rtl ? k.gutter.w : 0), k.border.top};
   return out;
 }
 

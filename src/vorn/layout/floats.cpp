@@ -66,8 +66,7 @@ struct Run {
 
 // Tries to collect a run of slots from candidate i that holds the float; a run that reaches
 // the end of the list is complete (the rest of the height lies below every band).
-Run CollectRun(const FloatContext& fc, int32_t i, float y, base::SizeF size, int d,
-               const float* insets) {
+Run CollectRun(const FloatContext& fc, int32_t i, float y, base::SizeF size, int d, const float* insets) {
   Run run;
   const FloatSlot& first = fc.slots[i];
   run.occupied[0] = Positive(first.occupied[0]);
@@ -89,9 +88,8 @@ Run CollectRun(const FloatContext& fc, int32_t i, float y, base::SizeF size, int
 
 }  // namespace
 
-FloatPlacement FloatContext::PlaceFloatedBoxInner(base::SizeF size, float minTop,
-                                                  const float* insets, FloatDirection side,
-                                                  Clear clear) {
+FloatPlacement FloatContext::PlaceFloatedBoxInner(base::SizeF size, float minTop, const float* insets,
+                                                  FloatDirection side, Clear clear) {
   int d = SideIndex(side);
   float y = MaxF(minTop, lastFloatTop);
   y = MaxF(y, ClearPosition(clear));
@@ -156,8 +154,8 @@ FloatPlacement FloatContext::PlaceFloatedBoxInner(base::SizeF size, float minTop
   return p;
 }
 
-base::PointF FloatContext::PlaceFloatedBox(base::SizeF size, float minTop, const float* insets,
-                                           FloatDirection side, Clear clear) {
+base::PointF FloatContext::PlaceFloatedBox(base::SizeF size, float minTop, const float* insets, FloatDirection side,
+                                           Clear clear) {
   hasFloats = true;
   FloatPlacement p = PlaceFloatedBoxInner(size, minTop, insets, side, clear);
   int d = SideIndex(side);
@@ -182,8 +180,8 @@ int32_t FloatContext::FirstSlotSegment(float* y, Clear clear, int skip) const {
   return slots.len;
 }
 
-BfcSlot FloatContext::FindBfcSlot(float y, const float* insets, const float* margins,
-                                  Direction direction, Clear clear, int skip) const {
+BfcSlot FloatContext::FindBfcSlot(float y, const float* insets, const float* margins, Direction direction, Clear clear,
+                                  int skip) const {
   float b = insets[0] + margins[0];
   float c = insets[1] + margins[1];
   BfcSlot open{-1, b, y, width - b - c, width - b - c};
@@ -215,8 +213,7 @@ BfcSlot FloatContext::FindBfcSlot(float y, const float* insets, const float* mar
   return r;
 }
 
-ContentSlot FloatContext::FindContentSlot(float y, const float* insets, Clear clear,
-                                          int skip) const {
+ContentSlot FloatContext::FindContentSlot(float y, const float* insets, Clear clear, int skip) const {
   ContentSlot r{-1, insets[0], y, width - insets[0] - insets[1], __builtin_inff()};
   bool inBands = hasFloats && (slots.len > 0 ? y < LastBottom() : y < 0);
   if (!inBands) return r;

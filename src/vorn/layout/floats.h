@@ -52,12 +52,11 @@ struct FloatContext {
 
   // size is the float's margin box; insets are the current block's (left, right) content insets.
   // Returns the margin box's position, x from the left edge for both sides.
-  base::PointF PlaceFloatedBox(base::SizeF size, float minTop, const float* insets,
-                               FloatDirection side, Clear clear);
-  FloatPlacement PlaceFloatedBoxInner(base::SizeF size, float minTop, const float* insets,
-                                      FloatDirection side, Clear clear);
-  BfcSlot FindBfcSlot(float y, const float* insets, const float* margins, Direction direction,
-                      Clear clear, int skip) const;
+  base::PointF PlaceFloatedBox(base::SizeF size, float minTop, const float* insets, FloatDirection side, Clear clear);
+  FloatPlacement PlaceFloatedBoxInner(base::SizeF size, float minTop, const float* insets, FloatDirection side,
+                                      Clear clear);
+  BfcSlot FindBfcSlot(float y, const float* insets, const float* margins, Direction direction, Clear clear,
+                      int skip) const;
   ContentSlot FindContentSlot(float y, const float* insets, Clear clear, int skip) const;
   int32_t FirstSlotSegment(float* y, Clear clear, int skip) const;
 
@@ -71,8 +70,8 @@ struct FloatContext {
 // the same context get a derived copy that shares the float context).
 struct BlockContext {
   FloatContext* floats = nullptr;
-  float y = 0;                      // the block's top in context coordinates
-  float left = 0, right = 0;        // border-box distances from the context's edges
+  float y = 0;                              // the block's top in context coordinates
+  float left = 0, right = 0;                // border-box distances from the context's edges
   float contentLeft = 0, contentRight = 0;  // the same for the content box
   float floatBottom = -__builtin_inff();    // relative to this block's top
   bool isRoot = false;

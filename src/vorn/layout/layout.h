@@ -22,8 +22,7 @@ void RoundLayoutInner(TaffyTree* tree, NodeId node, float parentX, float parentY
 // --- Hidden and leaf layout ---
 // Content measure of a leaf: (known size, available space, context) -> content size without
 // padding, border and scrollbar gutter.
-using LeafMeasureFunction = base::SizeF (*)(base::SizeF known, SizeAvail available,
-                                            void* context);
+using LeafMeasureFunction = base::SizeF (*)(base::SizeF known, SizeAvail available, void* context);
 
 LayoutOutput ComputeHiddenLayout(TaffyTree* tree, NodeId node);
 LayoutOutput ComputeLeafLayout(const LayoutInput& input, const Style& style, CalcResolver calc,
@@ -41,8 +40,7 @@ float StyleAspectRatio(const Style& style);
 float StyleScrollbarWidth(const Style& style);
 
 // --- Algorithms behind the dispatcher ---
-LayoutOutput ComputeBlockLayout(TaffyTree* tree, NodeId node, const LayoutInput& input,
-                                BlockContext* block);
+LayoutOutput ComputeBlockLayout(TaffyTree* tree, NodeId node, const LayoutInput& input, BlockContext* block);
 LayoutOutput ComputeFlexboxLayout(TaffyTree* tree, NodeId node, const LayoutInput& input);
 LayoutOutput ComputeGridLayout(TaffyTree* tree, NodeId node, const LayoutInput& input);
 

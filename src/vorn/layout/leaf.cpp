@@ -8,9 +8,7 @@ namespace taffy {
 
 float StyleAspectRatio(const Style& style) { return FiniteOrUnset(style.aspectRatio); }
 
-float StyleScrollbarWidth(const Style& style) {
-  return UnsetToZero(FiniteOrUnset(style.scrollbarWidth));
-}
+float StyleScrollbarWidth(const Style& style) { return UnsetToZero(FiniteOrUnset(style.scrollbarWidth)); }
 
 // --- Hidden layout ---
 
@@ -46,8 +44,8 @@ LayoutOutput ComputeHiddenLayout(TaffyTree* tree, NodeId node) {
 
 // Resolves one size pair, completes a single missing axis from the aspect ratio, then adds the
 // padding-plus-border sums (content-box sizing) to the axes that are set.
-static base::SizeF ResolveSizePair(const SizeDim& dim, base::SizeF parent, CalcResolver calc,
-                                   float ratio, base::SizeF sums) {
+static base::SizeF ResolveSizePair(const SizeDim& dim, base::SizeF parent, CalcResolver calc, float ratio,
+                                   base::SizeF sums) {
   base::SizeF s = dim.MaybeResolve(parent, calc);
   if (IsSet(ratio)) {
     if (IsSet(s.h) && IsUnset(s.w)) s.w = FiniteOrUnset(ratio * s.h);
@@ -58,24 +56,19 @@ static base::SizeF ResolveSizePair(const SizeDim& dim, base::SizeF parent, CalcR
   return s;
 }
 
-static float MinMaxAxis(float min, float max) {
-  return (IsSet(min) && IsSet(max) && max <= min) ? min : Unset();
-}
+static float MinMaxAxis(float min, float max) { return (IsSet(min) && IsSet(max) && max <= min) ? min : Unset(); }
 
 StyledSizes ResolveNodeStyledSizes(const Style& style, base::SizeF parentSize, CalcResolver calc,
                                    base::SizeF paddingBorderSums, bool useSize) {
-  base::SizeF sums = style.boxSizing == BoxSizing::ContentBox ? paddingBorderSums
-                                                              : base::SizeF{0, 0};
+  base::SizeF sums = style.boxSizing == BoxSizing::ContentBox ? paddingBorderSums : base::SizeF{0, 0};
   float ratio = StyleAspectRatio(style);
   StyledSizes out;
   out.minSize = ResolveSizePair(style.minSize, parentSize, calc, ratio, sums);
   out.maxSize = ResolveSizePair(style.maxSize, parentSize, calc, ratio, sums);
-  out.size = useSize ? ResolveSizePair(style.size, parentSize, calc, ratio, sums)
-                     : base::SizeF{Unset(), Unset()};
+  out.size = useSize ? ResolveSizePair(style.size, parentSize, calc, ratio, sums) : base::SizeF{Unset(), Unset()};
   out.clampedSize = {ClampF(out.size.w, out.minSize.w, out.maxSize.w),
                      ClampF(out.size.h, out.minSize.h, out.maxSize.h)};
-  out.minMaxSize = {MinMaxAxis(out.minSize.w, out.maxSize.w),
-                    MinMaxAxis(out.minSize.h, out.maxSize.h)};
+  out.minMaxSize = {MinMaxAxis(out.minSize.w, out.maxSize.w), MinMaxAxis(out.minSize.h, out.maxSize.h)};
   return out;
 }
 
@@ -98,24 +91,22 @@ namespace {
 
 // What leaf layout derives from the style before measuring.
 struct LeafBox {
-  RectEdges pb;            // padding + border per side
+  RectEdges pb;  // padding + border per side
   RectEdges padding;
   base::SizeF pbSum;
   base::SizeF nodeSize, minSize, maxSize;
   float ratio;
-  base::SizeF insetSum;    // content-box inset per axis, gutters included
+  base::SizeF insetSum;  // content-box inset per axis, gutters included
   bool preventsCollapse;
 };
 
-bool PreventsCollapseThrough(const Style& s, const RectEdges& padding, const RectEdges& border,
-                             float nodeHeight, float minHeight) {
-  bool mayCollapse =
-      s.display == Display::Block && !IsScrollOverflow(s.overflow.x) &&
-      !IsScrollOverflow(s.overflow.y) &&
-      (s.position == Position::Static || s.position == Position::Relative) &&
-      (s.contain & 3) == 0 && padding.top <= 0 && padding.bottom <= 0 && border.top <= 0 &&
-      border.bottom <= 0 && (IsUnset(nodeHeight) || nodeHeight <= 0) &&
-      (IsUnset(minHeight) || minHeight <= 0);
+bool PreventsCollapseThrough(const Style& s, const RectEdges& padding, const RectEdges& border, float nodeHeight,
+                             float minHeight) {
+  bool mayCollapse = s.display == Display::Block && !IsScrollOverflow(s.overflow.x) &&
+                     !IsScrollOverflow(s.overflow.y) &&
+                     (s.position == Position::Static || s.position == Position::Relative) && (s.contain & 3) == 0 &&
+                     padding.top <= 0 && padding.bottom <= 0 && border.top <= 0 && border.bottom <= 0 &&
+                     (IsUnset(nodeHeight) || nodeHeight <= 0) && (IsUnset(minHeight) || minHeight <= 0);
   return !mayCollapse;
 }
 
@@ -124,8 +115,8 @@ LeafBox ResolveLeafBox(const LayoutInput& input, const Style& style, CalcResolve
   float pw = input.parentSize.w;
   b.padding = style.padding.ResolveOrZero(pw, calc);
   RectEdges border = style.border.ResolveOrZero(pw, calc);
-  b.pb = {b.padding.left + border.left, b.padding.right + border.right,
-          b.padding.top + border.top, b.padding.bottom + border.bottom};
+  b.pb = {b.padding.left + border.left, b.padding.right + border.right, b.padding.top + border.top,
+          b.padding.bottom + border.bottom};
   b.pbSum = {b.pb.left + b.pb.right, b.pb.top + b.pb.bottom};
   if (input.sizingMode == SizingMode::ContentSize) {
     b.nodeSize = input.knownDimensions;
@@ -143,13 +134,11 @@ LeafBox ResolveLeafBox(const LayoutInput& input, const Style& style, CalcResolve
   float rightGutter = style.overflow.y == Overflow::Scroll ? gutter : 0;
   float bottomGutter = style.overflow.x == Overflow::Scroll ? gutter : 0;
   b.insetSum = {b.pbSum.w + rightGutter, b.pbSum.h + bottomGutter};
-  b.preventsCollapse =
-      PreventsCollapseThrough(style, b.padding, border, b.nodeSize.h, b.minSize.h);
+  b.preventsCollapse = PreventsCollapseThrough(style, b.padding, border, b.nodeSize.h, b.minSize.h);
   return b;
 }
 
-AvailableSpace MeasureSpace(float nodeSize, float known, AvailableSpace avail, float min,
-                            float max, float inset) {
+AvailableSpace MeasureSpace(float nodeSize, float known, AvailableSpace avail, float min, float max, float inset) {
   if (IsSet(nodeSize)) avail = AvailableSpace::Definite(nodeSize);
   else if (IsSet(known)) avail = AvailableSpace::Definite(known);
   if (avail.IsDefinite()) avail.value = ClampF(avail.value, min, max) - inset;
@@ -161,21 +150,17 @@ AvailableSpace MeasureSpace(float nodeSize, float known, AvailableSpace avail, f
 LayoutOutput ComputeLeafLayout(const LayoutInput& input, const Style& style, CalcResolver calc,
                                LeafMeasureFunction measure, void* context) {
   LeafBox b = ResolveLeafBox(input, style, calc);
-  if (input.runMode == RunMode::ComputeSize && b.preventsCollapse && IsSet(b.nodeSize.w) &&
-      IsSet(b.nodeSize.h)) {
+  if (input.runMode == RunMode::ComputeSize && b.preventsCollapse && IsSet(b.nodeSize.w) && IsSet(b.nodeSize.h)) {
     return OutputFromSize({MaxF(ClampF(b.nodeSize.w, b.minSize.w, b.maxSize.w), b.pbSum.w),
                            MaxF(ClampF(b.nodeSize.h, b.minSize.h, b.maxSize.h), b.pbSum.h)});
   }
   base::SizeF content{0, 0};
   if (measure) {
-    SizeAvail avail{MeasureSpace(b.nodeSize.w, input.knownDimensions.w,
-                                 input.availableSpace.width, b.minSize.w, b.maxSize.w,
-                                 b.insetSum.w),
-                    MeasureSpace(b.nodeSize.h, input.knownDimensions.h,
-                                 input.availableSpace.height, b.minSize.h, b.maxSize.h,
-                                 b.insetSum.h)};
-    base::SizeF known = input.runMode == RunMode::ComputeSize ? input.knownDimensions
-                                                              : base::SizeF{Unset(), Unset()};
+    SizeAvail avail{MeasureSpace(b.nodeSize.w, input.knownDimensions.w, input.availableSpace.width, b.minSize.w,
+                                 b.maxSize.w, b.insetSum.w),
+                    MeasureSpace(b.nodeSize.h, input.knownDimensions.h, input.availableSpace.height, b.minSize.h,
+                                 b.maxSize.h, b.insetSum.h)};
+    base::SizeF known = input.runMode == RunMode::ComputeSize ? input.knownDimensions : base::SizeF{Unset(), Unset()};
     content = measure(known, avail, context);
     content.w = UnsetToZero(FiniteOrUnset(content.w));
     content.h = UnsetToZero(FiniteOrUnset(content.h));

@@ -9,13 +9,12 @@
 namespace taffy {
 
 RectEdges UnionOverflow(RectEdges a, RectEdges b) {
-  return {a.left < b.left ? a.left : b.left, a.right > b.right ? a.right : b.right,
-          a.top < b.top ? a.top : b.top, a.bottom > b.bottom ? a.bottom : b.bottom};
+  return {a.left < b.left ? a.left : b.left, a.right > b.right ? a.right : b.right, a.top < b.top ? a.top : b.top,
+          a.bottom > b.bottom ? a.bottom : b.bottom};
 }
 
-RectEdges ComputeScrollableOverflowContribution(base::PointF location, base::SizeF size,
-                                                RectEdges childRect, OverflowXY childOverflow,
-                                                Contain childContain, bool containerScrolls) {
+RectEdges ComputeScrollableOverflowContribution(base::PointF location, base::SizeF size, RectEdges childRect,
+                                                OverflowXY childOverflow, Contain childContain, bool containerScrolls) {
   bool scrollContainer = IsScrollOverflow(childOverflow.x) || IsScrollOverflow(childOverflow.y);
   bool mayPropagate = !scrollContainer && (childContain & 3) == 0;
   bool propX = mayPropagate && childOverflow.x == Overflow::Visible;
@@ -37,10 +36,9 @@ static bool Claims(const OofCandidate& c, ContainingBlockClaims claims) {
   return (claims & kClaimAbsolute) != 0;
 }
 
-void PerformOofLayout(TaffyTree* tree, NodeId node, OofCandidates candidates,
-                      base::SizeF cbSize, base::PointF cbOrigin, Direction direction,
-                      ContainingBlockClaims claims, OverflowXY overflow, base::Vec<NodeId>* claimed,
-                      OofCandidates* unclaimed, RectEdges* overflowRect) {
+void PerformOofLayout(TaffyTree* tree, NodeId node, OofCandidates candidates, base::SizeF cbSize, base::PointF cbOrigin,
+                      Direction direction, ContainingBlockClaims claims, OverflowXY overflow,
+                      base::Vec<NodeId>* claimed, OofCandidates* unclaimed, RectEdges* overflowRect) {
   *overflowRect = RectEdges();
   base::Vec<OofCandidate> work;
   for (int32_t i = 0; i < candidates.len; i++) {
@@ -51,8 +49,7 @@ void PerformOofLayout(TaffyTree* tree, NodeId node, OofCandidates candidates,
   for (int32_t i = 0; i < work.len; i++) {
     OofCandidate c = work[i];
     claimed->Append(c.node);
-    OofBoxResult r =
-        LayoutOofBox(tree, c, cbSize, cbOrigin, direction, true, node, overflow, nullptr);
+    OofBoxResult r = LayoutOofBox(tree, c, cbSize, cbOrigin, direction, true, node, overflow, nullptr);
     for (int32_t k = 0; k < r.candidates.len; k++) {
       OofCandidate inner = r.candidates[k];
       inner.xStaticStart += r.layout.location.x;
@@ -78,9 +75,8 @@ void ComputeOofLayout(TaffyTree* tree, NodeId node, LayoutOutput* output) {
   base::Vec<NodeId> claimed;
   OofCandidates unclaimed;
   RectEdges rect;
-  PerformOofLayout(tree, node, static_cast<OofCandidates&&>(output->oofCandidates),
-                   {box.width, box.height}, {box.x, box.y}, direction, claims, overflow,
-                   &claimed, &unclaimed, &rect);
+  PerformOofLayout(tree, node, static_cast<OofCandidates&&>(output->oofCandidates), {box.width, box.height},
+                   {box.x, box.y}, direction, claims, overflow, &claimed, &unclaimed, &rect);
   tree->ClearHoistedChildren(node);
   tree->AddHoistedChildren(node, claimed.els, claimed.len);
   claimed.Free();

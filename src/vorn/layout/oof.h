@@ -38,28 +38,24 @@ struct OofAxis {
 };
 
 // Offset of a box of outer size size + m0 + m1 inside the static rectangle [start, end].
-float ResolveStaticOffsetAxis(float start, float end, AxisStaticPosition code, float size,
-                              float m0, float m1);
+float ResolveStaticOffsetAxis(float start, float end, AxisStaticPosition code, float size, float m0, float m1);
 
 // Fills the unset components of *size whose styled value is a sizing keyword.
-void ResolveAbsoluteSizingKeywords(TaffyTree* tree, NodeId node, base::SizeF* size,
-                                   SizeDim styled, base::SizeF cbSize, RectEdges inset,
-                                   RectEdges margin, SizingMode sizing);
+void ResolveAbsoluteSizingKeywords(TaffyTree* tree, NodeId node, base::SizeF* size, SizeDim styled, base::SizeF cbSize,
+                                   RectEdges inset, RectEdges margin, SizingMode sizing);
 
 void ComputeOofLayout(TaffyTree* tree, NodeId node, LayoutOutput* output);
 
-void PerformOofLayout(TaffyTree* tree, NodeId node, OofCandidates candidates,
-                      base::SizeF cbSize, base::PointF cbOrigin, Direction direction,
-                      ContainingBlockClaims claims, OverflowXY overflow, base::Vec<NodeId>* claimed,
-                      OofCandidates* unclaimed, RectEdges* overflowRect);
+void PerformOofLayout(TaffyTree* tree, NodeId node, OofCandidates candidates, base::SizeF cbSize, base::PointF cbOrigin,
+                      Direction direction, ContainingBlockClaims claims, OverflowXY overflow,
+                      base::Vec<NodeId>* claimed, OofCandidates* unclaimed, RectEdges* overflowRect);
 
-OofBoxResult LayoutOofBox(TaffyTree* tree, const OofCandidate& candidate, base::SizeF cbSize,
-                          base::PointF cbOrigin, Direction direction, bool useGridArea,
-                          NodeId container, OverflowXY containerOverflow, bool* cached);
+OofBoxResult LayoutOofBox(TaffyTree* tree, const OofCandidate& candidate, base::SizeF cbSize, base::PointF cbOrigin,
+                          Direction direction, bool useGridArea, NodeId container, OverflowXY containerOverflow,
+                          bool* cached);
 
-RectEdges ComputeScrollableOverflowContribution(base::PointF location, base::SizeF size,
-                                                RectEdges childRect, OverflowXY childOverflow,
-                                                Contain childContain, bool containerScrolls);
+RectEdges ComputeScrollableOverflowContribution(base::PointF location, base::SizeF size, RectEdges childRect,
+                                                OverflowXY childOverflow, Contain childContain, bool containerScrolls);
 
 // Merges b into a: minimum of left and top, maximum of right and bottom.
 RectEdges UnionOverflow(RectEdges a, RectEdges b);

@@ -16,12 +16,17 @@ float FloorZero(float v) { return v > 0 ? v : 0; }  // NaN becomes 0 as well
 // Self-alignment keyword -> axis code (0 normal, 1 stretch, 2 start, 3 center, 4 end).
 uint8_t SelfCode(uint8_t keyword) {
   switch (keyword) {
-    case 0: return 0;
+    case 0:
+      return 0;
     case 2:
-    case 4: return 4;
-    case 7: return 3;
-    case 9: return 1;
-    default: return 2;
+    case 4:
+      return 4;
+    case 7:
+      return 3;
+    case 9:
+      return 1;
+    default:
+      return 2;
   }
 }
 
@@ -96,9 +101,7 @@ float OofAxis::Position(float size, float m, float n) const {
   else where = selfAlignment == 4 ? kEnd : kStart;
   bool overflows = outer > b - a;
   if (selfOverflow == 2 && overflows) where = reversed ? kEnd : kStart;
-  float pos = where == kCenter ? m + (a + b - outer) * 0.5f
-              : where == kEnd  ? m + b - outer
-                               : m + a;
+  float pos = where == kCenter ? m + (a + b - outer) * 0.5f : where == kEnd ? m + b - outer : m + a;
   if (selfOverflow != 0 || selfAlignment == 0 || !overflows) return pos;
   // Default overflow: keep the box inside the containing block (and its own range), except
   // towards the side a scrolling container can scroll to.
@@ -113,8 +116,7 @@ float OofAxis::Position(float size, float m, float n) const {
   return pos;
 }
 
-float ResolveStaticOffsetAxis(float start, float end, AxisStaticPosition code, float size,
-                              float m0, float m1) {
+float ResolveStaticOffsetAxis(float start, float end, AxisStaticPosition code, float size, float m0, float m1) {
   float outer = size + m0 + m1;
   uint8_t c = (outer > end - start && code.overflow == 2) ? code.safeAlignment : code.alignment;
   if (c == 1) return m0 + (start + end - outer) * 0.5f;
@@ -145,33 +147,30 @@ KeywordSize KeywordFor(CompactLength l, float cb, float available, CalcResolver 
 
 }  // namespace
 
-void ResolveAbsoluteSizingKeywords(TaffyTree* tree, NodeId node, base::SizeF* size,
-                                   SizeDim styled, base::SizeF cb, RectEdges inset,
-                                   RectEdges margin, SizingMode sizing) {
-  float aw = FloorZero(cb.w - UnsetToZero(inset.left) - UnsetToZero(inset.right) -
-                       UnsetToZero(margin.left) - UnsetToZero(margin.right));
-  float ah = FloorZero(cb.h - UnsetToZero(inset.top) - UnsetToZero(inset.bottom) -
-                       UnsetToZero(margin.top) - UnsetToZero(margin.bottom));
+void ResolveAbsoluteSizingKeywords(TaffyTree* tree, NodeId node, base::SizeF* size, SizeDim styled, base::SizeF cb,
+                                   RectEdges inset, RectEdges margin, SizingMode sizing) {
+  float aw = FloorZero(cb.w - UnsetToZero(inset.left) - UnsetToZero(inset.right) - UnsetToZero(margin.left) -
+                       UnsetToZero(margin.right));
+  float ah = FloorZero(cb.h - UnsetToZero(inset.top) - UnsetToZero(inset.bottom) - UnsetToZero(margin.top) -
+                       UnsetToZero(margin.bottom));
   KeywordSize kw, kh;
   if (IsUnset(size->w)) kw = KeywordFor(styled.width, cb.w, aw, tree->calc);
   if (IsUnset(size->h)) kh = KeywordFor(styled.height, cb.h, ah, tree->calc);
   LineBool noMargins{false, false};
   if (kw.active && kh.active && !kw.direct && !kh.direct) {
-    *size = tree->MeasureChildSizeBoth(node, {Unset(), Unset()}, cb, {kw.space, kh.space}, sizing,
-                                       noMargins);
+    *size = tree->MeasureChildSizeBoth(node, {Unset(), Unset()}, cb, {kw.space, kh.space}, sizing, noMargins);
     return;
   }
   if (kw.active) {
     size->w = kw.direct ? aw
-                        : tree->MeasureChildSize(node, {Unset(), size->h}, cb,
-                                                 {kw.space, AvailableSpace::Definite(ah)}, sizing,
-                                                 AbsoluteAxis::Horizontal, noMargins);
+                        : tree->MeasureChildSize(node, {Unset(), size->h}, cb, {kw.space, AvailableSpace::Definite(ah)},
+                                                 sizing, AbsoluteAxis::Horizontal, noMargins);
   }
   if (kh.active) {
     AvailableSpace width = AvailableSpace::Definite(IsSet(size->w) ? size->w : aw);
     size->h = kh.direct ? ah
-                        : tree->MeasureChildSize(node, {size->w, Unset()}, cb, {width, kh.space},
-                                                 sizing, AbsoluteAxis::Vertical, noMargins);
+                        : tree->MeasureChildSize(node, {size->w, Unset()}, cb, {width, kh.space}, sizing,
+                                                 AbsoluteAxis::Vertical, noMargins);
   }
 }
 
@@ -196,8 +195,7 @@ BoxStyle ResolveBoxStyle(const Style& style, base::SizeF cb, CalcResolver calc) 
   StyledSizes st = ResolveNodeStyledSizes(style, cb, calc, b.pbSum, true);
   b.minSize = {MaxF(st.minSize.w, b.pbSum.w), MaxF(st.minSize.h, b.pbSum.h)};
   b.maxSize = st.maxSize;
-  b.size = {ClampF(st.size.w, b.minSize.w, b.maxSize.w),
-            ClampF(st.size.h, b.minSize.h, b.maxSize.h)};
+  b.size = {ClampF(st.size.w, b.minSize.w, b.maxSize.w), ClampF(st.size.h, b.minSize.h, b.maxSize.h)};
   b.ratio = StyleAspectRatio(style);
   return b;
 }
@@ -213,9 +211,8 @@ void Clamp(base::SizeF* s, const BoxStyle& b) {
   s->h = ClampF(s->h, b.minSize.h, b.maxSize.h);
 }
 
-void SetupAxes(const OofCandidate& c, const Style& style, const BoxStyle& b, base::SizeF cb,
-               base::PointF origin, Direction direction, OverflowXY containerOverflow,
-               OofAxis* ax, OofAxis* ay) {
+void SetupAxes(const OofCandidate& c, const Style& style, const BoxStyle& b, base::SizeF cb, base::PointF origin,
+               Direction direction, OverflowXY containerOverflow, OofAxis* ax, OofAxis* ay) {
   ax->cbSize = cb.w;
   ax->startInset = b.inset.left;
   ax->endInset = b.inset.right;
@@ -261,13 +258,11 @@ bool Stretches(const OofAxis& axis, float size, const Style& style) {
 }
 
 // Sizes of steps 6 to 8: keywords, stretch, then measurement for what is still unset.
-base::SizeF ResolveSize(TaffyTree* tree, NodeId node, const Style& style, BoxStyle* b,
-                        base::SizeF cb, const OofAxis& ax, const OofAxis& ay,
-                        base::SizeF available) {
+base::SizeF ResolveSize(TaffyTree* tree, NodeId node, const Style& style, BoxStyle* b, base::SizeF cb,
+                        const OofAxis& ax, const OofAxis& ay, base::SizeF available) {
   base::SizeF size = b->size;
   if (style.size.width.IsSizingKeyword() || style.size.height.IsSizingKeyword()) {
-    ResolveAbsoluteSizingKeywords(tree, node, &size, style.size, cb, b->inset, b->margin,
-                                  SizingMode::InherentSize);
+    ResolveAbsoluteSizingKeywords(tree, node, &size, style.size, cb, b->inset, b->margin, SizingMode::InherentSize);
     TransferRatio(&size, b->ratio);
     Clamp(&size, *b);
   }
@@ -289,8 +284,7 @@ base::SizeF ResolveSize(TaffyTree* tree, NodeId node, const Style& style, BoxSty
   }
   if (IsUnset(size.w) || IsUnset(size.h)) {
     base::SizeF m = tree->MeasureChildSizeBoth(
-        node, size, cb,
-        {AvailableSpace::Definite(available.w), AvailableSpace::Definite(available.h)},
+        node, size, cb, {AvailableSpace::Definite(available.w), AvailableSpace::Definite(available.h)},
         SizingMode::InherentSize, LineBool{false, false});
     if (IsUnset(size.w)) size.w = m.w;
     if (IsUnset(size.h)) size.h = m.h;
@@ -324,9 +318,9 @@ void ResolveAutoMargins(const OofAxis& axis, float size, float* start, float* en
 
 }  // namespace
 
-OofBoxResult LayoutOofBox(TaffyTree* tree, const OofCandidate& c, base::SizeF cb,
-                          base::PointF origin, Direction direction, bool useGridArea,
-                          NodeId container, OverflowXY containerOverflow, bool* cached) {
+OofBoxResult LayoutOofBox(TaffyTree* tree, const OofCandidate& c, base::SizeF cb, base::PointF origin,
+                          Direction direction, bool useGridArea, NodeId container, OverflowXY containerOverflow,
+                          bool* cached) {
   OofBoxResult r;
   if (cached) *cached = false;
   NodeData* rec = tree->Get(c.node);
@@ -345,8 +339,7 @@ OofBoxResult LayoutOofBox(TaffyTree* tree, const OofCandidate& c, base::SizeF cb
   input.axis = RequestedAxis::Both;
   input.knownDimensions = size;
   input.parentSize = cb;
-  input.availableSpace = {AvailableSpace::Definite(available.w),
-                          AvailableSpace::Definite(available.h)};
+  input.availableSpace = {AvailableSpace::Definite(available.w), AvailableSpace::Definite(available.h)};
   input.definite = {true, true};
   input.verticalMarginsAreCollapsible = {false, false};
   if (cached) {
@@ -373,8 +366,8 @@ OofBoxResult LayoutOofBox(TaffyTree* tree, const OofCandidate& c, base::SizeF cb
   bool scrolls = IsScrollOverflow(containerOverflow.x) || IsScrollOverflow(containerOverflow.y);
   base::PointF rel{l.location.x - origin.x, l.location.y - origin.y};
   if (direction == Direction::Rtl) rel.x = cb.w - rel.x - l.size.w;
-  r.contribution = ComputeScrollableOverflowContribution(rel, l.size, l.scrollableOverflow,
-                                                         style.overflow, style.contain, scrolls);
+  r.contribution =
+      ComputeScrollableOverflowContribution(rel, l.size, l.scrollableOverflow, style.overflow, style.contain, scrolls);
   r.candidates = static_cast<OofCandidates&&>(out.oofCandidates);
   return r;
 }

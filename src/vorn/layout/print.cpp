@@ -36,15 +36,13 @@ void TaffyTree::PrintTree(NodeId root) {
 void PrintNode(TaffyTree* tree, NodeId node, bool sibling, base::Str prefix, int depth) {
   const Layout& l = tree->GetLayout(node);
   const char* branch = sibling ? "├── " : "└── ";
-  base::log(base::fmt("%s%s%s [x: %-4g y: %-4g w: %-4g h: %-4g overflow: l:%g r:%g t:%g b:%g",
-                      prefix, branch, tree->GetDebugLabel(node), (double)l.location.x,
-                      (double)l.location.y, (double)l.size.w, (double)l.size.h,
-                      (double)l.scrollableOverflow.left, (double)l.scrollableOverflow.right,
+  base::log(base::fmt("%s%s%s [x: %-4g y: %-4g w: %-4g h: %-4g overflow: l:%g r:%g t:%g b:%g", prefix, branch,
+                      tree->GetDebugLabel(node), (double)l.location.x, (double)l.location.y, (double)l.size.w,
+                      (double)l.size.h, (double)l.scrollableOverflow.left, (double)l.scrollableOverflow.right,
                       (double)l.scrollableOverflow.top, (double)l.scrollableOverflow.bottom));
-  base::log(base::fmt(" border: l:%g r:%g t:%g b:%g, padding: l:%g r:%g t:%g b:%g] (%llu)\n",
-                      (double)l.border.left, (double)l.border.right, (double)l.border.top,
-                      (double)l.border.bottom, (double)l.padding.left, (double)l.padding.right,
-                      (double)l.padding.top, (double)l.padding.bottom,
+  base::log(base::fmt(" border: l:%g r:%g t:%g b:%g, padding: l:%g r:%g t:%g b:%g] (%llu)\n", (double)l.border.left,
+                      (double)l.border.right, (double)l.border.top, (double)l.border.bottom, (double)l.padding.left,
+                      (double)l.padding.right, (double)l.padding.top, (double)l.padding.bottom,
                       (unsigned long long)node));
   if (depth >= kMaxPrintDepth) return;
   base::Str childPrefix = base::fmt("%s%s", prefix, sibling ? "│   " : "    ");

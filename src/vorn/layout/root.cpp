@@ -22,17 +22,14 @@ AvailableSpace ShrinkBy(AvailableSpace a, float margins) {
 
 // Known dimensions of a block root: its min-max, clamped or available size, raised to its
 // padding plus border. Other roots size themselves.
-base::SizeF BlockRootKnownSize(const TaffyTree* tree, const Style& style, base::SizeF parent,
-                               SizeAvail avail) {
+base::SizeF BlockRootKnownSize(const TaffyTree* tree, const Style& style, base::SizeF parent, SizeAvail avail) {
   if (style.display != Display::Block) return {Unset(), Unset()};
   RectEdges padding = style.padding.ResolveOrZero(parent.w, tree->calc);
   RectEdges border = style.border.ResolveOrZero(parent.w, tree->calc);
   base::SizeF pbSum{padding.left + padding.right + border.left + border.right,
                     padding.top + padding.bottom + border.top + border.bottom};
   StyledSizes st = ResolveNodeStyledSizes(style, parent, tree->calc, pbSum, true);
-  float w = IsSet(st.minMaxSize.w)    ? st.minMaxSize.w
-            : IsSet(st.clampedSize.w) ? st.clampedSize.w
-                                      : avail.width.Value();
+  float w = IsSet(st.minMaxSize.w) ? st.minMaxSize.w : IsSet(st.clampedSize.w) ? st.clampedSize.w : avail.width.Value();
   float h = IsSet(st.minMaxSize.h) ? st.minMaxSize.h : st.clampedSize.h;
   if (IsSet(w)) w = MaxF(w, pbSum.w);
   if (IsSet(h)) h = MaxF(h, pbSum.h);
@@ -50,8 +47,8 @@ base::SizeF ScrollbarSize(const Style& style) {
 }
 
 // Lays out an in-flow root and writes its unrounded layout; returns the output.
-LayoutOutput LayoutInFlowRoot(TaffyTree* tree, NodeId root, const Style& style, float pw,
-                              float ph, SizeAvail avail, bool* cacheHit) {
+LayoutOutput LayoutInFlowRoot(TaffyTree* tree, NodeId root, const Style& style, float pw, float ph, SizeAvail avail,
+                              bool* cacheHit) {
   RectEdges margin = style.margin.ResolveOrZero(pw, tree->calc);
   SizeAvail inner{ShrinkBy(avail.width, margin.left + margin.right),
                   ShrinkBy(avail.height, margin.top + margin.bottom)};
@@ -89,8 +86,7 @@ LayoutOutput LayoutInFlowRoot(TaffyTree* tree, NodeId root, const Style& style, 
 }
 
 // An absolutely or fixed positioned root in a definite space is placed as an out-of-flow box.
-LayoutOutput LayoutOofRoot(TaffyTree* tree, NodeId root, const Style& style, float pw, float ph,
-                           bool* cacheHit) {
+LayoutOutput LayoutOofRoot(TaffyTree* tree, NodeId root, const Style& style, float pw, float ph, bool* cacheHit) {
   OofCandidate c;
   c.node = root;
   c.position = (uint8_t)style.position;
@@ -98,8 +94,7 @@ LayoutOutput LayoutOofRoot(TaffyTree* tree, NodeId root, const Style& style, flo
     c.xStaticStart = c.xStaticEnd = pw;
     c.xStatic.alignment = 2;  // end
   }
-  OofBoxResult r = LayoutOofBox(tree, c, {pw, ph}, {0, 0}, style.direction, false, 0,
-                                OverflowXY(), cacheHit);
+  OofBoxResult r = LayoutOofBox(tree, c, {pw, ph}, {0, 0}, style.direction, false, 0, OverflowXY(), cacheHit);
   LayoutOutput out = OutputFromSize(r.layout.size);
   out.oofCandidates = static_cast<OofCandidates&&>(r.candidates);
   return out;
@@ -107,8 +102,8 @@ LayoutOutput LayoutOofRoot(TaffyTree* tree, NodeId root, const Style& style, flo
 
 // Candidates no descendant claimed are placed against the available space (or the root's own
 // box inside its borders and scrollbar when that space is indefinite).
-void PlaceRootCandidates(TaffyTree* tree, NodeId root, const Style& style, float pw, float ph,
-                         LayoutOutput* out, bool cacheHit) {
+void PlaceRootCandidates(TaffyTree* tree, NodeId root, const Style& style, float pw, float ph, LayoutOutput* out,
+                         bool cacheHit) {
   const Layout& l = tree->UnroundedLayout(root);
   base::SizeF cb{l.size.w - l.border.left - l.border.right - l.scrollbarSize.w,
                  l.size.h - l.border.top - l.border.bottom - l.scrollbarSize.h};
@@ -126,9 +121,8 @@ void PlaceRootCandidates(TaffyTree* tree, NodeId root, const Style& style, float
   base::Vec<NodeId> claimed;
   OofCandidates unclaimed;
   RectEdges rect;
-  PerformOofLayout(tree, root, static_cast<OofCandidates&&>(out->oofCandidates), cb, origin,
-                   style.direction, kClaimAbsolute | kClaimFixed, style.overflow, &claimed,
-                   &unclaimed, &rect);
+  PerformOofLayout(tree, root, static_cast<OofCandidates&&>(out->oofCandidates), cb, origin, style.direction,
+                   kClaimAbsolute | kClaimFixed, style.overflow, &claimed, &unclaimed, &rect);
   if (!cacheHit) tree->AddHoistedChildren(root, claimed.els, claimed.len);
   claimed.Free();
 }
@@ -152,8 +146,7 @@ void ComputeRootLayout(TaffyTree* tree, NodeId root, SizeAvail available) {
 
 void RoundLayout(TaffyTree* tree, NodeId root) { RoundLayoutInner(tree, root, 0, 0); }
 
-static void ComputeWith(TaffyTree* tree, NodeId root, SizeAvail available, MeasureFunction fn,
-                        void* data) {
+static void ComputeWith(TaffyTree* tree, NodeId root, SizeAvail available, MeasureFunction fn, void* data) {
   tree->measureFn = fn;
   tree->measureData = data;
   tree->depth = 0;
@@ -167,8 +160,7 @@ void TaffyTree::ComputeLayout(NodeId root, SizeAvail available) {
   ComputeWith(this, root, available, nullptr, nullptr);
 }
 
-void TaffyTree::ComputeLayoutWithMeasure(NodeId root, SizeAvail available, MeasureFunction fn,
-                                         void* data) {
+void TaffyTree::ComputeLayoutWithMeasure(NodeId root, SizeAvail available, MeasureFunction fn, void* data) {
   ComputeWith(this, root, available, fn, data);
 }
 

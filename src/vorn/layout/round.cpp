@@ -24,17 +24,15 @@ Layout RoundOne(const Layout& u, float px, float py) {
   f.order = u.order;
   f.location = {R(ax) - R(px), R(ay) - R(py)};
   f.size = {R(ax + u.size.w) - R(ax), R(ay + u.size.h) - R(ay)};
-  f.scrollableOverflow = {R(ax + u.scrollableOverflow.left) - R(ax),
-                          R(ax + u.scrollableOverflow.right) - R(ax),
-                          R(ay + u.scrollableOverflow.top) - R(ay),
-                          R(ay + u.scrollableOverflow.bottom) - R(ay)};
+  f.scrollableOverflow = {R(ax + u.scrollableOverflow.left) - R(ax), R(ax + u.scrollableOverflow.right) - R(ax),
+                          R(ay + u.scrollableOverflow.top) - R(ay), R(ay + u.scrollableOverflow.bottom) - R(ay)};
   f.scrollbarSize = {R(u.scrollbarSize.w), R(u.scrollbarSize.h)};
   float right = ax + u.size.w;
   float bottom = ay + u.size.h;
-  f.border = {R(ax + u.border.left) - R(ax), R(right) - R(right - u.border.right),
-              R(ay + u.border.top) - R(ay), R(bottom) - R(bottom - u.border.bottom)};
-  f.padding = {R(ax + u.padding.left) - R(ax), R(right) - R(right - u.padding.right),
-               R(ay + u.padding.top) - R(ay), R(bottom) - R(bottom - u.padding.bottom)};
+  f.border = {R(ax + u.border.left) - R(ax), R(right) - R(right - u.border.right), R(ay + u.border.top) - R(ay),
+              R(bottom) - R(bottom - u.border.bottom)};
+  f.padding = {R(ax + u.padding.left) - R(ax), R(right) - R(right - u.padding.right), R(ay + u.padding.top) - R(ay),
+               R(bottom) - R(bottom - u.padding.bottom)};
   f.margin = u.margin;
   return f;
 }

@@ -3,8 +3,8 @@
 
 namespace taffy {
 
-bool SizingKeywordSpace(CompactLength len, float basis, float fitContent, CalcResolver calc,
-                        AvailableSpace unresolved, AvailableSpace* out) {
+bool SizingKeywordSpace(CompactLength len, float basis, float fitContent, CalcResolver calc, AvailableSpace unresolved,
+                        AvailableSpace* out) {
   float v = Unset();
   switch (len.Class()) {
     case kTagMinContent:

@@ -12,7 +12,7 @@ namespace taffy {
 // missing or not finite (no basis, no calc resolver, a calc answer that is no number) the space
 // is `unresolved`. False, and *out untouched, for a length that is no such keyword (stretch
 // takes the space itself and is the caller's).
-bool SizingKeywordSpace(CompactLength len, float basis, float fitContent, CalcResolver calc,
-                        AvailableSpace unresolved, AvailableSpace* out);
+bool SizingKeywordSpace(CompactLength len, float basis, float fitContent, CalcResolver calc, AvailableSpace unresolved,
+                        AvailableSpace* out);
 
 }  // namespace taffy

@@ -44,18 +44,17 @@ float CompactLength::Resolve(float basis, CalcResolver calc) const {
 }
 
 RectEdges RectLp::ResolveOrZero(float basis, CalcResolver calc) const {
-  return {left.ResolveOrZero(basis, calc), right.ResolveOrZero(basis, calc),
-          top.ResolveOrZero(basis, calc), bottom.ResolveOrZero(basis, calc)};
+  return {left.ResolveOrZero(basis, calc), right.ResolveOrZero(basis, calc), top.ResolveOrZero(basis, calc),
+          bottom.ResolveOrZero(basis, calc)};
 }
 
 RectEdges RectLp::ResolveOrZero(base::SizeF basis, CalcResolver calc) const {
-  return {left.ResolveOrZero(basis.w, calc), right.ResolveOrZero(basis.w, calc),
-          top.ResolveOrZero(basis.h, calc), bottom.ResolveOrZero(basis.h, calc)};
+  return {left.ResolveOrZero(basis.w, calc), right.ResolveOrZero(basis.w, calc), top.ResolveOrZero(basis.h, calc),
+          bottom.ResolveOrZero(basis.h, calc)};
 }
 
 RectEdges RectLpa::MaybeResolve(float basis, CalcResolver calc) const {
-  return {left.Resolve(basis, calc), right.Resolve(basis, calc), top.Resolve(basis, calc),
-          bottom.Resolve(basis, calc)};
+  return {left.Resolve(basis, calc), right.Resolve(basis, calc), top.Resolve(basis, calc), bottom.Resolve(basis, calc)};
 }
 
 RectEdges RectLpa::MaybeResolveZip(base::SizeF basis, CalcResolver calc) const {
@@ -64,13 +63,13 @@ RectEdges RectLpa::MaybeResolveZip(base::SizeF basis, CalcResolver calc) const {
 }
 
 RectEdges RectLpa::ResolveOrZero(float basis, CalcResolver calc) const {
-  return {left.ResolveOrZero(basis, calc), right.ResolveOrZero(basis, calc),
-          top.ResolveOrZero(basis, calc), bottom.ResolveOrZero(basis, calc)};
+  return {left.ResolveOrZero(basis, calc), right.ResolveOrZero(basis, calc), top.ResolveOrZero(basis, calc),
+          bottom.ResolveOrZero(basis, calc)};
 }
 
 RectEdges RectLpa::ResolveOrZero(base::SizeF basis, CalcResolver calc) const {
-  return {left.ResolveOrZero(basis.w, calc), right.ResolveOrZero(basis.w, calc),
-          top.ResolveOrZero(basis.h, calc), bottom.ResolveOrZero(basis.h, calc)};
+  return {left.ResolveOrZero(basis.w, calc), right.ResolveOrZero(basis.w, calc), top.ResolveOrZero(basis.h, calc),
+          bottom.ResolveOrZero(basis.h, calc)};
 }
 
 base::SizeF SizeLp::ResolveOrZero(float basis, CalcResolver calc) const {
@@ -124,9 +123,7 @@ bool operator==(const GridPlacement& a, const GridPlacement& b) {
   return a.kind == b.kind && a.line == b.line && a.span == b.span && SameText(a.name, b.name);
 }
 
-bool operator==(const LinePlacement& a, const LinePlacement& b) {
-  return a.start == b.start && a.end == b.end;
-}
+bool operator==(const LinePlacement& a, const LinePlacement& b) { return a.start == b.start && a.end == b.end; }
 
 bool SameSlice(Slice<GridTemplateComponent> a, Slice<GridTemplateComponent> b) {
   if (a.count != b.count) return false;
@@ -165,51 +162,39 @@ static bool SameRect(const RectLpa& a, const RectLpa& b) {
 static bool SameRect(const RectLp& a, const RectLp& b) {
   return a.left == b.left && a.right == b.right && a.top == b.top && a.bottom == b.bottom;
 }
-static bool SameSize(const SizeDim& a, const SizeDim& b) {
-  return a.width == b.width && a.height == b.height;
-}
+static bool SameSize(const SizeDim& a, const SizeDim& b) { return a.width == b.width && a.height == b.height; }
 static bool SameBits(float a, float b) { return FloatBits(a) == FloatBits(b); }
 
 // The box fields: everything before the alignment keywords.
 static bool SameBox(const Style& a, const Style& b) {
-  return a.display == b.display && a.itemIsTable == b.itemIsTable &&
-         a.itemIsReplaced == b.itemIsReplaced && a.itemShrinkWraps == b.itemShrinkWraps &&
-         a.boxSizing == b.boxSizing && a.direction == b.direction &&
-         a.overflow.x == b.overflow.x && a.overflow.y == b.overflow.y &&
-         SameBits(a.scrollbarWidth, b.scrollbarWidth) && a.contain == b.contain &&
-         a.floatDirection == b.floatDirection && a.clear == b.clear &&
+  return a.display == b.display && a.itemIsTable == b.itemIsTable && a.itemIsReplaced == b.itemIsReplaced &&
+         a.itemShrinkWraps == b.itemShrinkWraps && a.boxSizing == b.boxSizing && a.direction == b.direction &&
+         a.overflow.x == b.overflow.x && a.overflow.y == b.overflow.y && SameBits(a.scrollbarWidth, b.scrollbarWidth) &&
+         a.contain == b.contain && a.floatDirection == b.floatDirection && a.clear == b.clear &&
          a.position == b.position && SameRect(a.inset, b.inset) && SameSize(a.size, b.size) &&
-         SameSize(a.minSize, b.minSize) && SameSize(a.maxSize, b.maxSize) &&
-         SameBits(a.aspectRatio, b.aspectRatio) && SameRect(a.margin, b.margin) &&
-         SameRect(a.padding, b.padding) && SameRect(a.border, b.border);
+         SameSize(a.minSize, b.minSize) && SameSize(a.maxSize, b.maxSize) && SameBits(a.aspectRatio, b.aspectRatio) &&
+         SameRect(a.margin, b.margin) && SameRect(a.padding, b.padding) && SameRect(a.border, b.border);
 }
 
 static bool SameAlignAndFlex(const Style& a, const Style& b) {
-  return a.alignItems == b.alignItems && a.alignSelf == b.alignSelf &&
-         a.justifyItems == b.justifyItems && a.justifySelf == b.justifySelf &&
-         a.alignContent == b.alignContent && a.justifyContent == b.justifyContent &&
-         a.gap.width == b.gap.width && a.gap.height == b.gap.height &&
-         a.textAlign == b.textAlign && a.flexDirection == b.flexDirection &&
-         a.flexWrap == b.flexWrap && a.lineCount == b.lineCount && a.flexBasis == b.flexBasis &&
-         SameBits(a.flexGrow, b.flexGrow) && SameBits(a.flexShrink, b.flexShrink);
+  return a.alignItems == b.alignItems && a.alignSelf == b.alignSelf && a.justifyItems == b.justifyItems &&
+         a.justifySelf == b.justifySelf && a.alignContent == b.alignContent && a.justifyContent == b.justifyContent &&
+         a.gap.width == b.gap.width && a.gap.height == b.gap.height && a.textAlign == b.textAlign &&
+         a.flexDirection == b.flexDirection && a.flexWrap == b.flexWrap && a.lineCount == b.lineCount &&
+         a.flexBasis == b.flexBasis && SameBits(a.flexGrow, b.flexGrow) && SameBits(a.flexShrink, b.flexShrink);
 }
 
 static bool SameGrid(const Style& a, const Style& b) {
-  return SameSlice(a.gridTemplateRows, b.gridTemplateRows) &&
-         SameSlice(a.gridTemplateColumns, b.gridTemplateColumns) &&
-         SameTracks(a.gridAutoRows, b.gridAutoRows) &&
-         SameTracks(a.gridAutoColumns, b.gridAutoColumns) && a.gridAutoFlow == b.gridAutoFlow &&
-         SameSlice(a.gridTemplateAreas, b.gridTemplateAreas) &&
-         a.gridAreaCounts[0] == b.gridAreaCounts[0] &&
-         a.gridAreaCounts[1] == b.gridAreaCounts[1] &&
+  return SameSlice(a.gridTemplateRows, b.gridTemplateRows) && SameSlice(a.gridTemplateColumns, b.gridTemplateColumns) &&
+         SameTracks(a.gridAutoRows, b.gridAutoRows) && SameTracks(a.gridAutoColumns, b.gridAutoColumns) &&
+         a.gridAutoFlow == b.gridAutoFlow && SameSlice(a.gridTemplateAreas, b.gridTemplateAreas) &&
+         a.gridAreaCounts[0] == b.gridAreaCounts[0] && a.gridAreaCounts[1] == b.gridAreaCounts[1] &&
          SameSlice(a.gridTemplateColumnNames, b.gridTemplateColumnNames) &&
          SameSlice(a.gridTemplateRowNames, b.gridTemplateRowNames) && a.gridRow == b.gridRow &&
          a.gridColumn == b.gridColumn;
 }
 
-bool operator==(const Style& a, const Style& b) {
-  return SameBox(a, b) && SameAlignAndFlex(a, b) && SameGrid(a, b);
-}
+bool operator==(const Style& a, const Style& b) { return SameBox(a, b) && SameAlignAndFlex(a, b) && SameGrid(a, b); }
 
 // Function-local statics are built once under the language's one-time guard.
 const Style& DefaultStyle() {

@@ -124,9 +124,7 @@ struct CompactLength {
   bool IsSizingKeyword() const;
   // The rule shared by every single-value resolver; unset when it cannot be resolved.
   float Resolve(float basis, CalcResolver calc) const;
-  float ResolveOrZero(float basis, CalcResolver calc) const {
-    return UnsetToZero(Resolve(basis, calc));
-  }
+  float ResolveOrZero(float basis, CalcResolver calc) const { return UnsetToZero(Resolve(basis, calc)); }
 };
 
 inline bool operator==(CompactLength a, CompactLength b) { return a.bits == b.bits; }
@@ -181,9 +179,7 @@ enum class FloatDirection : uint8_t { Left = 0, Right = 1, None = 2 };
 enum class Clear : uint8_t { Left = 0, Right = 1, Both = 2, None = 3 };
 enum class Position : uint8_t { Static = 0, Relative = 1, Absolute = 2, Fixed = 3 };
 enum class FlexDirection : uint8_t { Row = 0, Column = 1, RowReverse = 2, ColumnReverse = 3 };
-enum class FlexWrap : uint8_t {
-  NoWrap = 0, Wrap = 1, WrapReverse = 2, Balanced = 3, BalancedReverse = 4
-};
+enum class FlexWrap : uint8_t { NoWrap = 0, Wrap = 1, WrapReverse = 2, Balanced = 3, BalancedReverse = 4 };
 enum class GridAutoFlow : uint8_t { Row = 0, Column = 1, RowDense = 2, ColumnDense = 3 };
 // Bit set; bits 0 and 1 each make a box an independent formatting context in block layout.
 using Contain = uint8_t;
@@ -199,9 +195,7 @@ struct AlignItems {
   uint8_t keyword = 0;
   uint8_t overflow = 0;
 };
-inline bool operator==(AlignItems a, AlignItems b) {
-  return a.keyword == b.keyword && a.overflow == b.overflow;
-}
+inline bool operator==(AlignItems a, AlignItems b) { return a.keyword == b.keyword && a.overflow == b.overflow; }
 // alignSelf / justifySelf: only meaningful when set; the stored value of an unset one is ignored.
 struct MaybeAlignItems {
   AlignItems value{1, 0};
@@ -212,17 +206,22 @@ inline bool operator==(MaybeAlignItems a, MaybeAlignItems b) {
   return a.value == b.value;
 }
 enum AlignContentKeyword : uint8_t {
-  kAlignUnset = 0, kAlignStart = 1, kAlignEnd = 2, kAlignFlexStart = 3, kAlignFlexEnd = 4,
-  kAlignCenter = 5, kAlignStretch = 6, kAlignSpaceBetween = 7, kAlignSpaceEvenly = 8,
+  kAlignUnset = 0,
+  kAlignStart = 1,
+  kAlignEnd = 2,
+  kAlignFlexStart = 3,
+  kAlignFlexEnd = 4,
+  kAlignCenter = 5,
+  kAlignStretch = 6,
+  kAlignSpaceBetween = 7,
+  kAlignSpaceEvenly = 8,
   kAlignSpaceAround = 9,
 };
 struct AlignContent {
   uint8_t keyword = 0;
   uint8_t overflow = 0;
 };
-inline bool operator==(AlignContent a, AlignContent b) {
-  return a.keyword == b.keyword && a.overflow == b.overflow;
-}
+inline bool operator==(AlignContent a, AlignContent b) { return a.keyword == b.keyword && a.overflow == b.overflow; }
 
 // --- Grid style records ---
 // A non-owning view; whatever it points to must outlive every style that uses it.

@@ -9,9 +9,7 @@
 
 namespace taffy {
 
-static NodeId MakeId(uint32_t index, uint32_t generation) {
-  return (NodeId)(index + 1) | ((NodeId)generation << 32);
-}
+static NodeId MakeId(uint32_t index, uint32_t generation) { return (NodeId)(index + 1) | ((NodeId)generation << 32); }
 
 static void ClearParentLink(NodeData* rec) {
   rec->parent = 0;
@@ -252,8 +250,7 @@ void TaffyTree::SetChildren(NodeId parent, const NodeId* ids, int count) {
     }
     LinkParent(c, parent);
   }
-  base::VecCopyFromNT(p->children.NT(), (int)sizeof(NodeId), count, count > 0 ? ids : nullptr,
-                      false);
+  base::VecCopyFromNT(p->children.NT(), (int)sizeof(NodeId), count, count > 0 ? ids : nullptr, false);
   MarkDirty(parent);
 }
 

@@ -12,8 +12,8 @@ struct BlockContext;
 struct TaffyTree;
 
 // Leaf measure callback of a computation: (input, node, node context or null, style, data).
-using MeasureFunction = LayoutOutput (*)(const LayoutInput& input, NodeId node, void* context,
-                                         const Style& style, void* data);
+using MeasureFunction = LayoutOutput (*)(const LayoutInput& input, NodeId node, void* context, const Style& style,
+                                         void* data);
 
 // Grid summary of one axis, kept for placing out-of-flow grid children.
 struct GridAxisPositions {
@@ -21,8 +21,8 @@ struct GridAxisPositions {
   uint16_t explicitCount = 0;
   int16_t positiveImplicit = 0;
   uint16_t autoRepetitions = 0;
-  base::Vec<float> trackEdges;        // two floats per track: start, end
-  base::Vec<int32_t> collapsedRuns;   // pairs: first, one-past-last track index
+  base::Vec<float> trackEdges;       // two floats per track: start, end
+  base::Vec<int32_t> collapsedRuns;  // pairs: first, one-past-last track index
 };
 struct GridInfo {
   bool present = false;
@@ -118,20 +118,19 @@ struct TaffyTree {
   // --- Dispatch and cache (dispatch.cpp) ---
   LayoutOutput ComputeBlockChildLayout(NodeId node, LayoutInput input, BlockContext* block);
   LayoutOutput ComputeChildLayout(NodeId node, LayoutInput input);
-  LayoutOutput PerformChildLayout(NodeId node, base::SizeF known, base::SizeF parent,
-                                  SizeAvail avail, SizingMode sizing, LineBool margins);
-  float MeasureChildSize(NodeId node, base::SizeF known, base::SizeF parent, SizeAvail avail,
-                         SizingMode sizing, AbsoluteAxis axis, LineBool margins);
-  base::SizeF MeasureChildSizeBoth(NodeId node, base::SizeF known, base::SizeF parent,
-                                   SizeAvail avail, SizingMode sizing, LineBool margins);
+  LayoutOutput PerformChildLayout(NodeId node, base::SizeF known, base::SizeF parent, SizeAvail avail,
+                                  SizingMode sizing, LineBool margins);
+  float MeasureChildSize(NodeId node, base::SizeF known, base::SizeF parent, SizeAvail avail, SizingMode sizing,
+                         AbsoluteAxis axis, LineBool margins);
+  base::SizeF MeasureChildSizeBoth(NodeId node, base::SizeF known, base::SizeF parent, SizeAvail avail,
+                                   SizingMode sizing, LineBool margins);
   bool CacheGet(NodeId node, const LayoutInput& input, LayoutOutput* out);
   void CacheStore(NodeId node, const LayoutInput& input, const LayoutOutput& output);
   void CacheClear(NodeId node);
 
   // --- Whole-tree computations (root.cpp) ---
   void ComputeLayout(NodeId root, SizeAvail available);
-  void ComputeLayoutWithMeasure(NodeId root, SizeAvail available, MeasureFunction fn,
-                                void* data);
+  void ComputeLayoutWithMeasure(NodeId root, SizeAvail available, MeasureFunction fn, void* data);
 };
 
 NodeId InsertNode(TaffyTree* tree, const Style& style);

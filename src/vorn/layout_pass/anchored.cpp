@@ -54,10 +54,14 @@ u8 PickSide(float need, float roomPreferred, float roomOther, u8 preferred, u8 o
 
 u8 ChooseSide(int side, base::SizeF size, float above, float below, float left, float right) {
   switch (side) {
-    case AnchoredSideBottom: return PickSide(size.h, below, above, AnchoredSideBottom, AnchoredSideTop, AnchoredSideBottom);
-    case AnchoredSideLeft: return PickSide(size.w, left, right, AnchoredSideLeft, AnchoredSideRight, AnchoredSideLeft);
-    case AnchoredSideRight: return PickSide(size.w, right, left, AnchoredSideRight, AnchoredSideLeft, AnchoredSideRight);
-    default: return PickSide(size.h, above, below, AnchoredSideTop, AnchoredSideBottom, AnchoredSideBottom);
+    case AnchoredSideBottom:
+      return PickSide(size.h, below, above, AnchoredSideBottom, AnchoredSideTop, AnchoredSideBottom);
+    case AnchoredSideLeft:
+      return PickSide(size.w, left, right, AnchoredSideLeft, AnchoredSideRight, AnchoredSideLeft);
+    case AnchoredSideRight:
+      return PickSide(size.w, right, left, AnchoredSideRight, AnchoredSideLeft, AnchoredSideRight);
+    default:
+      return PickSide(size.h, above, below, AnchoredSideTop, AnchoredSideBottom, AnchoredSideBottom);
   }
 }
 
@@ -109,8 +113,9 @@ void PlaceVertical(ChildPlace* p, float viewH) {
     float below = viewH - (P.y + P.h) - s.anchorGap - s.anchorMargin;
     float above = P.y - s.anchorGap - s.anchorMargin;
     float h = p->c->bounds.h;
-    side = side == AnchoredSideBottom ? PickSide(h, below, above, AnchoredSideBottom, AnchoredSideTop, AnchoredSideBottom)
-                                      : PickSide(h, above, below, AnchoredSideTop, AnchoredSideBottom, AnchoredSideBottom);
+    side = side == AnchoredSideBottom
+               ? PickSide(h, below, above, AnchoredSideBottom, AnchoredSideTop, AnchoredSideBottom)
+               : PickSide(h, above, below, AnchoredSideTop, AnchoredSideBottom, AnchoredSideBottom);
   }
   p->side = side;
   p->y = AboveOrBelowY(*p, side);
@@ -123,15 +128,33 @@ void PlaceAtParentCorner(ChildPlace* p) {
   const float below = P.y + P.h + g, above = P.y - g - h, centreX = P.x + P.w / 2 - w / 2;
   const float middleY = P.y + P.h / 2 - h / 2;
   switch (s.anchorCorner) {
-    case AnchorTopLeft: p->x = P.x, p->y = below; break;
-    case AnchorTopCenter: p->x = centreX, p->y = below; break;
-    case AnchorTopRight: p->x = P.x + P.w - w, p->y = below; break;
-    case AnchorBottomLeft: p->x = P.x, p->y = above; break;
-    case AnchorBottomCenter: p->x = centreX, p->y = above; break;
-    case AnchorBottomRight: p->x = P.x + P.w - w, p->y = above; break;
-    case AnchorLeftMiddle: p->x = P.x + P.w + g, p->y = middleY; break;
-    case AnchorRightMiddle: p->x = P.x - g - w, p->y = middleY; break;
-    default: p->x = P.x, p->y = P.y; break;
+    case AnchorTopLeft:
+      p->x = P.x, p->y = below;
+      break;
+    case AnchorTopCenter:
+      p->x = centreX, p->y = below;
+      break;
+    case AnchorTopRight:
+      p->x = P.x + P.w - w, p->y = below;
+      break;
+    case AnchorBottomLeft:
+      p->x = P.x, p->y = above;
+      break;
+    case AnchorBottomCenter:
+      p->x = centreX, p->y = above;
+      break;
+    case AnchorBottomRight:
+      p->x = P.x + P.w - w, p->y = above;
+      break;
+    case AnchorLeftMiddle:
+      p->x = P.x + P.w + g, p->y = middleY;
+      break;
+    case AnchorRightMiddle:
+      p->x = P.x - g - w, p->y = middleY;
+      break;
+    default:
+      p->x = P.x, p->y = P.y;
+      break;
   }
   if (s.top != -1) {
     p->y += s.top;
@@ -216,15 +239,24 @@ void PlaceAnchoredBelow(El* el, base::SizeF view, base::RectF insets, int depth)
 
 base::PointF AnchorPosition(Anchor a, Bounds r, float gap) {
   switch (a) {
-    case AnchorTopLeft: return {r.x, r.y + r.h + gap};
-    case AnchorTopCenter: return {r.x + r.w / 2, r.y + r.h + gap};
-    case AnchorTopRight: return {r.x + r.w, r.y + r.h + gap};
-    case AnchorBottomLeft: return {r.x, r.y - gap};
-    case AnchorBottomCenter: return {r.x + r.w / 2, r.y - gap};
-    case AnchorBottomRight: return {r.x + r.w, r.y - gap};
-    case AnchorLeftMiddle: return {r.x + r.w + gap, r.y + r.h / 2};
-    case AnchorRightMiddle: return {r.x - gap, r.y + r.h / 2};
-    default: return {r.x, r.y};
+    case AnchorTopLeft:
+      return {r.x, r.y + r.h + gap};
+    case AnchorTopCenter:
+      return {r.x + r.w / 2, r.y + r.h + gap};
+    case AnchorTopRight:
+      return {r.x + r.w, r.y + r.h + gap};
+    case AnchorBottomLeft:
+      return {r.x, r.y - gap};
+    case AnchorBottomCenter:
+      return {r.x + r.w / 2, r.y - gap};
+    case AnchorBottomRight:
+      return {r.x + r.w, r.y - gap};
+    case AnchorLeftMiddle:
+      return {r.x + r.w + gap, r.y + r.h / 2};
+    case AnchorRightMiddle:
+      return {r.x - gap, r.y + r.h / 2};
+    default:
+      return {r.x, r.y};
   }
 }
 

@@ -10,8 +10,8 @@
 //
 // Insets are passed as a base::RectF read in field order as left, right, top, bottom.
 
-#include "vorn/base/types.h"
 #include "vorn/base/geometry.h"
+#include "vorn/base/types.h"
 
 namespace vorn {
 
@@ -60,8 +60,7 @@ base::PointF AnchorPosition(Anchor a, Bounds rect, float gap);
 // (the left and top insets win when the box is larger than the room). Side is always none.
 AnchoredPlacement AnchoredCornerResolve(Anchor a, base::PointF p, base::SizeF size, base::SizeF viewport,
                                         base::RectF insets);
-AnchoredPlacement AnchoredCornerResolve(Anchor a, base::PointF p, base::SizeF size, base::SizeF viewport,
-                                        float margin);
+AnchoredPlacement AnchoredCornerResolve(Anchor a, base::PointF p, base::SizeF size, base::SizeF viewport, float margin);
 
 // Places a box beside `anchor` on the preferred side (1 bottom, 2 left, 3 right, anything else
 // top) or the opposite one when only that fits, else the roomier one; align 0 start, 1 centre,

@@ -32,9 +32,9 @@ constexpr int kLayoutMeasureLogMax = 4;
 // The context record of one layout node: which element it mirrors this frame and what the
 // engine asked of it, so a changed leaf can be proved unchanged without a re-layout.
 struct LayoutNodeCtx {
-  El* el = nullptr;        // null while pooled
-  u64 measureKey = 0;      // 0 for elements without intrinsic content
-  u8 kind = 0;             // the element kind the node was built for
+  El* el = nullptr;    // null while pooled
+  u64 measureKey = 0;  // 0 for elements without intrinsic content
+  u8 kind = 0;         // the element kind the node was built for
   LayoutMeasureLogEntry log[kLayoutMeasureLogMax];
   u8 logCount = 0;
   bool logOverflow = false;  // a fifth distinct question came: the log proves nothing
@@ -59,7 +59,7 @@ struct LayoutCache {
   base::Vec<LayoutNodeCtx*> ctxRecords;  // every record ever made for this cache (owned)
   base::Vec<LayoutNodeCtx*> ctxFree;     // records free for reuse, a stack
   LayoutCacheStats stats;
-  bool inPass = false;  // a pass is walking the cache (a nested pass must not use it)
+  bool inPass = false;    // a pass is walking the cache (a nested pass must not use it)
   bool depthCut = false;  // the last pass met elements below the depth bound
 };
 

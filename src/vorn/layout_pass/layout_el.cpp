@@ -112,8 +112,7 @@ base::RectF AnchorInsets(const PaintCtx* pc) {
 // One line when a cache's passes start cutting a tree at the depth bound, not one per frame.
 void NoteDepthCut(LayoutCache* cache, bool cut) {
   if (cut && !cache->depthCut) {
-    base::log(base::fmt("layout: element tree deeper than %d levels; the deeper elements are hidden",
-                        kMaxTreeDepth));
+    base::log(base::fmt("layout: element tree deeper than %d levels; the deeper elements are hidden", kMaxTreeDepth));
   }
   cache->depthCut = cut;
 }

@@ -39,8 +39,7 @@ struct LayoutFixedEl {
 extern base::Vec<LayoutFixedEl> gLayoutFixed;
 
 // Lays the tree out at (x, y) in the available size; a null cache uses the scratch cache.
-void LayoutEl(PaintCtx* pc, El* el, float x, float y, float w, float h, float fontSize, Rgba color,
-              LayoutCache* cache);
+void LayoutEl(PaintCtx* pc, El* el, float x, float y, float w, float h, float fontSize, Rgba color, LayoutCache* cache);
 // The pass. fontSize and color are what the root inherits; measureOnly lays out at min-content.
 void LayoutElIn(LayoutCache* cache, PaintCtx* pc, El* root, float x, float y, float availW, float availH,
                 bool measureOnly, float fontSize, Rgba color);

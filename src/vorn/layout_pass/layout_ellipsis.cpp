@@ -83,8 +83,7 @@ void Middle(El* el, const CharStops& st, float width, float e) {
   while (tail > 0 && total - st.xs[tail - 1] <= tailRoom) tail--;
   if (tail < head) return Rewrite(el, {}, {});
   base::Str text = el->text;
-  Rewrite(el, base::Str(text.s, st.offsets[head]),
-          base::Str(text.s + st.offsets[tail], text.len - st.offsets[tail]));
+  Rewrite(el, base::Str(text.s, st.offsets[head]), base::Str(text.s + st.offsets[tail], text.len - st.offsets[tail]));
 }
 
 }  // namespace

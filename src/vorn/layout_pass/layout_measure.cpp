@@ -107,9 +107,12 @@ f32 LayoutTextEffectiveWidth(const El* el, base::SizeF known, taffy::SizeAvail a
   if (taffy::IsSet(known.w)) return known.w;
   if (!Wraps(el) && !Truncates(el)) return 0;
   switch (avail.width.kind) {
-    case taffy::AvailableKind::MinContent: return Wraps(el) ? 1 : 0;
-    case taffy::AvailableKind::Definite: return avail.width.value > 0 ? avail.width.value : 0;
-    default: return 0;
+    case taffy::AvailableKind::MinContent:
+      return Wraps(el) ? 1 : 0;
+    case taffy::AvailableKind::Definite:
+      return avail.width.value > 0 ? avail.width.value : 0;
+    default:
+      return 0;
   }
 }
 
@@ -118,14 +121,18 @@ base::SizeF LayoutMeasureSizeOf(base::SizeF known, taffy::SizeAvail avail, Layou
   El* el = ctx->node->el;
   PaintCtx* pc = ctx->data ? ctx->data->pc : nullptr;
   switch (el->kind) {
-    case ElText: return MeasureTextLeaf(pc, el, known, avail);
-    case ElProgress: return {KnownOr(known.w, kProgressW), KnownOr(known.h, kProgressH)};
+    case ElText:
+      return MeasureTextLeaf(pc, el, known, avail);
+    case ElProgress:
+      return {KnownOr(known.w, kProgressW), KnownOr(known.h, kProgressH)};
     case ElIcon: {
       float s = el->fontSizeResolved > 0 ? el->fontSizeResolved : kIconDefault;
       return {KnownOr(known.w, s), KnownOr(known.h, s)};
     }
-    case ElImage: return MeasureImage(pc, el, known, avail);
-    default: return {0, 0};
+    case ElImage:
+      return MeasureImage(pc, el, known, avail);
+    default:
+      return {0, 0};
   }
 }
 
@@ -143,7 +150,8 @@ base::SizeF LayoutMeasureSize(base::SizeF known, taffy::SizeAvail avail, void* s
     for (int i = 0; i < rec->logCount; i++) {
       const LayoutMeasureLogEntry& g = rec->log[i];
       if (!SameKnown(g.known, known) || g.isText != isText) continue;
-      if (isText ? g.effectiveWidth == e : SameAvail(g.avail.width, avail.width) && SameAvail(g.avail.height, avail.height))
+      if (isText ? g.effectiveWidth == e
+                 : SameAvail(g.avail.width, avail.width) && SameAvail(g.avail.height, avail.height))
         return r;
     }
     if (rec->logCount >= kLayoutMeasureLogMax) {

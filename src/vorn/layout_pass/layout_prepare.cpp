@@ -22,8 +22,8 @@ constexpr u64 kPathGolden = 0x9e3779b185ebca87ull;
 constexpr float kDefaultFontSize = 16;
 constexpr double kLoadingElementDelay = 0.2;  // seconds
 
-constexpr u32 kDisabledDrops = StyleHasHoverBg | StyleHasHoverFg | StyleHasActiveBg | StyleGroupHoverVisible |
-                               StyleHasGroupHoverBg;
+constexpr u32 kDisabledDrops =
+    StyleHasHoverBg | StyleHasHoverFg | StyleHasActiveBg | StyleGroupHoverVisible | StyleHasGroupHoverBg;
 
 bool Live(const PaintCtx* pc) { return pc && pc->window; }
 

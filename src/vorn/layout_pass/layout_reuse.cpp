@@ -23,9 +23,7 @@ bool IsOff(const char* v, size_t len) {
   return (len == 1 && v[0] == '0') || (len == 3 && strncasecmp(v, "off", 3) == 0);
 }
 
-bool IsOn(const char* v, size_t len) {
-  return (len == 1 && v[0] == '1') || (len == 2 && strncasecmp(v, "on", 2) == 0);
-}
+bool IsOn(const char* v, size_t len) { return (len == 1 && v[0] == '1') || (len == 2 && strncasecmp(v, "on", 2) == 0); }
 
 void LogLine(const char* line) { base::log(base::Str(line)); }
 

@@ -46,39 +46,55 @@ CompactLength InsetOf(float points, float frac) {
 
 taffy::Display DisplayOf(u8 d) {
   switch (d) {
-    case 1: return taffy::Display::Flex;
-    case 2: return taffy::Display::Grid;
-    case 3: return taffy::Display::None;
-    default: return taffy::Display::Block;
+    case 1:
+      return taffy::Display::Flex;
+    case 2:
+      return taffy::Display::Grid;
+    case 3:
+      return taffy::Display::None;
+    default:
+      return taffy::Display::Block;
   }
 }
 
 u8 AlignItemsKeyword(u8 v) {
   switch (v) {
-    case 0: return taffy::kItemsFlexStart;
-    case 1: return taffy::kItemsCenter;
-    case 2: return taffy::kItemsFlexEnd;
-    case 3: return taffy::kItemsStretch;
-    case 4: return taffy::kItemsBaseline;
-    default: return taffy::kItemsNormal;
+    case 0:
+      return taffy::kItemsFlexStart;
+    case 1:
+      return taffy::kItemsCenter;
+    case 2:
+      return taffy::kItemsFlexEnd;
+    case 3:
+      return taffy::kItemsStretch;
+    case 4:
+      return taffy::kItemsBaseline;
+    default:
+      return taffy::kItemsNormal;
   }
 }
 
 u8 AlignSelfKeyword(u8 v) {
   switch (v) {
-    case 0: return taffy::kItemsStart;
-    case 1: return taffy::kItemsCenter;
-    case 2: return taffy::kItemsEnd;
-    case 3: return taffy::kItemsStretch;
-    case 4: return taffy::kItemsBaseline;
-    default: return taffy::kItemsNormal;
+    case 0:
+      return taffy::kItemsStart;
+    case 1:
+      return taffy::kItemsCenter;
+    case 2:
+      return taffy::kItemsEnd;
+    case 3:
+      return taffy::kItemsStretch;
+    case 4:
+      return taffy::kItemsBaseline;
+    default:
+      return taffy::kItemsNormal;
   }
 }
 
 u8 JustifyKeyword(u8 v) {
-  static const u8 kMap[9] = {taffy::kAlignStart,        taffy::kAlignCenter,       taffy::kAlignEnd,
-                             taffy::kAlignSpaceBetween, taffy::kAlignSpaceAround,  taffy::kAlignSpaceEvenly,
-                             taffy::kAlignUnset,        taffy::kAlignFlexStart,    taffy::kAlignFlexEnd};
+  static const u8 kMap[9] = {taffy::kAlignStart,        taffy::kAlignCenter,      taffy::kAlignEnd,
+                             taffy::kAlignSpaceBetween, taffy::kAlignSpaceAround, taffy::kAlignSpaceEvenly,
+                             taffy::kAlignUnset,        taffy::kAlignFlexStart,   taffy::kAlignFlexEnd};
   return v < 9 ? kMap[v] : u8(taffy::kAlignUnset);
 }
 

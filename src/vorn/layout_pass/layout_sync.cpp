@@ -5,9 +5,9 @@
 // An element kMaxTreeDepth - 1 levels below the pass's root is mirrored without its children:
 // what lies deeper gets no nodes, so the layout tree is never deeper than the kit's bound.
 
+#include "vorn/layout_pass/layout_sync.h"
 #include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
-#include "vorn/layout_pass/layout_sync.h"
 
 namespace vorn {
 
@@ -192,7 +192,8 @@ void LayoutShrink(LayoutSyncCtx* sync, El* el, taffy::NodeId node, bool isRoot, 
 void LayoutDropSubtree(LayoutCache* cache, taffy::NodeId node) {
   taffy::NodeData* rec = cache->tree.Get(node);
   if (rec) {
-    for (int i = cache->tree.ChildCount(node) - 1; i >= 0; i--) LayoutDropSubtree(cache, cache->tree.ChildAtIndex(node, i));
+    for (int i = cache->tree.ChildCount(node) - 1; i >= 0; i--)
+      LayoutDropSubtree(cache, cache->tree.ChildAtIndex(node, i));
     if (auto* ctx = CtxOf(cache, node)) {
       ctx->el = nullptr;
       cache->ctxFree.Append(ctx);

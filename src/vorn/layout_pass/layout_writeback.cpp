@@ -34,7 +34,8 @@ float ContentH(const taffy::Layout& l) {
 void ResolveFractions(El* el, const taffy::Layout& l) {
   Style& s = el->style;
   if (!(s.relBits & kRelSpacing)) return;
-  if (s.relBits & kRelPads) s.padL = l.padding.left, s.padR = l.padding.right, s.padT = l.padding.top, s.padB = l.padding.bottom;
+  if (s.relBits & kRelPads)
+    s.padL = l.padding.left, s.padR = l.padding.right, s.padT = l.padding.top, s.padB = l.padding.bottom;
   if (s.relBits & kRelMargins)
     s.marginL = l.margin.left, s.marginR = l.margin.right, s.marginT = l.margin.top, s.marginB = l.margin.bottom;
   if (s.relBits & kRelGapX) s.gapX *= ContentW(l);
@@ -89,7 +90,9 @@ void LayOutText(PaintCtx* pc, El* el, const taffy::Layout& l) {
 
 void ReportCaret(PaintCtx* pc, El* el, const taffy::Layout& l) {
   if (!pc || el->caret < 0 || !(el->caretOutX || el->caretOutY || el->input)) return;
-  float size = el->fontSizeResolved > 0 ? el->fontSizeResolved : el->style.fontSize > 0 ? el->style.fontSize : kCaretFontSize;
+  float size = el->fontSizeResolved > 0 ? el->fontSizeResolved
+               : el->style.fontSize > 0 ? el->style.fontSize
+                                        : kCaretFontSize;
   float x = 0, y = 0, h = 0;
   bool wraps = el->style.flags & StyleWrap;
   if (!TextPointAt(pc, el->text, size, el->textWidth, wraps, el->caret, &x, &y, &h, ElTextWeight(el),

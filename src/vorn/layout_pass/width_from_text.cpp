@@ -50,8 +50,8 @@ void Compute(PaintCtx* pc, El* el, WidthFromTextRef* ref) {
   ref->computed = true;
   if (!ref->text.s || ref->text.len <= 0) return;
   TextFontRanges ranges{ref->fontRanges, ref->fontRangeCount};
-  TextLayout* l = TextMeasLayout(pc, ref->text, el->fontSizeResolved, 0, false, ElTextWeight(el),
-                                 el->style.lineHeight, nullptr, nullptr, kTextAlignLeft, ranges);
+  TextLayout* l = TextMeasLayout(pc, ref->text, el->fontSizeResolved, 0, false, ElTextWeight(el), el->style.lineHeight,
+                                 nullptr, nullptr, kTextAlignLeft, ranges);
   if (!l) return;
   f32* offsets = static_cast<f32*>(std::malloc((size_t(ref->text.len) + 1) * sizeof(f32)));
   if (offsets && (RunningSums(l, ref->text, offsets) || FromGlyphBoxes(l, ref->text, offsets))) {
@@ -67,8 +67,8 @@ float OwnTextWidth(PaintCtx* pc, El* el) {
   TextFontRanges ranges;
   if (el->ext->fontRanges) ranges = TextFontRanges{el->ext->fontRanges, el->ext->fontRangeCount};
   base::SizeF size{};
-  TextLayout* l = TextMeasLayout(pc, el->text, el->fontSizeResolved, 0, false, ElTextWeight(el),
-                                 el->style.lineHeight, &size, nullptr, kTextAlignLeft, ranges);
+  TextLayout* l = TextMeasLayout(pc, el->text, el->fontSizeResolved, 0, false, ElTextWeight(el), el->style.lineHeight,
+                                 &size, nullptr, kTextAlignLeft, ranges);
   if (!l) return 0;
   TextLayoutRelease(l);
   return size.w;

@@ -14,16 +14,16 @@ struct El;
 struct PaintCtx;
 
 struct WidthFromTextRef {
-  base::Str text;                       // borrowed; must outlive the record
+  base::Str text;  // borrowed; must outlive the record
   const TextFontRange* fontRanges = nullptr;
   int fontRangeCount = 0;
-  f32* offsets = nullptr;               // text.len + 1 running x positions (heap), or null
+  f32* offsets = nullptr;  // text.len + 1 running x positions (heap), or null
   bool computed = false;
 };
 
 struct WidthFromText {
   WidthFromTextRef* ref = nullptr;
-  i32 start = 0, end = 0;               // byte range of the reference text
+  i32 start = 0, end = 0;  // byte range of the reference text
 };
 
 // Frees the record's offsets; the record can be computed again afterwards.

@@ -198,7 +198,8 @@ void PaintBoxBorders(PaintCtx* ctx, El* el, Bounds box, bool groupHovered) {
   if (st.border > 0 || !HasCornerRadius(st)) {
     BoxLine lines[4];
     int n = SideBorderLines(box, st, PaintDeviceScale(ctx), lines);
-    for (int i = 0; i < n; i++) DrawLine(ctx, lines[i].x0, lines[i].y0, lines[i].x1, lines[i].y1, lines[i].width, color);
+    for (int i = 0; i < n; i++)
+      DrawLine(ctx, lines[i].x0, lines[i].y0, lines[i].x1, lines[i].y1, lines[i].width, color);
     return;
   }
   SideRing(ctx, st, box, color);

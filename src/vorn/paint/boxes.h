@@ -13,9 +13,9 @@
 // The geometry below (radius cap, pixel snapping, shadow layers, border lines) is pure and
 // kept apart from the drawing so that it can be checked on its own.
 
+#include "vorn/base/geometry.h"
 #include "vorn/base/types.h"
 #include "vorn/elements/color.h"
-#include "vorn/base/geometry.h"
 #include "vorn/elements/style.h"
 
 namespace vorn {

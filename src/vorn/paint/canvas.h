@@ -16,9 +16,9 @@
 // 0..255. Recorded primitives store the adjusted colour; direct drawing applies it when it sets
 // the colour.
 
+#include "vorn/base/geometry.h"
 #include "vorn/base/types.h"
 #include "vorn/elements/color.h"
-#include "vorn/base/geometry.h"
 #include "vorn/paint/paint_backend.h"
 #include "vorn/paint/scene_args.h"
 
@@ -79,8 +79,7 @@ void PathClose(PaintCtx* ctx, Path* path);
 void PathFree(PaintCtx* ctx, Path* path);
 // (dx, dy) offsets direct drawing only: the recorded form has no offset.
 void PathFill(PaintCtx* ctx, Path* path, Rgba color, f32 dx, f32 dy);
-void PathFillGradient(PaintCtx* ctx, Path* path, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from, Rgba to, f32 dx,
-                      f32 dy);
+void PathFillGradient(PaintCtx* ctx, Path* path, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from, Rgba to, f32 dx, f32 dy);
 // Round caps and joins with the flag, butt caps and miter joins without.
 void PathStroke(PaintCtx* ctx, Path* path, f32 width, Rgba color, bool round, f32 dx, f32 dy);
 void PathStrokeGradient(PaintCtx* ctx, Path* path, f32 width, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from, Rgba to,

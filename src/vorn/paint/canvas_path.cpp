@@ -61,8 +61,7 @@ void PathFill(PaintCtx* ctx, Path* path, Rgba color, f32 dx, f32 dy) {
   PaintBackendPathFill(ctx, Heap(path), color, dx, dy);
 }
 
-void PathFillGradient(PaintCtx* ctx, Path* path, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from, Rgba to, f32 dx,
-                      f32 dy) {
+void PathFillGradient(PaintCtx* ctx, Path* path, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from, Rgba to, f32 dx, f32 dy) {
   if (!ctx) return;
   if (CanvasRecording()) return scene::RecPathFillGradient(ctx, path, x0, y0, x1, y1, from, to);
   PaintBackendPathFillGradient(ctx, Heap(path), x0, y0, x1, y1, from, to, dx, dy);

@@ -10,10 +10,10 @@
 //
 //   canvas (later) -> PaintBackend* -> Cairo context of PaintTarget (paint_target.h)
 
+#include "vorn/base/geometry.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 #include "vorn/elements/color.h"
-#include "vorn/base/geometry.h"
 
 namespace vorn {
 
@@ -87,8 +87,8 @@ void PaintBackendPathArcTo(Path* path, f32 cx, f32 cy, f32 radius, f32 start, f3
 void PaintBackendPathClose(Path* path);
 
 void PaintBackendPathFill(PaintCtx* ctx, Path* path, Rgba color, f32 dx, f32 dy);
-void PaintBackendPathFillGradient(PaintCtx* ctx, Path* path, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from, Rgba to,
-                                  f32 dx, f32 dy);
+void PaintBackendPathFillGradient(PaintCtx* ctx, Path* path, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from, Rgba to, f32 dx,
+                                  f32 dy);
 // The gradient fill from (0, y0) to (0, y1), top colour to bottom colour, without offset.
 void PathFillGradientV(PaintCtx* ctx, Path* path, f32 y0, f32 y1, Rgba top, Rgba bottom);
 // Round caps and joins with the flag, butt caps and miter joins without.
@@ -101,16 +101,15 @@ void PaintBackendPathStrokeGradient(PaintCtx* ctx, Path* path, f32 width, f32 x0
 // Scales the frame into the destination and shows it only inside the box (rounded by the radius,
 // clamped to half the box's smaller side). An index out of range draws frame 0; grayscale uses the
 // frame's grey copy, made on first use. The context's opacity becomes the image's alpha.
-void PaintBackendRenderImageDraw(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds dest, int frameIndex,
-                                 f32 radius, bool grayscale);
+void PaintBackendRenderImageDraw(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds dest, int frameIndex, f32 radius,
+                                 bool grayscale);
 
 // --- Text ---
 
 // Draws the layout's lines with their baselines below (x, y) in the colour. With the clip flag
 // drawing is clipped to (x, y - H, layout width, 3H), H the height of all lines; the clip width
 // is not used here.
-void PaintBackendTextLayoutDraw(PaintCtx* ctx, TextLayout* layout, f32 x, f32 y, Rgba color, bool clip,
-                                f32 clipWidth);
+void PaintBackendTextLayoutDraw(PaintCtx* ctx, TextLayout* layout, f32 x, f32 y, Rgba color, bool clip, f32 clipWidth);
 
 // --- Rows of pixels (BGRA, 4 bytes per pixel) ---
 

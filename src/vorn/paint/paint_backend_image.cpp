@@ -19,7 +19,8 @@ cairo_surface_t* GrayOf(ImageFrame* frame) {
   if (!src || cairo_surface_get_type(src) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
   int w = cairo_image_surface_get_width(src), h = cairo_image_surface_get_height(src);
   cairo_surface_t* gray = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  if (cairo_surface_status(gray) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_format(src) != CAIRO_FORMAT_ARGB32) {
+  if (cairo_surface_status(gray) != CAIRO_STATUS_SUCCESS ||
+      cairo_image_surface_get_format(src) != CAIRO_FORMAT_ARGB32) {
     cairo_surface_destroy(gray);
     return nullptr;
   }
@@ -37,8 +38,8 @@ constexpr f64 kMinDestSize = 1e-3;
 
 }  // namespace
 
-void PaintBackendRenderImageDraw(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds dest, int frameIndex,
-                                 f32 radius, bool grayscale) {
+void PaintBackendRenderImageDraw(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds dest, int frameIndex, f32 radius,
+                                 bool grayscale) {
   cairo_t* cr = PaintBackendCairo(ctx);
   PaintRect b, d;
   if (!cr || !image || image->frames.IsEmpty() || !(box.w > 0) || !(box.h > 0) || !(dest.w > 0) || !(dest.h > 0))

@@ -24,7 +24,9 @@ constexpr f64 kPaintCoordMax = 500000;
 // context already in error).
 cairo_t* PaintBackendCairo(PaintCtx* ctx);
 
-inline f64 PaintClampCoord(f64 v) { return v < -kPaintCoordMax ? -kPaintCoordMax : v > kPaintCoordMax ? kPaintCoordMax : v; }
+inline f64 PaintClampCoord(f64 v) {
+  return v < -kPaintCoordMax ? -kPaintCoordMax : v > kPaintCoordMax ? kPaintCoordMax : v;
+}
 
 // A rectangle with its edges clamped (sizes computed from the clamped edges); false for NaN.
 struct PaintRect {

@@ -124,8 +124,8 @@ void PaintBackendPathFill(PaintCtx* ctx, Path* path, Rgba color, f32 dx, f32 dy)
   cairo_restore(cr);
 }
 
-void PaintBackendPathFillGradient(PaintCtx* ctx, Path* path, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from, Rgba to,
-                                  f32 dx, f32 dy) {
+void PaintBackendPathFillGradient(PaintCtx* ctx, Path* path, f32 x0, f32 y0, f32 x1, f32 y1, Rgba from, Rgba to, f32 dx,
+                                  f32 dy) {
   cairo_t* cr = BeginPathDraw(ctx, path, dx, dy);
   if (!cr) return;
   SetGradient(cr, ctx, x0, y0, x1, y1, from, to);

@@ -9,7 +9,8 @@ namespace vorn {
 
 void PaintCopyBgraRows(u8* dst, int dstStride, const u8* src, int srcStride, int width, int rows) {
   if (!dst || !src || width <= 0 || rows <= 0) return;
-  for (int y = 0; y < rows; y++) std::memcpy(dst + (size_t)y * dstStride, src + (size_t)y * srcStride, (size_t)width * 4);
+  for (int y = 0; y < rows; y++)
+    std::memcpy(dst + (size_t)y * dstStride, src + (size_t)y * srcStride, (size_t)width * 4);
 }
 
 void PaintGrayBgraRows(u8* dst, int dstStride, const u8* src, int srcStride, int width, int rows) {

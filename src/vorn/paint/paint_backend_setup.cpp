@@ -92,18 +92,28 @@ void PaintAddPath(cairo_t* cr, const Path* path) {
     f64 p[6];
     for (int i = 0; i < 6; i++) p[i] = PaintClampCoord(c.v[i]);
     switch (c.verb) {
-      case PathVerbMove: cairo_move_to(cr, p[0], p[1]); break;
-      case PathVerbLine: cairo_line_to(cr, p[0], p[1]); break;
-      case PathVerbCubic: cairo_curve_to(cr, p[0], p[1], p[2], p[3], p[4], p[5]); break;
-      case PathVerbArc: AddArc(cr, c); break;
-      case PathVerbClose: cairo_close_path(cr); break;
+      case PathVerbMove:
+        cairo_move_to(cr, p[0], p[1]);
+        break;
+      case PathVerbLine:
+        cairo_line_to(cr, p[0], p[1]);
+        break;
+      case PathVerbCubic:
+        cairo_curve_to(cr, p[0], p[1], p[2], p[3], p[4], p[5]);
+        break;
+      case PathVerbArc:
+        AddArc(cr, c);
+        break;
+      case PathVerbClose:
+        cairo_close_path(cr);
+        break;
     }
   }
 }
 
 cairo_pattern_t* PaintGradientPattern(const PlatGradient& g, f64 x0, f64 y0, f64 x1, f64 y1) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(PaintClampCoord(x0), PaintClampCoord(y0), PaintClampCoord(x1),
-                                                   PaintClampCoord(y1));
+  cairo_pattern_t* p =
+      cairo_pattern_create_linear(PaintClampCoord(x0), PaintClampCoord(y0), PaintClampCoord(x1), PaintClampCoord(y1));
   cairo_pattern_add_color_stop_rgba(p, 0, g.from.r / 255.0, g.from.g / 255.0, g.from.b / 255.0, g.from.a / 255.0);
   cairo_pattern_add_color_stop_rgba(p, 1, g.to.r / 255.0, g.to.g / 255.0, g.to.b / 255.0, g.to.a / 255.0);
   cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);

@@ -11,8 +11,7 @@
 
 namespace vorn {
 
-void PaintBackendTextLayoutDraw(PaintCtx* ctx, TextLayout* layout, f32 x, f32 y, Rgba color, bool clip,
-                                f32 clipWidth) {
+void PaintBackendTextLayoutDraw(PaintCtx* ctx, TextLayout* layout, f32 x, f32 y, Rgba color, bool clip, f32 clipWidth) {
   cairo_t* cr = PaintBackendCairo(ctx);
   if (!cr || !layout || !PaintAllFinite({x, y})) return;
   f64 left = PaintClampCoord(x), top = PaintClampCoord(y);

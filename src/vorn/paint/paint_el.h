@@ -10,8 +10,8 @@
 //           ── sort deferred ── PaintElNode (each deferred element, from its layer)
 //           ── overlay callbacks with their occluders
 
-#include "vorn/base/types.h"
 #include "vorn/base/geometry.h"
+#include "vorn/base/types.h"
 
 namespace vorn {
 

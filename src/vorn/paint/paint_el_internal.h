@@ -2,8 +2,8 @@
 // Pieces of the paint pass shared by its files: the scene calls it brackets elements with, and
 // the record points that write what input handling reads until the next frame.
 
-#include "vorn/base/types.h"
 #include "vorn/base/geometry.h"
+#include "vorn/base/types.h"
 
 namespace vorn {
 

@@ -8,9 +8,7 @@
 
 namespace vorn {
 
-bool PaintSceneRecording(PaintCtx* pc) {
-  return pc && pc->scene && scene::gActive == pc->scene && scene::Recording();
-}
+bool PaintSceneRecording(PaintCtx* pc) { return pc && pc->scene && scene::gActive == pc->scene && scene::Recording(); }
 
 int PaintSceneContextPush(PaintCtx* pc, int key) { return scene::ContextPush(pc, key); }
 

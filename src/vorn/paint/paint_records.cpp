@@ -15,8 +15,8 @@ namespace vorn {
 namespace {
 
 bool PointerSensitive(const El* el) {
-  const Listener* ls[] = {&el->onClick,     &el->onHover,    &el->onMouseMove,    &el->onMouseDown,
-                          &el->onMouseUp,   &el->onLongPress, &el->onDragMove,    &el->onMouseDownOut,
+  const Listener* ls[] = {&el->onClick,      &el->onHover,       &el->onMouseMove, &el->onMouseDown,
+                          &el->onMouseUp,    &el->onLongPress,   &el->onDragMove,  &el->onMouseDownOut,
                           &el->onMouseUpOut, &el->onScrollWheel, &el->onDrop};
   if (el->clickId || el->onClickFn.IsSet() || el->cursor || el->slider || el->scrollMask) return true;
   for (const Listener* l : ls)

@@ -32,9 +32,7 @@ void ReleaseRefs(SceneState* s) {
   }
 }
 
-bool RecordingInto(PaintCtx* ctx) {
-  return ctx && gActive && gActive->recording == 1 && ctx->scene == gActive;
-}
+bool RecordingInto(PaintCtx* ctx) { return ctx && gActive && gActive->recording == 1 && ctx->scene == gActive; }
 
 // Appends a link to the current context's list; -1 when out of memory.
 int AppendLink(SceneState* s, Link link) {

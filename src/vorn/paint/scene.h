@@ -14,10 +14,10 @@
 // the scene canvas operations record into. Main thread only.
 
 #include "vorn/base/arena.h"
+#include "vorn/base/geometry.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 #include "vorn/elements/color.h"
-#include "vorn/base/geometry.h"
 
 namespace vorn {
 
@@ -60,8 +60,8 @@ struct Prim {
   u8 flags = 0;
   u32 id = 0;  // emission number within the frame
   f32 v[12] = {};
-  Bounds clip;     // the scene clip when emitted
-  Bounds clipped;  // the primitive's bounds within clip (sizes not below 0)
+  Bounds clip;                // the scene clip when emitted
+  Bounds clipped;             // the primitive's bounds within clip (sizes not below 0)
   Rgba color{0, 0, 0, 255};   // opacity already applied
   Rgba color2{0, 0, 0, 255};  // the second gradient colour
   int index = -1;             // path record (kinds 6-9) or span record (kind 12)
@@ -157,7 +157,7 @@ struct SceneStats {
 };
 
 constexpr int kPathCacheSlots = 2048;
-constexpr int kPathCacheKeep = 1024;  // upkeep starts above this many paths
+constexpr int kPathCacheKeep = 1024;   // upkeep starts above this many paths
 constexpr u32 kPathCacheMaxAge = 120;  // frames a path may go unused and survive upkeep
 constexpr int kMaskSlots = 128;
 constexpr i64 kMaskBytesMax = 8 << 20;
@@ -279,8 +279,7 @@ void RecScroll(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 dx, f32 dy);
 void RecClear(PaintCtx* ctx, Rgba color);
 void RecFillRect(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color);
 void RecFillRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, Rgba color);
-void RecStrokeRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, f32 lineWidth, Rgba color,
-                    const f32* dash);
+void RecStrokeRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, f32 lineWidth, Rgba color, const f32* dash);
 void RecLine(PaintCtx* ctx, f32 x0, f32 y0, f32 x1, f32 y1, f32 width, Rgba color, const f32* dash);
 void RecEllipse(PaintCtx* ctx, f32 cx, f32 cy, f32 rx, f32 ry, f32 strokeWidth, Rgba color);
 void RecPushClip(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h);

@@ -39,8 +39,7 @@ void SortLinks(SceneState* s, int context, base::Vec<int>* scratch) {
   if (sorted) return;
   scratch->Clear();
   for (int li = c.firstLink; li >= 0; li = s->links[li].next) scratch->Append(li);
-  std::stable_sort(scratch->begin(), scratch->end(),
-                   [s](int a, int b) { return s->links[a].key < s->links[b].key; });
+  std::stable_sort(scratch->begin(), scratch->end(), [s](int a, int b) { return s->links[a].key < s->links[b].key; });
   for (int i = 0; i < scratch->len; i++) s->links[(*scratch)[i]].next = i + 1 < scratch->len ? (*scratch)[i + 1] : -1;
   c.firstLink = (*scratch)[0];
   c.lastLink = scratch->Last();

@@ -21,7 +21,7 @@ namespace scene {
 namespace {
 
 constexpr f32 kMaxScale = 4;
-constexpr int kMaxBoxPx = 158;          // device box side; the mask adds a pixel on each side
+constexpr int kMaxBoxPx = 158;           // device box side; the mask adds a pixel on each side
 constexpr f64 kMaxSampleWork = 4000000;  // edges x pixels x 16 samples
 constexpr int kMaxCubicSteps = 64;
 constexpr int kMaxArcSteps = 256;
@@ -233,16 +233,27 @@ void MaskEdges(SceneState* s, const PathRec* rec, bool close, base::Vec<MaskEdge
   int at = 0, end = rec->coordCount;
   for (int i = 0; i < rec->verbCount; i++) {
     u8 verb = s->verbs[rec->firstVerb + i];
-    int need = (verb & 0x7F) == RecVerbCubic ? 6 : (verb & 0x7F) == RecVerbArc ? 5 : (verb & 0x7F) == RecVerbClose ? 0 : 2;
+    int need = (verb & 0x7F) == RecVerbCubic   ? 6
+               : (verb & 0x7F) == RecVerbArc   ? 5
+               : (verb & 0x7F) == RecVerbClose ? 0
+                                               : 2;
     if (at + need > end) break;
     switch (verb & 0x7F) {
-      case RecVerbMove: w.Move(c[at], c[at + 1]); break;
+      case RecVerbMove:
+        w.Move(c[at], c[at + 1]);
+        break;
       case RecVerbLine:
         if (w.Begin(c[at], c[at + 1])) w.Edge(c[at], c[at + 1]);
         break;
-      case RecVerbCubic: w.Cubic(&c[at]); break;
-      case RecVerbArc: w.Arc(&c[at], (verb & kArcIncreasing) != 0); break;
-      case RecVerbClose: w.CloseSubpath(); break;
+      case RecVerbCubic:
+        w.Cubic(&c[at]);
+        break;
+      case RecVerbArc:
+        w.Arc(&c[at], (verb & kArcIncreasing) != 0);
+        break;
+      case RecVerbClose:
+        w.CloseSubpath();
+        break;
     }
     at += need;
   }
@@ -282,8 +293,8 @@ bool ReplayMask(PaintCtx* ctx, SceneState* s, const Prim& p, const PathRec& rec)
     if (victim < 0) break;
     MaskDrop(s, victim);
   }
-  s->masks[slot] = MaskSlot{key, image, box.x / scale, box.y / scale, box.w / scale, box.h / scale, bytes,
-                            int(s->frame)};
+  s->masks[slot] =
+      MaskSlot{key, image, box.x / scale, box.y / scale, box.w / scale, box.h / scale, bytes, int(s->frame)};
   s->maskBytes += bytes;
   s->stats.masksBuilt++;
   DrawMask(ctx, s->masks[slot]);

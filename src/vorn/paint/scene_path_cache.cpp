@@ -55,7 +55,9 @@ Path* BuildPath(PaintCtx* ctx, const SceneState* s, const PathRec& rec, f32 ox, 
                               (verb & kArcIncreasing) != 0);
         at += 5;
         break;
-      case RecVerbClose: PaintBackendPathClose(path); break;
+      case RecVerbClose:
+        PaintBackendPathClose(path);
+        break;
     }
   }
   return path;
@@ -123,8 +125,12 @@ void ReplayPath(PaintCtx* ctx, SceneState* s, const Prim& p) {
   const f32* v = p.v;
   bool round = (p.flags & PrimRoundCaps) != 0;
   switch (p.kind) {
-    case PrimPathFill: PaintBackendPathFill(ctx, path, p.color, sx, sy); break;
-    case PrimPathStroke: PaintBackendPathStroke(ctx, path, v[0], p.color, round, sx, sy); break;
+    case PrimPathFill:
+      PaintBackendPathFill(ctx, path, p.color, sx, sy);
+      break;
+    case PrimPathStroke:
+      PaintBackendPathStroke(ctx, path, v[0], p.color, round, sx, sy);
+      break;
     case PrimPathGradient:
       PaintBackendPathFillGradient(ctx, path, v[0] - sx, v[1] - sy, v[2] - sx, v[3] - sy, p.color, p.color2, sx, sy);
       break;
@@ -151,9 +157,15 @@ void RerecordPath(PaintCtx* ctx, SceneState* s, const Prim& p) {
   const f32* v = p.v;
   bool round = (p.flags & PrimRoundCaps) != 0;
   switch (p.kind) {
-    case PrimPathFill: RecPathFill(ctx, handle, p.color); break;
-    case PrimPathStroke: RecPathStroke(ctx, handle, v[0], p.color, round); break;
-    case PrimPathGradient: RecPathFillGradient(ctx, handle, v[0], v[1], v[2], v[3], p.color, p.color2); break;
+    case PrimPathFill:
+      RecPathFill(ctx, handle, p.color);
+      break;
+    case PrimPathStroke:
+      RecPathStroke(ctx, handle, v[0], p.color, round);
+      break;
+    case PrimPathGradient:
+      RecPathFillGradient(ctx, handle, v[0], v[1], v[2], v[3], p.color, p.color2);
+      break;
     case PrimPathStrokeGradient:
       RecPathStrokeGradient(ctx, handle, v[0], v[1], v[2], v[3], v[4], p.color, p.color2, round);
       break;

@@ -52,8 +52,7 @@ void RecFillRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, Rgba co
   p->color = Faded(ctx, color);
 }
 
-void RecStrokeRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, f32 lineWidth, Rgba color,
-                    const f32* dash) {
+void RecStrokeRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, f32 lineWidth, Rgba color, const f32* dash) {
   Prim* p = Emit(ctx, PrimStrokeRound, Grown(Bounds{x, y, w, h}, std::max(lineWidth, 0.0f)));
   if (!p) return;
   p->v[0] = x, p->v[1] = y, p->v[2] = w, p->v[3] = h, p->v[4] = radius, p->v[5] = lineWidth;
@@ -230,8 +229,9 @@ Prim* EmitPath(PaintCtx* ctx, Path* path, u8 kind, f32 margin) {
   PathRec* rec = PathRecOf(path);
   if (!rec) return nullptr;
   if (!rec->hashed) PathRecHash(gActive, rec);
-  Bounds box = rec->hasBounds ? Grown(Bounds{rec->minX, rec->minY, rec->maxX - rec->minX, rec->maxY - rec->minY}, margin)
-                              : Bounds{};
+  Bounds box = rec->hasBounds
+                   ? Grown(Bounds{rec->minX, rec->minY, rec->maxX - rec->minX, rec->maxY - rec->minY}, margin)
+                   : Bounds{};
   int index = int(rec - &gActive->pathRecs[0]);
   Prim* p = Emit(ctx, kind, box);
   if (p) p->index = index;
@@ -247,8 +247,8 @@ void RecImageDraw(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds dest, in
   if (!image) return;
   Prim* p = Emit(ctx, PrimImage, box);
   if (!p) return;
-  f32 values[11] = {box.x, box.y, box.w, box.h, radius, grayscale ? 1.0f : 0.0f, (f32)frameIndex,
-                    dest.x, dest.y, dest.w, dest.h};
+  f32 values[11] = {box.x,           box.y,  box.w,  box.h,  radius, grayscale ? 1.0f : 0.0f,
+                    (f32)frameIndex, dest.x, dest.y, dest.w, dest.h};
   std::copy_n(values, 11, p->v);
   p->color = Faded(ctx, Rgba{255, 255, 255, 255});
   RenderImageRetain(image);

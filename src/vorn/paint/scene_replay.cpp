@@ -44,19 +44,33 @@ void DrawImage(PaintCtx* ctx, const Prim& p) {
 void Draw(PaintCtx* ctx, SceneState* s, const Prim& p) {
   const f32* v = p.v;
   switch (p.kind) {
-    case PrimClear: PaintBackendCanvasClear(ctx, p.color); break;
-    case PrimRect: PaintBackendCanvasFillRect(ctx, v[0], v[1], v[2], v[3], p.color); break;
-    case PrimRound: PaintBackendCanvasFillRound(ctx, v[0], v[1], v[2], v[3], v[4], p.color); break;
+    case PrimClear:
+      PaintBackendCanvasClear(ctx, p.color);
+      break;
+    case PrimRect:
+      PaintBackendCanvasFillRect(ctx, v[0], v[1], v[2], v[3], p.color);
+      break;
+    case PrimRound:
+      PaintBackendCanvasFillRound(ctx, v[0], v[1], v[2], v[3], v[4], p.color);
+      break;
     case PrimStrokeRound:
       PaintBackendCanvasStrokeRound(ctx, v[0], v[1], v[2], v[3], v[4], v[5], p.color, DashOf(p, 6));
       break;
-    case PrimLine: PaintBackendCanvasLine(ctx, v[0], v[1], v[2], v[3], v[4], p.color, DashOf(p, 5)); break;
-    case PrimEllipse: PaintBackendCanvasEllipse(ctx, v[0], v[1], v[2], v[3], v[4], p.color); break;
+    case PrimLine:
+      PaintBackendCanvasLine(ctx, v[0], v[1], v[2], v[3], v[4], p.color, DashOf(p, 5));
+      break;
+    case PrimEllipse:
+      PaintBackendCanvasEllipse(ctx, v[0], v[1], v[2], v[3], v[4], p.color);
+      break;
     case PrimPathFill:
     case PrimPathGradient:
     case PrimPathStroke:
-    case PrimPathStrokeGradient: ReplayPath(ctx, s, p); break;
-    case PrimImage: DrawImage(ctx, p); break;
+    case PrimPathStrokeGradient:
+      ReplayPath(ctx, s, p);
+      break;
+    case PrimImage:
+      DrawImage(ctx, p);
+      break;
     case PrimText:
       PaintBackendTextLayoutDraw(ctx, static_cast<TextLayout*>(p.ref), v[0], v[1], p.color,
                                  (p.flags & PrimTextClipped) != 0, v[4]);
@@ -64,7 +78,8 @@ void Draw(PaintCtx* ctx, SceneState* s, const Prim& p) {
     case PrimTextSpans:
       if (p.index >= 0 && p.index < s->spanRecords.len) ReplaySpans(ctx, p, s->spanRecords[p.index]);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -72,16 +87,30 @@ void Draw(PaintCtx* ctx, SceneState* s, const Prim& p) {
 void Rerecord(PaintCtx* ctx, SceneState* s, const Prim& p) {
   const f32* v = p.v;
   switch (p.kind) {
-    case PrimClear: RecClear(ctx, p.color); break;
-    case PrimRect: RecFillRect(ctx, v[0], v[1], v[2], v[3], p.color); break;
-    case PrimRound: RecFillRound(ctx, v[0], v[1], v[2], v[3], v[4], p.color); break;
-    case PrimStrokeRound: RecStrokeRound(ctx, v[0], v[1], v[2], v[3], v[4], v[5], p.color, DashOf(p, 6)); break;
-    case PrimLine: RecLine(ctx, v[0], v[1], v[2], v[3], v[4], p.color, DashOf(p, 5)); break;
-    case PrimEllipse: RecEllipse(ctx, v[0], v[1], v[2], v[3], v[4], p.color); break;
+    case PrimClear:
+      RecClear(ctx, p.color);
+      break;
+    case PrimRect:
+      RecFillRect(ctx, v[0], v[1], v[2], v[3], p.color);
+      break;
+    case PrimRound:
+      RecFillRound(ctx, v[0], v[1], v[2], v[3], v[4], p.color);
+      break;
+    case PrimStrokeRound:
+      RecStrokeRound(ctx, v[0], v[1], v[2], v[3], v[4], v[5], p.color, DashOf(p, 6));
+      break;
+    case PrimLine:
+      RecLine(ctx, v[0], v[1], v[2], v[3], v[4], p.color, DashOf(p, 5));
+      break;
+    case PrimEllipse:
+      RecEllipse(ctx, v[0], v[1], v[2], v[3], v[4], p.color);
+      break;
     case PrimPathFill:
     case PrimPathGradient:
     case PrimPathStroke:
-    case PrimPathStrokeGradient: RerecordPath(ctx, s, p); break;
+    case PrimPathStrokeGradient:
+      RerecordPath(ctx, s, p);
+      break;
     case PrimImage: {
       ctx->opacity = p.color.a / 255.0f;
       RecImageDraw(ctx, static_cast<RenderImage*>(p.ref), Bounds{v[0], v[1], v[2], v[3]},
@@ -95,11 +124,12 @@ void Rerecord(PaintCtx* ctx, SceneState* s, const Prim& p) {
     case PrimTextSpans:
       if (p.index >= 0 && p.index < s->spanRecords.len) {
         const SpanRecord& r = s->spanRecords[p.index];
-        RecTextDrawSceneSpans(ctx, static_cast<TextLayout*>(p.ref), base::Str(r.text, r.textLen), v[0], v[1],
-                              p.color, r.spans, r.spanCount);
+        RecTextDrawSceneSpans(ctx, static_cast<TextLayout*>(p.ref), base::Str(r.text, r.textLen), v[0], v[1], p.color,
+                              r.spans, r.spanCount);
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -131,8 +131,8 @@ void Match(const base::Vec<ScrollEntry>& from, const base::Vec<ScrollEntry>& aga
 
 // Unmatched inside entries of one side: their boxes (moved by (mx, my)) within K count as changed
 // and within R (or K for the previous frame) as rectangles to repaint.
-void AddUnmatchedInside(PlanBuilder* b, const base::Vec<ScrollEntry>& side, const base::Vec<ScrollEntry>& other,
-                        f32 mx, f32 my, Bounds kept, Bounds rectClip) {
+void AddUnmatchedInside(PlanBuilder* b, const base::Vec<ScrollEntry>& side, const base::Vec<ScrollEntry>& other, f32 mx,
+                        f32 my, Bounds kept, Bounds rectClip) {
   base::Vec<u8> matched;
   Match(side, other, &matched);
   for (int i = 0; i < side.len; i++) {
@@ -143,8 +143,8 @@ void AddUnmatchedInside(PlanBuilder* b, const base::Vec<ScrollEntry>& side, cons
   }
 }
 
-void AddUnmatchedEdge(PlanBuilder* b, const base::Vec<ScrollEntry>& side, const base::Vec<ScrollEntry>& other,
-                      f32 mx, f32 my, Bounds r) {
+void AddUnmatchedEdge(PlanBuilder* b, const base::Vec<ScrollEntry>& side, const base::Vec<ScrollEntry>& other, f32 mx,
+                      f32 my, Bounds r) {
   base::Vec<u8> matched;
   Match(side, other, &matched);
   for (int i = 0; i < side.len; i++) {
@@ -159,8 +159,8 @@ void AddUnmatchedEdge(PlanBuilder* b, const base::Vec<ScrollEntry>& side, const 
 // anything else that lies across the region without scrolling is painted anew where it covers it
 // and where its moved pixels went.
 // Only entries unchanged since the last frame are looked at: the changed ones are repainted anyway.
-void AddStillEdges(PlanBuilder* b, const base::Vec<ScrollEntry>& edge, const base::Vec<ScrollEntry>& previous,
-                   Bounds r, f32 ddx, f32 ddy) {
+void AddStillEdges(PlanBuilder* b, const base::Vec<ScrollEntry>& edge, const base::Vec<ScrollEntry>& previous, Bounds r,
+                   f32 ddx, f32 ddy) {
   base::Vec<u8> matched;
   Match(edge, previous, &matched);
   for (int i = 0; i < edge.len; i++) {

@@ -37,12 +37,18 @@ int SchemeLength(base::Str line) {
 
 int MouseButtonForGdkButton(u32 gdkButton) {
   switch (gdkButton) {
-    case 1: return MouseLeft;
-    case 2: return MouseMiddle;
-    case 3: return MouseRight;
-    case 8: return 3;
-    case 9: return 4;
-    default: return gdkButton >= 10 ? 4 : -1;
+    case 1:
+      return MouseLeft;
+    case 2:
+      return MouseMiddle;
+    case 3:
+      return MouseRight;
+    case 8:
+      return 3;
+    case 9:
+      return 4;
+    default:
+      return gdkButton >= 10 ? 4 : -1;
   }
 }
 
@@ -84,11 +90,16 @@ base::PointF ScrollDeltaForGdk(f64 dx, f64 dy, f32 factor) {
 
 base::PointF ScrollNotchForGdkDirection(int direction) {
   switch (direction) {
-    case 0: return base::PointF{0, -1};
-    case 1: return base::PointF{0, 1};
-    case 2: return base::PointF{-1, 0};
-    case 3: return base::PointF{1, 0};
-    default: return base::PointF{0, 0};
+    case 0:
+      return base::PointF{0, -1};
+    case 1:
+      return base::PointF{0, 1};
+    case 2:
+      return base::PointF{-1, 0};
+    case 3:
+      return base::PointF{1, 0};
+    default:
+      return base::PointF{0, 0};
   }
 }
 

@@ -4,9 +4,9 @@
 // headless tests check every rule without a display; the gtk backend reads the event fields and
 // passes them here.
 
+#include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
-#include "vorn/base/geometry.h"
 #include "vorn/runtime/modifiers.h"
 
 namespace vorn {

@@ -18,11 +18,17 @@ void Dispatch(Window* w, const PlatformInput& in) { WindowDispatchInput(w, &in);
 
 GtkChromeAction Chrome(Window* w, int chrome, int clickCount) {
   switch (chrome) {
-    case -4: return clickCount == 2 ? kChromeZoom : kChromeMoveDrag;
-    case -3: AppClose(w); return kChromeHandled;
-    case -2: return kChromeZoom;
-    case -1: return kChromeMinimise;
-    default: return kChromeNone;
+    case -4:
+      return clickCount == 2 ? kChromeZoom : kChromeMoveDrag;
+    case -3:
+      AppClose(w);
+      return kChromeHandled;
+    case -2:
+      return kChromeZoom;
+    case -1:
+      return kChromeMinimise;
+    default:
+      return kChromeNone;
   }
 }
 

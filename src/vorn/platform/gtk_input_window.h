@@ -22,7 +22,7 @@ enum GtkChromeAction : u8 {
   kChromeMoveDrag = 1,  // start moving the window with this press
   kChromeZoom = 2,      // toggle maximised
   kChromeMinimise = 3,
-  kChromeHandled = 4,   // a chrome press that needs no native action (the close was answered)
+  kChromeHandled = 4,  // a chrome press that needs no native action (the close was answered)
 };
 
 // A button press at a window point: a left press on window chrome answers a native action (a

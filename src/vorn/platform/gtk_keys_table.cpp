@@ -78,31 +78,31 @@ constexpr KeyRow kKeyRows[] = {
     {0xff93, 114},  // KP_F3
     {0xff94, 115},  // KP_F4
     // Keypad keys with Num Lock off act as the navigation keys printed on them.
-    {0xff95, 36},   // KP_Home
-    {0xff96, 37},   // KP_Left
-    {0xff97, 38},   // KP_Up
-    {0xff98, 39},   // KP_Right
-    {0xff99, 40},   // KP_Down
-    {0xff9a, 33},   // KP_Page_Up
-    {0xff9b, 34},   // KP_Page_Down
-    {0xff9c, 35},   // KP_End
-    {0xff9e, 45},   // KP_Insert
-    {0xff9f, 46},   // KP_Delete
+    {0xff95, 36},  // KP_Home
+    {0xff96, 37},  // KP_Left
+    {0xff97, 38},  // KP_Up
+    {0xff98, 39},  // KP_Right
+    {0xff99, 40},  // KP_Down
+    {0xff9a, 33},  // KP_Page_Up
+    {0xff9b, 34},  // KP_Page_Down
+    {0xff9c, 35},  // KP_End
+    {0xff9e, 45},  // KP_Insert
+    {0xff9f, 46},  // KP_Delete
     // Keypad operators report the key of their character, so "ctrl-+" works from the keypad.
-    {0xffaa, 56},   // KP_Multiply
-    {0xffab, 187},  // KP_Add
-    {0xffac, 188},  // KP_Separator
-    {0xffad, 189},  // KP_Subtract
-    {0xffae, 190},  // KP_Decimal
-    {0xffaf, 191},  // KP_Divide
-    {0xffbd, 187},  // KP_Equal
-    {0xffe1, 16},   // Shift_L
-    {0xffe2, 16},   // Shift_R
-    {0xffe3, 17},   // Control_L
-    {0xffe4, 17},   // Control_R
-    {0xffe9, 18},   // Alt_L
-    {0xffea, 18},   // Alt_R
-    {0xffff, 46},   // Delete
+    {0xffaa, 56},       // KP_Multiply
+    {0xffab, 187},      // KP_Add
+    {0xffac, 188},      // KP_Separator
+    {0xffad, 189},      // KP_Subtract
+    {0xffae, 190},      // KP_Decimal
+    {0xffaf, 191},      // KP_Divide
+    {0xffbd, 187},      // KP_Equal
+    {0xffe1, 16},       // Shift_L
+    {0xffe2, 16},       // Shift_R
+    {0xffe3, 17},       // Control_L
+    {0xffe4, 17},       // Control_R
+    {0xffe9, 18},       // Alt_L
+    {0xffea, 18},       // Alt_R
+    {0xffff, 46},       // Delete
     {0x1008ff11, 174},  // AudioLowerVolume
     {0x1008ff12, 173},  // AudioMute
     {0x1008ff13, 175},  // AudioRaiseVolume

@@ -94,8 +94,7 @@ inline Listener ListenerOf(EntityId target, ListenerFn fn) {
 }
 // A listener calling fn(data, ctx, event, arg) with an argument bound by its maker.
 inline Listener ListenerWithArg(EntityId target, ListenerArgFn fn, u64 arg) {
-  return Listener{(reinterpret_cast<u64>(fn) & kListenerFnMask) | kListenerPassArg | kListenerArgBound,
-                  target, arg};
+  return Listener{(reinterpret_cast<u64>(fn) & kListenerFnMask) | kListenerPassArg | kListenerArgBound, target, arg};
 }
 
 // Typed maker: fn receives the entity's own type and the event's type.
@@ -148,7 +147,7 @@ enum WindowAppearance : u8 { WindowAppearanceLight = 0, WindowAppearanceDark = 1
 using AppearanceFn = void (*)(App* app, WindowAppearance appearance);
 
 struct App {
-  PlatApp* plat = nullptr;  // owned record of the platform backend
+  PlatApp* plat = nullptr;     // owned record of the platform backend
   base::Vec<Window*> windows;  // creation order
   HostThemeFn hostTheme = nullptr;
   OpenUrlsFn openUrls = nullptr;
@@ -161,8 +160,8 @@ struct App {
   base::Vec<WatchRecord> subscriptions;
   base::Vec<WatchRecord> observers;
   base::Vec<AppGlobalEntry> globals;  // insertion order
-  u32 nextSubscriptionId = 1;  // shared by observers and subscriptions
-  int exitCode = 0;            // nothing in the kit changes it
+  u32 nextSubscriptionId = 1;         // shared by observers and subscriptions
+  int exitCode = 0;                   // nothing in the kit changes it
   ImageStore* images = nullptr;
   bool fallbackPrompts = false;
   bool systemFont = true;

@@ -8,8 +8,8 @@
 #include "vorn/base/exec.h"
 #include "vorn/image/image_cache.h"
 #include "vorn/layout_pass/layout_scratch.h"
-#include "vorn/text/paint_app.h"
 #include "vorn/runtime/window.h"
+#include "vorn/text/paint_app.h"
 
 namespace vorn {
 

@@ -33,10 +33,14 @@ WindowButton ButtonNamed(base::Str name) {
 
 bool WindowButtonSupport::Has(WindowButton button) const {
   switch (button) {
-    case WindowButtonMinimize: return minimize;
-    case WindowButtonMaximize: return maximize;
-    case WindowButtonClose: return true;
-    default: return false;
+    case WindowButtonMinimize:
+      return minimize;
+    case WindowButtonMaximize:
+      return maximize;
+    case WindowButtonClose:
+      return true;
+    default:
+      return false;
   }
 }
 

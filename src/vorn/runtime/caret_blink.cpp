@@ -13,14 +13,13 @@ namespace vorn {
 
 namespace {
 
-constexpr i64 kHoldMs = 300;         // the caret stays visible this long after an edit
+constexpr i64 kHoldMs = 300;             // the caret stays visible this long after an edit
 constexpr i64 kElapsedMax = 2000000000;  // keeps the millisecond arithmetic inside int range
 
 i64 NowMs() { return i64(std::llround(TimeNow() * 1000.0)); }
 
 BlinkCursor* Resolve(App* app, EntityId id) {
-  return EntityHasDrop(app, id, &EntityDropT<BlinkCursor>) ? static_cast<BlinkCursor*>(EntityGet(app, id))
-                                                            : nullptr;
+  return EntityHasDrop(app, id, &EntityDropT<BlinkCursor>) ? static_cast<BlinkCursor*>(EntityGet(app, id)) : nullptr;
 }
 
 CursorBlink ThemeSetting(const App* app) {

@@ -20,9 +20,9 @@ struct DragOutData {
   base::Str text{};
   const u8* image = nullptr;  // encoded PNG
   int imageLen = 0;
-  base::Str imageName{};  // "image.png" when empty
-  base::Str paths{};      // absolute paths separated by line feeds
-  float previewSize = 0;  // the preview's larger side, points
+  base::Str imageName{};     // "image.png" when empty
+  base::Str paths{};         // absolute paths separated by line feeds
+  float previewSize = 0;     // the preview's larger side, points
   float hotX = 0, hotY = 0;  // fractions of the preview under the pointer
   bool allowMove = false;
   bool allowLink = false;
@@ -40,7 +40,7 @@ struct DragOutRequest {
   App* app = nullptr;
   Window* window = nullptr;
   Listener listener;
-  DragOutData data;  // text, paths, image name and image bytes are heap copies owned here
+  DragOutData data;        // text, paths, image name and image bytes are heap copies owned here
   void* source = nullptr;  // the platform's drag source
 };
 

@@ -67,15 +67,20 @@ void Dropped(Window* w, const DropRecord& drop) {
 void DispatchDrop(Window* w, const DropRecord& drop) {
   if (!w) return;
   switch (drop.phase) {
-    case DropEntered: Enter(w, drop); break;
+    case DropEntered:
+      Enter(w, drop);
+      break;
     case DropMovedOver:
       if (w->ptr.externalDrag) MoveOver(w, drop);
       break;
     case DropDropped:
       if (w->ptr.externalDrag) Dropped(w, drop);
       break;
-    case DropExited: EndExternalDrag(w); break;
-    default: break;
+    case DropExited:
+      EndExternalDrag(w);
+      break;
+    default:
+      break;
   }
 }
 

@@ -18,8 +18,7 @@ namespace {
 constexpr double kMaxWaitSeconds = 1.0;  // hooks that depend on polling still run once a second
 
 void PumpPending(App* app) {
-  while (Plat()->pollEvent(app)) {
-  }
+  while (Plat()->pollEvent(app)) {}
 }
 
 void DisplayWindow(Window* w) {

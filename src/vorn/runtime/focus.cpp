@@ -4,10 +4,10 @@
 // an element that disappears while focused loses focus in the next frame. The collection stops
 // kMaxTreeDepth levels below the root, where layout and painting hide the tree.
 
+#include "vorn/runtime/focus.h"
 #include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/runtime/focus.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn {
@@ -42,9 +42,9 @@ void AppendFocusEntry(Window* w, El* el, int group, const InheritedHandlers& h, 
   int marker = w->dispatchChain.len;
   PushEntry(w, depth, 0, 0, Listener{});
   InputState* input = el->input && el->input->focusId == id ? el->input : nullptr;
-  FocusEntry e{id, group, el->style.tabIndex, el->style.tabStop != 0, el->style.focusOnPress != 0, input,
-               marker, el->bounds.x, el->bounds.y, el->bounds.w, el->bounds.h,
-               h.increment, h.decrement, h.incrementFn, h.decrementFn};
+  FocusEntry e{id,           group,       el->style.tabIndex, el->style.tabStop != 0, el->style.focusOnPress != 0,
+               input,        marker,      el->bounds.x,       el->bounds.y,           el->bounds.w,
+               el->bounds.h, h.increment, h.decrement,        h.incrementFn,          h.decrementFn};
   w->focusList.Append(e);
 }
 
@@ -140,9 +140,7 @@ void FocusHandleFocus(Window* w, FocusHandle handle) {
 int WindowFocused(const Window* w) { return w ? w->focusedId : 0; }
 int WindowFocusedId(const Window* w) { return w ? w->focusedId : 0; }
 
-bool FocusHandleIsFocused(const Window* w, FocusHandle handle) {
-  return w && handle != 0 && w->focusedId == handle;
-}
+bool FocusHandleIsFocused(const Window* w, FocusHandle handle) { return w && handle != 0 && w->focusedId == handle; }
 
 bool FocusHandleRestore(Window* w, FocusHandle handle) { return WindowRestoreFocus(w, handle); }
 

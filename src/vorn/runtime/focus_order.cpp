@@ -85,9 +85,7 @@ bool FocusHandleContains(const Window* w, FocusHandle outer, FocusHandle inner) 
   return WindowFocusContains(w, outer, inner);
 }
 
-bool FocusHandleContainsFocused(const Window* w, FocusHandle handle) {
-  return WindowFocusWithin(w, handle);
-}
+bool FocusHandleContainsFocused(const Window* w, FocusHandle handle) { return WindowFocusWithin(w, handle); }
 
 bool WindowFocusWithin(const Window* w, int id) {
   if (!w || w->focusedId == 0) return false;

@@ -4,11 +4,11 @@
 // the scene is off (or the window has none), and the scene-only lines of the frame bench are then
 // not written.
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "vorn/base/fmt.h"
 #include "vorn/base/kit_clock.h"
@@ -71,7 +71,8 @@ struct CacheFigures {
 };
 
 CacheFigures CacheOf(const Window* w) {
-  return {LayoutCacheNodeCount(w->layoutCache), LayoutCacheSlotCount(w->layoutCache), LayoutCacheLastStats(w->layoutCache)};
+  return {LayoutCacheNodeCount(w->layoutCache), LayoutCacheSlotCount(w->layoutCache),
+          LayoutCacheLastStats(w->layoutCache)};
 }
 
 // The retained scene's figures of the last frame; on false (scene off or none) every one is -1.
@@ -102,10 +103,11 @@ void FrameBenchSceneReport(Window* w) {
   LogLine("frame-bench scene prims=%d culled=%d layers=%d clipPushes=%d maskChanges=%d paths=%d verbs=%d changed=%d",
           s.prims, s.culled, s.layerRuns, s.clipSwitches, s.masksBuilt, s.pathPrims, s.verbs, f.changed);
   int lookups = s.pathHits + s.pathBuilds;
-  LogLine("frame-bench scene cache hits=%d misses=%d live=%d hitRate=%.1f%% unchanged=%d/%d partial=%d "
-          "meanDamage=%.1f%%",
-          s.pathHits, s.pathBuilds, s.pathCacheSize, lookups ? s.pathHits * 100.0 / lookups : 0.0, s.unchangedFrames,
-          s.framesEnded, 0, 0.0);  // damage is always the whole viewport: no frame is partial
+  LogLine(
+      "frame-bench scene cache hits=%d misses=%d live=%d hitRate=%.1f%% unchanged=%d/%d partial=%d "
+      "meanDamage=%.1f%%",
+      s.pathHits, s.pathBuilds, s.pathCacheSize, lookups ? s.pathHits * 100.0 / lookups : 0.0, s.unchangedFrames,
+      s.framesEnded, 0, 0.0);  // damage is always the whole viewport: no frame is partial
   LogLine("frame-bench scene scroll blits=%d rejects=%d", s.scrollReuses, 0);
 }
 
@@ -120,8 +122,8 @@ void FrameBenchReport(Window* w) {
   std::sort(sorted.begin(), sorted.end());
   int n = sorted.len;
   if (n == 0) return;
-  LogLine("frame-bench n=%d mean=%.3fms median=%.3fms p95=%.3fms min=%.3fms max=%.3fms", n, Mean(sorted),
-          sorted[n / 2], sorted[(int)(n * 0.95)], sorted[0], sorted[n - 1]);
+  LogLine("frame-bench n=%d mean=%.3fms median=%.3fms p95=%.3fms min=%.3fms max=%.3fms", n, Mean(sorted), sorted[n / 2],
+          sorted[(int)(n * 0.95)], sorted[0], sorted[n - 1]);
   LogLine("frame-bench phases build=%.3fms layout=%.3fms paint=%.3fms", Mean(gBench.build), Mean(gBench.layout),
           Mean(gBench.paint));
   LogLine("frame-bench memory arena=%llu arenaAllocs=%llu El=%llu private=%llu",
@@ -206,8 +208,8 @@ void LayoutDumpFrame(Window* w, El* root) {
   std::fprintf(out,
                "--- frame %llu t=%.3f view=%.0fx%.0f prims=%d presented=%d nodes=%d slots=%d made=%d dropped=%d "
                "restyled=%d remeasured=%d held=%d allocs=%d\n",
-               (unsigned long long)w->frame, TimeNow(), w->paint.viewportW, w->paint.viewportH, f.prims, f.presented, c.nodes,
-               c.slots, c.s.built, c.s.dropped, c.s.restyled, c.s.remeasured, c.s.measureKept, c.s.allocated);
+               (unsigned long long)w->frame, TimeNow(), w->paint.viewportW, w->paint.viewportH, f.prims, f.presented,
+               c.nodes, c.slots, c.s.built, c.s.dropped, c.s.restyled, c.s.remeasured, c.s.measureKept, c.s.allocated);
   LayoutDumpEl(out, root, 0);
   std::fflush(out);
 }
@@ -216,13 +218,14 @@ void InteractionBenchFrame(Window* w, const FrameTiming& t) {
   if (!w || !InteractionBenchOn()) return;
   SceneFigures f;
   SceneOf(w, &f);
-  LogLine("interaction-bench frame=%llu draw=%.6f build=%.6f layout=%.6f paint=%.6f presented=%d invalidations=%llu "
-          "prims=%d changed=%d damage=%.6f pathHits=%d pathMisses=%d pathBuild=%.6f arena=%llu arenaAllocs=%llu "
-          "private=%llu",
-          (unsigned long long)w->frame, t.duration * 1000.0, t.build * 1000.0, t.layout * 1000.0, t.paint * 1000.0,
-          t.presented >= 0 ? 1 : 0, (unsigned long long)t.invalidations, f.prims, f.changed, f.damage, f.pathHits,
-          f.pathMisses, f.pathBuildMs,
-          (unsigned long long)base::ArenaUsed(w->frameArena), ArenaAllocs(w->frameArena), PhysicalFootprint());
+  LogLine(
+      "interaction-bench frame=%llu draw=%.6f build=%.6f layout=%.6f paint=%.6f presented=%d invalidations=%llu "
+      "prims=%d changed=%d damage=%.6f pathHits=%d pathMisses=%d pathBuild=%.6f arena=%llu arenaAllocs=%llu "
+      "private=%llu",
+      (unsigned long long)w->frame, t.duration * 1000.0, t.build * 1000.0, t.layout * 1000.0, t.paint * 1000.0,
+      t.presented >= 0 ? 1 : 0, (unsigned long long)t.invalidations, f.prims, f.changed, f.damage, f.pathHits,
+      f.pathMisses, f.pathBuildMs, (unsigned long long)base::ArenaUsed(w->frameArena), ArenaAllocs(w->frameArena),
+      PhysicalFootprint());
 }
 
 void FrameBenchTick(Window* w, const FrameTiming& t) {

@@ -19,12 +19,12 @@
 #include "vorn/paint/paint_target.h"
 #include "vorn/paint/scene.h"
 #include "vorn/paint/scroll_fade.h"
-#include "vorn/text/paint_app.h"
 #include "vorn/runtime/cursor.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/scrollbar.h"
 #include "vorn/text/input_state.h"
+#include "vorn/text/paint_app.h"
 #include "vorn/text/text_measure.h"
 
 namespace vorn {
@@ -233,8 +233,8 @@ void Layout(Frame& f) {
   double start = TimeNow();
   if (!w->layoutCache) w->layoutCache = LayoutCacheNew();
   const RuntimeStyle* style = RuntimeStyleNow(w->app);
-  LayoutElIn(w->layoutCache, &w->paint, f.root, 0, 0, w->paint.viewportW, w->paint.viewportH, false,
-             WindowRemSize(w), style->foreground);
+  LayoutElIn(w->layoutCache, &w->paint, f.root, 0, 0, w->paint.viewportW, w->paint.viewportH, false, WindowRemSize(w),
+             style->foreground);
   FocusCollect(w, f.root);
   FocusTrapApplyPending(w);
   gFrameLayoutSecs = TimeNow() - start;

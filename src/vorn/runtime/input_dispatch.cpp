@@ -54,18 +54,41 @@ int HitChainAt(const PaintCtx* pc, f32 x, f32 y, int* chain, int cap) {
 void WindowDispatchInput(Window* w, const PlatformInput* in) {
   if (!w || !in) return;
   switch (in->kind) {
-    case InputKindMouseDown: DispatchMousePress(w, in->r.mouse); break;
-    case InputKindMouseUp: DispatchMouseUp(w, in->r.mouse, false); break;
-    case InputKindMouseMove: DispatchMouseMove(w, in->r.move); break;
-    case InputKindMouseExited: DispatchMouseExit(w, in->r.exit); break;
-    case InputKindScrollWheel: DispatchScrollWheel(w, in->r.wheel); break;
-    case InputKindTouchDrag: DispatchTouchDrag(w, in->r.drag); break;
-    case InputKindLongPress: DispatchLongPress(w, in->r.drag); break;
-    case InputKindDrop: DispatchDrop(w, in->r.drop); break;
-    case InputKindPinch: DispatchPinch(w, in->r.pinch); break;
-    case InputKindGesture: DispatchGesture(w, in->r.gesture); break;
-    case InputKindTouch: DispatchTouch(w, in->r.touch); break;
-    default: break;
+    case InputKindMouseDown:
+      DispatchMousePress(w, in->r.mouse);
+      break;
+    case InputKindMouseUp:
+      DispatchMouseUp(w, in->r.mouse, false);
+      break;
+    case InputKindMouseMove:
+      DispatchMouseMove(w, in->r.move);
+      break;
+    case InputKindMouseExited:
+      DispatchMouseExit(w, in->r.exit);
+      break;
+    case InputKindScrollWheel:
+      DispatchScrollWheel(w, in->r.wheel);
+      break;
+    case InputKindTouchDrag:
+      DispatchTouchDrag(w, in->r.drag);
+      break;
+    case InputKindLongPress:
+      DispatchLongPress(w, in->r.drag);
+      break;
+    case InputKindDrop:
+      DispatchDrop(w, in->r.drop);
+      break;
+    case InputKindPinch:
+      DispatchPinch(w, in->r.pinch);
+      break;
+    case InputKindGesture:
+      DispatchGesture(w, in->r.gesture);
+      break;
+    case InputKindTouch:
+      DispatchTouch(w, in->r.touch);
+      break;
+    default:
+      break;
   }
 }
 
@@ -83,7 +106,8 @@ void WindowDispatchScrollWheel(Window* w, base::PointF at, float dx, float dy) {
 
 void WindowDispatchMouseUp(Window* w, float x, float y, int button, int clickCount, bool cancelled) {
   if (!w || button < 0 || button > 2) return;
-  PlatformInput in = InputMouseUp((u8)button, x, y, ModifiersFromBits(w->heldModifiers), clickCount < 1 ? 1 : clickCount);
+  PlatformInput in =
+      InputMouseUp((u8)button, x, y, ModifiersFromBits(w->heldModifiers), clickCount < 1 ? 1 : clickCount);
   DispatchMouseUp(w, in.r.mouse, cancelled);
 }
 

@@ -7,8 +7,8 @@
 //                      └── touch drag, long press, pinch, gesture, touch (touch_*.cpp)
 //   every handler reads the hit rectangles, scroll areas and inputs of the last painted frame.
 
-#include "vorn/base/types.h"
 #include "vorn/base/geometry.h"
+#include "vorn/base/types.h"
 #include "vorn/runtime/input_records.h"
 
 namespace vorn {

@@ -9,9 +9,9 @@
 // Records are plain values. Strings inside a drop record belong to the caller; the dispatcher
 // copies what it keeps.
 
+#include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
-#include "vorn/base/geometry.h"
 #include "vorn/runtime/modifiers.h"
 
 namespace vorn {
@@ -51,7 +51,7 @@ struct MouseButtonEvent {
   f32 elementX, elementY, elementW, elementH;
   Modifiers modifiers;
   int clickCount;
-  u8 phase;  // DispatchPhase
+  u8 phase;                 // DispatchPhase
   bool passThrough;         // free for listeners; the dispatcher never reads it
   bool keepNativeSurfaces;  // a press that native surfaces are not told of
 };

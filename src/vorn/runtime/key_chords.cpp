@@ -10,30 +10,89 @@
 namespace vorn {
 
 const NamedKey kNamedKeys[] = {
-    {"backspace", 8, false}, {"tab", 9, false}, {"enter", 13, false}, {"return", 13, false},
-    {"escape", 27, false}, {"space", 32, false}, {"pageup", 33, false}, {"pagedown", 34, false},
-    {"end", 35, false}, {"home", 36, false}, {"left", 37, false}, {"up", 38, false},
-    {"right", 39, false}, {"down", 40, false}, {"insert", 45, false}, {"delete", 46, false},
-    {"back", 166, false}, {"forward", 167, false}, {"volumemute", 173, false},
-    {"volumedown", 174, false}, {"volumeup", 175, false}, {"medianext", 176, false},
-    {"mediaprev", 177, false}, {"mediastop", 178, false}, {"mediaplaypause", 179, false},
-    {"menu", 93, false}, {"numpad0", 96, false}, {"numpad1", 97, false}, {"numpad2", 98, false},
-    {"numpad3", 99, false}, {"numpad4", 100, false}, {"numpad5", 101, false},
-    {"numpad6", 102, false}, {"numpad7", 103, false}, {"numpad8", 104, false},
-    {"numpad9", 105, false}, {"cut", 267, false}, {"copy", 268, false}, {"paste", 269, false},
-    {"new", 270, false}, {"open", 271, false}, {"save", 272, false}, {"add", 273, false},
-    {"subtract", 274, false}, {"multiply", 275, false}, {"divide", 276, false},
-    {"decimal", 277, false}, {"separator", 278, false}, {"equal", 279, false},
+    {"backspace", 8, false},
+    {"tab", 9, false},
+    {"enter", 13, false},
+    {"return", 13, false},
+    {"escape", 27, false},
+    {"space", 32, false},
+    {"pageup", 33, false},
+    {"pagedown", 34, false},
+    {"end", 35, false},
+    {"home", 36, false},
+    {"left", 37, false},
+    {"up", 38, false},
+    {"right", 39, false},
+    {"down", 40, false},
+    {"insert", 45, false},
+    {"delete", 46, false},
+    {"back", 166, false},
+    {"forward", 167, false},
+    {"volumemute", 173, false},
+    {"volumedown", 174, false},
+    {"volumeup", 175, false},
+    {"medianext", 176, false},
+    {"mediaprev", 177, false},
+    {"mediastop", 178, false},
+    {"mediaplaypause", 179, false},
+    {"menu", 93, false},
+    {"numpad0", 96, false},
+    {"numpad1", 97, false},
+    {"numpad2", 98, false},
+    {"numpad3", 99, false},
+    {"numpad4", 100, false},
+    {"numpad5", 101, false},
+    {"numpad6", 102, false},
+    {"numpad7", 103, false},
+    {"numpad8", 104, false},
+    {"numpad9", 105, false},
+    {"cut", 267, false},
+    {"copy", 268, false},
+    {"paste", 269, false},
+    {"new", 270, false},
+    {"open", 271, false},
+    {"save", 272, false},
+    {"add", 273, false},
+    {"subtract", 274, false},
+    {"multiply", 275, false},
+    {"divide", 276, false},
+    {"decimal", 277, false},
+    {"separator", 278, false},
+    {"equal", 279, false},
     {"begin", 280, false},
     // Unshifted symbols.
-    {"-", 189, false}, {"=", 187, false}, {"[", 219, false}, {"]", 221, false},
-    {"\\", 220, false}, {";", 186, false}, {"'", 222, false}, {",", 188, false},
-    {".", 190, false}, {"/", 191, false}, {"`", 192, false},
+    {"-", 189, false},
+    {"=", 187, false},
+    {"[", 219, false},
+    {"]", 221, false},
+    {"\\", 220, false},
+    {";", 186, false},
+    {"'", 222, false},
+    {",", 188, false},
+    {".", 190, false},
+    {"/", 191, false},
+    {"`", 192, false},
     // Symbols typed with shift: the key is the one that carries them on a US layout.
-    {"_", 189, true}, {"+", 187, true}, {"{", 219, true}, {"}", 221, true}, {"|", 220, true},
-    {":", 186, true}, {"\"", 222, true}, {"<", 188, true}, {">", 190, true}, {"?", 191, true},
-    {"~", 192, true}, {"!", 49, true}, {"@", 50, true}, {"#", 51, true}, {"$", 52, true},
-    {"%", 53, true}, {"^", 54, true}, {"&", 55, true}, {"*", 56, true}, {"(", 57, true},
+    {"_", 189, true},
+    {"+", 187, true},
+    {"{", 219, true},
+    {"}", 221, true},
+    {"|", 220, true},
+    {":", 186, true},
+    {"\"", 222, true},
+    {"<", 188, true},
+    {">", 190, true},
+    {"?", 191, true},
+    {"~", 192, true},
+    {"!", 49, true},
+    {"@", 50, true},
+    {"#", 51, true},
+    {"$", 52, true},
+    {"%", 53, true},
+    {"^", 54, true},
+    {"&", 55, true},
+    {"*", 56, true},
+    {"(", 57, true},
     {")", 48, true},
 };
 const int kNamedKeyCount = int(sizeof(kNamedKeys) / sizeof(kNamedKeys[0]));
@@ -56,8 +115,7 @@ bool ApplyModifier(const char* s, int n, KeyChord* c) {
   if (EqualsIgnoringCase(s, n, "secondary")) {
     // The platform's shortcut modifier: Ctrl here, since Super belongs to the window manager.
     (base::PlatSecondaryIsCommand() ? c->cmd : c->ctrl) = true;
-  } else if (EqualsIgnoringCase(s, n, "super") || EqualsIgnoringCase(s, n, "cmd") ||
-             EqualsIgnoringCase(s, n, "win")) {
+  } else if (EqualsIgnoringCase(s, n, "super") || EqualsIgnoringCase(s, n, "cmd") || EqualsIgnoringCase(s, n, "win")) {
     c->cmd = true;
   } else if (EqualsIgnoringCase(s, n, "option") || EqualsIgnoringCase(s, n, "alt")) {
     c->alt = true;
@@ -156,15 +214,24 @@ int KeyChordsParse(base::Str text, KeyChord* out, int max) {
 }
 
 bool KeyChordEq(const KeyChord& a, const KeyChord& b) {
-  return a.key == b.key && a.shift == b.shift && a.ctrl == b.ctrl && a.alt == b.alt && a.cmd == b.cmd &&
-         a.fn == b.fn;
+  return a.key == b.key && a.shift == b.shift && a.ctrl == b.ctrl && a.alt == b.alt && a.cmd == b.cmd && a.fn == b.fn;
 }
 
 bool KeyIsPrintable(int key) {
   if (key <= 0) return false;
   switch (key) {
-    case 8: case 16: case 17: case 18: case 20: case 27: case 45: case 46: case 91: case 92:
-    case 166: case 167:
+    case 8:
+    case 16:
+    case 17:
+    case 18:
+    case 20:
+    case 27:
+    case 45:
+    case 46:
+    case 91:
+    case 92:
+    case 166:
+    case 167:
       return false;
     default:
       break;

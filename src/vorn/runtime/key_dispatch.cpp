@@ -125,8 +125,8 @@ void KeymapEnsureDefaults() {
   gDefaultsGeneration = KeymapGeneration();
 }
 
-int WindowResolveKeyActions(Window* w, int key, bool shift, bool ctrl, bool alt, bool cmd, bool fn, u32* ids,
-                            i64* args, int max, bool* pending) {
+int WindowResolveKeyActions(Window* w, int key, bool shift, bool ctrl, bool alt, bool cmd, bool fn, u32* ids, i64* args,
+                            int max, bool* pending) {
   if (pending) *pending = false;
   if (!w || key == 0 || !ids || max < 1) return 0;
   u32 contexts[kKeyContextLevels];

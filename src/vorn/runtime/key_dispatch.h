@@ -29,8 +29,8 @@ bool WindowDispatchKeyUpEvent(Window* w, KeyEvent* event);
 bool WindowDispatchKeyCaptureEvent(Window* w, KeyEvent* event);
 void WindowDispatchModifiersChanged(Window* w, const ModifiersChangedEvent* event);
 
-int WindowResolveKeyActions(Window* w, int key, bool shift, bool ctrl, bool alt, bool cmd, bool fn, u32* ids,
-                            i64* args, int max, bool* pending);
+int WindowResolveKeyActions(Window* w, int key, bool shift, bool ctrl, bool alt, bool cmd, bool fn, u32* ids, i64* args,
+                            int max, bool* pending);
 u32 WindowResolveKeyAction(Window* w, int key, bool shift, bool ctrl, bool alt, bool cmd, bool fn, i64* arg);
 bool WindowDispatchKeyAction(Window* w, int key, bool shift, bool ctrl, bool alt, bool cmd, bool fn);
 bool WindowDispatchAction(Window* w, u32 action, i64 arg);

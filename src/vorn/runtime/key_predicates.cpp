@@ -15,27 +15,39 @@ base::Vec<PredNode> gPreds;
 bool IsPredicateSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool IsIdentChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
 }
 
 void SkipSpace(PredParser* p) {
   while (p->pos < p->len && IsPredicateSpace(p->text[p->pos])) p->pos++;
 }
 
-char Peek(const PredParser* p, int ahead = 0) {
-  return p->pos + ahead < p->len ? p->text[p->pos + ahead] : 0;
-}
+char Peek(const PredParser* p, int ahead = 0) { return p->pos + ahead < p->len ? p->text[p->pos + ahead] : 0; }
 
 // The operator at the parser's position (after white space): its kind and precedence, 0 for none.
 int PeekOperator(PredParser* p, u8* kind) {
   SkipSpace(p);
   char c = Peek(p), d = Peek(p, 1);
-  if (c == '>') { *kind = kPredChildOf; return 1; }
-  if (c == '|' && d == '|') { *kind = kPredOr; return 2; }
-  if (c == '&' && d == '&') { *kind = kPredAnd; return 3; }
-  if (c == '=' && d == '=') { *kind = kPredEq; return 4; }
-  if (c == '!' && d == '=') { *kind = kPredNe; return 4; }
+  if (c == '>') {
+    *kind = kPredChildOf;
+    return 1;
+  }
+  if (c == '|' && d == '|') {
+    *kind = kPredOr;
+    return 2;
+  }
+  if (c == '&' && d == '&') {
+    *kind = kPredAnd;
+    return 3;
+  }
+  if (c == '=' && d == '=') {
+    *kind = kPredEq;
+    return 4;
+  }
+  if (c == '!' && d == '=') {
+    *kind = kPredNe;
+    return 4;
+  }
   return 0;
 }
 

@@ -4,13 +4,13 @@
 // the keyboard click of Space or Enter. A handled press suppresses the character the platform
 // sends after it; a keyboard click is dropped when focus moved between press and release.
 
+#include "vorn/runtime/key_press.h"
 #include "vorn/base/platform.h"
 #include "vorn/elements/actions.h"
 #include "vorn/headless_components/focus_trap.h"
 #include "vorn/runtime/caret_blink.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/key_dispatch.h"
-#include "vorn/runtime/key_press.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/window_selection.h"
 

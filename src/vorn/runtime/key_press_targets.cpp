@@ -7,11 +7,11 @@
 
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/runtime/layout_direction.h"
 #include "vorn/headless_components/slider.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_press.h"
+#include "vorn/runtime/layout_direction.h"
 #include "vorn/runtime/scrollbar.h"
 
 namespace vorn {
@@ -54,15 +54,32 @@ ClickEvent KeyboardClick(Bounds b, int id, int key) {
 // The slider delta of a key in steps of `step` over `range`; false for keys that leave it alone.
 bool SliderDelta(int key, f32 step, f32 range, bool mirrored, f32* delta) {
   switch (key) {
-    case 33: *delta = kPageSteps * step; return true;
-    case 34: *delta = -kPageSteps * step; return true;
-    case 38: *delta = step; return true;
-    case 40: *delta = -step; return true;
-    case 39: *delta = mirrored ? -step : step; return true;
-    case 37: *delta = mirrored ? step : -step; return true;
-    case 35: *delta = range; return true;
-    case 36: *delta = -range; return true;
-    default: return false;
+    case 33:
+      *delta = kPageSteps * step;
+      return true;
+    case 34:
+      *delta = -kPageSteps * step;
+      return true;
+    case 38:
+      *delta = step;
+      return true;
+    case 40:
+      *delta = -step;
+      return true;
+    case 39:
+      *delta = mirrored ? -step : step;
+      return true;
+    case 37:
+      *delta = mirrored ? step : -step;
+      return true;
+    case 35:
+      *delta = range;
+      return true;
+    case 36:
+      *delta = -range;
+      return true;
+    default:
+      return false;
   }
 }
 

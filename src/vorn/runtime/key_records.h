@@ -4,8 +4,8 @@
 // focus list in Tab order and the dispatch chain of contexts, listeners and focus markers).
 
 #include "vorn/base/func.h"
-#include "vorn/base/types.h"
 #include "vorn/base/geometry.h"
+#include "vorn/base/types.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/modifiers.h"
 

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "vorn/base/hash.h"
+#include "vorn/elements/color.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/ids.h"
-#include "vorn/elements/color.h"
 #include "vorn/layout_pass/layout_el.h"
 #include "vorn/runtime/window.h"
 
@@ -18,9 +18,9 @@ namespace vorn {
 namespace {
 
 constexpr u32 kHeightKeySeed = 0x0B18967Eu;
-constexpr u32 kHeightGolden = 0x9E3779B9u;     // mixes the key so neighbouring ids spread apart
+constexpr u32 kHeightGolden = 0x9E3779B9u;  // mixes the key so neighbouring ids spread apart
 constexpr u32 kGoldenMul = 0x9E3779B1u;
-constexpr float kSettleEpsilon = 0.5f;   // differences below half a point are the same height
+constexpr float kSettleEpsilon = 0.5f;  // differences below half a point are the same height
 
 // Vertical padding and borders as laid out: each border side is the larger of its own width
 // and the all-sides width.
@@ -37,8 +37,8 @@ void RelayoutInPlace(PaintCtx* pc, El* el, Window* w) {
   IdsCollectChildren(el);
   LayoutMeasureCacheReset();
   const RuntimeStyle* style = RuntimeStyleNow(w->app);
-  LayoutElIn(w->layoutCache, pc, el, el->bounds.x, el->bounds.y, el->bounds.w, el->bounds.h, false,
-             WindowRemSize(w), style->foreground);
+  LayoutElIn(w->layoutCache, pc, el, el->bounds.x, el->bounds.y, el->bounds.w, el->bounds.h, false, WindowRemSize(w),
+             style->foreground);
   w->relayoutDepth--;
 }
 

@@ -8,12 +8,12 @@
 
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/runtime/layout_direction.h"
 #include "vorn/headless_components/overlays.h"
 #include "vorn/headless_components/slider.h"
 #include "vorn/headless_components/tooltip.h"
 #include "vorn/runtime/cursor.h"
 #include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/layout_direction.h"
 #include "vorn/runtime/pointer_links.h"
 #include "vorn/runtime/scrollbar.h"
 #include "vorn/runtime/touch.h"
@@ -25,10 +25,10 @@ namespace vorn {
 
 namespace {
 
-constexpr f32 kDragSlopSquared = 16;     // a drag moves once it is more than 4 points from the press
-constexpr f32 kAutoscrollEdge = 16;      // band at the top and bottom of an input that autoscrolls
-constexpr f32 kAutoscrollBase = 12;      // points per frame at the edge
-constexpr f32 kAutoscrollExtra = 52;     // added in full 96 points past the edge
+constexpr f32 kDragSlopSquared = 16;  // a drag moves once it is more than 4 points from the press
+constexpr f32 kAutoscrollEdge = 16;   // band at the top and bottom of an input that autoscrolls
+constexpr f32 kAutoscrollBase = 12;   // points per frame at the edge
+constexpr f32 kAutoscrollExtra = 52;  // added in full 96 points past the edge
 constexpr f32 kAutoscrollRamp = 96;
 
 bool SameBounds(const Bounds& a, const Bounds& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
@@ -73,7 +73,6 @@ void UpdateDropTarget(Window* w, const MouseMoveEvent& move) {
   }
 }
 
-
 void DragMoves(Window* w, const MouseMoveEvent& move) {
   int pressed = HitPressedRect(w);
   if (pressed < 0) return;
@@ -101,7 +100,8 @@ f32 AutoscrollSpeed(const InputState* input, f32 y) {
   f32 top = input->visibleTop, height = input->visibleHeight;
   f32 e = top + height - kAutoscrollEdge;
   if (y > e) return kAutoscrollBase + kAutoscrollExtra * std::fmin((y - e) / kAutoscrollRamp, 1);
-  if (y < top + kAutoscrollEdge) return -(kAutoscrollBase + kAutoscrollExtra * std::fmin((top + kAutoscrollEdge - y) / kAutoscrollRamp, 1));
+  if (y < top + kAutoscrollEdge)
+    return -(kAutoscrollBase + kAutoscrollExtra * std::fmin((top + kAutoscrollEdge - y) / kAutoscrollRamp, 1));
   return 0;
 }
 
@@ -131,7 +131,8 @@ bool DispatchMouseMove(Window* w, const MouseMoveEvent& move) {
     PlatformInput up = InputMouseUp(p.pressedButton, move.x, move.y, move.modifiers, 1);
     DispatchMouseUp(w, up.r.mouse, true);
   }
-  if (p.tooltipSuppress.w >= 0 && !BoundsContain(p.tooltipSuppress, move.x, move.y)) p.tooltipSuppress = Bounds{0, 0, -1, 0};
+  if (p.tooltipSuppress.w >= 0 && !BoundsContain(p.tooltipSuppress, move.x, move.y))
+    p.tooltipSuppress = Bounds{0, 0, -1, 0};
   if (p.keyboardMode) {
     p.keyboardMode = false;
     AppInvalidate(w);
@@ -176,7 +177,8 @@ void DispatchMouseExit(Window* w, const MouseExitEvent& exit) {
     bool resizing = cursor == CursorResizeLeftRight || cursor == CursorResizeUpDown;
     bool selecting = (w->selection && w->selection->dragging) || (w->focusedInput && w->focusedInput->dragSelecting);
     if (resizing || !exit.buttonHeld || selecting) {
-      PlatformInput up = InputMouseUp(p.pressedButton, w->pointerX, w->pointerY, ModifiersFromBits(w->heldModifiers), 1);
+      PlatformInput up =
+          InputMouseUp(p.pressedButton, w->pointerX, w->pointerY, ModifiersFromBits(w->heldModifiers), 1);
       DispatchMouseUp(w, up.r.mouse, true);
     }
   } else {

@@ -42,7 +42,7 @@ void ReleaseChain(Window* w, const MouseUpEvent& release) {
 }
 
 void OutsideRelease(Window* w, const MouseUpEvent& release, bool cancel) {
-    for (int i = 0; i < w->paint.hits.len; i++) {
+  for (int i = 0; i < w->paint.hits.len; i++) {
     const HitRect r = w->paint.hits[i];
     if (r.onMouseUpOut.Empty()) continue;
     if (!cancel && BoundsContain(r.bounds, release.x, release.y)) continue;
@@ -70,7 +70,7 @@ void DropAt(Window* w, const MouseUpEvent& release) {
 }
 
 void EndSliderDrags(Window* w) {
-    for (int i = 0; i < w->paint.hits.len; i++) {
+  for (int i = 0; i < w->paint.hits.len; i++) {
     SliderState* s = w->paint.hits[i].slider;
     if (!s || !s->dragging) continue;
     s->dragging = false;

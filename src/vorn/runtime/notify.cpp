@@ -61,8 +61,7 @@ u32 TakeSubscriptionId(App* app) {
 }
 
 // Calls every gathered record that still exists, with the given event.
-void CallGathered(App* app, Window* window, base::Vec<WatchRecord>* list, const IdGather& ids,
-                  const void* event) {
+void CallGathered(App* app, Window* window, base::Vec<WatchRecord>* list, const IdGather& ids, const void* event) {
   for (int i = 0; i < ids.Size(); i++) {
     WatchRecord* r = FindById(list, ids.At(i));
     if (!r || r->listener.Empty()) continue;

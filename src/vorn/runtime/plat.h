@@ -18,8 +18,8 @@
 // GLib-based backend maps poll to g_main_context_iteration(ctx, FALSE) and wait to a one-shot
 // timeout source plus g_main_context_iteration(ctx, TRUE); its wake wakes that context.
 
-#include "vorn/base/types.h"
 #include "vorn/base/str.h"
+#include "vorn/base/types.h"
 
 namespace base {
 struct Arena;
@@ -39,7 +39,7 @@ struct ClipboardItem;
 struct PlatApp {
   void* native = nullptr;  // the backend's own application state
   bool initialised = false;
-  bool active = true;      // the application is the active one
+  bool active = true;  // the application is the active one
 };
 
 // The platform window record, one per open window, null in the window once it has closed.
@@ -67,15 +67,15 @@ struct PlatBackend {
   const char* name;
   // Application.
   bool (*init)(App* app);
-  void (*release)(App* app);  // releases the platform objects retained in app->plat
-  void (*wake)(App* app);     // ends a wait of the event loop; safe from any thread
-  bool (*pollEvent)(App* app);                 // dispatches one pending event; false when none
+  void (*release)(App* app);                    // releases the platform objects retained in app->plat
+  void (*wake)(App* app);                       // ends a wait of the event loop; safe from any thread
+  bool (*pollEvent)(App* app);                  // dispatches one pending event; false when none
   void (*waitEvent)(App* app, double seconds);  // waits for one event at most that long (<= 0 polls)
   void (*activateApp)(App* app);
   void (*visibleScreen)(int* width, int* height);  // the main screen's visible frame size
   // Windows.
   bool (*windowCreate)(Window* w, const PlatWindowStyle& style, int width, int height);
-  void (*windowClose)(Window* w);  // the backend calls WindowClosed when the native window closed
+  void (*windowClose)(Window* w);    // the backend calls WindowClosed when the native window closed
   void (*windowDestroy)(Window* w);  // frees the native window of a record being destroyed; no callbacks
   void (*windowDisplay)(Window* w);  // draws the content view now (WindowDrawFrame)
   void (*windowSetTitle)(Window* w, base::Str title);
@@ -91,7 +91,7 @@ struct PlatBackend {
   void (*windowDeminiaturize)(Window* w);
   void (*windowAttachChild)(Window* parent, Window* child);
   void (*windowDetachFromParent)(Window* child);
-  void* (*windowNativeParent)(Window* child);  // the native window it is attached to, or null
+  void* (*windowNativeParent)(Window* child);                    // the native window it is attached to, or null
   void (*modalMonitor)(Window* child, Window* parent, bool on);  // at most one monitor per process
   // Opens a file path or a URL with the desktop's default application; null or false when the
   // backend has no desktop to hand it to.
@@ -104,9 +104,9 @@ struct PlatBackend {
   void (*frameDecoration)(bool titled, int* dw, int* dh);
   // The window's screen, its work area and its display number (1 and up; 0 none).
   bool (*windowScreen)(Window* w, ScreenBounds* full, ScreenBounds* visible, u32* display);
-  double (*displayRefreshRate)(u64 display);  // Hz; 0 when unknown
+  double (*displayRefreshRate)(u64 display);               // Hz; 0 when unknown
   Window* (*windowAtScreenPoint)(App* app, int x, int y);  // the topmost kit window there
-  bool (*windowIsVisible)(Window* w);  // mapped and not minimised
+  bool (*windowIsVisible)(Window* w);                      // mapped and not minimised
   void (*windowSetOpacity)(Window* w, float alpha);
   void (*windowSetClickThrough)(Window* w, bool on);
   bool (*windowIsFullScreen)(Window* w);

@@ -7,9 +7,9 @@
 // Pointer fields that other runtime parts read (last pointer position, held buttons, modifiers,
 // the drag flags, the long-press deadline) stay in the window record itself.
 
+#include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
-#include "vorn/base/geometry.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/input_records.h"
 

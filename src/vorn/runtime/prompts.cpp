@@ -39,8 +39,8 @@ void CopyButtons(PromptRequest* r, const PromptButton* buttons, int count) {
   }
 }
 
-PromptRequest* RequestNew(Window* w, PromptLevel level, base::Str title, base::Str message,
-                          const PromptButton* buttons, int count, Listener listener, const PromptOptions* options) {
+PromptRequest* RequestNew(Window* w, PromptLevel level, base::Str title, base::Str message, const PromptButton* buttons,
+                          int count, Listener listener, const PromptOptions* options) {
   PromptRequest* r = new (std::nothrow) PromptRequest();
   if (!r) return nullptr;
   r->app = w->app;

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "vorn/layout_pass/layout_reuse.h"
-#include "vorn/runtime/app.h"
 #include "vorn/paint/scene_args.h"
+#include "vorn/runtime/app.h"
 
 namespace vorn {
 

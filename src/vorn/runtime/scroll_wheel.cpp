@@ -9,8 +9,8 @@
 
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/runtime/scroll_claim.h"
 #include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/scroll_claim.h"
 #include "vorn/runtime/scrollbar.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"

@@ -35,8 +35,9 @@ f32 Clamp(f32 v, f32 lo, f32 hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 AxisGeometry VerticalAxis(const ScrollRect* a) {
   f32 x = (a->placement & ScrollVerticalBarLeft) ? a->x : a->x + a->width - a->barThickness;
-  return AxisGeometry{false, Bounds{x, a->y, a->barThickness, a->height}, a->y, a->height,
-                      ScrollVisibleHeight(a), a->contentHeight, a->offsetY};
+  return AxisGeometry{
+      false,     Bounds{x, a->y, a->barThickness, a->height}, a->y, a->height, ScrollVisibleHeight(a), a->contentHeight,
+      a->offsetY};
 }
 
 AxisGeometry HorizontalAxis(const ScrollRect* a) {
@@ -45,13 +46,16 @@ AxisGeometry HorizontalAxis(const ScrollRect* a) {
   f32 length = std::fmax(a->width - a->hTrackStartInset - a->hTrackEndInset - v, 0);
   f32 y = (a->placement & ScrollHorizontalBarTop) ? a->y : a->y + a->height - a->barThickness;
   f32 insets = a->hTrackStartInset + a->hTrackEndInset;
-  return AxisGeometry{true, Bounds{start, y, length, a->barThickness}, start, length,
-                      ScrollVisibleWidth(a) - insets, a->contentWidth - insets, a->offsetX};
+  return AxisGeometry{true,
+                      Bounds{start, y, length, a->barThickness},
+                      start,
+                      length,
+                      ScrollVisibleWidth(a) - insets,
+                      a->contentWidth - insets,
+                      a->offsetX};
 }
 
-AxisGeometry AxisOf(const ScrollRect* a, bool horizontal) {
-  return horizontal ? HorizontalAxis(a) : VerticalAxis(a);
-}
+AxisGeometry AxisOf(const ScrollRect* a, bool horizontal) { return horizontal ? HorizontalAxis(a) : VerticalAxis(a); }
 
 Thumb ThumbOf(const AxisGeometry& g, f32 inset, f32 minLength) {
   f32 ratio = g.content > 0 ? g.visible / g.content : 0;

@@ -7,8 +7,8 @@
 //   raw touch ── WindowTouchBegin/Move/End/Cancel ── WindowDispatchInput(touch drag | long press | wheel)
 //   pen contact ── PenContactCore ── WindowDispatchInput(touch) ── capture slot of the touch id
 
-#include "vorn/base/types.h"
 #include "vorn/base/geometry.h"
+#include "vorn/base/types.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/pointer_state.h"
 
@@ -72,9 +72,7 @@ struct TouchSelectionSnapshot {
 
   bool IsEdgeVisible(u8 edge) const { return edge == SelectionStart ? startVisible : endVisible; }
   base::RectF Edge(u8 edge) const { return edge == SelectionStart ? start : end; }
-  bool IsEmpty() const {
-    return start.x == end.x && start.y == end.y && start.w == end.w && start.h == end.h;
-  }
+  bool IsEmpty() const { return start.x == end.x && start.y == end.y && start.w == end.w && start.h == end.h; }
 };
 
 struct TouchHandle {

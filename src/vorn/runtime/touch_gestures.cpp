@@ -104,7 +104,8 @@ void DispatchTouch(Window* w, const TouchEvent& touch) {
   if (touch.phase == TouchBegan) {
     if (TouchCapture* old = TouchCaptureFind(w, touch.touchId)) old->listener = Listener{};
     Listener l;
-    if (WalkConsumable(w, base::PointF{touch.x, touch.y}, touch, [](const HitRect& r) { return r.onTouch; }, &l)) {
+    if (WalkConsumable(
+            w, base::PointF{touch.x, touch.y}, touch, [](const HitRect& r) { return r.onTouch; }, &l)) {
       if (TouchCapture* slot = FreeSlot(w, touch.touchId)) *slot = TouchCapture{touch.touchId, l};
     }
     AppInvalidate(w);

@@ -71,7 +71,7 @@ void WindowSelectionBeginTouchEdgeDrag(Window* w, u8 edge, base::RectF handle, b
   s->dragEdge = edge;
   s->grabOffset = base::PointF{handle.x + handle.w / 2 - point.x, handle.y + handle.h / 2 - point.y};
   s->editMenuShown = false;
-  if (s->hasOwner) return;  // the owner moves its own ends as it is told the drag
+  if (s->hasOwner) return;       // the owner moves its own ends as it is told the drag
   if (edge == SelectionStart) {  // the moving end is the focus: make the start handle the focus
     base::PointF t = s->startCaret;
     s->startCaret = s->endCaret;

@@ -66,9 +66,9 @@ struct TickEvent {
 };
 
 struct Timer {
-  u32 id;       // 0 marks a timer cancelled during a tick
+  u32 id;  // 0 marks a timer cancelled during a tick
   u32 periodMs;
-  double due;   // 0: fired and not repeating, or cancelled
+  double due;  // 0: fired and not repeating, or cancelled
   bool repeat;
   Listener listener;
 };
@@ -119,10 +119,10 @@ using ActivationChangedFn = void (*)(void* user, Window* window, bool active);
 
 // How long one frame took; the window keeps the last 256 in a ring (slot = frame % 256).
 struct FrameTiming {
-  double start = -1;  // kit-clock seconds; -1 for a slot no frame has written
-  float duration = 0;  // seconds from the frame's start to the end of its work
-  u64 invalidations = 0;  // redraw requests since the previous frame recorded its timing
-  double presented = -1;  // end time of a presented frame; -1 headless or not presented
+  double start = -1;                       // kit-clock seconds; -1 for a slot no frame has written
+  float duration = 0;                      // seconds from the frame's start to the end of its work
+  u64 invalidations = 0;                   // redraw requests since the previous frame recorded its timing
+  double presented = -1;                   // end time of a presented frame; -1 headless or not presented
   float build = 0, layout = 0, paint = 0;  // seconds per phase
 };
 
@@ -132,7 +132,7 @@ inline constexpr int kFrameTimingSlots = 256;
 struct LayoutRowCacheEntry {
   u64 key = 0;
   i32 sub = 0;
-  u64 lastFrame = 0;  // window frame number of its last use
+  u64 lastFrame = 0;             // window frame number of its last use
   LayoutCache* cache = nullptr;  // owned
 };
 
@@ -232,7 +232,7 @@ struct Window {
   // --- Keyboard focus and key dispatch (rebuilt lists describe the last painted frame) ---
   int focusedId = 0;
   u32 focusGeneration = 0;
-  base::Vec<FocusEntry> focusList;        // Tab order
+  base::Vec<FocusEntry> focusList;         // Tab order
   base::Vec<DispatchEntry> dispatchChain;  // pre-order: contexts, listeners, focus markers
   base::Vec<BlurRecord> blurListeners;
   u32 nextBlurId = 1;
@@ -253,13 +253,13 @@ struct Window {
   int relayoutDepth = 0;
 
   base::Vec<PromptRequest*> prompts;  // requests waiting for an answer, oldest first
-  PointerState ptr;  // pointer dispatch between events
-  bool transparent = false;  // set when the window is created; this platform never makes one
+  PointerState ptr;                   // pointer dispatch between events
+  bool transparent = false;           // set when the window is created; this platform never makes one
 
   // --- Frame driver ---
-  EntityId tooltip;                     // the tooltip overlay entity, invalid when none
-  LayoutCache* layoutCache = nullptr;   // created by the first frame that has a tree
-  base::Vec<int> coveredScrollbars;     // scroll areas whose bar is covered at the pointer
+  EntityId tooltip;                    // the tooltip overlay entity, invalid when none
+  LayoutCache* layoutCache = nullptr;  // created by the first frame that has a tree
+  base::Vec<int> coveredScrollbars;    // scroll areas whose bar is covered at the pointer
   FrameTiming timings[kFrameTimingSlots];
 
   // --- Layout pass ---
@@ -356,7 +356,7 @@ void WindowOnScrollWheel(Window* w, Listener l);
 // --- Geometry ---
 
 struct WindowSizeInfo {
-  float width, height;   // points
+  float width, height;    // points
   int pxWidth, pxHeight;  // pixels
 };
 

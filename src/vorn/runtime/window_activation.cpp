@@ -83,12 +83,26 @@ void WindowOnActivationChanged(Window* w, ActivationChangedFn fn, void* user) {
   w->activationChangedUser = user;
 }
 
-void WindowOnKey(Window* w, Listener l) { if (w) w->onKey = l; }
-void WindowOnUnhandledClick(Window* w, Listener l) { if (w) w->onUnhandledClick = l; }
-void WindowOnMouseDown(Window* w, Listener l) { if (w) w->onMouseDown = l; }
-void WindowOnMouseUp(Window* w, Listener l) { if (w) w->onMouseUp = l; }
-void WindowOnMouseMove(Window* w, Listener l) { if (w) w->onMouseMove = l; }
-void WindowOnMouseExit(Window* w, Listener l) { if (w) w->onMouseExit = l; }
-void WindowOnScrollWheel(Window* w, Listener l) { if (w) w->onScrollWheel = l; }
+void WindowOnKey(Window* w, Listener l) {
+  if (w) w->onKey = l;
+}
+void WindowOnUnhandledClick(Window* w, Listener l) {
+  if (w) w->onUnhandledClick = l;
+}
+void WindowOnMouseDown(Window* w, Listener l) {
+  if (w) w->onMouseDown = l;
+}
+void WindowOnMouseUp(Window* w, Listener l) {
+  if (w) w->onMouseUp = l;
+}
+void WindowOnMouseMove(Window* w, Listener l) {
+  if (w) w->onMouseMove = l;
+}
+void WindowOnMouseExit(Window* w, Listener l) {
+  if (w) w->onMouseExit = l;
+}
+void WindowOnScrollWheel(Window* w, Listener l) {
+  if (w) w->onScrollWheel = l;
+}
 
 }  // namespace vorn

@@ -96,7 +96,8 @@ std::string gSystemFamily = "sans-serif";
 const char* PaintSystemFontFamily() { return gSystemFamily.c_str(); }
 
 bool PaintSetSystemFontFamily(base::Str family) {
-  std::string next = family.s && family.len > 0 ? std::string(family.s, size_t(family.len)) + ",sans-serif" : "sans-serif";
+  std::string next =
+      family.s && family.len > 0 ? std::string(family.s, size_t(family.len)) + ",sans-serif" : "sans-serif";
   if (next == gSystemFamily) return false;
   gSystemFamily = next;
   return true;

@@ -135,8 +135,7 @@ int CharKindOf(u32 cp) {
   }
   if (cp == '\n' || cp == '\r') return kCharLineBreak;
   if (cp == '\t' || cp == 0x0B || cp == 0x0C || cp == ' ' || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-      (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-      cp == 0x3000) {
+      (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000) {
     return kCharSpace;
   }
   return kCharOther;

@@ -13,9 +13,7 @@ void InputInitKeys() {}
 
 u32 InputActionOf(u32 action) { return 0; }
 
-bool InputPerform(InputState* input, App* app, Window* window, u32 inputAction, bool a, bool b) {
-  return false;
-}
+bool InputPerform(InputState* input, App* app, Window* window, u32 inputAction, bool a, bool b) { return false; }
 
 void InputTypeChar(InputState* input, App* app, Window* window, u32 codepoint) {
   if (!input) return;

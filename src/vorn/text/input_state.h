@@ -3,8 +3,8 @@
 // focus and whether an input-method composition is in progress. The text editing model grows
 // this record; the runtime only blurs the focused input when its window closes.
 
-#include "vorn/base/types.h"
 #include "vorn/base/geometry.h"
+#include "vorn/base/types.h"
 #include "vorn/runtime/app.h"
 
 namespace vorn {

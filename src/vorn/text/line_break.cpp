@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "vorn/text/text_layout_utf8.h"
 #include "vorn/text/line_break_table.inc"
+#include "vorn/text/text_layout_utf8.h"
 
 namespace unicode_linebreak {
 
@@ -37,10 +37,16 @@ struct Char {
 
 int Resolve(int cls, u32 cp) {
   switch (cls) {
-    case AI: case SG: case XX: return AL;
-    case CJ: return NS;
-    case SA: return InRanges(kLineBreakSaMarks, cp) ? CM : AL;
-    default: return cls;
+    case AI:
+    case SG:
+    case XX:
+      return AL;
+    case CJ:
+      return NS;
+    case SA:
+      return InRanges(kLineBreakSaMarks, cp) ? CM : AL;
+    default:
+      return cls;
   }
 }
 

@@ -10,8 +10,49 @@
 namespace unicode_linebreak {
 
 enum BreakClass : u8 {
-  BK, CR, LF, CM, NL, SG, WJ, ZW, GL, SP, ZWJ, B2, BA, BB, HY, CB, CL, CP, EX, IN, NS, OP, QU, IS, NU, PO, PR,
-  SY, AI, AL, CJ, EB, EM, H2, H3, HL, ID, JL, JV, JT, RI, SA, XX,
+  BK,
+  CR,
+  LF,
+  CM,
+  NL,
+  SG,
+  WJ,
+  ZW,
+  GL,
+  SP,
+  ZWJ,
+  B2,
+  BA,
+  BB,
+  HY,
+  CB,
+  CL,
+  CP,
+  EX,
+  IN,
+  NS,
+  OP,
+  QU,
+  IS,
+  NU,
+  PO,
+  PR,
+  SY,
+  AI,
+  AL,
+  CJ,
+  EB,
+  EM,
+  H2,
+  H3,
+  HL,
+  ID,
+  JL,
+  JV,
+  JT,
+  RI,
+  SA,
+  XX,
   kBreakClassCount
 };
 
@@ -35,15 +76,15 @@ SplitAt SplitAtSafe(base::Str text);
 // the end of the text is the last one, mandatory.
 struct LineBreakIterator {
   base::Str text;
-  int pos = 0;        // next character to look at
+  int pos = 0;  // next character to look at
   bool done = false;
   // Rule state: effective classes (after combining marks are absorbed) of the last two
   // characters, the last class that was not a space, the raw class of the previous character.
   int prev = -1, prevPrev = -1, lastNonSpace = -1, prevRaw = -1;
-  bool prevWide = false;           // previous effective character is East Asian wide (F, W or H)
+  bool prevWide = false;            // previous effective character is East Asian wide (F, W or H)
   bool prevPictUnassigned = false;  // ... is an unassigned Extended_Pictographic code point
-  int regionalRun = 0;             // consecutive regional indicators ending at prev
-  int numberState = 0;             // 1 inside a number, 2 after its closing bracket
+  int regionalRun = 0;              // consecutive regional indicators ending at prev
+  int numberState = 0;              // 1 inside a number, 2 after its closing bracket
 
   explicit LineBreakIterator(base::Str t) : text(t) {}
   // The next opportunity: false after the end of the text.

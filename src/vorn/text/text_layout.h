@@ -12,11 +12,11 @@
 //   MeasureText / TextMeasLayout (text_measure.cpp, cached per window) ── TextLayout (Pango)
 //     ── FontFor (font_for_pango.cpp) ── the application's font cache
 
+#include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 #include "vorn/elements/el_records.h"  // TextFontRange
-#include "vorn/base/geometry.h"
 
 namespace vorn {
 
@@ -40,14 +40,14 @@ struct TextGlyphBox {
 // text_layout_pango.h); start and len are its byte range in the original text.
 struct TextLine {
   void* plat = nullptr;
-  int para = 0;          // index of its paragraph
+  int para = 0;  // index of its paragraph
   int start = 0, len = 0;
-  int shapedStart = 0;   // the line's start inside its paragraph's shaped text
+  int shapedStart = 0;  // the line's start inside its paragraph's shaped text
   int shapedLen = 0;
-  f32 width = 0;         // typographic width
-  f32 x = 0;             // alignment offset
-  f32 platX = 0;         // where the backend's own alignment put the line inside its paragraph
-  bool rtl = false;      // holds right-to-left runs: caret points come from the line itself
+  f32 width = 0;     // typographic width
+  f32 x = 0;         // alignment offset
+  f32 platX = 0;     // where the backend's own alignment put the line inside its paragraph
+  bool rtl = false;  // holds right-to-left runs: caret points come from the line itself
 };
 
 struct TextParagraph {
@@ -114,8 +114,8 @@ bool TextLayoutRangeClusterWidths(TextLayout* layout, base::Str text, f32* out);
 bool TextLayoutClusterWidths(TextLayout* layout, base::Str text, f32* out);
 
 // --- Queries that shape through the measurement cache ---
-bool TextPointAt(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, int offset, f32* x, f32* y,
-                 f32* h, u16 style, f32 lineHeightFactor, bool upstream);
+bool TextPointAt(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, int offset, f32* x, f32* y, f32* h,
+                 u16 style, f32 lineHeightFactor, bool upstream);
 int TextIndexAt(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, f32 x, f32 y, u16 style,
                 f32 lineHeightFactor, TextAlign align);
 

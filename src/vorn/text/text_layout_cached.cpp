@@ -8,8 +8,8 @@
 
 namespace vorn {
 
-bool TextPointAt(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, int offset, f32* x, f32* y,
-                 f32* h, u16 style, f32 lineHeightFactor, bool upstream) {
+bool TextPointAt(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, int offset, f32* x, f32* y, f32* h,
+                 u16 style, f32 lineHeightFactor, bool upstream) {
   if (!text.s || text.len <= 0) {
     if (x) *x = 0;
     if (y) *y = 0;
@@ -26,7 +26,8 @@ bool TextPointAt(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wr
 
 int TextIndexAt(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, f32 x, f32 y, u16 style,
                 f32 lineHeightFactor, TextAlign align) {
-  TextLayout* layout = TextMeasLayout(ctx, text, size, wrapWidth, wrap, style, lineHeightFactor, nullptr, nullptr, align, {});
+  TextLayout* layout =
+      TextMeasLayout(ctx, text, size, wrapWidth, wrap, style, lineHeightFactor, nullptr, nullptr, align, {});
   if (!layout) return 0;
   int at = TextLayoutHitPoint(layout, text, x, y);
   TextLayoutRelease(layout);

@@ -18,12 +18,21 @@ enum FirstStrongClass { kLtr = 0, kRtl = 1, kParagraphSep = 2, kIsolateOpen = 3,
 int FirstStrongClassOf(u32 cp) {
   FriBidiCharType t = fribidi_get_bidi_type(FriBidiChar(cp));
   switch (t) {
-    case FRIBIDI_TYPE_LTR: return kLtr;
-    case FRIBIDI_TYPE_RTL: case FRIBIDI_TYPE_AL: return kRtl;
-    case FRIBIDI_TYPE_BS: return kParagraphSep;
-    case FRIBIDI_TYPE_LRI: case FRIBIDI_TYPE_RLI: case FRIBIDI_TYPE_FSI: return kIsolateOpen;
-    case FRIBIDI_TYPE_PDI: return kIsolateClose;
-    default: return kOther;
+    case FRIBIDI_TYPE_LTR:
+      return kLtr;
+    case FRIBIDI_TYPE_RTL:
+    case FRIBIDI_TYPE_AL:
+      return kRtl;
+    case FRIBIDI_TYPE_BS:
+      return kParagraphSep;
+    case FRIBIDI_TYPE_LRI:
+    case FRIBIDI_TYPE_RLI:
+    case FRIBIDI_TYPE_FSI:
+      return kIsolateOpen;
+    case FRIBIDI_TYPE_PDI:
+      return kIsolateClose;
+    default:
+      return kOther;
   }
 }
 

@@ -28,9 +28,14 @@ u32 Murmur2(const u8* data, int len, u32 seed) {
     h *= kMurmurM, h ^= k;
   }
   switch (len - i) {
-    case 3: h ^= u32(data[i + 2]) << 16; [[fallthrough]];
-    case 2: h ^= u32(data[i + 1]) << 8; [[fallthrough]];
-    case 1: h ^= data[i], h *= kMurmurM;
+    case 3:
+      h ^= u32(data[i + 2]) << 16;
+      [[fallthrough]];
+    case 2:
+      h ^= u32(data[i + 1]) << 8;
+      [[fallthrough]];
+    case 1:
+      h ^= data[i], h *= kMurmurM;
   }
   h ^= h >> 13, h *= kMurmurM, h ^= h >> 15;
   return h;

@@ -16,13 +16,13 @@ struct TextMeasSlot {
   char* text = nullptr;  // heap copy, NUL-terminated, owned
   int len = 0;
   u32 hash = 0;
-  f32 size = 0;          // quantised to a quarter point
-  f32 wrapWidth = 0;     // rounded; 0 when the width does not count
-  f32 lineHeight = 0;    // the factor as given
+  f32 size = 0;        // quantised to a quarter point
+  f32 wrapWidth = 0;   // rounded; 0 when the width does not count
+  f32 lineHeight = 0;  // the factor as given
   f32 width = 0, height = 0;
   u32 lastFrame = 0;
   TextLayout* layout = nullptr;  // one reference held by the cache, or null
-  u8 wrapAlign = 0;      // bit 0 wrap, bits 1-7 alignment
+  u8 wrapAlign = 0;              // bit 0 wrap, bits 1-7 alignment
   u16 weight = 0;
   u8 used = 0;
   TextFontRange* ranges = nullptr;  // owned copy, or null

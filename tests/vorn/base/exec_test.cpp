@@ -49,8 +49,7 @@ vorn::MainTask TaskFor(Item* item) {
 // Busy for at least ms milliseconds of the executor's own clock.
 void Spin(double ms) {
   double end = vorn::ClockMonotonicSecondsSinceStart() + ms / 1000.0;
-  while (vorn::ClockMonotonicSecondsSinceStart() < end) {
-  }
+  while (vorn::ClockMonotonicSecondsSinceStart() < end) {}
 }
 
 class ExecTest : public ::testing::Test {
@@ -207,8 +206,7 @@ void JobDiscardOpens(PoolJob* j) {
 }
 
 int Spawn(PoolJob* j) {
-  return vorn::ExecSpawn(base::MakeFunc0(JobWork, j), base::MakeFunc0(JobDone, j),
-                         base::MakeFunc0(JobDiscard, j));
+  return vorn::ExecSpawn(base::MakeFunc0(JobWork, j), base::MakeFunc0(JobDone, j), base::MakeFunc0(JobDiscard, j));
 }
 
 void WaitFor(std::atomic<int>& n, int want) {
@@ -335,8 +333,7 @@ TEST_F(ExecTest, ShutdownDiscardsQueuedJobsAndStopsBothQueues) {
   WaitFor(started, 8);
   for (PoolJob& j : queued) {
     j.gate = &gate;
-    vorn::ExecSpawn(base::MakeFunc0(JobWork, &j), base::MakeFunc0(JobDone, &j),
-                    base::MakeFunc0(JobDiscardOpens, &j));
+    vorn::ExecSpawn(base::MakeFunc0(JobWork, &j), base::MakeFunc0(JobDone, &j), base::MakeFunc0(JobDiscardOpens, &j));
   }
   vorn::ExecShutdown();
   for (PoolJob& j : queued) {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-
 namespace base {
 namespace {
 
@@ -97,7 +96,7 @@ TEST_F(FormatTest, IntegerWidths) {
 
 TEST_F(FormatTest, ErrorsGiveNull) {
   const FmtCase cases[] = {
-      {"%{1}", {FmtArgOf(1), FmtArgOf(2)}, "<null>"},           // argument 0 never used
+      {"%{1}", {FmtArgOf(1), FmtArgOf(2)}, "<null>"},                   // argument 0 never used
       {"%{0}%{2}", {FmtArgOf(1), FmtArgOf(2), FmtArgOf(3)}, "<null>"},  // gap at 1
       {"%{40}", {FmtArgOf(1)}, "<null>"},
       {"%d %d", {FmtArgOf(1)}, "<null>"},  // index past the arguments
@@ -114,7 +113,7 @@ TEST_F(FormatTest, ErrorsGiveNull) {
       {"%{0", {FmtArgOf(1)}, "<null>"},
       {"%{-1}", {FmtArgOf(1)}, "<null>"},
       {"%99999999999d", {FmtArgOf(1)}, "<null>"},  // width does not fit an int
-      {"", {FmtArgOf(1)}, "<null>"},                // empty result
+      {"", {FmtArgOf(1)}, "<null>"},               // empty result
       {"%s", {FmtArgOf("")}, "<null>"},
       {"%d", {}, "<null>"},
   };
@@ -151,8 +150,7 @@ struct ManyArgs {
 
 TEST_F(FormatTest, ThirtyTwoPieceLimit) {
   ManyArgs full(32);
-  EXPECT_EQ(Show(FormatV(full.format.c_str(), full.args)),
-            "01234567890123456789012345678901");
+  EXPECT_EQ(Show(FormatV(full.format.c_str(), full.args)), "01234567890123456789012345678901");
   ManyArgs over(32);
   over.format += "!";  // a literal run is a piece too
   EXPECT_EQ(Show(FormatV(over.format.c_str(), over.args)), "<null>");

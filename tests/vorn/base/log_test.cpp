@@ -22,11 +22,8 @@ struct LogCase {
 
 TEST(Log, EachLineReachesStandardErrorThenTheSink) {
   const LogCase cases[] = {
-      {Str("abc"), "abc\n", "abc"},
-      {Str("def\n"), "def\n", "def\n"},
-      {Str(""), "\n", ""},
-      {Str("ghi-cut", 3), "ghi\n", "ghi"},
-      {Str("x", -4), "\n", ""},  // a negative length is an empty line
+      {Str("abc"), "abc\n", "abc"},        {Str("def\n"), "def\n", "def\n"}, {Str(""), "\n", ""},
+      {Str("ghi-cut", 3), "ghi\n", "ghi"}, {Str("x", -4), "\n", ""},  // a negative length is an empty line
   };
   gSinkLines.clear();
   LogSink before = LogSetSink(RecordingSink);

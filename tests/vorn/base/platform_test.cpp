@@ -65,8 +65,7 @@ TEST(PlatformTest, DataFolderRule) {
 
 TEST(PlatformTest, DirNameInPlace) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/a/b", "/a"}, {"/a/", "/a"}, {"/b", "/"}, {"b", ""},
-      {"/a//b", "/a"}, {"a/b/", "a/b"}, {"//x", "/"},
+      {"/a/b", "/a"}, {"/a/", "/a"}, {"/b", "/"}, {"b", ""}, {"/a//b", "/a"}, {"a/b/", "a/b"}, {"//x", "/"},
   };
   for (const auto& [in, want] : cases) {
     char buf[32];

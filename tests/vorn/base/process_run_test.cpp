@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -28,8 +28,8 @@ struct RunResult {
   }
 };
 
-void Go(RunResult& r, const char* program, std::initializer_list<base::Str> args,
-        const ProcessOptions* opt = nullptr, vorn::shell::ProcessCancellation* cancel = nullptr) {
+void Go(RunResult& r, const char* program, std::initializer_list<base::Str> args, const ProcessOptions* opt = nullptr,
+        vorn::shell::ProcessCancellation* cancel = nullptr) {
   r.ok = ProcessRunBounded(program, args.begin(), (int)args.size(), cancel, &r.out, &r.err, opt);
 }
 

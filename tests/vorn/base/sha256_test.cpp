@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -68,8 +68,7 @@ TEST(Sha256, BlockFunctionWithHandPadding) {
   padded[100] = 0x80;
   padded[126] = (800 >> 8) & 0xff;
   padded[127] = 800 & 0xff;
-  uint32_t st[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                    0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+  uint32_t st[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
   vorn::shell::Sha256Block(st, padded);
   vorn::shell::Sha256Block(st, padded + 64);
   uint8_t d[32];

@@ -85,7 +85,10 @@ TEST(StrTrim, AsciiAndUnicode) {
   // Stray bytes stand for the code point of their own value: 0x85 and 0xA0 are white space.
   EXPECT_EQ(S(StrTrim("\xA0x\x85")), "x");
   EXPECT_EQ(S(StrTrim("\xFFx\xFF")), "\xFFx\xFF");
-  EXPECT_EQ(S(StrTrim("\xE2\x80\xAF" "a b" "\xE2\x80\xA8")), "a b");  // U+202F, U+2028
+  EXPECT_EQ(S(StrTrim("\xE2\x80\xAF"
+                      "a b"
+                      "\xE2\x80\xA8")),
+            "a b");  // U+202F, U+2028
 }
 
 TEST(StrEdit, ReplaceAll) {
@@ -113,10 +116,17 @@ TEST(StrNumbers, IntegersWrapWithoutOverflow) {
     const char* in;
     int want;
   } cases[] = {
-      {"  -42x", -42}, {"+", 0}, {"", 0}, {"abc", 0}, {"\t+17", 17}, {"-2147483648", -2147483647 - 1},
+      {"  -42x", -42},
+      {"+", 0},
+      {"", 0},
+      {"abc", 0},
+      {"\t+17", 17},
+      {"-2147483648", -2147483647 - 1},
       {"2147483648", -2147483647 - 1},  // 2^31 wraps in 32 bits
       {"4294967297", 1},                // 2^32 + 1 wraps to 1
-      {"\x80" "5", 0},                  // bytes above 0x7F are not blanks
+      {"\x80"
+       "5",
+       0},  // bytes above 0x7F are not blanks
   };
   for (const Case& c : cases) EXPECT_EQ(StrToIntUnchecked(c.in), c.want) << c.in;
   EXPECT_EQ(StrToIntUnchecked(Str("123", 2)), 12);  // stops at the length
@@ -131,9 +141,15 @@ TEST(StrEncoding, HexRgbaTable) {
     bool ok;
     u32 want;
   } cases[] = {
-      {"f0a", true, 0xFF00AAFF},      {"F0A8", true, 0xFF00AA88}, {"11223344", true, 0x11223344},
-      {"a1B2c3", true, 0xA1B2C3FF}, {"#fff", false, 0},         {"12345", false, 0},
-      {"abcg", false, 0},             {"", false, 0},             {"123456789", false, 0},
+      {"f0a", true, 0xFF00AAFF},
+      {"F0A8", true, 0xFF00AA88},
+      {"11223344", true, 0x11223344},
+      {"a1B2c3", true, 0xA1B2C3FF},
+      {"#fff", false, 0},
+      {"12345", false, 0},
+      {"abcg", false, 0},
+      {"", false, 0},
+      {"123456789", false, 0},
   };
   for (const Case& c : cases) {
     u32 out = 0xDEADBEEF;
@@ -151,8 +167,8 @@ TEST(StrEncoding, PercentDecodeTable) {
     const char* in;
     const char* want;
   } cases[] = {
-      {"a%2Fb", "a/b"}, {"a%2fb", "a/b"}, {"%zz", "%zz"}, {"x%4", "x%4"}, {"%", "%"},
-      {"%41%42", "AB"}, {"%%41", "%A"}, {"plain", "plain"},
+      {"a%2Fb", "a/b"}, {"a%2fb", "a/b"}, {"%zz", "%zz"}, {"x%4", "x%4"},
+      {"%", "%"},       {"%41%42", "AB"}, {"%%41", "%A"}, {"plain", "plain"},
   };
   for (const Case& c : cases) {
     char out[32];
@@ -170,24 +186,24 @@ TEST(StrUtf8, StrictDecodingTable) {
       {"\x41", 1, 0x41},
       {"\xC2\xA9", 2, 0xA9},
       {"\xE2\x82\xAC", 3, 0x20AC},
-      {"\xED\x9F\xBF", 3, 0xD7FF},       // last code point below the surrogates
-      {"\xEE\x80\x80", 3, 0xE000},       // first after them
+      {"\xED\x9F\xBF", 3, 0xD7FF},  // last code point below the surrogates
+      {"\xEE\x80\x80", 3, 0xE000},  // first after them
       {"\xF0\x9F\x98\x80", 4, 0x1F600},
       {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
-      {"\xE0\x80\x80", 0, 0},            // overlong
-      {"\xC1\x81", 0, 0},                // overlong two-byte form
-      {"\xF0\x8F\xBF\xBF", 0, 0},        // overlong four-byte form
-      {"\xED\xA0\x80", 0, 0},            // surrogate
-      {"\xF4\x90\x80\x80", 0, 0},        // above U+10FFFF
+      {"\xE0\x80\x80", 0, 0},      // overlong
+      {"\xC1\x81", 0, 0},          // overlong two-byte form
+      {"\xF0\x8F\xBF\xBF", 0, 0},  // overlong four-byte form
+      {"\xED\xA0\x80", 0, 0},      // surrogate
+      {"\xF4\x90\x80\x80", 0, 0},  // above U+10FFFF
       {"\xF5\x80\x80\x80", 0, 0},
-      {"\x80", 0, 0},                    // continuation byte as lead
+      {"\x80", 0, 0},  // continuation byte as lead
       {"\xFF", 0, 0},
-      {"\xE2\x28\xA1", 0, 0},            // bad second byte
-      {"\xE2\x82\x28", 0, 0},            // bad third byte
-      {"\xE2\x82", -1, 0},               // cut inside a valid start
+      {"\xE2\x28\xA1", 0, 0},  // bad second byte
+      {"\xE2\x82\x28", 0, 0},  // bad third byte
+      {"\xE2\x82", -1, 0},     // cut inside a valid start
       {"\xF0\x9F\x98", -1, 0},
       {"\xF0", -1, 0},
-      {"\xE0\x80", 0, 0},                // invalid before the cut: invalid, not cut
+      {"\xE0\x80", 0, 0},  // invalid before the cut: invalid, not cut
   };
   for (const Case& c : cases) {
     u32 cp = 0xFFFFFFFF;
@@ -210,11 +226,11 @@ TEST(StrUtf8, WellFormedSequences) {
     u32 cp;
   } cases[] = {
       {"\x41", 1, 0x41},
-      {std::string("\0", 1), 0, 7},     // NUL
+      {std::string("\0", 1), 0, 7},  // NUL
       {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
-      {"\xE0\x80\x80", 0, 7},           // overlong
-      {"\xED\xA0\x80", 0, 7},           // surrogate
-      {"\xE2\x82", 0, 7},               // cut
+      {"\xE0\x80\x80", 0, 7},  // overlong
+      {"\xED\xA0\x80", 0, 7},  // surrogate
+      {"\xE2\x82", 0, 7},      // cut
       {"\x80", 0, 7},
   };
   for (const Case& c : cases) {
@@ -232,9 +248,8 @@ TEST(StrUtf8, LeadAndContinuationBytes) {
     int len;
     bool cont;
   } cases[] = {
-      {0x00, 1, false}, {0x7F, 1, false}, {0x80, 1, true},  {0xBF, 1, true},  {0xC0, 2, false},
-      {0xDF, 2, false}, {0xE0, 3, false}, {0xEF, 3, false}, {0xF0, 4, false}, {0xF7, 4, false},
-      {0xF8, 1, false}, {0xFF, 1, false},
+      {0x00, 1, false}, {0x7F, 1, false}, {0x80, 1, true},  {0xBF, 1, true},  {0xC0, 2, false}, {0xDF, 2, false},
+      {0xE0, 3, false}, {0xEF, 3, false}, {0xF0, 4, false}, {0xF7, 4, false}, {0xF8, 1, false}, {0xFF, 1, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf8CharLen(c.byte), c.len) << int(c.byte);
@@ -262,7 +277,9 @@ TEST(StrUtf8, LenientDecodingAndNavigation) {
   EXPECT_TRUE(Utf8IsCharBoundary(euro, 3));
   EXPECT_FALSE(Utf8IsCharBoundary(euro, 4));
   EXPECT_FALSE(Utf8IsCharBoundary(euro, -1));
-  EXPECT_EQ(Utf8CharCount("a\xE2\x82\xAC" "b"), 3);
+  EXPECT_EQ(Utf8CharCount("a\xE2\x82\xAC"
+                          "b"),
+            3);
   EXPECT_EQ(Utf8CharCount(Str()), 0);
 }
 
@@ -271,9 +288,15 @@ TEST(StrUtf8, EncodeLengthsAndRoundTrip) {
     u32 cp;
     const char* bytes;
   } cases[] = {
-      {0x41, "\x41"},         {0x7F, "\x7F"},         {0x80, "\xC2\x80"},     {0x7FF, "\xDF\xBF"},
-      {0x800, "\xE0\xA0\x80"}, {0x20AC, "\xE2\x82\xAC"}, {0xFFFF, "\xEF\xBF\xBF"},
-      {0x10000, "\xF0\x90\x80\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+      {0x41, "\x41"},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0x20AC, "\xE2\x82\xAC"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
   };
   for (const Case& c : cases) {
     char buf[4];
@@ -312,8 +335,13 @@ TEST(StrVarint, EncodingTable) {
     u32 v;
     std::string bytes;
   } cases[] = {
-      {0, std::string("\x00", 1)}, {127, "\x7F"}, {128, "\x80\x01"}, {300, "\xAC\x02"},
-      {16383, "\xFF\x7F"}, {16384, "\x80\x80\x01"}, {0xFFFFFFFF, "\xFF\xFF\xFF\xFF\x0F"},
+      {0, std::string("\x00", 1)},
+      {127, "\x7F"},
+      {128, "\x80\x01"},
+      {300, "\xAC\x02"},
+      {16383, "\xFF\x7F"},
+      {16384, "\x80\x80\x01"},
+      {0xFFFFFFFF, "\xFF\xFF\xFF\xFF\x0F"},
   };
   for (const Case& c : cases) {
     char buf[5];
@@ -376,20 +404,14 @@ TEST(StrDate, PinnedFormTable) {
     int y, m, d;
   } cases[] = {
       {"2024-02-30", true, 2024, 2, 30},  // the day is not checked against the month
-      {"2024-2-5", true, 2024, 2, 5},
-      {"1-1-1", true, 1, 1, 1},
+      {"2024-2-5", true, 2024, 2, 5},    {"1-1-1", true, 1, 1, 1},
       {"0001-012-031", true, 1, 12, 31},  // leading zeros count among the 1 to 4 digits
       {"2024-00012-01", false, 0, 0, 0},  // five digits
-      {"2024-02-05x", false, 0, 0, 0},
-      {"0-01-01", false, 0, 0, 0},
-      {"2024-13-01", false, 0, 0, 0},
-      {"2024-00-10", false, 0, 0, 0},
-      {"2024-01-32", false, 0, 0, 0},
-      {"12345-01-01", false, 0, 0, 0},
-      {"2024-01", false, 0, 0, 0},
-      {"2024-01-", false, 0, 0, 0},
-      {" 2024-01-01", false, 0, 0, 0},
-      {"", false, 0, 0, 0},
+      {"2024-02-05x", false, 0, 0, 0},   {"0-01-01", false, 0, 0, 0},
+      {"2024-13-01", false, 0, 0, 0},    {"2024-00-10", false, 0, 0, 0},
+      {"2024-01-32", false, 0, 0, 0},    {"12345-01-01", false, 0, 0, 0},
+      {"2024-01", false, 0, 0, 0},       {"2024-01-", false, 0, 0, 0},
+      {" 2024-01-01", false, 0, 0, 0},   {"", false, 0, 0, 0},
   };
   for (const Case& c : cases) {
     LocalDate d{7, 7, 7};
@@ -410,9 +432,8 @@ TEST(StrDate, AddDaysAcrossMonthsAndYears) {
     int days;
     LocalDate want;
   } cases[] = {
-      {{2024, 1, 31}, 1, {2024, 2, 1}},   {{2024, 3, 1}, -1, {2024, 2, 29}},
-      {{2023, 3, 1}, -1, {2023, 2, 28}},  {{2023, 12, 31}, 1, {2024, 1, 1}},
-      {{2024, 1, 1}, 366, {2025, 1, 1}},  {{2024, 5, 10}, 0, {2024, 5, 10}},
+      {{2024, 1, 31}, 1, {2024, 2, 1}},  {{2024, 3, 1}, -1, {2024, 2, 29}}, {{2023, 3, 1}, -1, {2023, 2, 28}},
+      {{2023, 12, 31}, 1, {2024, 1, 1}}, {{2024, 1, 1}, 366, {2025, 1, 1}}, {{2024, 5, 10}, 0, {2024, 5, 10}},
   };
   for (const Case& c : cases) {
     LocalDate r = DateAddDays(c.in, c.days);

@@ -171,7 +171,7 @@ TEST(Vec, ReserveInAnArenaCopiesAndReleasesTheHeapBuffer) {
   EXPECT_NE(ArenaOffsetOf(a, v.els), 0u);
   for (int i = 0; i < 3; i++) EXPECT_EQ(v[i], i);
   EXPECT_TRUE(TailIsZero(*v.NT(), sizeof(int)));
-  v.cap = -v.cap;  // the arena owns it now
+  v.cap = -v.cap;                  // the arena owns it now
   ASSERT_TRUE(v.Reserve(300, a));  // a buffer not owned grows into a new arena block
   EXPECT_NE(ArenaOffsetOf(a, v.els), 0u);
   for (int i = 0; i < 3; i++) EXPECT_EQ(v[i], i);
@@ -345,7 +345,7 @@ TEST(ArenaVec, TruncateThenAppendReusesTheFollowingSegments) {
   EXPECT_EQ(second->count, 3);  // items 2 to 4
   u64 used = ArenaUsed(a);
   for (int i = 0; i < 50; i++) v.Append(a, 1000 + i);
-  EXPECT_EQ(&v[5], fifth);  // the next append went into the segment of 8
+  EXPECT_EQ(&v[5], fifth);        // the next append went into the segment of 8
   EXPECT_EQ(ArenaUsed(a), used);  // the segments of 32 and 64 were reused, nothing new allocated
   EXPECT_EQ(SegmentCaps(a, v), (std::vector<int>{2, 8, 32, 64}));
   EXPECT_EQ(v.Size(), 55);

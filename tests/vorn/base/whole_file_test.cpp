@@ -6,13 +6,13 @@
 
 #include "test_files.h"
 
-#include <csignal>
 #include <dirent.h>
-#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <string>
 
 namespace {
 
@@ -35,7 +35,6 @@ struct TempDir {
 
 base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
 std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string(); }
-
 
 TEST(ReadWholeFile, LimitIsInclusiveAndErrorsNameThePath) {
   TempDir dir;

@@ -45,7 +45,11 @@ TEST_F(BuilderTest, SetterTable) {
       {"Opacity clamps", [](El* e) { e->Opacity(1.5f); }, [](const El* e) { return e->style.opacity == 1; }},
       {"Corners take the larger top radius", [](El* e) { e->Corners(3, 9, 1, 2); },
        [](const El* e) { return e->style.radius == 9 && (e->style.flags & StylePerCornerRadii); }},
-      {"Pad clears rel bits", [](El* e) { e->style.relBits = 0xffff; e->Pad(4); },
+      {"Pad clears rel bits",
+       [](El* e) {
+         e->style.relBits = 0xffff;
+         e->Pad(4);
+       },
        [](const El* e) { return e->style.relBits == (0xffff & ~0x78) && e->style.padB == 4; }},
       {"MlAuto then MarginL", [](El* e) { e->MlAuto()->MarginL(5); },
        [](const El* e) { return e->style.marginAuto == 0 && e->style.marginL == 5; }},
@@ -84,7 +88,9 @@ TEST_F(BuilderTest, SetterTable) {
       {"Aria numeric bits", [](El* e) { e->AriaNumericValue(3)->AriaLevel(2); },
        [](const El* e) { return e->ariaBits == ((1 << 0) | (1 << 10)) && e->ariaLevel == 2; }},
       {"BlockPluginSelection", [](El* e) { e->BlockPluginSelection("k"); },
-       [](const El* e) { return (e->elFlags & (ElSelectable | ElPluginSelection)) == (ElSelectable | ElPluginSelection); }},
+       [](const El* e) {
+         return (e->elFlags & (ElSelectable | ElPluginSelection)) == (ElSelectable | ElPluginSelection);
+       }},
   };
   for (const auto& c : cases) {
     El* e = NewDiv();
@@ -103,7 +109,7 @@ TEST_F(BuilderTest, KeyListenersNewestFirst) {
   EXPECT_EQ(e->keyListeners->action, ActionOf("vorn::KeyDown"));
   ASSERT_NE(e->keyListeners->next, nullptr);
   EXPECT_EQ(e->keyListeners->next->listener.target, (EntityId{1, 1}));
-  EXPECT_EQ(e->keyListeners->next->next, nullptr);  // action 0 and the empty listener added nothing
+  EXPECT_EQ(e->keyListeners->next->next, nullptr);    // action 0 and the empty listener added nothing
   EXPECT_EQ(ActionOf("vorn::KeyDown"), 4052045909u);  // FNV-1a 32 of the name
   EXPECT_EQ(ActionOf(base::Str{}), 2166136261u);
 }

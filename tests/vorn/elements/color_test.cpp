@@ -24,7 +24,10 @@ TEST(Color, WordPutsRedLowAndAlphaHigh) {
 }
 
 TEST(Color, OpacityTruncatesAndClamps) {
-  struct Case { float f; u8 alpha; } cases[] = {{0.5f, 127}, {2.0f, 255}, {-1.0f, 0}, {0.0f, 0}, {NAN, 0}};
+  struct Case {
+    float f;
+    u8 alpha;
+  } cases[] = {{0.5f, 127}, {2.0f, 255}, {-1.0f, 0}, {0.0f, 0}, {NAN, 0}};
   for (const auto& c : cases) {
     Rgba out = RgbaOpacity(Rgba{10, 20, 30, 255}, c.f);
     EXPECT_EQ(out, (Rgba{10, 20, 30, c.alpha})) << c.f;
@@ -129,7 +132,11 @@ TEST(Color, OklabMixWithTransparentSideKeepsOtherColour) {
 }
 
 TEST(Color, HexPrintsTheColoursOwnBytes) {
-  struct Case { Rgba c; bool upper; const char* want; } cases[] = {
+  struct Case {
+    Rgba c;
+    bool upper;
+    const char* want;
+  } cases[] = {
       {Rgba{0x12, 0xab, 0xef, 255}, false, "#12abef"},
       {Rgba{0x12, 0xab, 0xef, 255}, true, "#12ABEF"},
       {Rgba{0x12, 0xab, 0xef, 0x80}, false, "#12abef80"},
@@ -168,10 +175,13 @@ TEST(Color, BackgroundOpacityAndClamp) {
 }
 
 TEST(Color, BackgroundLineFollowsTheAngle) {
-  struct Case { float angle; base::PointF from, to; } cases[] = {
-      {180, {50, 0}, {50, 50}},    // top edge centre to bottom edge centre
-      {0, {50, 50}, {50, 0}},      // pointing up
-      {90, {0, 25}, {100, 25}},    // pointing right
+  struct Case {
+    float angle;
+    base::PointF from, to;
+  } cases[] = {
+      {180, {50, 0}, {50, 50}},  // top edge centre to bottom edge centre
+      {0, {50, 50}, {50, 0}},    // pointing up
+      {90, {0, 25}, {100, 25}},  // pointing right
   };
   for (const auto& c : cases) {
     Background bg = BackgroundLinear(c.angle, ColorStop{kRed, 0}, ColorStop{kBlue, 1});

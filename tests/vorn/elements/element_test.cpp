@@ -78,7 +78,9 @@ TEST_F(ElementTest, MakersSetTheirFields) {
   EXPECT_EQ(S(image->imageSource.src), "photos/a.png");
   EXPECT_EQ(S(image->text), "a photo");
 
-  struct Case { float value, stored; } cases[] = {{150, 100}, {-5, 0}, {42.5f, 42.5f}};
+  struct Case {
+    float value, stored;
+  } cases[] = {{150, 100}, {-5, 0}, {42.5f, 42.5f}};
   for (const auto& c : cases) {
     El* p = ProgressEl(arena, c.value, 100, 8);
     EXPECT_EQ(p->progress, c.stored);
@@ -135,11 +137,15 @@ TEST_F(ElementTest, ButtonFromRuntimeStyle) {
 
 TEST_F(ElementTest, ObjectFit) {
   Bounds box{10, 20, 100, 50};
-  struct Case { ObjectFit fit; base::SizeF natural; Bounds want; } cases[] = {
+  struct Case {
+    ObjectFit fit;
+    base::SizeF natural;
+    Bounds want;
+  } cases[] = {
       {ObjectFitFill, {10, 10}, box},
       {ObjectFitContain, {200, 200}, {35, 20, 50, 50}},
-      {ObjectFitCover, {200, 200}, {10, -5, 100, 100}},     // overflows vertically
-      {ObjectFitScaleDown, {20, 10}, {50, 40, 20, 10}},     // smaller: natural size, centred
+      {ObjectFitCover, {200, 200}, {10, -5, 100, 100}},  // overflows vertically
+      {ObjectFitScaleDown, {20, 10}, {50, 40, 20, 10}},  // smaller: natural size, centred
       {ObjectFitNone, {20, 10}, {50, 40, 20, 10}},
       {ObjectFitContain, {0, 10}, {0, 0, 0, 0}},
   };
@@ -245,17 +251,20 @@ TEST(RuntimeStyle, InstalledPerApplication) {
 TEST(IconPath, ResolverRewritesWhenItAnswers) {
   App app;
   EXPECT_EQ(S(IconPathResolve("icons/x.svg", &app, nullptr)), "icons/x.svg");
-  IconPathResolverSet(&app, [](base::Str path, const App*, void*, base::Str* out) {
-    if (path.len < 6) return false;
-    *out = base::Str("themed/x.svg");
-    return true;
-  }, nullptr);
+  IconPathResolverSet(
+      &app,
+      [](base::Str path, const App*, void*, base::Str* out) {
+        if (path.len < 6) return false;
+        *out = base::Str("themed/x.svg");
+        return true;
+      },
+      nullptr);
   base::Arena* arena = base::ArenaNew();
   base::Str out = IconPathResolve("icons/x.svg", &app, arena);
   EXPECT_EQ(S(out), "themed/x.svg");
   EXPECT_EQ(out.s[out.len], '\0');
   EXPECT_EQ(S(IconPathResolve("abc", &app, arena)), "abc");  // the hook declined
-  IconPathResolverSet(nullptr, nullptr, nullptr);             // ignored
+  IconPathResolverSet(nullptr, nullptr, nullptr);            // ignored
   base::ArenaDelete(arena);
   EXPECT_TRUE(AppGlobalRemoveRaw(&app, AppGlobalKey<IconPathHook>()));
 }

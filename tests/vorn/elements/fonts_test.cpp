@@ -69,7 +69,10 @@ TEST(FontFallbacks, EmptyEqualAndFull) {
 }
 
 TEST(FontWeights, ClassesAndFlags) {
-  struct Case { int weight; u8 cls; } cases[] = {{100, 1}, {400, 4}, {900, 9}, {650, 0}, {0, 0}, {1000, 0}, {50, 0}};
+  struct Case {
+    int weight;
+    u8 cls;
+  } cases[] = {{100, 1}, {400, 4}, {900, 9}, {650, 0}, {0, 0}, {1000, 0}, {50, 0}};
   for (const auto& c : cases) EXPECT_EQ(FontWeightBits(c.weight, 0), c.cls) << c.weight;
   EXPECT_EQ(FontWeightBits(650, 3), 3);
 

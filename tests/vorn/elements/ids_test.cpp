@@ -137,7 +137,8 @@ TEST_F(IdsTest, Formatters) {
   base::StrFree(heap);
 
   EXPECT_EQ(S(DebugSourceMessage(arena, "src", "app/main", 12, 4)), "This element was created at:\nsrc/app/main:12:4");
-  EXPECT_EQ(S(DebugSourceMessage(arena, "src", "/abs/main.cpp", 1, 2)), "This element was created at:\n/abs/main.cpp:1:2");
+  EXPECT_EQ(S(DebugSourceMessage(arena, "src", "/abs/main.cpp", 1, 2)),
+            "This element was created at:\n/abs/main.cpp:1:2");
   EXPECT_EQ(S(DebugSourceMessage(arena, "src", "C:\\a.cpp", 1, 2)), "This element was created at:\nC:\\a.cpp:1:2");
   EXPECT_EQ(S(DebugSourceMessage(arena, "", "app/main", 3, 4)), "This element was created at:\napp/main:3:4");
   EXPECT_EQ(S(DebugSourceMessage(arena, "src", nullptr, 3, 4)), "This element was created at:\nsrc/:3:4");

@@ -29,8 +29,8 @@ TEST(StateStyleRefine, CopiesWholeGroupsAndKeepsBits) {
   EXPECT_FLOAT_EQ(target.style.opacity, 0.25f);
   EXPECT_FLOAT_EQ(target.style.fontSize, 0);  // not a state-style group
   EXPECT_FLOAT_EQ(target.style.radius, 4);    // never cleared
-  EXPECT_EQ(target.mask, StyleField::Radius | StyleField::BorderWidth | StyleField::BorderColor |
-                             StyleField::BorderL | StyleField::Opacity);
+  EXPECT_EQ(target.mask, StyleField::Radius | StyleField::BorderWidth | StyleField::BorderColor | StyleField::BorderL |
+                             StyleField::Opacity);
   // The left width is a whole group too: the shared colour bit is set.
   EXPECT_FLOAT_EQ(target.style.borderL, 5);
 

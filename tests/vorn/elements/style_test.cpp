@@ -53,7 +53,7 @@ TEST(StyleMerge, CopiesOnlyTheMaskedGroups) {
   Style bg;
   StyleApplyFields(&bg, BgState(kA).style, StyleField::Bg | StyleField::HoverFg);
   EXPECT_EQ(bg.flags, StyleHasBg | StyleHasHoverFg);  // "has" flags are set by a merge
-  StyleApplyFields(nullptr, src, StyleField::Bg);      // tolerated
+  StyleApplyFields(nullptr, src, StyleField::Bg);     // tolerated
   Style same;
   StyleApplyFields(&same, src, 0);
   EXPECT_EQ(same.radius, 0);

@@ -53,9 +53,9 @@ TEST(EasingSample, StepFunctions) {
     u8 position;
     float t, want;
   } cases[] = {
-      {4, JumpEnd, 0.5f, 0.5f},     {4, JumpEnd, 0.99f, 0.75f}, {4, JumpEnd, 1, 1},
-      {4, JumpStart, 0, 0.25f},     {3, JumpBoth, 1, 1},        {3, JumpBoth, 0, 0.25f},
-      {3, JumpNone, 0.5f, 0.5f},    {3, JumpNone, 0.99f, 1},    {1, JumpNone, 0.4f, 0.4f},  // no jumps: passes through
+      {4, JumpEnd, 0.5f, 0.5f},  {4, JumpEnd, 0.99f, 0.75f}, {4, JumpEnd, 1, 1},
+      {4, JumpStart, 0, 0.25f},  {3, JumpBoth, 1, 1},        {3, JumpBoth, 0, 0.25f},
+      {3, JumpNone, 0.5f, 0.5f}, {3, JumpNone, 0.99f, 1},    {1, JumpNone, 0.4f, 0.4f},  // no jumps: passes through
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(Steps(c.n, c.position).Sample(c.t), c.want) << c.n << " " << int(c.position) << " " << c.t;

@@ -22,7 +22,8 @@ motion::Transition Linear(float ms, float delay = 0) {
 constexpr double kT0 = 1000.0;
 
 // Steps a float state at kT0 + ms.
-MotionStep<float> At(MotionState<float>* s, float target, const motion::Transition& t, double ms, bool reduced = false) {
+MotionStep<float> At(MotionState<float>* s, float target, const motion::Transition& t, double ms,
+                     bool reduced = false) {
   return MotionAdvance(s, target, t, kT0 + ms / 1000.0, reduced);
 }
 
@@ -120,7 +121,7 @@ TEST(MotionAdvance, ReversalOfAReversalScalesAgain) {
   auto t = Linear(200);
   At(&s, 0, t, 0);
   At(&s, 100, t, 0);
-  At(&s, 0, t, 60);                        // back from 30 in 60 ms
+  At(&s, 0, t, 60);                          // back from 30 in 60 ms
   MotionStep<float> r = At(&s, 100, t, 90);  // at 15, half way back: turn towards 100 again
   EXPECT_NEAR(r.value, 15, 1e-3);
   // Share: 0.5 x 0.3 + 0.7 = 0.85 of 200 ms = 170 ms for 15 -> 100.

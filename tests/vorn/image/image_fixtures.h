@@ -65,8 +65,8 @@ inline void Append(Bytes* b, const char* s) { b->insert(b->end(), s, s + std::st
 
 struct GifFrame {
   int w = 1, h = 1;
-  u8 index = 0;        // every pixel takes this palette entry (0..3)
-  int delayCs = -1;    // -1: no graphic control block
+  u8 index = 0;      // every pixel takes this palette entry (0..3)
+  int delayCs = -1;  // -1: no graphic control block
 };
 
 // A GIF89a with a four-colour palette (red, blue, green, white) on a screen of the given size.

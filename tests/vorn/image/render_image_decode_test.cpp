@@ -67,8 +67,8 @@ TEST(RenderImageDecode, EveryAcceptedStillFormat) {
     const char* type;
     GdkPixbuf* source;
     int tolerance;
-  } cases[] = {{"png", pb, 0}, {"jpeg", pb, 12}, {"bmp", pb, 0}, {"tiff", pbAlpha, 0}, {"ico", pbAlpha, 0},
-               {"webp", pb, 16}};
+  } cases[] = {{"png", pb, 0},       {"jpeg", pb, 12},    {"bmp", pb, 0},
+               {"tiff", pbAlpha, 0}, {"ico", pbAlpha, 0}, {"webp", pb, 16}};
   for (const Case& c : cases) {
     Bytes bytes = Encode(c.source, c.type);
     ASSERT_FALSE(bytes.empty()) << c.type;

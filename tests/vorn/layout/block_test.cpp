@@ -58,7 +58,7 @@ TEST_F(BlockFlow, PaddingStopsCollapsingWithTheParent) {
   NodeId root = Add(Block(), {np});
   Run(root, 200, 500);
   EXPECT_EQ(L(np).location.y, 0);
-  EXPECT_EQ(L(nc).location.y, 26);       // padding 1 + margin 25
+  EXPECT_EQ(L(nc).location.y, 26);  // padding 1 + margin 25
   EXPECT_EQ(L(np).size.h, 1 + 25 + 20 + 15 + 2);
 }
 
@@ -357,9 +357,8 @@ TEST_F(BlockFlow, FitContentLengthMeasuresWithExactlyThatWidth) {
   NodeId nc = Add(c);
   NodeId root = Add(Block(), {nc});
   AvailableLog log;
-  tree.ComputeLayoutWithMeasure(
-      root, {AvailableSpace::Definite(300), AvailableSpace::Definite(300)}, LogAvailableWidth,
-      &log);
+  tree.ComputeLayoutWithMeasure(root, {AvailableSpace::Definite(300), AvailableSpace::Definite(300)}, LogAvailableWidth,
+                                &log);
   EXPECT_EQ(log.width, 70);
   EXPECT_EQ(L(nc).size.w, 70);
 }

@@ -25,12 +25,12 @@ TEST(CacheKey, EncodesKnownAvailableParentAndAxis) {
   in.axis = RequestedAxis::Vertical;
   in.definite = {false, false};
   CacheKey k = CacheKey::From(in);
-  EXPECT_EQ(k.word0 >> 32, FloatBits(12));  // the known width itself
-  EXPECT_EQ(k.word0 & 0xFFFFFFFFu, 0xFF800000u);  // min-content height
-  EXPECT_EQ(k.word1 >> 32, 0x7F800000u);  // unset parent width: +inf bits, no axis bit
+  EXPECT_EQ(k.word0 >> 32, FloatBits(12));                         // the known width itself
+  EXPECT_EQ(k.word0 & 0xFFFFFFFFu, 0xFF800000u);                   // min-content height
+  EXPECT_EQ(k.word1 >> 32, 0x7F800000u);                           // unset parent width: +inf bits, no axis bit
   EXPECT_EQ(k.word1 & 0xFFFFFFFFu, (FloatBits(8) | 0x80000000u));  // |-8| plus the vertical bit
-  EXPECT_EQ(k.flags[0], 0);  // not definite, width known
-  EXPECT_EQ(k.flags[1], 1);  // height not known
+  EXPECT_EQ(k.flags[0], 0);                                        // not definite, width known
+  EXPECT_EQ(k.flags[1], 1);                                        // height not known
 
   in.knownDimensions = {Unset(), Unset()};
   in.availableSpace.height = AvailableSpace::Definite(50);
@@ -165,8 +165,7 @@ TEST(Dispatch, RepeatedRequestsAreAnsweredFromTheCache) {
   SizeAvail avail{AvailableSpace::Definite(100), AvailableSpace::MaxContent()};
   base::SizeF unset{Unset(), Unset()};
   tree.MeasureChildSizeBoth(leaf, unset, unset, avail, SizingMode::InherentSize, {});
-  tree.MeasureChildSize(leaf, unset, unset, avail, SizingMode::InherentSize,
-                        AbsoluteAxis::Horizontal, {});
+  tree.MeasureChildSize(leaf, unset, unset, avail, SizingMode::InherentSize, AbsoluteAxis::Horizontal, {});
   EXPECT_EQ(counter.calls, 1);
   tree.PerformChildLayout(leaf, unset, unset, avail, SizingMode::InherentSize, {});
   tree.PerformChildLayout(leaf, unset, unset, avail, SizingMode::InherentSize, {});

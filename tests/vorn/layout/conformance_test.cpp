@@ -25,8 +25,7 @@ namespace {
 using json = nlohmann::json;
 using namespace taffy;
 
-const std::filesystem::path kDir = std::filesystem::path(MVX_SOURCE_DIR) /
-                                   "tests/vorn/layout/conformance";
+const std::filesystem::path kDir = std::filesystem::path(MVX_SOURCE_DIR) / "tests/vorn/layout/conformance";
 constexpr float kTolerance = 1.0f / 64.0f + 1e-4f;  // the browser's layout unit, plus float noise
 
 // --- Fixture files ---
@@ -158,9 +157,18 @@ struct Parser {
     std::string s = v.get<std::string>();
     uint8_t overflow = TakeOverflow(&s);
     uint8_t k = 0;
-    if (!Keyword<uint8_t>(s, {{"normal", 0}, {"start", 1}, {"end", 2}, {"flex-start", 3},
-                             {"flex-end", 4}, {"self-start", 5}, {"self-end", 6}, {"center", 7},
-                             {"baseline", 8}, {"stretch", 9}}, &k)) {
+    if (!Keyword<uint8_t>(s,
+                          {{"normal", 0},
+                           {"start", 1},
+                           {"end", 2},
+                           {"flex-start", 3},
+                           {"flex-end", 4},
+                           {"self-start", 5},
+                           {"self-end", 6},
+                           {"center", 7},
+                           {"baseline", 8},
+                           {"stretch", 9}},
+                          &k)) {
       return false;
     }
     *out = {k, overflow};
@@ -172,9 +180,17 @@ struct Parser {
     std::string s = v.get<std::string>();
     uint8_t overflow = TakeOverflow(&s);
     uint8_t k = 0;
-    if (!Keyword<uint8_t>(s, {{"normal", 0}, {"start", 1}, {"end", 2}, {"flex-start", 3},
-                             {"flex-end", 4}, {"center", 5}, {"stretch", 6},
-                             {"space-between", 7}, {"space-evenly", 8}, {"space-around", 9}},
+    if (!Keyword<uint8_t>(s,
+                          {{"normal", 0},
+                           {"start", 1},
+                           {"end", 2},
+                           {"flex-start", 3},
+                           {"flex-end", 4},
+                           {"center", 5},
+                           {"stretch", 6},
+                           {"space-between", 7},
+                           {"space-evenly", 8},
+                           {"space-around", 9}},
                           &k)) {
       return false;
     }
@@ -189,8 +205,11 @@ struct Parser {
   }
 
   bool OverflowValue(const json& v, Overflow* out) {
-    return Keyword<Overflow>(v, {{"visible", Overflow::Visible}, {"clip", Overflow::Clip},
-                                 {"hidden", Overflow::Hidden}, {"scroll", Overflow::Scroll}},
+    return Keyword<Overflow>(v,
+                             {{"visible", Overflow::Visible},
+                              {"clip", Overflow::Clip},
+                              {"hidden", Overflow::Hidden},
+                              {"scroll", Overflow::Scroll}},
                              out);
   }
 
@@ -207,31 +226,37 @@ struct Parser {
 
 bool Parser::Property(const std::string& k, const json& v, Style* s) {
   if (k == "display") {
-    return Keyword<Display>(v, {{"block", Display::Block}, {"flow-root", Display::FlowRoot},
-                                {"flex", Display::Flex}, {"grid", Display::Grid},
-                                {"none", Display::None}}, &s->display);
+    return Keyword<Display>(v,
+                            {{"block", Display::Block},
+                             {"flow-root", Display::FlowRoot},
+                             {"flex", Display::Flex},
+                             {"grid", Display::Grid},
+                             {"none", Display::None}},
+                            &s->display);
   }
   if (k == "position") {
-    return Keyword<Position>(v, {{"static", Position::Static}, {"relative", Position::Relative},
-                                 {"absolute", Position::Absolute}, {"fixed", Position::Fixed}},
+    return Keyword<Position>(v,
+                             {{"static", Position::Static},
+                              {"relative", Position::Relative},
+                              {"absolute", Position::Absolute},
+                              {"fixed", Position::Fixed}},
                              &s->position);
   }
   if (k == "boxSizing") {
-    return Keyword<BoxSizing>(v, {{"border-box", BoxSizing::BorderBox},
-                                  {"content-box", BoxSizing::ContentBox}}, &s->boxSizing);
+    return Keyword<BoxSizing>(v, {{"border-box", BoxSizing::BorderBox}, {"content-box", BoxSizing::ContentBox}},
+                              &s->boxSizing);
   }
   if (k == "direction") {
-    return Keyword<Direction>(v, {{"ltr", Direction::Ltr}, {"rtl", Direction::Rtl}},
-                              &s->direction);
+    return Keyword<Direction>(v, {{"ltr", Direction::Ltr}, {"rtl", Direction::Rtl}}, &s->direction);
   }
   if (k == "float") {
-    return Keyword<FloatDirection>(v, {{"left", FloatDirection::Left},
-                                       {"right", FloatDirection::Right},
-                                       {"none", FloatDirection::None}}, &s->floatDirection);
+    return Keyword<FloatDirection>(
+        v, {{"left", FloatDirection::Left}, {"right", FloatDirection::Right}, {"none", FloatDirection::None}},
+        &s->floatDirection);
   }
   if (k == "clear") {
-    return Keyword<Clear>(v, {{"left", Clear::Left}, {"right", Clear::Right},
-                              {"both", Clear::Both}, {"none", Clear::None}}, &s->clear);
+    return Keyword<Clear>(
+        v, {{"left", Clear::Left}, {"right", Clear::Right}, {"both", Clear::Both}, {"none", Clear::None}}, &s->clear);
   }
   if (k == "overflow") {
     if (!v.is_object()) {
@@ -243,22 +268,22 @@ bool Parser::Property(const std::string& k, const json& v, Style* s) {
            (!v.contains("y") || OverflowValue(v["y"], &s->overflow.y));
   }
   if (k == "flexDirection") {
-    return Keyword<FlexDirection>(v, {{"row", FlexDirection::Row},
-                                      {"column", FlexDirection::Column},
-                                      {"row-reverse", FlexDirection::RowReverse},
-                                      {"column-reverse", FlexDirection::ColumnReverse}},
+    return Keyword<FlexDirection>(v,
+                                  {{"row", FlexDirection::Row},
+                                   {"column", FlexDirection::Column},
+                                   {"row-reverse", FlexDirection::RowReverse},
+                                   {"column-reverse", FlexDirection::ColumnReverse}},
                                   &s->flexDirection);
   }
   if (k == "flexWrap") {
-    return Keyword<FlexWrap>(v, {{"nowrap", FlexWrap::NoWrap}, {"wrap", FlexWrap::Wrap},
-                                 {"wrap-reverse", FlexWrap::WrapReverse}}, &s->flexWrap);
+    return Keyword<FlexWrap>(
+        v, {{"nowrap", FlexWrap::NoWrap}, {"wrap", FlexWrap::Wrap}, {"wrap-reverse", FlexWrap::WrapReverse}},
+        &s->flexWrap);
   }
   std::map<std::string, CompactLength*> lengths = {
-      {"width", &s->size.width},        {"height", &s->size.height},
-      {"minWidth", &s->minSize.width},  {"minHeight", &s->minSize.height},
-      {"maxWidth", &s->maxSize.width},  {"maxHeight", &s->maxSize.height},
-      {"flexBasis", &s->flexBasis},     {"rowGap", &s->gap.height},
-      {"columnGap", &s->gap.width}};
+      {"width", &s->size.width},         {"height", &s->size.height},     {"minWidth", &s->minSize.width},
+      {"minHeight", &s->minSize.height}, {"maxWidth", &s->maxSize.width}, {"maxHeight", &s->maxSize.height},
+      {"flexBasis", &s->flexBasis},      {"rowGap", &s->gap.height},      {"columnGap", &s->gap.width}};
   if (auto it = lengths.find(k); it != lengths.end()) return Length(v, it->second);
   if (k == "margin") return Edges(v, CompactLength::Length(0), &s->margin);
   if (k == "padding") return Edges(v, CompactLength::Length(0), &s->padding);
@@ -340,8 +365,7 @@ struct Conformance {
     return true;
   }
 
-  bool BuildContentLeaf(const json& node, const std::string& path, const Style& style, size_t self,
-                        NodeId* out) {
+  bool BuildContentLeaf(const json& node, const std::string& path, const Style& style, size_t self, NodeId* out) {
     const json& c = node["content"];
     if (node.contains("children")) return parser.Fail(path + ": a node with content has no children");
     if (!c.is_object() || !c.contains("width") || !c["width"].is_number() || !c.contains("height") ||
@@ -390,11 +414,9 @@ struct Conformance {
       float got[4] = {b.x, b.y, l.size.w, l.size.h};
       const char* names[4] = {"x", "y", "width", "height"};
       for (int i = 0; i < 4; i++) {
-        float want = box.contains(names[i]) && box[names[i]].is_number()
-                         ? box[names[i]].get<float>() : NAN;
+        float want = box.contains(names[i]) && box[names[i]].is_number() ? box[names[i]].get<float>() : NAN;
         if (!(fabsf(got[i] - want) <= kTolerance)) {
-          out += b.path + ": " + names[i] + " " + std::to_string(got[i]) + ", browser " +
-                 std::to_string(want) + "\n";
+          out += b.path + ": " + names[i] + " " + std::to_string(got[i]) + ", browser " + std::to_string(want) + "\n";
         }
       }
     }
@@ -429,8 +451,8 @@ TEST_P(LayoutConformance, MatchesTheBrowser) {
   NodeId root = 0;
   ASSERT_TRUE(c.Build(fixture["root"], "root", &root)) << c.parser.error;
   c.tree.useRounding = false;
-  c.tree.ComputeLayoutWithMeasure(root, {AvailableSpace::Definite(vw), AvailableSpace::Definite(vh)},
-                                  MeasureLeaf, &c.tree);
+  c.tree.ComputeLayoutWithMeasure(root, {AvailableSpace::Definite(vw), AvailableSpace::Definite(vh)}, MeasureLeaf,
+                                  &c.tree);
   c.Place(root, 0, 0);
   std::string diff = c.Compare();
 
@@ -443,8 +465,7 @@ TEST_P(LayoutConformance, MatchesTheBrowser) {
   EXPECT_TRUE(diff.empty()) << diff;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, LayoutConformance, ::testing::ValuesIn(FixtureNames()),
-                         TestName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, LayoutConformance, ::testing::ValuesIn(FixtureNames()), TestName);
 
 // The fixture set must not silently vanish (a wrong folder would make zero tests).
 TEST(LayoutConformanceSet, HasTheFixtures) {

@@ -95,7 +95,7 @@ TEST_F(Flex, JustifyContentKeywords) {
     float x0, x1;
   } cases[] = {
       {kAlignCenter, 1, FlexDirection::Row, 125, 0},
-      {kAlignSpaceBetween, 1, FlexDirection::Row, 0, 0},  // falls back to flex-start
+      {kAlignSpaceBetween, 1, FlexDirection::Row, 0, 0},   // falls back to flex-start
       {kAlignSpaceAround, 1, FlexDirection::Row, 125, 0},  // falls back to center
       {kAlignFlexEnd, 1, FlexDirection::Row, 250, 0},
       {kAlignEnd, 1, FlexDirection::RowReverse, 250, 0},
@@ -140,11 +140,9 @@ TEST_F(Flex, AlignItemsAndSafeCrossAlignment) {
     float height;
     float y;
   } cases[] = {
-      {{kItemsCenter, 0}, 20, 40},
-      {{kItemsFlexEnd, 0}, 20, 80},
-      {{kItemsEnd, 0}, 20, 80},
-      {{kItemsCenter, 2}, 150, 0},    // safe: overflowing item goes to the start
-      {{kItemsCenter, 0}, 150, -25},  // unsafe centre
+      {{kItemsCenter, 0}, 20, 40},   {{kItemsFlexEnd, 0}, 20, 80},
+      {{kItemsEnd, 0}, 20, 80},      {{kItemsCenter, 2}, 150, 0},  // safe: overflowing item goes to the start
+      {{kItemsCenter, 0}, 150, -25},                               // unsafe centre
   };
   for (const Case& c : cases) {
     Builder b;
@@ -180,8 +178,8 @@ TEST_F(Flex, RightToLeftRowStartsAtTheRightEdgeWithTheGutterOnTheLeft) {
   Lay(root, 1000, 1000);
   EXPECT_EQ(L(a).location.x, 250);
   EXPECT_EQ(L(b).location.x, 200);
-  EXPECT_EQ(L(c).location.x, 60);  // free 190 at the end (left) of the inner box
-  EXPECT_EQ(L(d).location.x, 10);  // just right of the left gutter
+  EXPECT_EQ(L(c).location.x, 60);   // free 190 at the end (left) of the inner box
+  EXPECT_EQ(L(d).location.x, 10);   // just right of the left gutter
   EXPECT_EQ(L(e).location.x, 240);  // right: 10 moves the box 10 to the left
 }
 
@@ -311,10 +309,10 @@ TEST_F(Flex, EmptyContainerIsItsInset) {
   s.padding = {Px(5), Px(5), Px(5), Px(5)};
   NodeId root = Box(s, {});
   tree.AddChild(root, Leaf(1, 1, [] {
-    Style none;
-    none.display = Display::None;
-    return none;
-  }()));
+                  Style none;
+                  none.display = Display::None;
+                  return none;
+                }()));
   tree.measureFn = TreeMeasure;
   tree.measureData = &tree;
   LayoutInput in;
@@ -340,10 +338,12 @@ TEST_F(Flex, IntrinsicMainSizes) {
   base::SizeF unset{Unset(), Unset()};
   SizeAvail maxContent{AvailableSpace::MaxContent(), AvailableSpace::MaxContent()};
   SizeAvail minContent{AvailableSpace::MinContent(), AvailableSpace::MaxContent()};
-  EXPECT_EQ(tree.MeasureChildSize(row, unset, unset, maxContent, SizingMode::InherentSize,
-                                  AbsoluteAxis::Horizontal, {}), 120);
-  EXPECT_EQ(tree.MeasureChildSize(wrapping, unset, unset, minContent, SizingMode::InherentSize,
-                                  AbsoluteAxis::Horizontal, {}), 70);  // the longest line
+  EXPECT_EQ(
+      tree.MeasureChildSize(row, unset, unset, maxContent, SizingMode::InherentSize, AbsoluteAxis::Horizontal, {}),
+      120);
+  EXPECT_EQ(
+      tree.MeasureChildSize(wrapping, unset, unset, minContent, SizingMode::InherentSize, AbsoluteAxis::Horizontal, {}),
+      70);  // the longest line
   tree.measureFn = nullptr;
 }
 
@@ -423,17 +423,16 @@ TEST(Balanced, LineCountsTable) {
   } cases[] = {
       {{100, 100, 100, 100, 100}, 300, 0, 1, {3, 2}},  // equal costs: the later break wins
       {{100, 100, 100, 100}, 1000, 0, 2, {2, 2}},
-      {{50, 400, 50}, 300, 0, 1, {1, 1, 1}},           // too wide: alone on its line
-      {{100, 100, 0, 100, 100}, 300, 0, 2, {3, 2}},    // the zero-size item ends a line
-      {{10, 10}, 100, 0, 5, {1, 1}},                   // more wanted than items
+      {{50, 400, 50}, 300, 0, 1, {1, 1, 1}},         // too wide: alone on its line
+      {{100, 100, 0, 100, 100}, 300, 0, 2, {3, 2}},  // the zero-size item ends a line
+      {{10, 10}, 100, 0, 5, {1, 1}},                 // more wanted than items
       {{10}, 100, 0, 1, {1}},
       {{100, 100, 100, 100, 100, 100}, 1e9f, 10, 3, {2, 2, 2}},
-      {{-5, 20, 20}, 30, 0, 1, {2, 1}},                // negative sizes count 0
+      {{-5, 20, 20}, 30, 0, 1, {2, 1}},  // negative sizes count 0
   };
   for (const Case& c : cases) {
     std::vector<int> out(c.sizes.size(), -1);
-    int k = BalancedLineItemCounts(c.sizes.data(), (int)c.sizes.size(), c.limit, c.gap, c.wanted,
-                                   out.data());
+    int k = BalancedLineItemCounts(c.sizes.data(), (int)c.sizes.size(), c.limit, c.gap, c.wanted, out.data());
     out.resize(k > 0 ? k : 0);
     EXPECT_EQ(out, c.counts);
   }

@@ -30,8 +30,7 @@ inline base::SizeF ContentMeasure(base::SizeF known, SizeAvail avail, void* cont
   return {IsSet(known.w) ? known.w : c->size.w, IsSet(known.h) ? known.h : c->size.h};
 }
 
-inline LayoutOutput TreeMeasure(const LayoutInput& in, NodeId, void* context, const Style& style,
-                                void* data) {
+inline LayoutOutput TreeMeasure(const LayoutInput& in, NodeId, void* context, const Style& style, void* data) {
   TaffyTree* tree = (TaffyTree*)data;
   return ComputeLeafLayout(in, style, tree->calc, context ? ContentMeasure : nullptr, context);
 }

@@ -129,8 +129,8 @@ TEST(Floats, FormattingContextRootRightToLeftBesideARightFloat) {
   const float margins[2] = {5, 10};
   BfcSlot s = fc.FindBfcSlot(0, kNoInsets, margins, Direction::Rtl, Clear::None, -1);
   EXPECT_EQ(s.index, 0);
-  EXPECT_EQ(s.start, 0);              // the left edge; the left margin stays inside
-  EXPECT_EQ(s.width, 240);            // the float absorbs the 10 of right margin
+  EXPECT_EQ(s.start, 0);    // the left edge; the left margin stays inside
+  EXPECT_EQ(s.width, 240);  // the float absorbs the 10 of right margin
   EXPECT_EQ(s.widthWithMargins, 235);
   BfcSlot cleared = fc.FindBfcSlot(0, kNoInsets, margins, Direction::Rtl, Clear::Right, -1);
   EXPECT_EQ(cleared.index, -1);

@@ -36,9 +36,7 @@ inline Style Absolute(Position p = Position::Absolute) {
   return s;
 }
 
-inline void Margins(Style* s, float l, float r, float t, float b) {
-  s->margin = {Px(l), Px(r), Px(t), Px(b)};
-}
+inline void Margins(Style* s, float l, float r, float t, float b) { s->margin = {Px(l), Px(r), Px(t), Px(b)}; }
 
 struct FlowFixture : ::testing::Test {
   TaffyTree tree;

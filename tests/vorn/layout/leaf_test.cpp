@@ -18,8 +18,7 @@ LayoutInput Perform(float availW, float availH) {
 }
 
 RectLp Uniform(float v) {
-  return {CompactLength::Length(v), CompactLength::Length(v), CompactLength::Length(v),
-          CompactLength::Length(v)};
+  return {CompactLength::Length(v), CompactLength::Length(v), CompactLength::Length(v), CompactLength::Length(v)};
 }
 
 struct MeasureRecord {
@@ -97,8 +96,7 @@ TEST(Leaf, ContentBoxSizingAddsPaddingAndBorder) {
 
 TEST(Leaf, ScrollContainerOverflowIncludesTheEndPadding) {
   Style s;
-  s.padding = {CompactLength::Length(3), CompactLength::Length(7), CompactLength::Length(2),
-               CompactLength::Length(9)};
+  s.padding = {CompactLength::Length(3), CompactLength::Length(7), CompactLength::Length(2), CompactLength::Length(9)};
   MeasureRecord rec;
   rec.answer = {40, 20};
   struct Case {
@@ -136,11 +134,9 @@ TEST(Leaf, ComputeSizeExitsEarlyWhenBothSizesAreKnown) {
 TEST(Leaf, EmptyBlockCanCollapseThrough) {
   Style s;
   s.display = Display::Block;
-  EXPECT_TRUE(ComputeLeafLayout(Perform(100, 100), s, CalcResolver(), nullptr, nullptr)
-                  .marginsCanCollapseThrough);
+  EXPECT_TRUE(ComputeLeafLayout(Perform(100, 100), s, CalcResolver(), nullptr, nullptr).marginsCanCollapseThrough);
   s.padding.top = CompactLength::Length(1);
-  EXPECT_FALSE(ComputeLeafLayout(Perform(100, 100), s, CalcResolver(), nullptr, nullptr)
-                   .marginsCanCollapseThrough);
+  EXPECT_FALSE(ComputeLeafLayout(Perform(100, 100), s, CalcResolver(), nullptr, nullptr).marginsCanCollapseThrough);
 }
 
 TEST(Leaf, NonFiniteStyleAndMeasureValuesNeverReachTheOutput) {
@@ -167,7 +163,7 @@ TEST(StyledSizes, ClampAndMinMax) {
   EXPECT_EQ(st.size.w, 50);
   EXPECT_EQ(st.clampedSize.w, 70);  // the minimum wins over the maximum
   EXPECT_TRUE(IsUnset(st.clampedSize.h));
-  EXPECT_EQ(st.minMaxSize.w, 70);   // max <= min
+  EXPECT_EQ(st.minMaxSize.w, 70);  // max <= min
   EXPECT_TRUE(IsUnset(st.minMaxSize.h));
   st = ResolveNodeStyledSizes(s, {100, Unset()}, CalcResolver(), {4, 4}, false);
   EXPECT_TRUE(IsUnset(st.size.w));
@@ -245,8 +241,8 @@ TEST(Depth, NestingBeyondTheBoundIsLaidOutAsHidden) {
   stale.size = {9, 9};
   tree.SetUnroundedLayout(ids[vorn::kMaxTreeDepth], stale);
   Chain chain{&tree};
-  tree.ComputeLayoutWithMeasure(ids[0], {AvailableSpace::Definite(100), AvailableSpace::Definite(100)},
-                                ChainMeasure, &chain);
+  tree.ComputeLayoutWithMeasure(ids[0], {AvailableSpace::Definite(100), AvailableSpace::Definite(100)}, ChainMeasure,
+                                &chain);
   // Links 0 .. vorn::kMaxTreeDepth - 1 run; the next one is hidden and answers 0.
   EXPECT_EQ(tree.UnroundedLayout(ids[0]).size.w, (float)vorn::kMaxTreeDepth);
   EXPECT_EQ(tree.UnroundedLayout(ids[vorn::kMaxTreeDepth]).size.w, 0);

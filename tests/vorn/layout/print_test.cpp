@@ -74,8 +74,8 @@ TEST(PrintTree, StopsBelowDepth32) {
   testing::internal::CaptureStderr();
   tree.PrintTree(root);
   std::string out = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(CountOf(out, " [x: "), 33 + 1);  // depths 0..32 of the chain, plus the sibling
-  EXPECT_EQ(CountOf(out, "├── "), 1);        // only the first child of the root has a sibling
+  EXPECT_EQ(CountOf(out, " [x: "), 33 + 1);                    // depths 0..32 of the chain, plus the sibling
+  EXPECT_EQ(CountOf(out, "├── "), 1);                          // only the first child of the root has a sibling
   EXPECT_NE(out.find("│   └── FLEX ROW"), std::string::npos);  // the prefix carries the bar
   tree.Free();
 }

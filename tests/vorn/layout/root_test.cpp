@@ -27,14 +27,11 @@ struct RootFixture : ::testing::Test {
   }
 };
 
-SizeAvail Definite(float w, float h) {
-  return {AvailableSpace::Definite(w), AvailableSpace::Definite(h)};
-}
+SizeAvail Definite(float w, float h) { return {AvailableSpace::Definite(w), AvailableSpace::Definite(h)}; }
 
 TEST_F(RootFixture, MarginsShrinkTheSpaceAndPlaceTheRoot) {
   Style s;
-  s.margin = {CompactLength::Length(10), CompactLength::Length(30), CompactLength::Length(4),
-              CompactLength::Length(0)};
+  s.margin = {CompactLength::Length(10), CompactLength::Length(30), CompactLength::Length(4), CompactLength::Length(0)};
   Layout l = Run(s, Definite(100, 50));
   EXPECT_EQ(l.size.w, 30);  // half of 100 - 40
   EXPECT_EQ(l.location.x, 10);
@@ -138,7 +135,7 @@ TEST_F(RootFixture, RoundingKeepsNeighboursSeamless) {
   EXPECT_EQ(tree.GetLayout(a).location.x, 10);
   EXPECT_EQ(tree.GetLayout(a).size.w, 21);  // R(30.7) - R(10.3)
   EXPECT_EQ(tree.GetLayout(b).location.x, 31);
-  EXPECT_EQ(tree.GetLayout(b).location.y, 0);  // floor(-0.5 + 0.5), not -1
+  EXPECT_EQ(tree.GetLayout(b).location.y, 0);               // floor(-0.5 + 0.5), not -1
   EXPECT_EQ(tree.GetUnroundedLayout(a).location.x, 10.3f);  // unrounded copy untouched
 }
 
@@ -157,13 +154,13 @@ TEST_F(RootFixture, RoundingUsesAbsolutePositionsAndRoundsEdges) {
   const Layout& f = tree.GetLayout(child);
   // Child absolute x = 0.6: R(0.6) - R(0.4) = 1.
   EXPECT_EQ(f.location.x, 1);
-  EXPECT_EQ(f.size.w, 11 - 1);                 // R(10.8) - R(0.6)
-  EXPECT_EQ(f.border.left, 2 - 1);             // R(1.9) - R(0.6)
-  EXPECT_EQ(f.border.right, 11 - 10);          // R(10.8) - R(9.5)
-  EXPECT_EQ(f.padding.left, 1 - 1);            // R(1.2) - R(0.6)
+  EXPECT_EQ(f.size.w, 11 - 1);         // R(10.8) - R(0.6)
+  EXPECT_EQ(f.border.left, 2 - 1);     // R(1.9) - R(0.6)
+  EXPECT_EQ(f.border.right, 11 - 10);  // R(10.8) - R(9.5)
+  EXPECT_EQ(f.padding.left, 1 - 1);    // R(1.2) - R(0.6)
   EXPECT_EQ(f.scrollbarSize.w, 8);
   EXPECT_EQ(f.scrollableOverflow.right, 13 - 1);  // R(12.8) - R(0.6)
-  EXPECT_EQ(f.margin.left, 0.25f);             // margins stay unrounded
+  EXPECT_EQ(f.margin.left, 0.25f);                // margins stay unrounded
 }
 
 TEST_F(RootFixture, OutOfFlowBoxesAreRoundedRelativeToTheirHost) {

@@ -77,11 +77,9 @@ TEST_F(SizingKeywords, BlockItemKeywordsTable) {
     CompactLength width;
     float want;
   } cases[] = {
-      {CompactLength::MinContent(), kMinContent},
-      {CompactLength::MaxContent(), kMaxContent},
-      {CompactLength::FitContentLength(50), 50},
-      {CompactLength::FitContentPercent(0.25f), 50},  // a quarter of 200
-      {CompactLength::FitContent(), kMaxContent},     // the 200 it could stretch to, capped by content
+      {CompactLength::MinContent(), kMinContent}, {CompactLength::MaxContent(), kMaxContent},
+      {CompactLength::FitContentLength(50), 50},  {CompactLength::FitContentPercent(0.25f), 50},  // a quarter of 200
+      {CompactLength::FitContent(), kMaxContent},  // the 200 it could stretch to, capped by content
   };
   for (const Case& c : cases) {
     NodeId item = Leaf(c.width);

@@ -57,7 +57,7 @@ TEST_F(TreeFixture, StaleIdAnswersNeutrallyAfterSlotReuse) {
 TEST_F(TreeFixture, NullAndOutOfRangeIdsAreStale) {
   Leaf();
   EXPECT_EQ(tree.Get(0), nullptr);
-  EXPECT_EQ(tree.Get(((NodeId)1 << 32) | 99), nullptr);  // slot past the end
+  EXPECT_EQ(tree.Get(((NodeId)1 << 32) | 99), nullptr);         // slot past the end
   EXPECT_EQ(tree.Get((NodeId)1 | ((NodeId)7 << 32)), nullptr);  // wrong generation
 }
 
@@ -167,14 +167,11 @@ TEST_F(TreeFixture, MutationsMarkTheChangedParentDirty) {
     void (*op)(TaffyTree*, NodeId root, NodeId a, NodeId b);
   } cases[] = {
       {"AddChild", [](TaffyTree* t, NodeId r, NodeId x, NodeId) { t->AddChild(r, x); }},
-      {"InsertChildAtIndex",
-       [](TaffyTree* t, NodeId r, NodeId, NodeId y) { t->InsertChildAtIndex(r, 0, y); }},
-      {"ReplaceChildAtIndex",
-       [](TaffyTree* t, NodeId r, NodeId x, NodeId) { t->ReplaceChildAtIndex(r, 0, x); }},
+      {"InsertChildAtIndex", [](TaffyTree* t, NodeId r, NodeId, NodeId y) { t->InsertChildAtIndex(r, 0, y); }},
+      {"ReplaceChildAtIndex", [](TaffyTree* t, NodeId r, NodeId x, NodeId) { t->ReplaceChildAtIndex(r, 0, x); }},
       {"RemoveChildAtIndex", [](TaffyTree* t, NodeId r, NodeId, NodeId) { t->RemoveChildAtIndex(r, 0); }},
       {"SetStyle", [](TaffyTree* t, NodeId r, NodeId, NodeId) { t->SetStyle(r, Style()); }},
-      {"SetNodeContext",
-       [](TaffyTree* t, NodeId r, NodeId, NodeId) { t->SetNodeContext(r, nullptr, false); }},
+      {"SetNodeContext", [](TaffyTree* t, NodeId r, NodeId, NodeId) { t->SetNodeContext(r, nullptr, false); }},
   };
   for (const Case& c : cases) {
     MakeClean(root);

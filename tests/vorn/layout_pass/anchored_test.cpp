@@ -70,8 +70,8 @@ TEST(AnchorPositionTest, EachAnchorPoint) {
   };
   const Bounds r{10, 20, 100, 40};
   const Case cases[] = {
-      {0, 10, 65},  {1, 60, 65}, {2, 110, 65}, {3, 10, 15},  {4, 60, 15},
-      {5, 110, 15}, {6, 115, 40}, {7, 5, 40},  {8, 10, 20}, {200, 10, 20},
+      {0, 10, 65},  {1, 60, 65},  {2, 110, 65}, {3, 10, 15}, {4, 60, 15},
+      {5, 110, 15}, {6, 115, 40}, {7, 5, 40},   {8, 10, 20}, {200, 10, 20},
   };
   for (const Case& c : cases) {
     base::PointF p = AnchorPosition(Anchor(c.anchor), r, 5);

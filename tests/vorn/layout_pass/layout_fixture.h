@@ -47,14 +47,10 @@ class LayoutTest : public ::testing::Test {
     LayoutElIn(cache, &pc, root, 0, 0, w, h, false, 16, RgbaBlack());
   }
 
-
  public:
   // The logical width of a text in DejaVu Sans at `size` points, measured by Pango directly with
   // unhinted metrics.
-  static float PangoWidth(const std::string& s, float size = 20) {
-    return PangoReferenceWidth(s, "DejaVu Sans", size);
-  }
-
+  static float PangoWidth(const std::string& s, float size = 20) { return PangoReferenceWidth(s, "DejaVu Sans", size); }
 
  protected:
   static std::string Of(base::Str s) { return std::string(s.s ? s.s : "", size_t(s.len > 0 ? s.len : 0)); }

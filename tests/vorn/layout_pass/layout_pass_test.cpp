@@ -7,8 +7,8 @@
 
 #include "layout_fixture.h"
 #include "vorn/base/tree_depth.h"
-#include "vorn/layout_pass/anchored.h"
 #include "vorn/image/render_image.h"
+#include "vorn/layout_pass/anchored.h"
 #include "vorn/layout_pass/layout_sync.h"
 #include "vorn/layout_pass/width_from_text.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -115,12 +115,16 @@ class EllipsisTest : public PassTest {
 };
 
 TEST_F(EllipsisTest, StartKeepsTheTailThatFits) {
-  EXPECT_EQ(Run(1, 5 * c + e + 0.5f), "\xE2\x80\xA6" "56789");
+  EXPECT_EQ(Run(1, 5 * c + e + 0.5f),
+            "\xE2\x80\xA6"
+            "56789");
 }
 
 TEST_F(EllipsisTest, MiddleSplitsTwoToOne) {
   // Room a = 6c + 0.6: the head gets 2/3 (4 digits), the tail the rest (2 digits).
-  EXPECT_EQ(Run(2, 6 * c + e + 0.6f), "0123\xE2\x80\xA6" "89");
+  EXPECT_EQ(Run(2, 6 * c + e + 0.6f),
+            "0123\xE2\x80\xA6"
+            "89");
 }
 
 TEST_F(EllipsisTest, FittingTextIsLeftAlone) {
@@ -167,7 +171,8 @@ TEST_F(PassTest, LeafMeasurements) {
     rec.el = k.el;
     LayoutMeasureData data{&pc, {}};
     LayoutMeasureSizeCtx ctx{&data, &rec};
-    base::SizeF s = LayoutMeasureSizeOf({taffy::Unset(), taffy::Unset()}, {k.width, taffy::AvailableSpace::MaxContent()}, &ctx);
+    base::SizeF s =
+        LayoutMeasureSizeOf({taffy::Unset(), taffy::Unset()}, {k.width, taffy::AvailableSpace::MaxContent()}, &ctx);
     EXPECT_NEAR(s.w, k.w, 0.01) << int(k.el->kind);
     EXPECT_NEAR(s.h, k.h, 0.01) << int(k.el->kind);
   }
@@ -239,7 +244,9 @@ TEST_F(PassTest, NestedPassOnTheSameCacheKeepsTheOuterTree) {
     first->hookCtx = nest;
     first->layoutHook = [](PaintCtx*, El* el, void* p) {
       auto* n = static_cast<Nest*>(p);
-      if (n->calls++ == 0) LayoutElIn(*n->cache, n->pc, el, el->bounds.x, el->bounds.y, el->bounds.w, el->bounds.h, false, 16, RgbaBlack());
+      if (n->calls++ == 0)
+        LayoutElIn(*n->cache, n->pc, el, el->bounds.x, el->bounds.y, el->bounds.w, el->bounds.h, false, 16,
+                   RgbaBlack());
     };
     root->Child(first)->Child(Div(arena)->H(20))->Child(Text("last"));
     return root;

@@ -33,8 +33,8 @@ TEST(BoxGeometry, SnapEdgeRoundsHalvesTowardZero) {
   struct Case {
     f32 v, scale, want;
   } cases[] = {
-      {10.5f, 1, 10},   {10.6f, 1, 11},     {10.4f, 1, 10},   {-10.5f, 1, -10}, {-10.6f, 1, -11},
-      {10.25f, 2, 10},  {10.3f, 2, 10.5f},  {0.3f, 1, 0},     {5, 1.5f, 4.666667f},
+      {10.5f, 1, 10},  {10.6f, 1, 11},    {10.4f, 1, 10}, {-10.5f, 1, -10},     {-10.6f, 1, -11},
+      {10.25f, 2, 10}, {10.3f, 2, 10.5f}, {0.3f, 1, 0},   {5, 1.5f, 4.666667f},
   };
   for (const Case& c : cases) EXPECT_NEAR(SnapEdge(c.v, c.scale), c.want, 1e-5) << c.v << " at " << c.scale;
 }
@@ -151,8 +151,8 @@ TEST(BoxShadowLayers, SkipsInsetTransparentAndEmptyShadows) {
 TEST(BorderLines, DashedLinesSitOnPixelCentresAcrossAndPixelEdgesAlong) {
   BoxLine lines[4];
   DashedBorderLines(Bounds{10, 10, 40, 20}, 2, 1, lines);
-  const BoxLine want[4] = {{10, 11.5f, 50, 11.5f, 2}, {10, 29.5f, 50, 29.5f, 2}, {11.5f, 10, 11.5f, 30, 2},
-                           {49.5f, 10, 49.5f, 30, 2}};
+  const BoxLine want[4] = {
+      {10, 11.5f, 50, 11.5f, 2}, {10, 29.5f, 50, 29.5f, 2}, {11.5f, 10, 11.5f, 30, 2}, {49.5f, 10, 49.5f, 30, 2}};
   for (int i = 0; i < 4; i++) {
     EXPECT_FLOAT_EQ(lines[i].x0, want[i].x0) << i;
     EXPECT_FLOAT_EQ(lines[i].y0, want[i].y0) << i;

@@ -7,13 +7,13 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "paint_colors.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_target.h"
 #include "vorn/paint/scene.h"
-#include "vorn/text/paint_app.h"
 #include "vorn/paint/scene_args.h"
-#include "paint_colors.h"
+#include "vorn/text/paint_app.h"
 
 namespace vorn {
 namespace {

@@ -192,7 +192,7 @@ TEST(CanvasRecord, HandlesOfTheOtherModeAreIgnored) {
   f.Paint([&](PaintCtx* ctx) {
     kept = PathNew(ctx, true);
     PathMoveTo(ctx, kept, 0, 0);
-    PathFill(ctx, heap, kRed, 0, 0);  // a heap path while recording: nothing
+    PathFill(ctx, heap, kRed, 0, 0);                 // a heap path while recording: nothing
     PathMoveTo(ctx, scene::PathHandleOf(99), 1, 1);  // no such record: nothing
   });
   EXPECT_EQ(scene::Stats(&f.ctx).prims, 0);

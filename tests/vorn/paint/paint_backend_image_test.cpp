@@ -54,9 +54,9 @@ TEST_F(PaintImageTest, ScaledIntoTheDestinationAndClippedToTheBox) {
   PaintBackendRenderImageDraw(&ctx, image, {0, 0, 10, 20}, {0, 0, 20, 20}, 0, 0, false);
   // A box larger than the destination shows nothing around it (the edge pixels do not spread).
   PaintBackendRenderImageDraw(&ctx, image, {20, 0, 20, 30}, {25, 5, 10, 10}, 0, 0, false);
-  EXPECT_EQ(At(2, 2), kRedPx);     // samples within a quarter of the source pixel stay exact
+  EXPECT_EQ(At(2, 2), kRedPx);  // samples within a quarter of the source pixel stay exact
   EXPECT_EQ(At(2, 17), kBluePx);
-  EXPECT_EQ(At(17, 2), kNone);     // outside the box
+  EXPECT_EQ(At(17, 2), kNone);  // outside the box
   EXPECT_EQ(At(12, 2), kNone);
   EXPECT_EQ(At(26, 6), kRedPx);
   EXPECT_EQ(At(22, 6), kNone);
@@ -70,7 +70,7 @@ TEST_F(PaintImageTest, RoundedBoxAndOpacity) {
   PaintBackendRenderImageDraw(&ctx, image, {0, 0, 20, 20}, {0, 0, 20, 20}, 0, 10, false);
   ctx.opacity = 0.5f;
   PaintBackendRenderImageDraw(&ctx, image, {20, 0, 20, 20}, {20, 0, 20, 20}, 0, 0, false);
-  EXPECT_EQ(At(0, 0), kNone);   // cut by the radius-10 corner
+  EXPECT_EQ(At(0, 0), kNone);  // cut by the radius-10 corner
   EXPECT_EQ(At(10, 10), kRedPx);
   EXPECT_EQ(At(30, 10), (Bgra{0, 0, 128, 128}));
   RenderImageRelease(image);

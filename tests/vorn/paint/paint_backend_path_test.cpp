@@ -86,8 +86,8 @@ TEST_F(PaintPathTest, RoundCapsReachPastTheEnds) {
   PaintBackendPathStroke(&ctx, p, 6, kRed, true, 0, 0);
   PaintBackendPathStroke(&ctx, p, 6, kRed, false, 0, 14);  // butt caps, 14 points lower
   PaintBackendPathFree(p);
-  EXPECT_EQ(At(8, 8), kRedPx);   // inside the round cap (radius 3 around (10, 8))
-  EXPECT_EQ(At(8, 22), kNone);   // a butt cap ends at x = 10
+  EXPECT_EQ(At(8, 8), kRedPx);  // inside the round cap (radius 3 around (10, 8))
+  EXPECT_EQ(At(8, 22), kNone);  // a butt cap ends at x = 10
   EXPECT_EQ(At(20, 22), kRedPx);
 }
 

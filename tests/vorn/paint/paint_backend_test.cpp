@@ -16,8 +16,7 @@ TEST(PaintColorFaded, OpacityRule) {
     u8 alpha, want;
   } cases[] = {
       {1, 200, 200}, {1.5f, 200, 200}, {0.5f, 255, 128},  // 127.5 rounds up
-      {-1, 255, 0},  {0.25f, 3, 1},    {0, 255, 0},
-      {std::numeric_limits<f32>::quiet_NaN(), 255, 0},
+      {-1, 255, 0},  {0.25f, 3, 1},    {0, 255, 0},      {std::numeric_limits<f32>::quiet_NaN(), 255, 0},
   };
   for (const Case& c : cases) {
     Rgba out = PaintColorFaded(Rgba{10, 20, 30, c.alpha}, c.opacity);
@@ -64,7 +63,7 @@ TEST_F(PaintBackendTest, OpacityHalvesTheAlpha) {
 TEST_F(PaintBackendTest, RoundedCornersClampTheRadius) {
   // Radius 50 on 20 x 10 becomes 5: the left and right ends are half circles around (5, 5) and (15, 5).
   PaintBackendCanvasFillRound(&ctx, 0, 0, 20, 10, 50, kRed);
-  EXPECT_EQ(At(0, 0), kNone);    // nearest point (1, 1) lies 5.66 from (5, 5)
+  EXPECT_EQ(At(0, 0), kNone);  // nearest point (1, 1) lies 5.66 from (5, 5)
   EXPECT_EQ(At(19, 9), kNone);
   EXPECT_EQ(At(10, 0), kRedPx);  // the straight top edge
   EXPECT_EQ(At(1, 5), kRedPx);   // farthest point (1, 6) lies 4.12 from (5, 5)

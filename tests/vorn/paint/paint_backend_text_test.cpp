@@ -15,8 +15,8 @@ class PaintTextTest : public PaintCanvasTest {
   TextLayout* Shape(const std::string& s, u16 extraStyle = 0) {
     // DejaVu Sans at regular weight, 12 points, line height 12.
     u16 style = u16((FontFamilyIntern(base::Str("DejaVu Sans")) << kTextFamilyShift) | 4 | extraStyle);
-    TextLayout* l = TextLayoutNew(&ctx, base::Str(s.data(), int(s.size())), 12, 0, false, style, 1, nullptr,
-                                  kTextAlignLeft);
+    TextLayout* l =
+        TextLayoutNew(&ctx, base::Str(s.data(), int(s.size())), 12, 0, false, style, 1, nullptr, kTextAlignLeft);
     EXPECT_NE(l, nullptr);
     return l;
   }

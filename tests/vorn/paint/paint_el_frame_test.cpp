@@ -7,15 +7,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <string>
 #include <sys/stat.h>
+#include <string>
 
+#include "paint_colors.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/hit_records.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
-#include "paint_colors.h"
 
 namespace vorn {
 namespace {

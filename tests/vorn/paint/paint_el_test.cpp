@@ -10,11 +10,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <cmath>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
+#include "paint_colors.h"
 #include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/hit_records.h"
@@ -22,10 +23,9 @@
 #include "vorn/image/render_image.h"
 #include "vorn/paint/paint_target.h"
 #include "vorn/paint/scene.h"
-#include "vorn/platform/headless/test_platform.h"
 #include "vorn/paint/scene_args.h"
+#include "vorn/platform/headless/test_platform.h"
 #include "vorn/text/paint_app.h"
-#include "paint_colors.h"
 
 namespace vorn {
 namespace {
@@ -374,8 +374,8 @@ TEST_P(PaintFrameTest, HoveredGroupSwitchesBackgroundAndBorderColour) {
   ctx.pointer = base::PointF{29, 29};
   Paint();
   EXPECT_EQ(At(10, 10).g, 255);
-  EXPECT_EQ(At(15, 20).b, 255);  // the border in the group-hover colour
-  EXPECT_EQ(At(40, 10).r, 255);  // not in a hovered group: its own colour
+  EXPECT_EQ(At(15, 20).b, 255);                // the border in the group-hover colour
+  EXPECT_EQ(At(40, 10).r, 255);                // not in a hovered group: its own colour
   EXPECT_EQ(child->style.borderColor, kBlue);  // kept for the rest of the frame
   EXPECT_EQ(outside->style.borderColor, kRed);
 }
@@ -432,7 +432,7 @@ TEST_P(PaintFrameTest, FocusedElementBorderTakesTheFocusColourOthersGetTheFocusL
   EXPECT_EQ(bordered->style.borderColor, focus);
   EXPECT_EQ(At(5, 15).r, focus.r);  // the border, no red
   EXPECT_EQ(At(5, 15).a, 255);
-  EXPECT_EQ(At(7, 15).a, 0);  // and no inner focus line
+  EXPECT_EQ(At(7, 15).a, 0);         // and no inner focus line
   EXPECT_EQ(At(35, 15).r, focus.r);  // style 0: a 1-point line on the bounds
   EXPECT_EQ(At(35, 15).a, 255);
   EXPECT_EQ(At(36, 15).a, 0);
@@ -476,7 +476,7 @@ TEST_P(PaintFrameTest, NothingBelowTheDepthBoundPaintsOrHits) {
   El* popup = Plain(chain[bound - 4], Bounds{0, 20, W, 20})->Deferred();  // bound - 3 down
   El* a = Box(popup, Bounds{0, 20, 10, 10}, kBlue);
   El* b = Box(a, Bounds{20, 20, 10, 10}, kBlue);  // bound - 1 down
-  Box(b, Bounds{40, 20, 10, 10}, kBlue);           // bound down
+  Box(b, Bounds{40, 20, 10, 10}, kBlue);          // bound down
   Paint();
   EXPECT_EQ(At(5, 5).r, 255);
   EXPECT_EQ(At(25, 5).a, 0);

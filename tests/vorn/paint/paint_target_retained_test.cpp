@@ -31,8 +31,8 @@ struct Labels {
     ctx.paintApp = TestPaintApp();
     for (int i = 0; i < 40; i++) {
       std::string label = "row " + std::to_string(i);
-      row[i] = TextLayoutNew(&ctx, base::Str(label.data(), int(label.size())), 10, 0, false, 0, 0, nullptr,
-                             kTextAlignLeft);
+      row[i] =
+          TextLayoutNew(&ctx, base::Str(label.data(), int(label.size())), 10, 0, false, 0, 0, nullptr, kTextAlignLeft);
     }
   }
   ~Labels() {

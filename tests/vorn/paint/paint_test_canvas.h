@@ -6,10 +6,10 @@
 
 #include <vector>
 
+#include "paint_colors.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_target.h"
 #include "vorn/text/paint_app.h"
-#include "paint_colors.h"
 
 namespace vorn {
 

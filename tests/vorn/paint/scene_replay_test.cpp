@@ -75,7 +75,7 @@ TEST_F(ReplayTest, DamageClipsAndCulls) {
   Bounds left{0, 0, 10, 30};
   Replay(&left, scene::ReplayAll);
   EXPECT_EQ(At(5, 5), kRedPx);
-  EXPECT_EQ(At(15, 5), kNone);  // outside the damage
+  EXPECT_EQ(At(15, 5), kNone);              // outside the damage
   EXPECT_EQ(scene::Stats(&ctx).culled, 1);  // the blue rectangle cannot touch it
   Bounds whole{0, 0, W, H};
   Replay(&whole, scene::ReplayAll);  // the whole viewport counts as no damage

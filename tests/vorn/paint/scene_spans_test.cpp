@@ -25,8 +25,8 @@ TEST(SceneSpans, SpanPiecesReplayInTheirColours) {
   for (int y = 0; y < 40; y++) {
     for (int x = 0; x < int(width); x++) {
       Bgra p = f.At(x, y);
-      bool left = x < int(width / 2) - 1, right = x > int(width / 2) + 1;
-      bool red = p.r > 100 && p.b < 50, blue = p.b > 100 && p.r < 50;
+      bool left = x<int(width / 2) - 1, right = x> int(width / 2) + 1;
+      bool red = p.r > 100 && p.b<50, blue = p.b> 100 && p.r < 50;
       if (left) redLeft += red, blueLeft += blue;
       if (right) redRight += red, blueRight += blue;
     }

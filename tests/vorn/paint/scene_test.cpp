@@ -69,7 +69,7 @@ TEST_F(SceneTest, ChangesTheHashDoesNotIgnore) {
   // Each variation of an otherwise identical frame must count as a change.
   const std::function<void(PaintCtx*)> variants[] = {
       [](PaintCtx* c) { CanvasFillRect(c, 1, 2, 3, 4, kRed); },
-      [](PaintCtx* c) { CanvasFillRect(c, 1, 2, 3, 5, kRed); },            // payload
+      [](PaintCtx* c) { CanvasFillRect(c, 1, 2, 3, 5, kRed); },                              // payload
       [](PaintCtx* c) { c->layer = 1, CanvasFillRect(c, 1, 2, 3, 5, kRed), c->layer = 0; },  // layer
       [](PaintCtx* c) { CanvasPushClip(c, 0, 0, 50, 50), CanvasFillRect(c, 1, 2, 3, 5, kRed), CanvasPopClip(c); },
       [](PaintCtx* c) {  // the path's points
@@ -236,8 +236,11 @@ TEST(SceneScrollKept, KeepsThePartStillValid) {
     f32 dx, dy;
     Bounds want;
   };
-  const Case cases[] = {{0, 20, {0, 20, 100, 180}}, {0, -20, {0, 0, 100, 180}}, {10, 0, {10, 0, 90, 200}},
-                        {-10, 5, {0, 5, 90, 195}},  {0, 300, {0, 300, 100, 0}}};
+  const Case cases[] = {{0, 20, {0, 20, 100, 180}},
+                        {0, -20, {0, 0, 100, 180}},
+                        {10, 0, {10, 0, 90, 200}},
+                        {-10, 5, {0, 5, 90, 195}},
+                        {0, 300, {0, 300, 100, 0}}};
   for (const Case& c : cases) {
     Bounds k = scene::ScrollKept(Bounds{0, 0, 100, 200}, c.dx, c.dy);
     EXPECT_EQ(k.x, c.want.x);

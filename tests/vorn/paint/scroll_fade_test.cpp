@@ -96,7 +96,7 @@ TEST(ScrollFade, WindowRecordsAreKeptFor240FramesAfterTheirLastLookup) {
   EXPECT_EQ(ScrollFadeFor(w, 7, 1, 1)->offsetY, 55);  // 100 + 240 reaches 340: kept (and touched now)
   w->frame = 441;
   WindowScrollFadeSweep(w);
-  EXPECT_EQ(ScrollFadeFor(w, 8, 1, 1)->offsetY, 1);   // 200 + 240 falls short of 441: made afresh
+  EXPECT_EQ(ScrollFadeFor(w, 8, 1, 1)->offsetY, 1);  // 200 + 240 falls short of 441: made afresh
   EXPECT_EQ(ScrollFadeFor(w, 7, 1, 1)->offsetY, 55);
   TestAppFree(app);
 }

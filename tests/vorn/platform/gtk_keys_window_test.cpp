@@ -112,7 +112,7 @@ TEST_F(GtkKeysWindowTest, ModifierKeysReportTheirOwnState) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"down16"}));
   EXPECT_FALSE(w->modifiers.shift);  // the release cleared it
   Calls().clear();
-  Stroke(Key(0xffe5, 0, 66, 0));  // Caps Lock sends nothing
+  Stroke(Key(0xffe5, 0, 66, 0));   // Caps Lock sends nothing
   Stroke(Key(0xffeb, 0, 133, 0));  // nor does Super alone
   EXPECT_TRUE(Calls().empty());
 }

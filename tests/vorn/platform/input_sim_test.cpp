@@ -8,10 +8,10 @@
 
 #include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
+#include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/caret_blink.h"
 #include "vorn/runtime/focus.h"
-#include "vorn/platform/headless/input_sim.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/text/input_state.h"
 

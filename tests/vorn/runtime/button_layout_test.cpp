@@ -22,14 +22,14 @@ TEST(WindowButtonLayout, ParsesBothSides) {
       {": minimize , maximize ,close", {N, N, N}, {Mi, Ma, C}},
       {"menu:minimize,maximize,close", {N, N, N}, {Mi, Ma, C}},
       {"close,minimize:", {C, Mi, N}, {N, N, N}},
-      {"icon,close:", {C, N, N}, {N, N, N}},                          // unknown name takes no slot
+      {"icon,close:", {C, N, N}, {N, N, N}},                            // unknown name takes no slot
       {"close,minimize,maximize,close:close", {C, Mi, Ma}, {C, N, N}},  // a side holds three
       {"minimize,bogus,close,maximize,close:", {Mi, C, Ma}, {N, N, N}},
-      {"Close,MINIMIZE:Maximize", {N, N, N}, {N, N, N}},              // names are case-sensitive
-      {",, close ,,:", {C, N, N}, {N, N, N}},                         // empty items skipped
+      {"Close,MINIMIZE:Maximize", {N, N, N}, {N, N, N}},  // names are case-sensitive
+      {",, close ,,:", {C, N, N}, {N, N, N}},             // empty items skipped
       {"\t\r\n\fclose\f:", {C, N, N}, {N, N, N}},
-      {"\vclose:", {N, N, N}, {N, N, N}},                             // a vertical tab is not trimmed
-      {"close:minimize:maximize", {C, N, N}, {N, N, N}},              // later colons stay in the right text
+      {"\vclose:", {N, N, N}, {N, N, N}},                 // a vertical tab is not trimmed
+      {"close:minimize:maximize", {C, N, N}, {N, N, N}},  // later colons stay in the right text
       {"close:maximize,:minimize", {C, N, N}, {Ma, N, N}},
       {":", {N, N, N}, {N, N, N}},
   };

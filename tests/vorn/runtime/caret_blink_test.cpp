@@ -1,8 +1,8 @@
 // Caret blink phases on the pinned kit clock: 500 ms visible, 500 ms hidden, held visible for
 // 300 ms after typing, the optional stop time, no blinking at interval 0, and moving windows.
 
-#include "runtime_fixture.h"
 #include "vorn/runtime/caret_blink.h"
+#include "runtime_fixture.h"
 
 namespace vorn {
 namespace {

@@ -21,7 +21,8 @@ std::string Paths(base::Str s) { return s.s ? std::string(s.s, s.len) : std::str
 
 TEST(FileUriListToPaths, TableOfCases) {
   const UriCase cases[] = {
-      {"comment, empty authority, localhost", "# dragged\r\nfile:///tmp/a%20b\r\nfile://localhost/x\r\n", "/tmp/a b\n/x"},
+      {"comment, empty authority, localhost", "# dragged\r\nfile:///tmp/a%20b\r\nfile://localhost/x\r\n",
+       "/tmp/a b\n/x"},
       {"another host is not local", "file://otherhost/p", nullptr},
       {"another host beside a local one", "file://otherhost/p\nfile:///q", "/q"},
       {"localhost in capitals", "file://LocalHost/p", "/p"},

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "vorn/runtime/window.h"
 #include "runtime_fixture.h"
+#include "vorn/runtime/window.h"
 
 namespace vorn {
 namespace {
@@ -123,8 +123,7 @@ TEST_F(EntitiesTest, ObserverRemovedDuringNotifyIsNotCalled) {
   EntityId watched = EntityNewState<Counter>(app).id;
   Entity<Unobserver> first = EntityNewState<Unobserver>(app);
   Entity<Counter> second = EntityNewState<Counter>(app);
-  EntityObserveRaw(app, watched,
-                   Listener{reinterpret_cast<u64>(&UnobserveVictim) | kListenerPassArg, first.id, 0});
+  EntityObserveRaw(app, watched, Listener{reinterpret_cast<u64>(&UnobserveVictim) | kListenerPassArg, first.id, 0});
   int victim = EntityObserveRaw(app, watched, CountListener(second.id));
   EntityGet(app, first)->app = app;
   EntityGet(app, first)->victim = (u32)victim;

@@ -22,9 +22,9 @@ TEST_F(Focus, HandlesCountDownAndNeverRepeat) {
 
 TEST_F(Focus, TabIndexOrdersAndTreeOrderBreaksTies) {
   El* root = Node();
-  Focusable(root, 1);                  // tab index 0
+  Focusable(root, 1);  // tab index 0
   Focusable(root, 2)->TabIndex(-1);
-  Focusable(root, 3);                  // tab index 0
+  Focusable(root, 3);  // tab index 0
   Focusable(root, 4)->TabIndex(1);
   Collect(root);
   ASSERT_EQ(w->focusList.len, 4);

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "vorn/base/kit_clock.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/hit_records.h"
-#include "vorn/base/kit_clock.h"
 #include "vorn/paint/canvas.h"
 #include "vorn/platform/headless/headless.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -33,7 +33,7 @@ struct RootView {
   int renders = 0;
   int reenter = 0;  // re-entrant draw requests made by the next render
   bool wantsFrame = false;
-  Listener surface;  // a native surface painted by the next render, when not empty
+  Listener surface;        // a native surface painted by the next render, when not empty
   bool pickFound = false;  // painting finds an element under the inspector's pick point
   bool paintRed = false;   // painting fills (10, 10, 20, 20) red
   base::PointF pointerSeen;
@@ -328,9 +328,9 @@ TEST_F(FrameDriverTest, AnUnchangedFrameIsNotReplayedOrCountedAsPresented) {
   w->redraw = false;
   WindowDrawFrame(w, out.cr, 300, 200, 300, 200);
   EXPECT_EQ(WindowFrameTiming(w, second)->presented, -1);
-  EXPECT_FALSE(w->redraw);                   // skipping the replay is not a failure to draw
-  EXPECT_EQ(out.At(15, 15), 0xffff0000u);   // what is on screen stays
-  V()->paintRed = false;                     // a change is replayed and presented
+  EXPECT_FALSE(w->redraw);                 // skipping the replay is not a failure to draw
+  EXPECT_EQ(out.At(15, 15), 0xffff0000u);  // what is on screen stays
+  V()->paintRed = false;                   // a change is replayed and presented
   WindowDrawFrame(w, out.cr, 300, 200, 300, 200);
   EXPECT_GT(WindowFrameTiming(w, second + 1)->presented, 0);
   EXPECT_EQ(out.At(15, 15), 0xfffafafau);
@@ -386,9 +386,21 @@ TEST(FrameBenchParse, ReadsASignedCountFromTheFirstFifteenBytes) {
     const char* text;
     int want;
   } cases[] = {
-      {" 3", 3},       {"3", 3},       {"+7", 7},           {"-5", -5},        {"0", 0},
-      {"", 0},         {"abc", 0},     {"12abc", 12},       {"\t\n\x01 4", 4}, {"\xc3\xa9" "5", 5},
-      {"- 5", 0},      {"99999999999999", 0x7fffffff},       {"              9", 9},
+      {" 3", 3},
+      {"3", 3},
+      {"+7", 7},
+      {"-5", -5},
+      {"0", 0},
+      {"", 0},
+      {"abc", 0},
+      {"12abc", 12},
+      {"\t\n\x01 4", 4},
+      {"\xc3\xa9"
+       "5",
+       5},
+      {"- 5", 0},
+      {"99999999999999", 0x7fffffff},
+      {"              9", 9},
       {"               9", 0},  // the digit is the sixteenth byte
   };
   for (const Case& c : cases) EXPECT_EQ(FrameBenchParse(c.text), c.want) << '"' << c.text << '"';
@@ -491,7 +503,7 @@ TEST_F(DiagnosticsTest, FrameBenchSamplesAfterWarmUpThenClosesTheWindow) {
   EXPECT_TRUE(w->redraw);
   EXPECT_NE(w->plat, nullptr);  // 30 warm-up frames and 2 samples so far
   WindowDrawFrameHeadless(w, 300, 200);
-  EXPECT_EQ(w->plat, nullptr);  // the third sample ends the bench and closes the window
+  EXPECT_EQ(w->plat, nullptr);     // the third sample ends the bench and closes the window
   EXPECT_EQ(FrameBenchWant(), 0);  // once per process
   TestAppFree(app);
   HeadlessReset();

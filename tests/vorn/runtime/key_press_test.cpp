@@ -2,8 +2,8 @@
 // NoAction masking, the suppressed character after a handled key, chord sequences, Tab, and
 // keyboard mode.
 
-#include "key_fixture.h"
 #include "vorn/runtime/key_press.h"
+#include "key_fixture.h"
 
 namespace vorn {
 namespace {

@@ -113,7 +113,7 @@ TEST(KeyName, Names) {
   struct {
     int key;
     const char* name;
-  } cases[] = {{13, "enter"}, {121, "f10"}, {112, "f1"}, {135, "f24"}, {256, "f25"}, {65, "a"},
+  } cases[] = {{13, "enter"}, {121, "f10"}, {112, "f1"}, {135, "f24"}, {256, "f25"},  {65, "a"},
                {48, "0"},     {189, "-"},   {191, "/"},  {300, ""},    {32, "space"}, {0, ""}};
   for (auto& c : cases) {
     base::Str s = KeyName(c.key);
@@ -179,8 +179,8 @@ TEST_F(Keymap, ThreeStrokeSequence) {
 }
 
 TEST_F(Keymap, ContextBindingComesBeforeUnconditionedOne) {
-  Bind("ctrl-b", 1);             // X, everywhere
-  Bind("ctrl-b", 2, "Input");    // Y, in inputs
+  Bind("ctrl-b", 1);           // X, everywhere
+  Bind("ctrl-b", 2, "Input");  // Y, in inputs
   KeyMatchList r = Match("ctrl-b", {"Input"});
   ASSERT_EQ(r.count, 2);
   EXPECT_EQ(r.actions[0], 2u);
@@ -201,7 +201,7 @@ TEST_F(Keymap, InnerContextFirstAndNewestWinsWithinAPass) {
 }
 
 TEST_F(Keymap, NoActionBindingComesFirstSoItCanMask) {
-  Bind("space", 20);                                 // outer, unconditioned
+  Bind("space", 20);  // outer, unconditioned
   Bind("space", action::NoAction(), "PopoverContent");
   KeyMatchList r = Match("space", {"PopoverContent", "Popover"});
   ASSERT_EQ(r.count, 2);
@@ -247,9 +247,9 @@ TEST_F(Keymap, PrecedenceAndGrouping) {
 
 TEST_F(Keymap, BadBindingsAreSkipped) {
   const KeyBinding bad[] = {
-      {"ctrl-a", 70, "a =="},  {"ctrl-a", 71, "(a"},      {"ctrl-a", 72, "a & b"}, {"ctrl-a", 73, ""},
-      {"ctrl-a", 74, "!=a"},   {"ctrl-a", 75, "!a == b"},  {"bogus-a", 76, nullptr}, {"a b c d", 77, nullptr},
-      {nullptr, 78, nullptr},  {"ctrl-a", 0, nullptr},     {"   ", 79, nullptr},
+      {"ctrl-a", 70, "a =="}, {"ctrl-a", 71, "(a"},      {"ctrl-a", 72, "a & b"},  {"ctrl-a", 73, ""},
+      {"ctrl-a", 74, "!=a"},  {"ctrl-a", 75, "!a == b"}, {"bogus-a", 76, nullptr}, {"a b c d", 77, nullptr},
+      {nullptr, 78, nullptr}, {"ctrl-a", 0, nullptr},    {"   ", 79, nullptr},
   };
   KeymapBind(bad, int(sizeof bad / sizeof bad[0]));
   EXPECT_EQ(KeymapBindingCount(), 0);

@@ -57,7 +57,7 @@ TEST_F(LaidOutHeightTest, TrackingInstallsThePrePaintHookOnlyOnAFreeElement) {
   ASSERT_TRUE(TrackLaidOutHeight(nullptr, el, &state, &OnHeight, &calls));
   EXPECT_EQ(el->layoutHook, &LaidOutHeightPrePaint);
   EXPECT_EQ(el->hookCtx, &state);
-  EXPECT_EQ(state.ctx.self.index, -1);  // an empty context when none was given
+  EXPECT_EQ(state.ctx.self.index, -1);                 // an empty context when none was given
   EXPECT_FALSE(TrackLaidOutHeight(&ctx, el, &state));  // the hook is taken now
 }
 
@@ -150,7 +150,7 @@ TEST(LaidOutHeightFrames, TheNextFrameUsesTheMeasuredHeight) {
   Entity<TrackedView> view = EntityNew<TrackedView>(app);
   Window* w = TestWindowOpen(app, view.id, 200, 200, 1);
   EXPECT_EQ(EntityGet(app, view)->usedHeight, 120);  // nothing measured before the first frame
-  EXPECT_TRUE(w->animationFrameWanted);                // the change asked for another frame
+  EXPECT_TRUE(w->animationFrameWanted);              // the change asked for another frame
   TestAdvanceClock(app, 20);
   EXPECT_EQ(EntityGet(app, view)->usedHeight, 80);
   EXPECT_FALSE(w->animationFrameWanted);  // settled: no more frames

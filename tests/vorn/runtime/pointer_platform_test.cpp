@@ -10,8 +10,8 @@
 
 #include "vorn/elements/element.h"
 
-#include "vorn/elements/hit_records.h"
 #include "vorn/base/kit_clock.h"
+#include "vorn/elements/hit_records.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/touch.h"
@@ -30,7 +30,8 @@ struct Seen {
 };
 
 void OnLongPress(void* data, Ctx*, const void* e) {
-  if (static_cast<const LongPressEvent*>(e)->phase == TouchBegan) static_cast<Seen*>(data)->longPressTimes.push_back(TimeNow());
+  if (static_cast<const LongPressEvent*>(e)->phase == TouchBegan)
+    static_cast<Seen*>(data)->longPressTimes.push_back(TimeNow());
 }
 struct Scene {
   std::vector<HitRect> hits;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "vorn/layout_pass/layout_reuse.h"
-#include "vorn/runtime/app.h"
 #include "vorn/paint/scene_args.h"
+#include "vorn/runtime/app.h"
 
 namespace vorn {
 namespace {
@@ -65,8 +65,8 @@ TEST(RuntimeArgs, WindowGeometryValuesAreRemovedAndStoredOnlyWhenUsable) {
 }
 
 TEST(RuntimeArgs, ArgumentZeroIsNeverTakenAndNearMissesAreKept) {
-  auto kept = Take({"-vorn-inspector", "-vorn-inspectorx", "-vorn-windo=1,2,3,4", "x-vorn-inspector", "",
-                    "__scene", "__layout_reuse"});
+  auto kept = Take({"-vorn-inspector", "-vorn-inspectorx", "-vorn-windo=1,2,3,4", "x-vorn-inspector", "", "__scene",
+                    "__layout_reuse"});
   EXPECT_EQ(kept, (std::vector<std::string>{"-vorn-inspector", "-vorn-inspectorx", "-vorn-windo=1,2,3,4",
                                             "x-vorn-inspector", "", "__scene", "__layout_reuse"}));
 }

@@ -85,12 +85,12 @@ TEST_F(ScrollWheelTest, OngoingScrollFilterLocksOneGesture) {
     f32 outX, outY;
   };
   const Step steps[] = {
-      {3, 4, TouchBegan, 0, 4},   // |dx| <= |dy|: vertical
-      {7, 4, TouchMoved, 0, 4},   // 7 is not more than 8
-      {9, 4, TouchMoved, 9, 0},   // switches to horizontal
-      {4, 8, TouchMoved, 4, 0},   // 8 is not more than 8
-      {4, 9, TouchEnded, 0, 9},   // switches back, and the gesture ends
-      {5, 1, TouchMoved, 5, 0},   // inactive: decides again
+      {3, 4, TouchBegan, 0, 4},  // |dx| <= |dy|: vertical
+      {7, 4, TouchMoved, 0, 4},  // 7 is not more than 8
+      {9, 4, TouchMoved, 9, 0},  // switches to horizontal
+      {4, 8, TouchMoved, 4, 0},  // 8 is not more than 8
+      {4, 9, TouchEnded, 0, 9},  // switches back, and the gesture ends
+      {5, 1, TouchMoved, 5, 0},  // inactive: decides again
   };
   OngoingScroll g;
   for (const Step& s : steps) {

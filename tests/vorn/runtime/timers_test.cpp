@@ -14,8 +14,8 @@ struct Recorder {
   std::vector<int> periods;
   std::vector<u64> args;
   Window* window = nullptr;
-  int cancelId = 0;          // a timer to cancel from inside the call
-  int armMs = 0;             // a timer to arm from inside the call
+  int cancelId = 0;  // a timer to cancel from inside the call
+  int armMs = 0;     // a timer to arm from inside the call
   Listener armed;
 };
 
@@ -59,12 +59,10 @@ TEST(TimerNextDue, PhaseLockedRepeatsAndRelativeOneShots) {
     bool repeat;
     double due;
   } cases[] = {
-      {10.26, 100, true, 10.4},   // next multiple more than half a period ahead
-      {10.24, 100, true, 10.3},
-      {10.40, 100, true, 10.5},
-      {10.26, 40, true, 10.30},   // below 50 ms: relative
-      {10.26, 100, false, 10.36},  // one-shot: relative
-      {10.12, 50, true, 10.15},   // 70 ms late for 10.05: missed periods skipped
+      {10.26, 100, true, 10.4},  // next multiple more than half a period ahead
+      {10.24, 100, true, 10.3},   {10.40, 100, true, 10.5}, {10.26, 40, true, 10.30},  // below 50 ms: relative
+      {10.26, 100, false, 10.36},                                                      // one-shot: relative
+      {10.12, 50, true, 10.15},  // 70 ms late for 10.05: missed periods skipped
       {10.0, 1000, true, 11.0},
   };
   for (const Case& c : cases) EXPECT_NEAR(TimerNextDue(c.now, c.ms, c.repeat), c.due, 1e-9) << c.now << " " << c.ms;
@@ -114,7 +112,7 @@ TEST_F(TimersTest, CancelFromInsideListenerStopsItAndArmedTimersWaitForNextTick)
   TickAt(1.5);
   EXPECT_EQ(R()->times.size(), 1u);
   EXPECT_TRUE(EntityGet(app, late)->times.empty());  // armed during the tick
-  EXPECT_EQ(w->timers.len, 1);                        // only the new one-shot is left
+  EXPECT_EQ(w->timers.len, 1);                       // only the new one-shot is left
   TickAt(1.6);
   EXPECT_EQ(R()->times.size(), 1u);
   EXPECT_EQ(EntityGet(app, late)->times.size(), 1u);

@@ -127,9 +127,12 @@ TEST_F(TouchGesturesTest, PenToolsComeFromTheDeviceAndItsNameWords) {
     PenTool tool;
   };
   const Case cases[] = {
-      {"Pen ERASER tip", false, false, PenToolEraser}, {"Stylus", false, false, PenToolPen},
-      {"Wacom Intuos", false, false, PenToolNone},      {"Wacom Intuos", false, true, PenToolPen},
-      {"stylus", true, true, PenToolNone},             {"erasers-pen", false, false, PenToolNone},
+      {"Pen ERASER tip", false, false, PenToolEraser},
+      {"Stylus", false, false, PenToolPen},
+      {"Wacom Intuos", false, false, PenToolNone},
+      {"Wacom Intuos", false, true, PenToolPen},
+      {"stylus", true, true, PenToolNone},
+      {"erasers-pen", false, false, PenToolNone},
       {"my_stylus", false, false, PenToolPen},
   };
   for (const Case& c : cases) EXPECT_EQ(PenToolOf(base::Str(c.name), c.mouse, c.pen), c.tool) << c.name;

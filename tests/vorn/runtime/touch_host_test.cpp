@@ -220,7 +220,7 @@ TEST_F(TouchHostTest, HandleTouchAreasReachBeyondTheHandles) {
     bool hit;
   };
   const Probe probes[] = {
-      {SelectionStart, 78, 110, true},  {SelectionStart, 122, 110, false}, {SelectionStart, 100, 88, true},
+      {SelectionStart, 78, 110, true},   {SelectionStart, 122, 110, false}, {SelectionStart, 100, 88, true},
       {SelectionStart, 100, 116, false}, {SelectionEnd, 100, 88, false},    {SelectionEnd, 100, 127, true},
       {SelectionEnd, 100, 128, false},   {SelectionEnd, 121.9f, 100, true},
   };

@@ -109,7 +109,7 @@ TEST_F(WindowServicesTest, CollectFramesKeepsTheNewestWhenOutIsSmall) {
       {1400, 10, 10, 1490},  // more than fit: the newest ten
       {1495, 10, 5, 1495},
       {1499, 10, 1, 1499},
-      {1600, 10, 0, 0},      // a cursor ahead of the counter finds nothing
+      {1600, 10, 0, 0},  // a cursor ahead of the counter finds nothing
   };
   for (const Case& c : cases) {
     u64 cursor = c.cursor;

@@ -61,7 +61,7 @@ TEST_F(WindowTest, TwoClosesPostOneReapThatReleasesBoth) {
   int queued = ExecQueued();
   AppQuit(a);
   AppQuit(b);
-  AppQuit(a);  // already closed: nothing
+  AppQuit(a);       // already closed: nothing
   WindowClosed(b);  // a second close notification queues nothing more
   EXPECT_EQ(ExecQueued(), queued + 1);
   EXPECT_EQ(ReapQueueLength(), 2);
@@ -298,7 +298,7 @@ TEST(ScreenBounds, ShiftIntoArea) {
     bool partial;
     int expectX;
   } cases[] = {
-      {100, false, 100}, {100, true, 100}, {-50, false, -50}, {-50, true, 0},     {-400, false, 0},
+      {100, false, 100}, {100, true, 100},    {-50, false, -50},  {-50, true, 0},      {-400, false, 0},
       {-400, true, 0},   {1300, false, 1300}, {1300, true, 1140}, {1500, false, 1140}, {1500, true, 1140},
   };
   for (const Case& c : cases) {

@@ -38,8 +38,8 @@ TEST_F(FontForTest, WeightsStylesAndFamilies) {
     u16 word;
     PangoWeight weight;
   } cases[] = {
-      {12, 1, PangoWeight(100)}, {12, 4, PANGO_WEIGHT_NORMAL}, {12, 7, PANGO_WEIGHT_BOLD},
-      {12, 9, PangoWeight(900)}, {17.9f, 0, PANGO_WEIGHT_NORMAL}, {18, 0, PANGO_WEIGHT_SEMIBOLD},
+      {12, 1, PangoWeight(100)},     {12, 4, PANGO_WEIGHT_NORMAL},    {12, 7, PANGO_WEIGHT_BOLD},
+      {12, 9, PangoWeight(900)},     {17.9f, 0, PANGO_WEIGHT_NORMAL}, {18, 0, PANGO_WEIGHT_SEMIBOLD},
       {12, 12, PANGO_WEIGHT_NORMAL},  // classes above 9 are the default
   };
   for (const Case& c : cases) {

@@ -82,9 +82,10 @@ TEST(GraphemeTest, CharKinds) {
   struct Case {
     u32 cp;
     int kind;
-  } cases[] = {{'a', kCharWord}, {'_', kCharWord}, {0xE9, kCharWord}, {0x416, kCharWord}, {0x301, kCharWord},
-               {' ', kCharSpace}, {0x3000, kCharSpace}, {0xA0, kCharSpace}, {'\n', kCharLineBreak},
-               {'\r', kCharLineBreak}, {'-', kCharOther}, {0x4E00, kCharOther}, {0x250, kCharOther}};
+  } cases[] = {{'a', kCharWord},       {'_', kCharWord},       {0xE9, kCharWord},    {0x416, kCharWord},
+               {0x301, kCharWord},     {' ', kCharSpace},      {0x3000, kCharSpace}, {0xA0, kCharSpace},
+               {'\n', kCharLineBreak}, {'\r', kCharLineBreak}, {'-', kCharOther},    {0x4E00, kCharOther},
+               {0x250, kCharOther}};
   for (const Case& c : cases) EXPECT_EQ(CharKindOf(c.cp), c.kind) << std::hex << c.cp;
 }
 

@@ -16,10 +16,9 @@ namespace {
 
 const std::string kUcd = "/usr/share/unicode";
 
-const char* const kNames[] = {"BK", "CR", "LF", "CM", "NL", "SG", "WJ", "ZW", "GL", "SP", "ZWJ", "B2", "BA", "BB",
-                              "HY", "CB", "CL", "CP", "EX", "IN", "NS", "OP", "QU", "IS", "NU", "PO", "PR", "SY",
-                              "AI", "AL", "CJ", "EB", "EM", "H2", "H3", "HL", "ID", "JL", "JV", "JT", "RI", "SA",
-                              "XX"};
+const char* const kNames[] = {"BK", "CR", "LF", "CM", "NL", "SG", "WJ", "ZW", "GL", "SP", "ZWJ", "B2", "BA", "BB", "HY",
+                              "CB", "CL", "CP", "EX", "IN", "NS", "OP", "QU", "IS", "NU", "PO",  "PR", "SY", "AI", "AL",
+                              "CJ", "EB", "EM", "H2", "H3", "HL", "ID", "JL", "JV", "JT", "RI",  "SA", "XX"};
 
 void AppendUtf8(std::string* s, u32 cp) {
   char buf[4];

@@ -8,13 +8,13 @@ namespace vorn {
 namespace {
 
 // "aé€😀b": 1 + 2 + 3 + 4 + 1 bytes, 5 characters.
-const char kMixed[] = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "b";
+const char kMixed[] =
+    "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+    "b";
 
 TEST(TextCodepointOffsets, WellFormedTextBothWays) {
   base::Str s(kMixed);
-  const struct {
-    int bytes, chars;
-  } cases[] = {{0, 0}, {1, 1}, {3, 2}, {6, 3}, {10, 4}, {11, 5}};
+  const struct { int bytes, chars; } cases[] = {{0, 0}, {1, 1}, {3, 2}, {6, 3}, {10, 4}, {11, 5}};
   for (const auto& c : cases) {
     EXPECT_EQ(Utf8OffsetToCodepoints(s, c.bytes), c.chars) << c.bytes;
     EXPECT_EQ(CodepointOffsetToUtf8(s, c.chars), c.bytes) << c.chars;
@@ -36,7 +36,9 @@ TEST(TextCodepointOffsets, OffsetsAreClamped) {
 TEST(TextCodepointOffsets, BrokenSequencesCountOneByteEach) {
   // A lead byte of three bytes followed by ASCII, a stray continuation byte, and a four-byte
   // lead cut off by the end.
-  const char broken[] = "\xE2" "a\x80\xF0\x9F";
+  const char broken[] =
+      "\xE2"
+      "a\x80\xF0\x9F";
   base::Str s(broken, 5);
   EXPECT_EQ(Utf8OffsetToCodepoints(s, 5), 5);
   EXPECT_EQ(CodepointOffsetToUtf8(s, 1), 1);

@@ -43,14 +43,13 @@ TEST_F(TextQueryTest, IndexAtPointClampsToLineEdgesAndPicksTheNearestCaret) {
     f32 x, y;
     int offset;
   } cases[] = {
-      {-50, 5, 0},        // left of the first line
-      {500, 5, 2},        // right of its end: after its last character
-      {a * 0.4f, 5, 0},   // nearer the left edge of "a"
-      {a * 0.6f, 5, 1},   // nearer its right edge
-      {-5, 25, 3},        // second line
-      {500, 25, 5},
-      {500, 1000, 5},     // below the last line: the last line
-      {-5, -100, 0},      // above the first
+      {-50, 5, 0},                       // left of the first line
+      {500, 5, 2},                       // right of its end: after its last character
+      {a * 0.4f, 5, 0},                  // nearer the left edge of "a"
+      {a * 0.6f, 5, 1},                  // nearer its right edge
+      {-5, 25, 3},                       // second line
+      {500, 25, 5},     {500, 1000, 5},  // below the last line: the last line
+      {-5, -100, 0},                     // above the first
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TextIndexAt(&ctx, S(s), 20, 0, false, c.x, c.y, dejavu, 1, kTextAlignLeft), c.offset)
@@ -115,13 +114,15 @@ TEST_F(TextQueryTest, FirstStrongDirection) {
       {"", 5},
       {"\xE2\x81\xA7" + kAlef + "\xE2\x81\xA9" + "x", 0},  // an isolate is skipped
       {"\xE2\x81\xA6" + std::string("abc"), 5},            // an unclosed isolate hides the rest
-      {"- \xD8\xB9", 1},                                    // Arabic letter
+      {"- \xD8\xB9", 1},                                   // Arabic letter
   };
   for (const Case& c : cases) EXPECT_EQ(FirstStrongBidi(S(c.text)), c.dir) << c.text;
 }
 
 TEST_F(TextQueryTest, GlyphBoxesJoinMarksAndRangeBoxesMerge) {
-  std::string s = "ae\xCC\x81" "b";  // a, e + combining acute, b
+  std::string s =
+      "ae\xCC\x81"
+      "b";  // a, e + combining acute, b
   TextLayout* l = Shape(s);
   base::Vec<TextGlyphBox> boxes;
   ASSERT_EQ(TextGlyphBoxes(l, S(s), &boxes), 3);
@@ -145,7 +146,9 @@ TEST_F(TextQueryTest, GlyphBoxesJoinMarksAndRangeBoxesMerge) {
 }
 
 TEST_F(TextQueryTest, ClusterWidthsSumToTheLineWidthBothWays) {
-  std::string s = "Ab e\xCC\x81" "x";
+  std::string s =
+      "Ab e\xCC\x81"
+      "x";
   TextLayout* l = Shape(s);
   std::vector<f32> runs(s.size(), -1), rects(s.size(), -1);
   ASSERT_TRUE(TextLayoutClusterWidths(l, S(s), runs.data()));

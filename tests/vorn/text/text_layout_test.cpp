@@ -114,11 +114,16 @@ TEST_F(TextLayoutTest, GenerationsAreDistinctAndNeverZero) {
 
 TEST_F(TextLayoutTest, InvalidBytesAreShapedAsReplacementCharactersWithOriginalOffsets) {
   // "a", a stray continuation byte, "b": the bad byte must be visible (as wide as U+FFFD).
-  std::string bad = "a\x80" "b";
+  std::string bad =
+      "a\x80"
+      "b";
   TextLayout* l = Shape(bad);
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(TextLayoutTextLen(l), 3u);
-  EXPECT_NEAR(TextLayoutSize(l).w, PangoWidth("a\xEF\xBF\xBD" "b"), 0.01);
+  EXPECT_NEAR(TextLayoutSize(l).w,
+              PangoWidth("a\xEF\xBF\xBD"
+                         "b"),
+              0.01);
   EXPECT_EQ(TextLayoutLineAt(l, 0)->len, 3);
   Bounds r[4];
   ASSERT_EQ(TextLayoutRangeRects(l, S(bad), 1, 2, r, 4), 1);

@@ -98,7 +98,7 @@ TEST_F(TextMeasureTest, LayoutIsReleasedThirtyOneFramesAfterItsLastUseWhileItsSi
   EXPECT_EQ(LiveLayouts(), 0);  // a size hit does not shape
   bool hit = true;
   l = Layout("kept", 20, 0, false, &hit);
-  EXPECT_TRUE(hit);  // held by the cache again
+  EXPECT_TRUE(hit);                                // held by the cache again
   EXPECT_NE(TextLayoutGeneration(l), generation);  // reshaped
   EXPECT_EQ(ctx.measCount, 1);                     // into the same slot
   TextLayoutRelease(l);

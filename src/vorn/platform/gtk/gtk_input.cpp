@@ -47,8 +47,11 @@ void ChromeAct(GtkInput* in, GtkChromeAction action, const GdkEventButton* e) {
         gtk_window_maximize(win);
       }
       break;
-    case kChromeMinimise: gtk_window_iconify(win); break;
-    default: break;
+    case kChromeMinimise:
+      gtk_window_iconify(win);
+      break;
+    default:
+      break;
   }
 }
 
@@ -223,9 +226,9 @@ void ConnectIm(GtkInput* in) {
 }
 
 constexpr gint kEventMask = GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                            GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK |
-                            GDK_SMOOTH_SCROLL_MASK | GDK_TOUCHPAD_GESTURE_MASK | GDK_KEY_PRESS_MASK |
-                            GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK;
+                            GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK |
+                            GDK_TOUCHPAD_GESTURE_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
+                            GDK_FOCUS_CHANGE_MASK;
 
 void ConnectView(GtkWidget* area, GtkInput* in) {
   g_signal_connect(area, "button-press-event", G_CALLBACK(OnPress), in);

@@ -80,8 +80,8 @@ GtkDropData DataOf(GtkSelectionData* sel, guint info, gchar** text) {
   return d;
 }
 
-void OnDataReceived(GtkWidget*, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* sel, guint info,
-                    guint time, gpointer data) {
+void OnDataReceived(GtkWidget*, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* sel, guint info, guint time,
+                    gpointer data) {
   GtkInput* in = In(data);
   Window* w = GtkInputWindow(in);
   gchar* text = nullptr;

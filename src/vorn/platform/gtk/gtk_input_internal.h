@@ -17,10 +17,10 @@ struct GtkInput {
   PinchTracker pinch;
   // The drag from another application now over the view.
   GtkDropState drop;
-  bool dragInside = false;    // a drag-motion came since the last leave
-  bool dragEntered = false;   // the enter (with its data) went to the kit
-  bool dropping = false;      // the data being read is for the drop itself
-  guint leaveSource = 0;      // pending idle that reports a leave not followed by a drop
+  bool dragInside = false;   // a drag-motion came since the last leave
+  bool dragEntered = false;  // the enter (with its data) went to the kit
+  bool dropping = false;     // the data being read is for the drop itself
+  guint leaveSource = 0;     // pending idle that reports a leave not followed by a drop
   f32 dragX = 0, dragY = 0;
 };
 

@@ -19,9 +19,9 @@ struct GtkWin {
   GtkWidget* area = nullptr;     // the GtkDrawingArea, the content view
   Window* kit = nullptr;         // the kit window; null once the native window is gone
   // --- Window half ---
-  ScreenBounds frame;          // outer frame as the last configure reported it
+  ScreenBounds frame;  // outer frame as the last configure reported it
   bool frameKnown = false;
-  guint settleTimer = 0;       // ends a move or resize once configures stop coming
+  guint settleTimer = 0;  // ends a move or resize once configures stop coming
   GdkWindowState state = (GdkWindowState)0;
   bool clickThrough = false;
   // The last frame, kept for the draws GTK asks for when nothing changed for the kit (an expose,

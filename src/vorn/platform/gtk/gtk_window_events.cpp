@@ -114,8 +114,8 @@ bool KeepSurfaceFor(GtkWin* gw, Window* w, int width, int height, int scale) {
   if (!win || width <= 0 || height <= 0) return false;
   // A bitmap in the window's device pixels, drawn by the client as off-screen captures are; a
   // draw copies the part GTK asks for to the server.
-  cairo_surface_t* s = gdk_window_create_similar_image_surface(win, CAIRO_FORMAT_ARGB32, width * scale, height * scale,
-                                                               scale);
+  cairo_surface_t* s =
+      gdk_window_create_similar_image_surface(win, CAIRO_FORMAT_ARGB32, width * scale, height * scale, scale);
   if (!s || cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     if (s) cairo_surface_destroy(s);
     return false;

@@ -31,9 +31,9 @@ struct HeadlessNative {
   u8 appearance = 0;  // 0 system, 1 light, 2 dark
   int drags = 0;      // window drags started
   int lastKey = -1;   // the last native key sent to it
-  int cursor = 0;            // CursorKind shown over it
+  int cursor = 0;     // CursorKind shown over it
   bool cursorHidden = false;
-  int cursorSets = 0;        // times the cursor was set
+  int cursorSets = 0;  // times the cursor was set
 };
 
 // The title bar height of a headless titled window (its only decoration).

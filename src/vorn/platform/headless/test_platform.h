@@ -40,7 +40,7 @@ struct RenderImage;
 // The process-wide state of the test platform.
 struct TestPlatformState {
   bool on = false;
-  double now = 0;  // the pinned clock, seconds; 1000.0 from TestAppNew, 0 after TestAppFree
+  double now = 0;            // the pinned clock, seconds; 1000.0 from TestAppNew, 0 after TestAppFree
   char* clipText = nullptr;  // heap, NUL-terminated, or null
   int clipTextLen = 0;
   char* clipPaths = nullptr;  // heap, one path per line, or null

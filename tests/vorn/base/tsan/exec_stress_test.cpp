@@ -51,8 +51,8 @@ TEST(ExecStress, EightThreadsPostingLoseNothingAndRunNothingTwice) {
     posters.emplace_back([t, &finished] {
       for (int i = 0; i < kPostsPerThread; i++) {
         intptr_t word = (intptr_t)t * kPostsPerThread + i;
-        vorn::PostMainTask(vorn::MainTask{base::MakeFunc0Word(RunPosted, word),
-                                          base::MakeFunc0Word(CountDropped, word)});
+        vorn::PostMainTask(
+            vorn::MainTask{base::MakeFunc0Word(RunPosted, word), base::MakeFunc0Word(CountDropped, word)});
       }
       finished++;
     });

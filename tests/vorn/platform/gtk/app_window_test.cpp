@@ -60,7 +60,8 @@ class AppWindow : public ::testing::Test {
 
   // The X window id of the application's window, once it is mapped (empty after 30 s).
   std::string WaitForWindow() {
-    std::string cmd = "DISPLAY=" + x_.Display() + " xdotool search --onlyvisible --name '^Morvane File Manager$' 2>/dev/null";
+    std::string cmd =
+        "DISPLAY=" + x_.Display() + " xdotool search --onlyvisible --name '^Morvane File Manager$' 2>/dev/null";
     for (int i = 0; i < 300; i++) {
       std::string id = Shell(cmd);
       if (!id.empty()) return id.substr(0, id.find('\n'));

@@ -9,10 +9,10 @@
 
 #include "gtk_fixture.h"
 #include "vorn/runtime/app.h"
-#include "vorn/runtime/reduce_motion.h"
-#include "vorn/text/font_for_pango.h"
 #include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/reduce_motion.h"
 #include "vorn/runtime/window_services.h"
+#include "vorn/text/font_for_pango.h"
 
 namespace vorn {
 namespace {

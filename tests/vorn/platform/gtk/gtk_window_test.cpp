@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -68,7 +68,7 @@ TEST_F(GtkWindowTest, ShowsThePaintedPatternAtTheRequestedPlace) {
   EXPECT_TRUE(Near(PixelAt(shot, sw, 100 + 100, 50 + 80), 255, 0, 0));
   EXPECT_TRUE(Near(PixelAt(shot, sw, 100 + 260, 50 + 80), 0, 255, 0));
   EXPECT_TRUE(Near(PixelAt(shot, sw, 100 + 420, 50 + 80), 0, 0, 255));
-  EXPECT_TRUE(Near(PixelAt(shot, sw, 100 + 40, 50 + 40), 255, 0, 0));    // the box's first pixel
+  EXPECT_TRUE(Near(PixelAt(shot, sw, 100 + 40, 50 + 40), 255, 0, 0));      // the box's first pixel
   EXPECT_TRUE(Near(PixelAt(shot, sw, 100 + 39, 50 + 39), 255, 255, 255));  // just outside it
   // The window covers exactly 800 x 600 from (100, 50); the root window around it is black.
   EXPECT_TRUE(Near(PixelAt(shot, sw, 100, 50), 255, 255, 255));
@@ -229,12 +229,15 @@ TEST_F(GtkWindowTest, AWorkersTaskRunsPromptlyWhileTheLoopIdles) {
   // The worker starts once the first frame is painted: that frame (fonts loaded, surfaces made)
   // can take most of a second on a loaded machine with sanitizers, and a task waiting behind a
   // busy loop says nothing about the wake. The check stops as soon as it sees the frame.
-  guint paintWatch = g_timeout_add(10, [](gpointer p) -> gboolean {
-    Probe* probe = static_cast<Probe*>(p);
-    if (probe->view->frames == 0) return G_SOURCE_CONTINUE;
-    probe->painted.store(true);
-    return G_SOURCE_REMOVE;
-  }, &probe);
+  guint paintWatch = g_timeout_add(
+      10,
+      [](gpointer p) -> gboolean {
+        Probe* probe = static_cast<Probe*>(p);
+        if (probe->view->frames == 0) return G_SOURCE_CONTINUE;
+        probe->painted.store(true);
+        return G_SOURCE_REMOVE;
+      },
+      &probe);
   // No step ticks here: between the worker's posts nothing else wakes the loop, which waits up
   // to a second at a time; only the wake can run a task sooner than that.
   std::thread worker([&probe] {
@@ -250,7 +253,13 @@ TEST_F(GtkWindowTest, AWorkersTaskRunsPromptlyWhileTheLoopIdles) {
           &probe)});
     }
   });
-  guint guard = g_timeout_add(15000, [](gpointer a) { AppQuitAll(static_cast<App*>(a)); return G_SOURCE_REMOVE; }, app);
+  guint guard = g_timeout_add(
+      15000,
+      [](gpointer a) {
+        AppQuitAll(static_cast<App*>(a));
+        return G_SOURCE_REMOVE;
+      },
+      app);
   int code = AppRun(app);
   worker.join();
   if ((int)probe.latencies.size() < kPosts) g_source_remove(guard);
@@ -270,8 +279,10 @@ TEST_F(GtkWindowTest, ClosingTheWindowAsksItsHandlerAndEndsTheLoopWithStatusZero
   Entity<PatternView> view = EntityNew<PatternView>(app);
   Window* w = Open(view.id);
   ASSERT_NE(w, nullptr);
-  WindowOnShouldClose(w, [](void* user, Window*) { return ++static_cast<Closing*>(user)->asked > 1; }, &c);
-  AppOnWindowClosed(app, [](void* user, Window*) { static_cast<Closing*>(user)->closed++; }, &c);
+  WindowOnShouldClose(
+      w, [](void* user, Window*) { return ++static_cast<Closing*>(user)->asked > 1; }, &c);
+  AppOnWindowClosed(
+      app, [](void* user, Window*) { static_cast<Closing*>(user)->closed++; }, &c);
   double shownAt = -1;
   int code = RunScript([&](double t) {
     if (EntityGet(app, view)->frames == 0) return true;
