@@ -1,0 +1,253 @@
+// The system monitor's Linux readings: /proc/stat, /proc/meminfo, statvfs of "/", the supplies
+// of /sys/class/power_supply and /proc/<pid>. Every file is read whole into a small buffer,
+// opened close-on-exec; a reading that cannot be had leaves the state as it was.
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/statvfs.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "vorn/base/platform.h"
+#include "vorn/base/sys_monitor.h"
+
+namespace vorn {
+namespace {
+
+char gProcRoot[PATH_MAX] = "/proc";
+char gPowerRoot[PATH_MAX] = "/sys/class/power_supply";
+
+// Reads a file of at most size - 1 bytes, NUL-terminated; its length, or -1.
+int SysReadFile(const char* path, char* buf, int size) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int n = 0;
+  while (n < size - 1) {
+    ssize_t got = read(fd, buf + n, (size_t)(size - 1 - n));
+    if (got <= 0) break;
+    n += (int)got;
+  }
+  close(fd);
+  buf[n] = 0;
+  return n;
+}
+
+int SysReadAt(const char* root, const char* a, const char* b, char* buf, int size) {
+  char path[PATH_MAX + 512];
+  snprintf(path, sizeof path, "%s/%s/%s", root, a, b);
+  return SysReadFile(path, buf, size);
+}
+
+// The number after "key:" in a meminfo text, in kB; false when the key is missing.
+bool SysMeminfoKb(const char* text, const char* key, u64* out) {
+  size_t keyLen = strlen(key);
+  for (const char* line = text; line && *line; line = strchr(line, '\n') ? strchr(line, '\n') + 1 : nullptr) {
+    if (strncmp(line, key, keyLen) == 0 && line[keyLen] == ':') {
+      *out = strtoull(line + keyLen + 1, nullptr, 10);
+      return true;
+    }
+  }
+  return false;
+}
+
+u64 SysMonotonic100ns() {
+  struct timespec t = {0, 0};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (u64)t.tv_sec * 10000000u + (u64)t.tv_nsec / 100u;
+}
+
+// --- Processes ---
+
+void SysListPids(base::Vec<int>& pids) {
+  DIR* d = opendir(gProcRoot);
+  if (!d) return;
+  while (struct dirent* e = readdir(d)) {
+    char* end = nullptr;
+    long pid = strtol(e->d_name, &end, 10);
+    if (e->d_name[0] >= '0' && e->d_name[0] <= '9' && *end == 0 && pid > 0 && pid <= 0x7fffffff) pids.Append((int)pid);
+  }
+  closedir(d);
+  std::sort(pids.begin(), pids.end());
+}
+
+// The short command name (between the first "(" and the last ")") and the CPU time of a
+// stat line; false when the line is not one.
+bool SysParseStat(char* stat, base::Str* comm, u64* cpuTime) {
+  char* open = strchr(stat, '(');
+  char* close = strrchr(stat, ')');
+  if (!open || !close || close < open) return false;
+  *comm = base::Str(open + 1, (int)(close - open - 1));
+  // After ") " come the state (field 3) and then numbers; utime and stime are fields 14 and 15.
+  char* p = close + 1;
+  unsigned long long values[13] = {};
+  for (int i = 0; i < 13; i++) {
+    while (*p == ' ') p++;
+    if (!*p) return false;
+    values[i] = i == 0 ? 0 : strtoull(p, nullptr, 10);
+    while (*p && *p != ' ') p++;
+  }
+  static const long ticks = sysconf(_SC_CLK_TCK) > 0 ? sysconf(_SC_CLK_TCK) : 100;
+  *cpuTime = (u64)(values[11] + values[12]) * 10000000u / (u64)ticks;
+  return true;
+}
+
+// The program of a command line (its first item) without its folder, when the short name the
+// kernel keeps begins it; else the short name. A program that rewrote its command line into a
+// title ("sshd: user@pts/0") is thus named by the kernel's name.
+base::Str SysProcessName(const char* cmdline, int cmdLen, base::Str comm) {
+  int end = 0;
+  while (end < cmdLen && cmdline[end]) end++;
+  int start = end;
+  while (start > 0 && cmdline[start - 1] != '/') start--;
+  base::Str program(cmdline + start, end - start);
+  if (program.len > 0 && base::StrStartsWith(program, comm)) return program;
+  return comm;
+}
+
+bool SysReadProcess(int pid, ProcessInfo* info, u64* cpuTime) {
+  char dir[16], stat[1024], statm[256], cmdline[4096];
+  snprintf(dir, sizeof dir, "%d", pid);
+  if (SysReadAt(gProcRoot, dir, "stat", stat, sizeof stat) <= 0) return false;
+  base::Str comm;
+  if (!SysParseStat(stat, &comm, cpuTime)) return false;
+  unsigned long long pages = 0, resident = 0;
+  if (SysReadAt(gProcRoot, dir, "statm", statm, sizeof statm) <= 0 ||
+      sscanf(statm, "%llu %llu", &pages, &resident) != 2) {
+    return false;
+  }
+  int cmdLen = SysReadAt(gProcRoot, dir, "cmdline", cmdline, sizeof cmdline);
+  *info = ProcessInfo{};
+  info->pid = pid;
+  info->residentBytes = (u64)resident * base::PlatPageSize();
+  ProcessNameSet(info, SysProcessName(cmdline, cmdLen < 0 ? 0 : cmdLen, comm));
+  return true;
+}
+
+// --- Power supplies ---
+
+// The first line of a supply's attribute, without its line feed; "" when missing.
+void SysSupplyAttr(const char* supply, const char* attr, char* buf, int size) {
+  if (SysReadAt(gPowerRoot, supply, attr, buf, size) < 0) buf[0] = 0;
+  buf[strcspn(buf, "\n")] = 0;
+}
+
+struct SupplyName {
+  char s[256];
+};
+
+// The supplies in name order, so that "the first battery" is the same on every refresh.
+void SysListSupplies(base::Vec<SupplyName>& names) {
+  DIR* d = opendir(gPowerRoot);
+  if (!d) return;
+  while (struct dirent* e = readdir(d)) {
+    SupplyName n;
+    base::StrCopyZ(n.s, sizeof n.s, e->d_name);
+    if (e->d_name[0] != '.') names.Append(n);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end(), [](const SupplyName& a, const SupplyName& b) { return strcmp(a.s, b.s) < 0; });
+}
+
+}  // namespace
+
+void SysSetProcRoot(const char* root) { base::StrCopyZ(gProcRoot, sizeof gProcRoot, root ? root : "/proc"); }
+
+void SysSetPowerSupplyRoot(const char* root) {
+  base::StrCopyZ(gPowerRoot, sizeof gPowerRoot, root ? root : "/sys/class/power_supply");
+}
+
+void SysRefreshCpu(SysState* state) {
+  char path[PATH_MAX + 16], text[4096];
+  snprintf(path, sizeof path, "%s/stat", gProcRoot);
+  if (SysReadFile(path, text, sizeof text) <= 0 || strncmp(text, "cpu ", 4) != 0) return;
+  // user nice system idle iowait irq softirq steal guest guest_nice: idle time is idle plus
+  // iowait, the total is every field.
+  u64 fields[16] = {};
+  int count = 0;
+  char* p = text + 4;
+  while (count < 16) {
+    char* end = nullptr;
+    unsigned long long v = strtoull(p, &end, 10);
+    if (end == p) break;
+    fields[count++] = v;
+    p = end;
+  }
+  if (count < 4) return;
+  u64 total = 0;
+  for (int i = 0; i < count; i++) total += fields[i];
+  SysCpuSample(state, fields[3] + (count > 4 ? fields[4] : 0), total);
+}
+
+void SysRefreshMemory(SysState* state) {
+  char path[PATH_MAX + 16], text[8192];
+  snprintf(path, sizeof path, "%s/meminfo", gProcRoot);
+  if (SysReadFile(path, text, sizeof text) <= 0) return;
+  u64 totalKb = 0, availableKb = 0;
+  if (!SysMeminfoKb(text, "MemTotal", &totalKb) || !SysMeminfoKb(text, "MemAvailable", &availableKb)) return;
+  SysMemorySet(state, totalKb * 1024, availableKb * 1024);
+}
+
+void SysRefreshDisk(SysState* state) {
+  struct statvfs fs;
+  if (statvfs("/", &fs) != 0) return;
+  SysDiskSet(state, (u64)fs.f_blocks * fs.f_frsize, (u64)fs.f_bavail * fs.f_frsize);
+}
+
+void SysRefreshBattery(SysState* state) {
+  state->hasBattery = false;
+  state->batteryPercent = 0;
+  base::Vec<SupplyName> names;
+  SysListSupplies(names);
+  bool mains = false;
+  char type[64], value[64];
+  for (const SupplyName& name : names) {
+    SysSupplyAttr(name.s, "type", type, sizeof type);
+    if (strcmp(type, "Mains") == 0) {
+      SysSupplyAttr(name.s, "online", value, sizeof value);
+      mains = mains || strcmp(value, "1") == 0;
+    }
+  }
+  for (const SupplyName& name : names) {
+    SysSupplyAttr(name.s, "type", type, sizeof type);
+    // A battery of a device (a wireless mouse) is not the machine's.
+    SysSupplyAttr(name.s, "scope", value, sizeof value);
+    if (strcmp(type, "Battery") != 0 || strcmp(value, "Device") == 0) continue;
+    SysSupplyAttr(name.s, "capacity", value, sizeof value);
+    char* end = nullptr;
+    long capacity = strtol(value, &end, 10);
+    if (end == value) continue;
+    state->hasBattery = true;
+    state->batteryPercent = capacity < 0 ? 0.0f : capacity > 100 ? 100.0f : (float)capacity;
+    state->onAcPower = mains;
+    return;
+  }
+}
+
+void SysRefreshProcesses(SysState* state) {
+  base::Vec<int> pids;
+  SysListPids(pids);
+  if (pids.len == 0) return;
+  SysProcScan scan{};
+  SysProcScanBegin(&scan, SysMonotonic100ns());
+  for (int pid : pids) {
+    ProcessInfo info;
+    u64 cpuTime = 0;
+    if (SysReadProcess(pid, &info, &cpuTime)) SysProcScanSample(state, &scan, info, cpuTime);
+  }
+  SysProcScanEnd(state, &scan);
+}
+
+void SysRefresh(SysState* state) {
+  SysRefreshCpu(state);
+  SysRefreshMemory(state);
+  SysRefreshDisk(state);
+  SysRefreshBattery(state);
+  SysRefreshProcesses(state);
+}
+
+}  // namespace vorn
