@@ -1,11 +1,12 @@
 // Creating and releasing the application, shutdown hooks and the application's host handlers.
-// Release runs in a fixed order: image cache, worker pool, entities (drop functions in slot
-// order), windows, image store, layout caches, shutdown hooks, posted tasks detached, globals
-// (last to first), platform objects, and the calling thread's temp arena. Entities go before
-// windows so their drop functions still find the windows they belonged to.
+// Release runs in a fixed order: image cache, worker pool, coroutine tasks, entities (drop
+// functions in slot order), windows, image store, layout caches, shutdown hooks, posted tasks
+// detached, globals (last to first), platform objects, and the calling thread's temp arena.
+// Entities go before windows so their drop functions still find the windows they belonged to.
 
 #include "vorn/base/arena.h"
 #include "vorn/base/exec.h"
+#include "vorn/base/task.h"
 #include "vorn/image/image_cache.h"
 #include "vorn/layout_pass/layout_scratch.h"
 #include "vorn/runtime/window.h"
@@ -73,6 +74,7 @@ void AppRelease(App* app, bool) {
   if (!app) return;
   ImageCacheClear();
   ExecShutdown();
+  TaskCancelAll();
   EntityDropAll(app);
   ReleaseWindows(app);
   ImageStoreFree(app->images);
