@@ -8,8 +8,8 @@
 
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
+#include "dir_size_rows.h"
 #include "file_list.h"
-#include "fs/dir_sizes.h"
 #include "fs/fs_factory.h"
 #include "fs/remote_path.h"
 

@@ -3,6 +3,7 @@
 // ended with Quit.
 #pragma once
 
+#include "fs/dir_sizes.h"
 #include "fs/file_system.h"
 #include "vorn/base/arena.h"
 
@@ -10,3 +11,20 @@ FileSystem* CreateFSS3(base::Arena* arena);
 FileSystem* CreateFSPutio(base::Arena* arena);
 FileSystem* CreateFSPixeldrain(base::Arena* arena);
 FileSystem* CreateFSSftp(base::Arena* arena);
+
+// The SHA-256 of text as 64 lower-case hex digits (temp arena).
+base::Str Sha256HexTemp(base::Str text);
+
+// The stores' folder-size scans (DirSizeScan, run on the "DirSizes" thread). The put.io and
+// SFTP ones list the pending folders below root; the S3 and pixeldrain ones walk the whole store
+// and keep its tree in the store's index file (fs/remote_index.h).
+int PutioDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending);
+int SftpDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending);
+int S3DirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending);
+int PixeldrainDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending);
+// The index file of a store root ("s3://account/", "pixeldrain://account/"); temp arena.
+base::Str StoreIndexPathTemp(base::Str root);
+
+// Walks startList below root through fs's own listings (FSListForOperation): the listing
+// function of the store scans. A whole-store walk (empty startList) lists root first.
+int DirSizesWalkFS(FileSystem* fs, base::Str root, base::Str startList, DirSizeAcc* acc);
