@@ -55,9 +55,9 @@ void OfferTree(const SearchCtx& c, const DirSizeAcc* acc) {
   int f = acc->hasDirEntries ? acc->folders.Size() : 0;
   int e = 0;
   while (e < acc->entries.Size() || f < acc->folders.Size()) {
-    bool takeFolder = e >= acc->entries.Size() ||
-                      (f < acc->folders.Size() &&
-                       CmpDirSize(acc->folders[f].path, SizeEntryPath(acc, acc->entries[e])) < 0);
+    bool takeFolder =
+        e >= acc->entries.Size() ||
+        (f < acc->folders.Size() && CmpDirSize(acc->folders[f].path, SizeEntryPath(acc, acc->entries[e])) < 0);
     if (takeFolder) {
       const FolderTotal& folder = acc->folders[f++];
       AddSearchRow(c.rows, c.filter, c.root, c.rel, folder.path, folder.size, 0, true);
@@ -81,8 +81,8 @@ void HandOverRows(FileList* list, base::Vec<FileRow*>* rows) {
 
 }  // namespace
 
-void AddSearchRow(base::Vec<FileRow*>* rows, const FileFilter* filter, base::Str root, base::Str rel,
-                  base::Str path, u64 size, u64 modTime, bool isDir) {
+void AddSearchRow(base::Vec<FileRow*>* rows, const FileFilter* filter, base::Str root, base::Str rel, base::Str path,
+                  u64 size, u64 modTime, bool isDir) {
   if (rows->Size() >= kDirSearchMaxRows) return;
   if (path.len <= rel.len || !str::StartsWith(path, rel)) return;
   base::Str name = SearchRowName(path);

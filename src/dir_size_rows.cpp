@@ -1,8 +1,8 @@
 // Folder sizes in the rows of store and archive lists: each folder row gets the total of the
 // covering job's tree (its result when done, else the known sizes of a saved index), or
 // "scanning" while the job has none; the list waits (sizesPending) until the job is done.
-#include "base/str_util.h"
 #include "dir_size_rows.h"
+#include "base/str_util.h"
 #include "fs/dir_sizes.h"
 #include "fs/remote_path.h"
 

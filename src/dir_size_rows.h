@@ -22,6 +22,6 @@ bool DirSizesApply(FileList* list);
 bool DirSearch(base::Str folder, const FileFilter* filter, FileList* list);
 // Offers one recorded entry (path relative to root) to rows when it lies below rel and its
 // name passes filter; nothing once the search holds its limit of rows.
-void AddSearchRow(base::Vec<FileRow*>* rows, const FileFilter* filter, base::Str root, base::Str rel,
-                  base::Str path, u64 size, u64 modTime, bool isDir);
+void AddSearchRow(base::Vec<FileRow*>* rows, const FileFilter* filter, base::Str root, base::Str rel, base::Str path,
+                  u64 size, u64 modTime, bool isDir);
 constexpr int kDirSearchMaxRows = 100000;

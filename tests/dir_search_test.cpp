@@ -105,7 +105,8 @@ TEST_F(DirSearchTest, RowsLieStrictlyBelowTheFolder) {
   DirSizeAdd(acc, S("top"), 8, 0);
   DirSizesKeep(S("s3://srch-below"), acc, S(""), GateScan, false);
   EXPECT_TRUE(Search("s3://srch-below/a/"));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"s3://srch-below/a/b/", "s3://srch-below/a/b/y", "s3://srch-below/a/x"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"s3://srch-below/a/b/", "s3://srch-below/a/b/y", "s3://srch-below/a/x"}));
   ASSERT_EQ(list.count, 3);
   EXPECT_EQ(list.rows[0]->size, 2u);  // a folder row carries its total
   EXPECT_EQ(Std(list.rows[0]->label), "b");
@@ -122,8 +123,8 @@ TEST_F(DirSearchTest, FilterTestsTheLastComponentAndBoundsOnlyFiles) {
   // Without folder entries the folder records are offered too; size bounds spare folders.
   FileFilter big = FilterOf(nullptr, 20);
   EXPECT_TRUE(Search("s3://srch-filter", &big));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"s3://srch-filter/docs/", "s3://srch-filter/old/",
-                                               "s3://srch-filter/old/big"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"s3://srch-filter/docs/", "s3://srch-filter/old/", "s3://srch-filter/old/big"}));
 }
 
 TEST_F(DirSearchTest, KeepsTheFirstHundredThousandRowsInPathOrder) {

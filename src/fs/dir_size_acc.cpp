@@ -75,9 +75,8 @@ bool EntriesInOrder(const DirSizeAcc* acc) {
 void SortEntries(DirSizeAcc* acc) {
   if (EntriesInOrder(acc)) return;
   const char* names = acc->names.els;
-  std::sort(acc->entries.begin(), acc->entries.end(), [names](const SizeEntry& a, const SizeEntry& b) {
-    return strcmp(names + a.nameAt, names + b.nameAt) < 0;
-  });
+  std::sort(acc->entries.begin(), acc->entries.end(),
+            [names](const SizeEntry& a, const SizeEntry& b) { return strcmp(names + a.nameAt, names + b.nameAt) < 0; });
 }
 
 void SortAndMergeFolders(DirSizeAcc* acc) {
@@ -141,9 +140,8 @@ base::Str SizeEntryPath(const DirSizeAcc* acc, const SizeEntry& e) { return base
 
 const FolderTotal* DirSizeFolderFind(const DirSizeAcc* acc, base::Str path) {
   const FolderTotal* end = acc->folders.end();
-  const FolderTotal* it = std::lower_bound(acc->folders.begin(), end, path, [](const FolderTotal& f, base::Str key) {
-    return CmpDirSize(f.path, key) < 0;
-  });
+  const FolderTotal* it = std::lower_bound(
+      acc->folders.begin(), end, path, [](const FolderTotal& f, base::Str key) { return CmpDirSize(f.path, key) < 0; });
   return it != end && str::Eq(it->path, path) ? it : nullptr;
 }
 

@@ -80,8 +80,8 @@ TEST_F(DirSizesJobs, AtMostFourQueuedAndTheNewestRunsFirst) {
   for (int i = 3; i <= 6; i++) EXPECT_EQ(JobState("s3://six" + std::to_string(i)), SizeJobQueued) << i;
   GateSetOpen(true);
   for (int i = 0; i <= 6; i++) WaitJobSettled("s3://six" + std::to_string(i));
-  EXPECT_EQ(Gate().roots, (std::vector<std::string>{"s3://six0/", "s3://six6/", "s3://six5/", "s3://six4/",
-                                                    "s3://six3/"}));
+  EXPECT_EQ(Gate().roots,
+            (std::vector<std::string>{"s3://six0/", "s3://six6/", "s3://six5/", "s3://six4/", "s3://six3/"}));
 }
 
 TEST_F(DirSizesJobs, ScanAnswersSetTheJobState) {

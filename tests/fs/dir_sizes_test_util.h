@@ -8,8 +8,8 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,11 +21,11 @@ struct ScanGate {
   std::condition_variable cv;
   bool open = true;
   int answer = 0;
-  std::vector<std::string> roots;                     // one per call, in call order
-  std::vector<std::pair<std::string, u64>> files;     // added to every scan's accumulator
-  std::vector<std::string> folders;                   // recorded as folder entries
-  int inside = 0;                                     // calls that entered and have not returned
-  void (*onEnter)(base::Str root) = nullptr;          // called first, outside the lock
+  std::vector<std::string> roots;                  // one per call, in call order
+  std::vector<std::pair<std::string, u64>> files;  // added to every scan's accumulator
+  std::vector<std::string> folders;                // recorded as folder entries
+  int inside = 0;                                  // calls that entered and have not returned
+  void (*onEnter)(base::Str root) = nullptr;       // called first, outside the lock
 };
 
 inline ScanGate& Gate() {

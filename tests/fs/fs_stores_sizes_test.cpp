@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "fs/data_root.h"
 #include "base/file.h"
+#include "fs/data_root.h"
 #include "fs/dir_sizes_test_util.h"
 #include "fs/fs_factory.h"
 #include "fs/fs_stores.h"

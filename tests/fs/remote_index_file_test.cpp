@@ -40,8 +40,8 @@ TEST(RemoteIndexFile, WritesTheDocumentedTextAndReadsItBack) {
   std::string path = dir / "index.txt";
   ASSERT_TRUE(DirSizeAccSave(acc, S(path)));
   DirSizeAccFree(acc);
-  EXPECT_EQ(ReadText(path), "# mvx remote index 1\n:dir/\n  mtime 0\n:dir/a.txt\n  size 5\n  mtime " +
-                                std::to_string(kT) + "\n");
+  EXPECT_EQ(ReadText(path),
+            "# mvx remote index 1\n:dir/\n  mtime 0\n:dir/a.txt\n  size 5\n  mtime " + std::to_string(kT) + "\n");
   DirSizeAcc* loaded = DirSizeAccLoad(S(path));
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(Totals(loaded), (std::map<std::string, u64>{{"dir", 5}}));
@@ -52,15 +52,15 @@ TEST(RemoteIndexFile, WritesTheDocumentedTextAndReadsItBack) {
 TEST(RemoteIndexFile, EmptyFoldersAndOldFileTimes) {
   TestDir dir;
   DirSizeAcc* acc = DirSizeAccNew();
-  DirSizeAdd(acc, S("empty/"), 0, 0);      // a folder total of 0 without a folder entry
+  DirSizeAdd(acc, S("empty/"), 0, 0);  // a folder total of 0 without a folder entry
   DirSizeAddDir(acc, S("named"), kTFileTime);
   DirSizeAdd(acc, S("named/"), 0, 0);      // has its entry: no bare key
   DirSizeAdd(acc, S("old.txt"), 3, 1000);  // before 1970: no mtime line
   std::string path = dir / "index.txt";
   ASSERT_TRUE(DirSizeAccSave(acc, S(path)));
   DirSizeAccFree(acc);
-  EXPECT_EQ(ReadText(path), "# mvx remote index 1\n:named/\n  mtime " + std::to_string(kT) +
-                                "\n:old.txt\n  size 3\n:empty/\n");
+  EXPECT_EQ(ReadText(path),
+            "# mvx remote index 1\n:named/\n  mtime " + std::to_string(kT) + "\n:old.txt\n  size 3\n:empty/\n");
   DirSizeAcc* loaded = DirSizeAccLoad(S(path));
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(Totals(loaded), (std::map<std::string, u64>{{"empty", 0}, {"named", 0}}));

@@ -18,13 +18,15 @@ std::atomic<int> gSeededAtEntry{-1};
 
 // A whole-store scan as the stores have it: RemoteIndexScan around the gate.
 int IndexedScan(base::Str root, DirSizeAcc* acc, base::Str pending) {
-  bool ok = DirSizesList(root, [](base::Str, u64, u64, bool, void*) {}, nullptr);
+  bool ok = DirSizesList(
+      root, [](base::Str, u64, u64, bool, void*) {}, nullptr);
   gSeededAtEntry = ok ? 1 : 0;
   return RemoteIndexScan(root, acc, pending, S(gIndexPath), GateScan);
 }
 
 bool Listable(const std::string& folder) {
-  return RemoteIndexList(S(folder), [](base::Str, u64, u64, bool, void*) {}, nullptr);
+  return RemoteIndexList(
+      S(folder), [](base::Str, u64, u64, bool, void*) {}, nullptr);
 }
 
 struct RemoteIndexStale : ::testing::Test {
@@ -105,8 +107,11 @@ TEST_F(RemoteIndexStale, ChangesRefuseListingsUntilTheNextFinishedScan) {
     const char* folder;
     bool listable;
   };
-  const Case afterWrite[] = {{"s3://acct/a/b", false}, {"s3://acct/a/b/d", false}, {"s3://acct/a", false},
-                             {"s3://acct/", false},    {"s3://acct/c", true}};
+  const Case afterWrite[] = {{"s3://acct/a/b", false},
+                             {"s3://acct/a/b/d", false},
+                             {"s3://acct/a", false},
+                             {"s3://acct/", false},
+                             {"s3://acct/c", true}};
   for (const Case& c : afterWrite) EXPECT_EQ(Listable(c.folder), c.listable) << c.folder;
 
   // A change made while the next scan runs stays marked after it.
@@ -117,8 +122,11 @@ TEST_F(RemoteIndexStale, ChangesRefuseListingsUntilTheNextFinishedScan) {
   RemoteIndexTouched(S("s3://acct/c/y"), false);
   GateSetOpen(true);
   ASSERT_EQ(WaitJobSettled("s3://acct"), SizeJobDone);
-  const Case afterScan[] = {{"s3://acct/a/b", true}, {"s3://acct/a/b/d", true}, {"s3://acct/a", true},
-                            {"s3://acct", false},    {"s3://acct/c", false}};
+  const Case afterScan[] = {{"s3://acct/a/b", true},
+                            {"s3://acct/a/b/d", true},
+                            {"s3://acct/a", true},
+                            {"s3://acct", false},
+                            {"s3://acct/c", false}};
   for (const Case& c : afterScan) EXPECT_EQ(Listable(c.folder), c.listable) << c.folder;
 }
 

@@ -48,7 +48,8 @@ bool WaitFor(const std::atomic<int>& value, int atLeast) {
 
 TEST(DirSizesConcurrency, WorkerSearcherAndMainThreadTogether) {
   GateReset();
-  for (int i = 0; i < kFiles; i++) Gate().files.push_back({"d" + std::to_string(i % kFolders) + "/f" + std::to_string(i), 1});
+  for (int i = 0; i < kFiles; i++)
+    Gate().files.push_back({"d" + std::to_string(i % kFolders) + "/f" + std::to_string(i), 1});
   std::atomic<int> current{-1}, complete{0}, partial{0};
   std::atomic<bool> stop{false};
   std::thread searcher([&] {
