@@ -19,8 +19,8 @@ namespace {
 constexpr int kGroups = 40;
 constexpr int kFoldersPerGroup = 50;
 constexpr int kFilesPerFolder = 100;
-// Every group, folder and file is one entry.
-constexpr int kEntries = kGroups + kGroups * kFoldersPerGroup * (1 + kFilesPerFolder);
+// Every folder and file below the start folders (the groups) is one entry.
+constexpr int kEntries = kGroups * kFoldersPerGroup * (1 + kFilesPerFolder);
 
 std::string gTree;
 unsigned long long gExpectedBytes = 0;
@@ -102,6 +102,16 @@ u64 TopTotal(const DirSizeAcc* acc) {
   return sum;
 }
 
+// Checks a walk's result against find's sum and the tree's entry count; the failure or "".
+std::string WalkProblem(int answer, const DirSizeAcc* acc) {
+  if (answer != 0) return "the walk answered " + std::to_string(answer);
+  if (TopTotal(acc) != gExpectedBytes) {
+    return "the walk counted " + std::to_string(TopTotal(acc)) + " bytes, find " + std::to_string(gExpectedBytes);
+  }
+  if (acc->entries.Size() != kEntries) return "the walk recorded " + std::to_string(acc->entries.Size()) + " entries";
+  return "";
+}
+
 void Walk(benchmark::State& state, bool finish) {
   int rootFd = open(gTree.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   for (auto _ : state) {
@@ -110,10 +120,12 @@ void Walk(benchmark::State& state, bool finish) {
     int answer = DirSizesWalk(base::Str(start.data(), (int)start.size()), acc, ListLocal, &rootFd);
     if (finish) DirSizeAccFinish(acc);
     state.PauseTiming();
-    if (answer != 0 || TopTotal(acc) != gExpectedBytes || acc->entries.Size() != kEntries) {
-      state.SkipWithError("the walk's total differs from find's");
-    }
+    std::string problem = WalkProblem(answer, acc);
     DirSizeAccFree(acc);
+    if (!problem.empty()) {
+      state.SkipWithError(problem.c_str());
+      break;
+    }
     state.ResumeTiming();
   }
   close(rootFd);
