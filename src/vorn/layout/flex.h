@@ -20,20 +20,6 @@ inline float SumOf(const RectEdges& e, int a) { return StartOf(e, a) + EndOf(e, 
 // Floors at 0; NaN (and unset) give 0.
 inline float Floor0(float v) { return v > 0 ? v : 0; }
 
-// AlignItems keywords.
-enum : uint8_t {
-  kItemsNormal = 0,
-  kItemsStart = 1,
-  kItemsEnd = 2,
-  kItemsFlexStart = 3,
-  kItemsFlexEnd = 4,
-  kItemsSelfStart = 5,
-  kItemsSelfEnd = 6,
-  kItemsCenter = 7,
-  kItemsBaseline = 8,
-  kItemsStretch = 9,
-};
-
 struct AlgoConstants {
   Direction direction = Direction::Ltr;
   bool isRow = true, isReversed = false, isWrap = false, isWrapReverse = false;

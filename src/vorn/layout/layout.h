@@ -5,6 +5,9 @@
 //     -> TaffyTree::ComputeBlockChildLayout (dispatch.cpp; node cache in cache.cpp)
 //          -> hidden or leaf layout (leaf.cpp), or the algorithm of the node's display:
 //             block.cpp, flex.cpp, grid.cpp, each calling the dispatcher back for its children
+//             (grid: explicit grid and names in grid_template.cpp and grid_names.cpp, placement in
+//             grid_placement.cpp over grid_occupancy.cpp, track lists in grid_tracks.cpp,
+//             alignment in grid_align.cpp; records in grid_internal.h)
 //          -> out-of-flow placement of claimed boxes (oof.cpp)
 //   RoundLayoutInner (round.cpp): unrounded layouts -> pixel-aligned final layouts.
 // Unset floats are the reserved NaN of style.h throughout.

@@ -196,6 +196,20 @@ struct AlignItems {
   uint8_t overflow = 0;
 };
 inline bool operator==(AlignItems a, AlignItems b) { return a.keyword == b.keyword && a.overflow == b.overflow; }
+// AlignItems keywords (justify-items and align-items share them).
+enum : uint8_t {
+  kItemsNormal = 0,
+  kItemsStart = 1,
+  kItemsEnd = 2,
+  kItemsFlexStart = 3,
+  kItemsFlexEnd = 4,
+  kItemsSelfStart = 5,
+  kItemsSelfEnd = 6,
+  kItemsCenter = 7,
+  kItemsBaseline = 8,
+  kItemsStretch = 9,
+};
+
 // alignSelf / justifySelf: only meaningful when set; the stored value of an unset one is ignored.
 struct MaybeAlignItems {
   AlignItems value{1, 0};
@@ -257,8 +271,14 @@ struct GridPlacement {
   uint16_t span = 0;
   base::Str name;
 };
+struct LinePlain;  // grid.h
 struct LinePlacement {
   GridPlacement start, end;
+
+  // Either side is a non-zero line or a named line.
+  bool IsDefinite() const;
+  // Names dropped (they become auto), lines made origin-zero, spans kept within 1..10000.
+  LinePlain IntoOriginZeroIgnoringNamed(uint16_t explicitCount) const;
 };
 
 bool operator==(const GridTemplateComponent& a, const GridTemplateComponent& b);
