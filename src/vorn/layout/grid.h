@@ -61,9 +61,8 @@ struct GridPlacementForTest {
 };
 // Places the children of node; returns the item count and writes the first min(count,
 // capacity) placements and the final track counts (negative implicit, explicit, positive).
-int GridPlaceForTest(TaffyTree* tree, NodeId node, uint16_t explicitColumns, uint16_t explicitRows,
-                     GridAutoFlow flow, GridPlacementForTest* out, int capacity, uint16_t columnCounts[3],
-                     uint16_t rowCounts[3]);
+int GridPlaceForTest(TaffyTree* tree, NodeId node, uint16_t explicitColumns, uint16_t explicitRows, GridAutoFlow flow,
+                     GridPlacementForTest* out, int capacity, uint16_t columnCounts[3], uint16_t rowCounts[3]);
 
 struct GridTrackForTest {
   bool isGutter = false;

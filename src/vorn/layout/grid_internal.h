@@ -11,9 +11,9 @@
 namespace taffy {
 
 // --- Limits ---
-constexpr int kGridMaxLines = 10000;       // lines per axis on either side of line 0
-constexpr int kGridMaxSpan = 10000;        // tracks an item may span
-constexpr int kGridMaxCandidate = 32767;   // the end of a placement candidate
+constexpr int kGridMaxLines = 10000;          // lines per axis on either side of line 0
+constexpr int kGridMaxSpan = 10000;           // tracks an item may span
+constexpr int kGridMaxCandidate = 32767;      // the end of a placement candidate
 constexpr int kGridDenseCellLimit = 4000000;  // past this many cells the matrix keeps areas only
 
 using MinTrackSizingFunction = CompactLength;
@@ -174,10 +174,10 @@ void ShiftCursors(base::Vec<SparseCursor>* cursors, int oldCount, int before, in
 // Min line, max line and span of one placement for the size estimate.
 void ChildMinLineMaxLineSpan(const LinePlain& placement, int16_t* minLine, int16_t* maxLine, uint16_t* span);
 
-void CollectPlacementChildren(TaffyTree* tree, NodeId node, const NamedLineResolver& resolver,
-                              uint16_t explicitColumns, uint16_t explicitRows, base::Vec<PlacementChild>* out);
-void ComputeGridSizeEstimate(uint16_t explicitColumns, uint16_t explicitRows, const PlacementChild* children,
-                             int count, TrackCounts* columns, TrackCounts* rows);
+void CollectPlacementChildren(TaffyTree* tree, NodeId node, const NamedLineResolver& resolver, uint16_t explicitColumns,
+                              uint16_t explicitRows, base::Vec<PlacementChild>* out);
+void ComputeGridSizeEstimate(uint16_t explicitColumns, uint16_t explicitRows, const PlacementChild* children, int count,
+                             TrackCounts* columns, TrackCounts* rows);
 void PlaceGridItems(CellOccupancyMatrix* matrix, base::Vec<GridItem>* items, TaffyTree* tree,
                     const PlacementChild* children, int count, GridAutoFlow flow, AlignItems alignItems,
                     AlignItems justifyItems);
@@ -220,7 +220,7 @@ struct ItemAreaInput {
   AlignItems align;
   float size = 0;
   Position position = Position::Static;
-  RectEdges insets;   // unset where auto
+  RectEdges insets;  // unset where auto
   bool vertical = false;
   RectEdges margins;  // unset where auto
   float baselineShim = 0;

@@ -54,7 +54,9 @@ LinePlain LinePlain::IntoOriginZero(uint16_t explicitCount) const {
 
 bool LinePlain::IsDefinite() const { return IsLine(start) || IsLine(end); }
 
-bool LinePlain::IsDefiniteGridLine() const { return (IsLine(start) && start.line != 0) || (IsLine(end) && end.line != 0); }
+bool LinePlain::IsDefiniteGridLine() const {
+  return (IsLine(start) && start.line != 0) || (IsLine(end) && end.line != 0);
+}
 
 uint16_t LinePlain::IndefiniteSpan() const {
   if (IsSpan(start)) return start.span > kGridMaxSpan ? (uint16_t)kGridMaxSpan : start.span;

@@ -120,8 +120,8 @@ void NamedLineResolver::Init(const Style& style, uint16_t columnRepetitions, uin
   }
   WalkAxisNames(this, {style.gridTemplateColumnNames, style.gridTemplateColumns, columnRepetitions, &columnNames,
                        GridAreaAxis::Column});
-  WalkAxisNames(this, {style.gridTemplateRowNames, style.gridTemplateRows, rowRepetitions, &rowNames,
-                       GridAreaAxis::Row});
+  WalkAxisNames(this,
+                {style.gridTemplateRowNames, style.gridTemplateRows, rowRepetitions, &rowNames, GridAreaAxis::Row});
   for (LineNameEntry& e : columnNames) SortAndDedupe(&e.lines);
   for (LineNameEntry& e : rowNames) SortAndDedupe(&e.lines);
 }
@@ -261,8 +261,10 @@ LinePlain NamedLineResolver::ResolveLineNames(const LinePlacement& placement, Gr
   if (start.kind == 3) start = {1, FindNamedLine(start.name, start.line, axis, GridAreaEnd::Start), 0, {}};
   if (end.kind == 3) end = {1, FindNamedLine(end.name, end.line, axis, GridAreaEnd::End), 0, {}};
   ResolverSides s{this, axis, axis == GridAreaAxis::Row ? explicitRowCount : explicitColumnCount};
-  if (start.kind == 1 && start.line != 0 && end.kind == 4) return {PlainSide(start), SpanEndAfterLine(s, end, start.line)};
-  if (start.kind == 4 && end.kind == 1 && end.line != 0) return {SpanStartBeforeLine(s, start, end.line), PlainSide(end)};
+  if (start.kind == 1 && start.line != 0 && end.kind == 4)
+    return {PlainSide(start), SpanEndAfterLine(s, end, start.line)};
+  if (start.kind == 4 && end.kind == 1 && end.line != 0)
+    return {SpanStartBeforeLine(s, start, end.line), PlainSide(end)};
   return {PlainSide(start), PlainSide(end)};
 }
 

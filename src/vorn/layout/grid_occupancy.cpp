@@ -113,9 +113,7 @@ bool CellOccupancyMatrix::DenseJump(AbsoluteAxis movingAxis, int m0, int m1, int
   int total = horizontal ? columnCount : rowCount;
   bool found = false;
   for (int f = f0; f < f1; f++) {
-    auto occupied = [&](int p) {
-      return (horizontal ? cells[f * columnCount + p] : cells[p * columnCount + f]) != 0;
-    };
+    auto occupied = [&](int p) { return (horizontal ? cells[f * columnCount + p] : cells[p * columnCount + f]) != 0; };
     for (int p = m0; p < m1; p++) {
       if (!occupied(p)) continue;
       int q = p;

@@ -7,8 +7,8 @@
 
 namespace taffy {
 
-void CollectPlacementChildren(TaffyTree* tree, NodeId node, const NamedLineResolver& resolver,
-                              uint16_t explicitColumns, uint16_t explicitRows, base::Vec<PlacementChild>* out) {
+void CollectPlacementChildren(TaffyTree* tree, NodeId node, const NamedLineResolver& resolver, uint16_t explicitColumns,
+                              uint16_t explicitRows, base::Vec<PlacementChild>* out) {
   if (!tree->Get(node)) return;
   int n = tree->ChildCount(node);
   for (int i = 0; i < n; i++) {
@@ -35,8 +35,8 @@ TrackCounts EstimateAxis(uint16_t explicitCount, int minLine, int maxLine, int s
 
 }  // namespace
 
-void ComputeGridSizeEstimate(uint16_t explicitColumns, uint16_t explicitRows, const PlacementChild* children,
-                             int count, TrackCounts* columns, TrackCounts* rows) {
+void ComputeGridSizeEstimate(uint16_t explicitColumns, uint16_t explicitRows, const PlacementChild* children, int count,
+                             TrackCounts* columns, TrackCounts* rows) {
   int colMin = 0, colMax = 0, colSpan = 0, rowMin = 0, rowMax = 0, rowSpan = 0;
   for (int i = 0; i < count; i++) {
     int16_t lo, hi;
@@ -153,8 +153,8 @@ void PlaceSecondaryLocked(Placer& pl, const PlacementChild& c) {
   LineOzl sec = pl.SecondaryOf(c).ResolveDefiniteGridLines();
   int pos = pl.FirstLine(pl.primary);
   if (!pl.dense) {
-    const base::Vec<SparseCursor>& cursors = pl.primary == AbsoluteAxis::Horizontal ? pl.m->rowCursors
-                                                                                    : pl.m->columnCursors;
+    const base::Vec<SparseCursor>& cursors =
+        pl.primary == AbsoluteAxis::Horizontal ? pl.m->rowCursors : pl.m->columnCursors;
     int track = sec.start + pl.Counts(pl.secondary).negativeImplicit;
     if (track >= 0 && track < cursors.len && cursors[track].set) pos = cursors[track].line;
   }
@@ -229,11 +229,13 @@ void PlaceGridItems(CellOccupancyMatrix* matrix, base::Vec<GridItem>* items, Taf
     const PlacementChild& c = children[i];
     if (pl.SecondaryOf(c).IsDefinite()) continue;
     LineOzl prim;
-    LineOzl sec = pl.PrimaryOf(c).IsDefinite() ? PlacePrimaryLocked(pl, c, cur, &prim) : PlaceUnlocked(pl, c, cur, &prim);
+    LineOzl sec =
+        pl.PrimaryOf(c).IsDefinite() ? PlacePrimaryLocked(pl, c, cur, &prim) : PlaceUnlocked(pl, c, cur, &prim);
     pl.Record(c, prim, sec, kCellAutoPlaced);
     const GridItem& placed = items->Last();
-    cur = pl.dense ? Cursor{pl.FirstLine(pl.primary), pl.FirstLine(pl.secondary)}
-                   : Cursor{rowFlow ? placed.column.end : placed.row.end, rowFlow ? placed.row.start : placed.column.start};
+    cur = pl.dense
+              ? Cursor{pl.FirstLine(pl.primary), pl.FirstLine(pl.secondary)}
+              : Cursor{rowFlow ? placed.column.end : placed.row.end, rowFlow ? placed.row.start : placed.column.start};
   }
 }
 
@@ -250,9 +252,8 @@ void GridSizeEstimateForTest(uint16_t explicitColumns, uint16_t explicitRows, co
   rowCounts[0] = r.negativeImplicit, rowCounts[1] = r.explicitCount, rowCounts[2] = r.positiveImplicit;
 }
 
-int GridPlaceForTest(TaffyTree* tree, NodeId node, uint16_t explicitColumns, uint16_t explicitRows,
-                     GridAutoFlow flow, GridPlacementForTest* out, int capacity, uint16_t columnCounts[3],
-                     uint16_t rowCounts[3]) {
+int GridPlaceForTest(TaffyTree* tree, NodeId node, uint16_t explicitColumns, uint16_t explicitRows, GridAutoFlow flow,
+                     GridPlacementForTest* out, int capacity, uint16_t columnCounts[3], uint16_t rowCounts[3]) {
   NamedLineResolver resolver;
   resolver.Init(tree->GetStyle(node), 0, 0);
   resolver.explicitColumnCount = explicitColumns;

@@ -126,8 +126,8 @@ constexpr uint32_t kManyRepetitions = 0xFFFFFFFFu;
 
 uint32_t RepetitionsForSize(const Style& style, const TemplateCounts& c, float size, AutoRepeatStrategy strategy,
                             CalcResolver calc, AbsoluteAxis axis) {
-  Slice<GridTemplateComponent> tpl = axis == AbsoluteAxis::Horizontal ? style.gridTemplateColumns
-                                                                      : style.gridTemplateRows;
+  Slice<GridTemplateComponent> tpl =
+      axis == AbsoluteAxis::Horizontal ? style.gridTemplateColumns : style.gridTemplateRows;
   const GridTemplateComponent& rep = tpl[c.autoIndex];
   uint32_t k = (uint32_t)rep.tracks.count;
   float fixed = FixedTemplateSpace(tpl, size, calc);
@@ -151,8 +151,8 @@ uint32_t RepetitionsForSize(const Style& style, const TemplateCounts& c, float s
 
 uint32_t ComputeExplicitGridSizeInAxis(const Style& style, float autoFitSize, AutoRepeatStrategy strategy,
                                        CalcResolver calc, AbsoluteAxis axis) {
-  Slice<GridTemplateComponent> tpl = axis == AbsoluteAxis::Horizontal ? style.gridTemplateColumns
-                                                                      : style.gridTemplateRows;
+  Slice<GridTemplateComponent> tpl =
+      axis == AbsoluteAxis::Horizontal ? style.gridTemplateColumns : style.gridTemplateRows;
   if (tpl.count <= 0) return 0;
   TemplateCounts c = CountTemplate(tpl);
   if (c.emptyRepeat) return 0;

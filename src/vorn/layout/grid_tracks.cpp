@@ -56,7 +56,8 @@ void CollapseTrailingEntries(GridTrackList* list) {
 void WalkRepeat(TrackWalk& w, const GridTemplateComponent& g, int64_t count) {
   int k = g.tracks.count;
   bool autoFit = g.repetitionKind == 1;
-  for (int64_t j = 0; j < count && w.t < w.tEnd && k > 0; j++) PushTemplateTrack(w, g.tracks[(int32_t)(j % k)], autoFit);
+  for (int64_t j = 0; j < count && w.t < w.tEnd && k > 0; j++)
+    PushTemplateTrack(w, g.tracks[(int32_t)(j % k)], autoFit);
 }
 
 void WalkTemplate(TrackWalk& w) {

@@ -90,7 +90,7 @@ TEST(GridAlignTracks, AllCollapsedShiftsEveryEntryUpFront) {
   struct {
     uint8_t keyword;
     float shift;
-  } cases[] = {{kAlignEnd, 100}, {kAlignFlexEnd, 100}, {kAlignCenter, 50}, {kAlignSpaceAround, 50},
+  } cases[] = {{kAlignEnd, 100},        {kAlignFlexEnd, 100}, {kAlignCenter, 50}, {kAlignSpaceAround, 50},
                {kAlignSpaceEvenly, 50}, {kAlignStart, 0}};  // no track: distributed keywords fall back to center
   for (auto& c : cases) {
     GridTrackList l = EvenTracks(2, 0);
@@ -195,8 +195,8 @@ TEST(GridAlignItem, RelativeOffsets) {
     float left, right;
     float shift;
   } cases[] = {
-      {Position::Relative, Direction::Ltr, 10, 20, 10},         {Position::Relative, Direction::Rtl, 10, 20, -20},
-      {Position::Relative, Direction::Ltr, Unset(), 20, -20},   {Position::Relative, Direction::Rtl, 10, Unset(), 10},
+      {Position::Relative, Direction::Ltr, 10, 20, 10},          {Position::Relative, Direction::Rtl, 10, 20, -20},
+      {Position::Relative, Direction::Ltr, Unset(), 20, -20},    {Position::Relative, Direction::Rtl, 10, Unset(), 10},
       {Position::Relative, Direction::Ltr, Unset(), Unset(), 0}, {Position::Static, Direction::Ltr, 10, 20, 0},
   };
   for (auto& c : cases) {

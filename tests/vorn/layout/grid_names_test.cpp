@@ -88,10 +88,10 @@ TEST_F(Names, IndexesPastTheNamedLines) {
     int16_t index;
     int originZero;
   } cases[] = {
-      {"foo", 1, 0},   {"foo", 2, 2},    {"foo", 3, 4},  // the first implicit line after the grid
-      {"foo", 4, 5},   {"foo", -1, 2},   {"foo", -2, 0}, {"foo", -3, -1},
-      {"bar", 1, 4},   {"bar", -1, -1},  // unknown names: implicit lines after and before
-      {"bar", -2, -2}, {"foo", 0, 0},    // index 0 of a line name counts as 1
+      {"foo", 1, 0},   {"foo", 2, 2},  {"foo", 3, 4},  // the first implicit line after the grid
+      {"foo", 4, 5},   {"foo", -1, 2}, {"foo", -2, 0},
+      {"foo", -3, -1}, {"bar", 1, 4},  {"bar", -1, -1},  // unknown names: implicit lines after and before
+      {"bar", -2, -2}, {"foo", 0, 0},                    // index 0 of a line name counts as 1
   };
   for (auto& c : cases) {
     LinePlain p = Columns(Lines(GNamed(c.name, c.index), GAuto())).IntoOriginZero(3);

@@ -57,9 +57,9 @@ TEST(GridLines, AbsolutelyPositionedTracks) {
     bool hasEnd;
     int end;
   } cases[] = {
-      {{{1, 4, 0}, {1, 2, 0}}, true, 2, true, 4},  {{{1, 2, 0}, {1, 2, 0}}, true, 2, true, 3},
-      {{{1, 2, 0}, {2, 0, 3}}, true, 2, true, 5},  {{{1, 2, 0}, {0, 0, 0}}, true, 2, false, 0},
-      {{{2, 0, 2}, {1, 5, 0}}, true, 3, true, 5},  {{{0, 0, 0}, {1, 5, 0}}, false, 0, true, 5},
+      {{{1, 4, 0}, {1, 2, 0}}, true, 2, true, 4},   {{{1, 2, 0}, {1, 2, 0}}, true, 2, true, 3},
+      {{{1, 2, 0}, {2, 0, 3}}, true, 2, true, 5},   {{{1, 2, 0}, {0, 0, 0}}, true, 2, false, 0},
+      {{{2, 0, 2}, {1, 5, 0}}, true, 3, true, 5},   {{{0, 0, 0}, {1, 5, 0}}, false, 0, true, 5},
       {{{2, 0, 2}, {0, 0, 0}}, false, 0, false, 0},
   };
   for (auto& c : cases) {
@@ -98,7 +98,9 @@ TEST(GridPlacementEstimate, SpansAndLinesWidenTheGrid) {
 struct Placed {
   int c0, c1, r0, r1;
 };
-bool operator==(const Placed& a, const Placed& b) { return a.c0 == b.c0 && a.c1 == b.c1 && a.r0 == b.r0 && a.r1 == b.r1; }
+bool operator==(const Placed& a, const Placed& b) {
+  return a.c0 == b.c0 && a.c1 == b.c1 && a.r0 == b.r0 && a.r1 == b.r1;
+}
 std::ostream& operator<<(std::ostream& o, const Placed& p) {
   return o << "cols " << p.c0 << ".." << p.c1 << " rows " << p.r0 << ".." << p.r1;
 }

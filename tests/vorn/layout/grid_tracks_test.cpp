@@ -104,8 +104,8 @@ TEST_F(Tracks, EmptyAutoFitTracksCollapseWithTheirGutters) {
 }
 
 TEST_F(Tracks, AutoRepeatFillsWhatTheOtherComponentsLeave) {
-  s.gridTemplateColumns = g.Template({g.Single(Track(GPx(5))), g.Repeat(0, 0, {Track(GPx(1)), Track(GPx(2))}),
-                                      g.Single(Track(GPx(9)))});
+  s.gridTemplateColumns =
+      g.Template({g.Single(Track(GPx(5))), g.Repeat(0, 0, {Track(GPx(1)), Track(GPx(2))}), g.Single(Track(GPx(9)))});
   std::vector<GridTrackForTest> l = List(0, 6, 0);  // 1 + 4 repeated + 1
   float want[] = {5, 1, 2, 1, 2, 9};
   for (int i = 0; i < 6; i++) EXPECT_EQ(l[2 * i + 1].max.Number(), want[i]) << i;
@@ -141,7 +141,8 @@ TEST(GridItemArea, SizeOverTracksOfOneDefiniteSize) {
   GridTrackList rows = Sized({{Track(GPct(0.3f)), 40}, {AutoTrack(), 25}}, GPx(0), 0);
   rows[2].content_alignment_adjustment = 5;  // the gutter between the rows
   GridItem two = ItemOver(0, 4, 0, 2);
-  base::SizeF a = ItemGridAreaSize(two, AbstractAxis::Inline, columns, rows, {500, 200}, TrackSizeEstimate::BaseSize, {});
+  base::SizeF a =
+      ItemGridAreaSize(two, AbstractAxis::Inline, columns, rows, {500, 200}, TrackSizeEstimate::BaseSize, {});
   EXPECT_FLOAT_EQ(a.w, 210);  // both tracks and the gutter between them
   EXPECT_FLOAT_EQ(a.h, 40);
   GridItem tall = ItemOver(0, 2, 0, 4);
