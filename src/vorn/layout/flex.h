@@ -12,13 +12,9 @@ namespace taffy {
 // least 1, summing to n) into out; 0 for n = 0 or when memory cannot be had.
 int BalancedLineItemCounts(const float* sizes, int n, float limit, float gap, int wanted, int* out);
 
-inline float& AxisOf(base::SizeF& s, int a) { return a == 0 ? s.w : s.h; }
-inline float AxisOf(const base::SizeF& s, int a) { return a == 0 ? s.w : s.h; }
 inline float StartOf(const RectEdges& e, int a) { return a == 0 ? e.left : e.top; }
 inline float EndOf(const RectEdges& e, int a) { return a == 0 ? e.right : e.bottom; }
 inline float SumOf(const RectEdges& e, int a) { return StartOf(e, a) + EndOf(e, a); }
-// Floors at 0; NaN (and unset) give 0.
-inline float Floor0(float v) { return v > 0 ? v : 0; }
 
 struct AlgoConstants {
   Direction direction = Direction::Ltr;

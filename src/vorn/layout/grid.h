@@ -43,6 +43,10 @@ struct LinePlain {
 
 OriginZeroLine IntoOriginZeroLine(GridLine line, uint16_t explicitCount);
 
+// The grid area (left, right, top, bottom) of an out-of-flow child of a grid container, from the
+// summary of the container's last layout; false, writing nothing, when there is none.
+bool GridOofArea(TaffyTree* tree, NodeId container, NodeId child, RectEdges fallback, RectEdges* out);
+
 // --- Test hooks: part of the engine's interface, called by nothing in the system ---
 
 // Explicit grid size of one axis: strategy "largest count that fits" when fit, else "smallest

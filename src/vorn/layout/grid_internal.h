@@ -7,6 +7,7 @@
 #pragma once
 
 #include "vorn/layout/grid.h"
+#include "vorn/layout/layout.h"
 
 namespace taffy {
 
@@ -227,5 +228,93 @@ struct ItemAreaInput {
   Direction direction = Direction::Ltr;
 };
 AreaAlignment AlignItemWithinArea(const ItemAreaInput& in);
+
+// --- Track sizing ---
+bool TrackKindIsIntrinsic(CompactLength f);
+bool TrackKindIsFitContent(CompactLength f);
+bool TrackKindIsMaxContentLike(CompactLength f);
+bool TrackKindIsFlexible(CompactLength f);
+float FrFactor(CompactLength f);
+// fit-content's argument, else the definite value of a maximum sizing function.
+float MaxDefiniteLimit(CompactLength max, float basis, CalcResolver calc);
+
+// Contributions of items to the tracks they span, measured on demand and cached on the items.
+struct IntrinsicSizeMeasurer {
+  TaffyTree* tree;
+  const GridTrackList* otherTracks;
+  TrackSizeEstimate estimate;
+  AbstractAxis axis;
+  base::SizeF innerSize;
+
+  float MinContentContribution(GridItem& item, const GridTrackList& tracks) const;
+  float MaxContentContribution(GridItem& item, const GridTrackList& tracks) const;
+  float MinimumContribution(GridItem& item, const GridTrackList& tracks) const;
+
+ private:
+  base::SizeF AreaSize(GridItem& item, const GridTrackList& tracks) const;
+  float MarginSum(const GridItem& item, base::SizeF area) const;
+  float ContentSize(GridItem& item, base::SizeF area, AvailableKind kind) const;
+  float StyledMinimum(GridItem& item, base::SizeF area, bool* decided) const;
+  float MinimumSize(GridItem& item, const GridTrackList& tracks, base::SizeF area) const;
+};
+
+// The item's border-box size in the axis, measured in a compute-size run.
+float ItemContentContribution(GridItem& item, AbstractAxis axis, TaffyTree* tree, base::SizeF area,
+                              base::SizeF available, AvailableKind kind);
+float SpannedTrackLimit(const GridItem& item, AbstractAxis axis, const GridTrackList& tracks, float basis,
+                        CalcResolver calc);
+
+struct TrackSizingInput {
+  TaffyTree* tree = nullptr;
+  AbstractAxis axis = AbstractAxis::Inline;
+  float minSize = Unset(), maxSize = Unset();
+  AlignContent alignContent, otherAlignContent;
+  SizeAvail available;
+  base::SizeF innerSize{Unset(), Unset()};
+  GridTrackList* tracks = nullptr;
+  GridTrackList* otherTracks = nullptr;
+  base::Vec<GridItem>* items = nullptr;
+  TrackSizeEstimate estimate = TrackSizeEstimate::MaxSizingFunction;
+  bool hasBaselineAlignedItem = false;
+};
+void TrackSizingAlgorithm(const TrackSizingInput& input);
+float FindSizeOfFr(const GridTrack* tracks, int count, float space);
+void ResolveIntrinsicTrackSizes(IntrinsicSizeMeasurer& measurer, GridTrackList& tracks, GridItem* items, int count,
+                                AvailableSpace space);
+// Spreads extra over the taken tracks by proportion, each up to its limit, into their
+// item_incurred_increase; returns what is left. At most n + 1 rounds, stopping at 0.01.
+float SpreadUpToLimits(GridTrack* tracks, int n, const float* sizes, const uint8_t* take, const float* proportion,
+                       const float* limit, float extra);
+
+// --- The layout pass ---
+bool HeightDependsOnRows(const Dimension& height);
+bool ItemIsBaselineCandidate(const GridItem& item);
+
+struct GridLayoutState {
+  TaffyTree* tree = nullptr;
+  NodeId node = 0;
+  const Style* style = nullptr;
+  LayoutInput input;
+  RectEdges padding, border, inset;
+  base::SizeF insetSum{0, 0}, pbSum{0, 0};
+  float gutterV = 0, gutterH = 0;
+  bool rtl = false, scrollContainer = false;
+  base::SizeF minSize{Unset(), Unset()}, maxSize{Unset(), Unset()}, preferred{Unset(), Unset()};
+  base::SizeF outer{Unset(), Unset()}, inner{Unset(), Unset()};
+  base::SizeF minInner{Unset(), Unset()}, maxInner{Unset(), Unset()};
+  SizeAvail availableGrid;
+  AlignContent alignContent, justifyContent;
+  uint16_t repetitions[2] = {0, 0}, explicitCount[2] = {0, 0};
+  NamedLineResolver resolver;
+  CellOccupancyMatrix matrix;
+  base::Vec<GridItem> items;
+  GridTrackList columns, rows;
+  float width = 0, height = 0;
+  base::SizeF content{0, 0};
+  OofCandidates itemCandidates;
+
+  ~GridLayoutState();
+};
+LayoutOutput FinishGridLayout(GridLayoutState& state);
 
 }  // namespace taffy

@@ -5,9 +5,11 @@
 //     -> TaffyTree::ComputeBlockChildLayout (dispatch.cpp; node cache in cache.cpp)
 //          -> hidden or leaf layout (leaf.cpp), or the algorithm of the node's display:
 //             block.cpp, flex.cpp, grid.cpp, each calling the dispatcher back for its children
-//             (grid: explicit grid and names in grid_template.cpp and grid_names.cpp, placement in
-//             grid_placement.cpp over grid_occupancy.cpp, track lists in grid_tracks.cpp,
-//             alignment in grid_align.cpp; records in grid_internal.h)
+//             (grid.cpp: sizes, explicit grid and names (grid_template.cpp, grid_names.cpp),
+//             placement (grid_placement.cpp over grid_occupancy.cpp), track lists
+//             (grid_tracks.cpp), track sizing (grid_sizing.cpp, grid_intrinsic.cpp over the
+//             item contributions of grid_contrib.cpp); then grid_items.cpp: alignment
+//             (grid_align.cpp), items, out-of-flow children; records in grid_internal.h)
 //          -> out-of-flow placement of claimed boxes (oof.cpp)
 //   RoundLayoutInner (round.cpp): unrounded layouts -> pixel-aligned final layouts.
 // Unset floats are the reserved NaN of style.h throughout.
@@ -37,6 +39,10 @@ struct StyledSizes {
 StyledSizes ResolveNodeStyledSizes(const Style& style, base::SizeF parentSize, CalcResolver calc,
                                    base::SizeF paddingBorderSums, bool useSize);
 bool ComputeSizeFromStyles(const LayoutInput& input, base::SizeF size, LayoutOutput* out);
+
+// One side of a size: 0 horizontal (width), 1 vertical (height).
+inline float& AxisOf(base::SizeF& s, int a) { return a == 0 ? s.w : s.h; }
+inline float AxisOf(const base::SizeF& s, int a) { return a == 0 ? s.w : s.h; }
 
 // Style floats with non-finite values read as unset (aspect ratio) or 0 (gutter width).
 float StyleAspectRatio(const Style& style);

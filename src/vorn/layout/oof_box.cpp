@@ -3,6 +3,7 @@
 // self-alignment with its overflow rules, the static position when both insets of an axis are
 // auto, and the box's share of the container's scrollable overflow. Invariant: the size handed
 // to the box's own layout is never below its padding plus border.
+#include "vorn/layout/grid.h"
 #include "vorn/layout/layout.h"
 #include "vorn/layout/oof.h"
 #include "vorn/layout/sizing_keyword.h"
@@ -316,6 +317,20 @@ void ResolveAutoMargins(const OofAxis& axis, float size, float* start, float* en
   }
 }
 
+// A direct child of a grid container is placed in its grid area (its lines, else the containing
+// block's edges) instead of the container's padding box.
+void UseGridArea(TaffyTree* tree, NodeId node, NodeId container, base::SizeF* cb, base::PointF* origin) {
+  bool hasParent = false;
+  if (tree->GetStyle(container).display != Display::Grid || tree->Parent(node, &hasParent) != container || !hasParent) {
+    return;
+  }
+  RectEdges fallback{origin->x, origin->x + cb->w, origin->y, origin->y + cb->h};
+  RectEdges area;
+  if (!GridOofArea(tree, container, node, fallback, &area)) return;
+  *origin = {area.left, area.top};
+  *cb = {Floor0(area.right - area.left), Floor0(area.bottom - area.top)};
+}
+
 }  // namespace
 
 OofBoxResult LayoutOofBox(TaffyTree* tree, const OofCandidate& c, base::SizeF cb, base::PointF origin,
@@ -325,8 +340,7 @@ OofBoxResult LayoutOofBox(TaffyTree* tree, const OofCandidate& c, base::SizeF cb
   if (cached) *cached = false;
   NodeData* rec = tree->Get(c.node);
   if (!rec) return r;
-  (void)useGridArea;  // grid areas replace the containing block once grid layout records them
-  (void)container;
+  if (useGridArea) UseGridArea(tree, c.node, container, &cb, &origin);
   const Style& style = rec->style;
   BoxStyle b = ResolveBoxStyle(style, cb, tree->calc);
   OofAxis ax, ay;

@@ -52,6 +52,8 @@ inline float ClampF(float v, float lo, float hi) {
   return v;
 }
 inline float UnsetToZero(float v) { return IsUnset(v) ? 0.0f : v; }
+// Floors at 0; NaN (and unset) give 0.
+inline float Floor0(float v) { return v > 0 ? v : 0; }
 
 struct RectEdges {
   float left = 0, right = 0, top = 0, bottom = 0;

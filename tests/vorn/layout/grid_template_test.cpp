@@ -2,6 +2,8 @@
 // track values and cycled implicit tracks.
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include "grid_test_util.h"
 
 using namespace taffy;
