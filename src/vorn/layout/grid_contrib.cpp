@@ -68,8 +68,8 @@ AvailableSpace KeywordSpace(CompactLength size, float areaSide, float stretch, C
 
 }  // namespace
 
-float ItemContentContribution(GridItem& it, AbstractAxis axis, TaffyTree* tree, base::SizeF area,
-                              base::SizeF available, AvailableKind kind) {
+float ItemContentContribution(GridItem& it, AbstractAxis axis, TaffyTree* tree, base::SizeF area, base::SizeF available,
+                              AvailableKind kind) {
   CalcResolver calc = tree->calc;
   int a = AxisIndex(axis);
   RectEdges m0 = it.margin.ResolveOrZero(0.0f, calc);
@@ -150,14 +150,15 @@ base::SizeF IntrinsicSizeMeasurer::AreaSize(GridItem& it, const GridTrackList& t
 
 float IntrinsicSizeMeasurer::MarginSum(const GridItem& it, base::SizeF area) const {
   CalcResolver calc = tree->calc;
-  if (axis == AbstractAxis::Inline) return it.margin.left.ResolveOrZero(0, calc) + it.margin.right.ResolveOrZero(0, calc);
+  if (axis == AbstractAxis::Inline)
+    return it.margin.left.ResolveOrZero(0, calc) + it.margin.right.ResolveOrZero(0, calc);
   return it.margin.top.ResolveOrZero(area.w, calc) + it.margin.bottom.ResolveOrZero(area.w, calc) + it.baseline_shim;
 }
 
 float IntrinsicSizeMeasurer::ContentSize(GridItem& it, base::SizeF area, AvailableKind kind) const {
   int a = AxisIndex(axis);
-  float* cache = kind == AvailableKind::MinContent ? &it.min_content_contribution_cache[a]
-                                                   : &it.max_content_contribution_cache[a];
+  float* cache =
+      kind == AvailableKind::MinContent ? &it.min_content_contribution_cache[a] : &it.max_content_contribution_cache[a];
   if (IsUnset(*cache)) {
     base::SizeF avail = area;
     AxisOf(avail, a) = Unset();

@@ -95,7 +95,8 @@ void RaiseSingleTrackBase(Intrinsic& x, GridItem& it, GridTrack& t) {
     t.base_size = MaxF(t.base_size, x.m.MaxContentContribution(it, x.tracks));
   } else if (c == kTagMinContent) {
     t.base_size = MaxF(t.base_size, x.m.MinContentContribution(it, x.tracks));
-  } else if (c == kTagAuto || (IsUnset(x.inner) && (c == kTagPercent || c == 0 || c == kTagFitContentPercent || c == 6))) {
+  } else if (c == kTagAuto ||
+             (IsUnset(x.inner) && (c == kTagPercent || c == 0 || c == kTagFitContentPercent || c == 6))) {
     float v = x.m.MinimumContribution(it, x.tracks);
     if (x.MeasuringIntrinsically() && !x.Scrolls(it)) {
       float limit = MaxDefiniteLimit(t.max_track_sizing_function, x.inner, x.Calc());
@@ -130,7 +131,8 @@ void SingleTrackBatch(Intrinsic& x, GridItem* items, int count) {
   }
   for (GridTrack& t : x.tracks) {
     float plan = t.growth_limit_planned_increase;
-    if (plan > 0) t.growth_limit = (isinf(t.growth_limit) || IsUnset(t.growth_limit)) ? plan : MaxF(t.growth_limit, plan);
+    if (plan > 0)
+      t.growth_limit = (isinf(t.growth_limit) || IsUnset(t.growth_limit)) ? plan : MaxF(t.growth_limit, plan);
     t.infinitely_growable = false;
     t.growth_limit_planned_increase = 0;
     if (t.growth_limit < t.base_size) t.growth_limit = t.base_size;

@@ -90,8 +90,8 @@ AlignItems VerticalKeyword(const GridItem& it, const Style& cs, const ItemPlan& 
   if (k.keyword == kItemsSelfStart) k.keyword = kItemsStart;
   if (k.keyword == kItemsSelfEnd) k.keyword = kItemsEnd;
   if (k.keyword == kItemsNormal) {
-    bool start = IsSet(p.inherent.h) || cs.size.height.IsSizingKeyword() || IsSet(StyleAspectRatio(cs)) ||
-                 cs.itemIsReplaced;
+    bool start =
+        IsSet(p.inherent.h) || cs.size.height.IsSizingKeyword() || IsSet(StyleAspectRatio(cs)) || cs.itemIsReplaced;
     k.keyword = start ? kItemsStart : kItemsStretch;
   }
   return k;
@@ -194,12 +194,11 @@ base::SizeF ItemSizes(GridLayoutState& g, const GridItem& it, const Style& cs, c
   base::SizeF inherent = p.inherent;
   float w = inherent.w;
   if (IsUnset(w) && cw.present) {
-    w = cw.stretch ? cw.size
-        : IsSet(measured.w)
-            ? measured.w
-            : MeasureItem(g, it.node, RequestedAxis::Horizontal, {Unset(), Unset()}, p.area,
-                          {cw.space, AvailableSpace::Definite(p.avail.h)})
-                  .w;
+    w = cw.stretch          ? cw.size
+        : IsSet(measured.w) ? measured.w
+                            : MeasureItem(g, it.node, RequestedAxis::Horizontal, {Unset(), Unset()}, p.area,
+                                          {cw.space, AvailableSpace::Definite(p.avail.h)})
+                                  .w;
   } else if (IsUnset(w)) {
     bool autoMargin = IsUnset(p.margins.left) || IsUnset(p.margins.right);
     if (p.horizontal.keyword == kItemsStretch && !autoMargin) w = p.avail.w;
@@ -239,8 +238,8 @@ void LayOutItem(GridLayoutState& g, GridItem& it, uint32_t order, RectEdges* ove
                    ClampF(IsSet(known.h) ? known.h : out.size.h, p.minSize.h, p.maxSize.h)};
   ItemAreaInput ax{p.columns, p.horizontal, size.w, cs.position, p.insets, false, p.margins, 0, g.style->direction};
   AreaAlignment x = AlignItemWithinArea(ax);
-  ItemAreaInput ay{p.rows, p.vertical, size.h, cs.position, p.insets, true, p.margins, it.baseline_shim,
-                   Direction::Ltr};
+  ItemAreaInput ay{p.rows, p.vertical, size.h,           cs.position,   p.insets,
+                   true,   p.margins,  it.baseline_shim, Direction::Ltr};
   AreaAlignment y = AlignItemWithinArea(ay);
   if (g.tree->Get(it.node)) {
     Layout l;

@@ -98,8 +98,8 @@ TEST_F(Sizing, EqualFixedLimitsEndEarlyWithItemsUnsorted) {
 }
 
 TEST_F(Sizing, PercentagesFallBackToTheMinimumSizeButFitContentDoesNot) {
-  columns = SizingList({Track(CompactLength::Auto(), GPct(0.5f)),
-                        Track(CompactLength::Auto(), CompactLength::FitContentPercent(0.5f))});
+  columns = SizingList(
+      {Track(CompactLength::Auto(), GPct(0.5f)), Track(CompactLength::Auto(), CompactLength::FitContentPercent(0.5f))});
   rows = SizingList({AutoTrack()});
   TrackSizingInput in = Input(AbstractAxis::Inline);
   in.minSize = 200;

@@ -177,7 +177,7 @@ TEST_F(GridPass, ContainerBaselineComesFromTheFirstRow) {
     NodeId grid = Box(s, {Leaf(10, 30), Leaf(10, 20, b), Leaf(10, 5)});
     return Run(grid, RunMode::PerformLayout, RequestedAxis::Both, 1000, 1000).firstBaselines[0];
   };
-  EXPECT_FLOAT_EQ(run(true, false), 20);  // the baseline-aligned item of the first row
+  EXPECT_FLOAT_EQ(run(true, false), 20);   // the baseline-aligned item of the first row
   EXPECT_FLOAT_EQ(run(false, false), 30);  // else the row's first item (stretched to 30)
   EXPECT_TRUE(IsUnset(run(true, true)));
 }
