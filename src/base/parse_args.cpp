@@ -4,13 +4,13 @@
 // floats are read in the C locale, whatever locale the desktop toolkit installed.
 #include "base/parse_args.h"
 
-#include <locale.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "base/encodings.h"
 #include "base/soft_check.h"
 #include "base/str_util.h"
+#include "vorn/base/c_locale.h"
 
 namespace {
 
@@ -102,11 +102,6 @@ bool ParseWidthNumber(Parser& p, const char*& f) {
   return true;
 }
 
-locale_t CLocale() {
-  static locale_t c = newlocale(LC_ALL_MASK, "C", (locale_t)0);
-  return c;
-}
-
 bool ParseFloat(Parser& p, char conv) {
   if (p.left <= 0) return false;
   base::Arena* temp = base::GetTempArena();
@@ -116,7 +111,7 @@ bool ParseFloat(Parser& p, char conv) {
   double v = 0;
   if (copy.s) {
     char* end = copy.s;
-    v = CLocale() ? strtod_l(copy.s, &end, CLocale()) : strtod(copy.s, &end);
+    v = base::StrToDoubleC(copy.s, &end);
     used = (int)(end - copy.s);
   }
   temp->PopTo(mark);

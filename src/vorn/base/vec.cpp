@@ -38,8 +38,23 @@ int GrownCap(int cap, int elem, int n) {
 
 }  // namespace
 
+namespace {
+thread_local int tGrowthsBeforeFailure = -1;
+
+// Counts a heap growth down towards an injected failure.
+bool GrowthInjectedFailure() {
+  if (tGrowthsBeforeFailure < 0) return false;
+  if (tGrowthsBeforeFailure == 0) return true;
+  tGrowthsBeforeFailure--;
+  return false;
+}
+}  // namespace
+
+void VecFailGrowthAfter(int after) { tGrowthsBeforeFailure = after; }
+
 bool VecRealloc(Arena* arena, void** els, int oldLen, int* cap, int newCap, int elem) {
   if (elem < 1 || newCap < 0 || newCap > kMaxCap || newCap >= 2147483647 / elem) return false;
+  if (!arena && GrowthInjectedFailure()) return false;
   size_t bytes = ((size_t)newCap + 1) * (size_t)elem;
   int keep = oldLen < newCap ? oldLen : newCap;
   if (keep < 0) keep = 0;

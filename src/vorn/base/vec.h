@@ -24,6 +24,10 @@ struct VecNonTemplated {
   void* els = nullptr;
 };
 
+// Test facility: after `after` more successful growths of heap vector buffers on the calling
+// thread, the next ones fail (as an exhausted heap would); -1 turns it off.
+void VecFailGrowthAfter(int after);
+
 // --- Untyped core (elem is the element size in bytes) ---
 bool VecRealloc(Arena* arena, void** els, int oldLen, int* cap, int newCap, int elem);
 bool VecReserveNT(Arena* arena, VecNonTemplated* v, int elem, int n);

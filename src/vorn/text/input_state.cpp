@@ -1,25 +1,197 @@
-// Focus changes of a text input: the window keeps the one bound input that has keyboard focus,
-// and the input's caret blinks exactly while it is bound.
+// The editor state record: its destruction (which leaves no window pointing at it), the value
+// accessors, the plain setters, focus changes and the input events. Focus: the window keeps the
+// one bound input that has keyboard focus, and that input's caret blinks exactly while bound;
+// blurring a numeric field clamps its value to its bounds without history or events.
 
 #include "vorn/text/input_state.h"
 
+#include "vorn/base/c_locale.h"
 #include "vorn/runtime/caret_blink.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {
+
+namespace {
+
+void InputForgetWindow(InputState* state) {
+  Window* w = state->window;
+  if (!w) return;
+  if (w->focusedInput == state) w->focusedInput = nullptr;
+  if (w->editingInput == state) w->editingInput = nullptr;
+  state->window = nullptr;
+}
+
+// Raises the value to the minimum and lowers it to the maximum; the text is rewritten (in the C
+// locale, "%g") only when that changed the value.
+void InputClampNumber(InputState* state) {
+  if (!(state->hasMin || state->hasMax) || state->text.len == 0) return;
+  f64 v = 0;
+  if (!NumberParseValue(InputValue(state), &v)) return;
+  f64 clamped = v;
+  if (state->hasMin && clamped < state->minValue) clamped = state->minValue;
+  if (state->hasMax && clamped > state->maxValue) clamped = state->maxValue;
+  if (clamped == v) return;
+  base::Str s = base::FormatDoubleCTemp("%g", clamped);
+  if (s.s) InputSetValue(state, s);
+}
+
+}  // namespace
+
+InputState::~InputState() {
+  InputDecorationsFree(this);
+  InputForgetWindow(this);
+  base::StrFree(placeholder);
+  base::StrFree(compositionSnapshot);
+  MaskPatternFree(&mask);
+  if (highlighter.Drop) highlighter.Drop(highlighter.context);
+}
+
+// --- Values ---
+
+base::Str InputValue(const InputState* state) {
+  if (!state || state->text.len <= 0) return base::Str("", 0);
+  return base::Str(state->text.els, state->text.len);
+}
+
+const char* InputCStr(const InputState* state) {
+  // The vector keeps a NUL after its last byte whenever it has a buffer.
+  return state && state->text.els ? state->text.els : "";
+}
+
+int InputLineStartOffset(InputState* state, int line) {
+  if (line < 1) return 0;
+  InputLineStartsTable t = InputLineStarts(state);
+  if (t.count > 0) return line < t.count ? t.starts[line] : InputValue(state).len;
+  return RopeLineStartOffset(InputValue(state), line);
+}
+
+bool InputIsSingleLine(const InputState* state) { return state && state->mode == InputSingleLine; }
+bool InputIsMultiLine(const InputState* state) { return state && state->mode != InputSingleLine; }
+u8 InputModeOf(const InputState* state) { return state ? state->mode : u8(InputSingleLine); }
+
+u32 InputTextInputConfiguration(const InputState* state) {
+  if (!state) return 0;
+  u32 correct = state->autocorrect.set ? state->autocorrect.value : 0;
+  u32 capital = state->autocapitalize.set ? state->autocapitalize.value : 0;
+  u32 action = state->inputAction.set                                      ? state->inputAction.value
+               : (state->mode != InputSingleLine && !state->submitOnEnter) ? 1u
+                                                                           : 2u;
+  return (correct & 0xff) | (capital & 0xff) << 8 | (correct & 0xff) << 16 | (action & 0xff) << 24;
+}
+
+// --- Setters ---
+
+namespace {
+void InputStoreFlag(u8* field, bool on, Window* window) {
+  if (*field == u8(on)) return;
+  *field = u8(on);
+  AppInvalidate(window);
+}
+}  // namespace
+
+void InputSetAutoClose(InputState* state, bool on, App*, Window* window) {
+  if (state) InputStoreFlag(&state->autoClose, on, window);
+}
+
+void InputSetSmartIndent(InputState* state, bool on, App*, Window* window) {
+  if (state) InputStoreFlag(&state->smartIndent, on, window);
+}
+
+void InputSetLineNumber(InputState* state, bool on, App*, Window* window) {
+  if (!state) return;
+  if (state->multiLineKind == 2) {
+    if (state->lineNumbers == u8(on)) return;
+    state->lineNumbers = u8(on);
+  }
+  AppInvalidate(window);
+}
+
+void InputSetActiveLineOnlyWhenFocused(InputState* state, bool on, App*, Window* window) {
+  if (state) InputStoreFlag(&state->activeLineOnlyWhenFocused, on, window);
+}
+
+void InputSetPlaceholder(InputState* state, base::Str text) {
+  if (!state) return;
+  base::StrFree(state->placeholder);
+  state->placeholder = base::Str();
+  if (!text.s || text.len < 0) return;
+  state->placeholder = base::StrDup(text);
+}
+
+void InputSetMaskPattern(InputState* state, MaskPattern pattern) {
+  if (!state) {
+    MaskPatternFree(&pattern);
+    return;
+  }
+  MaskPatternFree(&state->mask);
+  state->mask = pattern;
+  state->maskPlaceholderShown = 1;
+  base::Str shown = MaskPlaceholder(base::GetTempArena(), &state->mask);
+  if (shown.s && shown.len > 0) InputSetPlaceholder(state, shown);
+}
+
+void InputSetInputAction(InputState* state, u8 action) {
+  if (state) state->inputAction = OptionalByte{1, action};
+}
+
+void InputSetAutocorrect(InputState* state, bool on) {
+  if (state) state->autocorrect = OptionalByte{1, u8(on)};
+}
+
+void InputSetAutocapitalize(InputState* state, u8 mode) {
+  if (state) state->autocapitalize = OptionalByte{1, mode};
+}
+
+bool InputClean(InputState* state, App* app, Window* window) {
+  if (!state) return false;
+  bool disabled = state->disabled, readOnly = state->readOnly;
+  state->disabled = state->readOnly = false;
+  state->undo.overrideSet = 1;
+  state->undo.overrideIntent = EditIntent::Other;
+  Selection all{0, state->text.len};
+  bool ok = InputReplaceTextInRange(state, app, window, &all, base::Str("", 0));
+  state->disabled = disabled;
+  state->readOnly = readOnly;
+  state->extraCursors.Clear();
+  state->selection = Selection{0, 0};
+  state->selectionReversed = 0;
+  AppInvalidate(window);
+  return ok;
+}
+
+// --- Events ---
+
+void base_input_Emit(InputState* state, App* app, Window* window, InputEvent event) {
+  if (!state || !state->eventsEnabled) return;
+  ListenerCall(app, window, state->onEventFirst, &event);
+  ListenerCall(app, window, state->onEvent, &event);
+}
+
+// --- Focus ---
 
 void InputFocus(InputState* input, App* app, Window* window) {
   if (!input || !window) return;
   if (window->focusedInput && window->focusedInput != input) InputBlur(window->focusedInput, app, window);
   window->focusedInput = input;
   input->focused = true;
+  input->window = window;
   BlinkStart(app, window, &input->caretBlink);
 }
 
 void InputBlur(InputState* input, App* app, Window* window) {
   if (!input) return;
-  input->focused = false;
+  input->hasMarked = 0;
   input->markedText = false;
+  UndoBreakCoalescing(&input->undo);
+  InputClampNumber(input);
+  input->focused = false;
+  Window* was = input->window;
+  input->window = nullptr;
+  if (was && was != window) {
+    BlinkStop(app, was, &input->caretBlink);
+    if (was->focusedInput == input) was->focusedInput = nullptr;
+    AppInvalidate(was);
+  }
   BlinkStop(app, window, &input->caretBlink);
   if (window && window->focusedInput == input) window->focusedInput = nullptr;
 }

@@ -1,16 +1,33 @@
 #pragma once
-// The state of an editable text field, as far as the runtime touches it: whether it has keyboard
-// focus and whether an input-method composition is in progress. The text editing model grows
-// this record; the runtime only blurs the focused input when its window closes.
+// The state of every editable text field: single-line inputs, text areas and code editors. It
+// holds the flat UTF-8 text with its version, the selections and extra cursors, the undo
+// history, the input mask, the edit log that feeds a syntax highlighter, the pending change
+// events and the display fields the view keeps. Owners embed it by value; every operation is a
+// free function taking the state first, then App* and Window* where it may notify or redraw.
+//
+// Invariants: `text` is always followed by a NUL; `version` rises by one on every change of its
+// bytes; a single-line state holds no line feed, carriage return or tab; extra cursors exist
+// only in multi-line states.
+//
+//   InputReplaceTextInRange (input_edit.cpp) ── TextSplice ── history ── highlighter ── events
 
 #include "vorn/base/geometry.h"
 #include "vorn/base/types.h"
+#include "vorn/base/vec.h"
 #include "vorn/runtime/app.h"
+#include "vorn/text/input_cursors.h"
+#include "vorn/text/input_highlight.h"
+#include "vorn/text/input_mask.h"
+#include "vorn/text/input_undo.h"
+#include "vorn/text/input_view.h"
+#include "vorn/text/rope.h"
 
 namespace vorn {
 
 struct App;
 struct Window;
+struct PaintCtx;
+struct InlineTokenStore;
 
 enum InputModeKind : u8 { InputSingleLine = 0, InputMultiLine = 1, InputCodeEditor = 2 };
 
@@ -21,17 +38,139 @@ struct InputDragRecord {
   f32 extra = 0;
 };
 
+struct LineStartsCache {
+  base::Vec<i32> starts;
+  u64 builtAt = 0;
+  u8 valid = 0;
+};
+
+// The byte range changed since the view last caught up; the view clears it.
+struct InputDirtyRange {
+  u8 valid = 0;
+  u8 whole = 0;
+  i32 start = 0;
+  i32 oldEnd = 0;
+  i32 newEnd = 0;
+};
+
+// Accepts or refuses a whole single-line text.
+struct InputValidator {
+  bool (*fn)(void* context, const char* text, i32 len) = nullptr;
+  void* context = nullptr;
+};
+
+struct OptionalByte {
+  u8 set = 0;
+  u8 value = 0;
+};
+
+enum InputEventKind : u8 { InputEventChange = 0, InputEventSubmit = 1, InputEventFocus = 2, InputEventBlur = 3 };
+
+struct InputEvent {
+  u8 kind = InputEventChange;
+  u8 flagA = 0;
+  u8 flagB = 0;
+};
+
 struct InputState {
-  bool focused = false;
-  bool markedText = false;
-  // Read by the element builders and the layout pass.
+  InputState() = default;
+  InputState(const InputState&) = delete;
+  InputState& operator=(const InputState&) = delete;
+  ~InputState();
+
+  // --- Mode and presentation ---
   u8 mode = InputSingleLine;
+  u8 multiLineKind = 0;  // 1 text area that grows with its content, 2 code editor view
+  i32 rows = 1;
+  i32 minRows = 1;
+  i32 maxRows = 0;
+  i32 tabSize = 2;
+  u8 lineNumbers = 1;
+  u8 folding = 0;
+  u8 activeLineOnlyWhenFocused = 0;
   i32 focusId = 0;
-  i32 textLen = 0;
+  i32 selectionFocusId = 0;
+
+  // --- Text ---
+  base::Vec<char> text;
+  u64 version = 0;
+  LineStartsCache lineStarts;
+  InputHighlighter highlighter;
+  base::Vec<InputEditLogEntry> editLog;
+  base::Vec<char> editLogBytes;
+  u8 editLogOverflow = 0;
+  i32 editDepth = 0;
+  u8 highlightPending = 0;
+  base::Vec<InputBatchEdit> editBatch;
+  base::Vec<char> editBatchText;
+  u8 batching = 0;
+  // The batch's newest edit refers to the live text (no copy) while the version is this one.
+  u8 batchLastLive = 0;
+  u64 batchLiveVersion = 0;
+  // The batch's copies would have passed their budget: it is one edit covering all its ranges.
+  u8 batchCollapsed = 0;
+  u8 compositionPending = 0;
+  base::Str compositionSnapshot;  // heap
+
+  // --- Selections ---
+  Selection selection;
+  u8 selectionReversed = 0;
+  u8 wordAnchorActive = 0;
+  Selection wordAnchor;
+  base::Vec<CursorSelection> extraCursors;
+  i32 gestureAnchor = -1;
+  UndoManager undo;
+  MaskPattern mask;
+  u8 maskPlaceholderShown = 0;
+  base::Str placeholder;  // heap, NUL-terminated
+
+  // --- Focus and permissions ---
+  bool focused = false;
+  Window* window = nullptr;  // where it is focused
+  bool disabled = false;
+  bool readOnly = false;
+  u8 hasMin = 0, hasMax = 0;
+  f64 minValue = 0, maxValue = 0;
+  u8 masked = 0;
+  InlineTokenStore* tokens = nullptr;
+  u8 clearOnEscape = 0;
+  u8 submitOnEnter = 0;
+  OptionalByte inputAction;
+  OptionalByte autocorrect;
+  OptionalByte autocapitalize;
+  u8 autoClose = 1;
+  u8 smartIndent = 1;
+  base::Vec<AutoClosedPairRange> autoClosedPairs;
+  FoldMap foldMap;
+
+  // --- Listeners ---
+  Listener onEvent;
+  Listener onEventFirst;
+  Listener onAction;
+  Listener onEdits;
+  InputValidator validator;
+  InputDirtyRange dirty;
+  u8 applyingFeatureEdit = 0;
+  u8 colorsStale = 0;
+  u8 semanticStale = 0;
+  u8 eventsEnabled = 1;
+  Selection marked;
+  u8 hasMarked = 0;
+  bool markedText = false;  // the platform's input method is composing into the field
+  i32 preferredColumn = -1;
+  f32 preferredX = -1.0f;
+  u8 affinity = 0;
+
+  // --- View fields: read by the element builders, the layout pass and the paint pass ---
+  i32 scrollMarginLines = -1;  // negative: none
+  f32 wrapWidth = 0;
+  u64 wrapMapVersion = 0;
+  u8 wrapMapValid = 0;
+  i32 wrappedRowCount = 0;
   u16 laidOutTextStyle = 0;
   u16 textStyle = 0;
   u8 managesScroll = 0;
-  f32 offsetX = 0;
+  f32 offsetX = 0;  // single-line horizontal scroll
   f32 managedOffset = 0;
   f64 scrollPos = 0;
   f64 scrollOrigin = 0;
@@ -40,7 +179,6 @@ struct InputState {
   u8 trailingCaretRoom = 0;
   u8 softWrap = 0;
   f32 caretX = 0;
-  // Read by the paint pass and the caret painter.
   Bounds screenBounds;
   Bounds textBounds;
   f32 fontSize = 0;
@@ -50,7 +188,7 @@ struct InputState {
   f32 scrollbarReserve = 0;
   f64 contentH = 0;
   f64 scrollOffsetY = 0;
-  f32 lineHeight = 0;
+  f32 lineHeight = 0;  // 0 or less means 20
   f32 topPadding = 0;
   u8 topPaddingGiven = 0;
   f32 rememberedCaretX = 0;
@@ -59,8 +197,6 @@ struct InputState {
   InputDragRecord drag;
   void* overviewRuler = nullptr;
   // Read and written by pointer dispatch.
-  bool disabled = false;
-  bool readOnly = false;
   bool dragSelecting = false;
   int columnarAnchor = -1;
   f32 autoscrollSpeed = 0;
@@ -75,21 +211,64 @@ struct InputState {
   Bounds linkBounds;
   int linkStart = -1, linkEnd = -1;
   Listener onFollowDefinition;  // receives the byte offset (an int) that was clicked
-  // Read by focus and key dispatch.
-  EntityId caretBlink;  // the caret's blink entity, made on first focus
+  EntityId caretBlink;          // the caret's blink entity, made on first focus
 };
+
+// --- Values ---
+base::Str InputValue(const InputState* state);
+const char* InputCStr(const InputState* state);
+int InputLineStartOffset(InputState* state, int line);
+bool InputIsSingleLine(const InputState* state);
+bool InputIsMultiLine(const InputState* state);
+u8 InputModeOf(const InputState* state);
+// Bytes 0..3: autocorrect, autocapitalize, autocorrect again, the input action (else 1 for a
+// multi-line state without submit-on-enter, 2 otherwise).
+u32 InputTextInputConfiguration(const InputState* state);
+
+// --- Setters ---
+void InputSetAutoClose(InputState* state, bool on, App* app, Window* window);
+void InputSetSmartIndent(InputState* state, bool on, App* app, Window* window);
+void InputSetLineNumber(InputState* state, bool on, App* app, Window* window);
+void InputSetActiveLineOnlyWhenFocused(InputState* state, bool on, App* app, Window* window);
+void InputSetPlaceholder(InputState* state, base::Str text);
+// Takes the pattern over (its text is the state's from now on).
+void InputSetMaskPattern(InputState* state, MaskPattern pattern);
+void InputSetInputAction(InputState* state, u8 action);
+void InputSetAutocorrect(InputState* state, bool on);
+void InputSetAutocapitalize(InputState* state, u8 mode);
+bool InputClean(InputState* state, App* app, Window* window);
+
+// --- Edits (input_edit.cpp) ---
+bool InputReplaceTextInRange(InputState* state, App* app, Window* window, const Selection* range, base::Str text);
+bool InputReplaceTextInRanges(InputState* state, App* app, Window* window, const Selection* ranges,
+                              const base::Str* texts, int count);
+bool InputInsert(InputState* state, App* app, Window* window, base::Str text);
+bool InputReplace(InputState* state, App* app, Window* window, base::Str text);
+void InputSetValue(InputState* state, base::Str text);
+void InputDefaultValue(InputState* state, base::Str text);
+base::Str NormalizeInput(base::Arena* arena, const InputState* state, base::Str text);
+bool IsValidInput(const InputState* state, base::Str text);
+// The byte splice under every edit; false (nothing changed) when the text cannot grow.
+bool TextSplice(InputState* state, int start, int end, base::Str text);
+// Replaces the whole text without history (rollback, mask, default value).
+bool TextReplaceWhole(InputState* state, base::Str text);
+// The raw value of a masked state (MaskUnapply of its text).
+base::Str InputUnmaskValue(base::Arena* arena, const InputState* state);
+
+// --- Events ---
+// Calls on_event_first and then on_event while events are enabled.
+void base_input_Emit(InputState* state, App* app, Window* window, InputEvent event);
 
 // Registers the default key bindings of the "Input" key context, once per key-table generation.
 void InputInitKeys();
 
 // Gives the input keyboard focus (blurring the window's previous input) and starts its caret blink.
 void InputFocus(InputState* input, App* app, Window* window);
-// Takes keyboard focus away from the input, ends its composition and stops its caret blink.
+// Takes keyboard focus away from the input, ends its composition, stops its caret blink and
+// clamps a numeric value to its bounds.
 void InputBlur(InputState* input, App* app, Window* window);
 
-// --- What pointer dispatch asks of an input (least bodies until the editing model lands) ---
-
-struct PaintCtx;
+// --- What pointer dispatch asks of an input (least bodies until the editor view lands) ---
 
 // The byte offset under a window point in the input's last layout.
 int InputIndexForPosition(const InputState* input, PaintCtx* pc, f32 x, f32 y, u8* affinity, int* column);
@@ -120,7 +299,7 @@ u32 InputActionOf(u32 action);
 // Performs one of the input's own actions; a is the extend-selection (or shift) flag, b the
 // secondary flag of Enter. True when performed.
 bool InputPerform(InputState* input, App* app, Window* window, u32 inputAction, bool a, bool b);
-// Types one character at the selection and holds the caret visible.
+// Types one character at the selection (every cursor's) and holds the caret visible.
 void InputTypeChar(InputState* input, App* app, Window* window, u32 codepoint);
 
 }  // namespace vorn

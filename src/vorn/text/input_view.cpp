@@ -1,12 +1,104 @@
-// The input view's frame services before the editor view exists: the caret x the layout gave
-// is remembered for the next frame; there is no caret reveal (inputs do not scroll to their
-// caret yet) and no overview ruler to paint.
+// The input view's services to the editing model and the paint pass. The line-start table is a
+// cache keyed by the text version. Folds only shift whole ranges past an edit (a fold the edit
+// touches is opened); there are no decorations and no wrap tree yet, so their upkeep has
+// nothing to do. The caret x the layout gave is remembered for the next frame; there is no
+// caret reveal and no overview ruler to paint yet.
 
 #include "vorn/text/input_view.h"
 
+#include <cstring>
+
+#include "vorn/text/input_mask.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn {
+
+namespace {
+
+bool LineStartsBuild(InputState* state) {
+  base::Str t = InputValue(state);
+  base::Vec<i32>& v = state->lineStarts.starts;
+  v.Clear();
+  if (!v.Reserve(RopeLinesLen(t))) return false;
+  v.Append(0);
+  for (const char* p = t.s; p && p < t.s + t.len;) {
+    const void* lf = std::memchr(p, '\n', size_t(t.s + t.len - p));
+    if (!lf) break;
+    p = static_cast<const char*>(lf) + 1;
+    v.els[v.len++] = i32(p - t.s);  // reserved above
+  }
+  state->lineStarts.builtAt = state->version;
+  state->lineStarts.valid = 1;
+  return true;
+}
+
+// The line holding the offset: the last start at or before it.
+int LineOfOffset(const InputLineStartsTable& table, int offset) {
+  int lo = 0, hi = table.count - 1;
+  while (lo < hi) {
+    int mid = lo + (hi - lo + 1) / 2;
+    if (table.starts[mid] <= offset) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
+}
+
+}  // namespace
+
+InputLineStartsTable InputLineStarts(InputState* state) {
+  if (!state) return {};
+  LineStartsCache& c = state->lineStarts;
+  if (!(c.valid && c.builtAt == state->version) && !LineStartsBuild(state)) {
+    c.valid = 0;
+    return {};
+  }
+  return InputLineStartsTable{c.starts.len, c.starts.els};
+}
+
+f64 InputOffsetDisplayY(InputState* state, int offset, f32 lineHeight) {
+  InputLineStartsTable t = InputLineStarts(state);
+  int line = t.count > 0 ? LineOfOffset(t, offset) : RopeOffsetToPoint(InputValue(state), offset).row;
+  return f64(line) * f64(lineHeight);
+}
+
+base::Str MaskPlaceholder(base::Arena* arena, const MaskPattern* mask) {
+  if (!mask || mask->kind != MaskKindPattern || mask->patternLen <= 0) return base::Str();
+  base::StrBuilder b;
+  b.arena = arena;
+  bool ok = true;
+  MaskToken token;
+  u32 literal = 0;
+  for (int i = 0; MaskTokenAt(mask, i, &token, &literal); i++) {
+    ok &= token == MaskLiteral ? b.AppendUtf8(literal) : b.AppendChar('_');
+  }
+  if (!ok) {
+    b.Free();
+    return base::Str();
+  }
+  return b.TakeStr();
+}
+
+void FoldMapAdjustForEdit(FoldMap* map, int startLine, int oldEndLine, int lineDelta) {
+  if (!map || (map->folded.IsEmpty() && map->candidates.IsEmpty())) return;
+  base::Vec<FoldRange>* lists[2] = {&map->folded, &map->candidates};
+  for (base::Vec<FoldRange>* list : lists) {
+    for (int i = list->len - 1; i >= 0; i--) {
+      FoldRange& r = (*list)[i];
+      if (r.startLine > oldEndLine) {
+        r.startLine += lineDelta;
+        r.endLine += lineDelta;
+      } else if (r.endLine >= startLine) {
+        list->RemoveAt(i);
+      }
+    }
+  }
+  map->changed = 1;
+}
+
+void InputDecorationsAdjustForEdit(InputState*, Selection, int) {}
+void InputDecorationsReset(InputState*) {}
+void InputDecorationsFree(InputState*) {}
+void WrapMapCatchUp(InputState*, PaintCtx*) {}
 
 void InputRevealCaretOnResize(InputState*, f32, f32, f32) {}
 

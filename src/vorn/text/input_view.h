@@ -1,15 +1,53 @@
 #pragma once
-// What the paint pass asks of an input's view each frame: keeping the caret visible when the
-// viewport changes, remembering the caret geometry, taking a requested reveal, and the overview
-// ruler painted into an editor's scrollbar track.
+// What the editing model and the paint pass ask of an input's view: the line-start table of the
+// text, the mask placeholder, fold and decoration upkeep after an edit, the wrap map's catch-up,
+// the y of an offset, and the per-frame caret services. Folds, decorations and soft wrap are
+// kept by the editor view; until it keeps any, their upkeep has nothing to adjust.
 
+#include "vorn/base/arena.h"
+#include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/base/vec.h"
+#include "vorn/text/rope.h"
 
 namespace vorn {
 
 struct InputState;
+struct MaskPattern;
 struct PaintCtx;
 struct Window;
+
+// Lines [startLine, endLine] of a fold.
+struct FoldRange {
+  int startLine = 0;
+  int endLine = 0;
+};
+
+struct FoldMap {
+  base::Vec<FoldRange> folded;
+  base::Vec<FoldRange> candidates;
+  u8 changed = 0;
+};
+
+// The start offset of every logical line; count 0 only when the table could not be built.
+struct InputLineStartsTable {
+  int count = 0;
+  const i32* starts = nullptr;
+};
+
+// Built on demand and kept until the state's version moves on.
+InputLineStartsTable InputLineStarts(InputState* state);
+// The y, in content coordinates, of the row that shows the offset: its line times the height.
+f64 InputOffsetDisplayY(InputState* state, int offset, f32 lineHeight);
+// For a pattern mask: the pattern with every non-literal shown as "_"; empty for other masks.
+base::Str MaskPlaceholder(base::Arena* arena, const MaskPattern* mask);
+
+// Lines [startLine, oldEndLine] were replaced and the line count changed by lineDelta.
+void FoldMapAdjustForEdit(FoldMap* map, int startLine, int oldEndLine, int lineDelta);
+void InputDecorationsAdjustForEdit(InputState* state, Selection replaced, int insertedLen);
+void InputDecorationsReset(InputState* state);
+void InputDecorationsFree(InputState* state);
+void WrapMapCatchUp(InputState* state, PaintCtx* pc);
 
 void InputRevealCaretOnResize(InputState* input, f32 viewportWidth, f32 viewportHeight, f32 lineHeight);
 void InputRememberCaretGeometry(InputState* input);

@@ -1,0 +1,31 @@
+// The C locale for number conversions: one locale object for the process, strtod_l for reading
+// and a thread-local switch to it around snprintf for writing (glibc has no snprintf_l).
+
+#include "vorn/base/c_locale.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "vorn/base/arena.h"
+
+namespace base {
+
+locale_t CLocale() {
+  static locale_t c = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+  return c;
+}
+
+double StrToDoubleC(const char* text, char** end) {
+  return CLocale() ? strtod_l(text, end, CLocale()) : strtod(text, end);
+}
+
+Str FormatDoubleCTemp(const char* conversion, double value) {
+  locale_t previous = CLocale() ? uselocale(CLocale()) : (locale_t)0;
+  char buf[64];
+  int n = snprintf(buf, sizeof buf, conversion, value);
+  if (previous) uselocale(previous);
+  if (n < 0 || n >= int(sizeof buf)) return Str();
+  return StrDupTemp(buf, n);
+}
+
+}  // namespace base

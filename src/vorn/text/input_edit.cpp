@@ -1,0 +1,594 @@
+// The edit pipeline: every change of an editor state's text goes through
+// InputReplaceTextInRange or its multi-range form. It checks permission, cleans the text,
+// splices the bytes, validates and masks single-line text, records history, keeps cursors,
+// folds and the view's dirty range up to date, feeds the highlighter and tells the listeners.
+// History keeps only the replaced bytes, never a copy of the whole text; scratch copies of one
+// edit live in the temp arena. Features not installed yet (auto-close, tokens, search,
+// completion, menus, touch) take their nothing-installed path.
+
+#include <cstring>
+
+#include "vorn/runtime/caret_blink.h"
+#include "vorn/runtime/window.h"
+#include "vorn/text/input_state.h"
+
+namespace vorn {
+
+namespace {
+
+// Gives the temp arena back to where an edit found it; scratch copies of one edit die with it,
+// before any listener runs (what listeners allocate there lives until the frame ends).
+struct EditScratch {
+  base::Arena* arena = base::GetTempArena();
+  u64 mark = arena ? base::ArenaUsed(arena) : 0;
+  void Pop() {
+    if (arena) arena->PopTo(mark);
+    arena = nullptr;
+  }
+  ~EditScratch() { Pop(); }
+};
+
+bool IsLineBreakByte(char c) { return c == '\n' || c == '\r'; }
+
+// The dirty range widened by an edit of [start, end) that inserted `inserted` bytes.
+void DirtyWiden(InputDirtyRange* d, int start, int end, int inserted) {
+  if (d->whole) return;
+  if (!d->valid) {
+    *d = InputDirtyRange{1, 0, start, end, start + inserted};
+    return;
+  }
+  if (start < d->start) d->start = start;
+  int n = d->newEnd;
+  if (n < end) {
+    d->oldEnd += end - n;
+    n = end;
+  }
+  d->newEnd = n + (inserted - (end - start));
+}
+
+// Keeps a current line-start table current across a splice instead of rebuilding it.
+void LineStartsSplice(InputState* s, int start, int end, base::Str text) {
+  LineStartsCache& c = s->lineStarts;
+  if (!c.valid || c.builtAt != s->version) return;
+  base::Vec<i32>& v = c.starts;
+  int lo = 0, hi = v.len;  // first start above `start`
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (v[mid] <= start) lo = mid + 1;
+    else hi = mid;
+  }
+  int first = lo, past = lo;
+  while (past < v.len && v[past] <= end) past++;
+  int added = RopeCountLineFeeds(text.s, text.len);
+  int delta = text.len - (end - start);
+  if (added < past - first) v.RemoveAt(first + added, (past - first) - added);
+  if (added > past - first) {
+    if (!base::VecInsertSpaceNT(v.NT(), int(sizeof(i32)), first, added - (past - first))) {
+      c.valid = 0;
+      return;
+    }
+  }
+  for (int i = 0, k = first; i < text.len; i++) {
+    if (text.s[i] == '\n') v[k++] = start + i + 1;
+  }
+  for (int i = first + added; i < v.len; i++) v[i] += delta;
+  c.builtAt = s->version + 1;
+}
+
+// A text that lies inside the state's own buffer is copied out before the buffer moves.
+base::Str DetachFromText(const InputState* s, base::Str text) {
+  const char* lo = s->text.els;
+  if (!lo || !text.s || text.s < lo || text.s > lo + s->text.len) return text;
+  return base::StrDupTemp(text);
+}
+
+}  // namespace
+
+bool TextSplice(InputState* s, int start, int end, base::Str text) {
+  int len = s->text.len;
+  start = start < 0 ? 0 : start > len ? len : start;
+  end = end < start ? start : end > len ? len : end;
+  text = DetachFromText(s, text);
+  int ins = text.s && text.len > 0 ? text.len : 0;
+  i64 newLen = i64(len) - (end - start) + ins;
+  if (newLen > 0x7ffffffe || (ins > 0 && !text.s)) return false;
+  EditBatchSeal(s);
+  // Room for at least one byte, so that even the empty text has its NUL.
+  if (!s->text.Reserve(newLen > 0 ? int(newLen) : 1)) return false;
+  EditLogRecord(s, start, end, ins);
+  LineStartsSplice(s, start, end, base::Str(text.s, ins));
+  char* p = s->text.els;
+  std::memmove(p + start + ins, p + end, size_t(len - end));
+  if (ins) std::memcpy(p + start, text.s, size_t(ins));
+  if (newLen < len) std::memset(p + newLen, 0, size_t(len - newLen));  // spare bytes stay zero
+  s->text.len = int(newLen);
+  p[newLen] = 0;
+  s->version++;
+  DirtyWiden(&s->dirty, start, end, ins);
+  s->highlightPending = 1;
+  return true;
+}
+
+bool TextReplaceWhole(InputState* s, base::Str text) {
+  text = DetachFromText(s, text);
+  int n = text.s && text.len > 0 ? text.len : 0;
+  EditBatchSeal(s);
+  if (!s->text.Reserve(n > 0 ? n : 1)) return false;
+  int old = s->text.len;
+  if (n) std::memmove(s->text.els, text.s, size_t(n));
+  if (n < old) std::memset(s->text.els + n, 0, size_t(old - n));
+  s->text.len = n;
+  s->text.els[n] = 0;
+  s->version++;
+  s->dirty.valid = 1;
+  s->dirty.whole = 1;
+  EditLogOverflow(s);
+  s->highlightPending = 1;
+  return true;
+}
+
+base::Str NormalizeInput(base::Arena* arena, const InputState* s, base::Str text) {
+  if (!s || !text.s || text.len <= 0) return base::Str("", 0);
+  if (s->mask.kind == MaskKindNumber) text = NormalizeNumberInput(arena, text);
+  if (s->mode != InputSingleLine || !text.s) return text;
+  int keep = 0;
+  for (int i = 0; i < text.len; i++) keep += !(text.s[i] == '\t' || IsLineBreakByte(text.s[i]));
+  if (keep == text.len) return text;
+  char* out = arena ? static_cast<char*>(arena->Push(u64(keep) + 1, 1, false)) : static_cast<char*>(std::malloc(size_t(keep) + 1));
+  if (!out) return base::Str();
+  for (int i = 0, k = 0; i < text.len; i++) {
+    if (!(text.s[i] == '\t' || IsLineBreakByte(text.s[i]))) out[k++] = text.s[i];
+  }
+  out[keep] = 0;
+  return base::Str(out, keep);
+}
+
+bool IsValidInput(const InputState* s, base::Str text) {
+  if (!text.s || text.len <= 0) return true;
+  if (s->validator.fn && !s->validator.fn(s->validator.context, text.s, text.len)) return false;
+  return MaskIsValid(&s->mask, text);
+}
+
+base::Str InputUnmaskValue(base::Arena* arena, const InputState* s) {
+  return s ? MaskUnapply(arena, &s->mask, InputValue(s)) : base::Str();
+}
+
+namespace {
+
+// What one replace did, handed between its steps.
+struct EditRecord {
+  Selection range;                 // the replaced bytes, in the old text
+  base::Str removed;               // their copy (temp), for history
+  base::Str inserted;              // the cleaned text that went in
+  Selection before;                // the primary selection before the edit
+  RopePoint startPoint;            // of range.start (the same in old and new text)
+  int caret = 0;
+  bool reformatted = false;
+  base::Str oldWhole, newWhole;    // a reformatted edit's whole texts (temp)
+};
+
+// The row and column of an offset, through the line-start table when it is current.
+RopePoint InputPointAt(InputState* s, int offset) {
+  const LineStartsCache& c = s->lineStarts;
+  if (!c.valid || c.builtAt != s->version || c.starts.len == 0) return RopeOffsetToPoint(InputValue(s), offset);
+  int lo = 0, hi = c.starts.len - 1;
+  while (lo < hi) {
+    int mid = lo + (hi - lo + 1) / 2;
+    if (c.starts[mid] <= offset) lo = mid;
+    else hi = mid - 1;
+  }
+  return RopePoint{lo, offset - c.starts[lo]};
+}
+
+RopePoint PointAdvance(RopePoint p, base::Str bytes) {
+  for (int i = 0; i < bytes.len; i++) {
+    if (bytes.s[i] == '\n') p = RopePoint{p.row + 1, 0};
+    else p.column++;
+  }
+  return p;
+}
+
+InputEdit EditOfRecord(const EditRecord& r) {
+  InputEdit e;
+  e.startByte = r.range.start;
+  e.oldEndByte = r.range.end;
+  e.newEndByte = r.range.start + r.inserted.len;
+  e.startPoint = r.startPoint;
+  e.oldEndPoint = PointAdvance(r.startPoint, r.removed);
+  e.newEndPoint = PointAdvance(r.startPoint, r.inserted);
+  return e;
+}
+
+// Step 13: a refused single-line text goes back to the old one, unless that was refused too.
+bool RollBackRefused(InputState* s, const EditRecord& r) {
+  if (s->mode != InputSingleLine || s->text.len == 0 || IsValidInput(s, InputValue(s))) return false;
+  base::Str now = InputValue(s);
+  base::Arena* temp = base::GetTempArena();
+  base::StrBuilder old;
+  old.arena = temp;
+  old.Append(base::Str(now.s, r.range.start));
+  old.Append(r.removed);
+  old.Append(base::Str(now.s + r.range.start + r.inserted.len, now.len - r.range.start - r.inserted.len));
+  base::Str oldText = old.AsStr();
+  if (oldText.len > 0 && !IsValidInput(s, oldText)) return false;
+  TextReplaceWhole(s, oldText);
+  return true;
+}
+
+// Step 14: a masked single-line text is formatted whole after every edit.
+void ApplyMask(InputState* s, EditRecord* r) {
+  const MaskPattern& m = s->mask;
+  if (s->mode != InputSingleLine) return;
+  if (!(m.kind == MaskKindNumber || (m.kind == MaskKindPattern && m.patternLen > 0))) return;
+  base::Arena* temp = base::GetTempArena();
+  base::Str raw = base::StrDupTemp(InputValue(s));
+  base::StrBuilder out;
+  out.arena = temp;
+  if (!raw.s || !MaskApplyInto(&out, &m, raw)) return;
+  base::Str formatted = out.AsStr();
+  if (!formatted.s) formatted = base::Str("", 0);
+  if (!TextReplaceWhole(s, formatted)) return;
+  if (formatted.len == raw.len && (raw.len == 0 || std::memcmp(formatted.s, raw.s, size_t(raw.len)) == 0)) return;
+  r->reformatted = true;
+  int grow = r->inserted.len + formatted.len - raw.len;
+  r->caret = r->range.start + (grow > 0 ? grow : 0);
+  if (r->caret > formatted.len) r->caret = formatted.len;
+  base::StrBuilder old;
+  old.arena = temp;
+  old.Append(base::Str(raw.s, r->range.start));
+  old.Append(r->removed);
+  old.Append(base::Str(raw.s + r->range.start + r->inserted.len, raw.len - r->range.start - r->inserted.len));
+  r->oldWhole = old.AsStr();
+  r->newWhole = InputValue(s);
+}
+
+void RecordHistory(InputState* s, const EditRecord& r, bool overrideSet, EditIntent overrideIntent) {
+  if (r.reformatted) {
+    InputDecorationsReset(s);
+    Selection after{r.caret, r.caret};
+    PushHistory(s, r.oldWhole, Selection{0, r.oldWhole.len}, r.newWhole, true, EditIntent::Other, r.before, &after);
+    return;
+  }
+  InputDecorationsAdjustForEdit(s, r.range, r.inserted.len);
+  PushHistory(s, r.removed, r.range, r.inserted, overrideSet, overrideIntent, r.before, nullptr);
+}
+
+void UpdateTextAreaRows(InputState* s) {
+  if (s->mode == InputSingleLine || s->multiLineKind != 1) return;
+  bool wrapCurrent = s->softWrap && s->wrapWidth > 0 && s->wrapMapValid && s->wrapMapVersion == s->version;
+  int rows = wrapCurrent ? s->wrappedRowCount : RopeLinesLen(InputValue(s));
+  int lo = s->minRows > 1 ? s->minRows : 1;
+  if (s->maxRows > 0 && rows > s->maxRows) rows = s->maxRows;
+  s->rows = rows < lo ? lo : rows;
+}
+
+// Step 24 for multi-line states: scroll so that the caret's row stays inside the margin.
+void RevealAfterEdit(InputState* s, int caret) {
+  f64 h = s->lineHeight > 0 ? s->lineHeight : 20;
+  f64 H = s->viewportH;
+  if (H <= 0) return;
+  f64 y = InputOffsetDisplayY(s, caret, f32(h));
+  int wholeLines = int(H / h);
+  int lines = s->multiLineKind == 1 ? 1 : wholeLines > 23 ? 3 : 1;
+  if (s->multiLineKind != 1 && s->scrollMarginLines >= 0) lines = s->scrollMarginLines;
+  if (s->multiLineKind != 1 && lines > wholeLines / 2) lines = wholeLines / 2;
+  f64 m = lines * h;
+  f64 c = m > (H < h ? H : h) ? m : (H < h ? H : h);
+  if (c > H) c = H;
+  f64 off = s->scrollOffsetY;
+  if (off < y - (H - c)) off = y - (H - c);
+  f64 room = H - c > 0 ? H - c : 0;
+  if (off > y - (m < room ? m : room)) off = y - (m < room ? m : room);
+  if (off < 0) off = 0;
+  f64 maxOff = s->contentH - H > 0 ? s->contentH - H : 0;
+  if (off > maxOff) off = maxOff;
+  s->scrollOffsetY = off;
+}
+
+int PreferredColumnOf(const InputState* s, int caret) {
+  int at = caret;
+  while (at > 0 && s->text.els[at - 1] != '\n') at--;
+  return caret - at;
+}
+
+// Steps 18 to 24: selection, composition, caret memory, rows and reveal after the bytes changed.
+void AfterSplice(InputState* s, Window* window, int caret) {
+  // Inserted broken sequences may join the bytes after them: the caret stays on a boundary.
+  caret = Utf8ClipLeft(InputValue(s), caret);
+  s->affinity = 0;
+  s->selection = Selection{caret, caret};
+  s->selectionReversed = 0;
+  s->wordAnchorActive = 0;
+  if (s->hasMarked) {
+    s->hasMarked = 0;
+    UndoCommitTransaction(&s->undo);
+  }
+  s->preferredColumn = s->text.len > 0 ? PreferredColumnOf(s, caret) : 0;
+  s->preferredX = -1.0f;
+  if (s->touchHandlesShown) {
+    s->touchHandlesShown = false;
+    AppInvalidate(window);
+  }
+  UpdateTextAreaRows(s);
+  s->colorsStale = 1;
+  s->semanticStale = 1;
+  if (s->mode == InputSingleLine) s->revealPending = 1;
+  else RevealAfterEdit(s, caret);
+}
+
+// Step 5: with extra cursors and no range, the text goes to every cursor as one step.
+bool ReplaceAtAllCursors(InputState* s, App* app, Window* window, base::Str text, bool overrideSet,
+                         EditIntent overrideIntent) {
+  InputMergeOverlappingCursors(s);
+  base::Arena* temp = base::GetTempArena();
+  int n = 0;
+  CursorSelection* all = AllCursors(temp, s, &n);
+  if (!all) return false;
+  EditIntent intent = overrideIntent;
+  if (!overrideSet) {
+    bool other = text.len <= 0;
+    for (int i = 0; i < text.len && !other; i++) other = IsLineBreakByte(text.s[i]);
+    for (int i = 0; i < n && !other; i++) other = all[i].start != all[i].end;
+    intent = other ? EditIntent::Other : EditIntent::Insert;
+  }
+  UndoBeginTransactionWith(&s->undo, intent);
+  auto* ranges = static_cast<Selection*>(temp->Push(u64(n) * sizeof(Selection), 8, false));
+  auto* texts = static_cast<base::Str*>(temp->Push(u64(n) * sizeof(base::Str), 8, false));
+  bool ok = ranges && texts;
+  for (int i = 0; ok && i < n; i++) {
+    ranges[i] = Selection{all[i].start, all[i].end};
+    texts[i] = text;
+  }
+  s->undo.overrideSet = 1;
+  s->undo.overrideIntent = intent;
+  ok = ok && InputReplaceTextInRanges(s, app, window, ranges, texts, n);
+  s->undo.overrideSet = 0;
+  UndoCommitTransaction(&s->undo);
+  return ok;
+}
+
+// Step 8: the range to replace, clamped to the text and snapped to character boundaries. Steps
+// being undone or redone (undo ignoring) replace exactly the bytes they recorded: text with
+// broken sequences may have joined bytes across their ends.
+Selection RangeToReplace(const InputState* s, const Selection* range) {
+  Selection r = range ? *range : s->hasMarked ? s->marked : s->selection;
+  base::Str t = InputValue(s);
+  int len = t.len;
+  int a = r.start < 0 ? 0 : r.start > len ? len : r.start;
+  int b = r.end < a ? a : r.end > len ? len : r.end;
+  if (s->undo.ignoring) return Selection{a, b};
+  a = Utf8ClipLeft(t, a);
+  b = Utf8ClipRight(t, b);
+  return Selection{a, b < a ? a : b};
+}
+
+void AdjustFoldsForEdit(InputState* s, const EditRecord& r) {
+  if (s->multiLineKind != 2 || !s->folding) return;
+  int startLine = r.startPoint.row;
+  int oldEndLine = startLine + RopeCountLineFeeds(r.removed.s, r.removed.len);
+  int added = RopeCountLineFeeds(r.inserted.s, r.inserted.len);
+  FoldMapAdjustForEdit(&s->foldMap, startLine, oldEndLine, startLine - oldEndLine + added);
+}
+
+}  // namespace
+
+bool InputReplaceTextInRange(InputState* s, App* app, Window* window, const Selection* range, base::Str text) {
+  if (!s) return false;
+  EditScratch scratch;
+  HighlightChange guard(s);
+  bool overrideSet = s->undo.overrideSet;
+  EditIntent overrideIntent = s->undo.overrideIntent;
+  s->undo.overrideSet = 0;
+  if (s->disabled || s->readOnly) return false;
+  if (window) BlinkPause(app, window, &s->caretBlink);
+  if (s->mode != InputSingleLine && !range && !s->hasMarked && s->extraCursors.len > 0) {
+    scratch.arena = nullptr;  // the listeners have run inside: what they took from the temp arena stays
+    return ReplaceAtAllCursors(s, app, window, text, overrideSet, overrideIntent);
+  }
+  if (range && s->mode != InputSingleLine) s->extraCursors.Clear();
+  base::Arena* temp = base::GetTempArena();
+  EditRecord r;
+  r.before = s->selection;
+  r.inserted = DetachFromText(s, NormalizeInput(temp, s, text));
+  if (text.len > 0 && !r.inserted.s) return false;
+  r.range = RangeToReplace(s, range);
+  bool ignoring = s->undo.ignoring;
+  bool folds = s->multiLineKind == 2 && s->folding;
+  bool tell = s->batching || s->eventsEnabled;
+  if (tell || folds) r.startPoint = InputPointAt(s, r.range.start);
+  // History, rollback and listeners need only the replaced bytes, never the whole old text; a
+  // programmatic multi-line replace that nobody hears of needs not even those.
+  bool keepRemoved = !ignoring || tell || folds || s->mode == InputSingleLine;
+  int removedLen = r.range.end - r.range.start;
+  r.removed = keepRemoved && removedLen > 0 ? base::StrDupTemp(s->text.els + r.range.start, removedLen) : base::Str("", 0);
+  if (!r.removed.s) return false;
+  AdjustFoldsForEdit(s, r);
+  if (!TextSplice(s, r.range.start, r.range.end, r.inserted)) return false;
+  r.caret = r.range.start + r.inserted.len;
+  if (r.caret > s->text.len) r.caret = s->text.len;
+  if (RollBackRefused(s, r)) return false;
+  ApplyMask(s, &r);
+  if (!ignoring) RecordHistory(s, r, overrideSet, overrideIntent);
+  AfterSplice(s, window, r.caret);
+  guard.Release();
+  InputEdit edit = r.reformatted ? InputEdit::New(r.oldWhole, Selection{0, r.oldWhole.len}, r.newWhole) : EditOfRecord(r);
+  scratch.Pop();
+  if (!s->batching) EditBatchClear(s);
+  if (!s->compositionPending) EditBatchPush(s, edit);
+  if (!s->batching) EmitEditsAndChange(s, app, window);
+  AppInvalidate(window);
+  return true;
+}
+
+namespace {
+
+// Indexes of the ranges by start, highest first; equal starts keep their given order.
+int* RangesHighestFirst(base::Arena* temp, const Selection* ranges, int count) {
+  auto* order = static_cast<int*>(temp->Push(u64(count) * sizeof(int), 8, false));
+  if (!order) return nullptr;
+  for (int i = 0; i < count; i++) {
+    int j = i;
+    while (j > 0 && ranges[order[j - 1]].start < ranges[i].start) {
+      order[j] = order[j - 1];
+      j--;
+    }
+    order[j] = i;
+  }
+  return order;
+}
+
+// Step 8 of the multi-range replace: the carets after all ranges, as the new cursors.
+void PlaceCaretsAfterRanges(InputState* s, const Selection* clamped, const int* inserted, const int* order,
+                            int count) {
+  base::Arena* temp = base::GetTempArena();
+  auto* carets = static_cast<int*>(temp->Push(u64(count) * sizeof(int), 8, false));
+  if (!carets) return;
+  i64 sum = 0;
+  for (int k = count - 1; k >= 0; k--) {  // ascending start
+    int i = order[k];
+    i64 c = sum + clamped[i].start + inserted[i];
+    carets[i] = Utf8ClipLeft(InputValue(s), int(c < s->text.len ? c : s->text.len));
+    sum += inserted[i] - (clamped[i].end - clamped[i].start);
+  }
+  s->selection = Selection{carets[0], carets[0]};
+  s->selectionReversed = 0;
+  s->extraCursors.Clear();
+  for (int i = 1; s->mode != InputSingleLine && i < count; i++) {
+    s->extraCursors.Append(CursorSelection{carets[i], carets[i], 0, -1, -1.0f});
+  }
+  InputMergeOverlappingCursors(s);
+  s->affinity = 0;
+  s->wordAnchorActive = 0;
+  int caret = InputCursor(s);
+  s->preferredColumn = s->text.len > 0 ? PreferredColumnOf(s, caret) : 0;
+}
+
+}  // namespace
+
+bool InputReplaceTextInRanges(InputState* s, App* app, Window* window, const Selection* ranges,
+                              const base::Str* texts, int count) {
+  if (!s) return false;
+  EditScratch scratch;
+  HighlightChange guard(s);
+  bool overrideSet = s->undo.overrideSet;
+  EditIntent overrideIntent = s->undo.overrideIntent;
+  s->undo.overrideSet = 0;
+  if (s->disabled || s->readOnly || count < 1 || !ranges || !texts) return false;
+  base::Arena* temp = base::GetTempArena();
+  int* order = RangesHighestFirst(temp, ranges, count);
+  auto* clamped = static_cast<Selection*>(temp->Push(u64(count) * sizeof(Selection), 8, false));
+  auto* inserted = static_cast<int*>(temp->Push(u64(count) * sizeof(int), 8, false));
+  int beforeCount = 0;
+  CursorSelection* before = AllCursors(temp, s, &beforeCount);
+  if (!order || !clamped || !inserted || !before) return false;
+  for (int i = 0; i < beforeCount && overrideSet; i++) {
+    int at = overrideIntent == EditIntent::DeleteForward ? before[i].start : before[i].end;
+    if (overrideIntent == EditIntent::DeleteForward || overrideIntent == EditIntent::DeleteBackward) {
+      before[i].start = before[i].end = at;
+    }
+  }
+  if (count > 1) UndoBeginTransactionWith(&s->undo, EditIntent::Other);
+  bool mine = !s->batching;
+  if (mine) {
+    s->batching = 1;
+    EditBatchClear(s);
+  }
+  bool ok = true;
+  for (int k = 0; k < count; k++) {
+    int i = order[k];
+    clamped[i] = RangeToReplace(s, &ranges[i]);
+    int lenBefore = s->text.len;
+    s->undo.overrideSet = u8(overrideSet);
+    s->undo.overrideIntent = overrideIntent;
+    ok &= InputReplaceTextInRange(s, app, window, &ranges[i], texts[i]);
+    inserted[i] = s->text.len - lenBefore + (clamped[i].end - clamped[i].start);
+  }
+  PlaceCaretsAfterRanges(s, clamped, inserted, order, count);
+  if (count > 1) {
+    int afterCount = 0;
+    CursorSelection* after = AllCursors(temp, s, &afterCount);
+    UndoRecordSelections(&s->undo, before, beforeCount, after, afterCount);
+    UndoCommitTransaction(&s->undo);
+  }
+  scratch.Pop();
+  if (mine) {
+    s->batching = 0;
+    if (s->editBatch.len > 0) EmitEditsAndChange(s, app, window);
+  }
+  AppInvalidate(window);
+  return ok;
+}
+
+namespace {
+
+// Runs an edit with the intent Other forced and both permissions lifted for that one call.
+template <class F>
+bool WithPermissionsLifted(InputState* s, F edit) {
+  bool disabled = s->disabled, readOnly = s->readOnly;
+  s->disabled = s->readOnly = false;
+  s->undo.overrideSet = 1;
+  s->undo.overrideIntent = EditIntent::Other;
+  bool ok = edit();
+  s->disabled = disabled;
+  s->readOnly = readOnly;
+  s->selection.start = s->selection.end;
+  return ok;
+}
+
+}  // namespace
+
+bool InputInsert(InputState* s, App* app, Window* window, base::Str text) {
+  if (!s) return false;
+  return WithPermissionsLifted(s, [&] {
+    int at = InputCursor(s);
+    Selection caret{at, at};
+    return InputReplaceTextInRange(s, app, window, &caret, text);
+  });
+}
+
+bool InputReplace(InputState* s, App* app, Window* window, base::Str text) {
+  if (!s) return false;
+  return WithPermissionsLifted(s, [&] { return InputReplaceTextInRange(s, app, window, nullptr, text); });
+}
+
+void InputSetValue(InputState* s, base::Str text) {
+  if (!s) return;
+  UndoSetIgnoring(&s->undo, true);
+  s->eventsEnabled = 0;
+  bool disabled = s->disabled, readOnly = s->readOnly;
+  s->disabled = s->readOnly = false;
+  s->undo.overrideSet = 1;
+  s->undo.overrideIntent = EditIntent::Other;
+  Selection all{0, s->text.len};
+  InputReplaceTextInRange(s, nullptr, nullptr, &all, text);
+  s->disabled = disabled;
+  s->readOnly = readOnly;
+  UndoSetIgnoring(&s->undo, false);
+  s->eventsEnabled = 1;
+  EditBatchClear(s);
+  s->compositionPending = 0;
+  base::StrFree(s->compositionSnapshot);
+  s->compositionSnapshot = base::Str();
+  s->autoClosedPairs.Clear();
+  s->extraCursors.Clear();
+  s->affinity = 0;
+  int at = s->mode == InputSingleLine ? s->text.len : 0;
+  s->selection = Selection{at, at};
+  s->selectionReversed = 0;
+  if (s->mode == InputSingleLine) {
+    s->offsetX = 0;
+    s->revealPending = 0;
+  }
+  UndoClear(&s->undo);
+}
+
+void InputDefaultValue(InputState* s, base::Str text) {
+  if (!s) return;
+  HighlightChange guard(s);
+  base::Str clean = NormalizeInput(base::GetTempArena(), s, text);
+  if (text.len > 0 && !clean.s) return;
+  TextReplaceWhole(s, clean);
+  UpdateTextAreaRows(s);
+}
+
+}  // namespace vorn

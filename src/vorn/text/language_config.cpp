@@ -1,0 +1,80 @@
+// The language configuration registry of an application (an application global) and the
+// default configuration: round, square and curly brackets, and quotes that are not auto-closed
+// inside strings and comments (syntax contexts 1 and 2).
+
+#include "vorn/text/language_config.h"
+
+#include "vorn/base/vec.h"
+#include "vorn/runtime/app.h"
+
+namespace vorn {
+
+namespace {
+
+const BracketPair kDefaultBrackets[] = {{"(", ")"}, {"[", "]"}, {"{", "}"}};
+const char kNotInStringOrComment[] = {1, 2};
+const ClosingPair kDefaultClosingPairs[] = {
+    {"(", ")", base::Str(kNotInStringOrComment, 2)}, {"[", "]", base::Str(kNotInStringOrComment, 2)},
+    {"{", "}", base::Str(kNotInStringOrComment, 2)}, {"\"", "\"", base::Str(kNotInStringOrComment, 2)},
+    {"'", "'", base::Str(kNotInStringOrComment, 2)},
+};
+
+struct LanguageConfigEntry {
+  base::Str name;  // heap, canonical
+  LanguageConfig config;
+};
+
+struct LanguageConfigRegistry {
+  base::Vec<LanguageConfigEntry> entries;  // oldest first
+  ~LanguageConfigRegistry() {
+    for (LanguageConfigEntry& e : entries) base::StrFree(e.name);
+  }
+};
+
+bool LanguageNameEq(base::Str canonical, base::Str name) {
+  base::Str t = base::StrTrimAscii(name);
+  if (t.len != canonical.len) return false;
+  for (int i = 0; i < t.len; i++) {
+    char c = t.s[i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != canonical.s[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LanguageConfig LanguageConfig::Default() {
+  LanguageConfig c;
+  c.brackets = kDefaultBrackets;
+  c.bracketCount = 3;
+  c.closingPairs = kDefaultClosingPairs;
+  c.closingPairCount = 5;
+  c.closingPairsInUse = 1;
+  c.closerPermitting = base::Str(";:.,=}])>");
+  return c;
+}
+
+LanguageConfig InputLanguageConfig(App* app, base::Str language) {
+  LanguageConfigRegistry* r = AppGlobalGet<LanguageConfigRegistry>(app);
+  for (int i = r ? r->entries.len - 1 : -1; i >= 0; i--) {
+    if (LanguageNameEq(r->entries[i].name, language)) return r->entries[i].config;
+  }
+  return LanguageConfig::Default();
+}
+
+bool InputSetLanguageConfig(App* app, base::Str language, const LanguageConfig& config) {
+  LanguageConfigRegistry* r = AppGlobalEnsure<LanguageConfigRegistry>(app);
+  if (!r) return false;
+  base::Str name = base::StrDup(base::StrTrimAscii(language));
+  if (!name.s) name = base::StrDup(base::Str("", 0));
+  if (!name.s) return false;
+  base::StrLowerAscii(name.s);
+  if (!r->entries.Append(LanguageConfigEntry{name, config})) {
+    base::StrFree(name);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vorn

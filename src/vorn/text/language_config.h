@@ -1,0 +1,47 @@
+#pragma once
+// The bracket and indentation configuration of a language, registered per application under
+// the canonical (lower-case, trimmed) language name; the newest registration wins.
+
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+
+namespace vorn {
+
+struct App;
+
+struct BracketPair {
+  base::Str open;
+  base::Str close;
+};
+
+struct ClosingPair {
+  base::Str open;
+  base::Str close;
+  base::Str notIn;  // syntax context kinds (one byte each) in which the pair is not auto-closed
+};
+
+struct LanguageConfig {
+  const BracketPair* brackets = nullptr;
+  i32 bracketCount = 0;
+  const ClosingPair* closingPairs = nullptr;
+  i32 closingPairCount = 0;
+  u8 closingPairsInUse = 0;
+  base::Str closerPermitting;
+  base::Str increaseIndentPattern;
+  base::Str decreaseIndentPattern;
+  void* context = nullptr;
+  bool (*increaseIndent)(void* context, base::Str text) = nullptr;
+  bool (*decreaseIndent)(void* context, base::Str text) = nullptr;
+  u8 rulesKind = 0;  // 1 functions, another non-zero value patterns, 0 none
+
+  static LanguageConfig Default();
+};
+
+// The configuration for a language name: the newest registered under its canonical form, else
+// the default one.
+LanguageConfig InputLanguageConfig(App* app, base::Str language);
+// Registers a configuration; its lists and texts must outlive the application. False without an
+// application or when the registry cannot grow.
+bool InputSetLanguageConfig(App* app, base::Str language, const LanguageConfig& config);
+
+}  // namespace vorn

@@ -1,0 +1,258 @@
+// The edit pipeline: cleaning of single-line text, permission, validation rollback, masks with
+// their caret and undo step, multi-cursor typing, programmatic values, the dirty range, text-area
+// rows, the reveal after an edit and an allocation failure in the middle of an edit.
+
+#include <gtest/gtest.h>
+
+#include "input_test_util.h"
+#include "vorn/base/vec.h"
+
+namespace vorn {
+namespace {
+
+void TypeText(InputState* s, App* app, const std::string& text) {
+  for (char c : text) InputTypeChar(s, app, nullptr, u32(u8(c)));
+}
+
+TEST(InputEdit, SingleLinePasteDropsTabsAndLineBreaks) {
+  InputState s;
+  EXPECT_TRUE(InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS("a\tb\nc\r")));
+  EXPECT_EQ(Value(s), "abc");
+  EXPECT_EQ(s.selection.start, 3);
+  InputState multi;
+  multi.mode = InputMultiLine;
+  InputReplaceTextInRange(&multi, nullptr, nullptr, nullptr, TS("a\tb\nc"));
+  EXPECT_EQ(Value(multi), "a\tb\nc");
+}
+
+bool DigitsOnly(void*, const char* text, i32 len) {
+  for (int i = 0; i < len; i++) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
+TEST(InputEdit, ValidatorRollsBackOnlyAnAcceptedText) {
+  InputState s;
+  s.validator.fn = &DigitsOnly;
+  InputSetValue(&s, TS("12"));
+  Selection at{1, 1};
+  s.selection = at;
+  u64 version = s.version;
+  EXPECT_FALSE(InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS("x")));
+  EXPECT_EQ(Value(s), "12");
+  EXPECT_GT(s.version, version);  // rolled back as a new version
+  EXPECT_EQ(s.selection.start, 1);  // the old selection survives
+  EXPECT_TRUE(s.undo.undoStack.IsEmpty());
+  // A text that was refused already is kept refused.
+  InputDefaultValue(&s, TS("ab"));
+  s.selection = Selection{2, 2};
+  EXPECT_TRUE(InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS("c")));
+  EXPECT_EQ(Value(s), "abc");
+}
+
+TEST(InputEdit, PermissionsRefuseAndConsumeTheOverride) {
+  InputState s;
+  InputSetValue(&s, TS("keep"));
+  s.readOnly = true;
+  s.undo.overrideSet = 1;
+  EXPECT_FALSE(InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS("x")));
+  EXPECT_EQ(Value(s), "keep");
+  EXPECT_EQ(s.undo.overrideSet, 0);
+  EXPECT_TRUE(InputInsert(&s, nullptr, nullptr, TS("!")));  // lifts the permissions for itself
+  EXPECT_EQ(Value(s), "keep!");
+  EXPECT_TRUE(s.readOnly);
+  EXPECT_TRUE(InputClean(&s, nullptr, nullptr));
+  EXPECT_EQ(Value(s), "");
+  EXPECT_TRUE(s.readOnly);
+  s.readOnly = false;
+  s.disabled = true;
+  EXPECT_FALSE(InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS("x")));
+}
+
+TEST(InputEdit, NumberMaskReformatsKeepsTheCaretAndUndoesInOneStep) {
+  InputState s;
+  InputSetMaskPattern(&s, MaskPatternNumber(','));
+  InputSetValue(&s, TS("234"));
+  s.selection = Selection{0, 0};
+  InputTypeChar(&s, nullptr, nullptr, '1');
+  EXPECT_EQ(Value(s), "1,234");
+  EXPECT_EQ(s.selection.start, 2);  // after the typed digit and the separator it brought
+  ASSERT_EQ(s.undo.undoStack.len, 1);
+  EXPECT_TRUE(DoUndo(&s, nullptr, nullptr));
+  EXPECT_EQ(Value(s), "234");
+  EXPECT_TRUE(DoRedo(&s, nullptr, nullptr));
+  EXPECT_EQ(Value(s), "1,234");
+  // Full-width digits arrive as ASCII ones; a second point is refused.
+  s.selection = Selection{5, 5};
+  InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS("\xEF\xBC\x95"));
+  EXPECT_EQ(Value(s), "12,345");
+  EXPECT_TRUE(InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS(".5")));
+  EXPECT_FALSE(InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS(".")));
+  EXPECT_EQ(Value(s), "12,345.5");
+  base::Str raw = InputUnmaskValue(base::GetTempArena(), &s);
+  EXPECT_EQ(std::string(raw.s, raw.len), "12345.5");
+}
+
+TEST(InputEdit, PatternMaskTypedDigitByDigit) {
+  InputState s;
+  InputSetMaskPattern(&s, MaskPatternNew(TS("99/99")));
+  EXPECT_EQ(std::string(s.placeholder.s, s.placeholder.len), "__/__");
+  TypeText(&s, nullptr, "1231");
+  EXPECT_EQ(Value(s), "12/31");
+  EXPECT_FALSE(InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS("5")));
+  EXPECT_EQ(Value(s), "12/31");
+  s.selection = Selection{1, 1};
+  EXPECT_FALSE(InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS("a")));
+  EXPECT_EQ(Value(s), "12/31");
+}
+
+TEST(InputEdit, ThreeCursorsTypeAsOneStepAndOneChangeEvent) {
+  RecordingApp ra;
+  InputState s;
+  s.mode = InputMultiLine;
+  InputSetValue(&s, TS("xx\nxx\nxx"));
+  ra.Listen(&s);
+  s.selection = Selection{0, 0};
+  s.extraCursors.Append(CursorSelection{3, 3});
+  s.extraCursors.Append(CursorSelection{6, 6});
+  InputTypeChar(&s, ra.app, nullptr, 'a');
+  EXPECT_EQ(Value(s), "axx\naxx\naxx");
+  EXPECT_EQ(ra.rec->changes, 1);
+  ASSERT_EQ(ra.rec->batches.size(), 1u);
+  // Ranges go in highest first; each edit carries the whole text right after it.
+  std::vector<std::string> want = {"xx\nxx\naxx", "xx\naxx\naxx", "axx\naxx\naxx"};
+  EXPECT_EQ(ra.rec->batches[0], want);
+  EXPECT_EQ(InputLastEditCount(&s), 3);
+  ASSERT_EQ(s.undo.undoStack.len, 1);
+  EXPECT_EQ(InputCursorCount(&s), 3);
+  EXPECT_EQ(s.selection.start, 1);
+  // The next keystroke at all three carets merges into the same step.
+  InputTypeChar(&s, ra.app, nullptr, 'b');
+  EXPECT_EQ(Value(s), "abxx\nabxx\nabxx");
+  EXPECT_EQ(s.undo.undoStack.len, 1);
+  EXPECT_EQ(ra.rec->changes, 2);
+  EXPECT_TRUE(DoUndo(&s, ra.app, nullptr));
+  EXPECT_EQ(Value(s), "xx\nxx\nxx");
+  EXPECT_EQ(InputCursorCount(&s), 3);
+  EXPECT_TRUE(DoRedo(&s, ra.app, nullptr));
+  EXPECT_EQ(Value(s), "abxx\nabxx\nabxx");
+}
+
+TEST(InputEdit, SetValueOnAReadOnlyStateIsSilentAndClearsHistory) {
+  RecordingApp ra;
+  for (u8 mode : {u8(InputSingleLine), u8(InputMultiLine)}) {
+    InputState s;
+    s.mode = mode;
+    ra.Listen(&s);
+    InputTypeChar(&s, ra.app, nullptr, 'q');
+    int changes = ra.rec->changes;
+    ASSERT_EQ(s.undo.undoStack.len, 1);
+    s.readOnly = true;
+    InputSetValue(&s, TS("hello"));
+    EXPECT_EQ(Value(s), "hello");
+    EXPECT_EQ(ra.rec->changes, changes);
+    EXPECT_TRUE(s.undo.undoStack.IsEmpty());
+    EXPECT_TRUE(s.readOnly);
+    EXPECT_EQ(s.selection.start, mode == InputSingleLine ? 5 : 0);
+  }
+}
+
+TEST(InputEdit, DefaultValueLeavesTheSelectionForLaterClamping) {
+  InputState s;
+  InputSetValue(&s, TS("abcdef"));
+  s.selection = Selection{2, 6};
+  InputDefaultValue(&s, TS("ab"));
+  EXPECT_EQ(Value(s), "ab");
+  EXPECT_EQ(s.selection.end, 6);
+  EXPECT_TRUE(InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS("Z")));
+  EXPECT_EQ(Value(s), "abZ");
+}
+
+TEST(InputEdit, DirtyRangeCoversEverySpliceUntilTheViewClearsIt) {
+  InputState s;
+  s.mode = InputMultiLine;
+  InputSetValue(&s, TS("0123456789"));
+  s.dirty = InputDirtyRange{};
+  Selection a{2, 4}, b{8, 8};
+  InputReplaceTextInRange(&s, nullptr, nullptr, &a, TS("xyz"));  // 01xyz456789
+  InputReplaceTextInRange(&s, nullptr, nullptr, &b, TS("__"));   // 01xyz456__789
+  EXPECT_TRUE(s.dirty.valid);
+  EXPECT_FALSE(s.dirty.whole);
+  EXPECT_EQ(s.dirty.start, 2);
+  EXPECT_EQ(s.dirty.oldEnd, 7);
+  EXPECT_EQ(s.dirty.newEnd, 10);
+  // In the old text bytes [2, 7) became bytes [2, 10) of the new one.
+  EXPECT_EQ(Value(s).substr(0, 2), "01");
+  EXPECT_EQ(Value(s).substr(10), "789");
+}
+
+TEST(InputEdit, TextAreaRowsFollowTheLinesWithinBounds) {
+  InputState s;
+  s.mode = InputMultiLine;
+  s.multiLineKind = 1;
+  s.minRows = 2;
+  s.maxRows = 4;
+  struct Case {
+    std::string text;
+    int rows;
+  };
+  for (const Case& c : {Case{"a", 2}, Case{"a\nb\nc", 3}, Case{"1\n2\n3\n4\n5\n6", 4}}) {
+    Selection all{0, s.text.len};
+    InputReplaceTextInRange(&s, nullptr, nullptr, &all, TS(c.text));
+    EXPECT_EQ(s.rows, c.rows) << c.text;
+  }
+}
+
+TEST(InputEdit, MultiLineEditRevealsTheCaretRow) {
+  InputState s;
+  s.mode = InputMultiLine;
+  s.lineHeight = 10;
+  s.viewportH = 100;
+  s.contentH = 1000;
+  std::string text;
+  for (int i = 0; i < 80; i++) text += "line\n";
+  InputSetValue(&s, TS(text));
+  s.scrollOffsetY = 0;  // setting the value revealed its end
+  Selection at{50 * 5, 50 * 5};  // start of line 50: y = 500
+  InputReplaceTextInRange(&s, nullptr, nullptr, &at, TS("x"));
+  // One margin line: the caret row's bottom (510) meets the viewport's bottom.
+  EXPECT_DOUBLE_EQ(s.scrollOffsetY, 410.0);
+  Selection top{0, 0};
+  InputReplaceTextInRange(&s, nullptr, nullptr, &top, TS("y"));
+  EXPECT_DOUBLE_EQ(s.scrollOffsetY, 0.0);
+  InputState single;
+  InputReplaceTextInRange(&single, nullptr, nullptr, nullptr, TS("z"));
+  EXPECT_TRUE(single.revealPending);
+}
+
+TEST(InputEdit, AllocationFailureLeavesTheTextUnchanged) {
+  InputState s;
+  s.mode = InputMultiLine;
+  InputSetValue(&s, TS("abc"));
+  u64 version = s.version;
+  std::string big(4096, 'z');
+  base::VecFailGrowthAfter(0);
+  bool ok = InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS(big));
+  base::VecFailGrowthAfter(-1);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Value(s), "abc");
+  EXPECT_EQ(s.version, version);
+  EXPECT_TRUE(s.undo.undoStack.IsEmpty());
+  EXPECT_TRUE(InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS(big)));
+  EXPECT_EQ(s.text.len, 4099);
+}
+
+TEST(InputEdit, TextFromTheStateItselfCanBeReinserted) {
+  InputState s;
+  s.mode = InputMultiLine;
+  InputSetValue(&s, TS("abcdef"));
+  Selection end{6, 6};
+  InputReplaceTextInRange(&s, nullptr, nullptr, &end, InputValue(&s));
+  EXPECT_EQ(Value(s), "abcdefabcdef");
+  InputSetValue(&s, base::Str(s.text.els + 3, 3));
+  EXPECT_EQ(Value(s), "def");
+}
+
+}  // namespace
+}  // namespace vorn
