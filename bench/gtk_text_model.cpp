@@ -25,9 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MsSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 template <class F>
 double Median(int runs, F run) {
@@ -39,9 +37,22 @@ double Median(int runs, F run) {
 
 // Lines of words from Latin, Cyrillic, Greek and CJK text with a few emoji: 100 MB, 1.6 M lines.
 std::string GeneratedText(size_t bytes, int lines) {
-  static const char* words[] = {"alpha", "beta", "gamma", "delta", "return", "value", "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
-                                "\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xBF\xCF\x82", "\xE6\x96\x87\xE5\xAD\x97\xE5\x88\x97",
-                                "\xF0\x9F\x98\x80", "42", "{", "}", "(x)", "=", ";"};
+  static const char* words[] = {"alpha",
+                                "beta",
+                                "gamma",
+                                "delta",
+                                "return",
+                                "value",
+                                "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+                                "\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xBF\xCF\x82",
+                                "\xE6\x96\x87\xE5\xAD\x97\xE5\x88\x97",
+                                "\xF0\x9F\x98\x80",
+                                "42",
+                                "{",
+                                "}",
+                                "(x)",
+                                "=",
+                                ";"};
   std::mt19937 rng(2026);
   std::string out;
   out.reserve(bytes + 256);

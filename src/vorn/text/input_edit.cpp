@@ -134,7 +134,8 @@ base::Str NormalizeInput(base::Arena* arena, const InputState* s, base::Str text
   int keep = 0;
   for (int i = 0; i < text.len; i++) keep += !(text.s[i] == '\t' || IsLineBreakByte(text.s[i]));
   if (keep == text.len) return text;
-  char* out = arena ? static_cast<char*>(arena->Push(u64(keep) + 1, 1, false)) : static_cast<char*>(std::malloc(size_t(keep) + 1));
+  char* out = arena ? static_cast<char*>(arena->Push(u64(keep) + 1, 1, false))
+                    : static_cast<char*>(std::malloc(size_t(keep) + 1));
   if (!out) return base::Str();
   for (int i = 0, k = 0; i < text.len; i++) {
     if (!(text.s[i] == '\t' || IsLineBreakByte(text.s[i]))) out[k++] = text.s[i];
@@ -157,14 +158,14 @@ namespace {
 
 // What one replace did, handed between its steps.
 struct EditRecord {
-  Selection range;                 // the replaced bytes, in the old text
-  base::Str removed;               // their copy (temp), for history
-  base::Str inserted;              // the cleaned text that went in
-  Selection before;                // the primary selection before the edit
-  RopePoint startPoint;            // of range.start (the same in old and new text)
+  Selection range;       // the replaced bytes, in the old text
+  base::Str removed;     // their copy (temp), for history
+  base::Str inserted;    // the cleaned text that went in
+  Selection before;      // the primary selection before the edit
+  RopePoint startPoint;  // of range.start (the same in old and new text)
   int caret = 0;
   bool reformatted = false;
-  base::Str oldWhole, newWhole;    // a reformatted edit's whole texts (temp)
+  base::Str oldWhole, newWhole;  // a reformatted edit's whole texts (temp)
 };
 
 // The row and column of an offset, through the line-start table when it is current.
@@ -400,10 +401,11 @@ bool InputReplaceTextInRange(InputState* s, App* app, Window* window, const Sele
   // programmatic multi-line replace that nobody hears of needs not even those.
   bool keepRemoved = !ignoring || tell || folds || s->mode == InputSingleLine;
   int removedLen = r.range.end - r.range.start;
-  r.removed = keepRemoved && removedLen > 0 ? base::StrDupTemp(s->text.els + r.range.start, removedLen) : base::Str("", 0);
+  r.removed =
+      keepRemoved && removedLen > 0 ? base::StrDupTemp(s->text.els + r.range.start, removedLen) : base::Str("", 0);
   if (!r.removed.s) return false;
-  AdjustFoldsForEdit(s, r);
   if (!TextSplice(s, r.range.start, r.range.end, r.inserted)) return false;
+  AdjustFoldsForEdit(s, r);
   r.caret = r.range.start + r.inserted.len;
   if (r.caret > s->text.len) r.caret = s->text.len;
   if (RollBackRefused(s, r)) return false;
@@ -411,7 +413,8 @@ bool InputReplaceTextInRange(InputState* s, App* app, Window* window, const Sele
   if (!ignoring) RecordHistory(s, r, overrideSet, overrideIntent);
   AfterSplice(s, window, r.caret);
   guard.Release();
-  InputEdit edit = r.reformatted ? InputEdit::New(r.oldWhole, Selection{0, r.oldWhole.len}, r.newWhole) : EditOfRecord(r);
+  InputEdit edit =
+      r.reformatted ? InputEdit::New(r.oldWhole, Selection{0, r.oldWhole.len}, r.newWhole) : EditOfRecord(r);
   scratch.Pop();
   if (!s->batching) EditBatchClear(s);
   if (!s->compositionPending) EditBatchPush(s, edit);
@@ -438,8 +441,7 @@ int* RangesHighestFirst(base::Arena* temp, const Selection* ranges, int count) {
 }
 
 // Step 8 of the multi-range replace: the carets after all ranges, as the new cursors.
-void PlaceCaretsAfterRanges(InputState* s, const Selection* clamped, const int* inserted, const int* order,
-                            int count) {
+void PlaceCaretsAfterRanges(InputState* s, const Selection* clamped, const int* inserted, const int* order, int count) {
   base::Arena* temp = base::GetTempArena();
   auto* carets = static_cast<int*>(temp->Push(u64(count) * sizeof(int), 8, false));
   if (!carets) return;
@@ -465,8 +467,8 @@ void PlaceCaretsAfterRanges(InputState* s, const Selection* clamped, const int* 
 
 }  // namespace
 
-bool InputReplaceTextInRanges(InputState* s, App* app, Window* window, const Selection* ranges,
-                              const base::Str* texts, int count) {
+bool InputReplaceTextInRanges(InputState* s, App* app, Window* window, const Selection* ranges, const base::Str* texts,
+                              int count) {
   if (!s) return false;
   EditScratch scratch;
   HighlightChange guard(s);

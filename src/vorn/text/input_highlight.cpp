@@ -77,7 +77,8 @@ bool HighlighterTexts(InputState* state, InputEditWithText* out, int c) {
     if (!p || e.edit.newEndByte > after.len) return false;
     std::memcpy(p, after.s, size_t(e.edit.startByte));
     std::memcpy(p + e.edit.startByte, state->editLogBytes.els + e.removedOffset, size_t(e.removedLen));
-    std::memcpy(p + e.edit.startByte + e.removedLen, after.s + e.edit.newEndByte, size_t(after.len - e.edit.newEndByte));
+    std::memcpy(p + e.edit.startByte + e.removedLen, after.s + e.edit.newEndByte,
+                size_t(after.len - e.edit.newEndByte));
     p[len] = 0;
     out[i - 1] = InputEditWithText{state->editLog[i - 1].edit, p, i32(len)};
   }
@@ -96,7 +97,8 @@ void InputDriveHighlighter(InputState* state, bool folding) {
   if (!full && c == 1) {
     h.Update(h.context, &state->editLog[0].edit, InputCStr(state), state->text.len, folding);
   } else if (!full) {
-    auto* edits = temp ? static_cast<InputEditWithText*>(temp->Push(u64(c) * sizeof(InputEditWithText), 8, true)) : nullptr;
+    auto* edits =
+        temp ? static_cast<InputEditWithText*>(temp->Push(u64(c) * sizeof(InputEditWithText), 8, true)) : nullptr;
     full = !edits || !HighlighterTexts(state, edits, c);
     if (!full && h.UpdateBatch) {
       h.UpdateBatch(h.context, edits, c, folding);

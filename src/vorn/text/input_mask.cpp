@@ -23,11 +23,16 @@ u32 MaskCharAt(base::Str t, int i, int* n) {
 
 MaskToken MaskTokenOf(u32 cp) {
   switch (cp) {
-    case '9': return MaskDigit;
-    case 'A': return MaskLetter;
-    case '#': return MaskAlphanumeric;
-    case '*': return MaskAny;
-    default: return MaskLiteral;
+    case '9':
+      return MaskDigit;
+    case 'A':
+      return MaskLetter;
+    case '#':
+      return MaskAlphanumeric;
+    case '*':
+      return MaskAny;
+    default:
+      return MaskLiteral;
   }
 }
 
@@ -37,11 +42,16 @@ bool MaskIsLetter(u32 c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z
 // Whether a token (with its literal) takes the character.
 bool MaskTokenAccepts(MaskToken token, u32 literal, u32 c) {
   switch (token) {
-    case MaskDigit: return MaskIsDigit(c);
-    case MaskLetter: return MaskIsLetter(c);
-    case MaskAlphanumeric: return MaskIsDigit(c) || MaskIsLetter(c);
-    case MaskAny: return true;
-    default: return c == literal;
+    case MaskDigit:
+      return MaskIsDigit(c);
+    case MaskLetter:
+      return MaskIsLetter(c);
+    case MaskAlphanumeric:
+      return MaskIsDigit(c) || MaskIsLetter(c);
+    case MaskAny:
+      return true;
+    default:
+      return c == literal;
   }
 }
 
@@ -76,7 +86,9 @@ base::Str MaskTake(base::StrBuilder* b, bool ok) {
   return b->TakeStr();
 }
 
-bool MaskIsSeparator(const MaskPattern* mask, u32 c) { return mask->groupSeparator > 0 && c == u32(mask->groupSeparator); }
+bool MaskIsSeparator(const MaskPattern* mask, u32 c) {
+  return mask->groupSeparator > 0 && c == u32(mask->groupSeparator);
+}
 
 bool NumberMaskIsValid(const MaskPattern* mask, base::Str text) {
   int points = 0;

@@ -21,7 +21,7 @@ struct MaskPattern {
   u8 kind = MaskKindNone;
   char* pattern = nullptr;  // heap, NUL-terminated (pattern masks)
   i32 patternLen = 0;
-  i32 groupSeparator = 0;  // number masks: code point between groups of three; 0 = none
+  i32 groupSeparator = 0;   // number masks: code point between groups of three; 0 = none
   i32 fractionDigits = -1;  // number masks: characters kept after the point; -1 all, 0 none
 };
 

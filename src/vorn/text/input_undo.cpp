@@ -81,7 +81,8 @@ bool ChangeContinues(EditIntent intent, const Change& p, const Change& t, int s)
       return p.oldRange.start == p.oldRange.end && !HasLineBreak(p.inserted, p.insertedLen) &&
              !HasLineBreak(t.inserted, t.insertedLen) && t.oldRange.start >= shift(p.newRange.start) &&
              t.oldRange.end == shift(p.newRange.end);
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -129,7 +130,8 @@ void TakeList(T** dst, i32* dstCount, T** src, i32* srcCount) {
 bool MergeInto(UndoManager* m, UndoTransaction* top, UndoTransaction* t, EditIntent intent) {
   int n = t->count;
   i64 before = TransactionBytes(top);
-  bool fold = intent == EditIntent::Insert && n == 1 && !top->changes[top->count - 1].tokenDelta && !t->changes[0].tokenDelta;
+  bool fold =
+      intent == EditIntent::Insert && n == 1 && !top->changes[top->count - 1].tokenDelta && !t->changes[0].tokenDelta;
   if (fold) {
     if (!FoldTyping(&top->changes[top->count - 1], &t->changes[0])) return false;
   } else {
@@ -143,7 +145,8 @@ bool MergeInto(UndoManager* m, UndoTransaction* top, UndoTransaction* t, EditInt
   }
   top->total += n;
   top->stepSize = n;
-  if (!top->cursorsBefore) TakeList(&top->cursorsBefore, &top->cursorsBeforeCount, &t->cursorsBefore, &t->cursorsBeforeCount);
+  if (!top->cursorsBefore)
+    TakeList(&top->cursorsBefore, &top->cursorsBeforeCount, &t->cursorsBefore, &t->cursorsBeforeCount);
   if (t->cursorsAfter) TakeList(&top->cursorsAfter, &top->cursorsAfterCount, &t->cursorsAfter, &t->cursorsAfterCount);
   if (!top->pairsBefore) TakeList(&top->pairsBefore, &top->pairsBeforeCount, &t->pairsBefore, &t->pairsBeforeCount);
   if (t->pairsAfter) TakeList(&top->pairsAfter, &top->pairsAfterCount, &t->pairsAfter, &t->pairsAfterCount);
@@ -313,8 +316,8 @@ void UndoCommitTransaction(UndoManager* m) {
   PushBatch(m, &t, t.intent);
 }
 
-void UndoRecordSelections(UndoManager* m, const CursorSelection* before, int beforeCount,
-                          const CursorSelection* after, int afterCount) {
+void UndoRecordSelections(UndoManager* m, const CursorSelection* before, int beforeCount, const CursorSelection* after,
+                          int afterCount) {
   if (m->ignoring) return;
   UndoTransaction* t = UndoRecordTarget(m);
   if (!t) return;
@@ -439,8 +442,8 @@ bool DoUndo(InputState* state, App* app, Window* window) {
       const Change& c = t->changes[i];
       ApplyChangeBytes(state, app, window, c.newRange, c.removed, c.removedLen);
     }
-    UndoRestoreState(state, t->cursorsBefore, t->cursorsBeforeCount, t->changes[0].selectionBefore,
-                     t->pairsBefore, t->pairsBeforeCount);
+    UndoRestoreState(state, t->cursorsBefore, t->cursorsBeforeCount, t->changes[0].selectionBefore, t->pairsBefore,
+                     t->pairsBeforeCount);
   }
   m->ignoring = 0;
   return t != nullptr;

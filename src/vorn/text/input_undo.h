@@ -88,8 +88,8 @@ void PushBatch(UndoManager* m, UndoTransaction* t, EditIntent intent);
 void UndoBeginTransaction(UndoManager* m);
 void UndoBeginTransactionWith(UndoManager* m, EditIntent intent);
 void UndoCommitTransaction(UndoManager* m);
-void UndoRecordSelections(UndoManager* m, const CursorSelection* before, int beforeCount,
-                          const CursorSelection* after, int afterCount);
+void UndoRecordSelections(UndoManager* m, const CursorSelection* before, int beforeCount, const CursorSelection* after,
+                          int afterCount);
 void UndoRecordAutoClosedPairs(UndoManager* m, const AutoClosedPairRange* before, int beforeCount,
                                const AutoClosedPairRange* after, int afterCount);
 UndoTransaction* UndoPopUndo(UndoManager* m);

@@ -41,7 +41,7 @@ TEST(InputEdit, ValidatorRollsBackOnlyAnAcceptedText) {
   u64 version = s.version;
   EXPECT_FALSE(InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS("x")));
   EXPECT_EQ(Value(s), "12");
-  EXPECT_GT(s.version, version);  // rolled back as a new version
+  EXPECT_GT(s.version, version);    // rolled back as a new version
   EXPECT_EQ(s.selection.start, 1);  // the old selection survives
   EXPECT_TRUE(s.undo.undoStack.IsEmpty());
   // A text that was refused already is kept refused.
@@ -213,7 +213,7 @@ TEST(InputEdit, MultiLineEditRevealsTheCaretRow) {
   std::string text;
   for (int i = 0; i < 80; i++) text += "line\n";
   InputSetValue(&s, TS(text));
-  s.scrollOffsetY = 0;  // setting the value revealed its end
+  s.scrollOffsetY = 0;           // setting the value revealed its end
   Selection at{50 * 5, 50 * 5};  // start of line 50: y = 500
   InputReplaceTextInRange(&s, nullptr, nullptr, &at, TS("x"));
   // One margin line: the caret row's bottom (510) meets the viewport's bottom.

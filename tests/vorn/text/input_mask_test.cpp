@@ -104,17 +104,17 @@ TEST(MaskNumber, ValidityFormattingAndRawValue) {
     std::string text;
     bool ok;
   };
-  for (const Valid& c : {Valid{"1,234.5", true}, Valid{"-12", true}, Valid{"+", true}, Valid{".", true},
-                         Valid{",12", true}, Valid{"1.2.3", false}, Valid{"12-3", false}, Valid{"1.-2", false},
-                         Valid{"1a", false}}) {
+  for (const Valid& c :
+       {Valid{"1,234.5", true}, Valid{"-12", true}, Valid{"+", true}, Valid{".", true}, Valid{",12", true},
+        Valid{"1.2.3", false}, Valid{"12-3", false}, Valid{"1.-2", false}, Valid{"1a", false}}) {
     EXPECT_EQ(MaskIsValid(&m.m, TS(c.text)), c.ok) << c.text;
   }
   struct Fmt {
     std::string text, formatted, raw;
   };
-  for (const Fmt& c : {Fmt{"1234567", "1,234,567", "1234567"}, Fmt{"-1234.50", "-1,234.50", "-1234.5"},
-                       Fmt{"1.000", "1.000", "1."}, Fmt{".5", ".5", ".5"}, Fmt{"12,34", "1,234", "1234"},
-                       Fmt{"123", "123", "123"}}) {
+  for (const Fmt& c :
+       {Fmt{"1234567", "1,234,567", "1234567"}, Fmt{"-1234.50", "-1,234.50", "-1234.5"}, Fmt{"1.000", "1.000", "1."},
+        Fmt{".5", ".5", ".5"}, Fmt{"12,34", "1,234", "1234"}, Fmt{"123", "123", "123"}}) {
     std::string f = Apply(m.m, c.text);
     EXPECT_EQ(f, c.formatted) << c.text;
     EXPECT_EQ(Unapply(m.m, f), c.raw) << c.text;
@@ -129,9 +129,9 @@ TEST(MaskNumber, ValidityFormattingAndRawValue) {
 }
 
 TEST(MaskNumber, NormalisesFullWidthInput) {
-  base::Str r = NormalizeNumberInput(base::GetTempArena(),
-                                     TS("\xEF\xBC\x91\xEF\xBC\x92\xE3\x80\x82\xEF\xBC\x95\xE2\x88\x92\xEF\xBC\x8B\xEF\xBC\x8C"
-                                       "x"));
+  base::Str r = NormalizeNumberInput(
+      base::GetTempArena(), TS("\xEF\xBC\x91\xEF\xBC\x92\xE3\x80\x82\xEF\xBC\x95\xE2\x88\x92\xEF\xBC\x8B\xEF\xBC\x8C"
+                               "x"));
   EXPECT_EQ(std::string(r.s, r.len), "12.5-+,x");
 }
 
@@ -141,9 +141,9 @@ TEST(NumberParse, AcceptsOnlyFiniteNumbersWithTrailingSpace) {
     bool ok;
     double value;
   };
-  for (const Case& c : {Case{" 12.5 ", true, 12.5}, Case{"12px", false, 0}, Case{"", false, 0}, Case{"-3e2\t\n", true, -300},
-                        Case{"inf", false, 0}, Case{"nan", false, 0}, Case{"1e999", false, 0}, Case{"abc", false, 0},
-                        Case{std::string("7\0x", 3), false, 0}}) {
+  for (const Case& c : {Case{" 12.5 ", true, 12.5}, Case{"12px", false, 0}, Case{"", false, 0},
+                        Case{"-3e2\t\n", true, -300}, Case{"inf", false, 0}, Case{"nan", false, 0},
+                        Case{"1e999", false, 0}, Case{"abc", false, 0}, Case{std::string("7\0x", 3), false, 0}}) {
     double v = -1;
     EXPECT_EQ(NumberParseValue(TS(c.text), &v), c.ok) << c.text;
     if (c.ok) {

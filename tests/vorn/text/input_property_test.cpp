@@ -36,8 +36,9 @@ void CheckInvariants(const InputState& s, const std::string& before, u64 version
 }
 
 std::string RandomBytes(std::mt19937& rng, int maxLen) {
-  static const char* pieces[] = {"a", "Z", "0", "7", ".", "-", ",", " ", "\n", "\t", "\r", "\xE2\x82\xAC",
-                                 "\xF0\x9F\x98\x80", "\xC3\xA9", "\x80", "\xE2", "\xF8", "\xC3"};
+  static const char* pieces[] = {
+      "a",        "Z",    "0",    "7",    ".",   "-", ",", " ", "\n", "\t", "\r", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+      "\xC3\xA9", "\x80", "\xE2", "\xF8", "\xC3"};
   std::string out;
   int n = int(rng() % (maxLen + 1));
   for (int i = 0; i < n; i++) out += pieces[rng() % (sizeof pieces / sizeof *pieces)];
@@ -65,7 +66,8 @@ void RunSequence(InputState& s, std::mt19937& rng, int steps) {
       what = "delete";
       int at = InputCursor(&s);
       bool back = rng() % 2;
-      Selection r = back ? Selection{Utf8ClipLeft(InputValue(&s), at - 1), at} : Selection{at, Utf8ClipRight(InputValue(&s), at + 1)};
+      Selection r = back ? Selection{Utf8ClipLeft(InputValue(&s), at - 1), at}
+                         : Selection{at, Utf8ClipRight(InputValue(&s), at + 1)};
       s.undo.overrideSet = 1;
       s.undo.overrideIntent = back ? EditIntent::DeleteBackward : EditIntent::DeleteForward;
       InputReplaceTextInRange(&s, nullptr, nullptr, &r, TS(""));
@@ -99,14 +101,11 @@ void RunSequence(InputState& s, std::mt19937& rng, int steps) {
     CheckInvariants(s, before, version, what);
   }
   // From the newest state of the history (steps undone last may wait on the redo stack).
-  while (DoRedo(&s, nullptr, nullptr)) {
-  }
+  while (DoRedo(&s, nullptr, nullptr)) {}
   std::string final = Value(s);
-  while (DoUndo(&s, nullptr, nullptr)) {
-  }
+  while (DoUndo(&s, nullptr, nullptr)) {}
   ASSERT_EQ(Value(s), base);
-  while (DoRedo(&s, nullptr, nullptr)) {
-  }
+  while (DoRedo(&s, nullptr, nullptr)) {}
   ASSERT_EQ(Value(s), final);
 }
 
@@ -115,10 +114,17 @@ TEST(InputProperty, RandomSequencesKeepTheInvariantsAndRoundTrip) {
   for (int round = 0; round < 160; round++) {
     InputState s;
     switch (round % 4) {
-      case 0: break;
-      case 1: InputSetMaskPattern(&s, MaskPatternNumber(',')); break;
-      case 2: InputSetMaskPattern(&s, MaskPatternNew(TS("AA-999.99"))); break;
-      default: s.mode = InputMultiLine; break;
+      case 0:
+        break;
+      case 1:
+        InputSetMaskPattern(&s, MaskPatternNumber(','));
+        break;
+      case 2:
+        InputSetMaskPattern(&s, MaskPatternNew(TS("AA-999.99")));
+        break;
+      default:
+        s.mode = InputMultiLine;
+        break;
     }
     SCOPED_TRACE(round);
     RunSequence(s, rng, 60);

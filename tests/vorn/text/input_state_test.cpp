@@ -157,7 +157,8 @@ TEST(InputState, BlurClampsANumericValueSilently) {
   struct Case {
     std::string text, after;
   };
-  for (const Case& c : {Case{"25", "10"}, Case{"-4", "1"}, Case{"abc", "abc"}, Case{"2.50", "2.50"}, Case{"0.5", "1"}}) {
+  for (const Case& c :
+       {Case{"25", "10"}, Case{"-4", "1"}, Case{"abc", "abc"}, Case{"2.50", "2.50"}, Case{"0.5", "1"}}) {
     InputState s;
     s.hasMin = s.hasMax = 1;
     s.minValue = 1;

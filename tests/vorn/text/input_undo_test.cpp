@@ -101,8 +101,7 @@ TEST(Undo, TheThousandAndFirstStepEvictsTheOldest) {
     InputReplaceTextInRange(&s, nullptr, nullptr, &end, TS(i == 0 ? "first\n" : "\n"));
   }
   EXPECT_EQ(s.undo.undoStack.len, kUndoMaxSteps);
-  while (DoUndo(&s, nullptr, nullptr)) {
-  }
+  while (DoUndo(&s, nullptr, nullptr)) {}
   EXPECT_EQ(Value(s), "first\n");  // the first step left; its text stays
 }
 

@@ -63,14 +63,17 @@ TEST(Rope, SlicesAndLineIterator) {
 }
 
 TEST(Rope, ClipOffsetByBias) {
-  std::string euroA = "\xE2\x82\xAC" "a";
+  std::string euroA =
+      "\xE2\x82\xAC"
+      "a";
   struct Case {
     int offset;
     Bias bias;
     int want;
   };
-  for (const Case& c : {Case{2, Bias::Left, 0}, Case{2, Bias::Right, 3}, Case{1, Bias::Left, 0}, Case{1, Bias::Right, 3},
-                        Case{3, Bias::Left, 3}, Case{-5, Bias::Right, 0}, Case{9, Bias::Left, 4}}) {
+  for (const Case& c :
+       {Case{2, Bias::Left, 0}, Case{2, Bias::Right, 3}, Case{1, Bias::Left, 0}, Case{1, Bias::Right, 3},
+        Case{3, Bias::Left, 3}, Case{-5, Bias::Right, 0}, Case{9, Bias::Left, 4}}) {
     EXPECT_EQ(RopeClipOffset(TS(euroA), c.offset, c.bias), c.want) << c.offset;
   }
   // Snapping back stops at a character that starts at byte 1.
@@ -81,7 +84,9 @@ TEST(Rope, ClipOffsetByBias) {
 }
 
 TEST(Rope, Utf16OffsetsAndCharacters) {
-  std::string emoji = "\xF0\x9F\x98\x80" "b";
+  std::string emoji =
+      "\xF0\x9F\x98\x80"
+      "b";
   EXPECT_EQ(RopeOffsetUtf16ToOffset(TS(emoji), 1), 4);  // inside the surrogate pair: after it
   EXPECT_EQ(RopeOffsetUtf16ToOffset(TS(emoji), 2), 4);
   EXPECT_EQ(RopeOffsetUtf16ToOffset(TS(emoji), 3), 5);
@@ -130,7 +135,9 @@ TEST(Rope, EditDescriptor) {
   EXPECT_EQ(e.newEndPoint.row, 1);
   EXPECT_EQ(e.newEndPoint.column, 1);
   // Offsets inside characters are snapped outwards.
-  InputEdit w = InputEdit::New(TS("\xE2\x82\xAC" "z"), Selection{1, 2}, TS(""));
+  InputEdit w = InputEdit::New(TS("\xE2\x82\xAC"
+                                  "z"),
+                               Selection{1, 2}, TS(""));
   EXPECT_EQ(w.startByte, 0);
   EXPECT_EQ(w.oldEndByte, 3);
 }
@@ -193,10 +200,10 @@ TEST(TextWord, RangeAroundOffset) {
     bool found;
     int start, end;
   };
-  for (const Case& c : {Case{"hello world", 2, true, 0, 5}, Case{"hello world", 5, true, 0, 5},
-                        Case{"hello world", 6, true, 6, 11}, Case{"a  b", 2, false, 0, 0},
-                        Case{"x_1 y", 0, true, 0, 3}, Case{"caf\xC3\xA9!", 4, true, 0, 5},
-                        Case{"caf\xC3\xA9!", 6, false, 0, 0}, Case{"", 0, false, 0, 0}, Case{"ab", 99, true, 0, 2}}) {
+  for (const Case& c :
+       {Case{"hello world", 2, true, 0, 5}, Case{"hello world", 5, true, 0, 5}, Case{"hello world", 6, true, 6, 11},
+        Case{"a  b", 2, false, 0, 0}, Case{"x_1 y", 0, true, 0, 3}, Case{"caf\xC3\xA9!", 4, true, 0, 5},
+        Case{"caf\xC3\xA9!", 6, false, 0, 0}, Case{"", 0, false, 0, 0}, Case{"ab", 99, true, 0, 2}}) {
     int s = -1, e = -1;
     EXPECT_EQ(TextWordRangeAt(TS(c.text), c.offset, &s, &e), c.found) << c.text << " @" << c.offset;
     if (c.found) {
