@@ -7,7 +7,7 @@
 // - one character inserted at the middle, then undone and redone: the edit pipeline with its
 //   history, against an insert at the middle with the source buffer's undo and redo.
 // Each figure is the median of several runs in milliseconds.
-//   build/release/bench_gtk_text_model
+//   build/release/bench_gtk_text_model [--model-only]
 
 #include <gtksourceview/gtksource.h>
 
@@ -59,7 +59,7 @@ std::string GeneratedText(size_t bytes, int lines) {
   size_t perLine = bytes / size_t(lines);
   for (int line = 0; line < lines; line++) {
     size_t start = out.size();
-    while (out.size() - start + 8 < perLine) {
+    while (out.size() - start < perLine) {
       out += words[rng() % (sizeof words / sizeof *words)];
       out += ' ';
     }
@@ -176,10 +176,14 @@ double WcFigure(const std::string& text) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::string text = GeneratedText(100u << 20, 1600000);
   printf("text: %.1f MB, %d lines\n", text.size() / 1048576.0, 1600001);
   Figures v = VornFigures(text);
+  if (argc > 1 && std::string(argv[1]) == "--model-only") {
+    printf("load %.3f  index %.3f  insert %.3f  undo %.3f  redo %.3f\n", v.load, v.index, v.insert, v.undo, v.redo);
+    return 0;
+  }
   Figures g = GtkFigures(text);
   double wc = WcFigure(text);
   printf("%-28s %12s %12s %8s\n", "ms (median)", "vorn", "GtkSource", "ratio");

@@ -181,12 +181,14 @@ RopePoint InputPointAt(InputState* s, int offset) {
   return RopePoint{lo, offset - c.starts[lo]};
 }
 
+// The point after a text that starts at p: rows by the wide line-feed count, the column from
+// the last line feed.
 RopePoint PointAdvance(RopePoint p, base::Str bytes) {
-  for (int i = 0; i < bytes.len; i++) {
-    if (bytes.s[i] == '\n') p = RopePoint{p.row + 1, 0};
-    else p.column++;
-  }
-  return p;
+  int feeds = RopeCountLineFeeds(bytes.s, bytes.len);
+  if (feeds == 0) return RopePoint{p.row, p.column + bytes.len};
+  int last = bytes.len - 1;
+  while (bytes.s[last] != '\n') last--;
+  return RopePoint{p.row + feeds, bytes.len - last - 1};
 }
 
 InputEdit EditOfRecord(const EditRecord& r) {
@@ -413,11 +415,14 @@ bool InputReplaceTextInRange(InputState* s, App* app, Window* window, const Sele
   if (!ignoring) RecordHistory(s, r, overrideSet, overrideIntent);
   AfterSplice(s, window, r.caret);
   guard.Release();
-  InputEdit edit =
-      r.reformatted ? InputEdit::New(r.oldWhole, Selection{0, r.oldWhole.len}, r.newWhole) : EditOfRecord(r);
+  // The edit record is made only for someone who hears of it: its points cost a pass over the text.
+  bool push = !s->compositionPending && tell;
+  InputEdit edit;
+  if (push)
+    edit = r.reformatted ? InputEdit::New(r.oldWhole, Selection{0, r.oldWhole.len}, r.newWhole) : EditOfRecord(r);
   scratch.Pop();
   if (!s->batching) EditBatchClear(s);
-  if (!s->compositionPending) EditBatchPush(s, edit);
+  if (push) EditBatchPush(s, edit);
   if (!s->batching) EmitEditsAndChange(s, app, window);
   AppInvalidate(window);
   return true;

@@ -21,12 +21,14 @@ bool LineStartsBuild(InputState* state) {
   v.Clear();
   if (!v.Reserve(RopeLinesLen(t))) return false;
   v.Append(0);
-  for (const char* p = t.s; p && p < t.s + t.len;) {
-    const void* lf = std::memchr(p, '\n', size_t(t.s + t.len - p));
-    if (!lf) break;
-    p = static_cast<const char*>(lf) + 1;
-    v.els[v.len++] = i32(p - t.s);  // reserved above
-  }
+  // Room for every start was reserved above.
+  RopeEachLineStart(
+      t.s, t.len,
+      [](void* c, int start) {
+        auto* starts = static_cast<base::Vec<i32>*>(c);
+        starts->els[starts->len++] = start;
+      },
+      &v);
   state->lineStarts.builtAt = state->version;
   state->lineStarts.valid = 1;
   return true;

@@ -74,6 +74,24 @@ int RopeCountLineFeeds(const char* p, int n) {
   return count;
 }
 
+void RopeEachLineStart(const char* p, int n, void (*found)(void* context, int start), void* context) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= n; i += 16) {
+    unsigned mask =
+        unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), lf)));
+    while (mask) {
+      found(context, i + __builtin_ctz(mask) + 1);
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; i < n; i++) {
+    if (p[i] == '\n') found(context, i + 1);
+  }
+}
+
 int RopeLinesLen(base::Str text) { return 1 + RopeCountLineFeeds(text.s, RopeClampLen(text)); }
 
 int RopeLineStartOffset(base::Str text, int row) {

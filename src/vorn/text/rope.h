@@ -42,6 +42,9 @@ InputEdit InputEditCompose(const InputEdit& first, const InputEdit& second);
 
 // The number of line feeds in the text (the counting loop every line count runs on).
 int RopeCountLineFeeds(const char* p, int n);
+// Calls found(context, offset + 1) for the line feed at every offset, in order, 16 bytes at a
+// time: the start of every line after the first.
+void RopeEachLineStart(const char* p, int n, void (*found)(void* context, int start), void* context);
 
 int RopeLinesLen(base::Str text);
 int RopeLineStartOffset(base::Str text, int row);

@@ -10,6 +10,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "vorn/text/text_word.h"
 
@@ -191,6 +192,23 @@ TEST(Rope, LineFeedCountMatchesNaiveAtEveryAlignment) {
   // Every byte a line feed, past the point where byte lanes would wrap.
   std::string feeds(64 * 300 + 5, '\n');
   EXPECT_EQ(RopeCountLineFeeds(feeds.data(), int(feeds.size())), int(feeds.size()));
+}
+
+TEST(Rope, LineStartsMatchNaiveAtEveryAlignment) {
+  std::mt19937 rng(5);
+  std::string buf(300, 'x');
+  for (char& c : buf) c = "ab\n\xE2"[rng() % 4];
+  for (int start = 0; start < 17; start++) {
+    for (int len = 0; start + len <= int(buf.size()); len += 7) {
+      std::vector<int> want, got;
+      for (int i = 0; i < len; i++) {
+        if (buf[start + i] == '\n') want.push_back(i + 1);
+      }
+      RopeEachLineStart(
+          buf.data() + start, len, [](void* c, int at) { static_cast<std::vector<int>*>(c)->push_back(at); }, &got);
+      ASSERT_EQ(got, want) << start << " " << len;
+    }
+  }
 }
 
 TEST(TextWord, RangeAroundOffset) {
