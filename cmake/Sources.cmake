@@ -26,6 +26,8 @@ function(mvx_add_test_executables root)
     list(APPEND dirs ${d})
   endforeach()
   list(REMOVE_DUPLICATES dirs)
+  # all_tsan_tests builds every concurrency stress program and nothing else (./test's tsan phase).
+  add_custom_target(all_tsan_tests)
   foreach(d ${dirs})
     file(RELATIVE_PATH rel ${root} ${d})
     string(REPLACE "/" "_" name "${rel}")
@@ -51,6 +53,7 @@ function(mvx_add_test_executables root)
     set(runs SHARDS)
     if(rel MATCHES "(^|/)tsan$")
       set(labels LABELS tsan)
+      add_dependencies(all_tsan_tests ${target})
     endif()
     # A folder named "gtk" tests the desktop backend: it alone links GTK (vorn_gtk), and its
     # tests (label "xvfb") each start their own virtual X server, in a process of their own, one

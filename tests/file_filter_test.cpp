@@ -1,6 +1,7 @@
 // Filter words and bounds, count and size texts, UTF-8 byte tests, and ';' path lists,
 // including paths that hold ';' or blanks surviving a join and a re-read.
 #include "file_filter.h"
+#include "test_str.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,6 @@ FileFilter Filter(std::vector<std::pair<const char*, bool>> words) {
   }
   return f;
 }
-
-std::string StrOf(base::Str s) { return s.s ? std::string(s.s, (size_t)s.len) : std::string(); }
 
 TEST(FileFilter, WordsIgnoreCaseAndExclude) {
   FileFilter notTmp = Filter({{"tmp", true}});
@@ -90,7 +89,7 @@ TEST(FormatCount, GroupsOfThree) {
                {1234567, "1,234,567"},
                {-1234, "-1,234"},
                {INT64_MIN, "-9,223,372,036,854,775,808"}};
-  for (const Case& c : cases) EXPECT_EQ(StrOf(FormatCountTemp(c.n)), c.want);
+  for (const Case& c : cases) EXPECT_EQ(Text(FormatCountTemp(c.n)), c.want);
 }
 
 TEST(FileListFormatSize, SmallInBytesLargeInUnits) {
@@ -131,7 +130,7 @@ std::vector<std::string> Parts(const char* list) {
   for (int guard = 0; guard < 100; guard++) {
     base::Str p = PathNextSemicolonPart(&span);
     if (!p.s) break;
-    out.push_back(StrOf(p));
+    out.push_back(Text(p));
   }
   return out;
 }

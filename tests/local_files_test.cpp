@@ -186,9 +186,9 @@ TEST(FsPrimitives, TempDir) {
   const char* old = getenv("TMPDIR");
   std::string saved = old ? old : "";
   setenv("TMPDIR", "", 1);
-  EXPECT_EQ(StrOf(FsTempDirTemp()), "/tmp");
+  EXPECT_EQ(Text(FsTempDirTemp()), "/tmp");
   setenv("TMPDIR", "/var/tmp/x", 1);
-  EXPECT_EQ(StrOf(FsTempDirTemp()), "/var/tmp/x");
+  EXPECT_EQ(Text(FsTempDirTemp()), "/var/tmp/x");
   if (old) {
     setenv("TMPDIR", saved.c_str(), 1);
   } else {
@@ -209,7 +209,7 @@ TEST(FsPrimitives, SpawnDetachedRunsInTheWorkingFolder) {
 }
 
 bool Collect(base::Str name, bool isDir, bool isLink, void* ctx) {
-  (*(std::map<std::string, std::pair<bool, bool>>*)ctx)[StrOf(name)] = {isDir, isLink};
+  (*(std::map<std::string, std::pair<bool, bool>>*)ctx)[Text(name)] = {isDir, isLink};
   return true;
 }
 

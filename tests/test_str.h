@@ -8,3 +8,5 @@
 
 inline std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string("<null>"); }
 inline base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
+// For results where a null Str and an empty one both mean "no text".
+inline std::string Text(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string(); }

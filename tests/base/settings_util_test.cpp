@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/squaretree.h"
+#include "test_str.h"
 #include "vorn/base/vec.h"
 
 namespace {
@@ -69,14 +70,11 @@ const FieldInfo kRecFields[] = {
 const StructInfo kRecInfo = {
     sizeof(Rec), 12, kRecFields, "\0Flag\0\0Ratio\0Count\0Text\0Mode\0Plain\0List\0Inner\0Opt\0Elems\0", "", false};
 
-std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string(); }
-base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
-
 Rec* Read(const std::string& text) { return (Rec*)DeserializeStruct(&kRecInfo, S(text), nullptr); }
 
 std::string WriteText(Rec* r, const std::string& previous) {
   base::Str out = SerializeStruct(&kRecInfo, r, previous.empty() ? base::Str() : S(previous));
-  std::string s = Std(out);
+  std::string s = Text(out);
   base::StrFree(out);
   return s;
 }
@@ -90,8 +88,8 @@ TEST_F(Settings, EmptyTextGivesEveryDefault) {
   EXPECT_TRUE(r->flag);
   EXPECT_FLOAT_EQ(r->ratio, 1.5f);
   EXPECT_EQ(r->count, 7);
-  EXPECT_EQ(Std(r->text), "hello");
-  EXPECT_EQ(Std(r->mode), "app");
+  EXPECT_EQ(Text(r->text), "hello");
+  EXPECT_EQ(Text(r->mode), "app");
   EXPECT_EQ(r->plain.len, 0);
   ASSERT_NE(r->list, nullptr);
   EXPECT_EQ(r->list->len, 0);
@@ -171,7 +169,7 @@ TEST_F(Settings, StringsWithSpacesLineFeedsAndDollarsRoundTrip) {
     r->plain = base::StrDup(S(t));
     std::string text = WriteText(r, "");
     Rec* back = Read(text);
-    EXPECT_EQ(Std(back->plain), t) << text;
+    EXPECT_EQ(Text(back->plain), t) << text;
     FreeStruct(&kRecInfo, back);
   }
   FreeStruct(&kRecInfo, r);
@@ -185,7 +183,7 @@ TEST_F(Settings, StringArrayElementsRoundTrip) {
   Rec* back = Read(text);
   ASSERT_EQ(back->list->len, (int)(sizeof items / sizeof items[0])) << text;
   for (int i = 0; i < back->list->len; i++) {
-    EXPECT_EQ(Std(back->list->els[i]), items[i]) << text;
+    EXPECT_EQ(Text(back->list->els[i]), items[i]) << text;
     EXPECT_NE(back->list->els[i].s, nullptr);
   }
   FreeStruct(&kRecInfo, back);
@@ -212,7 +210,7 @@ TEST_F(Settings, EnumeratedStrings) {
   } cases[] = {{"Mode = OS", "OS"}, {"Mode = x", "app"}, {"Mode =", "app"}};
   for (auto& c : cases) {
     Rec* r = Read(c.line);
-    EXPECT_EQ(Std(r->mode), c.want) << c.line;
+    EXPECT_EQ(Text(r->mode), c.want) << c.line;
     FreeStruct(&kRecInfo, r);
   }
 }
@@ -222,8 +220,8 @@ TEST_F(Settings, ArrayFormsReadTheSameAndTemporaryElementsAreNotWritten) {
   Rec* b = Read("Elems [\nName = one\n]\nElems [\nName = two\n]\n");
   ASSERT_EQ(a->elems->len, 2);
   ASSERT_EQ(b->elems->len, 2);
-  for (int i = 0; i < 2; i++) EXPECT_EQ(Std(a->elems->els[i]->name), Std(b->elems->els[i]->name));
-  EXPECT_EQ(Std(a->elems->els[1]->name), "two");
+  for (int i = 0; i < 2; i++) EXPECT_EQ(Text(a->elems->els[i]->name), Text(b->elems->els[i]->name));
+  EXPECT_EQ(Text(a->elems->els[1]->name), "two");
   a->elems->els[0]->IsTemporary = true;
   std::string text = WriteText(a, "");
   EXPECT_NE(text.find("Elems [\n\t[\n\t\tName = two\n\t]\n]\n"), std::string::npos) << text;
@@ -240,10 +238,10 @@ TEST_F(Settings, GivenRecordChangesOnlyFieldsInTheText) {
   DeserializeStruct(&kRecInfo, "Ratio = 2.25\nText = changed", r);
   EXPECT_EQ(r->count, 3);
   EXPECT_FLOAT_EQ(r->ratio, 2.25f);
-  EXPECT_EQ(Std(r->text), "changed");
+  EXPECT_EQ(Text(r->text), "changed");
   ASSERT_NE(r->opt, nullptr);  // kept: no text for it and no defaults asked
   ASSERT_EQ(r->list->len, 1);
-  EXPECT_EQ(Std(r->list->els[0]), "one");
+  EXPECT_EQ(Text(r->list->els[0]), "one");
   FreeStruct(&kRecInfo, r);
 }
 

@@ -2,6 +2,7 @@
 // nesting limit, what the parser reports as dropped, bad input, the writer's exact output, and
 // parse-write-parse round trips (comments, bytes that are not UTF-8, keys that need a form).
 #include "base/squaretree.h"
+#include "test_str.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +10,18 @@
 
 namespace {
 
-std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string(); }
-
 // Values as key=value| and children as key[...], so a table can state whole trees.
 std::string Dump(SquareTreeNode* n, bool withRaw = false) {
   std::string out;
   for (int i = 0; n && i < n->data.len; i++) {
     SquareTreeItem* it = n->data.els[i];
     if (it->comment) {
-      out += "{" + Std(it->raw) + "}";
+      out += "{" + Text(it->raw) + "}";
     } else if (it->child) {
-      out += Std(it->key) + "[" + Dump(it->child, withRaw) + "]";
+      out += Text(it->key) + "[" + Dump(it->child, withRaw) + "]";
     } else {
-      out += Std(it->key) + "=" + Std(it->value);
-      if (withRaw) out += "{" + Std(it->raw) + "}";
+      out += Text(it->key) + "=" + Text(it->value);
+      if (withRaw) out += "{" + Text(it->raw) + "}";
       out += "|";
     }
   }
@@ -41,7 +40,7 @@ std::string Write(SquareTreeNode* t, bool* complete = nullptr) {
   base::StrBuilder b;
   bool ok = SerializeSquareTreeNode(b, t, "\t", "\n", 0);
   if (complete) *complete = ok;
-  return Std(b.AsStr());
+  return Text(b.AsStr());
 }
 
 SquareTreeNode* Parse(const std::string& text, bool* discarded = nullptr) {
@@ -102,16 +101,16 @@ TEST(SquareTree, EdgeCaseTable) {
 TEST(SquareTree, GetValueAndGetChildWalkEqualKeysIgnoringCase) {
   SquareTreeNode* t = ParseSquareTree("a = 1\nA [\n]\na = 2\nb = 3\na [\nx = 1\n]");
   int cursor = 0;
-  EXPECT_EQ(Std(t->GetValue("a", &cursor)), "1");
-  EXPECT_EQ(Std(t->GetValue("A", &cursor)), "2");
+  EXPECT_EQ(Text(t->GetValue("a", &cursor)), "1");
+  EXPECT_EQ(Text(t->GetValue("A", &cursor)), "2");
   EXPECT_EQ(t->GetValue("a", &cursor).s, nullptr);
   cursor = 0;
   EXPECT_EQ(t->GetChild("a", &cursor)->data.len, 0);
   EXPECT_EQ(t->GetChild("a", &cursor)->data.len, 1);
   EXPECT_EQ(t->GetChild("a", &cursor), nullptr);
-  EXPECT_EQ(Std(t->GetValue("B")), "3");
+  EXPECT_EQ(Text(t->GetValue("B")), "3");
   t->RemoveDataAt(0);
-  EXPECT_EQ(Std(t->GetValue("a")), "2");
+  EXPECT_EQ(Text(t->GetValue("a")), "2");
   delete t;
 }
 

@@ -5,12 +5,11 @@
 #include <string>
 
 #include "base/str_util.h"
+#include "test_str.h"
 
 namespace {
 
 using base::Str;
-
-std::string NumText(Str s) { return s.s ? std::string(s.s, (size_t)s.len) : "<null>"; }
 
 TEST(StrNum, ParseInt) {
   const struct {
@@ -57,7 +56,7 @@ TEST(StrNum, FileSizesInPowersOf1024) {
                {TB, "1 TB"},
                {5 * TB + TB / 2, "5.5 TB"},
                {UINT64_MAX, "16777215.99 TB"}};
-  for (auto& c : cases) EXPECT_EQ(NumText(FormatFileSizeTemp(c.n)), c.text) << c.n;
+  for (auto& c : cases) EXPECT_EQ(Std(FormatFileSizeTemp(c.n)), c.text) << c.n;
 }
 
 }  // namespace

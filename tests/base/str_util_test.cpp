@@ -14,8 +14,6 @@ namespace {
 
 using base::Str;
 
-std::string T(Str s) { return s.s ? std::string(s.s, (size_t)s.len) : "<null>"; }
-
 // A heap buffer holding exactly the text, without room for a NUL.
 struct ExactBuffer {
   char* p;
@@ -52,7 +50,7 @@ TEST(StrUtil, PrefixesAndByteSearch) {
   EXPECT_FALSE(str::TrimPrefix(s, Str("")));
   EXPECT_FALSE(str::TrimPrefix(s, Str("nope")));
   EXPECT_TRUE(str::TrimPrefix(s, Str("prefix-")));
-  EXPECT_EQ(T(s), "rest");
+  EXPECT_EQ(Std(s), "rest");
 
   EXPECT_EQ(str::IndexOf(Str("abcabc"), Str("ca")), 2);
   EXPECT_EQ(str::IndexOf(Str("abc"), Str("")), -1);
@@ -103,12 +101,12 @@ TEST(StrUtil, WhitespaceAndDigits) {
 
 TEST(StrUtil, JoinsSkipEmptyParts) {
   Str heap = str::Join(nullptr, Str("a"), Str(), Str("c"));
-  EXPECT_EQ(T(heap), "ac");
+  EXPECT_EQ(Std(heap), "ac");
   EXPECT_EQ(heap.s[heap.len], 0);
   str::Free(heap);
   Str five = str::Join(base::GetTempArena(), Str("1"), Str(""), Str("3"), Str("4"), Str());
-  EXPECT_EQ(T(five), "134");
-  EXPECT_EQ(T(str::JoinTemp(Str("x"), Str("/"), Str("y"))), "x/y");
+  EXPECT_EQ(Std(five), "134");
+  EXPECT_EQ(Std(str::JoinTemp(Str("x"), Str("/"), Str("y"))), "x/y");
 }
 
 TEST(StrUtil, TrimInPlaceMovesTheTextToTheStart) {
@@ -126,7 +124,7 @@ TEST(StrUtil, TrimInPlaceMovesTheTextToTheStart) {
     Str s = buf.AsStr();
     EXPECT_EQ(str::TrimWSInPlace(s, c.opt), c.removed) << c.in;
     EXPECT_EQ(s.s, buf.p);
-    EXPECT_EQ(T(s), c.out);
+    EXPECT_EQ(Std(s), c.out);
     if (c.removed > 0) {
       EXPECT_EQ(s.s[s.len], 0);
     }
@@ -134,7 +132,7 @@ TEST(StrUtil, TrimInPlaceMovesTheTextToTheStart) {
   std::string lead = "  ab";
   Str view = S(lead);
   EXPECT_EQ(str::TrimWs(view), 2);
-  EXPECT_EQ(T(view), "ab");
+  EXPECT_EQ(Std(view), "ab");
   EXPECT_EQ(lead, "  ab");
 }
 
@@ -146,7 +144,7 @@ TEST(StrUtil, NormalizeNewlines) {
     ExactBuffer buf(c.in);
     Str s = buf.AsStr();
     str::NormalizeNewlinesToLFInPlace(s);
-    EXPECT_EQ(T(s), c.out);
+    EXPECT_EQ(Std(s), c.out);
     if (s.len < buf.len) {
       EXPECT_EQ(s.s[s.len], 0);
     }
@@ -169,9 +167,9 @@ TEST(StrUtil, CStringsAndCopies) {
   EXPECT_STREQ(CStrTemp(Str("abc", 2)), "ab");
   EXPECT_STREQ(CStrTemp(Str()), "");
   Str heap = str::Dup(Str("dup"));
-  EXPECT_EQ(T(heap), "dup");
+  EXPECT_EQ(Std(heap), "dup");
   str::Free(heap);
-  EXPECT_EQ(T(str::DupTemp(Str("t"))), "t");
+  EXPECT_EQ(Std(str::DupTemp(Str("t"))), "t");
 }
 
 }  // namespace

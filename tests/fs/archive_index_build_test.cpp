@@ -13,6 +13,7 @@
 #include "archive_test_util.h"
 #include "fs/archive_index_build.h"
 #include "fs/fs_archive.h"
+#include "test_str.h"
 
 namespace {
 
@@ -72,10 +73,10 @@ TEST(ArchiveIndexBuild, MemberNamesAreCleanedOnce) {
     ArchiveNameFate fate = ArchiveCleanMemberPath(S(c.raw), &out);
     EXPECT_EQ(fate, c.fate) << c.raw.substr(0, 40);
     if (fate != kNameKept) continue;
-    std::string clean = StrOf(out.AsStr());
+    std::string clean = Text(out.AsStr());
     EXPECT_EQ(clean, c.clean) << c.raw.substr(0, 40);
     EXPECT_EQ(ArchiveCleanMemberPath(S(clean), &out), kNameKept);
-    EXPECT_EQ(StrOf(out.AsStr()), clean);
+    EXPECT_EQ(Text(out.AsStr()), clean);
   }
   out.Free();
 }
@@ -105,8 +106,8 @@ TEST(ArchiveIndexBuild, CraftedDeepPathTarsOpenSmall) {
       EXPECT_LT(peakGrowthKiB, 100 * 1024) << shape.what;
     }
     EXPECT_GT(index->items.len, 1000) << shape.what;
-    EXPECT_NE(StrOf(index->warning).find("the archive holds too many names to list."), std::string::npos)
-        << shape.what << ": " << StrOf(index->warning);
+    EXPECT_NE(Text(index->warning).find("the archive holds too many names to list."), std::string::npos)
+        << shape.what << ": " << Text(index->warning);
     ReleaseIndex(index);
     EXPECT_EQ(ReadText(IndexFileOf(tar)), "<missing>") << shape.what;
     FSArchive* fs = CreateFSArchive();
@@ -129,7 +130,7 @@ TEST(ArchiveIndexBuild, OverlongPathIsLeftOutWithAWarning) {
   ASSERT_EQ(root.size(), 1u);
   EXPECT_EQ(root[std::string(2000, 'a')], (ListedChild{2, true, 0}));
   u32 l = fs->ListDir(S(ArchiveRoot(tar)), FSListForDisplay);
-  EXPECT_EQ(StrOf(fs->Warning(l)), "One entry is not listed: its path is longer than 4096 bytes.");
+  EXPECT_EQ(Text(fs->Warning(l)), "One entry is not listed: its path is longer than 4096 bytes.");
   fs->Quit();
 }
 
@@ -158,7 +159,7 @@ TEST(ArchiveIndexBuild, ForeignNamesAndHardLinksAreListed) {
   EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar)), want);
   EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar) + "/d")["link.txt"], (ListedChild{6, false, 0}));
   u32 l = fs->ListDir(S(ArchiveRoot(tar)), FSListForDisplay);
-  EXPECT_EQ(fs->Warning(l).len, 0) << StrOf(fs->Warning(l));
+  EXPECT_EQ(fs->Warning(l).len, 0) << Text(fs->Warning(l));
   std::string file = ReadText(IndexFileOf(tar));
   EXPECT_NE(file.find(" caf\xe9.txt\n"), std::string::npos) << file;
   ArchiveForgetCached();  // a later run: from the index file, the same names
@@ -199,7 +200,7 @@ TEST(ArchiveIndexBuild, DanglingLinksAndUnreadableNamesAreNamedInTheWarning) {
   std::map<std::string, ListedChild> want = {{"later.txt", {5, false, 0}}};
   EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar)), want);
   u32 l = fs->ListDir(S(ArchiveRoot(tar)), FSListForDisplay);
-  EXPECT_EQ(StrOf(fs->Warning(l)), "One hard link is not listed: its target is not in the archive.");
+  EXPECT_EQ(Text(fs->Warning(l)), "One hard link is not listed: its target is not in the archive.");
 
   std::string zip = env / "odd.zip";
   ASSERT_TRUE(WriteText(zip, ZipWithBrokenUtf8Name(zip)));
@@ -207,7 +208,7 @@ TEST(ArchiveIndexBuild, DanglingLinksAndUnreadableNamesAreNamedInTheWarning) {
   EXPECT_EQ(ListChildren(fs, ArchiveRoot(zip)), want);
   EXPECT_EQ(ReadMember(fs, ArchiveRoot(zip) + "/unreadable name 0"), "zip");
   l = fs->ListDir(S(ArchiveRoot(zip)), FSListForDisplay);
-  EXPECT_EQ(StrOf(fs->Warning(l)), "One entry has a name that cannot be read; it is listed as \"unreadable name\".");
+  EXPECT_EQ(Text(fs->Warning(l)), "One entry has a name that cannot be read; it is listed as \"unreadable name\".");
   fs->Quit();
 }
 

@@ -13,6 +13,7 @@
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/fs_archive.h"
+#include "test_str.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST(ArchiveIndex, EvictedIndexLivesWhileAListingHoldsIt) {
   ArchiveForgetCached();
   ASSERT_EQ(fs->ChildCount(l), 3);
   std::string names;
-  for (int i = 0; i < 3; i++) names += StrOf(fs->Name(fs->ChildAt(l, i))) + ";";
+  for (int i = 0; i < 3; i++) names += Text(fs->Name(fs->ChildAt(l, i))) + ";";
   EXPECT_EQ(names, "..;d;two.txt;");
   fs->Quit();
 }
@@ -206,8 +207,8 @@ TEST(ArchiveIndex, TruncatedArchiveListsWhatWasReadAndSavesNoIndex) {
   u32 again = fs->ListDir(S(ArchiveRoot(tgz)), FSListForDisplay);
   EXPECT_EQ(ArchiveIndexReads(), before + 1);
   EXPECT_EQ(fs->ChildCount(again), fs->ChildCount(l));
-  EXPECT_EQ(StrOf(fs->Warning(again)), StrOf(fs->Warning(l)));
-  EXPECT_NE(StrOf(fs->Warning(l)).find("The archive is damaged"), std::string::npos);
+  EXPECT_EQ(Text(fs->Warning(again)), Text(fs->Warning(l)));
+  EXPECT_NE(Text(fs->Warning(l)).find("The archive is damaged"), std::string::npos);
   SetMTime(tgz, 1500000000);
   ListChildren(fs, ArchiveRoot(tgz));
   EXPECT_EQ(ArchiveIndexReads(), before + 2);

@@ -59,7 +59,7 @@ inline std::string IndexFileOf(const std::string& archivePath) {
   if (stat(archivePath.c_str(), &st) != 0) return "";
   u64 ns = (u64)st.st_mtim.tv_sec * 1000000000ull + (u64)st.st_mtim.tv_nsec;
   base::Str p = ArchiveIndexFilePathDup(S(archivePath), (u64)st.st_size, ns);
-  std::string out = StrOf(p);
+  std::string out = Text(p);
   base::StrFree(p);
   return out;
 }
@@ -77,12 +77,12 @@ inline std::map<std::string, ListedChild> ListChildren(FileSystem* fs, const std
   u32 l = fs->ListDir(S(path), FSListForDisplay);
   base::Str e = fs->Error(l);
   if (e.len > 0) {
-    out["<error: " + StrOf(e) + ">"] = ListedChild{0, false, 0};
+    out["<error: " + Text(e) + ">"] = ListedChild{0, false, 0};
     return out;
   }
   for (int i = 0; i < fs->ChildCount(l); i++) {
     u32 c = fs->ChildAt(l, i);
-    std::string name = StrOf(fs->Name(c));
+    std::string name = Text(fs->Name(c));
     if (i == 0) {
       if (name != ".." || !fs->IsDir(c)) out["<no leading ..>"] = ListedChild{0, false, 0};
       continue;

@@ -16,13 +16,13 @@ TEST(ArchiveFormats, NamesAndExtensions) {
   } cases[] = {{"book.CBZ", 1}, {"a.tgz", 4}, {"a.tar.gz", 4}, {".zip", 0},      {"a.gz", 0},
                {"x.7z", 2},     {"x.TAR", 3}, {"x.tzst", 7},   {"x.tar.zst", 7}, {"x.tbz2", 5}};
   for (const Case& c : cases) EXPECT_EQ(ArchiveFormatForName(c.name), c.format) << c.name;
-  EXPECT_EQ(StrOf(ArchiveFormatExt(6)), ".tar.xz");
-  EXPECT_EQ(StrOf(ArchiveFormatExt(0)), "");
-  EXPECT_EQ(StrOf(ArchiveFormatExt(8)), "");
-  EXPECT_EQ(StrOf(ArchiveNameWithFormatTemp("photos.tar.gz", 1)), "photos.zip");
-  EXPECT_EQ(StrOf(ArchiveNameWithFormatTemp("backup.7z", 7)), "backup.tar.zst");
-  EXPECT_EQ(StrOf(ArchiveNameWithFormatTemp("notes", 2)), "notes.7z");
-  EXPECT_EQ(StrOf(ArchiveNameWithFormatTemp("notes.tar", 9)), "notes");
+  EXPECT_EQ(Text(ArchiveFormatExt(6)), ".tar.xz");
+  EXPECT_EQ(Text(ArchiveFormatExt(0)), "");
+  EXPECT_EQ(Text(ArchiveFormatExt(8)), "");
+  EXPECT_EQ(Text(ArchiveNameWithFormatTemp("photos.tar.gz", 1)), "photos.zip");
+  EXPECT_EQ(Text(ArchiveNameWithFormatTemp("backup.7z", 7)), "backup.tar.zst");
+  EXPECT_EQ(Text(ArchiveNameWithFormatTemp("notes", 2)), "notes.7z");
+  EXPECT_EQ(Text(ArchiveNameWithFormatTemp("notes.tar", 9)), "notes");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "archive_test_util.h"
 #include "fs/archive_writer.h"
+#include "test_str.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(ArchiveWriter, EveryFormatReadsBackWithBsdtar) {
   ASSERT_TRUE(WriteText(env / "big.bin", big));
   ASSERT_TRUE(WriteText(env / "empty.txt", ""));
   for (int format = 1; format <= 7; format++) {
-    std::string out = env / ("out" + StrOf(ArchiveFormatExt(format)));
+    std::string out = env / ("out" + Text(ArchiveFormatExt(format)));
     char err[256] = {};
     ArchiveWriter* w = ArchiveWriterOpen(S(out), format, err, sizeof err);
     ASSERT_NE(w, nullptr) << err;

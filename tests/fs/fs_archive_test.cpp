@@ -10,6 +10,7 @@
 #include "archive_test_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/fs_archive.h"
+#include "test_str.h"
 
 namespace {
 
@@ -48,12 +49,12 @@ TEST(ArchivePaths, RootsParentsAndFiles) {
   EXPECT_TRUE(ArchiveIsRoot("archive://a.zip!"));
   EXPECT_TRUE(ArchiveIsRoot("archive://a.zip!/"));
   EXPECT_FALSE(ArchiveIsPath("archive://!/x"));
-  EXPECT_EQ(StrOf(ArchiveParentTemp("archive://a.zip!/x")), "archive://a.zip!");
-  EXPECT_EQ(StrOf(ArchiveParentTemp("archive://a.zip!/x/y/")), "archive://a.zip!/x");
-  EXPECT_EQ(StrOf(ArchiveParentTemp("archive://a.zip!")), "");
-  EXPECT_EQ(StrOf(ArchiveFilePathTemp("archive:///d/a b.zip!/x/y")), "/d/a b.zip");
-  EXPECT_EQ(StrOf(ArchiveFilePathTemp("/d/a.zip")), "");
-  EXPECT_EQ(StrOf(ArchiveRootPathTemp("/d/a.zip")), "archive:///d/a.zip!");
+  EXPECT_EQ(Text(ArchiveParentTemp("archive://a.zip!/x")), "archive://a.zip!");
+  EXPECT_EQ(Text(ArchiveParentTemp("archive://a.zip!/x/y/")), "archive://a.zip!/x");
+  EXPECT_EQ(Text(ArchiveParentTemp("archive://a.zip!")), "");
+  EXPECT_EQ(Text(ArchiveFilePathTemp("archive:///d/a b.zip!/x/y")), "/d/a b.zip");
+  EXPECT_EQ(Text(ArchiveFilePathTemp("/d/a.zip")), "");
+  EXPECT_EQ(Text(ArchiveRootPathTemp("/d/a.zip")), "archive:///d/a.zip!");
 }
 
 TEST(ArchivePaths, CanOpen) {
@@ -145,7 +146,7 @@ TEST(FSArchiveList, AbsoluteNamesListUnderTheRootAndClimbingOnesAreSkipped) {
   };
   for (const auto& r : reads) EXPECT_EQ(ReadMember(fs, ArchiveRoot(tar) + r.first), r.second) << r.first;
   u32 l = fs->ListDir(S(ArchiveRoot(tar)), FSListForDisplay);
-  std::string warning = StrOf(fs->Warning(l));
+  std::string warning = Text(fs->Warning(l));
   EXPECT_NE(warning.find("3 entries are not listed: their names lead outside the archive."), std::string::npos)
       << warning;
   EXPECT_NE(warning.find("One entry is not listed: its path has more than 128 folders."), std::string::npos) << warning;

@@ -37,7 +37,7 @@ TEST(FsFactoryTest, PicksTheFileSystemByPath) {
     for (base::Arena* a : {arena, (base::Arena*)nullptr}) {
       FileSystem* fs = CreateFSForPath(a, c.path);
       ASSERT_TRUE(fs) << c.path;
-      EXPECT_EQ(StrOf(fs->kind), c.kind) << c.path;
+      EXPECT_EQ(Text(fs->kind), c.kind) << c.path;
       fs->Quit();
     }
   }
@@ -49,10 +49,10 @@ TEST(FsFactoryTest, HeapFileSystemsListOnTheirOwn) {
   WriteText(dir / "one", "1");
   FileSystem* fs = FsxCreateForPath(S(dir.path));
   u32 l = fs->ListDir(S(dir.path), FSListForDisplay);
-  ASSERT_EQ(StrOf(fs->Error(l)), "");
+  ASSERT_EQ(Text(fs->Error(l)), "");
   ASSERT_EQ(fs->ChildCount(l), 2);
-  EXPECT_EQ(StrOf(fs->Name(fs->ChildAt(l, 0))), "..");
-  EXPECT_EQ(StrOf(fs->Name(fs->ChildAt(l, 1))), "one");
+  EXPECT_EQ(Text(fs->Name(fs->ChildAt(l, 0))), "..");
+  EXPECT_EQ(Text(fs->Name(fs->ChildAt(l, 1))), "one");
   fs->Quit();
 }
 
@@ -72,7 +72,7 @@ TEST(FsFactoryTest, StoresAnswerCouldNotConnectUntilTheyAreBuilt) {
     EXPECT_EQ(fs->dirsRenamable, c.renamable) << c.path;
     EXPECT_EQ(fs->dirSizesListed, c.sizesListed) << c.path;
     u32 l = fs->ListDir(c.path, FSListForOperation);
-    EXPECT_EQ(StrOf(fs->Error(l)), "Could not connect.") << c.path;
+    EXPECT_EQ(Text(fs->Error(l)), "Could not connect.") << c.path;
     char err[64] = "";
     EXPECT_EQ(fs->OpenRead(c.path, err, sizeof err), nullptr);
     EXPECT_STREQ(err, "Could not connect.");
@@ -279,13 +279,13 @@ struct Seen {
 
 bool OnDir(base::Str name, bool, u64, u64, void* ctx) {
   auto* s = (Seen*)ctx;
-  s->names.push_back(StrOf(name));
+  s->names.push_back(Text(name));
   return (int)s->names.size() != s->stopAfter;
 }
 
 void OnChild(const FsChild* c, void* ctx) {
   auto* s = (Seen*)ctx;
-  s->names.push_back(StrOf(c->name));
+  s->names.push_back(Text(c->name));
   s->kids.push_back(*c);
 }
 

@@ -46,7 +46,7 @@ std::map<std::string, Row> List(FSPosix* fs, const std::string& path) {
   u32 l = fs->ListDir(S(path), FSListForDisplay);
   for (int i = 0; i < fs->ChildCount(l); i++) {
     u32 e = fs->ChildAt(l, i);
-    rows[StrOf(fs->Name(e))] = Row{fs->IsDir(e), fs->IsLink(e), fs->Size(e), fs->ModTime(e)};
+    rows[Text(fs->Name(e))] = Row{fs->IsDir(e), fs->IsLink(e), fs->Size(e), fs->ModTime(e)};
   }
   return rows;
 }
@@ -116,7 +116,7 @@ TEST_F(FSPosixTest, MountPointListsAsFolderNotDescended) {
   u32 l = fs->ListDir(S(dir.path), FSListForDisplay);
   for (int i = 0; i < fs->ChildCount(l); i++) {
     u32 e = fs->ChildAt(l, i);
-    kinds[StrOf(fs->Name(e))] = fs->EntryOf(e)->kind;
+    kinds[Text(fs->Name(e))] = fs->EntryOf(e)->kind;
   }
   umount(mnt.c_str());
   EXPECT_TRUE(rows["mnt"].isDir);
@@ -139,8 +139,8 @@ TEST_F(FSPosixTest, ListingAndTheTempArena) {
   FSPosix* tempFs = CreateFSPosix(temp, temp, nullptr, nullptr);
   u32 t = tempFs->ListDir(S(dir.path), FSListForDisplay);
   ASSERT_EQ(tempFs->ChildCount(t), 2);
-  std::string a = StrOf(tempFs->Name(tempFs->ChildAt(t, 0)));
-  std::string b = StrOf(tempFs->Name(tempFs->ChildAt(t, 1)));
+  std::string a = Text(tempFs->Name(tempFs->ChildAt(t, 0)));
+  std::string b = Text(tempFs->Name(tempFs->ChildAt(t, 1)));
   EXPECT_EQ(a + "," + b, "..,one");
   EXPECT_EQ(tempFs->Size(tempFs->ChildAt(t, 1)), 1u);
   tempFs->Quit();
@@ -151,11 +151,11 @@ TEST_F(FSPosixTest, EmptyFolderAndMissingFolder) {
   ASSERT_EQ(mkdir((dir / "empty").c_str(), 0755), 0);
   u32 l = fs->ListDir(S(dir / "empty"), FSListForOperation);
   EXPECT_EQ(fs->ChildCount(l), 1);
-  EXPECT_EQ(StrOf(fs->Name(fs->ChildAt(l, 0))), "..");
+  EXPECT_EQ(Text(fs->Name(fs->ChildAt(l, 0))), "..");
   EXPECT_EQ(fs->ChildAt(l, 1), 0u);
   EXPECT_TRUE(fs->IsDir(l));
   u32 missing = fs->ListDir(S(dir / "nope"), FSListForOperation);
-  EXPECT_EQ(StrOf(fs->Error(missing)), strerror(ENOENT));
+  EXPECT_EQ(Text(fs->Error(missing)), strerror(ENOENT));
   EXPECT_EQ(fs->ChildCount(missing), 0);
 }
 
@@ -234,7 +234,7 @@ TEST_F(FSPosixTest, TemporaryNamesCountUpThenTurnRandom) {
   int fd = OpenPartFileTemp(S(target), &temp);
   ASSERT_GE(fd, 0);
   close(fd);
-  EXPECT_EQ(StrOf(temp), target + ".mvx-part-2");
+  EXPECT_EQ(Text(temp), target + ".mvx-part-2");
   for (int i = 3; i <= 99; i++) ASSERT_TRUE(WriteText(target + ".mvx-part-" + std::to_string(i), ""));
   // With every numbered name taken, left-overs never block the target: a random name is used.
   PartWatch watch{dir.path, {}, {}};
@@ -386,11 +386,11 @@ TEST_F(FSPosixTest, DriveKeys) {
   ASSERT_EQ(stat(dir.path.c_str(), &st), 0);
   std::string want = "posix:" + std::to_string((unsigned long long)(i64)st.st_dev);
   base::Str key = fs->DriveKey(S(dir / "not/yet/there"));
-  EXPECT_EQ(StrOf(key), want);
+  EXPECT_EQ(Text(key), want);
   str::Free(key);
   EXPECT_EQ(fs->DriveKey("").len, 0);
-  EXPECT_EQ(StrOf(fs->DriveOfPath(arena, S(dir / "new"))), want);
-  EXPECT_EQ(StrOf(fs->DriveOfPath(arena, "no-such-relative-name")), "posix");
+  EXPECT_EQ(Text(fs->DriveOfPath(arena, S(dir / "new"))), want);
+  EXPECT_EQ(Text(fs->DriveOfPath(arena, "no-such-relative-name")), "posix");
 }
 
 // --- Never-replace renames on file systems that refuse the flag and hard links ---
@@ -542,14 +542,14 @@ TEST_F(FSPosixTest, UnsearchableFolderKeepsItsNames) {
     u32 lockedListing = 0, subListing = 0;
     for (int i = 0; i < scan->ChildCount(root); i++) {
       u32 e = scan->ChildAt(root, i);
-      if (StrOf(scan->Name(e)) == "locked") lockedListing = scan->ChildDir(e);
+      if (Text(scan->Name(e)) == "locked") lockedListing = scan->ChildDir(e);
     }
     if (!lockedListing || scan->ChildCount(lockedListing) != 4) bad |= 8;
     for (int i = 0; lockedListing && i < scan->ChildCount(lockedListing); i++) {
       u32 e = scan->ChildAt(lockedListing, i);
-      if (StrOf(scan->Name(e)) == "sub") subListing = scan->ChildDir(e);
+      if (Text(scan->Name(e)) == "sub") subListing = scan->ChildDir(e);
     }
-    if (!subListing || StrOf(scan->Error(subListing)) != strerror(EACCES)) bad |= 16;
+    if (!subListing || Text(scan->Error(subListing)) != strerror(EACCES)) bad |= 16;
     scan->Quit();
     base::ArenaDelete(a);
     return bad;

@@ -57,8 +57,6 @@ inline std::string ReadText(const std::string& path) {
   return out;
 }
 
-inline std::string StrOf(base::Str s) { return s.s ? std::string(s.s, (size_t)s.len) : std::string(); }
-
 // A memory file system of the given size ("5m") mounted at path (made here) for the test's
 // length; mounted is false where this process may not mount (not root, or no right to).
 struct TestMount {

@@ -33,7 +33,7 @@ void OnListingDone(LocalScanFS* fs, u32 listing, void* context) {
   auto* r = (Recorder*)context;
   {
     std::lock_guard<std::mutex> lock(r->m);
-    r->done.push_back(StrOf(fs->Path(listing)));
+    r->done.push_back(Text(fs->Path(listing)));
   }
   while (r->gateClosed.load()) {
     r->atGate.store(true);
@@ -69,7 +69,7 @@ struct LocalScanTest : ::testing::Test {
   u32 Child(u32 listing, const char* name) {
     for (int i = 0; i < fs->ChildCount(listing); i++) {
       u32 e = fs->ChildAt(listing, i);
-      if (StrOf(fs->Name(e)) == name) return e;
+      if (Text(fs->Name(e)) == name) return e;
     }
     return 0;
   }
@@ -95,7 +95,7 @@ TEST_F(LocalScanTest, ScansTheWholeTree) {
   ASSERT_NE(a, 0u);
   u32 b = fs->ChildDir(Child(a, "b"));
   ASSERT_NE(b, 0u);
-  EXPECT_EQ(StrOf(fs->Path(b)), dir / "a/b");
+  EXPECT_EQ(Text(fs->Path(b)), dir / "a/b");
   EXPECT_EQ(fs->Size(Child(b, "f")), 5u);
   EXPECT_TRUE(fs->IsScanned(Child(root, "c")));
   EXPECT_FALSE(fs->IsScanned(Child(root, "..")));
@@ -206,7 +206,7 @@ TEST_F(LocalScanTest, IdsAndPaths) {
   // A folder directly under "/" gets a single separator.
   ScanEntries* top = fs->ScanAllocEntries("/", nullptr);
   ScanEntries* child = fs->ScanAllocChildListing(base::ArenaStrDup(names, "etc"), top);
-  EXPECT_EQ(StrOf(fs->ScanEntriesPath(child)), "/etc");
+  EXPECT_EQ(Text(fs->ScanEntriesPath(child)), "/etc");
 }
 
 TEST_F(LocalScanTest, QuitWhileReadingLargeFolder) {
@@ -240,11 +240,11 @@ TEST_F(LocalScanTest, CopyTreesLinksRootsCopiedEarlier) {
   fs->CopyTrees(ids, 3, e2, n2, nullptr);
   EXPECT_EQ(ids[2], 0u);
   fs->UseArenas(e2, n2);
-  EXPECT_EQ(StrOf(fs->Path(ids[0])), dir / "a");
+  EXPECT_EQ(Text(fs->Path(ids[0])), dir / "a");
   EXPECT_EQ(fs->ChildDir(Child(ids[1], "a")), ids[0]);
   u32 b = fs->ChildDir(Child(ids[0], "b"));
   ASSERT_NE(b, 0u);
-  EXPECT_EQ(StrOf(fs->Path(b)), dir / "a/b");
+  EXPECT_EQ(Text(fs->Path(b)), dir / "a/b");
   EXPECT_EQ(fs->Size(Child(b, "f")), 3u);
   fs->Quit();
   quit = true;

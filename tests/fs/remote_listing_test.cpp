@@ -25,13 +25,13 @@ TEST(RemoteListing, ChildrenFollowDotDot) {
   fs.SetChild(l, 0, S(name), 1234, 5678, false);
   name[0] = 'X';  // the listing keeps its own copy
   fs.SetChild(l, 1, "docs", 0, 0, true);
-  EXPECT_EQ(StrOf(fs.Error(l)), "");
+  EXPECT_EQ(Text(fs.Error(l)), "");
   ASSERT_EQ(fs.ChildCount(l), 3);
   u32 up = fs.ChildAt(l, 0), photo = fs.ChildAt(l, 1), docs = fs.ChildAt(l, 2);
   EXPECT_EQ(up & 1, 1u);
-  EXPECT_EQ(StrOf(fs.Name(up)), "..");
+  EXPECT_EQ(Text(fs.Name(up)), "..");
   EXPECT_TRUE(fs.IsDir(up));
-  EXPECT_EQ(StrOf(fs.Name(photo)), "photo.jpg");
+  EXPECT_EQ(Text(fs.Name(photo)), "photo.jpg");
   EXPECT_EQ(fs.Size(photo), 1234u);
   EXPECT_EQ(fs.ModTime(photo), 5678u);
   EXPECT_FALSE(fs.IsDir(photo));
@@ -49,18 +49,18 @@ TEST(RemoteListing, ChildrenFollowDotDot) {
 
 TEST(RemoteListing, ErrorsAreNeverEmpty) {
   StoreFS fs(nullptr);  // an arena of its own
-  EXPECT_EQ(StrOf(fs.Error(0)), "Out of memory.");
-  EXPECT_EQ(StrOf(fs.Error(3)), "Out of memory.");
-  EXPECT_EQ(StrOf(fs.Error(0x7FFFFFF0u)), "Out of memory.");
+  EXPECT_EQ(Text(fs.Error(0)), "Out of memory.");
+  EXPECT_EQ(Text(fs.Error(3)), "Out of memory.");
+  EXPECT_EQ(Text(fs.Error(0x7FFFFFF0u)), "Out of memory.");
   u32 l = fs.NewListing();
   fs.SetListingError(l, "");
-  EXPECT_EQ(StrOf(fs.Error(l)), "Could not list the directory.");
+  EXPECT_EQ(Text(fs.Error(l)), "Could not list the directory.");
   u32 m = fs.NewListing();
   fs.SetListingError(m, "Access denied.");
-  EXPECT_EQ(StrOf(fs.Error(m)), "Access denied.");
+  EXPECT_EQ(Text(fs.Error(m)), "Access denied.");
   u32 big = fs.NewListing();
   EXPECT_FALSE(fs.AllocateChildren(big, 1ll << 31));
-  EXPECT_EQ(StrOf(fs.Error(big)), "Out of memory.");
+  EXPECT_EQ(Text(fs.Error(big)), "Out of memory.");
   EXPECT_EQ(fs.ChildCount(big), 0);
 }
 
@@ -69,7 +69,7 @@ TEST(RemoteListing, EmptyListingHasOnlyDotDot) {
   u32 l = fs.NewListing();
   ASSERT_TRUE(fs.AllocateChildren(l, 0));
   EXPECT_EQ(fs.ChildCount(l), 1);
-  EXPECT_EQ(StrOf(fs.Name(fs.ChildAt(l, 0))), "..");
+  EXPECT_EQ(Text(fs.Name(fs.ChildAt(l, 0))), "..");
   EXPECT_EQ(fs.ChildAt(l, 1), 0u);
 }
 

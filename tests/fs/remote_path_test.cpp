@@ -55,11 +55,11 @@ TEST(RemotePath, IsPathAndRoot) {
 TEST(RemotePath, SplitKeepsLeadingSlashesOfTheRest) {
   base::Str account, rest;
   ASSERT_TRUE(RemoteStoreSplit("SFTP://server//srv/data///", RemoteStoreSftp, &account, &rest));
-  EXPECT_EQ(StrOf(account), "server");
-  EXPECT_EQ(StrOf(rest), "/srv/data");
+  EXPECT_EQ(Text(account), "server");
+  EXPECT_EQ(Text(rest), "/srv/data");
   EXPECT_FALSE(RemoteStoreSplit("sftp://server/x", RemoteStoreS3, &account, &rest));
   EXPECT_FALSE(RemoteStoreSplit("sftp://server/x", RemoteStoreNone, &account, &rest));
-  EXPECT_EQ(StrOf(RemoteStoreRootTemp(RemoteStorePixeldrain, "me")), "pixeldrain://me");
+  EXPECT_EQ(Text(RemoteStoreRootTemp(RemoteStorePixeldrain, "me")), "pixeldrain://me");
   EXPECT_EQ(RemoteStoreRootTemp(RemoteStoreNone, "me").len, 0);
 }
 
@@ -75,7 +75,7 @@ TEST(RemotePath, Parent) {
       {"/local/a", ""},
       {"s3://acct///", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(StrOf(RemoteStoreParentTemp(c.path)), c.want) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(Text(RemoteStoreParentTemp(c.path)), c.want) << c.path;
 }
 
 TEST(RemotePath, ChildPath) {
@@ -92,7 +92,7 @@ TEST(RemotePath, ChildPath) {
       {"archive:///t/a.zip!", "m", "archive:///t/a.zip!/m"},
       {"archive:///t/a.zip!/d/", "m", "archive:///t/a.zip!/d/m"},
   };
-  for (const Case& c : cases) EXPECT_EQ(StrOf(FsChildPathTemp(c.folder, c.name)), c.want) << c.folder;
+  for (const Case& c : cases) EXPECT_EQ(Text(FsChildPathTemp(c.folder, c.name)), c.want) << c.folder;
 }
 
 }  // namespace

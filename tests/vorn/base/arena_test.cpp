@@ -1,6 +1,7 @@
 // Arenas: blocks, chaining, positions, popping, zeroing, the never-chain flag, caller memory,
 // arena strings, heap pairing with a null arena, and the per-thread temp arena.
 #include "vorn/base/arena.h"
+#include "test_str.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -32,8 +33,6 @@ Arena* SmallArena(u64 reserve, u64 flags = 0) {
   params.flags = flags;
   return ArenaAlloc(params);
 }
-
-std::string S(Str s) { return s.s ? std::string(s.s, (size_t)s.len) : std::string(); }
 
 }  // namespace
 
@@ -218,7 +217,7 @@ TEST(Arena, StringsStoreAndLookUp) {
   u32 pos = ArenaStrDup(a, "hello");
   EXPECT_EQ(pos, 256u);
   Str got = ArenaStrGet(a, pos);
-  EXPECT_EQ(S(got), "hello");
+  EXPECT_EQ(Text(got), "hello");
   EXPECT_EQ(got.s[5], 0);
   EXPECT_EQ(ArenaStrLen(a, pos), 5u);
   EXPECT_EQ(ArenaUsed(a), 256u + 1 + 5 + 1);  // varint, bytes, NUL
@@ -234,7 +233,7 @@ TEST(Arena, AppendGrowsTheLastStringInPlace) {
   u32 grown = ArenaStrAppend(a, pos, "b");
   EXPECT_EQ(grown, pos);
   EXPECT_EQ(ArenaStrLen(a, pos), 128u);
-  EXPECT_EQ(S(ArenaStrGet(a, pos)), text + "b");
+  EXPECT_EQ(Text(ArenaStrGet(a, pos)), text + "b");
   EXPECT_EQ(ArenaStrGet(a, pos).s[128], 0);
   EXPECT_EQ(ArenaUsed(a), used + 2);  // one byte of varint, one of text
 
@@ -242,12 +241,12 @@ TEST(Arena, AppendGrowsTheLastStringInPlace) {
   a->Push(8, 1, false);
   u32 moved = ArenaStrAppend(a, pos, "cd");
   EXPECT_NE(moved, pos);
-  EXPECT_EQ(S(ArenaStrGet(a, moved)), text + "bcd");
-  EXPECT_EQ(S(ArenaStrGet(a, pos)), text + "b");
+  EXPECT_EQ(Text(ArenaStrGet(a, moved)), text + "bcd");
+  EXPECT_EQ(Text(ArenaStrGet(a, pos)), text + "b");
 
   EXPECT_EQ(ArenaStrAppend(a, moved, ""), moved);
   u32 fresh = ArenaStrAppend(a, 0, "new");
-  EXPECT_EQ(S(ArenaStrGet(a, fresh)), "new");
+  EXPECT_EQ(Text(ArenaStrGet(a, fresh)), "new");
   ArenaDelete(a);
 }
 
@@ -257,7 +256,7 @@ TEST(Arena, AppendInANeverChainArenaFailsCleanlyWhenFull) {
   u64 used = ArenaUsed(a);
   std::string huge(Page(), 'x');
   EXPECT_EQ(ArenaStrAppend(a, pos, Str(huge.data(), (int)huge.size())), pos);
-  EXPECT_EQ(S(ArenaStrGet(a, pos)), "abc");
+  EXPECT_EQ(Text(ArenaStrGet(a, pos)), "abc");
   EXPECT_EQ(ArenaUsed(a), used);
   ArenaDelete(a);
 }

@@ -1,6 +1,7 @@
 // Tests of the string builder and the formatter: the format grammar, argument checks, the
 // piece limit, integer widths and the ownership rules of builder buffers.
 #include "vorn/base/fmt.h"
+#include "test_str.h"
 
 #include <gtest/gtest.h>
 #include <stdint.h>
@@ -16,7 +17,6 @@ namespace {
 
 // Null results are told apart from empty ones: the formatter never returns an empty non-null
 // Str except for an empty format without arguments.
-std::string Show(Str s) { return s.s ? std::string(s.s, (size_t)s.len) : std::string("<null>"); }
 
 Str FormatV(const char* format, const std::vector<FmtArg>& args) {
   std::vector<const FmtArg*> ptrs;
@@ -66,7 +66,7 @@ TEST_F(FormatTest, GrammarAndConversions) {
       {"plain", {NoneArg(), NoneArg()}, "plain"},     // trailing kind-none arguments are dropped
   };
   for (const FmtCase& c : cases) {
-    EXPECT_EQ(Show(FormatV(c.format, c.args)), c.want) << c.format;
+    EXPECT_EQ(Std(FormatV(c.format, c.args)), c.want) << c.format;
   }
 }
 
@@ -90,7 +90,7 @@ TEST_F(FormatTest, IntegerWidths) {
       {"%lld", {FmtArgOf((unsigned char)200)}, "200"},
   };
   for (const FmtCase& c : cases) {
-    EXPECT_EQ(Show(FormatV(c.format, c.args)), c.want) << c.format;
+    EXPECT_EQ(Std(FormatV(c.format, c.args)), c.want) << c.format;
   }
 }
 
@@ -118,7 +118,7 @@ TEST_F(FormatTest, ErrorsGiveNull) {
       {"%d", {}, "<null>"},
   };
   for (const FmtCase& c : cases) {
-    EXPECT_EQ(Show(FormatV(c.format, c.args)), c.want) << c.format;
+    EXPECT_EQ(Std(FormatV(c.format, c.args)), c.want) << c.format;
   }
   EXPECT_EQ(FormatTempArgs(nullptr, nullptr, 0).s, nullptr);
   FmtArg one = FmtArgOf(1);
@@ -129,11 +129,11 @@ TEST_F(FormatTest, ErrorsGiveNull) {
 TEST_F(FormatTest, NoArgumentsCopiesPlainText) {
   Str s = fmt("no conversions here");
   ASSERT_NE(s.s, nullptr);
-  EXPECT_EQ(Show(s), "no conversions here");
+  EXPECT_EQ(Std(s), "no conversions here");
   Str empty = fmt("");
   EXPECT_NE(empty.s, nullptr);
   EXPECT_EQ(empty.len, 0);
-  EXPECT_EQ(Show(fmt("50%% off")), "50% off");
+  EXPECT_EQ(Std(fmt("50%% off")), "50% off");
 }
 
 // Builds a format of n conversions "%d" and n integer arguments 0..n-1.
@@ -150,16 +150,16 @@ struct ManyArgs {
 
 TEST_F(FormatTest, ThirtyTwoPieceLimit) {
   ManyArgs full(32);
-  EXPECT_EQ(Show(FormatV(full.format.c_str(), full.args)), "01234567890123456789012345678901");
+  EXPECT_EQ(Std(FormatV(full.format.c_str(), full.args)), "01234567890123456789012345678901");
   ManyArgs over(32);
   over.format += "!";  // a literal run is a piece too
-  EXPECT_EQ(Show(FormatV(over.format.c_str(), over.args)), "<null>");
+  EXPECT_EQ(Std(FormatV(over.format.c_str(), over.args)), "<null>");
   // "%%" ends one literal run and its second '%' opens the next, so "a%%b" is two pieces.
   ManyArgs thirty(30);
   std::string fits = thirty.format + "a%%b";
-  EXPECT_EQ(Show(FormatV(fits.c_str(), thirty.args)), "012345678901234567890123456789a%b");
+  EXPECT_EQ(Std(FormatV(fits.c_str(), thirty.args)), "012345678901234567890123456789a%b");
   std::string tooMany = thirty.format + "a%%b%%c";
-  EXPECT_EQ(Show(FormatV(tooMany.c_str(), thirty.args)), "<null>");
+  EXPECT_EQ(Std(FormatV(tooMany.c_str(), thirty.args)), "<null>");
 }
 
 TEST_F(FormatTest, LongConversionsAreFormattedWhole) {
@@ -173,12 +173,12 @@ TEST_F(FormatTest, LongConversionsAreFormattedWhole) {
   std::string lit(5000, 'x');
   std::string f = lit + "%-280d|";
   Str w = fmt(f.c_str(), 5);
-  EXPECT_EQ(Show(w), lit + "5" + std::string(279, ' ') + "|");
+  EXPECT_EQ(Std(w), lit + "5" + std::string(279, ' ') + "|");
 }
 
 TEST_F(FormatTest, ResultLivesInTempArenaWithNul) {
   Str s = fmt("%s=%d", Str("key"), 12);
-  ASSERT_EQ(Show(s), "key=12");
+  ASSERT_EQ(Std(s), "key=12");
   EXPECT_EQ(s.s[s.len], 0);
   EXPECT_NE(ArenaOffsetOf(GetTempArena(), s.s), 0u);
 }
@@ -192,13 +192,13 @@ TEST_F(FormatTest, FailureLeavesTheTempArenaAsItWas) {
 }
 
 TEST_F(FormatTest, TypedFrontEnds) {
-  EXPECT_EQ(Show(fmt("%d,%d", 1, 2)), "1,2");
-  EXPECT_EQ(Show(fmt("%d%c", 3, 'x')), "3x");
-  EXPECT_EQ(Show(fmt("%llu", 18446744073709551615ull)), "18446744073709551615");
-  EXPECT_EQ(Show(fmt("%.2f %.1f", 1.005, 2.25)), "1.00 2.2");
-  EXPECT_EQ(Show(fmt("%s:%u", Str("n"), 4000000000u)), "n:4000000000");
-  EXPECT_EQ(Show(fmt("%s %d %d", Str("p"), -1, 2)), "p -1 2");
-  EXPECT_EQ(Show(fmt("%s/%s", Str("a"), Str("b"))), "a/b");
+  EXPECT_EQ(Std(fmt("%d,%d", 1, 2)), "1,2");
+  EXPECT_EQ(Std(fmt("%d%c", 3, 'x')), "3x");
+  EXPECT_EQ(Std(fmt("%llu", 18446744073709551615ull)), "18446744073709551615");
+  EXPECT_EQ(Std(fmt("%.2f %.1f", 1.005, 2.25)), "1.00 2.2");
+  EXPECT_EQ(Std(fmt("%s:%u", Str("n"), 4000000000u)), "n:4000000000");
+  EXPECT_EQ(Std(fmt("%s %d %d", Str("p"), -1, 2)), "p -1 2");
+  EXPECT_EQ(Std(fmt("%s/%s", Str("a"), Str("b"))), "a/b");
 }
 
 TEST_F(FormatTest, LogfFormatsOneLine) {
@@ -271,7 +271,7 @@ TEST(StrBuilderTest, HeapTakeHandsOverTheBuffer) {
   char* buffer = b.els;
   Str s = b.TakeStr();
   EXPECT_EQ(s.s, buffer);
-  EXPECT_EQ(Show(s), "owned");
+  EXPECT_EQ(Std(s), "owned");
   EXPECT_EQ(b.els, nullptr);
   EXPECT_EQ(b.cap, 0);
   EXPECT_EQ(b.TakeStr().s, nullptr);  // empty gives the null Str
@@ -310,7 +310,7 @@ TEST(StrBuilderTest, LentBuffer) {
   EXPECT_EQ(buf[7], 0);
   Str s = b.TakeStr();  // no arena: a heap copy
   EXPECT_NE(s.s, buf);
-  EXPECT_EQ(Show(s), "1234567");
+  EXPECT_EQ(Std(s), "1234567");
   EXPECT_EQ(b.els, buf);
   EXPECT_EQ(b.len, 0);
   StrFree(s);

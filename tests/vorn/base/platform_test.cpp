@@ -17,14 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "test_str.h"
 #include "vorn/base/arena.h"
 
 extern char** environ;
 
 namespace base {
 namespace {
-
-std::string ShowStr(Str s) { return s.s ? std::string(s.s, (size_t)s.len) : std::string("<null>"); }
 
 TEST(PlatformTest, LinuxConstants) {
   EXPECT_EQ(PlatPathSep(), '/');
@@ -282,7 +281,7 @@ TEST_F(PlatformFilesTest, ReadBoundedFile) {
   Write("ten", "0123456789");
   std::string ten = Path("ten");
   Str s = ReadBoundedFileTemp(Str(ten.c_str()), 10);
-  EXPECT_EQ(ShowStr(s), "0123456789");
+  EXPECT_EQ(Std(s), "0123456789");
   ASSERT_NE(s.s, nullptr);
   EXPECT_EQ(s.s[s.len], 0);
   EXPECT_NE(ArenaOffsetOf(GetTempArena(), s.s), 0u);
@@ -297,11 +296,11 @@ TEST_F(PlatformFilesTest, ReadBoundedFile) {
   std::string big(100000, 'q');
   big[99999] = 'z';
   Write("big", big);
-  EXPECT_EQ(ShowStr(ReadBoundedFileTemp(Str(Path("big").c_str()), 100000)), big);
+  EXPECT_EQ(Std(ReadBoundedFileTemp(Str(Path("big").c_str()), 100000)), big);
   EXPECT_EQ(ReadBoundedFileTemp(Str(Path("big").c_str()), 99999).s, nullptr);
   Str status = ReadBoundedFileTemp(Str("/proc/self/status"), 1 << 20);
   ASSERT_NE(status.s, nullptr);
-  EXPECT_NE(ShowStr(status).find("Name:"), std::string::npos);
+  EXPECT_NE(Std(status).find("Name:"), std::string::npos);
 }
 
 TEST_F(PlatformFilesTest, WriteAllAndReadAt) {
@@ -353,7 +352,7 @@ TEST(PlatformEnvTest, VisitEnvSkipsEntriesWithoutName) {
   environ = fake;
   bool ok = PlatVisitEnv(
       [](Str name, Str value, void* ctx) {
-        static_cast<std::vector<std::string>*>(ctx)->push_back(ShowStr(name) + "|" + ShowStr(value));
+        static_cast<std::vector<std::string>*>(ctx)->push_back(Std(name) + "|" + Std(value));
       },
       &seen);
   environ = saved;

@@ -1,5 +1,6 @@
 // Bounded process runs against real programs (sh, printf, head, sleep, readlink, test).
 #include "vorn/base/process_run.h"
+#include "test_str.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@ namespace {
 using vorn::shell::ProcessOptions;
 using vorn::shell::ProcessOutput;
 using vorn::shell::ProcessRunBounded;
-
-std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string(); }
 
 struct RunResult {
   ProcessOutput out;
@@ -36,10 +35,10 @@ void Go(RunResult& r, const char* program, std::initializer_list<base::Str> args
 TEST(ProcessRun, CapturesBothStreamsAndTheExitCode) {
   RunResult r;
   Go(r, "sh", {"-c", "printf out; printf err >&2; exit 3"});
-  ASSERT_TRUE(r.ok) << Std(r.err);
+  ASSERT_TRUE(r.ok) << Text(r.err);
   EXPECT_EQ(r.out.status, 3);
-  EXPECT_EQ(Std(r.out.out), "out");
-  EXPECT_EQ(Std(r.out.err), "err");
+  EXPECT_EQ(Text(r.out.out), "out");
+  EXPECT_EQ(Text(r.out.err), "err");
   RunResult quiet;
   Go(quiet, "true", {});
   ASSERT_TRUE(quiet.ok);
@@ -51,17 +50,17 @@ TEST(ProcessRun, ArgumentsNeedNotEndInNul) {
   const char buf[] = "%s|%sabcdef";
   RunResult r;
   Go(r, "printf", {base::Str(buf, 5), base::Str(buf + 5, 3), base::Str(buf + 8, 3)});
-  ASSERT_TRUE(r.ok) << Std(r.err);
-  EXPECT_EQ(Std(r.out.out), "abc|def");
+  ASSERT_TRUE(r.ok) << Text(r.err);
+  EXPECT_EQ(Text(r.out.out), "abc|def");
 }
 
 TEST(ProcessRun, OwnProcessGroupAndStdinFromDevNull) {
   RunResult r;
   Go(r, "sh", {"-c", "cut -d' ' -f1,5 /proc/$$/stat; readlink /proc/$$/fd/0"});
-  ASSERT_TRUE(r.ok) << Std(r.err);
+  ASSERT_TRUE(r.ok) << Text(r.err);
   int pid = 0, pgrp = 0;
   char link[256] = {};
-  ASSERT_EQ(sscanf(Std(r.out.out).c_str(), "%d %d %255s", &pid, &pgrp, link), 3) << Std(r.out.out);
+  ASSERT_EQ(sscanf(Text(r.out.out).c_str(), "%d %d %255s", &pid, &pgrp, link), 3) << Text(r.out.out);
   EXPECT_EQ(pid, pgrp);
   EXPECT_NE(pgrp, (int)getpgrp());
   EXPECT_STREQ(link, "/dev/null");
@@ -75,7 +74,7 @@ TEST(ProcessRun, DescriptorsDoNotLeakIntoTheChild) {
   ASSERT_EQ(high, 57);
   RunResult r;
   Go(r, "test", {"-e", "/proc/self/fd/57"});
-  ASSERT_TRUE(r.ok) << Std(r.err);
+  ASSERT_TRUE(r.ok) << Text(r.err);
   EXPECT_EQ(r.out.status, 1);
   close(fd);
   close(high);
@@ -85,14 +84,14 @@ TEST(ProcessRun, OutputLimits) {
   RunResult big;
   Go(big, "head", {"-c", "9437184", "/dev/zero"});
   EXPECT_FALSE(big.ok);
-  EXPECT_EQ(Std(big.err), "child stdout exceeded 8 MiB");
+  EXPECT_EQ(Text(big.err), "child stdout exceeded 8 MiB");
   EXPECT_EQ(big.out.out.s, nullptr);  // captured output is discarded on failure
   ProcessOptions opt{};
   opt.captureLimit = 100;
   RunResult small;
   Go(small, "sh", {"-c", "head -c 101 /dev/zero >&2"}, &opt);
   EXPECT_FALSE(small.ok);
-  EXPECT_EQ(Std(small.err), "child stderr exceeded 100 bytes");
+  EXPECT_EQ(Text(small.err), "child stderr exceeded 100 bytes");
   RunResult exact;
   Go(exact, "head", {"-c", "100", "/dev/zero"}, &opt);
   EXPECT_TRUE(exact.ok);
@@ -125,7 +124,7 @@ TEST(ProcessRun, TimeLimitKillsTheWholeGroup) {
     Go(r, "sh", {"-c", base::Str(script.data(), (int)script.size())}, &opt);
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(Std(r.err), "`sh` timed out after 250 ms");
+    EXPECT_EQ(Text(r.err), "`sh` timed out after 250 ms");
     EXPECT_LT(took, 5.0);
     FILE* f = fopen(pidFile, "r");
     if (fscanf(f, "%d", &grandchild) != 1) grandchild = 0;
@@ -152,7 +151,7 @@ TEST(ProcessRun, CancellationFromAnotherThread) {
   Go(r, "sleep", {"30"}, nullptr, &cancel);
   t.join();
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(Std(r.err), "`sleep` was cancelled");
+  EXPECT_EQ(Text(r.err), "`sleep` was cancelled");
 }
 
 TEST(ProcessRun, StatusOfOddEndings) {
@@ -176,14 +175,14 @@ TEST(ProcessRun, EnvironmentAndWorkingFolder) {
   opt.workingDir = "/tmp";
   RunResult only;
   Go(only, "sh", {"-c", "echo \"$MVX_A $MVX_B ${HOME:-none} $(pwd)\""}, &opt);
-  ASSERT_TRUE(only.ok) << Std(only.err);
-  EXPECT_EQ(Std(only.out.out), "1 two none /tmp\n");
+  ASSERT_TRUE(only.ok) << Text(only.err);
+  EXPECT_EQ(Text(only.out.out), "1 two none /tmp\n");
   opt.inheritEnv = true;
   setenv("MVX_PARENT", "p", 1);
   RunResult inherit;
   Go(inherit, "sh", {"-c", "echo \"$MVX_PARENT $MVX_B\""}, &opt);
   ASSERT_TRUE(inherit.ok);
-  EXPECT_EQ(Std(inherit.out.out), "p two\n");
+  EXPECT_EQ(Text(inherit.out.out), "p two\n");
   unsetenv("MVX_PARENT");
 }
 
@@ -191,18 +190,18 @@ TEST(ProcessRun, ProgramNotFound) {
   RunResult r;
   Go(r, "mvx-no-such-program", {});
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(Std(r.err), "running `mvx-no-such-program` failed: executable was not found on PATH");
+  EXPECT_EQ(Text(r.err), "running `mvx-no-such-program` failed: executable was not found on PATH");
   RunResult slash;
   Go(slash, "/no/such/program", {});
-  EXPECT_EQ(Std(slash.err), "running `/no/such/program` failed: executable was not found");
+  EXPECT_EQ(Text(slash.err), "running `/no/such/program` failed: executable was not found");
 }
 
 TEST(ProcessRun, StopErrorRounding) {
   base::Str err;
   vorn::shell::ProcessBoundedStopError("p", false, 0.0015, &err);
-  EXPECT_EQ(Std(err), "`p` timed out after 2 ms");
+  EXPECT_EQ(Text(err), "`p` timed out after 2 ms");
   vorn::shell::ProcessBoundedStopError("p", true, 1, &err);
-  EXPECT_EQ(Std(err), "`p` was cancelled");
+  EXPECT_EQ(Text(err), "`p` was cancelled");
   base::StrFree(err);
 }
 

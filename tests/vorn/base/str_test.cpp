@@ -9,13 +9,12 @@
 #include <ctime>
 #include <string>
 
+#include "test_str.h"
 #include "vorn/base/arena.h"
 
 using namespace base;
 
 namespace {
-
-std::string S(Str s) { return s.s ? std::string(s.s, (size_t)s.len) : std::string(); }
 
 int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
@@ -76,31 +75,31 @@ TEST(StrSearch, FindAndContains) {
 }
 
 TEST(StrTrim, AsciiAndUnicode) {
-  EXPECT_EQ(S(StrTrimAscii(" \t\r\nab c\f ")), "ab c");
-  EXPECT_EQ(S(StrTrimAscii("\vab\v")), "\vab\v");  // vertical tab is not in the set
-  EXPECT_EQ(S(StrTrim("\xC2\xA0hi\xE3\x80\x80")), "hi");
-  EXPECT_EQ(S(StrTrim("\vab\v")), "ab");
+  EXPECT_EQ(Text(StrTrimAscii(" \t\r\nab c\f ")), "ab c");
+  EXPECT_EQ(Text(StrTrimAscii("\vab\v")), "\vab\v");  // vertical tab is not in the set
+  EXPECT_EQ(Text(StrTrim("\xC2\xA0hi\xE3\x80\x80")), "hi");
+  EXPECT_EQ(Text(StrTrim("\vab\v")), "ab");
   EXPECT_EQ(StrTrim("    ").len, 0);
   EXPECT_EQ(StrTrimAscii("    ").len, 0);
   // Stray bytes stand for the code point of their own value: 0x85 and 0xA0 are white space.
-  EXPECT_EQ(S(StrTrim("\xA0x\x85")), "x");
-  EXPECT_EQ(S(StrTrim("\xFFx\xFF")), "\xFFx\xFF");
-  EXPECT_EQ(S(StrTrim("\xE2\x80\xAF"
-                      "a b"
-                      "\xE2\x80\xA8")),
+  EXPECT_EQ(Text(StrTrim("\xA0x\x85")), "x");
+  EXPECT_EQ(Text(StrTrim("\xFFx\xFF")), "\xFFx\xFF");
+  EXPECT_EQ(Text(StrTrim("\xE2\x80\xAF"
+                         "a b"
+                         "\xE2\x80\xA8")),
             "a b");  // U+202F, U+2028
 }
 
 TEST(StrEdit, ReplaceAll) {
-  EXPECT_EQ(S(StrReplaceAll("aaa", "aa", "b")), "ba");
+  EXPECT_EQ(Text(StrReplaceAll("aaa", "aa", "b")), "ba");
   Str in("no match here");
   Str same = StrReplaceAll(in, "zz", "y");
   EXPECT_EQ(same.s, in.s);
   EXPECT_EQ(same.len, in.len);
   Str deleted = StrReplaceAll("a-b-c", "-", "");
-  EXPECT_EQ(S(deleted), "abc");
+  EXPECT_EQ(Text(deleted), "abc");
   EXPECT_EQ(deleted.s[deleted.len], 0);
-  EXPECT_EQ(S(StrReplaceAll("x.y", ".", "::")), "x::y");
+  EXPECT_EQ(Text(StrReplaceAll("x.y", ".", "::")), "x::y");
   Str empty = StrReplaceAll("aaaa", "aa", "");
   EXPECT_EQ(empty.len, 0);
   Str shorter("ab");
@@ -311,9 +310,9 @@ TEST(StrUtf8, EncodeLengthsAndRoundTrip) {
 TEST(StrSeq, ItemsByIndexAndName) {
   const char* list = "one\0two\0three\0";  // the literal's own NUL ends the list
   EXPECT_EQ(SeqStrCount(list), 3);
-  EXPECT_EQ(S(SeqStrFirst(list)), "one");
-  EXPECT_EQ(S(SeqStrNext(SeqStrFirst(list))), "two");
-  EXPECT_EQ(S(SeqStrByIndex(list, 2)), "three");
+  EXPECT_EQ(Text(SeqStrFirst(list)), "one");
+  EXPECT_EQ(Text(SeqStrNext(SeqStrFirst(list))), "two");
+  EXPECT_EQ(Text(SeqStrByIndex(list, 2)), "three");
   EXPECT_EQ(SeqStrByIndex(list, 3).s, nullptr);
   EXPECT_EQ(SeqStrByIndex(list, -1).s, nullptr);
   EXPECT_EQ(SeqStrNext(SeqStrByIndex(list, 2)).s, nullptr);
@@ -364,7 +363,7 @@ TEST(StrCopy, FixedBuffersAndOwnedCopies) {
   EXPECT_STREQ(buf, "xy");
 
   Str d = StrDup("abc");
-  EXPECT_EQ(S(d), "abc");
+  EXPECT_EQ(Text(d), "abc");
   EXPECT_EQ(d.s[3], 0);
   StrFree(d);
   EXPECT_EQ(StrDup(Str("abc", -1)).s, nullptr);
@@ -373,26 +372,26 @@ TEST(StrCopy, FixedBuffersAndOwnedCopies) {
 
   Str a, b;
   StrDup2("ab", "cde", &a, &b);
-  EXPECT_EQ(S(a), "ab");
-  EXPECT_EQ(S(b), "cde");
+  EXPECT_EQ(Text(a), "ab");
+  EXPECT_EQ(Text(b), "cde");
   EXPECT_EQ(b.s, a.s + 3);
   EXPECT_EQ(a.s[2], 0);
   EXPECT_EQ(b.s[3], 0);
   StrFree(a);
   StrDup2(Str("x", -5), "y", &a, &b);  // negative length counts as empty
   EXPECT_EQ(a.len, 0);
-  EXPECT_EQ(S(b), "y");
+  EXPECT_EQ(Text(b), "y");
   StrFree(a);
 
   Arena* arena = ArenaNew();
   Str inArena = StrDup(arena, "xyz");
-  EXPECT_EQ(S(inArena), "xyz");
+  EXPECT_EQ(Text(inArena), "xyz");
   EXPECT_EQ((uintptr_t)inArena.s % 8, 0u);
   EXPECT_NE(ArenaOffsetOf(arena, inArena.s), 0u);
   ArenaDelete(arena);
 
   Str t = StrDupTemp("temp", 4);
-  EXPECT_EQ(S(t), "temp");
+  EXPECT_EQ(Text(t), "temp");
   EXPECT_NE(ArenaOffsetOf(GetTempArena(), t.s), 0u);
   ResetTempArena();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "test_files.h"
+#include "test_str.h"
 
 #include <dirent.h>
 #include <sys/resource.h>
@@ -33,24 +34,21 @@ struct TempDir {
   }
 };
 
-base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
-std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string(); }
-
 TEST(ReadWholeFile, LimitIsInclusiveAndErrorsNameThePath) {
   TempDir dir;
   std::string p = dir.Sub("ten");
   ASSERT_TRUE(vorn::shell::WriteWholeFile(S(p), "0123456789", nullptr));
   base::Str out, err;
   ASSERT_TRUE(vorn::shell::ReadWholeFile(S(p), 10, &out, &err));
-  EXPECT_EQ(Std(out), "0123456789");
+  EXPECT_EQ(Text(out), "0123456789");
   EXPECT_EQ(out.s[10], 0);
   base::StrFree(out);
   EXPECT_FALSE(vorn::shell::ReadWholeFile(S(p), 9, &out, &err));
   EXPECT_EQ(out.s, nullptr);
-  EXPECT_EQ(Std(err), "cannot read " + p);
+  EXPECT_EQ(Text(err), "cannot read " + p);
   EXPECT_TRUE(vorn::shell::ReadWholeFile(S(p), 10, nullptr, &err));  // read and dropped
   EXPECT_FALSE(vorn::shell::ReadWholeFile(S(dir.Sub("missing")), 10, &out, &err));
-  EXPECT_EQ(Std(err), "cannot read " + dir.Sub("missing"));
+  EXPECT_EQ(Text(err), "cannot read " + dir.Sub("missing"));
   base::StrFree(err);
 }
 
@@ -62,9 +60,9 @@ TEST(WholeFile, PathLengthErrors) {
   } cases[] = {{base::Str()}, {S(tooLong)}};
   for (const Case& c : cases) {
     EXPECT_FALSE(vorn::shell::ReadWholeFile(c.path, 100, nullptr, &err));
-    EXPECT_EQ(Std(err), "cannot read: the path is empty or too long");
+    EXPECT_EQ(Text(err), "cannot read: the path is empty or too long");
     EXPECT_FALSE(vorn::shell::WriteWholeFile(c.path, "x", &err));
-    EXPECT_EQ(Std(err), "cannot write: the path is empty or too long");
+    EXPECT_EQ(Text(err), "cannot write: the path is empty or too long");
   }
   base::StrFree(err);
 }
@@ -79,7 +77,7 @@ TEST(WriteWholeFile, EmptyDataCreatesEmptyFileAndMissingFolderFails) {
   base::StrFree(out);
   std::string bad = dir.Sub("no/such/file");
   EXPECT_FALSE(vorn::shell::WriteWholeFile(S(bad), "x", &err));
-  EXPECT_EQ(Std(err), "cannot write " + bad);
+  EXPECT_EQ(Text(err), "cannot write " + bad);
   base::StrFree(err);
 }
 
@@ -108,7 +106,7 @@ TEST(WriteWholeFile, DevicesAreWrittenInPlaceAndFoldersRefused) {
   ASSERT_EQ(stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
   EXPECT_FALSE(vorn::shell::WriteWholeFile(S(dir.path), "x", &err));
-  EXPECT_EQ(Std(err), "cannot write " + dir.path);
+  EXPECT_EQ(Text(err), "cannot write " + dir.path);
   EXPECT_EQ(dir.Count(), 0);
   base::StrFree(err);
 }
@@ -126,7 +124,7 @@ TEST(WriteWholeFile, FailedWriteLeavesOldFileAndNoTemporary) {
     std::string big(5000, 'x');
     base::Str err;
     bool ok = vorn::shell::WriteWholeFile(S(p), S(big), &err);
-    _exit(!ok && Std(err) == "cannot write " + p ? 0 : 1);
+    _exit(!ok && Text(err) == "cannot write " + p ? 0 : 1);
   }
   int status = 0;
   waitpid(pid, &status, 0);

@@ -1,4 +1,5 @@
 #include "vorn/elements/color.h"
+#include "test_str.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@ constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 constexpr Rgba kBlack{0, 0, 0, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
-
-std::string S(base::Str s) { return std::string(s.s ? s.s : "", size_t(s.len)); }
 
 TEST(Color, WordPutsRedLowAndAlphaHigh) {
   Rgba c{0x11, 0x22, 0x33, 0x44};
@@ -147,11 +146,11 @@ TEST(Color, HexPrintsTheColoursOwnBytes) {
   base::Arena* arena = base::ArenaNew();
   for (const auto& c : cases) {
     base::Str s = RgbaToHex(arena, c.c, c.upper);
-    EXPECT_EQ(S(s), c.want);
+    EXPECT_EQ(Text(s), c.want);
     EXPECT_EQ(s.s[s.len], '\0');
   }
   base::Str heap = RgbaToHex(nullptr, kRed, false);
-  EXPECT_EQ(S(heap), "#ff0000");
+  EXPECT_EQ(Text(heap), "#ff0000");
   base::StrFree(heap);
   base::ArenaDelete(arena);
 }

@@ -4,12 +4,11 @@
 
 #include <string>
 
+#include "test_str.h"
 #include "vorn/runtime/app.h"
 
 namespace vorn {
 namespace {
-
-std::string S(base::Str s) { return std::string(s.s ? s.s : "", size_t(s.len)); }
 
 class ElementTest : public ::testing::Test {
  protected:
@@ -67,7 +66,7 @@ TEST_F(ElementTest, ChildAppendsInOrderAndIgnoresNull) {
 TEST_F(ElementTest, MakersSetTheirFields) {
   El* icon = IconEl(arena, IconCheck, 20);
   EXPECT_EQ(icon->kind, ElIcon);
-  EXPECT_EQ(S(icon->iconPath), "icons/check.svg");
+  EXPECT_EQ(Text(icon->iconPath), "icons/check.svg");
   EXPECT_EQ(icon->style.shrink, 0);
   EXPECT_EQ(icon->style.w, 20);
   EXPECT_EQ(icon->style.h, 20);
@@ -75,8 +74,8 @@ TEST_F(ElementTest, MakersSetTheirFields) {
   El* image = ImageEl(arena, "photos/a.png", "a photo");
   EXPECT_EQ(image->kind, ElImage);
   EXPECT_EQ(image->imageSource.kind, ImageFromResource);
-  EXPECT_EQ(S(image->imageSource.src), "photos/a.png");
-  EXPECT_EQ(S(image->text), "a photo");
+  EXPECT_EQ(Text(image->imageSource.src), "photos/a.png");
+  EXPECT_EQ(Text(image->text), "a photo");
 
   struct Case {
     float value, stored;
@@ -109,8 +108,8 @@ TEST_F(ElementTest, ChartSeriesLivesAtAnArenaPosition) {
 TEST_F(ElementTest, IconNamePathRange) {
   EXPECT_EQ(IconNamePath(IconName(0)).len, 0);
   EXPECT_EQ(IconNamePath(IconName(111)).len, 0);
-  EXPECT_EQ(S(IconNamePath(IconName(1))), "icons/arrow-down.svg");
-  EXPECT_EQ(S(IconNamePath(IconName(110))), "icons/x.svg");
+  EXPECT_EQ(Text(IconNamePath(IconName(1))), "icons/arrow-down.svg");
+  EXPECT_EQ(Text(IconNamePath(IconName(110))), "icons/x.svg");
 }
 
 TEST_F(ElementTest, ButtonFromRuntimeStyle) {
@@ -172,7 +171,7 @@ TEST(HeapElement, KeepsSideRecordsAndFreesThem) {
   el->Hover(ss)->Hover(ss)->DragOver("files", ss)->DragOver("text", ss)->Group("g")->Group("h");
   el->GroupActive(ss, "g")->GroupActive(ss, "h")->GroupHover(ss, "x")->GroupHover(ss, "y");
   EXPECT_EQ(el->StyleStates()->masks[SlotHover], StyleField::Bg);
-  EXPECT_EQ(S(el->StyleStates()->dragOverType), "text");
+  EXPECT_EQ(Text(el->StyleStates()->dragOverType), "text");
 
   BoxShadow shadows[2] = {};
   el->Shadows(shadows, 2)->Shadows(shadows, 1);
@@ -250,7 +249,7 @@ TEST(RuntimeStyle, InstalledPerApplication) {
 
 TEST(IconPath, ResolverRewritesWhenItAnswers) {
   App app;
-  EXPECT_EQ(S(IconPathResolve("icons/x.svg", &app, nullptr)), "icons/x.svg");
+  EXPECT_EQ(Text(IconPathResolve("icons/x.svg", &app, nullptr)), "icons/x.svg");
   IconPathResolverSet(
       &app,
       [](base::Str path, const App*, void*, base::Str* out) {
@@ -261,10 +260,10 @@ TEST(IconPath, ResolverRewritesWhenItAnswers) {
       nullptr);
   base::Arena* arena = base::ArenaNew();
   base::Str out = IconPathResolve("icons/x.svg", &app, arena);
-  EXPECT_EQ(S(out), "themed/x.svg");
+  EXPECT_EQ(Text(out), "themed/x.svg");
   EXPECT_EQ(out.s[out.len], '\0');
-  EXPECT_EQ(S(IconPathResolve("abc", &app, arena)), "abc");  // the hook declined
-  IconPathResolverSet(nullptr, nullptr, nullptr);            // ignored
+  EXPECT_EQ(Text(IconPathResolve("abc", &app, arena)), "abc");  // the hook declined
+  IconPathResolverSet(nullptr, nullptr, nullptr);               // ignored
   base::ArenaDelete(arena);
   EXPECT_TRUE(AppGlobalRemoveRaw(&app, AppGlobalKey<IconPathHook>()));
 }

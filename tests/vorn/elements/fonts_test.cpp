@@ -4,29 +4,28 @@
 
 #include <string>
 
+#include "test_str.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
 
 namespace vorn {
 namespace {
 
-std::string S(base::Str s) { return std::string(s.s ? s.s : "", size_t(s.len)); }
-
 TEST(FontFamilies, SameNameSameIdPerFallbackList) {
   u8 a = FontFamilyIntern("Test Sans");
   ASSERT_NE(a, 0);
   EXPECT_EQ(FontFamilyIntern("Test Sans"), a);
-  EXPECT_EQ(S(FontFamilyName(a)), "Test Sans");
+  EXPECT_EQ(Text(FontFamilyName(a)), "Test Sans");
   base::Str list[] = {"Fallback One", "Fallback Two"};
   u8 fallbacks = FontFallbacksIntern(list, 2);
   ASSERT_GE(fallbacks, 2);
   u8 withList = RegisterFontFamily(FontFamilyName(a), fallbacks, a);
   EXPECT_NE(withList, a);
-  EXPECT_EQ(S(FontFamilyName(withList)), "Test Sans");
+  EXPECT_EQ(Text(FontFamilyName(withList)), "Test Sans");
   int n = 0;
   const base::Str* got = FontFamilyFallbacks(withList, &n);
   ASSERT_EQ(n, 2);
-  EXPECT_EQ(S(got[1]), "Fallback Two");
+  EXPECT_EQ(Text(got[1]), "Fallback Two");
   EXPECT_EQ(FontFamilyFallbacks(a, &n), nullptr);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(RegisterFontFamily(base::Str{}, 0, 0), 0);
@@ -103,11 +102,11 @@ TEST(FontWeights, FamilyAndFallbacksTravelAsOneId) {
   El* e = Div(arena)->FontFamilyId(family)->FontFallbacks(list, 1);
   u8 combined = u8(ElTextWeight(e) >> kTextFamilyShift);
   EXPECT_NE(combined, family);
-  EXPECT_EQ(S(FontFamilyName(combined)), "Word Family");
+  EXPECT_EQ(Text(FontFamilyName(combined)), "Word Family");
   int n = 0;
   const base::Str* got = FontFamilyFallbacks(combined, &n);
   ASSERT_EQ(n, 1);
-  EXPECT_EQ(S(got[0]), "Word Fallback");
+  EXPECT_EQ(Text(got[0]), "Word Fallback");
   EXPECT_EQ(u8(ElTextWeight(e) >> kTextFamilyShift), combined);  // registered once
   EXPECT_EQ(u8(ElTextWeight(Div(arena)->FontFamilyId(family)) >> kTextFamilyShift), family);
   base::ArenaDelete(arena);
@@ -118,7 +117,7 @@ TEST(FontList, InstalledFamiliesIncludeDejaVu) {
   const base::Str* names = PaintInstalledFontNames(nullptr, &n);
   ASSERT_GT(n, 0);
   bool found = false;
-  for (int i = 0; i < n; i++) found = found || S(names[i]) == "DejaVu Sans";
+  for (int i = 0; i < n; i++) found = found || Text(names[i]) == "DejaVu Sans";
   EXPECT_TRUE(found);
   int again = 0;
   EXPECT_EQ(PaintInstalledFontNames(nullptr, &again), names);  // listed once

@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "test_str.h"
 #include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 
 namespace vorn {
 namespace {
-
-std::string S(base::Str s) { return std::string(s.s ? s.s : "", size_t(s.len)); }
 
 // FNV-1a 32 of "/list", "/a/list" and "/b/list", computed independently.
 constexpr u32 kHashList = 783143530u;
@@ -26,7 +25,7 @@ class IdsTest : public ::testing::Test {
   base::Arena* arena = nullptr;
 };
 
-void Collect(void* ctx, base::Str line) { static_cast<std::vector<std::string>*>(ctx)->push_back(S(line)); }
+void Collect(void* ctx, base::Str line) { static_cast<std::vector<std::string>*>(ctx)->push_back(Text(line)); }
 
 TEST_F(IdsTest, PathHashesFoldIdsFromTheRoot) {
   El* child = Div(arena);
@@ -130,18 +129,19 @@ TEST_F(IdsTest, DerivationStopsAtTheDepthBound) {
 }
 
 TEST_F(IdsTest, Formatters) {
-  EXPECT_EQ(S(ElementIdNamed(arena, "row", 12)), "row-12");
-  EXPECT_EQ(S(ElementIdInteger(arena, 18446744073709551615ull)), "18446744073709551615");
+  EXPECT_EQ(Text(ElementIdNamed(arena, "row", 12)), "row-12");
+  EXPECT_EQ(Text(ElementIdInteger(arena, 18446744073709551615ull)), "18446744073709551615");
   base::Str heap = ElementIdInteger(nullptr, 7);
-  EXPECT_EQ(S(heap), "7");
+  EXPECT_EQ(Text(heap), "7");
   base::StrFree(heap);
 
-  EXPECT_EQ(S(DebugSourceMessage(arena, "src", "app/main", 12, 4)), "This element was created at:\nsrc/app/main:12:4");
-  EXPECT_EQ(S(DebugSourceMessage(arena, "src", "/abs/main.cpp", 1, 2)),
+  EXPECT_EQ(Text(DebugSourceMessage(arena, "src", "app/main", 12, 4)),
+            "This element was created at:\nsrc/app/main:12:4");
+  EXPECT_EQ(Text(DebugSourceMessage(arena, "src", "/abs/main.cpp", 1, 2)),
             "This element was created at:\n/abs/main.cpp:1:2");
-  EXPECT_EQ(S(DebugSourceMessage(arena, "src", "C:\\a.cpp", 1, 2)), "This element was created at:\nC:\\a.cpp:1:2");
-  EXPECT_EQ(S(DebugSourceMessage(arena, "", "app/main", 3, 4)), "This element was created at:\napp/main:3:4");
-  EXPECT_EQ(S(DebugSourceMessage(arena, "src", nullptr, 3, 4)), "This element was created at:\nsrc/:3:4");
+  EXPECT_EQ(Text(DebugSourceMessage(arena, "src", "C:\\a.cpp", 1, 2)), "This element was created at:\nC:\\a.cpp:1:2");
+  EXPECT_EQ(Text(DebugSourceMessage(arena, "", "app/main", 3, 4)), "This element was created at:\napp/main:3:4");
+  EXPECT_EQ(Text(DebugSourceMessage(arena, "src", nullptr, 3, 4)), "This element was created at:\nsrc/:3:4");
 }
 
 TEST(ElementIdRegistry, MatchesByPointerAndEmptiesPerFrame) {

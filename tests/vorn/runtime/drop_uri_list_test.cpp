@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "test_str.h"
 #include "vorn/base/arena.h"
 #include "vorn/runtime/drop_paths.h"
 
@@ -16,8 +17,6 @@ struct UriCase {
   const char* list;
   const char* paths;  // null: no path at all
 };
-
-std::string Paths(base::Str s) { return s.s ? std::string(s.s, s.len) : std::string("<null>"); }
 
 TEST(FileUriListToPaths, TableOfCases) {
   const UriCase cases[] = {
@@ -47,7 +46,7 @@ TEST(FileUriListToPaths, TableOfCases) {
   for (const UriCase& c : cases) {
     SCOPED_TRACE(c.name);
     base::Str got = FileUriListToPaths(nullptr, base::Str(c.list));
-    EXPECT_EQ(Paths(got), c.paths ? std::string(c.paths) : std::string("<null>"));
+    EXPECT_EQ(Std(got), c.paths ? std::string(c.paths) : std::string("<null>"));
     if (got.s) {
       EXPECT_EQ(got.s[got.len], '\0');
     }
@@ -59,7 +58,7 @@ TEST(FileUriListToPaths, ResultLivesInTheGivenArena) {
   base::Arena* arena = base::ArenaNew();
   u64 before = base::ArenaUsed(arena);
   base::Str got = FileUriListToPaths(arena, base::Str("file:///one\nfile:///two"));
-  EXPECT_EQ(Paths(got), "/one\n/two");
+  EXPECT_EQ(Std(got), "/one\n/two");
   EXPECT_GT(base::ArenaUsed(arena), before);
   base::ArenaDelete(arena);
 }

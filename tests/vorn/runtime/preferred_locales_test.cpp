@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "test_str.h"
 #include "vorn/base/arena.h"
 #include "vorn/runtime/window_services.h"
 
@@ -12,8 +13,6 @@ namespace vorn {
 namespace {
 
 const char* const kVars[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-
-std::string S(base::Str s) { return s.s ? std::string(s.s, (size_t)s.len) : std::string("<null>"); }
 
 class PreferredLocalesTest : public ::testing::Test {
  protected:
@@ -65,16 +64,16 @@ TEST_F(PreferredLocalesTest, OrderAndFormFromTheEnvironment) {
   };
   for (const Case& c : cases) {
     Env(c.language, c.all, c.messages, c.lang);
-    EXPECT_EQ(S(PlatPreferredLocalesTemp()), c.want) << (c.language ? c.language : "-");
+    EXPECT_EQ(Std(PlatPreferredLocalesTemp()), c.want) << (c.language ? c.language : "-");
   }
 }
 
 TEST_F(PreferredLocalesTest, PreferredLocaleIsTheFirstLine) {
   Env("en_GB:de:en_GB", nullptr, nullptr, nullptr);
-  EXPECT_EQ(S(PlatPreferredLocalesTemp()), "en-GB\nde");
-  EXPECT_EQ(S(PlatPreferredLocaleTemp()), "en-GB");
+  EXPECT_EQ(Std(PlatPreferredLocalesTemp()), "en-GB\nde");
+  EXPECT_EQ(Std(PlatPreferredLocaleTemp()), "en-GB");
   Env(nullptr, nullptr, nullptr, "nl_BE.ISO-8859-1");
-  EXPECT_EQ(S(PlatPreferredLocaleTemp()), "nl-BE");
+  EXPECT_EQ(Std(PlatPreferredLocaleTemp()), "nl-BE");
   Env(nullptr, nullptr, nullptr, "POSIX");
   EXPECT_EQ(PlatPreferredLocaleTemp().s, nullptr);
 }
