@@ -6,11 +6,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
 class XvfbServer {
  public:
@@ -45,7 +50,7 @@ class XvfbServer {
     close(fds[0]);
     if (number.empty()) return false;
     display_ = ":" + number;
-    return true;
+    return Accepts("/tmp/.X11-unix/X" + number);
   }
 
   const std::string& Display() const { return display_; }
@@ -58,6 +63,24 @@ class XvfbServer {
   }
 
  private:
+  // The display number comes once the server listens; on a loaded machine a client may still
+  // find its socket not yet accepting, so the first client must not be the test's.
+  static bool Accepts(const std::string& socketPath) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof(addr.sun_path)) return false;
+    memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    for (int i = 0; i < 200; i++) {
+      int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (fd < 0) return false;
+      bool ok = connect(fd, (sockaddr*)&addr, sizeof addr) == 0;
+      close(fd);
+      if (ok) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
   pid_t pid_ = -1;
   std::string display_;
 };

@@ -110,8 +110,13 @@ TEST_F(AppWindow, AtScaleTwoTheFrameFillsEveryPixel) {
   std::string geometry = Shell("DISPLAY=" + x_.Display() + " xdotool getwindowgeometry " + id);
   EXPECT_NE(geometry.find("Position: 40,40"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("Geometry: 800x600"), std::string::npos) << geometry;
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  std::string corner = Shell("DISPLAY=" + x_.Display() + " import -window root -crop 1x1+839+639 txt:- 2>/dev/null");
+  // The first frame may come late on a loaded machine: wait for it, up to 30 s.
+  std::string corner;
+  for (int i = 0; i < 300; i++) {
+    corner = Shell("DISPLAY=" + x_.Display() + " import -window root -crop 1x1+839+639 txt:- 2>/dev/null");
+    if (corner.find("#FAFAFA") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   EXPECT_NE(corner.find("#FAFAFA"), std::string::npos) << corner;
   std::string outside = Shell("DISPLAY=" + x_.Display() + " import -window root -crop 1x1+840+640 txt:- 2>/dev/null");
   EXPECT_NE(outside.find("#000000"), std::string::npos) << outside;
