@@ -2,7 +2,7 @@
 // per-window records yet (no tooltip can be requested, no tab list or trap registers), so each
 // hook has nothing to do; the components fill them in when they are built.
 
-#include "vorn/headless_components/overlays.h"
+#include "vorn/headless_components/runtime_services.h"
 
 namespace vorn {
 

@@ -1,9 +1,11 @@
 // Mapping a pointer onto a slider's track. Values stay within min ... max and snap to the step
 // counted from min; a range slider's two thumbs never cross (the moved one stops at the other).
 
-#include "vorn/headless_components/slider.h"
+#include "vorn/headless_components/runtime_services.h"
 
 #include <cmath>
+
+#include "vorn/runtime/slider_state.h"
 
 namespace vorn {
 

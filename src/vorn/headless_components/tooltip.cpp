@@ -1,7 +1,7 @@
 // Least bodies of the tooltip requests: no tooltip overlay exists yet, so there is nothing to
 // show or hide.
 
-#include "vorn/headless_components/tooltip.h"
+#include "vorn/headless_components/runtime_services.h"
 
 namespace vorn {
 

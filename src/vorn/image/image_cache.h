@@ -1,6 +1,9 @@
 #pragma once
 // The decoded image cache (process-wide) and the image store an application owns. Both are
-// empty until image decoding exists; the application creates, clears and frees its store.
+// empty until image decoding exists; the application creates, clears and frees its store (the
+// calls the runtime makes are declared in runtime_services.h).
+
+#include "vorn/image/runtime_services.h"
 
 namespace vorn {
 
@@ -8,12 +11,7 @@ struct ImageStore {
   int count = 0;  // images held
 };
 
-ImageStore* ImageStoreNew();
 // Empties the store.
 void ImageStoreClear(ImageStore* store);
-// Empties and frees the store (null allowed).
-void ImageStoreFree(ImageStore* store);
-// Empties the decoded image cache; the first step of releasing an application.
-void ImageCacheClear();
 
 }  // namespace vorn

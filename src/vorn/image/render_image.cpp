@@ -11,7 +11,7 @@
 #include <new>
 #include <utility>
 
-#include "vorn/paint/paint_backend.h"
+#include "vorn/paint/image_services.h"
 
 namespace vorn {
 

@@ -5,7 +5,7 @@
 // image caches keep it, the paint backend draws it and identifies it by its generation; animated
 // images step through their frames on a per-image clock.
 // The image layer calls the foundation, the runtime, the elements and the text layer, and copies
-// decoded rows with the paint backend's row copy (src/layers.txt).
+// decoded rows with the paint backend's row copy (paint/image_services.h; src/layers.txt).
 //   image source ── decode (render_image_decode.cpp, on a worker) ── RenderImage ── image caches
 
 #include <atomic>

@@ -14,6 +14,7 @@
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 #include "vorn/elements/color.h"
+#include "vorn/paint/image_services.h"
 
 namespace vorn {
 
@@ -113,7 +114,8 @@ void PaintBackendTextLayoutDraw(PaintCtx* ctx, TextLayout* layout, f32 x, f32 y,
 
 // --- Rows of pixels (BGRA, 4 bytes per pixel) ---
 
-void PaintCopyBgraRows(u8* dst, int dstStride, const u8* src, int srcStride, int width, int rows);
+// PaintCopyBgraRows is one of the image layer's calls (image_services.h).
+
 // grey = (54 R + 183 G + 19 B) >> 8; the output pixel is (grey, grey, grey, source alpha).
 void PaintGrayBgraRows(u8* dst, int dstStride, const u8* src, int srcStride, int width, int rows);
 

@@ -3,8 +3,8 @@
 // into canvas operations (recorded into the retained scene, or drawn at once), writing the
 // frame's hit and scroll records on the way. Fixed and deferred elements are set aside during
 // the main walk and painted afterwards, layer by layer.
-// Painting calls every layer below it down to the foundation, and writes a slider's track back
-// through headless_components/slider.h for pointer input (src/layers.txt).
+// Painting calls every layer below it down to the foundation (src/layers.txt); it writes a
+// slider's painted track into the slider's record (vorn/runtime/slider_state.h) for pointer input.
 //
 //   PaintEl ── PaintElNode (root, main walk) ── PaintElNodeInner ── boxes, content, children
 //           ── sort deferred ── PaintElNode (each deferred element, from its layer)

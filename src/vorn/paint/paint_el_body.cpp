@@ -7,7 +7,6 @@
 #include "vorn/elements/element.h"
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/headless_components/slider.h"
 #include "vorn/image/image_source.h"
 #include "vorn/image/render_image.h"
 #include "vorn/paint/boxes.h"
@@ -19,6 +18,7 @@
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/reduce_motion.h"
+#include "vorn/runtime/slider_state.h"
 
 namespace vorn {
 

@@ -7,7 +7,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/task.h"
-#include "vorn/image/image_cache.h"
+#include "vorn/image/runtime_services.h"
 #include "vorn/layout_pass/layout_scratch.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/paint_app.h"

@@ -5,7 +5,7 @@
 // the optional stop time come from the base theme.
 
 #include "vorn/runtime/window.h"
-#include "vorn/theme/base_theme.h"
+#include "vorn/theme/runtime_services.h"
 
 namespace vorn {
 

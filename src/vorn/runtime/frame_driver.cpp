@@ -12,7 +12,7 @@
 #include "vorn/elements/color.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/ids.h"
-#include "vorn/headless_components/overlays.h"
+#include "vorn/headless_components/runtime_services.h"
 #include "vorn/layout_pass/layout_el.h"
 #include "vorn/paint/canvas.h"
 #include "vorn/paint/paint_el.h"

@@ -7,7 +7,7 @@
 #include "vorn/runtime/key_press.h"
 #include "vorn/base/platform.h"
 #include "vorn/elements/actions.h"
-#include "vorn/headless_components/focus_trap.h"
+#include "vorn/headless_components/runtime_services.h"
 #include "vorn/runtime/caret_blink.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/key_dispatch.h"

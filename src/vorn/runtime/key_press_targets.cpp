@@ -7,12 +7,13 @@
 
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/headless_components/slider.h"
+#include "vorn/headless_components/runtime_services.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_press.h"
 #include "vorn/runtime/layout_direction.h"
 #include "vorn/runtime/scrollbar.h"
+#include "vorn/runtime/slider_state.h"
 
 namespace vorn {
 

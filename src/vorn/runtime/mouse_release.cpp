@@ -7,10 +7,11 @@
 
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/headless_components/slider.h"
+#include "vorn/headless_components/runtime_services.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/pointer_links.h"
 #include "vorn/runtime/scrollbar.h"
+#include "vorn/runtime/slider_state.h"
 #include "vorn/runtime/touch.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"

@@ -1,22 +1,6 @@
 #pragma once
-// The base theme record as far as the kit runtime reads it: the caret blink setting.
-// The theme layer calls the foundation, the runtime and the elements (src/layers.txt).
+// The base theme. The theme layer calls the foundation, the runtime and the elements
+// (src/layers.txt); the runtime reads its record (the caret blink setting) through
+// runtime_services.h, where the record is defined.
 
-namespace vorn {
-
-// Caret blink: the interval in milliseconds (0 or less: no blinking) and how long blinking goes
-// on after the last edit (-1: forever).
-struct CursorBlink {
-  int intervalMs = 500;
-  int stopAfterMs = -1;
-};
-
-namespace base_theme {
-
-struct Theme {
-  CursorBlink cursorBlink;
-};
-
-}  // namespace base_theme
-
-}  // namespace vorn
+#include "vorn/theme/runtime_services.h"

@@ -9,8 +9,8 @@
 #include "vorn/elements/element.h"
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/headless_components/slider.h"
 #include "vorn/paint/paint_el.h"
+#include "vorn/runtime/slider_state.h"
 
 namespace vorn {
 namespace {

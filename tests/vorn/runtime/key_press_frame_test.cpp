@@ -4,9 +4,9 @@
 #include "key_fixture.h"
 #include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
-#include "vorn/headless_components/slider.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_press.h"
+#include "vorn/runtime/slider_state.h"
 
 namespace vorn {
 namespace {

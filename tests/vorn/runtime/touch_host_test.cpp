@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pointer_fixture.h"
-#include "vorn/headless_components/slider.h"
+#include "vorn/runtime/slider_state.h"
 #include "vorn/runtime/touch.h"
 #include "vorn/text/window_selection.h"
 

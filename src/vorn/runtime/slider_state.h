@@ -2,6 +2,10 @@
 // The unstyled slider's state as pointer input drives it: the value range and step, the one or
 // two values (a range slider moves its start or its end thumb), the track the pointer maps onto
 // and the change listener that hears every change and the commit at the end of a drag.
+//
+// It links a painted frame with pointer input: the element carries it, the paint pass writes
+// the track it painted, the hit record points at it and pointer dispatch moves it (through the
+// headless components' slider calls), so it lives beside the hit records.
 
 #include "vorn/base/geometry.h"
 #include "vorn/base/types.h"
@@ -31,16 +35,5 @@ struct SliderState {
   Listener onChange;                   // receives SliderEvent
   f32 thumbStart = 0, thumbValue = 0;  // normalised 0 ... 1
 };
-
-// Recomputes the normalised thumb positions after a value change.
-void SliderUpdateThumbPos(SliderState* s);
-// The normalised position of a point along the track: left to right (right to left when rtl),
-// bottom to top for a vertical slider; clamped to 0 ... 1.
-f32 SliderTrackFraction(const SliderState* s, u8 axis, base::PointF point, bool rtl);
-// Moves the slider to a pointer position; for a range slider grab picks the start thumb.
-// True when a value changed.
-bool SliderUpdateByPosition(SliderState* s, u8 axis, base::PointF point, bool grab, bool rtl);
-// Calls the change listener with the slider's values (phase 1 commits).
-void SliderNotify(App* app, Window* w, SliderState* s, u8 phase);
 
 }  // namespace vorn

@@ -1,0 +1,61 @@
+#pragma once
+// What the runtime may call of the headless components: pointer and key dispatch show and hide
+// tooltips, move sliders and step Tab through focus traps; the frame driver runs the tooltip,
+// tab list and focus trap hooks at fixed points of a frame; pointer dispatch notes touch presses
+// and reads the text-selection suppression flag of the base component layer's global record.
+// Tooltip overlays, tab lists and trap requests do not exist yet: their calls have least bodies
+// that show nothing and change nothing.
+
+#include "vorn/base/geometry.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+
+namespace vorn {
+
+struct App;
+struct Window;
+struct El;
+struct SliderState;
+
+// --- Tooltips (tooltip.cpp) ---
+void TooltipRequestShow(Window* w, base::Str text, Bounds anchor, u8 placement, u8 align, bool link);
+void TooltipHide(Window* w);
+
+// --- Frame hooks (overlays.cpp) ---
+// Hides the window's tooltip when its element was not rendered in the last frame.
+void TooltipDismissRemoved(Window* w);
+// Shows, updates or hides the link tooltip for the text link under the pointer.
+void TooltipUpdateLinkAtPointer(Window* w);
+// Prepares the keyboard navigation state of the tab lists in the tree.
+void TabsPrepareFocus(Window* w, El* root);
+// Applies a focus trap requested during the frame.
+void FocusTrapApplyPending(Window* w);
+
+// --- Sliders (slider.cpp; the record is vorn/runtime/slider_state.h) ---
+// Recomputes the normalised thumb positions after a value change.
+void SliderUpdateThumbPos(SliderState* s);
+// The normalised position of a point along the track: left to right (right to left when rtl),
+// bottom to top for a vertical slider; clamped to 0 ... 1.
+f32 SliderTrackFraction(const SliderState* s, u8 axis, base::PointF point, bool rtl);
+// Moves the slider to a pointer position; for a range slider grab picks the start thumb.
+// True when a value changed.
+bool SliderUpdateByPosition(SliderState* s, u8 axis, base::PointF point, bool grab, bool rtl);
+// Calls the change listener with the slider's values (phase 1 commits).
+void SliderNotify(App* app, Window* w, SliderState* s, u8 phase);
+
+// --- Focus traps (focus_trap.cpp) ---
+// Moves focus one tab stop forward (backward for shift-Tab); the focused id afterwards.
+int FocusTrapTab(Window* w, bool backwards);
+
+// --- The base layer's global record (base_global.cpp) ---
+struct BaseGlobalState {
+  bool suppressTextSelection = false;
+  double lastTouchPress = 0;  // kit clock seconds; 0 for none
+};
+
+// Records a touch press now.
+void BaseNoteTouch(App* app);
+// True when the last touch press was less than a second ago.
+bool BaseIsTouchPress(const App* app);
+
+}  // namespace vorn
