@@ -1,7 +1,9 @@
 // The layer map (src/layers.txt): every quoted include of src/ goes downward to a folder the
 // including folder may include, or upward through one of the services headers the map names.
 // The checker reads the map and scans #include lines; its own fixture trees show that a wrong
-// include, a header outside the named services and a folder missing from the map each fail.
+// include, a header outside the named services, a services header used by a folder it is not
+// named for, a folder missing from the map and a services line naming a missing header or a
+// second header of the same folder each fail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,8 +113,22 @@ void CheckFile(const fs::path& file, const fs::path& root, const LayerMap& map, 
   }
 }
 
+// Faults of the map's services lines: a named header that does not exist, and a lower folder
+// given more than one services header of the same higher folder (each owning folder has one).
+void CheckServices(const fs::path& root, const LayerMap& map, std::vector<std::string>* faults) {
+  for (const auto& [folder, headers] : map.services) {
+    std::map<std::string, std::string> byOwner;
+    for (const std::string& h : headers) {
+      if (!fs::is_regular_file(root / h)) faults->push_back("the layer map names " + h + ", which does not exist");
+      std::string owner = FolderOf(root / h, root);
+      auto [it, fresh] = byOwner.emplace(owner, h);
+      if (!fresh) faults->push_back(folder + " has two services headers of " + owner + ": " + it->second + " and " + h);
+    }
+  }
+}
+
 // Every fault of the tree under root: includes the map does not allow, folders it lacks, and
-// map entries whose folder is gone.
+// map entries whose folder or services header is gone.
 std::vector<std::string> CheckTree(const fs::path& root, const LayerMap& map) {
   std::vector<std::string> faults;
   std::vector<fs::path> files;
@@ -124,6 +140,7 @@ std::vector<std::string> CheckTree(const fs::path& root, const LayerMap& map) {
   for (const auto& [folder, unused] : map.folders) {
     if (!fs::is_directory(root / folder)) faults.push_back("the layer map names " + folder + ", which does not exist");
   }
+  CheckServices(root, map, &faults);
   return faults;
 }
 
@@ -161,7 +178,8 @@ struct Tree {
 constexpr const char* kFixtureMap =
     "# lowest first\n"
     "low:\n"
-    "mid: low\n"
+    "side:\n"
+    "mid: low side\n"
     "high: mid\n"
     "  low  # continued\n"
     ".: high mid low\n"
@@ -181,6 +199,8 @@ TEST(Layers, CheckerAllowsTheMapAndReportsEveryOtherInclude) {
       {"low/a.cpp", "#include \"mid/calls.h\"\n", nullptr},               // named services header
       {"a.cpp", "  #  include \"high/top.h\"\n", nullptr},                // the application
       {"low/b.cpp", "#\n#include \"mid/mid.h\"\n", "low/b.cpp:2: includes \"mid/mid.h\" of mid"},  // after a bare #
+      // a services header is open only to the folder the map names it for
+      {"side/a.cpp", "#include \"mid/calls.h\"\n", "side/a.cpp:1: includes \"mid/calls.h\" of mid, which side may not"},
       {"mid/c.h", "#include \"high/top.h\"\n", "mid/c.h:1: includes \"high/top.h\" of high, which mid may not"},
       {"low/c.cpp", "#include \"top.h\"\n", "low/c.cpp:1: includes \"top.h\" of ."},  // bare name, root
       {"odd/a.cpp", "\n", "the folder odd has no entry"},
@@ -190,6 +210,7 @@ TEST(Layers, CheckerAllowsTheMapAndReportsEveryOtherInclude) {
     tree.Put("low/base.h", "");
     tree.Put("mid/mid.h", "");
     tree.Put("mid/calls.h", "");
+    tree.Put("side/side.h", "");
     tree.Put("high/top.h", "");
     tree.Put("top.h", "");
     tree.Put(c.file, c.text);
@@ -213,6 +234,15 @@ TEST(Layers, StaleEntriesAndMalformedLinesFail) {
   std::string error;
   ASSERT_TRUE(ParseLayerMap("low:\ngone: low\n", &map, &error));
   EXPECT_EQ(Joined(CheckTree(tree.root, map)), "the layer map names gone, which does not exist\n");
+  tree.Put("mid/calls.h", "");
+  tree.Put("mid/more.h", "");
+  LayerMap services;
+  ASSERT_TRUE(ParseLayerMap("low:\nmid: low\nlow services: mid/calls.h mid/gone.h\nlow services: mid/more.h\n",
+                            &services, &error));
+  EXPECT_EQ(Joined(CheckTree(tree.root, services)),
+            "the layer map names mid/gone.h, which does not exist\n"
+            "low has two services headers of mid: mid/calls.h and mid/gone.h\n"
+            "low has two services headers of mid: mid/calls.h and mid/more.h\n");
   const char* bad[] = {"low\n", "  low\n", "a b: c\n", ": low\n"};
   for (const char* text : bad) {
     LayerMap m;

@@ -8,7 +8,7 @@
 #include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/focus.h"
-#include "vorn/text/input_state.h"
+#include "vorn/text/elements_services.h"
 
 namespace vorn {
 

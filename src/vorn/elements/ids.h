@@ -7,6 +7,7 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
+#include "vorn/elements/runtime_services.h"
 
 namespace vorn {
 
@@ -21,8 +22,6 @@ u32 IdFoldName(u32 parent, base::Str name);
 // The id derived from a path hash: its low 30 bits, at least 1.
 i32 IdDerived(u32 pathHash);
 void IdCollect(El* el, u32 parent);
-void IdsCollectChildren(El* el);
-void IdsCollect(El* root);
 void IdCheckCollect(El* el, base::Vec<IdSeen>* seen);
 
 // The check of IdsCollect, with its lines sent to `log`; returns the number of shared pairs.
@@ -35,7 +34,6 @@ base::Str ElementIdNamed(base::Arena* arena, base::Str name, u64 n);
 base::Str ElementIdInteger(base::Arena* arena, u64 n);
 int ElementIdKindOf(base::Str id, int* extra);
 void ElementIdRegister(base::Str id, int kind, int extra);
-void ElementIdFrameBegin();
 
 base::Str DebugSourceMessage(base::Arena* arena, base::Str root, const char* file, int line, int column);
 

@@ -11,6 +11,7 @@
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 #include "vorn/layout/tree.h"
+#include "vorn/layout_pass/runtime_services.h"
 
 namespace vorn {
 
@@ -41,16 +42,6 @@ struct LayoutNodeCtx {
   u8 wrapBits = 0;           // bit 0 wrap, bit 1 truncate, when the first entry was logged
 };
 
-struct LayoutCacheStats {
-  i32 visited = 0;      // elements synchronised (reused or built)
-  i32 built = 0;        // nodes created
-  i32 dropped = 0;      // nodes removed
-  i32 restyled = 0;     // reused nodes whose layout style changed
-  i32 remeasured = 0;   // reused leaves whose measurements were invalidated
-  i32 measureKept = 0;  // reused leaves whose logged measurements all held
-  i32 allocated = 0;    // node records the tree allocated during the pass
-};
-
 struct LayoutCache {
   taffy::TaffyTree tree;
   bool initialised = false;
@@ -63,15 +54,8 @@ struct LayoutCache {
   bool depthCut = false;  // the last pass met elements below the depth bound
 };
 
-// A zero-filled cache that rounds, with no root. Release with LayoutCacheFree.
-LayoutCache* LayoutCacheNew();
 // Forgets every node while keeping all memory; node ids handed out before become stale.
 void LayoutCacheReset(LayoutCache* cache);
-// Deletes the context records and the tree's node records, then the cache. Null is ignored.
-void LayoutCacheFree(LayoutCache* cache);
-LayoutCacheStats LayoutCacheLastStats(const LayoutCache* cache);
-int LayoutCacheNodeCount(const LayoutCache* cache);
-int LayoutCacheSlotCount(const LayoutCache* cache);
 
 // A context record for a new node: the most recently freed one, else a fresh one (null when
 // memory runs out).
@@ -85,8 +69,6 @@ extern int gLayoutDepth;
 
 // True inside any detached measuring pass; state kept across frames stays out of such passes.
 bool LayoutInScratchPass();
-// Frees the scratch cache's records and tree so that its next use starts afresh.
-void LayoutScratchFree();
 
 // --- Row caches ---
 
@@ -97,6 +79,5 @@ constexpr u64 kLayoutRowCacheFrames = 240;
 // inside a measuring pass, or when the list is full of caches handed out this very frame.
 // The window owns it.
 LayoutCache* LayoutRowCache(PaintCtx* ctx, u64 key, int sub);
-void LayoutRowCachesFree(Window* w);
 
 }  // namespace vorn

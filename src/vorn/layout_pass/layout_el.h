@@ -3,7 +3,7 @@
 // (state styles, inheritance, image and icon sizes), mirrors the tree into a layout cache's
 // layout tree, runs the box layout engine and writes boxes back into the elements.
 // It calls the foundation, the box layout engine (vorn/layout), the runtime, the elements, the
-// text layer and images (src/layers.txt).
+// text layer and images (src/layers.txt). The runtime calls it through runtime_services.h.
 //
 //   frame driver ── LayoutElIn(window cache) ── PrepareEl ── LayoutSync / LayoutBuild
 //                                             ── taffy::ComputeRootLayout ── LayoutMeasure (leaves)
@@ -16,6 +16,7 @@
 #include "vorn/elements/color.h"
 #include "vorn/layout/style.h"
 #include "vorn/layout_pass/layout_cache.h"
+#include "vorn/layout_pass/runtime_services.h"
 
 namespace vorn {
 
@@ -40,24 +41,15 @@ extern base::Vec<LayoutFixedEl> gLayoutFixed;
 
 // Lays the tree out at (x, y) in the available size; a null cache uses the scratch cache.
 void LayoutEl(PaintCtx* pc, El* el, float x, float y, float w, float h, float fontSize, Rgba color, LayoutCache* cache);
-// The pass. fontSize and color are what the root inherits; measureOnly lays out at min-content.
-void LayoutElIn(LayoutCache* cache, PaintCtx* pc, El* root, float x, float y, float availW, float availH,
-                bool measureOnly, float fontSize, Rgba color);
 // The min-content size of a detached subtree; 0 x 0 for null.
 base::SizeF MeasureEl(PaintCtx* pc, El* el, float fontSize, Rgba color);
 // The size of a detached subtree laid out at the given width.
 base::SizeF MeasureElAtWidth(PaintCtx* pc, El* el, float width);
-// Empties the scratch cache so the next measurement starts afresh.
-void LayoutMeasureCacheReset();
 
 // Appends the named groups of the subtree to the window's pending group table.
 void RecordNamedGroups(Window* w, El* el, u64 pathKey);
 // The path key of the i-th child (counting from 1) of an element with key k.
 u64 LayoutChildPathKey(u64 k, int i);
-
-// Writes one line per element of the subtree: indent, kind, id, laid-out box, up to 40 bytes
-// of text. Nothing for a null file or element.
-void LayoutDumpEl(FILE* out, El* el, int depth);
 
 // The element's layout style (without the root's available-size substitution).
 taffy::Style ToTaffyStyle(const El* el);

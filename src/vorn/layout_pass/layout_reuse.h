@@ -4,6 +4,7 @@
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/layout_pass/runtime_services.h"
 
 namespace vorn {
 
@@ -11,7 +12,5 @@ namespace vorn {
 extern i32 gLayoutReuse;
 
 bool LayoutReuseOn();
-// True when the argument begins "__layout_reuse=" (it is then taken off the command line).
-bool LayoutReuseTakeArg(base::Str arg);
 
 }  // namespace vorn

@@ -20,6 +20,7 @@
 #include "vorn/base/types.h"
 #include "vorn/elements/color.h"
 #include "vorn/paint/paint_backend.h"
+#include "vorn/paint/runtime_services.h"
 #include "vorn/paint/scene_args.h"
 
 namespace vorn {
@@ -35,14 +36,7 @@ bool CanvasRecording();
 
 // --- Rectangles and shapes ---
 
-// Recording: a clear over the viewport. Directly: the current clip becomes the colour.
-void CanvasClear(PaintCtx* ctx, Rgba color);
 void CanvasFillRect(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, Rgba color);
-// The radius is clamped to half the smaller side; 0 gives a plain rectangle.
-void CanvasFillRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, Rgba color);
-// The stroke lies inside the rectangle. dash: two floats (on, off) in line widths, or null.
-void CanvasStrokeRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, f32 lineWidth, Rgba color,
-                       const f32* dash);
 // dash: two floats (on, off) in line widths, or null.
 void CanvasLine(PaintCtx* ctx, f32 x0, f32 y0, f32 x1, f32 y1, f32 width, Rgba color, const f32* dash);
 // A stroke width above 0 strokes the ellipse, otherwise it is filled.

@@ -9,10 +9,10 @@
 
 #include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/canvas.h"
 #include "vorn/paint/paint_el_internal.h"
+#include "vorn/runtime/hit_records.h"
 
 namespace vorn {
 

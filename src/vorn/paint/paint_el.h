@@ -5,6 +5,7 @@
 // the main walk and painted afterwards, layer by layer.
 // Painting calls every layer below it down to the foundation (src/layers.txt); it writes a
 // slider's painted track into the slider's record (vorn/runtime/slider_state.h) for pointer input.
+// The runtime calls it through runtime_services.h, the image layer through image_services.h.
 //
 //   PaintEl ── PaintElNode (root, main walk) ── PaintElNodeInner ── boxes, content, children
 //           ── sort deferred ── PaintElNode (each deferred element, from its layer)
@@ -12,6 +13,7 @@
 
 #include "vorn/base/geometry.h"
 #include "vorn/base/types.h"
+#include "vorn/paint/runtime_services.h"
 
 namespace vorn {
 
@@ -27,8 +29,6 @@ struct DeferredPaint {
   int depth = 0;  // the element's paint depth in the walk that set it aside
 };
 
-// Paints the tree into the context (the frame driver calls it once per frame after layout).
-void PaintEl(PaintCtx* pc, El* root);
 // Paints one element with its subtree; mainWalk is false when a deferred element is painted
 // from its layer.
 void PaintElNode(PaintCtx* pc, El* el, bool mainWalk);

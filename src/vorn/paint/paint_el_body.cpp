@@ -5,7 +5,6 @@
 // depth are back at their entry values when the body returns.
 
 #include "vorn/elements/element.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/image/image_source.h"
 #include "vorn/image/render_image.h"
@@ -17,6 +16,7 @@
 #include "vorn/paint/text_el_paint.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/focus.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/reduce_motion.h"
 #include "vorn/runtime/slider_state.h"
 

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "vorn/elements/element.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/boxes.h"
 #include "vorn/paint/paint_el_internal.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_view.h"

@@ -4,10 +4,10 @@
 // pick. Records hold the visible (clipped) rectangle, so pointer input sees what is on screen.
 
 #include "vorn/elements/element.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_el.h"
 #include "vorn/paint/paint_el_internal.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn {

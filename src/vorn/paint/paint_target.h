@@ -4,6 +4,7 @@
 // platform; an off-screen target owns its ARGB32 image surface and context.
 
 #include "vorn/base/types.h"
+#include "vorn/paint/runtime_services.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -26,18 +27,6 @@ struct PaintTarget {
   u8 keepsFrames = 0;                    // the surface still holds the last replayed frame
 };
 
-// Installs a target for a Cairo context of the given pixel size, freeing any previous one, and
-// begins a scene frame unless the scene is switched off or scene::gNoSceneBegin is set. False
-// for a null paint context, a null or failed Cairo context, or a context without paint resources.
-bool PaintTargetBegin(PaintCtx* ctx, cairo_t* context, int pxWidth, int pxHeight);
-// Ends the frame: a recorded scene is ended (flattened, compared) and replayed onto the target
-// (with an overlay context, layer 0 into the main context and the deferred layers into the
-// overlay); then the target is freed. On a surface that keeps frames an unchanged frame draws
-// nothing and a scrolled one moves the kept pixels (paint_target_retained.cpp); a frame cut
-// short there leaves the scene without a previous frame, so the next one is replayed whole.
-// False without a target, and false when Cairo reports an error for the frame (what followed
-// the error was not drawn); the error is logged.
-bool PaintTargetEnd(PaintCtx* ctx);
 // Ends and replays the recording scene now: true at once when the scene is off or nothing
 // records; otherwise the FrameEnd result. A changed frame replays with its damage (a pending
 // scroll plan is consumed first); an unchanged one replays in full only with force.

@@ -18,6 +18,7 @@
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 #include "vorn/elements/color.h"
+#include "vorn/paint/runtime_services.h"
 
 namespace vorn {
 
@@ -140,20 +141,6 @@ struct ScrollPlan {
   f32 ddx = 0, ddy = 0;
   Bounds rects[kScrollPlanRects];
   int rectCount = 0;
-};
-
-struct SceneStats {
-  int prims = 0, contexts = 0, layerRuns = 0;
-  int clipSwitches = 0, culled = 0;  // of the last replay
-  int pathPrims = 0, verbs = 0;
-  int pathHits = 0, pathBuilds = 0;
-  f64 pathBuildMs = 0;
-  int pathCacheSize = 0;
-  int maskHits = 0, masksBuilt = 0, masksHeld = 0;
-  int framesEnded = 0, unchangedFrames = 0;
-  int damagedPrims = 0;
-  f32 damagedFraction = 1;
-  int scrollReuses = 0;
 };
 
 constexpr int kPathCacheSlots = 2048;
@@ -314,8 +301,6 @@ void SuspendEnd(bool value);
 
 // --- Queries and lifetime ---
 
-bool SkipPresent(PaintCtx* ctx);
-SceneStats Stats(PaintCtx* ctx);
 // The pending scroll plan, or null.
 const ScrollPlan* PendingScrollPlan(PaintCtx* ctx);
 // Consumes a pending scroll plan (counted as a reuse); always false: the caller decides whether
@@ -325,8 +310,6 @@ bool ReplayScroll(PaintCtx* ctx);
 void Invalidate(PaintCtx* ctx);
 // Invalidate, and empties the replay caches.
 void Reset(PaintCtx* ctx);
-// Releases everything the scene holds and the scene itself.
-void Free(PaintCtx* ctx);
 
 // --- Replay (scene_replay.cpp) ---
 

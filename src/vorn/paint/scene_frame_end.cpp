@@ -8,11 +8,11 @@
 
 #include "vorn/base/hash.h"
 
-#include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_backend.h"
 #include "vorn/paint/scene.h"
 #include "vorn/paint/scene_args.h"
+#include "vorn/runtime/hit_records.h"
 
 namespace vorn {
 namespace scene {

@@ -6,6 +6,7 @@
 
 #include "vorn/base/types.h"
 #include "vorn/elements/el_records.h"
+#include "vorn/paint/runtime_services.h"
 
 namespace vorn {
 
@@ -58,9 +59,5 @@ void ScrollbarVisibilitySet(Window* w, int id, bool visible, ScrollbarEntrance e
 ScrollFadeSample ScrollbarVisibilityAt(Window* w, int id, double now);
 // How far outside its place a bar at this slide sits: slide 1 in place, 0 the whole distance.
 float ScrollbarSlideOffset(float distance, float slide);
-
-// Drops the records not looked up during the last 240 frames.
-void WindowScrollFadeSweep(Window* w);
-void WindowScrollFadeFree(Window* w);
 
 }  // namespace vorn

@@ -9,13 +9,13 @@
 
 #include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_backend.h"
 #include "vorn/paint/paint_el.h"
 #include "vorn/paint/paint_el_internal.h"
 #include "vorn/paint/scene.h"
 #include "vorn/paint/text_draw.h"
+#include "vorn/runtime/hit_records.h"
 
 namespace vorn {
 

@@ -5,9 +5,10 @@
 // the application globals, posted tasks, window timers and the event loop. It calls down into
 // vorn/base (arenas, vectors, the main-thread executor) and through a table of platform
 // functions (plat.h) into whichever backend is installed; elements and painting sit above it.
-// Its upward calls (running a frame, dispatching input against the painted frame, text inputs
-// and the window-wide selection, tooltips and overlays) go only through the headers that
-// src/layers.txt names.
+// Its upward calls (running a frame, text inputs and the window-wide selection, tooltips and
+// overlays) go only through the runtime_services.h header of each folder it calls, as
+// src/layers.txt names them; input is dispatched against the hit records of the last painted
+// frame (hit_records.h), which are the runtime's own.
 //
 //   AppRun ── poll platform events ── redraw flagged windows ── wait (≤1 s or next due time)
 //          └─ ExecDrain (posted tasks, reaps) ── WindowTimerTick for every due window

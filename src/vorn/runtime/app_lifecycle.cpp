@@ -8,9 +8,9 @@
 #include "vorn/base/exec.h"
 #include "vorn/base/task.h"
 #include "vorn/image/runtime_services.h"
-#include "vorn/layout_pass/layout_scratch.h"
+#include "vorn/layout_pass/runtime_services.h"
 #include "vorn/runtime/window.h"
-#include "vorn/text/paint_app.h"
+#include "vorn/text/runtime_services.h"
 
 namespace vorn {
 

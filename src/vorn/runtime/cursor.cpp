@@ -5,12 +5,11 @@
 
 #include "vorn/runtime/cursor.h"
 
-#include "vorn/elements/paint_ctx.h"
+#include "vorn/elements/runtime_services.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/plat.h"
 #include "vorn/runtime/window.h"
-#include "vorn/text/input_state.h"
-#include "vorn/text/window_selection.h"
+#include "vorn/text/runtime_services.h"
 
 namespace vorn {
 

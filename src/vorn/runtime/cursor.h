@@ -3,7 +3,7 @@
 // pointer (a hovered definition link, the deciding hit rectangle, selectable text) and handed to
 // the platform only when it changes. Hiding the pointer is process-wide, as the platform's is.
 
-#include "vorn/elements/hit_records.h"
+#include "vorn/runtime/hit_records.h"
 
 namespace vorn {
 

@@ -6,9 +6,8 @@
 
 #include "vorn/runtime/focus.h"
 #include "vorn/base/tree_depth.h"
-#include "vorn/elements/element.h"
-#include "vorn/elements/paint_ctx.h"
-#include "vorn/text/input_state.h"
+#include "vorn/elements/runtime_services.h"
+#include "vorn/text/runtime_services.h"
 
 namespace vorn {
 

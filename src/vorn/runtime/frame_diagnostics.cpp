@@ -13,10 +13,9 @@
 #include "vorn/base/fmt.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/base/vec.h"
-#include "vorn/elements/element.h"
-#include "vorn/layout_pass/layout_el.h"
-#include "vorn/paint/scene.h"
-#include "vorn/paint/scene_args.h"
+#include "vorn/elements/runtime_services.h"
+#include "vorn/layout_pass/runtime_services.h"
+#include "vorn/paint/runtime_services.h"
 #include "vorn/runtime/frame_driver.h"
 
 namespace vorn {

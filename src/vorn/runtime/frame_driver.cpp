@@ -9,23 +9,15 @@
 
 #include "vorn/base/arena.h"
 #include "vorn/base/kit_clock.h"
-#include "vorn/elements/color.h"
-#include "vorn/elements/element.h"
-#include "vorn/elements/ids.h"
+#include "vorn/elements/runtime_services.h"
 #include "vorn/headless_components/runtime_services.h"
-#include "vorn/layout_pass/layout_el.h"
-#include "vorn/paint/canvas.h"
-#include "vorn/paint/paint_el.h"
-#include "vorn/paint/paint_target.h"
-#include "vorn/paint/scene.h"
-#include "vorn/paint/scroll_fade.h"
+#include "vorn/layout_pass/runtime_services.h"
+#include "vorn/paint/runtime_services.h"
 #include "vorn/runtime/cursor.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/scrollbar.h"
-#include "vorn/text/input_state.h"
-#include "vorn/text/paint_app.h"
-#include "vorn/text/text_measure.h"
+#include "vorn/text/runtime_services.h"
 
 namespace vorn {
 

@@ -5,8 +5,8 @@
 
 #include "vorn/runtime/input_dispatch.h"
 
-#include "vorn/elements/hit_records.h"
-#include "vorn/elements/paint_ctx.h"
+#include "vorn/elements/runtime_services.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {

@@ -5,7 +5,7 @@
 
 #include "vorn/runtime/key_dispatch.h"
 
-#include "vorn/elements/actions.h"
+#include "vorn/elements/runtime_services.h"
 #include "vorn/runtime/focus.h"
 
 namespace vorn {

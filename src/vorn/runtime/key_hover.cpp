@@ -3,8 +3,8 @@
 // entered hear "hovered" outermost first; an element in both chains hears nothing. Tooltip
 // overlays do not exist yet, so asking them to hide reaches no one.
 
-#include "vorn/elements/hit_records.h"
-#include "vorn/elements/paint_ctx.h"
+#include "vorn/elements/runtime_services.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_dispatch.h"
 

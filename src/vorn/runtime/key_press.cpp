@@ -6,13 +6,12 @@
 
 #include "vorn/runtime/key_press.h"
 #include "vorn/base/platform.h"
-#include "vorn/elements/actions.h"
+#include "vorn/elements/runtime_services.h"
 #include "vorn/headless_components/runtime_services.h"
 #include "vorn/runtime/caret_blink.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/key_dispatch.h"
-#include "vorn/text/input_state.h"
-#include "vorn/text/window_selection.h"
+#include "vorn/text/runtime_services.h"
 
 namespace vorn {
 

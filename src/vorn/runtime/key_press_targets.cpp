@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "vorn/elements/hit_records.h"
-#include "vorn/elements/paint_ctx.h"
+#include "vorn/elements/runtime_services.h"
 #include "vorn/headless_components/runtime_services.h"
 #include "vorn/runtime/focus.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_press.h"
 #include "vorn/runtime/layout_direction.h"

@@ -3,7 +3,7 @@
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
-#include "vorn/elements/actions.h"
+#include "vorn/elements/runtime_services.h"
 
 namespace vorn {
 

@@ -7,10 +7,8 @@
 #include <cmath>
 
 #include "vorn/base/hash.h"
-#include "vorn/elements/color.h"
-#include "vorn/elements/element.h"
-#include "vorn/elements/ids.h"
-#include "vorn/layout_pass/layout_el.h"
+#include "vorn/elements/runtime_services.h"
+#include "vorn/layout_pass/runtime_services.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {

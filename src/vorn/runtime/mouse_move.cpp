@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "vorn/elements/hit_records.h"
-#include "vorn/elements/paint_ctx.h"
+#include "vorn/elements/runtime_services.h"
 #include "vorn/headless_components/runtime_services.h"
 #include "vorn/runtime/cursor.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/layout_direction.h"
 #include "vorn/runtime/pointer_links.h"
@@ -17,8 +17,7 @@
 #include "vorn/runtime/slider_state.h"
 #include "vorn/runtime/touch.h"
 #include "vorn/runtime/window.h"
-#include "vorn/text/input_state.h"
-#include "vorn/text/window_selection.h"
+#include "vorn/text/runtime_services.h"
 
 namespace vorn {
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "vorn/layout_pass/layout_reuse.h"
-#include "vorn/paint/scene_args.h"
+#include "vorn/layout_pass/runtime_services.h"
+#include "vorn/paint/runtime_services.h"
 #include "vorn/runtime/app.h"
 
 namespace vorn {

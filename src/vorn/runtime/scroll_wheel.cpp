@@ -7,13 +7,13 @@
 
 #include <cmath>
 
-#include "vorn/elements/hit_records.h"
-#include "vorn/elements/paint_ctx.h"
+#include "vorn/elements/runtime_services.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/scroll_claim.h"
 #include "vorn/runtime/scrollbar.h"
 #include "vorn/runtime/window.h"
-#include "vorn/text/input_state.h"
+#include "vorn/text/runtime_services.h"
 
 namespace vorn {
 

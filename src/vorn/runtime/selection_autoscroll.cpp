@@ -5,7 +5,7 @@
 
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/window.h"
-#include "vorn/text/window_selection.h"
+#include "vorn/text/runtime_services.h"
 
 namespace vorn {
 

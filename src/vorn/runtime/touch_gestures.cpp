@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "vorn/elements/hit_records.h"
-#include "vorn/elements/paint_ctx.h"
+#include "vorn/elements/runtime_services.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/touch.h"
 #include "vorn/runtime/window.h"

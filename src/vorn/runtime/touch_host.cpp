@@ -5,7 +5,7 @@
 // The long-press deadline is part of the window's due time, so an idle loop still wakes for it.
 
 #include "vorn/base/kit_clock.h"
-#include "vorn/elements/paint_ctx.h"
+#include "vorn/elements/runtime_services.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/scrollbar.h"
 #include "vorn/runtime/touch.h"

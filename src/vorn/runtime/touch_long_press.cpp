@@ -1,12 +1,12 @@
 // Long presses offered to elements (topmost first, until a handler stops the press) and the
 // word selection a long press starts when no element takes it.
 
-#include "vorn/elements/hit_records.h"
-#include "vorn/elements/paint_ctx.h"
+#include "vorn/elements/runtime_services.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/touch.h"
 #include "vorn/runtime/window.h"
-#include "vorn/text/window_selection.h"
+#include "vorn/text/runtime_services.h"
 
 namespace vorn {
 

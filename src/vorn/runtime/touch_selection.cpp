@@ -6,7 +6,7 @@
 
 #include "vorn/runtime/touch.h"
 #include "vorn/runtime/window.h"
-#include "vorn/text/window_selection.h"
+#include "vorn/text/runtime_services.h"
 
 namespace vorn {
 

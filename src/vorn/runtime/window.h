@@ -8,7 +8,7 @@
 //   AppRelease ── WindowReleaseResources + ~Window for every record
 
 #include "vorn/base/geometry.h"
-#include "vorn/elements/paint_ctx.h"
+#include "vorn/elements/runtime_services.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/plat.h"

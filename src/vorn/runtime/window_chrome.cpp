@@ -2,8 +2,8 @@
 // decides, and only the chrome ids -4 (drag region) to -1 (minimise) count. A drag region over a
 // scrollbar is no chrome, so a bar painted inside a custom title bar still scrolls.
 
-#include "vorn/elements/hit_records.h"
-#include "vorn/elements/paint_ctx.h"
+#include "vorn/elements/runtime_services.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/scrollbar.h"
 #include "vorn/runtime/window.h"

@@ -6,16 +6,13 @@
 
 #include "vorn/base/arena.h"
 #include "vorn/base/exec.h"
-#include "vorn/layout_pass/layout_el.h"
-#include "vorn/paint/scene.h"
-#include "vorn/paint/scroll_fade.h"
+#include "vorn/layout_pass/runtime_services.h"
+#include "vorn/paint/runtime_services.h"
 #include "vorn/runtime/drag_out.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/prompts.h"
 #include "vorn/runtime/window.h"
-#include "vorn/text/input_state.h"
-#include "vorn/text/text_measure.h"
-#include "vorn/text/window_selection.h"
+#include "vorn/text/runtime_services.h"
 
 namespace vorn {
 

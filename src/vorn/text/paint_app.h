@@ -4,6 +4,7 @@
 // Every paint context keeps a pointer to one; text cannot be shaped without it.
 
 #include "vorn/base/types.h"
+#include "vorn/text/runtime_services.h"
 
 namespace vorn {
 
@@ -23,8 +24,6 @@ struct PaintApp {
   void* textContext = nullptr;  // the text backend's shaping context (a PangoContext), made on first use
 };
 
-PaintApp* PaintAppNew();
-void PaintAppFree(PaintApp* app);
 // Releases every cached font (the next FontFor makes them anew, for instance after the system
 // font changed).
 void PaintAppDropFonts(PaintApp* app);

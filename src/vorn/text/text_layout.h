@@ -8,7 +8,8 @@
 //
 // The text layer owns font lookup (font_for.h, the font cache of paint_app.h), measurement,
 // shaped layouts, line breaking, text inputs and the window-wide selection. It calls the
-// foundation, the runtime and the elements (src/layers.txt).
+// foundation, the runtime and the elements (src/layers.txt). The runtime reaches it through
+// runtime_services.h, the element builder through elements_services.h.
 //   MeasureText / TextMeasLayout (text_measure.cpp, cached per window) ── TextLayout (Pango)
 //     ── FontFor (font_for_pango.cpp) ── the application's font cache
 

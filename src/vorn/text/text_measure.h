@@ -6,6 +6,7 @@
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/text/runtime_services.h"
 #include "vorn/text/text_layout.h"
 
 namespace vorn {
@@ -33,10 +34,6 @@ constexpr int kTextMeasInitialCap = 256;
 constexpr int kTextMeasMaxLayouts = 256;
 constexpr int kTextMeasCompactAbove = 4096;
 constexpr u32 kTextMeasLayoutFrames = 30;
-
-void TextMeasBeginFrame(PaintCtx* ctx);
-void TextMeasEndFrame(PaintCtx* ctx);
-void TextMeasClear(PaintCtx* ctx);
 
 base::SizeF MeasureText(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, int style,
                         f32 lineHeightFactor);

@@ -12,9 +12,9 @@
 
 #include "paint_colors.h"
 #include "vorn/elements/element.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {

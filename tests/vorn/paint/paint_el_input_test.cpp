@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "vorn/elements/element.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_el.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn {

@@ -18,13 +18,13 @@
 #include "paint_colors.h"
 #include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/image/render_image.h"
 #include "vorn/paint/paint_target.h"
 #include "vorn/paint/scene.h"
 #include "vorn/paint/scene_args.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/text/paint_app.h"
 
 namespace vorn {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "vorn/elements/element.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_el.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/slider_state.h"
 
 namespace vorn {

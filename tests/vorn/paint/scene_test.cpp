@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "scene_frame.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/image/render_image.h"
 #include "vorn/paint/canvas.h"
+#include "vorn/runtime/hit_records.h"
 
 namespace vorn {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {

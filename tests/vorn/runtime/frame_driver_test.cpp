@@ -14,10 +14,10 @@
 
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/element.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/paint/canvas.h"
 #include "vorn/platform/headless/headless.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_dispatch.h"
 
 namespace vorn {

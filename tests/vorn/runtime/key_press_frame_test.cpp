@@ -2,8 +2,8 @@
 // scroll area and hover changes, with hit rectangles and scroll areas as a frame records them.
 
 #include "key_fixture.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_press.h"
 #include "vorn/runtime/slider_state.h"

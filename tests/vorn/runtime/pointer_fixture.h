@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "runtime_fixture.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_dispatch.h"
 
 namespace vorn {

@@ -11,8 +11,8 @@
 #include "vorn/elements/element.h"
 
 #include "vorn/base/kit_clock.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/touch.h"
 

@@ -11,9 +11,9 @@
 
 #include "gtk_fixture.h"
 #include "vorn/elements/element.h"
-#include "vorn/elements/hit_records.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/canvas.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn {

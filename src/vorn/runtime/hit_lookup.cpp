@@ -3,9 +3,9 @@
 // hits carry no laid-out text yet, so a point maps to no byte offset until text layout records
 // its runs there.
 
-#include "vorn/elements/hit_records.h"
-#include "vorn/elements/paint_ctx.h"
-#include "vorn/text/input_state.h"
+#include "vorn/elements/runtime_services.h"
+#include "vorn/runtime/hit_records.h"
+#include "vorn/text/runtime_services.h"
 
 namespace vorn {
 

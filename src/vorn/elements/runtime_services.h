@@ -1,0 +1,648 @@
+#pragma once
+// What the runtime may use of the elements. The window holds its paint context (the per-frame
+// records a painted frame leaves for input dispatch, and the frame state the frame driver keeps);
+// the frame driver, focus collection and the laid-out-height hook walk the element tree; the
+// frame driver collects the tree's ids; key dispatch runs on action ids and key contexts.
+// The element and the paint context embed the element style and colour records (style.h,
+// color.h, el_records.h, chart_series.h), which come with them.
+
+#include "vorn/base/arena.h"
+#include "vorn/base/func.h"
+#include "vorn/base/geometry.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/base/vec.h"
+#include "vorn/elements/chart_series.h"
+#include "vorn/elements/color.h"
+#include "vorn/elements/el_records.h"
+#include "vorn/elements/style.h"
+#include "vorn/runtime/app.h"
+
+namespace vorn {
+
+// --- The element record (its makers and the rest of its calls are element.h) ---
+
+struct El;
+struct PaintCtx;
+struct InputState;
+struct SliderState;
+struct TextLayout;
+struct SelSource;
+struct SelSourceMap;
+struct Selection;
+struct PlacedCallback;
+struct LinkTips;
+struct WidthFromText;
+
+using ElHookFn = void (*)(PaintCtx* ctx, El* el, void* hookCtx);
+using ElPrepareHookFn = void (*)(PaintCtx* ctx, El* el, Rgba inherited, void* hookCtx);
+
+// The layout tree's node handle: slot index + 1 in the low half, generation in the high half.
+using LayoutNodeId = u64;
+
+// Key and action listeners, newest first.
+struct KeyListener {
+  u32 action;
+  Listener listener;
+  KeyListener* next;
+};
+
+// Size of the accessibility document source record copied by AccessibilityDocument.
+constexpr int kAccessibilityDocSourceSize = 80;
+
+// Rarely used element data, created zero-filled on first need.
+struct ElExt {
+  ElPrepareHookFn prepareHook;
+  ElHookFn layoutHook;
+  ElHookFn thirdHook;
+  void* hookCtx;
+  LinkTips* linkTips;
+  base::Str tip2;
+  WidthFromText* widthFromText;
+  Listener listeners[4];  // [1] pinch, [2] gesture, [3] touch
+  RenderImage* customCursor;
+  TextHighlight* highlights;
+  i32 highlightCount;
+  TextFontRange* fontRanges;
+  i32 fontRangeCount;
+  void* accessibilityDocument;
+  u8 auxClickGiven;
+  u8 auxClick;
+};
+
+struct El {
+  // 1. Owner
+  base::Arena* arena = nullptr;
+  // 2. Style
+  Style style;
+  // 3. Identity and content (strings are borrowed for the frame)
+  base::Str id{};
+  base::Str text{};
+  base::Str iconPath{};
+  base::Str iconSvg{};
+  // 4. Accessibility
+  u8 role = 0, ariaToggled = 0, ariaOrientation = 0, ariaLive = 0;
+  base::Str accessibilityId{}, ariaLabel{}, ariaDescription{}, ariaValue{}, ariaPlaceholder{};
+  f32 ariaNumericValue = 0, ariaMinNumericValue = 0, ariaMaxNumericValue = 0, ariaNumericValueStep = 0;
+  i32 ariaPositionInSet = 0, ariaSizeOfSet = 0, ariaRowCount = 0, ariaColumnCount = 0;
+  i32 ariaRowIndex = 0, ariaColumnIndex = 0, ariaLevel = 0;
+  u16 ariaBits = 0;
+  u8 ariaFlags = 0;
+  // 5. Image
+  ImageSource imageSource;
+  EntityId imageCache = kNoEntity;
+  u32 plotAppearScope = 0;
+  // 6. Callbacks
+  base::Func0 onClickFn{};
+  Listener onClick, onAccessibilityDefault, onAccessibilityIncrement, onAccessibilityDecrement;
+  Listener onHover, onMouseMove, onScroll, onScrollWheel, onMouseDown, onMouseUp, onLongPress;
+  Listener onDragMove, onMouseDownOut, onMouseUpOut, onDrop, onLineClamp;
+  base::Func0 onAccessibilityIncrementFn{}, onAccessibilityDecrementFn{};
+  i64 clickActionArg = 0;
+  KeyListener* keyListeners = nullptr;
+  base::Str dragType{};
+  i32 dragKind = 0;
+  void* dragData = nullptr;
+  base::Str dropType{};
+  Bounds* boundsOut = nullptr;
+  SliderState* slider = nullptr;
+  InputState* input = nullptr;
+  SliderState* sliderBounds = nullptr;
+  ElHookFn paintHook = nullptr;
+  ElHookFn layoutHook = nullptr;
+  void* hookCtx = nullptr;
+  ElExt* ext = nullptr;
+  PlacedCallback* onPlaced = nullptr;
+  // 7. Tree
+  El* firstChild = nullptr;
+  El* lastChild = nullptr;
+  El* next = nullptr;
+  El* loadingEl = nullptr;
+  El* fallbackEl = nullptr;
+  El* shownPlaceholder = nullptr;
+  // 8. Text decorations and output pointers (arrays are borrowed)
+  const TextSpan* spans = nullptr;
+  const TextSpan* washes = nullptr;
+  const TextSpan* underlines = nullptr;
+  Bounds* rangeOut = nullptr;
+  f32* caretOutX = nullptr;
+  f32* caretOutY = nullptr;
+  const Selection* extraSelRanges = nullptr;
+  const int* extraCarets = nullptr;
+  i32 extraSelCount = 0, extraCaretCount = 0;
+  SelSource* selSrc = nullptr;
+  SelSourceMap* selMap = nullptr;
+  // 9. Per-element state
+  LayoutNodeId layoutNode = 0;
+  TextLayout* textLayout = nullptr;
+  u32 chartOff = 0;
+  f32 progress = 0;
+  i32 clickId = 0;
+  u32 pathHash = 0;
+  u32 clickAction = 0;
+  u32 clickActionFocus = 0;
+  u32 statesOff = 0;
+  u32 fadesOff = 0;
+  f32 lineSpan = 0;
+  f32 lineClamp = 0;
+  Bounds bounds;
+  base::PointF paintOffset{};
+  f32 scrollY = 0, scrollX = 0;
+  ScrollbarMotion scrollbarMotion;
+  ScrollbarLook scrollbarLook;
+  i32 scrollId = 0;
+  f32 contentW = 0, contentH = 0;
+  i32 selStart = -1, selEnd = -1;
+  i32 spanCount = 0, washCount = 0, underlineCount = 0;
+  i32 rangeOutStart = -1, rangeOutEnd = -1;
+  Rgba selColor = Rgba{0x6b, 0xb3, 0xf0, 0x5a};
+  i32 markStart = -1, markEnd = -1;
+  EntityId selectionOwner = kNoEntity;
+  i32 caret = -1;
+  Rgba caretColor = RgbaBlack();
+  Rgba whitespaceColor;
+  Rgba indentGuideColor;
+  u16 indentGuideA = 0;
+  u8 indentGuideB = 0;
+  f32 caretWidth = 1;
+  f32 fontSizeResolved = 0;
+  f32 textWidth = 0;
+  f32 measureWidths[4] = {};
+  base::SizeF measureSizes[4] = {};
+  u8 measureCount = 0;
+  u8 measureNext = 0;
+  // 10. Flags and small enums
+  u32 elFlags = 0;
+  u8 iconName = 0;
+  u8 kind = ElDiv;
+  u8 cursor = 0;
+  u8 mouseDownPhase = 1, mouseUpPhase = 1;  // bubble
+  u8 sliderAxis = 0;
+  u8 objectFit = ObjectFitContain;
+  u8 imageState = 0;
+  u8 scrollbarBits = 0;
+  u8 scrollMask = 0;
+  // Heap element only (null arena): side records a position cannot name. Freed by ElFree.
+  ElStyleStates* heapStates = nullptr;
+  ChartSeries* heapChart = nullptr;
+  TextFade* heapFades = nullptr;
+  BoxShadow* heapShadows = nullptr;
+  // The focus group (innermost focus trap) focus collection found the element in.
+  i32 focusGroup = 0;
+
+  // --- Tree and side records ---
+  El* Child(El* child);
+  ChartSeries* Chart();
+  const ChartSeries* Chart() const;
+  ElStyleStates* StyleStates();
+  const ElStyleStates* StyleStates() const;
+  ElStyleStates* EnsureStyleStates();
+
+  // --- Display, flex and alignment ---
+  El* Flex();
+  El* FlexRow();
+  El* FlexCol();
+  El* FlexRowReverse();
+  El* FlexColReverse();
+  El* FlexWrap();
+  El* Grow(float f);
+  El* Shrink(float f);
+  El* Shrink0();
+  El* Flex1();
+  El* Flex1Rel();
+  El* FlexAuto();
+  El* FlexNone();
+  El* Basis(float f);
+  El* BasisFrac(float f);
+  El* ItemsStart();
+  El* ItemsCenter();
+  El* ItemsEnd();
+  El* ItemsStretch();
+  El* SelfStart();
+  El* SelfCenter();
+  El* SelfEnd();
+  El* JustifyStart();
+  El* JustifyCenter();
+  El* JustifyEnd();
+  El* JustifyBetween();
+  El* JustifyAround();
+  El* JustifyFlexStart();
+  El* JustifyFlexEnd();
+
+  // --- Sizes and spacing ---
+  El* W(float f);
+  El* H(float f);
+  El* WFrac(float f);
+  El* SizeFull();
+  El* MinW(float f);
+  El* MinH(float f);
+  El* MaxH(float f);
+  El* MaxW(float f);
+  El* MaxWFrac(float f);
+  El* Aspect(float f);
+  El* Pad(float f);
+  El* PadX(float f);
+  El* PadY(float f);
+  El* PadL(float f);
+  El* PadR(float f);
+  El* PadT(float f);
+  El* PadB(float f);
+  El* Margin(float f);
+  El* MarginX(float f);
+  El* MarginY(float f);
+  El* MarginL(float f);
+  El* MarginR(float f);
+  El* MarginT(float f);
+  El* MarginB(float f);
+  El* MlAuto();
+  El* Gap(float f);
+  El* GapX(float f);
+  El* GapY(float f);
+
+  // --- Positioning and anchoring ---
+  El* Absolute();
+  El* Fixed();
+  El* Deferred();
+  El* DeferredLayer(int n);
+  El* ZIndex(int n);
+  El* Top(float f);
+  El* Left(float f);
+  El* Bottom(float f);
+  El* Right(float f);
+  El* TopRel(float f);
+  El* LeftRel(float f);
+  El* BottomRel(float f);
+  El* RightRel(float f);
+  El* Inset0();
+  El* AnchorBelow(float gap);
+  El* AnchorAbove(float gap);
+  El* AnchorCenterX();
+  El* AnchorCorner(u8 corner, float margin, float gap);
+  El* AnchorFlip(bool b);
+  El* PaintOffset(float x, float y);
+
+  // --- Overflow and scrolling ---
+  El* ClipX();
+  El* ClipY();
+  El* ScrollX(float f);
+  El* ScrollY(float f);
+  El* ScrollMode(u8 mode);
+  El* ScrollPlacement(u8 placement);
+  El* ScrollId(int id);
+  El* ScrollFromPath();
+  El* ScrollMask(int axis);
+  El* HideScrollbar();
+  El* HideScrollbarX();
+  El* HideScrollbarY();
+
+  // --- Box appearance ---
+  El* Bg(Background bg);
+  El* HoverBg(Background bg);
+  El* ActiveBg(Background bg);
+  El* GroupHoverBg(Background bg);
+  El* Fg(Rgba c);
+  El* HoverFg(Rgba c);
+  El* GroupHoverBorder(Rgba c);
+  El* GroupHoverVisible();
+  El* Group();
+  El* Group(base::Str name);
+  El* Radius(float f);
+  El* Corners(float tl, float tr, float br, float bl);
+  El* Border(float w, Rgba c);
+  El* BorderT(float w, Rgba c);
+  El* BorderB(float w, Rgba c);
+  El* BorderL(float w, Rgba c);
+  El* BorderR(float w, Rgba c);
+  El* Dashed();
+  El* DashArray(float on, float off);
+  El* Shadows(const BoxShadow* list, int n);
+  El* Rotate(float f);
+  El* Opacity(float f);
+  El* Grayscale(bool b);
+
+  // --- Text ---
+  El* Font(float size);
+  El* LineHeight(float f);
+  El* TextAlignment(int a);
+  El* FontFeatures(int f);
+  El* Bold();
+  El* Semibold();
+  El* Medium();
+  El* Weight(int w);
+  El* Mono();
+  El* FontFamily(base::Str name);
+  El* FontFamilyId(u8 id);
+  El* FontFallbacks(const base::Str* list, int n);
+  El* Underline();
+  El* Strikethrough();
+  El* Italic();
+  El* Wrap();
+  El* Truncate();
+  El* Selectable();
+  El* GlyphSelection();
+  El* BlockPluginSelection(base::Str key);
+  El* SelectionOwner(EntityId owner);
+  El* SelSrc(SelSource* src, bool given);
+  El* SelMap(SelSourceMap* map);
+  El* SelRange(int start, int end, Rgba c);
+  El* ExtraSelRanges(const Selection* list, int n);
+  El* ExtraCarets(const int* list, int n, Rgba c);
+  El* MarkRange(int start, int end);
+  El* Caret(int index, Rgba c, float width, bool flag);
+  El* CaretOut(float* px, float* py);
+  El* RangeOut(int start, int end, Bounds* out);
+  El* Spans(const TextSpan* list, int n);
+  El* Washes(const TextSpan* list, int n);
+  El* Underlines(const TextSpan* list, int n);
+  El* Fades(const TextFade* list, int n);
+  const TextFade* FadesGet(int* count) const;
+  El* Whitespaces(Rgba c);
+  El* IndentGuides(Rgba c, int a, int b);
+  El* Highlights(const TextHighlight* list, int n);
+  El* ReportLineSpan(float f);
+  El* LineClamp(float height, Listener listener);
+
+  // --- Identity, focus and keys ---
+  El* Id(base::Str s);
+  El* PathId(base::Str s);
+  El* PathClick(base::Str s);
+  El* PathFocus(base::Str s);
+  El* Click(int n);
+  El* FocusId(int n);
+  El* TrackFocus(int handle);
+  El* FocusRing(bool b);
+  El* FocusOnPress(bool b);
+  El* FocusLineStyle(int s);
+  El* FocusLineStyle(int s, Rgba c);
+  El* TabIndex(int n);
+  El* TabStop(bool b);
+  El* TrapId(int n);
+  El* KeyContext(base::Str s);
+  El* BindInput(InputState* state);
+  El* BindInputText(InputState* state);
+  El* BindSlider(SliderState* state, u8 axis);
+  El* BindSliderBounds(SliderState* state);
+  El* BoundsOut(Bounds* out);
+  El* Cursor(u8 kind);
+  El* CustomCursor(RenderImage* image);
+  El* Tip(base::Str text, base::Str text2 = base::Str{});
+  El* TipPlacement(int n);
+  El* TipShowDelay(int ms);
+
+  // --- Accessibility ---
+  El* Role(u8 r);
+  El* AriaLive(u8 l);
+  El* AriaToggled(u8 t);
+  El* AriaOrientation(u8 o);
+  El* AccessibilityId(base::Str s);
+  El* AriaLabel(base::Str s);
+  El* AriaDescription(base::Str s);
+  El* AriaValue(base::Str s);
+  El* AriaPlaceholder(base::Str s);
+  El* AriaDisabled(bool b);
+  El* AriaSelected(bool b);
+  El* AriaExpanded(bool b);
+  El* AriaActiveDescendant(bool b);
+  El* AriaNumericValue(float f);
+  El* AriaMinNumericValue(float f);
+  El* AriaMaxNumericValue(float f);
+  El* AriaNumericValueStep(float f);
+  El* AriaPositionInSet(int n);
+  El* AriaSizeOfSet(int n);
+  El* AriaRowCount(int n);
+  El* AriaColumnCount(int n);
+  El* AriaRowIndex(int n);
+  El* AriaColumnIndex(int n);
+  El* AriaLevel(int n);
+  El* AccessibilityDocument(const void* source);
+  El* OnAccessibilityDefault(Listener l);
+  El* OnAccessibilityIncrement(Listener l);
+  El* OnAccessibilityDecrement(Listener l);
+  El* OnAccessibilityIncrement(base::Func0 fn);
+  El* OnAccessibilityDecrement(base::Func0 fn);
+
+  // --- Pointer, drag and actions ---
+  El* OnClick(base::Func0 fn);
+  El* OnClick(Listener l);
+  El* OnHover(Listener l);
+  El* OnMouseMove(Listener l);
+  El* OnScroll(Listener l);
+  El* OnScrollWheel(Listener l);
+  El* OnLongPress(Listener l);
+  El* OnDragMove(Listener l);
+  El* OnMouseDownOut(Listener l);
+  El* OnMouseUpOut(Listener l);
+  El* OnMouseDown(Listener l, u8 phase = 1);
+  El* OnMouseUp(Listener l, u8 phase = 1);
+  El* OnDrag(base::Str type, int kind, void* data);
+  El* OnDrop(base::Str type, Listener l);
+  El* StopClick();
+  El* StopMouseDown();
+  El* SuppressTextSelection();
+  El* KeepTextSelection();
+  El* AuxiliaryClick(bool b);
+  El* OnPinch(Listener l);
+  El* OnGesture(Listener l);
+  El* OnTouch(Listener l);
+  El* OnClickAction(u32 id, i64 arg = 0);
+  El* OnClickActionAt(u32 id, u32 focus, i64 arg = 0);
+  El* OnKeyDown(Listener l);
+  El* CaptureKeyDown(Listener l);
+  El* OnKeyUp(Listener l);
+  El* OnModifiersChanged(Listener l);
+  El* OnAction(u32 id, Listener l);
+
+  // --- Images and misc ---
+  El* ObjectFitMode(u8 fit);
+  El* WithLoading(El* el);
+  El* WithFallback(El* el);
+  El* WithImageCache(EntityId entity);
+  El* WithPlotAppearScope(u32 n);
+
+  // --- State styles ---
+  El* Hover(const StateStyle& ss);
+  El* Active(const StateStyle& ss);
+  El* Focus(const StateStyle& ss);
+  El* DragOver(base::Str type, const StateStyle& ss);
+  El* Refine(const Style& style, u32 mask);
+  El* GroupHover(const StateStyle& ss, base::Str name);
+  El* GroupActive(const StateStyle& ss, base::Str name);
+
+  // The extension record, created on first need; null when it cannot be allocated.
+  ElExt* EnsureExt();
+};
+
+// --- The paint and layout context of one window ---
+// Every measuring, painting and hit-testing function takes it first. Most fields live for one
+// frame (reset by the frame driver, filled by the paint pass, read by lookups until the next
+// frame); the measurement cache and the retained scene live across frames and are released by
+// their own owners.
+
+struct App;
+struct Window;
+struct PaintApp;
+struct PaintTarget;
+struct SceneState;
+struct HitRect;
+struct DeferredPaint;
+struct OverlayCallback;
+struct ScrollRect;
+struct TextHit;
+struct SourceBlock;
+struct TextMeasSlot;
+struct TextFontRange;
+struct SelectionReflow;
+
+// A small open-purpose slot of the context: a pointer, a count and a word.
+struct PaintSlotRecord {
+  void* ptr = nullptr;
+  int count = 0;
+  u16 word = 0;
+};
+
+struct PaintCtx {
+  // --- Links and target ---
+  App* app = nullptr;
+  Window* window = nullptr;
+  PaintApp* paintApp = nullptr;   // font cache and paint resources; text needs it to shape
+  PaintTarget* target = nullptr;  // null between frames
+  u8 platformFlag = 0;
+  u8 clearReplayMode = 0;  // how a clear replays inside a damage rectangle (same pixels)
+  SceneState* scene = nullptr;
+
+  // --- Geometry ---
+  float opacity = 1;
+  float dpi = 96;
+  float viewportW = 0, viewportH = 0;
+  float inset = 0;  // distance anchored elements keep from the window's edges
+
+  // --- Per-frame interaction state, copied from the window by the frame driver ---
+  int hoveredId = 0;
+  int pressedId = 0;
+  int focusedId = 0;
+  int dragOverId = 0;            // click id of the element under a drag
+  base::Str dragType{};          // payload type being dragged
+  base::PointF pointer{-1, -1};  // (-1, -1) while the pointer is outside
+  bool pointerInHoverOnly = false;
+  base::PointF pressPos{};
+  bool buttonDown = false;
+  int draggedScrollId = 0;
+  u8 dragAxis = 0;
+  u32 modifiers = 0;
+
+  PaintSlotRecord slots[16][4];
+
+  // --- Paint walk state ---
+  int hitIndex = -1;
+  Bounds clip;
+  bool hasClip = false;
+  bool inspectorPicking = false;
+  bool inspectorFound = false;
+  int inspectorPickRank = 0;
+  int inspectorPickDepth = 0;  // paint depth of the picked element
+  int paintDepth = 0;
+  int layer = 0;
+  bool groupHovered = false;
+  u32 idChain = 0;
+  u32 deferredChain = 0;
+  El* selectionContainer = nullptr;
+  int pluginDepth = 0;
+  bool wantsFrame = false;
+  Style inspectorStyle;
+  Bounds inspectorBounds;
+
+  // --- Named groups: the stack of the preparation walk, and the window's two record
+  // tables (written by this frame's placement, read by the next frame's preparation) ---
+  GroupEntry groupStack[kGroupStackMax] = {};
+  int groupCount = 0;
+  GroupRecord groupsPending[kGroupRecordMax] = {};
+  int groupsPendingCount = 0;
+  GroupRecord groupsCurrent[kGroupRecordMax] = {};
+  int groupsCurrentCount = 0;
+
+  // --- Per-frame records ---
+  base::Vec<HitRect> hits;
+  bool acceptsDrops = false;
+  base::Vec<DeferredPaint> deferred;
+  base::Vec<OverlayCallback> overlayCallbacks;
+  base::Vec<Bounds> occluders;
+  base::Vec<ScrollRect> scrollRects;
+  base::Vec<TextHit> textHits;
+  base::Vec<SourceBlock> selSources;
+  base::Vec<Bounds> tableCells;
+  Bounds cellBounds;
+  int cellDepth = 0;
+  base::Vec<InputState*> paintedInputs;
+
+  // --- Window text selection for the frame ---
+  int textIndex = 0;
+  int winSelStart = -1, winSelEnd = -1;
+  int winSelScope = -1;
+  SelectionReflow* reflow = nullptr;
+  bool reflowActive = false;
+  base::PointF selPointA{}, selPointB{};
+  bool selectByPoints = false;
+  int imageAtomGuard = 0;
+
+  // --- Text measurement ---
+  TextMeasSlot* measSlots = nullptr;
+  int measCap = 0;
+  int measCount = 0;
+  u32 measFrame = 0;
+  const TextFontRange* fontRanges = nullptr;
+  int fontRangeCount = 0;
+
+  // --- Frame state kept by the frame driver ---
+  bool headless = false;                  // the frame binds no paint target
+  bool transparent = false;               // the frame clears to fully transparent, not the window background
+  float offsetY = 0;                      // vertical offset of the drawing, zeroed at every frame start
+  u32 generation = 0;                     // advanced by every frame, never 0 once a frame has run
+  base::Vec<ScrollRect> scrollRectsLast;  // the previous frame's scroll areas (swapped each frame)
+
+  PaintCtx() = default;
+  // Also frees the retained scene (defined with it), so a context dropped without scene::Free
+  // does not leak it; the owners free it explicitly as well.
+  ~PaintCtx();
+  PaintCtx(const PaintCtx&) = delete;
+  PaintCtx& operator=(const PaintCtx&) = delete;
+};
+
+// --- Element ids of a frame (ids.cpp; the rest of the ids is ids.h) ---
+
+void IdsCollectChildren(El* el);
+void IdsCollect(El* root);
+void ElementIdFrameBegin();
+
+// --- Action ids and key contexts (actions.cpp, key_context.cpp; the rest is actions.h) ---
+
+// FNV-1a 32 of a qualified action name ("ns::Name"); 0 and 1 become 1.
+u32 ActionOf(base::Str name);
+
+// Reserved action ids of key listeners.
+u32 KeyDownAction();           // "vorn::KeyDown"
+u32 CaptureKeyDownAction();    // "vorn::CaptureKeyDown"
+u32 KeyUpAction();             // "vorn::KeyUp"
+u32 ModifiersChangedAction();  // "vorn::ModifiersChanged"
+
+// Ids of the built-in actions, each computed once.
+namespace action {
+u32 NoAction();         // "vorn::NoAction": a binding to it masks outer bindings of the same chord
+u32 Quit();             // "vorn::Quit"
+u32 ToggleInspector();  // "inspector::ToggleInspector"
+}  // namespace action
+
+// A parsed key context: up to four tags and four key=value pairs, all FNV-1a 32 hashes.
+struct KeyContextRecord {
+  u32 id;
+  u32 tags[4];
+  int tagCount;
+  u32 keys[4];
+  u32 values[4];
+  int pairCount;
+};
+constexpr int kKeyContextMax = 128;
+
+// The registered record of an id, or null.
+const KeyContextRecord* KeyContextFind(u32 id);
+
+}  // namespace vorn

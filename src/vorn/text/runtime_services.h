@@ -1,0 +1,104 @@
+#pragma once
+// What the runtime may use of the text layer: an application makes and frees its font cache and
+// paint resources; the frame driver opens and closes each frame's text measurement cache and a
+// closing window clears it; pointer, key, touch and focus dispatch drive text inputs (their
+// record and calls are input_state.h, where the text editing model keeps them) and the
+// window-wide text selection, whose record the window holds.
+
+#include "vorn/base/geometry.h"
+#include "vorn/base/types.h"
+#include "vorn/runtime/app.h"
+#include "vorn/text/input_state.h"
+
+namespace vorn {
+
+struct PaintApp;
+struct PaintCtx;
+struct TouchSelectionSnapshot;
+struct Window;
+
+// --- Paint resources (paint_app.cpp) ---
+
+PaintApp* PaintAppNew();
+
+void PaintAppFree(PaintApp* app);
+
+// --- The text measurement cache of a frame (text_measure.cpp) ---
+
+void TextMeasBeginFrame(PaintCtx* ctx);
+
+void TextMeasEndFrame(PaintCtx* ctx);
+
+void TextMeasClear(PaintCtx* ctx);
+
+// --- The window-wide text selection (window_selection.cpp) ---
+
+// The rectangle and offset pair that tells whether an autoscroll step still moves anything.
+struct SelectionScrollAnchor {
+  base::RectF rect;
+  base::PointF offset;
+};
+
+// A view that keeps a selection of its own (outside the window's text) answers the touch side of
+// the window selection while it is installed: the handle snapshot, drags of the selection or a
+// handle, the release, and whether anything is selected. Each callback gets the entity's state;
+// a dead entity answers nothing.
+struct SelectionOwner {
+  EntityId entity;
+  bool (*snapshot)(void* state, TouchSelectionSnapshot* out) = nullptr;
+  void (*drag)(void* state, base::PointF point, bool handleDrag, u8 edge) = nullptr;
+  void (*release)(void* state) = nullptr;
+  bool (*has)(void* state) = nullptr;
+};
+
+struct WindowSelection {
+  bool dragging = false;
+  bool autoscrollRunning = false;
+  float autoscrollSpeed = 0;
+  bool hasLastDragPoint = false;
+  base::PointF lastDragPoint;
+  SelectionScrollAnchor anchor;
+  bool anchorKnown = false;
+  int unchangedSteps = 0;
+  // Whether a selection is shown, and its touch presentation: handles, edit menu, handle drag.
+  bool present = false;
+  bool touchPresentation = false;
+  bool painted = false;
+  bool editMenuShown = false;
+  base::RectF editMenuRect;
+  bool handleDrag = false;
+  u8 dragEdge = 0;  // 0 start, 1 end
+  base::PointF grabOffset;
+  base::PointF startCaret, endCaret;  // caret points of both ends in the last paint
+  SelectionOwner owner;
+  bool hasOwner = false;
+};
+
+// The selection record of a window, created on first use (null for a null window).
+WindowSelection* WindowSelectionEnsure(Window* w);
+
+// The installed owner's state, or null without an owner or when its entity is dead.
+void* WindowSelectionOwnerState(Window* w, const SelectionOwner** owner);
+
+// Clears the selection and frees its record.
+void WindowSelectionFree(Window* w);
+
+// The scroll anchor of the dragged selection; false when no participant reports one.
+bool SelectionScrollAnchorOf(Window* w, SelectionScrollAnchor* out);
+
+// Copies the selected text to the clipboard (as markdown when asked); false when nothing is selected.
+bool WindowSelectionCopy(Window* w, bool markdown);
+
+// Starts or extends the selection at a press; click count 2 selects the word there.
+void WindowSelectionPress(Window* w, float x, float y, int clickCount, bool extend);
+
+void WindowSelectionDragAt(Window* w, float x, float y);
+
+void WindowSelectionUpdateAutoScroll(Window* w, base::PointF point);
+
+void WindowSelectionPublish(Window* w);
+
+// Asks the participant under the point to autoscroll, or to stop.
+void ParticipantAutoScroll(Window* w, base::PointF point, bool stop);
+
+}  // namespace vorn
