@@ -1,0 +1,232 @@
+// ATX headings (number signs) and setext underlines, with the resolvers that finish them once the
+// flow is tokenized: an ATX heading's words become one text span, and an underline turns the
+// paragraph above it into heading text (or becomes a paragraph when there is none).
+
+#include "vorn/markdown/tokenizer.h"
+
+namespace markdown {
+
+namespace {
+
+Event MakeEvent(u8 kind, Name name, Point point) {
+  Event e = {};
+  e.kind = kind;
+  e.name = name;
+  e.point = point;
+  e.link = Link{-1, -1, 0};
+  return e;
+}
+
+bool EndsLine(i32 c) { return c < 0 || c == '\n'; }
+
+// Step 1 of the setext resolution: the underline's paragraph above becomes the heading text.
+bool UnderlineMakesHeading(Tokenizer* t, i32 enter, i32 exit) {
+  base::Vec<Event>& events = t->events;
+  static const Name kSkip[] = {Name::SpaceOrTab, Name::LineEnding, Name::BlockQuotePrefix};
+  i32 at = SkipOptBack(events, enter - 1, kSkip, 3);
+  if (at < 0 || events[at].kind != kExit || events[at].name != Name::Paragraph) return false;
+  i32 open = at;
+  for (i32 depth = 0; open >= 0; open--) {
+    if (events[open].name != Name::Paragraph) continue;
+    depth += events[open].kind == kExit ? 1 : -1;
+    if (depth == 0) break;
+  }
+  if (open < 0) return false;
+  Event heading = events[open];
+  heading.name = Name::HeadingSetext;
+  heading.has_link = 0;
+  heading.link = Link{-1, -1, 0};
+  events[open].name = Name::HeadingSetextText;
+  events[at].name = Name::HeadingSetextText;
+  Event close = MakeEvent(kExit, Name::HeadingSetext, events[exit].point);
+  EditMapAdd(&t->map, open, 0, &heading, 1);
+  EditMapAdd(&t->map, exit + 1, 0, &close, 1);
+  return true;
+}
+
+// Step 2: a paragraph follows on the next line; the underline becomes its first line.
+bool UnderlineStartsParagraph(Tokenizer* t, i32 enter, i32 exit) {
+  base::Vec<Event>& events = t->events;
+  if (exit + 4 >= events.len || events[exit + 1].name != Name::LineEnding || events[exit + 3].name != Name::Paragraph ||
+      events[exit + 3].kind != kEnter) {
+    return false;
+  }
+  events[enter].name = Name::Paragraph;
+  events[exit + 1].name = Name::Data;
+  events[exit + 1].point = events[enter].point;
+  events[exit + 1].has_link = 1;
+  events[exit + 1].link = Link{-1, exit + 4, (i32)ContentKind::Text};
+  events[exit + 2].name = Name::Data;
+  events[exit + 4].link.previous = exit + 1;
+  EditMapAdd(&t->map, enter + 1, exit - enter, nullptr, 0);
+  EditMapAdd(&t->map, exit + 3, 1, nullptr, 0);
+  return true;
+}
+
+// Step 3: content that held only definitions; the underline is a paragraph of its own.
+void UnderlineIsParagraph(Tokenizer* t, i32 enter, i32 exit) {
+  base::Vec<Event>& events = t->events;
+  events[enter].name = Name::Paragraph;
+  events[exit].name = Name::Paragraph;
+  Event data[2] = {MakeEvent(kEnter, Name::Data, events[enter].point), MakeEvent(kExit, Name::Data, events[exit].point)};
+  data[0].has_link = 1;
+  data[0].link = Link{-1, -1, (i32)ContentKind::Text};
+  EditMapAdd(&t->map, enter + 1, exit - enter - 1, data, 2);
+}
+
+}  // namespace
+
+// --- ATX heading ---
+
+State HeadingAtxStart(Tokenizer* t) {
+  if (!Options(t).heading_atx) return kNok;
+  Enter(t, Name::HeadingAtx);
+  if (!IsSpaceOrTab(t->current)) return Retry(StateName::HeadingAtxBefore);
+  TokenizerAttempt(t, Next(StateName::HeadingAtxBefore), kNok);
+  return Retry(LeadingIndent(t, 0));
+}
+
+State HeadingAtxBefore(Tokenizer* t) {
+  if (t->current != '#') return kNok;
+  Enter(t, Name::HeadingAtxSequence);
+  return Retry(StateName::HeadingAtxSequenceOpen);
+}
+
+State HeadingAtxSequenceOpen(Tokenizer* t) {
+  if (t->current == '#' && t->count_a <= 5) {
+    t->count_a++;
+    Consume(t);
+    return Next(StateName::HeadingAtxSequenceOpen);
+  }
+  t->count_a = 0;
+  if (EndsLine(t->current) || IsSpaceOrTab(t->current)) {
+    Exit(t, Name::HeadingAtxSequence);
+    return Retry(StateName::HeadingAtxAtBreak);
+  }
+  return kNok;
+}
+
+State HeadingAtxAtBreak(Tokenizer* t) {
+  if (EndsLine(t->current)) {
+    Exit(t, Name::HeadingAtx);
+    RegisterResolver(t, ResolveName::HeadingAtx);
+    t->interrupt = 0;
+    return kOk;
+  }
+  if (IsSpaceOrTab(t->current)) {
+    TokenizerAttempt(t, Next(StateName::HeadingAtxAtBreak), kNok);
+    return Retry(SpaceOrTab(t));
+  }
+  if (t->current == '#') {
+    Enter(t, Name::HeadingAtxSequence);
+    return Retry(StateName::HeadingAtxSequenceFurther);
+  }
+  EnterLink(t, Name::Data, Link{-1, -1, (i32)ContentKind::Text});
+  return Retry(StateName::HeadingAtxData);
+}
+
+State HeadingAtxSequenceFurther(Tokenizer* t) {
+  if (t->current == '#') {
+    Consume(t);
+    return Next(StateName::HeadingAtxSequenceFurther);
+  }
+  Exit(t, Name::HeadingAtxSequence);
+  return Retry(StateName::HeadingAtxAtBreak);
+}
+
+State HeadingAtxData(Tokenizer* t) {
+  if (EndsLine(t->current) || IsSpaceOrTab(t->current)) {
+    Exit(t, Name::Data);
+    return Retry(StateName::HeadingAtxAtBreak);
+  }
+  Consume(t);
+  return Next(StateName::HeadingAtxData);
+}
+
+void HeadingAtxResolve(Tokenizer* t) {
+  base::Vec<Event>& events = t->events;
+  bool inside = false;
+  i32 data_enter = -1, data_exit = -1;
+  for (i32 i = 0; i < events.len; i++) {
+    const Event& e = events[i];
+    if (e.name == Name::HeadingAtx) {
+      if (e.kind == kEnter) {
+        inside = true;
+        data_enter = data_exit = -1;
+        continue;
+      }
+      inside = false;
+      if (data_enter < 0) continue;
+      Event open = MakeEvent(kEnter, Name::HeadingAtxText, events[data_enter].point);
+      Event close = MakeEvent(kExit, Name::HeadingAtxText, events[data_exit].point);
+      EditMapAdd(&t->map, data_enter, 0, &open, 1);
+      EditMapAdd(&t->map, data_enter + 1, data_exit - data_enter - 1, nullptr, 0);
+      EditMapAdd(&t->map, data_exit + 1, 0, &close, 1);
+    } else if (inside && e.name == Name::Data) {
+      if (e.kind == kEnter && data_enter < 0) data_enter = i;
+      if (e.kind == kExit) data_exit = i;
+    }
+  }
+  EditMapConsume(&t->map, &events);
+}
+
+// --- Setext underline ---
+
+State HeadingSetextStart(Tokenizer* t) {
+  if (!Options(t).heading_setext || t->lazy || t->pierce || t->events.len == 0) return kNok;
+  static const Name kSkip[] = {Name::LineEnding, Name::SpaceOrTab};
+  i32 at = SkipOptBack(t->events, t->events.len - 1, kSkip, 2);
+  if (at < 0) return kNok;
+  Name last = t->events[at].name;
+  if (last != Name::Content && last != Name::HeadingSetextUnderline) return kNok;
+  Enter(t, Name::HeadingSetextUnderline);
+  if (!IsSpaceOrTab(t->current)) return Retry(StateName::HeadingSetextBefore);
+  TokenizerAttempt(t, Next(StateName::HeadingSetextBefore), kNok);
+  return Retry(LeadingIndent(t, 0));
+}
+
+State HeadingSetextBefore(Tokenizer* t) {
+  if (t->current != '=' && t->current != '-') return kNok;
+  t->marker = (u8)t->current;
+  Enter(t, Name::HeadingSetextUnderlineSequence);
+  return Retry(StateName::HeadingSetextInside);
+}
+
+State HeadingSetextInside(Tokenizer* t) {
+  if (t->current == t->marker) {
+    Consume(t);
+    return Next(StateName::HeadingSetextInside);
+  }
+  t->marker = 0;
+  Exit(t, Name::HeadingSetextUnderlineSequence);
+  if (!IsSpaceOrTab(t->current)) return Retry(StateName::HeadingSetextAfter);
+  TokenizerAttempt(t, Next(StateName::HeadingSetextAfter), kNok);
+  return Retry(SpaceOrTab(t));
+}
+
+State HeadingSetextAfter(Tokenizer* t) {
+  if (!EndsLine(t->current)) return kNok;
+  t->interrupt = 0;
+  RegisterResolver(t, ResolveName::HeadingSetext);
+  Exit(t, Name::HeadingSetextUnderline);
+  return kOk;
+}
+
+void HeadingSetextResolve(Tokenizer* t) {
+  EditMapConsume(&t->map, &t->events);
+  base::Vec<Event>& events = t->events;
+  i32 enter = -1;
+  for (i32 i = 0; i < events.len; i++) {
+    if (events[i].name != Name::HeadingSetextUnderline) continue;
+    if (events[i].kind == kEnter) {
+      enter = i;
+      continue;
+    }
+    if (enter < 0) continue;
+    if (!UnderlineMakesHeading(t, enter, i) && !UnderlineStartsParagraph(t, enter, i)) UnderlineIsParagraph(t, enter, i);
+    enter = -1;
+  }
+  EditMapConsume(&t->map, &events);
+}
+
+}  // namespace markdown

@@ -1,0 +1,238 @@
+// The small state machines that constructs share: space-or-tab runs with bounds, whitespace with at
+// most one line ending, data up to a marker byte (and the resolver that merges adjacent data), the
+// blank-line and non-lazy-continuation tests, and the byte order mark. Each partial resets the
+// scratch fields it used when it ends, on both outcomes.
+
+#include "vorn/markdown/tokenizer.h"
+
+namespace markdown {
+
+const char kTextMarkers[16] = {'!', '$', '&', '*', '<', 'H', 'W', '[', '\\', ']', '_', '`', 'h', 'w', '{', '~'};
+const char kStringMarkers[2] = {'&', '\\'};
+
+namespace {
+
+bool IsMarker(const Tokenizer* t, i32 c) {
+  for (i32 i = 0; i < t->inline_markers_length; i++) {
+    if ((u8)t->inline_markers[i] == c) return true;
+  }
+  return false;
+}
+
+// Links the enter event just made with the enter two events before it (the previous span of the chain).
+void ConnectToPrevious(Tokenizer* t) {
+  i32 at = t->events.len - 1;
+  if (at >= 2) SubtokenizeLinkTo(&t->events, at - 2, at);
+}
+
+void ResetRun(Tokenizer* t) {
+  t->whitespace_min = 0;
+  t->whitespace_max = 0;
+  t->whitespace_name = Name::SpaceOrTab;
+  t->whitespace_connect = 0;
+  t->whitespace_content_present = 0;
+  t->whitespace_size = 0;
+}
+
+void ClearEol(Tokenizer* t) {
+  t->eol_content_present = 0;
+  t->eol_connect = 0;
+  t->eol_ok = 0;
+}
+
+// A run of at least one column, no bound, with the connect and content of the current eol use.
+StateName EolRun(Tokenizer* t) {
+  SpaceOrTabOptions o = {1, kNoBound, Name::SpaceOrTab, t->eol_connect != 0, t->eol_content_present != 0, t->eol_content};
+  return SpaceOrTabWithOptions(t, o);
+}
+
+}  // namespace
+
+// --- Space or tab ---
+
+StateName SpaceOrTab(Tokenizer* t) { return SpaceOrTabMinMax(t, 1, kNoBound); }
+
+StateName SpaceOrTabMinMax(Tokenizer* t, int min, int max) {
+  return SpaceOrTabWithOptions(t, SpaceOrTabOptions{min, max, Name::SpaceOrTab, false, false, ContentKind::Flow});
+}
+
+StateName SpaceOrTabWithOptions(Tokenizer* t, const SpaceOrTabOptions& options) {
+  t->whitespace_min = options.min;
+  t->whitespace_max = options.max;
+  t->whitespace_name = options.kind;
+  t->whitespace_connect = options.connect ? 1 : 0;
+  t->whitespace_content_present = options.has_content ? 1 : 0;
+  t->whitespace_content = options.content;
+  t->whitespace_size = 0;
+  return StateName::SpaceOrTabStart;
+}
+
+StateName LeadingIndent(Tokenizer* t, int min) { return SpaceOrTabMinMax(t, min, Options(t).code_indented ? 3 : kNoBound); }
+
+State SpaceOrTabStart(Tokenizer* t) {
+  if (!IsSpaceOrTab(t->current) || t->whitespace_max <= 0) return Retry(StateName::SpaceOrTabAfter);
+  if (t->whitespace_content_present) {
+    EnterLink(t, t->whitespace_name, Link{-1, -1, (i32)t->whitespace_content});
+    if (t->whitespace_connect) ConnectToPrevious(t);
+    else t->whitespace_connect = 1;
+  } else {
+    Enter(t, t->whitespace_name);
+  }
+  return Retry(StateName::SpaceOrTabInside);
+}
+
+State SpaceOrTabInside(Tokenizer* t) {
+  if (IsSpaceOrTab(t->current) && t->whitespace_size < t->whitespace_max) {
+    Consume(t);
+    t->whitespace_size++;
+    return Next(StateName::SpaceOrTabInside);
+  }
+  Exit(t, t->whitespace_name);
+  return Retry(StateName::SpaceOrTabAfter);
+}
+
+State SpaceOrTabAfter(Tokenizer* t) {
+  State result = t->whitespace_size < t->whitespace_min ? kNok : kOk;
+  ResetRun(t);
+  return result;
+}
+
+// --- Space or tab with one line ending ---
+
+StateName SpaceOrTabEol(Tokenizer* t) { return SpaceOrTabEolWithOptions(t, SpaceOrTabEolOptions{false, false, ContentKind::Flow}); }
+
+StateName SpaceOrTabEolWithOptions(Tokenizer* t, const SpaceOrTabEolOptions& options) {
+  t->eol_connect = options.connect ? 1 : 0;
+  t->eol_content_present = options.has_content ? 1 : 0;
+  t->eol_content = options.content;
+  t->eol_ok = 0;
+  return StateName::SpaceOrTabEolStart;
+}
+
+State SpaceOrTabEolStart(Tokenizer* t) {
+  if (!IsSpaceOrTab(t->current)) return Retry(StateName::SpaceOrTabEolAtEol);
+  TokenizerAttempt(t, Next(StateName::SpaceOrTabEolAfterFirst), Next(StateName::SpaceOrTabEolAtEol));
+  return Retry(EolRun(t));
+}
+
+State SpaceOrTabEolAfterFirst(Tokenizer* t) {
+  t->eol_ok = 1;
+  return Retry(StateName::SpaceOrTabEolAtEol);
+}
+
+State SpaceOrTabEolAtEol(Tokenizer* t) {
+  if (t->current != '\n') {
+    State result = t->eol_ok ? kOk : kNok;
+    ClearEol(t);
+    return result;
+  }
+  if (t->eol_content_present) {
+    EnterLink(t, Name::LineEnding, Link{-1, -1, (i32)t->eol_content});
+    if (t->eol_connect) ConnectToPrevious(t);
+    else t->eol_connect = 1;
+  } else {
+    Enter(t, Name::LineEnding);
+  }
+  Consume(t);
+  Exit(t, Name::LineEnding);
+  return Next(StateName::SpaceOrTabEolAfterEol);
+}
+
+State SpaceOrTabEolAfterEol(Tokenizer* t) {
+  if (!IsSpaceOrTab(t->current)) return Retry(StateName::SpaceOrTabEolAfterMore);
+  TokenizerAttempt(t, Next(StateName::SpaceOrTabEolAfterMore), kNok);
+  return Retry(EolRun(t));
+}
+
+State SpaceOrTabEolAfterMore(Tokenizer* t) {
+  ClearEol(t);
+  return kOk;
+}
+
+// --- Data ---
+
+State DataStart(Tokenizer* t) {
+  if (t->current >= 0 && IsMarker(t, t->current)) {
+    Enter(t, Name::Data);
+    Consume(t);
+    return Next(StateName::DataInside);
+  }
+  return Retry(StateName::DataAtBreak);
+}
+
+State DataAtBreak(Tokenizer* t) {
+  if (t->current < 0 || IsMarker(t, t->current)) return kOk;
+  if (t->current == '\n') {
+    Enter(t, Name::LineEnding);
+    Consume(t);
+    Exit(t, Name::LineEnding);
+    return Next(StateName::DataAtBreak);
+  }
+  Enter(t, Name::Data);
+  return Retry(StateName::DataInside);
+}
+
+State DataInside(Tokenizer* t) {
+  if (t->current < 0 || t->current == '\n' || IsMarker(t, t->current)) {
+    Exit(t, Name::Data);
+    return Retry(StateName::DataAtBreak);
+  }
+  Consume(t);
+  return Next(StateName::DataInside);
+}
+
+void DataResolve(Tokenizer* t) {
+  base::Vec<Event>& events = t->events;
+  for (i32 index = 0; index < events.len; index++) {
+    if (events[index].kind != kEnter || events[index].name != Name::Data) continue;
+    i32 exit = index + 1;
+    while (exit + 2 < events.len && events[exit + 1].kind == kEnter && events[exit + 1].name == Name::Data) exit += 2;
+    if (exit > index + 1) {
+      EditMapAdd(&t->map, index + 1, exit - index - 1, nullptr, 0);
+      index = exit;
+    }
+  }
+  EditMapConsume(&t->map, &events);
+}
+
+// --- Blank line, non-lazy continuation, byte order mark ---
+
+State BlankLineStart(Tokenizer* t) {
+  if (!IsSpaceOrTab(t->current)) return Retry(StateName::BlankLineAfter);
+  TokenizerAttempt(t, Next(StateName::BlankLineAfter), kNok);
+  return Retry(SpaceOrTab(t));
+}
+
+State BlankLineAfter(Tokenizer* t) { return t->current < 0 || t->current == '\n' ? kOk : kNok; }
+
+State NonLazyContinuationStart(Tokenizer* t) {
+  if (t->current != '\n') return kNok;
+  Enter(t, Name::LineEnding);
+  Consume(t);
+  Exit(t, Name::LineEnding);
+  return Next(StateName::NonLazyContinuationAfter);
+}
+
+State NonLazyContinuationAfter(Tokenizer* t) { return t->lazy ? kNok : kOk; }
+
+State BomStart(Tokenizer* t) {
+  if (t->current != 0xEF) return kNok;
+  Enter(t, Name::ByteOrderMark);
+  return Retry(StateName::BomInside);
+}
+
+State BomInside(Tokenizer* t) {
+  static const u8 kBom[3] = {0xEF, 0xBB, 0xBF};
+  if (t->current != kBom[t->count_a]) {
+    t->count_a = 0;
+    return kNok;
+  }
+  Consume(t);
+  t->count_a++;
+  if (t->count_a < 3) return Next(StateName::BomInside);
+  Exit(t, Name::ByteOrderMark);
+  t->count_a = 0;
+  return kOk;
+}
+
+}  // namespace markdown

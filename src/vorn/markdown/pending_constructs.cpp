@@ -1,0 +1,126 @@
+// Least bodies of the constructs that are not built yet (list items, footnotes, frontmatter, fenced
+// code and math, raw HTML, tables and every inline construct), so the state table is complete and
+// the machine stays correct: their start states fail, so the flow falls through to the next
+// construct and text and string content is all data. The compiler of the syntax tree is not built
+// yet either: it reports no tree, and callers read the event list of `Parse`.
+
+#include "vorn/markdown/tokenizer.h"
+
+namespace markdown {
+
+#define MARKDOWN_PENDING_STATES(X) \
+  X(AttentionStart) X(AttentionInside) X(AutolinkStart) X(AutolinkOpen) X(AutolinkSchemeOrEmailAtext) \
+  X(AutolinkSchemeInsideOrEmailAtext) X(AutolinkUrlInside) X(AutolinkEmailAtSignOrDot) \
+  X(AutolinkEmailAtext) X(AutolinkEmailValue) X(AutolinkEmailLabel) X(CharacterEscapeStart) \
+  X(CharacterEscapeInside) X(CharacterReferenceStart) X(CharacterReferenceOpen) \
+  X(CharacterReferenceNumeric) X(CharacterReferenceValue) X(FrontmatterStart) X(FrontmatterOpenSequence) \
+  X(FrontmatterOpenAfter) X(FrontmatterAfter) X(FrontmatterContentStart) X(FrontmatterContentInside) \
+  X(FrontmatterContentEnd) X(FrontmatterCloseStart) X(FrontmatterCloseSequence) X(FrontmatterCloseAfter) \
+  X(GfmAutolinkLiteralProtocolStart) X(GfmAutolinkLiteralProtocolAfter) \
+  X(GfmAutolinkLiteralProtocolPrefixInside) X(GfmAutolinkLiteralProtocolSlashesInside) \
+  X(GfmAutolinkLiteralWwwStart) X(GfmAutolinkLiteralWwwAfter) X(GfmAutolinkLiteralWwwPrefixInside) \
+  X(GfmAutolinkLiteralWwwPrefixAfter) X(GfmAutolinkLiteralDomainInside) \
+  X(GfmAutolinkLiteralDomainAtPunctuation) X(GfmAutolinkLiteralDomainAfter) X(GfmAutolinkLiteralPathInside) \
+  X(GfmAutolinkLiteralPathAtPunctuation) X(GfmAutolinkLiteralPathAfter) X(GfmAutolinkLiteralTrail) \
+  X(GfmAutolinkLiteralTrailCharRefInside) X(GfmAutolinkLiteralTrailCharRefStart) \
+  X(GfmAutolinkLiteralTrailBracketAfter) X(GfmFootnoteDefinitionStart) X(GfmFootnoteDefinitionLabelBefore) \
+  X(GfmFootnoteDefinitionLabelAtMarker) X(GfmFootnoteDefinitionLabelInside) \
+  X(GfmFootnoteDefinitionLabelEscape) X(GfmFootnoteDefinitionLabelAfter) \
+  X(GfmFootnoteDefinitionWhitespaceAfter) X(GfmFootnoteDefinitionContStart) \
+  X(GfmFootnoteDefinitionContBlank) X(GfmFootnoteDefinitionContFilled) X(GfmLabelStartFootnoteStart) \
+  X(GfmLabelStartFootnoteOpen) X(GfmTaskListItemCheckStart) X(GfmTaskListItemCheckInside) \
+  X(GfmTaskListItemCheckClose) X(GfmTaskListItemCheckAfter) X(GfmTaskListItemCheckAfterSpaceOrTab) \
+  X(GfmTableStart) X(GfmTableHeadRowBefore) X(GfmTableHeadRowStart) X(GfmTableHeadRowBreak) \
+  X(GfmTableHeadRowData) X(GfmTableHeadRowEscape) X(GfmTableHeadDelimiterStart) \
+  X(GfmTableHeadDelimiterBefore) X(GfmTableHeadDelimiterCellBefore) X(GfmTableHeadDelimiterValueBefore) \
+  X(GfmTableHeadDelimiterLeftAlignmentAfter) X(GfmTableHeadDelimiterFiller) \
+  X(GfmTableHeadDelimiterRightAlignmentAfter) X(GfmTableHeadDelimiterCellAfter) X(GfmTableHeadDelimiterNok) \
+  X(GfmTableBodyRowStart) X(GfmTableBodyRowBreak) X(GfmTableBodyRowData) X(GfmTableBodyRowEscape) \
+  X(HardBreakEscapeStart) X(HardBreakEscapeAfter) X(HtmlFlowStart) X(HtmlFlowBefore) X(HtmlFlowOpen) \
+  X(HtmlFlowDeclarationOpen) X(HtmlFlowCommentOpenInside) X(HtmlFlowCdataOpenInside) \
+  X(HtmlFlowTagCloseStart) X(HtmlFlowTagName) X(HtmlFlowBasicSelfClosing) \
+  X(HtmlFlowCompleteClosingTagAfter) X(HtmlFlowCompleteEnd) X(HtmlFlowCompleteAttributeNameBefore) \
+  X(HtmlFlowCompleteAttributeName) X(HtmlFlowCompleteAttributeNameAfter) \
+  X(HtmlFlowCompleteAttributeValueBefore) X(HtmlFlowCompleteAttributeValueQuoted) \
+  X(HtmlFlowCompleteAttributeValueQuotedAfter) X(HtmlFlowCompleteAttributeValueUnquoted) \
+  X(HtmlFlowCompleteAfter) X(HtmlFlowBlankLineBefore) X(HtmlFlowContinuation) \
+  X(HtmlFlowContinuationDeclarationInside) X(HtmlFlowContinuationAfter) X(HtmlFlowContinuationStart) \
+  X(HtmlFlowContinuationBefore) X(HtmlFlowContinuationCommentInside) X(HtmlFlowContinuationRawTagOpen) \
+  X(HtmlFlowContinuationRawEndTag) X(HtmlFlowContinuationClose) X(HtmlFlowContinuationCdataInside) \
+  X(HtmlFlowContinuationStartNonLazy) X(HtmlTextStart) X(HtmlTextOpen) X(HtmlTextDeclarationOpen) \
+  X(HtmlTextTagCloseStart) X(HtmlTextTagClose) X(HtmlTextTagCloseBetween) X(HtmlTextTagOpen) \
+  X(HtmlTextTagOpenBetween) X(HtmlTextTagOpenAttributeName) X(HtmlTextTagOpenAttributeNameAfter) \
+  X(HtmlTextTagOpenAttributeValueBefore) X(HtmlTextTagOpenAttributeValueQuoted) \
+  X(HtmlTextTagOpenAttributeValueQuotedAfter) X(HtmlTextTagOpenAttributeValueUnquoted) X(HtmlTextCdata) \
+  X(HtmlTextCdataOpenInside) X(HtmlTextCdataClose) X(HtmlTextCdataEnd) X(HtmlTextCommentOpenInside) \
+  X(HtmlTextComment) X(HtmlTextCommentClose) X(HtmlTextCommentEnd) X(HtmlTextDeclaration) X(HtmlTextEnd) \
+  X(HtmlTextInstruction) X(HtmlTextInstructionClose) X(HtmlTextLineEndingBefore) X(HtmlTextLineEndingAfter) \
+  X(HtmlTextLineEndingAfterPrefix) X(LabelEndStart) X(LabelEndAfter) X(LabelEndResourceStart) \
+  X(LabelEndResourceBefore) X(LabelEndResourceOpen) X(LabelEndResourceDestinationAfter) \
+  X(LabelEndResourceDestinationMissing) X(LabelEndResourceBetween) X(LabelEndResourceTitleAfter) \
+  X(LabelEndResourceEnd) X(LabelEndOk) X(LabelEndNok) X(LabelEndReferenceFull) \
+  X(LabelEndReferenceFullAfter) X(LabelEndReferenceFullMissing) X(LabelEndReferenceNotFull) \
+  X(LabelEndReferenceCollapsed) X(LabelEndReferenceCollapsedOpen) X(LabelStartImageStart) \
+  X(LabelStartImageOpen) X(LabelStartImageAfter) X(LabelStartLinkStart) X(ListItemStart) X(ListItemBefore) \
+  X(ListItemBeforeOrdered) X(ListItemBeforeUnordered) X(ListItemValue) X(ListItemMarker) \
+  X(ListItemMarkerAfter) X(ListItemAfter) X(ListItemMarkerAfterFilled) X(ListItemWhitespace) \
+  X(ListItemPrefixOther) X(ListItemWhitespaceAfter) X(ListItemContStart) X(ListItemContBlank) \
+  X(ListItemContFilled) X(RawFlowStart) X(RawFlowBeforeSequenceOpen) X(RawFlowSequenceOpen) \
+  X(RawFlowInfoBefore) X(RawFlowInfo) X(RawFlowMetaBefore) X(RawFlowMeta) X(RawFlowAtNonLazyBreak) \
+  X(RawFlowCloseStart) X(RawFlowBeforeSequenceClose) X(RawFlowSequenceClose) X(RawFlowAfterSequenceClose) \
+  X(RawFlowContentBefore) X(RawFlowContentStart) X(RawFlowBeforeContentChunk) X(RawFlowContentChunk) \
+  X(RawFlowAfter) X(RawTextStart) X(RawTextSequenceOpen) X(RawTextBetween) X(RawTextData) \
+  X(RawTextSequenceClose) X(TextBeforeHtml) X(TextBeforeHardBreakEscape) X(TextBeforeLabelStartLink)
+
+#define MARKDOWN_DEFINE_PENDING(n) \
+  State n(Tokenizer*) { return kNok; }
+MARKDOWN_PENDING_STATES(MARKDOWN_DEFINE_PENDING)
+#undef MARKDOWN_DEFINE_PENDING
+
+// --- Text and string: everything is data ---
+
+namespace {
+
+State DataUntilEnd(Tokenizer* t, StateName done) {
+  t->inline_markers = nullptr;
+  t->inline_markers_length = 0;
+  TokenizerAttempt(t, Next(done), kNok);
+  return Retry(StateName::DataStart);
+}
+
+}  // namespace
+
+State TextStart(Tokenizer* t) { return Retry(StateName::TextBefore); }
+
+State TextBefore(Tokenizer* t) {
+  if (t->current >= 0) return Retry(StateName::TextBeforeData);
+  RegisterResolver(t, ResolveName::Data);
+  RegisterResolver(t, ResolveName::Text);
+  return kOk;
+}
+
+State TextBeforeData(Tokenizer* t) { return DataUntilEnd(t, StateName::TextBefore); }
+
+State StringStart(Tokenizer* t) { return Retry(StateName::StringBefore); }
+
+State StringBefore(Tokenizer* t) {
+  if (t->current >= 0) return Retry(StateName::StringBeforeData);
+  RegisterResolver(t, ResolveName::Data);
+  RegisterResolver(t, ResolveName::String);
+  return kOk;
+}
+
+State StringBeforeData(Tokenizer* t) { return DataUntilEnd(t, StateName::StringBefore); }
+
+// --- Resolvers of the constructs above: nothing of theirs is in the events to resolve ---
+
+void LabelEndResolve(Tokenizer*) {}
+void AttentionResolve(Tokenizer*) {}
+void GfmTableResolve(Tokenizer*) {}
+void ListItemResolve(Tokenizer*) {}
+void ResolveWhitespace(Tokenizer*, bool, bool) {}
+void GfmAutolinkLiteralResolve(Tokenizer*) {}
+
+Node* ToMdastCompile(const base::Vec<Event>&, ParseState*, NodePositions*) { return nullptr; }
+
+}  // namespace markdown

@@ -1,0 +1,117 @@
+// Subtokenizing: every chain of linked chunks (content, string, text) is tokenized as one input by a
+// fresh tokenizer that skips the container prefixes between the chunks, and its events are divided
+// back over the chunks they came from, with their links renumbered to their final indexes.
+
+#include "vorn/markdown/tokenizer.h"
+
+namespace markdown {
+
+namespace {
+
+struct SliceMark {
+  i32 chunk;  // parent index of the chunk's enter event
+  i32 first;  // first child event of the slice
+};
+
+// A list item's first paragraph may open with a task-list check.
+bool IsFirstParagraphOfItem(const base::Vec<Event>& events, i32 index) {
+  if (index < 2 || events[index - 1].kind != kEnter || events[index - 1].name != Name::Paragraph) return false;
+  static const Name kSkip[] = {Name::BlankLineEnding, Name::Definition, Name::LineEnding, Name::SpaceOrTab};
+  i32 at = SkipOptBack(events, index - 2, kSkip, 4);
+  return at >= 0 && events[at].kind == kExit && events[at].name == Name::ListItemPrefix;
+}
+
+StateName StartOf(ContentKind kind) {
+  if (kind == ContentKind::Content) return StateName::ContentDefinitionBefore;
+  if (kind == ContentKind::String) return StateName::StringStart;
+  return StateName::TextStart;
+}
+
+// Feeds every chunk of the chain that starts at index and flushes; the events stay in the tokenizer.
+Subresult TokenizeChain(Tokenizer* t, const base::Vec<Event>& events, i32 index) {
+  State state = Next(StartOf((ContentKind)events[index].link.content));
+  for (i32 at = index; at >= 0 && at + 1 < events.len;) {
+    const Event& enter = events[at];
+    const Point& end = events[at + 1].point;
+    if (at != index) DefineSkip(t, enter.point);
+    state = Push(t, enter.point.index, enter.point.virtual_spaces, end.index, end.virtual_spaces, state);
+    at = enter.link.next;
+  }
+  return Flush(t, state, true);
+}
+
+// Splits the child events over the chain's chunks: a slice ends where an event lies past its chunk.
+void MarkSlices(const base::Vec<Event>& parent, i32 first, const base::Vec<Event>& child, base::Vec<SliceMark>* slices, base::Vec<i32>* slice_of) {
+  i32 chunk = first;
+  i32 start = 0;
+  for (i32 k = 0; k < child.len; k++) {
+    while (parent[chunk].link.next >= 0 && PointBefore(parent[chunk + 1].point, child[k].point)) {
+      slices->Append(SliceMark{chunk, start});
+      start = k;
+      chunk = parent[chunk].link.next;
+    }
+    slice_of->Append(slices->len);
+  }
+  if (child.len == 0) return;
+  slices->Append(SliceMark{chunk, start});
+  // Chunks past the last event hold nothing of the child: they go too, so no link dangles.
+  for (chunk = parent[chunk].link.next; chunk >= 0; chunk = parent[chunk].link.next) {
+    slices->Append(SliceMark{chunk, child.len});
+  }
+}
+
+}  // namespace
+
+void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed, i32* added) {
+  base::Vec<SliceMark> slices;
+  base::Vec<i32> slice_of;
+  MarkSlices(parent, first, *child, &slices, &slice_of);
+  if (slices.len == 0 || slice_of.len != child->len) return;
+  i32 shift = *added - *removed;
+  base::Vec<i32> new_index;
+  if (!new_index.Resize(child->len)) return;
+  for (i32 k = 0; k < child->len; k++) {
+    i32 j = slice_of[k];
+    new_index[k] = k + slices[j].chunk - 2 * j + shift;
+  }
+  for (Event& e : *child) {
+    if (!e.has_link) continue;
+    if (e.link.previous >= 0 && e.link.previous < child->len) e.link.previous = new_index[e.link.previous];
+    if (e.link.next >= 0 && e.link.next < child->len) e.link.next = new_index[e.link.next];
+  }
+  for (i32 j = slices.len - 1; j >= 0; j--) {
+    i32 end = j + 1 < slices.len ? slices[j + 1].first : child->len;
+    EditMapAdd(map, slices[j].chunk, 2, child->els + slices[j].first, end - slices[j].first);
+  }
+  *removed += 2 * slices.len;
+  *added += child->len;
+}
+
+Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content) {
+  Subresult result = {};
+  result.done = 1;
+  EditMap map = {};
+  map.arena = state->scratch;
+  i32 removed = 0, added = 0;
+  for (i32 index = 0; index < events->len; index++) {
+    const Event& e = (*events)[index];
+    if (e.kind != kEnter || !e.has_link || e.link.previous != -1) continue;
+    if (filter && e.link.content != (i32)content) continue;
+    Tokenizer* t = TokenizerNew(e.point, state);
+    if (!t) continue;
+    if (state->options->gfm_task_list_item && IsFirstParagraphOfItem(*events, index)) t->first_paragraph_of_item = 1;
+    Subresult sub = TokenizeChain(t, *events, index);
+    SubresultAppend(&result, &sub);
+    // A chain that produced nothing stays as it is; only one that changed asks for another pass.
+    if (t->events.len > 0) {
+      result.done = 0;
+      DivideEvents(&map, *events, index, &t->events, &removed, &added);
+    }
+    TokenizerFree(t);
+  }
+  EditMapConsume(&map, events);
+  EditMapFree(&map);
+  return result;
+}
+
+}  // namespace markdown

@@ -1,0 +1,282 @@
+// The markdown tokenizer machine: moving over bytes with tab columns and the three line-ending
+// forms, entering and exiting events, attempts and checks with their roll-back, the feed loop, flushing
+// with resolvers, and the top-level parse loop. Invariants: an event's index never sits between the
+// CR and the LF of a CR LF pair, and a failed attempt or any check leaves events and stack as they were.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "vorn/markdown/tokenizer.h"
+
+namespace markdown {
+
+namespace {
+
+// The event list of a parse starts at half the source length up to this many events and grows by
+// doubling: a large source does not reserve millions of events before any are made.
+constexpr i32 kInitialEventCap = 1 << 16;
+
+bool IsCrLfGap(const Tokenizer* t, i32 index) {
+  return index > 0 && index < t->parse_state->length && ByteAt(t, index - 1) == '\r' && ByteAt(t, index) == '\n';
+}
+
+// Moves on to the recorded content start of the point's line, when there is one.
+void SkipToLineContent(Tokenizer* t) {
+  i32 slot = t->point.line - t->first_line;
+  if (slot < 0 || slot >= t->line_content_starts.len) return;
+  LineStart target = t->line_content_starts[slot];
+  Point goal = {t->point.line, 0, target.index, target.virtual_spaces};
+  while (t->point.index < t->parse_state->length && PointBefore(t->point, goal)) MoveOne(t);
+}
+
+void MoveOverLineFeed(Tokenizer* t) {
+  t->previous = '\n';
+  t->point.index++;
+  t->point.virtual_spaces = 0;
+  t->point.line++;
+  t->point.column = 1;
+  i32 slot = t->point.line - t->first_line;
+  while (slot >= t->line_content_starts.len) {
+    if (!t->line_content_starts.Append(LineStart{t->point.index, 0})) break;
+  }
+  t->line_start = t->point;
+  SkipToLineContent(t);
+}
+
+void Restore(Tokenizer* t, const Attempt& a) {
+  t->previous = a.previous;
+  t->current = a.current;
+  t->point = a.point;
+  if (t->events.len > a.events_length) t->events.len = a.events_length;
+  if (t->stack.len > a.stack_length) t->stack.len = a.stack_length;
+}
+
+void PushAttempt(Tokenizer* t, State ok, State nok, bool check) {
+  Attempt a = {};
+  a.ok = ok;
+  a.nok = nok;
+  a.is_check = check ? 1 : 0;
+  a.has_progress = (check || nok != kNok) ? 1 : 0;
+  a.events_length = t->events.len;
+  a.stack_length = t->stack.len;
+  a.previous = t->previous;
+  a.current = t->current;
+  a.point = t->point;
+  t->attempts.Append(a);
+}
+
+// Reads the character at the point for a `Next` state; false when the push must stop here.
+bool ReadCurrent(Tokenizer* t, const Point& to, bool flush) {
+  for (;;) {
+    if (!PointBefore(t->point, to)) {
+      if (!flush) return false;
+      t->current = -1;
+      return true;
+    }
+    u8 b = ByteAt(t, t->point.index);
+    if (b == '\t') {
+      t->current = t->point.virtual_spaces != 0 ? ' ' : '\t';
+    } else if (b == '\r' && t->point.index + 1 < t->parse_state->length && ByteAt(t, t->point.index + 1) == '\n') {
+      MoveOne(t);
+      continue;
+    } else {
+      t->current = b == '\r' ? '\n' : b;
+    }
+    return true;
+  }
+}
+
+}  // namespace
+
+bool PointBefore(const Point& a, const Point& b) {
+  return a.index < b.index || (a.index == b.index && a.virtual_spaces < b.virtual_spaces);
+}
+
+Tokenizer* TokenizerNew(Point start, ParseState* parse_state) {
+  Tokenizer* t = new (std::nothrow) Tokenizer();
+  if (!t) return nullptr;
+  t->consumed = 1;
+  t->current = -1;
+  t->previous = -1;
+  t->last_flow_chunk = -1;
+  t->whitespace_name = Name::SpaceOrTab;
+  t->name_1 = t->name_2 = t->name_3 = t->name_4 = t->name_5 = t->name_6 = Name::Data;
+  t->point = start;
+  t->line_start = start;
+  t->first_line = start.line;
+  t->parse_state = parse_state;
+  t->map.arena = parse_state->scratch;
+  return t;
+}
+
+void TokenizerFree(Tokenizer* t) {
+  if (!t) return;
+  TokenizerFree(t->flow_child);
+  EditMapFree(&t->map);
+  delete t;  // the vectors free their heap buffers; identifiers live in the scratch arena
+}
+
+void MoveOne(Tokenizer* t) {
+  const ParseState* ps = t->parse_state;
+  if (t->point.index >= ps->length) return;
+  u8 b = ByteAt(t, t->point.index);
+  if (b == '\t') {
+    t->previous = t->point.virtual_spaces != 0 ? ' ' : '\t';
+    if (t->point.column % 4 != 0) {
+      t->point.column++;
+      t->point.virtual_spaces++;
+    } else {
+      t->point.index++;
+      t->point.virtual_spaces = 0;
+      t->point.column++;
+    }
+  } else if (b == '\r' && t->point.index + 1 < ps->length && ByteAt(t, t->point.index + 1) == '\n') {
+    t->point.index++;
+  } else if (b == '\r' || b == '\n') {
+    MoveOverLineFeed(t);
+  } else {
+    t->previous = b;
+    t->point.index++;
+    t->point.column++;
+    t->point.virtual_spaces = 0;
+  }
+}
+
+void Consume(Tokenizer* t) {
+  MoveOne(t);
+  t->previous = t->current;
+  t->current = -1;
+  t->consumed = 1;
+}
+
+void EnterImpl(Tokenizer* t, Name name, bool has_link, Link link) {
+  Event e = {};
+  e.kind = kEnter;
+  e.name = name;
+  e.point = t->point;
+  if (IsCrLfGap(t, e.point.index)) e.point.index--;
+  e.has_link = has_link ? 1 : 0;
+  e.link = has_link ? link : Link{-1, -1, 0};
+  if (!t->stack.Append(name)) return;
+  if (!t->events.Append(e)) t->stack.len--;
+}
+
+void Enter(Tokenizer* t, Name name) { EnterImpl(t, name, false, Link{-1, -1, 0}); }
+
+void EnterLink(Tokenizer* t, Name name, Link link) { EnterImpl(t, name, true, link); }
+
+void Exit(Tokenizer* t, Name name) {
+  if (t->stack.len > 0) t->stack.len--;
+  Event e = {};
+  e.kind = kExit;
+  e.name = name;
+  e.link = Link{-1, -1, 0};
+  if (t->previous == '\n') {
+    e.point = t->line_start;
+  } else {
+    e.point = t->point;
+    if (IsCrLfGap(t, e.point.index)) e.point.index--;
+  }
+  t->events.Append(e);
+}
+
+void DefineSkip(Tokenizer* t, Point point) {
+  if (IsCrLfGap(t, point.index)) point.index--;
+  i32 slot = point.line - t->first_line;
+  if (slot < 0) return;
+  while (t->line_content_starts.len <= slot) {
+    if (!t->line_content_starts.Append(LineStart{point.index, point.virtual_spaces})) return;
+  }
+  t->line_content_starts[slot] = LineStart{point.index, point.virtual_spaces};
+  if (t->point.column == 1 && t->point.line == point.line) SkipToLineContent(t);
+}
+
+void TokenizerAttempt(Tokenizer* t, State ok, State nok) { PushAttempt(t, ok, nok, false); }
+
+void TokenizerCheck(Tokenizer* t, State ok, State nok) { PushAttempt(t, ok, nok, true); }
+
+State Call(Tokenizer* t, StateName name) { return kStateFns[(int)name](t); }
+
+State PushImpl(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, State state, bool flush) {
+  Point from = {0, 0, from_index, from_vs};
+  Point to = {0, 0, to_index, to_vs};
+  while (t->point.index < t->parse_state->length && PointBefore(t->point, from)) MoveOne(t);
+  for (;;) {
+    StateKind kind = KindOf(state);
+    if (kind == StateKind::Ok || kind == StateKind::Nok) {
+      if (t->attempts.len == 0) break;
+      Attempt a = t->attempts[t->attempts.len - 1];
+      t->attempts.len--;
+      if ((kind == StateKind::Nok || a.is_check) && a.has_progress) Restore(t, a);
+      t->consumed = 1;
+      state = kind == StateKind::Ok ? a.ok : a.nok;
+    } else if (kind == StateKind::Next) {
+      if (!ReadCurrent(t, to, flush)) break;
+      t->consumed = 0;
+      state = Call(t, NameOf(state));
+    } else {
+      state = Call(t, NameOf(state));
+    }
+  }
+  t->consumed = 1;
+  return state;
+}
+
+State Push(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, State state) {
+  return PushImpl(t, from_index, from_vs, to_index, to_vs, state, false);
+}
+
+void SubresultAppend(Subresult* target, Subresult* source) {
+  base::VecAppendVec(target->footnote_definitions, source->footnote_definitions);
+  base::VecAppendVec(target->definitions, source->definitions);
+  source->footnote_definitions.Free();
+  source->definitions.Free();
+}
+
+Subresult Flush(Tokenizer* t, State state, bool resolve) {
+  PushImpl(t, t->point.index, t->point.virtual_spaces, t->point.index, t->point.virtual_spaces, state, true);
+  Subresult result = {};
+  result.footnote_definitions = static_cast<base::Vec<base::Str>&&>(t->footnote_definitions);
+  result.definitions = static_cast<base::Vec<base::Str>&&>(t->definitions);
+  if (!resolve) return result;
+  base::Vec<ResolveName> resolvers = static_cast<base::Vec<ResolveName>&&>(t->resolvers);
+  for (ResolveName name : resolvers) {
+    Subresult sub = {};
+    if (ResolveCall(t, name, &sub)) SubresultAppend(&result, &sub);
+  }
+  EditMapConsume(&t->map, &t->events);
+  return result;
+}
+
+void SubtokenizeLinkTo(base::Vec<Event>* events, i32 a, i32 b) {
+  (*events)[a].link.next = b;
+  (*events)[b].link.previous = a;
+}
+
+base::Vec<Event> Parse(ParseState* state) {
+  base::Vec<Event> events;
+  Tokenizer* t = TokenizerNew(Point{1, 1, 0, 0}, state);
+  if (!t) return events;
+  i32 reserve = state->length / 2;
+  t->events.Reserve(reserve < kInitialEventCap ? reserve : kInitialEventCap);
+  State s = Push(t, 0, 0, state->length, 0, Next(StateName::DocumentStart));
+  Subresult result = Flush(t, s, true);
+  events = static_cast<base::Vec<Event>&&>(t->events);
+  TokenizerFree(t);
+  for (;;) {
+    base::VecAppendVec(state->footnote_definitions, result.footnote_definitions);
+    base::VecAppendVec(state->definitions, result.definitions);
+    result.footnote_definitions.Free();
+    result.definitions.Free();
+    if (result.done) break;
+    result = Subtokenize(&events, state, false, ContentKind::Flow);
+  }
+  return events;
+}
+
+void ParseStateFree(ParseState* state) {
+  state->definitions.Free();
+  state->footnote_definitions.Free();
+}
+
+}  // namespace markdown

@@ -1,0 +1,319 @@
+// The markdown machine: events with their points and links, the 32-bit state word, the tokenizer
+// record that every construct's state functions read and write, the edit map and the resolver
+// names. Constructs are groups of state functions `State Name(Tokenizer*)`, reached only through
+// the state table (`Call`); they append events, and everything that rewrites events afterwards
+// goes through the edit map.
+#pragma once
+
+#include "vorn/base/arena.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/base/vec.h"
+#include "vorn/markdown/markdown.h"
+#include "vorn/markdown/names.h"
+
+namespace markdown {
+
+// --- Names ---
+#define MARKDOWN_ENUM_ITEM(n) n,
+enum class Name : u8 { MARKDOWN_EVENT_NAMES(MARKDOWN_ENUM_ITEM) };
+enum class StateName : u16 { MARKDOWN_STATE_NAMES(MARKDOWN_ENUM_ITEM) };
+#undef MARKDOWN_ENUM_ITEM
+constexpr int kNameCount = 141;
+constexpr int kStateNameCount = 317;
+
+bool IsVoidEvent(Name name);
+const char* NameText(Name name);  // the enumerator's spelling
+
+// --- Points, links, events ---
+struct Point {
+  i32 line;            // from 1
+  i32 column;          // from 1, tab stops every 4 columns
+  i32 index;           // byte offset
+  i32 virtual_spaces;  // columns of the tab at index already passed
+};
+bool PointBefore(const Point& a, const Point& b);  // by index, then virtual spaces
+
+struct Position {
+  Point start;
+  Point end;
+};
+
+enum class ContentKind : u8 { Flow, Content, String, Text };
+
+struct Link {
+  i32 previous;  // -1 none
+  i32 next;      // -1 none
+  i32 content;   // a ContentKind
+};
+
+enum EventKind : u8 { kEnter = 0, kExit = 1 };
+
+struct Event {
+  u8 kind;  // EventKind
+  Name name;
+  u8 has_link;
+  Point point;
+  Link link;
+};
+
+// --- The state word: the kind in the low byte, the state name in the upper 16 bits ---
+using State = u32;
+enum class StateKind : u8 { Ok = 0, Nok = 1, Next = 2, Retry = 3 };
+constexpr State kOk = 0;
+constexpr State kNok = 1;
+constexpr State Next(StateName n) { return 2u | ((u32)n << 16); }
+constexpr State Retry(StateName n) { return 3u | ((u32)n << 16); }
+constexpr StateKind KindOf(State s) { return (StateKind)(s & 0xFF); }
+constexpr StateName NameOf(State s) { return (StateName)(s >> 16); }
+
+struct Tokenizer;
+using StateFn = State (*)(Tokenizer*);
+#define MARKDOWN_DECLARE_STATE(n) State n(Tokenizer* t);
+MARKDOWN_STATE_NAMES(MARKDOWN_DECLARE_STATE)
+#undef MARKDOWN_DECLARE_STATE
+extern const StateFn kStateFns[kStateNameCount];
+State Call(Tokenizer* t, StateName name);
+
+// --- Parse state and results ---
+struct ParseState {
+  base::Arena* arena;    // the caller's result arena
+  base::Arena* scratch;  // private to the parse
+  const ParseOptions* options;
+  const char* bytes;
+  i32 length;
+  base::Vec<base::Str> definitions;           // normalised identifiers (strings in scratch)
+  base::Vec<base::Str> footnote_definitions;  // normalised identifiers (strings in scratch)
+};
+
+struct Subresult {
+  u8 done;
+  base::Vec<base::Str> footnote_definitions;
+  base::Vec<base::Str> definitions;
+};
+void SubresultAppend(Subresult* target, Subresult* source);
+
+// --- Edit map ---
+struct EditRecord {
+  i32 index;
+  i32 remove;
+  base::ArenaVec<Event> insert;
+  // Events added before the existing ones, each group stored back to front, so that reading the
+  // whole list backwards gives the newest group first, every group in its own order.
+  base::ArenaVec<Event> front;
+};
+
+struct EditMap {
+  base::Arena* arena;
+  base::Vec<EditRecord> edits;
+  base::Vec<u32> slots;  // open addressing from index to record number + 1
+};
+
+void EditMapAdd(EditMap* map, i32 index, i32 remove, const Event* events, i32 count);
+void EditMapAddBefore(EditMap* map, i32 index, i32 remove, const Event* events, i32 count);
+void AddImpl(EditMap* map, i32 index, i32 remove, const Event* events, i32 count, bool before);
+void EditMapConsume(EditMap* map, base::Vec<Event>* events);
+void EditMapFree(EditMap* map);
+
+enum class ResolveName : u8 { LabelEnd, Attention, GfmTable, HeadingAtx, HeadingSetext, ListItem, Content, Data, String, Text };
+
+// --- The tokenizer ---
+struct LineStart {
+  i32 index;
+  i32 virtual_spaces;
+};
+
+struct Attempt {
+  State ok;
+  State nok;
+  u8 is_check;
+  u8 has_progress;
+  i32 events_length;
+  i32 stack_length;
+  i32 previous;
+  i32 current;
+  Point point;
+};
+
+enum ContainerKind : u8 { kContainerBlockQuote = 0, kContainerListItem = 1, kContainerFootnote = 2 };
+
+struct Container {
+  u8 kind;
+  u8 blank_initial;
+  i32 size;
+};
+
+// A label record of the text constructs; its fields belong to the label parts.
+struct LabelRecord {
+  i32 start;
+  i32 end;
+  u8 kind;
+  u8 inactive;
+  u8 balanced;
+};
+
+struct Tokenizer {
+  base::Vec<LineStart> line_content_starts;
+  i32 first_line;
+  Point line_start;
+  u8 consumed;
+  base::Vec<Attempt> attempts;
+  i32 current;
+  i32 previous;
+  Point point;
+  base::Vec<Event> events;
+  base::Vec<Name> stack;
+  EditMap map;
+  base::Vec<ResolveName> resolvers;
+  ParseState* parse_state;
+  Tokenizer* flow_child;
+  State flow_child_state;
+  u8 has_flow_child_state;
+  base::Vec<Container> containers;
+  i32 containers_continued;
+  i32 last_flow_chunk;
+  base::Vec<base::ArenaVec<Event>> pending_container_exits;
+  u8 lazy_allowed;
+  u8 first_paragraph_of_item;
+  // Whitespace with one line ending.
+  u8 eol_content_present;
+  ContentKind eol_content;
+  u8 eol_connect;
+  u8 eol_ok;
+  // Space-or-tab runs.
+  u8 whitespace_connect;
+  u8 whitespace_content_present;
+  ContentKind whitespace_content;
+  i32 whitespace_min;
+  i32 whitespace_max;
+  i32 whitespace_size;
+  Name whitespace_name;
+  // Labels.
+  base::Vec<LabelRecord> label_starts;
+  base::Vec<LabelRecord> loose_label_starts;
+  base::Vec<LabelRecord> labels;
+  base::Vec<base::Str> definitions;
+  base::Vec<base::Str> footnote_definitions;
+  // Shared construct scratch.
+  u8 connect;
+  u8 marker;
+  u8 second_marker;
+  const char* inline_markers;
+  i32 inline_markers_length;
+  u8 seen;
+  i32 count_a;
+  i32 count_b;
+  i32 count_c;
+  i32 range_start;
+  i32 range_end;
+  Name name_1, name_2, name_3, name_4, name_5, name_6;
+  u8 interrupt;
+  u8 concrete;
+  u8 lazy;
+  u8 pierce;
+};
+
+Tokenizer* TokenizerNew(Point start, ParseState* parse_state);
+void TokenizerFree(Tokenizer* t);
+void TokenizerAttempt(Tokenizer* t, State ok, State nok);
+void TokenizerCheck(Tokenizer* t, State ok, State nok);
+State Push(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, State state);
+State PushImpl(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, State state, bool flush);
+Subresult Flush(Tokenizer* t, State state, bool resolve);
+void Enter(Tokenizer* t, Name name);
+void EnterLink(Tokenizer* t, Name name, Link link);
+void EnterImpl(Tokenizer* t, Name name, bool has_link, Link link);
+void Exit(Tokenizer* t, Name name);
+void Consume(Tokenizer* t);
+void MoveOne(Tokenizer* t);
+void DefineSkip(Tokenizer* t, Point point);
+void SubtokenizeLinkTo(base::Vec<Event>* events, i32 a, i32 b);
+// The final event list of a document; the caller frees it.
+base::Vec<Event> Parse(ParseState* state);
+void ParseStateFree(ParseState* state);
+
+// --- Subtokenizing and resolvers ---
+Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content);
+void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed, i32* added);
+bool ResolveCall(Tokenizer* t, ResolveName name, Subresult* out);
+void RegisterResolver(Tokenizer* t, ResolveName name);
+void RegisterResolverBefore(Tokenizer* t, ResolveName name);
+
+// --- Characters ---
+int Classify(i32 code_point);  // 0 whitespace, 1 punctuation, 2 other
+bool IsUnicodePunctuation(u32 code_point);
+i32 CharAfterIndex(base::Str source, i32 index);
+i32 CharBeforeIndex(base::Str source, i32 index);
+base::Str StrOwn(base::Arena* arena, const char* bytes, i32 length);
+base::Str StrOwn(base::Arena* arena, base::Str s);
+
+struct Slice {
+  base::Str bytes;
+  i32 before;
+  i32 after;
+};
+base::Str SliceSerialize(base::Arena* arena, const Slice& slice);
+Slice SliceFromPosition(base::Str source, const Position& position);
+Slice SliceFromIndices(base::Str source, i32 start, i32 end);
+Point PointShiftTo(Point point, base::Str source, i32 index);
+
+// --- Event-list helpers ---
+i32 SkipTo(const base::Vec<Event>& events, i32 index, const Name* names, int count);
+i32 SkipToBack(const base::Vec<Event>& events, i32 index, const Name* names, int count);
+i32 SkipOpt(const base::Vec<Event>& events, i32 index, const Name* names, int count);
+i32 SkipOptBack(const base::Vec<Event>& events, i32 index, const Name* names, int count);
+Position PositionFromExitEvent(const base::Vec<Event>& events, i32 index);
+
+// --- Whitespace partials (entry functions return the first state's name) ---
+struct SpaceOrTabOptions {
+  int min;
+  int max;
+  Name kind;
+  bool connect;
+  bool has_content;
+  ContentKind content;
+};
+struct SpaceOrTabEolOptions {
+  bool connect;
+  bool has_content;
+  ContentKind content;
+};
+constexpr int kNoBound = 2147483647;
+StateName SpaceOrTab(Tokenizer* t);
+StateName SpaceOrTabMinMax(Tokenizer* t, int min, int max);
+StateName SpaceOrTabWithOptions(Tokenizer* t, const SpaceOrTabOptions& options);
+StateName SpaceOrTabEol(Tokenizer* t);
+StateName SpaceOrTabEolWithOptions(Tokenizer* t, const SpaceOrTabEolOptions& options);
+// The run before a construct that may be indented: at most 3 columns while indented code is on,
+// any number when it is off.
+StateName LeadingIndent(Tokenizer* t, int min);
+
+extern const char kTextMarkers[16];
+extern const char kStringMarkers[2];
+
+// --- Resolvers and helpers of the constructs ---
+void DataResolve(Tokenizer* t);
+void HeadingAtxResolve(Tokenizer* t);
+void HeadingSetextResolve(Tokenizer* t);
+bool ContentResolve(Tokenizer* t, Subresult* out);
+void LabelEndResolve(Tokenizer* t);
+void AttentionResolve(Tokenizer* t);
+void GfmTableResolve(Tokenizer* t);
+void ListItemResolve(Tokenizer* t);
+void ResolveWhitespace(Tokenizer* t, bool hard_break, bool trim_whole);
+void GfmAutolinkLiteralResolve(Tokenizer* t);
+base::Str NormalizeIdentifier(base::Arena* arena, base::Str value);
+
+// Containers closing on a line: after its flow, because a new container starts, or at the end.
+enum class Phase : u8 { After, Prefix, End };
+void ExitContainers(Tokenizer* t, Phase phase);
+
+// The compiler: the tree of a final event list, or null.
+Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePositions* positions);
+
+// Byte of the source at an index (the caller checks the bound).
+inline u8 ByteAt(const Tokenizer* t, i32 index) { return (u8)t->parse_state->bytes[index]; }
+inline bool IsSpaceOrTab(i32 c) { return c == ' ' || c == '\t'; }
+inline const ParseOptions& Options(const Tokenizer* t) { return *t->parse_state->options; }
+
+}  // namespace markdown

@@ -1,0 +1,72 @@
+// Test helpers of the markdown tests: options with every switch on, a parse that returns the
+// final event list, and a dump of an event list as indented lines "Name start-end" (an enter and
+// its exit on one line, nested events indented below it), which golden tables compare against.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "vorn/base/arena.h"
+#include "vorn/markdown/tokenizer.h"
+
+namespace markdown_test {
+
+inline markdown::ParseOptions AllOn() {
+  markdown::ParseOptions o;
+  std::memset(&o, 1, sizeof(o));
+  return o;
+}
+
+// Events of a whole parse, with the identifiers it collected.
+struct Parsed {
+  base::Vec<markdown::Event> events;
+  std::string definitions;  // normalised identifiers, each followed by '|'
+};
+
+inline Parsed ParseEvents(const std::string& source, const markdown::ParseOptions& options) {
+  base::ArenaParams params;
+  base::Arena* scratch = base::ArenaAlloc(params);
+  markdown::ParseState state = {};
+  state.scratch = scratch;
+  state.options = &options;
+  state.bytes = source.data();
+  state.length = (i32)source.size();
+  Parsed p;
+  p.events = markdown::Parse(&state);
+  for (base::Str id : state.definitions) p.definitions += std::string(id.s, (size_t)id.len) + "|";
+  markdown::ParseStateFree(&state);
+  base::ArenaDelete(scratch);
+  return p;
+}
+
+// One line per span; a mismatched or missing exit shows as "?".
+inline std::string DumpEvents(const base::Vec<markdown::Event>& events) {
+  std::string out;
+  int depth = 0;
+  for (int i = 0; i < events.len; i++) {
+    const markdown::Event& e = events[i];
+    if (e.kind == markdown::kExit) {
+      depth--;
+      continue;
+    }
+    int end = -1, level = 0;
+    for (int j = i + 1; j < events.len; j++) {
+      if (events[j].name != e.name) continue;
+      if (events[j].kind == markdown::kEnter) level++;
+      else if (level-- == 0) {
+        end = events[j].point.index;
+        break;
+      }
+    }
+    out += std::string((size_t)depth * 2, ' ') + markdown::NameText(e.name) + " " + std::to_string(e.point.index) + "-" +
+           (end < 0 ? std::string("?") : std::to_string(end)) + "\n";
+    depth++;
+  }
+  return out;
+}
+
+inline std::string Dump(const std::string& source, const markdown::ParseOptions& options = AllOn()) {
+  return DumpEvents(ParseEvents(source, options).events);
+}
+
+}  // namespace markdown_test

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vorn/markdown/event_dump.h"
+
+using namespace markdown;
+using markdown_test::AllOn;
+using markdown_test::ParseEvents;
+using markdown_test::Parsed;
+
+namespace {
+
+// A tokenizer over a source, for driving the machine directly.
+struct Machine {
+  std::string source;
+  ParseOptions options = AllOn();
+  base::Arena* scratch = base::ArenaNew();
+  ParseState state = {};
+  Tokenizer* t = nullptr;
+
+  explicit Machine(std::string s) : source(std::move(s)) {
+    state.scratch = scratch;
+    state.options = &options;
+    state.bytes = source.data();
+    state.length = (i32)source.size();
+    t = TokenizerNew(Point{1, 1, 0, 0}, &state);
+  }
+  ~Machine() {
+    TokenizerFree(t);
+    ParseStateFree(&state);
+    base::ArenaDelete(scratch);
+  }
+  State Run(State s) { return PushImpl(t, 0, 0, state.length, 0, s, true); }
+};
+
+struct Summary {
+  int kind, name, line, column;
+  bool operator==(const Summary& o) const {
+    return kind == o.kind && name == o.name && line == o.line && column == o.column;
+  }
+};
+
+std::vector<Summary> Summarize(const base::Vec<Event>& events) {
+  std::vector<Summary> out;
+  for (const Event& e : events) out.push_back(Summary{e.kind, (int)e.name, e.point.line, e.point.column});
+  return out;
+}
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  for (size_t i = 0; (i = s.find(from, i)) != std::string::npos; i += to.size()) s.replace(i, from.size(), to);
+  return s;
+}
+
+Event MakeEnter(Name name, i32 index) {
+  Event e = {};
+  e.kind = kEnter;
+  e.name = name;
+  e.point = Point{1, index + 1, index, 0};
+  e.link = Link{-1, -1, 0};
+  return e;
+}
+
+Event MakeExit(Name name, i32 index) {
+  Event e = MakeEnter(name, index);
+  e.kind = kExit;
+  return e;
+}
+
+}  // namespace
+
+TEST(MarkdownMachine, LineEndingFormsGiveTheSameEvents) {
+  const std::string lf = "# a\n> b\nc\n\n    d\n[x]: y\n***\n";
+  auto want = Summarize(ParseEvents(lf, AllOn()).events);
+  ASSERT_GT(want.size(), 20u);
+  for (const std::string& eol : {std::string("\r\n"), std::string("\r")}) {
+    std::string source = Replace(lf, "\n", eol);
+    Parsed p = ParseEvents(source, AllOn());
+    EXPECT_EQ(Summarize(p.events), want) << (eol == "\r" ? "CR" : "CR LF");
+    for (const Event& e : p.events) {
+      i32 i = e.point.index;
+      bool gap = i > 0 && i < (i32)source.size() && source[(size_t)i - 1] == '\r' && source[(size_t)i] == '\n';
+      EXPECT_FALSE(gap) << NameText(e.name) << " at " << i;
+    }
+  }
+}
+
+TEST(MarkdownMachine, TabAfterOneCharacterIsCrossedInThreeSteps) {
+  Machine m("a\tb");
+  MoveOne(m.t);
+  const i32 columns[] = {2, 3, 4};
+  for (int step = 0; step < 3; step++) {
+    EXPECT_EQ(m.t->point.index, 1);
+    EXPECT_EQ(m.t->point.column, columns[step]);
+    EXPECT_EQ(m.t->point.virtual_spaces, step);
+    MoveOne(m.t);
+  }
+  EXPECT_EQ(m.t->point.index, 2);
+  EXPECT_EQ(m.t->point.column, 5);
+  EXPECT_EQ(m.t->point.virtual_spaces, 0);
+}
+
+TEST(MarkdownMachine, LoneCarriageReturnIsALineEnding) {
+  Machine m("a\rb\r\nc");
+  for (int i = 0; i < 2; i++) MoveOne(m.t);
+  EXPECT_EQ(m.t->point.line, 2);
+  EXPECT_EQ(m.t->point.column, 1);
+  EXPECT_EQ(m.t->point.index, 2);
+  MoveOne(m.t);  // b
+  MoveOne(m.t);  // the CR of CR LF only steps onto the LF
+  EXPECT_EQ(m.t->point.line, 2);
+  EXPECT_EQ(m.t->point.index, 4);
+  MoveOne(m.t);
+  EXPECT_EQ(m.t->point.line, 3);
+  EXPECT_EQ(m.t->point.index, 5);
+}
+
+TEST(MarkdownMachine, FailedAttemptAndAnyCheckLeaveNoTrace) {
+  {  // A blank-line test records a whitespace run, then fails at the letter: rolled back.
+    Machine m("   x");
+    TokenizerAttempt(m.t, kOk, kOk);
+    m.Run(Next(StateName::BlankLineStart));
+    EXPECT_EQ(m.t->events.len, 0);
+    EXPECT_EQ(m.t->stack.len, 0);
+    EXPECT_EQ(m.t->point.index, 0);
+  }
+  {  // The same construct succeeding inside a check is rolled back too.
+    Machine m("   \n");
+    TokenizerCheck(m.t, kOk, kOk);
+    m.Run(Next(StateName::BlankLineStart));
+    EXPECT_EQ(m.t->events.len, 0);
+    EXPECT_EQ(m.t->point.index, 0);
+  }
+  {  // And inside an attempt its events stay.
+    Machine m("   \n");
+    TokenizerAttempt(m.t, kOk, kOk);
+    m.Run(Next(StateName::BlankLineStart));
+    EXPECT_EQ(m.t->events.len, 2);
+    EXPECT_EQ(m.t->point.index, 3);
+  }
+}
+
+TEST(MarkdownMachine, EmptyDocumentHasNoEvents) {
+  EXPECT_EQ(ParseEvents("", AllOn()).events.len, 0);
+  Parsed blank = ParseEvents("\n", AllOn());
+  ASSERT_EQ(blank.events.len, 2);
+  EXPECT_EQ(blank.events[0].name, Name::BlankLineEnding);
+}
+
+TEST(MarkdownEditMap, BeforeAndAfterAtOneIndexKeepLinks) {
+  base::Arena* arena = base::ArenaNew();
+  base::Vec<Event> events;
+  for (i32 i = 0; i < 4; i++) {
+    events.Append(MakeEnter(Name::Data, i));
+    events.Append(MakeExit(Name::Data, i));
+  }
+  // One chain through events 0, 4 and 6; events 2 and 3 are removed by the splice.
+  events[0].has_link = events[4].has_link = events[6].has_link = 1;
+  SubtokenizeLinkTo(&events, 0, 4);
+  SubtokenizeLinkTo(&events, 4, 6);
+  EditMap map = {};
+  map.arena = arena;
+  Event a = MakeEnter(Name::Paragraph, 10), b = MakeEnter(Name::Emphasis, 11), c = MakeEnter(Name::Strong, 12);
+  Event d = MakeEnter(Name::Link, 13);
+  EditMapAdd(&map, 2, 2, &a, 1);
+  EditMapAddBefore(&map, 2, 0, &b, 1);
+  EditMapAdd(&map, 2, 0, &c, 1);
+  EditMapAddBefore(&map, 2, 0, &d, 1);
+  EditMapAdd(&map, 8, 0, &c, 1);  // at the end
+  EditMapConsume(&map, &events);
+  const Name want[] = {Name::Data, Name::Data, Name::Link, Name::Emphasis, Name::Paragraph, Name::Strong,
+                       Name::Data, Name::Data, Name::Data, Name::Data, Name::Strong};
+  ASSERT_EQ(events.len, 11);
+  for (int i = 0; i < 11; i++) EXPECT_EQ(events[i].name, want[i]) << i;
+  EXPECT_EQ(events[0].link.next, 6);
+  EXPECT_EQ(events[6].link.previous, 0);
+  EXPECT_EQ(events[6].link.next, 8);
+  EXPECT_EQ(events[8].link.previous, 6);
+  EXPECT_EQ(map.edits.len, 0);
+  // An empty map changes nothing.
+  EditMapConsume(&map, &events);
+  EXPECT_EQ(events.len, 11);
+  EditMapFree(&map);
+  base::ArenaDelete(arena);
+}
+
+TEST(MarkdownEditMap, ManyRecordsGrowTheIndex) {
+  base::Arena* arena = base::ArenaNew();
+  base::Vec<Event> events;
+  for (i32 i = 0; i < 300; i++) events.Append(MakeEnter(Name::Data, i));
+  EditMap map = {};
+  map.arena = arena;
+  for (i32 i = 299; i >= 0; i -= 3) EditMapAdd(&map, i, 1, nullptr, 0);   // drop every third, from the end
+  for (i32 i = 0; i < 300; i += 3) EditMapAdd(&map, i, 0, &events[i], 1);  // and duplicate others
+  EditMapConsume(&map, &events);
+  EXPECT_EQ(events.len, 300);
+  for (i32 i = 0, j = 0; i < 300; i++) {
+    if (i % 3 == 2) continue;
+    EXPECT_EQ(events[j].point.index, i) << j;
+    j++;
+    if (i % 3 == 0) {
+      EXPECT_EQ(events[j].point.index, i) << j;
+      j++;
+    }
+  }
+  EditMapFree(&map);
+  base::ArenaDelete(arena);
+}
+
+TEST(MarkdownChars, Classify) {
+  struct Case {
+    i32 cp;
+    int want;
+  };
+  const Case cases[] = {{-1, 0},     {'\t', 0},  {' ', 0},    {0xA0, 0},   {0x3000, 0}, {0x2028, 0}, {'$', 1},
+                        {'!', 1},    {'~', 1},   {0xA7, 1},   {0x20AC, 1}, {0x2014, 1}, {0x1FBEF, 1}, {'a', 2},
+                        {'0', 2},    {0xE9, 2},  {0x1FBF0, 2}, {0x4E00, 2}, {0x200B, 2}};
+  for (const Case& c : cases) EXPECT_EQ(Classify(c.cp), c.want) << std::hex << c.cp;
+}
+
+TEST(MarkdownChars, PunctuationTableRanges) {
+  // The table's edges: first five ranges and the last end.
+  const u32 inside[] = {0x21, 0x2F, 0x3A, 0x40, 0x5B, 0x60, 0x7B, 0x7E, 0xA1, 0xA9, 0x1FBEF};
+  const u32 outside[] = {0x20, 0x30, 0x39, 0x41, 0x5A, 0x61, 0x7A, 0x7F, 0xA0, 0x1FBF0, 0x10FFFF};
+  for (u32 cp : inside) EXPECT_TRUE(IsUnicodePunctuation(cp)) << std::hex << cp;
+  for (u32 cp : outside) EXPECT_FALSE(IsUnicodePunctuation(cp)) << std::hex << cp;
+  // Both halves of the categories: a dash (Pd), a math symbol (Sm), a modifier symbol (Sk).
+  EXPECT_TRUE(IsUnicodePunctuation(0x2010));
+  EXPECT_TRUE(IsUnicodePunctuation(0x2200));
+  EXPECT_TRUE(IsUnicodePunctuation(0x02C2));
+}
+
+TEST(MarkdownChars, DecodeAroundAnIndex) {
+  const std::string s = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z\xE2\x82";  // a é € 😀 z, then a cut €
+  base::Str src(s.data(), (int)s.size());
+  struct Case {
+    i32 index, after, before;
+  };
+  const Case cases[] = {
+      {0, 'a', -1},     {1, 0xE9, 'a'},     {3, 0x20AC, 0xE9},     {6, 0x1F600, 0x20AC}, {10, 'z', 0x1F600},
+      {11, 0xFFFD, 'z'}, {12, 0xFFFD, 0xFFFD}, {13, -1, 0xFFFD},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CharAfterIndex(src, c.index), c.after) << c.index;
+    EXPECT_EQ(CharBeforeIndex(src, c.index), c.before) << c.index;
+  }
+  EXPECT_EQ(CharAfterIndex(src, -1), -1);
+  const std::string bad = "\x80\x80\x80\x80\x80";
+  EXPECT_EQ(CharBeforeIndex(base::Str(bad.data(), 5), 5), 0xFFFD);
+}
