@@ -36,6 +36,26 @@ bool LastIsDefinition(const Tokenizer* t) {
   return at >= 0 && at < t->events.len && t->events[at].name == Name::Definition;
 }
 
+// The label's own bytes: its spans joined, without the container prefixes between its lines.
+base::Str LabelText(Tokenizer* t, i32 exit) {
+  const base::Vec<Event>& events = t->events;
+  i32 enter = exit - 1;
+  while (enter > 0 && !(events[enter].kind == kEnter && events[enter].name == events[exit].name)) enter--;
+  i32 n = 0;
+  for (i32 i = enter + 1; i < exit; i++) {
+    if (events[i].kind == kEnter) n += events[i + 1].point.index - events[i].point.index;
+  }
+  char* p = n > 0 ? (char*)t->parse_state->scratch->Push((u64)n, 1, false) : nullptr;
+  if (!p) return base::Str();
+  i32 at = 0;
+  for (i32 i = enter + 1; i < exit; i++) {
+    if (events[i].kind != kEnter) continue;
+    i32 from = events[i].point.index, to = events[i + 1].point.index;
+    for (i32 b = from; b < to && at < n; b++) p[at++] = t->parse_state->bytes[b];
+  }
+  return base::Str(p, at);
+}
+
 bool IsNormalizedSpace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
 }  // namespace
@@ -170,10 +190,7 @@ State DefinitionAfterWhitespace(Tokenizer* t) {
   }
   Exit(t, Name::Definition);
   if (t->range_end > 0 && t->range_end < t->events.len) {
-    const ParseState* ps = t->parse_state;
-    base::Str source(ps->bytes, ps->length);
-    Slice label = SliceFromPosition(source, PositionFromExitEvent(t->events, t->range_end));
-    base::Str id = NormalizeIdentifier(ps->scratch, label.bytes);
+    base::Str id = NormalizeIdentifier(t->parse_state->scratch, LabelText(t, t->range_end));
     if (id.s) t->definitions.Append(id);
   }
   t->range_end = 0;

@@ -154,7 +154,8 @@ State DocumentContainerNewBefore(Tokenizer* t) {
   }
   if (!t->containers.Append(Container{kContainerBlockQuote, 0, 0})) return Retry(StateName::DocumentContainersAfter);
   SwapNewRecord(t);
-  return TryNewContainer(t, kContainerBlockQuote, StateName::BlockQuoteStart, StateName::DocumentContainerNewBeforeNotBlockQuote);
+  return TryNewContainer(t, kContainerBlockQuote, StateName::BlockQuoteStart,
+                         StateName::DocumentContainerNewBeforeNotBlockQuote);
 }
 
 State DocumentContainerNewBeforeNotBlockQuote(Tokenizer* t) {
@@ -215,7 +216,8 @@ State DocumentFlowEnd(Tokenizer* t) {
   State resume = t->has_flow_child_state ? t->flow_child_state : Next(StateName::FlowStart);
   t->has_flow_child_state = 0;
   t->pending_container_exits.Append(base::ArenaVec<Event>{});
-  t->flow_child_state = Push(flow, flow->point.index, flow->point.virtual_spaces, t->point.index, t->point.virtual_spaces, resume);
+  t->flow_child_state =
+      Push(flow, flow->point.index, flow->point.virtual_spaces, t->point.index, t->point.virtual_spaces, resume);
   t->has_flow_child_state = 1;
   bool lazy_ok = FlowAllowsLazy(flow);
   flow->pierce = 0;

@@ -93,7 +93,7 @@ void SortRecords(base::Vec<EditRecord>* edits) {
 
 struct Jump {
   i32 index;
-  i32 removed;   // running totals up to and including this record
+  i32 removed;  // running totals up to and including this record
   i32 inserted;
 };
 
@@ -212,15 +212,32 @@ void RegisterResolverBefore(Tokenizer* t, ResolveName name) {
 
 bool ResolveCall(Tokenizer* t, ResolveName name, Subresult* out) {
   switch (name) {
-    case ResolveName::LabelEnd: LabelEndResolve(t); return false;
-    case ResolveName::Attention: AttentionResolve(t); return false;
-    case ResolveName::GfmTable: GfmTableResolve(t); return false;
-    case ResolveName::HeadingAtx: HeadingAtxResolve(t); return false;
-    case ResolveName::HeadingSetext: HeadingSetextResolve(t); return false;
-    case ResolveName::ListItem: ListItemResolve(t); return false;
-    case ResolveName::Content: return ContentResolve(t, out);
-    case ResolveName::Data: DataResolve(t); return false;
-    case ResolveName::String: ResolveWhitespace(t, false, false); return false;
+    case ResolveName::LabelEnd:
+      LabelEndResolve(t);
+      return false;
+    case ResolveName::Attention:
+      AttentionResolve(t);
+      return false;
+    case ResolveName::GfmTable:
+      GfmTableResolve(t);
+      return false;
+    case ResolveName::HeadingAtx:
+      HeadingAtxResolve(t);
+      return false;
+    case ResolveName::HeadingSetext:
+      HeadingSetextResolve(t);
+      return false;
+    case ResolveName::ListItem:
+      ListItemResolve(t);
+      return false;
+    case ResolveName::Content:
+      return ContentResolve(t, out);
+    case ResolveName::Data:
+      DataResolve(t);
+      return false;
+    case ResolveName::String:
+      ResolveWhitespace(t, false, false);
+      return false;
     case ResolveName::Text:
       ResolveWhitespace(t, Options(t).hard_break_trailing != 0, true);
       if (Options(t).gfm_autolink_literal) GfmAutolinkLiteralResolve(t);

@@ -31,7 +31,8 @@ i32 SkipToBack(const base::Vec<Event>& events, i32 index, const Name* names, int
 }
 
 i32 SkipOpt(const base::Vec<Event>& events, i32 index, const Name* names, int count) {
-  while (index >= 0 && index < events.len && events[index].kind == kEnter && HasName(events[index].name, names, count)) {
+  while (index >= 0 && index < events.len && events[index].kind == kEnter &&
+         HasName(events[index].name, names, count)) {
     Name name = events[index].name;
     i32 depth = 0;
     for (; index < events.len; index++) {

@@ -32,14 +32,19 @@ i32 FollowingChunk(const base::Vec<Event>& events, i32 exit) {
 // table row may start with any character), so the nok outcomes go on down the chain.
 State FlowStart(Tokenizer* t) {
   switch (t->current) {
-    case '#': return Try(t, StateName::HeadingAtxStart, StateName::FlowAfter, StateName::FlowBeforeGfmTable);
+    case '#':
+      return Try(t, StateName::HeadingAtxStart, StateName::FlowAfter, StateName::FlowBeforeGfmTable);
     case '$':
     case '`':
-    case '~': return Try(t, StateName::RawFlowStart, StateName::FlowAfter, StateName::FlowBeforeGfmTable);
+    case '~':
+      return Try(t, StateName::RawFlowStart, StateName::FlowAfter, StateName::FlowBeforeGfmTable);
     case '*':
-    case '_': return Try(t, StateName::ThematicBreakStart, StateName::FlowAfter, StateName::FlowBeforeGfmTable);
-    case '<': return Try(t, StateName::HtmlFlowStart, StateName::FlowAfter, StateName::FlowBeforeHeadingAtx);
-    default: return Retry(StateName::FlowBlankLineBefore);
+    case '_':
+      return Try(t, StateName::ThematicBreakStart, StateName::FlowAfter, StateName::FlowBeforeGfmTable);
+    case '<':
+      return Try(t, StateName::HtmlFlowStart, StateName::FlowAfter, StateName::FlowBeforeHeadingAtx);
+    default:
+      return Retry(StateName::FlowBlankLineBefore);
   }
 }
 
@@ -51,7 +56,9 @@ State FlowBeforeCodeIndented(Tokenizer* t) {
   return Try(t, StateName::CodeIndentedStart, StateName::FlowAfter, StateName::FlowBeforeRaw);
 }
 
-State FlowBeforeRaw(Tokenizer* t) { return Try(t, StateName::RawFlowStart, StateName::FlowAfter, StateName::FlowBeforeHtml); }
+State FlowBeforeRaw(Tokenizer* t) {
+  return Try(t, StateName::RawFlowStart, StateName::FlowAfter, StateName::FlowBeforeHtml);
+}
 
 State FlowBeforeHtml(Tokenizer* t) {
   return Try(t, StateName::HtmlFlowStart, StateName::FlowAfter, StateName::FlowBeforeHeadingAtx);

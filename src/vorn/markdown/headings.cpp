@@ -68,7 +68,8 @@ void UnderlineIsParagraph(Tokenizer* t, i32 enter, i32 exit) {
   base::Vec<Event>& events = t->events;
   events[enter].name = Name::Paragraph;
   events[exit].name = Name::Paragraph;
-  Event data[2] = {MakeEvent(kEnter, Name::Data, events[enter].point), MakeEvent(kExit, Name::Data, events[exit].point)};
+  Event data[2] = {MakeEvent(kEnter, Name::Data, events[enter].point),
+                   MakeEvent(kExit, Name::Data, events[exit].point)};
   data[0].has_link = 1;
   data[0].link = Link{-1, -1, (i32)ContentKind::Text};
   EditMapAdd(&t->map, enter + 1, exit - enter - 1, data, 2);
@@ -223,7 +224,8 @@ void HeadingSetextResolve(Tokenizer* t) {
       continue;
     }
     if (enter < 0) continue;
-    if (!UnderlineMakesHeading(t, enter, i) && !UnderlineStartsParagraph(t, enter, i)) UnderlineIsParagraph(t, enter, i);
+    if (!UnderlineMakesHeading(t, enter, i) && !UnderlineStartsParagraph(t, enter, i))
+      UnderlineIsParagraph(t, enter, i);
     enter = -1;
   }
   EditMapConsume(&t->map, &events);

@@ -21,8 +21,10 @@ bool IsLiteral(u8 kind) {
     case NodeKind::Html:
     case NodeKind::Text:
     case NodeKind::Code:
-    case NodeKind::Math: return true;
-    default: return false;
+    case NodeKind::Math:
+      return true;
+    default:
+      return false;
   }
 }
 

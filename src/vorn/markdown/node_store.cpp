@@ -123,8 +123,10 @@ bool NodeHasChildren(NodeKind kind) {
     case NodeKind::TableRow:
     case NodeKind::TableCell:
     case NodeKind::ListItem:
-    case NodeKind::Paragraph: return true;
-    default: return false;
+    case NodeKind::Paragraph:
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -42,7 +42,8 @@ void ClearEol(Tokenizer* t) {
 
 // A run of at least one column, no bound, with the connect and content of the current eol use.
 StateName EolRun(Tokenizer* t) {
-  SpaceOrTabOptions o = {1, kNoBound, Name::SpaceOrTab, t->eol_connect != 0, t->eol_content_present != 0, t->eol_content};
+  SpaceOrTabOptions o = {
+      1, kNoBound, Name::SpaceOrTab, t->eol_connect != 0, t->eol_content_present != 0, t->eol_content};
   return SpaceOrTabWithOptions(t, o);
 }
 
@@ -67,7 +68,9 @@ StateName SpaceOrTabWithOptions(Tokenizer* t, const SpaceOrTabOptions& options) 
   return StateName::SpaceOrTabStart;
 }
 
-StateName LeadingIndent(Tokenizer* t, int min) { return SpaceOrTabMinMax(t, min, Options(t).code_indented ? 3 : kNoBound); }
+StateName LeadingIndent(Tokenizer* t, int min) {
+  return SpaceOrTabMinMax(t, min, Options(t).code_indented ? 3 : kNoBound);
+}
 
 State SpaceOrTabStart(Tokenizer* t) {
   if (!IsSpaceOrTab(t->current) || t->whitespace_max <= 0) return Retry(StateName::SpaceOrTabAfter);
@@ -99,7 +102,9 @@ State SpaceOrTabAfter(Tokenizer* t) {
 
 // --- Space or tab with one line ending ---
 
-StateName SpaceOrTabEol(Tokenizer* t) { return SpaceOrTabEolWithOptions(t, SpaceOrTabEolOptions{false, false, ContentKind::Flow}); }
+StateName SpaceOrTabEol(Tokenizer* t) {
+  return SpaceOrTabEolWithOptions(t, SpaceOrTabEolOptions{false, false, ContentKind::Flow});
+}
 
 StateName SpaceOrTabEolWithOptions(Tokenizer* t, const SpaceOrTabEolOptions& options) {
   t->eol_connect = options.connect ? 1 : 0;

@@ -23,7 +23,8 @@ bool IsVoidEvent(Name name) {
     MARKDOWN_VOID_EVENT_NAMES(MARKDOWN_VOID_CASE)
 #undef MARKDOWN_VOID_CASE
     return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 

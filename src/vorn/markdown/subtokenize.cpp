@@ -41,7 +41,8 @@ Subresult TokenizeChain(Tokenizer* t, const base::Vec<Event>& events, i32 index)
 }
 
 // Splits the child events over the chain's chunks: a slice ends where an event lies past its chunk.
-void MarkSlices(const base::Vec<Event>& parent, i32 first, const base::Vec<Event>& child, base::Vec<SliceMark>* slices, base::Vec<i32>* slice_of) {
+void MarkSlices(const base::Vec<Event>& parent, i32 first, const base::Vec<Event>& child, base::Vec<SliceMark>* slices,
+                base::Vec<i32>* slice_of) {
   i32 chunk = first;
   i32 start = 0;
   for (i32 k = 0; k < child.len; k++) {
@@ -62,7 +63,8 @@ void MarkSlices(const base::Vec<Event>& parent, i32 first, const base::Vec<Event
 
 }  // namespace
 
-void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed, i32* added) {
+void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed,
+                  i32* added) {
   base::Vec<SliceMark> slices;
   base::Vec<i32> slice_of;
   MarkSlices(parent, first, *child, &slices, &slice_of);

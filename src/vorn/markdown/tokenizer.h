@@ -115,7 +115,18 @@ void AddImpl(EditMap* map, i32 index, i32 remove, const Event* events, i32 count
 void EditMapConsume(EditMap* map, base::Vec<Event>* events);
 void EditMapFree(EditMap* map);
 
-enum class ResolveName : u8 { LabelEnd, Attention, GfmTable, HeadingAtx, HeadingSetext, ListItem, Content, Data, String, Text };
+enum class ResolveName : u8 {
+  LabelEnd,
+  Attention,
+  GfmTable,
+  HeadingAtx,
+  HeadingSetext,
+  ListItem,
+  Content,
+  Data,
+  String,
+  Text
+};
 
 // --- The tokenizer ---
 struct LineStart {
@@ -234,7 +245,8 @@ void ParseStateFree(ParseState* state);
 
 // --- Subtokenizing and resolvers ---
 Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content);
-void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed, i32* added);
+void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed,
+                  i32* added);
 bool ResolveCall(Tokenizer* t, ResolveName name, Subresult* out);
 void RegisterResolver(Tokenizer* t, ResolveName name);
 void RegisterResolverBefore(Tokenizer* t, ResolveName name);

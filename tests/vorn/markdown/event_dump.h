@@ -58,8 +58,8 @@ inline std::string DumpEvents(const base::Vec<markdown::Event>& events) {
         break;
       }
     }
-    out += std::string((size_t)depth * 2, ' ') + markdown::NameText(e.name) + " " + std::to_string(e.point.index) + "-" +
-           (end < 0 ? std::string("?") : std::to_string(end)) + "\n";
+    out += std::string((size_t)depth * 2, ' ') + markdown::NameText(e.name) + " " + std::to_string(e.point.index) +
+           "-" + (end < 0 ? std::string("?") : std::to_string(end)) + "\n";
     depth++;
   }
   return out;

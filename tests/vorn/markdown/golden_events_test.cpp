@@ -19,7 +19,8 @@ struct Golden {
 };
 
 void Check(const Golden* cases, int count, const ParseOptions& options = AllOn()) {
-  for (int i = 0; i < count; i++) EXPECT_EQ(Dump(cases[i].source, options), cases[i].want) << "source: " << cases[i].source;
+  for (int i = 0; i < count; i++)
+    EXPECT_EQ(Dump(cases[i].source, options), cases[i].want) << "source: " << cases[i].source;
 }
 
 ParseOptions With(std::function<void(ParseOptions&)> change) {
@@ -28,7 +29,8 @@ ParseOptions With(std::function<void(ParseOptions&)> change) {
   return o;
 }
 
-const char* const kHeadingA = "HeadingAtx 0-3\n  HeadingAtxSequence 0-1\n  SpaceOrTab 1-2\n  HeadingAtxText 2-3\n    Data 2-3\n";
+const char* const kHeadingA =
+    "HeadingAtx 0-3\n  HeadingAtxSequence 0-1\n  SpaceOrTab 1-2\n  HeadingAtxText 2-3\n    Data 2-3\n";
 
 }  // namespace
 
@@ -41,15 +43,19 @@ TEST(MarkdownGolden, AtxHeadings) {
       // The inner "#" stays in the text; a closing run followed only by whitespace does not.
       {"# a # b", "HeadingAtx 0-7\n  HeadingAtxSequence 0-1\n  SpaceOrTab 1-2\n  HeadingAtxText 2-7\n    Data 2-7\n"},
       {"# a ## ",
-       "HeadingAtx 0-7\n  HeadingAtxSequence 0-1\n  SpaceOrTab 1-2\n  HeadingAtxText 2-3\n    Data 2-3\n  SpaceOrTab 3-4\n"
+       "HeadingAtx 0-7\n  HeadingAtxSequence 0-1\n  SpaceOrTab 1-2\n  HeadingAtxText 2-3\n    Data 2-3\n  SpaceOrTab "
+       "3-4\n"
        "  HeadingAtxSequence 4-6\n  SpaceOrTab 6-7\n"},
       {"#", "HeadingAtx 0-1\n  HeadingAtxSequence 0-1\n"},
       {"#\n", "HeadingAtx 0-1\n  HeadingAtxSequence 0-1\nLineEnding 1-2\n"},
-      {"   # a", "HeadingAtx 0-6\n  SpaceOrTab 0-3\n  HeadingAtxSequence 3-4\n  SpaceOrTab 4-5\n  HeadingAtxText 5-6\n    Data 5-6\n"},
+      {"   # a",
+       "HeadingAtx 0-6\n  SpaceOrTab 0-3\n  HeadingAtxSequence 3-4\n  SpaceOrTab 4-5\n  HeadingAtxText 5-6\n    Data "
+       "5-6\n"},
       {"    # a", "CodeIndented 0-7\n  SpaceOrTab 0-4\n  CodeFlowChunk 4-7\n"},
       // A heading interrupts a paragraph.
-      {"a\n# b", "Paragraph 0-1\n  Data 0-1\nLineEnding 1-2\nHeadingAtx 2-5\n  HeadingAtxSequence 2-3\n  SpaceOrTab 3-4\n"
-                 "  HeadingAtxText 4-5\n    Data 4-5\n"},
+      {"a\n# b",
+       "Paragraph 0-1\n  Data 0-1\nLineEnding 1-2\nHeadingAtx 2-5\n  HeadingAtxSequence 2-3\n  SpaceOrTab 3-4\n"
+       "  HeadingAtxText 4-5\n    Data 4-5\n"},
   };
   Check(cases, (int)(sizeof(cases) / sizeof(cases[0])));
 }
@@ -57,10 +63,14 @@ TEST(MarkdownGolden, AtxHeadings) {
 TEST(MarkdownGolden, ThematicBreaks) {
   const Golden cases[] = {
       {"***", "ThematicBreak 0-3\n  ThematicBreakSequence 0-3\n"},
-      {"_ _ _", "ThematicBreak 0-5\n  ThematicBreakSequence 0-1\n  SpaceOrTab 1-2\n  ThematicBreakSequence 2-3\n  SpaceOrTab 3-4\n"
-                "  ThematicBreakSequence 4-5\n"},
-      {"- - -", "ThematicBreak 0-5\n  ThematicBreakSequence 0-1\n  SpaceOrTab 1-2\n  ThematicBreakSequence 2-3\n  SpaceOrTab 3-4\n"
-                "  ThematicBreakSequence 4-5\n"},
+      {"_ _ _",
+       "ThematicBreak 0-5\n  ThematicBreakSequence 0-1\n  SpaceOrTab 1-2\n  ThematicBreakSequence 2-3\n  SpaceOrTab "
+       "3-4\n"
+       "  ThematicBreakSequence 4-5\n"},
+      {"- - -",
+       "ThematicBreak 0-5\n  ThematicBreakSequence 0-1\n  SpaceOrTab 1-2\n  ThematicBreakSequence 2-3\n  SpaceOrTab "
+       "3-4\n"
+       "  ThematicBreakSequence 4-5\n"},
       {"**", "Paragraph 0-2\n  Data 0-2\n"},
       {"*-*", "Paragraph 0-3\n  Data 0-3\n"},
       {"***a", "Paragraph 0-4\n  Data 0-4\n"},
@@ -73,8 +83,9 @@ TEST(MarkdownGolden, ThematicBreaks) {
 
 TEST(MarkdownGolden, SetextHeadings) {
   const Golden cases[] = {
-      {"a\n=", "HeadingSetext 0-3\n  HeadingSetextText 0-1\n    Data 0-1\n  LineEnding 1-2\n  HeadingSetextUnderline 2-3\n"
-               "    HeadingSetextUnderlineSequence 2-3\n"},
+      {"a\n=",
+       "HeadingSetext 0-3\n  HeadingSetextText 0-1\n    Data 0-1\n  LineEnding 1-2\n  HeadingSetextUnderline 2-3\n"
+       "    HeadingSetextUnderlineSequence 2-3\n"},
       {"a\nb\n--- ",
        "HeadingSetext 0-8\n  HeadingSetextText 0-3\n    Data 0-1\n    LineEnding 1-2\n    Data 2-3\n  LineEnding 3-4\n"
        "  HeadingSetextUnderline 4-8\n    HeadingSetextUnderlineSequence 4-7\n    SpaceOrTab 7-8\n"},
@@ -84,13 +95,15 @@ TEST(MarkdownGolden, SetextHeadings) {
       {"a\n= =", "Paragraph 0-5\n  Data 0-1\n  LineEnding 1-2\n  Data 2-5\n"},
       // After content that held only a definition, the underline is a paragraph of its own.
       {"[a]: b\n===",
-       "Definition 0-6\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n      Data 1-2\n"
+       "Definition 0-6\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n      "
+       "Data 1-2\n"
        "    DefinitionLabelMarker 2-3\n  DefinitionMarker 3-4\n  SpaceOrTab 4-5\n  DefinitionDestination 5-6\n"
        "    DefinitionDestinationRaw 5-6\n      DefinitionDestinationString 5-6\n        Data 5-6\nLineEnding 6-7\n"
        "Paragraph 7-10\n  Data 7-10\n"},
       // A definition and then text: the text above the underline is the heading.
       {"[a]: b\nc\n=",
-       "Definition 0-6\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n      Data 1-2\n"
+       "Definition 0-6\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n      "
+       "Data 1-2\n"
        "    DefinitionLabelMarker 2-3\n  DefinitionMarker 3-4\n  SpaceOrTab 4-5\n  DefinitionDestination 5-6\n"
        "    DefinitionDestinationRaw 5-6\n      DefinitionDestinationString 5-6\n        Data 5-6\nLineEnding 6-7\n"
        "HeadingSetext 7-10\n  HeadingSetextText 7-8\n    Data 7-8\n  LineEnding 8-9\n  HeadingSetextUnderline 9-10\n"
@@ -104,11 +117,13 @@ TEST(MarkdownGolden, IndentedCode) {
       {"    a", "CodeIndented 0-5\n  SpaceOrTab 0-4\n  CodeFlowChunk 4-5\n"},
       // Blank lines inside stay in the block; trailing ones do not.
       {"    a\n  \n\n    b\n\n",
-       "CodeIndented 0-15\n  SpaceOrTab 0-4\n  CodeFlowChunk 4-5\n  LineEnding 5-6\n  SpaceOrTab 6-8\n  LineEnding 8-9\n"
+       "CodeIndented 0-15\n  SpaceOrTab 0-4\n  CodeFlowChunk 4-5\n  LineEnding 5-6\n  SpaceOrTab 6-8\n  LineEnding "
+       "8-9\n"
        "  LineEnding 9-10\n  SpaceOrTab 10-14\n  CodeFlowChunk 14-15\nLineEnding 15-16\nBlankLineEnding 16-17\n"},
       // Indented code cannot interrupt a paragraph: the line is a lazy continuation of it.
       {"a\n    b", "Paragraph 0-7\n  Data 0-1\n  LineEnding 1-2\n  Data 2-7\n"},
-      {"    a\nb", "CodeIndented 0-5\n  SpaceOrTab 0-4\n  CodeFlowChunk 4-5\nLineEnding 5-6\nParagraph 6-7\n  Data 6-7\n"},
+      {"    a\nb",
+       "CodeIndented 0-5\n  SpaceOrTab 0-4\n  CodeFlowChunk 4-5\nLineEnding 5-6\nParagraph 6-7\n  Data 6-7\n"},
       {"\t\tx", "CodeIndented 0-3\n  SpaceOrTab 0-1\n  CodeFlowChunk 1-3\n"},
   };
   Check(cases, (int)(sizeof(cases) / sizeof(cases[0])));
@@ -118,9 +133,12 @@ TEST(MarkdownGolden, IndentedCodeOffAllowsAnyIndent) {
   ParseOptions off = With([](ParseOptions& o) { o.code_indented = 0; });
   const Golden cases[] = {
       {"        ***", "ThematicBreak 0-11\n  SpaceOrTab 0-8\n  ThematicBreakSequence 8-11\n"},
-      {"     # a", "HeadingAtx 0-8\n  SpaceOrTab 0-5\n  HeadingAtxSequence 5-6\n  SpaceOrTab 6-7\n  HeadingAtxText 7-8\n    Data 7-8\n"},
-      {"a\n      ==", "HeadingSetext 0-10\n  HeadingSetextText 0-1\n    Data 0-1\n  LineEnding 1-2\n  HeadingSetextUnderline 2-10\n"
-                     "    SpaceOrTab 2-8\n    HeadingSetextUnderlineSequence 8-10\n"},
+      {"     # a",
+       "HeadingAtx 0-8\n  SpaceOrTab 0-5\n  HeadingAtxSequence 5-6\n  SpaceOrTab 6-7\n  HeadingAtxText 7-8\n    Data "
+       "7-8\n"},
+      {"a\n      ==",
+       "HeadingSetext 0-10\n  HeadingSetextText 0-1\n    Data 0-1\n  LineEnding 1-2\n  HeadingSetextUnderline 2-10\n"
+       "    SpaceOrTab 2-8\n    HeadingSetextUnderlineSequence 8-10\n"},
       {"    a", "Paragraph 0-5\n  Data 0-5\n"},
   };
   Check(cases, (int)(sizeof(cases) / sizeof(cases[0])), off);
@@ -130,31 +148,44 @@ TEST(MarkdownGolden, IndentedCodeOffAllowsAnyIndent) {
 
 TEST(MarkdownGolden, BlockQuotes) {
   const Golden cases[] = {
-      {"> a", "BlockQuote 0-3\n  BlockQuotePrefix 0-2\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-2\n  Paragraph 2-3\n    Data 2-3\n"},
+      {"> a",
+       "BlockQuote 0-3\n  BlockQuotePrefix 0-2\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-2\n  Paragraph 2-3\n    "
+       "Data 2-3\n"},
       // Lazy continuation: the second line has no marker and stays in the quote's paragraph.
-      {"> a\nb", "BlockQuote 0-5\n  BlockQuotePrefix 0-2\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-2\n  Paragraph 2-5\n"
-                 "    Data 2-3\n    LineEnding 3-4\n    Data 4-5\n"},
+      {"> a\nb",
+       "BlockQuote 0-5\n  BlockQuotePrefix 0-2\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-2\n  Paragraph 2-5\n"
+       "    Data 2-3\n    LineEnding 3-4\n    Data 4-5\n"},
       // A heading is no lazy line: it closes the quote, whose exit comes before the line ending.
-      {"> a\n# h", "BlockQuote 0-3\n  BlockQuotePrefix 0-2\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-2\n  Paragraph 2-3\n"
-                  "    Data 2-3\nLineEnding 3-4\nHeadingAtx 4-7\n  HeadingAtxSequence 4-5\n  SpaceOrTab 5-6\n  HeadingAtxText 6-7\n"
-                  "    Data 6-7\n"},
-      {"> a\n\nb", "BlockQuote 0-3\n  BlockQuotePrefix 0-2\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-2\n  Paragraph 2-3\n"
-                   "    Data 2-3\nLineEnding 3-4\nBlankLineEnding 4-5\nParagraph 5-6\n  Data 5-6\n"},
+      {"> a\n# h",
+       "BlockQuote 0-3\n  BlockQuotePrefix 0-2\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-2\n  Paragraph 2-3\n"
+       "    Data 2-3\nLineEnding 3-4\nHeadingAtx 4-7\n  HeadingAtxSequence 4-5\n  SpaceOrTab 5-6\n  HeadingAtxText "
+       "6-7\n"
+       "    Data 6-7\n"},
+      {"> a\n\nb",
+       "BlockQuote 0-3\n  BlockQuotePrefix 0-2\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-2\n  Paragraph 2-3\n"
+       "    Data 2-3\nLineEnding 3-4\nBlankLineEnding 4-5\nParagraph 5-6\n  Data 5-6\n"},
       // Closed by the end of input: the exit comes last, after the final line ending.
-      {"> a\n", "BlockQuote 0-3\n  BlockQuotePrefix 0-2\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-2\n  Paragraph 2-3\n"
-                "    Data 2-3\nLineEnding 3-4\n"},
+      {"> a\n",
+       "BlockQuote 0-3\n  BlockQuotePrefix 0-2\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-2\n  Paragraph 2-3\n"
+       "    Data 2-3\nLineEnding 3-4\n"},
       // Three lines of one paragraph across prefixes are one text: one chain of three data spans.
-      {"> a\n> b\n> c", "BlockQuote 0-11\n  BlockQuotePrefix 0-2\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-2\n  Paragraph 2-11\n"
-                        "    Data 2-3\n    LineEnding 3-4\n    BlockQuotePrefix 4-6\n      BlockQuoteMarker 4-5\n      SpaceOrTab 5-6\n"
-                        "    Data 6-7\n    LineEnding 7-8\n    BlockQuotePrefix 8-10\n      BlockQuoteMarker 8-9\n      SpaceOrTab 9-10\n"
-                        "    Data 10-11\n"},
-      {"> > a", "BlockQuote 0-5\n  BlockQuotePrefix 0-2\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-2\n  BlockQuote 2-5\n"
-                "    BlockQuotePrefix 2-4\n      BlockQuoteMarker 2-3\n      SpaceOrTab 3-4\n    Paragraph 4-5\n      Data 4-5\n"},
+      {"> a\n> b\n> c",
+       "BlockQuote 0-11\n  BlockQuotePrefix 0-2\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-2\n  Paragraph 2-11\n"
+       "    Data 2-3\n    LineEnding 3-4\n    BlockQuotePrefix 4-6\n      BlockQuoteMarker 4-5\n      SpaceOrTab 5-6\n"
+       "    Data 6-7\n    LineEnding 7-8\n    BlockQuotePrefix 8-10\n      BlockQuoteMarker 8-9\n      SpaceOrTab "
+       "9-10\n"
+       "    Data 10-11\n"},
+      {"> > a",
+       "BlockQuote 0-5\n  BlockQuotePrefix 0-2\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-2\n  BlockQuote 2-5\n"
+       "    BlockQuotePrefix 2-4\n      BlockQuoteMarker 2-3\n      SpaceOrTab 3-4\n    Paragraph 4-5\n      Data "
+       "4-5\n"},
       // The tab after the marker: one column is the prefix's, the rest belongs to the content.
-      {">\t\ta", "BlockQuote 0-4\n  BlockQuotePrefix 0-1\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-1\n  CodeIndented 1-4\n"
-                 "    SpaceOrTab 1-2\n    CodeFlowChunk 2-4\n"},
-      {"   > a", "BlockQuote 0-6\n  SpaceOrTab 0-3\n  BlockQuotePrefix 3-5\n    BlockQuoteMarker 3-4\n    SpaceOrTab 4-5\n"
-                 "  Paragraph 5-6\n    Data 5-6\n"},
+      {">\t\ta",
+       "BlockQuote 0-4\n  BlockQuotePrefix 0-1\n    BlockQuoteMarker 0-1\n    SpaceOrTab 1-1\n  CodeIndented 1-4\n"
+       "    SpaceOrTab 1-2\n    CodeFlowChunk 2-4\n"},
+      {"   > a",
+       "BlockQuote 0-6\n  SpaceOrTab 0-3\n  BlockQuotePrefix 3-5\n    BlockQuoteMarker 3-4\n    SpaceOrTab 4-5\n"
+       "  Paragraph 5-6\n    Data 5-6\n"},
       {"    > a", "CodeIndented 0-7\n  SpaceOrTab 0-4\n  CodeFlowChunk 4-7\n"},
   };
   Check(cases, (int)(sizeof(cases) / sizeof(cases[0])));
@@ -163,25 +194,30 @@ TEST(MarkdownGolden, BlockQuotes) {
 TEST(MarkdownGolden, Definitions) {
   const Golden cases[] = {
       {"[a]: /u \"t\"",
-       "Definition 0-11\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n      Data 1-2\n"
+       "Definition 0-11\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n      "
+       "Data 1-2\n"
        "    DefinitionLabelMarker 2-3\n  DefinitionMarker 3-4\n  SpaceOrTab 4-5\n  DefinitionDestination 5-7\n"
        "    DefinitionDestinationRaw 5-7\n      DefinitionDestinationString 5-7\n        Data 5-7\n  SpaceOrTab 7-8\n"
        "  DefinitionTitle 8-11\n    DefinitionTitleMarker 8-9\n    DefinitionTitleString 9-10\n      Data 9-10\n"
        "    DefinitionTitleMarker 10-11\n"},
-      {"[a]: <>", "Definition 0-7\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n"
-                  "      Data 1-2\n    DefinitionLabelMarker 2-3\n  DefinitionMarker 3-4\n  SpaceOrTab 4-5\n"
-                  "  DefinitionDestination 5-7\n    DefinitionDestinationLiteral 5-7\n"
-                  "      DefinitionDestinationLiteralMarker 5-6\n      DefinitionDestinationLiteralMarker 6-7\n"},
+      {"[a]: <>",
+       "Definition 0-7\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n"
+       "      Data 1-2\n    DefinitionLabelMarker 2-3\n  DefinitionMarker 3-4\n  SpaceOrTab 4-5\n"
+       "  DefinitionDestination 5-7\n    DefinitionDestinationLiteral 5-7\n"
+       "      DefinitionDestinationLiteralMarker 5-6\n      DefinitionDestinationLiteralMarker 6-7\n"},
       // Across lines: the label's line ending, the destination and the title on their own lines.
       {"[a\nb]:\n/u\n't'",
-       "Definition 0-13\n  DefinitionLabel 0-5\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-4\n      Data 1-2\n"
+       "Definition 0-13\n  DefinitionLabel 0-5\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-4\n      "
+       "Data 1-2\n"
        "      LineEnding 2-3\n      Data 3-4\n    DefinitionLabelMarker 4-5\n  DefinitionMarker 5-6\n  LineEnding 6-7\n"
-       "  DefinitionDestination 7-9\n    DefinitionDestinationRaw 7-9\n      DefinitionDestinationString 7-9\n        Data 7-9\n"
+       "  DefinitionDestination 7-9\n    DefinitionDestinationRaw 7-9\n      DefinitionDestinationString 7-9\n        "
+       "Data 7-9\n"
        "  LineEnding 9-10\n  DefinitionTitle 10-13\n    DefinitionTitleMarker 10-11\n    DefinitionTitleString 11-12\n"
        "      Data 11-12\n    DefinitionTitleMarker 12-13\n"},
       // A title followed by text on its line fails: the definition ends after the destination.
       {"[a]: /u\n\"t\" x",
-       "Definition 0-7\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n      Data 1-2\n"
+       "Definition 0-7\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n      "
+       "Data 1-2\n"
        "    DefinitionLabelMarker 2-3\n  DefinitionMarker 3-4\n  SpaceOrTab 4-5\n  DefinitionDestination 5-7\n"
        "    DefinitionDestinationRaw 5-7\n      DefinitionDestinationString 5-7\n        Data 5-7\nLineEnding 7-8\n"
        "Paragraph 8-13\n  Data 8-13\n"},
@@ -190,7 +226,8 @@ TEST(MarkdownGolden, Definitions) {
       {"[  ]: x", "Paragraph 0-7\n  Data 0-7\n"},
       {"[a]: b(c", "Paragraph 0-8\n  Data 0-8\n"},
       {"[a]: b((c))",
-       "Definition 0-11\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n      Data 1-2\n"
+       "Definition 0-11\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n      "
+       "Data 1-2\n"
        "    DefinitionLabelMarker 2-3\n  DefinitionMarker 3-4\n  SpaceOrTab 4-5\n  DefinitionDestination 5-11\n"
        "    DefinitionDestinationRaw 5-11\n      DefinitionDestinationString 5-11\n        Data 5-11\n"},
       {"[a]:", "Paragraph 0-4\n  Data 0-4\n"},
@@ -198,12 +235,15 @@ TEST(MarkdownGolden, Definitions) {
       // A definition cannot interrupt a paragraph, but may follow another definition.
       {"x\n[a]: b", "Paragraph 0-8\n  Data 0-1\n  LineEnding 1-2\n  Data 2-8\n"},
       {"[a]: b\n[c]: d\ne",
-       "Definition 0-6\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n      Data 1-2\n"
+       "Definition 0-6\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n      "
+       "Data 1-2\n"
        "    DefinitionLabelMarker 2-3\n  DefinitionMarker 3-4\n  SpaceOrTab 4-5\n  DefinitionDestination 5-6\n"
        "    DefinitionDestinationRaw 5-6\n      DefinitionDestinationString 5-6\n        Data 5-6\nLineEnding 6-7\n"
-       "Definition 7-13\n  DefinitionLabel 7-10\n    DefinitionLabelMarker 7-8\n    DefinitionLabelString 8-9\n      Data 8-9\n"
+       "Definition 7-13\n  DefinitionLabel 7-10\n    DefinitionLabelMarker 7-8\n    DefinitionLabelString 8-9\n      "
+       "Data 8-9\n"
        "    DefinitionLabelMarker 9-10\n  DefinitionMarker 10-11\n  SpaceOrTab 11-12\n  DefinitionDestination 12-13\n"
-       "    DefinitionDestinationRaw 12-13\n      DefinitionDestinationString 12-13\n        Data 12-13\nLineEnding 13-14\n"
+       "    DefinitionDestinationRaw 12-13\n      DefinitionDestinationString 12-13\n        Data 12-13\nLineEnding "
+       "13-14\n"
        "Paragraph 14-15\n  Data 14-15\n"},
   };
   Check(cases, (int)(sizeof(cases) / sizeof(cases[0])));
@@ -225,7 +265,8 @@ TEST(MarkdownGolden, LabelLengthLimit) {
 }
 
 TEST(MarkdownGolden, DefinitionIdentifiers) {
-  EXPECT_EQ(markdown_test::ParseEvents("[Foo  Bar]: /a\n[ x\n y ]: /b\n[é]: /c", AllOn()).definitions, "FOO BAR|X Y|é|");
+  EXPECT_EQ(markdown_test::ParseEvents("[Foo  Bar]: /a\n[ x\n y ]: /b\n[é]: /c", AllOn()).definitions,
+            "FOO BAR|X Y|é|");
   base::Arena* arena = base::ArenaNew();
   struct Case {
     const char* in;
@@ -253,7 +294,8 @@ TEST(MarkdownGolden, SwitchesOff) {
       {[](ParseOptions& o) { o.block_quote = 0; }, "> a", "Paragraph 0-3\n  Data 0-3\n"},
       {[](ParseOptions& o) { o.heading_atx = 0; }, "# a", "Paragraph 0-3\n  Data 0-3\n"},
       {[](ParseOptions& o) { o.thematic_break = 0; }, "***", "Paragraph 0-3\n  Data 0-3\n"},
-      {[](ParseOptions& o) { o.heading_setext = 0; }, "a\n==", "Paragraph 0-4\n  Data 0-1\n  LineEnding 1-2\n  Data 2-4\n"},
+      {[](ParseOptions& o) { o.heading_setext = 0; },
+       "a\n==", "Paragraph 0-4\n  Data 0-1\n  LineEnding 1-2\n  Data 2-4\n"},
       {[](ParseOptions& o) { o.definition = 0; }, "[a]: b", "Paragraph 0-6\n  Data 0-6\n"},
       {[](ParseOptions& o) { o.code_indented = 0; }, "    a", "Paragraph 0-5\n  Data 0-5\n"},
   };

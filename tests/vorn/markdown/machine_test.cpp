@@ -7,8 +7,8 @@
 
 using namespace markdown;
 using markdown_test::AllOn;
-using markdown_test::ParseEvents;
 using markdown_test::Parsed;
+using markdown_test::ParseEvents;
 
 namespace {
 
@@ -170,7 +170,7 @@ TEST(MarkdownEditMap, BeforeAndAfterAtOneIndexKeepLinks) {
   EditMapAdd(&map, 8, 0, &c, 1);  // at the end
   EditMapConsume(&map, &events);
   const Name want[] = {Name::Data, Name::Data, Name::Link, Name::Emphasis, Name::Paragraph, Name::Strong,
-                       Name::Data, Name::Data, Name::Data, Name::Data, Name::Strong};
+                       Name::Data, Name::Data, Name::Data, Name::Data,     Name::Strong};
   ASSERT_EQ(events.len, 11);
   for (int i = 0; i < 11; i++) EXPECT_EQ(events[i].name, want[i]) << i;
   EXPECT_EQ(events[0].link.next, 6);
@@ -191,7 +191,7 @@ TEST(MarkdownEditMap, ManyRecordsGrowTheIndex) {
   for (i32 i = 0; i < 300; i++) events.Append(MakeEnter(Name::Data, i));
   EditMap map = {};
   map.arena = arena;
-  for (i32 i = 299; i >= 0; i -= 3) EditMapAdd(&map, i, 1, nullptr, 0);   // drop every third, from the end
+  for (i32 i = 299; i >= 0; i -= 3) EditMapAdd(&map, i, 1, nullptr, 0);    // drop every third, from the end
   for (i32 i = 0; i < 300; i += 3) EditMapAdd(&map, i, 0, &events[i], 1);  // and duplicate others
   EditMapConsume(&map, &events);
   EXPECT_EQ(events.len, 300);
@@ -213,9 +213,9 @@ TEST(MarkdownChars, Classify) {
     i32 cp;
     int want;
   };
-  const Case cases[] = {{-1, 0},     {'\t', 0},  {' ', 0},    {0xA0, 0},   {0x3000, 0}, {0x2028, 0}, {'$', 1},
-                        {'!', 1},    {'~', 1},   {0xA7, 1},   {0x20AC, 1}, {0x2014, 1}, {0x1FBEF, 1}, {'a', 2},
-                        {'0', 2},    {0xE9, 2},  {0x1FBF0, 2}, {0x4E00, 2}, {0x200B, 2}};
+  const Case cases[] = {{-1, 0},  {'\t', 0}, {' ', 0},     {0xA0, 0},   {0x3000, 0}, {0x2028, 0},  {'$', 1},
+                        {'!', 1}, {'~', 1},  {0xA7, 1},    {0x20AC, 1}, {0x2014, 1}, {0x1FBEF, 1}, {'a', 2},
+                        {'0', 2}, {0xE9, 2}, {0x1FBF0, 2}, {0x4E00, 2}, {0x200B, 2}};
   for (const Case& c : cases) EXPECT_EQ(Classify(c.cp), c.want) << std::hex << c.cp;
 }
 
@@ -238,8 +238,8 @@ TEST(MarkdownChars, DecodeAroundAnIndex) {
     i32 index, after, before;
   };
   const Case cases[] = {
-      {0, 'a', -1},     {1, 0xE9, 'a'},     {3, 0x20AC, 0xE9},     {6, 0x1F600, 0x20AC}, {10, 'z', 0x1F600},
-      {11, 0xFFFD, 'z'}, {12, 0xFFFD, 0xFFFD}, {13, -1, 0xFFFD},
+      {0, 'a', -1},       {1, 0xE9, 'a'},    {3, 0x20AC, 0xE9},    {6, 0x1F600, 0x20AC},
+      {10, 'z', 0x1F600}, {11, 0xFFFD, 'z'}, {12, 0xFFFD, 0xFFFD}, {13, -1, 0xFFFD},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CharAfterIndex(src, c.index), c.after) << c.index;
@@ -248,4 +248,58 @@ TEST(MarkdownChars, DecodeAroundAnIndex) {
   EXPECT_EQ(CharAfterIndex(src, -1), -1);
   const std::string bad = "\x80\x80\x80\x80\x80";
   EXPECT_EQ(CharBeforeIndex(base::Str(bad.data(), 5), 5), 0xFFFD);
+}
+
+TEST(MarkdownSubtokenize, ChainIsOneTextAcrossPrefixes) {
+  const std::string source = "ab\n> cd";
+  ParseOptions options = AllOn();
+  base::Arena* scratch = base::ArenaNew();
+  ParseState state = {};
+  state.scratch = scratch;
+  state.options = &options;
+  state.bytes = source.data();
+  state.length = (i32)source.size();
+  base::Vec<Event> events;
+  Event first = MakeEnter(Name::Data, 0);
+  first.has_link = 1;
+  first.link.content = (i32)ContentKind::Text;
+  Event second = first;
+  second.point = Point{2, 3, 5, 0};
+  Event first_exit = MakeExit(Name::Data, 0);
+  first_exit.point = Point{2, 1, 3, 0};
+  Event second_exit = MakeExit(Name::Data, 0);
+  second_exit.point = Point{2, 5, 7, 0};
+  Event prefix = MakeEnter(Name::BlockQuotePrefix, 3), prefix_exit = MakeExit(Name::BlockQuotePrefix, 3);
+  prefix_exit.point = Point{2, 3, 5, 0};
+  for (const Event& e : {first, first_exit, prefix, prefix_exit, second, second_exit}) events.Append(e);
+  SubtokenizeLinkTo(&events, 0, 4);
+  Subresult r = Subtokenize(&events, &state, false, ContentKind::Flow);
+  EXPECT_EQ(r.done, 0);
+  EXPECT_EQ(markdown_test::DumpEvents(events), "Data 0-2\nLineEnding 2-3\nBlockQuotePrefix 3-5\nData 5-7\n");
+  for (const Event& e : events) EXPECT_FALSE(e.has_link);
+  // Nothing is left to expand: the next pass is done and changes nothing.
+  Subresult again = Subtokenize(&events, &state, false, ContentKind::Flow);
+  EXPECT_EQ(again.done, 1);
+  EXPECT_EQ(events.len, 8);
+  ParseStateFree(&state);
+  base::ArenaDelete(scratch);
+}
+
+TEST(MarkdownSubtokenize, EveryChainOfADocumentIsExpanded) {
+  // Label and title strings split over block quote prefixes, paragraphs over three lines and
+  // nested quotes: a link that pointed at the wrong event would leave a chunk behind unexpanded.
+  const char* sources[] = {
+      "> [a\n> b]: c\n> d\n> e",
+      "> > [x\n> > y]: /z 'one\n> > two'\n> > p\nlazy",
+      "# h\n\n> [l]:\n> <d>\n> \"t\n> t\"\n\n> q\n> r\n",
+      "a\n===\n[b]: c\n===\n> d\n> ---\n",
+  };
+  for (const char* source : sources) {
+    Parsed p = ParseEvents(source, AllOn());
+    ASSERT_GT(p.events.len, 0) << source;
+    for (const Event& e : p.events)
+      EXPECT_FALSE(e.has_link) << source << ": " << NameText(e.name) << " at " << e.point.index;
+  }
+  // The identifier of a label continued on a quoted line leaves the quote marker out.
+  EXPECT_EQ(ParseEvents("> [a\n> b]: c\n> d\n> e", AllOn()).definitions, "A B|");
 }

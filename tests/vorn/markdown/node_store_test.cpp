@@ -114,7 +114,8 @@ TEST(MarkdownNodeStore, AlignmentArrays) {
   ArenaAlignSet(g.arena, pos, 4, AlignKind::Center);  // the second byte
   ArenaAlignSet(g.arena, pos, 6, AlignKind::Right);   // out of range: ignored
   ArenaAlignSet(g.arena, pos, -1, AlignKind::Right);
-  const AlignKind want[] = {AlignKind::Left, AlignKind::Right, AlignKind::Left, AlignKind::None, AlignKind::Center, AlignKind::Left};
+  const AlignKind want[] = {AlignKind::Left, AlignKind::Right,  AlignKind::Left,
+                            AlignKind::None, AlignKind::Center, AlignKind::Left};
   for (int c = 0; c < 6; c++) EXPECT_EQ(ArenaAlignAt(g.arena, pos, c), want[c]) << c;
   EXPECT_EQ(ArenaAlignAt(g.arena, pos, -1), AlignKind::None);
   EXPECT_EQ(ArenaAlignAt(g.arena, pos, 6), AlignKind::None);
@@ -131,12 +132,9 @@ TEST(MarkdownNodeStore, UnistPositions) {
     UnistPosition want;
   };
   const Case cases[] = {
-      {"a\tb", 3, 0, 3, {1, 1, 0, 1, 6, 3}},
-      {"\tb", 2, 1, 2, {1, 5, 1, 1, 6, 2}},
-      {"a\r\nb", 4, 0, 4, {1, 1, 0, 2, 2, 4}},
-      {"a\r\nb", 4, 3, 4, {2, 1, 3, 2, 2, 4}},
-      {"a\rb", 3, 0, 3, {1, 1, 0, 2, 2, 3}},
-      {"a\nbc\nd", 6, 3, 6, {2, 2, 3, 3, 2, 6}},
+      {"a\tb", 3, 0, 3, {1, 1, 0, 1, 6, 3}},   {"\tb", 2, 1, 2, {1, 5, 1, 1, 6, 2}},
+      {"a\r\nb", 4, 0, 4, {1, 1, 0, 2, 2, 4}}, {"a\r\nb", 4, 3, 4, {2, 1, 3, 2, 2, 4}},
+      {"a\rb", 3, 0, 3, {1, 1, 0, 2, 2, 3}},   {"a\nbc\nd", 6, 3, 6, {2, 2, 3, 3, 2, 6}},
       {"abc", 3, 1, 99, {1, 2, 1, 1, 4, 3}},  // the end clamps to the source
       {"abc", 3, 2, 1, {1, 2, 1, 1, 2, 1}},   // a start after the end takes the end
       {"abc", 3, 3, 3, {1, 4, 3, 1, 4, 3}},
@@ -157,10 +155,10 @@ TEST(MarkdownNodeStore, UnistPositions) {
 }
 
 TEST(MarkdownNodeStore, HasChildrenByKind) {
-  const NodeKind parents[] = {NodeKind::Root,     NodeKind::Blockquote, NodeKind::FootnoteDefinition, NodeKind::List,
-                              NodeKind::Delete,   NodeKind::Emphasis,   NodeKind::Link,               NodeKind::LinkReference,
-                              NodeKind::Strong,   NodeKind::Heading,    NodeKind::Table,              NodeKind::TableRow,
-                              NodeKind::TableCell, NodeKind::ListItem,  NodeKind::Paragraph};
+  const NodeKind parents[] = {
+      NodeKind::Root,     NodeKind::Blockquote, NodeKind::FootnoteDefinition, NodeKind::List,     NodeKind::Delete,
+      NodeKind::Emphasis, NodeKind::Link,       NodeKind::LinkReference,      NodeKind::Strong,   NodeKind::Heading,
+      NodeKind::Table,    NodeKind::TableRow,   NodeKind::TableCell,          NodeKind::ListItem, NodeKind::Paragraph};
   int count = 0;
   for (int k = 0; k <= 40; k++) {
     bool want = false;
@@ -241,11 +239,12 @@ TEST(MarkdownNodeStore, TreeReaders) {
 
   NodePositions positions;
   for (int i = 3; i >= 0; i--) positions.entries.Append(NodePositionEntry{kids[i], (u32)i * 10, (u32)i * 10 + 5});
-  std::qsort(positions.entries.els, (size_t)positions.entries.len, sizeof(NodePositionEntry), [](const void* x, const void* y) {
-    const Node* p = ((const NodePositionEntry*)x)->node;
-    const Node* q = ((const NodePositionEntry*)y)->node;
-    return p < q ? -1 : (p > q ? 1 : 0);
-  });
+  std::qsort(positions.entries.els, (size_t)positions.entries.len, sizeof(NodePositionEntry),
+             [](const void* x, const void* y) {
+               const Node* p = ((const NodePositionEntry*)x)->node;
+               const Node* q = ((const NodePositionEntry*)y)->node;
+               return p < q ? -1 : (p > q ? 1 : 0);
+             });
   for (int i = 0; i < 4; i++) {
     u32 start = 0, end = 0;
     ASSERT_TRUE(NodePosition(&positions, kids[i], &start, &end));

@@ -134,7 +134,8 @@ TEST(MarkdownPartials, ByteOrderMark) {
     EXPECT_EQ(r.t->count_a, 0);
   }
   EXPECT_EQ(markdown_test::Dump("\xEF\xBB\xBF# a"),
-            "ByteOrderMark 0-3\nHeadingAtx 3-6\n  HeadingAtxSequence 3-4\n  SpaceOrTab 4-5\n  HeadingAtxText 5-6\n    Data 5-6\n");
+            "ByteOrderMark 0-3\nHeadingAtx 3-6\n  HeadingAtxSequence 3-4\n  SpaceOrTab 4-5\n  HeadingAtxText 5-6\n    "
+            "Data 5-6\n");
   EXPECT_EQ(markdown_test::Dump("\xEF\xBBx"), "Paragraph 0-3\n  Data 0-3\n");
 }
 

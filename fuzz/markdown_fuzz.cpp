@@ -1,0 +1,77 @@
+// libFuzzer target: any bytes parse as markdown without a crash, under any combination of the
+// parser's switches (the first four bytes pick them, one bit per switch). The event list is
+// balanced (every exit closes the innermost open span of its name, nothing stays open, a void
+// span's enter is directly followed by its exit), every index lies inside the source and never
+// between the CR and the LF of a line ending, and every link points inside the list. Built only
+// with clang and -DMVX_FUZZ=ON; README.md in this folder says how to build and run it.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "vorn/base/arena.h"
+#include "vorn/markdown/tokenizer.h"
+
+namespace {
+
+markdown::ParseOptions OptionsFromBits(uint32_t bits) {
+  markdown::ParseOptions o;
+  uint8_t* p = (uint8_t*)&o;
+  for (int i = 0; i < (int)sizeof(o); i++) p[i] = (bits >> i) & 1;
+  return o;
+}
+
+bool Balanced(const base::Vec<markdown::Event>& events) {
+  base::Vec<markdown::Name> open;
+  for (int i = 0; i < events.len; i++) {
+    const markdown::Event& e = events[i];
+    if (e.kind == markdown::kEnter) {
+      if (markdown::IsVoidEvent(e.name) &&
+          (i + 1 >= events.len || events[i + 1].kind != markdown::kExit || events[i + 1].name != e.name)) {
+        return false;
+      }
+      open.Append(e.name);
+    } else {
+      if (open.len == 0 || open[open.len - 1] != e.name) return false;
+      open.len--;
+    }
+  }
+  return open.len == 0;
+}
+
+bool InsideSource(const base::Vec<markdown::Event>& events, const char* bytes, int length) {
+  for (const markdown::Event& e : events) {
+    int i = e.point.index;
+    if (i < 0 || i > length) return false;
+    if (i > 0 && i < length && bytes[i - 1] == '\r' && bytes[i] == '\n') return false;
+    if (e.has_link && (e.link.previous >= events.len || e.link.next >= events.len)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4 || size > (1 << 16)) return 0;
+  uint32_t bits = 0;
+  std::memcpy(&bits, data, 4);
+  markdown::ParseOptions options = OptionsFromBits(bits);
+  const char* bytes = (const char*)data + 4;
+  int length = (int)size - 4;
+  base::Arena* scratch = base::ArenaNew();
+  markdown::ParseState state = {};
+  state.scratch = scratch;
+  state.options = &options;
+  state.bytes = bytes;
+  state.length = length;
+  base::Vec<markdown::Event> events = markdown::Parse(&state);
+  if (!Balanced(events) || !InsideSource(events, bytes, length)) __builtin_trap();
+  markdown::ParseStateFree(&state);
+  base::ArenaDelete(scratch);
+  // The entry point over the same bytes, into a result arena of its own.
+  base::Arena* arena = base::ArenaNew();
+  markdown::NodePositions positions;
+  markdown::ToMdast(arena, base::Str(bytes, length), options, &positions);
+  base::ArenaDelete(arena);
+  base::ResetTempArena();
+  return 0;
+}
