@@ -87,11 +87,12 @@ void Family(const char* name, std::string (*make)(int)) {
   Figures small = Measure(make(10000));
   Figures large = Measure(make(100000));
   printf("%-18s %8s %12s %14s %10s %12s\n", name, "n", "ours ms", "scratch bytes", "events", "cmark-gfm ms");
-  printf("%-18s %8d %12.2f %14llu %10d %12.2f\n", "", 10000, small.ms, (unsigned long long)small.scratch_bytes, small.events,
-         small.peer_ms);
-  printf("%-18s %8d %12.2f %14llu %10d %12.2f\n", "", 100000, large.ms, (unsigned long long)large.scratch_bytes, large.events,
-         large.peer_ms);
-  printf("%-18s 100k / 10k time: ours %.1fx, cmark-gfm %.1fx\n\n", "", large.ms / small.ms, large.peer_ms / small.peer_ms);
+  printf("%-18s %8d %12.2f %14llu %10d %12.2f\n", "", 10000, small.ms, (unsigned long long)small.scratch_bytes,
+         small.events, small.peer_ms);
+  printf("%-18s %8d %12.2f %14llu %10d %12.2f\n", "", 100000, large.ms, (unsigned long long)large.scratch_bytes,
+         large.events, large.peer_ms);
+  printf("%-18s 100k / 10k time: ours %.1fx, cmark-gfm %.1fx\n\n", "", large.ms / small.ms,
+         large.peer_ms / small.peer_ms);
 }
 
 }  // namespace
