@@ -1,10 +1,12 @@
 // Markdown parsing of large generated documents: block quotes nested 10k and 100k deep, 10k and
 // 100k link reference definitions, as many ATX headings, and paragraphs of as many lines. For each
-// it prints the parse time (best of a few runs), the scratch bytes the parse used (its private
-// arena plus the event list), the ratio of the 100k time to the 10k time (a linear parser stays
-// near 10), and the time of Debian's cmark-gfm parsing the same text into its own tree.
+// it prints the parse time (best of a few runs, as wall time and as the process's CPU time, which a
+// busy machine does not inflate), the scratch bytes the parse used (its private arena plus the
+// event list), the ratio of the 100k time to the 10k time (a linear parser stays near 10), and the
+// time of Debian's cmark-gfm parsing the same text into its own tree.
 #include <cmark-gfm/cmark-gfm.h>
 #include <stdio.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstring>
@@ -41,20 +43,34 @@ std::string LongParagraphs(int n) {
   return s;
 }
 
-double BestMs(const std::function<void()>& run) {
-  double best = 1e300;
+double CpuMs() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct Timing {
+  double wall_ms = 1e300;
+  double cpu_ms = 1e300;
+};
+
+Timing Best(const std::function<void()>& run) {
+  Timing best;
   for (int i = 0; i < kRuns; i++) {
     auto start = std::chrono::steady_clock::now();
+    double cpu_start = CpuMs();
     run();
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (ms < best) best = ms;
+    double cpu = CpuMs() - cpu_start;
+    double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (wall < best.wall_ms) best.wall_ms = wall;
+    if (cpu < best.cpu_ms) best.cpu_ms = cpu;
   }
   return best;
 }
 
 struct Figures {
-  double ms = 0;
-  double peer_ms = 0;
+  Timing ours;
+  Timing peer;
   u64 scratch_bytes = 0;
   int events = 0;
 };
@@ -63,7 +79,7 @@ Figures Measure(const std::string& source) {
   markdown::ParseOptions options;
   memset(&options, 1, sizeof(options));
   Figures f;
-  f.ms = BestMs([&] {
+  f.ours = Best([&] {
     base::Arena* scratch = base::ArenaNew();
     markdown::ParseState state = {};
     state.scratch = scratch;
@@ -76,23 +92,27 @@ Figures Measure(const std::string& source) {
     markdown::ParseStateFree(&state);
     base::ArenaDelete(scratch);
   });
-  f.peer_ms = BestMs([&] {
+  f.peer = Best([&] {
     cmark_node* doc = cmark_parse_document(source.data(), source.size(), CMARK_OPT_DEFAULT);
     cmark_node_free(doc);
   });
   return f;
 }
 
+void Row(int n, const Figures& f) {
+  printf("%8d %10.2f %10.2f %14llu %10d %10.2f %10.2f\n", n, f.ours.wall_ms, f.ours.cpu_ms,
+         (unsigned long long)f.scratch_bytes, f.events, f.peer.wall_ms, f.peer.cpu_ms);
+}
+
 void Family(const char* name, std::string (*make)(int)) {
   Figures small = Measure(make(10000));
   Figures large = Measure(make(100000));
-  printf("%-18s %8s %12s %14s %10s %12s\n", name, "n", "ours ms", "scratch bytes", "events", "cmark-gfm ms");
-  printf("%-18s %8d %12.2f %14llu %10d %12.2f\n", "", 10000, small.ms, (unsigned long long)small.scratch_bytes,
-         small.events, small.peer_ms);
-  printf("%-18s %8d %12.2f %14llu %10d %12.2f\n", "", 100000, large.ms, (unsigned long long)large.scratch_bytes,
-         large.events, large.peer_ms);
-  printf("%-18s 100k / 10k time: ours %.1fx, cmark-gfm %.1fx\n\n", "", large.ms / small.ms,
-         large.peer_ms / small.peer_ms);
+  printf("%s\n%8s %10s %10s %14s %10s %10s %10s\n", name, "n", "wall ms", "cpu ms", "scratch bytes", "events",
+         "peer wall", "peer cpu");
+  Row(10000, small);
+  Row(100000, large);
+  printf("100k / 10k CPU time: ours %.1fx, cmark-gfm %.1fx\n\n", large.ours.cpu_ms / small.ours.cpu_ms,
+         large.peer.cpu_ms / small.peer.cpu_ms);
 }
 
 }  // namespace

@@ -19,8 +19,10 @@ Event MakeEvent(u8 kind, Name name, Point point) {
 
 bool EndsLine(i32 c) { return c < 0 || c == '\n'; }
 
-// Step 1 of the setext resolution: the underline's paragraph above becomes the heading text.
-bool UnderlineMakesHeading(Tokenizer* t, i32 enter, i32 exit) {
+// Step 1 of the setext resolution: the underline's paragraph above becomes the heading text. A
+// paragraph that an earlier underline joined (step 2) starts at that underline now: moved_from is
+// its old enter, moved_to the new one.
+bool UnderlineMakesHeading(Tokenizer* t, i32 enter, i32 exit, i32 moved_from, i32 moved_to) {
   base::Vec<Event>& events = t->events;
   static const Name kSkip[] = {Name::SpaceOrTab, Name::LineEnding, Name::BlockQuotePrefix};
   i32 at = SkipOptBack(events, enter - 1, kSkip, 3);
@@ -32,6 +34,7 @@ bool UnderlineMakesHeading(Tokenizer* t, i32 enter, i32 exit) {
     if (depth == 0) break;
   }
   if (open < 0) return false;
+  if (open == moved_from) open = moved_to;
   Event heading = events[open];
   heading.name = Name::HeadingSetext;
   heading.has_link = 0;
@@ -216,7 +219,7 @@ State HeadingSetextAfter(Tokenizer* t) {
 void HeadingSetextResolve(Tokenizer* t) {
   EditMapConsume(&t->map, &t->events);
   base::Vec<Event>& events = t->events;
-  i32 enter = -1;
+  i32 enter = -1, moved_from = -1, moved_to = -1;
   for (i32 i = 0; i < events.len; i++) {
     if (events[i].name != Name::HeadingSetextUnderline) continue;
     if (events[i].kind == kEnter) {
@@ -224,8 +227,16 @@ void HeadingSetextResolve(Tokenizer* t) {
       continue;
     }
     if (enter < 0) continue;
-    if (!UnderlineMakesHeading(t, enter, i) && !UnderlineStartsParagraph(t, enter, i))
+    if (UnderlineMakesHeading(t, enter, i, moved_from, moved_to)) {
+      enter = -1;
+      continue;
+    }
+    if (UnderlineStartsParagraph(t, enter, i)) {
+      moved_from = i + 3;
+      moved_to = enter;
+    } else {
       UnderlineIsParagraph(t, enter, i);
+    }
     enter = -1;
   }
   EditMapConsume(&t->map, &events);

@@ -100,6 +100,16 @@ TEST(MarkdownGolden, SetextHeadings) {
        "    DefinitionLabelMarker 2-3\n  DefinitionMarker 3-4\n  SpaceOrTab 4-5\n  DefinitionDestination 5-6\n"
        "    DefinitionDestinationRaw 5-6\n      DefinitionDestinationString 5-6\n        Data 5-6\nLineEnding 6-7\n"
        "Paragraph 7-10\n  Data 7-10\n"},
+      // An underline that started the paragraph below it, which a second underline then makes a
+      // heading: the heading opens where that paragraph now starts.
+      {"[a]: d\n==\nc\n==",
+       "Definition 0-6\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n      "
+       "Data 1-2\n"
+       "    DefinitionLabelMarker 2-3\n  DefinitionMarker 3-4\n  SpaceOrTab 4-5\n  DefinitionDestination 5-6\n"
+       "    DefinitionDestinationRaw 5-6\n      DefinitionDestinationString 5-6\n        Data 5-6\nLineEnding 6-7\n"
+       "HeadingSetext 7-14\n  HeadingSetextText 7-11\n    Data 7-9\n    LineEnding 9-10\n    Data 10-11\n  LineEnding "
+       "11-12\n"
+       "  HeadingSetextUnderline 12-14\n    HeadingSetextUnderlineSequence 12-14\n"},
       // A definition and then text: the text above the underline is the heading.
       {"[a]: b\nc\n=",
        "Definition 0-6\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n      "
