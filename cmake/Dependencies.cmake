@@ -12,6 +12,10 @@ list(APPEND MVX_DEPENDENCIES PkgConfig::GIO)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 list(APPEND MVX_DEPENDENCIES PkgConfig::LIBSECRET)
 
+# libcurl: the kit's HTTP client (http and https, compressed bodies decoded).
+pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
+target_link_libraries(vorn PUBLIC PkgConfig::LIBCURL)
+
 # Installed font families for the element layer's font list.
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(vorn PUBLIC PkgConfig::FONTCONFIG)

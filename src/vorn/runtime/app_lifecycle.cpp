@@ -6,6 +6,7 @@
 
 #include "vorn/base/arena.h"
 #include "vorn/base/exec.h"
+#include "vorn/base/http.h"
 #include "vorn/base/task.h"
 #include "vorn/image/runtime_services.h"
 #include "vorn/layout_pass/runtime_services.h"
@@ -59,6 +60,7 @@ App* AppMake(bool platform) {
   ExecInit();
   app->systemFont = true;
   ExecSetWake(platform ? base::MakeFunc0(&PlatWakeHook, app) : base::Func0{});
+  HttpSetOnFetchDone(base::MakeFunc0(&AppFetchLanded, app));
   return app;
 }
 
@@ -75,6 +77,7 @@ void AppRelease(App* app, bool) {
   ImageCacheClear();
   ExecShutdown();
   TaskCancelAll();
+  HttpSetOnFetchDone(base::Func0{});
   EntityDropAll(app);
   ReleaseWindows(app);
   ImageStoreFree(app->images);

@@ -8,6 +8,7 @@
 #include "vorn/runtime/frame_driver.h"
 
 #include "vorn/base/arena.h"
+#include "vorn/base/http.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/runtime_services.h"
 #include "vorn/headless_components/runtime_services.h"
@@ -336,6 +337,8 @@ void EndFrame(Frame& f) {
   if (f.root) LayoutDumpFrame(w, f.root);
   FinishInspectorPick(w);
   Sweep(w);
+  // Images given by URLs are looked up again by the frames while their fetches run.
+  if (HttpFetchPending() > 0) WindowRequestAnimationFrame(w);
   RecordTiming(f);
   PlatSetTimer(w, WindowTimerMs(w));
 }

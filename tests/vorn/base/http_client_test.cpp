@@ -1,0 +1,524 @@
+// The blocking HTTP client against a server of the test's own on 127.0.0.1: refused requests,
+// headers both ways, redirects, compressed and cut bodies, idle timeouts, sinks, streamed uploads,
+// the collected size limit, certificate checks, and the response utilities.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "http_test_server.h"
+#include "test_str.h"
+#include "vorn/base/exec.h"
+#include "vorn/base/http.h"
+
+namespace {
+
+std::string Body(const vorn::HttpRsp& r) { return std::string((const char*)r.body.els, (size_t)r.body.len); }
+
+struct Rsp : vorn::HttpRsp {
+  ~Rsp() { vorn::HttpRspFree(this); }
+};
+
+TEST(HttpSend, RefusesBadRequestsWithoutTouchingTheResponse) {
+  TestHttpServer server([](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, "x"); });
+  std::string ok = server.Url("/a");
+  vorn::HttpHeader crlf[] = {{"X-A", "1\r\nX-Injected: 1"}};
+  vorn::HttpHeader nulName[] = {{base::Str("X\0B", 3), "1"}};
+  struct Case {
+    std::string url;
+    std::string method;
+    const vorn::HttpHeader* headers;
+    int count;
+  } cases[] = {
+      {"ftp://127.0.0.1/a", "", nullptr, 0},
+      {"http:/", "", nullptr, 0},
+      {"", "", nullptr, 0},
+      {"file:///etc/passwd", "", nullptr, 0},
+      {ok + "\r\nX: 1", "", nullptr, 0},
+      {ok, "GET\n", nullptr, 0},
+      {ok, "", crlf, 1},
+      {ok, "", nulName, 1},
+  };
+  for (const Case& c : cases) {
+    Rsp rsp;
+    rsp.status = 777;
+    vorn::HttpReq req;
+    req.url = S(c.url);
+    req.method = S(c.method);
+    req.headers = c.headers;
+    req.headerCount = c.count;
+    EXPECT_FALSE(vorn::HttpSend(req, &rsp)) << c.url;
+    EXPECT_EQ(rsp.status, 777) << c.url;
+    EXPECT_EQ(rsp.error.s, nullptr) << c.url;
+  }
+  EXPECT_FALSE(vorn::HttpGet(S(ok), nullptr));
+  EXPECT_EQ(server.RequestCount(), 0);
+}
+
+TEST(HttpSend, CollectsStatusBodyHeadersAndMediaType) {
+  TestHttpServer server([](const TestHttpRequest& r, TestHttpConn& c) {
+    if (r.target == "/png") c.Respond(200, "p", "Content-Type: image/png \r\n");
+    else if (r.target == "/none") c.Respond(404, "missing");
+    else c.Respond(200, "hello", "Content-Type: Text/HTML; charset=utf-8\r\nX-A: 1\r\nx-a: 2\r\nX-B:  spaced  \r\n");
+  });
+  Rsp rsp;
+  ASSERT_TRUE(vorn::HttpGet(S(server.Url("/")), &rsp)) << Std(rsp.error);
+  EXPECT_EQ(rsp.status, 200);
+  EXPECT_EQ(Body(rsp), "hello");
+  EXPECT_EQ(Std(rsp.mediaType), "text/html");
+  EXPECT_EQ(Std(vorn::HttpRspHeader(rsp, "x-a")), "1, 2");
+  EXPECT_EQ(Std(vorn::HttpRspHeader(rsp, "X-B")), "spaced");
+  EXPECT_EQ(Std(vorn::HttpRspHeader(rsp, "content-length")), "5");
+  EXPECT_EQ(server.Requests()[0].Header("User-Agent"), "vorn/1.0");
+  EXPECT_EQ(server.Requests()[0].method, "GET");
+
+  Rsp png;
+  ASSERT_TRUE(vorn::HttpGet(S(server.Url("/png")), &png));
+  EXPECT_EQ(Std(png.mediaType), "image/png");
+  // A status that is not 2xx is still a response.
+  Rsp missing;
+  ASSERT_TRUE(vorn::HttpGet(S(server.Url("/none")), &missing));
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(Body(missing), "missing");
+}
+
+TEST(HttpSend, SendsMethodBodyAndHeadersWithLaterValuesWinning) {
+  TestHttpServer server([](const TestHttpRequest&, TestHttpConn& c) { c.Respond(201, ""); });
+  vorn::HttpHeader headers[] = {{"User-Agent", "mine/2"}, {"X-B", "1"}, {"x-b", "2"}, {"X-Empty", ""}};
+  vorn::HttpReq req;
+  std::string url = server.Url("/post");
+  req.url = S(url);
+  req.method = "POST";
+  req.body = "a=1&b=2";
+  req.headers = headers;
+  req.headerCount = 4;
+  Rsp rsp;
+  ASSERT_TRUE(vorn::HttpSend(req, &rsp));
+  EXPECT_EQ(rsp.status, 201);
+  TestHttpRequest seen = server.Requests()[0];
+  EXPECT_EQ(seen.method, "POST");
+  EXPECT_EQ(seen.body, "a=1&b=2");
+  EXPECT_EQ(seen.Header("User-Agent"), "mine/2");
+  int xb = 0;
+  for (const auto& h : seen.headers) xb += strcasecmp(h.first.c_str(), "X-B") == 0;
+  EXPECT_EQ(xb, 1);
+  EXPECT_EQ(seen.Header("X-B"), "2");
+  bool empty = false;
+  for (const auto& h : seen.headers) empty = empty || (h.first == "X-Empty" && h.second.empty());
+  EXPECT_TRUE(empty);
+}
+
+TEST(HttpSend, RedirectsFollowedRefusedAndLooping) {
+  TestHttpServer server([](const TestHttpRequest& r, TestHttpConn& c) {
+    if (r.target == "/r") c.Respond(302, "moved", "Location: /target?x=1\r\n");
+    else if (r.target == "/loop") c.Respond(302, "", "Location: /loop\r\n");
+    else c.Respond(200, "T", "X-Last: yes\r\n");
+  });
+  Rsp refused;
+  ASSERT_TRUE(vorn::HttpGetNoRedirect(S(server.Url("/r")), &refused));
+  EXPECT_EQ(refused.status, 302);
+  EXPECT_EQ(Std(refused.location), server.Url("/target?x=1"));
+  EXPECT_EQ(server.RequestCount(), 1);
+
+  Rsp followed;
+  ASSERT_TRUE(vorn::HttpGet(S(server.Url("/r")), &followed));
+  EXPECT_EQ(followed.status, 200);
+  EXPECT_EQ(Body(followed), "T");
+  EXPECT_EQ(followed.location.s, nullptr);
+  EXPECT_EQ(Std(vorn::HttpRspHeader(followed, "Location")), "<null>");  // only the last response's head
+  EXPECT_EQ(Std(vorn::HttpRspHeader(followed, "X-Last")), "yes");
+
+  int before = server.RequestCount();
+  Rsp loop;
+  EXPECT_FALSE(vorn::HttpGet(S(server.Url("/loop")), &loop));
+  EXPECT_NE(Std(loop.error), "<null>");
+  EXPECT_LE(server.RequestCount() - before, 21);
+}
+
+TEST(HttpSend, DecodesGzipAndFailsOnACutBody) {
+  std::string data = TestHttpBytes(0, 200000);
+  TestHttpServer server([&](const TestHttpRequest& r, TestHttpConn& c) {
+    if (r.target == "/gz") {
+      bool asked = r.Header("Accept-Encoding").find("gzip") != std::string::npos;
+      c.Respond(200, asked ? TestHttpGzip(data) : "no gzip asked", "Content-Encoding: gzip\r\n");
+    } else {
+      c.Write("HTTP/1.1 200 X\r\nContent-Length: 100\r\n\r\nonly ten..");
+      c.Close();
+    }
+  });
+  Rsp gz;
+  ASSERT_TRUE(vorn::HttpGet(S(server.Url("/gz")), &gz)) << Std(gz.error);
+  EXPECT_EQ(Body(gz), data);
+  Rsp cut;
+  EXPECT_FALSE(vorn::HttpGet(S(server.Url("/cut")), &cut));
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_NE(Std(cut.error), "<null>");
+  EXPECT_GT(cut.error.len, 0);
+}
+
+TEST(HttpSend, SilenceEndsAnExchangeAfterTheTimeout) {
+  TestHttpServer server([](const TestHttpRequest& r, TestHttpConn& c) {
+    if (r.target == "/mid") c.Write("HTTP/1.1 200 X\r\nContent-Length: 100\r\n\r\nsome");
+    c.Sleep(60000);  // silent far longer than the client waits
+    c.Close();
+  });
+  for (const char* path : {"/start", "/mid"}) {
+    vorn::HttpReq req;
+    std::string url = server.Url(path);
+    req.url = S(url);
+    req.timeoutMs = 1000;
+    Rsp rsp;
+    rsp.status = 5;
+    EXPECT_FALSE(vorn::HttpSend(req, &rsp)) << path;
+    EXPECT_EQ(rsp.status, 5) << path;  // a timeout leaves the response as it was
+    EXPECT_EQ(rsp.error.s, nullptr) << path;
+  }
+}
+
+struct SinkLog {
+  std::string bytes;
+  int calls = 0;
+  int stopAfter = -1;
+};
+
+bool ToSink(void* data, const u8* p, int n) {
+  auto* s = (SinkLog*)data;
+  s->calls++;
+  s->bytes.append((const char*)p, (size_t)n);
+  return s->stopAfter < 0 || s->calls < s->stopAfter;
+}
+
+TEST(HttpSend, SlowSteadyStreamIntoASinkOutlastsTheTimeout) {
+  // 16 pieces 400 ms apart: longer than the timeout plus the 5 s that bound collected bodies.
+  TestHttpServer server([](const TestHttpRequest&, TestHttpConn& c) {
+    c.Write("HTTP/1.1 200 X\r\nContent-Length: 1600\r\n\r\n");
+    for (int i = 0; i < 16; i++) {
+      if (!c.Sleep(400) || !c.Write(TestHttpBytes(i * 100, 100))) return;
+    }
+  });
+  SinkLog sink;
+  vorn::HttpReq req;
+  std::string url = server.Url("/slow");
+  req.url = S(url);
+  req.timeoutMs = 1000;
+  req.sink = ToSink;
+  req.sinkData = &sink;
+  Rsp rsp;
+  ASSERT_TRUE(vorn::HttpSend(req, &rsp));
+  EXPECT_EQ(rsp.status, 200);
+  EXPECT_EQ(sink.bytes, TestHttpBytes(0, 1600));
+  EXPECT_EQ(rsp.body.len, 0);  // a 2xx body goes to the sink, never into memory
+}
+
+TEST(HttpSend, SinkAbortsAndSkipsErrorBodies) {
+  std::string big = TestHttpBytes(0, 1 << 20);
+  TestHttpServer server([&](const TestHttpRequest& r, TestHttpConn& c) {
+    if (r.target == "/404") c.Respond(404, "nope");
+    else c.Respond(200, big);
+  });
+  SinkLog stop;
+  stop.stopAfter = 1;
+  vorn::HttpReq req;
+  std::string url = server.Url("/big");
+  req.url = S(url);
+  req.sink = ToSink;
+  req.sinkData = &stop;
+  Rsp aborted;
+  EXPECT_FALSE(vorn::HttpSend(req, &aborted));
+  EXPECT_EQ(stop.calls, 1);
+
+  SinkLog unused;
+  std::string url404 = server.Url("/404");
+  req.url = S(url404);
+  req.sinkData = &unused;
+  Rsp notFound;
+  ASSERT_TRUE(vorn::HttpSend(req, &notFound));
+  EXPECT_EQ(notFound.status, 404);
+  EXPECT_EQ(Body(notFound), "nope");
+  EXPECT_EQ(unused.calls, 0);
+}
+
+struct Source {
+  std::string data;
+  size_t at = 0;
+  size_t stopAt = std::string::npos;  // answers 0 from here on
+};
+
+int ReadSource(void* p, char* buf, int max) {
+  auto* s = (Source*)p;
+  if (s->at >= s->stopAt) return 0;
+  size_t n = std::min({(size_t)max, s->data.size() - s->at, s->stopAt - s->at});
+  memcpy(buf, s->data.data() + s->at, n);
+  s->at += n;
+  return (int)n;
+}
+
+TEST(HttpSend, StreamsAnUploadAndRefusesItsRedirects) {
+  TestHttpServer server([](const TestHttpRequest& r, TestHttpConn& c) {
+    if (r.target == "/moved") c.Respond(307, "", "Location: /elsewhere\r\n");
+    else c.Respond(200, std::to_string(r.body.size()));
+  });
+  Source src{TestHttpBytes(7, 300000)};
+  vorn::HttpReq req;
+  std::string url = server.Url("/up");
+  req.url = S(url);
+  req.method = "PUT";
+  req.bodyReader = ReadSource;
+  req.bodyReaderData = &src;
+  req.bodyLength = (i64)src.data.size();
+  Rsp rsp;
+  ASSERT_TRUE(vorn::HttpSend(req, &rsp));
+  EXPECT_EQ(Body(rsp), "300000");
+  TestHttpRequest seen = server.Requests()[0];
+  EXPECT_EQ(seen.method, "PUT");
+  EXPECT_EQ(seen.Header("Content-Length"), "300000");
+  EXPECT_EQ(seen.body, src.data);
+
+  Source moved{"abc"};
+  std::string movedUrl = server.Url("/moved");
+  req.url = S(movedUrl);
+  req.bodyReaderData = &moved;
+  req.bodyLength = 3;
+  Rsp redirect;
+  ASSERT_TRUE(vorn::HttpSend(req, &redirect));
+  EXPECT_EQ(redirect.status, 307);
+  EXPECT_EQ(server.RequestCount(), 2);
+
+  Source shortSrc{TestHttpBytes(0, 100000)};
+  shortSrc.stopAt = 70000;
+  req.url = S(url);
+  req.bodyReaderData = &shortSrc;
+  req.bodyLength = 100000;
+  Rsp cut;
+  EXPECT_FALSE(vorn::HttpSend(req, &cut));
+  EXPECT_EQ(cut.status, 0);
+  req.bodyLength = -1;
+  EXPECT_FALSE(vorn::HttpSend(req, &cut));
+}
+
+TEST(HttpSend, CollectedBodiesStopAtSixteenMebibytes) {
+  std::string atLimit(vorn::kHttpMaxCollectedBody, 'a');
+  TestHttpServer server([&](const TestHttpRequest& r, TestHttpConn& c) {
+    c.Respond(200, r.target == "/over" ? atLimit + "b" : atLimit, "Content-Type: text/plain\r\n");
+  });
+  Rsp over;
+  EXPECT_FALSE(vorn::HttpGet(S(server.Url("/over")), &over));
+  EXPECT_EQ(over.status, 200);  // the head is filled, the body is not
+  EXPECT_EQ(Std(over.mediaType), "text/plain");
+  EXPECT_EQ(over.body.len, 0);
+  Rsp exact;
+  ASSERT_TRUE(vorn::HttpGet(S(server.Url("/exact")), &exact));
+  EXPECT_EQ(exact.body.len, vorn::kHttpMaxCollectedBody);
+}
+
+int FreeLoopbackPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, (sockaddr*)&a, sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, (sockaddr*)&a, &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+bool Accepts(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons((uint16_t)port);
+  bool ok = ::connect(fd, (sockaddr*)&a, sizeof a) == 0;
+  ::close(fd);
+  return ok;
+}
+
+TEST(HttpSend, SelfSignedCertificateFailsWithTheTransportsText) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("http_tls_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
+  std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key + " -out " +
+                     cert + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  int port = FreeLoopbackPort();
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::string accept = "127.0.0.1:" + std::to_string(port);
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    execlp("openssl", "openssl", "s_server", "-accept", accept.c_str(), "-cert", cert.c_str(), "-key", key.c_str(),
+           "-www", "-quiet", (char*)nullptr);
+    _exit(127);
+  }
+  for (int i = 0; i < 200 && !Accepts(port); i++) usleep(20000);
+  Rsp rsp;
+  std::string url = "https://127.0.0.1:" + std::to_string(port) + "/";
+  EXPECT_FALSE(vorn::HttpGet(S(url), &rsp));
+  EXPECT_NE(Std(rsp.error).find("certificate"), std::string::npos) << Std(rsp.error);
+  EXPECT_EQ(rsp.status, 0);
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(HttpResponse, HeaderLookup) {
+  vorn::HttpRsp rsp;
+  rsp.headers = "Content-Length: 42\nX-Empty: \nBroken line\nContent: x\n";
+  EXPECT_EQ(Std(vorn::HttpRspHeader(rsp, "content-length")), "42");
+  EXPECT_EQ(Std(vorn::HttpRspHeader(rsp, "content")), "x");
+  EXPECT_EQ(Std(vorn::HttpRspHeader(rsp, "conten")), "<null>");
+  EXPECT_EQ(Std(vorn::HttpRspHeader(rsp, "x-empty")), "");
+  rsp.headers = "Content-Length: 42\n";
+  EXPECT_EQ(Std(vorn::HttpRspHeader(rsp, "content")), "<null>");
+  rsp.headers = base::Str();
+}
+
+TEST(HttpResponse, RawHeadersNormalised) {
+  struct Case {
+    const char* raw;
+    const char* out;
+  } cases[] = {
+      {"HTTP/1.1 301 Moved\r\nLocation: /x\r\n\r\nHTTP/1.1 200 OK\r\nX-A:   spaced value  \r\n\r\n",
+       "X-A: spaced value\n"},
+      {"HTTP/1.1 100 Continue\r\n\r\nHTTP/2 200\r\nA: 1\r\nno colon\r\n:lead\r\nB:\r\n", "A: 1\nB: \n"},
+      {"A: 1\nB: 2", "A: 1\nB: 2\n"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    base::Str s = vorn::HttpHeadersFromRaw(base::Str(c.raw));
+    EXPECT_EQ(Std(s), c.out) << c.raw;
+    base::StrFree(s);
+  }
+}
+
+TEST(HttpResponse, MediaTypesWaitsAndSchemes) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } types[] = {{"Text/HTML; charset=utf-8", "text/html"}, {"image/png more", "image/png"}, {"A/B", "a/b"}, {"", ""}};
+  for (const Case& c : types) {
+    std::string buf = c.in;
+    base::Str s = S(buf);
+    vorn::HttpTrimMediaType(&s);
+    EXPECT_EQ(Std(s), c.out);
+  }
+  struct Wait {
+    int timeout;
+    int wait;
+  } waits[] = {{0, 15000}, {3000, 3000}, {-1, 0}, {-500, 0}, {1, 1}};
+  for (const Wait& w : waits) {
+    vorn::HttpReq req;
+    req.timeoutMs = w.timeout;
+    EXPECT_EQ(vorn::HttpWaitMs(req), w.wait) << w.timeout;
+  }
+  EXPECT_TRUE(vorn::HttpUrlIsRemote("HTTPS://x"));
+  EXPECT_TRUE(vorn::HttpUrlIsRemote("http://x"));
+  EXPECT_FALSE(vorn::HttpUrlIsRemote("ftp://x"));
+  EXPECT_FALSE(vorn::HttpUrlIsRemote("http:/x"));
+}
+
+TEST(HttpProxy, StoresTrimmedCopies) {
+  EXPECT_EQ(vorn::HttpProxyDup().s, nullptr);
+  vorn::HttpSetProxy("  proxy.local:3128 \n", " *.lan ");
+  base::Str p = vorn::HttpProxyDup(), d = vorn::HttpProxyDirectDup();
+  EXPECT_EQ(Std(p), "proxy.local:3128");
+  EXPECT_EQ(Std(d), "*.lan");
+  base::StrFree(p);
+  base::StrFree(d);
+  vorn::HttpSetProxy(base::Str(), base::Str());
+  EXPECT_EQ(vorn::HttpProxyDup().s, nullptr);
+}
+
+// --- Asynchronous form ---
+
+struct AsyncSeen {
+  int calls = 0;
+  bool ok = false;
+  int status = 0;
+  std::string body;
+  void* thread = nullptr;
+};
+
+void OnAsync(AsyncSeen* s, vorn::HttpAsyncResult r) {
+  s->calls++;
+  s->ok = r.ok;
+  s->status = r.rsp->status;
+  s->body = Body(*r.rsp);
+  s->thread = base::PlatThreadId();
+}
+
+bool DrainUntil(const int* calls, int ms) {
+  for (int i = 0; i < ms / 5 && *calls == 0; i++) {
+    vorn::ExecDrain();
+    usleep(5000);
+  }
+  vorn::ExecDrain();
+  return *calls > 0;
+}
+
+class HttpAsync : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vorn::ExecInit();
+    vorn::ExecSetWake(base::Func0{});
+  }
+  void TearDown() override { vorn::ExecShutdown(); }
+};
+
+TEST_F(HttpAsync, DeliversOnTheMainThreadOnce) {
+  TestHttpServer server([](const TestHttpRequest& r, TestHttpConn& c) { c.Respond(200, r.Header("X-Copy")); });
+  AsyncSeen seen;
+  std::string url = server.Url("/a");
+  std::string value = "copied";
+  vorn::HttpHeader headers[] = {{"X-Copy", S(value)}};
+  vorn::HttpReq req;
+  req.url = S(url);
+  req.headers = headers;
+  req.headerCount = 1;
+  ASSERT_TRUE(vorn::HttpSendAsync(req, base::MakeFunc1(OnAsync, &seen)));
+  url.assign(url.size(), 'x');  // the job holds its own copies
+  value.assign(value.size(), 'y');
+  ASSERT_TRUE(DrainUntil(&seen.calls, 10000));
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_TRUE(seen.ok);
+  EXPECT_EQ(seen.status, 200);
+  EXPECT_EQ(seen.body, "copied");
+  EXPECT_EQ(seen.thread, base::PlatThreadId());
+}
+
+TEST_F(HttpAsync, RefusesSinksReadersAndMissingCallbacks) {
+  AsyncSeen seen;
+  vorn::HttpReq req;
+  req.url = "http://127.0.0.1:9/";
+  req.sink = ToSink;
+  EXPECT_FALSE(vorn::HttpSendAsync(req, base::MakeFunc1(OnAsync, &seen)));
+  req.sink = nullptr;
+  req.bodyReader = ReadSource;
+  EXPECT_FALSE(vorn::HttpSendAsync(req, base::MakeFunc1(OnAsync, &seen)));
+  req.bodyReader = nullptr;
+  EXPECT_FALSE(vorn::HttpSendAsync(req, base::Func1<vorn::HttpAsyncResult>{}));
+  vorn::ExecWaitIdle(50);
+  EXPECT_EQ(seen.calls, 0);
+}
+
+TEST_F(HttpAsync, KeepsTheRequestsTimeout) {
+  TestHttpServer server([](const TestHttpRequest&, TestHttpConn& c) { c.Sleep(60000); });
+  AsyncSeen seen;
+  std::string url = server.Url("/stall");
+  vorn::HttpReq req;
+  req.url = S(url);
+  req.timeoutMs = 1000;
+  ASSERT_TRUE(vorn::HttpSendAsync(req, base::MakeFunc1(OnAsync, &seen)));
+  // Well before the 15 s default would end it.
+  ASSERT_TRUE(DrainUntil(&seen.calls, 9000));
+  EXPECT_FALSE(seen.ok);
+}
+
+}  // namespace
