@@ -16,14 +16,14 @@ u64 CacheKey(base::Str path, u64 size, u64 time) {
   return (((h ^ size) * base::kFnv64Prime) ^ time) * base::kFnv64Prime;
 }
 
-base::Str LastComponent(base::Str path) {
+}  // namespace
+
+base::Str RemoteLastComponent(base::Str path) {
   for (int i = path.len - 1; i >= 0; i--) {
     if (path.s[i] == '/') return base::Str(path.s + i + 1, path.len - i - 1);
   }
   return path;
 }
-
-}  // namespace
 
 bool LocalNameOk(base::Str name) {
   if (name.len <= 0 || str::Eq(name, ".") || str::Eq(name, "..")) return false;
@@ -57,6 +57,6 @@ base::Str RemoteCachePathDup(base::Str path, u64 size, u64 time) {
   char key[17];
   for (int i = 0; i < 16; i++) key[i] = kDigits[(k >> (4 * i)) & 15];  // least significant nibble first
   key[16] = 0;
-  base::Str p = path::JoinTemp(RemoteCacheDirTemp(), base::Str(key, 16), LocalSafeNameTemp(LastComponent(path)));
+  base::Str p = path::JoinTemp(RemoteCacheDirTemp(), base::Str(key, 16), LocalSafeNameTemp(RemoteLastComponent(path)));
   return str::Dup(p);
 }
