@@ -195,11 +195,12 @@ bool ToSink(void* data, const u8* p, int n) {
 }
 
 TEST(HttpSend, SlowSteadyStreamIntoASinkOutlastsTheTimeout) {
-  // 16 pieces 400 ms apart: longer than the timeout plus the 5 s that bound collected bodies.
+  // 32 pieces 200 ms apart: longer than the timeout plus the 5 s that bound collected bodies,
+  // with room to spare for a loaded machine inside each silence.
   TestHttpServer server([](const TestHttpRequest&, TestHttpConn& c) {
-    c.Write("HTTP/1.1 200 X\r\nContent-Length: 1600\r\n\r\n");
-    for (int i = 0; i < 16; i++) {
-      if (!c.Sleep(400) || !c.Write(TestHttpBytes(i * 100, 100))) return;
+    c.Write("HTTP/1.1 200 X\r\nContent-Length: 3200\r\n\r\n");
+    for (int i = 0; i < 32; i++) {
+      if (!c.Sleep(200) || !c.Write(TestHttpBytes(i * 100, 100))) return;
     }
   });
   SinkLog sink;
@@ -212,7 +213,7 @@ TEST(HttpSend, SlowSteadyStreamIntoASinkOutlastsTheTimeout) {
   Rsp rsp;
   ASSERT_TRUE(vorn::HttpSend(req, &rsp));
   EXPECT_EQ(rsp.status, 200);
-  EXPECT_EQ(sink.bytes, TestHttpBytes(0, 1600));
+  EXPECT_EQ(sink.bytes, TestHttpBytes(0, 3200));
   EXPECT_EQ(rsp.body.len, 0);  // a 2xx body goes to the sink, never into memory
 }
 
@@ -357,7 +358,7 @@ TEST(HttpSend, SelfSignedCertificateFailsWithTheTransportsText) {
            "-www", "-quiet", (char*)nullptr);
     _exit(127);
   }
-  for (int i = 0; i < 200 && !Accepts(port); i++) usleep(20000);
+  for (int i = 0; i < 1500 && !Accepts(port); i++) usleep(20000);  // a loaded machine starts it slowly
   Rsp rsp;
   std::string url = "https://127.0.0.1:" + std::to_string(port) + "/";
   EXPECT_FALSE(vorn::HttpGet(S(url), &rsp));

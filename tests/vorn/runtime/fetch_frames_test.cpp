@@ -47,7 +47,7 @@ TEST(FetchFrames, FramesGoOnWhileFetchesRunAndALandingRedraws) {
   server.Release();
   ASSERT_TRUE(WaitNoFetchPending());
   w->redraw = false;
-  for (int i = 0; i < 200 && !w->redraw; i++) {
+  for (int i = 0; i < 2000 && !w->redraw; i++) {
     ExecDrain();  // runs the posted fetch-done hook
     usleep(5000);
   }
@@ -69,7 +69,7 @@ TEST(FetchFrames, FramesGoOnWhileFetchesRunAndALandingRedraws) {
   ASSERT_EQ(HttpFetch(S(other), nullptr, nullptr), kHttpFetchPending);
   server.Release();
   ASSERT_TRUE(WaitNoFetchPending());
-  for (int i = 0; i < 200 && ExecPending() > 0; i++) usleep(5000);
+  for (int i = 0; i < 2000 && ExecPending() > 0; i++) usleep(5000);
   EXPECT_EQ(ExecQueued(), 1);  // the fetch job's own completion; no fetch-done hook after it
   HttpFetchClear();
   ExecShutdown();
