@@ -10,6 +10,7 @@
 
 #include <atomic>
 
+#include "vorn/base/paint_generation.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 
@@ -34,14 +35,6 @@ struct RenderImage {
   RenderImageStatus status = RenderImageLoading;
   base::Vec<ImageFrame> frames;  // display order
 };
-
-// --- Paint-resource generations, shared by every kind of paint resource ---
-
-// The process-wide counter; decoding workers take generations too, so it is atomic.
-extern std::atomic<u64> gNextPaintResourceGeneration;
-// Takes the next generation from a counter: 1 first, then 2, 3 and so on; never 0.
-u64 PaintResourceGenerationNewFrom(std::atomic<u64>* counter);
-u64 PaintResourceGenerationNew();
 
 // --- Records ---
 

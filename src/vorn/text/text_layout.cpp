@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "vorn/base/paint_generation.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/text/font_for_pango.h"

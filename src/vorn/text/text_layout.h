@@ -84,8 +84,6 @@ TextLayout* TextLayoutShape(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWid
                             f32 lineHeightFactor, base::SizeF* outSize, TextAlign align);
 TextLayout* TextLayoutNew(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, u16 style,
                           f32 lineHeightFactor, base::SizeF* outSize, TextAlign align);
-// Defined with the render images (vorn/image/render_image.cpp): one counter for every paint resource.
-u64 PaintResourceGenerationNew();
 void TextLayoutAddRef(TextLayout* layout);
 void TextLayoutRelease(TextLayout* layout);
 void TextLayoutDestroy(TextLayout* layout);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vorn/base/paint_generation.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/text/font_for.h"
 
