@@ -66,11 +66,13 @@ function(mvx_test_pch target)
     file(WRITE ${stub} "")
     add_library(mvx_test_pch OBJECT ${stub})
     target_link_libraries(mvx_test_pch PRIVATE vorn GTest::gtest)
+    # The kit headers are named through the include path, as the sources name them, not by an
+    # absolute path: a precompiled header records the paths it was built from, and one taken from
+    # the compiler cache of another checkout would otherwise name that checkout's files, so the
+    # same header would be read a second time under this checkout's name.
     target_precompile_headers(mvx_test_pch PRIVATE
       ${MVX_LIBRARY_PCH} <vector> <thread> <chrono> <functional> <gtest/gtest.h>
-      "${CMAKE_SOURCE_DIR}/src/vorn/elements/element.h"
-      "${CMAKE_SOURCE_DIR}/src/vorn/runtime/window.h"
-      "${CMAKE_SOURCE_DIR}/src/vorn/platform/headless/test_platform.h")
+      <vorn/elements/element.h> <vorn/runtime/window.h> <vorn/platform/headless/test_platform.h>)
   endif()
   target_precompile_headers(${target} REUSE_FROM mvx_test_pch)
 endfunction()
