@@ -2,10 +2,9 @@
 // caller's arena; a failure anywhere sets the parser's error flag and every enclosing level fails
 // too. A string's buffer is sized by a scan to its closing quote, so a long document costs its own
 // size once, and nesting is bounded so that hostile input cannot exhaust the stack.
-#include <clocale>
-#include <cstdlib>
 #include <cstring>
 
+#include "vorn/base/c_locale.h"
 #include "vorn/base/json.h"
 
 namespace vorn {
@@ -137,19 +136,13 @@ bool ParseString(JsonParser* p, base::Str* out) {
 
 JsonValue* ParseValue(JsonParser* p);
 
-// strtod reads numbers in the C locale whatever locale the process has chosen.
-locale_t CLocale() {
-  static locale_t c = newlocale(LC_ALL_MASK, "C", (locale_t)0);
-  return c;
-}
-
 JsonValue* ParseNumber(JsonParser* p) {
   char buf[64];
   int n = (int)(p->end - p->pos < 63 ? p->end - p->pos : 63);
   std::memcpy(buf, p->pos, (size_t)n);
   buf[n] = 0;
   char* stop = buf;
-  double d = strtod_l(buf, &stop, CLocale());
+  double d = base::StrToDoubleC(buf, &stop);
   if (stop == buf) {
     Fail(p);
     return nullptr;
