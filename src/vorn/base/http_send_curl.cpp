@@ -5,13 +5,12 @@
 // cut. Proxies come from the environment; loopback addresses always go direct.
 #include <curl/curl.h>
 
-#include <time.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 
+#include "vorn/base/exec.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/http.h"
 
@@ -39,13 +38,6 @@ struct Exchange {
   curl_off_t lastCount = -1;
   char errbuf[CURL_ERROR_SIZE] = {};
 };
-
-// The process's monotonic clock: the kit clock may be pinned by a test, a network wait never is.
-double MonotonicSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
-}
 
 void CurlInitOnce() {
   static std::once_flag once;
@@ -115,7 +107,7 @@ int OnSeek(void*, curl_off_t, int) { return CURL_SEEKFUNC_FAIL; }
 // Fails the exchange once no byte moved either way for the idle limit.
 int OnProgress(void* data, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
   auto* x = (Exchange*)data;
-  double now = MonotonicSeconds();
+  double now = ClockMonotonicSecondsSinceStart();
   curl_off_t count = dlNow + ulNow;
   if (count != x->lastCount) {
     x->lastCount = count;
@@ -341,7 +333,7 @@ bool HttpSendPlatform(const HttpReq& req, HttpRsp* rsp) {
   x.req = &req;
   x.h = curl_easy_init();
   if (!x.h) return false;
-  x.lastMoved = MonotonicSeconds();
+  x.lastMoved = ClockMonotonicSecondsSinceStart();
   std::string url(req.url.s, (size_t)req.url.len);
   std::string method = req.method.len > 0 ? std::string(req.method.s, (size_t)req.method.len) : "GET";
   std::string noProxy = NoProxyList();
