@@ -15,39 +15,10 @@
 namespace {
 
 constexpr uint64_t kSize = 1ull << 30;
-constexpr uint64_t kBlock = 1 << 20;
-
-// The object repeats one 1 MiB block, so serving costs the server next to nothing.
-const std::string& Block() {
-  static std::string block = TestHttpBytes(0, kBlock);
-  return block;
-}
-
-void Serve(const TestHttpRequest& r, TestHttpConn& c) {
-  uint64_t a = 0, b = kSize - 1;
-  std::string range = r.Header("Range");
-  bool ranged = range.rfind("bytes=", 0) == 0;
-  if (ranged) {
-    a = std::stoull(range.substr(6));
-    b = std::min<uint64_t>(std::stoull(range.substr(range.find('-') + 1)), kSize - 1);
-    if (a >= kSize) return (void)c.Respond(416, "");
-  }
-  std::string head = std::string(ranged ? "HTTP/1.1 206 X\r\n" : "HTTP/1.1 200 X\r\n") +
-                     "Content-Length: " + std::to_string(b - a + 1) + "\r\n";
-  if (ranged)
-    head +=
-        "Content-Range: bytes " + std::to_string(a) + "-" + std::to_string(b) + "/" + std::to_string(kSize) + "\r\n";
-  if (!c.Write(head + "\r\n")) return;
-  for (uint64_t at = a; at <= b;) {
-    uint64_t off = at % kBlock;
-    uint64_t n = std::min(kBlock - off, b - at + 1);
-    if (!c.Write(Block().data() + off, n)) return;
-    at += n;
-  }
-}
+constexpr uint64_t kBlock = 1 << 20;  // the reader's buffer
 
 TestHttpServer& Server() {
-  static TestHttpServer server(Serve);
+  static TestHttpServer server([](const TestHttpRequest& r, TestHttpConn& c) { TestHttpServeRange(r, c, kSize); });
   return server;
 }
 

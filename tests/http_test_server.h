@@ -239,13 +239,29 @@ inline bool TestHttpConn::Sleep(int ms) { return server_->SleepUnlessStopping(ms
 // --- Bodies ---
 
 // The byte at offset i of the test objects: a pattern that differs between nearby offsets, so a
-// shifted or repeated range shows.
+// shifted or repeated range shows. Only bits 13 to 20 of the product are kept, which depend on
+// the low 21 bits of i alone: the pattern repeats every 2 MiB.
 inline char TestHttpByteAt(uint64_t i) { return (char)((i * 2654435761u) >> 13); }
+constexpr uint64_t kTestHttpPeriod = 1ull << 21;
 
 inline std::string TestHttpBytes(uint64_t from, uint64_t n) {
   std::string s(n, 0);
   for (uint64_t i = 0; i < n; i++) s[i] = TestHttpByteAt(from + i);
   return s;
+}
+
+// Writes the pattern bytes from `from` on out of one period made once, so that serving a large
+// object costs the server next to nothing; false when the peer went away.
+inline bool TestHttpWriteBytes(TestHttpConn& c, uint64_t from, uint64_t n) {
+  static const std::string period = TestHttpBytes(0, kTestHttpPeriod);
+  while (n > 0) {
+    uint64_t at = from % kTestHttpPeriod;
+    uint64_t k = n < kTestHttpPeriod - at ? n : kTestHttpPeriod - at;
+    if (!c.Write(period.data() + at, k)) return false;
+    from += k;
+    n -= k;
+  }
+  return true;
 }
 
 // A gzip member whose deflate data is stored blocks: valid gzip that needs no compressor.
@@ -279,7 +295,8 @@ inline std::string TestHttpGzip(const std::string& data) {
 inline void TestHttpServeRange(const TestHttpRequest& r, TestHttpConn& c, uint64_t size) {
   std::string range = r.Header("Range");
   if (range.rfind("bytes=", 0) != 0) {
-    c.Respond(200, TestHttpBytes(0, size));
+    if (c.Write("HTTP/1.1 200 X\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n"))
+      TestHttpWriteBytes(c, 0, size);
     return;
   }
   uint64_t a = std::stoull(range.substr(6));
@@ -292,10 +309,5 @@ inline void TestHttpServeRange(const TestHttpRequest& r, TestHttpConn& c, uint64
   if (b >= size) b = size - 1;
   std::string cr = "Content-Range: bytes " + std::to_string(a) + "-" + std::to_string(b) + "/" + std::to_string(size);
   std::string head = "HTTP/1.1 206 X\r\nContent-Length: " + std::to_string(b - a + 1) + "\r\n" + cr + "\r\n\r\n";
-  if (!c.Write(head)) return;
-  const uint64_t chunk = 1 << 20;
-  for (uint64_t at = a; at <= b; at += chunk) {
-    uint64_t n = b - at + 1 < chunk ? b - at + 1 : chunk;
-    if (!c.Write(TestHttpBytes(at, n))) return;
-  }
+  if (c.Write(head)) TestHttpWriteBytes(c, a, b - a + 1);
 }
