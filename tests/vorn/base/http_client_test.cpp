@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -175,7 +176,10 @@ TEST(HttpSend, SilenceEndsAnExchangeAfterTheTimeout) {
     req.timeoutMs = 1000;
     Rsp rsp;
     rsp.status = 5;
+    auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(vorn::HttpSend(req, &rsp)) << path;
+    // Ended by the silence, not by the overall limit of a collected body (timeout + 5 s).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5500)) << path;
     EXPECT_EQ(rsp.status, 5) << path;  // a timeout leaves the response as it was
     EXPECT_EQ(rsp.error.s, nullptr) << path;
   }

@@ -197,10 +197,11 @@ TEST(JsonWriter, CompactObjectsArraysAndEscapes) {
               w.EndObject();  // one too many: the depth stays at 0
             }),
             "{\"k\\\"ey\":\"v\",\"r\":[1,2]}}");
-  base::StrBuilder b;
-  vorn::JsonWriter none{};
-  none.String("a", "b");  // without an output nothing happens
-  EXPECT_EQ(b.len, 0);
+  vorn::JsonWriter none{};  // without an output nothing happens
+  none.BeginObject(nullptr);
+  none.String("a", "b");
+  EXPECT_EQ(none.depth, 0);
+  EXPECT_EQ(none.hasItem, 0u);
 }
 
 TEST(JsonWriter, DeepNestingKeepsSeparators) {
