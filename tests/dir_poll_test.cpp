@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,20 +13,11 @@
 #include <vector>
 
 #include "dir_fingerprint.h"
+#include "test_files.h"
+#include "test_str.h"
 #include "vorn/base/kit_clock.h"
 
 namespace dir_poll_test {
-
-struct Folder {
-  std::string path;
-  Folder() {
-    char t[] = "/tmp/mvx-poll-XXXXXX";
-    path = mkdtemp(t);
-  }
-  ~Folder() { (void)!system(("rm -rf '" + path + "'").c_str()); }
-  std::string Sub(const std::string& name) const { return path + "/" + name; }
-  base::Str S() const { return base::Str(path.data(), (int)path.size()); }
-};
 
 // Writes a file and sets its modification time to sec seconds and nsec nanoseconds.
 void WriteAt(const std::string& path, const std::string& text, time_t sec, long nsec) {
@@ -59,7 +49,7 @@ void RunHeld() {
 
 class DirPollTest : public ::testing::Test {
  protected:
-  Folder dir;
+  TestDir dir;
   DirPollThreadStarter old = nullptr;
   void SetUp() override {
     gHeld.clear();
@@ -76,12 +66,12 @@ class DirPollTest : public ::testing::Test {
   // A poll step at the kit clock's time.
   bool Step(double at) {
     vorn::TimeNowPin(at);
-    return DirPollChanged(dir.S(), at);
+    return DirPollChanged(S(dir.path), at);
   }
 };
 
 TEST_F(DirPollTest, ChangeIsReportedOnceAfterTheBaseline) {
-  WriteAt(dir.Sub("a"), "abc", 1600000000, 0);
+  WriteAt(dir / "a", "abc", 1600000000, 0);
   EXPECT_FALSE(Step(1000));
   EXPECT_EQ(gStarts, 1);
   EXPECT_FALSE(Step(1000.5));  // the poll still runs: no second one
@@ -90,7 +80,7 @@ TEST_F(DirPollTest, ChangeIsReportedOnceAfterTheBaseline) {
   EXPECT_FALSE(Step(1001));
   EXPECT_FALSE(Step(1003.4));
   EXPECT_EQ(gStarts, 1);
-  WriteAt(dir.Sub("b"), "new", 1600000000, 0);
+  WriteAt(dir / "b", "new", 1600000000, 0);
   EXPECT_FALSE(Step(1003.5));
   EXPECT_EQ(gStarts, 2);
   RunHeld();
@@ -105,17 +95,17 @@ TEST_F(DirPollTest, ChangeIsReportedOnceAfterTheBaseline) {
 }
 
 TEST_F(DirPollTest, SameSizeRewriteWithinOneSecondIsReported) {
-  WriteAt(dir.Sub("a"), "abc", 1600000000, 100);
+  WriteAt(dir / "a", "abc", 1600000000, 100);
   Step(1000);
   RunHeld();
-  WriteAt(dir.Sub("a"), "xyz", 1600000000, 200);
+  WriteAt(dir / "a", "xyz", 1600000000, 200);
   Step(1003);
   RunHeld();
   EXPECT_TRUE(Step(1003));
 }
 
 TEST_F(DirPollTest, UnreadableFolderKeepsItsFingerprintAndReportsNothing) {
-  WriteAt(dir.Sub("a"), "abc", 1600000000, 0);
+  WriteAt(dir / "a", "abc", 1600000000, 0);
   std::string moved = dir.path + "-away";
   Step(1000);
   RunHeld();
@@ -134,24 +124,24 @@ TEST_F(DirPollTest, UnreadableFolderKeepsItsFingerprintAndReportsNothing) {
 TEST_F(DirPollTest, ForgettingDuringAPollLeavesTheEntryToThePollThread) {
   EXPECT_FALSE(Step(1000));
   ASSERT_EQ(gHeld.size(), 1u);
-  DirPollForget(dir.S());
+  DirPollForget(S(dir.path));
   // A new step makes a new entry with a poll of its own, while the old poll still runs.
   EXPECT_FALSE(Step(1000));
   EXPECT_EQ(gStarts, 2);
-  WriteAt(dir.Sub("late"), "x", 1600000000, 0);
+  WriteAt(dir / "late", "x", 1600000000, 0);
   RunHeld();  // the first poll frees its forgotten entry (a second free or a leak fails here)
   EXPECT_FALSE(Step(1000));
-  DirPollForget(dir.S());  // an idle entry is freed at once
-  DirPollForget(dir.S());  // unknown: nothing
+  DirPollForget(S(dir.path));  // an idle entry is freed at once
+  DirPollForget(S(dir.path));  // unknown: nothing
   EXPECT_FALSE(Step(1000));
   EXPECT_EQ(gStarts, 3);
 }
 
 TEST_F(DirPollTest, ShutdownFreesIdleEntriesAndLeavesRunningOnes) {
-  Folder other;
+  TestDir other;
   EXPECT_FALSE(Step(1000));
   RunHeld();
-  EXPECT_FALSE(DirPollChanged(other.S(), 1000));  // running at shut-down
+  EXPECT_FALSE(DirPollChanged(S(other.path), 1000));  // running at shut-down
   DirPollShutdown();
   RunHeld();
   EXPECT_FALSE(Step(1000));  // a fresh entry
@@ -192,13 +182,13 @@ TEST(DirEntryHash, NameThenBothWordsLeastSignificantFirst) {
 }
 
 TEST(DirFingerprint, SumOfEntryHashesWhateverTheListingOrder) {
-  Folder one, two;
+  TestDir one, two;
   const char* names[] = {"zeta", "alpha", "mid", "b"};
-  for (int i = 0; i < 4; i++) WriteAt(one.Sub(names[i]), names[i], 1600000000 + i, 7);
-  for (int i = 3; i >= 0; i--) WriteAt(two.Sub(names[i]), names[i], 1600000000 + i, 7);
+  for (int i = 0; i < 4; i++) WriteAt(one / names[i], names[i], 1600000000 + i, 7);
+  for (int i = 3; i >= 0; i--) WriteAt(two / names[i], names[i], 1600000000 + i, 7);
   bool ok1 = false, ok2 = false;
-  u64 f1 = DirFingerprint(one.S(), &ok1);
-  u64 f2 = DirFingerprint(two.S(), &ok2);
+  u64 f1 = DirFingerprint(S(one.path), &ok1);
+  u64 f2 = DirFingerprint(S(two.path), &ok2);
   ASSERT_TRUE(ok1 && ok2);
   EXPECT_EQ(f1, f2);
   u64 sum = 0;
@@ -208,7 +198,7 @@ TEST(DirFingerprint, SumOfEntryHashesWhateverTheListingOrder) {
   }
   EXPECT_EQ(f1, sum);
   bool ok = true;
-  EXPECT_EQ(DirFingerprint(base::Str((one.path + "/missing").c_str()), &ok), 0u);
+  EXPECT_EQ(DirFingerprint(S(one / "missing"), &ok), 0u);
   EXPECT_FALSE(ok);
 }
 

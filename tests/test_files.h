@@ -1,8 +1,11 @@
-// Small file helpers shared by tests that check what the program wrote to disk.
+// Small file helpers shared by tests that work on disk: a temporary folder removed at the end,
+// and what the program wrote there.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,3 +25,24 @@ inline bool PathExists(const std::string& p) {
   struct stat st;
   return lstat(p.c_str(), &st) == 0;
 }
+
+// A fresh folder under $TMPDIR (else /tmp), removed with everything in it at the end.
+struct TestDir {
+  std::string path;
+  TestDir() {
+    const char* t = getenv("TMPDIR");
+    std::string tmpl = std::string(t && t[0] ? t : "/tmp") + "/mvx-test-XXXXXX";
+    char* made = mkdtemp(tmpl.data());
+    if (made) path = made;
+  }
+  ~TestDir() {
+    std::error_code ec;
+    // Folders made read-only by a test must be writable again to be removed.
+    for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->is_directory(ec) && !it->is_symlink(ec)) chmod(it->path().c_str(), 0755);
+    }
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+};

@@ -1,6 +1,6 @@
-// Helpers of the file-system tests: a temporary folder removed at the end, small file makers,
-// a memory file system mounted for one test, and checks run as an unprivileged user. Expected values in the tests come
-// from what these helpers wrote.
+// Helpers of the file-system tests: small file makers, a memory file system mounted for one
+// test, and checks run as an unprivileged user (the temporary folder is in test_files.h).
+// Expected values in the tests come from what these helpers wrote.
 #pragma once
 
 #include <fcntl.h>
@@ -17,26 +17,6 @@
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/str.h"
-
-struct TestDir {
-  std::string path;
-  TestDir() {
-    const char* t = getenv("TMPDIR");
-    std::string tmpl = std::string(t && t[0] ? t : "/tmp") + "/mvx-fs-XXXXXX";
-    char* made = mkdtemp(tmpl.data());
-    if (made) path = made;
-  }
-  ~TestDir() {
-    std::error_code ec;
-    // Folders made read-only by a test must be writable again to be removed.
-    for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_directory(ec) && !it->is_symlink(ec)) chmod(it->path().c_str(), 0755);
-    }
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
 
 inline bool WriteText(const std::string& path, const std::string& text) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

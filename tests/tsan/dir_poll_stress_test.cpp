@@ -3,7 +3,6 @@
 // so entries are handed between the main thread and poll threads all the time.
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "dir_poll.h"
+#include "test_files.h"
 #include "vorn/base/exec.h"
 
 namespace dir_poll_stress_test {
@@ -34,8 +34,8 @@ bool CountedThread(base::Func0 fn) {
 }
 
 TEST(DirPollStress, PollsForgetsAndShutdownRaceWithPollThreads) {
-  char t[] = "/tmp/mvx-dps-XXXXXX";
-  std::string dir = mkdtemp(t);
+  TestDir tmp;
+  const std::string& dir = tmp.path;
   base::Str path(dir.data(), (int)dir.size());
   DirPollThreadStarter old = DirPollSetThreadStarter(&CountedThread);
   std::atomic<bool> stop{false};
@@ -58,7 +58,6 @@ TEST(DirPollStress, PollsForgetsAndShutdownRaceWithPollThreads) {
   DirPollShutdown();
   while (gActive.load() > 0) base::PlatSleepMs(1);
   DirPollSetThreadStarter(old);
-  (void)!system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace dir_poll_stress_test

@@ -5,35 +5,24 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "test_files.h"
+#include "test_str.h"
 #include "vorn/base/dir_watch_internal.h"
 #include "vorn/base/exec.h"
 
 namespace dir_watch_test {
-
-struct Folder {
-  std::string path;
-  Folder() {
-    char t[] = "/tmp/mvx-dw-XXXXXX";
-    path = mkdtemp(t);
-  }
-  ~Folder() { (void)!system(("rm -rf '" + path + "'").c_str()); }
-  std::string Sub(const std::string& name) const { return path + "/" + name; }
-};
 
 void Touch(const std::string& path) {
   FILE* f = fopen(path.c_str(), "w");
   ASSERT_NE(f, nullptr) << path;
   fclose(f);
 }
-
-base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
 
 // Counts deliveries and where they ran.
 struct Calls {
@@ -56,10 +45,10 @@ bool WaitQueued(int n) {
 
 class DirWatchTest : public ::testing::Test {
  protected:
-  Folder dir;
+  TestDir dir;
   // A second watched folder: events are read in order from one inotify instance, so once the
   // delivery of a change made here is queued, every earlier change has been looked at.
-  Folder fence;
+  TestDir fence;
   Calls fenceCalls;
   int fenceId = 0;
 
@@ -77,7 +66,7 @@ class DirWatchTest : public ::testing::Test {
   // are queued, then drains.
   void SettleAndDrain(int pending) {
     static int n = 0;
-    Touch(fence.Sub("f" + std::to_string(++n)));
+    Touch(fence / ("f" + std::to_string(++n)));
     ASSERT_TRUE(WaitQueued(pending + 1));
     while (vorn::ExecDrain() > 0) {}
   }
@@ -115,7 +104,7 @@ TEST_F(DirWatchTest, PathOf1023BytesIsWatchedAnd1024IsRefused) {
 TEST_F(DirWatchTest, CreateFlagMakesTheMissingFolder) {
   Calls calls;
   vorn::DirWatchError err = -1;
-  std::string missing = dir.Sub("new");
+  std::string missing = dir / "new";
   int before = vorn::DirWatchCount();
   EXPECT_EQ(vorn::DirWatchStart(S(missing), base::MakeFunc0(&Count, &calls), false, &err), 0);
   EXPECT_EQ(err, 2);
@@ -131,8 +120,8 @@ TEST_F(DirWatchTest, CreateFlagMakesTheMissingFolder) {
   // An existing folder is fine with create as well; a file in the way is not.
   int again = vorn::DirWatchStart(S(missing), base::MakeFunc0(&Count, &calls), true, &err);
   EXPECT_NE(again, 0);
-  Touch(dir.Sub("file"));
-  EXPECT_EQ(vorn::DirWatchStart(S(dir.Sub("file")), base::MakeFunc0(&Count, &calls), true, &err), 0);
+  Touch(dir / "file");
+  EXPECT_EQ(vorn::DirWatchStart(S(dir / "file"), base::MakeFunc0(&Count, &calls), true, &err), 0);
   EXPECT_EQ(err, 2);
   vorn::DirWatchStop(again);
   vorn::DirWatchStop(id);
@@ -142,15 +131,15 @@ TEST_F(DirWatchTest, CreateFlagMakesTheMissingFolder) {
 TEST_F(DirWatchTest, BurstOfCreatesGivesOneCallbackOnTheMainThread) {
   Calls calls;
   int id = Watch(dir.path, &calls);
-  for (int i = 0; i < 1000; i++) Touch(dir.Sub("n" + std::to_string(i)));
+  for (int i = 0; i < 1000; i++) Touch(dir / ("n" + std::to_string(i)));
   SettleAndDrain(1);
   EXPECT_EQ(calls.count, 1);
   EXPECT_FALSE(calls.offMain);
   // A later rename and deletion are reported again, once each.
-  ASSERT_EQ(rename(dir.Sub("n1").c_str(), dir.Sub("renamed").c_str()), 0);
+  ASSERT_EQ(rename((dir / "n1").c_str(), (dir / "renamed").c_str()), 0);
   SettleAndDrain(1);
   EXPECT_EQ(calls.count, 2);
-  ASSERT_EQ(unlink(dir.Sub("renamed").c_str()), 0);
+  ASSERT_EQ(unlink((dir / "renamed").c_str()), 0);
   SettleAndDrain(1);
   EXPECT_EQ(calls.count, 3);
   EXPECT_EQ(fenceCalls.count, 3);
@@ -158,7 +147,7 @@ TEST_F(DirWatchTest, BurstOfCreatesGivesOneCallbackOnTheMainThread) {
 }
 
 TEST_F(DirWatchTest, ChangeTwoLevelsDownIsIgnored) {
-  std::string sub = dir.Sub("sub");
+  std::string sub = dir / "sub";
   ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
   Calls calls;
   int id = Watch(dir.path, &calls);
@@ -167,22 +156,22 @@ TEST_F(DirWatchTest, ChangeTwoLevelsDownIsIgnored) {
   ASSERT_EQ(mkdir(deeper.c_str(), 0755), 0);
   SettleAndDrain(0);
   EXPECT_EQ(calls.count, 0);
-  Touch(dir.Sub("direct"));  // the same watch still reports its own entries
+  Touch(dir / "direct");  // the same watch still reports its own entries
   SettleAndDrain(1);
   EXPECT_EQ(calls.count, 1);
   vorn::DirWatchStop(id);
 }
 
 TEST_F(DirWatchTest, RenamingOrDeletingTheFolderItselfIsReported) {
-  std::string a = dir.Sub("a");
+  std::string a = dir / "a";
   ASSERT_EQ(mkdir(a.c_str(), 0755), 0);
   Calls calls;
   int id = Watch(a, &calls);
-  ASSERT_EQ(rename(a.c_str(), dir.Sub("b").c_str()), 0);
+  ASSERT_EQ(rename(a.c_str(), (dir / "b").c_str()), 0);
   SettleAndDrain(1);
   EXPECT_EQ(calls.count, 1);
   int live = vorn::DirWatchCount();
-  ASSERT_EQ(rmdir(dir.Sub("b").c_str()), 0);
+  ASSERT_EQ(rmdir((dir / "b").c_str()), 0);
   SettleAndDrain(1);
   EXPECT_EQ(calls.count, 2);
   // The kernel dropped the watch with the folder: it no longer counts as live.
@@ -194,10 +183,10 @@ TEST_F(DirWatchTest, NothingArrivesAfterStop) {
   Calls calls;
   int id = Watch(dir.path, &calls);
   // A change whose delivery is queued already when the watch stops.
-  Touch(dir.Sub("before"));
+  Touch(dir / "before");
   ASSERT_TRUE(WaitQueued(1));
   vorn::DirWatchStop(id);
-  Touch(dir.Sub("after"));
+  Touch(dir / "after");
   SettleAndDrain(1);
   EXPECT_EQ(calls.count, 0);
   vorn::DirWatchStop(id);  // twice, unknown and 0: ignored
@@ -210,12 +199,12 @@ TEST_F(DirWatchTest, TwoWatchesOfOneFolderShareItsKernelWatch) {
   int a = Watch(dir.path, &first);
   int b = Watch(dir.path, &second);
   ASSERT_NE(a, b);
-  Touch(dir.Sub("x"));
+  Touch(dir / "x");
   SettleAndDrain(2);
   EXPECT_EQ(first.count, 1);
   EXPECT_EQ(second.count, 1);
   vorn::DirWatchStop(a);
-  Touch(dir.Sub("y"));
+  Touch(dir / "y");
   SettleAndDrain(1);
   EXPECT_EQ(first.count, 1);
   EXPECT_EQ(second.count, 2);

@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "test_str.h"
+
 namespace html_entities_test {
 
 // name (without ";") -> UTF-8 value, as python3 lists them.
@@ -30,14 +32,12 @@ std::map<std::string, std::string> PythonEntities() {
   return out;
 }
 
-std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : "<null>"; }
-
 TEST(HtmlNamedCharRef, EveryNameOfTheStandardListFindsItsValue) {
   std::map<std::string, std::string> want = PythonEntities();
   ASSERT_EQ(want.size(), 2125u);
   EXPECT_EQ(base::HtmlNamedCharRefCount(), 2125);
   for (auto& [name, value] : want) {
-    EXPECT_EQ(Std(base::HtmlNamedCharRef(base::Str(name.data(), (int)name.size()))), value) << name;
+    EXPECT_EQ(Std(base::HtmlNamedCharRef(S(name))), value) << name;
   }
   // The walk gives the same entries, each once, names strictly ascending in byte order.
   std::string previous;

@@ -5,7 +5,6 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
@@ -14,28 +13,17 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "test_files.h"
+#include "test_str.h"
 #include "vorn/base/platform.h"
 
 namespace sys_monitor_test {
-
-struct Tree {
-  std::string path;
-  Tree() {
-    char t[] = "/tmp/mvx-sys-XXXXXX";
-    path = mkdtemp(t);
-  }
-  ~Tree() { (void)!system(("rm -rf '" + path + "'").c_str()); }
-  void Write(const std::string& rel, const std::string& text) const {
-    std::string full = path + "/" + rel;
-    (void)!system(("mkdir -p \"$(dirname '" + full + "')\"").c_str());
-    std::ofstream(full, std::ios::binary) << text;
-  }
-};
 
 // A stat line with the given short name and user and system ticks.
 std::string StatLine(int pid, const std::string& comm, int utime, int stime) {
@@ -64,9 +52,16 @@ u64 SelfRss() {
   return 0;
 }
 
+// A fixture tree of proc or power-supply files.
 class SysMonitorFixture : public ::testing::Test {
  protected:
-  Tree tree;
+  TestDir tree;
+  // Writes text at rel under the tree, making the folders on the way.
+  void Write(const std::string& rel, const std::string& text) {
+    std::string full = tree / rel;
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+    std::ofstream(full, std::ios::binary) << text;
+  }
   void TearDown() override {
     vorn::SysSetProcRoot(nullptr);
     vorn::SysSetPowerSupplyRoot(nullptr);
@@ -121,22 +116,22 @@ TEST(SysMonitorLive, SecondRefreshAroundABusyThreadSeesLoad) {
 }
 
 TEST_F(SysMonitorFixture, ProcTreeGivesCpuMemoryAndProcesses) {
-  tree.Write("stat", "cpu  100 0 50 800 50 0 0 0 0 0\ncpu0 100 0 50 800 50 0 0 0 0 0\n");
-  tree.Write("meminfo", "MemTotal:       16384000 kB\nMemFree:         1000 kB\nMemAvailable:    4096000 kB\n");
-  tree.Write("12/stat", StatLine(12, "kworker/0:1", 3, 4));
-  tree.Write("12/statm", "0 0 0 0 0 0 0\n");
-  tree.Write("12/cmdline", "");
-  tree.Write("34/stat", StatLine(34, "sshd", 10, 0));
-  tree.Write("34/statm", "1000 250 10 1 0 100 0\n");
-  tree.Write("34/cmdline", std::string("sshd: user@pts/0\0", 17));
-  tree.Write("56/stat", StatLine(56, "firefox", 0, 0));
-  tree.Write("56/statm", "1 2 3 4 5 6 7\n");
-  tree.Write("56/cmdline", std::string("/usr/lib/firefox/firefox\0-new-window\0", 37));
-  tree.Write("57/stat", StatLine(57, "a) b (c", 0, 0));  // the name holds parentheses
-  tree.Write("57/statm", "1 1 1 1 1 1 1\n");
-  tree.Write("90/stat", "90 garbage\n");  // not a stat line: left out
-  tree.Write("90/statm", "1 1 1 1 1 1 1\n");
-  tree.Write("self-not-a-pid/stat", StatLine(1, "x", 0, 0));
+  Write("stat", "cpu  100 0 50 800 50 0 0 0 0 0\ncpu0 100 0 50 800 50 0 0 0 0 0\n");
+  Write("meminfo", "MemTotal:       16384000 kB\nMemFree:         1000 kB\nMemAvailable:    4096000 kB\n");
+  Write("12/stat", StatLine(12, "kworker/0:1", 3, 4));
+  Write("12/statm", "0 0 0 0 0 0 0\n");
+  Write("12/cmdline", "");
+  Write("34/stat", StatLine(34, "sshd", 10, 0));
+  Write("34/statm", "1000 250 10 1 0 100 0\n");
+  Write("34/cmdline", std::string("sshd: user@pts/0\0", 17));
+  Write("56/stat", StatLine(56, "firefox", 0, 0));
+  Write("56/statm", "1 2 3 4 5 6 7\n");
+  Write("56/cmdline", std::string("/usr/lib/firefox/firefox\0-new-window\0", 37));
+  Write("57/stat", StatLine(57, "a) b (c", 0, 0));  // the name holds parentheses
+  Write("57/statm", "1 1 1 1 1 1 1\n");
+  Write("90/stat", "90 garbage\n");  // not a stat line: left out
+  Write("90/statm", "1 1 1 1 1 1 1\n");
+  Write("self-not-a-pid/stat", StatLine(1, "x", 0, 0));
   vorn::SysSetProcRoot(tree.path.c_str());
   vorn::SysState s{};
   vorn::SysStateReset(&s, 2);
@@ -163,15 +158,15 @@ TEST_F(SysMonitorFixture, ProcTreeGivesCpuMemoryAndProcesses) {
     EXPECT_EQ(p->residentBytes, w.resident) << w.pid;
   }
   // Idle is idle plus iowait, the total every field: 150 busy ticks of 900.
-  tree.Write("stat", "cpu  200 0 100 1500 100 0 0 0 0 0\n");
-  tree.Write("34/stat", StatLine(34, "sshd", 60, 20));
+  Write("stat", "cpu  200 0 100 1500 100 0 0 0 0 0\n");
+  Write("34/stat", StatLine(34, "sshd", 60, 20));
   vorn::SysRefreshCpu(&s);
   EXPECT_NEAR(s.cpuPercent, 150.0f * 100 / 900, 1e-4);
   vorn::SysRefreshProcesses(&s);
   EXPECT_GT(FindPid(s, 34)->cpuPercent, 0.0f);
   EXPECT_EQ(FindPid(s, 56)->cpuPercent, 0.0f);
   // An empty proc tree changes nothing.
-  Tree empty;
+  TestDir empty;
   vorn::SysSetProcRoot(empty.path.c_str());
   vorn::SysRefreshProcesses(&s);
   vorn::SysRefreshMemory(&s);
@@ -184,9 +179,9 @@ TEST_F(SysMonitorFixture, ProcessNamesAreCutAtACharacterAndLoseControlBytes) {
   std::string comm = "x\tname";
   std::string accents;
   for (int i = 0; i < 150; i++) accents += "\xc3\xa9";  // é, two bytes each
-  tree.Write("78/stat", StatLine(78, comm, 0, 0));
-  tree.Write("78/statm", "1 1 1 1 1 1 1\n");
-  tree.Write("78/cmdline", "/bin/" + comm + accents + std::string("\0arg\0", 5));
+  Write("78/stat", StatLine(78, comm, 0, 0));
+  Write("78/statm", "1 1 1 1 1 1 1\n");
+  Write("78/cmdline", "/bin/" + comm + accents + std::string("\0arg\0", 5));
   vorn::SysSetProcRoot(tree.path.c_str());
   vorn::SysState s{};
   vorn::SysStateReset(&s, 1);
@@ -217,14 +212,14 @@ TEST(ProcessNameSet, CutsAndCleans) {
 }
 
 TEST_F(SysMonitorFixture, BatteryAndMains) {
-  tree.Write("AC/type", "Mains\n");
-  tree.Write("AC/online", "1\n");
-  tree.Write("BAT0/type", "Battery\n");
-  tree.Write("BAT0/capacity", "57\n");
-  tree.Write("BAT0/scope", "System\n");
-  tree.Write("A_mouse/type", "Battery\n");  // listed first, but a device's own battery
-  tree.Write("A_mouse/scope", "Device\n");
-  tree.Write("A_mouse/capacity", "10\n");
+  Write("AC/type", "Mains\n");
+  Write("AC/online", "1\n");
+  Write("BAT0/type", "Battery\n");
+  Write("BAT0/capacity", "57\n");
+  Write("BAT0/scope", "System\n");
+  Write("A_mouse/type", "Battery\n");  // listed first, but a device's own battery
+  Write("A_mouse/scope", "Device\n");
+  Write("A_mouse/capacity", "10\n");
   vorn::SysSetPowerSupplyRoot(tree.path.c_str());
   vorn::SysState s{};
   vorn::SysStateReset(&s, 1);
@@ -232,15 +227,15 @@ TEST_F(SysMonitorFixture, BatteryAndMains) {
   EXPECT_TRUE(s.hasBattery);
   EXPECT_FLOAT_EQ(s.batteryPercent, 57.0f);
   EXPECT_TRUE(s.onAcPower);
-  tree.Write("AC/online", "0\n");
+  Write("AC/online", "0\n");
   vorn::SysRefreshBattery(&s);
   EXPECT_FALSE(s.onAcPower);
 }
 
 TEST_F(SysMonitorFixture, NoBatteryReportsNone) {
-  tree.Write("AC/type", "Mains\n");
-  tree.Write("AC/online", "1\n");
-  tree.Write("BAT1/type", "Battery\n");  // no capacity to read
+  Write("AC/type", "Mains\n");
+  Write("AC/online", "1\n");
+  Write("BAT1/type", "Battery\n");  // no capacity to read
   vorn::SysSetPowerSupplyRoot(tree.path.c_str());
   vorn::SysState s{};
   vorn::SysStateReset(&s, 1);
@@ -370,8 +365,6 @@ TEST(SysSortProcesses, EachFieldAndDirection) {
     vorn::SysStateFree(&s);
   }
 }
-
-std::string Std(base::Str s) { return s.s ? std::string(s.s, s.len) : "<null>"; }
 
 TEST(SysFormat, BytesAndPercentages) {
   struct {

@@ -3,13 +3,13 @@
 // thread's event walk, the release of records on it and the deliveries race with each other.
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
 
+#include "test_files.h"
 #include "vorn/base/dir_watch.h"
 #include "vorn/base/exec.h"
 
@@ -19,8 +19,8 @@ int gDelivered = 0;  // main thread only
 void CountDelivery(void*) { gDelivered++; }
 
 TEST(DirWatchStress, StartAndStopWhileTheFolderChanges) {
-  char t[] = "/tmp/mvx-dws-XXXXXX";
-  std::string dir = mkdtemp(t);
+  TestDir tmp;
+  const std::string& dir = tmp.path;
   vorn::ExecInit();
   vorn::ExecSetWake(base::Func0{});
   base::Func0 count{(base::FuncPtr)&CountDelivery, 0};
@@ -47,7 +47,6 @@ TEST(DirWatchStress, StartAndStopWhileTheFolderChanges) {
   while (vorn::ExecDrain() > 0) {}
   EXPECT_GT(gDelivered, 0);
   vorn::ExecShutdown();
-  (void)!system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace dir_watch_stress_test
