@@ -2,8 +2,6 @@
 // python3's list of them: names sorted in byte order, NUL-separated, beside their values.
 #include "vorn/base/html_entities.h"
 
-#include <cstring>
-
 namespace base {
 
 #include "vorn/base/html_entities.inc"
@@ -12,14 +10,6 @@ namespace {
 
 Str HtmlEntityName(int i) { return Str(kHtmlEntityNames + kHtmlEntities[i].name); }
 
-// Bytewise over the shorter length, then the shorter name first.
-int HtmlEntityCompare(Str a, Str b) {
-  int n = a.len < b.len ? a.len : b.len;
-  int c = n > 0 ? memcmp(a.s, b.s, (size_t)n) : 0;
-  if (c != 0) return c;
-  return a.len < b.len ? -1 : a.len > b.len ? 1 : 0;
-}
-
 }  // namespace
 
 Str HtmlNamedCharRef(Str name) {
@@ -27,7 +17,7 @@ Str HtmlNamedCharRef(Str name) {
   int lo = 0, hi = kHtmlEntityCount - 1;
   while (lo <= hi) {
     int mid = (lo + hi) / 2;
-    int c = HtmlEntityCompare(name, HtmlEntityName(mid));
+    int c = StrCmp(name, HtmlEntityName(mid));  // byte order, as the table is sorted
     if (c == 0) return Str(kHtmlEntityValues + kHtmlEntities[mid].value);
     if (c < 0) {
       hi = mid - 1;
