@@ -7,7 +7,6 @@
 #include <limits.h>
 #include <poll.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -21,11 +20,10 @@
 
 namespace vorn {
 
+// The kernel reports by watch descriptor, so the record needs no path once the watch is added.
 struct DirWatchPlat {
   int id;
   int wd;  // -1 once the kernel dropped the watch (the folder was deleted or unmounted)
-  char path[PATH_MAX];
-  int pathLen;
 };
 
 namespace {
@@ -122,10 +120,10 @@ DirWatchPlat* PlatFail(DirWatchPlat* plat, DirWatchError code, DirWatchError* er
   return nullptr;
 }
 
-// Adds the kernel watch and the record to the walk; 0, or the error code.
-DirWatchError PlatRegister(DirWatchPlat* plat) {
+// Adds the kernel watch of the resolved path and the record to the walk; 0, or the error code.
+DirWatchError PlatRegister(DirWatchPlat* plat, const char* resolved) {
   PlatLockScope lock;
-  plat->wd = gAddWatch(gInotifyFd, plat->path, kDirWatchEvents | IN_ONLYDIR);
+  plat->wd = gAddWatch(gInotifyFd, resolved, kDirWatchEvents | IN_ONLYDIR);
   if (plat->wd < 0) return CodeForErrno(errno);
   if (gPlats.Append(plat)) return 0;
   if (!WdSharedLocked(plat->wd)) inotify_rm_watch(gInotifyFd, plat->wd);
@@ -178,18 +176,18 @@ DirWatchAddWatchFn DirWatchSetAddWatch(DirWatchAddWatchFn fn) {
 
 DirWatchPlat* DirWatchPlatOpen(int id, const char* path, bool create, DirWatchError* err) {
   if (create && mkdir(path, 0777) != 0 && errno != EEXIST) return PlatFail(nullptr, 2, err);
+  char resolved[PATH_MAX];
+  struct stat st;
+  if (!base::PlatCanonicalPath(path, resolved, (int)sizeof resolved) || stat(resolved, &st) != 0 ||
+      !S_ISDIR(st.st_mode)) {
+    return PlatFail(nullptr, 2, err);
+  }
   DirWatchPlat* plat = (DirWatchPlat*)calloc(1, sizeof(DirWatchPlat));
   if (!plat) return PlatFail(nullptr, 2, err);
   plat->id = id;
-  struct stat st;
-  if (!base::PlatCanonicalPath(path, plat->path, (int)sizeof plat->path) || stat(plat->path, &st) != 0 ||
-      !S_ISDIR(st.st_mode)) {
-    return PlatFail(plat, 2, err);
-  }
-  plat->pathLen = (int)strlen(plat->path);
   DirWatchError code = 0;
   if (!DirWatchQueue(&code)) return PlatFail(plat, code, err);
-  code = PlatRegister(plat);
+  code = PlatRegister(plat, resolved);
   if (code) return PlatFail(plat, code, err);
   return plat;
 }
