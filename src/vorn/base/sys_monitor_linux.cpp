@@ -153,6 +153,19 @@ void SysListSupplies(base::Vec<SupplyName>& names) {
   std::sort(names.begin(), names.end(), [](const SupplyName& a, const SupplyName& b) { return strcmp(a.s, b.s) < 0; });
 }
 
+// The capacity of a supply that is the machine's battery, or -1 (a battery of a device, such as a
+// wireless mouse, is not the machine's; nor is one without a capacity to read).
+long SysBatteryCapacity(const char* supply) {
+  char value[64];
+  SysSupplyAttr(supply, "scope", value, sizeof value);
+  if (strcmp(value, "Device") == 0) return -1;
+  SysSupplyAttr(supply, "capacity", value, sizeof value);
+  char* end = nullptr;
+  long capacity = strtol(value, &end, 10);
+  if (end == value) return -1;
+  return capacity < 0 ? 0 : capacity > 100 ? 100 : capacity;
+}
+
 }  // namespace
 
 void SysSetProcRoot(const char* root) { base::StrCopyZ(gProcRoot, sizeof gProcRoot, root ? root : "/proc"); }
@@ -199,33 +212,23 @@ void SysRefreshDisk(SysState* state) {
 }
 
 void SysRefreshBattery(SysState* state) {
-  state->hasBattery = false;
-  state->batteryPercent = 0;
   base::Vec<SupplyName> names;
   SysListSupplies(names);
   bool mains = false;
+  long capacity = -1;  // of the first battery in name order
   char type[64], value[64];
   for (const SupplyName& name : names) {
     SysSupplyAttr(name.s, "type", type, sizeof type);
     if (strcmp(type, "Mains") == 0) {
       SysSupplyAttr(name.s, "online", value, sizeof value);
       mains = mains || strcmp(value, "1") == 0;
+    } else if (capacity < 0 && strcmp(type, "Battery") == 0) {
+      capacity = SysBatteryCapacity(name.s);
     }
   }
-  for (const SupplyName& name : names) {
-    SysSupplyAttr(name.s, "type", type, sizeof type);
-    // A battery of a device (a wireless mouse) is not the machine's.
-    SysSupplyAttr(name.s, "scope", value, sizeof value);
-    if (strcmp(type, "Battery") != 0 || strcmp(value, "Device") == 0) continue;
-    SysSupplyAttr(name.s, "capacity", value, sizeof value);
-    char* end = nullptr;
-    long capacity = strtol(value, &end, 10);
-    if (end == value) continue;
-    state->hasBattery = true;
-    state->batteryPercent = capacity < 0 ? 0.0f : capacity > 100 ? 100.0f : (float)capacity;
-    state->onAcPower = mains;
-    return;
-  }
+  state->hasBattery = capacity >= 0;
+  state->batteryPercent = capacity >= 0 ? (float)capacity : 0.0f;
+  if (capacity >= 0) state->onAcPower = mains;
 }
 
 void SysRefreshProcesses(SysState* state) {

@@ -230,6 +230,12 @@ TEST_F(SysMonitorFixture, BatteryAndMains) {
   Write("AC/online", "0\n");
   vorn::SysRefreshBattery(&s);
   EXPECT_FALSE(s.onAcPower);
+  // A mains supply listed after the battery counts as well.
+  Write("usb-c/type", "Mains\n");
+  Write("usb-c/online", "1\n");
+  vorn::SysRefreshBattery(&s);
+  EXPECT_TRUE(s.onAcPower);
+  EXPECT_FLOAT_EQ(s.batteryPercent, 57.0f);
 }
 
 TEST_F(SysMonitorFixture, NoBatteryReportsNone) {
