@@ -2,8 +2,6 @@
 // ('\' and line feeds escaped, '/' after a folder), then "  size N" for files and "  mtime T"
 // in Unix seconds; folders without files follow as bare keys. Loading trusts nothing: numbers
 // that do not fit are ignored, and keys that could name a path outside the store are skipped.
-#include <stdio.h>
-
 #include "base/file.h"
 #include "base/private_file.h"
 #include "base/str_util.h"
@@ -17,12 +15,6 @@ namespace {
 const char kIndexHeader[] = "# mvx remote index 1\n";
 
 // --- Saving ---
-
-void AppendU64(base::StrBuilder* b, u64 n) {
-  char buf[24];
-  int len = snprintf(buf, sizeof buf, "%llu", (unsigned long long)n);
-  b->Append(base::Str(buf, len));
-}
 
 void AppendKey(base::StrBuilder* b, base::Str path, bool folder) {
   b->AppendChar(':');
@@ -44,13 +36,13 @@ void AppendEntry(base::StrBuilder* b, const DirSizeAcc* acc, const SizeEntry& e)
   AppendKey(b, SizeEntryPath(acc, e), e.isDir);
   if (!e.isDir) {
     b->Append("  size ");
-    AppendU64(b, e.size);
+    FSAppendU64(*b, e.size);
     b->AppendChar('\n');
   }
   bool timed = e.modTime > kFileTimeUnixEpoch;
   if (!timed && !e.isDir) return;
   b->Append("  mtime ");
-  AppendU64(b, timed ? (e.modTime - kFileTimeUnixEpoch) / kFileTimeTicksPerSecond : 0);
+  FSAppendU64(*b, timed ? (e.modTime - kFileTimeUnixEpoch) / kFileTimeTicksPerSecond : 0);
   b->AppendChar('\n');
 }
 
