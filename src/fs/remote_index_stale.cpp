@@ -120,9 +120,7 @@ void RemoteIndexTouched(base::Str path, bool self) {
   if (rootLen <= 0) return;
   if (self) MarkStale(path, true);
   for (int end = path.len - 1; end >= rootLen; end--) {
-    if (end == rootLen || path.s[end] == '/') {
-      if (end < path.len) MarkStale(base::Str(path.s, end), false);
-    }
+    if (end == rootLen || path.s[end] == '/') MarkStale(base::Str(path.s, end), false);
   }
 }
 
