@@ -96,13 +96,7 @@ TEST_F(DirSearchTest, MessagesWhenNoTreeAnswers) {
 }
 
 TEST_F(DirSearchTest, RowsLieStrictlyBelowTheFolder) {
-  DirSizeAcc* acc = DirSizeAccNew();
-  DirSizeAddDir(acc, S("a"), 0);
-  DirSizeAddDir(acc, S("a/b"), 0);
-  DirSizeAdd(acc, S("a/x"), 1, 0);
-  DirSizeAdd(acc, S("a/b/y"), 2, 0);
-  DirSizeAdd(acc, S("ab/z"), 4, 0);
-  DirSizeAdd(acc, S("top"), 8, 0);
+  DirSizeAcc* acc = AccOf({{"a/x", 1}, {"a/b/y", 2}, {"ab/z", 4}, {"top", 8}}, {{"a", 0}, {"a/b", 0}});
   DirSizesKeep(S("s3://srch-below"), acc, S(""), GateScan, false);
   EXPECT_TRUE(Search("s3://srch-below/a/"));
   EXPECT_EQ(Names(),

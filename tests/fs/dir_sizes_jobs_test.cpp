@@ -139,15 +139,8 @@ TEST_F(DirSizesJobs, KnownSizesShowWhileRunningAndGoWhenDone) {
 }
 
 TEST_F(DirSizesJobs, ListShowsDirectChildrenFoldersFirst) {
-  DirSizeAcc* acc = DirSizeAccNew();
-  DirSizeAddDir(acc, S("a"), 77);
-  DirSizeAddDir(acc, S("a/b"), 0);
-  DirSizeAddDir(acc, S("a/e"), 0);
-  DirSizeAdd(acc, S("a/b/x"), 3, 0);
-  DirSizeAdd(acc, S("a/b.c"), 4, 0);
-  DirSizeAdd(acc, S("a/b/y/z"), 5, 0);
-  DirSizeAdd(acc, S("a/e/"), 0, 0);
-  DirSizeAdd(acc, S("top"), 6, 0);
+  DirSizeAcc* acc =
+      AccOf({{"a/b/x", 3}, {"a/b.c", 4}, {"a/b/y/z", 5}, {"a/e/", 0}, {"top", 6}}, {{"a", 77}, {"a/b", 0}, {"a/e", 0}});
   DirSizesKeep(S("s3://list"), acc, S(""), GateScan, false);
   struct Case {
     const char* folder;

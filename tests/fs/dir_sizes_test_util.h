@@ -93,9 +93,12 @@ inline int WaitJobSettled(const std::string& root) {
   return state;
 }
 
-// An accumulator holding the given files (path, size), finished.
-inline DirSizeAcc* AccOf(const std::vector<std::pair<std::string, u64>>& files) {
+// An accumulator holding the given folder entries (path, time), then the given files (path,
+// size), finished.
+inline DirSizeAcc* AccOf(const std::vector<std::pair<std::string, u64>>& files,
+                         const std::vector<std::pair<std::string, u64>>& folders = {}) {
   DirSizeAcc* acc = DirSizeAccNew();
+  for (const auto& [path, time] : folders) DirSizeAddDir(acc, S(path), time);
   for (const auto& [path, size] : files) DirSizeAdd(acc, S(path), size, 0);
   DirSizeAccFinish(acc);
   return acc;
