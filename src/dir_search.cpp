@@ -22,8 +22,6 @@ base::Str SearchRowName(base::Str path) {
   return path;
 }
 
-bool Busy(const SizeJob* job) { return job->state == SizeJobQueued || job->state == SizeJobRunning; }
-
 // The job that answers a search of folder (with one trailing '/'), starting a waiting one.
 SizeJob* SearchJob(base::Str folder) {
   if (SizeJob* covering = SizeJobCovering(folder)) return covering;
@@ -103,7 +101,7 @@ bool DirSearch(base::Str folder, const FileFilter* filter, FileList* list) {
   DirSizesLock lock;
   base::Str dir = SizeJobRootTemp(folder);
   SizeJob* job = SearchJob(dir);
-  if (job && Busy(job)) return false;
+  if (job && SizeJobBusy(job)) return false;
   memset((void*)list, 0, sizeof *list);
   FileListSetDir(list, dir);
   list->isSearch = 1;

@@ -8,14 +8,6 @@
 
 namespace {
 
-// The list's folder relative to the job root, without trailing '/' ("" for the root itself).
-base::Str ListRelTemp(const FileList* list, const SizeJob* job) {
-  base::Str full = str::JoinTemp(list->dir, "/", "");
-  while (full.len > 1 && full.s[full.len - 2] == '/') full.len--;
-  if (full.len <= job->root.len) return base::Str("");
-  return base::Str(full.s + job->root.len, full.len - job->root.len - 1);
-}
-
 u64 FolderTotalOf(const DirSizeAcc* acc, base::Str rel, base::Str name) {
   base::Str path = rel.len > 0 ? str::JoinTemp(rel, "/", name) : name;
   const FolderTotal* f = DirSizeFolderFind(acc, path);
@@ -25,7 +17,7 @@ u64 FolderTotalOf(const DirSizeAcc* acc, base::Str rel, base::Str name) {
 // job may be null (no job covers the list: its rows lose their size texts).
 void ApplyDirSizes(FileList* list, const SizeJob* job) {
   const DirSizeAcc* source = job ? SizeJobSource(job) : nullptr;
-  base::Str rel = job ? ListRelTemp(list, job) : base::Str();
+  base::Str rel = job ? SizeJobRelTemp(job, list->dir) : base::Str();
   for (int i = 0; i < list->count; i++) {
     FileRow* row = list->rows[i];
     if (!row || !row->isDir || str::Eq(row->name, "..")) continue;

@@ -132,6 +132,10 @@ struct DirSizesLock {
 // A root or folder as jobs name it: without its trailing '/', then one '/' (temp arena; empty
 // for an empty text).
 base::Str SizeJobRootTemp(base::Str root);
+// The folder's path relative to job's root, without a trailing '/' ("" for the root itself;
+// temp arena). folder lies at or below the root.
+base::Str SizeJobRelTemp(const SizeJob* job, base::Str folder);
+bool SizeJobBusy(const SizeJob* job);  // queued or running
 // The job in state queued, running or done with the longest root that folder (with one
 // trailing '/') begins with; null when none.
 SizeJob* SizeJobCovering(base::Str folder);

@@ -26,10 +26,10 @@ void JobClear(SizeJob* job) {
   job->pending = base::Str();
 }
 
-bool Busy(const SizeJob* job) { return job->state == SizeJobQueued || job->state == SizeJobRunning; }
-
 // A job in queued, running, done or too big: its result is on the way or final.
-bool Settled(const SizeJob* job) { return Busy(job) || job->state == SizeJobDone || job->state == SizeJobTooBig; }
+bool Settled(const SizeJob* job) {
+  return SizeJobBusy(job) || job->state == SizeJobDone || job->state == SizeJobTooBig;
+}
 
 SizeJob* JobNew(base::Str root) {
   auto* job = (SizeJob*)calloc(1, sizeof(SizeJob));
@@ -43,17 +43,25 @@ SizeJob* JobNew(base::Str root) {
   return job;
 }
 
-// The job of root, moved to the end of the table (the newest), or a new one there.
-SizeJob* JobTakeNewest(base::Str root) {
+// Moves job to the end of the table (the newest); false when it is not in the table.
+bool JobMoveToEnd(SizeJob* job) {
+  int at = SizeJobIndexOf(job);
+  if (at < 0) return false;
+  gSizeJobs.RemoveAt(at);
+  gSizeJobs.Append(job);  // the slot just freed: cannot fail
+  return true;
+}
+
+// The job a listing or a full scan of root may seed, moved to the end of the table or made
+// there; null for an empty root, for a job whose result is on the way or final, and when no
+// job can be made.
+SizeJob* JobToSeed(base::Str root) {
+  root = SizeJobRootTemp(root);
+  if (root.len <= 0) return nullptr;
   SizeJob* job = SizeJobOf(root);
   if (!job) return JobNew(root);
-  gSizeJobs.RemoveAt(SizeJobIndexOf(job));
-  if (!gSizeJobs.Append(job)) {
-    JobClear(job);
-    str::Free(job->root);
-    free(job);
-    return nullptr;
-  }
+  if (Settled(job)) return nullptr;
+  JobMoveToEnd(job);
   return job;
 }
 
@@ -64,7 +72,7 @@ void Trim() {
     if (++queued > kMaxQueuedJobs) SizeJobDeleteAt(i);
   }
   for (int i = 0; i < gSizeJobs.Size() && gSizeJobs.Size() > kMaxJobs;) {
-    if (Busy(gSizeJobs[i])) {
+    if (SizeJobBusy(gSizeJobs[i])) {
       i++;
       continue;
     }
@@ -82,6 +90,12 @@ base::Str SizeJobRootTemp(base::Str root) {
   while (root.len > 0 && root.s[root.len - 1] == '/') root.len--;
   if (root.len == 0) return base::Str();
   return str::JoinTemp(root, "/", "");
+}
+
+base::Str SizeJobRelTemp(const SizeJob* job, base::Str folder) {
+  base::Str full = SizeJobRootTemp(folder);
+  if (full.len <= job->root.len) return base::Str("");
+  return base::Str(full.s + job->root.len, full.len - job->root.len - 1);
 }
 
 int SizeJobIndexOf(SizeJob* job) {
@@ -118,17 +132,16 @@ SizeJob* SizeJobCovering(base::Str folder) {
   folder = SizeJobRootTemp(folder);
   SizeJob* best = nullptr;
   for (SizeJob* job : gSizeJobs) {
-    if (!(Busy(job) || job->state == SizeJobDone) || !str::StartsWith(folder, job->root)) continue;
+    if (!(SizeJobBusy(job) || job->state == SizeJobDone) || !str::StartsWith(folder, job->root)) continue;
     if (!best || job->root.len > best->root.len) best = job;
   }
   return best;
 }
 
+bool SizeJobBusy(const SizeJob* job) { return job->state == SizeJobQueued || job->state == SizeJobRunning; }
+
 void SizeJobQueue(SizeJob* job) {
-  int at = SizeJobIndexOf(job);
-  if (at < 0) return;
-  gSizeJobs.RemoveAt(at);
-  gSizeJobs.Append(job);  // the slot just freed: cannot fail
+  if (!JobMoveToEnd(job)) return;
   job->state = SizeJobQueued;
   DirSizesWakeWorker();
 }
@@ -147,8 +160,8 @@ bool DirSizesWanted(base::Str root) {
 
 void DirSizesKeep(base::Str root, DirSizeAcc* acc, base::Str pending, DirSizeScan scan, bool wait) {
   DirSizesLock lock;
-  SizeJob* job = root.len > 0 ? SizeJobOf(root) : nullptr;
-  if (root.len <= 0 || (job && Settled(job)) || !(job = JobTakeNewest(SizeJobRootTemp(root)))) {
+  SizeJob* job = JobToSeed(root);
+  if (!job) {
     DirSizeAccFree(acc);
     return;
   }
@@ -171,8 +184,8 @@ void DirSizesKeep(base::Str root, DirSizeAcc* acc, base::Str pending, DirSizeSca
 
 void DirSizesStart(base::Str root, DirSizeAcc* known, DirSizeScan scan) {
   DirSizesLock lock;
-  SizeJob* job = root.len > 0 ? SizeJobOf(root) : nullptr;
-  if (root.len <= 0 || (job && Settled(job)) || !(job = JobTakeNewest(SizeJobRootTemp(root)))) {
+  SizeJob* job = JobToSeed(root);
+  if (!job) {
     DirSizeAccFree(known);
     return;
   }

@@ -84,9 +84,7 @@ bool DirSizesList(base::Str folder, DirSizesVisit visit, void* ctx) {
   SizeJob* job = SizeJobCovering(folder);
   const DirSizeAcc* acc = job ? SizeJobSource(job) : nullptr;
   if (!acc || acc->truncated) return false;
-  base::Str full = SizeJobRootTemp(folder);
-  base::Str rel(full.s + job->root.len, full.len - job->root.len);
-  if (rel.len > 0) rel.len--;  // the trailing '/'
+  base::Str rel = SizeJobRelTemp(job, folder);
   if (rel.len > 0 && !DirSizeFolderFind(acc, rel)) return false;
   VisitTree(acc, rel, visit, ctx);
   return true;
