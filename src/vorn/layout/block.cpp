@@ -147,13 +147,7 @@ void HideChildren(const Node* n) {
   for (int32_t i = 0; i < rec->children.len; i++) {
     NodeId child = rec->children[i];
     NodeData* c = n->tree->Get(child);
-    if (!c || c->style.display != Display::None) continue;
-    n->tree->PerformChildLayout(child, {Unset(), Unset()}, {Unset(), Unset()},
-                                {AvailableSpace::MaxContent(), AvailableSpace::MaxContent()}, SizingMode::InherentSize,
-                                LineBool{false, false});
-    Layout zero;
-    zero.order = (uint32_t)i;
-    n->tree->SetUnroundedLayout(child, zero);
+    if (c && c->style.display == Display::None) LayOutHiddenChild(n->tree, child, (uint32_t)i);
   }
 }
 

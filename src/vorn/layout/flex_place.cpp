@@ -438,15 +438,6 @@ OofCandidate MakeCandidate(const FlexState& st, NodeId child, uint32_t order, co
   return cand;
 }
 
-void HideChild(FlexState& st, NodeId child, uint32_t order) {
-  Layout zero;
-  zero.order = order;
-  st.tree->SetUnroundedLayout(child, zero);
-  LayoutInput in;
-  in.availableSpace = {AvailableSpace::MaxContent(), AvailableSpace::MaxContent()};
-  st.tree->ComputeChildLayout(child, in);
-}
-
 OofCandidates CollectCandidates(FlexState& st) {
   OofCandidates list;
   int count = st.tree->ChildCount(st.node);
@@ -455,7 +446,7 @@ OofCandidates CollectCandidates(FlexState& st) {
     NodeId child = st.tree->ChildAtIndex(st.node, i);
     const Style& cs = st.tree->GetStyle(child);
     if (cs.display == Display::None) {
-      HideChild(st, child, (uint32_t)i);
+      LayOutHiddenChild(st.tree, child, (uint32_t)i);
     } else if (cs.position == Position::Absolute || cs.position == Position::Fixed) {
       list.Append(MakeCandidate(st, child, (uint32_t)i, cs));
     } else if (item < st.items.len && st.items[item].order == (uint32_t)i) {

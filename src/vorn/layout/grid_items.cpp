@@ -341,17 +341,6 @@ OofCandidate GridCandidate(const GridLayoutState& g, NodeId child, uint32_t orde
   return cand;
 }
 
-// Hidden layout clears the child's own layout too, so the zero layout with its order is written
-// after it.
-void HideGridChild(GridLayoutState& g, NodeId child, uint32_t order) {
-  LayoutInput in;
-  in.availableSpace = {AvailableSpace::MaxContent(), AvailableSpace::MaxContent()};
-  g.tree->ComputeBlockChildLayout(child, in, nullptr);
-  Layout zero;
-  zero.order = order;
-  g.tree->SetUnroundedLayout(child, zero);
-}
-
 OofCandidates CollectGridCandidates(GridLayoutState& g) {
   OofCandidates list;
   uint32_t counter = (uint32_t)g.items.len;
@@ -364,7 +353,7 @@ OofCandidates CollectGridCandidates(GridLayoutState& g) {
       const GridItem& it = g.items[item++];
       for (uint32_t k = 0; k < it.candidate_count; k++) list.Append(g.itemCandidates[(int)(it.candidate_start + k)]);
     } else if (cs.display == Display::None) {
-      HideGridChild(g, child, counter++);
+      LayOutHiddenChild(g.tree, child, counter++);
     } else if (cs.position == Position::Absolute || cs.position == Position::Fixed) {
       list.Append(GridCandidate(g, child, counter++, cs));
     }

@@ -30,6 +30,9 @@ void RoundLayoutInner(TaffyTree* tree, NodeId node, float parentX, float parentY
 using LeafMeasureFunction = base::SizeF (*)(base::SizeF known, SizeAvail available, void* context);
 
 LayoutOutput ComputeHiddenLayout(TaffyTree* tree, NodeId node);
+// A child with display none, as every container lays it out: its subtree hidden through the
+// dispatcher, then its own zero layout carrying its order.
+void LayOutHiddenChild(TaffyTree* tree, NodeId child, uint32_t order);
 LayoutOutput ComputeLeafLayout(const LayoutInput& input, const Style& style, CalcResolver calc,
                                LeafMeasureFunction measure, void* context);
 

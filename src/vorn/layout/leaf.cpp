@@ -40,6 +40,16 @@ LayoutOutput ComputeHiddenLayout(TaffyTree* tree, NodeId node) {
   return ZeroOutput();
 }
 
+// The hidden layout clears the child's own layout too, so the order is written after it.
+void LayOutHiddenChild(TaffyTree* tree, NodeId child, uint32_t order) {
+  LayoutInput in;
+  in.availableSpace = {AvailableSpace::MaxContent(), AvailableSpace::MaxContent()};
+  tree->ComputeChildLayout(child, in);
+  Layout zero;
+  zero.order = order;
+  tree->SetUnroundedLayout(child, zero);
+}
+
 // --- Styled sizes ---
 
 // Resolves one size pair, completes a single missing axis from the aspect ratio, then adds the

@@ -326,6 +326,20 @@ TEST_F(Flex, EmptyContainerIsItsInset) {
   EXPECT_EQ(out.scrollableOverflow.bottom, 0);
 }
 
+TEST_F(Flex, HiddenChildKeepsItsSourceOrderAndClearsItsSubtree) {
+  Style none;
+  none.display = Display::None;
+  NodeId inner = Leaf(5, 5);
+  NodeId a = Leaf(10, 10), hidden = Box(none, {inner}), b = Leaf(10, 10);
+  NodeId root = Box(Row(), {a, hidden, b});
+  Lay(root, 100, 100);
+  EXPECT_EQ(L(hidden).order, 1u);
+  EXPECT_EQ(L(hidden).size.w, 0);
+  EXPECT_EQ(L(inner).size.w, 0);
+  EXPECT_EQ(L(b).order, 2u);
+  EXPECT_EQ(L(b).location.x, 10);
+}
+
 TEST_F(Flex, IntrinsicMainSizes) {
   NodeId a = Leaf(50, 10), b = Leaf(70, 10);
   NodeId row = Box(Row(), {a, b});
