@@ -116,14 +116,8 @@ AxisStaticPosition StaticY(const Item& it) {
 void BuildCandidates(const Node* n, const base::Vec<Item>& items, const OofCandidates& kept, OofCandidates* out) {
   for (const Item& it : items) {
     if (!it.absolute) {
-      base::PointF at = it.layout.location;
       for (int32_t k = it.candidateStart; k < it.candidateStart + it.candidateCount; k++) {
-        OofCandidate c = kept[k];
-        c.xStaticStart += at.x;
-        c.xStaticEnd += at.x;
-        c.yStaticStart += at.y;
-        c.yStaticEnd += at.y;
-        out->Append(c);
+        out->Append(kept[k].MovedBy(it.layout.location));
       }
       continue;
     }

@@ -64,6 +64,17 @@ struct OofCandidate {
   AxisStaticPosition xStatic;
   float yStaticStart = 0, yStaticEnd = 0;
   AxisStaticPosition yStatic;
+
+  // The same candidate with its static rectangle moved by a child's location, into the
+  // coordinates of the child's parent.
+  OofCandidate MovedBy(base::PointF at) const {
+    OofCandidate c = *this;
+    c.xStaticStart += at.x;
+    c.xStaticEnd += at.x;
+    c.yStaticStart += at.y;
+    c.yStaticEnd += at.y;
+    return c;
+  }
 };
 static_assert(sizeof(OofCandidate) == 40, "candidates are copied as 40-byte records");
 

@@ -323,14 +323,7 @@ void WriteItemLayout(FlexState& st, const FlexItem& it, base::PointF loc, const 
 
 void TakeCandidates(FlexState& st, FlexItem& it, const LayoutOutput& out, base::PointF loc) {
   it.candStart = (uint32_t)st.itemCandidates.len;
-  for (int i = 0; i < out.oofCandidates.len; i++) {
-    OofCandidate cand = out.oofCandidates[i];
-    cand.xStaticStart += loc.x;
-    cand.xStaticEnd += loc.x;
-    cand.yStaticStart += loc.y;
-    cand.yStaticEnd += loc.y;
-    st.itemCandidates.Append(cand);
-  }
+  for (const OofCandidate& cand : out.oofCandidates) st.itemCandidates.Append(cand.MovedBy(loc));
   it.candCount = (uint32_t)st.itemCandidates.len - it.candStart;
 }
 

@@ -259,13 +259,7 @@ void LayOutItem(GridLayoutState& g, GridItem& it, uint32_t order, RectEdges* ove
                                                       cs.overflow, cs.contain, g.scrollContainer);
   *overflow = UnionOverflow(*overflow, c);
   it.candidate_start = (uint32_t)g.itemCandidates.len;
-  for (OofCandidate cand : out.oofCandidates) {
-    cand.xStaticStart += x.position;
-    cand.xStaticEnd += x.position;
-    cand.yStaticStart += y.position;
-    cand.yStaticEnd += y.position;
-    g.itemCandidates.Append(cand);
-  }
+  for (const OofCandidate& cand : out.oofCandidates) g.itemCandidates.Append(cand.MovedBy({x.position, y.position}));
   it.candidate_count = (uint32_t)g.itemCandidates.len - it.candidate_start;
   it.y_position = y.position;
   it.height = size.h;

@@ -51,11 +51,7 @@ void PerformOofLayout(TaffyTree* tree, NodeId node, OofCandidates candidates, ba
     claimed->Append(c.node);
     OofBoxResult r = LayoutOofBox(tree, c, cbSize, cbOrigin, direction, true, node, overflow, nullptr);
     for (int32_t k = 0; k < r.candidates.len; k++) {
-      OofCandidate inner = r.candidates[k];
-      inner.xStaticStart += r.layout.location.x;
-      inner.xStaticEnd += r.layout.location.x;
-      inner.yStaticStart += r.layout.location.y;
-      inner.yStaticEnd += r.layout.location.y;
+      OofCandidate inner = r.candidates[k].MovedBy(r.layout.location);
       if (Claims(inner, claims)) work.Append(inner);
       else unclaimed->Append(inner);
     }
