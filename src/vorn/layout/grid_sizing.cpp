@@ -43,16 +43,12 @@ float FrFactor(CompactLength f) { return f.Class() == kTagFr ? f.Number() : 0; }
 
 namespace {
 
-int AxisOfItem(AbstractAxis a) { return a == AbstractAxis::Inline ? 0 : 1; }
 const uint16_t* IndexesOf(const GridItem& it, AbstractAxis a) {
   return a == AbstractAxis::Inline ? it.column_indexes : it.row_indexes;
 }
 LineOzl LinesOf(const GridItem& it, AbstractAxis a) { return a == AbstractAxis::Inline ? it.column : it.row; }
 bool CrossesFlexible(const GridItem& it, AbstractAxis a) {
   return a == AbstractAxis::Inline ? it.crosses_flexible_column : it.crosses_flexible_row;
-}
-bool CrossesIntrinsic(const GridItem& it, AbstractAxis a) {
-  return a == AbstractAxis::Inline ? it.crosses_intrinsic_column : it.crosses_intrinsic_row;
 }
 
 float InnerOf(const TrackSizingInput& in) { return in.axis == AbstractAxis::Inline ? in.innerSize.w : in.innerSize.h; }
@@ -76,17 +72,6 @@ void InitialiseTracks(const TrackSizingInput& in, float basis) {
 
 // --- Step 4: baseline shims ---
 
-bool HeightNeedsRows(const Dimension& h) {
-  uint32_t c = h.Class();
-  return c == kTagPercent || c == kTagFitContentPercent || c == 0 || c == 6;
-}
-
-bool ParticipatesInBaseline(const GridItem& it) {
-  if (it.align_self.keyword != kItemsBaseline) return false;
-  if (it.margin.top.IsAuto() || it.margin.bottom.IsAuto()) return false;
-  return !HeightNeedsRows(it.size.height) || (!it.crosses_flexible_row && !it.crosses_intrinsic_row);
-}
-
 float MeasureBaseline(const TrackSizingInput& in, GridItem& it) {
   LayoutInput li;
   li.runMode = RunMode::PerformLayout;
@@ -103,16 +88,16 @@ float MeasureBaseline(const TrackSizingInput& in, GridItem& it) {
 
 void ShimGroup(const TrackSizingInput& in, GridItem* items, int from, int to) {
   int participants = 0;
-  for (int i = from; i < to; i++) participants += ParticipatesInBaseline(items[i]) ? 1 : 0;
+  for (int i = from; i < to; i++) participants += ItemIsBaselineCandidate(items[i]) ? 1 : 0;
   if (participants < 2) return;
   float top = 0;
   for (int i = from; i < to; i++) {
-    if (!ParticipatesInBaseline(items[i])) continue;
+    if (!ItemIsBaselineCandidate(items[i])) continue;
     items[i].baseline = MeasureBaseline(in, items[i]);
     top = MaxF(top, UnsetToZero(items[i].baseline));
   }
   for (int i = from; i < to; i++) {
-    if (ParticipatesInBaseline(items[i])) items[i].baseline_shim = top - UnsetToZero(items[i].baseline);
+    if (ItemIsBaselineCandidate(items[i])) items[i].baseline_shim = top - UnsetToZero(items[i].baseline);
   }
 }
 
