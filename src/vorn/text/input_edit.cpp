@@ -585,6 +585,8 @@ void InputSetValue(InputState* s, base::Str text) {
   if (s->mode == InputSingleLine) {
     s->offsetX = 0;
     s->revealPending = 0;
+  } else {
+    RevealAfterEdit(s, at);  // the replace above revealed the end of the new text, not the caret
   }
   UndoClear(&s->undo);
 }

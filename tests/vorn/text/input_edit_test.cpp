@@ -213,8 +213,8 @@ TEST(InputEdit, MultiLineEditRevealsTheCaretRow) {
   std::string text;
   for (int i = 0; i < 80; i++) text += "line\n";
   InputSetValue(&s, TS(text));
-  s.scrollOffsetY = 0;           // setting the value revealed its end
-  Selection at{50 * 5, 50 * 5};  // start of line 50: y = 500
+  EXPECT_DOUBLE_EQ(s.scrollOffsetY, 0.0);  // the caret is at the start of the new value
+  Selection at{50 * 5, 50 * 5};            // start of line 50: y = 500
   InputReplaceTextInRange(&s, nullptr, nullptr, &at, TS("x"));
   // One margin line: the caret row's bottom (510) meets the viewport's bottom.
   EXPECT_DOUBLE_EQ(s.scrollOffsetY, 410.0);
@@ -224,6 +224,23 @@ TEST(InputEdit, MultiLineEditRevealsTheCaretRow) {
   InputState single;
   InputReplaceTextInRange(&single, nullptr, nullptr, nullptr, TS("z"));
   EXPECT_TRUE(single.revealPending);
+}
+
+TEST(InputEdit, SetValueShowsTheCaretAtTheStartOfAMultiLineText) {
+  std::string text;
+  for (int i = 0; i < 80; i++) text += "line\n";
+  for (u8 kind : {u8(1), u8(2)}) {
+    InputState s;
+    s.mode = InputMultiLine;
+    s.multiLineKind = kind;
+    s.lineHeight = 10;
+    s.viewportH = 100;
+    s.contentH = 1000;
+    s.scrollOffsetY = 300;  // scrolled into an earlier value
+    InputSetValue(&s, TS(text));
+    EXPECT_EQ(s.selection.end, 0);
+    EXPECT_DOUBLE_EQ(s.scrollOffsetY, 0.0) << int(kind);
+  }
 }
 
 TEST(InputEdit, AllocationFailureLeavesTheTextUnchanged) {
