@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "vorn/text/text_layout.h"
 #include "vorn/text/text_word.h"
 
 namespace vorn {
@@ -204,28 +205,12 @@ int RopeOffsetToOffsetUtf16(base::Str text, int offset) {
 }
 
 int RopeCharIndexToOffset(base::Str text, int index) {
-  base::Str t(text.s, RopeClampLen(text));
-  int at = 0;
-  for (int i = 0; i < index && at < t.len; i++) {
-    u32 cp;
-    int n = base::Utf8At(t, at, &cp);
-    at += n > 0 ? n : 1;
-  }
-  return at < t.len ? at : t.len;
+  return CodepointOffsetToUtf8(base::Str(text.s, RopeClampLen(text)), index);
 }
 
 int RopeOffsetToCharIndex(base::Str text, int offset) {
   base::Str t(text.s, RopeClampLen(text));
-  if (offset <= 0 || !t.s) return 0;
-  int stop = Utf8ClipRight(t, offset);
-  int at = 0, count = 0;
-  while (at < stop) {
-    u32 cp;
-    int n = base::Utf8At(t, at, &cp);
-    at += n > 0 ? n : 1;
-    count++;
-  }
-  return count;
+  return Utf8OffsetToCodepoints(t, Utf8ClipRight(t, offset));
 }
 
 RopeLines RopeLines::New(base::Str text) {

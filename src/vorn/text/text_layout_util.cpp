@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "vorn/text/grapheme.h"
+#include "vorn/text/rope.h"
 #include "vorn/text/text_layout.h"
 
 namespace vorn {
@@ -38,27 +39,10 @@ int FirstStrongClassOf(u32 cp) {
 
 }  // namespace
 
-int Utf8OffsetToUtf16(base::Str text, int offset) {
-  if (!text.s) return 0;
-  int end = std::min(offset, text.len), units = 0;
-  for (int i = 0; i < end;) {
-    int n = base::Utf8CharLen(u8(text.s[i]));
-    units += n == 4 ? 2 : 1;
-    i += n;
-  }
-  return units;
-}
+// The editor's line arithmetic owns the conversion: a broken sequence is one unit per byte there.
+int Utf8OffsetToUtf16(base::Str text, int offset) { return RopeOffsetToOffsetUtf16(text, offset); }
 
-int Utf16OffsetToUtf8(base::Str text, int offset16) {
-  if (!text.s) return 0;
-  int i = 0, units = 0;
-  while (units < offset16 && i < text.len) {
-    int n = base::Utf8CharLen(u8(text.s[i]));
-    units += n == 4 ? 2 : 1;
-    i += n;
-  }
-  return std::min(i, text.len);
-}
+int Utf16OffsetToUtf8(base::Str text, int offset16) { return RopeOffsetUtf16ToOffset(text, offset16); }
 
 int TextNextGraphemeBoundary(base::Str text, int offset) {
   if (!text.s || text.len <= 0) return 0;

@@ -181,6 +181,11 @@ TEST_F(TextQueryTest, SmallUtilities) {
   }
   EXPECT_EQ(Utf8OffsetToUtf16(S(s), 2), 2);  // inside é: the whole character counts
   EXPECT_EQ(Utf16OffsetToUtf8(S(s), 3), 7);  // inside the emoji: the next boundary
+  std::string cut =
+      "\xF0"
+      "ab";  // a four-byte lead cut short: one unit per byte, "ab" not skipped
+  EXPECT_EQ(Utf8OffsetToUtf16(S(cut), 3), 3);
+  EXPECT_EQ(Utf16OffsetToUtf8(S(cut), 1), 1);
   EXPECT_EQ(TextNextGraphemeBoundary(S(s), 0), 1);
   EXPECT_EQ(TextNextGraphemeBoundary(S(s), 2), 3);  // from inside é
   EXPECT_EQ(TextNextGraphemeBoundary(S(s), 3), 7);
