@@ -172,13 +172,8 @@ struct EditRecord {
 RopePoint InputPointAt(InputState* s, int offset) {
   const LineStartsCache& c = s->lineStarts;
   if (!c.valid || c.builtAt != s->version || c.starts.len == 0) return RopeOffsetToPoint(InputValue(s), offset);
-  int lo = 0, hi = c.starts.len - 1;
-  while (lo < hi) {
-    int mid = lo + (hi - lo + 1) / 2;
-    if (c.starts[mid] <= offset) lo = mid;
-    else hi = mid - 1;
-  }
-  return RopePoint{lo, offset - c.starts[lo]};
+  int row = InputLineStartsLineOf(InputLineStartsTable{c.starts.len, c.starts.els}, offset);
+  return RopePoint{row, offset - c.starts[row]};
 }
 
 // The point after a text that starts at p: rows by the wide line-feed count, the column from

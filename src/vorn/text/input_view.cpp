@@ -34,18 +34,17 @@ bool LineStartsBuild(InputState* state) {
   return true;
 }
 
-// The line holding the offset: the last start at or before it.
-int LineOfOffset(const InputLineStartsTable& table, int offset) {
+}  // namespace
+
+int InputLineStartsLineOf(InputLineStartsTable table, int offset) {
   int lo = 0, hi = table.count - 1;
   while (lo < hi) {
     int mid = lo + (hi - lo + 1) / 2;
     if (table.starts[mid] <= offset) lo = mid;
     else hi = mid - 1;
   }
-  return lo;
+  return lo < 0 ? 0 : lo;
 }
-
-}  // namespace
 
 InputLineStartsTable InputLineStarts(InputState* state) {
   if (!state) return {};
@@ -59,7 +58,7 @@ InputLineStartsTable InputLineStarts(InputState* state) {
 
 f64 InputOffsetDisplayY(InputState* state, int offset, f32 lineHeight) {
   InputLineStartsTable t = InputLineStarts(state);
-  int line = t.count > 0 ? LineOfOffset(t, offset) : RopeOffsetToPoint(InputValue(state), offset).row;
+  int line = t.count > 0 ? InputLineStartsLineOf(t, offset) : RopeOffsetToPoint(InputValue(state), offset).row;
   return f64(line) * f64(lineHeight);
 }
 

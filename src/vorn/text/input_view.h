@@ -37,6 +37,8 @@ struct InputLineStartsTable {
 
 // Built on demand and kept until the state's version moves on.
 InputLineStartsTable InputLineStarts(InputState* state);
+// The line holding the offset in a table: the last start at or before it (0 for an empty table).
+int InputLineStartsLineOf(InputLineStartsTable table, int offset);
 // The y, in content coordinates, of the row that shows the offset: its line times the height.
 f64 InputOffsetDisplayY(InputState* state, int offset, f32 lineHeight);
 // For a pattern mask: the pattern with every non-literal shown as "_"; empty for other masks.
