@@ -176,24 +176,14 @@ RopePoint InputPointAt(InputState* s, int offset) {
   return RopePoint{row, offset - c.starts[row]};
 }
 
-// The point after a text that starts at p: rows by the wide line-feed count, the column from
-// the last line feed.
-RopePoint PointAdvance(RopePoint p, base::Str bytes) {
-  int feeds = RopeCountLineFeeds(bytes.s, bytes.len);
-  if (feeds == 0) return RopePoint{p.row, p.column + bytes.len};
-  int last = bytes.len - 1;
-  while (bytes.s[last] != '\n') last--;
-  return RopePoint{p.row + feeds, bytes.len - last - 1};
-}
-
 InputEdit EditOfRecord(const EditRecord& r) {
   InputEdit e;
   e.startByte = r.range.start;
   e.oldEndByte = r.range.end;
   e.newEndByte = r.range.start + r.inserted.len;
   e.startPoint = r.startPoint;
-  e.oldEndPoint = PointAdvance(r.startPoint, r.removed);
-  e.newEndPoint = PointAdvance(r.startPoint, r.inserted);
+  e.oldEndPoint = RopePointAdvance(r.startPoint, r.removed);
+  e.newEndPoint = RopePointAdvance(r.startPoint, r.inserted);
   return e;
 }
 

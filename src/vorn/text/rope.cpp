@@ -155,6 +155,15 @@ int RopeClipOffset(base::Str text, int offset, Bias bias) {
   return bias == Bias::Right ? Utf8ClipRight(text, offset) : Utf8ClipLeft(text, offset);
 }
 
+RopePoint RopePointAdvance(RopePoint p, base::Str bytes) {
+  int n = RopeClampLen(bytes);
+  int feeds = RopeCountLineFeeds(bytes.s, n);
+  if (feeds == 0) return RopePoint{p.row, p.column + n};
+  int last = n - 1;
+  while (bytes.s[last] != '\n') last--;
+  return RopePoint{p.row + feeds, n - last - 1};
+}
+
 RopePoint RopeOffsetToPoint(base::Str text, int offset) {
   int at = Utf8ClipLeft(text, offset);
   if (at <= 0) return RopePoint{};
@@ -268,15 +277,7 @@ InputEdit InputEdit::New(base::Str oldText, Selection range, base::Str newText) 
   e.newEndByte = e.startByte + inserted;
   e.startPoint = RopeOffsetToPoint(oldText, e.startByte);
   e.oldEndPoint = RopeOffsetToPoint(oldText, e.oldEndByte);
-  e.newEndPoint = e.startPoint;
-  for (int i = 0; i < inserted; i++) {
-    if (newText.s[i] == '\n') {
-      e.newEndPoint.row++;
-      e.newEndPoint.column = 0;
-    } else {
-      e.newEndPoint.column++;
-    }
-  }
+  e.newEndPoint = RopePointAdvance(e.startPoint, base::Str(newText.s, inserted));
   return e;
 }
 

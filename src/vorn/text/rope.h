@@ -52,6 +52,9 @@ int RopeLineEndOffset(base::Str text, int row);
 int RopeLineLen(base::Str text, int row);
 // Character length at the offset and its code point; 0 and code point 0 outside the text.
 int RopeCharAt(base::Str text, int offset, u32* cp);
+// The point after `bytes` when they start at p: rows by the line-feed count, the column from the
+// last line feed.
+RopePoint RopePointAdvance(RopePoint p, base::Str bytes);
 RopePoint RopeOffsetToPoint(base::Str text, int offset);
 int RopePointToOffset(base::Str text, RopePoint point);
 int RopeOffsetUtf16ToOffset(base::Str text, int utf16Offset);
