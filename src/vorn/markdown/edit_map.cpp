@@ -1,7 +1,8 @@
 // The edit map of the markdown machine: splices queued by index (one record per index, found through
-// an open-addressing table) and applied in one pass that keeps event links valid. Inserted events
-// live in segmented arena vectors that never move; a record's events added "before" go on a front
-// list, so merging into a record is constant time however often it happens.
+// an open-addressing table) and applied inside the event list itself in one pass that keeps event
+// links valid. Inserted events live in segmented arena vectors that never move; a record's events
+// added "before" go on a front list, so merging into a record is constant time however often it
+// happens.
 
 #include <cstring>
 
@@ -123,6 +124,53 @@ void RepointLinks(const base::Vec<Jump>& jumps, const base::Vec<EditRecord>& edi
   }
 }
 
+// A run of kept events: from its old index to its new one.
+struct Run {
+  i32 from;
+  i32 to;
+  i32 count;
+};
+
+void MoveRun(Event* els, const Run& run) {
+  std::memmove((void*)(els + run.to), (const void*)(els + run.from), sizeof(Event) * (size_t)run.count);
+}
+
+// Applies the sorted records inside the event buffer itself (the caller has made room for the
+// inserted events), so a splice over a long list touches no fresh copy of it. Runs that move towards
+// the front go first, front to back, then those that move towards the end, back to front: neither
+// overwrites a run that has still to move. The inserted events fill the gaps last.
+void SpliceInPlace(const base::Vec<EditRecord>& edits, base::Vec<Run>* runs, base::Vec<i32>* insert_at,
+                   base::Vec<Event>* events) {
+  i32 len = events->len;
+  i32 from = 0, at = 0;
+  for (i32 r = 0; r < edits.len; r++) {
+    i32 stop = edits[r].index < len ? edits[r].index : len;
+    if (stop > from) {
+      runs->Append(Run{from, at, stop - from});
+      at += stop - from;
+      from = stop;
+    }
+    (*insert_at)[r] = at;
+    at += InsertedCount(edits[r]);
+    from += edits[r].remove;
+  }
+  if (from < len) {
+    runs->Append(Run{from, at, len - from});
+    at += len - from;
+  }
+  Event* els = events->els;
+  for (const Run& run : *runs) {
+    if (run.to < run.from) MoveRun(els, run);
+  }
+  for (i32 k = runs->len - 1; k >= 0; k--) {
+    if ((*runs)[k].to > (*runs)[k].from) MoveRun(els, (*runs)[k]);
+  }
+  for (i32 r = 0; r < edits.len; r++) WriteInserted(edits[r], els + (*insert_at)[r]);
+  // Past the new end the buffer reads as zero again, as every vector's spare room does.
+  if (at < len) std::memset((void*)(els + at), 0, sizeof(Event) * (size_t)(len - at));
+  events->len = at;
+}
+
 }  // namespace
 
 void AddImpl(EditMap* map, i32 index, i32 remove, const Event* events, i32 count, bool before) {
@@ -163,28 +211,15 @@ void EditMapConsume(EditMap* map, base::Vec<Event>* events) {
     inserted += InsertedCount(rec);
     jumps.Append(Jump{rec.index, removed, inserted});
   }
+  // Every allocation comes before the first event changes: a failed one leaves the list as it was.
+  base::Vec<Run> runs;
+  base::Vec<i32> insert_at;  // each record's new index
+  if (!events->Reserve(events->len + inserted) || !runs.Reserve(map->edits.len + 1) ||
+      !insert_at.Resize(map->edits.len)) {
+    return;
+  }
   RepointLinks(jumps, map->edits, events);
-  base::Vec<Event> out;
-  i32 total = events->len + inserted - removed;
-  if (total > 0 && !out.Resize(total)) return;
-  i32 from = 0, at = 0;
-  for (const EditRecord& rec : map->edits) {
-    i32 stop = rec.index < events->len ? rec.index : events->len;
-    if (stop > from) {
-      std::memcpy((void*)(out.els + at), (const void*)(events->els + from), sizeof(Event) * (size_t)(stop - from));
-      at += stop - from;
-      from = stop;
-    }
-    WriteInserted(rec, out.els + at);
-    at += InsertedCount(rec);
-    from += rec.remove;
-  }
-  if (from < events->len) {
-    std::memcpy((void*)(out.els + at), (const void*)(events->els + from), sizeof(Event) * (size_t)(events->len - from));
-    at += events->len - from;
-  }
-  out.len = at;
-  *events = static_cast<base::Vec<Event>&&>(out);
+  SpliceInPlace(map->edits, &runs, &insert_at, events);
   map->edits.len = 0;
   if (map->slots.len > 0) std::memset((void*)map->slots.els, 0, sizeof(u32) * (size_t)map->slots.len);
 }

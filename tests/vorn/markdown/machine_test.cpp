@@ -208,6 +208,53 @@ TEST(MarkdownEditMap, ManyRecordsGrowTheIndex) {
   base::ArenaDelete(arena);
 }
 
+// Splices whose kept runs move towards the front, towards the end, or both; the list is rewritten in
+// its own buffer, so a run must never be overwritten before it has moved.
+TEST(MarkdownEditMap, SplicesMovingRunsBothWays) {
+  struct Edit {
+    i32 index;
+    i32 remove;
+    i32 insert;  // new events, numbered on from 100
+  };
+  struct Case {
+    const char* name;
+    i32 length;
+    std::vector<Edit> edits;
+    std::vector<i32> want;  // point indexes of the result
+  };
+  const Case cases[] = {
+      {"front removed, inserts late", 10, {{0, 3, 0}, {8, 0, 3}}, {3, 4, 5, 6, 7, 100, 101, 102, 8, 9}},
+      {"inserts early, end removed", 10, {{1, 0, 2}, {6, 4, 0}}, {0, 100, 101, 1, 2, 3, 4, 5}},
+      {"end, front, end again",
+       12,
+       {{2, 0, 2}, {5, 4, 0}, {10, 0, 3}},
+       {0, 1, 100, 101, 2, 3, 4, 9, 102, 103, 104, 10, 11}},
+      {"two runs towards the end", 6, {{1, 0, 2}, {3, 0, 1}}, {0, 100, 101, 1, 2, 102, 3, 4, 5}},
+      {"two runs towards the front", 7, {{0, 2, 0}, {3, 1, 0}}, {2, 4, 5, 6}},
+      {"everything removed", 4, {{0, 4, 0}}, {}},
+  };
+  for (const Case& c : cases) {
+    base::Arena* arena = base::ArenaNew();
+    base::Vec<Event> events;
+    for (i32 i = 0; i < c.length; i++) events.Append(MakeEnter(Name::Data, i));
+    EditMap map = {};
+    map.arena = arena;
+    i32 next = 100;
+    for (const Edit& e : c.edits) {
+      std::vector<Event> added;
+      for (i32 k = 0; k < e.insert; k++) added.push_back(MakeEnter(Name::Strong, next++));
+      EditMapAdd(&map, e.index, e.remove, added.data(), e.insert);
+    }
+    EditMapConsume(&map, &events);
+    ASSERT_EQ(events.len, (int)c.want.size()) << c.name;
+    for (int i = 0; i < events.len; i++) EXPECT_EQ(events[i].point.index, c.want[i]) << c.name << " at " << i;
+    // The room past the end reads as zero, as in every vector.
+    for (int i = events.len; i < c.length; i++) EXPECT_EQ(events.els[i].point.index, 0) << c.name << " at " << i;
+    EditMapFree(&map);
+    base::ArenaDelete(arena);
+  }
+}
+
 TEST(MarkdownChars, Classify) {
   struct Case {
     i32 cp;
