@@ -4,7 +4,14 @@
 // busy machine does not inflate), the scratch bytes the parse used (its private arena plus the
 // event list), the ratio of the 100k time to the 10k time (a linear parser stays near 10), and the
 // time of Debian's cmark-gfm parsing the same text into its own tree.
+//
+// Every family runs twice. First with the allocator as it comes: the 100k inputs' buffers pass
+// glibc's 32 MiB ceiling for reusing freed mappings, so each parse gets fresh pages from the kernel
+// and pays a page fault per page, which the 10k parses (served from freed heap memory) do not.
+// Then with freed memory kept in the process (mallopt), where both sizes run on reused memory and
+// the ratio shows the parser's own growth.
 #include <cmark-gfm/cmark-gfm.h>
+#include <malloc.h>
 #include <stdio.h>
 #include <time.h>
 
@@ -115,12 +122,21 @@ void Family(const char* name, std::string (*make)(int)) {
          large.peer.cpu_ms / small.peer.cpu_ms);
 }
 
-}  // namespace
-
-int main() {
+void Families() {
   Family("nested quotes", NestedQuotes);
   Family("definitions", Definitions);
   Family("headings", Headings);
   Family("long paragraphs", LongParagraphs);
+}
+
+}  // namespace
+
+int main() {
+  printf("== freed memory returned to the kernel (glibc defaults)\n\n");
+  Families();
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  printf("== freed memory kept in the process\n\n");
+  Families();
   return 0;
 }
