@@ -232,11 +232,11 @@ base::Str LastErrorTemp() {
 
 // --- Descriptors ---
 
-int OpenReadWrite(base::Str p, bool create) {
+int OpenReadWrite(base::Str p, bool create, int mode) {
   TempArenaScope scope;
   const char* c = CPathTemp(p);
   if (!c) return -1;
-  return open(c, O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+  return open(c, O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), mode);
 }
 
 int Close(int fd) { return fd == -1 ? 0 : close(fd); }
@@ -251,6 +251,24 @@ bool WriteAll(int fd, base::Str data) {
 bool ReadAt(int fd, int64 offset, void* buf, int n) {
   if (n <= 0) return true;
   return base::PlatReadAt(fd, offset, buf, n);
+}
+
+bool WriteAt(int fd, int64 offset, base::Str data) {
+  int64 done = 0;
+  while (done < data.len) {
+    ssize_t n = pwrite(fd, data.s + done, size_t(data.len - done), off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+bool Truncate(int fd, int64 length) {
+  for (;;) {
+    if (ftruncate(fd, off_t(length)) == 0) return true;
+    if (errno != EINTR) return false;
+  }
 }
 
 bool Flush(int fd) { return fsync(fd) == 0; }

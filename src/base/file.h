@@ -52,11 +52,14 @@ bool RenameReplace(base::Str dst, base::Str src);
 base::Str LastErrorTemp();
 
 // Descriptors (-1 means none), all opened close-on-exec.
-int OpenReadWrite(base::Str path, bool create);       // never truncates; mode 0666 less the umask
+// Never truncates; a created file gets mode (0666 unless told) less the umask.
+int OpenReadWrite(base::Str path, bool create, int mode = 0666);
 int Close(int fd);                                    // -1 is passed over without a call
 int64 SeekEnd(int fd);                                // the new position, -1 on failure
 bool WriteAll(int fd, base::Str data);                // every byte, retrying interrupted calls
 bool ReadAt(int fd, int64 offset, void* buf, int n);  // exactly n bytes at offset
+bool WriteAt(int fd, int64 offset, base::Str data);   // every byte at offset, retrying
+bool Truncate(int fd, int64 length);                  // cuts (or extends) the file to length
 bool Flush(int fd);                                   // fsync
 // Flushes the folder that holds p to the device, so that a file just created or renamed into
 // it keeps its name after a power cut.
