@@ -249,7 +249,8 @@ bool CheckAppend(AppendStore* s, const AppendStoreAppendOptions& o) {
     why = "metadata cannot contain newlines";
   } else if (o.storage == 1 && HasLineBreak(o.data)) {
     why = "inline data cannot contain newlines";
-  } else if (o.storage == 2 && (HasLineBreak(o.fileName) || !SafeRelativeName(o.fileName) || HasLineBreak(o.inlineData))) {
+  } else if (o.storage == 2 &&
+             (HasLineBreak(o.fileName) || !SafeRelativeName(o.fileName) || HasLineBreak(o.inlineData))) {
     why = "invalid file record";
   }
   if (why) SetStoreError(s, base::Str(why));
@@ -282,7 +283,8 @@ base::Str FormatIndexLineTemp(const AppendStoreRecord* r) {
   }
   base::Str tail = r->storage == 2 ? r->fileName : r->meta;
   if (tail.len > 0) {
-    return base::fmt("%s %lld %lld %s %s\n", base::Str(location), (long long)r->size, (long long)r->time, r->kind, tail);
+    return base::fmt("%s %lld %lld %s %s\n", base::Str(location), (long long)r->size, (long long)r->time, r->kind,
+                     tail);
   }
   return base::fmt("%s %lld %lld %s\n", base::Str(location), (long long)r->size, (long long)r->time, r->kind);
 }
@@ -301,7 +303,8 @@ AppendStoreRecord* NewAppendRecord(AppendStore* s, const AppendStoreAppendOption
 
 // Storage-specific work before the index line is written: the data-file payload, or the named
 // file's temporary copy.
-bool WritePayload(AppendStore* s, const AppendStoreAppendOptions& o, AppendStoreRecord* r, base::Str full, base::Str tmp) {
+bool WritePayload(AppendStore* s, const AppendStoreAppendOptions& o, AppendStoreRecord* r, base::Str full,
+                  base::Str tmp) {
   if (o.storage == 2) return WriteNamedFileTemp(s, full, tmp, o.fileData);
   if (o.storage == 0 && r->size >= 1) return AppendToFile(s, s->dataPath, &s->dataFd, o.data, &r->dataOffset);
   return true;

@@ -17,11 +17,11 @@ struct AppendStoreRecord {
   int storage = 0;  // 0 data file, 1 inline, 2 named file
   base::Str kind;
   base::Str meta;
-  base::Str fileName;   // named-file records
-  int64 time = 0;       // milliseconds since 1970
-  int64 id = 0;         // offset of the record's line in the index: unique, growing
-  int64 dataOffset = 0; // payload start: in the data file for storage 0, in the index otherwise
-  int64 size = 0;       // payload length in bytes
+  base::Str fileName;    // named-file records
+  int64 time = 0;        // milliseconds since 1970
+  int64 id = 0;          // offset of the record's line in the index: unique, growing
+  int64 dataOffset = 0;  // payload start: in the data file for storage 0, in the index otherwise
+  int64 size = 0;        // payload length in bytes
 };
 
 // onRecord(record, payload, user): the payload points into memory valid only during the call;

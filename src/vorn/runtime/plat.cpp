@@ -55,4 +55,20 @@ bool PlatClipboardGetItem(base::Arena* arena, Window* w, ClipboardItem* item) {
   return Plat()->clipboardGetItem && Plat()->clipboardGetItem(arena, w, item);
 }
 
+bool PlatClipboardSetImage(Window* w, const u8* data, int len) {
+  return Plat()->clipboardSetImage && Plat()->clipboardSetImage(w, data, len);
+}
+
+void PlatClipboardClear(Window* w) {
+  if (Plat()->clipboardClear) Plat()->clipboardClear(w);
+}
+
+base::Str PlatClipboardGetText(base::Arena* arena, Window* w) {
+  return Plat()->clipboardGetText ? Plat()->clipboardGetText(arena, w) : base::Str();
+}
+
+i64 PlatClipboardChangeCount() { return Plat()->clipboardChangeCount ? Plat()->clipboardChangeCount() : 0; }
+
+bool PlatClipboardOffer(ClipboardOffer* out) { return Plat()->clipboardOffer && Plat()->clipboardOffer(out); }
+
 }  // namespace vorn

@@ -33,6 +33,7 @@ struct ScreenBounds;
 struct PromptRequest;
 struct DragOutRequest;
 struct ClipboardItem;
+struct ClipboardOffer;
 
 // The platform application record: created zeroed by AppMake, filled by the backend's init and
 // released with the application, together with the platform objects the backend retained.
@@ -132,6 +133,11 @@ struct PlatBackend {
   bool (*clipboardSetPaths)(Window* w, base::Str paths, bool cut);
   // Fills *item with copies in the arena; false when the backend has no clipboard to read.
   bool (*clipboardGetItem)(base::Arena* arena, Window* w, ClipboardItem* item);
+  bool (*clipboardSetImage)(Window* w, const u8* data, int len);
+  void (*clipboardClear)(Window* w);
+  base::Str (*clipboardGetText)(base::Arena* arena, Window* w);
+  i64 (*clipboardChangeCount)();
+  bool (*clipboardOffer)(ClipboardOffer* out);
 };
 
 // The installed backend (the headless one unless another was installed).
@@ -152,5 +158,10 @@ bool PlatStartDragOut(Window* w, DragOutRequest* request);
 void PlatClipboardSetText(Window* w, base::Str text);
 bool PlatClipboardSetPaths(Window* w, base::Str paths, bool cut);
 bool PlatClipboardGetItem(base::Arena* arena, Window* w, ClipboardItem* item);
+bool PlatClipboardSetImage(Window* w, const u8* data, int len);
+void PlatClipboardClear(Window* w);
+base::Str PlatClipboardGetText(base::Arena* arena, Window* w);
+i64 PlatClipboardChangeCount();
+bool PlatClipboardOffer(ClipboardOffer* out);
 
 }  // namespace vorn

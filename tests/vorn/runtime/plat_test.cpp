@@ -55,6 +55,11 @@ class PlatDoorTest : public ::testing::Test {
     backend.clipboardSetText = nullptr;
     backend.clipboardSetPaths = nullptr;
     backend.clipboardGetItem = nullptr;
+    backend.clipboardSetImage = nullptr;
+    backend.clipboardClear = nullptr;
+    backend.clipboardGetText = nullptr;
+    backend.clipboardChangeCount = nullptr;
+    backend.clipboardOffer = nullptr;
     PlatInstall(&backend);
   }
   void Ask() {
@@ -124,12 +129,43 @@ TEST_F(PlatDoorTest, ClipboardGoesThroughTheBackend) {
   EXPECT_FALSE(PlatClipboardSetPaths(w, base::Str(""), false));  // nothing written
 }
 
+TEST_F(PlatDoorTest, ClipboardCountMovesWithEveryWriteAndTheOfferSaysWhatIsThere) {
+  i64 start = ClipboardChangeCount();
+  ClipboardSetText(w, base::Str("text"));
+  i64 afterText = ClipboardChangeCount();
+  EXPECT_GT(afterText, start);
+  ClipboardOffer offer = ClipboardGetOffer();
+  EXPECT_TRUE(offer.text);
+  EXPECT_EQ(offer.files, 0);
+  EXPECT_FALSE(ClipboardHasPaths(w));
+  base::Str heap = ClipboardGetText(nullptr, w);  // a null arena is the heap
+  EXPECT_TRUE(base::StrEq(heap, "text"));
+  base::StrFree(heap);
+  EXPECT_TRUE(ClipboardSetPaths(w, base::Str("/a\n\n/b"), false));
+  EXPECT_GT(ClipboardChangeCount(), afterText);
+  offer = ClipboardGetOffer();
+  EXPECT_FALSE(offer.text);
+  EXPECT_EQ(offer.files, 2);  // the empty line names no file
+  EXPECT_TRUE(ClipboardHasPaths(w));
+  EXPECT_FALSE(ClipboardGetItem(base::GetTempArena(), w).cut);
+  ClipboardClear(w);
+  EXPECT_FALSE(ClipboardHasPaths(w));
+  EXPECT_EQ(ClipboardGetText(base::GetTempArena(), w).s, nullptr);
+  // The in-memory clipboard holds no image; an image only ever goes to a desktop clipboard.
+  const u8 png[] = {0x89, 'P', 'N', 'G'};
+  EXPECT_FALSE(ClipboardSetImage(w, png, 4));
+  EXPECT_FALSE(ClipboardSetImage(w, nullptr, 0));
+}
+
 TEST_F(PlatDoorTest, BackendWithoutClipboardWritesAndReadsNothing) {
   InstallWithoutServices();
   PlatClipboardSetText(w, base::Str("lost"));
   EXPECT_FALSE(PlatClipboardSetPaths(w, base::Str("/a"), false));
   ClipboardItem item;
   EXPECT_FALSE(PlatClipboardGetItem(base::GetTempArena(), w, &item));
+  EXPECT_EQ(ClipboardChangeCount(), 0);
+  EXPECT_EQ(ClipboardGetOffer().files, 0);
+  EXPECT_EQ(ClipboardGetText(nullptr, w).s, nullptr);
   PlatInstall(nullptr);
   EXPECT_EQ(TestReadFromClipboard(base::GetTempArena()).s, nullptr);  // the test platform saw nothing
 }

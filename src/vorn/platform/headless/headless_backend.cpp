@@ -328,6 +328,12 @@ bool ClipboardGetItem(base::Arena* arena, Window*, ClipboardItem* item) {
   return TestPlatformClipboardRead(arena, item);
 }
 
+void ClipboardClear(Window*) { TestPlatformClipboardClear(); }
+
+base::Str ClipboardGetText(base::Arena* arena, Window*) { return TestReadFromClipboard(arena); }
+
+i64 ClipboardChangeCount() { return gTestPlatform.on ? gTestPlatform.clipChanges : 0; }
+
 const PlatBackend kHeadless = {
     .name = "headless",
     .init = Init,
@@ -381,6 +387,11 @@ const PlatBackend kHeadless = {
     .clipboardSetText = ClipboardSetText,
     .clipboardSetPaths = ClipboardSetPaths,
     .clipboardGetItem = ClipboardGetItem,
+    .clipboardSetImage = nullptr,  // images only ever go to a desktop clipboard
+    .clipboardClear = ClipboardClear,
+    .clipboardGetText = ClipboardGetText,
+    .clipboardChangeCount = ClipboardChangeCount,
+    .clipboardOffer = TestPlatformClipboardOffer,
 };
 
 }  // namespace

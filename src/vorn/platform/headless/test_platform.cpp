@@ -30,6 +30,9 @@ void ClipboardFree() {
   gTestPlatform.clipTextLen = 0;
   gTestPlatform.clipPathsLen = 0;
   gTestPlatform.pathsCut = false;
+  gTestPlatform.clipImage = false;
+  gTestPlatform.clipPrivate = false;
+  gTestPlatform.clipChanges++;
 }
 
 // A NUL-terminated heap copy, or null for empty text (or when memory ran out).
@@ -118,6 +121,34 @@ bool TestPlatformClipboardRead(base::Arena* arena, ClipboardItem* item) {
   if (gTestPlatform.clipPaths) {
     item->paths = base::StrDup(arena, base::Str(gTestPlatform.clipPaths, gTestPlatform.clipPathsLen));
     item->cut = gTestPlatform.pathsCut;
+  }
+  return true;
+}
+
+void TestPlatformClipboardClear() {
+  if (gTestPlatform.on) ClipboardFree();
+}
+
+void TestPlatformClipboardOfferImage() {
+  if (!gTestPlatform.on) return;
+  ClipboardFree();
+  gTestPlatform.clipImage = true;
+}
+
+void TestPlatformClipboardMarkPrivate() {
+  if (gTestPlatform.on) gTestPlatform.clipPrivate = true;
+}
+
+bool TestPlatformClipboardOffer(ClipboardOffer* out) {
+  if (!gTestPlatform.on) return false;
+  *out = ClipboardOffer{};
+  out->text = gTestPlatform.clipText != nullptr;
+  out->image = gTestPlatform.clipImage;
+  out->isPrivate = gTestPlatform.clipPrivate;
+  for (int i = 0, start = 0; i <= gTestPlatform.clipPathsLen && gTestPlatform.clipPaths; i++) {
+    if (i < gTestPlatform.clipPathsLen && gTestPlatform.clipPaths[i] != '\n') continue;
+    if (i > start) out->files++;
+    start = i + 1;
   }
   return true;
 }

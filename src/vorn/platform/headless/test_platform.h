@@ -31,6 +31,7 @@ namespace vorn {
 struct PaintApp;
 
 struct ClipboardItem;
+struct ClipboardOffer;
 struct PromptRequest;
 struct DragOutRequest;
 struct DragOutData;
@@ -45,7 +46,10 @@ struct TestPlatformState {
   int clipTextLen = 0;
   char* clipPaths = nullptr;  // heap, one path per line, or null
   int clipPathsLen = 0;
-  bool pathsCut = false;  // the paths were put there to be moved; false without paths
+  bool pathsCut = false;     // the paths were put there to be moved; false without paths
+  i64 clipChanges = 0;       // moves with every write and clear, as a desktop clipboard's count does
+  bool clipImage = false;    // another program's image is offered (set by tests)
+  bool clipPrivate = false;  // the content is marked secret (set by tests)
 };
 
 extern TestPlatformState gTestPlatform;
@@ -96,6 +100,12 @@ void TestPlatformClipboardWritePaths(base::Str paths, bool cut);
 bool TestPlatformClipboardRead(base::Arena* arena, ClipboardItem* item);
 // The clipboard text copied into the arena; null when the platform is off.
 base::Str TestReadFromClipboard(base::Arena* arena);
+void TestPlatformClipboardClear();
+// Stand-ins for other programs: an image offered instead of text or paths, and the current
+// content marked secret the way password managers mark it.
+void TestPlatformClipboardOfferImage();
+void TestPlatformClipboardMarkPrivate();
+bool TestPlatformClipboardOffer(ClipboardOffer* out);
 
 // --- Prompts ---
 
