@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kPreviewBytes = 1024;
-constexpr u64 kSettleMs = 150;   // a change must stay this long before it is read
+constexpr u64 kSettleMs = 150;    // a change must stay this long before it is read
 constexpr int kReadAttempts = 3;  // reads or appends of one change before it is skipped
 constexpr int kLabelBytes = 259;  // the longest list label
 

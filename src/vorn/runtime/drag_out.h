@@ -10,6 +10,7 @@
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/base/vec.h"
 #include "vorn/runtime/app.h"
 
 namespace vorn {
@@ -43,6 +44,39 @@ struct DragOutRequest {
   DragOutData data;        // text, paths, image name and image bytes are heap copies owned here
   void* source = nullptr;  // the platform's drag source
 };
+
+enum DragOutFormat : u8 {
+  kDragOutText = 0,
+  kDragOutFiles = 1,
+  kDragOutImage = 2,
+};
+
+// The preview of a dragged image: its pixel size and the pixel under the pointer.
+struct DragOutPreview {
+  int width = 0, height = 0;
+  int hotX = 0, hotY = 0;
+};
+
+// Every application can start a drag-out here (false for null).
+bool AppCanDragOut(App* app);
+// The formats present, in the order text, files, image; their count (0 to 3).
+int DragOutFormats(const DragOutData& data, DragOutFormat* out);
+base::Str DragOutImageName(const DragOutData& data);
+// All zero when no preview is to be shown (a target side of 15 pixels or less).
+DragOutPreview DragOutPreviewSize(const DragOutData& data, int width, int height, float scale);
+// Frames a premultiplied RGBA preview in place: a dark grey border, the rest over white.
+void DragOutPreviewFrame(u8* rgba, int width, int height, int stride);
+
+// --- File names for open and save panels ---
+// Appends the extensions of a ";"-separated pattern list ("*.png; *.jpeg") as views into it;
+// false (out back as it was) when a pattern means any file ("*" or "*.*").
+bool PathPatternExts(base::Str patterns, base::Vec<base::Str>* out);
+// The path with ".ext" appended unless its file name already has an extension (a leading dot
+// does not count), the extension is empty or the path ends with a separator.
+base::Str PathWithDefaultExtTemp(base::Str path, base::Str ext);
+// "shot.png.png" -> "shot.png": a name with two dots whose middle extension starts with its
+// final one loses the final one.
+base::Str PathDropRepeatedExtTemp(base::Str path);
 
 // Hands the request to the backend (PlatStartDragOut, plat.h).
 bool WindowStartDragOut(Window* w, const DragOutData& data, Listener listener);
