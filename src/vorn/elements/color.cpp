@@ -116,15 +116,15 @@ Rgba RgbaBlend(Rgba dst, Rgba src) {
   return out;
 }
 
-static Rgba ScaleLightness(Rgba c, float factor) {
+Rgba RgbaScaleLightness(Rgba c, float factor) {
   Hsla h = HslaFromRgba(c);
   h.l = Clamp01(h.l * factor);
   return HslaToRgba(h);
 }
 
-Rgba RgbaLighten(Rgba c, float amount) { return ScaleLightness(c, amount < 0 ? 1 : 1 + std::fmin(amount, 1.0f)); }
+Rgba RgbaLighten(Rgba c, float amount) { return RgbaScaleLightness(c, amount < 0 ? 1 : 1 + std::fmin(amount, 1.0f)); }
 
-Rgba RgbaDarken(Rgba c, float amount) { return ScaleLightness(c, amount < 0 ? 1 : 1 - std::fmin(amount, 1.0f)); }
+Rgba RgbaDarken(Rgba c, float amount) { return RgbaScaleLightness(c, amount < 0 ? 1 : 1 - std::fmin(amount, 1.0f)); }
 
 Rgba RgbaWithHue(Rgba c, float hue) {
   Hsla h = HslaFromRgba(c);

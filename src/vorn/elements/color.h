@@ -59,6 +59,8 @@ Rgba RgbaMix(Rgba a, Rgba b, float t);
 Rgba RgbaBlend(Rgba dst, Rgba src);
 Rgba RgbaLighten(Rgba c, float amount);
 Rgba RgbaDarken(Rgba c, float amount);
+// HSL lightness times factor, clamped to 0..1.
+Rgba RgbaScaleLightness(Rgba c, float factor);
 Rgba RgbaWithHue(Rgba c, float hue);
 Hsla HslaNew(float h, float s, float l, float a);
 Rgba RgbaHsla(float h, float s, float l, float a);

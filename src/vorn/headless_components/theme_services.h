@@ -1,0 +1,60 @@
+#pragma once
+// What the theme may read of the motion layer: the easing and spring records that a theme's
+// motion defaults hold. The theme sits below the headless components, so the records are
+// defined here and the motion code (easing.h) builds on them; how a spring moves belongs to
+// the motion code, not to these records.
+
+#include "vorn/base/types.h"
+
+namespace vorn {
+
+enum EasingKind : u8 {
+  EasingLinear = 0,
+  EasingEase = 1,
+  EasingEaseIn = 2,
+  EasingEaseOut = 3,
+  EasingEaseInOut = 4,
+  EasingCubicBezier = 5,
+  EasingSteps = 6,
+  EasingLinearStops = 7,
+  EasingFunction = 8,
+};
+
+enum StepPosition : u8 { JumpStart = 0, JumpEnd = 1, JumpNone = 2, JumpBoth = 3 };
+
+// A value type; the default is ease-out with one step jumping at the end.
+struct Easing {
+  u8 kind = EasingEaseOut;
+  f32 x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // kind CubicBezier
+  u32 steps = 1;                       // kind Steps
+  u8 stepPosition = JumpEnd;
+  const f32* stops = nullptr;  // kind LinearStops: input, output pairs
+  int stopCount = 0;
+  f32 (*function)(f32) = nullptr;  // kind Function; null is the identity
+
+  // The cubic Bezier from (0, 0) to (1, 1) through the two control points.
+  static constexpr Easing CubicBezier(f32 x1, f32 y1, f32 x2, f32 y2) {
+    Easing e;
+    e.kind = EasingCubicBezier;
+    e.x1 = x1;
+    e.y1 = y1;
+    e.x2 = x2;
+    e.y2 = y2;
+    return e;
+  }
+
+  // The eased value of progress t (clamped to 0..1): 0 at 0 and 1 at 1 for the named curves.
+  f32 Sample(f32 t) const;
+};
+
+// Spring parameters: the period of one oscillation in milliseconds, the damping ratio (1 is
+// critical), the distance and speed under which the spring comes to rest, and whether it moves
+// at all (a disabled spring jumps to its target).
+struct Spring {
+  f32 periodMs = 0;
+  f32 dampingRatio = 1;
+  f32 epsilon = 0.001f;
+  bool enabled = true;
+};
+
+}  // namespace vorn
