@@ -7,19 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "hex_color.h"
 #include "test_str.h"
 #include "vorn/component/notification_delivery.h"
 
 namespace vorn {
 namespace {
-
-// "#RRGGBB" or "#RRGGBBAA", read here rather than by the grammar under test.
-Rgba FromHex(const char* hex) {
-  unsigned v = 0;
-  int n = (int)std::strlen(hex) - 1;
-  std::sscanf(hex + 1, "%x", &v);
-  return n == 6 ? RgbaHex(v) : Rgba{u8(v >> 24), u8(v >> 16), u8(v >> 8), u8(v)};
-}
 
 struct ColorRow {
   const char* key;
