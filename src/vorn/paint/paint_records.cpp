@@ -128,6 +128,7 @@ int PaintScrollRecord(PaintCtx* pc, El* el) {
   r.wheelFlags = el->scrollMask;
   r.ownHitIndex = el->scrollMask ? pc->hitIndex : -1;
   r.contentHitIndex = -1;
+  r.hitEnd = -1;
   r.onScroll = el->onScroll;
   r.scrollState = el->input;
   int before = pc->scrollRects.len;
@@ -143,6 +144,7 @@ void PaintScrollRecordDone(PaintCtx* pc, El* el, int record, int firstInsideHit,
   }
   if (record < 0 || record >= pc->scrollRects.len) return;
   pc->scrollRects[record].contentHitIndex = pc->hits.len > firstInsideHit ? firstInsideHit : -1;
+  pc->scrollRects[record].hitEnd = pc->hits.len;
 }
 
 // --- Occluders and the inspector's pick ---

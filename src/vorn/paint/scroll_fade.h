@@ -20,6 +20,8 @@ struct FadeChannel {
   f64 start = 0;
   f32 duration = 0;
 };
+// A thumb-width transition runs on the same four values as a fade channel.
+using ScalarTransition = FadeChannel;
 
 struct ScrollFade {
   i32 id = 0;
@@ -30,8 +32,8 @@ struct ScrollFade {
   FadeChannel opacity;
   FadeChannel slide;
   u8 entrance = ScrollbarEntranceFade;
-  FadeChannel thumbWidth[2];  // vertical, horizontal
-  u8 thumbWidthSet[2] = {0, 0};
+  ScalarTransition thumbWidth[2];  // vertical, horizontal
+  bool thumbWidthSet[2] = {false, false};
 };
 
 struct ScrollFadeSample {

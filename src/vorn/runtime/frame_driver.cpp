@@ -151,6 +151,7 @@ void ResetPaintContext(Window* w) {
   pc.layer = 0;
   pc.paintDepth = 0;
   pc.wantsFrame = false;
+  w->scrollbarFadeDue = 0;  // this frame's bars set it again
   pc.inspectorFound = false;
   pc.buttonDown = w->buttonsHeld != 0;
   pc.modifiers = w->heldModifiers;

@@ -125,6 +125,7 @@ struct ScrollRect {
   u8 wheelFlags;            // ScrollWheelFlags
   int ownHitIndex;          // -1 for none
   int contentHitIndex;      // first hit rectangle painted inside the area, -1 for none
+  int hitEnd;               // one past the last hit rectangle painted inside the area, -1 before the end
   Listener onScroll;        // receives ScrollEvent
   InputState* scrollState;  // the text input whose offsets this area shows, or null
 };

@@ -27,10 +27,6 @@ struct AxisGeometry {
   f32 visible, content, offset;
 };
 
-struct Thumb {
-  f32 start, span, pad, free;
-};
-
 f32 Clamp(f32 v, f32 lo, f32 hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 AxisGeometry VerticalAxis(const ScrollRect* a) {
@@ -57,17 +53,11 @@ AxisGeometry HorizontalAxis(const ScrollRect* a) {
 
 AxisGeometry AxisOf(const ScrollRect* a, bool horizontal) { return horizontal ? HorizontalAxis(a) : VerticalAxis(a); }
 
-Thumb ThumbOf(const AxisGeometry& g, f32 inset, f32 minLength) {
-  f32 ratio = g.content > 0 ? g.visible / g.content : 0;
-  f32 length = std::fmin(std::fmax(ratio * g.trackLength, minLength), g.trackLength);
-  f32 pad = std::fmin(std::fmax(inset, 0), length / 2);
-  f32 free = g.trackLength - length;
-  f32 scrollable = g.content - g.visible;
-  f32 fraction = scrollable > 0 ? Clamp(g.offset / scrollable, 0, 1) : 0;
-  return Thumb{g.trackStart + pad + fraction * free, length - 2 * pad, pad, free};
+ScrollThumb ThumbOf(const AxisGeometry& g, f32 inset, f32 minLength) {
+  return ScrollThumbAlong(g.trackStart, g.trackLength, g.content, g.visible, g.offset, minLength, inset);
 }
 
-bool OnThumb(const Thumb& t, f32 along) { return along >= t.start && along <= t.start + t.span; }
+bool OnThumb(const ScrollThumb& t, f32 along) { return along >= t.start && along <= t.start + t.span; }
 
 f32 Along(const AxisGeometry& g, f32 x, f32 y) { return g.horizontal ? x : y; }
 
@@ -83,7 +73,7 @@ void EmitAxis(Window* w, ScrollRect* a, bool horizontal, f32 offset) {
 
 // A press beside the thumb: a plain click pages towards the pointer, a shift click centres
 // the reference thumb under it.
-void PressTrack(Window* w, ScrollRect* a, const AxisGeometry& g, const Thumb& ref, f32 along, u8 kind) {
+void PressTrack(Window* w, ScrollRect* a, const AxisGeometry& g, const ScrollThumb& ref, f32 along, u8 kind) {
   f32 scrollable = g.content - g.visible;
   if (kind == ScrollbarClick) {
     f32 page = g.horizontal ? a->width : a->height;
@@ -125,6 +115,18 @@ void MakePending(Window* w, const ScrollRect* a) {
 
 }  // namespace
 
+ScrollThumb ScrollThumbAlong(f32 trackStart, f32 trackLength, f32 content, f32 visible, f32 offset, f32 minLength,
+                             f32 endPad) {
+  f32 track = std::fmax(trackLength, 0);
+  f32 ratio = content > 0 ? visible / content : 0;
+  f32 length = std::fmin(std::fmax(ratio * track, minLength), track);
+  f32 pad = std::fmin(std::fmax(endPad, 0), length / 2);
+  f32 free = track - length;
+  f32 scrollable = content - visible;
+  f32 fraction = scrollable > 0 ? Clamp(offset / scrollable, 0, 1) : 0;
+  return ScrollThumb{trackStart + pad + fraction * free, length - 2 * pad, pad, free};
+}
+
 float ScrollVisibleWidth(const ScrollRect* a) { return a->viewportWidth > 0 ? a->viewportWidth : a->width; }
 float ScrollVisibleHeight(const ScrollRect* a) { return a->viewportHeight > 0 ? a->viewportHeight : a->height; }
 bool ScrollOverflowsY(const ScrollRect* a) { return a->contentHeight > ScrollVisibleHeight(a) + 1; }
@@ -165,8 +167,8 @@ bool ScrollbarPress(Window* w, ScrollRect* area, float x, float y, bool horizont
   AxisGeometry g = AxisOf(area, horizontal);
   f32 along = Along(g, x, y);
   f32 cross = CrossDistance(area, horizontal, x, y);
-  Thumb idle = ThumbOf(g, area->idleThumbInset, area->idleThumbMin);
-  Thumb press = ThumbOf(g, area->pressThumbInset, area->pressThumbMin);
+  ScrollThumb idle = ThumbOf(g, area->idleThumbInset, area->idleThumbMin);
+  ScrollThumb press = ThumbOf(g, area->pressThumbInset, area->pressThumbMin);
   bool onIdle = cross >= area->idleThumbInset && OnThumb(idle, along);
   bool hit = cross >= area->pressThumbInset && OnThumb(press, along);
   if (!hit) {
@@ -192,7 +194,7 @@ bool ScrollbarDrag(Window* w, float x, float y, bool force) {
   if (!a || (a->onScroll.Empty() && !a->scrollState)) return false;
   bool horizontal = w->ptr.scrollbarAxis == 1;
   AxisGeometry g = AxisOf(a, horizontal);
-  Thumb t = ThumbOf(g, a->dragThumbInset, a->dragThumbMin);
+  ScrollThumb t = ThumbOf(g, a->dragThumbInset, a->dragThumbMin);
   f32 scrollable = g.content - g.visible;
   f32 offset = g.offset;
   if (t.free > 0 && scrollable > 0) {

@@ -18,6 +18,18 @@ struct ScrollRect;
 
 enum ScrollbarPressKind : u8 { ScrollbarClick = 0, ScrollbarShiftClick = 1, ScrollbarTouch = 2 };
 
+// A thumb along its track: where it starts, its drawn length (the full length less the end
+// padding at both ends), that padding, and the free run the full-length thumb moves over.
+struct ScrollThumb {
+  f32 start, span, pad, free;
+};
+// The thumb for content size, visible size and offset on a track of the given start and length:
+// as long as the visible share of the track, at least minLength and at most the track, padded
+// at its ends by endPad (at most half its length), placed by the offset's share of the
+// scrollable run. Painting and pointer input use this one geometry.
+ScrollThumb ScrollThumbAlong(f32 trackStart, f32 trackLength, f32 content, f32 visible, f32 offset, f32 minLength,
+                             f32 endPad);
+
 // The visible size of an area: the viewport size when set, else the bounds size.
 float ScrollVisibleWidth(const ScrollRect* a);
 float ScrollVisibleHeight(const ScrollRect* a);

@@ -113,7 +113,13 @@ double WindowTimersDue(const Window* w) {
   }
   if (w->scrollPending && w->scrollFlushDue > 0) due = Earliest(due, w->scrollFlushDue);
   if (w->longPressState == 1) due = Earliest(due, w->longPressTime + kLongPressSeconds);
+  due = Earliest(due, w->scrollbarFadeDue);
   return due > 0 ? due : -1;
+}
+
+void WindowScrollbarFadeDueAt(Window* w, double due) {
+  if (!w || !(due > 0)) return;
+  w->scrollbarFadeDue = Earliest(w->scrollbarFadeDue, due);
 }
 
 int WindowTimerMs(Window* w) {
@@ -148,6 +154,10 @@ void WindowTimerTick(Window* w) {
   double now = TimeNow();
   TickLongPress(w, now);
   if (w->scrollPending && w->scrollFlushDue > 0 && w->scrollFlushDue <= now) ScrollbarFlush(w, now);
+  if (w->scrollbarFadeDue > 0 && w->scrollbarFadeDue <= now) {
+    w->scrollbarFadeDue = 0;
+    AppInvalidate(w);
+  }
   TickTimers(w, now);
   bool animating = w->continuousAnimation || w->opts.continuousAnimation || w->animationFrameWanted;
   if (animating && (w->lastAnimationFrame <= 0 || now >= w->lastAnimationFrame + kAnimationFrameSeconds)) {

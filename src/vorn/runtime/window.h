@@ -197,7 +197,8 @@ struct Window {
   base::RectF keyboardInsets;
   bool scrollPending = false;
   double scrollFlushDue = 0;
-  u8 longPressState = 0;  // 0 idle, 1 armed, 2 fired
+  double scrollbarFadeDue = 0;  // the earliest hide delay of a shown scrollbar ends; 0 none
+  u8 longPressState = 0;        // 0 idle, 1 armed, 2 fired
   double longPressTime = 0;
   base::PointF longPressPos;
 
@@ -312,6 +313,8 @@ void WindowCancelTimer(Window* w, int id);
 double TimerNextDue(double now, int ms, bool repeat);
 int WindowTimerMs(Window* w);
 double WindowTimersDue(const Window* w);
+// Asks for a frame when a shown scrollbar's hide delay runs out (the earliest of the frame).
+void WindowScrollbarFadeDueAt(Window* w, double due);
 void PlatSetTimer(Window* w, int ms);
 void AppRequestAnim(Window* w, bool on);
 void WindowRequestAnimationFrame(Window* w);

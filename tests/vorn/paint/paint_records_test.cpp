@@ -51,7 +51,10 @@ TEST_F(PaintRecordsTest, ScrollAreaRecordsItsOffsetsAndTheFirstHitInsideIt) {
   EXPECT_EQ(r.contentHitIndex, 1);
   for (int i = 1; i <= 3; i++) EXPECT_EQ(ctx.hits[i].parent, 0);
   EXPECT_EQ(ctx.hits[4].parent, -1);
-  // No bar is painted, so none is offered to pointer input.
+  // Records of the area's subtree are [own index + 1, hitEnd).
+  EXPECT_EQ(r.hitEnd, 4);
+  // The area has not scrolled since its fade record was made (the default mode shows bars after
+  // a scroll), so no bar shows and none is offered to pointer input.
   EXPECT_FALSE(r.barsShown);
 }
 

@@ -29,6 +29,27 @@ class ScrollbarTest : public PointerFixture {
   }
 };
 
+TEST(ScrollThumb, LengthPaddingAndPositionAlongTheTrack) {
+  struct Case {
+    f32 start, track, content, visible, offset, minLength, pad;
+    f32 thumbStart, span;
+  } cases[] = {
+      {0, 100, 1000, 100, 450, 48, 4, 30, 40},   // 48 long less 4 at each end, 4 + 0.5 x 52
+      {0, 100, 1000, 100, 0, 48, 4, 4, 40},      // at the top
+      {0, 100, 1000, 100, 2000, 48, 4, 56, 40},  // an offset past the end stays at the end
+      {10, 100, 200, 100, 100, 20, 2, 62, 46},   // half the track long, at the end: 10 + 2 + 50
+      {0, 100, 0, 100, 0, 48, 4, 4, 40},         // no content: the minimum length
+      {0, 30, 1000, 100, 0, 48, 4, 4, 22},       // a track shorter than the minimum is the thumb
+      {0, 100, 1000, 100, 0, 48, 40, 24, 0},     // padding is at most half the thumb
+      {0, -5, 1000, 100, 0, 48, 4, 0, 0},        // a negative track counts as 0
+  };
+  for (const Case& c : cases) {
+    ScrollThumb t = ScrollThumbAlong(c.start, c.track, c.content, c.visible, c.offset, c.minLength, c.pad);
+    EXPECT_FLOAT_EQ(t.start, c.thumbStart) << c.track << " " << c.content << " " << c.offset;
+    EXPECT_FLOAT_EQ(t.span, c.span) << c.track << " " << c.content << " " << c.offset;
+  }
+}
+
 TEST_F(ScrollbarTest, AClickBesideTheThumbPagesAndAShiftClickJumps) {
   int a = TallArea();
   Press(95, 80);

@@ -171,6 +171,21 @@ TEST_F(TimersTest, LongPressFiresOnceAfterHalfASecond) {
   EXPECT_EQ(WindowTimersDue(w), -1);
 }
 
+TEST_F(TimersTest, AScrollbarHideDelayWakesTheWindowForOneRedraw) {
+  TestPinClock(50.0);
+  w->redraw = false;
+  WindowScrollbarFadeDueAt(w, 52.0);
+  WindowScrollbarFadeDueAt(w, 51.5);  // the earliest bar decides
+  WindowScrollbarFadeDueAt(w, 53.0);
+  WindowScrollbarFadeDueAt(w, 0);  // no deadline: ignored
+  EXPECT_EQ(WindowTimerMs(w), 1500);
+  TickAt(51.4);
+  EXPECT_FALSE(w->redraw);
+  TickAt(51.5);
+  EXPECT_TRUE(w->redraw);
+  EXPECT_EQ(WindowTimersDue(w), -1);  // until the redrawn frame's bars ask again
+}
+
 TEST_F(TimersTest, AnimationFramesArePacedAndInvalidateTheWindow) {
   TestPinClock(20.0);
   w->redraw = false;
