@@ -15,6 +15,7 @@
 #include "vorn/elements/chart_series.h"
 #include "vorn/elements/color.h"
 #include "vorn/elements/el_records.h"
+#include "vorn/elements/sel_source.h"
 #include "vorn/elements/style.h"
 #include "vorn/runtime/app.h"
 
@@ -24,6 +25,7 @@ namespace vorn {
 
 struct El;
 struct PaintCtx;
+struct PaintIdLink;
 struct InputState;
 struct SliderState;
 struct TextLayout;
@@ -68,6 +70,7 @@ struct ElExt {
   void* accessibilityDocument;
   u8 auxClickGiven;
   u8 auxClick;
+  u8 inlineCode;  // set by the rich text view on text shown as a code chip
 };
 
 struct El {
@@ -543,11 +546,12 @@ struct PaintCtx {
   int paintDepth = 0;
   int layer = 0;
   bool groupHovered = false;
-  u32 idChain = 0;
-  u32 deferredChain = 0;
+  const PaintIdLink* idChain = nullptr;        // press-outside owners around the element, innermost first
+  const PaintIdLink* deferredChain = nullptr;  // the chain where the enclosing deferred element was declared
   El* selectionContainer = nullptr;
   int pluginDepth = 0;
   bool wantsFrame = false;
+  bool hasLinkTips = false;  // some hit record carries a link tip
   Style inspectorStyle;
   Bounds inspectorBounds;
 
@@ -582,6 +586,7 @@ struct PaintCtx {
   bool reflowActive = false;
   base::PointF selPointA{}, selPointB{};
   bool selectByPoints = false;
+  PaintSelectionState selection;  // filled by the window selection before painting
   int imageAtomGuard = 0;
 
   // --- Text measurement ---

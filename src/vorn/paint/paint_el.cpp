@@ -96,7 +96,8 @@ void PaintEl(PaintCtx* pc, El* root) {
   pc->deferred.Clear();
   pc->overlayCallbacks.Clear();
   pc->occluders.Clear();
-  pc->idChain = 0;
+  pc->idChain = nullptr;
+  pc->deferredChain = nullptr;
   pc->selectionContainer = nullptr;
   pc->layer = 0;
 }
@@ -110,8 +111,10 @@ void PaintElNode(PaintCtx* pc, El* el, bool mainWalk) {
   }
   El* savedContainer = pc->selectionContainer;
   if (el->elFlags & ElSelectionContainer) pc->selectionContainer = el;
-  u32 savedChain = pc->idChain, savedDeferredChain = pc->deferredChain;
+  const PaintIdLink* savedChain = pc->idChain;
+  const PaintIdLink* savedDeferredChain = pc->deferredChain;
   if (st.flags & StyleDeferred) pc->deferredChain = pc->idChain;
+  PaintPushIdLink(pc, el);
   int savedContext = PaintSceneContextPush(pc, SceneKeyOf(pc, el));
   bool savedGroupHovered = pc->groupHovered;
   if (st.flags & StyleGroup) pc->groupHovered = PointerInside(pc, el->bounds);

@@ -11,7 +11,9 @@
 //           ── sort deferred ── PaintElNode (each deferred element, from its layer)
 //           ── overlay callbacks with their occluders
 
+#include "vorn/base/arena.h"
 #include "vorn/base/geometry.h"
+#include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/paint/runtime_services.h"
 
@@ -20,11 +22,12 @@ namespace vorn {
 struct PaintCtx;
 struct El;
 struct SelSource;
+struct PaintIdLink;
 
 // One element set aside in the main walk, with the walk state it is painted under later.
 struct DeferredPaint {
   El* el = nullptr;
-  u32 idChain = 0;
+  const PaintIdLink* idChain = nullptr;
   El* selectionContainer = nullptr;
   int depth = 0;  // the element's paint depth in the walk that set it aside
 };
@@ -34,6 +37,22 @@ struct DeferredPaint {
 void PaintElNode(PaintCtx* pc, El* el, bool mainWalk);
 // The element body; only PaintElNode calls it.
 void PaintElNodeInner(PaintCtx* pc, El* el, bool mainWalk);
+
+// Appends the hit record of one link inside a text element being painted (clipped; nothing when
+// clipped away). The link id's low 30 bits become the click id (1 when they hold no number); the
+// raw id stays in clickSub. The enclosing record stays the same.
+void PaintInlineLinkHit(PaintCtx* pc, const El* textEl, Bounds rect, u32 linkId);
+
+// A link of an id path as diagnostics name it: a name, or an entity (index 0 or more and a
+// generation other than 0).
+struct PaintIdDebugLink {
+  base::Str name;
+  i32 entityIndex = -1;
+  u32 entityGeneration = 0;
+  const PaintIdDebugLink* next = nullptr;
+};
+// "GlobalElementId([...])" with the path's links from the outermost in, at most the 64 innermost.
+base::Str PaintIdChainDebug(base::Arena* arena, const PaintIdDebugLink* chain);
 
 // The intersection of two rectangles; width and height are 0 when they do not overlap.
 Bounds BoundsIntersect(Bounds a, Bounds b);

@@ -34,6 +34,7 @@ struct BodyState {
   int scrollRecord = -1;
   int firstInsideHit = 0;
   bool servicedInput = false;
+  int blockIndex = -1;  // the text index of a selectable block
 };
 
 f32 MaxF(f32 a, f32 b) { return a > b ? a : b; }
@@ -251,9 +252,11 @@ void PaintElNodeInner(PaintCtx* pc, El* el, bool mainWalk) {
   PaintBoxShadows(pc, el);
   if (bg) PaintBoxBackground(pc, el, el->bounds, *bg);
   s.overflowClip = PushOverflowClip(pc, el);
+  s.blockIndex = PaintBlockHit(pc, el);
   s.servicedInput = PaintServiceInput(pc, el, s.scrollRecord);
   PaintContent(pc, el);
   PaintSubtree(pc, el, mainWalk, s);
+  PaintBlockSelection(pc, el, s.blockIndex);
   PaintBoxBorders(pc, el, el->bounds, pc->groupHovered);
   ShiftElTree(el, -el->paintOffset.x, -el->paintOffset.y);
   if (Scrolls(el->style)) PaintScrollRecordDone(pc, el, s.scrollRecord, s.firstInsideHit, PaintScrollbars(pc, el));

@@ -35,6 +35,14 @@ int PaintScrollRecord(PaintCtx* pc, El* el);
 void PaintScrollRecordDone(PaintCtx* pc, El* el, int record, int firstInsideHit, bool barVisible);
 // Appends the element's visible rect to the occluders of native overlays when it covers them.
 void PaintOccluder(PaintCtx* pc, const El* el, Bounds visible);
+// Heads the press-outside chain with the element's link for its subtree when it listens for
+// presses outside itself.
+void PaintPushIdLink(PaintCtx* pc, const El* el);
+// The text hit of a selectable block or image, advancing the text index; the block's text index,
+// or -1 for anything else.
+int PaintBlockHit(PaintCtx* pc, El* el);
+// After a block's subtree: fills it with the selection colour when the window selection takes it.
+void PaintBlockSelection(PaintCtx* pc, const El* el, int blockIndex);
 // Makes the element the inspector's pick when it ranks at least as high as the current one.
 void PaintInspectorPick(PaintCtx* pc, const El* el, Bounds visible);
 

@@ -73,6 +73,12 @@ void PaintHitRecord(PaintCtx* pc, El* el, Bounds visible) {
   r.slider = el->slider, r.sliderAxis = el->sliderAxis;
   r.flags = HitFlagsOf(el);
   r.sceneContext = PaintSceneCurrentContext(pc);
+  r.layer = pc->layer;
+  r.chain = pc->deferredChain;
+  if (el->ext && el->ext->linkTips) {
+    r.linkTips = el->ext->linkTips;
+    pc->hasLinkTips = true;
+  }
   int before = pc->hits.len;
   pc->hits.Append(r);
   // A failed append leaves the enclosing record in place.

@@ -5,6 +5,7 @@
 // fades of vanished areas; closing a window frees its fades and its retained scene; frame
 // diagnostics read the scene's counters; the argument scanner takes the scene switch.
 
+#include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
@@ -14,6 +15,7 @@ namespace vorn {
 
 struct El;
 struct PaintCtx;
+struct TextHit;
 struct Rgba;
 struct Window;
 
@@ -72,6 +74,23 @@ bool PaintTargetBegin(PaintCtx* ctx, cairo_t* context, int pxWidth, int pxHeight
 // False without a target, and false when Cairo reports an error for the frame (what followed
 // the error was not drawn); the error is logged.
 bool PaintTargetEnd(PaintCtx* ctx);
+
+// --- Text hits of the last painted frame (text_hit.cpp; the rest is text_hit.h) ---
+
+// A scope of -1 means any; minLayer filters by paint layer; a cell, when given, must equal the
+// hit's cell.
+struct TextHitQuery {
+  bool nearest = false;
+  int scope = -1;
+  int minLayer = 0;
+  const Bounds* cell = nullptr;
+};
+// The hit under a point (local point relative to its box); in nearest mode, else the closest hit
+// (vertical distance weighs 1000 times the horizontal one), the local point clamped into its box.
+// A hit without text blocks the pointer: the answer is then none.
+TextHit* TextHitFind(PaintCtx* pc, f32 x, f32 y, const TextHitQuery& q, base::PointF* local, bool* usedNearest);
+// The byte offset of a local point inside a hit, in [0, length].
+int TextHitLocal(PaintCtx* pc, const TextHit* hit, base::PointF local);
 
 // --- Scroll fades (scroll_fade.cpp) ---
 

@@ -15,6 +15,7 @@
 #include "vorn/paint/paint_el_internal.h"
 #include "vorn/paint/scene.h"
 #include "vorn/paint/text_draw.h"
+#include "vorn/paint/text_hit.h"
 #include "vorn/runtime/hit_records.h"
 
 namespace vorn {
@@ -23,8 +24,14 @@ namespace {
 
 f32 Wider(f32 side, f32 border) { return side > border ? side : border; }
 
-// The bounds less padding and borders, never negative.
-Bounds ContentBox(const El* el) {
+Rgba TextColor(PaintCtx* pc, const El* el) {
+  if (el->style.flags & StyleHasFg) return el->style.fg;
+  return RuntimeStyleNow(pc->app)->foreground;
+}
+
+}  // namespace
+
+Bounds ElTextPaintBox(const El* el) {
   const Style& st = el->style;
   f32 l = st.padL + Wider(st.borderL, st.border), r = st.padR + Wider(st.borderR, st.border);
   f32 t = st.padT + Wider(st.borderT, st.border), b = st.padB + Wider(st.borderB, st.border);
@@ -34,20 +41,28 @@ Bounds ContentBox(const El* el) {
   return c;
 }
 
-Rgba TextColor(PaintCtx* pc, const El* el) {
-  if (el->style.flags & StyleHasFg) return el->style.fg;
-  return RuntimeStyleNow(pc->app)->foreground;
+namespace {
+
+// The hit of a selectable text, in the box its glyphs are drawn in, shaped as they are.
+void RegisterTextHit(PaintCtx* pc, El* el, Bounds box) {
+  TextHit hit = ElTextHit(pc, el, pc->textIndex);
+  hit.box = box;
+  hit.text = el->text;
+  hit.fontSize = ElTextFontSize(el);
+  hit.wrapWidth = el->textWidth > 0 ? el->textWidth : el->bounds.w;
+  hit.wrap = (el->style.flags & StyleWrap) ? 1 : 0;
+  hit.align = ElTextAlign(el);
+  hit.continuesSource = (el->elFlags & ElSelSourceGiven) ? 1 : 0;
+  pc->textHits.Append(hit);
+  pc->textIndex += int(el->text.len) + 1;
 }
 
 }  // namespace
 
 void PaintTextElement(PaintCtx* pc, El* el) {
   if ((el->elFlags & ElPluginSelection) || pc->pluginDepth > 0) return;
-  Bounds box = ContentBox(el);
-  if ((el->elFlags & ElSelectable) && el->text.len > 0) {
-    pc->textHits.Append(TextHit{box, 0, pc->textIndex});
-    pc->textIndex += int(el->text.len) + 1;
-  }
+  Bounds box = ElTextPaintBox(el);
+  if ((el->elFlags & ElSelectable) && el->text.len > 0) RegisterTextHit(pc, el, box);
   if (!el->textLayout) return;
   bool truncate = el->style.flags & StyleTruncate;
   TextLayoutDraw(pc, el->textLayout, box.x, box.y, TextColor(pc, el), truncate, el->textWidth);

@@ -6,6 +6,7 @@
 #include "vorn/runtime/cursor.h"
 
 #include "vorn/elements/runtime_services.h"
+#include "vorn/paint/runtime_services.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/plat.h"
 #include "vorn/runtime/window.h"
@@ -38,7 +39,9 @@ int DecidingRect(const PaintCtx& pc, int index) {
 
 bool OverSelectableText(PaintCtx* pc, float x, float y, u32 scope) {
   base::PointF local;
-  TextHit* hit = TextHitFind(pc, x, y, scope, &local);
+  TextHitQuery q;
+  q.scope = scope ? int(scope) : -1;
+  TextHit* hit = TextHitFind(pc, x, y, q, &local, nullptr);
   return hit && TextHitLocal(pc, hit, local) >= 0;
 }
 

@@ -142,11 +142,17 @@ void ResetPaintContext(Window* w) {
   pc.scrollRects = static_cast<base::Vec<ScrollRect>&&>(last);
   Forget(pc.scrollRects);
   Forget(pc.textHits);
+  Forget(pc.selSources);
+  Forget(pc.tableCells);
   Forget(pc.deferred);
   Forget(pc.overlayCallbacks);
   Forget(pc.occluders);
   pc.paintedInputs.Clear();
   pc.hitIndex = -1;
+  pc.textIndex = 0;
+  pc.winSelStart = pc.winSelEnd = -1;
+  pc.idChain = pc.deferredChain = nullptr;
+  pc.hasLinkTips = false;
   pc.hasClip = false;
   pc.layer = 0;
   pc.paintDepth = 0;

@@ -1,10 +1,10 @@
-// Look-ups over what the last frame painted: the text input under a point and the text hit
-// under a point. Lists are searched from the last painted entry, so the topmost wins. Text
-// hits carry no laid-out text yet, so a point maps to no byte offset until text layout records
-// its runs there.
+// Look-ups over what the last frame painted: the text input, the hit rectangle, the drop target
+// and the table cell under a point. Lists are searched from the last painted entry, so the
+// topmost wins. Text hits are looked up by painting (vorn/paint/text_hit.h), which can shape text.
 
 #include "vorn/elements/runtime_services.h"
 #include "vorn/runtime/hit_records.h"
+#include "vorn/runtime/input_dispatch.h"
 #include "vorn/text/runtime_services.h"
 
 namespace vorn {
@@ -24,17 +24,34 @@ InputState* InputAtPosition(PaintCtx* pc, f32 x, f32 y) {
   return nullptr;
 }
 
-TextHit* TextHitFind(PaintCtx* pc, f32 x, f32 y, u32 scope, base::PointF* local) {
-  if (!pc) return nullptr;
-  for (int i = pc->textHits.len - 1; i >= 0; i--) {
-    TextHit* hit = &pc->textHits[i];
-    if ((scope != 0 && hit->scope != scope) || !Contains(hit->bounds, x, y)) continue;
-    if (local) *local = base::PointF{x - hit->bounds.x, y - hit->bounds.y};
-    return hit;
+HitRect* HitTestRect(PaintCtx* pc, f32 x, f32 y) {
+  int i = HitTopmostAt(pc, x, y);
+  return i >= 0 ? &pc->hits[i] : nullptr;
+}
+
+int HitTest(PaintCtx* pc, f32 x, f32 y) {
+  HitRect* r = HitTestRect(pc, x, y);
+  return r ? r->id : 0;
+}
+
+HitRect* HitTestDrop(PaintCtx* pc, f32 x, f32 y, base::Str type) {
+  if (!pc || !type.s) return nullptr;
+  for (int i = pc->hits.len - 1; i >= 0; i--) {
+    HitRect* r = &pc->hits[i];
+    bool same = r->dropKind.s && r->dropKind.len == type.len && base::StrEqRest(r->dropKind, type);
+    if (same && Contains(r->bounds, x, y)) return r;
   }
   return nullptr;
 }
 
-int TextHitLocal(PaintCtx*, const TextHit*, base::PointF) { return -1; }
+bool TextTableCellAt(PaintCtx* pc, f32 x, f32 y, Bounds* cell) {
+  if (!pc) return false;
+  for (int i = pc->tableCells.len - 1; i >= 0; i--) {
+    if (!Contains(pc->tableCells[i], x, y)) continue;
+    if (cell) *cell = pc->tableCells[i];
+    return true;
+  }
+  return false;
+}
 
 }  // namespace vorn

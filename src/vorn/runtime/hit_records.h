@@ -19,6 +19,10 @@ struct PaintCtx;
 struct InputState;
 struct SliderState;
 struct RenderImage;
+struct El;
+struct LinkTips;
+struct SelSource;
+struct SelSourceMap;
 
 // Element ids -1 to -4 mark window chrome; -4 is the title bar.
 inline constexpr int kHitTitleBarId = -4;
@@ -34,9 +38,18 @@ enum HitFlags : u16 {
   HitNotSelectableText = 1 << 7,     // text here is not selectable: the arrow, not the I-beam
 };
 
+// A press-outside owner around a painted element: its focus id and the next owner outward.
+// Links live in the frame's arenas.
+struct PaintIdLink {
+  int focusId;
+  const PaintIdLink* next;
+};
+
 struct HitRect {
   Bounds bounds;
   int id;
+  int clickSub;              // an inline link's raw link id
+  const PaintIdLink* chain;  // the press-outside owners where the enclosing deferred element was declared
   int focusId;
   int parent;  // index in the hit list, -1 for the root
   Listener onMouseDown;
@@ -68,6 +81,8 @@ struct HitRect {
   bool auxClick;       // auxiliary (middle) clicks reach the click listener
   bool auxRightClick;  // and so do right clicks
   int sceneContext;    // the retained scene's context it was painted in (0 the root)
+  int layer;           // the paint layer (0 the main walk, deferred layers above)
+  LinkTips* linkTips;  // tips of the links inside a text element
 };
 
 // The pointer's shapes. Kinds 10 and 13 are second names of the two resize cursors; 14 (a
@@ -139,20 +154,56 @@ struct OverlayCallback {
   int occluderStart;
 };
 
-// A run of painted text that a point can be mapped into.
+// A run of painted text that a point can be mapped into: where it lies and how to shape it again,
+// its share of the window-wide text numbering and what copying and scoping need of it.
 struct TextHit {
-  Bounds bounds;
-  u32 scope;
-  int textIndex;
+  Bounds box;      // where the text is laid out
+  Bounds clip;     // the visible clip at registration (the viewport without one)
+  base::Str text;  // null for a hit that only blocks the pointer
+  f32 fontSize = 14;
+  f32 wrapWidth = 0;  // 0: the box width
+  u8 wrap = 0;
+  u8 align = 0;   // TextAlign
+  u16 style = 0;  // the element's text style word (weight, family)
+  f32 lineHeightFactor = 0;
+  int textStart = 0;  // the first window-wide text index of the hit
+  EntityId owner = kNoEntity;
+  SelSource* selSrc = nullptr;
+  SelSourceMap* selMap = nullptr;
+  u8 continuesSource = 0;
+  u8 atom = 0;         // an image atom: one unit when selected
+  u8 customBlock = 0;  // a block selected as a whole
+  u8 atomic = 0;       // an atomic inline: a pointer inside snaps to its start or end
+  int scope = 0;
+  int layer = 0;
+  u8 hasCell = 0;
+  Bounds cell;              // the table cell with cell-wise selection, when hasCell
+  El* el = nullptr;         // set when the text has font ranges: re-shaped from the element
+  El* container = nullptr;  // the enclosing selection container
+};
+
+// The source text of a selection-aware element and the hits and text indices painted inside it.
+struct SourceBlock {
+  base::Str source;
+  EntityId owner = kNoEntity;
+  int scope = 0;
+  int hitsStart = 0, hitsEnd = 0;
+  int indexStart = 0, indexEnd = 0;
+  int atom = -1;
 };
 
 // --- Look-ups over the last painted frame ---
 
 // The text input painted in the last frame whose bounds contain the point, last painted first.
 InputState* InputAtPosition(PaintCtx* pc, f32 x, f32 y);
-// The text hit under a point within a scope (0: any), with the point made local; null for none.
-TextHit* TextHitFind(PaintCtx* pc, f32 x, f32 y, u32 scope, base::PointF* local);
-// The byte offset of a local point within a text hit; negative when none.
-int TextHitLocal(PaintCtx* pc, const TextHit* hit, base::PointF local);
+// The hit rectangle record under a point, last painted first; null for none.
+HitRect* HitTestRect(PaintCtx* pc, f32 x, f32 y);
+// Its click id, 0 for none.
+int HitTest(PaintCtx* pc, f32 x, f32 y);
+// The last painted record under a point that accepts drops of the type (byte-equal); null for a
+// null type or none.
+HitRect* HitTestDrop(PaintCtx* pc, f32 x, f32 y, base::Str type);
+// The table cell under a point, last painted first.
+bool TextTableCellAt(PaintCtx* pc, f32 x, f32 y, Bounds* cell);
 
 }  // namespace vorn

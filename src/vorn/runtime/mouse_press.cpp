@@ -7,6 +7,7 @@
 #include "vorn/base/platform.h"
 #include "vorn/elements/runtime_services.h"
 #include "vorn/headless_components/runtime_services.h"
+#include "vorn/paint/runtime_services.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/layout_direction.h"
@@ -166,7 +167,7 @@ void SuppressTextSelectionIfNeeded(Window* w, const MouseDownEvent& press) {
   if (EnabledInputAt(w, press.x, press.y)) suppress = true;
   if (!suppress && w->touchPress && press.clickCount == 2) {
     base::PointF local;
-    TextHit* hit = TextHitFind(&w->paint, press.x, press.y, 0, &local);
+    TextHit* hit = TextHitFind(&w->paint, press.x, press.y, TextHitQuery{}, &local, nullptr);
     suppress = hit && TextHitLocal(&w->paint, hit, local) >= 0;
   }
   if (suppress && g) g->suppressTextSelection = true;

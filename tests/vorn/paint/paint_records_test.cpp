@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "vorn/elements/element.h"
+#include "vorn/elements/ids.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_el.h"
 #include "vorn/runtime/hit_records.h"
@@ -154,6 +156,161 @@ TEST_F(PaintRecordsTest, NativeViewIsToldWhichDeferredContentCoversIt) {
   EXPECT_FLOAT_EQ(seen.rects[0].w, 20);
   EXPECT_EQ(ctx.overlayCallbacks.len, 0);
   EXPECT_EQ(ctx.occluders.len, 0);
+}
+
+TEST_F(PaintRecordsTest, ParentsNameTheEnclosingRecordUnlessMouseDownStops) {
+  struct Case {
+    bool stop;
+    int parent;
+  } cases[] = {{false, 0}, {true, -1}};
+  for (const Case& c : cases) {
+    El* card = Add(root, Bounds{0, 0, 80, 80})->Click(1);
+    El* button = Add(card, Bounds{10, 10, 20, 20})->Click(2);
+    if (c.stop) button->StopMouseDown();
+    PaintEl(&ctx, root);
+    ASSERT_EQ(ctx.hits.len, 2) << c.stop;
+    EXPECT_EQ(ctx.hits[0].id, 1);
+    EXPECT_EQ(ctx.hits[1].id, 2);
+    EXPECT_EQ(ctx.hits[1].parent, c.parent) << c.stop;
+    EXPECT_EQ(ctx.hitIndex, -1);  // restored after the walk
+    ElFree(root);
+    root = Div(nullptr);
+    root->bounds = Bounds{0, 0, 100, 100};
+    ctx.hits.Clear();
+  }
+}
+
+TEST_F(PaintRecordsTest, RecordsHoldTheVisiblePartOfAClippedElement) {
+  El* area = Add(root, Bounds{0, 0, 40, 30})->ScrollY(0)->ScrollId(2);
+  area->contentH = 100;
+  Add(area, Bounds{0, 20, 40, 20})->Click(1);  // half below the area's bottom
+  Add(area, Bounds{0, 50, 40, 20})->Click(2);  // wholly below it
+  PaintEl(&ctx, root);
+  ASSERT_EQ(ctx.hits.len, 2);
+  EXPECT_FLOAT_EQ(ctx.hits[0].bounds.y, 20);
+  EXPECT_FLOAT_EQ(ctx.hits[0].bounds.h, 10);
+  EXPECT_FLOAT_EQ(ctx.hits[1].bounds.w * ctx.hits[1].bounds.h, 0);  // an empty rectangle
+}
+
+TEST_F(PaintRecordsTest, InlineLinkIdsBecomeClickIds) {
+  El* text = TextEl(nullptr, base::Str("a link"));
+  text->OnClick(Listener{});
+  text->cursor = CursorPointingHand;
+  struct Case {
+    u32 link;
+    int clickId;
+  } cases[] = {{0, 1}, {1, 1}, {2, 2}, {(1u << 30) | 5, 5}, {(1u << 31) | 7, 7}, {(1u << 30) | 1, 1}};
+  ctx.hitIndex = 3;
+  for (const Case& c : cases) {
+    int before = ctx.hits.len;
+    PaintInlineLinkHit(&ctx, text, Bounds{5, 5, 20, 10}, c.link);
+    ASSERT_EQ(ctx.hits.len, before + 1);
+    const HitRect& r = ctx.hits[before];
+    EXPECT_EQ(r.id, c.clickId) << std::hex << c.link;
+    EXPECT_EQ(u32(r.clickSub), c.link);
+    EXPECT_EQ(r.parent, 3);
+    EXPECT_EQ(r.cursor, CursorPointingHand);
+  }
+  EXPECT_EQ(ctx.hitIndex, 3);  // a link does not enclose anything
+  ctx.hasClip = true;
+  ctx.clip = Bounds{0, 0, 10, 100};
+  PaintInlineLinkHit(&ctx, text, Bounds{5, 5, 20, 10}, 9);
+  EXPECT_FLOAT_EQ(ctx.hits[ctx.hits.len - 1].bounds.w, 5);  // clipped
+  int before = ctx.hits.len;
+  PaintInlineLinkHit(&ctx, text, Bounds{50, 5, 20, 10}, 9);
+  EXPECT_EQ(ctx.hits.len, before);  // clipped away: nothing
+  ElFree(text);
+}
+
+TEST_F(PaintRecordsTest, ADeferredMenuCarriesThePressOutsideLinksWhereItWasDeclared) {
+  auto owner = [](El* el, int focus) { return el->FocusId(focus)->OnMouseDownOut(Listener{1, EntityId{}, 0}); };
+  El* picker = owner(Add(root, Bounds{0, 0, 100, 100}), 11);
+  El* field = owner(Add(picker, Bounds{0, 0, 100, 20}), 12);
+  El* menu = Add(field, Bounds{0, 20, 50, 50})->Deferred()->Click(5);
+  Add(menu, Bounds{0, 20, 50, 10})->Click(6);
+  Add(root, Bounds{0, 90, 10, 10})->Click(7);  // outside both owners
+  PaintEl(&ctx, root);
+  // The two owners, the element outside them, then (deferred) the menu and its item.
+  ASSERT_EQ(ctx.hits.len, 5);
+  for (int i = 0; i < 3; i++) EXPECT_EQ(ctx.hits[i].chain, nullptr) << i;  // not inside a deferred element
+  const HitRect& item = ctx.hits[4];
+  ASSERT_EQ(item.id, 6);
+  ASSERT_NE(item.chain, nullptr);
+  EXPECT_EQ(item.chain->focusId, 12);  // innermost first
+  ASSERT_NE(item.chain->next, nullptr);
+  EXPECT_EQ(item.chain->next->focusId, 11);
+  EXPECT_EQ(item.chain->next->next, nullptr);
+  EXPECT_EQ(ctx.hits[3].id, 5);
+  EXPECT_EQ(ctx.hits[3].chain, item.chain);  // the menu itself
+  EXPECT_EQ(ctx.idChain, nullptr);
+  EXPECT_EQ(ctx.deferredChain, nullptr);
+}
+
+TEST_F(PaintRecordsTest, BlocksAndImagesTakeTheirShareOfTheTextIndex) {
+  struct Case {
+    u32 flags;
+    u8 kind;
+    int advance;
+    u8 customBlock, atomic, atom;
+  } cases[] = {
+      {ElSelectable | ElPluginSelection, ElDiv, 1, 1, 0, 0},                   // a custom block "abc"
+      {ElSelectable | ElPluginSelection | ElAtomicInline, ElDiv, 4, 0, 1, 0},  // an atomic inline "abc"
+      {ElSelectable, ElImage, 1, 0, 0, 1},                                     // a selectable image
+      {ElPluginSelection, ElDiv, 0, 0, 0, 0},                                  // not selectable
+  };
+  SelSource source{};
+  for (const Case& c : cases) {
+    ctx.textHits.Clear();
+    ctx.textIndex = 10;
+    El* el = Add(root, Bounds{0, 0, 30, 10});
+    el->kind = c.kind;
+    el->text = base::Str("abc");
+    el->elFlags |= c.flags;
+    el->selSrc = &source;
+    PaintEl(&ctx, root);
+    EXPECT_EQ(ctx.textIndex, 10 + c.advance) << c.flags;
+    if (c.advance == 0) {
+      EXPECT_EQ(ctx.textHits.len, 0);
+      continue;
+    }
+    ASSERT_EQ(ctx.textHits.len, 1);
+    const TextHit& h = ctx.textHits[0];
+    EXPECT_EQ(h.textStart, 10);
+    EXPECT_EQ(h.customBlock, c.customBlock);
+    EXPECT_EQ(h.atomic, c.atomic);
+    EXPECT_EQ(h.atom, c.atom);
+    el->elFlags = 0;
+    el->kind = ElDiv;
+  }
+}
+
+TEST_F(PaintRecordsTest, IdPathsReadFromTheOutermostLink) {
+  base::Str named("row-42");
+  ElementIdFrameBegin();
+  ElementIdRegister(named, 2, 3);
+  base::Str integer("7");
+  ElementIdRegister(integer, 1, 0);
+  // The chain is innermost first: reverse it by hand.
+  PaintIdDebugLink l4{named, -1, 0, nullptr}, l3{integer, -1, 0, nullptr}, l2{base::Str("x"), 4, 2, nullptr},
+      l1{base::Str("list"), -1, 0, nullptr};
+  l4.next = &l3, l3.next = &l2, l2.next = &l1;
+  base::Str s = PaintIdChainDebug(nullptr, &l4);
+  EXPECT_EQ(std::string(s.s, s.len),
+            "GlobalElementId([Name(\"list\"), View(EntityId(4v2)), Integer(7), NamedInteger(\"row\", 42)])");
+  base::StrFree(s);
+  base::Str empty = PaintIdChainDebug(nullptr, nullptr);
+  EXPECT_EQ(std::string(empty.s, empty.len), "GlobalElementId([])");
+  base::StrFree(empty);
+  // At most 64 links, the innermost ones.
+  std::vector<PaintIdDebugLink> many(70, PaintIdDebugLink{base::Str("n"), -1, 0, nullptr});
+  for (int i = 0; i + 1 < 70; i++) many[i].next = &many[i + 1];
+  base::Str capped = PaintIdChainDebug(nullptr, &many[0]);
+  std::string text(capped.s, capped.len);
+  int count = 0;
+  for (size_t at = text.find("Name("); at != std::string::npos; at = text.find("Name(", at + 1)) count++;
+  EXPECT_EQ(count, 64);
+  base::StrFree(capped);
+  ElementIdFrameBegin();
 }
 
 }  // namespace

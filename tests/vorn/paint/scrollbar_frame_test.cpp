@@ -23,7 +23,7 @@ namespace vorn {
 namespace {
 
 constexpr int W = 120, H = 120;
-constexpr int kRows = 20;    // 50 high each: 1000 of content in a list 100 high
+constexpr int kRows = 20;  // 50 high each: 1000 of content in a list 100 high
 constexpr int kListId = 9;
 
 struct ListView {

@@ -21,7 +21,7 @@ namespace {
 
 // Opaque, distinct colours for the six look backgrounds: tracks at rest, hovered, hot; thumbs at
 // rest, hovered, dragged.
-constexpr Rgba kLook[6] = {{200, 0, 0, 255}, {0, 200, 0, 255},   {0, 0, 200, 255},
+constexpr Rgba kLook[6] = {{200, 0, 0, 255},   {0, 200, 0, 255},   {0, 0, 200, 255},
                            {200, 200, 0, 255}, {0, 200, 200, 255}, {200, 0, 200, 255}};
 constexpr int kTrackRest = 0, kTrackOver = 1, kTrackHot = 2, kThumbRest = 3, kThumbOver = 4;
 
@@ -115,9 +115,12 @@ TEST_F(ScrollbarPaintTest, ModesDecideWhatRevealsABar) {
     Reveal reveal;
     bool shown;
   } cases[] = {
-      {ScrollbarAlways, Nothing, true},       {ScrollbarHover, Nothing, false},
-      {ScrollbarHover, Hover, true},          {ScrollbarAfterScrollOrHover, Hover, false},
-      {ScrollbarAfterScrollOrHover, Scroll, true}, {ScrollbarAfterScroll, Hover, false},
+      {ScrollbarAlways, Nothing, true},
+      {ScrollbarHover, Nothing, false},
+      {ScrollbarHover, Hover, true},
+      {ScrollbarAfterScrollOrHover, Hover, false},
+      {ScrollbarAfterScrollOrHover, Scroll, true},
+      {ScrollbarAfterScroll, Hover, false},
       {ScrollbarAfterScroll, Scroll, true},
   };
   int id = 100;
@@ -281,8 +284,10 @@ TEST(ScrollbarColours, StatesPickTheirBackgrounds) {
   }
   // Without a look the runtime style answers: one track colour, a hot thumb for states 2 and 3.
   El* plain = Div(nullptr);
-  EXPECT_EQ(ScrollbarBarBg(plain, rs, ScrollbarAtRest, 1).color, ScrollbarBarBg(plain, rs, ScrollbarThumbDragged, 1).color);
-  EXPECT_EQ(ScrollbarThumbBg(plain, rs, ScrollbarAtRest, 1).color, ScrollbarThumbBg(plain, rs, ScrollbarOverBar, 1).color);
+  EXPECT_EQ(ScrollbarBarBg(plain, rs, ScrollbarAtRest, 1).color,
+            ScrollbarBarBg(plain, rs, ScrollbarThumbDragged, 1).color);
+  EXPECT_EQ(ScrollbarThumbBg(plain, rs, ScrollbarAtRest, 1).color,
+            ScrollbarThumbBg(plain, rs, ScrollbarOverBar, 1).color);
   EXPECT_FALSE(ScrollbarThumbBg(plain, rs, ScrollbarOverBar, 1).color ==
                ScrollbarThumbBg(plain, rs, ScrollbarOverThumb, 1).color);
   ElFree(plain);

@@ -1,0 +1,61 @@
+#pragma once
+// Source descriptions of selectable text and the window selection as painting sees it. The rich
+// text view builds the sources (what copying writes around and instead of the shown text) and
+// attaches them to text elements; the window's selection code fills the selection state of the
+// paint context before a frame is painted. Painting and copying only read them.
+
+#include "vorn/base/geometry.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/runtime/app.h"
+
+namespace vorn {
+
+// A block of source text shared by the sources of one block.
+struct SelBlock {
+  base::Str open;             // written when the block is entered
+  base::Str close;            // written when it is left
+  base::Str linePrefix;       // written after every line feed copied inside the block
+  u8 inlineJoin = 0;          // joined to the previous block without a line break
+  base::Str containerPrefix;  // written before `open` when it differs from the previous block's
+};
+
+struct SelSource {
+  base::Str open;   // written before the first copied byte of a run of this source
+  base::Str close;  // written when the run ends
+  SelBlock* block = nullptr;
+  base::Str atomText;  // the source text of an atomic inline, copied instead of its shown text
+};
+
+// The sources of byte ranges of one hit's text.
+struct SelSourceSpan {
+  int start = 0, end = 0;
+  SelSource* source = nullptr;
+};
+
+struct SelSourceMap {
+  SelSourceSpan* spans = nullptr;
+  int count = 0;
+};
+
+// A selection end inside an atom (an image or block counted as one unit): which atom, and the
+// byte offset inside its source.
+struct SelAtomPos {
+  int atom = -1;
+  int offset = 0;
+};
+
+// The window selection a frame paints: shown or not, a rectangle dragged between two points, or
+// two ends held as text indices or as atom positions, with its owner and scope.
+struct PaintSelectionState {
+  bool shown = false;
+  bool rectDrag = false;
+  base::PointF dragStart, dragEnd;
+  bool byAtoms = false;
+  int startIndex = -1, endIndex = -1;
+  SelAtomPos startAtom, endAtom;
+  EntityId owner = kNoEntity;
+  int scope = -1;
+};
+
+}  // namespace vorn
