@@ -108,8 +108,8 @@ int TreeNearestText(const Frame& f, base::PointF p) {
 
 // Seconds per probe, printed with an SI suffix ("612n" is 612 ns).
 void Report(benchmark::State& state) {
-  state.counters["per_probe"] =
-      benchmark::Counter(double(state.iterations()) * kProbes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_probe"] = benchmark::Counter(double(state.iterations()) * kProbes,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_HitTest(benchmark::State& state) {

@@ -92,8 +92,9 @@ TextHit* TextHitFind(PaintCtx* pc, f32 x, f32 y, const TextHitQuery& q, base::Po
   }
   if (best < 0 || !HasText(pc->textHits[best])) return nullptr;
   TextHit* h = &pc->textHits[best];
-  if (local) *local = base::PointF{Clamp(x, h->box.x, h->box.x + h->box.w) - h->box.x,
-                                   Clamp(y, h->box.y, h->box.y + h->box.h) - h->box.y};
+  if (local)
+    *local = base::PointF{Clamp(x, h->box.x, h->box.x + h->box.w) - h->box.x,
+                          Clamp(y, h->box.y, h->box.y + h->box.h) - h->box.y};
   if (usedNearest) *usedNearest = true;
   return h;
 }

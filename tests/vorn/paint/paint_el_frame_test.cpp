@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <string>
 
+#include "paint_artifacts.h"
 #include "paint_colors.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -39,15 +40,6 @@ struct CardView {
     return root;
   }
 };
-
-std::string ArtefactPath(const char* name) {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string dir = n > 0 ? std::string(path, size_t(n)) : std::string(".");
-  dir = dir.substr(0, dir.rfind('/')) + "/paint_artifacts";
-  mkdir(dir.c_str(), 0755);
-  return dir + "/" + name;
-}
 
 TEST(PaintWindowFrame, FrameClearsPaintsDeferredOnTopAndRecordsHits) {
   App* app = TestAppNew();

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 
+#include "paint_artifacts.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
@@ -51,15 +52,6 @@ struct ListView {
     return root;
   }
 };
-
-std::string ArtefactPath(const char* name) {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string dir = n > 0 ? std::string(path, size_t(n)) : std::string(".");
-  dir = dir.substr(0, dir.rfind('/')) + "/paint_artifacts";
-  mkdir(dir.c_str(), 0755);
-  return dir + "/" + name;
-}
 
 // A colour painted with "over" onto an opaque one, per channel, as the canvas blends.
 Rgba Over(Rgba dst, Rgba src) {

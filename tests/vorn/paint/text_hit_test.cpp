@@ -84,8 +84,8 @@ TEST_F(TextHitTest, NearestModeWeighsVerticalDistanceAThousandTimes) {
     int start;
     f32 localX, localY;
   } cases[] = {
-      {50, 45, 10, 0, 0},    // 15 above the second paragraph, 250 left of it: still the second
-      {50, 35, 0, 50, 20},   // 15 below the first
+      {50, 45, 10, 0, 0},   // 15 above the second paragraph, 250 left of it: still the second
+      {50, 35, 0, 50, 20},  // 15 below the first
       {500, 30, 0, 100, 20},
       {350, 200, 10, 50, 20},
   };
@@ -263,16 +263,18 @@ TEST(TextClickWordRange, RunsOfOneClassUpTo128CharactersEachWay) {
     int start, end;
   } cases[] = {
       {"hello world", 1, true, 0, 5},
-      {"hello world", 5, true, 5, 6},        // the space
-      {"a   b", 2, true, 1, 4},              // a run of spaces
-      {"x,y", 1, true, 1, 2},                // a comma alone
-      {"a,,b", 1, true, 1, 2},               // other characters never extend
-      {"a\nb", 1, true, 1, 2},               // a line break alone
-      {w200, 99, true, 0, 200},              // the 100th letter of 200
-      {w300, 150, true, 22, 279},            // capped: 128 before, 128 after
-      {"h\xC3\xA9llo x", 2, true, 0, 6},     // inside a two-byte character: moved to its start
-      {"ab\xC0" "cd", 3, true, 0, 5},        // a stray lead byte counts as a word character
-      {"ab", 2, false, 0, 0},                // at the end
+      {"hello world", 5, true, 5, 6},     // the space
+      {"a   b", 2, true, 1, 4},           // a run of spaces
+      {"x,y", 1, true, 1, 2},             // a comma alone
+      {"a,,b", 1, true, 1, 2},            // other characters never extend
+      {"a\nb", 1, true, 1, 2},            // a line break alone
+      {w200, 99, true, 0, 200},           // the 100th letter of 200
+      {w300, 150, true, 22, 279},         // capped: 128 before, 128 after
+      {"h\xC3\xA9llo x", 2, true, 0, 6},  // inside a two-byte character: moved to its start
+      {"ab\xC0"
+       "cd",
+       3, true, 0, 5},         // a stray lead byte counts as a word character
+      {"ab", 2, false, 0, 0},  // at the end
       {"", 0, false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -289,7 +291,7 @@ TEST(TextLineRange, FromAfterTheLineFeedBeforeToTheNextOne) {
   struct Case {
     const char* text;
     int offset, start, end;
-  } cases[] = {{"ab\ncd\nef", 4, 3, 5}, {"ab\ncd\nef", 2, 0, 2}, {"ab\ncd\nef", 3, 3, 5},
+  } cases[] = {{"ab\ncd\nef", 4, 3, 5}, {"ab\ncd\nef", 2, 0, 2},  {"ab\ncd\nef", 3, 3, 5},
                {"ab\ncd\nef", 8, 6, 8}, {"ab\ncd\nef", 99, 6, 8}, {"", 0, 0, 0}};
   for (const Case& c : cases) {
     int s = -1, e = -1;
@@ -335,9 +337,9 @@ TEST(InlineCodeBoxes, OneRowStaysAsItWasAndMoreRowsReachTheChip) {
   EXPECT_FLOAT_EQ(one[1].x, 30);
   Bounds rows[3] = {{10, 3, 30, 12}, {40, 3, 20, 12}, {4, 15, 30, 12}};
   ASSERT_EQ(InlineCodeLineBoxes(rows, 3, Bounds{0, 0, 100, 30}, Bounds{4, 3, 92, 24}), 2);
-  EXPECT_FLOAT_EQ(rows[0].x, 6);  // 10 less the chip's 4 of left inset
+  EXPECT_FLOAT_EQ(rows[0].x, 6);   // 10 less the chip's 4 of left inset
   EXPECT_FLOAT_EQ(rows[0].w, 58);  // to 60 plus the 4 of right inset
-  EXPECT_FLOAT_EQ(rows[0].y, 0);  // up to the chip's top
+  EXPECT_FLOAT_EQ(rows[0].y, 0);   // up to the chip's top
   EXPECT_FLOAT_EQ(rows[0].h, 15);
   EXPECT_FLOAT_EQ(rows[1].x, 0);  // not past the chip
   EXPECT_FLOAT_EQ(rows[1].w, 38);

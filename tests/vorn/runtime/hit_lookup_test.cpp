@@ -46,7 +46,7 @@ TEST_F(HitLookupTest, DropTargetsMatchTheirTypeByteForByte) {
     f32 x, y;
     const char* type;
     int id;
-  } cases[] = {{10, 10, "files", 1}, {10, 10, "text", 2}, {60, 60, "text", 0},
+  } cases[] = {{10, 10, "files", 1}, {10, 10, "text", 2},  {60, 60, "text", 0},
                {10, 10, "file", 0},  {10, 10, "Files", 0}, {10, 10, "", 0}};
   for (const Case& c : cases) {
     HitRect* r = HitTestDrop(&ctx, c.x, c.y, base::Str(c.type));
