@@ -5,6 +5,8 @@
 // each benchmark reports the time per probe and checks that both sides agree on every answer.
 #include <benchmark/benchmark.h>
 
+// Boost 1.74's geometry includes headers that Boost itself marks deprecated; the note is not ours.
+#define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 #include <cstdio>
