@@ -38,8 +38,9 @@ TEST(DragOutFileNames, DefaultAndRepeatedExtensions) {
     const char* ext;
     const char* want;
   } defaults[] = {
-      {"photo", ".png", "photo.png"},    {"photo.jpg", "png", "photo.jpg"}, {".profile", "png", ".profile.png"},
-      {"dir/", "png", "dir/"},           {"a.b/photo", "png", "a.b/photo.png"}, {"photo", "", "photo"},
+      {"photo", ".png", "photo.png"},          {"photo.jpg", "png", "photo.jpg"},
+      {".profile", "png", ".profile.png"},     {"dir/", "png", "dir/"},
+      {"a.b/photo", "png", "a.b/photo.png"},   {"photo", "", "photo"},
       {"c:\\x.y\\z", "txt", "c:\\x.y\\z.txt"},
   };
   for (const Case& c : defaults) {
