@@ -13,6 +13,7 @@ const TABLES = fs.readdirSync(__dirname).filter((f) => /^cases-.*\.js$/.test(f))
 function strip(node) {
   const out = { style: node.style };
   if (node.content) out.content = node.content;
+  if (node.tokens) out.tokens = node.tokens;
   if (node.children) out.children = node.children.map(strip);
   return out;
 }

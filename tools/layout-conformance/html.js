@@ -2,7 +2,8 @@
 // HTML page whose elements carry the same styles as absolute CSS pixels. Every property the
 // engine defaults differently from CSS (display, box-sizing) is written out, so the page never
 // leans on a browser default the engine does not share. Nodes are divs without text; a node with
-// "content" holds one block of that size, the engine's measured content of a leaf.
+// "content" holds one block of that size, the engine's measured content of a leaf; a node with
+// "tokens" holds that many 10x10 tokens that wrap like the words of a text.
 'use strict';
 
 // The engine's defaults where they differ from CSS: a node is a flex container and sizes its
@@ -69,20 +70,31 @@ function contentHtml(content) {
   return `<div style="width:${content.width}px;height:${content.height}px;flex:none"></div>`;
 }
 
+// A leaf of `count` 10x10 tokens that wrap like words of a text: each an inline block, on lines
+// without a strut (font size 0), so a line is exactly one token tall.
+function tokensHtml(count) {
+  if (!count) return '';
+  return '<span style="display:inline-block;width:10px;height:10px;vertical-align:top"></span>'.repeat(count);
+}
+
 // Gives every node a DOM id in document order and returns the markup. No whitespace between
 // tags: it would make anonymous text in flex and block containers.
 function nodeHtml(node, ids) {
   const isRoot = ids.length === 0;
   const id = `n${ids.length}`;
   ids.push(node);
-  const kids = contentHtml(node.content) + (node.children || []).map((c) => nodeHtml(c, ids)).join('');
+  const kids = contentHtml(node.content) + tokensHtml(node.tokens) + (node.children || []).map((c) => nodeHtml(c, ids)).join('');
   let style = node.style || {};
   // The engine lays its root out as a formatting-context root (it holds its floats and keeps
   // its margins apart from its children's); a block root is a flow-root on the page.
   if (isRoot && (style.display || DEFAULTS.display) === 'block') {
     style = Object.assign({}, style, { display: 'flow-root' });
   }
-  return `<div id="${id}" style="${styleCss(style)}">${kids}</div>`;
+  if (node.tokens && (style.display || DEFAULTS.display) !== 'block') {
+    throw new Error('a leaf of tokens must be a block');
+  }
+  const text = node.tokens ? ';font-size:0;line-height:0' : '';
+  return `<div id="${id}" style="${styleCss(style)}${text}">${kids}</div>`;
 }
 
 function fixtureHtml(fixture) {

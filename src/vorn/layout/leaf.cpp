@@ -155,6 +155,15 @@ AvailableSpace MeasureSpace(float nodeSize, float known, AvailableSpace avail, f
   return avail;
 }
 
+// A measure function works in the content box (a text wraps at the width it is given), so a
+// known border-box size reaches it less padding, border and gutters. Only compute-size runs pass
+// a known size: a perform-layout run measures against the available space alone.
+base::SizeF MeasureKnownSize(const LayoutInput& input, base::SizeF insetSum) {
+  if (input.runMode != RunMode::ComputeSize) return {Unset(), Unset()};
+  base::SizeF k = input.knownDimensions;
+  return {IsSet(k.w) ? MaxF(k.w - insetSum.w, 0) : Unset(), IsSet(k.h) ? MaxF(k.h - insetSum.h, 0) : Unset()};
+}
+
 }  // namespace
 
 LayoutOutput ComputeLeafLayout(const LayoutInput& input, const Style& style, CalcResolver calc,
@@ -170,8 +179,7 @@ LayoutOutput ComputeLeafLayout(const LayoutInput& input, const Style& style, Cal
                                  b.maxSize.w, b.insetSum.w),
                     MeasureSpace(b.nodeSize.h, input.knownDimensions.h, input.availableSpace.height, b.minSize.h,
                                  b.maxSize.h, b.insetSum.h)};
-    base::SizeF known = input.runMode == RunMode::ComputeSize ? input.knownDimensions : base::SizeF{Unset(), Unset()};
-    content = measure(known, avail, context);
+    content = measure(MeasureKnownSize(input, b.insetSum), avail, context);
     content.w = UnsetToZero(FiniteOrUnset(content.w));
     content.h = UnsetToZero(FiniteOrUnset(content.h));
   }

@@ -1,56 +1,25 @@
 // Browser conformance of the box layout engine: every fixture under conformance/ is a tree of
 // nodes in the engine's style vocabulary plus the border box a browser gave each node (recorded
 // by tools/layout-conformance/record). A node with "content" is a leaf whose measured content has
-// that size. Each fixture is one test: build the tree, lay it out in the fixture's viewport and
-// match every unrounded box within 1/64 px. Fixtures named in
-// conformance/allowlist.txt are known deviations: they are skipped while they still deviate and
-// fail once they match, so the list never outlives its reasons.
+// that size; one with "tokens" holds that many 10x10 tokens that wrap like words. Each fixture
+// is one test: build the tree, lay it out in the fixture's viewport and match every unrounded
+// box within 1/64 px. Fixtures named in conformance/allowlist.txt are known deviations: they are skipped while they
+// still deviate and fail once they match, so the list never outlives its reasons.
 #include <gtest/gtest.h>
-#include <math.h>
 
-#include <algorithm>
-#include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "vorn/layout/layout.h"
+#include "layout_fixture.h"
 
 namespace {
 
-using json = nlohmann::json;
-using namespace taffy;
+using namespace layout_fixture;
 
 const std::filesystem::path kDir = std::filesystem::path(MVX_SOURCE_DIR) / "tests/vorn/layout/conformance";
-constexpr float kTolerance = 1.0f / 64.0f + 1e-4f;  // the browser's layout unit, plus float noise
 
-// --- Fixture files ---
-
-std::vector<std::string> FixtureNames() {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(kDir, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->path().extension() != ".json") continue;
-    std::string rel = std::filesystem::relative(it->path(), kDir, ec).generic_string();
-    names.push_back(rel.substr(0, rel.size() - 5));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-bool ReadFile(const std::filesystem::path& p, std::string* out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  *out = s.str();
-  return true;
-}
+std::vector<std::string> FixtureNames() { return layout_fixture::FixtureNames(kDir); }
 
 // "family/name reason..." per line; blank lines and # comments are ignored.
 std::map<std::string, std::string> Allowlist() {
@@ -68,362 +37,6 @@ std::map<std::string, std::string> Allowlist() {
   return list;
 }
 
-// --- Styles from fixture JSON ---
-
-struct Parser {
-  std::string error;
-
-  bool Fail(const std::string& what) {
-    if (error.empty()) error = what;
-    return false;
-  }
-
-  bool Length(const json& v, CompactLength* out) {
-    if (v.is_number()) {
-      *out = CompactLength::Length(v.get<float>());
-      return true;
-    }
-    if (!v.is_string()) return Fail("a length must be a number or a string");
-    std::string s = v.get<std::string>();
-    if (s == "auto") *out = CompactLength::Auto();
-    else if (s == "min-content") *out = CompactLength::MinContent();
-    else if (s == "max-content") *out = CompactLength::MaxContent();
-    else if (s == "fit-content") *out = CompactLength::FitContent();
-    else if (!s.empty() && s.back() == '%') {
-      char* end = nullptr;
-      float f = strtof(s.c_str(), &end);
-      if (end != s.c_str() + s.size() - 1) return Fail("bad percentage " + s);
-      *out = CompactLength::Percent(f / 100.0f);
-    } else {
-      return Fail("unknown length " + s);
-    }
-    return true;
-  }
-
-  // One length for all four sides, or an object naming some of them (the rest get `missing`).
-  template <typename Rect>
-  bool Edges(const json& v, CompactLength missing, Rect* out) {
-    const char* names[4] = {"top", "right", "bottom", "left"};
-    decltype(out->top)* sides[4] = {&out->top, &out->right, &out->bottom, &out->left};
-    for (int i = 0; i < 4; i++) {
-      CompactLength c = missing;
-      if (!v.is_object()) {
-        if (!Length(v, &c)) return false;
-      } else if (v.contains(names[i]) && !Length(v[names[i]], &c)) {
-        return false;
-      }
-      *sides[i] = c;
-    }
-    if (v.is_object()) {
-      for (auto& [k, x] : v.items()) {
-        (void)x;
-        if (k != "top" && k != "right" && k != "bottom" && k != "left") {
-          return Fail("unknown side " + k);
-        }
-      }
-    }
-    return true;
-  }
-
-  // Looks a keyword up in a table of (name, value) pairs.
-  template <typename T>
-  bool Keyword(const json& v, std::initializer_list<std::pair<const char*, T>> table, T* out) {
-    if (!v.is_string()) return Fail("a keyword must be a string");
-    std::string s = v.get<std::string>();
-    for (const auto& [name, value] : table) {
-      if (s == name) {
-        *out = value;
-        return true;
-      }
-    }
-    return Fail("unknown keyword " + s);
-  }
-
-  // "safe " / "unsafe " prefix -> overflow byte 2 / 1.
-  static uint8_t TakeOverflow(std::string* s) {
-    if (s->rfind("safe ", 0) == 0) {
-      *s = s->substr(5);
-      return 2;
-    }
-    if (s->rfind("unsafe ", 0) == 0) {
-      *s = s->substr(7);
-      return 1;
-    }
-    return 0;
-  }
-
-  bool Items(const json& v, AlignItems* out) {
-    if (!v.is_string()) return Fail("an alignment must be a string");
-    std::string s = v.get<std::string>();
-    uint8_t overflow = TakeOverflow(&s);
-    uint8_t k = 0;
-    if (!Keyword<uint8_t>(s,
-                          {{"normal", 0},
-                           {"start", 1},
-                           {"end", 2},
-                           {"flex-start", 3},
-                           {"flex-end", 4},
-                           {"self-start", 5},
-                           {"self-end", 6},
-                           {"center", 7},
-                           {"baseline", 8},
-                           {"stretch", 9}},
-                          &k)) {
-      return false;
-    }
-    *out = {k, overflow};
-    return true;
-  }
-
-  bool Content(const json& v, AlignContent* out) {
-    if (!v.is_string()) return Fail("an alignment must be a string");
-    std::string s = v.get<std::string>();
-    uint8_t overflow = TakeOverflow(&s);
-    uint8_t k = 0;
-    if (!Keyword<uint8_t>(s,
-                          {{"normal", 0},
-                           {"start", 1},
-                           {"end", 2},
-                           {"flex-start", 3},
-                           {"flex-end", 4},
-                           {"center", 5},
-                           {"stretch", 6},
-                           {"space-between", 7},
-                           {"space-evenly", 8},
-                           {"space-around", 9}},
-                          &k)) {
-      return false;
-    }
-    *out = {k, overflow};
-    return true;
-  }
-
-  bool Number(const json& v, float* out) {
-    if (!v.is_number()) return Fail("expected a number");
-    *out = v.get<float>();
-    return true;
-  }
-
-  bool OverflowValue(const json& v, Overflow* out) {
-    return Keyword<Overflow>(v,
-                             {{"visible", Overflow::Visible},
-                              {"clip", Overflow::Clip},
-                              {"hidden", Overflow::Hidden},
-                              {"scroll", Overflow::Scroll}},
-                             out);
-  }
-
-  bool Property(const std::string& k, const json& v, Style* s);
-  bool StyleOf(const json& v, Style* s) {
-    if (v.is_null()) return true;
-    if (!v.is_object()) return Fail("style must be an object");
-    for (auto& [k, x] : v.items()) {
-      if (!Property(k, x, s)) return Fail("bad style property " + k);
-    }
-    return true;
-  }
-};
-
-bool Parser::Property(const std::string& k, const json& v, Style* s) {
-  if (k == "display") {
-    return Keyword<Display>(v,
-                            {{"block", Display::Block},
-                             {"flow-root", Display::FlowRoot},
-                             {"flex", Display::Flex},
-                             {"grid", Display::Grid},
-                             {"none", Display::None}},
-                            &s->display);
-  }
-  if (k == "position") {
-    return Keyword<Position>(v,
-                             {{"static", Position::Static},
-                              {"relative", Position::Relative},
-                              {"absolute", Position::Absolute},
-                              {"fixed", Position::Fixed}},
-                             &s->position);
-  }
-  if (k == "boxSizing") {
-    return Keyword<BoxSizing>(v, {{"border-box", BoxSizing::BorderBox}, {"content-box", BoxSizing::ContentBox}},
-                              &s->boxSizing);
-  }
-  if (k == "direction") {
-    return Keyword<Direction>(v, {{"ltr", Direction::Ltr}, {"rtl", Direction::Rtl}}, &s->direction);
-  }
-  if (k == "float") {
-    return Keyword<FloatDirection>(
-        v, {{"left", FloatDirection::Left}, {"right", FloatDirection::Right}, {"none", FloatDirection::None}},
-        &s->floatDirection);
-  }
-  if (k == "clear") {
-    return Keyword<Clear>(
-        v, {{"left", Clear::Left}, {"right", Clear::Right}, {"both", Clear::Both}, {"none", Clear::None}}, &s->clear);
-  }
-  if (k == "overflow") {
-    if (!v.is_object()) {
-      if (!OverflowValue(v, &s->overflow.x)) return false;
-      s->overflow.y = s->overflow.x;
-      return true;
-    }
-    return (!v.contains("x") || OverflowValue(v["x"], &s->overflow.x)) &&
-           (!v.contains("y") || OverflowValue(v["y"], &s->overflow.y));
-  }
-  if (k == "flexDirection") {
-    return Keyword<FlexDirection>(v,
-                                  {{"row", FlexDirection::Row},
-                                   {"column", FlexDirection::Column},
-                                   {"row-reverse", FlexDirection::RowReverse},
-                                   {"column-reverse", FlexDirection::ColumnReverse}},
-                                  &s->flexDirection);
-  }
-  if (k == "flexWrap") {
-    return Keyword<FlexWrap>(
-        v, {{"nowrap", FlexWrap::NoWrap}, {"wrap", FlexWrap::Wrap}, {"wrap-reverse", FlexWrap::WrapReverse}},
-        &s->flexWrap);
-  }
-  std::map<std::string, CompactLength*> lengths = {
-      {"width", &s->size.width},         {"height", &s->size.height},     {"minWidth", &s->minSize.width},
-      {"minHeight", &s->minSize.height}, {"maxWidth", &s->maxSize.width}, {"maxHeight", &s->maxSize.height},
-      {"flexBasis", &s->flexBasis},      {"rowGap", &s->gap.height},      {"columnGap", &s->gap.width}};
-  if (auto it = lengths.find(k); it != lengths.end()) return Length(v, it->second);
-  if (k == "margin") return Edges(v, CompactLength::Length(0), &s->margin);
-  if (k == "padding") return Edges(v, CompactLength::Length(0), &s->padding);
-  if (k == "border") return Edges(v, CompactLength::Length(0), &s->border);
-  if (k == "inset") return Edges(v, CompactLength::Auto(), &s->inset);
-  if (k == "flexGrow") return Number(v, &s->flexGrow);
-  if (k == "flexShrink") return Number(v, &s->flexShrink);
-  if (k == "aspectRatio") return Number(v, &s->aspectRatio);
-  if (k == "alignItems") return Items(v, &s->alignItems);
-  if (k == "justifyItems") return Items(v, &s->justifyItems);
-  if (k == "alignSelf") {
-    s->alignSelf.set = true;
-    return Items(v, &s->alignSelf.value);
-  }
-  if (k == "justifySelf") {
-    s->justifySelf.set = true;
-    return Items(v, &s->justifySelf.value);
-  }
-  if (k == "alignContent") return Content(v, &s->alignContent);
-  if (k == "justifyContent") return Content(v, &s->justifyContent);
-  return Fail("unknown style property " + k);
-}
-
-// --- Tree building and comparison ---
-
-struct Built {
-  NodeId id = 0;
-  const json* node = nullptr;
-  std::string path;  // "root/1/0": child indexes from the root, for messages
-  bool placed = false;
-  float x = 0, y = 0;
-};
-
-// A leaf's content: its own size on each axis the layout does not already know.
-base::SizeF ContentMeasure(base::SizeF known, SizeAvail, void* context) {
-  const base::SizeF* content = static_cast<const base::SizeF*>(context);
-  return {IsSet(known.w) ? known.w : content->w, IsSet(known.h) ? known.h : content->h};
-}
-
-// Leaves are laid out by their style; those with content measure it (padding, border, minimum
-// and maximum sizes still apply around it).
-LayoutOutput MeasureLeaf(const LayoutInput& in, NodeId, void* context, const Style& style, void* data) {
-  TaffyTree* tree = static_cast<TaffyTree*>(data);
-  return ComputeLeafLayout(in, style, tree->calc, context ? ContentMeasure : nullptr, context);
-}
-
-struct Conformance {
-  TaffyTree tree;
-  Parser parser;
-  std::vector<Built> nodes;  // document order
-  std::map<NodeId, size_t> index;
-  std::deque<base::SizeF> contents;  // stable addresses: the leaves' measure contexts
-
-  Conformance() { tree.Init(0); }
-  ~Conformance() { tree.Free(); }
-
-  bool Build(const json& node, const std::string& path, NodeId* out) {
-    if (!node.is_object()) return parser.Fail(path + ": a node must be an object");
-    Style style;
-    if (node.contains("style") && !parser.StyleOf(node["style"], &style)) {
-      return parser.Fail(path + ": " + parser.error);
-    }
-    size_t self = nodes.size();
-    nodes.push_back({0, &node, path});
-    if (node.contains("content")) return BuildContentLeaf(node, path, style, self, out);
-    std::vector<NodeId> kids;
-    if (node.contains("children")) {
-      const json& c = node["children"];
-      if (!c.is_array()) return parser.Fail(path + ": children must be an array");
-      for (size_t i = 0; i < c.size(); i++) {
-        NodeId k = 0;
-        if (!Build(c[i], path + "/" + std::to_string(i), &k)) return false;
-        kids.push_back(k);
-      }
-    }
-    *out = tree.NewWithChildren(style, kids.data(), (int)kids.size());
-    nodes[self].id = *out;
-    index[*out] = self;
-    return true;
-  }
-
-  bool BuildContentLeaf(const json& node, const std::string& path, const Style& style, size_t self, NodeId* out) {
-    const json& c = node["content"];
-    if (node.contains("children")) return parser.Fail(path + ": a node with content has no children");
-    if (!c.is_object() || !c.contains("width") || !c["width"].is_number() || !c.contains("height") ||
-        !c["height"].is_number()) {
-      return parser.Fail(path + ": content must give a width and a height in pixels");
-    }
-    contents.push_back({c["width"].get<float>(), c["height"].get<float>()});
-    *out = tree.NewLeafWithContext(style, &contents.back());
-    nodes[self].id = *out;
-    index[*out] = self;
-    return true;
-  }
-
-  // Absolute positions: in-flow children sit in their parent, out-of-flow boxes in the node
-  // that hosts them.
-  void Place(NodeId node, float ox, float oy) {
-    Built& b = nodes[index[node]];
-    const Layout& l = tree.UnroundedLayout(node);
-    b.placed = true;
-    b.x = ox + l.location.x;
-    b.y = oy + l.location.y;
-    float x = b.x, y = b.y;
-    for (int i = 0; i < tree.ChildCount(node); i++) {
-      NodeId c = tree.ChildAtIndex(node, i);
-      Position p = tree.GetStyle(c).position;
-      if (p != Position::Absolute && p != Position::Fixed) Place(c, x, y);
-    }
-    for (int i = 0; i < tree.HoistedChildCount(node); i++) Place(tree.HoistedChildAt(node, i), x, y);
-  }
-
-  // Every mismatch, one line each; empty when the layout matches the browser.
-  std::string Compare() {
-    std::string out;
-    for (const Built& b : nodes) {
-      static const json kNone;
-      const json& box = b.node->contains("box") ? (*b.node)["box"] : kNone;
-      if (!box.is_object()) {
-        out += b.path + ": no recorded box\n";
-        continue;
-      }
-      if (!b.placed) {
-        out += b.path + ": not placed by the engine\n";
-        continue;
-      }
-      const Layout& l = tree.UnroundedLayout(b.id);
-      float got[4] = {b.x, b.y, l.size.w, l.size.h};
-      const char* names[4] = {"x", "y", "width", "height"};
-      for (int i = 0; i < 4; i++) {
-        float want = box.contains(names[i]) && box[names[i]].is_number() ? box[names[i]].get<float>() : NAN;
-        if (!(fabsf(got[i] - want) <= kTolerance)) {
-          out += b.path + ": " + names[i] + " " + std::to_string(got[i]) + ", browser " + std::to_string(want) + "\n";
-        }
-      }
-    }
-    return out;
-  }
-};
-
 std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
   std::string s = info.param;
   for (char& c : s) {
@@ -440,20 +53,10 @@ TEST_P(LayoutConformance, MatchesTheBrowser) {
   json fixture = json::parse(text, nullptr, false);
   ASSERT_FALSE(fixture.is_discarded()) << "the fixture is not valid JSON";
   ASSERT_TRUE(fixture.is_object() && fixture.contains("root")) << "the fixture has no root";
-  float vw = 800, vh = 600;
-  if (fixture.contains("viewport") && fixture["viewport"].is_object()) {
-    const json& v = fixture["viewport"];
-    if (v.contains("width") && v["width"].is_number()) vw = v["width"].get<float>();
-    if (v.contains("height") && v["height"].is_number()) vh = v["height"].get<float>();
-  }
-
-  Conformance c;
+  FixtureTree c;
   NodeId root = 0;
   ASSERT_TRUE(c.Build(fixture["root"], "root", &root)) << c.parser.error;
-  c.tree.useRounding = false;
-  c.tree.ComputeLayoutWithMeasure(root, {AvailableSpace::Definite(vw), AvailableSpace::Definite(vh)}, MeasureLeaf,
-                                  &c.tree);
-  c.Place(root, 0, 0);
+  LayOutFixture(&c, root, FixtureViewport(fixture));
   std::string diff = c.Compare();
 
   auto allow = Allowlist();
@@ -469,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LayoutConformance, ::testing::ValuesIn(Fixtur
 
 // The fixture set must not silently vanish (a wrong folder would make zero tests).
 TEST(LayoutConformanceSet, HasTheFixtures) {
-  EXPECT_GE(FixtureNames().size(), 260u);
+  EXPECT_GE(FixtureNames().size(), 600u);
   for (const auto& [name, reason] : Allowlist()) {
     EXPECT_TRUE(std::filesystem::exists(kDir / (name + ".json"))) << "allowlisted " << name;
     EXPECT_FALSE(reason.empty()) << "allowlisted without a reason: " << name;

@@ -131,6 +131,53 @@ TEST(Leaf, ComputeSizeExitsEarlyWhenBothSizesAreKnown) {
   EXPECT_EQ(out.size.h, 40);
 }
 
+// A measure works in the content box: a known border-box size reaches it less padding, border
+// and the scrollbar gutter (a wrapping text must wrap inside its padding), never below 0.
+TEST(Leaf, KnownSizeReachesTheMeasureAsTheContentBox) {
+  struct Case {
+    float knownW, knownH, padding, border, gutter;
+    base::SizeF want;
+  };
+  const Case cases[] = {
+      {100, 50, 10, 0, 0, {80, 30}},
+      {100, 50, 0, 5, 0, {90, 40}},
+      {100, 50, 10, 5, 15, {55, 20}},  // the vertical scrollbar's gutter narrows the width only
+      {10, 6, 10, 0, 0, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    Style s;
+    s.padding = Uniform(c.padding);
+    s.border = Uniform(c.border);
+    s.scrollbarWidth = c.gutter;
+    if (c.gutter > 0) s.overflow.y = Overflow::Scroll;
+    LayoutInput in = Perform(500, 500);
+    in.runMode = RunMode::ComputeSize;
+    in.knownDimensions = {c.knownW, Unset()};
+    MeasureRecord rec;
+    ComputeLeafLayout(in, s, CalcResolver(), RecordingMeasure, &rec);
+    ASSERT_EQ(rec.calls, 1);
+    EXPECT_EQ(rec.known.w, c.want.w) << c.knownW << " " << c.padding << " " << c.border;
+    EXPECT_TRUE(IsUnset(rec.known.h));
+
+    in.knownDimensions = {Unset(), c.knownH};
+    ComputeLeafLayout(in, s, CalcResolver(), RecordingMeasure, &rec);
+    ASSERT_EQ(rec.calls, 2);
+    EXPECT_TRUE(IsUnset(rec.known.w));
+    EXPECT_EQ(rec.known.h, c.want.h) << c.knownH << " " << c.padding << " " << c.border;
+  }
+}
+
+TEST(Leaf, PerformLayoutPassesNoKnownSize) {
+  Style s;
+  s.padding = Uniform(10);
+  LayoutInput in = Perform(500, 500);
+  in.knownDimensions = {100, 40};
+  MeasureRecord rec;
+  ComputeLeafLayout(in, s, CalcResolver(), RecordingMeasure, &rec);
+  EXPECT_TRUE(IsUnset(rec.known.w) && IsUnset(rec.known.h));
+  EXPECT_EQ(rec.avail.width.value, 80);  // the space inside the padding instead
+}
+
 TEST(Leaf, EmptyBlockCanCollapseThrough) {
   Style s;
   s.display = Display::Block;
