@@ -3,7 +3,8 @@
 // engine defaults differently from CSS (display, box-sizing) is written out, so the page never
 // leans on a browser default the engine does not share. Nodes are divs without text; a node with
 // "content" holds one block of that size, the engine's measured content of a leaf; a node with
-// "tokens" holds that many 10x10 tokens that wrap like the words of a text.
+// "tokens" holds that many 10x10 tokens that wrap like the words of a text. Grid templates are
+// arrays of tracks, line-name sets and repeats; placements are CSS text ("1 / span 2", "a").
 'use strict';
 
 // The engine's defaults where they differ from CSS: a node is a flex container and sizes its
@@ -23,6 +24,29 @@ const LENGTH_PROPS = {
 };
 const NUMBER_PROPS = { flexGrow: 'flex-grow', flexShrink: 'flex-shrink', aspectRatio: 'aspect-ratio' };
 const SIDES = ['top', 'right', 'bottom', 'left'];
+const GRID_PROPS = {
+  gridTemplateColumns: 'grid-template-columns', gridTemplateRows: 'grid-template-rows',
+  gridAutoColumns: 'grid-auto-columns', gridAutoRows: 'grid-auto-rows',
+};
+const PLACEMENT_PROPS = { gridRow: 'grid-row', gridColumn: 'grid-column', gridArea: 'grid-area' };
+
+// One grid track: a length ("N%", "Nfr", a keyword or pixels), {minmax: [min, max]} or
+// {fitContent: length}.
+function cssTrack(t) {
+  if (t && typeof t === 'object' && 'minmax' in t) return `minmax(${cssTrack(t.minmax[0])},${cssTrack(t.minmax[1])})`;
+  if (t && typeof t === 'object' && 'fitContent' in t) return `fit-content(${cssLength(t.fitContent)})`;
+  return cssLength(t);
+}
+
+// A track list: tracks, line-name sets (arrays of names) and {repeat: count | "auto-fill" |
+// "auto-fit", tracks: [...]} with their own tracks and names.
+function cssTrackList(list) {
+  return list.map((e) => {
+    if (Array.isArray(e)) return `[${e.join(' ')}]`;
+    if (e && typeof e === 'object' && 'repeat' in e) return `repeat(${e.repeat},${cssTrackList(e.tracks)})`;
+    return cssTrack(e);
+  }).join(' ');
+}
 
 // A fixture length: a number of pixels, "N%" or a keyword, written as CSS.
 function cssLength(v) {
@@ -51,6 +75,10 @@ function styleCss(style) {
     else if (k in LENGTH_PROPS) out.push(`${LENGTH_PROPS[k]}:${cssLength(v)}`);
     else if (k in NUMBER_PROPS) out.push(`${NUMBER_PROPS[k]}:${v}`);
     else if (k === 'overflow') out.push(overflowCss(v));
+    else if (k in GRID_PROPS) out.push(`${GRID_PROPS[k]}:${cssTrackList(v)}`);
+    else if (k in PLACEMENT_PROPS) out.push(`${PLACEMENT_PROPS[k]}:${v}`);
+    else if (k === 'gridAutoFlow') out.push(`grid-auto-flow:${v}`);
+    else if (k === 'gridTemplateAreas') out.push(`grid-template-areas:${v.map((row) => `'${row}'`).join(' ')}`);
     else if (k === 'margin' || k === 'padding') {
       edges(v, 0).forEach((e, i) => out.push(`${k}-${SIDES[i]}:${cssLength(e)}`));
     } else if (k === 'border') {

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LayoutConformance, ::testing::ValuesIn(Fixtur
 
 // The fixture set must not silently vanish (a wrong folder would make zero tests).
 TEST(LayoutConformanceSet, HasTheFixtures) {
-  EXPECT_GE(FixtureNames().size(), 600u);
+  EXPECT_GE(FixtureNames().size(), 700u);
   for (const auto& [name, reason] : Allowlist()) {
     EXPECT_TRUE(std::filesystem::exists(kDir / (name + ".json"))) << "allowlisted " << name;
     EXPECT_FALSE(reason.empty()) << "allowlisted without a reason: " << name;

@@ -215,4 +215,49 @@ TEST_F(GridPass, AbsoluteChildrenOfAPositionedGridUseTheirArea) {
   EXPECT_FLOAT_EQ(L(child).location.y, 5);  // no row lines: the padding box
 }
 
+// A replaced item keeps its measured width under normal alignment where any other item
+// stretches over its column; with an explicit stretch both fill it.
+TEST_F(GridPass, ReplacedItemsAreMeasuredNotStretched) {
+  struct Case {
+    bool replaced;
+    bool explicitStretch;
+    float wantW;
+  };
+  for (Case c : {Case{false, false, 200}, Case{true, false, 30}, Case{true, true, 200}}) {
+    Style leafStyle;
+    leafStyle.itemIsReplaced = c.replaced;
+    if (c.explicitStretch) {
+      leafStyle.justifySelf.set = true;
+      leafStyle.justifySelf.value = {9, 0};  // stretch
+    }
+    NodeId item = Leaf(30, 40, leafStyle);
+    NodeId grid = Box(Grid({g.Single(Track(GPx(200)))}, {g.Single(Track(GPx(100)))}), {item});
+    Lay(grid, 500, 500);
+    EXPECT_FLOAT_EQ(L(item).size.w, c.wantW) << c.replaced << c.explicitStretch;
+    EXPECT_FLOAT_EQ(L(item).location.x, 0);
+  }
+}
+
+// Grids nested past the depth bound are laid out as hidden (zero boxes) instead of recursing
+// on: the layout returns, and the boxes above the bound are still sized.
+TEST_F(GridPass, NestedGridsPastTheDepthBoundAreHidden) {
+  const int depth = vorn::kMaxTreeDepth + 20;
+  NodeId inner = Leaf(10, 10);
+  std::vector<NodeId> chain{inner};
+  for (int i = 0; i < depth; i++) {
+    Style s = Grid({g.Single(AutoTrack())});
+    s.padding.left = GPx(1);
+    chain.push_back(Box(s, {chain.back()}));
+  }
+  Lay(chain.back(), 5000, 5000);
+  const Layout& outer = L(chain.back());
+  EXPECT_GT(outer.size.w, 10);  // each level above the bound adds its padding
+  EXPECT_EQ(L(inner).size.w, 0);
+  EXPECT_EQ(L(inner).size.h, 0);
+  int sized = 0;
+  for (NodeId n : chain) sized += L(n).size.w > 0 ? 1 : 0;
+  EXPECT_LE(sized, vorn::kMaxTreeDepth + 1);
+  EXPECT_GT(sized, 1);
+}
+
 }  // namespace

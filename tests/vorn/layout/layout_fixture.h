@@ -12,10 +12,12 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "grid_test_util.h"
 #include "vorn/layout/layout.h"
 
 namespace layout_fixture {
@@ -195,6 +197,240 @@ struct Parser {
   }
 
   bool Property(const std::string& k, const json& v, Style* s);
+  // --- Grid vocabulary ---
+  // Styles only point at their grid records: they live here, as long as the tree.
+  gridtest::GridStore store;
+  std::deque<std::string> names;
+
+  base::Str Name(const std::string& n) {
+    names.push_back(n);
+    return base::Str(names.back().data(), (int)names.back().size());
+  }
+
+  // One track value: pixels, "N%", "Nfr" or a sizing keyword.
+  bool TrackValue(const json& v, CompactLength* out) {
+    if (v.is_string()) {
+      std::string t = v.get<std::string>();
+      if (t.size() > 2 && t.compare(t.size() - 2, 2, "fr") == 0) {
+        char* end = nullptr;
+        float f = strtof(t.c_str(), &end);
+        if (end != t.c_str() + t.size() - 2 || !(f >= 0)) return Fail("bad flexible track " + t);
+        *out = CompactLength::Fr(f);
+        return true;
+      }
+    }
+    return Length(v, out);
+  }
+
+  // A track: a value (a flexible one is minmax(auto, fr)), {minmax: [min, max]} or
+  // {fitContent: length} (minmax(auto, fit-content(length))).
+  bool Track(const json& v, TrackSizingFunction* out) {
+    if (v.is_object() && v.contains("minmax")) {
+      const json& m = v["minmax"];
+      if (!m.is_array() || m.size() != 2) return Fail("minmax takes two values");
+      return TrackValue(m[0], &out->min) && TrackValue(m[1], &out->max);
+    }
+    if (v.is_object() && v.contains("fitContent")) {
+      CompactLength l;
+      if (!Length(v["fitContent"], &l)) return false;
+      out->min = CompactLength::Auto();
+      if (l.Class() == kTagPercent) out->max = CompactLength::FitContentPercent(l.Number());
+      else if (l.Class() == kTagLength) out->max = CompactLength::FitContentLength(l.Number());
+      else return Fail("fit-content takes a length or a percentage");
+      return true;
+    }
+    CompactLength c;
+    if (!TrackValue(v, &c)) return false;
+    *out = c.Class() == kTagFr ? TrackSizingFunction{CompactLength::Auto(), c} : TrackSizingFunction{c, c};
+    return true;
+  }
+
+  bool NameSet(const json& v, LineNameSet* out) {
+    std::vector<base::Str> set;
+    for (const json& n : v) {
+      if (!n.is_string()) return Fail("a line name must be a string");
+      set.push_back(Name(n.get<std::string>()));
+    }
+    store.names.emplace_back(set.begin(), set.end());
+    *out = {store.names.back().data(), (int32_t)store.names.back().size()};
+    return true;
+  }
+
+  // A track list of tracks and name sets; `sets` gets one name set per line (set 0 names the
+  // first line, each further set the line after the next entry).
+  bool TrackList(const json& v, std::vector<TrackSizingFunction>* tracks, std::vector<LineNameSet>* sets,
+                 std::vector<GridTemplateComponent>* components) {
+    if (!v.is_array()) return Fail("a track list must be an array");
+    sets->push_back({});
+    for (const json& e : v) {
+      if (e.is_array()) {
+        LineNameSet set;
+        if (!NameSet(e, &set)) return false;
+        sets->back() = set;
+        continue;
+      }
+      if (e.is_object() && e.contains("repeat")) {
+        if (!components) return Fail("a repeat cannot nest");
+        GridTemplateComponent c;
+        if (!Repeat(e, &c)) return false;
+        components->push_back(c);
+      } else {
+        TrackSizingFunction t;
+        if (!Track(e, &t)) return false;
+        if (tracks) tracks->push_back(t);
+        if (components) components->push_back(store.Single(t));
+      }
+      sets->push_back({});
+    }
+    return true;
+  }
+
+  bool Repeat(const json& e, GridTemplateComponent* c) {
+    const json& r = e["repeat"];
+    c->kind = 1;
+    if (r == "auto-fill") c->repetitionKind = 0;
+    else if (r == "auto-fit") c->repetitionKind = 1;
+    else if (r.is_number_integer() && r.get<int>() >= 1 && r.get<int>() <= 10000) {
+      c->repetitionKind = 2;
+      c->repetitionCount = (uint16_t)r.get<int>();
+    } else {
+      return Fail("bad repeat count");
+    }
+    std::vector<TrackSizingFunction> tracks;
+    std::vector<LineNameSet> sets;
+    if (!e.contains("tracks") || !TrackList(e["tracks"], &tracks, &sets, nullptr)) return Fail("bad repeated tracks");
+    if (tracks.empty()) return Fail("a repeat needs a track");
+    store.tracks.emplace_back(tracks);
+    c->tracks = {store.tracks.back().data(), (int32_t)store.tracks.back().size()};
+    bool named = false;
+    for (const LineNameSet& set : sets) named = named || set.count > 0;
+    if (named) c->lineNames = store.NameSets(sets);
+    return true;
+  }
+
+  bool Template(const json& v, Slice<GridTemplateComponent>* out, Slice<LineNameSet>* lineNames) {
+    std::vector<GridTemplateComponent> components;
+    std::vector<LineNameSet> sets;
+    if (!TrackList(v, nullptr, &sets, &components)) return false;
+    *out = store.Template(components);
+    bool named = false;
+    for (const LineNameSet& set : sets) named = named || set.count > 0;
+    *lineNames = named ? store.NameSets(sets) : Slice<LineNameSet>{};
+    return true;
+  }
+
+  bool AutoTracks(const json& v, Slice<TrackSizingFunction>* out) {
+    if (!v.is_array()) return Fail("auto tracks must be an array");
+    std::vector<TrackSizingFunction> tracks;
+    for (const json& e : v) {
+      TrackSizingFunction t;
+      if (!Track(e, &t)) return false;
+      tracks.push_back(t);
+    }
+    store.tracks.emplace_back(tracks);
+    *out = {store.tracks.back().data(), (int32_t)store.tracks.back().size()};
+    return true;
+  }
+
+  // Rows of space-separated cell names ("." is no area); every name must cover a rectangle.
+  bool Areas(const json& v, Style* s) {
+    if (!v.is_array() || v.empty()) return Fail("areas must be rows of names");
+    std::vector<GridTemplateArea> areas;
+    size_t columns = 0;
+    for (size_t r = 0; r < v.size(); r++) {
+      if (!v[r].is_string()) return Fail("an area row must be a string");
+      std::istringstream cells(v[r].get<std::string>());
+      std::string cell;
+      size_t c = 0;
+      for (; cells >> cell; c++) {
+        if (cell == ".") continue;
+        auto it = std::find_if(areas.begin(), areas.end(),
+                               [&](const GridTemplateArea& a) { return std::string(a.name.s, a.name.len) == cell; });
+        if (it == areas.end()) {
+          areas.push_back({Name(cell), (uint16_t)(r + 1), (uint16_t)(r + 2), (uint16_t)(c + 1), (uint16_t)(c + 2)});
+        } else {
+          it->rowEnd = std::max<uint16_t>(it->rowEnd, (uint16_t)(r + 2));
+          it->columnEnd = std::max<uint16_t>(it->columnEnd, (uint16_t)(c + 2));
+        }
+      }
+      if (r > 0 && c != columns) return Fail("area rows differ in length");
+      columns = c;
+    }
+    s->gridTemplateAreas = store.Areas(areas);
+    s->gridAreaCounts[0] = (uint16_t)v.size();
+    s->gridAreaCounts[1] = (uint16_t)columns;
+    return true;
+  }
+
+  // One side of a placement: "auto", N, "span N", "span name", "name", "name N" or "N name".
+  bool PlacementSide(std::string text, GridPlacement* out) {
+    std::istringstream words(text);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    bool span = !w.empty() && w[0] == "span";
+    if (span) w.erase(w.begin());
+    int number = 0;
+    std::string name;
+    for (const std::string& x : w) {
+      char* end = nullptr;
+      long n = strtol(x.c_str(), &end, 10);
+      if (*end == 0 && !x.empty()) number = (int)n;
+      else name = x;
+    }
+    if (w.empty() || (w.size() == 1 && w[0] == "auto")) {
+      if (span) return Fail("span needs a count or a name");
+      *out = {};
+    } else if (name.empty()) {
+      *out = span ? GridPlacement{2, 0, (uint16_t)std::max(number, 1), {}} : GridPlacement{1, (int16_t)number, 0, {}};
+    } else {
+      *out = span ? GridPlacement{4, 0, (uint16_t)std::max(number, 1), Name(name)}
+                  : GridPlacement{3, (int16_t)number, 0, Name(name)};
+    }
+    return true;
+  }
+
+  // "start / end" or one side (the end is then auto, or the same name for a name).
+  bool Placement(const json& v, LinePlacement* out) {
+    if (v.is_number_integer()) {
+      *out = {{1, (int16_t)v.get<int>(), 0, {}}, {}};
+      return true;
+    }
+    if (!v.is_string()) return Fail("a placement must be a string");
+    std::string t = v.get<std::string>();
+    size_t slash = t.find('/');
+    if (!PlacementSide(t.substr(0, slash), &out->start)) return false;
+    if (slash != std::string::npos) return PlacementSide(t.substr(slash + 1), &out->end);
+    out->end = out->start.kind == 3 ? GridPlacement{3, 0, 0, out->start.name} : GridPlacement{};
+    return true;
+  }
+
+  bool GridProperty(const std::string& k, const json& v, Style* s, bool* known) {
+    *known = true;
+    if (k == "gridTemplateColumns") return Template(v, &s->gridTemplateColumns, &s->gridTemplateColumnNames);
+    if (k == "gridTemplateRows") return Template(v, &s->gridTemplateRows, &s->gridTemplateRowNames);
+    if (k == "gridAutoColumns") return AutoTracks(v, &s->gridAutoColumns);
+    if (k == "gridAutoRows") return AutoTracks(v, &s->gridAutoRows);
+    if (k == "gridTemplateAreas") return Areas(v, s);
+    if (k == "gridRow") return Placement(v, &s->gridRow);
+    if (k == "gridColumn") return Placement(v, &s->gridColumn);
+    if (k == "gridArea") {
+      if (!v.is_string()) return Fail("a grid area must be a name");
+      base::Str n = Name(v.get<std::string>());
+      s->gridRow = s->gridColumn = {{3, 0, 0, n}, {3, 0, 0, n}};
+      return true;
+    }
+    if (k == "gridAutoFlow") {
+      return Keyword<GridAutoFlow>(v,
+                                   {{"row", GridAutoFlow::Row},
+                                    {"column", GridAutoFlow::Column},
+                                    {"row dense", GridAutoFlow::RowDense},
+                                    {"column dense", GridAutoFlow::ColumnDense}},
+                                   &s->gridAutoFlow);
+    }
+    *known = false;
+    return false;
+  }
+
   bool StyleOf(const json& v, Style* s) {
     if (v.is_null()) return true;
     if (!v.is_object()) return Fail("style must be an object");
@@ -285,7 +521,9 @@ inline bool Parser::Property(const std::string& k, const json& v, Style* s) {
   }
   if (k == "alignContent") return Content(v, &s->alignContent);
   if (k == "justifyContent") return Content(v, &s->justifyContent);
-  return Fail("unknown style property " + k);
+  bool grid = false;
+  bool ok = GridProperty(k, v, s, &grid);
+  return grid ? ok : Fail("unknown style property " + k);
 }
 
 // --- Tree building and comparison ---
