@@ -5,16 +5,8 @@
 // changed. Prints the median of each in milliseconds. Usage: node bench-grid.js [rounds]
 'use strict';
 
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const { chromium } = require('playwright-core');
+const { withBrowser } = require('./browser');
 const { fixtureHtml } = require('./html');
-
-const ARGS = [
-  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-];
 
 function gridFixture() {
   const children = [];
@@ -30,13 +22,7 @@ async function main() {
   const rounds = Number(process.argv[2] || 30);
   const fixture = gridFixture();
   const { html } = fixtureHtml(fixture);
-  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'layout-bench-'));
-  const context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium', headless: true, args: ARGS, offline: true,
-    deviceScaleFactor: 1, viewport: fixture.viewport,
-  });
-  try {
-    await context.route('**/*', (route) => route.abort());
+  await withBrowser(fixture.viewport, async (context) => {
     const page = await context.newPage();
     await page.setContent(html, { waitUntil: 'load' });
     const times = await page.evaluate((n) => {
@@ -56,10 +42,7 @@ async function main() {
       return { cold: median(cold), warm: median(warm), height: root.offsetHeight };
     }, rounds);
     console.log(`chromium grid 100x100 cold ${times.cold.toFixed(3)} ms, warm ${times.warm.toFixed(3)} ms (height ${times.height})`);
-  } finally {
-    await context.close();
-    fs.rmSync(userDataDir, { recursive: true, force: true });
-  }
+  });
 }
 
 main().catch((e) => {

@@ -6,17 +6,7 @@
 // boxes come from the browser (record.js).
 'use strict';
 
-function box(display, style, children) {
-  const s = { display };
-  for (const [k, v] of Object.entries(style)) {
-    if (k === 'w') s.width = v;
-    else if (k === 'h') s.height = v;
-    else s[k] = v;
-  }
-  const node = { style: s };
-  if (children.length) node.children = children;
-  return node;
-}
+const { box } = require('./nodes');
 const F = (style = {}, ...kids) => box('flex', style, kids);
 const B = (style = {}, ...kids) => box('block', style, kids);
 // A sized block without children.

@@ -4,17 +4,7 @@
 // from the browser (record.js).
 'use strict';
 
-function box(display, style, children) {
-  const s = { display };
-  for (const [k, v] of Object.entries(style)) {
-    if (k === 'w') s.width = v;
-    else if (k === 'h') s.height = v;
-    else s[k] = v;
-  }
-  const node = { style: s };
-  if (children.length) node.children = children;
-  return node;
-}
+const { box } = require('./nodes');
 const F = (style = {}, ...kids) => box('flex', style, kids);
 const B = (style = {}, ...kids) => box('block', style, kids);
 // A leaf item of a fixed size ('auto' leaves a side to the container).

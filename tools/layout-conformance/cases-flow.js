@@ -2,18 +2,10 @@
 // positioned boxes. Only trees: the expected boxes come from the browser (record.js).
 'use strict';
 
+const { box } = require('./nodes');
+
 // A block box; `w`/`h` are the width and height shorthands.
-function B(style = {}, ...children) {
-  const s = { display: 'block' };
-  for (const [k, v] of Object.entries(style)) {
-    if (k === 'w') s.width = v;
-    else if (k === 'h') s.height = v;
-    else s[k] = v;
-  }
-  const node = { style: s };
-  if (children.length) node.children = children;
-  return node;
-}
+const B = (style = {}, ...children) => box('block', style, children);
 const L = (w, h, style = {}) => B(Object.assign({ w, h }, style));
 const FL = (w, h, style = {}) => L(w, h, Object.assign({ float: 'left' }, style));
 const FR = (w, h, style = {}) => L(w, h, Object.assign({ float: 'right' }, style));

@@ -5,19 +5,7 @@
 // the browser (record.js).
 'use strict';
 
-function box(display, style, children) {
-  const s = { display };
-  for (const [k, v] of Object.entries(style)) {
-    if (k === 'w') s.width = v;
-    else if (k === 'h') s.height = v;
-    else if (k === 'cols') s.gridTemplateColumns = v;
-    else if (k === 'rows') s.gridTemplateRows = v;
-    else s[k] = v;
-  }
-  const node = { style: s };
-  if (children.length) node.children = children;
-  return node;
-}
+const { box } = require('./nodes');
 const G = (style = {}, ...kids) => box('grid', style, kids);
 const B = (style = {}, ...kids) => box('block', style, kids);
 // A sized item; 'auto' leaves a side to the grid.

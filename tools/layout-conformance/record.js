@@ -6,18 +6,12 @@
 'use strict';
 
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const { chromium } = require('playwright-core');
+const { withBrowser } = require('./browser');
 const { fixtureHtml } = require('./html');
 
 const ROOT = path.resolve(__dirname, '../..');
 const FIXTURES = path.join(ROOT, 'tests/vorn/layout/conformance');
-const ARGS = [
-  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-];
-
 function listFixtures(dir) {
   const out = [];
   for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
@@ -67,26 +61,12 @@ async function recordOne(context, file) {
 
 async function main() {
   const files = process.argv.length > 2 ? process.argv.slice(2).map((f) => path.resolve(f)) : listFixtures(FIXTURES);
-  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'layout-conformance-'));
-  // A persistent context is how the browser gets our own fresh, empty profile folder.
-  const context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ARGS,
-    offline: true,
-    deviceScaleFactor: 1,
-    viewport: { width: 800, height: 600 },
-  });
-  try {
-    await context.route('**/*', (route) => route.abort());
+  await withBrowser({ width: 800, height: 600 }, async (context) => {
     for (const f of files) {
       await recordOne(context, f);
       console.log(`recorded ${path.relative(ROOT, f)}`);
     }
-  } finally {
-    await context.close();
-    fs.rmSync(userDataDir, { recursive: true, force: true });
-  }
+  });
 }
 
 main().catch((e) => {

@@ -4,13 +4,9 @@
 // auto rows stretch over the grid's height. Checked by
 // pixel probes of the painted frame, which is also written as a PNG artefact.
 
-#include <cairo.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <sys/stat.h>
-#include <string>
-
+#include "headless_frame.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
@@ -45,30 +41,14 @@ struct GridView {
   }
 };
 
-std::string ArtefactPath(const char* name) {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string dir = n > 0 ? std::string(path, size_t(n)) : std::string(".");
-  dir = dir.substr(0, dir.rfind('/')) + "/layout_artifacts";
-  mkdir(dir.c_str(), 0755);
-  return dir + "/" + name;
-}
-
 TEST(GridFrame, ChildrenAreAutoPlacedInRowsAndPinnedRowsComeFirst) {
   App* app = TestAppNew();
   Entity<GridView> view = EntityNew<GridView>(app);
   Window* w = TestWindowOpen(app, view.id, W, H, 1);
   ASSERT_NE(w, nullptr);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
-  cairo_t* cr = cairo_create(surface);
-  WindowDrawFrame(w, cr, W, H, W, H);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  const u8* data = cairo_image_surface_get_data(surface);
-  int stride = cairo_image_surface_get_stride(surface);
-  // Cairo's ARGB32 is native-endian: blue, green, red, alpha in memory.
+  HeadlessFrame frame(w, W, H);
   auto rgb = [&](int x, int y) {
-    const u8* p = data + y * stride + x * 4;
+    const u8* p = frame.At(x, y);
     return Rgba{p[2], p[1], p[0], p[3]};
   };
   auto same = [](Rgba a, Rgba b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
@@ -87,8 +67,7 @@ TEST(GridFrame, ChildrenAreAutoPlacedInRowsAndPinnedRowsComeFirst) {
   }
   const Rgba bg = RuntimeStyleNow(app)->background;
   for (int y : {15, 35, 55}) EXPECT_TRUE(same(rgb(40, y), bg)) << y;  // the lower half of each row
-  EXPECT_EQ(cairo_surface_write_to_png(surface, ArtefactPath("GridFrame.png").c_str()), CAIRO_STATUS_SUCCESS);
-  cairo_surface_destroy(surface);
+  EXPECT_TRUE(frame.WritePng("layout_artifacts", "GridFrame.png"));
   TestAppFree(app);
 }
 

@@ -135,50 +135,46 @@ struct Parser {
     return 0;
   }
 
-  bool Items(const json& v, AlignItems* out) {
+  // An alignment keyword with an optional "safe " or "unsafe " prefix, into keyword and overflow.
+  template <typename T>
+  bool Alignment(const json& v, std::initializer_list<std::pair<const char*, uint8_t>> table, T* out) {
     if (!v.is_string()) return Fail("an alignment must be a string");
     std::string s = v.get<std::string>();
     uint8_t overflow = TakeOverflow(&s);
     uint8_t k = 0;
-    if (!Keyword<uint8_t>(s,
-                          {{"normal", 0},
-                           {"start", 1},
-                           {"end", 2},
-                           {"flex-start", 3},
-                           {"flex-end", 4},
-                           {"self-start", 5},
-                           {"self-end", 6},
-                           {"center", 7},
-                           {"baseline", 8},
-                           {"stretch", 9}},
-                          &k)) {
-      return false;
-    }
+    if (!Keyword<uint8_t>(s, table, &k)) return false;
     *out = {k, overflow};
     return true;
   }
 
+  bool Items(const json& v, AlignItems* out) {
+    return Alignment(v,
+                     {{"normal", 0},
+                      {"start", 1},
+                      {"end", 2},
+                      {"flex-start", 3},
+                      {"flex-end", 4},
+                      {"self-start", 5},
+                      {"self-end", 6},
+                      {"center", 7},
+                      {"baseline", 8},
+                      {"stretch", 9}},
+                     out);
+  }
+
   bool Content(const json& v, AlignContent* out) {
-    if (!v.is_string()) return Fail("an alignment must be a string");
-    std::string s = v.get<std::string>();
-    uint8_t overflow = TakeOverflow(&s);
-    uint8_t k = 0;
-    if (!Keyword<uint8_t>(s,
-                          {{"normal", 0},
-                           {"start", 1},
-                           {"end", 2},
-                           {"flex-start", 3},
-                           {"flex-end", 4},
-                           {"center", 5},
-                           {"stretch", 6},
-                           {"space-between", 7},
-                           {"space-evenly", 8},
-                           {"space-around", 9}},
-                          &k)) {
-      return false;
-    }
-    *out = {k, overflow};
-    return true;
+    return Alignment(v,
+                     {{"normal", 0},
+                      {"start", 1},
+                      {"end", 2},
+                      {"flex-start", 3},
+                      {"flex-end", 4},
+                      {"center", 5},
+                      {"stretch", 6},
+                      {"space-between", 7},
+                      {"space-evenly", 8},
+                      {"space-around", 9}},
+                     out);
   }
 
   bool Number(const json& v, float* out) {
