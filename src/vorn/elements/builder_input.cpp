@@ -141,7 +141,7 @@ El* El::Cursor(u8 kind) {
   return this;
 }
 
-El* El::CustomCursor(RenderImage* image) {
+El* El::CustomCursor(CursorImage* image) {
   if (image && EnsureExt()) ext->customCursor = image;
   return this;
 }

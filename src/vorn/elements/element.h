@@ -21,8 +21,7 @@
 namespace vorn {
 
 // --- Makers (a null arena allocates on the heap; release such elements with ElFree) ---
-El* Div(base::Arena* arena, const char* file = nullptr, int line = 0, int column = 0);
-El* TextEl(base::Arena* arena, base::Str text);
+// Div and TextEl are declared in runtime_services.h: the runtime builds its own overlays.
 El* IconEl(base::Arena* arena, IconName name);
 El* IconEl(base::Arena* arena, IconName name, float size);
 El* ImageEl(base::Arena* arena, base::Str src, base::Str alt);

@@ -35,6 +35,7 @@ struct Selection;
 struct PlacedCallback;
 struct LinkTips;
 struct WidthFromText;
+struct CursorImage;
 
 using ElHookFn = void (*)(PaintCtx* ctx, El* el, void* hookCtx);
 using ElPrepareHookFn = void (*)(PaintCtx* ctx, El* el, Rgba inherited, void* hookCtx);
@@ -62,7 +63,7 @@ struct ElExt {
   base::Str tip2;
   WidthFromText* widthFromText;
   Listener listeners[4];  // [1] pinch, [2] gesture, [3] touch
-  RenderImage* customCursor;
+  CursorImage* customCursor;
   TextHighlight* highlights;
   i32 highlightCount;
   TextFontRange* fontRanges;
@@ -387,7 +388,7 @@ struct El {
   El* BindSliderBounds(SliderState* state);
   El* BoundsOut(Bounds* out);
   El* Cursor(u8 kind);
-  El* CustomCursor(RenderImage* image);
+  El* CustomCursor(CursorImage* image);
   El* Tip(base::Str text, base::Str text2 = base::Str{});
   El* TipPlacement(int n);
   El* TipShowDelay(int ms);
@@ -474,6 +475,11 @@ struct El {
   // The extension record, created on first need; null when it cannot be allocated.
   ElExt* EnsureExt();
 };
+
+// The makers the runtime's own overlays (the fallback prompt) build with; the other makers are
+// element.h's. A null arena allocates on the heap.
+El* Div(base::Arena* arena, const char* file = nullptr, int line = 0, int column = 0);
+El* TextEl(base::Arena* arena, base::Str text);
 
 // --- The paint and layout context of one window ---
 // Every measuring, painting and hit-testing function takes it first. Most fields live for one

@@ -10,6 +10,7 @@
 #include "vorn/base/task.h"
 #include "vorn/image/runtime_services.h"
 #include "vorn/layout_pass/runtime_services.h"
+#include "vorn/runtime/menus.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/runtime_services.h"
 
@@ -87,6 +88,7 @@ void AppRelease(App* app, bool) {
   app->paintApp = nullptr;
   RunShutdownHooks();
   PostedTasksDetach(app);
+  AppMenuClear(app);
   AppGlobalClear(app);
   if (app->plat->initialised) Plat()->release(app);
   delete app->plat;

@@ -5,6 +5,9 @@
 
 #include "vorn/runtime/cursor.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "vorn/elements/runtime_services.h"
 #include "vorn/paint/runtime_services.h"
 #include "vorn/runtime/input_dispatch.h"
@@ -18,7 +21,20 @@ namespace {
 
 bool gCursorHidden = false;  // the platform pointer is hidden
 
-void Apply(Window* w, CursorKind kind, RenderImage* custom) {
+// Custom cursors are small: 1024 x 1024 pixels (4 MiB) bounds what a cursor may take.
+constexpr int kCursorMaxSide = 1024;
+
+void ForgetImage(Window* w, CursorImage* image) {
+  base::Vec<HitRect>& hits = w->paint.hits;
+  for (int i = 0; i < hits.len; i++) {
+    if (hits[i].customCursor == image) hits[i].customCursor = nullptr;
+  }
+  if (w->cursorCustom != image) return;
+  w->cursorCustom = nullptr;
+  PlatSetCursor(w, CursorKind(w->cursorKind));
+}
+
+void Apply(Window* w, CursorKind kind, CursorImage* custom) {
   if (w->cursorKind == kind && w->cursorCustom == custom) return;
   w->cursorKind = kind;
   w->cursorCustom = custom;
@@ -45,6 +61,30 @@ bool OverSelectableText(PaintCtx* pc, float x, float y, u32 scope) {
   return hit && TextHitLocal(pc, hit, local) >= 0;
 }
 
+void ReleaseNative(CursorImage* image) {
+  if (image->native && image->release) image->release(image->native);
+  image->native = nullptr;
+  image->nativeScale = 0;
+}
+
+// Shows the window's custom cursor, made for the window's backing scale and cached in the image
+// with that scale; false when the platform cannot show it.
+bool ShowCustom(Window* w, CursorImage* image) {
+  const PlatBackend* b = Plat();
+  if (!w->plat || !b->cursorImageMake || !b->windowShowNativeCursor) return false;
+  float scale = b->windowScale ? b->windowScale(w) : 1;
+  if (!(scale > 0)) scale = 1;
+  if (image->native && image->nativeScale != scale) ReleaseNative(image);
+  if (!image->native) {
+    image->native = b->cursorImageMake(image, scale);
+    if (!image->native) return false;
+    image->nativeScale = scale;
+    image->release = b->cursorImageRelease;
+  }
+  b->windowShowNativeCursor(w, image->native);
+  return true;
+}
+
 }  // namespace
 
 void PlatSetCursor(Window* w, CursorKind kind) {
@@ -63,6 +103,7 @@ void PlatSetCursor(Window* w, CursorKind kind) {
   } else if (gCursorHidden) {
     return;
   }
+  if (w->cursorCustom && ShowCustom(w, w->cursorCustom)) return;
   if (apply) b->windowSetCursor(w, kind, false);
 }
 
@@ -70,6 +111,36 @@ void WindowSetCursorVisible(Window* w, bool visible) {
   if (!w || w->cursorHidden == !visible) return;
   w->cursorHidden = !visible;
   PlatSetCursor(w, CursorKind(w->cursorKind));
+}
+
+CursorImage* CursorImageNew(App* app, const u8* rgba, int width, int height, int hotX, int hotY) {
+  if (!app || !rgba || width <= 0 || height <= 0) return nullptr;
+  if (width > kCursorMaxSide * kCursorMaxSide / height) return nullptr;
+  size_t bytes = size_t(width) * size_t(height) * 4;
+  auto* image = new (std::nothrow) CursorImage();
+  if (!image) return nullptr;
+  image->rgba = static_cast<u8*>(std::malloc(bytes));
+  if (!image->rgba) {
+    delete image;
+    return nullptr;
+  }
+  std::memcpy(image->rgba, rgba, bytes);
+  image->app = app;
+  image->width = width;
+  image->height = height;
+  image->hotX = hotX < 0 ? 0 : hotX >= width ? width - 1 : hotX;
+  image->hotY = hotY < 0 ? 0 : hotY >= height ? height - 1 : hotY;
+  return image;
+}
+
+void CursorImageFree(CursorImage* image) {
+  if (!image) return;
+  if (image->app) {
+    for (Window* w : image->app->windows) ForgetImage(w, image);
+  }
+  ReleaseNative(image);
+  std::free(image->rgba);
+  delete image;
 }
 
 bool InputHoverLinkAt(Window* w, float x, float y) {
@@ -92,7 +163,7 @@ void UpdateCursor(Window* w, float x, float y) {
   int index = w->buttonsHeld && w->ptr.pressedId != 0 ? HitPressedRect(w) : HitTopmostAt(&pc, x, y);
   int d = DecidingRect(pc, index);
   CursorKind kind = CursorDefault;
-  RenderImage* custom = nullptr;
+  CursorImage* custom = nullptr;
   if (w->buttonsHeld && w->selection && w->selection->dragging) {
     kind = CursorIBeam;
   } else if (d >= 0 && (pc.hits[d].cursor != CursorDefault || pc.hits[d].customCursor)) {

@@ -7,7 +7,27 @@
 
 namespace vorn {
 
+struct App;
 struct Window;
+
+// A custom cursor: RGBA pixels (a heap copy), its size and hot spot, and the native cursor made
+// for one backing scale, cached until the scale changes or the image is freed.
+struct CursorImage {
+  App* app = nullptr;
+  u8* rgba = nullptr;
+  int width = 0, height = 0;
+  int hotX = 0, hotY = 0;
+  void* native = nullptr;
+  float nativeScale = 0;
+  void (*release)(void* native) = nullptr;
+};
+
+// Null for a null application or pixels, a size not above 0, or one whose byte count would
+// overflow or that passes 1024 x 1024 pixels; the hot spot is clamped into the image.
+CursorImage* CursorImageNew(App* app, const u8* rgba, int width, int height, int hotX, int hotY);
+// Forgets the image in every window of its application (hit records, current custom cursor,
+// which falls back to the window's kind), then releases the native cursor and frees the image.
+void CursorImageFree(CursorImage* image);
 
 // Shows the cursor of a kind over the window, honouring the window's hidden flag; with no window
 // a hidden pointer is shown again.

@@ -23,6 +23,7 @@ struct El;
 struct LinkTips;
 struct SelSource;
 struct SelSourceMap;
+struct CursorImage;
 
 // Element ids -1 to -4 mark window chrome; -4 is the title bar.
 inline constexpr int kHitTitleBarId = -4;
@@ -73,7 +74,7 @@ struct HitRect {
   u8 tooltipPlacement;
   u8 tooltipAlign;
   u8 cursor;  // CursorKind
-  RenderImage* customCursor;
+  CursorImage* customCursor;
   SliderState* slider;
   u8 sliderAxis;
   u32 textScope;

@@ -39,6 +39,10 @@ void PlatPromptForget(PromptRequest* request) {
   if (Plat()->promptForget) Plat()->promptForget(request);
 }
 
+void PlatPromptAbort(Window* w, PromptRequest* request) {
+  if (Plat()->promptAbort) Plat()->promptAbort(w, request);
+}
+
 bool PlatStartDragOut(Window* w, DragOutRequest* request) {
   return Plat()->startDragOut && Plat()->startDragOut(w, request);
 }

@@ -34,6 +34,8 @@ struct PromptRequest;
 struct DragOutRequest;
 struct ClipboardItem;
 struct ClipboardOffer;
+struct PlatMenuItem;
+struct CursorImage;
 
 // The platform application record: created zeroed by AppMake, filled by the backend's init and
 // released with the application, together with the platform objects the backend retained.
@@ -120,12 +122,24 @@ struct PlatBackend {
   // Shows the system cursor of a kind (CursorKind) over the window, or hides the pointer while
   // it is over the window. May be null.
   void (*windowSetCursor)(Window* w, int kind, bool hidden);
+  // Custom cursors: a native cursor made from an image's pixels for a backing scale (null when
+  // it cannot be made), its release, and showing it over a window. The runtime caches the
+  // native cursor in the image with its scale.
+  void* (*cursorImageMake)(const CursorImage* image, float scale);
+  void (*cursorImageRelease)(void* native);
+  void (*windowShowNativeCursor)(Window* w, void* native);
+  // --- Application menus (menus.h); each may be null (no menu bar) ---
+  // Installs the menu bar of every window from the items; count 0 installs the default menu.
+  void (*setAppMenu)(App* app, const PlatMenuItem* items, int count);
+  void (*setMenuBarVisible)(bool visible);
   // --- Prompts, drag-out and clipboard; each may be null (no such service) ---
   // Takes a prompt request to answer it later (through PromptFinish); false when it does not.
   bool (*windowPrompt)(Window* w, PromptRequest* request);
   // Whether the backend still holds a request it took, and letting go of one without answering.
   bool (*promptHeld)(const PromptRequest* request);
   void (*promptForget)(PromptRequest* request);
+  // Ends the request's presentation on a closing window with the abort answer (-1001).
+  void (*promptAbort)(Window* w, PromptRequest* request);
   // Starts a native drag of the request's data (finished through DragOutFinish); false when not.
   bool (*startDragOut)(Window* w, DragOutRequest* request);
   void (*clipboardSetText)(Window* w, base::Str text);
@@ -154,6 +168,7 @@ void PlatWake(App* app);
 bool PlatWindowPrompt(Window* w, PromptRequest* request);
 bool PlatPromptHeld(const PromptRequest* request);
 void PlatPromptForget(PromptRequest* request);
+void PlatPromptAbort(Window* w, PromptRequest* request);
 bool PlatStartDragOut(Window* w, DragOutRequest* request);
 void PlatClipboardSetText(Window* w, base::Str text);
 bool PlatClipboardSetPaths(Window* w, base::Str paths, bool cut);

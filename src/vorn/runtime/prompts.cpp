@@ -1,14 +1,14 @@
 // Prompt requests: copies of what was asked, the window's queue of requests waiting for an
 // answer, and delivering the answer at most once. A request is owned by whoever will answer it:
 // the platform backend when it took the request (the headless backend's test platform queue
-// while the test platform is on), otherwise the window's queue (the request then waits there
-// until the window closes and answers it with -1).
+// while the test platform is on), otherwise the window's fallback prompt card.
 
 #include "vorn/runtime/prompts.h"
 
 #include <cstdlib>
 #include <cstring>
 
+#include "vorn/runtime/fallback_prompt.h"
 #include "vorn/runtime/plat.h"
 #include "vorn/runtime/window.h"
 
@@ -79,12 +79,14 @@ void WindowPrompt(Window* w, PromptLevel level, base::Str title, base::Str messa
   if (!w || !w->app) return;
   PromptRequest* r = RequestNew(w, level, title, message, buttons, count, listener, options);
   if (!r) return;
-  if (!w->prompts.Append(r)) {
-    PromptAnswer(r, -1);
-    PromptRequestFree(r);
+  if (w->app->fallbackPrompts || !PlatWindowPrompt(w, r)) {
+    FallbackPromptShow(w, r);
     return;
   }
-  if (!w->app->fallbackPrompts) PlatWindowPrompt(w, r);
+  if (!w->prompts.Append(r)) {
+    // The platform holds it and will finish it; without a queue entry it is answered at once.
+    PromptAnswer(r, -1);
+  }
 }
 
 void PromptAnswer(PromptRequest* r, int index) {
@@ -130,12 +132,19 @@ void PromptRequestFree(PromptRequest* r) {
 
 void PromptsWindowClosed(Window* w) {
   if (!w) return;
+  if (PromptRequest* r = FallbackPromptTake(w)) {
+    PromptUnqueue(r);
+    PromptAnswer(r, -1);
+    PromptRequestFree(r);
+  }
   while (w->prompts.len > 0) {
     PromptRequest* r = w->prompts.Last();
     w->prompts.RemoveAt(w->prompts.len - 1);
     PromptAnswer(r, -1);
     r->window = nullptr;
-    if (!PlatPromptHeld(r)) PromptRequestFree(r);  // no platform alert will come back for it
+    bool held = PlatPromptHeld(r);  // an abort may finish (and free) a held request at once
+    PlatPromptAbort(w, r);
+    if (!held) PromptRequestFree(r);  // no platform presentation will come back for it
   }
   w->prompts.Free();
 }

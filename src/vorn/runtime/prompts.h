@@ -2,8 +2,10 @@
 // Prompts: a question about a window with a row of buttons, whose answer (the chosen button's
 // index, or -1 when dismissed) reaches a listener exactly once.
 //
-//   WindowPrompt ── test platform on: parked in the test queue and the window's queue
+//   WindowPrompt ── fallback prompts on, or no platform presentation: the in-window card
+//                ├─ test platform on: parked in the test queue and the window's queue
 //                └─ otherwise: the window's queue until the platform answers (PromptFinish)
+//   FallbackPrompt::OnPick ── focus back where it was ── PromptAnswer ── PromptRequestFree
 //   PromptFinish ── off the window's queue ── PromptAnswer ── PromptRequestFree
 //   WindowClosed ── PromptsWindowClosed: every queued request answered with -1, last first
 //
@@ -16,6 +18,8 @@
 namespace vorn {
 
 struct Window;
+struct El;
+struct ClickEvent;
 
 enum PromptButtonKind : u8 { kPromptOk = 0, kPromptCancel = 1, kPromptCustom = 2 };
 
@@ -54,6 +58,19 @@ struct PromptRequest {
   PromptOptions options;  // its text is a heap copy when not empty
   bool answered = false;
   void* nativeAlert = nullptr;
+};
+
+// The in-window card of a prompt (an entity's data): shown when the application asks for
+// fallback prompts or the window has no platform presentation for it. Dropping the entity frees
+// the request it still holds.
+struct FallbackPrompt {
+  PromptRequest* request = nullptr;
+  int focusId = 0;             // the card's own focus id
+  int previousFocus = 0;       // the window's focus when the card opened
+  int* buttonFocus = nullptr;  // one focus id per button (heap)
+  ~FallbackPrompt();
+  static El* Render(FallbackPrompt* prompt, Ctx* ctx);
+  static void OnPick(FallbackPrompt* prompt, Ctx* ctx, const ClickEvent* click, i64 index);
 };
 
 void WindowPrompt(Window* w, PromptLevel level, base::Str title, base::Str message, const PromptButton* buttons,

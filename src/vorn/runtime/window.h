@@ -25,7 +25,7 @@ struct WindowSelection;
 struct PromptRequest;
 struct DragOutRequest;
 struct LayoutCache;
-struct RenderImage;
+struct CursorImage;
 struct ScrollFadeList;
 
 // Screen rectangle in top-left-origin screen coordinates.
@@ -211,7 +211,7 @@ struct Window {
   int imeInvalidations = 0;
 
   u8 cursorKind = 0;                    // CursorKind applied last
-  RenderImage* cursorCustom = nullptr;  // custom cursor applied last (not owned)
+  CursorImage* cursorCustom = nullptr;  // custom cursor applied last (not owned)
   bool cursorHidden = false;
 
   ScrollFadeList* scrollFades = nullptr;  // overlay scroll bar fades by scroll id; made on first use

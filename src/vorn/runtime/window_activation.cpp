@@ -3,6 +3,7 @@
 // cancels its pointer gesture, so a held button never stays captured by an inactive window.
 
 #include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/menus.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {
@@ -45,7 +46,7 @@ void AppActivate(Window* w) {
   if (Plat()->windowIsMinimized(w)) Plat()->windowDeminiaturize(w);
   p->hidden = false;
   if (p->orderedFrontOnce) {
-    Plat()->activateApp(w->app);
+    if (AppActivates()) Plat()->activateApp(w->app);
     Plat()->windowOrderFront(w, true);
     return;
   }

@@ -105,11 +105,12 @@ TEST_F(PlatDoorTest, InstalledBackendTakesPromptsAndDragsInsteadOfTheTestPlatfor
   EXPECT_EQ((*EntityGet(app, results))[0], kDragOutCopied);
 }
 
-TEST_F(PlatDoorTest, BackendWithoutServicesKeepsPromptsAndStartsNoDrag) {
+TEST_F(PlatDoorTest, BackendWithoutServicesShowsTheInWindowPromptAndStartsNoDrag) {
   InstallWithoutServices();
   Ask();
   EXPECT_FALSE(TestHasPendingPrompt());
-  EXPECT_EQ(w->prompts.len, 1);  // waits in the window's queue until the window closes
+  EXPECT_EQ(w->prompts.len, 0);
+  EXPECT_TRUE(WindowHasActivePrompt(w));  // the kit's own card asks instead
   EXPECT_FALSE(Drag());
   ASSERT_EQ(EntityGet(app, results)->size(), 1u);
   EXPECT_EQ((*EntityGet(app, results))[0], kDragOutNotStarted);

@@ -70,4 +70,19 @@ void GtkWindowBeginDrag(Window* w);
 void GtkWindowSendKey(Window* w, int nativeKey);
 void GtkWindowSetCursor(Window* w, int kind, bool hidden);
 
+// --- gtk_cursor.cpp: custom cursors ---
+void* GtkCursorImageMake(const CursorImage* image, float scale);
+void GtkCursorImageRelease(void* native);
+void GtkWindowShowNativeCursor(Window* w, void* native);
+
+// --- gtk_menus.cpp ---
+void GtkSetAppMenu(App* app, const PlatMenuItem* items, int count);
+void GtkSetMenuBarVisible(bool visible);
+
+// --- gtk_prompts.cpp ---
+bool GtkWindowPrompt(Window* w, PromptRequest* r);
+bool GtkPromptHeld(const PromptRequest* r);
+void GtkPromptForget(PromptRequest* r);
+void GtkPromptAbort(Window* w, PromptRequest* r);
+
 }  // namespace vorn

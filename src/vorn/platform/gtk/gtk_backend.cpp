@@ -1,6 +1,5 @@
-// The gtk backend's function table, gathered from the files of this folder. Prompts, drag-out
-// and the clipboard are not entries yet: the runtime then keeps prompts in the window's queue,
-// starts no drag and has no clipboard.
+// The gtk backend's function table, gathered from the files of this folder. Drag-out and the
+// clipboard are not entries yet: the runtime then starts no drag and has no clipboard.
 
 #include "vorn/platform/gtk/gtk_backend.h"
 
@@ -56,6 +55,15 @@ const PlatBackend kGtk = {
     .windowBeginDrag = GtkWindowBeginDrag,
     .windowSendKey = GtkWindowSendKey,
     .windowSetCursor = GtkWindowSetCursor,
+    .cursorImageMake = GtkCursorImageMake,
+    .cursorImageRelease = GtkCursorImageRelease,
+    .windowShowNativeCursor = GtkWindowShowNativeCursor,
+    .setAppMenu = GtkSetAppMenu,
+    .setMenuBarVisible = GtkSetMenuBarVisible,
+    .windowPrompt = GtkWindowPrompt,
+    .promptHeld = GtkPromptHeld,
+    .promptForget = GtkPromptForget,
+    .promptAbort = GtkPromptAbort,
 };
 
 }  // namespace

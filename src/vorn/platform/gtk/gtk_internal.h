@@ -9,6 +9,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "vorn/runtime/window.h"
 
 namespace vorn {
@@ -17,6 +19,7 @@ struct GtkWin {
   GtkWidget* window = nullptr;   // the toplevel GtkWindow
   GtkWidget* overlay = nullptr;  // GtkOverlay inside it; native child views go above the area
   GtkWidget* area = nullptr;     // the GtkDrawingArea, the content view
+  GtkWidget* menubar = nullptr;  // the application's menu bar atop the view, or null
   Window* kit = nullptr;         // the kit window; null once the native window is gone
   // --- Window half ---
   ScreenBounds frame;  // outer frame as the last configure reported it
@@ -32,6 +35,13 @@ struct GtkWin {
   // --- Input half (owned by gtk_input*.cpp; zero until it sets them) ---
   void* input = nullptr;
 };
+
+// A text made valid UTF-8 (U+FFFD for every byte that is not), for GTK and ATK.
+std::string GtkValidText(const char* text, int len);
+
+// Puts the overlay (with the content view) into the toplevel under a menu bar when the window
+// takes one, and fills the bar from the application's menus.
+void GtkMenuBarAttach(GtkWin* gw, const PlatWindowStyle& style);
 
 // The gtk record of a kit window, or null for a window without one (closed, or headless).
 GtkWin* GtkWinOf(Window* w);

@@ -77,7 +77,7 @@ bool GtkWindowCreate(Window* w, const PlatWindowStyle& style, int width, int hei
   gw->overlay = gtk_overlay_new();
   gw->area = gtk_drawing_area_new();
   gtk_container_add(GTK_CONTAINER(gw->overlay), gw->area);
-  gtk_container_add(GTK_CONTAINER(gw->window), gw->overlay);
+  GtkMenuBarAttach(gw, style);
   gtk_widget_set_app_paintable(gw->area, TRUE);
   w->plat->native = gw;
   w->plat->view = gw->area;

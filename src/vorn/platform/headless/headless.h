@@ -12,6 +12,8 @@
 
 namespace vorn {
 
+struct PlatMenuItem;
+
 // The native state of one headless window, as a window manager would show it.
 struct HeadlessNative {
   base::Str title;  // heap copy
@@ -33,8 +35,26 @@ struct HeadlessNative {
   int lastKey = -1;   // the last native key sent to it
   int cursor = 0;     // CursorKind shown over it
   bool cursorHidden = false;
-  int cursorSets = 0;  // times the cursor was set
+  int cursorSets = 0;                  // times the cursor was set
+  const void* customCursor = nullptr;  // the native custom cursor shown last, or null
 };
+
+// The menu bar as the application installed it last: its items (in the application's menu
+// arena, valid until the next install) and count (0 after installing the default menu).
+struct HeadlessMenu {
+  const PlatMenuItem* items = nullptr;
+  int count = 0;
+  int installs = 0;
+  bool barVisible = true;
+};
+const HeadlessMenu& HeadlessMenuState();
+
+// A headless native cursor: the scale it was made for. Makes and releases are counted.
+struct HeadlessNativeCursor {
+  float scale;
+};
+int HeadlessCursorMakes();
+int HeadlessCursorReleases();
 
 // The title bar height of a headless titled window (its only decoration).
 constexpr int kHeadlessTitleBar = 28;

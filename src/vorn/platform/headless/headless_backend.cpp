@@ -33,6 +33,8 @@ int gScreenW = 1440, gScreenH = 900;
 double gRefreshHz = 60;
 int gWaits = 0;
 double gLastWait = 0;
+HeadlessMenu gMenu;
+int gCursorMakes = 0, gCursorReleases = 0;
 void (*gWaitHook)(double) = nullptr;
 
 HeadlessNative* Native(Window* w) { return w && w->plat ? static_cast<HeadlessNative*>(w->plat->native) : nullptr; }
@@ -210,6 +212,32 @@ void WindowSetCursor(Window* w, int kind, bool hidden) {
   n->cursorSets++;
 }
 
+void* CursorImageMake(const CursorImage*, float scale) {
+  gCursorMakes++;
+  return new (std::nothrow) HeadlessNativeCursor{scale};
+}
+
+void CursorImageRelease(void* native) {
+  gCursorReleases++;
+  delete static_cast<HeadlessNativeCursor*>(native);
+}
+
+void WindowShowNativeCursor(Window* w, void* native) {
+  HeadlessNative* n = Native(w);
+  if (!n) return;
+  n->customCursor = native;
+  n->cursorHidden = false;
+  n->cursorSets++;
+}
+
+void SetAppMenu(App*, const PlatMenuItem* items, int count) {
+  gMenu.items = count > 0 ? items : nullptr;
+  gMenu.count = count > 0 ? count : 0;
+  gMenu.installs++;
+}
+
+void SetMenuBarVisible(bool visible) { gMenu.barVisible = visible; }
+
 void WindowAttachChild(Window* parent, Window* child) {
   if (HeadlessNative* n = Native(child)) n->parent = parent;
 }
@@ -380,6 +408,11 @@ const PlatBackend kHeadless = {
     .windowBeginDrag = WindowBeginDrag,
     .windowSendKey = WindowSendKey,
     .windowSetCursor = WindowSetCursor,
+    .cursorImageMake = CursorImageMake,
+    .cursorImageRelease = CursorImageRelease,
+    .windowShowNativeCursor = WindowShowNativeCursor,
+    .setAppMenu = SetAppMenu,
+    .setMenuBarVisible = SetMenuBarVisible,
     .windowPrompt = WindowPrompt,
     .promptHeld = TestPromptHeld,
     .promptForget = TestPromptForget,
@@ -455,6 +488,12 @@ void HeadlessReset() {
   gWaits = 0;
   gLastWait = 0;
   gWaitHook = nullptr;
+  gMenu = HeadlessMenu{};
+  gCursorMakes = gCursorReleases = 0;
 }
+
+const HeadlessMenu& HeadlessMenuState() { return gMenu; }
+int HeadlessCursorMakes() { return gCursorMakes; }
+int HeadlessCursorReleases() { return gCursorReleases; }
 
 }  // namespace vorn
