@@ -42,7 +42,8 @@ El* Card(FallbackPrompt* p, Ctx* ctx, float r) {
   El* card = Div(ctx->arena)->FlexCol()->W(18 * r)->Pad(0.75f * r)->Radius(0.5f * r);
   card->Bg(BackgroundSolidOf(kCardBg))->Fg(kCardFg)->Shadows(&kCardShadow, 1)->FocusId(p->focusId);
   card->Child(TextEl(ctx->arena, base::Str(q->title ? q->title : "", q->titleLen))->Bold());
-  if (q->messageLen > 0) card->Child(TextEl(ctx->arena, base::Str(q->message, q->messageLen))->Font(0.875f * r)->MarginT(0.5f * r));
+  if (q->messageLen > 0)
+    card->Child(TextEl(ctx->arena, base::Str(q->message, q->messageLen))->Font(0.875f * r)->MarginT(0.5f * r));
   for (int i = 0; i < q->buttonCount; i++) card->Child(ButtonRow(ctx, p, i, r));
   return card;
 }
@@ -98,8 +99,8 @@ void FallbackPromptShow(Window* w, PromptRequest* r) {
   // A card that replaces another gives focus back where the first one would have: the focus id
   // of the replaced card is gone with it.
   int previous = w->focusedId;
-  if (auto* shown = WindowHasActivePrompt(w) ? static_cast<FallbackPrompt*>(EntityGet(w->app, w->fallbackPrompt))
-                                             : nullptr) {
+  if (auto* shown =
+          WindowHasActivePrompt(w) ? static_cast<FallbackPrompt*>(EntityGet(w->app, w->fallbackPrompt)) : nullptr) {
     previous = shown->previousFocus;
   }
   if (PromptRequest* old = FallbackPromptTake(w)) {

@@ -14,6 +14,7 @@
 #include "vorn/headless_components/runtime_services.h"
 #include "vorn/layout_pass/runtime_services.h"
 #include "vorn/paint/runtime_services.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/cursor.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_dispatch.h"
@@ -75,6 +76,7 @@ void RewindArenas(Window* w) {
     w->frameArena->Reset();
   }
   base::ResetTempArena();
+  AccessibilityFrameBegin(w);  // its nodes pointed into the rewound arena
   w->paint.opacity = 1;
   ElementIdFrameBegin();
   w->coveredScrollbars.Clear();
@@ -228,6 +230,7 @@ void Layout(Frame& f) {
   gFramePaintSecs = 0;
   if (!f.root) {
     FocusCollect(w, nullptr);
+    AccessibilityProject(w, nullptr);
     return;
   }
   double start = TimeNow();
@@ -236,6 +239,7 @@ void Layout(Frame& f) {
   LayoutElIn(w->layoutCache, &w->paint, f.root, 0, 0, w->paint.viewportW, w->paint.viewportH, false, WindowRemSize(w),
              style->foreground);
   FocusCollect(w, f.root);
+  AccessibilityProject(w, f.root);
   FocusTrapApplyPending(w);
   gFrameLayoutSecs = TimeNow() - start;
 }

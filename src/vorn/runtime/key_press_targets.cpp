@@ -7,6 +7,7 @@
 
 #include "vorn/elements/runtime_services.h"
 #include "vorn/headless_components/runtime_services.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_records.h"
@@ -95,22 +96,10 @@ bool KeyStepFocusedSlider(Window* w, int key) {
   }
   if (!r) return false;
   SliderState* s = r->slider;
-  f32 range = s->max - s->min;
-  bool stepValid = s->step > 0 && std::isfinite(s->step);
-  f32 step = stepValid ? s->step : range / 100;
   bool mirrored = r->sliderAxis == SliderHorizontal && LayoutDirectionGet() == LayoutRtl;
   f32 delta = 0;
-  if (!SliderDelta(key, step, range, mirrored, &delta)) return false;
-  f32 v = s->value + delta;
-  if (stepValid) v = s->min + std::round((v - s->min) / s->step) * s->step;
-  v = v < s->min ? s->min : v > s->max ? s->max : v;
-  if ((s->flags & SliderRange) && v < s->start) v = s->start;
-  if (v != s->value) {
-    s->value = v;
-    SliderUpdateThumbPos(s);
-    SliderNotify(w->app, w, s, 0);
-    SliderNotify(w->app, w, s, 1);
-  }
+  if (!SliderDelta(key, SliderAccessibilityStep(s), s->max - s->min, mirrored, &delta)) return false;
+  if (SliderStepThumb(s, false, delta)) SliderEmitStep(w, s);
   return true;
 }
 

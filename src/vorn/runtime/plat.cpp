@@ -5,7 +5,9 @@
 
 #include "vorn/runtime/plat.h"
 
+#include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/app.h"
+#include "vorn/runtime/window.h"
 
 namespace vorn {
 
@@ -41,6 +43,10 @@ void PlatPromptForget(PromptRequest* request) {
 
 void PlatPromptAbort(Window* w, PromptRequest* request) {
   if (Plat()->promptAbort) Plat()->promptAbort(w, request);
+}
+
+void PlatAccessibilityTreeChanged(Window* w) {
+  if (w && w->plat && Plat()->accessibilityTreeChanged) Plat()->accessibilityTreeChanged(w);
 }
 
 bool PlatStartDragOut(Window* w, DragOutRequest* request) {

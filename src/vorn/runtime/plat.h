@@ -132,6 +132,11 @@ struct PlatBackend {
   // Installs the menu bar of every window from the items; count 0 installs the default menu.
   void (*setAppMenu)(App* app, const PlatMenuItem* items, int count);
   void (*setMenuBarVisible)(bool visible);
+  // --- Accessibility bridge; each may be null (nothing reads the window) ---
+  // A projection changed: the bridge updates its objects and tells its readers.
+  void (*accessibilityTreeChanged)(Window* w);
+  // The focused node changed (0: none).
+  void (*accessibilityFocusChanged)(Window* w, u32 nodeId);
   // --- Prompts, drag-out and clipboard; each may be null (no such service) ---
   // Takes a prompt request to answer it later (through PromptFinish); false when it does not.
   bool (*windowPrompt)(Window* w, PromptRequest* request);

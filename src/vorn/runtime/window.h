@@ -26,6 +26,7 @@ struct PromptRequest;
 struct DragOutRequest;
 struct LayoutCache;
 struct CursorImage;
+struct AccessibilityTree;
 struct ScrollFadeList;
 
 // Screen rectangle in top-left-origin screen coordinates.
@@ -253,9 +254,10 @@ struct Window {
   bool redraw = true;  // a new window draws its first frame
   int relayoutDepth = 0;
 
-  base::Vec<PromptRequest*> prompts;  // requests waiting for an answer, oldest first
-  PointerState ptr;                   // pointer dispatch between events
-  bool transparent = false;           // set when the window is created; this platform never makes one
+  base::Vec<PromptRequest*> prompts;           // requests waiting for an answer, oldest first
+  PointerState ptr;                            // pointer dispatch between events
+  AccessibilityTree* accessibility = nullptr;  // the projected nodes and their tables; made on first use
+  bool transparent = false;                    // set when the window is created; this platform never makes one
 
   // --- Frame driver ---
   EntityId tooltip;                    // the tooltip overlay entity, invalid when none

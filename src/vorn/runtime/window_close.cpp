@@ -8,6 +8,7 @@
 #include "vorn/base/exec.h"
 #include "vorn/layout_pass/runtime_services.h"
 #include "vorn/paint/runtime_services.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/drag_out.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/prompts.h"
@@ -111,6 +112,7 @@ void WindowReleaseResources(Window* w) {
 Window::~Window() {
   UnqueueReap(this);
   scene::Free(&paint);
+  WindowAccessibilityFree(this);
   if (plat) Plat()->windowDestroy(this);
   delete plat;
 }

@@ -132,6 +132,7 @@ struct InputState {
   u8 hasMin = 0, hasMax = 0;
   f64 minValue = 0, maxValue = 0;
   u8 masked = 0;
+  u8 accessibilityValueHidden = 0;  // InputAccessibility::WithValueExposed(false)
   InlineTokenStore* tokens = nullptr;
   u8 clearOnEscape = 0;
   u8 submitOnEnter = 0;

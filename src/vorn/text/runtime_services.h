@@ -8,6 +8,7 @@
 #include "vorn/base/geometry.h"
 #include "vorn/base/types.h"
 #include "vorn/runtime/app.h"
+#include "vorn/text/input_accessibility.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn {

@@ -30,9 +30,12 @@ struct MenuChordCase {
 
 TEST_F(Menus, ChordTextsBecomeKeyEquivalents) {
   const MenuChordCase cases[] = {
-      {"cmd-c", "c", false, false, false, true},      {"f13", "f13", false, false, false, false},
-      {"f30", "f30", false, false, false, false},     {"pagedown", "pagedown", false, false, false, false},
-      {"ctrl-alt-7", "7", true, true, false, false},  {"shift-delete", "delete", false, false, true, false},
+      {"cmd-c", "c", false, false, false, true},
+      {"f13", "f13", false, false, false, false},
+      {"f30", "f30", false, false, false, false},
+      {"pagedown", "pagedown", false, false, false, false},
+      {"ctrl-alt-7", "7", true, true, false, false},
+      {"shift-delete", "delete", false, false, true, false},
       {"not a chord", "(none)", false, false, false, false},
   };
   for (const MenuChordCase& c : cases) {

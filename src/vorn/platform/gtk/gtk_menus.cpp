@@ -29,11 +29,21 @@ struct KeyvalName {
 };
 
 const KeyvalName kKeyvals[] = {
-    {"enter", GDK_KEY_Return},    {"escape", GDK_KEY_Escape},      {"tab", GDK_KEY_Tab},
-    {"space", GDK_KEY_space},     {"backspace", GDK_KEY_BackSpace}, {"delete", GDK_KEY_Delete},
-    {"insert", GDK_KEY_Insert},   {"home", GDK_KEY_Home},          {"end", GDK_KEY_End},
-    {"pageup", GDK_KEY_Page_Up},  {"pagedown", GDK_KEY_Page_Down}, {"left", GDK_KEY_Left},
-    {"right", GDK_KEY_Right},     {"up", GDK_KEY_Up},              {"down", GDK_KEY_Down},
+    {"enter", GDK_KEY_Return},
+    {"escape", GDK_KEY_Escape},
+    {"tab", GDK_KEY_Tab},
+    {"space", GDK_KEY_space},
+    {"backspace", GDK_KEY_BackSpace},
+    {"delete", GDK_KEY_Delete},
+    {"insert", GDK_KEY_Insert},
+    {"home", GDK_KEY_Home},
+    {"end", GDK_KEY_End},
+    {"pageup", GDK_KEY_Page_Up},
+    {"pagedown", GDK_KEY_Page_Down},
+    {"left", GDK_KEY_Left},
+    {"right", GDK_KEY_Right},
+    {"up", GDK_KEY_Up},
+    {"down", GDK_KEY_Down},
 };
 
 guint KeyvalOf(const char* key) {
@@ -84,8 +94,8 @@ GtkWidget* BuildItem(const PlatMenuItem& p) {
   if (p.separator) return gtk_separator_menu_item_new();
   if (p.role != 0 && p.role != 5 && p.role != 6) return nullptr;
   std::string title = GtkValidText(p.title, p.title ? int(std::strlen(p.title)) : 0);
-  GtkWidget* item = p.checked ? gtk_check_menu_item_new_with_label(title.c_str())
-                              : gtk_menu_item_new_with_label(title.c_str());
+  GtkWidget* item =
+      p.checked ? gtk_check_menu_item_new_with_label(title.c_str()) : gtk_menu_item_new_with_label(title.c_str());
   if (p.checked) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
   if (p.role != 0) {
     g_signal_connect(item, "activate", G_CALLBACK(OnRole), GINT_TO_POINTER(int(p.role)));

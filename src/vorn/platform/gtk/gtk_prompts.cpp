@@ -73,8 +73,9 @@ gboolean OnKey(GtkWidget* dialog, GdkEventKey* event, gpointer r) {
 
 GtkWidget* MakeDialog(GtkWin* gw, PromptRequest* r) {
   std::string title = GtkValidText(r->title, r->titleLen);
-  GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(gw->window), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             TypeOf(r->level), GTK_BUTTONS_NONE, "%s", title.c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(GTK_WINDOW(gw->window), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                             TypeOf(r->level), GTK_BUTTONS_NONE, "%s", title.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());  // what window lists and readers name it by
   if (r->messageLen > 0) {
     std::string message = GtkValidText(r->message, r->messageLen);

@@ -54,6 +54,9 @@ struct HeadlessNativeCursor {
   float scale;
 };
 int HeadlessCursorMakes();
+// Times a window's accessibility tree was reported changed, and the focused node reported last.
+int HeadlessAccessibilityTreeChanges();
+u32 HeadlessAccessibilityFocusedNode();
 int HeadlessCursorReleases();
 
 // The title bar height of a headless titled window (its only decoration).

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/focus.h"
 
 namespace vorn {
 
@@ -35,6 +36,8 @@ int gWaits = 0;
 double gLastWait = 0;
 HeadlessMenu gMenu;
 int gCursorMakes = 0, gCursorReleases = 0;
+int gTreeChanges = 0;
+u32 gFocusedNode = 0;
 void (*gWaitHook)(double) = nullptr;
 
 HeadlessNative* Native(Window* w) { return w && w->plat ? static_cast<HeadlessNative*>(w->plat->native) : nullptr; }
@@ -238,6 +241,13 @@ void SetAppMenu(App*, const PlatMenuItem* items, int count) {
 
 void SetMenuBarVisible(bool visible) { gMenu.barVisible = visible; }
 
+void AccessibilityTreeChanged(Window* w) {
+  gTreeChanges++;
+  PlatAccessibilityFocusChanged(w);
+}
+
+void AccessibilityFocusChanged(Window*, u32 node) { gFocusedNode = node; }
+
 void WindowAttachChild(Window* parent, Window* child) {
   if (HeadlessNative* n = Native(child)) n->parent = parent;
 }
@@ -413,6 +423,8 @@ const PlatBackend kHeadless = {
     .windowShowNativeCursor = WindowShowNativeCursor,
     .setAppMenu = SetAppMenu,
     .setMenuBarVisible = SetMenuBarVisible,
+    .accessibilityTreeChanged = AccessibilityTreeChanged,
+    .accessibilityFocusChanged = AccessibilityFocusChanged,
     .windowPrompt = WindowPrompt,
     .promptHeld = TestPromptHeld,
     .promptForget = TestPromptForget,
@@ -490,7 +502,12 @@ void HeadlessReset() {
   gWaitHook = nullptr;
   gMenu = HeadlessMenu{};
   gCursorMakes = gCursorReleases = 0;
+  gTreeChanges = 0;
+  gFocusedNode = 0;
 }
+
+int HeadlessAccessibilityTreeChanges() { return gTreeChanges; }
+u32 HeadlessAccessibilityFocusedNode() { return gFocusedNode; }
 
 const HeadlessMenu& HeadlessMenuState() { return gMenu; }
 int HeadlessCursorMakes() { return gCursorMakes; }

@@ -1,0 +1,268 @@
+// Collecting the accessibility nodes of an element tree: one node per element with a role, in
+// pre-order, each with an identity computed from its place and ids in the tree (so that the
+// projection can keep its platform id from frame to frame), texts copied into the frame arena,
+// its states and numbers, and the actions its handlers allow. Elements without a role yield no
+// node; their children belong to the nearest projected ancestor.
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "vorn/elements/runtime_services.h"
+#include "vorn/runtime/accessibility.h"
+#include "vorn/runtime/accessibility_hash.h"
+#include "vorn/runtime/slider_state.h"
+#include "vorn/text/runtime_services.h"
+
+namespace vorn {
+
+namespace {
+
+// Deeper trees are not laid out either; the walk stops where layout stops showing elements.
+constexpr int kMaxDepth = 1024;
+constexpr int kTextWindowHalf = 2048;
+
+struct Collector {
+  base::Vec<AccessibilityNode>* out;
+  base::Arena* arena;
+  std::string scratch;  // the collected name being joined
+};
+
+base::Str Copy(base::Arena* arena, base::Str s) {
+  if (!s.s || s.len <= 0) return s.s ? base::StrDup(arena, base::Str("")) : base::Str();
+  return base::StrDup(arena, s);
+}
+
+bool HasRole(const El* el) { return el->role != 0; }
+
+// The text of every text element under el, not descending into elements with a role of their own.
+void JoinTexts(const El* el, std::string* out, int depth) {
+  if (depth > kMaxDepth) return;
+  for (const El* c = el->firstChild; c; c = c->next) {
+    if (HasRole(c)) continue;
+    if (c->kind == ElText && c->text.len > 0) {
+      if (out->size() + size_t(c->text.len) + 1 > size_t(INT_MAX)) return;
+      if (!out->empty()) out->push_back(' ');
+      out->append(c->text.s, size_t(c->text.len));
+    }
+    JoinTexts(c, out, depth + 1);
+  }
+}
+
+bool NameFromTexts(u8 role, const El* el) {
+  switch (role) {
+    case RoleTextInput:
+    case RoleMultilineTextInput:
+    case RoleDateInput:
+    case RoleDateTimeInput:
+    case RoleEmailInput:
+    case RolePasswordInput:
+    case RolePhoneNumberInput:
+    case RoleUrlInput:
+    case RoleComboBox:
+    case RoleDocument:
+    case RoleProgressIndicator:
+    case RoleSlider:
+    case RoleSpinButton:
+      return false;
+    case RoleLabel:
+      return el->ariaValue.len <= 0;
+    default:
+      return true;
+  }
+}
+
+bool TakesFocusFromSubtree(u8 role) {
+  switch (role) {
+    case RoleLink:
+    case RoleListBoxOption:
+    case RoleMenuItem:
+    case RoleCheckBox:
+    case RoleRadioButton:
+    case RoleTextInput:
+    case RoleButton:
+    case RoleSwitch:
+    case RoleMultilineTextInput:
+    case RoleDateInput:
+    case RoleDateTimeInput:
+    case RoleEmailInput:
+    case RolePasswordInput:
+    case RolePhoneNumberInput:
+    case RoleUrlInput:
+    case RoleComboBox:
+    case RoleSlider:
+    case RoleTab:
+    case RoleSpinButton:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int FirstFocusBelow(const El* el, int depth) {
+  if (depth > kMaxDepth) return 0;
+  for (const El* c = el->firstChild; c; c = c->next) {
+    if (HasRole(c)) continue;
+    if (c->style.focusId != 0) return c->style.focusId;
+    if (int f = FirstFocusBelow(c, depth + 1)) return f;
+  }
+  return 0;
+}
+
+// The element carrying the first bound input (or slider) under el, pre-order; null when none.
+const El* FirstWithInput(const El* el, bool slider, int depth) {
+  if (depth > kMaxDepth) return nullptr;
+  for (const El* c = el->firstChild; c; c = c->next) {
+    if (slider ? c->slider != nullptr : c->input != nullptr) return c;
+    if (const El* f = FirstWithInput(c, slider, depth + 1)) return f;
+  }
+  return nullptr;
+}
+
+// Moves an offset back to the start of the UTF-8 character that holds it.
+int CharStart(base::Str text, int at) {
+  while (at > 0 && at < text.len && (u8(text.s[at]) & 0xC0) == 0x80) at--;
+  return at;
+}
+
+void SetTextWindow(Collector& c, const InputState* in, AccessibilityNode* n) {
+  base::Str text = InputValue(in);
+  int caret = InputCursor(in);
+  int start = caret - kTextWindowHalf, end = caret + kTextWindowHalf;
+  start = CharStart(text, start < 0 ? 0 : start > text.len ? text.len : start);
+  end = CharStart(text, end < 0 ? 0 : end > text.len ? text.len : end);
+  n->value = base::Str();
+  n->textWindow = Copy(c.arena, base::Str(text.s + start, end - start));
+  n->textWindowStart = start;
+}
+
+u8 ActionsOf(const El* el, const AccessibilityNode& n) {
+  if (el->ariaFlags & 1) return 0;
+  u8 a = 0;
+  if (el->onClickFn.IsSet() || !el->onClick.Empty() || !el->onAccessibilityDefault.Empty() || el->clickAction != 0) {
+    a |= ActPress;
+  }
+  if (n.slider) {
+    a |= ActIncrement | ActDecrement;
+  } else {
+    if (!el->onAccessibilityIncrement.Empty() || el->onAccessibilityIncrementFn.IsSet()) a |= ActIncrement;
+    if (!el->onAccessibilityDecrement.Empty() || el->onAccessibilityDecrementFn.IsSet()) a |= ActDecrement;
+  }
+  if (n.focusId != 0) a |= ActFocus;
+  const InputState* in = n.input;
+  if (in && !in->disabled && !in->readOnly &&
+      (InputIsSingleLine(in) || InputValue(in).len <= kAccessibilityLargeInputBytes)) {
+    a |= ActSetValue;
+  }
+  return a;
+}
+
+u64 IdentityOf(const El* el, const AccessibilityNode& n, u64 structural, bool pathId) {
+  if (pathId) return structural;
+  if (el->accessibilityId.len > 0) {
+    u64 h = Fnv64Bytes(kFnv64Basis ^ 1, &el->pathHash, 4);
+    return Fnv64Bytes(h, el->accessibilityId.s, el->accessibilityId.len);
+  }
+  if (n.focusId != 0) return Fnv64Bytes(kFnv64Basis ^ 2, &n.focusId, 4);
+  return (structural ^ el->role) * kFnv64Prime;
+}
+
+void CopyStates(const El* el, AccessibilityNode* n) {
+  n->pathId = el->pathHash;
+  n->x = el->bounds.x, n->y = el->bounds.y, n->w = el->bounds.w, n->h = el->bounds.h;
+  n->role = el->role, n->toggled = el->ariaToggled, n->orientation = el->ariaOrientation, n->live = el->ariaLive;
+  n->numericValue = el->ariaNumericValue, n->minimum = el->ariaMinNumericValue;
+  n->maximum = el->ariaMaxNumericValue, n->step = el->ariaNumericValueStep;
+  n->positionInSet = el->ariaPositionInSet, n->sizeOfSet = el->ariaSizeOfSet;
+  n->rowCount = el->ariaRowCount, n->columnCount = el->ariaColumnCount;
+  n->rowIndex = el->ariaRowIndex, n->columnIndex = el->ariaColumnIndex, n->level = el->ariaLevel;
+  n->attrs = el->ariaBits;
+  n->elementFlags = el->ariaFlags & 1;
+  n->elementId = el->clickId;
+  n->el = el;
+  if (el->ext && el->ext->accessibilityDocument) {
+    n->document = static_cast<const AccessibilityDocumentSource*>(el->ext->accessibilityDocument);
+  }
+}
+
+void FillTexts(Collector& c, const El* el, AccessibilityNode* n) {
+  n->identifier = Copy(c.arena, el->accessibilityId);
+  n->description = Copy(c.arena, el->ariaDescription);
+  n->placeholder = Copy(c.arena, el->ariaPlaceholder);
+  n->value = Copy(c.arena, el->ariaValue);
+  const InputState* in = n->input;
+  if (el->ariaValue.len > 0 && in && InputIsMultiLine(in) && InputValue(in).len > kAccessibilityLargeInputBytes) {
+    SetTextWindow(c, in, n);
+  }
+  if (el->ariaLabel.s) {
+    n->name = Copy(c.arena, el->ariaLabel);
+  } else if (NameFromTexts(el->role, el)) {
+    c.scratch.clear();
+    if (el->kind == ElText) c.scratch.assign(el->text.s ? el->text.s : "", size_t(el->text.len > 0 ? el->text.len : 0));
+    JoinTexts(el, &c.scratch, 0);
+    n->name = Copy(c.arena, base::Str(c.scratch.data(), int(c.scratch.size())));
+  }
+}
+
+void FillHandles(const El* el, AccessibilityNode* n) {
+  const El* withInput = el->input ? el : el->role != RoleDocument ? FirstWithInput(el, false, 0) : nullptr;
+  n->input = withInput ? withInput->input : nullptr;
+  n->slider = el->slider;
+  if (!n->slider && el->role == RoleSlider) {
+    if (const El* s = FirstWithInput(el, true, 0)) n->slider = s->slider;
+  }
+  n->focusId = el->style.focusId;
+  if (n->input && n->input->focusId != 0) n->focusId = n->input->focusId;
+  if (n->focusId != 0) return;
+  if (el->role == RoleSpinButton && withInput) n->focusId = withInput->style.focusId;
+  if (n->focusId == 0 && TakesFocusFromSubtree(el->role)) n->focusId = FirstFocusBelow(el, 0);
+}
+
+u64 StructuralHash(const El* el, u64 parentHash, int sibling, bool* pathId) {
+  *pathId = el->id.len > 0 && el->pathHash != 0;
+  if (*pathId) return Fnv64Bytes(kFnv64Basis, &el->pathHash, 4);
+  return Fnv64Bytes(parentHash, &sibling, 4);
+}
+
+void Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, int depth);
+
+void WalkChildren(Collector& c, const El* el, int parent, u64 hash, int depth) {
+  int sibling = 0;
+  for (const El* ch = el->firstChild; ch; ch = ch->next) {
+    bool named = ch->id.len > 0;
+    Walk(c, ch, parent, hash, named ? 0 : sibling, depth + 1);
+    if (!named) sibling++;
+  }
+}
+
+void Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, int depth) {
+  if (depth > kMaxDepth) return;
+  bool pathId = false;
+  u64 hash = StructuralHash(el, parentHash, sibling, &pathId);
+  if (!HasRole(el)) {
+    WalkChildren(c, el, parent, hash, depth);
+    return;
+  }
+  AccessibilityNode n;
+  CopyStates(el, &n);
+  FillHandles(el, &n);
+  FillTexts(c, el, &n);
+  n.identity = IdentityOf(el, n, hash, pathId);
+  n.actions = ActionsOf(el, n);
+  n.parent = parent;
+  n.id = u32(c.out->len + 1);  // provisional
+  if (!c.out->Append(n)) return;
+  WalkChildren(c, el, c.out->len - 1, hash, depth);
+}
+
+}  // namespace
+
+void AccessibilityCollect(El* root, base::Vec<AccessibilityNode>* out, base::Arena* arena) {
+  if (!out) return;
+  out->Clear();
+  if (!root) return;
+  Collector c{out, arena, {}};
+  Walk(c, root, -1, kFnv64Basis, 0, 0);
+}
+
+}  // namespace vorn

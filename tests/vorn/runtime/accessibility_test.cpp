@@ -1,0 +1,376 @@
+// The accessibility projection and the window interface on headless windows: stable ids,
+// names, large inputs, live announcements, change reports, text lines, slider steps and the
+// actions assistive technology performs.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime_fixture.h"
+#include "vorn/elements/element.h"
+#include "vorn/platform/headless/headless.h"
+#include "vorn/runtime/accessibility.h"
+#include "vorn/runtime/focus.h"
+#include "vorn/runtime/key_dispatch.h"
+#include "vorn/runtime/slider_state.h"
+#include "vorn/text/input_accessibility.h"
+#include "vorn/text/input_state.h"
+
+namespace vorn {
+namespace {
+
+struct Scene {
+  std::function<El*(Ctx*)> build;
+  std::vector<std::string> heard;
+  static El* Render(Scene* s, Ctx* ctx) { return s->build ? s->build(ctx) : nullptr; }
+  static void Hear(void* data, Ctx*, const void* event, u64 tag) {
+    auto* s = static_cast<Scene*>(data);
+    if (tag == 0) {
+      auto* a = static_cast<const AccessibilityAnnouncement*>(event);
+      s->heard.push_back(std::string(a->text.s, size_t(a->text.len)) + "/" + std::to_string(a->live));
+    } else {
+      s->heard.push_back("listener " + std::to_string(tag));
+    }
+  }
+};
+
+class Accessibility : public RuntimeFixture {
+ protected:
+  void SetUp() override {
+    RuntimeFixture::SetUp();
+    scene = EntityNew<Scene>(app);
+    w = WindowOpenView(app, base::Str("a11y"), 400, 300, scene.id, WinOpts{});
+    ASSERT_NE(w, nullptr);
+  }
+  Scene& S() { return *EntityGet(app, scene); }
+  void Frame() { WindowDrawFrameHeadless(w, 400, 300); }
+  const base::Vec<AccessibilityNode>& Nodes() { return w->accessibility->nodes; }
+  const AccessibilityNode* Named(const char* name) {
+    for (const AccessibilityNode& n : Nodes()) {
+      if (n.name.len == int(strlen(name)) && memcmp(n.name.s, name, n.name.len) == 0) return &n;
+    }
+    return nullptr;
+  }
+  Listener Tag(u64 tag) { return ListenerWithArg(scene.id, &Scene::Hear, tag); }
+
+  Entity<Scene> scene;
+  Window* w = nullptr;
+};
+
+El* Button(Ctx* c, const char* label) { return Div(c->arena)->Role(RoleButton)->AriaLabel(base::Str(label)); }
+
+TEST_F(Accessibility, IdsFollowPositionUnlessAFocusHandleOrIdNamesTheElement) {
+  bool swapped = false;
+  S().build = [&](Ctx* c) {
+    El* root = Div(c->arena);
+    root->Child(Button(c, swapped ? "B" : "A"));
+    root->Child(Button(c, swapped ? "A" : "B"));
+    root->Child(Button(c, swapped ? "F2" : "F1")->FocusId(swapped ? 902 : 901));
+    root->Child(Button(c, swapped ? "F1" : "F2")->FocusId(swapped ? 901 : 902));
+    root->Child(Button(c, swapped ? "N2" : "N1")->Id(base::Str(swapped ? "n2" : "n1")));
+    root->Child(Button(c, swapped ? "N1" : "N2")->Id(base::Str(swapped ? "n1" : "n2")));
+    return root;
+  };
+  Frame();
+  u32 a = Named("A")->id, b = Named("B")->id, f1 = Named("F1")->id, f2 = Named("F2")->id;
+  u32 n1 = Named("N1")->id, n2 = Named("N2")->id;
+  EXPECT_NE(a, b);
+  swapped = true;
+  Frame();
+  EXPECT_EQ(Named("B")->id, a);  // the id stays with the first position
+  EXPECT_EQ(Named("A")->id, b);
+  EXPECT_EQ(Named("F1")->id, f1);  // handles keep theirs
+  EXPECT_EQ(Named("F2")->id, f2);
+  EXPECT_EQ(Named("N1")->id, n1);  // so do id texts
+  EXPECT_EQ(Named("N2")->id, n2);
+}
+
+TEST_F(Accessibility, EqualIdentitiesKeepTheirIdsInOrderAndNewOnesAreNeverReused) {
+  int count = 2;
+  S().build = [&](Ctx* c) {
+    El* root = Div(c->arena);
+    for (int i = 0; i < count; i++) root->Child(Button(c, "same")->FocusId(77));
+    return root;
+  };
+  Frame();
+  ASSERT_EQ(Nodes().len, 2);
+  u32 first = Nodes()[0].id, second = Nodes()[1].id;
+  Frame();
+  EXPECT_EQ(Nodes()[0].id, first);
+  EXPECT_EQ(Nodes()[1].id, second);
+  count = 3;
+  Frame();
+  EXPECT_EQ(Nodes()[0].id, first);
+  EXPECT_EQ(Nodes()[1].id, second);
+  EXPECT_GT(Nodes()[2].id, second);
+  count = 1;
+  Frame();
+  count = 3;
+  Frame();
+  EXPECT_GT(Nodes()[2].id, second + 1);  // the id of the dropped node does not come back
+}
+
+TEST_F(Accessibility, NamesComeFromLabelsOrTextChildren) {
+  S().build = [&](Ctx* c) {
+    El* root = Div(c->arena);
+    El* button = Div(c->arena)->Role(RoleButton);
+    button->Child(TextEl(c->arena, base::Str("Save")));
+    button->Child(Div(c->arena)->Child(TextEl(c->arena, base::Str("all"))));
+    El* nested = Div(c->arena)->Role(RoleImage)->AriaLabel(base::Str("icon"));
+    nested->Child(TextEl(c->arena, base::Str("hidden")));
+    button->Child(nested);
+    root->Child(button);
+    root->Child(Div(c->arena)->Role(RoleLabel)->AriaValue(base::Str("42"))->Child(TextEl(c->arena, base::Str("x"))));
+    return root;
+  };
+  Frame();
+  ASSERT_EQ(Nodes().len, 3);
+  EXPECT_NE(Named("Save all"), nullptr);  // joined with spaces, not into the image
+  EXPECT_NE(Named("icon"), nullptr);
+  EXPECT_EQ(Nodes()[2].role, RoleLabel);
+  EXPECT_EQ(Nodes()[2].name.len, 0);
+  EXPECT_EQ(Nodes()[1].parent, 0);
+}
+
+TEST_F(Accessibility, ALargeInputExposesFourKibAroundItsCaret) {
+  InputState field;
+  field.mode = InputMultiLine;
+  std::string text(2 << 20, 'a');
+  text[1000000] = '\xC3';  // a two-byte character right at the window's start
+  text[1000001] = '\xA9';
+  InputSetValue(&field, base::Str(text.data(), int(text.size())));
+  field.selection = Selection{1002049, 1002049};
+  S().build = [&](Ctx* c) {
+    return Div(c->arena)->Role(RoleMultilineTextInput)->AriaValue(base::Str("v"))->BindInputText(&field);
+  };
+  Frame();
+  ASSERT_EQ(Nodes().len, 1);
+  const AccessibilityNode& n = Nodes()[0];
+  EXPECT_EQ(n.value.len, 0);
+  EXPECT_EQ(n.textWindowStart, 1000000);  // 1002049 - 2048 = 1000001, moved back to the character start
+  EXPECT_EQ(n.textWindow.len, 1002049 + 2048 - 1000000);
+  EXPECT_TRUE(WindowAccessibilityHasText(n));
+  EXPECT_EQ(WindowAccessibilityTextValue(n).s, n.textWindow.s);
+  Selection s;
+  ASSERT_TRUE(WindowAccessibilityTextSelection(n, &s));
+  EXPECT_EQ(s.start, 2049);
+  EXPECT_EQ(WindowAccessibilityTextCaret(n), 2049);
+  ASSERT_TRUE(WindowAccessibilitySetTextSelection(w, n, Selection{0, 0}, false));
+  EXPECT_EQ(field.selection.start, 1000000);
+  EXPECT_EQ(n.actions & ActSetValue, 0);  // more than 1 MiB: no new values
+  base::Str value("short");
+  EXPECT_FALSE(InputAccessibilitySetValue(&field, app, w, &value));
+}
+
+TEST_F(Accessibility, PasswordsAndHiddenValuesExposeNoText) {
+  InputState password, hidden, plain;
+  InputSetValue(&password, base::Str("secret"));
+  InputSetValue(&hidden, base::Str("private"));
+  InputSetValue(&plain, base::Str("hello"));
+  InputAccessibility{&hidden}.WithValueExposed(false);
+  plain.selection = Selection{4, 1};
+  plain.selectionReversed = 1;
+  S().build = [&](Ctx* c) {
+    El* root = Div(c->arena);
+    root->Child(Div(c->arena)->Role(RolePasswordInput)->AriaLabel(base::Str("p"))->BindInputText(&password));
+    root->Child(Div(c->arena)->Role(RoleTextInput)->AriaLabel(base::Str("h"))->BindInputText(&hidden));
+    root->Child(Div(c->arena)->Role(RoleTextInput)->AriaLabel(base::Str("t"))->BindInputText(&plain));
+    return root;
+  };
+  Frame();
+  EXPECT_FALSE(WindowAccessibilityHasText(*Named("p")));
+  EXPECT_EQ(WindowAccessibilityTextValue(*Named("p")).s, nullptr);
+  EXPECT_FALSE(WindowAccessibilityHasText(*Named("h")));
+  EXPECT_EQ(WindowAccessibilityTextValue(*Named("h")).s, nullptr);
+  base::Str t = WindowAccessibilityTextValue(*Named("t"));
+  EXPECT_EQ(std::string(t.s, size_t(t.len)), "hello");
+  Selection s;
+  ASSERT_TRUE(WindowAccessibilityTextSelection(*Named("t"), &s));
+  EXPECT_EQ(s.start, 4);  // as stored: the start may exceed the end
+  EXPECT_EQ(s.end, 1);
+  EXPECT_EQ(WindowAccessibilityTextCaret(*Named("t")), 4);
+}
+
+TEST_F(Accessibility, OneAnnouncementPerLiveChangeAndNoneForAnUnchangedFrame) {
+  std::string status = "Ready";
+  S().build = [&](Ctx* c) {
+    El* root = Div(c->arena);
+    root->Child(Div(c->arena)->Role(RoleStatus)->AriaLive(LivePolite)->AriaLabel(base::Str(status.c_str())));
+    root->Child(Button(c, "Go"));
+    return root;
+  };
+  Frame();
+  WindowOnAccessibilityAnnouncement(w, Tag(0));
+  Frame();
+  EXPECT_EQ(S().heard, (std::vector<std::string>{"Ready/1"}));  // a new listener hears every region once
+  int changes = HeadlessAccessibilityTreeChanges();
+  Frame();
+  EXPECT_EQ(S().heard.size(), 1u);
+  EXPECT_EQ(HeadlessAccessibilityTreeChanges(), changes);  // nothing changed: the platform hears nothing
+  status = "Copied 3 files";
+  Frame();
+  EXPECT_EQ(S().heard, (std::vector<std::string>{"Ready/1", "Copied 3 files/1"}));
+  EXPECT_EQ(HeadlessAccessibilityTreeChanges(), changes + 1);
+  Frame();
+  EXPECT_EQ(S().heard.size(), 2u);
+}
+
+TEST_F(Accessibility, LineRangesAndTheLineAtAnOffset) {
+  struct LineCase {
+    const char* text;
+    int line;
+    bool ok;
+    int start, end;
+  };
+  const LineCase ranges[] = {
+      {"a\nb", 1, true, 2, 3}, {"a\nb", 2, false, 0, 0},  {"", 0, true, 0, 0},
+      {"a\n", 1, true, 2, 2},  {"ab\ncd", 0, true, 0, 3}, {"x", -1, false, 0, 0},
+  };
+  for (const LineCase& c : ranges) {
+    Selection s{-9, -9};
+    EXPECT_EQ(AccessibilityTextLineRange(base::Str(c.text), c.line, &s), c.ok) << c.text << " " << c.line;
+    if (!c.ok) continue;
+    EXPECT_EQ(s.start, c.start) << c.text << " " << c.line;
+    EXPECT_EQ(s.end, c.end) << c.text << " " << c.line;
+  }
+  struct AtCase {
+    const char* text;
+    int offset, start, end;
+  };
+  const AtCase at[] = {
+      {"ab\ncd", 1, 0, 3}, {"ab\ncd", 3, 3, 5}, {"ab\ncd", 99, 3, 5}, {"ab\ncd", -4, 0, 3}, {"\xC3\xA9\nz", 1, 0, 3},
+  };
+  for (const AtCase& c : at) {
+    Selection s = AccessibilityTextLineAt(base::Str(c.text), c.offset);
+    EXPECT_EQ(s.start, c.start) << c.offset;
+    EXPECT_EQ(s.end, c.end) << c.offset;
+  }
+}
+
+TEST_F(Accessibility, SlidersStepWithoutHandlersAndRefuseWhenDisabled) {
+  SliderState slider, disabled;
+  slider.min = 0;
+  slider.max = 50;
+  slider.value = 10;
+  disabled = slider;
+  std::vector<float> heard;
+  S().build = [&](Ctx* c) {
+    El* root = Div(c->arena);
+    root->Child(Div(c->arena)->Role(RoleSlider)->AriaLabel(base::Str("s"))->BindSlider(&slider, 0));
+    root->Child(
+        Div(c->arena)->Role(RoleSlider)->AriaLabel(base::Str("d"))->AriaDisabled(true)->BindSlider(&disabled, 0));
+    return root;
+  };
+  Frame();
+  const AccessibilityNode* s = Named("s");
+  EXPECT_EQ(s->actions & (ActIncrement | ActDecrement), ActIncrement | ActDecrement);
+  EXPECT_EQ(Named("d")->actions, 0);
+  EXPECT_TRUE(WindowAccessibilityPerform(w, s->id, AccessibilityIncrement, base::Str()));
+  EXPECT_FLOAT_EQ(slider.value, 10.5f);
+  EXPECT_TRUE(WindowAccessibilityPerform(w, s->id, AccessibilityDecrement, base::Str()));
+  EXPECT_TRUE(WindowAccessibilityPerform(w, s->id, AccessibilityDecrement, base::Str()));
+  EXPECT_FLOAT_EQ(slider.value, 9.5f);
+  EXPECT_FALSE(WindowAccessibilityPerform(w, Named("d")->id, AccessibilityIncrement, base::Str()));
+  float applied = -1;
+  EXPECT_FALSE(WindowAccessibilitySetNumericValue(w, s->id, INFINITY, &applied));
+  EXPECT_TRUE(WindowAccessibilitySetNumericValue(w, s->id, 80, &applied));
+  EXPECT_FLOAT_EQ(applied, 50);
+  slider.value = 50;
+  EXPECT_FALSE(WindowAccessibilityPerform(w, s->id, AccessibilityIncrement, base::Str()));  // nothing moved
+}
+
+TEST_F(Accessibility, SliderThumbsSnapClampAndKeepTheirOrder) {
+  struct ThumbCase {
+    const char* name;
+    float min, max, step, start, value;
+    bool range, startThumb;
+    float delta;
+    bool changed;
+    float wantStart, wantValue;
+  };
+  const ThumbCase cases[] = {
+      {"snaps to the step grid from the minimum", 1, 11, 2, 0, 3, false, false, 2.6f, true, 0, 5},
+      {"clamps at the maximum", 0, 10, 0, 0, 9, false, false, 5, true, 0, 10},
+      {"the value stops at the start", 0, 10, 1, 4, 6, true, false, -5, true, 4, 4},
+      {"the start stops at the value", 0, 10, 1, 4, 6, true, true, 5, true, 6, 6},
+      {"a single slider moves its value even when the start is asked for", 0, 10, 1, 0, 2, false, true, 1, true, 0, 3},
+      {"an inverted range moves nothing", 10, 0, 1, 0, 5, false, false, 1, false, 0, 5},
+      {"a start above the value moves nothing", 0, 10, 1, 7, 5, true, false, 1, false, 7, 5},
+  };
+  for (const ThumbCase& c : cases) {
+    SliderState s;
+    s.min = c.min, s.max = c.max, s.step = c.step, s.start = c.start, s.value = c.value;
+    s.flags = c.range ? u32(SliderRange) : 0u;
+    EXPECT_EQ(SliderStepThumb(&s, c.startThumb, c.delta), c.changed) << c.name;
+    EXPECT_FLOAT_EQ(s.start, c.wantStart) << c.name;
+    EXPECT_FLOAT_EQ(s.value, c.wantValue) << c.name;
+  }
+}
+
+TEST_F(Accessibility, PressRunsTheClickListenerBeforeTheClickAction) {
+  const u32 kAct = 4411;
+  S().build = [&](Ctx* c) {
+    El* root = Div(c->arena)->OnAction(kAct, Tag(2));
+    El* inner = Div(c->arena)->FocusId(55);
+    inner->Child(Div(c->arena)->Role(RoleButton)->AriaLabel(base::Str("Both"))->OnClick(Tag(1))->OnClickAction(kAct));
+    inner->Child(Div(c->arena)
+                     ->Role(RoleButton)
+                     ->AriaLabel(base::Str("Default"))
+                     ->OnClick(Tag(3))
+                     ->OnAccessibilityDefault(Tag(4)));
+    inner->Child(Div(c->arena)->Role(RoleButton)->AriaLabel(base::Str("Inert")));
+    return root->Child(inner);
+  };
+  Frame();
+  ASSERT_TRUE(WindowAccessibilityPerform(w, Named("Both")->id, AccessibilityPress, base::Str()));
+  EXPECT_EQ(S().heard, (std::vector<std::string>{"listener 1", "listener 2"}));
+  S().heard.clear();
+  ASSERT_TRUE(WindowAccessibilityPerform(w, Named("Default")->id, AccessibilityPress, base::Str()));
+  EXPECT_EQ(S().heard, (std::vector<std::string>{"listener 4"}));  // the default action replaces the click
+  EXPECT_FALSE(WindowAccessibilityPerform(w, Named("Inert")->id, AccessibilityPress, base::Str()));
+  EXPECT_FALSE(WindowAccessibilityPerform(w, 999999, AccessibilityPress, base::Str()));
+  EXPECT_FALSE(WindowAccessibilityPerform(w, Named("Both")->id, AccessibilityAction(9), base::Str()));
+}
+
+TEST_F(Accessibility, SetValueAndFocusGoThroughTheInput) {
+  InputState field;
+  InputSetValue(&field, base::Str("old"));
+  S().build = [&](Ctx* c) {
+    return Div(c->arena)->Role(RoleTextInput)->AriaLabel(base::Str("Name"))->BindInput(&field);
+  };
+  Frame();
+  const AccessibilityNode* n = Named("Name");
+  ASSERT_NE(n, nullptr);
+  EXPECT_NE(n->focusId, 0);
+  EXPECT_EQ(n->actions & (ActFocus | ActSetValue), ActFocus | ActSetValue);
+  EXPECT_TRUE(WindowAccessibilityPerform(w, n->id, AccessibilitySetValue, base::Str("new text")));
+  EXPECT_EQ(std::string(InputValue(&field).s, size_t(InputValue(&field).len)), "new text");
+  EXPECT_EQ(field.selection.start, 8);  // a single-line field: caret at the end
+  EXPECT_TRUE(WindowAccessibilityPerform(w, n->id, AccessibilityFocus, base::Str()));
+  EXPECT_EQ(WindowFocusedId(w), n->focusId);
+  Frame();
+  EXPECT_EQ(HeadlessAccessibilityFocusedNode(), Named("Name")->id);
+  field.readOnly = true;
+  EXPECT_FALSE(InputAccessibilitySetValue(&field, app, w, nullptr));
+  base::Str value("x");
+  EXPECT_FALSE(InputAccessibilitySetValue(&field, app, w, &value));
+}
+
+TEST_F(Accessibility, SelectedRangesAreOrderedClampedAndKeepTheirDirection) {
+  InputState field;
+  InputSetValue(&field, base::Str("h\xC3\xA9llo"));  // 6 bytes, the second character is two
+  InputSetSelectedRangeWithDirection(&field, app, w, 5, 2, true);
+  EXPECT_EQ(field.selection.start, 1);  // 2 is inside the two-byte character
+  EXPECT_EQ(field.selection.end, 5);
+  EXPECT_EQ(InputCursor(&field), 1);
+  InputSetSelectedRangeWithDirection(&field, app, w, -3, 40, false);
+  EXPECT_EQ(field.selection.start, 0);
+  EXPECT_EQ(field.selection.end, 6);
+  EXPECT_EQ(InputCursor(&field), 6);
+}
+
+}  // namespace
+}  // namespace vorn
