@@ -232,16 +232,21 @@ int TopmostHeading(Builder* b) {
 
 bool IsHeadingName(base::Str n) { return n.len == 2 && n.s[0] == 'h' && n.s[1] >= '1' && n.s[1] <= '6'; }
 
-// Two-letter names close their open siblings and get their implied table parents.
+int TopmostTable(Builder* b) { return b->tables.Size() > 0 ? b->tables[b->tables.Size() - 1].index : -1; }
+
+// Two-letter names close their open siblings and get their implied table parents. A new row or
+// cell closes rows and cells of the innermost open table only: closing one of an enclosing table
+// would pull a nested table apart, and a written nested table would not read back the same.
 void CloseForTwoLetterName(Builder* b, base::Str n) {
   int at = -1;
+  bool cell = base::StrEq(n, "td") || base::StrEq(n, "th");
   if (base::StrEq(n, "li")) at = OpenIndex(b, n);
   else if (base::StrEq(n, "dd") || base::StrEq(n, "dt")) at = HigherIndex(b, "dd", "dt");
   else if (base::StrEq(n, "tr")) at = OpenIndex(b, n);
-  else if (base::StrEq(n, "td") || base::StrEq(n, "th")) at = HigherIndex(b, "td", "th");
+  else if (cell) at = HigherIndex(b, "td", "th");
   else if (IsHeadingName(n)) at = TopmostHeading(b);
+  if ((base::StrEq(n, "tr") || cell) && at < TopmostTable(b)) at = -1;
   if (at >= 0) Truncate(b, at);
-  bool cell = base::StrEq(n, "td") || base::StrEq(n, "th");
   if ((base::StrEq(n, "tr") || cell) && NameIs(b, Current(b), "table")) PushImplied(b, "tbody");
   if (cell) {
     base::Str c = NameOf(b, Current(b));
@@ -318,11 +323,16 @@ void BuildEndTag(Builder* b, const Token* t) {
   }
 }
 
+// With nothing open, a comment of a document parse goes into the html element once that exists:
+// at the document level it would follow html, and the written document, whose "</html>" leaves
+// html open, would read back with the comment inside html.
 void BuildComment(Builder* b, const Token* t) {
   Node* n = NewNode(b->arena, kCommentNode);
   if (!n) return;
   n->data = t->data;
-  NodeAppend(b->arena, Current(b), n);
+  Node* parent = Current(b);
+  if (parent == b->document && !b->fragment && b->html) parent = b->html;
+  NodeAppend(b->arena, parent, n);
 }
 
 void BuildDoctype(Builder* b, const Token* t) {
@@ -353,14 +363,20 @@ Node* InsertionParent(Builder* builder, base::Str name, bool whitespace_text, No
   Node* target = b->document;
   if (b->open.Size() > 0) {
     target = Current(b);
-    int t = b->tables.Size() > 0 ? b->tables[b->tables.Size() - 1].index : -1;
+    int t = TopmostTable(b);
     if (t >= 0 && !whitespace_text && Fostered(NameOf(b, target), name)) {
       *table = OpenAt(b, t);
       *before = true;
       return NodeParent(b->arena, *table);
     }
   }
-  if (target == b->document && !b->fragment) target = EnsureBody(b);
+  if (target == b->document && !b->fragment) {
+    // The body made for content that comes before any tag is opened as a start tag opens it, so
+    // what follows (a comment, more text) lands in it in source order.
+    target = EnsureBody(b);
+    if (b->html) Push(b, b->html);
+    if (b->body) Push(b, b->body);
+  }
   return target;
 }
 
