@@ -50,7 +50,7 @@ std::string Block(int i) {
   s += "<!-- section " + n + " starts here -->\n";
   s += "<p>Some <b>bold</b>, <i>italic <em>nested</em></i> and <a href=\"/page?x=" + n +
        "&amp;y=2\">linked</a> text with &copy; &eacute;&#233;&#x1F600; references.</p>\n";
-  s += "<ul><li>one<li>two <span>three</span><li><b>four</li></ul>\n";
+  s += "<ul><li>one<li>two <span>three</span><li><b>four</b></li></ul>\n";
   s += "<table class=grid><tr><th>Name<th>Value<tr><td>a<td>" + n + "<tr><td>b<td><code>x &lt; y</code></table>\n";
   s += "<div><div><div><p>deep " + n + "<br><img src=\"i" + n + ".png\" alt='pic'></div></div></div>\n";
   s += "<script>var x" + n + " = a < b && c > d; // </div> is not a tag here\n</script>\n";
@@ -60,7 +60,8 @@ std::string Block(int i) {
 }
 
 std::string Document(size_t bytes) {
-  std::string s = "<!DOCTYPE html><html lang=en><head><title>Generated</title><style>p { margin: 0 }</style></head><body>\n";
+  std::string s =
+      "<!DOCTYPE html><html lang=en><head><title>Generated</title><style>p { margin: 0 }</style></head><body>\n";
   for (int i = 0; s.size() < bytes; i++) s += Block(i);
   return s + "</body></html>\n";
 }
@@ -173,8 +174,7 @@ void Hostile(const char* name, const std::function<Figures(int)>& measure) {
 
 int main() {
   Realistic();
-  printf("%-28s %10s %12s %10s %12s %9s\n", "hostile input", "10k ms", "10k bytes", "100k ms", "100k bytes",
-         "ratio");
+  printf("%-28s %10s %12s %10s %12s %9s\n", "hostile input", "10k ms", "10k bytes", "100k ms", "100k bytes", "ratio");
   Hostile("nesting", [](int n) { return OneShot(Nesting(n)); });
   Hostile("unclosed tags", [](int n) { return OneShot(Unclosed(n)); });
   Hostile("reopened formatting", [](int n) { return OneShot(Reopen(n)); });

@@ -52,7 +52,7 @@ Node* EnsureWrapper(Builder* builder, Node** slot, base::Str name, Node* parent)
 void MergeAttrs(base::Arena* arena, Node* node, const Attribute* first);
 bool IsVoid(base::Str name);
 bool IsFormatting(base::Str name);
-bool IsRawText(base::Str name);         // script, style and the other unescaped-content elements
+bool IsRawText(base::Str name);           // script, style and the other unescaped-content elements
 bool IsEscapableRawText(base::Str name);  // textarea, title
 
 // Readers of a finished tree. Positions that cannot be resolved read as absent.
@@ -176,13 +176,14 @@ struct Builder {
   bool pause_enabled;
   Scanner scanner;
   // Bookkeeping that keeps every step linear on hostile input.
-  OpenNames names;                    // topmost open element per name
-  base::ArenaVec<i32> below;          // per open entry: the next lower entry of its name, or -1
-  base::ArenaVec<OpenTable> tables;   // open tables, innermost last
-  Node* text_node;                    // the text node whose data lives in text_buffer
-  char* text_buffer;                  // 5-byte padded length, the bytes, a NUL
-  i64 text_cap;                       // bytes the buffer holds after its length
-  NameSet wrapper_names[3];           // attribute names of html, head and body
+  Node* top;                         // the last entry of open, null when it is empty
+  OpenNames names;                   // topmost open element per name
+  base::ArenaVec<i32> below;         // per open entry: the next lower entry of its name, or -1
+  base::ArenaVec<OpenTable> tables;  // open tables, innermost last
+  Node* text_node;                   // the text node whose data lives in text_buffer
+  char* text_buffer;                 // 5-byte padded length, the bytes, a NUL
+  i64 text_cap;                      // bytes the buffer holds after its length
+  NameSet wrapper_names[3];          // attribute names of html, head and body
 };
 
 void BuildToken(void* builder, const Token* token);

@@ -31,58 +31,97 @@ bool InRun(const char* run, base::Str name) { return run && name.len > 0 && base
 
 const char* VoidRun(char first) {
   switch (first) {
-    case 'a': return "area\0";
-    case 'b': return kVoidB;
-    case 'c': return "col\0";
-    case 'e': return "embed\0";
-    case 'f': return "frame\0";
-    case 'h': return "hr\0";
-    case 'i': return kVoidI;
-    case 'k': return "keygen\0";
-    case 'l': return "link\0";
-    case 'm': return "meta\0";
-    case 'p': return "param\0";
-    case 's': return "source\0";
-    case 't': return "track\0";
-    case 'w': return "wbr\0";
-    default: return nullptr;
+    case 'a':
+      return "area\0";
+    case 'b':
+      return kVoidB;
+    case 'c':
+      return "col\0";
+    case 'e':
+      return "embed\0";
+    case 'f':
+      return "frame\0";
+    case 'h':
+      return "hr\0";
+    case 'i':
+      return kVoidI;
+    case 'k':
+      return "keygen\0";
+    case 'l':
+      return "link\0";
+    case 'm':
+      return "meta\0";
+    case 'p':
+      return "param\0";
+    case 's':
+      return "source\0";
+    case 't':
+      return "track\0";
+    case 'w':
+      return "wbr\0";
+    default:
+      return nullptr;
   }
 }
 
 const char* FormattingRun(char first) {
   switch (first) {
-    case 'a': return "a\0";
-    case 'b': return kFormattingB;
-    case 'c': return "code\0";
-    case 'e': return "em\0";
-    case 'f': return "font\0";
-    case 'i': return "i\0";
-    case 'n': return "nobr\0";
-    case 's': return kFormattingS;
-    case 't': return "tt\0";
-    case 'u': return "u\0";
-    default: return nullptr;
+    case 'a':
+      return "a\0";
+    case 'b':
+      return kFormattingB;
+    case 'c':
+      return "code\0";
+    case 'e':
+      return "em\0";
+    case 'f':
+      return "font\0";
+    case 'i':
+      return "i\0";
+    case 'n':
+      return "nobr\0";
+    case 's':
+      return kFormattingS;
+    case 't':
+      return "tt\0";
+    case 'u':
+      return "u\0";
+    default:
+      return nullptr;
   }
 }
 
 // "nav", "ol", "p" and "pre" share kBlockP; "table" and "ul" stand alone. 36 names.
 const char* ParagraphCloserRun(char first) {
   switch (first) {
-    case 'a': return kBlockA;
-    case 'b': return "blockquote\0";
-    case 'c': return "center\0";
-    case 'd': return kBlockD;
-    case 'f': return kBlockF;
-    case 'h': return kBlockH;
-    case 'l': return "listing\0";
-    case 'm': return kBlockM;
+    case 'a':
+      return kBlockA;
+    case 'b':
+      return "blockquote\0";
+    case 'c':
+      return "center\0";
+    case 'd':
+      return kBlockD;
+    case 'f':
+      return kBlockF;
+    case 'h':
+      return kBlockH;
+    case 'l':
+      return "listing\0";
+    case 'm':
+      return kBlockM;
     case 'n':
     case 'o':
-    case 'p': return kBlockP;
-    case 's': return kBlockS;
-    case 't': return "table\0";
-    case 'u': return "ul\0";
-    default: return nullptr;
+    case 'p':
+      return kBlockP;
+    case 's':
+      return kBlockS;
+    case 't':
+      return "table\0";
+    case 'u':
+      return "ul\0";
+    default:
+      return nullptr;
   }
 }
 
@@ -115,9 +154,7 @@ base::Str NodeData(base::Arena* arena, const Node* node) {
   return node ? base::ArenaStrGet(arena, node->data) : base::Str();
 }
 Node* NodeParent(base::Arena* arena, const Node* node) { return node ? NodeAt(arena, node->parent) : nullptr; }
-Node* NodeFirstChild(base::Arena* arena, const Node* node) {
-  return node ? NodeAt(arena, node->first_child) : nullptr;
-}
+Node* NodeFirstChild(base::Arena* arena, const Node* node) { return node ? NodeAt(arena, node->first_child) : nullptr; }
 Node* NodeNextSibling(base::Arena* arena, const Node* node) {
   return node ? NodeAt(arena, node->next_sibling) : nullptr;
 }

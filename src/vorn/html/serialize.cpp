@@ -25,10 +25,17 @@ void WriteOpening(base::Arena* arena, base::StrBuilder& out, const Node* node) {
       out.Append(NodeName(arena, node));
       out.AppendChar('>');
       break;
-    case kCommentNode: SerializeComment(arena, out, node); break;
-    case kTextNode: WriteText(arena, out, node); break;
-    case kElementNode: SerializeStartTag(arena, out, node); break;
-    default: break;
+    case kCommentNode:
+      SerializeComment(arena, out, node);
+      break;
+    case kTextNode:
+      WriteText(arena, out, node);
+      break;
+    case kElementNode:
+      SerializeStartTag(arena, out, node);
+      break;
+    default:
+      break;
   }
 }
 

@@ -249,7 +249,8 @@ i32 ScanAttributes(Scanner* s, i32 i, bool build, AttrList* list, bool* selfClos
     }
     if (in[i] == '>') return i + 1;
     i32 nameEnd = i;
-    while (nameEnd < len && !HtmlIsSpace(in[nameEnd]) && in[nameEnd] != '/' && in[nameEnd] != '=' && in[nameEnd] != '>') {
+    while (nameEnd < len && !HtmlIsSpace(in[nameEnd]) && in[nameEnd] != '/' && in[nameEnd] != '=' &&
+           in[nameEnd] != '>') {
       nameEnd++;
     }
     if (nameEnd == i) {
@@ -329,7 +330,7 @@ i32 FindRawEnd(const Scanner* s, i32 from, i32* undecided) {
   const char* in = s->input.s;
   i32 len = s->input.len;
   i32 n = s->raw_name.len;
-  for (i32 i = from;; ) {
+  for (i32 i = from;;) {
     i32 lt = FindByte(s, i, '<');
     if (lt < 0) {
       *undecided = len;

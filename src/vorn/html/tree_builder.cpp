@@ -22,7 +22,7 @@ bool NameIs(Builder* b, const Node* n, const char* name) { return n && base::Str
 
 Node* OpenAt(Builder* b, int i) { return b->open[i]; }
 
-Node* Current(Builder* b) { return b->open.Size() > 0 ? OpenAt(b, b->open.Size() - 1) : b->document; }
+Node* Current(Builder* b) { return b->top ? b->top : b->document; }
 
 // --- The stack of open elements ---
 
@@ -30,6 +30,7 @@ void Push(Builder* b, Node* n) {
   i32 index = b->open.Size();
   i32* top = OpenNameSlotFor(b->arena, &b->names, NameOf(b, n));
   if (!b->open.Append(b->arena, n)) return;
+  b->top = n;
   b->below.Append(b->arena, top ? *top : -1);
   if (top) *top = index;
   if (NameIs(b, n, "table")) b->tables.Append(b->arena, OpenTable{index, nullptr});
@@ -37,6 +38,7 @@ void Push(Builder* b, Node* n) {
 
 void Truncate(Builder* b, int n) {
   if (n < 0) n = 0;
+  if (n >= b->open.Size()) return;
   for (int i = b->open.Size() - 1; i >= n; i--) {
     i32* top = OpenNameSlotFor(b->arena, &b->names, NameOf(b, OpenAt(b, i)));
     if (top) *top = b->below[i];
@@ -44,6 +46,7 @@ void Truncate(Builder* b, int n) {
   while (b->tables.Size() > 0 && b->tables[b->tables.Size() - 1].index >= n) b->tables.Truncate(b->tables.Size() - 1);
   b->open.Truncate(n);
   b->below.Truncate(n);
+  b->top = n > 0 ? OpenAt(b, n - 1) : nullptr;
 }
 
 void Close(Builder* b, base::Str name) {
@@ -178,7 +181,9 @@ void MergeInto(Builder* b, Node* wrapper, int which, const Token* t) {
   MergeAttrsInto(b->arena, wrapper, AttributeAt(b->arena, t->attrs), &b->wrapper_names[which]);
 }
 
-bool PushesElement(Builder* b, const Token* t) { return !t->self_closing && !IsVoid(base::ArenaStrGet(b->arena, t->name)); }
+bool PushesElement(Builder* b, const Token* t) {
+  return !t->self_closing && !IsVoid(base::ArenaStrGet(b->arena, t->name));
+}
 
 // The rules for html, head, body and everything before a body exists. True when the token is done.
 bool BuildDocumentStart(Builder* b, const Token* t, base::Str name) {
@@ -274,8 +279,8 @@ void BuildStartTag(Builder* b, const Token* t) {
 // --- End tags ---
 
 int FormattingSlot(base::Str name) {
-  static const char* const names[] = {"a",     "b",      "big",    "code", "em", "font", "i",
-                                      "nobr",  "s",      "small",  "strike", "strong", "tt", "u"};
+  static const char* const names[] = {"a",    "b", "big",   "code",   "em",     "font", "i",
+                                      "nobr", "s", "small", "strike", "strong", "tt",   "u"};
   for (int i = 0; i < 14; i++) {
     if (base::StrEq(name, names[i])) return i;
   }
@@ -384,12 +389,23 @@ void BuildToken(void* builder, const Token* token) {
   Builder* b = (Builder*)builder;
   if (!b || !token) return;
   switch (token->kind) {
-    case kTokenText: BuildText(b, token); break;
-    case kTokenComment: BuildComment(b, token); break;
-    case kTokenDoctype: BuildDoctype(b, token); break;
-    case kTokenStartTag: BuildStartTag(b, token); break;
-    case kTokenEndTag: BuildEndTag(b, token); break;
-    default: break;  // end of input and errors change nothing
+    case kTokenText:
+      BuildText(b, token);
+      break;
+    case kTokenComment:
+      BuildComment(b, token);
+      break;
+    case kTokenDoctype:
+      BuildDoctype(b, token);
+      break;
+    case kTokenStartTag:
+      BuildStartTag(b, token);
+      break;
+    case kTokenEndTag:
+      BuildEndTag(b, token);
+      break;
+    default:
+      break;  // end of input and errors change nothing
   }
 }
 

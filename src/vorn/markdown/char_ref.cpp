@@ -59,7 +59,8 @@ base::Str DecodeNumeric(base::Arena* arena, base::Str digits, int base) {
 }
 
 base::Str CharacterReferenceDecodeTemp(base::Str value, unsigned char marker) {
-  if (marker == 'x' || marker == '#') return EncodeInto(base::GetTempArena(), NumericValue(value, marker == 'x' ? 16 : 10));
+  if (marker == 'x' || marker == '#')
+    return EncodeInto(base::GetTempArena(), NumericValue(value, marker == 'x' ? 16 : 10));
   return base::HtmlNamedCharRef(value);
 }
 

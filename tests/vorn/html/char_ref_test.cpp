@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "vorn/html/tree_dump.h"
 #include "vorn/base/html_entities.h"
 #include "vorn/html/html.h"
+#include "vorn/html/tree_dump.h"
 
 using namespace html5ever;
 using html_test::ArenaGuard;
@@ -44,7 +44,9 @@ TEST(HtmlDecode, TextMode) {
       {"a\r\nb", "a\nb"},
       {"a\rb\r", "a\nb\n"},
       {"a\n\rb", "a\n\nb"},
-      {std::string("a\0b", 3), "a\xEF\xBF\xBD" "b"},
+      {std::string("a\0b", 3),
+       "a\xEF\xBF\xBD"
+       "b"},
       {"plain text <>", "plain text <>"},
       {"& x", "& x"},
       {"&", "&"},
@@ -64,9 +66,17 @@ TEST(HtmlDecode, AttributeMode) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"&ampfoo", "&ampfoo"}, {"&amp=x", "&amp=x"}, {"&amp;x", "&x"},       {"&amp x", "& x"},
-      {"&amp", "&"},          {"&notit;", "&notit;"}, {"&lt;&gt", "<>"},      {"?a=1&copy=2", "?a=1&copy=2"},
-      {"&copy;=2", "\xC2\xA9=2"}, {"&#65x", "Ax"},  {"&amp;amp=", "&amp="},
+      {"&ampfoo", "&ampfoo"},
+      {"&amp=x", "&amp=x"},
+      {"&amp;x", "&x"},
+      {"&amp x", "& x"},
+      {"&amp", "&"},
+      {"&notit;", "&notit;"},
+      {"&lt;&gt", "<>"},
+      {"?a=1&copy=2", "?a=1&copy=2"},
+      {"&copy;=2", "\xC2\xA9=2"},
+      {"&#65x", "Ax"},
+      {"&amp;amp=", "&amp="},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.in, true), c.out) << c.in;
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "vorn/html/tree_dump.h"
 #include "vorn/html/html.h"
+#include "vorn/html/tree_dump.h"
 
 using namespace html5ever;
 using html_test::ArenaGuard;
@@ -126,11 +126,11 @@ TEST(HtmlNodeTree, NameClasses) {
     const char* name;
     bool isVoid, formatting;
   } cases[] = {
-      {"br", true, false},     {"basefont", true, false}, {"wbr", true, false},    {"area", true, false},
-      {"track", true, false},  {"template", false, false}, {"p", false, false},    {"strong", false, true},
-      {"nobr", false, true},   {"span", false, false},    {"", false, false},      {"b", false, true},
-      {"a", false, true},      {"s", false, true},        {"strike", false, true}, {"bgsound", true, false},
-      {"input", true, false},  {"i", false, true},        {"im", false, false},    {"brx", false, false},
+      {"br", true, false},    {"basefont", true, false},  {"wbr", true, false},    {"area", true, false},
+      {"track", true, false}, {"template", false, false}, {"p", false, false},     {"strong", false, true},
+      {"nobr", false, true},  {"span", false, false},     {"", false, false},      {"b", false, true},
+      {"a", false, true},     {"s", false, true},         {"strike", false, true}, {"bgsound", true, false},
+      {"input", true, false}, {"i", false, true},         {"im", false, false},    {"brx", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsVoid(c.name), c.isVoid) << c.name;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "vorn/html/tree_dump.h"
 #include "vorn/html/html.h"
+#include "vorn/html/tree_dump.h"
 
 using namespace html5ever;
 using html_test::ArenaGuard;

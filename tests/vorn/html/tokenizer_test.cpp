@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "vorn/html/tree_dump.h"
 #include "vorn/html/html.h"
+#include "vorn/html/tree_dump.h"
 
 using namespace html5ever;
 using html_test::ArenaGuard;
@@ -19,12 +19,18 @@ struct Collector {
 
 std::string Describe(base::Arena* a, const Token* t) {
   switch (t->kind) {
-    case kTokenEof: return "eof";
-    case kTokenError: return "error:" + Get(a, t->data);
-    case kTokenText: return "text:" + Get(a, t->data);
-    case kTokenComment: return "comment:" + Get(a, t->data);
-    case kTokenDoctype: return "doctype:" + Get(a, t->name) + (t->force_quirks ? " quirks" : "");
-    case kTokenEndTag: return "end:" + Get(a, t->name);
+    case kTokenEof:
+      return "eof";
+    case kTokenError:
+      return "error:" + Get(a, t->data);
+    case kTokenText:
+      return "text:" + Get(a, t->data);
+    case kTokenComment:
+      return "comment:" + Get(a, t->data);
+    case kTokenDoctype:
+      return "doctype:" + Get(a, t->name) + (t->force_quirks ? " quirks" : "");
+    case kTokenEndTag:
+      return "end:" + Get(a, t->name);
     case kTokenStartTag: {
       std::string out = "start:" + Get(a, t->name);
       for (Attribute* at = AttributeAt(a, t->attrs); at; at = AttributeAt(a, at->next)) {
@@ -32,7 +38,8 @@ std::string Describe(base::Arena* a, const Token* t) {
       }
       return out + (t->self_closing ? " /" : "");
     }
-    default: return "?";
+    default:
+      return "?";
   }
 }
 
@@ -54,16 +61,22 @@ std::string Tokens(const std::string& src, bool errors = false, bool skipBom = f
   return Join(c.tokens);
 }
 
+// A scanner over non-final input whose tokens go to the sink.
+Scanner NewScanner(base::Arena* arena, const std::string& src, TokenSink sink, void* user) {
+  Scanner s = {};
+  s.arena = arena;
+  s.input = S(src);
+  s.line = 1;
+  s.sink = sink;
+  s.user = user;
+  return s;
+}
+
 // One non-final run over src: what is delivered and where the scanner stopped.
 std::string Partial(const std::string& src, int* pos) {
   ArenaGuard g;
   Collector c{g.arena, {}};
-  Scanner s = {};
-  s.arena = g.arena;
-  s.input = S(src);
-  s.line = 1;
-  s.sink = Collect;
-  s.user = &c;
+  Scanner s = NewScanner(g.arena, src, Collect, &c);
   TokenizeRun(&s);
   *pos = s.pos;
   return Join(c.tokens);
@@ -155,12 +168,7 @@ TEST(HtmlTokenizer, IncompleteConstructMakesNoStrings) {
   ArenaGuard g;
   Collector c{g.arena, {}};
   std::string src = "<a b=1 c=2 d=3";
-  Scanner s = {};
-  s.arena = g.arena;
-  s.input = S(src);
-  s.line = 1;
-  s.sink = Collect;
-  s.user = &c;
+  Scanner s = NewScanner(g.arena, src, Collect, &c);
   u64 before = base::ArenaUsed(g.arena);
   TokenizeRun(&s);
   EXPECT_EQ(base::ArenaUsed(g.arena), before);
@@ -180,13 +188,8 @@ TEST(HtmlTokenizer, StopFlagEndsTheRunAfterTheToken) {
     s->count++;
     if (t->kind == kTokenEndTag) *s->stop = 1;
   };
-  Scanner s = {};
-  s.arena = g.arena;
   std::string src = "<p>a</p><b>c";
-  s.input = S(src);
-  s.line = 1;
-  s.sink = sink;
-  s.user = &st;
+  Scanner s = NewScanner(g.arena, src, sink, &st);
   s.final = true;
   s.stop = &stop;
   TokenizeRun(&s);

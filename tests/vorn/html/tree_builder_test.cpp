@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "vorn/html/tree_dump.h"
 #include "vorn/html/html.h"
+#include "vorn/html/tree_dump.h"
 
 using namespace html5ever;
 using html_test::ArenaGuard;
@@ -136,8 +136,7 @@ TEST(HtmlTreeBuilder, ReopenedElementsShareAttributesAndAreNotImplied) {
 }
 
 TEST(HtmlTreeBuilder, EndTagReopensAtMostThreeOfOneName) {
-  EXPECT_EQ(ParseDump("<a><b><b><b><b><b>x</a>y"),
-            "html*(head*, body*(a(b(b(b(b(b(\"x\")))))), b(b(b(\"y\")))))");
+  EXPECT_EQ(ParseDump("<a><b><b><b><b><b>x</a>y"), "html*(head*, body*(a(b(b(b(b(b(\"x\")))))), b(b(b(\"y\")))))");
   EXPECT_EQ(ParseDump("<a><b><i><b><i><b><i><b><i>x</a>y"),
             "html*(head*, body*(a(b(i(b(i(b(i(b(i(\"x\"))))))))), b(i(b(i(b(i(\"y\"))))))))");
 }

@@ -46,16 +46,20 @@ inline std::string DumpChildren(base::Arena* a, const html5ever::Node* n) {
 
 inline std::string DumpNode(base::Arena* a, const html5ever::Node* n) {
   switch (n->kind) {
-    case html5ever::kTextNode: return "\"" + Get(a, n->data) + "\"";
-    case html5ever::kCommentNode: return "<!--" + Get(a, n->data) + "-->";
-    case html5ever::kDoctypeNode: return "!" + Get(a, n->name);
+    case html5ever::kTextNode:
+      return "\"" + Get(a, n->data) + "\"";
+    case html5ever::kCommentNode:
+      return "<!--" + Get(a, n->data) + "-->";
+    case html5ever::kDoctypeNode:
+      return "!" + Get(a, n->name);
     case html5ever::kElementNode: {
       std::string out = n->ns == html5ever::kNsSvg ? "svg:" : n->ns == html5ever::kNsMathMl ? "math:" : "";
       out += Get(a, n->name) + (n->implied ? "*" : "") + DumpAttrs(a, n);
       std::string kids = DumpChildren(a, n);
       return kids.empty() ? out : out + "(" + kids + ")";
     }
-    default: return "#document(" + DumpChildren(a, n) + ")";
+    default:
+      return "#document(" + DumpChildren(a, n) + ")";
   }
 }
 

@@ -43,11 +43,24 @@ TEST(MarkdownCharRef, DecodeNumeric) {
     int base;
     std::string out;
   } cases[] = {
-      {"0", 10, kReplacement},   {"B", 16, kReplacement},    {"7F", 16, kReplacement}, {"D800", 16, kReplacement},
-      {"9", 16, "\t"},           {"C", 16, "\f"},            {"A0", 16, "\xC2\xA0"},    {"65", 10, "A"},
-      {"", 10, kReplacement},    {"110000", 16, kReplacement}, {"10FFFF", 16, "\xF4\x8F\xBF\xBF"},
-      {"FFFE", 16, "\xEF\xBF\xBE"}, {"99999999999999999999", 10, kReplacement}, {"1g", 16, kReplacement},
-      {"13", 10, "\r"},          {"11", 10, kReplacement},   {"159", 10, kReplacement}, {"160", 10, "\xC2\xA0"},
+      {"0", 10, kReplacement},
+      {"B", 16, kReplacement},
+      {"7F", 16, kReplacement},
+      {"D800", 16, kReplacement},
+      {"9", 16, "\t"},
+      {"C", 16, "\f"},
+      {"A0", 16, "\xC2\xA0"},
+      {"65", 10, "A"},
+      {"", 10, kReplacement},
+      {"110000", 16, kReplacement},
+      {"10FFFF", 16, "\xF4\x8F\xBF\xBF"},
+      {"FFFE", 16, "\xEF\xBF\xBE"},
+      {"99999999999999999999", 10, kReplacement},
+      {"1g", 16, kReplacement},
+      {"13", 10, "\r"},
+      {"11", 10, kReplacement},
+      {"159", 10, kReplacement},
+      {"160", 10, "\xC2\xA0"},
   };
   CharRefArena g;
   for (const Case& c : cases) EXPECT_EQ(Std(DecodeNumeric(g.arena, c.digits, c.base)), c.out) << c.digits;
