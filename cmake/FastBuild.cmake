@@ -66,13 +66,15 @@ function(mvx_test_pch target)
     file(WRITE ${stub} "")
     add_library(mvx_test_pch OBJECT ${stub})
     target_link_libraries(mvx_test_pch PRIVATE vorn GTest::gtest)
-    # The kit headers are named through the include path, as the sources name them, not by an
-    # absolute path: a precompiled header records the paths it was built from, and one taken from
-    # the compiler cache of another checkout would otherwise name that checkout's files, so the
-    # same header would be read a second time under this checkout's name.
+    # The kit headers are named through the include path, as the sources name them.
     target_precompile_headers(mvx_test_pch PRIVATE
       ${MVX_LIBRARY_PCH} <vector> <thread> <chrono> <functional> <gtest/gtest.h>
       <vorn/elements/element.h> <vorn/runtime/window.h> <vorn/platform/headless/test_platform.h>)
+    # The precompiled header itself is never taken from the compiler cache: it records the
+    # absolute paths of the headers it read, and the cache (with its base folder set so that
+    # checkouts share entries) would hand one checkout's header to another, which then reads
+    # its own copy of a kit header a second time ("redefinition" errors).
+    set_target_properties(mvx_test_pch PROPERTIES CXX_COMPILER_LAUNCHER "")
   endif()
   target_precompile_headers(${target} REUSE_FROM mvx_test_pch)
 endfunction()
