@@ -1,11 +1,14 @@
-# Unicode tables of the kit (line-break classes, grapheme break classes), generated at build time
-# from the system's Unicode Character Database (Debian's unicode-data) by a small host tool.
+# Unicode tables of the kit (line-break, grapheme and word break classes, simple lowercase),
+# generated at build time from the system's Unicode Character Database (Debian's unicode-data) by
+# a small host tool.
 
 set(MVX_UCD_DIR /usr/share/unicode CACHE PATH "Unicode Character Database folder")
 set(MVX_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(MVX_UNICODE_TABLES
   ${MVX_GENERATED_DIR}/vorn/text/line_break_table.inc
-  ${MVX_GENERATED_DIR}/vorn/text/grapheme_table.inc)
+  ${MVX_GENERATED_DIR}/vorn/text/grapheme_table.inc
+  ${MVX_GENERATED_DIR}/vorn/text/word_break_table.inc
+  ${MVX_GENERATED_DIR}/vorn/text/lowercase_table.inc)
 
 add_executable(gen_unicode_tables tools/gen-unicode-tables/gen_unicode_tables.cpp)
 add_custom_command(
@@ -19,6 +22,9 @@ add_custom_command(
     ${MVX_UCD_DIR}/Scripts.txt
     ${MVX_UCD_DIR}/IndicSyllabicCategory.txt
     ${MVX_UCD_DIR}/extracted/DerivedCombiningClass.txt
+    ${MVX_UCD_DIR}/auxiliary/WordBreakProperty.txt
+    ${MVX_UCD_DIR}/UnicodeData.txt
+    ${MVX_UCD_DIR}/SpecialCasing.txt
   COMMENT "Generating the Unicode tables from ${MVX_UCD_DIR}"
   VERBATIM)
 target_sources(vorn PRIVATE ${MVX_UNICODE_TABLES})

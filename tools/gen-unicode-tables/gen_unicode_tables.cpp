@@ -4,6 +4,9 @@
 //                         the few other properties the line breaker reads, as ranges
 //   grapheme_table.inc    Grapheme_Cluster_Break, Extended_Pictographic and the Indic conjunct
 //                         classes as sorted ranges
+//   word_break_table.inc  Word_Break as sorted ranges, and the Extended_Pictographic ranges
+//   lowercase_table.inc   the simple lowercase mappings outside ASCII as {first, last, delta,
+//                         stride} rows
 // Usage: gen_unicode_tables <ucd folder> <output folder>. Exits non-zero on a missing file or an
 // unknown class name, so a changed database fails the build instead of producing a wrong table.
 
@@ -242,6 +245,114 @@ bool WriteGrapheme(const std::string& ucd, const std::string& out) {
   return std::fclose(f) == 0;
 }
 
+// --- Word break ranges ---
+
+// Word_Break values, numbered as vorn/text/text_word_break.cpp reads them.
+const char* const kWordBreakNames[] = {"Other",
+                                       "CR",
+                                       "LF",
+                                       "Newline",
+                                       "Extend",
+                                       "ZWJ",
+                                       "Regional_Indicator",
+                                       "Format",
+                                       "Katakana",
+                                       "Hebrew_Letter",
+                                       "ALetter",
+                                       "Single_Quote",
+                                       "Double_Quote",
+                                       "MidNumLet",
+                                       "MidLetter",
+                                       "MidNum",
+                                       "Numeric",
+                                       "ExtendNumLet",
+                                       "WSegSpace"};
+
+bool WriteWordBreak(const std::string& ucd, const std::string& out) {
+  std::vector<uint8_t> wb(kCodePoints, 0), pict(kCodePoints, 0);
+  bool ok = ReadUcd(ucd + "/auxiliary/WordBreakProperty.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
+    int c = IndexOf(kWordBreakNames, 19, f[1]);
+    if (c < 0) std::fprintf(stderr, "gen_unicode_tables: unknown word break class %s\n", f[1].c_str());
+    for (uint32_t cp = lo; c >= 0 && cp <= hi; cp++) wb[cp] = uint8_t(c);
+    return c >= 0;
+  });
+  ok = ok && ReadUcd(ucd + "/emoji/emoji-data.txt", [&](uint32_t lo, uint32_t hi, const auto& f) {
+         for (uint32_t cp = lo; f[1] == "Extended_Pictographic" && cp <= hi; cp++) pict[cp] = 1;
+         return true;
+       });
+  if (!ok) return false;
+  FILE* f = std::fopen(out.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "// Generated from WordBreakProperty.txt and emoji-data.txt by tools/gen-unicode-tables.\n");
+  std::fprintf(f, "// {first, last, value}: the Word_Break class; unlisted code points are Other (0).\n");
+  std::fprintf(f, "static const WordBreakRange kWordBreakRanges[] = {\n");
+  uint32_t start = 0;
+  for (uint32_t cp = 1; cp <= kCodePoints; cp++) {
+    if (cp < kCodePoints && wb[cp] == wb[start]) continue;
+    if (wb[start] != 0) std::fprintf(f, "{0x%X, 0x%X, %u},\n", start, cp - 1, unsigned(wb[start]));
+    start = cp;
+  }
+  std::fprintf(f, "};\n");
+  WriteRanges(f, "kWordPictographRanges", [&](uint32_t c) { return pict[c] != 0; });
+  return std::fclose(f) == 0;
+}
+
+// --- Simple lowercase rows ---
+
+// The simple lowercase mapping of every code point above ASCII (-1: none). A character whose
+// unconditional full lowercase is more than one code point (U+0130) gets none: its one-code-point
+// form would drop a mark.
+bool ReadLowercase(const std::string& ucd, std::vector<int64_t>* lower) {
+  std::ifstream in(ucd + "/UnicodeData.txt");
+  if (!in) {
+    std::fprintf(stderr, "gen_unicode_tables: cannot read %s/UnicodeData.txt\n", ucd.c_str());
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> f;
+    std::stringstream ss(line);
+    std::string field;
+    while (std::getline(ss, field, ';')) f.push_back(field);
+    if (f.size() < 14 || f[13].empty()) continue;
+    uint32_t cp = std::stoul(f[0], nullptr, 16);
+    if (cp >= 0x80) (*lower)[cp] = std::stol(f[13], nullptr, 16);
+  }
+  return ReadUcd(ucd + "/SpecialCasing.txt", [&](uint32_t lo, uint32_t, const std::vector<std::string>& f) {
+    bool conditional = f.size() > 4 && !f[4].empty();
+    if (!conditional && f[1].find(' ') != std::string::npos && lo >= 0x80) (*lower)[lo] = -1;
+    return true;
+  });
+}
+
+bool WriteLowercase(const std::string& ucd, const std::string& out) {
+  std::vector<int64_t> lower(kCodePoints, -1);
+  if (!ReadLowercase(ucd, &lower)) return false;
+  auto delta = [&](uint32_t cp) { return lower[cp] - int64_t(cp); };
+  FILE* f = std::fopen(out.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "// Generated from UnicodeData.txt and SpecialCasing.txt by tools/gen-unicode-tables.\n");
+  std::fprintf(f, "// {first, last, delta, stride}: c in [first, last] with (c - first) %% stride == 0 maps to\n");
+  std::fprintf(f, "// c + delta.\n");
+  std::fprintf(f, "static const LowercaseRange kLowercaseRanges[] = {\n");
+  for (uint32_t cp = 0x80; cp < kCodePoints; cp++) {
+    if (lower[cp] < 0) continue;
+    int64_t d = delta(cp);
+    uint32_t stride = 1, last = cp;
+    if (cp + 1 < kCodePoints && lower[cp + 1] >= 0 && delta(cp + 1) == d) {
+      while (last + 1 < kCodePoints && lower[last + 1] >= 0 && delta(last + 1) == d) last++;
+    } else {
+      // Alternating capitals and small letters: every second code point maps, the ones between none.
+      while (last + 2 < kCodePoints && lower[last + 1] < 0 && lower[last + 2] >= 0 && delta(last + 2) == d) last += 2;
+      if (last > cp) stride = 2;
+    }
+    std::fprintf(f, "{0x%X, 0x%X, %lld, %u},\n", cp, last, static_cast<long long>(d), stride);
+    cp = last;
+  }
+  std::fprintf(f, "};\n");
+  return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,5 +363,7 @@ int main(int argc, char** argv) {
   std::string ucd = argv[1], out = argv[2];
   if (!WriteLineBreak(ucd, out + "/line_break_table.inc")) return 1;
   if (!WriteGrapheme(ucd, out + "/grapheme_table.inc")) return 1;
+  if (!WriteWordBreak(ucd, out + "/word_break_table.inc")) return 1;
+  if (!WriteLowercase(ucd, out + "/lowercase_table.inc")) return 1;
   return 0;
 }

@@ -1,7 +1,8 @@
 // The keyboard pipeline of a gtk window: kit key events from GDK key events, auto-repeat from
 // the keys held, and the route of each key's text (the input method for a focused field, the
-// window's character entry otherwise). The kit sees every key before the input method does, with
-// the composing flag while the focused field has marked text, so its bindings decide first.
+// window's character entry otherwise), and the input method's composition as the field's marked
+// text. The kit sees every key before the input method does, with the composing flag while the
+// focused field has marked text, so its bindings decide first.
 
 #include "vorn/platform/gtk_keys_window.h"
 
@@ -10,6 +11,7 @@
 #include "vorn/runtime/key_dispatch.h"
 #include "vorn/runtime/key_press.h"
 #include "vorn/runtime/window.h"
+#include "vorn/text/input_ime.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/text_layout.h"
 #include "vorn/text/text_layout_utf8.h"
@@ -27,7 +29,7 @@ InputState* FocusedField(Window* w) {
 
 bool Composing(Window* w) {
   InputState* field = FocusedField(w);
-  return field && field->markedText;
+  return field && field->hasMarked;
 }
 
 bool Typable(u32 cp) { return cp >= 32 && cp != 127; }
@@ -99,8 +101,13 @@ void WindowGtkKeyText(Window* w, const GdkKeyFields& k) {
 void WindowGtkCommit(Window* w, base::Str utf8) {
   if (!w) return;
   InputState* field = FocusedField(w);
-  if (field) field->markedText = false;
   if (!field || !utf8.s) return;
+  if (field->hasMarked) {
+    // The committed text takes the composition's place: one change, one undo step.
+    InputReplaceTextInRange(field, w->app, w, nullptr, utf8);
+    AppInvalidate(w);
+    return;
+  }
   for (int i = 0; i < utf8.len;) {
     int next = CodepointOffsetToUtf8(base::Str(utf8.s + i, utf8.len - i), 1);
     u32 cp = 0;
@@ -111,12 +118,23 @@ void WindowGtkCommit(Window* w, base::Str utf8) {
   AppInvalidate(w);
 }
 
-void WindowGtkPreedit(Window* w, base::Str utf8) {
+void WindowGtkPreedit(Window* w, base::Str utf8, int cursorChars) {
   if (!w) return;
   InputState* field = FocusedField(w);
-  if (!field) return;
-  field->markedText = utf8.len > 0;
-  AppInvalidate(w);
+  if (!field || !utf8.s) return;
+  if (utf8.len == 0) {
+    // An input method clears its preedit after a commit too; only a live composition is erased.
+    if (field->hasMarked) InputReplaceAndMarkText(field, w->app, w, utf8, nullptr, nullptr);
+    return;
+  }
+  int caret = RopeCharIndexToOffset(utf8, cursorChars < 0 ? 0 : cursorChars);
+  Selection inside{caret, caret};
+  InputReplaceAndMarkText(field, w->app, w, utf8, nullptr, &inside);
+}
+
+void WindowGtkPreeditEnd(Window* w) {
+  InputState* field = w ? FocusedField(w) : nullptr;
+  if (field) InputUnmarkText(field, w->app, w);
 }
 
 }  // namespace vorn

@@ -7,7 +7,8 @@
 //                                 ├─ true: the backend offers the event to the input method;
 //                                 │        not taken ── WindowGtkKeyText (the key's character)
 //                                 └─ no field focused ── WindowChar (the key's character)
-//   im commit ── WindowGtkCommit ── WindowChar per character;  im preedit ── WindowGtkPreedit
+//   im commit ── WindowGtkCommit ── WindowChar per character, or the composition's replacement
+//   im preedit ── WindowGtkPreedit ── InputReplaceAndMarkText;  preedit end ── InputUnmarkText
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
@@ -51,11 +52,14 @@ void WindowGtkKeyUp(Window* w, HeldKeys* held, const GdkKeyFields& key);
 void WindowGtkFocusLost(Window* w, HeldKeys* held);
 // The character of a key the input method was offered and did not take.
 void WindowGtkKeyText(Window* w, const GdkKeyFields& key);
-// Text the input method committed: typed into the focused text field one character at a time;
-// dropped when no field is focused (nothing asked for it).
+// Text the input method committed: it replaces the focused field's composition (one change, one
+// undo step), else it is typed one character at a time; dropped when no field is focused
+// (nothing asked for it).
 void WindowGtkCommit(Window* w, base::Str utf8);
-// The input method's composition changed: the focused field is composing while the composed
-// text is not empty.
-void WindowGtkPreedit(Window* w, base::Str utf8);
+// The input method's composition changed: the focused field marks the composed text, with the
+// caret at cursorChars characters into it. An empty text erases a live composition.
+void WindowGtkPreedit(Window* w, base::Str utf8, int cursorChars);
+// The composition ended without a commit: the field keeps what it shows.
+void WindowGtkPreeditEnd(Window* w);
 
 }  // namespace vorn

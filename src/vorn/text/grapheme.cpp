@@ -1,11 +1,9 @@
 // Grapheme cluster boundaries from the generated property ranges: the rules are applied to the
 // characters on both sides of an offset, looking further back only for the rules that need
-// context (conjuncts, emoji joiner sequences, regional-indicator parity). Also the character
-// kinds of word movement.
+// context (conjuncts, emoji joiner sequences, regional-indicator parity), and never further back
+// than kGraphemeScanLimit code points. Also the character kinds of word movement.
 
 #include "vorn/text/grapheme.h"
-
-#include "vorn/text/text_layout_utf8.h"
 
 namespace vorn {
 
@@ -18,7 +16,8 @@ struct GraphemeRange {
 
 #include "vorn/text/grapheme_table.inc"
 
-enum Gcb { Other, CR, LF, Control, Extend, ZWJ, RI, Prepend, SpacingMark, L, V, T, LV, LVT };
+// The generated table's own numbering of the break classes.
+enum TableGcb { Other, CR, LF, Control, Extend, ZWJ, RI, Prepend, SpacingMark, L, V, T, LV, LVT };
 enum Conjunct { kNone = 0, kConsonant = 1, kLinker = 2, kConjunctExtend = 3 };
 
 struct Props {
@@ -54,47 +53,16 @@ int PrevStart(base::Str t, int end) {
   return end - 1;
 }
 
+// A malformed sequence is classified by its lead byte's value.
 Props PropsAt(base::Str t, int at) {
   u32 cp = 0;
-  if (base::Utf8WellFormedAt(Bytes(t) + at, t.len - at, &cp) == 0) return Props{};  // as U+FFFD
+  if (base::Utf8WellFormedAt(Bytes(t) + at, t.len - at, &cp) == 0) cp = u8(t.s[at]);
   return PropsOf(cp);
 }
 
-// GB11: ExtPict Extend* ZWJ × ExtPict, with `end` just after the ZWJ.
-bool EmojiSequenceBefore(base::Str t, int end) {
-  int at = PrevStart(t, end);  // the ZWJ
-  while (at > 0) {
-    at = PrevStart(t, at);
-    Props p = PropsAt(t, at);
-    if (p.pict) return true;
-    if (p.gcb != Extend) return false;
-  }
-  return false;
-}
-
-// GB9c: Consonant [Extend Linker]* Linker [Extend Linker]* × Consonant.
-bool ConjunctBefore(base::Str t, int end) {
-  bool linker = false;
-  for (int at = end; at > 0;) {
-    at = PrevStart(t, at);
-    Props p = PropsAt(t, at);
-    if (p.conjunct == kLinker) linker = true;
-    else if (p.conjunct == kConsonant) return linker;
-    else if (p.conjunct != kConjunctExtend) return false;
-  }
-  return false;
-}
-
-// GB12, GB13: regional indicators pair up from the last character that is not one.
-bool OddRegionalRunBefore(base::Str t, int end) {
-  int run = 0;
-  for (int at = end; at > 0;) {
-    at = PrevStart(t, at);
-    if (PropsAt(t, at).gcb != RI) break;
-    run++;
-  }
-  return run % 2 == 1;
-}
+const u8 kCategoryOfTable[] = {
+    kGcbOther,   kGcbCR,          kGcbLF, kGcbControl, kGcbExtend, kGcbZWJ, kGcbRegionalIndicator,
+    kGcbPrepend, kGcbSpacingMark, kGcbL,  kGcbV,       kGcbT,      kGcbLV,  kGcbLVT};
 
 bool InsideCharacter(base::Str t, int offset) {
   if (!base::Utf8IsCont(t.s[offset])) return false;
@@ -107,24 +75,99 @@ bool InsideCharacter(base::Str t, int offset) {
   return false;
 }
 
+bool ValidText(base::Str t) { return t.s && t.len > 0; }
+
 }  // namespace
+
+int GraphemeCategoryAt(base::Str text, int offset) {
+  if (!ValidText(text) || offset < 0 || offset >= text.len) return kGcbOther;
+  u32 cp = 0;
+  if (base::Utf8WellFormedAt(Bytes(text) + offset, text.len - offset, &cp) == 0) cp = u8(text.s[offset]);
+  // Hangul syllables: every 28th from U+AC00 has no trailing consonant.
+  if (cp >= 0xAC00 && cp <= 0xD7A3) return (cp - 0xAC00) % 28 == 0 ? kGcbLV : kGcbLVT;
+  Props p = PropsOf(cp);
+  if (p.gcb != Other) return kCategoryOfTable[p.gcb];
+  if (p.pict) return kGcbExtendedPictographic;
+  return p.conjunct == kConsonant ? kGcbInCBConsonant : kGcbOther;
+}
+
+// GB9c: Consonant [Extend Linker]* Linker [Extend Linker]* × Consonant.
+bool GraphemeFollowsIndicLinker(base::Str text, int offset) {
+  if (!ValidText(text) || offset <= 0 || offset > text.len) return false;
+  bool linker = false;
+  for (int at = offset, seen = 0; at > 0 && seen < kGraphemeScanLimit; seen++) {
+    at = PrevStart(text, at);
+    Props p = PropsAt(text, at);
+    if (p.conjunct == kLinker) linker = true;
+    else if (p.conjunct == kConsonant) return linker;
+    else if (p.conjunct != kConjunctExtend) return false;
+  }
+  return false;
+}
+
+// GB12, GB13: regional indicators pair up from the last character that is not one.
+bool GraphemeOddRegionalPrefix(base::Str text, int offset) {
+  if (!ValidText(text) || offset <= 0 || offset > text.len) return false;
+  int run = 0;
+  for (int at = offset; at > 0; run++) {
+    if (run == kGraphemeScanLimit) return (offset / 4) % 2 == 1;
+    at = PrevStart(text, at);
+    if (PropsAt(text, at).gcb != RI) break;
+  }
+  return run % 2 == 1;
+}
+
+// GB11: ExtPict Extend* ZWJ × ExtPict.
+bool GraphemeZwjFollowsPictograph(base::Str text, int offset) {
+  if (!ValidText(text) || offset <= 0 || offset >= text.len) return false;
+  for (int at = offset, seen = 0; at > 0 && seen < kGraphemeScanLimit; seen++) {
+    at = PrevStart(text, at);
+    Props p = PropsAt(text, at);
+    if (p.pict) return true;
+    if (p.gcb != Extend) return false;
+  }
+  return false;
+}
 
 bool GraphemeBreakAt(base::Str text, int offset) {
   if (!text.s || offset <= 0 || offset >= text.len) return true;
   if (InsideCharacter(text, offset)) return false;
   int prevAt = PrevStart(text, offset);
-  Props a = PropsAt(text, prevAt), b = PropsAt(text, offset);
-  if (a.gcb == CR && b.gcb == LF) return false;
-  if (a.gcb == Control || a.gcb == CR || a.gcb == LF) return true;
-  if (b.gcb == Control || b.gcb == CR || b.gcb == LF) return true;
-  if (a.gcb == L && (b.gcb == L || b.gcb == V || b.gcb == LV || b.gcb == LVT)) return false;
-  if ((a.gcb == LV || a.gcb == V) && (b.gcb == V || b.gcb == T)) return false;
-  if ((a.gcb == LVT || a.gcb == T) && b.gcb == T) return false;
-  if (b.gcb == Extend || b.gcb == ZWJ || b.gcb == SpacingMark || a.gcb == Prepend) return false;
-  if (b.conjunct == kConsonant && ConjunctBefore(text, offset)) return false;
-  if (a.gcb == ZWJ && b.pict && EmojiSequenceBefore(text, offset)) return false;
-  if (a.gcb == RI && b.gcb == RI && OddRegionalRunBefore(text, offset)) return false;
-  return true;
+  int a = GraphemeCategoryAt(text, prevAt), b = GraphemeCategoryAt(text, offset);
+  auto isControl = [](int c) { return c == kGcbControl || c == kGcbCR || c == kGcbLF; };
+  if (a == kGcbCR && b == kGcbLF) return false;   // GB3
+  if (isControl(a) || isControl(b)) return true;  // GB4, GB5
+  if (a == kGcbL) {                               // GB6
+    if (b == kGcbL || b == kGcbV || b == kGcbLV || b == kGcbLVT) return false;
+    if (b == kGcbExtend || b == kGcbSpacingMark || b == kGcbZWJ) return false;
+    return !(b == kGcbInCBConsonant && GraphemeFollowsIndicLinker(text, offset));
+  }
+  if ((a == kGcbLV || a == kGcbV) && (b == kGcbV || b == kGcbT)) return false;                            // GB7
+  if (a == kGcbPrepend) return false;                                                                     // GB9b
+  if ((a == kGcbLVT || a == kGcbT) && b == kGcbT) return false;                                           // GB8
+  if (b == kGcbExtend || b == kGcbSpacingMark || b == kGcbZWJ) return false;                              // GB9, GB9a
+  if (b == kGcbInCBConsonant) return !GraphemeFollowsIndicLinker(text, offset);                           // GB9c
+  if (a == kGcbZWJ && b == kGcbExtendedPictographic) return !GraphemeZwjFollowsPictograph(text, prevAt);  // GB11
+  if (a == kGcbRegionalIndicator && b == kGcbRegionalIndicator) return !GraphemeOddRegionalPrefix(text, offset);
+  return true;  // GB999
+}
+
+bool TextIsGraphemeBoundary(base::Str text, int offset) {
+  int len = text.s && text.len > 0 ? text.len : 0;
+  if (offset < 0 || offset > len) return false;
+  if (offset == 0 || offset == len) return true;
+  return !base::Utf8IsCont(text.s[offset]) && GraphemeBreakAt(text, offset);
+}
+
+int TextPreviousGraphemeBoundary(base::Str text, int offset) {
+  int len = text.s && text.len > 0 ? text.len : 0;
+  int at = offset < 0 ? 0 : offset > len ? len : offset;
+  while (at < len && at > 0 && base::Utf8IsCont(text.s[at])) at++;
+  while (at > 0) {
+    at = PrevStart(text, at);
+    if (GraphemeBreakAt(text, at)) break;
+  }
+  return at;
 }
 
 int CharKindOf(u32 cp) {
@@ -133,11 +176,11 @@ int CharKindOf(u32 cp) {
       (cp >= 0x1E00 && cp <= 0x1EFF)) {
     return kCharWord;
   }
-  if (cp == '\n' || cp == '\r') return kCharLineBreak;
   if (cp == '\t' || cp == 0x0B || cp == 0x0C || cp == ' ' || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
       (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000) {
     return kCharSpace;
   }
+  if (cp == '\n' || cp == '\r') return kCharLineBreak;
   return kCharOther;
 }
 

@@ -10,7 +10,9 @@
 
 #include "vorn/runtime/caret_blink.h"
 #include "vorn/runtime/window.h"
+#include "vorn/text/input_brackets.h"
 #include "vorn/text/input_state.h"
+#include "vorn/text/input_tokens.h"
 
 namespace vorn {
 
@@ -83,6 +85,15 @@ base::Str DetachFromText(const InputState* s, base::Str text) {
 }
 
 }  // namespace
+
+void InputUpdateTextAreaRows(InputState* s) {
+  if (s->mode == InputSingleLine || s->multiLineKind != 1) return;
+  bool wrapCurrent = s->softWrap && s->wrapWidth > 0 && s->wrapMapValid && s->wrapMapVersion == s->version;
+  int rows = wrapCurrent ? s->wrappedRowCount : RopeLinesLen(InputValue(s));
+  int lo = s->minRows > 1 ? s->minRows : 1;
+  if (s->maxRows > 0 && rows > s->maxRows) rows = s->maxRows;
+  s->rows = rows < lo ? lo : rows;
+}
 
 bool TextSplice(InputState* s, int start, int end, base::Str text) {
   int len = s->text.len;
@@ -230,7 +241,8 @@ void ApplyMask(InputState* s, EditRecord* r) {
   r->newWhole = InputValue(s);
 }
 
-void RecordHistory(InputState* s, const EditRecord& r, bool overrideSet, EditIntent overrideIntent) {
+void RecordHistory(InputState* s, const EditRecord& r, bool overrideSet, EditIntent overrideIntent,
+                   const Selection* after) {
   if (r.reformatted) {
     InputDecorationsReset(s);
     Selection after{r.caret, r.caret};
@@ -238,16 +250,30 @@ void RecordHistory(InputState* s, const EditRecord& r, bool overrideSet, EditInt
     return;
   }
   InputDecorationsAdjustForEdit(s, r.range, r.inserted.len);
-  PushHistory(s, r.removed, r.range, r.inserted, overrideSet, overrideIntent, r.before, nullptr);
+  PushHistory(s, r.removed, r.range, r.inserted, overrideSet, overrideIntent, r.before, after);
 }
 
-void UpdateTextAreaRows(InputState* s) {
-  if (s->mode == InputSingleLine || s->multiLineKind != 1) return;
-  bool wrapCurrent = s->softWrap && s->wrapWidth > 0 && s->wrapMapValid && s->wrapMapVersion == s->version;
-  int rows = wrapCurrent ? s->wrappedRowCount : RopeLinesLen(InputValue(s));
-  int lo = s->minRows > 1 ? s->minRows : 1;
-  if (s->maxRows > 0 && rows > s->maxRows) rows = s->maxRows;
-  s->rows = rows < lo ? lo : rows;
+// Step 9 of a code editor's keystroke: true when it typed over a closer (nothing to insert);
+// otherwise *autoClosed tells whether the closer joins the typed text.
+bool BracketStep(InputState* s, App* app, Window* window, base::Str typed, AutoCloseEdit* out, bool* autoClosed) {
+  *autoClosed = false;
+  if (s->hasMarked || s->selection.start != s->selection.end || s->extraCursors.len > 0) return false;
+  LanguageConfig config = InputLanguageConfigOf(s, app);
+  if (!s->applyingFeatureEdit && !s->undo.ignoring && InputTrySkipCloser(s, app, window, typed, config)) return true;
+  *autoClosed = InputAutoCloseText(base::GetTempArena(), s, app, s->selection.start, typed, config, out);
+  return false;
+}
+
+// Steps 15 and 17: the auto-closed pairs follow the edit, a new pair joins, both lists go to history.
+void KeepAutoClosedPairs(InputState* s, const EditRecord& r, const base::Vec<AutoClosedPairRange>& before,
+                         const AutoCloseEdit* closing) {
+  AutoClosedPairsAdjust(&s->autoClosedPairs, r.range.start, r.range.end, r.inserted.len);
+  if (closing) {
+    int caret = r.caret;
+    s->autoClosedPairs.Append(
+        AutoClosedPairRange{caret - closing->openerLen, caret, caret, caret + closing->closerLen});
+  }
+  UndoRecordAutoClosedPairs(&s->undo, before.els, before.len, s->autoClosedPairs.els, s->autoClosedPairs.len);
 }
 
 // Step 24 for multi-line states: scroll so that the caret's row stays inside the margin.
@@ -297,7 +323,7 @@ void AfterSplice(InputState* s, Window* window, int caret) {
     s->touchHandlesShown = false;
     AppInvalidate(window);
   }
-  UpdateTextAreaRows(s);
+  InputUpdateTextAreaRows(s);
   s->colorsStale = 1;
   s->semanticStale = 1;
   if (s->mode == InputSingleLine) s->revealPending = 1;
@@ -340,6 +366,8 @@ bool ReplaceAtAllCursors(InputState* s, App* app, Window* window, base::Str text
 // broken sequences may have joined bytes across their ends.
 Selection RangeToReplace(const InputState* s, const Selection* range) {
   Selection r = range ? *range : s->hasMarked ? s->marked : s->selection;
+  const InlineTokenStore* store = InputTokenStore(s);
+  if (store && !store->inserting) InputNormalizeTokenRange(s, &r.start, &r.end);
   base::Str t = InputValue(s);
   int len = t.len;
   int a = r.start < 0 ? 0 : r.start > len ? len : r.start;
@@ -380,7 +408,15 @@ bool InputReplaceTextInRange(InputState* s, App* app, Window* window, const Sele
   r.inserted = DetachFromText(s, NormalizeInput(temp, s, text));
   if (text.len > 0 && !r.inserted.s) return false;
   r.range = RangeToReplace(s, range);
+  AutoCloseEdit closing;
+  bool autoClosed = false;
+  if (s->mode == InputCodeEditor && s->autoClose && !range) {
+    if (BracketStep(s, app, window, r.inserted, &closing, &autoClosed)) return true;
+    if (autoClosed) r.inserted = closing.text;
+  }
   bool ignoring = s->undo.ignoring;
+  base::Vec<AutoClosedPairRange> pairsBefore;
+  if (!ignoring && s->autoClosedPairs.len > 0) pairsBefore = s->autoClosedPairs;
   bool folds = s->multiLineKind == 2 && s->folding;
   bool tell = s->batching || s->eventsEnabled;
   if (tell || folds) r.startPoint = InputPointAt(s, r.range.start);
@@ -393,11 +429,13 @@ bool InputReplaceTextInRange(InputState* s, App* app, Window* window, const Sele
   if (!r.removed.s) return false;
   if (!TextSplice(s, r.range.start, r.range.end, r.inserted)) return false;
   AdjustFoldsForEdit(s, r);
-  r.caret = r.range.start + r.inserted.len;
+  r.caret = r.range.start + (autoClosed ? closing.typedLen : r.inserted.len);
   if (r.caret > s->text.len) r.caret = s->text.len;
   if (RollBackRefused(s, r)) return false;
   ApplyMask(s, &r);
-  if (!ignoring) RecordHistory(s, r, overrideSet, overrideIntent);
+  Selection caretAfter{r.caret, r.caret};
+  if (!ignoring) RecordHistory(s, r, overrideSet, overrideIntent, autoClosed ? &caretAfter : nullptr);
+  if (!ignoring) KeepAutoClosedPairs(s, r, pairsBefore, autoClosed ? &closing : nullptr);
   AfterSplice(s, window, r.caret);
   guard.Release();
   // The edit record is made only for someone who hears of it: its points cost a pass over the text.
@@ -545,6 +583,7 @@ bool InputReplace(InputState* s, App* app, Window* window, base::Str text) {
 
 void InputSetValue(InputState* s, base::Str text) {
   if (!s) return;
+  if (InlineTokenStore* store = InputTokens(s)) InlineTokenSpansClear(&store->spans);
   UndoSetIgnoring(&s->undo, true);
   s->eventsEnabled = 0;
   bool disabled = s->disabled, readOnly = s->readOnly;
@@ -582,7 +621,7 @@ void InputDefaultValue(InputState* s, base::Str text) {
   base::Str clean = NormalizeInput(base::GetTempArena(), s, text);
   if (text.len > 0 && !clean.s) return;
   TextReplaceWhole(s, clean);
-  UpdateTextAreaRows(s);
+  InputUpdateTextAreaRows(s);
 }
 
 }  // namespace vorn

@@ -28,6 +28,10 @@ struct MaskPattern {
 MaskPattern MaskPatternNew(base::Str pattern);
 MaskPattern MaskPatternNumber(i32 groupSeparator);
 void MaskPatternFree(MaskPattern* mask);
+// No mask is in force: none at all, or a pattern mask with an empty pattern.
+inline bool MaskIsNone(const MaskPattern* mask) {
+  return !mask || mask->kind == MaskKindNone || (mask->kind == MaskKindPattern && mask->patternLen <= 0);
+}
 
 bool MaskTokenAt(const MaskPattern* mask, int index, MaskToken* token, u32* literal);
 bool MaskIsValidAt(const MaskPattern* mask, u32 ch, int index);

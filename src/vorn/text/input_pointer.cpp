@@ -1,7 +1,7 @@
-// What pointer dispatch asks of a text input: the text position under a point, caret and
-// selection moves and wheel scrolling (focus lives with the input's focus operations). The
-// editing model has no text or layout yet, so these are least bodies: positions are 0 and moves
-// change nothing, an input never consumes a wheel step or a long press, and shows no touch handles.
+// What pointer dispatch asks of a text input beyond the selection operations
+// (input_selection.cpp): the text position under a point and wheel scrolling. The editor view
+// has no layout of its own yet, so these are least bodies: positions are 0, an input never
+// consumes a wheel step or a long press, and shows no touch handles.
 // A definition link is what the editor recorded on the input; following it calls its listener.
 
 #include "vorn/runtime/window.h"
@@ -14,12 +14,6 @@ int InputIndexForPosition(const InputState*, PaintCtx*, f32, f32, u8* affinity, 
   if (column) *column = 0;
   return 0;
 }
-
-void InputMoveToWithAffinity(InputState*, App*, Window*, int, u8) {}
-void InputSelectToWithAffinity(InputState*, App*, Window*, int, u8) {}
-void InputSelectWord(InputState*, App*, Window*, int) {}
-void InputSelectLine(InputState*, App*, Window*, int) {}
-void InputAddCursorAt(InputState*, App*, Window*, int) {}
 
 bool InputDefinitionLinkContains(const InputState* input, int offset) {
   return input && input->linkStart >= 0 && offset >= input->linkStart && offset < input->linkEnd;

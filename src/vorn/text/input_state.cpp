@@ -1,13 +1,11 @@
 // The editor state record: its destruction (which leaves no window pointing at it), the value
-// accessors, the plain setters, focus changes and the input events. Focus: the window keeps the
-// one bound input that has keyboard focus, and that input's caret blinks exactly while bound;
-// blurring a numeric field clamps its value to its bounds without history or events.
+// accessors, the plain setters and the input events. Focus and blur are input_focus.cpp's.
 
 #include "vorn/text/input_state.h"
 
-#include "vorn/base/c_locale.h"
 #include "vorn/runtime/caret_blink.h"
 #include "vorn/runtime/window.h"
+#include "vorn/text/input_tokens.h"
 
 namespace vorn {
 
@@ -21,20 +19,6 @@ void InputForgetWindow(InputState* state) {
   state->window = nullptr;
 }
 
-// Raises the value to the minimum and lowers it to the maximum; the text is rewritten (in the C
-// locale, "%g") only when that changed the value.
-void InputClampNumber(InputState* state) {
-  if (!(state->hasMin || state->hasMax) || state->text.len == 0) return;
-  f64 v = 0;
-  if (!NumberParseValue(InputValue(state), &v)) return;
-  f64 clamped = v;
-  if (state->hasMin && clamped < state->minValue) clamped = state->minValue;
-  if (state->hasMax && clamped > state->maxValue) clamped = state->maxValue;
-  if (clamped == v) return;
-  base::Str s = base::FormatDoubleCTemp("%g", clamped);
-  if (s.s) InputSetValue(state, s);
-}
-
 }  // namespace
 
 InputState::~InputState() {
@@ -43,6 +27,7 @@ InputState::~InputState() {
   base::StrFree(placeholder);
   base::StrFree(compositionSnapshot);
   MaskPatternFree(&mask);
+  InlineTokenStoreFree(tokens);
   if (highlighter.Drop) highlighter.Drop(highlighter.context);
 }
 
@@ -165,35 +150,6 @@ void base_input_Emit(InputState* state, App* app, Window* window, InputEvent eve
   if (!state || !state->eventsEnabled) return;
   ListenerCall(app, window, state->onEventFirst, &event);
   ListenerCall(app, window, state->onEvent, &event);
-}
-
-// --- Focus ---
-
-void InputFocus(InputState* input, App* app, Window* window) {
-  if (!input || !window) return;
-  if (window->focusedInput && window->focusedInput != input) InputBlur(window->focusedInput, app, window);
-  window->focusedInput = input;
-  input->focused = true;
-  input->window = window;
-  BlinkStart(app, window, &input->caretBlink);
-}
-
-void InputBlur(InputState* input, App* app, Window* window) {
-  if (!input) return;
-  input->hasMarked = 0;
-  input->markedText = false;
-  UndoBreakCoalescing(&input->undo);
-  InputClampNumber(input);
-  input->focused = false;
-  Window* was = input->window;
-  input->window = nullptr;
-  if (was && was != window) {
-    BlinkStop(app, was, &input->caretBlink);
-    if (was->focusedInput == input) was->focusedInput = nullptr;
-    AppInvalidate(was);
-  }
-  BlinkStop(app, window, &input->caretBlink);
-  if (window && window->focusedInput == input) window->focusedInput = nullptr;
 }
 
 }  // namespace vorn

@@ -18,6 +18,7 @@
 #include "vorn/text/input_cursors.h"
 #include "vorn/text/input_highlight.h"
 #include "vorn/text/input_mask.h"
+#include "vorn/text/input_selection.h"
 #include "vorn/text/input_undo.h"
 #include "vorn/text/input_view.h"
 #include "vorn/text/rope.h"
@@ -157,7 +158,6 @@ struct InputState {
   u8 eventsEnabled = 1;
   Selection marked;
   u8 hasMarked = 0;
-  bool markedText = false;  // the platform's input method is composing into the field
   i32 preferredColumn = -1;
   f32 preferredX = -1.0f;
   u8 affinity = 0;
@@ -213,6 +213,8 @@ struct InputState {
   int linkStart = -1, linkEnd = -1;
   Listener onFollowDefinition;  // receives the byte offset (an int) that was clicked
   EntityId caretBlink;          // the caret's blink entity, made on first focus
+
+  void SetSelectionFocus(int handle) { selectionFocusId = handle; }
 };
 
 // --- Values ---
@@ -253,6 +255,8 @@ bool IsValidInput(const InputState* state, base::Str text);
 bool TextSplice(InputState* state, int start, int end, base::Str text);
 // Replaces the whole text without history (rollback, mask, default value).
 bool TextReplaceWhole(InputState* state, base::Str text);
+// A text area's row count after its text changed: visual rows within its minimum and maximum.
+void InputUpdateTextAreaRows(InputState* state);
 // The raw value of a masked state (MaskUnapply of its text).
 base::Str InputUnmaskValue(base::Arena* arena, const InputState* state);
 

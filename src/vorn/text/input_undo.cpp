@@ -6,6 +6,8 @@
 
 #include "vorn/text/input_undo.h"
 
+#include "vorn/text/input_tokens.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -209,7 +211,8 @@ void ChangeFree(Change* c) {
   std::free(c->inserted);
   c->removed = c->inserted = nullptr;
   c->removedLen = c->insertedLen = 0;
-  c->tokenDelta = nullptr;  // token deltas arrive with inline tokens; none is ever made yet
+  TokenDeltaFree(c->tokenDelta);
+  c->tokenDelta = nullptr;
 }
 
 void TransactionFree(UndoTransaction* t) {
@@ -222,6 +225,35 @@ void TransactionFree(UndoTransaction* t) {
   std::free(t->pairsAfter);
   *t = UndoTransaction{};
 }
+
+namespace {
+
+// The store's tokens follow an edit; a pending token (a token replacement's) covers the inserted
+// text. What left and came is the change's record for undo and redo.
+TokenDelta* ShiftTokensForEdit(InputState* state, Selection oldRange, int insertedLen) {
+  InlineTokenStore* store = InputTokens(state);
+  if (!store || store->normalizeSuspended) return nullptr;
+  InlineTokenSpan pending{0, insertedLen, store->pendingToken};
+  bool withPending = store->hasPendingToken && insertedLen == store->pendingToken.text.len;
+  TokenDelta* d = TokenStoreReplace(&store->spans, oldRange.start, oldRange.end, insertedLen,
+                                    withPending ? &pending : nullptr, withPending ? 1 : 0);
+  if (store->hasPendingToken) {
+    InlineTokenFree(&store->pendingToken);
+    store->hasPendingToken = false;
+  }
+  return d;
+}
+
+// Undo and redo put the spans of one change back: those its other side held return.
+void RestoreTokens(InputState* state, Selection range, int newLen, const TokenDelta* d, bool undo) {
+  InlineTokenStore* store = InputTokens(state);
+  if (!store) return;
+  const base::Vec<InlineTokenSpan>* back = d ? (undo ? &d->removed : &d->inserted) : nullptr;
+  TokenDeltaFree(TokenStoreReplace(&store->spans, range.start, range.end, newLen, back ? back->els : nullptr,
+                                   back ? back->len : 0));
+}
+
+}  // namespace
 
 void PushHistory(InputState* state, base::Str removed, Selection oldRange, base::Str inserted, bool overrideSet,
                  EditIntent overrideIntent, Selection selectionBefore, const Selection* selectionAfter) {
@@ -239,6 +271,7 @@ void PushHistory(InputState* state, base::Str removed, Selection oldRange, base:
   c.newRange = Selection{oldRange.start, oldRange.start + c.insertedLen};
   c.selectionBefore = selectionBefore;
   c.selectionAfter = selectionAfter ? *selectionAfter : Selection{c.newRange.end, c.newRange.end};
+  c.tokenDelta = ShiftTokensForEdit(state, oldRange, inserted.len);
   if (!ok) {
     // A change whose texts could not be kept would undo into the wrong bytes: it is lost.
     ChangeFree(&c);
@@ -424,6 +457,10 @@ void UndoClear(UndoManager* m) {
 
 namespace {
 
+void SuspendTokenNormalizing(InputState* state, bool on) {
+  if (InlineTokenStore* store = InputTokens(state)) store->normalizeSuspended = on;
+}
+
 void ApplyChangeBytes(InputState* state, App* app, Window* window, Selection range, const char* p, int n) {
   InputReplaceTextInRange(state, app, window, &range, base::Str(p ? p : "", p ? n : 0));
 }
@@ -435,17 +472,20 @@ bool DoUndo(InputState* state, App* app, Window* window) {
   HighlightChange guard(state);
   UndoManager* m = &state->undo;
   m->ignoring = 1;
+  SuspendTokenNormalizing(state, true);
   UndoForceCommit(m);
   UndoTransaction* t = UndoPopUndo(m);
   if (t && t->count > 0) {
     for (int i = t->count - 1; i >= 0; i--) {
       const Change& c = t->changes[i];
       ApplyChangeBytes(state, app, window, c.newRange, c.removed, c.removedLen);
+      RestoreTokens(state, c.newRange, c.removedLen, c.tokenDelta, true);
     }
     UndoRestoreState(state, t->cursorsBefore, t->cursorsBeforeCount, t->changes[0].selectionBefore, t->pairsBefore,
                      t->pairsBeforeCount);
   }
   m->ignoring = 0;
+  SuspendTokenNormalizing(state, false);
   return t != nullptr;
 }
 
@@ -454,17 +494,20 @@ bool DoRedo(InputState* state, App* app, Window* window) {
   HighlightChange guard(state);
   UndoManager* m = &state->undo;
   m->ignoring = 1;
+  SuspendTokenNormalizing(state, true);
   UndoForceCommit(m);
   UndoTransaction* t = UndoPopRedo(m);
   if (t && t->count > 0) {
     for (int i = 0; i < t->count; i++) {
       const Change& c = t->changes[i];
       ApplyChangeBytes(state, app, window, c.oldRange, c.inserted, c.insertedLen);
+      RestoreTokens(state, c.oldRange, c.insertedLen, c.tokenDelta, false);
     }
     UndoRestoreState(state, t->cursorsAfter, t->cursorsAfterCount, t->changes[t->count - 1].selectionAfter,
                      t->pairsAfter, t->pairsAfterCount);
   }
   m->ignoring = 0;
+  SuspendTokenNormalizing(state, false);
   return t != nullptr;
 }
 

@@ -50,6 +50,32 @@ void InputDecorationsAdjustForEdit(InputState* state, Selection replaced, int in
 void InputDecorationsReset(InputState* state);
 void InputDecorationsFree(InputState* state);
 void WrapMapCatchUp(InputState* state, PaintCtx* pc);
+void WrapMapRebuild(InputState* state, PaintCtx* pc);
+
+// --- Rows, folds and scrolling asked for by caret motion (input_view_rows.cpp) ---
+
+struct App;
+// The syntax context kind at the offset as the language's resolver reports it; 0 for ordinary
+// code and whenever no resolver is registered.
+int InputSyntaxContextAt(InputState* state, App* app, base::Str text, int offset);
+// The display rows of a logical line: their starts relative to the line start (the first 0) and
+// the indent of continuation rows; 0 for a line the text does not have.
+int InputWrapRows(InputState* state, int line, const i32** rowStarts, f32* wrapIndent);
+// Inside a folded range and not its first line.
+bool FoldMapLineHidden(const FoldMap* map, int line);
+// The nearest line no fold hides.
+int FoldMapNearestVisibleLine(const FoldMap* map, int line);
+// The display row of a logical line (for a hidden line, that of the nearest visible one).
+int InputBufferLineDisplayRow(InputState* state, int line);
+// [first, end) display rows of a line; false when the line is hidden or out of range.
+bool InputBufferLineDisplayRows(InputState* state, int line, int* first, int* end);
+// The logical line shown at a display row (0 when out of range).
+int InputDisplayRowBufferLine(InputState* state, int row);
+// Scrolls so that the caret at (x, y) is visible with the padding; x below 0 leaves the
+// horizontal scroll alone.
+void InputScrollToCaretWithPadding(InputState* state, f32 caretX, f64 caretY, int direction, f32 padding);
+// Scrolls vertically so that the display row at y is visible with the view's padding.
+void InputScrollToCaretWithPaddingF64(InputState* state, f64 caretY, f64 padding);
 
 void InputRevealCaretOnResize(InputState* input, f32 viewportWidth, f32 viewportHeight, f32 lineHeight);
 void InputRememberCaretGeometry(InputState* input);

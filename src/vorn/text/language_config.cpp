@@ -24,12 +24,27 @@ struct LanguageConfigEntry {
   LanguageConfig config;
 };
 
+struct ResolverEntry {
+  base::Str name;  // heap, canonical
+  SyntaxContextResolver resolver;
+};
+
 struct LanguageConfigRegistry {
   base::Vec<LanguageConfigEntry> entries;  // oldest first
+  base::Vec<ResolverEntry> resolvers;      // oldest first
   ~LanguageConfigRegistry() {
     for (LanguageConfigEntry& e : entries) base::StrFree(e.name);
+    for (ResolverEntry& e : resolvers) base::StrFree(e.name);
   }
 };
+
+// The trimmed, lower-case heap copy of a language name (empty, not null, for an empty name).
+base::Str CanonicalLanguageName(base::Str language) {
+  base::Str name = base::StrDup(base::StrTrimAscii(language));
+  if (!name.s) name = base::StrDup(base::Str("", 0));
+  if (name.s) base::StrLowerAscii(name.s);
+  return name;
+}
 
 bool LanguageNameEq(base::Str canonical, base::Str name) {
   base::Str t = base::StrTrimAscii(name);
@@ -66,15 +81,33 @@ LanguageConfig InputLanguageConfig(App* app, base::Str language) {
 bool InputSetLanguageConfig(App* app, base::Str language, const LanguageConfig& config) {
   LanguageConfigRegistry* r = AppGlobalEnsure<LanguageConfigRegistry>(app);
   if (!r) return false;
-  base::Str name = base::StrDup(base::StrTrimAscii(language));
-  if (!name.s) name = base::StrDup(base::Str("", 0));
+  base::Str name = CanonicalLanguageName(language);
   if (!name.s) return false;
-  base::StrLowerAscii(name.s);
   if (!r->entries.Append(LanguageConfigEntry{name, config})) {
     base::StrFree(name);
     return false;
   }
   return true;
+}
+
+bool InputSetSyntaxContextResolver(App* app, base::Str language, SyntaxContextResolver resolver) {
+  LanguageConfigRegistry* r = AppGlobalEnsure<LanguageConfigRegistry>(app);
+  if (!r) return false;
+  base::Str name = CanonicalLanguageName(language);
+  if (!name.s) return false;
+  if (!r->resolvers.Append(ResolverEntry{name, resolver})) {
+    base::StrFree(name);
+    return false;
+  }
+  return true;
+}
+
+SyntaxContextResolver InputSyntaxContextResolver(App* app, base::Str language) {
+  LanguageConfigRegistry* r = AppGlobalGet<LanguageConfigRegistry>(app);
+  for (int i = r ? r->resolvers.len - 1 : -1; i >= 0; i--) {
+    if (LanguageNameEq(r->resolvers[i].name, language)) return r->resolvers[i].resolver;
+  }
+  return SyntaxContextResolver{};
 }
 
 }  // namespace vorn

@@ -44,4 +44,16 @@ LanguageConfig InputLanguageConfig(App* app, base::Str language);
 // application or when the registry cannot grow.
 bool InputSetLanguageConfig(App* app, base::Str language, const LanguageConfig& config);
 
+// Reports the syntax context kind (0 ordinary code; what other values mean is the language's)
+// at a byte offset of a text.
+struct SyntaxContextResolver {
+  int (*fn)(void* context, base::Str text, int offset) = nullptr;
+  void* context = nullptr;
+};
+
+// Registers the resolver of a language (newest first); false without an application.
+bool InputSetSyntaxContextResolver(App* app, base::Str language, SyntaxContextResolver resolver);
+// The resolver registered for the language's canonical name; one with a null function when none.
+SyntaxContextResolver InputSyntaxContextResolver(App* app, base::Str language);
+
 }  // namespace vorn

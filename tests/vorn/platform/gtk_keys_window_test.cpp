@@ -163,23 +163,38 @@ TEST_F(GtkKeysWindowTest, ResentKeyIsNotAKeyEventAgain) {
 
 TEST_F(GtkKeysWindowTest, ComposingSendsEveryKeyToTheInputMethod) {
   InputFocus(&field, app, w);
-  WindowGtkPreedit(w, base::Str("\xE3\x81\x8B"));  // "か"
-  EXPECT_TRUE(field.markedText);
+  WindowGtkPreedit(w, base::Str("\xE3\x81\x8B"), 1);  // "か"
+  EXPECT_TRUE(field.hasMarked);
   EXPECT_TRUE(WindowGtkKeyDown(w, &held, Key(0xff08, 0, 22, 8)));  // Backspace edits the preedit
   EXPECT_TRUE(WindowGtkKeyDown(w, &held, Key(0xff0d, 0, 36, '\r')));
   EXPECT_EQ(Calls(), (std::vector<std::string>{"down8+composing", "down13+composing"}));
-  WindowGtkCommit(w, base::Str("\xE5\x8A\xA0"));  // "加"
-  EXPECT_FALSE(field.markedText);
-  EXPECT_EQ(Calls().back(), "char21152");
-  WindowGtkPreedit(w, base::Str("\xE3\x81\x8B"));
-  WindowGtkPreedit(w, base::Str(""));  // cancelled
-  EXPECT_FALSE(field.markedText);
+  WindowGtkCommit(w, base::Str("\xE5\x8A\xA0"));  // "加" takes the composition's place
+  EXPECT_FALSE(field.hasMarked);
+  EXPECT_EQ(std::string(InputCStr(&field)), "\xE5\x8A\xA0");
+  WindowGtkPreedit(w, base::Str("\xE3\x81\x8B"), 1);
+  WindowGtkPreedit(w, base::Str(""), 0);  // cancelled: the composed text goes
+  WindowGtkPreeditEnd(w);
+  EXPECT_FALSE(field.hasMarked);
+  EXPECT_EQ(std::string(InputCStr(&field)), "\xE5\x8A\xA0");
   EXPECT_FALSE(WindowGtkKeyDown(w, &held, Key(0xff08, 0, 22, 8)));  // no longer composing
+}
+
+// The preedit's cursor is counted in characters; the field's caret lands on the byte offset.
+TEST_F(GtkKeysWindowTest, PreeditCursorIsACharacterIndex) {
+  InputFocus(&field, app, w);
+  WindowGtkPreedit(w, base::Str("\xC3\xA9t\xC3\xA9"), 2);  // "été", cursor after "ét"
+  EXPECT_EQ(field.marked.start, 0);
+  EXPECT_EQ(field.marked.end, 5);
+  EXPECT_EQ(field.selection.start, 3);
+  WindowGtkPreeditEnd(w);
+  EXPECT_FALSE(field.hasMarked);
+  EXPECT_EQ(std::string(InputCStr(&field)), "\xC3\xA9t\xC3\xA9");
 }
 
 TEST_F(GtkKeysWindowTest, CommitWithoutFocusedFieldIsDropped) {
   WindowGtkCommit(w, base::Str("abc"));
-  WindowGtkPreedit(w, base::Str("abc"));
+  WindowGtkPreedit(w, base::Str("abc"), 3);
+  WindowGtkPreeditEnd(w);
   EXPECT_TRUE(Calls().empty());
 }
 

@@ -187,20 +187,22 @@ void OnCommit(GtkIMContext*, const gchar* text, gpointer data) {
   if (Window* w = GtkInputWindow(In(data))) WindowGtkCommit(w, base::Str(text));
 }
 
+// GTK counts the preedit cursor in characters; the field converts it to a byte offset.
 void OnPreeditChanged(GtkIMContext* im, gpointer data) {
   Window* w = GtkInputWindow(In(data));
   if (!w) return;
   gchar* text = nullptr;
-  gtk_im_context_get_preedit_string(im, &text, nullptr, nullptr);
-  WindowGtkPreedit(w, base::Str(text ? text : ""));
+  gint cursor = 0;
+  gtk_im_context_get_preedit_string(im, &text, nullptr, &cursor);
+  WindowGtkPreedit(w, base::Str(text ? text : ""), cursor);
   g_free(text);
 }
 
 void OnPreeditEnd(GtkIMContext*, gpointer data) {
-  if (Window* w = GtkInputWindow(In(data))) WindowGtkPreedit(w, base::Str(""));
+  if (Window* w = GtkInputWindow(In(data))) WindowGtkPreeditEnd(w);
 }
 
-// The field keeps no text the input method could read around the caret.
+// No field hands its text to the input method (a masked one least of all).
 gboolean OnRetrieveSurrounding(GtkIMContext*, gpointer) { return FALSE; }
 gboolean OnDeleteSurrounding(GtkIMContext*, gint, gint, gpointer) { return FALSE; }
 
@@ -213,6 +215,12 @@ void UpdateImePosition(Window* w) {
   const Bounds& b = field->screenBounds;
   GdkRectangle r{int(b.x), int(b.y), 1, int(b.h > 1 ? b.h : 1)};
   gtk_im_context_set_cursor_location(in->im, &r);
+  // A masked field asks for a password method: no completion, no learning of what is typed.
+  GtkInputPurpose purpose = field->masked ? GTK_INPUT_PURPOSE_PASSWORD : GTK_INPUT_PURPOSE_FREE_FORM;
+  if (in->imPurpose != int(purpose)) {
+    in->imPurpose = int(purpose);
+    g_object_set(in->im, "input-purpose", purpose, nullptr);
+  }
 }
 
 void ConnectIm(GtkInput* in) {

@@ -12,6 +12,7 @@ namespace vorn {
 struct GtkInput {
   GtkWin* gw = nullptr;
   GtkIMContext* im = nullptr;  // owned; its signals call back with this record
+  int imPurpose = -1;          // the GtkInputPurpose last given to the input method
   HeldKeys held;
   ScrollPhaseTracker scroll;
   PinchTracker pinch;
