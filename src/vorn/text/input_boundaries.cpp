@@ -94,9 +94,7 @@ int InputPreviousStartOfWordAt(const InputState* s, int offset) {
   return InputTokenBoundary(s, at, false);
 }
 
-int InputPreviousStartOfWord(const InputState* s) {
-  return s ? InputPreviousStartOfWordAt(s, s->selection.start) : 0;
-}
+int InputPreviousStartOfWord(const InputState* s) { return s ? InputPreviousStartOfWordAt(s, s->selection.start) : 0; }
 
 int InputNextEndOfWordAt(const InputState* s, int offset) {
   base::Str t = InputValue(s);

@@ -50,8 +50,9 @@ void RevealCaret(InputState* s) {
   InputScrollToCaretWithPadding(s, -1, y, 0, 0);
 }
 
-// Scrolls just enough that the row at y is visible (adding a cursor or a selection).
-void RevealRow(InputState* s, f64 y) {
+}  // namespace
+
+void InputRevealRow(InputState* s, f64 y) {
   f64 h = CaretLineHeight(s), v = s->viewportH;
   if (v <= 0) return;
   f64 off = s->scrollOffsetY;
@@ -61,6 +62,8 @@ void RevealRow(InputState* s, f64 y) {
   f64 maxOff = s->contentH - v > 0 ? s->contentH - v : 0;
   s->scrollOffsetY = off > maxOff ? maxOff : off;
 }
+
+namespace {
 
 void Finish(InputState* s, Window* window) {
   UndoBreakCoalescing(&s->undo);
@@ -160,8 +163,7 @@ void InputSelectTo(InputState* s, App* app, Window* window, int offset) {
   InputSelectToWithAffinity(s, app, window, offset, 0);
 }
 
-void InputSetSelectedRangeWithDirection(InputState* s, App* app, Window* window, int start, int end,
-                                        bool reversed) {
+void InputSetSelectedRangeWithDirection(InputState* s, App* app, Window* window, int start, int end, bool reversed) {
   if (!s) return;
   if (end < start) end = start;
   s->affinity = 0;
@@ -260,7 +262,7 @@ void InputAddSelection(InputState* s, App* app, Window* window, int start, int e
   if (window) BlinkPause(app, window, &s->caretBlink);
   s->extraCursors.Append(CursorSelection{start, end, 0, ColumnOf(s, end), -1.0f});
   InputMergeOverlappingCursors(s);
-  RevealRow(s, InputOffsetDisplayY(s, end, f32(CaretLineHeight(s))));
+  InputRevealRow(s, InputOffsetDisplayY(s, end, f32(CaretLineHeight(s))));
   AppInvalidate(window);
 }
 

@@ -27,8 +27,7 @@ InputCaretPosition InputCursorPosition(InputState* state);
 
 void InputMoveTo(InputState* state, App* app, Window* window, int offset);
 void InputSelectTo(InputState* state, App* app, Window* window, int offset);
-void InputSetSelectedRangeWithDirection(InputState* state, App* app, Window* window, int start, int end,
-                                        bool reversed);
+void InputSetSelectedRangeWithDirection(InputState* state, App* app, Window* window, int start, int end, bool reversed);
 // An inverted range collapses onto its start.
 void InputSetSelectedRange(InputState* state, App* app, Window* window, int start, int end);
 void InputSelectAll(InputState* state, App* app, Window* window);
@@ -37,6 +36,8 @@ void InputRemoveExtraCursors(InputState* state);
 void UpdatePreferredColumn(InputState* state);
 void InputAddSelection(InputState* state, App* app, Window* window, int start, int end);
 void InputCancelMouseGesture(InputState* state);
+// Scrolls just enough that the display row at y is visible (after adding a cursor or a selection).
+void InputRevealRow(InputState* state, double y);
 
 // --- The platform text-input bridge ---
 void InputSetSelectedTextRangeUtf16(InputState* state, App* app, Window* window, int start16, int end16);

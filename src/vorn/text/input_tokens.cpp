@@ -68,7 +68,9 @@ bool InlineTokenEq(const InlineToken& a, const InlineToken& b) {
   return StrSame(a.id, b.id) && StrSame(a.text, b.text) && StrSame(a.label, b.label);
 }
 
-InlineTokenSpan InlineTokenSpanDup(const InlineTokenSpan& s) { return InlineTokenSpan{s.start, s.end, InlineTokenDup(s.token)}; }
+InlineTokenSpan InlineTokenSpanDup(const InlineTokenSpan& s) {
+  return InlineTokenSpan{s.start, s.end, InlineTokenDup(s.token)};
+}
 
 void InlineTokenSpanFree(InlineTokenSpan* s) {
   if (s) InlineTokenFree(&s->token);
@@ -86,17 +88,28 @@ bool SpanEq(const InlineTokenSpan& a, const InlineTokenSpan& b) {
 
 const char* InlineTokenErrorMessage(int code) {
   switch (code) {
-    case kTokenOk: return "";
-    case kTokenRange: return "token range is outside the document or empty";
-    case kTokenSplitsGrapheme: return "token range splits a Unicode grapheme";
-    case kTokenInvalid: return "token requires a nonempty ID, text and label without control characters";
-    case kTokenOverlap: return "token ranges overlap";
-    case kTokenTextMismatch: return "token text does not match its range or input normalization";
-    case kTokenUnsupported: return "tokens are not supported by this input mode";
-    case kTokenRejected: return "input validation rejected the content";
-    case kTokenComposing: return "finish the active IME composition before editing tokens";
-    case kTokenSplitsSelection: return "token range splits a selection";
-    default: return "";
+    case kTokenOk:
+      return "";
+    case kTokenRange:
+      return "token range is outside the document or empty";
+    case kTokenSplitsGrapheme:
+      return "token range splits a Unicode grapheme";
+    case kTokenInvalid:
+      return "token requires a nonempty ID, text and label without control characters";
+    case kTokenOverlap:
+      return "token ranges overlap";
+    case kTokenTextMismatch:
+      return "token text does not match its range or input normalization";
+    case kTokenUnsupported:
+      return "tokens are not supported by this input mode";
+    case kTokenRejected:
+      return "input validation rejected the content";
+    case kTokenComposing:
+      return "finish the active IME composition before editing tokens";
+    case kTokenSplitsSelection:
+      return "token range splits a selection";
+    default:
+      return "";
   }
 }
 

@@ -126,17 +126,17 @@ bool JoinsLetters(const WordContext& w, int n, int ahead) {
   if (e == kWbNumeric && (n == kWbMidNum || MidNumLetQ(n)) && ahead == kWbNumeric) return true;  // WB12
   if (e == kWbKatakana && n == kWbKatakana) return true;                                         // WB13
   bool joinable = AHLetter(e) || e == kWbNumeric || e == kWbKatakana || e == kWbExtendNumLet;
-  if (joinable && n == kWbExtendNumLet) return true;                                                    // WB13a
-  if (e == kWbExtendNumLet && (AHLetter(n) || n == kWbNumeric || n == kWbKatakana)) return true;         // WB13b
-  return e == kWbRI && n == kWbRI && w.regionalRun % 2 == 1;                                            // WB15, WB16
+  if (joinable && n == kWbExtendNumLet) return true;                                              // WB13a
+  if (e == kWbExtendNumLet && (AHLetter(n) || n == kWbNumeric || n == kWbKatakana)) return true;  // WB13b
+  return e == kWbRI && n == kWbRI && w.regionalRun % 2 == 1;                                      // WB15, WB16
 }
 
 bool BreakBefore(base::Str t, const WordContext& w, const WordChar& next, int nextAt) {
-  if (w.raw == kWbCR && next.wb == kWbLF) return false;                  // WB3
-  if (Newlines(w.raw) || Newlines(next.wb)) return true;                 // WB3a, WB3b
-  if (w.raw == kWbZWJ && IsPictograph(next.cp)) return false;            // WB3c
-  if (w.raw == kWbWSegSpace && next.wb == kWbWSegSpace) return false;    // WB3d
-  if (Ignored(next.wb)) return false;                                    // WB4
+  if (w.raw == kWbCR && next.wb == kWbLF) return false;                // WB3
+  if (Newlines(w.raw) || Newlines(next.wb)) return true;               // WB3a, WB3b
+  if (w.raw == kWbZWJ && IsPictograph(next.cp)) return false;          // WB3c
+  if (w.raw == kWbWSegSpace && next.wb == kWbWSegSpace) return false;  // WB3d
+  if (Ignored(next.wb)) return false;                                  // WB4
   return !JoinsLetters(w, next.wb, EffectiveFrom(t, nextAt + next.len));
 }
 

@@ -84,9 +84,16 @@ TEST(InputBoundaries, WordStartsAndEnds) {
     int previousStart;
     int nextEnd;
   } cases[] = {
-      {"foo  bar", 8, 5, 8},     {"  foo.bar", 0, 0, 5},   {"  foo.bar", 5, 2, 6},  {"  foo.bar", 6, 5, 9},
-      {"a\nb", 2, 0, 3},         {"x  \n\n y", 7, 6, 7},    {"x  \n\n y", 1, 0, 7},  {"\xC3\xA9t\xC3\xA9 ok", 4, 0, 5},
-      {"\xCE\xBB\xCE\xBB ab", 4, 0, 7}, {"", 0, 0, 0},
+      {"foo  bar", 8, 5, 8},
+      {"  foo.bar", 0, 0, 5},
+      {"  foo.bar", 5, 2, 6},
+      {"  foo.bar", 6, 5, 9},
+      {"a\nb", 2, 0, 3},
+      {"x  \n\n y", 7, 6, 7},
+      {"x  \n\n y", 1, 0, 7},
+      {"\xC3\xA9t\xC3\xA9 ok", 4, 0, 5},
+      {"\xCE\xBB\xCE\xBB ab", 4, 0, 7},
+      {"", 0, 0, 0},
   };
   for (const Case& c : cases) {
     StateOf s(c.text);
@@ -110,8 +117,8 @@ TEST(InputBoundaries, ForwardWordDeletion) {
     bool aware;
     int expected;
   } cases[] = {
-      {"ab   \ncd", 2, true, 5}, {"ab   \ncd", 2, false, 8}, {"ab\ncd", 2, true, 3},  {"ab\r\ncd", 2, true, 4},
-      {"ab\rcd", 2, true, 3},    {"ab cd", 0, true, 2},      {"ab", 2, true, 2},       {"", 0, true, 0},
+      {"ab   \ncd", 2, true, 5}, {"ab   \ncd", 2, false, 8}, {"ab\ncd", 2, true, 3}, {"ab\r\ncd", 2, true, 4},
+      {"ab\rcd", 2, true, 3},    {"ab cd", 0, true, 2},      {"ab", 2, true, 2},     {"", 0, true, 0},
   };
   for (const Case& c : cases) {
     StateOf s(c.text);

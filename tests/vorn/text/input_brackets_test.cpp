@@ -20,9 +20,9 @@ struct Editor {
     s.mode = InputCodeEditor;
     InputSetValue(&s, TS(text));
     InputMoveTo(&s, nullptr, nullptr, s.text.len);
-    InputSetSyntaxContextResolver(app, base::Str(""),
-                                  SyntaxContextResolver{[](void* c, base::Str, int) { return *static_cast<int*>(c); },
-                                                        &context});
+    InputSetSyntaxContextResolver(
+        app, base::Str(""),
+        SyntaxContextResolver{[](void* c, base::Str, int) { return *static_cast<int*>(c); }, &context});
   }
   ~Editor() { AppFree(app); }
   void Type(const std::string& t) { InputReplaceTextInRange(&s, app, nullptr, nullptr, TS(t)); }
@@ -49,14 +49,20 @@ TEST(InputBrackets, WhatFollowsTheCaretDecides) {
   struct Case {
     std::string before, after, typed, expected;
   } cases[] = {
-      {"", "x", "(", "(x"},     // a letter does not permit a closer
-      {"", ")", "(", "())"},    // a closing parenthesis does
-      {"", ";", "(", "();"},    {"", " y", "(", "() y"}, {"", "", "[", "[]"}, {"", "", "{", "{}"},
-      {"a", "", "\"", "a\""},   // a quote right after a letter is not doubled
-      {"1", "", "'", "1'"},     {"_", "", "'", "_'"},    {"\xC3\xA9", "", "'", "\xC3\xA9'"},
-      {"\\", "", "\"", "\\\""}, // escaped
+      {"", "x", "(", "(x"},   // a letter does not permit a closer
+      {"", ")", "(", "())"},  // a closing parenthesis does
+      {"", ";", "(", "();"},
+      {"", " y", "(", "() y"},
+      {"", "", "[", "[]"},
+      {"", "", "{", "{}"},
+      {"a", "", "\"", "a\""},  // a quote right after a letter is not doubled
+      {"1", "", "'", "1'"},
+      {"_", "", "'", "_'"},
+      {"\xC3\xA9", "", "'", "\xC3\xA9'"},
+      {"\\", "", "\"", "\\\""},        // escaped
       {"\\\\", "", "\"", "\\\\\"\""},  // an even run of backslashes escapes nothing
-      {" ", "", "\"", " \"\""}, {"", "", "x", "x"},
+      {" ", "", "\"", " \"\""},
+      {"", "", "x", "x"},
   };
   for (const Case& c : cases) {
     Editor e(c.before + c.after);

@@ -90,7 +90,7 @@ TEST(InputSelection, MergingCursors) {
       {{{5, 5}, {5, 8}}, {{5, 8}}},
       {{{5, 5}, {6, 6}}, {{5, 5}, {6, 6}}},
       {{{9, 9}, {1, 3}, {6, 9}}, {{6, 9}, {1, 3}}},  // the primary merged into a selection that starts earlier
-      {{{2, 4}, {4, 6}}, {{2, 6}}},                   // touching ranges merge
+      {{{2, 4}, {4, 6}}, {{2, 6}}},                  // touching ranges merge
   };
   for (const Case& c : cases) {
     Field f("0123456789");
@@ -165,7 +165,9 @@ TEST(InputSelection, MoveRemembersColumnAndRevealsInMultiLine) {
 }
 
 TEST(InputSelection, Utf16Bridge) {
-  Field f("a\xF0\x9F\x98\x80" "b");  // a, U+1F600, b
+  Field f(
+      "a\xF0\x9F\x98\x80"
+      "b");  // a, U+1F600, b
   EXPECT_EQ(InputTextLengthUtf16(&f.s), 4);
   InputSetSelectedTextRangeUtf16(&f.s, nullptr, nullptr, 1, 3);
   EXPECT_EQ(CursorsOf(f.s), (Ranges{{1, 5}}));

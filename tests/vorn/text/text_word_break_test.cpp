@@ -66,9 +66,8 @@ TEST(TextWordBreak, WordsOfProse) {
   } cases[] = {
       {"can't stop", 0, 5},  // an apostrophe between letters stays inside the word
       {"3.14 pi", 0, 4},     // a full stop between digits stays inside the number
-      {"a.b", 0, 3},         {"a. b", 0, 1},          {"a. b", 1, 2},       {"  x", 0, 2},
-      {"x\r\ny", 1, 3},      {"x\ny", 1, 2},          {"foo_bar baz", 0, 7}, {"abc", 3, 3},
-      {"abc", 7, 3},         {"abc", -4, 3},          {"", 0, 0},
+      {"a.b", 0, 3},         {"a. b", 0, 1}, {"a. b", 1, 2}, {"  x", 0, 2},  {"x\r\ny", 1, 3}, {"x\ny", 1, 2},
+      {"foo_bar baz", 0, 7}, {"abc", 3, 3},  {"abc", 7, 3},  {"abc", -4, 3}, {"", 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TextNextUnicodeWordBoundary(base::Str(c.text), c.from), c.expected) << c.text << " from " << c.from;
@@ -90,10 +89,10 @@ TEST(CharLowerSimple, Mappings) {
   struct Case {
     u32 cp, lower;
   } cases[] = {
-      {'A', 'a'},       {'Z', 'z'},         {'a', 'a'},         {'@', '@'},       {0xC0, 0xE0},
-      {0x391, 0x3B1},   {0x100, 0x101},     {0x101, 0x101},     {0xD7, 0xD7},     {0x1E9E, 0xDF},
-      {0x212A, 0x6B},   {0x130, 0x130},     {0x410, 0x430},     {0x10400, 0x10428}, {0x4E00, 0x4E00},
-      {0x1F600, 0x1F600}, {0x12E, 0x12F},   {0x178, 0xFF},      {0x110000, 0x110000},
+      {'A', 'a'},         {'Z', 'z'},     {'a', 'a'},     {'@', '@'},           {0xC0, 0xE0},
+      {0x391, 0x3B1},     {0x100, 0x101}, {0x101, 0x101}, {0xD7, 0xD7},         {0x1E9E, 0xDF},
+      {0x212A, 0x6B},     {0x130, 0x130}, {0x410, 0x430}, {0x10400, 0x10428},   {0x4E00, 0x4E00},
+      {0x1F600, 0x1F600}, {0x12E, 0x12F}, {0x178, 0xFF},  {0x110000, 0x110000},
   };
   for (const Case& c : cases) EXPECT_EQ(CharLowerSimple(c.cp), c.lower) << std::hex << c.cp;
 }

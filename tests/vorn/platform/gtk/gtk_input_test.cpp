@@ -32,7 +32,12 @@ struct InputScene {
   int frames = 0;
   std::string typed;
   InputState field;
+  int fieldChanges = 0;
   EntityId self;
+
+  static void OnFieldEvent(void* data, Ctx*, const void* e) {
+    if (static_cast<const InputEvent*>(e)->kind == InputEventChange) static_cast<InputScene*>(data)->fieldChanges++;
+  }
 
   static void OnClick(void* data, Ctx* ctx, const void*) {
     static_cast<InputScene*>(data)->clicked = true;
@@ -162,6 +167,39 @@ TEST_F(GtkInputTest, TypedTextReachesTheFocusedField) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(S().typed, "Hello");
   EXPECT_TRUE(focusedAfter);
+}
+
+// The simple input method's code point entry (Ctrl+Shift+U, hex digits, space) composes in the
+// field as marked text; the field ends with the one character and one change event.
+TEST_F(GtkInputTest, ACharacterComposedByTheInputMethodIsOneChange) {
+  S().field.onEvent = ListenerOf(scene.id, &InputScene::OnFieldEvent);
+  InputFocus(&S().field, app, w);
+  int step = 0;
+  double at = 0;
+  bool sawMarked = false;
+  int code = RunScript([&](double t) {
+    if (S().frames == 0 || t < 0.3) return true;
+    sawMarked |= S().field.hasMarked;
+    if (step == 0) {
+      Xdotool("search --name '^gtk test$' windowfocus --sync key --delay 60 ctrl+shift+u e 9");
+      step = 1;
+      at = t;
+      return true;
+    }
+    if (step == 1) {
+      if (!S().field.hasMarked && t - at < 5) return true;
+      Xdotool("search --name '^gtk test$' windowfocus --sync key space");
+      step = 2;
+      at = t;
+      return true;
+    }
+    return (S().field.hasMarked || S().fieldChanges == 0) && t - at < 5;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(sawMarked);
+  EXPECT_EQ(std::string(InputCStr(&S().field)), "\xC3\xA9");
+  EXPECT_EQ(S().fieldChanges, 1);
+  EXPECT_EQ(S().field.undo.undoStack.len, 1);
 }
 
 TEST_F(GtkInputTest, WheelNotchesScrollTheListByThreeLinesEach) {
