@@ -17,10 +17,22 @@
 namespace {
 
 const char* const kPieces[] = {
-    "The quick brown fox ", "can't stop at 3.14 ", "Ünïcödé façade ", "Привет мир ", "Γειά σου ",
-    "שלום עולם ",           "مرحبا بالعالم ",      "こんにちは世界 ", "中文文本 ",  "한국어 텍스트 ",
-    "नमस्ते क्षत्रिय ",           "e\xCC\x81\xCC\x81 ",   "\xF0\x9F\x98\x80 ", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD ",
-    "line\r\nbreak\n",      "snake_case.value ",
+    "The quick brown fox ",
+    "can't stop at 3.14 ",
+    "Ünïcödé façade ",
+    "Привет мир ",
+    "Γειά σου ",
+    "שלום עולם ",
+    "مرحبا بالعالم ",
+    "こんにちは世界 ",
+    "中文文本 ",
+    "한국어 텍스트 ",
+    "नमस्ते क्षत्रिय ",
+    "e\xCC\x81\xCC\x81 ",
+    "\xF0\x9F\x98\x80 ",
+    "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD ",
+    "line\r\nbreak\n",
+    "snake_case.value ",
 };
 
 std::string MixedText(size_t bytes) {

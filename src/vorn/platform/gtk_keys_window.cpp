@@ -71,7 +71,11 @@ bool WindowGtkKeyDown(Window* w, HeldKeys* held, const GdkKeyFields& k) {
     AppInvalidate(w);
     return false;
   }
-  if (m.ctrl || m.alt || m.cmd || key == kKeyTab || key == kKeyEnter || key == kKeyEscape) return false;
+  // Ctrl+Shift chords reach a focused field's input method: its code point entry starts with
+  // Ctrl+Shift+U; a chord it does not take gives no text.
+  bool entryChord = m.ctrl && m.shift && !m.alt && !m.cmd && FocusedField(w);
+  if (!entryChord && (m.ctrl || m.alt || m.cmd)) return false;
+  if (key == kKeyTab || key == kKeyEnter || key == kKeyEscape) return false;
   if (FocusedField(w)) return true;
   if (Typable(k.unicode)) WindowChar(w, k.unicode, false, false);
   return false;

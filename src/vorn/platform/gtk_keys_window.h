@@ -42,7 +42,8 @@ inline constexpr u32 kGdkKeyResentMask = 1u << 25;
 // A key press. True when the backend should offer the event to the input method: a focused text
 // field takes text through it, and while the field is composing every key goes to it (it picks
 // candidates, commits on Enter, cancels on Escape, edits with Backspace). Keys with Control, Alt
-// or Super, Tab, Enter, Escape and Backspace give no text otherwise.
+// or Super, Tab, Enter, Escape and Backspace give no text otherwise; Ctrl+Shift chords are
+// offered to a focused field's input method (its code point entry).
 bool WindowGtkKeyDown(Window* w, HeldKeys* held, const GdkKeyFields& key);
 // A key release.
 void WindowGtkKeyUp(Window* w, HeldKeys* held, const GdkKeyFields& key);

@@ -136,8 +136,12 @@ TEST_F(GtkKeysWindowTest, FocusedFieldTakesTextThroughTheInputMethod) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"down65"}));
   WindowGtkCommit(w, base::Str("a\xC3\xA9\xF0\x9F\x98\x80"));  // "aé😀"
   EXPECT_EQ(Calls(), (std::vector<std::string>{"down65", "char97", "char233", "char128512"}));
-  // Combinations never reach the input method.
+  // Combinations never reach the input method, except Ctrl+Shift chords (its code point entry).
   EXPECT_FALSE(WindowGtkKeyDown(w, &held, Key(0x65, 1u << 3, 26, 'e')));  // Alt-e
+  EXPECT_FALSE(WindowGtkKeyDown(w, &held, Key(0x75, kControl, 30, 'u')));
+  EXPECT_TRUE(WindowGtkKeyDown(w, &held, Key(0x55, kControl | kShift, 30, 'U')));
+  WindowGtkKeyText(w, Key(0x55, kControl | kShift, 30, 'U'));  // not taken: no text
+  EXPECT_NE(Calls().back().rfind("char", 0), 0u);
 }
 
 TEST_F(GtkKeysWindowTest, KeyTheInputMethodLeftIsTyped) {

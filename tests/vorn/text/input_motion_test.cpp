@@ -42,7 +42,9 @@ struct Area {
 };
 
 TEST(InputMotion, LeftAndRight) {
-  Area a("abc\xC3\xA9" "defghij");
+  Area a(
+      "abc\xC3\xA9"
+      "defghij");
   InputSetSelectedRange(&a.s, nullptr, nullptr, 3, 9);
   a.Left();
   EXPECT_EQ(a.Cursors(), (Ranges{{3, 3}}));
@@ -86,7 +88,7 @@ TEST(InputMotion, DownThroughAShortLineKeepsTheColumn) {
   MoveVertical(&a.s, nullptr, nullptr, 1, true);
   EXPECT_EQ(a.Cursors(), (Ranges{{13, 13}}));  // the end of "ab"
   MoveVertical(&a.s, nullptr, nullptr, 1, true);
-  EXPECT_EQ(a.Cursors(), (Ranges{{21, 21}}));  // column 7 again
+  EXPECT_EQ(a.Cursors(), (Ranges{{21, 21}}));     // column 7 again
   MoveVertical(&a.s, nullptr, nullptr, 1, true);  // the last line: stays
   EXPECT_EQ(a.Cursors(), (Ranges{{21, 21}}));
   MoveVertical(&a.s, nullptr, nullptr, -5, false);
