@@ -21,17 +21,6 @@ int NameStart(base::Str path) {
   return 0;
 }
 
-bool IsPatternBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
-base::Str TrimPattern(base::Str s) {
-  while (s.len > 0 && IsPatternBlank(s.s[0])) {
-    s.s++;
-    s.len--;
-  }
-  while (s.len > 0 && IsPatternBlank(s.s[s.len - 1])) s.len--;
-  return s;
-}
-
 u8 Clamp255(int v) { return (u8)(v > 255 ? 255 : v); }
 
 }  // namespace
@@ -96,7 +85,7 @@ bool PathPatternExts(base::Str patterns, base::Vec<base::Str>* out) {
   int start = 0;
   for (int i = 0; i <= patterns.len; i++) {
     if (i < patterns.len && patterns.s[i] != ';') continue;
-    base::Str piece = TrimPattern(base::Str(patterns.s + start, i - start));
+    base::Str piece = base::StrTrimAscii(base::Str(patterns.s + start, i - start));
     start = i + 1;
     if (base::StrEq(piece, "*") || base::StrEq(piece, "*.*")) {
       out->len = entry;
