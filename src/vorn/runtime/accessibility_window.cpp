@@ -134,6 +134,7 @@ bool WindowAccessibilitySetTextSelection(Window* w, const AccessibilityNode& n, 
   if (!text.s) return false;
   int start = Clamp(range.start, 0, text.len) + n.textWindowStart;
   int end = Clamp(range.end, 0, text.len) + n.textWindowStart;
+  if (start > end) std::swap(start, end);  // the input's own call takes an ordered range
   InputSetSelectedRangeWithDirection(n.input, w->app, w, start, end, backwards);
   AppInvalidate(w);
   return true;

@@ -19,11 +19,6 @@ constexpr char kBullet[] = "\xE2\x80\xA2";
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-int CharStart(base::Str text, int at) {
-  while (at > 0 && at < text.len && (u8(text.s[at]) & 0xC0) == 0x80) at--;
-  return at;
-}
-
 // The painted text of a masked field up to a byte offset of its real text: bullets.
 base::Str BulletsTemp(base::Str text, int offset) {
   int chars = 0;
@@ -34,21 +29,6 @@ base::Str BulletsTemp(base::Str text, int offset) {
 }
 
 }  // namespace
-
-void InputSetSelectedRangeWithDirection(InputState* in, App*, Window* window, int start, int end, bool backwards) {
-  if (!in) return;
-  base::Str text = InputValue(in);
-  if (start > end) std::swap(start, end);
-  start = CharStart(text, Clamp(start, 0, text.len));
-  end = CharStart(text, Clamp(end, 0, text.len));
-  in->selection = Selection{start, end};
-  in->selectionReversed = backwards && start != end ? 1 : 0;
-  in->extraCursors.Clear();
-  in->wordAnchorActive = 0;
-  in->preferredColumn = -1;
-  in->preferredX = -1;
-  if (window) AppInvalidate(window);
-}
 
 bool InputLastCaretPoint(const InputState* in, Window* window, int offset, base::PointF* out) {
   if (!in || !window || !out || !(in->lineHeight > 0) || !InputIsSingleLine(in)) return false;

@@ -1,20 +1,17 @@
 #pragma once
-// What the window's accessibility code asks of a text input: setting its selection with a
-// direction, the caret point of an offset as last painted, replacing its whole value, and
+// What the window's accessibility code asks of a text input besides setting its selection with
+// a direction (input_selection.h): the caret point of an offset as last painted, replacing its whole value, and
 // whether its value may be exposed at all.
 
 #include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/runtime/app.h"
+#include "vorn/text/input_selection.h"  // InputSetSelectedRangeWithDirection
 
 namespace vorn {
 
 struct InputState;
 
-// Selects [start, end) (ends ordered, clamped to the text, moved back to character starts);
-// the caret is at the start when backwards, else at the end.
-void InputSetSelectedRangeWithDirection(InputState* input, App* app, Window* window, int start, int end,
-                                        bool backwards);
 // The caret point of a byte offset in the input's last painted layout; false when the input has
 // not been laid out with a line height and a font yet.
 bool InputLastCaretPoint(const InputState* input, Window* window, int offset, base::PointF* out);
