@@ -50,15 +50,8 @@ void JoinTexts(const El* el, std::string* out, int depth) {
 }
 
 bool NameFromTexts(u8 role, const El* el) {
+  if (AccessibilityRoleIsTextField(role)) return false;
   switch (role) {
-    case RoleTextInput:
-    case RoleMultilineTextInput:
-    case RoleDateInput:
-    case RoleDateTimeInput:
-    case RoleEmailInput:
-    case RolePasswordInput:
-    case RolePhoneNumberInput:
-    case RoleUrlInput:
     case RoleComboBox:
     case RoleDocument:
     case RoleProgressIndicator:
@@ -73,22 +66,15 @@ bool NameFromTexts(u8 role, const El* el) {
 }
 
 bool TakesFocusFromSubtree(u8 role) {
+  if (AccessibilityRoleIsTextField(role)) return true;
   switch (role) {
     case RoleLink:
     case RoleListBoxOption:
     case RoleMenuItem:
     case RoleCheckBox:
     case RoleRadioButton:
-    case RoleTextInput:
     case RoleButton:
     case RoleSwitch:
-    case RoleMultilineTextInput:
-    case RoleDateInput:
-    case RoleDateTimeInput:
-    case RoleEmailInput:
-    case RolePasswordInput:
-    case RolePhoneNumberInput:
-    case RoleUrlInput:
     case RoleComboBox:
     case RoleSlider:
     case RoleTab:

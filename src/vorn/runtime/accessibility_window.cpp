@@ -4,17 +4,17 @@
 // window; offsets reported to the platform are then relative to its start. Password fields and
 // inputs whose value exposure is off never expose their text.
 
+#include <algorithm>
 #include <cstring>
 
 #include "vorn/runtime/accessibility.h"
+
 #include "vorn/runtime/window.h"
 #include "vorn/text/runtime_services.h"
 
 namespace vorn {
 
 namespace {
-
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 bool ExposesInputText(const AccessibilityNode& n) {
   const InputState* in = n.input;
@@ -111,8 +111,8 @@ bool WindowAccessibilityTextSelection(const AccessibilityNode& n, Selection* out
   if (!ExposesInputText(n)) return false;
   Selection s = n.input->selection;
   if (HasWindow(n)) {
-    s.start = Clamp(s.start - n.textWindowStart, 0, n.textWindow.len);
-    s.end = Clamp(s.end - n.textWindowStart, 0, n.textWindow.len);
+    s.start = std::clamp(s.start - n.textWindowStart, 0, n.textWindow.len);
+    s.end = std::clamp(s.end - n.textWindowStart, 0, n.textWindow.len);
   }
   *out = s;
   return true;
@@ -121,7 +121,7 @@ bool WindowAccessibilityTextSelection(const AccessibilityNode& n, Selection* out
 int WindowAccessibilityTextCaret(const AccessibilityNode& n) {
   if (n.input) {
     int caret = InputCursor(n.input);
-    return HasWindow(n) ? Clamp(caret - n.textWindowStart, 0, n.textWindow.len) : caret;
+    return HasWindow(n) ? std::clamp(caret - n.textWindowStart, 0, n.textWindow.len) : caret;
   }
   Selection s;
   if (n.document && n.document->selection && n.document->selection(n.document->user, &s.start, &s.end)) return s.end;
@@ -132,8 +132,8 @@ bool WindowAccessibilitySetTextSelection(Window* w, const AccessibilityNode& n, 
   if (!w || !n.input) return false;
   base::Str text = WindowAccessibilityTextValue(n);
   if (!text.s) return false;
-  int start = Clamp(range.start, 0, text.len) + n.textWindowStart;
-  int end = Clamp(range.end, 0, text.len) + n.textWindowStart;
+  int start = std::clamp(range.start, 0, text.len) + n.textWindowStart;
+  int end = std::clamp(range.end, 0, text.len) + n.textWindowStart;
   if (start > end) std::swap(start, end);  // the input's own call takes an ordered range
   InputSetSelectedRangeWithDirection(n.input, w->app, w, start, end, backwards);
   AppInvalidate(w);
@@ -142,7 +142,7 @@ bool WindowAccessibilitySetTextSelection(Window* w, const AccessibilityNode& n, 
 
 Selection AccessibilityTextLineAt(base::Str text, int offset) {
   int len = text.s ? text.len : 0;
-  int at = Clamp(offset, 0, len);
+  int at = std::clamp(offset, 0, len);
   while (at > 0 && at < len && (u8(text.s[at]) & 0xC0) == 0x80) at--;
   int start = at;
   while (start > 0 && text.s[start - 1] != '\n') start--;

@@ -1,9 +1,11 @@
-// The text input's side of accessibility: selection with a direction (the caret end chosen by
-// the caller), the caret point of an offset as last painted (single-line fields measure their
+// The text input's side of accessibility (its selection with a direction is the selection
+// module's): the caret point of an offset as last painted (single-line fields measure their
 // text at their font; multi-line fields keep no painted rows yet, so they have none), replacing
 // the whole value as one undoable edit, and the value-exposure switch.
 
 #include "vorn/text/input_accessibility.h"
+
+#include <algorithm>
 
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
@@ -16,8 +18,6 @@ namespace {
 constexpr int kLargeInputBytes = 1 << 20;
 // A masked field paints one bullet (U+2022, three bytes) per character.
 constexpr char kBullet[] = "\xE2\x80\xA2";
-
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // The painted text of a masked field up to a byte offset of its real text: bullets.
 base::Str BulletsTemp(base::Str text, int offset) {
@@ -40,7 +40,7 @@ bool InputLastCaretPoint(const InputState* in, Window* window, int offset, base:
     return true;
   }
   if (!(in->fontSize > 0)) return false;
-  offset = Clamp(offset, 0, text.len);
+  offset = std::clamp(offset, 0, text.len);
   base::Str painted = in->masked ? BulletsTemp(text, offset) : base::Str(text.s, offset);
   f32 width = 0;
   if (painted.len > 0 && !TextMeasureAdvance(&window->paint, painted, in->fontSize, in->textStyle, &width))
