@@ -109,7 +109,7 @@ TEST(AppendStore, ReopenReportsEveryRecordAndInlinePayloadsPointAtTheirBytes) {
   // An empty data-file payload is written as "_" and reads back as an empty inline record.
   EXPECT_EQ(st.seen[2].storage, 1);
   EXPECT_EQ(st.seen[2].size, 0);
-  EXPECT_FALSE(PathExists(d / "data.bin") && ReadAll(d / "data.bin").find("\n\n") != std::string::npos);
+  EXPECT_EQ(ReadAll(d / "data.bin"), "data one\n");  // the empty payload wrote nothing there
 }
 
 TEST(AppendStore, InlinePayloadReadsExactlyItsBytes) {
