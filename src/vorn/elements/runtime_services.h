@@ -263,6 +263,25 @@ struct El {
   El* GapX(float f);
   El* GapY(float f);
 
+  // --- Logical (direction-aware) setters: start is left under left-to-right and right under
+  // right-to-left (the application's LayoutDirectionGlobal); end is the other side. Each calls
+  // the physical setter of that side.
+  El* PadS(float f, const App* app);
+  El* PadE(float f, const App* app);
+  El* MarginS(float f, const App* app);
+  El* MarginE(float f, const App* app);
+  El* InsetS(float f, const App* app);
+  El* InsetE(float f, const App* app);
+  El* BorderS(float w, Rgba c, const App* app);
+  El* BorderE(float w, Rgba c, const App* app);
+  El* TextStart(const App* app);
+  El* TextEnd(const App* app);
+  // The two corners of the start (end) side; the other corners keep their radii.
+  El* RadiusS(float f, const App* app);
+  El* RadiusE(float f, const App* app);
+  // A flex row whose main axis runs in reading order (row-reverse under right-to-left).
+  El* FlexRowDir(const App* app);
+
   // --- Positioning and anchoring ---
   El* Absolute();
   El* Fixed();

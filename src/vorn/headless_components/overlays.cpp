@@ -1,6 +1,6 @@
-// Frame-time hooks of tooltips, tab lists and focus traps. None of these components keeps
-// per-window records yet (no tooltip can be requested, no tab list or trap registers), so each
-// hook has nothing to do; the components fill them in when they are built.
+// Frame-time hooks of tooltips and tab lists. Neither component keeps per-window records yet (no
+// tooltip can be requested, no tab list registers), so each hook has nothing to do; the
+// components fill them in when they are built.
 
 #include "vorn/headless_components/runtime_services.h"
 
@@ -11,7 +11,5 @@ void TooltipDismissRemoved(Window* w) {}
 void TooltipUpdateLinkAtPointer(Window* w) {}
 
 void TabsPrepareFocus(Window* w, El* root) {}
-
-void FocusTrapApplyPending(Window* w) {}
 
 }  // namespace vorn

@@ -2,9 +2,9 @@
 // What the runtime may call of the headless components: pointer and key dispatch show and hide
 // tooltips, move sliders and step Tab through focus traps; the frame driver runs the tooltip,
 // tab list and focus trap hooks at fixed points of a frame; pointer dispatch notes touch presses
-// and reads the text-selection suppression flag of the base component layer's global record.
-// Tooltip overlays, tab lists and trap requests do not exist yet: their calls have least bodies
-// that show nothing and change nothing.
+// and sets the text-selection suppression flag of the base component layer's global record.
+// Tooltip overlays and tab lists do not exist yet: their calls have least bodies that show
+// nothing and change nothing.
 
 #include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
@@ -28,8 +28,6 @@ void TooltipDismissRemoved(Window* w);
 void TooltipUpdateLinkAtPointer(Window* w);
 // Prepares the keyboard navigation state of the tab lists in the tree.
 void TabsPrepareFocus(Window* w, El* root);
-// Applies a focus trap requested during the frame.
-void FocusTrapApplyPending(Window* w);
 
 // --- Sliders (slider.cpp; the record is vorn/runtime/slider_state.h) ---
 // Recomputes the normalised thumb positions after a value change.
@@ -43,19 +41,22 @@ bool SliderUpdateByPosition(SliderState* s, u8 axis, base::PointF point, bool gr
 // Calls the change listener with the slider's values (phase 1 commits).
 void SliderNotify(App* app, Window* w, SliderState* s, u8 phase);
 
-// --- Focus traps (focus_trap.cpp) ---
+// --- Focus traps (focus_trap.cpp; the rest is focus_trap.h) ---
 // Moves focus one tab stop forward (backward for shift-Tab); the focused id afterwards.
 int FocusTrapTab(Window* w, bool backwards);
+// After layout and focus collection: moves focus into the trap armed during this frame when it
+// was not armed on the previous one (to the armed focus id, else the trap's first tab stop).
+void FocusTrapApplyPending(Window* w);
 
-// --- The base layer's global record (base_global.cpp) ---
-struct BaseGlobalState {
-  bool suppressTextSelection = false;
-  double lastTouchPress = 0;  // kit clock seconds; 0 for none
-};
-
+// --- The base layer's global record (base_global.cpp; the record is base_global.h) ---
 // Records a touch press now.
 void BaseNoteTouch(App* app);
-// True when the last touch press was less than a second ago.
+// True when a touch press was recorded less than a second ago.
 bool BaseIsTouchPress(const App* app);
+// Pointer dispatch clears the suppression at every press and sets it when the press lands on
+// something that must not start a text selection (a slider, an editable input, a marked element).
+void BaseSuppressTextSelection(App* app);
+void BaseResetTextSelectionSuppression(App* app);
+bool BaseIsTextSelectionSuppressed(const App* app);
 
 }  // namespace vorn

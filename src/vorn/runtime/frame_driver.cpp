@@ -197,10 +197,19 @@ bool BeginFrame(Frame& f, int pxWidth, int pxHeight, float width, float height) 
 
 // --- Build, layout, paint ---
 
+// Components arm focus traps again while they render; the last frame's arming is kept so that
+// focus is pulled into a trap only on the first frame that arms it.
+void RollFocusTrapArming(Window* w) {
+  w->previousPendingTrap = w->pendingTrap;
+  w->pendingTrap = 0;
+  w->pendingTrapFocus = 0;
+}
+
 void Build(Frame& f) {
   Window* w = f.w;
   double start = TimeNow();
   w->rendered.Clear();
+  RollFocusTrapArming(w);
   f.root = EntityRender(w->app, w, w->frameArena, w->root);
   // One overlay at most: a prompt wins over a tooltip.
   El* overlay = EntityRender(w->app, w, w->frameArena, w->fallbackPrompt);

@@ -96,7 +96,7 @@ bool KeyStepFocusedSlider(Window* w, int key) {
   }
   if (!r) return false;
   SliderState* s = r->slider;
-  bool mirrored = r->sliderAxis == SliderHorizontal && LayoutDirectionGet() == LayoutRtl;
+  bool mirrored = r->sliderAxis == SliderHorizontal && LayoutDirectionGlobal(w->app) == LayoutRtl;
   f32 delta = 0;
   if (!SliderDelta(key, SliderAccessibilityStep(s), s->max - s->min, mirrored, &delta)) return false;
   if (SliderStepThumb(s, false, delta)) SliderEmitStep(w, s);

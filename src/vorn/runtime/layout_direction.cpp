@@ -1,17 +1,15 @@
-// The process-wide layout direction switch. It lives with the runtime, its lowest reader, so
-// input dispatch reads it without reaching up into the component layers.
+// Reading the application's layout direction. Setting it (with the redraw of every window) and
+// deriving it from the user's locale belong to the headless components.
 
 #include "vorn/runtime/layout_direction.h"
 
+#include "vorn/runtime/app.h"
+
 namespace vorn {
 
-namespace {
-
-LayoutDirection gDirection = LayoutLtr;
-
-}  // namespace
-
-LayoutDirection LayoutDirectionGet() { return gDirection; }
-void LayoutDirectionSet(LayoutDirection direction) { gDirection = direction == LayoutRtl ? LayoutRtl : LayoutLtr; }
+LayoutDirection LayoutDirectionGlobal(const App* app) {
+  const GlobalLayoutDirection* g = app ? AppGlobalGet<GlobalLayoutDirection>(app) : nullptr;
+  return g && g->value == LayoutRtl ? LayoutRtl : LayoutLtr;
+}
 
 }  // namespace vorn

@@ -85,7 +85,7 @@ void DragMoves(Window* w, const MouseMoveEvent& move) {
   }
   const HitRect& r = w->paint.hits[pressed];
   if (r.slider && w->buttonsHeld) {
-    bool rtl = LayoutDirectionGet() == LayoutRtl;
+    bool rtl = LayoutDirectionGlobal(w->app) == LayoutRtl;
     if (SliderUpdateByPosition(r.slider, r.sliderAxis, base::PointF{move.x, move.y}, w->ptr.touchSliderGrab, rtl)) {
       SliderNotify(w->app, w, r.slider, 0);
       AppInvalidate(w);

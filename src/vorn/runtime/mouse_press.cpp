@@ -147,7 +147,7 @@ void SliderPress(Window* w, const HitRect& r, const MouseDownEvent& press) {
   SliderState* s = r.slider;
   s->pressed = true;
   s->dragging = true;
-  bool rtl = LayoutDirectionGet() == LayoutRtl;
+  bool rtl = LayoutDirectionGlobal(w->app) == LayoutRtl;
   base::PointF at{press.x, press.y};
   bool grab = (s->flags & SliderRange) &&
               SliderTrackFraction(s, r.sliderAxis, at, rtl) * (s->max - s->min) + s->min < (s->start + s->value) / 2;
@@ -157,7 +157,6 @@ void SliderPress(Window* w, const HitRect& r, const MouseDownEvent& press) {
 }
 
 void SuppressTextSelectionIfNeeded(Window* w, const MouseDownEvent& press) {
-  BaseGlobalState* g = AppGlobalEnsure<BaseGlobalState>(w->app);
   bool suppress = ChainSuppressesSelection(w, press);
   int top = HitTopmostAt(&w->paint, press.x, press.y);
   if (top >= 0 && w->paint.hits[top].slider) {
@@ -170,7 +169,7 @@ void SuppressTextSelectionIfNeeded(Window* w, const MouseDownEvent& press) {
     TextHit* hit = TextHitFind(&w->paint, press.x, press.y, TextHitQuery{}, &local, nullptr);
     suppress = hit && TextHitLocal(&w->paint, hit, local) >= 0;
   }
-  if (suppress && g) g->suppressTextSelection = true;
+  if (suppress) BaseSuppressTextSelection(w->app);
 }
 
 // The caret and selection gestures of a text input under a left press.
@@ -250,7 +249,7 @@ void PressPreamble(Window* w, const MouseDownEvent& press) {
   w->ptr.defaultPrevented = false;
   w->ptr.focusTaken = false;
   LeaveKeyboardMode(w, press.x, press.y);
-  if (BaseGlobalState* g = AppGlobalEnsure<BaseGlobalState>(w->app)) g->suppressTextSelection = false;
+  BaseResetTextSelectionSuppression(w->app);
   if (press.button == MouseLeft) SuppressTooltipAt(w, press.x, press.y);
   TellNativeSurfaces(w, press);
   ListenerCall(w->app, w, w->onMouseDown, &press);

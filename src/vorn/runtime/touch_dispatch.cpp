@@ -123,7 +123,7 @@ void StartTouchSlider(Window* w, const TouchDragEvent& d) {
   PointerState& p = w->ptr;
   p.touchSlider = s;
   p.touchSliderAxis = r->sliderAxis;
-  bool rtl = LayoutDirectionGet() == LayoutRtl;
+  bool rtl = LayoutDirectionGlobal(w->app) == LayoutRtl;
   f32 at = s->min + SliderTrackFraction(s, r->sliderAxis, d.start, rtl) * (s->max - s->min);
   p.touchSliderGrab = (s->flags & SliderRange) && at < (s->start + s->value) / 2;
   s->pressed = true;
@@ -167,7 +167,7 @@ void SliderTouchDrag(Window* w, const TouchDragEvent& d, bool allowStart) {
   } else if (TouchPhaseFinished(d.phase)) {
     EndTouchSlider(w);
   } else if (d.phase == TouchMoved) {
-    bool rtl = LayoutDirectionGet() == LayoutRtl;
+    bool rtl = LayoutDirectionGlobal(w->app) == LayoutRtl;
     if (SliderUpdateByPosition(s, p.touchSliderAxis, d.current, p.touchSliderGrab, rtl)) SliderNotify(w->app, w, s, 0);
   }
   AppInvalidate(w);
