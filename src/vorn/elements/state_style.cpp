@@ -2,7 +2,8 @@
 // padding, background, text colour, the five border groups (each with the shared border colour),
 // corner radius, hover and active fills, hover text colour, opacity and shadows; other mask bits
 // of a source are ignored, and a group is copied only when every one of its bits is set.
-// Resolution keeps the whole base (fields and mask) and refines it with the overrides.
+// Shadows travel as the array pointer and its count, a negative count becoming 0. Resolution
+// keeps the whole base (fields and mask) and refines it with the overrides.
 
 #include "vorn/elements/state_style.h"
 
@@ -31,13 +32,16 @@ constexpr u32 kRefinedGroups[] = {
 
 }  // namespace
 
-void StateStyleRefine(StateStyle* target, const StateStyle& source) {
-  if (!target) return;
+StateStyle* StateStyleRefine(StateStyle* target, const StateStyle& source) {
+  if (!target) return target;
   for (u32 group : kRefinedGroups) {
     if ((source.mask & group) != group) continue;
     StyleApplyFields(&target->style, source.style, group);
     target->mask |= group;
   }
+  // A negative shadow count from a careless source means none, never a count to paint by.
+  if ((source.mask & Shadows) && target->style.shadowCount < 0) target->style.shadowCount = 0;
+  return target;
 }
 
 StateStyle StateStyleResolve(const StateStyle& base, const StateStyle* const* overrides, int count) {

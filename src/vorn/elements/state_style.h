@@ -7,8 +7,8 @@
 namespace vorn {
 
 // Copies each field group that the source carries whole into the target and adds its bits to the
-// target's mask; never clears a bit. A border group travels with the border colour.
-void StateStyleRefine(StateStyle* target, const StateStyle& source);
+// target's mask; never clears a bit. A border group travels with the border colour. Returns target.
+StateStyle* StateStyleRefine(StateStyle* target, const StateStyle& source);
 // A copy of the base refined with every non-null override in order.
 StateStyle StateStyleResolve(const StateStyle& base, const StateStyle* const* overrides, int count);
 

@@ -9,9 +9,9 @@
 namespace vorn {
 
 struct Measure {
-  base::Str name;      // not copied
-  double start = 0;    // kit-clock seconds
-  bool active = false; // the switch was on at MeasureBegin; cleared by the first MeasureEnd
+  base::Str name;       // not copied
+  double start = 0;     // kit-clock seconds
+  bool active = false;  // the switch was on at MeasureBegin; cleared by the first MeasureEnd
 };
 
 bool MeasurementEnabled();

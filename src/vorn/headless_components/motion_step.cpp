@@ -16,16 +16,6 @@ namespace vorn {
 
 namespace {
 
-float Blend(float a, float b, float t) { return a + (b - a) * t; }
-
-Rgba Blend(Rgba a, Rgba b, float t) {
-  if (t <= 0) return a;
-  if (t >= 1) return b;
-  Hsla x = HslaFromRgba(a), y = HslaFromRgba(b);
-  Hsla mixed{Blend(x.h, y.h, t), Blend(x.s, y.s, t), Blend(x.l, y.l, t), Blend(x.a, y.a, t)};
-  return HslaToRgba(mixed);
-}
-
 template <class T>
 MotionStep<T> Settled(T target) {
   return MotionStep<T>{target, false, MotionFinished};
@@ -87,11 +77,16 @@ MotionStep<T> Retarget(MotionState<T>* s, T target, const motion::Transition& tr
   s->scale = fraction;
   s->durationMs = transition.duration * fraction;
   Progress first = StartProgress(next.delay, s->durationMs);
-  T value = Blend(current, target, next.easing.Sample(first.t));
+  T value = Lerp(current, target, next.easing.Sample(first.t));
   return MotionStep<T>{value, first.status == MotionDelayed || first.status == MotionRunning, first.status};
 }
 
 }  // namespace
+
+double MotionNow(Ctx* ctx) {
+  const Window* w = ctx ? ctx->window : nullptr;
+  return w && w->frameStart > 0 ? w->frameStart : TimeNow();
+}
 
 template <class T>
 MotionStep<T> MotionAdvance(MotionState<T>* state, T target, const motion::Transition& transition, double now,
@@ -104,7 +99,7 @@ MotionStep<T> MotionAdvance(MotionState<T>* state, T target, const motion::Trans
     return Settled(target);
   }
   Progress p = SegmentProgress(*state, now);
-  T current = Blend(state->from, state->to, state->transition.easing.Sample(p.t));
+  T current = Lerp(state->from, state->to, state->transition.easing.Sample(p.t));
   if (!(target == state->to)) return Retarget(state, target, transition, now, p, current);
   if (state->from == state->to) return MotionStep<T>{current, false, MotionIdle};
   return MotionStep<T>{current, p.status == MotionDelayed || p.status == MotionRunning, p.status};
@@ -112,8 +107,7 @@ MotionStep<T> MotionAdvance(MotionState<T>* state, T target, const motion::Trans
 
 template <class T>
 MotionStep<T> SampleMotionState(Ctx* ctx, MotionState<T>* state, T target, const motion::Transition& transition) {
-  Window* w = ctx ? ctx->window : nullptr;
-  double now = w && w->frameStart > 0 ? w->frameStart : TimeNow();
+  double now = MotionNow(ctx);
   bool reduced = MotionReduced(ctx ? ctx->app : nullptr);
   MotionStep<T> step = MotionAdvance(state, target, transition, now, reduced);
   if (step.moving) MotionWantsFrame(ctx);

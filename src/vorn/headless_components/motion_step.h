@@ -13,6 +13,10 @@
 
 namespace vorn {
 
+// The time of the context's frame (stamped on its window when positive), else the kit clock;
+// every animation of a frame reads the same time.
+double MotionNow(Ctx* ctx);
+
 // A zero-filled state is a state not yet started. Kept trivially constructible so that the
 // window's zeroed motion buffers hold it directly.
 template <class T>

@@ -38,7 +38,7 @@ TEST_F(LogicalSetters, StartAndEndFollowTheDirection) {
     EXPECT_EQ(s.borderL, rtl ? 0 : 2) << rtl;
     EXPECT_EQ(s.borderR, rtl ? 2 : 0) << rtl;
     EXPECT_EQ(s.borderColor.g, 0x22);
-    EXPECT_EQ(s.direction, rtl ? 2 : 0) << rtl;            // row-reverse under right to left
+    EXPECT_EQ(s.direction, rtl ? 2 : 0) << rtl;                  // row-reverse under right to left
     EXPECT_EQ(((s.textBits >> 3) & 3) - 1, rtl ? 2 : 0) << rtl;  // right or left alignment
     El* end = Div(arena)->InsetE(1, app)->BorderE(1, RgbaHex(0), app)->TextEnd(app);
     EXPECT_EQ(end->style.right, rtl ? -1 : 1);

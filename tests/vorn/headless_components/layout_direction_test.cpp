@@ -20,10 +20,10 @@ TEST(LayoutDirectionFromLocale, RightToLeftLanguagesOnly) {
     const char* locale;
     LayoutDirection want;
   } cases[] = {
-      {"en-US", LayoutLtr}, {"de_DE", LayoutLtr},  {"ja", LayoutLtr},         {"he-IL", LayoutRtl},
-      {"FA", LayoutRtl},    {"ckb-IQ", LayoutRtl}, {"ar.UTF-8", LayoutRtl},   {"ckbx", LayoutLtr},
-      {"a", LayoutLtr},     {"", LayoutLtr},       {"Yi_001", LayoutRtl},     {"-ar", LayoutLtr},
-      {"iw", LayoutRtl},    {"ur.", LayoutRtl},    {"arabic", LayoutLtr},     {"c", LayoutLtr},
+      {"en-US", LayoutLtr}, {"de_DE", LayoutLtr},  {"ja", LayoutLtr},       {"he-IL", LayoutRtl},
+      {"FA", LayoutRtl},    {"ckb-IQ", LayoutRtl}, {"ar.UTF-8", LayoutRtl}, {"ckbx", LayoutLtr},
+      {"a", LayoutLtr},     {"", LayoutLtr},       {"Yi_001", LayoutRtl},   {"-ar", LayoutLtr},
+      {"iw", LayoutRtl},    {"ur.", LayoutRtl},    {"arabic", LayoutLtr},   {"c", LayoutLtr},
   };
   for (const Case& c : cases) EXPECT_EQ(LayoutDirectionFromLocale(base::Str(c.locale)), c.want) << c.locale;
   EXPECT_EQ(LayoutDirectionFromLocale(base::Str()), LayoutLtr);
@@ -105,7 +105,12 @@ struct SliderView {
   SliderState slider;
   static El* Render(SliderView* v, Ctx* ctx) {
     El* root = Div(ctx->arena)->SizeFull();
-    root->Child(Div(ctx->arena)->W(200)->H(20)->Click(7)->BindSlider(&v->slider, SliderHorizontal)->BindSliderBounds(&v->slider));
+    root->Child(Div(ctx->arena)
+                    ->W(200)
+                    ->H(20)
+                    ->Click(7)
+                    ->BindSlider(&v->slider, SliderHorizontal)
+                    ->BindSliderBounds(&v->slider));
     return root;
   }
 };
