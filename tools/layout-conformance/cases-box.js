@@ -2,8 +2,9 @@
 // formatting-context roots beside floats, aspect ratios against content and limits, column and
 // column-wrap containers sized by their items, intrinsic widths of row containers, alignment
 // with negative free space, percentages of indefinite sizes, margins through clamped parents,
-// automatic minimums of block items and wrapping leaves with padding. Only trees: the expected
-// boxes come from the browser (record.js).
+// automatic minimums of block items and scroll container items, wrapping leaves with padding and
+// lone baseline items of wrap-reverse lines. Only trees: the expected boxes come from the browser
+// (record.js).
 'use strict';
 
 const { box } = require('./nodes');
@@ -155,6 +156,25 @@ const wrapLeaf = {
   'content-box-width': B({ w: 300 }, T(7, { w: 60, padding: { left: 10 }, boxSizing: 'content-box' })),
 };
 
+// A lone baseline item of a wrap-reverse line sits at the line's cross end, as every line
+// start is there; beside items of other alignments and in a line of its own size alike.
+const loneBaseline = {
+  'stretched-line': F({ w: 300, h: 100, flexWrap: 'wrap-reverse', alignItems: 'baseline' }, I(50, 20)),
+  'beside-flex-start': F({ w: 300, h: 100, flexWrap: 'wrap-reverse', alignItems: 'baseline' }, I(50, 20), I(50, 40, { alignSelf: 'flex-start' })),
+  'beside-center-packed': F({ w: 300, h: 100, flexWrap: 'wrap-reverse', alignItems: 'baseline', alignContent: 'flex-start' }, I(50, 20), I(50, 40, { alignSelf: 'center' })),
+  'auto-height-container': B({ w: 300 }, F({ flexWrap: 'wrap-reverse', alignItems: 'baseline' }, I(50, 20, { margin: { top: 5, right: 0, bottom: 10, left: 0 } }), I(50, 50, { alignSelf: 'flex-end' }))),
+  'wrap-keeps-start': F({ w: 300, h: 100, flexWrap: 'wrap', alignItems: 'baseline' }, I(50, 20), I(50, 40, { alignSelf: 'flex-end' })),
+};
+
+// A scroll container item has no content-based minimum, yet it never shrinks below its own
+// padding and border: the items after it start past them.
+const scrollItemMinimum = {
+  'row-padding': F({ w: 100, h: 50 }, B({ overflow: 'hidden', padding: { left: 10, right: 10 } }, I(50, 10)), I(100, 10, { flexShrink: 0 })),
+  'row-reverse-border': F({ w: 100, h: 50, flexDirection: 'row-reverse' }, B({ overflow: 'hidden', border: 6 }, I(50, 10)), I(100, 10, { flexShrink: 0 })),
+  'column-padding': F({ w: 100, h: 50, flexDirection: 'column' }, B({ overflow: 'hidden', padding: { top: 8, bottom: 4 } }, I(50, 30)), I(50, 50, { flexShrink: 0 })),
+  'shares-with-a-shrinking-item': F({ w: 100, h: 50 }, B({ overflow: 'hidden', padding: 15 }, I(80, 10)), I(80, 10)),
+};
+
 module.exports = {
   viewport: VP,
   families: {
@@ -162,6 +182,7 @@ module.exports = {
     'box-aspect-flex': aspectFlex, 'box-column-height': column, 'box-row-intrinsic': intrinsic,
     'box-column-wrap': columnWrap, 'box-negative-space': negative, 'box-cross-auto-margins': crossAuto,
     'box-percent-height': percentHeight, 'box-percent-padding': percentPadding, 'box-max-height-margins': maxHeight,
-    'box-block-minimum': blockMinimum, 'box-wrap-leaf': wrapLeaf,
+    'box-block-minimum': blockMinimum, 'box-wrap-leaf': wrapLeaf, 'box-lone-baseline': loneBaseline,
+    'box-scroll-item-minimum': scrollItemMinimum,
   },
 };

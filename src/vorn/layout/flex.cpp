@@ -236,7 +236,9 @@ float ResolvedMinimumMain(FlexState& st, const FlexItem& it, float knownCross, A
   int m = st.k.m;
   if (IsSet(it.minSize[m])) return it.minSize[m];
   Overflow mainOverflow = m == 0 ? it.overflow.x : it.overflow.y;
-  if (IsScrollOverflow(mainOverflow)) return 0;
+  // A scroll container has no content-based minimum, but a box is never narrower than its own
+  // padding and border, so flexing cannot shrink it below them.
+  if (IsScrollOverflow(mainOverflow)) return it.pb[m];
   float v = MeasureItem(st, it.node, m, KnownFor(m, Unset(), knownCross),
                         AvailFor(m, AvailableSpace::MinContent(), offeredCross), {true, true});
   v = MinF(v, it.size[m]);

@@ -206,12 +206,13 @@ float BaselineOffset(const FlexState& st, const FlexLine& line, const FlexItem& 
   const AlgoConstants& k = st.k;
   if (!k.isRow) return ((mirrored && !k.isWrap) != k.isWrapReverse) ? free : 0;
   if (!k.isWrapReverse) return LineMaxBaseline(st, line) - (it.hasBaseline ? it.baseline : 0);
+  // Every participant counts, also a sole one whose baseline was never measured (its baseline
+  // then cancels out): a lone baseline item sits at the cross end of a wrap-reverse line.
   float deepest = 0;
   for (int i = line.first; i < line.first + line.count; i++) {
     const FlexItem& o = st.items[i];
-    if (o.hasBaseline && o.outerTarget[k.c] - o.baseline > deepest) {
-      deepest = o.outerTarget[k.c] - o.baseline;
-    }
+    float depth = o.outerTarget[k.c] - (o.hasBaseline ? o.baseline : 0);
+    if (IsBaselineItem(o) && depth > deepest) deepest = depth;
   }
   return line.crossSize - deepest - (it.hasBaseline ? it.baseline : 0);
 }
