@@ -9,16 +9,15 @@
 
 #include "fs/file_system.h"
 #include "vorn/base/http.h"
+#include "vorn/base/safe_name.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
 // The text after the last "/" of a path (the whole path without one); a view into path.
 base::Str RemoteLastComponent(base::Str path);
-// Not empty, not "." or "..", and no byte below 0x20, no "/" and no "\".
-bool LocalNameOk(base::Str name);
-// The name when it passes LocalNameOk; else without its trailing "." and " ", with control
-// bytes, "/" and "\" replaced by "_"; "_" when nothing is left. Temp arena.
-base::Str LocalSafeNameTemp(base::Str name);
+// The name rules of local copies (vorn/base/safe_name.h).
+using base::LocalNameOk;
+using base::LocalSafeNameTemp;
 // The cache folder: the data root (fs/data_root.h; "." without one) / "MorvaneFileManager" /
 // "cache" (temp arena).
 base::Str RemoteCacheDirTemp();

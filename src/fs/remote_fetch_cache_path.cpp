@@ -1,6 +1,7 @@
-// Names inside the download cache: the per-version key folder and the safe local name of a
-// file. Pure text functions apart from reading the data root (fs/data_root.h); the key changes
-// whenever the path, size or time changes.
+// Names inside the download cache: the per-version key folder and the cache path of a file
+// (its safe local name by the kit's rules, vorn/base/safe_name.h). Pure text functions apart
+// from reading the data root (fs/data_root.h); the key changes whenever the path, size or time
+// changes.
 #include "base/file.h"
 #include "base/str_util.h"
 #include "fs/data_root.h"
@@ -8,8 +9,6 @@
 #include "vorn/base/hash.h"
 
 namespace {
-
-bool BadNameByte(char c) { return (unsigned char)c < 0x20 || c == '/' || c == '\\'; }
 
 u64 CacheKey(base::Str path, u64 size, u64 time) {
   u64 h = base::Fnv1a64(base::kFnv64Offset, path.s, size_t(path.len > 0 ? path.len : 0));
@@ -23,26 +22,6 @@ base::Str RemoteLastComponent(base::Str path) {
     if (path.s[i] == '/') return base::Str(path.s + i + 1, path.len - i - 1);
   }
   return path;
-}
-
-bool LocalNameOk(base::Str name) {
-  if (name.len <= 0 || str::Eq(name, ".") || str::Eq(name, "..")) return false;
-  for (int i = 0; i < name.len; i++) {
-    if (BadNameByte(name.s[i])) return false;
-  }
-  return true;
-}
-
-base::Str LocalSafeNameTemp(base::Str name) {
-  if (LocalNameOk(name)) return name;
-  int n = name.len;
-  while (n > 0 && (name.s[n - 1] == '.' || name.s[n - 1] == ' ')) n--;
-  if (n == 0) return base::Str("_");
-  base::Str out = str::DupTemp(base::Str(name.s, n));
-  for (int i = 0; i < out.len; i++) {
-    if (BadNameByte(out.s[i])) out.s[i] = '_';
-  }
-  return out;
 }
 
 base::Str RemoteCacheDirTemp() {

@@ -1,5 +1,6 @@
 #pragma once
-// Dropped URI lists (text/uri-list) turned into local file paths, one per line.
+// Dropped URI lists (text/uri-list) turned into local file paths, one per line, and paths
+// turned into file URIs for the lists this process offers.
 
 #include "vorn/base/arena.h"
 #include "vorn/base/str.h"
@@ -12,5 +13,12 @@ namespace vorn {
 // whose percent escapes decode to a line feed or NUL is refused whole. A failed allocation, or a
 // list with no local path, gives the null string.
 base::Str FileUriListToPaths(base::Arena* arena, base::Str list);
+
+// The file URIs of line-feed separated paths, each followed by `eol` ("\r\n" for a URI list),
+// in the arena (the heap when null). Every byte outside the unreserved set and "/" is
+// percent-encoded, so no URI carries a space, a line break or a "%" of its own. Empty lines and
+// paths that are not absolute are skipped; *count (when given) gets the number of URIs. The
+// null string when none is left.
+base::Str PathsToFileUriList(base::Arena* arena, base::Str paths, const char* eol, int* count = nullptr);
 
 }  // namespace vorn

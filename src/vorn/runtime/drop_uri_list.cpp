@@ -1,9 +1,12 @@
-// Decoding a dropped URI list into local paths. The output is written into one buffer as long
-// as the list (+1 for the NUL): every taken line yields at most its own length and one
-// separator, so nothing can overflow. A path that would decode a line feed or NUL is dropped
-// whole rather than split, since the list's consumers split it at line feeds.
+// Decoding a dropped URI list into local paths, and encoding paths as file URIs. The output is written into one buffer
+// as long as the list (+1 for the NUL): every taken line yields at most its own length and one separator, so nothing
+// can overflow. A path that would decode a line feed or NUL is dropped whole rather than split, since the list's
+// consumers split it at line feeds.
 
 #include "vorn/runtime/drop_paths.h"
+
+#include <cstdint>
+#include <cstring>
 
 namespace vorn {
 
@@ -96,6 +99,57 @@ base::Str FileUriListToPaths(base::Arena* arena, base::Str list) {
     return base::Str();
   }
   buf[len] = '\0';
+  return base::Str(buf, len);
+}
+
+namespace {
+
+bool Unreserved(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~' || c == '/';
+}
+
+}  // namespace
+
+base::Str PathsToFileUriList(base::Arena* arena, base::Str paths, const char* eol, int* count) {
+  if (count) *count = 0;
+  if (!paths.s || paths.len <= 0) return base::Str();
+  static const char kHex[] = "0123456789ABCDEF";
+  int eolLen = (int)strlen(eol);
+  // Every byte grows to at most three; every line adds "file://" and the end of line.
+  i64 room = (i64)paths.len * 3 + ((i64)paths.len + 1) * (7 + eolLen) + 1;
+  if (room > INT32_MAX) return base::Str();
+  char* buf = static_cast<char*>(base::Alloc(arena, (int)room));
+  if (!buf) return base::Str();
+  int len = 0, n = 0;
+  for (int start = 0; start < paths.len;) {
+    int end = start;
+    while (end < paths.len && paths.s[end] != '\n') end++;
+    if (end > start && paths.s[start] == '/') {
+      memcpy(buf + len, "file://", 7);
+      len += 7;
+      for (int i = start; i < end; i++) {
+        unsigned char c = (unsigned char)paths.s[i];
+        if (Unreserved(c)) {
+          buf[len++] = (char)c;
+        } else {
+          buf[len++] = '%';
+          buf[len++] = kHex[c >> 4];
+          buf[len++] = kHex[c & 15];
+        }
+      }
+      memcpy(buf + len, eol, (size_t)eolLen);
+      len += eolLen;
+      n++;
+    }
+    start = end + 1;
+  }
+  if (n == 0) {
+    base::Free(arena, buf);
+    return base::Str();
+  }
+  buf[len] = '\0';
+  if (count) *count = n;
   return base::Str(buf, len);
 }
 

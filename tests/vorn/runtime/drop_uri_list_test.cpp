@@ -1,5 +1,5 @@
 // Dropped URI lists turned into local paths: escapes, spaces, hosts, comments and the names a
-// path list could not hold.
+// path list could not hold; and paths written as file URIs that read back as the same paths.
 
 #include <gtest/gtest.h>
 
@@ -61,6 +61,47 @@ TEST(FileUriListToPaths, ResultLivesInTheGivenArena) {
   EXPECT_EQ(Std(got), "/one\n/two");
   EXPECT_GT(base::ArenaUsed(arena), before);
   base::ArenaDelete(arena);
+}
+
+struct EncodeCase {
+  const char* name;
+  const char* paths;
+  const char* uris;  // null: nothing written
+  int count;
+};
+
+TEST(PathsToFileUriList, TableOfCases) {
+  const EncodeCase cases[] = {
+      {"two paths around a blank line", "/tmp/a\n\n/tmp/b", "file:///tmp/a\r\nfile:///tmp/b\r\n", 2},
+      {"space, percent and hash are escaped", "/t/a b%#?", "file:///t/a%20b%25%23%3F\r\n", 1},
+      {"unreserved bytes stay", "/A-z_0.9~/x", "file:///A-z_0.9~/x\r\n", 1},
+      {"UTF-8 bytes escaped one by one", "/caf\xC3\xA9", "file:///caf%C3%A9\r\n", 1},
+      {"carriage return and tab escaped", "/a\rb\tc", "file:///a%0Db%09c\r\n", 1},
+      {"relative path skipped", "rel/x\n/abs", "file:///abs\r\n", 1},
+      {"trailing line feed", "/x\n", "file:///x\r\n", 1},
+      {"only blanks", "\n\n", nullptr, 0},
+      {"empty", "", nullptr, 0},
+  };
+  for (const EncodeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int count = -1;
+    base::Str got = PathsToFileUriList(nullptr, base::Str(c.paths), "\r\n", &count);
+    EXPECT_EQ(Std(got), c.uris ? std::string(c.uris) : std::string("<null>"));
+    EXPECT_EQ(count, c.count);
+    base::StrFree(got);
+  }
+}
+
+TEST(PathsToFileUriList, EveryByteReadsBackAsTheSamePath) {
+  std::string path = "/";
+  for (int b = 1; b < 256; b++) {
+    if (b != '\n') path += char(b);
+  }
+  base::Str uris = PathsToFileUriList(nullptr, base::Str(path.data(), (int)path.size()), "\n");
+  base::Str back = FileUriListToPaths(nullptr, uris);
+  EXPECT_EQ(Std(back), path);
+  base::StrFree(uris);
+  base::StrFree(back);
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ bool GtkAppInit(App* app) {
 
 void GtkAppRelease(App* app) {
   GtkSettingsUnwatch(app);
+  GtkClipboardRelease();
+  GtkDragOutRelease();
   if (gSignalApp != app) return;
   gSignalApp = nullptr;
   for (guint& id : gSignalSources) {

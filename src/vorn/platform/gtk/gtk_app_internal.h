@@ -1,11 +1,14 @@
 #pragma once
 // The functions of the gtk backend's table (gtk_backend.cpp gathers them), by the file that
 // holds them: the application and pump (gtk_app.cpp), native windows (gtk_window.cpp) and
-// their geometry (gtk_window_geometry.cpp).
+// their geometry (gtk_window_geometry.cpp), the clipboard and drag-out.
 
 #include "vorn/platform/gtk/gtk_internal.h"
 
 namespace vorn {
+
+struct ClipboardItem;
+struct ClipboardOffer;
 
 // --- gtk_app.cpp ---
 bool GtkAppInit(App* app);
@@ -84,5 +87,22 @@ bool GtkWindowPrompt(Window* w, PromptRequest* r);
 bool GtkPromptHeld(const PromptRequest* r);
 void GtkPromptForget(PromptRequest* r);
 void GtkPromptAbort(Window* w, PromptRequest* r);
+
+// --- gtk_clipboard.cpp ---
+void GtkClipboardSetText(Window* w, base::Str text);
+bool GtkClipboardSetImage(Window* w, const u8* data, int len);
+bool GtkClipboardSetPaths(Window* w, base::Str paths, bool cut);
+void GtkClipboardClear(Window* w);
+base::Str GtkClipboardGetText(base::Arena* arena, Window* w);
+bool GtkClipboardGetItem(base::Arena* arena, Window* w, ClipboardItem* item);
+i64 GtkClipboardChangeCount();
+bool GtkClipboardOffer(ClipboardOffer* out);
+// Lets go of the private connection the clipboard reads through.
+void GtkClipboardRelease();
+
+// --- gtk_drag_out.cpp ---
+bool GtkStartDragOut(Window* w, DragOutRequest* request);
+// Removes the folders that held dragged images.
+void GtkDragOutRelease();
 
 }  // namespace vorn

@@ -1,5 +1,4 @@
-// The gtk backend's function table, gathered from the files of this folder. Drag-out and the
-// clipboard are not entries yet: the runtime then starts no drag and has no clipboard.
+// The gtk backend's function table, gathered from the files of this folder.
 
 #include "vorn/platform/gtk/gtk_backend.h"
 
@@ -64,6 +63,15 @@ const PlatBackend kGtk = {
     .promptHeld = GtkPromptHeld,
     .promptForget = GtkPromptForget,
     .promptAbort = GtkPromptAbort,
+    .startDragOut = GtkStartDragOut,
+    .clipboardSetText = GtkClipboardSetText,
+    .clipboardSetPaths = GtkClipboardSetPaths,
+    .clipboardGetItem = GtkClipboardGetItem,
+    .clipboardSetImage = GtkClipboardSetImage,
+    .clipboardClear = GtkClipboardClear,
+    .clipboardGetText = GtkClipboardGetText,
+    .clipboardChangeCount = GtkClipboardChangeCount,
+    .clipboardOffer = GtkClipboardOffer,
 };
 
 }  // namespace

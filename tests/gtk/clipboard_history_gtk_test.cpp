@@ -1,0 +1,112 @@
+// The clipboard history over the desktop clipboard on a private X server: what another program
+// (xclip) copies is recorded once, after it has settled; what was there at start-up is not.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app_data.h"
+#include "clipboard_history.h"
+#include "file_list.h"
+#include "test_files.h"
+#include "test_str.h"
+#include "vorn/base/kit_clock.h"
+#include "vorn/platform/gtk/gtk_backend.h"
+#include "vorn/platform/gtk/gtk_internal.h"
+#include "vorn/runtime/clipboard.h"
+#include "xvfb_server.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// GTK's libraries keep no frame pointers: the leak checker must unwind slowly to see that what
+// GDK keeps for its display is GDK's own.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#endif
+
+namespace {
+
+class HistoryOnTheDesktop : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!XvfbServer::Available()) return;
+    server = new XvfbServer();
+    if (!server->Start(640, 480)) {
+      delete server;
+      server = nullptr;
+      return;
+    }
+    setenv("DISPLAY", server->Display().c_str(), 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+  }
+  static void TearDownTestSuite() {
+    if (GdkDisplay* d = gdk_display_get_default()) gdk_display_close(d);
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    if (!XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_NE(server, nullptr) << "Xvfb did not start";
+    vorn::PlatInstall(vorn::PlatGtkBackend());
+    app = vorn::AppMake(true);
+    ASSERT_NE(app, nullptr);
+    savedDir = gTestDataDir;
+    gTestDataDir = S(dir.path);
+  }
+  void TearDown() override {
+    ClipboardHistoryFree();
+    gTestDataDir = savedDir;
+    if (app) vorn::AppRelease(app, false);
+    vorn::PlatInstall(nullptr);
+  }
+  // Runs the main loop and the history's poll (every 20 ms, its own clock) for a while.
+  void PollFor(double seconds) {
+    double until = vorn::TimeNow() + seconds;
+    while (vorn::TimeNow() < until) {
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      ClipboardHistoryPoll();
+      g_usleep(20000);
+    }
+  }
+  void XclipCopy(const std::string& text) {
+    std::ofstream(dir / "copy.txt", std::ios::binary) << text;
+    std::string cmd = "xclip -i -selection clipboard '" + (dir / "copy.txt") + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  std::vector<std::string> Labels() {
+    FileList list = {};
+    EXPECT_TRUE(ClipboardHistoryLoad(&list));
+    std::vector<std::string> out;
+    for (int i = 0; i < list.count; i++) out.push_back(Std(list.rows[i]->label));
+    FileListFree(&list);
+    return out;
+  }
+
+  static XvfbServer* server;
+  TestDir dir;
+  vorn::App* app = nullptr;
+  base::Str savedDir;
+};
+
+XvfbServer* HistoryOnTheDesktop::server = nullptr;
+
+TEST_F(HistoryOnTheDesktop, ACopyByAnotherProgramIsRecordedOnceAfterItSettles) {
+  XclipCopy("there at start-up");
+  PollFor(0.3);
+  ASSERT_TRUE(ClipboardHistoryInit());
+  PollFor(0.5);
+  EXPECT_TRUE(Labels().empty());
+  XclipCopy("copied by xclip");
+  PollFor(1.0);
+  EXPECT_EQ(Labels(), std::vector<std::string>{"copied by xclip"});
+  PollFor(0.5);  // nothing changed since: still one entry
+  EXPECT_EQ(Labels(), std::vector<std::string>{"copied by xclip"});
+  // A copy inside the application is recorded the same way.
+  vorn::ClipboardSetText(nullptr, base::Str("copied here"));
+  PollFor(1.0);
+  EXPECT_EQ(Labels(), (std::vector<std::string>{"copied here", "copied by xclip"}));
+}
+
+}  // namespace

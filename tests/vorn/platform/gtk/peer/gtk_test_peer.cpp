@@ -1,0 +1,137 @@
+// The other program of the clipboard and drag-out tests: a plain GTK program that the tests
+// start on their private X server.
+//   gtk_test_peer drop X Y     a window at (X, Y) that takes one drop and prints what came:
+//                              "uris:<list>" and "text:<text>" (line breaks as "|"), then exits
+//   gtk_test_peer own URIS     owns the clipboard with a URI list (one per argument line) marked
+//                              as cut, and "secret" text marked for password managers
+// Each prints "ready" once its window is shown or the clipboard is held, and exits when it loses
+// the clipboard, after its drop, or after 20 seconds.
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string gUris;
+std::string gSecretText = "hunter2";
+bool gGotUris = false;
+
+std::string OneLine(const guchar* data, int len) {
+  std::string s;
+  for (int i = 0; i < len; i++) s += data[i] == '\r' ? std::string() : data[i] == '\n' ? std::string("|") : std::string(1, (char)data[i]);
+  return s;
+}
+
+void Print(const char* what, const std::string& text) {
+  printf("%s:%s\n", what, text.c_str());
+  fflush(stdout);
+}
+
+GdkAtom Target(GdkDragContext* ctx, const char* name) {
+  GdkAtom want = gdk_atom_intern(name, FALSE);
+  for (GList* l = gdk_drag_context_list_targets(ctx); l; l = l->next) {
+    if (GDK_POINTER_TO_ATOM(l->data) == want) return want;
+  }
+  return GDK_NONE;
+}
+
+gboolean OnDrop(GtkWidget* w, GdkDragContext* ctx, int, int, guint time, gpointer) {
+  GdkAtom uris = Target(ctx, "text/uri-list");
+  GdkAtom text = Target(ctx, "UTF8_STRING");
+  if (uris != GDK_NONE) {
+    gtk_drag_get_data(w, ctx, uris, time);
+  } else if (text != GDK_NONE) {
+    gGotUris = true;
+    gtk_drag_get_data(w, ctx, text, time);
+  } else {
+    gtk_drag_finish(ctx, FALSE, FALSE, time);
+    gtk_main_quit();
+  }
+  return TRUE;
+}
+
+void OnReceived(GtkWidget* w, GdkDragContext* ctx, int, int, GtkSelectionData* sd, guint, guint time, gpointer) {
+  const guchar* data = gtk_selection_data_get_data(sd);
+  int len = gtk_selection_data_get_length(sd);
+  if (!gGotUris) {
+    gGotUris = true;
+    Print("uris", len > 0 ? OneLine(data, len) : std::string());
+    GdkAtom text = Target(ctx, "UTF8_STRING");
+    if (text != GDK_NONE) {
+      gtk_drag_get_data(w, ctx, text, time);
+      return;
+    }
+  } else {
+    Print("text", len > 0 ? OneLine(data, len) : std::string());
+  }
+  gtk_drag_finish(ctx, TRUE, FALSE, time);
+  gtk_main_quit();
+}
+
+gboolean OnMotion(GtkWidget*, GdkDragContext* ctx, int, int, guint time, gpointer) {
+  gdk_drag_status(ctx, GDK_ACTION_COPY, time);
+  return TRUE;
+}
+
+void OnShown(GtkWidget*, gpointer) { Print("ready", ""); }
+
+int Drop(int x, int y) {
+  GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(win), "drop target");
+  gtk_window_move(GTK_WINDOW(win), x, y);
+  gtk_window_set_default_size(GTK_WINDOW(win), 300, 300);
+  gtk_drag_dest_set(win, (GtkDestDefaults)0, nullptr, 0, GDK_ACTION_COPY);
+  g_signal_connect(win, "drag-motion", G_CALLBACK(OnMotion), nullptr);
+  g_signal_connect(win, "drag-drop", G_CALLBACK(OnDrop), nullptr);
+  g_signal_connect(win, "drag-data-received", G_CALLBACK(OnReceived), nullptr);
+  g_signal_connect(win, "map", G_CALLBACK(OnShown), nullptr);
+  gtk_widget_show_all(win);
+  gtk_main();
+  return 0;
+}
+
+void Serve(GtkClipboard*, GtkSelectionData* sd, guint info, gpointer) {
+  const std::string& value = info == 0 ? gUris : info == 1 ? std::string("cut") : info == 2 ? gSecretText : std::string("secret");
+  if (info == 2) {
+    gtk_selection_data_set_text(sd, value.data(), (int)value.size());
+    return;
+  }
+  gtk_selection_data_set(sd, gtk_selection_data_get_target(sd), 8, (const guchar*)value.data(), (int)value.size());
+}
+
+void Lost(GtkClipboard*, gpointer) { gtk_main_quit(); }
+
+int Own(const char* uris) {
+  for (const char* p = uris; *p; p++) gUris += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
+  gUris += "\r\n";
+  GtkTargetEntry targets[] = {{(gchar*)"text/uri-list", 0, 0},
+                              {(gchar*)"org.vorn.cut-paths", 0, 1},
+                              {(gchar*)"UTF8_STRING", 0, 2},
+                              {(gchar*)"x-kde-passwordManagerHint", 0, 3}};
+  GtkClipboard* cb = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  if (!gtk_clipboard_set_with_data(cb, targets, 4, Serve, Lost, nullptr)) return 1;
+  Print("ready", "");
+  gtk_main();
+  return 0;
+}
+
+gboolean GiveUp(gpointer) {
+  exit(3);
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(&argc, &argv)) return 2;
+  g_timeout_add_seconds(20, GiveUp, nullptr);
+  if (argc == 4 && strcmp(argv[1], "drop") == 0) return Drop(atoi(argv[2]), atoi(argv[3]));
+  if (argc == 3 && strcmp(argv[1], "own") == 0) return Own(argv[2]);
+  fprintf(stderr, "usage: gtk_test_peer drop X Y | own URIS\n");
+  return 2;
+}
