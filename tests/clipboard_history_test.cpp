@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app_data.h"
+#include "clipboard_history_labels.h"
 #include "clipboard_probes.h"
 #include "file_list.h"
 #include "test_files.h"
@@ -38,14 +39,7 @@ class ClipboardHistoryTest : public ::testing::Test {
     now += 200;
     return ClipboardHistoryPollAt(now);
   }
-  std::vector<std::string> Labels() {
-    FileList list = {};
-    EXPECT_TRUE(ClipboardHistoryLoad(&list));
-    std::vector<std::string> out;
-    for (int i = 0; i < list.count; i++) out.push_back(Std(list.rows[i]->label));
-    FileListFree(&list);
-    return out;
-  }
+  std::vector<std::string> Labels() { return ClipboardHistoryLabels(); }
   std::vector<i64> Ids() {
     FileList list = {};
     EXPECT_TRUE(ClipboardHistoryLoad(&list));

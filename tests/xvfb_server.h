@@ -55,6 +55,19 @@ class XvfbServer {
 
   const std::string& Display() const { return display_; }
 
+  // A server for the GTK programs of a test run: started, DISPLAY pointing at it and no
+  // accessibility bus looked for; null when it did not come up.
+  static XvfbServer* StartForGtk(int width, int height) {
+    XvfbServer* server = new XvfbServer();
+    if (!server->Start(width, height)) {
+      delete server;
+      return nullptr;
+    }
+    setenv("DISPLAY", server->Display().c_str(), 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    return server;
+  }
+
   ~XvfbServer() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);

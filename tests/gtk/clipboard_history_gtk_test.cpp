@@ -10,7 +10,7 @@
 
 #include "app_data.h"
 #include "clipboard_history.h"
-#include "file_list.h"
+#include "clipboard_history_labels.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/kit_clock.h"
@@ -31,14 +31,7 @@ class HistoryOnTheDesktop : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!XvfbServer::Available()) return;
-    server = new XvfbServer();
-    if (!server->Start(640, 480)) {
-      delete server;
-      server = nullptr;
-      return;
-    }
-    setenv("DISPLAY", server->Display().c_str(), 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
+    server = XvfbServer::StartForGtk(640, 480);
   }
   static void TearDownTestSuite() {
     if (GdkDisplay* d = gdk_display_get_default()) gdk_display_close(d);
@@ -64,8 +57,7 @@ class HistoryOnTheDesktop : public ::testing::Test {
   void PollFor(double seconds) {
     double until = vorn::TimeNow() + seconds;
     while (vorn::TimeNow() < until) {
-      while (g_main_context_iteration(nullptr, FALSE)) {
-      }
+      while (g_main_context_iteration(nullptr, FALSE)) {}
       ClipboardHistoryPoll();
       g_usleep(20000);
     }
@@ -75,14 +67,7 @@ class HistoryOnTheDesktop : public ::testing::Test {
     std::string cmd = "xclip -i -selection clipboard '" + (dir / "copy.txt") + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
-  std::vector<std::string> Labels() {
-    FileList list = {};
-    EXPECT_TRUE(ClipboardHistoryLoad(&list));
-    std::vector<std::string> out;
-    for (int i = 0; i < list.count; i++) out.push_back(Std(list.rows[i]->label));
-    FileListFree(&list);
-    return out;
-  }
+  std::vector<std::string> Labels() { return ClipboardHistoryLabels(); }
 
   static XvfbServer* server;
   TestDir dir;

@@ -25,14 +25,35 @@ constexpr double kReadSeconds = 1.0;
 constexpr size_t kMaxAnswer = size_t(1) << 31;
 
 enum AtomName {
-  kClipboard, kTargets, kUtf8, kTextPlainUtf8, kString, kPng, kTiff, kUriList,
-  kGnomeFiles, kCutMarker, kPrivacyHint, kIncr, kProperty, kAtomCount
+  kClipboard,
+  kTargets,
+  kUtf8,
+  kTextPlainUtf8,
+  kString,
+  kPng,
+  kTiff,
+  kUriList,
+  kGnomeFiles,
+  kCutMarker,
+  kPrivacyHint,
+  kIncr,
+  kProperty,
+  kAtomCount
 };
 
-const char* const kAtomNames[kAtomCount] = {
-    "CLIPBOARD",      "TARGETS",   "UTF8_STRING",   "text/plain;charset=utf-8",
-    "STRING",         "image/png", "image/tiff",    "text/uri-list",            "x-special/gnome-copied-files",
-    kCutMarkerTarget, "x-kde-passwordManagerHint", "INCR", "VORN_CLIPBOARD_READ"};
+const char* const kAtomNames[kAtomCount] = {"CLIPBOARD",
+                                            "TARGETS",
+                                            "UTF8_STRING",
+                                            "text/plain;charset=utf-8",
+                                            "STRING",
+                                            "image/png",
+                                            "image/tiff",
+                                            "text/uri-list",
+                                            "x-special/gnome-copied-files",
+                                            kCutMarkerTarget,
+                                            "x-kde-passwordManagerHint",
+                                            "INCR",
+                                            "VORN_CLIPBOARD_READ"};
 
 struct Reader {
   Display* dpy = nullptr;
@@ -55,8 +76,8 @@ Reader* Open() {
   XInternAtoms(gReader.dpy, const_cast<char**>(kAtomNames), kAtomCount, False, gReader.atoms);
   XSetWindowAttributes attrs{};
   attrs.event_mask = PropertyChangeMask;
-  gReader.win = XCreateWindow(gReader.dpy, DefaultRootWindow(gReader.dpy), -10, -10, 1, 1, 0, CopyFromParent,
-                              InputOnly, CopyFromParent, CWEventMask, &attrs);
+  gReader.win = XCreateWindow(gReader.dpy, DefaultRootWindow(gReader.dpy), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                              CopyFromParent, CWEventMask, &attrs);
   return &gReader;
 }
 
@@ -81,8 +102,8 @@ bool TakeProperty(Reader* r, std::string* out, Atom* type) {
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(r->dpy, r->win, r->atoms[kProperty], 0, LONG_MAX / 4, True, AnyPropertyType, &actual,
-                         &format, &items, &after, &data) != Success) {
+  if (XGetWindowProperty(r->dpy, r->win, r->atoms[kProperty], 0, LONG_MAX / 4, True, AnyPropertyType, &actual, &format,
+                         &items, &after, &data) != Success) {
     return false;
   }
   // Xlib hands 32-bit items as longs.

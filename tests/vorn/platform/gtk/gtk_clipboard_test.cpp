@@ -53,8 +53,7 @@ class Command {
   std::string Wait() {
     double until = TimeNow() + 10;
     while (!done_ && TimeNow() < until) {
-      while (g_main_context_iteration(nullptr, FALSE)) {
-      }
+      while (g_main_context_iteration(nullptr, FALSE)) {}
       g_usleep(5000);
     }
     thread_.join();
@@ -158,8 +157,7 @@ std::string ClipPng(int w, int h) {
 void PumpFor(double seconds) {
   double until = TimeNow() + seconds;
   while (TimeNow() < until) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) {}
     g_usleep(5000);
   }
 }

@@ -44,14 +44,7 @@ extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=
 
 void GtkTest::SetUpTestSuite() {
   if (server || !XvfbServer::Available()) return;
-  server = new XvfbServer();
-  if (!server->Start(1280, 800)) {
-    delete server;
-    server = nullptr;
-    return;
-  }
-  setenv("DISPLAY", server->Display().c_str(), 1);
-  setenv("NO_AT_BRIDGE", "1", 1);  // no accessibility bus to talk to on a private server
+  server = XvfbServer::StartForGtk(1280, 800);
 }
 
 void GtkTest::TearDownTestSuite() {

@@ -22,7 +22,8 @@ bool gGotUris = false;
 
 std::string OneLine(const guchar* data, int len) {
   std::string s;
-  for (int i = 0; i < len; i++) s += data[i] == '\r' ? std::string() : data[i] == '\n' ? std::string("|") : std::string(1, (char)data[i]);
+  for (int i = 0; i < len; i++)
+    s += data[i] == '\r' ? std::string() : data[i] == '\n' ? std::string("|") : std::string(1, (char)data[i]);
   return s;
 }
 
@@ -95,7 +96,10 @@ int Drop(int x, int y) {
 }
 
 void Serve(GtkClipboard*, GtkSelectionData* sd, guint info, gpointer) {
-  const std::string& value = info == 0 ? gUris : info == 1 ? std::string("cut") : info == 2 ? gSecretText : std::string("secret");
+  const std::string& value = info == 0   ? gUris
+                             : info == 1 ? std::string("cut")
+                             : info == 2 ? gSecretText
+                                         : std::string("secret");
   if (info == 2) {
     gtk_selection_data_set_text(sd, value.data(), (int)value.size());
     return;
