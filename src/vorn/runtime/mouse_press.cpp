@@ -305,11 +305,35 @@ void DispatchMouseDownChain(Window* w, f32 x, f32 y, const MouseDownEvent& press
   p.stopPropagation = false;
 }
 
+namespace {
+
+// Whether the owner is named by a press-outside chain of a record under the press: a popup's
+// records name the owners active where it was declared, and a press inside the popup is not a
+// press outside them.
+bool OwnerOfPressedPopup(const PaintIdLink* const* heads, int n, int focusId) {
+  if (focusId == 0) return false;
+  for (int i = 0; i < n; i++) {
+    for (const PaintIdLink* l = heads[i]; l; l = l->next) {
+      if (l->focusId == focusId) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void DispatchMouseDownOut(Window* w, const MouseDownEvent& press) {
   if (!w) return;
+  // The chains are read before any listener runs: they live in the frame arena, the list may
+  // change under the listeners.
+  int under[kHitChainMax];
+  const PaintIdLink* heads[kHitChainMax];
+  int n = HitChainAt(&w->paint, press.x, press.y, under, kHitChainMax);
+  for (int i = 0; i < n; i++) heads[i] = w->paint.hits[under[i]].chain;
   for (int i = 0; i < w->paint.hits.len; i++) {  // a listener may change the list: re-read its length
     const HitRect r = w->paint.hits[i];
     if (r.onMouseDownOut.Empty() || BoundsContain(r.bounds, press.x, press.y)) continue;
+    if (OwnerOfPressedPopup(heads, n, r.focusId)) continue;
     MouseDownEvent copy = ButtonEventForElement(press, r, PhaseBubble);
     ListenerCall(w->app, w, r.onMouseDownOut, &copy);
   }

@@ -215,6 +215,32 @@ TEST_F(MouseDispatchTest, OutsidePressListenersHearPressesOutsideThem) {
   EXPECT_EQ(Log().calls, (Calls{"b outside"}));
 }
 
+// A menu declared under a combo box names the box's press-outside link: a press inside the
+// menu is no press outside the box, while another owner still hears it.
+TEST_F(MouseDispatchTest, APressInsideAPopupIsNoPressOutsideItsOwners) {
+  int box = Hit(1, Bounds{0, 0, 50, 20});
+  H(box).focusId = 7;
+  H(box).onMouseDownOut = L("box outside");
+  int other = Hit(2, Bounds{200, 0, 50, 20});
+  H(other).focusId = 8;
+  H(other).onMouseDownOut = L("other outside");
+  static const PaintIdLink outer{8, nullptr};
+  static const PaintIdLink boxLink{7, &outer};
+  int menu = Hit(3, Bounds{0, 30, 80, 100});
+  H(menu).chain = &boxLink;
+  int item = Hit(4, Bounds{0, 40, 80, 20});
+  H(item).parent = menu;
+  H(item).chain = &boxLink;
+  Press(10, 45);  // on an item of the menu: both owners are named by its chain
+  EXPECT_TRUE(Log().calls.empty());
+  H(menu).chain = H(item).chain = &outer;
+  Press(10, 45);  // only the other owner is named now
+  EXPECT_EQ(Log().calls, (Calls{"box outside"}));
+  Log().calls.clear();
+  Press(150, 150);  // on nothing: every owner hears it
+  EXPECT_EQ(Log().calls, (Calls{"box outside", "other outside"}));
+}
+
 TEST_F(MouseDispatchTest, WindowListenersHearPressesOnAnEmptyFrame) {
   WindowOnMouseDown(w, L("window down"));
   WindowOnMouseUp(w, L("window up"));
