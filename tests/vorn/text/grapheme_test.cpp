@@ -1,5 +1,6 @@
 #include "vorn/text/grapheme.h"
 
+#include "unicode_test_file.h"
 #include "vorn/base/str.h"
 
 #include <gtest/gtest.h>
@@ -13,46 +14,22 @@
 namespace vorn {
 namespace {
 
-void AppendUtf8(std::string* s, u32 cp) {
-  char buf[4];
-  s->append(buf, base::Utf8Encode(buf, cp));
-}
-
 // Every line of Unicode's own test file: a boundary exactly at the ÷ marks, none inside characters.
 TEST(GraphemeTest, BoundariesAgreeWithUnicodeTestFile) {
-  std::ifstream in("/usr/share/unicode/auxiliary/GraphemeBreakTest.txt");
-  ASSERT_TRUE(in) << "unicode-data is not installed";
-  std::string line;
-  int cases = 0, failures = 0;
-  while (std::getline(in, line)) {
-    std::string data = line.substr(0, line.find('#'));
-    if (data.find_first_not_of(" \t") == std::string::npos) continue;
-    std::stringstream ss(data);
-    std::string tok, text;
-    std::vector<bool> expected;  // per byte offset
-    expected.push_back(true);
-    while (ss >> tok) {
-      if (tok == "\xC3\xB7") {
-        expected.back() = true;
-      } else if (tok == "\xC3\x97") {
-        expected.back() = false;
-      } else {
-        size_t before = text.size();
-        AppendUtf8(&text, u32(std::stoul(tok, nullptr, 16)));
-        for (size_t i = before + 1; i < text.size(); i++) expected.push_back(false);
-        expected.push_back(true);
-      }
-    }
-    cases++;
-    base::Str s(text.data(), int(text.size()));
-    for (int i = 1; i < int(text.size()); i++) {
+  std::vector<UnicodeBreakCase> cases;
+  ASSERT_TRUE(ReadUnicodeBreakCases("GraphemeBreakTest.txt", &cases)) << "unicode-data is not installed";
+  int failures = 0;
+  for (const UnicodeBreakCase& c : cases) {
+    std::vector<bool> expected = c.BoundaryAt();
+    base::Str s(c.text.data(), int(c.text.size()));
+    for (int i = 1; i < int(c.text.size()); i++) {
       if (GraphemeBreakAt(s, i) != expected[size_t(i)]) {
-        if (++failures <= 10) ADD_FAILURE() << line << " at byte " << i;
+        if (++failures <= 10) ADD_FAILURE() << c.line << " at byte " << i;
         break;
       }
     }
   }
-  EXPECT_GT(cases, 500);
+  EXPECT_GT(cases.size(), 500u);
   EXPECT_EQ(failures, 0);
 }
 

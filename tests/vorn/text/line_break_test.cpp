@@ -1,5 +1,6 @@
 #include "vorn/text/line_break.h"
 
+#include "unicode_test_file.h"
 #include "vorn/base/str.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +15,14 @@
 namespace unicode_linebreak {
 namespace {
 
-const std::string kUcd = "/usr/share/unicode";
+using vorn::AppendUtf8;
+using vorn::ReadUnicodeBreakCases;
+using vorn::UnicodeBreakCase;
+const std::string& kUcd = vorn::kUnicodeDataDir;
 
 const char* const kNames[] = {"BK", "CR", "LF", "CM", "NL", "SG", "WJ", "ZW", "GL", "SP", "ZWJ", "B2", "BA", "BB", "HY",
                               "CB", "CL", "CP", "EX", "IN", "NS", "OP", "QU", "IS", "NU", "PO",  "PR", "SY", "AI", "AL",
                               "CJ", "EB", "EM", "H2", "H3", "HL", "ID", "JL", "JV", "JT", "RI",  "SA", "XX"};
-
-void AppendUtf8(std::string* s, u32 cp) {
-  char buf[4];
-  s->append(buf, base::Utf8Encode(buf, cp));
-}
 
 // Every code point's class read straight from LineBreak.txt (unlisted ones are XX).
 TEST(LineBreakTest, ClassOfEveryCodePointMatchesTheDatabase) {
@@ -69,27 +68,13 @@ std::vector<int> Breaks(const std::string& s) {
 
 // Every line of Unicode's own test file: the opportunities must be exactly the ÷ marks.
 TEST(LineBreakTest, OpportunitiesAgreeWithUnicodeTestFile) {
-  std::ifstream in(kUcd + "/auxiliary/LineBreakTest.txt");
-  ASSERT_TRUE(in) << "unicode-data is not installed";
-  std::string line;
-  int cases = 0, failures = 0;
-  while (std::getline(in, line)) {
-    std::string data = line.substr(0, line.find('#'));
-    if (data.find_first_not_of(" \t") == std::string::npos) continue;
-    std::stringstream ss(data);
-    std::string tok, text;
-    std::vector<int> expected;
-    while (ss >> tok) {
-      if (tok == "\xC3\xB7") {  // ÷
-        if (!text.empty()) expected.push_back(int(text.size()));
-      } else if (tok != "\xC3\x97") {  // not ×: a code point
-        AppendUtf8(&text, u32(std::stoul(tok, nullptr, 16)));
-      }
-    }
-    cases++;
-    if (Breaks(text) != expected && ++failures <= 10) ADD_FAILURE() << line;
+  std::vector<UnicodeBreakCase> cases;
+  ASSERT_TRUE(ReadUnicodeBreakCases("LineBreakTest.txt", &cases)) << "unicode-data is not installed";
+  int failures = 0;
+  for (const UnicodeBreakCase& c : cases) {
+    if (Breaks(c.text) != c.boundaries && ++failures <= 10) ADD_FAILURE() << c.line;
   }
-  EXPECT_GT(cases, 7000);
+  EXPECT_GT(cases.size(), 7000u);
   EXPECT_EQ(failures, 0);
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "unicode_test_file.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,36 +17,11 @@ namespace {
 
 base::Str S8(const std::string& s) { return base::Str(s.data(), int(s.size())); }
 
-struct BreakCase {
-  std::string text;
-  std::vector<int> boundaries;  // byte offsets after the start, the end included
-};
-
-BreakCase ParseLine(const std::string& data) {
-  BreakCase c;
-  std::stringstream ss(data);
-  std::string tok;
-  while (ss >> tok) {
-    if (tok == "\xC3\xB7") {
-      if (!c.text.empty()) c.boundaries.push_back(int(c.text.size()));
-    } else if (tok != "\xC3\x97") {
-      char buf[4];
-      c.text.append(buf, base::Utf8Encode(buf, u32(std::stoul(tok, nullptr, 16))));
-    }
-  }
-  return c;
-}
-
 TEST(TextWordBreak, AgreesWithUnicodeTestFile) {
-  std::ifstream in("/usr/share/unicode/auxiliary/WordBreakTest.txt");
-  ASSERT_TRUE(in) << "unicode-data is not installed";
-  std::string line;
-  int cases = 0, failures = 0;
-  while (std::getline(in, line)) {
-    std::string data = line.substr(0, line.find('#'));
-    if (data.find_first_not_of(" \t") == std::string::npos) continue;
-    BreakCase c = ParseLine(data);
-    cases++;
+  std::vector<UnicodeBreakCase> cases;
+  ASSERT_TRUE(ReadUnicodeBreakCases("WordBreakTest.txt", &cases)) << "unicode-data is not installed";
+  int failures = 0;
+  for (const UnicodeBreakCase& c : cases) {
     std::vector<int> got;
     for (int at = 0; at < int(c.text.size());) {
       int next = TextNextUnicodeWordBoundary(S8(c.text), at);
@@ -52,9 +29,9 @@ TEST(TextWordBreak, AgreesWithUnicodeTestFile) {
       got.push_back(next);
       at = next;
     }
-    if (got != c.boundaries && ++failures <= 10) ADD_FAILURE() << line;
+    if (got != c.boundaries && ++failures <= 10) ADD_FAILURE() << c.line;
   }
-  EXPECT_GT(cases, 1500);
+  EXPECT_GT(cases.size(), 1500u);
   EXPECT_EQ(failures, 0);
 }
 
