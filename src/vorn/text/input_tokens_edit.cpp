@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_tokens.h"
 
