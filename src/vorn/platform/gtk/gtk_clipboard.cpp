@@ -29,10 +29,14 @@ GtkClipboard* Board() { return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD); }
 void OnOwnerChange(GtkClipboard*, GdkEvent*, gpointer) { gChanges++; }
 
 // The change count moves on the owner-change signal, which GTK only delivers to a clipboard
-// somebody listens to; every entry makes sure the listener is there.
+// somebody listens to; every entry makes sure the listener is there. Connecting asks the X
+// server for owner notices: the request is sent at once, so a change made right after the
+// first call (by another program, before the loop next runs) is still heard.
 void Watch() {
-  if (gWatching || !gdk_display_get_default()) return;
+  GdkDisplay* d = gdk_display_get_default();
+  if (gWatching || !d) return;
   g_signal_connect(Board(), "owner-change", G_CALLBACK(OnOwnerChange), nullptr);
+  gdk_display_sync(d);
   gWatching = true;
 }
 
