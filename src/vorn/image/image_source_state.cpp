@@ -1,11 +1,12 @@
 // The load state of an image source and how long it has been loading: 64 loading clocks keyed by
 // a hash of the source, each holding when loading was first seen. Main thread only. A clock is
 // freed when its source stops loading; with all 64 in use a new source takes over one by key.
-// Resource names and encoded bytes read as loading until the image pipeline's stores load them.
+// Resource strings and encoded bytes answer from their store slots (image_source.cpp).
 
 #include "vorn/base/hash.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/el_records.h"
+#include "vorn/image/image_cache.h"
 #include "vorn/image/image_source.h"
 #include "vorn/image/render_image.h"
 
@@ -19,16 +20,10 @@ struct LoadingClock {
 };
 
 constexpr int kLoadingClockCount = 64;
-constexpr u64 kSourceHashSeed = 0x14650fb0739d0383ull;
 constexpr u64 kKindMix = 0x9e3779b97f4a7c15ull;
 constexpr u64 kContextMix = 0xc2b2ae3d27d4eb4full;
 
 LoadingClock gLoadingClocks[kLoadingClockCount];
-
-u64 SourceHash(const void* bytes, int len) {
-  u64 h = base::Fnv1a64(kSourceHashSeed, bytes, len > 0 ? size_t(len) : 0);
-  return h < 2 ? 1 : h;
-}
 
 // Encoded bytes are asked about on every layout pass while they load, so their key reads their
 // length and at most kBytesSampled bytes from each end, not a whole file's worth per frame. Two
@@ -36,8 +31,8 @@ u64 SourceHash(const void* bytes, int len) {
 constexpr int kBytesSampled = 4096;
 
 u64 BytesHash(const u8* bytes, int len) {
-  if (len <= 2 * kBytesSampled) return SourceHash(bytes, len);
-  u64 h = base::Fnv1a64(kSourceHashSeed, &len, sizeof len);
+  if (len <= 2 * kBytesSampled) return ImageSourceHash(bytes, len);
+  u64 h = ImageSourceHash(&len, sizeof len);
   h = base::Fnv1a64(h, bytes, kBytesSampled);
   h = base::Fnv1a64(h, bytes + len - kBytesSampled, kBytesSampled);
   return h < 2 ? 1 : h;
@@ -64,14 +59,46 @@ int StateOfLoader(const ImageLookup& lookup, const ImageSource& source) {
   return state;
 }
 
+// A slot's image as a state; a failed one is released and cleared from the slot.
+template <typename Slot>
+int StateOfSlotImage(Slot* slot) {
+  if (!slot->image) return ImageFailed;
+  switch (slot->image->status) {
+    case RenderImageReady:
+      return ImageReady;
+    case RenderImageFailed:
+      RenderImageRelease(slot->image);
+      slot->image = nullptr;
+      return ImageFailed;
+    default:
+      return ImageLoading;
+  }
+}
+
+int StateOfResource(const ImageLookup& lookup, base::Str src) {
+  if (src.len <= 0) return ImageFailed;
+  ImageResourceSlot* slot = ImageSlotFor(lookup, src);
+  if (!slot || slot->pending) return ImageLoading;
+  if (slot->ops) return ImageReady;
+  int state = StateOfSlotImage(slot);
+  if (state == ImageReady) slot->loadStart = 0;
+  return state;
+}
+
+int StateOfBytes(const ImageLookup& lookup, const ImageSource& source) {
+  ImageEncodedSlot* slot = EncodedSlotFor(lookup, source);
+  if (!slot) return ImageFailed;
+  return slot->ops ? ImageReady : StateOfSlotImage(slot);
+}
+
 int StateByKind(const ImageLookup& lookup, const ImageSource& source) {
   switch (source.kind) {
     case ImageFromResource:
-      return source.src.len > 0 ? ImageLoading : ImageFailed;
+      return StateOfResource(lookup, source.src);
     case ImageFromRender:
       return StateOfImage(source.image);
     case ImageFromBytes:
-      return ImageLoading;
+      return StateOfBytes(lookup, source);
     case ImageFromLoader:
       return StateOfLoader(lookup, source);
     default:
@@ -83,7 +110,7 @@ u64 ClockKey(const ImageSource& source) {
   u64 part = 0;
   switch (source.kind) {
     case ImageFromResource:
-      part = SourceHash(source.src.s, source.src.len);
+      part = ImageSourceHash(source.src.s, source.src.len);
       break;
     case ImageFromRender:
       part = source.image ? source.image->generation : 0;
@@ -135,6 +162,25 @@ int ImageSourceState(const ImageLookup& lookup, const ImageSource& source, doubl
   LoadingClock* clock = TakeClock(key, now);
   if (loadingSeconds) *loadingSeconds = now - clock->start;
   return state;
+}
+
+int ImageSrcState(const ImageLookup& lookup, base::Str src, double* loadingSeconds) {
+  if (loadingSeconds) *loadingSeconds = 0;
+  if (src.len <= 0) return ImageFailed;
+  ImageResourceSlot* slot = ImageSlotFor(lookup, src);
+  if (!slot) return ImageLoading;
+  f64 now = TimeNow();
+  if (!slot->pending && slot->ops) return ImageReady;
+  int state = slot->pending ? ImageLoading : StateOfSlotImage(slot);
+  if (state == ImageReady) slot->loadStart = 0;
+  if (state == ImageLoading && slot->loadStart > 0 && loadingSeconds) *loadingSeconds = now - slot->loadStart;
+  return state;
+}
+
+int ImageSrcState(PaintApp* paintApp, base::Str src, double* loadingSeconds) {
+  ImageLookup lookup;
+  lookup.paintApp = paintApp;
+  return ImageSrcState(lookup, src, loadingSeconds);
 }
 
 void ImageLoadingClocksClear() {

@@ -4,9 +4,13 @@
 // first, 4 x width bytes per row) with its pixel size and display time. Decoding makes it, the
 // image caches keep it, the paint backend draws it and identifies it by its generation; animated
 // images step through their frames on a per-image clock.
-// The image layer calls the foundation, the runtime, the elements and the text layer, and copies
-// decoded rows with the paint backend's row copy (paint/image_services.h; src/layers.txt).
-//   image source ── decode (render_image_decode.cpp, on a worker) ── RenderImage ── image caches
+// The image layer also owns the vector side: assets (assets.h), the draw-op stream (draw_ops.h),
+// the SVG subset (svg_subset.h), the built-in icons and SVG caches (asset_icons.h, svg_cache.h)
+// and the image pipeline (image_source.h, image_cache.h); the paint layer paints streams.
+// It calls the foundation, the runtime, the elements and the text layer, and copies decoded rows
+// with the paint backend's row copy (paint/image_services.h; src/layers.txt).
+//   image source ── bytes (asset, data URL, fetch) ── SVG: draw-op stream
+//                                                 └─ raster: decode on a worker ── RenderImage ── stores
 
 #include <atomic>
 

@@ -1,6 +1,9 @@
 #pragma once
 // What the runtime may call of the image layer: an application creates its image store at start
 // and, when it is released, empties the process-wide decoded image cache and frees the store.
+// Making an application registers the default asset folders when nothing else was registered.
+
+#include "vorn/base/str.h"
 
 namespace vorn {
 
@@ -11,5 +14,11 @@ ImageStore* ImageStoreNew();
 void ImageStoreFree(ImageStore* store);
 // Empties the decoded image cache; the first step of releasing an application.
 void ImageCacheClear();
+
+// Registered asset roots plus asset sources.
+int AssetsRootCount();
+// Registers the asset folders found upward from the working folder and the executable's folder
+// (assets/NAME, examples/NAME/assets and the component examples' assets for a non-empty name).
+void AssetsAddDefaultRoots(base::Str appName);
 
 }  // namespace vorn

@@ -6,6 +6,7 @@
 
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/image/draw_ops.h"
 #include "vorn/image/image_source.h"
 #include "vorn/image/render_image.h"
 #include "vorn/paint/boxes.h"
@@ -14,6 +15,7 @@
 #include "vorn/paint/paint_el_internal.h"
 #include "vorn/paint/scrollbar_paint.h"
 #include "vorn/paint/text_el_paint.h"
+#include "vorn/paint/vector_draw.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/hit_records.h"
@@ -130,12 +132,43 @@ void PaintProgress(PaintCtx* pc, const El* el) {
   if (filled > 0) FillBackground(pc, b.x, b.y, filled, b.h, el->style.radius, nullptr, rs->progressFill);
 }
 
+Rgba ForegroundOf(const PaintCtx* pc, const El* el) {
+  return (el->style.flags & StyleHasFg) ? el->style.fg : RuntimeStyleNow(pc->app)->foreground;
+}
+
+// An icon: its inline SVG text, else its (resolved) asset path, drawn in the foreground colour.
+void PaintIcon(PaintCtx* pc, const El* el) {
+  const Bounds& b = el->bounds;
+  f32 size = b.w > 0 ? b.w : 16;
+  Rgba color = ForegroundOf(pc, el);
+  if (el->iconSvg.len > 0) {
+    SvgDrawXml(pc, el->iconSvg, b.x, b.y, size, color, el->style.rotate);
+    return;
+  }
+  base::Str path = el->iconPath.len > 0 ? el->iconPath : IconNamePath(IconName(el->iconName));
+  SvgDraw(pc, IconPathResolve(path, pc->app, base::GetTempArena()), b.x, b.y, size, color, el->style.rotate);
+}
+
+// A vector source not decoded as pixels: its drawing fitted into the bounds and kept inside them.
+void PaintImageVector(PaintCtx* pc, El* el, const ImageLookup& lookup) {
+  int len = 0;
+  const u8* ops = ImageVectorForSource(lookup, el->imageSource, &len);
+  base::SizeF view{24, 24};
+  if (!ops || len < 2) return;
+  DrawOpsViewBox(ops, len, &view);  // a cut view-box record leaves the default 24 by 24
+  Bounds b = el->bounds;
+  Bounds fit = ObjectFitBounds(ObjectFit(el->objectFit), b, view);
+  CanvasPushClip(pc, b.x, b.y, b.w, b.h);
+  SvgDrawOps(pc, ops, len, fit.x, fit.y, fit.w, fit.h, ForegroundOf(pc, el), 0, el->elFlags & ElGrayscale);
+  CanvasPopClip(pc);
+}
+
 // The image's current frame fitted into the bounds, shown inside them (rounded by the radius).
 void PaintImage(PaintCtx* pc, El* el) {
   if (el->shownPlaceholder) return;  // the layout pass shows a placeholder in its place
   ImageLookup lookup{pc->app, pc->window, pc->paintApp, el->imageCache};
   RenderImage* image = ImageForSource(lookup, el->imageSource);
-  if (!image) return;
+  if (!image) return PaintImageVector(pc, el, lookup);
   bool animating = false;
   int frame = ImageFrameIndex(image, MotionReduced(pc->app), &animating);
   if (animating) pc->wantsFrame = true;
@@ -149,10 +182,11 @@ void PaintImage(PaintCtx* pc, El* el) {
   RenderImageDraw(pc, image, el->bounds, dest, frame, el->style.radius, el->elFlags & ElGrayscale);
 }
 
-// Charts and icons have no painter yet and draw nothing.
+// Charts have no painter yet and draw nothing.
 void PaintContent(PaintCtx* pc, El* el) {
   if (el->kind == ElText && !(el->elFlags & ElPluginSelection) && pc->pluginDepth == 0) PaintTextElement(pc, el);
   if (el->kind == ElProgress) PaintProgress(pc, el);
+  if (el->kind == ElIcon) PaintIcon(pc, el);
   if (el->kind == ElImage) PaintImage(pc, el);
 }
 

@@ -62,6 +62,8 @@ App* AppMake(bool platform) {
   app->systemFont = true;
   ExecSetWake(platform ? base::MakeFunc0(&PlatWakeHook, app) : base::Func0{});
   HttpSetOnFetchDone(base::MakeFunc0(&AppFetchLanded, app));
+  // An application that registered its own asset folders or sources before keeps only those.
+  if (AssetsRootCount() == 0) AssetsAddDefaultRoots(base::Str());
   return app;
 }
 

@@ -4,11 +4,15 @@
 
 #include <vector>
 
+#include "image_fixtures.h"
+#include "vorn/base/exec.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/el_records.h"
 #include "vorn/image/image_cache.h"
 #include "vorn/image/image_source.h"
 #include "vorn/image/render_image.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/app.h"
 
 namespace vorn {
 namespace {
@@ -59,8 +63,9 @@ TEST_F(ImageSourceStateTest, StateOfEachKind) {
       {"loader failed", ImageSource::FromCustom(&Answering, &failedAnswer), ImageFailed},
       {"no loader", ImageSource::FromCustom(nullptr, nullptr), ImageFailed},
       {"empty resource", ImageSource::FromResource(base::Str()), ImageFailed},
-      {"resource", ImageSource::FromResource("a.png"), ImageLoading},
-      {"bytes", ImageSource::FromImage(bytes, 4), ImageLoading},
+      // No asset of that name; bytes nothing can decode without a paint application.
+      {"missing resource", ImageSource::FromResource("a.png"), ImageFailed},
+      {"bytes", ImageSource::FromImage(bytes, 4), ImageFailed},
   };
   for (const Case& c : cases) {
     double secs = -1;
@@ -102,20 +107,32 @@ TEST_F(ImageSourceStateTest, LoadingTimeGrowsPerSourceAndRestartsAfterALoad) {
   EXPECT_EQ(secs, 0);
 }
 
-// Encoded bytes are keyed by what they hold, not where: a copy of a large encoding keeps the
-// clock, and one that differs at its end has a clock of its own.
+// Encoded bytes are keyed by what they hold, not where: a copy of a large encoding shares the
+// decode in flight and its clock, and one that differs at its end has a clock of its own.
 TEST_F(ImageSourceStateTest, LargeEncodingsKeepTheirClockByContent) {
-  std::vector<u8> bytes(40000);
-  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = u8(i * 7);
+  App* app = TestAppNew();
+  TimeNowPin(500);  // the test application pins its own time
+  ImageLookup lookup{app, nullptr, AppPaintApp(app), kNoEntity};
+  u32 seed = 1;
+  GdkPixbuf* pb = fixtures::PixbufOf(96, 96, true, [&](int, int) {
+    seed = seed * 1103515245 + 12345;
+    return fixtures::Rgba8{u8(seed >> 24), u8(seed >> 16), u8(seed >> 8), 255};
+  });
+  std::vector<u8> bytes = fixtures::Encode(pb, "png");
+  g_object_unref(pb);
+  ASSERT_GT(bytes.size(), 9000u);  // beyond what the clock key reads of each end
   std::vector<u8> copy = bytes, other = bytes;
   other.back() ^= 1;
   double secs = -1;
-  State(ImageSource::FromImage(bytes.data(), (int)bytes.size()), &secs);
+  EXPECT_EQ(ImageSourceState(lookup, ImageSource::FromImage(bytes.data(), (int)bytes.size()), &secs), ImageLoading);
   TimeNowPin(500.5);
-  EXPECT_EQ(State(ImageSource::FromImage(copy.data(), (int)copy.size()), &secs), ImageLoading);
+  EXPECT_EQ(ImageSourceState(lookup, ImageSource::FromImage(copy.data(), (int)copy.size()), &secs), ImageLoading);
   EXPECT_DOUBLE_EQ(secs, 0.5);
-  State(ImageSource::FromImage(other.data(), (int)other.size()), &secs);
+  EXPECT_EQ(ImageSourceState(lookup, ImageSource::FromImage(other.data(), (int)other.size()), &secs), ImageLoading);
   EXPECT_EQ(secs, 0);
+  ExecWaitIdle(2000);
+  ImageCacheClear();
+  TestAppFree(app);
 }
 
 // Ready sources are asked about every frame; they never take a clock from one that is loading,
