@@ -75,7 +75,8 @@ int main() {
   int painted = 0;
   for (const std::string& p : paths) {
     std::string svg = ReadAll(p);
-    painted += vorn::SvgRasterizeXml(app, base::Str(svg.data(), int(svg.size())), kSize, vorn::RgbaBlack(), pixels.data());
+    painted +=
+        vorn::SvgRasterizeXml(app, base::Str(svg.data(), int(svg.size())), kSize, vorn::RgbaBlack(), pixels.data());
   }
   double ours = NowMs() - start;
 
@@ -85,7 +86,8 @@ int main() {
   double theirs = NowMs() - start;
 
   std::printf("svg to %dx%d pixels, %d files\n", kSize, kSize, kFiles);
-  std::printf("  kit (read, convert, rasterise):  %8.1f ms  %6.3f ms/file  (%d painted)\n", ours, ours / kFiles, painted);
+  std::printf("  kit (read, convert, rasterise):  %8.1f ms  %6.3f ms/file  (%d painted)\n", ours, ours / kFiles,
+              painted);
   std::printf("  rsvg-convert -w %d (per file):   %8.1f ms  %6.3f ms/file  (%d rendered)\n", kSize, theirs,
               theirs / kFiles, rendered);
   vorn::PaintAppFree(app);

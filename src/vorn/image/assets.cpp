@@ -163,7 +163,8 @@ bool AssetsLoad(base::Str path, base::Vec<u8>* out) {
 base::Str AssetsLoadTextTemp(base::Str path) {
   base::Vec<u8> bytes;
   base::Str text;
-  if (AssetsLoad(path, &bytes) && bytes.len > 0) text = base::StrDupTemp(reinterpret_cast<const char*>(bytes.els), bytes.len);
+  if (AssetsLoad(path, &bytes) && bytes.len > 0)
+    text = base::StrDupTemp(reinterpret_cast<const char*>(bytes.els), bytes.len);
   bytes.Free();
   return text;
 }

@@ -40,6 +40,10 @@ enum DrawOp : u16 {
 };
 constexpr int kDrawOpLast = DrawOpText;
 
+// The control distance of a quarter ellipse drawn as one cubic, per unit radius.
+constexpr f32 kDrawOpsKappa = 0.5522848f;
+constexpr f32 kDrawOpsDegToRad = 0.01745329252f;
+
 // Text flags: bits 0-1 the anchor, bit 2 bold.
 enum DrawTextFlag : u32 { DrawTextStart = 0, DrawTextMiddle = 1, DrawTextEnd = 2, DrawTextBold = 4 };
 

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <new>
 #include "vorn/base/exec.h"
 #include "vorn/image/image_source.h"
 #include "vorn/image/render_image.h"
 #include "vorn/image/render_image_decode.h"
 #include "vorn/image/svg_subset.h"
-#include <new>
 
 namespace vorn {
 

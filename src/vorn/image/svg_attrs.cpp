@@ -137,8 +137,6 @@ void SvgMatrixApply(const SvgMatrix& m, f32* x, f32* y) {
 
 namespace {
 
-constexpr f32 kSvgDegToRad = 0.01745329252f;
-
 SvgMatrix SvgTransformItem(base::Str name, const f32* v, int n) {
   SvgMatrix m;
   if (n == 0) return m;
@@ -147,7 +145,7 @@ SvgMatrix SvgTransformItem(base::Str name, const f32* v, int n) {
   } else if (base::StrEq(name, "scale")) {
     m.a = v[0], m.d = n > 1 ? v[1] : v[0];
   } else if (base::StrEq(name, "rotate")) {
-    f32 c = std::cos(v[0] * kSvgDegToRad), s = std::sin(v[0] * kSvgDegToRad);
+    f32 c = std::cos(v[0] * kDrawOpsDegToRad), s = std::sin(v[0] * kDrawOpsDegToRad);
     m.a = c, m.b = s, m.c = -s, m.d = c;
     if (n >= 3) m.e = v[1] - c * v[1] + s * v[2], m.f = v[2] - s * v[1] - c * v[2];
   } else if (base::StrEq(name, "matrix") && n == 6) {
@@ -210,7 +208,8 @@ SvgCtx RefineCtx(const SvgIcon* icon, const SvgCtx& parent, base::Str tag) {
   f32 size = AttrF(tag, "font-size");
   if (size > 0) c.fontSize = size;
   if (AttrPresent(v = GetAttrTemp(tag, "font-weight"))) c.bold = SvgIsBoldWeight(v);
-  if (AttrPresent(v = GetAttrTemp(tag, "text-anchor"))) c.anchor = base::StrEq(v, "end") ? 2 : base::StrEq(v, "middle") ? 1 : 0;
+  if (AttrPresent(v = GetAttrTemp(tag, "text-anchor")))
+    c.anchor = base::StrEq(v, "end") ? 2 : base::StrEq(v, "middle") ? 1 : 0;
   Rgba paint;
   if (ParseSvgPaint(icon, GetAttrTemp(tag, "fill"), &paint)) c.hasFill = 1, c.fillColor = paint;
   if (AttrPresent(v = GetAttrTemp(tag, "fill-opacity"))) {

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "vorn/base/arena.h"
-#include "vorn/base/hash.h"
 #include "vorn/image/asset_icons.h"
 #include "vorn/image/assets.h"
+#include "vorn/image/image_source.h"
 #include "vorn/image/svg_subset.h"
 
 namespace vorn {
@@ -19,7 +19,6 @@ namespace vorn {
 namespace {
 
 constexpr int kSvgPathMax = 127;
-constexpr u64 kSvgHashSeed = 0x14650fb0739d0383ull;
 
 struct SvgAssetSlot {
   char path[kSvgPathMax + 1] = {};
@@ -110,7 +109,7 @@ const u8* SvgDrawOpsFor(base::Str path, int* outLen) {
 const u8* SvgDrawOpsForXml(base::Str svg, int* outLen) {
   if (outLen) *outLen = 0;
   if (!svg.s || svg.len <= 0) return nullptr;
-  u64 hash = base::Fnv1a64(kSvgHashSeed, svg.s, size_t(svg.len));
+  u64 hash = ImageSourceHash(svg.s, svg.len);
   for (const SvgInlineEntry& e : gXmlCache) {
     if (e.ops && e.hash == hash && e.textLen == svg.len && std::memcmp(e.text, svg.s, size_t(svg.len)) == 0)
       return Hit(e.ops, e.opsLen, outLen);

@@ -13,8 +13,6 @@ namespace vorn {
 
 namespace {
 
-// The control distance of a quarter ellipse as a cubic, per unit radius.
-constexpr f32 kSvgKappa = 0.5522848f;
 constexpr f32 kTwoThirds = 0.6666667f;
 // A little more than a quarter turn, so that a quarter arc is one segment despite rounding.
 constexpr f32 kArcSegmentLimit = 1.5707973f;
@@ -48,7 +46,7 @@ void vorn_svg_AddRoundRect(SvgIcon* icon, f32 x, f32 y, f32 w, f32 h, f32 r) {
     PtLine(icon, right, bottom);
     PtLine(icon, x, bottom);
   } else {
-    f32 k = kSvgKappa * r;
+    f32 k = kDrawOpsKappa * r;
     PtMove(icon, x + r, y);
     PtLine(icon, right - r, y);
     PtCubic(icon, right - r + k, y, right, y + r - k, right, y + r);
@@ -64,7 +62,7 @@ void vorn_svg_AddRoundRect(SvgIcon* icon, f32 x, f32 y, f32 w, f32 h, f32 r) {
 
 void AddEllipse(SvgIcon* icon, f32 cx, f32 cy, f32 rx, f32 ry) {
   if (!(rx > 0) || !(ry > 0)) return;
-  f32 kx = kSvgKappa * rx, ky = kSvgKappa * ry;
+  f32 kx = kDrawOpsKappa * rx, ky = kDrawOpsKappa * ry;
   PtMove(icon, cx + rx, cy);
   PtCubic(icon, cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry);
   PtCubic(icon, cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy);
@@ -75,7 +73,7 @@ void AddEllipse(SvgIcon* icon, f32 cx, f32 cy, f32 rx, f32 ry) {
 
 void AddQuad(SvgIcon* icon, f32 x0, f32 y0, f32 qx, f32 qy, f32 x, f32 y) {
   PtCubic(icon, x0 + kTwoThirds * (qx - x0), y0 + kTwoThirds * (qy - y0), x + kTwoThirds * (qx - x),
-        y + kTwoThirds * (qy - y), x, y);
+          y + kTwoThirds * (qy - y), x, y);
 }
 
 // --- Elliptical arcs: from end points to centre, then at most 8 cubics ---
@@ -140,7 +138,7 @@ void vorn_svg_AddArc(SvgIcon* icon, f32 x0, f32 y0, f32 rx, f32 ry, f32 rotation
     a.Point(t1, &p1x, &p1y), a.Tangent(t1, &d1x, &d1y);
     if (i == n - 1) p1x = x, p1y = y;  // the arc ends exactly where it was asked to
     PtCubic(icon, f32(p0x + alpha * d0x), f32(p0y + alpha * d0y), f32(p1x - alpha * d1x), f32(p1y - alpha * d1y),
-          f32(p1x), f32(p1y));
+            f32(p1x), f32(p1y));
   }
 }
 

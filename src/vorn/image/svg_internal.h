@@ -15,7 +15,7 @@ enum SvgVerb : u8 { SvgMove = 0, SvgLine = 1, SvgCubic = 2, SvgClose = 3 };
 
 struct SvgPoint {
   u8 verb = SvgMove;
-  f32 x = 0, y = 0;                      // the end point
+  f32 x = 0, y = 0;                        // the end point
   f32 c1x = 0, c1y = 0, c2x = 0, c2y = 0;  // cubic controls
 };
 

@@ -97,8 +97,7 @@ void SvgTag(Scanner* sc, base::Str tag) {
   if (box.len > 0) {
     PathScan scan{box.s, box.s + box.len};
     f32 v[4] = {0, 0, 24, 24};
-    for (int i = 0; i < 4 && ParseNum(&scan, &v[i]); i++) {
-    }
+    for (int i = 0; i < 4 && ParseNum(&scan, &v[i]); i++) {}
     icon.viewBox[0] = v[0], icon.viewBox[1] = v[1];
     icon.viewBox[2] = v[2] > 0 ? v[2] : 24, icon.viewBox[3] = v[3] > 0 ? v[3] : 24;
   } else {
@@ -139,8 +138,8 @@ void TextTag(Scanner* sc, base::Str tag, bool selfClosing, int after) {
     item.maxWidth = c.textLength * scale;
     item.flags = u32(c.anchor) | u32(c.bold) << 2;
     item.hasFillColor = c.hasFill, item.fillColor = c.fillColor;
-    bool finite = std::isfinite(item.x) && std::isfinite(item.y) && std::isfinite(item.fontSize) &&
-                  std::isfinite(item.maxWidth);
+    bool finite =
+        std::isfinite(item.x) && std::isfinite(item.y) && std::isfinite(item.fontSize) && std::isfinite(item.maxWidth);
     if (finite && sc->icon.shapes.Append(item)) sc->icon.styled = sc->icon.hasText = true;
   }
   if (!selfClosing) sc->Push(c);

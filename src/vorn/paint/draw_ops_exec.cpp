@@ -18,9 +18,6 @@ namespace vorn {
 namespace {
 
 constexpr f32 kDrawOpsTwoPi = 6.28318530718f;
-constexpr f32 kDrawOpsDegToRad = 0.01745329252f;
-// The control distance of a quarter ellipse as a cubic, per unit radius.
-constexpr f32 kDrawOpsKappa = 0.5522848f;
 // The text shaper's weight class for bold.
 constexpr u16 kDrawOpsBoldWeight = 7;
 // Larger text is not drawn: the shaper's fixed-point sizes lose range long before, and one glyph

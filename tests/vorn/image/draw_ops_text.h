@@ -27,9 +27,10 @@ inline std::string Num(float f) {
 
 // Records until End or the end of the bytes; "?" marks anything the format does not allow.
 inline std::string OpsText(const u8* p, int len) {
-  static const char* kNames[] = {"End",  "ViewBox", "StrokeWidth", "Color",     "ColorReset", "Line",  "StrokeRoundRect",
-                                 "FillRoundRect", "StrokeEllipse", "FillEllipse", "Arc", "MoveTo", "LineTo", "CubicTo",
-                                 "ClosePath", "Fill", "Stroke", "FillStroke", "Text"};
+  static const char* kNames[] = {"End",  "ViewBox",         "StrokeWidth",   "Color",         "ColorReset",
+                                 "Line", "StrokeRoundRect", "FillRoundRect", "StrokeEllipse", "FillEllipse",
+                                 "Arc",  "MoveTo",          "LineTo",        "CubicTo",       "ClosePath",
+                                 "Fill", "Stroke",          "FillStroke",    "Text"};
   static const int kFloats[] = {0, 4, 1, 0, 0, 4, 5, 5, 4, 4, 5, 2, 2, 6, 0, 0, 0, 0, 4};
   std::string out;
   int at = 0;
@@ -49,7 +50,8 @@ inline std::string OpsText(const u8* p, int len) {
     }
     if (op == 18) {
       int n = p[at + 20] | p[at + 21] << 8;
-      out += " flags=" + std::to_string(U32At(p + at + 16)) + " \"" + std::string((const char*)p + at + 22, size_t(n)) + "\"";
+      out += " flags=" + std::to_string(U32At(p + at + 16)) + " \"" + std::string((const char*)p + at + 22, size_t(n)) +
+             "\"";
       need += n;
     }
     at += need;

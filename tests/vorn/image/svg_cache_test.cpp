@@ -108,10 +108,12 @@ TEST_F(SvgCacheTest, PathsOf128BytesAreNeverResolved) {
 }
 
 TEST_F(SvgCacheTest, The129thConversionReusesSlotZero) {
-  for (int i = 0; i < 129; i++) Write("p" + std::to_string(i) + ".svg", "<svg><path d=\"M0 0L" + std::to_string(i) + " 1\"/></svg>");
+  for (int i = 0; i < 129; i++)
+    Write("p" + std::to_string(i) + ".svg", "<svg><path d=\"M0 0L" + std::to_string(i) + " 1\"/></svg>");
   AssetsAddRoot(base::Str(dir.path.c_str()));
   int len = 0;
-  for (int i = 0; i < 129; i++) ASSERT_NE(SvgDrawOpsFor(base::Str(("p" + std::to_string(i) + ".svg").c_str()), &len), nullptr);
+  for (int i = 0; i < 129; i++)
+    ASSERT_NE(SvgDrawOpsFor(base::Str(("p" + std::to_string(i) + ".svg").c_str()), &len), nullptr);
   int after = SvgCacheConversionCount();
   for (int i = 1; i < 129; i++) {
     const u8* ops = SvgDrawOpsFor(base::Str(("p" + std::to_string(i) + ".svg").c_str()), &len);

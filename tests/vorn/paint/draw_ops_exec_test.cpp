@@ -13,27 +13,10 @@
 namespace vorn {
 namespace {
 
-// A direct-drawing bitmap of W x H pixels for probes.
-class DrawOpsTest : public ::testing::Test {
+// A direct-drawing bitmap of 64 x 48 pixels for probes.
+class DrawOpsTest : public PaintCanvasTestOf<64, 48> {
  protected:
-  static constexpr int W = 64, H = 48;
-  void SetUp() override {
-    ctx.paintApp = TestPaintApp();
-    ASSERT_TRUE(PaintTargetBeginOffscreen(&ctx, W, H));
-  }
-  void TearDown() override {
-    PaintTargetFree(&ctx);
-    TextMeasClear(&ctx);
-  }
   bool Run(const DrawOpsBuilder& b, DrawOpsTarget t) { return ExecuteDrawOps(&ctx, b.Data(), b.Len(), t); }
-  Bgra At(int x, int y) {
-    if (pixels.empty()) {
-      pixels.resize(W * H * 4);
-      EXPECT_TRUE(PaintTargetEndOffscreen(&ctx, pixels.data()));
-    }
-    const u8* p = &pixels[(y * W + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
-  }
   // The rightmost column with ink in rows y0..y1.
   int RightmostInk(int y0, int y1) {
     int right = -1;
@@ -42,8 +25,6 @@ class DrawOpsTest : public ::testing::Test {
         if (At(x, y).a > 0 && x > right) right = x;
     return right;
   }
-  PaintCtx ctx;
-  std::vector<u8> pixels;
 };
 
 DrawOpsTarget Square(f32 size, Rgba tint = kRed) { return DrawOpsTarget{0, 0, size, size, tint, 0, false}; }
@@ -146,7 +127,7 @@ TEST_F(DrawOpsTest, TinyRadiusDrawsASharpRectangle) {
 TEST_F(DrawOpsTest, RotationTurnsAboutTheTargetCentre) {
   DrawOpsBuilder b;
   b.Op(DrawOpFillRoundRect);
-  for (float v : {0.f, 0.f, 6.f, 6.f, 0.f}) b.F32(v);  // the top-left corner
+  for (float v : {0.f, 0.f, 6.f, 6.f, 0.f}) b.F32(v);       // the top-left corner
   Run(b, DrawOpsTarget{0, 0, 24, 24, kRed, 0.25f, false});  // a quarter turn clockwise: top right
   EXPECT_EQ(At(21, 3), kRedPx);
   EXPECT_EQ(At(3, 3), kNone);

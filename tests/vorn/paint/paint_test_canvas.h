@@ -10,6 +10,7 @@
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/paint_target.h"
 #include "vorn/text/paint_app.h"
+#include "vorn/text/runtime_services.h"
 
 namespace vorn {
 
@@ -34,14 +35,18 @@ inline std::ostream& operator<<(std::ostream& os, Bgra p) {
   return os << "bgra(" << int(p.b) << "," << int(p.g) << "," << int(p.r) << "," << int(p.a) << ")";
 }
 
-class PaintCanvasTest : public ::testing::Test {
+template <int kWidth, int kHeight>
+class PaintCanvasTestOf : public ::testing::Test {
  protected:
-  static constexpr int W = 40, H = 30;
+  static constexpr int W = kWidth, H = kHeight;
   void SetUp() override {
     ctx.paintApp = TestPaintApp();
     ASSERT_TRUE(PaintTargetBeginOffscreen(&ctx, W, H));
   }
-  void TearDown() override { PaintTargetFree(&ctx); }
+  void TearDown() override {
+    PaintTargetFree(&ctx);
+    TextMeasClear(&ctx);  // the layouts of any text measured
+  }
   // Ends the capture at the first call (paint everything before probing) and returns the pixel at (x, y).
   Bgra At(int x, int y) {
     if (pixels.empty()) {
@@ -54,5 +59,7 @@ class PaintCanvasTest : public ::testing::Test {
   PaintCtx ctx;
   std::vector<u8> pixels;
 };
+
+using PaintCanvasTest = PaintCanvasTestOf<40, 30>;
 
 }  // namespace vorn

@@ -48,9 +48,9 @@ TEST(SvgRasterize, IconsComeOutAsPremultipliedBgraRowsTopFirst) {
   EXPECT_FALSE(SvgRasterize(TestPaintApp(), base::Str("icons/x.svg"), 0, RgbaBlack(), untouched.data()));
   EXPECT_FALSE(SvgRasterize(TestPaintApp(), base::Str("icons/none.svg"), 2, RgbaBlack(), untouched.data()));
   EXPECT_EQ(untouched[0], 0);  // the bitmap existed: it was copied out, empty
-  ASSERT_TRUE(SvgRasterizeXml(TestPaintApp(), base::Str(R"(<svg><rect width="24" height="12"/></svg>)"), 4,
-                              RgbaBlack(), untouched.data()));
-  EXPECT_EQ(untouched[3], 255);        // top row filled
+  ASSERT_TRUE(SvgRasterizeXml(TestPaintApp(), base::Str(R"(<svg><rect width="24" height="12"/></svg>)"), 4, RgbaBlack(),
+                              untouched.data()));
+  EXPECT_EQ(untouched[3], 255);         // top row filled
   EXPECT_EQ(untouched[2 * 16 + 3], 0);  // bottom half empty
 }
 
