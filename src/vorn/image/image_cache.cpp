@@ -20,7 +20,9 @@ namespace vorn {
 
 namespace {
 
-ImageStore gFallback;
+// Never destroyed: a store emptied by static destruction would leave its slots' copies unreachable
+// before the leak checker looks, and nothing needs it after the process ends.
+ImageStore* const gFallback = new ImageStore();
 constexpr u64 kImageSourceSeed = 0x14650fb0739d0383ull;
 
 void EmptyResource(ImageResourceSlot* s) {
@@ -37,7 +39,7 @@ void EmptyEncoded(ImageEncodedSlot* s) {
 }
 
 ImageStore* AppStore(App* app) {
-  if (!app) return &gFallback;
+  if (!app) return gFallback;
   if (!app->images) app->images = ImageStoreNew();
   return app->images;
 }
@@ -49,7 +51,7 @@ u64 ImageSourceHash(const void* bytes, int len) {
   return h < 2 ? 1 : h;
 }
 
-ImageStore* ImageFallbackStore() { return &gFallback; }
+ImageStore* ImageFallbackStore() { return gFallback; }
 
 // --- Stores ---
 
@@ -72,7 +74,7 @@ ImageStore* ImageEncodedStore(App* app) { return AppStore(app); }
 
 ImageStore* ImageResourceStore(const ImageLookup& lookup) {
   App* app = lookup.app;
-  if (!app) return &gFallback;
+  if (!app) return gFallback;
   EntityId id = lookup.imageCache;
   if ((id.index < 0 || id.gen == 0) && lookup.window && lookup.window->imageCacheStack.len > 0)
     id = lookup.window->imageCacheStack.Last();
@@ -137,7 +139,7 @@ void ImageCacheClear(App* app) {
 
 void ImageCacheClear() {
   ImageDecodeEpochAdvance();
-  ImageStoreClear(&gFallback);
+  ImageStoreClear(gFallback);
   ImageLoadingClocksClear();
   AnimationClocksClear();
   ImageAssetResolveClear();
