@@ -140,5 +140,36 @@ TEST_F(LayoutImageTest, FailedOrEmptyReadyLoaderShowsTheFallback) {
   }
 }
 
+// A vector source lays out at its view box, a side that is not positive reading 24.
+struct VectorView {
+  const char* src = "";
+  El* image = nullptr;
+  static El* Render(VectorView* v, Ctx* ctx) {
+    v->image = ImageEl(ctx->arena, base::Str(v->src), base::Str());
+    return Div(ctx->arena)->FlexCol()->ItemsStart()->Child(v->image);
+  }
+};
+
+TEST(LayoutVectorImage, ViewBoxGivesTheNaturalSize) {
+  struct Case {
+    const char* src;
+    float wantW, wantH;
+  } cases[] = {
+      {"data:image/svg+xml,<svg viewBox='0 0 0 10'><path d='M0 0L1 1'/></svg>", 24, 10},
+      {"data:image/svg+xml,<svg width='40' height='16'><path d='M0 0L1 1'/></svg>", 40, 16},
+  };
+  for (const Case& c : cases) {
+    App* app = TestAppNew();
+    Entity<VectorView> view = EntityNew<VectorView>(app);
+    EntityGet(app, view)->src = c.src;
+    Window* w = TestWindowOpen(app, view.id, 200, 100, 1);
+    ASSERT_NE(w, nullptr);
+    El* image = EntityGet(app, view)->image;
+    EXPECT_FLOAT_EQ(image->bounds.w, c.wantW) << c.src;
+    EXPECT_FLOAT_EQ(image->bounds.h, c.wantH) << c.src;
+    TestAppFree(app);
+  }
+}
+
 }  // namespace
 }  // namespace vorn
