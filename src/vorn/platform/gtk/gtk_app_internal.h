@@ -78,6 +78,10 @@ void* GtkCursorImageMake(const CursorImage* image, float scale);
 void GtkCursorImageRelease(void* native);
 void GtkWindowShowNativeCursor(Window* w, void* native);
 
+// --- gtk_accessibility.cpp: the ATK bridge ---
+void GtkAccessibilityTreeChanged(Window* w);
+void GtkAccessibilityFocusChanged(Window* w, u32 nodeId);
+
 // --- gtk_menus.cpp ---
 void GtkSetAppMenu(App* app, const PlatMenuItem* items, int count);
 void GtkSetMenuBarVisible(bool visible);

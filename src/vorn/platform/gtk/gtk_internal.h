@@ -34,7 +34,14 @@ struct GtkWin {
   bool frameDue = true;  // the kit asked for a frame that is not painted yet
   // --- Input half (owned by gtk_input*.cpp; zero until it sets them) ---
   void* input = nullptr;
+  // The ATK bridge (gtk_accessibility*.cpp), once an assistive technology asked for the view.
+  void* access = nullptr;
 };
+
+// The content view (a drawing area that carries the ATK bridge), and cutting the bridge off
+// when the native window goes away (gtk_accessibility.cpp).
+GtkWidget* GtkAccessibleViewNew();
+void GtkAccessibilityDetach(GtkWin* gw);
 
 // A text made valid UTF-8 (U+FFFD for every byte that is not), for GTK and ATK.
 std::string GtkValidText(const char* text, int len);

@@ -35,6 +35,7 @@ void Detach(Window* w, GtkWin* gw) {
   if (gw->settleTimer) g_source_remove(gw->settleTimer);
   gw->settleTimer = 0;
   GtkWinDropKept(gw);
+  GtkAccessibilityDetach(gw);
   gw->kit = nullptr;
   w->plat->native = nullptr;
   w->plat->view = nullptr;
@@ -75,7 +76,8 @@ bool GtkWindowCreate(Window* w, const PlatWindowStyle& style, int width, int hei
   ApplyStyle(GTK_WINDOW(gw->window), style);
   gtk_window_set_default_size(GTK_WINDOW(gw->window), width, height);
   gw->overlay = gtk_overlay_new();
-  gw->area = gtk_drawing_area_new();
+  gw->area = GtkAccessibleViewNew();
+  g_object_set_data(G_OBJECT(gw->area), "vorn-gtkwin", gw);
   gtk_container_add(GTK_CONTAINER(gw->overlay), gw->area);
   GtkMenuBarAttach(gw, style);
   gtk_widget_set_app_paintable(gw->area, TRUE);

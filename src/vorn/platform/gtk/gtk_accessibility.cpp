@@ -1,0 +1,313 @@
+// The ATK bridge's root and its signals. The content view is a drawing area whose accessible
+// lists the top-level nodes of the window's last projection; when an assistive technology
+// first asks for that accessible, the window counts as read by one. After every projection
+// that changed, each object made so far is compared with what was last reported of it, and
+// the differences go out as ATK signals: children added and removed, states, name and
+// description, text inserted and removed, caret and selection moves, values; live regions
+// whose text changed are announced.
+
+#include <algorithm>
+#include <unordered_set>
+
+#include <gtk/gtk-a11y.h>
+
+#include "vorn/platform/gtk/gtk_accessibility.h"
+#include "vorn/platform/gtk/gtk_app_internal.h"
+#include "vorn/runtime/focus.h"
+
+namespace vorn {
+
+namespace {
+
+struct VornView {
+  GtkDrawingArea parent;
+};
+struct VornViewClass {
+  GtkDrawingAreaClass parent;
+};
+struct VornViewAccessibleClass {
+  GtkWidgetAccessibleClass parent;
+};
+
+AtkObjectClass* gAccessibleParent = nullptr;
+
+GtkAccessBridge* BridgeOfView(GtkWidget* view) {
+  return view ? static_cast<GtkAccessBridge*>(g_object_get_data(G_OBJECT(view), "vorn-access")) : nullptr;
+}
+
+// Links a bridge to its native window once the view belongs to one; the window then counts as
+// read by an assistive technology and paints a frame to project.
+void Attach(GtkAccessBridge* b) {
+  if (b->gw) return;
+  GtkWin* gw = static_cast<GtkWin*>(g_object_get_data(G_OBJECT(b->view), "vorn-gtkwin"));
+  if (!gw || !gw->kit) return;
+  b->gw = gw;
+  gw->access = b;
+  gw->kit->plat->accessibilityReading = true;
+  AppInvalidate(gw->kit);
+  GtkAccessIndex(b);
+  b->areaReport.children = GtkAtkChildIds(b, -1);
+}
+
+void RetireAll(GtkAccessBridge* b) {
+  std::vector<u32> ids;
+  for (auto& [id, o] : b->objects) ids.push_back(id);
+  for (u32 id : ids) GtkAtkRetire(b, id);
+}
+
+void FreeBridge(gpointer data) {
+  GtkAccessBridge* b = static_cast<GtkAccessBridge*>(data);
+  RetireAll(b);
+  if (b->gw && b->gw->access == b) b->gw->access = nullptr;
+  delete b;
+}
+
+GtkAccessBridge* BridgeOf(AtkObject* o) {
+  GtkAccessBridge* b = BridgeOfView(gtk_accessible_get_widget(GTK_ACCESSIBLE(o)));
+  if (b) Attach(b);
+  return b && b->gw ? b : nullptr;
+}
+
+void AccessibleInitialize(AtkObject* o, gpointer data) {
+  gAccessibleParent->initialize(o, data);
+  o->role = ATK_ROLE_PANEL;
+  GtkWidget* view = GTK_WIDGET(data);
+  GtkAccessBridge* b = new GtkAccessBridge();
+  b->view = view;
+  b->area = o;
+  g_object_set_data_full(G_OBJECT(view), "vorn-access", b, FreeBridge);
+  Attach(b);
+}
+
+gint AccessibleNChildren(AtkObject* o) {
+  GtkAccessBridge* b = BridgeOf(o);
+  return b && GtkAccessIndex(b) ? gint(b->tops.size()) : 0;
+}
+
+AtkObject* AccessibleRefChild(AtkObject* o, gint i) {
+  GtkAccessBridge* b = BridgeOf(o);
+  if (!b || !GtkAccessIndex(b) || i < 0 || size_t(i) >= b->tops.size()) return nullptr;
+  AtkObject* child = GtkAtkObjectAt(b, b->tops[size_t(i)]);
+  return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
+}
+
+void AccessibleClassInit(gpointer klass, gpointer) {
+  gAccessibleParent = ATK_OBJECT_CLASS(g_type_class_peek_parent(klass));
+  AtkObjectClass* a = ATK_OBJECT_CLASS(klass);
+  a->initialize = AccessibleInitialize;
+  a->get_n_children = AccessibleNChildren;
+  a->ref_child = AccessibleRefChild;
+}
+
+GType AccessibleType() {
+  static GType type = g_type_register_static_simple(GTK_TYPE_WIDGET_ACCESSIBLE, "VornViewAccessible",
+                                                    sizeof(VornViewAccessibleClass), AccessibleClassInit,
+                                                    sizeof(GtkWidgetAccessible), nullptr, GTypeFlags(0));
+  return type;
+}
+
+void ViewClassInit(gpointer klass, gpointer) {
+  gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass), AccessibleType());
+}
+
+GType ViewType() {
+  static GType type = g_type_register_static_simple(GTK_TYPE_DRAWING_AREA, "VornView", sizeof(VornViewClass),
+                                                    ViewClassInit, sizeof(VornView), nullptr, GTypeFlags(0));
+  return type;
+}
+
+// --- Signals after a projection ---
+
+AtkObject* Existing(GtkAccessBridge* b, u32 id) {
+  auto it = b->objects.find(id);
+  return it == b->objects.end() ? nullptr : ATK_OBJECT(it->second);
+}
+
+// Objects whose node is gone or now needs other interfaces.
+std::unordered_set<u32> StaleIds(GtkAccessBridge* b) {
+  std::unordered_set<u32> stale;
+  for (auto& [id, o] : b->objects) {
+    if (!GtkAtkNodeOf(o)) stale.insert(id);
+  }
+  return stale;
+}
+
+struct ChildChange {
+  AtkObject* parent;
+  std::vector<u32> now;
+  std::vector<u32>* was;
+};
+
+// The parents (the view and every live object) whose children changed.
+std::vector<ChildChange> ChildChanges(GtkAccessBridge* b, const std::unordered_set<u32>& stale) {
+  std::vector<ChildChange> out;
+  std::vector<u32> now = GtkAtkChildIds(b, -1);
+  if (now != b->areaReport.children) out.push_back(ChildChange{b->area, now, &b->areaReport.children});
+  for (auto& [id, o] : b->objects) {
+    int index = -1;
+    if (stale.count(id) || !GtkAtkNodeOf(o, &index)) continue;
+    now = GtkAtkChildIds(b, index);
+    if (now != o->report->children) out.push_back(ChildChange{ATK_OBJECT(o), now, &o->report->children});
+  }
+  return out;
+}
+
+void EmitRemoved(GtkAccessBridge* b, const ChildChange& c, const std::unordered_set<u32>& stale) {
+  std::unordered_set<u32> now(c.now.begin(), c.now.end());
+  for (size_t i = 0; i < c.was->size(); i++) {
+    u32 id = (*c.was)[i];
+    AtkObject* child = Existing(b, id);
+    if (child && (!now.count(id) || stale.count(id)))
+      g_signal_emit_by_name(c.parent, "children-changed::remove", guint(i), child);
+  }
+}
+
+void EmitAdded(GtkAccessBridge* b, const ChildChange& c, const std::unordered_set<u32>& stale) {
+  std::unordered_set<u32> was(c.was->begin(), c.was->end());
+  for (size_t i = 0; i < c.now.size(); i++) {
+    u32 id = c.now[i];
+    if (was.count(id) && !stale.count(id)) continue;
+    auto it = b->index.find(id);
+    AtkObject* child = it == b->index.end() ? nullptr : GtkAtkObjectAt(b, it->second);
+    if (child) g_signal_emit_by_name(c.parent, "children-changed::add", guint(i), child);
+  }
+  *c.was = c.now;
+}
+
+void UpdateChildren(GtkAccessBridge* b) {
+  std::unordered_set<u32> stale = StaleIds(b);
+  std::vector<ChildChange> changes = ChildChanges(b, stale);
+  for (const ChildChange& c : changes) EmitRemoved(b, c, stale);
+  for (u32 id : stale) GtkAtkRetire(b, id);
+  for (const ChildChange& c : changes) {
+    if (c.parent == b->area || Existing(b, reinterpret_cast<VornAtkNode*>(c.parent)->id) == c.parent)
+      EmitAdded(b, c, stale);
+  }
+}
+
+void EmitTextChange(AtkObject* o, const std::string& was, const std::string& now) {
+  size_t shorter = std::min(was.size(), now.size()), head = 0, tail = 0;
+  while (head < shorter && was[head] == now[head]) head++;
+  // Back to a character start; the texts agree before head, so either may say.
+  while (head > 0 && ((head < now.size() && base::Utf8IsCont(now[head])) ||
+                      (head < was.size() && base::Utf8IsCont(was[head]))))
+    head--;
+  while (tail < shorter - head && was[was.size() - 1 - tail] == now[now.size() - 1 - tail]) tail++;
+  while (tail > 0 && base::Utf8IsCont(now[now.size() - tail])) tail--;
+  std::string removed = was.substr(head, was.size() - head - tail);
+  std::string inserted = now.substr(head, now.size() - head - tail);
+  gint pos = gint(g_utf8_strlen(now.data(), gssize(head)));
+  if (!removed.empty())
+    g_signal_emit_by_name(o, "text-remove", pos, gint(g_utf8_strlen(removed.c_str(), -1)), removed.c_str());
+  if (!inserted.empty())
+    g_signal_emit_by_name(o, "text-insert", pos, gint(g_utf8_strlen(inserted.c_str(), -1)), inserted.c_str());
+}
+
+void EmitStates(AtkObject* o, u64 was, u64 now) {
+  u64 changed = (was ^ now) & ~(u64(1) << ATK_STATE_FOCUSED);  // focus is told by the focus call
+  for (int s = 1; s < 64 && s < ATK_STATE_LAST_DEFINED; s++) {
+    if (changed & (u64(1) << s)) atk_object_notify_state_change(o, AtkStateType(s), (now >> s) & 1);
+  }
+}
+
+// The differences between what an object reported and what it reports now; true when its
+// selected state changed (its selection container is told).
+bool EmitDifferences(VornAtkNode* v, AtkNodeReport* was, AtkNodeReport* now) {
+  AtkObject* o = ATK_OBJECT(v);
+  if (was->name != now->name) g_object_notify(G_OBJECT(o), "accessible-name");
+  if (was->description != now->description) g_object_notify(G_OBJECT(o), "accessible-description");
+  EmitStates(o, was->states, now->states);
+  if (v->interfaces & AtkWithText) {
+    if (was->text != now->text) EmitTextChange(o, was->text, now->text);
+    if (was->caret != now->caret) g_signal_emit_by_name(o, "text-caret-moved", gint(now->caret));
+    if (was->selection.start != now->selection.start || was->selection.end != now->selection.end)
+      g_signal_emit_by_name(o, "text-selection-changed");
+  }
+  if ((v->interfaces & AtkWithValue) && was->value != now->value) g_object_notify(G_OBJECT(o), "accessible-value");
+  return ((was->states ^ now->states) >> ATK_STATE_SELECTED) & 1;
+}
+
+void UpdateObjects(GtkAccessBridge* b) {
+  std::vector<VornAtkNode*> objects;
+  for (auto& [id, o] : b->objects) objects.push_back(o);
+  std::unordered_set<AtkObject*> containers;
+  for (VornAtkNode* v : objects) {
+    AtkNodeReport now;
+    GtkAtkFillReport(v, &now);
+    now.states = (now.states & ~(u64(1) << ATK_STATE_FOCUSED)) | (v->report->states & (u64(1) << ATK_STATE_FOCUSED));
+    if (EmitDifferences(v, v->report, &now)) {
+      AtkObject* parent = atk_object_get_parent(ATK_OBJECT(v));
+      const AccessibilityNode* n = GtkAtkNodeOf(v);
+      const AccessibilityTree* t = WindowAccessibilityTreeIf(GtkAccessWindow(b));
+      if (parent && n && n->parent >= 0 && AccessibilityRoleIsSelectionContainer(t->nodes[n->parent].role))
+        containers.insert(parent);
+    }
+    now.nameAnswer = std::move(v->report->nameAnswer);
+    now.descriptionAnswer = std::move(v->report->descriptionAnswer);
+    *v->report = std::move(now);
+  }
+  for (AtkObject* c : containers) g_signal_emit_by_name(c, "selection-changed");
+}
+
+void Announce(GtkAccessBridge* b) {
+  const AccessibilityTree* t = WindowAccessibilityTreeIf(GtkAccessWindow(b));
+  for (int i = 0; t && i < t->nodes.len; i++) {
+    const AccessibilityNode& n = t->nodes[i];
+    if (!n.liveChanged || n.name.len <= 0) continue;
+    AtkObject* o = GtkAtkObjectAt(b, i);
+    if (o) g_signal_emit_by_name(o, "announcement", GtkValidText(n.name.s, n.name.len).c_str());
+  }
+}
+
+void SetFocused(GtkAccessBridge* b, u32 id, bool on) {
+  AtkObject* o = nullptr;
+  if (on) {
+    auto it = b->index.find(id);
+    if (it != b->index.end()) o = GtkAtkObjectAt(b, it->second);
+  } else {
+    o = Existing(b, id);
+  }
+  if (!o) return;
+  u64 bit = u64(1) << ATK_STATE_FOCUSED;
+  VornAtkNode* v = reinterpret_cast<VornAtkNode*>(o);
+  v->report->states = on ? v->report->states | bit : v->report->states & ~bit;
+  atk_object_notify_state_change(o, ATK_STATE_FOCUSED, on);
+}
+
+GtkAccessBridge* BridgeOfWindow(Window* w) {
+  GtkWin* gw = GtkWinOf(w);
+  GtkAccessBridge* b = gw ? static_cast<GtkAccessBridge*>(gw->access) : nullptr;
+  return b && GtkAccessIndex(b) ? b : nullptr;
+}
+
+}  // namespace
+
+GtkWidget* GtkAccessibleViewNew() { return GTK_WIDGET(g_object_new(ViewType(), nullptr)); }
+
+void GtkAccessibilityDetach(GtkWin* gw) {
+  GtkAccessBridge* b = static_cast<GtkAccessBridge*>(gw->access);
+  if (!b) return;
+  RetireAll(b);
+  b->gw = nullptr;
+  gw->access = nullptr;
+}
+
+void GtkAccessibilityTreeChanged(Window* w) {
+  GtkAccessBridge* b = BridgeOfWindow(w);
+  if (!b) return;  // nothing has asked for the view's accessible
+  UpdateChildren(b);
+  UpdateObjects(b);
+  Announce(b);
+  PlatAccessibilityFocusChanged(w);
+}
+
+void GtkAccessibilityFocusChanged(Window* w, u32 nodeId) {
+  GtkAccessBridge* b = BridgeOfWindow(w);
+  if (!b || b->focused == nodeId) return;
+  u32 old = b->focused;
+  b->focused = nodeId;
+  if (old) SetFocused(b, old, false);
+  if (nodeId) SetFocused(b, nodeId, true);
+}
+
+}  // namespace vorn

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""What a screen reader does with a kit window, over AT-SPI: finds the application by name, the
+button "Press me" (and presses it), the entry "Name" (and reads its text and caret), then presses
+"Announce" and waits for the live region's announcement. One line per finding on stdout; it stops
+at the announcement named on the command line or after 25 seconds."""
+import sys
+
+import pyatspi
+from gi.repository import GLib
+
+APP, EXPECTED = sys.argv[1], sys.argv[2]
+step = [0]
+
+
+def say(line):
+    print(line, flush=True)
+
+
+def find(acc, role, name, depth=0):
+    if acc is None or depth > 40:
+        return None
+    if acc.getRole() == role and acc.name == name:
+        return acc
+    for i in range(acc.childCount):
+        hit = find(acc.getChildAtIndex(i), role, name, depth + 1)
+        if hit is not None:
+            return hit
+    return None
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        a = desktop.getChildAtIndex(i)
+        if a is not None and a.name == APP:
+            return a
+    return None
+
+
+def on_announcement(event):
+    say("announcement=" + str(event.any_data))
+    if str(event.any_data) == EXPECTED:
+        pyatspi.Registry.stop()
+
+
+def press(root, name):
+    button = find(root, pyatspi.ROLE_PUSH_BUTTON, name)
+    if button is None:
+        return False
+    action = button.queryAction()
+    say("action=" + action.getName(0))
+    return action.doAction(0)
+
+
+def tick():
+    try:
+        root = application()
+        if root is None:
+            return True
+        if step[0] == 0 and press(root, "Press me"):
+            say("pressed")
+            step[0] = 1
+        if step[0] == 1:
+            entry = find(root, pyatspi.ROLE_ENTRY, "Name")
+            if entry is not None:
+                text = entry.queryText()
+                say("text=" + text.getText(0, -1))
+                say("caret=%d" % text.caretOffset)
+                step[0] = 2
+        if step[0] == 2 and press(root, "Announce"):
+            step[0] = 3
+    except Exception as e:  # a window still coming up may answer with errors: ask again
+        say("retry: " + str(e))
+    return step[0] < 3
+
+
+def give_up():
+    say("timeout at step %d" % step[0])
+    pyatspi.Registry.stop()
+    return False
+
+
+pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
+GLib.timeout_add(100, tick)
+GLib.timeout_add_seconds(25, give_up)
+pyatspi.Registry.start()

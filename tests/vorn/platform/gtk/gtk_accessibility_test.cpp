@@ -1,0 +1,210 @@
+// The ATK bridge as a screen reader sees it: the test starts a private D-Bus session bus and the
+// accessibility bus (at-spi-bus-launcher) on addresses of its own, turns the bridge on, and runs
+// a python AT-SPI client against a window with two buttons, a text field and a live region. The
+// client presses a button (the kit must see the click), reads the field's text and caret (in
+// characters, the text holding two-byte ones), and hears the live region's announcement.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gtk_fixture.h"
+#include "vorn/elements/element.h"
+#include "vorn/runtime/accessibility.h"
+#include "vorn/text/input_state.h"
+
+namespace vorn {
+namespace {
+
+constexpr char kAppName[] = "vorn-a11y-test";
+
+// A child process with its stdout sent to a file descriptor (or /dev/null for -1).
+pid_t Spawn(const std::vector<std::string>& args, int out) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  int null = open("/dev/null", O_RDWR);
+  dup2(out >= 0 ? out : null, 1);
+  dup2(null, 2);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+void Stop(pid_t* pid) {
+  if (*pid <= 0) return;
+  kill(*pid, SIGTERM);
+  waitpid(*pid, nullptr, 0);
+  *pid = -1;
+}
+
+// The private buses: a session bus of our own and the accessibility bus its launcher starts
+// (under a runtime folder of our own, so its socket is private too).
+struct Buses {
+  std::string dir, session, accessibility;
+  pid_t daemon = -1, launcher = -1;
+
+  bool Start() {
+    char tmpl[] = "/tmp/vorn-a11y-XXXXXX";
+    if (!mkdtemp(tmpl)) return false;
+    dir = tmpl;
+    std::ofstream(dir + "/session.conf")
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig><type>session</type><listen>unix:dir="
+        << dir
+        << "</listen><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    daemon = Spawn({"/usr/bin/dbus-daemon", "--config-file=" + dir + "/session.conf", "--nofork", "--print-address=1"},
+                   fds[1]);
+    close(fds[1]);
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') session += c;
+    close(fds[0]);
+    if (session.empty()) return false;
+    setenv("DBUS_SESSION_BUS_ADDRESS", session.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    launcher = Spawn({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"}, -1);
+    return AskAddress();
+  }
+
+  // The launcher answers with the accessibility bus's address once that bus is up.
+  bool AskAddress() {
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        session.c_str(),
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    if (!bus) return false;
+    for (int tries = 0; tries < 200 && accessibility.empty(); tries++) {
+      GVariant* r = g_dbus_connection_call_sync(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                                nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr,
+                                                nullptr);
+      if (r) {
+        const gchar* address = nullptr;
+        g_variant_get(r, "(&s)", &address);
+        accessibility = address ? address : "";
+        g_variant_unref(r);
+      } else {
+        usleep(50000);
+      }
+    }
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+    if (accessibility.empty()) return false;
+    setenv("AT_SPI_BUS_ADDRESS", accessibility.c_str(), 1);
+    return true;
+  }
+
+  ~Buses() {
+    Stop(&launcher);  // takes its accessibility bus (and the registry on it) down with it
+    Stop(&daemon);
+    if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+  }
+};
+
+struct ReaderScene {
+  int frames = 0, presses = 0;
+  std::string status = "Ready";
+  InputState field;
+
+  static void OnPress(void* data, Ctx*, const void*) { static_cast<ReaderScene*>(data)->presses++; }
+  static void OnAnnounce(void* data, Ctx* ctx, const void*) {
+    static_cast<ReaderScene*>(data)->status = "Copied 3 files";
+    AppInvalidate(ctx->window);
+  }
+  static El* Render(ReaderScene* s, Ctx* ctx) {
+    s->frames++;
+    base::Arena* a = ctx->arena;
+    El* root = Div(a)->SizeFull();
+    root->Child(Div(a)->W(120)->H(30)->Role(RoleButton)->AriaLabel(base::Str("Press me"))->OnClick(
+        ListenerOf(ctx->self, &OnPress)));
+    root->Child(Div(a)->W(120)->H(30)->Role(RoleButton)->AriaLabel(base::Str("Announce"))->OnClick(
+        ListenerOf(ctx->self, &OnAnnounce)));
+    root->Child(Div(a)->W(200)->H(30)->Role(RoleTextInput)->AriaLabel(base::Str("Name"))->BindInput(&s->field));
+    base::Str status = base::StrDup(a, base::Str(s->status.data(), int(s->status.size())));
+    root->Child(Div(a)->W(200)->H(30)->Role(RoleStatus)->AriaLive(LivePolite)->AriaLabel(status));
+    return root;
+  }
+};
+
+class GtkAccessibilityTest : public GtkTest {
+ protected:
+  static void SetUpTestSuite() {
+    GtkTest::SetUpTestSuite();
+    if (!server) return;
+    buses = new Buses();
+    if (!buses->Start()) return;
+    unsetenv("NO_AT_BRIDGE");  // this test is about the bridge
+    g_set_prgname(kAppName);
+    busesUp = true;
+  }
+  static void TearDownTestSuite() {
+    GtkTest::TearDownTestSuite();
+    delete buses;
+    buses = nullptr;
+  }
+  void SetUp() override {
+    if (XvfbServer::Available() && access("/usr/libexec/at-spi-bus-launcher", X_OK) != 0)
+      GTEST_SKIP() << "at-spi2-core is not installed";
+    ASSERT_TRUE(busesUp) << "the private buses did not start";
+    GtkTest::SetUp();
+  }
+
+  static Buses* buses;
+  static bool busesUp;
+};
+
+Buses* GtkAccessibilityTest::buses = nullptr;
+bool GtkAccessibilityTest::busesUp = false;
+
+TEST_F(GtkAccessibilityTest, AScreenReaderPressesReadsAndHearsAnnouncements) {
+  Entity<ReaderScene> scene = EntityNew<ReaderScene>(app);
+  ReaderScene& s = *EntityGet(app, scene);
+  InputSetValue(&s.field, base::Str("h\xC3\xA9llo w\xC3\xB6rld"));
+  s.field.selection = Selection{8, 8};  // after "héllo w": byte 8, character 7
+  Window* w = Open(scene.id, ScreenBounds{100, 50, 500, 300});
+  ASSERT_NE(w, nullptr);
+  std::string outPath = buses->dir + "/reader.out";
+  pid_t reader = -1;
+  int status = -1;
+  bool read = false;
+  int code = RunScript([&](double) {
+    if (s.frames == 0) return true;
+    read = read || PlatAccessibilityLabelsWanted(w);
+    if (reader < 0) {
+      int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      reader = Spawn({"/usr/bin/python3", MVX_SOURCE_DIR "/tests/vorn/platform/gtk/atspi_reader.py", kAppName,
+                      "Copied 3 files"},
+                     out);
+      close(out);
+      return true;
+    }
+    return waitpid(reader, &status, WNOHANG) == 0;
+  }, 40);
+  if (reader > 0 && code == -1) Stop(&reader);
+  std::ifstream in(outPath);
+  std::stringstream heard;
+  heard << in.rdbuf();
+  std::string lines = heard.str();
+  EXPECT_EQ(code, 0) << lines;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << lines;
+  EXPECT_NE(lines.find("action=click\npressed\n"), std::string::npos) << lines;
+  EXPECT_EQ(s.presses, 1);
+  EXPECT_NE(lines.find("text=h\xC3\xA9llo w\xC3\xB6rld\ncaret=7\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("announcement=Copied 3 files\n"), std::string::npos) << lines;
+  EXPECT_TRUE(read);  // the reader asked for the window's accessible
+}
+
+}  // namespace
+}  // namespace vorn
