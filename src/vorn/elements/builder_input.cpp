@@ -258,6 +258,17 @@ El* El::AccessibilityDocument(const void* source) {
   return this;
 }
 
+El* El::AccessibilityText(const AccessibilityTextProvider& provider) {
+  if (!EnsureExt()) return this;
+  if (!ext->accessibilityText) {
+    ext->accessibilityText =
+        static_cast<AccessibilityTextProvider*>(ElSideAlloc(this, sizeof(AccessibilityTextProvider)));
+    if (!ext->accessibilityText) return this;
+  }
+  *ext->accessibilityText = provider;
+  return this;
+}
+
 El* El::OnAccessibilityDefault(Listener l) {
   onAccessibilityDefault = l;
   return this;

@@ -63,6 +63,7 @@ static void ExtFree(El* el) {
   base::Free(nullptr, ext->highlights);
   base::Free(nullptr, ext->fontRanges);
   base::Free(nullptr, ext->accessibilityDocument);
+  base::Free(nullptr, ext->accessibilityText);
   base::Free(nullptr, ext);
   el->ext = nullptr;
 }

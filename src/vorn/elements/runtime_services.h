@@ -53,6 +53,21 @@ struct KeyListener {
 // Size of the accessibility document source record copied by AccessibilityDocument.
 constexpr int kAccessibilityDocSourceSize = 80;
 
+// What an element gives assistive technology as its text instead of its value text
+// (El::AccessibilityText): the text, its runs (slices of it, each exposed as a text-run child)
+// and whether it shows a caret (then the whole text counts as its selection). The text and the
+// runs are borrowed for the frame, like the element's other texts.
+struct AccessibilityTextRun {
+  const char* s;
+  int len;
+};
+struct AccessibilityTextProvider {
+  base::Str text;
+  const AccessibilityTextRun* runs;
+  int runCount;
+  bool caret;
+};
+
 // Rarely used element data, created zero-filled on first need.
 struct ElExt {
   ElPrepareHookFn prepareHook;
@@ -69,6 +84,7 @@ struct ElExt {
   TextFontRange* fontRanges;
   i32 fontRangeCount;
   void* accessibilityDocument;
+  AccessibilityTextProvider* accessibilityText;
   u8 auxClickGiven;
   u8 auxClick;
   u8 inlineCode;  // set by the rich text view on text shown as a code chip
@@ -438,6 +454,7 @@ struct El {
   El* AriaColumnIndex(int n);
   El* AriaLevel(int n);
   El* AccessibilityDocument(const void* source);
+  El* AccessibilityText(const AccessibilityTextProvider& provider);
   El* OnAccessibilityDefault(Listener l);
   El* OnAccessibilityIncrement(Listener l);
   El* OnAccessibilityDecrement(Listener l);

@@ -88,11 +88,28 @@ void LayOutText(PaintCtx* pc, El* el, const taffy::Layout& l) {
   el->textLayout = kept ? layout : nullptr;
 }
 
+float CaretFontSize(const El* el) {
+  return el->fontSizeResolved > 0 ? el->fontSizeResolved : el->style.fontSize > 0 ? el->style.fontSize : kCaretFontSize;
+}
+
+// A text element showing a bound input records where and how its text was laid out, so that
+// the input can answer the caret point of any offset between frames (accessibility asks).
+void RecordInputText(El* el, const taffy::Layout& l) {
+  InputState* in = el->input;
+  float left = l.padding.left + l.border.left, top = l.padding.top + l.border.top;
+  in->textBounds =
+      Bounds{el->bounds.x + left - el->scrollX, el->bounds.y + top - el->scrollY, ContentW(l), ContentH(l)};
+  in->fontSize = CaretFontSize(el);
+  in->textStyle = ElTextWeight(el);
+  in->textWrapWidth = el->textWidth;
+  in->textWraps = (el->style.flags & StyleWrap) != 0;
+  in->textLineHeightFactor = el->style.lineHeight;
+  in->textLaidOutVersion = in->version + 1;
+}
+
 void ReportCaret(PaintCtx* pc, El* el, const taffy::Layout& l) {
   if (!pc || el->caret < 0 || !(el->caretOutX || el->caretOutY || el->input)) return;
-  float size = el->fontSizeResolved > 0 ? el->fontSizeResolved
-               : el->style.fontSize > 0 ? el->style.fontSize
-                                        : kCaretFontSize;
+  float size = CaretFontSize(el);
   float x = 0, y = 0, h = 0;
   bool wraps = el->style.flags & StyleWrap;
   if (!TextPointAt(pc, el->text, size, el->textWidth, wraps, el->caret, &x, &y, &h, ElTextWeight(el),
@@ -119,6 +136,7 @@ void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float 
   bool measuring = LayoutInScratchPass();
   if (el->input && !measuring) SyncInputScroll(el, l);
   if (el->kind == ElText) LayOutText(pc, el, l);
+  if (el->kind == ElText && el->input && !measuring) RecordInputText(el, l);
   for (El* c = el->firstChild; c; c = c->next) {
     u32 f = c->style.flags;
     if (f & StyleFixed) continue;

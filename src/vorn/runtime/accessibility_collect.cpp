@@ -2,7 +2,8 @@
 // pre-order, each with an identity computed from its place and ids in the tree (so that the
 // projection can keep its platform id from frame to frame), texts copied into the frame arena,
 // its states and numbers, and the actions its handlers allow. Elements without a role yield no
-// node; their children belong to the nearest projected ancestor.
+// node; their children belong to the nearest projected ancestor. An element's text provider
+// replaces its value and adds one text-run child per run.
 
 #include <climits>
 #include <cstring>
@@ -171,6 +172,8 @@ void CopyStates(const El* el, AccessibilityNode* n) {
   }
 }
 
+const AccessibilityTextProvider* ProviderOf(const El* el) { return el->ext ? el->ext->accessibilityText : nullptr; }
+
 void FillTexts(Collector& c, const El* el, AccessibilityNode* n) {
   n->identifier = Copy(c.arena, el->accessibilityId);
   n->description = Copy(c.arena, el->ariaDescription);
@@ -179,6 +182,11 @@ void FillTexts(Collector& c, const El* el, AccessibilityNode* n) {
   const InputState* in = n->input;
   if (el->ariaValue.len > 0 && in && InputIsMultiLine(in) && InputValue(in).len > kAccessibilityLargeInputBytes) {
     SetTextWindow(c, in, n);
+  }
+  if (const AccessibilityTextProvider* p = ProviderOf(el)) {
+    n->value = Copy(c.arena, p->text);
+    n->providerStart = p->caret ? 0 : -1;
+    n->providerEnd = p->caret ? n->value.len : -1;
   }
   if (el->ariaLabel.s) {
     n->name = Copy(c.arena, el->ariaLabel);
@@ -210,6 +218,26 @@ u64 StructuralHash(const El* el, u64 parentHash, int sibling, bool* pathId) {
   return Fnv64Bytes(parentHash, &sibling, 4);
 }
 
+// Step 5: a text-run child per run of the element's text provider, named by its slice of the
+// node's copied text. Runs outside the provider's text are skipped.
+void AppendRuns(Collector& c, const El* el, int parentIndex) {
+  const AccessibilityTextProvider* p = ProviderOf(el);
+  if (!p || !p->runs) return;
+  for (int i = 0; i < p->runCount; i++) {
+    const AccessibilityNode& owner = (*c.out)[parentIndex];
+    const AccessibilityTextRun& r = p->runs[i];
+    long from = p->text.s && r.s ? long(r.s - p->text.s) : -1;
+    if (from < 0 || r.len < 0 || from + r.len > p->text.len || !owner.value.s) continue;
+    AccessibilityNode run;
+    run.role = RoleTextRun;
+    run.identity = Fnv64Bytes(owner.identity ^ 3, &i, 4);
+    run.name = run.value = base::Str(owner.value.s + from, r.len);
+    run.parent = parentIndex;
+    run.id = u32(c.out->len + 1);  // provisional
+    if (!c.out->Append(run)) return;
+  }
+}
+
 void Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, int depth);
 
 void WalkChildren(Collector& c, const El* el, int parent, u64 hash, int depth) {
@@ -238,7 +266,9 @@ void Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, i
   n.parent = parent;
   n.id = u32(c.out->len + 1);  // provisional
   if (!c.out->Append(n)) return;
-  WalkChildren(c, el, c.out->len - 1, hash, depth);
+  int index = c.out->len - 1;
+  AppendRuns(c, el, index);
+  WalkChildren(c, el, index, hash, depth);
 }
 
 }  // namespace

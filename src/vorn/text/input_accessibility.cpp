@@ -1,7 +1,7 @@
 // The text input's side of accessibility (its selection with a direction is the selection
-// module's): the caret point of an offset as last painted (single-line fields measure their
-// text at their font; multi-line fields keep no painted rows yet, so they have none), replacing
-// the whole value as one undoable edit, and the value-exposure switch.
+// module's): the caret point of an offset in the text as the last layout placed it (the text
+// element showing the input records how; a text changed since has no points until the next
+// layout), replacing the whole value as one undoable edit, and the value-exposure switch.
 
 #include "vorn/text/input_accessibility.h"
 
@@ -9,7 +9,7 @@
 
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
-#include "vorn/text/text_measure.h"
+#include "vorn/text/text_layout.h"
 
 namespace vorn {
 
@@ -31,22 +31,22 @@ base::Str BulletsTemp(base::Str text, int offset) {
 }  // namespace
 
 bool InputLastCaretPoint(const InputState* in, Window* window, int offset, base::PointF* out) {
-  if (!in || !window || !out || !(in->lineHeight > 0) || !InputIsSingleLine(in)) return false;
-  const Bounds& b = in->textBounds;
-  if (!(b.w > 0) || !(b.h > 0)) return false;
+  if (!in || !window || !out || in->textLaidOutVersion != in->version + 1) return false;  // never laid out, or stale
   base::Str text = InputValue(in);
-  if (text.len <= 0) {
-    *out = base::PointF{b.x, b.y + (b.h - in->lineHeight) / 2};
-    return true;
-  }
-  if (!(in->fontSize > 0)) return false;
   offset = std::clamp(offset, 0, text.len);
-  base::Str painted = in->masked ? BulletsTemp(text, offset) : base::Str(text.s, offset);
-  f32 width = 0;
-  if (painted.len > 0 && !TextMeasureAdvance(&window->paint, painted, in->fontSize, in->textStyle, &width))
-    return false;
-  *out = base::PointF{b.x - in->offsetX + width, b.y + (b.h - in->lineHeight) / 2};
-  return true;
+  base::Str painted = text;
+  base::Arena* temp = base::GetTempArena();
+  u64 mark = temp ? base::ArenaUsed(temp) : 0;
+  if (in->masked) {
+    painted = BulletsTemp(text, text.len);
+    offset = 3 * base::Utf8CharCount(base::Str(text.s, offset));
+  }
+  f32 x = 0, y = 0, h = 0;
+  bool ok = TextPointAt(&window->paint, painted, in->fontSize, in->textWrapWidth, in->textWraps, offset, &x, &y, &h,
+                        in->textStyle, in->textLineHeightFactor, false);
+  if (temp) temp->PopTo(mark);
+  if (ok) *out = base::PointF{in->textBounds.x + x, in->textBounds.y + y};
+  return ok;
 }
 
 bool InputAccessibilitySetValue(InputState* in, App* app, Window* window, const base::Str* text) {

@@ -181,8 +181,13 @@ struct InputState {
   u8 softWrap = 0;
   f32 caretX = 0;
   Bounds screenBounds;
-  Bounds textBounds;
+  Bounds textBounds;  // the laid-out text's box (its origin scrolled), as the last layout placed it
   f32 fontSize = 0;
+  // How the text element showing the input laid its text out (recorded by layout write-back):
+  // wrap width and flag, weight, line-height factor, and the text version plus one (0: never).
+  f32 textWrapWidth = 0, textLineHeightFactor = 0;
+  u8 textWraps = 0;
+  u64 textLaidOutVersion = 0;
   f32 gutterWidth = 0;
   u8 gutterOnRight = 0;
   u8 placement = 0;  // modes 1 and 3: vertical bar on the left; 2 and 3: horizontal bar on top

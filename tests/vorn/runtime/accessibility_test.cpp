@@ -18,6 +18,7 @@
 #include "vorn/runtime/slider_state.h"
 #include "vorn/text/input_accessibility.h"
 #include "vorn/text/input_state.h"
+#include "vorn/text/text_measure.h"
 
 namespace vorn {
 namespace {
@@ -216,6 +217,86 @@ TEST_F(Accessibility, OneAnnouncementPerLiveChangeAndNoneForAnUnchangedFrame) {
   EXPECT_EQ(HeadlessAccessibilityTreeChanges(), changes + 1);
   Frame();
   EXPECT_EQ(S().heard.size(), 2u);
+}
+
+TEST_F(Accessibility, TextProvidersReplaceTheValueAndAddARunChildPerSlice) {
+  static const char kText[] = "Hello big world";
+  const AccessibilityTextRun runs[] = {
+      {kText, 5}, {kText + 6, 3}, {kText + 10, 5}, {kText + 12, 10} /* past the end: skipped */};
+  bool caret = true;
+  S().build = [&](Ctx* c) {
+    El* doc = Div(c->arena)->Role(RoleDocument)->AriaValue(base::Str("replaced"));
+    doc->AccessibilityText(AccessibilityTextProvider{base::Str(kText), runs, 4, caret});
+    doc->Child(Button(c, "After"));
+    return Div(c->arena)->Child(doc);
+  };
+  Frame();
+  ASSERT_EQ(Nodes().len, 5);
+  const AccessibilityNode& doc = Nodes()[0];
+  EXPECT_EQ(std::string(doc.value.s, size_t(doc.value.len)), kText);
+  EXPECT_NE(doc.value.s, kText);  // a copy in the frame arena
+  const char* names[] = {"Hello", "big", "world"};
+  std::vector<u32> ids;
+  for (int i = 0; i < 3; i++) {
+    const AccessibilityNode& run = Nodes()[1 + i];
+    EXPECT_EQ(run.role, RoleTextRun);
+    EXPECT_EQ(run.parent, 0);
+    EXPECT_EQ(std::string(run.name.s, size_t(run.name.len)), names[i]);
+    EXPECT_EQ(run.value.s, doc.value.s + (runs[i].s - kText));  // slices of the node's copy
+    EXPECT_EQ(run.actions, 0);
+    ids.push_back(run.id);
+  }
+  EXPECT_EQ(Nodes()[4].parent, 0);  // the element's own children follow its runs
+  Selection s;
+  ASSERT_TRUE(WindowAccessibilityTextSelection(doc, &s));  // a caret: the whole text
+  EXPECT_EQ(s.start, 0);
+  EXPECT_EQ(s.end, 15);
+  EXPECT_EQ(WindowAccessibilityTextCaret(doc), 15);
+  caret = false;
+  Frame();
+  EXPECT_EQ(Nodes()[0].providerStart, -1);
+  EXPECT_FALSE(WindowAccessibilityTextSelection(Nodes()[0], &s));
+  EXPECT_EQ(WindowAccessibilityTextCaret(Nodes()[0]), 0);
+  for (int i = 0; i < 3; i++) EXPECT_EQ(Nodes()[1 + i].id, ids[size_t(i)]);  // runs keep their ids
+}
+
+TEST_F(Accessibility, CaretPointsComeFromTheLastLayoutOfTheInputsText) {
+  InputState field;
+  InputSetValue(&field, base::Str("hello world"));
+  Bounds shown{};
+  S().build = [&](Ctx* c) {
+    El* text = TextEl(c->arena, InputValue(&field))->Role(RoleTextInput)->AriaLabel(base::Str("Field"));
+    text->AriaValue(InputValue(&field))->BindInput(&field)->BoundsOut(&shown);
+    return Div(c->arena)->Pad(10)->Child(text);
+  };
+  base::PointF a{}, b{};
+  EXPECT_FALSE(InputLastCaretPoint(&field, w, 0, &a));  // never laid out
+  Frame();
+  ASSERT_TRUE(InputLastCaretPoint(&field, w, 0, &a));
+  ASSERT_TRUE(InputLastCaretPoint(&field, w, 5, &b));
+  EXPECT_FLOAT_EQ(shown.x, 10);
+  EXPECT_FLOAT_EQ(a.x, shown.x);
+  EXPECT_GE(a.y, shown.y);
+  EXPECT_LT(a.y, shown.y + shown.h);
+  f32 hello = 0;
+  ASSERT_TRUE(TextMeasureAdvance(&w->paint, base::Str("hello"), field.fontSize, field.textStyle, &hello));
+  EXPECT_NEAR(b.x - a.x, hello, 0.01);
+  EXPECT_FLOAT_EQ(b.y, a.y);
+  Bounds range{};
+  ASSERT_TRUE(WindowAccessibilityTextRangeBounds(w, *Named("Field"), Selection{5, 0}, &range));
+  EXPECT_NEAR(range.x, a.x, 0.01);
+  EXPECT_NEAR(range.w, hello, 0.01);
+  field.masked = 1;  // bullets are painted: the points measure them
+  f32 bullets = 0;
+  ASSERT_TRUE(
+      TextMeasureAdvance(&w->paint, base::Str("\xE2\x80\xA2\xE2\x80\xA2"), field.fontSize, field.textStyle, &bullets));
+  ASSERT_TRUE(InputLastCaretPoint(&field, w, 2, &b));
+  EXPECT_NEAR(b.x - a.x, bullets, 0.01);
+  field.masked = 0;
+  InputSetValue(&field, base::Str("changed"));
+  EXPECT_FALSE(InputLastCaretPoint(&field, w, 0, &a));  // the layout shows an older text
+  Frame();
+  EXPECT_TRUE(InputLastCaretPoint(&field, w, 0, &a));
 }
 
 TEST_F(Accessibility, LineRangesAndTheLineAtAnOffset) {

@@ -100,9 +100,9 @@ void AccessibleClassInit(gpointer klass, gpointer) {
 }
 
 GType AccessibleType() {
-  static GType type = g_type_register_static_simple(GTK_TYPE_WIDGET_ACCESSIBLE, "VornViewAccessible",
-                                                    sizeof(VornViewAccessibleClass), AccessibleClassInit,
-                                                    sizeof(GtkWidgetAccessible), nullptr, GTypeFlags(0));
+  static GType type =
+      g_type_register_static_simple(GTK_TYPE_WIDGET_ACCESSIBLE, "VornViewAccessible", sizeof(VornViewAccessibleClass),
+                                    AccessibleClassInit, sizeof(GtkWidgetAccessible), nullptr, GTypeFlags(0));
   return type;
 }
 
@@ -189,8 +189,8 @@ void EmitTextChange(AtkObject* o, const std::string& was, const std::string& now
   size_t shorter = std::min(was.size(), now.size()), head = 0, tail = 0;
   while (head < shorter && was[head] == now[head]) head++;
   // Back to a character start; the texts agree before head, so either may say.
-  while (head > 0 && ((head < now.size() && base::Utf8IsCont(now[head])) ||
-                      (head < was.size() && base::Utf8IsCont(was[head]))))
+  while (head > 0 &&
+         ((head < now.size() && base::Utf8IsCont(now[head])) || (head < was.size() && base::Utf8IsCont(was[head]))))
     head--;
   while (tail < shorter - head && was[was.size() - 1 - tail] == now[now.size() - 1 - tail]) tail++;
   while (tail > 0 && base::Utf8IsCont(now[now.size() - tail])) tail--;

@@ -42,8 +42,8 @@ enum AtkNodeInterfaces : u8 { AtkWithAction = 1, AtkWithText = 2, AtkWithEditabl
 // One window's bridge, owned by the content view (freed with it).
 struct GtkAccessBridge {
   GtkWidget* view = nullptr;
-  GtkWin* gw = nullptr;      // null once the native window is gone
-  AtkObject* area = nullptr;  // the view's accessible (owned by GTK)
+  GtkWin* gw = nullptr;                           // null once the native window is gone
+  AtkObject* area = nullptr;                      // the view's accessible (owned by GTK)
   std::unordered_map<u32, VornAtkNode*> objects;  // one reference each
   // The last projection's shape, rebuilt when its digest or size differs.
   std::unordered_map<u32, int> index;

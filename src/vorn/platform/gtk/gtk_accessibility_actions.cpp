@@ -155,7 +155,8 @@ gboolean SetCurrentValue(AtkValue* v, const GValue* value) {
   VornAtkNode* o = Node(v);
   Window* w = GtkAccessWindow(o->bridge);
   float applied = 0;
-  return w && GtkAtkNodeOf(o) && WindowAccessibilitySetNumericValue(w, o->id, float(g_value_get_double(value)), &applied);
+  return w && GtkAtkNodeOf(o) &&
+         WindowAccessibilitySetNumericValue(w, o->id, float(g_value_get_double(value)), &applied);
 }
 
 void GetValueAndText(AtkValue* v, gdouble* value, gchar** text) {

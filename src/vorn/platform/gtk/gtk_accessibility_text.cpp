@@ -78,7 +78,8 @@ bool Select(AtkText* t, gint startChar, gint endChar) {
   Window* w = GtkAccessWindow(Node(t)->bridge);
   if (!RawText(t, &n, &text) || !w) return false;
   bool backwards = endChar < startChar;
-  int a = GtkAtkByteOffset(text, std::min(startChar, endChar)), b = GtkAtkByteOffset(text, std::max(startChar, endChar));
+  int a = GtkAtkByteOffset(text, std::min(startChar, endChar)),
+      b = GtkAtkByteOffset(text, std::max(startChar, endChar));
   return WindowAccessibilitySetTextSelection(w, *n, Selection{a, b}, backwards);
 }
 

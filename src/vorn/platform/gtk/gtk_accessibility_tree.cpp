@@ -57,20 +57,19 @@ void ChildRange(GtkAccessBridge* b, int index, const int** first, int* count) {
 
 // --- AtkObject of a node ---
 
-const gchar* GetName(AtkObject* o) {
+// A text of the node, kept in the object until the next answer (ATK borrows it).
+const gchar* Answer(AtkObject* o, base::Str AccessibilityNode::*text, std::string AtkNodeReport::*kept) {
   const AccessibilityNode* n = GtkAtkNodeOf(Node(o));
   if (!n) return nullptr;
-  std::string& s = Node(o)->report->nameAnswer;
-  s = GtkValidText(n->name.s, n->name.len);
+  std::string& s = Node(o)->report->*kept;
+  s = GtkValidText((n->*text).s, (n->*text).len);
   return s.c_str();
 }
 
+const gchar* GetName(AtkObject* o) { return Answer(o, &AccessibilityNode::name, &AtkNodeReport::nameAnswer); }
+
 const gchar* GetDescription(AtkObject* o) {
-  const AccessibilityNode* n = GtkAtkNodeOf(Node(o));
-  if (!n) return nullptr;
-  std::string& s = Node(o)->report->descriptionAnswer;
-  s = GtkValidText(n->description.s, n->description.len);
-  return s.c_str();
+  return Answer(o, &AccessibilityNode::description, &AtkNodeReport::descriptionAnswer);
 }
 
 AtkObject* GetParent(AtkObject* o) {
@@ -208,8 +207,8 @@ GType NodeType(u8 interfaces) {
   if (types[interfaces]) return types[interfaces];
   char name[32];
   std::snprintf(name, sizeof name, "VornAtkNode%u", unsigned(interfaces));
-  GType t = g_type_register_static_simple(NodeBaseType(), name, sizeof(VornAtkNodeClass), nullptr,
-                                          sizeof(VornAtkNode), nullptr, GTypeFlags(0));
+  GType t = g_type_register_static_simple(NodeBaseType(), name, sizeof(VornAtkNodeClass), nullptr, sizeof(VornAtkNode),
+                                          nullptr, GTypeFlags(0));
   AddInterface(t, ATK_TYPE_COMPONENT, GtkAtkComponentInit);
   if (interfaces & AtkWithAction) AddInterface(t, ATK_TYPE_ACTION, GtkAtkActionInit);
   if (interfaces & AtkWithText) AddInterface(t, ATK_TYPE_TEXT, GtkAtkTextInit);

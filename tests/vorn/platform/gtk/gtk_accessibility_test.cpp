@@ -81,15 +81,16 @@ struct Buses {
 
   // The launcher answers with the accessibility bus's address once that bus is up.
   bool AskAddress() {
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        session.c_str(),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
+    GDBusConnection* bus =
+        g_dbus_connection_new_for_address_sync(session.c_str(),
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, nullptr);
     if (!bus) return false;
     for (int tries = 0; tries < 200 && accessibility.empty(); tries++) {
-      GVariant* r = g_dbus_connection_call_sync(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                                                nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr,
-                                                nullptr);
+      GVariant* r =
+          g_dbus_connection_call_sync(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
+                                      G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
       if (r) {
         const gchar* address = nullptr;
         g_variant_get(r, "(&s)", &address);
@@ -127,10 +128,18 @@ struct ReaderScene {
     s->frames++;
     base::Arena* a = ctx->arena;
     El* root = Div(a)->SizeFull();
-    root->Child(Div(a)->W(120)->H(30)->Role(RoleButton)->AriaLabel(base::Str("Press me"))->OnClick(
-        ListenerOf(ctx->self, &OnPress)));
-    root->Child(Div(a)->W(120)->H(30)->Role(RoleButton)->AriaLabel(base::Str("Announce"))->OnClick(
-        ListenerOf(ctx->self, &OnAnnounce)));
+    root->Child(Div(a)
+                    ->W(120)
+                    ->H(30)
+                    ->Role(RoleButton)
+                    ->AriaLabel(base::Str("Press me"))
+                    ->OnClick(ListenerOf(ctx->self, &OnPress)));
+    root->Child(Div(a)
+                    ->W(120)
+                    ->H(30)
+                    ->Role(RoleButton)
+                    ->AriaLabel(base::Str("Announce"))
+                    ->OnClick(ListenerOf(ctx->self, &OnAnnounce)));
     root->Child(Div(a)->W(200)->H(30)->Role(RoleTextInput)->AriaLabel(base::Str("Name"))->BindInput(&s->field));
     base::Str status = base::StrDup(a, base::Str(s->status.data(), int(s->status.size())));
     root->Child(Div(a)->W(200)->H(30)->Role(RoleStatus)->AriaLive(LivePolite)->AriaLabel(status));
@@ -179,19 +188,21 @@ TEST_F(GtkAccessibilityTest, AScreenReaderPressesReadsAndHearsAnnouncements) {
   pid_t reader = -1;
   int status = -1;
   bool read = false;
-  int code = RunScript([&](double) {
-    if (s.frames == 0) return true;
-    read = read || PlatAccessibilityLabelsWanted(w);
-    if (reader < 0) {
-      int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-      reader = Spawn({"/usr/bin/python3", MVX_SOURCE_DIR "/tests/vorn/platform/gtk/atspi_reader.py", kAppName,
-                      "Copied 3 files"},
-                     out);
-      close(out);
-      return true;
-    }
-    return waitpid(reader, &status, WNOHANG) == 0;
-  }, 40);
+  int code = RunScript(
+      [&](double) {
+        if (s.frames == 0) return true;
+        read = read || PlatAccessibilityLabelsWanted(w);
+        if (reader < 0) {
+          int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+          reader = Spawn({"/usr/bin/python3", MVX_SOURCE_DIR "/tests/vorn/platform/gtk/atspi_reader.py", kAppName,
+                          "Copied 3 files"},
+                         out);
+          close(out);
+          return true;
+        }
+        return waitpid(reader, &status, WNOHANG) == 0;
+      },
+      40);
   if (reader > 0 && code == -1) Stop(&reader);
   std::ifstream in(outPath);
   std::stringstream heard;
