@@ -44,6 +44,7 @@ void Attach(GtkAccessBridge* b) {
   b->gw = gw;
   gw->access = b;
   gw->kit->plat->accessibilityReading = true;
+  b->focused = gw->kit->plat->lastFocusedNode;  // focus told before the bridge existed
   AppInvalidate(gw->kit);
   GtkAccessIndex(b);
   b->areaReport.children = GtkAtkChildIds(b, -1);

@@ -4,6 +4,7 @@
 // answer. Values are the node's slider, else its own numbers.
 
 #include <cmath>
+#include <cstring>
 
 #include "vorn/platform/gtk/gtk_accessibility.h"
 #include "vorn/runtime/slider_state.h"
@@ -113,7 +114,9 @@ bool NumbersOf(AtkValue* v, double* value, double* min, double* max, const Acces
   return n && GtkAtkNumericValue(*n, value, min, max);
 }
 
+// ATK's own property reads hand in a value already made for a double; AT-SPI a zeroed one.
 void PutDouble(GValue* out, double d) {
+  std::memset(out, 0, sizeof(GValue));
   g_value_init(out, G_TYPE_DOUBLE);
   g_value_set_double(out, d);
 }
