@@ -9,6 +9,28 @@
 
 namespace vorn {
 
+namespace component::plot {
+struct Tooltip;
+}
+
+// How a chart's tooltip is filled: a builder that fills it alone, or a title and value texts and
+// colours from callbacks, with the datum of an index taken from an array with a stride.
+struct ChartTooltipContent {
+  void (*build)(void* ctx, component::plot::Tooltip* tooltip, const void* datum) = nullptr;
+  void* buildCtx = nullptr;
+  base::Str (*title)(void* ctx, base::Arena* arena, const void* datum) = nullptr;
+  void* titleCtx = nullptr;
+  base::Str (*valueText)(void* ctx, base::Arena* arena, double value, int row) = nullptr;
+  void* valueCtx = nullptr;
+  Rgba (*valueColor)(void* ctx, const void* datum, int row) = nullptr;
+  void* colorCtx = nullptr;
+  const void* data = nullptr;
+  i32 stride = 0;
+
+  // The datum of index i, or null without data.
+  const void* Datum(int i) const { return data ? static_cast<const u8*>(data) + i64(stride) * i : nullptr; }
+};
+
 struct ChartSeriesExtra {
   const f32* values = nullptr;
   i32 count = 0;
@@ -74,6 +96,7 @@ struct ChartSeries {
   u8 appear = 0;
   u64 appearKey = 0;
   base::Str name{};
+  ChartTooltipContent tooltip;
 };
 
 }  // namespace vorn

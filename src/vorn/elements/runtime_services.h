@@ -83,6 +83,8 @@ struct ElExt {
   i32 highlightCount;
   TextFontRange* fontRanges;
   i32 fontRangeCount;
+  const TextSpan* strikes;  // struck byte ranges in their colours (borrowed)
+  i32 strikeCount;
   void* accessibilityDocument;
   AccessibilityTextProvider* accessibilityText;
   u8 auxClickGiven;
@@ -629,6 +631,7 @@ struct PaintCtx {
   base::PointF selPointA{}, selPointB{};
   bool selectByPoints = false;
   PaintSelectionState selection;  // filled by the window selection before painting
+  bool selectionStale = false;    // layout found the handed selection out of date: paint none
   int imageAtomGuard = 0;
 
   // --- Text measurement ---

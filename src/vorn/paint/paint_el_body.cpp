@@ -11,6 +11,7 @@
 #include "vorn/image/render_image.h"
 #include "vorn/paint/boxes.h"
 #include "vorn/paint/canvas.h"
+#include "vorn/paint/chart_paint.h"
 #include "vorn/paint/paint_el.h"
 #include "vorn/paint/paint_el_internal.h"
 #include "vorn/paint/scrollbar_paint.h"
@@ -188,6 +189,7 @@ void PaintContent(PaintCtx* pc, El* el) {
   if (el->kind == ElProgress) PaintProgress(pc, el);
   if (el->kind == ElIcon) PaintIcon(pc, el);
   if (el->kind == ElImage) PaintImage(pc, el);
+  if (el->kind == ElChart) DrawChart(pc, el);
 }
 
 // --- Subtree ---

@@ -42,6 +42,7 @@ struct Frame {
   El* root = nullptr;
   bool presented = false;
   bool replaySkipped = false;
+  SelectionReflow reflow;  // the selection's ends, carried across this frame's reflow
 };
 
 // A list whose element records are plain data: forgetting them is enough to empty it, and works
@@ -164,9 +165,40 @@ void ResetPaintContext(Window* w) {
   pc.buttonDown = w->buttonsHeld != 0;
   pc.modifiers = w->heldModifiers;
   pc.inspectorPicking = w->inspector.picking || w->inspector.pickPending;
+  pc.selectionStale = false;
   HandInteractionState(w);
   pc.generation++;
   if (pc.generation == 0) pc.generation = 1;
+}
+
+void MarkNoSelection(PaintCtx& pc) {
+  pc.selection = PaintSelectionState{};
+  pc.winSelStart = pc.winSelEnd = -1;
+  pc.winSelScope = -1;
+  pc.selectByPoints = false;
+}
+
+// What painting shows of the window text selection: its two ends as text indices (ordered), the
+// scope they belong to, and a dragged rectangle whose corners select whole blocks.
+void HandSelection(Window* w, SelectionReflow* reflow) {
+  PaintCtx& pc = w->paint;
+  MarkNoSelection(pc);
+  pc.reflow = reflow;
+  pc.reflowActive = true;
+  const WindowSelection* s = w->selection;
+  if (!s || !s->present) return;
+  const PaintSelectionState& e = s->ends;
+  bool ranged = e.startIndex >= 0 && e.endIndex >= 0 && e.startIndex != e.endIndex;
+  if (!ranged && !e.rectDrag && !e.byAtoms) return;
+  pc.selection = e;
+  pc.selection.shown = true;
+  if (ranged) {
+    pc.winSelStart = e.startIndex < e.endIndex ? e.startIndex : e.endIndex;
+    pc.winSelEnd = e.startIndex < e.endIndex ? e.endIndex : e.startIndex;
+    pc.winSelScope = e.scope;
+  }
+  pc.selectByPoints = e.rectDrag;
+  pc.selPointA = e.dragStart, pc.selPointB = e.dragEnd;
 }
 
 // Steps up to the build; false when the frame is skipped.
@@ -188,10 +220,12 @@ bool BeginFrame(Frame& f, int pxWidth, int pxHeight, float width, float height) 
     return false;
   }
   TextMeasBeginFrame(&w->paint);
+  f.reflow = WindowSelectionCaptureReflow(w);
   RewindArenas(w);
   CoverScrollbarsUnderPointer(w);
   ResetPaintContext(w);
   AutoscrollFocusedInput(w);
+  HandSelection(w, &f.reflow);
   return true;
 }
 
@@ -240,6 +274,9 @@ void Layout(Frame& f) {
   if (!f.root) {
     FocusCollect(w, nullptr);
     AccessibilityProject(w, nullptr);
+    w->paint.reflow = nullptr;
+    w->paint.reflowActive = false;
+    WindowSelectionRestoreReflow(w, &f.reflow);
     return;
   }
   double start = TimeNow();
@@ -255,8 +292,13 @@ void Layout(Frame& f) {
 
 void Paint(Frame& f) {
   if (!f.root) return;
+  PaintCtx& pc = f.w->paint;
   double start = TimeNow();
-  PaintEl(&f.w->paint, f.root);
+  if (pc.selectionStale) MarkNoSelection(pc);
+  PaintEl(&pc, f.root);
+  pc.reflow = nullptr;
+  pc.reflowActive = false;
+  WindowSelectionRestoreReflow(f.w, &f.reflow);
   gFramePaintSecs = TimeNow() - start;
 }
 
@@ -355,6 +397,7 @@ void FinishInspectorPick(Window* w) {
 void EndFrame(Frame& f) {
   Window* w = f.w;
   if (f.root) LayoutDumpFrame(w, f.root);
+  WindowSelectionFinishFrame(w);
   FinishInspectorPick(w);
   Sweep(w);
   // Images given by URLs are looked up again by the frames while their fetches run.

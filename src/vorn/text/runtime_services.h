@@ -7,6 +7,7 @@
 
 #include "vorn/base/geometry.h"
 #include "vorn/base/types.h"
+#include "vorn/elements/sel_source.h"
 #include "vorn/runtime/app.h"
 #include "vorn/text/input_accessibility.h"
 #include "vorn/text/input_state.h"
@@ -73,6 +74,16 @@ struct WindowSelection {
   base::PointF startCaret, endCaret;  // caret points of both ends in the last paint
   SelectionOwner owner;
   bool hasOwner = false;
+  // The two ends (anchor and focus, as text indices or atom positions), the participant marker
+  // (owner and scope) and a dragged rectangle: what the frame driver hands to the paint context.
+  PaintSelectionState ends;
+};
+
+// The selection's ends captured before a frame's tree is rebuilt, kept on the frame driver's stack
+// while the frame is laid out and painted, so that text that reflows can carry the ends along.
+struct SelectionReflow {
+  bool captured = false;
+  PaintSelectionState ends;
 };
 
 // The selection record of a window, created on first use (null for a null window).
@@ -86,6 +97,13 @@ void WindowSelectionFree(Window* w);
 
 // The scroll anchor of the dragged selection; false when no participant reports one.
 bool SelectionScrollAnchorOf(Window* w, SelectionScrollAnchor* out);
+
+// The reflow record of the frame about to be built (nothing captured without a selection).
+SelectionReflow WindowSelectionCaptureReflow(Window* w);
+// Maps the ends back after the frame was painted.
+void WindowSelectionRestoreReflow(Window* w, SelectionReflow* reflow);
+// End-of-frame upkeep: a shown selection has now been painted.
+void WindowSelectionFinishFrame(Window* w);
 
 // Copies the selected text to the clipboard (as markdown when asked); false when nothing is selected.
 bool WindowSelectionCopy(Window* w, bool markdown);

@@ -35,6 +35,7 @@ void WindowSelectionClear(Window* w) {
   s->autoscrollRunning = false;
   s->autoscrollSpeed = 0;
   s->hasLastDragPoint = false;
+  s->ends = PaintSelectionState{};
 }
 
 void WindowSelectionFree(Window* w) {
@@ -53,6 +54,24 @@ void WindowSelectionDragAt(Window*, float, float) {}
 void WindowSelectionUpdateAutoScroll(Window*, base::PointF) {}
 void WindowSelectionPublish(Window*) {}
 void ParticipantAutoScroll(Window*, base::PointF, bool) {}
+
+// No participant reflows text yet, so the captured ends are the ends: restoring leaves them.
+SelectionReflow WindowSelectionCaptureReflow(Window* w) {
+  SelectionReflow r;
+  if (!w || !w->selection) return r;
+  r.captured = true;
+  r.ends = w->selection->ends;
+  return r;
+}
+
+void WindowSelectionRestoreReflow(Window* w, SelectionReflow* reflow) {
+  if (!w || !w->selection || !reflow || !reflow->captured) return;
+  w->selection->ends = reflow->ends;
+}
+
+void WindowSelectionFinishFrame(Window* w) {
+  if (w && w->selection) w->selection->painted = w->selection->present;
+}
 
 // The record holds no selected range until the selection subsystem lands: nothing to copy.
 bool WindowSelectionCopy(Window* w, bool markdown) { return false; }

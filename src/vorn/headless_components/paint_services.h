@@ -1,0 +1,79 @@
+#pragma once
+// What painting may use of the headless components: the plot helpers that chart painting calls
+// (the band scale, the appear animation, hover tracking, the pointer spring) and the spring-moved
+// values of the motion layer. The band scale is complete; the appear, hover and spring calls have
+// least bodies until the plot and motion layers that keep their keyed state exist: a chart
+// appears at once, shows no hover, and a spring value is its target.
+
+#include "vorn/base/geometry.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/headless_components/theme_services.h"
+#include "vorn/runtime/app.h"
+
+namespace vorn {
+
+// The spring-moved value of the window's motion slot `key`, advanced toward the target.
+f32 SpringValue(Ctx* ctx, u32 key, f32 target, const Spring& spring);
+
+namespace motion {
+
+// A per-window motion slot key from a scope and a name: h(scope) x 31 + h(name), each hash the
+// 32-bit FNV-1a of the text taken as 1 when below 2.
+struct TransitionId {
+  u32 id = 1;
+  TransitionId(base::Str scope, base::Str name);
+};
+
+}  // namespace motion
+
+namespace plot {
+
+// Bands of equal width along a range, with inner padding between them and outer padding at the
+// ends (both fractions of the step), no band wider than maxBandWidth.
+struct ScaleBand {
+  int count = 0;
+  f32 start = 0, length = 0, step = 0;
+  f32 paddingInner = 0, paddingOuter = 0;
+  f32 maxBandWidth = 0;
+
+  // The start of band i; false outside 0..count-1.
+  bool Tick(int i, f32* out) const;
+  // The band nearest to x (halves away from zero), clamped to the bands; 0 without spacing.
+  int NearestIndex(f32 x) const;
+};
+
+// The appear animation's raw progress (0..1) and the easing that shapes it.
+struct AppearProgress {
+  f32 progress = 1;
+  Easing easing;
+};
+// Keyed by the context's scope (the chart's caller id) and the data key.
+AppearProgress TrackAppear(Ctx* ctx, u64 dataKey);
+
+constexpr int kTooltipPointsMax = 8;
+
+// What a hover shows: the index, the cursor relative to the plot origin and the hovered points.
+struct TooltipState {
+  int index = 0;
+  f32 x = 0, y = 0;
+  base::PointF points[kTooltipPointsMax];
+  int pointCount = 0;
+};
+
+struct PlotHover {
+  TooltipState state;
+  f32 fade = 0;
+  bool given = false;  // a state was given this frame
+};
+
+// Fades a hover tooltip in while a state is given and out after; true with what to show while it
+// is visible or fading.
+bool TrackHover(Ctx* ctx, const TooltipState* state, const base::PointF* pointer, PlotHover* out,
+                base::PointF* position);
+
+// The spring pointer-following plot animations use (the base-kit theme's).
+Spring PointerSpring(const App* app);
+
+}  // namespace plot
+}  // namespace vorn

@@ -1,0 +1,37 @@
+// Least bodies of the plot and motion calls chart painting makes, until the motion layer keeps
+// per-window motion slots and the plot layer keeps appear and hover state: a chart has appeared
+// (progress 1), no hover tooltip shows, a spring value is already at its target, and the pointer
+// spring is the default spring. Transition ids are complete.
+
+#include "vorn/base/hash.h"
+#include "vorn/headless_components/paint_services.h"
+
+namespace vorn {
+
+f32 SpringValue(Ctx*, u32, f32 target, const Spring&) { return target; }
+
+namespace motion {
+
+namespace {
+
+u32 NameHash(base::Str s) {
+  u32 h = base::Fnv1a32(base::kFnv32Offset, s.s, s.s && s.len > 0 ? size_t(s.len) : 0);
+  return h < 2 ? 1 : h;
+}
+
+}  // namespace
+
+TransitionId::TransitionId(base::Str scope, base::Str name) : id(NameHash(scope) * 31 + NameHash(name)) {}
+
+}  // namespace motion
+
+namespace plot {
+
+AppearProgress TrackAppear(Ctx*, u64) { return AppearProgress{}; }
+
+bool TrackHover(Ctx*, const TooltipState*, const base::PointF*, PlotHover*, base::PointF*) { return false; }
+
+Spring PointerSpring(const App*) { return Spring{}; }
+
+}  // namespace plot
+}  // namespace vorn

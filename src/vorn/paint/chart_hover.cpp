@@ -1,0 +1,130 @@
+// The hover of bar, candle, area and line charts: the index under the pointer (the nearest band,
+// or the nearest point), the hover state handed to the plot layer's tracker, and, while it shows
+// a tooltip, the tooltip built in the frame arena with its cross line and dots, filled from the
+// series' rows and attached to the chart element. No hover is taken while the chart appears.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "vorn/component/paint_services.h"
+#include "vorn/elements/element.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/headless_components/paint_services.h"
+#include "vorn/paint/chart_internal.h"
+#include "vorn/runtime/window.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr f32 kTooltipGap = 8;
+constexpr f32 kHoverDot = 8;
+constexpr f32 kHoverHalo = 20;
+
+plot::ScaleBand BandsOf(const ChartFrame& f) {
+  const ChartSeries& s = *f.s;
+  plot::ScaleBand b;
+  b.count = f.bands, b.start = 0, b.length = f.W, b.step = f.step;
+  b.paddingInner = s.paddingInner, b.paddingOuter = s.paddingOuter, b.maxBandWidth = s.maxBandWidth;
+  return b;
+}
+
+f32 PointY(const ChartFrame& f, f32 v) {
+  if (f.s->kind == ChartArea || f.s->kind == ChartLine) return LineY(f, v);
+  return f.Y + f.h;  // bands track the band, not a point
+}
+
+// The index under the pointer and the cursor x, false when the pointer hovers nothing.
+bool HoverIndex(const ChartFrame& f, f32 px, int* index, f32* x) {
+  const ChartSeries& s = *f.s;
+  if (Banded(s)) {
+    plot::ScaleBand bands = BandsOf(f);
+    int i = bands.NearestIndex(px - f.X);
+    f32 start = 0;
+    if (i >= s.count || !bands.Tick(i, &start)) return false;
+    *index = i, *x = f.X + start + f.bw / 2;
+    return true;
+  }
+  int i = 0;
+  if (s.count > 1) {
+    f32 spacing = LineXSpan(f) / f32(s.count - 1);
+    i = spacing > 0 ? int(std::clamp(std::round((px - f.X) / spacing), 0.0f, f32(s.count - 1))) : 0;
+  }
+  *index = i, *x = LineX(f, i);
+  return true;
+}
+
+plot::TooltipState StateAt(const ChartFrame& f, int i, f32 x, f32 py) {
+  const ChartSeries& s = *f.s;
+  plot::TooltipState st;
+  st.index = i, st.x = x - f.X, st.y = py - f.Y;
+  auto add = [&](const f32* values, int count) {
+    if (!values || i >= count || st.pointCount >= kChartTooltipRows || !ChartFinite(values[i])) return;
+    st.points[st.pointCount++] = base::PointF{x - f.X, PointY(f, values[i]) - f.Y};
+  };
+  add(s.values, s.count);
+  for (int k = 0; s.extras && k < s.extraCount; k++) add(s.extras[k].values, s.extras[k].count);
+  return st;
+}
+
+Rgba PointColor(const ChartSeries& s, int k) { return k == 0 || !s.extras ? s.color : s.extras[k - 1].color; }
+
+void ShowTooltip(ChartFrame& f, Ctx* ctx, const plot::PlotHover& hover, base::PointF at) {
+  const ChartSeries& s = *f.s;
+  int i = std::clamp(hover.state.index, 0, s.count - 1);
+  f32 cursor = hover.state.pointCount > 0 ? hover.state.points[0].x : hover.state.x;
+  auto* tip = component::plot::Tooltip::New(ctx, at, base::SizeF{f.W, f.h});
+  if (!tip) return;
+  tip->gap = kTooltipGap;
+  tip->opacity = std::min(hover.fade, 1.0f);
+  component::plot::CrossLine line;
+  line.height = f.h;
+  line.position = cursor;
+  if (Banded(s)) {
+    line.width = std::min(s.maxBandWidth, f.step * (1 - s.paddingInner));
+    if (s.kind == ChartBar) {
+      Spring spring = plot::PointerSpring(f.pc->app);
+      spring.enabled = !(hover.fade == 0);  // entering: the cursor jumps to the band
+      line.position = SpringValue(ctx, motion::TransitionId("__plot-hover", "band").id, cursor, spring);
+    }
+  }
+  tip->hasCrossLine = true;
+  tip->crossLine = line;
+  for (int k = 0; k < hover.state.pointCount; k++) {
+    tip->AddDot(component::plot::Dot{hover.state.points[k], kHoverDot, f.rs->background, PointColor(s, k), kHoverHalo});
+  }
+  component::ChartTooltipSeriesRow rows[kChartTooltipRows];
+  int n = ChartSeriesTooltipRows(s, i, rows);
+  char number[16];
+  int len = std::snprintf(number, sizeof number, "%d", i);
+  bool named = s.categoryLabels && s.categoryLabels[i];
+  base::Str title = named ? base::Str(s.categoryLabels[i]) : base::StrDupTemp(number, len > 0 ? len : 0);
+  const void* datum = s.tooltip.data ? s.tooltip.Datum(i) : static_cast<const void*>(&s.values[i]);
+  component::ChartTooltipApply(s.tooltip, tip, datum, title, true, rows, n);
+  El* card = tip->IntoEl(ctx);
+  component::plot::PlotOverlayAttach(f.pc, card, Bounds{f.X, f.Y, f.W, f.h}, f.el);
+}
+
+}  // namespace
+
+void ChartHover(ChartFrame& f) {
+  PaintCtx* pc = f.pc;
+  if (!pc->window || !pc->app) return;
+  base::PointF ptr = pc->pointer;
+  bool inside = f.p >= 1 && ptr.x >= f.X && ptr.x <= f.X + f.W && ptr.y >= f.Y && ptr.y <= f.Y + f.h;
+  plot::TooltipState state;
+  int index = 0;
+  f32 x = 0;
+  bool hovering = inside && HoverIndex(f, ptr.x, &index, &x);
+  if (hovering) state = StateAt(f, index, x, ptr.y);
+  Ctx ctx{pc->app, pc->window, pc->window->frameArena, kNoEntity, f.s->callerId};
+  plot::PlotHover hover;
+  base::PointF at;
+  base::PointF local{ptr.x - f.X, ptr.y - f.Y};
+  if (!plot::TrackHover(&ctx, hovering ? &state : nullptr, hovering ? &local : nullptr, &hover, &at)) return;
+  if (!ctx.arena) return;
+  ShowTooltip(f, &ctx, hover, at);
+}
+
+}  // namespace vorn
