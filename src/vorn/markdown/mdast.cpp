@@ -81,6 +81,10 @@ Node* ToMdast(base::Arena* arena, base::Str source, const ParseOptions& options,
   params.reserveSize = 64ull << 20;
   params.commitStep = 64ull << 10;
   base::Arena* scratch = base::ArenaAlloc(params);
+  // Decoded numeric references pass through the calling thread's temp arena; a pool thread that
+  // nobody resets would otherwise keep every parse's share. A tree that lives there stays.
+  base::Arena* temp = base::GetTempArena();
+  u64 temp_mark = base::ArenaUsed(temp);
   Node* root = nullptr;
   if (scratch && source.len >= 0) {
     ParseState state = {};
@@ -96,6 +100,7 @@ Node* ToMdast(base::Arena* arena, base::Str source, const ParseOptions& options,
     // A tree whose arena grew past 4 GiB has positions stored as 0: it would read as truncated.
     if (root && base::ArenaUsed(arena) > 0xFFFFFFFFull) root = nullptr;
   }
+  if (temp && temp != arena) temp->PopTo(temp_mark);
   if (positions) {
     if (!root) positions->entries.Clear();
     else if (positions->entries.len >= 2) {

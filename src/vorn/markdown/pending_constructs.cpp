@@ -1,8 +1,7 @@
-// Least bodies of the constructs that are not built yet (list items, footnotes, frontmatter, fenced
-// code and math, raw HTML, tables and every inline construct), so the state table is complete and
-// the machine stays correct: their start states fail, so the flow falls through to the next
-// construct and text and string content is all data. The compiler of the syntax tree is not built
-// yet either: it reports no tree, and callers read the event list of `Parse`.
+// Least bodies of the constructs that are not built yet (footnotes, frontmatter, fenced code and
+// math, raw HTML, tables and the inline constructs but character references), so the state table is
+// complete and the machine stays correct: their start states fail, so the flow falls through to the
+// next construct and text falls back to data. Their resolvers find nothing of theirs to resolve.
 
 #include "vorn/markdown/tokenizer.h"
 
@@ -13,8 +12,8 @@ namespace markdown {
   X(AttentionStart) X(AttentionInside) X(AutolinkStart) X(AutolinkOpen) X(AutolinkSchemeOrEmailAtext) \
   X(AutolinkSchemeInsideOrEmailAtext) X(AutolinkUrlInside) X(AutolinkEmailAtSignOrDot) \
   X(AutolinkEmailAtext) X(AutolinkEmailValue) X(AutolinkEmailLabel) X(CharacterEscapeStart) \
-  X(CharacterEscapeInside) X(CharacterReferenceStart) X(CharacterReferenceOpen) \
-  X(CharacterReferenceNumeric) X(CharacterReferenceValue) X(FrontmatterStart) X(FrontmatterOpenSequence) \
+  X(CharacterEscapeInside)   \
+    X(FrontmatterStart) X(FrontmatterOpenSequence) \
   X(FrontmatterOpenAfter) X(FrontmatterAfter) X(FrontmatterContentStart) X(FrontmatterContentInside) \
   X(FrontmatterContentEnd) X(FrontmatterCloseStart) X(FrontmatterCloseSequence) X(FrontmatterCloseAfter) \
   X(GfmAutolinkLiteralProtocolStart) X(GfmAutolinkLiteralProtocolAfter) \
@@ -62,16 +61,16 @@ namespace markdown {
   X(LabelEndResourceEnd) X(LabelEndOk) X(LabelEndNok) X(LabelEndReferenceFull) \
   X(LabelEndReferenceFullAfter) X(LabelEndReferenceFullMissing) X(LabelEndReferenceNotFull) \
   X(LabelEndReferenceCollapsed) X(LabelEndReferenceCollapsedOpen) X(LabelStartImageStart) \
-  X(LabelStartImageOpen) X(LabelStartImageAfter) X(LabelStartLinkStart) X(ListItemStart) X(ListItemBefore) \
-  X(ListItemBeforeOrdered) X(ListItemBeforeUnordered) X(ListItemValue) X(ListItemMarker) \
-  X(ListItemMarkerAfter) X(ListItemAfter) X(ListItemMarkerAfterFilled) X(ListItemWhitespace) \
-  X(ListItemPrefixOther) X(ListItemWhitespaceAfter) X(ListItemContStart) X(ListItemContBlank) \
-  X(ListItemContFilled) X(RawFlowStart) X(RawFlowBeforeSequenceOpen) X(RawFlowSequenceOpen) \
+  X(LabelStartImageOpen) X(LabelStartImageAfter) X(LabelStartLinkStart)   \
+      \
+      \
+      \
+   X(RawFlowStart) X(RawFlowBeforeSequenceOpen) X(RawFlowSequenceOpen) \
   X(RawFlowInfoBefore) X(RawFlowInfo) X(RawFlowMetaBefore) X(RawFlowMeta) X(RawFlowAtNonLazyBreak) \
   X(RawFlowCloseStart) X(RawFlowBeforeSequenceClose) X(RawFlowSequenceClose) X(RawFlowAfterSequenceClose) \
   X(RawFlowContentBefore) X(RawFlowContentStart) X(RawFlowBeforeContentChunk) X(RawFlowContentChunk) \
   X(RawFlowAfter) X(RawTextStart) X(RawTextSequenceOpen) X(RawTextBetween) X(RawTextData) \
-  X(RawTextSequenceClose) X(TextBeforeHtml) X(TextBeforeHardBreakEscape) X(TextBeforeLabelStartLink)
+  X(RawTextSequenceClose)
 // clang-format on
 
 #define MARKDOWN_DEFINE_PENDING(n) \
@@ -79,50 +78,11 @@ namespace markdown {
 MARKDOWN_PENDING_STATES(MARKDOWN_DEFINE_PENDING)
 #undef MARKDOWN_DEFINE_PENDING
 
-// --- Text and string: everything is data ---
-
-namespace {
-
-State DataUntilEnd(Tokenizer* t, StateName done) {
-  t->inline_markers = nullptr;
-  t->inline_markers_length = 0;
-  TokenizerAttempt(t, Next(done), kNok);
-  return Retry(StateName::DataStart);
-}
-
-}  // namespace
-
-State TextStart(Tokenizer* t) { return Retry(StateName::TextBefore); }
-
-State TextBefore(Tokenizer* t) {
-  if (t->current >= 0) return Retry(StateName::TextBeforeData);
-  RegisterResolver(t, ResolveName::Data);
-  RegisterResolver(t, ResolveName::Text);
-  return kOk;
-}
-
-State TextBeforeData(Tokenizer* t) { return DataUntilEnd(t, StateName::TextBefore); }
-
-State StringStart(Tokenizer* t) { return Retry(StateName::StringBefore); }
-
-State StringBefore(Tokenizer* t) {
-  if (t->current >= 0) return Retry(StateName::StringBeforeData);
-  RegisterResolver(t, ResolveName::Data);
-  RegisterResolver(t, ResolveName::String);
-  return kOk;
-}
-
-State StringBeforeData(Tokenizer* t) { return DataUntilEnd(t, StateName::StringBefore); }
-
 // --- Resolvers of the constructs above: nothing of theirs is in the events to resolve ---
 
 void LabelEndResolve(Tokenizer*) {}
 void AttentionResolve(Tokenizer*) {}
 void GfmTableResolve(Tokenizer*) {}
-void ListItemResolve(Tokenizer*) {}
-void ResolveWhitespace(Tokenizer*, bool, bool) {}
 void GfmAutolinkLiteralResolve(Tokenizer*) {}
-
-Node* ToMdastCompile(const base::Vec<Event>&, ParseState*, NodePositions*) { return nullptr; }
 
 }  // namespace markdown

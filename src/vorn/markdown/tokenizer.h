@@ -314,6 +314,10 @@ void GfmTableResolve(Tokenizer* t);
 void ListItemResolve(Tokenizer* t);
 void ResolveWhitespace(Tokenizer* t, bool hard_break, bool trim_whole);
 void GfmAutolinkLiteralResolve(Tokenizer* t);
+// Character reference values: the most characters and the characters allowed by marker ("&"
+// named, "#" decimal, "x" hexadecimal).
+int CharacterReferenceValueMax(unsigned char marker);
+bool CharacterReferenceValueTest(unsigned char marker, unsigned char byte);
 base::Str NormalizeIdentifier(base::Arena* arena, base::Str value);
 
 // Containers closing on a line: after its flow, because a new container starts, or at the end.
@@ -322,6 +326,14 @@ void ExitContainers(Tokenizer* t, Phase phase);
 
 // The compiler: the tree of a final event list, or null.
 Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePositions* positions);
+// Spread of lists and items: ListSpreads sets out[i] (out holds one byte per event) for every list
+// and item entered at i, from the span at from to its exit (the whole list when from is 0), in one
+// pass. With include_items a spread item spreads its list too.
+void ListSpreads(const base::Vec<Event>& events, i32 from, bool include_items, base::Vec<u8>* out);
+bool ListLoose(const base::Vec<Event>& events, i32 index, bool include_items);
+bool ListItemLoose(const base::Vec<Event>& events, i32 index);
+// The position of a table's column-alignment array (0 without delimiter cells).
+u32 GfmTableAlign(const base::Vec<Event>& events, i32 index, base::Arena* arena);
 
 // Byte of the source at an index (the caller checks the bound).
 inline u8 ByteAt(const Tokenizer* t, i32 index) { return (u8)t->parse_state->bytes[index]; }

@@ -131,7 +131,7 @@ TEST(MarkdownGolden, IndentedCode) {
        "8-9\n"
        "  LineEnding 9-10\n  SpaceOrTab 10-14\n  CodeFlowChunk 14-15\nLineEnding 15-16\nBlankLineEnding 16-17\n"},
       // Indented code cannot interrupt a paragraph: the line is a lazy continuation of it.
-      {"a\n    b", "Paragraph 0-7\n  Data 0-1\n  LineEnding 1-2\n  Data 2-7\n"},
+      {"a\n    b", "Paragraph 0-7\n  Data 0-1\n  LineEnding 1-2\n  SpaceOrTab 2-6\n  Data 6-7\n"},
       {"    a\nb",
        "CodeIndented 0-5\n  SpaceOrTab 0-4\n  CodeFlowChunk 4-5\nLineEnding 5-6\nParagraph 6-7\n  Data 6-7\n"},
       {"\t\tx", "CodeIndented 0-3\n  SpaceOrTab 0-1\n  CodeFlowChunk 1-3\n"},
@@ -149,7 +149,7 @@ TEST(MarkdownGolden, IndentedCodeOffAllowsAnyIndent) {
       {"a\n      ==",
        "HeadingSetext 0-10\n  HeadingSetextText 0-1\n    Data 0-1\n  LineEnding 1-2\n  HeadingSetextUnderline 2-10\n"
        "    SpaceOrTab 2-8\n    HeadingSetextUnderlineSequence 8-10\n"},
-      {"    a", "Paragraph 0-5\n  Data 0-5\n"},
+      {"    a", "Paragraph 0-5\n  SpaceOrTab 0-4\n  Data 4-5\n"},
   };
   Check(cases, (int)(sizeof(cases) / sizeof(cases[0])), off);
   // With it on, four columns make code and the heading's indent is capped at three.
@@ -307,11 +307,37 @@ TEST(MarkdownGolden, SwitchesOff) {
       {[](ParseOptions& o) { o.heading_setext = 0; },
        "a\n==", "Paragraph 0-4\n  Data 0-1\n  LineEnding 1-2\n  Data 2-4\n"},
       {[](ParseOptions& o) { o.definition = 0; }, "[a]: b", "Paragraph 0-6\n  Data 0-6\n"},
-      {[](ParseOptions& o) { o.code_indented = 0; }, "    a", "Paragraph 0-5\n  Data 0-5\n"},
+      {[](ParseOptions& o) { o.code_indented = 0; }, "    a", "Paragraph 0-5\n  SpaceOrTab 0-4\n  Data 4-5\n"},
   };
   for (const Case& c : cases) {
     ParseOptions o = AllOn();
     c.off(o);
     EXPECT_EQ(Dump(c.source, o), c.want) << c.source;
   }
+}
+
+TEST(MarkdownGolden, TextContent) {
+  const Golden cases[] = {
+      {"&#X1F;",
+       "Paragraph 0-6\n  CharacterReference 0-6\n    CharacterReferenceMarker 0-1\n"
+       "    CharacterReferenceMarkerNumeric 1-2\n    CharacterReferenceMarkerHexadecimal 2-3\n"
+       "    CharacterReferenceValue 3-5\n    CharacterReferenceMarkerSemi 5-6\n"},
+      // Outside a list item a check box form is text.
+      {"[ ] a", "Paragraph 0-5\n  Data 0-5\n"},
+      {"a  \nb", "Paragraph 0-5\n  Data 0-1\n  HardBreakTrailing 1-3\n  LineEnding 3-4\n  Data 4-5\n"},
+      {"a \nb", "Paragraph 0-4\n  Data 0-1\n  SpaceOrTab 1-2\n  LineEnding 2-3\n  Data 3-4\n"},
+      {"a \t\nb", "Paragraph 0-5\n  Data 0-1\n  SpaceOrTab 1-3\n  LineEnding 3-4\n  Data 4-5\n"},
+      {"a  ", "Paragraph 0-3\n  Data 0-1\n  SpaceOrTab 1-3\n"},
+      // In strings only whitespace next to a line ending is trimmed.
+      {"[a]: b ' x \n y '",
+       "Definition 0-16\n  DefinitionLabel 0-3\n    DefinitionLabelMarker 0-1\n    DefinitionLabelString 1-2\n"
+       "      Data 1-2\n    DefinitionLabelMarker 2-3\n  DefinitionMarker 3-4\n  SpaceOrTab 4-5\n"
+       "  DefinitionDestination 5-6\n    DefinitionDestinationRaw 5-6\n      DefinitionDestinationString 5-6\n"
+       "        Data 5-6\n  SpaceOrTab 6-7\n  DefinitionTitle 7-16\n    DefinitionTitleMarker 7-8\n"
+       "    DefinitionTitleString 8-15\n      Data 8-10\n      SpaceOrTab 10-11\n      LineEnding 11-12\n"
+       "      SpaceOrTab 12-13\n      Data 13-15\n    DefinitionTitleMarker 15-16\n"},
+  };
+  Check(cases, (int)(sizeof(cases) / sizeof(cases[0])));
+  const Golden off[] = {{"a  \nb", "Paragraph 0-5\n  Data 0-1\n  SpaceOrTab 1-3\n  LineEnding 3-4\n  Data 4-5\n"}};
+  Check(off, 1, With([](ParseOptions& o) { o.hard_break_trailing = 0; }));
 }

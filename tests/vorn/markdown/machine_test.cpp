@@ -350,3 +350,19 @@ TEST(MarkdownSubtokenize, EveryChainOfADocumentIsExpanded) {
   // The identifier of a label continued on a quoted line leaves the quote marker out.
   EXPECT_EQ(ParseEvents("> [a\n> b]: c\n> d\n> e", AllOn()).definitions, "A B|");
 }
+
+TEST(MarkdownMachine, CharacterReferenceLeavesItsScratchFieldsClear) {
+  const char* const sources[] = {"&amp;", "&foo;", "&#12345678;", "&#x;", "&#35", "&"};
+  for (const char* source : sources) {
+    Machine m(source);
+    m.Run(Next(StateName::CharacterReferenceStart));
+    EXPECT_EQ(m.t->marker, 0) << source;
+    EXPECT_EQ(m.t->count_a, 0) << source;
+  }
+  EXPECT_EQ(CharacterReferenceValueMax('&'), 31);
+  EXPECT_EQ(CharacterReferenceValueMax('x'), 6);
+  EXPECT_EQ(CharacterReferenceValueMax('#'), 7);
+  EXPECT_TRUE(CharacterReferenceValueTest('x', 'F'));
+  EXPECT_FALSE(CharacterReferenceValueTest('#', 'a'));
+  EXPECT_FALSE(CharacterReferenceValueTest('&', ';'));
+}

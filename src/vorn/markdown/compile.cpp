@@ -1,0 +1,338 @@
+// The syntax-tree compiler: one forward pass over the final events. Enter events open nodes as the
+// last child of the tail (the innermost open node of the newest level), exit events close the tail
+// and must match its enter event's name, data events grow one text node in place, and scratch levels
+// collect text that only becomes a field (code values, labels, destinations). Every node opened gets
+// one positions entry, from its enter event's byte to its exit event's.
+
+#include <cstring>
+
+#include "vorn/markdown/compile.h"
+
+namespace markdown {
+
+namespace {
+
+i32 TextIndex(const Point& point) { return point.index + (point.virtual_spaces > 0 ? 1 : 0); }
+
+// Columns of a tab still ahead of a point inside it (tab stops every 4 columns, from column 1).
+i32 ColumnsLeftInTab(const Point& point) { return 4 - (point.column - 1) % 4; }
+
+void GrowSpaces(CompileContext* c, Node* node, i32 count) {
+  static const char kSpaces[4] = {' ', ' ', ' ', ' '};
+  if (count > 0) NodeGrowStr(c->arena, node, NodeStrKind::Value, base::Str(kSpaces, count < 4 ? count : 4));
+}
+
+}  // namespace
+
+// --- Steps ---
+
+const Event& Current(const CompileContext* c) { return (*c->events)[c->index]; }
+
+Node* TailMut(CompileContext* c) {
+  const CompileLevel& level = c->levels[c->levels.len - 1];
+  return c->open.len > level.open_base ? c->open[c->open.len - 1].node : level.root;
+}
+
+Node* BelowTail(CompileContext* c) {
+  const CompileLevel& level = c->levels[c->levels.len - 1];
+  i32 below = c->open.len - 2;
+  if (below >= level.open_base) return c->open[below].node;
+  return below == level.open_base - 1 ? level.root : nullptr;
+}
+
+i32 FindPosition(const CompileContext* c, const Node* node) {
+  if (!c->positions || !node) return -1;
+  const base::Vec<NodePositionEntry>& entries = c->positions->entries;
+  for (i32 i = entries.len - 1; i >= 0; i--) {
+    if (entries[i].node == node) return i;
+  }
+  return -1;
+}
+
+void TailPush(CompileContext* c, Node* node) {
+  Node* parent = TailMut(c);
+  if (parent && node) NodeAppendChild(c->arena, parent, node);
+  OpenNode entry = {node, c->index, -1};
+  if (c->positions && node) {
+    u32 at = (u32)Current(c).point.index;
+    if (c->positions->entries.Append(NodePositionEntry{node, at, at})) entry.position = c->positions->entries.len - 1;
+  }
+  if (!c->open.Append(entry)) c->failed = 1;
+}
+
+void OnExit(CompileContext* c) {
+  const CompileLevel& level = c->levels[c->levels.len - 1];
+  if (c->open.len <= level.open_base) {
+    c->failed = 1;
+    return;
+  }
+  OpenNode top = c->open[c->open.len - 1];
+  if ((*c->events)[top.event].name != Current(c).name) {
+    c->failed = 1;
+    return;
+  }
+  c->open.len--;
+  if (top.position >= 0) c->positions->entries[top.position].end = (u32)Current(c).point.index;
+}
+
+void OnEnterData(CompileContext* c) {
+  Node* tail = TailMut(c);
+  Node* last = tail ? NodeFromPos(c->arena, tail->last_child) : nullptr;
+  if (last && last->kind == (u8)NodeKind::Text) {
+    if (!c->open.Append(OpenNode{last, c->index, FindPosition(c, last)})) c->failed = 1;
+    return;
+  }
+  TailPush(c, NodeNew(c->arena, NodeKind::Text));
+}
+
+i32 EnterOf(const base::Vec<Event>& events, i32 exit) {
+  Name name = events[exit].name;
+  i32 depth = 0;
+  for (i32 i = exit; i >= 0; i--) {
+    if (events[i].name != name) continue;
+    depth += events[i].kind == kExit ? 1 : -1;
+    if (depth == 0) return i;
+  }
+  return exit;
+}
+
+base::Str ExitSource(const CompileContext* c) {
+  i32 start = TextIndex((*c->events)[EnterOf(*c->events, c->index)].point);
+  i32 end = TextIndex(Current(c).point);
+  if (end > c->length) end = c->length;
+  if (start > end) start = end;
+  return base::Str(c->bytes + start, end - start);
+}
+
+// The bytes of the data span, with the columns of a tab it starts or ends inside as spaces (a code
+// line that begins inside a tab keeps the tab's remaining width).
+void OnExitData(CompileContext* c) {
+  Node* text = TailMut(c);
+  if (c->open.len > c->levels[c->levels.len - 1].open_base && text) {
+    const Event& enter = (*c->events)[c->open[c->open.len - 1].event];
+    const Event& exit = Current(c);
+    if (enter.point.virtual_spaces > 0) GrowSpaces(c, text, ColumnsLeftInTab(enter.point));
+    i32 start = TextIndex(enter.point);
+    i32 end = exit.point.index < c->length ? exit.point.index : c->length;
+    if (end > start) NodeGrowStr(c->arena, text, NodeStrKind::Value, base::Str(c->bytes + start, end - start));
+    if (exit.point.virtual_spaces > 0 && end >= start) GrowSpaces(c, text, exit.point.virtual_spaces);
+  }
+  OnExit(c);
+}
+
+void Buffer(CompileContext* c) {
+  if (!c->levels.Append(CompileLevel{NodeNew(c->arena, NodeKind::Paragraph), c->open.len})) c->failed = 1;
+}
+
+Node* Resume(CompileContext* c) {
+  if (c->levels.len <= 1) {
+    c->failed = 1;
+    return nullptr;
+  }
+  CompileLevel level = c->levels[c->levels.len - 1];
+  c->levels.len--;
+  if (c->open.len != level.open_base) c->failed = 1;
+  return level.root;
+}
+
+base::Str ResumeText(CompileContext* c) {
+  Node* root = Resume(c);
+  if (!root) return base::Str();
+  int n = NodeToStringLen(c->arena, root);
+  char* p = (char*)c->scratch->Push((u64)n + 1, 1, false);
+  if (!p) return base::Str();
+  int end = NodeToStringFill(c->arena, root, p, 0);
+  p[end] = 0;
+  return base::Str(p, end);
+}
+
+void OnEnterMedia(CompileContext* c, NodeKind kind) {
+  TailPush(c, NodeNew(c->arena, kind));
+  c->media.Append(MediaRecord{0, 1, base::Str(), base::Str()});
+}
+
+base::Str TrimEol(base::Str text, bool leading) {
+  if (leading && text.len > 0) {
+    i32 drop = text.s[0] == '\n' ? 1 : (text.s[0] == '\r' ? (text.len > 1 && text.s[1] == '\n' ? 2 : 1) : 0);
+    text.s += drop;
+    text.len -= drop;
+  }
+  if (text.len > 0 && text.s[text.len - 1] == '\n') {
+    text.len -= text.len > 1 && text.s[text.len - 2] == '\r' ? 2 : 1;
+  } else if (text.len > 0 && text.s[text.len - 1] == '\r') {
+    text.len--;
+  }
+  return text;
+}
+
+// --- Enter events ---
+
+namespace {
+
+void OpenNew(CompileContext* c, NodeKind kind) { TailPush(c, NodeNew(c->arena, kind)); }
+
+void OpenBuffered(CompileContext* c, NodeKind kind) {
+  OpenNew(c, kind);
+  Buffer(c);
+}
+
+void OpenList(CompileContext* c, bool ordered) {
+  Node* list = NodeNew(c->arena, NodeKind::List);
+  if (list) {
+    if (ordered) list->flags |= kNodeOrdered;
+    if (c->spread[c->index] & 1) list->flags |= kNodeSpread;
+  }
+  TailPush(c, list);
+}
+
+void OpenListItem(CompileContext* c) {
+  Node* item = NodeNew(c->arena, NodeKind::ListItem);
+  if (item && (c->spread[c->index] & 1)) item->flags |= kNodeSpread;
+  TailPush(c, item);
+}
+
+void OpenTable(CompileContext* c) {
+  Node* table = NodeNew(c->arena, NodeKind::Table);
+  if (table) NodeSetPerKind(c->arena, table, GfmTableAlign(*c->events, c->index, c->arena));
+  TailPush(c, table);
+  c->in_table = 1;
+}
+
+void OpenFrontmatter(CompileContext* c) {
+  u8 first = Current(c).point.index < c->length ? (u8)c->bytes[Current(c).point.index] : 0;
+  OpenBuffered(c, first == '+' ? NodeKind::Toml : NodeKind::Yaml);
+}
+
+void SetNewestMediaKind(CompileContext* c, bool collapsed) {
+  if (c->media.len == 0) return;
+  MediaRecord& m = c->media[c->media.len - 1];
+  if (collapsed) m.reference_kind = 1;
+  else m.is_reference = 0;
+}
+
+void CompileEnter(CompileContext* c) {
+  switch (Current(c).name) {
+    case Name::Autolink:
+      return OpenNew(c, NodeKind::Link);
+    case Name::GfmAutolinkLiteralEmail:
+    case Name::GfmAutolinkLiteralMailto:
+    case Name::GfmAutolinkLiteralProtocol:
+    case Name::GfmAutolinkLiteralWww:
+    case Name::GfmAutolinkLiteralXmpp:
+      OpenNew(c, NodeKind::Link);
+      return OnEnterData(c);
+    case Name::AutolinkEmail:
+    case Name::AutolinkProtocol:
+    case Name::CharacterEscapeValue:
+    case Name::CharacterReference:
+    case Name::CodeFlowChunk:
+    case Name::CodeTextData:
+    case Name::Data:
+    case Name::FrontmatterChunk:
+    case Name::HtmlFlowData:
+    case Name::HtmlTextData:
+    case Name::MathFlowChunk:
+    case Name::MathTextData:
+      return OnEnterData(c);
+    case Name::BlockQuote:
+      return OpenNew(c, NodeKind::Blockquote);
+    case Name::CodeFenced:
+      return OpenNew(c, NodeKind::Code);
+    case Name::CodeIndented:
+      return OpenBuffered(c, NodeKind::Code);
+    case Name::CodeText:
+      return OpenBuffered(c, NodeKind::InlineCode);
+    case Name::MathFlow:
+      return OpenNew(c, NodeKind::Math);
+    case Name::MathText:
+      return OpenBuffered(c, NodeKind::InlineMath);
+    case Name::CodeFencedFenceInfo:
+    case Name::CodeFencedFenceMeta:
+    case Name::MathFlowFenceMeta:
+    case Name::DefinitionDestinationString:
+    case Name::DefinitionLabelString:
+    case Name::DefinitionTitleString:
+    case Name::GfmFootnoteDefinitionLabelString:
+    case Name::LabelText:
+    case Name::ReferenceString:
+    case Name::ResourceDestinationString:
+    case Name::ResourceTitleString:
+      return Buffer(c);
+    case Name::Definition:
+      return OpenNew(c, NodeKind::Definition);
+    case Name::Emphasis:
+      return OpenNew(c, NodeKind::Emphasis);
+    case Name::Strong:
+      return OpenNew(c, NodeKind::Strong);
+    case Name::GfmStrikethrough:
+      return OpenNew(c, NodeKind::Delete);
+    case Name::Frontmatter:
+      return OpenFrontmatter(c);
+    case Name::GfmFootnoteCall:
+      return OnEnterMedia(c, NodeKind::FootnoteReference);
+    case Name::Image:
+      return OnEnterMedia(c, NodeKind::Image);
+    case Name::Link:
+      return OnEnterMedia(c, NodeKind::Link);
+    case Name::GfmFootnoteDefinition:
+      return OpenNew(c, NodeKind::FootnoteDefinition);
+    case Name::GfmTable:
+      return OpenTable(c);
+    case Name::GfmTableRow:
+      return OpenNew(c, NodeKind::TableRow);
+    case Name::GfmTableCell:
+      return OpenNew(c, NodeKind::TableCell);
+    case Name::HardBreakEscape:
+    case Name::HardBreakTrailing:
+      return OpenNew(c, NodeKind::Break);
+    case Name::HeadingAtx:
+    case Name::HeadingSetext:
+      return OpenNew(c, NodeKind::Heading);
+    case Name::HtmlFlow:
+    case Name::HtmlText:
+      return OpenBuffered(c, NodeKind::Html);
+    case Name::ListOrdered:
+      return OpenList(c, true);
+    case Name::ListUnordered:
+      return OpenList(c, false);
+    case Name::ListItem:
+      return OpenListItem(c);
+    case Name::Paragraph:
+      return OpenNew(c, NodeKind::Paragraph);
+    case Name::ThematicBreak:
+      return OpenNew(c, NodeKind::ThematicBreak);
+    case Name::Reference:
+      return SetNewestMediaKind(c, true);
+    case Name::Resource:
+      return SetNewestMediaKind(c, false);
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+// --- The pass ---
+
+Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePositions* positions) {
+  Node* root = NodeNew(state->arena, NodeKind::Root);
+  if (!root) return nullptr;
+  CompileContext c = {};
+  c.arena = state->arena;
+  c.scratch = state->scratch;
+  c.events = &events;
+  c.bytes = state->bytes;
+  c.length = state->length;
+  c.positions = positions;
+  c.hard_break_position = -1;
+  if (!c.levels.Append(CompileLevel{root, 0}) || !c.spread.Resize(events.len)) return nullptr;
+  ListSpreads(events, 0, false, &c.spread);
+  for (c.index = 0; c.index < events.len && !c.failed; c.index++) {
+    if (events[c.index].kind == kEnter) CompileEnter(&c);
+    else CompileExit(&c);
+  }
+  bool whole = !c.failed && c.levels.len == 1 && c.open.len == 0;
+  return whole ? root : nullptr;
+}
+
+}  // namespace markdown

@@ -1,0 +1,75 @@
+// The syntax-tree compiler's context and steps, shared by its files: compile.cpp (the loop, the
+// stack of open nodes, text, scratch levels and enter events) and compile_exit.cpp (exit events).
+// Not part of the markdown interface.
+#pragma once
+
+#include "vorn/markdown/tokenizer.h"
+
+namespace markdown {
+
+// A node opened and not yet closed: its enter event and its positions entry (-1 for none). A null
+// node stands for one whose allocation failed; what would go inside it is dropped with it.
+struct OpenNode {
+  Node* node;
+  i32 event;
+  i32 position;
+};
+
+// A scratch container: what is compiled until it is resumed goes inside root, not into the tree.
+struct CompileLevel {
+  Node* root;
+  i32 open_base;  // open nodes below this index belong to outer levels
+};
+
+struct MediaRecord {
+  u8 reference_kind;  // 0 shortcut, 1 collapsed, 2 full
+  u8 is_reference;
+  base::Str identifier;
+  base::Str label;
+};
+
+struct CompileContext {
+  base::Arena* arena;
+  base::Arena* scratch;
+  const base::Vec<Event>* events;
+  const char* bytes;
+  i32 length;
+  u8 reference_marker;
+  u8 in_table;
+  u8 hard_break_after;
+  u8 setext_text_after;
+  base::Vec<MediaRecord> media;
+  u8 fence_open;
+  u8 failed;
+  base::Vec<CompileLevel> levels;
+  base::Vec<OpenNode> open;
+  i32 index;
+  NodePositions* positions;
+  i32 hard_break_position;  // the positions entry of the break just closed, -1 for none
+  base::Vec<u8> spread;     // per event: the spread of the list or item entered there
+};
+
+const Event& Current(const CompileContext* c);
+Node* TailMut(CompileContext* c);
+// The open node below the tail in the current level, or null.
+Node* BelowTail(CompileContext* c);
+void TailPush(CompileContext* c, Node* node);
+void OnExit(CompileContext* c);
+void OnEnterData(CompileContext* c);
+void OnExitData(CompileContext* c);
+void Buffer(CompileContext* c);
+// Ends the newest scratch level and returns its root (null when it had none).
+Node* Resume(CompileContext* c);
+// The text of a resumed root, in the scratch arena.
+base::Str ResumeText(CompileContext* c);
+void OnEnterMedia(CompileContext* c, NodeKind kind);
+base::Str TrimEol(base::Str text, bool leading);
+// The source bytes between the enter matching the current exit and the exit.
+base::Str ExitSource(const CompileContext* c);
+i32 FindPosition(const CompileContext* c, const Node* node);
+// The enter event of the span whose exit is at exit.
+i32 EnterOf(const base::Vec<Event>& events, i32 exit);
+
+void CompileExit(CompileContext* c);
+
+}  // namespace markdown

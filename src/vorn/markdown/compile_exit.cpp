@@ -1,0 +1,355 @@
+// Exit events of the syntax-tree compiler: closing nodes, turning scratch levels into fields
+// (code values, labels, identifiers, destinations), decoding character references, the line
+// endings that become text, and the list, heading and reference details that only exits know.
+
+#include "vorn/markdown/char_ref.h"
+#include "vorn/markdown/compile.h"
+
+namespace markdown {
+
+namespace {
+
+bool IsIdentifierUpper(char ch) { return ch >= 'A' && ch <= 'Z'; }
+
+void SetTail(CompileContext* c, NodeStrKind kind, base::Str value) { NodeSetStr(c->arena, TailMut(c), kind, value); }
+
+// The identifier of a label: its source bytes without the block quote prefixes of its later lines,
+// normalised and lower-cased, so that a label over several quoted lines matches its references.
+base::Str LabelIdentifier(CompileContext* c) {
+  const base::Vec<Event>& events = *c->events;
+  i32 enter = EnterOf(events, c->index);
+  i32 total = Current(c).point.index - events[enter].point.index;
+  char* p = total > 0 ? (char*)c->scratch->Push((u64)total, 1, false) : nullptr;
+  i32 n = 0, quote_depth = 0;
+  for (i32 i = enter; p && i < c->index; i++) {
+    if (events[i].name == Name::BlockQuotePrefix) quote_depth += events[i].kind == kEnter ? 1 : -1;
+    if (quote_depth > 0) continue;
+    for (i32 b = events[i].point.index; b < events[i + 1].point.index && n < total; b++) p[n++] = c->bytes[b];
+  }
+  base::Str id = NormalizeIdentifier(c->scratch, base::Str(p ? p : "", n));
+  for (i32 i = 0; i < id.len; i++) {
+    if (IsIdentifierUpper(id.s[i])) ((char*)id.s)[i] = (char)(id.s[i] - 'A' + 'a');
+  }
+  return id;
+}
+
+void ExitLabelString(CompileContext* c) {
+  base::Str label = ResumeText(c);
+  SetTail(c, NodeStrKind::Label, label);
+  SetTail(c, NodeStrKind::Identifier, LabelIdentifier(c));
+}
+
+void ExitCharacterReferenceValue(CompileContext* c) {
+  base::Str value = CharacterReferenceDecodeTemp(ExitSource(c), c->reference_marker);
+  NodeGrowStr(c->arena, TailMut(c), NodeStrKind::Value, value);
+  c->reference_marker = 0;
+}
+
+void ExitCodeFlow(CompileContext* c, bool leading) {
+  SetTail(c, NodeStrKind::Value, TrimEol(ResumeText(c), leading));
+  OnExit(c);
+  c->fence_open = 0;
+}
+
+void ExitFence(CompileContext* c) {
+  if (c->fence_open) return;
+  Buffer(c);
+  c->fence_open = 1;
+}
+
+// Code spans: pipes escaped inside table cells lose the backslash; one space is stripped from
+// both ends when both are spaces and the text is not only spaces.
+void ExitCodeText(CompileContext* c) {
+  base::Str text = ResumeText(c);
+  char* p = (char*)text.s;
+  if (c->in_table && p) {
+    i32 n = 0;
+    for (i32 i = 0; i < text.len; i++) {
+      if (!(text.s[i] == '\\' && i + 1 < text.len && text.s[i + 1] == '|')) p[n++] = text.s[i];
+    }
+    text.len = n;
+  }
+  bool all_spaces = true;
+  for (i32 i = 0; i < text.len && all_spaces; i++) all_spaces = text.s[i] == ' ';
+  if (text.len > 2 && text.s[0] == ' ' && text.s[text.len - 1] == ' ' && !all_spaces) {
+    text.s++;
+    text.len -= 2;
+  }
+  SetTail(c, NodeStrKind::Value, text);
+  OnExit(c);
+}
+
+void ExitMedia(CompileContext* c) {
+  Node* node = TailMut(c);
+  MediaRecord media = c->media.len > 0 ? c->media[c->media.len - 1] : MediaRecord{0, 0, {}, {}};
+  if (c->media.len > 0) c->media.len--;
+  OnExit(c);
+  if (!node || !media.is_reference) return;
+  if (node->kind == (u8)NodeKind::Link || node->kind == (u8)NodeKind::Image) {
+    node->kind = (u8)(node->kind == (u8)NodeKind::Link ? NodeKind::LinkReference : NodeKind::ImageReference);
+    node->flags = (u8)((node->flags & 0x3F) | (media.reference_kind << kNodeReferenceKindShift));
+    NodeClearStr(c->arena, node, NodeStrKind::Url);
+    NodeClearStr(c->arena, node, NodeStrKind::Title);
+  }
+  NodeSetStr(c->arena, node, NodeStrKind::Identifier, media.identifier);
+  NodeSetStr(c->arena, node, NodeStrKind::Label, media.label);
+}
+
+void ExitLabelText(CompileContext* c) {
+  base::Str identifier = LabelIdentifier(c);
+  Node* root = Resume(c);
+  base::Str text = {};
+  if (root) {
+    int n = NodeToStringLen(c->arena, root);
+    char* p = (char*)c->scratch->Push((u64)n + 1, 1, false);
+    if (p) text = base::Str(p, NodeToStringFill(c->arena, root, p, 0));
+  }
+  if (c->media.len > 0) {
+    c->media[c->media.len - 1].identifier = identifier;
+    c->media[c->media.len - 1].label = text;
+  }
+  Node* tail = TailMut(c);
+  if (!tail) return;
+  if (tail->kind == (u8)NodeKind::Image) NodeSetStr(c->arena, tail, NodeStrKind::Alt, text);
+  if (tail->kind == (u8)NodeKind::Link && root) tail->last_child = root->last_child;
+}
+
+void ExitReferenceString(CompileContext* c) {
+  base::Str identifier = LabelIdentifier(c);
+  base::Str label = ResumeText(c);
+  if (c->media.len == 0) return;
+  MediaRecord& m = c->media[c->media.len - 1];
+  m.reference_kind = 2;
+  m.identifier = identifier;
+  m.label = label;
+}
+
+void ExitAutolink(CompileContext* c, const char* scheme) {
+  base::Str bytes = ExitSource(c);
+  OnExitData(c);
+  Node* link = TailMut(c);
+  if (scheme[0]) NodeGrowStr(c->arena, link, NodeStrKind::Url, base::Str(scheme, (int)strlen(scheme)));
+  NodeGrowStr(c->arena, link, NodeStrKind::Url, bytes);
+}
+
+void ExitLiteralAutolink(CompileContext* c) {
+  Name name = Current(c).name;
+  const char* scheme = name == Name::GfmAutolinkLiteralEmail ? "mailto:"
+                       : name == Name::GfmAutolinkLiteralWww ? "http://"
+                                                              : "";
+  ExitAutolink(c, scheme);
+  OnExit(c);
+}
+
+void ExitTaskCheck(CompileContext* c, bool checked) {
+  Node* item = BelowTail(c);
+  if (!item || item->kind != (u8)NodeKind::ListItem) return;
+  item->flags |= kNodeHasChecked;
+  if (checked) item->flags |= kNodeChecked;
+}
+
+// A task item's first text loses the whitespace after its check box.
+void DropTaskSpace(CompileContext* c, Node* item) {
+  Node* paragraph = NodeFirstChild(c->arena, item);
+  if (!paragraph || paragraph->kind != (u8)NodeKind::Paragraph) return;
+  Node* text = NodeFirstChild(c->arena, paragraph);
+  if (!text || text->kind != (u8)NodeKind::Text) return;
+  base::Str value = NodeGetStr(c->arena, text, NodeStrKind::Value);
+  i32 drop = 0;
+  if (value.len > 0 && (value.s[0] == ' ' || value.s[0] == '\t' || value.s[0] == '\n')) drop = 1;
+  else if (value.len > 0 && value.s[0] == '\r') drop = value.len > 1 && value.s[1] == '\n' ? 2 : 1;
+  if (drop == 0) return;
+  if (drop == value.len) {
+    Node* last = NodeFromPos(c->arena, paragraph->last_child);
+    if (last == text) paragraph->last_child = 0;
+    else last->next_sibling = text->next_sibling;
+    return;
+  }
+  NodeSetStr(c->arena, text, NodeStrKind::Value, base::Str(value.s + drop, value.len - drop));
+  i32 at = FindPosition(c, text);
+  if (at >= 0) c->positions->entries[at].start += (u32)drop;
+}
+
+void ExitListItem(CompileContext* c) {
+  Node* item = TailMut(c);
+  if (item && (item->flags & kNodeHasChecked)) DropTaskSpace(c, item);
+  OnExit(c);
+}
+
+void ExitListItemValue(CompileContext* c) {
+  Node* list = BelowTail(c);
+  if (!list || list->kind != (u8)NodeKind::List || (list->flags & kNodeStartSet)) return;
+  base::Str digits = ExitSource(c);
+  u32 value = 0;
+  for (i32 i = 0; i < digits.len; i++) value = value * 10 + (u32)(digits.s[i] - '0');
+  NodeSetPerKind(c->arena, list, value);
+  list->flags |= kNodeStartSet;
+}
+
+void ExitHeadingSequence(CompileContext* c, bool setext) {
+  Node* heading = TailMut(c);
+  if (!heading || heading->kind != (u8)NodeKind::Heading) return;
+  base::Str bytes = ExitSource(c);
+  if (setext) NodeSetPerKind(c->arena, heading, bytes.len > 0 && bytes.s[0] == '-' ? 2 : 1);
+  else if (NodePerKind(c->arena, heading) == 0) NodeSetPerKind(c->arena, heading, (u32)bytes.len);
+}
+
+bool TakesLineEnding(const Node* tail) {
+  if (!tail) return false;
+  switch ((NodeKind)tail->kind) {
+    case NodeKind::Delete:
+    case NodeKind::Emphasis:
+    case NodeKind::Strong:
+    case NodeKind::Heading:
+    case NodeKind::Paragraph:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ExitLineEnding(CompileContext* c) {
+  if (c->setext_text_after) return;
+  if (c->hard_break_after) {
+    if (c->hard_break_position >= 0) c->positions->entries[c->hard_break_position].end = (u32)Current(c).point.index;
+    c->hard_break_after = 0;
+    c->hard_break_position = -1;
+    return;
+  }
+  if (!TakesLineEnding(TailMut(c))) return;
+  c->index--;
+  OnEnterData(c);
+  c->index++;
+  OnExitData(c);
+}
+
+void ExitHardBreak(CompileContext* c) {
+  i32 position = c->open.len > 0 ? c->open[c->open.len - 1].position : -1;
+  OnExit(c);
+  c->hard_break_after = 1;
+  c->hard_break_position = position;
+}
+
+}  // namespace
+
+void CompileExit(CompileContext* c) {
+  switch (Current(c).name) {
+    case Name::AutolinkProtocol:
+      return ExitAutolink(c, "");
+    case Name::AutolinkEmail:
+      return ExitAutolink(c, "mailto:");
+    case Name::GfmAutolinkLiteralEmail:
+    case Name::GfmAutolinkLiteralMailto:
+    case Name::GfmAutolinkLiteralProtocol:
+    case Name::GfmAutolinkLiteralWww:
+    case Name::GfmAutolinkLiteralXmpp:
+      return ExitLiteralAutolink(c);
+    case Name::CharacterReferenceMarker:
+      c->reference_marker = '&';
+      return;
+    case Name::CharacterReferenceMarkerNumeric:
+      c->reference_marker = '#';
+      return;
+    case Name::CharacterReferenceMarkerHexadecimal:
+      c->reference_marker = 'x';
+      return;
+    case Name::CharacterReferenceValue:
+      return ExitCharacterReferenceValue(c);
+    case Name::CharacterReference:
+    case Name::Autolink:
+    case Name::BlockQuote:
+    case Name::Definition:
+    case Name::Emphasis:
+    case Name::GfmFootnoteDefinition:
+    case Name::GfmStrikethrough:
+    case Name::GfmTableCell:
+    case Name::GfmTableRow:
+    case Name::HeadingAtx:
+    case Name::ListOrdered:
+    case Name::ListUnordered:
+    case Name::Paragraph:
+    case Name::Strong:
+    case Name::ThematicBreak:
+      return OnExit(c);
+    case Name::CodeFenced:
+    case Name::MathFlow:
+      return ExitCodeFlow(c, true);
+    case Name::CodeIndented:
+      return ExitCodeFlow(c, false);
+    case Name::CodeFencedFence:
+    case Name::MathFlowFence:
+      return ExitFence(c);
+    case Name::CodeFencedFenceInfo:
+      return SetTail(c, NodeStrKind::Lang, ResumeText(c));
+    case Name::CodeFencedFenceMeta:
+    case Name::MathFlowFenceMeta:
+      return SetTail(c, NodeStrKind::Meta, ResumeText(c));
+    case Name::CodeText:
+    case Name::MathText:
+      return ExitCodeText(c);
+    case Name::DefinitionDestinationString:
+    case Name::ResourceDestinationString:
+      return SetTail(c, NodeStrKind::Url, ResumeText(c));
+    case Name::DefinitionTitleString:
+    case Name::ResourceTitleString:
+      return SetTail(c, NodeStrKind::Title, ResumeText(c));
+    case Name::DefinitionLabelString:
+    case Name::GfmFootnoteDefinitionLabelString:
+      return ExitLabelString(c);
+    case Name::Frontmatter:
+      return ExitCodeFlow(c, true);
+    case Name::GfmFootnoteCall:
+    case Name::Image:
+    case Name::Link:
+      return ExitMedia(c);
+    case Name::GfmTable:
+      OnExit(c);
+      c->in_table = 0;
+      return;
+    case Name::GfmTaskListItemValueChecked:
+      return ExitTaskCheck(c, true);
+    case Name::GfmTaskListItemValueUnchecked:
+      return ExitTaskCheck(c, false);
+    case Name::HardBreakEscape:
+    case Name::HardBreakTrailing:
+      return ExitHardBreak(c);
+    case Name::HeadingAtxSequence:
+      return ExitHeadingSequence(c, false);
+    case Name::HeadingSetext:
+      c->setext_text_after = 0;
+      return OnExit(c);
+    case Name::HeadingSetextText:
+      c->setext_text_after = 1;
+      return;
+    case Name::HeadingSetextUnderlineSequence:
+      return ExitHeadingSequence(c, true);
+    case Name::HtmlFlow:
+    case Name::HtmlText:
+      SetTail(c, NodeStrKind::Value, ResumeText(c));
+      return OnExit(c);
+    case Name::LabelText:
+      return ExitLabelText(c);
+    case Name::LineEnding:
+      return ExitLineEnding(c);
+    case Name::ListItem:
+      return ExitListItem(c);
+    case Name::ListItemValue:
+      return ExitListItemValue(c);
+    case Name::ReferenceString:
+      return ExitReferenceString(c);
+    case Name::CharacterEscapeValue:
+    case Name::CodeFlowChunk:
+    case Name::CodeTextData:
+    case Name::Data:
+    case Name::FrontmatterChunk:
+    case Name::HtmlFlowData:
+    case Name::HtmlTextData:
+    case Name::MathFlowChunk:
+    case Name::MathTextData:
+      return OnExitData(c);
+    default:
+      return;
+  }
+}
+
+}  // namespace markdown

@@ -1,0 +1,241 @@
+// List items: the prefix of an item's first line (indent, bullet or number with its delimiter,
+// the whitespace after it), the test that a later line continues an open item, and the resolver
+// that wraps runs of neighbouring items with the same marker into ordered and unordered lists.
+// The prefix's width in columns and whether the first line was blank live in the item's container
+// record until the item closes.
+
+#include "vorn/markdown/tokenizer.h"
+
+namespace markdown {
+
+namespace {
+
+bool IsValueDigit(i32 c) { return c >= '0' && c <= '9'; }
+
+Container& ItemRecord(Tokenizer* t) { return t->containers[t->containers_continued]; }
+
+}  // namespace
+
+// --- Item prefix ---
+
+State ListItemStart(Tokenizer* t) {
+  if (!Options(t).list_item) return kNok;
+  Enter(t, Name::ListItem);
+  if (!IsSpaceOrTab(t->current)) return Retry(StateName::ListItemBefore);
+  TokenizerAttempt(t, Next(StateName::ListItemBefore), kNok);
+  return Retry(LeadingIndent(t, 0));
+}
+
+State ListItemBefore(Tokenizer* t) {
+  i32 c = t->current;
+  if (c == '*' || c == '-') {
+    // A line that is a thematic break is not a list item.
+    TokenizerCheck(t, kNok, Next(StateName::ListItemBeforeUnordered));
+    return Retry(StateName::ThematicBreakStart);
+  }
+  if (c == '+') return Retry(StateName::ListItemBeforeUnordered);
+  // Only an item numbered 1 may interrupt a paragraph.
+  if (c == '1' || (IsValueDigit(c) && !t->interrupt)) return Retry(StateName::ListItemBeforeOrdered);
+  return kNok;
+}
+
+State ListItemBeforeUnordered(Tokenizer* t) {
+  Enter(t, Name::ListItemPrefix);
+  return Retry(StateName::ListItemMarker);
+}
+
+State ListItemBeforeOrdered(Tokenizer* t) {
+  Enter(t, Name::ListItemPrefix);
+  Enter(t, Name::ListItemValue);
+  return Retry(StateName::ListItemValue);
+}
+
+// At most nine digits.
+State ListItemValue(Tokenizer* t) {
+  if (IsValueDigit(t->current) && t->count_a <= 8) {
+    t->count_a++;
+    Consume(t);
+    return Next(StateName::ListItemValue);
+  }
+  if ((t->current == '.' || t->current == ')') && !(t->interrupt && t->count_a > 1)) {
+    Exit(t, Name::ListItemValue);
+    return Retry(StateName::ListItemMarker);
+  }
+  t->count_a = 0;
+  return kNok;
+}
+
+State ListItemMarker(Tokenizer* t) {
+  Enter(t, Name::ListItemMarker);
+  Consume(t);
+  Exit(t, Name::ListItemMarker);
+  return Next(StateName::ListItemMarkerAfter);
+}
+
+State ListItemMarkerAfter(Tokenizer* t) {
+  t->count_a = 1;
+  TokenizerCheck(t, Next(StateName::ListItemAfter), Next(StateName::ListItemMarkerAfterFilled));
+  return Retry(StateName::BlankLineStart);
+}
+
+State ListItemMarkerAfterFilled(Tokenizer* t) {
+  t->count_a = 0;
+  TokenizerAttempt(t, Next(StateName::ListItemAfter), Next(StateName::ListItemPrefixOther));
+  return Retry(StateName::ListItemWhitespace);
+}
+
+State ListItemWhitespace(Tokenizer* t) {
+  TokenizerAttempt(t, Next(StateName::ListItemWhitespaceAfter), kNok);
+  return Retry(SpaceOrTabMinMax(t, 1, 4));
+}
+
+// Five or more columns make indented code inside the item: the prefix then takes one column.
+State ListItemWhitespaceAfter(Tokenizer* t) { return IsSpaceOrTab(t->current) ? kNok : kOk; }
+
+State ListItemPrefixOther(Tokenizer* t) {
+  if (!IsSpaceOrTab(t->current)) return kNok;
+  Enter(t, Name::SpaceOrTab);
+  Consume(t);
+  Exit(t, Name::SpaceOrTab);
+  return Next(StateName::ListItemAfter);
+}
+
+// The width is counted in columns, not bytes: a tab after the marker reaches the next tab stop,
+// and later lines must be indented that far to stay in the item.
+State ListItemAfter(Tokenizer* t) {
+  bool blank = t->count_a == 1;
+  t->count_a = 0;
+  if (blank && t->interrupt) return kNok;
+  static const Name kItem[] = {Name::ListItem};
+  i32 enter = SkipToBack(t->events, t->events.len - 1, kItem, 1);
+  if (enter < 0) return kNok;
+  Container& record = ItemRecord(t);
+  record.blank_initial = blank ? 1 : 0;
+  record.size = t->point.column - t->events[enter].point.column + (blank ? 1 : 0);
+  Exit(t, Name::ListItemPrefix);
+  RegisterResolverBefore(t, ResolveName::ListItem);
+  return kOk;
+}
+
+// --- Later lines ---
+
+State ListItemContStart(Tokenizer* t) {
+  TokenizerCheck(t, Next(StateName::ListItemContBlank), Next(StateName::ListItemContFilled));
+  return Retry(StateName::BlankLineStart);
+}
+
+State ListItemContBlank(Tokenizer* t) {
+  const Container& record = ItemRecord(t);
+  if (record.blank_initial) return kNok;  // an item that began blank ends at its next blank line
+  if (!IsSpaceOrTab(t->current)) return kOk;
+  return Retry(SpaceOrTabMinMax(t, 0, record.size));
+}
+
+State ListItemContFilled(Tokenizer* t) {
+  Container& record = ItemRecord(t);
+  record.blank_initial = 0;
+  if (!IsSpaceOrTab(t->current)) return kNok;
+  return Retry(SpaceOrTabMinMax(t, record.size, record.size));
+}
+
+// --- Grouping items into lists ---
+
+namespace {
+
+// A list being built: the items so far, all with one marker byte at one nesting depth.
+struct ListRecord {
+  u8 marker;
+  i32 balance;
+  i32 first;  // the first item's enter
+  i32 last;   // the last item's exit
+  i32 below;  // the record under this one on its depth's stack, -1 for none
+};
+
+// The exit of every enter event, found with one stack (-1 where there is none).
+base::Vec<i32> MatchingExits(const base::Vec<Event>& events) {
+  base::Vec<i32> exits;
+  base::Vec<i32> open;
+  if (!exits.Resize(events.len)) return exits;
+  for (i32 i = 0; i < events.len; i++) {
+    exits[i] = -1;
+    if (events[i].kind == kEnter) {
+      open.Append(i);
+    } else if (open.len > 0) {
+      exits[open[open.len - 1]] = i;
+      open.len--;
+    }
+  }
+  return exits;
+}
+
+u8 MarkerOf(const Tokenizer* t, i32 item, i32 exit) {
+  const base::Vec<Event>& events = t->events;
+  for (i32 i = item + 1; i < exit; i++) {
+    if (events[i].name == Name::ListItemMarker) return ByteAt(t, events[i].point.index);
+  }
+  return 0;
+}
+
+// Whether only whitespace, line endings and block quote prefixes lie between after and item.
+bool ContinuesAt(const base::Vec<Event>& events, i32 after, i32 item) {
+  static const Name kBetween[] = {Name::SpaceOrTab, Name::LineEnding, Name::BlankLineEnding, Name::BlockQuotePrefix};
+  return SkipOpt(events, after, kBetween, 4) == item;
+}
+
+Event ListEvent(const Event& item, bool ordered) {
+  Event e = item;
+  e.name = ordered ? Name::ListOrdered : Name::ListUnordered;
+  e.has_link = 0;
+  e.link = Link{-1, -1, 0};
+  return e;
+}
+
+// Adds the item at index to a list of its depth: continues one that ends right before it with the
+// same marker, or starts a new one. stacks[depth] is the top record of that depth.
+void PlaceItem(base::Vec<ListRecord>* records, base::Vec<i32>* stacks, const Tokenizer* t, i32 index, i32 exit,
+               i32 balance) {
+  while (stacks->len <= balance) stacks->Append(-1);
+  u8 marker = MarkerOf(t, index, exit);
+  i32& top = (*stacks)[balance];
+  for (i32 r = top; r >= 0; r = (*records)[r].below) {
+    ListRecord& rec = (*records)[r];
+    if (rec.marker == marker && ContinuesAt(t->events, rec.last + 1, index)) {
+      rec.last = exit;
+      top = r;  // the lists above it on this depth are finished
+      return;
+    }
+  }
+  while (top >= 0 && (*records)[top].last < index) top = (*records)[top].below;
+  if (records->Append(ListRecord{marker, balance, index, exit, top})) top = records->len - 1;
+}
+
+}  // namespace
+
+void ListItemResolve(Tokenizer* t) {
+  base::Vec<Event>& events = t->events;
+  base::Vec<i32> exits = MatchingExits(events);
+  if (exits.len != events.len) return;
+  base::Vec<ListRecord> records;
+  base::Vec<i32> stacks;
+  i32 balance = 0;
+  for (i32 i = 0; i < events.len; i++) {
+    if (events[i].name != Name::ListItem) continue;
+    if (events[i].kind == kExit) {
+      balance--;
+      continue;
+    }
+    if (exits[i] >= 0) PlaceItem(&records, &stacks, t, i, exits[i], balance);
+    balance++;
+  }
+  for (const ListRecord& rec : records) {
+    bool ordered = rec.marker == '.' || rec.marker == ')';
+    Event open = ListEvent(events[rec.first], ordered);
+    Event close = ListEvent(events[rec.last], ordered);
+    EditMapAdd(&t->map, rec.first, 0, &open, 1);
+    // An exit goes before an enter queued at the same index: a list closes before the next opens.
+    EditMapAddBefore(&t->map, rec.last + 1, 0, &close, 1);
+  }
+  EditMapConsume(&t->map, &events);
+}
+
+}  // namespace markdown
