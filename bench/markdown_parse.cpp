@@ -1,9 +1,11 @@
-// Markdown parsing of large generated documents: block quotes nested 10k and 100k deep, 10k and
-// 100k link reference definitions, as many ATX headings, and paragraphs of as many lines. For each
-// it prints the parse time (best of a few runs, as wall time and as the process's CPU time, which a
-// busy machine does not inflate), the scratch bytes the parse used (its private arena plus the
-// event list), the ratio of the 100k time to the 10k time (a linear parser stays near 10), and the
-// time of Debian's cmark-gfm parsing the same text into its own tree.
+// Markdown parsing of large generated documents: block quotes and lists nested 10k and 100k deep,
+// 10k and 100k link reference definitions, as many ATX headings, sibling list items and character
+// references, and paragraphs of as many lines. For each it prints the time of the events alone (best
+// of a few runs, as wall time and as the process's CPU time, which a busy machine does not inflate),
+// the scratch bytes that used (its private arena plus the event list), the CPU time of the whole
+// parse into a tree and the bytes of the tree's arena, the ratio of the 100k time to the 10k time
+// (a linear parser stays near 10), and the time of Debian's cmark-gfm parsing the same text into its
+// own tree.
 //
 // Every family runs twice. First with the allocator as it comes: the 100k inputs' buffers pass
 // glibc's 32 MiB ceiling for reusing freed mappings, so each parse gets fresh pages from the kernel
@@ -28,6 +30,28 @@ namespace {
 constexpr int kRuns = 3;
 
 std::string NestedQuotes(int n) { return std::string((size_t)n, '>') + " a\n"; }
+
+std::string NestedLists(int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) s += "- ";
+  return s + "a\n";
+}
+
+std::string SiblingItems(int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) s += "- item " + std::to_string(i) + "\n";
+  return s;
+}
+
+std::string CharacterReferences(int n) {
+  static const char* const kRefs[] = {"&amp; ", "&#35; ", "&#x1F600; ", "&CounterClockwiseContourIntegral; "};
+  std::string s;
+  for (int i = 0; i < n; i++) {
+    s += kRefs[i % 4];
+    if (i % 10 == 9) s += "\n";
+  }
+  return s;
+}
 
 std::string Definitions(int n) {
   std::string s;
@@ -77,8 +101,10 @@ Timing Best(const std::function<void()>& run) {
 
 struct Figures {
   Timing ours;
+  Timing tree;
   Timing peer;
   u64 scratch_bytes = 0;
+  u64 tree_bytes = 0;
   int events = 0;
 };
 
@@ -99,6 +125,12 @@ Figures Measure(const std::string& source) {
     markdown::ParseStateFree(&state);
     base::ArenaDelete(scratch);
   });
+  f.tree = Best([&] {
+    base::Arena* arena = base::ArenaNew();
+    markdown::ToMdast(arena, base::Str(source.data(), (int)source.size()), options);
+    f.tree_bytes = base::ArenaUsed(arena);
+    base::ArenaDelete(arena);
+  });
   f.peer = Best([&] {
     cmark_node* doc = cmark_parse_document(source.data(), source.size(), CMARK_OPT_DEFAULT);
     cmark_node_free(doc);
@@ -107,23 +139,31 @@ Figures Measure(const std::string& source) {
 }
 
 void Row(int n, const Figures& f) {
-  printf("%8d %10.2f %10.2f %14llu %10d %10.2f %10.2f\n", n, f.ours.wall_ms, f.ours.cpu_ms,
-         (unsigned long long)f.scratch_bytes, f.events, f.peer.wall_ms, f.peer.cpu_ms);
+  printf("%8d %10.2f %10.2f %14llu %10d %10.2f %12llu %10.2f %10.2f\n", n, f.ours.wall_ms, f.ours.cpu_ms,
+         (unsigned long long)f.scratch_bytes, f.events, f.tree.cpu_ms, (unsigned long long)f.tree_bytes, f.peer.wall_ms,
+         f.peer.cpu_ms);
 }
 
+// Families whose name contains this text run; all when it is empty (the first argument).
+const char* g_only = "";
+
 void Family(const char* name, std::string (*make)(int)) {
+  if (!strstr(name, g_only)) return;
   Figures small = Measure(make(10000));
   Figures large = Measure(make(100000));
-  printf("%s\n%8s %10s %10s %14s %10s %10s %10s\n", name, "n", "wall ms", "cpu ms", "scratch bytes", "events",
-         "peer wall", "peer cpu");
+  printf("%s\n%8s %10s %10s %14s %10s %10s %12s %10s %10s\n", name, "n", "wall ms", "cpu ms", "scratch bytes", "events",
+         "tree cpu", "tree bytes", "peer wall", "peer cpu");
   Row(10000, small);
   Row(100000, large);
-  printf("100k / 10k CPU time: ours %.1fx, cmark-gfm %.1fx\n\n", large.ours.cpu_ms / small.ours.cpu_ms,
-         large.peer.cpu_ms / small.peer.cpu_ms);
+  printf("100k / 10k CPU time: events %.1fx, tree %.1fx, cmark-gfm %.1fx\n\n", large.ours.cpu_ms / small.ours.cpu_ms,
+         large.tree.cpu_ms / small.tree.cpu_ms, large.peer.cpu_ms / small.peer.cpu_ms);
 }
 
 void Families() {
   Family("nested quotes", NestedQuotes);
+  Family("nested lists", NestedLists);
+  Family("sibling list items", SiblingItems);
+  Family("character references", CharacterReferences);
   Family("definitions", Definitions);
   Family("headings", Headings);
   Family("long paragraphs", LongParagraphs);
@@ -131,7 +171,8 @@ void Families() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) g_only = argv[1];
   printf("== freed memory returned to the kernel (glibc defaults)\n\n");
   Families();
   mallopt(M_MMAP_THRESHOLD, 1 << 30);

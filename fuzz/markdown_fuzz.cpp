@@ -2,8 +2,10 @@
 // parser's switches (the first four bytes pick them, one bit per switch). The event list is
 // balanced (every exit closes the innermost open span of its name, nothing stays open, a void
 // span's enter is directly followed by its exit), every index lies inside the source and never
-// between the CR and the LF of a line ending, and every link points inside the list. Built only
-// with clang and -DMVX_FUZZ=ON; README.md in this folder says how to build and run it.
+// between the CR and the LF of a line ending, and every link points inside the list. The entry point
+// over the same bytes always returns a tree, whose positions are sorted by node, lie inside the
+// source and give every node of the tree exactly one range, inside its parent's. Built only with
+// clang and -DMVX_FUZZ=ON; README.md in this folder says how to build and run it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -48,6 +50,32 @@ bool InsideSource(const base::Vec<markdown::Event>& events, const char* bytes, i
   return true;
 }
 
+// Every node of the tree has one positions entry, inside its parent's range; walked with a stack.
+bool TreeWellPlaced(base::Arena* arena, const markdown::Node* root, const markdown::NodePositions& positions,
+                    int length) {
+  const base::Vec<markdown::NodePositionEntry>& entries = positions.entries;
+  for (int i = 0; i < entries.len; i++) {
+    if (entries[i].start > entries[i].end || entries[i].end > (u32)length) return false;
+    if (i > 0 && !(entries[i - 1].node < entries[i].node)) return false;
+  }
+  struct Frame {
+    const markdown::Node* node;
+    u32 start, end;
+  };
+  base::Vec<Frame> todo;
+  todo.Append(Frame{root, 0, (u32)length});
+  while (todo.len > 0) {
+    Frame f = todo[todo.len - 1];
+    todo.len--;
+    for (markdown::Node* kid : markdown::NodeKids(arena, f.node)) {
+      u32 start = 0, end = 0;
+      if (!markdown::NodePosition(&positions, kid, &start, &end) || start < f.start || end > f.end) return false;
+      todo.Append(Frame{kid, start, end});
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -70,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The entry point over the same bytes, into a result arena of its own.
   base::Arena* arena = base::ArenaNew();
   markdown::NodePositions positions;
-  markdown::ToMdast(arena, base::Str(bytes, length), options, &positions);
+  markdown::Node* root = markdown::ToMdast(arena, base::Str(bytes, length), options, &positions);
+  if (!root || !TreeWellPlaced(arena, root, positions, length)) __builtin_trap();
   base::ArenaDelete(arena);
   base::ResetTempArena();
   return 0;

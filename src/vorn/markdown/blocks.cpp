@@ -138,7 +138,10 @@ State ThematicBreakStart(Tokenizer* t) {
 
 State ThematicBreakBefore(Tokenizer* t) {
   if (t->current != '*' && t->current != '-' && t->current != '_') return kNok;
+  i32 at = t->point.index;
+  if (t->current == t->break_failed_marker && t->break_scan_start <= at && at <= t->break_failed_at) return kNok;
   t->marker = (u8)t->current;
+  t->break_scan_start = at;
   return Retry(StateName::ThematicBreakAtBreak);
 }
 
@@ -148,6 +151,10 @@ State ThematicBreakAtBreak(Tokenizer* t) {
     return Retry(StateName::ThematicBreakSequence);
   }
   bool enough = (t->current < 0 || t->current == '\n') && t->count_a >= 3;
+  if (!enough) {
+    t->break_failed_marker = t->marker;
+    t->break_failed_at = t->point.index;
+  }
   t->marker = 0;
   t->count_a = 0;
   if (!enough) return kNok;

@@ -136,7 +136,7 @@ void ExitLiteralAutolink(CompileContext* c) {
   Name name = Current(c).name;
   const char* scheme = name == Name::GfmAutolinkLiteralEmail ? "mailto:"
                        : name == Name::GfmAutolinkLiteralWww ? "http://"
-                                                              : "";
+                                                             : "";
   ExitAutolink(c, scheme);
   OnExit(c);
 }

@@ -15,7 +15,9 @@ State TryConstruct(Tokenizer* t, StateName construct, StateName ok, StateName no
   return Retry(construct);
 }
 
-State TryInText(Tokenizer* t, StateName construct, StateName nok) { return TryConstruct(t, construct, StateName::TextBefore, nok); }
+State TryInText(Tokenizer* t, StateName construct, StateName nok) {
+  return TryConstruct(t, construct, StateName::TextBefore, nok);
+}
 
 State TryInString(Tokenizer* t, StateName construct) {
   return TryConstruct(t, construct, StateName::StringBefore, StateName::StringBeforeData);
@@ -73,9 +75,7 @@ State TextBefore(Tokenizer* t) {
   }
 }
 
-State TextBeforeHtml(Tokenizer* t) {
-  return TryInText(t, StateName::HtmlTextStart, StateName::TextBeforeData);
-}
+State TextBeforeHtml(Tokenizer* t) { return TryInText(t, StateName::HtmlTextStart, StateName::TextBeforeData); }
 
 State TextBeforeHardBreakEscape(Tokenizer* t) {
   return TryInText(t, StateName::HardBreakEscapeStart, StateName::TextBeforeData);
@@ -203,7 +203,8 @@ void ResolveWhitespace(Tokenizer* t, bool hard_break, bool trim_whole) {
   for (i32 x = 1; x < events.len; x++) {
     if (events[x].kind != kExit || events[x].name != Name::Data) continue;
     bool trim_start = (trim_whole && x == 1) || (x >= 2 && events[x - 2].name == Name::LineEnding);
-    bool trim_end = (trim_whole && x == events.len - 1) || (x + 1 < events.len && events[x + 1].name == Name::LineEnding);
+    bool trim_end =
+        (trim_whole && x == events.len - 1) || (x + 1 < events.len && events[x + 1].name == Name::LineEnding);
     Slice slice = SliceFromPosition(source, Position{events[x - 1].point, events[x].point});
     if (trim_end && TrimSpanEnd(t, x, hard_break, &slice)) continue;
     if (trim_start) TrimSpanStart(t, x, slice);

@@ -99,6 +99,7 @@ Tokenizer* TokenizerNew(Point start, ParseState* parse_state) {
   t->current = -1;
   t->previous = -1;
   t->last_flow_chunk = -1;
+  t->break_failed_at = -1;
   t->whitespace_name = Name::SpaceOrTab;
   t->name_1 = t->name_2 = t->name_3 = t->name_4 = t->name_5 = t->name_6 = Name::Data;
   t->point = start;

@@ -218,6 +218,11 @@ struct Tokenizer {
   i32 range_start;
   i32 range_end;
   Name name_1, name_2, name_3, name_4, name_5, name_6;
+  // The last thematic break scan that failed: a scan starting between its start and the byte
+  // where it failed, for the same marker, fails there too (nested list items ask from every marker).
+  i32 break_scan_start;
+  i32 break_failed_at;
+  u8 break_failed_marker;
   u8 interrupt;
   u8 concrete;
   u8 lazy;

@@ -12,12 +12,16 @@
 namespace markdown_test {
 
 inline const char* KindText(markdown::NodeKind kind) {
-  static const char* const kNames[markdown::kNodeKindCount] = {
-      "Root",     "Blockquote", "FootnoteDefinition", "List",          "Toml",      "Yaml",      "Break",
-      "InlineCode", "InlineMath", "Delete",           "Emphasis",      "FootnoteReference", "Html", "Image",
-      "ImageReference", "Link", "LinkReference",      "Strong",        "Text",      "Code",      "Math",
-      "Heading",  "Table",      "ThematicBreak",      "TableRow",      "TableCell", "ListItem",  "Definition",
-      "Paragraph"};
+  static const char* const kNames[markdown::kNodeKindCount] = {"Root",       "Blockquote",    "FootnoteDefinition",
+                                                               "List",       "Toml",          "Yaml",
+                                                               "Break",      "InlineCode",    "InlineMath",
+                                                               "Delete",     "Emphasis",      "FootnoteReference",
+                                                               "Html",       "Image",         "ImageReference",
+                                                               "Link",       "LinkReference", "Strong",
+                                                               "Text",       "Code",          "Math",
+                                                               "Heading",    "Table",         "ThematicBreak",
+                                                               "TableRow",   "TableCell",     "ListItem",
+                                                               "Definition", "Paragraph"};
   return (int)kind < markdown::kNodeKindCount ? kNames[(int)kind] : "?";
 }
 
@@ -57,7 +61,7 @@ inline std::string NodeLine(base::Arena* arena, const markdown::NodePositions* p
   static const struct {
     NodeStrKind kind;
     const char* text;
-  } kFields[] = {{NodeStrKind::Value, "value"}, {NodeStrKind::Url, "url"},     {NodeStrKind::Title, "title"},
+  } kFields[] = {{NodeStrKind::Value, "value"}, {NodeStrKind::Url, "url"},       {NodeStrKind::Title, "title"},
                  {NodeStrKind::Alt, "alt"},     {NodeStrKind::Identifier, "id"}, {NodeStrKind::Label, "label"},
                  {NodeStrKind::Lang, "lang"},   {NodeStrKind::Meta, "meta"}};
   for (const auto& f : kFields) {

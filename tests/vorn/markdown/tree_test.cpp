@@ -169,8 +169,9 @@ TEST(MarkdownTree, OnlyANonEmptyItemNumberedOneInterruptsAParagraph) {
        "Paragraph 0-1\n  Text 0-1 value=\"a\"\nList 2-6 ordered start_set #1\n  ListItem 2-6\n    Paragraph 5-6\n"
        "      Text 5-6 value=\"b\"\n"},
       {"a\n*", "Paragraph 0-3\n  Text 0-3 value=\"a\\n*\"\n"},
-      {"a\n- b", "Paragraph 0-1\n  Text 0-1 value=\"a\"\nList 2-5\n  ListItem 2-5\n    Paragraph 4-5\n"
-                 "      Text 4-5 value=\"b\"\n"},
+      {"a\n- b",
+       "Paragraph 0-1\n  Text 0-1 value=\"a\"\nList 2-5\n  ListItem 2-5\n    Paragraph 4-5\n"
+       "      Text 4-5 value=\"b\"\n"},
   };
   Check(cases);
 }
@@ -183,7 +184,8 @@ TEST(MarkdownTree, ItemPrefixes) {
       {"-     a", "List 0-7\n  ListItem 0-7\n    Code 2-7 value=\"a\"\n"},
       // A tab after the marker reaches column 5, so a line indented by two stays out of the item.
       {"-\ta\n\n  b",
-       "List 0-4\n  ListItem 0-4\n    Paragraph 2-3\n      Text 2-3 value=\"a\"\nParagraph 5-8\n  Text 7-8 value=\"b\"\n"},
+       "List 0-4\n  ListItem 0-4\n    Paragraph 2-3\n      Text 2-3 value=\"a\"\nParagraph 5-8\n  Text 7-8 "
+       "value=\"b\"\n"},
       // An item whose first line is blank ends at the next blank line.
       {"-\n\n  a", "List 0-1\n  ListItem 0-1\nParagraph 3-6\n  Text 5-6 value=\"a\"\n"},
       {"-\n  a", "List 0-5\n  ListItem 0-5\n    Paragraph 4-5\n      Text 4-5 value=\"a\"\n"},
@@ -240,6 +242,22 @@ TEST(MarkdownTree, TightAndLooseLists) {
 TEST(MarkdownTree, BlockQuoteHoldingAListItemOnOneLine) {
   const TreeCase cases[] = {
       {"> - a", "Blockquote 0-5\n  List 2-5\n    ListItem 2-5\n      Paragraph 4-5\n        Text 4-5 value=\"a\"\n"},
+  };
+  Check(cases);
+}
+
+// Every marker of a nested line asks whether the rest of the line is a thematic break; each answer
+// must still be its own.
+TEST(MarkdownTree, ThematicBreaksInsideItems) {
+  const TreeCase cases[] = {
+      {"- * * *", "List 0-7\n  ListItem 0-7\n    ThematicBreak 2-7\n"},
+      {"- - * * *", "List 0-9\n  ListItem 0-9\n    List 2-9\n      ListItem 2-9\n        ThematicBreak 4-9\n"},
+      {"* - - -\n- * * *\n- - -",
+       "List 0-7\n  ListItem 0-7\n    ThematicBreak 2-7\nList 8-15\n  ListItem 8-15\n    ThematicBreak 10-15\n"
+       "ThematicBreak 16-21\n"},
+      {"- - - a",
+       "List 0-7\n  ListItem 0-7\n    List 2-7\n      ListItem 2-7\n        List 4-7\n"
+       "          ListItem 4-7\n            Paragraph 6-7\n              Text 6-7 value=\"a\"\n"},
   };
   Check(cases);
 }
