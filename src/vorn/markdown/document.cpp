@@ -109,7 +109,7 @@ void ResolveDocument(Tokenizer* t) {
   if (last < t->pending_container_exits.len) {
     for (Event ex : t->pending_container_exits[last]) {
       ex.point = t->point;
-      t->events.Append(ex);
+      AppendEvent(&t->events, ex);
     }
   }
   base::VecAppendVec(t->resolvers, flow->resolvers);

@@ -57,16 +57,29 @@ bool AppendFrontGroup(base::Arena* arena, EditRecord* rec, const Event* events, 
   return true;
 }
 
-// Writes a record's inserted events (front list reversed, then the appended ones) at out.
+// Writes a record's inserted events (front list reversed, then the borrowed ones, then the
+// appended ones) at out.
 void WriteInserted(const EditRecord& rec, Event* out) {
   int n = rec.front.count;
   int i = 0;
   for (const Event& e : rec.front) out[n - 1 - i++] = e;
   out += n;
+  if (rec.borrowed_count > 0)
+    std::memcpy((void*)out, (const void*)rec.borrowed, sizeof(Event) * (size_t)rec.borrowed_count);
+  out += rec.borrowed_count;
   for (const Event& e : rec.insert) *out++ = e;
 }
 
-int InsertedCount(const EditRecord& rec) { return rec.front.count + rec.insert.count; }
+int InsertedCount(const EditRecord& rec) { return rec.front.count + rec.borrowed_count + rec.insert.count; }
+
+// Before other events join a record, its borrowed events become its first appended ones.
+bool OwnBorrowed(base::Arena* arena, EditRecord* rec) {
+  if (rec->borrowed_count == 0) return true;
+  if (!rec->insert.AppendMany(arena, rec->borrowed, rec->borrowed_count)) return false;
+  rec->borrowed = nullptr;
+  rec->borrowed_count = 0;
+  return true;
+}
 
 // Stable bottom-up merge sort of the records by index.
 void SortRecords(base::Vec<EditRecord>* edits) {
@@ -173,13 +186,16 @@ void SpliceInPlace(const base::Vec<EditRecord>& edits, base::Vec<Run>* runs, bas
 
 }  // namespace
 
-void AddImpl(EditMap* map, i32 index, i32 remove, const Event* events, i32 count, bool before) {
+namespace {
+
+void Queue(EditMap* map, i32 index, i32 remove, const Event* events, i32 count, bool before, bool borrow) {
   if (remove == 0 && count == 0) return;
   if ((map->edits.len + 1) * 4 >= 3 * map->slots.len && !GrowSlots(map)) return;
   int slot = 0;
   int found = FindRecord(map, index, &slot);
   if (found >= 0) {
     EditRecord& rec = map->edits[found];
+    if (count > 0 && !OwnBorrowed(map->arena, &rec)) return;
     rec.remove += remove;
     if (before) AppendFrontGroup(map->arena, &rec, events, count);
     else if (count > 0) rec.insert.AppendMany(map->arena, events, count);
@@ -188,9 +204,24 @@ void AddImpl(EditMap* map, i32 index, i32 remove, const Event* events, i32 count
   EditRecord rec = {};
   rec.index = index;
   rec.remove = remove;
-  if (count > 0 && !rec.insert.AppendMany(map->arena, events, count)) return;
+  if (borrow) {
+    rec.borrowed = events;
+    rec.borrowed_count = count;
+  } else if (count > 0 && !rec.insert.AppendMany(map->arena, events, count)) {
+    return;
+  }
   if (!map->edits.Append(rec)) return;
   map->slots[slot] = (u32)map->edits.len;
+}
+
+}  // namespace
+
+void AddImpl(EditMap* map, i32 index, i32 remove, const Event* events, i32 count, bool before) {
+  Queue(map, index, remove, events, count, before, false);
+}
+
+void EditMapAddBorrowed(EditMap* map, i32 index, i32 remove, const Event* events, i32 count) {
+  Queue(map, index, remove, events, count, false, true);
 }
 
 void EditMapAdd(EditMap* map, i32 index, i32 remove, const Event* events, i32 count) {
@@ -214,7 +245,7 @@ void EditMapConsume(EditMap* map, base::Vec<Event>* events) {
   // Every allocation comes before the first event changes: a failed one leaves the list as it was.
   base::Vec<Run> runs;
   base::Vec<i32> insert_at;  // each record's new index
-  if (!events->Reserve(events->len + inserted) || !runs.Reserve(map->edits.len + 1) ||
+  if (!ReserveUnzeroed(events, events->len + inserted) || !runs.Reserve(map->edits.len + 1) ||
       !insert_at.Resize(map->edits.len)) {
     return;
   }

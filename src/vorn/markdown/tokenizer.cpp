@@ -88,6 +88,20 @@ bool ReadCurrent(Tokenizer* t, const Point& to, bool flush) {
 
 }  // namespace
 
+bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count) {
+  if (count <= v->cap) return true;
+  if (v->cap < 0) return base::VecReserveNT(nullptr, v, elem, count);  // a buffer the vector does not own
+  i64 want = v->cap < 16 ? 16 : 2 * (i64)v->cap;
+  if (want < count) want = count;
+  if ((want + 1) * elem > 2147483647) return false;
+  char* grown = (char*)std::realloc(v->els, (size_t)(want + 1) * (size_t)elem);
+  if (!grown) return false;
+  std::memset(grown + want * elem, 0, (size_t)elem);
+  v->els = grown;
+  v->cap = (int)want;
+  return true;
+}
+
 bool PointBefore(const Point& a, const Point& b) {
   return a.index < b.index || (a.index == b.index && a.virtual_spaces < b.virtual_spaces);
 }
@@ -158,8 +172,8 @@ void EnterImpl(Tokenizer* t, Name name, bool has_link, Link link) {
   if (IsCrLfGap(t, e.point.index)) e.point.index--;
   e.has_link = has_link ? 1 : 0;
   e.link = has_link ? link : Link{-1, -1, 0};
-  if (!t->stack.Append(name)) return;
-  if (!t->events.Append(e)) t->stack.len--;
+  if (!AppendUnzeroed(&t->stack, name)) return;
+  if (!AppendEvent(&t->events, e)) t->stack.len--;
 }
 
 void Enter(Tokenizer* t, Name name) { EnterImpl(t, name, false, Link{-1, -1, 0}); }
@@ -178,7 +192,7 @@ void Exit(Tokenizer* t, Name name) {
     e.point = t->point;
     if (IsCrLfGap(t, e.point.index)) e.point.index--;
   }
-  t->events.Append(e);
+  AppendEvent(&t->events, e);
 }
 
 void DefineSkip(Tokenizer* t, Point point) {
@@ -259,7 +273,7 @@ base::Vec<Event> Parse(ParseState* state) {
   Tokenizer* t = TokenizerNew(Point{1, 1, 0, 0}, state);
   if (!t) return events;
   i32 reserve = state->length / 2;
-  t->events.Reserve(reserve < kInitialEventCap ? reserve : kInitialEventCap);
+  ReserveUnzeroed(&t->events, reserve < kInitialEventCap ? reserve : kInitialEventCap);
   State s = Push(t, 0, 0, state->length, 0, Next(StateName::DocumentStart));
   Subresult result = Flush(t, s, true);
   events = static_cast<base::Vec<Event>&&>(t->events);

@@ -57,6 +57,23 @@ struct Event {
   Link link;
 };
 
+// Event lists and the other vectors the machine appends to on every byte grow by doubling without
+// zero-filling the room they gain (only the slot past the capacity is kept zero, as in every
+// vector): a slot is always written before it is read, and attempts that roll back leave stale
+// items past the length anyway. Zero-filling touched every page of a large list twice.
+bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count);
+template <typename T>
+bool ReserveUnzeroed(base::Vec<T>* v, i32 count) {
+  return ReserveUnzeroedNT(v->NT(), (int)sizeof(T), count);
+}
+template <typename T>
+bool AppendUnzeroed(base::Vec<T>* v, const T& item) {
+  if (v->len >= v->cap && !ReserveUnzeroed(v, v->len + 1)) return false;
+  v->els[v->len++] = item;
+  return true;
+}
+inline bool AppendEvent(base::Vec<Event>* events, const Event& event) { return AppendUnzeroed(events, event); }
+
 // --- The state word: the kind in the low byte, the state name in the upper 16 bits ---
 using State = u32;
 enum class StateKind : u8 { Ok = 0, Nok = 1, Next = 2, Retry = 3 };
@@ -97,6 +114,10 @@ void SubresultAppend(Subresult* target, Subresult* source);
 struct EditRecord {
   i32 index;
   i32 remove;
+  // Events of another list inserted first without a copy (a child tokenizer's, which its owner
+  // keeps until the map is applied); copied into insert when more events join the record.
+  const Event* borrowed;
+  i32 borrowed_count;
   base::ArenaVec<Event> insert;
   // Events added before the existing ones, each group stored back to front, so that reading the
   // whole list backwards gives the newest group first, every group in its own order.
@@ -111,6 +132,8 @@ struct EditMap {
 
 void EditMapAdd(EditMap* map, i32 index, i32 remove, const Event* events, i32 count);
 void EditMapAddBefore(EditMap* map, i32 index, i32 remove, const Event* events, i32 count);
+// As EditMapAdd, but the events are read when the map is applied: they must stay until then.
+void EditMapAddBorrowed(EditMap* map, i32 index, i32 remove, const Event* events, i32 count);
 void AddImpl(EditMap* map, i32 index, i32 remove, const Event* events, i32 count, bool before);
 void EditMapConsume(EditMap* map, base::Vec<Event>* events);
 void EditMapFree(EditMap* map);

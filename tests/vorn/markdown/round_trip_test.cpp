@@ -119,7 +119,8 @@ using round_trip_test::TreeParse;
 
 TEST(MarkdownRoundTrip, LineEndingFormsGiveTheSameTreesAndPoints) {
   for (const char* text : round_trip_test::kCorpus) {
-    TreeParse lf(text), crlf(round_trip_test::WithLineEndings(text, "\r\n")), cr(round_trip_test::WithLineEndings(text, "\r"));
+    TreeParse lf(text), crlf(round_trip_test::WithLineEndings(text, "\r\n")),
+        cr(round_trip_test::WithLineEndings(text, "\r"));
     ASSERT_TRUE(lf.root && crlf.root && cr.root) << text;
     for (const TreeParse* other : {&crlf, &cr}) {
       std::vector<round_trip_test::Visit> a = round_trip_test::Nodes(lf.arena, lf.root);
