@@ -16,6 +16,15 @@ bool HasName(Name name, const Name* names, int count) {
 
 }  // namespace
 
+Event MakeEvent(u8 kind, Name name, Point point) {
+  Event e = {};
+  e.kind = kind;
+  e.name = name;
+  e.point = point;
+  e.link = Link{-1, -1, 0};
+  return e;
+}
+
 i32 SkipTo(const base::Vec<Event>& events, i32 index, const Name* names, int count) {
   for (i32 i = index < 0 ? 0 : index; i < events.len; i++) {
     if (HasName(events[i].name, names, count)) return i;

@@ -8,15 +8,6 @@ namespace markdown {
 
 namespace {
 
-Event MakeEvent(u8 kind, Name name, Point point) {
-  Event e = {};
-  e.kind = kind;
-  e.name = name;
-  e.point = point;
-  e.link = Link{-1, -1, 0};
-  return e;
-}
-
 bool EndsLine(i32 c) { return c < 0 || c == '\n'; }
 
 // Step 1 of the setext resolution: the underline's paragraph above becomes the heading text. A

@@ -120,15 +120,6 @@ State StringBeforeData(Tokenizer* t) {
 
 namespace {
 
-Event WhitespaceEvent(u8 kind, Name name, Point point) {
-  Event e = {};
-  e.kind = kind;
-  e.name = name;
-  e.point = point;
-  e.link = Link{-1, -1, 0};
-  return e;
-}
-
 // Spaces and tabs at the end of bytes; *spaces_only turns false at a tab.
 i32 TrailingWhitespace(base::Str bytes, bool* spaces_only) {
   i32 at = bytes.len;
@@ -167,7 +158,7 @@ bool TrimSpanEnd(Tokenizer* t, i32 exit, bool hard_break, Slice* slice) {
     moved.index = end.index + (end.virtual_spaces > 0 ? 1 : 0) - diff;
     moved.column = end.column - diff;
     moved.virtual_spaces = 0;
-    Event pair[2] = {WhitespaceEvent(kEnter, name, moved), WhitespaceEvent(kExit, name, end)};
+    Event pair[2] = {MakeEvent(kEnter, name, moved), MakeEvent(kExit, name, end)};
     EditMapAdd(&t->map, exit + 1, 0, pair, 2);
     events[exit].point = moved;
     slice->bytes.len -= diff;
@@ -190,7 +181,7 @@ void TrimSpanStart(Tokenizer* t, i32 exit, const Slice& slice) {
   moved.column = start.column + slice.before;
   moved.virtual_spaces = 0;
   moved = PointShiftTo(moved, base::Str(t->parse_state->bytes, t->parse_state->length), moved.index + count);
-  Event pair[2] = {WhitespaceEvent(kEnter, Name::SpaceOrTab, start), WhitespaceEvent(kExit, Name::SpaceOrTab, moved)};
+  Event pair[2] = {MakeEvent(kEnter, Name::SpaceOrTab, start), MakeEvent(kExit, Name::SpaceOrTab, moved)};
   EditMapAdd(&t->map, exit - 1, 0, pair, 2);
   events[exit - 1].point = moved;
 }

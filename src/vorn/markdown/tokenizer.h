@@ -298,6 +298,8 @@ Slice SliceFromIndices(base::Str source, i32 start, i32 end);
 Point PointShiftTo(Point point, base::Str source, i32 index);
 
 // --- Event-list helpers ---
+// An unlinked event made by a resolver.
+Event MakeEvent(u8 kind, Name name, Point point);
 i32 SkipTo(const base::Vec<Event>& events, i32 index, const Name* names, int count);
 i32 SkipToBack(const base::Vec<Event>& events, i32 index, const Name* names, int count);
 i32 SkipOpt(const base::Vec<Event>& events, i32 index, const Name* names, int count);
