@@ -183,7 +183,7 @@ void PaintImage(PaintCtx* pc, El* el) {
   RenderImageDraw(pc, image, el->bounds, dest, frame, el->style.radius, el->elFlags & ElGrayscale);
 }
 
-// Charts have no painter yet and draw nothing.
+// Each kind with content draws it: text, progress, icons, images and charts.
 void PaintContent(PaintCtx* pc, El* el) {
   if (el->kind == ElText && !(el->elFlags & ElPluginSelection) && pc->pluginDepth == 0) PaintTextElement(pc, el);
   if (el->kind == ElProgress) PaintProgress(pc, el);
