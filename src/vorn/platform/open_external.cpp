@@ -1,5 +1,5 @@
-// The kit's file and URL openers: the open-external hook answers first; the installed platform
-// backend opens what the hook left. An empty path or URL opens nothing.
+// The kit's file opener: the open-external hook answers first; the installed platform backend
+// opens what the hook left. An empty path opens nothing.
 
 #include "vorn/platform/open_external.h"
 
@@ -8,18 +8,11 @@
 
 namespace vorn {
 
-namespace {
-
-bool Open(base::Str text, bool isPath) {
-  if (!text.s || text.len <= 0) return false;
-  if (OpenExternalHooked(text, isPath)) return true;
+bool OpenPath(base::Str path) {
+  if (!path.s || path.len <= 0) return false;
+  if (OpenExternalHooked(path, true)) return true;
   const PlatBackend* plat = Plat();
-  return plat && plat->openExternal && plat->openExternal(text, isPath);
+  return plat && plat->openExternal && plat->openExternal(path, true);
 }
-
-}  // namespace
-
-bool OpenPath(base::Str path) { return Open(path, true); }
-bool OpenUrl(base::Str url) { return Open(url, false); }
 
 }  // namespace vorn

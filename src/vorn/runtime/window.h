@@ -145,6 +145,7 @@ struct PaintedNativeSurface {
 
 struct Window {
   App* app = nullptr;
+  u64 serial = 0;              // unique for the process: finds the window again after it may have closed
   PlatWindow* plat = nullptr;  // null once the platform window has closed
   // The paint and layout context, embedded: it holds the logical content size in points and the
   // resolution (96 dpi = scale 1) as the last frame saw them, and the last frame's hit regions.
@@ -290,6 +291,8 @@ void ReapClosedWindows();
 int ReapQueueLength();
 void WindowReleaseResources(Window* w);
 bool AppAnyWindowOpen(App* app);
+// The open window with that serial, or null once it closed.
+Window* AppWindowBySerial(App* app, u64 serial);
 Window* AppFirstOpenWindow(App* app);
 bool PlatWindowCanBeTransparent();
 

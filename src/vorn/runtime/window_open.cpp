@@ -73,6 +73,8 @@ Window* WindowAlloc(App* app, WinOpts opts) {
   if (!app) return nullptr;
   Window* w = new (std::nothrow) Window();
   if (!w) return nullptr;
+  static u64 nextSerial = 0;  // main thread only, like every window operation
+  w->serial = ++nextSerial;
   w->app = app;
   w->paint.app = app;
   w->paint.window = w;
@@ -152,6 +154,14 @@ bool AppAnyWindowOpen(App* app) {
     if (w && w->plat) return true;
   }
   return false;
+}
+
+Window* AppWindowBySerial(App* app, u64 serial) {
+  if (!app || serial == 0) return nullptr;
+  for (Window* w : app->windows) {
+    if (w && w->serial == serial && !w->closed) return w;
+  }
+  return nullptr;
 }
 
 Window* AppFirstOpenWindow(App* app) {

@@ -3,8 +3,8 @@
 // splices the bytes, validates and masks single-line text, records history, keeps cursors,
 // folds and the view's dirty range up to date, feeds the highlighter and tells the listeners.
 // History keeps only the replaced bytes, never a copy of the whole text; scratch copies of one
-// edit live in the temp arena. Features not installed yet (auto-close, tokens, search,
-// completion, menus, touch) take their nothing-installed path.
+// edit live in the temp arena. An edit closes the editor's popup menus and ghost text, keeps a
+// live search current and schedules the next inline completion.
 
 #include <cstring>
 
@@ -319,6 +319,7 @@ void AfterSplice(InputState* s, Window* window, int caret) {
   }
   s->preferredColumn = s->text.len > 0 ? PreferredColumnOf(s, caret) : 0;
   s->preferredX = -1.0f;
+  InputUpdateSearch(s);
   if (s->touchHandlesShown) {
     s->touchHandlesShown = false;
     AppInvalidate(window);
@@ -326,6 +327,7 @@ void AfterSplice(InputState* s, Window* window, int caret) {
   InputUpdateTextAreaRows(s);
   s->colorsStale = 1;
   s->semanticStale = 1;
+  if (!s->applyingFeatureEdit) InputScheduleInlineCompletion(s);
   if (s->mode == InputSingleLine) s->revealPending = 1;
   else RevealAfterEdit(s, caret);
 }
@@ -396,6 +398,8 @@ bool InputReplaceTextInRange(InputState* s, App* app, Window* window, const Sele
   EditIntent overrideIntent = s->undo.overrideIntent;
   s->undo.overrideSet = 0;
   if (s->disabled || s->readOnly) return false;
+  InputHideContextMenu(s);
+  InputClearInlineCompletion(s);
   if (window) BlinkPause(app, window, &s->caretBlink);
   if (s->mode != InputSingleLine && !range && !s->hasMarked && s->extraCursors.len > 0) {
     scratch.arena = nullptr;  // the listeners have run inside: what they took from the temp arena stays

@@ -67,6 +67,7 @@ namespace {
 
 void Finish(InputState* s, Window* window) {
   UndoBreakCoalescing(&s->undo);
+  InputClearInlineCompletion(s);
   AppInvalidate(window);
 }
 
@@ -132,6 +133,7 @@ void InputMoveToWithAffinity(InputState* s, App* app, Window* window, int offset
   if (window) BlinkPause(app, window, &s->caretBlink);
   UpdatePreferredColumn(s);
   RevealCaret(s);
+  InputClearInlineCompletion(s);
   AppInvalidate(window);
 }
 
@@ -141,6 +143,7 @@ void InputMoveTo(InputState* s, App* app, Window* window, int offset) {
 
 void InputSelectToWithAffinity(InputState* s, App*, Window* window, int offset, u8 affinity) {
   if (!s) return;
+  InputClearInlineCompletion(s);
   int at = InputCursorBoundary(s, offset, Bias::Left);
   s->affinity = affinity;
   if (s->selectionReversed) s->selection.start = at;
@@ -260,6 +263,8 @@ void InputAddSelection(InputState* s, App* app, Window* window, int start, int e
   UndoBreakCoalescing(&s->undo);
   s->wordAnchorActive = 0;
   if (window) BlinkPause(app, window, &s->caretBlink);
+  InputHideContextMenu(s);
+  InputClearInlineCompletion(s);
   s->extraCursors.Append(CursorSelection{start, end, 0, ColumnOf(s, end), -1.0f});
   InputMergeOverlappingCursors(s);
   InputRevealRow(s, InputOffsetDisplayY(s, end, f32(CaretLineHeight(s))));

@@ -22,6 +22,10 @@ void InputForgetWindow(InputState* state) {
 }  // namespace
 
 InputState::~InputState() {
+  // Pending menu jobs must not reach a freed state; the builder's context is released with it.
+  InputDetachContextMenuJobs(this);
+  if (contextMenuDrop && contextMenuContext) contextMenuDrop(contextMenuContext);
+  for (Diagnostic& d : diagnostics.items) base::StrFree(d.message);
   InputDecorationsFree(this);
   InputForgetWindow(this);
   base::StrFree(placeholder);

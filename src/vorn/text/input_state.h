@@ -21,7 +21,10 @@
 #include "vorn/text/input_selection.h"
 #include "vorn/text/input_undo.h"
 #include "vorn/text/input_view.h"
+#include "vorn/text/lsp.h"
+#include "vorn/text/native_menu.h"
 #include "vorn/text/rope.h"
+#include "vorn/text/search_matcher.h"
 
 namespace vorn {
 
@@ -218,6 +221,44 @@ struct InputState {
   int linkStart = -1, linkEnd = -1;
   Listener onFollowDefinition;  // receives the byte offset (an int) that was clicked
   EntityId caretBlink;          // the caret's blink entity, made on first focus
+
+  // --- Search (search_matcher.h) ---
+  bool searchEnabled = false;
+  bool replaceEnabled = true;  // also needs the state neither disabled nor read-only
+  SearchSession search;
+  bool searchLive = false;  // matches kept current after every edit
+  u64 searchActivationRevision = 0;
+
+  // --- Language features (lsp.h) ---
+  CompletionProvider completionProvider;
+  CompletionMenuOptions completionMenuOptions;
+  CompletionHighlighter completionHighlighter{nullptr, HighlightPrefix};
+  CompletionSession completionSession;
+  InlineCompletion inlineCompletion;
+  base::Vec<CodeActionEntry> codeActionProviders;  // installation order
+  CodeActionEntry primaryCodeAction;               // the first provider, also kept alone
+  CodeActionSession codeActionSession;
+  HoverProvider hoverProvider;
+  DefinitionProvider definitionProvider;
+  DocumentColorProvider colorProvider;
+  ShowDocumentHandler showDocument;
+  HoverPopover hoverPopover;
+  int diagnosticPopover = -1;
+  DiagnosticSet diagnostics;
+  HoverDefinition hoverDefinition;
+  base::Vec<DocumentColor> documentColors;  // by start, then end
+  DocumentRangeSemanticTokensProvider semanticProvider;
+  base::Vec<SemanticSpan> semanticSpans;  // by line, then column
+  OverlayActionHandler overlayActionHandler;
+
+  // --- Context menu (native_menu.h) ---
+  ContextMenuBuilderFn contextMenuBuilder = nullptr;
+  void* contextMenuContext = nullptr;
+  ContextMenuDropFn contextMenuDrop = nullptr;
+  base::Vec<ContextMenuJob*> contextMenuJobs;  // posted, not yet run
+  int contextMenuOffset = -1;
+  InputHit contextMenuHit;
+  u8 contextMenuHasHit = 0;
 
   void SetSelectionFocus(int handle) { selectionFocusId = handle; }
 };

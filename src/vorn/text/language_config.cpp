@@ -32,6 +32,7 @@ struct ResolverEntry {
 struct LanguageConfigRegistry {
   base::Vec<LanguageConfigEntry> entries;  // oldest first
   base::Vec<ResolverEntry> resolvers;      // oldest first
+  LanguageProvider provider;
   ~LanguageConfigRegistry() {
     for (LanguageConfigEntry& e : entries) base::StrFree(e.name);
     for (ResolverEntry& e : resolvers) base::StrFree(e.name);
@@ -75,7 +76,18 @@ LanguageConfig InputLanguageConfig(App* app, base::Str language) {
   for (int i = r ? r->entries.len - 1 : -1; i >= 0; i--) {
     if (LanguageNameEq(r->entries[i].name, language)) return r->entries[i].config;
   }
+  if (r && r->provider.languageConfig) {
+    base::Str name = CanonicalLanguageName(language);
+    LanguageConfig supplied;
+    bool got = name.s && r->provider.languageConfig(r->provider.userData, name, &supplied);
+    base::StrFree(name);
+    if (got) return supplied;
+  }
   return LanguageConfig::Default();
+}
+
+void InputSetLanguageProvider(App* app, const LanguageProvider& provider) {
+  if (LanguageConfigRegistry* r = AppGlobalEnsure<LanguageConfigRegistry>(app)) r->provider = provider;
 }
 
 bool InputSetLanguageConfig(App* app, base::Str language, const LanguageConfig& config) {

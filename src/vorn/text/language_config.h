@@ -37,8 +37,19 @@ struct LanguageConfig {
   static LanguageConfig Default();
 };
 
+// Supplies configurations for languages that are not registered (installed by the embedder);
+// a null function supplies nothing.
+struct LanguageProvider {
+  void* userData = nullptr;
+  // True when it filled *out for the canonical (trimmed, lower-case) name.
+  bool (*languageConfig)(void* userData, base::Str canonicalName, LanguageConfig* out) = nullptr;
+};
+
+// Replaces the application's language provider; nothing without an application.
+void InputSetLanguageProvider(App* app, const LanguageProvider& provider);
+
 // The configuration for a language name: the newest registered under its canonical form, else
-// the default one.
+// what the language provider supplies, else the default one.
 LanguageConfig InputLanguageConfig(App* app, base::Str language);
 // Registers a configuration; its lists and texts must outlive the application. False without an
 // application or when the registry cannot grow.

@@ -128,6 +128,31 @@ TEST(LanguageConfig, DefaultsAndRegistry) {
   AppFree(app);
 }
 
+bool SupplyZig(void* user, base::Str name, LanguageConfig* out) {
+  static_cast<std::vector<std::string>*>(user)->emplace_back(name.s, name.len);
+  if (std::string(name.s, name.len) != "zig") return false;
+  *out = LanguageConfig::Default();
+  out->bracketCount = 1;
+  return true;
+}
+
+TEST(LanguageConfig, TheProviderSuppliesWhatIsNotRegistered) {
+  App* app = AppNew();
+  std::vector<std::string> asked;
+  InputSetLanguageProvider(app, LanguageProvider{&asked, SupplyZig});
+  LanguageConfig two = LanguageConfig::Default();
+  two.bracketCount = 2;
+  InputSetLanguageConfig(app, TS("rust"), two);
+  EXPECT_EQ(InputLanguageConfig(app, TS(" ZIG ")).bracketCount, 1);  // asked with the canonical name
+  EXPECT_EQ(InputLanguageConfig(app, TS("rust")).bracketCount, 2);   // a registration comes first
+  EXPECT_EQ(InputLanguageConfig(app, TS("go")).bracketCount, 3);     // refused: the default
+  EXPECT_EQ(asked, (std::vector<std::string>{"zig", "go"}));
+  InputSetLanguageProvider(app, LanguageProvider{});
+  EXPECT_EQ(InputLanguageConfig(app, TS("zig")).bracketCount, 3);
+  InputSetLanguageProvider(nullptr, LanguageProvider{&asked, SupplyZig});  // nothing happens
+  AppFree(app);
+}
+
 TEST(FoldMap, RangesPastAnEditShiftAndTouchedOnesOpen) {
   FoldMap map;
   FoldMapAdjustForEdit(&map, 0, 0, 5);  // nothing folded: nothing changes
