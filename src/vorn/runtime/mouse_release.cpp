@@ -1,9 +1,9 @@
 // Mouse releases: the end of a scrollbar drag and of the selection drag, the release chain,
 // outside releases, drops of an element drag, slider commits, the end of input drag selection,
-// auxiliary clicks and the synthesised click. A click needs the release over the pressed
-// element, an armed press, no drag movement and the pressed button; a cancelled release (the
-// press ended without a real release) delivers no click, drop or mouse-up listener, while every
-// outside listener still hears it.
+// auxiliary clicks, an input's context menu under a right release and the synthesised click. A
+// click needs the release over the pressed element, an armed press, no drag movement and the
+// pressed button; a cancelled release (the press ended without a real release) delivers no
+// click, drop or mouse-up listener, while every outside listener still hears it.
 
 #include "vorn/elements/runtime_services.h"
 #include "vorn/headless_components/runtime_services.h"
@@ -122,6 +122,15 @@ bool AuxiliaryRelease(Window* w, const MouseUpEvent& release, bool cancel) {
   return false;
 }
 
+// A right release over an enabled input asks it for its context menu at the text offset there.
+void InputContextRelease(Window* w, const MouseUpEvent& release) {
+  InputState* input = InputAtPosition(&w->paint, release.x, release.y);
+  if (!input || input->disabled) return;
+  InputHit hit;
+  hit.offset = InputIndexForPosition(input, &w->paint, release.x, release.y, &hit.affinity, &hit.columnsPastEnd);
+  InputHandleRightClickMenu(input, w->app, w, base::PointF{release.x, release.y}, hit.offset, &hit);
+}
+
 void ClickWalk(Window* w, const MouseUpEvent& release, int top) {
   PointerState& p = w->ptr;
   const HitRect* topRect = top >= 0 ? &w->paint.hits[top] : nullptr;
@@ -193,6 +202,7 @@ void DispatchMouseUp(Window* w, const MouseUpEvent& release, bool cancel) {
   EndSliderDrags(w);
   EndInputDragSelection(w);
   bool ended = (cancel || release.button == p.auxButton) && AuxiliaryRelease(w, release, cancel);
+  if (!cancel && release.button == MouseRight) InputContextRelease(w, release);
   if (!ended && !cancel) MaybeClick(w, release);
   p.clickArmed = false;
   p.pressedId = 0;

@@ -27,9 +27,9 @@ base::Arena* FreshArena(base::Arena* old) {
 
 void AskProvider(InputState* s, const CodeActionEntry& e, int index, base::Str text) {
   CodeActionSession& c = s->codeActionSession;
-  ProviderAnswer<CodeActionItem> a = ProviderAsk<CodeActionItem>(kCodeActionFirstRoom, INT32_MAX, [&](CodeActionItem* out, int cap) {
-    return e.list(e.context, c.arena, text, s->selection, out, cap);
-  });
+  ProviderAnswer<CodeActionItem> a = ProviderAsk<CodeActionItem>(
+      kCodeActionFirstRoom, INT32_MAX,
+      [&](CodeActionItem* out, int cap) { return e.list(e.context, c.arena, text, s->selection, out, cap); });
   for (int i = 0; i < a.count; i++) {
     a.items[i].providerIndex = index;
     c.items.Append(a.items[i]);
@@ -219,9 +219,9 @@ void InputHoverDefinition(InputState* s, int offset) {
   h.arena = FreshArena(h.arena);
   const DefinitionProvider p = s->definitionProvider;
   base::Str text = InputValue(s);
-  ProviderAnswer<DefinitionLink> a = ProviderAsk<DefinitionLink>(kDefinitionFirstRoom, INT32_MAX, [&](DefinitionLink* out, int cap) {
-    return p.definitions(p.context, h.arena, text, offset, out, cap);
-  });
+  ProviderAnswer<DefinitionLink> a = ProviderAsk<DefinitionLink>(
+      kDefinitionFirstRoom, INT32_MAX,
+      [&](DefinitionLink* out, int cap) { return p.definitions(p.context, h.arena, text, offset, out, cap); });
   InputClearHoverDefinition(s);
   if (a.count > 0) {
     Selection range = a.items[0].origin;
@@ -270,9 +270,8 @@ void InputUpdateDocumentColors(InputState* s) {
   s->colorsStale = 0;
   const DocumentColorProvider p = s->colorProvider;
   base::Str text = InputValue(s);
-  ProviderAnswer<DocumentColor> a = ProviderAsk<DocumentColor>(kColorFirstRoom, kColorLimit, [&](DocumentColor* out, int cap) {
-    return p.colors(p.context, text, out, cap);
-  });
+  ProviderAnswer<DocumentColor> a = ProviderAsk<DocumentColor>(
+      kColorFirstRoom, kColorLimit, [&](DocumentColor* out, int cap) { return p.colors(p.context, text, out, cap); });
   if (!a.refused && a.items) {
     std::stable_sort(a.items, a.items + a.count, DocumentColorCompare);
     s->documentColors.Clear();
@@ -317,7 +316,9 @@ bool InputCodeActionAction(InputState* s, App* app, Window* window, InputAction 
   return true;
 }
 
-bool InputIsContextMenuOpen(const InputState* s) { return s && (s->completionSession.open || s->codeActionSession.open); }
+bool InputIsContextMenuOpen(const InputState* s) {
+  return s && (s->completionSession.open || s->codeActionSession.open);
+}
 
 void InputHideContextMenu(InputState* s) {
   if (!s) return;

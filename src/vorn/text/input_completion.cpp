@@ -100,9 +100,9 @@ void InputRequestCompletion(InputState* s, App*, Window* window, bool force, Com
   CompletionTrigger trigger{kind, kind == CompletionTriggerKind::Typing ? word : base::Str("", 0)};
   const CompletionProvider p = s->completionProvider;
   base::Str text = InputValue(s);
-  ProviderAnswer<CompletionItem> a = ProviderAsk<CompletionItem>(kCompletionFirstRoom, 1 << 30, [&](CompletionItem* out, int cap) {
-    return p.complete(p.context, text, caret, word, &trigger, out, cap);
-  });
+  ProviderAnswer<CompletionItem> a = ProviderAsk<CompletionItem>(
+      kCompletionFirstRoom, 1 << 30,
+      [&](CompletionItem* out, int cap) { return p.complete(p.context, text, caret, word, &trigger, out, cap); });
   if (AnswerStillFits(s, window, version, caret)) {
     InstallItems(s, a.items, a.count, wordStart, word);
     AppInvalidate(window);
@@ -119,7 +119,8 @@ void InputShowCompletions(InputState* s, App* app, Window* window) {
   InputRequestCompletion(s, app, window, true, CompletionTriggerKind::Invoked);
 }
 
-void InputPresentCompletionItems(InputState* s, int wordStart, base::Str query, const CompletionItem* items, int count) {
+void InputPresentCompletionItems(InputState* s, int wordStart, base::Str query, const CompletionItem* items,
+                                 int count) {
   if (!s) return;
   InstallItems(s, items, items ? (count > 0 ? count : 0) : 0, wordStart, query);
 }

@@ -86,8 +86,16 @@ void InputHandleRightClickMenu(InputState* s, App* app, Window* window, base::Po
     delete job;
     return;
   }
-  *job = ContextMenuJob{s, s->contextMenuBuilder, s->contextMenuContext, InputContextMenuCapabilities::Of(s), point,
-                        offset, hit ? *hit : InputHit{}, hit != nullptr, app, window ? window->serial : 0,
+  *job = ContextMenuJob{s,
+                        s->contextMenuBuilder,
+                        s->contextMenuContext,
+                        InputContextMenuCapabilities::Of(s),
+                        point,
+                        offset,
+                        hit ? *hit : InputHit{},
+                        hit != nullptr,
+                        app,
+                        window ? window->serial : 0,
                         window ? WindowFocusedId(window) : 0};
   MainTask task;
   task.run = base::MakeFunc0(RunJobTask, job);

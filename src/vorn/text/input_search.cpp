@@ -20,7 +20,8 @@ void Refresh(InputState* s) { SearchMatcherUpdate(&s->search.matcher, InputValue
 
 bool SameAsQuery(const SearchSession& session, base::Str query, bool ignoreCase) {
   int a = session.query.s ? session.query.len : 0, b = query.s ? query.len : 0;
-  return a == b && session.ignoreCase == ignoreCase && (a == 0 || std::memcmp(session.query.s, query.s, size_t(a)) == 0);
+  return a == b && session.ignoreCase == ignoreCase &&
+         (a == 0 || std::memcmp(session.query.s, query.s, size_t(a)) == 0);
 }
 
 // Sets the query; when it changed, the current match becomes the first at or after the offset

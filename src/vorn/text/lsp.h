@@ -319,8 +319,8 @@ struct Lsp {
   static void Install(Lsp* bundle, InputState* state);
   static void Update(Lsp* bundle);
   static void Reset(Lsp* bundle);
-  static int SemanticTokensForRange(const Lsp* bundle, Selection range, HighlightStyleResolver resolver,
-                                    TextSpan* out, int capacity);
+  static int SemanticTokensForRange(const Lsp* bundle, Selection range, HighlightStyleResolver resolver, TextSpan* out,
+                                    int capacity);
   static int DocumentColorsForRange(const Lsp* bundle, Selection range, DocumentColor* out, int capacity);
 };
 

@@ -16,7 +16,7 @@ namespace vorn {
 template <class T>
 struct ProviderAnswer {
   T* items = nullptr;
-  int count = 0;       // valid entries
+  int count = 0;         // valid entries
   bool refused = false;  // the provider reported more than the limit
 };
 

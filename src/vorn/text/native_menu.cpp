@@ -57,11 +57,11 @@ InputContextMenuCapabilities InputContextMenuCapabilities::Of(const InputState* 
   return c;
 }
 
-#define VORN_CAPABILITY_SETTER(Name, field)                                              \
-  InputContextMenuCapabilities InputContextMenuCapabilities::Name(bool on) const {       \
-    InputContextMenuCapabilities c = *this;                                              \
-    c.field = on;                                                                        \
-    return c;                                                                            \
+#define VORN_CAPABILITY_SETTER(Name, field)                                        \
+  InputContextMenuCapabilities InputContextMenuCapabilities::Name(bool on) const { \
+    InputContextMenuCapabilities c = *this;                                        \
+    c.field = on;                                                                  \
+    return c;                                                                      \
   }
 VORN_CAPABILITY_SETTER(Disabled, disabled)
 VORN_CAPABILITY_SETTER(Readonly, readonly)

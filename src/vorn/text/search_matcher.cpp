@@ -165,8 +165,8 @@ void SearchMatcherBeginReplacement(SearchMatcher* m) {
 base::Str SearchMatcherLabel(base::Arena* arena, const SearchMatcher* m) {
   int count = m ? m->matches.len : 0;
   char buf[32];
-  int n = count > 0 ? std::snprintf(buf, sizeof buf, "%d/%d", m->index + 1, count)
-                    : std::snprintf(buf, sizeof buf, "0/0");
+  int n =
+      count > 0 ? std::snprintf(buf, sizeof buf, "%d/%d", m->index + 1, count) : std::snprintf(buf, sizeof buf, "0/0");
   base::Str label = base::StrDup(arena, base::Str(buf, n));
   return label.s ? label : base::Str("", 0);
 }

@@ -23,9 +23,9 @@ struct SearchMatcher {
   base::Vec<Selection> matches;  // text order, never overlapping
   int index = 0;                 // the current match; 0 when there is none
   bool ignoreCase = false;
-  base::Str query;        // heap
-  base::Vec<char> text;   // the copy the matches refer to
-  bool replacing = false; // the next re-match keeps the index (clamped)
+  base::Str query;         // heap
+  base::Vec<char> text;    // the copy the matches refer to
+  bool replacing = false;  // the next re-match keeps the index (clamped)
 
   SearchMatcher() = default;
   SearchMatcher(const SearchMatcher&) = delete;

@@ -94,8 +94,10 @@ int SemanticTokensForRange(const SemanticSpan* spans, int count, base::Str text,
   RopePoint from = PointOf(text, range.start), to = PointOf(text, range.end);
   int rangeStart = Utf8ClipLeft(text, std::clamp(range.start, 0, text.len));
   int rangeEnd = Utf8ClipLeft(text, std::clamp(range.end, 0, text.len));
-  const SemanticSpan* first = std::partition_point(spans, spans + count, [&](const SemanticSpan& s) { return s.line < from.row; });
-  const SemanticSpan* last = std::partition_point(first, spans + count, [&](const SemanticSpan& s) { return Before(s, to); });
+  const SemanticSpan* first =
+      std::partition_point(spans, spans + count, [&](const SemanticSpan& s) { return s.line < from.row; });
+  const SemanticSpan* last =
+      std::partition_point(first, spans + count, [&](const SemanticSpan& s) { return Before(s, to); });
   InputLineStartsTable lines = LineStartsTemp(text);
   int n = 0;
   for (const SemanticSpan* s = first; s < last && n < capacity && lines.count > 0; s++) {
@@ -112,9 +114,9 @@ void InputUpdateSemanticTokens(InputState* s) {
   const DocumentRangeSemanticTokensProvider p = s->semanticProvider;
   base::Str text = InputValue(s);
   Selection whole{0, text.len};
-  ProviderAnswer<SemanticToken> a = ProviderAsk<SemanticToken>(kSemanticFirstRoom, INT32_MAX, [&](SemanticToken* out, int cap) {
-    return p.tokens(p.context, text, whole, out, cap);
-  });
+  ProviderAnswer<SemanticToken> a = ProviderAsk<SemanticToken>(
+      kSemanticFirstRoom, INT32_MAX,
+      [&](SemanticToken* out, int cap) { return p.tokens(p.context, text, whole, out, cap); });
   s->semanticSpans.Clear();
   if (a.count > 0 && s->semanticSpans.Resize(a.count)) {
     int legendCount = p.legendCount > 0 ? p.legendCount : 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "pointer_fixture.h"
+#include "vorn/text/input_state.h"
 
 namespace vorn {
 namespace {
@@ -364,6 +365,46 @@ TEST_F(MouseDispatchTest, UnknownKindsChangeNothing) {
   WindowDispatchInput(w, nullptr);
   EXPECT_EQ(w->invalidations, before);
   EXPECT_EQ(w->buttonsHeld, 0);
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+void CountMenuBuilds(void* context, NativeMenu*, InputContextMenuCapabilities, base::PointF, App*, Window*) {
+  ++*static_cast<int*>(context);
+}
+
+TEST_F(MouseDispatchTest, ARightReleaseOverAnInputAsksForItsContextMenu) {
+  InputState input;
+  input.mode = InputMultiLine;
+  InputSetValue(&input, base::Str("hello"));
+  input.selection = Selection{2, 4};
+  input.screenBounds = Bounds{0, 0, 100, 30};
+  w->paint.paintedInputs.Append(&input);
+  int builds = 0;
+  InputOnContextMenu(&input, CountMenuBuilds, &builds, nullptr);
+  Press(10, 10, MouseLeft);
+  Release(10, 10, MouseLeft);
+  ExecDrain();
+  EXPECT_EQ(builds, 0);
+  Advance(1);
+  input.selection = Selection{2, 4};
+  Press(10, 10, MouseRight);
+  Release(10, 10, MouseRight);
+  EXPECT_EQ(InputContextMenuOffset(&input), 0);
+  EXPECT_EQ(input.selection.end, 0);  // outside the selection: the caret moved to the click
+  ExecDrain();
+  EXPECT_EQ(builds, 1);
+  input.disabled = true;
+  Advance(1);
+  Press(10, 10, MouseRight);
+  Release(10, 10, MouseRight);
+  ExecDrain();
+  EXPECT_EQ(builds, 1);
+  w->paint.paintedInputs.Clear();
 }
 
 }  // namespace

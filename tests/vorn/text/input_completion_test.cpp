@@ -151,7 +151,8 @@ TEST_F(CompletionFixture, DocumentationIsResolvedOnceOnDemand) {
 }
 
 std::vector<std::pair<int, int>> HighlightRangesOf(int (*fn)(void*, base::Str, const CompletionItem*, ByteRange*, int),
-                                        const std::string& query, const std::string& label, int highlightLen = -1) {
+                                                   const std::string& query, const std::string& label,
+                                                   int highlightLen = -1) {
   CompletionItem item;
   item.label = TS(label);
   if (highlightLen >= 0) {
@@ -169,11 +170,12 @@ std::vector<std::pair<int, int>> HighlightRangesOf(int (*fn)(void*, base::Str, c
 TEST(CompletionHighlight, TheThreeHighlighters) {
   using V = std::vector<std::pair<int, int>>;
   EXPECT_EQ(HighlightRangesOf(HighlightPrefix, "abc", "ab\xC3\xA9z"), (V{{0, 2}}));  // cut back to a boundary
-  EXPECT_EQ(HighlightRangesOf(HighlightPrefix, "zzz", "abcdef"), (V{{0, 3}}));      // length only, no comparison
+  EXPECT_EQ(HighlightRangesOf(HighlightPrefix, "zzz", "abcdef"), (V{{0, 3}}));       // length only, no comparison
   EXPECT_EQ(HighlightRangesOf(HighlightPrefix, "abc", "abcdef", 5), (V{{0, 5}}));
   EXPECT_EQ(HighlightRangesOf(HighlightPrefix, "", "abc"), V{});
   EXPECT_EQ(HighlightRangesOf(HighlightContains, "str", "toString"), (V{{2, 5}}));
-  EXPECT_EQ(HighlightRangesOf(HighlightContains, "\xC3\xA9t\xC3\xA9", "L'\xC3\x89T\xC3\x89"), (V{{2, 7}}));  // non-ASCII folds
+  EXPECT_EQ(HighlightRangesOf(HighlightContains, "\xC3\xA9t\xC3\xA9", "L'\xC3\x89T\xC3\x89"),
+            (V{{2, 7}}));  // non-ASCII folds
   EXPECT_EQ(HighlightRangesOf(HighlightContains, "longer", "long"), V{});
   EXPECT_EQ(HighlightRangesOf(HighlightCharacters, "adef", "abcdef"), (V{{0, 1}, {3, 6}}));
   EXPECT_EQ(HighlightRangesOf(HighlightCharacters, "ax", "abcdef"), V{});
@@ -182,7 +184,9 @@ TEST(CompletionHighlight, TheThreeHighlighters) {
 }
 
 TEST(CompletionHighlight, RetainMergesAndDropsBrokenRanges) {
-  std::string label = "a\xC3\xA9" "bcd";
+  std::string label =
+      "a\xC3\xA9"
+      "bcd";
   ByteRange in[] = {{4, 6}, {0, 1}, {1, 2}, {5, 9}, {3, 5}, {-1, 1}};
   ByteRange out[4];
   int n = RetainHighlightRanges(TS(label), in, 6, out, 4);

@@ -36,7 +36,7 @@ TEST(SearchMatcher, MatchesNeverOverlapAndFoldOnlyAscii) {
       {"Hello hello HELLO", "hello", true, {{0, 5}, {6, 11}, {12, 17}}},
       {"Hello hello", "hello", false, {{6, 11}}},
       {"\xC3\x89t\xC3\xA9", "\xC3\xA9", true, {{3, 5}}},  // É does not fold to é
-      {"x@y`z", "@", true, {{1, 2}}},                    // '@' and '`' differ only in bit 5: not letters
+      {"x@y`z", "@", true, {{1, 2}}},                     // '@' and '`' differ only in bit 5: not letters
       {"abc", "", false, {}},
       {"ab", "abc", false, {}},
       {"", "a", true, {}},
