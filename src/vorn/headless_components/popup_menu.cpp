@@ -75,13 +75,10 @@ Listener WithRowArgument(Listener l, int row) {
   return l;
 }
 
-}  // namespace
-
-PopupMenuState* PopupMenuOf(App* app, EntityId id) { return EntityGet(app, Entity<PopupMenuState>{id}); }
-
-void PopupMenuOpen(PopupMenuState* s, Ctx* ctx) {
-  if (!s) return;
-  if (!s->open) {
+// Opens the menu with nothing highlighted; a fresh opening also records the focus to give back
+// and resets the renderer's fields.
+void OpenMenu(PopupMenuState* s, Ctx* ctx, bool fresh) {
+  if (fresh) {
     s->restoreFocus = WindowOf(ctx) ? WindowFocusedId(WindowOf(ctx)) : 0;
     ResetRendererFields(s);
   }
@@ -89,6 +86,14 @@ void PopupMenuOpen(PopupMenuState* s, Ctx* ctx) {
   s->highlighted = -1;
   CloseSubmenuChain(s, ctx, 0);
   Changed(ctx);
+}
+
+}  // namespace
+
+PopupMenuState* PopupMenuOf(App* app, EntityId id) { return EntityGet(app, Entity<PopupMenuState>{id}); }
+
+void PopupMenuOpen(PopupMenuState* s, Ctx* ctx) {
+  if (s) OpenMenu(s, ctx, !s->open);
 }
 
 void PopupMenuDismiss(PopupMenuState* s, Ctx* ctx) {
@@ -308,12 +313,7 @@ void PopupMenuState::OnTriggerClick(void* self, Ctx* ctx, const void*, u64 wasOp
     return;
   }
   s->contextPoint = base::PointF{};
-  s->restoreFocus = WindowOf(ctx) ? WindowFocusedId(WindowOf(ctx)) : 0;
-  ResetRendererFields(s);
-  s->open = true;
-  s->highlighted = -1;
-  CloseSubmenuChain(s, ctx, 0);
-  Changed(ctx);
+  OpenMenu(s, ctx, true);
 }
 
 void PopupMenuState::OnPressOutside(void* self, Ctx* ctx, const void* event) {

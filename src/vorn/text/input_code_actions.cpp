@@ -46,10 +46,30 @@ bool IsWebUri(base::Str uri) {
   return false;
 }
 
-bool MoveInMenu(int* selected, int count, InputAction action) {
-  if (action == InputAction::MoveUp) *selected = std::max(*selected - 1, 0);
-  else if (action == InputAction::MoveDown) *selected = std::max(std::min(*selected + 1, count - 1), 0);
-  else return false;
+// The keys of an open popup menu: up and down move without wrapping, Enter runs `enter`
+// (handled even without a valid selection), Escape runs `escape`; anything else is not handled.
+template <class Enter, class Escape>
+bool MenuAction(Window* window, int* selected, int count, u64* revision, InputAction action, Enter enter,
+                Escape escape) {
+  switch (action) {
+    case InputAction::MoveUp:
+      *selected = std::max(*selected - 1, 0);
+      (*revision)++;
+      break;
+    case InputAction::MoveDown:
+      *selected = std::max(std::min(*selected + 1, count - 1), 0);
+      (*revision)++;
+      break;
+    case InputAction::Enter:
+      enter();
+      return true;
+    case InputAction::Escape:
+      escape();
+      break;
+    default:
+      return false;
+  }
+  AppInvalidate(window);
   return true;
 }
 
@@ -285,35 +305,17 @@ void InputUpdateDocumentColors(InputState* s) {
 bool InputCompletionAction(InputState* s, App* app, Window* window, InputAction action) {
   if (!s || !s->completionSession.open) return false;
   CompletionSession& c = s->completionSession;
-  if (MoveInMenu(&c.selected, c.items.len, action)) {
-    c.revision++;
-  } else if (action == InputAction::Enter) {
-    InputAcceptCompletion(s, app, window);
-    return true;
-  } else if (action == InputAction::Escape) {
-    InputDismissCompletion(s);
-  } else {
-    return false;
-  }
-  AppInvalidate(window);
-  return true;
+  return MenuAction(
+      window, &c.selected, c.items.len, &c.revision, action, [&] { InputAcceptCompletion(s, app, window); },
+      [&] { InputDismissCompletion(s); });
 }
 
 bool InputCodeActionAction(InputState* s, App* app, Window* window, InputAction action) {
   if (!s || !s->codeActionSession.open) return false;
   CodeActionSession& c = s->codeActionSession;
-  if (MoveInMenu(&c.selected, c.items.len, action)) {
-    c.revision++;
-  } else if (action == InputAction::Enter) {
-    InputPerformCodeAction(s, app, window);
-    return true;
-  } else if (action == InputAction::Escape) {
-    InputDismissCodeActions(s);
-  } else {
-    return false;
-  }
-  AppInvalidate(window);
-  return true;
+  return MenuAction(
+      window, &c.selected, c.items.len, &c.revision, action, [&] { InputPerformCodeAction(s, app, window); },
+      [&] { InputDismissCodeActions(s); });
 }
 
 bool InputIsContextMenuOpen(const InputState* s) {

@@ -36,6 +36,18 @@ void ApplyQuery(InputState* s, base::Str query, bool ignoreCase) {
   }
 }
 
+// Moves to the next or previous match (with wrap) and scrolls its end, or its start, into view.
+bool Step(InputState* s, Window* window, Selection* out, bool (*move)(SearchMatcher*, Selection*), bool toEnd) {
+  if (!s) return false;
+  Refresh(s);
+  Selection m;
+  if (!move(&s->search.matcher, &m)) return false;
+  InputScrollToSearchOffset(s, window, toEnd ? m.end : m.start);
+  AppInvalidate(window);
+  if (out) *out = m;
+  return true;
+}
+
 }  // namespace
 
 bool InputIsReplaceable(const InputState* s) { return s && s->replaceEnabled && !s->disabled && !s->readOnly; }
@@ -78,25 +90,11 @@ void InputSetSearchQuery(InputState* s, App*, Window* window, base::Str query, b
 }
 
 bool InputSearchNext(InputState* s, App*, Window* window, Selection* out) {
-  if (!s) return false;
-  Refresh(s);
-  Selection m;
-  if (!SearchMatcherNext(&s->search.matcher, &m)) return false;
-  InputScrollToSearchOffset(s, window, m.end);
-  AppInvalidate(window);
-  if (out) *out = m;
-  return true;
+  return Step(s, window, out, SearchMatcherNext, true);
 }
 
 bool InputSearchPrev(InputState* s, App*, Window* window, Selection* out) {
-  if (!s) return false;
-  Refresh(s);
-  Selection m;
-  if (!SearchMatcherPrev(&s->search.matcher, &m)) return false;
-  InputScrollToSearchOffset(s, window, m.start);
-  AppInvalidate(window);
-  if (out) *out = m;
-  return true;
+  return Step(s, window, out, SearchMatcherPrev, false);
 }
 
 bool InputSearchReplaceOne(InputState* s, App* app, Window* window, base::Str replacement) {
