@@ -31,30 +31,6 @@ u32 ToggleInspector() {
   static const u32 id = ActionOf("inspector::ToggleInspector");
   return id;
 }
-u32 Confirm() {
-  static const u32 id = ActionOf("ui::Confirm");
-  return id;
-}
-u32 Cancel() {
-  static const u32 id = ActionOf("ui::Cancel");
-  return id;
-}
-u32 SelectUp() {
-  static const u32 id = ActionOf("ui::SelectUp");
-  return id;
-}
-u32 SelectDown() {
-  static const u32 id = ActionOf("ui::SelectDown");
-  return id;
-}
-u32 SelectLeft() {
-  static const u32 id = ActionOf("ui::SelectLeft");
-  return id;
-}
-u32 SelectRight() {
-  static const u32 id = ActionOf("ui::SelectRight");
-  return id;
-}
 }  // namespace action
 
 int BoxFillFor(bool pressable, bool hoverable, int clickId, int pressedId, int hoveredId) {

@@ -15,16 +15,6 @@ namespace vorn {
 u32 KeyContextOf(base::Str s);
 int KeyContextCount();
 
-// The kit's shared selection actions, hashed as "ui::" and the name ("ui::Cancel").
-namespace action {
-u32 Confirm();
-u32 Cancel();
-u32 SelectUp();
-u32 SelectDown();
-u32 SelectLeft();
-u32 SelectRight();
-}  // namespace action
-
 int BoxFillFor(bool pressable, bool hoverable, int clickId, int pressedId, int hoveredId);
 bool ClickFromRelease(bool pressed, int downId, u8 downButton, bool cancelled, int upId, u8 upButton);
 bool ClickFromKeyRelease(bool armed, int downId, int upId, int key, bool repeat);

@@ -5,7 +5,7 @@
 
 #include "vorn/headless_components/popup_menu.h"
 
-#include "vorn/elements/actions.h"
+#include "vorn/headless_components/base_actions.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_dispatch.h"

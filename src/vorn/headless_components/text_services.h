@@ -1,18 +1,13 @@
 #pragma once
 // What the text editing model may call of the headless components: whether the base component
 // layer is inside a deferred context (an open deferred popover), during which input-driven
-// context menus are not started.
+// context menus are not started. Defined with the base layer's global state (base_global.cpp).
 
 #include "vorn/runtime/app.h"
 
 namespace vorn {
 
-// Adds the entity to the application's open deferred popovers when open (once), removes it
-// when closed.
-void BaseDeferredPopoverSet(App* app, EntityId entity, bool open);
-// Adds the entity when absent.
-void BaseRegisterDeferredPopover(App* app, EntityId entity);
-// Drops dead entities from the list and tells whether one is still open.
+// Drops dead entities from the open deferred popovers and tells whether one is still open.
 bool BaseIsInDeferredContext(App* app);
 
 }  // namespace vorn

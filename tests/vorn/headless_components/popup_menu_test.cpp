@@ -12,6 +12,7 @@
 
 #include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/base_actions.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_records.h"

@@ -8,7 +8,7 @@
 
 #include "input_test_util.h"
 #include "vorn/base/exec.h"
-#include "vorn/headless_components/text_services.h"
+#include "vorn/headless_components/base_global.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/plat.h"
 #include "vorn/runtime/window.h"
