@@ -232,6 +232,12 @@ RenderImage* ImageForSrc(PaintApp* paintApp, base::Str src) {
   return ImageForSrc(lookup, src);
 }
 
+RenderImage* ImageForSource(PaintApp* paintApp, const ImageSource& source) {
+  ImageLookup lookup;
+  lookup.paintApp = paintApp;
+  return ImageForSource(lookup, source);
+}
+
 RenderImage* ImageForSource(const ImageLookup& lookup, const ImageSource& source) {
   if (!lookup.paintApp) return nullptr;
   switch (source.kind) {
@@ -266,6 +272,12 @@ const u8* ImageVectorForSrc(const ImageLookup& lookup, base::Str src, int* len) 
 }
 
 const u8* ImageVectorForSrc(base::Str src, int* len) { return ImageVectorForSrc(ImageLookup{}, src, len); }
+
+const u8* ImageVectorForSource(PaintApp* paintApp, const ImageSource& source, int* len) {
+  ImageLookup lookup;
+  lookup.paintApp = paintApp;
+  return ImageVectorForSource(lookup, source, len);
+}
 
 const u8* ImageVectorForSource(const ImageLookup& lookup, const ImageSource& source, int* len) {
   if (len) *len = 0;

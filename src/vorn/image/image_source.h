@@ -57,14 +57,17 @@ void DecodeImageBytes(const ImageLookup& lookup, const u8* bytes, int len, Rende
 int ImageSrcState(const ImageLookup& lookup, base::Str src, double* loadingSeconds);
 int ImageSourceState(const ImageLookup& lookup, const ImageSource& source, double* loadingSeconds);
 int ImageSrcState(PaintApp* paintApp, base::Str src, double* loadingSeconds);
+int ImageSourceState(PaintApp* paintApp, const ImageSource& source, double* loadingSeconds);
 // The ready image to paint, or null; no reference is added: it is valid for the current frame.
 RenderImage* ImageForSrc(const ImageLookup& lookup, base::Str src);
 RenderImage* ImageForSource(const ImageLookup& lookup, const ImageSource& source);
 RenderImage* ImageForSrc(PaintApp* paintApp, base::Str src);
+RenderImage* ImageForSource(PaintApp* paintApp, const ImageSource& source);
 // The draw-op stream of an SVG source (len set), or null with len 0.
 const u8* ImageVectorForSrc(const ImageLookup& lookup, base::Str src, int* len);
 const u8* ImageVectorForSource(const ImageLookup& lookup, const ImageSource& source, int* len);
 const u8* ImageVectorForSrc(base::Str src, int* len);
+const u8* ImageVectorForSource(PaintApp* paintApp, const ImageSource& source, int* len);
 
 // Frees every loading clock (the image-cache clear does it).
 void ImageLoadingClocksClear();

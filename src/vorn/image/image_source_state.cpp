@@ -183,6 +183,12 @@ int ImageSrcState(PaintApp* paintApp, base::Str src, double* loadingSeconds) {
   return ImageSrcState(lookup, src, loadingSeconds);
 }
 
+int ImageSourceState(PaintApp* paintApp, const ImageSource& source, double* loadingSeconds) {
+  ImageLookup lookup;
+  lookup.paintApp = paintApp;
+  return ImageSourceState(lookup, source, loadingSeconds);
+}
+
 void ImageLoadingClocksClear() {
   for (LoadingClock& c : gLoadingClocks) c = LoadingClock{};
 }

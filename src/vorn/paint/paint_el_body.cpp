@@ -5,6 +5,7 @@
 // depth are back at their entry values when the body returns.
 
 #include "vorn/elements/element.h"
+#include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/image/draw_ops.h"
 #include "vorn/image/image_source.h"
@@ -15,7 +16,9 @@
 #include "vorn/paint/paint_el.h"
 #include "vorn/paint/paint_el_internal.h"
 #include "vorn/paint/scrollbar_paint.h"
+#include "vorn/paint/text_draw.h"
 #include "vorn/paint/text_el_paint.h"
+#include "vorn/paint/text_hit.h"
 #include "vorn/paint/vector_draw.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/focus.h"
@@ -150,12 +153,22 @@ void PaintIcon(PaintCtx* pc, const El* el) {
   SvgDraw(pc, IconPathResolve(path, pc->app, base::GetTempArena()), b.x, b.y, size, color, el->style.rotate);
 }
 
-// A vector source not decoded as pixels: its drawing fitted into the bounds and kept inside them.
+// A failed image with alt text shows the text where the image would be, in the element's font
+// size, foreground, weight and line height, wrapping when its style wraps, never truncated.
+void PaintImageAltText(PaintCtx* pc, El* el, const ImageLookup& lookup) {
+  if (el->text.len <= 0 || ImageSourceState(lookup, el->imageSource, nullptr) != ImageFailed) return;
+  const Bounds& b = el->bounds;
+  DrawTextAt(pc, el->text, b.x, b.y, b.w, ElTextFontSize(el), ForegroundOf(pc, el), false, el->style.flags & StyleWrap,
+             -1, ElTextWeight(el), el->style.lineHeight);
+}
+
+// A vector source not decoded as pixels: its drawing fitted into the bounds and kept inside them;
+// nothing drawn and the source failed: the alt text.
 void PaintImageVector(PaintCtx* pc, El* el, const ImageLookup& lookup) {
   int len = 0;
   const u8* ops = ImageVectorForSource(lookup, el->imageSource, &len);
   base::SizeF view{24, 24};
-  if (!ops || len < 2) return;
+  if (!ops || len < 2) return PaintImageAltText(pc, el, lookup);
   DrawOpsViewBox(ops, len, &view);  // a cut view-box record leaves the default 24 by 24
   Bounds b = el->bounds;
   Bounds fit = ObjectFitBounds(ObjectFit(el->objectFit), b, view);

@@ -1,5 +1,6 @@
 // Image elements in a headless window frame: a raster source shows its decoded pixels once the
-// background decode has finished, and a vector source draws its stream fitted into the bounds.
+// background decode has finished, a vector source draws its stream fitted into the bounds, and
+// a source that failed shows its alt text.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "vorn/base/exec.h"
 #include "vorn/elements/element.h"
 #include "vorn/image/image_cache.h"
+#include "vorn/image/image_source.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
@@ -85,6 +87,65 @@ TEST(PaintImageElement, DecodedPixelsAndVectorDrawingsShowInTheFrame) {
   EXPECT_EQ(cairo_surface_write_to_png(second.surface, ArtefactPath("PaintImageElement.png").c_str()),
             CAIRO_STATUS_SUCCESS);
   TestAppFree(app);
+}
+
+// Bytes that are no image: the element fails, and its alt text is drawn in the foreground.
+const u8 kNotAnImage[] = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e', '!', '!', '!', '!'};
+
+struct BrokenImageView {
+  bool alt = true;
+  static El* Render(BrokenImageView* v, Ctx* ctx) {
+    El* root = Div(ctx->arena)->SizeFull();
+    root->Child(ImageEl(ctx->arena, ImageSource::FromImage(kNotAnImage, int(sizeof kNotAnImage)),
+                        base::Str(v->alt ? "WWWW" : ""))
+                    ->Fg(Rgba{255, 0, 0, 255})
+                    ->Font(20)
+                    ->Absolute()
+                    ->Left(2)
+                    ->Top(2)
+                    ->W(76)
+                    ->H(30));
+    return root;
+  }
+};
+
+// Pixels of the frame that are clearly red (the alt text's foreground).
+int RedPixels(const Frame& f) {
+  int n = 0;
+  for (int y = 0; y < 40; y++) {
+    for (int x = 0; x < 80; x++) n += f.At(x, y)[2] > 200 && f.At(x, y)[1] < 80 && f.At(x, y)[0] < 80;
+  }
+  return n;
+}
+
+TEST(PaintImageElement, AFailedImageShowsItsAltText) {
+  for (bool alt : {true, false}) {
+    SCOPED_TRACE(alt ? "with alt text" : "without");
+    App* app = TestAppNew();
+    ImageCacheClear();
+    Entity<BrokenImageView> view = EntityNew<BrokenImageView>(app);
+    EntityGet(app, view)->alt = alt;
+    Window* w = TestWindowOpen(app, view.id, 80, 40, 1);
+    ASSERT_NE(w, nullptr);
+    { Frame first(w); }  // starts the decode
+    for (int i = 0; i < 400 && (ExecPending() > 0 || ExecQueued() > 0); i++) {
+      ExecDrain();
+      usleep(5000);
+    }
+    ImageSource source = ImageSource::FromImage(kNotAnImage, int(sizeof kNotAnImage));
+    EXPECT_EQ(ImageSourceState(app->paintApp, source, nullptr), ImageFailed);
+    EXPECT_EQ(ImageForSource(app->paintApp, source), nullptr);
+    int len = -1;
+    EXPECT_EQ(ImageVectorForSource(app->paintApp, source, &len), nullptr);
+    EXPECT_EQ(len, 0);
+    Frame second(w);
+    if (alt) {
+      EXPECT_GT(RedPixels(second), 20);
+    } else {
+      EXPECT_EQ(RedPixels(second), 0);
+    }
+    TestAppFree(app);
+  }
 }
 
 }  // namespace
