@@ -44,6 +44,18 @@ void SetBytes(GtkSelectionData* sd, const std::string& bytes) {
   gtk_selection_data_set(sd, gtk_selection_data_get_target(sd), 8, (const guchar*)bytes.data(), (gint)bytes.size());
 }
 
+// The list file managers read: the operation, then the URIs one per line without a final break.
+std::string FileManagerList(const ClipHeld& h) {
+  std::string list = h.cut ? "cut" : "copy";
+  for (size_t at = 0; at < h.uris.size();) {
+    size_t end = h.uris.find("\r\n", at);
+    list += '\n';
+    list.append(h.uris, at, end - at);
+    at = end + 2;
+  }
+  return list;
+}
+
 void ServeHeld(GtkClipboard*, GtkSelectionData* sd, guint info, gpointer data) {
   const ClipHeld* h = static_cast<const ClipHeld*>(data);
   switch (info) {
@@ -60,7 +72,7 @@ void ServeHeld(GtkClipboard*, GtkSelectionData* sd, guint info, gpointer data) {
       SetBytes(sd, h->uris);
       break;
     case kHeldGnome:
-      SetBytes(sd, h->gnome);
+      SetBytes(sd, FileManagerList(*h));
       break;
     case kHeldCutMarker:
       SetBytes(sd, std::string("cut"));
@@ -153,23 +165,16 @@ bool GtkClipboardSetImage(Window*, const u8* data, int len) {
 bool GtkClipboardSetPaths(Window*, base::Str paths, bool cut) {
   int count = 0;
   base::Str uris = PathsToFileUriList(nullptr, paths, "\r\n", &count);
-  base::Str lines = PathsToFileUriList(nullptr, paths, "\n");
-  if (count == 0 || !lines.s) {
-    base::StrFree(uris);
-    base::StrFree(lines);
-    return false;
-  }
+  if (count == 0) return false;
   ClipHeld* h = new ClipHeld();
   h->uris.assign(uris.s, (size_t)uris.len);
-  // The list file managers read: the operation, then one URI per line without a final break.
-  h->gnome = std::string(cut ? "cut\n" : "copy\n") + std::string(lines.s, (size_t)lines.len - 1);
   h->cut = cut;
   h->pathCount = count;
+  // What is read back is what the URIs say: the paths that were skipped are not in it.
   base::Str local = FileUriListToPaths(nullptr, uris);
   if (local.s) h->paths.assign(local.s, (size_t)local.len);
   base::StrFree(local);
   base::StrFree(uris);
-  base::StrFree(lines);
   GtkTargetList* list = gtk_target_list_new(nullptr, 0);
   AddTarget(list, "text/uri-list", kHeldUris);
   AddTarget(list, "x-special/gnome-copied-files", kHeldGnome);

@@ -16,7 +16,6 @@ struct ClipHeld {
   std::string text;       // UTF-8
   std::string png, tiff;  // the image; TIFF empty when it could not be made
   std::string uris;       // text/uri-list: CR LF after every URI
-  std::string gnome;      // "copy" or "cut", then one URI per line
   std::string paths;      // the local paths again, line-feed separated
   int pathCount = 0;
   bool cut = false;
