@@ -66,7 +66,10 @@ class DirWatchTest : public ::testing::Test {
   // are queued, then drains.
   void SettleAndDrain(int pending) {
     static int n = 0;
-    Touch(fence / ("f" + std::to_string(++n)));
+    // A folder, not a file: creating a file is two events (create, then close after writing),
+    // which may be read apart and give the fence a second, late delivery.
+    std::string mark = fence / ("f" + std::to_string(++n));
+    ASSERT_EQ(mkdir(mark.c_str(), 0755), 0);
     ASSERT_TRUE(WaitQueued(pending + 1));
     while (vorn::ExecDrain() > 0) {}
   }
