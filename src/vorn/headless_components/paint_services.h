@@ -1,9 +1,9 @@
 #pragma once
 // What painting may use of the headless components: the plot helpers that chart painting calls
 // (the band scale, the appear animation, hover tracking, the pointer spring) and the spring-moved
-// values of the motion layer. The band scale is complete; the appear, hover and spring calls have
-// least bodies until the plot and motion layers that keep their keyed state exist: a chart
-// appears at once, shows no hover, and a spring value is its target.
+// values of the motion layer (spring.h). The band scale and spring values are complete; the appear
+// and hover calls have least bodies until the plot layer that keeps their keyed state exists: a
+// chart appears at once and shows no hover.
 
 #include "vorn/base/geometry.h"
 #include "vorn/base/str.h"

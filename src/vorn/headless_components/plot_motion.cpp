@@ -1,14 +1,11 @@
-// Least bodies of the plot and motion calls chart painting makes, until the motion layer keeps
-// per-window motion slots and the plot layer keeps appear and hover state: a chart has appeared
-// (progress 1), no hover tooltip shows, a spring value is already at its target, and the pointer
-// spring is the default spring. Transition ids are complete.
+// Least bodies of the plot calls chart painting makes, until the plot layer keeps appear and hover
+// state: a chart has appeared (progress 1), no hover tooltip shows, and the pointer spring is the
+// default spring. Transition ids are complete; spring values are spring.cpp's.
 
 #include "vorn/base/hash.h"
 #include "vorn/headless_components/paint_services.h"
 
 namespace vorn {
-
-f32 SpringValue(Ctx*, u32, f32 target, const Spring&) { return target; }
 
 namespace motion {
 

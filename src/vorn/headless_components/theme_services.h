@@ -55,6 +55,11 @@ struct Spring {
   f32 dampingRatio = 1;
   f32 epsilon = 0.001f;
   bool enabled = true;
+
+  // Copies with one field replaced; a value the spring cannot use (a negative or non-finite
+  // damping, an epsilon that is not above 0) leaves the spring unchanged.
+  Spring WithDamping(f32 damping) const;
+  Spring WithEpsilon(f32 eps) const;
 };
 
 }  // namespace vorn
