@@ -245,7 +245,9 @@ El* DockBindResizeStrip(const DockCtx* d, El* el) {
 
 ResizeHandle* DockBindResizeHandle(const DockCtx* d, ResizeHandle* handle) {
   if (!d || !handle) return handle;
-  handle->OnDrag(kDockResizeDrag, int(d->placement) * 64 + kDockSideDragTag, DockListen(d->state, &DockState::OnResizeDrag))
+  handle
+      ->OnDrag(kDockResizeDrag, int(d->placement) * 64 + kDockSideDragTag,
+               DockListen(d->state, &DockState::OnResizeDrag))
       .OnRelease(DockListen(d->state, &DockState::OnResizeEnd));
   return handle;
 }

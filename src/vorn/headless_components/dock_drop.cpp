@@ -30,11 +30,16 @@ DockDrop DockDropAt(Bounds b, f32 x, f32 y) { return DockDrop(DockBandAt(b, x, y
 
 Bounds DockDropPlaceholder(Bounds b, DockDrop d) {
   switch (d) {
-    case DockDropLeft: return Bounds{b.x, b.y, b.w / 2, b.h};
-    case DockDropRight: return Bounds{b.x + b.w / 2, b.y, b.w / 2, b.h};
-    case DockDropTop: return Bounds{b.x, b.y, b.w, b.h / 2};
-    case DockDropBottom: return Bounds{b.x, b.y + b.h / 2, b.w, b.h / 2};
-    default: return b;
+    case DockDropLeft:
+      return Bounds{b.x, b.y, b.w / 2, b.h};
+    case DockDropRight:
+      return Bounds{b.x + b.w / 2, b.y, b.w / 2, b.h};
+    case DockDropTop:
+      return Bounds{b.x, b.y, b.w, b.h / 2};
+    case DockDropBottom:
+      return Bounds{b.x, b.y + b.h / 2, b.w, b.h / 2};
+    default:
+      return b;
   }
 }
 
@@ -48,11 +53,16 @@ bool split_placement_at(Bounds b, base::PointF p, Placement* out) {
 
 Bounds DropPlaceholderBounds::ForPlacement(Bounds b, const Placement* p) {
   switch (p ? int(*p) : -1) {
-    case PlacementTop: return Bounds{0, 0, b.w, b.h / 2};
-    case PlacementBottom: return Bounds{0, b.h / 2, b.w, b.h / 2};
-    case PlacementLeft: return Bounds{0, 0, b.w / 2, b.h};
-    case PlacementRight: return Bounds{b.w / 2, 0, b.w / 2, b.h};
-    default: return Bounds{0, 0, b.w, b.h};
+    case PlacementTop:
+      return Bounds{0, 0, b.w, b.h / 2};
+    case PlacementBottom:
+      return Bounds{0, b.h / 2, b.w, b.h / 2};
+    case PlacementLeft:
+      return Bounds{0, 0, b.w / 2, b.h};
+    case PlacementRight:
+      return Bounds{b.w / 2, 0, b.w / 2, b.h};
+    default:
+      return Bounds{0, 0, b.w, b.h};
   }
 }
 
@@ -97,10 +107,14 @@ DockSizing DockSizing::WithOppositeDockSize(f32 size) const {
 
 f32 DockSizing::SizeFromPointer(base::PointF p) const {
   switch (placement) {
-    case DockLeft: return p.x - area.x;
-    case DockRight: return area.x + area.w - p.x;
-    case DockBottom: return area.y + area.h - p.y;
-    default: return 0;
+    case DockLeft:
+      return p.x - area.x;
+    case DockRight:
+      return area.x + area.w - p.x;
+    case DockBottom:
+      return area.y + area.h - p.y;
+    default:
+      return 0;
   }
 }
 

@@ -21,7 +21,8 @@ constexpr f32 kDockSplitMinExtent = 200;  // a new split shares at least this mu
 bool DockIsGroup(const DockState* s, int node) { return DockNodeValid(s, node) && !s->nodes[node].split; }
 
 bool DockIsRoot(const DockState* s, int node) {
-  return node >= 0 && (node == s->centerRoot || node == s->left.root || node == s->bottom.root || node == s->right.root);
+  return node >= 0 &&
+         (node == s->centerRoot || node == s->left.root || node == s->bottom.root || node == s->right.root);
 }
 
 void DockRenameRoot(DockState* s, int old, int replacement) {
@@ -408,7 +409,8 @@ void DockClosePanel(DockState* s, Ctx* ctx, int node, int tab) {
   if (remembered) DockFocusOrder(s, node, &order);
   DockPlacement closedTree = DockPlacementOfNode(s, node);
   DockClosePanelAt(s, node, tab);
-  if (panel >= 0 && panel < s->panels.len && s->panels[panel].onClose) s->panels[panel].onClose(ctx, s->panels[panel].user);
+  if (panel >= 0 && panel < s->panels.len && s->panels[panel].onClose)
+    s->panels[panel].onClose(ctx, s->panels[panel].user);
   DockEmit(s, ctx);
   if (!remembered || WindowFocusedId(ctx->window) != remembered) return;
   int target = DockFocusFallback(s, order, closedTree);

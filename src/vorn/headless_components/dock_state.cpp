@@ -18,9 +18,7 @@ void DockNodeFreeVectors(DockNode* n) {
   n->panels.Free();
 }
 
-const DockNode* DockNodeAt(const DockState* s, int node) {
-  return DockNodeValid(s, node) ? &s->nodes[node] : nullptr;
-}
+const DockNode* DockNodeAt(const DockState* s, int node) { return DockNodeValid(s, node) ? &s->nodes[node] : nullptr; }
 
 bool DockPanelVisible(const DockState* s, int panel) {
   return panel >= 0 && panel < s->panels.len && s->panels[panel].visible;

@@ -51,7 +51,7 @@ struct DockPanelDef {
   void (*onClose)(Ctx* ctx, void* user) = nullptr;
   int focusId = 0;  // of the panel's content; 0 takes no focus
   bool zoomable = false;
-  u8 zoomControls = 0;  // bit 0 a group-menu entry, bit 1 a tab-bar button; zooming needs one
+  u8 zoomControls = 0;                 // bit 0 a group-menu entry, bit 1 a tab-bar button; zooming needs one
   bool skinFlags[2] = {false, false};  // carried for the skins
 };
 
@@ -70,7 +70,7 @@ struct DockNode {
   Axis axis = AxisX;
   int parent = -1;
   base::Vec<int> children;
-  base::Vec<f32> sizes;  // weights parallel to children
+  base::Vec<f32> sizes;   // weights parallel to children
   base::Vec<int> panels;  // panel indices in tab order
   int active = 0;
   Bounds bounds;  // as laid out in the last frame
@@ -123,8 +123,8 @@ struct DockState {
   bool sideResizeInProgress = false;
   bool openBeforeResize = false;
   bool reportToggleAfterResize = false;
-  Listener onChange;      // after every edit
-  Listener onUserToggle;  // the user opened or closed a side dock: event {placement, open}
+  Listener onChange;                   // after every edit
+  Listener onUserToggle;               // the user opened or closed a side dock: event {placement, open}
   base::Vec<DockTabGeom> tabGeometry;  // indexed by node
 
   DockState() = default;

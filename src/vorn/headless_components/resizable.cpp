@@ -58,9 +58,9 @@ bool ResizablePanelResize(f32* sizes, const f32* mins, const f32* maxs, int coun
   f32 delta = target - sizes[index];
   if (delta == 0) return false;
   ResizableTransfer t =
-      delta > 0 ? ResizableTransferSize(sizes, mins, maxs, collapsed, visible, index, neighbour, 1, delta,
-                                        count - neighbour)
-                : ResizableTransferSize(sizes, mins, maxs, collapsed, visible, neighbour, index, -1, -delta, index + 1);
+      delta > 0
+          ? ResizableTransferSize(sizes, mins, maxs, collapsed, visible, index, neighbour, 1, delta, count - neighbour)
+          : ResizableTransferSize(sizes, mins, maxs, collapsed, visible, neighbour, index, -1, -delta, index + 1);
   return t.moved > 0;
 }
 

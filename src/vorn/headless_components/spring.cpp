@@ -75,8 +75,8 @@ SpringStep SpringAdvance(SpringState* s, f32 target, const Spring& spring, doubl
   double dt = now - s->time;
   dt = dt < 0 ? 0 : (dt > kSpringMaxStep ? kSpringMaxStep : dt);
   double period = spring.periodMs / 1000.0;
-  Oscillation o = Oscillate(Oscillation{double(s->position) - s->target, s->velocity}, kTwoPi / period,
-                            spring.dampingRatio, dt);
+  Oscillation o =
+      Oscillate(Oscillation{double(s->position) - s->target, s->velocity}, kTwoPi / period, spring.dampingRatio, dt);
   s->position = f32(s->target + o.x);
   s->velocity = f32(o.v);
   s->target = target;
@@ -102,8 +102,8 @@ f32 SpringValue(Ctx* ctx, u32 key, f32 target, const Spring& spring) {
   if (!ctx || !ctx->window) return target;
   void* buffer = WindowMotionState(ctx->window, key, int(sizeof(SpringState)));
   if (!buffer) return target;
-  SpringStep step = SpringAdvance(static_cast<SpringState*>(buffer), target, spring, MotionNow(ctx),
-                                  MotionReduced(ctx->app));
+  SpringStep step =
+      SpringAdvance(static_cast<SpringState*>(buffer), target, spring, MotionNow(ctx), MotionReduced(ctx->app));
   if (step.moving) MotionWantsFrame(ctx);
   return step.value;
 }

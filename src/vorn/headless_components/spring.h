@@ -18,7 +18,7 @@ namespace vorn {
 struct SpringState {
   f32 position;
   f32 velocity;
-  f32 target;  // the target of the last step: the next step oscillates around it
+  f32 target;   // the target of the last step: the next step oscillates around it
   double time;  // kit-clock seconds of the last step
   bool initialised;
 };

@@ -19,8 +19,8 @@ TEST(DockDropAt, BandsWithHorizontalFirst) {
     f32 x, y;
     DockDrop want;
   } cases[] = {
-      {34, 90, DockDropLeft},   {66, 90, DockDropRight},  {50, 34, DockDropTop},   {50, 66, DockDropBottom},
-      {50, 50, DockDropCenter}, {35, 35, DockDropCenter}, {65, 65, DockDropCenter}, {10, 10, DockDropLeft},
+      {34, 90, DockDropLeft},   {66, 90, DockDropRight},  {50, 34, DockDropTop},     {50, 66, DockDropBottom},
+      {50, 50, DockDropCenter}, {35, 35, DockDropCenter}, {65, 65, DockDropCenter},  {10, 10, DockDropLeft},
       {90, 5, DockDropRight},   {-20, 50, DockDropLeft},  {50, 400, DockDropBottom},
   };
   for (const Case& c : cases) EXPECT_EQ(DockDropAt(Bounds{0, 0, 100, 100}, c.x, c.y), c.want) << c.x << "," << c.y;
@@ -36,8 +36,12 @@ TEST(DockDropPlaceholder, HalvesByZone) {
     DockDrop drop;
     Bounds want;
   } cases[] = {
-      {DockDropLeft, {10, 20, 100, 100}}, {DockDropRight, {110, 20, 100, 100}}, {DockDropTop, {10, 20, 200, 50}},
-      {DockDropBottom, {10, 70, 200, 50}}, {DockDropCenter, b},                  {DockDrop(8), b},
+      {DockDropLeft, {10, 20, 100, 100}},
+      {DockDropRight, {110, 20, 100, 100}},
+      {DockDropTop, {10, 20, 200, 50}},
+      {DockDropBottom, {10, 70, 200, 50}},
+      {DockDropCenter, b},
+      {DockDrop(8), b},
   };
   for (const Case& c : cases) EXPECT_TRUE(SameBounds(DockDropPlaceholder(b, c.drop), c.want)) << c.drop;
 }
@@ -62,7 +66,8 @@ TEST(SplitPlacementAt, MapsBandsAndLeavesTheCentreAlone) {
   struct Case {
     base::PointF p;
     Placement want;
-  } cases[] = {{{10, 50}, PlacementLeft}, {{90, 50}, PlacementRight}, {{50, 10}, PlacementTop}, {{50, 90}, PlacementBottom}};
+  } cases[] = {
+      {{10, 50}, PlacementLeft}, {{90, 50}, PlacementRight}, {{50, 10}, PlacementTop}, {{50, 90}, PlacementBottom}};
   for (const Case& c : cases) {
     Placement out = PlacementAuto;
     EXPECT_TRUE(split_placement_at(b, c.p, &out));

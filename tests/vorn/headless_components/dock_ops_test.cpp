@@ -25,10 +25,10 @@ TEST(DockClose, ActiveTabRule) {
   struct Case {
     int tabs, active, closed, wantActive;
   } cases[] = {
-      {4, 2, 1, 2},  // [A, B, C, D] with C active, B closed: position 2 is now D
-      {4, 3, 3, 2},  // D active and closed: C
-      {4, 0, 3, 0},  // a tab after the active one
-      {3, 2, 2, 1},  {2, 1, 1, 0}, {2, 1, 0, 0},  // under three tabs the active one becomes the first
+      {4, 2, 1, 2},                              // [A, B, C, D] with C active, B closed: position 2 is now D
+      {4, 3, 3, 2},                              // D active and closed: C
+      {4, 0, 3, 0},                              // a tab after the active one
+      {3, 2, 2, 1}, {2, 1, 1, 0}, {2, 1, 0, 0},  // under three tabs the active one becomes the first
   };
   for (const Case& c : cases) {
     DockState s;

@@ -191,7 +191,9 @@ TEST(DockState, GroupHandles) {
   // Handles that do not resolve give their nothing value.
   Entity<DockState> dead = host;
   dead.id.gen += 7;
-  DockTabGroup bad[] = {{nullptr, host, {}, g, false}, {&ctx, host, {}, -1, false}, {&ctx, host, {}, 99, false},
+  DockTabGroup bad[] = {{nullptr, host, {}, g, false},
+                        {&ctx, host, {}, -1, false},
+                        {&ctx, host, {}, 99, false},
                         {&ctx, dead, {}, g, false}};
   for (const DockTabGroup& b2 : bad) {
     EXPECT_EQ(DockGroupCount(&b2), 0);

@@ -18,8 +18,8 @@ TEST(ResizableAdjustToContainer, CollapsedPanelsKeepTheirSize) {
   } cases[] = {
       {500, 400, {100, 100, 300}},
       {300, 200, {100, 50, 150}},
-      {0, 0, {100, 100, 300}},      // no container: nothing changes
-      {80, -20, {100, 100, 300}},   // no room after the collapsed panel
+      {0, 0, {100, 100, 300}},     // no container: nothing changes
+      {80, -20, {100, 100, 300}},  // no room after the collapsed panel
   };
   const bool collapsed[] = {true, false, false};
   for (const Case& c : cases) {
@@ -42,20 +42,20 @@ TEST(ResizablePanelResize, MovesAcrossTheHandle) {
     std::vector<f32> want;
   } cases[] = {
       {{200, 300}, 0, 250, true, {250, 250}},
-      {{200, 300}, 0, 450, true, {400, 100}},            // the neighbour stops at 100
+      {{200, 300}, 0, 450, true, {400, 100}},  // the neighbour stops at 100
       {{200, 300}, 0, 150, true, {150, 350}},
       {{200, 300}, 0, 50, true, {100, 400}},             // the panel itself stops at 100
       {{200, 300, 300}, 0, 600, true, {600, 100, 100}},  // donors nearest first
-      {{200, 300, 300}, 1, 0, true, {100, 100, 600}},  // shrinking takes from index and before it
+      {{200, 300, 300}, 1, 0, true, {100, 100, 600}},    // shrinking takes from index and before it
       {{200, 300}, 0, 200, false, {200, 300}},
-      {{200, 300}, 1, 250, false, {200, 300}},           // the last panel has no handle after it
+      {{200, 300}, 1, 250, false, {200, 300}},  // the last panel has no handle after it
       {{200, 300}, -1, 250, false, {200, 300}},
   };
   for (const Case& c : cases) {
     std::vector<f32> sizes = c.sizes;
-    EXPECT_EQ(ResizablePanelResize(sizes.data(), nullptr, nullptr, int(sizes.size()), c.index, c.target, nullptr,
-                                   nullptr),
-              c.moved)
+    EXPECT_EQ(
+        ResizablePanelResize(sizes.data(), nullptr, nullptr, int(sizes.size()), c.index, c.target, nullptr, nullptr),
+        c.moved)
         << c.index << " " << c.target;
     EXPECT_EQ(sizes, c.want) << c.index << " " << c.target;
   }

@@ -82,7 +82,7 @@ TEST(DockTabScrollTo, MinimalScroll) {
     Bounds box;
     f32 want;
   } cases[] = {
-      {50, {60, 0, 80, 30}, 10},    // left of the strip
+      {50, {60, 0, 80, 30}, 10},     // left of the strip
       {50, {350, 0, 100, 30}, 100},  // past its end
       {50, {150, 0, 100, 30}, 50},   // inside
       {50, {60, 0, 0, 30}, 50},      // no width
