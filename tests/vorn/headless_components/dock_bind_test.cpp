@@ -262,7 +262,8 @@ TEST_F(DockBindTest, CollapsedTabsAreClickableButNoDragSources) {
   DockState* s = S();
   s->centerRoot = DockTestGroup(s, {DockTestPanel(s, "a")});
   int x = DockTestPanel(s, "x"), y = DockTestPanel(s, "y");
-  s->bottom.root = DockTestSplit(s, AxisX, {DockTestGroup(s, {x, DockTestPanel(s, "z")}), DockTestGroup(s, {y})}, {1, 1});
+  s->bottom.root =
+      DockTestSplit(s, AxisX, {DockTestGroup(s, {x, DockTestPanel(s, "z")}), DockTestGroup(s, {y})}, {1, 1});
   s->bottom.open = false;
   Ctx ctx{app, nullptr, arena, dock.id, 0};
   int group = DockNodeOfPanel(s, x);
