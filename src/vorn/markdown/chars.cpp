@@ -26,10 +26,6 @@ bool IsUnicodeWhitespace(i32 c) {
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-bool IsAsciiPunctuation(i32 c) {
-  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
-}
-
 // Decodes the sequence whose lead byte is at index; U+FFFD when the lead or a continuation is bad
 // or the sequence runs past the end.
 i32 DecodeAt(base::Str source, i32 index) {
@@ -51,6 +47,10 @@ i32 DecodeAt(base::Str source, i32 index) {
 }
 
 }  // namespace
+
+bool IsAsciiPunctuation(i32 c) {
+  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
+}
 
 constexpr int kPunctuationRangeCount = (int)(sizeof(kPunctuation) / sizeof(kPunctuation[0]));
 static_assert(kPunctuationRangeCount == 349, "the P and S ranges of Unicode 16.0");

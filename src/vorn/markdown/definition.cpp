@@ -15,8 +15,6 @@ namespace {
 // not counted): 999, as in the reference grammar's limit.
 constexpr i32 kLabelLimit = 1000;
 
-void ResetNames(Tokenizer* t) { t->name_1 = t->name_2 = t->name_3 = t->name_4 = t->name_5 = Name::Data; }
-
 // Enters a Data span of string content, linked to the previous span when connect is set.
 void EnterStringData(Tokenizer* t) {
   EnterLink(t, Name::Data, Link{-1, -1, (i32)ContentKind::String});
@@ -57,6 +55,11 @@ base::Str LabelText(Tokenizer* t, i32 exit) {
 }
 
 bool IsNormalizedSpace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+
+// The slot of a title's closing byte in title_unclosed_from.
+i32* UnclosedTitleFrom(Tokenizer* t, u8 closing) {
+  return &t->title_unclosed_from[closing == '"' ? 0 : closing == '\'' ? 1 : 2];
+}
 
 }  // namespace
 
@@ -110,7 +113,7 @@ State DefinitionBefore(Tokenizer* t) {
 }
 
 State DefinitionLabelAfter(Tokenizer* t) {
-  ResetNames(t);
+  ResetNameSlots(t);
   if (t->current != ':') return kNok;
   static const Name kString[] = {Name::DefinitionLabelString};
   t->range_end = SkipToBack(t->events, t->events.len - 1, kString, 1);
@@ -121,7 +124,7 @@ State DefinitionLabelAfter(Tokenizer* t) {
 }
 
 State DefinitionLabelNok(Tokenizer* t) {
-  ResetNames(t);
+  ResetNameSlots(t);
   return kNok;
 }
 
@@ -142,14 +145,14 @@ State DefinitionDestinationBefore(Tokenizer* t) {
 }
 
 State DefinitionDestinationAfter(Tokenizer* t) {
-  ResetNames(t);
+  ResetNameSlots(t);
   t->count_b = 0;
   TokenizerAttempt(t, Next(StateName::DefinitionAfter), Next(StateName::DefinitionAfter));
   return Retry(StateName::DefinitionTitleBefore);
 }
 
 State DefinitionDestinationMissing(Tokenizer* t) {
-  ResetNames(t);
+  ResetNameSlots(t);
   t->count_b = 0;
   return kNok;
 }
@@ -169,7 +172,7 @@ State DefinitionTitleBeforeMarker(Tokenizer* t) {
 }
 
 State DefinitionTitleAfter(Tokenizer* t) {
-  ResetNames(t);
+  ResetNameSlots(t);
   if (!IsSpaceOrTab(t->current)) return Retry(StateName::DefinitionTitleAfterOptionalWhitespace);
   TokenizerAttempt(t, Next(StateName::DefinitionTitleAfterOptionalWhitespace), kNok);
   return Retry(SpaceOrTab(t));
@@ -355,7 +358,12 @@ State DestinationRawEscape(Tokenizer* t) {
 State TitleStart(Tokenizer* t) {
   i32 c = t->current;
   if (c != '"' && c != '\'' && c != '(') return kNok;
-  t->marker = c == '(' ? ')' : (u8)c;
+  u8 closing = c == '(' ? ')' : (u8)c;
+  // An earlier title with this closing byte ran to the end without one: so would this one.
+  i32 unclosed = *UnclosedTitleFrom(t, closing);
+  if (unclosed >= 0 && t->point.index + 1 >= unclosed) return kNok;
+  t->marker = closing;
+  t->range_start = t->point.index + 1;
   Enter(t, t->name_1);
   Enter(t, t->name_2);
   Consume(t);
@@ -378,7 +386,11 @@ State TitleBegin(Tokenizer* t) {
 }
 
 State TitleAtBreak(Tokenizer* t) {
-  if (t->current < 0) return Retry(StateName::TitleNok);
+  if (t->current < 0) {
+    i32* unclosed = UnclosedTitleFrom(t, t->marker);
+    if (*unclosed < 0 || t->range_start < *unclosed) *unclosed = t->range_start;
+    return Retry(StateName::TitleNok);
+  }
   if (t->current == t->marker) {
     Exit(t, t->name_3);
     return Retry(StateName::TitleBegin);

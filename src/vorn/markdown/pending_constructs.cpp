@@ -1,5 +1,5 @@
-// Least bodies of the constructs that are not built yet (footnotes, frontmatter, fenced code and
-// math, raw HTML, tables and the inline constructs but character references), so the state table is
+// Least bodies of the constructs that are not built yet (footnote definitions, frontmatter, raw
+// HTML, tables, task-list checks and autolink literals), so the state table is
 // complete and the machine stays correct: their start states fail, so the flow falls through to the
 // next construct and text falls back to data. Their resolvers find nothing of theirs to resolve.
 
@@ -9,26 +9,20 @@ namespace markdown {
 
 // clang-format off
 #define MARKDOWN_PENDING_STATES(X) \
-  X(AttentionStart) X(AttentionInside) X(AutolinkStart) X(AutolinkOpen) X(AutolinkSchemeOrEmailAtext) \
-  X(AutolinkSchemeInsideOrEmailAtext) X(AutolinkUrlInside) X(AutolinkEmailAtSignOrDot) \
-  X(AutolinkEmailAtext) X(AutolinkEmailValue) X(AutolinkEmailLabel) X(CharacterEscapeStart) \
-  X(CharacterEscapeInside)   \
-    X(FrontmatterStart) X(FrontmatterOpenSequence) \
-  X(FrontmatterOpenAfter) X(FrontmatterAfter) X(FrontmatterContentStart) X(FrontmatterContentInside) \
-  X(FrontmatterContentEnd) X(FrontmatterCloseStart) X(FrontmatterCloseSequence) X(FrontmatterCloseAfter) \
-  X(GfmAutolinkLiteralProtocolStart) X(GfmAutolinkLiteralProtocolAfter) \
-  X(GfmAutolinkLiteralProtocolPrefixInside) X(GfmAutolinkLiteralProtocolSlashesInside) \
-  X(GfmAutolinkLiteralWwwStart) X(GfmAutolinkLiteralWwwAfter) X(GfmAutolinkLiteralWwwPrefixInside) \
-  X(GfmAutolinkLiteralWwwPrefixAfter) X(GfmAutolinkLiteralDomainInside) \
+  X(FrontmatterStart) X(FrontmatterOpenSequence) X(FrontmatterOpenAfter) X(FrontmatterAfter) \
+  X(FrontmatterContentStart) X(FrontmatterContentInside) X(FrontmatterContentEnd) X(FrontmatterCloseStart) \
+  X(FrontmatterCloseSequence) X(FrontmatterCloseAfter) X(GfmAutolinkLiteralProtocolStart) \
+  X(GfmAutolinkLiteralProtocolAfter) X(GfmAutolinkLiteralProtocolPrefixInside) \
+  X(GfmAutolinkLiteralProtocolSlashesInside) X(GfmAutolinkLiteralWwwStart) X(GfmAutolinkLiteralWwwAfter) \
+  X(GfmAutolinkLiteralWwwPrefixInside) X(GfmAutolinkLiteralWwwPrefixAfter) X(GfmAutolinkLiteralDomainInside) \
   X(GfmAutolinkLiteralDomainAtPunctuation) X(GfmAutolinkLiteralDomainAfter) X(GfmAutolinkLiteralPathInside) \
   X(GfmAutolinkLiteralPathAtPunctuation) X(GfmAutolinkLiteralPathAfter) X(GfmAutolinkLiteralTrail) \
   X(GfmAutolinkLiteralTrailCharRefInside) X(GfmAutolinkLiteralTrailCharRefStart) \
   X(GfmAutolinkLiteralTrailBracketAfter) X(GfmFootnoteDefinitionStart) X(GfmFootnoteDefinitionLabelBefore) \
   X(GfmFootnoteDefinitionLabelAtMarker) X(GfmFootnoteDefinitionLabelInside) \
   X(GfmFootnoteDefinitionLabelEscape) X(GfmFootnoteDefinitionLabelAfter) \
-  X(GfmFootnoteDefinitionWhitespaceAfter) X(GfmFootnoteDefinitionContStart) \
-  X(GfmFootnoteDefinitionContBlank) X(GfmFootnoteDefinitionContFilled) X(GfmLabelStartFootnoteStart) \
-  X(GfmLabelStartFootnoteOpen) X(GfmTaskListItemCheckStart) X(GfmTaskListItemCheckInside) \
+  X(GfmFootnoteDefinitionWhitespaceAfter) X(GfmFootnoteDefinitionContStart) X(GfmFootnoteDefinitionContBlank) \
+  X(GfmFootnoteDefinitionContFilled) X(GfmTaskListItemCheckStart) X(GfmTaskListItemCheckInside) \
   X(GfmTaskListItemCheckClose) X(GfmTaskListItemCheckAfter) X(GfmTaskListItemCheckAfterSpaceOrTab) \
   X(GfmTableStart) X(GfmTableHeadRowBefore) X(GfmTableHeadRowStart) X(GfmTableHeadRowBreak) \
   X(GfmTableHeadRowData) X(GfmTableHeadRowEscape) X(GfmTableHeadDelimiterStart) \
@@ -36,9 +30,8 @@ namespace markdown {
   X(GfmTableHeadDelimiterLeftAlignmentAfter) X(GfmTableHeadDelimiterFiller) \
   X(GfmTableHeadDelimiterRightAlignmentAfter) X(GfmTableHeadDelimiterCellAfter) X(GfmTableHeadDelimiterNok) \
   X(GfmTableBodyRowStart) X(GfmTableBodyRowBreak) X(GfmTableBodyRowData) X(GfmTableBodyRowEscape) \
-  X(HardBreakEscapeStart) X(HardBreakEscapeAfter) X(HtmlFlowStart) X(HtmlFlowBefore) X(HtmlFlowOpen) \
-  X(HtmlFlowDeclarationOpen) X(HtmlFlowCommentOpenInside) X(HtmlFlowCdataOpenInside) \
-  X(HtmlFlowTagCloseStart) X(HtmlFlowTagName) X(HtmlFlowBasicSelfClosing) \
+  X(HtmlFlowStart) X(HtmlFlowBefore) X(HtmlFlowOpen) X(HtmlFlowDeclarationOpen) X(HtmlFlowCommentOpenInside) \
+  X(HtmlFlowCdataOpenInside) X(HtmlFlowTagCloseStart) X(HtmlFlowTagName) X(HtmlFlowBasicSelfClosing) \
   X(HtmlFlowCompleteClosingTagAfter) X(HtmlFlowCompleteEnd) X(HtmlFlowCompleteAttributeNameBefore) \
   X(HtmlFlowCompleteAttributeName) X(HtmlFlowCompleteAttributeNameAfter) \
   X(HtmlFlowCompleteAttributeValueBefore) X(HtmlFlowCompleteAttributeValueQuoted) \
@@ -55,22 +48,7 @@ namespace markdown {
   X(HtmlTextCdataOpenInside) X(HtmlTextCdataClose) X(HtmlTextCdataEnd) X(HtmlTextCommentOpenInside) \
   X(HtmlTextComment) X(HtmlTextCommentClose) X(HtmlTextCommentEnd) X(HtmlTextDeclaration) X(HtmlTextEnd) \
   X(HtmlTextInstruction) X(HtmlTextInstructionClose) X(HtmlTextLineEndingBefore) X(HtmlTextLineEndingAfter) \
-  X(HtmlTextLineEndingAfterPrefix) X(LabelEndStart) X(LabelEndAfter) X(LabelEndResourceStart) \
-  X(LabelEndResourceBefore) X(LabelEndResourceOpen) X(LabelEndResourceDestinationAfter) \
-  X(LabelEndResourceDestinationMissing) X(LabelEndResourceBetween) X(LabelEndResourceTitleAfter) \
-  X(LabelEndResourceEnd) X(LabelEndOk) X(LabelEndNok) X(LabelEndReferenceFull) \
-  X(LabelEndReferenceFullAfter) X(LabelEndReferenceFullMissing) X(LabelEndReferenceNotFull) \
-  X(LabelEndReferenceCollapsed) X(LabelEndReferenceCollapsedOpen) X(LabelStartImageStart) \
-  X(LabelStartImageOpen) X(LabelStartImageAfter) X(LabelStartLinkStart)   \
-      \
-      \
-      \
-   X(RawFlowStart) X(RawFlowBeforeSequenceOpen) X(RawFlowSequenceOpen) \
-  X(RawFlowInfoBefore) X(RawFlowInfo) X(RawFlowMetaBefore) X(RawFlowMeta) X(RawFlowAtNonLazyBreak) \
-  X(RawFlowCloseStart) X(RawFlowBeforeSequenceClose) X(RawFlowSequenceClose) X(RawFlowAfterSequenceClose) \
-  X(RawFlowContentBefore) X(RawFlowContentStart) X(RawFlowBeforeContentChunk) X(RawFlowContentChunk) \
-  X(RawFlowAfter) X(RawTextStart) X(RawTextSequenceOpen) X(RawTextBetween) X(RawTextData) \
-  X(RawTextSequenceClose)
+  X(HtmlTextLineEndingAfterPrefix)
 // clang-format on
 
 #define MARKDOWN_DEFINE_PENDING(n) \
@@ -80,8 +58,6 @@ MARKDOWN_PENDING_STATES(MARKDOWN_DEFINE_PENDING)
 
 // --- Resolvers of the constructs above: nothing of theirs is in the events to resolve ---
 
-void LabelEndResolve(Tokenizer*) {}
-void AttentionResolve(Tokenizer*) {}
 void GfmTableResolve(Tokenizer*) {}
 void GfmAutolinkLiteralResolve(Tokenizer*) {}
 

@@ -114,6 +114,8 @@ Tokenizer* TokenizerNew(Point start, ParseState* parse_state) {
   t->previous = -1;
   t->last_flow_chunk = -1;
   t->break_failed_at = -1;
+  for (RawTextRuns& runs : t->raw_text_runs) runs.complete_from = -1;
+  for (i32& from : t->title_unclosed_from) from = -1;
   t->whitespace_name = Name::SpaceOrTab;
   t->name_1 = t->name_2 = t->name_3 = t->name_4 = t->name_5 = t->name_6 = Name::Data;
   t->point = start;
@@ -263,6 +265,16 @@ Subresult Flush(Tokenizer* t, State state, bool resolve) {
   return result;
 }
 
+void EnterConsumeExit(Tokenizer* t, Name name) {
+  Enter(t, name);
+  Consume(t);
+  Exit(t, name);
+}
+
+void ResetNameSlots(Tokenizer* t) {
+  t->name_1 = t->name_2 = t->name_3 = t->name_4 = t->name_5 = t->name_6 = Name::Data;
+}
+
 void SubtokenizeLinkTo(base::Vec<Event>* events, i32 a, i32 b) {
   (*events)[a].link.next = b;
   (*events)[b].link.previous = a;
@@ -292,6 +304,8 @@ base::Vec<Event> Parse(ParseState* state) {
 void ParseStateFree(ParseState* state) {
   state->definitions.Free();
   state->footnote_definitions.Free();
+  state->definition_index.slots.Free();
+  state->footnote_index.slots.Free();
 }
 
 }  // namespace markdown

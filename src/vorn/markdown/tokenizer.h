@@ -93,6 +93,12 @@ extern const StateFn kStateFns[kStateNameCount];
 State Call(Tokenizer* t, StateName name);
 
 // --- Parse state and results ---
+// Open addressing from an identifier to its first entry in a list (entry + 1; 0 empty).
+struct IdentifierIndex {
+  base::Vec<u32> slots;
+  i32 indexed;  // entries of the list already in the slots
+};
+
 struct ParseState {
   base::Arena* arena;    // the caller's result arena
   base::Arena* scratch;  // private to the parse
@@ -101,7 +107,14 @@ struct ParseState {
   i32 length;
   base::Vec<base::Str> definitions;           // normalised identifiers (strings in scratch)
   base::Vec<base::Str> footnote_definitions;  // normalised identifiers (strings in scratch)
+  // Hash indexes over the two lists, brought up to date on lookup (the lists only grow), so that
+  // every label end asks in constant time instead of scanning every definition.
+  IdentifierIndex definition_index;
+  IdentifierIndex footnote_index;
 };
+
+bool ParseStateHasDefinition(ParseState* state, base::Str identifier);
+bool ParseStateHasFootnoteDefinition(ParseState* state, base::Str identifier);
 
 struct Subresult {
   u8 done;
@@ -177,13 +190,23 @@ struct Container {
   i32 size;
 };
 
-// A label record of the text constructs; its fields belong to the label parts.
+// A label start ("[", "![" or "[^") and, once its label end succeeded, the label: kind 0 image,
+// 1 link, 2 footnote call, 3 footnote call tried as a link; the enter and exit indexes of the
+// start's events; the index of the label end's enter and of the last event of the label end.
 struct LabelRecord {
-  i32 start;
-  i32 end;
   u8 kind;
-  u8 inactive;
-  u8 balanced;
+  i32 start_enter;
+  i32 start_exit;
+  i32 end_enter;
+  i32 end_last;
+};
+
+// Where in a text no closer of a code span or inline math run follows: after a scan from an opener
+// ran to the end without one, every run seen on the way is recorded by length (its last start), so a
+// later opener of a length whose last run lies before it fails without scanning again.
+struct RawTextRuns {
+  i32 complete_from;    // -1 until a scan ran to the end; then the index its opener ended at
+  base::Vec<i32> last;  // by run length: the start index of the last run seen, -1 none
 };
 
 struct Tokenizer {
@@ -226,6 +249,14 @@ struct Tokenizer {
   base::Vec<LabelRecord> label_starts;
   base::Vec<LabelRecord> loose_label_starts;
   base::Vec<LabelRecord> labels;
+  // Starts below this stack height that are links or footnote calls are inactive: a later link
+  // closed while they were open. One mark instead of flagging each start.
+  i32 label_inactive_below;
+  base::Vec<char> label_identifier;  // the identifier of the label end being tried
+  RawTextRuns raw_text_runs[2];      // backtick, dollar
+  // For each title closing byte (double quote, single quote, ")"): the index after which a title
+  // scan found no closer before the end, -1 none.
+  i32 title_unclosed_from[3];
   base::Vec<base::Str> definitions;
   base::Vec<base::Str> footnote_definitions;
   // Shared construct scratch.
@@ -238,7 +269,7 @@ struct Tokenizer {
   i32 count_a;
   i32 count_b;
   i32 count_c;
-  i32 range_start;
+  i32 range_start;  // where the inside of a code span or a title being scanned starts
   i32 range_end;
   Name name_1, name_2, name_3, name_4, name_5, name_6;
   // The last thematic break scan that failed: a scan starting between its start and the byte
@@ -266,6 +297,10 @@ void Exit(Tokenizer* t, Name name);
 void Consume(Tokenizer* t);
 void MoveOne(Tokenizer* t);
 void DefineSkip(Tokenizer* t, Point point);
+// An event around the current character alone: enter, consume, exit.
+void EnterConsumeExit(Tokenizer* t, Name name);
+// Every name slot back to Data, as each user of the slots leaves them.
+void ResetNameSlots(Tokenizer* t);
 void SubtokenizeLinkTo(base::Vec<Event>* events, i32 a, i32 b);
 // The final event list of a document; the caller frees it.
 base::Vec<Event> Parse(ParseState* state);
@@ -281,6 +316,7 @@ void RegisterResolverBefore(Tokenizer* t, ResolveName name);
 
 // --- Characters ---
 int Classify(i32 code_point);  // 0 whitespace, 1 punctuation, 2 other
+bool IsAsciiPunctuation(i32 c);
 bool IsUnicodePunctuation(u32 code_point);
 i32 CharAfterIndex(base::Str source, i32 index);
 i32 CharBeforeIndex(base::Str source, i32 index);

@@ -72,7 +72,10 @@ TEST(MarkdownGolden, ThematicBreaks) {
        "3-4\n"
        "  ThematicBreakSequence 4-5\n"},
       {"**", "Paragraph 0-2\n  Data 0-2\n"},
-      {"*-*", "Paragraph 0-3\n  Data 0-3\n"},
+      // Not a break: a dash between two stars is emphasised.
+      {"*-*",
+       "Paragraph 0-3\n  Emphasis 0-3\n    EmphasisSequence 0-1\n    EmphasisText 1-2\n      Data 1-2\n"
+       "    EmphasisSequence 2-3\n"},
       {"***a", "Paragraph 0-4\n  Data 0-4\n"},
       {" ***\n", "ThematicBreak 0-4\n  SpaceOrTab 0-1\n  ThematicBreakSequence 1-4\nLineEnding 4-5\n"},
       // A break interrupts a paragraph.
