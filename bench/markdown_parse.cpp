@@ -1,6 +1,9 @@
 // Markdown parsing of large generated documents: block quotes and lists nested 10k and 100k deep,
 // 10k and 100k link reference definitions, as many ATX headings, sibling list items and character
-// references, and paragraphs of as many lines. For each it prints the time of the events alone (best
+// references, and paragraphs of as many lines; and hostile inline text: as many unclosed emphasis
+// markers (openers, closers, mixed with underscores, and one star run on each side of a word), open
+// brackets followed by links, brackets opened and closed beside as many definitions, a ladder of
+// unclosed backtick runs, and unclosed resource titles. For each it prints the time of the events alone (best
 // of a few runs, as wall time and as the process's CPU time, which a busy machine does not inflate),
 // the scratch bytes that used (its private arena plus the event list), the CPU time of the whole
 // parse into a tree and the bytes of the tree's arena, the ratio of the 100k time to the 10k time
@@ -73,6 +76,40 @@ std::string LongParagraphs(int n) {
   }
   return s;
 }
+
+std::string Repeat(const std::string& piece, int n) {
+  std::string s;
+  s.reserve(piece.size() * (size_t)n);
+  for (int i = 0; i < n; i++) s += piece;
+  return s;
+}
+
+std::string UnclosedOpeners(int n) { return Repeat("*a ", n); }
+std::string UnclosedClosers(int n) { return Repeat("a* ", n); }
+
+std::string MixedUnclosedEmphasis(int n) {
+  static const char* const kPieces[] = {"*a ", "_a ", "a* ", "a_ ", "_a_b "};
+  std::string s;
+  for (int i = 0; i < n; i++) s += kPieces[i % 5];
+  return s;
+}
+
+std::string StarRunsAroundAWord(int n) { return std::string((size_t)n, '*') + "a" + std::string((size_t)n, '*'); }
+
+std::string BracketsThenLinks(int n) { return std::string((size_t)n, '[') + Repeat("[a](b) ", n); }
+
+std::string BracketsBesideDefinitions(int n) {
+  return Definitions(n) + "\n" + std::string((size_t)n, '[') + std::string((size_t)n, ']');
+}
+
+// Runs of one, two, three... backticks, each followed by a word, about ten bytes per unit of n.
+std::string BacktickLadder(int n) {
+  std::string s;
+  for (int run = 1; s.size() < (size_t)n * 10; run++) s += std::string((size_t)run, '`') + "a ";
+  return s;
+}
+
+std::string UnclosedTitles(int n) { return Repeat("[a](b (c ", n); }
 
 double CpuMs() {
   timespec ts;
@@ -167,6 +204,14 @@ void Families() {
   Family("definitions", Definitions);
   Family("headings", Headings);
   Family("long paragraphs", LongParagraphs);
+  Family("unclosed emphasis openers", UnclosedOpeners);
+  Family("unclosed emphasis closers", UnclosedClosers);
+  Family("mixed unclosed emphasis", MixedUnclosedEmphasis);
+  Family("star runs around a word", StarRunsAroundAWord);
+  Family("open brackets then links", BracketsThenLinks);
+  Family("brackets beside definitions", BracketsBesideDefinitions);
+  Family("backtick ladder", BacktickLadder);
+  Family("unclosed titles", UnclosedTitles);
 }
 
 }  // namespace

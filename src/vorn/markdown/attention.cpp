@@ -98,7 +98,8 @@ int FloorKey(const Sequence& closer) {
 bool Skipped(const Tokenizer* t, const Sequence& opener, const Sequence& closer) {
   if ((opener.close || closer.open) && closer.size % 3 != 0 && (opener.size + closer.size) % 3 == 0) return true;
   if (closer.marker != '~') return false;
-  return opener.size != closer.size || closer.size > 2 || (closer.size == 1 && !Options(t).gfm_strikethrough_single_tilde);
+  return opener.size != closer.size || closer.size > 2 ||
+         (closer.size == 1 && !Options(t).gfm_strikethrough_single_tilde);
 }
 
 void ToData(Tokenizer* t, const Sequence& s) {
@@ -203,7 +204,9 @@ void AttentionResolve(Tokenizer* t) {
   for (i32 i = 0; i < t->events.len; i++) {
     const Event& e = t->events[i];
     if (e.name == Name::AttentionSequence) {
-      if (e.kind == kEnter) OnSequence(&p, i);
+      // The run's exit follows its enter; it is skipped here because OnSequence may already have
+      // renamed both events to data.
+      if (e.kind == kEnter) OnSequence(&p, i++);
       continue;
     }
     if (e.kind == kEnter) EnterLevel(&p);

@@ -37,15 +37,32 @@ bool LastStartInactive(const Tokenizer* t) {
   return t->label_starts[last].kind != kImage && last < t->label_inactive_below;
 }
 
+// Where the indentation of a line's content ends (the first byte that is not a space or tab).
+// Remembered per line: nested labels over the same lines skip each line's indentation once.
+i32 IndentEnd(Tokenizer* t, i32 slot, i32 content) {
+  base::Vec<i32>& ends = t->line_indent_ends;
+  if (slot >= ends.len) {
+    i32 old = ends.len;
+    if (!ends.Resize(slot + 1)) return content;
+    for (i32 i = old; i < ends.len; i++) ends[i] = -1;
+  }
+  if (ends[slot] < 0) {
+    i32 at = content;
+    while (at < t->parse_state->length && IsSpaceOrTab((u8)t->parse_state->bytes[at])) at++;
+    ends[slot] = at;
+  }
+  return ends[slot];
+}
+
 // The source bytes from one index to another as the text reads them: the container prefixes that
-// the document took at the start of each later line are skipped. False when the text is longer
-// than a definition's label can be.
+// the document took at the start of each later line are skipped, and so is the indentation after
+// each line ending (a label's normalised text has one space there anyway). False when the text is
+// longer than a definition's label can be.
 bool GatherLabelText(Tokenizer* t, Point from, i32 to) {
   base::Vec<char>& out = t->label_identifier;
   out.len = 0;
   const char* bytes = t->parse_state->bytes;
   i32 counted = 0, line = from.line;
-  bool line_start = false;
   for (i32 i = from.index; i < to; i++) {
     char c = bytes[i];
     if (!out.Append(c)) return false;
@@ -53,15 +70,13 @@ bool GatherLabelText(Tokenizer* t, Point from, i32 to) {
     if (c == '\n' || c == '\r') {
       line++;
       i32 slot = line - t->first_line;
-      if (slot >= 0 && slot < t->line_content_starts.len) {
-        i32 content = t->line_content_starts[slot].index;
-        if (content > i + 1) i = (content < to ? content : to) - 1;
-      }
-      line_start = true;
+      i32 content = i + 1;
+      if (slot >= 0 && slot < t->line_content_starts.len && t->line_content_starts[slot].index > content)
+        content = t->line_content_starts[slot].index;
+      i32 end = slot >= 0 ? IndentEnd(t, slot, content) : content;
+      i = (end < to ? end : to) - 1;
       continue;
     }
-    if (line_start && IsSpaceOrTab(c)) continue;
-    line_start = false;
     if (++counted > kLabelTextMax) return false;
   }
   return true;
@@ -81,7 +96,8 @@ bool NamesDefinition(Tokenizer* t, bool footnotes, bool caret) {
       found = ParseStateHasDefinition(t->parse_state, base::Str(p, id.len + 1));
     }
   } else if (id.s) {
-    found = footnotes ? ParseStateHasFootnoteDefinition(t->parse_state, id) : ParseStateHasDefinition(t->parse_state, id);
+    found =
+        footnotes ? ParseStateHasFootnoteDefinition(t->parse_state, id) : ParseStateHasDefinition(t->parse_state, id);
   }
   scratch->PopTo(mark);
   return found;

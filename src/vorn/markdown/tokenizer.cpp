@@ -47,6 +47,7 @@ void Restore(Tokenizer* t, const Attempt& a) {
   t->previous = a.previous;
   t->current = a.current;
   t->point = a.point;
+  t->line_start = a.line_start;
   if (t->events.len > a.events_length) t->events.len = a.events_length;
   if (t->stack.len > a.stack_length) t->stack.len = a.stack_length;
 }
@@ -62,6 +63,7 @@ void PushAttempt(Tokenizer* t, State ok, State nok, bool check) {
   a.previous = t->previous;
   a.current = t->current;
   a.point = t->point;
+  a.line_start = t->line_start;
   t->attempts.Append(a);
 }
 

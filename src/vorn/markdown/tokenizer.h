@@ -180,6 +180,9 @@ struct Attempt {
   i32 previous;
   i32 current;
   Point point;
+  // Restored with the point: an exit right after a line ending takes the start of that line, and
+  // a line ending consumed inside a failed attempt must not move it to the next line.
+  Point line_start;
 };
 
 enum ContainerKind : u8 { kContainerBlockQuote = 0, kContainerListItem = 1, kContainerFootnote = 2 };
@@ -253,6 +256,7 @@ struct Tokenizer {
   // closed while they were open. One mark instead of flagging each start.
   i32 label_inactive_below;
   base::Vec<char> label_identifier;  // the identifier of the label end being tried
+  base::Vec<i32> line_indent_ends;   // by line from first_line: where its indentation ends, -1 unknown
   RawTextRuns raw_text_runs[2];      // backtick, dollar
   // For each title closing byte (double quote, single quote, ")"): the index after which a title
   // scan found no closer before the end, -1 none.

@@ -14,15 +14,6 @@ using markdown_test::Tree;
 
 namespace escapes_test {
 
-struct Case {
-  std::string source;
-  std::string want;
-};
-
-void EscapeTrees(const std::vector<Case>& cases, const ParseOptions& options = AllOn()) {
-  for (const Case& c : cases) EXPECT_EQ(Tree(c.source, options), c.want) << "source: " << c.source;
-}
-
 // A paragraph that is one text node holding all of source.
 std::string Text(const std::string& source) {
   std::string end = std::to_string(source.size()), value;
@@ -39,10 +30,9 @@ std::string Autolink(const std::string& inside, const std::string& url) {
 }  // namespace escapes_test
 
 using escapes_test::Autolink;
-using escapes_test::EscapeTrees;
 
 TEST(MarkdownEscapes, CharacterEscapes) {
-  EscapeTrees({
+  markdown_test::ExpectTrees({
       // Before a letter the backslash stays text; before punctuation it is an escape.
       {"\\a", escapes_test::Text("\\a")},
       {"\\*a*", "Paragraph 0-4\n  Text 1-4 value=\"*a*\"\n"},
@@ -50,15 +40,16 @@ TEST(MarkdownEscapes, CharacterEscapes) {
       {"\\[a](b)", "Paragraph 0-7\n  Text 1-7 value=\"[a](b)\"\n"},
       {"\\~", "Paragraph 0-2\n  Text 1-2 value=\"~\"\n"},
   });
-  EXPECT_EQ(Dump("\\*"), "Paragraph 0-2\n  CharacterEscape 0-2\n    CharacterEscapeMarker 0-1\n"
-                         "    CharacterEscapeValue 1-2\n");
+  EXPECT_EQ(Dump("\\*"),
+            "Paragraph 0-2\n  CharacterEscape 0-2\n    CharacterEscapeMarker 0-1\n"
+            "    CharacterEscapeValue 1-2\n");
   ParseOptions off = AllOn();
   off.character_escape = 0;
   EXPECT_EQ(Tree("\\*a*", off), "Paragraph 0-4\n  Text 0-1 value=\"\\\"\n  Emphasis 1-4\n    Text 2-3 value=\"a\"\n");
 }
 
 TEST(MarkdownEscapes, HardBreakEscapes) {
-  EscapeTrees({
+  markdown_test::ExpectTrees({
       // The break does not take its line ending as text.
       {"a\\\nb", "Paragraph 0-4\n  Text 0-1 value=\"a\"\n  Break 1-3\n  Text 3-4 value=\"b\"\n"},
       // At the end of the paragraph's last line no line ending follows: no break.
@@ -74,7 +65,7 @@ TEST(MarkdownEscapes, HardBreakEscapes) {
 TEST(MarkdownEscapes, UrlAutolinks) {
   std::string scheme32 = "a" + std::string(31, 'b');
   std::string scheme33 = "a" + std::string(32, 'b');
-  EscapeTrees({
+  markdown_test::ExpectTrees({
       {"<ab:c>", Autolink("ab:c", "ab:c")},
       {"<https://x.org/a?b=c&d>", Autolink("https://x.org/a?b=c&d", "https://x.org/a?b=c&d")},
       {"<" + scheme32 + ":x>", Autolink(scheme32 + ":x", scheme32 + ":x")},
@@ -93,7 +84,7 @@ TEST(MarkdownEscapes, UrlAutolinks) {
 
 TEST(MarkdownEscapes, EmailAutolinks) {
   std::string label63 = std::string(63, 'd');
-  EscapeTrees({
+  markdown_test::ExpectTrees({
       {"<x@y>", Autolink("x@y", "mailto:x@y")},
       {"<a.b+c@d-e.f>", Autolink("a.b+c@d-e.f", "mailto:a.b+c@d-e.f")},
       {"<x@" + label63 + ".c>", Autolink("x@" + label63 + ".c", "mailto:x@" + label63 + ".c")},
@@ -105,8 +96,9 @@ TEST(MarkdownEscapes, EmailAutolinks) {
       {"<@a>", escapes_test::Text("<@a>")},
       {"<a@b.>", escapes_test::Text("<a@b.>")},
   });
-  EXPECT_EQ(Dump("<x@y>"), "Paragraph 0-5\n  Autolink 0-5\n    AutolinkMarker 0-1\n    AutolinkEmail 1-4\n"
-                           "    AutolinkMarker 4-5\n");
+  EXPECT_EQ(Dump("<x@y>"),
+            "Paragraph 0-5\n  Autolink 0-5\n    AutolinkMarker 0-1\n    AutolinkEmail 1-4\n"
+            "    AutolinkMarker 4-5\n");
   ParseOptions off = AllOn();
   off.autolink = 0;
   EXPECT_EQ(Tree("<x@y>", off), escapes_test::Text("<x@y>"));

@@ -12,24 +12,14 @@ using markdown_test::Tree;
 
 namespace labels_test {
 
-struct Case {
-  std::string source;
-  std::string want;
-};
-
-void LabelTrees(const std::vector<Case>& cases, const ParseOptions& options = AllOn()) {
-  for (const Case& c : cases) EXPECT_EQ(Tree(c.source, options), c.want) << "source: " << c.source;
-}
-
 const char kFooDefinition[] = "Definition 0-9 url=\"/u\" id=\"foo\" label=\"foo\"\n";
 
 }  // namespace labels_test
 
-using labels_test::LabelTrees;
 using labels_test::kFooDefinition;
 
 TEST(MarkdownLabels, Resources) {
-  LabelTrees({
+  markdown_test::ExpectTrees({
       {"[a](b)", "Paragraph 0-6\n  Link 0-6 url=\"b\"\n    Text 1-2 value=\"a\"\n"},
       {"[a](<b c> \"t\")", "Paragraph 0-14\n  Link 0-14 url=\"b c\" title=\"t\"\n    Text 1-2 value=\"a\"\n"},
       {"[a]( b\n 't' )", "Paragraph 0-13\n  Link 0-13 url=\"b\" title=\"t\"\n    Text 1-2 value=\"a\"\n"},
@@ -42,12 +32,14 @@ TEST(MarkdownLabels, Resources) {
       {"[a](b c)", "Paragraph 0-8\n  Text 0-8 value=\"[a](b c)\"\n"},
       {"[a](b\"t\")", "Paragraph 0-9\n  Link 0-9 url=\"b\"t\"\"\n    Text 1-2 value=\"a\"\n"},
       // After a title that found no closer, a title with another closing byte still closes.
-      {"[a](b \"x) [c](d 'y')", "Paragraph 0-20\n  Text 0-10 value=\"[a](b \"x) \"\n  Link 10-20 url=\"d\" "
-                                "title=\"y\"\n    Text 11-12 value=\"c\"\n"},
+      {"[a](b \"x) [c](d 'y')",
+       "Paragraph 0-20\n  Text 0-10 value=\"[a](b \"x) \"\n  Link 10-20 url=\"d\" "
+       "title=\"y\"\n    Text 11-12 value=\"c\"\n"},
       {"[a](b \"x) [c](d \"y)", "Paragraph 0-19\n  Text 0-19 value=\"[a](b \"x) [c](d \"y)\"\n"},
       // A resource after a label that names no definition still links.
-      {"[x]: /y\n\n[x](z)", "Definition 0-7 url=\"/y\" id=\"x\" label=\"x\"\nParagraph 9-15\n  Link 9-15 url=\"z\"\n"
-                            "    Text 10-11 value=\"x\"\n"},
+      {"[x]: /y\n\n[x](z)",
+       "Definition 0-7 url=\"/y\" id=\"x\" label=\"x\"\nParagraph 9-15\n  Link 9-15 url=\"z\"\n"
+       "    Text 10-11 value=\"x\"\n"},
   });
 }
 
@@ -56,7 +48,7 @@ TEST(MarkdownLabels, ParenthesesInDestinations) {
   std::string dest32 = "a" + open32 + close32, dest33 = "a" + open32 + "(" + close32 + ")";
   std::string ok = "[l](" + dest32 + ")";
   std::string end = std::to_string(ok.size());
-  LabelTrees({
+  markdown_test::ExpectTrees({
       {ok, "Paragraph 0-" + end + "\n  Link 0-" + end + " url=\"" + dest32 + "\"\n    Text 1-2 value=\"l\"\n"},
       {"[l](" + dest33 + ")", "Paragraph 0-" + std::to_string(dest33.size() + 5) + "\n  Text 0-" +
                                   std::to_string(dest33.size() + 5) + " value=\"[l](" + dest33 + ")\"\n"},
@@ -65,7 +57,7 @@ TEST(MarkdownLabels, ParenthesesInDestinations) {
 
 TEST(MarkdownLabels, References) {
   std::string def = "[foo]: /u\n\n";
-  LabelTrees({
+  markdown_test::ExpectTrees({
       // Shortcut, collapsed and full forms: identifier and label from the label that names the definition.
       {def + "[Foo]", std::string(kFooDefinition) + "Paragraph 11-16\n  LinkReference 11-16 id=\"foo\" label=\"Foo\"\n"
                                                     "    Text 12-15 value=\"Foo\"\n"},
@@ -84,7 +76,7 @@ TEST(MarkdownLabels, References) {
 }
 
 TEST(MarkdownLabels, LabelsSpanningQuotedLinesNameTheirDefinition) {
-  LabelTrees({
+  markdown_test::ExpectTrees({
       {"> [a\n> b]\n>\n> [a b]: /u",
        "Blockquote 0-23\n  Paragraph 2-9\n    LinkReference 2-9 id=\"a b\" label=\"a\\nb\"\n      Text 3-8 "
        "value=\"a\\nb\"\n  Definition 14-23 url=\"/u\" id=\"a b\" label=\"a b\"\n"},
@@ -105,21 +97,25 @@ TEST(MarkdownLabels, LongLabelsNameNoDefinition) {
 }
 
 TEST(MarkdownLabels, Nesting) {
-  LabelTrees({
+  markdown_test::ExpectTrees({
       // The inner link wins and the outer "[" becomes text.
-      {"[a [b](c) d](e)", "Paragraph 0-15\n  Text 0-3 value=\"[a \"\n  Link 3-9 url=\"c\"\n    Text 4-5 value=\"b\"\n"
-                          "  Text 9-15 value=\" d](e)\"\n"},
+      {"[a [b](c) d](e)",
+       "Paragraph 0-15\n  Text 0-3 value=\"[a \"\n  Link 3-9 url=\"c\"\n    Text 4-5 value=\"b\"\n"
+       "  Text 9-15 value=\" d](e)\"\n"},
       // Images nest in links and links in image descriptions.
       {"[![a](b)](c)", "Paragraph 0-12\n  Link 0-12 url=\"c\"\n    Image 1-8 url=\"b\" alt=\"a\"\n"},
       {"![[a](b)](c)", "Paragraph 0-12\n  Image 0-12 url=\"c\" alt=\"a\"\n"},
       // After a link closes inside it, an outer start stays text even for a later "]".
-      {"[[a](b)](c)", "Paragraph 0-11\n  Text 0-1 value=\"[\"\n  Link 1-7 url=\"b\"\n    Text 2-3 value=\"a\"\n"
-                      "  Text 7-11 value=\"](c)\"\n"},
+      {"[[a](b)](c)",
+       "Paragraph 0-11\n  Text 0-1 value=\"[\"\n  Link 1-7 url=\"b\"\n    Text 2-3 value=\"a\"\n"
+       "  Text 7-11 value=\"](c)\"\n"},
       // A start opened after the link closed is active again.
-      {"[a](b) [c](d)", "Paragraph 0-13\n  Link 0-6 url=\"b\"\n    Text 1-2 value=\"a\"\n  Text 6-7 value=\" \"\n"
-                        "  Link 7-13 url=\"d\"\n    Text 8-9 value=\"c\"\n"},
-      {"[x [a](b)] [c](d)", "Paragraph 0-17\n  Text 0-3 value=\"[x \"\n  Link 3-9 url=\"b\"\n    Text 4-5 value=\"a\"\n"
-                            "  Text 9-11 value=\"] \"\n  Link 11-17 url=\"d\"\n    Text 12-13 value=\"c\"\n"},
+      {"[a](b) [c](d)",
+       "Paragraph 0-13\n  Link 0-6 url=\"b\"\n    Text 1-2 value=\"a\"\n  Text 6-7 value=\" \"\n"
+       "  Link 7-13 url=\"d\"\n    Text 8-9 value=\"c\"\n"},
+      {"[x [a](b)] [c](d)",
+       "Paragraph 0-17\n  Text 0-3 value=\"[x \"\n  Link 3-9 url=\"b\"\n    Text 4-5 value=\"a\"\n"
+       "  Text 9-11 value=\"] \"\n  Link 11-17 url=\"d\"\n    Text 12-13 value=\"c\"\n"},
       // A "]" with no open start is text.
       {"]", "Paragraph 0-1\n  Text 0-1 value=\"]\"\n"},
       {"a] [b", "Paragraph 0-5\n  Text 0-5 value=\"a] [b\"\n"},
@@ -127,11 +123,12 @@ TEST(MarkdownLabels, Nesting) {
 }
 
 TEST(MarkdownLabels, FootnoteCallsWithoutFootnoteDefinitions) {
-  LabelTrees({
+  markdown_test::ExpectTrees({
       {"[^a]", "Paragraph 0-4\n  Text 0-4 value=\"[^a]\"\n"},
       // Tried as a link: an ordinary definition of "^a" makes it one, the caret in its text.
-      {"[^a]: /u\n\n[^A]", "Definition 0-8 url=\"/u\" id=\"^a\" label=\"^a\"\nParagraph 10-14\n  LinkReference 10-14 "
-                           "id=\"^a\" label=\"^A\"\n    Text 11-13 value=\"^A\"\n"},
+      {"[^a]: /u\n\n[^A]",
+       "Definition 0-8 url=\"/u\" id=\"^a\" label=\"^a\"\nParagraph 10-14\n  LinkReference 10-14 "
+       "id=\"^a\" label=\"^A\"\n    Text 11-13 value=\"^A\"\n"},
       {"[^a](b)", "Paragraph 0-7\n  Link 0-7 url=\"b\"\n    Text 1-3 value=\"^a\"\n"},
       // "![^" is no image start while footnote calls are on.
       {"![^a](b)", "Paragraph 0-8\n  Text 0-1 value=\"!\"\n  Link 1-8 url=\"b\"\n    Text 2-4 value=\"^a\"\n"},
@@ -170,4 +167,34 @@ TEST(MarkdownLabels, IdentifierIndexAnswersForEveryEntry) {
   EXPECT_FALSE(has(""));
   EXPECT_FALSE(ParseStateHasFootnoteDefinition(&state, base::Str("ID0", 3)));
   ParseStateFree(&state);
+}
+
+// With a footnote definition in the parse state's list, a caret label is a footnote call (and
+// "![^" gives "!" then the call).
+TEST(MarkdownLabels, FootnoteCallsOfDefinedFootnotes) {
+  ParseOptions options = AllOn();
+  auto events = [&](const std::string& source) {
+    ParseState state = {};
+    state.scratch = base::ArenaNew();
+    state.options = &options;
+    state.bytes = source.data();
+    state.length = (i32)source.size();
+    state.footnote_definitions.Append(base::Str("A", 1));
+    base::Vec<Event> list = Parse(&state);
+    std::string dump = markdown_test::DumpEvents(list);
+    ParseStateFree(&state);
+    base::ArenaDelete(state.scratch);
+    return dump;
+  };
+  const std::string call =
+      "GfmFootnoteCall 0-4\n    Label 0-4\n      GfmFootnoteCallLabel 0-2\n        LabelMarker 0-1\n"
+      "        GfmFootnoteCallMarker 1-2\n      LabelText 2-3\n        Data 2-3\n      LabelEnd 3-4\n"
+      "        LabelMarker 3-4\n";
+  EXPECT_EQ(events("[^a]"), "Paragraph 0-4\n  " + call);
+  EXPECT_EQ(events("[^b]"), "Paragraph 0-4\n  Data 0-4\n");
+  std::string shifted =
+      "Paragraph 0-5\n  Data 0-1\n  GfmFootnoteCall 1-5\n    Label 1-5\n      GfmFootnoteCallLabel 1-3\n"
+      "        LabelMarker 1-2\n        GfmFootnoteCallMarker 2-3\n      LabelText 3-4\n        Data 3-4\n"
+      "      LabelEnd 4-5\n        LabelMarker 4-5\n";
+  EXPECT_EQ(events("![^a]"), shifted);
 }

@@ -14,16 +14,6 @@ using markdown_test::Tree;
 
 namespace raw_test {
 
-struct Case {
-  const char* source;
-  const char* want;
-};
-
-template <int N>
-void RawTrees(const Case (&cases)[N], const ParseOptions& options = AllOn()) {
-  for (const Case& c : cases) EXPECT_EQ(Tree(c.source, options), c.want) << "source: " << c.source;
-}
-
 ParseOptions RawWith(const std::function<void(ParseOptions&)>& change) {
   ParseOptions o = AllOn();
   change(o);
@@ -32,12 +22,10 @@ ParseOptions RawWith(const std::function<void(ParseOptions&)>& change) {
 
 }  // namespace raw_test
 
-using raw_test::Case;
-using raw_test::RawTrees;
 using raw_test::RawWith;
 
 TEST(MarkdownRaw, FenceLengthsAndMarkers) {
-  const Case cases[] = {
+  const std::vector<markdown_test::TreeGolden> cases = {
       // Two backticks are a code span over the lines, not a fence.
       {"``\nfoo\n``", "Paragraph 0-9\n  InlineCode 0-9 value=\"\\nfoo\\n\"\n"},
       {"```\nfoo\n```", "Code 0-11 value=\"foo\"\n"},
@@ -49,11 +37,11 @@ TEST(MarkdownRaw, FenceLengthsAndMarkers) {
       // A block without content has no value.
       {"```\n```", "Code 0-7\n"},
   };
-  RawTrees(cases);
+  markdown_test::ExpectTrees(cases);
 }
 
 TEST(MarkdownRaw, InfoAndMeta) {
-  const Case cases[] = {
+  const std::vector<markdown_test::TreeGolden> cases = {
       {"```js  x y\nz\n```", "Code 0-16 value=\"z\" lang=\"js\" meta=\"x y\"\n"},
       // A backtick fence may not carry a backtick in its info: the line is a paragraph (its run finds
       // no closer), and the fence on the next line interrupts it.
@@ -66,11 +54,11 @@ TEST(MarkdownRaw, InfoAndMeta) {
       // Escapes and references work in the info string.
       {"``` a\\+b&amp;\n```", "Code 0-17 lang=\"a+b&\"\n"},
   };
-  RawTrees(cases);
+  markdown_test::ExpectTrees(cases);
 }
 
 TEST(MarkdownRaw, ClosingFence) {
-  const Case cases[] = {
+  const std::vector<markdown_test::TreeGolden> cases = {
       // Shorter does not close (the block runs to the end), longer does, text after does not.
       {"````\na\n```", "Code 0-10 value=\"a\\n```\"\n"},
       {"```\na\n````", "Code 0-10 value=\"a\"\n"},
@@ -80,25 +68,29 @@ TEST(MarkdownRaw, ClosingFence) {
       {"```\na\n   ```", "Code 0-12 value=\"a\"\n"},
       {"```\na\n    ```", "Code 0-13 value=\"a\\n    ```\"\n"},
   };
-  RawTrees(cases);
+  markdown_test::ExpectTrees(cases);
 }
 
 TEST(MarkdownRaw, IndentedFenceRemovesItsIndentFromEachLine) {
-  const Case cases[] = {
+  const std::vector<markdown_test::TreeGolden> cases = {
       {"  ```\n  a\n   b\n c\n  ```", "Code 2-23 value=\"a\\n b\\nc\"\n"},
       {"  ```\n\ta", "Code 2-8 value=\"  a\"\n"},
   };
-  RawTrees(cases);
+  markdown_test::ExpectTrees(cases);
 }
 
 TEST(MarkdownRaw, FenceInsideContainers) {
-  const Case cases[] = {
+  const std::vector<markdown_test::TreeGolden> cases = {
       // Inside a fenced block a ">" opens no block quote.
       {"- ```\n  > a\n  ```", "List 0-17\n  ListItem 0-17\n    Code 2-17 value=\"> a\"\n"},
+      // An item that ends after a blank quoted line closes its block inside its own range.
+      {"> - ```f\n>\n> g",
+       "Blockquote 0-14\n  List 2-10\n    ListItem 2-10\n      Code 4-9 lang=\"f\"\n  Paragraph "
+       "13-14\n    Text 13-14 value=\"g\"\n"},
       // A block quote that ends closes the block in it.
       {"> ```\n> a\nb", "Blockquote 0-9\n  Code 2-9 value=\"a\"\nParagraph 10-11\n  Text 10-11 value=\"b\"\n"},
   };
-  RawTrees(cases);
+  markdown_test::ExpectTrees(cases);
 }
 
 TEST(MarkdownRaw, FenceSwitches) {
@@ -111,7 +103,7 @@ TEST(MarkdownRaw, FenceSwitches) {
 }
 
 TEST(MarkdownRaw, CodeSpans) {
-  const Case cases[] = {
+  const std::vector<markdown_test::TreeGolden> cases = {
       {"``a`b``", "Paragraph 0-7\n  InlineCode 0-7 value=\"a`b\"\n"},
       // Not closed before the end of the paragraph: the opening run stays text.
       {"`a", "Paragraph 0-2\n  Text 0-2 value=\"`a\"\n"},
@@ -127,23 +119,24 @@ TEST(MarkdownRaw, CodeSpans) {
       // An escaped marker before a run does not keep the run from opening.
       {"\\``a`", "Paragraph 0-5\n  Text 1-2 value=\"`\"\n  InlineCode 2-5 value=\"a\"\n"},
       // A run of another length inside is data; the first run of the opening length closes.
-      {"`a``b` `c`", "Paragraph 0-10\n  InlineCode 0-6 value=\"a``b\"\n  Text 6-7 value=\" \"\n  InlineCode 7-10 value=\"c\"\n"},
+      {"`a``b` `c`",
+       "Paragraph 0-10\n  InlineCode 0-6 value=\"a``b\"\n  Text 6-7 value=\" \"\n  InlineCode 7-10 value=\"c\"\n"},
   };
-  RawTrees(cases);
+  markdown_test::ExpectTrees(cases);
 }
 
 TEST(MarkdownRaw, InlineMath) {
-  const Case cases[] = {
+  const std::vector<markdown_test::TreeGolden> cases = {
       {"$a$", "Paragraph 0-3\n  InlineMath 0-3 value=\"a\"\n"},
       {"$$a$$", "Paragraph 0-5\n  InlineMath 0-5 value=\"a\"\n"},
       {"$$a$b$$", "Paragraph 0-7\n  InlineMath 0-7 value=\"a$b\"\n"},
   };
-  RawTrees(cases);
-  const Case no_single[] = {
+  markdown_test::ExpectTrees(cases);
+  const std::vector<markdown_test::TreeGolden> no_single = {
       {"$a$", "Paragraph 0-3\n  Text 0-3 value=\"$a$\"\n"},
       {"$$a$$", "Paragraph 0-5\n  InlineMath 0-5 value=\"a\"\n"},
   };
-  RawTrees(no_single, RawWith([](ParseOptions& o) { o.math_text_single_dollar = 0; }));
+  markdown_test::ExpectTrees(no_single, RawWith([](ParseOptions& o) { o.math_text_single_dollar = 0; }));
   EXPECT_EQ(Tree("$a$ `b`", RawWith([](ParseOptions& o) { o.math_text = o.code_text = 0; })),
             "Paragraph 0-7\n  Text 0-7 value=\"$a$ `b`\"\n");
 }
@@ -155,8 +148,8 @@ TEST(MarkdownRaw, UnclosedRunsOfEveryLength) {
   for (int n = 2; n <= 40; n++) ladder += std::string((size_t)n, '`') + "a ";
   std::string source = ladder + "`x`";
   std::string end = std::to_string(source.size()), mid = std::to_string(ladder.size());
-  EXPECT_EQ(Tree(source), "Paragraph 0-" + end + "\n  Text 0-" + mid + " value=\"" + ladder + "\"\n  InlineCode " + mid +
-                              "-" + end + " value=\"x\"\n");
+  EXPECT_EQ(Tree(source), "Paragraph 0-" + end + "\n  Text 0-" + mid + " value=\"" + ladder + "\"\n  InlineCode " +
+                              mid + "-" + end + " value=\"x\"\n");
   // After the double run found no closer, the single runs it passed still pair; the last single
   // run has none after it.
   EXPECT_EQ(Tree("``a `b `c `d"),
@@ -249,7 +242,8 @@ TEST(MarkdownRaw, ValuesAreTheirSourceLessMarkers) {
       todo.pop_back();
       u32 start = 0, end = 0;
       bool positioned = NodePosition(&p.positions, node, &start, &end);
-      std::string value(NodeGetStr(p.arena, node, NodeStrKind::Value).s, NodeGetStr(p.arena, node, NodeStrKind::Value).len);
+      std::string value(NodeGetStr(p.arena, node, NodeStrKind::Value).s,
+                        NodeGetStr(p.arena, node, NodeStrKind::Value).len);
       NodeKind kind = (NodeKind)node->kind;
       if (positioned && (kind == NodeKind::InlineCode || kind == NodeKind::InlineMath)) {
         EXPECT_EQ(value, raw_test::SpanValue(p.source, start, end)) << source;
@@ -259,9 +253,11 @@ TEST(MarkdownRaw, ValuesAreTheirSourceLessMarkers) {
         size_t line_start = p.source.rfind('\n', start == 0 ? 0 : start - 1);
         line_start = line_start == std::string::npos || start == 0 ? 0 : line_start + 1;
         std::string before = p.source.substr(line_start, start - line_start);
-        size_t indent = before.size() - (before.find_last_not_of(' ') == std::string::npos ? 0 : before.find_last_not_of(' ') + 1);
+        size_t indent =
+            before.size() - (before.find_last_not_of(' ') == std::string::npos ? 0 : before.find_last_not_of(' ') + 1);
         std::string container = before.substr(0, before.size() - indent);
-        std::string line_prefix = container.empty() ? "" : (container[0] == '>' ? container : std::string(container.size(), ' '));
+        std::string line_prefix =
+            container.empty() ? "" : (container[0] == '>' ? container : std::string(container.size(), ' '));
         EXPECT_EQ(value, raw_test::BlockValue(p.source, start, end, indent, line_prefix)) << source;
         checked++;
       }

@@ -3,7 +3,10 @@
 // children indented below. Text shows line endings and tabs escaped.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <vector>
 
 #include "vorn/base/arena.h"
 #include "vorn/markdown/event_dump.h"
@@ -99,6 +102,16 @@ inline std::string Tree(const std::string& source, const markdown::ParseOptions&
   std::string out = DumpTree(arena, &positions, root);
   base::ArenaDelete(arena);
   return out;
+}
+
+// A source and the tree dump written for it by hand.
+struct TreeGolden {
+  std::string source;
+  std::string want;
+};
+
+inline void ExpectTrees(const std::vector<TreeGolden>& cases, const markdown::ParseOptions& options = AllOn()) {
+  for (const TreeGolden& c : cases) EXPECT_EQ(Tree(c.source, options), c.want) << "source: " << c.source;
 }
 
 }  // namespace markdown_test
