@@ -28,7 +28,7 @@ AppearProgress TrackAppear(Ctx*, u64) { return AppearProgress{}; }
 
 bool TrackHover(Ctx*, const TooltipState*, const base::PointF*, PlotHover*, base::PointF*) { return false; }
 
-Spring PointerSpring(const App*) { return Spring{}; }
+// PointerSpring is the base theme's (vorn/theme/base_theme.cpp).
 
 }  // namespace plot
 }  // namespace vorn

@@ -5,6 +5,7 @@
 // the motion code, not to these records.
 
 #include "vorn/base/types.h"
+#include "vorn/elements/color.h"
 
 namespace vorn {
 
@@ -60,6 +61,38 @@ struct Spring {
   // damping, an epsilon that is not above 0) leaves the spring unchanged.
   Spring WithDamping(f32 damping) const;
   Spring WithEpsilon(f32 eps) const;
+};
+
+// The curve every theme-less transition eases with (easing.cpp); the base theme's defaults
+// name it as their custom function.
+float EaseOutCubic(float t);
+
+namespace motion {
+
+struct Transition {
+  f32 duration = 0;  // milliseconds; 0 or less is instant
+  f32 delay = 0;     // milliseconds; a negative delay starts the run part-way
+  Easing easing;
+  bool animateWhenReduced = false;  // keeps moving even when reduced motion is on
+};
+
+}  // namespace motion
+
+// One optional fill of a scrollbar part: its background, a border and whether each is given.
+// Only thumbs read the corner radius.
+struct ScrollbarFill {
+  Background background;
+  Rgba borderColor = RgbaBlack();
+  f32 borderWidth = 0;
+  f32 radius = 0;
+  bool set = false;
+  bool hasBorder = false;
+};
+
+// The optional fills of a scrollbar: three track fills (idle, hovered, dragged) followed by
+// three thumb fills in the same order.
+struct ScrollbarStyles {
+  ScrollbarFill fills[6];
 };
 
 }  // namespace vorn

@@ -12,14 +12,6 @@ enum MotionStatus : u8 {
   MotionFinished = 3,
 };
 
-namespace motion {
-
-struct Transition {
-  f32 duration = 0;  // milliseconds; 0 or less is instant
-  f32 delay = 0;     // milliseconds; a negative delay starts the run part-way
-  Easing easing;
-  bool animateWhenReduced = false;  // keeps moving even when reduced motion is on
-};
-
-}  // namespace motion
+// motion::Transition itself is defined in theme_services.h, where the base theme's tooltip and
+// plot transitions hold it.
 }  // namespace vorn

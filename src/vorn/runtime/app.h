@@ -166,6 +166,7 @@ struct App {
   ImageStore* images = nullptr;
   bool fallbackPrompts = false;
   bool systemFont = true;
+  bool made = false;             // set by AppMake: the application runs the kit's main-thread queue
   PaintApp* paintApp = nullptr;  // fonts shared by the windows' paint contexts; made on first use
 };
 

@@ -60,6 +60,7 @@ App* AppMake(bool platform) {
   if (platform) PlatInit(app);
   ExecInit();
   app->systemFont = true;
+  app->made = true;
   ExecSetWake(platform ? base::MakeFunc0(&PlatWakeHook, app) : base::Func0{});
   HttpSetOnFetchDone(base::MakeFunc0(&AppFetchLanded, app));
   // An application that registered its own asset folders or sources before keeps only those.

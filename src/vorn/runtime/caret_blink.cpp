@@ -22,10 +22,7 @@ BlinkCursor* Resolve(App* app, EntityId id) {
   return EntityHasDrop(app, id, &EntityDropT<BlinkCursor>) ? static_cast<BlinkCursor*>(EntityGet(app, id)) : nullptr;
 }
 
-CursorBlink ThemeSetting(const App* app) {
-  const auto* theme = AppGlobalGet<base_theme::Theme>(app);
-  return theme ? theme->cursorBlink : CursorBlink{};
-}
+CursorBlink ThemeSetting(const App* app) { return BaseThemeCaretBlink(app); }
 
 bool SameSetting(const CursorBlink& a, const CursorBlink& b) {
   if (a.intervalMs <= 0 && b.intervalMs <= 0) return true;

@@ -1,8 +1,10 @@
 #pragma once
-// What the runtime may read of the theme: the base theme record, which caret blink reads from
-// the application globals when a blink starts (its interval and stop time).
+// What the runtime may read of the theme: the caret blink setting of the application's base
+// theme (base_theme.h), which caret blink reads when a blink starts (its interval and stop time).
 
 namespace vorn {
+
+struct App;
 
 // Caret blink: the interval in milliseconds (0 or less: no blinking) and how long blinking goes
 // on after the last edit (-1: forever).
@@ -11,12 +13,7 @@ struct CursorBlink {
   int stopAfterMs = -1;
 };
 
-namespace base_theme {
-
-struct Theme {
-  CursorBlink cursorBlink;
-};
-
-}  // namespace base_theme
+// The base theme's caret blink; the defaults when the application has no base theme.
+CursorBlink BaseThemeCaretBlink(const App* app);
 
 }  // namespace vorn

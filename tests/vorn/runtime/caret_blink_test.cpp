@@ -3,6 +3,7 @@
 
 #include "vorn/runtime/caret_blink.h"
 #include "runtime_fixture.h"
+#include "vorn/theme/base_theme.h"
 
 namespace vorn {
 namespace {
@@ -21,7 +22,7 @@ class CaretBlink : public RuntimeFixture {
   }
   bool Visible() { return BlinkVisible(app, blink); }
   void Theme(int interval, int stopAfter) {
-    AppGlobalEnsure<base_theme::Theme>(app)->cursorBlink = CursorBlink{interval, stopAfter};
+    base_theme::Theme::GlobalMut(app)->caret_blink = CursorBlink{interval, stopAfter};
   }
 
   Window* w = nullptr;

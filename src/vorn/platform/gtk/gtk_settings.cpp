@@ -1,7 +1,8 @@
 // Desktop settings the kit follows, read from GtkSettings at start-up and again whenever they
 // change: the double-click time (gtk-double-click-time), reduced motion (gtk-enable-animations
 // off), the light or dark appearance (gtk-application-prefer-dark-theme, or a theme whose name
-// ends in "-dark") and the system UI font (the family of gtk-font-name). Settings belong to a
+// ends in "-dark"), the system UI font (the family of gtk-font-name) and overlay scrollbars
+// (gtk-overlay-scrolling, which the theme's scrollbar mode follows). Settings belong to a
 // display: each settings object is watched once, when an application on its display starts, so
 // a display opened after another one closed is followed too. The runtime calls the appearance
 // handler only on an actual change.
@@ -13,6 +14,7 @@
 #include "vorn/layout_pass/layout_cache.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/reduce_motion.h"
+#include "vorn/runtime/system_scrollbars.h"
 #include "vorn/runtime/window_services.h"
 #include "vorn/text/font_for.h"
 #include "vorn/text/paint_app.h"
@@ -53,13 +55,14 @@ void ReadFont(const char* setting) {
 
 void ReadSettings(GtkSettings* s) {
   gint doubleClick = 0;
-  gboolean animations = TRUE, preferDark = FALSE;
+  gboolean animations = TRUE, preferDark = FALSE, overlay = FALSE;
   gchar *theme = nullptr, *font = nullptr;
   g_object_get(s, "gtk-double-click-time", &doubleClick, "gtk-enable-animations", &animations,
                "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &theme, "gtk-font-name", &font,
-               nullptr);
+               "gtk-overlay-scrolling", &overlay, nullptr);
   PlatSetDoubleClickMs(doubleClick);
   ApplyReduceMotionPreference(!animations);
+  PlatSetAutoHideScrollbars(overlay);
   ReadFont(font);
   bool dark = preferDark || EndsWithDark(theme);
   g_free(theme);
@@ -77,9 +80,9 @@ void OnSettingChanged(GObject* s, GParamSpec*, gpointer) {
 void Follow(GtkSettings* s) {
   if (g_object_get_data(G_OBJECT(s), kWatchedMark)) return;
   g_object_set_data(G_OBJECT(s), kWatchedMark, GINT_TO_POINTER(1));
-  const char* names[5] = {"notify::gtk-double-click-time", "notify::gtk-enable-animations",
-                          "notify::gtk-application-prefer-dark-theme", "notify::gtk-theme-name",
-                          "notify::gtk-font-name"};
+  const char* names[6] = {
+      "notify::gtk-double-click-time", "notify::gtk-enable-animations", "notify::gtk-application-prefer-dark-theme",
+      "notify::gtk-theme-name",        "notify::gtk-font-name",         "notify::gtk-overlay-scrolling"};
   for (const char* name : names) g_signal_connect(s, name, G_CALLBACK(OnSettingChanged), nullptr);
 }
 
