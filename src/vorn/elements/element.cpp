@@ -200,12 +200,12 @@ El* ChartEl(base::Arena* arena, const float* values, int count, Rgba a, Rgba b, 
   return el;
 }
 
-El* ButtonEl(base::Arena* arena, int id, base::Str label, BtnKind kind) {
-  return ButtonSmall(arena, id, label, kind, false);
+El* ButtonEl(base::Arena* arena, int id, base::Str label, BtnKind kind, const App* app) {
+  return ButtonSmall(arena, id, label, kind, false, app);
 }
 
-El* ButtonSmall(base::Arena* arena, int id, base::Str label, BtnKind kind, bool compact) {
-  const RuntimeStyle* rs = RuntimeStyleNow(nullptr);
+El* ButtonSmall(base::Arena* arena, int id, base::Str label, BtnKind kind, bool compact, const App* app) {
+  const RuntimeStyle* rs = RuntimeStyleNow(app);
   El* el = Div(arena);
   if (!el) return nullptr;
   el->FlexRow()->ItemsCenter()->JustifyCenter()->Radius(rs->radius)->Click(id)->FocusId(id)->FocusRing(true);

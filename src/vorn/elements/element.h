@@ -28,8 +28,9 @@ El* ImageEl(base::Arena* arena, base::Str src, base::Str alt);
 El* ImageEl(base::Arena* arena, const ImageSource& source, base::Str alt);
 El* ProgressEl(base::Arena* arena, float value, float w, float h);
 El* ChartEl(base::Arena* arena, const float* values, int count, Rgba a, Rgba b, Rgba c, int n);
-El* ButtonEl(base::Arena* arena, int id, base::Str label, BtnKind kind);
-El* ButtonSmall(base::Arena* arena, int id, base::Str label, BtnKind kind, bool compact);
+// Buttons in the colours of the application's runtime style (the process default without one).
+El* ButtonEl(base::Arena* arena, int id, base::Str label, BtnKind kind, const App* app = nullptr);
+El* ButtonSmall(base::Arena* arena, int id, base::Str label, BtnKind kind, bool compact, const App* app = nullptr);
 
 // Frees a heap element (null arena) with its side records and, recursively, its heap
 // children and placeholders. Does nothing for arena elements: the arena owns them.

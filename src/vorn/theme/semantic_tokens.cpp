@@ -17,10 +17,15 @@ namespace vorn {
 
 namespace {
 
-constexpr const char* kColorKeys[17] = {"background", "foreground", "surface", "surface_foreground", "primary",
-                                        "primary_foreground", "secondary", "secondary_foreground", "muted",
-                                        "muted_foreground", "accent", "accent_foreground", "destructive",
-                                        "destructive_foreground", "border", "input", "ring"};
+constexpr const char* kColorKeys[17] = {"background",  "foreground",
+                                        "surface",     "surface_foreground",
+                                        "primary",     "primary_foreground",
+                                        "secondary",   "secondary_foreground",
+                                        "muted",       "muted_foreground",
+                                        "accent",      "accent_foreground",
+                                        "destructive", "destructive_foreground",
+                                        "border",      "input",
+                                        "ring"};
 constexpr const char* kRadiusKeys[6] = {"none", "sm", "md", "lg", "xl", "full"};
 constexpr const char* kSpacingKeys[7] = {"xxs", "xs", "sm", "md", "lg", "xl", "xxl"};
 constexpr const char* kTextKeys[6] = {"xs", "sm", "md", "lg", "xl", "mono_md"};
@@ -29,11 +34,14 @@ constexpr u8 kShadowAlpha = 46;  // of 255: about 18 % black, soft on light and 
 
 // The 17 file colours in key order (selection has no key).
 Rgba* ColorSlot(ColorTokens* c, int i) {
-  Rgba* slots[17] = {&c->background, &c->foreground, &c->surface,     &c->surface_foreground,
-                     &c->primary,    &c->primary_foreground,         &c->secondary,
-                     &c->secondary_foreground,         &c->muted,     &c->muted_foreground,
-                     &c->accent,     &c->accent_foreground,          &c->destructive,
-                     &c->destructive_foreground,       &c->border,    &c->input,
+  Rgba* slots[17] = {&c->background,  &c->foreground,
+                     &c->surface,     &c->surface_foreground,
+                     &c->primary,     &c->primary_foreground,
+                     &c->secondary,   &c->secondary_foreground,
+                     &c->muted,       &c->muted_foreground,
+                     &c->accent,      &c->accent_foreground,
+                     &c->destructive, &c->destructive_foreground,
+                     &c->border,      &c->input,
                      &c->ring};
   return slots[i];
 }
@@ -131,10 +139,22 @@ Theme WorkingTheme(App* app, ThemeMode mode) {
 SemanticThemeTokens ThemeSemanticTokens(const Theme& t, float baseSize) {
   SemanticThemeTokens k;
   k.colors = ColorTokens();
-  Rgba sources[17] = {t.background,           t.foreground,         t.popover_background,  t.popover_foreground,
-                      t.primary_background,   t.primary_foreground, t.secondary_background, t.secondary_foreground,
-                      t.muted_background,     t.muted_foreground,   t.accent_background,   t.accent_foreground,
-                      t.danger_background,    t.danger_foreground,  t.border,              t.input_border,
+  Rgba sources[17] = {t.background,
+                      t.foreground,
+                      t.popover_background,
+                      t.popover_foreground,
+                      t.primary_background,
+                      t.primary_foreground,
+                      t.secondary_background,
+                      t.secondary_foreground,
+                      t.muted_background,
+                      t.muted_foreground,
+                      t.accent_background,
+                      t.accent_foreground,
+                      t.danger_background,
+                      t.danger_foreground,
+                      t.border,
+                      t.input_border,
                       t.ring};
   for (int i = 0; i < 17; i++) *ColorSlot(&k.colors, i) = sources[i];
   k.colors.selection = t.selection_background;
@@ -151,22 +171,37 @@ SemanticThemeTokens ThemeSemanticTokens(const Theme& t, float baseSize) {
 void ThemeApplySemanticTokens(Theme* t, const SemanticThemeTokens& k) {
   if (!t) return;
   const ColorTokens& c = k.colors;
-  Rgba* fields[18] = {&t->background,           &t->foreground,         &t->popover_background,
-                      &t->popover_foreground,   &t->primary_background, &t->primary_foreground,
-                      &t->secondary_background, &t->secondary_foreground, &t->muted_background,
-                      &t->muted_foreground,     &t->accent_background,  &t->accent_foreground,
-                      &t->danger_background,    &t->danger_foreground,  &t->border,
-                      &t->input_border,         &t->ring,               &t->selection_background};
-  Rgba values[18] = {c.background, c.foreground, c.surface,     c.surface_foreground,     c.primary,
-                     c.primary_foreground,       c.secondary,   c.secondary_foreground,   c.muted,
-                     c.muted_foreground,         c.accent,      c.accent_foreground,      c.destructive,
-                     c.destructive_foreground,   c.border,      c.input,                  c.ring,
-                     c.selection};
+  Rgba* fields[18] = {&t->background,
+                      &t->foreground,
+                      &t->popover_background,
+                      &t->popover_foreground,
+                      &t->primary_background,
+                      &t->primary_foreground,
+                      &t->secondary_background,
+                      &t->secondary_foreground,
+                      &t->muted_background,
+                      &t->muted_foreground,
+                      &t->accent_background,
+                      &t->accent_foreground,
+                      &t->danger_background,
+                      &t->danger_foreground,
+                      &t->border,
+                      &t->input_border,
+                      &t->ring,
+                      &t->selection_background};
+  Rgba values[18] = {c.background,  c.foreground,
+                     c.surface,     c.surface_foreground,
+                     c.primary,     c.primary_foreground,
+                     c.secondary,   c.secondary_foreground,
+                     c.muted,       c.muted_foreground,
+                     c.accent,      c.accent_foreground,
+                     c.destructive, c.destructive_foreground,
+                     c.border,      c.input,
+                     c.ring,        c.selection};
   for (int i = 0; i < 18; i++) *fields[i] = values[i];
   // The fills of these colours follow them as solids: a gradient no longer matches its colour.
-  const char* solidKeys[8] = {"selection.background", "background",        "popover.background",
-                              "primary.background",   "secondary.background", "muted.background",
-                              "accent.background",    "danger.background"};
+  const char* solidKeys[8] = {"selection.background", "background",       "popover.background", "primary.background",
+                              "secondary.background", "muted.background", "accent.background",  "danger.background"};
   for (const char* key : solidKeys) {
     int index = ThemeColorIndex(base::Str(key));
     t->tokens.items[ThemeColorToken(index)] = BackgroundSolidOf(*ThemeColorAt(t, index));

@@ -40,7 +40,7 @@ struct SemanticThemeConfig {
   bool has_spacing[7] = {};
   base::Str sans, mono;
   bool has_sans = false, has_mono = false;
-  SemanticTextStyleConfig text[6];  // xs, sm, md, lg, xl, mono_md
+  SemanticTextStyleConfig text[6];   // xs, sm, md, lg, xl, mono_md
   const JsonValue* shadows[3] = {};  // sm, md, lg
 
   // Applies every given value; false only for null tokens.

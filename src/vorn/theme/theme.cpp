@@ -104,6 +104,14 @@ int ThemeColorIndex(base::Str key) {
 
 int ThemeColorToken(int i) { return i >= 0 && i < kThemeColorCount ? kColorFields[i].token : -1; }
 
+Background& ThemeTokenByKey(Theme& t, const char* key) {
+  return t.tokens.items[ThemeColorToken(ThemeColorIndex(base::Str(key)))];
+}
+
+const Background& ThemeTokenByKey(const Theme& t, const char* key) {
+  return ThemeTokenByKey(const_cast<Theme&>(t), key);
+}
+
 int ThemeTokenColor(int token) { return token >= 0 && token < kThemeTokenCount ? kTokenColors.color[token] : -1; }
 
 // --- Records ---

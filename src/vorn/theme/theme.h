@@ -260,6 +260,9 @@ int ThemeColorIndex(base::Str key);
 // The token index of colour i, else -1; and the colour index of token i, else -1.
 int ThemeColorToken(int i);
 int ThemeTokenColor(int token);
+// The fill of a colour key that has one (the key must name a fill colour).
+Background& ThemeTokenByKey(Theme& t, const char* key);
+const Background& ThemeTokenByKey(const Theme& t, const char* key);
 
 // --- Built-in themes: built on the first call, never written afterwards ---
 const Theme* ThemeDefaultLight();

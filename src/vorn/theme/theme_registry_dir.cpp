@@ -93,7 +93,7 @@ void LogWatchFailure(DirWatchError err, const char* path) {
   if (err == 1) return;  // watching is not supported here: nothing to tell
   if (err == 3) {
     base::log(base::fmt("theme: theme file watch limit reached, theme hot reload is disabled: %s",
-                            "the file watch limit was reached"));
+                        "the file watch limit was reached"));
     return;
   }
   const char* name = err == 0 ? "no error" : err == 2 ? "the folder could not be watched" : "unknown error";

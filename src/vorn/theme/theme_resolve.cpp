@@ -227,9 +227,7 @@ float FactorOf(const Resolver& r, float k) {
 
 Rgba& ColorOf(Theme* t, const char* key) { return *ThemeColorAt(t, ThemeColorIndex(base::Str(key))); }
 
-Background& TokenOf(Theme* t, const char* key) {
-  return t->tokens.items[ThemeColorToken(ThemeColorIndex(base::Str(key)))];
-}
+Background& TokenOf(Theme* t, const char* key) { return ThemeTokenByKey(*t, key); }
 
 // The fallback of a row as a fill; a colour row uses its plain colour.
 Background FallbackFill(const Resolver& r, const Row& row) {

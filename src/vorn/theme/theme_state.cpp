@@ -141,7 +141,9 @@ float ThemeFontSize(const App* app) { return app ? ThemeNow(app)->font_size : 16
 
 bool ThemeFocusRing(const App* app) { return app ? (ThemeNow(app)->focus_ring & 1) != 0 : true; }
 
-ScrollbarMode ScrollbarModeNow(const App* app) { return app ? ThemeNow(app)->scrollbar_mode : ScrollbarAfterScrollOrHover; }
+ScrollbarMode ScrollbarModeNow(const App* app) {
+  return app ? ThemeNow(app)->scrollbar_mode : ScrollbarAfterScrollOrHover;
+}
 
 // --- Update scopes ---
 
@@ -222,11 +224,13 @@ void ThemeSetRadius(App* app, float r) {
 }
 
 void ThemeSetFontSize(App* app, float size) {
-  SetBothSlots(app, [](Theme* t, float v) { t->font_size = v > 0 ? v : 16; }, size);
+  SetBothSlots(
+      app, [](Theme* t, float v) { t->font_size = v > 0 ? v : 16; }, size);
 }
 
 void ThemeSetFocusRing(App* app, bool on) {
-  SetBothSlots(app, [](Theme* t, float v) { t->focus_ring = v != 0 ? 1 : 0; }, on ? 1.0f : 0.0f);
+  SetBothSlots(
+      app, [](Theme* t, float v) { t->focus_ring = v != 0 ? 1 : 0; }, on ? 1.0f : 0.0f);
 }
 
 void ScrollbarModeSet(App* app, ScrollbarMode mode) {

@@ -9,15 +9,12 @@
 #include "vorn/runtime/system_scrollbars.h"
 #include "vorn/theme/base_theme.h"
 #include "vorn/theme/semantic_tokens.h"
+#include "vorn/theme/text_view_defaults.h"
 #include "vorn/theme/theme_state.h"
 
 namespace vorn {
 
 namespace {
-
-const Background& TokenOf(const Theme& t, const char* key) {
-  return t.tokens.items[ThemeColorToken(ThemeColorIndex(base::Str(key)))];
-}
 
 u8 MixChannel(u8 primary, u8 foreground) {
   // The second weight is what 1 - 0.85 gives in single precision.
@@ -37,15 +34,15 @@ RuntimeStyle RuntimeStyleOf(const Theme& t) {
   r.accent = t.base_blue;
   r.accentForeground = t.popover_background;
   r.foregroundStrong = t.popover_foreground;
-  r.progressFill = TokenOf(t, "progress.bar.background");
-  r.shadeLight = TokenOf(t, "scrollbar.thumb.background");
-  r.shadeMedium = TokenOf(t, "scrollbar.thumb.hover.background");
-  r.clearBg = TokenOf(t, "scrollbar.background");
-  r.primaryBg = TokenOf(t, "primary.background");
+  r.progressFill = ThemeTokenByKey(t, "progress.bar.background");
+  r.shadeLight = ThemeTokenByKey(t, "scrollbar.thumb.background");
+  r.shadeMedium = ThemeTokenByKey(t, "scrollbar.thumb.hover.background");
+  r.clearBg = ThemeTokenByKey(t, "scrollbar.background");
+  r.primaryBg = ThemeTokenByKey(t, "primary.background");
   r.primaryForeground = t.primary_foreground;
   r.primaryHoverColor = ThemePrimaryHoverMix(t.primary_background, t.foreground);
-  r.outlineHoverBg = TokenOf(t, "muted.background");
-  r.secondaryBg = TokenOf(t, "secondary.background");
+  r.outlineHoverBg = ThemeTokenByKey(t, "muted.background");
+  r.secondaryBg = ThemeTokenByKey(t, "secondary.background");
   r.secondaryForeground = t.secondary_foreground;
   r.secondaryHoverColor = t.secondary_hover_background;
   r.compactBg = t.secondary_active_background;
@@ -63,8 +60,8 @@ void SetScrollbarStyles(const Theme& t, ScrollbarStyles* s) {
   }
   s->fills[2].borderColor = t.border;
   s->fills[2].hasBorder = true;
-  s->fills[3].background = TokenOf(t, "scrollbar.thumb.background");
-  s->fills[4].background = TokenOf(t, "scrollbar.thumb.hover.background");
+  s->fills[3].background = ThemeTokenByKey(t, "scrollbar.thumb.background");
+  s->fills[4].background = ThemeTokenByKey(t, "scrollbar.thumb.hover.background");
   for (int i = 3; i < 5; i++) {
     s->fills[i].radius = t.radius;
     s->fills[i].set = true;
@@ -123,6 +120,7 @@ void ThemeSyncBase(App* app) {
   if (!app) return;
   const Theme* t = ThemeNow(app);
   BaseThemeSet(app, BaseThemeOf(*t));
+  component::TextViewInstallDefaults(app);
 }
 
 void ThemeSyncScrollbarAppearance(App* app) {

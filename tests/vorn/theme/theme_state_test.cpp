@@ -21,13 +21,11 @@ class ThemeStateTest : public ::testing::Test {
   void SetUp() override {
     app = TestAppNew();
     ASSERT_NE(app, nullptr);
-    while (ExecDrain() > 0) {
-    }
+    while (ExecDrain() > 0) {}
   }
   void TearDown() override { TestAppFree(app); }
   void DrainTasks() {
-    while (ExecDrain() > 0) {
-    }
+    while (ExecDrain() > 0) {}
   }
   App* app = nullptr;
 };

@@ -22,8 +22,6 @@ class ThemeSyncTest : public ::testing::Test {
   App* app = nullptr;
 };
 
-int TokenOf(const char* key) { return ThemeColorToken(ThemeColorIndex(base::Str(key))); }
-
 TEST(BaseThemeRecord, DefaultsOfTheConstructor) {
   base_theme::Theme t;
   EXPECT_FALSE(t.is_dark);
@@ -132,8 +130,8 @@ TEST_F(ThemeSyncTest, TheRuntimeStyleTakesTheActiveSlotsColoursAndFills) {
   EXPECT_EQ(r->borderSoft, now.chart_grid);
   EXPECT_EQ(r->accent, now.base_blue);
   EXPECT_EQ(r->accentForeground, now.popover_background);
-  EXPECT_EQ(r->primaryBg.color, now.tokens.items[TokenOf("primary.background")].color);
-  EXPECT_EQ(r->clearBg.color, now.tokens.items[TokenOf("scrollbar.background")].color);
+  EXPECT_EQ(r->primaryBg.color, ThemeTokenByKey(now, "primary.background").color);
+  EXPECT_EQ(r->clearBg.color, ThemeTokenByKey(now, "scrollbar.background").color);
   EXPECT_EQ(r->compactBg, now.secondary_active_background);
   // 200 x 0.85 = 170, 100 x 0.85 = 85, alpha 255 x 0.85 + 255 x 0.15 = 255.
   Rgba want{170, 85, 0, 255};
