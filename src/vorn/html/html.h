@@ -211,6 +211,9 @@ struct ParserState {
 };
 
 Node* Parse(base::Arena* arena, base::Str source, base::Str context, ParseOptions options, bool fragment);
+// Parse as a fragment in the context element (body when empty), or as a whole document.
+Node* ParseFragment(base::Arena* arena, base::Str html, base::Str context, ParseOptions options);
+Node* ParseDocument(base::Arena* arena, base::Str html, ParseOptions options);
 Parser* ParserNew(base::Arena* arena, ParseOptions options);
 Parser* ParserNewFragment(base::Arena* arena, base::Str context, ParseOptions options);
 // A chunk that would take the buffered input past 2 GiB is refused (dropped whole).

@@ -110,6 +110,14 @@ Node* Parse(base::Arena* arena, base::Str source, base::Str context, ParseOption
   return b.document;
 }
 
+Node* ParseFragment(base::Arena* arena, base::Str html, base::Str context, ParseOptions options) {
+  return Parse(arena, html, context, options, true);
+}
+
+Node* ParseDocument(base::Arena* arena, base::Str html, ParseOptions options) {
+  return Parse(arena, html, base::Str(), options, false);
+}
+
 Parser* ParserNew(base::Arena* arena, ParseOptions options) { return NewParser(arena, options); }
 
 Parser* ParserNewFragment(base::Arena* arena, base::Str context, ParseOptions options) {
