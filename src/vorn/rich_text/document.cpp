@@ -12,26 +12,26 @@ namespace vorn {
 namespace {
 
 // Records in the arena are 8-byte aligned and zeroed; the heap when the arena is null.
-void* PushZeroed(base::Arena* arena, u64 size) {
+void* DocPushZeroed(base::Arena* arena, u64 size) {
   if (!arena) return std::calloc(1, (size_t)size);
   base::ArenaLockScope lock(arena);
   return base::ArenaPushLocked(arena, size, 8, true);
 }
 
-bool SameHighlight(const MdRun* run, const MdBuild* b) {
+bool RunSameHighlight(const MdRun* run, const MdBuild* b) {
   if (run->has_highlight != b->has_highlight) return false;
   return !b->has_highlight || run->highlight == b->highlight;
 }
 
-bool CanAbsorb(const MdRun* run, const MdBuild* b, base::Str text) {
+bool RunCanAbsorb(const MdRun* run, const MdBuild* b, base::Str text) {
   if (run->image.len > 0 || (run->atomic & 1)) return false;
-  if (!SameHighlight(run, b) || run->marks != b->marks) return false;
+  if (!RunSameHighlight(run, b) || run->marks != b->marks) return false;
   if (run->link.s != b->link.s || run->link.len != b->link.len) return false;
   return run->text.s && run->text.s + run->text.len == text.s;
 }
 
 // The run's segments followed by the new ones shifted by shift, in a new arena array.
-void AppendSegments(base::Arena* arena, MdRun* run, const base::Vec<SourceSegment>& more, int shift) {
+void RunAppendSegments(base::Arena* arena, MdRun* run, const base::Vec<SourceSegment>& more, int shift) {
   i64 total = (i64)run->segment_count + more.len;
   if (more.len <= 0 || total > kMaxSegments) return;
   SourceSegment* out = TextArenaArray(arena, (int)total);
@@ -47,8 +47,8 @@ void AppendSegments(base::Arena* arena, MdRun* run, const base::Vec<SourceSegmen
   run->segment_count = (i32)total;
 }
 
-MdRun* NewRun(MdBuild* b) {
-  MdRun* run = (MdRun*)PushZeroed(b->arena, sizeof(MdRun));
+MdRun* RunNew(MdBuild* b) {
+  MdRun* run = (MdRun*)DocPushZeroed(b->arena, sizeof(MdRun));
   if (!run) return nullptr;
   run->marks = b->marks;
   run->highlight = b->highlight;
@@ -62,7 +62,7 @@ MdRun* NewRun(MdBuild* b) {
   return run;
 }
 
-void LinkRun(MdNode* node, MdRun* run) {
+void RunLink(MdNode* node, MdRun* run) {
   if (node->last_run) {
     node->last_run->next = run;
   } else {
@@ -79,7 +79,7 @@ bool MdKindHoldsText(MdKind kind) {
 }
 
 MdNode* MdNodeNew(base::Arena* arena, MdKind kind) {
-  MdNode* n = (MdNode*)PushZeroed(arena, sizeof(MdNode));
+  MdNode* n = (MdNode*)DocPushZeroed(arena, sizeof(MdNode));
   if (!n) return nullptr;
   n->kind = kind;
   n->start = 1;
@@ -104,29 +104,29 @@ void MdNodeAppend(MdNode* parent, MdNode* child) {
 
 SourceSegment* TextArenaArray(base::Arena* arena, int n) {
   if (n <= 0 || n > kMaxSegments) return nullptr;
-  return (SourceSegment*)PushZeroed(arena, (u64)n * sizeof(SourceSegment));
+  return (SourceSegment*)DocPushZeroed(arena, (u64)n * sizeof(SourceSegment));
 }
 
 void base_text_AddText(MdBuild* b, base::Str text, const base::Vec<SourceSegment>* segments) {
   if (!b || !b->current || text.len <= 0 || !text.s) return;
   MdRun* last = b->current->last_run;
-  if (last && CanAbsorb(last, b, text)) {
+  if (last && RunCanAbsorb(last, b, text)) {
     int shift = last->text.len;
     last->text.len += text.len;
-    if (segments) AppendSegments(b->arena, last, *segments, shift);
+    if (segments) RunAppendSegments(b->arena, last, *segments, shift);
     return;
   }
-  MdRun* run = NewRun(b);
+  MdRun* run = RunNew(b);
   if (!run) return;
   run->text = text;
-  if (segments) AppendSegments(b->arena, run, *segments, 0);
-  LinkRun(b->current, run);
+  if (segments) RunAppendSegments(b->arena, run, *segments, 0);
+  RunLink(b->current, run);
 }
 
 void base_text_AddImage(MdBuild* b, base::Str src, base::Str alt, f32 width, f32 height, const markdown::Node* node,
                         base::Str title) {
   if (!b || !b->current || src.len <= 0) return;
-  MdRun* run = NewRun(b);
+  MdRun* run = RunNew(b);
   if (!run) return;
   run->image = src;
   run->text = alt;
@@ -139,7 +139,7 @@ void base_text_AddImage(MdBuild* b, base::Str src, base::Str alt, f32 width, f32
     run->image_src_end = (i32)end + b->base;
     run->image_has_src = 1;
   }
-  LinkRun(b->current, run);
+  RunLink(b->current, run);
 }
 
 // --- Public values ---

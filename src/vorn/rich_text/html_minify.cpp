@@ -10,14 +10,14 @@ namespace vorn {
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+bool MinifyTagNameByte(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
-bool StartsWithIAt(base::Str s, int at, const char* prefix) {
+bool MinifyStartsWithI(base::Str s, int at, const char* prefix) {
   return base::StrStartsWithI(base::Str(s.s + at, s.len - at), prefix);
 }
 
 // Index just past the first occurrence of needle at or after from, or the text's end.
-int EndAfter(base::Str s, int from, const char* needle) {
+int MinifyEndAfter(base::Str s, int from, const char* needle) {
   int n = (int)std::strlen(needle);
   for (int i = from; i + n <= s.len; i++) {
     if (std::memcmp(s.s + i, needle, (size_t)n) == 0) return i + n;
@@ -26,7 +26,7 @@ int EndAfter(base::Str s, int from, const char* needle) {
 }
 
 // Index just past the ">" that ends the tag at from, skipping quoted attribute values.
-int TagEnd(base::Str s, int from) {
+int MinifyTagEnd(base::Str s, int from) {
   char quote = 0;
   for (int i = from + 1; i < s.len; i++) {
     char c = s.s[i];
@@ -41,17 +41,17 @@ int TagEnd(base::Str s, int from) {
   return s.len;
 }
 
-bool IsRawName(base::Str name) {
+bool MinifyIsRawName(base::Str name) {
   return base::StrEqI(name, "pre") || base::StrEqI(name, "style") || base::StrEqI(name, "script") ||
          base::StrEqI(name, "textarea");
 }
 
-struct Output {
+struct MinifyOutput {
   char* p;
   int n;
 };
 
-void PutText(Minifier* m, Output* out, char c, bool fold) {
+void MinifyPutText(Minifier* m, MinifyOutput* out, char c, bool fold) {
   if (fold && HtmlIsSpace(c)) {
     if (!m->last_was_space) out->p[out->n++] = ' ';
     m->last_was_space = 1;
@@ -62,8 +62,8 @@ void PutText(Minifier* m, Output* out, char c, bool fold) {
 }
 
 // Copies the tag at i and moves raw mode in or out; returns the index after the tag.
-int CopyTag(Minifier* m, base::Str html, int i, Output* out, base::Str* raw) {
-  int end = TagEnd(html, i);
+int MinifyCopyTag(Minifier* m, base::Str html, int i, MinifyOutput* out, base::Str* raw) {
+  int end = MinifyTagEnd(html, i);
   std::memcpy(out->p + out->n, html.s + i, (size_t)(end - i));
   out->n += end - i;
   m->last_was_space = 0;
@@ -71,9 +71,9 @@ int CopyTag(Minifier* m, base::Str html, int i, Output* out, base::Str* raw) {
   bool closing = k < end && html.s[k] == '/';
   if (closing) k++;
   int from = k;
-  while (k < end && IsAsciiLetter(html.s[k])) k++;
+  while (k < end && MinifyTagNameByte(html.s[k])) k++;
   base::Str name(html.s + from, k - from);
-  if (!closing && IsRawName(name)) {
+  if (!closing && MinifyIsRawName(name)) {
     *raw = name;
   } else if (closing && raw->len > 0 && name.len == raw->len && base::StrEqIRest(name, *raw)) {
     *raw = base::Str();
@@ -81,7 +81,7 @@ int CopyTag(Minifier* m, base::Str html, int i, Output* out, base::Str* raw) {
   return end;
 }
 
-base::Str Finish(Output out) {
+base::Str MinifyFinish(MinifyOutput out) {
   out.p[out.n] = 0;
   return base::Str(out.p, out.n);
 }
@@ -90,35 +90,35 @@ base::Str Finish(Output out) {
 
 base::Str Minifier::Minify(base::Arena* arena, base::Str html) {
   if (!arena || !html.s || html.len <= 0) return base::Str("");
-  Output out{(char*)arena->Alloc(html.len + 1), 0};
+  MinifyOutput out{(char*)arena->Alloc(html.len + 1), 0};
   if (!out.p) return base::Str("");
   base::Str raw;
   for (int i = 0; i < html.len;) {
-    if (StartsWithIAt(html, i, "<!--")) {
-      int end = EndAfter(html, i + 4, "-->");
+    if (MinifyStartsWithI(html, i, "<!--")) {
+      int end = MinifyEndAfter(html, i + 4, "-->");
       if (preserve_comments) {
         std::memcpy(out.p + out.n, html.s + i, (size_t)(end - i));
         out.n += end - i;
         last_was_space = 0;
       }
       i = end;
-    } else if (omit_doctype && StartsWithIAt(html, i, "<!doctype")) {
-      i = EndAfter(html, i, ">");
+    } else if (omit_doctype && MinifyStartsWithI(html, i, "<!doctype")) {
+      i = MinifyEndAfter(html, i, ">");
     } else if (html.s[i] == '<') {
-      i = CopyTag(this, html, i, &out, &raw);
+      i = MinifyCopyTag(this, html, i, &out, &raw);
     } else {
-      PutText(this, &out, html.s[i++], collapse_whitespace && raw.len == 0);
+      MinifyPutText(this, &out, html.s[i++], collapse_whitespace && raw.len == 0);
     }
   }
-  return Finish(out);
+  return MinifyFinish(out);
 }
 
 base::Str Minifier::WriteCollapseWhitespace(base::Arena* arena, base::Str text) {
   if (!arena || !text.s || text.len <= 0) return base::Str("");
-  Output out{(char*)arena->Alloc(text.len + 1), 0};
+  MinifyOutput out{(char*)arena->Alloc(text.len + 1), 0};
   if (!out.p) return base::Str("");
-  for (int i = 0; i < text.len; i++) PutText(this, &out, text.s[i], true);
-  return Finish(out);
+  for (int i = 0; i < text.len; i++) MinifyPutText(this, &out, text.s[i], true);
+  return MinifyFinish(out);
 }
 
 base::Str HtmlMinify(base::Arena* arena, base::Str html) {

@@ -4,6 +4,7 @@
 // only as plain decimal numbers and clamped, since they come from untrusted documents.
 #include "vorn/rich_text/html_util.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "vorn/base/fmt.h"
@@ -15,21 +16,21 @@ namespace vorn {
 namespace {
 
 // Skip the byte-order mark, run scripts as a browser with scripting would (noscript as raw text).
-constexpr html5ever::ParseOptions kReaderOptions = {false, true, false, true, 0, false};
+constexpr html5ever::ParseOptions kInlineTagReaderOptions = {false, true, false, true, 0, false};
 
-struct MarkName {
+struct InlineMarkName {
   const char* name;
   u8 mark;
 };
-constexpr MarkName kInlineMarks[] = {
+constexpr InlineMarkName kInlineMarks[] = {
     {"b", 1},    {"strong", 1}, {"i", 2}, {"em", 2},  {"cite", 2},   {"var", 2}, {"code", 4}, {"kbd", 4},
     {"samp", 4}, {"tt", 4},     {"s", 8}, {"del", 8}, {"strike", 8}, {"u", 16},  {"ins", 16}, {"mark", 64},
 };
 
-bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool TagNameChar(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+bool LengthDigit(char c) { return c >= '0' && c <= '9'; }
 
-base::Str TrimHtmlSpace(base::Str s) {
+base::Str HtmlSpaceTrimmed(base::Str s) {
   if (!s.s || s.len <= 0) return base::Str();
   int a = 0, b = s.len;
   while (a < b && HtmlIsSpace(s.s[a])) a++;
@@ -37,14 +38,14 @@ base::Str TrimHtmlSpace(base::Str s) {
   return base::Str(s.s + a, b - a);
 }
 
-html5ever::Node* FirstElementOf(base::Arena* arena, base::Str html) {
-  html5ever::Node* root = html5ever::ParseFragment(arena, html, base::Str("body"), kReaderOptions);
+html5ever::Node* FirstFragmentElement(base::Arena* arena, base::Str html) {
+  html5ever::Node* root = html5ever::ParseFragment(arena, html, base::Str("body"), kInlineTagReaderOptions);
   return root ? FirstElement(arena, root) : nullptr;
 }
 
-void ReadTagAttributes(base::Arena* arena, base::Str text, HtmlInlineTag* t) {
+void InlineTagAttributes(base::Arena* arena, base::Str text, HtmlInlineTag* t) {
   if (!arena) return;
-  html5ever::Node* el = FirstElementOf(arena, text);
+  html5ever::Node* el = FirstFragmentElement(arena, text);
   if (!el) return;
   if (t->is_image) {
     t->alt = html5ever::AttrValue(arena, el, "alt");
@@ -58,21 +59,22 @@ void ReadTagAttributes(base::Arena* arena, base::Str text, HtmlInlineTag* t) {
 }
 
 // Digits with an optional fraction (a leading "." allowed); 0 without digits or before a "%".
-f32 DecimalLength(base::Str v) {
+f32 LengthFromDecimal(base::Str v) {
   double x = 0, scale = 1;
   int i = 0, digits = 0;
-  for (; i < v.len && IsDigit(v.s[i]); i++, digits++) x = x * 10 + (v.s[i] - '0');
+  for (; i < v.len && LengthDigit(v.s[i]); i++, digits++) x = x * 10 + (v.s[i] - '0');
   if (i < v.len && v.s[i] == '.') {
-    for (i++; i < v.len && IsDigit(v.s[i]); i++, digits++) x += (v.s[i] - '0') * (scale /= 10);
+    for (i++; i < v.len && LengthDigit(v.s[i]); i++, digits++) x += (v.s[i] - '0') * (scale /= 10);
   }
-  if (!digits || (i < v.len && v.s[i] == '%') || !std::isfinite(x)) return 0;
+  if (!digits || (i < v.len && v.s[i] == '%')) return 0;
+  if (!std::isfinite(x) || x > FLT_MAX) return 0;  // overflows the f32 it is read as
   return x > kMaxElementLength ? kMaxElementLength : (f32)x;
 }
 
 }  // namespace
 
 u8 InlineMark(base::Str name) {
-  for (const MarkName& m : kInlineMarks) {
+  for (const InlineMarkName& m : kInlineMarks) {
     if (base::StrEqI(name, m.name)) return m.mark;
   }
   return 0;
@@ -80,7 +82,7 @@ u8 InlineMark(base::Str name) {
 
 HtmlInlineTag HtmlParseInlineTag(base::Arena* arena, base::Str tag) {
   HtmlInlineTag t = {};
-  base::Str text = TrimHtmlSpace(tag);
+  base::Str text = HtmlSpaceTrimmed(tag);
   if (text.len <= 2 || text.s[0] != '<') return t;
   int i = 1;
   if (text.s[i] == '/') {
@@ -88,7 +90,7 @@ HtmlInlineTag HtmlParseInlineTag(base::Arena* arena, base::Str tag) {
     i++;
   }
   int from = i;
-  while (i < text.len && IsAsciiAlnum(text.s[i])) i++;
+  while (i < text.len && TagNameChar(text.s[i])) i++;
   base::Str name(text.s + from, i - from);
   if (base::StrEqI(name, "a")) {
     t.mark = kMarkLink;
@@ -102,7 +104,7 @@ HtmlInlineTag HtmlParseInlineTag(base::Arena* arena, base::Str tag) {
     t.valid = t.mark != 0;
   }
   bool reads = t.valid && !t.closing && (t.is_image || t.mark == kMarkLink);
-  if (reads) ReadTagAttributes(arena, text, &t);
+  if (reads) InlineTagAttributes(arena, text, &t);
   return t;
 }
 
@@ -123,7 +125,7 @@ base::Str HtmlAttrValue(base::Arena* arena, base::Str attributes, base::Str name
   b.Append("<x ");
   b.Append(attributes);
   b.Append(">");
-  html5ever::Node* el = FirstElementOf(arena, b.TakeStr());
+  html5ever::Node* el = FirstFragmentElement(arena, b.TakeStr());
   base::Str v = el ? html5ever::AttrValue(arena, el, name) : base::Str();
   return v.s ? v : base::Str("");
 }
@@ -153,7 +155,7 @@ f32 ElementLength(base::Arena* arena, const html5ever::Node* element, base::Str 
   if (!arena || !element) return 0;
   base::Str v = html5ever::AttrValue(arena, element, name);
   if (v.len <= 0) v = StyleDecl(html5ever::AttrValue(arena, element, "style"), name);
-  return DecimalLength(TrimHtmlSpace(v));
+  return LengthFromDecimal(HtmlSpaceTrimmed(v));
 }
 
 bool ParseMarkColor(base::Str text, Rgba* out) {

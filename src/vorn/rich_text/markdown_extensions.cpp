@@ -10,61 +10,62 @@ u64 gMarkdownExtensionsRevision = 1;
 
 namespace {
 
-constexpr u64 kFnvPrime = 1099511628211ull;
-constexpr u64 kNameHashStart = 0x14650FB0739D0383ull;
+constexpr u64 kFingerprintPrime = 1099511628211ull;
+constexpr u64 kFingerprintNameStart = 0x14650FB0739D0383ull;
 
-void Stamp(MarkdownExtensions* x) {
+void StampRevision(MarkdownExtensions* x) {
   if (gMarkdownExtensionsRevision == 0) gMarkdownExtensionsRevision = 1;
   x->revision = gMarkdownExtensionsRevision;
   gMarkdownExtensionsRevision = gMarkdownExtensionsRevision == ~0ull ? 1 : gMarkdownExtensionsRevision + 1;
 }
 
-bool SameName(base::Str a, base::Str b) { return a.len == b.len && base::StrEqRest(a, b); }
+bool ExtensionNameEq(base::Str a, base::Str b) { return a.len == b.len && base::StrEqRest(a, b); }
 
-bool HasUpper(base::Str s) {
+bool ExtensionNameHasUpper(base::Str s) {
   for (int i = 0; i < s.len; i++) {
     if (s.s[i] >= 'A' && s.s[i] <= 'Z') return true;
   }
   return false;
 }
 
-base::Str LowerCopy(base::Arena* arena, base::Str s) {
+base::Str ExtensionNameLower(base::Arena* arena, base::Str s) {
   base::Str copy = base::StrDup(arena, s);
   if (copy.s) base::StrLowerAscii(copy.s);
   return copy;
 }
 
 template <typename T>
-T* FindByName(const base::ArenaVec<T>& list, base::Str name) {
+T* ExtensionFind(const base::ArenaVec<T>& list, base::Str name) {
   for (T& item : list) {
-    if (SameName(item.name, name)) return &item;
+    if (ExtensionNameEq(item.name, name)) return &item;
   }
   return nullptr;
 }
 
-u64 NameHash(base::Str name) {
-  u64 h = kNameHashStart;
-  for (int i = 0; i < name.len; i++) h = (h ^ (u8)name.s[i]) * kFnvPrime;
+u64 ExtensionNameHash(base::Str name) {
+  u64 h = kFingerprintNameStart;
+  for (int i = 0; i < name.len; i++) h = (h ^ (u8)name.s[i]) * kFingerprintPrime;
   return h;
 }
 
 template <typename T>
-u64 NameHashSum(const base::ArenaVec<T>& list) {
+u64 ExtensionNameHashSum(const base::ArenaVec<T>& list) {
   u64 sum = 0;
-  for (const T& item : list) sum += NameHash(item.name);
+  for (const T& item : list) sum += ExtensionNameHash(item.name);
   return sum;
 }
 
 template <typename T, typename U>
-bool AllNamesFound(const base::ArenaVec<T>& mine, const base::ArenaVec<U>& theirs) {
+bool ExtensionNamesFound(const base::ArenaVec<T>& mine, const base::ArenaVec<U>& theirs) {
   for (const T& item : mine) {
-    if (!FindByName(theirs, item.name)) return false;
+    if (!ExtensionFind(theirs, item.name)) return false;
   }
   return true;
 }
 
-bool RegisterRenderer(MarkdownExtensions* x, base::Arena* arena, base::Str name, MarkdownRenderFn render, void* data) {
-  if (MarkdownBlockRenderer* r = FindByName(x->block_renderers, name)) {
+bool ExtensionRegisterRenderer(MarkdownExtensions* x, base::Arena* arena, base::Str name, MarkdownRenderFn render,
+                               void* data) {
+  if (MarkdownBlockRenderer* r = ExtensionFind(x->block_renderers, name)) {
     r->render = render;
     r->data = data;
     return true;
@@ -78,54 +79,54 @@ bool RegisterRenderer(MarkdownExtensions* x, base::Arena* arena, base::Str name,
 
 MarkdownExtensions& MarkdownExtensions::Mdx() {
   mdx = 1;
-  Stamp(this);
+  StampRevision(this);
   return *this;
 }
 
 MarkdownExtensions& MarkdownExtensions::Frontmatter() {
   frontmatter = 1;
-  Stamp(this);
+  StampRevision(this);
   return *this;
 }
 
 MarkdownExtensions& MarkdownExtensions::RawHtml(bool allow) {
   raw_html_off = allow ? 0 : 1;
-  Stamp(this);
+  StampRevision(this);
   return *this;
 }
 
 MarkdownExtensions& MarkdownExtensions::ParserRevision(u64 value) {
   parser_revision = value;
-  Stamp(this);
+  StampRevision(this);
   return *this;
 }
 
 // --- Registration ---
 
 MarkdownExtensions& MarkdownExtensions::BlockParser(base::Arena* arena, MarkdownParseFn parse, void* data) {
-  if (parse && block_parsers.Append(arena, MarkdownBlockParser{parse, data})) Stamp(this);
+  if (parse && block_parsers.Append(arena, MarkdownBlockParser{parse, data})) StampRevision(this);
   return *this;
 }
 
 MarkdownExtensions& MarkdownExtensions::BlockRenderer(base::Arena* arena, base::Str name, MarkdownRenderFn render,
                                                       void* data) {
-  if (render && RegisterRenderer(this, arena, name, render, data)) Stamp(this);
+  if (render && ExtensionRegisterRenderer(this, arena, name, render, data)) StampRevision(this);
   return *this;
 }
 
 MarkdownExtensions& MarkdownExtensions::BlockSurface(base::Arena* arena, base::Str name, MarkdownSurfaceFn surface,
                                                      void* data) {
   if (!surface || name.len <= 0 || !name.s) return *this;
-  if (HasUpper(name)) {
-    name = LowerCopy(arena, name);
+  if (ExtensionNameHasUpper(name)) {
+    name = ExtensionNameLower(arena, name);
     if (!name.s) return *this;
   }
-  if (MarkdownBlockSurface* s = FindByName(block_surfaces, name)) {
+  if (MarkdownBlockSurface* s = ExtensionFind(block_surfaces, name)) {
     s->surface = surface;
     s->data = data;
-    Stamp(this);
+    StampRevision(this);
   } else if (block_surfaces.Append(arena, MarkdownBlockSurface{name, surface, data})) {
-    Stamp(this);
+    StampRevision(this);
   }
   return *this;
 }
@@ -134,15 +135,15 @@ MarkdownExtensions& MarkdownExtensions::Plugin(base::Arena* arena, const Markdow
   if (p.block) {
     if (!p.parse || !p.render || !arena) return *this;
     if (block_parsers.Append(arena, MarkdownBlockParser{p.parse, p.data}) &&
-        RegisterRenderer(this, arena, p.name, p.render, p.data)) {
-      Stamp(this);
+        ExtensionRegisterRenderer(this, arena, p.name, p.render, p.data)) {
+      StampRevision(this);
     }
     return *this;
   }
   if (!p.parse || (!p.render && !p.render_inline) || !arena) return *this;
   if (inline_parsers.Append(arena, MarkdownBlockParser{p.parse, p.data}) &&
       inline_renderers.Append(arena, MarkdownInlineRenderer{p.name, p.render, p.render_inline, p.data})) {
-    Stamp(this);
+    StampRevision(this);
   }
   return *this;
 }
@@ -150,15 +151,15 @@ MarkdownExtensions& MarkdownExtensions::Plugin(base::Arena* arena, const Markdow
 // --- Lookups ---
 
 const MarkdownBlockRenderer* MarkdownExtensions::Renderer(base::Str name) const {
-  return FindByName(block_renderers, name);
+  return ExtensionFind(block_renderers, name);
 }
 
 const MarkdownInlineRenderer* MarkdownExtensions::InlineRenderer(base::Str name) const {
-  return FindByName(inline_renderers, name);
+  return ExtensionFind(inline_renderers, name);
 }
 
 const MarkdownBlockSurface* MarkdownExtensions::BlockSurfaceOf(base::Str name) const {
-  return FindByName(block_surfaces, name);
+  return ExtensionFind(block_surfaces, name);
 }
 
 base::Str MarkdownExtensions::BlockSurfaceName(base::Str name) const {
@@ -175,7 +176,7 @@ El* MarkdownExtensions::RenderBlockSurface(base::Str name, Ctx* ctx) const {
 
 u64 MarkdownExtensions::ParserFingerprint() const {
   u64 h = mdx ? 0x9E3779B97F4A7C15ull : 0xCBF29CE484222325ull;
-  h = h * kFnvPrime + frontmatter;
+  h = h * kFingerprintPrime + frontmatter;
   const u64 parts[] = {raw_html_off,
                        parser_revision,
                        (u64)block_parsers.Size(),
@@ -183,9 +184,10 @@ u64 MarkdownExtensions::ParserFingerprint() const {
                        (u64)inline_parsers.Size(),
                        (u64)inline_renderers.Size(),
                        (u64)block_surfaces.Size()};
-  for (u64 x : parts) h = h * kFnvPrime + x;
-  u64 sum = NameHashSum(block_renderers) + NameHashSum(inline_renderers) + NameHashSum(block_surfaces);
-  return h * kFnvPrime + sum;
+  for (u64 x : parts) h = h * kFingerprintPrime + x;
+  u64 sum = ExtensionNameHashSum(block_renderers) + ExtensionNameHashSum(inline_renderers) +
+            ExtensionNameHashSum(block_surfaces);
+  return h * kFingerprintPrime + sum;
 }
 
 bool MarkdownExtensions::HasSameParserConfiguration(const MarkdownExtensions& o) const {
@@ -198,8 +200,9 @@ bool MarkdownExtensions::HasSameParserConfiguration(const MarkdownExtensions& o)
       block_surfaces.Size() != o.block_surfaces.Size()) {
     return false;
   }
-  return AllNamesFound(block_renderers, o.block_renderers) && AllNamesFound(inline_renderers, o.inline_renderers) &&
-         AllNamesFound(block_surfaces, o.block_surfaces);
+  return ExtensionNamesFound(block_renderers, o.block_renderers) &&
+         ExtensionNamesFound(inline_renderers, o.inline_renderers) &&
+         ExtensionNamesFound(block_surfaces, o.block_surfaces);
 }
 
 // --- Parser records ---

@@ -15,50 +15,50 @@ namespace {
 
 // Longer runs cannot be a reference (the longest entity name has 31 bytes), and capping the scan
 // keeps a run of ampersands before a long word linear.
-constexpr int kMaxEntityName = 32;
+constexpr int kMaxAlignEntityName = 32;
 
-u32 CharKey(const char* p, int n) {
+u32 SourceCharKey(const char* p, int n) {
   u32 key = 0;
   for (int i = 0; i < n; i++) key = key << 8 | (u8)p[i];
   return key;
 }
 
-int CharLenAt(base::Str s, int i) {
+int SourceCharLenAt(base::Str s, int i) {
   int n = base::Utf8CharLen((u8)s.s[i]);
   return n < s.len - i ? n : s.len - i;
 }
 
-u32 PairKey(u64 pair) { return (u32)pair; }
-u32 PairPos(u64 pair) { return (u32)(pair >> 32); }
+u32 IndexPairKey(u64 pair) { return (u32)pair; }
+u32 IndexPairPos(u64 pair) { return (u32)(pair >> 32); }
 
-int IndexSearch(const SourceCharIndex* index, u32 key, int from) {
+int SourceIndexSearch(const SourceCharIndex* index, u32 key, int from) {
   int lo = 0, hi = index->pairs.len;
   while (lo < hi) {
     int mid = lo + (hi - lo) / 2;
     u64 p = index->pairs[mid];
-    bool before = PairKey(p) < key || (PairKey(p) == key && (int)PairPos(p) < from);
+    bool before = IndexPairKey(p) < key || (IndexPairKey(p) == key && (int)IndexPairPos(p) < from);
     if (before) {
       lo = mid + 1;
     } else {
       hi = mid;
     }
   }
-  if (lo < index->pairs.len && PairKey(index->pairs[lo]) == key) return (int)PairPos(index->pairs[lo]);
+  if (lo < index->pairs.len && IndexPairKey(index->pairs[lo]) == key) return (int)IndexPairPos(index->pairs[lo]);
   return -1;
 }
 
-void IndexBuild(base::Str source, int from, SourceCharIndex* index) {
+void SourceIndexBuild(base::Str source, int from, SourceCharIndex* index) {
   index->pairs.Clear();
   for (int i = from; i < source.len;) {
-    int n = CharLenAt(source, i);
-    index->pairs.Append((u64)(u32)i << 32 | CharKey(source.s + i, n));
+    int n = SourceCharLenAt(source, i);
+    index->pairs.Append((u64)(u32)i << 32 | SourceCharKey(source.s + i, n));
     i += n;
   }
   if (index->pairs.len > 1) std::qsort(index->pairs.els, (size_t)index->pairs.len, sizeof(u64), CompareSourceCharPos);
   index->built = true;
 }
 
-int ByteSearch(base::Str source, int from, const char* c, int n) {
+int SourceByteSearch(base::Str source, int from, const char* c, int n) {
   for (int i = from; i + n <= source.len; i++) {
     if (source.s[i] == c[0] && std::memcmp(source.s + i, c, (size_t)n) == 0) return i;
   }
@@ -69,17 +69,17 @@ int ByteSearch(base::Str source, int from, const char* c, int n) {
 
 int CompareSourceCharPos(const void* a, const void* b) {
   u64 x = *(const u64*)a, y = *(const u64*)b;
-  if (PairKey(x) != PairKey(y)) return PairKey(x) < PairKey(y) ? -1 : 1;
-  if (PairPos(x) != PairPos(y)) return PairPos(x) < PairPos(y) ? -1 : 1;
+  if (IndexPairKey(x) != IndexPairKey(y)) return IndexPairKey(x) < IndexPairKey(y) ? -1 : 1;
+  if (IndexPairPos(x) != IndexPairPos(y)) return IndexPairPos(x) < IndexPairPos(y) ? -1 : 1;
   return 0;
 }
 
 int SourceCharOffset(base::Str source, int from, const char* character, int length, SourceCharIndex* index) {
   if (!character || length <= 0 || length > 4 || from < 0 || from >= source.len) return -1;
-  u32 key = CharKey(character, length);
-  if (index && index->built) return IndexSearch(index, key, from);
-  int found = ByteSearch(source, from, character, length);
-  if (found < 0 && index) IndexBuild(source, from, index);
+  u32 key = SourceCharKey(character, length);
+  if (index && index->built) return SourceIndexSearch(index, key, from);
+  int found = SourceByteSearch(source, from, character, length);
+  if (found < 0 && index) SourceIndexBuild(source, from, index);
   return found;
 }
 
@@ -87,7 +87,7 @@ int SourceCharOffset(base::Str source, int from, const char* character, int leng
 
 namespace {
 
-struct Aligner {
+struct SourceAligner {
   base::Arena* arena;
   base::Str src;
   base::Str out_text;  // the rendered text
@@ -101,7 +101,7 @@ struct Aligner {
   bool escapes = false;      // a backslash before a rendered character maps with it
 };
 
-void Emit(Aligner* a, int r0, int r1, int s0, int s1) {
+void AlignEmit(SourceAligner* a, int r0, int r1, int s0, int s1) {
   bool linear = r1 - r0 == s1 - s0 && std::memcmp(a->out_text.s + r0, a->src.s + s0, (size_t)(r1 - r0)) == 0;
   base::Vec<SourceSegment>& out = *a->out;
   if (linear && out.len > 0) {
@@ -115,12 +115,12 @@ void Emit(Aligner* a, int r0, int r1, int s0, int s1) {
   out.Append(SourceSegment{r0, r1, a->base + s0, a->base + s1, (u8)(linear ? 1 : 0)});
 }
 
-bool IsRefHex(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
-bool IsRefDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsRefNameByte(char c) { return IsRefDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '#'; }
+bool AlignRefHex(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+bool AlignRefDigit(char c) { return c >= '0' && c <= '9'; }
+bool AlignRefNameByte(char c) { return AlignRefDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '#'; }
 
 // The code point of a numeric name ("#65", "#x41"), or -1 when the name is not numeric.
-i64 NumericValue(base::Str name) {
+i64 AlignNumericValue(base::Str name) {
   if (name.len < 2 || name.s[0] != '#') return -1;
   bool hex = (name.s[1] | 0x20) == 'x';
   int from = hex ? 2 : 1;
@@ -128,8 +128,8 @@ i64 NumericValue(base::Str name) {
   i64 v = 0;
   for (int i = from; i < name.len; i++) {
     char c = name.s[i];
-    if (hex ? !IsRefHex(c) : !IsRefDigit(c)) return -1;
-    int d = IsRefDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+    if (hex ? !AlignRefHex(c) : !AlignRefDigit(c)) return -1;
+    int d = AlignRefDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
     v = v * (hex ? 16 : 10) + d;
     if (v > 0x10FFFF) v = 0x110000;  // saturates: any larger value is refused alike
   }
@@ -137,23 +137,23 @@ i64 NumericValue(base::Str name) {
 }
 
 // The length of "&name;" at e, or 0 when the bytes there are not shaped as a reference.
-int EntityLength(base::Str src, int e) {
+int AlignEntityLength(base::Str src, int e) {
   int i = e + 1;
-  while (i < src.len && i - e - 1 < kMaxEntityName && IsRefNameByte(src.s[i])) i++;
+  while (i < src.len && i - e - 1 < kMaxAlignEntityName && AlignRefNameByte(src.s[i])) i++;
   if (i == e + 1 || i >= src.len || src.s[i] != ';') return 0;
   return i + 1 - e;
 }
 
-bool MatchesRendered(Aligner* a, base::Str decoded) {
+bool AlignMatchesRendered(SourceAligner* a, base::Str decoded) {
   return decoded.s && decoded.len > 0 && decoded.len <= a->out_text.len - a->r &&
          std::memcmp(a->out_text.s + a->r, decoded.s, (size_t)decoded.len) == 0;
 }
 
-bool TryEntity(Aligner* a) {
-  int len = EntityLength(a->src, a->e);
+bool AlignTryEntity(SourceAligner* a) {
+  int len = AlignEntityLength(a->src, a->e);
   if (!len) return false;
   base::Str name(a->src.s + a->e + 1, len - 2);
-  i64 cp = NumericValue(name);
+  i64 cp = AlignNumericValue(name);
   char buf[4];
   base::Str decoded;
   base::Str named;
@@ -164,9 +164,9 @@ bool TryEntity(Aligner* a) {
     named = markdown::DecodeNamed(a->arena, name);
     decoded = named;
   }
-  bool match = MatchesRendered(a, decoded);
+  bool match = AlignMatchesRendered(a, decoded);
   if (match) {
-    Emit(a, a->r, a->r + decoded.len, a->e, a->e + len);
+    AlignEmit(a, a->r, a->r + decoded.len, a->e, a->e + len);
     a->r += decoded.len;
     a->e += len;
   }
@@ -175,7 +175,7 @@ bool TryEntity(Aligner* a) {
 }
 
 // Spaces and tabs at e followed by a line break: the break's start and length, else false.
-bool LineBreakAfterBlanks(base::Str src, int e, int* at, int* len) {
+bool AlignLineBreak(base::Str src, int e, int* at, int* len) {
   int i = e;
   while (i < src.len && (src.s[i] == ' ' || src.s[i] == '\t')) i++;
   if (i >= src.len || (src.s[i] != '\n' && src.s[i] != '\r')) return false;
@@ -184,30 +184,30 @@ bool LineBreakAfterBlanks(base::Str src, int e, int* at, int* len) {
   return true;
 }
 
-void Map(Aligner* a, int n, int s0, int s1) {
-  Emit(a, a->r, a->r + n, s0, s1);
+void AlignMap(SourceAligner* a, int n, int s0, int s1) {
+  AlignEmit(a, a->r, a->r + n, s0, s1);
   a->r += n;
   a->e = s1;
 }
 
-void AlignChar(Aligner* a) {
+void AlignChar(SourceAligner* a) {
   base::Str src = a->src;
   const char* c = a->out_text.s + a->r;
-  int n = CharLenAt(a->out_text, a->r);
+  int n = SourceCharLenAt(a->out_text, a->r);
   int at = 0, brk = 0;
-  if (n == 1 && *c == ' ' && LineBreakAfterBlanks(src, a->e, &at, &brk)) return Map(a, 1, at, at + brk);
+  if (n == 1 && *c == ' ' && AlignLineBreak(src, a->e, &at, &brk)) return AlignMap(a, 1, at, at + brk);
   if (n == 1 && *c == '\n' && a->last_line_start >= 0 && a->e < src.len && a->e >= a->last_line_start) {
-    return Map(a, 1, a->e, src.len);
+    return AlignMap(a, 1, a->e, src.len);
   }
   bool escaped = a->e + 1 + n <= src.len && src.s[a->e] == '\\' && std::memcmp(src.s + a->e + 1, c, (size_t)n) == 0;
-  if (a->escapes && escaped) return Map(a, n, a->e, a->e + 1 + n);
-  if (a->e + n <= src.len && std::memcmp(src.s + a->e, c, (size_t)n) == 0) return Map(a, n, a->e, a->e + n);
+  if (a->escapes && escaped) return AlignMap(a, n, a->e, a->e + 1 + n);
+  if (a->e + n <= src.len && std::memcmp(src.s + a->e, c, (size_t)n) == 0) return AlignMap(a, n, a->e, a->e + n);
   int found = SourceCharOffset(src, a->e, c, n, &a->index);
-  if (found >= 0) return Map(a, n, found, found + n);
+  if (found >= 0) return AlignMap(a, n, found, found + n);
   a->r += n;  // no source for this character
 }
 
-int LastLineStart(base::Str src) {
+int AlignLastLineStart(base::Str src) {
   if (src.len <= 0 || src.s[src.len - 1] != '\n') return -1;
   for (int i = src.len - 2; i >= 0; i--) {
     if (src.s[i] == '\n') return i + 1;
@@ -221,13 +221,13 @@ void AlignedSourceSegments(base::Arena* arena, base::Str source, base::Str rende
                            bool escapes, base::Vec<SourceSegment>& out) {
   if (!source.s || source.len < 0) source = base::Str();
   if (!rendered.s || rendered.len <= 0) return;
-  Aligner a{arena, source, rendered, base, &out};
+  SourceAligner a{arena, source, rendered, base, &out};
   a.escapes = escapes;
-  a.last_line_start = LastLineStart(source);
+  a.last_line_start = AlignLastLineStart(source);
   while (a.r < rendered.len) {
     if (decodeEntities && a.e < source.len && source.s[a.e] == '&' && a.e != a.entity_tried) {
       a.entity_tried = a.e;
-      if (TryEntity(&a)) continue;
+      if (AlignTryEntity(&a)) continue;
     }
     AlignChar(&a);
   }

@@ -208,3 +208,17 @@ TEST(HtmlParse, SerializeParseSerializeIsStable) {
     EXPECT_EQ(twice, once) << fixture;
   }
 }
+
+TEST(HtmlParse, FragmentAndDocumentEntryPoints) {
+  ArenaGuard g;
+  ParseOptions o = SkipBom();
+  EXPECT_EQ(Dump(g.arena, ParseDocument(g.arena, "<p>x", o)), OneShot("<p>x", o));
+  // Tags are text in a title's context and elements in the body's (the default context).
+  std::string in_title = Dump(g.arena, ParseFragment(g.arena, "<b>x", "title", o));
+  EXPECT_EQ(in_title, Dump(g.arena, Parse(g.arena, "<b>x", "title", o, true)));
+  std::string in_body = Dump(g.arena, ParseFragment(g.arena, "<b>x", base::Str(), o));
+  EXPECT_NE(in_title, in_body);
+  EXPECT_EQ(in_body, Dump(g.arena, ParseFragment(g.arena, "<b>x", "body", o)));
+  EXPECT_EQ(ParseFragment(nullptr, "<b>", "body", o), nullptr);
+  EXPECT_EQ(ParseDocument(nullptr, "<b>", o), nullptr);
+}

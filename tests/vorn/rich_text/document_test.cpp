@@ -9,6 +9,7 @@
 #include <string>
 
 #include "test_str.h"
+#include "vorn/markdown/event_dump.h"
 
 namespace {
 
@@ -104,6 +105,21 @@ TEST(MdNodes, PluginFieldsReadAsOneRecord) {
   EXPECT_EQ(m->data, &payload);
   EXPECT_EQ(m->source, 42);
   EXPECT_EQ(m->has_source, 1);
+
+  MdRun run = {};
+  run.plugin_name = "chip";
+  run.plugin_data = &payload;
+  run.plugin_src_start = 3;
+  run.plugin_src_end = 9;
+  run.plugin_has_src = 1;
+  const vorn::MarkdownNode* r = vorn::MdRunPlugin(&run);
+  EXPECT_EQ(Std(r->name), "chip");
+  EXPECT_EQ(r->data, &payload);
+  i32 offsets[2];
+  std::memcpy(offsets, &r->source, sizeof offsets);  // the source word holds both offsets
+  EXPECT_EQ(offsets[0], 3);
+  EXPECT_EQ(offsets[1], 9);
+  EXPECT_EQ(r->has_source, 1);
   base::ArenaDelete(arena);
 }
 
@@ -217,9 +233,7 @@ TEST_F(Doc, ImagesNeedASourceAndNeverMerge) {
 }
 
 TEST_F(Doc, ImageRangeComesFromTheNodePositionPlusBase) {
-  markdown::ParseOptions options;
-  std::memset(&options, 1, sizeof options);
-  options.frontmatter = 0;
+  markdown::ParseOptions options = markdown_test::AllOn();
   // Any node with a position will do: the second block here spans bytes 3 to 10.
   std::string md = "x\n\n[a]: /u";
   markdown::NodePositions positions;

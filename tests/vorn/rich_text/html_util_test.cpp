@@ -126,8 +126,8 @@ TEST_F(Html, ElementLengths) {
     const char* html;
     float want;
   };
-  const std::string digits(400, '9');
-  const std::string huge = "<img width=\"" + digits + "\">";
+  const std::string huge = "<img width=\"" + std::string(40, '9') + "\">";
+  const std::string huger = "<img width=\"" + std::string(400, '9') + ".5\">";
   const Case cases[] = {
       {"<img width=\"12.5px\">", 12.5f},
       {"<img width=\"50%\">", 0},
@@ -141,7 +141,8 @@ TEST_F(Html, ElementLengths) {
       {"<img>", 0},
       {"<img width=\"-4\">", 0},
       {"<img width=\"250000\">", vorn::kMaxElementLength},
-      {huge.c_str(), 0},  // a digit run that overflows to infinity
+      {huge.c_str(), 0},  // digit runs that overflow to infinity
+      {huger.c_str(), 0},
   };
   for (const Case& c : cases) {
     html5ever::Node* el = Element(c.html);

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "test_str.h"
+#include "vorn/markdown/event_dump.h"
 
 namespace {
 
@@ -226,9 +226,7 @@ TEST(TextViewPlugins, SetupCallsTheFunctionWhenSet) {
 }
 
 TEST_F(Extensions, ParseContextReadsNodesThroughPositions) {
-  markdown::ParseOptions options;
-  std::memset(&options, 1, sizeof options);
-  options.frontmatter = 0;
+  markdown::ParseOptions options = markdown_test::AllOn();
   std::string text = "x\n\n[Go]: https://x.test \"T\"";
   markdown::NodePositions positions;
   markdown::Node* root = markdown::ToMdast(arena, S(text), options, &positions);
