@@ -67,6 +67,10 @@ bool BaseIsTextSelectionSuppressed(const App* app) {
   return s && s->suppressTextSelection;
 }
 
+void BaseNoteLongPress(App* app) {
+  if (BaseGlobalState* s = BaseGlobalStateOf(app)) s->longPress = true;
+}
+
 void BaseNoteTouch(App* app) {
   if (BaseGlobalState* s = BaseGlobalStateOf(app)) s->lastTouchPress = TimeNow();
 }

@@ -6,8 +6,8 @@
 //
 // This header is the base layer's one application-wide record, BaseGlobalState: the text-view
 // state stack, the document-order counter of text-selection participants, the open deferred
-// popovers, the deep copies of the application menus, the text-selection suppression flag and
-// the last touch press.
+// popovers, the deep copies of the application menus, the text-selection suppression flag, the
+// last touch press and whether a long press began in a text field.
 //   render of a text view ── BaseTextViewStatePush / Pop
 //   popover open ── BaseDeferredPopoverSet ── BaseIsInDeferredContext (drops dead entities)
 //   script menus ── BaseSetAppMenus ── CopyMenuRows (deep) ── AppSetMenus
@@ -29,6 +29,7 @@ struct BaseGlobalState {
   base::Vec<MenuDef> menus;              // copies whose strings and rows live in menuArena
   bool suppressTextSelection = false;
   double lastTouchPress = -1.0;  // kit-clock seconds; -1 when no touch press was recorded
+  bool longPress = false;        // a long press began in a text field
 
   BaseGlobalState() = default;
   BaseGlobalState(const BaseGlobalState&) = delete;

@@ -209,9 +209,6 @@ enum AccessibilityRole : u8 {
   RoleTerminal = 181,
 };
 inline constexpr int kAccessibilityRoleCount = 181;
-// Inputs above this size expose only a window of text around the caret, and refuse new values
-// when they are multi-line.
-inline constexpr int kAccessibilityLargeInputBytes = 1 << 20;
 extern const char* const kAccessibilityRoleNames[kAccessibilityRoleCount];
 
 bool AccessibilityRoleIsTextField(u8 role);

@@ -137,8 +137,7 @@ u8 ActionsOf(const El* el, const AccessibilityNode& n) {
   }
   if (n.focusId != 0) a |= ActFocus;
   const InputState* in = n.input;
-  if (in && !in->disabled && !in->readOnly &&
-      (InputIsSingleLine(in) || InputValue(in).len <= kAccessibilityLargeInputBytes)) {
+  if (in && !in->disabled && !in->readOnly && InputExposesFullAccessibilityText(in)) {
     a |= ActSetValue;
   }
   return a;
@@ -180,7 +179,7 @@ void FillTexts(Collector& c, const El* el, AccessibilityNode* n) {
   n->placeholder = Copy(c.arena, el->ariaPlaceholder);
   n->value = Copy(c.arena, el->ariaValue);
   const InputState* in = n->input;
-  if (el->ariaValue.len > 0 && in && InputIsMultiLine(in) && InputValue(in).len > kAccessibilityLargeInputBytes) {
+  if (el->ariaValue.len > 0 && in && !InputExposesFullAccessibilityText(in)) {
     SetTextWindow(c, in, n);
   }
   if (const AccessibilityTextProvider* p = ProviderOf(el)) {

@@ -25,9 +25,7 @@ bool ExposesInputText(const AccessibilityNode& n) {
 
 bool HasWindow(const AccessibilityNode& n) { return n.textWindow.s != nullptr; }
 
-bool ExposedWhole(const InputState* in) {
-  return InputIsSingleLine(in) || InputValue(in).len <= kAccessibilityLargeInputBytes;
-}
+bool ExposedWhole(const InputState* in) { return InputExposesFullAccessibilityText(in); }
 
 }  // namespace
 

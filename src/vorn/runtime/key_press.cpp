@@ -67,11 +67,10 @@ bool FinishSuppressed(KeyPress* p) {
 bool TryInputAction(KeyPress* p) {
   Window* w = p->w;
   if (p->count == 0 || !w->focusedInput) return false;
-  u32 inputAction = InputActionOf(p->ids[0]);
-  if (inputAction == 0) return false;
-  static const u32 kEnter = ActionOf("input::Enter");
+  InputAction inputAction = InputActionOf(p->ids[0]);
+  if (inputAction == InputAction::None) return false;
   bool a = p->shift, b = false;
-  if (p->ids[0] == kEnter) {  // shift-enter and secondary-enter bindings carry their variant
+  if (inputAction == InputAction::Enter) {  // shift-enter and secondary-enter bindings carry their variant
     a = (p->args[0] & 2) != 0;
     b = (p->args[0] & 1) != 0;
   }

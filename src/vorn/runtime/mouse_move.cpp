@@ -24,10 +24,6 @@ namespace vorn {
 namespace {
 
 constexpr f32 kDragSlopSquared = 16;  // a drag moves once it is more than 4 points from the press
-constexpr f32 kAutoscrollEdge = 16;   // band at the top and bottom of an input that autoscrolls
-constexpr f32 kAutoscrollBase = 12;   // points per frame at the edge
-constexpr f32 kAutoscrollExtra = 52;  // added in full 96 points past the edge
-constexpr f32 kAutoscrollRamp = 96;
 
 bool SameBounds(const Bounds& a, const Bounds& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
@@ -93,16 +89,6 @@ void DragMoves(Window* w, const MouseMoveEvent& move) {
   }
 }
 
-f32 AutoscrollSpeed(const InputState* input, f32 y) {
-  if (input->mode == InputSingleLine) return 0;
-  f32 top = input->visibleTop, height = input->visibleHeight;
-  f32 e = top + height - kAutoscrollEdge;
-  if (y > e) return kAutoscrollBase + kAutoscrollExtra * std::fmin((y - e) / kAutoscrollRamp, 1);
-  if (y < top + kAutoscrollEdge)
-    return -(kAutoscrollBase + kAutoscrollExtra * std::fmin((top + kAutoscrollEdge - y) / kAutoscrollRamp, 1));
-  return 0;
-}
-
 void InputDragSelect(Window* w, const MouseMoveEvent& move) {
   InputState* input = w->focusedInput;
   if (!input || !input->dragSelecting || !w->buttonsHeld) return;
@@ -111,8 +97,12 @@ void InputDragSelect(Window* w, const MouseMoveEvent& move) {
   u8 affinity = 0;
   int column = 0;
   int at = InputIndexForPosition(input, &w->paint, move.x, move.y, &affinity, &column);
-  InputSelectToWithAffinity(input, w->app, w, at, affinity);
-  input->autoscrollSpeed = AutoscrollSpeed(input, move.y);
+  if (input->columnarAnchor.offset >= 0) {
+    InputBuildColumnarSelection(input, w->app, w, input->columnarAnchor, ColumnarPoint{at, column});
+  } else {
+    InputSelectToWithAffinity(input, w->app, w, at, affinity);
+  }
+  input->autoscrollSpeed = InputAutoscrollSpeed(input, move.y);
   input->autoscrollRunning = input->autoscrollSpeed != 0;
   if (input->autoscrollRunning) AppInvalidate(w);
 }

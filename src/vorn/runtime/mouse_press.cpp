@@ -201,6 +201,7 @@ void InputPress(Window* w, const MouseDownEvent& press) {
     InputSelectWord(input, w->app, w, at);
     if (w->touchPress) {
       input->touchHandlesShown = true;
+      input->touchRange = input->selection;
       AppInvalidate(w);
     }
   } else if (m.alt && input->mode != InputSingleLine) {
@@ -209,7 +210,7 @@ void InputPress(Window* w, const MouseDownEvent& press) {
     } else {
       InputAddCursorAt(input, w->app, w, at);
     }
-    input->columnarAnchor = column;
+    input->columnarAnchor = ColumnarPoint{at, column};
   } else if (m.shift) {
     InputSelectToWithAffinity(input, w->app, w, at, affinity);
   } else {

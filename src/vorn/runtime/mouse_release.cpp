@@ -85,7 +85,7 @@ void EndInputDragSelection(Window* w) {
   InputState* input = w->focusedInput;
   if (!input) return;
   input->dragSelecting = false;
-  input->columnarAnchor = -1;
+  input->columnarAnchor = ColumnarPoint{};
   input->autoscrollSpeed = 0;
   input->autoscrollRunning = false;
   input->dragPointTracked = false;

@@ -49,6 +49,10 @@ bool InputLastCaretPoint(const InputState* in, Window* window, int offset, base:
   return ok;
 }
 
+bool InputExposesFullAccessibilityText(const InputState* in) {
+  return in && (InputIsSingleLine(in) || in->text.len <= kLargeInputBytes);
+}
+
 bool InputAccessibilitySetValue(InputState* in, App* app, Window* window, const base::Str* text) {
   if (!in || !text || in->disabled || in->readOnly) return false;
   if (InputIsMultiLine(in) && in->text.len > kLargeInputBytes) return false;

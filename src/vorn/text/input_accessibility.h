@@ -15,6 +15,8 @@ struct InputState;
 // The caret point of a byte offset in the input's last painted layout; false when the input has
 // not been laid out with a line height and a font yet.
 bool InputLastCaretPoint(const InputState* input, Window* window, int offset, base::PointF* out);
+// Whether the whole value may be exposed: single-line inputs always, multi-line ones up to 1 MiB.
+bool InputExposesFullAccessibilityText(const InputState* input);
 // Replaces the whole text as one edit; false for a disabled or read-only input, or a multi-line
 // one holding more than 1 MiB.
 bool InputAccessibilitySetValue(InputState* input, App* app, Window* window, const base::Str* text);

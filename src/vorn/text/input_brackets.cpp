@@ -1,8 +1,10 @@
-// Auto-close and type-over. Both read the pair list of the language (the closing pairs with the
-// syntax contexts where they stay off, or the bare brackets), compare bytes around the caret,
+// Auto-close, type-over and deleting an opener with its closer. All three read the pair list of the language (the
+// closing pairs with the syntax contexts where they stay off, or the bare brackets), compare bytes around the caret,
 // and ask the language's resolver for the syntax context only once a pair matched.
 
 #include "vorn/text/input_brackets.h"
+
+#include "vorn/text/input_editing.h"
 
 #include <cstring>
 
@@ -146,6 +148,32 @@ void AutoClosedPairsAdjust(base::Vec<AutoClosedPairRange>* pairs, int start, int
     }
     i++;
   }
+}
+
+bool InputAutoCloseDeletion(InputState* s, App* app, Selection* out) {
+  if (!s || !out || s->mode != InputCodeEditor || !s->autoClose || s->extraCursors.len > 0) return false;
+  if (s->selection.start != s->selection.end) return false;
+  LanguageConfig config = InputLanguageConfigOf(s, app);
+  base::Str t = InputValue(s);
+  int caret = s->selection.start;
+  for (int i = 0; i < PairCount(config); i++) {
+    PairView p = PairAt(config, i);
+    if (p.open.len <= 0 || p.close.len <= 0) continue;
+    int openStart = caret - p.open.len;
+    if (!BytesAt(t, openStart, p.open) || !BytesAt(t, caret, p.close)) continue;
+    if (openStart > 0 && OddBackslashesBefore(t, openStart)) continue;  // an escaped opener stays alone
+    Selection both{openStart, caret + p.close.len};
+    for (const AutoClosedPairRange& r : s->autoClosedPairs) {
+      if (r.openStart == openStart && r.openEnd == caret && r.closeStart == caret && r.closeEnd == both.end) {
+        *out = both;
+        return true;
+      }
+    }
+    if (Excludes(p.notIn, InputSyntaxContextAt(s, app, t, openStart))) continue;
+    *out = both;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace vorn

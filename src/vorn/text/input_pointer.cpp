@@ -1,7 +1,7 @@
 // What pointer dispatch asks of a text input beyond the selection operations
-// (input_selection.cpp): the text position under a point and wheel scrolling. The editor view
-// has no layout of its own yet, so these are least bodies: positions are 0, an input never
-// consumes a wheel step or a long press, and shows no touch handles.
+// (input_selection.cpp) and the touch selection (input_touch.cpp): the text position under a
+// point and wheel scrolling. The editor view has no layout of its own yet, so these are least
+// bodies: positions are 0 and an input never consumes a wheel step.
 // A definition link is what the editor recorded on the input; following it calls its listener.
 
 #include "vorn/runtime/window.h"
@@ -22,12 +22,6 @@ bool InputDefinitionLinkContains(const InputState* input, int offset) {
 void InputFollowDefinition(InputState* input, App* app, Window* window, int offset) {
   if (input) ListenerCall(app, window, input->onFollowDefinition, &offset);
 }
-
-bool InputTouchSelection(const InputState*, Window*, TouchSelectionSnapshot*) { return false; }
-void InputBeginEdgeDrag(InputState*, App*, Window*, u8, base::PointF) {}
-void InputUpdateEdgeDrag(InputState*, App*, Window*, base::PointF) {}
-void InputEndEdgeDrag(InputState*, App*, Window*) {}
-bool InputOnLongPress(InputState*, App*, Window*, const TouchDragEvent&) { return false; }
 
 bool InputOnScrollWheel(InputState*, App*, Window*, u8, bool, f32, f32) { return false; }
 

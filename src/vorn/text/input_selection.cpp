@@ -279,7 +279,7 @@ void InputCancelMouseGesture(InputState* s) {
   s->autoscrollSpeed = 0;
   s->autoscrollRunning = false;
   s->dragPointTracked = false;
-  s->columnarAnchor = -1;
+  s->columnarAnchor = ColumnarPoint{};
 }
 
 // --- UTF-16 bridge ---

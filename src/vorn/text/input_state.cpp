@@ -3,6 +3,8 @@
 
 #include "vorn/text/input_state.h"
 
+#include "vorn/text/input_paste.h"
+
 #include "vorn/runtime/caret_blink.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_tokens.h"
@@ -25,6 +27,7 @@ InputState::~InputState() {
   // Pending menu jobs must not reach a freed state; the builder's context is released with it.
   InputDetachContextMenuJobs(this);
   if (contextMenuDrop && contextMenuContext) contextMenuDrop(contextMenuContext);
+  if (gPendingPaste == this) gPendingPaste = nullptr;
   for (Diagnostic& d : diagnostics.items) base::StrFree(d.message);
   InputDecorationsFree(this);
   InputForgetWindow(this);

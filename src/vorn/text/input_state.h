@@ -63,6 +63,29 @@ struct InputValidator {
   void* context = nullptr;
 };
 
+// What the dispatcher offers the owner's on-action hook before it runs an action; the hook sets
+// *handled to consume it.
+struct InputActionEvent {
+  u8 action = 0;  // InputAction
+  u8 shift = 0;
+  u8 secondary = 0;
+  bool* handled = nullptr;
+};
+
+struct ClipboardItem;
+// The owner's paste hook: offered the clipboard item before the field inserts it; true takes it.
+struct InputPasteHandler {
+  void* context = nullptr;
+  bool (*fn)(void* context, InputState* state, App* app, Window* window, const ClipboardItem* item) = nullptr;
+};
+
+// The anchor of a columnar drag: a text offset and how many space widths the pointer lay past
+// the end of its row (0 inside the text). Offset -1: no columnar drag.
+struct ColumnarPoint {
+  int offset = -1;
+  int columnsPastEnd = 0;
+};
+
 struct OptionalByte {
   u8 set = 0;
   u8 value = 0;
@@ -153,6 +176,7 @@ struct InputState {
   Listener onEventFirst;
   Listener onAction;
   Listener onEdits;
+  InputPasteHandler pasteHandler;
   InputValidator validator;
   InputDirtyRange dirty;
   u8 applyingFeatureEdit = 0;
@@ -207,12 +231,19 @@ struct InputState {
   void* overviewRuler = nullptr;
   // Read and written by pointer dispatch.
   bool dragSelecting = false;
-  int columnarAnchor = -1;
+  ColumnarPoint columnarAnchor;
   f32 autoscrollSpeed = 0;
   bool autoscrollRunning = false;
   base::PointF dragPoint;
   bool dragPointTracked = false;
+  // The touch selection: handles shown for touchRange (min, max of the primary selection), the
+  // edit menu beside it, and a handle drag (its edge and the handle centre minus the pointer).
   bool touchHandlesShown = false;
+  Selection touchRange;
+  bool touchMenuOpen = false;
+  bool touchDragging = false;
+  u8 touchEdge = 0;  // SelectionEdge
+  base::PointF touchDragOffset;
   f32 visibleTop = 0, visibleHeight = 0;
   // The definition link under the pointer, set by the editor while painting: its bounds and
   // byte range. A platform-modifier click inside the range follows it.
@@ -310,9 +341,6 @@ base::Str InputUnmaskValue(base::Arena* arena, const InputState* state);
 // Calls on_event_first and then on_event while events are enabled.
 void base_input_Emit(InputState* state, App* app, Window* window, InputEvent event);
 
-// Registers the default key bindings of the "Input" key context, once per key-table generation.
-void InputInitKeys();
-
 // Gives the input keyboard focus (blurring the window's previous input) and starts its caret blink.
 void InputFocus(InputState* input, App* app, Window* window);
 // Takes keyboard focus away from the input, ends its composition, stops its caret blink and
@@ -342,15 +370,24 @@ void InputUpdateEdgeDrag(InputState* input, App* app, Window* window, base::Poin
 void InputEndEdgeDrag(InputState* input, App* app, Window* window);
 // True when the input took the long press.
 bool InputOnLongPress(InputState* input, App* app, Window* window, const TouchDragEvent& press);
+// Replaces the primary selection and the extra cursors by the columnar (box) selection between
+// two points: the same columns on every line or wrapped row between them. Multi-line only.
+void InputBuildColumnarSelection(InputState* input, App* app, Window* window, ColumnarPoint anchor,
+                                 ColumnarPoint pointer);
+// Points per frame a drag at window y scrolls a multi-line input: 0 away from its edges, else 12
+// at the 16-point band plus up to 52 more over the next 96 points (negative upwards).
+f32 InputAutoscrollSpeed(const InputState* input, f32 y);
 // Scrolls the input; true when it consumed the delta.
 bool InputOnScrollWheel(InputState* input, App* app, Window* window, u8 phase, bool precise, f32 dx, f32 dy);
 
-// The input's own action for an input action id, 0 for any other id.
-u32 InputActionOf(u32 action);
-// Performs one of the input's own actions; a is the extend-selection (or shift) flag, b the
-// secondary flag of Enter. True when performed.
-bool InputPerform(InputState* input, App* app, Window* window, u32 inputAction, bool a, bool b);
-// Types one character at the selection (every cursor's) and holds the caret visible.
+// Executes one action on the state; shift and secondary are the flags of Enter's binding (for
+// other actions shift is whether Shift is held). True when handled; an unhandled action goes on
+// to the window's other handlers.
+bool InputPerform(InputState* input, App* app, Window* window, InputAction action, bool shift, bool secondary);
+// Types one code point at the selection (every cursor's); surrogates and code points past
+// U+10FFFF are dropped.
 void InputTypeChar(InputState* input, App* app, Window* window, u32 codepoint);
+// Puts the selected text on the clipboard (the non-empty cursors' texts joined by line feeds).
+void DoCopy(InputState* input, Window* window);
 
 }  // namespace vorn

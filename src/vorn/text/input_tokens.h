@@ -10,6 +10,7 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
+#include "vorn/runtime/input_records.h"
 
 namespace vorn {
 
@@ -80,7 +81,16 @@ void InputContentFree(InputContent* content);
 InputContent* InputGetContent(const InputState* state);
 
 struct InlineTokenContext;
-struct InlineTokenClickEvent;
+
+// A token chip clicked, or activated from the keyboard (activation set): the span (its strings
+// are the store's), the chip's bounds in both fields, and the click.
+struct InlineTokenClickEvent {
+  InlineTokenSpan span;
+  Bounds bounds;
+  Bounds chip;
+  ClickEvent click{};
+  bool activation = false;
+};
 
 struct InlineTokenHoverSnapshot {
   int start = 0;
@@ -167,5 +177,9 @@ void InputSetValue(InputState* state, const InputContent& content);
 int InputReplaceRangeWithToken(InputState* state, App* app, Window* window, int start, int end,
                                const InlineToken& token);
 int InputReplaceWithToken(InputState* state, App* app, Window* window, const InlineToken& token);
+
+// Calls the store's click handler for the token the primary selection covers exactly, as if its
+// chip had been clicked; nothing when no shown token is selected or its ends were not painted.
+void ActivateSelectedToken(InputState* state, App* app, Window* window);
 
 }  // namespace vorn

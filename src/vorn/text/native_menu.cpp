@@ -94,7 +94,7 @@ bool InputPerformNativeMenuItem(InputState* s, App* app, Window* window, const N
     InputGoToDefinition(s, app, window);
     return true;
   }
-  return InputPerform(s, app, window, u32(item.action), false, false);
+  return InputPerform(s, app, window, item.action, false, false);
 }
 
 void InputGoToDefinition(InputState* s, App* app, Window* window) {

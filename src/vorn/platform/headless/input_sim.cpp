@@ -114,12 +114,12 @@ void TestSimulateInput(Window* w, base::Str text) {
 bool TestDispatchAction(Window* w, u32 action, u32 flags) {
   if (!w || action == 0) return false;
   bool handled = false;
-  u32 inputAction = w->focusedInput ? InputActionOf(action) : 0;
-  if (inputAction) {
+  InputAction inputAction = w->focusedInput ? InputActionOf(action) : InputAction::None;
+  // As a resolved chord: the focused input first, then the window's other handlers.
+  if (inputAction != InputAction::None) {
     handled = InputPerform(w->focusedInput, w->app, w, inputAction, (flags & 1) != 0, (flags & 2) != 0);
-  } else {
-    handled = WindowDispatchActionFrom(w, FocusPosition(w), action, 0);
   }
+  if (!handled) handled = WindowDispatchActionFrom(w, FocusPosition(w), action, 0);
   TestSettle(w);
   return handled;
 }
