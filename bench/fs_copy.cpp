@@ -1,7 +1,9 @@
-// Copying a 1 GiB file: through the local file system's reader and write (the pane-to-pane
-// path: 1 MiB chunks into a temporary name, then a rename), through the single-file copy
-// primitive, and with `cp`; the ratios are printed at the end.
+// Copying a 1 GiB file and 40,000 small files, disk to disk and disk to a memory file system
+// (/dev/shm): through the local file system's reader and write (the pane-to-pane path: into a
+// temporary name, then a rename), through the single-file copy primitive, and with `cp`; the
+// ratios are printed at the end.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -34,18 +36,60 @@ const std::string& Dir() {
   return dir;
 }
 
+constexpr int kSmallFiles = 40000;
+
+// 40,000 files of 0 to 16 KiB in one folder, made once.
+const std::string& SmallDir() {
+  static std::string dir = [] {
+    std::string d = BenchScratchDir("copy-small") + "/source";
+    std::string last = d + "/f" + std::to_string(kSmallFiles - 1);
+    struct stat st;
+    if (stat(last.c_str(), &st) != 0) {
+      mkdir(d.c_str(), 0755);
+      std::vector<char> block(16384, 'x');
+      for (int i = 0; i < kSmallFiles; i++) {
+        std::string p = d + "/f" + std::to_string(i);
+        int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        size_t n = (size_t)(i * 2654435761u) % block.size();
+        if (fd >= 0 && write(fd, block.data(), n) != (ssize_t)n) n = 0;
+        if (fd >= 0) close(fd);
+      }
+    }
+    return d;
+  }();
+  return dir;
+}
+
+// Where copies land: the scratch folder on disk (range 0) or /dev/shm (range 1).
+std::string TargetDir(const benchmark::State& state, const char* name) {
+  std::string root = state.range(0) ? std::string("/dev/shm/mvx-bench-copy") : BenchScratchDir("copy-target");
+  mkdir(root.c_str(), 0755);
+  return root + "/" + name;
+}
+
+void Remove(const std::string& path) {
+  std::string cmd = "rm -rf '" + path + "'";
+  if (system(cmd.c_str()) != 0) {}
+}
+
+// One file through the local file system's reader and write.
+bool WriteOne(FSPosix* fs, const std::string& src, const std::string& dst, u64 size) {
+  char err[256];
+  FSReader* r = fs->OpenRead(base::Str(src.c_str()), err, sizeof err);
+  bool ok = r && fs->Write(base::Str(dst.c_str()), size, 0, r, nullptr, err, sizeof err);
+  delete r;
+  return ok;
+}
+
 void BM_FsWrite(benchmark::State& state) {
-  std::string src = Dir() + "/source.bin", dst = Dir() + "/ours.bin";
+  std::string src = Dir() + "/source.bin", dst = TargetDir(state, "ours.bin");
   for (auto _ : state) {
+    state.PauseTiming();
     unlink(dst.c_str());
+    state.ResumeTiming();
     base::Arena* arena = ScanArenaNew();
     FSPosix* fs = CreateFSPosix(arena, arena, nullptr, nullptr);
-    char err[256];
-    FSReader* r = fs->OpenRead(base::Str(src.c_str()), err, sizeof err);
-    if (!r || !fs->Write(base::Str(dst.c_str()), kSize, 0, r, nullptr, err, sizeof err)) {
-      state.SkipWithError(err);
-    }
-    delete r;
+    if (!WriteOne(fs, src, dst, kSize)) state.SkipWithError("write failed");
     fs->Quit();
     base::ArenaDelete(arena);
   }
@@ -53,9 +97,11 @@ void BM_FsWrite(benchmark::State& state) {
 }
 
 void BM_FsCopyFile(benchmark::State& state) {
-  std::string src = Dir() + "/source.bin", dst = Dir() + "/primitive.bin";
+  std::string src = Dir() + "/source.bin", dst = TargetDir(state, "primitive.bin");
   for (auto _ : state) {
+    state.PauseTiming();
     unlink(dst.c_str());
+    state.ResumeTiming();
     if (!FsCopyFile(base::Str(src.c_str()), base::Str(dst.c_str()), nullptr, nullptr)) {
       state.SkipWithError("copy failed");
     }
@@ -64,17 +110,82 @@ void BM_FsCopyFile(benchmark::State& state) {
 }
 
 void BM_Cp(benchmark::State& state) {
-  std::string dst = Dir() + "/cp.bin";
+  std::string dst = TargetDir(state, "cp.bin");
   RunShell(state, "rm -f '" + dst + "' && cp '" + Dir() + "/source.bin' '" + dst + "'");
   unlink(dst.c_str());
 }
 
-BENCHMARK(BM_FsWrite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_FsCopyFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Cp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+void BM_FsWriteSmall(benchmark::State& state) {
+  std::string src = SmallDir(), dst = TargetDir(state, "ours-small");
+  for (auto _ : state) {
+    state.PauseTiming();
+    Remove(dst);
+    mkdir(dst.c_str(), 0755);
+    state.ResumeTiming();
+    base::Arena* arena = ScanArenaNew();
+    FSPosix* fs = CreateFSPosix(arena, arena, nullptr, nullptr);
+    for (int i = 0; i < kSmallFiles; i++) {
+      std::string name = "/f" + std::to_string(i);
+      if (!WriteOne(fs, src + name, dst + name, 0)) {
+        state.SkipWithError("write failed");
+        break;
+      }
+    }
+    fs->Quit();
+    base::ArenaDelete(arena);
+  }
+  Remove(dst);
+}
+
+void BM_FsCopyFileSmall(benchmark::State& state) {
+  std::string src = SmallDir(), dst = TargetDir(state, "primitive-small");
+  for (auto _ : state) {
+    state.PauseTiming();
+    Remove(dst);
+    mkdir(dst.c_str(), 0755);
+    state.ResumeTiming();
+    for (int i = 0; i < kSmallFiles; i++) {
+      std::string name = "/f" + std::to_string(i);
+      if (!FsCopyFile(base::Str((src + name).c_str()), base::Str((dst + name).c_str()), nullptr, nullptr)) {
+        state.SkipWithError("copy failed");
+        break;
+      }
+    }
+  }
+  Remove(dst);
+}
+
+// cp of the folder's contents into a new folder (the removal of the last round is not timed).
+void BM_CpSmall(benchmark::State& state) {
+  std::string dst = TargetDir(state, "cp-small");
+  for (auto _ : state) {
+    state.PauseTiming();
+    Remove(dst);
+    state.ResumeTiming();
+    std::string cmd = "cp -r '" + SmallDir() + "' '" + dst + "'";
+    if (system(cmd.c_str()) != 0) state.SkipWithError("the reference command failed");
+  }
+  Remove(dst);
+}
+
+// Range 0: disk to disk; 1: disk to /dev/shm.
+BENCHMARK(BM_FsWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FsCopyFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Cp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FsWriteSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FsCopyFileSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CpSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunWithRatios(argc, argv, {{"BM_FsWrite", "BM_Cp"}, {"BM_FsCopyFile", "BM_Cp"}});
+  return RunWithRatios(argc, argv,
+                       {{"BM_FsWrite/0", "BM_Cp/0"},
+                        {"BM_FsCopyFile/0", "BM_Cp/0"},
+                        {"BM_FsWrite/1", "BM_Cp/1"},
+                        {"BM_FsCopyFile/1", "BM_Cp/1"},
+                        {"BM_FsWriteSmall/0", "BM_CpSmall/0"},
+                        {"BM_FsCopyFileSmall/0", "BM_CpSmall/0"},
+                        {"BM_FsWriteSmall/1", "BM_CpSmall/1"},
+                        {"BM_FsCopyFileSmall/1", "BM_CpSmall/1"}});
 }

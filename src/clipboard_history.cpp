@@ -182,18 +182,16 @@ bool ReadAndStore(i64 count) {
 
 // --- List rows ---
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // Leading blanks dropped, every run of blanks one space, whole characters only, at most 259
 // bytes, one trailing space dropped. Result in the temp arena.
 base::Str FoldForDisplayTemp(base::Str text) {
   char* out = (char*)base::GetTempArena()->Push((u64)kLabelBytes + 1, 1, false);
   if (!out) return base::Str();
   int n = 0, at = 0;
-  while (at < text.len && IsBlank(text.s[at])) at++;
+  while (at < text.len && str::IsBlank(text.s[at])) at++;
   while (at < text.len) {
-    if (IsBlank(text.s[at])) {
-      while (at < text.len && IsBlank(text.s[at])) at++;
+    if (str::IsBlank(text.s[at])) {
+      while (at < text.len && str::IsBlank(text.s[at])) at++;
       if (n + 1 > kLabelBytes) break;
       out[n++] = ' ';
       continue;

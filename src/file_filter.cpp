@@ -98,14 +98,12 @@ int Utf8CharBytes(base::Str s, int pos) {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 base::Str TrimBlanks(base::Str s) {
-  while (s.len > 0 && IsBlank(s.s[0])) {
+  while (s.len > 0 && str::IsBlank(s.s[0])) {
     s.s++;
     s.len--;
   }
-  while (s.len > 0 && IsBlank(s.s[s.len - 1])) s.len--;
+  while (s.len > 0 && str::IsBlank(s.s[s.len - 1])) s.len--;
   return s;
 }
 
@@ -124,7 +122,7 @@ bool QuotedPart(const char* p, int n, int i, base::Str* part, int* end) {
   for (int q = i + 1; q < n; q++) {
     if (p[q] != '"') continue;
     int k = q + 1;
-    while (k < n && IsBlank(p[k])) k++;
+    while (k < n && str::IsBlank(p[k])) k++;
     if (k == n || p[k] == ';') {
       *part = base::Str(p + i + 1, q - i - 1);
       *end = k;
@@ -136,7 +134,7 @@ bool QuotedPart(const char* p, int n, int i, base::Str* part, int* end) {
 
 bool NeedsQuotes(base::Str part) {
   if (part.len == 0) return false;
-  return part.s[0] == '"' || IsBlank(part.s[0]) || IsBlank(part.s[part.len - 1]) ||
+  return part.s[0] == '"' || str::IsBlank(part.s[0]) || str::IsBlank(part.s[part.len - 1]) ||
          std::memchr(part.s, ';', (size_t)part.len) != nullptr;
 }
 
@@ -147,7 +145,7 @@ base::Str PathNextSemicolonPart(PathSpan* span) {
   const char* p = span->s;
   int n = span->len;
   int i = 0;
-  while (i < n && IsBlank(p[i])) i++;
+  while (i < n && str::IsBlank(p[i])) i++;
   base::Str part;
   int end = 0;
   if (i < n && p[i] == '"' && QuotedPart(p, n, i, &part, &end)) {

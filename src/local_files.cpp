@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/file_system.h"
@@ -83,7 +84,19 @@ bool DeleteAt(int parentFd, const char* name, const DeleteRoot& root, int depth)
 
 bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// The kernel copies where it can; the loop below takes over from where it stopped.
 bool CopyBytes(int in, int out, FsProgressFn progress, void* context) {
+  int64 offset = 0;
+  switch (file::KernelCopy(in, &offset, out, progress, context)) {
+    case file::KernelCopyEnd::Done:
+      return true;
+    case file::KernelCopyEnd::Cancelled:
+    case file::KernelCopyEnd::Failed:
+      return false;
+    case file::KernelCopyEnd::Unsupported:
+      break;
+  }
+  if (offset != 0 && lseek(in, (off_t)offset, SEEK_SET) != (off_t)offset) return false;
   char buf[kCopyChunk];
   for (;;) {
     ssize_t n = read(in, buf, sizeof buf);

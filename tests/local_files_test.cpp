@@ -159,6 +159,26 @@ TEST(FsCopyFile, FailuresKeepTheDestination) {
   EXPECT_EQ(n, 3);  // src, dst, hard
 }
 
+// The kernel copies the bytes; where it cannot (an empty-looking file of /proc) the read loop
+// does, and a large file arrives whole with its progress counted once.
+TEST(FsCopyFile, KernelCopyAndItsFallback) {
+  TestDir dir;
+  std::string data(9u << 20, '\0');
+  for (size_t i = 0; i < data.size(); i++) data[i] = (char)(i * 13 + i / 7919);
+  ASSERT_TRUE(WriteText(dir / "big", data));
+  u64 counted = 0;
+  auto add = [](u64 n, void* ctx) {
+    *(u64*)ctx += n;
+    return true;
+  };
+  ASSERT_TRUE(FsCopyFile(S(dir / "big"), S(dir / "big-copy"), add, &counted));
+  EXPECT_EQ(counted, data.size());
+  EXPECT_TRUE(ReadText(dir / "big-copy") == data) << "bytes differ";
+  ASSERT_TRUE(FsCopyFile(S("/proc/self/cmdline"), S(dir / "cmdline"), nullptr, nullptr));
+  EXPECT_FALSE(ReadText(dir / "cmdline").empty());
+  EXPECT_EQ(ReadText(dir / "cmdline"), ReadText("/proc/self/cmdline"));
+}
+
 TEST(FsPrimitives, IdentityTimesAndSizes) {
   TestDir dir;
   ASSERT_TRUE(WriteText(dir / "a", "12345"));

@@ -61,6 +61,18 @@ bool ReadAt(int fd, int64 offset, void* buf, int n);  // exactly n bytes at offs
 bool WriteAt(int fd, int64 offset, base::Str data);   // every byte at offset, retrying
 bool Truncate(int fd, int64 length);                  // cuts (or extends) the file to length
 bool Flush(int fd);                                   // fsync
+// How a kernel copy ended. Unsupported: the kernel cannot copy between these two files (another
+// file system, a special file, a refusing sandbox); what it did copy is in place and the caller
+// goes on with read and write from the offset it was given back.
+enum class KernelCopyEnd { Done, Unsupported, Failed, Cancelled };
+// Called after each piece with its byte count; false cancels the copy.
+using KernelCopyProgress = bool (*)(u64 bytes, void* context);
+// Copies in, from *offset to its end, to out's current position without passing the bytes
+// through user space: a shared-extent clone of the whole file where the file system has them
+// (offset 0, out empty), else copy_file_range in pieces. *offset ends past the last byte
+// copied; in's own position is left alone. Failed leaves errno set.
+KernelCopyEnd KernelCopy(int in, int64* offset, int out, KernelCopyProgress progress, void* context);
+
 // Flushes the folder that holds p to the device, so that a file just created or renamed into
 // it keeps its name after a power cut.
 bool FlushDirOf(base::Str p);

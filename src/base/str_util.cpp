@@ -154,6 +154,8 @@ bool str::IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool str::IsWs(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+bool str::IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // --- Building and trimming ---
 
 base::Str str::Join(base::Arena* arena, Str a, Str b, Str c) {

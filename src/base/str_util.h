@@ -46,7 +46,8 @@ int IndexOfChar(Str s, char c);
 bool ContainsChar(Str s, char c);
 bool ContainsCharAny(Str s, Str set);  // any byte of s is in set
 bool IsDigit(char c);
-bool IsWs(char c);  // space, TAB, LF, VT, FF, CR
+bool IsWs(char c);     // space, TAB, LF, VT, FF, CR
+bool IsBlank(char c);  // space, TAB, LF, CR: the blanks people type between words
 
 // --- Building and trimming ---
 // Concatenations in the arena (the heap when null); null or empty parts are skipped.

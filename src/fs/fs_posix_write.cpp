@@ -40,17 +40,71 @@ void SetModTime(int fd, u64 fileTime) {
 
 // 1 when the source ended, 0 when cancelled or a write failed (message written when due),
 // -1 when the source failed (its message stands).
-int CopyInto(int fd, FSReader* source, char* buf, const FSProgress* progress, char* err, int errLen) {
+int CopyBuffered(int fd, FSReader* source, const FSProgress* progress, char* err, int errLen) {
+  char* buf = source ? (char*)malloc(kWriteChunk) : nullptr;
+  if (source && !buf) {
+    FSSetErr(err, errLen, "Out of memory.");
+    return 0;
+  }
+  int result = 1;
   for (;;) {
     int n = source ? source->Read(buf, kWriteChunk, err, errLen) : 0;
-    if (n == 0) return 1;
-    if (n < 0) return -1;
+    if (n <= 0) {
+      result = n == 0 ? 1 : -1;
+      break;
+    }
     if (!base::PlatWriteAll(fd, buf, n)) {
       FSSetErrno(err, errLen, "Could not write the file.", errno);
-      return 0;
+      result = 0;
+      break;
     }
-    if (progress && progress->fn && !progress->fn((u64)n, progress->context)) return 0;
+    if (progress && progress->fn && !progress->fn((u64)n, progress->context)) {
+      result = 0;
+      break;
+    }
   }
+  free(buf);
+  return result;
+}
+
+bool ForwardProgress(u64 bytes, void* context) {
+  auto* progress = (const FSProgress*)context;
+  return !progress || !progress->fn || progress->fn(bytes, progress->context);
+}
+
+// A local file as the source: the kernel copies, from where the reader stands; -2 when it
+// cannot copy between these two and nothing is settled yet (the buffered loop goes on from
+// where the kernel stopped). Otherwise as CopyBuffered.
+int CopyByKernel(int fd, PosixReader* source, const FSProgress* progress, char* err, int errLen) {
+  int in = fileno(source->stream);
+  int64 start = (int64)ftello(source->stream);
+  if (start < 0) return -2;
+  int64 offset = start;
+  switch (file::KernelCopy(in, &offset, fd, &ForwardProgress, (void*)progress)) {
+    case file::KernelCopyEnd::Done:
+      return 1;
+    case file::KernelCopyEnd::Cancelled:
+      return 0;
+    case file::KernelCopyEnd::Unsupported:
+      if (offset == start || fseeko(source->stream, (off_t)offset, SEEK_SET) == 0) return -2;
+      FSSetErrno(err, errLen, "Could not read the file.", errno);
+      return -1;
+    case file::KernelCopyEnd::Failed:
+      break;
+  }
+  int e = errno;
+  bool writeSide = e == ENOSPC || e == EDQUOT || e == EFBIG;
+  FSSetErrno(err, errLen, writeSide ? "Could not write the file." : "Could not read the file.", e);
+  return writeSide ? 0 : -1;
+}
+
+int CopyInto(int fd, FSReader* source, const FSProgress* progress, char* err, int errLen) {
+  auto* local = dynamic_cast<PosixReader*>(source);
+  if (local && local->stream) {
+    int r = CopyByKernel(fd, local, progress, err, errLen);
+    if (r != -2) return r;
+  }
+  return CopyBuffered(fd, source, progress, err, errLen);
 }
 
 int OpenNew(base::Str name, u32 mode) {
@@ -138,18 +192,14 @@ bool FinishTemp(int fd, int copied, u64 fileTime, bool sync, base::Str temp, cha
 bool FSPosix::Write(base::Str path, u64, u64 fileTime, FSReader* source, const FSProgress* progress, char* err,
                     int errLen) {
   TempArenaScope scope;
-  char* buf = (char*)malloc(kWriteChunk);
-  if (!buf) return false;
   base::Str temp;
   u32 mode = CreationMode(source);
   int fd = OpenPartFileTemp(path, &temp, mode);
   if (fd < 0) {
-    free(buf);
     FSSetErrno(err, errLen, "Could not create the file.", errno);
     return false;
   }
-  int copied = CopyInto(fd, source, buf, progress, err, errLen);
-  free(buf);
+  int copied = CopyInto(fd, source, progress, err, errLen);
   if (!FinishTemp(fd, copied, fileTime, syncWrites, temp, err, errLen)) return false;
   if (RenameNoReplace(temp, path)) {
     if (!syncWrites || file::FlushDirOf(path)) return true;

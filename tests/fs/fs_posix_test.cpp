@@ -317,6 +317,82 @@ TEST_F(FSPosixTest, FullVolumeLeavesNoPartialFile) {
   EXPECT_EQ(kept, "existing");
 }
 
+// A local file as the source goes through the kernel's copy: the bytes, the progress, where a
+// partly read source stands, a cancel, a file-size limit, and a file of /proc whose size says 0.
+TEST_F(FSPosixTest, LocalSourcesCopyInTheKernelAndKeepTheWriteRules) {
+  std::string data(20u << 20, '\0');
+  for (size_t i = 0; i < data.size(); i++) data[i] = (char)(i * 7 + i / 65537);
+  std::string src = dir / "src.bin";
+  ASSERT_TRUE(WriteText(src, data));
+  struct Case {
+    const char* name;
+    int skip;      // bytes read through the reader before the write
+    int cancelAt;  // progress call that cancels; 0 never
+  };
+  for (Case c : {Case{"whole", 0, 0}, Case{"partly read", 100001, 0}, Case{"cancelled", 0, 1}}) {
+    SCOPED_TRACE(c.name);
+    std::string target = dir / (std::string("out-") + c.name);
+    FSReader* r = fs->OpenRead(S(src), err, sizeof err);
+    ASSERT_NE(r, nullptr) << err;
+    std::string head(c.skip, '\0');
+    if (c.skip) {
+      ASSERT_EQ(r->Read(head.data(), c.skip, err, sizeof err), c.skip);
+    }
+    struct Seen {
+      u64 bytes = 0;
+      int calls = 0, cancelAt = 0;
+    } seen{0, 0, c.cancelAt};
+    FSProgress note{[](u64 n, void* ctx) {
+                      auto* s = (Seen*)ctx;
+                      s->bytes += n;
+                      return ++s->calls != s->cancelAt;
+                    },
+                    &seen};
+    bool ok = fs->Write(S(target), 0, 0, r, &note, err, sizeof err);
+    delete r;
+    if (c.cancelAt) {
+      EXPECT_FALSE(ok);
+      EXPECT_FALSE(PathExists(target));
+      continue;
+    }
+    ASSERT_TRUE(ok) << err;
+    EXPECT_EQ(seen.bytes, data.size() - (size_t)c.skip);
+    EXPECT_TRUE(ReadText(target) == data.substr((size_t)c.skip)) << "bytes differ";
+  }
+  EXPECT_EQ(CountEntries(dir.path), 3);  // the source and two copies, no temporary file
+
+  // A file that says it is empty but has bytes is copied whole.
+  FSReader* proc = fs->OpenRead(S("/proc/self/cmdline"), err, sizeof err);
+  ASSERT_NE(proc, nullptr) << err;
+  ASSERT_TRUE(fs->Write(S(dir / "cmdline"), 0, 0, proc, nullptr, err, sizeof err)) << err;
+  delete proc;
+  EXPECT_EQ(ReadText(dir / "cmdline"), ReadText("/proc/self/cmdline"));
+  EXPECT_FALSE(ReadText(dir / "cmdline").empty());
+}
+
+TEST_F(FSPosixTest, KernelCopyPastTheFileSizeLimitLeavesNoPartialFile) {
+  std::string src = dir / "src.bin", target = dir / "big.bin";
+  ASSERT_TRUE(WriteText(src, std::string(3 << 20, 'q')));
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = {200000, 200000};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    base::Arena* a = ScanArenaNew();
+    FSPosix* child = CreateFSPosix(a, a, nullptr, nullptr);
+    char e[256] = "";
+    FSReader* r = child->OpenRead(S(src), e, sizeof e);
+    bool ok = r && child->Write(S(target), 0, 0, r, nullptr, e, sizeof e);
+    _exit(!ok && strcmp(e, "Could not write the file. File too large.") == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(CountEntries(dir.path), 1);
+}
+
 TEST_F(FSPosixTest, RenameNeverReplaces) {
   ASSERT_TRUE(WriteText(dir / "a.txt", "a"));
   ASSERT_TRUE(WriteText(dir / "b.txt", "b"));

@@ -1,0 +1,62 @@
+// Copies between two descriptors inside the kernel: a clone of shared extents where the file
+// system has them, else copy_file_range. Both are what cp uses; the read-and-write loop of the
+// callers stays for the cases the kernel refuses (across file system types, special files).
+#include <errno.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/file.h"
+
+namespace file {
+
+namespace {
+
+// Large enough that the per-call cost vanishes, small enough that progress and a cancel are
+// seen several times a second even on slow disks.
+constexpr size_t kKernelCopyPiece = 8u << 20;
+
+// A clone of the whole of in, when out is still empty; true when it took. (A clone over a
+// non-empty out would replace its bytes, hence the test.)
+bool CloneWhole(int in, int out, int64* offset, KernelCopyProgress progress, void* context, bool* cancelled) {
+  struct stat so;
+  if (*offset != 0 || fstat(out, &so) != 0 || !S_ISREG(so.st_mode) || so.st_size != 0) return false;
+  if (ioctl(out, FICLONE, in) != 0) return false;
+  // The clone leaves out's position at 0: put it after the bytes, as a copy would.
+  off_t size = lseek(out, 0, SEEK_END);
+  if (size < 0) return false;
+  *offset = size;
+  if (progress && !progress((u64)size, context)) *cancelled = true;
+  return true;
+}
+
+// The errors with which the kernel says it cannot copy between these two, not that the copy
+// went wrong.
+bool RefusedByKernel(int e) {
+  return e == EXDEV || e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == EBADF || e == EPERM || e == ETXTBSY;
+}
+
+}  // namespace
+
+KernelCopyEnd KernelCopy(int in, int64* offset, int out, KernelCopyProgress progress, void* context) {
+  bool cancelled = false;
+  if (CloneWhole(in, out, offset, progress, context, &cancelled)) {
+    return cancelled ? KernelCopyEnd::Cancelled : KernelCopyEnd::Done;
+  }
+  bool moved = false;
+  for (;;) {
+    loff_t from = (loff_t)*offset;
+    ssize_t n = copy_file_range(in, &from, out, nullptr, kKernelCopyPiece, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return RefusedByKernel(errno) ? KernelCopyEnd::Unsupported : KernelCopyEnd::Failed;
+    // Some files (those of /proc and /sys among them) answer 0 at once although they have
+    // bytes: a first 0 is not trusted as the end; the caller's reads decide.
+    if (n == 0) return moved ? KernelCopyEnd::Done : KernelCopyEnd::Unsupported;
+    moved = true;
+    *offset += n;
+    if (progress && !progress((u64)n, context)) return KernelCopyEnd::Cancelled;
+  }
+}
+
+}  // namespace file
