@@ -1,5 +1,7 @@
 // Scanning a tree of 200,000 files in 2,000 folders with the background scan workers, from
-// the request to idle, beside `find | wc -l`, with the ratio printed at the end.
+// the request to idle (names, kinds, sizes and times of every entry, the folder sizes' input),
+// with one thread per drive and with the default (one per core, at most four), beside
+// `find | wc -l` and `du -s`; the ratios are printed at the end.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,12 +42,14 @@ const std::string& Tree() {
   return dir;
 }
 
+// Range: threads per drive (0: the default).
 void BM_ScanTree(benchmark::State& state) {
   const std::string& dir = Tree();
   for (auto _ : state) {
     base::Arena* entries = ScanArenaNew();
     base::Arena* names = ScanArenaNew();
     FSPosix* fs = CreateFSPosix(entries, names, nullptr, nullptr);
+    fs->scanThreads = (int)state.range(0);
     fs->RequestDir(fs->PrepareRequest(base::Str(dir.c_str())), ScanScopeTree, 0);
     while (!fs->ScanIdle()) std::this_thread::sleep_for(std::chrono::microseconds(200));
     FileSystemProgress p;
@@ -60,9 +64,18 @@ void BM_ScanTree(benchmark::State& state) {
 
 void BM_FindWc(benchmark::State& state) { RunShell(state, "find '" + Tree() + "' | wc -l > /dev/null"); }
 
-BENCHMARK(BM_ScanTree)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+void BM_DuS(benchmark::State& state) { RunShell(state, "du -s '" + Tree() + "' >/dev/null"); }
+
+BENCHMARK(BM_ScanTree)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_FindWc)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_DuS)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunWithRatios(argc, argv, {{"BM_ScanTree", "BM_FindWc"}}); }
+int main(int argc, char** argv) {
+  return RunWithRatios(argc, argv,
+                       {{"BM_ScanTree/1/", "BM_FindWc"},
+                        {"BM_ScanTree/0/", "BM_FindWc"},
+                        {"BM_ScanTree/1/", "BM_DuS"},
+                        {"BM_ScanTree/0/", "BM_DuS"}});
+}

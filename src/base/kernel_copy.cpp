@@ -13,9 +13,9 @@ namespace file {
 
 namespace {
 
-// Large enough that the per-call cost vanishes, small enough that progress and a cancel are
-// seen several times a second even on slow disks.
-constexpr size_t kKernelCopyPiece = 8u << 20;
+// The size of the buffered loops' pieces, so progress and a cancel come as often as there; the
+// cost of a call is small beside the copy of a MiB.
+constexpr size_t kKernelCopyPiece = 1u << 20;
 
 // A clone of the whole of in, when out is still empty; true when it took. (A clone over a
 // non-empty out would replace its bytes, hence the test.)

@@ -85,10 +85,13 @@ struct LocalScanFS : FileSystem {
   std::atomic<base::Arena*> names{nullptr};
   ScanListingDoneFn listingDone = nullptr;
   void* listingDoneContext = nullptr;
-  base::Mutex mutex;                 // guards the worker list, the priority folder, the arena switch
-  volatile int quit = 0;             // read by workers and by ReadDirectory between entries
-  ScanWorker* workers = nullptr;     // newest first
-  base::Str priorityDir;             // heap copy
+  base::Mutex mutex;              // guards the worker list, the priority folder, the arena switch
+  volatile int quit = 0;          // read by workers and by ReadDirectory between entries
+  ScanWorker* workers = nullptr;  // newest first
+  base::Str priorityDir;          // heap copy
+  // Threads of each drive's worker, read when the worker starts; 0: one per core, at most
+  // four. One keeps the queue order strict: a folder's listing is done before the next starts.
+  int scanThreads = 0;
   std::atomic<u32> tooManyFiles{0};  // string id of "Too many files to scan." in the names arena
   char sep = '/';
   std::atomic<u64> entriesHigh{0};  // end of the highest record handed out in the entries arena

@@ -1,8 +1,10 @@
-// The background scan: one "LocalScan" worker thread per drive key, its three queues (A:
-// explicit requests, a stack; B: subfolders at or below the priority folder; C: the other
-// subfolders, both first in first out), the busy clock and counters, and Quit. Lock order:
-// the file system's mutex first, then a worker's; a worker never holds its own lock while it
-// takes the file system's. Queue nodes live on the heap and are recycled through a free list.
+// The background scan: one worker per drive key, its three queues (A: explicit requests, a
+// stack; B: subfolders at or below the priority folder; C: the other subfolders, both first in
+// first out), the busy clock and counters, and Quit. A worker drains its queues with a few
+// "LocalScan" threads, one per core up to four: a folder's stats are one system call per entry
+// and independent subtrees are read side by side. Lock order: the file system's mutex first,
+// then a worker's; a worker never holds its own lock while it takes the file system's. Queue
+// nodes live on the heap and are recycled through a free list.
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -10,6 +12,7 @@
 #include "base/str_util.h"
 #include "base/time_util.h"
 #include "fs/local_scan.h"
+#include "vorn/base/platform.h"
 
 namespace {
 
@@ -18,6 +21,8 @@ namespace {
 constexpr u64 kScanArenaLimit = 3221225472ull;
 // Folders more separators deep than this are listed but not descended into.
 constexpr int kMaxScanDepth = 255;
+// Threads per drive: beyond four the disk, not the calls, is what waits.
+constexpr int kMaxScanThreads = 4;
 
 }  // namespace
 
@@ -41,13 +46,15 @@ struct ScanWorker {
   ScanQueueNode* tailC;
   ScanQueueNode* freeList;
   int running;
-  bool finished;
+  bool finished;  // every thread has ended (or none could start)
+  int threadCount;
+  int threadsEnded;
   u32 files;
   u32 folders;
   u64 bytes;
   u64 busySince;  // ms, 0 when idle
   u64 busyTotal;  // ms
-  ThreadHandlePosix* thread;
+  ThreadHandlePosix* threads[kMaxScanThreads];
 };
 
 namespace {
@@ -217,7 +224,11 @@ void ScanOne(ScanWorker* w, const ScanQueueNode& node) {
   } else {
     fs->ReadDirectory(node.listing, &prev, &fs->quit);
   }
-  if (AtomicBoolGet(&fs->quit)) return;
+  if (AtomicBoolGet(&fs->quit)) {
+    Locked lock(&w->mutex);
+    w->running--;
+    return;
+  }
   int n = 0;
   const ScanEntry* children = fs->ScanChildren(node.listing, &n);
   u32 files = 0;
@@ -250,9 +261,8 @@ void WorkerMain(ScanWorker* w) {
   }
   {
     Locked lock(&w->mutex);
-    if (w->running > 0) w->running--;  // a scan ended by the quit flag
     StopBusyClock(w);
-    w->finished = true;
+    if (++w->threadsEnded == w->threadCount) w->finished = true;
     w->cv.Broadcast();
   }
   base::DestroyTempArena();
@@ -267,8 +277,14 @@ ScanWorker* NewWorker(LocalScanFS* fs, base::Str driveKey) {  // fs locked
   new (&w->cv) ConditionVariable();
   w->next = fs->workers;
   fs->workers = w;
-  w->thread = StartThread(base::MakeFunc0(WorkerMain, w), "LocalScan");
-  if (!w->thread) w->finished = true;  // Quit must not wait for a thread that never ran
+  int wanted = fs->scanThreads > 0 ? fs->scanThreads : base::PlatCoreCount();
+  if (wanted > kMaxScanThreads) wanted = kMaxScanThreads;
+  Locked lock(&w->mutex);  // a thread that ends at once must see the final count
+  for (int i = 0; i < wanted; i++) {
+    ThreadHandlePosix* t = StartThread(base::MakeFunc0(WorkerMain, w), "LocalScan");
+    if (t) w->threads[w->threadCount++] = t;
+  }
+  if (w->threadCount == 0) w->finished = true;  // Quit must not wait for a thread that never ran
   return w;
 }
 
@@ -412,7 +428,7 @@ void LocalScanFS::Quit() {
       w->cv.Broadcast();
       while (!w->finished) w->cv.Wait(&w->mutex);
     }
-    if (w->thread) JoinThread(&w->thread);
+    for (int i = 0; i < w->threadCount; i++) JoinThread(&w->threads[i]);
     FreeWorker(w);
   }
   str::Free(priorityDir);

@@ -50,6 +50,9 @@ struct LocalScanTest : ::testing::Test {
   FSPosix* fs = CreateFSPosix(entries, names, OnListingDone, &rec);
   bool quit = false;
 
+  // The queue order is what these tests look at: one thread per drive makes it visible.
+  LocalScanTest() { fs->scanThreads = 1; }
+
   ~LocalScanTest() override {
     if (!quit) fs->Quit();
     base::ArenaDelete(entries);
@@ -106,6 +109,58 @@ TEST_F(LocalScanTest, ScansTheWholeTree) {
   EXPECT_EQ(p[0].bytes, 5u);
   EXPECT_FALSE(p[0].busy);
   EXPECT_TRUE(str::StartsWith(p[0].driveKey, "posix:"));
+}
+
+// Several threads per drive read independent folders side by side: the tree, the counts and
+// the bytes are those of one thread.
+TEST_F(LocalScanTest, SeveralThreadsGiveTheTreeOfOne) {
+  for (int f = 0; f < 12; f++) {
+    std::string d = "d" + std::to_string(f);
+    ASSERT_EQ(mkdir((dir / d).c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir / (d + "/sub")).c_str(), 0755), 0);
+    for (int i = 0; i < 20; i++) {
+      ASSERT_TRUE(WriteText(dir / (d + "/f" + std::to_string(i)), std::string((size_t)(f * 7 + i), 'x')));
+      ASSERT_TRUE(WriteText(dir / (d + "/sub/g" + std::to_string(i)), std::string((size_t)i, 'y')));
+    }
+  }
+  struct Result {
+    FileSystemProgress p;
+    std::vector<std::string> rows;  // path, kind and size of every entry, sorted
+  };
+  auto scan = [&](int threads) {
+    base::Arena* e = ScanArenaNew();
+    base::Arena* n = ScanArenaNew();
+    FSPosix* f = CreateFSPosix(e, n, nullptr, nullptr);
+    f->scanThreads = threads;
+    Result r{};
+    u32 root = f->RequestDir(f->PrepareRequest(S(dir.path)), ScanScopeTree, 0);
+    for (int i = 0; i < 20000 && !f->ScanIdle(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(f->ScanIdle());
+    EXPECT_EQ(f->GetProgress(&r.p, 1), 1);
+    std::vector<std::pair<u32, std::string>> todo{{root, ""}};
+    while (!todo.empty()) {
+      auto [listing, prefix] = todo.back();
+      todo.pop_back();
+      for (int i = 0; i < f->ChildCount(listing); i++) {
+        u32 c = f->ChildAt(listing, i);
+        std::string name = prefix + "/" + Text(f->Name(c));
+        r.rows.push_back(name + (f->IsDir(c) ? " dir " : " file ") + std::to_string(f->Size(c)));
+        if (u32 sub = f->ChildDir(c)) todo.push_back({sub, name});
+      }
+    }
+    std::sort(r.rows.begin(), r.rows.end());
+    f->Quit();
+    base::ArenaDelete(e);
+    base::ArenaDelete(n);
+    return r;
+  };
+  Result one = scan(1), four = scan(4);
+  EXPECT_EQ(four.p.files, one.p.files);
+  EXPECT_EQ(four.p.folders, one.p.folders);
+  EXPECT_EQ(four.p.bytes, one.p.bytes);
+  EXPECT_EQ(one.p.folders, 25u);
+  EXPECT_EQ(one.p.files, 480u);
+  EXPECT_EQ(four.rows, one.rows);
 }
 
 TEST_F(LocalScanTest, SecondRequestForQueuedFolderIsNotQueuedAgain) {

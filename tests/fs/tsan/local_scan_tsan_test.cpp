@@ -1,9 +1,11 @@
 // Readers walking a scan tree while the workers fill it: every listing shows either no
-// children or all of them, with names and kinds readable, and no data race.
+// children or all of them, with names and kinds readable, and no data race; a quit in the
+// middle of a scan on several threads ends it cleanly.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -39,8 +41,7 @@ int Walk(LocalScanFS* fs, u32 listing, int depth, int* complete) {
   return bad;
 }
 
-TEST(LocalScanConcurrency, ReadersSeeNoChildrenOrAll) {
-  TestDir dir;
+void MakeTree(const TestDir& dir) {
   for (int f = 0; f < kFolders; f++) {
     std::string folder = dir / ("d" + std::to_string(f));
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
@@ -51,9 +52,15 @@ TEST(LocalScanConcurrency, ReadersSeeNoChildrenOrAll) {
       for (int i = 0; i < kFilesPerSub; i++) ASSERT_TRUE(WriteText(sub + "/g" + std::to_string(i), "yy"));
     }
   }
+}
+
+TEST(LocalScanConcurrency, ReadersSeeNoChildrenOrAll) {
+  TestDir dir;
+  ASSERT_NO_FATAL_FAILURE(MakeTree(dir));
   base::Arena* entries = ScanArenaNew();
   base::Arena* names = ScanArenaNew();
   FSPosix* fs = CreateFSPosix(entries, names, nullptr, nullptr);
+  fs->scanThreads = 4;  // several threads per drive, whatever the machine has
   u32 root = fs->RequestDir(fs->PrepareRequest(S(dir.path)), ScanScopeTree, 0);
   std::atomic<int> bad{0};
   std::atomic<int> lastComplete{0};
@@ -97,6 +104,24 @@ TEST(LocalScanConcurrency, ReadersSeeNoChildrenOrAll) {
   fs->Quit();
   base::ArenaDelete(entries);
   base::ArenaDelete(names);
+}
+
+TEST(LocalScanConcurrency, QuitInTheMiddleOfAScanOnSeveralThreads) {
+  TestDir dir;
+  ASSERT_NO_FATAL_FAILURE(MakeTree(dir));
+  for (int delayMs : {0, 1, 5, 20}) {
+    base::Arena* entries = ScanArenaNew();
+    base::Arena* names = ScanArenaNew();
+    FSPosix* fs = CreateFSPosix(entries, names, nullptr, nullptr);
+    fs->scanThreads = 4;
+    u32 root = fs->RequestDir(fs->PrepareRequest(S(dir.path)), ScanScopeTree, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    int complete = 0;
+    EXPECT_EQ(Walk(fs, root, 0, &complete), 0) << delayMs;
+    fs->Quit();  // joins every thread; a race or a lost count shows here under the sanitizer
+    base::ArenaDelete(entries);
+    base::ArenaDelete(names);
+  }
 }
 
 }  // namespace
