@@ -1,7 +1,8 @@
 // The frame driver's own cost per headless frame: an empty window, and a window whose root
-// renders a tree of 1,000 elements (built in the frame arena each frame, ids collected, hooks
-// walked). Layout and painting are entry points only here, so the figure is the driver's
-// bookkeeping plus building the tree: rendering, arenas, sweeps and the timing ring.
+// renders a tree of 1,000, 10,000 and 30,000 elements (built in the frame arena each frame, ids
+// collected, hooks walked); the element rate shows whether the cost grows linearly. Layout and painting are entry
+// points only here, so the figure is the driver's bookkeeping plus building the tree: rendering, arenas, sweeps and the
+// timing ring.
 #include <benchmark/benchmark.h>
 
 #include "vorn/elements/element.h"
@@ -26,10 +27,10 @@ void FrameOfTree(benchmark::State& state) {
   EntityGet(app, view)->count = (int)state.range(0);
   Window* w = TestWindowOpen(app, view.id, 800, 600, 1);
   for (auto _ : state) TestDraw(w);
-  state.SetItemsProcessed(state.iterations());
+  state.SetItemsProcessed(state.iterations() * (state.range(0) > 0 ? state.range(0) : 1));
   TestAppFree(app);
 }
-BENCHMARK(FrameOfTree)->Arg(0)->Arg(1000);
+BENCHMARK(FrameOfTree)->Arg(0)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 // folder) are folders not to be descended into; a dangling link is a file of size 0. An entry
 // that cannot be looked at (a folder readable but not searchable) keeps its name rather than
 // vanishing. Names met in the folder's previous listing are shared instead of copied again. A
-// cancel publishes nothing; a read that fails part-way publishes the error.
+// cancel publishes nothing; a read that fails part-way publishes the error. The names are read
+// first; a large folder's entries are then looked at by several threads, as each look is one
+// system call on its own.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "base/str_util.h"
+#include "base/threads.h"
 #include "fs/fs_posix.h"
 #include "vorn/base/vec.h"
 
@@ -53,6 +56,75 @@ void NameOnlyRecord(const struct dirent* de, ScanEntry* out) {
   if (de->d_type == DT_LNK) out->flags |= kScanFlagLink;
 }
 
+// Below this many entries one thread looks at them all: starting threads would cost more.
+constexpr int kParallelStatEntries = 4096;
+constexpr int kMaxStatThreads = 4;
+constexpr int kCancelCheckEvery = 256;
+
+// What the threads share: the entries' names (NUL-terminated, in the temp arena of the
+// reading thread, which waits for them) and kinds as the folder gave them, the records to
+// fill and, per record, whether it was removed since the folder was read.
+struct StatJob {
+  int dirFd;
+  bool selfOk;
+  dev_t selfDev;
+  const char** names;
+  u8* types;
+  ScanEntry* records;  // records[i + 1] belongs to names[i] (records[0] is "..")
+  bool* gone;
+  volatile int* cancel;
+};
+
+struct StatRange {
+  StatJob* job;
+  int from, to;
+};
+
+void StatEntries(StatRange* r) {
+  StatJob* job = r->job;
+  for (int i = r->from; i < r->to; i++) {
+    if ((i - r->from) % kCancelCheckEvery == 0 && job->cancel && AtomicBoolGet(job->cancel)) return;
+    ScanEntry* rec = &job->records[i + 1];
+    if (EntryRecord(job->dirFd, job->names[i], job->selfOk, job->selfDev, rec)) continue;
+    if (errno == ENOENT) {
+      job->gone[i] = true;  // removed since the folder was read
+      continue;
+    }
+    struct dirent de {};
+    de.d_type = job->types[i];
+    NameOnlyRecord(&de, rec);
+  }
+}
+
+// Looks at n entries, split over up to four threads for a large folder (the calling thread
+// takes one part itself); a thread that cannot start leaves its part to the calling thread.
+void StatAll(StatJob* job, int n) {
+  int threads = n < kParallelStatEntries ? 1 : base::PlatCoreCount();
+  if (threads > kMaxStatThreads) threads = kMaxStatThreads;
+  StatRange ranges[kMaxStatThreads];
+  ThreadHandlePosix* handles[kMaxStatThreads] = {};
+  for (int t = 0; t < threads; t++)
+    ranges[t] = StatRange{job, (int)((i64)n * t / threads), (int)((i64)n * (t + 1) / threads)};
+  for (int t = 1; t < threads; t++) handles[t] = StartThread(base::MakeFunc0(StatEntries, &ranges[t]), "ListStat");
+  StatEntries(&ranges[0]);
+  for (int t = 1; t < threads; t++) {
+    if (handles[t]) {
+      JoinThread(&handles[t]);
+    } else {
+      StatEntries(&ranges[t]);
+    }
+  }
+}
+
+// Drops the records of entries removed since the folder was read, keeping the order.
+void DropGone(base::Vec<ScanEntry>* records, const bool* gone, int n) {
+  int kept = 1;
+  for (int i = 0; i < n; i++) {
+    if (!gone[i]) records->els[kept++] = records->els[i + 1];
+  }
+  records->Resize(kept);
+}
+
 }  // namespace
 
 void FSPosix::ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, volatile int* cancel) {
@@ -79,6 +151,8 @@ void FSPosix::ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, vol
   struct stat self;
   bool selfOk = fstat(fd, &self) == 0;
   int readErr = 0;
+  base::Vec<const char*> names;
+  base::Vec<u8> types;
   for (;;) {
     errno = 0;
     struct dirent* de = readdir(d);
@@ -94,14 +168,29 @@ void FSPosix::ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, vol
     const char* name = de->d_name;
     if (!name[0] || (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])))) continue;
     ScanEntry rec{};
-    if (!EntryRecord(fd, name, selfOk, self.st_dev, &rec)) {
-      if (errno == ENOENT) continue;  // removed since the folder was read
-      NameOnlyRecord(de, &rec);
-    }
     rec.name = ScanReuseOrDupName(prev, base::Str(name));
-    records.Append(rec);  // an entry that does not fit is dropped
+    base::Str copy = base::StrDupTemp(base::Str(name));
+    // An entry that does not fit is dropped, as are its name and kind.
+    if (!copy.s || !records.Append(rec)) continue;
+    if (!names.Append(copy.s) || !types.Append(de->d_type)) {
+      records.Resize(records.len - 1);
+      names.Resize(types.len);
+    }
+  }
+  if (!readErr) {
+    int n = names.len;
+    bool* gone = (bool*)temp->Push((u64)n + 1, 1, true);
+    StatJob job{fd, selfOk, self.st_dev, names.els, types.els, records.els, gone, cancel};
+    if (gone) {
+      StatAll(&job, n);
+      DropGone(&records, gone, n);
+    }
   }
   closedir(d);
+  if (cancel && AtomicBoolGet(cancel)) {
+    if (rewind) temp->PopTo(mark);
+    return;
+  }
   if (readErr) {
     ScanSetError(listing, base::Str(strerror(readErr)));  // a part of a folder is no listing of it
   } else {

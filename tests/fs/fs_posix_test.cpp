@@ -14,8 +14,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/str_util.h"
@@ -104,6 +106,57 @@ TEST_F(FSPosixTest, ListingKindsForFilesLinksAndFolders) {
 }
 
 // A mounted volume lists as a folder not to be descended into (needs the right to mount).
+// A large folder's entries are looked at by several threads: every row keeps its own kind and
+// size, links and folders included, and entries removed while the folder is listed drop out
+// without shifting another entry's record onto their name.
+TEST_F(FSPosixTest, LargeFolderRowsKeepTheirOwnRecordsWhileEntriesVanish) {
+  constexpr int kFiles = 6000;
+  for (int i = 0; i < kFiles; i++)
+    ASSERT_TRUE(WriteText(dir / ("f" + std::to_string(i)), std::string((size_t)(i % 97), 'x')));
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("sub", (dir / "to-sub").c_str()), 0);
+  ASSERT_EQ(symlink("f5", (dir / "to-f5").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (dir / "dangling").c_str()), 0);
+  auto check = [&](const std::map<std::string, Row>& rows, bool all) {
+    int files = 0;
+    for (auto& [name, row] : rows) {
+      if (name[0] != 'f') continue;
+      int i = std::stoi(name.substr(1));
+      files++;
+      EXPECT_FALSE(row.isDir) << name;
+      EXPECT_EQ(row.size, (u64)(i % 97)) << name;
+    }
+    if (all) {
+      EXPECT_EQ(files, kFiles);
+    }
+  };
+  std::map<std::string, Row> rows = List(fs, dir.path);
+  check(rows, true);
+  EXPECT_TRUE(rows["sub"].isDir);
+  EXPECT_TRUE(rows["to-sub"].isDir && rows["to-sub"].isLink);
+  EXPECT_EQ(rows["to-f5"].size, 5u);
+  EXPECT_TRUE(rows["dangling"].isLink && !rows["dangling"].isDir);
+  EXPECT_EQ(rows[".."].isDir, true);
+
+  // Odd files go away while the folder is listed again and again.
+  std::atomic<bool> done{false};
+  std::thread remover([&] {
+    for (int i = 1; i < kFiles; i += 2) unlink((dir / ("f" + std::to_string(i))).c_str());
+    done = true;
+  });
+  int listings = 0;
+  while (!done.load() || listings == 0) {
+    check(List(fs, dir.path), false);
+    listings++;
+  }
+  remover.join();
+  rows = List(fs, dir.path);
+  check(rows, false);
+  int left = 0;
+  for (auto& [name, row] : rows) left += name[0] == 'f';
+  EXPECT_EQ(left, kFiles / 2);
+}
+
 TEST_F(FSPosixTest, MountPointListsAsFolderNotDescended) {
   std::string mnt = dir / "mnt";
   ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);

@@ -67,15 +67,38 @@ void CancelHeldButtonOnResize(Window* w, float width, float height) {
   if (w->frame != 0 && w->buttonsHeld && resized) WindowDispatchCancelledMouseUp(w);
 }
 
-void RewindArenas(Window* w) {
-  if (!w->frameArena) {
-    base::ArenaParams params;
-    params.reserveSize = kFrameArenaReserve;
-    params.commitStep = kFrameArenaCommit;
-    w->frameArena = base::ArenaAlloc(params);
-  } else {
-    w->frameArena->Reset();
+base::Arena* NewFrameArena(u64 reserve) {
+  base::ArenaParams params;
+  params.reserveSize = reserve;
+  params.commitStep = kFrameArenaCommit;
+  return base::ArenaAlloc(params);
+}
+
+// The frame arena keeps its high-water mark. A frame that ran past the first block chained
+// further ones, which a rewind gives back and the next frame of the same size would map and
+// fault in again; such an arena is replaced by one whose single block holds twice that frame.
+// (A rewind keeps the first block's pages, so from then on a frame of that size costs no
+// fault at all.)
+void RewindFrameArena(Window* w) {
+  base::Arena* a = w->frameArena;
+  if (a && a->current != a) {
+    u64 reserve = base::ArenaUsed(a) * 2;
+    reserve = (reserve + kFrameArenaReserve - 1) / kFrameArenaReserve * kFrameArenaReserve;
+    base::Arena* bigger = NewFrameArena(reserve);
+    if (bigger) {
+      base::ArenaDelete(a);
+      w->frameArena = a = bigger;
+    }
   }
+  if (!a) {
+    w->frameArena = NewFrameArena(kFrameArenaReserve);
+  } else {
+    a->Reset();
+  }
+}
+
+void RewindArenas(Window* w) {
+  RewindFrameArena(w);
   base::ResetTempArena();
   AccessibilityFrameBegin(w);  // its nodes pointed into the rewound arena
   w->paint.opacity = 1;

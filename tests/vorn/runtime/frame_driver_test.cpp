@@ -149,6 +149,34 @@ TEST_F(FrameDriverTest, AWindowWithoutARootStillDrawsFrames) {
   EXPECT_EQ(empty->frame, 2u);
 }
 
+// A frame larger than the frame arena's block makes the next frames' arena hold it in one
+// block, so later frames of that size neither chain blocks nor give pages back.
+TEST_F(FrameDriverTest, TheFrameArenaKeepsItsHighWaterMark) {
+  constexpr u64 kBig = 150ull << 20;
+  ASSERT_NE(w->frameArena, nullptr);
+  ASSERT_NE(w->frameArena->Push(kBig, 16, false), nullptr);  // as a huge frame would
+  EXPECT_NE(w->frameArena->current, w->frameArena);          // it chained a block
+  TestDraw(w);
+  base::Arena* a = w->frameArena;
+  EXPECT_EQ(a->current, a);
+  EXPECT_GE(a->length, 2 * kBig);
+  for (int frame = 0; frame < 3; frame++) {
+    char* p = (char*)a->Push(kBig, 16, false);
+    ASSERT_NE(p, nullptr);
+    p[kBig - 1] = 1;
+    EXPECT_EQ(a->current, a) << frame;  // no chained block
+    u64 committed = a->committed;
+    TestDraw(w);
+    EXPECT_EQ(w->frameArena, a) << frame;         // the same arena from now on
+    EXPECT_GE(a->committed, committed) << frame;  // and its pages kept
+  }
+  // A small window's arena stays at its usual size.
+  Window* small = TestWindowOpen(app, kNoEntity, 50, 50, 1);
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(small->frameArena->current, small->frameArena);
+  EXPECT_LT(small->frameArena->length, kBig);
+}
+
 TEST_F(FrameDriverTest, ResizeWhileAButtonIsHeldCancelsTheReleaseOnceBeforeTheRebuild) {
   WindowOnMouseUp(w, ListenerOf(view.id, &LogMouseUp));
   w->buttonsHeld = 1;
