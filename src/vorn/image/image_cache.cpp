@@ -1,11 +1,14 @@
 // The image stores and their owners: the application's own store, the stores of image-cache
-// entities, and the process-wide store of lookups without an application. A store only changes
-// by the clear operations, removal of one source and dropping of one encoding: nothing is evicted
-// on its own. The process-wide clear also forgets loading and animation clocks, remembered asset
-// resolutions, both SVG caches and the fetch table.
+// entities, and the process-wide store of lookups without an application. A store changes by
+// the clear operations, removal of one source, dropping of one encoding, and the release of
+// idle ready images once it holds more decoded pixels than its budget. The process-wide clear also forgets loading and
+// animation clocks, remembered asset resolutions, both SVG caches and the fetch table.
 
 #include "vorn/image/image_cache.h"
 
+#include <cairo.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -52,6 +55,77 @@ u64 ImageSourceHash(const void* bytes, int len) {
 }
 
 ImageStore* ImageFallbackStore() { return gFallback; }
+
+// --- Frames and the pixel budget ---
+
+namespace {
+
+u64 gImageFrame = 1;
+
+u64 SurfaceBytes(cairo_surface_t* s) {
+  if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) return 0;
+  return (u64)cairo_image_surface_get_stride(s) * (u64)cairo_image_surface_get_height(s);
+}
+
+bool IsReady(const RenderImage* image) { return image && image->status == RenderImageReady; }
+
+// A release candidate: which list, where, and when it was last used.
+struct IdleSlot {
+  u64 lastFrame;
+  u64 bytes;
+  int index;
+  bool encoded;
+};
+
+}  // namespace
+
+void ImageFrameAdvance() { gImageFrame++; }
+u64 ImageFrameNow() { return gImageFrame; }
+
+u64 ImagePixelBytes(const RenderImage* image) {
+  if (!IsReady(image)) return 0;
+  u64 bytes = 0;
+  for (const ImageFrame& f : image->frames) bytes += SurfaceBytes(f.image) + SurfaceBytes(f.grayImage);
+  return bytes;
+}
+
+int ImageStoreEvictIdle(ImageStore* store, u64 budget) {
+  if (!store) return 0;
+  u64 total = 0;
+  base::Vec<IdleSlot> idle;
+  auto consider = [&](RenderImage* image, u64 lastFrame, int index, bool encoded) {
+    u64 bytes = ImagePixelBytes(image);
+    total += bytes;
+    if (bytes > 0 && lastFrame + kImageIdleFrames <= gImageFrame)
+      idle.Append(IdleSlot{lastFrame, bytes, index, encoded});
+  };
+  for (int i = 0; i < store->resources.len; i++) {
+    const ImageResourceSlot& s = store->resources[i];
+    if (s.used && !s.pending) consider(s.image, s.lastFrame, i, false);
+  }
+  for (int i = 0; i < store->encoded.len; i++) consider(store->encoded[i].image, store->encoded[i].lastFrame, i, true);
+  if (total <= budget || idle.len == 0) return 0;
+  std::sort(idle.begin(), idle.end(), [](const IdleSlot& a, const IdleSlot& b) { return a.lastFrame < b.lastFrame; });
+  // Mark first, remove after: removing moves the last slot into the gap.
+  int released = 0;
+  for (const IdleSlot& c : idle) {
+    if (total <= budget) break;
+    total -= c.bytes;
+    released++;
+    if (c.encoded) {
+      EmptyEncoded(&store->encoded[c.index]);
+    } else {
+      EmptyResource(&store->resources[c.index]);
+    }
+  }
+  for (int i = store->resources.len - 1; i >= 0; i--) {
+    if (!store->resources[i].used) store->resources.RemoveAt(i);
+  }
+  for (int i = store->encoded.len - 1; i >= 0; i--) {
+    if (!store->encoded[i].used) store->encoded.RemoveAt(i);
+  }
+  return released;
+}
 
 // --- Stores ---
 

@@ -22,6 +22,7 @@ struct ImageResourceSlot {
   u8* ops = nullptr;             // heap draw-op stream
   int opsLen = 0;
   f64 loadStart = 0;  // when loading began (kit clock seconds); 0 when not loading
+  u64 lastFrame = 0;  // the frame count when it was last looked up
   u8 pending = 0;     // an HTTP fetch is in flight
   u8 used = 0;
 };
@@ -32,6 +33,7 @@ struct ImageEncodedSlot {
   RenderImage* image = nullptr;  // one reference
   u8* ops = nullptr;
   int opsLen = 0;
+  u64 lastFrame = 0;
   u8 used = 0;
 };
 
@@ -42,6 +44,19 @@ struct ImageStore {
 
 // Releases every image, frees every stream and source copy; both lists end empty.
 void ImageStoreClear(ImageStore* store);
+
+// Without a limit, browsing a folder of photos would keep every one of them decoded. Once a
+// store's ready images hold more than this many bytes of pixels, those not looked up for
+// kImageIdleFrames frames are released, least recently used first, until the store is back
+// within it; they decode again when asked. Failed and loading slots stay.
+constexpr u64 kImageStoreBudgetBytes = 256ull << 20;
+constexpr u64 kImageIdleFrames = 240;
+u64 ImageFrameNow();
+// Bytes of decoded pixels of a ready image (every frame and its grey copy).
+u64 ImagePixelBytes(const RenderImage* image);
+// The release above for one store and budget (a new slot is made right after it, so no slot
+// pointer is held across it); the number of slots released.
+int ImageStoreEvictIdle(ImageStore* store, u64 budget);
 
 // The owner of one store, the first member of an image-cache entity's state.
 struct ImageCache {

@@ -125,6 +125,7 @@ ImageResourceSlot* AppendSlot(ImageStore* store, base::Str src) {
   std::memcpy(slot.src, src.s, size_t(src.len));
   slot.src[src.len] = 0;
   slot.srcLen = src.len;
+  slot.lastFrame = ImageFrameNow();
   slot.used = 1;
   if (!store->resources.Append(slot)) {
     std::free(slot.src);
@@ -162,7 +163,9 @@ ImageResourceSlot* ImageSlotFor(const ImageLookup& lookup, base::Str src) {
   ImageStore* store = ImageResourceStore(lookup);
   if (!store) return nullptr;
   ImageResourceSlot* found = FindSlot(store, src);
+  if (found) found->lastFrame = ImageFrameNow();
   if (found && !found->pending) return found;
+  if (!found) ImageStoreEvictIdle(store, kImageStoreBudgetBytes);
   base::Vec<u8> owned;
   const u8* bytes = nullptr;
   int len = 0;
@@ -187,11 +190,14 @@ ImageEncodedSlot* EncodedSlotFor(const ImageLookup& lookup, const ImageSource& s
   if (!store) return nullptr;
   u64 hash = ImageSourceHash(source.data, source.len);
   for (ImageEncodedSlot& s : store->encoded) {
-    if (s.used && s.hash == hash && s.len == source.len) return &s;
+    if (!s.used || s.hash != hash || s.len != source.len) continue;
+    s.lastFrame = ImageFrameNow();
+    return &s;
   }
   if (!lookup.paintApp && (source.len < 4 || !ImageBytesAreSvg(source.data, source.len))) return nullptr;
+  ImageStoreEvictIdle(store, kImageStoreBudgetBytes);
   ImageEncodedSlot slot;
-  slot.hash = hash, slot.len = source.len, slot.used = 1;
+  slot.hash = hash, slot.len = source.len, slot.used = 1, slot.lastFrame = ImageFrameNow();
   DecodeImageBytes(lookup, source.data, source.len, &slot.image, &slot.ops, &slot.opsLen);
   if (!store->encoded.Append(slot)) {
     RenderImageRelease(slot.image);

@@ -14,6 +14,9 @@ ImageStore* ImageStoreNew();
 void ImageStoreFree(ImageStore* store);
 // Empties the decoded image cache; the first step of releasing an application.
 void ImageCacheClear();
+// Counts one drawn frame: images looked up are stamped with the count, and those unused for a
+// while may be released once a store holds much (image_cache.h).
+void ImageFrameAdvance();
 
 // Registered asset roots plus asset sources.
 int AssetsRootCount();

@@ -12,6 +12,7 @@
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/runtime_services.h"
 #include "vorn/headless_components/runtime_services.h"
+#include "vorn/image/runtime_services.h"
 #include "vorn/layout_pass/runtime_services.h"
 #include "vorn/paint/runtime_services.h"
 #include "vorn/runtime/accessibility.h"
@@ -100,6 +101,7 @@ void RewindFrameArena(Window* w) {
 void RewindArenas(Window* w) {
   RewindFrameArena(w);
   base::ResetTempArena();
+  ImageFrameAdvance();
   AccessibilityFrameBegin(w);  // its nodes pointed into the rewound arena
   w->paint.opacity = 1;
   ElementIdFrameBegin();

@@ -2,12 +2,15 @@
 // payloads as streams), asset paths, web addresses fetched from a server of the test's own on
 // 127.0.0.1, encoded bytes shared by hash, store removal, and clearing while a decode runs.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "http_test_server.h"
 #include "image_fixtures.h"
@@ -213,6 +216,80 @@ TEST_F(ImagePipelineTest, RemovingTheFirstOfThreeSlotsMovesTheLastIntoItsPlace) 
   EXPECT_STREQ(cache.store->resources[1].src, "data:,b<svg/>");
   cache.Remove(base::Str("nothing"));
   EXPECT_EQ(cache.Len(), 2);
+}
+
+// A ready image of w x h pixels whose surface costs nothing until it is drawn into.
+RenderImage* LargeImage(int w, int h) {
+  ImageFrame frame;
+  frame.widthPx = w;
+  frame.heightPx = h;
+  frame.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  return RenderImageWithFrame(frame);
+}
+
+ImageResourceSlot SlotOf(const char* src, RenderImage* image, u64 lastFrame) {
+  ImageResourceSlot slot;
+  slot.src = strdup(src);
+  slot.srcLen = int(std::strlen(src));
+  slot.image = image;
+  slot.lastFrame = lastFrame;
+  slot.used = 1;
+  return slot;
+}
+
+std::vector<std::string> Sources(const ImageStore* store) {
+  std::vector<std::string> out;
+  for (const ImageResourceSlot& s : store->resources) out.push_back(s.src);
+  return out;
+}
+
+TEST_F(ImagePipelineTest, IdleReadyImagesAreReleasedOldestFirstOncePastTheBudget) {
+  for (int i = 0; i < 2000; i++) ImageFrameAdvance();
+  u64 now = ImageFrameNow();
+  constexpr u64 kMiB64 = 64ull << 20;
+  ImageCache cache;
+  ImageStore* store = cache.store;
+  store->resources.Append(SlotOf("a", LargeImage(4096, 4096), now - 500));
+  store->resources.Append(SlotOf("b", LargeImage(4096, 4096), now - 300));
+  store->resources.Append(SlotOf("recent", LargeImage(4096, 4096), now - 10));
+  store->resources.Append(SlotOf("failed", nullptr, now - 1900));
+  store->resources.Append(SlotOf("loading", RenderImageNewLoading(), now - 1900));
+  store->resources.Append(SlotOf("oldest", LargeImage(4096, 4096), now - 1000));
+  EXPECT_EQ(ImagePixelBytes(store->resources[0].image), kMiB64);
+  // 256 MiB exactly: within the budget, nothing goes.
+  EXPECT_EQ(ImageStoreEvictIdle(store, kImageStoreBudgetBytes), 0);
+  store->resources.Append(SlotOf("h", LargeImage(4096, 4096), now - 400));
+  // 320 MiB: the least recently used idle image goes, and only it.
+  EXPECT_EQ(ImageStoreEvictIdle(store, kImageStoreBudgetBytes), 1);
+  EXPECT_EQ(Sources(store), (std::vector<std::string>{"a", "b", "recent", "failed", "loading", "h"}));
+  // With no room at all every idle ready image goes; the recent one, the failure and the
+  // loading image stay.
+  EXPECT_EQ(ImageStoreEvictIdle(store, 0), 3);
+  EXPECT_EQ(Sources(store), (std::vector<std::string>{"recent", "failed", "loading"}));
+}
+
+TEST_F(ImagePipelineTest, ALookupPastTheBudgetReleasesIdleImagesWhichDecodeAgain) {
+  std::string url = "data:image/png;base64," + Base64(RedPng());
+  base::Str src(url.c_str());
+  ASSERT_EQ(State(src), ImageLoading);
+  Settle();
+  ASSERT_EQ(State(src), ImageReady);
+  // A big idle image in the same store puts it past the budget.
+  ImageStore* store = ImageResourceStore(lookup);
+  store->resources.Append(SlotOf("big", LargeImage(8192, 8200), ImageFrameNow()));
+  for (u64 i = 0; i < kImageIdleFrames; i++) ImageFrameAdvance();
+  EXPECT_EQ(State(src), ImageReady);  // looked up again: no longer idle
+  EXPECT_EQ(ImageCacheResourceCount(app), 2);
+  // A new source's lookup makes room: the idle big image goes, the one just used stays.
+  std::string other = "data:image/png;base64," + Base64(RedPng(5, 5));
+  EXPECT_EQ(State(base::Str(other.c_str())), ImageLoading);
+  EXPECT_EQ(ImageCacheResourceCount(app), 2);
+  EXPECT_EQ(State(src), ImageReady);
+  Settle();
+  // Each frame drawn counts.
+  u64 before = ImageFrameNow();
+  TestDraw(TestWindowOpen(app, kNoEntity, 40, 30, 1));
+  EXPECT_GT(ImageFrameNow(), before);
 }
 
 TEST(ImageSrcIsLocal, PathsAndDataUrlsAreLocal) {
