@@ -84,6 +84,10 @@ std::vector<u32> GtkAtkChildIds(GtkAccessBridge* b, int index);
 void GtkAtkRetire(GtkAccessBridge* b, u32 id);
 // What an object reports now, for the comparison after the next projection.
 void GtkAtkFillReport(VornAtkNode* o, AtkNodeReport* r);
+// The node below `index` (-1: the view) at a point of the window's content: the last node in
+// tree order whose bounds hold it (edges included), lifted to `index`'s own child so that a
+// reader asking level by level reaches it; -1 when no node below `index` holds the point.
+int GtkAtkChildAtPoint(GtkAccessBridge* b, int index, float x, float y);
 
 // --- gtk_accessibility_roles.cpp ---
 AtkRole GtkAtkRoleOf(const AccessibilityNode& n);
@@ -105,5 +109,8 @@ void GtkAtkValueInit(gpointer iface, gpointer);
 bool GtkAtkNumericValue(const AccessibilityNode& n, double* value, double* min, double* max);
 // A point of the window's content in the coordinates ATK asked for (screen, window or parent).
 void GtkAtkPlace(GtkAccessBridge* b, AtkCoordType coords, float x, float y, gint* outX, gint* outY);
+// The other way: a point ATK gave in its coordinates as a point of the window's content (parent
+// coordinates are those of the node `parent`).
+void GtkAtkContentPoint(GtkAccessBridge* b, AtkCoordType coords, int parent, gint x, gint y, float* outX, float* outY);
 
 }  // namespace vorn

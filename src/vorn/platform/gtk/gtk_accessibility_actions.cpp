@@ -1,5 +1,6 @@
 // AtkComponent, AtkAction and AtkValue of the bridge's node objects. Extents are the node's
-// bounds placed in the coordinates asked for. Actions run from an idle callback, never inside
+// bounds placed in the coordinates asked for; a point asked about is brought back into the
+// window's content the same way. Actions run from an idle callback, never inside
 // the assistive technology's call: a press may open a prompt, and the caller waits for our
 // answer. Values are the node's slider, else its own numbers.
 
@@ -45,6 +46,17 @@ gboolean GrabFocus(AtkComponent* c) {
 }
 
 AtkLayer GetLayer(AtkComponent*) { return ATK_LAYER_WIDGET; }
+
+AtkObject* RefAccessibleAtPoint(AtkComponent* c, gint x, gint y, AtkCoordType coords) {
+  VornAtkNode* v = Node(c);
+  int index = -1;
+  const AccessibilityNode* n = GtkAtkNodeOf(v, &index);
+  if (!n) return nullptr;
+  float px = 0, py = 0;
+  GtkAtkContentPoint(v->bridge, coords, n->parent, x, y, &px, &py);
+  AtkObject* hit = GtkAtkObjectAt(v->bridge, GtkAtkChildAtPoint(v->bridge, index, px, py));
+  return hit ? ATK_OBJECT(g_object_ref(hit)) : nullptr;
+}
 
 // --- AtkAction ---
 
@@ -203,9 +215,22 @@ void GtkAtkPlace(GtkAccessBridge* b, AtkCoordType coords, float x, float y, gint
   *outY = dy + gint(std::lround(y));
 }
 
+void GtkAtkContentPoint(GtkAccessBridge* b, AtkCoordType coords, int parent, gint x, gint y, float* outX, float* outY) {
+  gint ox = 0, oy = 0;
+  GtkAtkPlace(b, coords, 0, 0, &ox, &oy);
+  float dx = 0, dy = 0;
+  const AccessibilityTree* t = WindowAccessibilityTreeIf(GtkAccessWindow(b));
+  if (coords == ATK_XY_PARENT && t && parent >= 0 && parent < t->nodes.len) {
+    dx = t->nodes[parent].x, dy = t->nodes[parent].y;
+  }
+  *outX = float(x - ox) + dx;
+  *outY = float(y - oy) + dy;
+}
+
 void GtkAtkComponentInit(gpointer iface, gpointer) {
   AtkComponentIface* c = static_cast<AtkComponentIface*>(iface);
   c->get_extents = GetExtents;
+  c->ref_accessible_at_point = RefAccessibleAtPoint;
   c->grab_focus = GrabFocus;
   c->get_layer = GetLayer;
 }

@@ -177,6 +177,24 @@ void GetRangeExtents(AtkText* t, gint start, gint end, AtkCoordType coords, AtkT
   RangeBox(t, start, end, coords, r);
 }
 
+// Characters are looked at one by one through their boxes: a reader asks this rarely, and the
+// boxes are exactly what it was told by get_character_extents. Past this many characters a
+// point gives no offset rather than stalling the window.
+constexpr int kOffsetAtPointMaxChars = 10000;
+
+gint GetOffsetAtPoint(AtkText* t, gint x, gint y, AtkCoordType coords) {
+  const AccessibilityNode* n;
+  base::Str text;
+  if (!RawText(t, &n, &text)) return -1;
+  int count = std::min(CharCount(text), kOffsetAtPointMaxChars);
+  for (int c = 0; c < count; c++) {
+    AtkTextRectangle r{-1, -1, 0, 0};
+    if (!RangeBox(t, c, c + 1, coords, &r)) continue;  // a character without a box (outside the view)
+    if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return c;
+  }
+  return -1;
+}
+
 // --- AtkEditableText ---
 
 bool SetValue(AtkEditableText* e, const std::string& value) {
@@ -254,6 +272,7 @@ void GtkAtkTextInit(gpointer iface, gpointer) {
   t->get_string_at_offset = GetStringAtOffset;
   t->get_character_extents = GetCharacterExtents;
   t->get_range_extents = GetRangeExtents;
+  t->get_offset_at_point = GetOffsetAtPoint;
 }
 
 void GtkAtkEditableTextInit(gpointer iface, gpointer) {

@@ -312,6 +312,32 @@ AtkObject* GtkAtkObjectAt(GtkAccessBridge* b, int index) {
   return ATK_OBJECT(v);
 }
 
+namespace {
+
+// True when node j lies below node `index` (-1: every node lies below the view).
+bool Below(const AccessibilityTree* t, int j, int index) {
+  if (index < 0) return true;
+  for (int p = t->nodes[j].parent; p >= 0; p = t->nodes[p].parent) {
+    if (p == index) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int GtkAtkChildAtPoint(GtkAccessBridge* b, int index, float x, float y) {
+  if (!GtkAccessIndex(b)) return -1;
+  const AccessibilityTree* t = TreeOf(b);
+  int hit = -1;
+  for (int j = 0; j < b->builtLen; j++) {
+    const AccessibilityNode& n = t->nodes[j];
+    if (j == index || n.id == 0 || x < n.x || x > n.x + n.w || y < n.y || y > n.y + n.h) continue;
+    if (Below(t, j, index)) hit = j;
+  }
+  while (hit >= 0 && t->nodes[hit].parent != index) hit = t->nodes[hit].parent;
+  return hit;
+}
+
 u64 GtkAtkStatesOf(const GtkAccessBridge* b, const AccessibilityNode& n) {
   u64 s = 0;
   bool enabled = !(n.elementFlags & 1);

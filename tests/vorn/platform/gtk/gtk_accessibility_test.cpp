@@ -140,7 +140,14 @@ struct ReaderScene {
                     ->Role(RoleButton)
                     ->AriaLabel(base::Str("Announce"))
                     ->OnClick(ListenerOf(ctx->self, &OnAnnounce)));
-    root->Child(Div(a)->W(200)->H(30)->Role(RoleTextInput)->AriaLabel(base::Str("Name"))->BindInput(&s->field));
+    // The field shows its text, so its characters have boxes a reader can ask about.
+    root->Child(TextEl(a, InputValue(&s->field))
+                    ->W(200)
+                    ->H(30)
+                    ->Role(RoleTextInput)
+                    ->AriaLabel(base::Str("Name"))
+                    ->AriaValue(InputValue(&s->field))
+                    ->BindInput(&s->field));
     base::Str status = base::StrDup(a, base::Str(s->status.data(), int(s->status.size())));
     root->Child(Div(a)->W(200)->H(30)->Role(RoleStatus)->AriaLive(LivePolite)->AriaLabel(status));
     return root;
@@ -213,6 +220,10 @@ TEST_F(GtkAccessibilityTest, AScreenReaderPressesReadsAndHearsAnnouncements) {
   EXPECT_NE(lines.find("action=click\npressed\n"), std::string::npos) << lines;
   EXPECT_EQ(s.presses, 1);
   EXPECT_NE(lines.find("text=h\xC3\xA9llo w\xC3\xB6rld\ncaret=7\n"), std::string::npos) << lines;
+  // Asked by position: the entry itself, its fourth character, and nothing beside it.
+  EXPECT_NE(lines.find("at-point=Name\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("offset-at-point=3\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("offset-outside=-1\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("announcement=Copied 3 files\n"), std::string::npos) << lines;
   EXPECT_TRUE(read);  // the reader asked for the window's accessible
 }
