@@ -325,30 +325,37 @@ TEST_F(FSPosixTest, LongNamesGetAShortTemporaryName) {
 }
 
 // A full disk, made with a file-size limit in a child process: the write fails, no partial
-// file remains and the existing file beside it is untouched.
+// file remains and the existing file beside it is untouched, whether the bytes come through
+// the buffered loop (a reader of a string) or the kernel's copy (a local file).
 TEST_F(FSPosixTest, FullDiskLeavesNoPartialFile) {
   std::string target = dir / "big.bin";
   std::string other = dir / "other.txt";
+  std::string local = dir / "src.bin";
   ASSERT_TRUE(WriteText(other, "intact"));
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim = {200000, 200000};
-    setrlimit(RLIMIT_FSIZE, &lim);
-    base::Arena* a = ScanArenaNew();
-    FSPosix* child = CreateFSPosix(a, a, nullptr, nullptr);
-    TextReader src(std::string(3 << 20, 'q'));
-    char e[256] = "";
-    bool ok = child->Write(S(target), 0, 0, &src, nullptr, e, sizeof e);
-    _exit(!ok && strcmp(e, "Could not write the file. File too large.") == 0 ? 0 : 1);
+  ASSERT_TRUE(WriteText(local, std::string(3 << 20, 'q')));
+  for (bool fromLocalFile : {false, true}) {
+    SCOPED_TRACE(fromLocalFile ? "local file" : "string reader");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit lim = {200000, 200000};
+      setrlimit(RLIMIT_FSIZE, &lim);
+      base::Arena* a = ScanArenaNew();
+      FSPosix* child = CreateFSPosix(a, a, nullptr, nullptr);
+      char e[256] = "";
+      TextReader text(std::string(3 << 20, 'q'));
+      FSReader* src = fromLocalFile ? child->OpenRead(S(local), e, sizeof e) : &text;
+      bool ok = src && child->Write(S(target), 0, 0, src, nullptr, e, sizeof e);
+      _exit(!ok && strcmp(e, "Could not write the file. File too large.") == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(CountEntries(dir.path), 2);  // the source and the file beside it
+    EXPECT_EQ(ReadText(other), "intact");
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(CountEntries(dir.path), 1);
-  EXPECT_EQ(ReadText(other), "intact");
 }
 
 // The same on a real full volume: a small memory file system, when this process may mount one.
@@ -371,7 +378,7 @@ TEST_F(FSPosixTest, FullVolumeLeavesNoPartialFile) {
 }
 
 // A local file as the source goes through the kernel's copy: the bytes, the progress, where a
-// partly read source stands, a cancel, a file-size limit, and a file of /proc whose size says 0.
+// partly read source stands, a cancel, and a file of /proc whose size says 0.
 TEST_F(FSPosixTest, LocalSourcesCopyInTheKernelAndKeepTheWriteRules) {
   std::string data(20u << 20, '\0');
   for (size_t i = 0; i < data.size(); i++) data[i] = (char)(i * 7 + i / 65537);
@@ -421,29 +428,6 @@ TEST_F(FSPosixTest, LocalSourcesCopyInTheKernelAndKeepTheWriteRules) {
   delete proc;
   EXPECT_EQ(ReadText(dir / "cmdline"), ReadText("/proc/self/cmdline"));
   EXPECT_FALSE(ReadText(dir / "cmdline").empty());
-}
-
-TEST_F(FSPosixTest, KernelCopyPastTheFileSizeLimitLeavesNoPartialFile) {
-  std::string src = dir / "src.bin", target = dir / "big.bin";
-  ASSERT_TRUE(WriteText(src, std::string(3 << 20, 'q')));
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim = {200000, 200000};
-    setrlimit(RLIMIT_FSIZE, &lim);
-    base::Arena* a = ScanArenaNew();
-    FSPosix* child = CreateFSPosix(a, a, nullptr, nullptr);
-    char e[256] = "";
-    FSReader* r = child->OpenRead(S(src), e, sizeof e);
-    bool ok = r && child->Write(S(target), 0, 0, r, nullptr, e, sizeof e);
-    _exit(!ok && strcmp(e, "Could not write the file. File too large.") == 0 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(CountEntries(dir.path), 1);
 }
 
 TEST_F(FSPosixTest, RenameNeverReplaces) {
