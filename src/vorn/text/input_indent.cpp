@@ -36,7 +36,8 @@ bool StartsWith(base::Str t, int at, base::Str head) {
   return head.len > 0 && at >= 0 && at + head.len <= t.len && std::memcmp(t.s + at, head.s, size_t(head.len)) == 0;
 }
 
-int LineStartBefore(base::Str t, int at) {
+// The start of the line holding `at`, where a carriage return also ends a line.
+int LineStartAfterAnyBreak(base::Str t, int at) {
   while (at > 0 && t.s[at - 1] != '\n' && t.s[at - 1] != '\r') at--;
   return at;
 }
@@ -97,7 +98,7 @@ base::Str InputNextLineIndent(InputState* s, App* app, base::Arena* arena, Curso
   }
   base::Str t = InputValue(s);
   int c = std::clamp(cursor.reversed ? cursor.start : cursor.end, 0, t.len);
-  int lineStart = LineStartBefore(t, c);
+  int lineStart = LineStartAfterAnyBreak(t, c);
   int indentEnd = lineStart;
   while (indentEnd < t.len && (t.s[indentEnd] == ' ' || t.s[indentEnd] == '\t')) indentEnd++;
   base::Str indent(t.s + lineStart, indentEnd - lineStart);
