@@ -288,9 +288,14 @@ void CompileEnter(CompileContext* c) {
     case Name::HeadingAtx:
     case Name::HeadingSetext:
       return OpenNew(c, NodeKind::Heading);
-    case Name::HtmlFlow:
     case Name::HtmlText:
+      c->in_html_text = 1;
       return OpenBuffered(c, NodeKind::Html);
+    case Name::HtmlFlow:
+      return OpenBuffered(c, NodeKind::Html);
+    case Name::SpaceOrTab:
+      if (c->in_html_text) OnEnterData(c);
+      return;
     case Name::ListOrdered:
       return OpenList(c, true);
     case Name::ListUnordered:

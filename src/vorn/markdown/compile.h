@@ -38,6 +38,8 @@ struct CompileContext {
   u8 in_table;
   u8 hard_break_after;
   u8 setext_text_after;
+  // Inside inline raw HTML the indentation after a line ending is part of the value.
+  u8 in_html_text;
   base::Vec<MediaRecord> media;
   u8 fence_open;
   u8 failed;

@@ -325,8 +325,12 @@ void CompileExit(CompileContext* c) {
       return ExitHeadingSequence(c, true);
     case Name::HtmlFlow:
     case Name::HtmlText:
+      c->in_html_text = 0;
       SetTail(c, NodeStrKind::Value, ResumeText(c));
       return OnExit(c);
+    case Name::SpaceOrTab:
+      if (c->in_html_text) OnExitData(c);
+      return;
     case Name::LabelText:
       return ExitLabelText(c);
     case Name::LineEnding:

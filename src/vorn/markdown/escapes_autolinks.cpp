@@ -11,8 +11,6 @@ namespace markdown {
 
 namespace {
 
-bool IsAsciiAlpha(i32 c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiAlphanumeric(i32 c) { return IsAsciiAlpha(c) || (c >= '0' && c <= '9'); }
 bool IsSchemeByte(i32 c) { return IsAsciiAlphanumeric(c) || c == '+' || c == '-' || c == '.'; }
 
 bool IsEmailAtext(i32 c) {

@@ -1,5 +1,5 @@
-// Least bodies of the constructs that are not built yet (footnote definitions, frontmatter, raw
-// HTML, tables, task-list checks and autolink literals), so the state table is
+// Least bodies of the constructs that are not built yet (footnote definitions, frontmatter,
+// tables, task-list checks and autolink literals), so the state table is
 // complete and the machine stays correct: their start states fail, so the flow falls through to the
 // next construct and text falls back to data. Their resolvers find nothing of theirs to resolve.
 
@@ -29,26 +29,7 @@ namespace markdown {
   X(GfmTableHeadDelimiterBefore) X(GfmTableHeadDelimiterCellBefore) X(GfmTableHeadDelimiterValueBefore) \
   X(GfmTableHeadDelimiterLeftAlignmentAfter) X(GfmTableHeadDelimiterFiller) \
   X(GfmTableHeadDelimiterRightAlignmentAfter) X(GfmTableHeadDelimiterCellAfter) X(GfmTableHeadDelimiterNok) \
-  X(GfmTableBodyRowStart) X(GfmTableBodyRowBreak) X(GfmTableBodyRowData) X(GfmTableBodyRowEscape) \
-  X(HtmlFlowStart) X(HtmlFlowBefore) X(HtmlFlowOpen) X(HtmlFlowDeclarationOpen) X(HtmlFlowCommentOpenInside) \
-  X(HtmlFlowCdataOpenInside) X(HtmlFlowTagCloseStart) X(HtmlFlowTagName) X(HtmlFlowBasicSelfClosing) \
-  X(HtmlFlowCompleteClosingTagAfter) X(HtmlFlowCompleteEnd) X(HtmlFlowCompleteAttributeNameBefore) \
-  X(HtmlFlowCompleteAttributeName) X(HtmlFlowCompleteAttributeNameAfter) \
-  X(HtmlFlowCompleteAttributeValueBefore) X(HtmlFlowCompleteAttributeValueQuoted) \
-  X(HtmlFlowCompleteAttributeValueQuotedAfter) X(HtmlFlowCompleteAttributeValueUnquoted) \
-  X(HtmlFlowCompleteAfter) X(HtmlFlowBlankLineBefore) X(HtmlFlowContinuation) \
-  X(HtmlFlowContinuationDeclarationInside) X(HtmlFlowContinuationAfter) X(HtmlFlowContinuationStart) \
-  X(HtmlFlowContinuationBefore) X(HtmlFlowContinuationCommentInside) X(HtmlFlowContinuationRawTagOpen) \
-  X(HtmlFlowContinuationRawEndTag) X(HtmlFlowContinuationClose) X(HtmlFlowContinuationCdataInside) \
-  X(HtmlFlowContinuationStartNonLazy) X(HtmlTextStart) X(HtmlTextOpen) X(HtmlTextDeclarationOpen) \
-  X(HtmlTextTagCloseStart) X(HtmlTextTagClose) X(HtmlTextTagCloseBetween) X(HtmlTextTagOpen) \
-  X(HtmlTextTagOpenBetween) X(HtmlTextTagOpenAttributeName) X(HtmlTextTagOpenAttributeNameAfter) \
-  X(HtmlTextTagOpenAttributeValueBefore) X(HtmlTextTagOpenAttributeValueQuoted) \
-  X(HtmlTextTagOpenAttributeValueQuotedAfter) X(HtmlTextTagOpenAttributeValueUnquoted) X(HtmlTextCdata) \
-  X(HtmlTextCdataOpenInside) X(HtmlTextCdataClose) X(HtmlTextCdataEnd) X(HtmlTextCommentOpenInside) \
-  X(HtmlTextComment) X(HtmlTextCommentClose) X(HtmlTextCommentEnd) X(HtmlTextDeclaration) X(HtmlTextEnd) \
-  X(HtmlTextInstruction) X(HtmlTextInstructionClose) X(HtmlTextLineEndingBefore) X(HtmlTextLineEndingAfter) \
-  X(HtmlTextLineEndingAfterPrefix)
+  X(GfmTableBodyRowStart) X(GfmTableBodyRowBreak) X(GfmTableBodyRowData) X(GfmTableBodyRowEscape)
 // clang-format on
 
 #define MARKDOWN_DEFINE_PENDING(n) \

@@ -261,6 +261,10 @@ struct Tokenizer {
   // For each title closing byte (double quote, single quote, ")"): the index after which a title
   // scan found no closer before the end, -1 none.
   i32 title_unclosed_from[3];
+  // Inline raw HTML, for each terminator (see html_text.cpp): the index from which a scan ran to the
+  // end without finding it, -1 none; and where the scan under way started.
+  i32 html_unclosed_from[6];
+  i32 html_scan_from;
   base::Vec<base::Str> definitions;
   base::Vec<base::Str> footnote_definitions;
   // Shared construct scratch.
@@ -371,6 +375,11 @@ StateName SpaceOrTabEolWithOptions(Tokenizer* t, const SpaceOrTabEolOptions& opt
 StateName LeadingIndent(Tokenizer* t, int min);
 
 extern const char kTextMarkers[16];
+// Tag names of raw HTML blocks, each zero-terminated, the run ended by an empty name.
+extern const char kHtmlRawNames[];
+extern const char kHtmlBlockNames[];
+extern const char kHtmlCdataOpen[];                  // "CDATA["
+bool HtmlNameIn(const char* names, base::Str name);  // ASCII case ignored
 extern const char kStringMarkers[2];
 
 // --- Resolvers and helpers of the constructs ---
@@ -408,6 +417,8 @@ u32 GfmTableAlign(const base::Vec<Event>& events, i32 index, base::Arena* arena)
 // Byte of the source at an index (the caller checks the bound).
 inline u8 ByteAt(const Tokenizer* t, i32 index) { return (u8)t->parse_state->bytes[index]; }
 inline bool IsSpaceOrTab(i32 c) { return c == ' ' || c == '\t'; }
+inline bool IsAsciiAlpha(i32 c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool IsAsciiAlphanumeric(i32 c) { return IsAsciiAlpha(c) || (c >= '0' && c <= '9'); }
 inline const ParseOptions& Options(const Tokenizer* t) { return *t->parse_state->options; }
 
 }  // namespace markdown

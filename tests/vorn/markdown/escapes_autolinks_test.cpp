@@ -76,7 +76,8 @@ TEST(MarkdownEscapes, UrlAutolinks) {
       // A space, a line ending or "<" inside ends the attempt.
       {"<http://a b>", escapes_test::Text("<http://a b>")},
       {"<http://a\nb>", escapes_test::Text("<http://a\nb>")},
-      {"<http://a<b>", escapes_test::Text("<http://a<b>")},
+      // The "<b>" left over is raw HTML of its own.
+      {"<http://a<b>", "Paragraph 0-12\n  Text 0-9 value=\"<http://a\"\n  Html 9-12 value=\"<b>\"\n"},
       // Escapes are not escapes inside: the backslash is part of the URL.
       {"<ab:\\*>", Autolink("ab:\\*", "ab:\\*")},
   });

@@ -244,7 +244,10 @@ TEST(MarkdownGolden, Definitions) {
        "    DefinitionLabelMarker 2-3\n  DefinitionMarker 3-4\n  SpaceOrTab 4-5\n  DefinitionDestination 5-11\n"
        "    DefinitionDestinationRaw 5-11\n      DefinitionDestinationString 5-11\n        Data 5-11\n"},
       {"[a]:", "Paragraph 0-4\n  Data 0-4\n"},
-      {"[a]: <b\nc>", "Paragraph 0-10\n  Data 0-7\n  LineEnding 7-8\n  Data 8-10\n"},
+      // The failed destination leaves a tag with an attribute over the line ending: raw HTML.
+      {"[a]: <b\nc>",
+       "Paragraph 0-10\n  Data 0-5\n  HtmlText 5-10\n    HtmlTextData 5-7\n    LineEnding 7-8\n"
+       "    HtmlTextData 8-10\n"},
       // A definition cannot interrupt a paragraph, but may follow another definition.
       {"x\n[a]: b", "Paragraph 0-8\n  Data 0-1\n  LineEnding 1-2\n  Data 2-8\n"},
       {"[a]: b\n[c]: d\ne",
