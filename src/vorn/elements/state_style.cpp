@@ -3,7 +3,8 @@
 // corner radius, hover and active fills, hover text colour, opacity and shadows; other mask bits
 // of a source are ignored, and a group is copied only when every one of its bits is set.
 // Shadows travel as the array pointer and its count, a negative count becoming 0. Resolution
-// keeps the whole base (fields and mask) and refines it with the overrides.
+// keeps the whole base (fields and mask) and refines it with the overrides. The two setters
+// mark their group present.
 
 #include "vorn/elements/state_style.h"
 
@@ -31,6 +32,19 @@ constexpr u32 kRefinedGroups[] = {
 };
 
 }  // namespace
+
+StateStyle& StateStyle::Radius(f32 r) {
+  style.radius = r;
+  mask |= StyleField::Radius;
+  return *this;
+}
+
+StateStyle& StateStyle::Pad(f32 x, f32 y) {
+  style.padL = style.padR = x;
+  style.padT = style.padB = y;
+  mask |= StyleField::Pad;
+  return *this;
+}
 
 StateStyle* StateStyleRefine(StateStyle* target, const StateStyle& source) {
   if (!target) return target;

@@ -188,6 +188,10 @@ enum : u32 {
 struct StateStyle {
   Style style;
   u32 mask = 0;
+
+  // Each sets one property and its presence bit, and returns the record.
+  StateStyle& Radius(f32 r);
+  StateStyle& Pad(f32 x, f32 y);  // left and right x, top and bottom y
 };
 
 // Slots of ElStyleStates, in order.

@@ -286,14 +286,24 @@ int GridRows(const GridArea* areas, int n) {
 
 // --- Moving and resizing ---
 
-bool GridMoveItem(const GridArea* areas, int n, base::Str id, int col, int row, GridLayoutRules rules,
-                  base::Vec<GridArea>* out) {
-  if (!out) return false;
+namespace {
+// The first steps of a move or resize: the area with the id, unlocked (else -1), and a working
+// copy of all areas; the output starts empty.
+int BeginChange(const GridArea* areas, int n, base::Str id, base::Vec<GridArea>* work, base::Vec<GridArea>* out) {
+  if (!out) return -1;
   out->Clear();
   int index = FindId(areas, n, id);
-  if (index < 0 || areas[index].locked) return false;
+  if (index < 0 || areas[index].locked) return -1;
+  for (int i = 0; i < n; i++) work->Append(areas[i]);
+  return index;
+}
+}  // namespace
+
+bool GridMoveItem(const GridArea* areas, int n, base::Str id, int col, int row, GridLayoutRules rules,
+                  base::Vec<GridArea>* out) {
   base::Vec<GridArea> work;
-  for (int i = 0; i < n; i++) work.Append(areas[i]);
+  int index = BeginChange(areas, n, id, &work, out);
+  if (index < 0) return false;
   i64 maxCol = (i64)rules.cols - work[index].col_span;
   col = col < 0 ? 0 : col > maxCol ? Sat(maxCol > 0 ? maxCol : 0) : col;
   if (rules.prevent_collision) {
@@ -313,12 +323,9 @@ bool GridMoveItem(const GridArea* areas, int n, base::Str id, int col, int row, 
 
 bool GridResizeItem(const GridArea* areas, int n, base::Str id, int col_span, int row_span, GridLayoutRules rules,
                     base::Vec<GridArea>* out) {
-  if (!out) return false;
-  out->Clear();
-  int index = FindId(areas, n, id);
-  if (index < 0 || areas[index].locked) return false;
   base::Vec<GridArea> work;
-  for (int i = 0; i < n; i++) work.Append(areas[i]);
+  int index = BeginChange(areas, n, id, &work, out);
+  if (index < 0) return false;
   GridArea& a = work[index];
   int room = Sat((i64)rules.cols - a.col > 0 ? (i64)rules.cols - a.col : 0);
   int colBound = a.max_col_span > 0 && a.max_col_span < room ? a.max_col_span : room;

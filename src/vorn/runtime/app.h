@@ -104,6 +104,12 @@ Listener Listen(Entity<T> target, void (*fn)(T*, Ctx*, const E*)) {
   return ListenerOf(target.id, reinterpret_cast<ListenerFn>(fn));
 }
 
+// Typed maker of a listener with an argument bound by its maker.
+template <class T, class E>
+Listener ListenWithArg(Entity<T> target, void (*fn)(T*, Ctx*, const E*, u64), u64 arg) {
+  return ListenerWithArg(target.id, reinterpret_cast<ListenerArgFn>(fn), arg);
+}
+
 // Calls a listener: nothing when it is empty, the app is null or the target is dead.
 void ListenerCall(App* app, Window* window, const Listener& l, const void* event);
 

@@ -15,7 +15,7 @@
 #include "vorn/base/str.h"
 
 namespace vorn {
-namespace {
+namespace grid_engine_test {
 
 GridArea A(const char* id, int col, int row, int cs = 1, int rs = 1) {
   return GridArea::New(base::Str(id)).Col(col).Row(row).ColSpan(cs).RowSpan(rs);
@@ -385,5 +385,5 @@ TEST(GridEngine, RandomMovesAndResizesNeverOverlap) {
   }
 }
 
-}  // namespace
+}  // namespace grid_engine_test
 }  // namespace vorn

@@ -17,7 +17,7 @@
 #include "vorn/runtime/window.h"
 
 namespace vorn {
-namespace {
+namespace table_state_test {
 
 struct Recorder {
   std::vector<TableEvent> events;
@@ -526,6 +526,23 @@ TEST(TableKeys, ActionsAreConsumedOrPassedOn) {
   }
 }
 
+TEST(TableKeys, BindingAnElementSetsItsContextAndNineListeners) {
+  Fixture f(12, 5);
+  base::Arena* arena = base::ArenaNew();
+  El* el = Div(arena);
+  TableBindKeys(nullptr, el, f.table);  // no context: nothing
+  EXPECT_EQ(el->keyListeners, nullptr);
+  TableBindKeys(&f.ctx, el, f.table);
+  EXPECT_EQ(el->style.keyContext, KeyContextOf(base::Str("DataTable")));
+  int n = 0;
+  for (KeyListener* k = el->keyListeners; k; k = k->next) {
+    EXPECT_NE(TableActionOf(k->action), TableAction::None);
+    n++;
+  }
+  EXPECT_EQ(n, 9);
+  base::ArenaDelete(arena);
+}
+
 // --- Visible ranges and loading ---
 
 TEST(TableRanges, VisibleRowsAndLoadingMore) {
@@ -666,5 +683,5 @@ TEST(TableWheel, ShownStretchFormula) {
   EXPECT_NEAR(ScrollBounceMotion::Default().return_period, 502.655f, 1e-2);
 }
 
-}  // namespace
+}  // namespace table_state_test
 }  // namespace vorn
