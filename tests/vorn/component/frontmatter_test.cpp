@@ -56,7 +56,8 @@ TEST_F(FrontmatterTest, AcceptedBlocks) {
       {"title: Hello\ntags: alpha", {{"title", "Hello"}, {"tags", "alpha"}}},
       {"summary: >-\n  first\n  second\n", {{"summary", "first second"}}},
       {"summary: |-\n  first\n  second\n", {{"summary", "first\nsecond"}}},
-      {"summary: |-\n  first\n\n  second\n\n", {{"summary", "first\n\nsecond"}}},
+      {"summary: |-\n  first\n  \n  second\n  \n", {{"summary", "first\n\nsecond"}}},  // a blank line
+      {"summary: |-\n  first\n\n  second", {{"summary", "first\nsecond"}}},  // an empty line is dropped
       {"summary: >-\n  first\n  \n  second", {{"summary", "first\nsecond"}}},
       {"time: 12:30", {{"time", "12:30"}}},
       {"empty:", {{"empty", ""}}},
