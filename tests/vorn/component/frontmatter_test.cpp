@@ -57,7 +57,7 @@ TEST_F(FrontmatterTest, AcceptedBlocks) {
       {"summary: >-\n  first\n  second\n", {{"summary", "first second"}}},
       {"summary: |-\n  first\n  second\n", {{"summary", "first\nsecond"}}},
       {"summary: |-\n  first\n  \n  second\n  \n", {{"summary", "first\n\nsecond"}}},  // a blank line
-      {"summary: |-\n  first\n\n  second", {{"summary", "first\nsecond"}}},  // an empty line is dropped
+      {"summary: |-\n  first\n\n  second", {{"summary", "first\nsecond"}}},            // an empty line is dropped
       {"summary: >-\n  first\n  \n  second", {{"summary", "first\nsecond"}}},
       {"time: 12:30", {{"time", "12:30"}}},
       {"empty:", {{"empty", ""}}},
