@@ -190,7 +190,7 @@ TEST_F(DockDumpTest, SidesFailedChildrenAndActiveOutOfRange) {
   int tabs = a.NewNode("TabPanel");
   a.nodes[tabs].info.kind = PanelKindTabs;
   a.nodes[tabs].info.activeIndex = 7;
-  for (const char* name : {"A", "B"}) a.nodes[tabs].children.Append(a.NewNode(name));
+  for (const char* name : {"A", "B"}) DockTestLayoutChild(&a, tabs, name);
   int c = a.NewNode("C");
   a.nodes[0].children.Append(tabs);
   a.nodes[0].children.Append(99);  // fails to load
@@ -225,14 +225,14 @@ TEST_F(DockDumpTest, LoadNormalisesAndRefusesWhatHasNoCentre) {
   a.nodes[0].info.kind = PanelKindStack;
   int inner = a.NewNode("StackPanel");
   a.nodes[inner].info.kind = PanelKindStack;
-  a.nodes[inner].children.Append(a.NewNode("A"));
-  a.nodes[inner].children.Append(a.NewNode("B"));
+  DockTestLayoutChild(&a, inner, "A");
+  DockTestLayoutChild(&a, inner, "B");
   a.nodes[inner].info.sizes.Append(1);
   a.nodes[inner].info.sizes.Append(3);
   int lone = a.NewNode("StackPanel");
   a.nodes[lone].info.kind = PanelKindStack;
   a.nodes[lone].info.axis = 1;
-  a.nodes[lone].children.Append(a.NewNode("C"));
+  DockTestLayoutChild(&a, lone, "C");
   a.nodes[0].children.Append(inner);
   a.nodes[0].children.Append(lone);
   a.nodes[0].info.sizes.Append(2);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "vorn/headless_components/dock_layout_json.h"
 #include "vorn/headless_components/dock_ops.h"
 
 namespace vorn {
@@ -29,6 +30,13 @@ inline int DockTestSplit(DockState* s, Axis axis, std::initializer_list<int> chi
   auto size = sizes.begin();
   for (int c : children) DockSplitAdd(s, split, c, size != sizes.end() ? *size++ : 1);
   return split;
+}
+
+// A new layout node appended to parent's children (the node list may move while it is made).
+inline int DockTestLayoutChild(DockAreaState* a, int parent, const char* name) {
+  int n = a->NewNode(name);
+  a->nodes[parent].children.Append(n);
+  return n;
 }
 
 inline std::vector<int> DockTestTabs(const DockState& s, int node) {
