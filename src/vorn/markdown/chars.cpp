@@ -76,6 +76,8 @@ i32 CharAfterIndex(base::Str source, i32 index) {
   return DecodeAt(source, index);
 }
 
+int KindAfterIndex(base::Str source, i32 index) { return Classify(CharAfterIndex(source, index)); }
+
 i32 CharBeforeIndex(base::Str source, i32 index) {
   if (!source.s || index <= 0 || index > source.len) return -1;
   i32 at = index - 1;

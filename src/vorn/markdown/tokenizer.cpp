@@ -119,6 +119,8 @@ Tokenizer* TokenizerNew(Point start, ParseState* parse_state) {
   for (RawTextRuns& runs : t->raw_text_runs) runs.complete_from = -1;
   for (i32& from : t->title_unclosed_from) from = -1;
   for (i32& from : t->html_unclosed_from) from = -1;
+  t->autolink.failed_domain_start = -1;
+  t->autolink.failed_trail_start = -1;
   t->whitespace_name = Name::SpaceOrTab;
   t->name_1 = t->name_2 = t->name_3 = t->name_4 = t->name_5 = t->name_6 = Name::Data;
   t->point = start;

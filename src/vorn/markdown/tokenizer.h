@@ -212,6 +212,24 @@ struct RawTextRuns {
   base::Vec<i32> last;  // by run length: the start index of the last run seen, -1 none
 };
 
+// What the autolink-literal scans remember so that hostile text stays linear: the domain being read
+// (where it started, the last underscore in its current and previous label, the last byte of kind
+// other) and the last domain that failed with the same facts, which answer for any later domain
+// starting inside it; and the last trail scan that failed, from where to the byte that failed it.
+struct AutolinkScans {
+  i32 domain_start;
+  i32 label_underscore;
+  i32 previous_label_underscore;
+  i32 last_other;
+  i32 failed_domain_start;  // -1 none
+  i32 failed_domain_end;
+  i32 failed_domain_underscore;
+  i32 failed_domain_other;
+  i32 trail_start;
+  i32 failed_trail_start;  // -1 none
+  i32 failed_trail_at;
+};
+
 struct Tokenizer {
   base::Vec<LineStart> line_content_starts;
   i32 first_line;
@@ -265,6 +283,7 @@ struct Tokenizer {
   // end without finding it, -1 none; and where the scan under way started.
   i32 html_unclosed_from[6];
   i32 html_scan_from;
+  AutolinkScans autolink;
   base::Vec<base::Str> definitions;
   base::Vec<base::Str> footnote_definitions;
   // Shared construct scratch.
@@ -327,6 +346,8 @@ int Classify(i32 code_point);  // 0 whitespace, 1 punctuation, 2 other
 bool IsAsciiPunctuation(i32 c);
 bool IsUnicodePunctuation(u32 code_point);
 i32 CharAfterIndex(base::Str source, i32 index);
+// The class (as Classify) of the character starting at index; the end of the source is whitespace.
+int KindAfterIndex(base::Str source, i32 index);
 i32 CharBeforeIndex(base::Str source, i32 index);
 base::Str StrOwn(base::Arena* arena, const char* bytes, i32 length);
 base::Str StrOwn(base::Arena* arena, base::Str s);
@@ -390,6 +411,16 @@ bool ContentResolve(Tokenizer* t, Subresult* out);
 void LabelEndResolve(Tokenizer* t);
 void AttentionResolve(Tokenizer* t);
 void GfmTableResolve(Tokenizer* t);
+// One cell of a table row, as event indexes (0 unset): where the exit of the cell before it goes,
+// where it starts, its first data-like enter and its last data-like exit.
+struct CellRange {
+  i32 previous_end;
+  i32 start;
+  i32 first_data;
+  i32 last_data;
+};
+// Writes the events of one cell through the edit map; row_end -1 when the row goes on.
+void FlushCell(Tokenizer* t, const CellRange& range, bool in_delimiter_row, i32 row_end);
 void ListItemResolve(Tokenizer* t);
 void ResolveWhitespace(Tokenizer* t, bool hard_break, bool trim_whole);
 void GfmAutolinkLiteralResolve(Tokenizer* t);

@@ -17,7 +17,7 @@ struct GraphemeRange {
 #include "vorn/text/grapheme_table.inc"
 
 // The generated table's own numbering of the break classes.
-enum TableGcb { Other, CR, LF, Control, Extend, ZWJ, RI, Prepend, SpacingMark, L, V, T, LV, LVT };
+enum TableGcb { Other, CR, LF, Control, GcbExtend, ZWJ, RI, Prepend, SpacingMark, L, V, T, LV, LVT };
 enum Conjunct { kNone = 0, kConsonant = 1, kLinker = 2, kConjunctExtend = 3 };
 
 struct Props {
@@ -124,7 +124,7 @@ bool GraphemeZwjFollowsPictograph(base::Str text, int offset) {
     at = PrevStart(text, at);
     Props p = PropsAt(text, at);
     if (p.pict) return true;
-    if (p.gcb != Extend) return false;
+    if (p.gcb != GcbExtend) return false;
   }
   return false;
 }

@@ -21,6 +21,13 @@ std::string Text(const std::string& source) {
   return "Paragraph 0-" + end + "\n  Text 0-" + end + " value=\"" + value + "\"\n";
 }
 
+// Bare URLs and addresses inside failed autolinks would become literals of their own.
+ParseOptions NoLiterals() {
+  ParseOptions o = AllOn();
+  o.gfm_autolink_literal = 0;
+  return o;
+}
+
 std::string Autolink(const std::string& inside, const std::string& url) {
   std::string end = std::to_string(inside.size() + 2);
   return "Paragraph 0-" + end + "\n  Link 0-" + end + " url=\"" + url + "\"\n    Text 1-" +
@@ -65,38 +72,42 @@ TEST(MarkdownEscapes, HardBreakEscapes) {
 TEST(MarkdownEscapes, UrlAutolinks) {
   std::string scheme32 = "a" + std::string(31, 'b');
   std::string scheme33 = "a" + std::string(32, 'b');
-  markdown_test::ExpectTrees({
-      {"<ab:c>", Autolink("ab:c", "ab:c")},
-      {"<https://x.org/a?b=c&d>", Autolink("https://x.org/a?b=c&d", "https://x.org/a?b=c&d")},
-      {"<" + scheme32 + ":x>", Autolink(scheme32 + ":x", scheme32 + ":x")},
-      {"<a+.-1:>", Autolink("a+.-1:", "a+.-1:")},
-      // A scheme of one letter or of 33 bytes is none (and no e-mail address either).
-      {"<a:b>", escapes_test::Text("<a:b>")},
-      {"<" + scheme33 + ":x>", escapes_test::Text("<" + scheme33 + ":x>")},
-      // A space, a line ending or "<" inside ends the attempt.
-      {"<http://a b>", escapes_test::Text("<http://a b>")},
-      {"<http://a\nb>", escapes_test::Text("<http://a\nb>")},
-      // The "<b>" left over is raw HTML of its own.
-      {"<http://a<b>", "Paragraph 0-12\n  Text 0-9 value=\"<http://a\"\n  Html 9-12 value=\"<b>\"\n"},
-      // Escapes are not escapes inside: the backslash is part of the URL.
-      {"<ab:\\*>", Autolink("ab:\\*", "ab:\\*")},
-  });
+  markdown_test::ExpectTrees(
+      {
+          {"<ab:c>", Autolink("ab:c", "ab:c")},
+          {"<https://x.org/a?b=c&d>", Autolink("https://x.org/a?b=c&d", "https://x.org/a?b=c&d")},
+          {"<" + scheme32 + ":x>", Autolink(scheme32 + ":x", scheme32 + ":x")},
+          {"<a+.-1:>", Autolink("a+.-1:", "a+.-1:")},
+          // A scheme of one letter or of 33 bytes is none (and no e-mail address either).
+          {"<a:b>", escapes_test::Text("<a:b>")},
+          {"<" + scheme33 + ":x>", escapes_test::Text("<" + scheme33 + ":x>")},
+          // A space, a line ending or "<" inside ends the attempt.
+          {"<http://a b>", escapes_test::Text("<http://a b>")},
+          {"<http://a\nb>", escapes_test::Text("<http://a\nb>")},
+          // The "<b>" left over is raw HTML of its own.
+          {"<http://a<b>", "Paragraph 0-12\n  Text 0-9 value=\"<http://a\"\n  Html 9-12 value=\"<b>\"\n"},
+          // Escapes are not escapes inside: the backslash is part of the URL.
+          {"<ab:\\*>", Autolink("ab:\\*", "ab:\\*")},
+      },
+      escapes_test::NoLiterals());
 }
 
 TEST(MarkdownEscapes, EmailAutolinks) {
   std::string label63 = std::string(63, 'd');
-  markdown_test::ExpectTrees({
-      {"<x@y>", Autolink("x@y", "mailto:x@y")},
-      {"<a.b+c@d-e.f>", Autolink("a.b+c@d-e.f", "mailto:a.b+c@d-e.f")},
-      {"<x@" + label63 + ".c>", Autolink("x@" + label63 + ".c", "mailto:x@" + label63 + ".c")},
-      // A "!" in the local part, a 64-byte label, a label ending or starting in "-": none.
-      {"<a!b@c>", escapes_test::Text("<a!b@c>")},
-      {"<x@" + label63 + "d.c>", escapes_test::Text("<x@" + label63 + "d.c>")},
-      {"<a@b-.c>", escapes_test::Text("<a@b-.c>")},
-      {"<a@-b>", escapes_test::Text("<a@-b>")},
-      {"<@a>", escapes_test::Text("<@a>")},
-      {"<a@b.>", escapes_test::Text("<a@b.>")},
-  });
+  markdown_test::ExpectTrees(
+      {
+          {"<x@y>", Autolink("x@y", "mailto:x@y")},
+          {"<a.b+c@d-e.f>", Autolink("a.b+c@d-e.f", "mailto:a.b+c@d-e.f")},
+          {"<x@" + label63 + ".c>", Autolink("x@" + label63 + ".c", "mailto:x@" + label63 + ".c")},
+          // A "!" in the local part, a 64-byte label, a label ending or starting in "-": none.
+          {"<a!b@c>", escapes_test::Text("<a!b@c>")},
+          {"<x@" + label63 + "d.c>", escapes_test::Text("<x@" + label63 + "d.c>")},
+          {"<a@b-.c>", escapes_test::Text("<a@b-.c>")},
+          {"<a@-b>", escapes_test::Text("<a@-b>")},
+          {"<@a>", escapes_test::Text("<@a>")},
+          {"<a@b.>", escapes_test::Text("<a@b.>")},
+      },
+      escapes_test::NoLiterals());
   EXPECT_EQ(Dump("<x@y>"),
             "Paragraph 0-5\n  Autolink 0-5\n    AutolinkMarker 0-1\n    AutolinkEmail 1-4\n"
             "    AutolinkMarker 4-5\n");

@@ -59,8 +59,16 @@ inline std::string NodeLine(base::Arena* arena, const markdown::NodePositions* p
   }
   if (node->flags >> markdown::kNodeReferenceKindShift)
     line += " ref=" + std::to_string(node->flags >> markdown::kNodeReferenceKindShift);
-  if (markdown::NodeHasStr(arena, node, NodeStrKind::PerKind))
+  if (node->kind == (u8)markdown::NodeKind::Table) {
+    // A table's number places its column alignments: shown as one letter a column (left, right,
+    // center, none).
+    u32 pos = markdown::NodePerKind(arena, node);
+    line += " align=";
+    for (int i = 0; i < markdown::ArenaAlignCount(arena, pos); i++)
+      line += "lrcn"[(int)markdown::ArenaAlignAt(arena, pos, i)];
+  } else if (markdown::NodeHasStr(arena, node, NodeStrKind::PerKind)) {
     line += " #" + std::to_string(markdown::NodePerKind(arena, node));
+  }
   static const struct {
     NodeStrKind kind;
     const char* text;

@@ -1,0 +1,140 @@
+// Bare URLs and e-mail addresses, as trees written by hand from the grammar's rules: schemes, the
+// www start, domains with underscores, trailing punctuation, parentheses, entity-like endings and
+// brackets, addresses with and without a scheme, none inside link text, the switch, and the time of
+// text that makes every start fail after a long scan.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "vorn/markdown/tree_dump.h"
+
+using namespace markdown;
+using markdown_test::AllOn;
+using markdown_test::ExpectTrees;
+using markdown_test::Tree;
+
+namespace literal_test {
+
+std::string Range(size_t from, size_t to) { return std::to_string(from) + "-" + std::to_string(to); }
+
+// A paragraph of text before, a literal over [from, to) with its url, and text after.
+std::string Literal(const std::string& source, size_t from, size_t to, const std::string& url) {
+  std::string out = "Paragraph " + Range(0, source.size()) + "\n";
+  if (from > 0) out += "  Text " + Range(0, from) + " value=\"" + source.substr(0, from) + "\"\n";
+  out += "  Link " + Range(from, to) + " url=\"" + url + "\"\n    Text " + Range(from, to) + " value=\"" +
+         source.substr(from, to - from) + "\"\n";
+  if (to < source.size()) out += "  Text " + Range(to, source.size()) + " value=\"" + source.substr(to) + "\"\n";
+  return out;
+}
+
+std::string Plain(const std::string& source) {
+  return "Paragraph " + Range(0, source.size()) + "\n  Text " + Range(0, source.size()) + " value=\"" + source + "\"\n";
+}
+
+}  // namespace literal_test
+
+using literal_test::Literal;
+using literal_test::Plain;
+
+TEST(MarkdownAutolinkLiteral, Schemes) {
+  ExpectTrees({
+      {"http://a.b", Literal("http://a.b", 0, 10, "http://a.b")},
+      {"see HTTPS://a.b/c?d=e", Literal("see HTTPS://a.b/c?d=e", 4, 21, "HTTPS://a.b/c?d=e")},
+      {"http:/a.b", Plain("http:/a.b")},
+      {"ftp://a.b", Plain("ftp://a.b")},
+      {"httpx://a.b", Plain("httpx://a.b")},
+      // A letter right before the scheme.
+      {"xhttp://a.b", Plain("xhttp://a.b")},
+  });
+}
+
+TEST(MarkdownAutolinkLiteral, WwwStarts) {
+  ExpectTrees({
+      {"www.a.com", Literal("www.a.com", 0, 9, "http://www.a.com")},
+      {"*www.a.com", Literal("*www.a.com", 1, 10, "http://www.a.com")},
+      {"xwww.a.com", Plain("xwww.a.com")},
+      {"www.", Plain("www.")},
+      {"ww.a.com", Plain("ww.a.com")},
+  });
+}
+
+TEST(MarkdownAutolinkLiteral, UnderscoresOnlyBeforeTheLastTwoLabels) {
+  ExpectTrees({
+      {"www.a_b.c", Plain("www.a_b.c")},
+      {"www.a.b_c", Plain("www.a.b_c")},
+      {"www.a_b.c.d", Literal("www.a_b.c.d", 0, 11, "http://www.a_b.c.d")},
+      {"http://a.b_c", Plain("http://a.b_c")},
+      // A start after the underscore that failed the domain around it has labels of its own.
+      {"www.x.a_www.b", Literal("www.x.a_www.b", 8, 13, "http://www.b")},
+  });
+}
+
+TEST(MarkdownAutolinkLiteral, TrailingPunctuationStaysOutside) {
+  ExpectTrees({
+      {"www.a.com.", Literal("www.a.com.", 0, 9, "http://www.a.com")},
+      {"www.a.com?!.", Literal("www.a.com?!.", 0, 9, "http://www.a.com")},
+      {"(www.a.com)", Literal("(www.a.com)", 1, 10, "http://www.a.com")},
+      {"www.a.com/b(c)d", Literal("www.a.com/b(c)d", 0, 15, "http://www.a.com/b(c)d")},
+      {"www.a.com/b(c))", Literal("www.a.com/b(c))", 0, 14, "http://www.a.com/b(c)")},
+      {"www.a.com/b.c", Literal("www.a.com/b.c", 0, 13, "http://www.a.com/b.c")},
+      // An entity-like ending stays outside (and is a reference there); without ";" it is path.
+      {"www.a.com&amp;",
+       "Paragraph 0-14\n  Link 0-9 url=\"http://www.a.com\"\n    Text 0-9 value=\"www.a.com\"\n"
+       "  Text 9-14 value=\"&\"\n"},
+      {"www.a.com&amp", Literal("www.a.com&amp", 0, 13, "http://www.a.com&amp")},
+      {"http://a.b/c]", Literal("http://a.b/c]", 0, 12, "http://a.b/c")},
+      {"http://a.b/c]d", Literal("http://a.b/c]d", 0, 14, "http://a.b/c]d")},
+      {"http://a.b<c",
+       "Paragraph 0-12\n  Link 0-10 url=\"http://a.b\"\n    Text 0-10 value=\"http://a.b\"\n"
+       "  Text 10-12 value=\"<c\"\n"},
+  });
+}
+
+TEST(MarkdownAutolinkLiteral, EmailAddresses) {
+  ExpectTrees({
+      {"a.b-c+d@e.f", Literal("a.b-c+d@e.f", 0, 11, "mailto:a.b-c+d@e.f")},
+      {"x a@b.c.", Literal("x a@b.c.", 2, 7, "mailto:a@b.c")},
+      {"a@b", Plain("a@b")},
+      {"a@b.c1", Plain("a@b.c1")},
+      {"x/a@b.c", Plain("x/a@b.c")},
+      {"@b.c", Plain("@b.c")},
+      {"mailto:a@b.c", Literal("mailto:a@b.c", 0, 12, "mailto:a@b.c")},
+      {"xmpp:a@b.c/d", Literal("xmpp:a@b.c/d", 0, 12, "xmpp:a@b.c/d")},
+      {"foo:a@b.c", Literal("foo:a@b.c", 4, 9, "mailto:a@b.c")},
+      {"a@b.c and d@e.f",
+       "Paragraph 0-15\n  Link 0-5 url=\"mailto:a@b.c\"\n    Text 0-5 value=\"a@b.c\"\n  Text 5-10 value=\" and \"\n"
+       "  Link 10-15 url=\"mailto:d@e.f\"\n    Text 10-15 value=\"d@e.f\"\n"},
+      // Not inside link text.
+      {"[a@b.c](u)", "Paragraph 0-10\n  Link 0-10 url=\"u\"\n    Text 1-6 value=\"a@b.c\"\n"},
+  });
+}
+
+TEST(MarkdownAutolinkLiteral, SwitchOff) {
+  ParseOptions off = AllOn();
+  off.gfm_autolink_literal = 0;
+  for (const char* source : {"www.a.com", "http://a.b", "a@b.c"}) EXPECT_EQ(Tree(source, off), Plain(source));
+}
+
+// Text where every start fails only after scanning far: an underscore ends every domain, or a run of
+// punctuation inside a path is followed by more path. Ten times the text takes about ten times the time.
+TEST(MarkdownAutolinkLiteral, FailingScansStayLinear) {
+  auto underscores = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; i++) s += "www.a_";
+    return s;
+  };
+  auto bangs = [](int n) { return "http://a.b/" + std::string((size_t)n, '!') + "x"; };
+  for (auto make : {+underscores, +bangs}) {
+    auto time = [&](int n) {
+      std::string source = make(n);
+      auto start = std::chrono::steady_clock::now();
+      std::string tree = Tree(source);
+      EXPECT_FALSE(tree.empty());
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double small = time(2000);
+    double large = time(20000);
+    EXPECT_LT(large, small * 40 + 0.05) << small << " s for 2000, " << large << " s for 20000";
+  }
+}
