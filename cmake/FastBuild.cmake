@@ -80,9 +80,7 @@ function(mvx_test_pch target)
 endfunction()
 
 # Sources compiled on their own even in a unity build: their file-local helpers have the names,
-# but not the behaviour, of another file's helpers in the same program (the text input's
-# dispatcher and indentation share names with the grapheme tables and the caret boundaries,
-# which a batch boundary moved by any new kit source brings together).
+# but not the behaviour, of another file's helpers in the same program.
 set(MVX_UNITY_SKIP
   tests/base/settings_util_test.cpp
   tests/base/squaretree_test.cpp
@@ -94,9 +92,7 @@ set(MVX_UNITY_SKIP
   tests/fs/archive_index_test.cpp
   tests/fs/archive_index_build_test.cpp
   tests/fs/fs_ops_test.cpp
-  tests/vorn/runtime/preferred_locales_test.cpp
-  src/vorn/text/input_dispatch.cpp
-  src/vorn/text/input_indent.cpp)
+  tests/vorn/runtime/preferred_locales_test.cpp)
 foreach(file ${MVX_UNITY_SKIP})
   set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()
