@@ -132,13 +132,7 @@ int WindowResolveKeyActions(Window* w, int key, bool shift, bool ctrl, bool alt,
   u32 contexts[kKeyContextLevels];
   int n = WindowContextsAt(w, FocusPosition(w), contexts);
   KeymapEnsureDefaults();
-  KeyChord chord;
-  chord.key = key;
-  chord.shift = shift;
-  chord.ctrl = ctrl;
-  chord.alt = alt;
-  chord.cmd = cmd;
-  chord.fn = fn;
+  KeyChord chord{key, shift, ctrl, alt, cmd, fn};
   KeyMatchList r = KeymapMatchAll(chord, contexts, n);
   if (r.pending) {
     if (pending) *pending = true;

@@ -294,12 +294,7 @@ InputAction InputActionOf(u32 action, i64) {
 
 InputAction InputActionForKey(const void*, int key, bool shift, bool ctrl, bool alt, bool cmd) {
   InputInitKeys();
-  KeyChord chord;
-  chord.key = key;
-  chord.shift = shift;
-  chord.ctrl = ctrl;
-  chord.alt = alt;
-  chord.cmd = cmd;
+  KeyChord chord{key, shift, ctrl, alt, cmd};
   u32 context = KeyContextOf(InputContext());
   KeyMatchList m = KeymapMatchAll(chord, &context, 1);
   return m.count > 0 ? InputActionOf(m.actions[0]) : InputAction::None;
