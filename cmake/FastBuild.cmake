@@ -65,6 +65,7 @@ function(mvx_test_pch target)
     set(stub ${CMAKE_BINARY_DIR}/mvx_test_pch.cpp)
     file(WRITE ${stub} "")
     add_library(mvx_test_pch OBJECT ${stub})
+    mvx_program_options(mvx_test_pch)
     target_link_libraries(mvx_test_pch PRIVATE vorn GTest::gtest)
     # The kit headers are named through the include path, as the sources name them.
     target_precompile_headers(mvx_test_pch PRIVATE

@@ -45,6 +45,7 @@ function(mvx_add_test_executables root)
     endif()
     target_link_libraries(${target} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${target} PRIVATE ${root})
+    mvx_program_options(${target})
     mvx_test_pch(${target})
     target_compile_definitions(${target} PRIVATE MVX_TEST_DATA_DIR="${root}/data" MVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" MVX_BINARY_DIR="${CMAKE_BINARY_DIR}")
     # A folder named "tsan" holds concurrency stress tests: label "tsan", run by ./test in its

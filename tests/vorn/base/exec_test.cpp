@@ -101,6 +101,9 @@ TEST_F(ExecTest, DrainOffTheMainThreadRunsNothing) {
   EXPECT_EQ(ran, 0);
   EXPECT_EQ(vorn::ExecQueued(), 1);
   EXPECT_TRUE(vorn::ExecOnMainThread());
+  // The task still runs on the main thread, while the item it writes to is alive.
+  EXPECT_EQ(vorn::ExecDrain(), 1);
+  EXPECT_EQ(log.ids, (std::vector<int>{1}));
 }
 
 struct SlowTask {
