@@ -3,7 +3,8 @@
 // by inotify on one thread, coalesced per watch and delivered through the main-thread queue, so
 // the callback may touch anything the main thread owns.
 //
-//   DirWatchStart --DirWatchPlatOpen--> inotify watch, read on the "vorn.dirwatch" thread
+//   DirWatchStart --DirWatchPlatOpen--> DirWatchPlatAllocPosix (folder made when asked, record)
+//     --> inotify watch, read on the "vorn.dirwatch" thread
 //     event --DirWatchCallback--> DirWatchSignal (one delivery queued per watch at a time)
 //       --PostMainTask--> DirWatchDeliver (main thread) --> onChange
 //   DirWatchStop --DirWatchPlatClose--> record freed on the watch thread (DirWatchFreeOnQueue)

@@ -174,16 +174,22 @@ DirWatchAddWatchFn DirWatchSetAddWatch(DirWatchAddWatchFn fn) {
   return old;
 }
 
-DirWatchPlat* DirWatchPlatOpen(int id, const char* path, bool create, DirWatchError* err) {
+DirWatchPlat* DirWatchPlatAllocPosix(const char* path, bool create, size_t size, DirWatchError* err) {
   if (create && mkdir(path, 0777) != 0 && errno != EEXIST) return PlatFail(nullptr, 2, err);
+  void* plat = calloc(1, size);
+  if (!plat) return PlatFail(nullptr, 2, err);
+  return (DirWatchPlat*)plat;
+}
+
+DirWatchPlat* DirWatchPlatOpen(int id, const char* path, bool create, DirWatchError* err) {
+  DirWatchPlat* plat = DirWatchPlatAllocPosix(path, create, sizeof(DirWatchPlat), err);
+  if (!plat) return nullptr;
   char resolved[PATH_MAX];
   struct stat st;
   if (!base::PlatCanonicalPath(path, resolved, (int)sizeof resolved) || stat(resolved, &st) != 0 ||
       !S_ISDIR(st.st_mode)) {
-    return PlatFail(nullptr, 2, err);
+    return PlatFail(plat, 2, err);
   }
-  DirWatchPlat* plat = (DirWatchPlat*)calloc(1, sizeof(DirWatchPlat));
-  if (!plat) return PlatFail(nullptr, 2, err);
   plat->id = id;
   DirWatchError code = 0;
   if (!DirWatchQueue(&code)) return PlatFail(plat, code, err);

@@ -2,6 +2,7 @@
 // and its event walk, and the seam through which inotify watches are added.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "vorn/base/dir_watch.h"
@@ -16,6 +17,11 @@ bool DirWatchQueue(DirWatchError* err);
 void DirWatchCallback(const char* events, int len);
 // Frees a record that DirWatchPlatClose took out of the event walk. Watch thread only.
 void DirWatchFreeOnQueue(DirWatchPlat* plat);
+
+// The allocation step of opening a watch: with create, makes the folder (mode 0777; an existing
+// one is fine), then a zeroed record of size bytes (freed with free). Null with *err = 2 when
+// either fails (err may be null).
+DirWatchPlat* DirWatchPlatAllocPosix(const char* path, bool create, size_t size, DirWatchError* err);
 
 // How an inotify watch is added (inotify_add_watch unless replaced; null restores it). Returns
 // the previous function. Lets a test make the system refuse a watch.

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "vorn/base/func.h"
+#include "vorn/base/types.h"
 
 namespace vorn {
 
@@ -79,6 +80,10 @@ ExecThreadStarter ExecSetThreadStarter(ExecThreadStarter start);
 
 // Seconds since the process's first reading of the monotonic clock.
 double ClockMonotonicSecondsSinceStart();
+// Nanoseconds of the monotonic clock; 0 when it cannot be read.
+u64 ClockMonotonicNs();
+// The calling thread's CPU time in seconds, stored when out is given; false when the clock fails.
+bool ClockThreadCpuSeconds(double* out);
 
 }  // namespace vorn
 

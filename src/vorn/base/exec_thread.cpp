@@ -1,4 +1,5 @@
-// Detached threads, thread identity, the millisecond sleep and the kit's process clock.
+// Detached threads, thread identity, the millisecond sleep, the kit's process clock and the raw
+// monotonic and thread-CPU clocks it reads.
 // Invariants: a detached thread frees its start record and destroys its temp arena when its
 // callback returns; the clock's origin is the first reading in the process, whichever thread
 // takes it.
@@ -56,20 +57,23 @@ void PlatSleepMs(int ms) {
 }  // namespace base
 
 namespace vorn {
-namespace {
 
-struct timespec ReadMonotonic() {
-  struct timespec t = {0, 0};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t;
+u64 ClockMonotonicNs() {
+  struct timespec t;
+  if (clock_gettime(CLOCK_MONOTONIC, &t) != 0) return 0;
+  return (u64)t.tv_sec * 1000000000ull + (u64)t.tv_nsec;
 }
 
-}  // namespace
+bool ClockThreadCpuSeconds(double* out) {
+  struct timespec t;
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return false;
+  if (out) *out = (double)t.tv_sec + (double)t.tv_nsec / 1e9;
+  return true;
+}
 
 double ClockMonotonicSecondsSinceStart() {
-  static const struct timespec start = ReadMonotonic();
-  struct timespec now = ReadMonotonic();
-  return (double)(now.tv_sec - start.tv_sec) + (double)(now.tv_nsec - start.tv_nsec) / 1e9;
+  static const u64 start = ClockMonotonicNs();
+  return (double)(ClockMonotonicNs() - start) / 1e9;
 }
 
 }  // namespace vorn

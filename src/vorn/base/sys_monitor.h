@@ -97,6 +97,12 @@ void SysSetPowerSupplyRoot(const char* root);
 // boundary, control bytes replaced by spaces.
 void ProcessNameSet(ProcessInfo* info, base::Str name);
 
+// The calling thread's CPU time in seconds (as ClockThreadCpuSeconds); false when unreadable.
+bool SysSelfThreadCpu(double* out);
+// Bytes only this process holds (anonymous resident memory and its swapped-out part, from the
+// proc tree's self/status), stored when out is given; false when unreadable.
+bool SysSelfPrivateMemory(u64* out);
+
 bool GpuAvailable();
 float GpuUsagePercent();
 void GpuProbeFree();

@@ -8,11 +8,11 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/statvfs.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 
+#include "vorn/base/exec.h"
 #include "vorn/base/platform.h"
 #include "vorn/base/sys_monitor.h"
 
@@ -55,11 +55,7 @@ bool SysMeminfoKb(const char* text, const char* key, u64* out) {
   return false;
 }
 
-u64 SysMonotonic100ns() {
-  struct timespec t = {0, 0};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (u64)t.tv_sec * 10000000u + (u64)t.tv_nsec / 100u;
-}
+u64 SysMonotonic100ns() { return ClockMonotonicNs() / 100u; }
 
 // --- Processes ---
 
@@ -167,6 +163,20 @@ long SysBatteryCapacity(const char* supply) {
 }
 
 }  // namespace
+
+bool SysSelfThreadCpu(double* out) { return ClockThreadCpuSeconds(out); }
+
+// Memory only this process holds: its anonymous resident pages and what of them is swapped out
+// (file-backed pages can be dropped and read again, so they are not counted).
+bool SysSelfPrivateMemory(u64* out) {
+  char text[4096];
+  u64 anonKb = 0, swapKb = 0;
+  if (SysReadAt(gProcRoot, "self", "status", text, sizeof text) <= 0) return false;
+  if (!SysMeminfoKb(text, "RssAnon", &anonKb)) return false;
+  SysMeminfoKb(text, "VmSwap", &swapKb);
+  if (out) *out = (anonKb + swapKb) * 1024u;
+  return true;
+}
 
 void SysSetProcRoot(const char* root) { base::StrCopyZ(gProcRoot, sizeof gProcRoot, root ? root : "/proc"); }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "test_files.h"
@@ -246,6 +247,33 @@ TEST_F(DirWatchTest, SignalledWatchWithoutSourceDeliversOnce) {
   vorn::DirWatchStop(id);
   vorn::DirWatchSignal(id);  // stopped: nothing queued
   EXPECT_EQ(vorn::ExecQueued(), 0);
+}
+
+TEST(DirWatchPlatAllocPosix, MakesTheFolderWhenAskedThenAZeroedRecord) {
+  TestDir dir;
+  struct Case {
+    std::string path;
+    bool create;
+    bool ok;
+    bool folderAfter;
+  } cases[] = {
+      {dir / "made", true, true, true},
+      {dir.path, true, true, true},          // an existing folder is accepted
+      {dir / "absent", false, true, false},  // without create nothing is made
+      {dir / "no/such/parent", true, false, false},
+  };
+  for (const Case& c : cases) {
+    vorn::DirWatchError err = 0;
+    auto* plat = (unsigned char*)vorn::DirWatchPlatAllocPosix(c.path.c_str(), c.create, 64, &err);
+    struct stat st;
+    bool folder = stat(c.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    EXPECT_EQ(folder, c.folderAfter) << c.path;
+    EXPECT_EQ(plat != nullptr, c.ok) << c.path;
+    EXPECT_EQ(err, c.ok ? 0 : 2) << c.path;
+    for (int i = 0; plat && i < 64; i++) EXPECT_EQ(plat[i], 0) << c.path;
+    free(plat);
+  }
+  EXPECT_EQ(vorn::DirWatchPlatAllocPosix((dir / "x/y").c_str(), true, 8, nullptr), nullptr);
 }
 
 TEST(DirWatchErrorName, FixedTexts) {

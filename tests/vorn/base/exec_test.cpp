@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -397,6 +398,22 @@ TEST(PlatThreads, SleepWaitsAndIgnoresNonPositiveCounts) {
   EXPECT_GE(t0, 0.0);
   EXPECT_LT(t1 - t0, 0.005);
   EXPECT_GE(t2 - t1, 0.020);
+}
+
+u64 ReadMonotonicNs() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (u64)t.tv_sec * 1000000000ull + (u64)t.tv_nsec;
+}
+
+TEST(Clocks, MonotonicNanosecondsFollowTheSystemClock) {
+  u64 before = ReadMonotonicNs();
+  u64 ns = vorn::ClockMonotonicNs();
+  u64 after = ReadMonotonicNs();
+  EXPECT_GE(ns, before);
+  EXPECT_LE(ns, after);
+  base::PlatSleepMs(20);
+  EXPECT_GE(vorn::ClockMonotonicNs() - ns, 20000000u);
 }
 
 }  // namespace

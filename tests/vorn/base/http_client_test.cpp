@@ -322,6 +322,157 @@ TEST(HttpSend, CollectedBodiesStopAtSixteenMebibytes) {
   EXPECT_EQ(exact.body.len, vorn::kHttpMaxCollectedBody);
 }
 
+TEST(HttpSend, StreamedErrorBodiesStopAtSixteenMebibytes) {
+  std::string atLimit(vorn::kHttpMaxCollectedBody, 'e');
+  TestHttpServer server([&](const TestHttpRequest& r, TestHttpConn& c) {
+    c.Respond(404, r.target == "/over" ? atLimit + "f" : atLimit, "Content-Type: text/html\r\n");
+  });
+  SinkLog sink;
+  vorn::HttpReq req;
+  req.sink = ToSink;
+  req.sinkData = &sink;
+  std::string exactUrl = server.Url("/exact"), overUrl = server.Url("/over");
+  req.url = S(exactUrl);
+  Rsp exact;
+  ASSERT_TRUE(vorn::HttpSend(req, &exact));
+  EXPECT_EQ(exact.status, 404);
+  EXPECT_EQ(exact.body.len, vorn::kHttpMaxCollectedBody);
+  req.url = S(overUrl);
+  Rsp over;
+  EXPECT_FALSE(vorn::HttpSend(req, &over));
+  // A failed stream leaves the response empty: no head, no body, no error text.
+  EXPECT_EQ(over.status, 0);
+  EXPECT_EQ(over.body.len, 0);
+  EXPECT_EQ(over.mediaType.s, nullptr);
+  EXPECT_EQ(over.error.s, nullptr);
+  EXPECT_EQ(sink.calls, 0);
+}
+
+TEST(HttpSend, AnUploadIsNeverRedirectedWhateverTheStatus) {
+  TestHttpServer server([](const TestHttpRequest& r, TestHttpConn& c) {
+    int status = std::atoi(r.target.c_str() + 1);
+    if (status >= 300) c.Respond(status, "", "Location: /landed\r\n");
+    else c.Respond(200, "landed");
+  });
+  for (int status : {301, 302, 303, 307, 308}) {
+    Source src{"payload"};
+    vorn::HttpReq req;
+    std::string url = server.Url("/" + std::to_string(status));
+    req.url = S(url);
+    req.method = "POST";
+    req.bodyReader = ReadSource;
+    req.bodyReaderData = &src;
+    req.bodyLength = 7;
+    Rsp rsp;
+    int before = server.RequestCount();
+    ASSERT_TRUE(vorn::HttpSend(req, &rsp)) << status;
+    EXPECT_EQ(rsp.status, status);
+    EXPECT_EQ(server.RequestCount(), before + 1) << status;
+    EXPECT_EQ(src.at, 7u) << status;  // the body was read once
+  }
+}
+
+// Counts what a reader was asked for and gave.
+struct CountingSource : Source {
+  int calls = 0;
+  int largestAsk = 0;
+  size_t given = 0;
+};
+
+int ReadCounting(void* p, char* buf, int max) {
+  auto* s = (CountingSource*)p;
+  s->calls++;
+  s->largestAsk = std::max(s->largestAsk, max);
+  int n = ReadSource(p, buf, max);
+  s->given += (size_t)(n > 0 ? n : 0);
+  return n;
+}
+
+TEST(HttpSend, AnUploadGoesInChunksWithItsLengthAndIsReadOnce) {
+  // A server that refuses an expectation after it has the body: the answer is kept, and the body
+  // is not sent again.
+  TestHttpServer server([](const TestHttpRequest& r, TestHttpConn& c) {
+    if (r.target == "/refuse") c.Respond(417, "");
+    else c.Respond(200, "ok");
+  });
+  CountingSource src;
+  src.data = TestHttpBytes(3, 1000000);
+  vorn::HttpReq req;
+  std::string url = server.Url("/up");
+  req.url = S(url);
+  req.method = "PUT";
+  req.bodyReader = ReadCounting;
+  req.bodyReaderData = &src;
+  req.bodyLength = (i64)src.data.size();
+  Rsp rsp;
+  ASSERT_TRUE(vorn::HttpSend(req, &rsp));
+  EXPECT_LE(src.largestAsk, 65536);
+  EXPECT_GE(src.calls, 1000000 / 65536);
+  TestHttpRequest seen = server.Requests().back();
+  EXPECT_EQ(seen.Header("Content-Length"), "1000000");
+  EXPECT_EQ(seen.Header("Expect"), "");
+  EXPECT_EQ(seen.Header("Transfer-Encoding"), "");
+  EXPECT_EQ(seen.body, src.data);
+
+  CountingSource again;
+  again.data = "twice?";
+  vorn::HttpHeader expect[] = {{"Expect", "100-continue"}};
+  std::string refuse = server.Url("/refuse");
+  req.url = S(refuse);
+  req.headers = expect;
+  req.headerCount = 1;
+  req.bodyReaderData = &again;
+  req.bodyLength = 6;
+  int before = server.RequestCount();
+  Rsp refused;
+  ASSERT_TRUE(vorn::HttpSend(req, &refused));
+  EXPECT_EQ(refused.status, 417);
+  EXPECT_EQ(again.given, 6u);  // the reader was never asked for the body a second time
+  EXPECT_EQ(server.RequestCount(), before + 1);
+}
+
+TEST(HttpSend, TwoHeaderLinesAndNoMediaType) {
+  TestHttpServer server([](const TestHttpRequest&, TestHttpConn& c) {
+    c.Write("HTTP/1.1 200 X\r\nContent-Length: 2\r\nX-One:   a b  \r\n\r\nok");
+  });
+  Rsp rsp;
+  ASSERT_TRUE(vorn::HttpGet(S(server.Url("/")), &rsp));
+  EXPECT_EQ(Std(rsp.headers), "Content-Length: 2\nX-One: a b\n");
+  EXPECT_EQ(rsp.mediaType.len, 0);
+  EXPECT_EQ(Body(rsp), "ok");
+}
+
+TEST(HttpSend, CollectedBodiesEndFiveSecondsAfterTheTimeoutAndNegativeMeansNone) {
+  // A byte every 250 ms never leaves the line silent for the timeout, but a collected body has
+  // the timeout plus 5 s in all.
+  TestHttpServer server([](const TestHttpRequest& r, TestHttpConn& c) {
+    if (r.target == "/late") {
+      if (c.Sleep(1500)) c.Respond(200, "late");
+      return;
+    }
+    c.Write("HTTP/1.1 200 X\r\nContent-Length: 100\r\n\r\n");
+    for (int i = 0; i < 80 && c.Sleep(250) && c.Write("x"); i++) {}
+    c.Close();
+  });
+  vorn::HttpReq req;
+  std::string url = server.Url("/trickle");
+  req.url = S(url);
+  req.timeoutMs = 1000;
+  Rsp rsp;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(vorn::HttpSend(req, &rsp));
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(5900));
+  EXPECT_LT(took, std::chrono::milliseconds(19000));  // the trickle itself would last 20 s
+
+  std::string late = server.Url("/late");
+  req.url = S(late);
+  req.timeoutMs = -1;
+  Rsp waited;
+  ASSERT_TRUE(vorn::HttpSend(req, &waited));
+  EXPECT_EQ(Body(waited), "late");
+}
+
 int FreeLoopbackPort() {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};

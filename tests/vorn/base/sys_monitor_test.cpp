@@ -1,10 +1,11 @@
 // The system monitor: live readings against the system's own answers, fixture proc and
 // power-supply trees, the CPU, memory, disk and per-process arithmetic, sorting, the texts and
-// the GPU probe without an accelerator.
+// the GPU probe without an accelerator, and this process's own thread CPU time and private memory.
 #include "vorn/base/sys_monitor.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
@@ -13,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -415,8 +418,90 @@ TEST(SysStateInit, EmptiesTheListsAndZeroesTheReadings) {
   EXPECT_EQ(s.memTotal, 0u);
   EXPECT_FALSE(s.cpuSampled);
   EXPECT_GE(s.cpuCount, 1);
-  vorn::SysStateReset(&s, 0);
-  EXPECT_EQ(s.cpuCount, 1);
+  // What sysconf answers when it fails, or on one processor.
+  for (int count : {-1, 0, 1}) {
+    vorn::SysStateReset(&s, count);
+    EXPECT_EQ(s.cpuCount, 1) << count;
+  }
+  vorn::SysStateReset(&s, 2);
+  EXPECT_EQ(s.cpuCount, 2);
+}
+
+// The thread's CPU time as getrusage counts it, an independent reading of the same clock.
+double RusageThreadSeconds() {
+  struct rusage u;
+  getrusage(RUSAGE_THREAD, &u);
+  return (double)(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (double)(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double ThreadCpu() {
+  double s = -1;
+  EXPECT_TRUE(vorn::SysSelfThreadCpu(&s));
+  return s;
+}
+
+TEST(SysSelfThreadCpu, GrowsOverABusyLoopOfThisThreadOnly) {
+  double start = ThreadCpu(), other = -1;
+  EXPECT_TRUE(vorn::ClockThreadCpuSeconds(&other));
+  EXPECT_NEAR(other, start, 0.05);
+  EXPECT_TRUE(vorn::SysSelfThreadCpu(nullptr));
+  // Spin until a tenth of a second of CPU is used; the wall-clock bound only ends a stuck clock.
+  auto wallEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  volatile u64 sink = 0;
+  while (ThreadCpu() - start < 0.1 && std::chrono::steady_clock::now() < wallEnd) {
+    for (int i = 0; i < 100000; i++) sink = sink + (u64)i;
+  }
+  double busy = ThreadCpu();
+  EXPECT_GE(busy - start, 0.1);
+  EXPECT_NEAR(busy, RusageThreadSeconds(), 0.05);
+  // Another thread's work is not this thread's time.
+  std::thread worker([] {
+    double t0 = ThreadCpu();
+    volatile u64 spin = 0;
+    while (ThreadCpu() - t0 < 0.2) spin = spin + 1;
+  });
+  worker.join();
+  EXPECT_LT(ThreadCpu() - busy, 0.1);
+}
+
+TEST(SysSelfPrivateMemory, GrowsByWhatTheProcessTouches) {
+  u64 before = 0;
+  ASSERT_TRUE(vorn::SysSelfPrivateMemory(&before));
+  EXPECT_GT(before, 0u);
+  EXPECT_TRUE(vorn::SysSelfPrivateMemory(nullptr));
+  const size_t size = 100u << 20;
+  char* block = (char*)malloc(size);
+  ASSERT_NE(block, nullptr);
+  memset(block, 0x5a, size);
+  u64 after = 0;
+  ASSERT_TRUE(vorn::SysSelfPrivateMemory(&after));
+  EXPECT_EQ(((volatile char*)block)[size - 1], 0x5a);
+  free(block);
+  EXPECT_GE(after, before + (90u << 20)) << before << " " << after;
+}
+
+TEST_F(SysMonitorFixture, PrivateMemoryIsAnonymousPlusSwappedKilobytes) {
+  vorn::SysSetProcRoot(tree.path.c_str());
+  struct Case {
+    const char* status;
+    bool ok;
+    u64 bytes;
+  } cases[] = {
+      {"Name:\tx\nVmRSS:\t  5000 kB\nRssAnon:\t  1000 kB\nRssFile:\t  4000 kB\nVmSwap:\t  24 kB\n", true,
+       1024u * 1024u},
+      {"RssAnon:\t 7 kB\n", true, 7u * 1024u},  // no swap line: nothing swapped
+      {"VmRSS:\t 9 kB\nVmSwap:\t 1 kB\n", false, 0},
+  };
+  for (const Case& c : cases) {
+    Write("self/status", c.status);
+    u64 out = 77;
+    EXPECT_EQ(vorn::SysSelfPrivateMemory(&out), c.ok) << c.status;
+    EXPECT_EQ(out, c.ok ? c.bytes : 77u) << c.status;
+  }
+  std::filesystem::remove(tree / "self/status");
+  u64 out = 77;
+  EXPECT_FALSE(vorn::SysSelfPrivateMemory(&out));
+  EXPECT_EQ(out, 77u);
 }
 
 }  // namespace sys_monitor_test
