@@ -211,6 +211,13 @@ Background BackgroundOpacity(Background bg, float f) {
   return bg;
 }
 
+bool BackgroundEq(const Background& a, const Background& b) {
+  if (a.kind != b.kind || !(a.color == b.color)) return false;
+  if (a.kind == BackgroundSolid) return true;
+  return a.from.color == b.from.color && a.from.pos == b.from.pos && a.to.color == b.to.color && a.to.pos == b.to.pos &&
+         a.angle == b.angle;
+}
+
 Background BackgroundClampAlpha(Background bg, float f) {
   int limit = f >= 1 ? 255 : f > 0 ? int(f * 255) : 0;
   auto clampAlpha = [limit](Rgba* c) { c->a = u8(c->a < limit ? c->a : limit); };

@@ -72,6 +72,8 @@ Rgba RgbaOklch(float L, float C, float hueDegrees);
 Rgba RgbaMixOklab(Rgba a, Rgba b, float t);
 void RgbToOklab(Rgba c, float* L, float* A, float* B);
 Rgba OklabToRgb(float L, float A, float B, float alpha);
+// The Oklab lightness L of a colour, alpha ignored: 0 for black, 1 for white.
+float OklabLightness(Rgba c);
 // "#rrggbb" for an opaque colour, else "#rrggbbaa"; NUL-terminated copy in the arena
 // (heap when null, freed with base::StrFree); empty on failure.
 base::Str RgbaToHex(base::Arena* arena, Rgba c, bool upper);
@@ -79,6 +81,9 @@ base::Str RgbaToHex(base::Arena* arena, Rgba c, bool upper);
 // --- Backgrounds ---
 Background BackgroundLinear(float angle, ColorStop from, ColorStop to);
 Background BackgroundOpacity(Background bg, float f);
+// Field by field; a gradient's stops and angle count only for a gradient, and a stop position
+// that is not a number never equals itself.
+bool BackgroundEq(const Background& a, const Background& b);
 Background BackgroundClampAlpha(Background bg, float f);
 void BackgroundLine(const Background& bg, Bounds box, base::PointF* from, base::PointF* to);
 

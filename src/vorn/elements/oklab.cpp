@@ -68,6 +68,12 @@ void RgbToOklab(Rgba c, float* L, float* A, float* B) {
   if (B) *B = float(lab[2]);
 }
 
+float OklabLightness(Rgba c) {
+  double lab[3];
+  RgbaToOklab(c, lab);
+  return float(lab[0]);
+}
+
 Rgba OklabToRgb(float L, float A, float B, float alpha) { return OklabToRgbaAlpha(L, A, B, AlphaByte(alpha)); }
 
 Rgba RgbaOklch(float L, float C, float hueDegrees) {

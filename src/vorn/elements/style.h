@@ -210,6 +210,12 @@ struct ElStyleStates {
 };
 
 void StyleApplyFields(Style* dst, const Style& src, u32 mask);
+// Whether the field groups the mask selects are equal, each as StyleApplyFields copies it; floats
+// compare by value (a NaN never equals itself). The shadow group is not compared.
+bool StyleFieldsEqual(const Style& a, const Style& b, u32 mask);
+// The mask without the groups whose lengths hold a number that is not finite, so that such a
+// value never reaches layout or painting through a masked merge.
+u32 StyleMaskFinite(const Style& s, u32 mask);
 
 // --- Toggle controls ---
 

@@ -17,6 +17,10 @@
 namespace vorn {
 
 struct App;
+struct ColorTokens;
+namespace base_theme {
+struct Theme;
+}
 
 // A fenced code block handed to the highlighter.
 struct CodeBlock {
@@ -59,6 +63,12 @@ struct TextViewStyle {
   bool has_table_row_hover = false;
   bool dark = false;
 
+  // The derivations from colour tokens and themes live with the tokens (the theme layer).
+  static TextViewStyle FromColors(const ColorTokens& colors, bool dark);
+  static TextViewStyle FromTheme(const base_theme::Theme& theme);
+  // The light tokens' style.
+  static TextViewStyle Default();
+
   TextViewStyle& WithForeground(Rgba c);
   TextViewStyle& WithMutedForeground(Rgba c);
   TextViewStyle& WithLink(Rgba c);
@@ -70,10 +80,31 @@ struct TextViewStyle {
   TextViewStyle& WithCodeBlock(const Style& style, u32 mask);
   TextViewStyle& WithTable(const Style& style, u32 mask);
   TextViewStyle& WithTableHead(const Style& style, u32 mask);
+  TextViewStyle& WithTableCell(const Style& style, u32 mask);
   TextViewStyle& WithInlineCode(const Style& style, u32 mask);
+  // The font-size bit stays only for a positive finite size of at most 1e20.
+  TextViewStyle& WithInlineCodeStyle(const Style& style, u32 mask);
+  TextViewStyle& WithListStyle(const Style& style, u32 mask);
+  TextViewStyle& WithBlockquoteStyle(const Style& style, u32 mask);
+  // A gap that is not a finite number is refused (the gap stays).
+  TextViewStyle& WithParagraphGap(f32 gap);
   TextViewStyle& WithTableRowHover(Rgba c);
-  // The heading hook's result for a level (0 without a hook).
+
+  // Resets the style, then the heading hook's result for a level (0 without a hook).
   u32 Heading(unsigned char level, Style* style) const;
+  // The inline code slot's background when it has one that is not fully transparent, else
+  // code_background.
+  Rgba InlineCodeBackground() const;
+  // Whether text in colour c differs in Oklab lightness from the foreground by more than 0.6.
+  bool IsInvertedBy(Rgba c) const;
+  // The rule IsInvertedBy applies to two Oklab lightness values.
+  static bool LightnessInverts(f32 a, f32 b);
+  // The style for text drawn in c: only the foreground changes unless c inverts the style, which
+  // then re-derives its colours from c.
+  TextViewStyle OnTextColor(Rgba c) const;
+  // Colours, gap, masks and flags first, then each slot under its mask, then the heading styles
+  // of levels 1 to 6 unless both hooks are the same.
+  bool Equals(const TextViewStyle& other) const;
 };
 
 struct TextViewDefaults {

@@ -1,4 +1,5 @@
-// The text-view defaults derived from the active theme. Heading sizes stay those of the
+// The text-view style from colour tokens and the base theme, and the text-view defaults derived
+// from the active theme. Heading sizes stay those of the
 // text-view style unless a scale configuration is given; code blocks are coloured per token
 // with the active mode's token colours, read at every call so a mode switch recolours code on
 // the next render even before the defaults are rebuilt.
@@ -6,9 +7,26 @@
 #include "vorn/theme/text_view_defaults.h"
 
 #include "vorn/component/theme_services.h"
+#include "vorn/theme/base_theme.h"
 #include "vorn/theme/theme_state.h"
 
 namespace vorn {
+
+TextViewStyle TextViewStyle::FromColors(const ColorTokens& c, bool dark) {
+  TextViewStyle s;
+  s.WithForeground(c.foreground)
+      .WithMutedForeground(c.muted_foreground)
+      .WithLink(c.primary)
+      .WithSelection(c.selection)
+      .WithCodeBackground(c.accent)
+      .WithBorder(c.border)
+      .WithDark(dark);
+  return s;
+}
+
+TextViewStyle TextViewStyle::FromTheme(const base_theme::Theme& t) { return FromColors(t.colors, t.is_dark); }
+
+TextViewStyle TextViewStyle::Default() { return FromColors(ColorTokens::Light(), false); }
 
 TextViewDefaults TextViewDefaults::Global(const App* app) {
   const TextViewDefaults* d = AppGlobalGet<TextViewDefaults>(app);

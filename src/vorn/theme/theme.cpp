@@ -160,6 +160,8 @@ ColorTokens::ColorTokens()
       ring(RgbaHex(0xA2A2A2)),
       selection(RgbaHex(0x55A0FC, 0x4C)) {}
 
+ColorTokens ColorTokens::Light() { return ColorTokens(); }
+
 ColorTokens ColorTokens::Dark() {
   ColorTokens c;
   c.background = RgbaHex(0x090909);

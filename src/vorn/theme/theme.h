@@ -208,6 +208,7 @@ struct ColorTokens {
       border, input, ring, selection;
 
   ColorTokens();
+  static ColorTokens Light();
   static ColorTokens Dark();
   friend bool operator==(const ColorTokens& a, const ColorTokens& b);
 };
@@ -279,7 +280,6 @@ ShadowTokens SemanticShadowElevations(Rgba color);
 void ThemeFillDerived(Theme* t, bool dark);
 void ThemeTokensReset(Theme* t);
 void ThemeTokensReconcile(Theme* live, const Theme* before, const ThemeTokens* tokensBefore);
-bool BackgroundEq(const Background& a, const Background& b);
 bool ThemeTokensEq(const ThemeTokens& a, const ThemeTokens& b);
 void ThemeSetColors(Theme* dst, const Theme& src);
 

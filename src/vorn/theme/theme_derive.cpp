@@ -163,13 +163,6 @@ void ThemeTokensReconcile(Theme* live, const Theme* before, const ThemeTokens* t
   }
 }
 
-bool BackgroundEq(const Background& a, const Background& b) {
-  if (a.kind != b.kind || !(a.color == b.color)) return false;
-  if (a.kind == BackgroundSolid) return true;
-  return a.from.color == b.from.color && a.from.pos == b.from.pos && a.to.color == b.to.color && a.to.pos == b.to.pos &&
-         a.angle == b.angle;
-}
-
 bool ThemeTokensEq(const ThemeTokens& a, const ThemeTokens& b) {
   for (int i = 0; i < kThemeTokenCount; i++) {
     if (!BackgroundEq(a.items[i], b.items[i])) return false;

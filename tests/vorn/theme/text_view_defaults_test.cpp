@@ -1,6 +1,7 @@
 // Text-view defaults from the theme: the themed style, gradient table heads, heading sizes,
 // code colouring of unknown languages, the token colour table per mode, and the install that
-// every theme change runs.
+// every theme change runs; the text-view style from colour tokens and the base theme; the
+// app-wide record before and after installs.
 
 #include "vorn/theme/text_view_defaults.h"
 
@@ -8,6 +9,7 @@
 
 #include "vorn/component/theme_services.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/theme/base_theme.h"
 #include "vorn/theme/theme_color.h"
 #include "vorn/theme/theme_state.h"
 
@@ -65,11 +67,11 @@ TEST(TextViewDefaults, HeadingSizes) {
   Style style;
   TextViewHeadingCompatRefine(2, &style, &scaled);
   EXPECT_EQ(style.fontSize, 228);
-  // The installed style's hook leaves the default heading sizes alone.
+  // The installed style's hook sets nothing, so headings keep the renderer's own sizes.
   Style fromStyle;
   fromStyle.fontSize = 21;
   EXPECT_EQ(UiTextViewStyle(*ThemeDefaultLight()).Heading(1, &fromStyle), 0u);
-  EXPECT_EQ(fromStyle.fontSize, 21);
+  EXPECT_EQ(fromStyle.fontSize, Style().fontSize);
 }
 
 TEST(TextViewDefaults, TokenColoursPerMode) {
@@ -119,6 +121,58 @@ TEST_F(TextViewInstallTest, AnUnknownLanguageGetsNoHighlights) {
   component::UiCodeBlockHighlighter(nullptr, &block, arena, &out);
   component::UiCodeBlockHighlighter(app, nullptr, arena, &out);
   EXPECT_EQ(out.Size(), 0);
+}
+
+TEST(TextViewStyleFromTokens, TheLightTokensMakeTheDefaultStyle) {
+  TextViewStyle d = TextViewStyle::Default();
+  EXPECT_EQ(d.foreground, RgbaHex(0x090909));
+  EXPECT_EQ(d.muted_foreground, RgbaHex(0x737373));
+  EXPECT_EQ(d.link, RgbaHex(0x161616));
+  EXPECT_EQ(d.selection, RgbaHex(0x55a0fc, 0x4c));
+  EXPECT_EQ(d.code_background, RgbaHex(0xf5f5f5));
+  EXPECT_EQ(d.border, RgbaHex(0xe4e4e4));
+  EXPECT_FALSE(d.dark);
+  EXPECT_EQ(d.paragraph_gap, 12);
+  EXPECT_EQ(d.heading, nullptr);
+  EXPECT_EQ(d.inline_code.mask | d.table.mask | d.code_block.mask, 0u);
+}
+
+TEST(TextViewStyleFromTokens, EachColourFromItsToken) {
+  ColorTokens c = ColorTokens::Dark();
+  c.primary = RgbaHex(0x102030);
+  c.accent = RgbaHex(0x405060);
+  TextViewStyle s = TextViewStyle::FromColors(c, true);
+  EXPECT_EQ(s.foreground, c.foreground);
+  EXPECT_EQ(s.muted_foreground, c.muted_foreground);
+  EXPECT_EQ(s.link, RgbaHex(0x102030));
+  EXPECT_EQ(s.selection, c.selection);
+  EXPECT_EQ(s.code_background, RgbaHex(0x405060));
+  EXPECT_EQ(s.border, c.border);
+  EXPECT_TRUE(s.dark);
+  base_theme::Theme t;
+  t.colors = c;
+  t.is_dark = true;
+  EXPECT_TRUE(TextViewStyle::FromTheme(t).Equals(s));
+  t.is_dark = false;
+  EXPECT_FALSE(TextViewStyle::FromTheme(t).dark);
+}
+
+TEST_F(TextViewInstallTest, InstallsReplaceTheRecordWhole) {
+  TextViewDefaults before = TextViewDefaults::Global(app);
+  EXPECT_FALSE(before.style_set);
+  EXPECT_FALSE(before.inherit_text_color);
+  EXPECT_EQ(before.highlighter, nullptr);
+  EXPECT_TRUE(before.style.Equals(TextViewStyle()));
+  TextViewStyle mine = TextViewStyle::Default().WithLink(RgbaHex(0xaa0000));
+  ASSERT_NE(TextViewDefaults::New().WithStyle(mine).WithInheritTextColor(true).Install(app), nullptr);
+  TextViewDefaults got = TextViewDefaults::Global(app);
+  EXPECT_TRUE(got.style_set);
+  EXPECT_TRUE(got.inherit_text_color);
+  EXPECT_TRUE(got.style.Equals(mine));
+  // A record built without a style sends text views back to the base theme.
+  TextViewDefaults::New().WithInheritTextColor(true).Install(app);
+  EXPECT_FALSE(TextViewDefaults::Global(app).style_set);
+  EXPECT_EQ(TextViewDefaults::New().Install(nullptr), nullptr);
 }
 
 }  // namespace
