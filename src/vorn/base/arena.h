@@ -9,6 +9,8 @@
 
 #include <pthread.h>
 
+#include <new>
+
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
@@ -71,6 +73,14 @@ struct ArenaLockScope {
 Arena* ArenaNew();
 Arena* ArenaAlloc(const ArenaParams& params);
 void ArenaDelete(Arena* arena);
+
+// A default T in zeroed arena memory, or on the heap (the caller's to delete) when the arena is
+// null; null when memory runs out. Arena records are never destroyed, so T keeps no resources.
+template <class T>
+T* ArenaNew(Arena* arena) {
+  void* p = arena ? arena->Push(sizeof(T), alignof(T), true) : ::operator new(sizeof(T), std::nothrow);
+  return p ? new (p) T() : nullptr;
+}
 
 // --- Allocation (align is a power of two; 0 and 1 mean byte alignment) ---
 void* ArenaPushLocked(Arena* arena, u64 size, u64 align, bool zero);  // caller holds the mutex

@@ -28,12 +28,6 @@ constexpr const char* kGridDrag = "grid-layout";
 constexpr u8 kResizeCursor = 14;
 constexpr float kResizeHandleSize = 16;
 
-template <class T>
-T* ArenaMake(base::Arena* arena) {
-  void* p = arena ? arena->Push(sizeof(T), alignof(T), true) : ::operator new(sizeof(T), std::nothrow);
-  return p ? new (p) T() : nullptr;
-}
-
 motion::Transition InstantTransition() {
   motion::Transition t;
   t.easing.kind = EasingFunction;
@@ -192,7 +186,7 @@ El* SurfaceEl(GridLayout* g, const Frame& f) {
 // --- Items ---
 
 GridItem* GridItem::New(Ctx* ctx, base::Str id) {
-  GridItem* item = ArenaMake<GridItem>(ctx ? ctx->arena : nullptr);
+  GridItem* item = base::ArenaNew<GridItem>(ctx ? ctx->arena : nullptr);
   if (!item) return nullptr;
   item->arena = ctx ? ctx->arena : nullptr;
   item->id = id;
@@ -222,7 +216,7 @@ GridItem* GridItem::Pad(float x, float y) {
 
 GridItem* GridItem::Child(El* el) {
   if (!el || !arena) return this;
-  GridChild* c = ArenaMake<GridChild>(arena);
+  GridChild* c = base::ArenaNew<GridChild>(arena);
   if (!c) return this;
   c->el = el;
   if (last) {
@@ -240,7 +234,7 @@ GridLayout::GridLayout() { transition = InstantTransition(); }
 
 GridLayout* GridLayout::New(Ctx* ctx, base::Str id, Entity<GridLayoutState> state) {
   base::Arena* arena = ctx ? ctx->arena : nullptr;
-  GridLayout* g = ArenaMake<GridLayout>(arena);
+  GridLayout* g = base::ArenaNew<GridLayout>(arena);
   if (!g) return nullptr;
   g->ctx = ctx;
   g->arena = arena;
@@ -256,7 +250,7 @@ GridLayout* GridLayout::Label(base::Str text) {
 
 GridLayout* GridLayout::Item(GridItem* item) {
   if (!item || !arena) return this;
-  GridItemNode* node = ArenaMake<GridItemNode>(arena);
+  GridItemNode* node = base::ArenaNew<GridItemNode>(arena);
   if (!node) return this;
   node->item = *item;
   if (last) {

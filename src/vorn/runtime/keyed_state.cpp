@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "vorn/base/hash.h"
 #include "vorn/runtime/entity_internal.h"
 #include "vorn/runtime/window.h"
 
@@ -48,6 +49,14 @@ EntityId NewStateEntity(App* app, void* candidate, DropFn drop) {
 }
 
 }  // namespace
+
+u32 ElementStateKey(u32 scope, base::Str id, base::Str typeName) {
+  u32 h = base::Fnv1a32(scope ? scope : base::kFnv32Offset, "/", 1);
+  if (id.s && id.len > 0) h = base::Fnv1a32(h, id.s, size_t(id.len));
+  u32 type = base::Fnv1a32(base::kFnv32Offset, typeName.s, size_t(typeName.s ? typeName.len : 0));
+  h = base::Fnv1a32(h, &type, sizeof type);
+  return h ? h : 1;
+}
 
 void* WindowKeyedState(Window* w, u32 key, void* candidate, DropFn drop) {
   if (!candidate || !drop) return nullptr;

@@ -421,6 +421,20 @@ T* FrameKeyedState(Ctx* ctx, u32 key) {
   return static_cast<T*>(WindowFrameKeyedState(ctx->window, key, new (std::nothrow) T(), &EntityDropT<T>));
 }
 
+// The key of an element's window-keyed state: the Ctx's id-path hash continued with '/' and the
+// element id, then with the FNV-1a hash of the state's type name, so that two kinds of state kept
+// for one element never share an entry. Never 0.
+u32 ElementStateKey(u32 scope, base::Str id, base::Str typeName);
+
+// The window-keyed state entity of an element (per id and type name): made from a default T on
+// first use and kept until the window closes; kNoEntity without a Ctx, window or application.
+template <class T>
+Entity<T> ElementStateEntity(Ctx* ctx, base::Str id, base::Str typeName) {
+  if (!ctx || !ctx->window || !ctx->app) return Entity<T>{kNoEntity};
+  u32 key = ElementStateKey(ctx->scope, id, typeName);
+  return Entity<T>{WindowKeyedEntity(ctx->window, ctx->app, key, new (std::nothrow) T(), &EntityDropT<T>)};
+}
+
 void* WindowMotionState(Window* w, u32 key, int size);
 void* WindowPlotAppearScopeToken(Window* w, u32 key);
 u32 WindowPlotAppearScope(const Window* w);

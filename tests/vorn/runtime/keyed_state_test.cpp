@@ -113,6 +113,30 @@ TEST_F(KeyedStateTest, KeyedEntityIsKeptUntilTheWindowCloses) {
   EXPECT_FALSE(WindowKeyedEntity(nullptr, app, 1, new Counted, &EntityDropT<Counted>).Valid());
 }
 
+TEST_F(KeyedStateTest, ElementStateIsOnePerIdTypeNameAndIdPath) {
+  Ctx ctx{app, w, nullptr, kNoEntity, 0};
+  Entity<Counted> a = ElementStateEntity<Counted>(&ctx, "panel", "vorn::A");
+  ASSERT_TRUE(a.Valid());
+  EntityGet(app, a)->value = 5;
+  EXPECT_EQ(ElementStateEntity<Counted>(&ctx, "panel", "vorn::A").id, a.id);
+  EXPECT_EQ(gDrops, 1);  // the second offer was dropped
+  EXPECT_EQ(EntityGet(app, a)->value, 5);
+  // Another type name, another id or another id path is another record.
+  EntityId others[] = {ElementStateEntity<Counted>(&ctx, "panel", "vorn::B").id,
+                       ElementStateEntity<Counted>(&ctx, "panel2", "vorn::A").id};
+  Ctx nested{app, w, nullptr, kNoEntity, 1234};
+  EntityId inner = ElementStateEntity<Counted>(&nested, "panel", "vorn::A").id;
+  for (EntityId e : others) EXPECT_NE(e, a.id);
+  EXPECT_NE(inner, a.id);
+  EXPECT_NE(ElementStateKey(0, "ab", "c"), ElementStateKey(0, "a", "bc"));
+  EXPECT_NE(ElementStateKey(0, "", ""), 0u);
+  Ctx noWindow{app, nullptr, nullptr, kNoEntity, 0};
+  EXPECT_FALSE(ElementStateEntity<Counted>(&noWindow, "panel", "vorn::A").Valid());
+  EXPECT_FALSE(ElementStateEntity<Counted>(nullptr, "panel", "vorn::A").Valid());
+  AppQuit(w);  // keyed states go with their window
+  EXPECT_EQ(EntityGet(app, a), nullptr);
+}
+
 // --- Laid-out heights ---
 
 TEST(HashClickId, EmptyAndSmallValues) {
