@@ -58,7 +58,13 @@ base::LocalDate DatePickerDateFromKey(i64 key);
 
 // --- Matchers (which dates are disabled) ---
 
-enum MatcherKind : u8 { MatcherNone = 0, MatcherWeekdays = 1, MatcherInterval = 2, MatcherRange = 3, MatcherCustom = 4 };
+enum MatcherKind : u8 {
+  MatcherNone = 0,
+  MatcherWeekdays = 1,
+  MatcherInterval = 2,
+  MatcherRange = 3,
+  MatcherCustom = 4
+};
 
 struct Matcher {
   u8 kind = MatcherNone;
@@ -133,7 +139,6 @@ bool CalendarNextYearPage(CalendarState* s);
 
 // The selection rule on two loose dates: 0 when d is disabled (nothing changes), 1 when d started
 // a range, 2 when the selection is complete.
-int DatePickerSelectDate(bool range, base::LocalDate d, base::LocalDate* start, base::LocalDate* end,
-                         const Matcher& m);
+int DatePickerSelectDate(bool range, base::LocalDate d, base::LocalDate* start, base::LocalDate* end, const Matcher& m);
 
 }  // namespace vorn

@@ -9,6 +9,7 @@
 // Keyed states live as long as the window and the builders refresh their listeners each frame.
 
 #include "vorn/base/str.h"
+#include "vorn/base/vec.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/app.h"
@@ -178,5 +179,16 @@ struct KeysBoundMark {
   u32 generation = 0;
 };
 bool KeysBoundThisGeneration(KeysBoundMark* mark);
+
+// The same for a function that binds keys per key context: the contexts it bound, each with the
+// keymap generation it was bound in.
+struct ContextKeysBound {
+  u32 context;
+  u32 generation;
+};
+using ContextKeysBoundList = base::Vec<ContextKeysBound>;
+// True when the context's keys are bound in the current generation; otherwise records it (true
+// also when it cannot be recorded, so that a full list never duplicates bindings).
+bool ContextKeysBoundThisGeneration(ContextKeysBoundList* list, u32 context);
 
 }  // namespace vorn

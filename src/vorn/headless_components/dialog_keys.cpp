@@ -18,12 +18,7 @@ namespace {
 
 constexpr const char* kDialogContext = "Dialog";
 
-// The contexts that got their escape binding, with the keymap generation they got it in.
-struct CancelBound {
-  u32 context;
-  u32 generation;
-};
-base::Vec<CancelBound> gCancelBound;
+ContextKeysBoundList gCancelBound;  // the contexts that got their escape binding
 
 void PassActionOn(const ActionEvent* e) {
   if (e) const_cast<ActionEvent*>(e)->propagate = true;
@@ -36,6 +31,17 @@ bool KeysBoundThisGeneration(KeysBoundMark* mark) {
   mark->bound = true;
   mark->generation = KeymapGeneration();
   return false;
+}
+
+bool ContextKeysBoundThisGeneration(ContextKeysBoundList* list, u32 context) {
+  u32 now = KeymapGeneration();
+  for (ContextKeysBound& b : *list) {
+    if (b.context != context) continue;
+    if (b.generation == now) return true;
+    b.generation = now;
+    return false;
+  }
+  return !list->Append(ContextKeysBound{context, now});
 }
 
 void ListenerCallAsClick(Ctx* ctx, const Listener& l) {
@@ -98,18 +104,7 @@ void DialogBindKeys(Ctx* ctx, El* dialog, base::Str id, Listener onCancel, Liste
 
 void CancelInitKeys(const char* context) {
   if (!context || !*context) return;
-  u32 id = KeyContextOf(base::Str(context));
-  u32 now = KeymapGeneration();
-  CancelBound* found = nullptr;
-  for (CancelBound& b : gCancelBound) {
-    if (b.context == id) found = &b;
-  }
-  if (found && found->generation == now) return;
-  if (found) {
-    found->generation = now;
-  } else if (!gCancelBound.Append(CancelBound{id, now})) {
-    return;  // without a record the binding would be made again on every call
-  }
+  if (ContextKeysBoundThisGeneration(&gCancelBound, KeyContextOf(base::Str(context)))) return;
   const KeyBinding escape{"escape", action::Cancel(), context, 0};
   KeymapBind(&escape, 1);
 }

@@ -19,6 +19,15 @@ namespace vorn {
 // stays empty.
 Listener ListenerBindValue(Listener l, u64 value);
 
+// A listener of fn with no argument of its own, waiting for ListenerBindValue to give it the
+// widget's value (a date key, a month, a colour).
+template <class T, class E>
+Listener ListenForValue(Entity<T> target, void (*fn)(T*, Ctx*, const E*, u64)) {
+  Listener l = ListenWithArg(target, fn, 0);
+  l.fn &= ~(kListenerPassArg | kListenerArgBound);
+  return l;
+}
+
 struct Select {
   // A new element in the context's frame arena (the heap without one): id, role ComboBox,
   // expanded and disabled states, the label and value when their texts are not null, and, when

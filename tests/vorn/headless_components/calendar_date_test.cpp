@@ -39,8 +39,8 @@ TEST(CalendarDates, WeekdaysOfKnownDays) {
     LocalDate d;
     int weekday;
   } cases[] = {
-      {D(2024, 3, 15), 5}, {D(2000, 1, 1), 6},  {D(2026, 2, 1), 0}, {D(1970, 1, 1), 4},
-      {D(2024, 2, 29), 4}, {D(1900, 3, 1), 4},  {D(1, 1, 1), 1},
+      {D(2024, 3, 15), 5}, {D(2000, 1, 1), 6}, {D(2026, 2, 1), 0}, {D(1970, 1, 1), 4},
+      {D(2024, 2, 29), 4}, {D(1900, 3, 1), 4}, {D(1, 1, 1), 1},
   };
   for (const Case& c : cases) EXPECT_EQ(CalendarWeekday(c.d.year, c.d.month, c.d.day), c.weekday) << c.d.year;
   // Months outside the table give 0 instead of reading past it.
@@ -66,9 +66,8 @@ TEST(CalendarDates, MonthLengthsAndLeapYears) {
   struct Case {
     int year, month, days;
   } cases[] = {
-      {2000, 2, 29}, {2024, 2, 29}, {1900, 2, 28}, {2023, 2, 28}, {2023, 1, 31},
-      {2023, 4, 30}, {2023, 12, 31}, {2100, 2, 28}, {2400, 2, 29}, {2023, 13, 0},
-      {2023, 0, 0},  {2023, -1, 0},
+      {2000, 2, 29},  {2024, 2, 29}, {1900, 2, 28}, {2023, 2, 28}, {2023, 1, 31}, {2023, 4, 30},
+      {2023, 12, 31}, {2100, 2, 28}, {2400, 2, 29}, {2023, 13, 0}, {2023, 0, 0},  {2023, -1, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(CalendarDaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
 }
@@ -77,9 +76,8 @@ TEST(CalendarDates, MonthOffsetsGoBothWays) {
   struct Case {
     int year, month, offset, wantYear, wantMonth;
   } cases[] = {
-      {2024, 12, 1, 2025, 1},  {2024, 1, -1, 2023, 12}, {2024, 3, -15, 2022, 12},
-      {2024, 5, 0, 2024, 5},   {2024, 11, 14, 2026, 1}, {2024, 1, -12, 2023, 1},
-      {2024, 1, -13, 2022, 12},
+      {2024, 12, 1, 2025, 1},  {2024, 1, -1, 2023, 12}, {2024, 3, -15, 2022, 12}, {2024, 5, 0, 2024, 5},
+      {2024, 11, 14, 2026, 1}, {2024, 1, -12, 2023, 1}, {2024, 1, -13, 2022, 12},
   };
   for (const Case& c : cases) {
     int y = 0, m = 0;
@@ -144,11 +142,11 @@ TEST(DateMatchers, EachKindDisablesItsDates) {
     LocalDate d;
     bool disabled;
   } cases[] = {
-      {&weekend, D(2024, 1, 6), true},    {&weekend, D(2024, 1, 7), true},     {&weekend, D(2024, 1, 8), false},
-      {&weekend, D(2024, 1, 12), false},  {&interval, D(2024, 1, 9), true},    {&interval, D(2024, 1, 21), true},
-      {&interval, D(2024, 1, 10), false}, {&interval, D(2024, 1, 20), false},  {&interval, D(2024, 1, 15), false},
-      {&range, D(2024, 1, 9), false},     {&range, D(2024, 1, 10), true},      {&range, D(2024, 1, 20), true},
-      {&range, D(2024, 1, 21), false},    {&custom, D(2024, 5, 13), true},     {&custom, D(2024, 5, 14), false},
+      {&weekend, D(2024, 1, 6), true},    {&weekend, D(2024, 1, 7), true},    {&weekend, D(2024, 1, 8), false},
+      {&weekend, D(2024, 1, 12), false},  {&interval, D(2024, 1, 9), true},   {&interval, D(2024, 1, 21), true},
+      {&interval, D(2024, 1, 10), false}, {&interval, D(2024, 1, 20), false}, {&interval, D(2024, 1, 15), false},
+      {&range, D(2024, 1, 9), false},     {&range, D(2024, 1, 10), true},     {&range, D(2024, 1, 20), true},
+      {&range, D(2024, 1, 21), false},    {&custom, D(2024, 5, 13), true},    {&custom, D(2024, 5, 14), false},
   };
   for (const Case& c : cases) EXPECT_EQ(DateMatcherMatches(*c.m, c.d), c.disabled) << int(c.m->kind) << " " << c.d.day;
   EXPECT_FALSE(DateMatcherMatches(Matcher{}, D(2024, 1, 1)));
@@ -336,8 +334,8 @@ TEST(DatePickerSelectDate, LooseDatesFollowTheSameRule) {
   App* app = TestAppNew();
   Ctx ctx{app, nullptr, nullptr, kNoEntity, 0};
   CalendarState* s = EntityGet(app, CalendarStateNew(&ctx, Date{}));
-  bool ok = s && Same(s->today, D(2026, 2, 14)) && s->shownYear == 2026 && s->shownMonth == 2 &&
-            s->firstYear == 1976 && s->lastYear == 2076 && s->yearPage == 2;
+  bool ok = s && Same(s->today, D(2026, 2, 14)) && s->shownYear == 2026 && s->shownMonth == 2 && s->firstYear == 1976 &&
+            s->lastYear == 2076 && s->yearPage == 2;
   TestAppFree(app);
   std::exit(ok ? 0 : 1);
 }

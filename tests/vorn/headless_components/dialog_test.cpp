@@ -177,9 +177,9 @@ TEST(DialogBackdrop, ClosesOnlyOnALeftPressPastTheMinimum) {
     float value, minimum;
     bool closes;
   } cases[] = {
-      {true, true, MouseLeft, 5, 5, true},      {true, true, MouseRight, 5, 1, false},
-      {true, true, MouseLeft, 0.5f, 1, false},  {false, true, MouseLeft, 5, 1, false},
-      {true, false, MouseLeft, 5, 1, false},    {true, true, MouseLeft, NAN, 1, true},
+      {true, true, MouseLeft, 5, 5, true},     {true, true, MouseRight, 5, 1, false},
+      {true, true, MouseLeft, 0.5f, 1, false}, {false, true, MouseLeft, 5, 1, false},
+      {true, false, MouseLeft, 5, 1, false},   {true, true, MouseLeft, NAN, 1, true},
       {true, true, MouseMiddle, 5, 1, false},
   };
   for (const Case& c : cases) EXPECT_EQ(DialogBackdropCloses(c.a, c.b, c.button, c.value, c.minimum), c.closes);
@@ -232,8 +232,8 @@ struct DialogView {
     El* popup = (v->alert ? AlertDialogPopup::New(ctx) : DialogPopup::New(ctx))->W(200)->H(100)->FlexCol();
     popup->Child(Div(ctx->arena)->H(20)->FocusId(501));
     popup->Child(Div(ctx->arena)->H(20)->FocusId(502));
-    Listener cancel = v->withCancel ? ListenerOf(ctx->self, reinterpret_cast<ListenerFn>(&DialogView::OnCancel))
-                                    : Listener{};
+    Listener cancel =
+        v->withCancel ? ListenerOf(ctx->self, reinterpret_cast<ListenerFn>(&DialogView::OnCancel)) : Listener{};
     Listener close = v->withClose ? Listen(v->probe, &Probe::OnClose) : Listener{};
     DialogBindKeys(ctx, popup, d->name, cancel, Listen(v->probe, &Probe::OnConfirm), close);
     if (d->handle.IsOpen(ctx->app, false)) (v->alert ? AlertDialog::Popup : Dialog::Popup)(d, popup);
@@ -271,7 +271,7 @@ TEST_F(DialogWindow, TriggerPressOpensTrapsTabAndEscapeCloses) {
   EXPECT_TRUE(V()->handle.IsOpen(app, false));
   EXPECT_EQ(P()->last.reason, DialogReasonTriggerPress);
   EXPECT_EQ(P()->presses, 1);
-  EXPECT_EQ(P()->outer, 1);  // the left press stopped at the trigger
+  EXPECT_EQ(P()->outer, 1);                              // the left press stopped at the trigger
   EXPECT_EQ(WindowFocusedId(w), FocusTrapId("dialog"));  // the popup took focus
   TestSimulateKeystrokes(w, "tab");
   EXPECT_EQ(WindowFocusedId(w), 501);
