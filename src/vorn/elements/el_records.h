@@ -117,7 +117,9 @@ enum Axis : u8 { AxisX = 0, AxisY = 1 };
 
 // --- Icons ---
 
+// The built-in icons: 0 is no icon, 1 to kIconNameCount - 1 one icon each, in the list's order.
 enum IconName : u8 {
+  IconNone = 0,
 #define ICON(id, name) Icon##id,
 #include "vorn/elements/icon_names.def"
 #undef ICON
@@ -156,6 +158,9 @@ enum ElFlag : u32 {
   ElCaretFlag = 1u << 21,
   ElGrayscale = 1u << 22,
   ElNaturalWidthCapped = 1u << 23,
+  // The icon path went through the application's path resolver when the element was built;
+  // painting draws it as it is (a resolver that adds a folder must not add it twice).
+  ElIconPathResolved = 1u << 24,
   ElLayoutWashes = 1u << 26,
   ElGlyphSelection = 1u << 27,
   ElSelectionContainer = 1u << 28,

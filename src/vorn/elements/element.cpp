@@ -268,8 +268,8 @@ base::Str IconNamePath(IconName name) {
 #include "vorn/elements/icon_names.def"
 #undef ICON
   };
-  if (name == 0 || name >= kIconNameCount) return base::Str{};
-  return base::Str(kPaths[name]);
+  if (name == IconNone || name >= kIconNameCount) return base::Str{};
+  return base::Str(kPaths[name - 1]);
 }
 
 void IconPathResolverSet(App* app, IconPathResolveFn fn, void* ctx) {

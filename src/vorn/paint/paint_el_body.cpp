@@ -150,7 +150,8 @@ void PaintIcon(PaintCtx* pc, const El* el) {
     return;
   }
   base::Str path = el->iconPath.len > 0 ? el->iconPath : IconNamePath(IconName(el->iconName));
-  SvgDraw(pc, IconPathResolve(path, pc->app, base::GetTempArena()), b.x, b.y, size, color, el->style.rotate);
+  if (!(el->elFlags & ElIconPathResolved)) path = IconPathResolve(path, pc->app, base::GetTempArena());
+  SvgDraw(pc, path, b.x, b.y, size, color, el->style.rotate);
 }
 
 // A failed image with alt text shows the text where the image would be, in the element's font

@@ -108,8 +108,13 @@ TEST_F(ElementTest, ChartSeriesLivesAtAnArenaPosition) {
 TEST_F(ElementTest, IconNamePathRange) {
   EXPECT_EQ(IconNamePath(IconName(0)).len, 0);
   EXPECT_EQ(IconNamePath(IconName(111)).len, 0);
-  EXPECT_EQ(Text(IconNamePath(IconName(1))), "icons/arrow-down.svg");
-  EXPECT_EQ(Text(IconNamePath(IconName(110))), "icons/x.svg");
+  EXPECT_EQ(Text(IconNamePath(IconName(1))), "icons/a-large-small.svg");
+  EXPECT_EQ(Text(IconNamePath(IconName(21))), "icons/check.svg");
+  EXPECT_EQ(Text(IconNamePath(IconName(57))), "icons/loader.svg");
+  EXPECT_EQ(Text(IconNamePath(IconName(107))), "icons/x.svg");
+  EXPECT_EQ(Text(IconNamePath(IconName(110))), "icons/sparkles.svg");
+  EXPECT_EQ(IconCheck, 21);
+  EXPECT_EQ(IconLoader, 57);
 }
 
 TEST_F(ElementTest, ButtonFromRuntimeStyle) {

@@ -36,7 +36,7 @@ class SvgCacheTest : public ::testing::Test {
 };
 
 TEST(AssetIcons, EveryIconIsAPlainOutlineInTheTint) {
-  ASSERT_EQ(AssetIconCount(), 111);
+  ASSERT_EQ(AssetIconCount(), 110);
   for (int i = 0; i < AssetIconCount(); i++) {
     base::Str name = AssetIconName(i);
     int len = 0;
@@ -49,8 +49,9 @@ TEST(AssetIcons, EveryIconIsAPlainOutlineInTheTint) {
     EXPECT_NE(text.find("Stroke|"), std::string::npos) << name.s;  // every icon has an outline
   }
   EXPECT_EQ(std::string(AssetIconName(0).s), "a-large-small");
-  EXPECT_EQ(std::string(AssetIconName(110).s), "x");
-  EXPECT_EQ(AssetIconName(111).len, 0);
+  EXPECT_EQ(std::string(AssetIconName(106).s), "x");
+  EXPECT_EQ(std::string(AssetIconName(109).s), "sparkles");
+  EXPECT_EQ(AssetIconName(110).len, 0);
 }
 
 TEST(AssetIcons, NamesAndPathsMatchExactly) {
