@@ -1,7 +1,7 @@
 // The builder conventions of the styled components: UiSize to points against the window's rem
 // size, builder memory from the frame arena (under the arena's own mutex, the only lock a builder
-// takes) or the heap, refinements merged field group by field group, and the keys of state kept
-// per element id and type in the window.
+// takes) or the heap, refinements merged field group by field group, and the key of state a
+// window keeps per id.
 
 #include "vorn/component/builder.h"
 
@@ -11,7 +11,6 @@
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/motion_appear.h"
-#include "vorn/headless_components/spring.h"
 
 namespace vorn {
 
@@ -20,9 +19,6 @@ namespace {
 // The rem size every UiSize is measured against when there is no window; the fixed icon sizes
 // 12, 14, 16 and 24 points are this times the kinds' factors.
 constexpr f32 kRemWithoutWindow = 16;
-
-constexpr u32 kGoldenRatio32 = 0x9E3779B1u;
-constexpr u32 kHashCombine = 0x9E3779B9u;
 
 }  // namespace
 
@@ -48,13 +44,6 @@ f32 UiIconPx(const Ctx* ctx, UiSize size) {
 
 // The id hash is the one motion keys use: "/" and the id, continued from the id scope.
 u32 WindowStateKey(Ctx* ctx, base::Str id) { return MotionName(ctx, id); }
-
-u32 ElementStateKey(Ctx* ctx, base::Str id, base::Str typeName) {
-  u32 seed = WindowStateKey(ctx, id) * kGoldenRatio32;
-  u32 type = MotionId(typeName);  // 30 bits, at least 1
-  u32 key = seed ^ (type + kHashCombine + (seed << 6) + (seed >> 2));
-  return key == 0 ? 1 : key;
-}
 
 namespace component {
 

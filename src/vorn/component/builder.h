@@ -1,12 +1,11 @@
 #pragma once
 // The conventions every styled component builder follows: sizes from a `UiSize` against the
 // rem size of the building context's window, builder records made in the frame arena, a
-// style refinement with its field mask, and the state that outlives a frame, kept per element
-// id (and state type) in the window's keyed entities.
+// style refinement with its field mask, and the key of state a window keeps per id.
 //
 //   Component::New ── BuilderNew (frame arena under its lock, else heap) ── setters ── Refine
 //   Component::IntoEl ── ThemeNow ── elements ── Refinement::ApplyTo ── BuilderDone
-//   state ── ElementStateEntity<T> ── ElementStateKey ── WindowKeyedEntity
+//   state ── the runtime's ElementStateEntity<T>, or WindowStateKey ── WindowKeyedEntity
 
 #include <new>
 
@@ -39,22 +38,10 @@ f32 UiRem(const Ctx* ctx);
 // 1 rem for medium and any kind the library does not make.
 f32 UiIconPx(const Ctx* ctx, UiSize size);
 
-// The key of an element's state of one type: the id hash under the context's id scope, mixed
-// with the type name's hash; never 0.
-u32 ElementStateKey(Ctx* ctx, base::Str id, base::Str typeName);
-// The key of a window's state for an id: the id hash under the context's id scope alone.
+// The key of a window's state for an id (state that belongs to the window rather than to one
+// element): the id hash under the context's id scope alone. Element state of one type is the
+// runtime's ElementStateEntity.
 u32 WindowStateKey(Ctx* ctx, base::Str id);
-
-// The entity the window keeps for this element and state type, made zeroed on first use; an
-// invalid entity without a window.
-template <class T>
-Entity<T> ElementStateEntity(Ctx* ctx, base::Str id, base::Str typeName) {
-  if (!ctx || !ctx->window || !ctx->app) return Entity<T>{};
-  T* candidate = new (std::nothrow) T();
-  if (!candidate) return Entity<T>{};
-  u32 key = ElementStateKey(ctx, id, typeName);
-  return Entity<T>{WindowKeyedEntity(ctx->window, ctx->app, key, candidate, &EntityDropT<T>)};
-}
 
 namespace component {
 

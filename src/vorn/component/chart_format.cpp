@@ -1,7 +1,5 @@
 // Texts charts show: value texts as short as they can be while reading back as the same number,
-// axis tick texts with at most one decimal, which category labels to draw, and the translated
-// texts of the chart's tooltip rows. The locale table of the component library does not exist
-// yet, so Tr answers the English texts of the chart keys and the key itself otherwise.
+// axis tick texts with at most one decimal, and which category labels to draw.
 
 #include <cmath>
 #include <cstdio>
@@ -38,23 +36,6 @@ base::Str ChartFormatValue(base::Arena* arena, f64 v, bool precise) {
 }
 
 namespace component {
-
-base::Str Tr(const char* key) {
-  static const struct {
-    const char* key;
-    const char* english;
-  } kEnglish[] = {
-      {"Chart.open", "Open"},
-      {"Chart.high", "High"},
-      {"Chart.low", "Low"},
-      {"Chart.close", "Close"},
-  };
-  if (!key || !*key) return base::Str{};
-  for (const auto& e : kEnglish) {
-    if (std::strcmp(e.key, key) == 0) return base::Str(e.english);
-  }
-  return base::Str(key);
-}
 
 base::Str ChartFormatTick(base::Arena* arena, f64 v) {
   char text[kValueTextMax];

@@ -80,7 +80,7 @@ void ResolvePath(El* el, const Icon& icon) {
     return;
   }
   base::Str resolved = IconPathResolve(chosen, app, icon.arena);
-  el->iconPath = icon.arena || resolved.s == chosen.s ? resolved : ElSideStrDup(el, resolved);
+  el->iconPath = icon.arena || resolved.s == chosen.s ? resolved : base::StrDup(resolved);
   if (el->iconPath.len <= 0) el->iconName = IconNone;  // a resolver's empty answer draws nothing
   el->elFlags |= ElIconPathResolved;
 }
@@ -91,12 +91,12 @@ El* Icon::IntoEl() {
   El* el = IconEl(arena, name);
   if (el) {
     if (sizeSet) el->W(size)->H(size);
-    if (hasSource) el->iconSvg = arena ? source : ElSideStrDup(el, source);
+    if (hasSource) el->iconSvg = source;
     else ResolvePath(el, *this);
     if (colorSet) el->Fg(color);
     if (rotation != 0) el->Rotate(rotation);
   }
-  if (!arena) base::StrFree(source);
+  if (!el && !arena) base::StrFree(source);
   BuilderDone(this);
   return el;
 }

@@ -24,6 +24,8 @@ struct IconNamed {
   static IconNamed From(IconName name) { return IconNamed{IconNamePath(name)}; }
 };
 
+// Without a frame arena the builder and its element are on the heap: the caller frees the
+// element with ElFree, and the texts copied for it (inline source, a resolver's path) with StrFree.
 struct Icon {
   base::Arena* arena = nullptr;  // null: the builder is on the heap
   Ctx* ctx = nullptr;

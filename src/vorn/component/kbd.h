@@ -13,6 +13,8 @@ struct El;
 
 namespace vorn::component {
 
+// Without a frame arena the builder and its element are on the heap: the caller frees the element
+// with ElFree (and a label formatted for it with StrFree).
 struct Kbd {
   base::Arena* arena = nullptr;  // null: the builder is on the heap
   Ctx* ctx = nullptr;

@@ -113,7 +113,7 @@ base::Str KeyAt(base::Arena* arena, base::Str text, int start, ParseFlags* f) {
     return part.len > 0 ? LastKey(arena, part, f) : base::Str{};
   }
   base::Str following = PartAt(text, next);
-  if (following.len > 1 && following.s[0] == '>') return base::StrDup(arena, part);
+  if (part.len > 0 && following.len > 1 && following.s[0] == '>') return base::StrDup(arena, part);
   if (following.len == 0 && part.len == 0 && text.s[text.len - 1] == '-') return base::StrDup(arena, base::Str("-"));
   return base::Str{};
 }

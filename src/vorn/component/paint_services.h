@@ -1,9 +1,8 @@
 #pragma once
-// What painting may use of the styled components and data views: translated texts, the value and
-// tick texts and label choice of charts, and the tooltip card a hovered chart shows. Formatting
-// and label choice are complete; the translation table holds only the chart keys' English texts
-// until the component library's locale table exists, and the tooltip card is not built yet
-// (Tooltip::IntoEl gives no element, so nothing is attached).
+// What painting may use of the styled components and data views: translated texts (the table is
+// translations.h's), the value and tick texts and label choice of charts, and the tooltip card a
+// hovered chart shows. The tooltip card is not built yet (Tooltip::IntoEl gives no element, so
+// nothing is attached).
 
 #include "vorn/base/arena.h"
 #include "vorn/base/geometry.h"

@@ -1,6 +1,6 @@
 // The builder conventions: icon sizes from UiSize against the window's rem size, builder memory
-// in the frame arena or on the heap, refinements that accumulate field by field, and state
-// entities kept per id scope, id and state type.
+// in the frame arena or on the heap, refinements that accumulate field by field, and the key of
+// state a window keeps per scoped id.
 
 #include <gtest/gtest.h>
 
@@ -64,46 +64,14 @@ u32 Fnv(u32 h, const std::string& bytes) {
   return h;
 }
 
-TEST_F(BuilderTest, StateKeysMixTheScopedIdHashWithTheTypeHash) {
+TEST_F(BuilderTest, WindowStateIsKeyedByTheScopedIdHash) {
   const u32 scope = 0x12345678u;
-  u32 idHash = Fnv(scope, "/menu");
-  u32 type = Fnv(2166136261u, "vorn::component::ButtonGroupState") & 0x3fffffffu;
-  u32 seed = idHash * 0x9E3779B1u;
-  u32 expected = seed ^ (type + 0x9E3779B9u + (seed << 6) + (seed >> 2));
   Ctx scoped = WindowCtx(scope);
-  EXPECT_EQ(ElementStateKey(&scoped, base::Str("menu"), base::Str("vorn::component::ButtonGroupState")), expected);
-  EXPECT_EQ(WindowStateKey(&scoped, base::Str("menu")), idHash);
+  EXPECT_EQ(WindowStateKey(&scoped, base::Str("menu")), Fnv(scope, "/menu"));
   Ctx unscoped = WindowCtx(0);
   EXPECT_EQ(WindowStateKey(&unscoped, base::Str("menu")), Fnv(2166136261u, "/menu"));
-}
-
-struct CounterState {
-  int clicks = 0;
-};
-struct OtherState {
-  int clicks = 0;
-};
-
-TEST_F(BuilderTest, StateEntitiesDifferByScopeAndByTypeAndPersistForTheSameKey) {
-  Ctx a = WindowCtx(11), b = WindowCtx(22);
-  Entity<CounterState> first = ElementStateEntity<CounterState>(&a, base::Str("row"), base::Str("CounterState"));
-  ASSERT_TRUE(first.Valid());
-  EntityGet(app, first)->clicks = 3;
-  Entity<CounterState> again = ElementStateEntity<CounterState>(&a, base::Str("row"), base::Str("CounterState"));
-  EXPECT_EQ(again.id, first.id);
-  EXPECT_EQ(EntityGet(app, again)->clicks, 3);
-
-  Entity<CounterState> otherScope = ElementStateEntity<CounterState>(&b, base::Str("row"), base::Str("CounterState"));
-  ASSERT_TRUE(otherScope.Valid());
-  EXPECT_NE(otherScope.id, first.id);
-  EXPECT_EQ(EntityGet(app, otherScope)->clicks, 0);  // made zeroed
-
-  Entity<OtherState> otherType = ElementStateEntity<OtherState>(&a, base::Str("row"), base::Str("OtherState"));
-  ASSERT_TRUE(otherType.Valid());
-  EXPECT_NE(otherType.id, first.id);
-
-  Ctx windowless{app, nullptr, arena, kNoEntity, 11};
-  EXPECT_FALSE(ElementStateEntity<CounterState>(&windowless, base::Str("row"), base::Str("CounterState")).Valid());
+  EXPECT_EQ(WindowStateKey(nullptr, base::Str("menu")), Fnv(2166136261u, "/menu"));
+  EXPECT_NE(WindowStateKey(&scoped, base::Str("menu")), WindowStateKey(&scoped, base::Str("menus")));
 }
 
 TEST(Refinement, LaterCallsWinAndFieldsSetOnlyEarlierSurvive) {

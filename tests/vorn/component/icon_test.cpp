@@ -69,6 +69,15 @@ TEST_F(IconTest, TheLaterOfPathAndDataDecides) {
   EXPECT_EQ(dataThenPath->iconSvg.len, 0);
   EXPECT_EQ(Std(dataThenPath->iconPath), "icons/x.svg");
 
+  // A heap builder (no frame arena) frees a copy it replaces and hands the last one to its heap
+  // element, whose maker frees it; the sanitizer build reports a leak or a double free here.
+  Ctx heapCtx{app, nullptr, nullptr, kNoEntity, 0};
+  El* heapEl = Icon::Empty(&heapCtx)->Data(S(svg))->Data(S(svg))->IntoEl();
+  ASSERT_NE(heapEl, nullptr);
+  EXPECT_EQ(Std(heapEl->iconSvg), svg);
+  base::StrFree(heapEl->iconSvg);
+  ElFree(heapEl);
+
   Icon* emptySource = Icon::Empty(&ctx)->Data(base::Str{});
   EXPECT_TRUE(emptySource->hasSource);
   EXPECT_EQ(emptySource->source.len, 0);

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "headless_frame.h"
+#include "test_files.h"
 #include "test_str.h"
 #include "vorn/component/icon.h"
 #include "vorn/component/kbd.h"
 #include "vorn/elements/element.h"
+#include "vorn/image/assets.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/theme/theme_state.h"
 
@@ -118,6 +122,44 @@ TEST(KbdIconFrame, CapsAndIconsShowTheThemesColours) {
   EXPECT_EQ(shown.missing.w, 24);
   EXPECT_EQ(CountOther(frame, shown.missing, background), 0);
   TestAppFree(app);
+}
+
+// A resolver that serves every icon from a theme's folder: applied twice it would look for
+// "theme/theme/...", which nothing serves.
+bool FromThemeFolder(base::Str path, const App*, void*, base::Str* out) {
+  *out = base::StrDupTemp(S("theme/" + std::string(path.s, size_t(path.len))));
+  return true;
+}
+
+struct ResolvedView {
+  Bounds* shown = nullptr;
+  static El* Render(ResolvedView* self, Ctx* ctx) {
+    El* root = Div(ctx->arena)->SizeFull()->Bg(BackgroundSolidOf(Rgba{255, 255, 255, 255}));
+    El* icon = Icon::New(ctx, IconNamed{base::Str("icons/block.svg")})->Size(24)->Color(Rgba{0, 0, 255, 255})->IntoEl();
+    return root->Child(icon->Absolute()->Left(8)->Top(8)->BoundsOut(self->shown));
+  }
+};
+
+TEST(KbdIconFrame, AResolvedPathIsDrawnWithoutResolvingItAgain) {
+  TestDir dir;
+  std::filesystem::create_directories(dir / "theme/icons");
+  std::ofstream(dir / "theme/icons/block.svg") << R"(<svg viewBox="0 0 24 24"><rect width="24" height="24"/></svg>)";
+  AssetsClear();
+  AssetsAddRoot(S(dir.path));
+  App* app = TestAppNew();
+  SetIconResolver(app, FromThemeFolder, nullptr);
+  Bounds shown;
+  Entity<ResolvedView> view = EntityNew<ResolvedView>(app);
+  EntityGet(app, view)->shown = &shown;
+  Window* w = TestWindowOpen(app, view.id, 40, 40, 1);
+  ASSERT_NE(w, nullptr);
+  w->redraw = true;
+  HeadlessFrame frame(w, 40, 40);
+  EXPECT_EQ(shown.w, 24);
+  EXPECT_EQ(Px(frame, 20, 20), (Rgba{0, 0, 255, 255}));
+  EXPECT_EQ(Px(frame, 4, 4), (Rgba{255, 255, 255, 255}));
+  TestAppFree(app);
+  AssetsClear();
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(KeystrokeTest, TextsParseAndShowInBothColumns) {
 }
 
 TEST_F(KeystrokeTest, BrokenTextsAreRefusedAndLeaveTheRecordAlone) {
-  const char* broken[] = {"a--b", "a-ctrl", "ctrl-a-b", "x-y", "ctrl-", "", "a--"};
+  const char* broken[] = {"a--b", "a-ctrl", "ctrl-a-b", "x-y", "ctrl-", "", "a--", "ctrl-->x"};
   for (const char* text : broken) {
     Keystroke k{true, true, true, true, base::Str("keep")};
     EXPECT_FALSE(KeystrokeParse(arena, S(text), &k)) << text;
