@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "vorn/runtime/focus.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/text_layout.h"
@@ -56,10 +57,19 @@ bool InputExposesFullAccessibilityText(const InputState* in) {
 bool InputAccessibilitySetValue(InputState* in, App* app, Window* window, const base::Str* text) {
   if (!in || !text || in->disabled || in->readOnly) return false;
   if (InputIsMultiLine(in) && in->text.len > kLargeInputBytes) return false;
+  InputReplaceAll(in, app, window, *text);  // an equal value changes nothing and still counts
+  return true;
+}
+
+bool InputReplaceAll(InputState* in, App* app, Window* window, base::Str text) {
+  if (!in) return false;
+  bool disabled = in->disabled, readOnly = in->readOnly;
+  in->disabled = in->readOnly = false;
   in->undo.overrideSet = 1;
   in->undo.overrideIntent = EditIntent::Other;
-  Selection all{0, in->text.len};
-  InputReplaceTextInRange(in, app, window, &all, *text);  // an equal value changes nothing and still counts
+  Selection all{0, std::max(in->text.len, 0)};
+  bool replaced = InputReplaceTextInRange(in, app, window, &all, text);
+  in->disabled = disabled, in->readOnly = readOnly;
   in->extraCursors.Clear();
   in->affinity = 0;
   int caret = InputIsSingleLine(in) ? InputValue(in).len : 0;
@@ -71,14 +81,53 @@ bool InputAccessibilitySetValue(InputState* in, App* app, Window* window, const 
   in->selectionReversed = 0;
   in->wordAnchorActive = 0;
   if (window) AppInvalidate(window);
-  return true;
+  return replaced;
 }
 
-InputAccessibility& InputAccessibility::WithValueExposed(bool on) {
-  if (input) input->accessibilityValueHidden = on ? 0 : 1;
-  return *this;
+InputAccessibility InputAccessibility::New(const u8* role) {
+  InputAccessibility a;
+  if (role && *role) a.has_role = 1, a.role = *role;
+  return a;
 }
 
-bool InputAccessibilityValueExposed(const InputState* in) { return in && !in->accessibilityValueHidden; }
+InputAccessibility InputAccessibility::WithLabel(base::Str s) const {
+  InputAccessibility a = *this;
+  a.label = s;
+  return a;
+}
+
+InputAccessibility InputAccessibility::WithPlaceholder(base::Str s) const {
+  InputAccessibility a = *this;
+  a.placeholder = s;
+  return a;
+}
+
+InputAccessibility InputAccessibility::WithAccessibilityId(base::Str s) const {
+  InputAccessibility a = *this;
+  a.accessibility_id = s;
+  return a;
+}
+
+InputAccessibility InputAccessibility::WithValueExposed(bool on) const {
+  InputAccessibility a = *this;
+  a.value_exposed = on ? 1 : 0;
+  return a;
+}
+
+void InputSetAccessibility(InputState* in, const InputAccessibility& record) {
+  if (!in) return;
+  in->accessibilitySet = 1;
+  in->accessibility = record;
+}
+
+bool InputAccessibilityValueExposed(const InputState* in) {
+  return in && (!in->accessibilitySet || in->accessibility.value_exposed);
+}
+
+void InputAccessibilityFocus(InputState* in, Window* window) {
+  if (in && window && !in->disabled && in->focusId != 0) WindowSetFocusId(window, in->focusId);
+}
+
+bool InputIsEditable(const InputState* in) { return !in->disabled && !in->readOnly; }
 
 }  // namespace vorn

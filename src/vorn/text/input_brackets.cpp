@@ -77,7 +77,7 @@ bool StrSameBytes(base::Str a, base::Str b) {
 
 LanguageConfig InputLanguageConfigOf(const InputState* s, App* app) {
   base::Str name("", 0);
-  if (s && s->highlighter.Language) name = s->highlighter.Language(s->highlighter.context);
+  if (s && s->highlighter.language) name = s->highlighter.Language();
   return InputLanguageConfig(app, name);
 }
 

@@ -25,7 +25,7 @@ void HighlightChange::Release() {
   InputState* s = state;
   state = nullptr;
   if (!s || --s->editDepth > 0) return;
-  if (s->highlightPending && s->highlighter.Update) InputDriveHighlighter(s, s->folding && s->multiLineKind == 2);
+  if (s->highlightPending && s->highlighter.update) InputDriveHighlighter(s, s->folding && s->multiLineKind == 2);
 }
 
 // --- Edit log ---
@@ -37,7 +37,7 @@ void EditLogOverflow(InputState* state) {
 }
 
 void EditLogRecord(InputState* state, int start, int end, int inserted) {
-  if (!state->highlighter.Update || state->editLogOverflow) return;
+  if (!state->highlighter.update || state->editLogOverflow) return;
   if (state->editLog.len >= kEditLogMax) {
     EditLogOverflow(state);
     return;
@@ -63,7 +63,7 @@ void HighlighterFullPass(InputState* state, bool folding) {
   InputEdit all;
   all.oldEndByte = -1;
   all.newEndByte = state->text.len;
-  state->highlighter.Update(state->highlighter.context, &all, InputCStr(state), state->text.len, folding);
+  state->highlighter.Update(&all, base::Str(InputCStr(state), state->text.len), folding);
 }
 
 // The text after every logged edit, newest first from the live text; false when a copy fails.
@@ -88,23 +88,19 @@ bool HighlighterTexts(InputState* state, InputEditWithText* out, int c) {
 }  // namespace
 
 void InputDriveHighlighter(InputState* state, bool folding) {
-  if (!state || !state->highlighter.Update) return;
+  if (!state || !state->highlighter.update) return;
   int c = state->editLog.len;
   base::Arena* temp = base::GetTempArena();
   u64 mark = temp ? base::ArenaUsed(temp) : 0;
   InputHighlighter& h = state->highlighter;
   bool full = state->editLogOverflow || c == 0 || (c >= 2 && i64(state->text.len) * (c - 1) > kEditReplayCopyLimit);
   if (!full && c == 1) {
-    h.Update(h.context, &state->editLog[0].edit, InputCStr(state), state->text.len, folding);
+    h.Update(&state->editLog[0].edit, base::Str(InputCStr(state), state->text.len), folding);
   } else if (!full) {
     auto* edits =
         temp ? static_cast<InputEditWithText*>(temp->Push(u64(c) * sizeof(InputEditWithText), 8, true)) : nullptr;
     full = !edits || !HighlighterTexts(state, edits, c);
-    if (!full && h.UpdateBatch) {
-      h.UpdateBatch(h.context, edits, c, folding);
-    } else if (!full) {
-      for (int i = 0; i < c; i++) h.Update(h.context, &edits[i].edit, edits[i].text, edits[i].textLen, folding);
-    }
+    if (!full) h.UpdateBatch(edits, c, folding);
   }
   if (full) HighlighterFullPass(state, folding);
   if (temp) temp->PopTo(mark);

@@ -6,6 +6,7 @@
 //   TextSplice ── edit log (≤ 64) ── HighlightChange ends at depth 0 ── InputDriveHighlighter
 //   pipeline ── EditBatchPush ── EmitEditsAndChange ── on_edits, then the change event
 
+#include "vorn/base/arena.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/text/rope.h"
@@ -45,14 +46,57 @@ struct InputEditBatch {
   const InputState* state = nullptr;
 };
 
+struct TextSpan;
+struct FoldRange;
+struct Ctx;
+struct El;
+
+// Maps a highlight capture name to a span style; fills *out and answers true when it knows the
+// name. Without a function it knows none.
+struct HighlightStyleResolver {
+  void* user_data = nullptr;
+  bool (*style)(void* user_data, base::Str name, TextSpan* out) = nullptr;
+
+  bool Style(base::Str name, TextSpan* out) const;
+};
+
+// A language's highlighter plugged into a state. Every member forwards to its function and gives
+// a neutral answer (nothing, 0, the empty string) when that function is not set. `drop` releases
+// user_data when the state lets the highlighter go.
 struct InputHighlighter {
-  void* context = nullptr;
-  base::Str (*Language)(void* context) = nullptr;
-  void (*Update)(void* context, const InputEdit* edit, const char* text, i32 len, bool folding) = nullptr;
-  void (*UpdateBatch)(void* context, const InputEditWithText* edits, i32 count, bool folding) = nullptr;
-  void* (*Styles)(void* context) = nullptr;
-  void* (*FoldRanges)(void* context) = nullptr;
-  void (*Drop)(void* context) = nullptr;
+  void* user_data = nullptr;
+  base::Str (*language)(void* user_data) = nullptr;
+  void (*update)(void* user_data, const InputEdit* edit, const char* text, i32 len, bool folding) = nullptr;
+  void (*update_batch)(void* user_data, const InputEditWithText* edits, i32 count, bool folding) = nullptr;
+  // Spans of the range, allocated in the arena; returns their count.
+  int (*styles)(void* user_data, Selection range, const HighlightStyleResolver* resolver, base::Arena* arena,
+                TextSpan** out) = nullptr;
+  // Fold ranges of the text within the range, allocated in the arena; returns their count.
+  int (*fold_ranges)(void* user_data, base::Str text, Selection range, base::Arena* arena, FoldRange** out) = nullptr;
+  void (*drop)(void* user_data) = nullptr;
+
+  base::Str Language() const;
+  void Update(const InputEdit* edit, base::Str text, bool folding) const;
+  // update_batch when set, else update once per edit with that edit's own text.
+  void UpdateBatch(const InputEditWithText* edits, int count, bool folding) const;
+  int Styles(Selection range, const HighlightStyleResolver* resolver, base::Arena* arena, TextSpan** out) const;
+  int FoldRanges(base::Str text, Selection range, base::Arena* arena, FoldRange** out) const;
+};
+
+// Makes a highlighter for a language name; true when *out holds a working one.
+struct InputHighlighterFactory {
+  void* user_data = nullptr;
+  bool (*create)(void* user_data, base::Str language, InputHighlighter* out) = nullptr;
+
+  bool Create(base::Str language, InputHighlighter* out) const;
+};
+
+// Builds the fold button icon of a line; null without a function.
+struct FoldIconRenderer {
+  void* user_data = nullptr;
+  El* (*render)(void* user_data, Ctx* ctx, int line, bool folded) = nullptr;
+
+  El* Render(Ctx* ctx, int line, bool folded) const;
 };
 
 constexpr int kEditLogMax = 64;

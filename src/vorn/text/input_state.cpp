@@ -35,7 +35,7 @@ InputState::~InputState() {
   base::StrFree(compositionSnapshot);
   MaskPatternFree(&mask);
   InlineTokenStoreFree(tokens);
-  if (highlighter.Drop) highlighter.Drop(highlighter.context);
+  if (highlighter.drop) highlighter.drop(highlighter.user_data);
 }
 
 // --- Values ---
@@ -117,7 +117,7 @@ void InputSetMaskPattern(InputState* state, MaskPattern pattern) {
   }
   MaskPatternFree(&state->mask);
   state->mask = pattern;
-  state->maskPlaceholderShown = 1;
+  state->maskSet = 1;
   base::Str shown = MaskPlaceholder(base::GetTempArena(), &state->mask);
   if (shown.s && shown.len > 0) InputSetPlaceholder(state, shown);
 }

@@ -15,6 +15,7 @@
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 #include "vorn/runtime/app.h"
+#include "vorn/text/input_accessibility.h"
 #include "vorn/text/input_cursors.h"
 #include "vorn/text/input_highlight.h"
 #include "vorn/text/input_mask.h"
@@ -33,7 +34,7 @@ struct Window;
 struct PaintCtx;
 struct InlineTokenStore;
 
-enum InputModeKind : u8 { InputSingleLine = 0, InputMultiLine = 1, InputCodeEditor = 2 };
+enum InputModeValue : u8 { InputSingleLine = 0, InputMultiLine = 1, InputCodeEditor = 2 };
 
 struct InputDragRecord {
   u8 valid = 0;
@@ -148,7 +149,7 @@ struct InputState {
   i32 gestureAnchor = -1;
   UndoManager undo;
   MaskPattern mask;
-  u8 maskPlaceholderShown = 0;
+  u8 maskSet = 0;         // InputSetMaskPattern ran
   base::Str placeholder;  // heap, NUL-terminated
 
   // --- Focus and permissions ---
@@ -159,8 +160,14 @@ struct InputState {
   u8 hasMin = 0, hasMax = 0;
   f64 minValue = 0, maxValue = 0;
   u8 masked = 0;
-  u8 accessibilityValueHidden = 0;  // InputAccessibility::WithValueExposed(false)
+  u8 loading = 0;           // the owner is loading the content (shown by wrappers)
+  u8 accessibilitySet = 0;  // InputSetAccessibility ran
+  InputAccessibility accessibility;
   InlineTokenStore* tokens = nullptr;
+  u8 tokenChips = 0;           // the last render drew chips
+  u64 tokenWidthKey = 0;       // what the chip widths were measured for
+  base::Vec<f32> tokenWidths;  // one per token
+  base::Vec<i32> rewrapLines;  // buffer lines whose soft wrap must be recomputed
   u8 clearOnEscape = 0;
   u8 submitOnEnter = 0;
   OptionalByte inputAction;
@@ -195,10 +202,16 @@ struct InputState {
   u64 wrapMapVersion = 0;
   u8 wrapMapValid = 0;
   i32 wrappedRowCount = 0;
-  u16 laidOutTextStyle = 0;
+  u16 measureFontBits = 0;  // the text element's weight bits with mono (bit 4) and family (bits 9-15)
   u16 textStyle = 0;
   u8 managesScroll = 0;
   f32 offsetX = 0;  // single-line horizontal scroll
+  i32 align = 0;    // of a single line's text: 0 start, 1 centre, 2 end (set by its element)
+  // A scroll asked for from outside, applied at the next layout and consumed when painted.
+  f32 scrollRequestX = 0;
+  f64 scrollRequestY = 0;
+  u8 scrollRequested = 0;
+  Rgba textColor = Rgba{23, 23, 23, 255};  // resolved by the last render; decorations' default
   f32 managedOffset = 0;
   f64 scrollPos = 0;
   f64 scrollOrigin = 0;

@@ -22,7 +22,7 @@ f64 RowLineHeight(const InputState* s) { return s->lineHeight > 0 ? s->lineHeigh
 int InputSyntaxContextAt(InputState* state, App* app, base::Str text, int offset) {
   if (!state || !app) return 0;
   base::Str language("", 0);
-  if (state->highlighter.Language) language = state->highlighter.Language(state->highlighter.context);
+  if (state->highlighter.language) language = state->highlighter.Language();
   SyntaxContextResolver r = InputSyntaxContextResolver(app, language);
   return r.fn ? r.fn(r.context, text, offset) : 0;
 }

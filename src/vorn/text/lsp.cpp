@@ -105,7 +105,7 @@ int Lsp::SemanticTokensForRange(const Lsp* b, Selection range, HighlightStyleRes
   int kept = 0;
   for (int i = 0; i < got; i++) {
     TextSpan span;
-    if (!resolver.fn || !resolver.fn(resolver.context, ranges[i].type, &span)) continue;
+    if (!resolver.Style(ranges[i].type, &span)) continue;
     span.start = ranges[i].start;
     span.end = ranges[i].end;
     if (out && kept < capacity) out[kept] = span;

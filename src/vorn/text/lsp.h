@@ -16,6 +16,7 @@
 #include "vorn/base/vec.h"
 #include "vorn/elements/color.h"
 #include "vorn/text/input_action.h"
+#include "vorn/text/input_highlight.h"
 #include "vorn/text/rope.h"
 
 namespace vorn {
@@ -157,11 +158,6 @@ struct DocumentRangeSemanticTokensProvider {
   int (*tokens)(void* context, base::Str text, Selection range, SemanticToken* out, int capacity) = nullptr;
 
   static void Install(const DocumentRangeSemanticTokensProvider& provider, InputState* state);
-};
-
-struct HighlightStyleResolver {
-  void* context = nullptr;
-  bool (*fn)(void* context, base::Str type, TextSpan* span) = nullptr;
 };
 
 // --- Code actions, hover, definitions, colours ---

@@ -171,7 +171,7 @@ TEST_F(Accessibility, PasswordsAndHiddenValuesExposeNoText) {
   InputSetValue(&password, base::Str("secret"));
   InputSetValue(&hidden, base::Str("private"));
   InputSetValue(&plain, base::Str("hello"));
-  InputAccessibility{&hidden}.WithValueExposed(false);
+  InputSetAccessibility(&hidden, InputAccessibility::New(nullptr).WithValueExposed(false));
   plain.selection = Selection{4, 1};
   plain.selectionReversed = 1;
   S().build = [&](Ctx* c) {

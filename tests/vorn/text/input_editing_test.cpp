@@ -202,7 +202,7 @@ TEST(InputEnter, InsideAStringAddsNoLevel) {
   InputSetSyntaxContextResolver(ra.app, base::Str("quoted"), SyntaxContextResolver{InString, nullptr});
   InputState s;
   Code(&s, "  s = \"{|}\"");
-  s.highlighter.Language = Lang;
+  s.highlighter.language = Lang;
   InputPerform(&s, ra.app, nullptr, InputAction::Enter, false, false);
   EXPECT_EQ(Marked(s), "  s = \"{\n  |}\"");
 }
@@ -237,7 +237,7 @@ TEST(InputEnter, RulesOfTheLanguageDecide) {
     Code(&s, c.before);
     static std::string name;
     name = c.language;
-    s.highlighter.Language = [](void*) { return base::Str(name.c_str()); };
+    s.highlighter.language = [](void*) { return base::Str(name.c_str()); };
     InputPerform(&s, ra.app, nullptr, InputAction::Enter, false, false);
     EXPECT_EQ(Marked(s), c.after);
   }
@@ -251,7 +251,7 @@ TEST(InputEnter, ADecreasePatternDropsALevelBeforeACloser) {
   InputSetLanguageConfig(ra.app, base::Str("dec"), c);
   InputState s;
   Code(&s, "    x|}", 2);
-  s.highlighter.Language = [](void*) { return base::Str("dec"); };
+  s.highlighter.language = [](void*) { return base::Str("dec"); };
   InputPerform(&s, ra.app, nullptr, InputAction::Enter, false, false);
   EXPECT_EQ(Marked(s), "    x\n  |}");
 }

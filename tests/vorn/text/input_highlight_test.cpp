@@ -28,9 +28,9 @@ struct FakeHighlighter {
     static_cast<FakeHighlighter*>(c)->batches.push_back(b);
   }
   void Attach(InputState* s, bool batch) {
-    s->highlighter.context = this;
-    s->highlighter.Update = &Update;
-    if (batch) s->highlighter.UpdateBatch = &UpdateBatch;
+    s->highlighter.user_data = this;
+    s->highlighter.update = &Update;
+    if (batch) s->highlighter.update_batch = &UpdateBatch;
   }
 };
 

@@ -1,0 +1,50 @@
+#pragma once
+// Between an input's text and the text elements that show it: tabs expanded into spaces up to
+// the next stop with a table from text offsets to shown offsets, styled runs of several sources
+// merged into one list, the document runs of one row cut to it, and a row's washes (search
+// matches, document colours).
+
+#include "vorn/base/arena.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/elements/el_records.h"
+
+namespace vorn {
+
+struct El;
+struct InputEditorStyle;
+struct InputState;
+struct PaintCtx;
+
+// The style bytes of a run: underline, wavy underline, weight in hundreds (0 unset), font style
+// (0 unset). The text painter reads the first two.
+constexpr int kSpanUnderline = 0, kSpanWavy = 1, kSpanWeight = 2, kSpanStyle = 3;
+
+struct TabShown {
+  base::Str text;
+  const i32* map = nullptr;  // null: nothing expanded; else map[o] for o in [0, map_len]
+  i32 map_len = 0;
+
+  // The shown offset of a text offset (below 0 counts as 0, past the end as the end).
+  int Shown(int offset) const;
+};
+
+TabShown ShowTabs(base::Arena* arena, PaintCtx* pc, const InputState* state, base::Str text);
+// The shaped width of a piece of text in a font, or 0.6 × the size per code point when it cannot
+// be shaped.
+f32 TabSliceWidth(PaintCtx* pc, base::Str text, f32 fontSize, u16 fontBits);
+
+// Merges the overlays into the sorted runs (which have room for `capacity`); `scratch` holds
+// `capacity` runs. Returns the new run count.
+int InputComposeSpans(TextSpan* runs, int runCount, const TextSpan* overlays, int overlayCount, int capacity,
+                      TextSpan* scratch);
+// Gives the row [rowStart, rowEnd) its part of the runs, as spans or (with weights or styles) as
+// highlights. *cursor carries over to the next row of the same frame.
+void ApplyInputDocumentSpans(El* el, const TextSpan* runs, int runCount, int rowStart, int rowEnd, const TabShown* tabs,
+                             int* cursor);
+// The row [rowStart, rowStart + rowLen)'s search-match washes (current one in its own colour) and
+// document colours. *matchCursor carries over to the next row of the same frame.
+void RowMatchWashes(base::Arena* arena, El* el, const InputEditorStyle& style, const InputState* state, int rowStart,
+                    int rowLen, int* matchCursor, const TabShown* tabs);
+
+}  // namespace vorn
