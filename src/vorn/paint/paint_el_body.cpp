@@ -204,6 +204,7 @@ void PaintContent(PaintCtx* pc, El* el) {
   if (el->kind == ElIcon) PaintIcon(pc, el);
   if (el->kind == ElImage) PaintImage(pc, el);
   if (el->kind == ElChart) DrawChart(pc, el);
+  if (el->kind == ElDiv && el->caret >= 0) PaintFrameCaret(pc, el);
 }
 
 // --- Subtree ---

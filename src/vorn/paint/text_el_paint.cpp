@@ -270,6 +270,20 @@ void PaintCaretAt(PaintCtx* pc, El* el, f32 fontSize, int offset, bool affinity,
   CanvasFillRect(pc, x, c.y, width, c.h, el->caretColor);
 }
 
+void PaintFrameCaret(PaintCtx* pc, El* el) {
+  if (!pc || !el || el->caret < 0 || el->kind == ElText || !el->input) return;
+  InputState* in = el->input;
+  f32 lineHeight = in->lineHeight > 0 ? in->lineHeight : 20;
+  f32 x = el->bounds.x + el->style.padL;
+  f32 y = el->bounds.y + (el->bounds.h - lineHeight) / 2;
+  in->caretX = x - el->bounds.x;
+  if (pc->window) in->caretFrame = pc->window->frame;
+  if (el->caretColor.a == 0) return;
+  f32 s = pc->dpi > 0 ? pc->dpi / 96 : 1;
+  f32 width = std::max(std::round(el->caretWidth * s), 1.0f) / s;
+  CanvasFillRect(pc, std::round(x * s) / s, y, width, lineHeight, el->caretColor);
+}
+
 // --- Line clamping ---
 
 namespace {

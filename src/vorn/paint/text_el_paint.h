@@ -50,6 +50,9 @@ void PaintGlyphStrike(PaintCtx* pc, f32 originX, f32 originY, const Bounds& rect
                       Rgba color);
 // The caret and the extra carets.
 void PaintCaret(PaintCtx* pc, El* el, f32 fontSize);
+// The caret an empty input puts on its frame element: at the content box's start, one input line
+// high, centred in the frame like the placeholder beside it.
+void PaintFrameCaret(PaintCtx* pc, El* el);
 // One caret snapped to device pixels, at least one device pixel wide; with writeOutputs the
 // bound input state and the caret outputs learn where it is.
 void PaintCaretAt(PaintCtx* pc, El* el, f32 fontSize, int offset, bool affinity, bool writeOutputs);

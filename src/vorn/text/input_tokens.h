@@ -178,6 +178,14 @@ int InputReplaceRangeWithToken(InputState* state, App* app, Window* window, int 
                                const InlineToken& token);
 int InputReplaceWithToken(InputState* state, App* app, Window* window, const InlineToken& token);
 
+// --- Hover ---
+// Compares a chip hover (the token at `start`, whether the pointer is inside its bounds) with the
+// stored hover and updates it; true with an enter or leave event when the hovered token changed.
+bool InputTokenHover(InputState* state, int start, Bounds bounds, bool inside, const InlineTokenSpan& span,
+                     InlineTokenHoverEvent* out);
+// True with a leave event when the hovered token is gone after an edit.
+bool InputReconcileTokenHover(InputState* state, InlineTokenHoverEvent* out);
+
 // Calls the store's click handler for the token the primary selection covers exactly, as if its
 // chip had been clicked; nothing when no shown token is selected or its ends were not painted.
 void ActivateSelectedToken(InputState* state, App* app, Window* window);

@@ -1,0 +1,82 @@
+// The x of a byte offset within a wrapped row, from the row's fragments: text measured in the
+// input's font with tabs at their stops, chips at their cached widths (a caret inside a chip sits
+// on its left edge). At most 62 chips and text pieces are walked per row.
+
+#include "vorn/editor_view/wrap_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "vorn/editor_view/shown_tabs.h"
+#include "vorn/editor_view/tab_stops.h"
+#include "vorn/text/input_state.h"
+#include "vorn/text/input_tokens.h"
+#include "vorn/text/text_measure.h"
+
+namespace vorn {
+
+int WrapRowFragments(const InputState* s, base::Str, WrapRowSpan span, WrapFragment* out, int capacity) {
+  if (!out || capacity < 1) return 0;
+  int n = 0, pos = span.start;
+  bool chips = InputTokensVisible(s), any = false;
+  const base::Vec<InlineTokenSpan>* spans = chips ? &s->tokens->spans : nullptr;
+  bool widths = spans && s->tokenWidths.len == spans->len;
+  for (int i = 0; spans && i < spans->len && n < std::min(capacity - 1, 62); i++) {
+    int a = (*spans)[i].start - span.line_start, b = (*spans)[i].end - span.line_start;
+    if (b <= span.start || a >= span.end) continue;
+    if (a > pos) out[n++] = WrapFragment{pos, a, 0, 0};
+    out[n++] = WrapFragment{a, b, 1, widths ? s->tokenWidths[i] : 0};
+    pos = b;
+    any = true;
+  }
+  if (!(any && pos >= span.end) && n < capacity) out[n++] = WrapFragment{pos, span.end, 0, 0};
+  return n;
+}
+
+namespace {
+
+struct AdvanceFont {
+  PaintCtx* pc;
+  f32 size;
+  u16 bits;
+};
+
+f32 MeasurePiece(void* context, base::Str text) {
+  auto* f = static_cast<AdvanceFont*>(context);
+  f32 w = 0;
+  return TextMeasureAdvance(f->pc, TextNoLineBreaks(base::GetTempArena(), text), f->size, f->bits, &w) ? w : 0;
+}
+
+}  // namespace
+
+f32 WrapTextAdvance(PaintCtx* pc, const InputState* s, base::Str text) {
+  if (text.len <= 0 || !pc) return 0;
+  f32 size = s->fontSize > 0 ? s->fontSize : 14;
+  AdvanceFont font{pc, size, s->measureFontBits};
+  if (!std::memchr(text.s, '\t', size_t(text.len))) return MeasurePiece(&font, text);
+  f32 space = TabSliceWidth(pc, base::Str(" ", 1), size, s->measureFontBits);
+  if (!(space > 0)) space = 0.6f * size;
+  f32 tab = f32(s->tabSize >= 1 ? s->tabSize : 2) * space;
+  return TabExpandedWidth(text, tab, MeasurePiece, &font);
+}
+
+f32 WrapRowX(PaintCtx* pc, const InputState* s, base::Str line, WrapRowSpan span, int offset) {
+  WrapFragment frags[kWrapFragmentsMax];
+  int n = WrapRowFragments(s, line, span, frags, kWrapFragmentsMax);
+  f32 x = span.x;
+  for (int i = 0; i < n; i++) {
+    const WrapFragment& f = frags[i];
+    if (f.start >= offset) break;
+    if (f.is_chip) {
+      if (offset < f.end) break;
+      x += f.width;
+      continue;
+    }
+    int end = std::min(offset, f.end);
+    x += WrapTextAdvance(pc, s, base::Str(line.s + f.start, end - f.start));
+    if (offset < f.end) break;
+  }
+  return x;
+}
+
+}  // namespace vorn
