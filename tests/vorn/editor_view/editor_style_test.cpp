@@ -10,6 +10,7 @@
 
 #include "test_str.h"
 #include "vorn/runtime/accessibility.h"
+#include "vorn/runtime/window.h"
 #include "vorn/theme/semantic_tokens.h"
 
 namespace vorn {
@@ -151,6 +152,69 @@ TEST(InputReplaceAll, DisabledSingleLineStillReplacedAndStaysDisabled) {
   EXPECT_TRUE(InputReplaceAll(&area, nullptr, nullptr, S("one\ntwo")));
   EXPECT_EQ(area.selection.start, 0);
   EXPECT_TRUE(area.readOnly);
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST(InputExtras, ViewsAnswerForWhatTheStateHolds) {
+  EXPECT_FALSE(InputExtras{nullptr}.HasHover());
+  InputState s;
+  InputExtras x{&s};
+  EXPECT_FALSE(x.HasSemanticTokens() || x.HasDocumentColors() || x.HasHover() || x.HasInlineCompletion());
+  s.documentColors.Append(DocumentColor{0, 1, Rgba{1, 1, 1, 255}});
+  s.hoverPopover.text = base::Str("doc");
+  EXPECT_TRUE(x.HasDocumentColors());
+  EXPECT_TRUE(x.HasHover());
+  // Editor views exist only over code editors.
+  s.definitionProvider.definitions = [](void*, base::Arena*, base::Str, int, DefinitionLink*, int) { return 0; };
+  EXPECT_FALSE(EditorExtras::Of(&s).HasDefinition());
+  s.mode = InputCodeEditor;
+  EXPECT_TRUE(EditorExtras::Of(&s).HasDefinition());
+  EXPECT_FALSE(EditorExtras::Of(&s).HasCodeActions());
+  s.codeActionProviders.Append(CodeActionEntry{});
+  EXPECT_TRUE(EditorExtras::Of(&s).HasCodeActions());
+}
+
+TEST(InputAccessibility, ChainedCopiesAndTheStateBlock) {
+  u8 role = RoleTextInput;
+  InputAccessibility a = InputAccessibility::New(&role).WithLabel(base::Str("Name")).WithValueExposed(false);
+  InputAccessibility b = a.WithPlaceholder(base::Str("Your name"));
+  EXPECT_EQ(a.placeholder.len, 0);  // each call is a copy
+  EXPECT_EQ(Std(b.label), "Name");
+  EXPECT_EQ(b.has_role, 1);
+  u8 none = 0;
+  EXPECT_EQ(InputAccessibility::New(&none).has_role, 0);
+  EXPECT_EQ(InputAccessibility::New(nullptr).value_exposed, 1);
+  InputState s;
+  EXPECT_TRUE(InputAccessibilityValueExposed(&s));
+  InputSetAccessibility(&s, b);
+  EXPECT_FALSE(InputAccessibilityValueExposed(&s));
+  EXPECT_EQ(Std(s.accessibility.placeholder), "Your name");
+  InputSetAccessibility(nullptr, b);  // nothing
+}
+
+TEST(InputBase, FocusedRefinementOnlyWhileTheWindowFocusesIt) {
+  base::Arena* arena = base::ArenaNew();
+  Window window;
+  Ctx ctx;
+  ctx.arena = arena;
+  ctx.window = &window;
+  Style ring;
+  ring.opacity = 0.25f;
+  InputStyles styles = InputStyles{}.Focused(ring, StyleField::Opacity);
+  InputPresentation p;
+  p.focus_id = 9;
+  EXPECT_FLOAT_EQ(InputBase::New(&ctx, base::Str("a"), p, styles)->style.opacity, 1);
+  window.focusedId = 9;
+  EXPECT_FLOAT_EQ(InputBase::New(&ctx, base::Str("a"), p, styles)->style.opacity, 0.25f);
+  p.focus_id = 0;  // no focus id yet: never focused
+  window.focusedId = 0;
+  EXPECT_FLOAT_EQ(InputBase::New(&ctx, base::Str("a"), p, styles)->style.opacity, 1);
+  base::ArenaDelete(arena);
 }
 
 }  // namespace

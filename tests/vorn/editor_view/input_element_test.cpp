@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "pango_reference.h"
 #include "test_str.h"
@@ -255,6 +256,37 @@ TEST_F(InputFrame, ChipClickSelectsTheTokenAndCallsBackOnce) {
   Draw();
   TestSimulateClick(w, at, Modifiers{});
   EXPECT_EQ(calls.clicks, 1);
+}
+
+struct HoverLog {
+  std::vector<std::string> events;
+};
+
+TEST_F(InputFrame, ChipHoverEntersLeavesAndLeavesWhenTheTokenGoes) {
+  InputSetValue(&s, S("to bob now"));
+  SetTokens(&s, {Token(3, 6, "bob", "Bob")});
+  HoverLog log;
+  InlineTokenStore* store = InputTokens(&s);
+  store->onHover = [](const InlineTokenHoverEvent* e, Ctx*, void* data) {
+    static_cast<HoverLog*>(data)->events.push_back((e->entered ? "enter " : "leave ") + Std(e->label) + " " +
+                                                   std::to_string(e->start) + "-" + std::to_string(e->end));
+  };
+  store->hoverData = &log;
+  Draw();
+  El* chip = Child()->firstChild->next;
+  ASSERT_NE(chip, nullptr);
+  Bounds b = chip->bounds;
+  TestSimulateMouseMove(w, base::PointF{b.x + b.w / 2, b.y + b.h / 2}, false, 0, Modifiers{});
+  TestSimulateMouseMove(w, base::PointF{b.x + b.w / 2 + 1, b.y + b.h / 2}, false, 0, Modifiers{});
+  ASSERT_EQ(log.events, (std::vector<std::string>{"enter Bob 3-6"}));
+  TestSimulateMouseMove(w, base::PointF{b.x + b.w + 40, b.y + b.h / 2}, false, 0, Modifiers{});
+  EXPECT_EQ(log.events, (std::vector<std::string>{"enter Bob 3-6", "leave Bob 3-6"}));
+  // Hovered again, then the text is replaced: the next frame reports the leave.
+  TestSimulateMouseMove(w, base::PointF{b.x + b.w / 2, b.y + b.h / 2}, false, 0, Modifiers{});
+  InputReplaceAll(&s, app, w, S("gone"));
+  Draw();
+  ASSERT_EQ(log.events.size(), 4u);
+  EXPECT_EQ(log.events[3], "leave Bob 3-6");
 }
 
 El* CountingChip(Ctx* ctx, const InlineTokenContext* token, void* data) {
