@@ -188,6 +188,11 @@ State DocumentContainerNewAfter(Tokenizer* t) {
 State DocumentContainersAfter(Tokenizer* t) {
   Tokenizer* flow = t->flow_child;
   flow->lazy = t->containers_continued != t->containers.len ? 1 : 0;
+  // Frontmatter belongs to the document alone: the flow starts where the first content does,
+  // which after frontmatter is some lines on.
+  if (t->last_flow_chunk < 0) {
+    while (flow->point.index < t->parse_state->length && PointBefore(flow->point, t->point)) MoveOne(flow);
+  }
   DefineSkip(flow, t->point);
   if (t->current < 0) return Retry(StateName::DocumentFlowEnd);
   EnterLink(t, Name::Data, Link{t->last_flow_chunk, -1, (i32)ContentKind::Flow});

@@ -48,7 +48,9 @@ using html_test::Para;
 TEST(MarkdownHtml, BlockKindsEndOnTheirOwnConditions) {
   const std::string raw = "<pre class=\"x\">\n\n*a*\n</PRE> tail\nb";
   const std::string comment = "<!-- a\n\nb -->\nc";
-  const std::string instruction = "<?php\n\n??>\nc";
+  const std::string instruction =
+      "<?php\n\n?"
+      "?>\nc";
   const std::string declaration = "<!DOCTYPE html\n>\nc";
   const std::string cdata = "<![CDATA[\n\n]]]>\nc";
   ExpectTrees({

@@ -123,16 +123,21 @@ TEST(MarkdownLabels, Nesting) {
 }
 
 TEST(MarkdownLabels, FootnoteCallsWithoutFootnoteDefinitions) {
-  markdown_test::ExpectTrees({
-      {"[^a]", "Paragraph 0-4\n  Text 0-4 value=\"[^a]\"\n"},
-      // Tried as a link: an ordinary definition of "^a" makes it one, the caret in its text.
-      {"[^a]: /u\n\n[^A]",
-       "Definition 0-8 url=\"/u\" id=\"^a\" label=\"^a\"\nParagraph 10-14\n  LinkReference 10-14 "
-       "id=\"^a\" label=\"^A\"\n    Text 11-13 value=\"^A\"\n"},
-      {"[^a](b)", "Paragraph 0-7\n  Link 0-7 url=\"b\"\n    Text 1-3 value=\"^a\"\n"},
-      // "![^" is no image start while footnote calls are on.
-      {"![^a](b)", "Paragraph 0-8\n  Text 0-1 value=\"!\"\n  Link 1-8 url=\"b\"\n    Text 2-4 value=\"^a\"\n"},
-  });
+  // With footnote definitions off, "[^a]:" begins an ordinary definition.
+  ParseOptions no_footnote_definitions = AllOn();
+  no_footnote_definitions.gfm_footnote_definition = 0;
+  markdown_test::ExpectTrees(
+      {
+          {"[^a]", "Paragraph 0-4\n  Text 0-4 value=\"[^a]\"\n"},
+          // Tried as a link: an ordinary definition of "^a" makes it one, the caret in its text.
+          {"[^a]: /u\n\n[^A]",
+           "Definition 0-8 url=\"/u\" id=\"^a\" label=\"^a\"\nParagraph 10-14\n  LinkReference 10-14 "
+           "id=\"^a\" label=\"^A\"\n    Text 11-13 value=\"^A\"\n"},
+          {"[^a](b)", "Paragraph 0-7\n  Link 0-7 url=\"b\"\n    Text 1-3 value=\"^a\"\n"},
+          // "![^" is no image start while footnote calls are on.
+          {"![^a](b)", "Paragraph 0-8\n  Text 0-1 value=\"!\"\n  Link 1-8 url=\"b\"\n    Text 2-4 value=\"^a\"\n"},
+      },
+      no_footnote_definitions);
   ParseOptions off = AllOn();
   off.gfm_label_start_footnote = 0;
   EXPECT_EQ(Tree("![^a](b)", off), "Paragraph 0-8\n  Image 0-8 url=\"b\" alt=\"^a\"\n");
@@ -159,7 +164,9 @@ TEST(MarkdownLabels, IdentifierIndexAnswersForEveryEntry) {
   // Entries added between lookups are found too (the lists grow during a parse).
   for (size_t i = 0; i < ids.size(); i++) {
     state.definitions.Append(base::Str(ids[i].data(), (int)ids[i].size()));
-    if (i % 500 == 0) EXPECT_TRUE(has(ids[i]));
+    if (i % 500 == 0) {
+      EXPECT_TRUE(has(ids[i]));
+    }
   }
   state.definitions.Append(base::Str(ids[3].data(), (int)ids[3].size()));  // a repeat
   for (const std::string& id : ids) EXPECT_TRUE(has(id)) << id;

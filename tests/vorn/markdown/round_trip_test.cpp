@@ -24,6 +24,7 @@ const char* const kCorpus[] = {
     "x  \ny\\\nz &#35; &#x1F600; &copy\n",
     "[a\nb]: /u\n'title\nline'\n\ntext\n",
     "1) a\n\n   b\n1) c\n\n\n- d\n+ e\n",
+    "---\nt: 1\n---\nsee[^n]\n\n[^n]: note\n    more\n\n- [x] done\n- [ ] open\n",
 };
 
 std::string WithLineEndings(const std::string& s, const char* eol) {
