@@ -180,6 +180,7 @@ struct El {
   Rgba selColor = Rgba{0x6b, 0xb3, 0xf0, 0x5a};
   i32 markStart = -1, markEnd = -1;
   EntityId selectionOwner = kNoEntity;
+  u32 selectionScope = 0;  // a text selection scope key (31 bits) pushed while the element paints; 0 none
   i32 caret = -1;
   Rgba caretColor = RgbaBlack();
   Rgba whitespaceColor;

@@ -13,6 +13,7 @@
 #include "vorn/paint/canvas.h"
 #include "vorn/paint/paint_el_internal.h"
 #include "vorn/runtime/hit_records.h"
+#include "vorn/runtime/window.h"
 
 namespace vorn {
 
@@ -121,9 +122,11 @@ void PaintElNode(PaintCtx* pc, El* el, bool mainWalk) {
   int savedSelStart = pc->winSelStart, savedSelEnd = pc->winSelEnd, savedSelScope = pc->winSelScope;
   f32 savedOpacity = pc->opacity;
   if (st.opacity < 1) pc->opacity *= st.opacity;
+  bool scoped = el->selectionScope != 0 && pc->window && pc->window->selectionScopes.Append(el->selectionScope);
 
   PaintElNodeInner(pc, el, mainWalk);
 
+  if (scoped) pc->window->selectionScopes.RemoveAt(pc->window->selectionScopes.Size() - 1);
   pc->opacity = savedOpacity;
   pc->winSelStart = savedSelStart, pc->winSelEnd = savedSelEnd, pc->winSelScope = savedSelScope;
   pc->groupHovered = savedGroupHovered;

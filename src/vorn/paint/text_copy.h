@@ -14,12 +14,11 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/runtime/app.h"
+#include "vorn/text/text_selection.h"
 
 namespace vorn {
 
 struct PaintCtx;
-
-enum SelectionFormat : u8 { SelectionPlain = 0, SelectionSource = 1, SelectionAuto = 2 };
 
 // The output of one copy: a caller's buffer (NUL-terminated, cut to capacity - 1 bytes) or a
 // builder (which fails the copy when it cannot grow or would pass 0x7FFFFFFE bytes).

@@ -10,6 +10,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/runtime/window.h"
 #include "vorn/text/text_measure.h"
 
 namespace vorn {
@@ -42,7 +43,12 @@ TextFontRanges NoRanges() { return TextFontRanges{}; }
 }  // namespace
 
 // No element opens a selection scope of its own yet, so the scope is the element's focus trap.
-int PaintSelectionScope(const PaintCtx*, const El* el) { return el ? el->style.trapId : 0; }
+// Inside a selection scope the hits carry its key; elsewhere the element's focus trap id.
+int PaintSelectionScope(const PaintCtx* pc, const El* el) {
+  const Window* w = pc ? pc->window : nullptr;
+  if (w && !w->selectionScopes.IsEmpty()) return int(w->selectionScopes[w->selectionScopes.Size() - 1] & 0x7fffffffu);
+  return el ? el->style.trapId : 0;
+}
 
 TextHit ElTextHit(PaintCtx* pc, const El* el, int textStart) {
   TextHit h{};

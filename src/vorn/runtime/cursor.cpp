@@ -164,7 +164,7 @@ void UpdateCursor(Window* w, float x, float y) {
   int d = DecidingRect(pc, index);
   CursorKind kind = CursorDefault;
   CursorImage* custom = nullptr;
-  if (w->buttonsHeld && w->selection && w->selection->dragging) {
+  if (w->buttonsHeld && w->selection && w->selection->selecting) {
     kind = CursorIBeam;
   } else if (d >= 0 && (pc.hits[d].cursor != CursorDefault || pc.hits[d].customCursor)) {
     kind = CursorKind(pc.hits[d].cursor);

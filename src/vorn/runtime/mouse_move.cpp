@@ -163,7 +163,7 @@ void DispatchMouseExit(Window* w, const MouseExitEvent& exit) {
     int pressed = HitPressedRect(w);
     u8 cursor = pressed >= 0 ? w->paint.hits[pressed].cursor : (u8)CursorDefault;
     bool resizing = cursor == CursorResizeLeftRight || cursor == CursorResizeUpDown;
-    bool selecting = (w->selection && w->selection->dragging) || (w->focusedInput && w->focusedInput->dragSelecting);
+    bool selecting = (w->selection && w->selection->selecting) || (w->focusedInput && w->focusedInput->dragSelecting);
     if (resizing || !exit.buttonHeld || selecting) {
       PlatformInput up =
           InputMouseUp(p.pressedButton, w->pointerX, w->pointerY, ModifiersFromBits(w->heldModifiers), 1);

@@ -353,7 +353,7 @@ bool WindowKeepsTextSelectionAt(Window* w, f32 x, f32 y) {
 }
 
 bool WindowSelectionTouchUiContains(Window* w, f32 x, f32 y) {
-  if (!w || !w->selection || !w->selection->editMenuShown) return false;
+  if (!w || !w->selection || !w->selection->editMenuOpen) return false;
   const base::RectF& m = w->selection->editMenuRect;
   return BoundsContain(Bounds{m.x, m.y, m.w, m.h}, x, y);
 }

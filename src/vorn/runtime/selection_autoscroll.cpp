@@ -29,21 +29,21 @@ bool SameAnchor(const SelectionScrollAnchor& a, const SelectionScrollAnchor& b) 
 void WindowSelectionAutoScrollTick(Window* w) {
   if (!w || !w->selection) return;
   WindowSelection* s = w->selection;
-  if (!s->dragging || !s->autoscrollRunning) return;
+  if (!s->selecting || !s->autoscrollRunning) return;
   SelectionScrollAnchor anchor;
   if (!SelectionScrollAnchorOf(w, &anchor) || w->dragActive) {
     StopAutoscroll(s);
     return;
   }
-  if (s->anchorKnown && SameAnchor(anchor, s->anchor)) {
-    if (s->unchangedSteps >= kUnchangedStepsToStop) {
+  if (s->anchorKnown && SameAnchor(anchor, s->autoscrollAnchor)) {
+    if (s->unchangedTicks >= kUnchangedStepsToStop) {
       StopAutoscroll(s);
       return;
     }
-    s->unchangedSteps++;
+    s->unchangedTicks++;
   } else {
-    s->unchangedSteps = 0;
-    s->anchor = anchor;
+    s->unchangedTicks = 0;
+    s->autoscrollAnchor = anchor;
     s->anchorKnown = true;
   }
   WindowDispatchScrollWheel(w, s->lastDragPoint, 0, -s->autoscrollSpeed);

@@ -20,7 +20,7 @@ namespace vorn {
 
 namespace {
 
-bool SelectionHandleDrag(Window* w) { return w->selection && w->selection->handleDrag; }
+bool SelectionHandleDrag(Window* w) { return w->selection && w->selection->edgeDragActive; }
 
 // The visible handle of a snapshot whose touch area holds the point (start handle first).
 bool HandleAt(const TouchSelectionSnapshot& snap, base::PointF at, u8* edge) {
@@ -67,7 +67,7 @@ void TouchDragBegan(Window* w, const TouchDragEvent& d) {
   p.touchOrigin = true;
   p.touchScrollbar = false;
   p.scrollbarDragging = false;
-  if (w->selection) w->selection->handleDrag = false;
+  if (w->selection) w->selection->edgeDragActive = false;
   if (GrabScrollbar(w, d)) {
     p.inputHandle = false;
     SliderTouchDrag(w, d, false);
@@ -93,8 +93,8 @@ void SelectionHandleStep(Window* w, const TouchDragEvent& d) {
   if (d.phase == TouchMoved) WindowSelectionDrag(w, d.current.x + s->grabOffset.x, d.current.y + s->grabOffset.y);
   if (TouchPhaseFinished(d.phase)) {
     WindowSelectionRelease(w);
-    s->handleDrag = false;
-    if (d.phase == TouchEnded) s->editMenuShown = WindowSelectionHas(w);
+    s->edgeDragActive = false;
+    if (d.phase == TouchEnded) s->editMenuOpen = WindowSelectionHas(w);
   }
   AppInvalidate(w);
 }
@@ -194,8 +194,8 @@ void DispatchLongPress(Window* w, const LongPressEvent& e) {
       p.longPressSelection = false;
     } else {
       if (w->selection) {
-        w->selection->editMenuShown = false;
-        w->selection->handleDrag = false;
+        w->selection->editMenuOpen = false;
+        w->selection->edgeDragActive = false;
       }
       // An element that takes the long press keeps the window selection out, unless a custom
       // owner holds a selection of its own: its drag then follows the finger.
@@ -212,7 +212,7 @@ void DispatchLongPress(Window* w, const LongPressEvent& e) {
     if (TouchPhaseFinished(e.phase)) {
       WindowSelectionRelease(w);
       p.longPressSelection = false;
-      if (e.phase == TouchEnded && w->selection) w->selection->editMenuShown = WindowSelectionHas(w);
+      if (e.phase == TouchEnded && w->selection) w->selection->editMenuOpen = WindowSelectionHas(w);
     }
   }
   AppInvalidate(w);

@@ -34,9 +34,9 @@ bool WindowSelectionLongPressStart(Window* w, f32 x, f32 y) {
   WindowSelectionPress(w, x, y, 2, false);
   if (!WindowSelectionHas(w)) return false;
   WindowSelection* s = w->selection;
-  s->touchPresentation = true;
-  s->editMenuShown = true;
-  s->handleDrag = false;
+  s->touchActive = true;
+  s->editMenuOpen = true;
+  s->edgeDragActive = false;
   return true;
 }
 

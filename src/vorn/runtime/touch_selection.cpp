@@ -51,33 +51,33 @@ bool WindowSelectionTouchSnapshot(Window* w, TouchSelectionSnapshot* out) {
     void* state = WindowSelectionOwnerState(w, &o);
     return state && o->snapshot && o->snapshot(state, out);
   }
-  if (!s->touchPresentation || !s->painted || !WindowSelectionHas(w)) return false;
+  if (!s->touchActive || !s->painted || !WindowSelectionHas(w)) return false;
   *out = TouchSelectionSnapshot{};
   out->start = base::RectF{s->startCaret.x, s->startCaret.y, 0, kCaretHandleHeight};
   out->end = base::RectF{s->endCaret.x, s->endCaret.y, 0, kCaretHandleHeight};
   out->startVisible = out->endVisible = true;
-  if (s->handleDrag) {
+  if (s->edgeDragActive) {
     out->dragEdge = s->dragEdge;
     out->dragging = true;
   }
-  out->editMenuShown = s->editMenuShown && !s->handleDrag;
+  out->editMenuShown = s->editMenuOpen && !s->edgeDragActive;
   return true;
 }
 
 void WindowSelectionBeginTouchEdgeDrag(Window* w, u8 edge, base::RectF handle, base::PointF point) {
   WindowSelection* s = WindowSelectionEnsure(w);
   if (!s) return;
-  s->handleDrag = true;
+  s->edgeDragActive = true;
   s->dragEdge = edge;
   s->grabOffset = base::PointF{handle.x + handle.w / 2 - point.x, handle.y + handle.h / 2 - point.y};
-  s->editMenuShown = false;
+  s->editMenuOpen = false;
   if (s->hasOwner) return;       // the owner moves its own ends as it is told the drag
   if (edge == SelectionStart) {  // the moving end is the focus: make the start handle the focus
     base::PointF t = s->startCaret;
     s->startCaret = s->endCaret;
     s->endCaret = t;
   }
-  s->dragging = true;
+  s->selecting = true;
   WindowSelectionPublish(w);
 }
 
@@ -87,10 +87,10 @@ void WindowSelectionDrag(Window* w, f32 x, f32 y) {
   if (s->hasOwner) {
     const SelectionOwner* o = nullptr;
     void* state = WindowSelectionOwnerState(w, &o);
-    if (state && o->drag) o->drag(state, base::PointF{x, y}, s->handleDrag, s->dragEdge);
+    if (state && o->drag) o->drag(state, base::PointF{x, y}, s->edgeDragActive, s->dragEdge);
     return;
   }
-  if (!s->dragging) return;
+  if (!s->selecting) return;
   WindowSelectionDragAt(w, x, y);
   WindowSelectionUpdateAutoScroll(w, base::PointF{x, y});
   WindowSelectionPublish(w);
@@ -104,11 +104,11 @@ void WindowSelectionRelease(Window* w) {
     void* state = WindowSelectionOwnerState(w, &o);
     if (state && o->release) o->release(state);
   }
-  s->handleDrag = false;
+  s->edgeDragActive = false;
   ParticipantAutoScroll(w, s->lastDragPoint, true);
   s->autoscrollRunning = false;
   s->autoscrollSpeed = 0;
-  s->dragging = false;
+  s->selecting = false;
   WindowSelectionPublish(w);
 }
 

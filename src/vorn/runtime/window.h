@@ -153,6 +153,9 @@ struct Window {
 
   base::Arena* frameArena = nullptr;
   WindowSelection* selection = nullptr;
+  // Text selection scope ids, innermost last: text hits painted while it is not empty carry the
+  // key of its top.
+  base::Vec<u64> selectionScopes;
 
   EntityId root;
   base::Vec<EntityId> rendered;  // entities rendered in the last frame

@@ -9,14 +9,15 @@
 #include "vorn/base/types.h"
 #include "vorn/elements/sel_source.h"
 #include "vorn/runtime/app.h"
+#include "vorn/runtime/touch.h"
 #include "vorn/text/input_accessibility.h"
 #include "vorn/text/input_state.h"
+#include "vorn/text/text_selection.h"
 
 namespace vorn {
 
 struct PaintApp;
 struct PaintCtx;
-struct TouchSelectionSnapshot;
 struct Window;
 
 // --- Paint resources (paint_app.cpp) ---
@@ -53,30 +54,80 @@ struct SelectionOwner {
   bool (*has)(void* state) = nullptr;
 };
 
+// Endpoints captured before a re-layout, waiting to be mapped onto the new text hits.
+struct TextSelectionReflow {
+  bool valid = false;
+  int scopeKey = 0;
+  int anchor = -1, focus = -1;
+};
+
+// Both handles visible, as a selection starts before anything was painted.
+inline TouchSelectionSnapshot FreshTouchGeometry() {
+  TouchSelectionSnapshot t;
+  t.startVisible = t.endVisible = true;
+  return t;
+}
+
+// One per window, made on first use. Offsets into the frame's text hits are -1 for none.
 struct WindowSelection {
-  bool dragging = false;
+  bool selecting = false;  // a pointer is held down and drags the selection
+  bool hasText = false;    // the gesture touched selectable text
+  int anchor = -1;
+  int focus = -1;  // the moving end; anchor == focus is a caret
+  TextSelectionReflow pendingReflow;
+  EntityId selectAllView = kNoEntity;  // a text view whose whole text is selected
+  int scopeKey = 0;                    // low 31 bits of the scope
+  TextSelectionScopeId scope;          // 0 until a press adopts the key of the text it hit
+  base::PointF anchorPoint, focusPoint;
+  bool pointsValid = false;
+  bool anchorOnText = false;
+  EntityId anchorParticipant = kNoEntity;
   bool autoscrollRunning = false;
-  float autoscrollSpeed = 0;
+  float autoscrollSpeed = 0;  // points per tick, negative upwards
+  base::PointF autoscrollTarget;
+  bool autoscrollTargetValid = false;
   bool hasLastDragPoint = false;
-  base::PointF lastDragPoint;
-  SelectionScrollAnchor anchor;
+  base::PointF lastDragPoint;              // the last pointer point of the drag
+  SelectionScrollAnchor autoscrollAnchor;  // content bounds and scroll offset at the last tick
   bool anchorKnown = false;
-  int unchangedSteps = 0;
+  int unchangedTicks = 0;
+  bool redragPending = false;
+  bool clipToBounds = false;  // while set, only hits painted under exactly clipBounds count
+  Bounds clipBounds;
+  bool publishing = false;  // re-entrancy guards
+  bool clearing = false;
+  u64 participantFrame = 0;          // stamped into participants that register; advanced once per frame
+  u64 layerFrame = 0;                // the frame the selection layer element was built for
+  base::Vec<EntityId> participants;  // in order of first registration
+  u8 defaultFormat = SelectionPlain;
   // Whether a selection is shown, and its touch presentation: handles, edit menu, handle drag.
   bool present = false;
-  bool touchPresentation = false;
+  bool touchActive = false;
   bool painted = false;
-  bool editMenuShown = false;
-  base::RectF editMenuRect;
-  bool handleDrag = false;
+  TouchSelectionSnapshot paintedTouchGeometry = FreshTouchGeometry();  // handles painted last frame
+  int paintedRange[2] = {-1, -1};
+  bool editMenuOpen = false;
+  base::RectF editMenuRect;  // the touch edit menu: presses inside it keep the selection
+  bool touchUiRegistered = false;
+  bool touchUiRegisteredThisFrame = false;
+  bool edgeDragActive = false;
   u8 dragEdge = 0;  // 0 start, 1 end
   base::PointF grabOffset;
   base::PointF startCaret, endCaret;  // caret points of both ends in the last paint
-  SelectionOwner owner;
+  SelectionOwner owner;               // an outside owner of the selection
   bool hasOwner = false;
+  u64 ownerFrame = 0;          // the frame up to which the owner counts as painted
+  u8 ownerDragState = 1;       // what the owner's drag callback answered last
+  bool unitExtension = false;  // drags extend by whole units (a multi-click made the selection)
+  int unit = 2;                // 2 word, 3 and more line
+  int unitStart = -1, unitEnd = -1;
   // The two ends (anchor and focus, as text indices or atom positions), the participant marker
   // (owner and scope) and a dragged rectangle: what the frame driver hands to the paint context.
   PaintSelectionState ends;
+
+  WindowSelection() = default;
+  WindowSelection(const WindowSelection&) = delete;
+  WindowSelection& operator=(const WindowSelection&) = delete;
 };
 
 // The selection's ends captured before a frame's tree is rebuilt, kept on the frame driver's stack

@@ -1,5 +1,6 @@
-// The window text selection's record lifetime. No selection participant exists yet, so a
-// selection has no scroll anchor and clearing it only ends a drag and its autoscroll.
+// The window text selection's record lifetime, clearing and end-of-frame upkeep. The gestures
+// that set the ends are least bodies: a press creates the record and selects nothing, so a
+// selection has no scroll anchor and nothing to copy until they are built.
 
 #include "vorn/text/window_selection.h"
 
@@ -28,19 +29,33 @@ void* WindowSelectionOwnerState(Window* w, const SelectionOwner** owner) {
   return EntityGet(w->app, w->selection->owner.entity);
 }
 
+// Clears the range and the gesture; the scope, the participants, the counters, the default format
+// and the touch registration stay. Participants lose their parts through the publish.
 void WindowSelectionClear(Window* w) {
-  if (!w || !w->selection) return;
+  if (!w || !w->selection || w->selection->clearing) return;
   WindowSelection* s = w->selection;
-  s->dragging = false;
+  s->clearing = true;
+  s->selecting = false;
+  s->hasText = false;
+  s->anchor = s->focus = -1;
+  s->pointsValid = false;
+  s->selectAllView = kNoEntity;
+  s->unitExtension = false;
+  s->clipToBounds = false;
   s->autoscrollRunning = false;
   s->autoscrollSpeed = 0;
+  s->autoscrollTargetValid = false;
   s->hasLastDragPoint = false;
+  s->redragPending = false;
   s->ends = PaintSelectionState{};
+  WindowSelectionPublish(w);
+  if (w->selection) w->selection->clearing = false;
 }
 
 void WindowSelectionFree(Window* w) {
   if (!w || !w->selection) return;
   WindowSelectionClear(w);
+  WindowSelectionReleaseParticipants(w);
   delete w->selection;
   w->selection = nullptr;
 }
@@ -52,7 +67,6 @@ bool SelectionScrollAnchorOf(Window* w, SelectionScrollAnchor* out) { return fal
 void WindowSelectionPress(Window* w, float, float, int, bool) { WindowSelectionEnsure(w); }
 void WindowSelectionDragAt(Window*, float, float) {}
 void WindowSelectionUpdateAutoScroll(Window*, base::PointF) {}
-void WindowSelectionPublish(Window*) {}
 void ParticipantAutoScroll(Window*, base::PointF, bool) {}
 
 // No participant reflows text yet, so the captured ends are the ends: restoring leaves them.
@@ -70,7 +84,9 @@ void WindowSelectionRestoreReflow(Window* w, SelectionReflow* reflow) {
 }
 
 void WindowSelectionFinishFrame(Window* w) {
-  if (w && w->selection) w->selection->painted = w->selection->present;
+  if (!w || !w->selection) return;
+  w->selection->painted = w->selection->present;
+  WindowSelectionPruneParticipants(w);
 }
 
 // The record holds no selected range until the selection subsystem lands: nothing to copy.

@@ -16,5 +16,9 @@ struct Window;
 void WindowSelectionSetOwner(Window* w, const SelectionOwner* owner);
 // Clears the window text selection.
 void WindowSelectionClear(Window* w);
+// End-of-frame upkeep of the participants (text_selection_participants.cpp).
+void WindowSelectionPruneParticipants(Window* w);
+// Unregisters every participant of a window whose selection goes away.
+void WindowSelectionReleaseParticipants(Window* w);
 
 }  // namespace vorn

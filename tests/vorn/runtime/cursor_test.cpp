@@ -84,7 +84,7 @@ TEST_F(CursorTest, APressedElementKeepsItsCursorWhileTheButtonIsHeld) {
 TEST_F(CursorTest, DraggingTheWindowSelectionShowsTheIBeam) {
   Hit(1, Bounds{0, 0, 200, 200});
   Press(10, 10);
-  WindowSelectionEnsure(w)->dragging = true;
+  WindowSelectionEnsure(w)->selecting = true;
   Move(50, 50);
   EXPECT_EQ(N().cursor, CursorIBeam);
 }

@@ -125,20 +125,20 @@ TEST_F(TouchHostTest, ALongPressFiresExactlyOnceWhoeverNoticesIt) {
 
 TEST_F(TouchHostTest, ATouchOnASelectionHandleDragsItAtOnce) {
   WindowSelection* s = WindowSelectionEnsure(w);
-  s->present = s->painted = s->touchPresentation = true;
+  s->present = s->painted = s->touchActive = true;
   s->startCaret = base::PointF{100, 100};
   s->endCaret = base::PointF{200, 100};
   WindowTouchBegin(w, 122, 100);  // x + 22 of the start handle: outside it
   EXPECT_EQ(w->longPressState, TouchUndecided);
-  EXPECT_FALSE(s->handleDrag);
+  EXPECT_FALSE(s->edgeDragActive);
   WindowTouchCancel(w);
   WindowTouchBegin(w, 79, 95);  // 21 points beside it
   EXPECT_EQ(w->longPressState, TouchDraggingHandle);
-  EXPECT_TRUE(s->handleDrag);
+  EXPECT_TRUE(s->edgeDragActive);
   EXPECT_EQ(s->dragEdge, SelectionStart);
   WindowTouchEnd(w, 79, 95);
-  EXPECT_FALSE(s->handleDrag);
-  EXPECT_TRUE(s->editMenuShown);  // the selection is still there
+  EXPECT_FALSE(s->edgeDragActive);
+  EXPECT_TRUE(s->editMenuOpen);  // the selection is still there
 }
 
 // A view with a selection of its own, installed as the window selection's owner.
