@@ -101,10 +101,14 @@ TextViewStyle& TextViewStyle::WithTableCell(const Style& s, u32 mask) {
   return *this;
 }
 
-TextViewStyle& TextViewStyle::WithInlineCodeStyle(const Style& s, u32 mask) {
-  // Above 1e20 a size only overflows layout arithmetic; such a size is no size.
+// Above 1e20 a size only overflows layout arithmetic; such a size is no size.
+u32 InlineCodeStyleMask(const Style& s, u32 mask) {
   if (!(s.fontSize > 0 && s.fontSize <= 1e20f)) mask &= ~u32(StyleField::FontSize);
-  inline_code_override = SlotOf(s, mask);
+  return StyleMaskFinite(s, mask);
+}
+
+TextViewStyle& TextViewStyle::WithInlineCodeStyle(const Style& s, u32 mask) {
+  inline_code_override = TextViewSlot{s, InlineCodeStyleMask(s, mask)};
   return *this;
 }
 

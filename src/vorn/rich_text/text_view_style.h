@@ -107,6 +107,10 @@ struct TextViewStyle {
   bool Equals(const TextViewStyle& other) const;
 };
 
+// The mask of an inline-code override: the fields with finite lengths, and the font size only when
+// it is positive and at most 1e20.
+u32 InlineCodeStyleMask(const Style& s, u32 mask);
+
 struct TextViewDefaults {
   TextViewStyle style;
   bool style_set = false;

@@ -1,0 +1,190 @@
+#pragma once
+// The rich text view: a markdown or HTML source shown as styled, selectable, optionally
+// scrolling text. This layer sits above the theme and the headless components, whose defaults,
+// motion records and scrollers the view reads, and below the styled component library, which
+// shows alerts and popovers through it.
+//
+//   TextView::New (frame arena) ── setters ── IntoEl ── TextViewState entity (parse, index, fade)
+//   Text ── a plain string or a TextView ── GetText / IntoEl
+
+#include "vorn/base/arena.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/base/vec.h"
+#include "vorn/elements/el_records.h"
+#include "vorn/elements/style.h"
+#include "vorn/headless_components/theme_services.h"
+#include "vorn/rich_text/markdown_extensions.h"
+#include "vorn/rich_text/text_view_style.h"
+#include "vorn/runtime/app.h"
+#include "vorn/runtime/hit_records.h"
+#include "vorn/text/text_selection.h"
+
+namespace vorn {
+
+struct TableData;
+struct TextViewLink;
+
+// The lasting state of a text view, kept in an entity across frames. It holds the source of its
+// current parse, which stays empty until a parse has been committed to it.
+struct TextViewState {
+  base::Str parsedSource;  // heap copy; empty while nothing has been parsed
+
+  TextViewState() = default;
+  TextViewState(const TextViewState&) = delete;
+  TextViewState& operator=(const TextViewState&) = delete;
+  ~TextViewState();
+};
+
+// The fade-in of streamed text: 0 duration means no fade.
+struct TextViewMotion {
+  f32 fadeMs = 0;
+  f32 staggerMs = 0;  // between successive fade units
+  Easing easing;
+};
+
+// A named markdown plugin of a view: a parse function claiming nodes and a render function.
+struct MdPlugin {
+  base::Str name;
+  MarkdownParseFn parse = nullptr;
+  MarkdownRenderFn render = nullptr;
+  void* data = nullptr;
+};
+
+using TextViewCodeActionsFn = El* (*)(void* user, base::Str code, base::Str language);
+using TextViewTableActionsFn = El* (*)(void* user, const TableData* table);
+using TextViewImageSourceFn = ImageSource (*)(void* user, base::Str url);
+using TextViewLinkFn = bool (*)(void* user, const TextViewLink* link, App* app);
+using TextViewLinkTooltipFn = El* (*)(void* user, base::Str target);
+
+// One override of a block kind's style: a style and the mask of its fields that apply.
+struct TextViewOverride {
+  bool set = false;
+  Style style;
+  u32 mask = 0;
+};
+
+struct TextView {
+  base::Arena* arena = nullptr;  // the frame arena; null means the heap
+  Ctx* ctx = nullptr;
+  base::Str source;
+  Entity<TextViewState> state;  // invalid: IntoEl keys an implicit one
+  f32 fontSize = 16;
+  f32 headingFontSize = 14;
+  f32 codeFontSize = 13;
+  f32 paragraphGap = 12;
+  bool selectable = true;
+  CursorKind cursor = CursorDefault;
+  bool cursorSet = false;
+  bool html = false;
+  Listener onLink;
+  i64 linkContext = 0;
+  bool passLinkContext = false;
+  Listener onTaskToggle;
+  TextViewCodeActionsFn codeBlockActions = nullptr;
+  void* codeBlockActionsData = nullptr;
+  CodeBlockHighlighterFn codeHighlighter = nullptr;
+  void* codeHighlighterData = nullptr;
+  TextViewTableActionsFn tableActions = nullptr;
+  void* tableActionsData = nullptr;
+  TextViewImageSourceFn imageSource = nullptr;
+  void* imageSourceData = nullptr;
+  TextViewLinkFn linkHandler = nullptr;
+  void* linkHandlerData = nullptr;
+  TextViewLinkTooltipFn linkTooltip = nullptr;
+  void* linkTooltipData = nullptr;
+  El* root = nullptr;  // what IntoEl returned last
+  base::ArenaVec<MdPlugin> plugins;
+  f32 tableColumnWidth = 0;  // 0: measured
+  bool tableScroll = false;
+  bool codeBlockScroll = false;
+  bool scrollable = false;
+  int surfaceDepth = 0, tableCounter = 0, codeBlockCounter = 0;  // of one assembly pass
+  int maxLines = -1;                                             // -1: no clamp
+  SelectionFormat selectionFormat = SelectionPlain;
+  TextViewStyle style;
+  bool styleSet = false;
+  TextViewOverride inlineCode, list, blockquote;
+  TextViewOverride inheritedBlock;  // handed by the assembly from a container to its next block
+  bool inverted = false;            // written by IntoEl
+  bool inheritedColorCopy = false;  // written by IntoEl
+  MarkdownExtensions extensions;
+  vorn::Style refinement;
+  u32 refinementMask = 0;
+  TextViewMotion motion;
+  bool motionSet = false;
+  Listener onReveal;
+
+  // In the context's frame arena (the heap without one): the defaults, the source and the
+  // default light colours, the style not marked as set.
+  static TextView* New(Ctx* ctx, base::Str source);
+  static TextView* NewHtml(Ctx* ctx, base::Str source);
+  // An empty source whose text and updates come from the state.
+  static TextView* New(Ctx* ctx, Entity<TextViewState> state);
+
+  // Sizes that are not finite numbers are refused (the value stays); masks lose the fields whose
+  // lengths are not finite.
+  TextView* Style(const TextViewStyle& s);
+  TextView* Font(f32 size);
+  TextView* HeadingFont(f32 size);
+  TextView* ParagraphGap(f32 gap);
+  TextView* InlineCodeStyle(const vorn::Style& s, u32 mask);
+  TextView* ListStyle(const vorn::Style& s, u32 mask);
+  TextView* BlockquoteStyle(const vorn::Style& s, u32 mask);
+  TextView* Refine(const vorn::Style& s, u32 mask);
+  TextView* Selectable(bool on);
+  TextView* Cursor(CursorKind kind);
+  TextView* SelFormat(SelectionFormat format);
+  TextView* TableColumnWidth(f32 width);
+  TextView* TableScroll(bool on);
+  TextView* CodeBlockScroll(bool on);
+  TextView* Scrollable(bool on);
+  TextView* MaxLines(int lines);
+  TextView* OnLink(Listener l);
+  TextView* OnLinkWithContext(Listener l, i64 context);
+  TextView* OnTaskToggle(Listener l);
+  TextView* OnReveal(Listener l);
+  TextView* Link(TextViewLinkFn fn, void* data);
+  TextView* LinkTooltip(TextViewLinkTooltipFn fn, void* data);
+  TextView* ImageSource(TextViewImageSourceFn fn, void* data);
+  TextView* TableActions(TextViewTableActionsFn fn, void* data);
+  TextView* CodeBlockActions(TextViewCodeActionsFn fn, void* data);
+  TextView* CodeBlockHighlighter(CodeBlockHighlighterFn fn, void* data);
+  TextView* Plugin(base::Str name, MarkdownParseFn parse, MarkdownRenderFn render, void* data);
+  TextView* Plugin(const MarkdownPlugin& plugin);
+  TextView* Plugin(const TextViewPlugin& plugin);
+  TextView* MarkdownExtensionsSet(const MarkdownExtensions& set);
+  TextView* MarkdownRawHtml(bool allow);
+  TextView* MarkdownBlockParser(MarkdownParseFn parse, void* data);
+  TextView* MarkdownBlockRenderer(base::Str name, MarkdownRenderFn render, void* data);
+  TextView* Motion(TextViewMotion m);
+  TextView* StreamFade(bool on);
+};
+
+// The style a view draws with: its own when set, else the installed text-view defaults' style,
+// else the base theme's; with the view's own paragraph gap. When the defaults say views inherit
+// their text colour and the refinement gives a colour other than the foreground, the style is
+// adapted to that colour, and view->inverted records whether it inverted the style.
+TextViewStyle TextViewEffectiveStyle(TextView* view, const App* app);
+
+TextView* MarkdownView(Ctx* ctx, base::Str source);
+TextView* HtmlView(Ctx* ctx, base::Str source);
+
+// Opens a link target with the kit's URL opener; nothing for null.
+void MdOpenHref(const char* href);
+
+// Either a plain string or a text view (the view when it is not null).
+struct Text {
+  base::Str str;
+  TextView* view = nullptr;
+
+  static Text FromStr(base::Str s);
+  static Text FromView(TextView* v);
+  // A copy; a view shares the style change with the value it came from.
+  Text Style(const TextViewStyle& s) const;
+  // The string; for a view with a live explicit state, the source of its current parse (empty
+  // while nothing has been parsed); otherwise the view's own source.
+  base::Str GetText(const App* app) const;
+};
+
+}  // namespace vorn
