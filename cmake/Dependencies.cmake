@@ -16,6 +16,10 @@ list(APPEND MVX_DEPENDENCIES PkgConfig::LIBSECRET)
 pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
 target_link_libraries(vorn PUBLIC PkgConfig::LIBCURL)
 
+# PulseAudio: microphone capture. Only the library is named, so no compile line changes.
+pkg_check_modules(LIBPULSE REQUIRED libpulse)
+target_link_libraries(vorn PUBLIC ${LIBPULSE_LINK_LIBRARIES})
+
 # Installed font families for the element layer's font list.
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(vorn PUBLIC PkgConfig::FONTCONFIG)
