@@ -20,6 +20,15 @@ target_link_libraries(vorn PUBLIC PkgConfig::LIBCURL)
 pkg_check_modules(LIBPULSE REQUIRED libpulse)
 target_link_libraries(vorn PUBLIC ${LIBPULSE_LINK_LIBRARIES})
 
+# pocketsphinx with its US English model: offline dictation. Its include folders and the model
+# folder its pkg-config file names go to the one source that needs them.
+pkg_check_modules(POCKETSPHINX REQUIRED pocketsphinx)
+pkg_get_variable(POCKETSPHINX_MODEL_DIR pocketsphinx modeldir)
+target_link_libraries(vorn PUBLIC ${POCKETSPHINX_LINK_LIBRARIES})
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/vorn/platform/speech_sphinx.cpp PROPERTIES
+  INCLUDE_DIRECTORIES "${POCKETSPHINX_INCLUDE_DIRS}"
+  COMPILE_DEFINITIONS "VORN_SPEECH_MODEL_DIR=\"${POCKETSPHINX_MODEL_DIR}\"")
+
 # Installed font families for the element layer's font list.
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(vorn PUBLIC PkgConfig::FONTCONFIG)

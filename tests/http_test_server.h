@@ -25,7 +25,8 @@ struct TestHttpRequest {
   std::string method;
   std::string target;  // path and query
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;
+  std::string body;  // empty when the server discards bodies
+  uint64_t bodySize = 0;
 
   std::string Header(const std::string& name) const {
     for (const auto& h : headers) {
@@ -90,6 +91,9 @@ class TestHttpServer {
   }
   ~TestHttpServer() { Stop(); }
 
+  // Reads request bodies without keeping them (only their size): for uploads of any size.
+  // Call before the first request.
+  void DiscardBodies() { discard_ = true; }
   int port() const { return port_; }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   std::vector<TestHttpRequest> Requests() {
@@ -157,7 +161,7 @@ class TestHttpServer {
   }
 
   // Reads one request; false when the peer closed or sent something unreadable.
-  static bool ReadRequest(int fd, std::string& buf, TestHttpRequest* r) {
+  static bool ReadRequest(int fd, std::string& buf, TestHttpRequest* r, bool discard) {
     size_t end;
     while ((end = buf.find("\r\n\r\n")) == std::string::npos) {
       if (!ReadMore(fd, buf)) return false;
@@ -181,11 +185,26 @@ class TestHttpServer {
       at = next;
     }
     size_t want = (size_t)std::atoll(r->Header("Content-Length").c_str());
+    r->bodySize = want;
+    if (discard) return SkipBody(fd, buf, want);
     while (buf.size() < want) {
       if (!ReadMore(fd, buf)) return false;
     }
     r->body = buf.substr(0, want);
     buf.erase(0, want);
+    return true;
+  }
+
+  static bool SkipBody(int fd, std::string& buf, size_t n) {
+    size_t fromBuf = n < buf.size() ? n : buf.size();
+    buf.erase(0, fromBuf);
+    n -= fromBuf;
+    char tmp[65536];
+    while (n > 0) {
+      ssize_t got = ::recv(fd, tmp, n < sizeof tmp ? n : sizeof tmp, 0);
+      if (got <= 0) return false;
+      n -= (size_t)got;
+    }
     return true;
   }
 
@@ -201,7 +220,7 @@ class TestHttpServer {
     std::string buf;
     for (;;) {
       TestHttpRequest r;
-      if (!ReadRequest(fd, buf, &r)) break;
+      if (!ReadRequest(fd, buf, &r, discard_)) break;
       {
         std::lock_guard<std::mutex> g(m_);
         requests_.push_back(r);
@@ -232,6 +251,7 @@ class TestHttpServer {
   int waiting_ = 0;
   bool stopping_ = false;
   bool stopped_ = false;
+  bool discard_ = false;
 };
 
 inline bool TestHttpConn::Sleep(int ms) { return server_->SleepUnlessStopping(ms); }

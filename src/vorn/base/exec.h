@@ -92,6 +92,11 @@ namespace base {
 // Runs fn on a new detached thread, which destroys its temp arena when fn returns; false
 // when the thread cannot be created.
 bool PlatThreadRun(Func0 fn);
+// A thread that PlatThreadJoin waits for (and frees) exactly once; it destroys its temp arena
+// when fn returns. Null when the thread cannot be created.
+struct PlatJoinable;
+PlatJoinable* PlatThreadStart(Func0 fn);
+void PlatThreadJoin(PlatJoinable* thread);
 // The calling thread's identity (its pthread handle).
 void* PlatThreadId();
 // Sleeps ms milliseconds in one sleep, not resumed when interrupted; nothing for ms <= 0.

@@ -1,6 +1,6 @@
-// Detached threads, thread identity, the millisecond sleep, the kit's process clock and the raw
+// Detached and joinable threads, thread identity, the millisecond sleep, the kit's process clock and the raw
 // monotonic and thread-CPU clocks it reads.
-// Invariants: a detached thread frees its start record and destroys its temp arena when its
+// Invariants: a thread frees its start record and destroys its temp arena when its
 // callback returns; the clock's origin is the first reading in the process, whichever thread
 // takes it.
 #include <errno.h>
@@ -14,7 +14,7 @@
 namespace base {
 namespace {
 
-void* DetachedThreadMain(void* start) {
+void* PlatThreadMain(void* start) {
   Func0 fn = *(Func0*)start;
   free(start);
   fn.Call();
@@ -35,13 +35,41 @@ bool PlatThreadRun(Func0 fn) {
   }
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
-  int err = pthread_create(&thread, &attr, DetachedThreadMain, start);
+  int err = pthread_create(&thread, &attr, PlatThreadMain, start);
   pthread_attr_destroy(&attr);
   if (err != 0) {
     free(start);
     return false;
   }
   return true;
+}
+
+struct PlatJoinable {
+  pthread_t thread;
+};
+
+PlatJoinable* PlatThreadStart(Func0 fn) {
+  Func0* start = (Func0*)malloc(sizeof(Func0));
+  PlatJoinable* handle = (PlatJoinable*)malloc(sizeof(PlatJoinable));
+  if (!start || !handle) {
+    free(start);
+    free(handle);
+    return nullptr;
+  }
+  *start = fn;
+  // The start record is the detached threads' one: the thread frees it and its temp arena.
+  if (pthread_create(&handle->thread, nullptr, PlatThreadMain, start) != 0) {
+    free(start);
+    free(handle);
+    return nullptr;
+  }
+  return handle;
+}
+
+void PlatThreadJoin(PlatJoinable* handle) {
+  if (!handle) return;
+  pthread_join(handle->thread, nullptr);
+  free(handle);
 }
 
 void* PlatThreadId() { return (void*)pthread_self(); }

@@ -8,8 +8,8 @@
 #include "vorn/platform/audio_input.h"
 
 #include <pulse/def.h>
-#include <pulse/thread-mainloop.h>
 #include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -29,7 +29,7 @@ struct AudioInputStream {
   std::atomic<bool> stopping;
   bool running;  // start succeeded: failures from now on go to the error callback
   bool failed;   // capture failed once and was reported
-  int filled;   // samples in buffer; loop thread only
+  int filled;    // samples in buffer; loop thread only
   float buffer[kAudioInputBufferSamples];
 };
 

@@ -388,6 +388,24 @@ TEST(PlatThreads, RunStartsADetachedThread) {
   EXPECT_NE(ran.load(), base::PlatThreadId());
 }
 
+TEST(PlatThreads, JoinWaitsForAStartedThread) {
+  struct Ctx {
+    std::atomic<void*> ran{nullptr};
+    std::atomic<bool> late{false};
+  } ctx;
+  auto body = +[](Ctx* c) {
+    base::PlatSleepMs(50);
+    c->ran.store(base::PlatThreadId());
+    c->late.store(true);
+  };
+  base::PlatJoinable* thread = base::PlatThreadStart(base::MakeFunc0(body, &ctx));
+  ASSERT_NE(thread, nullptr);
+  base::PlatThreadJoin(thread);
+  EXPECT_TRUE(ctx.late.load());  // not before the thread ended
+  EXPECT_NE(ctx.ran.load(), base::PlatThreadId());
+  base::PlatThreadJoin(nullptr);
+}
+
 TEST(PlatThreads, SleepWaitsAndIgnoresNonPositiveCounts) {
   double t0 = vorn::ClockMonotonicSecondsSinceStart();
   base::PlatSleepMs(0);
