@@ -28,16 +28,6 @@ struct DockStripRecord {
   int node;
 };
 
-template <class E>
-Listener DockListen(Entity<DockState> s, void (*fn)(DockState*, Ctx*, const E*)) {
-  return ListenerOf(s.id, reinterpret_cast<ListenerFn>(fn));
-}
-
-template <class E>
-Listener DockListenArg(Entity<DockState> s, void (*fn)(DockState*, Ctx*, const E*, u64), u64 arg) {
-  return ListenerWithArg(s.id, reinterpret_cast<ListenerArgFn>(fn), arg);
-}
-
 double DockFrameTime(const Ctx* ctx) { return ctx && ctx->window ? ctx->window->frameStart : 0; }
 
 template <class T>

@@ -36,6 +36,16 @@ struct DockCtx {
 
 inline u64 DockTabArg(int node, int tab) { return u64(u32(node)) << 32 | u32(tab); }
 
+// Listeners of the DockState handlers on the dock's entity.
+template <class E>
+Listener DockListen(Entity<DockState> s, void (*fn)(DockState*, Ctx*, const E*)) {
+  return ListenerOf(s.id, reinterpret_cast<ListenerFn>(fn));
+}
+template <class E>
+Listener DockListenArg(Entity<DockState> s, void (*fn)(DockState*, Ctx*, const E*, u64), u64 arg) {
+  return ListenerWithArg(s.id, reinterpret_cast<ListenerArgFn>(fn), arg);
+}
+
 // "prefix-a-b" in the Ctx's frame arena (the heap without one); empty when formatting fails.
 base::Str DockElId(Ctx* ctx, const char* prefix, int a, int b);
 // The node's geometry entry, its box array made on first use; null for a null state or node < 0.

@@ -1,8 +1,13 @@
 // Size transfer between the panels of a resizable group. Donors give nearest first and never go
 // below their minimum, so a handle dragged past a neighbour squeezes the panels beyond it in turn;
-// the receiver never grows past its maximum, so no size is created or lost in a transfer.
+// the receiver never grows past its maximum, so no size is created or lost in a transfer. A
+// handle's pointer state moves idle - hovered - pressed - dragging and back on release; only a
+// change of state asks for a frame, so a skin can show the pressed look without redrawing on
+// every move.
 
 #include "vorn/headless_components/resizable.h"
+
+#include "vorn/elements/element.h"
 
 namespace vorn {
 
@@ -74,6 +79,61 @@ ResizeHandle& ResizeHandle::OnDrag(base::Str type, int tag, Listener l) {
 ResizeHandle& ResizeHandle::OnRelease(Listener l) {
   onRelease = l;
   return *this;
+}
+
+// --- Handle pointer state ---
+
+namespace {
+
+void HandleSetState(SharedHandleState* h, Ctx* ctx, u8 state) {
+  if (!h || h->state == state) return;
+  h->state = state;
+  if (ctx) Notify(ctx);
+}
+
+template <class E>
+Listener HandleListen(Entity<SharedHandleState> h, void (*fn)(SharedHandleState*, Ctx*, const E*)) {
+  return ListenerOf(h.id, reinterpret_cast<ListenerFn>(fn));
+}
+
+bool HandleHeld(const SharedHandleState* h) { return h->state == HandlePressed || h->state == HandleDragging; }
+
+}  // namespace
+
+void SharedHandleState::OnDown(SharedHandleState* h, Ctx* ctx, const MouseDownEvent* e) {
+  if (h && e && e->button == MouseLeft) HandleSetState(h, ctx, HandlePressed);
+}
+
+void SharedHandleState::OnHover(SharedHandleState* h, Ctx* ctx, const HoverEvent* e) {
+  if (!h || !e || HandleHeld(h)) return;
+  HandleSetState(h, ctx, e->hovered ? HandleHovered : HandleIdle);
+}
+
+void SharedHandleState::OnMove(SharedHandleState* h, Ctx* ctx, const MouseMoveEvent* e) {
+  if (h && e && !e->buttonHeld && h->state == HandleIdle) HandleSetState(h, ctx, HandleHovered);
+}
+
+void SharedHandleState::OnDragMove(SharedHandleState* h, Ctx* ctx, const DragMoveEvent* e) {
+  if (!h || !ctx) return;
+  HandleSetState(h, ctx, HandleDragging);
+  ListenerCall(ctx->app, ctx->window, h->onDrag, e);
+}
+
+void SharedHandleState::OnUp(SharedHandleState* h, Ctx* ctx, const MouseUpEvent* e) {
+  if (!h || !ctx || !HandleHeld(h)) return;
+  HandleSetState(h, ctx, HandleIdle);
+  ListenerCall(ctx->app, ctx->window, h->onRelease, e);
+}
+
+El* ResizeHandleBindState(El* el, Entity<SharedHandleState> handle) {
+  if (!el || !handle.Valid()) return el;
+  el->OnMouseDown(HandleListen(handle, &SharedHandleState::OnDown), PhaseBubble);
+  el->OnHover(HandleListen(handle, &SharedHandleState::OnHover));
+  el->OnMouseMove(HandleListen(handle, &SharedHandleState::OnMove));
+  el->OnDragMove(HandleListen(handle, &SharedHandleState::OnDragMove));
+  el->OnMouseUp(HandleListen(handle, &SharedHandleState::OnUp), PhaseBubble);
+  el->OnMouseUpOut(HandleListen(handle, &SharedHandleState::OnUp));
+  return el;
 }
 
 }  // namespace vorn

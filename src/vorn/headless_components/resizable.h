@@ -1,15 +1,18 @@
 #pragma once
 // Sizes of resizable panel groups: moving size from donor panels into a receiver within minimum
 // and maximum sizes, fitting a group to its container, and resizing one panel at its handle; and
-// the resize-handle builder's drag and release settings.
+// the resize-handle builder's drag and release settings with the handle's keyed pointer state.
 //
 //   ResizablePanelResize ── neighbour ── ResizableTransferSize (donors nearest first)
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/runtime/app.h"
+#include "vorn/runtime/input_records.h"
 
 namespace vorn {
+
+struct El;
 
 // Without minimums every donor keeps this much; without maximums a receiver grows to the other.
 inline constexpr f32 kResizableMinSize = 100;
@@ -49,5 +52,26 @@ struct ResizeHandle {
   ResizeHandle& OnDrag(base::Str type, int tag, Listener l);
   ResizeHandle& OnRelease(Listener l);
 };
+
+// The keyed state of one resize handle (ElementStateEntity under the handle's id): where the
+// pointer stands with it, and whom a drag move and the release call. Its owner sets the two
+// Listeners every frame; ResizeHandleBindState routes the element's pointer input through here.
+enum HandleStateValue : u8 { HandleIdle = 0, HandleHovered = 1, HandlePressed = 2, HandleDragging = 3 };
+
+struct SharedHandleState {
+  u8 state = HandleIdle;
+  Listener onRelease;  // mouse-up after a press or a drag, with the MouseUpEvent
+  Listener onDrag;     // every drag move, with the DragMoveEvent
+
+  static void OnDown(SharedHandleState* h, Ctx* ctx, const MouseDownEvent* e);
+  static void OnHover(SharedHandleState* h, Ctx* ctx, const HoverEvent* e);
+  static void OnMove(SharedHandleState* h, Ctx* ctx, const MouseMoveEvent* e);
+  static void OnDragMove(SharedHandleState* h, Ctx* ctx, const DragMoveEvent* e);
+  static void OnUp(SharedHandleState* h, Ctx* ctx, const MouseUpEvent* e);
+};
+
+// Binds the element's mouse-down and mouse-up (bubble), hover, mouse-move, drag-move and
+// release-outside listeners to the handle state.
+El* ResizeHandleBindState(El* el, Entity<SharedHandleState> handle);
 
 }  // namespace vorn

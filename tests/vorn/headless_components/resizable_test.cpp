@@ -1,11 +1,15 @@
 // Resizable panel sizes: transfers between a receiver and its donors within minimums, maximums,
-// collapse and visibility; fitting to a container; resizing at a handle.
+// collapse and visibility; fitting to a container; resizing at a handle; a handle's pointer
+// state and the Listeners it forwards drags and releases to.
 
 #include "vorn/headless_components/resizable.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "vorn/elements/element.h"
+#include "vorn/platform/headless/test_platform.h"
 
 namespace vorn {
 namespace {
@@ -99,6 +103,75 @@ TEST(ResizeHandle, BuilderKeepsDragAndRelease) {
   EXPECT_EQ(h.dragTag, 67108928);
   EXPECT_EQ(h.onDrag.fn, 1u);
   EXPECT_EQ(h.onRelease.target, (EntityId{4, 1}));
+}
+
+struct HandleCalls {
+  std::vector<f32> drags;  // pointer x of each forwarded drag move
+  int releases = 0;
+  static void Drag(HandleCalls* c, Ctx*, const DragMoveEvent* e) { c->drags.push_back(e->move.x); }
+  static void Release(HandleCalls* c, Ctx*, const MouseUpEvent*) { c->releases++; }
+};
+
+TEST(SharedHandleState, MovesBetweenIdleHoveredPressedAndDraggingAndForwardsDragAndRelease) {
+  App* app = TestAppNew();
+  Entity<SharedHandleState> handle = EntityNewState<SharedHandleState>(app);
+  Entity<HandleCalls> calls = EntityNewState<HandleCalls>(app);
+  SharedHandleState* h = EntityGet(app, handle);
+  h->onDrag = Listen(calls, &HandleCalls::Drag);
+  h->onRelease = Listen(calls, &HandleCalls::Release);
+  Ctx ctx{app, nullptr, nullptr, handle.id, 0};
+  HoverEvent in{true}, out{false};
+  MouseDownEvent left{}, right{};
+  right.button = MouseRight;
+  MouseUpEvent up{};
+  DragMoveEvent move{};
+  move.move.x = 42;
+
+  SharedHandleState::OnUp(h, &ctx, &up);  // a release without a press is not reported
+  EXPECT_EQ(EntityGet(app, calls)->releases, 0);
+  SharedHandleState::OnHover(h, &ctx, &in);
+  EXPECT_EQ(h->state, HandleHovered);
+  SharedHandleState::OnDown(h, &ctx, &right);  // only the left button presses a handle
+  EXPECT_EQ(h->state, HandleHovered);
+  SharedHandleState::OnDown(h, &ctx, &left);
+  EXPECT_EQ(h->state, HandlePressed);
+  SharedHandleState::OnHover(h, &ctx, &out);  // leaving while held keeps the hold
+  EXPECT_EQ(h->state, HandlePressed);
+  SharedHandleState::OnDragMove(h, &ctx, &move);
+  EXPECT_EQ(h->state, HandleDragging);
+  EXPECT_EQ(EntityGet(app, calls)->drags, std::vector<f32>{42});
+  SharedHandleState::OnUp(h, &ctx, &up);
+  EXPECT_EQ(h->state, HandleIdle);
+  EXPECT_EQ(EntityGet(app, calls)->releases, 1);
+  // A press released without a drag is reported too: the owner ends whatever it began.
+  SharedHandleState::OnDown(h, &ctx, &left);
+  SharedHandleState::OnUp(h, &ctx, &up);
+  EXPECT_EQ(EntityGet(app, calls)->releases, 2);
+  // Listeners whose target died are not called.
+  EntityDrop(app, calls.id);
+  SharedHandleState::OnDown(h, &ctx, &left);
+  SharedHandleState::OnDragMove(h, &ctx, &move);
+  SharedHandleState::OnUp(h, &ctx, &up);
+  EXPECT_EQ(h->state, HandleIdle);
+  TestAppFree(app);
+}
+
+TEST(ResizeHandleBindState, BindsEveryPointerListenerToTheHandle) {
+  App* app = TestAppNew();
+  base::Arena* arena = base::ArenaNew();
+  Entity<SharedHandleState> handle = EntityNewState<SharedHandleState>(app);
+  El* el = ResizeHandleBindState(Div(arena), handle);
+  for (const Listener* l :
+       {&el->onMouseDown, &el->onHover, &el->onMouseMove, &el->onDragMove, &el->onMouseUp, &el->onMouseUpOut}) {
+    EXPECT_FALSE(l->Empty());
+    EXPECT_EQ(l->target, handle.id);
+  }
+  EXPECT_EQ(el->mouseDownPhase, PhaseBubble);
+  EXPECT_EQ(el->mouseUpPhase, PhaseBubble);
+  El* none = ResizeHandleBindState(Div(arena), Entity<SharedHandleState>{kNoEntity});
+  EXPECT_TRUE(none->onMouseDown.Empty());
+  base::ArenaDelete(arena);
+  TestAppFree(app);
 }
 
 }  // namespace
