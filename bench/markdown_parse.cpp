@@ -3,24 +3,34 @@
 // references, and paragraphs of as many lines; and hostile inline text: as many unclosed emphasis
 // markers (openers, closers, mixed with underscores, and one star run on each side of a word), open
 // brackets followed by links, brackets opened and closed beside as many definitions, a ladder of
-// unclosed backtick runs, and unclosed resource titles. For each it prints the time of the events alone (best
-// of a few runs, as wall time and as the process's CPU time, which a busy machine does not inflate),
-// the scratch bytes that used (its private arena plus the event list), the CPU time of the whole
-// parse into a tree and the bytes of the tree's arena, the ratio of the 100k time to the 10k time
-// (a linear parser stays near 10), and the time of Debian's cmark-gfm parsing the same text into its
-// own tree.
+// unclosed backtick runs, unclosed resource titles, unclosed raw HTML comments, instructions and
+// attribute values, table rows, a row of as many cells, "www.a_" repeated and a URL path of as many
+// exclamation marks. For each it prints the time of the events alone (best of a few runs, as wall
+// time and as the process's CPU time, which a busy machine does not inflate), the scratch bytes that
+// used (its private arena plus the event list), the CPU time of the whole parse into a tree and the
+// bytes of the tree's arena, the ratio of the 100k time to the 10k time (a linear parser stays near
+// 10), and the time of Debian's cmark-gfm parsing the same text into its own tree.
+//
+// First of all it parses a 10 MB document of varied markdown (every construct, every switch on,
+// positions recorded) into a tree, beside cmark-gfm with its table, strikethrough, autolink and
+// task-list extensions, each in a child process of its own so that each one's peak resident memory
+// is its own; it prints MB/s, arena and scratch bytes per input byte, and the peak RSS growth.
 //
 // Every family runs twice. First with the allocator as it comes: the 100k inputs' buffers pass
 // glibc's 32 MiB ceiling for reusing freed mappings, so each parse gets fresh pages from the kernel
 // and pays a page fault per page, which the 10k parses (served from freed heap memory) do not.
 // Then with freed memory kept in the process (mallopt), where both sizes run on reused memory and
 // the ratio shows the parser's own growth.
-#include <cmark-gfm/cmark-gfm.h>
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
 #include <malloc.h>
 #include <stdio.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -31,6 +41,11 @@
 namespace {
 
 constexpr int kRuns = 3;
+
+// Families whose name contains this text run; all when it is empty (the first argument).
+const char* g_only = "";
+// Size of the varied document; the second argument gives it in MB.
+size_t g_varied_bytes = 10u << 20;
 
 std::string NestedQuotes(int n) { return std::string((size_t)n, '>') + " a\n"; }
 
@@ -111,6 +126,17 @@ std::string BacktickLadder(int n) {
 
 std::string UnclosedTitles(int n) { return Repeat("[a](b (c ", n); }
 
+// Inline raw HTML that never closes, after a word so that no HTML block starts.
+std::string UnclosedComments(int n) { return "a " + Repeat("<!-- ", n); }
+std::string UnclosedInstructions(int n) { return "a " + Repeat("<? ", n); }
+std::string UnclosedAttributeValues(int n) { return "a " + Repeat("<a b='", n); }
+
+std::string TableRows(int n) { return "a|b\n-|-\n" + Repeat("c|d\n", n); }
+std::string WideRow(int n) { return Repeat("a|", n) + "\n" + Repeat("-|", n) + "\n" + Repeat("b|", n) + "\n"; }
+
+std::string WwwUnderscores(int n) { return Repeat("www.a_", n); }
+std::string ExclamationsInAPath(int n) { return "http://a.b/c" + std::string((size_t)n, '!') + "d"; }
+
 double CpuMs() {
   timespec ts;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -136,6 +162,157 @@ Timing Best(const std::function<void()>& run) {
   return best;
 }
 
+// The event list of a whole parse; returns the scratch bytes it used (its private arena plus the
+// list) and sets the number of events.
+u64 EventsAlone(const std::string& source, const markdown::ParseOptions& options, int* count) {
+  base::Arena* scratch = base::ArenaNew();
+  markdown::ParseState state = {};
+  state.scratch = scratch;
+  state.options = &options;
+  state.bytes = source.data();
+  state.length = (i32)source.size();
+  base::Vec<markdown::Event> events = markdown::Parse(&state);
+  *count = events.len;
+  u64 bytes = base::ArenaUsed(scratch) + (u64)events.cap * sizeof(markdown::Event);
+  markdown::ParseStateFree(&state);
+  base::ArenaDelete(scratch);
+  return bytes;
+}
+
+// --- The 10 MB document ---
+
+// One section of varied markdown; i makes its labels, footnotes and URLs its own.
+std::string VariedSection(int i) {
+  std::string n = std::to_string(i);
+  std::string s;
+  s += "# Section " + n + "\n\nSetext title " + n + "\n---\n\n";
+  s += "Some *emphasis*, **strong**, ~~deleted~~ and _under_ text with `code " + n + "` spans.\n";
+  s += "A [link](http://example.com/" + n + " \"title\") and a [reference][r" + n + "] and ![image](i" + n +
+       ".png).\n\n[r" + n + "]: /url/" + n + " 'Title " + n + "'\n\n";
+  s += "- item one\n  - nested *item*\n    1. ordered\n    2. second\n- [x] done task\n- [ ] open task\n\n";
+  s += "> quoted text\n> > nested quote " + n + "\n> - list in quote\n\n";
+  s += "| left | center | right |\n|:--|:-:|--:|\n| a" + n + " | `b\\|c` | **d** |\n| e | f | g |\n\n";
+  s += "```c\nint main(void) { return " + n + "; }\n```\n\n";
+  s += "Visit www.example" + n + ".com/path?q=1, https://host.org/a_(b) or mail to user" + n + "@example.org.\n\n";
+  s += "<div class=\"box\">\n<p>raw block</p>\n</div>\n\nInline <span title='t'>html</span> <!-- note --> here.\n\n";
+  s += "A footnote call[^f" + n + "] in text.\n\n[^f" + n + "]: The note " + n + ".\n    Its second line.\n\n";
+  s += "$$\nx^2 + y^2\n$$\n\nInline $$a + b$$ math.\n\n";
+  s += "Entities &amp; &copy; &#35; &#x1F600; and escapes \\* \\_.\n\n";
+  return s;
+}
+
+std::string VariedDocument(size_t bytes) {
+  std::string s;
+  s.reserve(bytes + 4096);
+  for (int i = 0; s.size() < bytes; i++) s += VariedSection(i);
+  return s;
+}
+
+// cmark-gfm with its table, strikethrough, autolink and task-list extensions, parsing into its tree.
+void PeerParse(const std::string& source) {
+  cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+  for (const char* name : {"table", "strikethrough", "autolink", "tasklist"}) {
+    cmark_syntax_extension* ext = cmark_find_syntax_extension(name);
+    if (ext) cmark_parser_attach_syntax_extension(parser, ext);
+  }
+  cmark_parser_feed(parser, source.data(), source.size());
+  cmark_node_free(cmark_parser_finish(parser));
+  cmark_parser_free(parser);
+}
+
+long KbFromStatus(const char* key) {
+  FILE* f = fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  size_t key_len = strlen(key);
+  while (fgets(line, sizeof(line), f)) {
+    if (strncmp(line, key, key_len) == 0) kb = atol(line + key_len);
+  }
+  fclose(f);
+  return kb;
+}
+
+// What a child process measured.
+struct Whole {
+  double wall_ms;
+  double cpu_ms;
+  u64 arena_bytes;
+  u64 scratch_bytes;
+  long rss_growth_kb;
+};
+
+// Runs measure in a child process; the child's peak RSS less its RSS at the start is its growth.
+Whole InChild(const std::function<Whole()>& measure) {
+  Whole w = {};
+  int fds[2];
+  if (pipe(fds) != 0) return w;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    long start_kb = KbFromStatus("VmRSS:");
+    Whole got = measure();
+    got.rss_growth_kb = KbFromStatus("VmHWM:") - start_kb;
+    ssize_t written = write(fds[1], &got, sizeof(got));
+    _exit(written == (ssize_t)sizeof(got) ? 0 : 1);
+  }
+  close(fds[1]);
+  if (pid > 0) {
+    if (read(fds[0], &w, sizeof(w)) != (ssize_t)sizeof(w)) w = Whole{};
+    waitpid(pid, nullptr, 0);
+  }
+  close(fds[0]);
+  return w;
+}
+
+Whole OursWhole(const std::string& source) {
+  markdown::ParseOptions options;
+  memset(&options, 1, sizeof(options));
+  Whole w = {};
+  Timing t = Best([&] {
+    base::Arena* arena = base::ArenaNew();
+    markdown::NodePositions positions;
+    markdown::ToMdast(arena, base::Str(source.data(), (int)source.size()), options, &positions);
+    w.arena_bytes = base::ArenaUsed(arena) + (u64)positions.entries.cap * sizeof(markdown::NodePositionEntry);
+    base::ArenaDelete(arena);
+  });
+  w.wall_ms = t.wall_ms;
+  w.cpu_ms = t.cpu_ms;
+  // The parse's private scratch, measured by the same tokenizing run outside the entry point.
+  int events = 0;
+  w.scratch_bytes = EventsAlone(source, options, &events);
+  return w;
+}
+
+Whole PeerWhole(const std::string& source) {
+  Whole w = {};
+  Timing t = Best([&] { PeerParse(source); });
+  w.wall_ms = t.wall_ms;
+  w.cpu_ms = t.cpu_ms;
+  return w;
+}
+
+// The peer allocates with malloc: it has no arena or scratch figures, only its RSS.
+void WholeRow(const char* who, const Whole& w, size_t bytes) {
+  double mb = (double)bytes / 1e6;
+  printf("%-10s %10.1f %10.1f %10.1f", who, w.wall_ms, w.cpu_ms, mb / (w.cpu_ms / 1e3));
+  if (w.arena_bytes > 0)
+    printf(" %14.2f %14.2f", (double)w.arena_bytes / (double)bytes, (double)w.scratch_bytes / (double)bytes);
+  else printf(" %14s %14s", "-", "-");
+  printf(" %12.1f\n", w.rss_growth_kb / 1024.0);
+}
+
+void VariedDocumentFigures() {
+  if (!strstr("varied document", g_only)) return;
+  std::string source = VariedDocument(g_varied_bytes);
+  printf("varied document of %.1f MB, every switch on, positions recorded (best of %d)\n", source.size() / 1e6, kRuns);
+  printf("%-10s %10s %10s %10s %14s %14s %12s\n", "", "wall ms", "cpu ms", "MB/s (cpu)", "arena B/B", "scratch B/B",
+         "peak RSS MB");
+  WholeRow("ours", InChild([&] { return OursWhole(source); }), source.size());
+  WholeRow("cmark-gfm", InChild([&] { return PeerWhole(source); }), source.size());
+  printf("\n");
+}
+
 struct Figures {
   Timing ours;
   Timing tree;
@@ -145,55 +322,46 @@ struct Figures {
   int events = 0;
 };
 
-Figures Measure(const std::string& source) {
+// The peer is quadratic on some of the hostile inputs: its 100k run is left out when its 10k run
+// took longer than this, and shows as a dash.
+constexpr double kPeerSkipMs = 200;
+
+Figures Measure(const std::string& source, bool with_peer) {
   markdown::ParseOptions options;
   memset(&options, 1, sizeof(options));
   Figures f;
-  f.ours = Best([&] {
-    base::Arena* scratch = base::ArenaNew();
-    markdown::ParseState state = {};
-    state.scratch = scratch;
-    state.options = &options;
-    state.bytes = source.data();
-    state.length = (i32)source.size();
-    base::Vec<markdown::Event> events = markdown::Parse(&state);
-    f.events = events.len;
-    f.scratch_bytes = base::ArenaUsed(scratch) + (u64)events.cap * sizeof(markdown::Event);
-    markdown::ParseStateFree(&state);
-    base::ArenaDelete(scratch);
-  });
+  f.ours = Best([&] { f.scratch_bytes = EventsAlone(source, options, &f.events); });
   f.tree = Best([&] {
     base::Arena* arena = base::ArenaNew();
     markdown::ToMdast(arena, base::Str(source.data(), (int)source.size()), options);
     f.tree_bytes = base::ArenaUsed(arena);
     base::ArenaDelete(arena);
   });
-  f.peer = Best([&] {
-    cmark_node* doc = cmark_parse_document(source.data(), source.size(), CMARK_OPT_DEFAULT);
-    cmark_node_free(doc);
-  });
+  if (with_peer) f.peer = Best([&] { PeerParse(source); });
   return f;
 }
 
-void Row(int n, const Figures& f) {
-  printf("%8d %10.2f %10.2f %14llu %10d %10.2f %12llu %10.2f %10.2f\n", n, f.ours.wall_ms, f.ours.cpu_ms,
-         (unsigned long long)f.scratch_bytes, f.events, f.tree.cpu_ms, (unsigned long long)f.tree_bytes, f.peer.wall_ms,
-         f.peer.cpu_ms);
-}
+bool PeerRan(const Figures& f) { return f.peer.cpu_ms < 1e299; }
 
-// Families whose name contains this text run; all when it is empty (the first argument).
-const char* g_only = "";
+void Row(int n, const Figures& f) {
+  printf("%8d %10.2f %10.2f %14llu %10d %10.2f %12llu", n, f.ours.wall_ms, f.ours.cpu_ms,
+         (unsigned long long)f.scratch_bytes, f.events, f.tree.cpu_ms, (unsigned long long)f.tree_bytes);
+  if (PeerRan(f)) printf(" %10.2f %10.2f\n", f.peer.wall_ms, f.peer.cpu_ms);
+  else printf(" %10s %10s\n", "-", "-");
+}
 
 void Family(const char* name, std::string (*make)(int)) {
   if (!strstr(name, g_only)) return;
-  Figures small = Measure(make(10000));
-  Figures large = Measure(make(100000));
+  Figures small = Measure(make(10000), true);
+  Figures large = Measure(make(100000), small.peer.cpu_ms <= kPeerSkipMs);
   printf("%s\n%8s %10s %10s %14s %10s %10s %12s %10s %10s\n", name, "n", "wall ms", "cpu ms", "scratch bytes", "events",
          "tree cpu", "tree bytes", "peer wall", "peer cpu");
   Row(10000, small);
   Row(100000, large);
-  printf("100k / 10k CPU time: events %.1fx, tree %.1fx, cmark-gfm %.1fx\n\n", large.ours.cpu_ms / small.ours.cpu_ms,
-         large.tree.cpu_ms / small.tree.cpu_ms, large.peer.cpu_ms / small.peer.cpu_ms);
+  printf("100k / 10k CPU time: events %.1fx, tree %.1fx", large.ours.cpu_ms / small.ours.cpu_ms,
+         large.tree.cpu_ms / small.tree.cpu_ms);
+  if (PeerRan(large)) printf(", cmark-gfm %.1fx\n\n", large.peer.cpu_ms / small.peer.cpu_ms);
+  else printf(", cmark-gfm not run at 100k (over %.0f ms at 10k)\n\n", kPeerSkipMs);
 }
 
 void Families() {
@@ -212,12 +380,22 @@ void Families() {
   Family("brackets beside definitions", BracketsBesideDefinitions);
   Family("backtick ladder", BacktickLadder);
   Family("unclosed titles", UnclosedTitles);
+  Family("unclosed comments", UnclosedComments);
+  Family("unclosed instructions", UnclosedInstructions);
+  Family("unclosed attribute values", UnclosedAttributeValues);
+  Family("table rows", TableRows);
+  Family("one row of many cells", WideRow);
+  Family("www.a_ repeated", WwwUnderscores);
+  Family("exclamation marks in a URL path", ExclamationsInAPath);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) g_only = argv[1];
+  if (argc > 2 && atof(argv[2]) > 0) g_varied_bytes = (size_t)(atof(argv[2]) * (1 << 20));
+  cmark_gfm_core_extensions_ensure_registered();
+  VariedDocumentFigures();
   printf("== freed memory returned to the kernel (glibc defaults)\n\n");
   Families();
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
