@@ -130,7 +130,7 @@ struct PieceRow {
   Selection sel;
   bool caretVisible;
   int caret;
-  base::Vec<InputTokenPiece>* pieces;
+  base::ArenaVec<InputTokenPiece>* pieces;
 };
 
 void TextPiece(PieceRow& r, int a, int b) {
@@ -145,14 +145,14 @@ void TextPiece(PieceRow& r, int a, int b) {
   }
   if (r.caretVisible && a <= r.caret && r.caret <= b) t->Caret(r.caret - a, r.style.caret_color, 1, false);
   r.row->Child(t);
-  if (r.pieces) r.pieces->Append(InputTokenPiece{t, a, b, 0});
+  if (r.pieces) r.pieces->Append(r.ctx->arena, InputTokenPiece{t, a, b, 0});
 }
 
 }  // namespace
 
 void AppendTokenPieces(El* row, Ctx* ctx, InputState* state, const InputEditorStyle& style, f32 fontSize,
                        f32 lineHeightFactor, f32 lineHeight, base::Str rowText, int rowStart, Selection selection,
-                       bool caretVisible, int caret, base::Vec<InputTokenPiece>* pieces) {
+                       bool caretVisible, int caret, base::ArenaVec<InputTokenPiece>* pieces) {
   if (!row) return;
   PieceRow r{row, ctx, style, fontSize, lineHeightFactor, rowText, rowStart, selection, caretVisible, caret, pieces};
   int rowEnd = rowStart + rowText.len, p = rowStart;
@@ -164,7 +164,7 @@ void AppendTokenPieces(El* row, Ctx* ctx, InputState* state, const InputEditorSt
     if (span.start > p) TextPiece(r, p, span.start);
     El* chip = TokenChip(ctx, state, span, selection, lineHeight, style, fontSize, true);
     row->Child(chip);
-    if (pieces) pieces->Append(InputTokenPiece{chip, span.start, span.end, 1});
+    if (pieces) pieces->Append(ctx->arena, InputTokenPiece{chip, span.start, span.end, 1});
     p = span.end;
   }
   if (p < rowEnd) TextPiece(r, p, rowEnd);

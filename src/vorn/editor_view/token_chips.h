@@ -45,7 +45,7 @@ El* TokenChip(Ctx* ctx, InputState* state, const InlineTokenSpan& span, Selectio
 // them in `pieces` when given.
 void AppendTokenPieces(El* row, Ctx* ctx, InputState* state, const InputEditorStyle& style, f32 fontSize,
                        f32 lineHeightFactor, f32 lineHeight, base::Str rowText, int rowStart, Selection selection,
-                       bool caretVisible, int caret, base::Vec<InputTokenPiece>* pieces);
+                       bool caretVisible, int caret, base::ArenaVec<InputTokenPiece>* pieces);
 // Refreshes the state's chip widths: every chip after a change of text, size, width or token
 // count; otherwise only the chips within a viewport height above and two below the visible area.
 void MeasureTokenWidths(Ctx* ctx, InputState* state, const InputEditorStyle& style, f32 fontSize, f32 lineHeight,
