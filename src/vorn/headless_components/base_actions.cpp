@@ -29,9 +29,14 @@ VORN_UI_ACTION(SelectPrevColumn, "ui::SelectPrevColumn")
 VORN_UI_ACTION(SelectNextColumn, "ui::SelectNextColumn")
 VORN_UI_ACTION(SelectPageUp, "ui::SelectPageUp")
 VORN_UI_ACTION(SelectPageDown, "ui::SelectPageDown")
-#undef VORN_UI_ACTION
 
 }  // namespace action
+
+namespace number_input {
+VORN_UI_ACTION(Increment, "number_input::Increment")
+VORN_UI_ACTION(Decrement, "number_input::Decrement")
+}  // namespace number_input
+#undef VORN_UI_ACTION
 
 namespace {
 

@@ -25,6 +25,12 @@ u32 SelectPageUp();      // "ui::SelectPageUp"
 u32 SelectPageDown();    // "ui::SelectPageDown"
 }  // namespace action
 
+// Stepping the focused numeric field or time segment (the time field handles them).
+namespace number_input {
+u32 Increment();  // "number_input::Increment"
+u32 Decrement();  // "number_input::Decrement"
+}  // namespace number_input
+
 struct IndexPath {
   i32 section = 0;
   i32 row = 0;

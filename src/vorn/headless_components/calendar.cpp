@@ -14,11 +14,11 @@ namespace vorn {
 
 namespace {
 
-constexpr int kDaysPerWeek = 7;
-constexpr int kMonthsPerRow = 3;
-constexpr int kYearsPerRow = 5;
-constexpr int kYearsPerPicker = 20;
-constexpr int kYearsAround = 50;  // the year picker's reach without a year range
+constexpr int kCalDaysPerWeek = 7;
+constexpr int kCalMonthsPerRow = 3;
+constexpr int kCalYearsPerRow = 5;
+constexpr int kCalYearsPerPicker = 20;
+constexpr int kCalYearsAround = 50;  // the year picker's reach without a year range
 
 base::Arena* CalArena(Ctx* ctx) { return ctx ? ctx->arena : nullptr; }
 
@@ -33,7 +33,7 @@ base::Str CalText(Ctx* ctx, const char* fmt, ...) {
   return base::StrDup(CalArena(ctx), base::Str(buf, n < int(sizeof buf) ? n : int(sizeof buf) - 1));
 }
 
-CalendarItemState ItemOf(CalendarItemKind kind, int value, bool active) {
+CalendarItemState CalItemOf(CalendarItemKind kind, int value, bool active) {
   CalendarItemState s;
   s.kind = kind;
   s.value = value;
@@ -42,115 +42,121 @@ CalendarItemState ItemOf(CalendarItemKind kind, int value, bool active) {
 }
 
 // A previous or next button: enabled with its id and listener, else without either.
-El* HeaderButton(Ctx* ctx, const CalendarOpts& o, CalendarItemKind kind, bool enabled, const char* id, Listener l) {
-  CalendarItemState s = ItemOf(kind, 0, false);
+El* CalHeaderButton(Ctx* ctx, const CalendarOpts& o, CalendarItemKind kind, bool enabled, const char* id, Listener l) {
+  CalendarItemState s = CalItemOf(kind, 0, false);
   if (enabled) return CalSlot(ctx, o, base::Str(id), s, l, base::Str());
   s.disabled = 1;
   return CalSlot(ctx, o, base::Str(), s, Listener{}, base::Str());
 }
 
-bool PrevEnabled(const CalendarOpts& o) {
+bool CalPrevEnabled(const CalendarOpts& o) {
   if (o.viewMode == CalendarViewDays) return true;
   return o.viewMode == CalendarViewYears && o.pageFirstYear > o.firstYear;
 }
 
-bool NextEnabled(const CalendarOpts& o) {
+bool CalNextEnabled(const CalendarOpts& o) {
   if (o.viewMode == CalendarViewDays) return true;
-  return o.viewMode == CalendarViewYears && o.pageFirstYear + kYearsPerPicker < o.lastYear;
+  return o.viewMode == CalendarViewYears && o.pageFirstYear + kCalYearsPerPicker < o.lastYear;
 }
 
-El* MonthToggles(Ctx* ctx, const CalendarOpts& o) {
+El* CalMonthToggles(Ctx* ctx, const CalendarOpts& o) {
   El* row = Div(CalArena(ctx))->FlexRow()->ItemsCenter()->H(o.cellSize)->Gap(16);
   row->Child(CalSlot(ctx, o, "cal-month-toggle",
-                     ItemOf(CalendarItemMonth, o.shownMonth, o.viewMode == CalendarViewMonths), o.onMonthToggle,
+                     CalItemOf(CalendarItemMonth, o.shownMonth, o.viewMode == CalendarViewMonths), o.onMonthToggle,
                      base::Str()));
-  row->Child(CalSlot(ctx, o, "cal-year-toggle", ItemOf(CalendarItemYear, o.shownYear, o.viewMode == CalendarViewYears),
-                     o.onYearToggle, base::Str()));
+  row->Child(CalSlot(ctx, o, "cal-year-toggle",
+                     CalItemOf(CalendarItemYear, o.shownYear, o.viewMode == CalendarViewYears), o.onYearToggle,
+                     base::Str()));
   return Div(CalArena(ctx))->Flex1()->Flex()->JustifyCenter()->ItemsCenter()->Child(row);
 }
 
-El* MonthLabels(Ctx* ctx, const CalendarOpts& o) {
+El* CalMonthLabels(Ctx* ctx, const CalendarOpts& o) {
   El* group = Div(CalArena(ctx))->Flex1()->FlexRow()->JustifyAround()->ItemsCenter();
   for (int i = 0; i < o.monthsShown; i++) {
     int y = 0, m = 0;
     CalendarOffsetMonth(o.shownYear, o.shownMonth, i, &y, &m);
     El* label = Div(CalArena(ctx))->FlexRow()->Gap(4)->Font(14)->Weight(500);
-    label->Child(CalSlot(ctx, o, base::Str(), ItemOf(CalendarItemMonth, m, false), Listener{}, base::Str()));
-    label->Child(CalSlot(ctx, o, base::Str(), ItemOf(CalendarItemYear, y, false), Listener{}, base::Str()));
+    label->Child(CalSlot(ctx, o, base::Str(), CalItemOf(CalendarItemMonth, m, false), Listener{}, base::Str()));
+    label->Child(CalSlot(ctx, o, base::Str(), CalItemOf(CalendarItemYear, y, false), Listener{}, base::Str()));
     group->Child(label);
   }
   return group;
 }
 
-El* Header(Ctx* ctx, const CalendarOpts& o) {
+El* CalHeader(Ctx* ctx, const CalendarOpts& o) {
   El* header = Div(CalArena(ctx))->FlexRowDir(ctx ? ctx->app : nullptr)->WFrac(1)->JustifyBetween()->ItemsCenter();
-  header->Child(HeaderButton(ctx, o, CalendarItemPrev, PrevEnabled(o), "cal-prev", o.onPrev));
-  header->Child(o.monthsShown > 1 ? MonthLabels(ctx, o) : MonthToggles(ctx, o));
-  header->Child(HeaderButton(ctx, o, CalendarItemNext, NextEnabled(o), "cal-next", o.onNext));
+  header->Child(CalHeaderButton(ctx, o, CalendarItemPrev, CalPrevEnabled(o), "cal-prev", o.onPrev));
+  header->Child(o.monthsShown > 1 ? CalMonthLabels(ctx, o) : CalMonthToggles(ctx, o));
+  header->Child(CalHeaderButton(ctx, o, CalendarItemNext, CalNextEnabled(o), "cal-next", o.onNext));
   return header;
 }
 
-El* MonthPicker(Ctx* ctx, const CalendarOpts& o) {
+// Rows of perRow cells for the values first ... end - 1 (months or years): the shown one is
+// active, each cell's listener receives its value.
+struct CalPickerSpec {
+  CalendarItemKind kind;
+  int first, end, perRow, active;
+  const char* idFormat;
+  Listener listener;
+};
+
+El* CalValuePicker(Ctx* ctx, const CalendarOpts& o, const CalPickerSpec& p) {
   El* col = Div(CalArena(ctx))->FlexCol()->Gap(8)->WFrac(1);
   El* row = nullptr;
-  for (int m = 1; m <= 12; m++) {
-    if ((m - 1) % kMonthsPerRow == 0) col->Child(row = Div(CalArena(ctx))->FlexRow()->Gap(8));
-    CalendarItemState s = ItemOf(CalendarItemMonthCell, m, m == o.shownMonth);
-    El* cell =
-        CalSlot(ctx, o, CalText(ctx, "calendar-month-%d", m), s, ListenerBindValue(o.onMonth, u64(m)), base::Str());
-    row->Child(cell->H(o.cellSize)->Flex1());
+  for (int v = p.first; v < p.end; v++) {
+    if ((v - p.first) % p.perRow == 0) col->Child(row = Div(CalArena(ctx))->FlexRow()->Gap(8));
+    CalendarItemState s = CalItemOf(p.kind, v, v == p.active);
+    base::Str id = CalText(ctx, p.idFormat, v);
+    row->Child(CalSlot(ctx, o, id, s, ListenerBindValue(p.listener, u64(v)), base::Str())->H(o.cellSize)->Flex1());
   }
   return col;
 }
 
-El* YearPicker(Ctx* ctx, const CalendarOpts& o) {
-  int first = o.pageFirstYear ? o.pageFirstYear : (o.firstYear ? o.firstYear : o.shownYear - kYearsAround);
-  int last = o.lastYear ? o.lastYear : o.shownYear + kYearsAround;
-  int end = first + kYearsPerPicker < last ? first + kYearsPerPicker : last;
-  El* col = Div(CalArena(ctx))->FlexCol()->Gap(8)->WFrac(1);
-  El* row = nullptr;
-  for (int y = first; y < end; y++) {
-    if ((y - first) % kYearsPerRow == 0) col->Child(row = Div(CalArena(ctx))->FlexRow()->Gap(8));
-    CalendarItemState s = ItemOf(CalendarItemYearCell, y, y == o.shownYear);
-    El* cell =
-        CalSlot(ctx, o, CalText(ctx, "calendar-year-%d", y), s, ListenerBindValue(o.onYear, u64(y)), base::Str());
-    row->Child(cell->H(o.cellSize)->Flex1());
-  }
-  return col;
+El* CalMonthPicker(Ctx* ctx, const CalendarOpts& o) {
+  return CalValuePicker(ctx, o,
+                        {CalendarItemMonthCell, 1, 13, kCalMonthsPerRow, o.shownMonth, "calendar-month-%d", o.onMonth});
 }
 
-El* WeekdayRow(Ctx* ctx, const CalendarOpts& o) {
+El* CalYearPicker(Ctx* ctx, const CalendarOpts& o) {
+  int first = o.pageFirstYear ? o.pageFirstYear : (o.firstYear ? o.firstYear : o.shownYear - kCalYearsAround);
+  int last = o.lastYear ? o.lastYear : o.shownYear + kCalYearsAround;
+  int end = first + kCalYearsPerPicker < last ? first + kCalYearsPerPicker : last;
+  return CalValuePicker(ctx, o,
+                        {CalendarItemYearCell, first, end, kCalYearsPerRow, o.shownYear, "calendar-year-%d", o.onYear});
+}
+
+El* CalWeekdayRow(Ctx* ctx, const CalendarOpts& o) {
   El* row = Div(CalArena(ctx))->FlexRow();
-  for (int j = 0; j < kDaysPerWeek; j++) {
-    CalendarItemState s = ItemOf(CalendarItemWeekday, (j + o.firstDayOfWeek) % kDaysPerWeek, false);
+  for (int j = 0; j < kCalDaysPerWeek; j++) {
+    CalendarItemState s = CalItemOf(CalendarItemWeekday, (j + o.firstDayOfWeek) % kCalDaysPerWeek, false);
     s.muted = s.disabled = 1;
     row->Child(CalSlot(ctx, o, base::Str(), s, Listener{}, base::Str()));
   }
   return row;
 }
 
-Listener DayListener(const CalendarOpts& o, base::LocalDate d, bool inMonth) {
+Listener CalDayListener(const CalendarOpts& o, base::LocalDate d, bool inMonth) {
   if (!o.onDate.Empty()) return ListenerBindValue(o.onDate, u64(DatePickerDateKey(d)));
   if (inMonth && !o.onDay.Empty()) return ListenerBindValue(o.onDay, u64(d.day));
   return Listener{};
 }
 
-El* DayCell(Ctx* ctx, const CalendarOpts& o, base::LocalDate d, int month) {
+El* CalDayCell(Ctx* ctx, const CalendarOpts& o, base::LocalDate d, int month) {
   Date selection = Date::Range(o.selectionStart, o.selectionEnd);
-  CalendarItemState s = ItemOf(CalendarItemDay, d.day, selection.IsActive(d));
+  CalendarItemState s = CalItemOf(CalendarItemDay, d.day, selection.IsActive(d));
   s.date = d;
   s.inRange = selection.IsInRange(d) ? 1 : 0;
   s.disabled = DateMatcherMatches(o.disabled, d) ? 1 : 0;
   s.muted = (d.month != month || s.disabled) ? 1 : 0;
   s.today = LocalDateEq(d, o.today) ? 1 : 0;
-  Listener l = s.disabled ? Listener{} : DayListener(o, d, d.month == month);
+  Listener l = s.disabled ? Listener{} : CalDayListener(o, d, d.month == month);
   base::Str id = CalText(ctx, "date-%d-%02d-%02d", d.year, d.month, d.day);
   return CalSlot(ctx, o, id, s, l, CalText(ctx, "%04d-%02d-%02d", d.year, d.month, d.day));
 }
 
-El* DayGrid(Ctx* ctx, const CalendarOpts& o, int year, int month) {
+El* CalDayGrid(Ctx* ctx, const CalendarOpts& o, int year, int month) {
   El* col = Div(CalArena(ctx))->FlexCol();
-  col->Child(WeekdayRow(ctx, o));
+  col->Child(CalWeekdayRow(ctx, o));
   base::LocalDate first{year, month, 1};
   if (!LocalDateIsSet(LocalDateOrNone(first))) return col;
   int offset = CalendarGridOffset(CalendarWeekday(year, month, 1) - o.firstDayOfWeek);
@@ -158,21 +164,21 @@ El* DayGrid(Ctx* ctx, const CalendarOpts& o, int year, int month) {
   base::LocalDate start = CalendarAddDays(first, -offset);
   El* row = nullptr;
   for (int j = 0; j < cells; j++) {
-    if (j % kDaysPerWeek == 0) col->Child(row = Div(CalArena(ctx))->FlexRow());
-    row->Child(DayCell(ctx, o, CalendarAddDays(start, j), month));
+    if (j % kCalDaysPerWeek == 0) col->Child(row = Div(CalArena(ctx))->FlexRow());
+    row->Child(CalDayCell(ctx, o, CalendarAddDays(start, j), month));
   }
   return col;
 }
 
-El* Body(Ctx* ctx, const CalendarOpts& o) {
+El* CalBody(Ctx* ctx, const CalendarOpts& o) {
   El* body = Div(CalArena(ctx))->WFrac(1)->FlexRowDir(ctx ? ctx->app : nullptr);
-  if (o.viewMode == CalendarViewMonths) return body->Child(MonthPicker(ctx, o));
-  if (o.viewMode == CalendarViewYears) return body->Child(YearPicker(ctx, o));
+  if (o.viewMode == CalendarViewMonths) return body->Child(CalMonthPicker(ctx, o));
+  if (o.viewMode == CalendarViewYears) return body->Child(CalYearPicker(ctx, o));
   body->JustifyAround();
   for (int i = 0; i < o.monthsShown; i++) {
     int y = 0, m = 0;
     CalendarOffsetMonth(o.shownYear, o.shownMonth, i, &y, &m);
-    body->Child(DayGrid(ctx, o, y, m));
+    body->Child(CalDayGrid(ctx, o, y, m));
   }
   return body;
 }
@@ -217,8 +223,8 @@ El* Calendar::New(Ctx* ctx, base::Str id, const CalendarOpts& opts) {
   if (o.monthsShown < 1) o.monthsShown = 1;
   o.firstDayOfWeek = CalendarGridOffset(o.firstDayOfWeek);
   El* root = Div(CalArena(ctx))->Id(id)->FlexCol()->Gap(2);
-  root->Child(Header(ctx, o));
-  root->Child(Body(ctx, o));
+  root->Child(CalHeader(ctx, o));
+  root->Child(CalBody(ctx, o));
   return root;
 }
 
@@ -279,7 +285,7 @@ El* Calendar::IntoEl() {
   o.disabled = s->disabled;
   o.firstYear = s->firstYear;
   o.lastYear = s->lastYear;
-  o.pageFirstYear = s->firstYear + s->yearPage * kYearsPerPicker;
+  o.pageFirstYear = s->firstYear + s->yearPage * kCalYearsPerPicker;
   o.onDate = ListenForValue(state, &CalendarState::OnDate);
   o.onPrev = Listen(state, &CalendarState::OnPrev);
   o.onNext = Listen(state, &CalendarState::OnNext);

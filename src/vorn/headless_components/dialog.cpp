@@ -22,7 +22,7 @@ DialogHandleState* HandleStateOf(App* app, EntityId id) {
 El* DialogPart(Ctx* ctx, const char* id) { return Div(DialogArena(ctx))->Id(base::Str(id)); }
 
 // Arms the trap of the host's name and appends the popup; focus is the pending focus id.
-DialogBuilder<Dialog>* AttachPopup(DialogBuilder<Dialog>* d, El* popup, bool anchorActions, bool focusPopup) {
+DialogBuilder<Dialog>* DialogAttachPopup(DialogBuilder<Dialog>* d, El* popup, bool anchorActions, bool focusPopup) {
   if (!d || !popup) return d;
   int trap = FocusTrapId(d->name);
   popup->TrapId(trap);
@@ -122,10 +122,12 @@ DialogBuilder<Dialog>* Dialog::AccessibilityLabel(DialogBuilder<Dialog>* d, base
   return d;
 }
 
-DialogBuilder<Dialog>* Dialog::Popup(DialogBuilder<Dialog>* d, El* popup) { return AttachPopup(d, popup, true, true); }
+DialogBuilder<Dialog>* Dialog::Popup(DialogBuilder<Dialog>* d, El* popup) {
+  return DialogAttachPopup(d, popup, true, true);
+}
 
 DialogBuilder<Dialog>* AlertDialog::Popup(DialogBuilder<Dialog>* d, El* popup) {
-  return AttachPopup(d, popup, false, false);
+  return DialogAttachPopup(d, popup, false, false);
 }
 
 void DialogAnchorControlActions(El* el, FocusHandle focus) {

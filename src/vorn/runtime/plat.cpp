@@ -81,4 +81,8 @@ i64 PlatClipboardChangeCount() { return Plat()->clipboardChangeCount ? Plat()->c
 
 bool PlatClipboardOffer(ClipboardOffer* out) { return Plat()->clipboardOffer && Plat()->clipboardOffer(out); }
 
+bool PlatSystemReduceMotion(bool* reduced) {
+  return reduced && Plat()->systemReduceMotion && Plat()->systemReduceMotion(reduced);
+}
+
 }  // namespace vorn

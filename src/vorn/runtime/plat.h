@@ -157,6 +157,9 @@ struct PlatBackend {
   base::Str (*clipboardGetText)(base::Arena* arena, Window* w);
   i64 (*clipboardChangeCount)();
   bool (*clipboardOffer)(ClipboardOffer* out);
+  // --- Desktop settings; may be null (nothing to read) ---
+  // The desktop's reduce-motion setting; false when the backend cannot read one.
+  bool (*systemReduceMotion)(bool* reduced);
 };
 
 // The installed backend (the headless one unless another was installed).
@@ -183,5 +186,7 @@ void PlatClipboardClear(Window* w);
 base::Str PlatClipboardGetText(base::Arena* arena, Window* w);
 i64 PlatClipboardChangeCount();
 bool PlatClipboardOffer(ClipboardOffer* out);
+// The installed backend's reduce-motion setting; false (nothing written) without one.
+bool PlatSystemReduceMotion(bool* reduced);
 
 }  // namespace vorn

@@ -15,6 +15,8 @@ namespace vorn {
 
 enum SliderFlags : u32 { SliderRange = 1 };
 enum SliderAxis : u8 { SliderHorizontal = 0, SliderVertical = 1 };
+// How values spread along the track: evenly, or by their logarithm (min > 0).
+enum SliderScale : u8 { SliderLinear = 0, SliderLogarithmic = 1 };
 
 struct SliderEvent {
   u8 phase;  // 0 while the value changes, 1 when the change is committed
@@ -29,6 +31,7 @@ struct SliderState {
   f32 start = 0;  // the lower thumb of a range slider
   f32 value = 0;  // the single value, or the upper thumb
   u32 flags = 0;  // SliderFlags
+  u8 scale = SliderLinear;
   Bounds track;
   bool pressed = false;
   bool dragging = false;

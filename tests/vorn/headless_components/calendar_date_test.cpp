@@ -15,7 +15,7 @@ namespace {
 
 using base::LocalDate;
 
-LocalDate D(int y, int m, int d) { return LocalDate{y, m, d}; }
+LocalDate DateOf(int y, int m, int d) { return LocalDate{y, m, d}; }
 
 bool Same(LocalDate a, LocalDate b) { return a.year == b.year && a.month == b.month && a.day == b.day; }
 
@@ -39,8 +39,8 @@ TEST(CalendarDates, WeekdaysOfKnownDays) {
     LocalDate d;
     int weekday;
   } cases[] = {
-      {D(2024, 3, 15), 5}, {D(2000, 1, 1), 6}, {D(2026, 2, 1), 0}, {D(1970, 1, 1), 4},
-      {D(2024, 2, 29), 4}, {D(1900, 3, 1), 4}, {D(1, 1, 1), 1},
+      {DateOf(2024, 3, 15), 5}, {DateOf(2000, 1, 1), 6}, {DateOf(2026, 2, 1), 0}, {DateOf(1970, 1, 1), 4},
+      {DateOf(2024, 2, 29), 4}, {DateOf(1900, 3, 1), 4}, {DateOf(1, 1, 1), 1},
   };
   for (const Case& c : cases) EXPECT_EQ(CalendarWeekday(c.d.year, c.d.month, c.d.day), c.weekday) << c.d.year;
   // Months outside the table give 0 instead of reading past it.
@@ -49,17 +49,17 @@ TEST(CalendarDates, WeekdaysOfKnownDays) {
 }
 
 TEST(CalendarDates, WeekdaysAndDaySumsAgreeWithTheCLibraryOverCenturies) {
-  LocalDate start = D(1899, 12, 25);
+  LocalDate start = DateOf(1899, 12, 25);
   for (int n = 0; n < 200 * 366; n += 37) {
     LocalDate d = CalendarAddDays(start, n);
     time_t t = Utc(start) + time_t(n) * 86400;
     struct tm tm;
     ASSERT_NE(gmtime_r(&t, &tm), nullptr);
-    ASSERT_TRUE(DateIs(d, D(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday))) << n;
+    ASSERT_TRUE(DateIs(d, DateOf(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday))) << n;
     ASSERT_EQ(CalendarWeekday(d.year, d.month, d.day), tm.tm_wday) << n;
   }
-  EXPECT_TRUE(DateIs(CalendarAddDays(D(2024, 3, 1), -1), D(2024, 2, 29)));
-  EXPECT_TRUE(DateIs(CalendarAddDays(D(2026, 2, 1), -3), D(2026, 1, 29)));
+  EXPECT_TRUE(DateIs(CalendarAddDays(DateOf(2024, 3, 1), -1), DateOf(2024, 2, 29)));
+  EXPECT_TRUE(DateIs(CalendarAddDays(DateOf(2026, 2, 1), -3), DateOf(2026, 1, 29)));
 }
 
 TEST(CalendarDates, MonthLengthsAndLeapYears) {
@@ -99,32 +99,32 @@ TEST(CalendarDates, GridCellsAndOffsets) {
 }
 
 TEST(CalendarDates, KeysRoundTripOrderAndRefuseNonDates) {
-  EXPECT_TRUE(DateIs(DatePickerDateFromKey(DatePickerDateKey(D(2024, 12, 31))), D(2024, 12, 31)));
-  EXPECT_EQ(DatePickerDateKey(D(2024, 12, 31)), 20241231);
-  EXPECT_LT(DatePickerDateKey(D(2024, 2, 1)), DatePickerDateKey(D(2025, 1, 31)));
-  EXPECT_LT(DatePickerDateKey(D(2024, 1, 31)), DatePickerDateKey(D(2024, 2, 1)));
-  EXPECT_TRUE(DateIs(DatePickerDateFromKey(20240229), D(2024, 2, 29)));
+  EXPECT_TRUE(DateIs(DatePickerDateFromKey(DatePickerDateKey(DateOf(2024, 12, 31))), DateOf(2024, 12, 31)));
+  EXPECT_EQ(DatePickerDateKey(DateOf(2024, 12, 31)), 20241231);
+  EXPECT_LT(DatePickerDateKey(DateOf(2024, 2, 1)), DatePickerDateKey(DateOf(2025, 1, 31)));
+  EXPECT_LT(DatePickerDateKey(DateOf(2024, 1, 31)), DatePickerDateKey(DateOf(2024, 2, 1)));
+  EXPECT_TRUE(DateIs(DatePickerDateFromKey(20240229), DateOf(2024, 2, 29)));
   for (i64 bad : {i64(20241301), i64(20240230), i64(20230229), i64(20240100), i64(20240001), i64(0), i64(-20240101)})
     EXPECT_TRUE(DateIs(DatePickerDateFromKey(bad), LocalDate{})) << bad;
 }
 
 TEST(CalendarDates, SelectionsAnswerActiveAndInRange) {
-  Date range = Date::Range(D(2024, 1, 10), D(2024, 1, 20));
+  Date range = Date::Range(DateOf(2024, 1, 10), DateOf(2024, 1, 20));
   EXPECT_TRUE(range.IsSome());
   EXPECT_TRUE(range.IsComplete());
-  EXPECT_TRUE(range.IsActive(D(2024, 1, 20)));
-  EXPECT_FALSE(range.IsActive(D(2024, 1, 15)));
-  EXPECT_TRUE(range.IsInRange(D(2024, 1, 10)));
-  EXPECT_TRUE(range.IsInRange(D(2024, 1, 20)));
-  EXPECT_FALSE(range.IsInRange(D(2024, 1, 21)));
-  Date half = Date::Range(D(2024, 1, 10), LocalDate{});
+  EXPECT_TRUE(range.IsActive(DateOf(2024, 1, 20)));
+  EXPECT_FALSE(range.IsActive(DateOf(2024, 1, 15)));
+  EXPECT_TRUE(range.IsInRange(DateOf(2024, 1, 10)));
+  EXPECT_TRUE(range.IsInRange(DateOf(2024, 1, 20)));
+  EXPECT_FALSE(range.IsInRange(DateOf(2024, 1, 21)));
+  Date half = Date::Range(DateOf(2024, 1, 10), LocalDate{});
   EXPECT_FALSE(half.IsComplete());
-  EXPECT_FALSE(half.IsInRange(D(2024, 1, 10)));
-  Date single = Date::Single(D(2024, 1, 10));
+  EXPECT_FALSE(half.IsInRange(DateOf(2024, 1, 10)));
+  Date single = Date::Single(DateOf(2024, 1, 10));
   EXPECT_TRUE(single.IsComplete());
-  EXPECT_FALSE(single.IsInRange(D(2024, 1, 10)));
+  EXPECT_FALSE(single.IsInRange(DateOf(2024, 1, 10)));
   // A day past its month is no date at all.
-  EXPECT_FALSE(Date::Single(D(2024, 2, 30)).IsSome());
+  EXPECT_FALSE(Date::Single(DateOf(2024, 2, 30)).IsSome());
   EXPECT_FALSE(Date{}.IsSome());
 }
 
@@ -134,47 +134,50 @@ bool IsThirteenth(LocalDate d) { return d.day == 13; }
 
 TEST(DateMatchers, EachKindDisablesItsDates) {
   Matcher weekend = DateMatcherWeekdays(0x41);
-  Matcher interval = DateMatcherInterval(D(2024, 1, 10), D(2024, 1, 20));
-  Matcher range = DateMatcherRange(D(2024, 1, 10), D(2024, 1, 20));
+  Matcher interval = DateMatcherInterval(DateOf(2024, 1, 10), DateOf(2024, 1, 20));
+  Matcher range = DateMatcherRange(DateOf(2024, 1, 10), DateOf(2024, 1, 20));
   Matcher custom = DateMatcherCustom(&IsThirteenth);
   struct Case {
     const Matcher* m;
     LocalDate d;
     bool disabled;
   } cases[] = {
-      {&weekend, D(2024, 1, 6), true},    {&weekend, D(2024, 1, 7), true},    {&weekend, D(2024, 1, 8), false},
-      {&weekend, D(2024, 1, 12), false},  {&interval, D(2024, 1, 9), true},   {&interval, D(2024, 1, 21), true},
-      {&interval, D(2024, 1, 10), false}, {&interval, D(2024, 1, 20), false}, {&interval, D(2024, 1, 15), false},
-      {&range, D(2024, 1, 9), false},     {&range, D(2024, 1, 10), true},     {&range, D(2024, 1, 20), true},
-      {&range, D(2024, 1, 21), false},    {&custom, D(2024, 5, 13), true},    {&custom, D(2024, 5, 14), false},
+      {&weekend, DateOf(2024, 1, 6), true},    {&weekend, DateOf(2024, 1, 7), true},
+      {&weekend, DateOf(2024, 1, 8), false},   {&weekend, DateOf(2024, 1, 12), false},
+      {&interval, DateOf(2024, 1, 9), true},   {&interval, DateOf(2024, 1, 21), true},
+      {&interval, DateOf(2024, 1, 10), false}, {&interval, DateOf(2024, 1, 20), false},
+      {&interval, DateOf(2024, 1, 15), false}, {&range, DateOf(2024, 1, 9), false},
+      {&range, DateOf(2024, 1, 10), true},     {&range, DateOf(2024, 1, 20), true},
+      {&range, DateOf(2024, 1, 21), false},    {&custom, DateOf(2024, 5, 13), true},
+      {&custom, DateOf(2024, 5, 14), false},
   };
   for (const Case& c : cases) EXPECT_EQ(DateMatcherMatches(*c.m, c.d), c.disabled) << int(c.m->kind) << " " << c.d.day;
-  EXPECT_FALSE(DateMatcherMatches(Matcher{}, D(2024, 1, 1)));
-  EXPECT_FALSE(DateMatcherMatches(DateMatcherCustom(nullptr), D(2024, 1, 13)));
+  EXPECT_FALSE(DateMatcherMatches(Matcher{}, DateOf(2024, 1, 1)));
+  EXPECT_FALSE(DateMatcherMatches(DateMatcherCustom(nullptr), DateOf(2024, 1, 13)));
 }
 
 TEST(DateMatchers, SharedDatesStandInForUnsetOwnDates) {
   Matcher interval;
   interval.kind = MatcherInterval;
-  interval.first = D(2024, 1, 10);
-  interval.second = D(2024, 1, 20);
-  EXPECT_TRUE(DateMatcherMatches(interval, D(2024, 1, 9)));
-  EXPECT_TRUE(DateMatcherMatches(interval, D(2024, 1, 21)));
-  EXPECT_FALSE(DateMatcherMatches(interval, D(2024, 1, 15)));
-  Matcher openEnded = DateMatcherRange(D(2024, 1, 10), LocalDate{});
-  EXPECT_TRUE(DateMatcherMatches(openEnded, D(2099, 1, 1)));
-  EXPECT_FALSE(DateMatcherMatches(openEnded, D(2024, 1, 9)));
-  Matcher upTo = DateMatcherRange(LocalDate{}, D(2024, 1, 10));
-  EXPECT_TRUE(DateMatcherMatches(upTo, D(1999, 1, 1)));
+  interval.first = DateOf(2024, 1, 10);
+  interval.second = DateOf(2024, 1, 20);
+  EXPECT_TRUE(DateMatcherMatches(interval, DateOf(2024, 1, 9)));
+  EXPECT_TRUE(DateMatcherMatches(interval, DateOf(2024, 1, 21)));
+  EXPECT_FALSE(DateMatcherMatches(interval, DateOf(2024, 1, 15)));
+  Matcher openEnded = DateMatcherRange(DateOf(2024, 1, 10), LocalDate{});
+  EXPECT_TRUE(DateMatcherMatches(openEnded, DateOf(2099, 1, 1)));
+  EXPECT_FALSE(DateMatcherMatches(openEnded, DateOf(2024, 1, 9)));
+  Matcher upTo = DateMatcherRange(LocalDate{}, DateOf(2024, 1, 10));
+  EXPECT_TRUE(DateMatcherMatches(upTo, DateOf(1999, 1, 1)));
 }
 
 TEST(DateMatchers, SelectionsMatchThroughTheirEnds) {
   Matcher weekend = DateMatcherWeekdays(0x41);
-  EXPECT_TRUE(MatcherMatches(weekend, Date::Single(D(2024, 1, 6))));
+  EXPECT_TRUE(MatcherMatches(weekend, Date::Single(DateOf(2024, 1, 6))));
   EXPECT_FALSE(MatcherMatches(weekend, Date{}));
-  EXPECT_FALSE(MatcherMatches(weekend, Date::Range(D(2024, 1, 6), LocalDate{})));  // a half range never
-  EXPECT_TRUE(MatcherMatches(weekend, Date::Range(D(2024, 1, 8), D(2024, 1, 13))));
-  EXPECT_FALSE(MatcherMatches(weekend, Date::Range(D(2024, 1, 5), D(2024, 1, 8))));  // only the ends count
+  EXPECT_FALSE(MatcherMatches(weekend, Date::Range(DateOf(2024, 1, 6), LocalDate{})));  // a half range never
+  EXPECT_TRUE(MatcherMatches(weekend, Date::Range(DateOf(2024, 1, 8), DateOf(2024, 1, 13))));
+  EXPECT_FALSE(MatcherMatches(weekend, Date::Range(DateOf(2024, 1, 5), DateOf(2024, 1, 8))));  // only the ends count
 }
 
 // --- Calendar state ---
@@ -216,7 +219,7 @@ TEST_F(CalendarStates, ARangeIsPickedByClicksAndEmitsWhenComplete) {
   } steps[] = {{10, false, 10, 0}, {12, true, 10, 12}, {5, false, 5, 0}, {7, true, 5, 7}, {20, false, 20, 0}};
   int completes = 0;
   for (const Step& st : steps) {
-    EXPECT_EQ(CalendarStateSelectDate(S(), D(2024, 1, st.day), &ctx, true), st.complete) << st.day;
+    EXPECT_EQ(CalendarStateSelectDate(S(), DateOf(2024, 1, st.day), &ctx, true), st.complete) << st.day;
     EXPECT_EQ(S()->selection.start.day, st.start);
     EXPECT_EQ(S()->selection.end.day, st.end);
     completes += st.complete;
@@ -228,21 +231,21 @@ TEST_F(CalendarStates, ARangeIsPickedByClicksAndEmitsWhenComplete) {
 }
 
 TEST_F(CalendarStates, ADisabledDayIsRefusedAndSingleModeReplaces) {
-  CalendarStateSetDate(S(), Date::Single(D(2024, 1, 9)), &ctx, false);
+  CalendarStateSetDate(S(), Date::Single(DateOf(2024, 1, 9)), &ctx, false);
   CalendarStateSetDisabledMatcher(S(), DateMatcherWeekdays(0x41), &ctx);
-  EXPECT_TRUE(DateIs(S()->selection.start, D(2024, 1, 9)));  // not re-checked by the new matcher
-  EXPECT_FALSE(CalendarStateSelectDate(S(), D(2024, 1, 6), &ctx, true));
-  EXPECT_TRUE(DateIs(S()->selection.start, D(2024, 1, 9)));
+  EXPECT_TRUE(DateIs(S()->selection.start, DateOf(2024, 1, 9)));  // not re-checked by the new matcher
+  EXPECT_FALSE(CalendarStateSelectDate(S(), DateOf(2024, 1, 6), &ctx, true));
+  EXPECT_TRUE(DateIs(S()->selection.start, DateOf(2024, 1, 9)));
   EXPECT_EQ(Events(), 0);
-  EXPECT_TRUE(CalendarStateSelectDate(S(), D(2024, 3, 4), &ctx, true));
-  EXPECT_TRUE(DateIs(S()->selection.start, D(2024, 3, 4)));
+  EXPECT_TRUE(CalendarStateSelectDate(S(), DateOf(2024, 3, 4), &ctx, true));
+  EXPECT_TRUE(DateIs(S()->selection.start, DateOf(2024, 3, 4)));
   EXPECT_EQ(S()->shownMonth, 3);
   EXPECT_EQ(Events(), 1);
   // Applying a disabled single day or a range with a disabled end is refused; a half range is not.
-  EXPECT_FALSE(CalendarStateApplyDate(S(), Date::Single(D(2024, 1, 7))));
-  EXPECT_FALSE(CalendarStateApplyDate(S(), Date::Range(D(2024, 1, 8), D(2024, 1, 13))));
-  EXPECT_TRUE(CalendarStateApplyDate(S(), Date::Range(D(2024, 1, 13), LocalDate{})));
-  EXPECT_FALSE(CalendarStateSelectDate(S(), D(2024, 2, 30), &ctx, true));  // not a date
+  EXPECT_FALSE(CalendarStateApplyDate(S(), Date::Single(DateOf(2024, 1, 7))));
+  EXPECT_FALSE(CalendarStateApplyDate(S(), Date::Range(DateOf(2024, 1, 8), DateOf(2024, 1, 13))));
+  EXPECT_TRUE(CalendarStateApplyDate(S(), Date::Range(DateOf(2024, 1, 13), LocalDate{})));
+  EXPECT_FALSE(CalendarStateSelectDate(S(), DateOf(2024, 2, 30), &ctx, true));  // not a date
 }
 
 TEST_F(CalendarStates, ANewStateShowsTodayOnPageTwoOfFive) {
@@ -316,16 +319,16 @@ TEST_F(CalendarStates, HandlersMoveMonthsPagesAndModes) {
 TEST(DatePickerSelectDate, LooseDatesFollowTheSameRule) {
   Matcher weekend = DateMatcherWeekdays(0x41);
   LocalDate start, end;
-  EXPECT_EQ(DatePickerSelectDate(true, D(2024, 1, 10), &start, &end, weekend), 1);
-  EXPECT_EQ(DatePickerSelectDate(true, D(2024, 1, 6), &start, &end, weekend), 0);
-  EXPECT_TRUE(DateIs(start, D(2024, 1, 10)));
-  EXPECT_EQ(DatePickerSelectDate(true, D(2024, 1, 12), &start, &end, weekend), 2);
-  EXPECT_TRUE(DateIs(end, D(2024, 1, 12)));
-  EXPECT_EQ(DatePickerSelectDate(true, D(2024, 1, 11), &start, &end, weekend), 1);
+  EXPECT_EQ(DatePickerSelectDate(true, DateOf(2024, 1, 10), &start, &end, weekend), 1);
+  EXPECT_EQ(DatePickerSelectDate(true, DateOf(2024, 1, 6), &start, &end, weekend), 0);
+  EXPECT_TRUE(DateIs(start, DateOf(2024, 1, 10)));
+  EXPECT_EQ(DatePickerSelectDate(true, DateOf(2024, 1, 12), &start, &end, weekend), 2);
+  EXPECT_TRUE(DateIs(end, DateOf(2024, 1, 12)));
+  EXPECT_EQ(DatePickerSelectDate(true, DateOf(2024, 1, 11), &start, &end, weekend), 1);
   EXPECT_TRUE(DateIs(end, LocalDate{}));
-  EXPECT_EQ(DatePickerSelectDate(false, D(2024, 1, 15), &start, &end, weekend), 2);
-  EXPECT_TRUE(DateIs(start, D(2024, 1, 15)));
-  EXPECT_EQ(DatePickerSelectDate(false, D(2024, 1, 15), nullptr, &end, weekend), 0);
+  EXPECT_EQ(DatePickerSelectDate(false, DateOf(2024, 1, 15), &start, &end, weekend), 2);
+  EXPECT_TRUE(DateIs(start, DateOf(2024, 1, 15)));
+  EXPECT_EQ(DatePickerSelectDate(false, DateOf(2024, 1, 15), nullptr, &end, weekend), 0);
 }
 
 // Runs in a fresh process (the death-test child), where today is read for the first time.
@@ -334,8 +337,8 @@ TEST(DatePickerSelectDate, LooseDatesFollowTheSameRule) {
   App* app = TestAppNew();
   Ctx ctx{app, nullptr, nullptr, kNoEntity, 0};
   CalendarState* s = EntityGet(app, CalendarStateNew(&ctx, Date{}));
-  bool ok = s && Same(s->today, D(2026, 2, 14)) && s->shownYear == 2026 && s->shownMonth == 2 && s->firstYear == 1976 &&
-            s->lastYear == 2076 && s->yearPage == 2;
+  bool ok = s && Same(s->today, DateOf(2026, 2, 14)) && s->shownYear == 2026 && s->shownMonth == 2 &&
+            s->firstYear == 1976 && s->lastYear == 2076 && s->yearPage == 2;
   TestAppFree(app);
   std::exit(ok ? 0 : 1);
 }

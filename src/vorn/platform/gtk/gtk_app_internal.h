@@ -24,6 +24,9 @@ void GtkScreenAreas(Window* w, ScreenBounds* full, ScreenBounds* visible);
 // --- gtk_settings.cpp ---
 // Reads the desktop settings the kit follows and keeps following their changes.
 void GtkSettingsWatch(App* app);
+// Reduced motion is the desktop's animations switched off (gtk-enable-animations); false
+// without a display to read it from.
+bool GtkSystemReduceMotion(bool* reduced);
 void GtkSettingsUnwatch(App* app);
 
 // --- gtk_window.cpp ---

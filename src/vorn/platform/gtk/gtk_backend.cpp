@@ -74,6 +74,7 @@ const PlatBackend kGtk = {
     .clipboardGetText = GtkClipboardGetText,
     .clipboardChangeCount = GtkClipboardChangeCount,
     .clipboardOffer = GtkClipboardOffer,
+    .systemReduceMotion = GtkSystemReduceMotion,
 };
 
 }  // namespace

@@ -96,6 +96,15 @@ void GtkSettingsWatch(App* app) {
   Follow(s);
 }
 
+bool GtkSystemReduceMotion(bool* reduced) {
+  GtkSettings* s = gtk_settings_get_default();
+  if (!s || !reduced) return false;
+  gboolean animations = TRUE;
+  g_object_get(s, "gtk-enable-animations", &animations, nullptr);
+  *reduced = !animations;
+  return true;
+}
+
 void GtkSettingsUnwatch(App* app) {
   if (gSettingsApp == app) gSettingsApp = nullptr;
 }

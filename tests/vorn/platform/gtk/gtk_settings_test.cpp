@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gtk_fixture.h"
+#include "vorn/headless_components/base_init.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/reduce_motion.h"
@@ -52,6 +53,21 @@ TEST_F(GtkSettingsTest, ChangesReachTheKit) {
   EXPECT_EQ(gCalls.count, 2);
   EXPECT_EQ(gCalls.last, WindowAppearanceLight);
   EXPECT_EQ(PlatWindowAppearance(), WindowAppearanceLight);
+}
+
+// The base layer's start-up reads the same setting on its own: after the recorded preference
+// was overwritten with the opposite value, ApplySystemReduceMotion alone brings the desktop's back.
+TEST_F(GtkSettingsTest, ApplySystemReduceMotionReadsTheDesktop) {
+  GtkSettings* s = gtk_settings_get_default();
+  ASSERT_NE(s, nullptr);
+  for (bool animations : {false, true}) {
+    g_object_set(s, "gtk-enable-animations", gboolean(animations), nullptr);
+    ApplyReduceMotionPreference(animations);
+    EXPECT_EQ(MotionReduced(nullptr), animations);
+    ApplySystemReduceMotion();
+    EXPECT_EQ(MotionReduced(nullptr), !animations);
+  }
+  MotionResetReduceForTest();
 }
 
 // The system font is the family of gtk-font-name (its size is the kit's), read at start-up and
