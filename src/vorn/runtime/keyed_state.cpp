@@ -13,6 +13,9 @@ namespace vorn {
 
 namespace {
 
+constexpr u32 kGoldenRatio32 = 0x9E3779B1u;
+constexpr u32 kGoldenMix32 = 0x9E3779B9u;
+
 void DropValue(void* value, DropFn drop) {
   if (value && drop) drop(value);
 }
@@ -50,12 +53,18 @@ EntityId NewStateEntity(App* app, void* candidate, DropFn drop) {
 
 }  // namespace
 
-u32 ElementStateKey(u32 scope, base::Str id, base::Str typeName) {
+u32 KeyedStateKey(u32 scope, base::Str id, u32 kind) {
   u32 h = base::Fnv1a32(scope ? scope : base::kFnv32Offset, "/", 1);
   if (id.s && id.len > 0) h = base::Fnv1a32(h, id.s, size_t(id.len));
-  u32 type = base::Fnv1a32(base::kFnv32Offset, typeName.s, size_t(typeName.s ? typeName.len : 0));
-  h = base::Fnv1a32(h, &type, sizeof type);
-  return h ? h : 1;
+  // A golden-ratio mix rather than a plain xor: neighbouring ids spread apart, and "a" of kind
+  // "b" does not meet "b" of kind "a".
+  u32 seed = h * kGoldenRatio32;
+  u32 key = seed ^ (kind + kGoldenMix32 + (seed << 6) + (seed >> 2));
+  return key ? key : 1;
+}
+
+u32 ElementStateKey(u32 scope, base::Str id, base::Str typeName) {
+  return KeyedStateKey(scope, id, HashClickId(typeName));
 }
 
 void* WindowKeyedState(Window* w, u32 key, void* candidate, DropFn drop) {

@@ -15,10 +15,8 @@ namespace vorn {
 
 namespace {
 
-constexpr u32 kHeightKeySeed = 0x0B18967Eu;
-constexpr u32 kHeightGolden = 0x9E3779B9u;  // mixes the key so neighbouring ids spread apart
-constexpr u32 kGoldenMul = 0x9E3779B1u;
-constexpr float kSettleEpsilon = 0.5f;  // differences below half a point are the same height
+constexpr u32 kHeightKeySeed = 0x0B18967Eu;  // the kind laid-out heights are keyed under
+constexpr float kSettleEpsilon = 0.5f;       // differences below half a point are the same height
 
 // Vertical padding and borders as laid out: each border side is the larger of its own width
 // and the all-sides width.
@@ -47,13 +45,7 @@ u32 HashClickId(base::Str s) {
   return h < 2 ? 1 : h;
 }
 
-u32 LaidOutHeightKey(u32 scope, base::Str id) {
-  u32 h = base::Fnv1a32(scope ? scope : base::kFnv32Offset, "/", 1);
-  h = base::Fnv1a32(h, id.s, size_t(id.s ? id.len : 0));
-  u32 d = h * kGoldenMul;
-  u32 key = d ^ (kHeightKeySeed + kHeightGolden + (d << 6) + (d >> 2));
-  return key ? key : 1;
-}
+u32 LaidOutHeightKey(u32 scope, base::Str id) { return KeyedStateKey(scope, id, kHeightKeySeed); }
 
 LaidOutHeight* UseLaidOutHeight(Ctx* ctx, base::Str id, float initialHeight) {
   if (!ctx || !ctx->window) return nullptr;

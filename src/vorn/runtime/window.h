@@ -424,9 +424,11 @@ T* FrameKeyedState(Ctx* ctx, u32 key) {
   return static_cast<T*>(WindowFrameKeyedState(ctx->window, key, new (std::nothrow) T(), &EntityDropT<T>));
 }
 
-// The key of an element's window-keyed state: the Ctx's id-path hash continued with '/' and the
-// element id, then with the FNV-1a hash of the state's type name, so that two kinds of state kept
-// for one element never share an entry. Never 0.
+// A window key for state of one kind under an element id: the id path (the Ctx's scope, '/', the
+// id) mixed with a 32-bit kind. Never 0.
+u32 KeyedStateKey(u32 scope, base::Str id, u32 kind);
+// The key of an element's window-keyed state: the id path mixed with the 30-bit FNV-1a hash of
+// the state's type name, so that two kinds of state kept for one element never share an entry.
 u32 ElementStateKey(u32 scope, base::Str id, base::Str typeName);
 
 // The window-keyed state entity of an element (per id and type name): made from a default T on

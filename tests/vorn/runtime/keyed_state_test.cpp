@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "runtime_fixture.h"
+#include "vorn/base/hash.h"
 
 namespace vorn {
 namespace {
@@ -135,6 +138,29 @@ TEST_F(KeyedStateTest, ElementStateIsOnePerIdTypeNameAndIdPath) {
   EXPECT_FALSE(ElementStateEntity<Counted>(nullptr, "panel", "vorn::A").Valid());
   AppQuit(w);  // keyed states go with their window
   EXPECT_EQ(EntityGet(app, a), nullptr);
+}
+
+// The key as the id-path rule and the golden-ratio mix define it, worked step by step here.
+u32 ExpectedElementKey(u32 scope, const char* id, const char* type) {
+  u32 h = base::Fnv1a32(scope ? scope : base::kFnv32Offset, "/", 1);
+  h = base::Fnv1a32(h, id, strlen(id));
+  u32 t = base::Fnv1a32(base::kFnv32Offset, type, strlen(type)) & 0x3FFFFFFFu;
+  if (t < 2) t = 1;
+  u32 b = h * 0x9E3779B1u;
+  u32 key = b ^ ((b >> 2) + (b << 6) + t + 0x9E3779B9u);
+  return key ? key : 1;
+}
+
+TEST(ElementStateKey, MixesTheIdPathWithTheTypeName) {
+  struct Case {
+    u32 scope;
+    const char* id;
+    const char* type;
+  } cases[] = {{0, "split-3-1", "vorn::ResizeHandleState"}, {705468254u, "a", "b"}, {12345, "", "vorn::DialogKeys"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ElementStateKey(c.scope, base::Str(c.id), base::Str(c.type)), ExpectedElementKey(c.scope, c.id, c.type))
+        << c.id;
+  }
 }
 
 // --- Laid-out heights ---
