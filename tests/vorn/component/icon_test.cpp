@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app_ctx_test.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/arena.h"
@@ -23,21 +24,7 @@ struct Blank {
   static El* Render(Blank*, Ctx* ctx) { return Div(ctx->arena); }
 };
 
-class IconTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    app = TestAppNew();
-    arena = base::ArenaNew();
-    ctx = Ctx{app, nullptr, arena, kNoEntity, 0};
-  }
-  void TearDown() override {
-    base::ArenaDelete(arena);
-    TestAppFree(app);
-  }
-  App* app = nullptr;
-  base::Arena* arena = nullptr;
-  Ctx ctx;
-};
+class IconTest : public AppCtxTest {};
 
 TEST_F(IconTest, ANameAndItsNamedPathGiveTheSameDrawing) {
   El* byName = Icon::New(&ctx, IconName(57))->IntoEl();

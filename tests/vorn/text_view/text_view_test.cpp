@@ -8,6 +8,7 @@
 
 #include <limits>
 
+#include "app_ctx_test.h"
 #include "test_str.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/theme/base_theme.h"
@@ -18,21 +19,7 @@ namespace {
 constexpr f32 kNaN = std::numeric_limits<f32>::quiet_NaN();
 constexpr f32 kInf = std::numeric_limits<f32>::infinity();
 
-class TextViewTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    app = TestAppNew();
-    arena = base::ArenaNew();
-    ctx = Ctx{app, nullptr, arena, kNoEntity, 0};
-  }
-  void TearDown() override {
-    base::ArenaDelete(arena);
-    TestAppFree(app);
-  }
-  App* app = nullptr;
-  base::Arena* arena = nullptr;
-  Ctx ctx;
-};
+class TextViewTest : public AppCtxTest {};
 
 TEST_F(TextViewTest, NewAppliesTheDefaults) {
   TextView* v = TextView::New(&ctx, base::Str("# hi"));
