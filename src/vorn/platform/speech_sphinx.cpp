@@ -6,7 +6,6 @@
 // nothing was heard. Invariants: the queue and the flags are shared under the engine's lock;
 // the decoder belongs to the thread; stop joins the thread before freeing anything.
 #include <string.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <new>
@@ -62,11 +61,6 @@ short ClampSample(float v) {
 // --- Model ---
 
 char gModelDir[1024] = VORN_SPEECH_MODEL_DIR;
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
 
 std::string ModelPath(const char* name) { return std::string(gModelDir) + "/en-us/" + name; }
 
@@ -243,7 +237,8 @@ void SpeechSetModelDir(const char* dir) {
 
 bool SpeechModelInstalled() {
   ModelFiles files;
-  return Exists(files.hmm) && Exists(files.lm) && Exists(files.dict);
+  return base::PlatDirExists(files.hmm.c_str()) && base::PlatFileExists(files.lm.c_str()) &&
+         base::PlatFileExists(files.dict.c_str());
 }
 
 void SpeechDecimate(SpeechDecimator* d, const short* in, int count, base::Vec<short>* out) {

@@ -266,3 +266,28 @@ TEST_F(SpeechSession, UnavailableRecognisersAndEnginesThatCannotStart) {
 }
 
 }  // namespace speech_session_test
+
+// The acoustic model is a folder and the language model and dictionary are files: a model folder
+// where any of them has the other kind is not installed.
+TEST(SpeechModel, InstalledOnlyWithEachPieceOfItsKind) {
+  struct Case {
+    bool hmmIsDir, lmIsDir, dictIsDir, installed;
+  } cases[] = {
+      {true, false, false, true}, {false, false, false, false}, {true, true, false, false}, {true, false, true, false}};
+  for (const Case& c : cases) {
+    TestDir dir;
+    std::string model = dir / "en-us";
+    ASSERT_EQ(mkdir(model.c_str(), 0755), 0);
+    auto make = [&](const char* name, bool isDir) {
+      std::string p = model + "/" + name;
+      if (isDir) ASSERT_EQ(mkdir(p.c_str(), 0755), 0);
+      else std::ofstream(p) << "x";
+    };
+    make("en-us", c.hmmIsDir);
+    make("en-us.lm.bin", c.lmIsDir);
+    make("cmudict-en-us.dict", c.dictIsDir);
+    vorn::SpeechSetModelDir(dir.path.c_str());
+    EXPECT_EQ(vorn::SpeechModelInstalled(), c.installed) << c.hmmIsDir << c.lmIsDir << c.dictIsDir;
+    vorn::SpeechSetModelDir(nullptr);
+  }
+}
