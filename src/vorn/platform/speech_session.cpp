@@ -150,7 +150,7 @@ void OnError(SysSpeechSession* s, const SpeechEventMessage* m) {
     s->lastHypothesis = base::Str();
     CommitPhrase(s, last);
     base::StrFree(last);
-    if (!s->dropped && s->events.finish) s->events.finish(s->events.context);
+    Finish(s);
     return;
   }
   s->done = true;
