@@ -93,7 +93,7 @@ void BaseInit(App* app) {
   TreeInitKeys();
   GridLayoutInitKeys();
   PopoverInitKeys();
-  CancelInitKeys("Sheet");
+  SheetInitKeys();
   CancelInitKeys("ColorPicker");
 }
 
