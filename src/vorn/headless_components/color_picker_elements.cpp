@@ -14,15 +14,14 @@ namespace vorn {
 
 namespace {
 
-ContextKeysBoundList gColorPickerBound;  // the key contexts that got enter and escape
+ContextKeysBoundList gColorPickerBound;  // the key contexts that got enter
 
+// Escape is the overlays' shared binding, so a context BaseInit already gave it is not bound twice.
 void ColorPickerInitKeys(const char* context) {
+  CancelInitKeys(context);
   if (ContextKeysBoundThisGeneration(&gColorPickerBound, KeyContextOf(base::Str(context)))) return;
-  const KeyBinding keys[] = {
-      {"enter", action::Confirm(), context, 0},
-      {"escape", action::Cancel(), context, 0},
-  };
-  KeymapBind(keys, int(sizeof keys / sizeof keys[0]));
+  const KeyBinding enter{"enter", action::Confirm(), context, 0};
+  KeymapBind(&enter, 1);
 }
 
 void BindTriggerKeys(Ctx* ctx, El* el, base::Str id, const char* context, bool open, bool disabled, Listener onToggle) {

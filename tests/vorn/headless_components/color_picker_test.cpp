@@ -9,8 +9,10 @@
 #include <string>
 
 #include "vorn/headless_components/base_actions.h"
+#include "vorn/headless_components/base_init.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/keymap.h"
 
 namespace vorn {
 namespace {
@@ -280,6 +282,20 @@ TEST(ColorPickerTrigger, EnterTogglesEscapeClosesOnlyWhenOpen) {
   TestDraw(w);
   TestSimulateKeystrokes(w, "enter");  // disabled: not focusable, enter goes on
   EXPECT_EQ(v->toggles, 2);
+  TestAppFree(app);
+}
+
+TEST(ColorPickerTrigger, AddsOnlyEnterBesideTheEscapeBaseInitBound) {
+  App* app = TestAppNew();
+  KeymapClear();
+  BaseInit(app);
+  int base = KeymapBindingCount();
+  Entity<TriggerView> view = EntityNew<TriggerView>(app);
+  Window* w = TestWindowOpen(app, view.id, 100, 50, 1);
+  TestDraw(w);
+  EXPECT_EQ(KeymapBindingCount(), base + 1);  // enter; escape was there already
+  TestDraw(w);
+  EXPECT_EQ(KeymapBindingCount(), base + 1);
   TestAppFree(app);
 }
 
