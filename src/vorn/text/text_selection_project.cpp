@@ -59,8 +59,7 @@ int CodePointLen(base::Str text, int i) {
 }
 
 int LastCodePointStart(base::Str text) {
-  int i = text.len - 1;
-  while (i > 0 && base::Utf8IsCont(text.s[i]) && text.len - i < 4) i--;
+  int i = base::Utf8Prev(text, text.len);
   return i + CodePointLen(text, i) == text.len ? i : text.len - 1;
 }
 
