@@ -45,16 +45,18 @@ void EmitChanged(App* app, Window* w, EntityId id, const TextSelectionSnapshot& 
   EntityEmit(app, w, id, ev);
 }
 
-// Stores a changed snapshot (the cached text goes with it); emits when it changed or an event was
-// pending.
+// Stores a changed snapshot (the cached text goes with it); true when it changed.
+bool Store(Participant* p, bool has, const TextSelectionSnapshot& snapshot) {
+  if (ParticipantSnapshotSame(p, has, snapshot)) return false;
+  p->snapshot = has ? snapshot : TextSelectionSnapshot();
+  p->hasSnapshot = u8(has);
+  InvalidateCachedText(p);
+  return true;
+}
+
+// Stores the snapshot; emits when it changed or an event was pending.
 void StoreAndEmit(App* app, Window* w, Participant* p, bool has, const TextSelectionSnapshot& snapshot) {
-  bool changed = !ParticipantSnapshotSame(p, has, snapshot);
-  if (changed) {
-    p->snapshot = has ? snapshot : TextSelectionSnapshot();
-    p->hasSnapshot = u8(has);
-    InvalidateCachedText(p);
-  }
-  if (!changed && !p->eventPending) return;
+  if (!Store(p, has, snapshot) && !p->eventPending) return;
   p->eventPending = 0;
   EmitChanged(app, w, p->self, p->snapshot, has);
 }
@@ -130,11 +132,7 @@ void TextSelectionHandle::Register(TextSelectionRegistration r, Window* w, App* 
   if (!listed) s->participants.Append(p->self);
   TextSelectionSnapshot snap;
   bool has = ComputeParticipantSnapshot(p, app, &snap);
-  if (ParticipantSnapshotSame(p, has, snap)) return;
-  p->snapshot = has ? snap : TextSelectionSnapshot();
-  p->hasSnapshot = u8(has);
-  InvalidateCachedText(p);
-  p->eventPending = 1;  // goes out with the next publish
+  if (Store(p, has, snap)) p->eventPending = 1;  // goes out with the next publish
 }
 
 bool TextSelectionHandle::Snapshot(const App* app, TextSelectionSnapshot* out) const {
