@@ -30,6 +30,17 @@ f32 TabSliceWidth(PaintCtx* pc, base::Str text, f32 fontSize, u16 fontBits) {
   return 0.6f * fontSize * f32(base::Utf8CharCount(text));
 }
 
+InputTabMetrics InputTabMetricsOf(PaintCtx* pc, const InputState* state) {
+  InputTabMetrics m{};
+  m.size = state && state->fontSize > 0 ? state->fontSize : 14;
+  m.bits = state ? state->measureFontBits : 0;
+  m.columns = std::clamp<i64>(state && state->tabSize > 0 ? state->tabSize : 2, 1, 255);
+  m.space = TabSliceWidth(pc, base::Str(" ", 1), m.size, m.bits);
+  if (!(m.space > 0)) m.space = 0.6 * m.size;
+  m.stop = m.space * f64(m.columns);
+  return m;
+}
+
 // --- Shown tabs ---
 
 namespace {
@@ -76,21 +87,17 @@ TabShown ShowTabs(base::Arena* arena, PaintCtx* pc, const InputState* state, bas
   text = TextNoLineBreaks(arena, text);
   none.text = text;
   if (!std::memchr(text.s, '\t', size_t(text.len))) return none;
-  f32 size = state && state->fontSize > 0 ? state->fontSize : 14;
-  u16 bits = state ? state->measureFontBits : 0;
-  i64 columns = std::clamp<i64>(state && state->tabSize > 0 ? state->tabSize : 2, 1, 255);
-  f64 space = TabSliceWidth(pc, base::Str(" ", 1), size, bits);
-  if (!(space > 0)) space = 0.6 * size;
-  i64 limit = i64(text.len) * (columns + 1) + 8;
+  InputTabMetrics m = InputTabMetricsOf(pc, state);
+  i64 limit = i64(text.len) * (m.columns + 1) + 8;
   if (limit + 1 > 0x7fffffff || i64(text.len) + 1 > 0x7fffffff / i64(sizeof(i32))) return none;
   auto* out = static_cast<char*>(base::Alloc(arena, int(limit + 1)));
   auto* map = static_cast<i32*>(base::Alloc(arena, int((text.len + 1) * sizeof(i32))));
   if (!out || !map) return none;
-  TabWalk t{pc, size, bits, out, map, limit};
+  TabWalk t{pc, m.size, m.bits, out, map, limit};
   for (int i = 0; i < text.len;) {
     int j = i;
     while (j < text.len && text.s[j] != '\t') j++;
-    bool ok = j > i ? WriteRun(t, text, i, j) : WriteTab(t, i, space * f64(columns), space);
+    bool ok = j > i ? WriteRun(t, text, i, j) : WriteTab(t, i, m.stop, m.space);
     if (!ok) return none;
     i = j > i ? j : i + 1;
   }

@@ -34,6 +34,18 @@ TabShown ShowTabs(base::Arena* arena, PaintCtx* pc, const InputState* state, bas
 // be shaped.
 f32 TabSliceWidth(PaintCtx* pc, base::Str text, f32 fontSize, u16 fontBits);
 
+// An input's font and tab stops as its text views measure them: the size (14 when unset), the
+// width of a space (0.6 × the size when it measures nothing) and the stop distance, a tab size
+// clamped to 1-255 (2 when unset) spaces wide.
+struct InputTabMetrics {
+  f32 size;
+  u16 bits;
+  i64 columns;
+  f64 space;
+  f64 stop;
+};
+InputTabMetrics InputTabMetricsOf(PaintCtx* pc, const InputState* state);
+
 // Merges the overlays into the sorted runs (which have room for `capacity`); `scratch` holds
 // `capacity` runs. Returns the new run count.
 int InputComposeSpans(TextSpan* runs, int runCount, const TextSpan* overlays, int overlayCount, int capacity,

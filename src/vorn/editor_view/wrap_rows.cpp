@@ -51,13 +51,13 @@ f32 MeasurePiece(void* context, base::Str text) {
 
 f32 WrapTextAdvance(PaintCtx* pc, const InputState* s, base::Str text) {
   if (text.len <= 0 || !pc) return 0;
-  f32 size = s->fontSize > 0 ? s->fontSize : 14;
-  AdvanceFont font{pc, size, s->measureFontBits};
-  if (!std::memchr(text.s, '\t', size_t(text.len))) return MeasurePiece(&font, text);
-  f32 space = TabSliceWidth(pc, base::Str(" ", 1), size, s->measureFontBits);
-  if (!(space > 0)) space = 0.6f * size;
-  f32 tab = f32(s->tabSize >= 1 ? s->tabSize : 2) * space;
-  return TabExpandedWidth(text, tab, MeasurePiece, &font);
+  if (!std::memchr(text.s, '\t', size_t(text.len))) {
+    AdvanceFont font{pc, s->fontSize > 0 ? s->fontSize : 14, s->measureFontBits};
+    return MeasurePiece(&font, text);
+  }
+  InputTabMetrics m = InputTabMetricsOf(pc, s);
+  AdvanceFont font{pc, m.size, m.bits};
+  return TabExpandedWidth(text, f32(m.stop), MeasurePiece, &font);
 }
 
 f32 WrapRowX(PaintCtx* pc, const InputState* s, base::Str line, WrapRowSpan span, int offset) {

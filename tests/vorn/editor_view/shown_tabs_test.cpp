@@ -10,6 +10,7 @@
 
 #include "test_str.h"
 #include "vorn/editor_view/editor_style.h"
+#include "vorn/editor_view/wrap_rows.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
@@ -77,6 +78,16 @@ TEST_F(ShowTabsTest, TabSizeIsClampedAndBuffersHoldTheWidestTab) {
     TabShown s = ShowTabs(arena, &pc, &state, S("\t"));
     EXPECT_EQ(s.text.len, c.spaces) << c.tabSize;
     EXPECT_EQ(std::string(s.text.s, size_t(s.text.len)), std::string(size_t(c.spaces), ' '));
+  }
+}
+
+TEST_F(ShowTabsTest, WrappedAdvanceUsesTheSameClampedStop) {
+  f32 space = TabSliceWidth(&pc, S(" "), state.fontSize, state.measureFontBits);
+  ASSERT_GT(space, 0);
+  for (int tabSize : {1000, 4}) {
+    state.tabSize = tabSize;
+    f32 shown = TabSliceWidth(&pc, ShowTabs(arena, &pc, &state, S("\t")).text, state.fontSize, state.measureFontBits);
+    EXPECT_NEAR(WrapTextAdvance(&pc, &state, S("\t")), shown, 0.01f) << tabSize;
   }
 }
 
