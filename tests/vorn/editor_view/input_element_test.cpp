@@ -22,6 +22,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/window.h"
+#include "vorn/text/input_accessibility.h"
 #include "vorn/text/input_tokens.h"
 #include "vorn/theme/base_theme.h"
 
@@ -70,6 +71,25 @@ class InputFrame : public ::testing::Test {
   InputEditorStyle style;
   El* frame = nullptr;
 };
+
+// An assistive client focusing the field moves the window's focus to it, unless the field is
+// disabled or has no focus id yet.
+TEST_F(InputFrame, AccessibilityFocusMovesTheWindowFocusOnlyToAnEnabledFieldWithAnId) {
+  const int before = WindowFocusedId(w);
+  s.focusId = 0;  // the first frame gave the field a handle; take it away
+  InputAccessibilityFocus(&s, w);
+  EXPECT_EQ(WindowFocusedId(w), before);
+  s.focusId = FocusHandleNew(app);
+  s.disabled = true;
+  InputAccessibilityFocus(&s, w);
+  EXPECT_EQ(WindowFocusedId(w), before);
+  s.disabled = false;
+  InputAccessibilityFocus(&s, w);
+  EXPECT_EQ(WindowFocusedId(w), s.focusId);
+  InputAccessibilityFocus(&s, nullptr);  // nothing to focus in
+  InputAccessibilityFocus(nullptr, w);
+  EXPECT_EQ(WindowFocusedId(w), s.focusId);
+}
 
 TEST_F(InputFrame, EmptyFocusedInputShowsPlaceholderAndCaretAtStart) {
   InputSetPlaceholder(&s, S("Search"));
