@@ -18,16 +18,6 @@ enum class ValueMode { Plain, Folded, Literal };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f'; }
 bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
-bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
-base::Str Trim(base::Str s) {
-  while (s.len > 0 && IsTrimmed(s.s[0])) {
-    s.s++;
-    s.len--;
-  }
-  while (s.len > 0 && IsTrimmed(s.s[s.len - 1])) s.len--;
-  return s;
-}
 
 bool AllBlank(base::Str s) {
   for (int i = 0; i < s.len; i++) {
@@ -105,12 +95,12 @@ struct Parser {
     if (colon == line.len) return false;
     if (colon + 1 < line.len && !IsSpaceOrTab(line.s[colon + 1])) return false;
     Commit();
-    base::Str k = Trim(base::Str(line.s, colon));
+    base::Str k = base::StrTrimAscii(base::Str(line.s, colon));
     if (k.len == 0) return false;
     for (int i = 0; i < k.len; i++) {
       if (!IsKeyChar(k.s[i])) return false;
     }
-    base::Str v = Trim(base::Str(line.s + colon + 1, line.len - colon - 1));
+    base::Str v = base::StrTrimAscii(base::Str(line.s + colon + 1, line.len - colon - 1));
     pending = true;
     key = k;
     value.clear();
@@ -130,7 +120,7 @@ struct Parser {
       return true;
     }
     bool indented = IsSpaceOrTab(line.s[0]);
-    base::Str trimmed = Trim(line);
+    base::Str trimmed = base::StrTrimAscii(line);
     if (trimmed.s[0] == '#' && !(indented && BlockMode())) return true;  // a comment
     if (indented) return Continuation(line);
     return KeyLine(line);
@@ -150,10 +140,6 @@ base::Str JoinEntries(const MarkdownParseContext* ctx, base::ArenaVec<Frontmatte
 }
 
 }  // namespace
-
-bool FrontmatterContains(base::Str text, base::Str needle) {
-  return needle.len > 0 && needle.len <= text.len && base::StrFind(text, needle) >= 0;
-}
 
 MarkdownPlugin FrontmatterPlugin::New() {
   MarkdownPlugin p;
@@ -200,5 +186,7 @@ El* FrontmatterRender(Ctx* ctx, const MarkdownNode* node, void*) {
   }
   return list->IntoEl();
 }
+
+bool FrontmatterContains(base::Str text, base::Str needle) { return base::StrContains(text, needle); }
 
 }  // namespace vorn::component
