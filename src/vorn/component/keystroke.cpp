@@ -190,19 +190,11 @@ struct Out {
   bool full = false;  // a character did not fit: nothing after it is written either
 };
 
-int Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
-}
-
 // Appends whole characters while they fit before the NUL; stops for good at the first that does
 // not, so a cut label is a prefix of the whole one.
 void Put(Out* o, base::Str text) {
   for (int i = 0; i < text.len && !o->full;) {
-    int n = Utf8Length((unsigned char)text.s[i]);
+    int n = base::Utf8CharLen(u8(text.s[i]));
     if (n > text.len - i || o->len + n > o->size - 1) {
       o->full = true;
       return;
