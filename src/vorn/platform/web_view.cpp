@@ -178,7 +178,9 @@ bool WebViewSetVisible(WebView* s, bool visible) {
 
 // --- Navigation ---
 
-bool WebViewLoadUrl(WebView* s, base::Str url) { return wry::WebViewLoadUrlWithHeaders(WebViewRaw(s), url, nullptr, 0); }
+bool WebViewLoadUrl(WebView* s, base::Str url) {
+  return wry::WebViewLoadUrlWithHeaders(WebViewRaw(s), url, nullptr, 0);
+}
 bool WebViewBack(WebView* s) { return wry::WebViewEval(WebViewRaw(s), base::Str("history.back();")); }
 bool WebViewForward(WebView* s) { return wry::WebViewEval(WebViewRaw(s), base::Str("history.forward();")); }
 

@@ -135,8 +135,8 @@ void UpdateBackdrop(WebView* s, Window* w, bool masked, Bounds clip) {
   }
   if (b->timer || b->pending || !s->native_visible) return;
   b->timer = WindowSetTimeout(w, kWebViewBackdropRefreshMs, ListenerOf(s->self, &RefreshBackdrop));
-  WebViewSnapshotRequest* r = new (std::nothrow)
-      WebViewSnapshotRequest{s, s->applied_bounds.w, s->applied_bounds.h, s->applied_scale};
+  WebViewSnapshotRequest* r =
+      new (std::nothrow) WebViewSnapshotRequest{s, s->applied_bounds.w, s->applied_bounds.h, s->applied_scale};
   if (!r) return;
   b->pending = r;
   wry::WebViewSnapshot(WebViewRaw(s), r, &SnapshotComplete);
@@ -207,7 +207,8 @@ void FinishNativeWebView(void* data, const Bounds* occluders, int count) {
     s->region_masked = partial, s->region_dirty = 0, s->overlay_mode = overlay;
   }
   if (!s->native_visible) WebViewSetNativeShown(s, true);
-  WindowTrackPaintedNativeSurface(w, ListenerOf(s->self, &HideOmitted), ListenerOf(s->self, &OnWindowMouseDownListener));
+  WindowTrackPaintedNativeSurface(w, ListenerOf(s->self, &HideOmitted),
+                                  ListenerOf(s->self, &OnWindowMouseDownListener));
   if (f->hit >= 0 && f->hit < f->pc->hits.len) f->pc->hits[f->hit].bounds = clip;
   if (overlay || !partial) {
     WebViewDropBackdrop(s);
@@ -224,7 +225,8 @@ void PaintBackdrop(PaintCtx* pc, WebView* s, Bounds bounds, Bounds clip) {
       b->scale != s->applied_scale)
     return;
   Bounds dest = WebViewDocumentFrame(bounds);
-  for (const Bounds& t : b->tiles) RenderImageDraw(pc, b->image, Bounds{t.x + clip.x, t.y + clip.y, t.w, t.h}, dest, 0, 0, false);
+  for (const Bounds& t : b->tiles)
+    RenderImageDraw(pc, b->image, Bounds{t.x + clip.x, t.y + clip.y, t.w, t.h}, dest, 0, 0, false);
 }
 
 int AppendHitRecord(PaintCtx* pc, WebView* s) {
@@ -288,8 +290,8 @@ void WebView::OnPageClick(WebView* s, int button, float x, float y, float scale)
   static const u8 kKitButton[4] = {0, MouseLeft, MouseMiddle, MouseRight};
   if (button < 1 || button > 3) return;
   f32 f = scale / WebViewWindowScale(s->window);
-  PageClickJob* job = new (std::nothrow)
-      PageClickJob{s->app, s->self, s->window, s->window_serial, kKitButton[button], x * f + s->bounds.x, y * f + s->bounds.y};
+  PageClickJob* job = new (std::nothrow) PageClickJob{
+      s->app, s->self, s->window, s->window_serial, kKitButton[button], x * f + s->bounds.x, y * f + s->bounds.y};
   if (!job) return;
   PostMainTask(MainTask{base::MakeFunc0(&RunPageClick, job), {}});
 }

@@ -267,7 +267,9 @@ bool WebViewCookiesForUrl(WebView* v, base::Str url, CookieList* list) {
 }
 
 bool WebViewSetCookie(WebView* v, const Cookie* c) { return HasNative(v) && c && Native()->cookieChange(v, c, false); }
-bool WebViewDeleteCookie(WebView* v, const Cookie* c) { return HasNative(v) && c && Native()->cookieChange(v, c, true); }
+bool WebViewDeleteCookie(WebView* v, const Cookie* c) {
+  return HasNative(v) && c && Native()->cookieChange(v, c, true);
+}
 
 // --- Input bridging ---
 

@@ -23,7 +23,7 @@ struct WebView {
   u8 child = 0;
   u8 visible = 0;
   u8 devtools = 0;
-  base::Vec<CustomProtocol> protocols;  // names on the heap
+  base::Vec<CustomProtocol> protocols;   // names on the heap
   base::Vec<base::Str> pending_scripts;  // heap copies waiting for the first commit
   u8 scripts_pending = 1;
   PageClickFn page_click = nullptr;
@@ -55,7 +55,7 @@ struct NativeOps {
   base::Str (*urlTemp)(WebView* view);
   // Runs the script; the callback (when not null) gets the JSON of the result or the null Str.
   void (*eval)(WebView* view, base::Str script, void* ctx, EvalCallback callback);
-  float (*parentScale)(WebView* view);  // pixels per point of the parent's window; 1 without one
+  float (*parentScale)(WebView* view);        // pixels per point of the parent's window; 1 without one
   bool (*frame)(WebView* view, Bounds* out);  // in the parent's coordinates
   // The clip container at clip, the page at bounds (both in the parent's coordinates).
   bool (*setClippedBounds)(WebView* view, Bounds bounds, Bounds clip);
@@ -96,6 +96,11 @@ void DispatchSchemeRequest(WebView* view, int index, const Request* request, voi
 // The lower-cased scheme and host of a URL in the temp arena (host null when it has none; the
 // brackets of an IPv6 literal kept); false when the URL has no scheme.
 bool UrlSchemeHostTemp(base::Str url, base::Str* scheme, base::Str* host);
+
+// The compact script of a back or forward mouse button event (button 8 back, else forward):
+// dispatched to the element under the point; on a mouseup nobody cancelled, the page goes back
+// or forward. Temp arena.
+base::Str SyntheticMouseScriptTemp(const SyntheticMouseEvent* event);
 
 // Flushes the queued scripts after the first committed navigation (the body calls it after
 // on_page_load with event 0).

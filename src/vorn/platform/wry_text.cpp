@@ -259,8 +259,10 @@ base::Str SyntheticMouseEventJsTemp(const SyntheticMouseEvent* e) {
   b.Append(base::Str(",\n          pageY: ")), num(y);
   b.Append(base::Str(",\n          screenX: window.screenX + ")), num(x);
   b.Append(base::Str(",\n          screenY: window.screenY + ")), num(y);
-  b.Append(base::Str(",\n          ctrlKey: ")), flag(e->ctrl), b.Append(base::Str(",\n          metaKey: ")), flag(e->meta);
-  b.Append(base::Str(",\n          shiftKey: ")), flag(e->shift), b.Append(base::Str(",\n          altKey: ")), flag(e->alt);
+  b.Append(base::Str(",\n          ctrlKey: ")), flag(e->ctrl), b.Append(base::Str(",\n          metaKey: ")),
+      flag(e->meta);
+  b.Append(base::Str(",\n          shiftKey: ")), flag(e->shift), b.Append(base::Str(",\n          altKey: ")),
+      flag(e->alt);
   b.Append(base::Str(",\n        });\n        el.dispatchEvent(ev)\n        if (!ev.defaultPrevented && \""));
   b.Append(type), b.Append(base::Str("\" === \"mouseup\") {\n          if (ev.button === 3) {\n"));
   b.Append(base::Str("            window.history.back();\n          }\n          if (ev.button === 4) {\n"));

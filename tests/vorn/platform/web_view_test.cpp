@@ -86,8 +86,14 @@ class WebViewElementTest : public ::testing::Test {
   El* PageWithPopover(Ctx* c, Bounds page, Bounds popover) {
     El* root = nullptr;
     Page(c, page, &root);
-    root->Child(Div(c->arena)->Absolute()->Left(popover.x)->Top(popover.y)->W(popover.w)->H(popover.h)->Bg(
-        BackgroundSolidOf(Rgba{20, 200, 20, 255}))->Deferred());
+    root->Child(Div(c->arena)
+                    ->Absolute()
+                    ->Left(popover.x)
+                    ->Top(popover.y)
+                    ->W(popover.w)
+                    ->H(popover.h)
+                    ->Bg(BackgroundSolidOf(Rgba{20, 200, 20, 255}))
+                    ->Deferred());
     return root;
   }
   App* app = nullptr;

@@ -210,7 +210,8 @@ TEST_F(WrySchemeTest, AnAnswerFromAWorkerIsDeliveredOnceOnTheMainThread) {
     wry::WebView* v = MakeWith(&host);
     HeadlessSchemeAnswer answer;
     std::string body(3000, 'x');
-    wry::Request r{base::Str("POST"), base::Str("app://x/y"), nullptr, 0, reinterpret_cast<const u8*>(body.data()), 3000};
+    wry::Request r{
+        base::Str("POST"), base::Str("app://x/y"), nullptr, 0, reinterpret_cast<const u8*>(body.data()), 3000};
     HeadlessWebViewRequest(v, 0, &r, &answer);
     ExecWaitIdle(200);
     EXPECT_EQ(host.calls, 1);
@@ -230,10 +231,8 @@ TEST_F(WrySchemeTest, AnswersAreMadeSafeBeforeTheyReachThePage) {
     int wantStatus;
   } cases[] = {{"ordinary", 404, 404}, {"below 100", 42, 500}, {"above 599", 600, 500}, {"lowest", 100, 100}};
   wry::Header headers[] = {
-      {base::Str("X-Good"), base::Str("yes")},
-      {base::Str("X-Split"), base::Str("a\r\nSet-Cookie: evil=1")},
-      {base::Str("X-Bad\n"), base::Str("v")},
-      {base::Str("X-Nul"), base::Str("a\0b", 3)},
+      {base::Str("X-Good"), base::Str("yes")},        {base::Str("X-Split"), base::Str("a\r\nSet-Cookie: evil=1")},
+      {base::Str("X-Bad\n"), base::Str("v")},         {base::Str("X-Nul"), base::Str("a\0b", 3)},
       {base::Str("Content-Length"), base::Str("99")},
   };
   for (const Case& c : cases) {
@@ -258,7 +257,11 @@ TEST_F(WrySchemeTest, OversizedBodiesAndMissingHandlersAreAnsweredWithoutTheHost
   SchemeHost host;
   wry::WebView* v = MakeWith(&host);
   HeadlessSchemeAnswer big;
-  wry::Request r{base::Str("POST"), base::Str("app://x/"), nullptr, 0, reinterpret_cast<const u8*>("x"),
+  wry::Request r{base::Str("POST"),
+                 base::Str("app://x/"),
+                 nullptr,
+                 0,
+                 reinterpret_cast<const u8*>("x"),
                  (i32)(wry::kRequestBodyMax + 1)};
   HeadlessWebViewRequest(v, 0, &r, &big);
   EXPECT_EQ(big.status, 413);
@@ -371,8 +374,9 @@ TEST(WryDownloads, OnlyASafeBaseNameIsKept) {
   struct Case {
     const char* suggested;
     const char* want;
-  } cases[] = {{"a.txt", "a.txt"},    {"../../etc/passwd", "passwd"}, {"dir/", "download"}, {".", "download"},
-               {"..", "download"},    {"", "download"},               {"bad\nname", "<null>"}, {"tab\there", "<null>"}};
+  } cases[] = {
+      {"a.txt", "a.txt"}, {"../../etc/passwd", "passwd"}, {"dir/", "download"},   {".", "download"}, {"..", "download"},
+      {"", "download"},   {"bad\nname", "<null>"},        {"tab\there", "<null>"}};
   for (const Case& c : cases) EXPECT_EQ(Std(wry::DownloadSafeNameTemp(base::Str(c.suggested))), c.want) << c.suggested;
   EXPECT_EQ(Std(wry::DownloadSafeNameTemp(base::Str("a\0b", 3))), "<null>");
   base::ResetTempArena();
@@ -458,9 +462,12 @@ TEST(WryText, UriWorkAroundsProxiesAndFileUris) {
   struct Case {
     const char* uri;
     const char* want;
-  } files[] = {{"file:///tmp/a%20b", "/tmp/a b"}, {"file:///x%2Fy%zz%4", "/x/y%zz%4"},
-               {"/plain%41", "/plainA"},          {"file:///a%00b", "<null>"},
-               {"file://", ""}, {"file:/", "file:/"}};
+  } files[] = {{"file:///tmp/a%20b", "/tmp/a b"},
+               {"file:///x%2Fy%zz%4", "/x/y%zz%4"},
+               {"/plain%41", "/plainA"},
+               {"file:///a%00b", "<null>"},
+               {"file://", ""},
+               {"file:/", "file:/"}};
   for (const Case& c : files) EXPECT_EQ(Std(wry::PathFromFileUriTemp(base::Str(c.uri))), c.want) << c.uri;
   EXPECT_EQ(Std(wry::PathFromFileUriTemp(base::Str("x", -1))), "<null>");
   EXPECT_DOUBLE_EQ(wry::ScaleFactorFromScreen(0, 10), 1.0);

@@ -46,7 +46,8 @@ void Destroy(wry::WebView* v) {
   h->region.Free();
   wry::CookieListFree(&h->cookies);
   // Pending snapshots are answered empty: their callers wait for exactly one call.
-  base::Vec<HeadlessWebView::PendingSnapshot> pending = static_cast<base::Vec<HeadlessWebView::PendingSnapshot>&&>(h->snapshots);
+  base::Vec<HeadlessWebView::PendingSnapshot> pending =
+      static_cast<base::Vec<HeadlessWebView::PendingSnapshot>&&>(h->snapshots);
   delete h;
   v->native = nullptr;
   for (auto& p : pending) p.callback(p.ctx, nullptr, 0);
@@ -162,10 +163,13 @@ bool CookieChange(wry::WebView* v, const wry::Cookie* c, bool remove) {
 base::Str VersionTemp() { return base::Str(); }
 
 const wry::NativeOps kHeadless = {
-    "headless",    false,          &HeadlessCreate,       &Destroy,   &LoadUrl,  &LoadHtml,     &HeadlessHistory,
-    &CanGo,        &UrlTemp,       &Eval,         &ParentScale, &HeadlessFrame,  &SetClippedBounds, &SetRegion,
-    &HeadlessSetVisible,   &Focus,         &Reparent,     &Zoom,      &SetTheme, &SetBackground, &Snapshot,
-    &Print,        &ClearData,     &Devtools,     &DevtoolsOpen, &Cookies, &CookieChange, &VersionTemp,
+    "headless",        false,      &HeadlessCreate,     &Destroy,
+    &LoadUrl,          &LoadHtml,  &HeadlessHistory,    &CanGo,
+    &UrlTemp,          &Eval,      &ParentScale,        &HeadlessFrame,
+    &SetClippedBounds, &SetRegion, &HeadlessSetVisible, &Focus,
+    &Reparent,         &Zoom,      &SetTheme,           &SetBackground,
+    &Snapshot,         &Print,     &ClearData,          &Devtools,
+    &DevtoolsOpen,     &Cookies,   &CookieChange,       &VersionTemp,
 };
 
 // --- Simulated scheme answers ---
@@ -197,7 +201,8 @@ void HeadlessWebViewCommit(wry::WebView* v, base::Str url) {
 int HeadlessWebViewCompleteSnapshots(wry::WebView* v, const u8* png, int length) {
   HeadlessWebView* h = HeadlessWebViewOf(v);
   if (!h) return 0;
-  base::Vec<HeadlessWebView::PendingSnapshot> pending = static_cast<base::Vec<HeadlessWebView::PendingSnapshot>&&>(h->snapshots);
+  base::Vec<HeadlessWebView::PendingSnapshot> pending =
+      static_cast<base::Vec<HeadlessWebView::PendingSnapshot>&&>(h->snapshots);
   for (auto& p : pending) p.callback(p.ctx, length > 0 ? png : nullptr, length > 0 ? length : 0);
   return pending.len;
 }

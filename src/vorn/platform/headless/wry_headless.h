@@ -21,14 +21,14 @@ struct HeadlessWebView {
   void* parent = nullptr;
   Bounds bounds, clip;  // points in the parent, as last set
   int geometrySets = 0;
-  bool hasRegion = false;  // a mask is installed
+  bool hasRegion = false;      // a mask is installed
   bool regionApplied = false;  // it also limits drawing
   base::Vec<Bounds> region;
   int regionSets = 0;
   bool visible = false;
   int visibilitySets = 0;
   bool focused = false;
-  base::Str lastUrl;  // heap
+  base::Str lastUrl;   // heap
   base::Str lastHtml;  // heap
   int loads = 0;
   base::Vec<base::Str> evaluated;  // heap copies, in order
@@ -52,8 +52,7 @@ void HeadlessWebViewCommit(wry::WebView* view, base::Str url);
 int HeadlessWebViewCompleteSnapshots(wry::WebView* view, const u8* png, int length);
 // A page request to the view's custom protocol at index; the answer lands in *answer (which
 // must outlive it). Main thread.
-void HeadlessWebViewRequest(wry::WebView* view, int index, const wry::Request* request,
-                            HeadlessSchemeAnswer* answer);
+void HeadlessWebViewRequest(wry::WebView* view, int index, const wry::Request* request, HeadlessSchemeAnswer* answer);
 void HeadlessSchemeAnswerFree(HeadlessSchemeAnswer* answer);
 
 }  // namespace vorn
