@@ -254,6 +254,18 @@ El* El::SelMap(SelSourceMap* map) {
   selMap = map;
   return this;
 }
+El* El::SelSourceChain(const SelSourceTexts* chain) {
+  if (EnsureExt()) ext->selSourceChain = chain;
+  return this;
+}
+// A negative atom means the block is not an atom of the window selection.
+El* El::SelSourceBlock(base::Str source, int atom) {
+  if (!EnsureExt()) return this;
+  ext->mainSource = source;
+  ext->selAtom = atom < 0 ? -1 : atom;
+  ext->selBlockGiven = 1;
+  return this;
+}
 
 El* El::SelRange(int start, int end, Rgba c) {
   selStart = start;

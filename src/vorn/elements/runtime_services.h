@@ -90,6 +90,12 @@ struct ElExt {
   u8 auxClickGiven;
   u8 auxClick;
   u8 inlineCode;  // set by the rich text view on text shown as a code chip
+  // Whole-block source of the subtree for copying and for keeping a selection across reflow:
+  // texts opened before it, its own source and the atom (rendered block) it counts as.
+  const SelSourceTexts* selSourceChain;
+  base::Str mainSource;
+  i32 selAtom;
+  u8 selBlockGiven;
 };
 
 struct El {
@@ -386,6 +392,8 @@ struct El {
   El* SelectionOwner(EntityId owner);
   El* SelSrc(SelSource* src, bool given);
   El* SelMap(SelSourceMap* map);
+  El* SelSourceChain(const SelSourceTexts* chain);
+  El* SelSourceBlock(base::Str source, int atom);
   El* SelRange(int start, int end, Rgba c);
   El* ExtraSelRanges(const Selection* list, int n);
   El* ExtraCarets(const int* list, int n, Rgba c);
@@ -539,7 +547,7 @@ struct TextHit;
 struct SourceBlock;
 struct TextMeasSlot;
 struct TextFontRange;
-struct SelectionReflow;
+struct TextSelectionReflow;
 
 // A small open-purpose slot of the context: a pointer, a count and a word.
 struct PaintSlotRecord {
@@ -627,7 +635,7 @@ struct PaintCtx {
   int textIndex = 0;
   int winSelStart = -1, winSelEnd = -1;
   int winSelScope = -1;
-  SelectionReflow* reflow = nullptr;
+  TextSelectionReflow* reflow = nullptr;
   bool reflowActive = false;
   base::PointF selPointA{}, selPointB{};
   bool selectByPoints = false;

@@ -38,6 +38,14 @@ struct SelSourceMap {
   int count = 0;
 };
 
+// Source texts an element opens before its own block (the markers of enclosing lists and
+// tables), one node per setter call; the texts and nodes are borrowed for the frame.
+struct SelSourceTexts {
+  const base::Str* texts = nullptr;
+  int count = 0;
+  const SelSourceTexts* next = nullptr;
+};
+
 // A selection end inside an atom (an image or block counted as one unit): which atom, and the
 // byte offset inside its source.
 struct SelAtomPos {

@@ -123,11 +123,13 @@ void PaintElNode(PaintCtx* pc, El* el, bool mainWalk) {
   f32 savedOpacity = pc->opacity;
   if (st.opacity < 1) pc->opacity *= st.opacity;
   bool scoped = el->selectionScope != 0 && pc->window && pc->window->selectionScopes.Append(el->selectionScope);
+  int sourceBlock = PaintSelectionSources(pc, el);
 
   PaintElNodeInner(pc, el, mainWalk);
 
-  if (scoped) pc->window->selectionScopes.RemoveAt(pc->window->selectionScopes.Size() - 1);
   pc->opacity = savedOpacity;
+  PaintSelectionSourcesDone(pc, sourceBlock);
+  if (scoped) pc->window->selectionScopes.RemoveAt(pc->window->selectionScopes.Size() - 1);
   pc->winSelStart = savedSelStart, pc->winSelEnd = savedSelEnd, pc->winSelScope = savedSelScope;
   pc->groupHovered = savedGroupHovered;
   pc->idChain = savedChain;

@@ -43,6 +43,12 @@ void PaintPushIdLink(PaintCtx* pc, const El* el);
 int PaintBlockHit(PaintCtx* pc, El* el);
 // After a block's subtree: fills it with the selection colour when the window selection takes it.
 void PaintBlockSelection(PaintCtx* pc, const El* el, int blockIndex);
+// Node entry: the source blocks the element opens (each text of its chain, then its own block)
+// and, when its block is an atom the window selection holds by atom positions, the selected text
+// indices of its subtree. Returns the index of its own block, or -1.
+int PaintSelectionSources(PaintCtx* pc, const El* el);
+// After the subtree: the element's own block ends at the current text hit count and text index.
+void PaintSelectionSourcesDone(PaintCtx* pc, int block);
 // Makes the element the inspector's pick when it ranks at least as high as the current one.
 void PaintInspectorPick(PaintCtx* pc, const El* el, Bounds visible);
 

@@ -1,6 +1,10 @@
-// Record points of selectable content that is not plain text: blocks selected as a whole or as
-// one atomic inline, selectable images (one unit of the window's text numbering each), the
-// selection fill of a selected block, and the hit record of one link inside a text element.
+// Record points of selectable content that is not plain text: the source blocks that tie text
+// indices back to the sources of whole blocks (and the atom selections painted from them),
+// blocks selected as a whole or as one atomic inline, selectable images (one unit of the
+// window's text numbering each), the selection fill of a selected block, and the hit record of
+// one link inside a text element.
+
+#include <climits>
 
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
@@ -25,7 +29,60 @@ bool SelectableImage(const PaintCtx* pc, const El* el) {
   return el->kind == ElImage && (f & ElSelectable) && !(f & ElPluginSelection) && el->selSrc && pc->pluginDepth == 0;
 }
 
+SourceBlock OpenSourceBlock(const PaintCtx* pc, const El* el, base::Str source, int scope, int atom) {
+  SourceBlock b;
+  b.source = source;
+  b.owner = el->selectionOwner;
+  b.scope = scope;
+  b.hitsStart = b.hitsEnd = pc->textHits.len;
+  b.indexStart = b.indexEnd = pc->textIndex;
+  b.atom = atom;
+  return b;
+}
+
+// One of the two selection ends held as an atom position: earlier first by atom, then offset.
+bool AtomBefore(SelAtomPos a, SelAtomPos b) { return a.atom < b.atom || (a.atom == b.atom && a.offset < b.offset); }
+
+int IndexPlus(int index, int offset) {
+  long long v = (long long)index + (offset > 0 ? offset : 0);
+  return v > INT_MAX ? INT_MAX : int(v);
+}
+
+// A selection held as atom positions (its ends lie in blocks that may not be painted) selects,
+// inside the atoms between its ends, from the earlier end's offset to the later end's.
+void SelectAtom(PaintCtx* pc, const El* el, int atom, int scope) {
+  const PaintSelectionState& sel = pc->selection;
+  if (!sel.shown || !sel.byAtoms || sel.startIndex >= 0 || sel.endIndex >= 0) return;
+  if (sel.owner != el->selectionOwner || sel.scope != scope) return;
+  SelAtomPos earlier = sel.startAtom, later = sel.endAtom;
+  if (AtomBefore(later, earlier)) earlier = sel.endAtom, later = sel.startAtom;
+  if (atom < earlier.atom || atom > later.atom) return;
+  pc->winSelStart = atom == earlier.atom ? IndexPlus(pc->textIndex, earlier.offset) : pc->textIndex;
+  pc->winSelEnd = atom == later.atom ? IndexPlus(pc->textIndex, later.offset) : INT_MAX;
+  pc->winSelScope = scope;
+}
+
 }  // namespace
+
+int PaintSelectionSources(PaintCtx* pc, const El* el) {
+  const ElExt* x = el ? el->ext : nullptr;
+  if (!pc || !x || (!x->selSourceChain && !x->selBlockGiven)) return -1;
+  int scope = PaintSelectionScope(pc, el);
+  for (const SelSourceTexts* n = x->selSourceChain; n; n = n->next)
+    for (int i = 0; i < n->count && n->texts; i++)
+      pc->selSources.Append(OpenSourceBlock(pc, el, n->texts[i], scope, -1));
+  if (!x->selBlockGiven || (!x->mainSource.s && x->selAtom < 0)) return -1;
+  int before = pc->selSources.len;
+  pc->selSources.Append(OpenSourceBlock(pc, el, x->mainSource, scope, x->selAtom));
+  if (x->selAtom >= 0) SelectAtom(pc, el, x->selAtom, scope);
+  return pc->selSources.len > before ? before : -1;
+}
+
+void PaintSelectionSourcesDone(PaintCtx* pc, int block) {
+  if (!pc || block < 0 || block >= pc->selSources.len) return;
+  pc->selSources[block].hitsEnd = pc->textHits.len;
+  pc->selSources[block].indexEnd = pc->textIndex;
+}
 
 int PaintBlockHit(PaintCtx* pc, El* el) {
   bool block = BlockPlugin(el);

@@ -91,6 +91,8 @@ struct TextHitQuery {
 TextHit* TextHitFind(PaintCtx* pc, f32 x, f32 y, const TextHitQuery& q, base::PointF* local, bool* usedNearest);
 // The byte offset of a local point inside a hit, in [0, length].
 int TextHitLocal(PaintCtx* pc, const TextHit* hit, base::PointF local);
+// The caret of a byte offset inside a hit: its x and vertical middle in window coordinates.
+base::PointF TextHitCaretPoint(PaintCtx* pc, const TextHit* hit, int offset, bool upstream);
 
 // --- Scroll fades (scroll_fade.cpp) ---
 

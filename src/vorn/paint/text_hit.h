@@ -65,8 +65,7 @@ int TextHitOffsetAt(PaintCtx* pc, f32 x, f32 y, bool nearest);
 int TextHitOffsetIn(PaintCtx* pc, f32 x, f32 y, const TextHitQuery& q, int* hitScope);
 // The caret of a byte offset inside a hit: (x, y, 0, height) in window coordinates.
 Bounds TextHitCaretBounds(PaintCtx* pc, const TextHit* hit, int offset, bool upstream);
-// The caret's x and vertical middle.
-base::PointF TextHitCaretPoint(PaintCtx* pc, const TextHit* hit, int offset, bool upstream);
+// TextHitCaretPoint is in runtime_services.h (the selection's reflow uses it).
 
 // --- Multiple clicks ---
 

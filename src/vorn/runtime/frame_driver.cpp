@@ -43,7 +43,7 @@ struct Frame {
   El* root = nullptr;
   bool presented = false;
   bool replaySkipped = false;
-  SelectionReflow reflow;  // the selection's ends, carried across this frame's reflow
+  TextSelectionReflow reflow;  // the selection's ends, carried across this frame's reflow
 };
 
 // A list whose element records are plain data: forgetting them is enough to empty it, and works
@@ -205,7 +205,7 @@ void MarkNoSelection(PaintCtx& pc) {
 
 // What painting shows of the window text selection: its two ends as text indices (ordered), the
 // scope they belong to, and a dragged rectangle whose corners select whole blocks.
-void HandSelection(Window* w, SelectionReflow* reflow) {
+void HandSelection(Window* w, TextSelectionReflow* reflow) {
   PaintCtx& pc = w->paint;
   MarkNoSelection(pc);
   pc.reflow = reflow;

@@ -54,11 +54,23 @@ struct SelectionOwner {
   bool (*has)(void* state) = nullptr;
 };
 
-// Endpoints captured before a re-layout, waiting to be mapped onto the new text hits.
+// A selection end in terms that survive re-layout: the rendered block that holds it (the atom
+// index of a painted source block) and the text offset from the block's start.
+struct TextSelectionSourcePoint {
+  int block = -1;
+  int offsetInBlock = 0;
+};
+
+// Endpoints captured before a re-layout, waiting to be mapped onto the new text hits. The view is
+// the selection owner of the anchor's text; the second view that of the focus's when it differs.
 struct TextSelectionReflow {
   bool valid = false;
   int scopeKey = 0;
   int anchor = -1, focus = -1;
+  EntityId view = kNoEntity;
+  EntityId secondView = kNoEntity;
+  TextSelectionSourcePoint anchorPoint, focusPoint;
+  Bounds anchorHitBounds, focusHitBounds;
 };
 
 // Both handles visible, as a selection starts before anything was painted.
@@ -130,13 +142,6 @@ struct WindowSelection {
   WindowSelection& operator=(const WindowSelection&) = delete;
 };
 
-// The selection's ends captured before a frame's tree is rebuilt, kept on the frame driver's stack
-// while the frame is laid out and painted, so that text that reflows can carry the ends along.
-struct SelectionReflow {
-  bool captured = false;
-  PaintSelectionState ends;
-};
-
 // The selection record of a window, created on first use (null for a null window).
 WindowSelection* WindowSelectionEnsure(Window* w);
 
@@ -149,10 +154,16 @@ void WindowSelectionFree(Window* w);
 // The scroll anchor of the dragged selection; false when no participant reports one.
 bool SelectionScrollAnchorOf(Window* w, SelectionScrollAnchor* out);
 
-// The reflow record of the frame about to be built (nothing captured without a selection).
-SelectionReflow WindowSelectionCaptureReflow(Window* w);
-// Maps the ends back after the frame was painted.
-void WindowSelectionRestoreReflow(Window* w, SelectionReflow* reflow);
+// Before a frame's tree is rebuilt: both ends as source points over the last painted frame
+// (invalid without a selection, or when an end lies outside every block of a live owner); the
+// pending record while the selection waits (selection_reflow.cpp, in the runtime, which reads
+// the painted text).
+TextSelectionReflow WindowSelectionCaptureReflow(Window* w);
+// After the frame was painted: the ends move to the new offsets of the same text, or the
+// selection waits (held by blocks) while an end is not painted, or is cleared when its text is gone.
+void WindowSelectionRestoreReflow(Window* w, const TextSelectionReflow* reflow);
+// Clears the window text selection (its range and gesture) and publishes the change.
+void WindowSelectionClear(Window* w);
 // End-of-frame upkeep: a shown selection has now been painted.
 void WindowSelectionFinishFrame(Window* w);
 

@@ -38,6 +38,7 @@ void WindowSelectionClear(Window* w) {
   s->selecting = false;
   s->hasText = false;
   s->anchor = s->focus = -1;
+  s->pendingReflow = TextSelectionReflow{};  // a cleared selection waits for nothing
   s->pointsValid = false;
   s->selectAllView = kNoEntity;
   s->unitExtension = false;
@@ -68,20 +69,6 @@ void WindowSelectionPress(Window* w, float, float, int, bool) { WindowSelectionE
 void WindowSelectionDragAt(Window*, float, float) {}
 void WindowSelectionUpdateAutoScroll(Window*, base::PointF) {}
 void ParticipantAutoScroll(Window*, base::PointF, bool) {}
-
-// No participant reflows text yet, so the captured ends are the ends: restoring leaves them.
-SelectionReflow WindowSelectionCaptureReflow(Window* w) {
-  SelectionReflow r;
-  if (!w || !w->selection) return r;
-  r.captured = true;
-  r.ends = w->selection->ends;
-  return r;
-}
-
-void WindowSelectionRestoreReflow(Window* w, SelectionReflow* reflow) {
-  if (!w || !w->selection || !reflow || !reflow->captured) return;
-  w->selection->ends = reflow->ends;
-}
 
 void WindowSelectionFinishFrame(Window* w) {
   if (!w || !w->selection) return;

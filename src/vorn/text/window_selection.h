@@ -14,8 +14,6 @@ struct Window;
 
 // Installs a custom selection owner (a copy of the record), or removes it for null.
 void WindowSelectionSetOwner(Window* w, const SelectionOwner* owner);
-// Clears the window text selection.
-void WindowSelectionClear(Window* w);
 // End-of-frame upkeep of the participants (text_selection_participants.cpp).
 void WindowSelectionPruneParticipants(Window* w);
 // Unregisters every participant of a window whose selection goes away.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,107 @@ TEST_F(PaintRecordsTest, BlocksAndImagesTakeTheirShareOfTheTextIndex) {
     EXPECT_EQ(h.atom, c.atom);
     el->elFlags = 0;
     el->kind = ElDiv;
+  }
+}
+
+// --- Source blocks and atom selections ---
+
+El* AddCustomBlock(El* parent) {
+  El* b = Div(nullptr)->BlockPluginSelection(base::Str("k"));
+  b->bounds = Bounds{0, 0, 10, 10};
+  parent->Child(b);
+  return b;
+}
+
+TEST_F(PaintRecordsTest, SourceBlocksSpanTheHitsAndIndicesOfTheirSubtree) {
+  const EntityId owner{4, 2};
+  const base::Str opened[] = {base::Str("- "), base::Str("> ")};
+  SelSourceTexts chain{opened, 2, nullptr};
+  El* para = Add(root, Bounds{0, 0, 50, 20})->TrapId(9)->SelectionOwner(owner);
+  para->SelSourceChain(&chain)->SelSourceBlock(base::Str("**a** b"), 3);
+  AddCustomBlock(para);
+  AddCustomBlock(para);
+  El* next = Add(root, Bounds{0, 20, 50, 20})->SelSourceBlock(base::Str{}, 0);  // an atom without source
+  AddCustomBlock(next);
+  Add(root, Bounds{0, 40, 50, 20})->SelSourceBlock(base::Str{}, -1);  // neither: no block
+  ctx.textIndex = 10;
+  PaintEl(&ctx, root);
+  ASSERT_EQ(ctx.selSources.len, 4);
+  struct Want {
+    const char* source;
+    int hitsStart, hitsEnd, indexStart, indexEnd, atom;
+  } want[] = {{"- ", 0, 0, 10, 10, -1}, {"> ", 0, 0, 10, 10, -1}, {"**a** b", 0, 2, 10, 12, 3}, {"", 2, 3, 12, 13, 0}};
+  for (int i = 0; i < 4; i++) {
+    const SourceBlock& b = ctx.selSources[i];
+    EXPECT_EQ(std::string(b.source.s ? b.source.s : "", b.source.len), want[i].source) << i;
+    EXPECT_EQ(b.hitsStart, want[i].hitsStart) << i;
+    EXPECT_EQ(b.hitsEnd, want[i].hitsEnd) << i;
+    EXPECT_EQ(b.indexStart, want[i].indexStart) << i;
+    EXPECT_EQ(b.indexEnd, want[i].indexEnd) << i;
+    EXPECT_EQ(b.atom, want[i].atom) << i;
+  }
+  EXPECT_EQ(ctx.selSources[2].owner, owner);
+  EXPECT_EQ(ctx.selSources[2].scope, 9);  // no selection scope open: the element's focus trap
+  EXPECT_FALSE(ctx.selSources[3].owner.Valid());
+}
+
+struct SeenSelection {
+  int index = -1, start = -1, end = -1;
+};
+
+void RecordSelection(PaintCtx* pc, El*, void* seen) {
+  *static_cast<SeenSelection*>(seen) = SeenSelection{pc->textIndex, pc->winSelStart, pc->winSelEnd};
+}
+
+TEST_F(PaintRecordsTest, AnAtomSelectionSelectsFromTheEarlierEndToTheLaterInTheAtomsBetween) {
+  const EntityId owner{4, 2};
+  struct Case {
+    SelAtomPos a, b;
+    EntityId owner;
+    int scope, startIndex;
+    int want[5][2];  // per atom 1..5: winSelStart, winSelEnd relative to the atom's text index (-1: untouched)
+  } cases[] = {
+      {{2, 3}, {4, 5}, owner, 9, -1, {{-1, -1}, {3, INT_MAX}, {0, INT_MAX}, {0, 5}, {-1, -1}}},
+      {{4, 5}, {2, 3}, owner, 9, -1, {{-1, -1}, {3, INT_MAX}, {0, INT_MAX}, {0, 5}, {-1, -1}}},     // either order
+      {{3, 4}, {3, 1}, owner, 9, -1, {{-1, -1}, {-1, -1}, {1, 4}, {-1, -1}, {-1, -1}}},             // one atom
+      {{2, 3}, {4, 5}, EntityId{5, 2}, 9, -1, {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}},  // other owner
+      {{2, 3}, {4, 5}, owner, 8, -1, {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}},           // other scope
+      {{2, 3}, {4, 5}, owner, 9, 0, {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}},  // held as text indices
+  };
+  for (const Case& c : cases) {
+    ElFree(root);
+    root = Div(nullptr);
+    root->bounds = Bounds{0, 0, 100, 100};
+    SeenSelection seen[5];
+    for (int atom = 1; atom <= 5; atom++) {
+      El* block =
+          Add(root, Bounds{0, 0, 50, 10})->TrapId(9)->SelectionOwner(owner)->SelSourceBlock(base::Str("s"), atom);
+      block->paintHook = RecordSelection;
+      block->hookCtx = &seen[atom - 1];
+      AddCustomBlock(block);
+    }
+    ctx.selection = PaintSelectionState{};
+    ctx.selection.shown = true;
+    ctx.selection.byAtoms = true;
+    ctx.selection.startAtom = c.a, ctx.selection.endAtom = c.b;
+    ctx.selection.owner = c.owner;
+    ctx.selection.scope = c.scope;
+    ctx.selection.startIndex = ctx.selection.endIndex = c.startIndex;
+    ctx.winSelStart = ctx.winSelEnd = -1;
+    ctx.textIndex = 20;
+    ctx.textHits.Clear();
+    ctx.selSources.Clear();
+    PaintEl(&ctx, root);
+    for (int k = 0; k < 5; k++) {
+      int index = 20 + k;  // each block before it holds one custom block
+      EXPECT_EQ(seen[k].index, index);
+      int start = c.want[k][0] < 0 ? -1 : index + c.want[k][0];
+      int end = c.want[k][1] < 0 ? -1 : c.want[k][1] == INT_MAX ? INT_MAX : index + c.want[k][1];
+      EXPECT_EQ(seen[k].start, start) << "atom " << k + 1 << " of case " << (&c - cases);
+      EXPECT_EQ(seen[k].end, end) << "atom " << k + 1 << " of case " << (&c - cases);
+    }
+    EXPECT_EQ(ctx.winSelStart, -1);  // restored after each subtree
+    EXPECT_EQ(ctx.winSelEnd, -1);
   }
 }
 

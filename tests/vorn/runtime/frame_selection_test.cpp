@@ -1,6 +1,9 @@
 // The window text selection across a frame: its ends are handed to painting (ordered, with their
 // scope), the text element paints the part it holds, the ends survive the frame, a dragged
 // rectangle selects by points, and a shown selection is marked painted when the frame ends.
+// Across a reflow the ends follow their text: renumbered and moved text keeps the same characters
+// selected, an end whose block is not painted leaves the selection waiting (painted blocks still
+// show their part), and a selection whose text owner is gone is cleared.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -110,6 +113,179 @@ TEST_F(FrameSelectionTest, ADraggedRectangleSelectsBlocksByItsCorners) {
   EXPECT_TRUE(w->paint.selectByPoints);
   EXPECT_FLOAT_EQ(w->paint.selPointB.x, 150);
   EXPECT_EQ(w->paint.winSelStart, -1);
+}
+
+// --- Across reflow ---
+
+// Two paragraph blocks (atoms 0 and 1) owned by the view, optionally after an intro line that
+// renumbers and moves them, and with the first block optionally left out.
+struct Document {
+  bool intro = false;
+  bool firstBlock = true;
+  EntityId owner = kNoEntity;
+  EntityId secondOwner = kNoEntity;   // owner of the second block's text when valid
+  EntityId dropInRender = kNoEntity;  // an entity the next render drops
+  El* texts[2] = {};
+  static El* Paragraph(Ctx* ctx, const char* text, int atom, EntityId owner) {
+    El* block = Div(ctx->arena)->SelectionOwner(owner)->SelSourceBlock(base::Str(text), atom);
+    return block->Child(
+        TextEl(ctx->arena, text)->Font(16)->Selectable()->SelectionOwner(owner)->SelRange(-1, -1, kSelection));
+  }
+  static El* Render(Document* d, Ctx* ctx) {
+    if (d->dropInRender.Valid()) EntityDrop(ctx->app, d->dropInRender);
+    El* root = Div(ctx->arena)->SizeFull();
+    if (d->intro) root->Child(TextEl(ctx->arena, "intro")->Font(16)->Selectable()->SelectionOwner(d->owner));
+    d->texts[0] = d->texts[1] = nullptr;
+    if (d->firstBlock) {
+      El* a = Paragraph(ctx, "hello world", 0, d->owner);
+      d->texts[0] = a->firstChild;
+      root->Child(a);
+    }
+    El* b = Paragraph(ctx, "second line", 1, d->secondOwner.Valid() ? d->secondOwner : d->owner);
+    d->texts[1] = b->firstChild;
+    return root->Child(b);
+  }
+};
+
+struct Marker {};
+
+class SelectionReflowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = TestAppNew();
+    doc = EntityNew<Document>(app);
+    EntityGet(app, doc)->owner = doc.id;
+    w = TestWindowOpen(app, doc.id, 200, 120, 1);
+    ASSERT_NE(w, nullptr);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 120);
+    Draw();
+  }
+  void TearDown() override {
+    cairo_surface_destroy(surface);
+    TestAppFree(app);
+  }
+  void Draw() {
+    cairo_t* cr = cairo_create(surface);
+    WindowDrawFrame(w, cr, 200, 120, 200, 120);
+    cairo_destroy(cr);
+  }
+  Document* D() { return EntityGet(app, doc); }
+  // "hello world" holds [0, 11], "second line" starts at 12: from "world" to "second l".
+  WindowSelection* Select(int anchor, int focus) {
+    WindowSelection* s = WindowSelectionEnsure(w);
+    s->present = true;
+    s->hasText = true;
+    s->anchor = anchor, s->focus = focus;
+    s->ends.startIndex = anchor, s->ends.endIndex = focus;
+    return s;
+  }
+  App* app = nullptr;
+  Entity<Document> doc;
+  Window* w = nullptr;
+  cairo_surface_t* surface = nullptr;
+};
+
+TEST_F(SelectionReflowTest, ASelectionAcrossTwoTextsFollowsThemWhenTheyAreRenumberedAndMoved) {
+  WindowSelection* s = Select(6, 19);
+  Draw();
+  EXPECT_EQ(s->anchor, 6);  // nothing moved
+  EXPECT_EQ(s->focus, 19);
+  s->pointsValid = true;
+  s->anchorPoint = s->focusPoint = base::PointF{-5, -5};
+  w->animationFrameWanted = false;
+  D()->intro = true;  // "intro" takes [0, 5]: both paragraphs move down a line and 6 along
+  Draw();
+  EXPECT_EQ(s->anchor, 12);
+  EXPECT_EQ(s->focus, 25);
+  EXPECT_EQ(s->ends.startIndex, 12);
+  EXPECT_EQ(s->ends.endIndex, 25);
+  EXPECT_FALSE(s->ends.byAtoms);
+  EXPECT_FALSE(AwaitingSelectionReflow(s));
+  EXPECT_TRUE(w->animationFrameWanted);  // the frame painted the old numbers: one more frame
+  // The window points follow the characters: before "w" of the first text, after "l" of the second.
+  Bounds first = D()->texts[0]->bounds, second = D()->texts[1]->bounds;
+  Bounds w6 = ElTextRangeBounds(&w->paint, D()->texts[0], 6, 7);
+  EXPECT_FLOAT_EQ(s->anchorPoint.x, w6.x);
+  EXPECT_GT(s->anchorPoint.y, first.y);
+  EXPECT_LT(s->anchorPoint.y, first.y + first.h);
+  Bounds l7 = ElTextRangeBounds(&w->paint, D()->texts[1], 6, 7);
+  EXPECT_FLOAT_EQ(s->focusPoint.x, l7.x + l7.w);
+  EXPECT_GT(s->focusPoint.y, second.y);
+  Draw();
+  auto fills = SelectionFills(w);
+  ASSERT_EQ(fills.size(), 2u);
+  Bounds a = ElTextRangeBounds(&w->paint, D()->texts[0], 6, 11);
+  Bounds b = ElTextRangeBounds(&w->paint, D()->texts[1], 0, 7);
+  EXPECT_FLOAT_EQ(fills[0].v[0], a.x);
+  EXPECT_FLOAT_EQ(fills[0].v[2], a.w);
+  EXPECT_FLOAT_EQ(fills[1].v[0], b.x);
+  EXPECT_FLOAT_EQ(fills[1].v[2], b.w);
+  EXPECT_EQ(s->anchor, 12);  // a frame that renumbers nothing keeps the ends
+}
+
+TEST_F(SelectionReflowTest, AnEndWhoseBlockIsNotPaintedWaitsAndThePaintedBlockShowsItsPart) {
+  WindowSelection* s = Select(6, 19);
+  D()->firstBlock = false;
+  Draw();
+  ASSERT_TRUE(AwaitingSelectionReflow(s));
+  EXPECT_EQ(s->anchor, 6);  // kept for the record
+  EXPECT_TRUE(s->ends.byAtoms);
+  EXPECT_EQ(s->ends.startAtom.atom, 0);
+  EXPECT_EQ(s->ends.startAtom.offset, 6);
+  EXPECT_EQ(s->ends.endAtom.atom, 1);
+  EXPECT_EQ(s->ends.endAtom.offset, 7);
+  EXPECT_EQ(s->ends.startIndex, -1);
+  // Waiting: the second paragraph (now at index 0) shows its part up to the focus.
+  Draw();
+  ASSERT_TRUE(AwaitingSelectionReflow(s));
+  auto fills = SelectionFills(w);
+  ASSERT_EQ(fills.size(), 1u);
+  Bounds b = ElTextRangeBounds(&w->paint, D()->texts[1], 0, 7);
+  EXPECT_FLOAT_EQ(fills[0].v[0], b.x);
+  EXPECT_FLOAT_EQ(fills[0].v[2], b.w);
+  // Painted again, behind an intro: live with the new numbers.
+  D()->firstBlock = true;
+  D()->intro = true;
+  Draw();
+  EXPECT_FALSE(AwaitingSelectionReflow(s));
+  EXPECT_EQ(s->anchor, 12);
+  EXPECT_EQ(s->focus, 25);
+  EXPECT_FALSE(s->ends.byAtoms);
+}
+
+TEST_F(SelectionReflowTest, ASelectionWhoseOwnerIsGoneIsClearedWhenItSpannedTwoOrWaited) {
+  struct Case {
+    bool twoOwners;  // the second paragraph has an owner of its own
+    bool wait;       // the first block is left out first, so the selection waits
+    bool second;     // the owner that goes is the second paragraph's, else the first's
+    bool cleared;
+  } cases[] = {
+      {false, true, false, true},    // waiting: cleared
+      {true, false, true, true},     // spanning two owners: cleared
+      {false, false, false, false},  // live in one owner: kept, nothing to restore it to this frame
+  };
+  for (const Case& c : cases) {
+    Entity<Marker> first = EntityNewState<Marker>(app), second = EntityNewState<Marker>(app);
+    D()->owner = first.id;
+    D()->secondOwner = c.twoOwners ? second.id : kNoEntity;
+    D()->firstBlock = true;
+    Draw();
+    WindowSelectionClear(w);
+    WindowSelection* s = Select(6, 19);
+    if (c.wait) {
+      D()->firstBlock = false;
+      Draw();
+      ASSERT_TRUE(AwaitingSelectionReflow(s));
+    }
+    // The owner goes while the next frame is built, after its ends were captured.
+    D()->dropInRender = c.second ? second.id : first.id;
+    Draw();
+    EXPECT_EQ(s->anchor < 0, c.cleared) << (&c - cases);
+    if (!c.cleared) {
+      EXPECT_EQ(s->anchor, 6);
+    }
+    D()->dropInRender = kNoEntity;
+  }
 }
 
 }  // namespace
