@@ -186,6 +186,14 @@ struct MdDefinition {
   base::Str title;
 };
 
+// An open-addressing table over the definitions list (slot = index + 1, 0 empty), so that a
+// document of many definitions and references resolves in linear time.
+struct MdDefIndex {
+  i32* slots = nullptr;
+  int cap = 0;  // a power of two
+  int used = 0;
+};
+
 struct MdBuild {
   base::Arena* arena = nullptr;
   base::Str source;
@@ -200,6 +208,7 @@ struct MdBuild {
   base::Str link;
   base::Str link_title;
   base::ArenaVec<MdDefinition> defs;
+  MdDefIndex def_index;
 };
 
 struct MdInlineItem {
