@@ -24,16 +24,36 @@ struct BlockName {
   MdKind kind;
 };
 constexpr BlockName kBlockNames[] = {
-    {"p", MdKind::Paragraph},        {"dt", MdKind::Paragraph},         {"dd", MdKind::Paragraph},
-    {"summary", MdKind::Paragraph},  {"figcaption", MdKind::Paragraph}, {"blockquote", MdKind::Blockquote},
-    {"ul", MdKind::List},            {"ol", MdKind::List},              {"li", MdKind::ListItem},
-    {"table", MdKind::Table},        {"tr", MdKind::TableRow},          {"td", MdKind::TableCell},
-    {"th", MdKind::TableCell},       {"div", MdKind::Container},        {"section", MdKind::Container},
-    {"article", MdKind::Container},  {"main", MdKind::Container},       {"header", MdKind::Container},
-    {"footer", MdKind::Container},   {"aside", MdKind::Container},      {"nav", MdKind::Container},
-    {"figure", MdKind::Container},   {"details", MdKind::Container},    {"form", MdKind::Container},
-    {"fieldset", MdKind::Container}, {"address", MdKind::Container},    {"dl", MdKind::Container},
-    {"body", MdKind::Container},     {"html", MdKind::Container},       {"center", MdKind::Container},
+    {"p", MdKind::Paragraph},
+    {"dt", MdKind::Paragraph},
+    {"dd", MdKind::Paragraph},
+    {"summary", MdKind::Paragraph},
+    {"figcaption", MdKind::Paragraph},
+    {"blockquote", MdKind::Blockquote},
+    {"ul", MdKind::List},
+    {"ol", MdKind::List},
+    {"li", MdKind::ListItem},
+    {"table", MdKind::Table},
+    {"tr", MdKind::TableRow},
+    {"td", MdKind::TableCell},
+    {"th", MdKind::TableCell},
+    {"div", MdKind::Container},
+    {"section", MdKind::Container},
+    {"article", MdKind::Container},
+    {"main", MdKind::Container},
+    {"header", MdKind::Container},
+    {"footer", MdKind::Container},
+    {"aside", MdKind::Container},
+    {"nav", MdKind::Container},
+    {"figure", MdKind::Container},
+    {"details", MdKind::Container},
+    {"form", MdKind::Container},
+    {"fieldset", MdKind::Container},
+    {"address", MdKind::Container},
+    {"dl", MdKind::Container},
+    {"body", MdKind::Container},
+    {"html", MdKind::Container},
+    {"center", MdKind::Container},
 };
 
 bool HeadingName(base::Str name) {
@@ -234,8 +254,8 @@ void ProjectRule(Project* p) {
 void ProjectElementByName(Project* p, html5ever::Node* el) {
   base::Str name = html5ever::NodeName(p->arena, el);
   MdKind kind;
-  bool implied_wrapper = el->implied && (base::StrEqI(name, "html") || base::StrEqI(name, "body") ||
-                                         base::StrEqI(name, "tbody"));
+  bool implied_wrapper =
+      el->implied && (base::StrEqI(name, "html") || base::StrEqI(name, "body") || base::StrEqI(name, "tbody"));
   if (DroppedName(name)) return;
   if (implied_wrapper) return ProjectChildren(p, el);
   if (base::StrEqI(name, "pre")) return ProjectPre(p, el);
@@ -263,8 +283,7 @@ bool ClassSpace(base::Str s, int i, int* len) {
   *len = base::Utf8At(s, i, &cp);
   if (*len <= 0) *len = 1;
   return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-         cp == 0x3000;
+         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000;
 }
 
 base::Str LanguageOfToken(base::Str token, const char* prefix) {

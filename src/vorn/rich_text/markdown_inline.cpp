@@ -36,8 +36,9 @@ void AddSegmented(MdBuild* b, const markdown::Node* n, base::Str text, bool isTe
 // --- Paired inline HTML ---
 
 constexpr const char* kPairedNames[] = {"strong", "b", "em", "i", "s", "del", "strike", "u", "mark"};
-constexpr u8 kPairedMarks[] = {kMarkBold,          kMarkBold,          kMarkItalic,    kMarkItalic,   kMarkStrikethrough,
-                               kMarkStrikethrough, kMarkStrikethrough, kMarkUnderline, kMarkHighlight};
+constexpr u8 kPairedMarks[] = {kMarkBold,          kMarkBold,          kMarkItalic,
+                               kMarkItalic,        kMarkStrikethrough, kMarkStrikethrough,
+                               kMarkStrikethrough, kMarkUnderline,     kMarkHighlight};
 constexpr int kPairedCount = (int)(sizeof(kPairedNames) / sizeof(kPairedNames[0]));
 // Tag names longer than the longest honoured one are never paired or toggled.
 constexpr int kTagNameSize = 16;
@@ -315,8 +316,8 @@ bool RescueMath(MdBuild* b, const markdown::Node* math, base::Vec<MdInlineItem>&
   o.math_flow = o.math_text = o.frontmatter = 0;
   markdown::NodePositions* pos = new markdown::NodePositions();
   markdown::Node* root = markdown::ToMdast(b->arena, span, o, pos);
-  markdown::Node* para = root && markdown::NodeChildCount(b->arena, root) == 1 ? markdown::NodeFirstChild(b->arena, root)
-                                                                             : nullptr;
+  markdown::Node* para =
+      root && markdown::NodeChildCount(b->arena, root) == 1 ? markdown::NodeFirstChild(b->arena, root) : nullptr;
   bool plain = true;
   if (para && MdNodeKind(para) == NodeKind::Paragraph) {
     for (markdown::Node* c : markdown::NodeKids(b->arena, para)) plain &= MdNodeKind(c) == NodeKind::Text;
@@ -458,7 +459,8 @@ bool MdInlineHtmlTag(base::Str html, bool* closing, char* name, int size, base::
   *closing = html.s[i] == '/';
   if (*closing) i++;
   int from = i;
-  while (i < html.len && (((html.s[i] | 0x20) >= 'a' && (html.s[i] | 0x20) <= 'z') || (html.s[i] >= '0' && html.s[i] <= '9')))
+  while (i < html.len &&
+         (((html.s[i] | 0x20) >= 'a' && (html.s[i] | 0x20) <= 'z') || (html.s[i] >= '0' && html.s[i] <= '9')))
     i++;
   if (i == from) return false;
   int n = i - from < size - 1 ? i - from : size - 1;

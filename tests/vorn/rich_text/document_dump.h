@@ -25,9 +25,9 @@ inline std::string Quoted(base::Str s) {
 }
 
 inline std::string KindName(vorn::MdKind k) {
-  static const char* const kNames[] = {"Document", "Paragraph", "Heading",  "Blockquote", "Surface",   "List",
-                                       "ListItem", "Code",      "Table",    "TableRow",   "TableCell", "Rule",
-                                       "Definition", "Html",    "Container", "Plugin"};
+  static const char* const kNames[] = {"Document",   "Paragraph", "Heading",   "Blockquote", "Surface",   "List",
+                                       "ListItem",   "Code",      "Table",     "TableRow",   "TableCell", "Rule",
+                                       "Definition", "Html",      "Container", "Plugin"};
   return (int)k < 16 ? kNames[(int)k] : "?";
 }
 

@@ -44,7 +44,8 @@ TEST(HtmlProjection, GoldenDocuments) {
       {"<pre class=\"lang-c\">a<br>b\n\n</pre>", "Code lang=\"c\"\n  \"a\\nb\\n\"\n"},
       // List starts: 07 is 7, -1 is 1.
       {"<ol start=\"07\"><li>a</li></ol><ol start=\"-1\"><li>b</li></ol><ul><li>c</li></ul>",
-       "List ordered start=7\n  ListItem\n    \"a\"\nList ordered\n  ListItem\n    \"b\"\nList\n  ListItem\n    \"c\"\n"},
+       "List ordered start=7\n  ListItem\n    \"a\"\nList ordered\n  ListItem\n    \"b\"\nList\n  ListItem\n    "
+       "\"c\"\n"},
       // Rows in an implied tbody: a row of th cells is a header row.
       {"<table><tr><th align=right>h</th><td style=\"text-align: center\">d</td></tr><tr><td>x</td></tr></table>",
        "Table\n  TableRow header\n    TableCell align=3\n      \"h\"\n    TableCell align=2\n      \"d\"\n"

@@ -231,8 +231,10 @@ TEST(MarkdownBuild, SurfacesAreTopLevelBlockQuotesNamingARegisteredSurface) {
   base::ArenaDelete(arena);
 }
 
-bool ClaimChart(const markdown::Node* node, const vorn::MarkdownParseContext* ctx, void* data, vorn::MarkdownNode* out) {
-  if (vorn::MdNodeKind(node) != markdown::NodeKind::Code || !base::StrEq(ctx->Value(node, markdown::NodeStrKind::Lang), "chart"))
+bool ClaimChart(const markdown::Node* node, const vorn::MarkdownParseContext* ctx, void* data,
+                vorn::MarkdownNode* out) {
+  if (vorn::MdNodeKind(node) != markdown::NodeKind::Code ||
+      !base::StrEq(ctx->Value(node, markdown::NodeStrKind::Lang), "chart"))
     return false;
   *out = vorn::MarkdownNode::New("chart", data).Text("a chart");
   return true;
@@ -320,11 +322,13 @@ TEST(MarkdownBuild, DeepNestingIsFlattenedAtTheCap) {
       {std::string(n, '>') + " deep", "deep"},
       {std::string(n, '*') + "x" + std::string(n, '*'), "x"},
       {std::string(n, '[') + "y" + std::string(n, ']'), std::string(n, '[') + "y" + std::string(n, ']')},
-      {"<div>" + std::string((size_t)n * 5, ' ') + "\n" + [] {
-         std::string s;
-         for (int i = 0; i < n; i++) s += "<div>";
-         return s + "z";
-       }(), "z"},
+      {"<div>" + std::string((size_t)n * 5, ' ') + "\n" +
+           [] {
+             std::string s;
+             for (int i = 0; i < n; i++) s += "<div>";
+             return s + "z";
+           }(),
+       "z"},
   };
   for (const Deep& c : cases) {
     base::Arena* arena = base::ArenaNew();
