@@ -101,7 +101,7 @@ void ResolveDocument(Tokenizer* t) {
     const Event& e = t->events[i];
     if (e.kind == kEnter && e.name == Name::Data && e.has_link && e.link.content == (i32)ContentKind::Flow) {
       i32 removed = 0, added = 0;
-      DivideEvents(&t->map, t->events, i, &flow->events, &removed, &added);
+      DivideEvents(&t->map, t->events, i, &flow->events, &removed, &added, true);
       break;
     }
   }

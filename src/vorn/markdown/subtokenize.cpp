@@ -2,17 +2,11 @@
 // fresh tokenizer that skips the container prefixes between the chunks, and its events are divided
 // back over the chunks they came from, with their links renumbered to their final indexes.
 
-#include <cstdlib>
-
 #include "vorn/markdown/tokenizer.h"
 
 namespace markdown {
 
 namespace {
-
-// Child lists this long are spliced from their own buffer, which the caller keeps until the map is
-// applied; shorter ones are copied, so their buffers go back to the allocator at once.
-constexpr i32 kBorrowedChildEvents = 1024;
 
 struct SliceMark {
   i32 chunk;  // parent index of the chunk's enter event
@@ -70,7 +64,7 @@ void MarkSlices(const base::Vec<Event>& parent, i32 first, const base::Vec<Event
 }  // namespace
 
 void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed,
-                  i32* added) {
+                  i32* added, bool borrow) {
   base::Vec<SliceMark> slices;
   base::Vec<i32> slice_of;
   MarkSlices(parent, first, *child, &slices, &slice_of);
@@ -90,7 +84,7 @@ void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base:
   for (i32 j = slices.len - 1; j >= 0; j--) {
     i32 end = j + 1 < slices.len ? slices[j + 1].first : child->len;
     const Event* part = child->els + slices[j].first;
-    if (child->len >= kBorrowedChildEvents) EditMapAddBorrowed(map, slices[j].chunk, 2, part, end - slices[j].first);
+    if (borrow) EditMapAddBorrowed(map, slices[j].chunk, 2, part, end - slices[j].first);
     else EditMapAdd(map, slices[j].chunk, 2, part, end - slices[j].first);
   }
   *removed += 2 * slices.len;
@@ -101,10 +95,8 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
   Subresult result = {};
   result.done = 1;
   EditMap map = {};
-  map.arena = state->scratch;
+  map.lender = state;
   i32 removed = 0, added = 0;
-  // The child tokenizers' event lists, which the map borrows until it is applied.
-  base::Vec<Event*> kept;
   for (i32 index = 0; index < events->len; index++) {
     const Event& e = (*events)[index];
     if (e.kind != kEnter || !e.has_link || e.link.previous != -1) continue;
@@ -115,17 +107,15 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
     Subresult sub = TokenizeChain(t, *events, index);
     SubresultAppend(&result, &sub);
     // A chain that produced nothing stays as it is; only one that changed asks for another pass.
+    // The map copies the child's events, so its buffer goes back for the next chain at once.
     if (t->events.len > 0) {
       result.done = 0;
-      DivideEvents(&map, *events, index, &t->events, &removed, &added);
-      // The map reads a borrowed list later: should keeping it fail, it leaks rather than be freed.
-      if (t->events.len >= kBorrowedChildEvents && t->events.cap > 0) kept.Append(t->events.Take());
+      DivideEvents(&map, *events, index, &t->events, &removed, &added, false);
     }
     TokenizerFree(t);
   }
   EditMapConsume(&map, events);
   EditMapFree(&map);
-  for (Event* list : kept) std::free(list);
   return result;
 }
 

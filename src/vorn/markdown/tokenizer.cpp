@@ -104,6 +104,27 @@ bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count) {
   return true;
 }
 
+base::Vec<Event> EventBufferTake(ParseState* state) {
+  int largest = 0;
+  for (int i = 1; i < kSpareEventBuffers; i++) {
+    if (state->spare_events[i].cap > state->spare_events[largest].cap) largest = i;
+  }
+  base::Vec<Event> buffer = static_cast<base::Vec<Event>&&>(state->spare_events[largest]);
+  buffer.len = 0;
+  return buffer;
+}
+
+void EventBufferGive(ParseState* state, base::Vec<Event>* buffer) {
+  int smallest = 0;
+  for (int i = 1; i < kSpareEventBuffers; i++) {
+    if (state->spare_events[i].cap < state->spare_events[smallest].cap) smallest = i;
+  }
+  if (buffer->cap > state->spare_events[smallest].cap) {
+    state->spare_events[smallest] = static_cast<base::Vec<Event>&&>(*buffer);
+  }
+  buffer->Free();
+}
+
 bool PointBefore(const Point& a, const Point& b) {
   return a.index < b.index || (a.index == b.index && a.virtual_spaces < b.virtual_spaces);
 }
@@ -127,7 +148,8 @@ Tokenizer* TokenizerNew(Point start, ParseState* parse_state) {
   t->line_start = start;
   t->first_line = start.line;
   t->parse_state = parse_state;
-  t->map.arena = parse_state->scratch;
+  t->events = EventBufferTake(parse_state);
+  t->map.lender = parse_state;
   return t;
 }
 
@@ -135,6 +157,7 @@ void TokenizerFree(Tokenizer* t) {
   if (!t) return;
   TokenizerFree(t->flow_child);
   EditMapFree(&t->map);
+  EventBufferGive(t->parse_state, &t->events);
   delete t;  // the vectors free their heap buffers; identifiers live in the scratch arena
 }
 
@@ -303,6 +326,7 @@ base::Vec<Event> Parse(ParseState* state) {
     if (result.done) break;
     result = Subtokenize(&events, state, false, ContentKind::Flow);
   }
+  for (base::Vec<Event>& spare : state->spare_events) spare.Free();
   return events;
 }
 
@@ -311,6 +335,7 @@ void ParseStateFree(ParseState* state) {
   state->footnote_definitions.Free();
   state->definition_index.slots.Free();
   state->footnote_index.slots.Free();
+  for (base::Vec<Event>& spare : state->spare_events) spare.Free();
 }
 
 }  // namespace markdown

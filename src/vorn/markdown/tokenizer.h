@@ -99,6 +99,8 @@ struct IdentifierIndex {
   i32 indexed;  // entries of the list already in the slots
 };
 
+constexpr int kSpareEventBuffers = 3;
+
 struct ParseState {
   base::Arena* arena;    // the caller's result arena
   base::Arena* scratch;  // private to the parse
@@ -111,7 +113,16 @@ struct ParseState {
   // every label end asks in constant time instead of scanning every definition.
   IdentifierIndex definition_index;
   IdentifierIndex footnote_index;
+  // Event buffers that finished tokenizers and edit maps gave back, lent to the next one that
+  // needs a buffer: large lists are touched once per parse instead of every list growing from
+  // fresh memory. Parse frees them before it returns.
+  base::Vec<Event> spare_events[kSpareEventBuffers];
 };
+
+// An empty event buffer, the largest spare when there is one.
+base::Vec<Event> EventBufferTake(ParseState* state);
+// Keeps the buffer as a spare when it is larger than the smallest one, otherwise frees it.
+void EventBufferGive(ParseState* state, base::Vec<Event>* buffer);
 
 bool ParseStateHasDefinition(ParseState* state, base::Str identifier);
 bool ParseStateHasFootnoteDefinition(ParseState* state, base::Str identifier);
@@ -124,30 +135,52 @@ struct Subresult {
 void SubresultAppend(Subresult* target, Subresult* source);
 
 // --- Edit map ---
-struct EditRecord {
-  i32 index;
+// One queued splice: at index, remove events and insert a group of events. Groups at one index
+// apply in a fixed order: those added "before" first, newest first, then the others in the order
+// they were added. key holds the index in its upper half and that order in its lower half, so one
+// sort by key puts every group in its place.
+struct EditEntry {
+  u64 key;
   i32 remove;
-  // Events of another list inserted first without a copy (a child tokenizer's, which its owner
-  // keeps until the map is applied); copied into insert when more events join the record.
-  const Event* borrowed;
-  i32 borrowed_count;
-  base::ArenaVec<Event> insert;
-  // Events added before the existing ones, each group stored back to front, so that reading the
-  // whole list backwards gives the newest group first, every group in its own order.
-  base::ArenaVec<Event> front;
+  i32 count;
+  i32 pool_at;            // first event in the map's pool, when not borrowed
+  const Event* borrowed;  // events of another list, read when the map is applied; null when pooled
 };
 
+// A distinct index of the sorted entries with the totals up to and including it.
+struct EditGroup {
+  i32 index;
+  i32 remove;
+  i32 first_entry;
+  i32 removed_total;
+  i32 inserted_total;
+};
+
+// A run of kept events: from its old index to its new one.
+struct EditRun {
+  i32 from;
+  i32 to;
+  i32 count;
+};
+
+// The inserted events live in one flat pool and every entry is a small fixed record, so queueing
+// costs a copy of the events and nothing per record; applying sorts the entries once and rewrites
+// the list in one linear pass. The buffers stay with the map between applications.
+struct ParseState;
 struct EditMap {
-  base::Arena* arena;
-  base::Vec<EditRecord> edits;
-  base::Vec<u32> slots;  // open addressing from index to record number + 1
+  ParseState* lender;  // where the pool comes from and goes back to; null: the heap
+  base::Vec<EditEntry> edits;
+  base::Vec<Event> pool;
+  base::Vec<EditGroup> groups;
+  base::Vec<EditRun> runs;
+  base::Vec<i32> insert_at;
+  u32 added;  // groups queued since the last application
 };
 
 void EditMapAdd(EditMap* map, i32 index, i32 remove, const Event* events, i32 count);
 void EditMapAddBefore(EditMap* map, i32 index, i32 remove, const Event* events, i32 count);
 // As EditMapAdd, but the events are read when the map is applied: they must stay until then.
 void EditMapAddBorrowed(EditMap* map, i32 index, i32 remove, const Event* events, i32 count);
-void AddImpl(EditMap* map, i32 index, i32 remove, const Event* events, i32 count, bool before);
 void EditMapConsume(EditMap* map, base::Vec<Event>* events);
 void EditMapFree(EditMap* map);
 
@@ -335,8 +368,10 @@ void ParseStateFree(ParseState* state);
 
 // --- Subtokenizing and resolvers ---
 Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content);
+// Queues the child's events in place of the chunks of the chain at first. With borrow the map reads
+// them from the child's list when it is applied, so that list must stay until then.
 void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed,
-                  i32* added);
+                  i32* added, bool borrow);
 bool ResolveCall(Tokenizer* t, ResolveName name, Subresult* out);
 void RegisterResolver(Tokenizer* t, ResolveName name);
 void RegisterResolverBefore(Tokenizer* t, ResolveName name);

@@ -149,7 +149,6 @@ TEST(MarkdownMachine, EmptyDocumentHasNoEvents) {
 }
 
 TEST(MarkdownEditMap, BeforeAndAfterAtOneIndexKeepLinks) {
-  base::Arena* arena = base::ArenaNew();
   base::Vec<Event> events;
   for (i32 i = 0; i < 4; i++) {
     events.Append(MakeEnter(Name::Data, i));
@@ -160,7 +159,6 @@ TEST(MarkdownEditMap, BeforeAndAfterAtOneIndexKeepLinks) {
   SubtokenizeLinkTo(&events, 0, 4);
   SubtokenizeLinkTo(&events, 4, 6);
   EditMap map = {};
-  map.arena = arena;
   Event a = MakeEnter(Name::Paragraph, 10), b = MakeEnter(Name::Emphasis, 11), c = MakeEnter(Name::Strong, 12);
   Event d = MakeEnter(Name::Link, 13);
   EditMapAdd(&map, 2, 2, &a, 1);
@@ -182,15 +180,12 @@ TEST(MarkdownEditMap, BeforeAndAfterAtOneIndexKeepLinks) {
   EditMapConsume(&map, &events);
   EXPECT_EQ(events.len, 11);
   EditMapFree(&map);
-  base::ArenaDelete(arena);
 }
 
 TEST(MarkdownEditMap, ManyRecordsGrowTheIndex) {
-  base::Arena* arena = base::ArenaNew();
   base::Vec<Event> events;
   for (i32 i = 0; i < 300; i++) events.Append(MakeEnter(Name::Data, i));
   EditMap map = {};
-  map.arena = arena;
   for (i32 i = 299; i >= 0; i -= 3) EditMapAdd(&map, i, 1, nullptr, 0);    // drop every third, from the end
   for (i32 i = 0; i < 300; i += 3) EditMapAdd(&map, i, 0, &events[i], 1);  // and duplicate others
   EditMapConsume(&map, &events);
@@ -205,7 +200,6 @@ TEST(MarkdownEditMap, ManyRecordsGrowTheIndex) {
     }
   }
   EditMapFree(&map);
-  base::ArenaDelete(arena);
 }
 
 // Splices whose kept runs move towards the front, towards the end, or both; the list is rewritten in
@@ -234,11 +228,9 @@ TEST(MarkdownEditMap, SplicesMovingRunsBothWays) {
       {"everything removed", 4, {{0, 4, 0}}, {}},
   };
   for (const Case& c : cases) {
-    base::Arena* arena = base::ArenaNew();
     base::Vec<Event> events;
     for (i32 i = 0; i < c.length; i++) events.Append(MakeEnter(Name::Data, i));
     EditMap map = {};
-    map.arena = arena;
     i32 next = 100;
     for (const Edit& e : c.edits) {
       std::vector<Event> added;
@@ -251,8 +243,56 @@ TEST(MarkdownEditMap, SplicesMovingRunsBothWays) {
     // The room past the end reads as zero, as in every vector.
     for (int i = events.len; i < c.length; i++) EXPECT_EQ(events.els[i].point.index, 0) << c.name << " at " << i;
     EditMapFree(&map);
-    base::ArenaDelete(arena);
   }
+}
+
+// Many groups at one index, queued out of index order and mixed with a removal there: the groups
+// added before come first, newest first, then the others in the order they were added.
+TEST(MarkdownEditMap, ManyGroupsAtOneIndexKeepTheirOrder) {
+  base::Vec<Event> events;
+  for (i32 i = 0; i < 4; i++) events.Append(MakeEnter(Name::Data, i));
+  EditMap map = {};
+  EditMapAdd(&map, 3, 0, &events[3], 1);  // a later index first
+  std::vector<i32> want = {0};
+  for (i32 k = 0; k < 600; k++) {
+    Event e = MakeEnter(Name::Strong, 100 + k);
+    if (k % 2 == 0) EditMapAddBefore(&map, 1, 0, &e, 1);
+    else EditMapAdd(&map, 1, k == 1 ? 1 : 0, &e, 1);
+  }
+  EditMapConsume(&map, &events);
+  for (i32 k = 598; k >= 0; k -= 2) want.push_back(100 + k);
+  for (i32 k = 1; k < 600; k += 2) want.push_back(100 + k);
+  want.insert(want.end(), {2, 3, 3});
+  ASSERT_EQ(events.len, (int)want.size());
+  for (int i = 0; i < events.len; i++) ASSERT_EQ(events[i].point.index, want[(size_t)i]) << i;
+  EditMapFree(&map);
+}
+
+// Buffers given back during a parse are lent again, the largest first; a full set keeps the larger.
+TEST(MarkdownEventBuffers, GivenBuffersAreLentLargestFirst) {
+  ParseState state = {};
+  auto Buffer = [](i32 cap) {
+    base::Vec<Event> v;
+    ReserveUnzeroed(&v, cap);
+    v.len = 1;
+    return v;
+  };
+  const i32 caps[] = {40, 400, 100, 200};
+  for (i32 cap : caps) {
+    base::Vec<Event> v = Buffer(cap);
+    EventBufferGive(&state, &v);
+    EXPECT_EQ(v.cap, 0);  // taken or freed: the giver holds nothing
+  }
+  std::vector<i32> lent;
+  for (int i = 0; i < kSpareEventBuffers + 1; i++) {
+    base::Vec<Event> v = EventBufferTake(&state);
+    EXPECT_EQ(v.len, 0);
+    lent.push_back(v.cap);
+    v.Free();
+  }
+  std::vector<i32> want = {400, 200, 100, 0};
+  EXPECT_EQ(lent, want);
+  ParseStateFree(&state);
 }
 
 TEST(MarkdownChars, Classify) {
