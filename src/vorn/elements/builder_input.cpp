@@ -16,12 +16,13 @@ namespace {
 
 void PrependKeyListener(El* el, u32 action, Listener l) {
   if (action == 0 || l.Empty()) return;
-  auto* rec = static_cast<KeyListener*>(ElSideAlloc(el, int(sizeof(KeyListener))));
+  ElEvents* events = el->EnsureEvents();
+  auto* rec = events ? static_cast<KeyListener*>(ElSideAlloc(el, int(sizeof(KeyListener)))) : nullptr;
   if (!rec) return;
   rec->action = action;
   rec->listener = l;
-  rec->next = el->keyListeners;
-  el->keyListeners = rec;
+  rec->next = events->keyListeners;
+  events->keyListeners = rec;
 }
 
 }  // namespace
@@ -129,11 +130,11 @@ El* El::BindSlider(SliderState* state, u8 axis) {
 }
 
 El* El::BindSliderBounds(SliderState* state) {
-  sliderBounds = state;
+  if (auto* r = EnsureEvents()) r->sliderBounds = state;
   return this;
 }
 El* El::BoundsOut(Bounds* out) {
-  boundsOut = out;
+  if (auto* r = EnsureEvents()) r->boundsOut = out;
   return this;
 }
 El* El::Cursor(u8 kind) {
@@ -181,23 +182,23 @@ El* El::AriaOrientation(u8 o) {
   return this;
 }
 El* El::AccessibilityId(base::Str s) {
-  accessibilityId = s;
+  if (auto* r = EnsureAria()) r->accessibilityId = s;
   return this;
 }
 El* El::AriaLabel(base::Str s) {
-  ariaLabel = s;
+  if (auto* r = EnsureAria()) r->ariaLabel = s;
   return this;
 }
 El* El::AriaDescription(base::Str s) {
-  ariaDescription = s;
+  if (auto* r = EnsureAria()) r->ariaDescription = s;
   return this;
 }
 El* El::AriaValue(base::Str s) {
-  ariaValue = s;
+  if (auto* r = EnsureAria()) r->ariaValue = s;
   return this;
 }
 El* El::AriaPlaceholder(base::Str s) {
-  ariaPlaceholder = s;
+  if (auto* r = EnsureAria()) r->ariaPlaceholder = s;
   return this;
 }
 
@@ -223,29 +224,27 @@ El* El::AriaActiveDescendant(bool b) {
   return this;
 }
 
-static El* AriaFloat(El* el, f32* field, int bit, float v) {
-  *field = v;
+// A number of the aria record and its "given" bit.
+template <class T>
+static El* AriaNumber(El* el, T ElAria::*field, int bit, T v) {
+  ElAria* aria = el->EnsureAria();
+  if (!aria) return el;
+  aria->*field = v;
   el->ariaBits |= u16(1u << bit);
   return el;
 }
 
-static El* AriaInt(El* el, i32* field, int bit, int v) {
-  *field = v;
-  el->ariaBits |= u16(1u << bit);
-  return el;
-}
-
-El* El::AriaNumericValue(float f) { return AriaFloat(this, &ariaNumericValue, 0, f); }
-El* El::AriaMinNumericValue(float f) { return AriaFloat(this, &ariaMinNumericValue, 1, f); }
-El* El::AriaMaxNumericValue(float f) { return AriaFloat(this, &ariaMaxNumericValue, 2, f); }
-El* El::AriaNumericValueStep(float f) { return AriaFloat(this, &ariaNumericValueStep, 3, f); }
-El* El::AriaPositionInSet(int n) { return AriaInt(this, &ariaPositionInSet, 4, n); }
-El* El::AriaSizeOfSet(int n) { return AriaInt(this, &ariaSizeOfSet, 5, n); }
-El* El::AriaRowCount(int n) { return AriaInt(this, &ariaRowCount, 6, n); }
-El* El::AriaColumnCount(int n) { return AriaInt(this, &ariaColumnCount, 7, n); }
-El* El::AriaRowIndex(int n) { return AriaInt(this, &ariaRowIndex, 8, n); }
-El* El::AriaColumnIndex(int n) { return AriaInt(this, &ariaColumnIndex, 9, n); }
-El* El::AriaLevel(int n) { return AriaInt(this, &ariaLevel, 10, n); }
+El* El::AriaNumericValue(float f) { return AriaNumber<f32>(this, &ElAria::ariaNumericValue, 0, f); }
+El* El::AriaMinNumericValue(float f) { return AriaNumber<f32>(this, &ElAria::ariaMinNumericValue, 1, f); }
+El* El::AriaMaxNumericValue(float f) { return AriaNumber<f32>(this, &ElAria::ariaMaxNumericValue, 2, f); }
+El* El::AriaNumericValueStep(float f) { return AriaNumber<f32>(this, &ElAria::ariaNumericValueStep, 3, f); }
+El* El::AriaPositionInSet(int n) { return AriaNumber<i32>(this, &ElAria::ariaPositionInSet, 4, n); }
+El* El::AriaSizeOfSet(int n) { return AriaNumber<i32>(this, &ElAria::ariaSizeOfSet, 5, n); }
+El* El::AriaRowCount(int n) { return AriaNumber<i32>(this, &ElAria::ariaRowCount, 6, n); }
+El* El::AriaColumnCount(int n) { return AriaNumber<i32>(this, &ElAria::ariaColumnCount, 7, n); }
+El* El::AriaRowIndex(int n) { return AriaNumber<i32>(this, &ElAria::ariaRowIndex, 8, n); }
+El* El::AriaColumnIndex(int n) { return AriaNumber<i32>(this, &ElAria::ariaColumnIndex, 9, n); }
+El* El::AriaLevel(int n) { return AriaNumber<i32>(this, &ElAria::ariaLevel, 10, n); }
 
 El* El::AccessibilityDocument(const void* source) {
   if (!source || !EnsureExt()) return this;
@@ -270,23 +269,23 @@ El* El::AccessibilityText(const AccessibilityTextProvider& provider) {
 }
 
 El* El::OnAccessibilityDefault(Listener l) {
-  onAccessibilityDefault = l;
+  if (auto* r = EnsureEvents()) r->onAccessibilityDefault = l;
   return this;
 }
 El* El::OnAccessibilityIncrement(Listener l) {
-  onAccessibilityIncrement = l;
+  if (auto* r = EnsureEvents()) r->onAccessibilityIncrement = l;
   return this;
 }
 El* El::OnAccessibilityDecrement(Listener l) {
-  onAccessibilityDecrement = l;
+  if (auto* r = EnsureEvents()) r->onAccessibilityDecrement = l;
   return this;
 }
 El* El::OnAccessibilityIncrement(base::Func0 fn) {
-  onAccessibilityIncrementFn = fn;
+  if (auto* r = EnsureEvents()) r->onAccessibilityIncrementFn = fn;
   return this;
 }
 El* El::OnAccessibilityDecrement(base::Func0 fn) {
-  onAccessibilityDecrementFn = fn;
+  if (auto* r = EnsureEvents()) r->onAccessibilityDecrementFn = fn;
   return this;
 }
 
@@ -301,58 +300,66 @@ El* El::OnClick(Listener l) {
   return this;
 }
 El* El::OnHover(Listener l) {
-  onHover = l;
+  if (auto* r = EnsureEvents()) r->onHover = l;
   return this;
 }
 El* El::OnMouseMove(Listener l) {
-  onMouseMove = l;
+  if (auto* r = EnsureEvents()) r->onMouseMove = l;
   return this;
 }
 El* El::OnScroll(Listener l) {
-  onScroll = l;
+  if (auto* r = EnsureEvents()) r->onScroll = l;
   return this;
 }
 El* El::OnScrollWheel(Listener l) {
-  onScrollWheel = l;
+  if (auto* r = EnsureEvents()) r->onScrollWheel = l;
   return this;
 }
 El* El::OnLongPress(Listener l) {
-  onLongPress = l;
+  if (auto* r = EnsureEvents()) r->onLongPress = l;
   return this;
 }
 El* El::OnDragMove(Listener l) {
-  onDragMove = l;
+  if (auto* r = EnsureEvents()) r->onDragMove = l;
   return this;
 }
 El* El::OnMouseDownOut(Listener l) {
-  onMouseDownOut = l;
+  if (auto* r = EnsureEvents()) r->onMouseDownOut = l;
   return this;
 }
 El* El::OnMouseUpOut(Listener l) {
-  onMouseUpOut = l;
+  if (auto* r = EnsureEvents()) r->onMouseUpOut = l;
   return this;
 }
 El* El::OnMouseDown(Listener l, u8 phase) {
-  onMouseDown = l;
-  mouseDownPhase = phase;
+  if (auto* r = EnsureEvents()) {
+    r->onMouseDown = l;
+    r->mouseDownPhase = phase;
+  }
   return this;
 }
 El* El::OnMouseUp(Listener l, u8 phase) {
-  onMouseUp = l;
-  mouseUpPhase = phase;
+  if (auto* r = EnsureEvents()) {
+    r->onMouseUp = l;
+    r->mouseUpPhase = phase;
+  }
   return this;
 }
 
 El* El::OnDrag(base::Str type, int kind, void* data) {
-  dragType = type;
-  dragKind = kind;
-  dragData = data;
+  if (auto* r = EnsureEvents()) {
+    r->dragType = type;
+    r->dragKind = kind;
+    r->dragData = data;
+  }
   return this;
 }
 
 El* El::OnDrop(base::Str type, Listener l) {
-  dropType = type;
-  onDrop = l;
+  if (auto* r = EnsureEvents()) {
+    r->dropType = type;
+    r->onDrop = l;
+  }
   return this;
 }
 El* El::StopClick() {
@@ -437,11 +444,11 @@ El* El::WithFallback(El* el) {
   return this;
 }
 El* El::WithImageCache(EntityId entity) {
-  imageCache = entity;
+  if (auto* r = EnsureImageRec()) r->imageCache = entity;
   return this;
 }
 El* El::WithPlotAppearScope(u32 n) {
-  plotAppearScope = n;
+  if (auto* r = EnsureImageRec()) r->plotAppearScope = n;
   return this;
 }
 

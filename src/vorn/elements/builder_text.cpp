@@ -275,42 +275,54 @@ El* El::SelRange(int start, int end, Rgba c) {
 }
 
 El* El::ExtraSelRanges(const Selection* list, int n) {
-  extraSelRanges = list;
-  extraSelCount = n;
+  if (auto* r = EnsureMarks()) {
+    r->extraSelRanges = list;
+    r->extraSelCount = n;
+  }
   return this;
 }
 
 El* El::ExtraCarets(const int* list, int n, Rgba c) {
-  extraCarets = list;
-  extraCaretCount = n;
-  caretColor = c;
+  if (auto* r = EnsureMarks()) {
+    r->extraCarets = list;
+    r->extraCaretCount = n;
+    r->caretColor = c;
+  }
   return this;
 }
 
 El* El::MarkRange(int start, int end) {
-  markStart = start;
-  markEnd = end;
+  if (auto* r = EnsureMarks()) {
+    r->markStart = start;
+    r->markEnd = end;
+  }
   return this;
 }
 
 El* El::Caret(int index, Rgba c, float width, bool flag) {
   caret = index;
-  caretColor = c;
-  caretWidth = width;
+  if (auto* r = EnsureMarks()) {
+    r->caretColor = c;
+    r->caretWidth = width;
+  }
   SetFlag(&elFlags, ElCaretFlag, flag);
   return this;
 }
 
 El* El::CaretOut(float* px, float* py) {
-  caretOutX = px;
-  caretOutY = py;
+  if (auto* r = EnsureMarks()) {
+    r->caretOutX = px;
+    r->caretOutY = py;
+  }
   return this;
 }
 
 El* El::RangeOut(int start, int end, Bounds* out) {
-  rangeOutStart = start;
-  rangeOutEnd = end;
-  rangeOut = out;
+  if (auto* r = EnsureMarks()) {
+    r->rangeOutStart = start;
+    r->rangeOutEnd = end;
+    r->rangeOut = out;
+  }
   return this;
 }
 
@@ -320,13 +332,17 @@ El* El::Spans(const TextSpan* list, int n) {
   return this;
 }
 El* El::Washes(const TextSpan* list, int n) {
-  washes = list;
-  washCount = n;
+  if (auto* r = EnsureMarks()) {
+    r->washes = list;
+    r->washCount = n;
+  }
   return this;
 }
 El* El::Underlines(const TextSpan* list, int n) {
-  underlines = list;
-  underlineCount = n;
+  if (auto* r = EnsureMarks()) {
+    r->underlines = list;
+    r->underlineCount = n;
+  }
   return this;
 }
 
@@ -355,30 +371,36 @@ const TextFade* El::FadesGet(int* count) const {
 }
 
 El* El::Whitespaces(Rgba c) {
-  whitespaceColor = c;
+  if (auto* r = EnsureMarks()) r->whitespaceColor = c;
   return this;
 }
 
 El* El::IndentGuides(Rgba c, int a, int b) {
   if (a < 1 || b < 1) return this;
-  indentGuideColor = c;
-  indentGuideA = u16(a > 32767 ? 32767 : a);
-  indentGuideB = u8(b > 255 ? 255 : b);
+  if (auto* r = EnsureMarks()) {
+    r->indentGuideColor = c;
+    r->indentGuideA = u16(a > 32767 ? 32767 : a);
+    r->indentGuideB = u8(b > 255 ? 255 : b);
+  }
   return this;
 }
 
 El* El::ReportLineSpan(float f) {
   elFlags |= ElReportLineSpan;
-  lineSpan = f;
+  if (auto* r = EnsureMarks()) r->lineSpan = f;
   return this;
 }
 
 El* El::LineClamp(float height, Listener listener) {
   elFlags |= ElLineClamp;
-  lineClamp = height > 0 ? height : 0;
-  style.maxH = lineClamp;
+  f32 clamp = height > 0 ? height : 0;
+  if (auto* r = EnsureMarks()) r->lineClamp = clamp;
+  style.maxH = clamp;
   style.overflowX = style.overflowY = 1;
-  onLineClamp = listener;
+  // A clamp nobody listens to needs no listener record.
+  if (!listener.Empty() || events) {
+    if (auto* r = EnsureEvents()) r->onLineClamp = listener;
+  }
   return this;
 }
 

@@ -49,12 +49,23 @@ static El* ElNew(base::Arena* arena, ElKind kind) {
 }
 
 static void KeyListenersFree(El* el) {
-  for (KeyListener* k = el->keyListeners; k;) {
+  if (!el->events) return;
+  for (KeyListener* k = el->events->keyListeners; k;) {
     KeyListener* next = k->next;
     base::Free(nullptr, k);
     k = next;
   }
-  el->keyListeners = nullptr;
+  el->events->keyListeners = nullptr;
+}
+
+// A heap element's cold records (their texts and arrays are borrowed, so only the records go).
+static void ColdFree(El* el) {
+  base::Free(nullptr, el->events);
+  base::Free(nullptr, el->aria);
+  base::Free(nullptr, el->image);
+  base::Free(nullptr, el->scrollbar);
+  base::Free(nullptr, el->marks);
+  el->events = nullptr, el->aria = nullptr, el->image = nullptr, el->scrollbar = nullptr, el->marks = nullptr;
 }
 
 static void ExtFree(El* el) {
@@ -81,6 +92,7 @@ static void StatesFree(ElStyleStates* states) {
 static void ElFreeOne(El* el) {
   KeyListenersFree(el);
   ExtFree(el);
+  ColdFree(el);
   StatesFree(el->heapStates);
   base::Free(nullptr, el->heapChart);
   base::Free(nullptr, el->heapFades);
@@ -123,6 +135,27 @@ ChartSeries* El::Chart() {
 
 const ChartSeries* El::Chart() const { return const_cast<El*>(this)->Chart(); }
 
+const ElEvents kElEventsNone{};
+const ElAria kElAriaNone{};
+const ElImageData kElImageNone{};
+const ElScrollbar kElScrollbarNone{};
+const ElTextMarks kElTextMarksNone{};
+
+// Makes a cold record with its defaults in the element's side memory, once.
+template <class T>
+static T* ColdEnsure(El* el, T** slot) {
+  if (*slot) return *slot;
+  void* p = ElSideAlloc(el, int(sizeof(T)));
+  if (p) *slot = new (p) T();
+  return *slot;
+}
+
+ElEvents* El::EnsureEvents() { return ColdEnsure(this, &events); }
+ElAria* El::EnsureAria() { return ColdEnsure(this, &aria); }
+ElImageData* El::EnsureImageRec() { return ColdEnsure(this, &image); }
+ElScrollbar* El::EnsureBars() { return ColdEnsure(this, &scrollbar); }
+ElTextMarks* El::EnsureMarks() { return ColdEnsure(this, &marks); }
+
 ElExt* El::EnsureExt() {
   if (ext) return ext;
   void* p = ElSideAlloc(this, int(sizeof(ElExt)));
@@ -158,7 +191,7 @@ El* IconEl(base::Arena* arena, IconName name, float size) {
 El* ImageEl(base::Arena* arena, const ImageSource& source, base::Str alt) {
   El* el = ElNew(arena, ElImage);
   if (!el) return nullptr;
-  el->imageSource = source;
+  if (ElImageData* rec = el->EnsureImageRec()) rec->imageSource = source;
   el->text = alt;
   el->style.shrink = 0;
   return el;

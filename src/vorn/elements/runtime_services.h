@@ -98,6 +98,79 @@ struct ElExt {
   u8 selBlockGiven;
 };
 
+// The element's cold records: each is made by the first setter that needs it (in the element's
+// arena, or on the heap for a heap element) and read through a getter that answers the defaults
+// while it is absent, so a row of plain boxes and texts carries none of them.
+
+// Pointer, drag and assistive-action listeners and the element's key listeners.
+struct ElEvents {
+  Listener onAccessibilityDefault, onAccessibilityIncrement, onAccessibilityDecrement;
+  Listener onHover, onMouseMove, onScroll, onScrollWheel, onMouseDown, onMouseUp, onLongPress;
+  Listener onDragMove, onMouseDownOut, onMouseUpOut, onDrop, onLineClamp;
+  base::Func0 onAccessibilityIncrementFn{}, onAccessibilityDecrementFn{};
+  base::Str dragType{};
+  base::Str dropType{};
+  void* dragData = nullptr;
+  KeyListener* keyListeners = nullptr;
+  Bounds* boundsOut = nullptr;
+  SliderState* sliderBounds = nullptr;
+  PlacedCallback* onPlaced = nullptr;
+  i32 dragKind = 0;
+  u8 mouseDownPhase = 1, mouseUpPhase = 1;  // bubble
+};
+
+// The accessibility texts and numbers (role, live mode and the small flags stay in the element).
+struct ElAria {
+  base::Str accessibilityId{}, ariaLabel{}, ariaDescription{}, ariaValue{}, ariaPlaceholder{};
+  f32 ariaNumericValue = 0, ariaMinNumericValue = 0, ariaMaxNumericValue = 0, ariaNumericValueStep = 0;
+  i32 ariaPositionInSet = 0, ariaSizeOfSet = 0, ariaRowCount = 0, ariaColumnCount = 0;
+  i32 ariaRowIndex = 0, ariaColumnIndex = 0, ariaLevel = 0;
+};
+
+// An image element's source and decoded-image cache.
+struct ElImageData {
+  ImageSource imageSource;
+  EntityId imageCache = kNoEntity;
+  u32 plotAppearScope = 0;
+};
+
+// The scrollbar motion and the look resolved for a scroll container.
+struct ElScrollbar {
+  ScrollbarMotion scrollbarMotion;
+  ScrollbarLook scrollbarLook;
+};
+
+// Editing marks of a text: washes, underlines, extra selections and carets, the marked range,
+// caret look and outputs, whitespace and indent guides, line reports (arrays are borrowed).
+struct ElTextMarks {
+  const TextSpan* washes = nullptr;
+  const TextSpan* underlines = nullptr;
+  Bounds* rangeOut = nullptr;
+  f32* caretOutX = nullptr;
+  f32* caretOutY = nullptr;
+  const Selection* extraSelRanges = nullptr;
+  const int* extraCarets = nullptr;
+  i32 extraSelCount = 0, extraCaretCount = 0;
+  i32 washCount = 0, underlineCount = 0;
+  i32 rangeOutStart = -1, rangeOutEnd = -1;
+  i32 markStart = -1, markEnd = -1;
+  Rgba caretColor = RgbaBlack();
+  Rgba whitespaceColor;
+  Rgba indentGuideColor;
+  u16 indentGuideA = 0;
+  u8 indentGuideB = 0;
+  f32 caretWidth = 1;
+  f32 lineSpan = 0;
+  f32 lineClamp = 0;
+};
+
+// The defaults the getters answer while a record is absent.
+extern const ElEvents kElEventsNone;
+extern const ElAria kElAriaNone;
+extern const ElImageData kElImageNone;
+extern const ElScrollbar kElScrollbarNone;
+extern const ElTextMarks kElTextMarksNone;
+
 struct El {
   // 1. Owner
   base::Arena* arena = nullptr;
@@ -108,59 +181,34 @@ struct El {
   base::Str text{};
   base::Str iconPath{};
   base::Str iconSvg{};
-  // 4. Accessibility
-  u8 role = 0, ariaToggled = 0, ariaOrientation = 0, ariaLive = 0;
-  base::Str accessibilityId{}, ariaLabel{}, ariaDescription{}, ariaValue{}, ariaPlaceholder{};
-  f32 ariaNumericValue = 0, ariaMinNumericValue = 0, ariaMaxNumericValue = 0, ariaNumericValueStep = 0;
-  i32 ariaPositionInSet = 0, ariaSizeOfSet = 0, ariaRowCount = 0, ariaColumnCount = 0;
-  i32 ariaRowIndex = 0, ariaColumnIndex = 0, ariaLevel = 0;
-  u16 ariaBits = 0;
-  u8 ariaFlags = 0;
-  // 5. Image
-  ImageSource imageSource;
-  EntityId imageCache = kNoEntity;
-  u32 plotAppearScope = 0;
-  // 6. Callbacks
+  // 4. Callbacks and bindings
   base::Func0 onClickFn{};
-  Listener onClick, onAccessibilityDefault, onAccessibilityIncrement, onAccessibilityDecrement;
-  Listener onHover, onMouseMove, onScroll, onScrollWheel, onMouseDown, onMouseUp, onLongPress;
-  Listener onDragMove, onMouseDownOut, onMouseUpOut, onDrop, onLineClamp;
-  base::Func0 onAccessibilityIncrementFn{}, onAccessibilityDecrementFn{};
+  Listener onClick;
   i64 clickActionArg = 0;
-  KeyListener* keyListeners = nullptr;
-  base::Str dragType{};
-  i32 dragKind = 0;
-  void* dragData = nullptr;
-  base::Str dropType{};
-  Bounds* boundsOut = nullptr;
   SliderState* slider = nullptr;
   InputState* input = nullptr;
-  SliderState* sliderBounds = nullptr;
   ElHookFn paintHook = nullptr;
   ElHookFn layoutHook = nullptr;
   void* hookCtx = nullptr;
+  // 5. Cold records (see above) and the rarely used extension
+  ElEvents* events = nullptr;
+  ElAria* aria = nullptr;
+  ElImageData* image = nullptr;
+  ElScrollbar* scrollbar = nullptr;
+  ElTextMarks* marks = nullptr;
   ElExt* ext = nullptr;
-  PlacedCallback* onPlaced = nullptr;
-  // 7. Tree
+  // 6. Tree
   El* firstChild = nullptr;
   El* lastChild = nullptr;
   El* next = nullptr;
   El* loadingEl = nullptr;
   El* fallbackEl = nullptr;
   El* shownPlaceholder = nullptr;
-  // 8. Text decorations and output pointers (arrays are borrowed)
+  // 7. Text (arrays are borrowed)
   const TextSpan* spans = nullptr;
-  const TextSpan* washes = nullptr;
-  const TextSpan* underlines = nullptr;
-  Bounds* rangeOut = nullptr;
-  f32* caretOutX = nullptr;
-  f32* caretOutY = nullptr;
-  const Selection* extraSelRanges = nullptr;
-  const int* extraCarets = nullptr;
-  i32 extraSelCount = 0, extraCaretCount = 0;
   SelSource* selSrc = nullptr;
   SelSourceMap* selMap = nullptr;
-  // 9. Per-element state
+  // 8. Per-element state
   LayoutNodeId layoutNode = 0;
   TextLayout* textLayout = nullptr;
   u32 chartOff = 0;
@@ -171,53 +219,57 @@ struct El {
   u32 clickActionFocus = 0;
   u32 statesOff = 0;
   u32 fadesOff = 0;
-  f32 lineSpan = 0;
-  f32 lineClamp = 0;
   Bounds bounds;
   base::PointF paintOffset{};
   f32 scrollY = 0, scrollX = 0;
-  ScrollbarMotion scrollbarMotion;
-  ScrollbarLook scrollbarLook;
   i32 scrollId = 0;
   f32 contentW = 0, contentH = 0;
   i32 selStart = -1, selEnd = -1;
-  i32 spanCount = 0, washCount = 0, underlineCount = 0;
-  i32 rangeOutStart = -1, rangeOutEnd = -1;
+  i32 spanCount = 0;
   Rgba selColor = Rgba{0x6b, 0xb3, 0xf0, 0x5a};
-  i32 markStart = -1, markEnd = -1;
   EntityId selectionOwner = kNoEntity;
   u32 selectionScope = 0;  // a text selection scope key (31 bits) pushed while the element paints; 0 none
   i32 caret = -1;
-  Rgba caretColor = RgbaBlack();
-  Rgba whitespaceColor;
-  Rgba indentGuideColor;
-  u16 indentGuideA = 0;
-  u8 indentGuideB = 0;
-  f32 caretWidth = 1;
   f32 fontSizeResolved = 0;
   f32 textWidth = 0;
   f32 measureWidths[4] = {};
   base::SizeF measureSizes[4] = {};
   u8 measureCount = 0;
   u8 measureNext = 0;
+  // 9. Accessibility (the texts and numbers are the aria record)
+  u8 role = 0, ariaToggled = 0, ariaOrientation = 0, ariaLive = 0;
+  u16 ariaBits = 0;
+  u8 ariaFlags = 0;
   // 10. Flags and small enums
-  u32 elFlags = 0;
   u8 iconName = 0;
+  u32 elFlags = 0;
   u8 kind = ElDiv;
   u8 cursor = 0;
-  u8 mouseDownPhase = 1, mouseUpPhase = 1;  // bubble
   u8 sliderAxis = 0;
   u8 objectFit = ObjectFitContain;
   u8 imageState = 0;
   u8 scrollbarBits = 0;
   u8 scrollMask = 0;
+  // The focus group (innermost focus trap) focus collection found the element in.
+  i32 focusGroup = 0;
   // Heap element only (null arena): side records a position cannot name. Freed by ElFree.
   ElStyleStates* heapStates = nullptr;
   ChartSeries* heapChart = nullptr;
   TextFade* heapFades = nullptr;
   BoxShadow* heapShadows = nullptr;
-  // The focus group (innermost focus trap) focus collection found the element in.
-  i32 focusGroup = 0;
+
+  // --- Cold records: the getters answer the defaults while a record is absent; the Ensure
+  // calls make it (null when it cannot be allocated) ---
+  const ElEvents& Events() const { return events ? *events : kElEventsNone; }
+  const ElAria& Aria() const { return aria ? *aria : kElAriaNone; }
+  const ElImageData& ImageRec() const { return image ? *image : kElImageNone; }
+  const ElScrollbar& Bars() const { return scrollbar ? *scrollbar : kElScrollbarNone; }
+  const ElTextMarks& Marks() const { return marks ? *marks : kElTextMarksNone; }
+  ElEvents* EnsureEvents();
+  ElAria* EnsureAria();
+  ElImageData* EnsureImageRec();
+  ElScrollbar* EnsureBars();
+  ElTextMarks* EnsureMarks();
 
   // --- Tree and side records ---
   El* Child(El* child);

@@ -211,10 +211,10 @@ void PlaceChild(El* parent, El* c, base::SizeF view, base::RectF insets, int dep
     c->bounds.x = p.x, c->bounds.y = p.y;
     TranslateBelow(c, dx, dy, depth);
   }
-  if (p.anchored && c->onPlaced && c->onPlaced->fn) {
+  if (p.anchored && c->Events().onPlaced && c->Events().onPlaced->fn) {
     const bool sideRect = (flags & StyleAnchorSide) && !(flags & StyleAnchorAtPoint);
     const AnchoredPlacement placed{p.x, p.y, c->bounds.w, c->bounds.h, p.side};
-    c->onPlaced->fn(sideRect ? c->style.anchorRect : p.parent, c->onPlaced->ctx, &placed);
+    c->Events().onPlaced->fn(sideRect ? c->style.anchorRect : p.parent, c->Events().onPlaced->ctx, &placed);
   }
 }
 

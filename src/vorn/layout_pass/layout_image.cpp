@@ -15,8 +15,8 @@ namespace vorn {
 namespace {
 
 ImageLookup LookupFor(const PaintCtx* pc, const El* el) {
-  if (!pc) return ImageLookup{nullptr, nullptr, nullptr, el->imageCache};
-  return ImageLookup{pc->app, pc->window, pc->paintApp, el->imageCache};
+  if (!pc) return ImageLookup{nullptr, nullptr, nullptr, el->ImageRec().imageCache};
+  return ImageLookup{pc->app, pc->window, pc->paintApp, el->ImageRec().imageCache};
 }
 
 }  // namespace
@@ -24,19 +24,19 @@ ImageLookup LookupFor(const PaintCtx* pc, const El* el) {
 u8 LayoutImageLoadState(PaintCtx* pc, El* el, double* loadingSeconds) {
   if (loadingSeconds) *loadingSeconds = 0;
   if (!el) return ImageLoading;
-  return u8(ImageSourceState(LookupFor(pc, el), el->imageSource, loadingSeconds));
+  return u8(ImageSourceState(LookupFor(pc, el), el->ImageRec().imageSource, loadingSeconds));
 }
 
 base::SizeF ImageNaturalSize(PaintCtx* pc, El* el) {
   if (!el) return {0, 0};
   ImageLookup lookup = LookupFor(pc, el);
-  if (const RenderImage* image = ImageForSource(lookup, el->imageSource)) {
+  if (const RenderImage* image = ImageForSource(lookup, el->ImageRec().imageSource)) {
     if (RenderImageFrameCount(image) <= 0) return {0, 0};
     RenderImageSize s = RenderImageSizePx(image, 0);
     return {s.w, s.h};
   }
   int len = 0;
-  const u8* ops = ImageVectorForSource(lookup, el->imageSource, &len);
+  const u8* ops = ImageVectorForSource(lookup, el->ImageRec().imageSource, &len);
   base::SizeF view;
   return ops && DrawOpsViewBox(ops, len, &view) ? view : base::SizeF{0, 0};
 }

@@ -115,8 +115,8 @@ void SizeImage(PaintCtx* pc, El* el) {
 }
 
 bool PushImageCache(PaintCtx* pc, const El* el) {
-  if (el->imageCache.index < 0 || el->imageCache.gen == 0 || !Live(pc)) return false;
-  return pc->window->imageCacheStack.Append(el->imageCache);
+  if (el->ImageRec().imageCache.index < 0 || el->ImageRec().imageCache.gen == 0 || !Live(pc)) return false;
+  return pc->window->imageCacheStack.Append(el->ImageRec().imageCache);
 }
 
 }  // namespace

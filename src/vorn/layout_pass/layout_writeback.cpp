@@ -108,7 +108,7 @@ void RecordInputText(El* el, const taffy::Layout& l) {
 }
 
 void ReportCaret(PaintCtx* pc, El* el, const taffy::Layout& l) {
-  if (!pc || el->caret < 0 || !(el->caretOutX || el->caretOutY || el->input)) return;
+  if (!pc || el->caret < 0 || !(el->Marks().caretOutX || el->Marks().caretOutY || el->input)) return;
   float size = CaretFontSize(el);
   float x = 0, y = 0, h = 0;
   bool wraps = el->style.flags & StyleWrap;
@@ -118,8 +118,8 @@ void ReportCaret(PaintCtx* pc, El* el, const taffy::Layout& l) {
   float relX = l.padding.left + l.border.left + x - el->scrollX;
   float top = el->bounds.y + l.padding.top + l.border.top + y - el->scrollY;
   if (el->input) el->input->caretX = relX;
-  if (el->caretOutX) *el->caretOutX = el->bounds.x + relX;
-  if (el->caretOutY) *el->caretOutY = top + h;
+  if (el->Marks().caretOutX) *el->Marks().caretOutX = el->bounds.x + relX;
+  if (el->Marks().caretOutY) *el->Marks().caretOutY = top + h;
 }
 
 }  // namespace

@@ -58,12 +58,12 @@ bool Skipped(const PaintCtx* pc, const El* el) {
 
 void SideOutputs(PaintCtx* pc, El* el) {
   // Components read their laid-out geometry through the layout hook, which the layout pass calls.
-  if (SliderState* slider = el->sliderBounds) {
+  if (SliderState* slider = el->Events().sliderBounds) {
     const Bounds& b = el->bounds;
     const Bounds& t = slider->track;
     if (t.x != b.x || t.y != b.y || t.w != b.w || t.h != b.h) slider->track = b;
   }
-  if (el->boundsOut) *el->boundsOut = el->bounds;
+  if (el->Events().boundsOut) *el->Events().boundsOut = el->bounds;
   ShiftElTree(el, el->paintOffset.x, el->paintOffset.y);
 }
 
@@ -93,9 +93,9 @@ void ClampToWholeLines(PaintCtx* pc, El* el, Bounds* clip) {
   f32 content = bottom;
   LineClampCollect(el, &spans, &content);
   bool overflows = content > bottom + 1;
-  if (!el->onLineClamp.Empty() && pc->app) {
+  if (!el->Events().onLineClamp.Empty() && pc->app) {
     u8 event = overflows ? 1 : 0;
-    ListenerCall(pc->app, pc->window, el->onLineClamp, &event);
+    ListenerCall(pc->app, pc->window, el->Events().onLineClamp, &event);
   }
   f32 clipBottom = 0;
   if (overflows && LineSafeClipBottom(spans.els, spans.len, bottom, content, &clipBottom) &&
@@ -157,7 +157,7 @@ void PaintIcon(PaintCtx* pc, const El* el) {
 // A failed image with alt text shows the text where the image would be, in the element's font
 // size, foreground, weight and line height, wrapping when its style wraps, never truncated.
 void PaintImageAltText(PaintCtx* pc, El* el, const ImageLookup& lookup) {
-  if (el->text.len <= 0 || ImageSourceState(lookup, el->imageSource, nullptr) != ImageFailed) return;
+  if (el->text.len <= 0 || ImageSourceState(lookup, el->ImageRec().imageSource, nullptr) != ImageFailed) return;
   const Bounds& b = el->bounds;
   DrawTextAt(pc, el->text, b.x, b.y, b.w, ElTextFontSize(el), ForegroundOf(pc, el), false, el->style.flags & StyleWrap,
              -1, ElTextWeight(el), el->style.lineHeight);
@@ -167,7 +167,7 @@ void PaintImageAltText(PaintCtx* pc, El* el, const ImageLookup& lookup) {
 // nothing drawn and the source failed: the alt text.
 void PaintImageVector(PaintCtx* pc, El* el, const ImageLookup& lookup) {
   int len = 0;
-  const u8* ops = ImageVectorForSource(lookup, el->imageSource, &len);
+  const u8* ops = ImageVectorForSource(lookup, el->ImageRec().imageSource, &len);
   base::SizeF view{24, 24};
   if (!ops || len < 2) return PaintImageAltText(pc, el, lookup);
   DrawOpsViewBox(ops, len, &view);  // a cut view-box record leaves the default 24 by 24
@@ -181,8 +181,8 @@ void PaintImageVector(PaintCtx* pc, El* el, const ImageLookup& lookup) {
 // The image's current frame fitted into the bounds, shown inside them (rounded by the radius).
 void PaintImage(PaintCtx* pc, El* el) {
   if (el->shownPlaceholder) return;  // the layout pass shows a placeholder in its place
-  ImageLookup lookup{pc->app, pc->window, pc->paintApp, el->imageCache};
-  RenderImage* image = ImageForSource(lookup, el->imageSource);
+  ImageLookup lookup{pc->app, pc->window, pc->paintApp, el->ImageRec().imageCache};
+  RenderImage* image = ImageForSource(lookup, el->ImageRec().imageSource);
   if (!image) return PaintImageVector(pc, el, lookup);
   bool animating = false;
   int frame = ImageFrameIndex(image, MotionReduced(pc->app), &animating);

@@ -27,7 +27,7 @@ f32 ScrollbarReserve(const El* el, const InputState* in) {
   const Style& st = el->style;
   if (st.overflowY != 2 || !(in->placement & ScrollVerticalBarLeft)) return 0;
   bool look = el->elFlags & ElScrollbarLookResolved;
-  const f32* m = el->scrollbarLook.metrics;
+  const f32* m = el->Bars().scrollbarLook.metrics;
   f32 track = look ? m[0] : kDefaultTrack;
   f32 thumb = look ? m[3] + m[6] : kDefaultDragThumb + kDefaultDragPad;
   f32 r = (track > thumb ? track : thumb) - st.padL;

@@ -59,7 +59,7 @@ void AppendLink(base::StrBuilder& b, const PaintIdDebugLink* l) {
 }  // namespace
 
 void PaintPushIdLink(PaintCtx* pc, const El* el) {
-  if (!pc || !el || !el->style.focusId || el->onMouseDownOut.Empty()) return;
+  if (!pc || !el || !el->style.focusId || el->Events().onMouseDownOut.Empty()) return;
   base::Arena* arena = el->arena ? el->arena : base::GetTempArena();
   auto* link = static_cast<PaintIdLink*>(arena->Push(sizeof(PaintIdLink), alignof(PaintIdLink), true));
   if (!link) return;  // the subtree then shares its parent's chain

@@ -15,13 +15,21 @@ namespace vorn {
 namespace {
 
 bool PointerSensitive(const El* el) {
-  const Listener* ls[] = {&el->onClick,      &el->onHover,       &el->onMouseMove, &el->onMouseDown,
-                          &el->onMouseUp,    &el->onLongPress,   &el->onDragMove,  &el->onMouseDownOut,
-                          &el->onMouseUpOut, &el->onScrollWheel, &el->onDrop};
+  const Listener* ls[] = {&el->onClick,
+                          &el->Events().onHover,
+                          &el->Events().onMouseMove,
+                          &el->Events().onMouseDown,
+                          &el->Events().onMouseUp,
+                          &el->Events().onLongPress,
+                          &el->Events().onDragMove,
+                          &el->Events().onMouseDownOut,
+                          &el->Events().onMouseUpOut,
+                          &el->Events().onScrollWheel,
+                          &el->Events().onDrop};
   if (el->clickId || el->onClickFn.IsSet() || el->cursor || el->slider || el->scrollMask) return true;
   for (const Listener* l : ls)
     if (!l->Empty()) return true;
-  if (el->dragType.len > 0) return true;
+  if (el->Events().dragType.len > 0) return true;
   const u32 flags = ElStopMouseDown | ElSuppressTextSelection | ElKeepTextSelection | ElCursorGiven;
   if (el->elFlags & flags) return true;
   const ElExt* x = el->ext;
@@ -40,12 +48,13 @@ u16 HitFlagsOf(const El* el) {
 }
 
 void FillListeners(HitRect* r, const El* el) {
-  r->onMouseDown = el->onMouseDown, r->mouseDownPhase = el->mouseDownPhase;
-  r->onMouseUp = el->onMouseUp, r->mouseUpPhase = el->mouseUpPhase;
+  r->onMouseDown = el->Events().onMouseDown, r->mouseDownPhase = el->Events().mouseDownPhase;
+  r->onMouseUp = el->Events().onMouseUp, r->mouseUpPhase = el->Events().mouseUpPhase;
   r->onClick = el->onClick, r->onClickFn = el->onClickFn;
-  r->onMouseDownOut = el->onMouseDownOut, r->onMouseUpOut = el->onMouseUpOut;
-  r->onMouseMove = el->onMouseMove, r->onDragMove = el->onDragMove, r->onScrollWheel = el->onScrollWheel;
-  r->onLongPress = el->onLongPress, r->onHover = el->onHover;
+  r->onMouseDownOut = el->Events().onMouseDownOut, r->onMouseUpOut = el->Events().onMouseUpOut;
+  r->onMouseMove = el->Events().onMouseMove, r->onDragMove = el->Events().onDragMove,
+  r->onScrollWheel = el->Events().onScrollWheel;
+  r->onLongPress = el->Events().onLongPress, r->onHover = el->Events().onHover;
   if (const ElExt* x = el->ext) {
     r->onPinch = x->listeners[1], r->onGesture = x->listeners[2], r->onTouch = x->listeners[3];
     r->customCursor = x->customCursor;
@@ -64,8 +73,8 @@ void PaintHitRecord(PaintCtx* pc, El* el, Bounds visible) {
   r.focusId = el->style.focusId;
   r.parent = (el->elFlags & ElStopMouseDown) ? -1 : pc->hitIndex;
   FillListeners(&r, el);
-  r.dragKind = el->dragType, r.dragValue = el->dragKind, r.dragPayload = el->dragData;
-  r.dropKind = el->dropType, r.onDrop = el->onDrop;
+  r.dragKind = el->Events().dragType, r.dragValue = el->Events().dragKind, r.dragPayload = el->Events().dragData;
+  r.dropKind = el->Events().dropType, r.onDrop = el->Events().onDrop;
   r.action = el->clickAction, r.actionFocus = el->clickActionFocus, r.actionArg = el->clickActionArg;
   r.tooltip = el->style.tip;
   r.tooltipPlacement = u8(el->style.tipPlacement < 0 ? 0 : el->style.tipPlacement);
@@ -92,7 +101,7 @@ namespace {
 constexpr f32 kDefaultScrollMetrics[13] = {16, 6, 8, 8, 4, 4, 4, 0, 0, 0, 48, 48, 48};
 
 void FillScrollMetrics(ScrollRect* r, const El* el) {
-  const f32* m = (el->elFlags & ElScrollbarLookResolved) ? el->scrollbarLook.metrics : kDefaultScrollMetrics;
+  const f32* m = (el->elFlags & ElScrollbarLookResolved) ? el->Bars().scrollbarLook.metrics : kDefaultScrollMetrics;
   r->barThickness = m[0] > 0 ? m[0] : 0;
   r->idleThumbInset = m[4], r->idleThumbMin = m[10];
   r->pressThumbInset = m[5], r->pressThumbMin = m[11];
@@ -135,7 +144,7 @@ int PaintScrollRecord(PaintCtx* pc, El* el) {
   r.ownHitIndex = el->scrollMask ? pc->hitIndex : -1;
   r.contentHitIndex = -1;
   r.hitEnd = -1;
-  r.onScroll = el->onScroll;
+  r.onScroll = el->Events().onScroll;
   r.scrollState = el->input;
   int before = pc->scrollRects.len;
   pc->scrollRects.Append(r);

@@ -126,7 +126,7 @@ void PaintInlineLinkHit(PaintCtx* pc, const El* textEl, Bounds rect, u32 linkId)
   r.bounds = rect;
   r.onClickFn = textEl->onClickFn;
   r.onClick = textEl->onClick;
-  r.mouseDownPhase = r.mouseUpPhase = textEl->mouseDownPhase;
+  r.mouseDownPhase = r.mouseUpPhase = textEl->Events().mouseDownPhase;
   r.cursor = textEl->cursor;
   if (textEl->ext && textEl->ext->linkTips) {
     r.linkTips = textEl->ext->linkTips;

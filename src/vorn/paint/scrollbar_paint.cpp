@@ -267,8 +267,8 @@ Bars BarsFor(PaintCtx* pc, El* el) {
   bool look = el->elFlags & ElScrollbarLookResolved;
   auto mode = ScrollbarMode((el->elFlags & ElScrollModeGiven) ? (el->scrollbarBits & 3) : (rs->scrollbarMode & 3));
   u8 placement = el->input ? u8(el->input->placement & 3) : u8((el->scrollbarBits >> 2) & 3);
-  const f32* m = look ? el->scrollbarLook.metrics : kDefaultMetrics;
-  ScrollbarMotion motion = look ? el->scrollbarMotion : ScrollbarMotionFor(mode, false);
+  const f32* m = look ? el->Bars().scrollbarLook.metrics : kDefaultMetrics;
+  ScrollbarMotion motion = look ? el->Bars().scrollbarMotion : ScrollbarMotionFor(mode, false);
   return Bars{pc, el, rs, m, motion, mode, placement, MotionReduced(pc->app), TimeNow(), std::fmax(m[kTrack], 0.f)};
 }
 
@@ -296,7 +296,7 @@ Background DefaultThumb(const RuntimeStyle& rs, bool hot) {
 Background ScrollbarBarBg(const El* el, const RuntimeStyle& rs, ScrollbarPaintState state, f32 opacity) {
   if (el && (el->elFlags & ElScrollbarLookResolved)) {
     int i = state == ScrollbarAtRest ? 0 : state == ScrollbarOverBar ? 1 : 2;
-    return Faded(el->scrollbarLook.backgrounds[i], opacity);
+    return Faded(el->Bars().scrollbarLook.backgrounds[i], opacity);
   }
   return Faded(DefaultTrack(rs), opacity);
 }
@@ -304,7 +304,7 @@ Background ScrollbarBarBg(const El* el, const RuntimeStyle& rs, ScrollbarPaintSt
 Background ScrollbarThumbBg(const El* el, const RuntimeStyle& rs, ScrollbarPaintState state, f32 opacity) {
   if (el && (el->elFlags & ElScrollbarLookResolved)) {
     int i = state == ScrollbarOverThumb ? 4 : state == ScrollbarThumbDragged ? 5 : 3;
-    return Faded(el->scrollbarLook.backgrounds[i], opacity);
+    return Faded(el->Bars().scrollbarLook.backgrounds[i], opacity);
   }
   return Faded(DefaultThumb(rs, state >= ScrollbarOverThumb), opacity);
 }

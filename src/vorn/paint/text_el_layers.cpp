@@ -28,7 +28,7 @@ base::Arena* ElArena(const El* el) { return el->arena ? el->arena : base::GetTem
 }  // namespace
 
 void PaintTextIndentGuides(PaintCtx* pc, El* el, f32 fontSize) {
-  int columns = el->indentGuideA, step = el->indentGuideB;
+  int columns = el->Marks().indentGuideA, step = el->Marks().indentGuideB;
   if (!pc || !pc->target || step < 1 || columns < 1) return;
   char spaces[256];
   std::fill_n(spaces, step, ' ');
@@ -40,7 +40,7 @@ void PaintTextIndentGuides(PaintCtx* pc, El* el, f32 fontSize) {
   f32 xs[kIndentGuidesMax];
   int n = IndentGuideXs(width, columns, step, xs, kIndentGuidesMax);
   Bounds box = ElTextPaintBox(el);
-  for (int i = 0; i < n; i++) CanvasFillRect(pc, box.x + xs[i], box.y, 1, h, el->indentGuideColor);
+  for (int i = 0; i < n; i++) CanvasFillRect(pc, box.x + xs[i], box.y, 1, h, el->Marks().indentGuideColor);
 }
 
 void PaintHighlightWash(PaintCtx* pc, const El* el, TextLayout* layout, int start, int end, Rgba color) {

@@ -129,8 +129,8 @@ int CutByFades(const TextPaint& t, const TextSpan& span, const TextSpan** pieces
 void PaintWashes(TextPaint& t) {
   const El* el = t.el;
   bool layoutWashes = el->elFlags & ElLayoutWashes;
-  for (int i = 0; el->washes && i < el->washCount; i++) {
-    TextSpan span = el->washes[i];
+  for (int i = 0; el->Marks().washes && i < el->Marks().washCount; i++) {
+    TextSpan span = el->Marks().washes[i];
     if (span.background.a == 0 || span.end <= span.start) continue;
     span.color = span.background;
     const TextSpan* pieces = nullptr;
@@ -151,8 +151,8 @@ void PaintSelection(TextPaint& t) {
       PaintTextRange(t.pc, t.shape, t.box.x, t.box.y, t.selStart, t.selEnd, el->selColor);
     }
   }
-  for (int i = 0; el->extraSelRanges && i < el->extraSelCount; i++) {
-    const Selection& r = el->extraSelRanges[i];
+  for (int i = 0; el->Marks().extraSelRanges && i < el->Marks().extraSelCount; i++) {
+    const Selection& r = el->Marks().extraSelRanges[i];
     if (r.end > r.start) PaintTextRange(t.pc, t.shape, t.box.x, t.box.y, r.start, r.end, el->selColor);
   }
 }
@@ -183,8 +183,8 @@ void PaintUnderlines(TextPaint& t) {
     PaintTextUnderline(t.pc, t.shape, t.box.x, t.box.y, 0, el->text.len, t.color, st.textBits2 & 4,
                        st.decorationThickness);
   }
-  for (int i = 0; el->underlines && i < el->underlineCount; i++) {
-    const TextSpan& span = el->underlines[i];
+  for (int i = 0; el->Marks().underlines && i < el->Marks().underlineCount; i++) {
+    const TextSpan& span = el->Marks().underlines[i];
     if (span.end <= span.start || span.color.a == 0) continue;
     const TextSpan* pieces = nullptr;
     int n = CutByFades(t, span, &pieces);
@@ -200,22 +200,23 @@ void PaintLayers(TextPaint& t) {
   El* el = t.el;
   const Style& st = el->style;
   int len = el->text.len;
-  if (el->indentGuideColor.a > 0) PaintTextIndentGuides(t.pc, el, t.fontSize);
+  if (el->Marks().indentGuideColor.a > 0) PaintTextIndentGuides(t.pc, el, t.fontSize);
   bool clipped = (st.flags & StyleTruncate) && el->textWidth > 0;
   f32 h = t.box.h;
   if (clipped) CanvasPushClip(t.pc, t.box.x, t.box.y - h, el->textWidth, 3 * h);
   if ((st.textBits2 & 1) && st.textWashColor.a > 0 && len > 0) PaintRange(t, 0, len, st.textWashColor, t.layout);
   PaintWashes(t);
   PaintSelection(t);
-  if (el->markStart >= 0 && el->markEnd > el->markStart) {
+  if (el->Marks().markStart >= 0 && el->Marks().markEnd > el->Marks().markStart) {
     TextShaping plain = t.shape;
     plain.ranges = {};
-    PaintTextUnderline(t.pc, plain, t.box.x, t.box.y, el->markStart, el->markEnd, t.color, false, 1);
+    PaintTextUnderline(t.pc, plain, t.box.x, t.box.y, el->Marks().markStart, el->Marks().markEnd, t.color, false, 1);
   }
   PaintGlyphs(t);
-  if (el->whitespaceColor.a > 0) PaintTextWhitespaces(t.pc, t.shape, t.box.x, t.box.y, el->whitespaceColor);
-  if (el->rangeOut && el->rangeOutEnd > el->rangeOutStart)
-    *el->rangeOut = ElTextRangeBounds(t.pc, el, el->rangeOutStart, el->rangeOutEnd);
+  if (el->Marks().whitespaceColor.a > 0)
+    PaintTextWhitespaces(t.pc, t.shape, t.box.x, t.box.y, el->Marks().whitespaceColor);
+  if (el->Marks().rangeOut && el->Marks().rangeOutEnd > el->Marks().rangeOutStart)
+    *el->Marks().rangeOut = ElTextRangeBounds(t.pc, el, el->Marks().rangeOutStart, el->Marks().rangeOutEnd);
   PaintUnderlines(t);
   if (t.layout && el->ext && el->ext->strikes && el->ext->strikeCount > 0)
     PaintTextStrikes(t.pc, el, t.layout, t.fades, t.fadeCount);
@@ -246,10 +247,10 @@ void PaintTextElement(PaintCtx* pc, El* el) {
 
 void PaintCaret(PaintCtx* pc, El* el, f32 fontSize) {
   if (!pc || !el) return;
-  if (el->caretColor.a == 0 && !el->caretOutX && !el->caretOutY) return;
+  if (el->Marks().caretColor.a == 0 && !el->Marks().caretOutX && !el->Marks().caretOutY) return;
   if (el->caret >= 0) PaintCaretAt(pc, el, fontSize, el->caret, el->elFlags & ElCaretFlag, true);
-  for (int i = 0; el->extraCarets && i < el->extraCaretCount; i++)
-    PaintCaretAt(pc, el, fontSize, el->extraCarets[i], false, false);
+  for (int i = 0; el->Marks().extraCarets && i < el->Marks().extraCaretCount; i++)
+    PaintCaretAt(pc, el, fontSize, el->Marks().extraCarets[i], false, false);
 }
 
 void PaintCaretAt(PaintCtx* pc, El* el, f32 fontSize, int offset, bool affinity, bool writeOutputs) {
@@ -260,14 +261,14 @@ void PaintCaretAt(PaintCtx* pc, El* el, f32 fontSize, int offset, bool affinity,
       el->input->caretX = c.x - el->bounds.x;
       if (pc->window) el->input->caretFrame = pc->window->frame;
     }
-    if (el->caretOutX) *el->caretOutX = c.x;
-    if (el->caretOutY) *el->caretOutY = c.y + c.h;
+    if (el->Marks().caretOutX) *el->Marks().caretOutX = c.x;
+    if (el->Marks().caretOutY) *el->Marks().caretOutY = c.y + c.h;
   }
-  if (el->caretColor.a == 0) return;
+  if (el->Marks().caretColor.a == 0) return;
   f32 s = pc->dpi > 0 ? pc->dpi / 96 : 1;
   f32 x = std::round(c.x * s) / s;
-  f32 width = std::max(std::round(el->caretWidth * s), 1.0f) / s;
-  CanvasFillRect(pc, x, c.y, width, c.h, el->caretColor);
+  f32 width = std::max(std::round(el->Marks().caretWidth * s), 1.0f) / s;
+  CanvasFillRect(pc, x, c.y, width, c.h, el->Marks().caretColor);
 }
 
 void PaintFrameCaret(PaintCtx* pc, El* el) {
@@ -278,10 +279,10 @@ void PaintFrameCaret(PaintCtx* pc, El* el) {
   f32 y = el->bounds.y + (el->bounds.h - lineHeight) / 2;
   in->caretX = x - el->bounds.x;
   if (pc->window) in->caretFrame = pc->window->frame;
-  if (el->caretColor.a == 0) return;
+  if (el->Marks().caretColor.a == 0) return;
   f32 s = pc->dpi > 0 ? pc->dpi / 96 : 1;
-  f32 width = std::max(std::round(el->caretWidth * s), 1.0f) / s;
-  CanvasFillRect(pc, std::round(x * s) / s, y, width, lineHeight, el->caretColor);
+  f32 width = std::max(std::round(el->Marks().caretWidth * s), 1.0f) / s;
+  CanvasFillRect(pc, std::round(x * s) / s, y, width, lineHeight, el->Marks().caretColor);
 }
 
 // --- Line clamping ---
@@ -289,8 +290,8 @@ void PaintFrameCaret(PaintCtx* pc, El* el) {
 namespace {
 
 void LineClampVisit(El* el, base::Vec<LineSpan>* spans, f32* bottom, int depth) {
-  if ((el->elFlags & ElReportLineSpan) && el->lineSpan > 0 && spans)
-    spans->Append(LineSpan{el->bounds.y, el->bounds.y + el->bounds.h, el->lineSpan});
+  if ((el->elFlags & ElReportLineSpan) && el->Marks().lineSpan > 0 && spans)
+    spans->Append(LineSpan{el->bounds.y, el->bounds.y + el->bounds.h, el->Marks().lineSpan});
   if (depth + 1 >= kMaxTreeDepth) return;
   for (El* c = el->firstChild; c; c = c->next) {
     if (c->style.flags & (StyleAbsolute | StyleFixed)) continue;

@@ -32,8 +32,8 @@ ClickEvent NodeClick(const AccessibilityNode& n) {
 
 bool Step(Window* w, const AccessibilityNode& n, bool up, const ClickEvent& e) {
   const El* el = n.el;
-  const Listener& l = up ? el->onAccessibilityIncrement : el->onAccessibilityDecrement;
-  const base::Func0& fn = up ? el->onAccessibilityIncrementFn : el->onAccessibilityDecrementFn;
+  const Listener& l = up ? el->Events().onAccessibilityIncrement : el->Events().onAccessibilityDecrement;
+  const base::Func0& fn = up ? el->Events().onAccessibilityIncrementFn : el->Events().onAccessibilityDecrementFn;
   if (!l.Empty()) {
     ListenerCall(w->app, w, l, &e);
   } else if (fn.IsSet()) {
@@ -48,8 +48,8 @@ bool Step(Window* w, const AccessibilityNode& n, bool up, const ClickEvent& e) {
 
 void Press(Window* w, const AccessibilityNode& n, const ClickEvent& e) {
   const El* el = n.el;
-  if (!el->onAccessibilityDefault.Empty()) {
-    ListenerCall(w->app, w, el->onAccessibilityDefault, &e);  // passes its stored argument itself
+  if (!el->Events().onAccessibilityDefault.Empty()) {
+    ListenerCall(w->app, w, el->Events().onAccessibilityDefault, &e);  // passes its stored argument itself
     return;
   }
   // Copies: a listener may cause a frame, which rewinds the arena the element lives in.

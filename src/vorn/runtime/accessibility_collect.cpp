@@ -60,7 +60,7 @@ bool NameFromTexts(u8 role, const El* el) {
     case RoleSpinButton:
       return false;
     case RoleLabel:
-      return el->ariaValue.len <= 0;
+      return el->Aria().ariaValue.len <= 0;
     default:
       return true;
   }
@@ -96,15 +96,16 @@ int FirstFocusBelow(const El* el, int depth) {
   return 0;
 }
 
-// The element carrying the first bound input (or slider) under el, pre-order; null when none.
-const El* FirstWithInput(const El* el, bool slider, int depth) {
-  if (depth > kMaxDepth) return nullptr;
-  for (const El* c = el->firstChild; c; c = c->next) {
-    if (slider ? c->slider != nullptr : c->input != nullptr) return c;
-    if (const El* f = FirstWithInput(c, slider, depth + 1)) return f;
-  }
-  return nullptr;
-}
+// The first elements (pre-order) of a subtree that carry a bound input and a bound slider. The
+// walk gathers them on its way back up, so a node learns what its subtree holds without a
+// search of its own: a large list holding no input costs nothing more than the walk.
+struct Bound {
+  const El* input = nullptr;
+  const El* slider = nullptr;
+};
+
+// What el's subtree holds, el first, then the bound elements of its children's subtrees.
+Bound WithOwn(const El* el, Bound below) { return Bound{el->input ? el : below.input, el->slider ? el : below.slider}; }
 
 // Moves an offset back to the start of the UTF-8 character that holds it.
 int CharStart(base::Str text, int at) {
@@ -118,7 +119,6 @@ void SetTextWindow(Collector& c, const InputState* in, AccessibilityNode* n) {
   int start = caret - kTextWindowHalf, end = caret + kTextWindowHalf;
   start = CharStart(text, start < 0 ? 0 : start > text.len ? text.len : start);
   end = CharStart(text, end < 0 ? 0 : end > text.len ? text.len : end);
-  n->value = base::Str();
   n->textWindow = Copy(c.arena, base::Str(text.s + start, end - start));
   n->textWindowStart = start;
 }
@@ -126,14 +126,15 @@ void SetTextWindow(Collector& c, const InputState* in, AccessibilityNode* n) {
 u8 ActionsOf(const El* el, const AccessibilityNode& n) {
   if (el->ariaFlags & 1) return 0;
   u8 a = 0;
-  if (el->onClickFn.IsSet() || !el->onClick.Empty() || !el->onAccessibilityDefault.Empty() || el->clickAction != 0) {
+  const ElEvents& ev = el->Events();
+  if (el->onClickFn.IsSet() || !el->onClick.Empty() || !ev.onAccessibilityDefault.Empty() || el->clickAction != 0) {
     a |= ActPress;
   }
   if (n.slider) {
     a |= ActIncrement | ActDecrement;
   } else {
-    if (!el->onAccessibilityIncrement.Empty() || el->onAccessibilityIncrementFn.IsSet()) a |= ActIncrement;
-    if (!el->onAccessibilityDecrement.Empty() || el->onAccessibilityDecrementFn.IsSet()) a |= ActDecrement;
+    if (!ev.onAccessibilityIncrement.Empty() || ev.onAccessibilityIncrementFn.IsSet()) a |= ActIncrement;
+    if (!ev.onAccessibilityDecrement.Empty() || ev.onAccessibilityDecrementFn.IsSet()) a |= ActDecrement;
   }
   if (n.focusId != 0) a |= ActFocus;
   const InputState* in = n.input;
@@ -145,9 +146,10 @@ u8 ActionsOf(const El* el, const AccessibilityNode& n) {
 
 u64 IdentityOf(const El* el, const AccessibilityNode& n, u64 structural, bool pathId) {
   if (pathId) return structural;
-  if (el->accessibilityId.len > 0) {
+  base::Str accessibilityId = el->Aria().accessibilityId;
+  if (accessibilityId.len > 0) {
     u64 h = Fnv64Bytes(kFnv64Basis ^ 1, &el->pathHash, 4);
-    return Fnv64Bytes(h, el->accessibilityId.s, el->accessibilityId.len);
+    return Fnv64Bytes(h, accessibilityId.s, accessibilityId.len);
   }
   if (n.focusId != 0) return Fnv64Bytes(kFnv64Basis ^ 2, &n.focusId, 4);
   return (structural ^ el->role) * kFnv64Prime;
@@ -157,11 +159,12 @@ void CopyStates(const El* el, AccessibilityNode* n) {
   n->pathId = el->pathHash;
   n->x = el->bounds.x, n->y = el->bounds.y, n->w = el->bounds.w, n->h = el->bounds.h;
   n->role = el->role, n->toggled = el->ariaToggled, n->orientation = el->ariaOrientation, n->live = el->ariaLive;
-  n->numericValue = el->ariaNumericValue, n->minimum = el->ariaMinNumericValue;
-  n->maximum = el->ariaMaxNumericValue, n->step = el->ariaNumericValueStep;
-  n->positionInSet = el->ariaPositionInSet, n->sizeOfSet = el->ariaSizeOfSet;
-  n->rowCount = el->ariaRowCount, n->columnCount = el->ariaColumnCount;
-  n->rowIndex = el->ariaRowIndex, n->columnIndex = el->ariaColumnIndex, n->level = el->ariaLevel;
+  const ElAria& aria = el->Aria();
+  n->numericValue = aria.ariaNumericValue, n->minimum = aria.ariaMinNumericValue;
+  n->maximum = aria.ariaMaxNumericValue, n->step = aria.ariaNumericValueStep;
+  n->positionInSet = aria.ariaPositionInSet, n->sizeOfSet = aria.ariaSizeOfSet;
+  n->rowCount = aria.ariaRowCount, n->columnCount = aria.ariaColumnCount;
+  n->rowIndex = aria.ariaRowIndex, n->columnIndex = aria.ariaColumnIndex, n->level = aria.ariaLevel;
   n->attrs = el->ariaBits;
   n->elementFlags = el->ariaFlags & 1;
   n->elementId = el->clickId;
@@ -173,22 +176,28 @@ void CopyStates(const El* el, AccessibilityNode* n) {
 
 const AccessibilityTextProvider* ProviderOf(const El* el) { return el->ext ? el->ext->accessibilityText : nullptr; }
 
-void FillTexts(Collector& c, const El* el, AccessibilityNode* n) {
-  n->identifier = Copy(c.arena, el->accessibilityId);
-  n->description = Copy(c.arena, el->ariaDescription);
-  n->placeholder = Copy(c.arena, el->ariaPlaceholder);
-  n->value = Copy(c.arena, el->ariaValue);
-  const InputState* in = n->input;
-  if (el->ariaValue.len > 0 && in && !InputExposesFullAccessibilityText(in)) {
-    SetTextWindow(c, in, n);
-  }
+// A text provider's text is the node's value; its runs slice it, so it is copied before they are.
+void FillProviderValue(Collector& c, const El* el, AccessibilityNode* n) {
   if (const AccessibilityTextProvider* p = ProviderOf(el)) {
     n->value = Copy(c.arena, p->text);
     n->providerStart = p->caret ? 0 : -1;
     n->providerEnd = p->caret ? n->value.len : -1;
   }
-  if (el->ariaLabel.s) {
-    n->name = Copy(c.arena, el->ariaLabel);
+}
+
+// The texts other than a provider's value (that one is FillProviderValue's). An input that does
+// not expose its whole text shows its window around the caret instead of its value.
+void FillTexts(Collector& c, const El* el, AccessibilityNode* n) {
+  const ElAria& aria = el->Aria();
+  n->identifier = Copy(c.arena, aria.accessibilityId);
+  n->description = Copy(c.arena, aria.ariaDescription);
+  n->placeholder = Copy(c.arena, aria.ariaPlaceholder);
+  const InputState* in = n->input;
+  bool windowed = aria.ariaValue.len > 0 && in && !InputExposesFullAccessibilityText(in);
+  if (windowed) SetTextWindow(c, in, n);
+  if (!ProviderOf(el)) n->value = windowed ? base::Str() : Copy(c.arena, aria.ariaValue);
+  if (aria.ariaLabel.s) {
+    n->name = Copy(c.arena, aria.ariaLabel);
   } else if (NameFromTexts(el->role, el)) {
     c.scratch.clear();
     if (el->kind == ElText) c.scratch.assign(el->text.s ? el->text.s : "", size_t(el->text.len > 0 ? el->text.len : 0));
@@ -197,13 +206,12 @@ void FillTexts(Collector& c, const El* el, AccessibilityNode* n) {
   }
 }
 
-void FillHandles(const El* el, AccessibilityNode* n) {
-  const El* withInput = el->input ? el : el->role != RoleDocument ? FirstWithInput(el, false, 0) : nullptr;
+// `below` is what the element's descendants hold (the element itself not counted).
+void FillHandles(const El* el, Bound below, AccessibilityNode* n) {
+  const El* withInput = el->input ? el : el->role != RoleDocument ? below.input : nullptr;
   n->input = withInput ? withInput->input : nullptr;
   n->slider = el->slider;
-  if (!n->slider && el->role == RoleSlider) {
-    if (const El* s = FirstWithInput(el, true, 0)) n->slider = s->slider;
-  }
+  if (!n->slider && el->role == RoleSlider && below.slider) n->slider = below.slider->slider;
   n->focusId = el->style.focusId;
   if (n->input && n->input->focusId != 0) n->focusId = n->input->focusId;
   if (n->focusId != 0) return;
@@ -237,44 +245,51 @@ void AppendRuns(Collector& c, const El* el, int parentIndex) {
   }
 }
 
-void Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, int depth);
+Bound Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, int depth);
 
-void WalkChildren(Collector& c, const El* el, int parent, u64 hash, int depth) {
+// Walks the children and answers the first bound elements of their subtrees.
+Bound WalkChildren(Collector& c, const El* el, int parent, u64 hash, int depth) {
+  Bound first;
   int sibling = 0;
   for (const El* ch = el->firstChild; ch; ch = ch->next) {
     bool named = ch->id.len > 0;
-    Walk(c, ch, parent, hash, named ? 0 : sibling, depth + 1);
+    Bound b = Walk(c, ch, parent, hash, named ? 0 : sibling, depth + 1);
+    if (!first.input) first.input = b.input;
+    if (!first.slider) first.slider = b.slider;
     if (!named) sibling++;
   }
+  return first;
 }
 
-void Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, int depth) {
-  if (depth > kMaxDepth) return;
+// A node is placed in pre-order (with its text runs after it) and completed once its children
+// were walked: its input, slider and focus handles and what follows from them come from below.
+Bound Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, int depth) {
+  if (depth > kMaxDepth) return Bound{};
   bool pathId = false;
   u64 hash = StructuralHash(el, parentHash, sibling, &pathId);
-  if (!HasRole(el)) {
-    WalkChildren(c, el, parent, hash, depth);
-    return;
-  }
+  if (!HasRole(el)) return WithOwn(el, WalkChildren(c, el, parent, hash, depth));
   AccessibilityNode n;
   CopyStates(el, &n);
-  FillHandles(el, &n);
-  FillTexts(c, el, &n);
-  n.identity = IdentityOf(el, n, hash, pathId);
-  n.actions = ActionsOf(el, n);
+  FillProviderValue(c, el, &n);
   n.parent = parent;
   n.id = u32(c.out->len + 1);  // provisional
-  if (!c.out->Append(n)) return;
+  if (!c.out->Append(n)) return Bound{};
   int index = c.out->len - 1;
   AppendRuns(c, el, index);
-  WalkChildren(c, el, index, hash, depth);
+  Bound below = WalkChildren(c, el, index, hash, depth);
+  AccessibilityNode& node = (*c.out)[index];
+  FillHandles(el, below, &node);
+  FillTexts(c, el, &node);
+  node.identity = IdentityOf(el, node, hash, pathId);
+  node.actions = ActionsOf(el, node);
+  return WithOwn(el, below);
 }
 
 }  // namespace
 
 void AccessibilityCollect(El* root, base::Vec<AccessibilityNode>* out, base::Arena* arena) {
   if (!out) return;
-  out->Clear();
+  if (out->len > 0) out->Clear();  // an empty vector is zeroed already (the frame start cleared it)
   if (!root) return;
   Collector c{out, arena, {}};
   Walk(c, root, -1, kFnv64Basis, 0, 0);

@@ -28,10 +28,10 @@ void PushEntry(Window* w, int depth, u32 contextId, u32 kind, Listener l) {
 }
 
 InheritedHandlers HandlersFor(const El* el, InheritedHandlers h) {
-  if (!el->onAccessibilityIncrement.Empty()) h.increment = el->onAccessibilityIncrement;
-  if (!el->onAccessibilityDecrement.Empty()) h.decrement = el->onAccessibilityDecrement;
-  if (el->onAccessibilityIncrementFn.IsSet()) h.incrementFn = el->onAccessibilityIncrementFn;
-  if (el->onAccessibilityDecrementFn.IsSet()) h.decrementFn = el->onAccessibilityDecrementFn;
+  if (!el->Events().onAccessibilityIncrement.Empty()) h.increment = el->Events().onAccessibilityIncrement;
+  if (!el->Events().onAccessibilityDecrement.Empty()) h.decrement = el->Events().onAccessibilityDecrement;
+  if (el->Events().onAccessibilityIncrementFn.IsSet()) h.incrementFn = el->Events().onAccessibilityIncrementFn;
+  if (el->Events().onAccessibilityDecrementFn.IsSet()) h.decrementFn = el->Events().onAccessibilityDecrementFn;
   return h;
 }
 
@@ -54,7 +54,7 @@ void CollectFocus(Window* w, El* el, int group, InheritedHandlers h, int depth) 
   if (el->elFlags & ElSelectable) el->focusGroup = group;
   h = HandlersFor(el, h);
   if (el->style.keyContext != 0) PushEntry(w, depth, el->style.keyContext, 0, Listener{});
-  for (KeyListener* n = el->keyListeners; n; n = n->next) PushEntry(w, depth, 0, n->action, n->listener);
+  for (KeyListener* n = el->Events().keyListeners; n; n = n->next) PushEntry(w, depth, 0, n->action, n->listener);
   if (el->style.focusId != 0) AppendFocusEntry(w, el, group, h, depth);
   for (El* c = el->firstChild; c; c = c->next) CollectFocus(w, c, group, h, depth + 1);
   for (int i = first; i < w->dispatchChain.len; i++) {

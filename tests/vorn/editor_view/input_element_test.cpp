@@ -99,7 +99,7 @@ TEST_F(InputFrame, EmptyFocusedInputShowsPlaceholderAndCaretAtStart) {
   EXPECT_EQ(Std(Child()->text), "Search");
   EXPECT_EQ(Child()->next, nullptr);  // the placeholder is the only child
   EXPECT_EQ(frame->caret, 0);
-  EXPECT_EQ(frame->caretColor, s.textColor);  // an unset caret takes the text colour
+  EXPECT_EQ(frame->Marks().caretColor, s.textColor);  // an unset caret takes the text colour
   EXPECT_EQ(Child()->style.fg, InputEditorStyleResolveBase(style, app).placeholder_color);
   // Unfocused: no caret at all.
   InputBlur(&s, app, w);
@@ -124,18 +124,18 @@ TEST_F(InputFrame, MaskedTextShowsBulletsAndNeverTheRealText) {
   ASSERT_NE(Child(), nullptr);
   EXPECT_EQ(Std(Child()->text), "\xE2\x80\xA2\xE2\x80\xA2");
   EXPECT_EQ(Child()->caret, 6);
-  EXPECT_EQ(Std(frame->ariaLabel), "Password");
+  EXPECT_EQ(Std(frame->Aria().ariaLabel), "Password");
   Walk(frame, [](const El* el) {
-    EXPECT_EQ(el->ariaValue.len, 0);
+    EXPECT_EQ(el->Aria().ariaValue.len, 0);
     EXPECT_EQ(Text(el->text).find('a'), std::string::npos);
   });
   // The style's password flag masks as well; an unmasked field exposes its value.
   s.masked = 0;
   Draw();
-  EXPECT_EQ(Std(frame->ariaValue), "a\xC3\xA9");
+  EXPECT_EQ(Std(frame->Aria().ariaValue), "a\xC3\xA9");
   style.password = 1;
   Draw();
-  EXPECT_EQ(frame->ariaValue.len, 0);
+  EXPECT_EQ(frame->Aria().ariaValue.len, 0);
   EXPECT_EQ(Child()->text.len, 6);
 }
 
@@ -195,8 +195,8 @@ TEST_F(InputFrame, MarkedTextHidesTheSelection) {
   Draw();
   EXPECT_EQ(Child()->selStart, -1);
   EXPECT_EQ(Child()->caret, 4);  // at the end of the marked text
-  EXPECT_EQ(Child()->markStart, 1);
-  EXPECT_EQ(Child()->markEnd, 4);
+  EXPECT_EQ(Child()->Marks().markStart, 1);
+  EXPECT_EQ(Child()->Marks().markEnd, 4);
   // Unfocused: no selection either.
   s.hasMarked = 0;
   InputBlur(&s, app, w);

@@ -213,16 +213,16 @@ TEST_F(RowTest, MatchWashComesBeforeTheDocumentColour) {
   int cursor = 0;
   El* row = Text();
   RowMatchWashes(arena, row, style, &state, 2, 8, &cursor, nullptr);  // row [2, 10)
-  ASSERT_EQ(row->washCount, 2);
-  EXPECT_EQ(row->washes[0].start, 1);
-  EXPECT_EQ(row->washes[0].end, 3);
-  EXPECT_EQ(row->washes[0].background, kRed);  // the current match
-  EXPECT_EQ(row->washes[1].start, 4);
-  EXPECT_EQ(row->washes[1].background, kGrey);
+  ASSERT_EQ(row->Marks().washCount, 2);
+  EXPECT_EQ(row->Marks().washes[0].start, 1);
+  EXPECT_EQ(row->Marks().washes[0].end, 3);
+  EXPECT_EQ(row->Marks().washes[0].background, kRed);  // the current match
+  EXPECT_EQ(row->Marks().washes[1].start, 4);
+  EXPECT_EQ(row->Marks().washes[1].background, kGrey);
   EXPECT_EQ(cursor, 1);  // [0, 2) ended at the row start
   El* empty = Text();
   RowMatchWashes(arena, empty, InputEditorStyle{}, &state, 20, 5, &cursor, nullptr);
-  EXPECT_EQ(empty->washCount, 0);
+  EXPECT_EQ(empty->Marks().washCount, 0);
 }
 
 }  // namespace

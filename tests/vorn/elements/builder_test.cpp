@@ -71,12 +71,12 @@ TEST_F(BuilderTest, SetterTable) {
        [](const El* e) { return e->scrollbarBits == (3 | 8) && (e->elFlags & ElScrollModeGiven); }},
       {"ScrollMask any other axis", [](El* e) { e->ScrollMask(7); }, [](const El* e) { return e->scrollMask == 2; }},
       {"IndentGuides needs both counts", [](El* e) { e->IndentGuides(RgbaHex(0xff0000), 0, 4); },
-       [](const El* e) { return e->indentGuideColor == RgbaTransparent(); }},
+       [](const El* e) { return e->Marks().indentGuideColor == RgbaTransparent(); }},
       {"IndentGuides caps", [](El* e) { e->IndentGuides(RgbaHex(0xff0000), 40000, 300); },
-       [](const El* e) { return e->indentGuideA == 32767 && e->indentGuideB == 255; }},
+       [](const El* e) { return e->Marks().indentGuideA == 32767 && e->Marks().indentGuideB == 255; }},
       {"LineClamp clips and caps the height", [](El* e) { e->LineClamp(-5, Listener{}); },
        [](const El* e) {
-         return e->lineClamp == 0 && e->style.maxH == 0 && e->style.overflowX == 1 && e->style.overflowY == 1 &&
+         return e->Marks().lineClamp == 0 && e->style.maxH == 0 && e->style.overflowX == 1 && e->style.overflowY == 1 &&
                 (e->elFlags & ElLineClamp);
        }},
       {"Click clears the path-click flag", [](El* e) { e->PathId("x")->Click(4); },
@@ -86,7 +86,7 @@ TEST_F(BuilderTest, SetterTable) {
       {"AriaSelected false is given", [](El* e) { e->AriaSelected(true)->AriaSelected(false); },
        [](const El* e) { return ((e->ariaBits >> 11) & 3) == 2; }},
       {"Aria numeric bits", [](El* e) { e->AriaNumericValue(3)->AriaLevel(2); },
-       [](const El* e) { return e->ariaBits == ((1 << 0) | (1 << 10)) && e->ariaLevel == 2; }},
+       [](const El* e) { return e->ariaBits == ((1 << 0) | (1 << 10)) && e->Aria().ariaLevel == 2; }},
       {"BlockPluginSelection", [](El* e) { e->BlockPluginSelection("k"); },
        [](const El* e) {
          return (e->elFlags & (ElSelectable | ElPluginSelection)) == (ElSelectable | ElPluginSelection);
@@ -104,13 +104,13 @@ TEST_F(BuilderTest, KeyListenersNewestFirst) {
   Listener a = ListenerOf(EntityId{1, 1}, Noop);
   Listener b = ListenerOf(EntityId{2, 1}, Other);
   e->OnAction(0, a)->OnAction(7, Listener{})->OnKeyDown(a)->OnKeyDown(b);
-  ASSERT_NE(e->keyListeners, nullptr);
-  EXPECT_EQ(e->keyListeners->listener.target, (EntityId{2, 1}));
-  EXPECT_EQ(e->keyListeners->action, ActionOf("vorn::KeyDown"));
-  ASSERT_NE(e->keyListeners->next, nullptr);
-  EXPECT_EQ(e->keyListeners->next->listener.target, (EntityId{1, 1}));
-  EXPECT_EQ(e->keyListeners->next->next, nullptr);    // action 0 and the empty listener added nothing
-  EXPECT_EQ(ActionOf("vorn::KeyDown"), 4052045909u);  // FNV-1a 32 of the name
+  ASSERT_NE(e->Events().keyListeners, nullptr);
+  EXPECT_EQ(e->Events().keyListeners->listener.target, (EntityId{2, 1}));
+  EXPECT_EQ(e->Events().keyListeners->action, ActionOf("vorn::KeyDown"));
+  ASSERT_NE(e->Events().keyListeners->next, nullptr);
+  EXPECT_EQ(e->Events().keyListeners->next->listener.target, (EntityId{1, 1}));
+  EXPECT_EQ(e->Events().keyListeners->next->next, nullptr);  // action 0 and the empty listener added nothing
+  EXPECT_EQ(ActionOf("vorn::KeyDown"), 4052045909u);         // FNV-1a 32 of the name
   EXPECT_EQ(ActionOf(base::Str{}), 2166136261u);
 }
 

@@ -31,16 +31,16 @@ TEST_F(ElementTest, DivDefaults) {
   EXPECT_EQ(el->caret, -1);
   EXPECT_EQ(el->selStart, -1);
   EXPECT_EQ(el->selEnd, -1);
-  EXPECT_EQ(el->rangeOutStart, -1);
+  EXPECT_EQ(el->Marks().rangeOutStart, -1);
   EXPECT_EQ(el->objectFit, ObjectFitContain);
-  EXPECT_EQ(el->mouseDownPhase, 1);
+  EXPECT_EQ(el->Events().mouseDownPhase, 1);
   EXPECT_EQ(el->selColor, (Rgba{0x6b, 0xb3, 0xf0, 0x5a}));
-  EXPECT_EQ(el->caretWidth, 1);
-  EXPECT_EQ(el->scrollbarMotion.hideDelay, 2);
-  EXPECT_EQ(el->scrollbarLook.metrics[0], 16);
-  EXPECT_EQ(el->scrollbarLook.metrics[12], 48);
-  EXPECT_EQ(el->scrollbarLook.backgrounds[5].angle, 180);
-  EXPECT_EQ(el->imageCache, kNoEntity);
+  EXPECT_EQ(el->Marks().caretWidth, 1);
+  EXPECT_EQ(el->Bars().scrollbarMotion.hideDelay, 2);
+  EXPECT_EQ(el->Bars().scrollbarLook.metrics[0], 16);
+  EXPECT_EQ(el->Bars().scrollbarLook.metrics[12], 48);
+  EXPECT_EQ(el->Bars().scrollbarLook.backgrounds[5].angle, 180);
+  EXPECT_EQ(el->ImageRec().imageCache, kNoEntity);
   EXPECT_EQ(el->selectionOwner, kNoEntity);
   EXPECT_TRUE(el->onClick.Empty());
   EXPECT_EQ(el->onClick.target, kNoEntity);
@@ -73,8 +73,8 @@ TEST_F(ElementTest, MakersSetTheirFields) {
 
   El* image = ImageEl(arena, "photos/a.png", "a photo");
   EXPECT_EQ(image->kind, ElImage);
-  EXPECT_EQ(image->imageSource.kind, ImageFromResource);
-  EXPECT_EQ(Text(image->imageSource.src), "photos/a.png");
+  EXPECT_EQ(image->ImageRec().imageSource.kind, ImageFromResource);
+  EXPECT_EQ(Text(image->ImageRec().imageSource.src), "photos/a.png");
   EXPECT_EQ(Text(image->text), "a photo");
 
   struct Case {
@@ -162,6 +162,74 @@ TEST_F(ElementTest, ObjectFit) {
   }
 }
 
+// The element record stays small: the fields only some elements use live in records made by
+// their setters. A frame of plain rows carries none of them.
+TEST_F(ElementTest, RecordIsSmallAndPlainElementsCarryNoColdRecords) {
+  EXPECT_LE(sizeof(El), 984u);
+  El* row = Div(arena)->FlexRow()->Gap(8)->PadX(6)->H(22)->ItemsCenter()->Bg(BackgroundSolidOf(RgbaHex(0x102030)));
+  El* text = TextEl(arena, "name")->Font(13)->Grow(1)->Role(4)->Click(4)->FocusId(9);
+  row->Child(text)->Child(TextEl(arena, "size")->Spans(nullptr, 0)->SelRange(0, 2, RgbaBlack()));
+  for (const El* el : {row, text, row->lastChild}) {
+    EXPECT_EQ(el->events, nullptr);
+    EXPECT_EQ(el->aria, nullptr);
+    EXPECT_EQ(el->image, nullptr);
+    EXPECT_EQ(el->scrollbar, nullptr);
+    EXPECT_EQ(el->marks, nullptr);
+    EXPECT_EQ(el->ext, nullptr);
+  }
+}
+
+// Each setter makes only its own record, the record starts from the same defaults the getter
+// answered before, and a second setter of the family reuses it.
+TEST_F(ElementTest, SettersMakeOnlyTheirOwnRecordWithItsDefaults) {
+  Listener l = ListenerOf(EntityId{1, 1}, [](void*, Ctx*, const void*) {});
+  TextSpan wash{0, 1, RgbaBlack(), RgbaBlack(), {}};
+  struct Case {
+    const char* name;
+    El* (*set)(El*, Listener, const TextSpan*);
+    int record;  // 0 events, 1 aria, 2 image, 3 scrollbar, 4 marks
+  } cases[] = {
+      {"hover", [](El* e, Listener x, const TextSpan*) { return e->OnHover(x); }, 0},
+      {"key", [](El* e, Listener x, const TextSpan*) { return e->OnKeyDown(x); }, 0},
+      {"drag", [](El* e, Listener, const TextSpan*) { return e->OnDrag("row", 3, nullptr); }, 0},
+      {"bounds", [](El* e, Listener, const TextSpan*) { return e->BoundsOut(nullptr); }, 0},
+      {"label", [](El* e, Listener, const TextSpan*) { return e->AriaLabel("Name"); }, 1},
+      {"level", [](El* e, Listener, const TextSpan*) { return e->AriaLevel(2); }, 1},
+      {"cache",
+       [](El* e, Listener, const TextSpan*) {
+         return e->WithImageCache(EntityId{2, 1});
+       },
+       2},
+      {"washes", [](El* e, Listener, const TextSpan* w) { return e->Washes(w, 1); }, 4},
+      {"caret", [](El* e, Listener, const TextSpan*) { return e->Caret(1, RgbaBlack(), 2, false); }, 4},
+      {"clamp", [](El* e, Listener, const TextSpan*) { return e->LineClamp(40, Listener{}); }, 4},
+  };
+  for (const Case& c : cases) {
+    El* el = c.set(TextEl(arena, "abc"), l, &wash);
+    const void* made[] = {el->events, el->aria, el->image, el->scrollbar, el->marks};
+    for (int i = 0; i < 5; i++) EXPECT_EQ(made[i] != nullptr, i == c.record) << c.name << " record " << i;
+    const void* first = made[c.record];
+    c.set(el, l, &wash);
+    const void* again[] = {el->events, el->aria, el->image, el->scrollbar, el->marks};
+    EXPECT_EQ(again[c.record], first) << c.name;
+    EXPECT_EQ(el->Events().mouseDownPhase, 1) << c.name;
+    EXPECT_EQ(el->Marks().rangeOutStart, -1) << c.name;
+    EXPECT_EQ(el->Marks().markStart, -1) << c.name;
+    EXPECT_EQ(el->ImageRec().imageCache == kNoEntity, c.record != 2) << c.name;
+  }
+  El* el = Div(arena)->OnMouseDown(l, 0)->AriaLabel("Name")->AriaLevel(3)->Washes(&wash, 1)->Caret(
+      2, Rgba{255, 255, 255, 255}, 3, true);
+  EXPECT_EQ(el->Events().mouseDownPhase, 0);
+  EXPECT_EQ(el->Events().mouseUpPhase, 1);
+  EXPECT_EQ(Text(el->Aria().ariaLabel), "Name");
+  EXPECT_EQ(el->Aria().ariaLevel, 3);
+  EXPECT_NE(el->ariaBits & (1u << 10), 0u);
+  EXPECT_EQ(el->Marks().washCount, 1);
+  EXPECT_EQ(el->Marks().caretWidth, 3);
+  EXPECT_EQ(el->Marks().caretColor, (Rgba{255, 255, 255, 255}));
+  EXPECT_EQ(el->caret, 2);
+}
+
 // Elements made without an arena keep their side records and free them (the leak checker
 // of the sanitizer build fails this test if anything is left behind).
 TEST(HeapElement, KeepsSideRecordsAndFreesThem) {
@@ -203,6 +271,13 @@ TEST(HeapElement, KeepsSideRecordsAndFreesThem) {
   EXPECT_EQ(chart->Chart()->labelEvery, 3);
   el->Child(chart)->Child(TextEl(nullptr, "t"));
   el->WithFallback(Div(nullptr));
+  // Every cold record of a heap element, freed with it.
+  el->OnHover(l)->AriaLabel("a")->AriaLevel(2)->WithImageCache(EntityId{3, 1})->Washes(nullptr, 0);
+  ASSERT_NE(el->EnsureBars(), nullptr);
+  EXPECT_NE(el->events, nullptr);
+  EXPECT_NE(el->aria, nullptr);
+  EXPECT_NE(el->image, nullptr);
+  EXPECT_NE(el->marks, nullptr);
   ElFree(el);
 }
 

@@ -106,7 +106,7 @@ TEST_F(Widgets, AccordionPartsAndItemsDropAClosedPanel) {
   El* header = AccordionHeader::New(&ctx, trigger, base::Str("h"), 3);
   EXPECT_EQ(header->firstChild, trigger);
   EXPECT_EQ(header->role, RoleHeading);
-  EXPECT_EQ(header->ariaLevel, 3);
+  EXPECT_EQ(header->Aria().ariaLevel, 3);
   EXPECT_EQ(AccordionHeader::New(&ctx, nullptr, base::Str(), 3)->role, RoleNone);
   EXPECT_EQ(AccordionPanel::New(&ctx, base::Str("p"))->role, RoleRegion);
   EXPECT_EQ(AccordionPanel::New(&ctx, base::Str())->role, RoleNone);
@@ -316,16 +316,16 @@ TEST_F(Widgets, ScreenReaderPressOnASelectTriggerAsksForTheOppositeOfExpanded) {
 
 TEST_F(Widgets, DisabledSelectTriggerHasNoDefaultAction) {
   El* el = Select::New(nullptr, base::Str("sel"), true, true, base::Str(), Plain(), base::Str("Pear"));
-  EXPECT_TRUE(el->onAccessibilityDefault.Empty());
-  EXPECT_TRUE(StrEq(el->ariaValue, "Pear"));
-  EXPECT_EQ(el->ariaLabel.s, nullptr);  // a null label gives none
+  EXPECT_TRUE(el->Events().onAccessibilityDefault.Empty());
+  EXPECT_TRUE(StrEq(el->Aria().ariaValue, "Pear"));
+  EXPECT_EQ(el->Aria().ariaLabel.s, nullptr);  // a null label gives none
   EXPECT_EQ(el->ariaBits, ExpandedBits());
   EXPECT_TRUE(StrEq(el->id, "sel"));
   EXPECT_FALSE(el->elFlags & ElClickFromPath);  // no click path
   El* combo = Combobox::New(nullptr, base::Str("c"));
   EXPECT_EQ(combo->role, RoleComboBox);
-  EXPECT_TRUE(combo->onAccessibilityDefault.Empty());
-  EXPECT_EQ(combo->ariaValue.s, nullptr);
+  EXPECT_TRUE(combo->Events().onAccessibilityDefault.Empty());
+  EXPECT_EQ(combo->Aria().ariaValue.s, nullptr);
   ElFree(el);
   ElFree(combo);
 }

@@ -188,17 +188,17 @@ TEST_F(CalendarElement, LabelsOnlyWithALabelCallback) {
   Build();
   const Cell* day = cells.Day(Ymd(2026, 2, 5));
   EXPECT_EQ(day->el->firstChild, nullptr);
-  EXPECT_EQ(day->el->ariaLabel.s, nullptr);
+  EXPECT_EQ(day->el->Aria().ariaLabel.s, nullptr);
   opts.label = &DefaultCalendarLabel;
   Build();
   day = cells.Day(Ymd(2026, 2, 5));
   ASSERT_NE(day->el->firstChild, nullptr);
   EXPECT_TRUE(base::StrEq(day->el->firstChild->text, "5"));
-  EXPECT_TRUE(base::StrEq(day->el->ariaLabel, "2026-02-05"));
+  EXPECT_TRUE(base::StrEq(day->el->Aria().ariaLabel, "2026-02-05"));
   Cell prev = cells.Of(CalendarItemPrev)[0];
   EXPECT_TRUE(base::StrEq(prev.el->firstChild->text, "‹"));
   EXPECT_TRUE(base::StrEq(cells.Of(CalendarItemNext)[0].el->firstChild->text, "›"));
-  EXPECT_TRUE(base::StrEq(cells.Of(CalendarItemYear)[0].el->ariaLabel, "2026"));
+  EXPECT_TRUE(base::StrEq(cells.Of(CalendarItemYear)[0].el->Aria().ariaLabel, "2026"));
 }
 
 TEST_F(CalendarElement, HeaderButtonsPerViewMode) {
@@ -305,16 +305,16 @@ TEST(DatePickerTrigger, FocusAndDefaultActionOnlyWhenEnabled) {
   EXPECT_EQ(closed->role, RoleComboBox);
   EXPECT_TRUE(closed->style.flags & StyleFocusFromPath);
   EXPECT_TRUE(closed->elFlags & ElClickFromPath);
-  EXPECT_TRUE(closed->onAccessibilityDefault.PassesArg());
-  EXPECT_EQ(closed->onAccessibilityDefault.arg, 1u);
+  EXPECT_TRUE(closed->Events().onAccessibilityDefault.PassesArg());
+  EXPECT_EQ(closed->Events().onAccessibilityDefault.arg, 1u);
   El* open = DatePicker::New(nullptr, "due", false, true, toggle);
-  EXPECT_TRUE(open->onAccessibilityDefault.Empty());
+  EXPECT_TRUE(open->Events().onAccessibilityDefault.Empty());
   El* disabled = DatePicker::New(nullptr, "due", true, false, toggle);
   EXPECT_FALSE(disabled->style.flags & StyleFocusFromPath);
-  EXPECT_TRUE(disabled->onAccessibilityDefault.Empty());
+  EXPECT_TRUE(disabled->Events().onAccessibilityDefault.Empty());
   Listener own = ListenWithArg(kNobody, &ProbeDay, 42);
   El* bound = DatePicker::New(nullptr, "due", false, false, own);
-  EXPECT_EQ(bound->onAccessibilityDefault.arg, 42u);  // a listener with its own argument keeps it
+  EXPECT_EQ(bound->Events().onAccessibilityDefault.arg, 42u);  // a listener with its own argument keeps it
   for (El* el : {closed, open, disabled, bound}) ElFree(el);
 }
 

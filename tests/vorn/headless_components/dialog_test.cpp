@@ -128,7 +128,7 @@ TEST_F(DialogTest, CloseButtonIdsComeFromItsHandle) {
   EXPECT_EQ(wrapped->style.focusId, -1201);
   El* labelled = Div(nullptr);
   DialogCloseActivation(labelled);
-  EXPECT_TRUE(base::StrEq(labelled->ariaLabel, "Close"));
+  EXPECT_TRUE(base::StrEq(labelled->Aria().ariaLabel, "Close"));
   EXPECT_EQ(labelled->clickAction, action::Cancel());
   DialogCloseActivation(nullptr);
   for (El* el : {plain, handled, wrapped, labelled}) ElFree(el);
@@ -166,7 +166,7 @@ TEST_F(DialogTest, TheHostShowsWhileItsHandleIsOpen) {
   EXPECT_EQ(alert->host->role, RoleAlertDialog);
   EXPECT_TRUE(base::StrEq(alert->name, "alert-dialog"));
   Dialog::AccessibilityLabel(alert, "Delete?");
-  EXPECT_TRUE(base::StrEq(alert->host->ariaLabel, "Delete?"));
+  EXPECT_TRUE(base::StrEq(alert->host->Aria().ariaLabel, "Delete?"));
   base::ArenaDelete(arena);
 }
 
@@ -316,7 +316,7 @@ TEST_F(DialogTest, CancelKeysHandOnTheActionArgument) {
   El* el = Div(nullptr);
   CancelBindKeys(&wctx, el, "Sheet", "sheet", Listen(probe, &Probe::OnCancel));
   EXPECT_EQ(el->style.keyContext, KeyContextOf("Sheet"));
-  ASSERT_NE(el->keyListeners, nullptr);
+  ASSERT_NE(el->Events().keyListeners, nullptr);
   CancelKeys* keys = EntityGet(app, ElementStateEntity<CancelKeys>(&wctx, "sheet", "vorn::CancelKeys"));
   ASSERT_NE(keys, nullptr);
   // A listener without an argument of its own receives the action's.

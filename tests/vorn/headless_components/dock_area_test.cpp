@@ -167,7 +167,7 @@ TEST_F(DockAreaTest, OneCentreGroupIsARowWithACentreColumnHoldingTheGroupAndItsA
   EXPECT_EQ(centre->style.direction, 1);  // a column
   ASSERT_EQ(AreaChildCount(centre), 1);
   El* group = centre->firstChild;
-  EXPECT_EQ(group->boundsOut, &S()->nodes[g].bounds);
+  EXPECT_EQ(group->Events().boundsOut, &S()->nodes[g].bounds);
   ASSERT_EQ(AreaChildCount(group), 1);  // no tab bar without a skin
   ASSERT_EQ(AreaChildCount(group->firstChild), 1);
   EXPECT_EQ(group->firstChild->firstChild, P(b).last);  // the active panel's content
@@ -244,7 +244,7 @@ TEST_F(DockAreaTest, VisibleChildrenShareBySizeWithOneHandleAndAnInvisibleChildI
   ASSERT_EQ(AreaChildCount(splitEl), 3);
   El* handle = splitEl->firstChild->next;
   EXPECT_TRUE(base::StrEq(handle->id, ("split-" + std::to_string(split) + "-0").c_str()));
-  EXPECT_EQ(handle->dragKind, split * 64 + 0);
+  EXPECT_EQ(handle->Events().dragKind, split * 64 + 0);
   EXPECT_EQ(handle->style.w, kDockHandleThickness);
   EXPECT_EQ(handle->cursor, CursorResizeLeftRight);
 }

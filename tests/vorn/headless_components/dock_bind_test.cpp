@@ -270,14 +270,14 @@ TEST_F(DockBindTest, CollapsedTabsAreClickableButNoDragSources) {
   DockTabGroup collapsed{&ctx, dock, base::Str("area"), group, true};
   El* tab = DockBindTab(&collapsed, 0, Div(arena));
   EXPECT_FALSE(tab->onClick.Empty());
-  EXPECT_EQ(tab->dragType.s, nullptr);
-  EXPECT_EQ(tab->dropType.s, nullptr);
+  EXPECT_EQ(tab->Events().dragType.s, nullptr);
+  EXPECT_EQ(tab->Events().dropType.s, nullptr);
   DockTabGroup open{&ctx, dock, base::Str("area"), group, false};
   El* live = DockBindTab(&open, 0, Div(arena));
-  EXPECT_EQ(std::string(live->dragType.s, size_t(live->dragType.len)), "dock-panel");
-  EXPECT_EQ(live->dragKind, x);
-  EXPECT_EQ(live->dragData, s);
-  EXPECT_EQ(DockBindTabRest(&collapsed, Div(arena))->dropType.s, nullptr);
+  EXPECT_EQ(std::string(live->Events().dragType.s, size_t(live->Events().dragType.len)), "dock-panel");
+  EXPECT_EQ(live->Events().dragKind, x);
+  EXPECT_EQ(live->Events().dragData, s);
+  EXPECT_EQ(DockBindTabRest(&collapsed, Div(arena))->Events().dropType.s, nullptr);
 }
 
 TEST_F(DockBindTest, ButtonsAndTheGroupMenu) {
@@ -326,7 +326,7 @@ TEST_F(DockBindTest, ButtonsAndTheGroupMenu) {
   EXPECT_EQ(DockTestInvariantError(*S()), "");
   // A title drags the panel like its tab; a root group's title is no drag source.
   DockTabGroup rootGroup{&ctx, dock, base::Str("area"), g1, false};
-  EXPECT_EQ(DockBindTitleDrag(&rootGroup, 0, Div(arena))->dragType.s, nullptr);
+  EXPECT_EQ(DockBindTitleDrag(&rootGroup, 0, Div(arena))->Events().dragType.s, nullptr);
 }
 
 TEST_F(DockBindTest, HandleDragStopsTheLeftChildAt100) {
@@ -353,28 +353,28 @@ TEST_F(DockBindTest, SideEdgeDragReportsTheToggleAtTheEnd) {
   Ctx ctx{app, w, arena, dock.id, 0};
   DockCtx edge{&ctx, dock, base::Str("area"), DockBottom, 200, true, true};
   El* strip = DockBindResizeStrip(&edge, Div(arena));
-  EXPECT_EQ(strip->dragKind, DockBottom * 64 + (1 << 26));
+  EXPECT_EQ(strip->Events().dragKind, DockBottom * 64 + (1 << 26));
   EXPECT_EQ(strip->cursor, CursorResizeUpDown);
   DragMoveEvent move{};
-  move.drag = ElementDrag{kDockResizeDrag, strip->dragKind, nullptr};
+  move.drag = ElementDrag{kDockResizeDrag, strip->Events().dragKind, nullptr};
   move.move.y = 600 - 50;
-  ListenerCall(app, w, strip->onDragMove, &move);
+  ListenerCall(app, w, strip->Events().onDragMove, &move);
   EXPECT_TRUE(S()->bottom.open);
   EXPECT_TRUE(S()->bottom.resizing);
   EXPECT_EQ(S()->bottom.dragSize, 50);
   MouseUpEvent up{};
-  ListenerCall(app, w, strip->onMouseUp, &up);
+  ListenerCall(app, w, strip->Events().onMouseUp, &up);
   EXPECT_FALSE(S()->bottom.open);  // released under 64.5
   EXPECT_FALSE(S()->bottom.resizing);
   EXPECT_EQ(E()->changes, 1);
   EXPECT_EQ(E()->toggles, (std::vector<std::pair<int, int>>{{DockBottom, 0}}));
-  ListenerCall(app, w, strip->onMouseUpOut, &up);  // nothing in progress: nothing more
+  ListenerCall(app, w, strip->Events().onMouseUpOut, &up);  // nothing in progress: nothing more
   EXPECT_EQ(E()->changes, 1);
   ResizeHandle handle;
   EXPECT_EQ(DockBindResizeHandle(&edge, &handle), &handle);
-  EXPECT_EQ(handle.dragTag, strip->dragKind);
-  EXPECT_EQ(handle.onDrag.fn, strip->onDragMove.fn);
-  EXPECT_EQ(handle.onRelease.fn, strip->onMouseUp.fn);
+  EXPECT_EQ(handle.dragTag, strip->Events().dragKind);
+  EXPECT_EQ(handle.onDrag.fn, strip->Events().onDragMove.fn);
+  EXPECT_EQ(handle.onRelease.fn, strip->Events().onMouseUp.fn);
   EXPECT_EQ(DockBindResizeHandle(nullptr, &handle), &handle);
 }
 

@@ -106,11 +106,11 @@ TEST(GridLayoutElement, TilesAtTheirCellsWithHandles) {
   EXPECT_FLOAT_EQ(bTile->style.leftRel, 0.5f);
   EXPECT_FLOAT_EQ(bTile->style.wFrac, 0.5f);
   EXPECT_FLOAT_EQ(a->style.h, 2 * 40 + 8);
-  EXPECT_TRUE(base::StrEq(a->dragType, "grid-layout"));
+  EXPECT_TRUE(base::StrEq(a->Events().dragType, "grid-layout"));
   El* handle = Nth(a, 1);
   ASSERT_NE(handle, nullptr);
   EXPECT_TRUE(base::StrEq(handle->id, "grid-layout-resize"));
-  EXPECT_EQ(handle->dragKind, 1);
+  EXPECT_EQ(handle->Events().dragKind, 1);
   EXPECT_EQ(b.s->shown_row_height, 40);
   EXPECT_FALSE(b.s->reflowed);
 }
@@ -127,7 +127,7 @@ TEST(GridLayoutElement, ReflowShowsFourColumnsWithoutGestures) {
     EXPECT_FLOAT_EQ(t->style.leftRel, 0) << i;
     EXPECT_FLOAT_EQ(t->style.wFrac, 1) << i;
     EXPECT_FLOAT_EQ(t->style.top, tops[i]) << i;
-    EXPECT_EQ(t->dragType.s, nullptr) << i;
+    EXPECT_EQ(t->Events().dragType.s, nullptr) << i;
     EXPECT_EQ(ChildCount(t), 1) << i;  // no resize handle
   }
   EXPECT_TRUE(b.s->reflowed);
@@ -147,11 +147,11 @@ TEST(GridLayoutElement, MotionKeysAndDragHandle) {
   EntityGet(b.app, other)->self = other.id;
   EXPECT_NE(left, FrameChannel(EntityGet(b.app, other), base::Str("a"), base::Str("left")));
   El* handle = GridDragHandle(&b.ctx, b.state, base::Str("a"));
-  EXPECT_TRUE(base::StrEq(handle->dragType, "grid-layout"));
-  EXPECT_FALSE(handle->onMouseDown.Empty());
+  EXPECT_TRUE(base::StrEq(handle->Events().dragType, "grid-layout"));
+  EXPECT_FALSE(handle->Events().onMouseDown.Empty());
   El* plain = GridDragHandle(&b.ctx, b.state, base::Str("zz"));
-  EXPECT_TRUE(plain->onMouseDown.Empty());
-  EXPECT_EQ(plain->dragType.s, nullptr);
+  EXPECT_TRUE(plain->Events().onMouseDown.Empty());
+  EXPECT_EQ(plain->Events().dragType.s, nullptr);
 }
 
 TEST(GridLayoutElement, ItemSettersMarkTheirStyleGroups) {

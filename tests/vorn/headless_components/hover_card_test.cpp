@@ -124,7 +124,7 @@ TEST_F(HoverCardTest, TriggerAndContentIdsAndPositions) {
   EXPECT_EQ(given->id.s, nullptr);
   EXPECT_TRUE(base::StrEq(plain->id, "trigger"));
   EXPECT_TRUE(plain->elFlags & ElClickFromPath);
-  EXPECT_FALSE(plain->onHover.Empty());
+  EXPECT_FALSE(plain->Events().onHover.Empty());
   EXPECT_EQ(placed->style.top, 5);
   EXPECT_EQ(placed->style.left, 9);
   EXPECT_TRUE(base::StrEq(loose->id, "content"));

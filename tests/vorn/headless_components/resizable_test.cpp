@@ -161,15 +161,15 @@ TEST(ResizeHandleBindState, BindsEveryPointerListenerToTheHandle) {
   base::Arena* arena = base::ArenaNew();
   Entity<SharedHandleState> handle = EntityNewState<SharedHandleState>(app);
   El* el = ResizeHandleBindState(Div(arena), handle);
-  for (const Listener* l :
-       {&el->onMouseDown, &el->onHover, &el->onMouseMove, &el->onDragMove, &el->onMouseUp, &el->onMouseUpOut}) {
+  for (const Listener* l : {&el->Events().onMouseDown, &el->Events().onHover, &el->Events().onMouseMove,
+                            &el->Events().onDragMove, &el->Events().onMouseUp, &el->Events().onMouseUpOut}) {
     EXPECT_FALSE(l->Empty());
     EXPECT_EQ(l->target, handle.id);
   }
-  EXPECT_EQ(el->mouseDownPhase, PhaseBubble);
-  EXPECT_EQ(el->mouseUpPhase, PhaseBubble);
+  EXPECT_EQ(el->Events().mouseDownPhase, PhaseBubble);
+  EXPECT_EQ(el->Events().mouseUpPhase, PhaseBubble);
   El* none = ResizeHandleBindState(Div(arena), Entity<SharedHandleState>{kNoEntity});
-  EXPECT_TRUE(none->onMouseDown.Empty());
+  EXPECT_TRUE(none->Events().onMouseDown.Empty());
   base::ArenaDelete(arena);
   TestAppFree(app);
 }

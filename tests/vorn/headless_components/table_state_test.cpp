@@ -531,11 +531,11 @@ TEST(TableKeys, BindingAnElementSetsItsContextAndNineListeners) {
   base::Arena* arena = base::ArenaNew();
   El* el = Div(arena);
   TableBindKeys(nullptr, el, f.table);  // no context: nothing
-  EXPECT_EQ(el->keyListeners, nullptr);
+  EXPECT_EQ(el->Events().keyListeners, nullptr);
   TableBindKeys(&f.ctx, el, f.table);
   EXPECT_EQ(el->style.keyContext, KeyContextOf(base::Str("DataTable")));
   int n = 0;
-  for (KeyListener* k = el->keyListeners; k; k = k->next) {
+  for (KeyListener* k = el->Events().keyListeners; k; k = k->next) {
     EXPECT_NE(TableActionOf(k->action), TableAction::None);
     n++;
   }

@@ -52,7 +52,7 @@ class AnchoredTest : public ::testing::Test {
   }
   void Watch(El* el) {
     callback = PlacedCallback{RecordPlaced, &log};
-    el->onPlaced = &callback;
+    el->EnsureEvents()->onPlaced = &callback;
   }
 
   base::Arena* arena = nullptr;

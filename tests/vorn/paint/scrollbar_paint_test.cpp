@@ -40,8 +40,8 @@ class ScrollbarPaintTest : public ::testing::Test {
     area->ScrollY(0)->ScrollId(7);
     area->contentH = 1000;
     area->elFlags |= ElScrollbarLookResolved;
-    for (int i = 0; i < 6; i++) area->scrollbarLook.backgrounds[i] = BackgroundSolidOf(kLook[i]);
-    area->scrollbarMotion = ScrollbarMotionFor(ScrollbarAfterScrollOrHover, false);
+    for (int i = 0; i < 6; i++) area->EnsureBars()->scrollbarLook.backgrounds[i] = BackgroundSolidOf(kLook[i]);
+    area->EnsureBars()->scrollbarMotion = ScrollbarMotionFor(ScrollbarAfterScrollOrHover, false);
   }
   void TearDown() override {
     ElFree(area);
@@ -252,9 +252,10 @@ TEST_F(ScrollbarPaintTest, HidingOneAxisKeepsTheOther) {
 TEST(ScrollbarColours, OpacityBelowOneScalesAlphaAndLeavesTheRest) {
   El* el = Div(nullptr);
   el->elFlags |= ElScrollbarLookResolved;
-  el->scrollbarLook.backgrounds[0] = BackgroundSolidOf(Rgba{10, 20, 30, 200});
-  el->scrollbarLook.backgrounds[3] = BackgroundLinear(90, ColorStop{Rgba{1, 2, 3, 100}, 0}, ColorStop{{}, 1});
-  el->scrollbarLook.backgrounds[3].to.color = Rgba{4, 5, 6, 51};
+  el->EnsureBars()->scrollbarLook.backgrounds[0] = BackgroundSolidOf(Rgba{10, 20, 30, 200});
+  el->EnsureBars()->scrollbarLook.backgrounds[3] =
+      BackgroundLinear(90, ColorStop{Rgba{1, 2, 3, 100}, 0}, ColorStop{{}, 1});
+  el->EnsureBars()->scrollbarLook.backgrounds[3].to.color = Rgba{4, 5, 6, 51};
   RuntimeStyle rs;
   struct Case {
     f32 opacity;
@@ -275,7 +276,7 @@ TEST(ScrollbarColours, OpacityBelowOneScalesAlphaAndLeavesTheRest) {
 TEST(ScrollbarColours, StatesPickTheirBackgrounds) {
   El* el = Div(nullptr);
   el->elFlags |= ElScrollbarLookResolved;
-  for (int i = 0; i < 6; i++) el->scrollbarLook.backgrounds[i] = BackgroundSolidOf(kLook[i]);
+  for (int i = 0; i < 6; i++) el->EnsureBars()->scrollbarLook.backgrounds[i] = BackgroundSolidOf(kLook[i]);
   RuntimeStyle rs;
   const int track[4] = {0, 1, 2, 2}, thumb[4] = {3, 3, 4, 5};
   for (int s = 0; s < 4; s++) {

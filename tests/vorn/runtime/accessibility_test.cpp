@@ -331,6 +331,38 @@ TEST_F(Accessibility, LineRangesAndTheLineAtAnOffset) {
   }
 }
 
+// A node takes the first input and slider of its subtree in tree order, however deep and whatever
+// lies between (an element with a role of its own too); a document takes no input from below and
+// only slider roles look below for a slider.
+TEST_F(Accessibility, NodesTakeTheFirstInputAndSliderBelowThemInTreeOrder) {
+  InputState first, second, inDocument;
+  SliderState thumb, later;
+  S().build = [&](Ctx* c) {
+    base::Arena* a = c->arena;
+    El* list = Div(a)->Role(RoleList)->AriaLabel(base::Str("list"));
+    list->Child(Div(a)->Role(RoleListItem)->AriaLabel(base::Str("plain")));
+    El* item = Div(a)->Role(RoleListItem)->AriaLabel(base::Str("item"));
+    item->Child(Div(a)->Child(Div(a)->Child(Div(a)->BindInput(&first))));
+    list->Child(item)->Child(Div(a)->Child(Div(a)->BindInput(&second)));
+    list->Child(Div(a)->BindSlider(&later, 0));
+    El* slider = Div(a)->Role(RoleSlider)->AriaLabel(base::Str("slider"));
+    slider->Child(Div(a)->Child(Div(a)->BindSlider(&thumb, 0)))->Child(Div(a)->BindSlider(&later, 0));
+    El* doc = Div(a)->Role(RoleDocument)->AriaLabel(base::Str("doc"));
+    doc->Child(Div(a)->BindInput(&inDocument));
+    return Div(a)->Child(list)->Child(slider)->Child(doc);
+  };
+  Frame();
+  ASSERT_NE(Named("list"), nullptr);
+  EXPECT_EQ(Named("list")->input, &first);
+  EXPECT_EQ(Named("item")->input, &first);
+  EXPECT_EQ(Named("plain")->input, nullptr);
+  EXPECT_EQ(Named("list")->slider, nullptr);
+  EXPECT_EQ(Named("slider")->slider, &thumb);
+  EXPECT_EQ(Named("slider")->input, nullptr);
+  EXPECT_EQ(Named("slider")->actions & (ActIncrement | ActDecrement), ActIncrement | ActDecrement);
+  EXPECT_EQ(Named("doc")->input, nullptr);
+}
+
 TEST_F(Accessibility, SlidersStepWithoutHandlersAndRefuseWhenDisabled) {
   SliderState slider, disabled;
   slider.min = 0;
