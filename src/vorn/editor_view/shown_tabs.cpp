@@ -23,11 +23,49 @@ int TabShown::Shown(int offset) const {
   return map[std::min(offset, int(map_len))];
 }
 
-f32 TabSliceWidth(PaintCtx* pc, base::Str text, f32 fontSize, u16 fontBits) {
-  if (text.len <= 0) return 0;
-  f32 w = 0;
-  if (pc && pc->paintApp && TextMeasureAdvance(pc, text, fontSize, fontBits, &w)) return w;
-  return 0.6f * fontSize * f32(base::Utf8CharCount(text));
+namespace {
+
+// Code points as the lenient decoder steps them: a lead byte with all its continuation bytes is
+// one, any other byte is one of its own.
+int LenientCodePoints(base::Str text) {
+  int n = 0;
+  for (int i = 0; i < text.len; n++) {
+    u32 cp = 0;
+    i += std::max(base::Utf8At(text, i, &cp), 1);
+  }
+  return n;
+}
+
+}  // namespace
+
+f32 TabSliceWidth(void* context, base::Str text) {
+  if (!text.s || text.len <= 0) return 0;
+  auto* m = static_cast<const SliceMeasureContext*>(context);
+  f32 size = m ? m->fontSize : 0;
+  if (m && m->pc && m->pc->paintApp) {
+    base::Arena* temp = base::GetTempArena();
+    u64 mark = base::ArenaUsed(temp);
+    f32 w = 0;
+    bool measured = TextMeasureAdvance(m->pc, TextNoLineBreaks(temp, text), size, m->fontBits, &w);
+    temp->PopTo(mark);
+    if (measured) return w;
+  }
+  return (size > 0 ? size * 0.6f : 8.0f) * f32(LenientCodePoints(text));
+}
+
+namespace {
+
+f32 MeasureUnwrapped(void* context, base::Str text) {
+  auto* m = static_cast<const TabStopMeasureContext*>(context);
+  return MeasureText(m->pc, text, m->fontSize, 0, false, m->fontBits, 0).w;
+}
+
+}  // namespace
+
+f32 TabStopLineWidth(void* context, base::Str line) {
+  auto* m = static_cast<TabStopMeasureContext*>(context);
+  if (!m || !line.s || line.len <= 0) return 0;
+  return TabExpandedWidth(line, m->tabAdvance, MeasureUnwrapped, m);
 }
 
 InputTabMetrics InputTabMetricsOf(PaintCtx* pc, const InputState* state) {
@@ -35,7 +73,8 @@ InputTabMetrics InputTabMetricsOf(PaintCtx* pc, const InputState* state) {
   m.size = state && state->fontSize > 0 ? state->fontSize : 14;
   m.bits = state ? state->measureFontBits : 0;
   m.columns = std::clamp<i64>(state && state->tabSize > 0 ? state->tabSize : 2, 1, 255);
-  m.space = TabSliceWidth(pc, base::Str(" ", 1), m.size, m.bits);
+  SliceMeasureContext font{pc, m.size, m.bits};
+  m.space = TabSliceWidth(&font, base::Str(" ", 1));
   if (!(m.space > 0)) m.space = 0.6 * m.size;
   m.stop = m.space * f64(m.columns);
   return m;
@@ -46,9 +85,7 @@ InputTabMetrics InputTabMetricsOf(PaintCtx* pc, const InputState* state) {
 namespace {
 
 struct TabWalk {
-  PaintCtx* pc;
-  f32 size;
-  u16 bits;
+  SliceMeasureContext font;
   char* out;
   i32* map;
   i64 limit;  // the most bytes the shown text may hold
@@ -64,7 +101,7 @@ bool WriteTab(TabWalk& t, int i, f64 tabWidth, f64 space) {
   t.map[i] = i32(t.p);
   std::memset(t.out + t.p, ' ', size_t(spaces));
   t.p += spaces;
-  t.w += TabSliceWidth(t.pc, base::Str("\t", 1), t.size, t.bits);
+  t.w += TabSliceWidth(&t.font, base::Str("\t", 1));
   t.k = stop - t.w;
   return true;
 }
@@ -75,7 +112,7 @@ bool WriteRun(TabWalk& t, base::Str text, int i, int j) {
     t.map[b] = i32(t.p);
     t.out[t.p++] = text.s[b];
   }
-  t.w += TabSliceWidth(t.pc, base::Str(text.s + i, j - i), t.size, t.bits);
+  t.w += TabSliceWidth(&t.font, base::Str(text.s + i, j - i));
   return true;
 }
 
@@ -93,7 +130,7 @@ TabShown ShowTabs(base::Arena* arena, PaintCtx* pc, const InputState* state, bas
   auto* out = static_cast<char*>(base::Alloc(arena, int(limit + 1)));
   auto* map = static_cast<i32*>(base::Alloc(arena, int((text.len + 1) * sizeof(i32))));
   if (!out || !map) return none;
-  TabWalk t{pc, m.size, m.bits, out, map, limit};
+  TabWalk t{{pc, m.size, m.bits}, out, map, limit};
   for (int i = 0; i < text.len;) {
     int j = i;
     while (j < text.len && text.s[j] != '\t') j++;

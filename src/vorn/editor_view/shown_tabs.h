@@ -30,9 +30,27 @@ struct TabShown {
 };
 
 TabShown ShowTabs(base::Arena* arena, PaintCtx* pc, const InputState* state, base::Str text);
-// The shaped width of a piece of text in a font, or 0.6 × the size per code point when it cannot
-// be shaped.
-f32 TabSliceWidth(PaintCtx* pc, base::Str text, f32 fontSize, u16 fontBits);
+// What TabSliceWidth measures with: the paint context (may be null) and the font.
+struct SliceMeasureContext {
+  PaintCtx* pc = nullptr;
+  f32 fontSize = 0;
+  u16 fontBits = 0;
+};
+// The shaped width of a piece of text on one line (line breaks shaped as blanks) in the
+// context's font (a SliceMeasureContext), or, when it cannot be shaped, 0.6 × the size (8 for a
+// size that is not positive) per code point; a byte that starts no complete sequence counts as one.
+f32 TabSliceWidth(void* context, base::Str text);
+
+// The width of one line with its tabs at stops tabAdvance apart, measured in the font of the
+// paint context without wrapping; the whole line when it holds no tab or the advance is not
+// positive.
+struct TabStopMeasureContext {
+  f32 tabAdvance = 0;
+  PaintCtx* pc = nullptr;
+  f32 fontSize = 0;
+  u16 fontBits = 0;
+};
+f32 TabStopLineWidth(void* context, base::Str line);
 
 // An input's font and tab stops as its text views measure them: the size (14 when unset), the
 // width of a space (0.6 × the size when it measures nothing) and the stop distance, a tab size

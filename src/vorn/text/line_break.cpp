@@ -258,4 +258,14 @@ bool LineBreakIterator::Next(int* offset, bool* mandatory) {
   return true;
 }
 
+bool LineBreakIterator::Next(LineBreak* out) {
+  int at = 0;
+  bool mandatory = false;
+  if (!Next(&at, &mandatory)) return false;
+  if (out) *out = LineBreak{at, u8(mandatory ? 0 : 1)};
+  return true;
+}
+
+LineBreakIterator LineBreaks(base::Str text) { return LineBreakIterator(text); }
+
 }  // namespace unicode_linebreak

@@ -72,6 +72,13 @@ struct SplitAt {
 // at 0 when there is none. Malformed UTF-8 counts one byte as one character of class AI.
 SplitAt SplitAtSafe(base::Str text);
 
+// One opportunity: the byte offset where a new line may start (the text length for the end) and
+// its kind, 0 mandatory, 1 allowed.
+struct LineBreak {
+  int position = 0;
+  u8 kind = 0;
+};
+
 // The break opportunities of a text in order, each the byte offset where a new line may start;
 // the end of the text is the last one, mandatory.
 struct LineBreakIterator {
@@ -89,6 +96,10 @@ struct LineBreakIterator {
   explicit LineBreakIterator(base::Str t) : text(t) {}
   // The next opportunity: false after the end of the text.
   bool Next(int* offset, bool* mandatory);
+  bool Next(LineBreak* out);
 };
+
+// An iterator at the start of the text.
+LineBreakIterator LineBreaks(base::Str text);
 
 }  // namespace unicode_linebreak

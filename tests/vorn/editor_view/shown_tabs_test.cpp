@@ -82,11 +82,12 @@ TEST_F(ShowTabsTest, TabSizeIsClampedAndBuffersHoldTheWidestTab) {
 }
 
 TEST_F(ShowTabsTest, WrappedAdvanceUsesTheSameClampedStop) {
-  f32 space = TabSliceWidth(&pc, S(" "), state.fontSize, state.measureFontBits);
+  SliceMeasureContext font{&pc, state.fontSize, state.measureFontBits};
+  f32 space = TabSliceWidth(&font, S(" "));
   ASSERT_GT(space, 0);
   for (int tabSize : {1000, 4}) {
     state.tabSize = tabSize;
-    f32 shown = TabSliceWidth(&pc, ShowTabs(arena, &pc, &state, S("\t")).text, state.fontSize, state.measureFontBits);
+    f32 shown = TabSliceWidth(&font, ShowTabs(arena, &pc, &state, S("\t")).text);
     EXPECT_NEAR(WrapTextAdvance(&pc, &state, S("\t")), shown, 0.01f) << tabSize;
   }
 }
@@ -223,6 +224,45 @@ TEST_F(RowTest, MatchWashComesBeforeTheDocumentColour) {
   El* empty = Text();
   RowMatchWashes(arena, empty, InputEditorStyle{}, &state, 20, 5, &cursor, nullptr);
   EXPECT_EQ(empty->Marks().washCount, 0);
+}
+
+TEST(TabSliceWidth, WithoutAPaintContextEveryCodePointCounts) {
+  struct Case {
+    const char* text;
+    f32 size;
+    f32 want;
+  } cases[] = {
+      {"\xC3\xA9x", 10, 12},  // two code points of 6
+      {"\x80", 10, 6},        // a lone continuation byte is one
+      {"\xE2\x82", 10, 12},   // a cut sequence: each byte is one
+      {"a\nb", 10, 18},       // line breaks count too
+      {"ab", 0, 16},          // no font size: 8 each
+      {"", 10, 0},
+  };
+  for (const Case& c : cases) {
+    SliceMeasureContext font{nullptr, c.size, 0};
+    EXPECT_FLOAT_EQ(TabSliceWidth(&font, S(c.text)), c.want) << c.text;
+  }
+}
+
+TEST_F(ShowTabsTest, SliceWidthShapesLineBreaksAsBlanks) {
+  SliceMeasureContext font{&pc, state.fontSize, state.measureFontBits};
+  f32 one = TabSliceWidth(&font, S("x"));
+  ASSERT_GT(one, 0);
+  EXPECT_NEAR(TabSliceWidth(&font, S("x\rx")), 3 * one, 0.01f);  // monospace: the CR is a blank
+}
+
+TEST_F(ShowTabsTest, LineWidthPutsTabsOnTheirStops) {
+  SliceMeasureContext font{&pc, state.fontSize, state.measureFontBits};
+  f32 x = TabSliceWidth(&font, S("x")), ab = TabSliceWidth(&font, S("ab"));
+  TabStopMeasureContext m{20, &pc, state.fontSize, state.measureFontBits};
+  EXPECT_NEAR(TabStopLineWidth(&m, S("\tx")), 20 + x, 0.01f);
+  EXPECT_EQ(TabStopLineWidth(&m, S("")), 0);
+  // A run that ends exactly on a stop is followed by a whole tab.
+  TabStopMeasureContext onStop{ab, &pc, state.fontSize, state.measureFontBits};
+  EXPECT_NEAR(TabStopLineWidth(&onStop, S("ab\tx")), 2 * ab + x, 0.01f);
+  TabStopMeasureContext noStops{0, &pc, state.fontSize, state.measureFontBits};
+  EXPECT_NEAR(TabStopLineWidth(&noStops, S("ab")), ab, 0.01f);
 }
 
 }  // namespace

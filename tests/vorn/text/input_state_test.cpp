@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "input_test_util.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -102,6 +103,25 @@ TEST(InputState, LineStartsFollowEveryEdit) {
     ASSERT_EQ(std::vector<int>(got.starts, got.starts + got.count), want) << i;
     int off = int(rng() % (s.text.len + 1));
     ASSERT_EQ(InputOffsetDisplayY(&s, off, 10), 10.0 * RopeOffsetToPoint(InputValue(&s), off).row);
+  }
+}
+
+TEST(InputState, LineStartsOfSmallTexts) {
+  struct Case {
+    const char* text;
+    std::vector<int> want;
+  } cases[] = {{"", {0}}, {"a\nb", {0, 2}}, {"a\n", {0, 2}}, {"\n\n", {0, 1, 2}}};
+  for (const Case& c : cases) {
+    InputState s;
+    s.mode = InputMultiLine;
+    InputSetValue(&s, TS(c.text));
+    InputLineStartsTable t = InputLineStarts(&s);
+    EXPECT_EQ(std::vector<int>(t.starts, t.starts + t.count), c.want) << c.text;
+    Selection end{s.text.len, s.text.len};
+    InputReplaceTextInRange(&s, nullptr, nullptr, &end, TS("\nz"));
+    t = InputLineStarts(&s);
+    ASSERT_EQ(t.count, int(c.want.size()) + 1) << c.text;
+    EXPECT_EQ(t.starts[t.count - 1], s.text.len - 1);
   }
 }
 
