@@ -125,11 +125,11 @@ int RowEnd(const RowWalk& w, int row_start, int c, int* b, bool first) {
   float offset = first ? 0 : w.indent_width;
   int limit = w.clusters.len - c > kClusterLimit - 1 ? w.clusters[c + kClusterLimit - 1] : w.line.len;
   while (*b < w.breaks.len && (w.breaks[*b] <= row_start || (first && w.breaks[*b] <= w.leading))) (*b)++;
-  int k = FittingCount(w.breaks.els + *b, w.breaks.len - *b, w.line, row_start, limit, true, w.range, available,
-                       offset, w.measure, w.ctx);
+  int k = FittingCount(w.breaks.els + *b, w.breaks.len - *b, w.line, row_start, limit, true, w.range, available, offset,
+                       w.measure, w.ctx);
   if (k >= 1) return w.breaks[*b + k - 1];
-  int k2 = FittingCount(w.clusters.els + c, w.clusters.len - c, w.line, row_start, 0, false, w.range, available,
-                        offset, w.measure, w.ctx);
+  int k2 = FittingCount(w.clusters.els + c, w.clusters.len - c, w.line, row_start, 0, false, w.range, available, offset,
+                        w.measure, w.ctx);
   int end = w.clusters[c + std::max(k2, 1) - 1];
   if (end == w.line.len) return end;
   int last = -1;
@@ -163,8 +163,7 @@ void MeasuredWrap(base::Str line, float width, WrappingIndent indent, WrapMeasur
 namespace {
 
 // The count of clusters from c whose first code points' widths stay within the available width.
-int EstimateClusters(const RowWalk& w, int row_start, int c, WrapCharWidthFn char_width, void* ctx2,
-                     float available) {
+int EstimateClusters(const RowWalk& w, int row_start, int c, WrapCharWidthFn char_width, void* ctx2, float available) {
   if (!char_width) return 1;
   float sum = 0;
   int k = 0;

@@ -22,9 +22,9 @@ TEST(InputFitContentHeight, RoundsToDevicePixels) {
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(InputFitContentHeight(c.content, c.viewport, c.dpi), c.want) << c.content << " " << c.dpi;
-    EXPECT_DOUBLE_EQ(InputFitContentHeightF64(f64(c.content), c.viewport, c.dpi),
-                     f64(InputFitContentHeight(c.content, c.viewport, c.dpi)) == f64(c.viewport) ? f64(c.viewport)
-                                                                                                : f64(c.content));
+    EXPECT_DOUBLE_EQ(
+        InputFitContentHeightF64(f64(c.content), c.viewport, c.dpi),
+        f64(InputFitContentHeight(c.content, c.viewport, c.dpi)) == f64(c.viewport) ? f64(c.viewport) : f64(c.content));
   }
 }
 

@@ -36,7 +36,7 @@ float TenPerCodePoint(void* ctx, base::Str text) {
 using Cuts = std::vector<std::pair<int, int>>;
 
 Cuts MWrap(const std::string& line, float width, WrappingIndent indent, WidthRange* range = nullptr,
-            Counter* counter = nullptr) {
+           Counter* counter = nullptr) {
   base::Vec<WrapBoundary> out;
   MeasuredWrap(S(line), width, indent, TenPerCodePoint, counter, &out, range, nullptr, false);
   Cuts v;
@@ -128,8 +128,7 @@ TEST(MeasuredWrap, LongLineWithoutCandidatesMeasuresLinearly) {
   EXPECT_LT(c.bytes, 16LL * (long long)line.size());
 }
 
-std::vector<int> Starts(const std::string& line, bool wrap, WrappingIndent indent, TextWrapFn fn, void* ctx,
-                        int* ci) {
+std::vector<int> Starts(const std::string& line, bool wrap, WrappingIndent indent, TextWrapFn fn, void* ctx, int* ci) {
   base::Vec<int> rows;
   TextWrapperWrapItem(S(line), wrap, indent, fn, ctx, &rows, ci, nullptr);
   return std::vector<int>(rows.els, rows.els + rows.len);

@@ -46,9 +46,8 @@ void Same(const InputWrapTree& t, const std::vector<ModelLine>& model) {
   for (size_t i = 0; i < model.size(); i++) {
     const InputWrapNode* n = order[i];
     bool same = n->row_count == int(model[i].rows.size()) &&
-                std::equal(n->rows, n->rows + n->row_count, model[i].rows.begin()) &&
-                n->indent_x == model[i].indent && n->valid.lo == model[i].valid.lo &&
-                n->valid.hi == model[i].valid.hi;
+                std::equal(n->rows, n->rows + n->row_count, model[i].rows.begin()) && n->indent_x == model[i].indent &&
+                n->valid.lo == model[i].valid.lo && n->valid.hi == model[i].valid.hi;
     ASSERT_TRUE(same) << "line " << i;
   }
 }
