@@ -48,13 +48,19 @@ void RunAppendSegments(base::Arena* arena, MdRun* run, const base::Vec<SourceSeg
 }
 
 MdRun* RunNew(MdBuild* b) {
-  MdRun* run = (MdRun*)DocPushZeroed(b->arena, sizeof(MdRun));
+  return MdRunNew(b->arena, b->marks, b->highlight, b->has_highlight, b->link, b->link_title);
+}
+
+}  // namespace
+
+MdRun* MdRunNew(base::Arena* arena, u8 marks, Rgba highlight, u8 has_highlight, base::Str link, base::Str link_title) {
+  MdRun* run = (MdRun*)DocPushZeroed(arena, sizeof(MdRun));
   if (!run) return nullptr;
-  run->marks = b->marks;
-  run->highlight = b->highlight;
-  run->has_highlight = b->has_highlight;
-  run->link = b->link;
-  run->link_title = b->link_title;
+  run->marks = marks;
+  run->highlight = highlight;
+  run->has_highlight = has_highlight;
+  run->link = link;
+  run->link_title = link_title;
   run->image_src_start = -1;
   run->image_src_end = -1;
   run->plugin_src_start = -1;
@@ -62,7 +68,7 @@ MdRun* RunNew(MdBuild* b) {
   return run;
 }
 
-void RunLink(MdNode* node, MdRun* run) {
+void MdRunLink(MdNode* node, MdRun* run) {
   if (node->last_run) {
     node->last_run->next = run;
   } else {
@@ -70,8 +76,6 @@ void RunLink(MdNode* node, MdRun* run) {
   }
   node->last_run = run;
 }
-
-}  // namespace
 
 bool MdKindHoldsText(MdKind kind) {
   return kind == MdKind::Paragraph || kind == MdKind::Heading || kind == MdKind::ListItem || kind == MdKind::Code ||
@@ -120,7 +124,7 @@ void base_text_AddText(MdBuild* b, base::Str text, const base::Vec<SourceSegment
   if (!run) return;
   run->text = text;
   if (segments) RunAppendSegments(b->arena, run, *segments, 0);
-  RunLink(b->current, run);
+  MdRunLink(b->current, run);
 }
 
 void base_text_AddImage(MdBuild* b, base::Str src, base::Str alt, f32 width, f32 height, const markdown::Node* node,
@@ -139,7 +143,7 @@ void base_text_AddImage(MdBuild* b, base::Str src, base::Str alt, f32 width, f32
     run->image_src_end = (i32)end + b->base;
     run->image_has_src = 1;
   }
-  RunLink(b->current, run);
+  MdRunLink(b->current, run);
 }
 
 // --- Public values ---

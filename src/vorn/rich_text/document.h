@@ -136,6 +136,11 @@ inline const MarkdownNode* MdRunPlugin(const MdRun* run) {
   return reinterpret_cast<const MarkdownNode*>(&run->plugin_name);
 }
 
+// A run with the given marks, highlight and link and unknown (-1) source offsets; null when out of
+// memory. MdRunLink appends it to a node's run chain.
+MdRun* MdRunNew(base::Arena* arena, u8 marks, Rgba highlight, u8 has_highlight, base::Str link, base::Str link_title);
+void MdRunLink(MdNode* node, MdRun* run);
+
 // A node zeroed but for start 1 and the unknown (-1) source offsets; null when out of memory.
 MdNode* MdNodeNew(base::Arena* arena, MdKind kind);
 // Links child as the last child of parent.

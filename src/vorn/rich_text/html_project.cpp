@@ -94,9 +94,12 @@ MdNode* TextBlock(Project* p) {
   return p->paragraph;
 }
 
-void UnlinkLastRun(MdNode* block) {
-  MdRun* prev = nullptr;
-  for (MdRun* r = block->first_run; r && r != block->last_run; r = r->next) prev = r;
+void UnlinkLastRun(Project* p, MdNode* block) {
+  bool known = p->run_block == block &&
+               (p->run_prev ? p->run_prev->next == block->last_run : block->first_run == block->last_run);
+  MdRun* prev = known ? p->run_prev : nullptr;
+  for (MdRun* r = known ? nullptr : block->first_run; r && r != block->last_run; r = r->next) prev = r;
+  p->run_block = nullptr;
   if (prev) {
     prev->next = nullptr;
   } else {
@@ -334,21 +337,11 @@ MdNode* NewMd(Project* p, MdKind kind) {
 
 MdRun* base_text_format_NewRun(Project* p) {
   MdNode* block = TextBlock(p);
-  MdRun* run = block ? base::ArenaNew<MdRun>(p->arena) : nullptr;
+  MdRun* run = block ? MdRunNew(p->arena, p->marks, p->highlight, p->has_highlight, p->link, p->link_title) : nullptr;
   if (!run) return nullptr;
-  run->marks = p->marks;
-  run->highlight = p->highlight;
-  run->has_highlight = p->has_highlight;
-  run->link = p->link;
-  run->link_title = p->link_title;
-  run->image_src_start = run->image_src_end = -1;
-  run->plugin_src_start = run->plugin_src_end = -1;
-  if (block->last_run) {
-    block->last_run->next = run;
-  } else {
-    block->first_run = run;
-  }
-  block->last_run = run;
+  p->run_block = block;
+  p->run_prev = block->last_run;
+  MdRunLink(block, run);
   return run;
 }
 
@@ -400,13 +393,10 @@ void ProjectPre(Project* p, html5ever::Node* pre) {
   MdNode* code = NewMd(p, MdKind::Code);
   if (!code) return;
   code->lang = PreLanguage(p->arena, pre);
-  MdRun* run = base::ArenaNew<MdRun>(p->arena);
+  MdRun* run = MdRunNew(p->arena, 0, RgbaBlack(), 0, base::Str(), base::Str());
   if (!run) return;
   run->text = text;
-  run->highlight = RgbaBlack();
-  run->image_src_start = run->image_src_end = -1;
-  run->plugin_src_start = run->plugin_src_end = -1;
-  code->first_run = code->last_run = run;
+  MdRunLink(code, run);
 }
 
 void FlushBreak(Project* p) {
@@ -416,7 +406,7 @@ void FlushBreak(Project* p) {
   if (!last || last->image.len > 0 || last->text.len <= 0 || last->text.s[last->text.len - 1] != '\n') return;
   if (block->first_run == last && last->text.len == 1) return;  // a block of one bare line feed keeps it
   if (last->text.len == 1) {
-    UnlinkLastRun(block);
+    UnlinkLastRun(p, block);
   } else {
     last->text.len--;
   }
@@ -427,7 +417,7 @@ void StripSpaceBeforeBreak(Project* p) {
   MdRun* last = block ? block->last_run : nullptr;
   if (!last || last->image.len > 0 || last->text.len <= 0 || last->text.s[last->text.len - 1] != ' ') return;
   if (last->text.len == 1) {
-    UnlinkLastRun(block);
+    UnlinkLastRun(p, block);
   } else {
     last->text.len--;
   }

@@ -25,6 +25,10 @@ struct Project {
   u8 in_head = 0;       // inside a thead section
   u8 after_break = 0;   // right after a br
   int depth = 0;        // element nesting, capped at kMaxDocumentDepth
+  // The run before the last one of run_block, as the last append left it: unlinking a trailing
+  // space or line feed then costs no walk along the block's runs.
+  MdNode* run_block = nullptr;
+  MdRun* run_prev = nullptr;
 };
 
 void ProjectNode(Project* p, html5ever::Node* node);

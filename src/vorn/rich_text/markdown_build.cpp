@@ -18,10 +18,6 @@ namespace {
 using markdown::NodeKind;
 using markdown::NodeStrKind;
 
-base::Str NodeStr(const MdBuild* b, const markdown::Node* n, NodeStrKind kind) {
-  return markdown::NodeGetStr(b->arena, n, kind);
-}
-
 // Appends a fresh node of kind to the build's current node.
 MdNode* BuildNode(MdBuild* b, MdKind kind) {
   MdNode* n = MdNodeNew(b->arena, kind);
@@ -153,7 +149,7 @@ bool PlanSurface(MdBuild* b, const markdown::Node* quote, SurfacePlan* plan) {
   if (!text || MdNodeKind(text) != NodeKind::Text) return false;
   u32 start = 0, end = 0;
   if (!markdown::NodePosition(b->positions, text, &start, &end)) return false;
-  base::Str value = NodeStr(b, text, NodeStrKind::Value), line;
+  base::Str value = MdNodeStr(b, text, NodeStrKind::Value), line;
   if (!SurfaceMarkerLine(b, (i32)start, value, &line)) return false;
   if (line.len <= 3 || line.s[0] != '[' || line.s[1] != '!' || line.s[line.len - 1] != ']') return false;
   plan->name = ext->BlockSurfaceName(base::Str(line.s + 2, line.len - 3));
@@ -175,7 +171,7 @@ bool PlanSurface(MdBuild* b, const markdown::Node* quote, SurfacePlan* plan) {
 void ApplySurfacePlan(MdBuild* b, markdown::Node* quote, const SurfacePlan& plan) {
   base::Arena* a = b->arena;
   if (plan.more_lines) {
-    base::Str value = NodeStr(b, plan.text, NodeStrKind::Value);
+    base::Str value = MdNodeStr(b, plan.text, NodeStrKind::Value);
     int lf = 0;
     while (value.s[lf] != '\n') lf++;
     markdown::NodeSetStr(a, plan.text, NodeStrKind::Value, base::Str(value.s + lf + 1, value.len - lf - 1));
@@ -257,7 +253,7 @@ void BuildFootnoteDefinition(MdBuild* b, const markdown::Node* node) {
   base::StrBuilder label;
   label.arena = b->arena;
   label.Append("[");
-  label.Append(NodeStr(b, node, NodeStrKind::Identifier));
+  label.Append(MdNodeStr(b, node, NodeStrKind::Identifier));
   label.Append("]: ");
   u8 marks = b->marks;
   b->marks |= kMarkItalic;
@@ -267,7 +263,7 @@ void BuildFootnoteDefinition(MdBuild* b, const markdown::Node* node) {
     if (markdown::NodeHasChildren(MdNodeKind(c))) {
       MdInline(b, c);
     } else {
-      base_text_AddText(b, NodeStr(b, c, NodeStrKind::Value));
+      base_text_AddText(b, MdNodeStr(b, c, NodeStrKind::Value));
     }
   }
   b->current = saved;
@@ -338,14 +334,14 @@ void BuildTextBlock(MdBuild* b, MdKind kind, const markdown::Node* node) {
 }
 
 void BuildFrontmatter(MdBuild* b, const markdown::Node* node, const char* lang) {
-  MdCodeBlock(b, NodeStr(b, node, NodeStrKind::Value), base::Str(lang), nullptr);
+  MdCodeBlock(b, MdNodeStr(b, node, NodeStrKind::Value), base::Str(lang), nullptr);
   if (b->current->last_child) b->current->last_child->src_start = NodeStart(b, node);
 }
 
 void BuildHtmlBlock(MdBuild* b, const markdown::Node* node) {
   MdNode* html = BuildNode(b, MdKind::Html);
   if (!html) return;
-  html->raw = NodeStr(b, node, NodeStrKind::Value);
+  html->raw = MdNodeStr(b, node, NodeStrKind::Value);
   MdNode* saved = b->current;
   b->current = html;
   base_text_AddText(b, html->raw);
@@ -381,9 +377,9 @@ void BuildBlock(MdBuild* b, const markdown::Node* child, bool top, int depth) {
     case NodeKind::Paragraph:
       return BuildTextBlock(b, MdKind::Paragraph, child);
     case NodeKind::Code:
-      return MdCodeBlock(b, NodeStr(b, child, NodeStrKind::Value), NodeStr(b, child, NodeStrKind::Lang), child);
+      return MdCodeBlock(b, MdNodeStr(b, child, NodeStrKind::Value), MdNodeStr(b, child, NodeStrKind::Lang), child);
     case NodeKind::Math:
-      return MdCodeBlock(b, NodeStr(b, child, NodeStrKind::Value), base::Str(""), child);
+      return MdCodeBlock(b, MdNodeStr(b, child, NodeStrKind::Value), base::Str(""), child);
     case NodeKind::Toml:
       return BuildFrontmatter(b, child, "toml");
     case NodeKind::Yaml:
@@ -396,7 +392,7 @@ void BuildBlock(MdBuild* b, const markdown::Node* child, bool top, int depth) {
       BuildNode(b, MdKind::Rule);
       return;
     case NodeKind::Definition:
-      if (MdNode* d = BuildNode(b, MdKind::Definition)) d->raw = NodeStr(b, child, NodeStrKind::Identifier);
+      if (MdNode* d = BuildNode(b, MdKind::Definition)) d->raw = MdNodeStr(b, child, NodeStrKind::Identifier);
       return;
     case NodeKind::Break:
       return BuildLoneBreak(b);
@@ -452,10 +448,11 @@ void MdCollectDefs(MdBuild* b, const markdown::Node* root) {
     const markdown::Node* n = todo[todo.len - 1];
     todo.len--;
     if (MdNodeKind(n) == NodeKind::Definition) {
-      base::Str id = NodeStr(b, n, NodeStrKind::Identifier);
+      base::Str id = MdNodeStr(b, n, NodeStrKind::Identifier);
       bool room = (b->def_index.used + 1) * 2 <= b->def_index.cap || DefIndexGrow(b);
       if (room && !MdDefFind(b, id)) {
-        b->defs.Append(b->arena, MdDefinition{id, NodeStr(b, n, NodeStrKind::Url), NodeStr(b, n, NodeStrKind::Title)});
+        b->defs.Append(b->arena,
+                       MdDefinition{id, MdNodeStr(b, n, NodeStrKind::Url), MdNodeStr(b, n, NodeStrKind::Title)});
         u32 mask = (u32)(b->def_index.cap - 1), h = DefHash(id) & mask;
         while (b->def_index.slots[h]) h = (h + 1) & mask;
         b->def_index.slots[h] = b->defs.Size();
@@ -500,7 +497,7 @@ void MdCodeBlock(MdBuild* b, base::Str code, base::Str language, const markdown:
   n->lang = language;
   base::Vec<SourceSegment> segs;
   if (node) {
-    n->meta = NodeStr(b, node, NodeStrKind::Meta);
+    n->meta = MdNodeStr(b, node, NodeStrKind::Meta);
     n->src_start = NodeStart(b, node);
     MdCodeSourceSegments(b, node, code, segs);
   }

@@ -14,6 +14,10 @@
 namespace vorn {
 
 inline markdown::NodeKind MdNodeKind(const markdown::Node* n) { return (markdown::NodeKind)n->kind; }
+// A string property of a node of the build's tree (empty when absent).
+inline base::Str MdNodeStr(const MdBuild* b, const markdown::Node* n, markdown::NodeStrKind kind) {
+  return markdown::NodeGetStr(b->arena, n, kind);
+}
 
 // --- Definitions ---
 void MdCollectDefs(MdBuild* b, const markdown::Node* node);

@@ -16,10 +16,6 @@ namespace {
 using markdown::NodeKind;
 using markdown::NodeStrKind;
 
-base::Str ItemStr(const MdBuild* b, const markdown::Node* n, NodeStrKind kind) {
-  return markdown::NodeGetStr(b->arena, n, kind);
-}
-
 // The node's bytes in the whole source; empty when its position is unknown.
 base::Str NodeSourceBytes(const MdBuild* b, const markdown::Node* n) {
   i32 s = -1, e = -1;
@@ -61,7 +57,7 @@ bool ReadItemTag(const MdBuild* b, const MdInlineItem& it, ItemTag* tag) {
   char name[kTagNameSize];
   bool closing = false;
   base::Str attrs;
-  if (!MdInlineHtmlTag(ItemStr(b, it.node, NodeStrKind::Value), &closing, name, kTagNameSize, &attrs)) return false;
+  if (!MdInlineHtmlTag(MdNodeStr(b, it.node, NodeStrKind::Value), &closing, name, kTagNameSize, &attrs)) return false;
   tag->paired = PairedIndex(base::Str(name));
   tag->closing = closing;
   tag->attributes = attrs;
@@ -114,7 +110,7 @@ void BuildPaired(MdBuild* b, const InlineRange& r, int open, int depth) {
 }
 
 void BuildUnpairedHtml(MdBuild* b, const markdown::Node* n) {
-  base::Str value = ItemStr(b, n, NodeStrKind::Value);
+  base::Str value = MdNodeStr(b, n, NodeStrKind::Value);
   if (b->current && b->current->kind == MdKind::Html) return base_text_AddText(b, value);
   char name[kTagNameSize];
   bool closing = false;
@@ -155,19 +151,19 @@ void BuildLink(MdBuild* b, const markdown::Node* n, base::Str url, base::Str tit
 }
 
 void BuildLinkReference(MdBuild* b, const markdown::Node* n, int depth) {
-  const MdDefinition* d = MdDefFind(b, ItemStr(b, n, NodeStrKind::Identifier));
+  const MdDefinition* d = MdDefFind(b, MdNodeStr(b, n, NodeStrKind::Identifier));
   BuildLink(b, n, d ? d->url : base::Str(""), d ? d->title : base::Str(""), depth);
 }
 
 void BuildImageReference(MdBuild* b, const markdown::Node* n) {
-  const MdDefinition* d = MdDefFind(b, ItemStr(b, n, NodeStrKind::Identifier));
-  if (d) return base_text_AddImage(b, d->url, ItemStr(b, n, NodeStrKind::Alt), 0, 0, n, d->title);
+  const MdDefinition* d = MdDefFind(b, MdNodeStr(b, n, NodeStrKind::Identifier));
+  if (d) return base_text_AddImage(b, d->url, MdNodeStr(b, n, NodeStrKind::Alt), 0, 0, n, d->title);
   base::Str bytes = NodeSourceBytes(b, n);
   if (bytes.len > 0) AddSegmented(b, n, bytes, false);
 }
 
 void BuildInlineCode(MdBuild* b, const markdown::Node* n) {
-  base::Str value = ItemStr(b, n, NodeStrKind::Value);
+  base::Str value = MdNodeStr(b, n, NodeStrKind::Value);
   base::Vec<SourceSegment> segs;
   MdCodeSourceSegments(b, n, value, segs);
   u8 marks = b->marks;
@@ -182,7 +178,7 @@ void BuildInlineMath(MdBuild* b, const markdown::Node* n) {
     base::StrBuilder sb;
     sb.arena = b->arena;
     sb.Append("$");
-    sb.Append(ItemStr(b, n, NodeStrKind::Value));
+    sb.Append(MdNodeStr(b, n, NodeStrKind::Value));
     sb.Append("$");
     text = sb.TakeStr();
   }
@@ -193,7 +189,7 @@ void BuildFootnoteReference(MdBuild* b, const markdown::Node* n) {
   base::StrBuilder sb;
   sb.arena = b->arena;
   sb.Append("[");
-  sb.Append(ItemStr(b, n, NodeStrKind::Identifier));
+  sb.Append(MdNodeStr(b, n, NodeStrKind::Identifier));
   sb.Append("]");
   u8 marks = b->marks;
   b->marks |= kMarkItalic;
@@ -202,15 +198,14 @@ void BuildFootnoteReference(MdBuild* b, const markdown::Node* n) {
 }
 
 void BuildClaimed(MdBuild* b, const MdInlineItem& it, const MarkdownNode& out) {
-  MdRun* run = base::ArenaNew<MdRun>(b->arena);
-  if (!run || !b->current) return;
+  MdRun* run =
+      b->current ? MdRunNew(b->arena, b->marks, b->highlight, b->has_highlight, b->link, b->link_title) : nullptr;
+  if (!run) return;
   base::Str bytes = NodeSourceBytes(b, it.node);
   run->plugin_name = base::StrDup(b->arena, out.name);
   run->plugin_text = base::StrDup(b->arena, out.text.len > 0 || bytes.len <= 0 ? out.text : bytes);
   run->plugin_markdown = base::StrDup(b->arena, out.markdown.len > 0 || bytes.len <= 0 ? out.markdown : bytes);
   run->plugin_data = out.data;
-  run->image_src_start = run->image_src_end = -1;
-  run->plugin_src_start = run->plugin_src_end = -1;
   if (bytes.s) {
     run->plugin_src_start = (i32)(bytes.s - b->source.s);
     run->plugin_src_end = run->plugin_src_start + bytes.len;
@@ -218,17 +213,7 @@ void BuildClaimed(MdBuild* b, const MdInlineItem& it, const MarkdownNode& out) {
   }
   run->atomic = 1;
   run->text = run->plugin_text;
-  run->marks = b->marks;
-  run->highlight = b->highlight;
-  run->has_highlight = b->has_highlight;
-  run->link = b->link;
-  run->link_title = b->link_title;
-  if (b->current->last_run) {
-    b->current->last_run->next = run;
-  } else {
-    b->current->first_run = run;
-  }
-  b->current->last_run = run;
+  MdRunLink(b->current, run);
 }
 
 void BuildByKind(MdBuild* b, const markdown::Node* n, int depth) {
@@ -236,7 +221,7 @@ void BuildByKind(MdBuild* b, const markdown::Node* n, int depth) {
   if (nests && depth + 1 >= kMaxDocumentDepth) return base_text_AddText(b, markdown::NodeToString(b->arena, n));
   switch (MdNodeKind(n)) {
     case NodeKind::Text:
-      return AddSegmented(b, n, MdFoldWhitespace(b->arena, ItemStr(b, n, NodeStrKind::Value)), true);
+      return AddSegmented(b, n, MdFoldWhitespace(b->arena, MdNodeStr(b, n, NodeStrKind::Value)), true);
     case NodeKind::Strong:
       return BuildChildrenMarked(b, n, kMarkBold, depth);
     case NodeKind::Emphasis:
@@ -250,12 +235,12 @@ void BuildByKind(MdBuild* b, const markdown::Node* n, int depth) {
     case NodeKind::Break:
       return AddSegmented(b, n, base::Str("\n"), false);
     case NodeKind::Link:
-      return BuildLink(b, n, ItemStr(b, n, NodeStrKind::Url), ItemStr(b, n, NodeStrKind::Title), depth);
+      return BuildLink(b, n, MdNodeStr(b, n, NodeStrKind::Url), MdNodeStr(b, n, NodeStrKind::Title), depth);
     case NodeKind::LinkReference:
       return BuildLinkReference(b, n, depth);
     case NodeKind::Image:
-      return base_text_AddImage(b, ItemStr(b, n, NodeStrKind::Url), ItemStr(b, n, NodeStrKind::Alt), 0, 0, n,
-                                ItemStr(b, n, NodeStrKind::Title));
+      return base_text_AddImage(b, MdNodeStr(b, n, NodeStrKind::Url), MdNodeStr(b, n, NodeStrKind::Alt), 0, 0, n,
+                                MdNodeStr(b, n, NodeStrKind::Title));
     case NodeKind::ImageReference:
       return BuildImageReference(b, n);
     case NodeKind::FootnoteReference:
@@ -476,6 +461,11 @@ bool MdInlineHtmlTag(base::Str html, bool* closing, char* name, int size, base::
 }
 
 bool MdInlineHtmlAttr(base::Arena* arena, base::Str attributes, base::Str name, base::Str* value) {
+  // Reading an attribute runs the HTML parser over the tag: skipped when the name is not there.
+  if (base::StrFindI(attributes, name) < 0) {
+    *value = base::Str("");
+    return false;
+  }
   *value = HtmlAttrValue(arena, attributes, name);
   return value->len > 0;
 }

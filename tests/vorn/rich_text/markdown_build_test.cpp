@@ -111,8 +111,17 @@ TEST(MarkdownBuild, InlineHtmlPairsTogglesAndDrops) {
        "  \"m\" h#FEF08A [0-1>38-39]\n"
        "  \" \" [0-1>46-47]\n"
        "  \"n\" h#3B82F6 [0-1>66-67]\n"},
+      // A br tag adds a line feed; the line after it loses its leading blanks; an img tag adds an
+      // image run without a source range.
+      {"x<br>   y <img src=\"p.png\" alt=\"a\" width=\"20\"> z",
+       "Paragraph src=0 block=0-48\n"
+       "  \"x\" [0-1>0-1]\n"
+       "  \"\\n\"\n"
+       "  \"y \" [0-2>8-10]\n"
+       "  img \"p.png\" alt=\"a\" 20x0\n"
+       "  \" z\" [0-2>46-48]\n"},
   };
-  Check(cases, 4);
+  Check(cases, 5);
 }
 
 TEST(MarkdownBuild, InlineMathIsRescuedOnlyWhenItHoldsMarkdown) {
