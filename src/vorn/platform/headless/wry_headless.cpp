@@ -162,7 +162,7 @@ bool CookieChange(wry::WebView* v, const wry::Cookie* c, bool remove) {
 
 base::Str VersionTemp() { return base::Str(); }
 
-const wry::NativeOps kHeadless = {
+const wry::NativeOps kHeadlessWebOps = {
     "headless",        false,      &HeadlessCreate,     &Destroy,
     &LoadUrl,          &LoadHtml,  &HeadlessHistory,    &CanGo,
     &UrlTemp,          &Eval,      &ParentScale,        &HeadlessFrame,
@@ -188,7 +188,7 @@ void ForgetAnswer(void*) {}
 }  // namespace
 
 HeadlessWebView* HeadlessWebViewOf(wry::WebView* v) {
-  return v && wry::Native() == &kHeadless ? HeadlessRec(v) : nullptr;
+  return v && wry::Native() == &kHeadlessWebOps ? HeadlessRec(v) : nullptr;
 }
 
 void HeadlessWebViewCommit(wry::WebView* v, base::Str url) {
@@ -220,5 +220,5 @@ void HeadlessSchemeAnswerFree(HeadlessSchemeAnswer* a) {
 }  // namespace vorn
 
 namespace wry {
-const NativeOps* HeadlessNativeOps() { return &vorn::kHeadless; }
+const NativeOps* HeadlessNativeOps() { return &vorn::kHeadlessWebOps; }
 }  // namespace wry
