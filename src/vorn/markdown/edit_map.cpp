@@ -47,19 +47,33 @@ i32 InsertedIn(const base::Vec<EditGroup>& groups, i32 g) {
   return groups[g].inserted_total - (g > 0 ? groups[g - 1].inserted_total : 0);
 }
 
-// The index an event will have once every group applies: old + inserted - removed of all groups
-// at or before it.
-i32 NewIndex(const base::Vec<EditGroup>& groups, i32 old) {
-  int lo = 0, hi = groups.len;
+// The number of groups at or before old, searched from a count known not to exceed it: first by
+// doubling steps, then by halving, so a target near the known count costs a few probes.
+i32 GroupsAtOrBefore(const base::Vec<EditGroup>& groups, i32 known, i32 old) {
+  i32 lo = known, hi = known, step = 1;
+  while (hi < groups.len && groups[hi].index <= old) {
+    lo = hi + 1;
+    hi = lo + step;
+    step *= 2;
+  }
+  if (hi > groups.len) hi = groups.len;
   while (lo < hi) {
-    int mid = (lo + hi) / 2;
+    i32 mid = lo + (hi - lo) / 2;
     if (groups[mid].index <= old) lo = mid + 1;
     else hi = mid;
   }
-  if (lo == 0) return old;
-  return old + groups[lo - 1].inserted_total - groups[lo - 1].removed_total;
+  return lo;
 }
 
+// The index an event will have once every group applies: old + inserted - removed of the first
+// count groups (those at or before it).
+i32 NewIndex(const base::Vec<EditGroup>& groups, i32 count, i32 old) {
+  if (count == 0) return old;
+  return old + groups[count - 1].inserted_total - groups[count - 1].removed_total;
+}
+
+// For a kept event, the groups passed by r are exactly those at or before it; a link forwards is
+// searched from there, one backwards from the start.
 void RepointLinks(const base::Vec<EditGroup>& groups, base::Vec<Event>* events) {
   int r = 0;
   for (i32 i = 0; i < events->len; i++) {
@@ -68,8 +82,8 @@ void RepointLinks(const base::Vec<EditGroup>& groups, base::Vec<Event>* events) 
     Event& e = (*events)[i];
     if (!e.has_link || e.link.next < 0 || e.link.next >= events->len) continue;
     i32 next = e.link.next;
-    (*events)[next].link.previous = NewIndex(groups, i);
-    e.link.next = NewIndex(groups, next);
+    (*events)[next].link.previous = NewIndex(groups, r, i);
+    e.link.next = NewIndex(groups, GroupsAtOrBefore(groups, next >= i ? r : 0, next), next);
   }
 }
 
@@ -89,7 +103,8 @@ void MoveRun(Event* els, const EditRun& run) {
   std::memmove((void*)(els + run.to), (const void*)(els + run.from), sizeof(Event) * (size_t)run.count);
 }
 
-// The kept runs and where each group's inserted events go; returns the new length.
+// The kept runs and where each group's inserted events go (the caller has made room for both);
+// returns the new length.
 i32 PlanRuns(EditMap* map, i32 len) {
   map->runs.len = 0;
   i32 from = 0, at = 0;
@@ -112,24 +127,42 @@ i32 PlanRuns(EditMap* map, i32 len) {
   return at;
 }
 
-// Applies the groups inside the event buffer itself (the caller has made room for the inserted
-// events), so a splice over a long list touches no fresh copy of it. Runs that move towards the
-// front go first, front to back, then those that move towards the end, back to front: neither
-// overwrites a run that has still to move. The inserted events fill the gaps last.
-void SpliceInPlace(EditMap* map, base::Vec<Event>* events) {
+// Applies the groups inside the event buffer itself when it has room for the new length, so a
+// splice over a long list touches no fresh copy of it. Runs that move towards the front go first,
+// front to back, then those that move towards the end, back to front: neither overwrites a run
+// that has still to move. The inserted events fill the gaps last.
+void SpliceInPlace(const EditMap& map, base::Vec<Event>* events, i32 new_len) {
   i32 len = events->len;
-  i32 at = PlanRuns(map, len);
   Event* els = events->els;
-  for (const EditRun& run : map->runs) {
+  for (const EditRun& run : map.runs) {
     if (run.to < run.from) MoveRun(els, run);
   }
-  for (i32 k = map->runs.len - 1; k >= 0; k--) {
-    if (map->runs[k].to > map->runs[k].from) MoveRun(els, map->runs[k]);
+  for (i32 k = map.runs.len - 1; k >= 0; k--) {
+    if (map.runs[k].to > map.runs[k].from) MoveRun(els, map.runs[k]);
   }
-  for (i32 g = 0; g < map->groups.len; g++) WriteInserted(*map, g, els + map->insert_at[g]);
+  for (i32 g = 0; g < map.groups.len; g++) WriteInserted(map, g, els + map.insert_at[g]);
   // Past the new end the buffer reads as zero again, as every vector's spare room does.
-  if (at < len) std::memset((void*)(els + at), 0, sizeof(Event) * (size_t)(len - at));
-  events->len = at;
+  if (new_len < len) std::memset((void*)(els + new_len), 0, sizeof(Event) * (size_t)(len - new_len));
+  events->len = new_len;
+}
+
+// A list that grows is written once into a spare buffer of the parse that has room for it, instead
+// of being grown and then moved inside itself. Growing in place stays for when no spare is large
+// enough: a spare would be fresh memory, while growth in place touches only the added tail.
+bool TakeSpareOutput(EditMap* map, i32 new_len, base::Vec<Event>* out) {
+  if (!map->lender) return false;
+  *out = EventBufferTake(map->lender);
+  if (out->cap >= new_len) return true;
+  EventBufferGive(map->lender, out);
+  return false;
+}
+
+void SpliceInto(const EditMap& map, const base::Vec<Event>& from, base::Vec<Event>* to, i32 new_len) {
+  for (const EditRun& run : map.runs) {
+    std::memcpy((void*)(to->els + run.to), (const void*)(from.els + run.from), sizeof(Event) * (size_t)run.count);
+  }
+  for (i32 g = 0; g < map.groups.len; g++) WriteInserted(map, g, to->els + map.insert_at[g]);
+  to->len = new_len;
 }
 
 void Queue(EditMap* map, i32 index, i32 remove, const Event* events, i32 count, bool before, bool borrow) {
@@ -166,20 +199,33 @@ void EditMapAddBefore(EditMap* map, i32 index, i32 remove, const Event* events, 
   Queue(map, index, remove, events, count, true, false);
 }
 
+void EditMapReserve(EditMap* map, i32 groups, i32 events) {
+  if (map->pool.cap == 0 && map->lender) map->pool = EventBufferTake(map->lender);
+  ReserveUnzeroed(&map->edits, map->edits.len + groups);
+  ReserveUnzeroed(&map->pool, map->pool.len + events);
+}
+
 void EditMapConsume(EditMap* map, base::Vec<Event>* events) {
   if (map->edits.len == 0) return;
   auto by_key = [](const EditEntry& a, const EditEntry& b) { return a.key < b.key; };
   if (!std::is_sorted(map->edits.begin(), map->edits.end(), by_key))
     std::sort(map->edits.begin(), map->edits.end(), by_key);
   // Every allocation comes before the first event changes: a failed one leaves the list as it was.
-  if (!BuildGroups(map)) return;
-  i32 inserted = map->groups.Last().inserted_total;
-  if (!ReserveUnzeroed(events, events->len + inserted) || !ReserveUnzeroed(&map->runs, map->groups.len + 1) ||
+  if (!BuildGroups(map) || !ReserveUnzeroed(&map->runs, map->groups.len + 1) ||
       !ReserveUnzeroed(&map->insert_at, map->groups.len)) {
     return;
   }
+  i32 new_len = PlanRuns(map, events->len);
+  base::Vec<Event> output;
+  if (new_len > events->cap && !TakeSpareOutput(map, new_len, &output) && !ReserveUnzeroed(events, new_len)) return;
   RepointLinks(map->groups, events);
-  SpliceInPlace(map, events);
+  if (output.cap > 0) {
+    SpliceInto(*map, *events, &output, new_len);
+    if (map->lender) EventBufferGive(map->lender, events);
+    *events = static_cast<base::Vec<Event>&&>(output);
+  } else {
+    SpliceInPlace(*map, events, new_len);
+  }
   ClearMap(map);
 }
 

@@ -81,7 +81,7 @@ void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base:
     if (e.link.previous >= 0 && e.link.previous < child->len) e.link.previous = new_index[e.link.previous];
     if (e.link.next >= 0 && e.link.next < child->len) e.link.next = new_index[e.link.next];
   }
-  for (i32 j = slices.len - 1; j >= 0; j--) {
+  for (i32 j = 0; j < slices.len; j++) {
     i32 end = j + 1 < slices.len ? slices[j + 1].first : child->len;
     const Event* part = child->els + slices[j].first;
     if (borrow) EditMapAddBorrowed(map, slices[j].chunk, 2, part, end - slices[j].first);
@@ -96,6 +96,9 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
   result.done = 1;
   EditMap map = {};
   map.lender = state;
+  // The pool that every chain's events are copied into takes the largest spare before the chains'
+  // tokenizers take theirs.
+  map.pool = EventBufferTake(state);
   i32 removed = 0, added = 0;
   for (i32 index = 0; index < events->len; index++) {
     const Event& e = (*events)[index];

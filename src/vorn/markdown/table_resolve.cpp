@@ -83,6 +83,20 @@ void OnRowExit(Tokenizer* t, TableWalk* w, i32 i) {
   else if (IsSet(w->cell)) FlushCell(t, w->cell, w->in_delimiter_row, i);
 }
 
+// An upper bound of the groups the walk queues: a cell queues at most five single events and one
+// removal, and every cell starts at a row or a divider and holds data.
+i32 TableEditsBound(const base::Vec<Event>& events) {
+  i32 marks = 0;
+  for (const Event& e : events) {
+    if (e.kind != kEnter) continue;
+    Name n = e.name;
+    if (n == Name::GfmTableRow || n == Name::GfmTableDelimiterRow || n == Name::GfmTableCellDivider ||
+        n == Name::GfmTableHead)
+      marks++;
+  }
+  return marks > 0x0FFFFFFF ? 0x7FFFFFFF : 6 * marks + 8;
+}
+
 }  // namespace
 
 void FlushCell(Tokenizer* t, const CellRange& range, bool in_delimiter_row, i32 row_end) {
@@ -105,6 +119,8 @@ void FlushCell(Tokenizer* t, const CellRange& range, bool in_delimiter_row, i32 
 }
 
 void GfmTableResolve(Tokenizer* t) {
+  i32 bound = TableEditsBound(t->events);
+  EditMapReserve(&t->map, bound, bound);
   TableWalk w = {};
   for (i32 i = 0; i < t->events.len; i++) {
     const Event& e = t->events[i];

@@ -181,6 +181,9 @@ void EditMapAdd(EditMap* map, i32 index, i32 remove, const Event* events, i32 co
 void EditMapAddBefore(EditMap* map, i32 index, i32 remove, const Event* events, i32 count);
 // As EditMapAdd, but the events are read when the map is applied: they must stay until then.
 void EditMapAddBorrowed(EditMap* map, i32 index, i32 remove, const Event* events, i32 count);
+// Room for about this many groups and inserted events, for a resolver that can tell: growing a
+// long map by doubling would copy it each time.
+void EditMapReserve(EditMap* map, i32 groups, i32 events);
 void EditMapConsume(EditMap* map, base::Vec<Event>* events);
 void EditMapFree(EditMap* map);
 

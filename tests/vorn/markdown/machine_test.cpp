@@ -295,6 +295,42 @@ TEST(MarkdownEventBuffers, GivenBuffersAreLentLargestFirst) {
   ParseStateFree(&state);
 }
 
+// A list that outgrows its buffer is written into a spare of the parse that has room for it; its own
+// buffer becomes a spare. Links come out as when the list grows in place.
+TEST(MarkdownEditMap, GrowingListMovesIntoALargeEnoughSpare) {
+  ParseState state = {};
+  base::Vec<Event> for_pool, big;
+  ReserveUnzeroed(&for_pool, 128);  // the largest spare goes to the map's pool at its first group
+  ReserveUnzeroed(&big, 64);
+  Event* big_els = big.els;
+  EventBufferGive(&state, &for_pool);
+  EventBufferGive(&state, &big);
+  base::Vec<Event> events;
+  for (i32 i = 0; i < 4; i++) events.Append(MakeEnter(Name::Data, i));
+  events[0].has_link = events[3].has_link = 1;
+  SubtokenizeLinkTo(&events, 0, 3);
+  Event* own_els = events.els;
+  i32 own_cap = events.cap;
+  EditMap map = {};
+  map.lender = &state;
+  std::vector<Event> added;
+  for (i32 k = 0; k < own_cap; k++) added.push_back(MakeEnter(Name::Strong, 100 + k));
+  EditMapAdd(&map, 1, 1, added.data(), (i32)added.size());
+  EditMapConsume(&map, &events);
+  EXPECT_EQ(events.els, big_els);
+  ASSERT_EQ(events.len, 3 + own_cap);
+  EXPECT_EQ(events[0].point.index, 0);
+  EXPECT_EQ(events[1].point.index, 100);
+  EXPECT_EQ(events[own_cap + 1].point.index, 2);
+  EXPECT_EQ(events[0].link.next, own_cap + 2);
+  EXPECT_EQ(events[own_cap + 2].link.previous, 0);
+  base::Vec<Event> spare = EventBufferTake(&state);
+  EXPECT_EQ(spare.els, own_els);
+  spare.Free();
+  EditMapFree(&map);
+  ParseStateFree(&state);
+}
+
 TEST(MarkdownChars, Classify) {
   struct Case {
     i32 cp;
