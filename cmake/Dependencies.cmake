@@ -56,3 +56,5 @@ target_link_libraries(vorn PUBLIC PkgConfig::CAIRO PkgConfig::GDK_PIXBUF PkgConf
 # application, the gtk backend's own tests and its benchmark link it; the kit and mvx do not.
 # Xlib answers what GDK does not without a window manager (the stacking order of windows).
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0 x11)
+# WebKitGTK: the pages of web views in kit windows (the gtk backend only).
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)

@@ -148,8 +148,10 @@ PlatFont* FontFor(PaintApp* app, f32 size, u16 textStyle) {
 // fontconfig stores the values of its patterns at encoded offsets from the pattern, which the
 // leak checker cannot follow: everything Pango's font caches hold through fontconfig would be
 // reported as lost. Linked into every program that shapes text. GDK keeps the surface of the
-// last window frame it began for its display; closing the display does not free it.
+// last window frame it began for its display; closing the display does not free it. WebKitGTK
+// and its JavaScript engine keep process-wide caches and heaps until exit.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:gdk_window_begin_draw_frame\n";
+  return "leak:libfontconfig.so\nleak:gdk_window_begin_draw_frame\nleak:libwebkit2gtk-4.1.so\n"
+         "leak:libjavascriptcoregtk-4.1.so\n";
 }
 #endif

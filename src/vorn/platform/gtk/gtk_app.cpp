@@ -13,6 +13,7 @@
 
 #include "vorn/base/exec.h"
 #include "vorn/base/fmt.h"
+#include "vorn/platform/gtk/gtk_web_view_internal.h"
 
 namespace vorn {
 
@@ -56,6 +57,7 @@ bool GtkAppInit(App* app) {
     return false;
   }
   gSignalApp = app;
+  GtkWebViewInstall();
   GtkSettingsWatch(app);
   if (!gSignalSources[0]) gSignalSources[0] = g_unix_signal_add(SIGTERM, QuitOnSignal, nullptr);
   if (!gSignalSources[1]) gSignalSources[1] = g_unix_signal_add(SIGINT, QuitOnSignal, nullptr);

@@ -1,0 +1,70 @@
+#pragma once
+// What the files of the WebKitGTK web view body share. One GtkWryView per web view:
+//
+//   GtkOverlay (the window's) ─┬─ GtkDrawingArea (the kit's content view)
+//                              └─ clip container (GtkFixed with its own GdkWindow), placed at the
+//                                 clip by the overlay's "get-child-position"; its window shape is
+//                                 the visible region, its input shape the input region
+//                                   └─ WebKitWebView at the page bounds, relative to the clip
+//
+// A top-level web view is the overlay child itself and fills the overlay. gtk_web_view.cpp owns
+// creation, placement and the table of operations; gtk_web_view_page.cpp the page's signals
+// (messages, loads, policies, permissions, new windows, the extra mouse buttons), scripts and
+// snapshots; gtk_web_view_data.cpp the web contexts, custom schemes, cookies and downloads.
+
+#include <webkit2/webkit2.h>
+
+#include "vorn/base/geometry.h"
+#include "vorn/platform/wry_native.h"
+
+namespace vorn {
+
+// The custom scheme requests of one web view that are not answered yet. Shared with the tasks
+// (reference counted) so that an answer arriving after the view was freed finds it dead.
+struct GtkSchemeTasks {
+  int refs = 1;
+  bool alive = true;
+  base::Vec<void*> tasks;
+};
+
+struct GtkWryView {
+  wry::WebView* owner = nullptr;  // cleared when the web view is freed
+  WebKitWebView* page = nullptr;
+  WebKitUserContentManager* content = nullptr;
+  WebKitWebContext* context = nullptr;  // one reference
+  GtkWidget* area = nullptr;            // the parent: the kit's content view
+  GtkWidget* overlay = nullptr;
+  GtkWidget* clip = nullptr;  // the clip container; null for a top-level web view
+  Bounds clipRect, pageRect;  // points, in the parent
+  bool ipc = false;           // the "ipc" message handler is registered
+  bool regionSet = false, regionApply = false;
+  base::Vec<Bounds> region;  // relative to the clip
+  GCancellable* cancel = nullptr;
+  GtkSchemeTasks* tasks = nullptr;
+  base::Vec<WebKitDownload*> downloads;  // in progress, one reference each
+};
+
+// Makes the library use this body (the gtk backend's start does it).
+void GtkWebViewInstall();
+
+GtkWryView* GtkWryOf(wry::WebView* v);
+// The view whose page this is, or null (a page the library did not make, or one being freed).
+GtkWryView* GtkWryOfPage(WebKitWebView* page);
+
+// --- Page (gtk_web_view_page.cpp) ---
+void GtkWryConnectPage(GtkWryView* r, const wry::WebViewAttributes* a);
+void GtkWryDisconnectPage(GtkWryView* r);
+void GtkWryEval(wry::WebView* v, base::Str script, void* ctx, wry::EvalCallback callback);
+void GtkWrySnapshot(wry::WebView* v, void* ctx, wry::SnapshotCallback callback);
+
+// --- Data (gtk_web_view_data.cpp) ---
+// The web context for the attributes (one per data store), with one reference; null when a
+// custom scheme cannot be registered on it (logged).
+WebKitWebContext* GtkWryContextFor(wry::WebView* v, const wry::WebViewAttributes* a);
+void GtkWryDropSchemeTasks(GtkWryView* r);
+void GtkWryCancelDownloads(GtkWryView* r);
+bool GtkWryCookies(wry::WebView* v, wry::CookieList* out);
+bool GtkWryCookieChange(wry::WebView* v, const wry::Cookie* cookie, bool remove);
+void GtkWryClearData(wry::WebView* v);
+
+}  // namespace vorn
