@@ -308,17 +308,9 @@ bool Reparent(wry::WebView* v, void* parent) {
 
 void Zoom(wry::WebView* v, double factor) { webkit_web_view_set_zoom_level(GtkWryOf(v)->page, factor); }
 
-// The page follows the GTK theme variant of its window: dark and light are set on the settings
-// of the page's screen only when asked for, the system choice is left alone.
-bool SetTheme(wry::WebView* v, wry::Theme theme) {
-  GtkWryView* r = GtkWryOf(v);
-  if (!r->page) return false;
-  if (theme == 0 || theme == 1) {
-    GtkSettings* s = gtk_widget_get_settings(GTK_WIDGET(r->page));
-    if (s) g_object_set(s, "gtk-application-prefer-dark-theme", theme == 0 ? TRUE : FALSE, nullptr);
-  }
-  return true;
-}
+// WebKitGTK has no appearance of its own per page: pages follow the desktop's, and changing the
+// GTK setting would turn the whole application's theme. The request is accepted and left alone.
+bool SetTheme(wry::WebView* v, wry::Theme) { return GtkWryOf(v)->page != nullptr; }
 
 bool SetBackground(wry::WebView* v, wry::Rgba color) {
   GdkRGBA bg = RgbaOf(color);
