@@ -203,13 +203,15 @@ void MarkNoSelection(PaintCtx& pc) {
   pc.selectByPoints = false;
 }
 
-// What painting shows of the window text selection: its two ends as text indices (ordered), the
-// scope they belong to, and a dragged rectangle whose corners select whole blocks.
+// What painting shows of the window text selection: its two ends as text indices (ordered) or,
+// while it waits for its text, as atom positions, the scope they belong to, and a dragged
+// rectangle whose corners select whole blocks. The reflow record rides along inactive: only a
+// view that lays out a part of its blocks marks it active.
 void HandSelection(Window* w, TextSelectionReflow* reflow) {
   PaintCtx& pc = w->paint;
   MarkNoSelection(pc);
   pc.reflow = reflow;
-  pc.reflowActive = true;
+  pc.reflowActive = false;
   const WindowSelection* s = w->selection;
   if (!s || !s->present) return;
   const PaintSelectionState& e = s->ends;

@@ -98,11 +98,11 @@ void UpdatePaintSelection(WindowSelection* s, const TextSelectionReflow& r) {
 void FollowPoints(Window* w, const TextSelectionReflow& r, const TextHit* a, const TextHit* f, bool moved) {
   WindowSelection* s = w->selection;
   if (!s->pointsValid) return;
-  bool anchorUpper = s->focus < s->anchor;
+  // The upper end sits after its last character (trailing), the lower one before its first.
   if (moved || !SameBox(a->box, r.anchorHitBounds))
-    s->anchorPoint = TextHitCaretPoint(&w->paint, a, s->anchor - a->textStart, anchorUpper);
+    s->anchorPoint = TextHitCaretPoint(&w->paint, a, s->anchor - a->textStart, s->focus < s->anchor);
   if (moved || !SameBox(f->box, r.focusHitBounds))
-    s->focusPoint = TextHitCaretPoint(&w->paint, f, s->focus - f->textStart, !anchorUpper);
+    s->focusPoint = TextHitCaretPoint(&w->paint, f, s->focus - f->textStart, s->anchor < s->focus);
 }
 
 void Restored(Window* w, const TextSelectionReflow& r, const TextHit* a, int anchor, const TextHit* f, int focus,

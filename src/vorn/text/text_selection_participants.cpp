@@ -294,10 +294,32 @@ void ParticipantDropSelection(Window* w, TextSelectionParticipantState* p, Entit
   if (p && p->clear) p->clear(p->clearContext, app);
 }
 
-// End-of-frame upkeep: participants that did not register in this frame leave the list and lose
-// their part; then the participant frame advances.
+namespace {
+
+bool Stale(Window* w, EntityId id) {
+  Participant* p = ResolveId(w->app, id);
+  return !p || p->window != w || p->registeredFrame != w->selection->participantFrame;
+}
+
+// The text an end was in is gone when the anchor's participant, or the participant at the focus
+// point, stopped registering: the selection goes with it.
+void ClearWhenAnEndIsStale(Window* w) {
+  const WindowSelection* s = w->selection;
+  bool stale = s->anchorParticipant.Valid() && Stale(w, s->anchorParticipant);
+  EntityId atFocus = kNoEntity;
+  if (!stale && s->pointsValid && ParticipantAt(w, s->focusPoint, &atFocus)) stale = Stale(w, atFocus);
+  if (stale) WindowSelectionClear(w);
+}
+
+}  // namespace
+
+// End-of-frame upkeep: a selection whose end lost its participant is cleared; participants that
+// did not register in this frame leave the list and lose their part; then the participant frame
+// advances.
 void WindowSelectionPruneParticipants(Window* w) {
   if (!w || !w->selection) return;
+  ClearWhenAnEndIsStale(w);
+  if (!w->selection) return;
   base::Vec<EntityId> list = w->selection->participants;
   for (const EntityId& id : list) {
     if (!w->selection) return;  // a handler closed the selection

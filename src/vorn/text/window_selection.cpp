@@ -70,10 +70,14 @@ void WindowSelectionDragAt(Window*, float, float) {}
 void WindowSelectionUpdateAutoScroll(Window*, base::PointF) {}
 void ParticipantAutoScroll(Window*, base::PointF, bool) {}
 
+// A running autoscroll steps on animation frames, so each frame asks for the next one; the
+// participants hear the selection as this frame left it.
 void WindowSelectionFinishFrame(Window* w) {
   if (!w || !w->selection) return;
   w->selection->painted = w->selection->present;
+  if (w->app && w->selection->autoscrollRunning) WindowRequestAnimationFrame(w);
   WindowSelectionPruneParticipants(w);
+  WindowSelectionPublish(w);
 }
 
 // The record holds no selected range until the selection subsystem lands: nothing to copy.

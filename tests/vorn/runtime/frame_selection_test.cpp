@@ -43,28 +43,39 @@ std::vector<scene::Prim> SelectionFills(Window* w) {
   return out;
 }
 
-class FrameSelectionTest : public ::testing::Test {
+// A window of the test platform drawn into an image surface of its size.
+class SurfaceWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    app = TestAppNew();
-    view = EntityNew<TextView>(app);
-    w = TestWindowOpen(app, view.id, 200, 60, 1);
-    ASSERT_NE(w, nullptr);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 60);
-  }
+  void SetUp() override { app = TestAppNew(); }
   void TearDown() override {
-    cairo_surface_destroy(surface);
+    if (surface) cairo_surface_destroy(surface);
     TestAppFree(app);
+  }
+  void Open(EntityId root, int width, int height) {
+    w = TestWindowOpen(app, root, f32(width), f32(height), 1);
+    ASSERT_NE(w, nullptr);
+    size[0] = width, size[1] = height;
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   }
   void Draw() {
     cairo_t* cr = cairo_create(surface);
-    WindowDrawFrame(w, cr, 200, 60, 200, 60);
+    WindowDrawFrame(w, cr, size[0], size[1], f32(size[0]), f32(size[1]));
     cairo_destroy(cr);
   }
   App* app = nullptr;
-  Entity<TextView> view;
   Window* w = nullptr;
   cairo_surface_t* surface = nullptr;
+  int size[2] = {};
+};
+
+class FrameSelectionTest : public SurfaceWindowTest {
+ protected:
+  void SetUp() override {
+    SurfaceWindowTest::SetUp();
+    view = EntityNew<TextView>(app);
+    Open(view.id, 200, 60);
+  }
+  Entity<TextView> view;
 };
 
 TEST_F(FrameSelectionTest, TheEndsAreHandedOrderedAndTheTextPaintsItsPart) {
@@ -149,25 +160,14 @@ struct Document {
 
 struct Marker {};
 
-class SelectionReflowTest : public ::testing::Test {
+class SelectionReflowTest : public SurfaceWindowTest {
  protected:
   void SetUp() override {
-    app = TestAppNew();
+    SurfaceWindowTest::SetUp();
     doc = EntityNew<Document>(app);
     EntityGet(app, doc)->owner = doc.id;
-    w = TestWindowOpen(app, doc.id, 200, 120, 1);
-    ASSERT_NE(w, nullptr);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 120);
+    Open(doc.id, 200, 120);
     Draw();
-  }
-  void TearDown() override {
-    cairo_surface_destroy(surface);
-    TestAppFree(app);
-  }
-  void Draw() {
-    cairo_t* cr = cairo_create(surface);
-    WindowDrawFrame(w, cr, 200, 120, 200, 120);
-    cairo_destroy(cr);
   }
   Document* D() { return EntityGet(app, doc); }
   // "hello world" holds [0, 11], "second line" starts at 12: from "world" to "second l".
@@ -179,10 +179,7 @@ class SelectionReflowTest : public ::testing::Test {
     s->ends.startIndex = anchor, s->ends.endIndex = focus;
     return s;
   }
-  App* app = nullptr;
   Entity<Document> doc;
-  Window* w = nullptr;
-  cairo_surface_t* surface = nullptr;
 };
 
 TEST_F(SelectionReflowTest, ASelectionAcrossTwoTextsFollowsThemWhenTheyAreRenumberedAndMoved) {
@@ -221,6 +218,38 @@ TEST_F(SelectionReflowTest, ASelectionAcrossTwoTextsFollowsThemWhenTheyAreRenumb
   EXPECT_FLOAT_EQ(fills[1].v[0], b.x);
   EXPECT_FLOAT_EQ(fills[1].v[2], b.w);
   EXPECT_EQ(s->anchor, 12);  // a frame that renumbers nothing keeps the ends
+}
+
+TEST_F(SelectionReflowTest, OnlyACapturedSelectionFollowsItsText) {
+  const Bounds viewport{0, 0, 200, 120};
+  struct Case {
+    int anchor, focus;
+    bool selecting;
+    bool clipped;  // only hits painted under exactly this clip count
+    Bounds clip;
+    int wantAnchor, wantFocus;
+  } cases[] = {
+      {6, 19, false, false, {}, 12, 25},            // a range
+      {6, 6, true, false, {}, 12, 12},              // a caret while selecting
+      {6, 6, false, false, {}, 6, 6},               // a caret otherwise: nothing to keep
+      {6, 19, false, true, viewport, 12, 25},       // painted under the clip
+      {6, 19, false, true, {0, 0, 10, 10}, 6, 19},  // not painted under it: the ends stay
+      {6, 30, false, false, {}, 6, 30},             // an end outside every text
+  };
+  for (const Case& c : cases) {
+    D()->intro = false;
+    Draw();
+    WindowSelection* s = Select(c.anchor, c.focus);
+    s->selecting = c.selecting;
+    s->clipToBounds = c.clipped;
+    s->clipBounds = c.clip;
+    D()->intro = true;
+    Draw();
+    EXPECT_EQ(s->anchor, c.wantAnchor) << (&c - cases);
+    EXPECT_EQ(s->focus, c.wantFocus) << (&c - cases);
+    WindowSelectionClear(w);
+    s->clipToBounds = false;
+  }
 }
 
 TEST_F(SelectionReflowTest, AnEndWhoseBlockIsNotPaintedWaitsAndThePaintedBlockShowsItsPart) {

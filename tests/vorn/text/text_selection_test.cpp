@@ -175,6 +175,47 @@ TEST_F(ParticipantTest, RegistrationCountsOnlyWhileTheLayerIsLive) {
   EXPECT_EQ(w->selection->participants.Size(), 0);
 }
 
+TEST_F(ParticipantTest, ASelectionWhoseEndLostItsParticipantIsClearedWhenTheFrameEnds) {
+  struct Case {
+    bool anchorAgain, focusAgain;  // which participants register in the next frame
+    bool anchorKnown, pointsValid;
+    bool cleared;
+  } cases[] = {
+      {false, true, true, true, true},     // the anchor's participant went
+      {true, false, true, true, true},     // the one at the focus point went
+      {true, true, true, true, false},     // both still there
+      {true, false, false, false, false},  // no anchor participant and no points: only the participant goes
+  };
+  for (const Case& c : cases) {
+    LayerLive();
+    TextSelectionHandle a = Add({0, 0, 100, 20}, 1), f = Add({0, 40, 100, 20}, 2);
+    Select({5, 5}, {5, 45});
+    WindowSelection* s = w->selection;
+    s->anchorParticipant = c.anchorKnown ? a.entity.id : kNoEntity;
+    s->pointsValid = c.pointsValid;
+    TestDraw(w);  // both registered for this frame
+    ASSERT_EQ(s->anchor, 0);
+    LayerLive();
+    if (c.anchorAgain) a.Register(State(a)->registration, w, app);
+    if (c.focusAgain) f.Register(State(f)->registration, w, app);
+    TestDraw(w);
+    EXPECT_EQ(s->anchor < 0, c.cleared) << (&c - cases);
+    EntityDrop(app, a.entity.id);
+    EntityDrop(app, f.entity.id);
+    TestDraw(w);
+    WindowSelectionClear(w);
+  }
+}
+
+TEST_F(ParticipantTest, ARunningAutoscrollAsksForTheNextFrame) {
+  WindowSelection* s = WindowSelectionOf(w);
+  TestDraw(w);
+  EXPECT_FALSE(w->animationFrameWanted);
+  s->autoscrollRunning = true;
+  TestDraw(w);
+  EXPECT_TRUE(w->animationFrameWanted);
+}
+
 TEST_F(ParticipantTest, TheScopeStackTopReplacesTheRegisteredScope) {
   LayerLive();
   TextSelectionScopeId id = TextSelectionScopeId::New();
