@@ -26,7 +26,7 @@ InlineTokenContext ContextFor(const InputState* s, const InlineTokenSpan& span, 
   c.disabled = s->disabled;
   c.read_only = s->readOnly;
   c.line_height = lineHeight > 0 ? lineHeight : 20;
-  f32 avail = s->mode != InputSingleLine && s->wrapWidth > 0 ? s->wrapWidth : s->viewportW - 10;
+  f32 avail = s->mode != InputSingleLine && s->wrapMap.width > 0 ? s->wrapMap.width : s->viewportW - 10;
   c.available_width = avail > 1 ? avail : -2;
   return c;
 }
@@ -238,7 +238,7 @@ void MeasureTokenWidths(Ctx* ctx, InputState* s, const InputEditorStyle& style, 
   if (!ChipsInUse(s)) {
     if (s->tokenWidths.len > 0) {
       s->tokenWidths.Free();
-      s->wrapMapValid = 0;
+      s->wrapMap.valid = 0;
     }
     return;
   }
@@ -250,7 +250,7 @@ void MeasureTokenWidths(Ctx* ctx, InputState* s, const InputEditorStyle& style, 
   int firstByte = 0, lastByte = s->text.len;
   if (partial) NearViewport(s, &firstByte, &lastByte);
   bool countChanged = !partial && s->tokenWidths.len != n;
-  if (countChanged && s->wrapMapVersion == s->version) s->wrapMapValid = 0;
+  if (countChanged && s->wrapMap.wrapped_version == s->version) s->wrapMap.valid = 0;
   base::Vec<f32> previous;
   if (!partial && !countChanged) previous = s->tokenWidths;
   if (!partial) {

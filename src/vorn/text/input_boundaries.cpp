@@ -127,7 +127,7 @@ int InputNextWordDeleteEndAt(const InputState* s, int offset, bool whitespaceAwa
 }
 
 bool WrappedRowOfCaret(InputState* s, Window* window, int line, int column, int* rowStart, int* rowEnd) {
-  if (!s || s->mode != InputCodeEditor || !s->softWrap || s->wrapWidth <= 0) return false;
+  if (!s || s->mode != InputCodeEditor || !s->softWrap || s->wrapMap.width <= 0) return false;
   WrapMapCatchUp(s, window ? &window->paint : nullptr);
   base::Str t = InputValue(s);
   int lineStart = InputLineStartOffset(s, line);

@@ -54,7 +54,7 @@ void LogicalLineCursors(InputState* s, ColumnarPoint a, ColumnarPoint b, base::V
 // False when some line has no rows in the wrap map: the caller falls back to logical lines.
 bool DisplayRowCursors(InputState* s, Window* window, ColumnarPoint a, ColumnarPoint b,
                        base::Vec<CursorSelection>* out) {
-  if (s->wrapMapValid) WrapMapCatchUp(s, &window->paint);
+  if (s->wrapMap.valid) WrapMapCatchUp(s, &window->paint);
   else WrapMapRebuild(s, &window->paint);
   base::Str t = InputValue(s);
   WrapPoint pa = WrapPointAt(s, a.offset), pb = WrapPointAt(s, b.offset);
@@ -87,7 +87,7 @@ void InputBuildColumnarSelection(InputState* s, App*, Window* window, ColumnarPo
   anchor.offset = std::clamp(anchor.offset, 0, pointer.offset);
   int fallback = pointer.offset;
   base::Vec<CursorSelection> cursors;
-  bool rows = window && s->softWrap && s->wrapWidth > 0;
+  bool rows = window && s->softWrap && s->wrapMap.width > 0;
   if (!rows || !DisplayRowCursors(s, window, anchor, pointer, &cursors)) {
     cursors.Clear();
     LogicalLineCursors(s, anchor, pointer, &cursors);

@@ -88,8 +88,9 @@ base::Str DetachFromText(const InputState* s, base::Str text) {
 
 void InputUpdateTextAreaRows(InputState* s) {
   if (s->mode == InputSingleLine || s->multiLineKind != 1) return;
-  bool wrapCurrent = s->softWrap && s->wrapWidth > 0 && s->wrapMapValid && s->wrapMapVersion == s->version;
-  int rows = wrapCurrent ? s->wrappedRowCount : RopeLinesLen(InputValue(s));
+  const InputWrapMap& w = s->wrapMap;
+  bool wrapCurrent = s->softWrap && w.width > 0 && w.valid && w.wrapped_version == s->version;
+  int rows = wrapCurrent ? w.rows_total : RopeLinesLen(InputValue(s));
   int lo = s->minRows > 1 ? s->minRows : 1;
   if (s->maxRows > 0 && rows > s->maxRows) rows = s->maxRows;
   s->rows = rows < lo ? lo : rows;

@@ -14,6 +14,7 @@
 #include "vorn/base/geometry.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
+#include "vorn/editor_view/text_services.h"
 #include "vorn/runtime/app.h"
 #include "vorn/text/input_accessibility.h"
 #include "vorn/text/input_cursors.h"
@@ -198,11 +199,8 @@ struct InputState {
 
   // --- View fields: read by the element builders, the layout pass and the paint pass ---
   i32 scrollMarginLines = -1;  // negative: none
-  f32 wrapWidth = 0;
-  u64 wrapMapVersion = 0;
-  u8 wrapMapValid = 0;
-  i32 wrappedRowCount = 0;
-  u16 measureFontBits = 0;  // the text element's weight bits with mono (bit 4) and family (bits 9-15)
+  InputWrapMap wrapMap;        // soft-wrap rows of a multi-line input (the editor view keeps it)
+  u16 measureFontBits = 0;     // the text element's weight bits with mono (bit 4) and family (bits 9-15)
   u16 textStyle = 0;
   u8 managesScroll = 0;
   f32 offsetX = 0;  // single-line horizontal scroll

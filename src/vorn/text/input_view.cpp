@@ -1,8 +1,8 @@
 // The input view's services to the editing model and the paint pass. The line-start table is a
 // cache keyed by the text version. Folds only shift whole ranges past an edit (a fold the edit
-// touches is opened); there are no decorations and no wrap tree yet, so their upkeep has
-// nothing to do. The caret x the layout gave is remembered for the next frame; there is no
-// caret reveal and no overview ruler to paint yet.
+// touches is opened); there are no decorations yet, so their upkeep has nothing to do (the
+// soft-wrap map catches up in the editor view). The caret x the layout gave is remembered for
+// the next frame; there is no caret reveal and no overview ruler to paint yet.
 
 #include "vorn/text/input_view.h"
 
@@ -99,7 +99,6 @@ void FoldMapAdjustForEdit(FoldMap* map, int startLine, int oldEndLine, int lineD
 void InputDecorationsAdjustForEdit(InputState*, Selection, int) {}
 void InputDecorationsReset(InputState*) {}
 void InputDecorationsFree(InputState*) {}
-void WrapMapCatchUp(InputState*, PaintCtx*) {}
 
 void InputRevealCaretOnResize(InputState*, f32, f32, f32) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the editing model and the paint pass ask of an input's view: the line-start table of the
-// text, the mask placeholder, fold and decoration upkeep after an edit, the wrap map's catch-up,
-// the y of an offset, and the per-frame caret services. Folds, decorations and soft wrap are
-// kept by the editor view; until it keeps any, their upkeep has nothing to adjust.
+// text, the mask placeholder, fold and decoration upkeep after an edit, the y of an offset, and
+// the per-frame caret services. Folds and decorations are kept by the editor view; until it
+// keeps any, their upkeep has nothing to adjust. Soft wrap: vorn/editor_view/text_services.h.
 
 #include "vorn/base/arena.h"
 #include "vorn/base/str.h"
@@ -62,8 +62,6 @@ void FoldMapAdjustForEdit(FoldMap* map, int startLine, int oldEndLine, int lineD
 void InputDecorationsAdjustForEdit(InputState* state, Selection replaced, int insertedLen);
 void InputDecorationsReset(InputState* state);
 void InputDecorationsFree(InputState* state);
-void WrapMapCatchUp(InputState* state, PaintCtx* pc);
-void WrapMapRebuild(InputState* state, PaintCtx* pc);
 
 // --- Rows, folds and scrolling asked for by caret motion (input_view_rows.cpp) ---
 
@@ -71,9 +69,6 @@ struct App;
 // The syntax context kind at the offset as the language's resolver reports it; 0 for ordinary
 // code and whenever no resolver is registered.
 int InputSyntaxContextAt(InputState* state, App* app, base::Str text, int offset);
-// The display rows of a logical line: their starts relative to the line start (the first 0) and
-// the indent of continuation rows; 0 for a line the text does not have.
-int InputWrapRows(InputState* state, int line, const i32** rowStarts, f32* wrapIndent);
 // Inside a folded range and not its first line.
 bool FoldMapLineHidden(const FoldMap* map, int line);
 // The nearest line no fold hides.

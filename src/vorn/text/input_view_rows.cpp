@@ -1,8 +1,9 @@
-// What caret motion asks of the editor view about rows: soft-wrapped rows, folded lines, display
-// rows, syntax contexts and scrolling the caret into view. Until the view keeps a wrap map and
-// spacer rows, every line is one display row and scrolling is the vertical reveal of a row of the
-// state's line height; folds are read from the fold map, syntax contexts from the resolver
-// registered for the highlighter's language.
+// What caret motion asks of the editor view about rows: folded lines, display rows, syntax
+// contexts and scrolling the caret into view (soft-wrapped rows come from the editor view's wrap
+// map). Until the view combines wrapped rows, folds and spacer rows into display rows, every line
+// is one display row and scrolling is the vertical reveal of a row of the state's line height;
+// folds are read from the fold map, syntax contexts from the resolver registered for the
+// highlighter's language.
 
 #include "vorn/text/input_view.h"
 
@@ -12,8 +13,6 @@
 namespace vorn {
 
 namespace {
-
-const i32 kSingleRowStart[1] = {0};
 
 f64 RowLineHeight(const InputState* s) { return s->lineHeight > 0 ? s->lineHeight : 20; }
 
@@ -25,18 +24,6 @@ int InputSyntaxContextAt(InputState* state, App* app, base::Str text, int offset
   if (state->highlighter.language) language = state->highlighter.Language();
   SyntaxContextResolver r = InputSyntaxContextResolver(app, language);
   return r.fn ? r.fn(r.context, text, offset) : 0;
-}
-
-void WrapMapRebuild(InputState*, PaintCtx*) {}
-
-int InputWrapRows(InputState* state, int line, const i32** rowStarts, f32* wrapIndent) {
-  if (rowStarts) *rowStarts = nullptr;
-  if (wrapIndent) *wrapIndent = 0;
-  InputLineStartsTable t = InputLineStarts(state);
-  int lines = t.count > 0 ? t.count : RopeLinesLen(InputValue(state));
-  if (!state || line < 0 || line >= lines) return 0;
-  if (rowStarts) *rowStarts = kSingleRowStart;
-  return 1;
 }
 
 bool FoldMapLineHidden(const FoldMap* map, int line) {

@@ -4,6 +4,8 @@
 #include "vorn/editor_view/line_wrapper.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
 
 #include <random>
 #include <string>
@@ -79,6 +81,78 @@ TEST(LineBreakOpportunities, RandomBytesAscendAndEndMandatoryAtTheLength) {
     EXPECT_EQ(last.position, int(text.size())) << round;
     EXPECT_EQ(last.kind, 0) << round;
   }
+}
+
+// ICU's line break iterator on the same text: its boundaries after the start.
+std::vector<int> IcuOpportunities(const std::string& t) {
+  std::vector<int> out;
+  UErrorCode err = U_ZERO_ERROR;
+  UText* ut = utext_openUTF8(nullptr, t.data(), int64_t(t.size()), &err);
+  UBreakIterator* bi = ubrk_open(UBRK_LINE, "en", nullptr, 0, &err);
+  ubrk_setUText(bi, ut, &err);
+  if (U_SUCCESS(err)) {
+    for (int32_t at = ubrk_next(bi); at != UBRK_DONE; at = ubrk_next(bi)) out.push_back(at);
+  }
+  ubrk_close(bi);
+  utext_close(ut);
+  return out;
+}
+
+TEST(LineBreakOpportunities, AgreeWithIcuOnValidText) {
+  // Letters, digits, spaces, punctuation of several classes, quotes, CJK, Hangul, Hebrew, emoji
+  // with modifiers, line feeds. Left out where ICU 72 tailors the rules differently: hyphens (it
+  // keeps a word-initial hyphen with its word), joiners and combining marks after separators, and
+  // a separator right before a digit (below).
+  static const char* pool[] = {"a",
+                               "Z",
+                               "7",
+                               " ",
+                               "\n",
+                               ",",
+                               ".",
+                               "!",
+                               "?",
+                               "(",
+                               ")",
+                               "[",
+                               "]",
+                               "/",
+                               "%",
+                               "$",
+                               "\"",
+                               "'",
+                               ":",
+                               ";",
+                               "\t",
+                               "\xE2\x80\x94",
+                               "\xC2\xA0",
+                               "\xE6\x96\x87",
+                               "\xE3\x80\x82",
+                               "\xE3\x81\x82",
+                               "\xEA\xB0\x80",
+                               "\xF0\x9F\x91\xA8",
+                               "\xF0\x9F\x8F\xBB",
+                               "\xD7\x90",
+                               "\xD0\xB6",
+                               "\xE2\x80\x8B"};
+  std::mt19937 rng(1449);
+  int compared = 0;
+  for (int round = 0; round < 3000; round++) {
+    std::string text;
+    int n = int(rng() % 12) + 1;
+    std::string last;
+    for (int i = 0; i < n; i++) {
+      std::string piece = pool[rng() % (sizeof pool / sizeof *pool)];
+      // The iterator keeps the number tailoring of the rule examples: an infix separator before
+      // a digit breaks unless a number precedes it; ICU keeps the untailored pair. Not compared.
+      if (piece == "7" && std::string(",.:;").find(last.empty() ? 'x' : last[0]) != std::string::npos) continue;
+      text += piece;
+      last = piece;
+    }
+    ASSERT_EQ(Opportunities(text), IcuOpportunities(text)) << round << " [" << text << "]";
+    compared++;
+  }
+  EXPECT_EQ(compared, 3000);
 }
 
 TEST(LineWrapper, WordCharacters) {

@@ -1,0 +1,57 @@
+#pragma once
+// What the text editing model may use of the editor view's soft wrapping: the wrap map that every
+// input state embeds, its catch-up and rebuild (edits and readers between frames bring it up to
+// date), and the wrapped rows of a buffer line. Defined in wrap_map.cpp.
+
+#include "vorn/base/types.h"
+#include "vorn/base/vec.h"
+#include "vorn/editor_view/wrap_tree.h"
+
+namespace vorn {
+
+struct InputState;
+struct PaintCtx;
+struct WrapShapedCache;
+
+// The soft-wrap map of a multi-line input: one tree node per buffer line plus the settings it was
+// built for. The edit path's changed range, the lines queued for re-wrapping and the chip widths
+// are the state's own (`dirty`, `rewrapLines`, `tokenWidths`).
+struct InputWrapMap {
+  InputWrapMap() = default;
+  InputWrapMap(const InputWrapMap&) = delete;
+  InputWrapMap& operator=(const InputWrapMap&) = delete;
+  ~InputWrapMap();
+
+  InputWrapTree tree;
+  i64 wrap_count = 0;  // lines wrapped so far
+  u8 nested_build = 0;
+  u8 valid = 0;
+  u64 wrapped_version = 0;  // the text version the tree reflects
+  f32 width = 0;            // 0: the input does not wrap
+  f32 font_size = 0;
+  u16 font_weight = 0;
+  i32 tab_size = 2;
+  u8 indent_mode = 1;  // the WrappingIndent the tree was built with
+  i32 rows_total = 0;
+  f32 laid_out_width = 0;
+  f32 space_advance = 0;  // 0 or less: not measured yet
+  WrapShapedCache* shaped_cache = nullptr;
+  // Lines last wrapped without a paint context (estimated widths): the next catch-up that can
+  // measure wraps them again, so estimates never outlive a frame.
+  base::Vec<i32> estimated_lines;
+  u8 indent_setting = 1;  // the input's WrappingIndent setting
+};
+
+// Applies the edits and the queued lines since the map was built; a no-op for an invalid map.
+void WrapMapCatchUp(InputState* state, PaintCtx* paint);
+// Wraps every line again for the map's settings.
+void WrapMapRebuild(InputState* state, PaintCtx* paint);
+// The row count of a buffer line with its row starts (the first 0) and continuation indent x;
+// brings the map up to date first. 1 with the single start 0 when the line is not soft-wrapped
+// or out of range. Every out-parameter may be null.
+int InputWrapRows(const InputState* state, int line, const i32** starts, f32* indent_x);
+// The wrapped rows of the whole text: the map's total when it is valid; else 0 before any
+// layout, or the line count.
+int InputWrapRowCount(const InputState* state);
+
+}  // namespace vorn

@@ -1,0 +1,270 @@
+// Wrap map upkeep measured in the pinned monospace font: catch-up after random edits gives the
+// rows a full rebuild gives, edits and width changes re-wrap only the lines they must (counted
+// by the map's wrap count), a font change rebuilds, and unwrapped inputs have one row per line.
+
+#include "vorn/editor_view/wrap_map.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "test_str.h"
+#include "vorn/editor_view/wrap_measurers.h"
+#include "vorn/elements/fonts.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/text/input_state.h"
+#include "vorn/text/input_tokens.h"
+#include "vorn/text/runtime_services.h"
+#include "vorn/text/text_measure.h"
+
+namespace vorn {
+namespace {
+
+struct LineRows {
+  std::vector<int> rows;
+  f32 indent;
+  bool operator==(const LineRows& o) const { return rows == o.rows && indent == o.indent; }
+};
+
+class WrapMapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc.paintApp = PaintAppNew();
+    bits = u16((FontFamilyIntern(base::Str("DejaVu Sans Mono")) << kTextFamilyShift) | 4);
+    Prepare(&s);
+    SliceProbe probe{&pc, bits};
+    digit = probe.Width("0");
+    ASSERT_GT(digit, 0);
+  }
+  void TearDown() override {
+    TextMeasClear(&pc);
+    PaintAppFree(pc.paintApp);
+  }
+  struct SliceProbe {
+    PaintCtx* pc;
+    u16 bits;
+    f32 Width(const char* t) {
+      f32 w = 0;
+      TextMeasureAdvance(pc, base::Str(t), 14, bits, &w);
+      return w;
+    }
+  };
+  static void Prepare(InputState* st) {
+    st->mode = InputMultiLine;
+    st->softWrap = 1;
+    st->tabSize = 4;
+  }
+  void Update(InputState* st, f32 width, f32 size = 14) { InputUpdateWrapMap(st, &pc, width, size, bits); }
+  void Edit(int start, int end, const std::string& text) {
+    Selection r{start, end};
+    InputReplaceTextInRange(&s, nullptr, nullptr, &r, S(text));
+  }
+  static std::vector<LineRows> Rows(const InputState* st) {
+    std::vector<LineRows> out;
+    for (int i = 0; i < st->wrapMap.tree.LineCount(); i++) {
+      const InputWrapNode* n = st->wrapMap.tree.Line(i);
+      out.push_back({std::vector<int>(n->rows, n->rows + n->row_count), n->indent_x});
+    }
+    return out;
+  }
+  std::vector<LineRows> Fresh(f32 width) {
+    InputState f;
+    Prepare(&f);
+    InputSetValue(&f, InputValue(&s));
+    Update(&f, width);
+    return Rows(&f);
+  }
+  i64 Wraps() const { return s.wrapMap.wrap_count; }
+
+  PaintCtx pc;
+  u16 bits = 0;
+  f32 digit = 0;
+  InputState s;
+};
+
+TEST_F(WrapMapTest, RowsFollowTheMonospaceAdvance) {
+  InputSetValue(&s, S("aaaa bbbb cccc\n    ab cd ef\nshort"));
+  Update(&s, 7.5f * digit);
+  std::vector<LineRows> rows = Rows(&s);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].rows, (std::vector<int>{0, 5, 10}));
+  EXPECT_EQ(rows[0].indent, 0);
+  // Continuation rows are indented by the four leading spaces and have 3.5 columns left.
+  EXPECT_EQ(rows[1].rows, (std::vector<int>{0, 7, 10}));
+  EXPECT_NEAR(rows[1].indent, 4 * digit, 0.01f);
+  EXPECT_EQ(rows[2].rows, (std::vector<int>{0}));
+  EXPECT_EQ(s.wrapMap.rows_total, 7);
+  EXPECT_EQ(InputWrapRowCount(&s), 7);
+  const i32* starts = nullptr;
+  f32 indent = -1;
+  EXPECT_EQ(InputWrapRows(&s, 0, &starts, &indent), 3);
+  EXPECT_EQ(starts[2], 10);
+  EXPECT_EQ(indent, 0);
+}
+
+TEST_F(WrapMapTest, CatchUpAfterRandomEditsMatchesARebuild) {
+  std::mt19937 rng(49);
+  const char* pieces[] = {"", "x", "word ", "\n", "  indented line of several words\n", "a\nb", "\t", "é", "  "};
+  InputSetValue(&s, S("alpha beta gamma delta\n  epsilon zeta eta theta iota\n\nkappa"));
+  f32 width = 12.5f * digit;
+  Update(&s, width);
+  for (int round = 0; round < 100; round++) {
+    int edits = int(rng() % 3) + 1;
+    for (int e = 0; e < edits; e++) {
+      int a = int(rng() % (s.text.len + 1)), b = std::min(s.text.len, a + int(rng() % 6));
+      while (a > 0 && (u8(s.text.els[a]) & 0xC0) == 0x80) a--;
+      while (b < s.text.len && (u8(s.text.els[b]) & 0xC0) == 0x80) b++;
+      Edit(a, b, pieces[rng() % 9]);
+    }
+    // A reader between frames may wrap with estimates; the next frame measures again.
+    if (rng() % 3 == 0) InputWrapRows(&s, int(rng() % 4), nullptr, nullptr);
+    Update(&s, width);
+    ASSERT_EQ(Rows(&s), Fresh(width)) << round << " " << std::string(s.text.els, size_t(s.text.len));
+    ASSERT_EQ(s.wrapMap.rows_total, s.wrapMap.tree.RowCount());
+  }
+}
+
+TEST_F(WrapMapTest, TypingRewrapsOneLineAndANewlineTwo) {
+  std::string text;
+  for (int i = 0; i < 200; i++) text += "line number " + std::to_string(i) + " with some words to wrap\n";
+  InputSetValue(&s, S(text));
+  Update(&s, 15.5f * digit);
+  int middle = int(text.size() / 2);
+  i64 before = Wraps();
+  Edit(middle, middle, "z");
+  Update(&s, 15.5f * digit);
+  EXPECT_EQ(Wraps() - before, 1);
+  before = Wraps();
+  Edit(middle, middle, "\n");
+  Update(&s, 15.5f * digit);
+  EXPECT_EQ(Wraps() - before, 2);
+  // Pasting over a newline merges two lines into one.
+  before = Wraps();
+  Edit(middle - 1, middle + 2, "AB");
+  Update(&s, 15.5f * digit);
+  EXPECT_EQ(Wraps() - before, 1);
+  EXPECT_EQ(Rows(&s), Fresh(15.5f * digit));
+}
+
+TEST_F(WrapMapTest, WidthChangeRewrapsOnlyLinesWhoseRangeExcludesIt) {
+  std::string text;
+  int longLines = 0;
+  for (int i = 0; i < 120; i++) {
+    bool wide = i % 4 == 0;
+    longLines += wide;
+    text += wide ? std::string(90, 'w') + " tail words here\n" : "short " + std::to_string(i) + "\n";
+  }
+  InputSetValue(&s, S(text));
+  f32 w500 = 50.5f * digit, w400 = 40.5f * digit;
+  Update(&s, w500);
+  std::vector<LineRows> at500 = Rows(&s);
+  int excluding = 0;
+  for (int i = 0; i < s.wrapMap.tree.LineCount(); i++) excluding += !s.wrapMap.tree.Line(i)->valid.Contains(w400);
+  EXPECT_GT(excluding, 0);
+  EXPECT_LE(excluding, longLines);
+  i64 before = Wraps();
+  Update(&s, w400);
+  EXPECT_EQ(Wraps() - before, excluding);
+  EXPECT_EQ(Rows(&s), Fresh(w400));
+  before = Wraps();
+  Update(&s, w500);
+  EXPECT_LE(Wraps() - before, longLines);
+  EXPECT_EQ(Rows(&s), at500);
+  // A width inside every line's range re-wraps nothing.
+  before = Wraps();
+  Update(&s, w500 + 0.25f * digit);
+  EXPECT_EQ(Wraps() - before, 0);
+}
+
+TEST_F(WrapMapTest, FontChangeRebuildsAndEmptiesTheShapedCache) {
+  InputSetValue(&s, S("one two three four five six\nseven eight nine ten eleven"));
+  Update(&s, 10.5f * digit);
+  EXPECT_GT(WrapShapedCacheCount(&s.wrapMap), 0);
+  i64 before = Wraps();
+  // Without a paint context nothing is measured, so nothing is cached again.
+  InputUpdateWrapMap(&s, nullptr, 10.5f * digit, 15, bits);
+  EXPECT_EQ(Wraps() - before, 2);
+  EXPECT_EQ(WrapShapedCacheCount(&s.wrapMap), 0);
+  EXPECT_EQ(s.wrapMap.font_size, 15);
+}
+
+TEST_F(WrapMapTest, SoftWrapOffGivesOneRowPerLine) {
+  std::string text = std::string(300, 'x') + "\n" + std::string(50, 'y') + " z\n";
+  InputSetValue(&s, S(text));
+  Update(&s, 0);
+  for (const LineRows& r : Rows(&s)) EXPECT_EQ(r.rows, (std::vector<int>{0}));
+  EXPECT_EQ(s.wrapMap.rows_total, 3);
+  s.softWrap = 0;
+  Update(&s, 10 * digit);
+  EXPECT_EQ(InputWrapRows(&s, 0, nullptr, nullptr), 1);
+}
+
+TEST_F(WrapMapTest, RowsOfLinesOutsideTheTextOrASingleLineInput) {
+  InputSetValue(&s, S(std::string(100, 'q')));
+  Update(&s, 10.5f * digit);
+  const i32* starts = nullptr;
+  for (int line : {-1, 1, 50}) {
+    EXPECT_EQ(InputWrapRows(&s, line, &starts, nullptr), 1) << line;
+    EXPECT_EQ(starts[0], 0);
+  }
+  EXPECT_EQ(InputWrapRows(&s, 0, nullptr, nullptr), 10);
+  InputState single;
+  InputSetValue(&single, S(std::string(100, 'q')));
+  single.softWrap = 1;
+  EXPECT_EQ(InputWrapRows(&single, 0, &starts, nullptr), 1);
+  EXPECT_EQ(InputWrapRowCount(&single), 0);  // never laid out
+  EXPECT_EQ(InputWrapRows(nullptr, 0, &starts, nullptr), 1);
+}
+
+TEST_F(WrapMapTest, ReadersCatchUpWithoutChangingWidthOrFont) {
+  InputSetValue(&s, S("abc def ghi jkl\nmno"));
+  Update(&s, 8.5f * digit);
+  Edit(0, 0, "zz zz zz zz ");
+  const i32* starts = nullptr;
+  int rows = InputWrapRows(&s, 0, &starts, nullptr);
+  EXPECT_GE(rows, 3);
+  EXPECT_EQ(s.wrapMap.wrapped_version, s.version);
+  EXPECT_EQ(s.wrapMap.width, 8.5f * digit);
+  Update(&s, 8.5f * digit);
+  EXPECT_EQ(Rows(&s), Fresh(8.5f * digit));
+}
+
+TEST_F(WrapMapTest, ChipLinesUseTheWordWrapperAndRewrapOnEveryWidthChange) {
+  InputSetValue(&s, S("aaa bbb ccc ddd\nplain words here"));
+  ASSERT_EQ(InputReplaceRangeWithToken(&s, nullptr, nullptr, 4, 7, InlineToken::New(S("t"), S("bbb"))), kTokenOk);
+  ASSERT_EQ(s.tokens->spans.len, 1);
+  s.tokenWidths.Clear();
+  s.tokenWidths.Append(10 * digit);  // a chip ten columns wide
+  Update(&s, 9.5f * digit);
+  std::vector<LineRows> rows = Rows(&s);
+  ASSERT_EQ(rows.size(), 2u);
+  // "aaa " fills four columns; the chip after the space starts a row; the space after the
+  // overflowing chip starts the next one.
+  EXPECT_EQ(rows[0].rows, (std::vector<int>{0, 4, 7}));
+  EXPECT_EQ(rows[1].rows, (std::vector<int>{0, 6, 12}));
+  i64 before = Wraps();
+  Update(&s, 9.75f * digit);
+  EXPECT_EQ(Wraps() - before, 1);  // only the chip line: its valid range is empty
+}
+
+TEST_F(WrapMapTest, PrewrapOnlyBeforeAnyLayout) {
+  InputSetValue(&s, S(std::string(40, 'p')));
+  InputPrewrap(&s, &pc, 14, bits, 10 * digit + 10);
+  EXPECT_EQ(s.wrapMap.width, 10 * digit);
+  EXPECT_EQ(InputWrapRows(&s, 0, nullptr, nullptr), 4);
+  s.textBounds.w = 300;  // laid out: a later prewrap leaves the map alone
+  InputPrewrap(&s, &pc, 14, bits, 20 * digit + 10);
+  EXPECT_EQ(s.wrapMap.width, 10 * digit);
+  InputState off;
+  Prepare(&off);
+  off.softWrap = 0;
+  InputSetValue(&off, S(std::string(40, 'p')));
+  InputPrewrap(&off, &pc, 14, bits, 5);
+  EXPECT_EQ(off.wrapMap.width, 0);
+  EXPECT_EQ(off.wrapMap.rows_total, 1);
+}
+
+}  // namespace
+}  // namespace vorn
