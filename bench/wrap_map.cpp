@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   if (!(mb > 0)) mb = 100;
   int lines = int(16000 * mb);
   std::string text = GeneratedText(size_t(mb * 1e6), lines);
-  printf("%.0f MB, %d lines, wrapped at %.0f pt\n", mb, lines, double(kWidth));
+  printf("%.1f MB, %d lines, wrapped at %.0f pt\n", mb, lines, double(kWidth));
   for (const char* family : {"DejaVu Sans Mono", "DejaVu Sans"}) {
     VornFigures(text, family);
     PangoFigures(text, family);

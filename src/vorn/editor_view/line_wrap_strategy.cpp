@@ -55,6 +55,13 @@ void WrapLineFragments(void* ctx, base::Str text, int base, base::Vec<WrapBounda
   }
   if (text.len <= 0) return;
   WidthRange local;
+  // Most lines fit: one measurement of the whole line settles them, with the range the search
+  // would record (from just above that width upwards); the measurement stays in the cache for
+  // the search when the line does not fit.
+  if (local.Fits(WrapShapedWidth(c->measure, text), c->width, 0)) {
+    c->range->lo = std::max(c->range->lo, local.lo);
+    return;
+  }
   MeasuredWrap(text, c->width, c->indent, WrapShapedWidth, c->measure, out, &local, &c->measure->scratch, false);
   c->range->lo = std::max(c->range->lo, local.lo);
   c->range->hi = std::min(c->range->hi, local.hi);
