@@ -36,7 +36,8 @@ static El* ElNew(base::Arena* arena, ElKind kind) {
   void* p = nullptr;
   if (arena) {
     base::ArenaLockScope lock(arena);
-    p = base::ArenaPushLocked(arena, sizeof(El), 8, false);
+    // On a cache line of its own: the tree walks read only an element's first two lines.
+    p = base::ArenaPushLocked(arena, sizeof(El), 64, false);
   } else {
     p = base::Alloc(nullptr, int(sizeof(El)));
   }

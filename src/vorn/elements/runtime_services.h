@@ -172,50 +172,57 @@ extern const ElScrollbar kElScrollbarNone;
 extern const ElTextMarks kElTextMarksNone;
 
 struct El {
-  // 1. Owner
+  // 1. Owner, tree and what every walk over the tree reads (the frame's walks - ids, focus,
+  // accessibility - touch these first two cache lines of each element and little else)
   base::Arena* arena = nullptr;
-  // 2. Style
-  Style style;
-  // 3. Identity and content (strings are borrowed for the frame)
-  base::Str id{};
-  base::Str text{};
-  base::Str iconPath{};
-  base::Str iconSvg{};
-  // 4. Callbacks and bindings
-  base::Func0 onClickFn{};
-  Listener onClick;
-  i64 clickActionArg = 0;
-  SliderState* slider = nullptr;
-  InputState* input = nullptr;
-  ElHookFn paintHook = nullptr;
-  ElHookFn layoutHook = nullptr;
-  void* hookCtx = nullptr;
-  // 5. Cold records (see above) and the rarely used extension
-  ElEvents* events = nullptr;
-  ElAria* aria = nullptr;
-  ElImageData* image = nullptr;
-  ElScrollbar* scrollbar = nullptr;
-  ElTextMarks* marks = nullptr;
-  ElExt* ext = nullptr;
-  // 6. Tree
   El* firstChild = nullptr;
   El* lastChild = nullptr;
   El* next = nullptr;
+  InputState* input = nullptr;
+  SliderState* slider = nullptr;
+  base::Str id{};  // strings are borrowed for the frame
+  base::Str text{};
+  u32 pathHash = 0;
+  i32 clickId = 0;
+  u32 clickAction = 0;
+  u32 elFlags = 0;
+  u8 kind = ElDiv;
+  // Accessibility (the texts and numbers are the aria record)
+  u8 role = 0, ariaToggled = 0, ariaOrientation = 0, ariaLive = 0;
+  u8 ariaFlags = 0;
+  u16 ariaBits = 0;
+  // The cold records the walks look into (see above) and the rarely used extension
+  ElEvents* events = nullptr;
+  ElAria* aria = nullptr;
+  ElExt* ext = nullptr;
+  // 2. Style
+  Style style;
+  // The cold records of layout and painting
+  ElImageData* image = nullptr;
+  ElScrollbar* scrollbar = nullptr;
+  ElTextMarks* marks = nullptr;
+  // 3. Content
+  base::Str iconPath{};
+  base::Str iconSvg{};
   El* loadingEl = nullptr;
   El* fallbackEl = nullptr;
   El* shownPlaceholder = nullptr;
-  // 7. Text (arrays are borrowed)
+  // 4. Callbacks and hooks
+  base::Func0 onClickFn{};
+  Listener onClick;
+  i64 clickActionArg = 0;
+  ElHookFn paintHook = nullptr;
+  ElHookFn layoutHook = nullptr;
+  void* hookCtx = nullptr;
+  // 5. Text (arrays are borrowed)
   const TextSpan* spans = nullptr;
   SelSource* selSrc = nullptr;
   SelSourceMap* selMap = nullptr;
-  // 8. Per-element state
+  // 6. Per-element state
   LayoutNodeId layoutNode = 0;
   TextLayout* textLayout = nullptr;
   u32 chartOff = 0;
   f32 progress = 0;
-  i32 clickId = 0;
-  u32 pathHash = 0;
-  u32 clickAction = 0;
   u32 clickActionFocus = 0;
   u32 statesOff = 0;
   u32 fadesOff = 0;
@@ -236,14 +243,8 @@ struct El {
   base::SizeF measureSizes[4] = {};
   u8 measureCount = 0;
   u8 measureNext = 0;
-  // 9. Accessibility (the texts and numbers are the aria record)
-  u8 role = 0, ariaToggled = 0, ariaOrientation = 0, ariaLive = 0;
-  u16 ariaBits = 0;
-  u8 ariaFlags = 0;
-  // 10. Flags and small enums
+  // 7. Small enums
   u8 iconName = 0;
-  u32 elFlags = 0;
-  u8 kind = ElDiv;
   u8 cursor = 0;
   u8 sliderAxis = 0;
   u8 objectFit = ObjectFitContain;

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "vorn/elements/runtime_services.h"
@@ -268,12 +269,14 @@ Bound Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, 
   bool pathId = false;
   u64 hash = StructuralHash(el, parentHash, sibling, &pathId);
   if (!HasRole(el)) return WithOwn(el, WalkChildren(c, el, parent, hash, depth));
-  AccessibilityNode n;
-  CopyStates(el, &n);
-  FillProviderValue(c, el, &n);
-  n.parent = parent;
-  n.id = u32(c.out->len + 1);  // provisional
-  if (!c.out->Append(n)) return Bound{};
+  // Made in its slot of the list, not copied there: a large tree's nodes are written once.
+  AccessibilityNode* slot = c.out->AppendBlanks(1);
+  if (!slot) return Bound{};
+  AccessibilityNode* n = new (slot) AccessibilityNode();
+  CopyStates(el, n);
+  FillProviderValue(c, el, n);
+  n->parent = parent;
+  n->id = u32(c.out->len);  // provisional
   int index = c.out->len - 1;
   AppendRuns(c, el, index);
   Bound below = WalkChildren(c, el, index, hash, depth);

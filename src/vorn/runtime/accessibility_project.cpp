@@ -24,11 +24,13 @@ u32 NextId(AccessibilityTree* t) {
   return u32(t->nextId++);
 }
 
-// The ids of the last frame, by node index, when the identities come in the same order.
-bool SameOrder(const AccessibilityTree* t, const base::Vec<AccessibilityIdRecord>& last) {
+// Gives every node the id the last frame's node at its index had, when the identities come in
+// the same order; false when they do not (the ids given so far are then given again by sorting).
+bool ReuseLastIds(AccessibilityTree* t, const base::Vec<AccessibilityIdRecord>& last) {
   if (last.len != t->nodes.len) return false;
   for (const AccessibilityIdRecord& r : last) {
     if (r.index >= t->nodes.len || t->nodes[r.index].identity != r.identity) return false;
+    t->nodes[r.index].id = r.id;
   }
   return true;
 }
@@ -49,10 +51,7 @@ void PairWithLast(AccessibilityTree* t, base::Vec<AccessibilityIdRecord>& cur,
 // Step 3: stable platform ids.
 bool AssignIds(AccessibilityTree* t) {
   base::Vec<AccessibilityIdRecord>& last = t->ids[t->idParity ^ 1];
-  if (SameOrder(t, last)) {
-    for (const AccessibilityIdRecord& r : last) t->nodes[r.index].id = r.id;
-    return true;
-  }
+  if (ReuseLastIds(t, last)) return true;
   base::Vec<AccessibilityIdRecord>& cur = t->ids[t->idParity];
   cur.Clear();
   if (!cur.Reserve(t->nodes.len)) return false;
@@ -93,9 +92,11 @@ u64 DigestNode(u64 h, const AccessibilityNode& n) {
   return DigestInput(h, n);
 }
 
+// Each node is digested from the same seed and folded in after, so the nodes' digests do not wait
+// for one another.
 u64 Digest(const AccessibilityTree* t) {
   u64 h = DigestWord(kFnv64Basis, u64(t->nodes.len));
-  for (const AccessibilityNode& n : t->nodes) h = DigestNode(h, n);
+  for (const AccessibilityNode& n : t->nodes) h = DigestWord(h, DigestNode(kFnv64Basis, n));
   return h;
 }
 
