@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "vorn/base/fmt.h"
 #include "vorn/text/text_layout.h"
 #include "vorn/text/text_selection.h"
 
