@@ -658,8 +658,15 @@ struct PaintCtx {
   int pluginDepth = 0;
   bool wantsFrame = false;
   bool hasLinkTips = false;  // some hit record carries a link tip
+  // The picked element: its visible rect, ids, text, kind and a copy of its style.
   Style inspectorStyle;
   Bounds inspectorBounds;
+  int inspectorClickId = 0;
+  base::Str inspectorId{};
+  base::Str inspectorText{};
+  u8 inspectorKind = 0;
+  bool inspectorHasBg = false;
+  bool inspectorRow = false;  // its direction is row
 
   // --- Named groups: the stack of the preparation walk, and the window's two record
   // tables (written by this frame's placement, read by the next frame's preparation) ---

@@ -58,6 +58,7 @@ void FillListeners(HitRect* r, const El* el) {
   if (const ElExt* x = el->ext) {
     r->onPinch = x->listeners[1], r->onGesture = x->listeners[2], r->onTouch = x->listeners[3];
     r->customCursor = x->customCursor;
+    r->tip2 = x->tip2;
     r->auxClick = x->auxClickGiven != 0;
     r->auxRightClick = x->auxClick != 0;
   }
@@ -77,7 +78,9 @@ void PaintHitRecord(PaintCtx* pc, El* el, Bounds visible) {
   r.dropKind = el->Events().dropType, r.onDrop = el->Events().onDrop;
   r.action = el->clickAction, r.actionFocus = el->clickActionFocus, r.actionArg = el->clickActionArg;
   r.tooltip = el->style.tip;
-  r.tooltipPlacement = u8(el->style.tipPlacement < 0 ? 0 : el->style.tipPlacement);
+  r.tooltipPlacement = el->style.tipPlacement;
+  r.tipDelay = el->style.tipShowDelay;
+  r.plainTip = (el->elFlags & ElPlainTip) != 0;
   r.cursor = el->cursor;
   r.slider = el->slider, r.sliderAxis = el->sliderAxis;
   r.flags = HitFlagsOf(el);
@@ -195,7 +198,13 @@ void PaintInspectorPick(PaintCtx* pc, const El* el, Bounds visible) {
   pc->inspectorPickRank = rank;
   pc->inspectorPickDepth = pc->paintDepth;
   pc->inspectorBounds = visible;
+  pc->inspectorClickId = el->clickId;
+  pc->inspectorId = el->id;
+  pc->inspectorText = el->text;
+  pc->inspectorKind = el->kind;
   pc->inspectorStyle = el->style;
+  pc->inspectorHasBg = (el->style.flags & StyleHasBg) != 0;
+  pc->inspectorRow = el->style.direction == 0;
 }
 
 }  // namespace vorn

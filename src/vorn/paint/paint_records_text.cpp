@@ -128,6 +128,8 @@ void PaintInlineLinkHit(PaintCtx* pc, const El* textEl, Bounds rect, u32 linkId)
   r.onClick = textEl->onClick;
   r.mouseDownPhase = r.mouseUpPhase = textEl->Events().mouseDownPhase;
   r.cursor = textEl->cursor;
+  r.tooltipPlacement = -1;
+  r.tipDelay = 0;
   if (textEl->ext && textEl->ext->linkTips) {
     r.linkTips = textEl->ext->linkTips;
     pc->hasLinkTips = true;

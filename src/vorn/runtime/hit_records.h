@@ -71,9 +71,12 @@ struct HitRect {
   u32 actionFocus;
   i64 actionArg;
   base::Str tooltip;
-  u8 tooltipPlacement;
+  base::Str tip2;       // the extension record's second tip text
+  i8 tooltipPlacement;  // -1 when the element names none
   u8 tooltipAlign;
-  u8 cursor;  // CursorKind
+  i32 tipDelay;   // the element's tip show delay (-1 the default)
+  bool plainTip;  // the element's builder gave it a plain tip
+  u8 cursor;      // CursorKind
   CursorImage* customCursor;
   SliderState* slider;
   u8 sliderAxis;

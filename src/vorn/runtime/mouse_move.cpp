@@ -46,7 +46,8 @@ void UpdateHover(Window* w, const MouseMoveEvent& move) {
   const HitRect* r = top >= 0 ? &w->paint.hits[top] : nullptr;
   if (r && r->tooltip.len > 0 && !SameBounds(p.tooltipSuppress, r->bounds)) {
     p.tooltipRequested = true;
-    TooltipRequestShow(w, r->tooltip, r->bounds, r->tooltipPlacement, r->tooltipAlign, false);
+    TooltipRequestShow(w, r->tooltip, r->bounds, u8(r->tooltipPlacement < 0 ? 0 : r->tooltipPlacement), r->tooltipAlign,
+                       false);
   } else {
     p.tooltipRequested = false;
     TooltipRequestHide(w);

@@ -40,7 +40,10 @@ bool WindowSelectionHas(Window* w) {
     void* state = WindowSelectionOwnerState(w, &o);
     return state && o->has && o->has(state);
   }
-  return w->selection->present;
+  const WindowSelection* s = w->selection;
+  if (s->selectAllView.Valid() && EntityGet(w->app, s->selectAllView)) return true;
+  // A caret is no selection, and ends waiting for a reflow do not yet name any text.
+  return s->present && s->anchor >= 0 && s->focus >= 0 && s->anchor != s->focus && !s->pendingReflow.valid;
 }
 
 bool WindowSelectionTouchSnapshot(Window* w, TouchSelectionSnapshot* out) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "test_str.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/ids.h"
 #include "vorn/elements/paint_ctx.h"
@@ -221,6 +222,112 @@ TEST_F(PaintRecordsTest, InlineLinkIdsBecomeClickIds) {
   PaintInlineLinkHit(&ctx, text, Bounds{50, 5, 20, 10}, 9);
   EXPECT_EQ(ctx.hits.len, before);  // clipped away: nothing
   ElFree(text);
+}
+
+TEST_F(PaintRecordsTest, HitRecordsCarryTheTipsOfTheirElement) {
+  struct Case {
+    const char* name;
+    int placement, delay;  // -1: not given
+    const char* tip2;
+    bool plain;
+  } cases[] = {{"plain defaults", -1, -1, nullptr, false},
+               {"placed and delayed", 2, 350, nullptr, false},
+               {"second text", 1, 0, "more", false},
+               {"builder's plain tip", -1, 40, nullptr, true}};
+  for (const Case& c : cases) {
+    El* el = Add(root, Bounds{0, 0, 10, 10})->Click(4)->Tip(base::Str("tip"), c.tip2 ? base::Str(c.tip2) : base::Str{});
+    if (c.placement >= 0) el->TipPlacement(c.placement);
+    if (c.delay >= 0) el->TipShowDelay(c.delay);
+    if (c.plain) el->elFlags |= ElPlainTip;
+    PaintEl(&ctx, root);
+    ASSERT_EQ(ctx.hits.len, 1) << c.name;
+    const HitRect& r = ctx.hits[0];
+    EXPECT_EQ(Std(r.tooltip), "tip") << c.name;
+    EXPECT_EQ(r.tooltipPlacement, c.placement) << c.name;
+    EXPECT_EQ(r.tipDelay, c.delay) << c.name;
+    EXPECT_EQ(r.tip2.len > 0 ? Std(r.tip2) : "", c.tip2 ? c.tip2 : "") << c.name;
+    EXPECT_EQ(r.plainTip, c.plain) << c.name;
+    ctx.hits.Clear();
+    ElFree(root);
+    SetUp();
+  }
+}
+
+TEST_F(PaintRecordsTest, AnInlineLinkTakesNoTipPlacementAndShowsItsTipAtOnce) {
+  El* text = TextEl(nullptr, base::Str("a link"))->Click(3)->TipPlacement(2)->TipShowDelay(500);
+  PaintInlineLinkHit(&ctx, text, Bounds{5, 5, 20, 10}, 4);
+  ASSERT_EQ(ctx.hits.len, 1);
+  EXPECT_EQ(ctx.hits[0].tooltipPlacement, -1);
+  EXPECT_EQ(ctx.hits[0].tipDelay, 0);
+  EXPECT_EQ(ctx.hits[0].tooltip.len, 0);
+  ElFree(text);
+}
+
+TEST_F(PaintRecordsTest, TheInspectorPicksTheHighestRankedDeepestElementUnderThePointer) {
+  auto bg = [](El* el) { return el->Bg(BackgroundSolidOf(RgbaHex(0x336699))); };
+  struct Case {
+    const char* name;
+    base::PointF pointer;
+    const char* picked;  // null: nothing picked
+  } cases[] = {
+      {"a click id beats a deeper background", {5, 5}, "button"},
+      {"the deeper of two backgrounds", {45, 5}, "inner"},
+      {"a deeper earlier pick stays against a shallower later one", {45, 25}, "inner"},
+      {"a div without background is never picked", {85, 85}, nullptr},
+      {"the right edge is outside", {40, 50}, nullptr},
+      {"the left edge is inside", {30, 50}, "late"},
+  };
+  for (const Case& c : cases) {
+    El* button = Add(root, Bounds{0, 0, 20, 20})->Click(7)->Id(base::Str("button"));
+    bg(Add(button, Bounds{0, 0, 10, 10}))->Id(base::Str("behind"));  // rank 1, deeper
+    El* outer = bg(Add(root, Bounds{40, 0, 20, 30}))->Id(base::Str("outer"));
+    bg(Add(outer, Bounds{40, 0, 10, 30}))->Id(base::Str("inner"))->FlexCol();
+    bg(Add(root, Bounds{30, 20, 10, 40}))->Id(base::Str("late"));     // ends at x 40
+    bg(Add(root, Bounds{40, 20, 30, 10}))->Id(base::Str("sibling"));  // shallower, over inner
+    Add(root, Bounds{80, 80, 10, 10})->Id(base::Str("plain"));
+    ctx.inspectorPicking = true;
+    ctx.inspectorFound = false;
+    ctx.pointer = c.pointer;
+    PaintEl(&ctx, root);
+    ASSERT_EQ(ctx.inspectorFound, c.picked != nullptr) << c.name;
+    if (c.picked) EXPECT_EQ(Std(ctx.inspectorId), c.picked) << c.name;
+    ctx.hits.Clear();
+    ElFree(root);
+    SetUp();
+  }
+}
+
+TEST_F(PaintRecordsTest, TheInspectorPickCopiesThePickedElement) {
+  El* text = TextEl(nullptr, base::Str("hello"))->Id(base::Str("greeting"))->Click(9)->FlexCol();
+  text->bounds = Bounds{10, 10, 30, 10};
+  root->Child(text);
+  ctx.inspectorPicking = true;
+  ctx.pointer = base::PointF{12, 12};
+  ctx.hasClip = true;
+  ctx.clip = Bounds{0, 0, 20, 100};
+  PaintEl(&ctx, root);
+  ASSERT_TRUE(ctx.inspectorFound);
+  EXPECT_EQ(ctx.inspectorPickRank, 2);
+  EXPECT_FLOAT_EQ(ctx.inspectorBounds.w, 10);  // the visible part
+  EXPECT_EQ(ctx.inspectorClickId, 9);
+  EXPECT_EQ(Std(ctx.inspectorId), "greeting");
+  EXPECT_EQ(Std(ctx.inspectorText), "hello");
+  EXPECT_EQ(ctx.inspectorKind, ElText);
+  EXPECT_EQ(ctx.inspectorStyle.direction, text->style.direction);
+  EXPECT_FALSE(ctx.inspectorHasBg);
+  EXPECT_FALSE(ctx.inspectorRow);
+  // A row with a background, picked over it, overwrites every field.
+  Add(root, Bounds{10, 10, 5, 5})->Click(11)->Bg(BackgroundSolidOf(RgbaHex(0x112233)));
+  ctx.inspectorFound = false;
+  ctx.hits.Clear();
+  PaintEl(&ctx, root);
+  ASSERT_TRUE(ctx.inspectorFound);
+  EXPECT_EQ(ctx.inspectorClickId, 11);
+  EXPECT_EQ(ctx.inspectorId.len, 0);
+  EXPECT_EQ(ctx.inspectorText.len, 0);
+  EXPECT_EQ(ctx.inspectorKind, ElDiv);
+  EXPECT_TRUE(ctx.inspectorHasBg);
+  EXPECT_TRUE(ctx.inspectorRow);
 }
 
 TEST_F(PaintRecordsTest, ADeferredMenuCarriesThePressOutsideLinksWhereItWasDeclared) {

@@ -126,6 +126,7 @@ TEST_F(TouchHostTest, ALongPressFiresExactlyOnceWhoeverNoticesIt) {
 TEST_F(TouchHostTest, ATouchOnASelectionHandleDragsItAtOnce) {
   WindowSelection* s = WindowSelectionEnsure(w);
   s->present = s->painted = s->touchActive = true;
+  s->anchor = 0, s->focus = 5;
   s->startCaret = base::PointF{100, 100};
   s->endCaret = base::PointF{200, 100};
   WindowTouchBegin(w, 122, 100);  // x + 22 of the start handle: outside it
@@ -210,6 +211,38 @@ TEST_F(TouchHostTest, ACustomSelectionOwnerAnswersForTheWindowSelection) {
   EXPECT_FALSE(WindowSelectionHas(w));
   EXPECT_FALSE(WindowSelectionTouchSnapshot(w, &snap));
   WindowSelectionSetOwner(w, nullptr);
+}
+
+TEST_F(TouchHostTest, TheWindowHasASelectionOnlyWithTwoDifferentSettledEnds) {
+  WindowSelection* s = WindowSelectionEnsure(w);
+  struct Case {
+    const char* name;
+    bool present;
+    int anchor, focus;
+    bool awaitingReflow;
+    bool has;
+  } cases[] = {
+      {"two different ends", true, 2, 7, false, true}, {"ends the other way round", true, 7, 2, false, true},
+      {"a caret", true, 4, 4, false, false},           {"no anchor", true, -1, 3, false, false},
+      {"no focus", true, 3, -1, false, false},         {"waiting for a reflow", true, 2, 7, true, false},
+      {"not shown", false, 2, 7, false, false},
+  };
+  for (const Case& c : cases) {
+    s->present = c.present;
+    s->anchor = c.anchor, s->focus = c.focus;
+    s->pendingReflow.valid = c.awaitingReflow;
+    EXPECT_EQ(WindowSelectionHas(w), c.has) << c.name;
+  }
+  // A view whose whole text is selected has a selection while it lives, whatever the ends say.
+  s->present = false;
+  s->anchor = s->focus = -1;
+  s->pendingReflow.valid = false;
+  Entity<TouchLog> view = EntityNewState<TouchLog>(app);
+  s->selectAllView = view.id;
+  EXPECT_TRUE(WindowSelectionHas(w));
+  EntityDrop(app, view.id);
+  EXPECT_FALSE(WindowSelectionHas(w));
+  s->selectAllView = kNoEntity;
 }
 
 TEST_F(TouchHostTest, HandleTouchAreasReachBeyondTheHandles) {
