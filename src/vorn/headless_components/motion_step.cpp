@@ -16,6 +16,9 @@ namespace vorn {
 
 namespace {
 
+bool MotionFinite(float v) { return std::isfinite(v); }
+bool MotionFinite(Rgba) { return true; }
+
 template <class T>
 MotionStep<T> Settled(T target) {
   return MotionStep<T>{target, false, MotionFinished};
@@ -91,9 +94,13 @@ double MotionNow(Ctx* ctx) {
 template <class T>
 MotionStep<T> MotionAdvance(MotionState<T>* state, T target, const motion::Transition& transition, double now,
                             bool reduced) {
+  // A target that is no number stays where the value rests, settled: NaN would blank the frame.
+  if (!MotionFinite(target)) target = state && state->started && MotionFinite(state->to) ? state->to : T{};
   if (!state) return Settled(target);
+  if (!std::isfinite(now)) now = state->started ? state->startTime : 0;
   if (!state->started) Reset(state, target, transition, now);
-  bool instant = (reduced && !transition.animateWhenReduced) || transition.duration <= 0;
+  bool instant = (reduced && !transition.animateWhenReduced) || !(transition.duration > 0) ||
+                 !std::isfinite(transition.duration) || !std::isfinite(transition.delay);
   if (instant) {
     if (!(state->from == target && state->to == target)) Reset(state, target, transition, now);
     return Settled(target);

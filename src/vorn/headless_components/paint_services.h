@@ -1,13 +1,14 @@
 #pragma once
 // What painting may use of the headless components: the plot helpers that chart painting calls
-// (the band scale, the appear animation, hover tracking, the pointer spring) and the spring-moved
-// values of the motion layer (spring.h). The band scale and spring values are complete; the appear
-// and hover calls have least bodies until the plot layer that keeps their keyed state exists: a
+// (the band scale, the appear animation, hover tracking, the pointer spring), the spring-moved
+// values of the motion layer (spring.h) and its motion ids (motion_timing.h). The band scale and spring values are
+// complete; the appear and hover calls have least bodies until the plot layer that keeps their keyed state exists: a
 // chart appears at once and shows no hover.
 
 #include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/headless_components/motion_timing.h"
 #include "vorn/headless_components/theme_services.h"
 #include "vorn/runtime/app.h"
 
@@ -15,17 +16,6 @@ namespace vorn {
 
 // The spring-moved value of the window's motion slot `key`, advanced toward the target.
 f32 SpringValue(Ctx* ctx, u32 key, f32 target, const Spring& spring);
-
-namespace motion {
-
-// A per-window motion slot key from a scope and a name: h(scope) x 31 + h(name), each hash the
-// 32-bit FNV-1a of the text taken as 1 when below 2.
-struct TransitionId {
-  u32 id = 1;
-  TransitionId(base::Str scope, base::Str name);
-};
-
-}  // namespace motion
 
 namespace plot {
 

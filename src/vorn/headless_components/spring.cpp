@@ -67,13 +67,44 @@ Spring Spring::WithEpsilon(f32 eps) const {
   return s;
 }
 
+SpringResult Spring::TryWithDamping(f32 damping) const {
+  if (!std::isfinite(damping) || damping < 0) return SpringResult{false, Spring{}, SpringErrorDamping};
+  return SpringResult{true, WithDamping(damping), 0};
+}
+
+SpringResult Spring::TryWithEpsilon(f32 eps) const {
+  if (!std::isfinite(eps) || !(eps > 0)) return SpringResult{false, Spring{}, SpringErrorEpsilon};
+  return SpringResult{true, WithEpsilon(eps), 0};
+}
+
+const char* SpringErrorMessage(u8 error) {
+  if (error == SpringErrorDamping) return "spring damping must be finite and non-negative";
+  if (error == SpringErrorEpsilon) return "spring epsilon must be finite and greater than zero";
+  return "";
+}
+
+namespace {
+
+// A spring that cannot move sanely (a period, damping or rest tolerance that is not a usable
+// number) jumps to its target instead of oscillating: NaN positions would blank a painted frame.
+bool SpringUsable(const Spring& spring) {
+  return spring.enabled && spring.periodMs > 0 && std::isfinite(spring.periodMs) &&
+         std::isfinite(spring.dampingRatio) && spring.dampingRatio >= 0 && spring.epsilon > 0 &&
+         std::isfinite(spring.epsilon);
+}
+
+}  // namespace
+
 SpringStep SpringAdvance(SpringState* s, f32 target, const Spring& spring, double now, bool reduced) {
-  if (!s) return SpringStep{target, false};
+  if (!s) return SpringStep{std::isfinite(target) ? target : 0, false};
+  // A target that is no number keeps the spring where it rests, settled.
+  if (!std::isfinite(target)) target = s->initialised && std::isfinite(s->position) ? s->position : 0;
+  if (!std::isfinite(now)) now = s->time;
   if (!s->initialised) return SpringRest(s, target, now);
   if (s->position == target && s->velocity == 0) return SpringRest(s, target, now);
-  if (reduced || !spring.enabled || !(spring.periodMs > 0)) return SpringRest(s, target, now);
+  if (reduced || !SpringUsable(spring)) return SpringRest(s, target, now);
   double dt = now - s->time;
-  dt = dt < 0 ? 0 : (dt > kSpringMaxStep ? kSpringMaxStep : dt);
+  dt = !(dt > 0) ? 0 : (dt > kSpringMaxStep ? kSpringMaxStep : dt);
   double period = spring.periodMs / 1000.0;
   Oscillation o =
       Oscillate(Oscillation{double(s->position) - s->target, s->velocity}, kTwoPi / period, spring.dampingRatio, dt);

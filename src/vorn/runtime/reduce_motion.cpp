@@ -4,6 +4,7 @@
 
 #include "vorn/runtime/reduce_motion.h"
 
+#include "vorn/runtime/plat.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {
@@ -45,6 +46,24 @@ void MotionSetReduced(bool reduced, App* app) {
   g->explicitChoice = true;
   g->reduced = reduced;
   if (MotionReduced(app) != before) AppRefreshWindows(app);
+}
+
+void SetReduceMotionPreference(u8 preference, App* app) {
+  if (preference != ReduceMotionSystem) {
+    MotionSetReduced(preference == ReduceMotionReduce, app);
+    return;
+  }
+  bool before = MotionReduced(app);
+  if (AppReduceMotion* g = app ? AppGlobalEnsure<AppReduceMotion>(app) : nullptr) {
+    g->explicitChoice = false;
+    g->reduced = before;
+  } else if (!app) {
+    gProcessMotion.explicitChoice = false;
+    if (gProcessMotion.systemKnown) gProcessMotion.reduced = gProcessMotion.system;
+  }
+  bool system = false;
+  if (PlatSystemReduceMotion(&system)) ApplyReduceMotionPreference(system);
+  if (app && MotionReduced(app) != before) AppRefreshWindows(app);
 }
 
 void ApplyReduceMotionPreference(bool system) {

@@ -23,6 +23,11 @@ void MotionWantsFrame(Ctx* ctx);
 bool MotionReduced(const App* app);
 // Sets reduced motion explicitly for an application (its global), or for the process without one.
 void MotionSetReduced(bool reduced, App* app);
+enum ReduceMotionPreference : u8 { ReduceMotionSystem = 0, ReduceMotionReduce = 1, ReduceMotionNoReduce = 2 };
+// The user's choice: Reduce and NoReduce (any value past Reduce) set reduced motion explicitly;
+// System drops the explicit choice, reads the platform's setting again (the headless platform
+// has none) and follows it. Windows redraw when the application's effective flag changed.
+void SetReduceMotionPreference(u8 preference, App* app);
 // The platform's reduce-motion setting, read at start-up or changed since: stored as the system
 // preference and copied into the process-wide flag unless the process chose explicitly.
 void ApplyReduceMotionPreference(bool system);

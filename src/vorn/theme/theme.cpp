@@ -130,9 +130,9 @@ MotionTokens MotionTokens::Default() {
   m.duration_fast = 120;
   m.duration_normal = 180;
   m.duration_slow = 280;
-  m.ease_enter = Easing::CubicBezier(0.16f, 1, 0.3f, 1);
-  m.ease_exit = Easing::CubicBezier(0.4f, 0, 1, 1);
-  m.ease_standard = Easing::CubicBezier(0.2f, 0, 0, 1);
+  m.ease_enter = Easing::CubicBezier(0.16f, 1, 0.3f, 1).easing;
+  m.ease_exit = Easing::CubicBezier(0.4f, 0, 1, 1).easing;
+  m.ease_standard = Easing::CubicBezier(0.2f, 0, 0, 1).easing;
   m.spring = Spring{180, 1, 0.001f, true};
   m.spring_soft = Spring{280, 0.85f, 0.1f, true};
   m.slide_distance = 4;

@@ -353,5 +353,24 @@ TEST_F(KeyedMotionTest, NoWindowGivesTheTargetFinished) {
   }
 }
 
+// A target, duration or delay that is no number settles at once and never reaches painting.
+TEST(MotionAdvance, NonFiniteInputsSettleAtOnce) {
+  MotionState<float> s{};
+  At(&s, 20, Linear(200), 0);
+  MotionStep<float> r = At(&s, NAN, Linear(200), 16);
+  EXPECT_FLOAT_EQ(r.value, 20);
+  EXPECT_FALSE(r.moving);
+  for (motion::Transition bad : {Linear(NAN), Linear(INFINITY), Linear(200, NAN)}) {
+    MotionState<float> b{};
+    At(&b, 0, bad, 0);
+    r = At(&b, 100, bad, 16);
+    EXPECT_FLOAT_EQ(r.value, 100);
+    EXPECT_FALSE(r.moving);
+  }
+  MotionState<float> fresh{};
+  r = At(&fresh, INFINITY, Linear(200), 0);
+  EXPECT_FLOAT_EQ(r.value, 0);
+}
+
 }  // namespace
 }  // namespace vorn

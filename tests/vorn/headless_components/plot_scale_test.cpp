@@ -44,7 +44,7 @@ TEST(PlotScaleBand, OneBandIsCentredAtItsWidth) {
 
 TEST(MotionTransitionId, ScopeTimesThirtyOnePlusName) {
   auto h = [](const char* s) {
-    u32 v = base::Fnv1a32(base::kFnv32Offset, s, strlen(s));
+    u32 v = base::Fnv1a32(base::kFnv32Offset, s, strlen(s)) & 0x3fffffffu;  // kept to 30 bits
     return v < 2 ? 1u : v;
   };
   EXPECT_EQ(motion::TransitionId("__plot-hover", "band").id, h("__plot-hover") * 31 + h("band"));

@@ -112,6 +112,32 @@ TEST(SpringAdvance, LongPausesAdvanceAtMostATenthOfASecond) {
   EXPECT_LT(paused, 100);
 }
 
+// Values that are no number never come out of a spring: it settles where it rests instead.
+TEST(SpringAdvance, NonFiniteInputsSettleAtOnce) {
+  const Spring good{280, 1, 0.1f, true};
+  SpringState s{};
+  SpringAdvance(&s, 30, good, 1.0, false);
+  SpringStep step = SpringAdvance(&s, NAN, good, 1.016, false);
+  EXPECT_EQ(step.value, 30);
+  EXPECT_FALSE(step.moving);
+  const Spring bad[] = {{NAN, 1, 0.1f, true}, {280, NAN, 0.1f, true}, {280, 1, NAN, true}, {INFINITY, 1, 0.1f, true}};
+  for (const Spring& spring : bad) {
+    SpringState b{};
+    SpringAdvance(&b, 0, spring, 1.0, false);
+    SpringStep jump = SpringAdvance(&b, 100, spring, 1.016, false);
+    EXPECT_EQ(jump.value, 100) << spring.periodMs << " " << spring.dampingRatio << " " << spring.epsilon;
+    EXPECT_FALSE(jump.moving);
+  }
+  SpringState fresh{};
+  EXPECT_EQ(SpringAdvance(&fresh, INFINITY, good, 1.0, false).value, 0);
+  SpringState late{};
+  SpringAdvance(&late, 0, good, 1.0, false);
+  SpringAdvance(&late, 100, good, 1.0, false);
+  step = SpringAdvance(&late, 100, good, NAN, false);  // a clock that is no number does not step
+  EXPECT_TRUE(std::isfinite(step.value));
+  EXPECT_EQ(step.value, 0);
+}
+
 class SpringWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -273,7 +273,7 @@ TEST(Theme, MotionDefaults) {
     float x1, y1, x2, y2;
   } curves[] = {{m.ease_enter, 0.16f, 1, 0.3f, 1}, {m.ease_exit, 0.4f, 0, 1, 1}, {m.ease_standard, 0.2f, 0, 0, 1}};
   for (const Curve& c : curves) {
-    Easing want = Easing::CubicBezier(c.x1, c.y1, c.x2, c.y2);
+    Easing want = Easing::CubicBezier(c.x1, c.y1, c.x2, c.y2).easing;
     EXPECT_EQ(c.e.kind, EasingCubicBezier);
     EXPECT_EQ(want.kind, EasingCubicBezier);
     EXPECT_EQ(c.e.x1, c.x1);
