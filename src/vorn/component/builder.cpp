@@ -43,6 +43,9 @@ f32 UiIconPx(const Ctx* ctx, UiSize size) {
 }
 
 // The id hash is the one motion keys use: "/" and the id, continued from the id scope.
+base::Arena* CtxArena(const Ctx* ctx) { return ctx ? ctx->arena : nullptr; }
+App* CtxApp(const Ctx* ctx) { return ctx ? ctx->app : nullptr; }
+
 u32 WindowStateKey(Ctx* ctx, base::Str id) { return MotionName(ctx, id); }
 
 namespace component {

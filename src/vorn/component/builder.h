@@ -38,6 +38,11 @@ f32 UiRem(const Ctx* ctx);
 // 1 rem for medium and any kind the library does not make.
 f32 UiIconPx(const Ctx* ctx, UiSize size);
 
+// The building context's frame arena and application; null (the heap, no application) without a
+// context.
+base::Arena* CtxArena(const Ctx* ctx);
+App* CtxApp(const Ctx* ctx);
+
 // The key of a window's state for an id (state that belongs to the window rather than to one
 // element): the id hash under the context's id scope alone. Element state of one type is the
 // runtime's ElementStateEntity.

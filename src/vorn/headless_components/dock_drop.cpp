@@ -128,8 +128,6 @@ f32 DockSizing::Clamp(f32 size) const {
   return raised < max ? raised : max;
 }
 
-bool LayoutIsRtl(const App* app) { return app && LayoutDirectionGlobal(app) == LayoutRtl; }
-
 DockPlacement DockPhysicalPlacement(DockPlacement placement, const App* app) {
   if (!LayoutIsRtl(app)) return placement;
   if (placement == DockLeft) return DockRight;

@@ -5,6 +5,7 @@
 
 #include "vorn/base/geometry.h"
 #include "vorn/base/types.h"
+#include "vorn/headless_components/layout_direction.h"
 #include "vorn/headless_components/positioner.h"
 #include "vorn/runtime/app.h"
 
@@ -64,7 +65,6 @@ struct DockSizing {
   f32 Clamp(f32 size) const;
 };
 
-bool LayoutIsRtl(const App* app);
 // Left and right docks are drawn mirrored under right-to-left layout.
 DockPlacement DockPhysicalPlacement(DockPlacement placement, const App* app);
 

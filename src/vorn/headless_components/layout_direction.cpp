@@ -28,6 +28,8 @@ base::Str FirstLine(base::Str text) {
 
 }  // namespace
 
+bool LayoutIsRtl(const App* app) { return LayoutDirectionGlobal(app) == LayoutRtl; }
+
 void LayoutDirectionSetGlobal(App* app, LayoutDirection direction) {
   if (!app) return;
   GlobalLayoutDirection* g = AppGlobalGet<GlobalLayoutDirection>(app);

@@ -13,6 +13,8 @@
 
 namespace vorn {
 
+// Whether the application's layout direction is right to left.
+bool LayoutIsRtl(const App* app);
 // Stores the direction (making the global) and redraws every window, unless the global already
 // holds it. A null application does nothing.
 void LayoutDirectionSetGlobal(App* app, LayoutDirection direction);

@@ -49,14 +49,7 @@ PresenceSample PresenceFlip(MotionState<float>* s, float c, const motion::Transi
   if (c == s->from) scale = ClampF01(eased * s->scale + (1 - s->scale));
   PresenceRestart(s, current, c, scale, scale * tr.duration, now);
   u8 status = MotionFinished;
-  float progress = 1;
-  if (tr.delay > 0) {
-    status = MotionDelayed;
-    progress = 0;
-  } else if (s->durationMs > 0 && s->durationMs > -tr.delay) {
-    status = MotionRunning;
-    progress = -tr.delay / s->durationMs;
-  }
+  float progress = MotionProgress(tr, 0, s->durationMs, &status);  // the run's first instant
   float value = current + (c - current) * tr.easing.Sample(progress);
   return PresenceSample{0, value, status};
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "vorn/base/kit_clock.h"
+#include "vorn/headless_components/motion_timing.h"
 #include "vorn/runtime/reduce_motion.h"
 #include "vorn/runtime/window.h"
 
@@ -34,32 +35,30 @@ void Reset(MotionState<T>* s, T target, const motion::Transition& transition, do
   s->durationMs = transition.duration;
 }
 
-struct Progress {
+struct RunProgress {
   u8 status;
   float t;  // linear progress 0..1
 };
 
 // Where the running segment is at a time.
 template <class T>
-Progress SegmentProgress(const MotionState<T>& s, double now) {
+RunProgress SegmentProgress(const MotionState<T>& s, double now) {
   double elapsedSeconds = now - s.startTime;
   float elapsed = elapsedSeconds > 0 ? float(elapsedSeconds * 1000) : 0;
-  float delay = s.transition.delay;
-  if (delay >= 0 && elapsed < delay) return Progress{MotionDelayed, 0};
-  if (s.durationMs > 0 && elapsed - delay < s.durationMs)
-    return Progress{MotionRunning, (elapsed - delay) / s.durationMs};
-  return Progress{MotionFinished, 1};
+  RunProgress p{};
+  p.t = MotionProgress(s.transition, elapsed, s.durationMs, &p.status);
+  return p;
 }
 
 // The first step of a segment that has just started.
-Progress StartProgress(float delay, float durationMs) {
-  if (delay > 0) return Progress{MotionDelayed, 0};
-  if (durationMs <= 0 || -delay >= durationMs) return Progress{MotionFinished, 1};
-  return Progress{MotionRunning, -delay / durationMs};
+RunProgress StartProgress(const motion::Transition& transition, float durationMs) {
+  RunProgress p{};
+  p.t = MotionProgress(transition, 0, durationMs, &p.status);
+  return p;
 }
 
 template <class T>
-MotionStep<T> Retarget(MotionState<T>* s, T target, const motion::Transition& transition, double now, Progress old,
+MotionStep<T> Retarget(MotionState<T>* s, T target, const motion::Transition& transition, double now, RunProgress old,
                        T current) {
   motion::Transition next = transition;
   float fraction = 1;
@@ -79,7 +78,7 @@ MotionStep<T> Retarget(MotionState<T>* s, T target, const motion::Transition& tr
   s->startTime = now;
   s->scale = fraction;
   s->durationMs = transition.duration * fraction;
-  Progress first = StartProgress(next.delay, s->durationMs);
+  RunProgress first = StartProgress(next, s->durationMs);
   T value = Lerp(current, target, next.easing.Sample(first.t));
   return MotionStep<T>{value, first.status == MotionDelayed || first.status == MotionRunning, first.status};
 }
@@ -105,7 +104,7 @@ MotionStep<T> MotionAdvance(MotionState<T>* state, T target, const motion::Trans
     if (!(state->from == target && state->to == target)) Reset(state, target, transition, now);
     return Settled(target);
   }
-  Progress p = SegmentProgress(*state, now);
+  RunProgress p = SegmentProgress(*state, now);
   T current = Lerp(state->from, state->to, state->transition.easing.Sample(p.t));
   if (!(target == state->to)) return Retarget(state, target, transition, now, p, current);
   if (state->from == state->to) return MotionStep<T>{current, false, MotionIdle};
