@@ -39,11 +39,18 @@ f32 TextSize(Window* w) {
 
 }  // namespace
 
+int GtkChromeResizeEdge(GtkChromeAction action) {
+  int edge = int(action) - kChromeResize;
+  return edge >= 0 && edge <= 7 ? edge : -1;
+}
+
 GtkChromeAction WindowGtkPress(Window* w, u32 gdkButton, f32 x, f32 y, u32 state) {
   int button = MouseButtonForGdkButton(gdkButton);
   if (!w || button < 0) return kChromeNone;
   int count = WindowClickCount(w, x, y, u8(button));
   if (button == MouseLeft) {
+    int edge = WindowResizeEdgeAt(w, x, y);
+    if (edge >= 0) return GtkChromeAction(kChromeResize + edge);
     GtkChromeAction chrome = Chrome(w, WindowChromeHit(w, x, y), count);
     if (chrome != kChromeNone) return chrome;
   }

@@ -23,10 +23,16 @@ enum GtkChromeAction : u8 {
   kChromeZoom = 2,      // toggle maximised
   kChromeMinimise = 3,
   kChromeHandled = 4,  // a chrome press that needs no native action (the close was answered)
+  // kChromeResize + a resize edge (0 top-left ... 7 left): start a native resize from that edge
+  kChromeResize = 16,
 };
 
-// A button press at a window point: a left press on window chrome answers a native action (a
-// close is done here, asking the should-close handler); any other press is dispatched with the
+// The resize edge of a chrome action, -1 when it is not a resize.
+int GtkChromeResizeEdge(GtkChromeAction action);
+
+// A button press at a window point: a left press in a resize band of a window that draws its own
+// decorations, or on window chrome, answers a native action (a close is done here, asking the
+// should-close handler); any other press is dispatched with the
 // kit's click count. GDK button numbers outside the kit's buttons do nothing.
 GtkChromeAction WindowGtkPress(Window* w, u32 gdkButton, f32 x, f32 y, u32 state);
 // A release reports the click count of the press that started it.

@@ -13,6 +13,7 @@
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/plat.h"
 #include "vorn/runtime/pointer_state.h"
+#include "vorn/runtime/window_tiling.h"
 
 namespace base {
 struct Func0;
@@ -173,6 +174,13 @@ struct Window {
   bool open = true;
   bool zoomed = false;
   bool minimized = false;
+  // Client decorations: the sides the platform says the window is tiled on, and what the window
+  // border reported in its last frame (shadow size, tiling, resize band width) for the
+  // platform's resize hit testing and shadow area.
+  Tiling tiling;
+  float borderShadowSize = 0;
+  Tiling borderTiling;
+  float borderResizeHitSize = 0;
 
   ShouldCloseFn shouldClose = nullptr;
   void* shouldCloseUser = nullptr;

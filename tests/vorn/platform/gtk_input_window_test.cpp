@@ -69,6 +69,32 @@ TEST_F(GtkInputWindowTest, ChromeRegionsAnswerNativeActions) {
   EXPECT_EQ(gSeen.presses.back().button, MouseRight);
 }
 
+// A window that draws its own decorations: its border reported 4-point bands around a 400 × 300
+// frame; a left press in a band starts a native resize from that edge, before any chrome.
+TEST_F(GtkInputWindowTest, ResizeBandsOfADecoratedWindow) {
+  Hit(kHitTitleBarId, Bounds{0, 0, 400, 30});
+  w->paint.viewportW = 400;
+  w->paint.viewportH = 300;
+  w->borderResizeHitSize = 4;
+  EXPECT_EQ(WindowGtkPress(w, 1, 398, 298, 0), kChromeNone);  // not decorated: no bands
+  w->opts.transparentTitleBar = true;
+  struct Case {
+    float x, y;
+    int edge;
+  } cases[] = {{398, 298, 4}, {1, 1, 0}, {200, 2, 1}, {2, 150, 7}, {200, 299, 5}};
+  for (const Case& c : cases) {
+    Advance(1);
+    GtkChromeAction action = WindowGtkPress(w, 1, c.x, c.y, 0);
+    EXPECT_EQ(GtkChromeResizeEdge(action), c.edge) << c.x << "," << c.y;
+  }
+  Advance(1);
+  EXPECT_EQ(WindowGtkPress(w, 1, 200, 15, 0), kChromeMoveDrag);  // inside the frame: the title area
+  Advance(1);
+  w->zoomed = true;  // a maximized window has no bands
+  EXPECT_EQ(WindowGtkPress(w, 1, 200, 2, 0), kChromeMoveDrag);
+  EXPECT_EQ(GtkChromeResizeEdge(kChromeZoom), -1);
+}
+
 TEST_F(GtkInputWindowTest, ScrollbarInsideTheTitleBarIsNoChrome) {
   Hit(kHitTitleBarId, Bounds{0, 0, 100, 100});
   int a = Area(3, Bounds{0, 0, 100, 100}, 100, 1000);

@@ -34,8 +34,21 @@ void OnViewDestroy(GtkWidget*, gpointer data) {
 
 // --- Pointer ---
 
+// The kit's resize edges (top-left, top, top-right, right, bottom-right, bottom, bottom-left,
+// left) as GDK's.
+GdkWindowEdge GdkEdgeOf(int edge) {
+  static const GdkWindowEdge kEdges[8] = {
+      GDK_WINDOW_EDGE_NORTH_WEST, GDK_WINDOW_EDGE_NORTH, GDK_WINDOW_EDGE_NORTH_EAST, GDK_WINDOW_EDGE_EAST,
+      GDK_WINDOW_EDGE_SOUTH_EAST, GDK_WINDOW_EDGE_SOUTH, GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_WEST};
+  return kEdges[edge];
+}
+
 void ChromeAct(GtkInput* in, GtkChromeAction action, const GdkEventButton* e) {
   GtkWindow* win = GTK_WINDOW(in->gw->window);
+  if (int edge = GtkChromeResizeEdge(action); edge >= 0) {
+    gtk_window_begin_resize_drag(win, GdkEdgeOf(edge), int(e->button), int(e->x_root), int(e->y_root), e->time);
+    return;
+  }
   switch (action) {
     case kChromeMoveDrag:
       gtk_window_begin_move_drag(win, int(e->button), int(e->x_root), int(e->y_root), e->time);

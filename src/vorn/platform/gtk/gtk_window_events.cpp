@@ -79,6 +79,14 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
     w->zoomed = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     AppInvalidate(w);
   }
+  const unsigned tiled = GDK_WINDOW_STATE_TOP_TILED | GDK_WINDOW_STATE_BOTTOM_TILED | GDK_WINDOW_STATE_LEFT_TILED |
+                         GDK_WINDOW_STATE_RIGHT_TILED;
+  if (event->changed_mask & tiled) {
+    unsigned state = event->new_window_state;
+    w->tiling = Tiling{u8((state & GDK_WINDOW_STATE_TOP_TILED) != 0), u8((state & GDK_WINDOW_STATE_BOTTOM_TILED) != 0),
+                       u8((state & GDK_WINDOW_STATE_LEFT_TILED) != 0), u8((state & GDK_WINDOW_STATE_RIGHT_TILED) != 0)};
+    AppInvalidate(w);
+  }
   if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
     bool minimized = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
     WindowBoundsNotify(w, WindowBoundsEvent{minimized ? kBoundsMiniaturize : kBoundsDeminiaturize, gw->frame});
