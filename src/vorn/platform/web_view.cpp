@@ -11,6 +11,7 @@
 #include "vorn/base/log.h"
 #include "vorn/image/render_image.h"
 #include "vorn/platform/web_view_internal.h"
+#include "vorn/platform/wry_native.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/plat.h"
 #include "vorn/runtime/window.h"
