@@ -215,7 +215,7 @@ TEST_F(ButtonTest, TooltipShowsTheShortcutAndNamesFallBack) {
   EXPECT_EQ(Text(bound->style.tip), "Find");
   ASSERT_NE(bound->ext, nullptr);
   EXPECT_EQ(Text(bound->ext->tip2), "Ctrl+F");
-  EXPECT_EQ(Text(bound->ariaDescription), "Find");
+  EXPECT_EQ(Text(bound->Aria().ariaDescription), "Find");
   El* elsewhere = New()->TooltipWithAction(base::Str("Find"), find, "Toolbar")->IntoEl();
   EXPECT_TRUE(!elsewhere->ext || elsewhere->ext->tip2.len == 0);  // unbound there: the text alone
   struct Case {
@@ -227,7 +227,7 @@ TEST_F(ButtonTest, TooltipShowsTheShortcutAndNamesFallBack) {
                  ->Label(base::Str(c.label))
                  ->Tooltip(base::Str(c.tooltip))
                  ->IntoEl();
-    EXPECT_EQ(Text(el->ariaLabel), c.want);
+    EXPECT_EQ(Text(el->Aria().ariaLabel), c.want);
   }
 }
 

@@ -110,14 +110,14 @@ TEST(ProgressElement, ValuesAreClampedForAssistiveTechnology) {
     EXPECT_EQ(bar->role, RoleProgressIndicator);
     EXPECT_EQ((bar->ariaBits & 1) != 0, c.hasValue) << c.value;
     if (c.hasValue) {
-      EXPECT_FLOAT_EQ(bar->ariaNumericValue, c.want) << c.value;
+      EXPECT_FLOAT_EQ(bar->Aria().ariaNumericValue, c.want) << c.value;
     }
-    EXPECT_FLOAT_EQ(bar->ariaMaxNumericValue, 100);
+    EXPECT_FLOAT_EQ(bar->Aria().ariaMaxNumericValue, 100);
     EXPECT_EQ(std::string(bar->id.s, size_t(bar->id.len)), "progress");  // the default id
     El* ring = ProgressCircle::New(&ctx)->Value(c.value)->Loading(c.loading)->IntoEl();
     EXPECT_EQ((ring->ariaBits & 1) != 0, c.hasValue);
     if (c.hasValue) {
-      EXPECT_FLOAT_EQ(ring->ariaNumericValue, c.want);
+      EXPECT_FLOAT_EQ(ring->Aria().ariaNumericValue, c.want);
     }
   }
   EXPECT_FLOAT_EQ(Progress::New(&ctx)->WithSize(UiSize::XSmall())->height, 4);
