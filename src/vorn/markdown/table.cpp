@@ -123,10 +123,9 @@ State GfmTableHeadRowEscape(Tokenizer* t) { return RowEscape(t, StateName::GfmTa
 
 State GfmTableHeadDelimiterStart(Tokenizer* t) {
   t->interrupt = 0;
-  if (t->lazy || t->pierce) {
-    t->count_a = 0;
-    return kNok;
-  }
+  // A lazy or pierced line is no delimiter row. Every count goes, not only the cells: a head row
+  // ending in a divider leaves `seen` set, and the next table's head would count a cell too many.
+  if (t->lazy || t->pierce) return Retry(StateName::GfmTableHeadDelimiterNok);
   Enter(t, Name::GfmTableDelimiterRow);
   t->seen = 0;
   if (!IsSpaceOrTab(t->current)) return Retry(StateName::GfmTableHeadDelimiterBefore);

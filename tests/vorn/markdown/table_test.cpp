@@ -90,6 +90,14 @@ TEST(MarkdownTable, IndentationLazinessAndTheSwitch) {
       {"> a|b\n> -|-\nc",
        "Blockquote 0-11\n  Table 2-11 align=nn\n    TableRow 2-5\n      TableCell 2-3\n        Text 2-3 value=\"a\"\n"
        "      TableCell 3-5\n        Text 4-5 value=\"b\"\nParagraph 12-13\n  Text 12-13 value=\"c\"\n"},
+      // A delimiter row refused as lazy leaves nothing behind for the next table.
+      {"> | a |\n|---|\n\n| b |\n|---|",
+       "Blockquote 0-13\n  Paragraph 2-13\n    Text 2-13 value=\"| a |\\n|---|\"\n"
+       "Table 15-26 align=n\n  TableRow 15-20\n    TableCell 15-20\n      Text 17-18 value=\"b\"\n"},
+      {"- | a |\n|---|\n\n| b | c |\n|---|---|",
+       "List 0-14\n  ListItem 0-14\n    Paragraph 2-13\n      Text 2-13 value=\"| a |\\n|---|\"\n"
+       "Table 15-34 align=nn\n  TableRow 15-24\n    TableCell 15-19\n      Text 17-18 value=\"b\"\n"
+       "    TableCell 19-24\n      Text 21-22 value=\"c\"\n"},
   });
   ParseOptions off = AllOn();
   off.gfm_table = 0;

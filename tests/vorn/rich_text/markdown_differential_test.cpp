@@ -12,9 +12,6 @@
 //   image); cmark-gfm writes the alternative text as children of the image: left out there.
 // - Math and footnotes have no extension in cmark-gfm: the corpus holds no dollar signs and no
 //   footnote labels.
-// - Known divergence of the markdown parser, kept out of the corpus: a table that starts on the
-//   first line of a block quote swallows the following lines lazily, and a table after it (past a
-//   blank line) then reads as a paragraph; cmark-gfm makes that second one a table.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -236,7 +233,7 @@ struct Corpus {
         return "---";
       case 6: {
         std::string inner = Block(depth + 1);
-        return inner[0] == '|' ? "> " + Inline() : "> " + inner;
+        return "> " + inner;
       }
       case 7: {
         std::string s;
