@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "../tests/xvfb_server.h"
+#include "gtk_bench_window.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/component/button.h"
 #include "vorn/component/progress.h"
@@ -19,6 +20,7 @@
 namespace {
 
 using namespace vorn;
+using gtk_bench::KitFrameNow;
 
 constexpr int kButtons = 500, kBars = 100;
 constexpr int kWidth = 1280, kHeight = 800;
@@ -42,38 +44,6 @@ struct Controls {
     return root;
   }
 };
-
-// One frame of the kit's window drawn now onto its double buffer and flushed to the server.
-void KitFrameNow(Window* w) {
-  GtkWin* gw = GtkWinOf(w);
-  w->redraw = false;
-  Plat()->windowDisplay(w);
-  GdkWindow* gdkWin = gtk_widget_get_window(gw->area);
-  cairo_region_t* all = gdk_window_get_visible_region(gdkWin);
-  GdkDrawingContext* dc = gdk_window_begin_draw_frame(gdkWin, all);
-  GtkWinDraw(gw->area, gdk_drawing_context_get_cairo_context(dc), gw);
-  gdk_window_end_draw_frame(gdkWin, dc);
-  cairo_region_destroy(all);
-  gdk_display_sync(gdk_display_get_default());
-}
-
-Window* OpenSettled(App* app, EntityId root) {
-  WinOpts opts;
-  opts.initialFrame = ScreenBounds{0, 0, kWidth, kHeight};
-  Window* w = WindowOpenView(app, base::Str("bench"), kWidth, kHeight, root, opts);
-  double until = TimeNow() + 1.0;
-  while (TimeNow() < until) {
-    while (Plat()->pollEvent(app)) {}
-    if (w->redraw) {
-      w->redraw = false;
-      Plat()->windowDisplay(w);
-      w->plat->displayedOnce = true;
-      OrderFrontOnce(w);
-    }
-    Plat()->waitEvent(app, 0.01);
-  }
-  return w;
-}
 
 template <class F>
 void Measure(const char* what, F frame) {
@@ -139,7 +109,7 @@ int main() {
   App* app = AppMake(true);
   if (!app || !app->plat->initialised) return 1;
   Entity<Controls> controls = EntityNew<Controls>(app);
-  Window* w = OpenSettled(app, controls.id);
+  Window* w = gtk_bench::OpenSettled(app, controls.id, kWidth, kHeight);
   Measure("kit: 500 buttons and 100 sweeping progress bars, built, laid out and painted", [&] { KitFrameNow(w); });
   GtkControls g = GtkControlsOpen();
   Measure("GTK 3: 500 GtkButtons and 100 pulsing GtkProgressBars redrawn", [&] { GtkFrameNow(&g); });

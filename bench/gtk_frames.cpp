@@ -17,6 +17,7 @@
 #include <string>
 
 #include "../tests/xvfb_server.h"
+#include "gtk_bench_window.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
@@ -30,6 +31,8 @@
 namespace {
 
 using namespace vorn;
+using gtk_bench::DrawNow;
+using gtk_bench::KitFrameNow;
 
 constexpr int kElements = 2000;
 constexpr int kWidth = 1280, kHeight = 800;
@@ -108,48 +111,9 @@ double CpuSeconds() {
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// One "draw" of the content view now, as GTK runs it for an expose or a queued redraw.
-void DrawNow(Window* w) {
-  GtkWin* gw = GtkWinOf(w);
-  GdkWindow* gdkWin = gtk_widget_get_window(gw->area);
-  cairo_region_t* all = gdk_window_get_visible_region(gdkWin);
-  GdkDrawingContext* dc = gdk_window_begin_draw_frame(gdkWin, all);
-  GtkWinDraw(gw->area, gdk_drawing_context_get_cairo_context(dc), gw);
-  gdk_window_end_draw_frame(gdkWin, dc);
-  cairo_region_destroy(all);
-  gdk_display_sync(gdk_display_get_default());
-}
-
-// A frame the kit asked for: the redraw request goes through the backend, then GTK draws.
-void KitFrameNow(Window* w) {
-  w->redraw = false;
-  Plat()->windowDisplay(w);
-  DrawNow(w);
-}
-
 gboolean Quit(gpointer app) {
   AppQuitAll(static_cast<App*>(app));
   return G_SOURCE_REMOVE;
-}
-
-Window* OpenSettled(App* app, EntityId root) {
-  WinOpts opts;
-  opts.initialFrame = ScreenBounds{0, 0, kWidth, kHeight};
-  Window* w = WindowOpenView(app, base::Str("bench"), kWidth, kHeight, root, opts);
-  // Shown and settled for a second, the loop's steps run by hand (AppRun returns only once the
-  // window closed).
-  double until = TimeNow() + 1.0;
-  while (TimeNow() < until) {
-    while (Plat()->pollEvent(app)) {}
-    if (w->redraw) {
-      w->redraw = false;
-      Plat()->windowDisplay(w);
-      w->plat->displayedOnce = true;
-      OrderFrontOnce(w);
-    }
-    Plat()->waitEvent(app, 0.01);
-  }
-  return w;
 }
 
 // Runs `frame` kFrames times after ten warm-up runs and prints the rate and CPU per frame.
@@ -177,7 +141,7 @@ int main() {
   App* app = AppMake(true);
   if (!app || !app->plat->initialised) return 1;
   Entity<Grid> grid = EntityNew<Grid>(app);
-  Window* w = OpenSettled(app, grid.id);
+  Window* w = gtk_bench::OpenSettled(app, grid.id, kWidth, kHeight);
   Measure("full-window repaint, 2000 changing elements at 1280 x 800", [&](int) { KitFrameNow(w); });
   EntityGet(app, grid)->changing = false;
   KitFrameNow(w);
@@ -185,7 +149,7 @@ int main() {
   Measure("unchanged window, frame asked by the kit", [&](int) { KitFrameNow(w); });
 
   Entity<List> list = EntityNew<List>(app);
-  Window* lw = OpenSettled(app, list.id);
+  Window* lw = gtk_bench::OpenSettled(app, list.id, kWidth, kHeight);
   // A whole number of pixels a frame lets the kept pixels move; a wheel notch (77.67 points)
   // does not, so those frames are painted whole.
   int reusedBefore = scene::Stats(&lw->paint).scrollReuses;
