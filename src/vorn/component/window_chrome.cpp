@@ -9,7 +9,9 @@
 
 #include "vorn/component/button.h"
 #include "vorn/headless_components/layout_direction.h"
+#include "vorn/runtime/button_layout.h"
 #include "vorn/runtime/window.h"
+#include "vorn/runtime/window_native.h"
 #include "vorn/theme/theme_state.h"
 
 namespace vorn::component {
@@ -73,17 +75,50 @@ TitleBar* TitleBar::OnCloseWindow(Listener l) {
   return this;
 }
 
+namespace {
+
+void MinimizeWindow(void*, Ctx* ctx, const void*) { AppMinimize(ctx->window); }
+void ZoomWindow(void*, Ctx* ctx, const void*) { AppToggleMaximize(ctx->window); }
+
+// One window button: minimize and maximize take the window's own paths, close the bar's listener.
+El* WindowButtonEl(Ctx* ctx, WindowButton b, Listener onClose) {
+  struct Look {
+    const char* id;
+    IconName icon;
+    const char* label;
+  };
+  static const Look kLooks[] = {{"window-minimize", IconWindowMinimize, "Minimize"},
+                                {"window-maximize", IconWindowMaximize, "Maximize"},
+                                {"window-close", IconX, "Close"}};
+  const Look& look = kLooks[b - WindowButtonMinimize];
+  Listener l = b == WindowButtonClose      ? onClose
+               : b == WindowButtonMinimize ? ListenerOf(ctx->self, MinimizeWindow)
+                                           : ListenerOf(ctx->self, ZoomWindow);
+  Button* button = Button::New(ctx, base::Str(look.id))->Icon(look.icon)->Ghost()->WithSize(UiSize::Small());
+  return button->AccessibilityLabel(base::Str(look.label))->OnClick(l)->IntoEl();
+}
+
+El* WindowButtonRow(Ctx* ctx, base::Arena* arena, const WindowButton* side, Listener onClose) {
+  El* row = Div(arena)->FlexRowDir(CtxApp(ctx))->H(kTitleBarHeight)->ItemsCenter()->Shrink0();
+  for (int i = 0; i < 3 && side[i] != WindowButtonNone; i++) row->Child(WindowButtonEl(ctx, side[i], onClose));
+  return row;
+}
+
+}  // namespace
+
 El* TitleBar::IntoEl() {
-  // The desktop draws no buttons on a window that decorates itself: a close button takes the
-  // start of the room kept for the window buttons.
-  if (!onClose.Empty()) {
-    Button* close = Button::New(ctx, base::Str("window-close"))->Icon(IconX)->Ghost()->WithSize(UiSize::Small());
-    El* closeEl = close->AccessibilityLabel(base::Str("Close"))->OnClick(onClose)->IntoEl();
-    El* buttons = Div(arena)->Absolute()->Top(0)->H(kTitleBarHeight)->W(kWindowButtonsWidth)->FlexRow()->ItemsCenter();
-    buttons->InsetS(0, CtxApp(ctx))->PadS(8, CtxApp(ctx))->Child(closeEl);
-    root->Child(buttons);
+  // The desktop draws no buttons on a window that decorates itself: the bar draws the ones of
+  // the desktop's layout, its start side in the room kept for them, its end side after the
+  // content.
+  WindowButtonLayout layout;
+  if (!onClose.Empty()) layout = WindowButtonsOf(ctx ? ctx->window : nullptr, arena);
+  if (layout.left[0] != WindowButtonNone) {
+    El* start = WindowButtonRow(ctx, arena, layout.left, onClose)->Absolute()->Top(0)->W(kWindowButtonsWidth);
+    root->Child(start->InsetS(0, CtxApp(ctx))->PadS(8, CtxApp(ctx)));
   }
   El* out = root->Child(content);
+  if (layout.right[0] != WindowButtonNone)
+    out->Child(WindowButtonRow(ctx, arena, layout.right, onClose)->PadE(8, CtxApp(ctx)));
   BuilderDone(this);
   return out;
 }

@@ -4,7 +4,7 @@
 // the window), their shared corner radii, and the status bar with left, centre and right
 // sections. The tiling geometry itself is the runtime's (runtime/window_chrome.h).
 //
-//   TitleBar::New ── root (title area, blended fill) + content row ── Child ── IntoEl
+//   TitleBar::New ── root (title area, blended fill) + content row ── Child ── IntoEl ── buttons
 //   WindowBorder::IntoEl ── report to the window ── "window-backdrop" outer ── inner ── child
 //   StatusBar::IntoEl ── left section, growing centre section, right section
 
@@ -36,7 +36,8 @@ struct TitleBar {
 
   static TitleBar* New(Ctx* ctx);
   TitleBar* Child(El* el);
-  // Stored for the window buttons the bar draws; the desktop's own title bar is absent here.
+  // With a close listener the bar draws the desktop's window buttons (their layout from the
+  // platform): close runs the listener, minimize and maximize the window's own paths.
   TitleBar* OnCloseWindow(Listener l);
   El* IntoEl();
 };

@@ -6,7 +6,16 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
+namespace base {
+struct Arena;
+}  // namespace base
+
 namespace vorn {
+
+struct Window;
+
+// The layout a window gets when the desktop gives none that parses.
+constexpr const char* kDefaultWindowButtonLayout = "menu:minimize,maximize,close";
 
 enum WindowButton : u8 {
   WindowButtonNone = 0,
@@ -35,5 +44,12 @@ struct WindowButtonSupport {
 bool WindowButtonLayoutParse(base::Str text, WindowButtonLayout* layout);
 // Fills up to three slots from one side's text; slots past the recognised buttons are not touched.
 void ParseWindowButtonSide(base::Str side, WindowButton* buttons);
+
+// Minimize when the window may be minimized and the platform can, maximize when the window is
+// resizable and the platform can zoom; close always.
+WindowButtonSupport WindowButtonSupportOf(const Window* w);
+// The buttons a window draws itself: the desktop's layout (the default when it has none that
+// parses) without the buttons the window does not support, the rest closing up on their side.
+WindowButtonLayout WindowButtonsOf(const Window* w, base::Arena* arena);
 
 }  // namespace vorn

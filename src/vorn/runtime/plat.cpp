@@ -85,4 +85,8 @@ bool PlatSystemReduceMotion(bool* reduced) {
   return reduced && Plat()->systemReduceMotion && Plat()->systemReduceMotion(reduced);
 }
 
+bool PlatWindowButtonLayout(base::Arena* arena, base::Str* layout) {
+  return layout && Plat()->windowButtonLayout && Plat()->windowButtonLayout(arena, layout);
+}
+
 }  // namespace vorn

@@ -160,6 +160,9 @@ struct PlatBackend {
   // --- Desktop settings; may be null (nothing to read) ---
   // The desktop's reduce-motion setting; false when the backend cannot read one.
   bool (*systemReduceMotion)(bool* reduced);
+  // The desktop's window-button layout text ("menu:minimize,maximize,close" form), copied into
+  // the arena; false when the backend cannot read one.
+  bool (*windowButtonLayout)(base::Arena* arena, base::Str* layout);
 };
 
 // The installed backend (the headless one unless another was installed).
@@ -188,5 +191,7 @@ i64 PlatClipboardChangeCount();
 bool PlatClipboardOffer(ClipboardOffer* out);
 // The installed backend's reduce-motion setting; false (nothing written) without one.
 bool PlatSystemReduceMotion(bool* reduced);
+// The installed backend's window-button layout text; false (nothing written) without one.
+bool PlatWindowButtonLayout(base::Arena* arena, base::Str* layout);
 
 }  // namespace vorn

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "headless_frame.h"
+#include "test_str.h"
 #include "vorn/base/arena.h"
 #include "vorn/component/button.h"
 #include "vorn/component/progress.h"
 #include "vorn/headless_components/layout_direction.h"
+#include "vorn/platform/headless/headless.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/button_layout.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
 
@@ -159,12 +164,90 @@ TEST_F(ChromeTest, StatusBarSections) {
   EXPECT_EQ(bar->firstChild->style.direction, El{}.FlexRowReverse()->style.direction);
 }
 
+// The labels of a row of window buttons, space-separated in drawing order.
+std::string ButtonLabels(const El* row) {
+  std::string out;
+  for (const El* b = row ? row->firstChild : nullptr; b; b = b->next) {
+    if (!out.empty()) out += ' ';
+    out += Std(b->Aria().ariaLabel);
+  }
+  return out;
+}
+
+struct CloseCounter {
+  int closes = 0;
+  static El* Render(CloseCounter*, Ctx* ctx) { return Div(ctx->arena); }
+};
+
+void CountClose(void* data, Ctx*, const void*) { static_cast<CloseCounter*>(data)->closes++; }
+
+// The desktop's layout text to the buttons the bar draws on each side: unknown names skipped,
+// buttons the window cannot do left out, the default layout when the desktop gives none.
+TEST_F(ChromeTest, TitleBarDrawsTheDesktopsWindowButtons) {
+  struct Case {
+    const char* layout;
+    bool resizable, minimizable;
+    const char *start, *end;
+  } cases[] = {
+      {"close:", true, true, "Close", ""},
+      {":minimize,close", true, true, "", "Minimize Close"},
+      {"menu:minimize,maximize,close", false, true, "", "Minimize Close"},
+      {"maximize,close:minimize", true, false, "Maximize Close", ""},
+      {"close,maximize:", false, false, "Close", ""},
+      {"no colon", true, true, "", "Minimize Maximize Close"},
+      {nullptr, true, true, "", "Minimize Maximize Close"},
+  };
+  Entity<CloseCounter> host = EntityNew<CloseCounter>(app);
+  ctx.self = host.id;
+  for (const Case& c : cases) {
+    HeadlessSetButtonLayout(c.layout);
+    w->opts.resizable = c.resizable;
+    w->opts.minimizable = c.minimizable;
+    TitleBar* title = TitleBar::New(&ctx)->OnCloseWindow(ListenerOf(host.id, CountClose));
+    const El* content = title->content;
+    const El* first = title->IntoEl()->firstChild;
+    EXPECT_EQ(ButtonLabels(first != content ? first : nullptr), c.start) << (c.layout ? c.layout : "(none)");
+    const El* afterContent = content->next;
+    EXPECT_EQ(ButtonLabels(afterContent), c.end) << (c.layout ? c.layout : "(none)");
+    TitleBar* plain = TitleBar::New(&ctx);
+    EXPECT_EQ(plain->IntoEl()->firstChild->next, nullptr);  // without a close listener: no buttons
+  }
+  HeadlessSetButtonLayout(kDefaultWindowButtonLayout);
+}
+
+// Each button takes its path: close runs the bar's listener, minimize and maximize the window's.
+TEST_F(ChromeTest, WindowButtonsMinimizeZoomAndClose) {
+  Entity<CloseCounter> host = EntityNew<CloseCounter>(app);
+  Window* native = WindowOpen(app, base::Str("chrome"), 400, 200, WinOpts{});  // with a headless native window
+  ASSERT_NE(HeadlessNativeOf(native), nullptr);
+  ctx.self = host.id;
+  ctx.window = w = native;
+  HeadlessSetButtonLayout(":minimize,maximize,close");
+  El* bar = TitleBar::New(&ctx)->OnCloseWindow(ListenerOf(host.id, CountClose))->IntoEl();
+  const El* row = bar->firstChild->next;
+  ASSERT_EQ(ButtonLabels(row), "Minimize Maximize Close");
+  const El* minimize = row->firstChild;
+  const El* maximize = minimize->next;
+  const El* close = maximize->next;
+  ListenerCall(app, w, close->onClick, nullptr);
+  EXPECT_EQ(EntityGet(app, host)->closes, 1);
+  EXPECT_FALSE(w->zoomed);
+  ListenerCall(app, w, maximize->onClick, nullptr);
+  EXPECT_TRUE(w->zoomed);
+  EXPECT_FALSE(HeadlessNativeOf(w)->minimized);
+  ListenerCall(app, w, minimize->onClick, nullptr);
+  EXPECT_TRUE(HeadlessNativeOf(w)->minimized);
+  EXPECT_EQ(EntityGet(app, host)->closes, 1);
+  HeadlessSetButtonLayout(kDefaultWindowButtonLayout);
+}
+
 struct ChromeView {
   static El* Render(ChromeView*, Ctx* ctx) {
     const Theme& t = *ThemeNow(ctx->app);
     El* root = Div(ctx->arena)->SizeFull()->FlexCol()->Bg(ThemeTokenByKey(t, "background"));
     TitleBar* title = TitleBar::New(ctx);
     title->Child(TextEl(ctx->arena, base::Str("Morvane File Manager"))->Font(13));
+    title->OnCloseWindow(ListenerOf(ctx->self, [](void*, Ctx*, const void*) {}));
     root->Child(title->IntoEl());
     El* row = Div(ctx->arena)->FlexRow()->GapX(8)->Pad(12)->ItemsCenter();
     row->Child(Button::New(ctx, base::Str("d"))->Label(base::Str("Default"))->IntoEl());
@@ -206,6 +289,15 @@ TEST(ChromeFrame, TitleBarStatusBarAndButtons) {
   EXPECT_EQ(px(5, 10), title);               // inside the 34-point bar, in the reserved start area
   EXPECT_EQ(px(5, 33), t.title_bar_border);  // its bottom border
   EXPECT_NE(px(5, 40), title);
+  // The default layout draws its buttons at the end of the bar and none in the start area.
+  auto marked = [&](int x0, int x1) {
+    int n = 0;
+    for (int y = 4; y < 30; y++)
+      for (int x = x0; x < x1; x++) n += px(x, y) != title;
+    return n;
+  };
+  EXPECT_EQ(marked(0, 80), 0);
+  EXPECT_GT(marked(500, 600), 20);
   Rgba status = ThemeTokenByKey(t, "status_bar.background").color;
   EXPECT_EQ(px(300, 297), status);
   TestAppFree(app);

@@ -27,6 +27,8 @@ void GtkSettingsWatch(App* app);
 // Reduced motion is the desktop's animations switched off (gtk-enable-animations); false
 // without a display to read it from.
 bool GtkSystemReduceMotion(bool* reduced);
+// The desktop's window-button layout (gtk-decoration-layout), copied into the arena.
+bool GtkWindowButtonLayout(base::Arena* arena, base::Str* layout);
 void GtkSettingsUnwatch(App* app);
 
 // --- gtk_window.cpp ---

@@ -75,6 +75,7 @@ const PlatBackend kGtk = {
     .clipboardChangeCount = GtkClipboardChangeCount,
     .clipboardOffer = GtkClipboardOffer,
     .systemReduceMotion = GtkSystemReduceMotion,
+    .windowButtonLayout = GtkWindowButtonLayout,
 };
 
 }  // namespace

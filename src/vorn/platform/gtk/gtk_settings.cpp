@@ -2,7 +2,8 @@
 // change: the double-click time (gtk-double-click-time), reduced motion (gtk-enable-animations
 // off), the light or dark appearance (gtk-application-prefer-dark-theme, or a theme whose name
 // ends in "-dark"), the system UI font (the family of gtk-font-name) and overlay scrollbars
-// (gtk-overlay-scrolling, which the theme's scrollbar mode follows). Settings belong to a
+// (gtk-overlay-scrolling, which the theme's scrollbar mode follows); the window-button layout
+// (gtk-decoration-layout) is read when a title bar draws its buttons. Settings belong to a
 // display: each settings object is watched once, when an application on its display starts, so
 // a display opened after another one closed is followed too. The runtime calls the appearance
 // handler only on an actual change.
@@ -102,6 +103,17 @@ bool GtkSystemReduceMotion(bool* reduced) {
   gboolean animations = TRUE;
   g_object_get(s, "gtk-enable-animations", &animations, nullptr);
   *reduced = !animations;
+  return true;
+}
+
+bool GtkWindowButtonLayout(base::Arena* arena, base::Str* layout) {
+  GtkSettings* s = gtk_settings_get_default();
+  if (!s || !layout) return false;
+  gchar* text = nullptr;
+  g_object_get(s, "gtk-decoration-layout", &text, nullptr);
+  if (!text) return false;
+  *layout = base::StrDup(arena, base::Str(text));
+  g_free(text);
   return true;
 }
 

@@ -63,6 +63,9 @@ int HeadlessCursorReleases();
 constexpr int kHeadlessTitleBar = 28;
 // The refresh rate of the headless display (60 Hz unless set; 0 reads as unknown).
 void HeadlessSetRefreshRate(double hz);
+// The desktop's window-button layout text the backend reports (kDefaultWindowButtonLayout unless
+// set; null: the desktop has none). The text must outlive its use.
+void HeadlessSetButtonLayout(const char* layout);
 
 // The headless native window of a window, or null once it has closed.
 HeadlessNative* HeadlessNativeOf(Window* w);

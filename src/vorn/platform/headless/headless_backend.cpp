@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/button_layout.h"
 #include "vorn/runtime/focus.h"
 
 namespace vorn {
@@ -39,6 +40,7 @@ int gCursorMakes = 0, gCursorReleases = 0;
 int gTreeChanges = 0;
 u32 gFocusedNode = 0;
 void (*gWaitHook)(double) = nullptr;
+const char* gButtonLayout = kDefaultWindowButtonLayout;
 
 HeadlessNative* Native(Window* w) { return w && w->plat ? static_cast<HeadlessNative*>(w->plat->native) : nullptr; }
 
@@ -370,6 +372,12 @@ void ClipboardClear(Window*) { TestPlatformClipboardClear(); }
 
 base::Str ClipboardGetText(base::Arena* arena, Window*) { return TestReadFromClipboard(arena); }
 
+bool WindowButtonLayoutText(base::Arena* arena, base::Str* layout) {
+  if (!gButtonLayout) return false;
+  *layout = base::StrDup(arena, base::Str(gButtonLayout));
+  return true;
+}
+
 i64 ClipboardChangeCount() { return gTestPlatform.on ? gTestPlatform.clipChanges : 0; }
 
 const PlatBackend kHeadless = {
@@ -437,6 +445,7 @@ const PlatBackend kHeadless = {
     .clipboardGetText = ClipboardGetText,
     .clipboardChangeCount = ClipboardChangeCount,
     .clipboardOffer = TestPlatformClipboardOffer,
+    .windowButtonLayout = WindowButtonLayoutText,
 };
 
 }  // namespace
@@ -468,6 +477,7 @@ int HeadlessWakeCount() {
 void HeadlessSetWaitHook(void (*hook)(double seconds)) { gWaitHook = hook; }
 
 void HeadlessSetRefreshRate(double hz) { gRefreshHz = hz; }
+void HeadlessSetButtonLayout(const char* layout) { gButtonLayout = layout; }
 
 bool HeadlessMouseDown(Window* w) {
   if (!Native(w)) return false;
@@ -497,6 +507,7 @@ void HeadlessReset() {
   gScreenW = 1440;
   gScreenH = 900;
   gRefreshHz = 60;
+  gButtonLayout = kDefaultWindowButtonLayout;
   gWaits = 0;
   gLastWait = 0;
   gWaitHook = nullptr;

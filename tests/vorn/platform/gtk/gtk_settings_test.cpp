@@ -1,6 +1,6 @@
 // Desktop settings reach the kit: the double-click time, reduced motion, the dark appearance
-// and the UI font, at start-up and on every change, with the appearance handler called once per
-// actual change. Every test opens a display of its own server, so they also show that each
+// and the UI font, at start-up (and the window-button layout when asked) and on every change, with the appearance
+// handler called once per actual change. Every test opens a display of its own server, so they also show that each
 // display's settings are followed, not only the first one's.
 
 #include <gtest/gtest.h>
@@ -8,9 +8,12 @@
 #include <string>
 
 #include "gtk_fixture.h"
+#include "vorn/base/arena.h"
 #include "vorn/headless_components/base_init.h"
 #include "vorn/runtime/app.h"
+#include "vorn/runtime/button_layout.h"
 #include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/plat.h"
 #include "vorn/runtime/reduce_motion.h"
 #include "vorn/runtime/window_services.h"
 #include "vorn/text/font_for_pango.h"
@@ -92,6 +95,25 @@ TEST_F(GtkSettingsTest, TheUiFontIsTheDesktopsFont) {
   g_object_set(s, "gtk-font-name", "13", nullptr);
   EXPECT_EQ(std::string(PaintSystemFontFamily()), "sans-serif");
   g_object_set(s, "gtk-font-name", original, nullptr);
+  g_free(original);
+}
+
+TEST_F(GtkSettingsTest, TheWindowButtonLayoutIsTheDesktops) {
+  GtkSettings* s = gtk_settings_get_default();
+  ASSERT_NE(s, nullptr);
+  gchar* original = nullptr;
+  g_object_get(s, "gtk-decoration-layout", &original, nullptr);
+  g_object_set(s, "gtk-decoration-layout", "close,minimize:maximize", nullptr);
+  base::Arena* arena = base::ArenaNew();
+  base::Str text;
+  ASSERT_TRUE(PlatWindowButtonLayout(arena, &text));
+  EXPECT_EQ(std::string(text.s, text.len), "close,minimize:maximize");
+  WindowButtonLayout layout = WindowButtonsOf(nullptr, arena);  // no window: close alone is supported
+  EXPECT_EQ(layout.left[0], WindowButtonClose);
+  EXPECT_EQ(layout.left[1], WindowButtonNone);
+  EXPECT_EQ(layout.right[0], WindowButtonNone);
+  base::ArenaDelete(arena);
+  g_object_set(s, "gtk-decoration-layout", original, nullptr);
   g_free(original);
 }
 
