@@ -97,7 +97,10 @@ TEST_F(GtkInputElementTest, TypedTextShowsAndShiftHomeSelectsIt) {
     if (step == 1) {
       if (now != "Hello" && t - at < 5) return true;
       if (t - at < 0.5) return true;  // let the next frame reach the screen
+      // A loaded machine can take longer to put the frame on the screen: look again until the
+      // text shows or five seconds have passed.
       inkAfter = CountInBox(FieldInk, Rgb{});
+      if (inkAfter <= 20 && t - at < 5) return true;
       washBefore = CountInBox(FieldNear, selected);
       Xdotool("key shift+Home");
       step = 2, at = t;
@@ -106,7 +109,7 @@ TEST_F(GtkInputElementTest, TypedTextShowsAndShiftHomeSelectsIt) {
     if (S().field.selection.start != 0 && t - at < 5) return true;
     if (t - at < 0.5) return true;
     washAfter = CountInBox(FieldNear, selected);
-    return false;
+    return washAfter <= 60 && t - at < 5;
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(std::string(InputCStr(&S().field)), "Hello");
