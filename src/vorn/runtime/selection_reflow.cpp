@@ -76,10 +76,6 @@ const TextHit* RestoreSourcePoint(const PaintCtx& pc, int scopeKey, const TextSe
 
 bool OwnerAlive(Window* w, EntityId id) { return id.Valid() && EntityGet(w->app, id) != nullptr; }
 
-bool HasRange(const WindowSelection* s) {
-  return s->present && s->anchor >= 0 && s->focus >= 0 && s->anchor != s->focus;
-}
-
 // What painting shows: the two offsets, or, while waiting, the two ends as atom positions of the
 // one view they lie in (nothing when they lie in two).
 void UpdatePaintSelection(WindowSelection* s, const TextSelectionReflow& r) {
@@ -126,7 +122,7 @@ TextSelectionReflow WindowSelectionCaptureReflow(Window* w) {
   if (!s || s->hasOwner || s->selectAllView.Valid()) return r;
   if (AwaitingSelectionReflow(s)) return s->pendingReflow;  // the frame tries it again
   bool caret = s->selecting && s->anchor >= 0 && s->anchor == s->focus;
-  if (!caret && !HasRange(s)) return r;
+  if (!caret && !s->HasRange()) return r;
   const Bounds* clip = s->clipToBounds ? &s->clipBounds : nullptr;
   const TextHit* a = CaptureSourcePoint(w->paint, s->anchor, s->scopeKey, &r.anchorPoint, clip);
   const TextHit* f = CaptureSourcePoint(w->paint, s->focus, s->scopeKey, &r.focusPoint, clip);

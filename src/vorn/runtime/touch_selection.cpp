@@ -43,7 +43,7 @@ bool WindowSelectionHas(Window* w) {
   const WindowSelection* s = w->selection;
   if (s->selectAllView.Valid() && EntityGet(w->app, s->selectAllView)) return true;
   // A caret is no selection, and ends waiting for a reflow do not yet name any text.
-  return s->present && s->anchor >= 0 && s->focus >= 0 && s->anchor != s->focus && !s->pendingReflow.valid;
+  return s->HasRange() && !s->pendingReflow.valid;
 }
 
 bool WindowSelectionTouchSnapshot(Window* w, TouchSelectionSnapshot* out) {

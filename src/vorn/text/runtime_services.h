@@ -137,6 +137,9 @@ struct WindowSelection {
   // (owner and scope) and a dragged rectangle: what the frame driver hands to the paint context.
   PaintSelectionState ends;
 
+  // Shown with two different ends set: a caret or a half-made selection names no text.
+  bool HasRange() const { return present && anchor >= 0 && focus >= 0 && anchor != focus; }
+
   WindowSelection() = default;
   WindowSelection(const WindowSelection&) = delete;
   WindowSelection& operator=(const WindowSelection&) = delete;
