@@ -250,14 +250,9 @@ void BuildFootnoteDefinition(MdBuild* b, const markdown::Node* node) {
   para->src_start = NodeStart(b, node);
   MdNode* saved = b->current;
   b->current = para;
-  base::StrBuilder label;
-  label.arena = b->arena;
-  label.Append("[");
-  label.Append(MdNodeStr(b, node, NodeStrKind::Identifier));
-  label.Append("]: ");
   u8 marks = b->marks;
   b->marks |= kMarkItalic;
-  base_text_AddText(b, label.TakeStr());
+  base_text_AddText(b, MdFootnoteLabel(b, node, ": "));
   b->marks = marks;
   for (markdown::Node* c : markdown::NodeKids(b->arena, node)) {
     if (markdown::NodeHasChildren(MdNodeKind(c))) {
@@ -411,6 +406,16 @@ void MarkTopLevel(MdBuild* b, const markdown::Node* child, MdNode* before) {
 }
 
 }  // namespace
+
+base::Str MdFootnoteLabel(MdBuild* b, const markdown::Node* n, const char* after) {
+  base::StrBuilder sb;
+  sb.arena = b->arena;
+  sb.Append("[");
+  sb.Append(MdNodeStr(b, n, markdown::NodeStrKind::Identifier));
+  sb.Append("]");
+  sb.Append(after);
+  return sb.TakeStr();
+}
 
 // --- Definitions ---
 

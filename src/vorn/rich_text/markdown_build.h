@@ -19,6 +19,9 @@ inline base::Str MdNodeStr(const MdBuild* b, const markdown::Node* n, markdown::
   return markdown::NodeGetStr(b->arena, n, kind);
 }
 
+// A footnote's label as shown: "[identifier]" followed by `after`, in the build's arena.
+base::Str MdFootnoteLabel(MdBuild* b, const markdown::Node* n, const char* after);
+
 // --- Definitions ---
 void MdCollectDefs(MdBuild* b, const markdown::Node* node);
 const MdDefinition* MdDefFind(MdBuild* b, base::Str identifier);

@@ -186,14 +186,9 @@ void BuildInlineMath(MdBuild* b, const markdown::Node* n) {
 }
 
 void BuildFootnoteReference(MdBuild* b, const markdown::Node* n) {
-  base::StrBuilder sb;
-  sb.arena = b->arena;
-  sb.Append("[");
-  sb.Append(MdNodeStr(b, n, NodeStrKind::Identifier));
-  sb.Append("]");
   u8 marks = b->marks;
   b->marks |= kMarkItalic;
-  AddSegmented(b, n, sb.TakeStr(), false);
+  AddSegmented(b, n, MdFootnoteLabel(b, n, ""), false);
   b->marks = marks;
 }
 
