@@ -301,6 +301,7 @@ TEST(StrBuilderTest, ArenaBufferIsNeverOwned) {
 
 TEST(StrBuilderTest, LentBuffer) {
   char buf[8];
+  memset(buf, 'x', sizeof buf);  // not zero, so the terminator check below can fail
   StrBuilder b;
   StrBuilderUseExternalBuffer(b, Str(buf, 8));
   EXPECT_EQ(b.els, buf);
