@@ -72,7 +72,7 @@ InputTabMetrics InputTabMetricsOf(PaintCtx* pc, const InputState* state) {
   InputTabMetrics m{};
   m.size = state && state->fontSize > 0 ? state->fontSize : 14;
   m.bits = state ? state->measureFontBits : 0;
-  m.columns = std::clamp<i64>(state && state->tabSize > 0 ? state->tabSize : 2, 1, 255);
+  m.columns = std::clamp<i64>(state && state->layoutMode.tabSize > 0 ? state->layoutMode.tabSize : 2, 1, 255);
   SliceMeasureContext font{pc, m.size, m.bits};
   m.space = TabSliceWidth(&font, base::Str(" ", 1));
   if (!(m.space > 0)) m.space = 0.6 * m.size;

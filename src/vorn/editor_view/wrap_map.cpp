@@ -22,7 +22,7 @@ namespace {
 const i32 kSingleRowStart[1] = {0};
 constexpr f32 kSpaceEstimateFactor = 0.6f;
 
-int TabSizeOf(const InputState* s) { return s->tabSize > 0 ? s->tabSize : 2; }
+int TabSizeOf(const InputState* s) { return s->layoutMode.tabSize > 0 ? s->layoutMode.tabSize : 2; }
 
 bool WrapApplies(const InputState* s) {
   return s->softWrap && InputIsMultiLine(s) && s->wrapMap.valid && s->wrapMap.width > 0;

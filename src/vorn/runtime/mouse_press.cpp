@@ -172,6 +172,21 @@ void SuppressTextSelectionIfNeeded(Window* w, const MouseDownEvent& press) {
   if (suppress) BaseSuppressTextSelection(w->app);
 }
 
+// A press on a code editor's fold icon toggles that fold and one on a fold placeholder opens it;
+// neither moves the caret. False when the press is on neither (or folding is off).
+bool FoldPress(Window* w, InputState* input, const MouseDownEvent& press) {
+  if (input->layoutMode.kind != LayoutModeCodeEditor || !input->layoutMode.folding) return false;
+  int line = InputFoldIconAt(input, press.x, press.y);
+  if (line >= 0) {
+    InputToggleFold(input, w->app, w, line);
+    return true;
+  }
+  line = InputFoldPlaceholderAt(input, press.x, press.y);
+  if (line < 0) return false;
+  InputSetFolded(input, w->app, w, line, false);
+  return true;
+}
+
 // The caret and selection gestures of a text input under a left press.
 void InputPress(Window* w, const MouseDownEvent& press) {
   InputState* input = EnabledInputAt(w, press.x, press.y);
@@ -182,6 +197,7 @@ void InputPress(Window* w, const MouseDownEvent& press) {
     }
     return;
   }
+  if (FoldPress(w, input, press)) return;
   if (w->touchPress && press.button == MouseLeft && !input->readOnly) w->virtualKeyboardRequests++;
   InputFocus(input, w->app, w);
   if (input->touchHandlesShown) {

@@ -26,8 +26,10 @@ CursorSelection BoxCursor(base::Str t, int a, int b) {
   return CursorSelection{a, b, 0, -1, -1.0f};
 }
 
-bool LineFoldedAway(const InputState* s, int line) {
-  return s->multiLineKind == 2 && s->folding && s->foldMap.folded.len > 0 && FoldMapLineHidden(&s->foldMap, line);
+bool LineFoldedAway(InputState* s, int line) {
+  if (s->layoutMode.kind != LayoutModeCodeEditor || !s->layoutMode.folding || s->foldMap.folded.IsEmpty()) return false;
+  FoldMapRebuild(&s->foldMap, InputLinesLen(s));
+  return FoldMapLineHidden(&s->foldMap, line);
 }
 
 int LineEnd(base::Str t, int start) {

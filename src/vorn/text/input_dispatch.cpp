@@ -365,7 +365,8 @@ bool InputPerform(InputState* s, App* app, Window* window, InputAction action, b
   if (!s) return false;
   if (OfferToHook(s, app, window, action, shift, secondary)) return true;
   if (InputRouteOverlayAction(s, app, window, action)) return true;
-  if (app && s->multiLineKind != 2 && LayoutDirectionGlobal(app) == LayoutRtl) action = Mirrored(action);
+  if (app && s->layoutMode.kind != LayoutModeCodeEditor && LayoutDirectionGlobal(app) == LayoutRtl)
+    action = Mirrored(action);
   return Perform(s, app, window, action, shift, secondary);
 }
 

@@ -87,13 +87,8 @@ base::Str DetachFromText(const InputState* s, base::Str text) {
 }  // namespace
 
 void InputUpdateTextAreaRows(InputState* s) {
-  if (s->mode == InputSingleLine || s->multiLineKind != 1) return;
-  const InputWrapMap& w = s->wrapMap;
-  bool wrapCurrent = s->softWrap && w.width > 0 && w.valid && w.wrapped_version == s->version;
-  int rows = wrapCurrent ? w.rows_total : RopeLinesLen(InputValue(s));
-  int lo = s->minRows > 1 ? s->minRows : 1;
-  if (s->maxRows > 0 && rows > s->maxRows) rows = s->maxRows;
-  s->rows = rows < lo ? lo : rows;
+  if (s->mode == InputSingleLine || s->layoutMode.kind != LayoutModeAutoGrow) return;
+  LayoutModeSetRows(&s->layoutMode, TextareaContentRows(s));
 }
 
 bool TextSplice(InputState* s, int start, int end, base::Str text) {
@@ -284,9 +279,9 @@ void RevealAfterEdit(InputState* s, int caret) {
   if (H <= 0) return;
   f64 y = InputOffsetDisplayY(s, caret, f32(h));
   int wholeLines = int(H / h);
-  int lines = s->multiLineKind == 1 ? 1 : wholeLines > 23 ? 3 : 1;
-  if (s->multiLineKind != 1 && s->scrollMarginLines >= 0) lines = s->scrollMarginLines;
-  if (s->multiLineKind != 1 && lines > wholeLines / 2) lines = wholeLines / 2;
+  int lines = s->layoutMode.kind == LayoutModeAutoGrow ? 1 : wholeLines > 23 ? 3 : 1;
+  if (s->layoutMode.kind != LayoutModeAutoGrow && s->scrollMarginLines >= 0) lines = s->scrollMarginLines;
+  if (s->layoutMode.kind != LayoutModeAutoGrow && lines > wholeLines / 2) lines = wholeLines / 2;
   f64 m = lines * h;
   f64 c = m > (H < h ? H : h) ? m : (H < h ? H : h);
   if (c > H) c = H;
@@ -382,7 +377,7 @@ Selection RangeToReplace(const InputState* s, const Selection* range) {
 }
 
 void AdjustFoldsForEdit(InputState* s, const EditRecord& r) {
-  if (s->multiLineKind != 2 || !s->folding) return;
+  if (s->layoutMode.kind != LayoutModeCodeEditor || !s->layoutMode.folding) return;
   int startLine = r.startPoint.row;
   int oldEndLine = startLine + RopeCountLineFeeds(r.removed.s, r.removed.len);
   int added = RopeCountLineFeeds(r.inserted.s, r.inserted.len);
@@ -422,7 +417,7 @@ bool InputReplaceTextInRange(InputState* s, App* app, Window* window, const Sele
   bool ignoring = s->undo.ignoring;
   base::Vec<AutoClosedPairRange> pairsBefore;
   if (!ignoring && s->autoClosedPairs.len > 0) pairsBefore = s->autoClosedPairs;
-  bool folds = s->multiLineKind == 2 && s->folding;
+  bool folds = s->layoutMode.kind == LayoutModeCodeEditor && s->layoutMode.folding;
   bool tell = s->batching || s->eventsEnabled;
   if (tell || folds) r.startPoint = InputPointAt(s, r.range.start);
   // History, rollback and listeners need only the replaced bytes, never the whole old text; a

@@ -25,7 +25,8 @@ void HighlightChange::Release() {
   InputState* s = state;
   state = nullptr;
   if (!s || --s->editDepth > 0) return;
-  if (s->highlightPending && s->highlighter.update) InputDriveHighlighter(s, s->folding && s->multiLineKind == 2);
+  if (s->highlightPending && s->highlighter.update)
+    InputDriveHighlighter(s, s->layoutMode.folding && s->layoutMode.kind == LayoutModeCodeEditor);
 }
 
 // --- Edit log ---

@@ -76,7 +76,7 @@ int DecreasedLength(base::Str indent, int tabSize) {
   return n;
 }
 
-int TabSizeOf(const InputState* s) { return s->tabSize > 0 ? s->tabSize : 2; }
+int TabSizeOf(const InputState* s) { return s->layoutMode.tabSize > 0 ? s->layoutMode.tabSize : 2; }
 
 }  // namespace
 
@@ -275,7 +275,7 @@ void ApplyPlan(InputState* s, App* app, Window* window, const IndentPlan& p, con
 
 bool ApplyIndent(InputState* s, App* app, Window* window, IndentDirection direction, bool wholeLines) {
   if (!s || s->disabled || s->readOnly || s->mode == InputSingleLine) return false;
-  if (s->multiLineKind != 0 && s->multiLineKind != 2) return false;  // a text area does not indent
+  if (s->layoutMode.kind == LayoutModeAutoGrow) return false;  // a text area does not indent
   int n = 0;
   CursorSelection* all = AllCursors(base::GetTempArena(), s, &n);
   if (!all) return true;

@@ -153,6 +153,7 @@ int FirstVisibleOffset(InputState* s) {
   int row = y > 0 ? int(y / h) : 0;
   InputLineStartsTable t = InputLineStarts(s);
   if (t.count > 0 && row >= t.count && s->foldMap.folded.len == 0) return s->text.len;
+  FoldMapRebuild(&s->foldMap, InputLinesLen(s));
   int line = FoldMapNearestVisibleLine(&s->foldMap, InputDisplayRowBufferLine(s, row));
   if (t.count > 0) return line < t.count ? t.starts[line] : s->text.len;
   return InputLineStartOffset(s, line);

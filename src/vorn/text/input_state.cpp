@@ -36,6 +36,9 @@ InputState::~InputState() {
   MaskPatternFree(&mask);
   InlineTokenStoreFree(tokens);
   if (highlighter.drop) highlighter.drop(highlighter.user_data);
+  if (foldPlaceholderRenderer.drop && foldPlaceholderRenderer.user_data) {
+    foldPlaceholderRenderer.drop(foldPlaceholderRenderer.user_data);
+  }
 }
 
 // --- Values ---
@@ -74,9 +77,10 @@ u32 InputTextInputConfiguration(const InputState* state) {
 // --- Setters ---
 
 namespace {
-void InputStoreFlag(u8* field, bool on, Window* window) {
-  if (*field == u8(on)) return;
-  *field = u8(on);
+template <typename Flag>
+void InputStoreFlag(Flag* field, bool on, Window* window) {
+  if (*field == Flag(on)) return;
+  *field = Flag(on);
   AppInvalidate(window);
 }
 }  // namespace
@@ -91,15 +95,15 @@ void InputSetSmartIndent(InputState* state, bool on, App*, Window* window) {
 
 void InputSetLineNumber(InputState* state, bool on, App*, Window* window) {
   if (!state) return;
-  if (state->multiLineKind == 2) {
-    if (state->lineNumbers == u8(on)) return;
-    state->lineNumbers = u8(on);
+  if (state->layoutMode.kind == LayoutModeCodeEditor) {
+    if (state->layoutMode.lineNumbers == on) return;
+    state->layoutMode.lineNumbers = on;
   }
   AppInvalidate(window);
 }
 
 void InputSetActiveLineOnlyWhenFocused(InputState* state, bool on, App*, Window* window) {
-  if (state) InputStoreFlag(&state->activeLineOnlyWhenFocused, on, window);
+  if (state) InputStoreFlag(&state->layoutMode.activeLineOnlyWhenFocused, on, window);
 }
 
 void InputSetPlaceholder(InputState* state, base::Str text) {

@@ -18,11 +18,13 @@
 #include "vorn/runtime/app.h"
 #include "vorn/text/input_accessibility.h"
 #include "vorn/text/input_cursors.h"
+#include "vorn/text/input_folds.h"
 #include "vorn/text/input_highlight.h"
 #include "vorn/text/input_mask.h"
 #include "vorn/text/input_selection.h"
 #include "vorn/text/input_undo.h"
 #include "vorn/text/input_view.h"
+#include "vorn/text/layout_mode.h"
 #include "vorn/text/lsp.h"
 #include "vorn/text/native_menu.h"
 #include "vorn/text/rope.h"
@@ -109,14 +111,7 @@ struct InputState {
 
   // --- Mode and presentation ---
   u8 mode = InputSingleLine;
-  u8 multiLineKind = 0;  // 1 text area that grows with its content, 2 code editor view
-  i32 rows = 1;
-  i32 minRows = 1;
-  i32 maxRows = 0;
-  i32 tabSize = 2;
-  u8 lineNumbers = 1;
-  u8 folding = 0;
-  u8 activeLineOnlyWhenFocused = 0;
+  LayoutMode layoutMode;
   i32 focusId = 0;
   i32 selectionFocusId = 0;
 
@@ -178,6 +173,16 @@ struct InputState {
   u8 smartIndent = 1;
   base::Vec<AutoClosedPairRange> autoClosedPairs;
   FoldMap foldMap;
+  // Fold icons and placeholders where the code editor element placed them in its last build.
+  base::Vec<FoldHitRect> foldIcons;
+  base::Vec<FoldHitRect> foldPlaceholders;
+  FoldPlaceholderRenderer foldPlaceholderRenderer;
+  bool foldBackgroundSet = false;
+  Rgba foldBackground = Rgba{0, 0, 0, 255};
+  // The first folded-line background of the last frame: cleared by every code editor build,
+  // set by its painter.
+  bool lastFoldBackgroundSet = false;
+  Bounds lastFoldBackground;
 
   // --- Listeners ---
   Listener onEvent;

@@ -1,8 +1,8 @@
 // The input view's services to the editing model and the paint pass. The line-start table is a
-// cache keyed by the text version. Folds only shift whole ranges past an edit (a fold the edit
-// touches is opened); there are no decorations yet, so their upkeep has nothing to do (the
-// soft-wrap map catches up in the editor view). The caret x the layout gave is remembered for
-// the next frame; there is no caret reveal and no overview ruler to paint yet.
+// cache keyed by the text version. There are no decorations yet, so their upkeep has nothing to
+// do (folds keep themselves in fold_map.cpp, the soft-wrap map catches up in the editor view).
+// The caret x the layout gave is remembered for the next frame; there is no caret reveal and no
+// overview ruler to paint yet.
 
 #include "vorn/text/input_view.h"
 
@@ -56,6 +56,13 @@ InputLineStartsTable InputLineStarts(InputState* state) {
   return InputLineStartsTable{c.starts.len, c.starts.els};
 }
 
+int InputLinesLen(const InputState* state) {
+  if (!state) return 0;
+  // The table is a cache of the text: filling it does not change the state's value.
+  InputLineStartsTable t = InputLineStarts(const_cast<InputState*>(state));
+  return t.count > 0 ? t.count : RopeLinesLen(InputValue(state));
+}
+
 f64 InputOffsetDisplayY(InputState* state, int offset, f32 lineHeight) {
   InputLineStartsTable t = InputLineStarts(state);
   int line = t.count > 0 ? InputLineStartsLineOf(t, offset) : RopeOffsetToPoint(InputValue(state), offset).row;
@@ -77,23 +84,6 @@ base::Str MaskPlaceholder(base::Arena* arena, const MaskPattern* mask) {
     return base::Str();
   }
   return b.TakeStr();
-}
-
-void FoldMapAdjustForEdit(FoldMap* map, int startLine, int oldEndLine, int lineDelta) {
-  if (!map || (map->folded.IsEmpty() && map->candidates.IsEmpty())) return;
-  base::Vec<FoldRange>* lists[2] = {&map->folded, &map->candidates};
-  for (base::Vec<FoldRange>* list : lists) {
-    for (int i = list->len - 1; i >= 0; i--) {
-      FoldRange& r = (*list)[i];
-      if (r.startLine > oldEndLine) {
-        r.startLine += lineDelta;
-        r.endLine += lineDelta;
-      } else if (r.endLine >= startLine) {
-        list->RemoveAt(i);
-      }
-    }
-  }
-  map->changed = 1;
 }
 
 void InputDecorationsAdjustForEdit(InputState*, Selection, int) {}

@@ -1,13 +1,14 @@
 #pragma once
 // What the editing model and the paint pass ask of an input's view: the line-start table of the
 // text, the mask placeholder, fold and decoration upkeep after an edit, the y of an offset, and
-// the per-frame caret services. Folds and decorations are kept by the editor view; until it
-// keeps any, their upkeep has nothing to adjust. Soft wrap: vorn/editor_view/text_services.h.
+// the per-frame caret services. Decorations are kept by the editor view; until it keeps any, their
+// upkeep has nothing to adjust. Folds: fold_map.h. Soft wrap: vorn/editor_view/text_services.h.
 
 #include "vorn/base/arena.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
+#include "vorn/text/fold_map.h"
 #include "vorn/text/rope.h"
 
 namespace vorn {
@@ -16,18 +17,6 @@ struct InputState;
 struct MaskPattern;
 struct PaintCtx;
 struct Window;
-
-// Lines [startLine, endLine] of a fold.
-struct FoldRange {
-  int startLine = 0;
-  int endLine = 0;
-};
-
-struct FoldMap {
-  base::Vec<FoldRange> folded;
-  base::Vec<FoldRange> candidates;
-  u8 changed = 0;
-};
 
 // One diagnostic of a text: a range, a severity (0 error, 1 warning, 2 information, 3 hint) and
 // its message (heap).
@@ -50,6 +39,9 @@ struct InputLineStartsTable {
 
 // Built on demand and kept until the state's version moves on.
 InputLineStartsTable InputLineStarts(InputState* state);
+// The number of lines of the text, from the line-start table (counted afresh when the table
+// cannot be built); 0 for a null state.
+int InputLinesLen(const InputState* state);
 // The line holding the offset in a table: the last start at or before it (0 for an empty table).
 int InputLineStartsLineOf(InputLineStartsTable table, int offset);
 // The y, in content coordinates, of the row that shows the offset: its line times the height.
@@ -57,8 +49,6 @@ f64 InputOffsetDisplayY(InputState* state, int offset, f32 lineHeight);
 // For a pattern mask: the pattern with every non-literal shown as "_"; empty for other masks.
 base::Str MaskPlaceholder(base::Arena* arena, const MaskPattern* mask);
 
-// Lines [startLine, oldEndLine] were replaced and the line count changed by lineDelta.
-void FoldMapAdjustForEdit(FoldMap* map, int startLine, int oldEndLine, int lineDelta);
 void InputDecorationsAdjustForEdit(InputState* state, Selection replaced, int insertedLen);
 void InputDecorationsReset(InputState* state);
 void InputDecorationsFree(InputState* state);
@@ -69,10 +59,6 @@ struct App;
 // The syntax context kind at the offset as the language's resolver reports it; 0 for ordinary
 // code and whenever no resolver is registered.
 int InputSyntaxContextAt(InputState* state, App* app, base::Str text, int offset);
-// Inside a folded range and not its first line.
-bool FoldMapLineHidden(const FoldMap* map, int line);
-// The nearest line no fold hides.
-int FoldMapNearestVisibleLine(const FoldMap* map, int line);
 // The display row of a logical line (for a hidden line, that of the nearest visible one).
 int InputBufferLineDisplayRow(InputState* state, int line);
 // [first, end) display rows of a line; false when the line is hidden or out of range.

@@ -26,30 +26,16 @@ int InputSyntaxContextAt(InputState* state, App* app, base::Str text, int offset
   return r.fn ? r.fn(r.context, text, offset) : 0;
 }
 
-bool FoldMapLineHidden(const FoldMap* map, int line) {
-  if (!map) return false;
-  for (const FoldRange& r : map->folded) {
-    if (line > r.startLine && line <= r.endLine) return true;
-  }
-  return false;
-}
-
-int FoldMapNearestVisibleLine(const FoldMap* map, int line) {
-  if (!map) return line;
-  for (const FoldRange& r : map->folded) {
-    if (line > r.startLine && line <= r.endLine) return r.startLine;
-  }
-  return line;
-}
-
 int InputBufferLineDisplayRow(InputState* state, int line) {
-  return state ? FoldMapNearestVisibleLine(&state->foldMap, line) : 0;
+  if (!state) return 0;
+  FoldMapRebuild(&state->foldMap, InputLinesLen(state));
+  return FoldMapNearestVisibleLine(&state->foldMap, line);
 }
 
 bool InputBufferLineDisplayRows(InputState* state, int line, int* first, int* end) {
-  if (!state || line < 0 || line >= RopeLinesLen(InputValue(state)) || FoldMapLineHidden(&state->foldMap, line)) {
-    return false;
-  }
+  if (!state || line < 0 || line >= InputLinesLen(state)) return false;
+  FoldMapRebuild(&state->foldMap, InputLinesLen(state));
+  if (FoldMapLineHidden(&state->foldMap, line)) return false;
   if (first) *first = line;
   if (end) *end = line + 1;
   return true;

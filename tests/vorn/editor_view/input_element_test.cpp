@@ -205,7 +205,7 @@ TEST_F(InputFrame, MarkedTextHidesTheSelection) {
 }
 
 TEST_F(InputFrame, TabsShowAsSpacesAndTheCaretLandsAfterThem) {
-  s.tabSize = 4;
+  s.layoutMode.tabSize = 4;
   InputSetValue(&s, S("x"));
   TextSplice(&s, 1, 1, S("\tz"));  // a single-line field never takes a tab by typing
   Focus();

@@ -27,7 +27,7 @@ class ShowTabsTest : public ::testing::Test {
     arena = base::ArenaNew();
     state.fontSize = 14;
     state.measureFontBits = u16((FontFamilyIntern(base::Str("DejaVu Sans Mono")) << kTextFamilyShift) | 4);
-    state.tabSize = 4;
+    state.layoutMode.tabSize = 4;
   }
   void TearDown() override {
     base::ArenaDelete(arena);
@@ -74,7 +74,7 @@ TEST_F(ShowTabsTest, TabSizeIsClampedAndBuffersHoldTheWidestTab) {
     int spaces;
   } cases[] = {{1000, 255}, {255, 255}, {0, 2}, {-7, 2}, {1, 1}};
   for (const Case& c : cases) {
-    state.tabSize = c.tabSize;
+    state.layoutMode.tabSize = c.tabSize;
     TabShown s = ShowTabs(arena, &pc, &state, S("\t"));
     EXPECT_EQ(s.text.len, c.spaces) << c.tabSize;
     EXPECT_EQ(std::string(s.text.s, size_t(s.text.len)), std::string(size_t(c.spaces), ' '));
@@ -86,7 +86,7 @@ TEST_F(ShowTabsTest, WrappedAdvanceUsesTheSameClampedStop) {
   f32 space = TabSliceWidth(&font, S(" "));
   ASSERT_GT(space, 0);
   for (int tabSize : {1000, 4}) {
-    state.tabSize = tabSize;
+    state.layoutMode.tabSize = tabSize;
     f32 shown = TabSliceWidth(&font, ShowTabs(arena, &pc, &state, S("\t")).text);
     EXPECT_NEAR(WrapTextAdvance(&pc, &state, S("\t")), shown, 0.01f) << tabSize;
   }

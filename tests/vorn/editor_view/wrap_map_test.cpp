@@ -54,7 +54,7 @@ class WrapMapTest : public ::testing::Test {
   static void Prepare(InputState* st) {
     st->mode = InputMultiLine;
     st->softWrap = 1;
-    st->tabSize = 4;
+    st->layoutMode.tabSize = 4;
   }
   void Update(InputState* st, f32 width, f32 size = 14) { InputUpdateWrapMap(st, &pc, width, size, bits); }
   void Edit(int start, int end, const std::string& text) {

@@ -407,5 +407,40 @@ TEST_F(MouseDispatchTest, ARightReleaseOverAnInputAsksForItsContextMenu) {
   w->paint.paintedInputs.Clear();
 }
 
+TEST_F(MouseDispatchTest, PressesOnFoldIconsAndPlaceholdersFoldWithoutMovingTheCaret) {
+  InputState input;
+  input.mode = InputCodeEditor;
+  input.layoutMode.kind = LayoutModeCodeEditor;
+  input.layoutMode.folding = true;
+  InputSetValue(&input, base::Str("a\nb\nc\nd\ne"));
+  input.selection = Selection{8, 8};
+  input.screenBounds = Bounds{0, 0, 200, 100};
+  w->paint.paintedInputs.Append(&input);
+  FoldRange block{1, 4};
+  InputSetFoldCandidates(&input, &block, 1);
+  input.foldIcons.Append(FoldHitRect{1, 2, 20, 12, 20});
+  input.foldPlaceholders.Append(FoldHitRect{1, 40, 20, 30, 20});
+  Press(5, 25, MouseLeft);
+  Release(5, 25, MouseLeft);
+  EXPECT_TRUE(FoldMapIsFolded(&input.foldMap, 1));
+  EXPECT_EQ(input.selection.start, 8);
+  Advance(1);
+  Press(45, 25, MouseRight);  // only a primary press opens a placeholder
+  Release(45, 25, MouseRight);
+  EXPECT_TRUE(FoldMapIsFolded(&input.foldMap, 1));
+  input.selection = Selection{8, 8};  // the right press placed the caret for its menu
+  Advance(1);
+  Press(45, 25, MouseLeft);
+  Release(45, 25, MouseLeft);
+  EXPECT_FALSE(FoldMapIsFolded(&input.foldMap, 1));
+  EXPECT_EQ(input.selection.start, 8);
+  input.layoutMode.folding = false;  // folding off: the press is an ordinary caret press
+  Advance(1);
+  Press(5, 25, MouseLeft);
+  Release(5, 25, MouseLeft);
+  EXPECT_TRUE(input.foldMap.folded.IsEmpty());
+  w->paint.paintedInputs.Clear();
+}
+
 }  // namespace
 }  // namespace vorn

@@ -100,7 +100,7 @@ TEST(HighlighterRecords, MembersForwardWithTheirUserData) {
   };
   h.fold_ranges = [](void*, base::Str text, Selection, base::Arena*, FoldRange** out) {
     static FoldRange f;
-    f.endLine = text.len;
+    f.end = text.len;
     *out = &f;
     return 1;
   };
@@ -110,7 +110,7 @@ TEST(HighlighterRecords, MembersForwardWithTheirUserData) {
   EXPECT_EQ(spans->end, 44);
   FoldRange* folds = nullptr;
   ASSERT_EQ(h.FoldRanges(S("four"), Selection{0, 4}, nullptr, &folds), 1);
-  EXPECT_EQ(folds->endLine, 4);
+  EXPECT_EQ(folds->end, 4);
   InputHighlighterFactory f{&tag, [](void* u, base::Str lang, InputHighlighter* out) {
                               out->user_data = u;
                               return lang.len == 4;

@@ -60,9 +60,11 @@ TEST_F(Columnar, AColumnInsideACharacterMovesToItsStart) {
 
 TEST_F(Columnar, FoldedLinesGetNoCursorAndSingleLineIsLeftAlone) {
   InputSetValue(&s, TS("aaaa\nbbbb\ncccc\ndddd"));
-  s.multiLineKind = 2;
-  s.folding = 1;
-  s.foldMap.folded.Append(FoldRange{0, 2});  // lines 1 and 2 are hidden
+  s.layoutMode.kind = LayoutModeCodeEditor;
+  s.layoutMode.folding = 1;
+  FoldRange block{0, 3};  // lines 1 and 2 are hidden
+  FoldMapSetCandidates(&s.foldMap, &block, 1);
+  FoldMapSetFolded(&s.foldMap, 0, true);
   Build({1, 0}, {17, 0});
   EXPECT_EQ(Cursors(s), (Ranges{{1, 2}, {16, 17}}));
   InputState line;

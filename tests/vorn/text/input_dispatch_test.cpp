@@ -105,7 +105,7 @@ void InstallCompletion(InputState* s, MenuItems* items) {
 TEST_F(Dispatch, AnOpenCompletionMenuTakesDownAndEnter) {
   MenuItems items;
   s.mode = InputCodeEditor;
-  s.multiLineKind = 2;
+  s.layoutMode.kind = 2;
   InstallCompletion(&s, &items);
   Focus();
   SetMarked(&s, "x\n|");
@@ -122,7 +122,7 @@ TEST_F(Dispatch, AnOpenCompletionMenuTakesDownAndEnter) {
 TEST_F(Dispatch, TypingADotOpensCompletionsAndASpaceClosesThem) {
   MenuItems items;
   s.mode = InputCodeEditor;
-  s.multiLineKind = 2;
+  s.layoutMode.kind = 2;
   InstallCompletion(&s, &items);
   Focus();
   SetMarked(&s, "|");
@@ -157,7 +157,7 @@ TEST_F(Dispatch, RightToLeftSwapsHorizontalMotionExceptInACodeEditor) {
   EXPECT_EQ(Marked(s), "ab]c[");
   InputState code;
   code.mode = InputCodeEditor;
-  code.multiLineKind = 2;
+  code.layoutMode.kind = 2;
   SetMarked(&code, "ab|c");
   InputPerform(&code, app, w, InputAction::MoveLeft, false, false);
   EXPECT_EQ(Marked(code), "a|bc");

@@ -190,9 +190,9 @@ TEST(InputEdit, DirtyRangeCoversEverySpliceUntilTheViewClearsIt) {
 TEST(InputEdit, TextAreaRowsFollowTheLinesWithinBounds) {
   InputState s;
   s.mode = InputMultiLine;
-  s.multiLineKind = 1;
-  s.minRows = 2;
-  s.maxRows = 4;
+  s.layoutMode.kind = 1;
+  s.layoutMode.minRows = 2;
+  s.layoutMode.maxRows = 4;
   struct Case {
     std::string text;
     int rows;
@@ -200,7 +200,7 @@ TEST(InputEdit, TextAreaRowsFollowTheLinesWithinBounds) {
   for (const Case& c : {Case{"a", 2}, Case{"a\nb\nc", 3}, Case{"1\n2\n3\n4\n5\n6", 4}}) {
     Selection all{0, s.text.len};
     InputReplaceTextInRange(&s, nullptr, nullptr, &all, TS(c.text));
-    EXPECT_EQ(s.rows, c.rows) << c.text;
+    EXPECT_EQ(s.layoutMode.rows, c.rows) << c.text;
   }
 }
 
@@ -232,7 +232,7 @@ TEST(InputEdit, SetValueShowsTheCaretAtTheStartOfAMultiLineText) {
   for (u8 kind : {u8(1), u8(2)}) {
     InputState s;
     s.mode = InputMultiLine;
-    s.multiLineKind = kind;
+    s.layoutMode.kind = kind;
     s.lineHeight = 10;
     s.viewportH = 100;
     s.contentH = 1000;

@@ -23,8 +23,8 @@ void Type(InputState* s, const std::string& text) {
 
 InputState* Code(InputState* s, const std::string& marked, int tabSize = 2) {
   s->mode = InputCodeEditor;
-  s->multiLineKind = 2;
-  s->tabSize = tabSize;
+  s->layoutMode.kind = 2;
+  s->layoutMode.tabSize = tabSize;
   SetMarked(s, marked);
   return s;
 }
@@ -296,7 +296,7 @@ TEST(InputIndent, TabAtCaretsInACodeEditorOnly) {
   EXPECT_EQ(Marked(s), "ab    |c");
   InputState area;
   area.mode = InputMultiLine;
-  area.multiLineKind = 1;
+  area.layoutMode.kind = 1;
   SetMarked(&area, "ab|");
   EXPECT_FALSE(Do(&area, InputAction::IndentInline)) << "a text area lets Tab move focus";
   InputState line;

@@ -24,7 +24,7 @@ TEST(InputState, FreshStateDefaults) {
   EXPECT_STREQ(InputCStr(&s), "");
   EXPECT_STREQ(InputCStr(nullptr), "");
   EXPECT_EQ(InputModeOf(&s), InputSingleLine);
-  EXPECT_TRUE(s.autoClose && s.smartIndent && s.lineNumbers && s.eventsEnabled);
+  EXPECT_TRUE(s.autoClose && s.smartIndent && s.layoutMode.lineNumbers && s.eventsEnabled);
   EXPECT_EQ(s.preferredColumn, -1);
   EXPECT_EQ(s.version, 0u);
   EXPECT_EQ(InputLineStartOffset(&s, 3), 0);
@@ -54,11 +54,11 @@ TEST(InputState, SettersInvalidateOnlyOnChange) {
   InputSetAutoClose(&s, false, app, w);
   EXPECT_EQ(w->invalidations, before + 1);
   InputSetLineNumber(&s, false, app, w);  // not a code editor view: stores nothing, still invalidates
-  EXPECT_EQ(s.lineNumbers, 1);
+  EXPECT_EQ(s.layoutMode.lineNumbers, 1);
   EXPECT_EQ(w->invalidations, before + 2);
-  s.multiLineKind = 2;
+  s.layoutMode.kind = LayoutModeCodeEditor;
   InputSetLineNumber(&s, false, app, w);
-  EXPECT_EQ(s.lineNumbers, 0);
+  EXPECT_EQ(s.layoutMode.lineNumbers, 0);
   InputSetPlaceholder(&s, TS("type here"));
   EXPECT_STREQ(s.placeholder.s, "type here");
   InputSetPlaceholder(&s, base::Str());
@@ -176,25 +176,25 @@ TEST(LanguageConfig, TheProviderSuppliesWhatIsNotRegistered) {
 TEST(FoldMap, RangesPastAnEditShiftAndTouchedOnesOpen) {
   FoldMap map;
   FoldMapAdjustForEdit(&map, 0, 0, 5);  // nothing folded: nothing changes
-  EXPECT_FALSE(map.changed);
+  EXPECT_FALSE(map.dirty);
   map.folded.Append(FoldRange{2, 4});
   map.folded.Append(FoldRange{10, 12});
   map.candidates.Append(FoldRange{20, 30});
   FoldMapAdjustForEdit(&map, 3, 5, 2);
   ASSERT_EQ(map.folded.len, 1);
-  EXPECT_EQ(map.folded[0].startLine, 12);
-  EXPECT_EQ(map.candidates[0].endLine, 32);
-  EXPECT_TRUE(map.changed);
+  EXPECT_EQ(map.folded[0].start, 12);
+  EXPECT_EQ(map.candidates[0].end, 32);
+  EXPECT_TRUE(map.dirty);
   // The pipeline feeds it the edit's lines.
   InputState s;
   s.mode = InputCodeEditor;
-  s.multiLineKind = 2;
-  s.folding = 1;
+  s.layoutMode.kind = LayoutModeCodeEditor;
+  s.layoutMode.folding = 1;
   InputSetValue(&s, TS("a\nb\nc\nd\ne\n"));
   s.foldMap.folded.Append(FoldRange{3, 4});
   Selection at{0, 0};
   InputReplaceTextInRange(&s, nullptr, nullptr, &at, TS("x\ny\n"));
-  EXPECT_EQ(s.foldMap.folded[0].startLine, 5);
+  EXPECT_EQ(s.foldMap.folded[0].start, 5);
 }
 
 TEST(InputState, BlurClampsANumericValueSilently) {
