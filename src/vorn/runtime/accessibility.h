@@ -2,9 +2,10 @@
 // The accessibility tree of a window: every frame the element tree is projected into a flat list
 // of nodes (one per element with a role) with stable platform ids, change detection and live
 // announcements; the platform bridge reads the nodes and performs actions on them through the
-// window interface below, between frames.
+// window interface below, between frames. Nodes whose sources are unchanged are kept from the
+// last frame, so a large steady tree costs one walk over its elements.
 //
-//   frame ── AccessibilityProject ── collect ── stable ids ── digest ── live regions
+//   frame ── AccessibilityProject ── collect (keep or make) ── stable ids ── live regions
 //         └─ changed: documents' stamps ── PlatAccessibilityTreeChanged ── announcements
 //   bridge ── WindowAccessibilityNode / Text* / Perform / SetNumericValue
 
@@ -258,9 +259,9 @@ struct AccessibilityDocumentSource {
   bool (*partRange)(void* user, int index, int* start, int* end);
 };
 
-// One projected node. Texts are copies in the frame arena; `el` is the element it was projected
-// from (also in the frame arena), through which its handlers are reached. Both stay valid until
-// the next frame begins, when the list is emptied.
+// One projected node. Texts (and the document source) are copies kept by the window's tree;
+// `el` is the element it was projected from (in the frame arena), through which its handlers are
+// reached. Both stay valid until the next frame begins, when the list is emptied.
 struct AccessibilityNode {
   u32 id = 0;  // the platform id, stable across frames
   u32 pathId = 0;
@@ -285,6 +286,8 @@ struct AccessibilityNode {
   bool documentTextChanged = false, documentSelectionChanged = false;
   base::Str textWindow{};  // of a large multi-line input: the text around its caret
   int textWindowStart = 0;
+  u64 inputState = 0;  // what the platform reads of the input: editability, and version and selection of text
+  u64 source = 0;      // hash of everything the node was made from: an equal one next frame keeps it
 };
 
 // Live-region announcements delivered to a window listener.
@@ -305,14 +308,22 @@ struct AccessibilityStampRecord {
   u64 a, b;  // the text hash of a live region, or a document's two stamps
 };
 
-// What a window keeps of its accessibility tree between frames.
+// What a window keeps of its accessibility tree between frames. From the frame start to the
+// projection the last nodes stay in the buffer of `nodes` (hidden: its length is 0, `kept` says
+// how many), so that a node made from the same sources as the one at its index is kept in place
+// instead of being made, copied and compared again.
 struct AccessibilityTree {
   base::Vec<AccessibilityNode> nodes;
   base::Vec<AccessibilityIdRecord> ids[2];                    // sorted by identity, then node index
   base::Vec<AccessibilityStampRecord> live[2], documents[2];  // sorted by id
+  base::Vec<int> liveNodes, documentNodes;                    // indexes of the live regions and documents
   u8 idParity = 0, liveParity = 0, documentParity = 0;
+  int kept = 0;
   u64 nextId = 1;
-  u64 digest = 0;
+  u64 stamp = 0;  // moves whenever the projection changes for the platform
+  u64 seed = 0;   // of the source hashes
+  base::Arena* texts = nullptr;
+  u64 textsLive = 0, textsAdded = 0;  // bytes copied by the last compaction, and since
   Listener announce;
   bool announceAll = false;
   ~AccessibilityTree();
@@ -327,7 +338,12 @@ void WindowAccessibilityFree(Window* w);
 void AccessibilityFrameBegin(Window* w);
 
 void AccessibilityProject(Window* w, El* root);
+// Collects the nodes of a tree into out, texts copied into arena (provisional ids from 1).
 void AccessibilityCollect(El* root, base::Vec<AccessibilityNode>* out, base::Arena* arena);
+// The projection's collection into the tree's nodes, keeping every node whose sources did not
+// change. Answers whether a node the platform can see differs from the last frame's at its index
+// (ids aside) and, in moved, whether the identities no longer match the last frame's index by index.
+bool AccessibilityCollectTree(AccessibilityTree* t, El* root, bool* moved);
 bool CompareAccessibilityIdentities(const AccessibilityIdRecord& a, const AccessibilityIdRecord& b);
 
 // --- The window interface the platform bridge reads ---

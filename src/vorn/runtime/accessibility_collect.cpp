@@ -1,13 +1,20 @@
 // Collecting the accessibility nodes of an element tree: one node per element with a role, in
 // pre-order, each with an identity computed from its place and ids in the tree (so that the
-// projection can keep its platform id from frame to frame), texts copied into the frame arena,
-// its states and numbers, and the actions its handlers allow. Elements without a role yield no
-// node; their children belong to the nearest projected ancestor. An element's text provider
-// replaces its value and adds one text-run child per run.
+// projection can keep its platform id from frame to frame), texts copied, its states and numbers,
+// and the actions its handlers allow. Elements without a role yield no node; their children
+// belong to the nearest projected ancestor. An element's text provider replaces its value and
+// adds one text-run child per run.
+//
+// A node is first made on the stack with its texts borrowed, and hashed with everything it is
+// made from. In a projection, the last frame's node at the same index is still in the list's
+// buffer: when its hash is the same it is kept where it is (only its element pointer moves to
+// this frame's element); otherwise the new one is compared with it for the platform, its texts
+// are copied into the tree's text store, and it replaces it. A steady tree is thus walked, not
+// copied: nothing is written for it but the element pointers.
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "vorn/elements/runtime_services.h"
@@ -26,14 +33,27 @@ constexpr int kTextWindowHalf = 2048;
 
 struct Collector {
   base::Vec<AccessibilityNode>* out;
-  base::Arena* arena;
+  base::Arena* arena;   // where the texts of written nodes go
   std::string scratch;  // the collected name being joined
+  int kept = 0;         // nodes of the last frame still in out's buffer, compared and kept
+  u64 seed = 0;
+  base::Vec<int>* live = nullptr;       // indexes of live regions, when wanted
+  base::Vec<int>* documents = nullptr;  // indexes of document nodes, when wanted
+  u64 copied = 0;                       // bytes copied into arena
+  bool changed = false;                 // a written node differs for the platform from the last one there
+  bool moved = false;                   // an identity differs from the last one at its index
 };
 
-base::Str Copy(base::Arena* arena, base::Str s) {
-  if (!s.s || s.len <= 0) return s.s ? base::StrDup(arena, base::Str("")) : base::Str();
-  return base::StrDup(arena, s);
+base::Str Copy(Collector& c, base::Str s) {
+  if (!s.s) return base::Str();
+  base::Str copy = base::StrDup(c.arena, s.len > 0 ? s : base::Str(""));
+  if (copy.s) c.copied += u64(copy.len) + 1;
+  return copy;
 }
+
+// A text borrowed for the node made on the stack: a null text stays null, others keep a length
+// of at least 0 (as their copies will).
+base::Str Borrow(base::Str s) { return s.s ? base::Str(s.s, s.len > 0 ? s.len : 0) : base::Str(); }
 
 bool HasRole(const El* el) { return el->role != 0; }
 
@@ -114,13 +134,13 @@ int CharStart(base::Str text, int at) {
   return at;
 }
 
-void SetTextWindow(Collector& c, const InputState* in, AccessibilityNode* n) {
+void SetTextWindow(const InputState* in, AccessibilityNode* n) {
   base::Str text = InputValue(in);
   int caret = InputCursor(in);
   int start = caret - kTextWindowHalf, end = caret + kTextWindowHalf;
   start = CharStart(text, start < 0 ? 0 : start > text.len ? text.len : start);
   end = CharStart(text, end < 0 ? 0 : end > text.len ? text.len : end);
-  n->textWindow = Copy(c.arena, base::Str(text.s + start, end - start));
+  n->textWindow = base::Str(text.s ? text.s + start : "", end - start);
   n->textWindowStart = start;
 }
 
@@ -160,12 +180,14 @@ void CopyStates(const El* el, AccessibilityNode* n) {
   n->pathId = el->pathHash;
   n->x = el->bounds.x, n->y = el->bounds.y, n->w = el->bounds.w, n->h = el->bounds.h;
   n->role = el->role, n->toggled = el->ariaToggled, n->orientation = el->ariaOrientation, n->live = el->ariaLive;
-  const ElAria& aria = el->Aria();
-  n->numericValue = aria.ariaNumericValue, n->minimum = aria.ariaMinNumericValue;
-  n->maximum = aria.ariaMaxNumericValue, n->step = aria.ariaNumericValueStep;
-  n->positionInSet = aria.ariaPositionInSet, n->sizeOfSet = aria.ariaSizeOfSet;
-  n->rowCount = aria.ariaRowCount, n->columnCount = aria.ariaColumnCount;
-  n->rowIndex = aria.ariaRowIndex, n->columnIndex = aria.ariaColumnIndex, n->level = aria.ariaLevel;
+  if (el->aria) {
+    const ElAria& aria = *el->aria;
+    n->numericValue = aria.ariaNumericValue, n->minimum = aria.ariaMinNumericValue;
+    n->maximum = aria.ariaMaxNumericValue, n->step = aria.ariaNumericValueStep;
+    n->positionInSet = aria.ariaPositionInSet, n->sizeOfSet = aria.ariaSizeOfSet;
+    n->rowCount = aria.ariaRowCount, n->columnCount = aria.ariaColumnCount;
+    n->rowIndex = aria.ariaRowIndex, n->columnIndex = aria.ariaColumnIndex, n->level = aria.ariaLevel;
+  }
   n->attrs = el->ariaBits;
   n->elementFlags = el->ariaFlags & 1;
   n->elementId = el->clickId;
@@ -177,33 +199,136 @@ void CopyStates(const El* el, AccessibilityNode* n) {
 
 const AccessibilityTextProvider* ProviderOf(const El* el) { return el->ext ? el->ext->accessibilityText : nullptr; }
 
-// A text provider's text is the node's value; its runs slice it, so it is copied before they are.
-void FillProviderValue(Collector& c, const El* el, AccessibilityNode* n) {
-  if (const AccessibilityTextProvider* p = ProviderOf(el)) {
-    n->value = Copy(c.arena, p->text);
-    n->providerStart = p->caret ? 0 : -1;
-    n->providerEnd = p->caret ? n->value.len : -1;
-  }
+// A text provider's text is the node's value.
+void FillProviderValue(const AccessibilityTextProvider* p, AccessibilityNode* n) {
+  n->value = Borrow(p->text);
+  n->providerStart = p->caret ? 0 : -1;
+  n->providerEnd = p->caret ? n->value.len : -1;
 }
 
-// The texts other than a provider's value (that one is FillProviderValue's). An input that does
-// not expose its whole text shows its window around the caret instead of its value.
+// The texts other than a provider's value (that one is FillProviderValue's), borrowed (the name
+// may be the collector's scratch). An input that does not expose its whole text shows its window
+// around the caret instead of its value.
 void FillTexts(Collector& c, const El* el, AccessibilityNode* n) {
   const ElAria& aria = el->Aria();
-  n->identifier = Copy(c.arena, aria.accessibilityId);
-  n->description = Copy(c.arena, aria.ariaDescription);
-  n->placeholder = Copy(c.arena, aria.ariaPlaceholder);
+  n->identifier = Borrow(aria.accessibilityId);
+  n->description = Borrow(aria.ariaDescription);
+  n->placeholder = Borrow(aria.ariaPlaceholder);
   const InputState* in = n->input;
   bool windowed = aria.ariaValue.len > 0 && in && !InputExposesFullAccessibilityText(in);
-  if (windowed) SetTextWindow(c, in, n);
-  if (!ProviderOf(el)) n->value = windowed ? base::Str() : Copy(c.arena, aria.ariaValue);
+  if (windowed) SetTextWindow(in, n);
+  if (!ProviderOf(el)) n->value = windowed ? base::Str() : Borrow(aria.ariaValue);
   if (aria.ariaLabel.s) {
-    n->name = Copy(c.arena, aria.ariaLabel);
+    n->name = Borrow(aria.ariaLabel);
   } else if (NameFromTexts(el->role, el)) {
     c.scratch.clear();
     if (el->kind == ElText) c.scratch.assign(el->text.s ? el->text.s : "", size_t(el->text.len > 0 ? el->text.len : 0));
     JoinTexts(el, &c.scratch, 0);
-    n->name = Copy(c.arena, base::Str(c.scratch.data(), int(c.scratch.size())));
+    n->name = base::Str(c.scratch.data(), int(c.scratch.size()));
+  }
+}
+
+// The digest of what the platform reads of a node's input: its editability and exposure, and
+// for a node showing its text, its version and selection.
+u64 InputStateOf(const AccessibilityNode& n) {
+  const InputState* in = n.input;
+  if (!in) return 0;
+  u64 h = DigestWord(kFnv64Basis, u64(in->disabled) | u64(in->readOnly) << 1 | u64(in->masked) << 2 |
+                                      u64(InputAccessibilityValueExposed(in)) << 3 | u64(in->mode) << 8);
+  if (!WindowAccessibilityHasText(n)) return h;
+  h = DigestWord(h, in->version);
+  return DigestWord(h, u64(u32(in->selection.start)) | u64(u32(in->selection.end)) << 32 | u64(in->selectionReversed));
+}
+
+u64 Bits(float a, float b) {
+  u32 x, y;
+  std::memcpy(&x, &a, 4);
+  std::memcpy(&y, &b, 4);
+  return u64(x) | u64(y) << 32;
+}
+
+u64 Word(int a, int b) { return u64(u32(a)) | u64(u32(b)) << 32; }
+
+u64 Ptr(const void* p) { return u64(reinterpret_cast<uintptr_t>(p)); }
+
+// Everything a node made on the stack was made from, and what it will show: equal hashes mean an
+// equal node (but for its element pointer). The provider's runs are the caller's to add.
+u64 SourceOf(const Collector& c, const AccessibilityNode& n) {
+  SourceHash h{c.seed};
+  h.Pair(n.identity, Word(n.parent, int(n.pathId)));
+  h.Pair(u64(n.role) | u64(n.toggled) << 8 | u64(n.orientation) << 16 | u64(n.live) << 24 | u64(n.attrs) << 32 |
+             u64(n.elementFlags) << 48 | u64(n.actions) << 56,
+         Word(n.focusId, n.elementId));
+  h.Pair(Bits(n.x, n.y), Bits(n.w, n.h));
+  h.Pair(Ptr(n.input), Ptr(n.slider));
+  h.Pair(Word(n.providerStart, n.providerEnd), n.inputState);
+  if (n.el->aria) {
+    h.Pair(Bits(n.numericValue, n.minimum), Bits(n.maximum, n.step));
+    h.Pair(Word(n.positionInSet, n.sizeOfSet), Word(n.rowCount, n.columnCount));
+    h.Pair(Word(n.rowIndex, n.columnIndex), u64(u32(n.level)));
+    h.Text(n.identifier.s, n.identifier.len);
+    h.Text(n.description.s, n.description.len);
+    h.Text(n.placeholder.s, n.placeholder.len);
+  }
+  h.Text(n.name.s, n.name.len);
+  h.Text(n.value.s, n.value.len);
+  if (n.textWindow.s) {
+    h.Text(n.textWindow.s, n.textWindow.len);
+    h.Pair(u64(u32(n.textWindowStart)), 0);
+  }
+  if (const AccessibilityDocumentSource* d = n.document) {
+    h.Pair(Ptr(reinterpret_cast<const void*>(d->text)), Ptr(reinterpret_cast<const void*>(d->selection)));
+    h.Pair(Ptr(d->user), Ptr(reinterpret_cast<const void*>(d->partCount)));
+    h.Pair(Ptr(reinterpret_cast<const void*>(d->partName)), Ptr(reinterpret_cast<const void*>(d->partText)));
+    h.Pair(Ptr(reinterpret_cast<const void*>(d->partBounds)), Ptr(reinterpret_cast<const void*>(d->partRange)));
+    h.Pair(d->textStamp, d->selectionStamp);
+  }
+  return h.h | 1;  // never 0, the source of no node
+}
+
+bool SameText(base::Str a, base::Str b) {
+  if (!a.s || !b.s) return !a.s && !b.s;
+  return a.len == b.len && (a.len == 0 || std::memcmp(a.s, b.s, size_t(a.len)) == 0);
+}
+
+// Whether the platform sees the same node in was (the last frame's) and n (the new one), ids
+// aside: the fields the bridge reads, the input's state and the document's stamps.
+bool SameForPlatform(const AccessibilityNode& was, const AccessibilityNode& n) {
+  if (was.parent != n.parent || was.role != n.role || was.toggled != n.toggled || was.orientation != n.orientation ||
+      was.live != n.live || was.attrs != n.attrs || was.elementFlags != n.elementFlags || was.actions != n.actions ||
+      was.focusId != n.focusId || was.providerStart != n.providerStart || was.providerEnd != n.providerEnd ||
+      was.inputState != n.inputState || was.textWindowStart != n.textWindowStart) {
+    return false;
+  }
+  if (std::memcmp(&was.x, &n.x, 16) != 0 || std::memcmp(&was.numericValue, &n.numericValue, 16) != 0 ||
+      std::memcmp(&was.positionInSet, &n.positionInSet, 7 * 4) != 0) {
+    return false;
+  }
+  if (!SameText(was.identifier, n.identifier) || !SameText(was.name, n.name) ||
+      !SameText(was.description, n.description) || !SameText(was.value, n.value) ||
+      !SameText(was.placeholder, n.placeholder) || !SameText(was.textWindow, n.textWindow)) {
+    return false;
+  }
+  if (!was.document || !n.document) return !was.document && !n.document;
+  return was.document->textStamp == n.document->textStamp && was.document->selectionStamp == n.document->selectionStamp;
+}
+
+// Copies the borrowed texts and the document source of a node made on the stack into the arena.
+void Own(Collector& c, AccessibilityNode* n) {
+  n->identifier = Copy(c, n->identifier);
+  n->name = Copy(c, n->name);
+  n->description = Copy(c, n->description);
+  n->value = Copy(c, n->value);
+  n->placeholder = Copy(c, n->placeholder);
+  n->textWindow = Copy(c, n->textWindow);
+  if (n->document && c.arena) {
+    auto* d = static_cast<AccessibilityDocumentSource*>(
+        c.arena->Push(sizeof(AccessibilityDocumentSource), alignof(AccessibilityDocumentSource), false));
+    if (d) {
+      *d = *n->document;
+      c.copied += sizeof(AccessibilityDocumentSource);
+    }
+    n->document = d;
   }
 }
 
@@ -226,24 +351,101 @@ u64 StructuralHash(const El* el, u64 parentHash, int sibling, bool* pathId) {
   return Fnv64Bytes(parentHash, &sibling, 4);
 }
 
-// Step 5: a text-run child per run of the element's text provider, named by its slice of the
-// node's copied text. Runs outside the provider's text are skipped.
-void AppendRuns(Collector& c, const El* el, int parentIndex) {
-  const AccessibilityTextProvider* p = ProviderOf(el);
-  if (!p || !p->runs) return;
+// The valid runs of a provider: those inside its text.
+bool RunInside(const AccessibilityTextProvider* p, const AccessibilityTextRun& r, long* from) {
+  *from = p->text.s && r.s ? long(r.s - p->text.s) : -1;
+  return *from >= 0 && r.len >= 0 && *from + r.len <= p->text.len;
+}
+
+int RunCount(const AccessibilityTextProvider* p) {
+  if (!p || !p->runs || !p->text.s) return 0;
+  int n = 0;
+  long from;
+  for (int i = 0; i < p->runCount; i++) n += RunInside(p, p->runs[i], &from);
+  return n;
+}
+
+// Folds the runs into the owner's source hash: their count and slices.
+u64 RunsSource(const Collector& c, const AccessibilityTextProvider* p, u64 source) {
+  if (!p || !p->runs) return source;
+  SourceHash h{source};
+  h.Pair(u64(u32(p->runCount)), 3);
+  long from;
   for (int i = 0; i < p->runCount; i++) {
+    if (RunInside(p, p->runs[i], &from)) h.Pair(u64(from), u64(u32(i)) << 32 | u32(p->runs[i].len));
+  }
+  return h.h | 1;
+}
+
+// Gives a node made on the stack the id the last node at its index had when their identities
+// match (a moved identity is the stable-id step's to settle), else a provisional one.
+void SettleId(Collector& c, int index, AccessibilityNode* n) {
+  if (index >= c.kept) {
+    n->id = u32(index + 1);
+    c.moved = true;
+    c.changed = true;
+    return;
+  }
+  const AccessibilityNode& was = (*c.out)[index];
+  n->id = was.id;
+  if (was.identity != n->identity) c.moved = true;
+  if (!c.changed && !SameForPlatform(was, *n)) c.changed = true;
+}
+
+// Writes a node made on the stack into its slot, with its texts copied.
+void Place(Collector& c, int index, AccessibilityNode& n) {
+  SettleId(c, index, &n);
+  Own(c, &n);
+  (*c.out)[index] = n;
+}
+
+// Step 5: a text-run child per run of the element's text provider, named by its slice of the
+// node's copied text, in the slots after the node. Runs outside the provider's text are skipped.
+void PlaceRuns(Collector& c, const AccessibilityTextProvider* p, int parentIndex) {
+  if (!p || !p->runs) return;
+  int slot = parentIndex + 1;
+  long from;
+  for (int i = 0; i < p->runCount; i++) {
+    if (!RunInside(p, p->runs[i], &from)) continue;
     const AccessibilityNode& owner = (*c.out)[parentIndex];
-    const AccessibilityTextRun& r = p->runs[i];
-    long from = p->text.s && r.s ? long(r.s - p->text.s) : -1;
-    if (from < 0 || r.len < 0 || from + r.len > p->text.len || !owner.value.s) continue;
     AccessibilityNode run;
     run.role = RoleTextRun;
     run.identity = Fnv64Bytes(owner.identity ^ 3, &i, 4);
-    run.name = run.value = base::Str(owner.value.s + from, r.len);
     run.parent = parentIndex;
-    run.id = u32(c.out->len + 1);  // provisional
-    if (!c.out->Append(run)) return;
+    if (owner.value.s && from + p->runs[i].len <= owner.value.len) {
+      run.name = run.value = base::Str(owner.value.s + from, p->runs[i].len);
+    }
+    SettleId(c, slot, &run);
+    (*c.out)[slot++] = run;
   }
+}
+
+// Claims n slots at the end of the list. Their content is the last frame's nodes there (or
+// zeros): a growth keeps every node not yet compared.
+int Claim(Collector& c, int n) {
+  base::Vec<AccessibilityNode>& v = *c.out;
+  if (n < 0 || v.len > INT_MAX - 1 - n) return -1;
+  if (v.len + n > v.cap) {
+    int len = v.len;
+    if (c.kept > len) v.len = c.kept;
+    bool grown = v.Reserve(len + n);
+    v.len = len;
+    if (!grown) return -1;
+  }
+  v.len += n;
+  return v.len - n;
+}
+
+// Asks for the lines of an element the walk reads while it works on others: the two lines every
+// walk reads, and the focus handle, click handlers and bounds of one with a role.
+void Prefetch(const El* el) {
+  if (!el) return;
+  const char* p = reinterpret_cast<const char*>(el);
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + 64);
+  __builtin_prefetch(&el->style.focusId);
+  __builtin_prefetch(&el->onClick);
+  __builtin_prefetch(&el->bounds);
 }
 
 Bound Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, int depth);
@@ -253,6 +455,10 @@ Bound WalkChildren(Collector& c, const El* el, int parent, u64 hash, int depth) 
   Bound first;
   int sibling = 0;
   for (const El* ch = el->firstChild; ch; ch = ch->next) {
+    if (const El* next = ch->next) {  // asked for one child ago: the one after, and its first child
+      Prefetch(next->next);
+      Prefetch(next->firstChild);
+    }
     bool named = ch->id.len > 0;
     Bound b = Walk(c, ch, parent, hash, named ? 0 : sibling, depth + 1);
     if (!first.input) first.input = b.input;
@@ -262,29 +468,37 @@ Bound WalkChildren(Collector& c, const El* el, int parent, u64 hash, int depth) 
   return first;
 }
 
-// A node is placed in pre-order (with its text runs after it) and completed once its children
-// were walked: its input, slider and focus handles and what follows from them come from below.
+// A node takes its slot in pre-order (with its text runs after it) and is made once its
+// children were walked: its input, slider and focus handles and what follows from them come
+// from below.
 Bound Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, int depth) {
   if (depth > kMaxDepth) return Bound{};
   bool pathId = false;
   u64 hash = StructuralHash(el, parentHash, sibling, &pathId);
   if (!HasRole(el)) return WithOwn(el, WalkChildren(c, el, parent, hash, depth));
-  // Made in its slot of the list, not copied there: a large tree's nodes are written once.
-  AccessibilityNode* slot = c.out->AppendBlanks(1);
-  if (!slot) return Bound{};
-  AccessibilityNode* n = new (slot) AccessibilityNode();
-  CopyStates(el, n);
-  FillProviderValue(c, el, n);
-  n->parent = parent;
-  n->id = u32(c.out->len);  // provisional
-  int index = c.out->len - 1;
-  AppendRuns(c, el, index);
+  const AccessibilityTextProvider* provider = ProviderOf(el);
+  int index = Claim(c, 1 + RunCount(provider));
+  if (index < 0) return Bound{};
+  if (c.live && el->ariaLive) c.live->Append(index);
+  if (c.documents && el->ext && el->ext->accessibilityDocument) c.documents->Append(index);
   Bound below = WalkChildren(c, el, index, hash, depth);
-  AccessibilityNode& node = (*c.out)[index];
-  FillHandles(el, below, &node);
-  FillTexts(c, el, &node);
-  node.identity = IdentityOf(el, node, hash, pathId);
-  node.actions = ActionsOf(el, node);
+  AccessibilityNode n;
+  CopyStates(el, &n);
+  n.parent = parent;
+  if (provider) FillProviderValue(provider, &n);
+  FillHandles(el, below, &n);
+  FillTexts(c, el, &n);
+  n.identity = IdentityOf(el, n, hash, pathId);
+  n.actions = ActionsOf(el, n);
+  n.inputState = InputStateOf(n);
+  n.source = RunsSource(c, provider, SourceOf(c, n));
+  AccessibilityNode& slot = (*c.out)[index];
+  if (index < c.kept && slot.source == n.source) {
+    slot.el = el;  // the same node: only its element is this frame's
+    return WithOwn(el, below);
+  }
+  Place(c, index, n);
+  PlaceRuns(c, provider, index);
   return WithOwn(el, below);
 }
 
@@ -296,6 +510,28 @@ void AccessibilityCollect(El* root, base::Vec<AccessibilityNode>* out, base::Are
   if (!root) return;
   Collector c{out, arena, {}};
   Walk(c, root, -1, kFnv64Basis, 0, 0);
+}
+
+bool AccessibilityCollectTree(AccessibilityTree* t, El* root, bool* moved) {
+  Collector c{&t->nodes, t->texts, {}};
+  c.kept = t->kept;
+  c.seed = t->seed;
+  c.live = &t->liveNodes;
+  c.documents = &t->documentNodes;
+  if (t->nodes.len > c.kept) c.kept = t->nodes.len;  // a projection without a frame start
+  t->nodes.len = 0;
+  t->liveNodes.Clear();
+  t->documentNodes.Clear();
+  if (root) Walk(c, root, -1, kFnv64Basis, 0, 0);
+  base::Vec<AccessibilityNode>& v = t->nodes;
+  if (v.len < c.kept) {  // the vector's spare slots are zero again
+    std::memset(static_cast<void*>(v.els + v.len), 0, size_t(c.kept - v.len) * sizeof(AccessibilityNode));
+  }
+  if (v.len != c.kept) c.moved = c.changed = true;
+  t->kept = 0;
+  t->textsAdded += c.copied;
+  *moved = c.moved;
+  return c.changed;
 }
 
 }  // namespace vorn

@@ -1,7 +1,6 @@
 #pragma once
-// The 64-bit FNV-1a hash that accessibility identities are made of, and a word-wise mix for the
-// per-frame digest (the digest only has to change whenever a field changes, and runs over every
-// node of every frame).
+// The 64-bit FNV-1a hash that accessibility identities are made of, a word-wise mix for the
+// digest of an input's state, and the source hash that tells whether a node can be kept.
 
 #include <cstring>
 
@@ -40,5 +39,38 @@ inline u64 DigestBytes(u64 h, const char* s, int len) {
   }
   return h;
 }
+
+// The source hash of a node: words folded in pairs through a 64x64->128-bit multiply, from a
+// random seed, so the hash of a node's sources changes with any of them (texts from file names
+// included) and cannot be aimed at by chosen texts.
+inline u64 MulFold(u64 a, u64 b) {
+  unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+  return u64(p) ^ u64(p >> 64);
+}
+
+struct SourceHash {
+  static constexpr u64 kA = 0xa0761d6478bd642full, kB = 0xe7037ed1a0b428dbull;
+  u64 h;
+  void Pair(u64 a, u64 b) { h = MulFold(a ^ h ^ kA, b ^ kB); }
+  // A text: whether it is null, its length and its bytes.
+  void Text(const char* s, int len) {
+    if (!s) return Pair(1, 0);
+    if (len < 0) len = 0;
+    u64 a = 0, b = 0;
+    int i = 0;
+    for (; i + 16 <= len; i += 16) {
+      std::memcpy(&a, s + i, 8);
+      std::memcpy(&b, s + i + 8, 8);
+      Pair(a, b);
+    }
+    a = b = 0;
+    int rest = len - i;
+    std::memcpy(&a, s + i, size_t(rest < 8 ? rest : 8));
+    if (rest <= 8) return Pair(a, u64(u32(len)) << 1 | 1);  // the length sets apart texts ending in zeros
+    std::memcpy(&b, s + i + 8, size_t(rest - 8));
+    Pair(a, b);
+    Pair(u64(u32(len)), 0);
+  }
+};
 
 }  // namespace vorn

@@ -1,12 +1,16 @@
-// Projecting a frame's element tree: collect the nodes, give every node the platform id its
-// identity had in the last frame (new identities get fresh ids, never reused in a window), and
-// tell the platform only when something it can see changed: a digest over every field the
-// bridge reads, live regions whose text changed, documents whose text or selection stamps moved.
-// An unchanged frame whose identities come in the same order as the last frame's reuses the
-// last ids in one pass, so a large steady tree costs no sort.
+// Projecting a frame's element tree: collect the nodes (keeping in place every node made from the
+// same sources as the last frame's at its index), give every node the platform id its identity
+// had in the last frame (new identities get fresh ids, never reused in a window), and tell the
+// platform only when something it can see changed: a node that differs for it, a node count or
+// an id that moved, live regions whose text changed, documents whose text or selection stamps
+// moved. When every identity is the one at its index last frame the ids stay as they are, so a
+// large steady tree costs no sort and no pass over its nodes.
 
 #include <algorithm>
+#include <chrono>
+#include <new>
 
+#include "vorn/base/arena.h"
 #include "vorn/elements/runtime_services.h"
 #include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/accessibility_hash.h"
@@ -18,21 +22,13 @@ namespace vorn {
 namespace {
 
 constexpr u64 kMaxPlatformId = 0xFFFFFFFFull;
+// The text store is compacted when what it gained since its last compaction passes what that
+// compaction kept and this much.
+constexpr u64 kTextsSlack = 256 << 10;
 
 u32 NextId(AccessibilityTree* t) {
   if (t->nextId > kMaxPlatformId) return 0;  // ids are 32-bit: later nodes get none
   return u32(t->nextId++);
-}
-
-// Gives every node the id the last frame's node at its index had, when the identities come in
-// the same order; false when they do not (the ids given so far are then given again by sorting).
-bool ReuseLastIds(AccessibilityTree* t, const base::Vec<AccessibilityIdRecord>& last) {
-  if (last.len != t->nodes.len) return false;
-  for (const AccessibilityIdRecord& r : last) {
-    if (r.index >= t->nodes.len || t->nodes[r.index].identity != r.identity) return false;
-    t->nodes[r.index].id = r.id;
-  }
-  return true;
 }
 
 void PairWithLast(AccessibilityTree* t, base::Vec<AccessibilityIdRecord>& cur,
@@ -48,58 +44,64 @@ void PairWithLast(AccessibilityTree* t, base::Vec<AccessibilityIdRecord>& cur,
   }
 }
 
-// Step 3: stable platform ids.
-bool AssignIds(AccessibilityTree* t) {
+// Step 3: stable platform ids, when the identities moved (otherwise every node kept the id of its
+// index). A node whose id is not the one at its index last frame is a change.
+bool AssignIds(AccessibilityTree* t, bool* changed) {
   base::Vec<AccessibilityIdRecord>& last = t->ids[t->idParity ^ 1];
-  if (ReuseLastIds(t, last)) return true;
   base::Vec<AccessibilityIdRecord>& cur = t->ids[t->idParity];
   cur.Clear();
   if (!cur.Reserve(t->nodes.len)) return false;
   for (int i = 0; i < t->nodes.len; i++) cur.Append(AccessibilityIdRecord{t->nodes[i].identity, 0, i});
   std::sort(cur.begin(), cur.end(), CompareAccessibilityIdentities);
   PairWithLast(t, cur, last);
-  for (const AccessibilityIdRecord& r : cur) t->nodes[r.index].id = r.id;
+  for (const AccessibilityIdRecord& r : cur) {
+    AccessibilityNode& n = t->nodes[r.index];
+    if (n.id != r.id) *changed = true;
+    n.id = r.id;
+  }
   t->idParity ^= 1;
   return true;
 }
 
-u64 DigestStr(u64 h, base::Str s) { return DigestBytes(h, s.s, s.s ? s.len : -1); }
-
-u64 DigestInput(u64 h, const AccessibilityNode& n) {
-  const InputState* in = n.input;
-  if (!in) return DigestWord(h, 0);
-  h = DigestWord(h, u64(in->disabled) | u64(in->readOnly) << 1 | u64(in->masked) << 2 | u64(in->mode) << 8);
-  if (!WindowAccessibilityHasText(n)) return h;
-  h = DigestWord(h, in->version);
-  return DigestWord(h, u64(u32(in->selection.start)) | u64(u32(in->selection.end)) << 32 | u64(in->selectionReversed));
+// Copies the texts and document sources of every node into a fresh store and frees the old one,
+// once the old one holds more dropped texts than kept ones. Text runs are slices of their
+// owner's value (they follow it) and move with it.
+void CompactTexts(AccessibilityTree* t) {
+  if (t->textsAdded <= t->textsLive + kTextsSlack) return;
+  base::Arena* fresh = base::ArenaNew();
+  if (!fresh) return;
+  u64 live = 0;
+  auto copy = [&](base::Str s) {
+    if (!s.s) return s;
+    base::Str c = base::StrDup(fresh, s.len > 0 ? s : base::Str(""));
+    live += u64(c.len) + 1;
+    return c;
+  };
+  base::Vec<AccessibilityNode>& v = t->nodes;
+  for (int i = 0; i < v.len; i++) {
+    AccessibilityNode& n = v[i];
+    const char* oldValue = n.value.s;
+    n.identifier = copy(n.identifier), n.name = copy(n.name), n.description = copy(n.description);
+    n.value = copy(n.value), n.placeholder = copy(n.placeholder), n.textWindow = copy(n.textWindow);
+    if (n.document) {
+      auto* d = static_cast<AccessibilityDocumentSource*>(
+          fresh->Push(sizeof(AccessibilityDocumentSource), alignof(AccessibilityDocumentSource), false));
+      if (d) *d = *n.document;
+      n.document = d;
+      live += sizeof(AccessibilityDocumentSource);
+    }
+    for (int owner = i; i + 1 < v.len && !v[i + 1].el && v[i + 1].parent == owner && v[i + 1].role == RoleTextRun;) {
+      AccessibilityNode& run = v[++i];
+      long from = run.name.s && oldValue && n.value.s ? long(run.name.s - oldValue) : -1;
+      run.name = run.value =
+          from >= 0 && from + run.name.len <= n.value.len ? base::Str(n.value.s + from, run.name.len) : base::Str();
+    }
+  }
+  base::ArenaDelete(t->texts);
+  t->texts = fresh;
+  t->textsLive = live;
+  t->textsAdded = 0;
 }
-
-u64 DigestNode(u64 h, const AccessibilityNode& n) {
-  h = DigestWord(h, u64(n.id) | u64(u32(n.parent)) << 32);
-  h = DigestWord(h, u64(n.actions) | u64(n.role) << 8 | u64(n.live) << 16 | u64(n.toggled) << 24 |
-                        u64(n.orientation) << 32 | u64(n.elementFlags) << 40 | u64(n.attrs) << 48);
-  h = DigestWord(h, u64(u32(n.focusId)) | u64(u32(n.providerStart)) << 32);
-  u32 f[4];
-  std::memcpy(f, &n.x, 16);
-  h = DigestWord(DigestWord(h, u64(f[0]) | u64(f[1]) << 32), u64(f[2]) | u64(f[3]) << 32);
-  std::memcpy(f, &n.numericValue, 16);
-  h = DigestWord(DigestWord(h, u64(f[0]) | u64(f[1]) << 32), u64(f[2]) | u64(f[3]) << 32);
-  h = DigestBytes(h, reinterpret_cast<const char*>(&n.positionInSet), 7 * 4);
-  h = DigestStr(DigestStr(DigestStr(h, n.identifier), n.name), n.description);
-  h = DigestStr(DigestStr(DigestStr(h, n.value), n.placeholder), n.textWindow);
-  h = DigestWord(h, u64(u32(n.textWindowStart)) | u64(u32(n.providerEnd)) << 32);
-  if (n.document) h = DigestWord(DigestWord(h, n.document->textStamp), n.document->selectionStamp);
-  return DigestInput(h, n);
-}
-
-// Each node is digested from the same seed and folded in after, so the nodes' digests do not wait
-// for one another.
-u64 Digest(const AccessibilityTree* t) {
-  u64 h = DigestWord(kFnv64Basis, u64(t->nodes.len));
-  for (const AccessibilityNode& n : t->nodes) h = DigestWord(h, DigestNode(kFnv64Basis, n));
-  return h;
-}
-
 bool ById(const AccessibilityStampRecord& a, const AccessibilityStampRecord& b) { return a.id < b.id; }
 
 const AccessibilityStampRecord* Lookup(const base::Vec<AccessibilityStampRecord>& table, u32 id) {
@@ -114,7 +116,9 @@ bool MarkLiveChanges(AccessibilityTree* t) {
   base::Vec<AccessibilityStampRecord>& cur = t->live[t->liveParity];
   cur.Clear();
   bool any = false;
-  for (AccessibilityNode& n : t->nodes) {
+  for (int i : t->liveNodes) {
+    AccessibilityNode& n = t->nodes[i];
+    n.liveChanged = 0;
     if (!n.live || n.name.len <= 0) continue;
     u64 hash = Fnv64Bytes(Fnv64Bytes(kFnv64Basis, &n.name.len, 4), n.name.s, n.name.len);
     const AccessibilityStampRecord* before = Lookup(last, n.id);
@@ -132,7 +136,8 @@ void MarkDocumentChanges(AccessibilityTree* t) {
   const base::Vec<AccessibilityStampRecord>& last = t->documents[t->documentParity ^ 1];
   base::Vec<AccessibilityStampRecord>& cur = t->documents[t->documentParity];
   cur.Clear();
-  for (AccessibilityNode& n : t->nodes) {
+  for (int i : t->documentNodes) {
+    AccessibilityNode& n = t->nodes[i];
     if (!n.document) continue;
     const AccessibilityStampRecord* before = Lookup(last, n.id);
     n.documentTextChanged = !before || before->a != n.document->textStamp;
@@ -149,7 +154,7 @@ void Announce(Window* w, AccessibilityTree* t, bool liveChanged) {
   bool all = t->announceAll;
   t->announceAll = false;
   Listener l = t->announce;
-  for (int i = 0; i < t->nodes.len; i++) {
+  for (int i : t->liveNodes) {
     const AccessibilityNode& n = t->nodes[i];
     if (!n.live || n.name.len <= 0 || !(all || n.liveChanged)) continue;
     AccessibilityAnnouncement a{n.id, n.name, n.live};
@@ -171,11 +176,26 @@ AccessibilityTree::~AccessibilityTree() {
     live[i].Free();
     documents[i].Free();
   }
+  liveNodes.Free();
+  documentNodes.Free();
+  if (texts) base::ArenaDelete(texts);
 }
 
 AccessibilityTree* WindowAccessibilityTree(Window* w) {
   if (!w) return nullptr;
-  if (!w->accessibility) w->accessibility = new (std::nothrow) AccessibilityTree();
+  if (!w->accessibility) {
+    AccessibilityTree* t = new (std::nothrow) AccessibilityTree();
+    if (!t) return nullptr;
+    t->texts = base::ArenaNew();
+    if (!t->texts) {
+      delete t;
+      return nullptr;
+    }
+    // The source hashes start from a seed of this tree, so texts cannot be chosen to collide.
+    u64 clock = u64(std::chrono::steady_clock::now().time_since_epoch().count());
+    t->seed = MulFold(clock ^ reinterpret_cast<uintptr_t>(t), SourceHash::kB) | 1;
+    w->accessibility = t;
+  }
   return w->accessibility;
 }
 
@@ -187,8 +207,13 @@ void WindowAccessibilityFree(Window* w) {
   w->accessibility = nullptr;
 }
 
+// The nodes point into the frame arena being rewound: they are hidden until the projection,
+// which compares the new nodes with them.
 void AccessibilityFrameBegin(Window* w) {
-  if (w && w->accessibility) w->accessibility->nodes.Clear();
+  AccessibilityTree* t = w ? w->accessibility : nullptr;
+  if (!t || t->nodes.len == 0) return;
+  t->kept = t->nodes.len;
+  t->nodes.len = 0;
 }
 
 void AccessibilityProject(Window* w, El* root) {
@@ -198,17 +223,23 @@ void AccessibilityProject(Window* w, El* root) {
     t->announce = Listener{};
     t->announceAll = false;
   }
-  AccessibilityCollect(root, &t->nodes, w->frameArena);
-  if (!AssignIds(t)) {
+  bool moved = false;
+  bool changed = AccessibilityCollectTree(t, root, &moved);
+  if (moved && !AssignIds(t, &changed)) {
     t->nodes.Clear();
+    t->liveNodes.Clear();
+    t->documentNodes.Clear();
     t->ids[t->idParity].Clear();
+    changed = true;
   }
-  u64 digest = Digest(t);
+  CompactTexts(t);
   bool liveChanged = MarkLiveChanges(t);
-  if (liveChanged || digest != t->digest) {
+  if (liveChanged || changed) {
     MarkDocumentChanges(t);
-    t->digest = digest;
+    t->stamp++;
     PlatAccessibilityTreeChanged(w);
+  } else {
+    for (int i : t->documentNodes) t->nodes[i].documentTextChanged = t->nodes[i].documentSelectionChanged = false;
   }
   Announce(w, t, liveChanged);
 }

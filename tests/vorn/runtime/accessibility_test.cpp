@@ -234,7 +234,7 @@ TEST_F(Accessibility, TextProvidersReplaceTheValueAndAddARunChildPerSlice) {
   ASSERT_EQ(Nodes().len, 5);
   const AccessibilityNode& doc = Nodes()[0];
   EXPECT_EQ(std::string(doc.value.s, size_t(doc.value.len)), kText);
-  EXPECT_NE(doc.value.s, kText);  // a copy in the frame arena
+  EXPECT_NE(doc.value.s, kText);  // a copy kept by the tree
   const char* names[] = {"Hello", "big", "world"};
   std::vector<u32> ids;
   for (int i = 0; i < 3; i++) {
@@ -483,6 +483,199 @@ TEST_F(Accessibility, SelectedRangesAreClampedAndKeepTheirDirection) {
   EXPECT_EQ(field.selection.start, 0);
   EXPECT_EQ(field.selection.end, 6);
   EXPECT_EQ(InputCursor(&field), 6);
+}
+
+// What a frame of the kept-node tests builds: a list of unchanged rows, then a deep branch whose
+// innermost parts each test changes.
+struct Knobs {
+  std::string label = "deep", live = "Idle", text = "inner text";
+  u8 role = RoleButton;
+  int extra = 0;  // extra children of the deep group (negative: its one child goes)
+  int focusBelow = 0;
+  bool click = true;
+};
+
+El* KeptTree(Ctx* c, const Knobs& k, const Listener& click) {
+  base::Arena* a = c->arena;
+  El* root = Div(a);
+  El* list = Div(a)->Role(RoleList)->AriaLabel(base::Str("rows"));
+  for (int i = 0; i < 40; i++) {
+    list->Child(
+        Div(a)->Role(RoleListItem)->Child(TextEl(a, base::StrDup(a, base::Str(("row " + std::to_string(i)).c_str())))));
+  }
+  root->Child(list);
+  El* branch = Div(a)->Role(RoleGroup)->AriaLabel(base::Str("branch"));
+  El* deep = Div(a);
+  branch->Child(Div(a)->Child(Div(a)->Child(deep)));
+  El* target = Div(a)->Role(k.role)->AriaLabel(base::StrDup(a, base::Str(k.label.c_str())));
+  if (k.click) target->OnClick(click);
+  deep->Child(target);
+  El* group = Div(a)->Role(RoleGroup)->AriaLabel(base::Str("group"));
+  if (k.extra >= 0) group->Child(Div(a)->Role(RoleListItem)->AriaLabel(base::Str("child 0")));
+  for (int i = 1; i <= k.extra; i++) {
+    group->Child(
+        Div(a)->Role(RoleListItem)->AriaLabel(base::StrDup(a, base::Str(("child " + std::to_string(i)).c_str()))));
+  }
+  deep->Child(group);
+  El* named = Div(a)->Role(RoleLink);
+  named->Child(Div(a)->Child(TextEl(a, base::StrDup(a, base::Str(k.text.c_str())))));
+  if (k.focusBelow) named->Child(Div(a)->FocusId(k.focusBelow));
+  deep->Child(named);
+  deep->Child(Div(a)->Role(RoleStatus)->AriaLive(LivePolite)->AriaLabel(base::StrDup(a, base::Str(k.live.c_str()))));
+  root->Child(branch);
+  El* tail = Div(a)->Role(RoleList);
+  for (int i = 0; i < 20; i++) tail->Child(Div(a)->Role(RoleListItem)->AriaLabel(base::Str("tail")));
+  return root->Child(tail);
+}
+
+std::string Shown(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) : std::string("(null)"); }
+
+// Unchanged frames keep their nodes; every kind of change deep in an otherwise unchanged tree
+// still reaches the nodes, tells the platform once and is kept by the next unchanged frame.
+TEST_F(Accessibility, ChangesDeepInAnUnchangedTreeReachTheNodes) {
+  struct Case {
+    const char* what;
+    std::function<void(Knobs&)> change;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"label", [](Knobs& k) { k.label = "renamed"; },
+       [this] {
+         ASSERT_NE(Named("renamed"), nullptr);
+         EXPECT_EQ(Named("deep"), nullptr);
+       }},
+      {"role", [](Knobs& k) { k.role = RoleCheckBox; }, [this] { EXPECT_EQ(Named("deep")->role, RoleCheckBox); }},
+      {"live text", [](Knobs& k) { k.live = "Copied 2 files"; },
+       [this] { EXPECT_NE(Named("Copied 2 files"), nullptr); }},
+      {"added child", [](Knobs& k) { k.extra = 2; },
+       [this] {
+         ASSERT_NE(Named("child 2"), nullptr);
+         EXPECT_EQ(Shown(Nodes()[Named("child 2")->parent].name), "group");
+         EXPECT_NE(Named("tail"), nullptr);
+       }},
+      {"removed child", [](Knobs& k) { k.extra = -1; }, [this] { EXPECT_EQ(Named("child 0"), nullptr); }},
+      {"text of a child", [](Knobs& k) { k.text = "other text"; }, [this] { EXPECT_NE(Named("other text"), nullptr); }},
+      {"focus below", [](Knobs& k) { k.focusBelow = 321; },
+       [this] {
+         EXPECT_EQ(Named("inner text")->focusId, 321);
+         EXPECT_NE(Named("inner text")->actions & ActFocus, 0);
+       }},
+      {"click handler", [](Knobs& k) { k.click = false; }, [this] { EXPECT_EQ(Named("deep")->actions & ActPress, 0); }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    Knobs knobs;
+    S().build = [&](Ctx* c) { return KeptTree(c, knobs, Tag(7)); };
+    Frame();
+    Frame();
+    ASSERT_NE(Named("deep"), nullptr);
+    EXPECT_EQ(Named("Idle")->liveChanged, 0);  // kept, and no longer new
+    int count = Nodes().len;
+    u32 rowId = Named("row 39")->id, tailId = Nodes()[count - 1].id;
+    int changes = HeadlessAccessibilityTreeChanges();
+    test.change(knobs);
+    Frame();
+    test.check();
+    EXPECT_EQ(HeadlessAccessibilityTreeChanges(), changes + 1);
+    EXPECT_EQ(Named(knobs.live.c_str())->liveChanged, knobs.live != "Idle");
+    EXPECT_EQ(Named("row 39")->id, rowId);  // the unchanged nodes keep their ids
+    EXPECT_EQ(Nodes()[Nodes().len - 1].id, tailId);
+    Frame();  // kept as changed
+    test.check();
+    EXPECT_EQ(HeadlessAccessibilityTreeChanges(), changes + 1);
+    EXPECT_EQ(Named(knobs.live.c_str())->liveChanged, 0);
+    for (int i = 0; i < Nodes().len; i++) {  // parents always come first and texts stay readable
+      EXPECT_LT(Nodes()[i].parent, i);
+      if (Nodes()[i].name.s) {
+        EXPECT_EQ(Nodes()[i].name.s[Nodes()[i].name.len], '\0');
+      }
+    }
+    EXPECT_EQ(Nodes()[1].name.len, 5);  // "row 0"
+    EXPECT_EQ(Shown(Nodes()[1].name), "row 0");
+  }
+}
+
+// A kept node acts through this frame's element, not the one it was made from.
+TEST_F(Accessibility, KeptNodesActThroughTheNewestElement) {
+  int frame = 0;
+  S().build = [&](Ctx* c) { return Div(c->arena)->Child(Button(c, "Go")->OnClick(Tag(u64(100 + frame)))); };
+  Frame();
+  u32 id = Named("Go")->id;
+  frame = 1;
+  Frame();
+  int changes = HeadlessAccessibilityTreeChanges();
+  frame = 2;
+  Frame();
+  EXPECT_EQ(HeadlessAccessibilityTreeChanges(), changes);  // a new listener is not something the platform sees
+  EXPECT_EQ(Named("Go")->id, id);
+  ASSERT_TRUE(WindowAccessibilityPerform(w, id, AccessibilityPress, base::Str()));
+  EXPECT_EQ(S().heard, (std::vector<std::string>{"listener 102"}));
+}
+
+// Inputs change in place: their text, selection and editability reach the node although the
+// element tree is the same.
+TEST_F(Accessibility, InputChangesInPlaceAreSeenByTheNextFrame) {
+  InputState field;
+  InputSetValue(&field, base::Str("one"));
+  S().build = [&](Ctx* c) {
+    return Div(c->arena)->Child(Div(c->arena)->Role(RoleTextInput)->AriaLabel(base::Str("f"))->BindInputText(&field));
+  };
+  Frame();
+  Frame();
+  int changes = HeadlessAccessibilityTreeChanges();
+  InputSetValue(&field, base::Str("two words"));
+  Frame();
+  EXPECT_EQ(HeadlessAccessibilityTreeChanges(), changes + 1);
+  EXPECT_EQ(Shown(WindowAccessibilityTextValue(*Named("f"))), "two words");
+  field.selection = Selection{1, 3};
+  Frame();
+  EXPECT_EQ(HeadlessAccessibilityTreeChanges(), changes + 2);
+  field.readOnly = true;
+  Frame();
+  EXPECT_EQ(HeadlessAccessibilityTreeChanges(), changes + 3);
+  EXPECT_EQ(Named("f")->actions & ActSetValue, 0);
+  Frame();
+  EXPECT_EQ(HeadlessAccessibilityTreeChanges(), changes + 3);
+}
+
+// Texts outlive many frames of changes: the tree's text store is compacted, and kept nodes, text
+// runs (slices of their owner's copy) and document sources move with it intact.
+TEST_F(Accessibility, KeptTextsSurviveTheStoreBeingCompacted) {
+  static const char kText[] = "alpha beta";
+  const AccessibilityTextRun runs[] = {{kText, 5}, {kText + 6, 4}};
+  u64 stamp = 1;
+  int count = 0;
+  auto text = [](void*, const AccessibilityNode*) { return base::Str("document text"); };
+  std::string big(40000, 'x');
+  S().build = [&](Ctx* c) {
+    El* root = Div(c->arena);
+    El* owner = Div(c->arena)->Role(RoleParagraph)->AriaLabel(base::Str("owner"));
+    owner->AccessibilityText(AccessibilityTextProvider{base::Str(kText), runs, 2, false});
+    root->Child(owner);
+    AccessibilityDocumentSource source{};
+    source.text = text;
+    source.textStamp = stamp;
+    root->Child(Div(c->arena)->AriaLabel(base::Str("doc"))->AccessibilityDocument(&source));
+    big[0] = char('a' + count % 26);
+    root->Child(Div(c->arena)->Role(RoleStatus)->AriaLabel(base::StrDup(c->arena, base::Str(big.c_str()))));
+    return root;
+  };
+  for (count = 0; count < 30; count++) Frame();  // about 1.2 MB of changed labels
+  ASSERT_NE(Named("owner"), nullptr);
+  const AccessibilityNode* owner = Named("owner");
+  EXPECT_EQ(Shown(owner->value), kText);
+  EXPECT_EQ(Shown(Named("alpha")->value), "alpha");
+  EXPECT_EQ(Named("alpha")->value.s, owner->value.s);
+  EXPECT_EQ(Named("beta")->value.s, owner->value.s + 6);
+  ASSERT_NE(Named("doc"), nullptr);
+  EXPECT_EQ(Shown(WindowAccessibilityTextValue(*Named("doc"))), "document text");
+  EXPECT_FALSE(Named("doc")->documentTextChanged);
+  stamp = 2;
+  Frame();
+  EXPECT_TRUE(Named("doc")->documentTextChanged);
+  Frame();
+  EXPECT_FALSE(Named("doc")->documentTextChanged);  // told once
+  EXPECT_EQ(Nodes()[Nodes().len - 1].name.len, 40000);
 }
 
 }  // namespace

@@ -45,10 +45,10 @@ struct GtkAccessBridge {
   GtkWin* gw = nullptr;                           // null once the native window is gone
   AtkObject* area = nullptr;                      // the view's accessible (owned by GTK)
   std::unordered_map<u32, VornAtkNode*> objects;  // one reference each
-  // The last projection's shape, rebuilt when its digest or size differs.
+  // The last projection's shape, rebuilt when its change stamp or size differs.
   std::unordered_map<u32, int> index;
   std::vector<int> childStart, children, tops;
-  u64 builtDigest = 0;
+  u64 builtStamp = 0;
   int builtLen = -1;
   AtkNodeReport areaReport;  // only its children are used
   u32 focused = 0;

@@ -38,7 +38,7 @@ void RebuildIndex(GtkAccessBridge* b, const AccessibilityTree* t) {
     int p = t->nodes[i].parent;
     if (p >= 0) b->children[size_t(fill[size_t(p)]++)] = i;
   }
-  b->builtDigest = t->digest;
+  b->builtStamp = t->stamp;
   b->builtLen = n;
 }
 
@@ -267,7 +267,7 @@ bool GtkAccessIndex(GtkAccessBridge* b) {
     b->builtLen = -1;
     return false;
   }
-  if (b->builtLen != t->nodes.len || b->builtDigest != t->digest) RebuildIndex(b, t);
+  if (b->builtLen != t->nodes.len || b->builtStamp != t->stamp) RebuildIndex(b, t);
   return true;
 }
 
