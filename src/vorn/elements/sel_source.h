@@ -11,31 +11,40 @@
 
 namespace vorn {
 
-// A block of source text shared by the sources of one block.
-struct SelBlock {
-  base::Str open;             // written when the block is entered
-  base::Str close;            // written when it is left
-  base::Str linePrefix;       // written after every line feed copied inside the block
-  u8 inlineJoin = 0;          // joined to the previous block without a line break
-  base::Str containerPrefix;  // written before `open` when it differs from the previous block's
+struct SourceSegment;  // the rich-text document's rendered-to-source segment
+
+// The source of one block, shared by the mark groups of its text.
+struct SelSourceBlock {
+  base::Str open;          // written when the block is entered (after its lead)
+  base::Str close;         // written when it is left
+  base::Str continuation;  // written after every line feed copied inside the block
+  bool continues = false;  // joined to the previous block on its line (table cells after the first)
+  base::Str lead;          // written before `open` when it differs from the previous block's
 };
 
+// The mark group of a stretch of text: what copying writes around it.
 struct SelSource {
-  base::Str open;   // written before the first copied byte of a run of this source
+  base::Str open;   // written before the first copied byte of a run of this group
   base::Str close;  // written when the run ends
-  SelBlock* block = nullptr;
-  base::Str atomText;  // the source text of an atomic inline, copied instead of its shown text
+  SelSourceBlock* block = nullptr;
+  base::Str markdown;  // the source text of a whole object, copied instead of its shown text
 };
 
-// The sources of byte ranges of one hit's text.
+// The group of byte ranges of one element's text.
 struct SelSourceSpan {
   int start = 0, end = 0;
   SelSource* source = nullptr;
 };
 
+// How an element's rendered bytes map back to the source: segments of the rendered text that
+// `offset` places the element in, whether the element is one object, and per-range groups.
 struct SelSourceMap {
-  SelSourceSpan* spans = nullptr;
+  const SourceSegment* segments = nullptr;
   int count = 0;
+  int offset = 0;
+  bool atomic = false;
+  SelSourceSpan* spans = nullptr;
+  int spanCount = 0;
 };
 
 // Source texts an element opens before its own block (the markers of enclosing lists and

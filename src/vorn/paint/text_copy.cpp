@@ -74,7 +74,7 @@ struct CopyState {
   bool source;
   CopyOut* out;
   SelSource* lastSrc = nullptr;
-  SelBlock* lastBlock = nullptr;
+  SelSourceBlock* lastBlock = nullptr;
   bool sepPending = false, blankPending = false, wrote = false;
 };
 
@@ -95,7 +95,7 @@ void PutClose(CopyState& c, const SelSource* src) {
 
 // Writes the text with the block's line prefix after every line feed.
 void PutPrefixed(CopyState& c, base::Str text) {
-  base::Str prefix = c.lastBlock ? c.lastBlock->linePrefix : base::Str{};
+  base::Str prefix = c.lastBlock ? c.lastBlock->continuation : base::Str{};
   if (prefix.len <= 0) {
     Put(c, text);
     return;
@@ -110,15 +110,15 @@ void PutPrefixed(CopyState& c, base::Str text) {
   Put(c, base::Str(text.s + from, text.len - from));
 }
 
-void EnterBlock(CopyState& c, SelBlock* block) {
+void EnterBlock(CopyState& c, SelSourceBlock* block) {
   if (c.source && c.lastBlock) Put(c, c.lastBlock->close);
   if (c.sepPending) {
-    if (!block || !block->inlineJoin) Put(c, "\n");
+    if (!block || !block->continues) Put(c, "\n");
     else if (!c.source) Put(c, " ");
   }
   if (c.source && block) {
-    base::Str previous = c.lastBlock ? c.lastBlock->containerPrefix : base::Str{};
-    base::Str prefix = block->containerPrefix;
+    base::Str previous = c.lastBlock ? c.lastBlock->lead : base::Str{};
+    base::Str prefix = block->lead;
     bool differs = prefix.s != previous.s || prefix.len != previous.len;
     if (prefix.len > 0 && differs) Put(c, prefix);
     Put(c, block->open);
@@ -133,7 +133,7 @@ void WritePiece(CopyState& c, base::Str text, SelSource* src, bool continues) {
     c.blankPending = c.sepPending = false;
   }
   // Plain text needs the block too: inline blocks are joined by a space rather than a line feed.
-  SelBlock* block = !c.cell && src ? src->block : nullptr;
+  SelSourceBlock* block = !c.cell && src ? src->block : nullptr;
   if (!(c.source && src && src == c.lastSrc && continues)) {
     PutClose(c, c.lastSrc);
     c.lastSrc = nullptr;
@@ -141,7 +141,7 @@ void WritePiece(CopyState& c, base::Str text, SelSource* src, bool continues) {
       EnterBlock(c, block);
     } else if (!continues && c.sepPending) {
       Put(c, "\n");
-      if (c.source && c.lastBlock) Put(c, c.lastBlock->linePrefix);
+      if (c.source && c.lastBlock) Put(c, c.lastBlock->continuation);
     }
     c.sepPending = false;
     if (!c.source || !src) {
@@ -179,7 +179,7 @@ bool CustomBlockSelected(const CopyState& c, const TextHit& h) {
   return c.start <= h.textStart && h.textStart < c.end;
 }
 
-const TextHit* JoinedNeighbour(const CopyState& c, int i, const SelBlock* block) {
+const TextHit* JoinedNeighbour(const CopyState& c, int i, const SelSourceBlock* block) {
   if (!block || i < 0 || i >= c.pc->textHits.len) return nullptr;
   const TextHit& h = c.pc->textHits[i];
   if (!OwnerPasses(c, h.owner) || !h.selSrc || h.selSrc->block != block) return nullptr;
@@ -190,7 +190,7 @@ const TextHit* JoinedNeighbour(const CopyState& c, int i, const SelBlock* block)
 // where the atom joins the text of its block.
 bool AtomReached(const CopyState& c, int i) {
   const TextHit& h = c.pc->textHits[i];
-  const SelBlock* block = h.selSrc ? h.selSrc->block : nullptr;
+  const SelSourceBlock* block = h.selSrc ? h.selSrc->block : nullptr;
   if (JoinedNeighbour(c, i - 1, block)) {
     int anchor = h.textStart - 1;
     return c.start < anchor && anchor <= c.end;
@@ -216,7 +216,7 @@ void CopyCustomBlock(CopyState& c, const TextHit& h) {
 
 void CopyMapped(CopyState& c, const TextHit& h, int lo, int hi) {
   bool first = true;
-  for (int k = 0; k < h.selMap->count; k++) {
+  for (int k = 0; k < h.selMap->spanCount; k++) {
     const SelSourceSpan& span = h.selMap->spans[k];
     int a = std::max(lo, span.start), b = std::min(hi, span.end);
     if (a >= b) continue;
@@ -236,9 +236,9 @@ void CopyTextHit(CopyState& c, int i) {
     return;
   }
   if (h.atomic) {
-    bool useSource = c.source && h.selSrc && h.selSrc->atomText.len > 0;
-    WritePiece(c, useSource ? h.selSrc->atomText : h.text, h.selSrc, h.continuesSource);
-  } else if (!c.source || !h.selMap) {
+    bool useSource = c.source && h.selSrc && h.selSrc->markdown.len > 0;
+    WritePiece(c, useSource ? h.selSrc->markdown : h.text, h.selSrc, h.continuesSource);
+  } else if (!c.source || !h.selMap || h.selMap->spanCount <= 0) {
     base::Str part = lo < hi ? base::Str(h.text.s + lo, hi - lo) : base::Str{};
     WritePiece(c, part, h.selSrc, h.continuesSource);
   } else {
@@ -360,11 +360,11 @@ bool TextHitsUseSourceAcrossStyles(PaintCtx* pc, int start, int end, int scope, 
     int lo = std::max(start, h.textStart) - h.textStart, hi = std::min(end, h.textStart + h.text.len) - h.textStart;
     if (lo >= hi || !h.text.s) continue;
     if (h.atomic) return true;
-    if (!h.selMap) {
+    if (!h.selMap || h.selMap->spanCount <= 0) {
       if (differs(h.selSrc)) return true;
       continue;
     }
-    for (int k = 0; k < h.selMap->count; k++) {
+    for (int k = 0; k < h.selMap->spanCount; k++) {
       const SelSourceSpan& span = h.selMap->spans[k];
       if (std::max(lo, span.start) < std::min(hi, span.end) && differs(span.source)) return true;
     }

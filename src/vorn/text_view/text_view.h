@@ -51,10 +51,34 @@ struct MdPlugin {
   void* data = nullptr;
 };
 
+struct SelSource;
+struct SelSourceBlock;
+struct SelSourceSpan;
+struct SourceSegment;
+struct MdNode;
+struct MdRun;
+struct ForegroundEntry;
+struct RenderContext;
+
+// The source-mapping state of one rendering (valid while the view renders): what the selection
+// copies write around the text the view makes (text_view_inline.h).
+struct TextViewSrcState {
+  SelSourceBlock* block = nullptr;  // the current block source
+  base::Str continuation;           // prefix after every line break inside the current block
+  base::Str firstLinePrefix;        // consumed by the next block that does not continue the line
+  base::Str lead;
+  base::Str itemPrefix, itemContinuation;  // of the current list item
+  bool newRun = true;
+  SelSource* group = nullptr;  // the last mark group made, for the block it was made in
+  u8 groupMarks = 0;
+  base::Str groupTarget;
+};
+
 using TextViewCodeActionsFn = El* (*)(void* user, base::Str code, base::Str language);
 using TextViewTableActionsFn = El* (*)(void* user, const TableData* table);
 using TextViewImageSourceFn = ImageSource (*)(void* user, base::Str url);
-using TextViewLinkFn = bool (*)(void* user, const TextViewLink* link, App* app);
+// The handler may rewrite the link's target before the link renders.
+using TextViewLinkFn = bool (*)(void* user, TextViewLink* link, App* app);
 using TextViewLinkTooltipFn = El* (*)(void* user, base::Str target);
 
 // One override of a block kind's style: a style and the mask of its fields that apply.
@@ -108,6 +132,12 @@ struct TextView {
   TextViewOverride inheritedBlock;  // handed by the assembly from a container to its next block
   bool inverted = false;            // written by IntoEl
   bool inheritedColorCopy = false;  // written by IntoEl
+  // Of one rendering (Inline and what it calls): the host's foreground table, the source markers
+  // and the view-wide link counters.
+  const ForegroundEntry* hostForegrounds = nullptr;
+  int hostForegroundCount = 0;
+  TextViewSrcState src;
+  int inlineLinkCounter = 0, linkedImageCounter = 0;
   MarkdownExtensions extensions;
   vorn::Style refinement;
   u32 refinementMask = 0;
@@ -121,6 +151,33 @@ struct TextView {
   static TextView* NewHtml(Ctx* ctx, base::Str source);
   // An empty source whose text and updates come from the state.
   static TextView* New(Ctx* ctx, Entity<TextViewState> state);
+
+  TextView* HostForegrounds(const RenderContext& context);
+
+  // --- Inline rendering (frame arena; never null but for a failed allocation) ---
+  // The runs of a paragraph-like node as elements, in `size` points and `colour` (kInheritFg
+  // keeps the enclosing colour), weight level 0 to 3, alignment 0/1 start, 2 centre, 3 end.
+  El* Inline(const MdNode* node, f32 size, Rgba colour, int level, int align);
+  // One styled text element for a word or a whole line.
+  El* Word(base::Str text, f32 size, Rgba colour, u8 marks, int level, base::Str link, Rgba highlight,
+           bool hasHighlight);
+  // A link's activation and pointer on an element (the target is borrowed for the frame).
+  El* BindViewLink(El* el, base::Str target);
+
+  // --- Source markers (nothing when the view is not selectable) ---
+  SelSourceBlock* SrcOpen(base::Str open, base::Str close, bool continues);
+  SelSourceBlock* SrcCell(const MdNode* row, const MdNode* cell, int columns, const u8* alignments);
+  SelSource* SrcMarkGroup(u8 marks, base::Str target);
+  El* SrcMark(El* el, u8 marks, base::Str target);
+  El* SrcMap(El* el, const SourceSegment* segments, int count, int offset, bool atomic, SelSourceSpan* spans,
+             int spanCount);
+  El* SrcImage(El* el, const MdRun* run);
+  void SrcBreak();
+
+  // --- Per-element decorations ---
+  El* RangeWashes(El* el, const MdNode* node, int start, int end, bool highlightWord, bool codeWord);
+  bool RevealIn(const MdNode* node, int* offset) const;
+  El* RevealMark(El* el, int elementStart, int target);
 
   // Sizes that are not finite numbers are refused (the value stays); masks lose the fields whose
   // lengths are not finite.

@@ -39,8 +39,8 @@ class TextCopyTest : public ::testing::Test {
 };
 
 TEST_F(TextCopyTest, ParagraphsJoinByALineFeedAndInlineBlocksByASpace) {
-  SelBlock para1, para2, chip1, chip2;
-  chip1.inlineJoin = chip2.inlineJoin = 1;
+  SelSourceBlock para1, para2, chip1, chip2;
+  chip1.continues = chip2.continues = true;
   SelSource p1{"", "", &para1}, p2{"", "", &para2}, c1{"", "", &chip1}, c2{"", "", &chip2};
   Hit("Hello", 0, &p1);
   Hit("World", 6, &p2);
@@ -68,7 +68,8 @@ TEST_F(TextCopyTest, HitsWithoutSourcesAreSeparatedByLineFeeds) {
 TEST_F(TextCopyTest, ASourceRunIsOpenedAndClosedAroundItsWords) {
   SelSource bold{"**", "**"};
   SelSourceSpan spans[] = {{0, 5, nullptr}, {5, 15, &bold}, {15, 20, nullptr}};
-  SelSourceMap map{spans, 3};
+  SelSourceMap map;
+  map.spans = spans, map.spanCount = 3;
   Hit("some bold words end", 0, nullptr, &map);
   EXPECT_EQ(Copy(5, 15, SelectionSource), "**bold words**");
   EXPECT_EQ(Copy(0, 15, SelectionSource), "some **bold words**");
@@ -91,7 +92,7 @@ class CodeBlockCopy : public TextCopyTest {
     b.hitsStart = 1, b.hitsEnd = 3, b.indexStart = 6, b.indexEnd = 16;
     ctx.selSources.Append(b);
   }
-  SelBlock para, para2, code;
+  SelSourceBlock para, para2, code;
   SelSource prose{"", "", &para}, prose2{"", "", &para2}, inCode{"", "", &code};
 };
 
@@ -107,8 +108,8 @@ TEST_F(CodeBlockCopy, StartingBeforeTheBlockCopiesItsWholeSourceAfterABlankLine)
 }
 
 TEST_F(TextCopyTest, AQuotesLinePrefixIsRepeatedAfterEveryLineFeed) {
-  SelBlock quote;
-  quote.open = "> ", quote.linePrefix = "> ";
+  SelSourceBlock quote;
+  quote.open = "> ", quote.continuation = "> ";
   SelSource line{"", "", &quote};
   Hit("line one\nline two", 0, &line);
   Hit("line three", 18, &line);
@@ -118,15 +119,15 @@ TEST_F(TextCopyTest, AQuotesLinePrefixIsRepeatedAfterEveryLineFeed) {
 
 TEST_F(TextCopyTest, ContainerPrefixesAreWrittenOnlyWhenTheyChange) {
   static const char first[] = "- ", second[] = "- ";
-  SelBlock a, b;
-  a.containerPrefix = first, b.containerPrefix = second;
+  SelSourceBlock a, b;
+  a.lead = first, b.lead = second;
   a.open = "[a]", b.open = "[b]";
   SelSource sa{"", "", &a}, sb{"", "", &b};
   Hit("x", 0, &sa);
   Hit("y", 2, &sb);
   // Equal texts at different addresses count as different prefixes.
   EXPECT_EQ(Copy(0, 3, SelectionSource), "- [a]x\n- [b]y");
-  b.containerPrefix = a.containerPrefix;
+  b.lead = a.lead;
   EXPECT_EQ(Copy(0, 3, SelectionSource), "- [a]x\n[b]y");
 }
 
@@ -153,7 +154,8 @@ TEST_F(TextCopyTest, CustomBlocksAreTakenWholeInTheirOwnLines) {
 TEST_F(TextCopyTest, TheAutomaticFormatTakesSourceTextOnlyAcrossStyles) {
   SelSource bold{"**", "**"};
   SelSourceSpan spans[] = {{0, 6, nullptr}, {6, 10, &bold}};
-  SelSourceMap map{spans, 2};
+  SelSourceMap map;
+  map.spans = spans, map.spanCount = 2;
   Hit("plain bold", 0, nullptr, &map);
   struct Case {
     int a, b;
