@@ -39,8 +39,6 @@ void AppendAll(base::Arena* arena, base::ArenaVec<T>* to, const base::ArenaVec<T
 
 }  // namespace
 
-TextViewState::~TextViewState() { base::StrFree(parsedSource); }
-
 // --- Construction ---
 
 TextView* TextView::New(Ctx* ctx, base::Str source) {
@@ -313,7 +311,7 @@ Text Text::Style(const TextViewStyle& s) const {
 base::Str Text::GetText(const App* app) const {
   if (!view) return str;
   if (view->state.Valid() && app) {
-    if (TextViewState* st = EntityGet(const_cast<App*>(app), view->state)) return st->parsedSource;
+    if (TextViewState* st = EntityGet(const_cast<App*>(app), view->state)) return st->Source();
   }
   return view->source;
 }

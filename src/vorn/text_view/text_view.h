@@ -19,29 +19,12 @@
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/text/text_selection.h"
+#include "vorn/text_view/text_view_state.h"
 
 namespace vorn {
 
 struct TableData;
 struct TextViewLink;
-
-// The lasting state of a text view, kept in an entity across frames. It holds the source of its
-// current parse, which stays empty until a parse has been committed to it.
-struct TextViewState {
-  base::Str parsedSource;  // heap copy; empty while nothing has been parsed
-
-  TextViewState() = default;
-  TextViewState(const TextViewState&) = delete;
-  TextViewState& operator=(const TextViewState&) = delete;
-  ~TextViewState();
-};
-
-// The fade-in of streamed text: 0 duration means no fade.
-struct TextViewMotion {
-  f32 fadeMs = 0;
-  f32 staggerMs = 0;  // between successive fade units
-  Easing easing;
-};
 
 // A named markdown plugin of a view: a parse function claiming nodes and a render function.
 struct MdPlugin {
@@ -144,6 +127,13 @@ struct TextView {
   TextViewMotion motion;
   bool motionSet = false;
   Listener onReveal;
+  // Per frame, from the state (RevealFrame): its highlights, this frame's fade ranges, and the
+  // pending reveal with the bounds record its target measures into.
+  const RangeHighlightFrame* highlights = nullptr;
+  StreamFadeRange* fades = nullptr;
+  int fadeCount = 0;
+  TextViewReveal* reveal = nullptr;
+  Bounds* revealBounds = nullptr;
 
   // In the context's frame arena (the heap without one): the defaults, the source and the
   // default light colours, the style not marked as set.
@@ -216,7 +206,18 @@ struct TextView {
   TextView* MarkdownBlockRenderer(base::Str name, MarkdownRenderFn render, void* data);
   TextView* Motion(TextViewMotion m);
   TextView* StreamFade(bool on);
+
+  // The per-frame step of the state's highlights, reveal and fade (fade timer included).
+  void RevealFrame(TextViewState* state);
+  // Paint hooks of the scroll container (data: the builder): after layout and after paint.
+  static void RevealArranged(PaintCtx* pc, El* container, void* view);
+  static void RevealPainted(PaintCtx* pc, El* container, void* view);
 };
+
+// The paint hook of a plugin block inside a surface block that is a reveal target (data: the builder).
+void SurfaceCustomPainted(PaintCtx* pc, El* el, void* view);
+// The paint hook of the text element marked as the reveal target (data: the TextViewReveal).
+void RevealLineMask(PaintCtx* pc, El* el, void* reveal);
 
 // The style a view draws with: its own when set, else the installed text-view defaults' style,
 // else the base theme's; with the view's own paragraph gap. When the defaults say views inherit

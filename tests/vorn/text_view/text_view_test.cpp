@@ -227,7 +227,7 @@ TEST_F(TextViewTest, TextOfAStringOrAView) {
   EXPECT_EQ(stated.view->source.len, 0);
   stated.view->source = base::Str("builder text");  // not what a view over a state shows
   EXPECT_EQ(stated.GetText(app).len, 0);
-  EntityGet(app, state)->parsedSource = base::StrDup(base::Str("parsed"));
+  EntityGet(app, state)->SetText(base::Str("parsed"), nullptr, nullptr);
   EXPECT_EQ(Std(stated.GetText(app)), "parsed");
   // A dead state falls back to the view's own source.
   stated.view->source = base::Str("own");
