@@ -284,6 +284,21 @@ TEST_F(TextViewHighlightsTest, AVisibleRevealIsDoneWithoutScrollingAndAClampedVi
   s->reveal.attempts = 8;
   view->RevealFrame(s);
   EXPECT_FALSE(s->reveal.pending);
+
+  // The frame step also hands over this frame's fade ranges and arms the one-shot fade timer once.
+  s->SetMotion(Fade(), app, w);
+  s->PushStr(base::Str(" and more"), app, w);
+  Settle();
+  view->RevealFrame(s);
+  EXPECT_GT(view->fadeCount, 0);
+  EXPECT_NE(view->fades, nullptr);
+  int timer = s->fade_timer;
+  EXPECT_NE(timer, 0);
+  view->RevealFrame(s);
+  EXPECT_EQ(s->fade_timer, timer);
+  Ctx tick{app, w, arena, e.id, 0};
+  TextViewState::OnFadeTick(s, &tick, nullptr);
+  EXPECT_EQ(s->fade_timer, 0);
 }
 
 TEST_F(TextViewHighlightsTest, FindArrangedRevealSkipsHiddenSubtrees) {
