@@ -115,6 +115,22 @@ void TvsCopyList(base::Arena* arena, base::ArenaVec<T>* to, const base::ArenaVec
 
 base::Str TvsArenaStr(base::Arena* arena, base::Str s) { return s.s ? base::StrDup(arena, s) : s; }
 
+bool TvsHasLists(const MarkdownExtensions& e) {
+  return e.block_parsers.Size() > 0 || e.block_renderers.Size() > 0 || e.inline_parsers.Size() > 0 ||
+         e.inline_renderers.Size() > 0 || e.block_surfaces.Size() > 0;
+}
+
+// The job's private copy of the state's extension set; a set without list entries is only its
+// switches and needs no arena of its own.
+void TvsGiveJobExtensions(TextViewParseJob* j, const MarkdownExtensions& set) {
+  if (!TvsHasLists(set)) {
+    j->extensions = CopyParserExtensions(nullptr, set);
+    return;
+  }
+  j->extensions_arena = TvsNewArena();
+  if (j->extensions_arena) j->extensions = CopyParserExtensions(j->extensions_arena, set);
+}
+
 }  // namespace
 
 // --- Creation and release ---
@@ -411,10 +427,7 @@ void TextViewState::StartParse(App* app, Window* /*window*/, const MarkdownExten
   j->fingerprint = fp;
   j->generation = generation;
   j->app = app;
-  if (!html) {
-    j->extensions_arena = TvsNewArena();
-    if (j->extensions_arena) j->extensions = CopyParserExtensions(j->extensions_arena, extensions);
-  }
+  if (!html) TvsGiveJobExtensions(j, extensions);
   j->state = this;
   job = j;
   int id = ExecSpawn(base::MakeFunc0(&TextViewParseWork, j), base::MakeFunc0(&ParseLanded, j),
@@ -490,8 +503,10 @@ void TextViewCommit(TextViewState* s, App* app, base::Arena* arena, MdNode* docu
     MdNode* doc = p->document;
     if (offset < p->source_len && doc->last_child) {
       MdNode* last = doc->last_child;
-      MdNode* prev = nullptr;
-      for (MdNode* c = doc->first_child; c != last; c = c->next) prev = c;
+      MdNode* prev = p->before_last && p->before_last->next == last ? p->before_last : nullptr;
+      if (!prev && doc->first_child != last) {
+        for (MdNode* c = doc->first_child; c != last; c = c->next) prev = c;
+      }
       if (prev) {
         prev->next = nullptr;
       } else {
@@ -510,10 +525,10 @@ void TextViewCommit(TextViewState* s, App* app, base::Arena* arena, MdNode* docu
       }
     }
     int added = 0;
+    p->before_last = nullptr;
     for (MdNode* c = document ? document->first_child : nullptr; c;) {
       MdNode* next = c->next;
-      c->next = nullptr;
-      c->parent = doc;
+      p->before_last = doc->last_child;
       MdNodeAppend(doc, c);
       added++;
       c = next;
@@ -583,10 +598,7 @@ TextViewParseJob* TextViewParseNowForTest(TextViewState* s, App* app) {
   j->fingerprint = fp;
   j->generation = s->generation;
   j->app = app;
-  if (!html) {
-    j->extensions_arena = TvsNewArena();
-    if (j->extensions_arena) j->extensions = CopyParserExtensions(j->extensions_arena, s->extensions);
-  }
+  if (!html) TvsGiveJobExtensions(j, s->extensions);
   j->state = s;
   j->owners.store(1);
   TextViewParseWork(j);

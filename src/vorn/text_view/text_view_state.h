@@ -146,6 +146,7 @@ void StreamFadeUnits(base::Str text, int length, int from, int to, base::Vec<Spa
 struct TextViewParse {
   base::Vec<base::Arena*> arenas;  // the document's nodes; several after incremental merges
   base::Vec<int> arena_blocks;     // top-level blocks each arena still has in the document
+  MdNode* before_last = nullptr;   // the block before the last one, when known (null: walk)
   MdNode* document = nullptr;
   char* source = nullptr;  // heap, NUL-terminated
   int source_len = 0;
