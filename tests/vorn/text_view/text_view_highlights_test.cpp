@@ -301,6 +301,42 @@ TEST_F(TextViewHighlightsTest, AVisibleRevealIsDoneWithoutScrollingAndAClampedVi
   EXPECT_EQ(s->fade_timer, 0);
 }
 
+// After layout: a target outside the viewport scrolls a scrolling view just far enough, or asks
+// the window's scrollers for a view that does not scroll; a visible one changes nothing.
+TEST_F(TextViewHighlightsTest, AfterLayoutAHiddenTargetScrollsIntoView) {
+  Entity<HighlightsTestRoot> root = EntityNew<HighlightsTestRoot>(app);
+  Window* w = TestWindowOpen(app, root.id, 200, 100, 1);
+  Entity<TextViewState> e = TextViewState::Markdown(app, base::Str("line one\n\nline two"));
+  TextViewState* s = EntityGet(app, e);
+  Ctx ctx{app, w, arena, kNoEntity, 0};
+  TextView* view = TextView::New(&ctx, e)->Scrollable(true);
+  ASSERT_EQ(s->RevealRange(Span{9, 13}, app, w), 0);
+  El* container = Div(arena);
+  container->bounds = Bounds{0, 0, 200, 100};
+  container->contentH = 400;
+  El* target = Div(arena)->BoundsOut(&s->reveal.target);
+  target->bounds = Bounds{0, 40, 50, 16};
+  container->Child(target);
+  PaintCtx* pc = &w->paint;
+  pc->hasClip = false;
+  TextView::RevealArranged(pc, container, view);
+  EXPECT_EQ(container->scrollY, 0);
+  target->bounds.y = 150;
+  TextView::RevealArranged(pc, container, view);
+  EXPECT_FLOAT_EQ(container->scrollY, 66);
+  EXPECT_FLOAT_EQ(s->scroll_y, 66);
+  EXPECT_FLOAT_EQ(target->bounds.y, 84);  // now ends at the viewport's bottom
+  // A view that does not scroll hands the rectangle to the window.
+  view->Scrollable(false);
+  pc->hasClip = true;
+  pc->clip = Bounds{0, 0, 200, 60};
+  Bounds asked;
+  TextView::RevealArranged(pc, container, view);
+  ASSERT_TRUE(WindowTakeAutoscroll(w, &asked));
+  EXPECT_FLOAT_EQ(asked.y, 84);
+  pc->hasClip = false;
+}
+
 TEST_F(TextViewHighlightsTest, FindArrangedRevealSkipsHiddenSubtrees) {
   Bounds record;
   El* root = Div(arena);
