@@ -189,6 +189,7 @@ bool Create(wry::WebView* v, void* parent, const wry::WebViewAttributes* a) {
     webkit_web_view_set_background_color(r->page, &bg);
   }
   GtkWryConnectPage(r, a);
+  if (a->handlers.on_drag_drop) GtkWryConnectDrag(r);
   g_signal_connect(area, "destroy", G_CALLBACK(OnAreaGone), r);
   if (v->child) {
     AttachChild(r, a, ParentScale(v));
@@ -205,6 +206,8 @@ void Destroy(wry::WebView* v) {
   r->owner = nullptr;
   g_cancellable_cancel(r->cancel);
   GtkWryDisconnectPage(r);
+  GtkWryLeaveOpenedWindows(r);
+  GtkWryDragFree(r);
   GtkWryCancelDownloads(r);
   GtkWryDropSchemeTasks(r);
   g_object_set_data(G_OBJECT(r->page), "vorn-wry", nullptr);

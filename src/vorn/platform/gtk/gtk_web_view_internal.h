@@ -10,7 +10,8 @@
 // A top-level web view is the overlay child itself and fills the overlay. gtk_web_view.cpp owns
 // creation, placement and the table of operations; gtk_web_view_page.cpp the page's signals
 // (messages, loads, policies, permissions, new windows, the extra mouse buttons), scripts and
-// snapshots; gtk_web_view_data.cpp the web contexts, custom schemes, cookies and downloads.
+// snapshots; gtk_web_view_drag.cpp file drags over the page; gtk_web_view_data.cpp the web
+// contexts, custom schemes, cookies and downloads.
 
 #include <webkit2/webkit2.h>
 
@@ -27,6 +28,8 @@ struct GtkSchemeTasks {
   base::Vec<void*> tasks;
 };
 
+struct GtkWryDrag;
+
 struct GtkWryView {
   wry::WebView* owner = nullptr;  // cleared when the web view is freed
   WebKitWebView* page = nullptr;
@@ -42,6 +45,12 @@ struct GtkWryView {
   GCancellable* cancel = nullptr;
   GtkSchemeTasks* tasks = nullptr;
   base::Vec<WebKitDownload*> downloads;  // in progress, one reference each
+  // Windows the library opened for the page's requests, one reference each; a window leaves
+  // the list when it is destroyed, and the windows still open when the web view is freed stay.
+  base::Vec<GtkWidget*> opened;
+  GtkWryDrag* drag = nullptr;
+  bool committed = false;  // a navigation has committed
+  guint resyncSource = 0;  // the pending end of a size resync  // the drag now over the page (only with a drag handler)
 };
 
 // Makes the library use this body (the gtk backend's start does it).
@@ -54,8 +63,15 @@ GtkWryView* GtkWryOfPage(WebKitWebView* page);
 // --- Page (gtk_web_view_page.cpp) ---
 void GtkWryConnectPage(GtkWryView* r, const wry::WebViewAttributes* a);
 void GtkWryDisconnectPage(GtkWryView* r);
+// Lets go of the windows the library opened, which stay open.
+void GtkWryLeaveOpenedWindows(GtkWryView* r);
 void GtkWryEval(wry::WebView* v, base::Str script, void* ctx, wry::EvalCallback callback);
 void GtkWrySnapshot(wry::WebView* v, void* ctx, wry::SnapshotCallback callback);
+
+// --- Drags over the page (gtk_web_view_drag.cpp) ---
+// Reports file drags over the page to the host's drag handler (connected only when it has one).
+void GtkWryConnectDrag(GtkWryView* r);
+void GtkWryDragFree(GtkWryView* r);
 
 // --- Data (gtk_web_view_data.cpp) ---
 // The web context for the attributes (one per data store), with one reference; null when a

@@ -87,19 +87,60 @@ gboolean OnPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer
 
 // --- New windows ---
 
-void OnReadyToShow(WebKitWebView* page, gpointer window) { gtk_widget_show_all(GTK_WIDGET(window)); }
+// WebKit gives a new page its window features (size, position, resizing) only after "create"
+// has returned, so the request record carries none and a window the library opens takes them
+// when the page is ready to show. Until then it has the opener window's size and origin.
+struct OpenerFrame {
+  int x = 0, y = 0, width = 800, height = 600;
+};
 
-GtkWidget* OwnWindow(GtkWryView* r, WebKitWebView* child, const wry::NewWindowRequest& req) {
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+OpenerFrame FrameOfOpener(GtkWryView* r) {
+  OpenerFrame f;
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(r->page));
-  int w = 800, h = 600;
-  if (gtk_widget_is_toplevel(top)) gtk_window_get_size(GTK_WINDOW(top), &w, &h);
-  if (req.has_size) w = (int)req.width, h = (int)req.height;
-  gtk_window_set_default_size(GTK_WINDOW(window), w, h);
-  if (req.has_position) gtk_window_move(GTK_WINDOW(window), (int)req.x, (int)req.y);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(child));
-  g_signal_connect(child, "ready-to-show", G_CALLBACK(OnReadyToShow), window);
-  return GTK_WIDGET(child);
+  if (!gtk_widget_is_toplevel(top)) return f;
+  gtk_window_get_size(GTK_WINDOW(top), &f.width, &f.height);
+  gtk_window_get_position(GTK_WINDOW(top), &f.x, &f.y);
+  return f;
+}
+
+// A position of (0, 0) cannot be told from none: WebKit leaves an unset one at 0.
+void OnReadyToShow(WebKitWebView* page, gpointer data) {
+  GtkWindow* window = GTK_WINDOW(data);
+  WebKitWindowProperties* props = webkit_web_view_get_window_properties(page);
+  GdkRectangle g{};
+  if (props) webkit_window_properties_get_geometry(props, &g);
+  if (g.width > 0 && g.height > 0) gtk_window_resize(window, g.width, g.height);
+  if (g.x != 0 || g.y != 0) gtk_window_move(window, g.x, g.y);
+  if (props && !webkit_window_properties_get_resizable(props)) gtk_window_set_resizable(window, FALSE);
+  gtk_widget_show_all(GTK_WIDGET(window));
+  gtk_window_present(window);
+}
+
+// The opener forgets a window it opened once the window is gone (closed by the user or by code).
+void OnOpenedGone(GtkWidget* window, gpointer data) {
+  GtkWryView* r = static_cast<GtkWryView*>(data);
+  for (int i = 0; i < r->opened.len; i++) {
+    if (r->opened[i] != window) continue;
+    r->opened.RemoveAt(i);
+    g_object_unref(window);
+    return;
+  }
+}
+
+// The library's own window for a page the host let open: a page related to the opener, as
+// WebKit requires (same process, settings and content manager: its script messages reach the
+// opener's handler, as the opener's own would). It has no handlers of its own.
+GtkWidget* OpenOwnWindow(GtkWryView* r, WebKitWebView* opener) {
+  GtkWidget* page = webkit_web_view_new_with_related_view(opener);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  OpenerFrame f = FrameOfOpener(r);
+  gtk_window_set_default_size(GTK_WINDOW(window), f.width, f.height);
+  gtk_window_move(GTK_WINDOW(window), f.x, f.y);
+  gtk_container_add(GTK_CONTAINER(window), page);
+  g_signal_connect(page, "ready-to-show", G_CALLBACK(OnReadyToShow), window);
+  r->opened.Append(GTK_WIDGET(g_object_ref(window)));
+  g_signal_connect(window, "destroy", G_CALLBACK(OnOpenedGone), r);
+  return page;
 }
 
 GtkWidget* OnCreate(WebKitWebView* page, WebKitNavigationAction* action, gpointer data) {
@@ -107,19 +148,14 @@ GtkWidget* OnCreate(WebKitWebView* page, WebKitNavigationAction* action, gpointe
   wry::WebViewHandlers* h = HandlersOf(r);
   if (!h || !h->on_new_window) return nullptr;
   wry::NewWindowRequest req;
-  WebKitWindowProperties* props = webkit_web_view_get_window_properties(page);
-  GdkRectangle geometry{};
-  if (props) webkit_window_properties_get_geometry(props, &geometry);
-  req.has_size = geometry.width > 0 && geometry.height > 0;
-  req.width = geometry.width, req.height = geometry.height;
   req.opener = r->owner;
   req.configuration = page;  // a new page must be made related to this one
   WebKitURIRequest* uri = action ? webkit_navigation_action_get_request(action) : nullptr;
   wry::WebView* out = nullptr;
   i32 answer = h->on_new_window(h->user_data, TempOf(uri ? webkit_uri_request_get_uri(uri) : nullptr), &req, &out);
   if (answer == 1) return out && GtkWryOf(out) ? GTK_WIDGET(GtkWryOf(out)->page) : nullptr;
-  if (answer == 2) return nullptr;
-  return OwnWindow(r, WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(page)), req);
+  if (answer == 2 || !r->owner) return nullptr;
+  return OpenOwnWindow(r, page);
 }
 
 // --- Back and forward mouse buttons ---
@@ -206,6 +242,14 @@ void GtkWryConnectPage(GtkWryView* r, const wry::WebViewAttributes* a) {
   g_signal_connect(r->page, "create", G_CALLBACK(OnCreate), r);
   g_signal_connect(r->page, "button-press-event", G_CALLBACK(OnExtraButton), r);
   g_signal_connect(r->page, "button-release-event", G_CALLBACK(OnExtraButton), r);
+}
+
+void GtkWryLeaveOpenedWindows(GtkWryView* r) {
+  for (GtkWidget* window : r->opened) {
+    g_signal_handlers_disconnect_by_data(window, r);
+    g_object_unref(window);
+  }
+  r->opened.Free();
 }
 
 void GtkWryDisconnectPage(GtkWryView* r) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gtk_fixture.h"
+#include "gtk_peer.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/kit_clock.h"
@@ -27,98 +28,6 @@
 
 namespace vorn {
 namespace {
-
-const std::string kPeer = std::string(MVX_BINARY_DIR) + "/gtk_test_peer";
-
-// A command run beside the loop (which must keep serving the clipboard while it reads), its
-// output and exit status kept.
-class Command {
- public:
-  explicit Command(const std::string& cmd) {
-    thread_ = std::thread([this, cmd] {
-      std::string out;
-      if (FILE* f = popen((cmd + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-        status_ = pclose(f);
-      }
-      out_ = out;
-      done_ = true;
-    });
-  }
-  ~Command() { thread_.join(); }
-  bool Done() const { return done_; }
-  // Pumps the main loop until the command ends (10 s at most); its output.
-  std::string Wait() {
-    double until = TimeNow() + 10;
-    while (!done_ && TimeNow() < until) {
-      while (g_main_context_iteration(nullptr, FALSE)) {}
-      g_usleep(5000);
-    }
-    thread_.join();
-    thread_ = std::thread([] {});
-    return out_;
-  }
-  bool Ok() const { return done_ && status_ == 0; }
-
- private:
-  std::thread thread_;
-  std::atomic<bool> done_{false};
-  int status_ = -1;
-  std::string out_;
-};
-
-// The peer program, started with its arguments; its output read line by line.
-class Peer {
- public:
-  explicit Peer(std::vector<std::string> args) {
-    args.insert(args.begin(), kPeer);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[1], 1);
-      close(fds[0]);
-      close(fds[1]);
-      execv(kPeer.c_str(), argv.data());
-      _exit(127);
-    }
-    close(fds[1]);
-    out_ = fdopen(fds[0], "r");
-  }
-  ~Peer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      Wait();
-    }
-    if (out_) fclose(out_);
-  }
-  std::string Line() {
-    char buf[8192];
-    return out_ && fgets(buf, sizeof buf, out_) ? std::string(buf) : std::string();
-  }
-  std::string Rest() {
-    std::string all;
-    for (std::string l = Line(); !l.empty(); l = Line()) all += l;
-    return all;
-  }
-  void Stop() { kill(pid_, SIGSTOP); }
-  // The exit status (waiting for the end); -1 when it did not exit normally.
-  int Wait() {
-    int status = 0;
-    if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  FILE* out_ = nullptr;
-};
 
 // What xclip reads of the clipboard for a target ("" for text).
 std::string XclipRead(const std::string& target, bool* ok = nullptr) {

@@ -1,24 +1,30 @@
 // Web views on WebKitGTK in real kit windows on a private X server: the page shows inside its
 // element, script messages arrive (strings only), scripts queued before the first commit run once
-// after it, a popover floats over the page and clicks split between them, a scrolled-away page
-// hides, the back mouse button goes back unless the page cancels it, cookies, downloads that
-// never replace a file, and custom scheme requests answered on a worker. Pages come from a
-// loopback server or a custom scheme.
+// after it, a scrolled-away page hides, the back mouse button goes back unless the page cancels
+// it, file drags over the page reach the host, windows the page opens are tracked until they
+// close, cookies, downloads that never replace a file, and custom scheme requests answered on a
+// worker. Pages come from a loopback server or a custom scheme.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "gtk_fixture.h"
+#include "gtk_peer.h"
 #include "http_test_server.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/exec.h"
 #include "vorn/elements/element.h"
+#include "vorn/platform/gtk/gtk_web_view_internal.h"
 #include "vorn/platform/web_view.h"
 
 namespace vorn {
@@ -50,16 +56,43 @@ struct Host {
     static_cast<Host*>(h)->completed++;
     static_cast<Host*>(h)->success = ok;
   }
+  // Drags over the page, one line each: "kind x,y" and the paths.
+  std::vector<std::string> drags;
+  static bool OnDrag(void* h, const wry::DragDropEvent* e) {
+    std::string line = std::to_string(e->kind) + " " + std::to_string(e->x) + "," + std::to_string(e->y);
+    for (int i = 0; i < e->path_count; i++) line += " " + Std(e->paths[i]);
+    static_cast<Host*>(h)->drags.push_back(line);
+    return true;
+  }
+  // Requests for new windows: their URLs; the answer given.
+  std::vector<std::string> newWindows;
+  i32 newWindowAnswer = 0;
+  wry::WebView* opener = nullptr;
+  static i32 OnNewWindow(void* h, base::Str url, const wry::NewWindowRequest* request, wry::WebView** out) {
+    Host* host = static_cast<Host*>(h);
+    host->newWindows.push_back(Std(url));
+    host->opener = request->opener;
+    EXPECT_EQ(*out, nullptr);
+    return host->newWindowAnswer;
+  }
 };
 
-// The scene: a 300 x 200 page at (50, 50) on a white window.
+// The scene: a 300 x 200 page at (50, 50) on a grey window. Scrolled, the page sits at the top of
+// a scrolling box of its own size and scrolls out of it.
 struct Scene {
   Entity<WebView> view;
+  float scroll = -1;  // below 0: no scrolling box
+  int widen = 0;      // points added to the page's width
   static El* Render(Scene* s, Ctx* c) {
-    El* root = Div(c->arena)->SizeFull()->Bg(BackgroundSolidOf(Rgba{255, 255, 255, 255}));
-    El* holder = Div(c->arena)->Absolute()->Left(50)->Top(50)->W(300)->H(200);
+    El* root = Div(c->arena)->SizeFull()->Bg(BackgroundSolidOf(Rgba{200, 200, 200, 255}));
+    El* holder = Div(c->arena)->W(float(300 + s->widen))->H(200);
     holder->Child(WebViewEl(s->view, c));
-    root->Child(holder);
+    if (s->scroll >= 0) {
+      El* box = Div(c->arena)->Absolute()->Left(50)->Top(50)->W(300)->H(200)->ScrollY(s->scroll)->HideScrollbar();
+      root->Child(box->Child(holder)->Child(Div(c->arena)->W(300)->H(600)));
+    } else {
+      root->Child(holder->Absolute()->Left(50)->Top(50));
+    }
     return root;
   }
 };
@@ -102,6 +135,51 @@ class GtkWebViewTest : public GtkTest {
                       std::to_string(button) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
+  // The colour of a point of the window's content in a screenshot of the whole screen.
+  Rgb At(const std::string& shot, int shotWidth, int x, int y) {
+    int sx = 0, sy = 0;
+    ScreenOf(x, y, &sx, &sy);
+    return PixelAt(shot, shotWidth, sx, sy);
+  }
+  // Whether every probe shows its colour (each channel within 40) in a fresh screenshot; the
+  // first probe that does not is described in *miss.
+  struct Probe {
+    int x, y;
+    Rgb want;
+  };
+  bool ScreenShows(std::initializer_list<Probe> probes, std::string* miss) {
+    int sw = 0, sh = 0;
+    std::string shot = Screenshot(&sw, &sh);
+    for (const Probe& p : probes) {
+      Rgb got = At(shot, sw, p.x, p.y);
+      if (std::abs(got.r - p.want.r) > 40 || std::abs(got.g - p.want.g) > 40 || std::abs(got.b - p.want.b) > 40) {
+        *miss = "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is " + std::to_string(got.r) + " " +
+                std::to_string(got.g) + " " + std::to_string(got.b);
+        return false;
+      }
+    }
+    miss->clear();
+    return true;
+  }
+  // ScreenShows for a step of a script at t seconds. WebKitGTK drawing without compositing on a
+  // virtual server now and then leaves a freshly loaded page blank until it is resized; while the
+  // screen does not show what is expected, the page's element is made one point wider for a
+  // moment every 3 s, as a window resize would.
+  bool PageShows(std::initializer_list<Probe> probes, double t, std::string* miss) {
+    if (Sc().widen) {
+      Sc().widen = 0;
+      AppInvalidate(w);
+      return false;
+    }
+    bool shows = ScreenShows(probes, miss);
+    if (!shows && t - lastWiden > 3) {
+      Sc().widen = 1;
+      AppInvalidate(w);
+      lastWiden = t;
+    }
+    return shows;
+  }
+  double lastWiden = 0;
   // Evaluates and waits (the loop keeps running) for the JSON result.
   std::string EvalJson(const char* script) {
     struct Got {
@@ -123,8 +201,73 @@ class GtkWebViewTest : public GtkTest {
 
 const char kRedPage[] =
     "<html><body style='margin:0;background:#ff0000;height:100%'>"
-    "<script>window.ipc.postMessage('hello'); window.ipc.postMessage(42);"
-    "document.addEventListener('mousedown', function() { document.title = 'pressed'; });</script></body></html>";
+    "<script>window.ipc.postMessage('hello'); window.ipc.postMessage(42); var presses = 0;"
+    "document.addEventListener('mousedown', function() { document.title = 'pressed ' + (++presses); });"
+    "</script></body></html>";
+
+const Rgb kPageRed{255, 0, 0}, kWindowGray{200, 200, 200};
+
+// Waiting on the screen: a loaded machine can take a while to put a frame or a page on it, so
+// every look is repeated until it holds or its deadline passes.
+constexpr double kWebScreenDeadline = 30;
+
+TEST_F(GtkWebViewTest, ThePageShowsInsideItsElement) {
+  TestHttpServer server(
+      [](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, kRedPage, "Content-Type: text/html\r\n"); });
+  Make(wry::WebViewAttributes());
+  ASSERT_TRUE(WebViewLoadUrl(State(), S(server.Url("/red"))));
+  std::string miss = "the page never finished loading";
+  double loaded = -1;
+  int code = RunScript(
+      [&](double t) {
+        if (host.finished == 0) return true;
+        if (loaded < 0) loaded = t;
+        // Corners just inside the element are the page's; just outside, the window's.
+        bool shows = PageShows({{52, 52, kPageRed},
+                                {347, 52, kPageRed},
+                                {52, 247, kPageRed},
+                                {347, 247, kPageRed},
+                                {200, 150, kPageRed},
+                                {47, 150, kWindowGray},
+                                {353, 150, kWindowGray},
+                                {200, 47, kWindowGray},
+                                {200, 253, kWindowGray}},
+                               t, &miss);
+        return !shows && t - loaded < kWebScreenDeadline;
+      },
+      60);
+  ASSERT_EQ(code, 0) << miss;
+  EXPECT_EQ(miss, "");
+}
+
+TEST_F(GtkWebViewTest, ScrolledAwayThePageHidesAndScrolledBackItShowsAgain) {
+  TestHttpServer server(
+      [](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, kRedPage, "Content-Type: text/html\r\n"); });
+  Make(wry::WebViewAttributes());
+  Sc().scroll = 0;
+  ASSERT_TRUE(WebViewLoadUrl(State(), S(server.Url("/red"))));
+  std::string miss = "the page never finished loading";
+  std::vector<bool> visible;  // the native page's visibility at each step's end
+  int step = 0;
+  double at = -1;
+  int code = RunScript(
+      [&](double t) {
+        if (host.finished == 0) return true;
+        if (at < 0) at = t;
+        Rgb want = step == 1 ? kWindowGray : kPageRed;
+        if (!PageShows({{100, 100, want}, {300, 200, want}}, t, &miss)) return t - at < kWebScreenDeadline;
+        visible.push_back(State()->native_visible != 0);
+        if (step == 2) return false;
+        Sc().scroll = step == 0 ? 300 : 0;  // the page wholly above the box, then back
+        AppInvalidate(w);
+        step++, at = t;
+        return true;
+      },
+      60);
+  ASSERT_EQ(code, 0) << miss;
+  EXPECT_EQ(miss, "");
+  EXPECT_EQ(visible, std::vector<bool>({true, false, true}));
+}
 
 TEST_F(GtkWebViewTest, ThePageTalksToTheHostAndQueuedScriptsRunOnceAfterTheCommit) {
   TestHttpServer server(
@@ -234,6 +377,131 @@ TEST_F(GtkWebViewTest, ADownloadNeverReplacesAFile) {
   EXPECT_EQ(ReadAll(downloads.path + "/a (1).txt"), "older");
   unsetenv("XDG_CONFIG_HOME");
   g_reload_user_special_dirs_cache();
+}
+
+TEST_F(GtkWebViewTest, FileDragsOverThePageReachTheHostWithPathsOnEnterAndDrop) {
+  TestDir dir;
+  std::ofstream(dir.path + "/a b.txt") << "dragged";
+  std::string path = dir.path + "/a b.txt";
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  std::string uris = std::string(uri) + "\nhttps://example.invalid/not-a-file";
+  g_free(uri);
+  TestHttpServer server(
+      [](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, kRedPage, "Content-Type: text/html\r\n"); });
+  wry::WebViewAttributes a;
+  a.handlers.on_drag_drop = &Host::OnDrag;
+  Make(a);
+  ASSERT_TRUE(WebViewLoadUrl(State(), S(server.Url("/red"))));
+  Peer peer({"drag", "950", "100", uris});
+  ASSERT_EQ(peer.Line(), "ready:\n");
+  // Into the page, a move on it, out over the kit's own area, back in, and the drop.
+  auto at = [&](int x, int y) {
+    int sx = 0, sy = 0;
+    ScreenOf(x, y, &sx, &sy);
+    return std::to_string(sx) + " " + std::to_string(sy);
+  };
+  std::unique_ptr<Command> drag;
+  int code = RunScript(
+      [&](double t) {
+        if (host.finished == 0 || !State()->native_visible || t < 0.5) return true;
+        if (!drag) {
+          drag = std::make_unique<Command>(
+              "xdotool mousemove 1000 150 mousedown 1 sleep 0.3 mousemove 1010 160 sleep 0.3 "
+              "mousemove " +
+              at(150, 100) + " sleep 0.5 mousemove " + at(200, 120) + " sleep 0.5 mousemove " + at(600, 400) +
+              " sleep 0.5 mousemove " + at(250, 150) + " sleep 0.5 mouseup 1");
+        }
+        return !drag->Done() || host.drags.empty() || host.drags.back()[0] != '2';
+      },
+      30);
+  ASSERT_EQ(code, 0);
+  ASSERT_TRUE(drag->Ok());
+  ASSERT_GE(host.drags.size(), 5u);
+  // Coordinates are the page's own, from its top-left corner (the page lies at (50, 50)).
+  EXPECT_EQ(host.drags.front(), "0 100,50 " + path);
+  EXPECT_EQ(host.drags.back(), "2 200,100 " + path);
+  std::string kinds;
+  for (const std::string& d : host.drags) {
+    if (kinds.empty() || kinds.back() != d[0]) kinds += d[0];
+    if (d[0] == '1' || d[0] == '3') {
+      EXPECT_EQ(d.find(' ', 2), std::string::npos) << d;  // no paths
+    }
+    if (d[0] == '0') {
+      EXPECT_EQ(d.substr(d.find(' ', 2) + 1), path) << d;
+    }
+    if (d[0] == '3') {
+      EXPECT_EQ(d, "3 0,0");
+    }
+  }
+  EXPECT_TRUE(kinds == "01302" || kinds == "013012") << kinds;
+  EXPECT_NE(std::find(host.drags.begin(), host.drags.end(), "1 150,70"), host.drags.end());
+}
+
+const char kWebOpenerPage[] =
+    "<html><body style='margin:0;background:#ff0000;height:100%'><script>"
+    "document.addEventListener('click', function() { window.open('/popup'); });</script></body></html>";
+const char kWebPopupPage[] = "<html><body>popup</body></html>";
+
+TEST_F(GtkWebViewTest, AWindowThePageOpensIsTrackedUntilItClosesAndARefusedOneNeverOpens) {
+  std::atomic<int> popups{0};
+  TestHttpServer server([&](const TestHttpRequest& r, TestHttpConn& c) {
+    if (r.target == "/popup") popups++;
+    c.Respond(200, r.target == "/popup" ? kWebPopupPage : kWebOpenerPage, "Content-Type: text/html\r\n");
+  });
+  wry::WebViewAttributes a;
+  a.handlers.on_new_window = &Host::OnNewWindow;
+  Make(a);
+  ASSERT_TRUE(WebViewLoadUrl(State(), S(server.Url("/opener"))));
+  GtkWryView* r = GtkWryOf(Raw());
+  ASSERT_NE(r, nullptr);
+  GtkWidget* opened = nullptr;  // one reference while the test looks at it
+  int width = 0, height = 0, x = -1, y = -1;
+  std::string popupUrl;
+  int step = 0, trackedAfterClose = -1;
+  double at = 0;
+  int code = RunScript(
+      [&](double t) {
+        if (host.finished == 0 || !State()->native_visible || t < 0.5) return true;
+        if (step == 0) {
+          Click(200, 150, 1);
+          step = 1, at = t;
+          return true;
+        }
+        if (step == 1) {  // the host let it open: the library's own window, at the opener's frame
+          if (r->opened.len == 0 || !gtk_widget_get_visible(r->opened[0])) return t - at < 10;
+          WebKitWebView* page = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(r->opened[0])));
+          if (webkit_web_view_is_loading(page) || !webkit_web_view_get_uri(page)) return t - at < 10;
+          opened = GTK_WIDGET(g_object_ref(r->opened[0]));
+          popupUrl = webkit_web_view_get_uri(page);
+          gtk_window_get_size(GTK_WINDOW(opened), &width, &height);
+          gtk_window_get_position(GTK_WINDOW(opened), &x, &y);
+          gtk_window_close(GTK_WINDOW(opened));
+          step = 2, at = t;
+          return true;
+        }
+        if (step == 2) {
+          if (r->opened.len != 0 && t - at < 5) return true;
+          trackedAfterClose = r->opened.len;
+          host.newWindowAnswer = 2;  // refused from now on
+          Click(200, 150, 1);
+          step = 3, at = t;
+          return true;
+        }
+        return (host.newWindows.size() < 2 && t - at < 10) || t - at < 1;
+      },
+      40);
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(host.newWindows, std::vector<std::string>({server.Url("/popup"), server.Url("/popup")}));
+  EXPECT_EQ(host.opener, Raw());
+  EXPECT_EQ(popupUrl, server.Url("/popup"));
+  EXPECT_EQ(width, 800);  // the opener window's size and origin
+  EXPECT_EQ(height, 600);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
+  EXPECT_EQ(trackedAfterClose, 0);
+  EXPECT_EQ(popups.load(), 1);  // the refused window never loaded
+  if (opened) g_object_unref(opened);
 }
 
 // Answers the page from a worker thread: the page itself, and a POST whose body it records.

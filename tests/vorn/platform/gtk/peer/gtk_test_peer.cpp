@@ -2,10 +2,13 @@
 // start on their private X server.
 //   gtk_test_peer drop X Y     a window at (X, Y) that takes one drop and prints what came:
 //                              "uris:<list>" and "text:<text>" (line breaks as "|"), then exits
+//   gtk_test_peer drag X Y URIS
+//                              a 100 x 100 window at (X, Y) from which a press and a move drag
+//                              the URI list (one per argument line)
 //   gtk_test_peer own URIS     owns the clipboard with a URI list (one per argument line) marked
 //                              as cut, and "secret" text marked for password managers
 // Each prints "ready" once its window is shown or the clipboard is held, and exits when it loses
-// the clipboard, after its drop, or after 20 seconds.
+// the clipboard, after its drop, after its drag, or after 20 seconds.
 
 #include <gtk/gtk.h>
 
@@ -123,6 +126,32 @@ int Own(const char* uris) {
   return 0;
 }
 
+void ServeDrag(GtkWidget*, GdkDragContext*, GtkSelectionData* sd, guint, guint, gpointer) {
+  gtk_selection_data_set(sd, gtk_selection_data_get_target(sd), 8, (const guchar*)gUris.data(), (int)gUris.size());
+}
+
+void DragEnded(GtkWidget*, GdkDragContext*, gpointer) {
+  Print("ended", "");
+  gtk_main_quit();
+}
+
+int DragFrom(int x, int y, const char* uris) {
+  for (const char* p = uris; *p; p++) gUris += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
+  gUris += "\r\n";
+  GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(win), "drag source");
+  gtk_window_move(GTK_WINDOW(win), x, y);
+  gtk_window_set_default_size(GTK_WINDOW(win), 100, 100);
+  GtkTargetEntry targets[] = {{(gchar*)"text/uri-list", 0, 0}};
+  gtk_drag_source_set(win, GDK_BUTTON1_MASK, targets, 1, GDK_ACTION_COPY);
+  g_signal_connect(win, "drag-data-get", G_CALLBACK(ServeDrag), nullptr);
+  g_signal_connect(win, "drag-end", G_CALLBACK(DragEnded), nullptr);
+  g_signal_connect(win, "map", G_CALLBACK(OnShown), nullptr);
+  gtk_widget_show_all(win);
+  gtk_main();
+  return 0;
+}
+
 gboolean GiveUp(gpointer) {
   exit(3);
   return G_SOURCE_REMOVE;
@@ -135,7 +164,8 @@ int main(int argc, char** argv) {
   if (!gtk_init_check(&argc, &argv)) return 2;
   g_timeout_add_seconds(20, GiveUp, nullptr);
   if (argc == 4 && strcmp(argv[1], "drop") == 0) return Drop(atoi(argv[2]), atoi(argv[3]));
+  if (argc == 5 && strcmp(argv[1], "drag") == 0) return DragFrom(atoi(argv[2]), atoi(argv[3]), argv[4]);
   if (argc == 3 && strcmp(argv[1], "own") == 0) return Own(argv[2]);
-  fprintf(stderr, "usage: gtk_test_peer drop X Y | own URIS\n");
+  fprintf(stderr, "usage: gtk_test_peer drop X Y | drag X Y URIS | own URIS\n");
   return 2;
 }
