@@ -36,6 +36,7 @@ struct App;
 struct Window;
 struct PaintCtx;
 struct InlineTokenStore;
+struct InputLastPaint;
 
 enum InputModeValue : u8 { InputSingleLine = 0, InputMultiLine = 1, InputCodeEditor = 2 };
 
@@ -207,6 +208,9 @@ struct InputState {
   InputWrapMap wrapMap;        // soft-wrap rows of a multi-line input (the editor view keeps it)
   u16 measureFontBits = 0;     // the text element's weight bits with mono (bit 4) and family (bits 9-15)
   u16 textStyle = 0;
+  // What the text area painted, in the frame arena of window frame lastPaintFrame.
+  const InputLastPaint* lastPaint = nullptr;
+  u64 lastPaintFrame = 0;
   u8 managesScroll = 0;
   f32 offsetX = 0;  // single-line horizontal scroll
   i32 align = 0;    // of a single line's text: 0 start, 1 centre, 2 end (set by its element)
