@@ -1,0 +1,194 @@
+// Every field of every event of a fixed corpus, folded into one digest per document and switch set:
+// the fuzz seeds (their first four bytes pick the switches), a generated document of every construct
+// under several switch sets and all three line-ending forms, and tab-indented containers. The
+// digests were taken from the parser before its event records and buffers were reworked for speed;
+// a change to any kind, name, point, link or content of any event shows here with the document's
+// name, so a faster parser is checked to be the same parser.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vorn/markdown/event_dump.h"
+
+namespace markdown_event_digest_test {
+
+using markdown_test::AllOn;
+using markdown_test::ParseEvents;
+
+struct Fnv {
+  u64 h = 1469598103934665603ull;
+  void Add(i64 v) {
+    for (int i = 0; i < 8; i++) {
+      h ^= (u64)(v >> (8 * i)) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  }
+};
+
+u64 Digest(const std::string& source, const markdown::ParseOptions& options) {
+  markdown_test::Parsed parsed = ParseEvents(source, options);
+  Fnv f;
+  f.Add(parsed.events.len);
+  for (const markdown::Event& e : parsed.events) {
+    f.Add(e.kind);
+    f.Add((i64)e.name);
+    f.Add(e.has_link);
+    f.Add(e.point.line);
+    f.Add(e.point.column);
+    f.Add(e.point.index);
+    f.Add(e.point.virtual_spaces);
+    if (e.has_link) {
+      f.Add((i64)e.link.content);
+      f.Add(e.link.previous);
+      f.Add(e.link.next);
+    }
+  }
+  for (char c : parsed.definitions) f.Add(c);
+  return f.h;
+}
+
+markdown::ParseOptions OptionsFromBits(u32 bits) {
+  markdown::ParseOptions o;
+  u8* p = (u8*)&o;
+  for (int i = 0; i < (int)sizeof(o); i++) p[i] = (bits >> i) & 1;
+  return o;
+}
+
+std::string Section(int i) {
+  std::string n = std::to_string(i);
+  std::string s;
+  s += "# Section " + n + " #\n\nSetext title " + n + "\n---\n\n";
+  s += "Some *emphasis*, **strong**, ~~deleted~~, ~one~ and _under_ text with `code " + n + "` spans.  \n";
+  s += "A [link](http://example.com/" + n + " \"title\") and a [reference][r" + n + "] and ![image](i" + n +
+       ".png) and [collapsed][] [r" + n + "].\n\n[r" + n + "]: /url/" + n + " 'Title " + n +
+       "'\n[collapsed]: <a b>\n\n";
+  s += "- item one\n  - nested *item*\n    1. ordered\n    2) second\n- [x] done task\n- [ ] open task\n\n";
+  s += "> quoted text\nlazy line\n> > nested quote " + n + "\n> - list in quote\n>     code in quote\n\n";
+  s += "| left | center | right |\n|:--|:-:|--:|\n| a" + n + " | `b\\|c` | **d** |\n| e | f\n\n";
+  s += "```c title\nint main(void) { return " + n + "; }\n```\n\n~~~\nunclosed in item?\n~~~\n\n";
+  s += "Visit www.example" + n + ".com/path?q=1, https://host.org/a_(b) or mail to user" + n + "@example.org.\n\n";
+  s += "<div class=\"box\">\n<p>raw block</p>\n</div>\n\nInline <span title='t'>html</span> <!-- note --> here.\n\n";
+  s += "A footnote call[^f" + n + "] in text.\n\n[^f" + n + "]: The note " + n + ".\n    Its second line.\n\n";
+  s += "$$\nx^2 + y^2\n$$\n\nInline $$a + b$$ and $c$ math.\n\n";
+  s += "Entities &amp; &copy; &#35; &#x1F600; and escapes \\* \\_ and a hard\\\nbreak.\n\n";
+  s += "\tcode with a tab\n  \tmixed indent\n\n*\t*\t*\n\n-\tTabbed item\n\n\t>\ttabbed quote\n\n";
+  s += "***\n___\n<https://auto.link> <a@b.co> [unclosed *star_ `tick\n\n";
+  return s;
+}
+
+std::string Document(int sections) {
+  std::string s = "---\ntitle: front\n---\n";
+  for (int i = 0; i < sections; i++) s += Section(i);
+  return s;
+}
+
+std::string WithLineEndings(const std::string& lf, const char* ending) {
+  std::string out;
+  for (char c : lf) {
+    if (c == '\n') out += ending;
+    else out += c;
+  }
+  return out;
+}
+
+struct Case {
+  std::string name;
+  std::string source;
+  markdown::ParseOptions options;
+};
+
+std::vector<Case> Corpus() {
+  std::vector<Case> cases;
+  std::vector<std::filesystem::path> seeds;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(MVX_SOURCE_DIR) + "/fuzz/corpus/markdown"))
+    seeds.push_back(entry.path());
+  std::sort(seeds.begin(), seeds.end());
+  for (const auto& path : seeds) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string bytes = buffer.str();
+    if (bytes.size() < 4) continue;
+    u32 bits = 0;
+    std::memcpy(&bits, bytes.data(), 4);
+    markdown::ParseOptions options = OptionsFromBits(bits);
+    cases.push_back(Case{"seed " + path.filename().string(), bytes.substr(4), options});
+    markdown::ParseOptions all = AllOn();
+    if (std::memcmp(&options, &all, sizeof(all)) != 0)
+      cases.push_back(Case{"seed all on " + path.filename().string(), bytes.substr(4), all});
+  }
+  // A large document first, so that the smaller parses after it run on whatever it left behind.
+  cases.push_back(Case{"large document", Document(150), AllOn()});
+  std::string doc = Document(12);
+  cases.push_back(Case{"document", doc, AllOn()});
+  cases.push_back(Case{"document crlf", WithLineEndings(doc, "\r\n"), AllOn()});
+  cases.push_back(Case{"document cr", WithLineEndings(doc, "\r"), AllOn()});
+  markdown::ParseOptions commonmark = AllOn();
+  commonmark.frontmatter = commonmark.gfm_autolink_literal = commonmark.gfm_footnote_definition = 0;
+  commonmark.gfm_label_start_footnote = commonmark.gfm_strikethrough = commonmark.gfm_table = 0;
+  commonmark.gfm_task_list_item = commonmark.math_flow = commonmark.math_text = 0;
+  cases.push_back(Case{"document commonmark", doc, commonmark});
+  markdown::ParseOptions no_indent = AllOn();
+  no_indent.code_indented = no_indent.html_flow = no_indent.html_text = 0;
+  no_indent.gfm_strikethrough_single_tilde = no_indent.math_text_single_dollar = 0;
+  cases.push_back(Case{"document no indented code or html", doc, no_indent});
+  cases.push_back(Case{"document all off", doc, OptionsFromBits(0)});
+  std::string deep;
+  for (int i = 0; i < 40; i++)
+    deep += std::string((size_t)i % 7, '>') + "\t- " + std::string((size_t)i % 3, '\t') + "x\n";
+  cases.push_back(Case{"tabbed containers", deep, AllOn()});
+  return cases;
+}
+
+// The corpus's digests, in the order of Corpus().
+const u64 kExpected[] = {
+    0xc1bde9ab2e426b43ull,  // seed all_off
+    0x5ff948f6ba33e2d2ull,  // seed all on all_off
+    0x8895e6b7509372b8ull,  // seed autolink_literals
+    0xd6991916c1f95aeeull,  // seed code_breaks
+    0x6207e553a6921417ull,  // seed definitions
+    0xc8efa67910b2af68ull,  // seed fence_closed_by_its_item
+    0x5c628a524aa5d73cull,  // seed footnotes
+    0xab18a5ba23d98462ull,  // seed frontmatter_toml
+    0xc792c1aea0feb23aull,  // seed frontmatter_yaml
+    0x63f90444c728261full,  // seed headings_quotes
+    0x20dbf7c9f8e77fd3ull,  // seed indent_off
+    0x3be140ca041dffe9ull,  // seed all on indent_off
+    0x37a1dede7d0c10bdull,  // seed inline_all
+    0xdd71f8ea30088b35ull,  // seed inline_labels
+    0x06c0b20f52831c8aull,  // seed lists_references
+    0x106baa8abdfaa96dull,  // seed raw_html
+    0xfcecbb1bef92bd3bull,  // seed setext_after_setext
+    0xfcecbb1bef92bd3bull,  // seed all on setext_after_setext
+    0x5dbdf0ac4653f54dull,  // seed star_in_link_text
+    0x5dbdf0ac4653f54dull,  // seed all on star_in_link_text
+    0x088fdfce71855d91ull,  // seed tables
+    0xf6c7349d08dd28bfull,  // seed task_items
+    0x2213771bc57ccb29ull,  // large document
+    0x0245eabaec0d9037ull,  // document
+    0x0f1b3a0e55b3650cull,  // document crlf
+    0x0245eabaec0d9037ull,  // document cr
+    0xd19850132a419962ull,  // document commonmark
+    0x5958c8ef2ad83a8aull,  // document no indented code or html
+    0xc671a8b4a35b7ea4ull,  // document all off
+    0xdfc3c44fff4727a7ull,  // tabbed containers
+};
+
+TEST(MarkdownEventDigest, CorpusParsesToTheRecordedEvents) {
+  std::vector<Case> cases = Corpus();
+  ASSERT_GE(cases.size(), 25u);
+  ASSERT_EQ(cases.size(), sizeof(kExpected) / sizeof(kExpected[0])) << "the corpus and its digests differ in count";
+  for (size_t i = 0; i < cases.size(); i++) {
+    u64 got = Digest(cases[i].source, cases[i].options);
+    EXPECT_EQ(got, kExpected[i]) << cases[i].name << std::hex << ": 0x" << got;
+  }
+}
+
+}  // namespace markdown_event_digest_test
