@@ -14,7 +14,7 @@ State ParagraphStart(Tokenizer* t) {
 }
 
 State ParagraphLineStart(Tokenizer* t) {
-  EnterLink(t, Name::Data, Link{-1, -1, (i32)ContentKind::Text});
+  EnterLink(t, Name::Data, ContentKind::Text);
   i32 at = t->events.len - 1;
   if (t->connect && at >= 2) SubtokenizeLinkTo(&t->events, at - 2, at);
   else t->connect = 1;

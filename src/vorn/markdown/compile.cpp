@@ -15,7 +15,7 @@ namespace {
 i32 TextIndex(const Point& point) { return point.index + (point.virtual_spaces > 0 ? 1 : 0); }
 
 // Columns of a tab still ahead of a point inside it (tab stops every 4 columns, from column 1).
-i32 ColumnsLeftInTab(const Point& point) { return 4 - (point.column - 1) % 4; }
+i32 ColumnsLeftInTab(const Point& point) { return 4 - ((point.column - 1) & 3); }
 
 void GrowSpaces(CompileContext* c, Node* node, i32 count) {
   static const char kSpaces[4] = {' ', ' ', ' ', ' '};

@@ -17,7 +17,7 @@ constexpr i32 kLabelLimit = 1000;
 
 // Enters a Data span of string content, linked to the previous span when connect is set.
 void EnterStringData(Tokenizer* t) {
-  EnterLink(t, Name::Data, Link{-1, -1, (i32)ContentKind::String});
+  EnterLink(t, Name::Data, ContentKind::String);
   i32 at = t->events.len - 1;
   if (t->connect && at >= 2) SubtokenizeLinkTo(&t->events, at - 2, at);
   else t->connect = 1;
@@ -280,7 +280,7 @@ State DestinationStart(Tokenizer* t) {
   Enter(t, t->name_1);
   Enter(t, t->name_4);
   Enter(t, t->name_5);
-  EnterLink(t, Name::Data, Link{-1, -1, (i32)ContentKind::String});
+  EnterLink(t, Name::Data, ContentKind::String);
   return Retry(StateName::DestinationRaw);
 }
 
@@ -294,7 +294,7 @@ State DestinationEnclosedBefore(Tokenizer* t) {
     return kOk;
   }
   Enter(t, t->name_5);
-  EnterLink(t, Name::Data, Link{-1, -1, (i32)ContentKind::String});
+  EnterLink(t, Name::Data, ContentKind::String);
   return Retry(StateName::DestinationEnclosed);
 }
 

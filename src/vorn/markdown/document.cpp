@@ -99,7 +99,7 @@ void ResolveDocument(Tokenizer* t) {
   EditMapConsume(&flow->map, &flow->events);
   for (i32 i = 0; i < t->events.len; i++) {
     const Event& e = t->events[i];
-    if (e.kind == kEnter && e.name == Name::Data && e.has_link && e.link.content == (i32)ContentKind::Flow) {
+    if (e.kind == kEnter && e.name == Name::Data && e.has_link && e.content == ContentKind::Flow) {
       i32 removed = 0, added = 0;
       DivideEvents(&t->map, t->events, i, &flow->events, &removed, &added, true);
       break;
@@ -195,7 +195,7 @@ State DocumentContainersAfter(Tokenizer* t) {
   }
   DefineSkip(flow, t->point);
   if (t->current < 0) return Retry(StateName::DocumentFlowEnd);
-  EnterLink(t, Name::Data, Link{t->last_flow_chunk, -1, (i32)ContentKind::Flow});
+  EnterLink(t, Name::Data, ContentKind::Flow, t->last_flow_chunk);
   i32 at = t->events.len - 1;
   if (t->last_flow_chunk >= 0) t->events[t->last_flow_chunk].link.next = at;
   t->last_flow_chunk = at;
@@ -256,7 +256,7 @@ void ExitContainers(Tokenizer* t, Phase phase) {
       e.kind = kExit;
       e.name = ContainerName(t->containers[i].kind);
       e.point = t->point;
-      e.link = Link{-1, -1, 0};
+      e.link = Link{-1, -1};
       exits.Append(t->parse_state->scratch, e);
       DropOpenName(t, e.name);
     }

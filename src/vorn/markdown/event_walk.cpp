@@ -21,7 +21,7 @@ Event MakeEvent(u8 kind, Name name, Point point) {
   e.kind = kind;
   e.name = name;
   e.point = point;
-  e.link = Link{-1, -1, 0};
+  e.link = Link{-1, -1};
   return e;
 }
 
@@ -114,7 +114,7 @@ Slice SliceFromIndices(base::Str source, i32 start, i32 end) {
 Point PointShiftTo(Point point, base::Str source, i32 index) {
   for (i32 i = point.index; i < index && i < source.len; i++) {
     if (source.s[i] == '\t') {
-      i32 rem = point.column % 4;
+      i32 rem = point.column & 3;
       point.column += rem != 0 ? 5 - rem : 1;
     } else {
       point.column++;

@@ -105,7 +105,7 @@ State FlowAfter(Tokenizer* t) {
 // --- Content chunks (flow) and content (subtokenized) ---
 
 State ContentChunkStart(Tokenizer* t) {
-  EnterLink(t, Name::Content, Link{-1, -1, (i32)ContentKind::Content});
+  EnterLink(t, Name::Content, ContentKind::Content);
   return Retry(StateName::ContentChunkInside);
 }
 

@@ -50,7 +50,7 @@ State GfmFootnoteDefinitionLabelAtMarker(Tokenizer* t) {
   if (t->current != '^') return kNok;
   EnterConsumeExit(t, Name::GfmFootnoteDefinitionMarker);
   Enter(t, Name::GfmFootnoteDefinitionLabelString);
-  EnterLink(t, Name::Data, Link{-1, -1, (i32)ContentKind::String});
+  EnterLink(t, Name::Data, ContentKind::String);
   return Next(StateName::GfmFootnoteDefinitionLabelInside);
 }
 

@@ -29,7 +29,7 @@ bool UnderlineMakesHeading(Tokenizer* t, i32 enter, i32 exit, i32 moved_from, i3
   Event heading = events[open];
   heading.name = Name::HeadingSetext;
   heading.has_link = 0;
-  heading.link = Link{-1, -1, 0};
+  heading.link = Link{-1, -1};
   events[open].name = Name::HeadingSetextText;
   events[at].name = Name::HeadingSetextText;
   Event close = MakeEvent(kExit, Name::HeadingSetext, events[exit].point);
@@ -49,7 +49,8 @@ bool UnderlineStartsParagraph(Tokenizer* t, i32 enter, i32 exit) {
   events[exit + 1].name = Name::Data;
   events[exit + 1].point = events[enter].point;
   events[exit + 1].has_link = 1;
-  events[exit + 1].link = Link{-1, exit + 4, (i32)ContentKind::Text};
+  events[exit + 1].link = Link{-1, exit + 4};
+  events[exit + 1].content = ContentKind::Text;
   events[exit + 2].name = Name::Data;
   events[exit + 4].link.previous = exit + 1;
   EditMapAdd(&t->map, enter + 1, exit - enter, nullptr, 0);
@@ -65,7 +66,8 @@ void UnderlineIsParagraph(Tokenizer* t, i32 enter, i32 exit) {
   Event data[2] = {MakeEvent(kEnter, Name::Data, events[enter].point),
                    MakeEvent(kExit, Name::Data, events[exit].point)};
   data[0].has_link = 1;
-  data[0].link = Link{-1, -1, (i32)ContentKind::Text};
+  data[0].link = Link{-1, -1};
+  data[0].content = ContentKind::Text;
   EditMapAdd(&t->map, enter + 1, exit - enter - 1, data, 2);
 }
 
@@ -116,7 +118,7 @@ State HeadingAtxAtBreak(Tokenizer* t) {
     Enter(t, Name::HeadingAtxSequence);
     return Retry(StateName::HeadingAtxSequenceFurther);
   }
-  EnterLink(t, Name::Data, Link{-1, -1, (i32)ContentKind::Text});
+  EnterLink(t, Name::Data, ContentKind::Text);
   return Retry(StateName::HeadingAtxData);
 }
 

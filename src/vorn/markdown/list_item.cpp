@@ -111,7 +111,7 @@ State ListItemAfter(Tokenizer* t) {
   if (enter < 0) return kNok;
   Container& record = ItemRecord(t);
   record.blank_initial = blank ? 1 : 0;
-  record.size = t->point.column - t->events[enter].point.column + (blank ? 1 : 0);
+  record.size = ColumnsBetween(t->events[enter].point, t->point) + (blank ? 1 : 0);
   Exit(t, Name::ListItemPrefix);
   RegisterResolverBefore(t, ResolveName::ListItem);
   return kOk;
@@ -186,7 +186,7 @@ Event ListEvent(const Event& item, bool ordered) {
   Event e = item;
   e.name = ordered ? Name::ListOrdered : Name::ListUnordered;
   e.has_link = 0;
-  e.link = Link{-1, -1, 0};
+  e.link = Link{-1, -1};
   return e;
 }
 

@@ -75,7 +75,7 @@ StateName LeadingIndent(Tokenizer* t, int min) {
 State SpaceOrTabStart(Tokenizer* t) {
   if (!IsSpaceOrTab(t->current) || t->whitespace_max <= 0) return Retry(StateName::SpaceOrTabAfter);
   if (t->whitespace_content_present) {
-    EnterLink(t, t->whitespace_name, Link{-1, -1, (i32)t->whitespace_content});
+    EnterLink(t, t->whitespace_name, t->whitespace_content);
     if (t->whitespace_connect) ConnectToPrevious(t);
     else t->whitespace_connect = 1;
   } else {
@@ -132,7 +132,7 @@ State SpaceOrTabEolAtEol(Tokenizer* t) {
     return result;
   }
   if (t->eol_content_present) {
-    EnterLink(t, Name::LineEnding, Link{-1, -1, (i32)t->eol_content});
+    EnterLink(t, Name::LineEnding, t->eol_content);
     if (t->eol_connect) ConnectToPrevious(t);
     else t->eol_connect = 1;
   } else {

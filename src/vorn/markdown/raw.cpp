@@ -59,7 +59,7 @@ State AfterRun(Tokenizer* t, StateName next) {
 
 State EnterStringSpan(Tokenizer* t, Name name, StateName next) {
   Enter(t, name);
-  EnterLink(t, Name::Data, Link{-1, -1, (i32)ContentKind::String});
+  EnterLink(t, Name::Data, ContentKind::String);
   return Retry(next);
 }
 

@@ -29,7 +29,7 @@ StateName StartOf(ContentKind kind) {
 
 // Feeds every chunk of the chain that starts at index and flushes; the events stay in the tokenizer.
 Subresult TokenizeChain(Tokenizer* t, const base::Vec<Event>& events, i32 index) {
-  State state = Next(StartOf((ContentKind)events[index].link.content));
+  State state = Next(StartOf(events[index].content));
   for (i32 at = index; at >= 0 && at + 1 < events.len;) {
     const Event& enter = events[at];
     const Point& end = events[at + 1].point;
@@ -103,7 +103,7 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
   for (i32 index = 0; index < events->len; index++) {
     const Event& e = (*events)[index];
     if (e.kind != kEnter || !e.has_link || e.link.previous != -1) continue;
-    if (filter && e.link.content != (i32)content) continue;
+    if (filter && e.content != content) continue;
     Tokenizer* t = TokenizerNew(e.point, state);
     if (!t) continue;
     if (state->options->gfm_task_list_item && IsFirstParagraphOfItem(*events, index)) t->first_paragraph_of_item = 1;

@@ -167,7 +167,7 @@ void MoveOne(Tokenizer* t) {
   u8 b = ByteAt(t, t->point.index);
   if (b == '\t') {
     t->previous = t->point.virtual_spaces != 0 ? ' ' : '\t';
-    if (t->point.column % 4 != 0) {
+    if ((t->point.column & 3) != 0) {
       t->point.column++;
       t->point.virtual_spaces++;
     } else {
@@ -194,28 +194,35 @@ void Consume(Tokenizer* t) {
   t->consumed = 1;
 }
 
-void EnterImpl(Tokenizer* t, Name name, bool has_link, Link link) {
+namespace {
+
+void EnterWith(Tokenizer* t, Name name, bool has_link, ContentKind content, i32 previous) {
   Event e = {};
   e.kind = kEnter;
   e.name = name;
   e.point = t->point;
   if (IsCrLfGap(t, e.point.index)) e.point.index--;
   e.has_link = has_link ? 1 : 0;
-  e.link = has_link ? link : Link{-1, -1, 0};
+  e.content = content;
+  e.link = Link{previous, -1};
   if (!AppendUnzeroed(&t->stack, name)) return;
   if (!AppendEvent(&t->events, e)) t->stack.len--;
 }
 
-void Enter(Tokenizer* t, Name name) { EnterImpl(t, name, false, Link{-1, -1, 0}); }
+}  // namespace
 
-void EnterLink(Tokenizer* t, Name name, Link link) { EnterImpl(t, name, true, link); }
+void Enter(Tokenizer* t, Name name) { EnterWith(t, name, false, ContentKind::Flow, -1); }
+
+void EnterLink(Tokenizer* t, Name name, ContentKind content, i32 previous) {
+  EnterWith(t, name, true, content, previous);
+}
 
 void Exit(Tokenizer* t, Name name) {
   if (t->stack.len > 0) t->stack.len--;
   Event e = {};
   e.kind = kExit;
   e.name = name;
-  e.link = Link{-1, -1, 0};
+  e.link = Link{-1, -1};
   if (t->previous == '\n') {
     e.point = t->line_start;
   } else {
@@ -230,9 +237,9 @@ void DefineSkip(Tokenizer* t, Point point) {
   i32 slot = point.line - t->first_line;
   if (slot < 0) return;
   while (t->line_content_starts.len <= slot) {
-    if (!t->line_content_starts.Append(LineStart{point.index, point.virtual_spaces})) return;
+    if (!t->line_content_starts.Append(LineStart{point.index, (i32)point.virtual_spaces})) return;
   }
-  t->line_content_starts[slot] = LineStart{point.index, point.virtual_spaces};
+  t->line_content_starts[slot] = LineStart{point.index, (i32)point.virtual_spaces};
   if (t->point.column == 1 && t->point.line == point.line) SkipToLineContent(t);
 }
 

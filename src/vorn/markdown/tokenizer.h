@@ -26,12 +26,22 @@ bool IsVoidEvent(Name name);
 const char* NameText(Name name);  // the enumerator's spelling
 
 // --- Points, links, events ---
+// Twelve bytes: an event list holds one per event, and its size sets the memory every pass over the
+// list moves. A column past the 30 bits it keeps (a line of hundreds of millions of tabs) wraps; it
+// is read only modulo 4 at tab stops and as the distance between two points of one line, both of
+// which stay exact (see ColumnsBetween).
 struct Point {
-  i32 line;            // from 1
-  i32 column;          // from 1, tab stops every 4 columns
-  i32 index;           // byte offset
-  i32 virtual_spaces;  // columns of the tab at index already passed
+  i32 line;                // from 1
+  i32 column : 30;         // from 1, tab stops every 4 columns
+  u32 virtual_spaces : 2;  // columns of the tab at index already passed (0 to 3)
+  i32 index;               // byte offset
+  Point() = default;
+  constexpr Point(i32 line_, i32 column_, i32 index_, i32 virtual_spaces_)
+      : line(line_), column(column_), virtual_spaces((u32)virtual_spaces_), index(index_) {}
 };
+static_assert(sizeof(Point) == 12, "a point is three 32-bit words");
+// Columns from a to b on one line, exact across a wrap of the stored column.
+inline i32 ColumnsBetween(const Point& a, const Point& b) { return (b.column - a.column) & ((1 << 30) - 1); }
 bool PointBefore(const Point& a, const Point& b);  // by index, then virtual spaces
 
 struct Position {
@@ -44,18 +54,20 @@ enum class ContentKind : u8 { Flow, Content, String, Text };
 struct Link {
   i32 previous;  // -1 none
   i32 next;      // -1 none
-  i32 content;   // a ContentKind
 };
 
 enum EventKind : u8 { kEnter = 0, kExit = 1 };
 
+// Twenty-four bytes; content is the kind of a linked chunk's chain and means nothing unlinked.
 struct Event {
   u8 kind;  // EventKind
   Name name;
   u8 has_link;
+  ContentKind content;
   Point point;
   Link link;
 };
+static_assert(sizeof(Event) == 24, "an event is six 32-bit words");
 
 // Event lists and the other vectors the machine appends to on every byte grow by doubling without
 // zero-filling the room they gain (only the slot past the capacity is kept zero, as in every
@@ -354,8 +366,8 @@ State Push(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, S
 State PushImpl(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, State state, bool flush);
 Subresult Flush(Tokenizer* t, State state, bool resolve);
 void Enter(Tokenizer* t, Name name);
-void EnterLink(Tokenizer* t, Name name, Link link);
-void EnterImpl(Tokenizer* t, Name name, bool has_link, Link link);
+// A chunk of a chain of the given content, after the chunk at previous (-1: the chain's first).
+void EnterLink(Tokenizer* t, Name name, ContentKind content, i32 previous = -1);
 void Exit(Tokenizer* t, Name name);
 void Consume(Tokenizer* t);
 void MoveOne(Tokenizer* t);

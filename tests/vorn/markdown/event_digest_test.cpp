@@ -45,7 +45,7 @@ u64 Digest(const std::string& source, const markdown::ParseOptions& options) {
     f.Add(e.point.index);
     f.Add(e.point.virtual_spaces);
     if (e.has_link) {
-      f.Add((i64)e.link.content);
+      f.Add((i64)e.content);
       f.Add(e.link.previous);
       f.Add(e.link.next);
     }

@@ -58,7 +58,7 @@ Event MakeEnter(Name name, i32 index) {
   e.kind = kEnter;
   e.name = name;
   e.point = Point{1, index + 1, index, 0};
-  e.link = Link{-1, -1, 0};
+  e.link = Link{-1, -1};
   return e;
 }
 
@@ -385,7 +385,7 @@ TEST(MarkdownSubtokenize, ChainIsOneTextAcrossPrefixes) {
   base::Vec<Event> events;
   Event first = MakeEnter(Name::Data, 0);
   first.has_link = 1;
-  first.link.content = (i32)ContentKind::Text;
+  first.content = ContentKind::Text;
   Event second = first;
   second.point = Point{2, 3, 5, 0};
   Event first_exit = MakeExit(Name::Data, 0);
