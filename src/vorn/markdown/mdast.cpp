@@ -74,13 +74,28 @@ i32 ColumnAfterTab(i32 column) {
   return column + (rem != 0 ? 5 - rem : 1);
 }
 
+// The scratch arena of the parses on this thread: emptied after each parse and kept, so the pages it
+// committed serve the next one (blocks chained past its first go when it is emptied).
+struct ScratchHolder {
+  base::Arena* arena = nullptr;
+  ~ScratchHolder() { base::ArenaDelete(arena); }
+};
+thread_local ScratchHolder g_scratch;
+
+base::Arena* ThreadScratch() {
+  if (!g_scratch.arena) {
+    base::ArenaParams params;
+    params.reserveSize = 64ull << 20;
+    params.commitStep = 64ull << 10;
+    g_scratch.arena = base::ArenaAlloc(params);
+  }
+  return g_scratch.arena;
+}
+
 }  // namespace
 
 Node* ToMdast(base::Arena* arena, base::Str source, const ParseOptions& options, NodePositions* positions) {
-  base::ArenaParams params;
-  params.reserveSize = 64ull << 20;
-  params.commitStep = 64ull << 10;
-  base::Arena* scratch = base::ArenaAlloc(params);
+  base::Arena* scratch = ThreadScratch();
   // Decoded numeric references pass through the calling thread's temp arena; a pool thread that
   // nobody resets would otherwise keep every parse's share. A tree that lives there stays.
   base::Arena* temp = base::GetTempArena();
@@ -95,8 +110,9 @@ Node* ToMdast(base::Arena* arena, base::Str source, const ParseOptions& options,
     state.length = source.s ? source.len : 0;
     base::Vec<Event> events = Parse(&state);
     root = ToMdastCompile(events, &state, positions);
-    base::ArenaDelete(scratch);
+    EventBufferRetain(&events);
     ParseStateFree(&state);
+    scratch->Reset();
     // A tree whose arena grew past 4 GiB has positions stored as 0: it would read as truncated.
     if (root && base::ArenaUsed(arena) > 0xFFFFFFFFull) root = nullptr;
   }

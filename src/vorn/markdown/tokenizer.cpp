@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "vorn/markdown/tokenizer.h"
 
 namespace markdown {
@@ -15,6 +17,33 @@ namespace {
 // The event list of a parse starts at half the source length up to this many events and grows by
 // doubling: a large source does not reserve millions of events before any are made.
 constexpr i32 kInitialEventCap = 1 << 16;
+
+// Event buffers that parses on this thread left behind, lent to the next parse: a parse of the same
+// size writes into pages it already has instead of faulting in fresh ones and growing every list
+// again. They are kept up to this many bytes in all; their pages are offered back to the system
+// (its lazy free), so a machine short of memory takes them and the next parse faults them in anew.
+constexpr i64 kRetainedEventBytes = 512ll << 20;
+
+struct RetainedEvents {
+  base::Vec<Event> buffers[kSpareEventBuffers];
+};
+thread_local RetainedEvents g_retained;
+
+i64 BufferBytes(const base::Vec<Event>& v) { return v.cap > 0 ? (i64)v.cap * (i64)sizeof(Event) : 0; }
+
+// Offers the whole pages inside a kept buffer back to the system. Their contents may read as zero
+// afterwards, which a spare buffer allows (its room is written before it is read, and the slot past
+// its capacity is zero already).
+void OfferPages(base::Vec<Event>* v) {
+#ifdef MADV_FREE
+  constexpr uintptr_t kPage = 4096;
+  uintptr_t start = ((uintptr_t)v->els + kPage - 1) & ~(kPage - 1);
+  uintptr_t end = ((uintptr_t)(v->els + v->cap)) & ~(kPage - 1);
+  if (end > start) madvise((void*)start, end - start, MADV_FREE);
+#else
+  (void)v;
+#endif
+}
 
 bool IsCrLfGap(const Tokenizer* t, i32 index) {
   return index > 0 && index < t->parse_state->length && ByteAt(t, index - 1) == '\r' && ByteAt(t, index) == '\n';
@@ -112,6 +141,28 @@ base::Vec<Event> EventBufferTake(ParseState* state) {
   base::Vec<Event> buffer = static_cast<base::Vec<Event>&&>(state->spare_events[largest]);
   buffer.len = 0;
   return buffer;
+}
+
+void EventBufferRetain(base::Vec<Event>* buffer) {
+  if (buffer->cap <= 0) {
+    buffer->Free();
+    return;
+  }
+  base::Vec<Event>* slots = g_retained.buffers;
+  int smallest = 0;
+  i64 total = 0;
+  for (int i = 0; i < kSpareEventBuffers; i++) {
+    total += BufferBytes(slots[i]);
+    if (slots[i].cap < slots[smallest].cap) smallest = i;
+  }
+  if (buffer->cap > slots[smallest].cap &&
+      total - BufferBytes(slots[smallest]) + BufferBytes(*buffer) <= kRetainedEventBytes) {
+    slots[smallest].Free();
+    OfferPages(buffer);
+    buffer->len = 0;
+    slots[smallest] = static_cast<base::Vec<Event>&&>(*buffer);
+  }
+  buffer->Free();
 }
 
 void EventBufferGive(ParseState* state, base::Vec<Event>* buffer) {
@@ -317,6 +368,7 @@ void SubtokenizeLinkTo(base::Vec<Event>* events, i32 a, i32 b) {
 
 base::Vec<Event> Parse(ParseState* state) {
   base::Vec<Event> events;
+  for (base::Vec<Event>& kept : g_retained.buffers) EventBufferGive(state, &kept);
   Tokenizer* t = TokenizerNew(Point{1, 1, 0, 0}, state);
   if (!t) return events;
   i32 reserve = state->length / 2;
@@ -333,7 +385,7 @@ base::Vec<Event> Parse(ParseState* state) {
     if (result.done) break;
     result = Subtokenize(&events, state, false, ContentKind::Flow);
   }
-  for (base::Vec<Event>& spare : state->spare_events) spare.Free();
+  for (base::Vec<Event>& spare : state->spare_events) EventBufferRetain(&spare);
   return events;
 }
 
@@ -342,7 +394,7 @@ void ParseStateFree(ParseState* state) {
   state->footnote_definitions.Free();
   state->definition_index.slots.Free();
   state->footnote_index.slots.Free();
-  for (base::Vec<Event>& spare : state->spare_events) spare.Free();
+  for (base::Vec<Event>& spare : state->spare_events) EventBufferRetain(&spare);
 }
 
 }  // namespace markdown

@@ -111,7 +111,7 @@ struct IdentifierIndex {
   i32 indexed;  // entries of the list already in the slots
 };
 
-constexpr int kSpareEventBuffers = 3;
+constexpr int kSpareEventBuffers = 6;
 
 struct ParseState {
   base::Arena* arena;    // the caller's result arena
@@ -127,7 +127,7 @@ struct ParseState {
   IdentifierIndex footnote_index;
   // Event buffers that finished tokenizers and edit maps gave back, lent to the next one that
   // needs a buffer: large lists are touched once per parse instead of every list growing from
-  // fresh memory. Parse frees them before it returns.
+  // fresh memory. Parse keeps them for the next parse on its thread before it returns.
   base::Vec<Event> spare_events[kSpareEventBuffers];
 };
 
@@ -135,6 +135,9 @@ struct ParseState {
 base::Vec<Event> EventBufferTake(ParseState* state);
 // Keeps the buffer as a spare when it is larger than the smallest one, otherwise frees it.
 void EventBufferGive(ParseState* state, base::Vec<Event>* buffer);
+// Keeps the buffer for the next parse on this thread, under the same rule and a bound on the bytes
+// kept; the giver holds nothing afterwards. Parse starts with what earlier parses kept.
+void EventBufferRetain(base::Vec<Event>* buffer);
 
 bool ParseStateHasDefinition(ParseState* state, base::Str identifier);
 bool ParseStateHasFootnoteDefinition(ParseState* state, base::Str identifier);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -277,7 +279,9 @@ TEST(MarkdownEventBuffers, GivenBuffersAreLentLargestFirst) {
     v.len = 1;
     return v;
   };
-  const i32 caps[] = {40, 400, 100, 200};
+  // One more buffer than there are spares, the smallest in the middle: it is the one let go.
+  std::vector<i32> caps;
+  for (int i = 0; i <= kSpareEventBuffers; i++) caps.push_back(i == kSpareEventBuffers / 2 ? 20 : 40 + 100 * i);
   for (i32 cap : caps) {
     base::Vec<Event> v = Buffer(cap);
     EventBufferGive(&state, &v);
@@ -290,9 +294,33 @@ TEST(MarkdownEventBuffers, GivenBuffersAreLentLargestFirst) {
     lent.push_back(v.cap);
     v.Free();
   }
-  std::vector<i32> want = {400, 200, 100, 0};
+  std::vector<i32> want = caps;
+  std::sort(want.begin(), want.end(), [](i32 a, i32 b) { return a > b; });
+  want.back() = 0;  // the smallest went, and then the spares ran out
   EXPECT_EQ(lent, want);
   ParseStateFree(&state);
+}
+
+// A buffer kept after a parse is lent to the next parse on the thread: the document's list is
+// written into it instead of growing from nothing.
+TEST(MarkdownEventBuffers, KeptBuffersServeTheNextParse) {
+  base::Vec<Event> kept;
+  ReserveUnzeroed(&kept, 1 << 22);
+  Event* kept_els = kept.els;
+  EventBufferRetain(&kept);
+  EXPECT_EQ(kept.cap, 0);
+  ParseOptions options = markdown_test::AllOn();
+  ParseState state = {};
+  state.scratch = base::ArenaNew();
+  state.options = &options;
+  state.bytes = "# a\n\nb *c*\n";
+  state.length = (i32)std::strlen(state.bytes);
+  base::Vec<Event> events = Parse(&state);
+  EXPECT_EQ(events.els, kept_els);
+  EXPECT_GT(events.len, 0);
+  EXPECT_EQ(events.cap, 1 << 22);
+  ParseStateFree(&state);
+  base::ArenaDelete(state.scratch);
 }
 
 // A list that outgrows its buffer is written into a spare of the parse that has room for it; its own
