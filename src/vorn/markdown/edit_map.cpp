@@ -191,6 +191,12 @@ void EditMapAddBorrowed(EditMap* map, i32 index, i32 remove, const Event* events
   Queue(map, index, remove, events, count, false, true);
 }
 
+void EditMapAddPooled(EditMap* map, i32 index, i32 remove, i32 pool_at, i32 count) {
+  if (remove == 0 && count == 0) return;
+  EditEntry e = {KeyOf(index, map->added, false), remove, count, pool_at, nullptr};
+  if (AppendUnzeroed(&map->edits, e)) map->added++;
+}
+
 void EditMapAdd(EditMap* map, i32 index, i32 remove, const Event* events, i32 count) {
   Queue(map, index, remove, events, count, false, false);
 }
@@ -217,7 +223,7 @@ void EditMapConsume(EditMap* map, base::Vec<Event>* events) {
   }
   i32 new_len = PlanRuns(map, events->len);
   base::Vec<Event> output;
-  if (new_len > events->cap && !TakeSpareOutput(map, new_len, &output) && !ReserveUnzeroed(events, new_len)) return;
+  if (new_len > RoomOf(*events) && !TakeSpareOutput(map, new_len, &output) && !ReserveUnzeroed(events, new_len)) return;
   RepointLinks(map->groups, events);
   if (output.cap > 0) {
     SpliceInto(*map, *events, &output, new_len);

@@ -61,10 +61,20 @@ void MarkSlices(const base::Vec<Event>& parent, i32 first, const base::Vec<Event
   }
 }
 
+// Room for the events of the chain that starts at index: a few per byte of its chunks.
+i32 ChainRoom(const base::Vec<Event>& events, i32 index) {
+  i64 bytes = 0;
+  for (i32 at = index; at >= 0 && at + 1 < events.len; at = events[at].link.next) {
+    bytes += events[at + 1].point.index - events[at].point.index;
+  }
+  i64 room = 3 * bytes + 64;
+  return room > (1 << 24) ? (1 << 24) : (i32)room;
+}
+
 }  // namespace
 
 void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed,
-                  i32* added, bool borrow) {
+                  i32* added, bool borrow, i32 pooled_at) {
   base::Vec<SliceMark> slices;
   base::Vec<i32> slice_of;
   MarkSlices(parent, first, *child, &slices, &slice_of);
@@ -84,7 +94,8 @@ void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base:
   for (i32 j = 0; j < slices.len; j++) {
     i32 end = j + 1 < slices.len ? slices[j + 1].first : child->len;
     const Event* part = child->els + slices[j].first;
-    if (borrow) EditMapAddBorrowed(map, slices[j].chunk, 2, part, end - slices[j].first);
+    if (pooled_at >= 0) EditMapAddPooled(map, slices[j].chunk, 2, pooled_at + slices[j].first, end - slices[j].first);
+    else if (borrow) EditMapAddBorrowed(map, slices[j].chunk, 2, part, end - slices[j].first);
     else EditMapAdd(map, slices[j].chunk, 2, part, end - slices[j].first);
   }
   *removed += 2 * slices.len;
@@ -107,13 +118,29 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
     Tokenizer* t = TokenizerNew(e.point, state);
     if (!t) continue;
     if (state->options->gfm_task_list_item && IsFirstParagraphOfItem(*events, index)) t->first_paragraph_of_item = 1;
+    // The child writes its events straight into the room at the end of the map's pool, so they are
+    // not copied there afterwards; one that outgrows the room moves to a buffer of its own.
+    i32 at = map.pool.len;
+    bool lent = ReserveUnzeroed(&map.pool, at + ChainRoom(*events, index));
+    if (lent) {
+      EventBufferGive(state, &t->events);
+      t->events.els = map.pool.els + at;
+      t->events.len = 0;
+      t->events.cap = -(map.pool.cap - at);
+    }
     Subresult sub = TokenizeChain(t, *events, index);
     SubresultAppend(&result, &sub);
+    bool in_pool = lent && t->events.els == map.pool.els + at;
     // A chain that produced nothing stays as it is; only one that changed asks for another pass.
-    // The map copies the child's events, so its buffer goes back for the next chain at once.
+    // Otherwise the map copies the child's events, so its buffer goes back for the next chain at once.
     if (t->events.len > 0) {
       result.done = 0;
-      DivideEvents(&map, *events, index, &t->events, &removed, &added, false);
+      DivideEvents(&map, *events, index, &t->events, &removed, &added, false, in_pool ? at : -1);
+    }
+    if (in_pool) {
+      map.pool.len = at + t->events.len;
+      t->events.els = nullptr;
+      t->events.len = t->events.cap = 0;
     }
     TokenizerFree(t);
   }

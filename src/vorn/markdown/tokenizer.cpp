@@ -121,7 +121,9 @@ bool ReadCurrent(Tokenizer* t, const Point& to, bool flush) {
 
 bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count) {
   if (count <= v->cap) return true;
-  if (v->cap < 0) return base::VecReserveNT(nullptr, v, elem, count);  // a buffer the vector does not own
+  if (v->cap < 0) {  // a buffer the vector does not own: used while it has room, then copied out
+    return count <= -v->cap || base::VecReserveNT(nullptr, v, elem, count);
+  }
   i64 want = v->cap < 16 ? 16 : 2 * (i64)v->cap;
   if (want < count) want = count;
   if ((want + 1) * elem > 2147483647) return false;

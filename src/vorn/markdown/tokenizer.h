@@ -78,9 +78,14 @@ template <typename T>
 bool ReserveUnzeroed(base::Vec<T>* v, i32 count) {
   return ReserveUnzeroedNT(v->NT(), (int)sizeof(T), count);
 }
+// The room of a vector's buffer, owned or lent (a lent buffer has a negative capacity).
+template <typename T>
+i32 RoomOf(const base::Vec<T>& v) {
+  return v.cap < 0 ? -v.cap : v.cap;
+}
 template <typename T>
 bool AppendUnzeroed(base::Vec<T>* v, const T& item) {
-  if (v->len >= v->cap && !ReserveUnzeroed(v, v->len + 1)) return false;
+  if (v->len >= RoomOf(*v) && !ReserveUnzeroed(v, v->len + 1)) return false;
   v->els[v->len++] = item;
   return true;
 }
@@ -196,6 +201,9 @@ void EditMapAdd(EditMap* map, i32 index, i32 remove, const Event* events, i32 co
 void EditMapAddBefore(EditMap* map, i32 index, i32 remove, const Event* events, i32 count);
 // As EditMapAdd, but the events are read when the map is applied: they must stay until then.
 void EditMapAddBorrowed(EditMap* map, i32 index, i32 remove, const Event* events, i32 count);
+// As EditMapAdd for events already written into the map's pool at pool_at (the caller moves the
+// pool's length past them).
+void EditMapAddPooled(EditMap* map, i32 index, i32 remove, i32 pool_at, i32 count);
 // Room for about this many groups and inserted events, for a resolver that can tell: growing a
 // long map by doubling would copy it each time.
 void EditMapReserve(EditMap* map, i32 groups, i32 events);
@@ -387,9 +395,10 @@ void ParseStateFree(ParseState* state);
 // --- Subtokenizing and resolvers ---
 Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content);
 // Queues the child's events in place of the chunks of the chain at first. With borrow the map reads
-// them from the child's list when it is applied, so that list must stay until then.
+// them from the child's list when it is applied, so that list must stay until then; with pooled_at
+// (not -1) the child's list is the map's own pool from that index, and nothing is copied.
 void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed,
-                  i32* added, bool borrow);
+                  i32* added, bool borrow, i32 pooled_at = -1);
 bool ResolveCall(Tokenizer* t, ResolveName name, Subresult* out);
 void RegisterResolver(Tokenizer* t, ResolveName name);
 void RegisterResolverBefore(Tokenizer* t, ResolveName name);
