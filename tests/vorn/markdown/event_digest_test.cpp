@@ -144,6 +144,12 @@ std::vector<Case> Corpus() {
   for (int i = 0; i < 40; i++)
     deep += std::string((size_t)i % 7, '>') + "\t- " + std::string((size_t)i % 3, '\t') + "x\n";
   cases.push_back(Case{"tabbed containers", deep, AllOn()});
+  // Text with more events than bytes (references, images, footnote calls, escapes), in one
+  // paragraph and in a table cell: chains whose events outgrow the room the parse guessed for them.
+  std::string dense;
+  static const char* const kDense[] = {"[a][a]", "![a]", "[^a]", "\\*", "*a*"};
+  for (int i = 0; i < 3000; i++) dense += kDense[i % 5];
+  cases.push_back(Case{"dense inline", dense + "\n\n| " + dense + " |\n|-|\n\n[a]: b\n\n[^a]: c\n", AllOn()});
   return cases;
 }
 
@@ -179,6 +185,7 @@ const u64 kExpected[] = {
     0x5958c8ef2ad83a8aull,  // document no indented code or html
     0xc671a8b4a35b7ea4ull,  // document all off
     0xdfc3c44fff4727a7ull,  // tabbed containers
+    0x18205ca9582f997full,  // dense inline
 };
 
 TEST(MarkdownEventDigest, CorpusParsesToTheRecordedEvents) {
