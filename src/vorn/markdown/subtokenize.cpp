@@ -61,13 +61,14 @@ void MarkSlices(const base::Vec<Event>& parent, i32 first, const base::Vec<Event
   }
 }
 
-// Room for the events of the chain that starts at index: a few per byte of its chunks.
+// Room for the events of the chain that starts at index: two per byte of its chunks, which few texts
+// pass (those that do move to a buffer of their own).
 i32 ChainRoom(const base::Vec<Event>& events, i32 index) {
   i64 bytes = 0;
   for (i32 at = index; at >= 0 && at + 1 < events.len; at = events[at].link.next) {
     bytes += events[at + 1].point.index - events[at].point.index;
   }
-  i64 room = 3 * bytes + 64;
+  i64 room = 2 * bytes + 64;
   return room > (1 << 24) ? (1 << 24) : (i32)room;
 }
 

@@ -20,9 +20,12 @@ constexpr i32 kInitialEventCap = 1 << 16;
 
 // Event buffers that parses on this thread left behind, lent to the next parse: a parse of the same
 // size writes into pages it already has instead of faulting in fresh ones and growing every list
-// again. They are kept up to this many bytes in all; their pages are offered back to the system
-// (its lazy free), so a machine short of memory takes them and the next parse faults them in anew.
+// again. They are kept up to kRetainedEventBytes in all. Past kHotEventBytes a kept buffer's pages
+// are offered back to the system (its lazy free), so a machine short of memory takes them and the
+// next parse faults them in anew; below it they are kept as they are, since taking a page back
+// from the lazy free costs about as much as faulting it in on some machines.
 constexpr i64 kRetainedEventBytes = 512ll << 20;
+constexpr i64 kHotEventBytes = 128ll << 20;
 
 struct RetainedEvents {
   base::Vec<Event> buffers[kSpareEventBuffers];
@@ -157,10 +160,10 @@ void EventBufferRetain(base::Vec<Event>* buffer) {
     total += BufferBytes(slots[i]);
     if (slots[i].cap < slots[smallest].cap) smallest = i;
   }
-  if (buffer->cap > slots[smallest].cap &&
-      total - BufferBytes(slots[smallest]) + BufferBytes(*buffer) <= kRetainedEventBytes) {
+  i64 kept = total - BufferBytes(slots[smallest]) + BufferBytes(*buffer);
+  if (buffer->cap > slots[smallest].cap && kept <= kRetainedEventBytes) {
+    if (kept > kHotEventBytes) OfferPages(buffer);
     slots[smallest].Free();
-    OfferPages(buffer);
     buffer->len = 0;
     slots[smallest] = static_cast<base::Vec<Event>&&>(*buffer);
   }
