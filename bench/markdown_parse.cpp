@@ -17,10 +17,11 @@
 // is its own; it prints MB/s, arena and scratch bytes per input byte, and the peak RSS growth.
 //
 // Every family runs twice. First with the allocator as it comes: the 100k inputs' buffers pass
-// glibc's 32 MiB ceiling for reusing freed mappings, so each parse gets fresh pages from the kernel
-// and pays a page fault per page, which the 10k parses (served from freed heap memory) do not.
-// Then with freed memory kept in the process (mallopt), where both sizes run on reused memory and
-// the ratio shows the parser's own growth.
+// glibc's 32 MiB ceiling for reusing freed mappings, so whatever a parse does not keep for the next
+// one on its thread (event buffers past the kept bound, the other lists) comes as fresh pages from
+// the kernel with a page fault per page, which the 10k parses (served from freed heap memory) do
+// not pay. Then with freed memory kept in the process (mallopt), where both sizes run on reused
+// memory and the ratio shows the parser's own growth.
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 #include <malloc.h>
@@ -163,7 +164,8 @@ Timing Best(const std::function<void()>& run) {
 }
 
 // The event list of a whole parse; returns the scratch bytes it used (its private arena plus the
-// list) and sets the number of events.
+// list's events; the buffer under the list may be larger, one that an earlier parse left for the
+// next) and sets the number of events.
 u64 EventsAlone(const std::string& source, const markdown::ParseOptions& options, int* count) {
   base::Arena* scratch = base::ArenaNew();
   markdown::ParseState state = {};
@@ -173,7 +175,7 @@ u64 EventsAlone(const std::string& source, const markdown::ParseOptions& options
   state.length = (i32)source.size();
   base::Vec<markdown::Event> events = markdown::Parse(&state);
   *count = events.len;
-  u64 bytes = base::ArenaUsed(scratch) + (u64)events.cap * sizeof(markdown::Event);
+  u64 bytes = base::ArenaUsed(scratch) + (u64)events.len * sizeof(markdown::Event);
   markdown::ParseStateFree(&state);
   base::ArenaDelete(scratch);
   return bytes;
