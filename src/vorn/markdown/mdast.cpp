@@ -68,6 +68,14 @@ int CompareEntries(const void* a, const void* b) {
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+// Nodes are mostly made in arena order, so the entries often come sorted already.
+bool SortedByNode(const base::Vec<NodePositionEntry>& entries) {
+  for (i32 i = 1; i < entries.len; i++) {
+    if (CompareEntries(&entries[i - 1], &entries[i]) > 0) return false;
+  }
+  return true;
+}
+
 // Columns advance to the next tab stop of width 4 at a tab.
 i32 ColumnAfterTab(i32 column) {
   i32 rem = column % 4;
@@ -119,7 +127,7 @@ Node* ToMdast(base::Arena* arena, base::Str source, const ParseOptions& options,
   if (temp && temp != arena) temp->PopTo(temp_mark);
   if (positions) {
     if (!root) positions->entries.Clear();
-    else if (positions->entries.len >= 2) {
+    else if (positions->entries.len >= 2 && !SortedByNode(positions->entries)) {
       std::qsort(positions->entries.els, (size_t)positions->entries.len, sizeof(NodePositionEntry), CompareEntries);
     }
   }
