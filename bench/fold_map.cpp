@@ -4,16 +4,26 @@
 // which visible line is nearest to it. Beside it the same answers from a linear scan of the
 // hidden runs, the way a map without the index would answer (no desktop peer keeps folds to
 // compare with). Also the cost of installing the candidates, folding them all and rebuilding the
-// index. Microseconds per frame, averaged over many frames.
+// index. Then display rows over a code editor of as many lines with 10,000 folds, soft wrap
+// (every seventh line wraps; widths estimated from the font size) and spacer rows every 97 lines:
+// for every row of the viewport the line of the row, the rows of that line, whether the row is a
+// spacer, and a point converted each way; beside it the line of each row and that line's rows
+// found by linear scans of the spacer runs, the hidden runs and the folded ranges.
+// Microseconds per frame, averaged over many frames.
 //   build/release/bench_fold_map [frames]   (default 20000)
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "vorn/editor_view/display_rows.h"
+#include "vorn/editor_view/wrap_map.h"
 #include "vorn/text/fold_map.h"
+#include "vorn/text/input_state.h"
 
 namespace {
 
@@ -91,6 +101,122 @@ double FrameMicros(const Folds& f, const std::vector<int>& tops, long long* chec
   return UsSince(t0) / double(tops.size());
 }
 
+constexpr int kRowFrames = 2000, kRowScanFrames = 5;
+
+void Spacers(const vorn::InputState*, int start, int end, vorn::App*, base::Arena* arena,
+             base::ArenaVec<vorn::SpacerItem>* out, void*) {
+  for (int line = start; line < end; line += 97) {
+    vorn::SpacerItem item;
+    item.line = line;
+    item.rows = 2;
+    item.above = u8(line % 2);
+    out->Append(arena, item);
+  }
+}
+
+// Rows above a line by walking every folded range before it.
+int ScanRowsAbove(const vorn::InputState* s, int line) {
+  const vorn::InputWrapTree& tree = s->wrapMap.tree;
+  int rows = tree.RowsAbove(line), prevEnd = 0;
+  for (const vorn::FoldRange& r : s->foldMap.folded) {
+    if (r.start >= line - 1) break;
+    int a = std::max(r.start + 1, prevEnd), b = std::min(r.end, line);
+    if (a >= b) continue;
+    rows -= tree.RowsAbove(b) - tree.RowsAbove(a);
+    prevEnd = r.end;
+  }
+  return rows;
+}
+
+// The line of a row by walking the spacer runs and then the hidden runs from the top.
+int ScanRowLine(const vorn::InputState* s, int row) {
+  long long spacers = 0;
+  for (const vorn::SpacerRun& r : s->spacers->runs) {
+    if (r.first_row > row) break;
+    if (row < r.first_row + r.rows) return r.line;
+    spacers += r.rows;
+  }
+  const vorn::InputWrapTree& tree = s->wrapMap.tree;
+  long long text = row - spacers, hidden = 0;
+  for (const vorn::FoldHiddenRun& h : s->foldMap.hidden) {
+    long long start = tree.RowsAbove(h.start);
+    if (start - hidden > text) break;
+    hidden += tree.RowsAbove(h.end) - start;
+  }
+  return tree.LineAtRow(int(text + hidden));
+}
+
+// Display rows over the same kind of text with soft wrap and spacer rows on top of the folds.
+void DisplayRowFigures(int lines) {
+  std::string text;
+  text.reserve(size_t(lines) * 40);
+  for (int i = 0; i < lines; i++) {
+    if (i) text += '\n';
+    text += "    line " + std::to_string(i);
+    if (i % 7 == 0) text += " with enough further words that it wraps onto more than one row at the width";
+  }
+  auto* s = new vorn::InputState();
+  s->mode = vorn::InputCodeEditor;
+  s->layoutMode.kind = vorn::LayoutModeCodeEditor;
+  s->layoutMode.folding = true;
+  s->softWrap = 1;
+  s->screenBounds = vorn::Bounds{0, 0, 800, 1200};
+  vorn::InputSetValue(s, base::Str(text.data(), int(text.size())));
+  auto t0 = Clock::now();
+  // Widths estimated from the font size: the queries, not the shaping, are measured here.
+  vorn::InputUpdateWrapMap(s, nullptr, 400, 14, 0);
+  double wrapMs = UsSince(t0) / 1000;
+  std::vector<vorn::FoldRange> candidates;
+  std::vector<int> folded;
+  int step = std::max(lines / kFolds, 2);
+  for (int start = 0; start + 1 < lines && int(candidates.size()) < kFolds; start += step) {
+    candidates.push_back(vorn::FoldRange{start, std::min(start + step / 2 + 1, lines)});
+    folded.push_back(start);
+  }
+  vorn::FoldMapSetCandidates(&s->foldMap, candidates.data(), int(candidates.size()));
+  vorn::FoldMapSetFoldedLines(&s->foldMap, folded.data(), int(folded.size()));
+  vorn::InputSetSpacerProvider(s, vorn::SpacerProvider{Spacers, nullptr}, nullptr, nullptr);
+  t0 = Clock::now();
+  vorn::PrepareEditorSpacers(s, nullptr, nullptr);
+  double spacerMs = UsSince(t0) / 1000;
+  auto map = vorn::InputDisplayMap(s);
+  int total = vorn::InputDisplayRowCount(map);
+  printf("%d lines, %d rows wrapped (%.0f ms), %d folded ranges, %d spacer runs (%.1f ms), %d display rows\n", lines,
+         s->wrapMap.rows_total, wrapMs, s->foldMap.folded.len, s->spacers->runs.len, spacerMs, total);
+
+  std::mt19937 rng(125);
+  std::vector<int> tops(kRowFrames);
+  for (int& t : tops) t = int(rng() % unsigned(std::max(total - kViewportRows, 1)));
+  long long sink = 0;
+  // The first query of a frame sums the wrap rows the folds hide once; later ones reuse it.
+  sink += vorn::InputDisplayRowBufferLine(map, 0);
+  t0 = Clock::now();
+  for (int top : tops) {
+    for (int row = top; row < top + kViewportRows; row++) {
+      int line = vorn::InputDisplayRowBufferLine(map, row);
+      vorn::Selection r;
+      if (vorn::InputBufferLineDisplayRows(map, line, &r)) sink += r.start;
+      sink += vorn::InputIsSpacerRow(map, row);
+      vorn::BufferPoint b = vorn::InputDisplayToBufferPoint(map, vorn::DisplayPoint{row, 5});
+      sink += vorn::InputBufferToDisplayPoint(map, b).row;
+    }
+  }
+  double perFrame = UsSince(t0) / kRowFrames;
+  t0 = Clock::now();
+  for (int f = 0; f < kRowScanFrames; f++) {
+    int top = tops[size_t(f)];
+    for (int row = top; row < top + kViewportRows; row++) {
+      int line = ScanRowLine(s, row);
+      sink += ScanRowsAbove(s, line) + ScanRowsAbove(s, line + 1);
+    }
+  }
+  double scanPerFrame = UsSince(t0) / kRowScanFrames;
+  printf("display rows, frame of %d rows x 5 queries %10.1f us   linear scans (line of each row, its rows) %10.1f us\n",
+         kViewportRows, perFrame, scanPerFrame);
+  if (sink == 42) printf("\n");  // keeps the answers alive
+  delete s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,5 +259,6 @@ int main(int argc, char** argv) {
          foldAll, rebuild);
   printf("frame of %d rows x 4 queries: index %8.3f us   linear scan of runs %10.3f us   (%s)\n", kViewportRows,
          indexed, linear, indexedCheck == linearSum ? "same answers" : "ANSWERS DIFFER");
+  DisplayRowFigures(kLines);
   return indexedCheck == linearSum && indexedSum != 0 ? 0 : 1;
 }

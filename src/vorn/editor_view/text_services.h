@@ -5,6 +5,7 @@
 
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
+#include "vorn/editor_view/display_rows.h"
 #include "vorn/editor_view/wrap_tree.h"
 
 namespace vorn {
@@ -12,6 +13,18 @@ namespace vorn {
 struct InputState;
 struct PaintCtx;
 struct WrapShapedCache;
+
+// Wrap rows that folds hide, summed over the hidden runs before each run, so that rows above a
+// line stay a logarithmic lookup with folds and soft wrap together. Valid for the key it records.
+struct InputFoldRowsCache {
+  base::Vec<i32> before;      // one per hidden run, plus the total
+  base::Vec<i32> start_rows;  // wrap rows above each hidden run
+  u64 text_version = 0;
+  u64 fold_version = 0;
+  i64 wrap_count = -1;
+  int rows_total = -1;
+  int runs = -1;
+};
 
 // The soft-wrap map of a multi-line input: one tree node per buffer line plus the settings it was
 // built for. The edit path's changed range, the lines queued for re-wrapping and the chip widths
@@ -40,12 +53,16 @@ struct InputWrapMap {
   // measure wraps them again, so estimates never outlive a frame.
   base::Vec<i32> estimated_lines;
   u8 indent_setting = 1;  // the input's WrappingIndent setting
+  InputFoldRowsCache fold_rows;
 };
 
 // Applies the edits and the queued lines since the map was built; a no-op for an invalid map.
 void WrapMapCatchUp(InputState* state, PaintCtx* paint);
 // Wraps every line again for the map's settings.
 void WrapMapRebuild(InputState* state, PaintCtx* paint);
+// Whether soft wrap shapes the input's rows (soft wrap on, multi-line, a valid map with a
+// width), after bringing the map up to date as readers do.
+bool InputWrapMapActive(const InputState* state);
 // The row count of a buffer line with its row starts (the first 0) and continuation indent x;
 // brings the map up to date first. 1 with the single start 0 when the line is not soft-wrapped
 // or out of range. Every out-parameter may be null.

@@ -222,22 +222,26 @@ void InputPrewrap(InputState* s, PaintCtx* paint, f32 font_size, u16 font_weight
   InputUpdateWrapMap(s, paint, width, font_size, font_weight);
 }
 
-int InputWrapRows(const InputState* cs, int line, const i32** starts, f32* indent_x) {
-  if (starts) *starts = kSingleRowStart;
-  if (indent_x) *indent_x = 0;
-  if (!cs) return 1;
+bool InputWrapMapActive(const InputState* cs) {
+  if (!cs) return false;
   // Reading rows brings the map up to date: the map is the state's cache, changed through a
   // const state as the line-start cache is.
   auto* s = const_cast<InputState*>(cs);
-  if (WrapApplies(s)) {
-    if (s->wrapMap.indent_mode == s->wrapMap.indent_setting) {
-      WrapMapCatchUp(s, nullptr);
-    } else {
-      s->wrapMap.indent_mode = s->wrapMap.indent_setting;
-      WrapMapRebuild(s, nullptr);
-    }
+  if (!WrapApplies(s)) return false;
+  if (s->wrapMap.indent_mode == s->wrapMap.indent_setting) {
+    WrapMapCatchUp(s, nullptr);
+  } else {
+    s->wrapMap.indent_mode = s->wrapMap.indent_setting;
+    WrapMapRebuild(s, nullptr);
   }
-  const InputWrapNode* node = WrapApplies(s) ? s->wrapMap.tree.Line(line) : nullptr;
+  return WrapApplies(s);
+}
+
+int InputWrapRows(const InputState* s, int line, const i32** starts, f32* indent_x) {
+  if (starts) *starts = kSingleRowStart;
+  if (indent_x) *indent_x = 0;
+  if (!s) return 1;
+  const InputWrapNode* node = InputWrapMapActive(s) ? s->wrapMap.tree.Line(line) : nullptr;
   if (!node || node->row_count < 1) return 1;
   if (starts) *starts = node->rows;
   if (indent_x) *indent_x = node->indent_x;

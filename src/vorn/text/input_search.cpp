@@ -154,7 +154,10 @@ int FirstVisibleOffset(InputState* s) {
   InputLineStartsTable t = InputLineStarts(s);
   if (t.count > 0 && row >= t.count && s->foldMap.folded.len == 0) return s->text.len;
   FoldMapRebuild(&s->foldMap, InputLinesLen(s));
-  int line = FoldMapNearestVisibleLine(&s->foldMap, InputDisplayRowBufferLine(s, row));
+  // Before any layout the display map counts no rows: every line is then one row.
+  InputDisplayMapRef map = InputDisplayMap(s);
+  int shown = InputDisplayRowCount(map) > 0 ? InputDisplayRowBufferLine(map, row) : row < InputLinesLen(s) ? row : 0;
+  int line = FoldMapNearestVisibleLine(&s->foldMap, shown);
   if (t.count > 0) return line < t.count ? t.starts[line] : s->text.len;
   return InputLineStartOffset(s, line);
 }

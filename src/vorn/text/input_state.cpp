@@ -30,6 +30,7 @@ InputState::~InputState() {
   if (gPendingPaste == this) gPendingPaste = nullptr;
   for (Diagnostic& d : diagnostics.items) base::StrFree(d.message);
   InputDecorationsFree(this);
+  InputSpacersFree(this);
   InputForgetWindow(this);
   base::StrFree(placeholder);
   base::StrFree(compositionSnapshot);

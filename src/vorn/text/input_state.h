@@ -208,7 +208,9 @@ struct InputState {
   InputWrapMap wrapMap;        // soft-wrap rows of a multi-line input (the editor view keeps it)
   u16 measureFontBits = 0;     // the text element's weight bits with mono (bit 4) and family (bits 9-15)
   u16 textStyle = 0;
-  // What the text area painted, in the frame arena of window frame lastPaintFrame.
+  // Spacer rows asked for by a provider (the editor view's), and what the text area painted in
+  // the frame arena of window frame lastPaintFrame.
+  InputSpacers* spacers = nullptr;
   const InputLastPaint* lastPaint = nullptr;
   u64 lastPaintFrame = 0;
   u8 managesScroll = 0;

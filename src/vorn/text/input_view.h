@@ -59,12 +59,6 @@ struct App;
 // The syntax context kind at the offset as the language's resolver reports it; 0 for ordinary
 // code and whenever no resolver is registered.
 int InputSyntaxContextAt(InputState* state, App* app, base::Str text, int offset);
-// The display row of a logical line (for a hidden line, that of the nearest visible one).
-int InputBufferLineDisplayRow(InputState* state, int line);
-// [first, end) display rows of a line; false when the line is hidden or out of range.
-bool InputBufferLineDisplayRows(InputState* state, int line, int* first, int* end);
-// The logical line shown at a display row (0 when out of range).
-int InputDisplayRowBufferLine(InputState* state, int row);
 // Scrolls so that the caret at (x, y) is visible with the padding; x below 0 leaves the
 // horizontal scroll alone.
 void InputScrollToCaretWithPadding(InputState* state, f32 caretX, f64 caretY, int direction, f32 padding);

@@ -1,9 +1,7 @@
-// What caret motion asks of the editor view about rows: folded lines, display rows, syntax
-// contexts and scrolling the caret into view (soft-wrapped rows come from the editor view's wrap
-// map). Until the view combines wrapped rows, folds and spacer rows into display rows, every line
-// is one display row and scrolling is the vertical reveal of a row of the state's line height;
-// folds are read from the fold map, syntax contexts from the resolver registered for the
-// highlighter's language.
+// What caret motion asks of the editor view about rows: syntax contexts and scrolling the caret
+// into view as the vertical reveal of a row of the state's line height (display rows over wrap
+// rows, folds and spacer rows: vorn/editor_view/display_rows.h); syntax contexts come from the
+// resolver registered for the highlighter's language.
 
 #include "vorn/text/input_view.h"
 
@@ -24,25 +22,6 @@ int InputSyntaxContextAt(InputState* state, App* app, base::Str text, int offset
   if (state->highlighter.language) language = state->highlighter.Language();
   SyntaxContextResolver r = InputSyntaxContextResolver(app, language);
   return r.fn ? r.fn(r.context, text, offset) : 0;
-}
-
-int InputBufferLineDisplayRow(InputState* state, int line) {
-  if (!state) return 0;
-  FoldMapRebuild(&state->foldMap, InputLinesLen(state));
-  return FoldMapNearestVisibleLine(&state->foldMap, line);
-}
-
-bool InputBufferLineDisplayRows(InputState* state, int line, int* first, int* end) {
-  if (!state || line < 0 || line >= InputLinesLen(state)) return false;
-  FoldMapRebuild(&state->foldMap, InputLinesLen(state));
-  if (FoldMapLineHidden(&state->foldMap, line)) return false;
-  if (first) *first = line;
-  if (end) *end = line + 1;
-  return true;
-}
-
-int InputDisplayRowBufferLine(InputState* state, int row) {
-  return state && row >= 0 && row < RopeLinesLen(InputValue(state)) ? row : 0;
 }
 
 void InputScrollToCaretWithPadding(InputState* state, f32, f64 caretY, int, f32 padding) {
