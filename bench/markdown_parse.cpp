@@ -176,6 +176,7 @@ u64 EventsAlone(const std::string& source, const markdown::ParseOptions& options
   base::Vec<markdown::Event> events = markdown::Parse(&state);
   *count = events.len;
   u64 bytes = base::ArenaUsed(scratch) + (u64)events.len * sizeof(markdown::Event);
+  markdown::EventBufferRetain(&events);  // as the entry point does, for the next parse
   markdown::ParseStateFree(&state);
   base::ArenaDelete(scratch);
   return bytes;
