@@ -43,7 +43,7 @@ std::vector<Paragraph> MakeParagraphs() {
   for (int i = 0; i < kParagraphs; i++) {
     auto words = [&](int n, int seed) {
       std::string s;
-      for (int k = 0; k < n; k++) s += std::string(kWords[(seed + k * 7) % 16]) + " ";
+      for (int k = 0; k < n; k++) s.append(kWords[(seed + k * 7) % 16]).append(" ");
       return s;
     };
     Paragraph p;
@@ -54,19 +54,19 @@ std::vector<Paragraph> MakeParagraphs() {
       case 1:
         p.push_back({words(12, i), 0});
         p.push_back({"strongly", kMarkBold});
-        p.push_back({" " + words(10, i + 3), 0});
+        p.push_back({std::string(" ").append(words(10, i + 3)), 0});
         p.push_back({"emphasised", kMarkItalic});
-        p.push_back({". " + words(12, i + 5), 0});
+        p.push_back({std::string(". ").append(words(12, i + 5)), 0});
         break;
       case 2:
         p.push_back({words(15, i), 0});
         p.push_back({"a link", kMarkLink});
-        p.push_back({" " + words(20, i + 1), 0});
+        p.push_back({std::string(" ").append(words(20, i + 1)), 0});
         break;
       default:
         p.push_back({words(14, i), 0});
         p.push_back({"make all", kMarkCode});
-        p.push_back({", then " + words(18, i + 2), 0});
+        p.push_back({std::string(", then ").append(words(18, i + 2)), 0});
         break;
     }
     out.push_back(p);
