@@ -266,6 +266,8 @@ struct AccessibilityNode {
   u32 id = 0;  // the platform id, stable across frames
   u32 pathId = 0;
   u64 identity = 0;
+  u64 source = 0;  // hash of everything the node was made from: an equal one next frame keeps it
+  const El* el = nullptr;
   int liveChanged = 0;
   int parent = -1;
   float x = 0, y = 0, w = 0, h = 0;
@@ -278,7 +280,6 @@ struct AccessibilityNode {
   u8 actions = 0;       // AccessibilityActionBits
   int elementId = 0;
   int focusId = 0;
-  const El* el = nullptr;
   SliderState* slider = nullptr;
   InputState* input = nullptr;
   int providerStart = -1, providerEnd = -1;
@@ -287,7 +288,6 @@ struct AccessibilityNode {
   base::Str textWindow{};  // of a large multi-line input: the text around its caret
   int textWindowStart = 0;
   u64 inputState = 0;  // what the platform reads of the input: editability, and version and selection of text
-  u64 source = 0;      // hash of everything the node was made from: an equal one next frame keeps it
 };
 
 // Live-region announcements delivered to a window listener.

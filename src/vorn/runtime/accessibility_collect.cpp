@@ -42,7 +42,22 @@ struct Collector {
   u64 copied = 0;                       // bytes copied into arena
   bool changed = false;                 // a written node differs for the platform from the last one there
   bool moved = false;                   // an identity differs from the last one at its index
+  AccessibilityNode node;               // the node being made (after its subtree: one at a time)
 };
+
+// Empties the fields the making of a node sets only in some cases; it always sets the others.
+// (Cheaper than a new node, whose construction costs a string instruction per node.)
+void BlankUnsetFields(AccessibilityNode* n) {
+  n->id = 0;
+  n->liveChanged = 0;
+  n->name = n->textWindow = base::Str();
+  n->textWindowStart = 0;
+  n->numericValue = n->minimum = n->maximum = n->step = 0;
+  n->positionInSet = n->sizeOfSet = n->rowCount = n->columnCount = n->rowIndex = n->columnIndex = n->level = 0;
+  n->providerStart = n->providerEnd = -1;
+  n->document = nullptr;
+  n->documentTextChanged = n->documentSelectionChanged = false;
+}
 
 base::Str Copy(Collector& c, base::Str s) {
   if (!s.s) return base::Str();
@@ -482,7 +497,8 @@ Bound Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, 
   if (c.live && el->ariaLive) c.live->Append(index);
   if (c.documents && el->ext && el->ext->accessibilityDocument) c.documents->Append(index);
   Bound below = WalkChildren(c, el, index, hash, depth);
-  AccessibilityNode n;
+  AccessibilityNode& n = c.node;
+  BlankUnsetFields(&n);
   CopyStates(el, &n);
   n.parent = parent;
   if (provider) FillProviderValue(provider, &n);
