@@ -33,9 +33,17 @@ constexpr int kTextWindowHalf = 2048;
 
 struct Collector {
   base::Vec<AccessibilityNode>* out;
-  base::Arena* arena;   // where the texts of written nodes go
-  std::string scratch;  // the collected name being joined
-  int kept = 0;         // nodes of the last frame still in out's buffer, compared and kept
+  base::Arena* arena;  // where the texts of written nodes go
+  // The texts of the text elements under the nodes being walked, not inside descendants with a
+  // role of their own: each node that is named by them appends to the end while its subtree is
+  // walked and takes back its part when it is made (a nested node's part comes and goes in between).
+  std::string joined;
+  size_t joinStart = 0;  // where the innermost node's part begins
+  bool joining = false;  // the innermost node is named by its texts
+  bool joinedTooLong = false;
+  bool seekingFocus = false;  // the innermost node takes the first focus handle below it
+  int focusBelow = 0;
+  int kept = 0;  // nodes of the last frame still in out's buffer, compared and kept
   u64 seed = 0;
   base::Vec<int>* live = nullptr;       // indexes of live regions, when wanted
   base::Vec<int>* documents = nullptr;  // indexes of document nodes, when wanted
@@ -72,20 +80,6 @@ base::Str Borrow(base::Str s) { return s.s ? base::Str(s.s, s.len > 0 ? s.len : 
 
 bool HasRole(const El* el) { return el->role != 0; }
 
-// The text of every text element under el, not descending into elements with a role of their own.
-void JoinTexts(const El* el, std::string* out, int depth) {
-  if (depth > kMaxDepth) return;
-  for (const El* c = el->firstChild; c; c = c->next) {
-    if (HasRole(c)) continue;
-    if (c->kind == ElText && c->text.len > 0) {
-      if (out->size() + size_t(c->text.len) + 1 > size_t(INT_MAX)) return;
-      if (!out->empty()) out->push_back(' ');
-      out->append(c->text.s, size_t(c->text.len));
-    }
-    JoinTexts(c, out, depth + 1);
-  }
-}
-
 bool NameFromTexts(u8 role, const El* el) {
   if (AccessibilityRoleIsTextField(role)) return false;
   switch (role) {
@@ -120,16 +114,6 @@ bool TakesFocusFromSubtree(u8 role) {
     default:
       return false;
   }
-}
-
-int FirstFocusBelow(const El* el, int depth) {
-  if (depth > kMaxDepth) return 0;
-  for (const El* c = el->firstChild; c; c = c->next) {
-    if (HasRole(c)) continue;
-    if (c->style.focusId != 0) return c->style.focusId;
-    if (int f = FirstFocusBelow(c, depth + 1)) return f;
-  }
-  return 0;
 }
 
 // The first elements (pre-order) of a subtree that carry a bound input and a bound slider. The
@@ -235,12 +219,47 @@ void FillTexts(Collector& c, const El* el, AccessibilityNode* n) {
   if (!ProviderOf(el)) n->value = windowed ? base::Str() : Borrow(aria.ariaValue);
   if (aria.ariaLabel.s) {
     n->name = Borrow(aria.ariaLabel);
-  } else if (NameFromTexts(el->role, el)) {
-    c.scratch.clear();
-    if (el->kind == ElText) c.scratch.assign(el->text.s ? el->text.s : "", size_t(el->text.len > 0 ? el->text.len : 0));
-    JoinTexts(el, &c.scratch, 0);
-    n->name = base::Str(c.scratch.data(), int(c.scratch.size()));
+  } else if (c.joining) {
+    n->name =
+        c.joinedTooLong ? base::Str("") : base::Str(c.joined.data() + c.joinStart, int(c.joined.size() - c.joinStart));
   }
+}
+
+// Adds a text element's text to the innermost named node's part, a space before all but the
+// first. A part that would pass the largest int names nothing.
+void JoinText(Collector& c, const El* el) {
+  if (!c.joining || el->kind != ElText || el->text.len <= 0 || c.joinedTooLong) return;
+  size_t part = c.joined.size() - c.joinStart;
+  if (part + size_t(el->text.len) + 1 > size_t(INT_MAX)) {
+    c.joinedTooLong = true;
+    return;
+  }
+  if (part > 0) c.joined.push_back(' ');
+  c.joined.append(el->text.s, size_t(el->text.len));
+}
+
+// What a node saves of the walk's state of the node around it while its own subtree is walked.
+struct Outer {
+  size_t joinStart;
+  bool joining, joinedTooLong, seekingFocus;
+  int focusBelow;
+};
+
+Outer Enter(Collector& c, const El* el) {
+  Outer o{c.joinStart, c.joining, c.joinedTooLong, c.seekingFocus, c.focusBelow};
+  c.joinStart = c.joined.size();
+  c.joining = !el->Aria().ariaLabel.s && NameFromTexts(el->role, el);
+  c.joinedTooLong = false;
+  c.seekingFocus = TakesFocusFromSubtree(el->role);
+  c.focusBelow = 0;
+  JoinText(c, el);  // a text element with a role starts with its own text
+  return o;
+}
+
+void Leave(Collector& c, const Outer& o) {
+  c.joined.resize(c.joinStart);
+  c.joinStart = o.joinStart, c.joining = o.joining, c.joinedTooLong = o.joinedTooLong;
+  c.seekingFocus = o.seekingFocus, c.focusBelow = o.focusBelow;
 }
 
 // The digest of what the platform reads of a node's input: its editability and exposure, and
@@ -348,7 +367,7 @@ void Own(Collector& c, AccessibilityNode* n) {
 }
 
 // `below` is what the element's descendants hold (the element itself not counted).
-void FillHandles(const El* el, Bound below, AccessibilityNode* n) {
+void FillHandles(const Collector& c, const El* el, Bound below, AccessibilityNode* n) {
   const El* withInput = el->input ? el : el->role != RoleDocument ? below.input : nullptr;
   n->input = withInput ? withInput->input : nullptr;
   n->slider = el->slider;
@@ -357,7 +376,7 @@ void FillHandles(const El* el, Bound below, AccessibilityNode* n) {
   if (n->input && n->input->focusId != 0) n->focusId = n->input->focusId;
   if (n->focusId != 0) return;
   if (el->role == RoleSpinButton && withInput) n->focusId = withInput->style.focusId;
-  if (n->focusId == 0 && TakesFocusFromSubtree(el->role)) n->focusId = FirstFocusBelow(el, 0);
+  if (n->focusId == 0 && c.seekingFocus) n->focusId = c.focusBelow;
 }
 
 u64 StructuralHash(const El* el, u64 parentHash, int sibling, bool* pathId) {
@@ -490,19 +509,24 @@ Bound Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, 
   if (depth > kMaxDepth) return Bound{};
   bool pathId = false;
   u64 hash = StructuralHash(el, parentHash, sibling, &pathId);
-  if (!HasRole(el)) return WithOwn(el, WalkChildren(c, el, parent, hash, depth));
+  if (!HasRole(el)) {
+    JoinText(c, el);
+    if (c.seekingFocus && c.focusBelow == 0) c.focusBelow = el->style.focusId;
+    return WithOwn(el, WalkChildren(c, el, parent, hash, depth));
+  }
   const AccessibilityTextProvider* provider = ProviderOf(el);
   int index = Claim(c, 1 + RunCount(provider));
   if (index < 0) return Bound{};
   if (c.live && el->ariaLive) c.live->Append(index);
   if (c.documents && el->ext && el->ext->accessibilityDocument) c.documents->Append(index);
+  Outer outer = Enter(c, el);
   Bound below = WalkChildren(c, el, index, hash, depth);
   AccessibilityNode& n = c.node;
   BlankUnsetFields(&n);
   CopyStates(el, &n);
   n.parent = parent;
   if (provider) FillProviderValue(provider, &n);
-  FillHandles(el, below, &n);
+  FillHandles(c, el, below, &n);
   FillTexts(c, el, &n);
   n.identity = IdentityOf(el, n, hash, pathId);
   n.actions = ActionsOf(el, n);
@@ -511,10 +535,11 @@ Bound Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, 
   AccessibilityNode& slot = (*c.out)[index];
   if (index < c.kept && slot.source == n.source) {
     slot.el = el;  // the same node: only its element is this frame's
-    return WithOwn(el, below);
+  } else {
+    Place(c, index, n);
+    PlaceRuns(c, provider, index);
   }
-  Place(c, index, n);
-  PlaceRuns(c, provider, index);
+  Leave(c, outer);
   return WithOwn(el, below);
 }
 

@@ -61,6 +61,8 @@ class Accessibility : public RuntimeFixture {
   Window* w = nullptr;
 };
 
+std::string Shown(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) : std::string("(null)"); }
+
 El* Button(Ctx* c, const char* label) { return Div(c->arena)->Role(RoleButton)->AriaLabel(base::Str(label)); }
 
 TEST_F(Accessibility, IdsFollowPositionUnlessAFocusHandleOrIdNamesTheElement) {
@@ -134,6 +136,31 @@ TEST_F(Accessibility, NamesComeFromLabelsOrTextChildren) {
   EXPECT_EQ(Nodes()[2].role, RoleLabel);
   EXPECT_EQ(Nodes()[2].name.len, 0);
   EXPECT_EQ(Nodes()[1].parent, 0);
+}
+
+// Names and focus handles gathered from below skip what nested nodes with a role hold, before and
+// after them, at any depth.
+TEST_F(Accessibility, NestedNodesKeepTheirTextsAndFocusHandlesToThemselves) {
+  S().build = [&](Ctx* c) {
+    base::Arena* a = c->arena;
+    El* link = Div(a)->Role(RoleLink);
+    link->Child(TextEl(a, base::Str("open")));
+    El* inner = Div(a)->Role(RoleButton);
+    inner->Child(Div(a)->FocusId(71)->Child(TextEl(a, base::Str("inner"))));
+    El* innermost = Div(a)->Role(RoleCheckBox)->Child(TextEl(a, base::Str("deepest")));
+    inner->Child(Div(a)->Child(innermost))->Child(TextEl(a, base::Str("again")));
+    link->Child(Div(a)->Child(inner));
+    link->Child(Div(a)->Child(TextEl(a, base::Str("the file")))->Child(Div(a)->FocusId(72)));
+    return Div(a)->Child(link);
+  };
+  Frame();
+  ASSERT_EQ(Nodes().len, 3);
+  EXPECT_EQ(Shown(Nodes()[0].name), "open the file");
+  EXPECT_EQ(Nodes()[0].focusId, 72);  // not the button's 71
+  EXPECT_EQ(Shown(Nodes()[1].name), "inner again");
+  EXPECT_EQ(Nodes()[1].focusId, 71);
+  EXPECT_EQ(Shown(Nodes()[2].name), "deepest");
+  EXPECT_EQ(Nodes()[2].focusId, 0);
 }
 
 TEST_F(Accessibility, ALargeInputExposesFourKibAroundItsCaret) {
@@ -527,8 +554,6 @@ El* KeptTree(Ctx* c, const Knobs& k, const Listener& click) {
   for (int i = 0; i < 20; i++) tail->Child(Div(a)->Role(RoleListItem)->AriaLabel(base::Str("tail")));
   return root->Child(tail);
 }
-
-std::string Shown(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) : std::string("(null)"); }
 
 // Unchanged frames keep their nodes; every kind of change deep in an otherwise unchanged tree
 // still reaches the nodes, tells the platform once and is kept by the next unchanged frame.
