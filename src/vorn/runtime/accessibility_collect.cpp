@@ -288,14 +288,21 @@ u64 Ptr(const void* p) { return u64(reinterpret_cast<uintptr_t>(p)); }
 // Everything a node made on the stack was made from, and what it will show: equal hashes mean an
 // equal node (but for its element pointer). The provider's runs are the caller's to add.
 u64 SourceOf(const Collector& c, const AccessibilityNode& n) {
+  // Which of the rarer groups follow (the element flags hold only bit 0): most nodes hash three
+  // pairs and their name.
+  bool handles = n.input || n.slider || n.providerStart != -1 || n.providerEnd != -1;
+  u64 present = u64(handles) | u64(n.el->aria != nullptr) << 1 | u64(n.name.s != nullptr) << 2 |
+                u64(n.value.s != nullptr) << 3 | u64(n.textWindow.s != nullptr) << 4 | u64(n.document != nullptr) << 5;
   SourceHash h{c.seed};
   h.Pair(n.identity, Word(n.parent, int(n.pathId)));
   h.Pair(u64(n.role) | u64(n.toggled) << 8 | u64(n.orientation) << 16 | u64(n.live) << 24 | u64(n.attrs) << 32 |
-             u64(n.elementFlags) << 48 | u64(n.actions) << 56,
+             u64(u8(n.elementFlags | present << 1)) << 48 | u64(n.actions) << 56,
          Word(n.focusId, n.elementId));
   h.Pair(Bits(n.x, n.y), Bits(n.w, n.h));
-  h.Pair(Ptr(n.input), Ptr(n.slider));
-  h.Pair(Word(n.providerStart, n.providerEnd), n.inputState);
+  if (handles) {
+    h.Pair(Ptr(n.input), Ptr(n.slider));
+    h.Pair(Word(n.providerStart, n.providerEnd), n.inputState);
+  }
   if (n.el->aria) {
     h.Pair(Bits(n.numericValue, n.minimum), Bits(n.maximum, n.step));
     h.Pair(Word(n.positionInSet, n.sizeOfSet), Word(n.rowCount, n.columnCount));
@@ -304,8 +311,8 @@ u64 SourceOf(const Collector& c, const AccessibilityNode& n) {
     h.Text(n.description.s, n.description.len);
     h.Text(n.placeholder.s, n.placeholder.len);
   }
-  h.Text(n.name.s, n.name.len);
-  h.Text(n.value.s, n.value.len);
+  if (n.name.s) h.Text(n.name.s, n.name.len);
+  if (n.value.s) h.Text(n.value.s, n.value.len);
   if (n.textWindow.s) {
     h.Text(n.textWindow.s, n.textWindow.len);
     h.Pair(u64(u32(n.textWindowStart)), 0);
