@@ -354,15 +354,29 @@ bool SameForPlatform(const AccessibilityNode& was, const AccessibilityNode& n) {
   return was.document->textStamp == n.document->textStamp && was.document->selectionStamp == n.document->selectionStamp;
 }
 
-// Copies the borrowed texts and the document source of a node made on the stack into the arena.
-void Own(Collector& c, AccessibilityNode* n) {
-  n->identifier = Copy(c, n->identifier);
-  n->name = Copy(c, n->name);
-  n->description = Copy(c, n->description);
-  n->value = Copy(c, n->value);
-  n->placeholder = Copy(c, n->placeholder);
-  n->textWindow = Copy(c, n->textWindow);
+// A borrowed text's copy: the copy the last node in the slot had when the text is the same (a
+// node that moved or changed one field keeps its other texts), else a new one.
+base::Str Own(Collector& c, base::Str s, const AccessibilityNode* was, base::Str before) {
+  if (was && SameText(before, s)) return before;
+  return Copy(c, s);
+}
+
+// Copies the borrowed texts and the document source of a node made on the stack, reusing the
+// copies of the node it replaces (was, null when there is none) where they are equal. A text
+// run's texts are slices of its owner's value (not copies of their own): they are not reused.
+void Own(Collector& c, AccessibilityNode* n, const AccessibilityNode* was) {
+  if (was && !was->el) was = nullptr;
+  n->identifier = Own(c, n->identifier, was, was ? was->identifier : base::Str());
+  n->name = Own(c, n->name, was, was ? was->name : base::Str());
+  n->description = Own(c, n->description, was, was ? was->description : base::Str());
+  n->value = Own(c, n->value, was, was ? was->value : base::Str());
+  n->placeholder = Own(c, n->placeholder, was, was ? was->placeholder : base::Str());
+  n->textWindow = Own(c, n->textWindow, was, was ? was->textWindow : base::Str());
   if (n->document && c.arena) {
+    if (was && was->document && std::memcmp(was->document, n->document, sizeof(AccessibilityDocumentSource)) == 0) {
+      n->document = was->document;
+      return;
+    }
     auto* d = static_cast<AccessibilityDocumentSource*>(
         c.arena->Push(sizeof(AccessibilityDocumentSource), alignof(AccessibilityDocumentSource), false));
     if (d) {
@@ -436,7 +450,7 @@ void SettleId(Collector& c, int index, AccessibilityNode* n) {
 // Writes a node made on the stack into its slot, with its texts copied.
 void Place(Collector& c, int index, AccessibilityNode& n) {
   SettleId(c, index, &n);
-  Own(c, &n);
+  Own(c, &n, index < c.kept ? &(*c.out)[index] : nullptr);
   (*c.out)[index] = n;
 }
 

@@ -703,5 +703,25 @@ TEST_F(Accessibility, KeptTextsSurviveTheStoreBeingCompacted) {
   EXPECT_EQ(Nodes()[Nodes().len - 1].name.len, 40000);
 }
 
+// A node that changes one field is written again, but its unchanged texts keep their copies, so
+// a frame that changes a state does not copy every text again.
+TEST_F(Accessibility, AChangedNodeKeepsTheCopiesOfItsUnchangedTexts) {
+  u8 toggled = ToggledOff;
+  S().build = [&](Ctx* c) {
+    return Div(c->arena)->Child(
+        Div(c->arena)->Role(RoleCheckBox)->AriaLabel(base::Str("Hidden files"))->AriaToggled(toggled));
+  };
+  Frame();
+  const char* copy = Nodes()[0].name.s;
+  for (int i = 0; i < 4; i++) {
+    toggled = toggled == ToggledOn ? ToggledOff : ToggledOn;
+    int changes = HeadlessAccessibilityTreeChanges();
+    Frame();
+    EXPECT_EQ(HeadlessAccessibilityTreeChanges(), changes + 1);
+    EXPECT_EQ(Nodes()[0].toggled, toggled);
+    EXPECT_EQ(Nodes()[0].name.s, copy);
+  }
+}
+
 }  // namespace
 }  // namespace vorn
