@@ -529,12 +529,13 @@ Bound WalkChildren(Collector& c, const El* el, int parent, u64 hash, int depth) 
 Bound Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, int depth) {
   if (depth > kMaxDepth) return Bound{};
   bool pathId = false;
-  u64 hash = StructuralHash(el, parentHash, sibling, &pathId);
   if (!HasRole(el)) {
     JoinText(c, el);
     if (c.seekingFocus && c.focusBelow == 0) c.focusBelow = el->style.focusId;
-    return WithOwn(el, WalkChildren(c, el, parent, hash, depth));
+    if (!el->firstChild) return WithOwn(el, Bound{});  // a leaf's structural hash serves nothing
+    return WithOwn(el, WalkChildren(c, el, parent, StructuralHash(el, parentHash, sibling, &pathId), depth));
   }
+  u64 hash = StructuralHash(el, parentHash, sibling, &pathId);
   const AccessibilityTextProvider* provider = ProviderOf(el);
   int index = Claim(c, 1 + RunCount(provider));
   if (index < 0) return Bound{};
