@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "test_str.h"
@@ -219,6 +220,49 @@ TEST_F(TextViewHighlightsTest, RevealTargetsLeavesBlocksAndRefusals) {
   empty->reveal.pending = true;
   EXPECT_EQ(empty->RevealRange(Span{0, 0}, app, nullptr), 0);
   EXPECT_FALSE(empty->reveal.pending);
+}
+
+// Reveal targets around inline objects and plugin blocks, on hand-made indexes of one block.
+TEST_F(TextViewHighlightsTest, EmptySpansMoveOutOfInlineObjectsOrBecomeBlockLevel) {
+  struct Case {
+    const char* text;  // the block's rendered text without its line feed
+    bool leaf;         // the text is one leaf (else a plugin block in a surface)
+    Span atomics[2];   // leaf-relative, {0, 0} for none
+    int at;            // the empty span
+    int offset;        // the target's offset; -1 for a block-level target
+    bool plugin;       // the target is the plugin block
+  } cases[] = {
+      {"aXXb", true, {{1, 3}, {0, 0}}, 1, 3, false},   // past the object
+      {"abXXX", true, {{2, 5}, {0, 0}}, 3, 1, false},  // the object ends the leaf: before it
+      {"XXYY", true, {{0, 2}, {2, 4}}, 1, -1, false},  // objects only: no place in the leaf
+      {"plug", false, {{0, 0}, {0, 0}}, 2, 0, true},   // no leaf: the plugin block's source
+  };
+  for (const Case& c : cases) {
+    RenderedIndex x;
+    int n = (int)std::strlen(c.text);
+    std::string text = std::string(c.text) + "\n";
+    x.text = const_cast<char*>(text.c_str());
+    x.text_len = n + 1;
+    int atomics = 0;
+    for (const Span& a : c.atomics) {
+      if (a.end > a.start) {
+        x.atomics.Append(a);
+        atomics++;
+      }
+    }
+    if (c.leaf) x.leaves.Append(RenderedLeaf{0, n, 10, 0, 0, atomics, -1});
+    if (!c.leaf) x.plugin_blocks.Append(RenderedPluginBlock{0, n, 40});
+    x.block_text.Append(Span{0, n + 1});
+    TextViewReveal r;
+    ASSERT_TRUE(RenderedIndexLocate(&x, Span{c.at, c.at}, &r)) << c.text;
+    EXPECT_EQ(r.block, 0) << c.text;
+    EXPECT_EQ(r.block_level, c.offset < 0) << c.text;
+    if (c.offset >= 0) {
+      EXPECT_EQ(r.offset, c.offset) << c.text;
+      EXPECT_EQ(r.leaf.src_start, c.plugin ? 40 : 10) << c.text;
+    }
+    x.text = nullptr;  // borrowed
+  }
 }
 
 TEST_F(TextViewHighlightsTest, ARevealFollowsAnAppendAndIsDroppedByAReplacement) {
