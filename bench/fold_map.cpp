@@ -4,11 +4,11 @@
 // which visible line is nearest to it. Beside it the same answers from a linear scan of the
 // hidden runs, the way a map without the index would answer (no desktop peer keeps folds to
 // compare with). Also the cost of installing the candidates, folding them all and rebuilding the
-// index. Then display rows over a code editor of as many lines with 10,000 folds, soft wrap
-// (every seventh line wraps; widths estimated from the font size) and spacer rows every 97 lines:
-// for every row of the viewport the line of the row, the rows of that line, whether the row is a
-// spacer, and a point converted each way; beside it the line of each row and that line's rows
-// found by linear scans of the spacer runs, the hidden runs and the folded ranges.
+// index (best of nine). Then display rows over a code editor of as many lines with 10,000 folds,
+// soft wrap (every seventh line wraps; widths estimated from the font size) and spacer rows every
+// 97 lines: for every row of the viewport the line of the row, the rows of that line, whether the
+// row is a spacer, and a point converted each way; beside it the line of each row and that line's
+// rows found by linear scans of the spacer runs, the hidden runs and the folded ranges.
 // Microseconds per frame, averaged over many frames.
 //   build/release/bench_fold_map [frames]   (default 20000)
 
@@ -233,16 +233,24 @@ int main(int argc, char** argv) {
   }
   std::vector<int> lines;
   for (int i = 0; i < kFolds; i++) lines.push_back(i * (kLines / kFolds));
+  // Setting up is timed on fresh maps, best of several runs (the first touches fresh pages).
+  double setCandidates = 1e30, foldAll = 1e30, rebuild = 1e30;
+  for (int run = 0; run < 9; run++) {
+    vorn::FoldMap fresh;
+    auto t0 = Clock::now();
+    vorn::FoldMapSetCandidates(&fresh, candidates.data(), int(candidates.size()));
+    setCandidates = std::min(setCandidates, UsSince(t0));
+    t0 = Clock::now();
+    vorn::FoldMapSetFoldedLines(&fresh, lines.data(), int(lines.size()));
+    foldAll = std::min(foldAll, UsSince(t0));
+    t0 = Clock::now();
+    vorn::FoldMapRebuild(&fresh, kLines);
+    rebuild = std::min(rebuild, UsSince(t0));
+  }
   vorn::FoldMap map;
-  auto t0 = Clock::now();
   vorn::FoldMapSetCandidates(&map, candidates.data(), int(candidates.size()));
-  double setCandidates = UsSince(t0);
-  t0 = Clock::now();
   vorn::FoldMapSetFoldedLines(&map, lines.data(), int(lines.size()));
-  double foldAll = UsSince(t0);
-  t0 = Clock::now();
   vorn::FoldMapRebuild(&map, kLines);
-  double rebuild = UsSince(t0);
   int rows = kLines - map.hidden_total;
   std::vector<int> tops;
   for (int i = 0; i < frames; i++) tops.push_back(int(rng() % unsigned(rows - kViewportRows)));

@@ -109,6 +109,7 @@ FoldMap::~FoldMap() {
 void FoldMapSetCandidates(FoldMap* map, const FoldRange* ranges, int count) {
   if (!map) return;
   map->candidates.Clear();
+  if (ranges && count > 0) map->candidates.Reserve(count);
   for (int i = 0; ranges && i < count; i++) {
     if (ranges[i].end >= ranges[i].start) map->candidates.Append(ranges[i]);
   }
@@ -149,6 +150,7 @@ void FoldMapSetFoldedLines(FoldMap* map, const int* lines, int count) {
     sorted = copy;
   }
   base::Vec<FoldRange> next;
+  next.Reserve(count < map->candidates.len ? count : map->candidates.len);
   int j = 0;
   for (const FoldRange& c : map->candidates) {
     while (j < count && sorted[j] < c.start) j++;
@@ -236,6 +238,7 @@ void FoldMapSetHiddenRows(FoldMap* map, int lineCount, Selection* runs, int coun
   map->line_count = lineCount < 0 ? 0 : lineCount;
   map->hidden.Clear();
   map->hidden_total = 0;
+  if (runs && count > 0) map->hidden.Reserve(count);
   for (int i = 0; runs && i < count; i++) {
     int start = runs[i].start < 0 ? 0 : runs[i].start;
     int end = runs[i].end > map->line_count ? map->line_count : runs[i].end;

@@ -376,14 +376,6 @@ Selection RangeToReplace(const InputState* s, const Selection* range) {
   return Selection{a, b < a ? a : b};
 }
 
-void AdjustFoldsForEdit(InputState* s, const EditRecord& r) {
-  if (s->layoutMode.kind != LayoutModeCodeEditor || !s->layoutMode.folding) return;
-  int startLine = r.startPoint.row;
-  int oldEndLine = startLine + RopeCountLineFeeds(r.removed.s, r.removed.len);
-  int added = RopeCountLineFeeds(r.inserted.s, r.inserted.len);
-  FoldMapAdjustForEdit(&s->foldMap, startLine, oldEndLine, startLine - oldEndLine + added);
-}
-
 }  // namespace
 
 bool InputReplaceTextInRange(InputState* s, App* app, Window* window, const Selection* range, base::Str text) {
@@ -428,7 +420,7 @@ bool InputReplaceTextInRange(InputState* s, App* app, Window* window, const Sele
       keepRemoved && removedLen > 0 ? base::StrDupTemp(s->text.els + r.range.start, removedLen) : base::Str("", 0);
   if (!r.removed.s) return false;
   if (!TextSplice(s, r.range.start, r.range.end, r.inserted)) return false;
-  AdjustFoldsForEdit(s, r);
+  InputFoldsAdjustForEdit(s, r.startPoint.row, r.removed, r.inserted);
   r.caret = r.range.start + (autoClosed ? closing.typedLen : r.inserted.len);
   if (r.caret > s->text.len) r.caret = s->text.len;
   if (RollBackRefused(s, r)) return false;

@@ -127,6 +127,13 @@ bool InputUnfoldAt(InputState* state, App*, Window* window, RopePoint point) {
   return true;
 }
 
+void InputFoldsAdjustForEdit(InputState* state, int startLine, base::Str removed, base::Str inserted) {
+  if (!FoldsEnabled(state)) return;
+  int oldEndLine = startLine + RopeCountLineFeeds(removed.s, removed.len);
+  int added = RopeCountLineFeeds(inserted.s, inserted.len);
+  FoldMapAdjustForEdit(&state->foldMap, startLine, oldEndLine, startLine + added - oldEndLine);
+}
+
 // --- Hooks and hit tests ---
 
 void InputSetFoldPlaceholderRenderer(InputState* state, FoldPlaceholderRenderer renderer) {

@@ -9,6 +9,7 @@
 //     ── FoldMap* (fold_map.h) ── AppInvalidate(window)
 
 #include "vorn/base/geometry.h"
+#include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/elements/color.h"
 #include "vorn/text/fold_map.h"
@@ -50,6 +51,10 @@ void InputUnfoldAll(InputState* state, App* app, Window* window);
 void InputFoldAtLevel(InputState* state, App* app, Window* window, int level);
 // Unfolds every fold that hides the line of the position; true when one was unfolded.
 bool InputUnfoldAt(InputState* state, App* app, Window* window, RopePoint point);
+
+// The edit path of a code editor with folding on: `removed` (of the text before the edit, starting
+// on startLine) became `inserted`; folds on the edited lines open and later ones shift.
+void InputFoldsAdjustForEdit(InputState* state, int startLine, base::Str removed, base::Str inserted);
 
 // --- Hooks and hit tests ---
 

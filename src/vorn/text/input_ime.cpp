@@ -96,6 +96,7 @@ void InputReplaceAndMarkText(InputState* s, App* app, Window* window, base::Str 
   }
   if (!ignoring) AutoClosedPairsAdjust(&s->autoClosedPairs, r.start, r.end, clean.len);
   InputDecorationsAdjustForEdit(s, r, clean.len);
+  InputFoldsAdjustForEdit(s, RopeOffsetToPoint(old, r.start).row, removed, clean);
   s->affinity = 0;
   int markEnd = r.start + clean.len;
   if (clean.len > 0) {

@@ -11,6 +11,7 @@
 
 #include "input_window_fixture.h"
 #include "vorn/runtime/window.h"
+#include "vorn/text/input_ime.h"
 
 namespace vorn {
 namespace {
@@ -112,6 +113,25 @@ TEST_F(Folds, UnfoldAtOpensOnlyFoldsThatHideThePosition) {
     EXPECT_EQ(InputUnfoldAt(&s, app, w, c.at), c.unfolded) << c.at.row << ":" << c.at.column;
     EXPECT_EQ(FoldedLines(s), c.left) << c.at.row << ":" << c.at.column;
   }
+}
+
+TEST_F(Folds, EditsAndCompositionsAdjustTheFolds) {
+  Candidates({{2, 5}, {7, 9}});
+  int both[] = {2, 7};
+  int line5 = InputLineStartOffset(&s, 5), line1 = InputLineStartOffset(&s, 1);
+  FoldMapSetFoldedLines(&s.foldMap, both, 2);
+  Selection at{line5, line5};
+  InputReplaceTextInRange(&s, app, w, &at, TS("x"));  // typed on the first line after the fold
+  EXPECT_EQ(FoldedLines(s), (Lines{7}));
+  at = Selection{line1, line1};
+  InputReplaceTextInRange(&s, app, w, &at, TS("a\nb\n"));
+  EXPECT_EQ(FoldedLines(s), (Lines{9}));
+  EXPECT_EQ(s.foldMap.candidates.len, 1) << "the candidate at 2 went with its fold";
+  EXPECT_EQ(s.foldMap.candidates[0].start, 9) << "candidates shift with the folds";
+  int line9 = InputLineStartOffset(&s, 9);
+  at = Selection{line9 + 2, line9 + 2};
+  InputReplaceAndMarkText(&s, app, w, TS("\xE3\x81\x82"), &at, nullptr);  // composing on the fold's line
+  EXPECT_TRUE(s.foldMap.folded.IsEmpty());
 }
 
 TEST_F(Folds, CommandsLeaveOtherInputsAlone) {
