@@ -14,37 +14,37 @@
 namespace vorn {
 namespace {
 
-using Ranges = std::vector<std::pair<int, int>>;
+using FoldPairs = std::vector<std::pair<int, int>>;
 
-Ranges Of(const base::Vec<FoldRange>& v) {
-  Ranges out;
+FoldPairs PairsOf(const base::Vec<FoldRange>& v) {
+  FoldPairs out;
   for (const FoldRange& r : v) out.push_back({r.start, r.end});
   return out;
 }
 
-Ranges Runs(const FoldMap& m) {
-  Ranges out;
+FoldPairs RunPairs(const FoldMap& m) {
+  FoldPairs out;
   for (const FoldHiddenRun& r : m.hidden) out.push_back({r.start, r.end});
   return out;
 }
 
-void SetCandidates(FoldMap* m, const Ranges& ranges) {
+void GiveCandidates(FoldMap* m, const FoldPairs& ranges) {
   std::vector<FoldRange> v;
   for (auto [s, e] : ranges) v.push_back(FoldRange{s, e});
   FoldMapSetCandidates(m, v.data(), int(v.size()));
 }
 
 // Candidates and folds from the same ranges, index built for the line count.
-void FoldAll(FoldMap* m, const Ranges& ranges, int lineCount) {
-  SetCandidates(m, ranges);
+void FoldAll(FoldMap* m, const FoldPairs& ranges, int lineCount) {
+  GiveCandidates(m, ranges);
   for (auto [s, e] : ranges) FoldMapSetFolded(m, s, true);
   FoldMapRebuild(m, lineCount);
 }
 
 TEST(FoldMap, CandidatesSortKeepTheFirstPerLineAndDropInvertedRanges) {
   FoldMap m;
-  SetCandidates(&m, {{9, 12}, {2, 6}, {5, 5}, {2, 4}, {7, 3}, {0, 1}});
-  EXPECT_EQ(Of(m.candidates), (Ranges{{0, 1}, {2, 6}, {5, 5}, {9, 12}}));
+  GiveCandidates(&m, {{9, 12}, {2, 6}, {5, 5}, {2, 4}, {7, 3}, {0, 1}});
+  EXPECT_EQ(PairsOf(m.candidates), (FoldPairs{{0, 1}, {2, 6}, {5, 5}, {9, 12}}));
   EXPECT_TRUE(FoldMapIsCandidate(&m, 5));
   EXPECT_FALSE(FoldMapIsCandidate(&m, 7));
   FoldMapSetFolded(&m, 5, true);  // {5, 5} folds but hides nothing
@@ -73,8 +73,8 @@ TEST(FoldMap, OneFoldHidesItsBodyAndConvertsBothWays) {
 
 TEST(FoldMap, NestedAndTouchingFoldsMergeIntoOneRun) {
   struct Case {
-    Ranges folds;
-    Ranges runs;
+    FoldPairs folds;
+    FoldPairs runs;
     int total;
   };
   for (const Case& c :
@@ -82,7 +82,7 @@ TEST(FoldMap, NestedAndTouchingFoldsMergeIntoOneRun) {
         Case{{{3, 5}, {5, 8}}, {{4, 5}, {6, 8}}, 3}, Case{{{0, 30}, {2, 4}, {40, 45}}, {{1, 30}, {41, 45}}, 33}}) {
     FoldMap m;
     FoldAll(&m, c.folds, 50);
-    EXPECT_EQ(Runs(m), c.runs) << c.folds[0].first << "," << c.folds[0].second;
+    EXPECT_EQ(RunPairs(m), c.runs) << c.folds[0].first << "," << c.folds[0].second;
     EXPECT_EQ(m.hidden_total, c.total);
   }
   FoldMap m;
@@ -93,26 +93,26 @@ TEST(FoldMap, NestedAndTouchingFoldsMergeIntoOneRun) {
 
 TEST(FoldMap, ReplacedCandidatesKeepAFoldWithItsOldEndAndDropOrphans) {
   FoldMap m;
-  SetCandidates(&m, {{1, 4}, {6, 9}, {12, 14}});
+  GiveCandidates(&m, {{1, 4}, {6, 9}, {12, 14}});
   int lines[] = {1, 6, 12};
   FoldMapSetFoldedLines(&m, lines, 3);
   u64 v = m.version;
-  SetCandidates(&m, {{1, 5}, {12, 20}});  // 6 lost its candidate, 1 and 12 got new ends
-  EXPECT_EQ(Of(m.folded), (Ranges{{1, 4}, {12, 14}}));
+  GiveCandidates(&m, {{1, 5}, {12, 20}});  // 6 lost its candidate, 1 and 12 got new ends
+  EXPECT_EQ(PairsOf(m.folded), (FoldPairs{{1, 4}, {12, 14}}));
   EXPECT_EQ(m.version, v + 1) << "one version step for the whole replacement";
   EXPECT_TRUE(m.dirty);
   m.dirty = false;
-  SetCandidates(&m, {{12, 13}, {1, 2}});  // nothing unfolded: version and index stay
+  GiveCandidates(&m, {{12, 13}, {1, 2}});  // nothing unfolded: version and index stay
   EXPECT_EQ(m.version, v + 1);
   EXPECT_FALSE(m.dirty);
 }
 
 TEST(FoldMap, SetFoldedLinesTakesAnyOrderAndIsIdempotent) {
   FoldMap m;
-  SetCandidates(&m, {{2, 5}, {4, 6}, {9, 11}, {15, 20}});
+  GiveCandidates(&m, {{2, 5}, {4, 6}, {9, 11}, {15, 20}});
   int lines[] = {9, 2, 2, 3};
   FoldMapSetFoldedLines(&m, lines, 4);
-  EXPECT_EQ(Of(m.folded), (Ranges{{2, 5}, {9, 11}}));
+  EXPECT_EQ(PairsOf(m.folded), (FoldPairs{{2, 5}, {9, 11}}));
   u64 v = m.version;
   FoldMapSetFoldedLines(&m, lines, 4);
   EXPECT_EQ(m.version, v);
@@ -125,7 +125,7 @@ TEST(FoldMap, SetFoldedLinesTakesAnyOrderAndIsIdempotent) {
 
 TEST(FoldMap, FoldUnfoldToggleAndClearChangeVersionOnlyWhenTheSetChanges) {
   FoldMap m;
-  SetCandidates(&m, {{8, 10}, {2, 5}});
+  GiveCandidates(&m, {{8, 10}, {2, 5}});
   u64 v = m.version;
   FoldMapSetFolded(&m, 3, true);  // no candidate starts there
   FoldMapSetFolded(&m, 2, false);
@@ -133,23 +133,23 @@ TEST(FoldMap, FoldUnfoldToggleAndClearChangeVersionOnlyWhenTheSetChanges) {
   EXPECT_EQ(m.version, v);
   FoldMapToggle(&m, 8);
   FoldMapToggle(&m, 2);
-  EXPECT_EQ(Of(m.folded), (Ranges{{2, 5}, {8, 10}})) << "kept sorted by start";
+  EXPECT_EQ(PairsOf(m.folded), (FoldPairs{{2, 5}, {8, 10}})) << "kept sorted by start";
   FoldMapSetFolded(&m, 2, true);  // already folded
   EXPECT_EQ(m.version, v + 2);
   FoldMapToggle(&m, 8);
-  EXPECT_EQ(Of(m.folded), (Ranges{{2, 5}}));
+  EXPECT_EQ(PairsOf(m.folded), (FoldPairs{{2, 5}}));
   FoldMapClearFolds(&m);
   EXPECT_TRUE(m.folded.IsEmpty());
-  EXPECT_EQ(Of(m.candidates), (Ranges{{2, 5}, {8, 10}}));
+  EXPECT_EQ(PairsOf(m.candidates), (FoldPairs{{2, 5}, {8, 10}}));
   EXPECT_EQ(m.version, v + 4);
 }
 
 TEST(FoldMap, EditsRemoveTouchedRangesAndShiftLaterOnes) {
   struct Case {
     const char* what;
-    Ranges folds;
+    FoldPairs folds;
     int startLine, oldEndLine, delta;
-    Ranges after;
+    FoldPairs after;
   };
   const Case cases[] = {
       {"typing on the end line", {{3, 7}}, 7, 7, 0, {}},
@@ -165,15 +165,15 @@ TEST(FoldMap, EditsRemoveTouchedRangesAndShiftLaterOnes) {
     FoldAll(&m, c.folds, 20);
     u64 v = m.version;
     FoldMapAdjustForEdit(&m, c.startLine, c.oldEndLine, c.delta);
-    EXPECT_EQ(Of(m.folded), c.after) << c.what;
-    EXPECT_EQ(Of(m.candidates), c.after) << c.what;
+    EXPECT_EQ(PairsOf(m.folded), c.after) << c.what;
+    EXPECT_EQ(PairsOf(m.candidates), c.after) << c.what;
     EXPECT_EQ(m.version, v + 1) << c.what;
     EXPECT_TRUE(m.dirty) << c.what;
   }
   FoldMap onlyCandidates;
-  SetCandidates(&onlyCandidates, {{4, 6}});
+  GiveCandidates(&onlyCandidates, {{4, 6}});
   FoldMapAdjustForEdit(&onlyCandidates, 0, 0, 1);
-  EXPECT_EQ(Of(onlyCandidates.candidates), (Ranges{{5, 7}}));
+  EXPECT_EQ(PairsOf(onlyCandidates.candidates), (FoldPairs{{5, 7}}));
   EXPECT_EQ(onlyCandidates.version, 0u) << "no fold: the folded set did not change";
   FoldMap empty;
   FoldMapAdjustForEdit(&empty, 0, 0, 3);
@@ -191,7 +191,7 @@ TEST(FoldMap, LinesOutsideTheTextAnswerByRule) {
   EXPECT_EQ(FoldMapNearestVisibleLine(&m, -7), -7);
   EXPECT_EQ(FoldMapNearestVisibleLine(&m, 70), 70);
   FoldAll(&m, {{0, 3}, {6, 10}}, 8);  // the second fold runs past the text
-  EXPECT_EQ(Runs(m), (Ranges{{1, 3}, {7, 8}}));
+  EXPECT_EQ(RunPairs(m), (FoldPairs{{1, 3}, {7, 8}}));
   EXPECT_TRUE(FoldMapLineHidden(&m, -1));
   EXPECT_TRUE(FoldMapLineHidden(&m, 8));
   EXPECT_EQ(FoldMapDisplayRow(&m, INT_MAX), -1);
@@ -200,7 +200,7 @@ TEST(FoldMap, LinesOutsideTheTextAnswerByRule) {
   EXPECT_EQ(FoldMapNearestVisibleLine(&m, -3), 0);
   EXPECT_EQ(FoldMapNearestVisibleLine(&m, INT_MAX), 6) << "past the end: the last line, hidden under 6";
   FoldAll(&m, {{-4, 2}}, 5);  // a header above the text: its run starts at line 0
-  EXPECT_EQ(Runs(m), (Ranges{{0, 2}}));
+  EXPECT_EQ(RunPairs(m), (FoldPairs{{0, 2}}));
   EXPECT_EQ(FoldMapNearestVisibleLine(&m, 1), 0);
 }
 
@@ -226,19 +226,20 @@ TEST(FoldMap, NullMapAnswersNeutrally) {
 
 TEST(FoldMap, ValuesNearTheIntLimitsStayInRange) {
   FoldMap m;
-  SetCandidates(&m, {{INT_MAX, INT_MAX}, {INT_MAX - 3, INT_MAX}, {INT_MIN, INT_MIN + 2}});
+  GiveCandidates(&m, {{INT_MAX, INT_MAX}, {INT_MAX - 3, INT_MAX}, {INT_MIN, INT_MIN + 2}});
   int lines[] = {INT_MAX, INT_MAX - 3, INT_MIN};
   FoldMapSetFoldedLines(&m, lines, 3);
   ASSERT_EQ(m.folded.len, 3);
   FoldMapRebuild(&m, INT_MAX);
-  EXPECT_EQ(Runs(m), (Ranges{{INT_MAX - 2, INT_MAX}}));
+  EXPECT_EQ(RunPairs(m), (FoldPairs{{INT_MAX - 2, INT_MAX}}));
   FoldMapAdjustForEdit(&m, INT_MIN, INT_MIN, INT_MAX);  // touches the INT_MIN fold only
-  EXPECT_EQ(Of(m.folded), (Ranges{{INT_MAX, INT_MAX}})) << "shifts clamp to the largest int, starts stay unique";
+  EXPECT_EQ(PairsOf(m.folded), (FoldPairs{{INT_MAX, INT_MAX}}))
+      << "shifts clamp to the largest int, starts stay unique";
   FoldMapAdjustForEdit(&m, -5, -5, INT_MIN);
-  EXPECT_EQ(Of(m.folded), (Ranges{{0, 0}})) << "and to 0 below";
+  EXPECT_EQ(PairsOf(m.folded), (FoldPairs{{0, 0}})) << "and to 0 below";
   Selection runs[] = {{INT_MIN, -1}, {-5, 3}, {2, INT_MAX}, {9, 4}};
   FoldMapSetHiddenRows(&m, 10, runs, 4);
-  EXPECT_EQ(Runs(m), (Ranges{{0, 10}}));
+  EXPECT_EQ(RunPairs(m), (FoldPairs{{0, 10}}));
   EXPECT_EQ(m.hidden_total, 10);
 }
 
@@ -278,13 +279,13 @@ TEST(FoldMap, RandomMapsConvertLikeThePlainModel) {
   std::mt19937 rng(7);
   for (int round = 0; round < 300; round++) {
     int lines = int(rng() % 60);
-    Ranges cands;
+    FoldPairs cands;
     for (int i = int(rng() % 12); i > 0; i--) {
       int s = int(rng() % 64) - 2;
       cands.push_back({s, s + int(rng() % 15) - 2});
     }
     FoldMap m;
-    SetCandidates(&m, cands);
+    GiveCandidates(&m, cands);
     std::vector<int> fold;
     for (const FoldRange& c : m.candidates) {
       if (rng() % 3) fold.push_back(c.start);

@@ -16,10 +16,10 @@
 namespace vorn {
 namespace {
 
-using Lines = std::vector<int>;
+using LineList = std::vector<int>;
 
-Lines FoldedLines(const InputState& s) {
-  Lines out;
+LineList FoldedLines(const InputState& s) {
+  LineList out;
   for (const FoldRange& r : s.foldMap.folded) out.push_back(r.start);
   return out;
 }
@@ -44,7 +44,7 @@ TEST_F(Folds, EachLevelFoldsItsOwnCandidatesOnly) {
   Candidates({{0, 10}, {2, 5}, {6, 9}, {7, 8}});
   struct Case {
     int level;
-    Lines folded;
+    LineList folded;
   };
   for (const Case& c : {Case{1, {0}}, Case{2, {2, 6}}, Case{3, {7}}, Case{4, {}}, Case{0, {}}}) {
     InputFoldAtLevel(&s, app, w, c.level);
@@ -52,9 +52,9 @@ TEST_F(Folds, EachLevelFoldsItsOwnCandidatesOnly) {
   }
   Candidates({{0, 10}, {2, 10}, {3, 4}});
   InputFoldAtLevel(&s, app, w, 2);
-  EXPECT_EQ(FoldedLines(s), (Lines{2})) << "ending on its parent's end line counts as nested";
+  EXPECT_EQ(FoldedLines(s), (LineList{2})) << "ending on its parent's end line counts as nested";
   InputFoldAtLevel(&s, app, w, 3);
-  EXPECT_EQ(FoldedLines(s), (Lines{3}));
+  EXPECT_EQ(FoldedLines(s), (LineList{3}));
 }
 
 TEST_F(Folds, SetFoldedReportsAMissingCandidateWithoutRedrawing) {
@@ -65,7 +65,7 @@ TEST_F(Folds, SetFoldedReportsAMissingCandidateWithoutRedrawing) {
   EXPECT_TRUE(InputSetFolded(&s, app, w, 2, true));
   EXPECT_TRUE(InputSetFolded(&s, app, w, 2, true)) << "already folded still answers true";
   EXPECT_EQ(Redraws(), before + 2);
-  EXPECT_EQ(FoldedLines(s), (Lines{2}));
+  EXPECT_EQ(FoldedLines(s), (LineList{2}));
   EXPECT_TRUE(InputSetFolded(&s, app, w, 2, false));
   EXPECT_TRUE(s.foldMap.folded.IsEmpty());
 }
@@ -73,9 +73,9 @@ TEST_F(Folds, SetFoldedReportsAMissingCandidateWithoutRedrawing) {
 TEST_F(Folds, ToggleFoldAllAndUnfoldAll) {
   Candidates({{6, 9}, {1, 4}});
   InputToggleFold(&s, app, w, 6);
-  EXPECT_EQ(FoldedLines(s), (Lines{6}));
+  EXPECT_EQ(FoldedLines(s), (LineList{6}));
   InputFoldAll(&s, app, w);
-  EXPECT_EQ(FoldedLines(s), (Lines{1, 6}));
+  EXPECT_EQ(FoldedLines(s), (LineList{1, 6}));
   u64 v = s.foldMap.version, before = Redraws();
   InputUnfoldAll(&s, app, w);
   InputUnfoldAll(&s, app, w);
@@ -97,7 +97,7 @@ TEST_F(Folds, UnfoldAtOpensOnlyFoldsThatHideThePosition) {
   struct Case {
     RopePoint at;
     bool unfolded;
-    Lines left;
+    LineList left;
   };
   const Case cases[] = {
       {{1, 2}, false, {1, 3, 9}},    // a fold's first line
@@ -122,10 +122,10 @@ TEST_F(Folds, EditsAndCompositionsAdjustTheFolds) {
   FoldMapSetFoldedLines(&s.foldMap, both, 2);
   Selection at{line5, line5};
   InputReplaceTextInRange(&s, app, w, &at, TS("x"));  // typed on the first line after the fold
-  EXPECT_EQ(FoldedLines(s), (Lines{7}));
+  EXPECT_EQ(FoldedLines(s), (LineList{7}));
   at = Selection{line1, line1};
   InputReplaceTextInRange(&s, app, w, &at, TS("a\nb\n"));
-  EXPECT_EQ(FoldedLines(s), (Lines{9}));
+  EXPECT_EQ(FoldedLines(s), (LineList{9}));
   EXPECT_EQ(s.foldMap.candidates.len, 1) << "the candidate at 2 went with its fold";
   EXPECT_EQ(s.foldMap.candidates[0].start, 9) << "candidates shift with the folds";
   int line9 = InputLineStartOffset(&s, 9);
@@ -151,7 +151,7 @@ TEST_F(Folds, CommandsLeaveOtherInputsAlone) {
     InputUnfoldAll(&other, app, w);
     InputFoldAtLevel(&other, app, w, 2);
     EXPECT_FALSE(InputUnfoldAt(&other, app, w, RopePoint{1, 0}));
-    EXPECT_EQ(FoldedLines(other), (Lines{0}));
+    EXPECT_EQ(FoldedLines(other), (LineList{0}));
     EXPECT_EQ(Redraws(), before);
   }
   InputToggleFold(nullptr, app, w, 0);

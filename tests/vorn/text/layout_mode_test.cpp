@@ -12,7 +12,7 @@
 namespace vorn {
 namespace {
 
-std::string LinesOf(int n) {
+std::string TextOfLines(int n) {
   std::string text;
   for (int i = 1; i < n; i++) text += "x\n";
   return text + "x";
@@ -74,13 +74,13 @@ TEST(LayoutMode, RowsAndMinRowsReadAtLeastOne) {
 TEST(LayoutMode, AutoGrowFollowsTheContentWithinItsBounds) {
   InputState s;
   s.mode = InputMultiLine;
-  InputSetValue(&s, TS(LinesOf(1)));
+  InputSetValue(&s, TS(TextOfLines(1)));
   TextareaSetAutoGrow(&s, 3, 2);
   EXPECT_EQ(s.layoutMode.kind, LayoutModeAutoGrow);
   EXPECT_EQ(s.layoutMode.minRows, 3);
   EXPECT_EQ(s.layoutMode.maxRows, 3);
   EXPECT_EQ(s.layoutMode.rows, 3);
-  InputSetValue(&s, TS(LinesOf(10)));
+  InputSetValue(&s, TS(TextOfLines(10)));
   TextareaSetAutoGrow(&s, 1, 5);
   EXPECT_EQ(s.layoutMode.rows, 5);
   TextareaSetAutoGrow(&s, 0, 0);
@@ -97,10 +97,10 @@ TEST(LayoutMode, EditsKeepAutoGrowRowsInStep) {
   s.mode = InputMultiLine;
   TextareaSetAutoGrow(&s, 2, 4);
   Selection all{0, 0};
-  InputReplaceTextInRange(&s, nullptr, nullptr, &all, TS(LinesOf(3)));
+  InputReplaceTextInRange(&s, nullptr, nullptr, &all, TS(TextOfLines(3)));
   EXPECT_EQ(s.layoutMode.rows, 3);
   all = Selection{0, int(s.text.len)};
-  InputReplaceTextInRange(&s, nullptr, nullptr, &all, TS(LinesOf(9)));
+  InputReplaceTextInRange(&s, nullptr, nullptr, &all, TS(TextOfLines(9)));
   EXPECT_EQ(s.layoutMode.rows, 4);
 }
 
