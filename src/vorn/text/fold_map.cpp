@@ -7,7 +7,9 @@
 #include "vorn/text/fold_map.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "vorn/base/arena.h"
 
@@ -108,6 +110,17 @@ FoldMap::~FoldMap() {
 
 void FoldMapSetCandidates(FoldMap* map, const FoldRange* ranges, int count) {
   if (!map) return;
+  // The given list may be the map's own (as InputFoldCandidates hands it out): clearing would
+  // erase it, so it is given anew from a copy.
+  uintptr_t own = uintptr_t(map->candidates.els), given = uintptr_t(ranges);
+  uintptr_t ownEnd = own + uintptr_t(map->candidates.cap) * sizeof(FoldRange);
+  if (ranges && count > 0 && own && given < ownEnd && own < given + uintptr_t(count) * sizeof(FoldRange)) {
+    base::Vec<FoldRange> copy;
+    if (!copy.Reserve(count)) return;
+    for (int i = 0; i < count; i++) copy.Append(ranges[i]);
+    FoldMapSetCandidates(map, copy.els, count);
+    return;
+  }
   map->candidates.Clear();
   if (ranges && count > 0) map->candidates.Reserve(count);
   for (int i = 0; ranges && i < count; i++) {
@@ -161,7 +174,7 @@ void FoldMapSetFoldedLines(FoldMap* map, const int* lines, int count) {
   bool same = next.len == map->folded.len &&
               (next.len == 0 || std::memcmp(next.els, map->folded.els, size_t(next.len) * sizeof(FoldRange)) == 0);
   if (same) return;
-  map->folded = static_cast<base::Vec<FoldRange>&&>(next);
+  map->folded = std::move(next);
   FoldMarkChanged(map);
 }
 

@@ -54,6 +54,15 @@ TEST(FoldMap, CandidatesSortKeepTheFirstPerLineAndDropInvertedRanges) {
   EXPECT_EQ(FoldMapDisplayRow(&m, 19), 19);
 }
 
+TEST(FoldMap, CandidatesGivenFromTheMapItselfSurviveTheReplacement) {
+  FoldMap m;
+  GiveCandidates(&m, {{1, 4}, {6, 9}, {12, 14}});
+  FoldMapSetCandidates(&m, m.candidates.els, m.candidates.len);
+  EXPECT_EQ(PairsOf(m.candidates), (FoldPairs{{1, 4}, {6, 9}, {12, 14}}));
+  FoldMapSetCandidates(&m, m.candidates.els + 1, 2);  // a tail of its own list
+  EXPECT_EQ(PairsOf(m.candidates), (FoldPairs{{6, 9}, {12, 14}}));
+}
+
 TEST(FoldMap, OneFoldHidesItsBodyAndConvertsBothWays) {
   FoldMap m;
   FoldAll(&m, {{3, 7}}, 12);
