@@ -51,15 +51,16 @@ void FoldMarkChanged(FoldMap* map) {
   map->dirty = true;
 }
 
-i32 FoldShifted(i32 value, int delta) {
+i32 FoldShifted(i32 value, i64 delta) {
   i64 v = i64(value) + delta;
   return v < 0 ? 0 : v > 0x7fffffff ? 0x7fffffff : i32(v);
 }
 
 // Removes ranges that touch any line of the edit (start <= oldEndLine and end >= startLine),
-// then shifts those after it. A shift keeps the order; only a clamp at either int limit (from a
-// caller's inconsistent lines) can make two starts equal, and then the first is kept.
-void FoldAdjustList(base::Vec<FoldRange>* list, int startLine, int oldEndLine, int lineDelta) {
+// then shifts those after it. The shift keeps the order (a kept range before the edit starts
+// below startLine, a shifted one lands past it); only a clamp at the int limits can make two
+// starts equal, and then the first is kept.
+void FoldAdjustList(base::Vec<FoldRange>* list, int startLine, int oldEndLine, i64 lineDelta) {
   int kept = 0;
   for (int i = 0; i < list->len; i++) {
     FoldRange r = (*list)[i];
@@ -207,13 +208,17 @@ void FoldMapClearFolds(FoldMap* map) {
 
 void FoldMapAdjustForEdit(FoldMap* map, int startLine, int oldEndLine, int lineDelta) {
   if (!map) return;
+  // Lines that contradict each other (the end above the start, or more lines gone than the edit
+  // spanned) are read as the nearest possible edit, so the lists stay sorted.
+  if (oldEndLine < startLine) oldEndLine = startLine;
+  i64 delta = i64(lineDelta) < i64(startLine) - oldEndLine ? i64(startLine) - oldEndLine : i64(lineDelta);
   if (!map->folded.IsEmpty()) {
     map->version++;
-    FoldAdjustList(&map->folded, startLine, oldEndLine, lineDelta);
+    FoldAdjustList(&map->folded, startLine, oldEndLine, delta);
   } else if (map->candidates.IsEmpty()) {
     return;
   }
-  FoldAdjustList(&map->candidates, startLine, oldEndLine, lineDelta);
+  FoldAdjustList(&map->candidates, startLine, oldEndLine, delta);
   map->dirty = true;
 }
 

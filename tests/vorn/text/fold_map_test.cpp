@@ -168,6 +168,9 @@ TEST(FoldMap, EditsRemoveTouchedRangesAndShiftLaterOnes) {
       {"two lines inserted above", {{5, 8}}, 1, 1, 2, {{7, 10}}},
       {"lines 0-2 deleted", {{5, 8}, {3, 6}}, 0, 3, -3, {{2, 5}}},
       {"joined into line 0", {{1, 4}, {6, 9}}, 0, 2, -2, {{4, 7}}},
+      // Lines that contradict each other: the end above the start, more lines gone than spanned.
+      {"end above the start", {{3, 6}, {5, 8}}, 56, 3, -3, {{3, 6}, {5, 8}}},
+      {"more lines gone than spanned", {{3, 6}, {9, 12}}, 7, 7, -5, {{3, 6}, {9, 12}}},
   };
   for (const Case& c : cases) {
     FoldMap m;
@@ -244,7 +247,7 @@ TEST(FoldMap, ValuesNearTheIntLimitsStayInRange) {
   FoldMapAdjustForEdit(&m, INT_MIN, INT_MIN, INT_MAX);  // touches the INT_MIN fold only
   EXPECT_EQ(PairsOf(m.folded), (FoldPairs{{INT_MAX, INT_MAX}}))
       << "shifts clamp to the largest int, starts stay unique";
-  FoldMapAdjustForEdit(&m, -5, -5, INT_MIN);
+  FoldMapAdjustForEdit(&m, -5, INT_MAX - 1, INT_MIN);
   EXPECT_EQ(PairsOf(m.folded), (FoldPairs{{0, 0}})) << "and to 0 below";
   Selection runs[] = {{INT_MIN, -1}, {-5, 3}, {2, INT_MAX}, {9, 4}};
   FoldMapSetHiddenRows(&m, 10, runs, 4);
