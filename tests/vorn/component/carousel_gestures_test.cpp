@@ -189,6 +189,28 @@ TEST_F(CarouselGestureTest, TrackpadPhasesEndCancelAndRestart) {
   EXPECT_TRUE(s->scrolling);
 }
 
+TEST_F(CarouselGestureTest, FinishingAndDeferringAScroll) {
+  CarouselState* s = Make(3, AxisX, false, true);
+  EXPECT_TRUE(s->HandleScrollDelta(AxisX, -80, TouchMoved, &ctx));
+  s->FinishScroll(true, &ctx);
+  EXPECT_FALSE(s->scrolling);
+  EXPECT_FLOAT_EQ(s->scrollOffset.x, 0);
+  EXPECT_EQ(s->selectedIndex, 0);
+  EXPECT_TRUE(s->HandleScrollDelta(AxisX, -80, TouchMoved, &ctx));
+  s->FinishScroll(false, &ctx);
+  EXPECT_EQ(s->selectedIndex, 1);
+
+  EXPECT_TRUE(s->HandleScrollDelta(AxisX, -20, TouchMoved, &ctx));
+  s->DeferScrollToAncestor(&ctx);
+  EXPECT_FALSE(s->scrolling);
+  EXPECT_TRUE(s->ignoringScroll);
+  EXPECT_FALSE(s->HandleScrollDelta(AxisX, -20, TouchMoved, &ctx));  // ignored, timer re-armed
+  TestAdvanceClock(app, 29);
+  EXPECT_FALSE(s->ignoringScroll);
+  s->DeferScrollToAncestor(nullptr);  // nothing to end it later: not ignoring at all
+  EXPECT_FALSE(s->ignoringScroll);
+}
+
 TEST_F(CarouselGestureTest, WheelNotchesMoveOneSlidePerBurst) {
   CarouselState* s = Make(5, AxisY, false, false);
   for (int i = 0; i < 5; i++) {

@@ -168,6 +168,29 @@ TEST_F(CarouselStateTest, LoopLayoutCycleShiftsTheOffset) {
   EXPECT_FALSE(s->IsLoopLayoutTransitioning());
 }
 
+TEST_F(CarouselStateTest, ARunwayChangeWhileReadyStartsTheLayoutAfresh) {
+  Entity<CarouselState> e = Make(3);
+  CarouselState* s = EntityGet(app, e);
+  s->SetLooping(true, &ctx);
+  base::Vec<Bounds> slides = Row(3, 100, 10);
+  base::Vec<Bounds> spaced = Row(3, 100, 10, 340);
+  Bounds track{0, 0, 100, 50};
+  s->SetGeometry(track, track, slides.els, slides.len, false);
+  s->SetGeometry(track, track, spaced.els, spaced.len, true);
+  ASSERT_TRUE(s->loopReady);
+  s->pointerDown = true;
+  int jump = s->jumpGeneration;
+  base::Vec<Bounds> wider = Row(3, 120, 10, 340);  // runway 390
+  ASSERT_TRUE(s->SetGeometry(track, track, wider.els, wider.len, true));
+  EXPECT_FLOAT_EQ(s->scrollOffset.x, 0);
+  EXPECT_FALSE(s->pointerDown);
+  EXPECT_EQ(s->jumpGeneration, jump + 1);
+  EXPECT_TRUE(s->loopActive);
+  EXPECT_FALSE(s->loopReady);
+  EXPECT_FLOAT_EQ(s->LoopRunway(), 390);
+  EXPECT_FLOAT_EQ(s->loopOffset, 400);
+}
+
 TEST_F(CarouselStateTest, WrappingForwardGlidesOnThenJumpsInvisibly) {
   Entity<CarouselState> e = Make(3);
   CarouselState* s = EntityGet(app, e);
