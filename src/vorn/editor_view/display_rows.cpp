@@ -304,6 +304,14 @@ void InputSpacersFree(InputState* state) {
 
 int InputTextRowsAbove(const InputState* state, int line) { return state ? DrTextRowsAbove(DrLook(state), line) : 0; }
 
+int InputSpacerRowsBefore(const InputState* state, int line) {
+  if (!state || !state->spacers) return 0;
+  DrView v;
+  v.s = state;
+  v.spacers = state->spacers;
+  return DrSpacerRowsBefore(v, line);
+}
+
 int InputDisplayRowCount(InputDisplayMapRef map) {
   if (!map.state || !DrReady(map.state)) return 0;
   return DrRowCount(DrLook(map.state));

@@ -86,6 +86,8 @@ void InputSpacersFree(InputState* state);
 // Text rows (wrap rows, no spacers) of the visible lines before a line; the line is clamped to
 // the text's lines.
 int InputTextRowsAbove(const InputState* state, int line);
+// Spacer rows of the runs on lines before the line (0 without spacer rows).
+int InputSpacerRowsBefore(const InputState* state, int line);
 int InputDisplayRowCount(InputDisplayMapRef map);
 // False when the line is out of range, hidden, or the map is not ready; else out = {first text
 // row, end text row}. out may be null.

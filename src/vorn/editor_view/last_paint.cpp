@@ -103,6 +103,10 @@ bool LpTextEnd(PaintCtx* pc, const RangeDecorationRow& r, f32* x) {
 
 }  // namespace
 
+const InputLastPaint* InputLastPaintCurrent(const InputState* state, const Window* window) {
+  return LpCurrent(state, window);
+}
+
 int RangeDecorationCorners(PaintCtx* pc, const RangeDecorationPaint* paint, Selection range,
                            base::Vec<RangeCorners>* out) {
   if (!paint || !paint->rows || !out) return 0;

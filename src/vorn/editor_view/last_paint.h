@@ -87,6 +87,9 @@ struct LineDecorationBackground {
   Rgba color{};
 };
 
+// The record of the window's previous frame when it was made for the input's current text;
+// null otherwise, and while a frame runs.
+const InputLastPaint* InputLastPaintCurrent(const InputState* state, const Window* window);
 // The byte range of every painted buffer line (rows that start a line), at most `capacity`
 // written; returns the number of such rows.
 int InputLastPaintedRows(const InputState* state, Window* window, Selection* out, int capacity);

@@ -1,19 +1,13 @@
 // What pointer dispatch asks of a text input beyond the selection operations
 // (input_selection.cpp) and the touch selection (input_touch.cpp): the text position under a
-// point and wheel scrolling. The editor view has no layout of its own yet, so these are least
-// bodies: positions are 0 and an input never consumes a wheel step.
+// point (vorn/editor_view/display_geometry.cpp) and wheel scrolling. Wheel scrolling is not
+// handled here yet: an input never consumes a wheel step.
 // A definition link is what the editor recorded on the input; following it calls its listener.
 
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn {
-
-int InputIndexForPosition(const InputState*, PaintCtx*, f32, f32, u8* affinity, int* column) {
-  if (affinity) *affinity = 0;
-  if (column) *column = 0;
-  return 0;
-}
 
 bool InputDefinitionLinkContains(const InputState* input, int offset) {
   return input && input->linkStart >= 0 && offset >= input->linkStart && offset < input->linkEnd;

@@ -104,11 +104,31 @@ struct InputEvent {
   u8 flagB = 0;
 };
 
+// The caret as the last paint left it, kept so that a resize can keep it in view: its document
+// position and size, the scroll offsets and viewport it was painted in, and whether a resize is
+// already keeping it in view.
+struct InputCaretGeometry {
+  f32 caret_x = 0;
+  f64 caret_y = 0;
+  f32 caret_width = 0;
+  f32 caret_height = 0;
+  f32 scroll_x = 0;
+  f64 scroll_y = 0;
+  f32 viewport_width = 0, viewport_height = 0;
+  f32 line_height = 0;
+  u8 valid = 0;
+  u8 following = 0;
+};
+
 struct InputState {
   InputState() = default;
   InputState(const InputState&) = delete;
   InputState& operator=(const InputState&) = delete;
   ~InputState();
+
+  // The input is focused in the window, or the window's focused element is the one whose
+  // selection the input shows (selectionFocusId).
+  bool HasSelectionFocus(const Window* window) const;
 
   // --- Mode and presentation ---
   u8 mode = InputSingleLine;
@@ -246,8 +266,12 @@ struct InputState {
   f32 lineHeight = 0;  // 0 or less means 20
   f32 topPadding = 0;
   u8 topPaddingGiven = 0;
-  f32 rememberedCaretX = 0;
   u64 caretFrame = 0;
+  f32 caretBottom = 0;  // window y of the painted caret's bottom, in frame caretFrame
+  InputCaretGeometry caretGeometry;
+  // The window's fully visible bounds when a reveal of the caret area was last asked for.
+  u8 revealTracking = 0;
+  Bounds revealBounds;
   u8 revealPending = 0;
   InputDragRecord drag;
   void* overviewRuler = nullptr;

@@ -20,6 +20,7 @@ struct Touch : WindowFixture {
     WindowFixture::SetUp();
     s.lineHeight = 16;
     s.screenBounds = Bounds{10, 20, 200, 100};
+    s.textBounds = Bounds{10, 20, 200, 100};  // its text starts at the view's corner
     s.visibleTop = 20;
     s.visibleHeight = 100;
   }
@@ -58,7 +59,7 @@ TEST_F(Touch, AnEdgeDragNeverEmptiesTheSelection) {
   InputBeginEdgeDrag(&s, app, w, SelectionEnd, base::PointF{60, 60});
   EXPECT_TRUE(s.touchDragging);
   EXPECT_FALSE(s.touchMenuOpen);
-  // The hit test of a field that was never laid out answers offset 0: the end would meet the start.
+  // A point left of and above the text answers offset 0: the end would meet the start.
   InputUpdateEdgeDrag(&s, app, w, base::PointF{0, 0});
   EXPECT_EQ(Marked(s), "[hello] world");
   InputEndEdgeDrag(&s, app, w);

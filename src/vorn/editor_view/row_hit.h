@@ -1,0 +1,32 @@
+#pragma once
+// The byte offset at an x within one row of an input line, measured through the row's text
+// layout: the row's fragments (wrap_rows.h) walked, text shaped on one line with tabs at the
+// input's stops, chips at their widths, and rows the last frame painted as one text element
+// read back from that element. A row's alignment comes from where the last frame placed it.
+
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/editor_view/wrap_rows.h"
+
+namespace vorn {
+
+struct InputState;
+struct PaintCtx;
+struct RangeDecorationRow;
+
+// The font size rows are measured in: the input's measuring size, else 14.
+f32 InputRowFontSize(const InputState* state);
+// The font bits rows are measured with (the last render's, as the wrap map measures).
+u16 InputRowFontBits(const InputState* state);
+// The line offset within the row at an x relative to the text origin.
+int WrapRowIndexAt(PaintCtx* paint, const InputState* state, base::Str line, WrapRowSpan span, f32 x);
+// The byte offset at x within a text holding tabs: a point anywhere on a tab lands before it.
+int TabSourceAtX(PaintCtx* paint, const InputState* state, base::Str text, f32 x);
+// The offset within a painted row at a window x and a y within its element; -1 when the row
+// cannot tell (no element or layout, or a row drawn in pieces).
+int ShapedInputRowHit(PaintCtx* paint, const RangeDecorationRow* row, f32 x, f32 y);
+// Moves span.x to where the last frame painted the row; without such a row it leaves it alone.
+void AlignWrapRow(PaintCtx* paint, const InputState* state, base::Str line, const int* row_starts, int row_count,
+                  WrapRowSpan* span);
+
+}  // namespace vorn
