@@ -142,8 +142,7 @@ int InputSearchReplaceAll(InputState* s, App* app, Window* window, base::Str rep
 void InputScrollToSearchOffset(InputState* s, Window* window, int offset) {
   if (!s) return;
   if (window && s->softWrap) WrapMapCatchUp(s, &window->paint);
-  f32 h = SearchLineHeight(s);
-  InputScrollToCaretWithPadding(s, -1, InputOffsetDisplayY(s, offset, h), 0, 0);
+  InputScrollToOffset(s, offset, InputMoveNone);
 }
 
 int FirstVisibleOffset(InputState* s) {

@@ -46,21 +46,13 @@ void RevealCaret(InputState* s) {
     s->revealPending = 1;
     return;
   }
-  f64 y = InputOffsetDisplayY(s, InputCursor(s), f32(CaretLineHeight(s)));
-  InputScrollToCaretWithPadding(s, -1, y, 0, 0);
+  InputScrollToOffset(s, InputCursor(s), InputMoveNone);
 }
 
 }  // namespace
 
 void InputRevealRow(InputState* s, f64 y) {
-  f64 h = CaretLineHeight(s), v = s->viewportH;
-  if (v <= 0) return;
-  f64 off = s->scrollOffsetY;
-  if (off < y - (v - (h < v ? h : v))) off = y - (v - (h < v ? h : v));
-  if (off > y) off = y;
-  if (off < 0) off = 0;
-  f64 maxOff = s->contentH - v > 0 ? s->contentH - v : 0;
-  s->scrollOffsetY = off > maxOff ? maxOff : off;
+  InputScrollToCaretWithPaddingF64(s, -1, y, InputMoveNone, InputScrollPaddingRow);
 }
 
 namespace {

@@ -1,8 +1,8 @@
 // The input view's services to the editing model and the paint pass. The line-start table is a
 // cache keyed by the text version. There are no decorations yet, so their upkeep has nothing to
 // do (folds keep themselves in fold_map.cpp, the soft-wrap map catches up in the editor view).
-// The caret x the layout gave is remembered for the next frame; there is no caret reveal and no
-// overview ruler to paint yet.
+// There is no overview ruler to paint yet. The y of an offset and the caret reveal are the
+// editor view's (vorn/editor_view/caret_reveal.cpp).
 
 #include "vorn/text/input_view.h"
 
@@ -63,12 +63,6 @@ int InputLinesLen(const InputState* state) {
   return t.count > 0 ? t.count : RopeLinesLen(InputValue(state));
 }
 
-f64 InputOffsetDisplayY(InputState* state, int offset, f32 lineHeight) {
-  InputLineStartsTable t = InputLineStarts(state);
-  int line = t.count > 0 ? InputLineStartsLineOf(t, offset) : RopeOffsetToPoint(InputValue(state), offset).row;
-  return f64(line) * f64(lineHeight);
-}
-
 base::Str MaskPlaceholder(base::Arena* arena, const MaskPattern* mask) {
   if (!mask || mask->kind != MaskKindPattern || mask->patternLen <= 0) return base::Str();
   base::StrBuilder b;
@@ -89,14 +83,6 @@ base::Str MaskPlaceholder(base::Arena* arena, const MaskPattern* mask) {
 void InputDecorationsAdjustForEdit(InputState*, Selection, int) {}
 void InputDecorationsReset(InputState*) {}
 void InputDecorationsFree(InputState*) {}
-
-void InputRevealCaretOnResize(InputState*, f32, f32, f32) {}
-
-void InputRememberCaretGeometry(InputState* input) {
-  if (input) input->rememberedCaretX = input->caretX;
-}
-
-void InputRequestReveal(InputState*, Window*) {}
 
 void InputPaintOverviewRuler(InputState*, PaintCtx*, f32, f32, f32, f32, f64, f32, f32) {}
 

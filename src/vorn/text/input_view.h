@@ -5,6 +5,7 @@
 // upkeep has nothing to adjust. Folds: fold_map.h. Soft wrap: vorn/editor_view/text_services.h.
 
 #include "vorn/base/arena.h"
+#include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
@@ -44,7 +45,9 @@ InputLineStartsTable InputLineStarts(InputState* state);
 int InputLinesLen(const InputState* state);
 // The line holding the offset in a table: the last start at or before it (0 for an empty table).
 int InputLineStartsLineOf(InputLineStartsTable table, int offset);
-// The y, in content coordinates, of the row that shows the offset: its line times the height.
+// The document y of the top of the display row that shows the offset: folds, soft wrap (the
+// caret's end-of-row affinity picks the upper row at a wrap boundary) and spacer rows counted;
+// 0 when the line height is not positive.
 f64 InputOffsetDisplayY(InputState* state, int offset, f32 lineHeight);
 // For a pattern mask: the pattern with every non-literal shown as "_"; empty for other masks.
 base::Str MaskPlaceholder(base::Arena* arena, const MaskPattern* mask);
@@ -59,14 +62,38 @@ struct App;
 // The syntax context kind at the offset as the language's resolver reports it; 0 for ordinary
 // code and whenever no resolver is registered.
 int InputSyntaxContextAt(InputState* state, App* app, base::Str text, int offset);
-// Scrolls so that the caret at (x, y) is visible with the padding; x below 0 leaves the
-// horizontal scroll alone.
-void InputScrollToCaretWithPadding(InputState* state, f32 caretX, f64 caretY, int direction, f32 padding);
-// Scrolls vertically so that the display row at y is visible with the view's padding.
-void InputScrollToCaretWithPaddingF64(InputState* state, f64 caretY, f64 padding);
+// The motion that moved the caret: a reveal never scrolls against it.
+enum InputMoveDir : u8 { InputMoveNone = 0, InputMoveBackward = 1, InputMoveForward = 2 };
+// What a reveal keeps in view: the caret row only, or also the surrounding-line padding (code
+// editors only).
+enum InputScrollPadding : u8 { InputScrollPaddingRow = 0, InputScrollPaddingLines = 1 };
 
-void InputRevealCaretOnResize(InputState* input, f32 viewportWidth, f32 viewportHeight, f32 lineHeight);
+// Scroll offsets, caret reveal and the caret's remembered geometry
+// (vorn/editor_view/caret_reveal.cpp; its pure rules: caret_reveal.h). A null state does nothing.
+// Scrolls so that the caret at (x, document y) is visible; x below 0 leaves the horizontal
+// scroll alone.
+void InputScrollToCaretWithPaddingF64(InputState* state, f32 caretX, f64 caretY, InputMoveDir dir,
+                                      InputScrollPadding padding);
+void InputScrollToCaretWithPadding(InputState* state, f32 caretX, f32 caretY, InputMoveDir dir,
+                                   InputScrollPadding padding);
+// Padding lines when a direction is given, else the row only.
+void InputScrollToCaret(InputState* state, f32 caretX, f32 caretY, InputMoveDir dir);
+// Reveals the caret offset at the stored caret x; a single-line input only asks its element to.
+void InputScrollToCursor(InputState* state, InputMoveDir dir);
+// Reveals the row of an offset vertically only.
+void InputScrollToOffset(InputState* state, int offset, InputMoveDir dir);
+void InputScrollToOffsetWithPadding(InputState* state, int offset, InputMoveDir dir, InputScrollPadding padding);
+// Clamps and stores new offsets (the stored ones when offset is null); true, and a redraw, when
+// either changed. Offsets that are not finite are ignored.
+bool InputUpdateScrollOffset(InputState* state, App* app, Window* window, const base::PointF* offset);
+// The reveal edge of the input's surrounding-line setting for a viewport.
+f32 InputLayoutCursorEdge(const InputState* state, f32 lineHeight, f32 viewportHeight);
+
+// Keeps the caret in view after the viewport or line height changed; true when it scrolled.
+bool InputRevealCaretOnResize(InputState* input, f32 viewportWidth, f32 viewportHeight, f32 lineHeight);
+// Records the caret geometry after paint.
 void InputRememberCaretGeometry(InputState* input);
+// Asks the window to keep the caret area inside its fully visible bounds (every frame).
 void InputRequestReveal(InputState* input, Window* window);
 void InputPaintOverviewRuler(InputState* input, PaintCtx* pc, f32 x, f32 y, f32 trackWidth, f32 trackHeight,
                              f64 contentHeightPlusTrackMinusViewport, f32 topPadding, f32 lineHeight);
