@@ -290,7 +290,9 @@ TEST_F(PaintRecordsTest, TheInspectorPicksTheHighestRankedDeepestElementUnderThe
     ctx.pointer = c.pointer;
     PaintEl(&ctx, root);
     ASSERT_EQ(ctx.inspectorFound, c.picked != nullptr) << c.name;
-    if (c.picked) EXPECT_EQ(Std(ctx.inspectorId), c.picked) << c.name;
+    if (c.picked) {
+      EXPECT_EQ(Std(ctx.inspectorId), c.picked) << c.name;
+    }
     ctx.hits.Clear();
     ElFree(root);
     SetUp();
