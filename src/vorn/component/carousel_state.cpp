@@ -25,6 +25,18 @@ f32 CarouselStart(const Bounds& b, Axis a) { return a == AxisY ? b.y : b.x; }
 f32 CarouselSize(const Bounds& b, Axis a) { return a == AxisY ? b.h : b.w; }
 f32 CarouselEnd(const Bounds& b, Axis a) { return CarouselStart(b, a) + CarouselSize(b, a); }
 
+// A wrapping move of a ready loop keeps travelling the same way through the runway instead of
+// rewinding across every slide: the target is the slide's copy one runway on.
+void CarouselAimThroughRunway(CarouselState* s, int from, int index) {
+  base::PointF t = s->SnapTargetFor(index);
+  bool lastToFirst = from == s->itemCount - 1 && index == 0;
+  CarouselAddMain(&t, s->axis, lastToFirst ? -s->loopRunway : s->loopRunway);
+  if (s->loopRunway != 0) {
+    s->pendingLoopTarget = t;
+    s->pendingLoopMotion = true;
+  }
+}
+
 f32 CarouselClamp(f32 v, f32 lo, f32 hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 bool CarouselFinite(const Bounds& b) {
@@ -280,14 +292,7 @@ bool CarouselState::SelectIndexWithWrap(int index, bool wraps, Ctx* ctx) {
   int from = selectedIndex;
   pendingLoopMotion = false;
   if (wraps && loopActive && loopReady && HasSnapTarget(index)) {
-    // Keep travelling the same way through the runway instead of rewinding across every slide.
-    base::PointF t = SnapTargetFor(index);
-    bool lastToFirst = from == itemCount - 1 && index == 0;
-    CarouselAddMain(&t, axis, lastToFirst ? -loopRunway : loopRunway);
-    if (loopRunway != 0) {
-      pendingLoopTarget = t;
-      pendingLoopMotion = true;
-    }
+    CarouselAimThroughRunway(this, from, index);
   } else if (wraps) {
     jumpGeneration++;
   }
@@ -332,13 +337,7 @@ void CarouselState::SetSelectedIndex(int index, Ctx* ctx) {
   bool changed = index != from;
   if (changed && MoveWraps(from, index)) {
     if (loopActive && loopReady && HasSnapTarget(index)) {
-      base::PointF t = SnapTargetFor(index);
-      bool lastToFirst = from == itemCount - 1 && index == 0;
-      CarouselAddMain(&t, axis, lastToFirst ? -loopRunway : loopRunway);
-      if (loopRunway != 0) {
-        pendingLoopTarget = t;
-        pendingLoopMotion = true;
-      }
+      CarouselAimThroughRunway(this, from, index);
     } else {
       jumpGeneration++;
     }

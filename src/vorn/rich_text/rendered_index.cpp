@@ -55,7 +55,24 @@ int FirstLeafEndingAfter(const RenderedIndex* x, int offset) {
   return lo;
 }
 
-const RenderedLeaf* FindLeaf(const RenderedIndex* x, TextLeafKey key) {
+void AppendPieces(const RenderedIndex* x, const RenderedLeaf& leaf, int from, int to, Rgba colour,
+                  base::Vec<RangePiece>& out) {
+  TextLeafKey key{leaf.src_start, leaf.src_ordinal};
+  int at = from;
+  for (int i = 0; i < leaf.atomic_count; i++) {
+    const Span& a = x->atomics[leaf.first_atomic + i];
+    int stop = a.start < to ? a.start : to;
+    if (at < stop) out.Append(RangePiece{key, at, stop, colour});
+    if (a.end > at) at = a.end;
+  }
+  if (at < to) out.Append(RangePiece{key, at, to, colour});
+}
+
+bool IsLeafKind(MdKind k) { return k == MdKind::Paragraph || k == MdKind::Heading || k == MdKind::Code; }
+
+}  // namespace
+
+const RenderedLeaf* RenderedIndexFindLeaf(const RenderedIndex* x, TextLeafKey key) {
   if (!x) return nullptr;
   int lo = 0, hi = x->leaves.len;
   while (lo < hi) {
@@ -76,23 +93,6 @@ const RenderedLeaf* FindLeaf(const RenderedIndex* x, TextLeafKey key) {
   }
   return nullptr;
 }
-
-void AppendPieces(const RenderedIndex* x, const RenderedLeaf& leaf, int from, int to, Rgba colour,
-                  base::Vec<RangePiece>& out) {
-  TextLeafKey key{leaf.src_start, leaf.src_ordinal};
-  int at = from;
-  for (int i = 0; i < leaf.atomic_count; i++) {
-    const Span& a = x->atomics[leaf.first_atomic + i];
-    int stop = a.start < to ? a.start : to;
-    if (at < stop) out.Append(RangePiece{key, at, stop, colour});
-    if (a.end > at) at = a.end;
-  }
-  if (at < to) out.Append(RangePiece{key, at, to, colour});
-}
-
-bool IsLeafKind(MdKind k) { return k == MdKind::Paragraph || k == MdKind::Heading || k == MdKind::Code; }
-
-}  // namespace
 
 // --- Building ---
 
@@ -328,11 +328,11 @@ bool LeafRemap::Leaf(TextLeafKey old, TextLeafKey* out, int* valid) const {
     moved.src_start = old.src_start + (new_length - old_length);
     if (moved.src_start < 0) return false;
   }
-  const RenderedLeaf* was = FindLeaf(old_index, old);
+  const RenderedLeaf* was = RenderedIndexFindLeaf(old_index, old);
   if (!was) return false;
   if (old.src_ordinal != 0 && old.src_start < prefix && (was->row_src_end < 0 || was->row_src_end > prefix))
     return false;
-  const RenderedLeaf* now = FindLeaf(new_index, moved);
+  const RenderedLeaf* now = RenderedIndexFindLeaf(new_index, moved);
   if (!now) return false;
   const char* a = old_index->text + was->text_start;
   const char* b = new_index->text + now->text_start;

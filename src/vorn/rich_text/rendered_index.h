@@ -120,6 +120,8 @@ bool RenderedIndexRangeForSource(const RenderedIndex* index, Span source, Span* 
 // The pieces of a rendered span per leaf, split around inline objects; nothing is appended on
 // failure.
 bool RenderedIndexResolve(const RenderedIndex* index, Span rendered, Rgba colour, base::Vec<RangePiece>& out);
+// The leaf with a key, null when the index has none.
+const RenderedLeaf* RenderedIndexFindLeaf(const RenderedIndex* index, TextLeafKey key);
 
 // Maps leaf keys of an old index to a new one after an edit or an append.
 struct LeafRemap {

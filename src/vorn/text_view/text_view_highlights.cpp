@@ -21,27 +21,6 @@ namespace {
 
 bool TvhBoundary(const char* s, int len, int i) { return i <= 0 || i >= len || !base::Utf8IsCont(s[i]); }
 
-// The leaf of an index with a key: binary search over the source-ordered leaves, then a full
-// scan for documents whose leaves are not in source order.
-const RenderedLeaf* TvhFindLeaf(const RenderedIndex* x, TextLeafKey key) {
-  if (!x) return nullptr;
-  int lo = 0, hi = x->leaves.len;
-  while (lo < hi) {
-    int mid = lo + (hi - lo) / 2;
-    const RenderedLeaf& l = x->leaves[mid];
-    if (TextLeafKey{l.src_start, l.src_ordinal} < key) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
-  }
-  if (lo < x->leaves.len && TextLeafKey{x->leaves[lo].src_start, x->leaves[lo].src_ordinal} == key)
-    return &x->leaves[lo];
-  for (const RenderedLeaf& l : x->leaves)
-    if (TextLeafKey{l.src_start, l.src_ordinal} == key) return &l;
-  return nullptr;
-}
-
 // The top-level block holding a rendered offset: the first whose text ends beyond it, at most the
 // last; -1 without blocks.
 int TvhBlockAt(const RenderedIndex* x, int offset) {
@@ -273,7 +252,7 @@ bool RenderedIndexLocate(const RenderedIndex* x, Span span, TextViewReveal* r) {
   if (pieces.len > 0) {
     r->leaf = pieces[0].leaf;
     r->offset = pieces[0].start;
-    if (const RenderedLeaf* l = TvhFindLeaf(x, r->leaf)) r->block = TvhBlockAt(x, l->text_start);
+    if (const RenderedLeaf* l = RenderedIndexFindLeaf(x, r->leaf)) r->block = TvhBlockAt(x, l->text_start);
     return true;
   }
   // An empty span (or one holding no leaf text): the leaf at its start, or the one before it.
@@ -389,7 +368,7 @@ void TextViewState::RecordStreamFade(const RenderedIndex* old_index, const Rende
     const char* text = new_index->text + leaf.text_start;
     int n = leaf.text_end - leaf.text_start;
     int p = 0;
-    if (const RenderedLeaf* was = TvhFindLeaf(old_index, key)) {
+    if (const RenderedLeaf* was = RenderedIndexFindLeaf(old_index, key)) {
       const char* old_text = old_index->text + was->text_start;
       int m = was->text_end - was->text_start, shorter = m < n ? m : n;
       while (p < shorter && old_text[p] == text[p]) p++;
@@ -468,7 +447,7 @@ void TextViewState::ReconcileRangeHighlights(const MdNode* document, base::Str s
     bool kept = false;
     if (!reveal.block_level && rendered && next) {
       LeafRemap m = LeafRemap::Make(rendered, next, appended, offset);
-      if (m.Leaf(reveal.leaf, &key, &valid) && reveal.offset < valid) leaf = TvhFindLeaf(next, key);
+      if (m.Leaf(reveal.leaf, &key, &valid) && reveal.offset < valid) leaf = RenderedIndexFindLeaf(next, key);
       kept = leaf != nullptr;
     }
     if (kept) {
