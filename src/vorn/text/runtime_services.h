@@ -178,6 +178,10 @@ void WindowSelectionPress(Window* w, float x, float y, int clickCount, bool exte
 
 void WindowSelectionDragAt(Window* w, float x, float y);
 
+// Selects all text hits of one owner in the selection's scope; a text view owner is selected
+// whole, with its text painted or not, and becomes the select-all view.
+void WindowSelectionSelectAll(Window* w, EntityId owner);
+
 void WindowSelectionUpdateAutoScroll(Window* w, base::PointF point);
 
 void WindowSelectionPublish(Window* w);

@@ -31,6 +31,7 @@
 
 namespace vorn {
 
+struct ActionEvent;
 struct PaintCtx;
 struct El;
 struct TextView;
@@ -296,7 +297,17 @@ struct TextViewState {
   static void OnScroll(TextViewState* s, Ctx* ctx, const ScrollEvent* e);
   static void OnLineClamp(TextViewState* s, Ctx* ctx, const LineClampEvent* e);
   static void OnFadeTick(TextViewState* s, Ctx* ctx, const TickEvent* e);
+  // Copy and select-all of a selectable view; anything else, or a view that is not selectable,
+  // goes on outwards. A copy while the shown parse is behind the text is taken and copies nothing.
+  static void OnAction(TextViewState* s, Ctx* ctx, ActionEvent* e);
+  // A task check box: ends the selection drag, stops the press and hands the task's record to the
+  // task-toggle listener (the listener edits the source); index is the frame's task index.
+  static void OnTaskClick(TextViewState* s, Ctx* ctx, const ClickEvent* click, i64 index);
 };
+
+// Binds Ctrl+C (copy) and Ctrl+A (select all) in the "TextView" key context, once per keymap
+// generation.
+void TextViewInitKeys();
 
 Entity<TextViewState> NewTextViewState(App* app, base::Str text, TextViewFormat format);
 
