@@ -182,6 +182,9 @@ void WindowSelectionDragAt(Window* w, float x, float y);
 // whole, with its text painted or not, and becomes the select-all view.
 void WindowSelectionSelectAll(Window* w, EntityId owner);
 
+// Paints the handles of a touch selection of one owner's text in the given colour (drawn opaque).
+void WindowSelectionPaintTouchHandles(PaintCtx* pc, EntityId owner, Rgba colour);
+
 void WindowSelectionUpdateAutoScroll(Window* w, base::PointF point);
 
 void WindowSelectionPublish(Window* w);

@@ -12,6 +12,7 @@
 #include "vorn/layout_pass/anchored.h"
 #include "vorn/paint/text_hit.h"
 #include "vorn/runtime/reduce_motion.h"
+#include "vorn/text/runtime_services.h"
 #include "vorn/text_view/text_view.h"
 #include "vorn/text_view/text_view_state.h"
 
@@ -529,7 +530,12 @@ void TextView::RevealPainted(PaintCtx* pc, El* container, void* data) {
   Window* w = pc ? pc->window : nullptr;
   if (!w || !container || !view) return;
   TextViewState* s = view->ctx ? EntityGet(view->ctx->app, view->state) : nullptr;
-  if (!s || !s->reveal.pending) return;
+  if (!s) return;
+  // Text streamed in since a select-all joins the selection.
+  if (w->selection && w->selection->selectAllView == s->self) WindowSelectionSelectAll(w, s->self);
+  if (view->selectable && w->selection && w->selection->touchActive)
+    WindowSelectionPaintTouchHandles(pc, s->self, TextViewEffectiveStyle(view, view->ctx->app).selection);
+  if (!s->reveal.pending) return;
   TextViewReveal& r = s->reveal;
   if (TvhEmpty(r.target)) {
     TvhAskFrame(pc);

@@ -12,6 +12,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/reduce_motion.h"
+#include "vorn/text/runtime_services.h"
 #include "vorn/text_view/text_view.h"
 #include "vorn/text_view/text_view_state.h"
 
@@ -277,6 +278,46 @@ TEST_F(TextViewHighlightsTest, ARevealFollowsAnAppendAndIsDroppedByAReplacement)
   EXPECT_EQ(s->reveal.block, 1);
   s->SetText(base::Str("changed"), app, nullptr);
   EXPECT_FALSE(s->reveal.pending);
+}
+
+// A select-all made before the text was painted takes in what the view painted since, at the
+// view's paint step; a view that is not the select-all view leaves the selection alone.
+TEST_F(TextViewHighlightsTest, ThePaintStepWidensASelectAllToTextPaintedSince) {
+  Entity<HighlightsTestRoot> root = EntityNew<HighlightsTestRoot>(app);
+  Window* w = TestWindowOpen(app, root.id, 200, 100, 1);
+  ASSERT_NE(w, nullptr);
+  Entity<TextViewState> e = TextViewState::Markdown(app, base::Str("line one\n\nline two"));
+  Entity<TextViewState> other = TextViewState::Markdown(app, base::Str("other"));
+  Ctx ctx{app, w, arena, kNoEntity, 0};
+  TextView* view = TextView::New(&ctx, e);
+  TextView* otherView = TextView::New(&ctx, other);
+  El* container = Div(arena);
+  container->bounds = Bounds{0, 0, 200, 100};
+  PaintCtx* pc = &w->paint;
+
+  WindowSelectionSelectAll(w, e.id);
+  ASSERT_NE(w->selection, nullptr);
+  ASSERT_EQ(w->selection->selectAllView, e.id);
+  EXPECT_EQ(w->selection->focus, -1);  // nothing painted yet
+
+  auto hit = [](EntityId owner, int start, const char* text, f32 y) {
+    TextHit h;
+    h.owner = owner;
+    h.textStart = start;
+    h.text = base::Str(text);
+    h.scope = 3;
+    h.box = Bounds{0, y, 60, 12};
+    return h;
+  };
+  pc->textHits.Append(hit(e.id, 0, "line one", 0));
+  pc->textHits.Append(hit(e.id, 9, "line two", 20));
+  TextView::RevealPainted(pc, container, otherView);
+  EXPECT_EQ(w->selection->focus, -1);
+  TextView::RevealPainted(pc, container, view);
+  EXPECT_EQ(w->selection->selectAllView, e.id);
+  EXPECT_EQ(w->selection->anchor, 0);
+  EXPECT_EQ(w->selection->focus, 17);
+  EXPECT_TRUE(WindowSelectionHas(w));
 }
 
 // The frame and paint steps of a reveal, on a window's paint context.
