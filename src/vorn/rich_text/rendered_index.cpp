@@ -41,20 +41,6 @@ int RowSourceEnd(const MdNode* row) {
   return end;
 }
 
-// The index of the first leaf whose text ends after offset.
-int FirstLeafEndingAfter(const RenderedIndex* x, int offset) {
-  int lo = 0, hi = x->leaves.len;
-  while (lo < hi) {
-    int mid = lo + (hi - lo) / 2;
-    if (x->leaves[mid].text_end > offset) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return lo;
-}
-
 void AppendPieces(const RenderedIndex* x, const RenderedLeaf& leaf, int from, int to, Rgba colour,
                   base::Vec<RangePiece>& out) {
   TextLeafKey key{leaf.src_start, leaf.src_ordinal};
@@ -92,6 +78,19 @@ const RenderedLeaf* RenderedIndexFindLeaf(const RenderedIndex* x, TextLeafKey ke
     if (TextLeafKey{l.src_start, l.src_ordinal} == key) return &l;
   }
   return nullptr;
+}
+
+int RenderedIndexFirstLeafEndingAfter(const RenderedIndex* x, int offset) {
+  int lo = 0, hi = x->leaves.len;
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (x->leaves[mid].text_end > offset) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
 }
 
 // --- Building ---
@@ -282,7 +281,8 @@ bool RenderedIndexResolve(const RenderedIndex* x, Span r, Rgba colour, base::Vec
   if (!x) return r.start == 0 && r.end == 0;
   if (r.start < 0 || r.end < r.start || r.end > x->text_len) return false;
   if (!Boundary(x->text, x->text_len, r.start) || !Boundary(x->text, x->text_len, r.end)) return false;
-  for (int i = FirstLeafEndingAfter(x, r.start); i < x->leaves.len && x->leaves[i].text_start < r.end; i++) {
+  for (int i = RenderedIndexFirstLeafEndingAfter(x, r.start); i < x->leaves.len && x->leaves[i].text_start < r.end;
+       i++) {
     const RenderedLeaf& leaf = x->leaves[i];
     int from = (r.start > leaf.text_start ? r.start : leaf.text_start) - leaf.text_start;
     int to = (r.end < leaf.text_end ? r.end : leaf.text_end) - leaf.text_start;

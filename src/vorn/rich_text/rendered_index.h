@@ -122,6 +122,8 @@ bool RenderedIndexRangeForSource(const RenderedIndex* index, Span source, Span* 
 bool RenderedIndexResolve(const RenderedIndex* index, Span rendered, Rgba colour, base::Vec<RangePiece>& out);
 // The leaf with a key, null when the index has none.
 const RenderedLeaf* RenderedIndexFindLeaf(const RenderedIndex* index, TextLeafKey key);
+// The index of the first leaf whose text ends after a rendered offset (the leaf count when none).
+int RenderedIndexFirstLeafEndingAfter(const RenderedIndex* index, int offset);
 
 // Maps leaf keys of an old index to a new one after an edit or an append.
 struct LeafRemap {

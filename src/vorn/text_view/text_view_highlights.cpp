@@ -31,20 +31,6 @@ int TvhBlockAt(const RenderedIndex* x, int offset) {
   return x->block_text.len - 1;
 }
 
-// The first leaf whose text ends after offset.
-int TvhFirstLeafEndingAfter(const RenderedIndex* x, int offset) {
-  int lo = 0, hi = x->leaves.len;
-  while (lo < hi) {
-    int mid = lo + (hi - lo) / 2;
-    if (x->leaves[mid].text_end > offset) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return lo;
-}
-
 const Span* TvhAtomicAt(const RenderedIndex* x, const RenderedLeaf& leaf, int offset) {
   for (int i = 0; i < leaf.atomic_count; i++) {
     const Span& a = x->atomics[leaf.first_atomic + i];
@@ -259,7 +245,7 @@ bool RenderedIndexLocate(const RenderedIndex* x, Span span, TextViewReveal* r) {
   // An empty span (or one holding no leaf text): the leaf at its start, or the one before it.
   const RenderedLeaf* leaf = nullptr;
   int offset = 0;
-  int i = TvhFirstLeafEndingAfter(x, span.start);
+  int i = RenderedIndexFirstLeafEndingAfter(x, span.start);
   if (i < x->leaves.len && x->leaves[i].text_start <= span.start) {
     leaf = &x->leaves[i];
     offset = span.start - leaf->text_start;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "mono_columns_fixture.h"
 #include "test_str.h"
 #include "vorn/editor_view/wrap_map.h"
 #include "vorn/elements/fonts.h"
@@ -143,24 +144,7 @@ TEST(CaretReveal, UpdatingTheOffsetsClampsAndTellsAChange) {
   EXPECT_DOUBLE_EQ(s.scrollOffsetY, 0);
 }
 
-class CaretRevealWrapTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    pc.paintApp = PaintAppNew();
-    bits = u16((FontFamilyIntern(base::Str("DejaVu Sans Mono")) << kTextFamilyShift) | 4);
-    f32 w = 0;
-    TextMeasureAdvance(&pc, base::Str("0"), 14, bits, &w);
-    digit = w;
-    ASSERT_GT(digit, 0);
-  }
-  void TearDown() override {
-    TextMeasClear(&pc);
-    PaintAppFree(pc.paintApp);
-  }
-  PaintCtx pc;
-  u16 bits = 0;
-  f32 digit = 0;
-};
+class CaretRevealWrapTest : public MonoColumnsTest {};
 
 TEST_F(CaretRevealWrapTest, TheYOfAnOffsetCountsWrapRowsFoldsAndTheRowEndAffinity) {
   InputState s;

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "mono_columns_fixture.h"
 #include "test_str.h"
 #include "vorn/editor_view/row_hit.h"
 #include "vorn/editor_view/wrap_map.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/runtime_services.h"
 #include "vorn/text/text_measure.h"
@@ -29,20 +31,8 @@ struct GeomSpacers {
   }
 };
 
-class DisplayGeometryTest : public ::testing::Test {
+class DisplayGeometryTest : public MonoColumnsTest {
  protected:
-  void SetUp() override {
-    pc.paintApp = PaintAppNew();
-    bits = u16((FontFamilyIntern(base::Str("DejaVu Sans Mono")) << kTextFamilyShift) | 4);
-    f32 w = 0;
-    TextMeasureAdvance(&pc, base::Str("0"), 14, bits, &w);
-    digit = w;
-    ASSERT_GT(digit, 0);
-  }
-  void TearDown() override {
-    TextMeasClear(&pc);
-    PaintAppFree(pc.paintApp);
-  }
   // A multi-line input laid out at the window's origin, rows 20 high, scrolled to the top.
   void Lay(InputState* s, const std::string& text) {
     s->mode = InputMultiLine;
@@ -62,10 +52,6 @@ class DisplayGeometryTest : public ::testing::Test {
   int At(const InputState* s, f32 x, f32 y, u8* rowEnd = nullptr, int* columns = nullptr) {
     return InputIndexForPosition(s, &pc, x, y, rowEnd, columns);
   }
-
-  PaintCtx pc;
-  u16 bits = 0;
-  f32 digit = 0;
 };
 
 TEST_F(DisplayGeometryTest, PointsAroundTheRowsMapIntoTheNearestRow) {

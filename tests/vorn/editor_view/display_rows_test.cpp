@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mono_columns_fixture.h"
 #include "test_str.h"
 #include "vorn/editor_view/wrap_map.h"
 #include "vorn/elements/element.h"
@@ -44,20 +45,8 @@ SpacerItem Item(int line, int rows, bool above) {
   return item;
 }
 
-class DisplayRowsTest : public ::testing::Test {
+class DisplayRowsTest : public MonoColumnsTest {
  protected:
-  void SetUp() override {
-    pc.paintApp = PaintAppNew();
-    bits = u16((FontFamilyIntern(base::Str("DejaVu Sans Mono")) << kTextFamilyShift) | 4);
-    f32 w = 0;
-    TextMeasureAdvance(&pc, base::Str("0"), 14, bits, &w);
-    digit = w;
-    ASSERT_GT(digit, 0);
-  }
-  void TearDown() override {
-    TextMeasClear(&pc);
-    PaintAppFree(pc.paintApp);
-  }
   // A multi-line input as a layout would leave it: its column has a width.
   static void Lay(InputState* s, const std::string& text) {
     s->mode = InputMultiLine;
@@ -74,10 +63,6 @@ class DisplayRowsTest : public ::testing::Test {
     s->softWrap = 1;
     InputUpdateWrapMap(s, &pc, columns * digit, 14, bits);
   }
-
-  PaintCtx pc;
-  u16 bits = 0;
-  f32 digit = 0;
 };
 
 TEST_F(DisplayRowsTest, AnInputNeverLaidOutHasNoRows) {
