@@ -2,11 +2,30 @@
 // The GTK benchmarks' window steps: open a kit window and let it settle on screen, and draw one
 // frame of it now, as GTK does for an expose or as the kit asks for one.
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "../tests/xvfb_server.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/platform/gtk/gtk_backend.h"
 #include "vorn/platform/gtk/gtk_internal.h"
 
 namespace gtk_bench {
+
+// The kit application on the GTK backend, on the display or, when there is none, on a private
+// Xvfb that the server keeps; null when neither works.
+inline vorn::App* StartApp(XvfbServer* server) {
+  if (!getenv("DISPLAY")) {
+    if (!server->Start(1600, 1000)) {
+      fprintf(stderr, "no DISPLAY and Xvfb did not start\n");
+      return nullptr;
+    }
+    setenv("DISPLAY", server->Display().c_str(), 1);
+  }
+  vorn::PlatInstall(vorn::PlatGtkBackend());
+  vorn::App* app = vorn::AppMake(true);
+  return app && app->plat->initialised ? app : nullptr;
+}
 
 // One "draw" of the content view now, as GTK runs it for an expose or a queued redraw.
 inline void DrawNow(vorn::Window* w) {

@@ -98,16 +98,8 @@ void GtkFrameNow(GtkControls* g) {
 
 int main() {
   XvfbServer server;
-  if (!getenv("DISPLAY")) {
-    if (!server.Start(1600, 1000)) {
-      fprintf(stderr, "no DISPLAY and Xvfb did not start\n");
-      return 1;
-    }
-    setenv("DISPLAY", server.Display().c_str(), 1);
-  }
-  PlatInstall(PlatGtkBackend());
-  App* app = AppMake(true);
-  if (!app || !app->plat->initialised) return 1;
+  App* app = gtk_bench::StartApp(&server);
+  if (!app) return 1;
   Entity<Controls> controls = EntityNew<Controls>(app);
   Window* w = gtk_bench::OpenSettled(app, controls.id, kWidth, kHeight);
   Measure("kit: 500 buttons and 100 sweeping progress bars, built, laid out and painted", [&] { KitFrameNow(w); });

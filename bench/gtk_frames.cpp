@@ -130,16 +130,8 @@ void Measure(const char* what, F frame) {
 
 int main() {
   XvfbServer server;
-  if (!getenv("DISPLAY")) {
-    if (!server.Start(1600, 1000)) {
-      fprintf(stderr, "no DISPLAY and Xvfb did not start\n");
-      return 1;
-    }
-    setenv("DISPLAY", server.Display().c_str(), 1);
-  }
-  PlatInstall(PlatGtkBackend());
-  App* app = AppMake(true);
-  if (!app || !app->plat->initialised) return 1;
+  App* app = gtk_bench::StartApp(&server);
+  if (!app) return 1;
   Entity<Grid> grid = EntityNew<Grid>(app);
   Window* w = gtk_bench::OpenSettled(app, grid.id, kWidth, kHeight);
   Measure("full-window repaint, 2000 changing elements at 1280 x 800", [&](int) { KitFrameNow(w); });

@@ -52,6 +52,19 @@ class CarouselStateTest : public ::testing::Test {
     EntitySubscribeRaw(app, e.id, AppGlobalKey<CarouselEvent>(), Listen(heard, &CarouselHeard::On));
     return e;
   }
+  // Three looping slides of 100 with gaps of 10 in a 100-point track, measured before and after
+  // the runway copies were placed: the loop layout is ready (runway 330, loop offset 340).
+  Entity<CarouselState> ReadyLoop() {
+    Entity<CarouselState> e = Make(3);
+    CarouselState* s = EntityGet(app, e);
+    s->SetLooping(true, &ctx);
+    base::Vec<Bounds> slides = Row(3, 100, 10);
+    base::Vec<Bounds> spaced = Row(3, 100, 10, 340);
+    Bounds track{0, 0, 100, 50};
+    s->SetGeometry(track, track, slides.els, slides.len, false);
+    s->SetGeometry(track, track, spaced.els, spaced.len, true);
+    return e;
+  }
   CarouselHeard* H() { return EntityGet(app, heard); }
   App* app = nullptr;
   Window* w = nullptr;
@@ -169,18 +182,13 @@ TEST_F(CarouselStateTest, LoopLayoutCycleShiftsTheOffset) {
 }
 
 TEST_F(CarouselStateTest, ARunwayChangeWhileReadyStartsTheLayoutAfresh) {
-  Entity<CarouselState> e = Make(3);
+  Entity<CarouselState> e = ReadyLoop();
   CarouselState* s = EntityGet(app, e);
-  s->SetLooping(true, &ctx);
-  base::Vec<Bounds> slides = Row(3, 100, 10);
-  base::Vec<Bounds> spaced = Row(3, 100, 10, 340);
-  Bounds track{0, 0, 100, 50};
-  s->SetGeometry(track, track, slides.els, slides.len, false);
-  s->SetGeometry(track, track, spaced.els, spaced.len, true);
   ASSERT_TRUE(s->loopReady);
   s->pointerDown = true;
   int jump = s->jumpGeneration;
   base::Vec<Bounds> wider = Row(3, 120, 10, 340);  // runway 390
+  Bounds track{0, 0, 100, 50};
   ASSERT_TRUE(s->SetGeometry(track, track, wider.els, wider.len, true));
   EXPECT_FLOAT_EQ(s->scrollOffset.x, 0);
   EXPECT_FALSE(s->pointerDown);
@@ -192,14 +200,8 @@ TEST_F(CarouselStateTest, ARunwayChangeWhileReadyStartsTheLayoutAfresh) {
 }
 
 TEST_F(CarouselStateTest, WrappingForwardGlidesOnThenJumpsInvisibly) {
-  Entity<CarouselState> e = Make(3);
+  Entity<CarouselState> e = ReadyLoop();
   CarouselState* s = EntityGet(app, e);
-  s->SetLooping(true, &ctx);
-  base::Vec<Bounds> slides = Row(3, 100, 10);
-  base::Vec<Bounds> spaced = Row(3, 100, 10, 340);
-  Bounds track{0, 0, 100, 50};
-  s->SetGeometry(track, track, slides.els, slides.len, false);
-  s->SetGeometry(track, track, spaced.els, spaced.len, true);
   ASSERT_TRUE(s->loopReady);
   ASSERT_TRUE(s->SelectNext(&ctx));
   ASSERT_TRUE(s->SelectNext(&ctx));
@@ -226,14 +228,8 @@ TEST_F(CarouselStateTest, WrappingForwardGlidesOnThenJumpsInvisibly) {
 }
 
 TEST_F(CarouselStateTest, ProgrammaticSelectionRebasesAPendingMotionAndEmitsNothing) {
-  Entity<CarouselState> e = Make(3);
+  Entity<CarouselState> e = ReadyLoop();
   CarouselState* s = EntityGet(app, e);
-  s->SetLooping(true, &ctx);
-  base::Vec<Bounds> slides = Row(3, 100, 10);
-  base::Vec<Bounds> spaced = Row(3, 100, 10, 340);
-  Bounds track{0, 0, 100, 50};
-  s->SetGeometry(track, track, slides.els, slides.len, false);
-  s->SetGeometry(track, track, spaced.els, spaced.len, true);
   s->SelectPrevious(&ctx);  // 0 -> 2 wraps backwards: target one runway above slide 2's
   EXPECT_EQ(s->selectedIndex, 2);
   EXPECT_FLOAT_EQ(s->MotionTargetFor(2).x, -560 + 330);
@@ -266,14 +262,8 @@ TEST_F(CarouselStateTest, ItemCountChanges) {
 }
 
 TEST_F(CarouselStateTest, ItemCountChangeLeavesTheLoopLayout) {
-  Entity<CarouselState> e = Make(3);
+  Entity<CarouselState> e = ReadyLoop();
   CarouselState* s = EntityGet(app, e);
-  s->SetLooping(true, &ctx);
-  base::Vec<Bounds> slides = Row(3, 100, 10);
-  base::Vec<Bounds> spaced = Row(3, 100, 10, 340);
-  Bounds track{0, 0, 100, 50};
-  s->SetGeometry(track, track, slides.els, slides.len, false);
-  s->SetGeometry(track, track, spaced.els, spaced.len, true);
   int jump = s->jumpGeneration;
   s->SetItemCount(4, &ctx);
   EXPECT_FLOAT_EQ(s->scrollOffset.x, 0);
@@ -284,14 +274,8 @@ TEST_F(CarouselStateTest, ItemCountChangeLeavesTheLoopLayout) {
 }
 
 TEST_F(CarouselStateTest, NormalizingTheLoopCoordinateMovesByWholeRunways) {
-  Entity<CarouselState> e = Make(3);
+  Entity<CarouselState> e = ReadyLoop();
   CarouselState* s = EntityGet(app, e);
-  s->SetLooping(true, &ctx);
-  base::Vec<Bounds> slides = Row(3, 100, 10);
-  base::Vec<Bounds> spaced = Row(3, 100, 10, 340);
-  Bounds track{0, 0, 100, 50};
-  s->SetGeometry(track, track, slides.els, slides.len, false);
-  s->SetGeometry(track, track, spaced.els, spaced.len, true);
   struct Case {
     f32 before, after;
   } cases[] = {{-700, -370}, {-670, -340}, {-600, -600},          {-231, -231},
