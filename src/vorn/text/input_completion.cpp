@@ -226,11 +226,13 @@ void InputScheduleInlineCompletion(InputState* s) {
 bool InputUpdateInlineCompletion(InputState* s, bool cancel) {
   if (!s || !s->completionProvider.inlineComplete || s->inlineCompletion.idle) return false;
   InlineCompletion& ic = s->inlineCompletion;
+  // Still waiting: the request stays scheduled whatever happens meanwhile; a caret move clears
+  // it on its own (selection changes do), and a cancel is honoured once the delay is over.
+  if (TimeNow() < ic.dueTime) return true;
   if (cancel || InputCursor(s) != ic.requestOffset) {
     InputClearInlineCompletion(s);
     return false;
   }
-  if (TimeNow() < ic.dueTime) return true;
   ic.idle = true;
   if (ic.arena) base::ArenaDelete(ic.arena);
   ic.arena = base::ArenaNew();

@@ -112,7 +112,7 @@ int Lsp::SemanticTokensForRange(const Lsp* b, Selection range, HighlightStyleRes
     kept++;
   }
   std::free(ranges);
-  return kept < capacity ? kept : capacity > 0 ? capacity : 0;
+  return kept;
 }
 
 int Lsp::DocumentColorsForRange(const Lsp* b, Selection range, DocumentColor* out, int capacity) {

@@ -315,6 +315,7 @@ struct Lsp {
   static void Install(Lsp* bundle, InputState* state);
   static void Update(Lsp* bundle);
   static void Reset(Lsp* bundle);
+  // Both range queries return how many entries there are and copy at most `capacity` of them.
   static int SemanticTokensForRange(const Lsp* bundle, Selection range, HighlightStyleResolver resolver, TextSpan* out,
                                     int capacity);
   static int DocumentColorsForRange(const Lsp* bundle, Selection range, DocumentColor* out, int capacity);

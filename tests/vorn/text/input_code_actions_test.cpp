@@ -107,6 +107,68 @@ TEST_F(ActionFixture, EditsLandAgainstTheTextThePreviousOneLeft) {
   EXPECT_EQ(Value(s), "aBBcEEef!");
 }
 
+TEST_F(ActionFixture, APrimarySetAloneJoinsTheListWithoutItsPerformFunction) {
+  ActionSource a{1, "a"}, b{1, "b"};
+  a.performs = true;
+  s.primaryCodeAction = CodeActionEntry{ListActions, &a, Perform};  // set directly, as a state may be
+  InputToggleCodeActions(&s, nullptr, nullptr);
+  EXPECT_EQ(s.codeActionSession.items.len, 1);  // the primary alone is asked
+  InputAddCodeActionProvider(&s, ListActions, &b, Perform);
+  ASSERT_EQ(s.codeActionProviders.len, 2);
+  EXPECT_EQ(s.codeActionProviders[0].context, &a);
+  EXPECT_EQ(s.codeActionProviders[0].perform, nullptr);
+  EXPECT_EQ(s.primaryCodeAction.context, &a);
+  InputToggleCodeActions(&s, nullptr, nullptr);
+  InputPerformCodeAction(&s, nullptr, nullptr);  // the first item: its provider has no perform now
+  EXPECT_EQ(a.performed, 0);
+  EXPECT_EQ(Value(s), "Zbcdef");
+}
+
+TEST_F(ActionFixture, InstallingABundleReplacesEveryProviderAndAResetClosesEverything) {
+  ActionSource old{1, "old"}, fresh{2, "new"};
+  CodeActionProvider::Install({&old, nullptr, ListActions, Perform}, &s);
+  DefinitionProvider::Install({&old, [](void*, base::Arena*, base::Str, int, DefinitionLink*, int) { return 0; }}, &s);
+  Lsp lsp;
+  lsp.AddCodeAction({&fresh, nullptr, ListActions, nullptr}).AddCodeAction({&fresh, nullptr, nullptr, Perform});
+  lsp.CompletionMenu(CompletionMenuOptions{200});
+  Lsp::Install(&lsp, &s);
+  EXPECT_EQ(lsp.state, &s);
+  EXPECT_EQ(s.definitionProvider.definitions, nullptr);  // absent in the bundle: removed
+  ASSERT_EQ(s.codeActionProviders.len, 1);
+  EXPECT_EQ(s.codeActionProviders[0].context, &fresh);
+  EXPECT_EQ(s.primaryCodeAction.context, &fresh);
+  EXPECT_EQ(s.completionMenuOptions.width, 200);
+  EXPECT_TRUE(s.colorsStale);
+  EXPECT_TRUE(s.semanticStale);
+  EXPECT_EQ(s.completionHighlighter.fn, nullptr);  // the menu falls back to the prefix highlighter
+  lsp.SetCompletionHighlighter(CompletionHighlighter{nullptr, HighlightContains});
+  EXPECT_EQ(s.completionHighlighter.fn, HighlightContains);
+  EXPECT_EQ(lsp.GetCompletionHighlighter().fn, HighlightContains);
+
+  InputToggleCodeActions(&s, nullptr, nullptr);
+  ASSERT_TRUE(CodeActionMenuState::Of(&s).open);
+  s.diagnostics.items.Append(Diagnostic{Selection{0, 1}, 0, base::Str()});
+  InputPresentDiagnostic(&s, 0);
+  EXPECT_EQ(s.diagnosticPopover, 0);
+  InputPresentDiagnostic(&s, 1);  // not a diagnostic of the state
+  EXPECT_EQ(s.diagnosticPopover, -1);
+  InputPresentDiagnostic(&s, 0);
+  InputPresentHover(&s, Selection{1, 3}, base::Str("docs"));
+  HoverPopoverState h = HoverPopoverState::Of(&s);
+  EXPECT_TRUE(h.open);
+  EXPECT_EQ(h.range.end, 3);
+  s.documentColors.Append(DocumentColor{0, 1, Rgba{}});
+  s.colorsStale = 0;
+  Lsp::Reset(&lsp);
+  EXPECT_FALSE(CodeActionMenuState::Of(&s).open);
+  EXPECT_FALSE(HoverPopoverState::Of(&s).open);
+  EXPECT_EQ(s.hoverPopover.range.end, 0);
+  EXPECT_EQ(s.diagnosticPopover, -1);
+  EXPECT_EQ(s.documentColors.len, 0);
+  EXPECT_TRUE(s.colorsStale);
+  EXPECT_FALSE(HoverPopoverState::Of(nullptr).open);
+}
+
 struct ColorSource {
   int report = 0;
   int calls = 0;

@@ -229,5 +229,82 @@ TEST(InlineCompletion, NotBeforeTheDelayAndCancelledByACaretMove) {
   TimeNowUnpin();
 }
 
+int gGhostAsks = 0;
+base::Str CountedGhost(void*, base::Arena* arena, base::Str, int) {
+  gGhostAsks++;
+  return base::StrDup(arena, base::Str("!"));
+}
+
+TEST(InlineCompletion, ACancelWaitsForTheDelayThenDropsTheRequestUnasked) {
+  TimeNowPin(50);
+  gGhostAsks = 0;
+  InputState s;
+  s.mode = InputCodeEditor;
+  CompletionProvider p;
+  p.inlineComplete = CountedGhost;
+  p.inlineDelayMs = -20;  // counts as no delay
+  CompletionProvider::Install(p, &s, CompletionMenuOptions{});
+  EXPECT_EQ(s.completionProvider.inlineDelayMs, 0);
+  p.inlineDelayMs = 300;
+  CompletionProvider::Install(p, &s, CompletionMenuOptions{});
+  InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS("a"));
+  EXPECT_TRUE(InputUpdateInlineCompletion(&s, true));  // not due yet: still scheduled
+  EXPECT_FALSE(s.inlineCompletion.idle);
+  TimeNowPin(50.5);
+  EXPECT_FALSE(InputUpdateInlineCompletion(&s, true));
+  EXPECT_EQ(gGhostAsks, 0);
+  EXPECT_TRUE(s.inlineCompletion.idle);
+  EXPECT_EQ(s.inlineCompletion.requestOffset, -1);
+  InputReplaceTextInRange(&s, nullptr, nullptr, nullptr, TS("b"));
+  TimeNowPin(51);
+  EXPECT_FALSE(InputUpdateInlineCompletion(&s, false));
+  EXPECT_EQ(gGhostAsks, 1);
+  EXPECT_TRUE(InputHasInlineCompletion(&s));
+  s.readOnly = true;  // a read-only state drops the ghost text without inserting it
+  EXPECT_TRUE(InputAcceptInlineCompletion(&s, nullptr, nullptr));
+  EXPECT_EQ(Value(s), "ab");
+  EXPECT_FALSE(InputHasInlineCompletion(&s));
+  EXPECT_FALSE(InputAcceptInlineCompletion(&s, nullptr, nullptr));
+  TimeNowUnpin();
+}
+
+TEST_F(CompletionFixture, InsertingOneItemPutsItsTextAtTheEndOrItsLabelOverTheRange) {
+  Type("x.va");
+  CompletionItem withInsert;
+  withInsert.label = base::Str("ignored");
+  withInsert.insertText = base::Str("(1)");
+  InputInsertCompletion(&s, nullptr, nullptr, &withInsert, Selection{2, 4});
+  EXPECT_EQ(Value(s), "x.va(1)");
+  CompletionItem labelOnly;
+  labelOnly.label = base::Str("value");
+  InputInsertCompletion(&s, nullptr, nullptr, &labelOnly, Selection{2, 4});
+  EXPECT_EQ(Value(s), "x.value(1)");
+  EXPECT_FALSE(s.applyingFeatureEdit);
+}
+
+TEST_F(CompletionFixture, PresentedItemsReplaceTheSessionAndADismissEmptiesIt) {
+  Type("ab");
+  CompletionItem given[2];
+  given[0].label = base::Str("abc");
+  given[1].label = base::Str("abd");
+  u64 revision = s.completionSession.revision;
+  InputPresentCompletionItems(&s, 0, base::Str("ab"), given, 2);
+  CompletionMenuState m = CompletionMenuState::Of(&s);
+  EXPECT_TRUE(m.open);
+  EXPECT_EQ(m.count, 2);
+  EXPECT_EQ(m.wordStart, 0);
+  EXPECT_EQ(std::string(m.query.s, m.query.len), "ab");
+  EXPECT_EQ(s.completionSession.caret, 2);
+  EXPECT_GT(m.revision, revision);
+  ASSERT_TRUE(InputCompletionAction(&s, nullptr, nullptr, InputAction::MoveDown));
+  ASSERT_TRUE(InputCompletionAction(&s, nullptr, nullptr, InputAction::Enter));
+  EXPECT_EQ(Value(s), "abd");
+  InputPresentCompletionItems(&s, 0, base::Str("a"), given, 0);  // nothing to show: closed
+  EXPECT_FALSE(s.completionSession.open);
+  CompletionMenuState none = CompletionMenuState::Of(nullptr);
+  EXPECT_FALSE(none.open);
+  EXPECT_EQ(none.wordStart, -1);
+}
+
 }  // namespace
 }  // namespace vorn

@@ -25,6 +25,8 @@ TEST(SemanticTokens, DecodesRelativePositions) {
       // A type index equal to the legend count makes no span; the next still lands right.
       {{{0, 4, 3, 2, 0}, {0, 6, 2, 1, 0}}, {{0, 10, 2, 1}}},
       {{{2, 0, 1, 0, 0}, {-1, 5, 1, 1, 0}}, {{1, 5, 1, 1}, {2, 0, 1, 0}}},  // sorted by line
+      // Columns summed past the 32-bit range make no span instead of wrapping round.
+      {{{0, INT32_MAX, 1, 0, 0}, {0, INT32_MAX, 1, 0, 0}, {1, 3, 1, 1, 0}}, {{0, INT32_MAX, 1, 0}, {1, 3, 1, 1}}},
   };
   for (const Case& c : cases) {
     SemanticSpan out[8];
@@ -44,24 +46,27 @@ TEST(SemanticTokens, DecodesRelativePositions) {
 
 TEST(SemanticTokens, RangesKeepSpansReachingIntoTheRangeAndStayOnTheirLine) {
   std::string text = "abcdef\nghij";
-  SemanticSpan spans[] = {{0, 1, 2, kLegend[0]}, {0, 4, 100, kLegend[1]}, {1, 1, 2, kLegend[0]}, {5, 0, 3, kLegend[0]}};
+  SemanticSpan spans[] = {{0, 1, 2, kLegend[0]}, {0, 4, 100, kLegend[1]},       {0, INT32_MAX, 9, kLegend[0]},
+                          {1, 1, 2, kLegend[0]}, {1, 3, INT32_MAX, kLegend[1]}, {5, 0, 3, kLegend[0]}};
   SemanticRange out[8];
   struct Case {
     int start, end;
     std::vector<std::pair<int, int>> want;
   } cases[] = {
-      {0, 11, {{1, 3}, {4, 6}, {8, 10}}},  // the long span stops at its line end; line 5 does not exist
-      {3, 5, {{4, 6}}},                    // the span before the range start ends at 3: not reaching in
-      {2, 3, {{1, 3}}},                    // started earlier on the line and reaches into the range
+      // The long spans stop at their line's end (in 64 bits: start + length passes INT32_MAX);
+      // one starting past its line's end is empty; line 5 does not exist.
+      {0, 11, {{1, 3}, {4, 6}, {8, 10}, {10, 11}}},
+      {3, 5, {{4, 6}}},  // the span before the range start ends at 3: not reaching in
+      {2, 3, {{1, 3}}},  // started earlier on the line and reaches into the range
       {7, 8, {}},
   };
   for (const Case& c : cases) {
-    int n = SemanticTokensForRange(spans, 4, TS(text), Selection{c.start, c.end}, out, 8);
+    int n = SemanticTokensForRange(spans, 6, TS(text), Selection{c.start, c.end}, out, 8);
     std::vector<std::pair<int, int>> got;
     for (int i = 0; i < n; i++) got.push_back({out[i].start, out[i].end});
     EXPECT_EQ(got, c.want) << c.start << ".." << c.end;
   }
-  EXPECT_EQ(SemanticTokensForRange(spans, 4, TS(text), Selection{0, 11}, out, 1), 1);
+  EXPECT_EQ(SemanticTokensForRange(spans, 6, TS(text), Selection{0, 11}, out, 1), 1);
 }
 
 struct TokenSource {
@@ -143,6 +148,15 @@ TEST(SemanticTokens, BundleStylesOnlyResolvedTypes) {
   EXPECT_EQ(out[0].start, 0);
   EXPECT_EQ(out[0].end, 3);
   EXPECT_EQ(out[0].color.g, 2);
+  auto styleAll = [](void*, base::Str, TextSpan*) { return true; };
+  EXPECT_EQ(Lsp::SemanticTokensForRange(&lsp, Selection{0, 8}, HighlightStyleResolver{nullptr, styleAll}, out, 1),
+            2);  // how many are styled; one copied
+  EXPECT_EQ(out[0].end, 3);
+  EXPECT_EQ(Lsp::SemanticTokensForRange(&lsp, Selection{0, 8}, HighlightStyleResolver{nullptr, styleAll}, nullptr, 0),
+            2);
+  Lsp::Reset(&lsp);
+  EXPECT_EQ(Lsp::SemanticTokensForRange(&lsp, Selection{0, 8}, HighlightStyleResolver{nullptr, styleAll}, out, 4), 0);
+  EXPECT_TRUE(s.semanticStale);
 }
 
 }  // namespace
