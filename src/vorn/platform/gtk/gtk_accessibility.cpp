@@ -1,10 +1,11 @@
 // The ATK bridge's root and its signals. The content view is a drawing area whose accessible
 // lists the top-level nodes of the window's last projection; when an assistive technology
 // first asks for that accessible, the window counts as read by one. After every projection
-// that changed, each object made so far is compared with what was last reported of it, and
-// the differences go out as ATK signals: children added and removed, states, name and
-// description, text inserted and removed, caret and selection moves, values; live regions
-// whose text changed are announced.
+// that changed: children added and removed (objects of vanished nodes turn defunct), the view's
+// visible data, then what each object made so far reports differently from last time (states,
+// name and description, text inserted and removed, caret and selection moves, values), the
+// containers whose selection changed, the live regions whose text changed (announced in tree
+// order; ATK's announcement carries no politeness), and last the focus.
 
 #include <algorithm>
 #include <unordered_set>
@@ -13,6 +14,7 @@
 
 #include "vorn/platform/gtk/gtk_accessibility.h"
 #include "vorn/platform/gtk/gtk_app_internal.h"
+#include "vorn/platform/gtk/gtk_backend.h"
 #include "vorn/runtime/focus.h"
 
 namespace vorn {
@@ -37,17 +39,25 @@ GtkAccessBridge* BridgeOfView(GtkWidget* view) {
 
 // Links a bridge to its native window once the view belongs to one; the window then counts as
 // read by an assistive technology and paints a frame to project.
+// The window now counts as read: it projects from its next frame, which it gets at once.
+void Read(GtkAccessBridge* b, Window* w) {
+  b->kit = w;
+  if (w->plat) {
+    w->plat->accessibilityReading = true;
+    b->focused = w->plat->lastFocusedNode;  // focus told before the bridge existed
+  }
+  AppInvalidate(w);
+  GtkAccessIndex(b);
+  b->areaReport.children = GtkAtkChildIds(b, -1);
+}
+
 void Attach(GtkAccessBridge* b) {
   if (b->gw) return;
   GtkWin* gw = static_cast<GtkWin*>(g_object_get_data(G_OBJECT(b->view), "vorn-gtkwin"));
   if (!gw || !gw->kit) return;
   b->gw = gw;
   gw->access = b;
-  gw->kit->plat->accessibilityReading = true;
-  b->focused = gw->kit->plat->lastFocusedNode;  // focus told before the bridge existed
-  AppInvalidate(gw->kit);
-  GtkAccessIndex(b);
-  b->areaReport.children = GtkAtkChildIds(b, -1);
+  Read(b, gw->kit);
 }
 
 void RetireAll(GtkAccessBridge* b) {
@@ -66,7 +76,16 @@ void FreeBridge(gpointer data) {
 GtkAccessBridge* BridgeOf(AtkObject* o) {
   GtkAccessBridge* b = BridgeOfView(gtk_accessible_get_widget(GTK_ACCESSIBLE(o)));
   if (b) Attach(b);
-  return b && b->gw ? b : nullptr;
+  return b && b->kit ? b : nullptr;
+}
+
+// The top-level nodes, for either kind of root.
+gint RootNChildren(GtkAccessBridge* b) { return b && GtkAccessIndex(b) ? gint(b->tops.size()) : 0; }
+
+AtkObject* RootRefChild(GtkAccessBridge* b, gint i) {
+  if (!b || !GtkAccessIndex(b) || i < 0 || size_t(i) >= b->tops.size()) return nullptr;
+  AtkObject* child = GtkAtkObjectAt(b, b->tops[size_t(i)]);
+  return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
 }
 
 void AccessibleInitialize(AtkObject* o, gpointer data) {
@@ -80,17 +99,9 @@ void AccessibleInitialize(AtkObject* o, gpointer data) {
   Attach(b);
 }
 
-gint AccessibleNChildren(AtkObject* o) {
-  GtkAccessBridge* b = BridgeOf(o);
-  return b && GtkAccessIndex(b) ? gint(b->tops.size()) : 0;
-}
+gint AccessibleNChildren(AtkObject* o) { return RootNChildren(BridgeOf(o)); }
 
-AtkObject* AccessibleRefChild(AtkObject* o, gint i) {
-  GtkAccessBridge* b = BridgeOf(o);
-  if (!b || !GtkAccessIndex(b) || i < 0 || size_t(i) >= b->tops.size()) return nullptr;
-  AtkObject* child = GtkAtkObjectAt(b, b->tops[size_t(i)]);
-  return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
-}
+AtkObject* AccessibleRefChild(AtkObject* o, gint i) { return RootRefChild(BridgeOf(o), i); }
 
 void AccessibleClassInit(gpointer klass, gpointer) {
   gAccessibleParent = ATK_OBJECT_CLASS(g_type_class_peek_parent(klass));
@@ -114,6 +125,40 @@ void ViewClassInit(gpointer klass, gpointer) {
 GType ViewType() {
   static GType type = g_type_register_static_simple(GTK_TYPE_DRAWING_AREA, "VornView", sizeof(VornViewClass),
                                                     ViewClassInit, sizeof(VornView), nullptr, GTypeFlags(0));
+  return type;
+}
+
+// --- The root of a window without GTK ---
+
+struct VornAtkRoot {
+  AtkObject parent;
+  GtkAccessBridge* bridge;
+};
+struct VornAtkRootClass {
+  AtkObjectClass parent;
+};
+
+// Bridges of windows without GTK, by window.
+std::unordered_map<Window*, GtkAccessBridge*>& HeadlessBridges() {
+  static auto* bridges = new std::unordered_map<Window*, GtkAccessBridge*>();
+  return *bridges;
+}
+
+GtkAccessBridge* RootBridge(AtkObject* o) { return reinterpret_cast<VornAtkRoot*>(o)->bridge; }
+
+gint RootGetNChildren(AtkObject* o) { return RootNChildren(RootBridge(o)); }
+
+AtkObject* RootGetRefChild(AtkObject* o, gint i) { return RootRefChild(RootBridge(o), i); }
+
+void RootClassInit(gpointer klass, gpointer) {
+  AtkObjectClass* a = ATK_OBJECT_CLASS(klass);
+  a->get_n_children = RootGetNChildren;
+  a->ref_child = RootGetRefChild;
+}
+
+GType RootType() {
+  static GType type = g_type_register_static_simple(ATK_TYPE_OBJECT, "VornAtkRoot", sizeof(VornAtkRootClass),
+                                                    RootClassInit, sizeof(VornAtkRoot), nullptr, GTypeFlags(0));
   return type;
 }
 
@@ -213,7 +258,7 @@ void EmitStates(AtkObject* o, u64 was, u64 now) {
 
 // The differences between what an object reported and what it reports now; true when its
 // selected state changed (its selection container is told).
-bool EmitDifferences(VornAtkNode* v, AtkNodeReport* was, AtkNodeReport* now) {
+void EmitDifferences(VornAtkNode* v, AtkNodeReport* was, AtkNodeReport* now) {
   AtkObject* o = ATK_OBJECT(v);
   if (was->name != now->name) g_object_notify(G_OBJECT(o), "accessible-name");
   if (was->description != now->description) g_object_notify(G_OBJECT(o), "accessible-description");
@@ -225,29 +270,29 @@ bool EmitDifferences(VornAtkNode* v, AtkNodeReport* was, AtkNodeReport* now) {
       g_signal_emit_by_name(o, "text-selection-changed");
   }
   if ((v->interfaces & AtkWithValue) && was->value != now->value) g_object_notify(G_OBJECT(o), "accessible-value");
-  return ((was->states ^ now->states) >> ATK_STATE_SELECTED) & 1;
 }
 
 void UpdateObjects(GtkAccessBridge* b) {
   std::vector<VornAtkNode*> objects;
   for (auto& [id, o] : b->objects) objects.push_back(o);
-  std::unordered_set<AtkObject*> containers;
   for (VornAtkNode* v : objects) {
     AtkNodeReport now;
     GtkAtkFillReport(v, &now);
     now.states = (now.states & ~(u64(1) << ATK_STATE_FOCUSED)) | (v->report->states & (u64(1) << ATK_STATE_FOCUSED));
-    if (EmitDifferences(v, v->report, &now)) {
-      AtkObject* parent = atk_object_get_parent(ATK_OBJECT(v));
-      const AccessibilityNode* n = GtkAtkNodeOf(v);
-      const AccessibilityTree* t = WindowAccessibilityTreeIf(GtkAccessWindow(b));
-      if (parent && n && n->parent >= 0 && AccessibilityRoleIsSelectionContainer(t->nodes[n->parent].role))
-        containers.insert(parent);
-    }
+    EmitDifferences(v, v->report, &now);
     now.nameAnswer = std::move(v->report->nameAnswer);
     now.descriptionAnswer = std::move(v->report->descriptionAnswer);
     *v->report = std::move(now);
   }
-  for (AtkObject* c : containers) g_signal_emit_by_name(c, "selection-changed");
+}
+
+// Every container still in the tree whose items' selection changed hears it once.
+void EmitSelections(GtkAccessBridge* b, const std::vector<u32>& containers) {
+  for (u32 id : containers) {
+    auto it = b->index.find(id);
+    AtkObject* o = it == b->index.end() ? nullptr : GtkAtkObjectAt(b, it->second);
+    if (o) g_signal_emit_by_name(o, "selection-changed");
+  }
 }
 
 void Announce(GtkAccessBridge* b) {
@@ -275,9 +320,18 @@ void SetFocused(GtkAccessBridge* b, u32 id, bool on) {
   atk_object_notify_state_change(o, ATK_STATE_FOCUSED, on);
 }
 
+// The bridge of a window: its view's, or the one of a window without GTK; null when nothing
+// has asked for the window's root.
+GtkAccessBridge* AnyBridgeOf(Window* w) {
+  if (!w) return nullptr;
+  auto it = HeadlessBridges().find(w);
+  if (it != HeadlessBridges().end()) return it->second;
+  GtkWin* gw = Plat() == PlatGtkBackend() ? GtkWinOf(w) : nullptr;
+  return gw ? static_cast<GtkAccessBridge*>(gw->access) : nullptr;
+}
+
 GtkAccessBridge* BridgeOfWindow(Window* w) {
-  GtkWin* gw = GtkWinOf(w);
-  GtkAccessBridge* b = gw ? static_cast<GtkAccessBridge*>(gw->access) : nullptr;
+  GtkAccessBridge* b = AnyBridgeOf(w);
   return b && GtkAccessIndex(b) ? b : nullptr;
 }
 
@@ -290,14 +344,51 @@ void GtkAccessibilityDetach(GtkWin* gw) {
   if (!b) return;
   RetireAll(b);
   b->gw = nullptr;
+  b->kit = nullptr;
   gw->access = nullptr;
+}
+
+AtkObject* GtkAccessibilityRootFor(Window* w) {
+  if (!w) return nullptr;
+  auto it = HeadlessBridges().find(w);
+  if (it != HeadlessBridges().end()) return it->second->area;
+  if (Plat() == PlatGtkBackend() && GtkWinOf(w)) return nullptr;  // its view's accessible is the root
+  GtkAccessBridge* b = new GtkAccessBridge();
+  VornAtkRoot* root = reinterpret_cast<VornAtkRoot*>(g_object_new(RootType(), nullptr));
+  root->bridge = b;
+  b->area = ATK_OBJECT(root);
+  atk_object_initialize(b->area, nullptr);
+  b->area->role = ATK_ROLE_PANEL;
+  HeadlessBridges()[w] = b;
+  Read(b, w);
+  return b->area;
+}
+
+void GtkAccessibilityRootRelease(Window* w) {
+  auto it = HeadlessBridges().find(w);
+  if (it == HeadlessBridges().end()) return;
+  GtkAccessBridge* b = it->second;
+  HeadlessBridges().erase(it);
+  RetireAll(b);
+  b->kit = nullptr;
+  reinterpret_cast<VornAtkRoot*>(b->area)->bridge = nullptr;
+  g_object_unref(b->area);
+  delete b;
+}
+
+std::vector<u32> AccessibilitySelectionChanges(Window* w) {
+  GtkAccessBridge* b = BridgeOfWindow(w);
+  return b ? GtkAtkSelectionChanges(b) : std::vector<u32>();
 }
 
 void GtkAccessibilityTreeChanged(Window* w) {
   GtkAccessBridge* b = BridgeOfWindow(w);
-  if (!b) return;  // nothing has asked for the view's accessible
+  if (!b) return;  // nothing has asked for the window's root
+  std::vector<u32> selections = GtkAtkSelectionChanges(b);
   UpdateChildren(b);
+  g_signal_emit_by_name(b->area, "visible-data-changed");
   UpdateObjects(b);
+  EmitSelections(b, selections);
   Announce(b);
   PlatAccessibilityFocusChanged(w);
 }

@@ -41,7 +41,7 @@ gboolean GrabFocus(AtkComponent* c) {
   VornAtkNode* v = Node(c);
   Window* w = GtkAccessWindow(v->bridge);
   if (!w || !GtkAtkNodeOf(v)) return FALSE;
-  if (v->bridge->gw) gtk_widget_grab_focus(v->bridge->gw->area);
+  if (v->bridge->view) gtk_widget_grab_focus(v->bridge->view);
   return WindowAccessibilityPerform(w, v->id, AccessibilityFocus, base::Str());
 }
 
@@ -55,7 +55,8 @@ AtkObject* RefAccessibleAtPoint(AtkComponent* c, gint x, gint y, AtkCoordType co
   float px = 0, py = 0;
   GtkAtkContentPoint(v->bridge, coords, n->parent, x, y, &px, &py);
   AtkObject* hit = GtkAtkObjectAt(v->bridge, GtkAtkChildAtPoint(v->bridge, index, px, py));
-  return hit ? ATK_OBJECT(g_object_ref(hit)) : nullptr;
+  if (hit) return ATK_OBJECT(g_object_ref(hit));
+  return GtkAtkRefPartAtPoint(v, *n, px, py);  // no child node there: one of its pages, if any
 }
 
 // --- AtkAction ---
@@ -108,9 +109,7 @@ gboolean RunAction(gpointer data) {
 
 gboolean DoAction(AtkAction* a, gint i) {
   const ActionName* k = ActionAt(a, i);
-  if (!k) return FALSE;
-  g_idle_add(RunAction, new PendingAction{Node(g_object_ref(a)), k->action});
-  return TRUE;
+  return k && GtkAtkActLater(ATK_OBJECT(a), k->action);
 }
 
 // --- AtkValue ---
@@ -202,7 +201,7 @@ bool GtkAtkNumericValue(const AccessibilityNode& n, double* value, double* min, 
 
 void GtkAtkPlace(GtkAccessBridge* b, AtkCoordType coords, float x, float y, gint* outX, gint* outY) {
   gint dx = 0, dy = 0;
-  GtkWidget* view = b && b->gw ? b->gw->area : nullptr;
+  GtkWidget* view = b && b->gw ? b->view : nullptr;
   if (view && coords != ATK_XY_PARENT) {
     GtkWidget* top = gtk_widget_get_toplevel(view);
     gtk_widget_translate_coordinates(view, top, 0, 0, &dx, &dy);
@@ -225,6 +224,12 @@ void GtkAtkContentPoint(GtkAccessBridge* b, AtkCoordType coords, int parent, gin
   }
   *outX = float(x - ox) + dx;
   *outY = float(y - oy) + dy;
+}
+
+bool GtkAtkActLater(AtkObject* o, AccessibilityAction action) {
+  if (!GtkAtkNodeOf(Node(o))) return false;
+  g_idle_add(RunAction, new PendingAction{Node(g_object_ref(o)), action});
+  return true;
 }
 
 void GtkAtkComponentInit(gpointer iface, gpointer) {

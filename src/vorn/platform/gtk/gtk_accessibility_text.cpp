@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "vorn/platform/gtk/gtk_accessibility.h"
+#include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn {
@@ -154,9 +155,17 @@ bool RangeBox(AtkText* t, int startChar, int endChar, AtkCoordType coords, AtkTe
   base::Str text;
   Window* w = GtkAccessWindow(Node(t)->bridge);
   Bounds b;
-  if (!RawText(t, &n, &text) || !w) return false;
+  if (!RawText(t, &n, &text) || !w || !n->input) return false;
   Selection range{GtkAtkByteOffset(text, startChar), GtkAtkByteOffset(text, endChar)};
-  if (!WindowAccessibilityTextRangeBounds(w, *n, range, &b)) return false;
+  if (!InputIsSingleLine(n->input)) {
+    b = Bounds{n->x, n->y, n->w, n->h};  // the lines of a text area are not measured: the area's box
+  } else if (!WindowAccessibilityTextRangeBounds(w, *n, range, &b)) {
+    return false;
+  }
+  if (coords == ATK_XY_PARENT && n->parent >= 0) {
+    const AccessibilityNode& p = WindowAccessibilityTreeIf(w)->nodes[n->parent];
+    b.x -= p.x, b.y -= p.y;
+  }
   GtkAtkPlace(Node(t)->bridge, coords, b.x, b.y, &out->x, &out->y);
   out->width = gint(b.w + 0.5f);
   out->height = gint(b.h + 0.5f);
@@ -177,22 +186,21 @@ void GetRangeExtents(AtkText* t, gint start, gint end, AtkCoordType coords, AtkT
   RangeBox(t, start, end, coords, r);
 }
 
-// Characters are looked at one by one through their boxes: a reader asks this rarely, and the
-// boxes are exactly what it was told by get_character_extents. Past this many characters a
-// point gives no offset rather than stalling the window.
-constexpr int kOffsetAtPointMaxChars = 10000;
-
+// The character of an input under a point, from the input's last layout, as a click would
+// find it; a point outside the node, a node without an input or an input showing only an
+// excerpt of its text gives none.
 gint GetOffsetAtPoint(AtkText* t, gint x, gint y, AtkCoordType coords) {
   const AccessibilityNode* n;
   base::Str text;
-  if (!RawText(t, &n, &text)) return -1;
-  int count = std::min(CharCount(text), kOffsetAtPointMaxChars);
-  for (int c = 0; c < count; c++) {
-    AtkTextRectangle r{-1, -1, 0, 0};
-    if (!RangeBox(t, c, c + 1, coords, &r)) continue;  // a character without a box (outside the view)
-    if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return c;
-  }
-  return -1;
+  Window* w = GtkAccessWindow(Node(t)->bridge);
+  if (!RawText(t, &n, &text) || !w || !n->input || n->textWindow.s) return -1;
+  float px = 0, py = 0;
+  GtkAtkContentPoint(Node(t)->bridge, coords, n->parent, x, y, &px, &py);
+  if (px < n->x || px >= n->x + n->w || py < n->y || py >= n->y + n->h) return -1;
+  u8 affinity = 0;
+  int column = 0;
+  int at = InputIndexForPosition(n->input, &w->paint, px, py, &affinity, &column);
+  return GtkAtkCharOffset(text, std::min(at, text.len));
 }
 
 // --- AtkEditableText ---

@@ -1,8 +1,8 @@
 // The node objects of the ATK bridge: one GObject type per set of interfaces (an object's
 // interfaces cannot change, so a node whose set changes gets a new object), the AtkObject side
 // of a node (name, description, role, states, parent and children, attributes) and the index of
-// the last projection by platform id. Every answer reads the node anew; an object whose node is
-// gone answers as defunct.
+// the last projection by platform id (one map per projection, so a question costs no scan of the
+// nodes). Every answer reads the node anew; an object whose node is gone answers as defunct.
 
 #include <cstdio>
 
@@ -68,8 +68,13 @@ const gchar* Answer(AtkObject* o, base::Str AccessibilityNode::*text, std::strin
 
 const gchar* GetName(AtkObject* o) { return Answer(o, &AccessibilityNode::name, &AtkNodeReport::nameAnswer); }
 
+// The description, else (none set) the placeholder: both are what a reader offers as help.
 const gchar* GetDescription(AtkObject* o) {
-  return Answer(o, &AccessibilityNode::description, &AtkNodeReport::descriptionAnswer);
+  const AccessibilityNode* n = GtkAtkNodeOf(Node(o));
+  if (!n) return nullptr;
+  bool described = n->description.s != nullptr;
+  return Answer(o, described ? &AccessibilityNode::description : &AccessibilityNode::placeholder,
+                &AtkNodeReport::descriptionAnswer);
 }
 
 AtkObject* GetParent(AtkObject* o) {
@@ -83,19 +88,18 @@ AtkObject* GetParent(AtkObject* o) {
 gint GetNChildren(AtkObject* o) {
   int index = -1;
   if (!GtkAtkNodeOf(Node(o), &index)) return 0;
-  const int* first;
-  int count;
-  ChildRange(Node(o)->bridge, index, &first, &count);
-  return count;
+  return GtkAtkChildCount(Node(o)->bridge, index);
 }
 
+// The child nodes first, then the pages.
 AtkObject* RefChild(AtkObject* o, gint i) {
   int index = -1;
-  if (!GtkAtkNodeOf(Node(o), &index)) return nullptr;
+  const AccessibilityNode* n = GtkAtkNodeOf(Node(o), &index);
+  if (!n || i < 0) return nullptr;
   const int* first;
   int count;
   ChildRange(Node(o)->bridge, index, &first, &count);
-  if (i < 0 || i >= count) return nullptr;
+  if (i >= count) return i - count < WindowAccessibilityPartCount(*n) ? GtkAtkRefPart(Node(o), i - count) : nullptr;
   AtkObject* child = GtkAtkObjectAt(Node(o)->bridge, first[i]);
   return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
 }
@@ -164,6 +168,7 @@ void NodeInit(GTypeInstance* instance, gpointer) {
   v->id = 0;
   v->interfaces = 0;
   v->report = new AtkNodeReport();
+  v->parts = nullptr;
 }
 
 GObjectClass* gNodeParentClass = nullptr;
@@ -171,6 +176,8 @@ GObjectClass* gNodeParentClass = nullptr;
 void NodeFinalize(GObject* o) {
   delete Node(o)->report;
   Node(o)->report = nullptr;
+  delete Node(o)->parts;  // empty: every page holds its node
+  Node(o)->parts = nullptr;
   gNodeParentClass->finalize(o);
 }
 
@@ -202,8 +209,8 @@ void AddInterface(GType type, GType iface, GInterfaceInitFunc init) {
 
 // One type per interface set, made on first use.
 GType NodeType(u8 interfaces) {
-  static GType types[16] = {};
-  interfaces &= 15;
+  static GType types[32] = {};
+  interfaces &= 31;
   if (types[interfaces]) return types[interfaces];
   char name[32];
   std::snprintf(name, sizeof name, "VornAtkNode%u", unsigned(interfaces));
@@ -214,6 +221,7 @@ GType NodeType(u8 interfaces) {
   if (interfaces & AtkWithText) AddInterface(t, ATK_TYPE_TEXT, GtkAtkTextInit);
   if (interfaces & AtkWithEditableText) AddInterface(t, ATK_TYPE_EDITABLE_TEXT, GtkAtkEditableTextInit);
   if (interfaces & AtkWithValue) AddInterface(t, ATK_TYPE_VALUE, GtkAtkValueInit);
+  if (interfaces & AtkWithSelection) AddInterface(t, ATK_TYPE_SELECTION, GtkAtkSelectionInit);
   types[interfaces] = t;
   return t;
 }
@@ -255,7 +263,7 @@ void TextStates(const AccessibilityNode& n, u64* s) {
 
 }  // namespace
 
-Window* GtkAccessWindow(const GtkAccessBridge* b) { return b && b->gw ? b->gw->kit : nullptr; }
+Window* GtkAccessWindow(const GtkAccessBridge* b) { return b ? b->kit : nullptr; }
 
 bool GtkAccessIndex(GtkAccessBridge* b) {
   const AccessibilityTree* t = TreeOf(b);
@@ -289,6 +297,7 @@ u8 GtkAtkInterfacesOf(const AccessibilityNode& n) {
     if (n.actions & ActSetValue) f |= AtkWithEditableText;
   }
   if (HasValue(n)) f |= AtkWithValue;
+  if (GtkAtkRowContainer(n.role)) f |= AtkWithSelection;
   return f;
 }
 
@@ -347,8 +356,10 @@ u64 GtkAtkStatesOf(const GtkAccessBridge* b, const AccessibilityNode& n) {
   Put(&s, ATK_STATE_SHOWING, n.w > 0 && n.h > 0);
   Put(&s, ATK_STATE_FOCUSABLE, (n.actions & ActFocus) != 0);
   Put(&s, ATK_STATE_FOCUSED, n.id != 0 && n.id == b->focused);
-  Put(&s, ATK_STATE_SELECTABLE, (n.attrs & AttrSelectedPresent) != 0);
-  Put(&s, ATK_STATE_SELECTED, (n.attrs & AttrSelectedPresent) && (n.attrs & AttrSelected));
+  // Only items of lists, menus and the like are selected or not, never while disabled; a tab
+  // tells it through its list.
+  Put(&s, ATK_STATE_SELECTABLE, GtkAtkReportsSelected(n));
+  Put(&s, ATK_STATE_SELECTED, GtkAtkReportsSelected(n) && enabled && (n.attrs & AttrSelected));
   Put(&s, ATK_STATE_EXPANDABLE, (n.attrs & AttrExpandedPresent) != 0);
   Put(&s, ATK_STATE_EXPANDED, (n.attrs & AttrExpandedPresent) && (n.attrs & AttrExpanded));
   Put(&s, ATK_STATE_HORIZONTAL, n.orientation == 1);
@@ -357,6 +368,15 @@ u64 GtkAtkStatesOf(const GtkAccessBridge* b, const AccessibilityNode& n) {
   ToggleStates(n, &s);
   if (WindowAccessibilityHasText(n)) TextStates(n, &s);
   return s;
+}
+
+int GtkAtkChildCount(GtkAccessBridge* b, int index) {
+  if (!GtkAccessIndex(b)) return 0;
+  const int* first;
+  int count;
+  ChildRange(b, index, &first, &count);
+  if (index >= 0) count += WindowAccessibilityPartCount(TreeOf(b)->nodes[index]);
+  return count;
 }
 
 std::vector<u32> GtkAtkChildIds(GtkAccessBridge* b, int index) {
@@ -377,6 +397,15 @@ void GtkAtkRetire(GtkAccessBridge* b, u32 id) {
   b->objects.erase(it);
   v->bridge = nullptr;
   atk_object_notify_state_change(ATK_OBJECT(v), ATK_STATE_DEFUNCT, TRUE);
+  if (v->parts) {
+    // Pages go with their node; a holder may keep them, answering as gone.
+    std::vector<AtkObject*> parts;
+    for (auto& [i, p] : *v->parts) parts.push_back(ATK_OBJECT(g_object_ref(p)));
+    for (AtkObject* p : parts) {
+      atk_object_notify_state_change(p, ATK_STATE_DEFUNCT, TRUE);
+      g_object_unref(p);
+    }
+  }
   g_object_unref(v);
 }
 

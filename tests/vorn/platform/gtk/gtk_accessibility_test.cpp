@@ -154,6 +154,47 @@ struct ReaderScene {
   }
 };
 
+// A list box of two fruits (a press selects one and says so in a live region) and an entry
+// holding a character outside the basic plane.
+struct WalkerScene {
+  int frames = 0, selected = 0;
+  std::string status = "Nothing chosen";
+  InputState emoji;
+
+  static void OnPick(void* data, Ctx* ctx, const void*, u64 row) {
+    WalkerScene* s = static_cast<WalkerScene*>(data);
+    s->selected = int(row);
+    s->status = row == 1 ? "Selected Pear" : "Selected Apple";
+    AppInvalidate(ctx->window);
+  }
+  static El* Render(WalkerScene* s, Ctx* ctx) {
+    s->frames++;
+    base::Arena* a = ctx->arena;
+    El* root = Div(a)->SizeFull();
+    El* list = Div(a)->W(200)->H(60)->Role(RoleListBox)->AriaLabel(base::Str("Fruits"));
+    const char* const names[] = {"Apple", "Pear"};
+    for (int i = 0; i < 2; i++) {
+      list->Child(Div(a)
+                      ->W(200)
+                      ->H(30)
+                      ->Role(RoleListBoxOption)
+                      ->AriaLabel(base::Str(names[i]))
+                      ->AriaSelected(s->selected == i)
+                      ->OnClick(ListenerWithArg(ctx->self, &OnPick, u64(i))));
+    }
+    root->Child(list);
+    root->Child(TextEl(a, InputValue(&s->emoji))
+                    ->W(200)
+                    ->H(30)
+                    ->Role(RoleTextInput)
+                    ->AriaLabel(base::Str("Emoji"))
+                    ->BindInput(&s->emoji));
+    base::Str status = base::StrDup(a, base::Str(s->status.data(), int(s->status.size())));
+    root->Child(Div(a)->W(200)->H(30)->Role(RoleStatus)->AriaLive(LivePolite)->AriaLabel(status));
+    return root;
+  }
+};
+
 class GtkAccessibilityTest : public GtkTest {
  protected:
   static void SetUpTestSuite() {
@@ -226,6 +267,51 @@ TEST_F(GtkAccessibilityTest, AScreenReaderPressesReadsAndHearsAnnouncements) {
   EXPECT_NE(lines.find("offset-outside=-1\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("announcement=Copied 3 files\n"), std::string::npos) << lines;
   EXPECT_TRUE(read);  // the reader asked for the window's accessible
+}
+
+// A reader walks the roles, counts "a😀b" as three characters, selects the list's second row
+// through AT-SPI (the kit sees one press of it) and hears the list's selection change and the
+// live region's announcement that follow.
+TEST_F(GtkAccessibilityTest, AScreenReaderWalksRolesCountsCharactersAndSelectsARow) {
+  Entity<WalkerScene> scene = EntityNew<WalkerScene>(app);
+  WalkerScene& s = *EntityGet(app, scene);
+  InputSetValue(&s.emoji, base::Str("a\xF0\x9F\x98\x80"
+                                    "b"));
+  Window* w = Open(scene.id, ScreenBounds{100, 50, 400, 300});
+  ASSERT_NE(w, nullptr);
+  std::string outPath = buses->dir + "/walker.out";
+  pid_t reader = -1;
+  int status = -1;
+  int code = RunScript(
+      [&](double) {
+        if (s.frames == 0) return true;
+        if (reader < 0) {
+          int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+          reader = Spawn({"/usr/bin/python3", MVX_SOURCE_DIR "/tests/vorn/platform/gtk/atspi_walker.py", kAppName,
+                          "Selected Pear"},
+                         out);
+          close(out);
+          return true;
+        }
+        return waitpid(reader, &status, WNOHANG) == 0;
+      },
+      40);
+  if (reader > 0 && code == -1) Stop(&reader);
+  std::ifstream in(outPath);
+  std::stringstream heard;
+  heard << in.rdbuf();
+  std::string lines = heard.str();
+  EXPECT_EQ(code, 0) << lines;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << lines;
+  for (const char* line : {"role Fruits=list box\n", "role Apple=list item\n", "role Pear=list item\n",
+                           "role Emoji=entry\n", "role Nothing chosen=status bar\n"}) {
+    EXPECT_NE(lines.find(line), std::string::npos) << line << lines;
+  }
+  EXPECT_NE(lines.find("characters=3\nsecond=\xF0\x9F\x98\x80\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("selected-before=1\nselect=True\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("selection-changed=Fruits\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("announcement=Selected Pear\n"), std::string::npos) << lines;
+  EXPECT_EQ(s.selected, 1);
 }
 
 }  // namespace
