@@ -69,6 +69,13 @@ bool WindowStartDragOut(Window* w, const DragOutData& data, Listener listener) {
   return false;
 }
 
+u8 DragOutResultOf(bool moved, bool copied, bool linked, bool allowMove) {
+  if (moved && allowMove) return kDragOutMoved;
+  if (copied) return kDragOutCopied;
+  if (linked) return kDragOutLinked;
+  return kDragOutCancelled;
+}
+
 void DragOutFinish(DragOutRequest* r, u8 result) {
   if (!r) return;
   Window* w = r->window;

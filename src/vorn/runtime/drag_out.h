@@ -57,6 +57,11 @@ struct DragOutPreview {
   int hotX = 0, hotY = 0;
 };
 
+// The result of a drag the target ended with these operations offered back: moved when it moved
+// (a generic operation counts as a move) and moving was allowed, else copied when it copied,
+// else linked when it linked, else cancelled. A move that was not allowed is no move.
+u8 DragOutResultOf(bool moved, bool copied, bool linked, bool allowMove);
+
 // Every application can start a drag-out here (false for null).
 bool AppCanDragOut(App* app);
 // The formats present, in the order text, files, image; their count (0 to 3).

@@ -165,7 +165,57 @@ void AppSetActivates(bool on) { gActivates = on; }
 bool AppActivates() { return gActivates; }
 void AppSetOsFullScreenMenuItem(bool on) { PlatSetOsFullScreenMenuItem(on); }
 
+namespace {
+
+struct KeyEquivName {
+  const char* name;
+  u32 character;
+};
+
+const KeyEquivName kNamed[] = {
+    {"enter", 0x0D},
+    {"return", 0x0D},
+    {"tab", 0x09},
+    {"escape", 0x1B},
+    {"space", 0x20},
+    {"backspace", 0x08},
+    {"delete", 0x7F},
+    {"up", kKeyEquivUp},
+    {"down", kKeyEquivDown},
+    {"left", kKeyEquivLeft},
+    {"right", kKeyEquivRight},
+    {"home", kKeyEquivHome},
+    {"end", kKeyEquivEnd},
+    {"pageup", kKeyEquivPageUp},
+    {"pagedown", kKeyEquivPageDown},
+};
+
+bool KeyEquivIsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+u32 KeyEquivalent(const char* text) {
+  if (!text || !text[0]) return 0;
+  base::Str s(text);
+  for (const KeyEquivName& k : kNamed) {
+    if (base::StrEq(s, k.name)) return k.character;
+  }
+  if ((text[0] == 'f' || text[0] == 'F') && KeyEquivIsDigit(text[1]) &&
+      (s.len == 2 || (s.len == 3 && KeyEquivIsDigit(text[2])))) {
+    int n = s.len == 2 ? text[1] - '0' : (text[1] - '0') * 10 + (text[2] - '0');
+    return n >= 1 && n <= 12 ? kKeyEquivF1 + u32(n - 1) : 0;
+  }
+  u32 cp = 0;
+  int len = base::Utf8StrictAt(reinterpret_cast<const u8*>(text), s.len, &cp);
+  return len > 0 && len == s.len ? cp : 0;
+}
+
 // --- Platform side ---
+
+int PlatShowMenu(Window* w, const PlatMenuItem* rows, int count, float x, float y, bool) {
+  if (!w || !w->plat || !rows || count <= 0 || !Plat()->showMenu) return 0;
+  return Plat()->showMenu(w, rows, count, x, y);
+}
 
 void PlatSetAppMenu(App* app, const PlatMenuItem* items, int count) {
   if (Plat()->setAppMenu) Plat()->setAppMenu(app, items, count);

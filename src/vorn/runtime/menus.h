@@ -16,6 +16,7 @@
 namespace vorn {
 
 struct App;
+struct Window;
 
 struct MenuRow {
   base::Str label{};
@@ -46,7 +47,9 @@ struct PlatMenuItem {
   bool separator = false;
   bool disabled = false;
   bool checked = false;
-  const char* icon = nullptr;  // left empty by the conversion
+  const char* icon = nullptr;  // an icon name; left empty by the conversion
+  const u8* svg = nullptr;     // an SVG document shown in place of the icon name when set
+  int svgLen = 0;
   const PlatMenuItem* submenu = nullptr;
   int submenuCount = 0;
   const char* keyEquivalent = nullptr;  // "c", "f13", "pagedown", or null
@@ -85,6 +88,27 @@ void AppSetActivates(bool on);
 bool AppActivates();
 // Shows the system's full-screen item in every menu; the desktop here has no such item.
 void AppSetOsFullScreenMenuItem(bool on);
+
+// The character a key-equivalent text stands for: the named keys ("enter", "pagedown", ...;
+// names match exactly, so "PageDown" is none), "f1" to "f12" in either case as the function-key
+// characters, any other single character itself; 0 for everything else ("f13", "").
+enum : u32 {
+  kKeyEquivUp = 0xF700,
+  kKeyEquivDown = 0xF701,
+  kKeyEquivLeft = 0xF702,
+  kKeyEquivRight = 0xF703,
+  kKeyEquivF1 = 0xF704,  // F1 to F12 follow in order
+  kKeyEquivHome = 0xF729,
+  kKeyEquivEnd = 0xF72B,
+  kKeyEquivPageUp = 0xF72C,
+  kKeyEquivPageDown = 0xF72D,
+};
+u32 KeyEquivalent(const char* text);
+
+// Shows a context menu of the rows at (x, y) in the window's content (points, top-left origin)
+// and returns the command of the chosen row; 0 when it was dismissed or could not be shown (no
+// rows, no platform window, no menu service). Runs a nested loop until the menu closes.
+int PlatShowMenu(Window* w, const PlatMenuItem* rows, int count, float x, float y, bool unused);
 
 // The platform side (plat.cpp): count 0 installs the platform's default menu.
 void PlatSetAppMenu(App* app, const PlatMenuItem* items, int count);

@@ -20,6 +20,7 @@
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/base/vec.h"
 
 namespace base {
 struct Arena;
@@ -36,6 +37,8 @@ struct ClipboardItem;
 struct ClipboardOffer;
 struct PlatMenuItem;
 struct CursorImage;
+struct PathPrompt;
+struct NewPathPrompt;
 
 // The platform application record: created zeroed by AppMake, filled by the backend's init and
 // released with the application, together with the platform objects the backend retained.
@@ -132,6 +135,8 @@ struct PlatBackend {
   // Installs the menu bar of every window from the items; count 0 installs the default menu.
   void (*setAppMenu)(App* app, const PlatMenuItem* items, int count);
   void (*setMenuBarVisible)(bool visible);
+  // A context menu at a point of the window's content; the chosen row's command, 0 for none.
+  int (*showMenu)(Window* w, const PlatMenuItem* rows, int count, float x, float y);
   // --- Accessibility bridge; each may be null (nothing reads the window) ---
   // A projection changed: the bridge updates its objects and tells its readers.
   void (*accessibilityTreeChanged)(Window* w);
@@ -147,6 +152,17 @@ struct PlatBackend {
   void (*promptAbort)(Window* w, PromptRequest* request);
   // Starts a native drag of the request's data (finished through DragOutFinish); false when not.
   bool (*startDragOut)(Window* w, DragOutRequest* request);
+  // Modal file panels (file_panels.h), parented to the window when it has one. The open panel
+  // shows files with the extensions (every file when none) and fills paths with the chosen ones
+  // (copies in the temp arena); the save panel opens in the folder with the name in its field and
+  // gives the chosen path (temp arena). False when cancelled or not shown.
+  bool (*openPanel)(Window* w, const PathPrompt& prompt, const base::Str* exts, int extCount,
+                    base::Vec<base::Str>* paths);
+  bool (*savePanel)(Window* w, const NewPathPrompt& prompt, base::Str folder, base::Str name, const base::Str* exts,
+                    int extCount, base::Str* path);
+  // Window capture (window_capture.h): a PNG of the window, or of every visible window of its
+  // application, written to the path; the reply text in the temp arena.
+  base::Str (*windowCapturePng)(Window* w, base::Str path, bool allWindows);
   void (*clipboardSetText)(Window* w, base::Str text);
   // Paths separated by line feeds; false when nothing was written.
   bool (*clipboardSetPaths)(Window* w, base::Str paths, bool cut);

@@ -89,6 +89,28 @@ void WindowPrompt(Window* w, PromptLevel level, base::Str title, base::Str messa
   }
 }
 
+PromptKeys PromptKeyRules(const PromptRequest* r) {
+  PromptKeys k;
+  if (!r || !r->buttons || r->buttonCount <= 0) return k;
+  int n = r->buttonCount;
+  for (int i = n - 1; i >= 1 && n >= 2; i--) {
+    if (r->buttons[i].kind != kPromptCancel) {
+      k.focus = i;
+      break;
+    }
+  }
+  int d = r->options.defaultButton;
+  bool ownDefault = d >= 1 && d < n;
+  k.ret = ownDefault ? d : r->buttons[0].kind != kPromptCancel ? 0 : -1;
+  for (int i = 0; i < n; i++) {
+    if (r->buttons[i].kind == kPromptCancel && !(ownDefault && i == d)) {
+      k.escape = i;
+      break;
+    }
+  }
+  return k;
+}
+
 void PromptAnswer(PromptRequest* r, int index) {
   if (!r || r->answered) return;
   r->answered = true;

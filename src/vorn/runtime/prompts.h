@@ -73,6 +73,19 @@ struct FallbackPrompt {
   static void OnPick(FallbackPrompt* prompt, Ctx* ctx, const ClickEvent* click, i64 index);
 };
 
+// The keyboard of a platform prompt: the button that starts with the focus, the one Escape
+// answers and the one Return answers; -1 for none. The focus starts on the last button after the
+// first that is not a cancel button (none with fewer than two buttons), so a destructive first
+// choice is never a stray keystroke away. Escape belongs to the first cancel button. Return
+// belongs to the default button when the default index is positive and inside the list, else to
+// the first button unless that one is a cancel button (one key per button: it has Escape).
+struct PromptKeys {
+  int focus = -1;
+  int escape = -1;
+  int ret = -1;
+};
+PromptKeys PromptKeyRules(const PromptRequest* r);
+
 void WindowPrompt(Window* w, PromptLevel level, base::Str title, base::Str message, const PromptButton* buttons,
                   int count, Listener listener, const PromptOptions* options);
 void PromptAnswer(PromptRequest* r, int index);

@@ -118,5 +118,22 @@ TEST(DragOutFormatsTest, FormatsInOrderAndTheDefaultImageName) {
   EXPECT_FALSE(AppCanDragOut(nullptr));
 }
 
+TEST(DragOutResults, TheTargetsOperationsGiveOneResult) {
+  struct Case {
+    bool moved, copied, linked, allowMove;
+    u8 want;
+  } cases[] = {
+      {true, false, false, true, kDragOutMoved},       // to the trash, moving allowed
+      {true, true, false, false, kDragOutCopied},      // a move not allowed falls back to the copy
+      {true, false, false, false, kDragOutCancelled},  // nothing else was offered
+      {true, false, true, false, kDragOutLinked},     {false, true, true, true, kDragOutCopied},
+      {false, false, true, true, kDragOutLinked},     {false, false, false, true, kDragOutCancelled},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DragOutResultOf(c.moved, c.copied, c.linked, c.allowMove), c.want)
+        << c.moved << c.copied << c.linked << c.allowMove;
+  }
+}
+
 }  // namespace
 }  // namespace vorn

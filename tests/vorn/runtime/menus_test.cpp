@@ -187,5 +187,55 @@ TEST_F(Menus, ChosenCommandRunsInTheActiveWindowElseTheFirstOpenOne) {
   EXPECT_TRUE(Calls().empty());
 }
 
+struct KeyEquivalentCase {
+  const char* text;
+  u32 character;
+};
+
+TEST(KeyEquivalent, NamesAreExactFunctionKeysStopAtTwelveAndSingleCharactersStand) {
+  const KeyEquivalentCase cases[] = {
+      {"enter", 0x0D},  {"return", 0x0D},    {"tab", 0x09},        {"escape", 0x1B},
+      {"space", 0x20},  {"backspace", 0x08}, {"delete", 0x7F},     {"up", 0xF700},
+      {"down", 0xF701}, {"left", 0xF702},    {"right", 0xF703},    {"home", 0xF729},
+      {"end", 0xF72B},  {"pageup", 0xF72C},  {"pagedown", 0xF72D}, {"PageDown", 0},  // names are case-sensitive
+      {"Enter", 0},     {"f1", 0xF704},      {"F5", 0xF708},       {"f12", 0xF70F},
+      {"f13", 0},  // beyond the twelve function keys
+      {"f0", 0},        {"f05", 0xF708},     {"f123", 0},          {"f", 'f'},
+      {"F", 'F'},       {"q", 'q'},          {"7", '7'},           {"\xc3\xa9", 0xE9},  // one character of two bytes
+      {"ab", 0},        {"\xc3", 0},                                                    // a cut character
+      {"", 0},
+  };
+  for (const KeyEquivalentCase& c : cases) EXPECT_EQ(KeyEquivalent(c.text), c.character) << c.text;
+  EXPECT_EQ(KeyEquivalent(nullptr), 0u);
+}
+
+TEST_F(Menus, AContextMenuAnswersItsChoiceAndZeroWhenItCannotShow) {
+  PlatMenuItem rows[2];
+  rows[0].title = "Open";
+  rows[0].command = 11;
+  rows[1].title = "Reload";
+  rows[1].command = 12;
+  rows[1].checked = true;
+  rows[1].keyEquivalent = "f5";
+  rows[1].ctrl = true;
+  HeadlessSetMenuAnswer(12);
+  EXPECT_EQ(PlatShowMenu(w, rows, 2, 40, 25, false), 12);
+  const HeadlessContextMenu& shown = HeadlessContextMenuState();
+  EXPECT_EQ(shown.shows, 1);
+  EXPECT_EQ(shown.window, w);
+  EXPECT_EQ(shown.rows, rows);
+  EXPECT_EQ(shown.count, 2);
+  EXPECT_FLOAT_EQ(shown.x, 40);
+  EXPECT_FLOAT_EQ(shown.y, 25);
+  // No rows, no window: nothing is shown and the answer is that of a dismissed menu.
+  EXPECT_EQ(PlatShowMenu(w, nullptr, 2, 0, 0, false), 0);
+  EXPECT_EQ(PlatShowMenu(w, rows, 0, 0, 0, false), 0);
+  EXPECT_EQ(PlatShowMenu(nullptr, rows, 2, 0, 0, false), 0);
+  EXPECT_EQ(HeadlessContextMenuState().shows, 1);
+  HeadlessSetMenuAnswer(0);
+  EXPECT_EQ(PlatShowMenu(w, rows, 2, 1, 1, false), 0);
+  EXPECT_EQ(HeadlessContextMenuState().shows, 2);
+}
+
 }  // namespace
 }  // namespace vorn

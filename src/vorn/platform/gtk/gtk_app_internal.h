@@ -9,6 +9,8 @@ namespace vorn {
 
 struct ClipboardItem;
 struct ClipboardOffer;
+struct PathPrompt;
+struct NewPathPrompt;
 
 // --- gtk_app.cpp ---
 bool GtkAppInit(App* app);
@@ -90,6 +92,15 @@ void GtkAccessibilityFocusChanged(Window* w, u32 nodeId);
 // --- gtk_menus.cpp ---
 void GtkSetAppMenu(App* app, const PlatMenuItem* items, int count);
 void GtkSetMenuBarVisible(bool visible);
+int GtkShowMenu(Window* w, const PlatMenuItem* rows, int count, float x, float y);
+
+// --- gtk_file_panels.cpp ---
+bool GtkOpenPanel(Window* w, const PathPrompt& p, const base::Str* exts, int extCount, base::Vec<base::Str>* paths);
+bool GtkSavePanel(Window* w, const NewPathPrompt& p, base::Str folder, base::Str name, const base::Str* exts,
+                  int extCount, base::Str* path);
+
+// --- gtk_capture.cpp ---
+base::Str GtkWindowCapturePng(Window* w, base::Str path, bool allWindows);
 
 // --- gtk_prompts.cpp ---
 bool GtkWindowPrompt(Window* w, PromptRequest* r);

@@ -114,10 +114,7 @@ gboolean DragFailed(GtkWidget*, GdkDragContext*, GtkDragResult, gpointer data) {
 }
 
 u8 ResultOf(GdkDragAction action, const DragOutData& d) {
-  if (action & GDK_ACTION_MOVE) return d.allowMove ? kDragOutMoved : kDragOutCopied;
-  if (action & GDK_ACTION_COPY) return kDragOutCopied;
-  if (action & GDK_ACTION_LINK) return kDragOutLinked;
-  return kDragOutCancelled;
+  return DragOutResultOf(action & GDK_ACTION_MOVE, action & GDK_ACTION_COPY, action & GDK_ACTION_LINK, d.allowMove);
 }
 
 void DragEnded(GtkWidget*, GdkDragContext* ctx, gpointer data) {

@@ -1,6 +1,8 @@
-// The application menus on GTK: a GtkMenuBar atop every framed window, built from the platform
-// items the runtime converted (they live in the application's menu arena until the next
-// install, and each install rebuilds every bar). Chosen rows report their command index to the
+// Menus on GTK: context menus popped up at a point of a window (a nested loop runs until the
+// menu closes, answering the chosen row's command, 0 when dismissed), and the application menus:
+// a GtkMenuBar atop every framed window, built from the platform items the runtime converted
+// (they live in the application's menu arena until the next install, and each install rebuilds
+// every bar). Chosen rows report their command index to the
 // runtime; roles 5 and 6 minimise and maximise the bar's own window; the other roles mean
 // nothing on this desktop and are left out. Key equivalents are only shown: the kit's keymap
 // runs the chords, so GTK gets no accelerators and nothing runs twice. The default menu is no
@@ -8,9 +10,11 @@
 
 #include <gdk/gdkkeysyms.h>
 
-#include <cstdlib>
+#include <cmath>
 #include <cstring>
 
+#include "vorn/elements/color.h"
+#include "vorn/paint/vector_draw.h"
 #include "vorn/platform/gtk/gtk_app_internal.h"
 #include "vorn/runtime/menus.h"
 
@@ -23,46 +27,56 @@ const PlatMenuItem* gItems = nullptr;
 int gCount = 0;
 bool gBarVisible = true;
 
-struct KeyvalName {
-  const char* name;
-  guint keyval;
+// How a menu is built: the application's bar reports to the runtime and has no icons; a
+// context menu stores the chosen row and shows icons drawn with its window's resources.
+struct MenuBuild {
+  Window* window = nullptr;  // null for the application's menus
+  int* choice = nullptr;     // a context menu's chosen command
 };
 
-const KeyvalName kKeyvals[] = {
-    {"enter", GDK_KEY_Return},
-    {"escape", GDK_KEY_Escape},
-    {"tab", GDK_KEY_Tab},
-    {"space", GDK_KEY_space},
-    {"backspace", GDK_KEY_BackSpace},
-    {"delete", GDK_KEY_Delete},
-    {"insert", GDK_KEY_Insert},
-    {"home", GDK_KEY_Home},
-    {"end", GDK_KEY_End},
-    {"pageup", GDK_KEY_Page_Up},
-    {"pagedown", GDK_KEY_Page_Down},
-    {"left", GDK_KEY_Left},
-    {"right", GDK_KEY_Right},
-    {"up", GDK_KEY_Up},
-    {"down", GDK_KEY_Down},
-};
-
-guint KeyvalOf(const char* key) {
-  if (!key || !key[0]) return 0;
-  for (const KeyvalName& k : kKeyvals) {
-    if (std::strcmp(k.name, key) == 0) return k.keyval;
+// The GDK key of a key-equivalent character (KeyEquivalent); 0 for none.
+guint KeyvalOfEquivalent(u32 c) {
+  switch (c) {
+    case 0:
+      return 0;
+    case 0x0D:
+      return GDK_KEY_Return;
+    case 0x09:
+      return GDK_KEY_Tab;
+    case 0x1B:
+      return GDK_KEY_Escape;
+    case 0x20:
+      return GDK_KEY_space;
+    case 0x08:
+      return GDK_KEY_BackSpace;
+    case 0x7F:
+      return GDK_KEY_Delete;
+    case kKeyEquivUp:
+      return GDK_KEY_Up;
+    case kKeyEquivDown:
+      return GDK_KEY_Down;
+    case kKeyEquivLeft:
+      return GDK_KEY_Left;
+    case kKeyEquivRight:
+      return GDK_KEY_Right;
+    case kKeyEquivHome:
+      return GDK_KEY_Home;
+    case kKeyEquivEnd:
+      return GDK_KEY_End;
+    case kKeyEquivPageUp:
+      return GDK_KEY_Page_Up;
+    case kKeyEquivPageDown:
+      return GDK_KEY_Page_Down;
+    default:
+      break;
   }
-  if ((key[0] == 'f' || key[0] == 'F') && key[1] >= '1' && key[1] <= '9') {
-    int n = std::atoi(key + 1);
-    if (n >= 1 && n <= 35) return GDK_KEY_F1 + guint(n - 1);
-  }
-  if (!key[1]) return gdk_unicode_to_keyval(guint32((unsigned char)key[0]));
-  return gdk_keyval_from_name(key);
+  if (c >= kKeyEquivF1 && c < kKeyEquivF1 + 12) return GDK_KEY_F1 + guint(c - kKeyEquivF1);
+  return gdk_unicode_to_keyval(c);
 }
 
-void ShowKeyEquivalent(GtkWidget* item, const PlatMenuItem& p) {
-  guint keyval = KeyvalOf(p.keyEquivalent);
-  GtkWidget* label = gtk_bin_get_child(GTK_BIN(item));
-  if (!keyval || !GTK_IS_ACCEL_LABEL(label)) return;
+void ShowKeyEquivalent(GtkWidget* label, const PlatMenuItem& p) {
+  guint keyval = KeyvalOfEquivalent(KeyEquivalent(p.keyEquivalent));
+  if (!keyval) return;
   guint mods = 0;
   if (p.ctrl) mods |= GDK_CONTROL_MASK;
   if (p.alt) mods |= GDK_MOD1_MASK;
@@ -72,6 +86,12 @@ void ShowKeyEquivalent(GtkWidget* item, const PlatMenuItem& p) {
 }
 
 void OnChosen(GtkMenuItem*, gpointer command) { AppMenuChosen(GPOINTER_TO_INT(command)); }
+
+int* gContextChoice = nullptr;  // the running context menu's answer
+
+void OnContextChosen(GtkMenuItem*, gpointer command) {
+  if (gContextChoice) *gContextChoice = GPOINTER_TO_INT(command);
+}
 
 void OnRole(GtkMenuItem* item, gpointer role) {
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(item));
@@ -88,36 +108,82 @@ void OnRole(GtkMenuItem* item, gpointer role) {
   }
 }
 
-GtkWidget* BuildMenu(const PlatMenuItem* items, int count);
+// The row's icon: its SVG document, else its icon name, drawn 32 pixels square in the label's
+// colour and shown at 16 points (sharp on a doubled screen); null when neither draws.
+GtkWidget* RowIcon(Window* w, const PlatMenuItem& p, GtkWidget* label) {
+  constexpr int kIconPx = 32;
+  if (!w || !w->app) return nullptr;
+  bool svg = p.svg && p.svgLen >= 1;
+  if (!svg && !(p.icon && p.icon[0])) return nullptr;
+  PaintApp* paint = AppPaintApp(w->app);
+  GdkRGBA fg{0, 0, 0, 1};
+  gtk_style_context_get_color(gtk_widget_get_style_context(label), GTK_STATE_FLAG_NORMAL, &fg);
+  Rgba tint{u8(fg.red * 255 + 0.5), u8(fg.green * 255 + 0.5), u8(fg.blue * 255 + 0.5), 255};
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kIconPx, kIconPx);
+  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_stride(image) != kIconPx * 4) {
+    cairo_surface_destroy(image);
+    return nullptr;
+  }
+  cairo_surface_flush(image);
+  base::Str text = svg ? base::Str(reinterpret_cast<const char*>(p.svg), p.svgLen) : base::Str(p.icon);
+  bool drawn = paint && SvgRasterizeWith(paint, text, svg, kIconPx, tint, cairo_image_surface_get_data(image));
+  cairo_surface_mark_dirty(image);
+  GtkWidget* widget = nullptr;
+  if (drawn) {
+    cairo_surface_set_device_scale(image, 2, 2);
+    widget = gtk_image_new_from_surface(image);
+  }
+  cairo_surface_destroy(image);
+  return widget;
+}
 
-GtkWidget* BuildItem(const PlatMenuItem& p) {
+GtkWidget* BuildMenu(const PlatMenuItem* items, int count, const MenuBuild& how);
+
+GtkWidget* BuildItem(const PlatMenuItem& p, const MenuBuild& how) {
   if (p.separator) return gtk_separator_menu_item_new();
   if (p.role != 0 && p.role != 5 && p.role != 6) return nullptr;
+  // Titles are plain text: an underscore shows as typed, never as a mnemonic.
   std::string title = GtkValidText(p.title, p.title ? int(std::strlen(p.title)) : 0);
-  GtkWidget* item =
-      p.checked ? gtk_check_menu_item_new_with_label(title.c_str()) : gtk_menu_item_new_with_label(title.c_str());
+  GtkWidget* item = p.checked ? gtk_check_menu_item_new() : gtk_menu_item_new();
   if (p.checked) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
+  GtkWidget* label = gtk_accel_label_new(title.c_str());
+  gtk_label_set_xalign(GTK_LABEL(label), 0);
+  gtk_widget_set_hexpand(label, TRUE);
+  GtkWidget* icon = p.role == 0 ? RowIcon(how.window, p, label) : nullptr;
+  if (icon) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    gtk_box_pack_start(GTK_BOX(box), icon, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), label, TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(item), box);
+  } else {
+    gtk_container_add(GTK_CONTAINER(item), label);
+  }
   if (p.role != 0) {
     g_signal_connect(item, "activate", G_CALLBACK(OnRole), GINT_TO_POINTER(int(p.role)));
     return item;
   }
   gtk_widget_set_sensitive(item, !p.disabled);
   if (p.submenu && p.submenuCount > 0) {
-    gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), BuildMenu(p.submenu, p.submenuCount));
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), BuildMenu(p.submenu, p.submenuCount, how));
     return item;
   }
-  ShowKeyEquivalent(item, p);
-  if (p.command > 0) g_signal_connect(item, "activate", G_CALLBACK(OnChosen), GINT_TO_POINTER(p.command));
+  ShowKeyEquivalent(label, p);
+  if (p.command > 0 && !p.disabled) {
+    g_signal_connect(item, "activate", how.choice ? G_CALLBACK(OnContextChosen) : G_CALLBACK(OnChosen),
+                     GINT_TO_POINTER(p.command));
+  }
   return item;
 }
 
-GtkWidget* BuildMenu(const PlatMenuItem* items, int count) {
+GtkWidget* BuildMenu(const PlatMenuItem* items, int count, const MenuBuild& how) {
   GtkWidget* menu = gtk_menu_new();
   for (int i = 0; i < count; i++) {
-    if (GtkWidget* item = BuildItem(items[i])) gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    if (GtkWidget* item = BuildItem(items[i], how)) gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
   }
   return menu;
 }
+
+void OnContextMenuDone(GtkMenuShell*, gpointer loop) { g_main_loop_quit(static_cast<GMainLoop*>(loop)); }
 
 void RemoveChild(GtkWidget* child, gpointer) { gtk_widget_destroy(child); }
 
@@ -128,7 +194,7 @@ void FillBar(GtkWin* gw) {
     const PlatMenuItem& top = gItems[i];
     std::string title = GtkValidText(top.title, top.title ? int(std::strlen(top.title)) : 0);
     GtkWidget* item = gtk_menu_item_new_with_label(title.c_str());
-    gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), BuildMenu(top.submenu, top.submenuCount));
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), BuildMenu(top.submenu, top.submenuCount, MenuBuild{}));
     gtk_menu_shell_append(GTK_MENU_SHELL(gw->menubar), item);
   }
   gtk_widget_show_all(gw->menubar);
@@ -164,6 +230,31 @@ void GtkSetAppMenu(App* app, const PlatMenuItem* items, int count) {
   // F10 would open the bar and keep the key from the kit's keymap.
   if (GtkSettings* settings = gtk_settings_get_default()) g_object_set(settings, "gtk-menu-bar-accel", "", nullptr);
   RefillAll(app);
+}
+
+int GtkShowMenu(Window* w, const PlatMenuItem* rows, int count, float x, float y) {
+  GtkWin* gw = GtkWinOf(w);
+  if (!gw || !gw->area || !rows || count <= 0 || !gtk_widget_get_realized(gw->area)) return 0;
+  int choice = 0;
+  GtkWidget* menu = BuildMenu(rows, count, MenuBuild{w, &choice});
+  gtk_widget_show_all(menu);
+  gtk_menu_attach_to_widget(GTK_MENU(menu), gw->area, nullptr);
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  // GTK deactivates the menu before it activates the chosen row, in the same dispatch: the
+  // loop ends only after that dispatch, so the choice is in by then.
+  g_signal_connect(menu, "deactivate", G_CALLBACK(OnContextMenuDone), loop);
+  int* outer = gContextChoice;
+  gContextChoice = &choice;
+  GdkRectangle at{(int)std::floor(x), (int)std::floor(y), 1, 1};
+  GdkEvent* trigger = gtk_get_current_event();
+  gtk_menu_popup_at_rect(GTK_MENU(menu), gtk_widget_get_window(gw->area), &at, GDK_GRAVITY_NORTH_WEST,
+                         GDK_GRAVITY_NORTH_WEST, trigger);
+  if (trigger) gdk_event_free(trigger);
+  if (gtk_widget_get_visible(menu)) g_main_loop_run(loop);
+  gContextChoice = outer;
+  g_main_loop_unref(loop);
+  gtk_widget_destroy(menu);
+  return choice;
 }
 
 void GtkSetMenuBarVisible(bool visible) {

@@ -1,7 +1,8 @@
 // Prompts on GTK: a GtkMessageDialog modal to the prompt's window, shown from a posted
 // main-thread task. Level 1 is information, 2 an error, anything else a warning. Every prompt
-// button is a plain-label button answering its index; Escape answers the first cancel button,
-// Return the options' default button. The backend holds each request it took until the dialog
+// button is a plain-label button answering its index. The keyboard follows PromptKeyRules: the
+// focus starts on its button, and Escape and Return answer theirs whichever button has the focus
+// (Space presses the focused one). The backend holds each request it took until the dialog
 // answers (PromptFinish); a closing window aborts its dialogs with -1001, which finds the
 // request already answered with -1 and only frees it.
 
@@ -37,13 +38,6 @@ GtkMessageType TypeOf(PromptLevel level) {
   return GTK_MESSAGE_WARNING;
 }
 
-int CancelIndex(const PromptRequest* r) {
-  for (int i = 0; i < r->buttonCount; i++) {
-    if (r->buttons[i].kind == kPromptCancel) return i;
-  }
-  return -1;
-}
-
 // The dialog is gone: whatever has not answered yet answers now.
 void Finish(PromptRequest* r, int answer) {
   HeldPrompt* h = Find(r);
@@ -64,10 +58,18 @@ void OnDialogDestroy(GtkWidget*, gpointer r) {
 }
 
 gboolean OnKey(GtkWidget* dialog, GdkEventKey* event, gpointer r) {
-  if (event->keyval != GDK_KEY_Escape) return FALSE;
-  int cancel = CancelIndex(static_cast<PromptRequest*>(r));
-  if (cancel < 0) return FALSE;  // the dialog's own close answers -1
-  gtk_dialog_response(GTK_DIALOG(dialog), cancel);
+  PromptKeys keys = PromptKeyRules(static_cast<PromptRequest*>(r));
+  int answer = -1;
+  if (event->keyval == GDK_KEY_Escape) {
+    answer = keys.escape;
+    if (answer < 0) return FALSE;  // the dialog's own close answers -1
+  } else if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter) {
+    answer = keys.ret;
+    if (answer < 0) return TRUE;  // no button takes Return; the focused one does not either
+  } else {
+    return FALSE;
+  }
+  gtk_dialog_response(GTK_DIALOG(dialog), answer);
   return TRUE;
 }
 
@@ -81,19 +83,15 @@ GtkWidget* MakeDialog(GtkWin* gw, PromptRequest* r) {
     std::string message = GtkValidText(r->message, r->messageLen);
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", message.c_str());
   }
-  GtkWidget* preferred = nullptr;
+  PromptKeys keys = PromptKeyRules(r);
   for (int i = 0; i < r->buttonCount; i++) {
     std::string label = GtkValidText(r->buttons[i].label, r->buttons[i].labelLen);
     GtkWidget* button = gtk_button_new_with_label(label.c_str());  // no mnemonic: '_' shows as typed
     gtk_widget_set_can_default(button, TRUE);
     gtk_dialog_add_action_widget(GTK_DIALOG(dialog), button, i);
-    if (i == r->options.defaultButton) preferred = button;
   }
-  if (preferred) {
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), r->options.defaultButton);
-    gtk_widget_grab_default(preferred);
-    gtk_widget_grab_focus(preferred);
-  }
+  // The Return button looks like the default one.
+  if (keys.ret >= 0) gtk_dialog_set_default_response(GTK_DIALOG(dialog), keys.ret);
   return dialog;
 }
 
@@ -112,10 +110,9 @@ void PromptRun(PromptRequest* r) {
   g_signal_connect(dialog, "destroy", G_CALLBACK(OnDialogDestroy), r);
   g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnKey), r);
   gtk_widget_show_all(dialog);
-  if (r->options.defaultButton >= 0 && r->options.defaultButton < r->buttonCount) {
-    if (GtkWidget* b = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), r->options.defaultButton)) {
-      gtk_widget_grab_focus(b);
-    }
+  PromptKeys keys = PromptKeyRules(r);
+  if (keys.focus >= 0) {
+    if (GtkWidget* b = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), keys.focus)) gtk_widget_grab_focus(b);
   }
   gtk_window_present(GTK_WINDOW(dialog));
 }

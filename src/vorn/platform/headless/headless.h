@@ -49,6 +49,23 @@ struct HeadlessMenu {
 };
 const HeadlessMenu& HeadlessMenuState();
 
+// The context menu shown last (its rows are the caller's, valid while the caller keeps them)
+// and the command every context menu answers (0 unless set: dismissed).
+struct HeadlessContextMenu {
+  Window* window = nullptr;
+  const PlatMenuItem* rows = nullptr;
+  int count = 0;
+  float x = 0, y = 0;
+  int shows = 0;
+  int answer = 0;
+};
+const HeadlessContextMenu& HeadlessContextMenuState();
+void HeadlessSetMenuAnswer(int command);
+
+// The capture body of the backend: every captured window's frame is drawn afresh into an image
+// at its scale; windows stand at their frames' places, in the application's window order.
+base::Str HeadlessWindowCapturePng(Window* w, base::Str path, bool allWindows);
+
 // A headless native cursor: the scale it was made for. Makes and releases are counted.
 struct HeadlessNativeCursor {
   float scale;

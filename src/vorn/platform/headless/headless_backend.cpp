@@ -36,6 +36,7 @@ double gRefreshHz = 60;
 int gWaits = 0;
 double gLastWait = 0;
 HeadlessMenu gMenu;
+HeadlessContextMenu gContextMenu;
 int gCursorMakes = 0, gCursorReleases = 0;
 int gTreeChanges = 0;
 u32 gFocusedNode = 0;
@@ -243,6 +244,12 @@ void SetAppMenu(App*, const PlatMenuItem* items, int count) {
 
 void SetMenuBarVisible(bool visible) { gMenu.barVisible = visible; }
 
+int ShowMenu(Window* w, const PlatMenuItem* rows, int count, float x, float y) {
+  int answer = gContextMenu.answer;
+  gContextMenu = HeadlessContextMenu{w, rows, count, x, y, gContextMenu.shows + 1, answer};
+  return answer;
+}
+
 void AccessibilityTreeChanged(Window* w) {
   gTreeChanges++;
   PlatAccessibilityFocusChanged(w);
@@ -431,12 +438,16 @@ const PlatBackend kHeadless = {
     .windowShowNativeCursor = WindowShowNativeCursor,
     .setAppMenu = SetAppMenu,
     .setMenuBarVisible = SetMenuBarVisible,
+    .showMenu = ShowMenu,
     .accessibilityTreeChanged = AccessibilityTreeChanged,
     .accessibilityFocusChanged = AccessibilityFocusChanged,
     .windowPrompt = WindowPrompt,
     .promptHeld = TestPromptHeld,
     .promptForget = TestPromptForget,
     .startDragOut = StartDragOut,
+    .openPanel = TestOpenPanel,
+    .savePanel = TestSavePanel,
+    .windowCapturePng = HeadlessWindowCapturePng,
     .clipboardSetText = ClipboardSetText,
     .clipboardSetPaths = ClipboardSetPaths,
     .clipboardGetItem = ClipboardGetItem,
@@ -512,6 +523,7 @@ void HeadlessReset() {
   gLastWait = 0;
   gWaitHook = nullptr;
   gMenu = HeadlessMenu{};
+  gContextMenu = HeadlessContextMenu{};
   gCursorMakes = gCursorReleases = 0;
   gTreeChanges = 0;
   gFocusedNode = 0;
@@ -521,6 +533,8 @@ int HeadlessAccessibilityTreeChanges() { return gTreeChanges; }
 u32 HeadlessAccessibilityFocusedNode() { return gFocusedNode; }
 
 const HeadlessMenu& HeadlessMenuState() { return gMenu; }
+const HeadlessContextMenu& HeadlessContextMenuState() { return gContextMenu; }
+void HeadlessSetMenuAnswer(int command) { gContextMenu.answer = command; }
 int HeadlessCursorMakes() { return gCursorMakes; }
 int HeadlessCursorReleases() { return gCursorReleases; }
 

@@ -67,6 +67,7 @@ App* TestAppNew() {
   ClipboardFree();
   TestPromptsDrop();
   TestDragOutDiscard();
+  TestPanelsReset();
   gTestPlatform.on = true;
   TestClockSet(kTestClockStart);
   return app;
@@ -75,6 +76,7 @@ App* TestAppNew() {
 void TestAppFree(App* app) {
   TestPromptsDrop();
   TestDragOutDiscard();
+  TestPanelsReset();
   AppFreeHeadless(app);
   ClipboardFree();
   gTestPlatform.on = false;

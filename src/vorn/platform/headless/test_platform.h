@@ -22,8 +22,11 @@
 // Prompts queue (oldest first) until TestSimulatePromptAnswer picks a button by its exact label;
 // one drag-out at a time waits until TestFinishDragOut gives its result.
 
+#include <string>
+
 #include "vorn/base/arena.h"
 #include "vorn/base/str.h"
+#include "vorn/base/vec.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {
@@ -35,6 +38,8 @@ struct ClipboardOffer;
 struct PromptRequest;
 struct DragOutRequest;
 struct DragOutData;
+struct PathPrompt;
+struct NewPathPrompt;
 struct ImageSource;
 struct RenderImage;
 
@@ -123,6 +128,28 @@ void TestPromptForget(PromptRequest* request);
 // Answers every queued prompt with -1 (its application detached, so no listener runs) and
 // frees it; the queue is empty afterwards.
 void TestPromptsDrop();
+
+// --- File panels ---
+
+// What the last file panel showed: open or save, its folder, the name in its field (save), the
+// extensions it filtered by (joined with ";"; empty: every file) and whether several could be
+// chosen; shows counts every panel.
+struct TestPanelShown {
+  int shows = 0;
+  bool save = false;
+  std::string folder, name, exts;
+  bool several = false;
+};
+const TestPanelShown& TestLastPanel();
+// Queues the answer of the next panel: the chosen paths, or none (count 0) for Cancel. A panel
+// with no queued answer is cancelled.
+void TestQueuePanelAnswer(const base::Str* paths, int count);
+// The panel backend of the test platform (used by the headless backend).
+bool TestOpenPanel(Window* w, const PathPrompt& p, const base::Str* exts, int extCount, base::Vec<base::Str>* paths);
+bool TestSavePanel(Window* w, const NewPathPrompt& p, base::Str folder, base::Str name, const base::Str* exts,
+                   int extCount, base::Str* path);
+// Forgets queued answers and the last panel.
+void TestPanelsReset();
 
 // --- Drag out ---
 

@@ -3,9 +3,12 @@
 // Anything still parked when the test application goes away is answered without calling back
 // into it, since its entities are being released.
 
+#include <vector>
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/platform/headless/test_platform_internal.h"
+
 #include "vorn/runtime/drag_out.h"
+#include "vorn/runtime/file_panels.h"
 #include "vorn/runtime/prompts.h"
 
 namespace vorn {
@@ -14,6 +17,26 @@ namespace {
 
 base::Vec<PromptRequest*> gTestPrompts;
 DragOutRequest* gTestDragOut = nullptr;
+std::vector<std::vector<std::string>> gTestPanelAnswers;  // each null-free path list; empty: Cancel
+TestPanelShown gTestPanel;
+
+std::string TestPanelExts(const base::Str* exts, int count) {
+  std::string joined;
+  for (int i = 0; i < count; i++) {
+    if (i > 0) joined += ";";
+    joined.append(exts[i].s, (size_t)exts[i].len);
+  }
+  return joined;
+}
+
+// The next queued answer, as copies in the temp arena; false for Cancel.
+bool TestPanelTakeAnswer(base::Vec<base::Str>* paths) {
+  if (gTestPanelAnswers.empty()) return false;
+  std::vector<std::string> answer = gTestPanelAnswers.front();
+  gTestPanelAnswers.erase(gTestPanelAnswers.begin());
+  for (const std::string& p : answer) paths->Append(base::StrDupTemp(p.data(), (int)p.size()));
+  return !answer.empty();
+}
 
 int FindPrompt(PromptRequest* r) {
   for (int i = 0; i < gTestPrompts.len; i++) {
@@ -32,6 +55,46 @@ int ButtonByLabel(const PromptRequest* r, base::Str label) {
 }
 
 }  // namespace
+
+// --- File panels ---
+
+const TestPanelShown& TestLastPanel() { return gTestPanel; }
+
+void TestQueuePanelAnswer(const base::Str* paths, int count) {
+  std::vector<std::string> answer;
+  for (int i = 0; paths && i < count; i++) answer.emplace_back(paths[i].s ? paths[i].s : "", (size_t)paths[i].len);
+  gTestPanelAnswers.push_back(answer);
+}
+
+bool TestOpenPanel(Window*, const PathPrompt& p, const base::Str* exts, int extCount, base::Vec<base::Str>* paths) {
+  gTestPanel.shows++;
+  gTestPanel.save = false;
+  gTestPanel.folder.assign(p.startFolder.s ? p.startFolder.s : "",
+                           (size_t)(p.startFolder.len > 0 ? p.startFolder.len : 0));
+  gTestPanel.name.clear();
+  gTestPanel.exts = TestPanelExts(exts, extCount);
+  gTestPanel.several = p.allowSeveral;
+  return TestPanelTakeAnswer(paths);
+}
+
+bool TestSavePanel(Window*, const NewPathPrompt&, base::Str folder, base::Str name, const base::Str* exts, int extCount,
+                   base::Str* path) {
+  gTestPanel.shows++;
+  gTestPanel.save = true;
+  gTestPanel.folder.assign(folder.s ? folder.s : "", (size_t)(folder.len > 0 ? folder.len : 0));
+  gTestPanel.name.assign(name.s ? name.s : "", (size_t)(name.len > 0 ? name.len : 0));
+  gTestPanel.exts = TestPanelExts(exts, extCount);
+  gTestPanel.several = false;
+  base::Vec<base::Str> chosen;
+  if (!TestPanelTakeAnswer(&chosen)) return false;
+  *path = chosen[0];
+  return true;
+}
+
+void TestPanelsReset() {
+  gTestPanelAnswers.clear();
+  gTestPanel = TestPanelShown();
+}
 
 // --- Prompts ---
 

@@ -1,0 +1,194 @@
+// Window capture on GTK: the pixels of each captured window read back from the display
+// (gdk_pixbuf_get_from_window, at the window's scale), composed back to front over their union
+// in root coordinates. The kit window itself is its content view; other windows are their whole
+// toplevel. Title bars belong to the window manager and are not captured. Web views draw
+// outside the kit's frames, so each visible one is asked for a snapshot that is drawn over its
+// place; the file is written when the last snapshot arrives or when the wait runs out, whichever
+// comes first, and the reply says it is pending.
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <vector>
+
+#include "vorn/platform/gtk/gtk_app_internal.h"
+#include "vorn/platform/window_capture.h"
+
+namespace vorn {
+
+namespace {
+
+struct CaptureWeb {
+  GtkWidget* view;
+  double x, y, width, height;         // root points
+  double clipX, clipY, clipW, clipH;  // the captured view it shows through
+};
+
+// One capture waiting for its snapshots. It goes when every snapshot has answered (the wait's
+// end cancels the ones still out, so they answer promptly).
+struct CaptureJob {
+  CapturePicture picture;
+  std::string path;
+  int pending = 0;
+  bool written = false;
+  guint timer = 0;
+  GCancellable* cancel = nullptr;
+};
+
+struct CaptureShot {
+  CaptureJob* job;
+  CaptureWeb web;
+};
+
+bool CaptureCapturable(Window* w) {
+  GtkWin* gw = GtkWinOf(w);
+  return gw && gw->window && gtk_widget_get_mapped(gw->window) && !GtkWindowIsMinimized(w);
+}
+
+// The application's capturable windows back to front: the window manager's stacking order when
+// it tells one, else the order they were opened in (a child opens after its parent).
+std::vector<Window*> CaptureOrder(App* app) {
+  std::vector<Window*> open;
+  for (Window* w : app->windows) {
+    if (CaptureCapturable(w)) open.push_back(w);
+  }
+  std::vector<Window*> ordered;
+  GList* stack = gdk_screen_get_window_stack(gdk_screen_get_default());
+  for (GList* l = stack; l; l = l->next) {
+    for (Window*& w : open) {
+      if (w && gtk_widget_get_window(GtkWinOf(w)->window) == l->data) {
+        ordered.push_back(w);
+        w = nullptr;
+      }
+    }
+  }
+  g_list_free_full(stack, g_object_unref);
+  for (Window* w : open) {
+    if (w) ordered.push_back(w);  // not in the stack (no window manager): opening order
+  }
+  return ordered;
+}
+
+void CaptureCollectWebViews(GtkWidget* widget, gpointer out) {
+  if (WEBKIT_IS_WEB_VIEW(widget)) {
+    static_cast<std::vector<GtkWidget*>*>(out)->push_back(widget);
+    return;  // nothing inside a web view is the kit's
+  }
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), &CaptureCollectWebViews, out);
+}
+
+// The web views shown in a captured view, with their root rectangles cut to the view's.
+void CaptureFindWebViews(GtkWin* gw, double vx, double vy, double vw, double vh, std::vector<CaptureWeb>* out) {
+  std::vector<GtkWidget*> views;
+  CaptureCollectWebViews(gw->overlay, &views);
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(gtk_widget_get_window(gw->window), &ox, &oy);
+  for (GtkWidget* view : views) {
+    GtkAllocation a;
+    gtk_widget_get_allocation(view, &a);
+    int tx = 0, ty = 0;
+    if (!gtk_widget_is_visible(view) || !gtk_widget_get_mapped(view) || a.width <= 0 || a.height <= 0) continue;
+    if (!gtk_widget_translate_coordinates(view, gw->window, 0, 0, &tx, &ty)) continue;
+    CaptureWeb web{view, double(ox + tx), double(oy + ty), double(a.width), double(a.height), vx, vy, vw, vh};
+    out->push_back(web);
+  }
+}
+
+void CaptureJobEnd(CaptureJob* job) {
+  if (!job->written) {
+    job->written = true;
+    CaptureWritePng(job->picture.surface, job->path.c_str());  // the reply went already
+  }
+}
+
+void CaptureJobFree(CaptureJob* job) {
+  if (job->timer) g_source_remove(job->timer);
+  g_object_unref(job->cancel);
+  CapturePictureFree(&job->picture);
+  delete job;
+}
+
+gboolean CaptureWaitOver(gpointer data) {
+  CaptureJob* job = static_cast<CaptureJob*>(data);
+  job->timer = 0;
+  CaptureJobEnd(job);
+  g_cancellable_cancel(job->cancel);  // the snapshots still out answer now, and free the job
+  return G_SOURCE_REMOVE;
+}
+
+void CaptureSnapshotDone(GObject* source, GAsyncResult* result, gpointer data) {
+  CaptureShot* shot = static_cast<CaptureShot*>(data);
+  CaptureJob* job = shot->job;
+  cairo_surface_t* image = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+  if (image && !job->written && cairo_surface_get_type(image) == CAIRO_SURFACE_TYPE_IMAGE) {
+    const CaptureWeb& w = shot->web;
+    CaptureDrawOver(&job->picture, image, w.x, w.y, w.width, w.height, w.clipX, w.clipY, w.clipW, w.clipH);
+  }
+  if (image) cairo_surface_destroy(image);
+  delete shot;
+  if (--job->pending > 0) return;
+  CaptureJobEnd(job);
+  CaptureJobFree(job);
+}
+
+}  // namespace
+
+base::Str GtkWindowCapturePng(Window* w, base::Str path, bool allWindows) {
+  GtkWin* own = GtkWinOf(w);
+  if (!own || !own->area || !gtk_widget_get_realized(own->area)) return base::StrDupTemp(base::Str("ERR no-window"));
+  std::vector<Window*> windows;
+  if (allWindows) windows = CaptureOrder(w->app);
+  bool listed = false;
+  for (Window* other : windows) listed = listed || other == w;
+  if (!listed) windows.insert(windows.begin(), w);
+  float scale = GtkWindowScale(w);
+  if (!(scale > 0)) scale = 1;
+  std::vector<CaptureSource> sources;
+  std::vector<cairo_surface_t*> images;
+  std::vector<CaptureWeb> webs;
+  for (Window* other : windows) {
+    GtkWin* gw = GtkWinOf(other);
+    GdkWindow* gdkw = gw ? gtk_widget_get_window(other == w ? gw->area : gw->window) : nullptr;
+    if (!gdkw) continue;
+    int width = gdk_window_get_width(gdkw), height = gdk_window_get_height(gdkw);
+    if (width <= 0 || height <= 0) continue;
+    GdkPixbuf* pixels = gdk_pixbuf_get_from_window(gdkw, 0, 0, width, height);
+    if (!pixels) continue;
+    cairo_surface_t* image = gdk_cairo_surface_create_from_pixbuf(pixels, 1, nullptr);
+    g_object_unref(pixels);
+    if (!image || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+      if (image) cairo_surface_destroy(image);
+      continue;
+    }
+    int x = 0, y = 0;
+    gdk_window_get_origin(gdkw, &x, &y);
+    images.push_back(image);
+    sources.push_back(CaptureSource{image, double(x), double(y), double(width), double(height)});
+    CaptureFindWebViews(gw, x, y, width, height, &webs);
+  }
+  CapturePicture picture;
+  bool made = CaptureCompose(sources.data(), (int)sources.size(), scale, &picture);
+  for (cairo_surface_t* image : images) cairo_surface_destroy(image);
+  if (!made) return base::StrDupTemp(base::Str("ERR empty"));
+  if (webs.empty()) {
+    bool written = CaptureWritePng(picture.surface, path.s);
+    base::Str reply = written ? CaptureReplyTemp(picture, 0, false) : base::StrDupTemp(base::Str("ERR write"));
+    CapturePictureFree(&picture);
+    return reply;
+  }
+  CaptureJob* job = new CaptureJob();
+  job->picture = picture;
+  job->path.assign(path.s, (size_t)path.len);
+  job->pending = (int)webs.size();
+  job->cancel = g_cancellable_new();
+  job->timer = g_timeout_add((guint)(kCaptureWebViewWait * 1000), &CaptureWaitOver, job);
+  base::Str reply = CaptureReplyTemp(job->picture, (int)webs.size(), true);
+  for (const CaptureWeb& web : webs) {
+    webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(web.view), WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                 WEBKIT_SNAPSHOT_OPTIONS_NONE, job->cancel, &CaptureSnapshotDone,
+                                 new CaptureShot{job, web});
+  }
+  return reply;
+}
+
+}  // namespace vorn
