@@ -70,46 +70,268 @@ i32 ExitInsertionIndex(const base::Vec<Event>& events, i32 index, Point* point) 
   return next;
 }
 
-// Queues the pending exits of each line in the flow's edit map at that line's line ending; returns
-// the slot that no line ending took (the last line's).
-i32 PlaceLineExits(Tokenizer* t, Tokenizer* flow) {
+// The exits of the containers closed at one line ending, and the flow index they go in front of.
+struct LineExits {
+  i32 at;
+  i32 line;
+  Point point;
+};
+
+// Where each line's pending exits go in the flow's events, in flow order; returns the slot that no
+// line ending took (the last line's).
+i32 PlaceLineExits(Tokenizer* t, const base::Vec<Event>& events, LineExits* places, i32* count) {
   i32 line = 0;
-  const base::Vec<Event>& events = flow->events;
+  *count = 0;
   for (i32 i = 0; i < events.len; i++) {
     const Event& e = events[i];
     if (e.kind != kExit || (e.name != Name::LineEnding && e.name != Name::BlankLineEnding)) continue;
     if (line < t->pending_container_exits.len && t->pending_container_exits[line].count > 0) {
-      Point point = {};
-      i32 at = ExitInsertionIndex(events, i, &point);
-      base::Vec<Event> copy;
-      for (Event ex : t->pending_container_exits[line]) {
-        ex.point = point;
-        copy.Append(ex);
-      }
-      EditMapAdd(&flow->map, at, 0, copy.els, copy.len);
+      LineExits& place = places[(*count)++];
+      place.line = line;
+      place.at = ExitInsertionIndex(events, i, &place.point);
     }
     line++;
   }
   return line;
 }
 
+// The flow's events with every line's exits in place, read front to back without being written out.
+struct FlowReader {
+  const base::Vec<Event>* flow;
+  base::ArenaVec<Event>* exits;  // by line
+  const LineExits* places;
+  i32 place_count;
+  i32 index;     // next flow event
+  i32 place;     // next place
+  i32 in_place;  // next exit of that place
+
+  bool Read(Event* out) {
+    while (place < place_count && places[place].at <= index) {
+      const LineExits& p = places[place];
+      base::ArenaVec<Event>& line = exits[p.line];
+      if (in_place < line.count) {
+        *out = line[in_place++];
+        out->point = p.point;
+        return true;
+      }
+      place++;
+      in_place = 0;
+    }
+    if (index >= flow->len) return false;
+    *out = (*flow)[index++];
+    return true;
+  }
+
+  // The same events from the back: start with index at the flow's length, place at place_count - 1
+  // and in_place at that place's count of exits.
+  bool ReadBack(Event* out) {
+    while (place >= 0 && places[place].at >= index) {
+      const LineExits& p = places[place];
+      if (in_place > 0) {
+        *out = exits[p.line][--in_place];
+        out->point = p.point;
+        return true;
+      }
+      place--;
+      in_place = place >= 0 ? exits[places[place].line].count : 0;
+    }
+    if (index <= 0) return false;
+    *out = (*flow)[--index];
+    return true;
+  }
+};
+
+// The number of exits placed in front of flow index at or before it (counts are cumulative).
+i32 ExitsBefore(const LineExits* places, const i32* placed_total, i32 place_count, i32 index) {
+  i32 lo = 0, hi = place_count;
+  while (lo < hi) {
+    i32 mid = lo + (hi - lo) / 2;
+    if (places[mid].at <= index) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo == 0 ? 0 : placed_total[lo - 1];
+}
+
+// The largest slice starting at or before position k of the flow with its exits, searched around a
+// hint: links mostly reach the chunks next to their own.
+i32 SliceOf(const i32* slice_start, i32 slices, i32 k, i32 hint) {
+  i32 lo = 0, hi = slices;
+  if (hint >= 0 && hint < slices && slice_start[hint] <= k) lo = hint;
+  else if (hint >= 0 && hint < slices) hi = hint;
+  while (hi - lo > 1) {
+    i32 mid = lo + (hi - lo) / 2;
+    if (slice_start[mid] <= k) lo = mid;
+    else hi = mid;
+  }
+  return lo;
+}
+
+// The document's final events in one pass: the flow's events, with the exits of the containers
+// that each line closed placed at its line ending, take the places of the document's flow chunks,
+// each chunk receiving the events that lie inside it; links on both sides are renumbered to their
+// final indexes. The same result as queueing the exits and the chunks' slices in edit maps and
+// applying them, without the copies of both lists and the maps' records.
 void ResolveDocument(Tokenizer* t) {
   Tokenizer* flow = t->flow_child;
-  i32 last = PlaceLineExits(t, flow);
-  EditMapConsume(&flow->map, &flow->events);
-  for (i32 i = 0; i < t->events.len; i++) {
-    const Event& e = t->events[i];
+  ParseState* state = t->parse_state;
+  base::Arena* scratch = state->scratch;
+  base::Vec<Event>& doc = t->events;
+  base::Vec<Event>& events = flow->events;
+  i32 lines = t->pending_container_exits.len;
+  LineExits* places = (LineExits*)scratch->Push((u64)(lines + 1) * sizeof(LineExits), alignof(LineExits), false);
+  i32* placed_total = (i32*)scratch->Push((u64)(lines + 1) * sizeof(i32), alignof(i32), false);
+  i32 place_count = 0;
+  i32 last = places && placed_total ? PlaceLineExits(t, events, places, &place_count) : lines;
+  i64 placed = 0;
+  for (i32 p = 0; p < place_count; p++) {
+    placed += t->pending_container_exits[places[p].line].count;
+    placed_total[p] = (i32)placed;
+  }
+  i32 child_len = events.len + (i32)placed;
+
+  // The chain of flow chunks in the document.
+  i32 first = -1;
+  for (i32 i = 0; i < doc.len; i++) {
+    const Event& e = doc[i];
     if (e.kind == kEnter && e.name == Name::Data && e.has_link && e.content == ContentKind::Flow) {
-      i32 removed = 0, added = 0;
-      DivideEvents(&t->map, t->events, i, &flow->events, &removed, &added, true);
+      first = i;
       break;
     }
   }
-  EditMapConsume(&t->map, &t->events);
-  if (last < t->pending_container_exits.len) {
+  i32 chunks = 0;
+  for (i32 at = first; at >= 0 && at + 1 < doc.len && chunks <= doc.len; at = doc[at].link.next) chunks++;
+
+  i32* chunk_at = chunks > 0 ? (i32*)scratch->Push((u64)(chunks + 1) * sizeof(i32), alignof(i32), false) : nullptr;
+  i32* slice_start = chunks > 0 ? (i32*)scratch->Push((u64)(chunks + 1) * sizeof(i32), alignof(i32), false) : nullptr;
+  bool divide = child_len > 0 && chunk_at && slice_start && places;
+  if (divide) {
+    // Each chunk's slice: it ends where an event lies past the chunk.
+    FlowReader reader = {&events, t->pending_container_exits.els, places, place_count, 0, 0, 0};
+    i32 chunk = first, slices = 0, start = 0, k = 0;
+    Event e;
+    while (reader.Read(&e)) {
+      while (doc[chunk].link.next >= 0 && slices + 1 < chunks && PointBefore(doc[chunk + 1].point, e.point)) {
+        chunk_at[slices] = chunk;
+        slice_start[slices++] = start;
+        start = k;
+        chunk = doc[chunk].link.next;
+      }
+      k++;
+    }
+    chunk_at[slices] = chunk;
+    slice_start[slices++] = start;
+    // Chunks past the last event hold nothing of the flow: they go too, so no link dangles.
+    for (chunk = doc[chunk].link.next; chunk >= 0 && slices < chunks; chunk = doc[chunk].link.next) {
+      chunk_at[slices] = chunk;
+      slice_start[slices++] = child_len;
+    }
+    bool ordered = true;
+    for (i32 j = 1; j < slices; j++) ordered = ordered && chunk_at[j] >= chunk_at[j - 1] + 2;
+    chunks = slices;
+    chunk_at[chunks] = doc.len;
+    slice_start[chunks] = child_len;
+    // Chunks come in the order of the list; were they not, the document keeps them undivided.
+    divide = ordered;
+  }
+  // Written inside the document's own buffer, from the back, when no event has to move towards the
+  // front (every chunk so far gave way to at least as many events as it held); otherwise into a
+  // spare buffer, from the front.
+  i64 new_len = (i64)doc.len - 2 * (i64)chunks + child_len;
+  bool in_place = child_len >= 2 * chunks;
+  for (i32 c = 0; in_place && c < chunks; c++) in_place = slice_start[c] >= 2 * c;
+  base::Vec<Event> out;
+  if (divide) {
+    divide = new_len < (1 << 30);
+    if (in_place) {
+      divide = divide && ReserveUnzeroed(&doc, (i32)new_len);
+    } else if (divide) {
+      out = EventBufferTake(state);
+      divide = ReserveUnzeroed(&out, (i32)new_len);
+      if (!divide) EventBufferGive(state, &out);
+    }
+  }
+
+  if (divide) {
+    // The flow's links, renumbered for the exits placed among its events.
+    i32 r = 0;
+    for (i32 i = 0; i < events.len; i++) {
+      while (r < place_count && places[r].at <= i) r++;
+      Event& e = events[i];
+      if (!e.has_link || e.link.next < 0 || e.link.next >= events.len) continue;
+      i32 next = e.link.next;
+      events[next].link.previous = i + (r > 0 ? placed_total[r - 1] : 0);
+      e.link.next = next + ExitsBefore(places, placed_total, place_count, next);
+    }
+
+    // The document's own links, renumbered for the chunks that go and the slices that come.
+    auto new_doc_index = [&](i32 x) {
+      i32 lo = 0, hi = chunks;
+      while (lo < hi) {
+        i32 mid = lo + (hi - lo) / 2;
+        if (chunk_at[mid] <= x) lo = mid + 1;
+        else hi = mid;
+      }
+      return x + slice_start[lo] - 2 * lo;
+    };
+    for (i32 i = 0, c = 0; i < doc.len; i++) {
+      while (c < chunks && chunk_at[c] + 2 <= i) c++;
+      if (c < chunks && chunk_at[c] <= i) continue;  // a chunk, replaced
+      Event& d = doc[i];
+      if (!d.has_link || d.link.next < 0 || d.link.next >= doc.len) continue;
+      i32 next = d.link.next;
+      doc[next].link.previous = new_doc_index(i);
+      d.link.next = new_doc_index(next);
+    }
+
+    // The final list: the document's events with each chunk replaced by its slice.
+    i32 hint = 0;
+    auto renumbered = [&](Event e) {
+      if (!e.has_link) return e;
+      for (i32* v : {&e.link.previous, &e.link.next}) {
+        if (*v < 0 || *v >= child_len) continue;
+        hint = SliceOf(slice_start, chunks, *v, hint);
+        *v += chunk_at[hint] - 2 * hint;
+      }
+      return e;
+    };
+    FlowReader reader = {&events, t->pending_container_exits.els, places, place_count, 0, 0, 0};
+    Event e;
+    if (in_place) {
+      reader.index = events.len;
+      reader.place = place_count - 1;
+      reader.in_place = place_count > 0 ? t->pending_container_exits[places[place_count - 1].line].count : 0;
+      i32 o = (i32)new_len, c = chunks - 1, k = child_len;
+      for (i32 i = doc.len - 1; i >= 0; i--) {
+        if (c >= 0 && i == chunk_at[c] + 1) {
+          for (; k > slice_start[c] && reader.ReadBack(&e); k--) doc.els[--o] = renumbered(e);
+          c--;
+          i--;  // the chunk's enter
+          continue;
+        }
+        doc.els[--o] = doc.els[i];
+      }
+      doc.len = (i32)new_len;
+    } else {
+      i32 o = 0, c = 0, k = 0;
+      for (i32 i = 0; i < doc.len; i++) {
+        if (c < chunks && i == chunk_at[c]) {
+          for (; k < slice_start[c + 1] && reader.Read(&e); k++) out.els[o++] = renumbered(e);
+          c++;
+          i++;  // the chunk's exit
+          continue;
+        }
+        out.els[o++] = doc[i];
+      }
+      out.len = o;
+      EventBufferGive(state, &doc);
+      doc = static_cast<base::Vec<Event>&&>(out);
+    }
+    EventBufferGive(state, &events);
+  }
+  if (last < lines) {
     for (Event ex : t->pending_container_exits[last]) {
       ex.point = t->point;
-      AppendEvent(&t->events, ex);
+      AppendEvent(&doc, ex);
     }
   }
   base::VecAppendVec(t->resolvers, flow->resolvers);

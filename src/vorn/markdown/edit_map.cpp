@@ -1,7 +1,7 @@
 // The edit map of the markdown machine: splices queued by index and applied inside the event list
 // itself in one linear pass that keeps event links valid. Queued groups are small fixed entries
-// whose events sit in one flat pool (or stay in a list the caller keeps); one sort by index orders
-// them, so queueing is constant time however many groups meet at one index.
+// whose events sit in one flat pool; one sort by index orders them, so queueing is constant time
+// however many groups meet at one index.
 
 #include <algorithm>
 #include <cstring>
@@ -93,8 +93,7 @@ void WriteInserted(const EditMap& map, i32 g, Event* out) {
   for (i32 k = map.groups[g].first_entry; k < end; k++) {
     const EditEntry& e = map.edits[k];
     if (e.count == 0) continue;
-    const Event* from = e.borrowed ? e.borrowed : map.pool.els + e.pool_at;
-    std::memcpy((void*)out, (const void*)from, sizeof(Event) * (size_t)e.count);
+    std::memcpy((void*)out, (const void*)(map.pool.els + e.pool_at), sizeof(Event) * (size_t)e.count);
     out += e.count;
   }
 }
@@ -165,17 +164,16 @@ void SpliceInto(const EditMap& map, const base::Vec<Event>& from, base::Vec<Even
   to->len = new_len;
 }
 
-void Queue(EditMap* map, i32 index, i32 remove, const Event* events, i32 count, bool before, bool borrow) {
+void Queue(EditMap* map, i32 index, i32 remove, const Event* events, i32 count, bool before) {
   if (remove == 0 && count == 0) return;
-  EditEntry e = {KeyOf(index, map->added, before), remove, count, map->pool.len, nullptr};
-  if (borrow) e.borrowed = events;
-  if (!borrow && count > 0) {
+  EditEntry e = {KeyOf(index, map->added, before), remove, count, map->pool.len};
+  if (count > 0) {
     if (map->pool.cap == 0 && map->lender) map->pool = EventBufferTake(map->lender);
     if (!ReserveUnzeroed(&map->pool, map->pool.len + count)) return;
     std::memcpy((void*)(map->pool.els + map->pool.len), (const void*)events, sizeof(Event) * (size_t)count);
   }
   if (!AppendUnzeroed(&map->edits, e)) return;
-  if (!borrow) map->pool.len += count;
+  map->pool.len += count;
   map->added++;
 }
 
@@ -187,22 +185,18 @@ void ClearMap(EditMap* map) {
 
 }  // namespace
 
-void EditMapAddBorrowed(EditMap* map, i32 index, i32 remove, const Event* events, i32 count) {
-  Queue(map, index, remove, events, count, false, true);
-}
-
 void EditMapAddPooled(EditMap* map, i32 index, i32 remove, i32 pool_at, i32 count) {
   if (remove == 0 && count == 0) return;
-  EditEntry e = {KeyOf(index, map->added, false), remove, count, pool_at, nullptr};
+  EditEntry e = {KeyOf(index, map->added, false), remove, count, pool_at};
   if (AppendUnzeroed(&map->edits, e)) map->added++;
 }
 
 void EditMapAdd(EditMap* map, i32 index, i32 remove, const Event* events, i32 count) {
-  Queue(map, index, remove, events, count, false, false);
+  Queue(map, index, remove, events, count, false);
 }
 
 void EditMapAddBefore(EditMap* map, i32 index, i32 remove, const Event* events, i32 count) {
-  Queue(map, index, remove, events, count, true, false);
+  Queue(map, index, remove, events, count, true);
 }
 
 void EditMapReserve(EditMap* map, i32 groups, i32 events) {

@@ -75,7 +75,7 @@ i32 ChainRoom(const base::Vec<Event>& events, i32 index) {
 }  // namespace
 
 void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed,
-                  i32* added, bool borrow, i32 pooled_at) {
+                  i32* added, i32 pooled_at) {
   base::Vec<SliceMark> slices;
   base::Vec<i32> slice_of;
   MarkSlices(parent, first, *child, &slices, &slice_of);
@@ -96,7 +96,6 @@ void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base:
     i32 end = j + 1 < slices.len ? slices[j + 1].first : child->len;
     const Event* part = child->els + slices[j].first;
     if (pooled_at >= 0) EditMapAddPooled(map, slices[j].chunk, 2, pooled_at + slices[j].first, end - slices[j].first);
-    else if (borrow) EditMapAddBorrowed(map, slices[j].chunk, 2, part, end - slices[j].first);
     else EditMapAdd(map, slices[j].chunk, 2, part, end - slices[j].first);
   }
   *removed += 2 * slices.len;
@@ -136,7 +135,7 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
     // Otherwise the map copies the child's events, so its buffer goes back for the next chain at once.
     if (t->events.len > 0) {
       result.done = 0;
-      DivideEvents(&map, *events, index, &t->events, &removed, &added, false, in_pool ? at : -1);
+      DivideEvents(&map, *events, index, &t->events, &removed, &added, in_pool ? at : -1);
     }
     if (in_pool) {
       map.pool.len = at + t->events.len;

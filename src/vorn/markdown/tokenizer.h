@@ -163,8 +163,7 @@ struct EditEntry {
   u64 key;
   i32 remove;
   i32 count;
-  i32 pool_at;            // first event in the map's pool, when not borrowed
-  const Event* borrowed;  // events of another list, read when the map is applied; null when pooled
+  i32 pool_at;  // first event in the map's pool
 };
 
 // A distinct index of the sorted entries with the totals up to and including it.
@@ -199,8 +198,6 @@ struct EditMap {
 
 void EditMapAdd(EditMap* map, i32 index, i32 remove, const Event* events, i32 count);
 void EditMapAddBefore(EditMap* map, i32 index, i32 remove, const Event* events, i32 count);
-// As EditMapAdd, but the events are read when the map is applied: they must stay until then.
-void EditMapAddBorrowed(EditMap* map, i32 index, i32 remove, const Event* events, i32 count);
 // As EditMapAdd for events already written into the map's pool at pool_at (the caller moves the
 // pool's length past them).
 void EditMapAddPooled(EditMap* map, i32 index, i32 remove, i32 pool_at, i32 count);
@@ -394,11 +391,10 @@ void ParseStateFree(ParseState* state);
 
 // --- Subtokenizing and resolvers ---
 Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content);
-// Queues the child's events in place of the chunks of the chain at first. With borrow the map reads
-// them from the child's list when it is applied, so that list must stay until then; with pooled_at
-// (not -1) the child's list is the map's own pool from that index, and nothing is copied.
+// Queues the child's events in place of the chunks of the chain at first. With pooled_at (not -1)
+// the child's list is the map's own pool from that index, and nothing is copied.
 void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed,
-                  i32* added, bool borrow, i32 pooled_at = -1);
+                  i32* added, i32 pooled_at = -1);
 bool ResolveCall(Tokenizer* t, ResolveName name, Subresult* out);
 void RegisterResolver(Tokenizer* t, ResolveName name);
 void RegisterResolverBefore(Tokenizer* t, ResolveName name);
