@@ -1,8 +1,8 @@
 // The file manager's entry point and main function. `main` hands the command line to the kit
 // (which takes its own runtime arguments out) and returns what `VornMain` returns. `VornMain`
 // takes the data-folder option, hands the data folder to the file systems, makes the log file
-// the log's sink, installs the desktop backend (GTK on X11) and runs the main window until it
-// closes; without a display it says so and exits with status 1.
+// the log's sink, installs the desktop backend (GTK on X11), initialises the component library
+// and runs the main window until it closes; without a display it says so and exits with status 1.
 // This file is built into the executable alone, so that only the application links GTK.
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "fs/data_root.h"
 #include "log.h"
 #include "main_window.h"
+#include "vorn/component/init.h"
 #include "vorn/platform/gtk/gtk_backend.h"
 #include "vorn/runtime/window.h"
 
@@ -31,6 +32,7 @@ int VornMain(int argc, char** argv) {
     AppRelease(app, false);
     return 1;
   }
+  component::Init(app);
   Entity<MainWindow> main = EntityNew<MainWindow>(app);
   if (MainWindow* mw = EntityGet(app, main)) MainWindowLoad(mw, getenv("HOME"));
   WinOpts opts;

@@ -286,6 +286,8 @@ int AppRun(App* app);
 App* AppRunning();
 
 void AppOnShutdown(void (*fn)());
+// How many times the function is in the shutdown list (0 or 1: the list keeps one of each).
+int AppShutdownHookCount(void (*fn)());
 void AppRefreshWindows(App* app);
 void AppFetchLanded(App* app);
 void AppSetHostThemeHandler(App* app, HostThemeFn handler);

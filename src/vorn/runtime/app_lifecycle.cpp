@@ -108,6 +108,12 @@ void AppOnShutdown(void (*fn)()) {
   gShutdownHooks[gShutdownHookCount++] = fn;
 }
 
+int AppShutdownHookCount(void (*fn)()) {
+  int n = 0;
+  for (int i = 0; i < gShutdownHookCount; i++) n += gShutdownHooks[i] == fn ? 1 : 0;
+  return n;
+}
+
 void AppRefreshWindows(App* app) {
   if (!app) return;
   for (Window* w : app->windows) AppInvalidate(w);

@@ -1,0 +1,19 @@
+// Least bodies of the window-state plug-in's hooks: no dialog, sheet or notification layer
+// exists yet, so a root keeps no state for it and its element is left as it was.
+
+#include "vorn/component/window_state.h"
+
+namespace vorn::component {
+
+void* WindowStateBuild(Window*, App*) { return nullptr; }
+void WindowStateDrop(void*) {}
+void WindowStatePrepare(void*, Ctx*) {}
+void WindowStateStyle(void*, El*, Ctx*) {}
+El* WindowStateDecorate(void*, El* rootEl, Root*, Ctx*) { return rootEl; }
+El* WindowStateRender(void*, Ctx*) { return nullptr; }
+
+const RootPlugin kWindowStatePlugin = {
+    WindowStateBuild, WindowStateDrop, WindowStatePrepare, WindowStateStyle, WindowStateDecorate, WindowStateRender,
+};
+
+}  // namespace vorn::component
