@@ -203,6 +203,69 @@ TEST_F(CarouselWindowTest, PaginationShowsTheSelectionAndClickingADotSelectsIt) 
   EXPECT_EQ(Heard()->events, 2);
 }
 
+TEST_F(CarouselWindowTest, AFocusedCarouselShowsItsRingOverTheFrame) {
+  CarouselState* s = Open(3);
+  ASSERT_NE(s, nullptr);
+  base::Arena* arena = base::ArenaNew();
+  Ctx ctx{app, w, arena, kNoEntity, 0};
+  auto ringOf = [&](bool ringOn) -> const El* {
+    El* root = Carousel::New(&ctx, base::Str("c"), Host()->state)->FocusRing(ringOn)->IntoEl();
+    const El* last = root->lastChild;
+    return last && last->style.border > 0 ? last : nullptr;
+  };
+  EXPECT_EQ(ringOf(true), nullptr);  // not focused
+  w->focusedId = State()->Focus(&ctx);
+  const El* ring = ringOf(true);
+  ASSERT_NE(ring, nullptr);
+  EXPECT_FLOAT_EQ(ring->style.w, 280);
+  EXPECT_FLOAT_EQ(ring->style.h, kSlideH);
+  EXPECT_EQ(ring->style.borderColor, ThemeNow(app)->ring);
+  EXPECT_EQ(ring->style.focusId, State()->focusHandle);
+  EXPECT_EQ(ringOf(false), nullptr);       // the builder turned it off
+  State()->SuppressFocusRing(true, &ctx);  // focused by a press: no ring
+  EXPECT_EQ(ringOf(true), nullptr);
+  base::ArenaDelete(arena);
+}
+
+// Three samples across the frame's middle row: what a person sees of the track.
+struct CarouselRow {
+  Rgba left, middle, right;
+  bool operator==(const CarouselRow& o) const { return left == o.left && middle == o.middle && right == o.right; }
+};
+
+TEST_F(CarouselWindowTest, EnteringTheLoopMovesNothingAndNextOnTheLastSlideComesRoundToTheFirst) {
+  CarouselState* s = Open(3);
+  ASSERT_NE(s, nullptr);
+  const int y = int(kPadY + kSlideH / 2);
+  auto row = [&] {
+    return CarouselRow{Pixel(int(kPadX) + 1, y), Pixel(int(kPadX) + 140, y), Pixel(int(kPadX) + 278, y)};
+  };
+  CarouselRow before = row();
+  EXPECT_EQ(before.middle, kSlideColors[0]);
+  Ctx ctx{app, w, nullptr, Host()->state.id, 0};
+  State()->SetLooping(true, &ctx);
+  // Frame by frame (each sample paints one) the spacers appear and the displacement moves from
+  // the slides to the offset.
+  for (int i = 0; i < 3; i++) EXPECT_TRUE(row() == before) << "frame " << i;
+  TestRunUntilParked(app);
+  EXPECT_TRUE(State()->loopActive);
+  EXPECT_TRUE(State()->loopReady);
+  EXPECT_FLOAT_EQ(State()->loopOffset, 3 * 296.0f);  // three slides and no gap
+  EXPECT_TRUE(row() == before);
+
+  State()->SelectLast(&ctx);
+  TestRunUntilParked(app);
+  TestAdvanceClock(app, 2000);
+  EXPECT_EQ(Pixel(int(kPadX) + 140, y), kSlideColors[2]);
+  int events = Heard()->events;
+  Click(Host()->next);
+  EXPECT_EQ(Heard()->events, events + 1);
+  EXPECT_EQ(Heard()->last, 0);
+  EXPECT_EQ(State()->selectedIndex, 0);
+  TestAdvanceClock(app, 2000);
+  EXPECT_TRUE(row() == before);
+}
+
 class CarouselBuildTest : public ::testing::Test {
  protected:
   void SetUp() override {
