@@ -63,4 +63,9 @@ struct EditorUnderlay {
   Rgba fold_background_color{0, 0, 0, 255};
 };
 
+// The paint hook of a text area's root, run before its rows: it keeps the text origin, the text
+// mask and the active-line band (the gutter, line decorations, fold backgrounds and range
+// decorations have nothing to paint yet). Nothing happens without a record or a state in it.
+void PaintEditorUnderlay(PaintCtx* pc, El* root, void* underlay);
+
 }  // namespace vorn

@@ -112,7 +112,9 @@ El* Frame(Ctx* ctx, InputState* s, const InputRenderRecord& r) {
   return f;
 }
 
-void Accessibility(El* f, const InputState* s, base::Str text, bool masked) {
+}  // namespace
+
+void InputApplyAccessibility(El* f, const InputState* s, base::Str text, bool masked) {
   if (!s->accessibilitySet) return;
   const InputAccessibility& a = s->accessibility;
   f->Id(base::Str("input-state"));
@@ -123,6 +125,8 @@ void Accessibility(El* f, const InputState* s, base::Str text, bool masked) {
   if (a.value_exposed && !masked) f->AriaValue(text.s ? text : base::Str(""));
   if (s->disabled) f->AriaDisabled(true);
 }
+
+namespace {
 
 // A text offset as an offset of the masked text: three bytes per code point before it.
 int MaskedOffset(base::Str text, int offset) {
@@ -200,7 +204,7 @@ El* Input::New(Ctx* ctx, InputState* s, const InputEditorStyle& style) {
   InputRenderRecord r = InputRenderBegin(ctx, s, style, false);
   El* f = Frame(ctx, s, r);
   bool masked = r.style.password || s->masked;
-  Accessibility(f, s, r.text, masked);
+  InputApplyAccessibility(f, s, r.text, masked);
   if (r.text.len <= 0) {
     if (r.caret_visible) f->Caret(0, r.style.caret_color, 1, false);
     f->Child(TextEl(ctx->arena, s->placeholder)

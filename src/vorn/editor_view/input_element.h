@@ -40,6 +40,9 @@ InputRenderRecord InputRenderBegin(Ctx* ctx, InputState* state, const InputEdito
 // One bullet (U+2022) per code point; NUL-terminated, in the arena (heap when null).
 base::Str InputMaskedText(base::Arena* arena, base::Str text);
 bool InputMarkedRange(const InputState* state, Selection* out);
+// The accessibility block of the state on the element that carries it: id "input-state", role,
+// label, placeholder and id when set, the text as value when exposed and not masked, disabled.
+void InputApplyAccessibility(El* el, const InputState* state, base::Str text, bool masked);
 // The frame element's after-layout hook.
 void InputSingleLinePrepaint(PaintCtx* pc, El* frame, void* caretRecord);
 

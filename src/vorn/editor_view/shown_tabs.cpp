@@ -18,8 +18,9 @@
 namespace vorn {
 
 int TabShown::Shown(int offset) const {
+  if (!map) return offset < 0 ? 0 : offset;
+  offset -= origin;
   if (offset < 0) offset = 0;
-  if (!map) return offset;
   return map[std::min(offset, int(map_len))];
 }
 

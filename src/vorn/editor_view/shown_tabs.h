@@ -24,8 +24,12 @@ struct TabShown {
   base::Str text;
   const i32* map = nullptr;  // null: nothing expanded; else map[o] for o in [0, map_len]
   i32 map_len = 0;
+  // The text offset that map[0] stands for: a row of a longer text keeps its table from the
+  // row's start while callers keep asking with offsets into the whole text.
+  i32 origin = 0;
 
-  // The shown offset of a text offset (below 0 counts as 0, past the end as the end).
+  // The shown offset of a text offset (below 0 counts as 0, past the end as the end); with a
+  // table, offsets count from the origin.
   int Shown(int offset) const;
 };
 

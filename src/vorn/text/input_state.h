@@ -258,7 +258,29 @@ struct InputState {
   u8 textWraps = 0;
   u64 textLaidOutVersion = 0;
   f32 gutterWidth = 0;
+  f32 gutterPadding = 0;  // the gap between the gutter and the text
   u8 gutterOnRight = 0;
+  // Where the text area's column was laid out, and the distance from a line's left edge to its
+  // text (-1 until painted).
+  Bounds columnBounds;
+  f32 textOriginX = -1;
+  // The column pass of a soft-wrapped text area: the frame it last ran in, how often it ran
+  // there, and the frame whose pass last asked for a redraw (two passes at most per frame, and
+  // never a redraw asked for by two frames running, so a scrollbar that comes and goes cannot
+  // keep rebuilding the rows).
+  u64 columnPassFrame = 0;
+  u8 columnPassRuns = 0;
+  u64 columnRedrawFrame = ~u64(0);
+  // The widest line of a text area without soft wrap, kept while its key holds.
+  struct WidestLine {
+    u8 valid = 0;
+    u64 textVersion = 0;
+    i32 line = 0, length = 0;
+    f32 fontSize = 0;
+    u16 fontBits = 0;
+    i32 tabSize = 0;
+    f32 width = 0;
+  } widestLine;
   u8 placement = 0;  // modes 1 and 3: vertical bar on the left; 2 and 3: horizontal bar on top
   f32 scrollbarReserve = 0;
   f64 contentH = 0;

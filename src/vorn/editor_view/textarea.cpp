@@ -1,0 +1,441 @@
+// The skeleton of the text area and code editor element: entry points, the root, the two passes
+// of a soft-wrapped column, the content height and scroll clamp, the window of lines that can be
+// seen, the spans and last-paint record of a build, and the horizontal extent. Only the visible
+// lines (two more above and below, never more than the viewport's rows plus five when nothing is
+// folded) are built; fillers stand for the rest, so a 100 MB text costs what a screenful does.
+// Elements are placed relative to a scroll origin (the first built line's document y once that
+// passes 65536 points) so that positions far down a long text keep 32-bit float precision.
+
+#include "vorn/editor_view/textarea.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vorn/editor_view/caret_reveal.h"
+#include "vorn/editor_view/display_geometry.h"
+#include "vorn/editor_view/display_rows.h"
+#include "vorn/editor_view/editor_decorations.h"
+#include "vorn/editor_view/editor_overlays.h"
+#include "vorn/editor_view/editor_scroll.h"
+#include "vorn/editor_view/shown_tabs.h"
+#include "vorn/editor_view/text_services.h"
+#include "vorn/editor_view/textarea_build.h"
+#include "vorn/editor_view/token_chips.h"
+#include "vorn/editor_view/wrap_map.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/layout_pass/layout_cache.h"
+#include "vorn/layout_pass/layout_el.h"
+#include "vorn/runtime/window.h"
+#include "vorn/text/input_view.h"
+#include "vorn/text/lsp.h"
+#include "vorn/text/text_measure.h"
+
+namespace vorn {
+
+namespace {
+
+// Without a window (or one not yet sized) a text area assumes a viewport this tall.
+constexpr f32 kTaDefaultViewport = 600;
+// Room kept right of the widest line, and subtracted from the column before wrapping, so the
+// caret at a line end stays inside the column.
+constexpr f32 kTaEndRoom = 10;
+// Above this document y elements are placed relative to a scroll origin.
+constexpr f64 kTaOriginThreshold = 65536;
+// Lines built beyond the viewport's rows when nothing is folded.
+constexpr int kTaExtraLines = 5;
+
+PaintCtx* TaPaint(const Ctx* ctx) { return ctx->window ? &ctx->window->paint : nullptr; }
+
+f32 TaResolution(const Ctx* ctx) { return ctx->window ? ctx->window->paint.dpi : 96; }
+
+f32 TaViewportHeight(const Ctx* ctx, const InputState* s) {
+  f32 wh = ctx->window ? WindowSize(ctx->window).height : 0;
+  if (!(wh > 0)) wh = kTaDefaultViewport;
+  f32 h = s->viewportH;
+  return h > 0 && h <= wh ? h : wh;
+}
+
+// The scroll y clamped to the content, a content that rounds to the viewport counting as fitting.
+f64 TaClampScroll(const Ctx* ctx, f64 y, f64 content, f32 viewport) {
+  f64 fit = InputFitContentHeightF64(content, viewport, TaResolution(ctx));
+  return InputClampVerticalScrollOffsetF64(y, fit, viewport);
+}
+
+bool TaSpacersActive(const InputState* s) {
+  return s->spacers && (s->spacers->provider.fn || s->spacers->runs.len > 0 || s->spacers->total_rows > 0);
+}
+
+bool TaCompletionShown(const InputState* s) { return s->focused && s->inlineCompletion.text.len > 0; }
+
+void TaResetTextOrigin(PaintCtx*, El*, void* state) { static_cast<InputState*>(state)->textOriginX = 0; }
+
+// Auto-grow: the layout rows follow the content rows between the minimum and the maximum.
+void TaAutoGrow(const Ctx* ctx, InputState* s, bool wrapActive) {
+  if (s->mode == InputSingleLine || s->layoutMode.kind != LayoutModeAutoGrow) return;
+  const InputWrapMap& map = s->wrapMap;
+  bool wrapCurrent = s->softWrap && map.valid && map.width > 0 && map.wrapped_version == s->version;
+  int n = wrapActive && wrapCurrent ? map.rows_total : InputLinesLen(s);
+  int low = std::max(s->layoutMode.minRows, 1);
+  int rows = n < low ? low : s->layoutMode.maxRows > 0 ? std::min(n, s->layoutMode.maxRows) : n;
+  if (rows == s->layoutMode.rows) return;
+  s->layoutMode.rows = rows;
+  if (ctx->window && !LayoutInScratchPass()) AppInvalidate(ctx->window);
+}
+
+El* TaRoot(Ctx* ctx, InputState* s, const InputRenderRecord& r) {
+  El* root = Div(ctx->arena)->Flex()->FlexCol()->W(-2)->BindInput(s)->BoundsOut(&s->columnBounds);
+  InputApplyAccessibility(root, s, r.text, r.style.password || s->masked);
+  return root;
+}
+
+El* TaEmpty(Ctx* ctx, InputState* s, const InputRenderRecord& r, El* root) {
+  s->inlineCompletion.ghostRows = 0;
+  TaAutoGrow(ctx, s, false);
+  s->gutterWidth = 0;
+  s->gutterPadding = 0;
+  s->scrollOffsetY = 0;
+  s->scrollOrigin = 0;
+  s->contentH = r.line_height;
+  root->paintHook = TaResetTextOrigin;
+  root->hookCtx = s;
+  if (r.caret_visible) root->Caret(0, r.style.caret_color, 1, false);
+  El* t = TextEl(ctx->arena, s->placeholder)->Font(r.font_size)->LineHeight(r.line_height_factor);
+  t->Fg(r.style.placeholder_color);
+  if (r.style.mono) t->Mono();
+  if (r.style.font_family) t->FontFamilyId(r.style.font_family);
+  return root->Child(t);
+}
+
+EditorUnderlay* TaUnderlay(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumbers) {
+  auto* u = base::ArenaNew<EditorUnderlay>(ctx->arena);
+  if (!u) return nullptr;
+  u->state = s;
+  u->ctx = *ctx;
+  u->style = style;
+  u->line_numbers = lineNumbers;
+  return u;
+}
+
+// The build pass of a soft-wrapped column: only the content height; the rows come in layout.
+El* TaOuterColumn(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumbers, f32 lh, El* root) {
+  EditorUnderlay* u = TaUnderlay(ctx, s, style, lineNumbers);
+  f64 content = s->contentH > 0 ? s->contentH : f64(InputLinesLen(s)) * lh;
+  f32 viewport = TaViewportHeight(ctx, s);
+  s->scrollOffsetY = TaClampScroll(ctx, s->scrollOffsetY, content, viewport);
+  if (u) {
+    u->viewport_height = viewport;
+    root->layoutHook = LayoutEditorColumn;
+    root->hookCtx = u;
+  }
+  return root->Child(Div(ctx->arena)->W(-2)->H(f32(content)));
+}
+
+// --- Main pass ---
+
+// Steps 13 to 20: content height with folds, soft wrap and spacers; auto-grow; caret and
+// active line.
+f64 TaContentHeight(TextareaBuild* b, const InputEditorStyle& style) {
+  InputState* s = b->s;
+  f64 lh = b->r.line_height;
+  f64 content = f64(b->lineCount) * lh;
+  b->folding = LayoutModeIsFolding(s->layoutMode);
+  if (b->folding) {
+    FoldMapRebuild(&s->foldMap, b->lineCount);
+    content = f64(FoldMapDisplayRowCount(&s->foldMap)) * lh;
+    b->folded = s->foldMap.folded.len > 0;
+  }
+  f32 column = s->columnBounds.w;
+  f32 wrapWidth = column > 0 ? std::max(column - b->I - kTaEndRoom, 1.0f) : 0;
+  MeasureTokenWidths(b->ctx, s, style, b->r.font_size, b->r.line_height, 0);
+  if (s->softWrap) {
+    f32 base = b->ctx->window ? WindowRemSize(b->ctx->window) : 16;
+    InputUpdateWrapMap(s, TaPaint(b->ctx), wrapWidth, b->r.font_size * base / 16, s->measureFontBits);
+    s->wrapMap.laid_out_width = column;
+    if (s->wrapMap.valid && s->wrapMap.width > 0) {
+      content = DisplayRowDocY(s, b->lineCount, lh);
+      b->wrapActive = true;
+    }
+  }
+  TaAutoGrow(b->ctx, s, b->wrapActive);
+  s->foldIcons.Clear();
+  s->foldPlaceholders.Clear();
+  s->lastFoldBackgroundSet = false;
+  return content;
+}
+
+void TaCaretLines(TextareaBuild* b, bool lineNumbers) {
+  InputState* s = b->s;
+  if (b->folding || lineNumbers || b->r.style.active_line_color.a != 0) {
+    BufferPoint p = InputOffsetToPoint(s, b->caret);
+    int line = p.line;
+    b->caretLine = b->folding ? FoldMapNearestVisibleLine(&s->foldMap, line) : line;
+    b->caretHidden = b->folding && b->r.caret_visible && b->folded && FoldMapLineHidden(&s->foldMap, line);
+  }
+  b->activeLine = b->caretLine;
+  if (LayoutModeIsActiveLineOnlyWhenFocused(s->layoutMode) && !s->HasSelectionFocus(b->ctx->window)) b->activeLine = -1;
+}
+
+// Steps 25 to 33: the lines [first, last) that can be seen, with the document heights above and
+// below them.
+void TaLineWindow(TextareaBuild* b, f64 scroll, f32 viewport, f64* above, f64* below) {
+  const InputState* s = b->s;
+  f64 lh = b->r.line_height;
+  int lines = b->lineCount;
+  bool spacers = s->spacers && s->spacers->total_rows > 0;
+  if (lines < 2) {
+    b->first = 0, b->last = lines;
+  } else if (!spacers && !b->wrapActive && !b->folded) {
+    f64 top = scroll / lh, bottom = (scroll + viewport) / lh + 3;
+    int f = int(std::min(top, f64(lines)));
+    b->first = f < 2 ? 0 : std::min(f - 2, lines);
+    int l = int(std::min(bottom, f64(lines)));
+    b->last = b->first > l ? b->first : std::min(lines, l);
+  } else {
+    InputDisplayMapRef map = InputDisplayMap(s);
+    int rows = spacers ? InputTextRowsAbove(s, lines) + s->spacers->total_rows : InputDisplayRowCount(map);
+    f64 maxRow = f64(std::max(rows - 1, 0));
+    int first = InputDisplayRowBufferLine(map, int(std::min(scroll / lh, maxRow)));
+    int last = InputDisplayRowBufferLine(map, int(std::min((scroll + viewport) / lh, maxRow)));
+    if (spacers) {
+      b->first = std::max(first - 2, 0);
+      b->last = std::min(last + 3, lines);
+    } else {
+      b->first = std::max(first, 2) - 2;
+      b->last = std::min(last + 1 + 2, lines);
+    }
+  }
+  b->last = std::max(b->last, b->first);
+  int cap = std::max(int(viewport / lh), 3) + kTaExtraLines;
+  if (!b->folded && b->last - b->first > cap) b->last = std::min(b->first + cap, lines);
+  *above = DisplayRowDocY(s, b->first, lh);
+  *below = std::max(DisplayRowDocY(s, lines, lh) - DisplayRowDocY(s, b->last, lh), 0.0);
+}
+
+// Step 36: the highlighter's spans of the built lines with the style's spans over them.
+void TaSpans(TextareaBuild* b) {
+  InputState* s = b->s;
+  const InputEditorStyle& st = b->r.style;
+  b->spans = st.spans;
+  b->spanCount = st.spans ? st.span_count : 0;
+  if (!s->highlighter.styles || b->first >= b->last || b->first >= b->table.count) return;
+  Selection range{b->table.starts[b->first], b->last >= b->lineCount ? b->text.len : b->table.starts[b->last]};
+  TextSpan* base = nullptr;
+  int n = s->highlighter.Styles(range, &st.highlight_styles, b->ctx->arena, &base);
+  if (n <= 0 || !base) return;
+  int cap = n + b->spanCount;
+  TextSpan* runs = TextareaArray<TextSpan>(b->ctx->arena, cap);
+  TextSpan* scratch = TextareaArray<TextSpan>(b->ctx->arena, cap);
+  if (!runs || !scratch) return;
+  std::copy(base, base + n, runs);
+  b->spans = runs;
+  b->spanCount = InputComposeSpans(runs, n, st.spans, b->spanCount, cap, scratch);
+}
+
+// Step 38: the record the next frame's queries read, sized for the visual rows of the lines.
+void TaLastPaint(TextareaBuild* b) {
+  InputState* s = b->s;
+  auto* lp = base::ArenaNew<InputLastPaint>(b->ctx->arena);
+  if (!lp) return;
+  lp->text_version = s->version;
+  i64 rows = 0;
+  for (int line = b->first; line < b->last; line++) {
+    if (b->folded && FoldMapLineHidden(&s->foldMap, line)) continue;
+    rows += std::max(InputWrapRows(s, line, nullptr, nullptr), 1);
+  }
+  b->rowCapacity = int(std::min<i64>(rows, 1 << 20));
+  lp->rows.rows = TextareaArray<RangeDecorationRow>(b->ctx->arena, b->rowCapacity);
+  lp->rows.line_height = b->r.line_height;
+  lp->rows.text_color = b->r.style.text_color;
+  lp->rows.arena = b->ctx->arena;
+  b->lastPaint = lp;
+  s->lastPaint = lp;
+  s->lastPaintFrame = b->ctx->window ? b->ctx->window->frame : 0;
+}
+
+// Step 42: without soft wrap the root is at least as wide as the widest line; the widest line
+// is measured once per text version and font, and the built lines every frame.
+f32 TaMeasureLine(TextareaBuild* b, int line, f32 size, f32 tabAdvance) {
+  Selection r = TextareaLineRange(b, line);
+  TabStopMeasureContext m{tabAdvance, TaPaint(b->ctx), size, b->s->measureFontBits};
+  return TabStopLineWidth(&m, base::Str(b->text.s + r.start, r.end - r.start));
+}
+
+f32 TaExtent(TextareaBuild* b) {
+  InputState* s = b->s;
+  f32 size = b->r.font_size * (b->ctx->window ? WindowRemSize(b->ctx->window) : 16) / 16;
+  int tab = s->layoutMode.tabSize > 0 ? s->layoutMode.tabSize : 2;
+  f32 space = 0;
+  if (!TextMeasureAdvance(TaPaint(b->ctx), base::Str(" "), size, s->measureFontBits, &space) || !(space > 0))
+    space = size * 0.6f;
+  f32 tabAdvance = space * f32(tab);
+  InputState::WidestLine& w = s->widestLine;
+  bool keyHolds = w.valid && w.textVersion == s->version && w.fontSize == size && w.fontBits == s->measureFontBits &&
+                  w.tabSize == tab;
+  int longest = w.line, length = w.length;
+  if (!keyHolds || longest >= b->lineCount) {
+    longest = 0, length = -1;
+    for (int line = 0; line < b->lineCount; line++) {
+      Selection r = TextareaLineRange(b, line);
+      if (r.end - r.start > length) longest = line, length = r.end - r.start;
+    }
+  }
+  f32 width = 0;
+  if (keyHolds && w.line == longest && w.length == length) width = w.width;
+  else width = TaMeasureLine(b, longest, size, tabAdvance);
+  for (int line = b->first; line < b->last; line++) {
+    if (b->folded && FoldMapLineHidden(&s->foldMap, line)) continue;
+    if (line != longest) width = std::max(width, TaMeasureLine(b, line, size, tabAdvance));
+  }
+  w = InputState::WidestLine{1, s->version, longest, std::max(length, 0), size, s->measureFontBits, tab, width};
+  return width;
+}
+
+void TaHorizontal(TextareaBuild* b, El* root, f32 width, bool pending) {
+  InputState* s = b->s;
+  if (!(width > 0)) return;
+  f32 minW = b->I + width + kTaEndRoom;
+  root->MinW(minW);
+  s->contentW = minW;
+  f32 x = pending ? s->scrollRequestX : s->offsetX;
+  s->offsetX = InputClampHorizontalScrollOffset(x, s->contentW, s->viewportW, s->align != 0);
+  if (s->offsetX > 0) root->MarginL(-s->offsetX);
+}
+
+El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumbers, const InputRenderRecord& r,
+           El* root) {
+  TextareaBuild b;
+  b.ctx = ctx, b.s = s, b.r = r, b.text = r.text;
+  b.table = InputLineStarts(s);
+  b.lineCount = InputLinesLen(s);
+  if (r.focus_within)
+    b.sel = Selection{std::min(s->selection.start, s->selection.end), std::max(s->selection.start, s->selection.end)};
+  b.caret = s->selectionReversed ? s->selection.start : s->selection.end;
+  b.gutter = EditorGutterMeasure(ctx, s, style, lineNumbers, r.line_height);
+  s->gutterPadding = b.gutter.padding;
+  b.E = b.gutter.width + b.gutter.padding;
+  b.P = b.gutter.on_right ? 0 : b.E;  // the minimum text inset is 0: no setting asks for more
+  b.I = b.gutter.on_right ? b.E : b.P;
+  f64 lh = r.line_height;
+  f64 content = TaContentHeight(&b, style);
+  TaCaretLines(&b, lineNumbers);
+  if (TaSpacersActive(s)) {
+    PrepareEditorSpacers(s, ctx->app, ctx->arena);
+    content = (f64(InputTextRowsAbove(s, b.lineCount)) + s->spacers->total_rows) * lh;
+  }
+  f32 viewport = TaViewportHeight(ctx, s);
+  EditorOverlaysPlaceCompletion(s);
+  // Room under the last line, so a code editor can scroll its last line up the viewport.
+  f64 bottomSpace = InputEmptyBottomHeight(s->layoutMode.kind == LayoutModeCodeEditor, -1, viewport, r.line_height);
+  content += bottomSpace;
+  bool pending = s->scrollRequested != 0;
+  f64 scroll = TaClampScroll(ctx, pending ? s->scrollRequestY : s->scrollOffsetY, content, viewport);
+  s->scrollRequested = 0;  // a request applies once; later reveals and wheels move on from it
+  s->scrollOffsetY = scroll;
+  s->contentH = content;
+  f64 above = 0, below = 0;
+  TaLineWindow(&b, scroll, viewport, &above, &below);
+  s->scrollOrigin = above >= kTaOriginThreshold ? above : 0;
+  if (above - s->scrollOrigin > 0) root->Child(Div(ctx->arena)->W(-2)->Shrink0()->H(f32(above - s->scrollOrigin)));
+  TaSpans(&b);
+  TaLastPaint(&b);
+  b.underlay = TaUnderlay(ctx, s, style, lineNumbers);
+  if (EditorUnderlay* u = b.underlay) {
+    u->viewport_height = viewport;
+    u->text_offset = b.P;
+    u->gutter_offset = b.gutter.on_right ? 0 : b.P - b.E;
+    u->gutter_padding = b.gutter.padding;
+    u->active_line_color = r.style.active_line_color;
+    u->active_line_extend = r.style.active_line_extend;
+    for (int i = 0; i < 4; i++) u->column_x[i] = b.gutter.column_x[i], u->column_width[i] = b.gutter.column_width[i];
+    root->paintHook = PaintEditorUnderlay;
+    root->hookCtx = u;
+    if (b.lastPaint) b.lastPaint->underlay = u;
+    if (pending && !s->wrapMap.nested_build) root->layoutHook = LayoutEditorColumn;
+  }
+  for (int line = b.first; line < b.last && line < b.lineCount; line++) {
+    if (b.folded && FoldMapLineHidden(&s->foldMap, line)) continue;
+    TextareaAppendLine(&b, root, line);
+  }
+  f64 filler = below + bottomSpace;
+  if (filler > 0) root->Child(Div(ctx->arena)->W(-2)->Shrink0()->H(f32(filler)));
+  if (b.lastPaint) b.lastPaint->rows.row_count = std::min(b.lastPaint->rows.row_count, b.rowCapacity);
+  if (!b.wrapActive) TaHorizontal(&b, root, TaExtent(&b), pending);
+  else s->offsetX = 0;
+  return root;
+}
+
+}  // namespace
+
+El* Textarea::New(Ctx* ctx, InputState* state) { return New(ctx, state, InputEditorStyle{}, false); }
+
+El* Textarea::New(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumbers) {
+  if (!s) return TextEl(ctx->arena, base::Str());
+  if (s->mode == InputCodeEditor && !LayoutInScratchPass()) InputBindDecorationOwner(s, ctx);
+  InputRenderRecord r = InputRenderBegin(ctx, s, style, true);
+  El* root = TaRoot(ctx, s, r);
+  EditorOverlaysUpkeep(ctx, s);
+  if (r.text.len <= 0 && !TaSpacersActive(s) && !TaCompletionShown(s)) return TaEmpty(ctx, s, r, root);
+  if (s->softWrap && !s->wrapMap.nested_build) return TaOuterColumn(ctx, s, style, lineNumbers, r.line_height, root);
+  return TaMain(ctx, s, style, lineNumbers, r, root);
+}
+
+El* Editor::New(Ctx* ctx, InputState* s, const InputEditorStyle& style) {
+  return Textarea::New(ctx, s, style, s ? s->layoutMode.lineNumbers : false);
+}
+
+// --- Column pass ---
+
+namespace {
+
+// At most two passes per frame: the first layout, and one more when the viewport changed again.
+bool TaColumnPassAllowed(InputState* s, u64 frame) {
+  if (s->columnPassFrame != frame) s->columnPassFrame = frame, s->columnPassRuns = 0;
+  if (s->columnPassRuns >= 2) return false;
+  s->columnPassRuns++;
+  return true;
+}
+
+}  // namespace
+
+void LayoutEditorColumn(PaintCtx* pc, El* root, void* data) {
+  auto* u = static_cast<EditorUnderlay*>(data);
+  InputState* s = u ? u->state : nullptr;
+  if (!s || !root || !(root->bounds.w > 0) || LayoutInScratchPass()) return;
+  if (!s->softWrap && TaViewportHeight(&u->ctx, s) == u->viewport_height) return;
+  Window* w = u->ctx.window;
+  if (!TaColumnPassAllowed(s, w ? w->frame : 0)) return;
+  s->columnBounds = root->bounds;
+  f32 oldScroll = InputLayoutScrollY(s);
+  f32 oldOffsetX = s->offsetX;
+  f32 oldHeight = root->bounds.h;
+  s->wrapMap.nested_build = 1;
+  El* fresh = Textarea::New(&u->ctx, s, u->style, u->line_numbers != 0);
+  s->wrapMap.nested_build = 0;
+  root->firstChild = fresh->firstChild;
+  root->lastChild = fresh->lastChild;
+  root->paintHook = fresh->paintHook;
+  root->hookCtx = fresh->hookCtx;
+  root->layoutHook = nullptr;
+  root->caret = fresh->caret;
+  if (!s->softWrap) {
+    if (fresh->style.minW > root->bounds.w) root->bounds.w = fresh->style.minW;
+    root->bounds.x -= s->offsetX - oldOffsetX;
+  }
+  root->bounds.y -= InputLayoutScrollY(s) - oldScroll;
+  // The adopted rows are laid out where layout put the root, at its width, as tall as they are.
+  Bounds at = root->bounds;
+  f32 fontSize = root->fontSizeResolved > 0 ? root->fontSizeResolved : 16;
+  root->style.minW = -1;
+  root->style.marginL = 0;
+  LayoutEl(pc, root, at.x, at.y, at.w, 0, fontSize, RgbaBlack(), nullptr);
+  root->bounds.x = at.x, root->bounds.y = at.y, root->bounds.w = at.w;
+  if (root->bounds.h != oldHeight && w) {
+    u64 frame = w->frame;
+    if (s->columnRedrawFrame + 1 != frame) {
+      s->columnRedrawFrame = frame;
+      AppInvalidate(w);
+    }
+  }
+}
+
+}  // namespace vorn

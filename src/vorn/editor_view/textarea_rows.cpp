@@ -1,0 +1,299 @@
+// The elements of one built line of a text area: its spacer rows, one row element per soft-wrap
+// row (text with tabs expanded, or text pieces and token chips), the caret, selections, spans,
+// search washes, indent guides, and the wrapper that keeps the text clear of the gutter. Every
+// visual row also fills one entry of the last-paint record, through which the next frame's hit
+// testing and caret geometry find it. The span and match cursors only move forward, so a build
+// touches each span and each match once.
+
+#include <algorithm>
+
+#include "vorn/editor_view/display_rows.h"
+#include "vorn/editor_view/shown_tabs.h"
+#include "vorn/editor_view/text_services.h"
+#include "vorn/editor_view/textarea_build.h"
+#include "vorn/editor_view/token_chips.h"
+#include "vorn/elements/element.h"
+#include "vorn/text/input_tokens.h"
+#include "vorn/text/text_layout.h"
+
+namespace vorn {
+
+namespace {
+
+// Lines this long or longer are drawn without document spans: splitting thousands of spans
+// into one row costs more than the colours are worth there.
+constexpr int kTrSpanLineLimit = 10001;
+
+struct TrRow {
+  int k = 0, rows = 1;
+  int rs = 0, re = 0;  // bytes of the row in the text
+  bool lastRow = true;
+  f32 indent = 0;  // continuation indent for rows after the first
+};
+
+// A text offset as an offset into the row's shown text.
+int TrShown(const TabShown& tabs, int offset, int rowStart) { return tabs.Shown(offset) - tabs.Shown(rowStart); }
+
+bool TrMasked(const TextareaBuild* b) { return b->r.style.password || b->s->masked; }
+
+bool TrRowHasTokens(const TextareaBuild* b, int rs, int re) {
+  if (TrMasked(b) || !InputTokensVisible(b->s)) return false;
+  const InlineTokenStore* store = InputTokenStore(b->s);
+  if (!store) return false;
+  int i = TokenSpanAfter(store->spans, rs);
+  return i < store->spans.len && store->spans[i].start < re;
+}
+
+// 0 start, 2 end: the first row with a strong character decides for a text area; a code editor
+// follows the state.
+int TrLineAlign(const TextareaBuild* b, int lineStart, const i32* starts, int rows, int lineLen) {
+  if (b->s->layoutMode.kind == LayoutModeCodeEditor) return b->s->align;
+  for (int k = 0; k < rows; k++) {
+    int a = starts ? starts[k] : 0, e = k + 1 < rows && starts ? starts[k + 1] : lineLen;
+    int dir = FirstStrongBidi(base::Str(b->text.s + lineStart + a, e - a));
+    if (dir == 1) return 2;
+    if (dir == 0) return 0;
+  }
+  return 0;
+}
+
+bool TrCaretInRow(const TextareaBuild* b, const TrRow& w) {
+  int c = b->caret;
+  if (c < w.rs || c > w.re) return false;
+  if (c == w.re && !w.lastRow) return b->s->affinity != 0;
+  if (c == w.rs && w.k > 0) return b->s->affinity == 0;
+  return true;
+}
+
+// Blanks at the line start in columns: a space adds 1, a tab moves to the next multiple of size.
+int TrIndentColumns(base::Str line, int size) {
+  int cols = 0;
+  for (int i = 0; i < line.len; i++) {
+    if (line.s[i] == ' ') cols++;
+    else if (line.s[i] == '\t') cols = (cols / size + 1) * size;
+    else break;
+    if (cols >= 32767) return 32767;
+  }
+  return cols;
+}
+
+void TrExtraCursors(TextareaBuild* b, El* t, const TrRow& w, const TabShown& tabs, bool hasPrimary) {
+  const base::Vec<CursorSelection>& extra = b->s->extraCursors;
+  if (extra.len <= 0) return;
+  base::Arena* arena = b->ctx->arena;
+  Selection* ranges = nullptr;
+  int* carets = nullptr;
+  int nr = 0, nc = 0;
+  for (const CursorSelection& c : extra) {
+    int lo = std::min(c.start, c.end), hi = std::max(c.start, c.end);
+    if (b->r.focus_within && lo < hi && lo < w.re && hi > w.rs) {
+      if (!ranges) ranges = TextareaArray<Selection>(arena, extra.len);
+      if (ranges)
+        ranges[nr++] = Selection{TrShown(tabs, std::max(lo, w.rs), w.rs), TrShown(tabs, std::min(hi, w.re), w.rs)};
+    }
+    int at = c.reversed ? c.start : c.end;
+    bool inRow = at >= w.rs && (at < w.re || (at == w.re && w.lastRow));
+    if (b->r.caret_visible && inRow) {
+      if (!carets) carets = TextareaArray<int>(arena, extra.len);
+      if (carets) carets[nc++] = TrShown(tabs, at, w.rs);
+    }
+  }
+  if (nr > 0) {
+    if (!hasPrimary) t->SelRange(-1, -1, b->r.style.selection_color);
+    t->ExtraSelRanges(ranges, nr);
+  }
+  if (nc > 0) t->ExtraCarets(carets, nc, b->r.style.caret_color);
+}
+
+void TrCaret(TextareaBuild* b, El* t, int line, const TrRow& w, const TabShown& tabs) {
+  const InputRenderRecord& r = b->r;
+  if (b->caretHidden) {
+    if (line == b->caretLine && w.k == 0) t->Caret(0, r.style.caret_color, 1, false)->BindInputText(b->s);
+    return;
+  }
+  if (!TrCaretInRow(b, w)) return;
+  Rgba colour = r.caret_visible ? r.style.caret_color : Rgba{0, 0, 0, 0};
+  bool atEnd = b->s->affinity != 0 && b->caret == w.re;
+  t->Caret(TrShown(tabs, b->caret, w.rs), colour, 1, atEnd)->BindInputText(b->s);
+}
+
+// A row without chips: its shown text with the caret, selections, spans, washes and guides.
+El* TrPlainRow(TextareaBuild* b, int line, const TrRow& w, Selection lineRange, RangeDecorationRow* entry) {
+  const InputRenderRecord& r = b->r;
+  base::Arena* arena = b->ctx->arena;
+  InputState* s = b->s;
+  PaintCtx* pc = b->ctx->window ? &b->ctx->window->paint : nullptr;
+  base::Str rowText(b->text.s + w.rs, w.re - w.rs);
+  TabShown tabs = ShowTabs(arena, pc, s, rowText);
+  tabs.origin = w.rs;
+  El* t = nullptr;
+  if (b->text.len <= 0) t = TextEl(arena, s->placeholder)->Fg(r.style.placeholder_color);
+  else t = TextEl(arena, tabs.text)->Fg(r.style.text_color);
+  t->Font(r.font_size)->LineHeight(r.line_height_factor)->MinH(r.line_height);
+  if (r.style.mono) t->Mono();
+  if (r.style.font_family) t->FontFamilyId(r.style.font_family);
+  if (b->spanCount > 0 && lineRange.end - lineRange.start < kTrSpanLineLimit)
+    ApplyInputDocumentSpans(t, b->spans, b->spanCount, w.rs, w.re, &tabs, &b->spanCursor);
+  RowMatchWashes(arena, t, r.style, s, w.rs, w.re - w.rs, &b->matchCursor, &tabs);
+  if (line == 0 && w.k == 0) t->BindInputText(s);
+  bool hasPrimary = false;
+  if (b->sel.start < b->sel.end && b->sel.start < w.re && b->sel.end > w.rs) {
+    int a = std::max(b->sel.start, w.rs), e = std::min(b->sel.end, w.re);
+    t->SelRange(TrShown(tabs, a, w.rs), TrShown(tabs, e, w.rs), r.style.selection_color);
+    hasPrimary = true;
+  }
+  TrCaret(b, t, line, w, tabs);
+  TrExtraCursors(b, t, w, tabs, hasPrimary);
+  if (w.k == 0 && r.style.indent_guide_color.a != 0 && r.style.guide_tab_size > 0) {
+    int size = std::min(r.style.guide_tab_size, 255);
+    int cols = TrIndentColumns(base::Str(b->text.s + lineRange.start, lineRange.end - lineRange.start), size);
+    if (cols > 0) t->IndentGuides(r.style.indent_guide_color, cols, size);
+  }
+  if (entry) {
+    entry->el = t;
+    entry->map = tabs.map;
+    if (t->ext && t->ext->fontRangeCount > 0) b->lastPaint->complex_rows = 1;
+  }
+  return t;
+}
+
+void TrCopyRowBounds(PaintCtx*, El* row, void* state) { static_cast<InputState*>(state)->textBounds = row->bounds; }
+
+// A row holding token chips: text pieces between chips, spans applied to the text pieces.
+El* TrChipRow(TextareaBuild* b, int line, const TrRow& w, Selection lineRange, RangeDecorationRow* entry) {
+  const InputRenderRecord& r = b->r;
+  InputState* s = b->s;
+  s->fontSize = r.font_size;
+  El* row = Div(b->ctx->arena)->Flex()->FlexRow()->ItemsCenter()->H(r.line_height);
+  base::ArenaVec<InputTokenPiece> pieces{};
+  base::Str rowText(b->text.s + w.rs, w.re - w.rs);
+  AppendTokenPieces(row, b->ctx, s, r.style, r.font_size, r.line_height_factor, r.line_height, rowText, w.rs, b->sel,
+                    r.caret_visible, b->caret, &pieces);
+  InputTokenPiece* flat = pieces.Size() > 0 ? pieces.Flatten(b->ctx->arena) : nullptr;
+  if (flat && b->spanCount > 0 && lineRange.end - lineRange.start < kTrSpanLineLimit) {
+    for (int i = 0; i < pieces.Size(); i++) {
+      if (flat[i].is_chip || !flat[i].el) continue;
+      ApplyInputDocumentSpans(flat[i].el, b->spans, b->spanCount, flat[i].start, flat[i].end, nullptr, &b->spanCursor);
+    }
+  }
+  if (line == 0 && w.k == 0) {
+    row->paintHook = TrCopyRowBounds;
+    row->hookCtx = s;
+  }
+  if (entry) {
+    entry->el = row;
+    entry->pieces = flat;
+    entry->piece_count = flat ? pieces.Size() : 0;
+    if (entry->piece_count > 0) b->lastPaint->complex_rows = 1;
+  }
+  return row;
+}
+
+// Puts the row's text where its indent and alignment say.
+El* TrPlaceRow(TextareaBuild* b, El* t, int align, f32 indent) {
+  base::Arena* arena = b->ctx->arena;
+  f32 lh = b->r.line_height;
+  if (align != 1 && align != 2) {
+    if (!(indent > 0)) return t;
+    return Div(arena)->Flex()->FlexRow()->H(lh)->PadL(indent)->Child(t);
+  }
+  El* row = Div(arena)->Flex()->FlexRow()->W(-2)->H(lh);
+  row->Child(Div(arena)->Grow(1)->Shrink(1)->Basis(0));
+  t->Shrink0();
+  if (indent > 0) t->MarginL(indent);
+  row->Child(t);
+  if (align == 1) row->Child(Div(arena)->Grow(1)->Shrink(1)->Basis(0));
+  return row;
+}
+
+RangeDecorationRow* TrTakeEntry(TextareaBuild* b, const TrRow& w, Selection lineRange) {
+  InputLastPaint* lp = b->lastPaint;
+  if (!lp || !lp->rows.rows || lp->rows.row_count >= b->rowCapacity) return nullptr;
+  RangeDecorationRow* e = &lp->rows.rows[lp->rows.row_count++];
+  *e = RangeDecorationRow{};
+  e->row_start = w.rs;
+  e->row_len = w.re - w.rs;
+  e->line_start = lineRange.start;
+  e->line_len = lineRange.end - lineRange.start;
+  e->first_of_line = w.k == 0;
+  e->last_of_line = w.lastRow;
+  return e;
+}
+
+// The first built line moves both cursors up to it.
+void TrSeekCursors(TextareaBuild* b, int lineStart) {
+  while (b->spanCursor < b->spanCount && b->spans[b->spanCursor].end <= lineStart) b->spanCursor++;
+  const InputEditorStyle& st = b->r.style;
+  if (!st.matches || st.match_count <= 0) return;
+  int lo = 0, hi = st.match_count;
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (st.matches[mid].end <= lineStart) lo = mid + 1;
+    else hi = mid;
+  }
+  b->matchCursor = lo;
+}
+
+El* TrLineElement(TextareaBuild* b, El* content, int line) {
+  base::Arena* arena = b->ctx->arena;
+  El* cell = EditorGutterCell(b->ctx, b->s, b->gutter, line, line == b->activeLine, b->r.line_height);
+  if (b->gutter.width > 0) {
+    El* el = Div(arena)->Flex()->FlexRow()->W(-2)->ItemsStart()->Gap(b->gutter.padding);
+    el->PadL(b->gutter.on_right ? b->P : b->P - b->E);
+    // Beside the gutter the content takes the rest of the row's width; in a column (no gutter)
+    // it already spans the width, and growing there would share the height out evenly.
+    content->Grow(1)->Shrink(1)->Basis(0);
+    if (b->gutter.on_right) el->Child(content)->Child(cell);
+    else el->Child(cell)->Child(content);
+    return el;
+  }
+  if (b->I > 0) return Div(arena)->Flex()->FlexCol()->W(-2)->PadL(b->P)->PadR(b->I - b->P)->Child(content);
+  return content;
+}
+
+}  // namespace
+
+Selection TextareaLineRange(const TextareaBuild* b, int line) {
+  if (line < 0 || line >= b->table.count) return Selection{b->text.len, b->text.len};
+  int start = b->table.starts[line];
+  int end = line + 1 < b->table.count ? b->table.starts[line + 1] - 1 : b->text.len;
+  return Selection{start, std::max(end, start)};
+}
+
+void TextareaAppendLine(TextareaBuild* b, El* root, int line) {
+  InputState* s = b->s;
+  f32 lh = b->r.line_height;
+  AppendEditorSpacers(b->ctx, root, s, line, 1, lh);
+  Selection range = TextareaLineRange(b, line);
+  if (line == b->first) TrSeekCursors(b, range.start);
+  const i32* starts = nullptr;
+  f32 indent = 0;
+  int rows = std::max(InputWrapRows(s, line, &starts, &indent), 1);
+  int lineLen = range.end - range.start;
+  int align = TrLineAlign(b, range.start, starts, rows, lineLen);
+  El* content = rows > 1 ? Div(b->ctx->arena)->Flex()->FlexCol()->W(-2) : nullptr;
+  El* single = nullptr;
+  for (int k = 0; k < rows; k++) {
+    TrRow w;
+    w.k = k, w.rows = rows, w.lastRow = k == rows - 1;
+    int a = starts ? std::clamp(int(starts[k]), 0, lineLen) : 0;
+    int e = !w.lastRow && starts ? std::clamp(int(starts[k + 1]), a, lineLen) : lineLen;
+    w.rs = range.start + a, w.re = range.start + e;
+    RangeDecorationRow* entry = TrTakeEntry(b, w, range);
+    El* t = TrRowHasTokens(b, w.rs, w.re) ? TrChipRow(b, line, w, range, entry) : TrPlainRow(b, line, w, range, entry);
+    El* placed = TrPlaceRow(b, t, align, k > 0 ? indent : 0);
+    if (content) content->Child(placed);
+    else single = placed;
+  }
+  if (!content) content = single;
+  El* el = TrLineElement(b, content, line);
+  if (el != content && b->underlay) {
+    if (line == b->activeLine && b->r.style.active_line_color.a != 0) b->underlay->active_line_el = el;
+  }
+  if (b->underlay && b->underlay->line_slots && line >= b->underlay->first_line && line < b->underlay->last_line)
+    b->underlay->line_slots[line - b->underlay->first_line] = el;
+  root->Child(el);
+  AppendEditorSpacers(b->ctx, root, s, line, 0, lh);
+}
+
+}  // namespace vorn
