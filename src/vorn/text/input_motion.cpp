@@ -8,6 +8,7 @@
 #include "vorn/runtime/caret_blink.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_boundaries.h"
+#include "vorn/text/input_selection.h"
 
 namespace vorn {
 
@@ -35,7 +36,7 @@ void Pause(InputState* s, App* app, Window* window) {
 
 void InputMoveCursorsTo(InputState* s, App* app, Window* window, const CursorTarget* t, int count) {
   if (!s || count < 1) return;
-  InputMoveToWithAffinity(s, app, window, t[0].offset, t[0].affinity);
+  InputMoveToRevealing(s, app, window, t[0].offset, t[0].affinity);
   if (t[0].keepPreferred) {
     s->preferredColumn = t[0].preferredColumn;
     s->preferredX = t[0].preferredX;
@@ -53,7 +54,9 @@ void InputExtendCursorsTo(InputState* s, App* app, Window* window, const CursorT
   if (!s || count < 1) return;
   UndoBreakCoalescing(&s->undo);
   Pause(s, app, window);
+  int from = InputCursor(s);
   InputSelectToWithAffinity(s, nullptr, window, t[0].offset, t[0].affinity);
+  InputRevealCaretMovedFrom(s, from);
   if (t[0].keepPreferred) {
     s->preferredColumn = t[0].preferredColumn;
     s->preferredX = t[0].preferredX;

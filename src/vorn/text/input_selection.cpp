@@ -41,12 +41,32 @@ int ColumnOf(const InputState* s, int caret) {
 f64 CaretLineHeight(const InputState* s) { return s->lineHeight > 0 ? s->lineHeight : 20; }
 
 // Makes the caret visible: at once in a multi-line view, at the next paint in a single line.
-void RevealCaret(InputState* s) {
+void RevealCaret(InputState* s, InputMoveDir dir) {
   if (s->mode == InputSingleLine) {
     s->revealPending = 1;
     return;
   }
-  InputScrollToOffset(s, InputCursor(s), InputMoveNone);
+  InputScrollToOffset(s, InputCursor(s), dir);
+}
+
+InputMoveDir MoveDirBetween(int from, int to) {
+  return to > from ? InputMoveForward : to < from ? InputMoveBackward : InputMoveNone;
+}
+
+void MoveCaretTo(InputState* s, App* app, Window* window, int offset, u8 affinity, bool directed) {
+  if (!s) return;
+  int from = InputCursor(s);
+  UndoBreakCoalescing(&s->undo);
+  int at = InputCursorBoundary(s, offset, Bias::Left);
+  s->affinity = affinity;
+  s->extraCursors.Clear();
+  s->selection = Selection{at, at};
+  s->wordAnchorActive = 0;
+  if (window) BlinkPause(app, window, &s->caretBlink);
+  UpdatePreferredColumn(s);
+  RevealCaret(s, directed ? MoveDirBetween(from, at) : InputMoveNone);
+  InputClearInlineCompletion(s);
+  AppInvalidate(window);
 }
 
 }  // namespace
@@ -115,18 +135,15 @@ void UpdatePreferredColumn(InputState* s) {
 }
 
 void InputMoveToWithAffinity(InputState* s, App* app, Window* window, int offset, u8 affinity) {
-  if (!s) return;
-  UndoBreakCoalescing(&s->undo);
-  int at = InputCursorBoundary(s, offset, Bias::Left);
-  s->affinity = affinity;
-  s->extraCursors.Clear();
-  s->selection = Selection{at, at};
-  s->wordAnchorActive = 0;
-  if (window) BlinkPause(app, window, &s->caretBlink);
-  UpdatePreferredColumn(s);
-  RevealCaret(s);
-  InputClearInlineCompletion(s);
-  AppInvalidate(window);
+  MoveCaretTo(s, app, window, offset, affinity, false);
+}
+
+void InputMoveToRevealing(InputState* s, App* app, Window* window, int offset, u8 affinity) {
+  MoveCaretTo(s, app, window, offset, affinity, true);
+}
+
+void InputRevealCaretMovedFrom(InputState* s, int from) {
+  if (s) RevealCaret(s, MoveDirBetween(from, InputCursor(s)));
 }
 
 void InputMoveTo(InputState* s, App* app, Window* window, int offset) {
@@ -287,7 +304,7 @@ void InputSetSelectedTextRangeUtf16(InputState* s, App* app, Window* window, int
   if (lo == old.start && hi == old.end) reversed = s->selectionReversed;
   else if (lo < hi) reversed = hi == old.start || (hi == old.end && lo != old.start);
   s->selectionReversed = reversed;
-  RevealCaret(s);
+  RevealCaret(s, InputMoveNone);
   AppInvalidate(window);
 }
 

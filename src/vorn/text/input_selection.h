@@ -26,6 +26,12 @@ base::Str InputSelectedValue(const InputState* state);
 InputCaretPosition InputCursorPosition(InputState* state);
 
 void InputMoveTo(InputState* state, App* app, Window* window, int offset);
+// Moves the caret as InputMoveToWithAffinity does and reveals it never against the motion:
+// forward when the caret moved to a later offset, backward to an earlier one.
+void InputMoveToRevealing(InputState* state, App* app, Window* window, int offset, u8 affinity);
+// Reveals the caret of a multi-line state after it moved from `from` (a single line asks its
+// element to).
+void InputRevealCaretMovedFrom(InputState* state, int from);
 void InputSelectTo(InputState* state, App* app, Window* window, int offset);
 void InputSetSelectedRangeWithDirection(InputState* state, App* app, Window* window, int start, int end, bool reversed);
 // An inverted range collapses onto its start.

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <functional>
 #include <string>
 
+#include "headless_frame.h"
+#include "pango_reference.h"
 #include "test_str.h"
 #include "vorn/editor_view/display_geometry.h"
 #include "vorn/editor_view/editor_scroll.h"
@@ -21,6 +25,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/fold_map.h"
 #include "vorn/text/input_view.h"
+#include "vorn/theme/base_theme.h"
 
 namespace vorn {
 namespace {
@@ -45,7 +50,9 @@ class TextareaFrame : public ::testing::Test {
       // The scroll host: the viewport bound to the state, its rows scrolled by the layout offset.
       host = Div(c->arena)->W(hostW)->H(kTaH)->ClipX()->ScrollY(InputLayoutScrollY(&s))->HideScrollbar();
       host->BindInputText(&s)->Child(root);
-      return Div(c->arena)->W(kTaW)->H(kTaH)->FlexRow()->Child(host);
+      El* page = Div(c->arena)->W(kTaW)->H(kTaH)->FlexRow();
+      if (hostX > 0) page->Child(Div(c->arena)->W(hostX)->H(kTaH)->Shrink0());
+      return page->Child(host);
     };
     w = TestWindowOpen(app, view.id, kTaW, kTaH, 1);
   }
@@ -86,6 +93,7 @@ class TextareaFrame : public ::testing::Test {
   InputEditorStyle style;
   bool code = false;
   f32 hostW = kTaW;
+  f32 hostX = 0;
   El* root = nullptr;
   El* host = nullptr;
 };
@@ -310,6 +318,139 @@ TEST_F(TextareaFrame, ALongLineIsDrawnWithoutDocumentSpans) {
   ASSERT_NE(lp, nullptr);
   EXPECT_GT(lp->rows.rows[0].el->spanCount, 0);
   EXPECT_EQ(lp->rows.rows[1].el->spanCount, 0);
+}
+
+// --- Painted frames (640 × 400, kept as PNGs beside the test binary in textarea_frames/) ---
+
+bool TaNear(const u8* px, Rgba c, int tolerance = 20) {
+  return std::abs(px[2] - c.r) <= tolerance && std::abs(px[1] - c.g) <= tolerance && std::abs(px[0] - c.b) <= tolerance;
+}
+
+Rgba TaOver(Rgba top, Rgba under) {
+  auto mix = [&](u8 t, u8 u) { return u8(u + (t - u) * (top.a / 255.0) + 0.5); };
+  return Rgba{mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 255};
+}
+
+class TextareaPainted : public TextareaFrame {
+ protected:
+  Rgba Background() const { return RuntimeStyleNow(app)->background; }
+  // Pixels of the box far from the background: ink.
+  int Ink(const HeadlessFrame& f, Bounds box) const {
+    int n = 0;
+    for (int y = std::max(int(box.y), 0); y < std::min(int(box.y + box.h), int(kTaH)); y++)
+      for (int x = std::max(int(box.x), 0); x < std::min(int(box.x + box.w), int(kTaW)); x++)
+        n += !TaNear(f.At(x, y), Background(), 60);
+    return n;
+  }
+  const RangeDecorationRow& Row(int i) const { return Painted()->rows.rows[i]; }
+};
+
+// (a) A 100-line code editor: the caret line's band under the text, a selection and the caret.
+TEST_F(TextareaPainted, CodeEditorWithCaretSelectionAndActiveLine) {
+  Code();
+  style.active_line_color = Rgba{214, 232, 255, 255};
+  style.selection_color = Rgba{30, 90, 220, 110};
+  style.caret_color = Rgba{210, 20, 20, 255};
+  std::string text;
+  for (int i = 0; i < 100; i++) text += "int value_" + std::to_string(i) + " = " + std::to_string(i * 7) + ";\n";
+  text.pop_back();
+  InputSetValue(&s, base::Str(text.data(), int(text.size())));
+  Focus();
+  s.selection = Selection{LineStart(4) + 4, LineStart(4) + 11};  // "value_4", caret at its end
+  Draw();
+  Draw();
+  HeadlessFrame f(w, int(kTaW), int(kTaH));
+  EXPECT_TRUE(f.WritePng("textarea_frames", "a_code_editor.png"));
+  ASSERT_NE(Painted(), nullptr);
+  const El* line4 = Row(4).el;
+  const El* line6 = Row(6).el;
+  f32 mid4 = line4->bounds.y + line4->bounds.h / 2, mid6 = line6->bounds.y + line6->bounds.h / 2;
+  EXPECT_TRUE(TaNear(f.At(600, int(mid4)), style.active_line_color)) << "the band spans the line";
+  EXPECT_TRUE(TaNear(f.At(600, int(mid6)), Background())) << "other lines have none";
+  EXPECT_TRUE(TaNear(f.At(2, int(mid4)), style.active_line_color)) << "the band reaches the left edge";
+  f32 cell = PangoReferenceWidth("x", "DejaVu Sans Mono", 12);
+  f32 x0 = line4->bounds.x;
+  // Inside "value_4" between glyph stems: the selection over the band, somewhere in the cell.
+  int washed = 0;
+  for (int x = int(x0 + 5 * cell); x < int(x0 + 6 * cell); x++)
+    for (int y = int(line4->bounds.y) + 1; y < int(line4->bounds.y + line4->bounds.h) - 1; y++)
+      washed += TaNear(f.At(x, y), TaOver(style.selection_color, style.active_line_color), 24);
+  EXPECT_GT(washed, 4);
+  int caretX = int(std::lround(x0 + 11 * cell));
+  int red = 0;
+  for (int dx = -1; dx <= 1; dx++) red += TaNear(f.At(caretX + dx, int(mid4)), style.caret_color, 40);
+  EXPECT_GE(red, 1) << "the caret after the selection";
+  EXPECT_GT(Ink(f, line6->bounds), 20);
+}
+
+// (b) A soft-wrapped paragraph whose continuation rows keep its leading spaces, and a
+// right-to-left line end-aligned in a text area.
+TEST_F(TextareaPainted, WrappedParagraphIndentAndRightToLeftLine) {
+  s.softWrap = 1;
+  std::string para = "    ";
+  for (int i = 0; i < 24; i++) para += "word" + std::to_string(i) + " ";
+  std::string rtl = "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd";
+  std::string text = para + "\n" + rtl;
+  InputSetValue(&s, base::Str(text.data(), int(text.size())));
+  Draw();
+  Draw();
+  HeadlessFrame f(w, int(kTaW), int(kTaH));
+  EXPECT_TRUE(f.WritePng("textarea_frames", "b_wrap_indent_rtl.png"));
+  const InputLastPaint* lp = Painted();
+  ASSERT_NE(lp, nullptr);
+  ASSERT_GE(lp->rows.row_count, 3);  // the paragraph wraps, the RTL line follows
+  f32 four = 4 * PangoReferenceWidth("x", "DejaVu Sans Mono", 12);
+  const El* first = Row(0).el;
+  const El* second = Row(1).el;
+  EXPECT_FALSE(Row(1).first_of_line);
+  EXPECT_NEAR(second->bounds.x - first->bounds.x, four, 0.6) << "continuation rows indented by 4 spaces";
+  const RangeDecorationRow& last = Row(lp->rows.row_count - 1);
+  EXPECT_TRUE(last.first_of_line && last.last_of_line);
+  Bounds b = last.el->bounds;
+  EXPECT_NEAR(b.x + b.w, root->bounds.x + root->bounds.w, 1.0) << "end-aligned";
+  EXPECT_GT(Ink(f, Bounds{kTaW - 120, b.y, 120, b.h}), 20);
+  EXPECT_EQ(Ink(f, Bounds{0, b.y, 300, b.h}), 0);
+}
+
+// (c) Fold {3, 7}: lines 4 to 6 are absent, line 7 follows line 3.
+TEST_F(TextareaPainted, FoldLeavesOutItsLines) {
+  Code();
+  s.layoutMode.folding = true;
+  std::string text = TaLines(12);
+  InputSetValue(&s, base::Str(text.data(), int(text.size())));
+  FoldRange range{3, 7};
+  FoldMapSetCandidates(&s.foldMap, &range, 1);
+  FoldMapSetFolded(&s.foldMap, 3, true);
+  Draw();
+  HeadlessFrame f(w, int(kTaW), int(kTaH));
+  EXPECT_TRUE(f.WritePng("textarea_frames", "c_fold_3_7.png"));
+  ASSERT_NE(Painted(), nullptr);
+  ASSERT_EQ(Painted()->rows.row_count, 9);
+  f32 lh = Lh(), top = Row(0).el->bounds.y;
+  for (int i = 0; i < 9; i++) EXPECT_GT(Ink(f, Bounds{0, top + i * lh, kTaW, lh}), 10) << "row " << i;
+  EXPECT_EQ(Ink(f, Bounds{0, top + 9 * lh, kTaW, 3 * lh}), 0);
+  EXPECT_EQ(std::string(Row(4).el->text.s, size_t(Row(4).el->text.len)), "line 7");
+}
+
+// (d) Scrolled sideways: the text moves left and is cut at the column's left edge.
+TEST_F(TextareaPainted, ScrolledSidewaysTextIsClippedAtTheColumnEdge) {
+  hostX = 40;
+  hostW = kTaW - 40;
+  std::string text;
+  for (int i = 0; i < 12; i++) text += std::string(120, char('a' + i)) + "\n";
+  InputSetValue(&s, base::Str(text.data(), int(text.size())));
+  Draw();
+  InputSetScrollOffset(&s, app, w, base::PointF{100, 0});
+  Draw();
+  HeadlessFrame f(w, int(kTaW), int(kTaH));
+  EXPECT_TRUE(f.WritePng("textarea_frames", "d_scrolled_sideways.png"));
+  EXPECT_FLOAT_EQ(s.offsetX, 100);
+  ASSERT_NE(Painted(), nullptr);
+  const El* row = Row(0).el;
+  EXPECT_NEAR(row->bounds.x, 40 - 100, 0.5);
+  Bounds band{0, row->bounds.y, 40, Lh() * 12};
+  EXPECT_EQ(Ink(f, band), 0) << "nothing left of the column";
+  EXPECT_GT(Ink(f, Bounds{40, row->bounds.y, 30, Lh() * 12}), 50) << "text right at its edge";
 }
 
 }  // namespace

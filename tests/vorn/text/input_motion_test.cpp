@@ -154,3 +154,55 @@ TEST(InputMotion, WrapPointOfAnOffset) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// A code editor of 100 lines of 20 points in a 200-point viewport, scrolled to `scroll`.
+struct Scrolled {
+  InputState s;
+  explicit Scrolled(f64 scroll) {
+    s.mode = InputCodeEditor;
+    s.layoutMode.kind = LayoutModeCodeEditor;
+    std::string text;
+    for (int i = 0; i < 100; i++) text += "line\n";
+    InputSetValue(&s, TS(text));
+    s.lineHeight = 20;
+    s.viewportH = 200;
+    s.contentH = 100 * 20;
+    s.scrollOffsetY = scroll;
+  }
+  void MoveToLine(int line, bool extend) {
+    CursorTarget t;
+    t.offset = InputLineStartOffset(&s, line);
+    if (extend) InputExtendCursorsTo(&s, nullptr, nullptr, &t, 1);
+    else InputMoveCursorsTo(&s, nullptr, nullptr, &t, 1);
+  }
+};
+
+// Moving the caret reveals it in the direction it moved, with the editor's padding, and never
+// scrolls against that direction (revealing without one would scroll back to the row).
+TEST(InputMotionReveal, CaretMotionRevealsAlongItsDirection) {
+  struct Case {
+    f64 scroll;
+    int from, to;
+    bool extend;
+    f64 expected;
+  } cases[] = {
+      {0, 0, 12, false, 12 * 20 - 180},    // down past the bottom: the row shown at the bottom
+      {0, 0, 12, true, 12 * 20 - 180},     // extending reveals the same way
+      {400, 25, 19, false, 19 * 20 - 20},  // up past the top: one line kept above
+      {400, 2, 5, false, 400},             // moved down but still above: no scroll back up
+      {100, 20, 17, false, 100},           // moved up but still below: no scroll down
+  };
+  for (const Case& c : cases) {
+    Scrolled a(c.scroll);
+    int at = InputLineStartOffset(&a.s, c.from);
+    a.s.selection = Selection{at, at};
+    a.MoveToLine(c.to, c.extend);
+    EXPECT_DOUBLE_EQ(a.s.scrollOffsetY, c.expected) << c.from << " -> " << c.to;
+  }
+}
+
+}  // namespace
+}  // namespace vorn
