@@ -213,7 +213,7 @@ int InputIndexForPosition(const InputState* s, PaintCtx* paint, f32 x, f32 y, u8
   }
 
   AlignWrapRow(paint, s, lineText, starts, rows, &span);
-  f32 origin = tb.x;
+  f32 origin = InputRowsOriginX(s);
   f32 local = x - origin;
   int at = WrapRowIndexAt(paint, s, lineText, span, local);
   if (!lastRow && at == span.end && rowEnd) *rowEnd = 1;

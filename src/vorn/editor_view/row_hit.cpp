@@ -116,6 +116,12 @@ int ShapedInputRowHit(PaintCtx* paint, const RangeDecorationRow* row, f32 x, f32
   return lo;
 }
 
+f32 InputRowsOriginX(const InputState* s) {
+  if (!s) return 0;
+  const Bounds& column = s->columnBounds;
+  return column.w > 0 && s->textOriginX >= 0 ? column.x + s->textOriginX : s->textBounds.x;
+}
+
 void AlignWrapRow(PaintCtx* paint, const InputState* state, base::Str, const int*, int, WrapRowSpan* span) {
   if (!paint || !state || !span || !paint->window) return;
   const InputLastPaint* lp = InputLastPaintCurrent(state, paint->window);
@@ -124,7 +130,7 @@ void AlignWrapRow(PaintCtx* paint, const InputState* state, base::Str, const int
   for (int i = 0; i < lp->rows.row_count; i++) {
     const RangeDecorationRow& r = lp->rows.rows[i];
     if (r.el && r.row_start == rowStart && r.row_len == rowLen) {
-      span->x = r.el->bounds.x - state->textBounds.x;
+      span->x = r.el->bounds.x - InputRowsOriginX(state);
       return;
     }
   }

@@ -25,6 +25,9 @@ int TabSourceAtX(PaintCtx* paint, const InputState* state, base::Str text, f32 x
 // The offset within a painted row at a window x and a y within its element; -1 when the row
 // cannot tell (no element or layout, or a row drawn in pieces).
 int ShapedInputRowHit(PaintCtx* paint, const RangeDecorationRow* row, f32 x, f32 y);
+// The window x rows are measured from: the column's x plus the text offset once a text area's
+// column was painted, else the x of the text element showing the input.
+f32 InputRowsOriginX(const InputState* state);
 // Moves span.x to where the last frame painted the row; without such a row it leaves it alone.
 void AlignWrapRow(PaintCtx* paint, const InputState* state, base::Str line, const int* row_starts, int row_count,
                   WrapRowSpan* span);

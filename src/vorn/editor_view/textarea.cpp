@@ -427,6 +427,7 @@ void LayoutEditorColumn(PaintCtx* pc, El* root, void* data) {
   f32 fontSize = root->fontSizeResolved > 0 ? root->fontSizeResolved : 16;
   root->style.minW = -1;
   root->style.marginL = 0;
+  root->style.marginT = 0;  // a host may scroll the rows by the root's top margin: already in `at`
   LayoutEl(pc, root, at.x, at.y, at.w, 0, fontSize, RgbaBlack(), nullptr);
   root->bounds.x = at.x, root->bounds.y = at.y, root->bounds.w = at.w;
   if (root->bounds.h != oldHeight && w) {

@@ -47,8 +47,9 @@ class TextareaFrame : public ::testing::Test {
     s.mode = InputMultiLine;
     EntityGet(app, view)->build = [this](Ctx* c) {
       root = code ? Editor::New(c, &s, style) : Textarea::New(c, &s, style, false);
-      // The scroll host: the viewport bound to the state, its rows scrolled by the layout offset.
-      host = Div(c->arena)->W(hostW)->H(kTaH)->ClipX()->ScrollY(InputLayoutScrollY(&s))->HideScrollbar();
+      // The scroll host: the viewport bound to the state, the rows moved up by the layout offset.
+      root->MarginT(-InputLayoutScrollY(&s));
+      host = Div(c->arena)->W(hostW)->H(kTaH)->ClipX()->ClipY();
       host->BindInputText(&s)->Child(root);
       El* page = Div(c->arena)->W(kTaW)->H(kTaH)->FlexRow();
       if (hostX > 0) page->Child(Div(c->arena)->W(hostX)->H(kTaH)->Shrink0());
@@ -151,6 +152,34 @@ TEST_F(TextareaFrame, HundredThousandLinesScrolledToTheMiddleBuildOnlyTheViewpor
   ASSERT_NE(top->el, nullptr);
   EXPECT_NEAR(top->el->bounds.y, host->bounds.y, 0.5);
   EXPECT_EQ(std::string(top->el->text.s, size_t(top->el->text.len)), "line 50000");
+}
+
+// A point maps to the offset under it in the rows the last frame built: far down a long text
+// (past the scroll origin) and scrolled sideways.
+TEST_F(TextareaFrame, PointsMapToTheOffsetsOfTheBuiltRows) {
+  Code();
+  std::string prefix = "entry " + std::string(120, '-') + " ";  // wider than the viewport
+  std::string text = TaLines(100000, prefix.c_str());
+  InputSetValue(&s, base::Str(text.data(), int(text.size())));
+  Draw();
+  InputSetScrollOffset(&s, app, w, base::PointF{30, f32(70000.0 * Lh())});
+  Draw();
+  Draw();
+  ASSERT_GT(s.scrollOrigin, 65536);
+  ASSERT_FLOAT_EQ(s.offsetX, 30);
+  f32 cell = PangoReferenceWidth("x", "DejaVu Sans Mono", 12);
+  struct Case {
+    int line, column;
+  } cases[] = {{70000, 5}, {70001, 6}, {70010, 15}};
+  for (const Case& c : cases) {
+    f64 docY = f64(c.line) * Lh() + Lh() / 2;
+    f32 y = f32(host->bounds.y + (docY - s.scrollOffsetY));
+    // The text starts 6 points (the editor's gap) right of the column, moved left by the scroll.
+    f32 x = host->bounds.x + 6 - 30 + (f32(c.column) + 0.3f) * cell;
+    if (x < host->bounds.x) continue;
+    EXPECT_EQ(InputIndexForPosition(&s, &w->paint, x, y, nullptr, nullptr), LineStart(c.line) + c.column)
+        << c.line << ":" << c.column;
+  }
 }
 
 TEST_F(TextareaFrame, FewLinesAreBuiltWholeWithoutFillers) {

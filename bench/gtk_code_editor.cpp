@@ -1,0 +1,195 @@
+// The code editor on a generated 100 MB text of 1.6 million lines (printed, not run by tests):
+// the kit's element in a headless 1280 x 800 window, without and with soft wrap, beside a
+// GtkSourceView 4 view of the same text in a 1280 x 800 window under X.
+// - first frame: the first frame that shows the text (line index and, with soft wrap, the
+//   wrapping of every line included);
+// - middle: a frame after the view was scrolled to the middle of the text;
+// - typed: one character typed at the middle (the edit, then the frame that shows it).
+// The source view's figures: load (set text), the first drawn frame of the shown window, a
+// scroll to the middle line with its drawn frame, and an inserted character with its frame.
+// Runs on $DISPLAY when set, else on a private Xvfb.
+//   build/rel/bench_gtk_code_editor [--kit-only]
+
+#include <gtksourceview/gtksource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "../tests/xvfb_server.h"
+#include "generated_text.h"
+#include "vorn/base/arena.h"
+#include "vorn/editor_view/editor_scroll.h"
+#include "vorn/editor_view/last_paint.h"
+#include "vorn/editor_view/textarea.h"
+#include "vorn/elements/fonts.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/window.h"
+#include "vorn/text/input_state.h"
+#include "vorn/text/input_view.h"
+
+namespace {
+
+using namespace vorn;
+using Clock = std::chrono::steady_clock;
+
+constexpr f32 kWidth = 1280, kHeight = 800;
+constexpr int kLines = 1600000;
+
+double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+struct EditorScene {
+  InputState state;
+  InputEditorStyle style;
+  static El* Render(EditorScene* s, Ctx* ctx) {
+    El* editor = Editor::New(ctx, &s->state, s->style);
+    editor->MarginT(-InputLayoutScrollY(&s->state));
+    El* host = Div(ctx->arena)->W(kWidth)->H(kHeight)->ClipX()->ClipY();
+    return host->BindInputText(&s->state)->Child(editor);
+  }
+};
+
+struct KitFigures {
+  double first = 0, second = 0, middle = 0, edit = 0, typed = 0;
+  int rows = 0;
+};
+
+double Frame(Window* w) {
+  AppInvalidate(w);
+  auto t0 = Clock::now();
+  TestDraw(w);
+  return MsSince(t0);
+}
+
+KitFigures KitRun(const std::string& text, bool softWrap) {
+  KitFigures f;
+  App* app = TestAppNew();
+  auto scene = EntityNew<EditorScene>(app);
+  EditorScene* s = EntityGet(app, scene);
+  s->state.mode = InputCodeEditor;
+  s->state.layoutMode.kind = LayoutModeCodeEditor;
+  s->state.layoutMode.lineNumbers = false;
+  s->state.softWrap = softWrap ? 1 : 0;
+  s->style.font_family = FontFamilyIntern(base::Str("DejaVu Sans Mono"));
+  s->style.mono = 1;
+  Window* w = TestWindowOpen(app, scene.id, kWidth, kHeight, 1);
+  InputSetValue(&s->state, base::Str(text.data(), int(text.size())));
+  f.first = Frame(w);
+  f.second = Frame(w);
+  InputSetScrollYF64(&s->state, app, w, s->state.contentH / 2);
+  f.middle = Frame(w);
+  if (const InputLastPaint* lp = InputLastPaintCurrent(&s->state, w)) {
+    f.rows = lp->rows.row_count;
+    int at = lp->rows.rows[lp->rows.row_count / 2].row_start;
+    InputMoveTo(&s->state, app, w, at);
+    Frame(w);
+  }
+  auto t0 = Clock::now();
+  InputTypeChar(&s->state, app, w, 'x');
+  f.edit = MsSince(t0);
+  f.typed = Frame(w);
+  TestAppFree(app);
+  return f;
+}
+
+// --- The source view under X ---
+
+struct SourceWindow {
+  GtkWidget* window = nullptr;
+  GtkSourceView* view = nullptr;
+  GtkTextBuffer* buffer = nullptr;
+  int draws = 0;
+};
+
+gboolean OnDraw(GtkWidget*, cairo_t*, gpointer data) {
+  static_cast<SourceWindow*>(data)->draws++;
+  return FALSE;
+}
+
+// Runs GTK's loop until the view drew once more and nothing is pending; the milliseconds taken.
+double UntilDrawn(SourceWindow* sw, Clock::time_point t0) {
+  int before = sw->draws;
+  gtk_widget_queue_draw(GTK_WIDGET(sw->view));
+  while (sw->draws == before || gtk_events_pending()) gtk_main_iteration_do(sw->draws == before);
+  gdk_display_sync(gdk_display_get_default());
+  return MsSince(t0);
+}
+
+struct SourceFigures {
+  double load = 0, first = 0, middle = 0, typed = 0;
+};
+
+SourceFigures SourceRun(const std::string& text, bool softWrap) {
+  SourceFigures f;
+  SourceWindow sw;
+  sw.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(sw.window), int(kWidth), int(kHeight));
+  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  sw.view = GTK_SOURCE_VIEW(gtk_source_view_new());
+  sw.buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(sw.view));
+  gtk_text_view_set_monospace(GTK_TEXT_VIEW(sw.view), TRUE);
+  gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(sw.view), softWrap ? GTK_WRAP_WORD_CHAR : GTK_WRAP_NONE);
+  gtk_container_add(GTK_CONTAINER(scroller), GTK_WIDGET(sw.view));
+  gtk_container_add(GTK_CONTAINER(sw.window), scroller);
+  g_signal_connect_after(sw.view, "draw", G_CALLBACK(OnDraw), &sw);
+  auto t0 = Clock::now();
+  gtk_source_buffer_begin_not_undoable_action(GTK_SOURCE_BUFFER(sw.buffer));
+  gtk_text_buffer_set_text(sw.buffer, text.data(), int(text.size()));
+  gtk_source_buffer_end_not_undoable_action(GTK_SOURCE_BUFFER(sw.buffer));
+  f.load = MsSince(t0);
+  t0 = Clock::now();
+  gtk_widget_show_all(sw.window);
+  f.first = UntilDrawn(&sw, t0);
+  t0 = Clock::now();
+  GtkTextIter at;
+  gtk_text_buffer_get_iter_at_line(sw.buffer, &at, kLines / 2);
+  gtk_text_buffer_place_cursor(sw.buffer, &at);
+  gtk_text_view_scroll_to_iter(GTK_TEXT_VIEW(sw.view), &at, 0, TRUE, 0, 0.5);
+  f.middle = UntilDrawn(&sw, t0);
+  t0 = Clock::now();
+  gtk_text_buffer_insert_at_cursor(sw.buffer, "x", 1);
+  f.typed = UntilDrawn(&sw, t0);
+  gtk_widget_destroy(sw.window);
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string text = GeneratedText(100u << 20, kLines);
+  printf("text: %.1f MB, %d lines; window 1280 x 800\n", text.size() / 1048576.0, kLines + 1);
+  KitFigures plain = KitRun(text, false);
+  KitFigures wrapped = KitRun(text, true);
+  printf("%-34s %12s %12s\n", "kit code editor, ms", "no wrap", "soft wrap");
+  auto row = [](const char* name, double a, double b) { printf("%-34s %12.2f %12.2f\n", name, a, b); };
+  row("first frame", plain.first, wrapped.first);
+  row("second frame", plain.second, wrapped.second);
+  row("frame scrolled to the middle", plain.middle, wrapped.middle);
+  row("one character typed (edit)", plain.edit, wrapped.edit);
+  row("frame after the character", plain.typed, wrapped.typed);
+  printf("%-34s %12d %12d\n", "rows built in the middle frame", plain.rows, wrapped.rows);
+  if (argc > 1 && std::string(argv[1]) == "--kit-only") return 0;
+
+  XvfbServer server;
+  if (!getenv("DISPLAY")) {
+    if (!server.Start(1600, 1000)) {
+      fprintf(stderr, "no DISPLAY and Xvfb did not start\n");
+      return 1;
+    }
+    setenv("DISPLAY", server.Display().c_str(), 1);
+  }
+  if (!gtk_init_check(&argc, &argv)) {
+    fprintf(stderr, "GTK did not start\n");
+    return 1;
+  }
+  SourceFigures sp = SourceRun(text, false);
+  SourceFigures sw = SourceRun(text, true);
+  printf("%-34s %12s %12s\n", "GtkSourceView 4, ms", "no wrap", "soft wrap");
+  row("load (set text)", sp.load, sw.load);
+  row("first drawn frame", sp.first, sw.first);
+  row("scroll to the middle line + frame", sp.middle, sw.middle);
+  row("insert a character + frame", sp.typed, sw.typed);
+  return 0;
+}
