@@ -3,6 +3,7 @@
 // step), and keeping the matches current after edits while the search is live. Stepping never
 // moves the selection: the caller selects the reported range.
 
+#include <cmath>
 #include <cstring>
 
 #include "vorn/runtime/window.h"
@@ -149,16 +150,19 @@ int FirstVisibleOffset(InputState* s) {
   if (!s || s->scrollOffsetY <= 0) return 0;
   f64 h = SearchLineHeight(s);
   f64 y = s->scrollOffsetY - InlineCompletionRowsAbove(s) * h;
-  int row = y > 0 ? int(y / h) : 0;
-  InputLineStartsTable t = InputLineStarts(s);
-  if (t.count > 0 && row >= t.count && s->foldMap.folded.len == 0) return s->text.len;
-  FoldMapRebuild(&s->foldMap, InputLinesLen(s));
-  // Before any layout the display map counts no rows: every line is then one row.
+  f64 rows = y > 0 ? std::floor(y / h) : 0;
+  int row = rows < f64(INT32_MAX) ? int(rows) : INT32_MAX;
+  int lines = InputLinesLen(s);
+  FoldMapRebuild(&s->foldMap, lines);
+  // Once laid out, the display map counts every row (wrap rows, spacer rows, folded lines left
+  // out), so a row may lie far past the line count and still show text; before any layout it
+  // counts none and each visible line is one row.
   InputDisplayMapRef map = InputDisplayMap(s);
-  int shown = InputDisplayRowCount(map) > 0 ? InputDisplayRowBufferLine(map, row) : row < InputLinesLen(s) ? row : 0;
-  int line = FoldMapNearestVisibleLine(&s->foldMap, shown);
-  if (t.count > 0) return line < t.count ? t.starts[line] : s->text.len;
-  return InputLineStartOffset(s, line);
+  int shownRows = InputDisplayRowCount(map);
+  int line =
+      shownRows > 0 ? (row < shownRows ? InputDisplayRowBufferLine(map, row) : -1) : FoldMapLineAt(&s->foldMap, row);
+  if (line < 0 || line >= lines) return s->text.len;
+  return InputLineStartOffset(s, FoldMapNearestVisibleLine(&s->foldMap, line));
 }
 
 void InputUpdateSearch(InputState* s) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input_test_util.h"
+#include "vorn/editor_view/display_rows.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_undo.h"
 
@@ -98,6 +99,37 @@ TEST_F(SearchFixture, OpeningTakesTheSelectionAndStartsAtTheTopOfTheView) {
   EXPECT_EQ(s.search.matcher.index, 2);
   base::Str label = SearchMatcherLabel(base::GetTempArena(), &s.search.matcher);
   EXPECT_EQ(std::string(label.s, label.len), "3/4");
+}
+
+void SixRowsAboveLineTwo(const InputState*, int, int, App*, base::Arena* arena, base::ArenaVec<SpacerItem>* out,
+                         void*) {
+  SpacerItem item;
+  item.line = 2;
+  item.rows = 6;
+  item.above = 1;
+  out->Append(arena, item);
+}
+
+TEST_F(SearchFixture, TheTopOfTheViewCountsDisplayRowsBeyondTheLineCount) {
+  InputSetValue(&s, TS("c\nc\nc\nc"));
+  s.lineHeight = 10;
+  s.screenBounds = Bounds{0, 0, 200, 40};  // laid out: rows 0-1 lines 0-1, 2-7 spacers, 8-9 lines 2-3
+  InputSetSpacerProvider(&s, SpacerProvider{SixRowsAboveLineTwo, nullptr}, nullptr, nullptr);
+  PrepareEditorSpacers(&s, nullptr, nullptr);
+  ASSERT_EQ(InputDisplayRowCount(InputDisplayMap(&s)), 10);
+  struct Case {
+    f64 scroll;
+    int offset;
+  } cases[] = {{0, 0}, {15, 2}, {50, 4}, {85, 4}, {95, 6}, {200, 7}};
+  for (const Case& c : cases) {
+    s.scrollOffsetY = c.scroll;
+    EXPECT_EQ(FirstVisibleOffset(&s), c.offset) << c.scroll;
+  }
+  s.scrollOffsetY = 50;  // a spacer row of line 2 at the top
+  s.selection = Selection{0, 1};
+  InputOpenSearch(&s, nullptr, nullptr, false);
+  EXPECT_EQ(s.search.revealOffset, 4);
+  EXPECT_EQ(s.search.matcher.index, 2);
 }
 
 TEST_F(SearchFixture, DisabledSearchDoesNotOpen) {
