@@ -1,8 +1,8 @@
 // The search matcher: its own copy of the text, the query and the list of non-overlapping
 // matches with a current index. Matching compares bytes; with ignore-case only the ASCII letters
 // fold (every other byte, UTF-8 included, compares exactly), so a match never splits or joins
-// characters differently from the query. Candidates are found with memchr or a folded first-byte
-// scan so a long text is crossed at memory speed.
+// characters differently from the query. Candidates are found with memchr (once per case of a
+// folded first letter) so a long text is crossed at memory speed.
 
 #include "vorn/text/search_matcher.h"
 
@@ -17,19 +17,36 @@ inline u8 FoldAscii(u8 c) { return c >= 'A' && c <= 'Z' ? u8(c + 32) : c; }
 
 bool IsAsciiLetter(u8 c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The first position at or after `from` whose byte equals the query's first byte (folded when
-// asked), or -1. For a letter, b | 0x20 equals its lower-case form only for its two cases.
-i64 NextCandidate(const u8* t, i64 from, i64 last, u8 first, bool fold) {
-  if (!fold || !IsAsciiLetter(first)) {
-    const void* p = std::memchr(t + from, first, size_t(last - from + 1));
-    return p ? static_cast<const u8*>(p) - t : -1;
+// Finds the positions whose byte equals the query's first byte, folded when asked. A letter
+// under folding has two forms: each is found with memchr and its next position kept, so the
+// text is crossed once per form at memory speed instead of a byte at a time.
+struct FirstByteScan {
+  const u8* t;
+  i64 last;  // the last position where the query still fits
+  u8 forms[2];
+  int formCount;
+  i64 next[2] = {-2, -2};  // the next position of each form at or after the last request; -1 none
+
+  FirstByteScan(const u8* text, i64 lastStart, u8 first, bool fold) : t(text), last(lastStart) {
+    bool letter = fold && IsAsciiLetter(first);
+    forms[0] = letter ? FoldAscii(first) : first;
+    forms[1] = u8(forms[0] - 32);
+    formCount = letter ? 2 : 1;
   }
-  u8 lower = FoldAscii(first);
-  for (i64 i = from; i <= last; i++) {
-    if ((t[i] | 0x20) == lower) return i;
+
+  // The first position at or after `from`, or -1.
+  i64 At(i64 from) {
+    i64 best = -1;
+    for (int k = 0; k < formCount; k++) {
+      if (next[k] != -1 && next[k] < from) {
+        const void* p = from <= last ? std::memchr(t + from, forms[k], size_t(last - from + 1)) : nullptr;
+        next[k] = p ? static_cast<const u8*>(p) - t : -1;
+      }
+      if (next[k] >= 0 && (best < 0 || next[k] < best)) best = next[k];
+    }
+    return best;
   }
-  return -1;
-}
+};
 
 bool RestMatches(const u8* at, const u8* q, int n, bool fold) {
   if (!fold) return std::memcmp(at + 1, q + 1, size_t(n - 1)) == 0;
@@ -63,8 +80,9 @@ void MatcherUpdateMatches(SearchMatcher* m) {
   i64 len = m->text.len;
   const u8* t = reinterpret_cast<const u8*>(m->text.els);
   const u8* q = reinterpret_cast<const u8*>(m->query.s);
+  FirstByteScan scan(t, len - n, n > 0 ? q[0] : 0, m->ignoreCase);
   for (i64 i = 0, last = len - n; n > 0 && i <= last;) {
-    i = NextCandidate(t, i, last, q[0], m->ignoreCase);
+    i = scan.At(i);
     if (i < 0) break;
     if (n == 1 || RestMatches(t + i, q, n, m->ignoreCase)) {
       if (!m->matches.Append(Selection{int(i), int(i + n)})) break;

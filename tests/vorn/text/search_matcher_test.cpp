@@ -38,6 +38,9 @@ TEST(SearchMatcher, MatchesNeverOverlapAndFoldOnlyAscii) {
       {"Hello hello", "hello", false, {{6, 11}}},
       {"\xC3\x89t\xC3\xA9", "\xC3\xA9", true, {{3, 5}}},  // É does not fold to é
       {"x@y`z", "@", true, {{1, 2}}},                     // '@' and '`' differ only in bit 5: not letters
+      {"aAaAa", "aa", true, {{0, 2}, {2, 4}}},            // both cases of the first letter, interleaved
+      {"QxqyQq", "q", true, {{0, 1}, {2, 3}, {4, 5}, {5, 6}}},
+      {"QxqyQq", "Q", false, {{0, 1}, {4, 5}}},
       {"abc", "", false, {}},
       {"ab", "abc", false, {}},
       {"", "a", true, {}},
