@@ -4,6 +4,7 @@
 // library calls. Everything runs on the main thread, where GTK runs.
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "vorn/base/fmt.h"
@@ -46,16 +47,44 @@ cairo_region_t* RegionOf(const base::Vec<Bounds>& rects) {
 
 // The container's window takes the shapes: drawing is cut to the visible region, and the input
 // region lets presses elsewhere fall through to the kit's content view below.
+//
+// GTK paints windows that share one X window in a pass that ignores their shapes, so only an X
+// window of its own cuts what the page draws: while a visible region cuts the page, the
+// container's window is native and X applies its shape. GDK still routes presses through its own
+// tree of windows, where the overlay's window holding the container (not native, exactly under
+// it) would catch what falls through the container's input shape; it takes the same shapes.
+// WebKit stops showing new frames in a native container that has no shape, so once the page is
+// whole again the container is put back into the overlay, which gives it a shared window again.
 void ApplyShapes(GtkWryView* r) {
   GdkWindow* win = r->clip ? gtk_widget_get_window(r->clip) : nullptr;
   if (!win) return;
+  GdkWindow* holder = gdk_window_get_parent(win);
+  gpointer holderWidget = nullptr;
+  if (holder) gdk_window_get_user_data(holder, &holderWidget);
+  if (!r->overlay || holderWidget != r->overlay || holder == gtk_widget_get_window(r->overlay)) holder = nullptr;
   cairo_region_t* region = r->regionSet ? RegionOf(r->region) : nullptr;
-  gdk_window_shape_combine_region(win, r->regionSet && r->regionApply ? region : nullptr, 0, 0);
-  gdk_window_input_shape_combine_region(win, region, 0, 0);
+  cairo_region_t* visible = r->regionSet && r->regionApply ? region : nullptr;
+  if (visible) gdk_window_ensure_native(win);
+  for (GdkWindow* w : {win, holder}) {
+    if (!w) continue;
+    gdk_window_shape_combine_region(w, visible, 0, 0);
+    gdk_window_input_shape_combine_region(w, region, 0, 0);
+  }
   if (region) cairo_region_destroy(region);
 }
 
 void OnClipRealize(GtkWidget*, gpointer data) { ApplyShapes(static_cast<GtkWryView*>(data)); }
+
+// Takes the container out of its overlay and puts it back: it is realized again with a window
+// that is not native.
+void RebuildClip(GtkWryView* r) {
+  bool focused = gtk_widget_has_focus(GTK_WIDGET(r->page));
+  g_object_ref(r->clip);
+  gtk_container_remove(GTK_CONTAINER(r->overlay), r->clip);
+  gtk_overlay_add_overlay(GTK_OVERLAY(r->overlay), r->clip);
+  g_object_unref(r->clip);
+  if (focused) gtk_widget_grab_focus(GTK_WIDGET(r->page));
+}
 
 // Mapping a window raises it: the content view, mapped again after the page (when its window is
 // shown), would then cover the page. The page's window goes back on top whenever it is mapped.
@@ -274,7 +303,13 @@ bool SetRegion(wry::WebView* v, const Bounds* rects, int count, bool apply) {
   r->regionSet = rects != nullptr;
   r->regionApply = apply;
   for (int i = 0; rects && i < count; i++) r->region.Append(rects[i]);
-  ApplyShapes(r);
+  GdkWindow* win = gtk_widget_get_window(r->clip);
+  bool cut = r->regionSet && r->regionApply;
+  if (!cut && win && gdk_window_has_native(win) && r->overlay && gtk_widget_get_parent(r->clip) == r->overlay) {
+    RebuildClip(r);
+  } else {
+    ApplyShapes(r);
+  }
   return true;
 }
 

@@ -78,11 +78,16 @@ struct Host {
 };
 
 // The scene: a 300 x 200 page at (50, 50) on a grey window. Scrolled, the page sits at the top of
-// a scrolling box of its own size and scrolls out of it.
+// a scrolling box of its own size and scrolls out of it. A popover, when it has a size, is a kit
+// layer drawn after everything else that counts the presses it gets.
 struct Scene {
   Entity<WebView> view;
   float scroll = -1;  // below 0: no scrolling box
   int widen = 0;      // points added to the page's width
+  Bounds popover{};
+  Rgba popoverColor{0, 0, 255, 255};
+  int popoverPresses = 0;
+  static void OnPopoverPress(void* s, Ctx*, const void*) { static_cast<Scene*>(s)->popoverPresses++; }
   static El* Render(Scene* s, Ctx* c) {
     El* root = Div(c->arena)->SizeFull()->Bg(BackgroundSolidOf(Rgba{200, 200, 200, 255}));
     El* holder = Div(c->arena)->W(float(300 + s->widen))->H(200);
@@ -92,6 +97,17 @@ struct Scene {
       root->Child(box->Child(holder)->Child(Div(c->arena)->W(300)->H(600)));
     } else {
       root->Child(holder->Absolute()->Left(50)->Top(50));
+    }
+    if (s->popover.w > 0) {
+      root->Child(Div(c->arena)
+                      ->Absolute()
+                      ->Left(s->popover.x)
+                      ->Top(s->popover.y)
+                      ->W(s->popover.w)
+                      ->H(s->popover.h)
+                      ->Bg(BackgroundSolidOf(s->popoverColor))
+                      ->OnMouseDown(ListenerOf(c->self, &OnPopoverPress))
+                      ->Deferred());
     }
     return root;
   }
@@ -267,6 +283,96 @@ TEST_F(GtkWebViewTest, ScrolledAwayThePageHidesAndScrolledBackItShowsAgain) {
   ASSERT_EQ(code, 0) << miss;
   EXPECT_EQ(miss, "");
   EXPECT_EQ(visible, std::vector<bool>({true, false, true}));
+}
+
+// A popover over the page's right edge: the page keeps three pieces (above, left of and below
+// it). The popover shows over the page, a press on it reaches the kit and not the page, and a
+// press on the page beside it reaches the page and not the kit.
+TEST_F(GtkWebViewTest, APopoverIsDrawnAboveThePageAndClicksSplit) {
+  TestHttpServer server(
+      [](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, kRedPage, "Content-Type: text/html\r\n"); });
+  Make(wry::WebViewAttributes());
+  Sc().popover = Bounds{250, 100, 150, 60};
+  ASSERT_TRUE(WebViewLoadUrl(State(), S(server.Url("/red"))));
+  const Rgb kBlue{0, 0, 255};
+  std::string miss = "the page never finished loading";
+  std::vector<std::string> seen;  // after each click: "kit presses / page title"
+  int step = 0, pieces = -1;
+  double at = -1;
+  int code = RunScript(
+      [&](double t) {
+        if (host.finished == 0) return true;
+        if (at < 0) at = t;
+        if (step == 0) {
+          bool shows = PageShows({{300, 130, kBlue},
+                                  {255, 105, kBlue},
+                                  {345, 155, kBlue},
+                                  {380, 130, kBlue},
+                                  {245, 130, kPageRed},
+                                  {150, 130, kPageRed},
+                                  {300, 95, kPageRed},
+                                  {300, 165, kPageRed},
+                                  {353, 90, kWindowGray}},
+                                 t, &miss);
+          if (!shows) return t - at < kWebScreenDeadline;
+          pieces = State()->region.len;
+          Click(300, 130, 1);
+          step = 1, at = t;
+          return true;
+        }
+        if (step <= 2 && t - at < 1.5) return true;
+        if (step <= 2) seen.push_back(std::to_string(Sc().popoverPresses) + " / " + host.title);
+        if (step == 1) {
+          Click(150, 130, 1);
+          step = 2, at = t;
+          return true;
+        }
+        if (step == 2) {  // the popover closes and the page turns green
+          Sc().popover = Bounds{};
+          AppInvalidate(w);
+          wry::WebViewEval(Raw(), base::Str("document.body.style.background = '#00ff00';"));
+          step = 3, at = t;
+          return true;
+        }
+        const Rgb kGreen{0, 255, 0};
+        if (PageShows({{300, 130, kGreen}, {150, 130, kGreen}, {345, 245, kGreen}}, t, &miss)) return false;
+        return t - at < kWebScreenDeadline;
+      },
+      60);
+  ASSERT_EQ(code, 0) << miss;
+  EXPECT_EQ(miss, "");
+  EXPECT_EQ(pieces, 3);
+  EXPECT_EQ(seen, std::vector<std::string>({"1 / ", "1 / pressed 1"}));
+}
+
+// A translucent popover over the page shows the page through it: the kit paints a snapshot of
+// the page under the popover, as the page itself is cut away there.
+TEST_F(GtkWebViewTest, ATranslucentPopoverShowsThePageSnapshotBeneathIt) {
+  TestHttpServer server(
+      [](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, kRedPage, "Content-Type: text/html\r\n"); });
+  Make(wry::WebViewAttributes());
+  Sc().popover = Bounds{250, 100, 150, 60};
+  Sc().popoverColor = Rgba{0, 0, 255, 128};
+  ASSERT_TRUE(WebViewLoadUrl(State(), S(server.Url("/red"))));
+  const Rgb kBlueOverRed{127, 0, 128}, kBlueOverGray{100, 100, 227};
+  std::string miss = "the page never finished loading";
+  double loaded = -1;
+  int code = RunScript(
+      [&](double t) {
+        if (host.finished == 0) return true;
+        if (loaded < 0) loaded = t;
+        bool shows = PageShows({{300, 130, kBlueOverRed},
+                                {255, 105, kBlueOverRed},
+                                {345, 155, kBlueOverRed},
+                                {380, 130, kBlueOverGray},
+                                {150, 130, kPageRed},
+                                {300, 95, kPageRed}},
+                               t, &miss);
+        return !shows && t - loaded < kWebScreenDeadline;
+      },
+      60);
+  ASSERT_EQ(code, 0) << miss;
+  EXPECT_EQ(miss, "");
 }
 
 TEST_F(GtkWebViewTest, ThePageTalksToTheHostAndQueuedScriptsRunOnceAfterTheCommit) {
