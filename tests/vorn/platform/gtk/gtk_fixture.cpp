@@ -48,7 +48,13 @@ void GtkTest::SetUpTestSuite() {
 }
 
 void GtkTest::TearDownTestSuite() {
-  if (GdkDisplay* d = gdk_display_get_default()) gdk_display_close(d);
+  if (GdkDisplay* d = gdk_display_get_default()) {
+    // GTK keeps one tooltip per display once the pointer has moved over a widget with tooltips
+    // (a web page). Freed by the display's closing, it asks its window for a display that is
+    // already gone and warns; freed first, while the display is open, it leaves quietly.
+    g_object_set_data(G_OBJECT(d), "gdk-display-current-tooltip", nullptr);
+    gdk_display_close(d);
+  }
   delete server;  // the display is closed first, so GDK never sees the server go
   server = nullptr;
 }
