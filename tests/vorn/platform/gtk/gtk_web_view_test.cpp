@@ -320,7 +320,10 @@ TEST_F(GtkWebViewTest, APopoverIsDrawnAboveThePageAndClicksSplit) {
           step = 1, at = t;
           return true;
         }
-        if (step <= 2 && t - at < 1.5) return true;
+        // A click is read once its target has it (and a second more for a wrong one to show up),
+        // or after 10 s.
+        bool arrived = step == 1 ? Sc().popoverPresses > 0 : !host.title.empty();
+        if (step <= 2 && (!arrived || t - at < 1) && t - at < 10) return true;
         if (step <= 2) seen.push_back(std::to_string(Sc().popoverPresses) + " / " + host.title);
         if (step == 1) {
           Click(150, 130, 1);
