@@ -88,6 +88,16 @@ AtkObject* RootRefChild(GtkAccessBridge* b, gint i) {
   return child ? ATK_OBJECT(g_object_ref(child)) : nullptr;
 }
 
+// The top-level node under a point: the last one in tree order whose bounds hold it (edges
+// included), lifted to its top-level ancestor; null when none does.
+AtkObject* RootRefAtPoint(GtkAccessBridge* b, gint x, gint y, AtkCoordType coords) {
+  if (!b || !GtkAccessIndex(b)) return nullptr;
+  float px = 0, py = 0;
+  GtkAtkContentPoint(b, coords, -1, x, y, &px, &py);
+  AtkObject* hit = GtkAtkObjectAt(b, GtkAtkChildAtPoint(b, -1, px, py));
+  return hit ? ATK_OBJECT(g_object_ref(hit)) : nullptr;
+}
+
 void AccessibleInitialize(AtkObject* o, gpointer data) {
   gAccessibleParent->initialize(o, data);
   o->role = ATK_ROLE_PANEL;
@@ -111,10 +121,23 @@ void AccessibleClassInit(gpointer klass, gpointer) {
   a->ref_child = AccessibleRefChild;
 }
 
+AtkObject* AccessibleRefAtPoint(AtkComponent* c, gint x, gint y, AtkCoordType coords) {
+  return RootRefAtPoint(BridgeOf(ATK_OBJECT(c)), x, y, coords);
+}
+
+// The widget's component answers extents and focus; only the hit test is the bridge's.
+void AccessibleComponentInit(gpointer iface, gpointer) {
+  static_cast<AtkComponentIface*>(iface)->ref_accessible_at_point = AccessibleRefAtPoint;
+}
+
 GType AccessibleType() {
-  static GType type =
+  static GType type = 0;
+  if (type) return type;
+  type =
       g_type_register_static_simple(GTK_TYPE_WIDGET_ACCESSIBLE, "VornViewAccessible", sizeof(VornViewAccessibleClass),
                                     AccessibleClassInit, sizeof(GtkWidgetAccessible), nullptr, GTypeFlags(0));
+  GInterfaceInfo component{AccessibleComponentInit, nullptr, nullptr};
+  g_type_add_interface_static(type, ATK_TYPE_COMPONENT, &component);
   return type;
 }
 
@@ -150,6 +173,25 @@ gint RootGetNChildren(AtkObject* o) { return RootNChildren(RootBridge(o)); }
 
 AtkObject* RootGetRefChild(AtkObject* o, gint i) { return RootRefChild(RootBridge(o), i); }
 
+// The window's content: from its origin, as big as its last frame.
+void RootGetExtents(AtkComponent* c, gint* x, gint* y, gint* w, gint* h, AtkCoordType) {
+  Window* win = GtkAccessWindow(RootBridge(ATK_OBJECT(c)));
+  if (x) *x = 0;
+  if (y) *y = 0;
+  if (w) *w = win ? gint(win->paint.viewportW) : 0;
+  if (h) *h = win ? gint(win->paint.viewportH) : 0;
+}
+
+AtkObject* RootRefAtPointOf(AtkComponent* c, gint x, gint y, AtkCoordType coords) {
+  return RootRefAtPoint(RootBridge(ATK_OBJECT(c)), x, y, coords);
+}
+
+void RootComponentInit(gpointer iface, gpointer) {
+  AtkComponentIface* c = static_cast<AtkComponentIface*>(iface);
+  c->get_extents = RootGetExtents;
+  c->ref_accessible_at_point = RootRefAtPointOf;
+}
+
 void RootClassInit(gpointer klass, gpointer) {
   AtkObjectClass* a = ATK_OBJECT_CLASS(klass);
   a->get_n_children = RootGetNChildren;
@@ -157,8 +199,12 @@ void RootClassInit(gpointer klass, gpointer) {
 }
 
 GType RootType() {
-  static GType type = g_type_register_static_simple(ATK_TYPE_OBJECT, "VornAtkRoot", sizeof(VornAtkRootClass),
-                                                    RootClassInit, sizeof(VornAtkRoot), nullptr, GTypeFlags(0));
+  static GType type = 0;
+  if (type) return type;
+  type = g_type_register_static_simple(ATK_TYPE_OBJECT, "VornAtkRoot", sizeof(VornAtkRootClass), RootClassInit,
+                                       sizeof(VornAtkRoot), nullptr, GTypeFlags(0));
+  GInterfaceInfo component{RootComponentInit, nullptr, nullptr};
+  g_type_add_interface_static(type, ATK_TYPE_COMPONENT, &component);
   return type;
 }
 

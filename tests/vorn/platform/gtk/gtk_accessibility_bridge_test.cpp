@@ -400,17 +400,23 @@ TEST_F(AtkBridge, HitTestsTakeTheLastNodeOnASharedEdge) {
     group->Child(Box(c, RoleButton, "left", 0, 0, 100, 100));
     group->Child(Box(c, RoleButton, "right", 100, 0, 100, 100));
     r->Child(group);
+    r->Child(Box(c, RoleButton, "after", 200, 0, 100, 100));
     return r;
   });
   AtkObject* group = Find("group");
   struct Case {
+    AtkObject* from;
     int x, y;
     const char* hit;
   };
-  const Case cases[] = {{50, 50, "left"}, {100, 50, "right"}, {199, 99, "right"}, {250, 50, nullptr}};
+  const Case cases[] = {
+      {group, 50, 50, "left"}, {group, 100, 50, "right"}, {group, 200, 100, "right"}, {group, 250, 50, nullptr},
+      {root, 50, 50, "group"}, {root, 200, 50, "after"},  {root, 300, 100, "after"},  {root, 301, 50, nullptr},
+  };
   for (const Case& k : cases) {
-    AtkObject* hit = Keep(atk_component_ref_accessible_at_point(ATK_COMPONENT(group), k.x, k.y, ATK_XY_WINDOW));
-    SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+    AtkObject* hit = Keep(atk_component_ref_accessible_at_point(ATK_COMPONENT(k.from), k.x, k.y, ATK_XY_WINDOW));
+    SCOPED_TRACE(std::string(atk_object_get_name(k.from) ? atk_object_get_name(k.from) : "root") + " " +
+                 std::to_string(k.x) + "," + std::to_string(k.y));
     if (!k.hit) {
       EXPECT_EQ(hit, nullptr);
       continue;
