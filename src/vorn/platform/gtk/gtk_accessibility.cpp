@@ -4,8 +4,8 @@
 // that changed: children added and removed (objects of vanished nodes turn defunct), the view's
 // visible data, then what each object made so far reports differently from last time (states,
 // name and description, text inserted and removed, caret and selection moves, values), the
-// containers whose selection changed, the live regions whose text changed (announced in tree
-// order; ATK's announcement carries no politeness), and last the focus.
+// live regions whose text changed (announced in tree order; ATK's announcement carries no
+// politeness), the containers whose selection changed, and last the focus.
 
 #include <algorithm>
 #include <unordered_set>
@@ -434,8 +434,8 @@ void GtkAccessibilityTreeChanged(Window* w) {
   UpdateChildren(b);
   g_signal_emit_by_name(b->area, "visible-data-changed");
   UpdateObjects(b);
-  EmitSelections(b, selections);
   Announce(b);
+  EmitSelections(b, selections);
   PlatAccessibilityFocusChanged(w);
 }
 
