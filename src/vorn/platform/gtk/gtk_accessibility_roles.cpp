@@ -270,8 +270,9 @@ AtkRole GtkAtkRoleOf(const AccessibilityNode& n) {
     AtkRole r = map(n.role);
     if (r != ATK_ROLE_INVALID) return r;
   }
-  // The remaining document and layout roles (chapters, notes, sections, ...) are sections.
-  return n.role == RoleUnknown ? ATK_ROLE_UNKNOWN : ATK_ROLE_SECTION;
+  // The remaining document and layout roles (chapters, notes, sections, ...) are sections; a
+  // node of unknown role still groups what it holds, so readers walk into it.
+  return n.role == RoleUnknown ? ATK_ROLE_PANEL : ATK_ROLE_SECTION;
 }
 
 }  // namespace vorn

@@ -163,7 +163,7 @@ TEST_F(AtkBridge, RolesStatesAndValuesOfNodes) {
   };
   const Case cases[] = {
       {"status", ATK_ROLE_STATUSBAR, {ATK_STATE_ENABLED}, ""},
-      {"unknown", ATK_ROLE_UNKNOWN, {}, ""},
+      {"unknown", ATK_ROLE_PANEL, {}, ""},
       {"mixed", ATK_ROLE_CHECK_BOX, {ATK_STATE_CHECKABLE, ATK_STATE_INDETERMINATE}, ""},
       {"slider", ATK_ROLE_SLIDER, {}, ""},
       {"described", ATK_ROLE_ENTRY, {}, "help"},
