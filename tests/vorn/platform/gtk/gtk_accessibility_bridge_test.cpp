@@ -368,6 +368,58 @@ TEST_F(AtkBridge, FramesSendLayoutSelectionAndAnnouncementSignals) {
   EXPECT_TRUE(heard.lines.empty());
 }
 
+// A document's text and selection, with the stamps its element moves on every change.
+struct AtkDocText {
+  std::string text = "Hello";
+  int start = 0, end = 0;
+  static base::Str Text(void* user, const AccessibilityNode*) {
+    auto* d = static_cast<AtkDocText*>(user);
+    return base::Str(d->text.data(), int(d->text.size()));
+  }
+  static bool Select(void* user, int* start, int* end) {
+    auto* d = static_cast<AtkDocText*>(user);
+    *start = d->start;
+    *end = d->end;
+    return true;
+  }
+};
+
+void HeardTextInsert(AtkObject* o, gint at, gint length, const gchar* text, gpointer data) {
+  static_cast<AtkHeard*>(data)->lines.push_back("insert " + std::to_string(at) + "+" + std::to_string(length) + " " +
+                                                text);
+}
+void HeardTextSelection(AtkObject* o, gpointer data) { static_cast<AtkHeard*>(data)->lines.push_back("selection"); }
+
+TEST_F(AtkBridge, ADocumentsTextAndSelectionChangesAreTold) {
+  AtkDocText doc;
+  AccessibilityDocumentSource source{};
+  source.text = AtkDocText::Text;
+  source.selection = AtkDocText::Select;
+  source.user = &doc;
+  Show([&](Ctx* c) {
+    return Div(c->arena)->SizeFull()->Child(
+        Div(c->arena)->W(200)->H(40)->AccessibilityDocument(&source)->AriaLabel(base::Str("doc")));
+  });
+  AtkObject* o = Find("doc");
+  ASSERT_TRUE(ATK_IS_TEXT(o));
+  AtkHeard heard;
+  g_signal_connect(o, "text-insert", G_CALLBACK(HeardTextInsert), &heard);
+  g_signal_connect(o, "text-selection-changed", G_CALLBACK(HeardTextSelection), &heard);
+  doc.text = "Hello \xF0\x9F\x98\x80 world";
+  source.textStamp++;
+  Frame();
+  EXPECT_EQ(heard.lines, (std::vector<std::string>{"insert 5+8  \xF0\x9F\x98\x80 world"}));  // in characters
+  heard.lines.clear();
+  doc.start = 6;
+  doc.end = 10;  // the emoji, in bytes
+  source.selectionStamp++;
+  Frame();
+  EXPECT_EQ(heard.lines, (std::vector<std::string>{"selection"}));
+  gint start = -1, end = -1;
+  g_free(atk_text_get_selection(ATK_TEXT(o), 0, &start, &end));
+  EXPECT_EQ(std::vector<int>({start, end}), std::vector<int>({6, 7}));
+}
+
 TEST_F(AtkBridge, VanishedObjectsTurnDefunctAndAReturningNodeGetsANewObject) {
   bool shown = true;
   Show([&](Ctx* c) {
