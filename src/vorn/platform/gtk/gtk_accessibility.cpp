@@ -304,8 +304,30 @@ void EmitStates(AtkObject* o, u64 was, u64 now) {
 
 // The differences between what an object reported and what it reports now; true when its
 // selected state changed (its selection container is told).
+// Pages come and go after the child nodes: those still held are told gone, new ones are made
+// for the signal (a reader that keeps them holds them from there).
+void EmitPageChanges(VornAtkNode* v, const AtkNodeReport* was, const AtkNodeReport* now) {
+  AtkObject* o = ATK_OBJECT(v);
+  guint first = guint(now->children.size());
+  for (int i = was->parts - 1; i >= now->parts; i--) {
+    auto it = v->parts ? v->parts->find(i) : std::unordered_map<int, AtkObject*>::iterator();
+    if (v->parts && it != v->parts->end()) {
+      AtkObject* page = ATK_OBJECT(g_object_ref(it->second));
+      g_signal_emit_by_name(o, "children-changed::remove", first + guint(i), page);
+      atk_object_notify_state_change(page, ATK_STATE_DEFUNCT, TRUE);
+      g_object_unref(page);
+    }
+  }
+  for (int i = was->parts; i < now->parts; i++) {
+    AtkObject* page = GtkAtkRefPart(v, i);
+    if (page) g_signal_emit_by_name(o, "children-changed::add", first + guint(i), page);
+    if (page) g_object_unref(page);
+  }
+}
+
 void EmitDifferences(VornAtkNode* v, AtkNodeReport* was, AtkNodeReport* now) {
   AtkObject* o = ATK_OBJECT(v);
+  if (was->parts != now->parts) EmitPageChanges(v, was, now);
   if (was->name != now->name) g_object_notify(G_OBJECT(o), "accessible-name");
   if (was->description != now->description) g_object_notify(G_OBJECT(o), "accessible-description");
   EmitStates(o, was->states, now->states);

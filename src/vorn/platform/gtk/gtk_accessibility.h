@@ -42,6 +42,7 @@ struct AtkNodeReport {
   Selection selection{-1, -1};
   double value = 0;
   std::vector<u32> children;
+  int parts = 0;  // pages listed after the children
   // The strings last handed out by get_name and get_description (ATK borrows them).
   std::string nameAnswer, descriptionAnswer;
 };

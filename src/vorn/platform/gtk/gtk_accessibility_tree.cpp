@@ -417,6 +417,7 @@ void GtkAtkFillReport(VornAtkNode* o, AtkNodeReport* r) {
   r->description = GtkValidText(n->description.s, n->description.len);
   r->states = GtkAtkStatesOf(o->bridge, *n);
   r->children = GtkAtkChildIds(o->bridge, index);
+  r->parts = WindowAccessibilityPartCount(*n);
   if (o->interfaces & AtkWithText) {
     r->text = GtkAtkTextOf(*n);
     base::Str text = WindowAccessibilityTextValue(*n);

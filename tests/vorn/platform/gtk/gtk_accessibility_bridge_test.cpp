@@ -46,6 +46,12 @@ struct AtkHeard {
     Add(data, o, std::string("announce ") + text);
   }
   static void Children(AtkObject* o, guint, gpointer, gpointer data) { Add(data, o, "children"); }
+  static void Added(AtkObject* o, guint index, gpointer, gpointer data) {
+    Add(data, o, "children add " + std::to_string(index));
+  }
+  static void Removed(AtkObject* o, guint index, gpointer, gpointer data) {
+    Add(data, o, "children remove " + std::to_string(index));
+  }
 };
 
 class AtkBridge : public ::testing::Test {
@@ -578,12 +584,24 @@ TEST_F(AtkBridge, PagesFollowTheChildNodesAndLiveWhileHeld) {
   EXPECT_EQ(node->parts->size(), 2u);
   g_object_unref(last);
   EXPECT_EQ(node->parts->size(), 1u);
-  // The document shrinks to one page: the held page is no longer one.
+  // The document shrinks to one page: the held page is no longer one, and after the frame the
+  // reader hears it go; growing again adds pages after the child node.
+  AtkHeard heard;
+  g_signal_connect(doc, "children-changed::add", G_CALLBACK(AtkHeard::Added), &heard);
+  g_signal_connect(doc, "children-changed::remove", G_CALLBACK(AtkHeard::Removed), &heard);
   pages.count = 1;
   EXPECT_FALSE(GtkAtkPartIsElement(page));
   EXPECT_EQ(atk_object_get_parent(page), nullptr);
   EXPECT_EQ(atk_object_get_n_accessible_children(doc), 2);
+  source.textStamp++;
+  Frame();
+  EXPECT_EQ(heard.lines, (std::vector<std::string>{"children remove 2:doc"}));
+  heard.lines.clear();
   pages.count = 3;
+  source.textStamp++;
+  Frame();
+  EXPECT_EQ(heard.lines, (std::vector<std::string>{"children add 2:doc", "children add 3:doc"}));
+  EXPECT_TRUE(GtkAtkPartIsElement(page));
   // The document goes: its pages go with it.
   g_object_ref(doc);
   shown = false;
