@@ -8,10 +8,11 @@
 // The source view's figures: load (set text), the first drawn frame of the shown window, a
 // scroll to the middle line with its drawn frame, and an inserted character with its frame.
 // Runs on $DISPLAY when set, else on a private Xvfb.
-//   build/rel/bench_gtk_code_editor [--kit-only]
+//   build/rel/bench_gtk_code_editor [--kit-only | --no-wrap-only] [--mb N]   (N MB, 100 by default)
 
 #include <gtksourceview/gtksource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,7 @@ using namespace vorn;
 using Clock = std::chrono::steady_clock;
 
 constexpr f32 kWidth = 1280, kHeight = 800;
-constexpr int kLines = 1600000;
+constexpr int kLinesPer100Mb = 1600000;
 
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
@@ -51,7 +52,7 @@ struct EditorScene {
 };
 
 struct KitFigures {
-  double first = 0, second = 0, middle = 0, edit = 0, typed = 0;
+  double first = 0, second = 0, middle = 0, edit = 0, typed = 0, splice = 0;
   int rows = 0;
 };
 
@@ -89,6 +90,11 @@ KitFigures KitRun(const std::string& text, bool softWrap) {
   InputTypeChar(&s->state, app, w, 'x');
   f.edit = MsSince(t0);
   f.typed = Frame(w);
+  // The model's own share of an edit: the same insert through the edit pipeline alone.
+  Selection caret = s->state.selection;
+  t0 = Clock::now();
+  InputReplaceTextInRange(&s->state, nullptr, nullptr, &caret, base::Str("y", 1));
+  f.splice = MsSince(t0);
   TestAppFree(app);
   return f;
 }
@@ -120,7 +126,7 @@ struct SourceFigures {
   double load = 0, first = 0, middle = 0, typed = 0;
 };
 
-SourceFigures SourceRun(const std::string& text, bool softWrap) {
+SourceFigures SourceRun(const std::string& text, int lines, bool softWrap) {
   SourceFigures f;
   SourceWindow sw;
   sw.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -143,7 +149,7 @@ SourceFigures SourceRun(const std::string& text, bool softWrap) {
   f.first = UntilDrawn(&sw, t0);
   t0 = Clock::now();
   GtkTextIter at;
-  gtk_text_buffer_get_iter_at_line(sw.buffer, &at, kLines / 2);
+  gtk_text_buffer_get_iter_at_line(sw.buffer, &at, lines / 2);
   gtk_text_buffer_place_cursor(sw.buffer, &at);
   gtk_text_view_scroll_to_iter(GTK_TEXT_VIEW(sw.view), &at, 0, TRUE, 0, 0.5);
   f.middle = UntilDrawn(&sw, t0);
@@ -158,10 +164,19 @@ SourceFigures SourceRun(const std::string& text, bool softWrap) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string text = GeneratedText(100u << 20, kLines);
-  printf("text: %.1f MB, %d lines; window 1280 x 800\n", text.size() / 1048576.0, kLines + 1);
+  bool kitOnly = false, plainOnly = false;
+  int mb = 100;
+  for (int i = 1; i < argc; i++) {
+    std::string a = argv[i];
+    if (a == "--kit-only") kitOnly = true;
+    if (a == "--no-wrap-only") plainOnly = kitOnly = true;
+    if (a == "--mb" && i + 1 < argc) mb = std::max(atoi(argv[++i]), 1);
+  }
+  int lines = int(i64(kLinesPer100Mb) * mb / 100);
+  std::string text = GeneratedText(size_t(mb) << 20, lines);
+  printf("text: %.1f MB, %d lines; window 1280 x 800\n", text.size() / 1048576.0, lines + 1);
   KitFigures plain = KitRun(text, false);
-  KitFigures wrapped = KitRun(text, true);
+  KitFigures wrapped = plainOnly ? KitFigures{} : KitRun(text, true);
   printf("%-34s %12s %12s\n", "kit code editor, ms", "no wrap", "soft wrap");
   auto row = [](const char* name, double a, double b) { printf("%-34s %12.2f %12.2f\n", name, a, b); };
   row("first frame", plain.first, wrapped.first);
@@ -169,8 +184,9 @@ int main(int argc, char** argv) {
   row("frame scrolled to the middle", plain.middle, wrapped.middle);
   row("one character typed (edit)", plain.edit, wrapped.edit);
   row("frame after the character", plain.typed, wrapped.typed);
+  row("(model insert alone, no view)", plain.splice, wrapped.splice);
   printf("%-34s %12d %12d\n", "rows built in the middle frame", plain.rows, wrapped.rows);
-  if (argc > 1 && std::string(argv[1]) == "--kit-only") return 0;
+  if (kitOnly) return 0;
 
   XvfbServer server;
   if (!getenv("DISPLAY")) {
@@ -184,8 +200,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "GTK did not start\n");
     return 1;
   }
-  SourceFigures sp = SourceRun(text, false);
-  SourceFigures sw = SourceRun(text, true);
+  SourceFigures sp = SourceRun(text, lines, false);
+  SourceFigures sw = SourceRun(text, lines, true);
   printf("%-34s %12s %12s\n", "GtkSourceView 4, ms", "no wrap", "soft wrap");
   row("load (set text)", sp.load, sw.load);
   row("first drawn frame", sp.first, sw.first);
