@@ -22,6 +22,7 @@
 #include "vorn/editor_view/textarea_build.h"
 #include "vorn/editor_view/token_chips.h"
 #include "vorn/editor_view/wrap_map.h"
+#include "vorn/elements/ids.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/layout_pass/layout_cache.h"
 #include "vorn/layout_pass/layout_el.h"
@@ -417,6 +418,8 @@ void LayoutEditorColumn(PaintCtx* pc, El* root, void* data) {
   root->hookCtx = fresh->hookCtx;
   root->layoutHook = nullptr;
   root->caret = fresh->caret;
+  // The adopted rows missed the frame's id pass: their click, focus and scroll ids follow the root's.
+  for (El* c = root->firstChild; c; c = c->next) IdCollect(c, root->pathHash);
   if (!s->softWrap) {
     if (fresh->style.minW > root->bounds.w) root->bounds.w = fresh->style.minW;
     root->bounds.x -= s->offsetX - oldOffsetX;
@@ -432,8 +435,10 @@ void LayoutEditorColumn(PaintCtx* pc, El* root, void* data) {
   root->bounds.x = at.x, root->bounds.y = at.y, root->bounds.w = at.w;
   if (root->bounds.h != oldHeight && w) {
     u64 frame = w->frame;
-    if (s->columnRedrawFrame + 1 != frame) {
+    bool flipsBack = s->columnRedrawFrame + 1 == frame && root->bounds.h == s->columnRedrawFrom;
+    if (!flipsBack) {
       s->columnRedrawFrame = frame;
+      s->columnRedrawFrom = oldHeight;
       AppInvalidate(w);
     }
   }

@@ -265,12 +265,13 @@ struct InputState {
   Bounds columnBounds;
   f32 textOriginX = -1;
   // The column pass of a soft-wrapped text area: the frame it last ran in, how often it ran
-  // there, and the frame whose pass last asked for a redraw (two passes at most per frame, and
-  // never a redraw asked for by two frames running, so a scrollbar that comes and goes cannot
-  // keep rebuilding the rows).
+  // there, and the frame whose pass last asked for a redraw with the height it changed from (two
+  // passes at most per frame, and no redraw for a height that flips straight back, so a
+  // scrollbar that comes and goes cannot keep rebuilding the rows).
   u64 columnPassFrame = 0;
   u8 columnPassRuns = 0;
   u64 columnRedrawFrame = ~u64(0);
+  f32 columnRedrawFrom = 0;
   // The widest line of a text area without soft wrap, kept while its key holds.
   struct WidestLine {
     u8 valid = 0;

@@ -232,6 +232,33 @@ TEST_F(TextareaFrame, TheColumnPassRunsAtMostTwiceInAFrame) {
   EXPECT_EQ(root->firstChild, second);
 }
 
+// Rows whose height flips back and forth (a scrollbar that comes and goes changes the width)
+// ask for one more frame, not for one frame after another.
+TEST_F(TextareaFrame, AColumnHeightFlippingBackAsksForOneRedrawNotOneEveryFrame) {
+  s.softWrap = 1;
+  std::string text = TaLines(10);
+  InputSetValue(&s, base::Str(text.data(), int(text.size())));
+  Draw();
+  auto* u = static_cast<EditorUnderlay*>(root->hookCtx);
+  ASSERT_NE(u, nullptr);
+  const u64 frame = w->frame;
+  auto pass = [&](u64 at, int lines) {
+    w->frame = at;
+    std::string t = TaLines(lines);
+    InputSetValue(&s, base::Str(t.data(), int(t.size())));
+    w->redraw = false;
+    f32 before = root->bounds.h;
+    LayoutEditorColumn(&w->paint, root, u);
+    EXPECT_NE(root->bounds.h, before) << lines;
+    return w->redraw;
+  };
+  EXPECT_TRUE(pass(frame + 5, 14));
+  EXPECT_FALSE(pass(frame + 6, 10)) << "flipping straight back: no second redraw";
+  EXPECT_TRUE(pass(frame + 8, 14)) << "later changes redraw again";
+  EXPECT_TRUE(pass(frame + 9, 20)) << "a column that keeps growing redraws every time";
+  w->frame = frame + 9;
+}
+
 TEST_F(TextareaFrame, FoldedLinesAreLeftOutAndTheCaretInAFoldDrawsOnItsFirstLine) {
   Code();
   s.layoutMode.folding = true;
