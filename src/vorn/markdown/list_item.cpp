@@ -4,6 +4,8 @@
 // The prefix's width in columns and whether the first line was blank live in the item's container
 // record until the item closes.
 
+#include <algorithm>
+
 #include "vorn/markdown/tokenizer.h"
 
 namespace markdown {
@@ -151,21 +153,40 @@ struct ListRecord {
   i32 below;  // the record under this one on its depth's stack, -1 for none
 };
 
-// The exit of every enter event, found with one stack (-1 where there is none).
-base::Vec<i32> MatchingExits(const base::Vec<Event>& events) {
-  base::Vec<i32> exits;
-  base::Vec<i32> open;
-  if (!exits.Resize(events.len)) return exits;
+// A list item's enter and exit, and the number of items open around it.
+struct ItemSpan {
+  i32 enter;
+  i32 exit;
+  i32 balance;
+};
+
+// Every list item that has an exit (paired with one stack over all enters), in the order of its
+// enter; only the open enters are held, never a record per event.
+base::Vec<ItemSpan> ItemSpans(const base::Vec<Event>& events) {
+  base::Vec<ItemSpan> items;
+  base::Vec<i32> open;          // the enters still open
+  base::Vec<i32> open_balance;  // beside each, an item's balance; -1 for other enters
+  i32 balance = 0;
   for (i32 i = 0; i < events.len; i++) {
-    exits[i] = -1;
-    if (events[i].kind == kEnter) {
+    const Event& e = events[i];
+    bool item = e.name == Name::ListItem;
+    if (e.kind == kEnter) {
       open.Append(i);
-    } else if (open.len > 0) {
-      exits[open[open.len - 1]] = i;
-      open.len--;
+      open_balance.Append(item ? balance : -1);
+      if (item) balance++;
+      continue;
     }
+    if (item) balance--;
+    if (open.len == 0) continue;
+    i32 enter = open[open.len - 1];
+    i32 enter_balance = open_balance[open.len - 1];
+    open.len--;
+    open_balance.len--;
+    if (enter_balance >= 0) items.Append(ItemSpan{enter, i, enter_balance});
   }
-  return exits;
+  // Items close inner first; they are placed outer first.
+  std::sort(items.begin(), items.end(), [](const ItemSpan& a, const ItemSpan& b) { return a.enter < b.enter; });
+  return items;
 }
 
 u8 MarkerOf(const Tokenizer* t, i32 item, i32 exit) {
@@ -213,20 +234,9 @@ void PlaceItem(base::Vec<ListRecord>* records, base::Vec<i32>* stacks, const Tok
 
 void ListItemResolve(Tokenizer* t) {
   base::Vec<Event>& events = t->events;
-  base::Vec<i32> exits = MatchingExits(events);
-  if (exits.len != events.len) return;
   base::Vec<ListRecord> records;
   base::Vec<i32> stacks;
-  i32 balance = 0;
-  for (i32 i = 0; i < events.len; i++) {
-    if (events[i].name != Name::ListItem) continue;
-    if (events[i].kind == kExit) {
-      balance--;
-      continue;
-    }
-    if (exits[i] >= 0) PlaceItem(&records, &stacks, t, i, exits[i], balance);
-    balance++;
-  }
+  for (const ItemSpan& item : ItemSpans(events)) PlaceItem(&records, &stacks, t, item.enter, item.exit, item.balance);
   for (const ListRecord& rec : records) {
     bool ordered = rec.marker == '.' || rec.marker == ')';
     Event open = ListEvent(events[rec.first], ordered);
