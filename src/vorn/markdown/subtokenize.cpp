@@ -8,11 +8,6 @@ namespace markdown {
 
 namespace {
 
-struct SliceMark {
-  i32 chunk;  // parent index of the chunk's enter event
-  i32 first;  // first child event of the slice
-};
-
 // A list item's first paragraph may open with a task-list check.
 bool IsFirstParagraphOfItem(const base::Vec<Event>& events, i32 index) {
   if (index < 2 || events[index - 1].kind != kEnter || events[index - 1].name != Name::Paragraph) return false;
@@ -75,16 +70,16 @@ i32 ChainRoom(const base::Vec<Event>& events, i32 index) {
 }  // namespace
 
 void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed,
-                  i32* added, i32 pooled_at) {
-  base::Vec<SliceMark> slices;
-  base::Vec<i32> slice_of;
-  MarkSlices(parent, first, *child, &slices, &slice_of);
-  if (slices.len == 0 || slice_of.len != child->len) return;
+                  i32* added, i32 pooled_at, DivideScratch* scratch) {
+  base::Vec<SliceMark>& slices = scratch->slices;
+  base::Vec<i32>& new_index = scratch->new_index;  // the slice of each child event first, then its index
+  slices.len = 0;
+  new_index.len = 0;
+  MarkSlices(parent, first, *child, &slices, &new_index);
+  if (slices.len == 0 || new_index.len != child->len) return;
   i32 shift = *added - *removed;
-  base::Vec<i32> new_index;
-  if (!new_index.Resize(child->len)) return;
   for (i32 k = 0; k < child->len; k++) {
-    i32 j = slice_of[k];
+    i32 j = new_index[k];
     new_index[k] = k + slices[j].chunk - 2 * j + shift;
   }
   for (Event& e : *child) {
@@ -111,6 +106,7 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
   // tokenizers take theirs.
   map.pool = EventBufferTake(state);
   i32 removed = 0, added = 0;
+  DivideScratch divide = {};
   for (i32 index = 0; index < events->len; index++) {
     const Event& e = (*events)[index];
     if (e.kind != kEnter || !e.has_link || e.link.previous != -1) continue;
@@ -135,7 +131,7 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
     // Otherwise the map copies the child's events, so its buffer goes back for the next chain at once.
     if (t->events.len > 0) {
       result.done = 0;
-      DivideEvents(&map, *events, index, &t->events, &removed, &added, in_pool ? at : -1);
+      DivideEvents(&map, *events, index, &t->events, &removed, &added, in_pool ? at : -1, &divide);
     }
     if (in_pool) {
       map.pool.len = at + t->events.len;
@@ -144,6 +140,7 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
     }
     TokenizerFree(t);
   }
+  divide.Free();
   EditMapConsume(&map, events);
   EditMapFree(&map);
   return result;

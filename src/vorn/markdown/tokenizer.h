@@ -391,10 +391,23 @@ void ParseStateFree(ParseState* state);
 
 // --- Subtokenizing and resolvers ---
 Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content);
+struct SliceMark {
+  i32 chunk;  // parent index of the chunk's enter event
+  i32 first;  // first child event of the slice
+};
+// The lists one division works in, kept by a caller that divides many chains in a row.
+struct DivideScratch {
+  base::Vec<SliceMark> slices;
+  base::Vec<i32> new_index;
+  void Free() {
+    slices.Free();
+    new_index.Free();
+  }
+};
 // Queues the child's events in place of the chunks of the chain at first. With pooled_at (not -1)
 // the child's list is the map's own pool from that index, and nothing is copied.
 void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed,
-                  i32* added, i32 pooled_at = -1);
+                  i32* added, i32 pooled_at, DivideScratch* scratch);
 bool ResolveCall(Tokenizer* t, ResolveName name, Subresult* out);
 void RegisterResolver(Tokenizer* t, ResolveName name);
 void RegisterResolverBefore(Tokenizer* t, ResolveName name);
