@@ -442,7 +442,7 @@ State DocumentFlowEnd(Tokenizer* t) {
   Tokenizer* flow = t->flow_child;
   State resume = t->has_flow_child_state ? t->flow_child_state : Next(StateName::FlowStart);
   t->has_flow_child_state = 0;
-  t->pending_container_exits.Append(base::ArenaVec<Event>{});
+  AppendUnzeroed(&t->pending_container_exits, base::ArenaVec<Event>{});
   t->flow_child_state =
       Push(flow, flow->point.index, flow->point.virtual_spaces, t->point.index, t->point.virtual_spaces, resume);
   t->has_flow_child_state = 1;
@@ -472,22 +472,18 @@ void ExitContainers(Tokenizer* t, Phase phase) {
     base::VecAppendVec(flow->footnote_definitions, ended.footnote_definitions);
   }
   if (keep < t->containers.len) {
-    base::ArenaVec<Event> exits = {};
+    i32 slot = t->pending_container_exits.len - (phase == Phase::After ? 2 : 1);
+    base::ArenaVec<Event>* target = slot >= 0 ? &t->pending_container_exits[slot] : nullptr;
     for (i32 i = t->containers.len - 1; i >= keep; i--) {
       Event e = {};
       e.kind = kExit;
       e.name = ContainerName(t->containers[i].kind);
       e.point = t->point;
       e.link = Link{-1, -1};
-      exits.Append(t->parse_state->scratch, e);
+      if (target) target->Append(t->parse_state->scratch, e);
       DropOpenName(t, e.name);
     }
     t->containers.len = keep;
-    i32 slot = t->pending_container_exits.len - (phase == Phase::After ? 2 : 1);
-    if (slot >= 0) {
-      base::ArenaVec<Event>& target = t->pending_container_exits[slot];
-      for (const Event& e : exits) target.Append(t->parse_state->scratch, e);
-    }
   }
   flow->interrupt = 0;
 }
