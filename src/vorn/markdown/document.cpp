@@ -178,8 +178,11 @@ void ResolveDocument(Tokenizer* t) {
   base::Vec<Event>& doc = t->events;
   base::Vec<Event>& events = flow->events;
   i32 lines = t->pending_container_exits.len;
-  LineExits* places = (LineExits*)scratch->Push((u64)(lines + 1) * sizeof(LineExits), alignof(LineExits), false);
-  i32* placed_total = (i32*)scratch->Push((u64)(lines + 1) * sizeof(i32), alignof(i32), false);
+  i32 lines_with_exits = 0;
+  for (const base::ArenaVec<Event>& exits : t->pending_container_exits) lines_with_exits += exits.count > 0 ? 1 : 0;
+  u64 room = (u64)lines_with_exits + 1;
+  LineExits* places = (LineExits*)scratch->Push(room * sizeof(LineExits), alignof(LineExits), false);
+  i32* placed_total = (i32*)scratch->Push(room * sizeof(i32), alignof(i32), false);
   i32 place_count = 0;
   i32 last = places && placed_total ? PlaceLineExits(t, events, places, &place_count) : lines;
   i64 placed = 0;
