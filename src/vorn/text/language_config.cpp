@@ -93,6 +93,14 @@ void InputSetLanguageProvider(App* app, const LanguageProvider& provider) {
 bool InputSetLanguageConfig(App* app, base::Str language, const LanguageConfig& config) {
   LanguageConfigRegistry* r = AppGlobalEnsure<LanguageConfigRegistry>(app);
   if (!r) return false;
+  // A second registration of a name replaces the first, so that setting up an application
+  // again (or re-registering a language) does not grow the registry.
+  for (LanguageConfigEntry& e : r->entries) {
+    if (LanguageNameEq(e.name, language)) {
+      e.config = config;
+      return true;
+    }
+  }
   base::Str name = CanonicalLanguageName(language);
   if (!name.s) return false;
   if (!r->entries.Append(LanguageConfigEntry{name, config})) {
@@ -100,6 +108,11 @@ bool InputSetLanguageConfig(App* app, base::Str language, const LanguageConfig& 
     return false;
   }
   return true;
+}
+
+int InputLanguageConfigCount(App* app) {
+  LanguageConfigRegistry* r = AppGlobalGet<LanguageConfigRegistry>(app);
+  return r ? int(r->entries.len) : 0;
 }
 
 bool InputSetSyntaxContextResolver(App* app, base::Str language, SyntaxContextResolver resolver) {

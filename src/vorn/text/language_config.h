@@ -51,9 +51,12 @@ void InputSetLanguageProvider(App* app, const LanguageProvider& provider);
 // The configuration for a language name: the newest registered under its canonical form, else
 // what the language provider supplies, else the default one.
 LanguageConfig InputLanguageConfig(App* app, base::Str language);
-// Registers a configuration; its lists and texts must outlive the application. False without an
-// application or when the registry cannot grow.
+// Registers a configuration; its lists and texts must outlive the application. A configuration
+// already registered under the same canonical name is replaced. False without an application
+// or when the registry cannot grow.
 bool InputSetLanguageConfig(App* app, base::Str language, const LanguageConfig& config);
+// The number of registered configurations (0 without an application).
+int InputLanguageConfigCount(App* app);
 
 // Reports the syntax context kind (0 ordinary code; what other values mean is the language's)
 // at a byte offset of a text.

@@ -117,6 +117,14 @@ TEST_F(InitTest, TwiceBindsEachTableOncePerGenerationAndTheHookOnce) {
   EXPECT_EQ(KeymapBindingCount(), once);
 }
 
+TEST_F(InitTest, TwiceKeepsThreeLanguageConfigurations) {
+  Init(app);
+  EXPECT_EQ(InputLanguageConfigCount(app), 3);
+  Init(app);
+  EXPECT_EQ(InputLanguageConfigCount(app), 3);
+  EXPECT_EQ(InputLanguageConfig(app, base::Str("json")).bracketCount, 2);
+}
+
 TEST_F(InitTest, BindsTheKeyContextsOfTheComponents) {
   Init(app);
   struct Case {

@@ -139,11 +139,22 @@ TEST(LanguageConfig, DefaultsAndRegistry) {
   LanguageConfig one = d, two = d;
   one.bracketCount = 1;
   two.bracketCount = 2;
+  EXPECT_EQ(InputLanguageConfigCount(app), 0);
   EXPECT_TRUE(InputSetLanguageConfig(app, TS("Rust"), one));
+  EXPECT_TRUE(InputSetLanguageConfig(app, TS("go"), one));
+  two.closerPermitting = base::Str(";");
   EXPECT_TRUE(InputSetLanguageConfig(app, TS(" rust "), two));
-  EXPECT_EQ(InputLanguageConfig(app, TS("RUST")).bracketCount, 2);  // the newest wins
-  EXPECT_EQ(InputLanguageConfig(app, TS("go")).bracketCount, 3);
+  EXPECT_EQ(InputLanguageConfigCount(app), 2);  // the same canonical name replaces its entry
+  LanguageConfig rust = InputLanguageConfig(app, TS("RUST"));
+  EXPECT_EQ(rust.bracketCount, 2);  // the newest wins
+  EXPECT_EQ(std::string(rust.closerPermitting.s, rust.closerPermitting.len), ";");
+  EXPECT_EQ(InputLanguageConfig(app, TS("go")).bracketCount, 1);
+  EXPECT_TRUE(InputSetLanguageConfig(app, TS("rust"), one));  // and back again
+  EXPECT_EQ(InputLanguageConfig(app, TS("rust")).bracketCount, 1);
+  EXPECT_EQ(InputLanguageConfigCount(app), 2);
+  EXPECT_EQ(InputLanguageConfig(app, TS("zig")).bracketCount, 3);
   EXPECT_FALSE(InputSetLanguageConfig(nullptr, TS("x"), one));
+  EXPECT_EQ(InputLanguageConfigCount(nullptr), 0);
   EXPECT_EQ(InputLanguageConfig(nullptr, TS("rust")).bracketCount, 3);
   AppFree(app);
 }
