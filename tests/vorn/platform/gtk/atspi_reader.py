@@ -7,14 +7,11 @@ at the announcement named on the command line or after 25 seconds."""
 import sys
 
 import pyatspi
-from gi.repository import GLib
+
+from atspi_common import application, run, say
 
 APP, EXPECTED = sys.argv[1], sys.argv[2]
 step = [0]
-
-
-def say(line):
-    print(line, flush=True)
 
 
 def find(acc, role, name, depth=0):
@@ -26,15 +23,6 @@ def find(acc, role, name, depth=0):
         hit = find(acc.getChildAtIndex(i), role, name, depth + 1)
         if hit is not None:
             return hit
-    return None
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        a = desktop.getChildAtIndex(i)
-        if a is not None and a.name == APP:
-            return a
     return None
 
 
@@ -84,7 +72,7 @@ def hit_test(root, entry, text):
 
 def tick():
     try:
-        root = application()
+        root = application(APP)
         if root is None:
             return True
         if step[0] == 0 and press(root, "Press me"):
@@ -111,7 +99,4 @@ def give_up():
     return False
 
 
-pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
-GLib.timeout_add(100, tick)
-GLib.timeout_add_seconds(25, give_up)
-pyatspi.Registry.start()
+run(tick, give_up, {"object:announcement": on_announcement})

@@ -7,15 +7,12 @@ per finding on stdout; it stops when both were heard or after 25 seconds."""
 import sys
 
 import pyatspi
-from gi.repository import GLib
+
+from atspi_common import application, run, say
 
 APP, EXPECTED = sys.argv[1], sys.argv[2]
 step = [0]
 heard = set()
-
-
-def say(line):
-    print(line, flush=True)
 
 
 def walk(acc, depth, found):
@@ -25,15 +22,6 @@ def walk(acc, depth, found):
         found.append((acc.getRoleName(), acc.name, acc))
     for i in range(acc.childCount):
         walk(acc.getChildAtIndex(i), depth + 1, found)
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        a = desktop.getChildAtIndex(i)
-        if a is not None and a.name == APP:
-            return a
-    return None
 
 
 def done():
@@ -57,7 +45,7 @@ def on_announcement(event):
 
 def tick():
     try:
-        root = application()
+        root = application(APP)
         if root is None:
             return True
         if step[0] == 0:
@@ -86,8 +74,4 @@ def give_up():
     return False
 
 
-pyatspi.Registry.registerEventListener(on_selection, "object:selection-changed")
-pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
-GLib.timeout_add(100, tick)
-GLib.timeout_add_seconds(25, give_up)
-pyatspi.Registry.start()
+run(tick, give_up, {"object:selection-changed": on_selection, "object:announcement": on_announcement})

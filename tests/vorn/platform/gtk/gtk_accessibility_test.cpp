@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -218,6 +219,42 @@ class GtkAccessibilityTest : public GtkTest {
     GtkTest::SetUp();
   }
 
+  // What a reader script left behind: the loop's result, its exit status and its output lines.
+  struct ReaderRun {
+    int code = -1;
+    int status = -1;
+    std::string lines;
+  };
+
+  // Runs the kit's loop until the AT-SPI script (a file beside this test, given the application
+  // name and the announcement it waits for) has ended, starting it once `ready` first holds;
+  // `ready` is asked on every step, so it may also watch the windows meanwhile.
+  ReaderRun RunReader(const char* script, const char* expected, const std::function<bool()>& ready) {
+    ReaderRun run;
+    std::string outPath = buses->dir + "/" + script + ".out";
+    pid_t reader = -1;
+    run.code = RunScript(
+        [&](double) {
+          if (!ready()) return true;
+          if (reader < 0) {
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            reader = Spawn({"/usr/bin/python3", std::string(MVX_SOURCE_DIR "/tests/vorn/platform/gtk/") + script,
+                            kAppName, expected},
+                           out);
+            close(out);
+            return true;
+          }
+          return waitpid(reader, &run.status, WNOHANG) == 0;
+        },
+        40);
+    if (reader > 0 && run.code == -1) Stop(&reader);
+    std::ifstream in(outPath);
+    std::stringstream heard;
+    heard << in.rdbuf();
+    run.lines = heard.str();
+    return run;
+  }
+
   static Buses* buses;
   static bool busesUp;
 };
@@ -232,32 +269,15 @@ TEST_F(GtkAccessibilityTest, AScreenReaderPressesReadsAndHearsAnnouncements) {
   s.field.selection = Selection{8, 8};  // after "héllo w": byte 8, character 7
   Window* w = Open(scene.id, ScreenBounds{100, 50, 500, 300});
   ASSERT_NE(w, nullptr);
-  std::string outPath = buses->dir + "/reader.out";
-  pid_t reader = -1;
-  int status = -1;
   bool read = false;
-  int code = RunScript(
-      [&](double) {
-        if (s.frames == 0) return true;
-        read = read || PlatAccessibilityLabelsWanted(w);
-        if (reader < 0) {
-          int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-          reader = Spawn({"/usr/bin/python3", MVX_SOURCE_DIR "/tests/vorn/platform/gtk/atspi_reader.py", kAppName,
-                          "Copied 3 files"},
-                         out);
-          close(out);
-          return true;
-        }
-        return waitpid(reader, &status, WNOHANG) == 0;
-      },
-      40);
-  if (reader > 0 && code == -1) Stop(&reader);
-  std::ifstream in(outPath);
-  std::stringstream heard;
-  heard << in.rdbuf();
-  std::string lines = heard.str();
-  EXPECT_EQ(code, 0) << lines;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << lines;
+  ReaderRun run = RunReader("atspi_reader.py", "Copied 3 files", [&] {
+    if (s.frames == 0) return false;
+    read = read || PlatAccessibilityLabelsWanted(w);
+    return true;
+  });
+  const std::string& lines = run.lines;
+  EXPECT_EQ(run.code, 0) << lines;
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << lines;
   EXPECT_NE(lines.find("action=click\npressed\n"), std::string::npos) << lines;
   EXPECT_EQ(s.presses, 1);
   EXPECT_NE(lines.find("text=h\xC3\xA9llo w\xC3\xB6rld\ncaret=7\n"), std::string::npos) << lines;
@@ -279,30 +299,10 @@ TEST_F(GtkAccessibilityTest, AScreenReaderWalksRolesCountsCharactersAndSelectsAR
                                     "b"));
   Window* w = Open(scene.id, ScreenBounds{100, 50, 400, 300});
   ASSERT_NE(w, nullptr);
-  std::string outPath = buses->dir + "/walker.out";
-  pid_t reader = -1;
-  int status = -1;
-  int code = RunScript(
-      [&](double) {
-        if (s.frames == 0) return true;
-        if (reader < 0) {
-          int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-          reader = Spawn({"/usr/bin/python3", MVX_SOURCE_DIR "/tests/vorn/platform/gtk/atspi_walker.py", kAppName,
-                          "Selected Pear"},
-                         out);
-          close(out);
-          return true;
-        }
-        return waitpid(reader, &status, WNOHANG) == 0;
-      },
-      40);
-  if (reader > 0 && code == -1) Stop(&reader);
-  std::ifstream in(outPath);
-  std::stringstream heard;
-  heard << in.rdbuf();
-  std::string lines = heard.str();
-  EXPECT_EQ(code, 0) << lines;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << lines;
+  ReaderRun run = RunReader("atspi_walker.py", "Selected Pear", [&] { return s.frames > 0; });
+  const std::string& lines = run.lines;
+  EXPECT_EQ(run.code, 0) << lines;
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << lines;
   for (const char* line : {"role Fruits=list box\n", "role Apple=list item\n", "role Pear=list item\n",
                            "role Emoji=entry\n", "role Nothing chosen=status bar\n"}) {
     EXPECT_NE(lines.find(line), std::string::npos) << line << lines;
