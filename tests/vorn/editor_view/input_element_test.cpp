@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "build_view.h"
 #include "pango_reference.h"
 #include "test_str.h"
 #include "vorn/editor_view/token_chips.h"
@@ -31,16 +32,11 @@ namespace {
 
 constexpr f32 kW = 320, kH = 32;
 
-struct InputView {
-  std::function<El*(Ctx*)> build;
-  static El* Render(InputView* v, Ctx* ctx) { return v->build ? v->build(ctx) : Div(ctx->arena); }
-};
-
 class InputFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     app = TestAppNew();
-    view = EntityNew<InputView>(app);
+    view = EntityNew<BuildView>(app);
     style.font_family = FontFamilyIntern(base::Str("DejaVu Sans"));
     EntityGet(app, view)->build = [this](Ctx* c) {
       frame = Input::New(c, &s, style);
@@ -66,7 +62,7 @@ class InputFrame : public ::testing::Test {
 
   App* app = nullptr;
   Window* w = nullptr;
-  Entity<InputView> view;
+  Entity<BuildView> view;
   InputState s;
   InputEditorStyle style;
   El* frame = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "build_view.h"
 #include "pango_reference.h"
 #include "test_str.h"
 #include "vorn/editor_view/editor_underlay.h"
@@ -25,11 +26,6 @@ namespace {
 constexpr f32 kLineH = 20;
 constexpr f32 kTol = 0.75f;
 
-struct AreaView {
-  std::function<El*(Ctx*)> build;
-  static El* Render(AreaView* v, Ctx* ctx) { return v->build ? v->build(ctx) : Div(ctx->arena); }
-};
-
 // One visual row: bytes [start, start + len) of the text, inside the line starting at lineStart.
 struct RowSpec {
   int start, len, lineStart, lineLen;
@@ -40,7 +36,7 @@ class LastPaintTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app = TestAppNew();
-    view = EntityNew<AreaView>(app);
+    view = EntityNew<BuildView>(app);
     family = FontFamilyIntern(base::Str("DejaVu Sans"));
     s.mode = InputMultiLine;
     EntityGet(app, view)->build = [this](Ctx* c) { return shown ? BuildArea(c) : Div(c->arena); };
@@ -102,7 +98,7 @@ class LastPaintTest : public ::testing::Test {
 
   App* app = nullptr;
   Window* w = nullptr;
-  Entity<AreaView> view;
+  Entity<BuildView> view;
   u8 family = 0;
   InputState s;
   std::vector<RowSpec> rows;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "build_view.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/headless.h"
@@ -22,11 +23,6 @@
 
 namespace vorn {
 namespace {
-
-struct Scene {
-  std::function<El*(Ctx*)> build;
-  static El* Render(Scene* s, Ctx* ctx) { return s->build ? s->build(ctx) : Div(ctx->arena); }
-};
 
 // A one-colour PNG of the size, made in memory.
 std::vector<u8> Png(int w, int h, double r, double g, double b) {
@@ -52,7 +48,7 @@ class WebViewElementTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app = TestAppNew();
-    scene = EntityNew<Scene>(app);
+    scene = EntityNew<BuildView>(app);
     w = WindowOpenView(app, base::Str("web"), 400, 300, scene.id, WinOpts{});
     ASSERT_NE(w, nullptr);
     Ctx ctx{app, w, nullptr, kNoEntity, 0};
@@ -98,7 +94,7 @@ class WebViewElementTest : public ::testing::Test {
   }
   App* app = nullptr;
   Window* w = nullptr;
-  Entity<Scene> scene;
+  Entity<BuildView> scene;
   Entity<WebView> view;
 };
 
@@ -271,7 +267,7 @@ TEST_F(WebViewElementTest, VisibilityAndZoomReachTheNativeView) {
 
 TEST(WebViewNoContentView, TheEntityExistsButEveryOperationFails) {
   App* app = TestAppNew();
-  Entity<Scene> scene = EntityNew<Scene>(app);
+  Entity<BuildView> scene = EntityNew<BuildView>(app);
   Window* w = TestWindowOpen(app, scene.id, 200, 100, 1);  // no platform window
   Ctx ctx{app, w, nullptr, kNoEntity, 0};
   Entity<WebView> e = WebViewNew(&ctx, nullptr);
