@@ -5,23 +5,37 @@
 // outside the kit's frames, so each visible one is asked for a snapshot that is drawn over its
 // place; the file is written when the last snapshot arrives or when the wait runs out, whichever
 // comes first, and the reply says it is pending.
+//
+// A snapshot is the whole page, but the screen shows only part of it: the page is cut at the
+// edges of the widgets holding it (its clip container follows the kit's scrolling boxes), and
+// kit layers drawn over it (a popover) are shown by cutting them out of the page's window shape,
+// so their pixels are in the captured content view. The snapshot is therefore drawn only where
+// the page shows: its rectangle cut by every holder's up to the window's overlay, and by the
+// visible region when the kit applied one.
 
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "vorn/platform/gtk/gtk_app_internal.h"
+#include "vorn/platform/gtk/gtk_web_view_internal.h"
 #include "vorn/platform/window_capture.h"
 
 namespace vorn {
 
 namespace {
 
+struct CaptureClip {
+  double x, y, width, height;  // root points
+};
+
 struct CaptureWeb {
   GtkWidget* view;
-  double x, y, width, height;         // root points
-  double clipX, clipY, clipW, clipH;  // the captured view it shows through
+  double x, y, width, height;      // root points
+  std::vector<CaptureClip> shows;  // where the page shows on screen, disjoint
 };
 
 // One capture waiting for its snapshots. It goes when every snapshot has answered (the wait's
@@ -77,7 +91,64 @@ void CaptureCollectWebViews(GtkWidget* widget, gpointer out) {
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), &CaptureCollectWebViews, out);
 }
 
-// The web views shown in a captured view, with their root rectangles cut to the view's.
+// The root rectangle where the page shows: its own cut by each holder's up to the overlay. False
+// when nothing of it is left.
+bool CaptureHolderClip(GtkWin* gw, GtkWidget* view, int ox, int oy, cairo_rectangle_int_t* out) {
+  cairo_rectangle_int_t clip{0, 0, 0, 0};
+  bool first = true;
+  for (GtkWidget* w = view; w && w != gw->window; w = gtk_widget_get_parent(w)) {
+    GtkAllocation a;
+    gtk_widget_get_allocation(w, &a);
+    int tx = 0, ty = 0;
+    if (!gtk_widget_translate_coordinates(w, gw->window, 0, 0, &tx, &ty)) return false;
+    cairo_rectangle_int_t r{ox + tx, oy + ty, a.width, a.height};
+    if (first) {
+      clip = r, first = false;
+    } else {
+      int x0 = std::max(clip.x, r.x), y0 = std::max(clip.y, r.y);
+      int x1 = std::min(clip.x + clip.width, r.x + r.width), y1 = std::min(clip.y + clip.height, r.y + r.height);
+      clip = cairo_rectangle_int_t{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    if (w == gw->overlay) break;
+  }
+  *out = clip;
+  return !first && clip.width > 0 && clip.height > 0;
+}
+
+// Where the page shows, in root points: the holders' clip and the captured view, cut to the visible region (relative to
+// the clip container) when the kit applied one because its layers cover part of the page.
+std::vector<CaptureClip> CaptureShows(GtkWin* gw, GtkWidget* view, int ox, int oy, double vx, double vy, double vw,
+                                      double vh) {
+  std::vector<CaptureClip> shows;
+  cairo_rectangle_int_t clip;
+  if (!CaptureHolderClip(gw, view, ox, oy, &clip)) return shows;
+  cairo_region_t* region = cairo_region_create_rectangle(&clip);
+  cairo_rectangle_int_t seen{(int)std::floor(vx), (int)std::floor(vy), (int)std::ceil(vw), (int)std::ceil(vh)};
+  cairo_region_intersect_rectangle(region, &seen);
+  GtkWryView* r = GtkWryOfPage(WEBKIT_WEB_VIEW(view));
+  int cx = 0, cy = 0;
+  if (r && r->clip && r->regionSet && r->regionApply &&
+      gtk_widget_translate_coordinates(r->clip, gw->window, 0, 0, &cx, &cy)) {
+    cairo_region_t* visible = cairo_region_create();
+    for (const Bounds& b : r->region) {
+      int x = (int)std::lround(b.x), y = (int)std::lround(b.y);
+      cairo_rectangle_int_t piece{ox + cx + x, oy + cy + y, (int)std::lround(b.x + b.w) - x,
+                                  (int)std::lround(b.y + b.h) - y};
+      if (piece.width > 0 && piece.height > 0) cairo_region_union_rectangle(visible, &piece);
+    }
+    cairo_region_intersect(region, visible);
+    cairo_region_destroy(visible);
+  }
+  for (int i = 0; i < cairo_region_num_rectangles(region); i++) {
+    cairo_rectangle_int_t piece;
+    cairo_region_get_rectangle(region, i, &piece);
+    shows.push_back(CaptureClip{double(piece.x), double(piece.y), double(piece.width), double(piece.height)});
+  }
+  cairo_region_destroy(region);
+  return shows;
+}
+
+// The web views shown in a captured view, with where each shows on screen.
 void CaptureFindWebViews(GtkWin* gw, double vx, double vy, double vw, double vh, std::vector<CaptureWeb>* out) {
   std::vector<GtkWidget*> views;
   CaptureCollectWebViews(gw->overlay, &views);
@@ -89,7 +160,12 @@ void CaptureFindWebViews(GtkWin* gw, double vx, double vy, double vw, double vh,
     int tx = 0, ty = 0;
     if (!gtk_widget_is_visible(view) || !gtk_widget_get_mapped(view) || a.width <= 0 || a.height <= 0) continue;
     if (!gtk_widget_translate_coordinates(view, gw->window, 0, 0, &tx, &ty)) continue;
-    CaptureWeb web{view, double(ox + tx), double(oy + ty), double(a.width), double(a.height), vx, vy, vw, vh};
+    CaptureWeb web{view,
+                   double(ox + tx),
+                   double(oy + ty),
+                   double(a.width),
+                   double(a.height),
+                   CaptureShows(gw, view, ox, oy, vx, vy, vw, vh)};
     out->push_back(web);
   }
 }
@@ -122,7 +198,8 @@ void CaptureSnapshotDone(GObject* source, GAsyncResult* result, gpointer data) {
   cairo_surface_t* image = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
   if (image && !job->written && cairo_surface_get_type(image) == CAIRO_SURFACE_TYPE_IMAGE) {
     const CaptureWeb& w = shot->web;
-    CaptureDrawOver(&job->picture, image, w.x, w.y, w.width, w.height, w.clipX, w.clipY, w.clipW, w.clipH);
+    for (const CaptureClip& c : w.shows)
+      CaptureDrawOver(&job->picture, image, w.x, w.y, w.width, w.height, c.x, c.y, c.width, c.height);
   }
   if (image) cairo_surface_destroy(image);
   delete shot;

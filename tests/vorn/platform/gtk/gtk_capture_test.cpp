@@ -1,6 +1,7 @@
 // Window capture of real windows: a window alone is written at once at its content size times
 // its scale, all windows compose over the union with a protruding child on top, and a window with
-// a web view answers pending and writes the file once the snapshot came (within the 5 s wait).
+// a web view answers pending and writes the file once the snapshot came (within the 5 s wait),
+// and a page scrolled partly out of its box under a popover is captured as the screen shows it.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,27 @@ struct CaptureScene {
     s->frames++;
     El* root = Div(ctx->arena)->SizeFull()->Bg(BackgroundSolidOf(RgbaHex(s->rgb)));
     if (s->view.id.Valid()) root->Child(Div(ctx->arena)->W(200)->H(120)->Child(WebViewEl(s->view, ctx)));
+    return root;
+  }
+};
+
+// A 300 x 200 page in a scrolling box of its size at (50, 50), scrolled 100 points down so its
+// top half is above the box, with a blue popover (a kit layer drawn last) over its visible half.
+struct ScrolledScene {
+  Entity<WebView> view;
+  static El* Render(ScrolledScene* s, Ctx* c) {
+    El* root = Div(c->arena)->SizeFull()->Bg(BackgroundSolidOf(RgbaHex(0xc8c8c8)));
+    El* box = Div(c->arena)->Absolute()->Left(50)->Top(50)->W(300)->H(200)->ScrollY(100)->HideScrollbar();
+    box->Child(Div(c->arena)->W(300)->H(200)->Child(WebViewEl(s->view, c)))->Child(Div(c->arena)->W(300)->H(600));
+    root->Child(box);
+    root->Child(Div(c->arena)
+                    ->Absolute()
+                    ->Left(100)
+                    ->Top(80)
+                    ->W(120)
+                    ->H(50)
+                    ->Bg(BackgroundSolidOf(RgbaHex(0x0000ff)))
+                    ->Deferred());
     return root;
   }
 };
@@ -179,6 +201,71 @@ TEST_F(GtkCaptureTest, AWebViewMakesTheReplyPendingAndTheFileFollowsWithinTheWai
   EXPECT_GT(shot.width, 0);
   Rgb page = shot.At(100, 60);  // inside the page's 200 x 120 at the top left
   EXPECT_TRUE(ShotNear(page, 0, 0xc0, 0)) << page.r << " " << page.g << " " << page.b;
+}
+
+// The page's rectangle runs from y -50 to 150 of the content, but the box shows it only from 50:
+// above the box the capture has the window's grey, not the page. The popover's pixels stay above
+// the page in the capture, and the rest of the page's visible half is the page.
+TEST_F(GtkCaptureTest, APageScrolledPartlyOutIsCutAtItsBoxAndAPopoverStaysAboveIt) {
+  Entity<ScrolledScene> scene = EntityNew<ScrolledScene>(app);
+  Window* w = Open(scene.id, ScreenBounds{100, 50, 400, 300});
+  ASSERT_NE(w, nullptr);
+  PageHost host;
+  wry::WebViewAttributes a;
+  a.html = base::Str("<html><body style='margin:0;background:#ff0000;height:100%'></body></html>");
+  a.handlers.user_data = &host;
+  a.handlers.on_page_load = &PageHost::OnLoad;
+  Ctx ctx{app, w, nullptr, kNoEntity, 0};
+  EntityGet(app, scene)->view = WebViewNew(&ctx, &a);
+  AppInvalidate(w);
+  struct Probe {
+    const char* what;
+    int x, y;
+    Rgb want;
+  };
+  const Probe probes[] = {
+      {"the page", 70, 100, Rgb{0xff, 0, 0}},                        // visible half, beside the popover
+      {"the page", 300, 140, Rgb{0xff, 0, 0}},                       // visible half, below the popover's right
+      {"the popover", 150, 100, Rgb{0, 0, 0xff}},                    // over the page
+      {"the popover", 215, 125, Rgb{0, 0, 0xff}},                    // its bottom right corner
+      {"the window above the box", 70, 30, Rgb{0xc8, 0xc8, 0xc8}},   // inside the page's rectangle
+      {"the window above the box", 300, 45, Rgb{0xc8, 0xc8, 0xc8}},  // just above the box's edge
+      {"the box below the page", 200, 200, Rgb{0xc8, 0xc8, 0xc8}},
+  };
+  std::string reply, miss = "the page never finished loading";
+  int tries = 0, scale = 1;
+  double asked = -1;
+  // WebKit on a virtual server can snapshot a freshly loaded page blank: the capture is taken
+  // again (a fresh file) until the page shows in it, or the deadline passes.
+  int code = RunScript(
+      [&](double t) {
+        WebView* state = EntityGet(app, EntityGet(app, scene)->view);
+        if (host.finished == 0 || t < 1 || !state || state->region.len == 0) return t < 30;
+        std::string path = dir / ("scrolled" + std::to_string(tries) + ".png");
+        if (asked < 0) {
+          scale = gtk_widget_get_scale_factor(GtkWinOf(w)->area);
+          reply = Capture(w, path, false);
+          asked = t;
+          return true;
+        }
+        if (!PathExists(path)) return t - asked < kCaptureWebViewWait + 1;
+        ShotFile shot(path);
+        miss.clear();
+        for (const Probe& p : probes) {
+          Rgb got = shot.At(p.x * scale, p.y * scale);
+          if (!ShotNear(got, p.want.r, p.want.g, p.want.b) && miss.empty())
+            miss = std::string(p.what) + " at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is " +
+                   std::to_string(got.r) + " " + std::to_string(got.g) + " " + std::to_string(got.b);
+        }
+        Rgb page = shot.At(probes[0].x * scale, probes[0].y * scale);
+        if (ShotNear(page, 0xff, 0, 0) || t > 40) return false;  // the page showed: the capture is read
+        tries++, asked = -1;
+        return true;
+      },
+      45);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(reply.find(" webviews=1 pending=1"), std::string::npos) << reply;
+  EXPECT_EQ(miss, "") << "after " << tries + 1 << " captures";
 }
 
 }  // namespace
