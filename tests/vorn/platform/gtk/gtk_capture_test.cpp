@@ -33,14 +33,17 @@ struct CaptureScene {
 };
 
 // A 300 x 200 page in a scrolling box of its size at (50, 50), scrolled 100 points down so its
-// top half is above the box, with a blue popover (a kit layer drawn last) over its visible half.
+// top half is above the box, with a blue popover (a kit layer drawn last) over its visible half
+// when asked.
 struct ScrolledScene {
   Entity<WebView> view;
+  bool popover = true;
   static El* Render(ScrolledScene* s, Ctx* c) {
     El* root = Div(c->arena)->SizeFull()->Bg(BackgroundSolidOf(RgbaHex(0xc8c8c8)));
     El* box = Div(c->arena)->Absolute()->Left(50)->Top(50)->W(300)->H(200)->ScrollY(100)->HideScrollbar();
     box->Child(Div(c->arena)->W(300)->H(200)->Child(WebViewEl(s->view, c)))->Child(Div(c->arena)->W(300)->H(600));
     root->Child(box);
+    if (!s->popover) return root;
     root->Child(Div(c->arena)
                     ->Absolute()
                     ->Left(100)
@@ -204,10 +207,15 @@ TEST_F(GtkCaptureTest, AWebViewMakesTheReplyPendingAndTheFileFollowsWithinTheWai
 }
 
 // The page's rectangle runs from y -50 to 150 of the content, but the box shows it only from 50:
-// above the box the capture has the window's grey, not the page. The popover's pixels stay above
-// the page in the capture, and the rest of the page's visible half is the page.
-TEST_F(GtkCaptureTest, APageScrolledPartlyOutIsCutAtItsBoxAndAPopoverStaysAboveIt) {
+// above the box the capture has the window's grey, not the page, with or without a popover. The
+// popover's pixels stay above the page in the capture, and the rest of the page's visible half is
+// the page.
+class GtkCaptureScrolledTest : public GtkCaptureTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GtkCaptureScrolledTest, APageScrolledPartlyOutIsCutAtItsBoxAndAPopoverStaysAboveIt) {
+  const bool popover = GetParam();
   Entity<ScrolledScene> scene = EntityNew<ScrolledScene>(app);
+  EntityGet(app, scene)->popover = popover;
   Window* w = Open(scene.id, ScreenBounds{100, 50, 400, 300});
   ASSERT_NE(w, nullptr);
   PageHost host;
@@ -223,11 +231,12 @@ TEST_F(GtkCaptureTest, APageScrolledPartlyOutIsCutAtItsBoxAndAPopoverStaysAboveI
     int x, y;
     Rgb want;
   };
+  const Rgb kBlue{0, 0, 0xff}, kRed{0xff, 0, 0};
   const Probe probes[] = {
-      {"the page", 70, 100, Rgb{0xff, 0, 0}},                        // visible half, beside the popover
-      {"the page", 300, 140, Rgb{0xff, 0, 0}},                       // visible half, below the popover's right
-      {"the popover", 150, 100, Rgb{0, 0, 0xff}},                    // over the page
-      {"the popover", 215, 125, Rgb{0, 0, 0xff}},                    // its bottom right corner
+      {"the page", 70, 100, kRed},                                   // visible half, beside the popover
+      {"the page", 300, 140, kRed},                                  // visible half, below the popover's right
+      {"the popover", 150, 100, popover ? kBlue : kRed},             // over the page, when open
+      {"the popover", 215, 125, popover ? kBlue : kRed},             // its bottom right corner
       {"the window above the box", 70, 30, Rgb{0xc8, 0xc8, 0xc8}},   // inside the page's rectangle
       {"the window above the box", 300, 45, Rgb{0xc8, 0xc8, 0xc8}},  // just above the box's edge
       {"the box below the page", 200, 200, Rgb{0xc8, 0xc8, 0xc8}},
@@ -240,7 +249,7 @@ TEST_F(GtkCaptureTest, APageScrolledPartlyOutIsCutAtItsBoxAndAPopoverStaysAboveI
   int code = RunScript(
       [&](double t) {
         WebView* state = EntityGet(app, EntityGet(app, scene)->view);
-        if (host.finished == 0 || t < 1 || !state || state->region.len == 0) return t < 30;
+        if (host.finished == 0 || t < 1 || !state || (popover && state->region.len == 0)) return t < 30;
         std::string path = dir / ("scrolled" + std::to_string(tries) + ".png");
         if (asked < 0) {
           scale = gtk_widget_get_scale_factor(GtkWinOf(w)->area);
@@ -267,6 +276,11 @@ TEST_F(GtkCaptureTest, APageScrolledPartlyOutIsCutAtItsBoxAndAPopoverStaysAboveI
   EXPECT_NE(reply.find(" webviews=1 pending=1"), std::string::npos) << reply;
   EXPECT_EQ(miss, "") << "after " << tries + 1 << " captures";
 }
+
+INSTANTIATE_TEST_SUITE_P(Popover, GtkCaptureScrolledTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "WithPopover" : "WithoutPopover");
+                         });
 
 }  // namespace
 }  // namespace vorn
