@@ -99,6 +99,28 @@ bool VecReserveNT(Arena* arena, VecNonTemplated* v, int elem, int n) {
   return true;
 }
 
+bool VecReserveUnzeroedNT(VecNonTemplated* v, int elem, int n) {
+  if (elem < 1) return false;
+  int abs = AbsCap(v);
+  if (abs >= n) return true;
+  int newCap = GrownCap(abs, elem, n);
+  if (newCap > kMaxCap || newCap >= 2147483647 / elem || GrowthInjectedFailure()) return false;
+  size_t bytes = ((size_t)newCap + 1) * (size_t)elem;
+  void* els;
+  if (v->cap > 0) {
+    els = std::realloc(v->els, bytes);
+    if (!els) return false;
+  } else {
+    els = std::malloc(bytes);  // no buffer, or one the vector does not own: copy the elements over
+    if (!els) return false;
+    if (v->len > 0 && v->els) std::memcpy(els, v->els, (size_t)v->len * (size_t)elem);
+  }
+  std::memset(ElemAt(els, elem, v->len), 0, (size_t)elem);
+  v->els = els;
+  v->cap = newCap;
+  return true;
+}
+
 void* VecInsertSpaceNT(VecNonTemplated* v, int elem, int at, int count) {
   if (elem < 1 || at < 0 || count < 0) return nullptr;
   int base = v->len > at ? v->len : at;

@@ -31,6 +31,11 @@ void VecFailGrowthAfter(int after);
 // --- Untyped core (elem is the element size in bytes) ---
 bool VecRealloc(Arena* arena, void** els, int oldLen, int* cap, int newCap, int elem);
 bool VecReserveNT(Arena* arena, VecNonTemplated* v, int elem, int n);
+// Grows a heap vector like VecReserveNT but leaves the added spare as the allocator gave it, apart
+// from the slot at `len`, which is zeroed. Only for an owner that writes its own terminator after
+// every change and never reads its spare: zero-filling a large buffer's new half touches every
+// page of it, while a plain reallocation can often move the pages without touching them.
+bool VecReserveUnzeroedNT(VecNonTemplated* v, int elem, int n);
 void* VecInsertSpaceNT(VecNonTemplated* v, int elem, int at, int count);
 bool VecResizeNT(VecNonTemplated* v, int elem, int n);
 void VecRemoveAtNT(VecNonTemplated* v, int elem, int at, int count);
@@ -88,6 +93,7 @@ struct Vec {
   const T* end() const { return els + len; }
 
   bool Reserve(int n, Arena* arena = nullptr) { return VecReserveNT(arena, NT(), (int)sizeof(T), n); }
+  bool ReserveUnzeroed(int n) { return VecReserveUnzeroedNT(NT(), (int)sizeof(T), n); }
   bool Resize(int n) { return VecResizeNT(NT(), (int)sizeof(T), n); }
   bool Append(const T& item);
   bool InsertAt(int at, const T& item);

@@ -100,14 +100,16 @@ bool TextSplice(InputState* s, int start, int end, base::Str text) {
   i64 newLen = i64(len) - (end - start) + ins;
   if (newLen > 0x7ffffffe || (ins > 0 && !text.s)) return false;
   EditBatchSeal(s);
-  // Room for at least one byte, so that even the empty text has its NUL.
-  if (!s->text.Reserve(newLen > 0 ? int(newLen) : 1)) return false;
+  // Room for at least one byte, so that even the empty text has its NUL. The growth leaves the
+  // new spare unzeroed: the bytes up to the new length are written below, the NUL after them too,
+  // and nothing reads past it; zero-filling would touch the whole new half of a large text.
+  if (!s->text.ReserveUnzeroed(newLen > 0 ? int(newLen) : 1)) return false;
   EditLogRecord(s, start, end, ins);
   LineStartsSplice(s, start, end, base::Str(text.s, ins));
   char* p = s->text.els;
   std::memmove(p + start + ins, p + end, size_t(len - end));
   if (ins) std::memcpy(p + start, text.s, size_t(ins));
-  if (newLen < len) std::memset(p + newLen, 0, size_t(len - newLen));  // spare bytes stay zero
+  if (newLen < len) std::memset(p + newLen, 0, size_t(len - newLen));  // bytes given up are cleared
   s->text.len = int(newLen);
   p[newLen] = 0;
   s->version++;
@@ -120,7 +122,7 @@ bool TextReplaceWhole(InputState* s, base::Str text) {
   text = DetachFromText(s, text);
   int n = text.s && text.len > 0 ? text.len : 0;
   EditBatchSeal(s);
-  if (!s->text.Reserve(n > 0 ? n : 1)) return false;
+  if (!s->text.ReserveUnzeroed(n > 0 ? n : 1)) return false;
   int old = s->text.len;
   if (n) std::memmove(s->text.els, text.s, size_t(n));
   if (n < old) std::memset(s->text.els + n, 0, size_t(old - n));

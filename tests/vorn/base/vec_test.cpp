@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace base;
@@ -135,6 +136,40 @@ TEST(Vec, BorrowedBufferGrowsIntoANewOneAndIsNeverFreed) {
   VecFreeElementsNT(borrowed.NT());  // freeing a stack buffer would be reported by ASan
   EXPECT_EQ(borrowed.els, nullptr);
   EXPECT_EQ(borrowed.cap, 0);
+}
+
+TEST(Vec, ReserveUnzeroedDoublesKeepsTheElementsAndZeroesOnlyTheSlotAtLen) {
+  Vec<char> v;
+  ASSERT_TRUE(v.ReserveUnzeroed(3));
+  EXPECT_EQ(v.cap, 8);  // the first capacity of a byte vector
+  std::memcpy(v.els, "abcdefgh", 8);
+  v.len = 8;
+  v.els[8] = 'z';  // the slot past the capacity, overwritten by a careless owner
+  ASSERT_TRUE(v.ReserveUnzeroed(9));
+  EXPECT_EQ(v.cap, 16);  // doubled, not grown to the asked size
+  EXPECT_EQ(std::string(v.els, 8), "abcdefgh");
+  EXPECT_EQ(v.els[8], 0);
+  ASSERT_TRUE(v.ReserveUnzeroed(5));  // enough room already: nothing moves
+  EXPECT_EQ(v.cap, 16);
+
+  VecFailGrowthAfter(0);
+  char* before = v.els;
+  EXPECT_FALSE(v.ReserveUnzeroed(17));
+  VecFailGrowthAfter(-1);
+  EXPECT_EQ(v.els, before);
+  EXPECT_EQ(v.cap, 16);
+  EXPECT_EQ(std::string(v.els, 8), "abcdefgh");
+  v.Free();
+
+  char stack[5] = {'w', 'x', 'y', 'z', 0};  // a borrowed buffer is copied, never freed
+  Vec<char> borrowed;
+  borrowed.els = stack;
+  borrowed.len = 4;
+  borrowed.cap = -4;
+  ASSERT_TRUE(borrowed.ReserveUnzeroed(5));
+  EXPECT_NE(borrowed.els, stack);
+  EXPECT_STREQ(borrowed.els, "wxyz");
+  borrowed.Free();
 }
 
 TEST(Vec, TakeHandsOverOrCopiesABorrowedBuffer) {
