@@ -599,6 +599,7 @@ struct ScrollRect;
 struct TextHit;
 struct SourceBlock;
 struct TextMeasSlot;
+struct TextLayout;
 struct TextFontRange;
 struct TextSelectionReflow;
 
@@ -708,6 +709,9 @@ struct PaintCtx {
   int measCap = 0;
   int measCount = 0;
   u32 measFrame = 0;
+  // What evictions gave up and the cache was the last to hold, freed a bounded batch per frame.
+  base::Vec<TextLayout*> measDoomedLayouts;
+  base::Vec<void*> measDoomedBlocks;
   const TextFontRange* fontRanges = nullptr;
   int fontRangeCount = 0;
 

@@ -83,6 +83,39 @@ void SlotFree(TextMeasSlot* s) {
   *s = TextMeasSlot{};
 }
 
+// Gives up the cache's reference to a layout. A layout someone else still holds only loses the
+// reference; one the cache was the last to hold is queued and destroyed in a later batch, so a
+// frame that evicts a great many layouts does not pay for destroying them all at once.
+void LayoutDoom(PaintCtx* ctx, TextLayout* layout) {
+  if (!layout) return;
+  if (layout->refCount > 1 || !ctx->measDoomedLayouts.Append(layout)) TextLayoutRelease(layout);
+}
+
+// Empties an evicted slot the same way: its text and range copies are queued for freeing.
+void SlotDoom(PaintCtx* ctx, TextMeasSlot* s) {
+  for (void* block : {static_cast<void*>(s->text), static_cast<void*>(s->ranges)}) {
+    if (block && !ctx->measDoomedBlocks.Append(block)) std::free(block);
+  }
+  LayoutDoom(ctx, s->layout);
+  *s = TextMeasSlot{};
+}
+
+// Destroys up to `layouts` queued layouts and frees up to `blocks` queued blocks, newest first.
+void DrainDoomed(PaintCtx* ctx, int layouts, int blocks) {
+  base::Vec<TextLayout*>& l = ctx->measDoomedLayouts;
+  for (; l.len > 0 && layouts > 0; layouts--) {
+    TextLayout* layout = l.els[--l.len];
+    l.els[l.len] = nullptr;  // the spare of a vector stays zero
+    TextLayoutRelease(layout);
+  }
+  base::Vec<void*>& b = ctx->measDoomedBlocks;
+  for (; b.len > 0 && blocks > 0; blocks--) {
+    void* block = b.els[--b.len];
+    b.els[b.len] = nullptr;
+    std::free(block);
+  }
+}
+
 base::SizeF DefaultSize(f32 size, f32 factor) {
   if (!(size > 0)) return base::SizeF{0, 16};
   return base::SizeF{0, TextLineHeightOf(FontSizeClamped(size), factor)};
@@ -99,7 +132,7 @@ bool Rehash(PaintCtx* ctx, int cap, bool (*keep)(const TextMeasSlot&, u32 now, u
   for (int i = 0; i < oldCap; i++) {
     if (!old[i].used) continue;
     if (keep(old[i], ctx->measFrame, threshold)) TextMeasInsertMove(ctx, &old[i]);
-    else SlotFree(&old[i]);
+    else SlotDoom(ctx, &old[i]);
   }
   std::free(old);
   return true;
@@ -207,6 +240,9 @@ void TextMeasClear(PaintCtx* ctx) {
   }
   std::free(ctx->measSlots);
   ctx->measSlots = nullptr, ctx->measCap = 0, ctx->measCount = 0, ctx->measFrame = 0;
+  DrainDoomed(ctx, ctx->measDoomedLayouts.len, ctx->measDoomedBlocks.len);
+  ctx->measDoomedLayouts.Free();
+  ctx->measDoomedBlocks.Free();
 }
 
 TextLayout* TextMeasLayout(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, u16 style,
@@ -263,7 +299,7 @@ int ReleaseIdleLayouts(PaintCtx* ctx) {
     TextMeasSlot& s = ctx->measSlots[i];
     if (!s.used || !s.layout) continue;
     if (AgeOf(ctx->measFrame, s.lastFrame) > kTextMeasLayoutFrames) {
-      TextLayoutRelease(s.layout);
+      LayoutDoom(ctx, s.layout);
       s.layout = nullptr;
     } else {
       kept++;
@@ -277,7 +313,7 @@ void CapLayouts(PaintCtx* ctx, int kept) {
   for (int i = 0; i < ctx->measCap && kept > kTextMeasMaxLayouts; i++) {
     TextMeasSlot& s = ctx->measSlots[i];
     if (!s.used || !s.layout || s.lastFrame == ctx->measFrame) continue;
-    TextLayoutRelease(s.layout);
+    LayoutDoom(ctx, s.layout);
     s.layout = nullptr;
     kept--;
   }
@@ -309,9 +345,12 @@ void Compact(PaintCtx* ctx) {
 }  // namespace
 
 void TextMeasEndFrame(PaintCtx* ctx) {
-  if (!ctx || !ctx->measSlots) return;
-  CapLayouts(ctx, ReleaseIdleLayouts(ctx));
-  Compact(ctx);
+  if (!ctx) return;
+  if (ctx->measSlots) {
+    CapLayouts(ctx, ReleaseIdleLayouts(ctx));
+    Compact(ctx);
+  }
+  DrainDoomed(ctx, kTextMeasLayoutsFreedPerFrame, kTextMeasBlocksFreedPerFrame);
 }
 
 base::SizeF MeasureText(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, int style,

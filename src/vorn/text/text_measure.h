@@ -2,7 +2,8 @@
 // The text measurement cache of a paint context: an open-addressed table keyed by the text
 // bytes and their shaping parameters, holding the measured size and a shared layout. Sizes
 // outlive layouts: a layout unused for 30 frames is released while its size stays, at most 256
-// layouts survive a frame unless used in it, and the table is compacted above 4096 entries.
+// layouts survive a frame unless used in it, and the table is compacted above 4096 entries. What
+// an eviction gives up leaves the table at once; the memory is freed a batch per frame after.
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
@@ -34,6 +35,9 @@ constexpr int kTextMeasInitialCap = 256;
 constexpr int kTextMeasMaxLayouts = 256;
 constexpr int kTextMeasCompactAbove = 4096;
 constexpr u32 kTextMeasLayoutFrames = 30;
+// Evicted layouts and texts nobody else holds are freed in batches of at most this many per frame.
+constexpr int kTextMeasLayoutsFreedPerFrame = 512;
+constexpr int kTextMeasBlocksFreedPerFrame = 4096;
 
 base::SizeF MeasureText(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, int style,
                         f32 lineHeightFactor);

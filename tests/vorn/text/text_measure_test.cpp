@@ -123,6 +123,45 @@ TEST_F(TextMeasureTest, AtMostTwoHundredFiftySixLayoutsOutliveAFrameUnlessUsedIn
   EXPECT_EQ(ctx.measCount, 300);  // sizes stay
 }
 
+TEST_F(TextMeasureTest, EvictedLayoutsLeaveAtOnceAndOnlyTheCachesOwnWaitToBeDestroyed) {
+  TextMeasBeginFrame(&ctx);
+  TextLayout* held = Layout("held", 20);  // the caller keeps its reference throughout
+  ASSERT_EQ(held->refCount, 2);
+  Frames(31);
+  EXPECT_EQ(LiveLayouts(), 0);
+  EXPECT_EQ(held->refCount, 1);  // only the cache's reference went; nothing queued for it
+  EXPECT_EQ(ctx.measDoomedLayouts.len, 0);
+  TextLayoutRelease(held);
+
+  TextMeasBeginFrame(&ctx);
+  int over = 100, n = kTextMeasMaxLayouts + kTextMeasLayoutsFreedPerFrame + over;
+  for (int i = 0; i < n; i++) TextLayoutRelease(Layout("d" + std::to_string(i), 20));
+  TextMeasEndFrame(&ctx);
+  Frames(1);  // all but 256 layouts leave their slots; one batch of them is destroyed
+  EXPECT_EQ(LiveLayouts(), kTextMeasMaxLayouts);
+  EXPECT_EQ(ctx.measDoomedLayouts.len, over);
+  Frames(1);
+  EXPECT_EQ(ctx.measDoomedLayouts.len, 0);
+}
+
+TEST_F(TextMeasureTest, CompactedEntriesLeaveAtOnceAndTheirTextsAreFreedABatchPerFrame) {
+  TextMeasBeginFrame(&ctx);
+  int many = 2 * kTextMeasBlocksFreedPerFrame + 1;
+  for (int i = 0; i < many; i++) MeasureText(&ctx, S("c" + std::to_string(i)), 12, 0, false, dejavu, 1);
+  TextMeasEndFrame(&ctx);
+  Frames(90);
+  EXPECT_EQ(ctx.measCount, many);  // used within the last 90 frames
+  EXPECT_EQ(ctx.measDoomedLayouts.len, 0);
+  Frames(1);
+  EXPECT_EQ(ctx.measCount, 0);
+  EXPECT_EQ(ctx.measCap, kTextMeasInitialCap);
+  EXPECT_EQ(ctx.measDoomedBlocks.len, many - kTextMeasBlocksFreedPerFrame);
+  Frames(2);
+  EXPECT_EQ(ctx.measDoomedBlocks.len, 0);
+  MeasureText(&ctx, S("c1"), 12, 0, false, dejavu, 1);  // measured afresh into the compacted table
+  EXPECT_EQ(ctx.measCount, 1);
+}
+
 TEST_F(TextMeasureTest, FrameCounterWrapsToOneAndAgesAcrossTheWrap) {
   ctx.measFrame = 0xFFFFFFFFu;
   TextMeasBeginFrame(&ctx);
