@@ -4,9 +4,9 @@
 // text that makes every start fail after a long scan.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
+#include "vorn/markdown/scaling.h"
 #include "vorn/markdown/tree_dump.h"
 
 using namespace markdown;
@@ -128,10 +128,7 @@ TEST(MarkdownAutolinkLiteral, FailingScansStayLinear) {
   for (auto make : {+underscores, +bangs}) {
     auto time = [&](int n) {
       std::string source = make(n);
-      auto start = std::chrono::steady_clock::now();
-      std::string tree = Tree(source);
-      EXPECT_FALSE(tree.empty());
-      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      return markdown_test::FastestSeconds([&] { EXPECT_FALSE(Tree(source).empty()); });
     };
     double small = time(2000);
     double large = time(20000);

@@ -4,9 +4,9 @@
 // to its source slice, and the time of text full of unclosed openers.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
+#include "vorn/markdown/scaling.h"
 #include "vorn/markdown/tree_dump.h"
 
 using namespace markdown;
@@ -192,10 +192,7 @@ TEST(MarkdownHtml, UnclosedOpenersStayLinear) {
     auto time = [&](int count) {
       std::string source = "a ";
       for (int i = 0; i < count; i++) source += opener;
-      auto start = std::chrono::steady_clock::now();
-      std::string tree = Tree(source);
-      EXPECT_EQ(tree.find("Html"), std::string::npos) << opener;
-      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      return markdown_test::FastestSeconds([&] { EXPECT_EQ(Tree(source).find("Html"), std::string::npos) << opener; });
     };
     double small = time(2000);
     double large = time(20000);

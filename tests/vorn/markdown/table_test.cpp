@@ -3,11 +3,10 @@
 // a body, the switch, the round trip of a body row's cells to its source, and long tables and rows.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "vorn/markdown/scaling.h"
 #include "vorn/markdown/tree_dump.h"
 
 using namespace markdown;
@@ -129,18 +128,9 @@ TEST(MarkdownTable, LongTablesStayLinear) {
     return head + "\n" + delimiter + "\n" + head;
   };
   for (auto make : {+rows, +cells}) {
-    // The fastest of a few parses: a busy machine only ever adds time, so the minimum is what
-    // the parser itself costs. Ten times the input must not cost anywhere near the hundred
-    // times a quadratic pass would.
     auto time = [&](int n) {
       std::string source = make(n);
-      double best = 1e9;
-      for (int run = 0; run < 3; run++) {
-        auto start = std::chrono::steady_clock::now();
-        EXPECT_NE(Tree(source).find("Table "), std::string::npos);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      }
-      return best;
+      return markdown_test::FastestSeconds([&] { EXPECT_NE(Tree(source).find("Table "), std::string::npos); });
     };
     double small = time(2000);
     double large = time(20000);
