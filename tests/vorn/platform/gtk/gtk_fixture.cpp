@@ -27,7 +27,14 @@ gboolean ScriptTick(gpointer data) {
   Script* s = static_cast<Script*>(data);
   double t = TimeNow() - s->start;
   bool more = t <= s->limit && (*s->step)(t);
-  if (more) return G_SOURCE_CONTINUE;
+  if (more) {
+    // The next step is due 10 ms after this one returned, not after it began: on a loaded
+    // machine a step (a screenshot takes a second) or the loop's own pass outlasts 10 ms, the
+    // default-priority timer would always be due, and it would starve GTK's lower-priority
+    // redraw (and the input events held back until that frame is drawn).
+    s->source = g_timeout_add(10, ScriptTick, s);
+    return G_SOURCE_REMOVE;
+  }
   s->timedOut = t > s->limit;
   s->source = 0;
   AppQuitAll(s->app);
@@ -84,7 +91,12 @@ int GtkTest::RunScript(const std::function<bool(double)>& step, double limitSeco
   Script s{app, &step, TimeNow(), limitSeconds};
   s.source = g_timeout_add(10, ScriptTick, &s);
   int code = AppRun(app);
-  if (s.source) g_source_remove(s.source);
+  if (s.source) {
+    // The windows went while the script still ran: it takes its last look now.
+    g_source_remove(s.source);
+    double t = TimeNow() - s.start;
+    if (t <= s.limit) step(t);
+  }
   return s.timedOut ? -1 : code;
 }
 
