@@ -1,7 +1,8 @@
 #pragma once
 // The language-feature overlays of a text area (inline completion rows, definition link, hover
-// anchor, diagnostic underlines). They are not shown yet: the upkeep only drops what a disabled
-// or read-only input must not offer, and no line gets completion rows.
+// anchor, diagnostic underlines). They are not shown yet: the upkeep drops what a disabled or
+// read-only input must not offer and otherwise runs a due inline completion request, and no line
+// gets completion rows.
 
 namespace vorn {
 

@@ -337,6 +337,7 @@ El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumb
   TaLineWindow(&b, scroll, viewport, &above, &below);
   s->scrollOrigin = above >= kTaOriginThreshold ? above : 0;
   if (above - s->scrollOrigin > 0) root->Child(Div(ctx->arena)->W(-2)->Shrink0()->H(f32(above - s->scrollOrigin)));
+  InputLspUpdate(s);  // colours and semantic tokens asked again after edits, before the spans
   TaSpans(&b);
   TaLastPaint(&b);
   b.underlay = TaUnderlay(ctx, s, style, lineNumbers);
@@ -379,6 +380,8 @@ El* Textarea::New(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool l
   if (s->softWrap && !s->wrapMap.nested_build) return TaOuterColumn(ctx, s, style, lineNumbers, r.line_height, root);
   return TaMain(ctx, s, style, lineNumbers, r, root);
 }
+
+El* Editor::New(Ctx* ctx, InputState* s) { return New(ctx, s, InputEditorStyle{}); }
 
 El* Editor::New(Ctx* ctx, InputState* s, const InputEditorStyle& style) {
   return Textarea::New(ctx, s, style, s ? s->layoutMode.lineNumbers : false);

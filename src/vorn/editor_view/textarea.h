@@ -30,6 +30,8 @@ struct Textarea {
 };
 
 struct Editor {
+  // The default style.
+  static El* New(Ctx* ctx, InputState* state);
   // A text area whose line-number flag comes from the state's layout mode.
   static El* New(Ctx* ctx, InputState* state, const InputEditorStyle& style);
 };
