@@ -77,6 +77,19 @@ void LineStartsSplice(InputState* s, int start, int end, base::Str text) {
   c.builtAt = s->version + 1;
 }
 
+// Room for `len` bytes of text and its NUL (at least one byte, so that even the empty text has its
+// NUL). A growth asks for half as much again as it needs, so the first edits after a large text
+// was set do not move it: a moved buffer's pages are faulted in again when first written, which
+// costs a large text far more than the edit itself. The spare is left unzeroed: every change
+// writes the bytes up to the new length and the NUL after them, and nothing reads past it.
+bool TextRoomFor(InputState* s, i64 len) {
+  if (len < 1) len = 1;
+  if (len <= (s->text.cap < 0 ? -s->text.cap : s->text.cap)) return true;
+  i64 want = len + len / 2;
+  if (want > 0x7ffffffd) want = 0x7ffffffd;
+  return s->text.ReserveUnzeroed(int(want));
+}
+
 // A text that lies inside the state's own buffer is copied out before the buffer moves.
 base::Str DetachFromText(const InputState* s, base::Str text) {
   const char* lo = s->text.els;
@@ -100,10 +113,7 @@ bool TextSplice(InputState* s, int start, int end, base::Str text) {
   i64 newLen = i64(len) - (end - start) + ins;
   if (newLen > 0x7ffffffe || (ins > 0 && !text.s)) return false;
   EditBatchSeal(s);
-  // Room for at least one byte, so that even the empty text has its NUL. The growth leaves the
-  // new spare unzeroed: the bytes up to the new length are written below, the NUL after them too,
-  // and nothing reads past it; zero-filling would touch the whole new half of a large text.
-  if (!s->text.ReserveUnzeroed(newLen > 0 ? int(newLen) : 1)) return false;
+  if (!TextRoomFor(s, newLen)) return false;
   EditLogRecord(s, start, end, ins);
   LineStartsSplice(s, start, end, base::Str(text.s, ins));
   char* p = s->text.els;
@@ -122,7 +132,7 @@ bool TextReplaceWhole(InputState* s, base::Str text) {
   text = DetachFromText(s, text);
   int n = text.s && text.len > 0 ? text.len : 0;
   EditBatchSeal(s);
-  if (!s->text.ReserveUnzeroed(n > 0 ? n : 1)) return false;
+  if (!TextRoomFor(s, n)) return false;
   int old = s->text.len;
   if (n) std::memmove(s->text.els, text.s, size_t(n));
   if (n < old) std::memset(s->text.els + n, 0, size_t(old - n));
