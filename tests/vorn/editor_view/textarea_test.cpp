@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "build_view.h"
 #include "headless_frame.h"
 #include "pango_reference.h"
 #include "test_str.h"
@@ -32,16 +33,11 @@ namespace {
 
 constexpr f32 kTaW = 640, kTaH = 400;
 
-struct TextareaView {
-  std::function<El*(Ctx*)> build;
-  static El* Render(TextareaView* v, Ctx* ctx) { return v->build ? v->build(ctx) : Div(ctx->arena); }
-};
-
 class TextareaFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     app = TestAppNew();
-    view = EntityNew<TextareaView>(app);
+    view = EntityNew<BuildView>(app);
     style.font_family = FontFamilyIntern(base::Str("DejaVu Sans Mono"));
     style.mono = 1;
     s.mode = InputMultiLine;
@@ -89,7 +85,7 @@ class TextareaFrame : public ::testing::Test {
 
   App* app = nullptr;
   Window* w = nullptr;
-  Entity<TextareaView> view;
+  Entity<BuildView> view;
   InputState s;
   InputEditorStyle style;
   bool code = false;

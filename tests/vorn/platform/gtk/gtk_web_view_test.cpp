@@ -196,6 +196,21 @@ class GtkWebViewTest : public GtkTest {
     return shows;
   }
   double lastWiden = 0;
+  // Runs the window until the page has finished loading and the screen shows `probes`, giving up
+  // `deadline` seconds after the load finished.
+  void ExpectLoadedPageShows(std::initializer_list<Probe> probes, double deadline) {
+    std::string miss = "the page never finished loading";
+    double loaded = -1;
+    int code = RunScript(
+        [&](double t) {
+          if (host.finished == 0) return true;
+          if (loaded < 0) loaded = t;
+          return !PageShows(probes, t, &miss) && t - loaded < deadline;
+        },
+        60);
+    ASSERT_EQ(code, 0) << miss;
+    EXPECT_EQ(miss, "");
+  }
   // Evaluates and waits (the loop keeps running) for the JSON result.
   std::string EvalJson(const char* script) {
     struct Got {
@@ -232,28 +247,17 @@ TEST_F(GtkWebViewTest, ThePageShowsInsideItsElement) {
       [](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, kRedPage, "Content-Type: text/html\r\n"); });
   Make(wry::WebViewAttributes());
   ASSERT_TRUE(WebViewLoadUrl(State(), S(server.Url("/red"))));
-  std::string miss = "the page never finished loading";
-  double loaded = -1;
-  int code = RunScript(
-      [&](double t) {
-        if (host.finished == 0) return true;
-        if (loaded < 0) loaded = t;
-        // Corners just inside the element are the page's; just outside, the window's.
-        bool shows = PageShows({{52, 52, kPageRed},
-                                {347, 52, kPageRed},
-                                {52, 247, kPageRed},
-                                {347, 247, kPageRed},
-                                {200, 150, kPageRed},
-                                {47, 150, kWindowGray},
-                                {353, 150, kWindowGray},
-                                {200, 47, kWindowGray},
-                                {200, 253, kWindowGray}},
-                               t, &miss);
-        return !shows && t - loaded < kWebScreenDeadline;
-      },
-      60);
-  ASSERT_EQ(code, 0) << miss;
-  EXPECT_EQ(miss, "");
+  // Corners just inside the element are the page's; just outside, the window's.
+  ExpectLoadedPageShows({{52, 52, kPageRed},
+                         {347, 52, kPageRed},
+                         {52, 247, kPageRed},
+                         {347, 247, kPageRed},
+                         {200, 150, kPageRed},
+                         {47, 150, kWindowGray},
+                         {353, 150, kWindowGray},
+                         {200, 47, kWindowGray},
+                         {200, 253, kWindowGray}},
+                        kWebScreenDeadline);
 }
 
 TEST_F(GtkWebViewTest, ScrolledAwayThePageHidesAndScrolledBackItShowsAgain) {
@@ -358,24 +362,13 @@ TEST_F(GtkWebViewTest, ATranslucentPopoverShowsThePageSnapshotBeneathIt) {
   Sc().popoverColor = Rgba{0, 0, 255, 128};
   ASSERT_TRUE(WebViewLoadUrl(State(), S(server.Url("/red"))));
   const Rgb kBlueOverRed{127, 0, 128}, kBlueOverGray{100, 100, 227};
-  std::string miss = "the page never finished loading";
-  double loaded = -1;
-  int code = RunScript(
-      [&](double t) {
-        if (host.finished == 0) return true;
-        if (loaded < 0) loaded = t;
-        bool shows = PageShows({{300, 130, kBlueOverRed},
-                                {255, 105, kBlueOverRed},
-                                {345, 155, kBlueOverRed},
-                                {380, 130, kBlueOverGray},
-                                {150, 130, kPageRed},
-                                {300, 95, kPageRed}},
-                               t, &miss);
-        return !shows && t - loaded < kWebScreenDeadline;
-      },
-      60);
-  ASSERT_EQ(code, 0) << miss;
-  EXPECT_EQ(miss, "");
+  ExpectLoadedPageShows({{300, 130, kBlueOverRed},
+                         {255, 105, kBlueOverRed},
+                         {345, 155, kBlueOverRed},
+                         {380, 130, kBlueOverGray},
+                         {150, 130, kPageRed},
+                         {300, 95, kPageRed}},
+                        kWebScreenDeadline);
 }
 
 TEST_F(GtkWebViewTest, ThePageTalksToTheHostAndQueuedScriptsRunOnceAfterTheCommit) {
