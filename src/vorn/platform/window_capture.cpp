@@ -136,4 +136,18 @@ base::Str CaptureReplyTemp(const CapturePicture& picture, int webviews, bool pen
                    picture.windows, webviews, pending ? 1 : 0);
 }
 
+base::Str CaptureWriteNowTemp(CapturePicture* picture, const char* path) {
+  bool written = CaptureWritePng(picture->surface, path);
+  base::Str reply = written ? CaptureReplyTemp(*picture, 0, false) : base::StrDupTemp(base::Str("ERR write"));
+  CapturePictureFree(picture);
+  return reply;
+}
+
+void CaptureAskedWindowFirst(std::vector<Window*>* order, Window* asked) {
+  for (Window* w : *order) {
+    if (w == asked) return;
+  }
+  order->insert(order->begin(), asked);
+}
+
 }  // namespace vorn

@@ -15,6 +15,8 @@
 
 #include <cairo.h>
 
+#include <vector>
+
 #include "vorn/base/str.h"
 
 namespace vorn {
@@ -51,5 +53,10 @@ void CapturePictureFree(CapturePicture* picture);
 // Writes the PNG through a temporary file beside the path and a rename.
 bool CaptureWritePng(cairo_surface_t* surface, const char* path);
 base::Str CaptureReplyTemp(const CapturePicture& picture, int webviews, bool pending);
+// Writes a picture with nothing pending, frees it and gives the reply ("ERR write" when the file
+// could not be written).
+base::Str CaptureWriteNowTemp(CapturePicture* picture, const char* path);
+// The asked window is always captured: it goes first in `order` when it is not already there.
+void CaptureAskedWindowFirst(std::vector<Window*>* order, Window* asked);
 
 }  // namespace vorn

@@ -215,9 +215,7 @@ base::Str GtkWindowCapturePng(Window* w, base::Str path, bool allWindows) {
   if (!own || !own->area || !gtk_widget_get_realized(own->area)) return base::StrDupTemp(base::Str("ERR no-window"));
   std::vector<Window*> windows;
   if (allWindows) windows = CaptureOrder(w->app);
-  bool listed = false;
-  for (Window* other : windows) listed = listed || other == w;
-  if (!listed) windows.insert(windows.begin(), w);
+  CaptureAskedWindowFirst(&windows, w);
   float scale = GtkWindowScale(w);
   if (!(scale > 0)) scale = 1;
   std::vector<CaptureSource> sources;
@@ -247,12 +245,7 @@ base::Str GtkWindowCapturePng(Window* w, base::Str path, bool allWindows) {
   bool made = CaptureCompose(sources.data(), (int)sources.size(), scale, &picture);
   for (cairo_surface_t* image : images) cairo_surface_destroy(image);
   if (!made) return base::StrDupTemp(base::Str("ERR empty"));
-  if (webs.empty()) {
-    bool written = CaptureWritePng(picture.surface, path.s);
-    base::Str reply = written ? CaptureReplyTemp(picture, 0, false) : base::StrDupTemp(base::Str("ERR write"));
-    CapturePictureFree(&picture);
-    return reply;
-  }
+  if (webs.empty()) return CaptureWriteNowTemp(&picture, path.s);
   CaptureJob* job = new CaptureJob();
   job->picture = picture;
   job->path.assign(path.s, (size_t)path.len);

@@ -51,9 +51,7 @@ base::Str HeadlessWindowCapturePng(Window* w, base::Str path, bool allWindows) {
       if (HeadlessCapturable(other)) windows.push_back(other);
     }
   }
-  bool listed = false;
-  for (Window* other : windows) listed = listed || other == w;
-  if (!listed) windows.insert(windows.begin(), w);
+  CaptureAskedWindowFirst(&windows, w);
   float scale = own->scale > 0 ? own->scale : 1;
   std::vector<CaptureSource> sources;
   std::vector<cairo_surface_t*> images;
@@ -68,10 +66,7 @@ base::Str HeadlessWindowCapturePng(Window* w, base::Str path, bool allWindows) {
   bool made = CaptureCompose(sources.data(), (int)sources.size(), scale, &picture);
   for (cairo_surface_t* image : images) cairo_surface_destroy(image);
   if (!made) return base::StrDupTemp(base::Str("ERR empty"));
-  bool written = CaptureWritePng(picture.surface, path.s);
-  base::Str reply = written ? CaptureReplyTemp(picture, 0, false) : base::StrDupTemp(base::Str("ERR write"));
-  CapturePictureFree(&picture);
-  return reply;
+  return CaptureWriteNowTemp(&picture, path.s);
 }
 
 }  // namespace vorn
