@@ -13,6 +13,7 @@
 #include "vorn/text/input_brackets.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_tokens.h"
+#include "vorn/text/input_view.h"
 
 namespace vorn {
 
@@ -294,14 +295,7 @@ void RevealAfterEdit(InputState* s, int caret) {
   int lines = s->layoutMode.kind == LayoutModeAutoGrow ? 1 : wholeLines > 23 ? 3 : 1;
   if (s->layoutMode.kind != LayoutModeAutoGrow && s->scrollMarginLines >= 0) lines = s->scrollMarginLines;
   if (s->layoutMode.kind != LayoutModeAutoGrow && lines > wholeLines / 2) lines = wholeLines / 2;
-  f64 m = lines * h;
-  f64 c = m > (H < h ? H : h) ? m : (H < h ? H : h);
-  if (c > H) c = H;
-  f64 off = s->scrollOffsetY;
-  if (off < y - (H - c)) off = y - (H - c);
-  f64 room = H - c > 0 ? H - c : 0;
-  if (off > y - (m < room ? m : room)) off = y - (m < room ? m : room);
-  if (off < 0) off = 0;
+  f64 off = InputRevealRowF64(s->scrollOffsetY, y, f32(h), f32(H), f32(lines * h));
   f64 maxOff = s->contentH - H > 0 ? s->contentH - H : 0;
   if (off > maxOff) off = maxOff;
   s->scrollOffsetY = off;

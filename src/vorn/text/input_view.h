@@ -76,6 +76,8 @@ void InputScrollToCaretWithPaddingF64(InputState* state, f32 caretX, f64 caretY,
                                       InputScrollPadding padding);
 void InputScrollToCaretWithPadding(InputState* state, f32 caretX, f32 caretY, InputMoveDir dir,
                                    InputScrollPadding padding);
+// The reveal-row rule of caret_reveal.h, which the edit path's reveal applies with its own margin.
+f64 InputRevealRowF64(f64 offset, f64 rowY, f32 rowHeight, f32 viewport, f32 edge);
 // Padding lines when a direction is given, else the row only.
 void InputScrollToCaret(InputState* state, f32 caretX, f32 caretY, InputMoveDir dir);
 // Reveals the caret offset at the stored caret x; a single-line input only asks its element to.
