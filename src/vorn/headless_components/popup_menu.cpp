@@ -19,12 +19,14 @@ namespace vorn {
 namespace {
 
 constexpr int kMaxMenuDepth = 32;  // far deeper than any real menu; a cycle stops here
-constexpr int kRevealFrames = 4;   // frames the renderer has to bring the first enabled row into view
+constexpr int kRevealFrames = 4;   // frames the renderer has to bring the first checked row into view
 
 void ResetRendererFields(PopupMenuState* s) {
   s->revealFrames = kRevealFrames;
   s->rowRects.Clear();
-  s->measured[0] = s->measured[1] = 0;
+  s->viewport = Bounds{};
+  s->paintedWidth = 0;
+  s->widthFrameAsked = 0;
 }
 
 void Changed(Ctx* ctx) {

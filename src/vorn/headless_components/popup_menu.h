@@ -51,14 +51,21 @@ struct PopupMenuState {
   Side submenuSide = Side::Right;  // decides which arrow enters and which leaves a submenu
   base::PointF contextPoint;       // a context press, relative to the pressed element
   f32 scroll = 0;
-  // Renderer fields: frames left for bringing the first enabled row into view, the measured
-  // row rectangles and two measurements; only the renderer reads them.
+  // Renderer fields, read only by the renderer: frames left for scrolling the first checked row
+  // into view, the drawn rows' rectangles and the scroll area's (both written by layout), and
+  // the width the menu was last painted with, and the paint generation that last asked for a
+  // frame because that width changed.
   int revealFrames = 0;
   base::Vec<Bounds> rowRects;
-  f32 measured[2] = {0, 0};
+  Bounds viewport;
+  f32 paintedWidth = 0;
+  u32 widthFrameAsked = 0;
   FocusHandle menuFocus = 0;
   int restoreFocus = 0;
   int submenuFocus = 0;
+  // A focus handle given by a wrapping component (a trigger, a field), where shortcuts of the
+  // rows are looked up first; 0 none.
+  FocusHandle anchorFocus = 0;
   EntityId parent;  // invalid for a top-level menu
   Bounds bounds;
   Listener onSelect;
