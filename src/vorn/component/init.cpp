@@ -8,6 +8,7 @@
 #include "vorn/component/carousel_state.h"
 #include "vorn/component/command.h"
 #include "vorn/component/diff.h"
+#include "vorn/component/input_language.h"
 #include "vorn/component/notification_system.h"
 #include "vorn/component/window_state.h"
 #include "vorn/headless_components/base_global.h"
@@ -25,41 +26,6 @@
 namespace vorn::component {
 
 namespace {
-
-// Syntax contexts 1 and 2 (strings and comments), where no pair is closed automatically.
-const char kInitNotInStringOrComment[] = {1, 2};
-constexpr base::Str kInitNotIn(kInitNotInStringOrComment, 2);
-constexpr const char* kInitCloserPermitting = ";:.,=}])>";
-// A line ending in an opener or a colon indents the next one; a line starting with a closer
-// dedents itself.
-constexpr const char* kPythonIncrease = "[\\{\\(\\[:]\\s*$";
-constexpr const char* kPythonDecrease = "^\\s*[\\}\\)\\]]";
-
-LanguageConfig InitTextConfig() {
-  LanguageConfig c;
-  c.closingPairsInUse = 1;
-  c.closerPermitting = base::Str(kInitCloserPermitting);
-  return c;
-}
-
-LanguageConfig InitJsonConfig() {
-  LanguageConfig c = InitTextConfig();
-  c.brackets = kJsonBrackets;
-  c.bracketCount = 2;
-  c.closingPairs = kJsonPairs;
-  c.closingPairCount = 3;
-  return c;
-}
-
-LanguageConfig InitPythonConfig() {
-  LanguageConfig c = LanguageConfig::Default();  // the kit's brackets and closing pairs
-  c.closingPairsInUse = 1;
-  c.closerPermitting = base::Str(kInitCloserPermitting);
-  c.increaseIndentPattern = base::Str(kPythonIncrease);
-  c.decreaseIndentPattern = base::Str(kPythonDecrease);
-  c.rulesKind = 2;  // patterns
-  return c;
-}
 
 // Step 10: the key tables of the date picker, carousel, list and command contexts.
 void InitKeyTables() {
@@ -87,9 +53,6 @@ void InitRemainingKeys() {
 
 }  // namespace
 
-const BracketPair kJsonBrackets[2] = {{"{", "}"}, {"[", "]"}};
-const ClosingPair kJsonPairs[3] = {{"{", "}", kInitNotIn}, {"[", "]", kInitNotIn}, {"\"", "\"", kInitNotIn}};
-
 void UiGlobalStateInit(App* app) {
   if (app) BaseGlobalStateOf(app);
 }
@@ -107,9 +70,7 @@ void Init(App* app) {
   BaseInit(app);
   ThemeSyncBase(app);
   ThemeSyncScrollbarAppearance(app);  // leaves the modes alone on the headless platform
-  InputSetLanguageConfig(app, base::Str("text"), InitTextConfig());
-  InputSetLanguageConfig(app, base::Str("json"), InitJsonConfig());
-  InputSetLanguageConfig(app, base::Str("python"), InitPythonConfig());
+  InputLanguageInit(app);
   RootInit(app);
   InitKeyTables();
   InitNotificationSystem(app);

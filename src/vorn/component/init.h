@@ -7,15 +7,10 @@
 //        ── language configurations ("text", "json", "python") ── RootInit (window-state plug-in,
 //           tooltip renderer) ── key tables ── notification system ── shutdown hook ── key tables
 
+#include "vorn/component/input_language.h"  // kJsonBrackets, kJsonPairs
 #include "vorn/runtime/app.h"
-#include "vorn/text/language_config.h"
 
 namespace vorn::component {
-
-// The JSON configuration's bracket pairs ({ } and [ ]) and auto-closed pairs ({ }, [ ] and
-// quotes, none of them inside strings or comments).
-extern const BracketPair kJsonBrackets[2];
-extern const ClosingPair kJsonPairs[3];
 
 // Nothing for a null application.
 void Init(App* app);
