@@ -246,7 +246,7 @@ void ResolveDocument(Tokenizer* t) {
   if (divide) {
     divide = new_len < (1 << 30);
     if (in_place) {
-      divide = divide && ReserveUnzeroed(&doc, (i32)new_len);
+      divide = divide && ReserveUnzeroedExact(&doc, (i32)new_len);
     } else if (divide) {
       out = EventBufferTake(state);
       divide = ReserveUnzeroed(&out, (i32)new_len);

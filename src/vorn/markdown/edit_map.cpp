@@ -217,7 +217,9 @@ void EditMapConsume(EditMap* map, base::Vec<Event>* events) {
   }
   i32 new_len = PlanRuns(map, events->len);
   base::Vec<Event> output;
-  if (new_len > RoomOf(*events) && !TakeSpareOutput(map, new_len, &output) && !ReserveUnzeroed(events, new_len)) return;
+  if (new_len > RoomOf(*events) && !TakeSpareOutput(map, new_len, &output) && !ReserveUnzeroedExact(events, new_len)) {
+    return;
+  }
   RepointLinks(map->groups, events);
   if (output.cap > 0) {
     SpliceInto(*map, *events, &output, new_len);

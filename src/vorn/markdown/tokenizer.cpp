@@ -122,12 +122,12 @@ bool ReadCurrent(Tokenizer* t, const Point& to, bool flush) {
 
 }  // namespace
 
-bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count) {
+bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count, bool exact) {
   if (count <= v->cap) return true;
   if (v->cap < 0) {  // a buffer the vector does not own: used while it has room, then copied out
     return count <= -v->cap || base::VecReserveNT(nullptr, v, elem, count);
   }
-  i64 want = v->cap < 16 ? 16 : 2 * (i64)v->cap;
+  i64 want = exact ? count + (i64)count / 8 : v->cap < 16 ? 16 : 2 * (i64)v->cap;
   if (want < count) want = count;
   if ((want + 1) * elem > 2147483647) return false;
   char* grown = (char*)std::realloc(v->els, (size_t)(want + 1) * (size_t)elem);

@@ -73,10 +73,17 @@ static_assert(sizeof(Event) == 24, "an event is six 32-bit words");
 // zero-filling the room they gain (only the slot past the capacity is kept zero, as in every
 // vector): a slot is always written before it is read, and attempts that roll back leave stale
 // items past the length anyway. Zero-filling touched every page of a large list twice.
-bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count);
+// With exact, an owned buffer that must grow takes room for count items and an eighth more: for a
+// splice whose final length is known, doubling a list of millions of events would reserve room that
+// no parse fills and that counts against the bytes kept between parses.
+bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count, bool exact = false);
 template <typename T>
 bool ReserveUnzeroed(base::Vec<T>* v, i32 count) {
   return ReserveUnzeroedNT(v->NT(), (int)sizeof(T), count);
+}
+template <typename T>
+bool ReserveUnzeroedExact(base::Vec<T>* v, i32 count) {
+  return ReserveUnzeroedNT(v->NT(), (int)sizeof(T), count, true);
 }
 // The room of a vector's buffer, owned or lent (a lent buffer has a negative capacity).
 template <typename T>
