@@ -131,6 +131,9 @@ struct PlatBackend {
   void* (*cursorImageMake)(const CursorImage* image, float scale);
   void (*cursorImageRelease)(void* native);
   void (*windowShowNativeCursor)(Window* w, void* native);
+  // The kind of text the focused field holds (an autofill field name; empty: free text), for the
+  // view's input method. May be null.
+  void (*windowSetTextContentType)(Window* w, base::Str token);
   // --- Application menus (menus.h); each may be null (no menu bar) ---
   // Installs the menu bar of every window from the items; count 0 installs the default menu.
   void (*setAppMenu)(App* app, const PlatMenuItem* items, int count);

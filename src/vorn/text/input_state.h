@@ -135,6 +135,7 @@ struct InputState {
   LayoutMode layoutMode;
   i32 focusId = 0;
   i32 selectionFocusId = 0;
+  i32 frameFocusId = 0;  // the focus entry of a styled frame drawn around the editor, 0 until one is
 
   // --- Text ---
   base::Vec<char> text;

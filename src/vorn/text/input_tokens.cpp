@@ -198,7 +198,8 @@ InlineTokenStore* InputTokenStore(InputState* state, bool create) {
 
 bool InputTokensVisible(const InputState* state) {
   const InlineTokenStore* store = InputTokenStore(state);
-  return store && store->spans.len > 0 && !state->masked && !store->tokensDisabled && MaskIsNone(&state->mask);
+  return store && store->spans.len > 0 && !state->masked && !store->tokensDisabled && !store->password &&
+         MaskIsNone(&state->mask);
 }
 
 // --- Range arithmetic ---

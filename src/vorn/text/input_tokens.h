@@ -127,6 +127,7 @@ struct InlineTokenStore {
   void (*onHover)(const InlineTokenHoverEvent* event, Ctx* ctx, void* data) = nullptr;
   void* hoverData = nullptr;
   bool tokensDisabled = false;
+  bool password = false;  // the field holds a password: its tokens never show as chips
   bool normalizeSuspended = false;
   bool inserting = false;
   TokenChipBounds* chipBounds = nullptr;

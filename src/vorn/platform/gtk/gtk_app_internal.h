@@ -84,6 +84,8 @@ void GtkWindowSetCursor(Window* w, int kind, bool hidden);
 void* GtkCursorImageMake(const CursorImage* image, float scale);
 void GtkCursorImageRelease(void* native);
 void GtkWindowShowNativeCursor(Window* w, void* native);
+// The focused field's text-content type, given to the view's input method (gtk_input.cpp).
+void GtkWindowSetTextContentType(Window* w, base::Str token);
 
 // --- gtk_accessibility.cpp: the ATK bridge ---
 void GtkAccessibilityTreeChanged(Window* w);

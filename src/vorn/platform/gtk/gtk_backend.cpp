@@ -57,6 +57,7 @@ const PlatBackend kGtk = {
     .cursorImageMake = GtkCursorImageMake,
     .cursorImageRelease = GtkCursorImageRelease,
     .windowShowNativeCursor = GtkWindowShowNativeCursor,
+    .windowSetTextContentType = GtkWindowSetTextContentType,
     .setAppMenu = GtkSetAppMenu,
     .setMenuBarVisible = GtkSetMenuBarVisible,
     .showMenu = GtkShowMenu,

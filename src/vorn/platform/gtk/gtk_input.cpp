@@ -219,6 +219,27 @@ void OnPreeditEnd(GtkIMContext*, gpointer data) {
 gboolean OnRetrieveSurrounding(GtkIMContext*, gpointer) { return FALSE; }
 gboolean OnDeleteSurrounding(GtkIMContext*, gint, gint, gpointer) { return FALSE; }
 
+// The input method's purpose and hints for the focused field: the content type that field gave
+// (only while it is the focused one), and a password method for any masked field, so that what
+// is typed there is neither completed nor learnt.
+void ApplyImPurpose(GtkInput* in, const InputState* field) {
+  bool typed = field && field == in->typedField;
+  GtkInputPurpose purpose = typed ? GtkInputPurpose(in->typedPurpose) : GTK_INPUT_PURPOSE_FREE_FORM;
+  GtkInputHints hints = typed ? GtkInputHints(in->typedHints) : GTK_INPUT_HINT_NONE;
+  if (field && field->masked) {
+    purpose = GTK_INPUT_PURPOSE_PASSWORD;
+    hints = GtkInputHints(hints | GTK_INPUT_HINT_NO_SPELLCHECK);
+  }
+  if (in->imPurpose != int(purpose)) {
+    in->imPurpose = int(purpose);
+    g_object_set(in->im, "input-purpose", purpose, nullptr);
+  }
+  if (in->imHints != int(hints)) {
+    in->imHints = int(hints);
+    g_object_set(in->im, "input-hints", hints, nullptr);
+  }
+}
+
 // Tells the input method where the focused field is, so its candidate window sits below it.
 void UpdateImePosition(Window* w) {
   GtkWin* gw = GtkWinOf(w);
@@ -228,12 +249,7 @@ void UpdateImePosition(Window* w) {
   const Bounds& b = field->screenBounds;
   GdkRectangle r{int(b.x), int(b.y), 1, int(b.h > 1 ? b.h : 1)};
   gtk_im_context_set_cursor_location(in->im, &r);
-  // A masked field asks for a password method: no completion, no learning of what is typed.
-  GtkInputPurpose purpose = field->masked ? GTK_INPUT_PURPOSE_PASSWORD : GTK_INPUT_PURPOSE_FREE_FORM;
-  if (in->imPurpose != int(purpose)) {
-    in->imPurpose = int(purpose);
-    g_object_set(in->im, "input-purpose", purpose, nullptr);
-  }
+  ApplyImPurpose(in, field);
 }
 
 void ConnectIm(GtkInput* in) {
@@ -268,6 +284,46 @@ void ConnectView(GtkWidget* area, GtkInput* in) {
 }
 
 }  // namespace
+
+// The autofill field names with a matching input method; every other name is free text.
+void GtkContentTypeOf(base::Str token, GtkInputPurpose* purpose, GtkInputHints* hints) {
+  struct Row {
+    const char* token;
+    GtkInputPurpose purpose;
+    GtkInputHints hints;
+  };
+  static const Row kRows[] = {
+      {"password", GTK_INPUT_PURPOSE_PASSWORD, GTK_INPUT_HINT_NO_SPELLCHECK},
+      {"new-password", GTK_INPUT_PURPOSE_PASSWORD, GTK_INPUT_HINT_NO_SPELLCHECK},
+      {"email", GTK_INPUT_PURPOSE_EMAIL, GTK_INPUT_HINT_NONE},
+      {"url", GTK_INPUT_PURPOSE_URL, GTK_INPUT_HINT_NONE},
+      {"tel", GTK_INPUT_PURPOSE_PHONE, GTK_INPUT_HINT_NONE},
+      {"one-time-code", GTK_INPUT_PURPOSE_PIN, GTK_INPUT_HINT_NONE},
+  };
+  *purpose = GTK_INPUT_PURPOSE_FREE_FORM;
+  *hints = GTK_INPUT_HINT_NONE;
+  for (const Row& r : kRows) {
+    if (base::StrEq(token, r.token)) {
+      *purpose = r.purpose;
+      *hints = r.hints;
+      return;
+    }
+  }
+}
+
+void GtkWindowSetTextContentType(Window* w, base::Str token) {
+  GtkWin* gw = GtkWinOf(w);
+  GtkInput* in = gw ? static_cast<GtkInput*>(gw->input) : nullptr;
+  if (!in) return;
+  GtkInputPurpose purpose;
+  GtkInputHints hints;
+  GtkContentTypeOf(token, &purpose, &hints);
+  const InputState* field = w->focusedInput && w->focusedInput->focused ? w->focusedInput : nullptr;
+  in->typedField = field;
+  in->typedPurpose = int(purpose);
+  in->typedHints = int(hints);
+  ApplyImPurpose(in, field);
+}
 
 void GtkInputConnect(GtkWin* gw) {
   if (!gw || !gw->area || gw->input) return;

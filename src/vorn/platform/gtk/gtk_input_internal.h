@@ -13,6 +13,12 @@ struct GtkInput {
   GtkWin* gw = nullptr;
   GtkIMContext* im = nullptr;  // owned; its signals call back with this record
   int imPurpose = -1;          // the GtkInputPurpose last given to the input method
+  int imHints = -1;            // the GtkInputHints last given to it
+  // The content type the focused field asked for, and that field: a type applies to the field
+  // that gave it and to no other.
+  const InputState* typedField = nullptr;
+  int typedPurpose = 0;  // GTK_INPUT_PURPOSE_FREE_FORM
+  int typedHints = 0;    // GTK_INPUT_HINT_NONE
   HeldKeys held;
   ScrollPhaseTracker scroll;
   PinchTracker pinch;

@@ -37,6 +37,8 @@ struct HeadlessNative {
   bool cursorHidden = false;
   int cursorSets = 0;                  // times the cursor was set
   const void* customCursor = nullptr;  // the native custom cursor shown last, or null
+  base::Str textContentType;           // heap copy of the last content-type token (empty: free text)
+  int textContentTypeSets = 0;         // times a content type was set
 };
 
 // The menu bar as the application installed it last: its items (in the application's menu

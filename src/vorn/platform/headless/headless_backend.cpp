@@ -118,6 +118,7 @@ bool WindowCreate(Window* w, const PlatWindowStyle& style, int width, int height
 
 void FreeNative(HeadlessNative* n) {
   base::StrFree(n->title);
+  base::StrFree(n->textContentType);
   delete n;
 }
 
@@ -234,6 +235,14 @@ void WindowShowNativeCursor(Window* w, void* native) {
   n->customCursor = native;
   n->cursorHidden = false;
   n->cursorSets++;
+}
+
+void WindowSetTextContentType(Window* w, base::Str token) {
+  HeadlessNative* n = Native(w);
+  if (!n) return;
+  base::StrFree(n->textContentType);
+  n->textContentType = token.len > 0 ? base::StrDup(token) : base::Str();
+  n->textContentTypeSets++;
 }
 
 void SetAppMenu(App*, const PlatMenuItem* items, int count) {
@@ -436,6 +445,7 @@ const PlatBackend kHeadless = {
     .cursorImageMake = CursorImageMake,
     .cursorImageRelease = CursorImageRelease,
     .windowShowNativeCursor = WindowShowNativeCursor,
+    .windowSetTextContentType = WindowSetTextContentType,
     .setAppMenu = SetAppMenu,
     .setMenuBarVisible = SetMenuBarVisible,
     .showMenu = ShowMenu,
