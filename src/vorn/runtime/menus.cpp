@@ -212,10 +212,21 @@ u32 KeyEquivalent(const char* text) {
 
 // --- Platform side ---
 
+namespace {
+int gMenusShowing = 0;  // context menus running, nested ones counted
+}  // namespace
+
 int PlatShowMenu(Window* w, const PlatMenuItem* rows, int count, float x, float y, bool) {
   if (!w || !w->plat || !rows || count <= 0 || !Plat()->showMenu) return 0;
-  return Plat()->showMenu(w, rows, count, x, y);
+  gMenusShowing++;
+  int chosen = Plat()->showMenu(w, rows, count, x, y);
+  gMenusShowing--;
+  return chosen;
 }
+
+bool PlatHasMenu() { return Plat()->showMenu != nullptr; }
+
+bool PlatMenuShowing() { return gMenusShowing > 0; }
 
 void PlatSetAppMenu(App* app, const PlatMenuItem* items, int count) {
   if (Plat()->setAppMenu) Plat()->setAppMenu(app, items, count);

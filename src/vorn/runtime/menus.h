@@ -108,7 +108,13 @@ u32 KeyEquivalent(const char* text);
 // Shows a context menu of the rows at (x, y) in the window's content (points, top-left origin)
 // and returns the command of the chosen row; 0 when it was dismissed or could not be shown (no
 // rows, no platform window, no menu service). Runs a nested loop until the menu closes.
+// While it runs, PlatMenuShowing is true and no backend draws a kit frame: callers may hold
+// frame-arena memory across the call.
 int PlatShowMenu(Window* w, const PlatMenuItem* rows, int count, float x, float y, bool unused);
+// Whether the platform shows context menus of its own (PlatShowMenu can show one).
+bool PlatHasMenu();
+// True while a context menu shown by PlatShowMenu runs.
+bool PlatMenuShowing();
 
 // The platform side (plat.cpp): count 0 installs the platform's default menu.
 void PlatSetAppMenu(App* app, const PlatMenuItem* items, int count);

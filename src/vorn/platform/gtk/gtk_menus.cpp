@@ -254,6 +254,13 @@ int GtkShowMenu(Window* w, const PlatMenuItem* rows, int count, float x, float y
   gContextChoice = outer;
   g_main_loop_unref(loop);
   gtk_widget_destroy(menu);
+  // Frames asked for while the menu ran were held back: they are drawn now.
+  if (w->app) {
+    for (Window* other : w->app->windows) {
+      GtkWin* og = GtkWinOf(other);
+      if (og && og->area && og->frameDue) gtk_widget_queue_draw(og->area);
+    }
+  }
   return choice;
 }
 

@@ -9,6 +9,7 @@
 #include "vorn/paint/paint_target.h"
 #include "vorn/paint/scene.h"
 #include "vorn/platform/gtk/gtk_app_internal.h"
+#include "vorn/runtime/menus.h"
 
 namespace vorn {
 
@@ -136,6 +137,14 @@ bool KeepSurfaceFor(GtkWin* gw, Window* w, int width, int height, int scale) {
   return true;
 }
 
+void PutKept(GtkWin* gw, cairo_t* cr) {
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, gw->kept, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
 void DrawFrameOn(Window* w, cairo_t* cr, int width, int height, int scale) {
   WindowDrawFrame(w, cr, width * scale, height * scale, (float)width, (float)height);
 }
@@ -153,6 +162,13 @@ gboolean GtkWinDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
   int height = gtk_widget_get_allocated_height(area);
   int scale = gtk_widget_get_scale_factor(area);
   w->paint.dpi = 96.0f * (float)scale;  // painting snaps and rasterises at device pixels
+  // A context menu's nested loop is running: a frame now would rewind the frame arena under the
+  // menu's caller. The kept frame is put back and a due frame waits until the menu has closed.
+  if (PlatMenuShowing()) {
+    if (!gw->kept || gw->keptW != width || gw->keptH != height || gw->keptScale != scale) return FALSE;
+    PutKept(gw, cr);
+    return TRUE;
+  }
   if (!KeepSurfaceFor(gw, w, width, height, scale)) {
     scene::Invalidate(&w->paint);  // nothing kept: this context shows nothing of the last frame
     DrawFrameOn(w, cr, width, height, scale);
@@ -164,11 +180,7 @@ gboolean GtkWinDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
     DrawFrameOn(w, kc, width, height, scale);
     cairo_destroy(kc);
   }
-  cairo_save(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, gw->kept, 0, 0);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  PutKept(gw, cr);
   return TRUE;
 }
 

@@ -63,6 +63,18 @@ struct HeadlessContextMenu {
 };
 const HeadlessContextMenu& HeadlessContextMenuState();
 void HeadlessSetMenuAnswer(int command);
+// Scripts the answers of the next context menus, oldest first: each shown menu takes the next
+// one; with the queue empty the answer of HeadlessSetMenuAnswer is given. At most 32 wait.
+bool HeadlessQueueMenuAnswer(int command);
+int HeadlessQueuedMenuAnswers();
+// The rows of the context menu shown last, written while it showed: one line per row, "-" for a
+// separator, else the title, " #id" for a row with a command, " [off]" when disabled, " [x]" when
+// checked, " +icon" with an icon name or SVG; a submenu's rows follow on lines indented by two
+// spaces per level. Empty before the first menu.
+const char* HeadlessLastMenuText();
+// Called inside every context menu while it shows, before it answers (null: none); it stands for
+// whatever the platform's nested loop may run meanwhile.
+void HeadlessSetMenuHook(void (*fn)(void* user), void* user);
 
 // The capture body of the backend: every captured window's frame is drawn afresh into an image
 // at its scale; windows stand at their frames' places, in the application's window order.

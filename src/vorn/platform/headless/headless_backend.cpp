@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/button_layout.h"
 #include "vorn/runtime/focus.h"
+#include "vorn/runtime/menus.h"
 
 namespace vorn {
 
@@ -253,9 +255,43 @@ void SetAppMenu(App*, const PlatMenuItem* items, int count) {
 
 void SetMenuBarVisible(bool visible) { gMenu.barVisible = visible; }
 
+constexpr int kMenuAnswersMax = 32;
+int gMenuAnswers[kMenuAnswersMax];
+int gMenuAnswersHead = 0, gMenuAnswersCount = 0;
+std::string gMenuText;
+void (*gMenuHook)(void*) = nullptr;
+void* gMenuHookUser = nullptr;
+
+void MenuRowsText(const PlatMenuItem* rows, int count, int depth) {
+  for (int i = 0; i < count; i++) {
+    const PlatMenuItem& r = rows[i];
+    gMenuText.append(size_t(depth) * 2, ' ');
+    if (r.separator) {
+      gMenuText += "-\n";
+      continue;
+    }
+    gMenuText += r.title ? r.title : "";
+    if (r.command > 0) gMenuText += " #" + std::to_string(r.command);
+    if (r.disabled) gMenuText += " [off]";
+    if (r.checked) gMenuText += " [x]";
+    if ((r.icon && r.icon[0]) || (r.svg && r.svgLen > 0)) gMenuText += " +icon";
+    gMenuText += "\n";
+    // The platform's own menus have no depth limit; the text of a runaway one is cut short.
+    if (r.submenu && r.submenuCount > 0 && depth < 32) MenuRowsText(r.submenu, r.submenuCount, depth + 1);
+  }
+}
+
 int ShowMenu(Window* w, const PlatMenuItem* rows, int count, float x, float y) {
   int answer = gContextMenu.answer;
-  gContextMenu = HeadlessContextMenu{w, rows, count, x, y, gContextMenu.shows + 1, answer};
+  if (gMenuAnswersCount > 0) {
+    answer = gMenuAnswers[gMenuAnswersHead];
+    gMenuAnswersHead = (gMenuAnswersHead + 1) % kMenuAnswersMax;
+    gMenuAnswersCount--;
+  }
+  gMenuText.clear();
+  MenuRowsText(rows, count, 0);
+  if (gMenuHook) gMenuHook(gMenuHookUser);
+  gContextMenu = HeadlessContextMenu{w, rows, count, x, y, gContextMenu.shows + 1, gContextMenu.answer};
   return answer;
 }
 
@@ -534,6 +570,10 @@ void HeadlessReset() {
   gWaitHook = nullptr;
   gMenu = HeadlessMenu{};
   gContextMenu = HeadlessContextMenu{};
+  gMenuAnswersHead = gMenuAnswersCount = 0;
+  gMenuText.clear();
+  gMenuHook = nullptr;
+  gMenuHookUser = nullptr;
   gCursorMakes = gCursorReleases = 0;
   gTreeChanges = 0;
   gFocusedNode = 0;
@@ -545,6 +585,18 @@ u32 HeadlessAccessibilityFocusedNode() { return gFocusedNode; }
 const HeadlessMenu& HeadlessMenuState() { return gMenu; }
 const HeadlessContextMenu& HeadlessContextMenuState() { return gContextMenu; }
 void HeadlessSetMenuAnswer(int command) { gContextMenu.answer = command; }
+bool HeadlessQueueMenuAnswer(int command) {
+  if (gMenuAnswersCount >= kMenuAnswersMax) return false;
+  gMenuAnswers[(gMenuAnswersHead + gMenuAnswersCount) % kMenuAnswersMax] = command;
+  gMenuAnswersCount++;
+  return true;
+}
+int HeadlessQueuedMenuAnswers() { return gMenuAnswersCount; }
+const char* HeadlessLastMenuText() { return gMenuText.c_str(); }
+void HeadlessSetMenuHook(void (*fn)(void*), void* user) {
+  gMenuHook = fn;
+  gMenuHookUser = user;
+}
 int HeadlessCursorMakes() { return gCursorMakes; }
 int HeadlessCursorReleases() { return gCursorReleases; }
 
