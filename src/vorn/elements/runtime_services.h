@@ -173,7 +173,7 @@ extern const ElTextMarks kElTextMarksNone;
 
 struct El {
   // 1. Owner, tree and what every walk over the tree reads (the frame's walks - ids, focus,
-  // accessibility - touch these first two cache lines of each element and little else)
+  // accessibility - touch these first three cache lines of each element and little else)
   base::Arena* arena = nullptr;
   El* firstChild = nullptr;
   El* lastChild = nullptr;
@@ -195,6 +195,11 @@ struct El {
   ElEvents* events = nullptr;
   ElAria* aria = nullptr;
   ElExt* ext = nullptr;
+  // The third line, with the focus handle that opens the style: what a walk reads of an element
+  // with a role (its bounds, whether it can be pressed, its focus handle)
+  Bounds bounds;
+  base::Func0 onClickFn{};
+  Listener onClick;
   // 2. Style
   Style style;
   // The cold records of layout and painting
@@ -208,8 +213,6 @@ struct El {
   El* fallbackEl = nullptr;
   El* shownPlaceholder = nullptr;
   // 4. Callbacks and hooks
-  base::Func0 onClickFn{};
-  Listener onClick;
   i64 clickActionArg = 0;
   ElHookFn paintHook = nullptr;
   ElHookFn layoutHook = nullptr;
@@ -226,7 +229,6 @@ struct El {
   u32 clickActionFocus = 0;
   u32 statesOff = 0;
   u32 fadesOff = 0;
-  Bounds bounds;
   base::PointF paintOffset{};
   f32 scrollY = 0, scrollX = 0;
   i32 scrollId = 0;

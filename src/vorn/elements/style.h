@@ -77,6 +77,8 @@ enum RelBit : u16 {
 };
 
 struct Style {
+  // First: an element's walks read the focus handle with the line before the style.
+  i32 focusId = 0, tabIndex = 0;
   const BoxShadow* shadows = nullptr;
   base::Str tip{};
   f32 w = -1, h = -1;
@@ -113,7 +115,6 @@ struct Style {
   Rgba hoverFg = RgbaBlack();
   Background activeBg;
   Background groupHoverBg;
-  i32 focusId = 0, tabIndex = 0;
   u32 keyContext = 0;
   i32 trapId = 0;
   u32 flags = 0;
