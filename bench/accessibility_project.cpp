@@ -1,11 +1,13 @@
 // Projecting the accessibility tree of a 50,000-element frame: once unchanged (the steady state
 // of an idle window) and once with one live region changing its text every frame. The figure to
-// watch is the time per frame; the budget is 2 ms.
+// watch is the time per frame; the budget is 2 ms. The processor time per frame is printed
+// beside it: on a loaded machine it is the steadier of the two.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -55,8 +57,9 @@ struct Fixture {
   }
 };
 
-void Report(const char* what, double ms) {
-  std::printf("accessibility projection (%s): %.3f ms per frame (budget 2 ms)\n", what, ms);
+void Report(const char* what, double ms, double cpuMs) {
+  std::printf("accessibility projection (%s): %.3f ms per frame, %.3f ms processor time (budget 2 ms)\n", what, ms,
+              cpuMs);
 }
 
 // Runs the benchmark's frames, each after `before`, and reports the mean time per frame.
@@ -64,6 +67,7 @@ template <class F>
 void TimeFrames(benchmark::State& state, Fixture& f, const char* what, F before) {
   f.Project();
   auto start = std::chrono::steady_clock::now();
+  std::clock_t cpuStart = std::clock();
   int frames = 0;
   for (auto _ : state) {
     before(frames);
@@ -71,7 +75,8 @@ void TimeFrames(benchmark::State& state, Fixture& f, const char* what, F before)
     frames++;
   }
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
-  Report(what, ms);
+  double cpuMs = double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC / frames;
+  Report(what, ms, cpuMs);
   state.counters["nodes"] = double(f.w->accessibility->nodes.len);
 }
 

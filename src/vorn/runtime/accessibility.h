@@ -259,15 +259,14 @@ struct AccessibilityDocumentSource {
   bool (*partRange)(void* user, int index, int* start, int* end);
 };
 
-// One projected node. Texts (and the document source) are copies kept by the window's tree;
-// `el` is the element it was projected from (in the frame arena), through which its handlers are
-// reached. Both stay valid until the next frame begins, when the list is emptied.
+// One projected node. Texts (and the document source) are copies kept by the window's tree; the
+// element it was projected from, through which its handlers are reached, is beside it in the
+// tree's sources (WindowAccessibilityElement). Both stay valid until the next frame begins, when
+// the list is emptied.
 struct AccessibilityNode {
   u32 id = 0;  // the platform id, stable across frames
   u32 pathId = 0;
   u64 identity = 0;
-  u64 source = 0;  // hash of everything the node was made from: an equal one next frame keeps it
-  const El* el = nullptr;
   int liveChanged = 0;
   int parent = -1;
   float x = 0, y = 0, w = 0, h = 0;
@@ -308,12 +307,21 @@ struct AccessibilityStampRecord {
   u64 a, b;  // the text hash of a live region, or a document's two stamps
 };
 
+// What a node was made from, beside the node at its index: the hash of everything it was made
+// from (an equal one next frame keeps the node; 0 for a text run) and its element (in the frame
+// arena; null for a text run). A steady frame reads and writes only these, not the large nodes.
+struct AccessibilityNodeSource {
+  u64 hash;
+  const El* el;
+};
+
 // What a window keeps of its accessibility tree between frames. From the frame start to the
 // projection the last nodes stay in the buffer of `nodes` (hidden: its length is 0, `kept` says
 // how many), so that a node made from the same sources as the one at its index is kept in place
 // instead of being made, copied and compared again.
 struct AccessibilityTree {
   base::Vec<AccessibilityNode> nodes;
+  base::Vec<AccessibilityNodeSource> sources;                 // index by index with nodes, as long
   base::Vec<AccessibilityIdRecord> ids[2];                    // sorted by identity, then node index
   base::Vec<AccessibilityStampRecord> live[2], documents[2];  // sorted by id
   base::Vec<int> liveNodes, documentNodes;                    // indexes of the live regions and documents
@@ -353,6 +361,9 @@ bool PlatAccessibilityLabelsWanted(Window* w);
 void WindowOnAccessibilityAnnouncement(Window* w, Listener l);
 const AccessibilityNode* WindowAccessibilityNode(const Window* w, u32 id);
 int WindowAccessibilityNodeIndex(const Window* w, u32 id);
+// The element the node at index was projected from (in the last frame's arena); null for a text
+// run or an index outside the list.
+const El* WindowAccessibilityElement(const Window* w, int index);
 int WindowAccessibilityFocusIndex(const Window* w);
 
 struct Selection;

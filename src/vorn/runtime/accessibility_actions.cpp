@@ -30,8 +30,7 @@ ClickEvent NodeClick(const AccessibilityNode& n) {
   return e;
 }
 
-bool Step(Window* w, const AccessibilityNode& n, bool up, const ClickEvent& e) {
-  const El* el = n.el;
+bool Step(Window* w, const AccessibilityNode& n, const El* el, bool up, const ClickEvent& e) {
   const Listener& l = up ? el->Events().onAccessibilityIncrement : el->Events().onAccessibilityDecrement;
   const base::Func0& fn = up ? el->Events().onAccessibilityIncrementFn : el->Events().onAccessibilityDecrementFn;
   if (!l.Empty()) {
@@ -46,8 +45,7 @@ bool Step(Window* w, const AccessibilityNode& n, bool up, const ClickEvent& e) {
   return true;
 }
 
-void Press(Window* w, const AccessibilityNode& n, const ClickEvent& e) {
-  const El* el = n.el;
+void Press(Window* w, const El* el, const ClickEvent& e) {
   if (!el->Events().onAccessibilityDefault.Empty()) {
     ListenerCall(w->app, w, el->Events().onAccessibilityDefault, &e);  // passes its stored argument itself
     return;
@@ -93,9 +91,11 @@ bool MoveThumb(SliderState* s, bool startThumb, float target) {
 }  // namespace
 
 bool WindowAccessibilityPerform(Window* w, u32 id, AccessibilityAction action, base::Str text) {
-  const AccessibilityNode* found = WindowAccessibilityNode(w, id);
-  if (!found || action > AccessibilitySetValue || !(found->actions & (1u << action))) return false;
-  AccessibilityNode n = *found;  // the list may be rebuilt by a frame a handler causes
+  int index = WindowAccessibilityNodeIndex(w, id);
+  const El* el = WindowAccessibilityElement(w, index);
+  if (!el || action > AccessibilitySetValue) return false;
+  AccessibilityNode n = w->accessibility->nodes[index];  // the list may be rebuilt by a frame a handler causes
+  if (!(n.actions & (1u << action))) return false;
   ClickEvent e = NodeClick(n);
   switch (action) {
     case AccessibilityFocus:
@@ -104,13 +104,13 @@ bool WindowAccessibilityPerform(Window* w, u32 id, AccessibilityAction action, b
       break;
     case AccessibilityIncrement:
     case AccessibilityDecrement:
-      if (!Step(w, n, action == AccessibilityIncrement, e)) return false;
+      if (!Step(w, n, el, action == AccessibilityIncrement, e)) return false;
       break;
     case AccessibilitySetValue:
       if (!InputAccessibilitySetValue(n.input, w->app, w, &text)) return false;
       break;
     default:
-      Press(w, n, e);
+      Press(w, el, e);
       break;
   }
   AppInvalidate(w);

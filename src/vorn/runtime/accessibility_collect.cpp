@@ -7,10 +7,11 @@
 //
 // A node is first made on the stack with its texts borrowed, and hashed with everything it is
 // made from. In a projection, the last frame's node at the same index is still in the list's
-// buffer: when its hash is the same it is kept where it is (only its element pointer moves to
-// this frame's element); otherwise the new one is compared with it for the platform, its texts
-// are copied into the tree's text store, and it replaces it. A steady tree is thus walked, not
-// copied: nothing is written for it but the element pointers.
+// buffer, its hash and element beside it in the small records of the tree's sources: when its
+// hash is the same it is kept where it is (only its element moves to this frame's); otherwise the
+// new one is compared with it for the platform, its texts are copied into the tree's text store,
+// and it replaces it. A steady tree is thus walked, not copied: nothing is written for it but the
+// element pointers, and the large node records are not even read.
 
 #include <climits>
 #include <cstdint>
@@ -39,18 +40,21 @@ struct Collector {
   // walked and takes back its part when it is made (a nested node's part comes and goes in between).
   std::string joined;
   size_t joinStart = 0;  // where the innermost node's part begins
+  base::Str single{};    // the innermost node's part while it is one text, borrowed (not yet in joined)
   bool joining = false;  // the innermost node is named by its texts
   bool joinedTooLong = false;
   bool seekingFocus = false;  // the innermost node takes the first focus handle below it
   int focusBelow = 0;
   int kept = 0;  // nodes of the last frame still in out's buffer, compared and kept
   u64 seed = 0;
+  u64 laneSeeds[3] = {};                // of the three words every node hashes side by side, from seed
   base::Vec<int>* live = nullptr;       // indexes of live regions, when wanted
   base::Vec<int>* documents = nullptr;  // indexes of document nodes, when wanted
   u64 copied = 0;                       // bytes copied into arena
   bool changed = false;                 // a written node differs for the platform from the last one there
   bool moved = false;                   // an identity differs from the last one at its index
   AccessibilityNode node;               // the node being made (after its subtree: one at a time)
+  base::Vec<AccessibilityNodeSource>* sources = nullptr;  // beside out, when out is a tree's list
 };
 
 // Empties the fields the making of a node sets only in some cases; it always sets the others.
@@ -146,15 +150,14 @@ void SetTextWindow(const InputState* in, AccessibilityNode* n) {
 u8 ActionsOf(const El* el, const AccessibilityNode& n) {
   if (el->ariaFlags & 1) return 0;
   u8 a = 0;
-  const ElEvents& ev = el->Events();
-  if (el->onClickFn.IsSet() || !el->onClick.Empty() || !ev.onAccessibilityDefault.Empty() || el->clickAction != 0) {
-    a |= ActPress;
-  }
-  if (n.slider) {
-    a |= ActIncrement | ActDecrement;
-  } else {
-    if (!ev.onAccessibilityIncrement.Empty() || ev.onAccessibilityIncrementFn.IsSet()) a |= ActIncrement;
-    if (!ev.onAccessibilityDecrement.Empty() || ev.onAccessibilityDecrementFn.IsSet()) a |= ActDecrement;
+  if (el->onClickFn.IsSet() || !el->onClick.Empty() || el->clickAction != 0) a |= ActPress;
+  if (n.slider) a |= ActIncrement | ActDecrement;
+  if (const ElEvents* ev = el->events) {  // most elements have no assistive listeners
+    if (!ev->onAccessibilityDefault.Empty()) a |= ActPress;
+    if (!n.slider) {
+      if (!ev->onAccessibilityIncrement.Empty() || ev->onAccessibilityIncrementFn.IsSet()) a |= ActIncrement;
+      if (!ev->onAccessibilityDecrement.Empty() || ev->onAccessibilityDecrementFn.IsSet()) a |= ActDecrement;
+    }
   }
   if (n.focusId != 0) a |= ActFocus;
   const InputState* in = n.input;
@@ -190,7 +193,6 @@ void CopyStates(const El* el, AccessibilityNode* n) {
   n->attrs = el->ariaBits;
   n->elementFlags = el->ariaFlags & 1;
   n->elementId = el->clickId;
-  n->el = el;
   if (el->ext && el->ext->accessibilityDocument) {
     n->document = static_cast<const AccessibilityDocumentSource*>(el->ext->accessibilityDocument);
   }
@@ -209,45 +211,70 @@ void FillProviderValue(const AccessibilityTextProvider* p, AccessibilityNode* n)
 // may be the collector's scratch). An input that does not expose its whole text shows its window
 // around the caret instead of its value.
 void FillTexts(Collector& c, const El* el, AccessibilityNode* n) {
-  const ElAria& aria = el->Aria();
-  n->identifier = Borrow(aria.accessibilityId);
-  n->description = Borrow(aria.ariaDescription);
-  n->placeholder = Borrow(aria.ariaPlaceholder);
-  const InputState* in = n->input;
-  bool windowed = aria.ariaValue.len > 0 && in && !InputExposesFullAccessibilityText(in);
-  if (windowed) SetTextWindow(in, n);
-  if (!ProviderOf(el)) n->value = windowed ? base::Str() : Borrow(aria.ariaValue);
-  if (aria.ariaLabel.s) {
-    n->name = Borrow(aria.ariaLabel);
-  } else if (c.joining) {
-    n->name =
-        c.joinedTooLong ? base::Str("") : base::Str(c.joined.data() + c.joinStart, int(c.joined.size() - c.joinStart));
+  if (const ElAria* aria = el->aria) {
+    n->identifier = Borrow(aria->accessibilityId);
+    n->description = Borrow(aria->ariaDescription);
+    n->placeholder = Borrow(aria->ariaPlaceholder);
+    const InputState* in = n->input;
+    bool windowed = aria->ariaValue.len > 0 && in && !InputExposesFullAccessibilityText(in);
+    if (windowed) SetTextWindow(in, n);
+    if (!ProviderOf(el)) n->value = windowed ? base::Str() : Borrow(aria->ariaValue);
+    if (aria->ariaLabel.s) {
+      n->name = Borrow(aria->ariaLabel);
+      return;
+    }
+  } else {  // without the record every one of these texts is null
+    n->identifier = n->description = n->placeholder = base::Str();
+    if (!ProviderOf(el)) n->value = base::Str();
+  }
+  if (!c.joining) return;
+  if (c.joinedTooLong) {
+    n->name = base::Str("");
+  } else {
+    n->name = c.single.s ? c.single : base::Str(c.joined.data() + c.joinStart, int(c.joined.size() - c.joinStart));
   }
 }
 
-// Adds a text element's text to the innermost named node's part, a space before all but the
-// first. A part that would pass the largest int names nothing.
-void JoinText(Collector& c, const El* el) {
-  if (!c.joining || el->kind != ElText || el->text.len <= 0 || c.joinedTooLong) return;
-  size_t part = c.joined.size() - c.joinStart;
-  if (part + size_t(el->text.len) + 1 > size_t(INT_MAX)) {
+// Adds a text to the innermost named node's part, a space before all but the first. A part that
+// would pass the largest int names nothing. A part of one text (a row's label, most often) only
+// borrows it; the second text copies both into the scratch.
+void AppendText(Collector& c, base::Str text) {
+  size_t part = c.single.s ? size_t(c.single.len) : c.joined.size() - c.joinStart;
+  if (part + size_t(text.len) + 1 > size_t(INT_MAX)) {
     c.joinedTooLong = true;
+    c.single = base::Str();
     return;
   }
-  if (part > 0) c.joined.push_back(' ');
-  c.joined.append(el->text.s, size_t(el->text.len));
+  if (part == 0) {
+    c.single = text;
+    return;
+  }
+  if (c.single.s) {
+    c.joined.append(c.single.s, size_t(c.single.len));
+    c.single = base::Str();
+  }
+  c.joined.push_back(' ');
+  c.joined.append(text.s, size_t(text.len));
+}
+
+// A text element's text joins the innermost named node's part (the test is inline: most elements
+// pass it by).
+inline void JoinText(Collector& c, const El* el) {
+  if (c.joining && el->kind == ElText && el->text.len > 0 && !c.joinedTooLong) AppendText(c, el->text);
 }
 
 // What a node saves of the walk's state of the node around it while its own subtree is walked.
 struct Outer {
   size_t joinStart;
+  base::Str single;
   bool joining, joinedTooLong, seekingFocus;
   int focusBelow;
 };
 
 Outer Enter(Collector& c, const El* el) {
-  Outer o{c.joinStart, c.joining, c.joinedTooLong, c.seekingFocus, c.focusBelow};
+  Outer o{c.joinStart, c.single, c.joining, c.joinedTooLong, c.seekingFocus, c.focusBelow};
   c.joinStart = c.joined.size();
+  c.single = base::Str();
   c.joining = !el->Aria().ariaLabel.s && NameFromTexts(el->role, el);
   c.joinedTooLong = false;
   c.seekingFocus = TakesFocusFromSubtree(el->role);
@@ -258,7 +285,7 @@ Outer Enter(Collector& c, const El* el) {
 
 void Leave(Collector& c, const Outer& o) {
   c.joined.resize(c.joinStart);
-  c.joinStart = o.joinStart, c.joining = o.joining, c.joinedTooLong = o.joinedTooLong;
+  c.joinStart = o.joinStart, c.single = o.single, c.joining = o.joining, c.joinedTooLong = o.joinedTooLong;
   c.seekingFocus = o.seekingFocus, c.focusBelow = o.focusBelow;
 }
 
@@ -287,23 +314,24 @@ u64 Ptr(const void* p) { return u64(reinterpret_cast<uintptr_t>(p)); }
 
 // Everything a node made on the stack was made from, and what it will show: equal hashes mean an
 // equal node (but for its element pointer). The provider's runs are the caller's to add.
-u64 SourceOf(const Collector& c, const AccessibilityNode& n) {
+u64 SourceOf(const Collector& c, const El* el, const AccessibilityNode& n) {
   // Which of the rarer groups follow (the element flags hold only bit 0): most nodes hash three
   // pairs and their name.
   bool handles = n.input || n.slider || n.providerStart != -1 || n.providerEnd != -1;
-  u64 present = u64(handles) | u64(n.el->aria != nullptr) << 1 | u64(n.name.s != nullptr) << 2 |
+  u64 present = u64(handles) | u64(el->aria != nullptr) << 1 | u64(n.name.s != nullptr) << 2 |
                 u64(n.value.s != nullptr) << 3 | u64(n.textWindow.s != nullptr) << 4 | u64(n.document != nullptr) << 5;
-  SourceHash h{c.seed};
-  h.Pair(n.identity, Word(n.parent, int(n.pathId)));
-  h.Pair(u64(n.role) | u64(n.toggled) << 8 | u64(n.orientation) << 16 | u64(n.live) << 24 | u64(n.attrs) << 32 |
-             u64(u8(n.elementFlags | present << 1)) << 48 | u64(n.actions) << 56,
-         Word(n.focusId, n.elementId));
-  h.Pair(Bits(n.x, n.y), Bits(n.w, n.h));
+  // The three pairs every node has are folded side by side, each with a secret of its place, so
+  // that none waits for another's multiply; the rest follow one after the other.
+  u64 states = u64(n.role) | u64(n.toggled) << 8 | u64(n.orientation) << 16 | u64(n.live) << 24 | u64(n.attrs) << 32 |
+               u64(u8(n.elementFlags | present << 1)) << 48 | u64(n.actions) << 56;
+  SourceHash h{MulFold(n.identity ^ c.laneSeeds[0], Word(n.parent, int(n.pathId)) ^ SourceHash::kB) ^
+               MulFold(states ^ c.laneSeeds[1], Word(n.focusId, n.elementId) ^ SourceHash::kB) ^
+               MulFold(Bits(n.x, n.y) ^ c.laneSeeds[2], Bits(n.w, n.h) ^ SourceHash::kB)};
   if (handles) {
     h.Pair(Ptr(n.input), Ptr(n.slider));
     h.Pair(Word(n.providerStart, n.providerEnd), n.inputState);
   }
-  if (n.el->aria) {
+  if (el->aria) {
     h.Pair(Bits(n.numericValue, n.minimum), Bits(n.maximum, n.step));
     h.Pair(Word(n.positionInSet, n.sizeOfSet), Word(n.rowCount, n.columnCount));
     h.Pair(Word(n.rowIndex, n.columnIndex), u64(u32(n.level)));
@@ -362,10 +390,9 @@ base::Str Own(Collector& c, base::Str s, const AccessibilityNode* was, base::Str
 }
 
 // Copies the borrowed texts and the document source of a node made on the stack, reusing the
-// copies of the node it replaces (was, null when there is none) where they are equal. A text
-// run's texts are slices of its owner's value (not copies of their own): they are not reused.
+// copies of the node it replaces (was, null when there is none or it was a text run, whose texts
+// are slices of its owner's value, not copies of their own) where they are equal.
 void Own(Collector& c, AccessibilityNode* n, const AccessibilityNode* was) {
-  if (was && !was->el) was = nullptr;
   n->identifier = Own(c, n->identifier, was, was ? was->identifier : base::Str());
   n->name = Own(c, n->name, was, was ? was->name : base::Str());
   n->description = Own(c, n->description, was, was ? was->description : base::Str());
@@ -447,11 +474,22 @@ void SettleId(Collector& c, int index, AccessibilityNode* n) {
   if (!c.changed && !SameForPlatform(was, *n)) c.changed = true;
 }
 
+// The last frame's element at a kept index (null for a text run or a zeroed slot), when the
+// nodes are a tree's.
+const El* KeptElement(const Collector& c, int index) {
+  return c.sources && index < c.kept ? (*c.sources)[index].el : nullptr;
+}
+
+void SetSource(Collector& c, int index, u64 hash, const El* el) {
+  if (c.sources) (*c.sources)[index] = AccessibilityNodeSource{hash, el};
+}
+
 // Writes a node made on the stack into its slot, with its texts copied.
-void Place(Collector& c, int index, AccessibilityNode& n) {
+void Place(Collector& c, int index, AccessibilityNode& n, u64 source, const El* el) {
   SettleId(c, index, &n);
-  Own(c, &n, index < c.kept ? &(*c.out)[index] : nullptr);
+  Own(c, &n, KeptElement(c, index) ? &(*c.out)[index] : nullptr);
   (*c.out)[index] = n;
+  SetSource(c, index, source, el);
 }
 
 // Step 5: a text-run child per run of the element's text provider, named by its slice of the
@@ -471,39 +509,52 @@ void PlaceRuns(Collector& c, const AccessibilityTextProvider* p, int parentIndex
       run.name = run.value = base::Str(owner.value.s + from, p->runs[i].len);
     }
     SettleId(c, slot, &run);
+    SetSource(c, slot, 0, nullptr);
     (*c.out)[slot++] = run;
   }
 }
 
-// Claims n slots at the end of the list. Their content is the last frame's nodes there (or
-// zeros): a growth keeps every node not yet compared.
+// Makes room for n elements in v, keeping the first `kept` ones past its length.
+template <class T>
+bool ReserveKeeping(base::Vec<T>& v, int kept, int n) {
+  if (n <= v.cap) return true;
+  int len = v.len;
+  if (kept > len) v.len = kept;
+  bool grown = v.Reserve(n);
+  v.len = len;
+  return grown;
+}
+
+// Claims n slots at the end of the list (and of the sources beside it). Their content is the
+// last frame's nodes there (or zeros): a growth keeps every node not yet compared.
 int Claim(Collector& c, int n) {
   base::Vec<AccessibilityNode>& v = *c.out;
   if (n < 0 || v.len > INT_MAX - 1 - n) return -1;
-  if (v.len + n > v.cap) {
-    int len = v.len;
-    if (c.kept > len) v.len = c.kept;
-    bool grown = v.Reserve(len + n);
-    v.len = len;
-    if (!grown) return -1;
-  }
+  if (!ReserveKeeping(v, c.kept, v.len + n)) return -1;
+  if (c.sources && !ReserveKeeping(*c.sources, c.kept, v.len + n)) return -1;
   v.len += n;
+  if (c.sources) c.sources->len = v.len;
   return v.len - n;
 }
 
 // Asks for the lines of an element the walk reads while it works on others: the two lines every
-// walk reads, and the focus handle, click handlers and bounds of one with a role.
+// walk reads, and the third with the bounds, click handlers and focus handle of one with a role.
 void Prefetch(const El* el) {
   if (!el) return;
   const char* p = reinterpret_cast<const char*>(el);
   __builtin_prefetch(p);
   __builtin_prefetch(p + 64);
   __builtin_prefetch(&el->style.focusId);
-  __builtin_prefetch(&el->onClick);
-  __builtin_prefetch(&el->bounds);
 }
 
 Bound Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, int depth);
+
+// An element without a role adds its text to the innermost named node and may be the first
+// focus handle below it.
+void VisitUnprojected(Collector& c, const El* el) {
+  JoinText(c, el);
+  if (c.seekingFocus && c.focusBelow == 0) c.focusBelow = el->style.focusId;
+}
 
 // Walks the children and answers the first bound elements of their subtrees.
 Bound WalkChildren(Collector& c, const El* el, int parent, u64 hash, int depth) {
@@ -515,7 +566,13 @@ Bound WalkChildren(Collector& c, const El* el, int parent, u64 hash, int depth) 
       Prefetch(next->firstChild);
     }
     bool named = ch->id.len > 0;
-    Bound b = Walk(c, ch, parent, hash, named ? 0 : sibling, depth + 1);
+    Bound b;
+    if (!HasRole(ch) && !ch->firstChild && depth < kMaxDepth) {  // a leaf such as a row's text: no call
+      VisitUnprojected(c, ch);
+      b = WithOwn(ch, Bound{});
+    } else {
+      b = Walk(c, ch, parent, hash, named ? 0 : sibling, depth + 1);
+    }
     if (!first.input) first.input = b.input;
     if (!first.slider) first.slider = b.slider;
     if (!named) sibling++;
@@ -530,8 +587,7 @@ Bound Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, 
   if (depth > kMaxDepth) return Bound{};
   bool pathId = false;
   if (!HasRole(el)) {
-    JoinText(c, el);
-    if (c.seekingFocus && c.focusBelow == 0) c.focusBelow = el->style.focusId;
+    VisitUnprojected(c, el);
     if (!el->firstChild) return WithOwn(el, Bound{});  // a leaf's structural hash serves nothing
     return WithOwn(el, WalkChildren(c, el, parent, StructuralHash(el, parentHash, sibling, &pathId), depth));
   }
@@ -553,12 +609,12 @@ Bound Walk(Collector& c, const El* el, int parent, u64 parentHash, int sibling, 
   n.identity = IdentityOf(el, n, hash, pathId);
   n.actions = ActionsOf(el, n);
   n.inputState = InputStateOf(n);
-  n.source = RunsSource(c, provider, SourceOf(c, n));
-  AccessibilityNode& slot = (*c.out)[index];
-  if (index < c.kept && slot.source == n.source) {
-    slot.el = el;  // the same node: only its element is this frame's
+  u64 source = RunsSource(c, provider, SourceOf(c, el, n));
+  AccessibilityNodeSource* kept = c.sources && index < c.kept ? &(*c.sources)[index] : nullptr;
+  if (kept && kept->hash == source) {
+    kept->el = el;  // the same node: only its element is this frame's
   } else {
-    Place(c, index, n);
+    Place(c, index, n, source, el);
     PlaceRuns(c, provider, index);
   }
   Leave(c, outer);
@@ -577,18 +633,23 @@ void AccessibilityCollect(El* root, base::Vec<AccessibilityNode>* out, base::Are
 
 bool AccessibilityCollectTree(AccessibilityTree* t, El* root, bool* moved) {
   Collector c{&t->nodes, t->texts, {}};
+  c.sources = &t->sources;
   c.kept = t->kept;
   c.seed = t->seed;
+  for (int i = 0; i < 3; i++) c.laneSeeds[i] = MulFold(t->seed + u64(i), SourceHash::kA) | 1;
   c.live = &t->liveNodes;
   c.documents = &t->documentNodes;
   if (t->nodes.len > c.kept) c.kept = t->nodes.len;  // a projection without a frame start
   t->nodes.len = 0;
+  t->sources.len = 0;
   t->liveNodes.Clear();
   t->documentNodes.Clear();
   if (root) Walk(c, root, -1, kFnv64Basis, 0, 0);
   base::Vec<AccessibilityNode>& v = t->nodes;
-  if (v.len < c.kept) {  // the vector's spare slots are zero again
+  if (v.len < c.kept) {  // the vectors' spare slots are zero again
     std::memset(static_cast<void*>(v.els + v.len), 0, size_t(c.kept - v.len) * sizeof(AccessibilityNode));
+    std::memset(static_cast<void*>(t->sources.els + v.len), 0,
+                size_t(c.kept - v.len) * sizeof(AccessibilityNodeSource));
   }
   if (v.len != c.kept) c.moved = c.changed = true;
   t->kept = 0;

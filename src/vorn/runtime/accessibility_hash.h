@@ -52,24 +52,37 @@ struct SourceHash {
   static constexpr u64 kA = 0xa0761d6478bd642full, kB = 0xe7037ed1a0b428dbull;
   u64 h;
   void Pair(u64 a, u64 b) { h = MulFold(a ^ h ^ kA, b ^ kB); }
-  // A text: whether it is null, its length and its bytes.
+  // A text: whether it is null, its length and its bytes. The last 1 to 16 bytes are read in
+  // fixed-size loads that may overlap (with the length they still tell every byte apart).
   void Text(const char* s, int len) {
     if (!s) return Pair(1, 0);
     if (len < 0) len = 0;
     u64 a = 0, b = 0;
     int i = 0;
-    for (; i + 16 <= len; i += 16) {
+    for (; i + 16 < len; i += 16) {
       std::memcpy(&a, s + i, 8);
       std::memcpy(&b, s + i + 8, 8);
       Pair(a, b);
     }
-    a = b = 0;
+    const u8* p = reinterpret_cast<const u8*>(s + i);
     int rest = len - i;
-    std::memcpy(&a, s + i, size_t(rest < 8 ? rest : 8));
-    if (rest <= 8) return Pair(a, u64(u32(len)) << 1 | 1);  // the length sets apart texts ending in zeros
-    std::memcpy(&b, s + i + 8, size_t(rest - 8));
-    Pair(a, b);
-    Pair(u64(u32(len)), 0);
+    if (rest > 8) {
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + rest - 8, 8);
+      Pair(a, b);
+      return Pair(u64(u32(len)), 0);
+    }
+    if (rest >= 4) {
+      u32 head, tail;
+      std::memcpy(&head, p, 4);
+      std::memcpy(&tail, p + rest - 4, 4);
+      a = u64(head) | u64(tail) << 32;
+    } else if (rest > 0) {
+      a = u64(p[0]) | u64(p[rest / 2]) << 8 | u64(p[rest - 1]) << 16;
+    } else {
+      a = 0;
+    }
+    Pair(a, u64(u32(len)) << 1 | 1);  // the length sets apart texts ending in zeros
   }
 };
 

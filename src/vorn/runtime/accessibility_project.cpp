@@ -90,7 +90,8 @@ void CompactTexts(AccessibilityTree* t) {
       n.document = d;
       live += sizeof(AccessibilityDocumentSource);
     }
-    for (int owner = i; i + 1 < v.len && !v[i + 1].el && v[i + 1].parent == owner && v[i + 1].role == RoleTextRun;) {
+    for (int owner = i;
+         i + 1 < v.len && !t->sources[i + 1].el && v[i + 1].parent == owner && v[i + 1].role == RoleTextRun;) {
       AccessibilityNode& run = v[++i];
       long from = run.name.s && oldValue && n.value.s ? long(run.name.s - oldValue) : -1;
       run.name = run.value =
@@ -171,6 +172,7 @@ bool CompareAccessibilityIdentities(const AccessibilityIdRecord& a, const Access
 
 AccessibilityTree::~AccessibilityTree() {
   nodes.Free();
+  sources.Free();
   for (int i = 0; i < 2; i++) {
     ids[i].Free();
     live[i].Free();
@@ -214,6 +216,7 @@ void AccessibilityFrameBegin(Window* w) {
   if (!t || t->nodes.len == 0) return;
   t->kept = t->nodes.len;
   t->nodes.len = 0;
+  t->sources.len = 0;
 }
 
 void AccessibilityProject(Window* w, El* root) {
@@ -227,6 +230,7 @@ void AccessibilityProject(Window* w, El* root) {
   bool changed = AccessibilityCollectTree(t, root, &moved);
   if (moved && !AssignIds(t, &changed)) {
     t->nodes.Clear();
+    t->sources.Clear();
     t->liveNodes.Clear();
     t->documentNodes.Clear();
     t->ids[t->idParity].Clear();

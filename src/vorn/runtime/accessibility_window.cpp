@@ -56,6 +56,12 @@ int WindowAccessibilityNodeIndex(const Window* w, u32 id) {
   return -1;
 }
 
+const El* WindowAccessibilityElement(const Window* w, int index) {
+  const AccessibilityTree* t = WindowAccessibilityTreeIf(w);
+  if (!t || index < 0 || index >= t->nodes.len || index >= t->sources.len) return nullptr;
+  return t->sources[index].el;
+}
+
 const AccessibilityNode* WindowAccessibilityNode(const Window* w, u32 id) {
   int i = WindowAccessibilityNodeIndex(w, id);
   return i < 0 ? nullptr : &w->accessibility->nodes[i];

@@ -723,5 +723,53 @@ TEST_F(Accessibility, AChangedNodeKeepsTheCopiesOfItsUnchangedTexts) {
   }
 }
 
+// A list that grows past its buffer keeps the nodes before the growth (their texts are not copied
+// again) and they act through this frame's elements; when it shrinks, a node that takes the slot
+// of a text run gets texts of its own, not the run's slice of its owner's text.
+TEST_F(Accessibility, GrowingAndShrinkingListsKeepTheNodesBeforeTheChange) {
+  static const char kText[] = "alpha beta";
+  const AccessibilityTextRun runs[] = {{kText, 5}, {kText + 6, 4}};
+  int rows = 2, frame = 0;
+  bool provider = true;
+  S().build = [&](Ctx* c) {
+    El* root = Div(c->arena);
+    root->Child(Button(c, "first")->OnClick(Tag(u64(100 + frame))));
+    El* owner = Div(c->arena)->Role(RoleParagraph)->AriaLabel(base::Str("owner"));
+    if (provider) owner->AccessibilityText(AccessibilityTextProvider{base::Str(kText), runs, 2, false});
+    root->Child(owner);
+    for (int i = 0; i < rows; i++) {
+      std::string label = i == 0 ? "alpha" : "row " + std::to_string(i);
+      root->Child(Button(c, "")->AriaLabel(base::StrDup(c->arena, base::Str(label.c_str()))));
+    }
+    return root;
+  };
+  Frame();
+  ASSERT_NE(Named("first"), nullptr);
+  const char* firstName = Named("first")->name.s;
+  const char* ownerValue = Named("owner")->value.s;
+  u32 firstId = Named("first")->id;
+  frame = 1, rows = 3000;
+  Frame();
+  ASSERT_EQ(Nodes().len, 4 + 3000);
+  EXPECT_EQ(Named("first")->name.s, firstName);
+  EXPECT_EQ(Named("owner")->value.s, ownerValue);
+  EXPECT_EQ(Named("first")->id, firstId);
+  ASSERT_TRUE(WindowAccessibilityPerform(w, firstId, AccessibilityPress, base::Str()));
+  EXPECT_EQ(S().heard, (std::vector<std::string>{"listener 101"}));
+  frame = 2, rows = 2, provider = false;
+  Frame();
+  ASSERT_EQ(Nodes().len, 4);
+  EXPECT_EQ(Nodes()[2].role, RoleButton);
+  EXPECT_EQ(Shown(Nodes()[2].name), "alpha");
+  EXPECT_EQ(Nodes()[2].name.s[5], '\0');  // a copy of its own
+  EXPECT_EQ(Shown(Nodes()[3].name), "row 1");
+  EXPECT_EQ(Nodes()[1].value.s, nullptr);
+  int changes = HeadlessAccessibilityTreeChanges();
+  Frame();
+  EXPECT_EQ(HeadlessAccessibilityTreeChanges(), changes);
+  ASSERT_TRUE(WindowAccessibilityPerform(w, firstId, AccessibilityPress, base::Str()));
+  EXPECT_EQ(S().heard.back(), "listener 102");
+}
+
 }  // namespace
 }  // namespace vorn
