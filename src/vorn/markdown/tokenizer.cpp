@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
-
 #include "vorn/markdown/tokenizer.h"
 
 namespace markdown {
@@ -20,12 +18,10 @@ constexpr i32 kInitialEventCap = 1 << 16;
 
 // Event buffers that parses on this thread left behind, lent to the next parse: a parse of the same
 // size writes into pages it already has instead of faulting in fresh ones and growing every list
-// again. They are kept up to kRetainedEventBytes in all. Past kHotEventBytes a kept buffer's pages
-// are offered back to the system (its lazy free), so a machine short of memory takes them and the
-// next parse faults them in anew; below it they are kept as they are, since taking a page back
-// from the lazy free costs about as much as faulting it in on some machines.
+// again. They are kept up to kRetainedEventBytes in all, as they are: pages offered back to the
+// system with a lazy free cost as much to take back as fresh ones on some machines (a warm 10 MB
+// parse took 4.0-4.7 s with its largest buffers offered, 2.4-2.7 s without).
 constexpr i64 kRetainedEventBytes = 512ll << 20;
-constexpr i64 kHotEventBytes = 128ll << 20;
 
 struct RetainedEvents {
   base::Vec<Event> buffers[kSpareEventBuffers];
@@ -33,20 +29,6 @@ struct RetainedEvents {
 thread_local RetainedEvents g_retained;
 
 i64 BufferBytes(const base::Vec<Event>& v) { return v.cap > 0 ? (i64)v.cap * (i64)sizeof(Event) : 0; }
-
-// Offers the whole pages inside a kept buffer back to the system. Their contents may read as zero
-// afterwards, which a spare buffer allows (its room is written before it is read, and the slot past
-// its capacity is zero already).
-void OfferPages(base::Vec<Event>* v) {
-#ifdef MADV_FREE
-  constexpr uintptr_t kPage = 4096;
-  uintptr_t start = ((uintptr_t)v->els + kPage - 1) & ~(kPage - 1);
-  uintptr_t end = ((uintptr_t)(v->els + v->cap)) & ~(kPage - 1);
-  if (end > start) madvise((void*)start, end - start, MADV_FREE);
-#else
-  (void)v;
-#endif
-}
 
 bool IsCrLfGap(const Tokenizer* t, i32 index) {
   return index > 0 && index < t->parse_state->length && ByteAt(t, index - 1) == '\r' && ByteAt(t, index) == '\n';
@@ -162,7 +144,6 @@ void EventBufferRetain(base::Vec<Event>* buffer) {
   }
   i64 kept = total - BufferBytes(slots[smallest]) + BufferBytes(*buffer);
   if (buffer->cap > slots[smallest].cap && kept <= kRetainedEventBytes) {
-    if (kept > kHotEventBytes) OfferPages(buffer);
     slots[smallest].Free();
     buffer->len = 0;
     slots[smallest] = static_cast<base::Vec<Event>&&>(*buffer);
