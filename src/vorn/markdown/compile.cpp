@@ -17,6 +17,13 @@ i32 TextIndex(const Point& point) { return point.index + (point.virtual_spaces >
 // Columns of a tab still ahead of a point inside it (tab stops every 4 columns, from column 1).
 i32 ColumnsLeftInTab(const Point& point) { return 4 - ((point.column - 1) & 3); }
 
+// The positions entries of a parse are collected in a list kept for the next parse on this thread
+// (up to this many bytes) and copied into the caller's list once at the end: growing the caller's
+// list by doubling wrote each entry about three times into fresh memory (a 10 MB document has 1.6 M
+// entries).
+constexpr i64 kKeptEntryBytes = 64ll << 20;
+thread_local base::Vec<NodePositionEntry> g_kept_entries;
+
 void GrowSpaces(CompileContext* c, Node* node, i32 count) {
   static const char kSpaces[4] = {' ', ' ', ' ', ' '};
   if (count > 0) NodeGrowStr(c->arena, node, NodeStrKind::Value, base::Str(kSpaces, count < 4 ? count : 4));
@@ -55,7 +62,9 @@ void TailPush(CompileContext* c, Node* node) {
   OpenNode entry = {node, c->index, -1};
   if (c->positions && node) {
     u32 at = (u32)Current(c).point.index;
-    if (c->positions->entries.Append(NodePositionEntry{node, at, at})) entry.position = c->positions->entries.len - 1;
+    if (AppendUnzeroed(&c->positions->entries, NodePositionEntry{node, at, at})) {
+      entry.position = c->positions->entries.len - 1;
+    }
   }
   if (!c->open.Append(entry)) c->failed = 1;
 }
@@ -328,15 +337,31 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
   c.events = &events;
   c.bytes = state->bytes;
   c.length = state->length;
-  c.positions = positions;
+  NodePositions collected;
+  if (positions) {
+    collected.entries = static_cast<base::Vec<NodePositionEntry>&&>(g_kept_entries);
+    collected.entries.len = 0;
+    c.positions = &collected;
+  }
   c.hard_break_position = -1;
-  if (!c.levels.Append(CompileLevel{root, 0}) || !c.spread.Resize(events.len)) return nullptr;
+  // The spreads live in the parse's scratch arena, whose pages the next parse uses again.
+  u8* spread = (u8*)state->scratch->Push((u64)events.len + 1, 1, true);
+  if (!spread || !c.levels.Append(CompileLevel{root, 0})) return nullptr;
+  c.spread.els = spread;
+  c.spread.len = events.len;
+  c.spread.cap = -events.len;  // lent: never freed or grown
   ListSpreads(events, 0, false, &c.spread);
   for (c.index = 0; c.index < events.len && !c.failed; c.index++) {
     if (events[c.index].kind == kEnter) CompileEnter(&c);
     else CompileExit(&c);
   }
   bool whole = !c.failed && c.levels.len == 1 && c.open.len == 0;
+  if (positions) {
+    whole = whole && base::VecAppendVec(positions->entries, collected.entries);
+    if ((i64)collected.entries.cap * (i64)sizeof(NodePositionEntry) <= kKeptEntryBytes) {
+      g_kept_entries = static_cast<base::Vec<NodePositionEntry>&&>(collected.entries);
+    }
+  }
   return whole ? root : nullptr;
 }
 
