@@ -445,6 +445,7 @@ State DocumentFlowEnd(Tokenizer* t) {
   Tokenizer* flow = t->flow_child;
   State resume = t->has_flow_child_state ? t->flow_child_state : Next(StateName::FlowStart);
   t->has_flow_child_state = 0;
+  ListBufferTake(t->parse_state, &t->pending_container_exits);
   AppendUnzeroed(&t->pending_container_exits, base::ArenaVec<Event>{});
   t->flow_child_state =
       Push(flow, flow->point.index, flow->point.virtual_spaces, t->point.index, t->point.virtual_spaces, resume);

@@ -167,6 +167,7 @@ void SpliceInto(const EditMap& map, const base::Vec<Event>& from, base::Vec<Even
 void Queue(EditMap* map, i32 index, i32 remove, const Event* events, i32 count, bool before) {
   if (remove == 0 && count == 0) return;
   EditEntry e = {KeyOf(index, map->added, before), remove, count, map->pool.len};
+  ListBufferTake(map->lender, &map->edits);
   if (count > 0) {
     if (map->pool.cap == 0 && map->lender) map->pool = EventBufferTake(map->lender);
     if (!ReserveUnzeroed(&map->pool, map->pool.len + count)) return;
@@ -188,6 +189,7 @@ void ClearMap(EditMap* map) {
 void EditMapAddPooled(EditMap* map, i32 index, i32 remove, i32 pool_at, i32 count) {
   if (remove == 0 && count == 0) return;
   EditEntry e = {KeyOf(index, map->added, false), remove, count, pool_at};
+  ListBufferTake(map->lender, &map->edits);
   if (AppendUnzeroed(&map->edits, e)) map->added++;
 }
 
@@ -201,6 +203,7 @@ void EditMapAddBefore(EditMap* map, i32 index, i32 remove, const Event* events, 
 
 void EditMapReserve(EditMap* map, i32 groups, i32 events) {
   if (map->pool.cap == 0 && map->lender) map->pool = EventBufferTake(map->lender);
+  ListBufferTake(map->lender, &map->edits);
   ReserveUnzeroed(&map->edits, map->edits.len + groups);
   ReserveUnzeroed(&map->pool, map->pool.len + events);
 }
@@ -210,6 +213,9 @@ void EditMapConsume(EditMap* map, base::Vec<Event>* events) {
   auto by_key = [](const EditEntry& a, const EditEntry& b) { return a.key < b.key; };
   if (!std::is_sorted(map->edits.begin(), map->edits.end(), by_key))
     std::sort(map->edits.begin(), map->edits.end(), by_key);
+  ListBufferTake(map->lender, &map->groups);
+  ListBufferTake(map->lender, &map->runs);
+  ListBufferTake(map->lender, &map->insert_at);
   // Every allocation comes before the first event changes: a failed one leaves the list as it was.
   if (!BuildGroups(map) || !ReserveUnzeroed(&map->runs, map->groups.len + 1) ||
       !ReserveUnzeroed(&map->insert_at, map->groups.len)) {
@@ -232,12 +238,12 @@ void EditMapConsume(EditMap* map, base::Vec<Event>* events) {
 }
 
 void EditMapFree(EditMap* map) {
-  map->edits.Free();
+  ListBufferGive(map->lender, &map->edits);
   if (map->lender) EventBufferGive(map->lender, &map->pool);
   map->pool.Free();
-  map->groups.Free();
-  map->runs.Free();
-  map->insert_at.Free();
+  ListBufferGive(map->lender, &map->groups);
+  ListBufferGive(map->lender, &map->runs);
+  ListBufferGive(map->lender, &map->insert_at);
   map->added = 0;
 }
 

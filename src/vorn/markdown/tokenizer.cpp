@@ -3,6 +3,7 @@
 // with resolvers, and the top-level parse loop. Invariants: an event's index never sits between the
 // CR and the LF of a CR LF pair, and a failed attempt or any check leaves events and stack as they were.
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,10 +24,34 @@ constexpr i32 kInitialEventCap = 1 << 16;
 // parse took 4.0-4.7 s with its largest buffers offered, 2.4-2.7 s without).
 constexpr i64 kRetainedEventBytes = 512ll << 20;
 
+// The side lists' buffers are kept the same way, up to this many bytes in all.
+constexpr i64 kRetainedListBytes = 128ll << 20;
+
 struct RetainedEvents {
   base::Vec<Event> buffers[kSpareEventBuffers];
+  ListBuffer lists[kSpareListBuffers];
 };
 thread_local RetainedEvents g_retained;
+
+// Puts the buffer in place of the smallest of the slots when it is larger and the slots then hold at
+// most bound bytes; otherwise, or for the one it replaces, frees it. The buffer is empty afterwards.
+void KeepListBuffer(ListBuffer* slots, ListBuffer* buffer, i64 bound) {
+  int smallest = 0;
+  i64 total = 0;
+  for (int i = 0; i < kSpareListBuffers; i++) {
+    total += slots[i].bytes;
+    if (slots[i].bytes < slots[smallest].bytes) smallest = i;
+  }
+  if (buffer->bytes > slots[smallest].bytes && total - slots[smallest].bytes + buffer->bytes <= bound) {
+    std::free(slots[smallest].els);
+    slots[smallest].els = buffer->els;
+    slots[smallest].bytes = buffer->bytes;
+  } else {
+    std::free(buffer->els);
+  }
+  buffer->els = nullptr;
+  buffer->bytes = 0;
+}
 
 i64 BufferBytes(const base::Vec<Event>& v) { return v.cap > 0 ? (i64)v.cap * (i64)sizeof(Event) : 0; }
 
@@ -50,6 +75,7 @@ void MoveOverLineFeed(Tokenizer* t) {
   t->point.line++;
   t->point.column = 1;
   i32 slot = t->point.line - t->first_line;
+  ListBufferTake(t->parse_state, &t->line_content_starts);
   while (slot >= t->line_content_starts.len) {
     if (!t->line_content_starts.Append(LineStart{t->point.index, 0})) break;
   }
@@ -151,6 +177,34 @@ void EventBufferRetain(base::Vec<Event>* buffer) {
   buffer->Free();
 }
 
+void ListBufferTakeNT(ParseState* state, base::VecNonTemplated* v, int elem) {
+  if (v->cap != 0 || v->len != 0) return;
+  int largest = 0;
+  for (int i = 1; i < kSpareListBuffers; i++) {
+    if (state->spare_lists[i].bytes > state->spare_lists[largest].bytes) largest = i;
+  }
+  ListBuffer& spare = state->spare_lists[largest];
+  i64 cap = spare.bytes / elem - 1;  // the last item's room stays for the zero slot past the capacity
+  if (cap < 16 || cap > 2147483646) return;
+  std::memset((char*)spare.els + cap * elem, 0, (size_t)elem);
+  v->els = spare.els;
+  v->cap = (int)cap;
+  spare.els = nullptr;
+  spare.bytes = 0;
+}
+
+void ListBufferGiveNT(ParseState* state, base::VecNonTemplated* v, int elem) {
+  if (v->cap > 0) {
+    ListBuffer buffer;
+    buffer.els = v->els;
+    buffer.bytes = ((i64)v->cap + 1) * elem;
+    KeepListBuffer(state->spare_lists, &buffer, INT64_MAX);
+    v->els = nullptr;
+    v->cap = 0;
+  }
+  base::VecFreeElementsNT(v);
+}
+
 void EventBufferGive(ParseState* state, base::Vec<Event>* buffer) {
   int smallest = 0;
   for (int i = 1; i < kSpareEventBuffers; i++) {
@@ -194,6 +248,8 @@ void TokenizerFree(Tokenizer* t) {
   if (!t) return;
   TokenizerFree(t->flow_child);
   EditMapFree(&t->map);
+  ListBufferGive(t->parse_state, &t->line_content_starts);
+  ListBufferGive(t->parse_state, &t->pending_container_exits);
   EventBufferGive(t->parse_state, &t->events);
   delete t;  // the vectors free their heap buffers; identifiers live in the scratch arena
 }
@@ -273,6 +329,7 @@ void DefineSkip(Tokenizer* t, Point point) {
   if (IsCrLfGap(t, point.index)) point.index--;
   i32 slot = point.line - t->first_line;
   if (slot < 0) return;
+  ListBufferTake(t->parse_state, &t->line_content_starts);
   while (t->line_content_starts.len <= slot) {
     if (!t->line_content_starts.Append(LineStart{point.index, (i32)point.virtual_spaces})) return;
   }
@@ -355,6 +412,7 @@ void SubtokenizeLinkTo(base::Vec<Event>* events, i32 a, i32 b) {
 base::Vec<Event> Parse(ParseState* state) {
   base::Vec<Event> events;
   for (base::Vec<Event>& kept : g_retained.buffers) EventBufferGive(state, &kept);
+  for (ListBuffer& kept : g_retained.lists) KeepListBuffer(state->spare_lists, &kept, INT64_MAX);
   Tokenizer* t = TokenizerNew(Point{1, 1, 0, 0}, state);
   if (!t) return events;
   i32 reserve = state->length / 2;
@@ -372,6 +430,7 @@ base::Vec<Event> Parse(ParseState* state) {
     result = Subtokenize(&events, state, false, ContentKind::Flow);
   }
   for (base::Vec<Event>& spare : state->spare_events) EventBufferRetain(&spare);
+  for (ListBuffer& spare : state->spare_lists) KeepListBuffer(g_retained.lists, &spare, kRetainedListBytes);
   return events;
 }
 
@@ -381,6 +440,7 @@ void ParseStateFree(ParseState* state) {
   state->definition_index.slots.Free();
   state->footnote_index.slots.Free();
   for (base::Vec<Event>& spare : state->spare_events) EventBufferRetain(&spare);
+  for (ListBuffer& spare : state->spare_lists) KeepListBuffer(g_retained.lists, &spare, kRetainedListBytes);
 }
 
 }  // namespace markdown

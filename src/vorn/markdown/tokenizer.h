@@ -5,6 +5,8 @@
 // goes through the edit map.
 #pragma once
 
+#include <cstdlib>
+
 #include "vorn/base/arena.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
@@ -125,6 +127,18 @@ struct IdentifierIndex {
 
 constexpr int kSpareEventBuffers = 6;
 
+// A heap buffer of one of a parse's side lists (edit-map records, per-line lists), lent from list to
+// list whatever their item type, as event buffers are.
+struct ListBuffer {
+  void* els = nullptr;
+  i64 bytes = 0;
+  ListBuffer() = default;
+  ListBuffer(const ListBuffer&) = delete;  // one owner: the slots hand the pointer over by hand
+  ListBuffer& operator=(const ListBuffer&) = delete;
+  ~ListBuffer() { std::free(els); }
+};
+constexpr int kSpareListBuffers = 8;
+
 struct ParseState {
   base::Arena* arena;    // the caller's result arena
   base::Arena* scratch;  // private to the parse
@@ -141,6 +155,8 @@ struct ParseState {
   // needs a buffer: large lists are touched once per parse instead of every list growing from
   // fresh memory. Parse keeps them for the next parse on its thread before it returns.
   base::Vec<Event> spare_events[kSpareEventBuffers];
+  // Side-list buffers, lent and kept between parses in the same way.
+  ListBuffer spare_lists[kSpareListBuffers];
 };
 
 // An empty event buffer, the largest spare when there is one.
@@ -150,6 +166,22 @@ void EventBufferGive(ParseState* state, base::Vec<Event>* buffer);
 // Keeps the buffer for the next parse on this thread, under the same rule and a bound on the bytes
 // kept; the giver holds nothing afterwards. Parse starts with what earlier parses kept.
 void EventBufferRetain(base::Vec<Event>* buffer);
+
+// Lends the largest spare list buffer to a vector without a buffer of its own; it grows from there
+// like any other (its room past the length holds stale items, so only appends may fill it).
+void ListBufferTakeNT(ParseState* state, base::VecNonTemplated* v, int elem);
+// Keeps the vector's buffer as a spare when it is larger than the smallest one, otherwise frees it;
+// the vector is empty afterwards.
+void ListBufferGiveNT(ParseState* state, base::VecNonTemplated* v, int elem);
+template <typename T>
+void ListBufferTake(ParseState* state, base::Vec<T>* v) {
+  if (state && v->cap == 0) ListBufferTakeNT(state, v->NT(), (int)sizeof(T));
+}
+template <typename T>
+void ListBufferGive(ParseState* state, base::Vec<T>* v) {
+  if (state) ListBufferGiveNT(state, v->NT(), (int)sizeof(T));
+  else v->Free();
+}
 
 bool ParseStateHasDefinition(ParseState* state, base::Str identifier);
 bool ParseStateHasFootnoteDefinition(ParseState* state, base::Str identifier);
