@@ -321,6 +321,8 @@ El* PmContent(PmBuild* b, const MenuItem& it, Rgba color) {
     content->Child(it.element);
   } else if (El* text = TextEl(b->arena, it.label)) {
     content->Child(text->Font(kPmTextPoints * 16 / b->rem)->Fg(color)->Wrap()->WFrac(1));
+    // The label fills the row; right to left it must also start at the right, beside its icon.
+    if (b->rtl) text->TextStart(CtxApp(b->ctx));
   }
   return content;
 }

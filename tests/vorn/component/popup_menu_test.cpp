@@ -12,6 +12,8 @@
 
 #include "vorn/base/arena.h"
 #include "vorn/component/icon.h"
+#include "vorn/component/keystroke.h"
+#include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/base_actions.h"
 #include "vorn/headless_components/layout_direction.h"
@@ -519,6 +521,48 @@ TEST_F(PopupMenuTest, ALinkClickDismissesTheWholeChain) {
   EXPECT_FALSE(s->open);
   EXPECT_FALSE(parent->open);
   OnPopupLinkClick(nullptr, &ctx, nullptr, 0);  // nothing to do, nothing breaks
+}
+
+TEST_F(PopupMenuTest, ASubmenuWhoseWidthChangedAsksForOneMoreFrame) {
+  PopupMenuState* s = State();
+  PaintCtx* pc = &w->paint;
+  El* el = Div(arena);
+  struct Step {
+    const char* name;
+    bool submenu;
+    float width;
+    u32 generation;
+    bool asks;
+  } steps[] = {
+      {"a root menu never asks", false, 120, 1, false},
+      {"a new width asks", true, 140, 2, true},
+      {"another change in the same frame does not", true, 150, 2, false},
+      {"the same width does not", true, 150, 3, false},
+      {"a change in a later frame does", true, 160, 4, true},
+  };
+  for (const Step& c : steps) {
+    s->parent = c.submenu ? view->childState.id : kNoEntity;
+    el->bounds.w = c.width;
+    pc->generation = c.generation;
+    w->animationFrameWanted = false;
+    PopupMenuWidthChanged(pc, el, s);
+    EXPECT_EQ(w->animationFrameWanted, c.asks) << c.name;
+  }
+  PopupMenuWidthChanged(nullptr, el, s);
+  PopupMenuWidthChanged(pc, el, nullptr);
+}
+
+TEST_F(PopupMenuTest, TheMenuKeysAreBoundInTheirContext) {
+  popup_menu::init();
+  El* root = New()->Menu(base::Str("One"))->IntoEl();
+  EXPECT_EQ(root->style.keyContext, KeyContextOf(base::Str("PopupMenu")));
+  int bound = 0;
+  for (u32 a : {action::Confirm(), action::Cancel(), action::SelectUp(), action::SelectDown(), action::SelectLeft(),
+                action::SelectRight()}) {
+    Keystroke k;
+    bound += KeystrokeForAction(a, "PopupMenu", &k);
+  }
+  EXPECT_EQ(bound, 6);
 }
 
 TEST_F(PopupMenuTest, DropdownOpenFadesAndSlidesInOver150Ms) {
