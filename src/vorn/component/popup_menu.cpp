@@ -661,14 +661,17 @@ El* PopupMenu::IntoEl() {
   b.rowH = (small ? kPmSmallRowRem : kPmRowRem) * b.rem;
   b.rowRadius = small ? b.t->radius / 2 : b.t->radius;
   El* root = PmRoot(&b);
-  if (!root) return nullptr;
-  PmArmFocus(&b);
-  b.actionFocus = PmActionFocus(&b);
-  PmRowTable(&b);
-  El* items = PmItems(&b);
-  if (!items) return root;
-  PmRows(&b, items);
-  return root->Child(items);
+  if (root) {
+    PmArmFocus(&b);
+    b.actionFocus = PmActionFocus(&b);
+    PmRowTable(&b);
+    if (El* items = PmItems(&b)) {
+      PmRows(&b, items);
+      root->Child(items);
+    }
+  }
+  BuilderDone(this);
+  return root;
 }
 
 // --- Handlers ---

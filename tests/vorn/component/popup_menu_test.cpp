@@ -454,6 +454,17 @@ TEST_F(PopupMenuTest, AStatelessMenuStillDraws) {
   EXPECT_TRUE(PmChildAt(PmItemsOf(root), 0)->onClick.Empty());
   Ctx bare{nullptr, nullptr, arena, kNoEntity, 0};
   EXPECT_NE(PopupMenu::New(&bare, base::Str("m"))->Menu(base::Str("x"))->IntoEl(), nullptr);
+  // Without a frame arena the builder is on the heap, holds no items and is released by IntoEl;
+  // the caller frees the element.
+  Ctx heap{app, w, nullptr, kNoEntity, 0};
+  PopupMenu* onHeap = PopupMenu::New(&heap, base::Str("heap"));
+  ASSERT_NE(onHeap, nullptr);
+  EXPECT_EQ(MenuAdd(onHeap, PopupMenuItem::Action), nullptr);
+  El* heapRoot = onHeap->Menu(base::Str("x"))->IntoEl();
+  ASSERT_NE(heapRoot, nullptr);
+  EXPECT_EQ(heapRoot->style.shadowCount, 0);
+  EXPECT_EQ(PmChildren(PmItemsOf(heapRoot)), 0);
+  ElFree(heapRoot);
 }
 
 // --- Submenus and right to left ---
