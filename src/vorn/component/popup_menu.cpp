@@ -41,7 +41,7 @@ constexpr f32 kPmLabelRem = 0.875f;
 constexpr f32 kPmShortcutRem = 0.75f;
 constexpr f32 kPmGapRem = 0.25f;
 constexpr f32 kPmRowPadRem = 0.5f;
-// Points a label row needs beyond its text: row padding, the gap and a small safety margin.
+// A couple of points beyond the measured label, so that rounding never wraps it.
 constexpr f32 kPmLabelSlack = 2;
 constexpr f32 kPmTextPoints = 14;
 // Ancestor walks stop here, so a cyclic parent chain cannot hang a build.
