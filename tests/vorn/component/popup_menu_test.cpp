@@ -19,6 +19,7 @@
 #include "vorn/headless_components/layout_direction.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/accessibility.h"
+#include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
@@ -443,6 +444,49 @@ TEST_F(PopupMenuTest, RowsTheirAccessibilityAndListeners) {
   icons.clear();
   PmIconPaths(PmChildAt(items, 6), &icons);
   EXPECT_EQ(icons, "icons/external-link.svg;");
+}
+
+struct PmPicks {
+  int calls = 0;
+  u64 last = 0;
+  static void Record(void* self, Ctx*, const void*, u64 arg) {
+    auto* p = static_cast<PmPicks*>(self);
+    p->calls++;
+    p->last = arg;
+  }
+};
+
+TEST_F(PopupMenuTest, RowListenersReachTheState) {
+  Entity<PmPicks> picks = EntityNewState<PmPicks>(app);
+  PopupMenu* child = PopupMenu::New(&ctx, base::Str("child"), view->childState);
+  child->Label(base::Str("Group"))->Menu(base::Str("Inner"));
+  PopupMenu* m = New();
+  m->Menu(base::Str("Plain"))->Menu(base::Str("Picked"))->OnClick(ListenerWithArg(picks.id, &PmPicks::Record, 31));
+  m->Submenu(base::Str("More"), child);
+  PopupMenuOpen(State(), &ctx);
+  const El* items = PmItemsOf(m->IntoEl());
+  // Hovering the submenu row opens it, the pointer's way: highlighted, and open at once.
+  HoverEvent in{true};
+  ListenerCall(app, w, PmChildAt(items, 2)->Events().onHover, &in);
+  EXPECT_EQ(State()->highlighted, 2);
+  EXPECT_EQ(State()->openSubmenu, 2);
+  // Hovering a plain row closes it again.
+  ListenerCall(app, w, PmChildAt(items, 0)->Events().onHover, &in);
+  EXPECT_EQ(State()->highlighted, 0);
+  EXPECT_EQ(State()->openSubmenu, -1);
+  // Clicking the submenu row enters it at its first selectable row.
+  ClickEvent click{};
+  click.clickCount = 1;
+  ListenerCall(app, w, PmChildAt(items, 2)->onClick, &click);
+  EXPECT_EQ(State()->openSubmenu, 2);
+  EXPECT_TRUE(Child()->open);
+  EXPECT_EQ(Child()->highlighted, 1);
+  // Clicking a row runs its listener and closes the menu.
+  ListenerCall(app, w, PmChildAt(items, 1)->onClick, &click);
+  EXPECT_EQ(EntityGet(app, picks)->calls, 1);
+  EXPECT_EQ(EntityGet(app, picks)->last, 31u);
+  EXPECT_FALSE(State()->open);
+  EXPECT_FALSE(Child()->open);
 }
 
 TEST_F(PopupMenuTest, AStatelessMenuStillDraws) {
