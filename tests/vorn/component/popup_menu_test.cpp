@@ -19,7 +19,9 @@
 #include "vorn/headless_components/layout_direction.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/accessibility.h"
+#include "vorn/runtime/focus.h"
 #include "vorn/runtime/input_records.h"
+#include "vorn/runtime/key_press.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
@@ -487,6 +489,33 @@ TEST_F(PopupMenuTest, RowListenersReachTheState) {
   EXPECT_EQ(EntityGet(app, picks)->last, 31u);
   EXPECT_FALSE(State()->open);
   EXPECT_FALSE(Child()->open);
+}
+
+El* PmKeysMenu(PmMenuView* v, Ctx* ctx) {
+  if (!EntityGet(ctx->app, v->state)->open) return nullptr;
+  PopupMenu* m = PopupMenu::New(ctx, base::Str("keys"), v->state);
+  return m->Menu(base::Str("First"))->Menu(base::Str("Off"))->Disabled(true)->Menu(base::Str("Last"))->IntoEl();
+}
+
+TEST_F(PopupMenuTest, AnOpenMenuTakesTheKeyboard) {
+  view->build = &PmKeysMenu;
+  PopupMenuOpen(State(), &ctx);
+  Frame();
+  Frame();
+  ASSERT_NE(State()->menuFocus, 0);
+  EXPECT_TRUE(WindowFocusWithin(w, State()->menuFocus));
+  struct Step {
+    int key;
+    int highlighted;
+  } steps[] = {{40, 0}, {40, 2}, {40, 0}, {38, 2}};  // down, down over the disabled row, wrap, up
+  for (const Step& st : steps) {
+    WindowKeyDown(w, st.key, false, false, false, false, false, 0);
+    WindowKeyUp(w, st.key, false, false, false, false, false);
+    Frame();
+    EXPECT_EQ(State()->highlighted, st.highlighted) << st.key;
+  }
+  WindowKeyDown(w, 27, false, false, false, false, false, 0);  // escape
+  EXPECT_FALSE(State()->open);
 }
 
 TEST_F(PopupMenuTest, AStatelessMenuStillDraws) {
