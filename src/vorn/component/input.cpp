@@ -221,9 +221,12 @@ void InputUpdateState(const Input& in) {
   s->pasteHandler = editable ? in.pasteHandler : InputPasteHandler{};
   InputApplyTokenHooks(s, in.tokens, InputPasswordType(in));
   Window* w = in.ctx ? in.ctx->window : nullptr;
-  if (w && s->focused && s->window == w && editable) {
-    WindowSetTextContentType(w, in.contentTypeSet ? InputContentTypeToken(in.contentType) : base::Str());
-  }
+  if (!w || !s->focused || s->window != w || !editable) return;
+  base::Str token = InputContentTypeToken(in.contentType);
+  // A masked field without a type still asks for a password method, so that the input method
+  // neither completes nor learns what is typed there.
+  if (!in.contentTypeSet) token = InputMaskingInEffect(in) ? InputContentTypeToken(ContentTypePassword) : base::Str();
+  WindowSetTextContentType(w, token);
 }
 
 // Step 5.

@@ -288,6 +288,7 @@ TEST_F(InputFrameTest, ContentTypeReachesThePlatformOnlyWhileFocusedAndEditable)
     bool focused, disabled, readOnly, stateReadOnly;
     int sets;
     const char* token;
+    bool typeSet = true, masked = false;
   } cases[] = {
       {"unfocused", ContentTypeOneTimeCode, false, false, false, false, 0, ""},
       {"focused", ContentTypeOneTimeCode, true, false, false, false, 1, "one-time-code"},
@@ -296,6 +297,8 @@ TEST_F(InputFrameTest, ContentTypeReachesThePlatformOnlyWhileFocusedAndEditable)
       {"state read-only", ContentTypeOneTimeCode, true, false, false, true, 0, ""},
       {"no token", ContentTypeCellularImei, true, false, false, false, 1, ""},
       {"email", ContentTypeEmailAddress, true, false, false, false, 1, "email"},
+      {"untyped", 0, true, false, false, false, 1, "", false},
+      {"masked, untyped", 0, true, false, false, false, 1, "password", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -308,7 +311,8 @@ TEST_F(InputFrameTest, ContentTypeReachesThePlatformOnlyWhileFocusedAndEditable)
     view = EntityNew<BuildView>(app);
     EntityGet(app, view)->build = [&, this](Ctx* cx) {
       ctx = cx;
-      Input* in = Input::New(cx, base::Str("field"), &s)->ContentType(c.type)->Disabled(c.disabled);
+      Input* in = Input::New(cx, base::Str("field"), &s)->Disabled(c.disabled)->Masked(c.masked);
+      if (c.typeSet) in->ContentType(c.type);
       if (c.readOnly) in->Readonly(true);
       out = in->IntoEl();
       return Div(cx->arena)->W(kW)->H(kH)->Child(out);
