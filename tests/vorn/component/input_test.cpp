@@ -28,30 +28,30 @@ namespace {
 
 std::string FieldText(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) : std::string(); }
 
-El* FindId(El* el, const char* id) {
+El* FieldFindId(El* el, const char* id) {
   if (!el) return nullptr;
   if (FieldText(el->id) == id) return el;
   for (El* c = el->firstChild; c; c = c->next)
-    if (El* f = FindId(c, id)) return f;
+    if (El* f = FieldFindId(c, id)) return f;
   return nullptr;
 }
 
 // The first text element under el (the editor's text or placeholder).
-El* FirstText(El* el) {
+El* FieldFirstText(El* el) {
   if (!el) return nullptr;
   if (el->kind == ElText) return el;
   for (El* c = el->firstChild; c; c = c->next)
-    if (El* f = FirstText(c)) return f;
+    if (El* f = FieldFirstText(c)) return f;
   return nullptr;
 }
 
-struct Heard {
+struct FieldHeard {
   int toggles = 0, clears = 0, changes = 0, focuses = 0;
-  static void Toggle(Heard* h, Ctx*, const void*) { h->toggles++; }
-  static void Clear(Heard* h, Ctx*, const void*) { h->clears++; }
-  static void Change(Heard* h, Ctx*, const void*) { h->changes++; }
-  static void Focus(Heard* h, Ctx*, const void*) { h->focuses++; }
-  static El* Render(Heard*, Ctx* c) { return Div(c->arena); }
+  static void Toggle(FieldHeard* h, Ctx*, const void*) { h->toggles++; }
+  static void Clear(FieldHeard* h, Ctx*, const void*) { h->clears++; }
+  static void Change(FieldHeard* h, Ctx*, const void*) { h->changes++; }
+  static void Focus(FieldHeard* h, Ctx*, const void*) { h->focuses++; }
+  static El* Render(FieldHeard*, Ctx* c) { return Div(c->arena); }
 };
 
 class InputFrameTest : public ::testing::Test {
@@ -59,7 +59,7 @@ class InputFrameTest : public ::testing::Test {
   void SetUp() override {
     app = TestAppNew();
     ThemeStateOf(app);
-    heard = EntityNew<Heard>(app);
+    heard = EntityNew<FieldHeard>(app);
     view = EntityNew<BuildView>(app);
     EntityGet(app, view)->build = [this](Ctx* c) {
       ctx = c;
@@ -94,8 +94,8 @@ class InputFrameTest : public ::testing::Test {
     bool captioned = out && out->style.direction == 1 && out->firstChild && out->firstChild->kind == ElText;
     return captioned ? out->firstChild->next : out;
   }
-  Listener On(void (*fn)(Heard*, Ctx*, const void*)) { return Listen(heard, fn); }
-  Heard& H() { return *EntityGet(app, heard); }
+  Listener On(void (*fn)(FieldHeard*, Ctx*, const void*)) { return Listen(heard, fn); }
+  FieldHeard& H() { return *EntityGet(app, heard); }
   void Focus() {
     TestFocus(w, s.focusId);
     Draw();
@@ -109,7 +109,7 @@ class InputFrameTest : public ::testing::Test {
   Window* w = nullptr;
   Ctx* ctx = nullptr;
   Entity<BuildView> view;
-  Entity<Heard> heard;
+  Entity<FieldHeard> heard;
   InputState s;
   bool withState = true;
   std::function<void(Input*)> configure;
@@ -140,7 +140,7 @@ TEST_F(InputFrameTest, MetricsFollowTheSizeAndOnlyTheHeightScalesWithRem) {
     EXPECT_FLOAT_EQ(f->style.padT, c.padY);
     EXPECT_FLOAT_EQ(f->style.padB, c.padY);
     // The editor draws the text at the table's size (its element scales it by rem like any).
-    El* text = FirstText(f);
+    El* text = FieldFirstText(f);
     ASSERT_NE(text, nullptr);
     EXPECT_FLOAT_EQ(text->style.fontSize, c.font);
   }
@@ -169,35 +169,39 @@ TEST_F(InputFrameTest, CaptionColumnTakesTheWidthAndTheFrameFillsIt) {
 TEST_F(InputFrameTest, ClearButtonAppearsWithTextNeverWhenDisabledStillWhenReadOnly) {
   bool disabled = false, readOnly = false;
   configure = [&](Input* in) {
-    in->Cleanable(true)->Disabled(disabled)->Readonly(readOnly)->OnClear(On(Heard::Clear));
+    in->Cleanable(true)->Disabled(disabled)->Readonly(readOnly)->OnClear(On(FieldHeard::Clear));
   };
   Open();
-  EXPECT_EQ(FindId(out, "clean"), nullptr);
+  EXPECT_EQ(FieldFindId(out, "clean"), nullptr);
   Focus();
   InputTypeChar(&s, app, w, 'a');
   Draw();
-  El* clean = FindId(out, "clean");
+  El* clean = FieldFindId(out, "clean");
   ASSERT_NE(clean, nullptr);
   TestSimulateClick(w, Centre(clean), Modifiers{});
   EXPECT_EQ(H().clears, 1);
   EXPECT_EQ(FieldText(InputValue(&s)), "a");  // the owner clears the text, not the button
   disabled = true;
   Draw();
-  EXPECT_EQ(FindId(out, "clean"), nullptr);
+  EXPECT_EQ(FieldFindId(out, "clean"), nullptr);
   disabled = false, readOnly = true;
   Draw();
-  EXPECT_NE(FindId(out, "clean"), nullptr);
+  EXPECT_NE(FieldFindId(out, "clean"), nullptr);
   EXPECT_TRUE(s.readOnly);
 }
 
 TEST_F(InputFrameTest, MaskToggleShowsAndFiresEvenOnADisabledField) {
   bool masked = true;
   configure = [&](Input* in) {
-    in->Disabled(true)->Masked(masked)->MaskToggle(true)->OnToggleMask(On(Heard::Toggle))->OnFocus(On(Heard::Focus));
+    in->Disabled(true)
+        ->Masked(masked)
+        ->MaskToggle(true)
+        ->OnToggleMask(On(FieldHeard::Toggle))
+        ->OnFocus(On(FieldHeard::Focus));
   };
   InputSetValue(&s, base::Str("secret"));
   Open();
-  El* mask = FindId(out, "mask");
+  El* mask = FieldFindId(out, "mask");
   ASSERT_NE(mask, nullptr);
   EXPECT_EQ(FieldText(mask->Aria().ariaLabel), "Show password");
   TestSimulateClick(w, Centre(mask), Modifiers{});
@@ -205,7 +209,7 @@ TEST_F(InputFrameTest, MaskToggleShowsAndFiresEvenOnADisabledField) {
   EXPECT_EQ(H().focuses, 0);  // the button's click stops there, and a disabled frame has no press
   masked = false;
   Draw();
-  EXPECT_EQ(FieldText(FindId(out, "mask")->Aria().ariaLabel), "Hide password");
+  EXPECT_EQ(FieldText(FieldFindId(out, "mask")->Aria().ariaLabel), "Hide password");
   // A disabled field is dimmed, takes no focus and shows no clear button.
   EXPECT_FLOAT_EQ(Frame()->style.opacity, 0.5f);
   TestSimulateClick(w, Centre(Frame()), Modifiers{});
@@ -216,8 +220,8 @@ TEST_F(InputFrameTest, MaskToggleShowsAndFiresEvenOnADisabledField) {
 TEST_F(InputFrameTest, PressFiresOnFocusElseOnChange) {
   bool withFocus = false;
   configure = [&](Input* in) {
-    in->OnChange(On(Heard::Change));
-    if (withFocus) in->OnFocus(On(Heard::Focus));
+    in->OnChange(On(FieldHeard::Change));
+    if (withFocus) in->OnFocus(On(FieldHeard::Focus));
   };
   Open();
   TestSimulateClick(w, Centre(Frame()), Modifiers{});
@@ -377,7 +381,7 @@ TEST_F(InputFrameTest, MaskedFieldsNeverExposeTheirValue) {
     EXPECT_EQ(s.accessibility.role, u8(c.role));
     EXPECT_EQ(InputAccessibilityValueExposed(&s), c.exposed);
     EXPECT_EQ(FieldText(s.accessibility.label), "Password");
-    El* node = FindId(out, "input-state");
+    El* node = FieldFindId(out, "input-state");
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->Aria().ariaValue.s != nullptr, c.exposed);
   }
@@ -437,7 +441,7 @@ TEST_F(InputFrameTest, NullStateDrawsAFieldWithoutBindingOrButtons) {
   OpenNative();
   ASSERT_NE(Frame(), nullptr);
   EXPECT_EQ(Frame()->input, nullptr);
-  EXPECT_EQ(FindId(out, "clean"), nullptr);
+  EXPECT_EQ(FieldFindId(out, "clean"), nullptr);
   EXPECT_FLOAT_EQ(Frame()->bounds.h, 32);
   EXPECT_EQ(HeadlessNativeOf(w)->textContentTypeSets, 0);
 }
@@ -470,7 +474,7 @@ TEST_F(InputFrameTest, PaintsTheCaptionedFieldAndThePasswordFieldInBothThemes) {
     EXPECT_NEAR(px[2], t->ring.r, 40) << int(mode);
     EXPECT_NEAR(px[1], t->ring.g, 40) << int(mode);
     EXPECT_NEAR(px[0], t->ring.b, 40) << int(mode);
-    EXPECT_NE(FindId(out, "clean"), nullptr);
+    EXPECT_NE(FieldFindId(out, "clean"), nullptr);
     EXPECT_TRUE(f.WritePng("input-artefacts", mode == ThemeModeDark ? "input-dark.png" : "input-light.png"));
   }
   if (password.focused) InputBlur(&password, app, w);
