@@ -7,6 +7,7 @@
 
 #include "vorn/component/input.h"
 
+#include "vorn/component/input_token.h"
 #include "vorn/component/translations.h"
 #include "vorn/editor_view/editor_style.h"
 #include "vorn/editor_view/input_element.h"
@@ -99,7 +100,7 @@ InputMetrics InputMetricsOf(const Ctx* ctx, UiSize size) {
 void InputApplyTokenHooks(InputState* state, const InputTokenHooks& hooks, bool password) {
   InlineTokenStore* store = state ? InputTokenStore(state, true) : nullptr;
   if (!store) return;
-  store->render = hooks.render;
+  store->render = hooks.render ? hooks.render : &DefaultInputTokenRender;
   store->renderData = hooks.render ? hooks.renderData : nullptr;
   store->onClick = hooks.onClick;
   store->clickData = hooks.clickData;

@@ -15,6 +15,7 @@
 #include "headless_frame.h"
 #include "test_str.h"
 #include "vorn/base/arena.h"
+#include "vorn/component/input_token.h"
 #include "vorn/headless_components/layout_direction.h"
 #include "vorn/platform/headless/headless.h"
 #include "vorn/platform/headless/input_sim.h"
@@ -420,6 +421,7 @@ TEST_F(InputFrameTest, TokenPresentationAndPasteHandlerFollowTheField) {
   ASSERT_NE(s.tokens, nullptr);
   EXPECT_TRUE(s.tokens->password);
   EXPECT_EQ(s.tokens->hoverData, nullptr);
+  EXPECT_EQ(s.tokens->render, &DefaultInputTokenRender);  // the library's chips unless given one
   EXPECT_EQ(s.pasteHandler.fn, +paste);
   type = ContentTypeUsername;
   readOnly = true;
@@ -432,7 +434,16 @@ TEST_F(InputFrameTest, TokenPresentationAndPasteHandlerFollowTheField) {
   Draw();
   EXPECT_FALSE(s.tokens->password);
   EXPECT_EQ(s.tokens->hoverData, &data);
+  EXPECT_EQ(s.tokens->render, &DefaultInputTokenRender);
   EXPECT_EQ(s.pasteHandler.fn, nullptr);  // a read-only field takes no paste
+  auto chip = [](Ctx* c, const InlineTokenContext*, void*) { return Div(c->arena); };
+  configure = [&](Input* in) {
+    in->tokens.render = chip;
+    in->tokens.renderData = &data;
+  };
+  Draw();
+  EXPECT_EQ(s.tokens->render, +chip);
+  EXPECT_EQ(s.tokens->renderData, &data);
 }
 
 TEST_F(InputFrameTest, NullStateDrawsAFieldWithoutBindingOrButtons) {
