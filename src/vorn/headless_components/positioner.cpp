@@ -4,7 +4,11 @@
 
 #include "vorn/headless_components/positioner.h"
 
+#include <new>
+
+#include "vorn/elements/element.h"
 #include "vorn/layout_pass/anchored.h"
+#include "vorn/runtime/layout_direction.h"
 
 namespace vorn {
 
@@ -18,6 +22,65 @@ ResolvedPosition PositionSide(Bounds anchor, base::SizeF content, base::SizeF wi
   r.side = Placement(p.side);
   r.has_side = true;
   return r;
+}
+
+Positioner* Positioner::Side(Ctx* ctx, Bounds anchor) {
+  if (!ctx || !ctx->arena) return nullptr;
+  void* memory = base::Alloc(ctx->arena, int(sizeof(Positioner)));
+  if (!memory) return nullptr;
+  Positioner* p = new (memory) Positioner();
+  p->arena = ctx->arena;
+  p->ctx = ctx;
+  p->anchor = anchor;
+  p->box = Div(ctx->arena);
+  return p->box ? p : nullptr;
+}
+
+Positioner* Positioner::WithPlacement(Placement p) {
+  placement = p;
+  return this;
+}
+
+Positioner* Positioner::WithAlign(Align a) {
+  align = a;
+  return this;
+}
+
+Positioner* Positioner::Offset(float points) {
+  offset = points;
+  return this;
+}
+
+Positioner* Positioner::Margin(float points) {
+  margin = points;
+  return this;
+}
+
+Positioner* Positioner::Occlude() {
+  occlude = true;
+  return this;
+}
+
+Positioner* Positioner::Child(El* el) {
+  box->Child(el);
+  return this;
+}
+
+El* Positioner::IntoEl() {
+  El* el = box;
+  el->Fixed()->Deferred();
+  Style& s = el->style;
+  s.flags |= StyleAnchorSide;
+  s.anchorRect = anchor;
+  s.anchorSide = i8(placement == PlacementAuto ? -1 : int(placement));
+  Align a = align;
+  if (LayoutDirectionGlobal(ctx ? ctx->app : nullptr) == LayoutRtl && (a == AlignStart || a == AlignEnd))
+    a = a == AlignStart ? AlignEnd : AlignStart;
+  s.anchorAlign = u8(a);
+  s.anchorGap = offset;
+  s.anchorMargin = margin;
+  if (occlude) el->StopMouseDown();
+  return el;
 }
 
 }  // namespace vorn

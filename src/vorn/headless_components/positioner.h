@@ -1,10 +1,12 @@
 #pragma once
 // Placement of floating content (menus, popovers, tooltips, dropdowns) beside an anchor
-// rectangle without an element: the same rule the layout pass applies to side-placed
-// elements, for components that place things themselves.
+// rectangle: without an element, the same rule the layout pass applies to side-placed
+// elements, for components that place things themselves; and the positioner record, which
+// builds a deferred overlay element that the layout pass places by that rule.
 
 #include "vorn/base/geometry.h"
 #include "vorn/base/types.h"
+#include "vorn/runtime/app.h"
 
 namespace vorn {
 
@@ -32,5 +34,32 @@ struct ResolvedPosition {
 // neither has; `offset` away from the anchor and kept `margin` inside the window.
 ResolvedPosition PositionSide(Bounds anchor, base::SizeF content, base::SizeF window, float margin,
                               const Placement* placement, Align align, float offset);
+
+// A floating overlay beside an anchor rectangle (window coordinates): fixed and deferred, placed
+// on its preferred side and flipped to the other one when only that has room, aligned along the
+// side (start is the right edge under a right-to-left layout) and kept inside the window. An
+// occluding overlay stops presses from reaching what lies beneath.
+struct Positioner {
+  base::Arena* arena = nullptr;
+  Ctx* ctx = nullptr;
+  Bounds anchor;
+  Placement placement = PlacementTop;
+  Align align = AlignStart;
+  float offset = 0;
+  float margin = 4;
+  bool occlude = false;
+  El* box = nullptr;  // the overlay element, made with the record; content goes straight in
+
+  // Null without a context.
+  static Positioner* Side(Ctx* ctx, Bounds anchor);
+  Positioner* WithPlacement(Placement p);
+  Positioner* WithAlign(Align a);
+  Positioner* Offset(float points);
+  Positioner* Margin(float points);
+  Positioner* Occlude();
+  Positioner* Child(El* el);
+  // The placed overlay element holding the content.
+  El* IntoEl();
+};
 
 }  // namespace vorn

@@ -93,6 +93,12 @@ void WindowSelectionBeginTouchEdgeDrag(Window* w, u8 edge, base::RectF handle, b
 void WindowSelectionDrag(Window* w, f32 x, f32 y);
 void WindowSelectionRelease(Window* w);
 bool WindowSelectionHas(Window* w);
+// Records where the touch edit menu is, so that presses inside it keep the selection; nothing
+// without a window.
+void WindowSelectionRegisterTouchUi(Window* w, Bounds area);
+// Selects the whole text of the participant that holds the touch selection (the anchor's owner);
+// nothing without a selection.
+void WindowSelectionSelectAllTouched(Window* w);
 
 // --- Long press ---
 

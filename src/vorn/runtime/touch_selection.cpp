@@ -4,6 +4,7 @@
 // than the handles so that a finger can hit them: 44 points wide, reaching 12 points beyond the
 // handle's outer end. A custom selection owner, while installed, answers all of this itself.
 
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/touch.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/runtime_services.h"
@@ -113,6 +114,27 @@ void WindowSelectionRelease(Window* w) {
   s->autoscrollSpeed = 0;
   s->selecting = false;
   WindowSelectionPublish(w);
+}
+
+void WindowSelectionRegisterTouchUi(Window* w, Bounds area) {
+  WindowSelection* s = WindowSelectionEnsure(w);
+  if (!s) return;
+  s->editMenuRect = base::RectF{area.x, area.y, area.w, area.h};
+  s->touchUiRegistered = true;
+  s->touchUiRegisteredThisFrame = true;
+}
+
+void WindowSelectionSelectAllTouched(Window* w) {
+  if (!w || !w->selection) return;
+  WindowSelection* s = w->selection;
+  EntityId owner = s->anchorParticipant.Valid() ? s->anchorParticipant : s->selectAllView;
+  for (int i = 0; !owner.Valid() && s->anchor >= 0 && i < w->paint.textHits.len; i++) {
+    const TextHit& h = w->paint.textHits[i];
+    if (s->anchor >= h.textStart && s->anchor <= h.textStart + h.text.len) owner = h.owner;
+  }
+  if (!owner.Valid()) return;
+  WindowSelectionSelectAll(w, owner);
+  s->touchActive = true;
 }
 
 }  // namespace vorn
