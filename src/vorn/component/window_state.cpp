@@ -1,7 +1,10 @@
 // Least bodies of the window-state plug-in's hooks: no dialog, sheet or notification layer
-// exists yet, so a root keeps no state for it and its element is left as it was.
+// exists yet, so a root keeps no state for it and its element is left as it was. Its layer
+// shows the edit menu of the window-wide touch selection.
 
 #include "vorn/component/window_state.h"
+
+#include "vorn/component/touch_selection.h"
 
 namespace vorn::component {
 
@@ -10,7 +13,7 @@ void WindowStateDrop(void*) {}
 void WindowStatePrepare(void*, Ctx*) {}
 void WindowStateStyle(void*, El*, Ctx*) {}
 El* WindowStateDecorate(void*, El* rootEl, Root*, Ctx*) { return rootEl; }
-El* WindowStateRender(void*, Ctx*) { return nullptr; }
+El* WindowStateRender(void*, Ctx* ctx) { return WindowTouchSelectionOverlay(ctx); }
 
 const RootPlugin kWindowStatePlugin = {
     WindowStateBuild, WindowStateDrop, WindowStatePrepare, WindowStateStyle, WindowStateDecorate, WindowStateRender,
