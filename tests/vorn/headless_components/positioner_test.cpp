@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "build_view.h"
+#include "vorn/elements/element.h"
+#include "vorn/headless_components/layout_direction.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/window.h"
+
 namespace vorn {
 namespace {
 
@@ -83,6 +89,44 @@ TEST(PositionSideTest, MarginLimitsTheRoomOnEverySide) {
   r = PositionSide(anchor, {80, 50}, kWindow, 5, nullptr, AlignStart, 0);
   EXPECT_EQ(r.side, PlacementBottom);
   EXPECT_FLOAT_EQ(r.bounds.y, 74);
+}
+
+// The positioner record in a 400 by 300 window: an 80 by 30 box beside an anchor, start-aligned
+// (the anchor's right edge under right-to-left), above it with the offset, below it when the
+// window's top leaves no room; occluding stops presses.
+TEST(PositionerTest, PlacesItsOverlayBesideTheAnchor) {
+  struct Case {
+    const char* what;
+    Bounds anchor;
+    bool rtl;
+    float x, y;
+  } cases[] = {
+      {"above, start-aligned", {100, 150, 60, 20}, false, 100, 112},
+      {"right to left aligns the right edges", {100, 150, 60, 20}, true, 80, 112},
+      {"no room above flips below", {100, 10, 60, 20}, false, 100, 38},
+  };
+  for (const Case& c : cases) {
+    App* app = TestAppNew();
+    if (c.rtl) LayoutDirectionSetGlobal(app, LayoutRtl);
+    Bounds placed{};
+    El* overlay = nullptr;
+    Entity<BuildView> view = EntityNew<BuildView>(app);
+    EntityGet(app, view)->build = [&](Ctx* ctx) {
+      El* content = Div(ctx->arena)->W(80)->H(30)->BoundsOut(&placed);
+      Positioner* p = Positioner::Side(ctx, c.anchor)->Offset(8)->Occlude()->Child(content);
+      overlay = p->IntoEl();
+      return Div(ctx->arena)->W(400)->H(300)->Child(overlay);
+    };
+    Window* w = TestWindowOpen(app, view.id, 400, 300, 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FLOAT_EQ(placed.x, c.x) << c.what;
+    EXPECT_FLOAT_EQ(placed.y, c.y) << c.what;
+    EXPECT_NE(overlay->elFlags & ElStopMouseDown, 0u) << c.what;
+    TestAppFree(app);
+  }
+  Ctx none{};
+  EXPECT_EQ(Positioner::Side(nullptr, Bounds{}), nullptr);
+  EXPECT_EQ(Positioner::Side(&none, Bounds{}), nullptr);  // no arena to build in
 }
 
 }  // namespace
