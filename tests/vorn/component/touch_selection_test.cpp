@@ -47,6 +47,17 @@ void TouchTexts(const El* el, std::vector<std::string>* out, int depth = 0) {
   for (const El* c = el->firstChild; c; c = c->next) TouchTexts(c, out, depth + 1);
 }
 
+// The clickable element whose texts include the label.
+El* TouchButton(El* el, const char* label, int depth = 0) {
+  if (!el || depth > 64) return nullptr;
+  std::vector<std::string> texts;
+  TouchTexts(el, &texts);
+  if (!el->onClick.Empty() && texts.size() == 1 && texts[0] == label) return el;
+  for (El* c = el->firstChild; c; c = c->next)
+    if (El* f = TouchButton(c, label, depth + 1)) return f;
+  return nullptr;
+}
+
 class TouchSelectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -324,6 +335,13 @@ TEST_F(TouchSelectionTest, TheWindowSelectionMenuNeedsATouchSelection) {
   TouchTexts(el, &items);
   EXPECT_EQ(items, (std::vector<std::string>{"Copy", "Select All"}));
   EXPECT_NE(TouchFindId(el, "window-touch-selection"), nullptr);
+  // Copy hides the window selection's menu.
+  sel->editMenuOpen = true;
+  El* copy = TouchButton(el, "Copy");
+  ASSERT_NE(copy, nullptr);
+  ClickEvent click{};
+  ListenerCall(app, w, copy->onClick, &click);
+  EXPECT_FALSE(sel->editMenuOpen);
   sel->hasOwner = false;
 }
 
