@@ -376,14 +376,15 @@ El* Dialog::IntoEl(WinSize size) {
   // Where the surface goes.
   const float x = in.left + (aw - surfaceW) / 2;
   const float y = in.top + kDialogEdge * float(depth) + offset;
-  const bool sliding = animated && entrance == DialogEntranceSlide && !centered;
+  const bool sliding = animated && entrance == DialogEntranceSlide;
   const float slidY = in.top + (kDialogEdge * float(depth) + offset) * progress;
   if (mount) mount->top = sliding ? slidY : y;
   El* placed = Div(arena)->Absolute()->W(surfaceW)->Child(box);
   placed->style.flags |= StyleAnchorSide | StyleAnchorAtPoint;
   placed->style.anchorMargin = kDialogEdge;
   placed->style.anchorCorner = centered ? AnchorLeftMiddle : AnchorTopLeft;
-  placed->style.anchorPoint = base::PointF{x, sliding ? slidY : y};
+  // A centred dialog keeps its centre where it is; only a top-anchored one slides.
+  placed->style.anchorPoint = base::PointF{x, sliding && !centered ? slidY : y};
 
   if (entrance == DialogEntranceFadeSlide && animated && arena) {
     auto* slide = static_cast<DialogFadeSlide*>(BuilderAlloc(ctx, int(sizeof(DialogFadeSlide))));

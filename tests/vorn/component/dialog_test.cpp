@@ -604,7 +604,16 @@ struct DialogPaintView {
     const Theme& t = *ThemeNow(c->app);
     El* root = Div(c->arena)->SizeFull()->Bg(ThemeTokenByKey(t, "background"))->Pad(24);
     root->Child(TextEl(c->arena, "Documents")->Font(14)->Fg(t.foreground));
-    El* body = Div(c->arena)->WFrac(1)->H(36)->FlexRow()->Child(vorn::Input::New(c, v->field)->Grow(1));
+    // The kit's single-line input in a bordered box, the way a dialog's field shows.
+    El* body = Div(c->arena)
+                   ->WFrac(1)
+                   ->H(36)
+                   ->FlexRow()
+                   ->ItemsCenter()
+                   ->PadX(10)
+                   ->Border(1, t.input_border)
+                   ->Radius(6)
+                   ->Child(vorn::Input::New(c, v->field)->Grow(1));
     El* dialog = Dialog::New(c)
                      ->Open(true)
                      ->W(420)
