@@ -403,10 +403,7 @@ El* Dialog::IntoEl(WinSize size) {
   El* popup = Div(arena)->Id(base::Str("dialog-popup"))->Absolute()->Top(0)->Left(0)->W(aw)->H(ah)->Child(placed);
   if (!closing) placed->StopMouseDown();
 
-  const base::Str dialogId = [&] {
-    base::Str s = base::fmt("dialog-%d", layer);
-    return arena && s.s ? base::StrDup(arena, s) : s;
-  }();
+  const base::Str dialogId = LayerId(base::Str("dialog"));
   const int focus = FocusTrapId(dialogId);
   if (mount) mount->focusId = u32(focus);
 
