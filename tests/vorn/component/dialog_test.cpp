@@ -36,20 +36,20 @@
 namespace vorn::component {
 namespace {
 
-bool IdIs(const El* el, const char* id) {
+bool DialogIdIs(const El* el, const char* id) {
   return el->id.s && size_t(el->id.len) == std::strlen(id) && std::memcmp(el->id.s, id, size_t(el->id.len)) == 0;
 }
 
-El* FindId(El* el, const char* id) {
+El* DialogFindId(El* el, const char* id) {
   if (!el) return nullptr;
-  if (IdIs(el, id)) return el;
+  if (DialogIdIs(el, id)) return el;
   for (El* c = el->firstChild; c; c = c->next) {
-    if (El* found = FindId(c, id)) return found;
+    if (El* found = DialogFindId(c, id)) return found;
   }
   return nullptr;
 }
 
-int ChildCount(const El* el) {
+int DialogChildCount(const El* el) {
   int n = 0;
   for (const El* c = el ? el->firstChild : nullptr; c; c = c->next) n++;
   return n;
@@ -119,7 +119,7 @@ class DialogFrameTest : public ::testing::Test {
   Listener Cancel() { return Listen(probe, &DialogProbe::OnCancel); }
   Listener Close() { return Listen(probe, &DialogProbe::OnClose); }
   DialogProbe& Heard() { return *EntityGet(app, probe); }
-  El* Find(const char* id) { return FindId(dialogEl, id); }
+  El* Find(const char* id) { return DialogFindId(dialogEl, id); }
   Bounds Surface() {
     El* s = Find("surface");
     return s ? s->bounds : Bounds{};
@@ -418,16 +418,16 @@ class DialogBuildTest : public ::testing::Test {
 
 TEST_F(DialogBuildTest, FooterButtonsLooksAndOrder) {
   El* plain = Dialog::New(&ctx)->Actions();
-  ASSERT_EQ(ChildCount(plain), 1);  // ShowCancel never called: OK alone
+  ASSERT_EQ(DialogChildCount(plain), 1);  // ShowCancel never called: OK alone
   El* ok = plain->firstChild;
-  EXPECT_TRUE(IdIs(ok, "dialog-ok-0"));
+  EXPECT_TRUE(DialogIdIs(ok, "dialog-ok-0"));
   EXPECT_EQ(ok->style.bg.color, Token("button.primary.background"));  // primary without OkVariant
   EXPECT_EQ(ok->clickAction, action::Confirm());
   EXPECT_EQ(Label(ok), "OK");
 
   El* both = Dialog::New(&ctx)->Confirm()->CancelVariant(0)->OkText("Delete")->Actions();
-  ASSERT_EQ(ChildCount(both), 2);
-  EXPECT_TRUE(IdIs(both->firstChild, "dialog-cancel-0"));  // Cancel first, then OK
+  ASSERT_EQ(DialogChildCount(both), 2);
+  EXPECT_TRUE(DialogIdIs(both->firstChild, "dialog-cancel-0"));  // Cancel first, then OK
   EXPECT_EQ(both->firstChild->style.bg.color, Token("button.background"));
   EXPECT_EQ(both->firstChild->clickAction, action::Cancel());
   EXPECT_EQ(Label(both->firstChild), "Cancel");
@@ -435,8 +435,8 @@ TEST_F(DialogBuildTest, FooterButtonsLooksAndOrder) {
   EXPECT_EQ(both->style.direction, 0);  // a row
 
   El* vertical = Dialog::New(&ctx)->ShowCancel(true)->FooterVertical(true)->Layer(2)->Actions();
-  EXPECT_TRUE(IdIs(vertical->firstChild, "dialog-ok-2"));  // OK above Cancel
-  EXPECT_TRUE(IdIs(vertical->lastChild, "dialog-cancel-2"));
+  EXPECT_TRUE(DialogIdIs(vertical->firstChild, "dialog-ok-2"));  // OK above Cancel
+  EXPECT_TRUE(DialogIdIs(vertical->lastChild, "dialog-cancel-2"));
   EXPECT_EQ(vertical->style.direction, 1);
 
   El* outlined = Dialog::New(&ctx)->OkVariant(ButtonDanger, true)->Actions();
@@ -482,30 +482,30 @@ TEST_F(DialogBuildTest, HeaderHoldsTitleDescriptionAndBody) {
                    ->Icon(IconInfo, Rgba{200, 0, 0, 255}, 20)
                    ->Body(body)
                    ->Header();
-  ASSERT_EQ(ChildCount(header), 3);
+  ASSERT_EQ(DialogChildCount(header), 3);
   El* title = header->firstChild;
-  EXPECT_TRUE(IdIs(title, "dialog-title"));
+  EXPECT_TRUE(DialogIdIs(title, "dialog-title"));
   El* row = title->firstChild;
-  ASSERT_EQ(ChildCount(row), 2);  // icon, then title text
+  ASSERT_EQ(DialogChildCount(row), 2);  // icon, then title text
   EXPECT_EQ(row->firstChild->iconName, IconInfo);
   EXPECT_EQ(row->firstChild->style.fg, (Rgba{200, 0, 0, 255}));
   EXPECT_EQ(row->lastChild->style.weight, 600);
-  EXPECT_TRUE(IdIs(title->next, "dialog-description"));
+  EXPECT_TRUE(DialogIdIs(title->next, "dialog-description"));
   EXPECT_EQ(title->next->firstChild->style.fg, t->muted_foreground);
   EXPECT_EQ(header->lastChild, body);
 
   El* centred = Dialog::New(&ctx)->Title("Done")->Icon(IconInfo, Rgba{}, 16)->HeaderCentered(true)->Header();
-  ASSERT_EQ(ChildCount(centred), 2);  // the icon above the title
+  ASSERT_EQ(DialogChildCount(centred), 2);  // the icon above the title
   EXPECT_EQ(centred->firstChild->iconName, IconInfo);
-  EXPECT_TRUE(IdIs(centred->lastChild, "dialog-title"));
+  EXPECT_TRUE(DialogIdIs(centred->lastChild, "dialog-title"));
 
   El* iconOnly = Dialog::New(&ctx)->Icon(IconInfo, Rgba{}, 16)->Header();
-  ASSERT_EQ(ChildCount(iconOnly), 1);
+  ASSERT_EQ(DialogChildCount(iconOnly), 1);
   EXPECT_EQ(iconOnly->firstChild->iconName, IconInfo);
 }
 
 TEST_F(DialogBuildTest, ClosedDialogIsEmptyAndWithoutWindowShowsAtOnce) {
-  EXPECT_EQ(ChildCount(Dialog::New(&ctx)->IntoEl(WinSize{800, 600})), 0);
+  EXPECT_EQ(DialogChildCount(Dialog::New(&ctx)->IntoEl(WinSize{800, 600})), 0);
   El* el = Dialog::New(&ctx)->Open(true)->IntoEl(WinSize{800, 600});
   EXPECT_EQ(el->role, RoleDialog);
   EXPECT_FLOAT_EQ(el->style.opacity, 1);  // no window: the appear reports 1
@@ -553,22 +553,22 @@ TEST(DialogInsets, WindowPaddingsFollowDecorationsAndTiling) {
 TEST_F(DialogBuildTest, PartsAppendAndReverseTheFooterRightToLeft) {
   DialogFooter* footer = DialogFooter::New(&ctx);
   EXPECT_EQ(footer->Child(nullptr), footer);
-  EXPECT_EQ(ChildCount(footer->IntoEl()), 0);
+  EXPECT_EQ(DialogChildCount(footer->IntoEl()), 0);
   footer->Child(Div(arena))->Child(Div(arena));
-  EXPECT_EQ(ChildCount(footer->IntoEl()), 2);
+  EXPECT_EQ(DialogChildCount(footer->IntoEl()), 2);
   EXPECT_EQ(footer->IntoEl()->style.direction, 0);
   LayoutDirectionSetGlobal(app, LayoutRtl);
   EXPECT_EQ(DialogFooter::New(&ctx)->IntoEl()->style.direction, 2);
 
-  EXPECT_TRUE(IdIs(DialogTitle::New(&ctx)->IntoEl(), "dialog-title"));
+  EXPECT_TRUE(DialogIdIs(DialogTitle::New(&ctx)->IntoEl(), "dialog-title"));
   EXPECT_EQ(DialogTitle::New(&ctx)->IntoEl()->style.weight, 600);
-  EXPECT_TRUE(IdIs(DialogDescription::New(&ctx)->IntoEl(), "dialog-description"));
+  EXPECT_TRUE(DialogIdIs(DialogDescription::New(&ctx)->IntoEl(), "dialog-description"));
   EXPECT_EQ(DialogDescription::New(&ctx)->IntoEl()->style.fg, t->muted_foreground);
   El* action = DialogAction::New(&ctx)->IntoEl();
-  EXPECT_TRUE(IdIs(action, "dialog-action"));
+  EXPECT_TRUE(DialogIdIs(action, "dialog-action"));
   EXPECT_EQ(action->clickAction, action::Confirm());
   EXPECT_EQ(DialogContent::New(&ctx)->Child(nullptr)->IntoEl()->style.radius, t->radius_lg);
-  EXPECT_EQ(ChildCount(DialogHeader::New(&ctx)->Child(nullptr)->IntoEl()), 0);
+  EXPECT_EQ(DialogChildCount(DialogHeader::New(&ctx)->Child(nullptr)->IntoEl()), 0);
 }
 
 TEST_F(DialogBuildTest, CloseTriggerGoesBeforeEarlierChildren) {
@@ -580,15 +580,15 @@ TEST_F(DialogBuildTest, CloseTriggerGoesBeforeEarlierChildren) {
   EXPECT_EQ(close->Trigger(nullptr), close);  // keeps the previous close element
   EXPECT_EQ(close->IntoEl(), before);
   El* kitClose = before->firstChild;
-  EXPECT_TRUE(IdIs(kitClose, "dialog-close"));
+  EXPECT_TRUE(DialogIdIs(kitClose, "dialog-close"));
   EXPECT_EQ(kitClose->clickAction, action::Cancel());
 
   close->Trigger(Button::New(&ctx, "x")->Icon(IconClose));
   El* outer = close->IntoEl();
   ASSERT_NE(outer, before);
   El* inner = outer->firstChild;
-  EXPECT_TRUE(IdIs(inner, "dialog-close"));
-  ASSERT_EQ(ChildCount(inner), 3);
+  EXPECT_TRUE(DialogIdIs(inner, "dialog-close"));
+  ASSERT_EQ(DialogChildCount(inner), 3);
   El* trigger = inner->firstChild;
   EXPECT_EQ(trigger->clickAction, action::Cancel());
   EXPECT_EQ(std::string(trigger->Aria().ariaLabel.s, size_t(trigger->Aria().ariaLabel.len)), "Close");
