@@ -19,6 +19,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/component/button.h"
 #include "vorn/component/dialog_parts.h"
+#include "vorn/component/input.h"
 #include "vorn/editor_view/input_element.h"
 #include "vorn/headless_components/base_actions.h"
 #include "vorn/headless_components/dialog.h"
@@ -604,16 +605,7 @@ struct DialogPaintView {
     const Theme& t = *ThemeNow(c->app);
     El* root = Div(c->arena)->SizeFull()->Bg(ThemeTokenByKey(t, "background"))->Pad(24);
     root->Child(TextEl(c->arena, "Documents")->Font(14)->Fg(t.foreground));
-    // The kit's single-line input in a bordered box, the way a dialog's field shows.
-    El* body = Div(c->arena)
-                   ->WFrac(1)
-                   ->H(36)
-                   ->FlexRow()
-                   ->ItemsCenter()
-                   ->PadX(10)
-                   ->Border(1, t.input_border)
-                   ->Radius(6)
-                   ->Child(vorn::Input::New(c, v->field)->Grow(1));
+    El* body = Input::New(c, "name", v->field)->Label("Name")->Prefix(IconEl(c->arena, IconFolder, 16))->IntoEl();
     El* dialog = Dialog::New(c)
                      ->Open(true)
                      ->W(420)

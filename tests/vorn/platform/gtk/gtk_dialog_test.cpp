@@ -16,9 +16,9 @@
 #include "headless_frame.h"
 #include "vorn/component/button.h"
 #include "vorn/component/dialog.h"
+#include "vorn/component/input.h"
 #include "vorn/editor_view/input_element.h"
 #include "vorn/elements/element.h"
-#include "vorn/elements/fonts.h"
 #include "vorn/headless_components/focus_trap.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/text/input_state.h"
@@ -31,7 +31,6 @@ constexpr ScreenBounds kDialogWindow{100, 50, 800, 600};
 
 struct DialogScene {
   InputState field;
-  InputEditorStyle style;
   Bounds fieldBox;
   FocusHandle behind = 0;
   int frames = 0;
@@ -51,16 +50,8 @@ struct DialogScene {
     Entity<DialogScene> self{ctx->self};
     El* root = Div(ctx->arena)->SizeFull()->Bg(ThemeTokenByKey(t, "background"))->Pad(24);
     root->Child(component::Button::New(ctx, "behind")->Label("Behind")->TrackFocus(s->behind)->IntoEl());
-    El* body = Div(ctx->arena)
-                   ->WFrac(1)
-                   ->H(36)
-                   ->FlexRow()
-                   ->ItemsCenter()
-                   ->PadX(10)
-                   ->Border(1, t.input_border)
-                   ->Radius(6)
-                   ->BoundsOut(&s->fieldBox);
-    body->Child(Input::New(ctx, &s->field, s->style)->Grow(1));
+    El* body = Div(ctx->arena)->WFrac(1)->BoundsOut(&s->fieldBox);
+    body->Child(component::Input::New(ctx, "name", &s->field)->Label("Name")->IntoEl());
     El* dialog = component::Dialog::New(ctx)
                      ->Open(true)
                      ->W(420)
@@ -85,8 +76,6 @@ class GtkDialogTest : public GtkTest {
     if (!app) return;
     ThemeStateOf(app);
     scene = EntityNew<DialogScene>(app);
-    S().style.font_family = FontFamilyIntern(base::Str("DejaVu Sans"));
-    S().style.font_size = 16;
     S().behind = FocusHandleNew(app);
     w = Open(scene.id, kDialogWindow);
     ASSERT_NE(w, nullptr);
