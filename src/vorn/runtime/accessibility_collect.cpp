@@ -557,7 +557,7 @@ void VisitUnprojected(Collector& c, const El* el) {
 }
 
 // Walks the children and answers the first bound elements of their subtrees.
-Bound WalkChildren(Collector& c, const El* el, int parent, u64 hash, int depth) {
+[[gnu::always_inline]] inline Bound WalkChildren(Collector& c, const El* el, int parent, u64 hash, int depth) {
   Bound first;
   int sibling = 0;
   for (const El* ch = el->firstChild; ch; ch = ch->next) {
