@@ -22,12 +22,15 @@
 
 namespace vorn {
 struct PlatMenuItem;
-}
+struct PopupMenuState;
+struct ClickEvent;
+}  // namespace vorn
 
 namespace vorn::component {
 
 struct Icon;
 struct NativeMenu;
+struct PopupMenu;
 
 enum NativeMenuItemKind : u8 { NativeMenuKindItem = 0, NativeMenuKindSeparator = 1, NativeMenuKindSubmenu = 2 };
 
@@ -72,6 +75,9 @@ struct NativeMenu {
   // Shows the platform menu at the window point and calls the chosen item's listener; false for
   // a menu without items or context. Blocks until the menu closes.
   bool Show(float x, float y);
+  // An ordinary popup menu builder with the same rows; submenus get the ids "<id>/1", "<id>/2"...
+  // in build order.
+  PopupMenu* IntoPopupMenu(base::Str id);
 };
 
 // Appends a blank item (kind 0); null when the list cannot grow.
@@ -90,6 +96,53 @@ template <class T, class E>
 Listener NativeMenuListener(Entity<T> target, void (*fn)(T*, Ctx*, const E*, u64)) {
   return Listener{reinterpret_cast<u64>(fn) & kListenerFnMask, target.id, 0};
 }
+
+// --- In-window fallback ---
+
+// Which native item one popup row was built from.
+struct NativeMenuFallbackLink {
+  int menu;  // index in the fallback's menu list
+  int row;   // the popup row
+  const NativeMenuItem* item;
+};
+
+// A window's in-window stand-in for the platform menu: a deep copy of the shown menu, one popup
+// state per copied menu, drawn by the window's overlay layer until a row is chosen or the menu is
+// dismissed. The popup leaves out leading and doubled separators, so its row numbers are mapped
+// back to native items through the links recorded while the rows are built, never by index.
+struct NativeMenuFallback {
+  base::Arena* arena = nullptr;             // holds the copies; replaced on every show
+  base::ArenaVec<const NativeMenu*> menus;  // the copied root first, each parent before its children
+  base::Vec<EntityId> popupStates;          // one PopupMenuState per copied menu, same order
+  u32 count = 0;
+  Listener onSelect{};
+  f32 x = 0, y = 0;
+  f64 shownFrameTime = -1;
+  u8 active = 0;
+  base::Vec<NativeMenuFallbackLink> links;  // rebuilt with the popup rows every frame
+
+  NativeMenuFallback() = default;
+  NativeMenuFallback(const NativeMenuFallback&) = delete;
+  NativeMenuFallback& operator=(const NativeMenuFallback&) = delete;
+  ~NativeMenuFallback();
+};
+
+// The window's fallback record, made on first use; null for a null window.
+NativeMenuFallback* NativeMenuFallbackOf(Window* window);
+// Shows the menu inside the window at the point instead of the platform's; false without a
+// context, a window or items.
+bool NativeMenuShowFallback(Ctx* ctx, const NativeMenu* menu, float x, float y);
+// This frame's element of the shown fallback, or null (the fallback then stops being active).
+El* NativeMenuFallbackOverlay(Ctx* ctx);
+// The native item behind a row of one of the fallback's popup menus: null unless the fallback
+// is active and the row was built from an enabled plain item.
+const NativeMenuItem* NativeMenuFallbackRow(const NativeMenuFallback* fallback, EntityId menuState, int row);
+// The fallback popups' menu-level listener (the row is the argument): dismisses the popups and
+// calls the item's own listener, else the copied select listener.
+void OnFallbackConfirm(PopupMenuState* state, Ctx* ctx, const ClickEvent* click, u64 row);
+// The root popup's release-outside listener: the release of the press that showed the menu (same
+// frame time) keeps it open.
+void OnFallbackPressOutside(PopupMenuState* state, Ctx* ctx, const void* mouseUp);
 
 // Calls the item's own listener, else `fallback`, with the item's value (or the listener's
 // stored argument when it carries one). Nothing for an item of value 0 without a listener of

@@ -25,7 +25,7 @@ namespace vorn::component {
 namespace {
 
 // One text per row: the label with " [off]" when disabled, "-" for a separator.
-std::string RowsText(NativeMenu* menu) {
+std::string IcmRowsText(NativeMenu* menu) {
   std::string out;
   for (const NativeMenuItem& item : menu->items) {
     if (!out.empty()) out += "|";
@@ -39,7 +39,7 @@ std::string RowsText(NativeMenu* menu) {
   return out;
 }
 
-struct CapabilityCase {
+struct IcmCapabilityCase {
   const char* name;
   InputContextMenuCapabilities caps;
   const char* rows;
@@ -47,7 +47,7 @@ struct CapabilityCase {
 
 TEST(InputContextMenuRows, DefaultRowsFollowTheCapabilities) {
   InputContextMenuCapabilities plain;
-  const CapabilityCase cases[] = {
+  const IcmCapabilityCase cases[] = {
       {"no selection", plain, "Cut [off]|Copy [off]|Paste|-|Select All"},
       {"selection", plain.Selection(true), "Cut|Copy|Paste|-|Select All"},
       {"masked", plain.Selection(true).Masked(true), "Cut [off]|Copy [off]|Paste|-|Select All"},
@@ -62,9 +62,9 @@ TEST(InputContextMenuRows, DefaultRowsFollowTheCapabilities) {
   };
   base::Arena* arena = base::ArenaNew();
   Ctx ctx{nullptr, nullptr, arena, kNoEntity, 0};
-  for (const CapabilityCase& c : cases) {
+  for (const IcmCapabilityCase& c : cases) {
     NativeMenu* menu = DefaultContextMenu(NativeMenu::New(&ctx), c.caps);
-    EXPECT_EQ(RowsText(menu), c.rows) << c.name;
+    EXPECT_EQ(IcmRowsText(menu), c.rows) << c.name;
   }
   // Values are the model's row numbers, separators counted; no menu state: no listener.
   NativeMenu* menu = DefaultContextMenu(NativeMenu::New(&ctx), plain);
@@ -77,9 +77,9 @@ TEST(InputContextMenuRows, DefaultRowsFollowTheCapabilities) {
   base::ArenaDelete(arena);
 }
 
-constexpr base::PointF kInField{40, 16};
+constexpr base::PointF kIcmInField{40, 16};
 
-struct FieldHost {
+struct IcmFieldHost {
   InputState field;
   bool bind = true;
   bool disabled = false;
@@ -115,8 +115,8 @@ class InputContextMenuTest : public ::testing::Test {
   }
   // A right press and release in the field without settling: the menu request is posted.
   void RightClickUnsettled() {
-    TestDispatchInputRaw(w, InputMouseDown(MouseRight, kInField.x, kInField.y, Modifiers{}, 1, false));
-    TestDispatchInputRaw(w, InputMouseUp(MouseRight, kInField.x, kInField.y, Modifiers{}, 1));
+    TestDispatchInputRaw(w, InputMouseDown(MouseRight, kIcmInField.x, kIcmInField.y, Modifiers{}, 1, false));
+    TestDispatchInputRaw(w, InputMouseUp(MouseRight, kIcmInField.x, kIcmInField.y, Modifiers{}, 1));
   }
   void RightClick() {
     RightClickUnsettled();
@@ -133,7 +133,7 @@ class InputContextMenuTest : public ::testing::Test {
   App* app = nullptr;
   Window* w = nullptr;
   Entity<BuildView> view;
-  FieldHost host;
+  IcmFieldHost host;
 };
 
 TEST_F(InputContextMenuTest, ARightClickShowsTheFieldsRowsAndPerformsThePick) {
@@ -169,7 +169,7 @@ TEST_F(InputContextMenuTest, AStaleRowNumberDoesNothingWhenItsRowChanged) {
   base::Arena* arena = base::ArenaNew();
   ctx.arena = arena;
   NativeMenu* menu = DefaultContextMenu(NativeMenu::New(&ctx), InputContextMenuCapabilities::Of(&host.field));
-  ASSERT_EQ(RowsText(menu), "Go to Definition [off]|Show Code Actions [off]|-|Cut|Copy|Paste|-|Select All");
+  ASSERT_EQ(IcmRowsText(menu), "Go to Definition [off]|Show Code Actions [off]|-|Cut|Copy|Paste|-|Select All");
   // Row 5 was Copy; as a single-line field row 5 is Select All, which must not run instead.
   host.field.mode = InputSingleLine;
   const NativeMenuItem* copy = &menu->items[4];
@@ -191,19 +191,19 @@ TEST_F(InputContextMenuTest, AStaleRowNumberDoesNothingWhenItsRowChanged) {
   base::ArenaDelete(arena);
 }
 
-struct CustomMenu {
+struct IcmCustomMenu {
   int builds = 0;
   bool empty = false;
   static NativeMenu* Build(Ctx*, NativeMenu* menu, void* data) {
-    auto* c = static_cast<CustomMenu*>(data);
+    auto* c = static_cast<IcmCustomMenu*>(data);
     c->builds++;
     return c->empty ? nullptr : menu->Menu("Only", 1);
   }
 };
 
 TEST_F(InputContextMenuTest, ACustomBuilderADisabledBindingAndNoMenu) {
-  CustomMenu custom;
-  host.builder = &CustomMenu::Build;
+  IcmCustomMenu custom;
+  host.builder = &IcmCustomMenu::Build;
   host.builderData = &custom;
   TestDraw(w);
   int shows = HeadlessContextMenuState().shows;
@@ -222,11 +222,11 @@ TEST_F(InputContextMenuTest, ACustomBuilderADisabledBindingAndNoMenu) {
   EXPECT_EQ(HeadlessContextMenuState().shows, shows + 1);
 }
 
-int gOtherBuilds = 0;
-void OtherBuilder(void*, vorn::NativeMenu*, InputContextMenuCapabilities, base::PointF, App*, Window*) {
-  gOtherBuilds++;
+int gIcmOtherBuilds = 0;
+void IcmOtherBuilder(void*, vorn::NativeMenu*, InputContextMenuCapabilities, base::PointF, App*, Window*) {
+  gIcmOtherBuilds++;
 }
-void OtherDrop(void*) {}
+void IcmOtherDrop(void*) {}
 
 TEST_F(InputContextMenuTest, AReplacedProviderDropsAPendingRequest) {
   int shows = HeadlessContextMenuState().shows;
@@ -239,11 +239,11 @@ TEST_F(InputContextMenuTest, AReplacedProviderDropsAPendingRequest) {
   host.bind = false;
   RightClickUnsettled();
   static int otherRecord = 0;
-  gOtherBuilds = 0;
-  InputOnContextMenu(&host.field, &OtherBuilder, &otherRecord, &OtherDrop);
+  gIcmOtherBuilds = 0;
+  InputOnContextMenu(&host.field, &IcmOtherBuilder, &otherRecord, &IcmOtherDrop);
   TestRunUntilParked(app);
   EXPECT_EQ(HeadlessContextMenuState().shows, shows + 1);
-  EXPECT_EQ(gOtherBuilds, 0);
+  EXPECT_EQ(gIcmOtherBuilds, 0);
   // And the provider coming back replaces that one: its request shows again.
   host.bind = true;
   TestDraw(w);

@@ -2,6 +2,8 @@
 // only, the listener a choice reaches (the item's, else the menu's, with the value or a stored
 // argument), menus that can choose nothing, walks that stop in a cyclic or very deep menu, and a
 // choice that still reaches its listener when the menu's memory is overwritten while it shows.
+// The in-window fallback: popup rows mapped back to their native items although the popup drops
+// separators, the release of the showing press, and the conversion into a popup menu builder.
 
 #include "vorn/component/native_menu.h"
 
@@ -14,18 +16,22 @@
 #include "build_view.h"
 #include "vorn/base/arena.h"
 #include "vorn/component/icon.h"
+#include "vorn/component/popup_menu.h"
+#include "vorn/headless_components/popup_menu.h"
 #include "vorn/platform/headless/headless.h"
+#include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/input_records.h"
 #include "vorn/runtime/menus.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn::component {
 namespace {
 
-struct MenuHeard {
+struct NmHeard {
   std::vector<std::string> calls;  // "who:argument"
-  static void Own(MenuHeard* h, Ctx*, const void*, u64 arg) { h->calls.push_back("own:" + std::to_string(arg)); }
-  static void Menu(MenuHeard* h, Ctx*, const void*, u64 arg) { h->calls.push_back("menu:" + std::to_string(arg)); }
+  static void Own(NmHeard* h, Ctx*, const void*, u64 arg) { h->calls.push_back("own:" + std::to_string(arg)); }
+  static void Menu(NmHeard* h, Ctx*, const void*, u64 arg) { h->calls.push_back("menu:" + std::to_string(arg)); }
 };
 
 class NativeMenuTest : public ::testing::Test {
@@ -37,7 +43,15 @@ class NativeMenuTest : public ::testing::Test {
     // A window with a (headless) platform window: context menus show only on one.
     w = WindowOpenView(app, base::Str("menu"), 400, 300, view.id, WinOpts{});
     ASSERT_NE(w, nullptr);
-    heard = EntityNewState<MenuHeard>(app);
+    // The view stands in for the window's overlay layer, which draws the fallback every frame.
+    EntityGet(app, view)->build = [this](Ctx* c) {
+      El* root = Div(c->arena)->SizeFull();
+      if (onDown) root->OnMouseDown(ListenerOf(c->self, onDown));
+      if (El* overlay = NativeMenuFallbackOverlay(c)) root->Child(overlay);
+      return root;
+    };
+    TestSimulateResize(w, 400, 300);
+    heard = EntityNewState<NmHeard>(app);
     arena = base::ArenaNew();
     ctx = Ctx{app, w, arena, kNoEntity, 0};
   }
@@ -46,16 +60,17 @@ class NativeMenuTest : public ::testing::Test {
     TestAppFree(app);
     HeadlessReset();
   }
-  Listener Own() { return NativeMenuListener(heard, &MenuHeard::Own); }
-  Listener MenuListener() { return NativeMenuListener(heard, &MenuHeard::Menu); }
+  Listener Own() { return NativeMenuListener(heard, &NmHeard::Own); }
+  Listener MenuListener() { return NativeMenuListener(heard, &NmHeard::Menu); }
   std::vector<std::string>& Calls() { return EntityGet(app, heard)->calls; }
 
   App* app = nullptr;
   Window* w = nullptr;
   Entity<BuildView> view;
-  Entity<MenuHeard> heard;
+  Entity<NmHeard> heard;
   base::Arena* arena = nullptr;
   Ctx ctx;
+  ListenerFn onDown = nullptr;
 };
 
 TEST_F(NativeMenuTest, IdsGoDepthFirstToEnabledPlainItemsOnly) {
@@ -113,14 +128,14 @@ TEST_F(NativeMenuTest, IconsBecomeSvgDataElseAPathElseTheBuiltInIconsPath) {
   EXPECT_EQ(rows[3].svg, nullptr);
 }
 
-struct ChoiceCase {
+struct NmChoiceCase {
   const char* name;
   int answer;  // the id the platform answers
   const char* heard;
 };
 
 TEST_F(NativeMenuTest, AChoiceCallsTheItemsListenerElseTheMenusWithItsValue) {
-  const ChoiceCase cases[] = {
+  const NmChoiceCase cases[] = {
       {"own listener, value passed", 1, "own:11"},
       {"menu listener, value passed", 2, "menu:12"},
       {"value 0 without its own listener: nothing", 3, ""},
@@ -130,12 +145,12 @@ TEST_F(NativeMenuTest, AChoiceCallsTheItemsListenerElseTheMenusWithItsValue) {
       {"beyond the last id", 6, ""},
       {"negative", -1, ""},
   };
-  for (const ChoiceCase& c : cases) {
+  for (const NmChoiceCase& c : cases) {
     Calls().clear();
     NativeMenu* menu = NativeMenu::New(&ctx)->OnSelect(MenuListener());
     menu->MenuWithDisabled("own", false, 11, Own())->Menu("menu", 12)->Separator()->Menu("zero", 0);
     menu->MenuWithDisabled("zero own", false, 0, Own());
-    menu->MenuWithDisabled("stored", false, 13, ListenWithArg(heard, &MenuHeard::Own, 99));
+    menu->MenuWithDisabled("stored", false, 13, ListenWithArg(heard, &NmHeard::Own, 99));
     HeadlessQueueMenuAnswer(c.answer);
     EXPECT_TRUE(menu->Show(0, 0)) << c.name;
     std::string got;
@@ -209,10 +224,10 @@ TEST_F(NativeMenuTest, SubmenuWalksStopInACyclicMenuAndSixteenLevelsDown) {
 
 // What the platform's nested loop might do to a frame arena: every item's value and listener
 // overwritten while the menu shows.
-struct Scribble {
+struct NmScribble {
   NativeMenu* menu;
   static void Run(void* user) {
-    NativeMenu* m = static_cast<Scribble*>(user)->menu;
+    NativeMenu* m = static_cast<NmScribble*>(user)->menu;
     for (int i = 0; i < m->items.Size(); i++)
       std::memset(static_cast<void*>(&m->items[i]), 0xA5, sizeof(NativeMenuItem));
     std::memset(static_cast<void*>(&m->onSelect), 0xA5, sizeof(Listener));
@@ -220,8 +235,8 @@ struct Scribble {
 };
 
 TEST_F(NativeMenuTest, TheChoiceSurvivesTheMenuBeingOverwrittenWhileItShows) {
-  Scribble scribble{nullptr};
-  HeadlessSetMenuHook(&Scribble::Run, &scribble);
+  NmScribble scribble{nullptr};
+  HeadlessSetMenuHook(&NmScribble::Run, &scribble);
   for (int answer : {2, 3}) {
     NativeMenu* menu = NativeMenu::New(&ctx)->OnSelect(MenuListener())->Menu("a", 21);
     menu->MenuWithDisabled("b", false, 22, Own())->Menu("c", 23);
@@ -245,6 +260,121 @@ TEST_F(NativeMenuTest, ThePlatformReportsMenusAndWhileOneShows) {
   HeadlessSetMenuHook(nullptr, nullptr);
   EXPECT_TRUE(seen.showing);
   EXPECT_FALSE(PlatMenuShowing());
+}
+
+std::string NmLabelOf(const NativeMenuItem* item) {
+  return item ? std::string(item->label.s, size_t(item->label.len)) : std::string("(none)");
+}
+
+TEST_F(NativeMenuTest, AFallbackRunsTheChosenItemThoughThePopupDroppedSeparators) {
+  NativeMenu* child = NativeMenu::New(&ctx)->Menu("C", 3);
+  NativeMenu* menu = NativeMenu::New(&ctx)->OnSelect(MenuListener())->Separator()->Menu("A", 1);
+  menu->Separator()->Separator()->Menu("B", 2)->Submenu("Sub", child)->MenuWithDisabled("D", true, 4, Listener{});
+  ASSERT_TRUE(NativeMenuShowFallback(&ctx, menu, 30, 40));
+  TestRunUntilParked(app);
+  NativeMenuFallback* fb = NativeMenuFallbackOf(w);
+  ASSERT_NE(fb, nullptr);
+  ASSERT_EQ(fb->popupStates.len, 2);
+  PopupMenuState* root = PopupMenuOf(app, fb->popupStates[0]);
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(root->open);
+  // The popup has one row fewer than the native menu has items: the leading separator is gone
+  // and the doubled one is one row.
+  ASSERT_EQ(root->rows.len, 5);
+  const char* expected[] = {"A", "(none)", "B", "(none)", "(none)", "(none)"};
+  for (int row = 0; row < 6; row++) {
+    EXPECT_EQ(NmLabelOf(NativeMenuFallbackRow(fb, fb->popupStates[0], row)), expected[row]) << row;
+  }
+  EXPECT_EQ(NmLabelOf(NativeMenuFallbackRow(fb, fb->popupStates[1], 0)), "C");
+  EXPECT_EQ(NativeMenuFallbackRow(fb, kNoEntity, 0), nullptr);
+  // The copy is the fallback's own: the shown menu may go with its frame.
+  menu->items[1].label = base::Str("gone");
+  // Choosing popup row 2 runs B, which is the native menu's fifth item.
+  Ctx rootCtx{app, w, nullptr, fb->popupStates[0], 0};
+  PopupMenuConfirm(root, &rootCtx, 2, nullptr);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"menu:2"}));
+  EXPECT_FALSE(fb->active);
+  EXPECT_FALSE(root->open);
+  EXPECT_EQ(NativeMenuFallbackRow(fb, fb->popupStates[0], 0), nullptr);  // no longer active
+  TestRunUntilParked(app);
+  EXPECT_EQ(NativeMenuFallbackOverlay(&ctx), nullptr);
+  // Without a context, window or items nothing shows.
+  EXPECT_FALSE(NativeMenuShowFallback(nullptr, menu, 0, 0));
+  EXPECT_FALSE(NativeMenuShowFallback(&ctx, NativeMenu::New(&ctx), 0, 0));
+  Ctx windowless{app, nullptr, arena, kNoEntity, 0};
+  EXPECT_FALSE(NativeMenuShowFallback(&windowless, menu, 0, 0));
+}
+
+struct NmShowOnPress {
+  static NativeMenu* menu;
+  static void OnDown(void*, Ctx* ctx, const void* event) {
+    const auto* down = static_cast<const MouseDownEvent*>(event);
+    NativeMenuShowFallback(ctx, menu, down->x, down->y);
+  }
+};
+NativeMenu* NmShowOnPress::menu = nullptr;
+
+TEST_F(NativeMenuTest, TheReleaseOfTheShowingPressKeepsTheFallbackOpen) {
+  NmShowOnPress::menu = NativeMenu::New(&ctx)->OnSelect(MenuListener())->Menu("A", 1);
+  onDown = &NmShowOnPress::OnDown;
+  TestDraw(w);
+  TestSimulateMouseDown(w, base::PointF{50, 60}, MouseRight, Modifiers{}, 1);
+  NativeMenuFallback* fb = NativeMenuFallbackOf(w);
+  ASSERT_TRUE(fb->active);
+  // The menu is drawn now, below and right of the press; the pointer moved a little up and left
+  // before the button came up, outside the menu.
+  TestSimulateMouseUp(w, base::PointF{46, 56}, MouseRight, Modifiers{}, 1);
+  EXPECT_TRUE(fb->active);
+  EXPECT_TRUE(PopupMenuOf(app, fb->popupStates[0])->open);
+  // A later press and release outside it closes it.
+  onDown = nullptr;
+  TestDraw(w);
+  TestAdvanceClock(app, 100);
+  TestSimulateMouseDown(w, base::PointF{10, 10}, MouseLeft, Modifiers{}, 1);
+  TestSimulateMouseUp(w, base::PointF{10, 10}, MouseLeft, Modifiers{}, 1);
+  EXPECT_FALSE(PopupMenuOf(app, fb->popupStates[0])->open);
+  EXPECT_FALSE(fb->active);
+  EXPECT_TRUE(Calls().empty());
+}
+
+std::string NmPopupText(PopupMenu* p) {
+  std::string out = std::string(p->id.s, size_t(p->id.len)) + ":";
+  for (const MenuItem& it : p->items) {
+    if (it.kind == PopupMenuItem::Separator) {
+      out += " -";
+      continue;
+    }
+    out += " " + std::string(it.label.s, size_t(it.label.len));
+    if (it.checked) out += "[x]";
+    if (it.disabled) out += "[off]";
+    if (it.kind == PopupMenuItem::Submenu) out += it.submenu ? "{" + NmPopupText(it.submenu) + "}" : "{}";
+  }
+  return out;
+}
+
+TEST_F(NativeMenuTest, IntoPopupMenuKeepsTheRowsAndNumbersTheSubmenus) {
+  NativeMenu* deepest = NativeMenu::New(&ctx)->Menu("C", 3);
+  NativeMenu* first = NativeMenu::New(&ctx)->Menu("B", 2)->Submenu("Deeper", deepest);
+  NativeMenu* second = NativeMenu::New(&ctx)->MenuWithDisabled("D", true, 4, Listener{});
+  NativeMenu* menu = NativeMenu::New(&ctx)->Separator()->MenuWithCheck("A", true, 1)->Separator();
+  menu->Submenu("First", first)->Submenu("Second", second);
+  EXPECT_EQ(NmPopupText(menu->IntoPopupMenu("m")), "m: A[x] - First{m/1: B Deeper{m/2: C}} Second{m/3: D[off]}");
+
+  NativeMenu* loop = NativeMenu::New(&ctx)->Menu("a", 1);
+  loop->Submenu("again", loop);
+  EXPECT_EQ(NmPopupText(loop->IntoPopupMenu("l")), "l: a again{}");
+  NativeMenu* levels[20];
+  for (int i = 19; i >= 0; i--) {
+    levels[i] = NativeMenu::New(&ctx)->Menu("i", i + 1);
+    if (i < 19) levels[i]->Submenu("down", levels[i + 1]);
+  }
+  PopupMenu* p = levels[0]->IntoPopupMenu("d");
+  int depth = 1;
+  while (p && p->items.Size() == 2 && p->items[1].submenu) {
+    p = p->items[1].submenu;
+    depth++;
+  }
+  EXPECT_EQ(depth, kNativeMenuMaxDepth);
 }
 
 }  // namespace

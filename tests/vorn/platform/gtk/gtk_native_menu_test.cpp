@@ -24,14 +24,14 @@
 namespace vorn {
 namespace {
 
-constexpr ScreenBounds kMenuFieldWindow{100, 50, 400, 200};
+constexpr ScreenBounds kNmFieldWindow{100, 50, 400, 200};
 
-struct MenuFieldScene {
+struct NmFieldScene {
   InputState field;
   InputEditorStyle style;
   Bounds box;
   int frames = 0;
-  static El* Render(MenuFieldScene* s, Ctx* ctx) {
+  static El* Render(NmFieldScene* s, Ctx* ctx) {
     s->frames++;
     El* input = Input::New(ctx, &s->field, s->style);
     component::BindInputContextMenu(ctx, input, base::Str("field"), &s->field, false, nullptr, nullptr);
@@ -42,7 +42,7 @@ struct MenuFieldScene {
 
 // The mapped context menu's items: each row's label with " (off)" when it cannot be chosen, "-"
 // for a separator; and the item widget of each row.
-std::vector<std::string> MappedMenuRows(std::vector<GtkWidget*>* items = nullptr) {
+std::vector<std::string> NmMappedMenuRows(std::vector<GtkWidget*>* items = nullptr) {
   std::vector<std::string> rows;
   GList* all = gtk_window_list_toplevels();
   for (GList* l = all; l && rows.empty(); l = l->next) {
@@ -67,7 +67,7 @@ std::vector<std::string> MappedMenuRows(std::vector<GtkWidget*>* items = nullptr
   return rows;
 }
 
-void CancelMappedMenus() {
+void NmCancelMappedMenus() {
   GList* all = gtk_window_list_toplevels();
   for (GList* l = all; l; l = l->next) {
     GtkWidget* child = GTK_IS_WINDOW(l->data) ? gtk_bin_get_child(GTK_BIN(l->data)) : nullptr;
@@ -76,9 +76,11 @@ void CancelMappedMenus() {
   g_list_free(all);
 }
 
-int RunXdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); }
+int NmXdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); }
 
-bool WashNear(Rgb a, Rgb b) { return std::abs(a.r - b.r) < 24 && std::abs(a.g - b.g) < 24 && std::abs(a.b - b.b) < 24; }
+bool NmWashNear(Rgb a, Rgb b) {
+  return std::abs(a.r - b.r) < 24 && std::abs(a.g - b.g) < 24 && std::abs(a.b - b.b) < 24;
+}
 
 class GtkNativeMenuTest : public GtkTest {
  protected:
@@ -88,24 +90,24 @@ class GtkNativeMenuTest : public GtkTest {
     if (!app) return;
     // A blue accent, so that the selection wash stands out from the light background.
     base_theme::Theme::GlobalMut(app)->colors.accent = Rgba{0x20, 0x60, 0xe0, 255};
-    scene = EntityNew<MenuFieldScene>(app);
+    scene = EntityNew<NmFieldScene>(app);
     S().style.font_family = FontFamilyIntern(base::Str("DejaVu Sans"));
     S().style.font_size = 16;
     InputSetValue(&S().field, base::Str("hello world"));
-    w = Open(scene.id, kMenuFieldWindow);
+    w = Open(scene.id, kNmFieldWindow);
     ASSERT_NE(w, nullptr);
   }
   void TearDown() override {
     if (app && S().field.focused) InputBlur(&S().field, app, w);
     GtkTest::TearDown();
   }
-  MenuFieldScene& S() { return *EntityGet(app, scene); }
+  NmFieldScene& S() { return *EntityGet(app, scene); }
   void RightClickField() {
     int ox = 0, oy = 0;
     gdk_window_get_origin(gtk_widget_get_window(GtkWinOf(w)->area), &ox, &oy);
     const Bounds& b = S().box;
     int x = ox + int(b.x + 40), y = oy + int(b.y + b.h / 2);
-    EXPECT_EQ(RunXdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3"), 0);
+    EXPECT_EQ(NmXdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3"), 0);
   }
   // Clicks the middle of a menu item.
   void ClickItem(GtkWidget* item) {
@@ -114,7 +116,7 @@ class GtkNativeMenuTest : public GtkTest {
     GtkAllocation a;
     gtk_widget_get_allocation(item, &a);
     int x = ox + a.x + a.width / 2, y = oy + a.y + a.height / 2;
-    EXPECT_EQ(RunXdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click 1"), 0);
+    EXPECT_EQ(NmXdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click 1"), 0);
   }
   int CountWash(Rgb want) {
     int sw = 0, sh = 0;
@@ -123,11 +125,11 @@ class GtkNativeMenuTest : public GtkTest {
     int n = 0;
     for (int y = int(b.y); y < int(b.y + b.h); y++)
       for (int x = int(b.x); x < int(b.x + b.w); x++)
-        n += WashNear(PixelAt(shot, sw, kMenuFieldWindow.x + x, kMenuFieldWindow.y + y), want);
+        n += NmWashNear(PixelAt(shot, sw, kNmFieldWindow.x + x, kNmFieldWindow.y + y), want);
     return n;
   }
 
-  Entity<MenuFieldScene> scene;
+  Entity<NmFieldScene> scene;
   Window* w = nullptr;
 };
 
@@ -154,7 +156,7 @@ TEST_F(GtkNativeMenuTest, ARightClickOpensTheFieldsMenuAndSelectAllSelects) {
       case 1: {
         // From here the script runs inside the menu's nested loop.
         std::vector<GtkWidget*> items;
-        std::vector<std::string> rows = MappedMenuRows(&items);
+        std::vector<std::string> rows = NmMappedMenuRows(&items);
         if (rows.empty()) return t - at < 10;
         shown = rows;
         showingInMenu = PlatMenuShowing();
@@ -169,9 +171,9 @@ TEST_F(GtkNativeMenuTest, ARightClickOpensTheFieldsMenuAndSelectAllSelects) {
         if (t - at < 0.6) return true;
         framesInMenu = S().frames;
         std::vector<GtkWidget*> items;
-        std::vector<std::string> rows = MappedMenuRows(&items);
+        std::vector<std::string> rows = NmMappedMenuRows(&items);
         if (rows.size() != items.size() || rows.empty() || rows.back() != "Select All") {
-          CancelMappedMenus();
+          NmCancelMappedMenus();
           return false;
         }
         ClickItem(items.back());
@@ -180,7 +182,7 @@ TEST_F(GtkNativeMenuTest, ARightClickOpensTheFieldsMenuAndSelectAllSelects) {
       }
       case 3:
         if (S().field.selection.end != 11) {
-          if (t - at > 5) CancelMappedMenus();
+          if (t - at > 5) NmCancelMappedMenus();
           return t - at < 10;
         }
         if (t - at < 0.6) return true;
@@ -190,16 +192,16 @@ TEST_F(GtkNativeMenuTest, ARightClickOpensTheFieldsMenuAndSelectAllSelects) {
         step = 4, at = t;
         return true;
       case 4: {
-        std::vector<std::string> rows = MappedMenuRows();
+        std::vector<std::string> rows = NmMappedMenuRows();
         if (rows.empty()) return t - at < 10;
         second = rows;
-        EXPECT_EQ(RunXdotool("key Escape"), 0);
+        EXPECT_EQ(NmXdotool("key Escape"), 0);
         step = 5, at = t;
         return true;
       }
       case 5:
-        if (!MappedMenuRows().empty() || PlatMenuShowing()) {
-          if (t - at > 5) CancelMappedMenus();
+        if (!NmMappedMenuRows().empty() || PlatMenuShowing()) {
+          if (t - at > 5) NmCancelMappedMenus();
           return t - at < 10;
         }
         framesAfterEscape = S().frames;
