@@ -297,7 +297,8 @@ void NativeMenuAddRows(Ctx* ctx, PopupMenu* popup, const NativeMenu* native, Nat
     int before = popup->items.Size();
     if (item.kind == NativeMenuKindSubmenu) {
       PopupMenu* child = item.submenu ? submenu(ctx, item.submenu, user) : nullptr;
-      popup->Submenu(item.label, child)->Disabled(item.disabled != 0);
+      popup->Submenu(item.label, child);
+      if (popup->items.Size() > before) popup->Disabled(item.disabled != 0);
     } else if (item.kind == NativeMenuKindSeparator) {
       popup->Separator();
     } else {
@@ -309,7 +310,7 @@ void NativeMenuAddRows(Ctx* ctx, PopupMenu* popup, const NativeMenu* native, Nat
       } else {
         popup->Menu(item.label, item.icon);
       }
-      popup->Checked(item.checked != 0)->Disabled(item.disabled != 0);
+      if (popup->items.Size() > before) popup->Checked(item.checked != 0)->Disabled(item.disabled != 0);
     }
     int after = popup->items.Size();
     if (links && after > before) links->Append(NativeMenuFallbackLink{menuIndex, after - 1, &item});
