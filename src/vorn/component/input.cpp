@@ -359,6 +359,7 @@ El* Input::IntoEl() {
   }
   Listener press = !onFocus.Empty() ? onFocus : onChange;
   if (!disabled && !press.Empty()) frame->OnClick(press);
+  BindInputContextMenu(ctx, frame, id, state, disabled, menuBuilder, menuBuilderData);
   if (state && !list) {
     state->onEventFirst = Listener{};
     state->onAction = Listener{};

@@ -14,6 +14,7 @@
 #include "vorn/base/types.h"
 #include "vorn/component/builder.h"
 #include "vorn/component/button.h"
+#include "vorn/component/input_context_menu.h"
 #include "vorn/elements/color.h"
 #include "vorn/runtime/accessibility.h"
 #include "vorn/text/input_state.h"
@@ -21,7 +22,6 @@
 
 namespace vorn::component {
 
-struct NativeMenu;
 struct List;
 
 enum InputAlign : u8 { InputAlignLeft = 0, InputAlignCenter = 1, InputAlignRight = 2, InputAlignByDirection = 3 };
@@ -91,7 +91,7 @@ struct InputMetrics {
 InputMetrics InputMetricsOf(const Ctx* ctx, UiSize size);
 
 // A press listener or hook with its data word, as the caller stores it directly on the record.
-using InputMenuBuilderFn = NativeMenu* (*)(Ctx* ctx, NativeMenu* menu, void* data);
+using InputMenuBuilderFn = InputContextMenuBuilder;
 using InputTokenRenderFn = El* (*)(Ctx* ctx, const InlineTokenContext* token, void* data);
 using InputTokenClickFn = void (*)(const InlineTokenClickEvent* event, Ctx* ctx, void* data);
 using InputTokenHoverFn = void (*)(const InlineTokenHoverEvent* event, Ctx* ctx, void* data);

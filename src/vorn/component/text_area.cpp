@@ -139,6 +139,7 @@ El* Textarea::IntoEl() {
   El* editor = vorn::Textarea::New(ctx, state, style, false);
   if (!enabled) InputKeepUnfocused(ctx, frame, editor);
   frame->Child(editor);
+  BindInputContextMenu(ctx, frame, id, state, disabled, menuBuilder, menuBuilderData);
   // A disabled frame has no click identity of its own; the press still reaches its listener.
   if (!onFocus.Empty()) frame->PathClick(id)->OnClick(onFocus);
   if (postBuild) postBuild(frame, postBuildData);

@@ -15,6 +15,7 @@
 #include "headless_frame.h"
 #include "test_str.h"
 #include "vorn/base/arena.h"
+#include "vorn/component/input_context_menu.h"
 #include "vorn/component/input_token.h"
 #include "vorn/headless_components/layout_direction.h"
 #include "vorn/platform/headless/headless.h"
@@ -489,6 +490,30 @@ TEST_F(InputFrameTest, PaintsTheCaptionedFieldAndThePasswordFieldInBothThemes) {
     EXPECT_TRUE(f.WritePng("input-artefacts", mode == ThemeModeDark ? "input-dark.png" : "input-light.png"));
   }
   if (password.focused) InputBlur(&password, app, w);
+}
+
+TEST_F(InputFrameTest, RightClickMenuProviderIsBoundWithTheFieldsFlagsAndBuilder) {
+  auto builder = [](Ctx*, NativeMenu* menu, void*) { return menu; };
+  bool disabled = false;
+  int data = 0;
+  configure = [&](Input* in) {
+    in->menuBuilder = builder;
+    in->menuBuilderData = &data;
+    in->Disabled(disabled);
+  };
+  Open();
+  EXPECT_EQ(s.contextMenuBuilder, &InputContextMenu::Show);
+  auto* binding = static_cast<InputContextMenuBinding*>(s.contextMenuContext);
+  ASSERT_NE(binding, nullptr);
+  EXPECT_EQ(binding->state, &s);
+  EXPECT_FALSE(binding->disabled);
+  EXPECT_EQ(binding->builder, +builder);
+  EXPECT_EQ(binding->builderData, &data);
+  // The next frame refreshes the same record: a disabled field shows no menu.
+  disabled = true;
+  Draw();
+  EXPECT_EQ(s.contextMenuContext, binding);
+  EXPECT_TRUE(binding->disabled);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "build_view.h"
 #include "headless_frame.h"
 #include "test_str.h"
+#include "vorn/component/input_context_menu.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/focus.h"
@@ -232,6 +233,19 @@ TEST_F(TextareaFrameTest, PaintsASixRowAreaInBothThemes) {
     EXPECT_TRUE(
         f.WritePng("text-area-artefacts", mode == ThemeModeDark ? "text-area-dark.png" : "text-area-light.png"));
   }
+}
+
+TEST_F(TextareaFrameTest, RightClickMenuProviderFollowsTheBuilderNotTheState) {
+  configure = [](Textarea* ta) { ta->Disabled(true); };
+  Open();
+  EXPECT_EQ(s.contextMenuBuilder, &InputContextMenu::Show);
+  auto* binding = static_cast<InputContextMenuBinding*>(s.contextMenuContext);
+  ASSERT_NE(binding, nullptr);
+  EXPECT_TRUE(binding->disabled);
+  EXPECT_EQ(binding->builder, nullptr);
+  configure = nullptr;
+  Draw();
+  EXPECT_FALSE(binding->disabled);
 }
 
 }  // namespace
