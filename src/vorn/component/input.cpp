@@ -8,6 +8,7 @@
 #include "vorn/component/input.h"
 
 #include "vorn/component/input_token.h"
+#include "vorn/component/touch_selection.h"
 #include "vorn/component/translations.h"
 #include "vorn/editor_view/editor_style.h"
 #include "vorn/editor_view/input_element.h"
@@ -359,6 +360,8 @@ El* Input::IntoEl() {
   }
   Listener press = !onFocus.Empty() ? onFocus : onChange;
   if (!disabled && !press.Empty()) frame->OnClick(press);
+  // The touch handles and edit menu first, then the right-click provider, as every text control.
+  InputTouchSelectionLayer(ctx, frame, id, state);
   BindInputContextMenu(ctx, frame, id, state, disabled, menuBuilder, menuBuilderData);
   if (state && !list) {
     state->onEventFirst = Listener{};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "vorn/component/touch_selection.h"
 #include "vorn/editor_view/editor_scroll.h"
 #include "vorn/editor_view/editor_style.h"
 #include "vorn/editor_view/textarea.h"
@@ -139,6 +140,7 @@ El* Textarea::IntoEl() {
   El* editor = vorn::Textarea::New(ctx, state, style, false);
   if (!enabled) InputKeepUnfocused(ctx, frame, editor);
   frame->Child(editor);
+  InputTouchSelectionLayer(ctx, frame, id, state);
   BindInputContextMenu(ctx, frame, id, state, disabled, menuBuilder, menuBuilderData);
   // A disabled frame has no click identity of its own; the press still reaches its listener.
   if (!onFocus.Empty()) frame->PathClick(id)->OnClick(onFocus);

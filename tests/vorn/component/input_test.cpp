@@ -23,6 +23,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/text/input_tokens.h"
+#include "vorn/text/runtime_services.h"
 #include "vorn/theme/theme_state.h"
 
 namespace vorn::component {
@@ -514,6 +515,23 @@ TEST_F(InputFrameTest, RightClickMenuProviderIsBoundWithTheFieldsFlagsAndBuilder
   Draw();
   EXPECT_EQ(s.contextMenuContext, binding);
   EXPECT_TRUE(binding->disabled);
+}
+
+TEST_F(InputFrameTest, ALongPressShowsTheTouchHandlesAndEditMenuOnTheFrame) {
+  InputSetValue(&s, base::Str("hello touch world"));
+  Open();
+  Focus();
+  base::PointF caret;
+  ASSERT_TRUE(InputLastCaretPoint(&s, w, 8, &caret));  // inside "touch"
+  base::PointF at{caret.x, s.screenBounds.y + s.screenBounds.h / 2};
+  EXPECT_EQ(FieldFindId(out, "input-touch-selection"), nullptr);
+  InputOnLongPress(&s, app, w, TouchDragEvent{TouchBegan, at, at, Bounds{}});
+  InputOnLongPress(&s, app, w, TouchDragEvent{TouchEnded, at, at, Bounds{}});
+  Draw();
+  Draw();
+  EXPECT_EQ(FieldText(InputValue(&s)).substr(size_t(s.selection.start), size_t(s.selection.end - s.selection.start)),
+            "touch");
+  EXPECT_NE(FieldFindId(out, "input-touch-selection"), nullptr);
 }
 
 }  // namespace
