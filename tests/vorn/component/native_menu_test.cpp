@@ -17,6 +17,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/component/icon.h"
 #include "vorn/component/popup_menu.h"
+#include "vorn/component/window_state.h"
 #include "vorn/headless_components/popup_menu.h"
 #include "vorn/platform/headless/headless.h"
 #include "vorn/platform/headless/input_sim.h"
@@ -287,6 +288,9 @@ TEST_F(NativeMenuTest, AFallbackRunsTheChosenItemThoughThePopupDroppedSeparators
   }
   EXPECT_EQ(NmLabelOf(NativeMenuFallbackRow(fb, fb->popupStates[1], 0)), "C");
   EXPECT_EQ(NativeMenuFallbackRow(fb, kNoEntity, 0), nullptr);
+  // The window layer of the component library shows it.
+  Ctx frameCtx{app, w, w->frameArena, kNoEntity, 0};
+  EXPECT_NE(WindowStateRender(nullptr, &frameCtx), nullptr);
   // The copy is the fallback's own: the shown menu may go with its frame.
   menu->items[1].label = base::Str("gone");
   // Choosing popup row 2 runs B, which is the native menu's fifth item.
@@ -298,6 +302,7 @@ TEST_F(NativeMenuTest, AFallbackRunsTheChosenItemThoughThePopupDroppedSeparators
   EXPECT_EQ(NativeMenuFallbackRow(fb, fb->popupStates[0], 0), nullptr);  // no longer active
   TestRunUntilParked(app);
   EXPECT_EQ(NativeMenuFallbackOverlay(&ctx), nullptr);
+  EXPECT_EQ(WindowStateRender(nullptr, &frameCtx), nullptr);
   // Without a context, window or items nothing shows.
   EXPECT_FALSE(NativeMenuShowFallback(nullptr, menu, 0, 0));
   EXPECT_FALSE(NativeMenuShowFallback(&ctx, NativeMenu::New(&ctx), 0, 0));
