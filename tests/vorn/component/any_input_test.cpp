@@ -12,6 +12,7 @@
 
 #include "build_view.h"
 #include "vorn/base/arena.h"
+#include "vorn/component/component_test.h"
 #include "vorn/component/init.h"
 #include "vorn/component/input_language.h"
 #include "vorn/editor_view/input_element.h"
@@ -26,19 +27,7 @@ std::string AnyStd(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) :
 
 const std::string kAnyBullet = "\xE2\x80\xA2";
 
-class AnyInputTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    app = TestAppNew();
-    arena = base::ArenaNew();
-  }
-  void TearDown() override {
-    base::ArenaDelete(arena);
-    TestAppFree(app);
-  }
-  App* app = nullptr;
-  base::Arena* arena = nullptr;
-};
+using AnyInputTest = ComponentBuildTest;
 
 TEST_F(AnyInputTest, KindsFollowTheModeOrTheConstructor) {
   InputState line, area, editor;
@@ -166,7 +155,6 @@ class FocusedInputTest : public AnyInputTest {
   InputState field;
   Entity<AnyFieldView> view;
   Window* w = nullptr;
-  Ctx ctx;
 };
 
 TEST_F(FocusedInputTest, NoContextWindowOrFocusMeansNone) {

@@ -11,6 +11,7 @@
 
 #include "headless_frame.h"
 #include "vorn/base/arena.h"
+#include "vorn/component/component_test.h"
 #include "vorn/elements/actions.h"
 #include "vorn/headless_components/layout_direction.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -26,27 +27,9 @@ std::string Text(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) : s
 // c with its alpha multiplied: what every "at some per cent of its alpha" look must give.
 Rgba AtAlpha(Rgba c, float f) { return ThemeFade(c, f); }
 
-class ButtonTest : public ::testing::Test {
+class ButtonTest : public ComponentBuildTest {
  protected:
-  void SetUp() override {
-    app = TestAppNew();
-    ThemeStateOf(app);
-    arena = base::ArenaNew();
-    ctx = Ctx{app, nullptr, arena, EntityId{}, 0};
-    t = ThemeNow(app);
-  }
-  void TearDown() override {
-    KeymapClear();
-    base::ArenaDelete(arena);
-    TestAppFree(app);
-  }
   Button* New() { return Button::New(&ctx, base::Str("b"))->Label(base::Str("Go")); }
-  Rgba Token(const char* key) const { return ThemeTokenByKey(*t, key).color; }
-
-  App* app = nullptr;
-  base::Arena* arena = nullptr;
-  Ctx ctx;
-  const Theme* t = nullptr;
 };
 
 bool HasBg(const El* el) { return (el->style.flags & StyleHasBg) != 0; }

@@ -14,6 +14,7 @@
 #include "test_str.h"
 #include "vorn/base/arena.h"
 #include "vorn/component/button.h"
+#include "vorn/component/component_test.h"
 #include "vorn/elements/runtime_services.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/input_dispatch.h"
@@ -72,17 +73,12 @@ struct CarouselViewHeard {
   }
 };
 
-class CarouselWindowTest : public ::testing::Test {
+class CarouselWindowTest : public ComponentAppTest {
  protected:
   void SetUp() override {
-    app = TestAppNew();
-    ThemeStateOf(app);
+    ComponentAppTest::SetUp();
     host = EntityNew<CarouselViewHost>(app);
     heard = EntityNewState<CarouselViewHeard>(app);
-  }
-  void TearDown() override {
-    KeymapClear();
-    TestAppFree(app);
   }
   // Opens the window over a carousel of n slides and lets the geometry settle.
   CarouselState* Open(int n) {
@@ -112,7 +108,6 @@ class CarouselWindowTest : public ::testing::Test {
     return Rgba{p[2], p[1], p[0], p[3]};
   }
 
-  App* app = nullptr;
   Window* w = nullptr;
   Entity<CarouselViewHost> host;
   Entity<CarouselViewHeard> heard;
@@ -266,28 +261,14 @@ TEST_F(CarouselWindowTest, EnteringTheLoopMovesNothingAndNextOnTheLastSlideComes
   EXPECT_TRUE(row() == before);
 }
 
-class CarouselBuildTest : public ::testing::Test {
+class CarouselBuildTest : public ComponentBuildTest {
  protected:
-  void SetUp() override {
-    app = TestAppNew();
-    ThemeStateOf(app);
-    arena = base::ArenaNew();
-    ctx = Ctx{app, nullptr, arena, kNoEntity, 0};
-  }
-  void TearDown() override {
-    KeymapClear();
-    base::ArenaDelete(arena);
-    TestAppFree(app);
-  }
   Entity<CarouselState> NewState(int count, int selected, Axis axis) {
     Entity<CarouselState> e = CarouselStateNew(app, count);
     CarouselState* s = EntityGet(app, e);
     s->WithSelectedIndex(selected).WithAxis(axis);
     return e;
   }
-  App* app = nullptr;
-  base::Arena* arena = nullptr;
-  Ctx ctx;
 };
 
 // The first icon element under an element, IconNone when there is none.

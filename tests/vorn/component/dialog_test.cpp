@@ -18,6 +18,7 @@
 #include "headless_frame.h"
 #include "vorn/base/arena.h"
 #include "vorn/component/button.h"
+#include "vorn/component/component_test.h"
 #include "vorn/component/dialog_parts.h"
 #include "vorn/component/input.h"
 #include "vorn/editor_view/input_element.h"
@@ -37,25 +38,6 @@
 namespace vorn::component {
 namespace {
 
-bool DialogIdIs(const El* el, const char* id) {
-  return el->id.s && size_t(el->id.len) == std::strlen(id) && std::memcmp(el->id.s, id, size_t(el->id.len)) == 0;
-}
-
-El* DialogFindId(El* el, const char* id) {
-  if (!el) return nullptr;
-  if (DialogIdIs(el, id)) return el;
-  for (El* c = el->firstChild; c; c = c->next) {
-    if (El* found = DialogFindId(c, id)) return found;
-  }
-  return nullptr;
-}
-
-int DialogChildCount(const El* el) {
-  int n = 0;
-  for (const El* c = el ? el->firstChild : nullptr; c; c = c->next) n++;
-  return n;
-}
-
 // Counts what the dialog's listeners hear.
 struct DialogProbe {
   int ok = 0, cancel = 0, close = 0, behind = 0;
@@ -66,11 +48,10 @@ struct DialogProbe {
   static El* Render(DialogProbe*, Ctx* ctx) { return Div(ctx->arena); }
 };
 
-class DialogFrameTest : public ::testing::Test {
+class DialogFrameTest : public ComponentAppTest {
  protected:
   void SetUp() override {
-    app = TestAppNew();
-    ThemeStateOf(app);
+    ComponentAppTest::SetUp();
     probe = EntityNew<DialogProbe>(app);
     view = EntityNew<BuildView>(app);
     EntityGet(app, view)->build = [this](Ctx* c) {
@@ -92,8 +73,7 @@ class DialogFrameTest : public ::testing::Test {
     if (field.focused) InputBlur(&field, app, w);
     DialogBindMount(nullptr);
     MotionResetReduceForTest();
-    KeymapClear();
-    TestAppFree(app);
+    ComponentAppTest::TearDown();
   }
   void Show(std::function<void(Dialog*, Ctx*)> f) {
     configure = std::move(f);
@@ -120,13 +100,12 @@ class DialogFrameTest : public ::testing::Test {
   Listener Cancel() { return Listen(probe, &DialogProbe::OnCancel); }
   Listener Close() { return Listen(probe, &DialogProbe::OnClose); }
   DialogProbe& Heard() { return *EntityGet(app, probe); }
-  El* Find(const char* id) { return DialogFindId(dialogEl, id); }
+  El* Find(const char* id) { return ComponentFindId(dialogEl, id); }
   Bounds Surface() {
     El* s = Find("surface");
     return s ? s->bounds : Bounds{};
   }
 
-  App* app = nullptr;
   Window* w = nullptr;
   Entity<BuildView> view;
   Entity<DialogProbe> probe;
@@ -388,47 +367,29 @@ TEST_F(DialogFrameTest, CloseButtonSitsAtTheEndCorner) {
 
 // --- Footer buttons ---
 
-class DialogBuildTest : public ::testing::Test {
+class DialogBuildTest : public ComponentBuildTest {
  protected:
-  void SetUp() override {
-    app = TestAppNew();
-    ThemeStateOf(app);
-    arena = base::ArenaNew();
-    ctx = Ctx{app, nullptr, arena, EntityId{}, 0};
-    t = ThemeNow(app);
-  }
-  void TearDown() override {
-    KeymapClear();
-    base::ArenaDelete(arena);
-    TestAppFree(app);
-  }
-  Rgba Token(const char* key) const { return ThemeTokenByKey(*t, key).color; }
+  // The button's shown text, or its accessibility name when it shows none.
   std::string Label(const El* button) {
-    for (const El* c = button->firstChild; c; c = c->next) {
-      if (c->text.len > 0) return std::string(c->text.s, size_t(c->text.len));
-    }
+    std::string shown = ComponentFirstChildText(button);
+    if (!shown.empty()) return shown;
     return button->Aria().ariaLabel.s ? std::string(button->Aria().ariaLabel.s, size_t(button->Aria().ariaLabel.len))
                                       : std::string();
   }
-
-  App* app = nullptr;
-  base::Arena* arena = nullptr;
-  Ctx ctx;
-  const Theme* t = nullptr;
 };
 
 TEST_F(DialogBuildTest, FooterButtonsLooksAndOrder) {
   El* plain = Dialog::New(&ctx)->Actions();
-  ASSERT_EQ(DialogChildCount(plain), 1);  // ShowCancel never called: OK alone
+  ASSERT_EQ(ComponentChildCount(plain), 1);  // ShowCancel never called: OK alone
   El* ok = plain->firstChild;
-  EXPECT_TRUE(DialogIdIs(ok, "dialog-ok-0"));
+  EXPECT_TRUE(ComponentIdIs(ok, "dialog-ok-0"));
   EXPECT_EQ(ok->style.bg.color, Token("button.primary.background"));  // primary without OkVariant
   EXPECT_EQ(ok->clickAction, action::Confirm());
   EXPECT_EQ(Label(ok), "OK");
 
   El* both = Dialog::New(&ctx)->Confirm()->CancelVariant(0)->OkText("Delete")->Actions();
-  ASSERT_EQ(DialogChildCount(both), 2);
-  EXPECT_TRUE(DialogIdIs(both->firstChild, "dialog-cancel-0"));  // Cancel first, then OK
+  ASSERT_EQ(ComponentChildCount(both), 2);
+  EXPECT_TRUE(ComponentIdIs(both->firstChild, "dialog-cancel-0"));  // Cancel first, then OK
   EXPECT_EQ(both->firstChild->style.bg.color, Token("button.background"));
   EXPECT_EQ(both->firstChild->clickAction, action::Cancel());
   EXPECT_EQ(Label(both->firstChild), "Cancel");
@@ -436,8 +397,8 @@ TEST_F(DialogBuildTest, FooterButtonsLooksAndOrder) {
   EXPECT_EQ(both->style.direction, 0);  // a row
 
   El* vertical = Dialog::New(&ctx)->ShowCancel(true)->FooterVertical(true)->Layer(2)->Actions();
-  EXPECT_TRUE(DialogIdIs(vertical->firstChild, "dialog-ok-2"));  // OK above Cancel
-  EXPECT_TRUE(DialogIdIs(vertical->lastChild, "dialog-cancel-2"));
+  EXPECT_TRUE(ComponentIdIs(vertical->firstChild, "dialog-ok-2"));  // OK above Cancel
+  EXPECT_TRUE(ComponentIdIs(vertical->lastChild, "dialog-cancel-2"));
   EXPECT_EQ(vertical->style.direction, 1);
 
   El* outlined = Dialog::New(&ctx)->OkVariant(ButtonDanger, true)->Actions();
@@ -483,30 +444,30 @@ TEST_F(DialogBuildTest, HeaderHoldsTitleDescriptionAndBody) {
                    ->Icon(IconInfo, Rgba{200, 0, 0, 255}, 20)
                    ->Body(body)
                    ->Header();
-  ASSERT_EQ(DialogChildCount(header), 3);
+  ASSERT_EQ(ComponentChildCount(header), 3);
   El* title = header->firstChild;
-  EXPECT_TRUE(DialogIdIs(title, "dialog-title"));
+  EXPECT_TRUE(ComponentIdIs(title, "dialog-title"));
   El* row = title->firstChild;
-  ASSERT_EQ(DialogChildCount(row), 2);  // icon, then title text
+  ASSERT_EQ(ComponentChildCount(row), 2);  // icon, then title text
   EXPECT_EQ(row->firstChild->iconName, IconInfo);
   EXPECT_EQ(row->firstChild->style.fg, (Rgba{200, 0, 0, 255}));
   EXPECT_EQ(row->lastChild->style.weight, 600);
-  EXPECT_TRUE(DialogIdIs(title->next, "dialog-description"));
+  EXPECT_TRUE(ComponentIdIs(title->next, "dialog-description"));
   EXPECT_EQ(title->next->firstChild->style.fg, t->muted_foreground);
   EXPECT_EQ(header->lastChild, body);
 
   El* centred = Dialog::New(&ctx)->Title("Done")->Icon(IconInfo, Rgba{}, 16)->HeaderCentered(true)->Header();
-  ASSERT_EQ(DialogChildCount(centred), 2);  // the icon above the title
+  ASSERT_EQ(ComponentChildCount(centred), 2);  // the icon above the title
   EXPECT_EQ(centred->firstChild->iconName, IconInfo);
-  EXPECT_TRUE(DialogIdIs(centred->lastChild, "dialog-title"));
+  EXPECT_TRUE(ComponentIdIs(centred->lastChild, "dialog-title"));
 
   El* iconOnly = Dialog::New(&ctx)->Icon(IconInfo, Rgba{}, 16)->Header();
-  ASSERT_EQ(DialogChildCount(iconOnly), 1);
+  ASSERT_EQ(ComponentChildCount(iconOnly), 1);
   EXPECT_EQ(iconOnly->firstChild->iconName, IconInfo);
 }
 
 TEST_F(DialogBuildTest, ClosedDialogIsEmptyAndWithoutWindowShowsAtOnce) {
-  EXPECT_EQ(DialogChildCount(Dialog::New(&ctx)->IntoEl(WinSize{800, 600})), 0);
+  EXPECT_EQ(ComponentChildCount(Dialog::New(&ctx)->IntoEl(WinSize{800, 600})), 0);
   El* el = Dialog::New(&ctx)->Open(true)->IntoEl(WinSize{800, 600});
   EXPECT_EQ(el->role, RoleDialog);
   EXPECT_FLOAT_EQ(el->style.opacity, 1);  // no window: the appear reports 1
@@ -554,22 +515,22 @@ TEST(DialogInsets, WindowPaddingsFollowDecorationsAndTiling) {
 TEST_F(DialogBuildTest, PartsAppendAndReverseTheFooterRightToLeft) {
   DialogFooter* footer = DialogFooter::New(&ctx);
   EXPECT_EQ(footer->Child(nullptr), footer);
-  EXPECT_EQ(DialogChildCount(footer->IntoEl()), 0);
+  EXPECT_EQ(ComponentChildCount(footer->IntoEl()), 0);
   footer->Child(Div(arena))->Child(Div(arena));
-  EXPECT_EQ(DialogChildCount(footer->IntoEl()), 2);
+  EXPECT_EQ(ComponentChildCount(footer->IntoEl()), 2);
   EXPECT_EQ(footer->IntoEl()->style.direction, 0);
   LayoutDirectionSetGlobal(app, LayoutRtl);
   EXPECT_EQ(DialogFooter::New(&ctx)->IntoEl()->style.direction, 2);
 
-  EXPECT_TRUE(DialogIdIs(DialogTitle::New(&ctx)->IntoEl(), "dialog-title"));
+  EXPECT_TRUE(ComponentIdIs(DialogTitle::New(&ctx)->IntoEl(), "dialog-title"));
   EXPECT_EQ(DialogTitle::New(&ctx)->IntoEl()->style.weight, 600);
-  EXPECT_TRUE(DialogIdIs(DialogDescription::New(&ctx)->IntoEl(), "dialog-description"));
+  EXPECT_TRUE(ComponentIdIs(DialogDescription::New(&ctx)->IntoEl(), "dialog-description"));
   EXPECT_EQ(DialogDescription::New(&ctx)->IntoEl()->style.fg, t->muted_foreground);
   El* action = DialogAction::New(&ctx)->IntoEl();
-  EXPECT_TRUE(DialogIdIs(action, "dialog-action"));
+  EXPECT_TRUE(ComponentIdIs(action, "dialog-action"));
   EXPECT_EQ(action->clickAction, action::Confirm());
   EXPECT_EQ(DialogContent::New(&ctx)->Child(nullptr)->IntoEl()->style.radius, t->radius_lg);
-  EXPECT_EQ(DialogChildCount(DialogHeader::New(&ctx)->Child(nullptr)->IntoEl()), 0);
+  EXPECT_EQ(ComponentChildCount(DialogHeader::New(&ctx)->Child(nullptr)->IntoEl()), 0);
 }
 
 TEST_F(DialogBuildTest, CloseTriggerGoesBeforeEarlierChildren) {
@@ -581,15 +542,15 @@ TEST_F(DialogBuildTest, CloseTriggerGoesBeforeEarlierChildren) {
   EXPECT_EQ(close->Trigger(nullptr), close);  // keeps the previous close element
   EXPECT_EQ(close->IntoEl(), before);
   El* kitClose = before->firstChild;
-  EXPECT_TRUE(DialogIdIs(kitClose, "dialog-close"));
+  EXPECT_TRUE(ComponentIdIs(kitClose, "dialog-close"));
   EXPECT_EQ(kitClose->clickAction, action::Cancel());
 
   close->Trigger(Button::New(&ctx, "x")->Icon(IconClose));
   El* outer = close->IntoEl();
   ASSERT_NE(outer, before);
   El* inner = outer->firstChild;
-  EXPECT_TRUE(DialogIdIs(inner, "dialog-close"));
-  ASSERT_EQ(DialogChildCount(inner), 3);
+  EXPECT_TRUE(ComponentIdIs(inner, "dialog-close"));
+  ASSERT_EQ(ComponentChildCount(inner), 3);
   El* trigger = inner->firstChild;
   EXPECT_EQ(trigger->clickAction, action::Cancel());
   EXPECT_EQ(std::string(trigger->Aria().ariaLabel.s, size_t(trigger->Aria().ariaLabel.len)), "Close");

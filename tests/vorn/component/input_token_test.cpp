@@ -8,6 +8,7 @@
 
 #include "build_view.h"
 #include "vorn/base/arena.h"
+#include "vorn/component/component_test.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
@@ -23,32 +24,7 @@ InlineTokenContext ChipTokenCtx(const char* label) {
   return c;
 }
 
-int ChipChildren(const El* el) {
-  int n = 0;
-  for (const El* c = el->firstChild; c; c = c->next) n++;
-  return n;
-}
-
-class InputTokenTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    app = TestAppNew();
-    ThemeStateOf(app);
-    arena = base::ArenaNew();
-    ctx = Ctx{app, nullptr, arena, EntityId{}, 0};
-    t = ThemeNow(app);
-  }
-  void TearDown() override {
-    base::ArenaDelete(arena);
-    TestAppFree(app);
-  }
-  Rgba Token(const char* key) const { return ThemeTokenByKey(*t, key).color; }
-
-  App* app = nullptr;
-  base::Arena* arena = nullptr;
-  Ctx ctx;
-  const Theme* t = nullptr;
-};
+using InputTokenTest = ComponentBuildTest;
 
 TEST_F(InputTokenTest, ColoursFollowTheSelectedAndDisabledFlags) {
   struct Case {
@@ -78,9 +54,9 @@ TEST_F(InputTokenTest, ColoursFollowTheSelectedAndDisabledFlags) {
 TEST_F(InputTokenTest, AnIconComesBeforeTheLabel) {
   InlineTokenContext tok = ChipTokenCtx("notes.txt");
   El* plain = InputToken::New(&ctx, &tok)->IntoEl();
-  EXPECT_EQ(ChipChildren(plain), 1);
+  EXPECT_EQ(ComponentChildCount(plain), 1);
   El* withIcon = InputToken::New(&ctx, &tok)->Icon(IconSearch)->IntoEl();
-  ASSERT_EQ(ChipChildren(withIcon), 2);
+  ASSERT_EQ(ComponentChildCount(withIcon), 2);
   EXPECT_FLOAT_EQ(withIcon->firstChild->style.w, 12);  // 0.75 rem
   EXPECT_FLOAT_EQ(withIcon->firstChild->next->style.minW, 0);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "vorn/base/arena.h"
+#include "vorn/component/component_test.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/theme/theme.h"
@@ -15,23 +16,7 @@
 namespace vorn::component {
 namespace {
 
-class PopoverTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    app = TestAppNew();
-    ThemeStateOf(app);
-    arena = base::ArenaNew();
-    ctx = Ctx{app, nullptr, arena, kNoEntity, 0};
-  }
-  void TearDown() override {
-    base::ArenaDelete(arena);
-    TestAppFree(app);
-  }
-
-  App* app = nullptr;
-  base::Arena* arena = nullptr;
-  Ctx ctx;
-};
+using PopoverTest = ComponentBuildTest;
 
 bool PopoverSameShadow(const BoxShadow& a, const BoxShadow& b) {
   return a.x == b.x && a.y == b.y && a.blur == b.blur && a.spread == b.spread && a.color == b.color &&

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "headless_frame.h"
+#include "vorn/component/component_test.h"
 #include "vorn/component/popup_menu.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/layout_direction.h"
@@ -74,11 +75,10 @@ int PmCountInk(const HeadlessFrame& f, Bounds b) {
   return n;
 }
 
-class PopupMenuFrameTest : public ::testing::TestWithParam<bool> {
+class PopupMenuFrameTest : public ComponentAppTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
-    app = TestAppNew();
-    ThemeStateOf(app);
+    ComponentAppTest::SetUp();
     rtl = GetParam();
     LayoutDirectionSetGlobal(app, rtl ? LayoutRtl : LayoutLtr);
     Entity<PmFileMenuView> v = EntityNew<PmFileMenuView>(app);
@@ -93,9 +93,7 @@ class PopupMenuFrameTest : public ::testing::TestWithParam<bool> {
     // The first frame lays the menu out; the next one places the submenu by it.
     w = TestWindowOpen(app, v.id, kPmFrameW, kPmFrameH, 1);
   }
-  void TearDown() override { TestAppFree(app); }
 
-  App* app = nullptr;
   Window* w = nullptr;
   PmFileMenuView* view = nullptr;
   bool rtl = false;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "vorn/base/arena.h"
+#include "vorn/component/component_test.h"
 #include "vorn/component/icon.h"
 #include "vorn/component/keystroke.h"
 #include "vorn/elements/actions.h"
@@ -53,24 +54,21 @@ struct PmMenuView {
   }
 };
 
-class PopupMenuTest : public ::testing::Test {
+class PopupMenuTest : public ComponentBuildTest {
  protected:
   void SetUp() override {
-    app = TestAppNew();
-    ThemeStateOf(app);
+    ComponentBuildTest::SetUp();
     Entity<PmMenuView> v = EntityNew<PmMenuView>(app);
     view = EntityGet(app, v);
     w = TestWindowOpen(app, v.id, kPmWinW, kPmWinH, 1);
     ASSERT_NE(w, nullptr);
-    arena = base::ArenaNew();
-    ctx = Ctx{app, w, arena, kNoEntity, 0};
+    ComponentUseWindow(w);
     view->state = EntityNewState<PopupMenuState>(app);
     view->childState = EntityNewState<PopupMenuState>(app);
   }
   void TearDown() override {
     LayoutDirectionSetGlobal(app, LayoutLtr);
-    base::ArenaDelete(arena);
-    TestAppFree(app);
+    ComponentBuildTest::TearDown();
   }
   PopupMenuState* State() { return EntityGet(app, view->state); }
   PopupMenuState* Child() { return EntityGet(app, view->childState); }
@@ -80,18 +78,9 @@ class PopupMenuTest : public ::testing::Test {
     WindowDrawFrameHeadless(w, kPmWinW, kPmWinH);
   }
 
-  App* app = nullptr;
   Window* w = nullptr;
   PmMenuView* view = nullptr;
-  base::Arena* arena = nullptr;
-  Ctx ctx;
 };
-
-int PmChildren(const El* el) {
-  int n = 0;
-  for (const El* c = el ? el->firstChild : nullptr; c; c = c->next) n++;
-  return n;
-}
 
 const El* PmChildAt(const El* el, int i) {
   const El* c = el ? el->firstChild : nullptr;
@@ -134,7 +123,7 @@ TEST_F(PopupMenuTest, SeparatorsAtTheStartOrDoubledAreDroppedATrailingOneStaysUn
     EXPECT_EQ(kinds, c.kinds) << c.script;
     El* root = m->IntoEl();
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(PmChildren(PmItemsOf(root)), c.drawn) << c.script;
+    EXPECT_EQ(ComponentChildCount(PmItemsOf(root)), c.drawn) << c.script;
     EXPECT_EQ(State()->rows.len, int(kinds.size())) << c.script;
   }
 }
@@ -286,7 +275,7 @@ TEST_F(PopupMenuTest, CheckingTheOnlyCheckableItemAddsTheLeadingColumnToEveryRow
     for (int i = 0; i < 2; i++) {
       const El* content = PmChildAt(PmChildAt(items, i), 0);
       // With the column: the slot and the text; without: the text alone.
-      EXPECT_EQ(PmChildren(content), checked ? 2 : 1) << checked << i;
+      EXPECT_EQ(ComponentChildCount(content), checked ? 2 : 1) << checked << i;
     }
     if (checked) {
       std::string icons;
@@ -399,7 +388,7 @@ TEST_F(PopupMenuTest, RowsTheirAccessibilityAndListeners) {
   EXPECT_EQ(root->style.trapId, root->style.focusId);
   EXPECT_EQ(root->style.focusId, State()->menuFocus);
   const El* items = PmItemsOf(root);
-  ASSERT_EQ(PmChildren(items), 7);
+  ASSERT_EQ(ComponentChildCount(items), 7);
   struct Want {
     const char* id;
     bool selected, disabled;
@@ -426,7 +415,7 @@ TEST_F(PopupMenuTest, RowsTheirAccessibilityAndListeners) {
     EXPECT_EQ(!row->onClick.Empty(), want[i].click) << i;
     EXPECT_EQ(!row->Events().onHover.Empty(), want[i].hover) << i;
     EXPECT_EQ((row->style.flags & StyleHasBg) != 0, want[i].selected) << i;
-    const El* text = PmChildAt(PmChildAt(row, 0), PmChildren(PmChildAt(row, 0)) - 1);
+    const El* text = PmChildAt(PmChildAt(row, 0), ComponentChildCount(PmChildAt(row, 0)) - 1);
     EXPECT_EQ(text->style.fg, want[i].text) << i;
   }
   EXPECT_EQ(PmChildAt(items, 0)->style.bg.color, ThemeTokenByKey(t, "accent.background").color);
@@ -523,7 +512,7 @@ TEST_F(PopupMenuTest, AStatelessMenuStillDraws) {
   El* root = m->Menu(base::Str("One"))->Menu(base::Str("Two"))->IntoEl();
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->style.focusId, 0);
-  EXPECT_EQ(PmChildren(PmItemsOf(root)), 2);
+  EXPECT_EQ(ComponentChildCount(PmItemsOf(root)), 2);
   EXPECT_TRUE(PmChildAt(PmItemsOf(root), 0)->onClick.Empty());
   Ctx bare{nullptr, nullptr, arena, kNoEntity, 0};
   EXPECT_NE(PopupMenu::New(&bare, base::Str("m"))->Menu(base::Str("x"))->IntoEl(), nullptr);
@@ -536,7 +525,7 @@ TEST_F(PopupMenuTest, AStatelessMenuStillDraws) {
   El* heapRoot = onHeap->Menu(base::Str("x"))->IntoEl();
   ASSERT_NE(heapRoot, nullptr);
   EXPECT_EQ(heapRoot->style.shadowCount, 0);
-  EXPECT_EQ(PmChildren(PmItemsOf(heapRoot)), 0);
+  EXPECT_EQ(ComponentChildCount(PmItemsOf(heapRoot)), 0);
   ElFree(heapRoot);
 }
 

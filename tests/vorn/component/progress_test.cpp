@@ -13,6 +13,7 @@
 
 #include "headless_frame.h"
 #include "vorn/base/arena.h"
+#include "vorn/component/component_test.h"
 #include "vorn/headless_components/layout_direction.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/accessibility.h"
@@ -62,11 +63,10 @@ struct ProgressView {
   }
 };
 
-class ProgressFrameTest : public ::testing::Test {
+class ProgressFrameTest : public ComponentAppTest {
  protected:
   void SetUp() override {
-    app = TestAppNew();
-    ThemeStateOf(app);
+    ComponentAppTest::SetUp();
     Entity<ProgressView> view = EntityNew<ProgressView>(app);
     EntityGet(app, view)->setup = &setup;
     EntityGet(app, view)->shown = &shown;
@@ -74,7 +74,7 @@ class ProgressFrameTest : public ::testing::Test {
   }
   void TearDown() override {
     MotionResetReduceForTest();
-    TestAppFree(app);
+    ComponentAppTest::TearDown();
   }
   void DrawAfter(double ms) {
     TestAdvanceClock(app, ms);
@@ -87,7 +87,6 @@ class ProgressFrameTest : public ::testing::Test {
 
   ProgressSetup setup;
   ProgressShown shown;
-  App* app = nullptr;
   Window* w = nullptr;
 };
 

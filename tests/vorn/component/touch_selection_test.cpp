@@ -15,6 +15,7 @@
 #include "build_view.h"
 #include "headless_frame.h"
 #include "vorn/base/arena.h"
+#include "vorn/component/component_test.h"
 #include "vorn/editor_view/input_element.h"
 #include "vorn/editor_view/touch_handles.h"
 #include "vorn/elements/element.h"
@@ -33,14 +34,6 @@ constexpr f32 kTouchW = 400, kTouchH = 300;
 
 std::string TouchStd(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) : std::string(); }
 
-El* TouchFindId(El* el, const char* id, int depth = 0) {
-  if (!el || depth > 64) return nullptr;
-  if (el->id.s && TouchStd(el->id) == id) return el;
-  for (El* c = el->firstChild; c; c = c->next)
-    if (El* f = TouchFindId(c, id, depth + 1)) return f;
-  return nullptr;
-}
-
 void TouchTexts(const El* el, std::vector<std::string>* out, int depth = 0) {
   if (!el || depth > 64) return;
   if (el->kind == ElText && el->text.len > 0) out->push_back(TouchStd(el->text));
@@ -58,11 +51,10 @@ El* TouchButton(El* el, const char* label, int depth = 0) {
   return nullptr;
 }
 
-class TouchSelectionTest : public ::testing::Test {
+class TouchSelectionTest : public ComponentAppTest {
  protected:
   void SetUp() override {
-    app = TestAppNew();
-    ThemeStateOf(app);
+    ComponentAppTest::SetUp();
     view = EntityNew<BuildView>(app);
     EntityGet(app, view)->build = [this](Ctx* c) {
       El* root = Div(c->arena)->W(kTouchW)->H(kTouchH)->FlexCol();
@@ -78,7 +70,7 @@ class TouchSelectionTest : public ::testing::Test {
   }
   void TearDown() override {
     if (s.focused) InputBlur(&s, app, w);
-    TestAppFree(app);
+    ComponentAppTest::TearDown();
   }
   void Draw() {
     AppInvalidate(w);
@@ -98,16 +90,15 @@ class TouchSelectionTest : public ::testing::Test {
   }
   std::vector<std::string> MenuItems() {
     std::vector<std::string> out;
-    TouchTexts(TouchFindId(root, "input-touch-selection"), &out);
+    TouchTexts(ComponentFindId(root, "input-touch-selection"), &out);
     return out;
   }
   Bounds HitBox(const char* id) {
-    El* el = TouchFindId(root, id);
+    El* el = ComponentFindId(root, id);
     return el ? el->bounds : Bounds{};
   }
   static base::PointF Centre(Bounds b) { return base::PointF{b.x + b.w / 2, b.y + b.h / 2}; }
 
-  App* app = nullptr;
   Window* w = nullptr;
   Entity<BuildView> view;
   InputState s;
@@ -152,8 +143,8 @@ TEST_F(TouchSelectionTest, TheItemsFollowTheStatesCapabilities) {
     Draw();
     EXPECT_EQ(MenuItems(), c.items) << c.name;
     if (c.collapse) {  // a caret shows no handles
-      EXPECT_EQ(TouchFindId(root, "touch-handle-start"), nullptr);
-      EXPECT_EQ(TouchFindId(root, "touch-handle-end"), nullptr);
+      EXPECT_EQ(ComponentFindId(root, "touch-handle-start"), nullptr);
+      EXPECT_EQ(ComponentFindId(root, "touch-handle-end"), nullptr);
     }
     s.masked = s.readOnly = s.disabled = false;
   }
@@ -225,7 +216,7 @@ TEST_F(TouchSelectionTest, CopyHidesTheMenuSelectAllDropsItsItem) {
   EXPECT_EQ(s.text.len, 0);
   Draw();
   EXPECT_TRUE(MenuItems().empty());
-  EXPECT_EQ(TouchFindId(root, "touch-handle-start"), nullptr);
+  EXPECT_EQ(ComponentFindId(root, "touch-handle-start"), nullptr);
   // A state holding no input ignores everything.
   InputTouchSelectionState none;
   InputTouchSelectionState::OnPaste(&none, &ctx, nullptr);
@@ -241,7 +232,7 @@ TEST_F(TouchSelectionTest, TheNativeSwitchHidesHandlesAndMenu) {
   EXPECT_TRUE(w->redraw);
   TestDraw(w);
   EXPECT_TRUE(MenuItems().empty());
-  EXPECT_EQ(TouchFindId(root, "touch-handle-start"), nullptr);
+  EXPECT_EQ(ComponentFindId(root, "touch-handle-start"), nullptr);
   SetNativeTouchSelection(app, false);
   TestDraw(w);
   EXPECT_FALSE(MenuItems().empty());
@@ -257,7 +248,7 @@ TEST_F(TouchSelectionTest, TheMenuFlipsBelowNearTheTopEdge) {
   for (const Case& c : cases) {
     fieldTop = c.top;
     LongPressWord();
-    El* menu = TouchFindId(root, "input-touch-selection");
+    El* menu = ComponentFindId(root, "input-touch-selection");
     ASSERT_NE(menu, nullptr) << c.top;
     TouchSelectionSnapshot snap;
     ASSERT_TRUE(InputTouchSelection(&s, w, &snap));
@@ -334,7 +325,7 @@ TEST_F(TouchSelectionTest, TheWindowSelectionMenuNeedsATouchSelection) {
   std::vector<std::string> items;
   TouchTexts(el, &items);
   EXPECT_EQ(items, (std::vector<std::string>{"Copy", "Select All"}));
-  EXPECT_NE(TouchFindId(el, "window-touch-selection"), nullptr);
+  EXPECT_NE(ComponentFindId(el, "window-touch-selection"), nullptr);
   // Copy hides the window selection's menu.
   sel->editMenuOpen = true;
   El* copy = TouchButton(el, "Copy");
@@ -365,7 +356,7 @@ TEST_F(TouchSelectionTest, KnobsUnderTheEditBarArePainted) {
   EXPECT_EQ((int(endKnob.r) << 16) | (int(endKnob.g) << 8) | endKnob.b,
             (int(colour.r) << 16) | (int(colour.g) << 8) | colour.b);
   // The edit bar sits above both knobs.
-  El* menu = TouchFindId(root, "input-touch-selection");
+  El* menu = ComponentFindId(root, "input-touch-selection");
   ASSERT_NE(menu, nullptr);
   EXPECT_LT(menu->bounds.y + menu->bounds.h, snap.start.y - 2 * kTouchKnobRadius);
 }

@@ -12,6 +12,7 @@
 #include "test_str.h"
 #include "vorn/base/arena.h"
 #include "vorn/component/button.h"
+#include "vorn/component/component_test.h"
 #include "vorn/component/progress.h"
 #include "vorn/headless_components/layout_direction.h"
 #include "vorn/platform/headless/headless.h"
@@ -73,23 +74,14 @@ TEST(WindowGeometry, ResizeEdgesCornersFirstTiledSidesNone) {
     EXPECT_EQ(WindowResizeEdge(c.x, c.y, 400, 300, insets, c.tiling, 4), c.want) << c.x << "," << c.y;
 }
 
-class ChromeTest : public ::testing::Test {
+class ChromeTest : public ComponentBuildTest {
  protected:
   void SetUp() override {
-    app = TestAppNew();
-    ThemeStateOf(app);
+    ComponentBuildTest::SetUp();
     w = TestWindowOpen(app, EntityId{}, 600, 300, 1);
-    arena = base::ArenaNew();
-    ctx = Ctx{app, w, arena, EntityId{}, 0};
+    ComponentUseWindow(w);
   }
-  void TearDown() override {
-    base::ArenaDelete(arena);
-    TestAppFree(app);
-  }
-  App* app = nullptr;
   Window* w = nullptr;
-  base::Arena* arena = nullptr;
-  Ctx ctx;
 };
 
 TEST_F(ChromeTest, UndecoratedWindowGetsAPlainBackdrop) {

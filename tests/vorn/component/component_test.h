@@ -1,0 +1,90 @@
+// Shared set-up for the component tests: a test app with its theme state (freed again with the
+// key map after each test), the same plus an arena and a build context, and small finders over
+// element trees. Names carry a "Component" prefix so the folder's unity build keeps them apart
+// from each file's own helpers.
+
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "vorn/base/arena.h"
+#include "vorn/elements/element.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/app.h"
+#include "vorn/runtime/keymap.h"
+#include "vorn/theme/theme.h"
+#include "vorn/theme/theme_state.h"
+
+namespace vorn::component {
+
+// A test app with its theme state. Subclasses that add their own tear-down call this one last.
+class ComponentAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = TestAppNew();
+    ThemeStateOf(app);
+  }
+  void TearDown() override {
+    KeymapClear();
+    TestAppFree(app);
+  }
+
+  App* app = nullptr;
+};
+
+// The app plus an arena and a build context on it, without a window unless ComponentUseWindow
+// gives one, and the theme in force when the test began.
+class ComponentBuildTest : public ComponentAppTest {
+ protected:
+  void SetUp() override {
+    ComponentAppTest::SetUp();
+    arena = base::ArenaNew();
+    ctx = Ctx{app, nullptr, arena, kNoEntity, 0};
+    t = ThemeNow(app);
+  }
+  void TearDown() override {
+    base::ArenaDelete(arena);
+    ComponentAppTest::TearDown();
+  }
+  void ComponentUseWindow(Window* window) { ctx.window = window; }
+  Rgba Token(const char* key) const { return ThemeTokenByKey(*t, key).color; }
+
+  base::Arena* arena = nullptr;
+  Ctx ctx;
+  const Theme* t = nullptr;
+};
+
+inline bool ComponentIdIs(const El* el, const char* id) {
+  return el->id.s && size_t(el->id.len) == std::strlen(id) && std::memcmp(el->id.s, id, size_t(el->id.len)) == 0;
+}
+
+// The first element in tree order whose id is id; nullptr when none is, or past a depth no real
+// tree reaches (a cycle must not hang the test).
+inline El* ComponentFindId(El* el, const char* id, int depth = 0) {
+  if (!el || depth > 64) return nullptr;
+  if (ComponentIdIs(el, id)) return el;
+  for (El* c = el->firstChild; c; c = c->next) {
+    if (El* found = ComponentFindId(c, id, depth + 1)) return found;
+  }
+  return nullptr;
+}
+
+// The number of direct children; 0 for nullptr.
+inline int ComponentChildCount(const El* el) {
+  int n = 0;
+  for (const El* c = el ? el->firstChild : nullptr; c; c = c->next) n++;
+  return n;
+}
+
+// The text of the first direct child that holds text, or "" when none does.
+inline std::string ComponentFirstChildText(const El* el) {
+  for (const El* c = el ? el->firstChild : nullptr; c; c = c->next) {
+    if (c->text.len > 0) return std::string(c->text.s, size_t(c->text.len));
+  }
+  return std::string();
+}
+
+}  // namespace vorn::component
