@@ -104,8 +104,7 @@ class CarouselWindowTest : public ComponentAppTest {
   // The painted colour at a point, as r, g, b.
   Rgba Pixel(int x, int y) {
     HeadlessFrame frame(w, 400, 300);
-    const u8* p = frame.At(x, y);
-    return Rgba{p[2], p[1], p[0], p[3]};
+    return ComponentPixel(frame, x, y);
   }
 
   Window* w = nullptr;

@@ -1,15 +1,17 @@
 // Shared set-up for the component tests: a test app with its theme state (freed again with the
-// key map after each test), the same plus an arena and a build context, and small finders over
-// element trees. Names carry a "Component" prefix so the folder's unity build keeps them apart
-// from each file's own helpers.
+// key map after each test), the same plus an arena and a build context, small finders over
+// element trees and pixel reads of headless frames. Names carry a "Component" prefix so the folder's unity build keeps
+// them apart from each file's own helpers.
 
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "headless_frame.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -85,6 +87,27 @@ inline std::string ComponentFirstChildText(const El* el) {
     if (c->text.len > 0) return std::string(c->text.s, size_t(c->text.len));
   }
   return std::string();
+}
+
+// The painted colour at a pixel of a headless frame (stored blue, green, red, alpha).
+inline Rgba ComponentPixel(const HeadlessFrame& f, int x, int y) {
+  const u8* p = f.At(x, y);
+  return Rgba{p[2], p[1], p[0], p[3]};
+}
+inline Rgba ComponentPixel(const HeadlessFrame& f, float x, float y) { return ComponentPixel(f, int(x), int(y)); }
+
+// Whether two colours are within tolerance of each other in red, green and blue.
+inline bool ComponentNear(Rgba a, Rgba b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// The pixels of the box within tolerance of the colour.
+inline int ComponentCountNear(const HeadlessFrame& f, Bounds b, Rgba color, int tolerance) {
+  int n = 0;
+  for (int y = int(b.y); y < int(b.y + b.h); y++) {
+    for (int x = int(b.x); x < int(b.x + b.w); x++) n += ComponentNear(ComponentPixel(f, x, y), color, tolerance);
+  }
+  return n;
 }
 
 }  // namespace vorn::component

@@ -598,10 +598,7 @@ TEST(DialogPaint, OverOverlayLightAndDark) {
     const char* name = mode == ThemeModeDark ? "dialog_dark.png" : "dialog_light.png";
     EXPECT_TRUE(frame.WritePng("component_frames", name));
     const Theme& t = *ThemeNow(app);
-    auto px = [&](int x, int y) {
-      const u8* p = frame.At(x, y);
-      return Rgba{p[2], p[1], p[0], p[3]};
-    };
+    auto px = [&](int x, int y) { return ComponentPixel(frame, x, y); };
     // Outside the surface the overlay darkens the window; inside it is the theme's background.
     Rgba bg = ThemeTokenByKey(t, "background").color;
     Rgba dimmed = px(100, 500);

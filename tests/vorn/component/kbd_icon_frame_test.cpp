@@ -12,6 +12,7 @@
 #include "headless_frame.h"
 #include "test_files.h"
 #include "test_str.h"
+#include "vorn/component/component_test.h"
 #include "vorn/component/icon.h"
 #include "vorn/component/kbd.h"
 #include "vorn/elements/element.h"
@@ -53,25 +54,10 @@ struct CapsView {
   }
 };
 
-Rgba Px(const HeadlessFrame& f, int x, int y) {
-  const u8* p = f.At(x, y);
-  return Rgba{p[2], p[1], p[0], p[3]};
+// Pixels of the box that are not the fill at all.
+int CountOther(const HeadlessFrame& f, Bounds b, Rgba fill) {
+  return int(b.w) * int(b.h) - ComponentCountNear(f, b, fill, 0);
 }
-
-bool Near(Rgba a, Rgba b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-// Pixels of the box close to the colour, and pixels that are not the fill at all.
-int CountNear(const HeadlessFrame& f, Bounds b, Rgba color, int tolerance) {
-  int n = 0;
-  for (int y = int(b.y); y < int(b.y + b.h); y++) {
-    for (int x = int(b.x); x < int(b.x + b.w); x++) n += Near(Px(f, x, y), color, tolerance);
-  }
-  return n;
-}
-
-int CountOther(const HeadlessFrame& f, Bounds b, Rgba fill) { return int(b.w) * int(b.h) - CountNear(f, b, fill, 0); }
 
 TEST(KbdIconFrame, CapsAndIconsShowTheThemesColours) {
   App* app = TestAppNew();
@@ -92,30 +78,30 @@ TEST(KbdIconFrame, CapsAndIconsShowTheThemesColours) {
   // with the muted background; the label is drawn in the muted foreground.
   for (Bounds cap : {shown.esc, shown.chord}) {
     EXPECT_GE(cap.w, 20);
-    EXPECT_EQ(Px(frame, int(cap.x + cap.w / 2), int(cap.y + 1)), muted);
-    EXPECT_GT(CountNear(frame, cap, t.muted_foreground, 40), 5);
-    EXPECT_EQ(CountNear(frame, cap, t.foreground, 40), 0);
+    EXPECT_EQ(ComponentPixel(frame, int(cap.x + cap.w / 2), int(cap.y + 1)), muted);
+    EXPECT_GT(ComponentCountNear(frame, cap, t.muted_foreground, 40), 5);
+    EXPECT_EQ(ComponentCountNear(frame, cap, t.foreground, 40), 0);
   }
   EXPECT_GT(shown.chord.w, shown.esc.w);  // "Ctrl+Shift+P" is the longer label
   // The outlined cap: the border colour on its edge, the window background inside.
   Bounds o = shown.outlined;
-  EXPECT_EQ(Px(frame, int(o.x + o.w / 2), int(o.y)), t.border);
-  EXPECT_EQ(Px(frame, int(o.x + o.w / 2), int(o.y + 1)), background);
+  EXPECT_EQ(ComponentPixel(frame, int(o.x + o.w / 2), int(o.y)), t.border);
+  EXPECT_EQ(ComponentPixel(frame, int(o.x + o.w / 2), int(o.y + 1)), background);
   // The bare label: muted text on the window background, no cap around it.
-  EXPECT_GT(CountNear(frame, shown.bare, t.muted_foreground, 40), 5);
+  EXPECT_GT(ComponentCountNear(frame, shown.bare, t.muted_foreground, 40), 5);
   Bounds bare = shown.bare;
-  EXPECT_GT(CountNear(frame, bare, background, 0), int(bare.w * bare.h) / 2);  // a cap would cover it
+  EXPECT_GT(ComponentCountNear(frame, bare, background, 0), int(bare.w * bare.h) / 2);  // a cap would cover it
 
   // Icons: drawn in the foreground colour inside their 24-point boxes.
   for (Bounds icon : {shown.search, shown.byName}) {
     EXPECT_EQ(icon.w, 24);
-    EXPECT_GT(CountNear(frame, icon, t.foreground, 30), 20);
+    EXPECT_GT(ComponentCountNear(frame, icon, t.foreground, 30), 20);
   }
   int different = 0;
   for (int y = 0; y < 24; y++) {
     for (int x = 0; x < 24; x++) {
-      different += Px(frame, int(shown.byName.x) + x, int(shown.byName.y) + y) !=
-                   Px(frame, int(shown.byPath.x) + x, int(shown.byPath.y) + y);
+      different += ComponentPixel(frame, int(shown.byName.x) + x, int(shown.byName.y) + y) !=
+                   ComponentPixel(frame, int(shown.byPath.x) + x, int(shown.byPath.y) + y);
     }
   }
   EXPECT_EQ(different, 0);
@@ -156,8 +142,8 @@ TEST(KbdIconFrame, AResolvedPathIsDrawnWithoutResolvingItAgain) {
   w->redraw = true;
   HeadlessFrame frame(w, 40, 40);
   EXPECT_EQ(shown.w, 24);
-  EXPECT_EQ(Px(frame, 20, 20), (Rgba{0, 0, 255, 255}));
-  EXPECT_EQ(Px(frame, 4, 4), (Rgba{255, 255, 255, 255}));
+  EXPECT_EQ(ComponentPixel(frame, 20, 20), (Rgba{0, 0, 255, 255}));
+  EXPECT_EQ(ComponentPixel(frame, 4, 4), (Rgba{255, 255, 255, 255}));
   TestAppFree(app);
   AssetsClear();
 }

@@ -46,29 +46,12 @@ struct PmFileMenuView {
   }
 };
 
-Rgba PmPx(const HeadlessFrame& f, float x, float y) {
-  const u8* p = f.At(int(x), int(y));
-  return Rgba{p[2], p[1], p[0], p[3]};
-}
-
-bool PmNear(Rgba a, Rgba b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-int PmCountNear(const HeadlessFrame& f, Bounds b, Rgba color, int tolerance) {
-  int n = 0;
-  for (int y = int(b.y); y < int(b.y + b.h); y++) {
-    for (int x = int(b.x); x < int(b.x + b.w); x++) n += PmNear(PmPx(f, float(x), float(y)), color, tolerance);
-  }
-  return n;
-}
-
 // Pixels drawn darker than the light panel: text and icon strokes, antialiased or not.
 int PmCountInk(const HeadlessFrame& f, Bounds b) {
   int n = 0;
   for (int y = int(b.y); y < int(b.y + b.h); y++) {
     for (int x = int(b.x); x < int(b.x + b.w); x++) {
-      Rgba c = PmPx(f, float(x), float(y));
+      Rgba c = ComponentPixel(f, x, y);
       n += c.r + c.g + c.b < 3 * 160;
     }
   }
@@ -121,16 +104,16 @@ TEST_P(PopupMenuFrameTest, AFileMenuWithAnOpenSubmenu) {
 
   // The highlighted row is filled with the accent colour across its start padding; the others show
   // the panel's background there.
-  EXPECT_EQ(PmPx(frame, start(openWith, 3, 1), openWith.y + 13), accent);
-  EXPECT_NE(PmPx(frame, start(copy, 3, 1), copy.y + 13), accent);
+  EXPECT_EQ(ComponentPixel(frame, start(openWith, 3, 1), openWith.y + 13), accent);
+  EXPECT_NE(ComponentPixel(frame, start(copy, 3, 1), copy.y + 13), accent);
   // The disabled row: muted text, nothing in the foreground colour.
-  EXPECT_GT(PmCountNear(frame, paste, t.muted_foreground, 40), 5);
-  EXPECT_EQ(PmCountNear(frame, paste, t.foreground, 10), 0);
+  EXPECT_GT(ComponentCountNear(frame, paste, t.muted_foreground, 40), 5);
+  EXPECT_EQ(ComponentCountNear(frame, paste, t.foreground, 10), 0);
   // "Ctrl+C" is muted, in the row's end half; "Copy" and its icon are in the foreground colour.
   Bounds endHalf{rtl ? copy.x : copy.x + copy.w / 2, copy.y, copy.w / 2, copy.h};
   Bounds startHalf{rtl ? copy.x + copy.w / 2 : copy.x, copy.y, copy.w / 2, copy.h};
-  EXPECT_GT(PmCountNear(frame, endHalf, t.muted_foreground, 40), 5);
-  EXPECT_GT(PmCountNear(frame, startHalf, t.foreground, 40), 5);
+  EXPECT_GT(ComponentCountNear(frame, endHalf, t.muted_foreground, 40), 5);
+  EXPECT_GT(ComponentCountNear(frame, startHalf, t.foreground, 40), 5);
   // The check sits in the leading slot of the checked row.
   Bounds check{start(hidden, 8, 12), hidden.y + 7, 12, 12};
   EXPECT_GT(PmCountInk(frame, check), 5);
@@ -142,11 +125,11 @@ TEST_P(PopupMenuFrameTest, AFileMenuWithAnOpenSubmenu) {
   // is the popover background.
   if (rtl) EXPECT_LT(sub.x + sub.w, menu.x + 8);
   else EXPECT_GT(sub.x, menu.x + menu.w - 16);
-  EXPECT_EQ(PmPx(frame, sub.x + 2, sub.y + sub.h / 2), ThemeTokenByKey(t, "popover.background").color);
-  EXPECT_GT(PmCountNear(frame, sub, t.foreground, 40), 10);
+  EXPECT_EQ(ComponentPixel(frame, sub.x + 2, sub.y + sub.h / 2), ThemeTokenByKey(t, "popover.background").color);
+  EXPECT_GT(ComponentCountNear(frame, sub, t.foreground, 40), 10);
   // The outline: one point outside the panel differs from the window background.
-  EXPECT_NE(PmPx(frame, menu.x - 1, menu.y + menu.h / 2), background);
-  EXPECT_EQ(PmPx(frame, menu.x - 12, menu.y + menu.h / 2), background);
+  EXPECT_NE(ComponentPixel(frame, menu.x - 1, menu.y + menu.h / 2), background);
+  EXPECT_EQ(ComponentPixel(frame, menu.x - 12, menu.y + menu.h / 2), background);
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, PopupMenuFrameTest, ::testing::Values(false, true),

@@ -224,10 +224,7 @@ TEST_F(ProgressFrameTest, PaintsBarAndRingAtHalf) {
   HeadlessFrame frame(w, kW, kH);
   EXPECT_TRUE(frame.WritePng("component_frames", "progress.png"));
   const Theme& t = *ThemeNow(app);
-  auto px = [&](float x, float y) {
-    const u8* p = frame.At(int(x), int(y));
-    return Rgba{p[2], p[1], p[0], p[3]};
-  };
+  auto px = [&](float x, float y) { return ComponentPixel(frame, x, y); };
   Rgba bar = ThemeTokenByKey(t, "progress.bar.background").color;
   Rgba background = ThemeTokenByKey(t, "background").color;
   float midY = shown.track.y + shown.track.h / 2;

@@ -345,10 +345,7 @@ TEST_F(TouchSelectionTest, KnobsUnderTheEditBarArePainted) {
   TouchSelectionSnapshot snap;
   ASSERT_TRUE(InputTouchSelection(&s, w, &snap));
   Rgba colour = ThemeTokenByKey(*ThemeNow(app), "selection.background").color;
-  auto px = [&](f32 x, f32 y) {
-    const u8* p = frame.At(int(x), int(y));
-    return Rgba{p[2], p[1], p[0], p[3]};
-  };
+  auto px = [&](f32 x, f32 y) { return ComponentPixel(frame, x, y); };
   Rgba startKnob = px(snap.start.x, snap.start.y - kTouchKnobRadius);
   Rgba endKnob = px(snap.end.x, snap.end.y + snap.end.h + kTouchKnobRadius);
   EXPECT_EQ((int(startKnob.r) << 16) | (int(startKnob.g) << 8) | startKnob.b,

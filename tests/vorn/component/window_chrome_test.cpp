@@ -271,10 +271,7 @@ TEST(ChromeFrame, TitleBarStatusBarAndButtons) {
   HeadlessFrame frame(w, 600, 300);
   EXPECT_TRUE(frame.WritePng("component_frames", "chrome.png"));
   const Theme& t = *ThemeNow(app);
-  auto px = [&](int x, int y) {
-    const u8* p = frame.At(x, y);
-    return Rgba{p[2], p[1], p[0], p[3]};
-  };
+  auto px = [&](int x, int y) { return ComponentPixel(frame, x, y); };
   auto mix = [](u8 a, u8 b) { return u8(0.55 * a + 0.45 * b + 0.5); };
   Rgba title{mix(t.title_bar_background.r, t.background.r), mix(t.title_bar_background.g, t.background.g),
              mix(t.title_bar_background.b, t.background.b), 255};
