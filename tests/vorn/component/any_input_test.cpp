@@ -10,9 +10,9 @@
 
 #include <string>
 
+#include "app_ctx_test.h"
 #include "build_view.h"
 #include "vorn/base/arena.h"
-#include "vorn/component/component_test.h"
 #include "vorn/component/init.h"
 #include "vorn/component/input_language.h"
 #include "vorn/editor_view/input_element.h"
@@ -27,7 +27,7 @@ std::string AnyStd(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) :
 
 const std::string kAnyBullet = "\xE2\x80\xA2";
 
-using AnyInputTest = ComponentBuildTest;
+using AnyInputTest = AppCtxTest;
 
 TEST_F(AnyInputTest, KindsFollowTheModeOrTheConstructor) {
   InputState line, area, editor;

@@ -1,7 +1,7 @@
-// Shared set-up for the component tests: a test app with its theme state (freed again with the
-// key map after each test), the same plus an arena and a build context, small finders over
-// element trees and pixel reads of headless frames. Names carry a "Component" prefix so the folder's unity build keeps
-// them apart from each file's own helpers.
+// Shared set-up for the component tests: a test app with its theme state, and the windowless
+// app, arena and context of AppCtxTest with the theme added (both clear the key map after each
+// test); small finders over element trees and pixel reads of headless frames. Names carry a
+// "Component" prefix so the folder's unity build keeps them apart from each file's own helpers.
 
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "app_ctx_test.h"
 #include "headless_frame.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
@@ -37,25 +38,23 @@ class ComponentAppTest : public ::testing::Test {
   App* app = nullptr;
 };
 
-// The app plus an arena and a build context on it, without a window unless ComponentUseWindow
-// gives one, and the theme in force when the test began.
-class ComponentBuildTest : public ComponentAppTest {
+// The windowless app, arena and build context of AppCtxTest with the theme state added, the
+// theme in force when the test began, and the key map cleared after each test. A window joins
+// the context through ComponentUseWindow.
+class ComponentBuildTest : public AppCtxTest {
  protected:
   void SetUp() override {
-    ComponentAppTest::SetUp();
-    arena = base::ArenaNew();
-    ctx = Ctx{app, nullptr, arena, kNoEntity, 0};
+    AppCtxTest::SetUp();
+    ThemeStateOf(app);
     t = ThemeNow(app);
   }
   void TearDown() override {
-    base::ArenaDelete(arena);
-    ComponentAppTest::TearDown();
+    KeymapClear();
+    AppCtxTest::TearDown();
   }
   void ComponentUseWindow(Window* window) { ctx.window = window; }
   Rgba Token(const char* key) const { return ThemeTokenByKey(*t, key).color; }
 
-  base::Arena* arena = nullptr;
-  Ctx ctx;
   const Theme* t = nullptr;
 };
 
