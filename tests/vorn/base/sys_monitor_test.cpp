@@ -2,6 +2,7 @@
 // power-supply trees, the CPU, memory, disk and per-process arithmetic, sorting, the texts and
 // the GPU probe without an accelerator, and this process's own thread CPU time and private memory.
 #include "vorn/base/sys_monitor.h"
+#include "vorn/base/exec.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>

@@ -15,6 +15,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/component/button.h"
 #include "vorn/component/component_test.h"
+#include "vorn/elements/actions.h"
 #include "vorn/elements/runtime_services.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/input_dispatch.h"

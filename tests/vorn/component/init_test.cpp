@@ -13,6 +13,7 @@
 #include "vorn/component/diff.h"
 #include "vorn/component/notification_system.h"
 #include "vorn/component/window_state.h"
+#include "vorn/elements/actions.h"
 #include "vorn/elements/runtime_services.h"
 #include "vorn/headless_components/base_actions.h"
 #include "vorn/headless_components/base_global.h"

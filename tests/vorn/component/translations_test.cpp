@@ -3,6 +3,7 @@
 // unknown, unclosed and trailing markers kept as written.
 
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include <algorithm>
 #include <map>

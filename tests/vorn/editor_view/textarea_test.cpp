@@ -6,6 +6,7 @@
 #include "vorn/editor_view/textarea.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <cstdlib>
 

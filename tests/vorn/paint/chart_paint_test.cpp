@@ -3,6 +3,7 @@
 // that are not numbers, the paint pass reaching charts; and one PNG with every chart kind.
 
 #include "vorn/paint/chart_paint.h"
+#include "vorn/paint/canvas.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

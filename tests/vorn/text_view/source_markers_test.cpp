@@ -9,6 +9,7 @@
 #include "app_ctx_test.h"
 #include "inline_nodes.h"
 #include "test_str.h"
+#include "vorn/elements/element.h"
 #include "vorn/text_view/text_view_inline.h"
 
 namespace vorn {
