@@ -124,6 +124,17 @@ std::string GtkTest::Screenshot(int* width, int* height) {
   return rgb;
 }
 
+int GtkTest::CountInBox(ScreenBounds frame, Bounds box, bool (*match)(Rgb, Rgb), Rgb want) {
+  int sw = 0, sh = 0;
+  std::string shot = Screenshot(&sw, &sh);
+  int n = 0;
+  for (int y = int(box.y); y < int(box.y + box.h); y++)
+    for (int x = int(box.x); x < int(box.x + box.w); x++) n += match(PixelAt(shot, sw, frame.x + x, frame.y + y), want);
+  return n;
+}
+
+bool RgbNear(Rgb a, Rgb b) { return std::abs(a.r - b.r) < 24 && std::abs(a.g - b.g) < 24 && std::abs(a.b - b.b) < 24; }
+
 Rgb PixelAt(const std::string& shot, int width, int x, int y) {
   size_t i = ((size_t)y * width + x) * 3;
   if (i + 2 >= shot.size()) return Rgb{-1, -1, -1};

@@ -15,6 +15,11 @@
 
 namespace vorn {
 
+// The rgb of one pixel of a screenshot.
+struct Rgb {
+  int r, g, b;
+};
+
 class GtkTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
@@ -31,15 +36,16 @@ class GtkTest : public ::testing::Test {
   // A screenshot of the whole screen as RGB bytes (3 per pixel, rows top first); empty when
   // `import` failed.
   std::string Screenshot(int* width, int* height);
+  // The pixels of `box` (window points) of the window framed at `frame` that pass `match`
+  // against `want`, in a fresh screenshot.
+  int CountInBox(ScreenBounds frame, Bounds box, bool (*match)(Rgb, Rgb), Rgb want);
 
   static XvfbServer* server;
   App* app = nullptr;
 };
 
-// The rgb of one pixel of a screenshot.
-struct Rgb {
-  int r, g, b;
-};
 Rgb PixelAt(const std::string& shot, int width, int x, int y);
+// Every channel within 24 of the other's: the tolerance of a colour read back from the screen.
+bool RgbNear(Rgb a, Rgb b);
 
 }  // namespace vorn

@@ -56,24 +56,12 @@ class GtkInputElementTest : public GtkTest {
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
   // Pixels of the field's box matching a test, in a fresh screenshot.
-  int CountInBox(bool (*match)(Rgb, Rgb), Rgb want) {
-    int sw = 0, sh = 0;
-    std::string shot = Screenshot(&sw, &sh);
-    const Bounds& b = S().box;
-    int n = 0;
-    for (int y = int(b.y); y < int(b.y + b.h); y++)
-      for (int x = int(b.x); x < int(b.x + b.w); x++)
-        n += match(PixelAt(shot, sw, kFieldWindow.x + x, kFieldWindow.y + y), want);
-    return n;
-  }
+  int CountInField(bool (*match)(Rgb, Rgb), Rgb want) { return CountInBox(kFieldWindow, S().box, match, want); }
 
   Entity<FieldScene> scene;
   Window* w = nullptr;
 };
 
-bool FieldNear(Rgb a, Rgb b) {
-  return std::abs(a.r - b.r) < 24 && std::abs(a.g - b.g) < 24 && std::abs(a.b - b.b) < 24;
-}
 bool FieldInk(Rgb a, Rgb) { return a.r < 90 && a.g < 90 && a.b < 90; }
 
 TEST_F(GtkInputElementTest, TypedTextShowsAndShiftHomeSelectsIt) {
@@ -89,7 +77,7 @@ TEST_F(GtkInputElementTest, TypedTextShowsAndShiftHomeSelectsIt) {
     if (step == 0) {
       WindowSetFocusId(w, S().field.focusId);
       if (!S().field.focused) return t < 5;
-      inkBefore = CountInBox(FieldInk, Rgb{});
+      inkBefore = CountInField(FieldInk, Rgb{});
       Xdotool("type --delay 30 Hello");
       step = 1, at = t;
       return true;
@@ -99,16 +87,16 @@ TEST_F(GtkInputElementTest, TypedTextShowsAndShiftHomeSelectsIt) {
       if (t - at < 0.5) return true;  // let the next frame reach the screen
       // A loaded machine can take longer to put the frame on the screen: look again until the
       // text shows or five seconds have passed.
-      inkAfter = CountInBox(FieldInk, Rgb{});
+      inkAfter = CountInField(FieldInk, Rgb{});
       if (inkAfter <= 20 && t - at < 5) return true;
-      washBefore = CountInBox(FieldNear, selected);
+      washBefore = CountInField(RgbNear, selected);
       Xdotool("key shift+Home");
       step = 2, at = t;
       return true;
     }
     if (S().field.selection.start != 0 && t - at < 5) return true;
     if (t - at < 0.5) return true;
-    washAfter = CountInBox(FieldNear, selected);
+    washAfter = CountInField(RgbNear, selected);
     return washAfter <= 60 && t - at < 5;
   });
   EXPECT_EQ(code, 0);

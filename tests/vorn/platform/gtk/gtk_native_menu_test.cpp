@@ -78,10 +78,6 @@ void NmCancelMappedMenus() {
 
 int NmXdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); }
 
-bool NmWashNear(Rgb a, Rgb b) {
-  return std::abs(a.r - b.r) < 24 && std::abs(a.g - b.g) < 24 && std::abs(a.b - b.b) < 24;
-}
-
 class GtkNativeMenuTest : public GtkTest {
  protected:
   void SetUp() override {
@@ -118,16 +114,7 @@ class GtkNativeMenuTest : public GtkTest {
     int x = ox + a.x + a.width / 2, y = oy + a.y + a.height / 2;
     EXPECT_EQ(NmXdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click 1"), 0);
   }
-  int CountWash(Rgb want) {
-    int sw = 0, sh = 0;
-    std::string shot = Screenshot(&sw, &sh);
-    const Bounds& b = S().box;
-    int n = 0;
-    for (int y = int(b.y); y < int(b.y + b.h); y++)
-      for (int x = int(b.x); x < int(b.x + b.w); x++)
-        n += NmWashNear(PixelAt(shot, sw, kNmFieldWindow.x + x, kNmFieldWindow.y + y), want);
-    return n;
-  }
+  int CountWash(Rgb want) { return CountInBox(kNmFieldWindow, S().box, RgbNear, want); }
 
   Entity<NmFieldScene> scene;
   Window* w = nullptr;
