@@ -17,7 +17,6 @@
 #include "vorn/headless_components/popup_menu.h"
 #include "vorn/headless_components/positioner.h"
 #include "vorn/runtime/input_records.h"
-#include "vorn/runtime/layout_direction.h"
 #include "vorn/runtime/menus.h"
 #include "vorn/runtime/window.h"
 
@@ -496,18 +495,10 @@ El* NativeMenuFallbackOverlay(Ctx* ctx) {
   menu->OnMouseUpOut(Listen(Entity<PopupMenuState>{fb->popupStates[0]}, &OnFallbackPressOutside));
   // Placed with its top-left corner at the point (top-right under a right-to-left layout),
   // flipped or shifted to stay 8 points inside the window.
-  El* box = Div(ctx->arena);
-  if (!box) return nullptr;
-  box->Fixed()->DeferredLayer(1)->Child(menu);
-  Style& s = box->style;
-  s.flags |= StyleAnchorSide;
-  s.anchorRect = Bounds{fb->x, fb->y, 0, 0};
-  s.anchorSide = i8(PlacementBottom);
-  bool rtl = LayoutDirectionGlobal(ctx->app) == LayoutRtl;
-  s.anchorAlign = u8(rtl ? AlignEnd : AlignStart);
-  s.anchorGap = 0;
-  s.anchorMargin = 8;
-  return box;
+  Positioner* pos = Positioner::Side(ctx, Bounds{fb->x, fb->y, 0, 0});
+  if (!pos) return nullptr;
+  El* box = pos->WithPlacement(PlacementBottom)->WithAlign(AlignStart)->Offset(0)->Margin(8)->Child(menu)->IntoEl();
+  return box ? box->DeferredLayer(1) : nullptr;
 }
 
 const NativeMenuItem* NativeMenuFallbackRow(const NativeMenuFallback* fb, EntityId menuState, int row) {
