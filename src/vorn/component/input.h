@@ -91,7 +91,6 @@ struct InputMetrics {
 InputMetrics InputMetricsOf(const Ctx* ctx, UiSize size);
 
 // A press listener or hook with its data word, as the caller stores it directly on the record.
-using InputMenuBuilderFn = InputContextMenuBuilder;
 using InputTokenRenderFn = El* (*)(Ctx* ctx, const InlineTokenContext* token, void* data);
 using InputTokenClickFn = void (*)(const InlineTokenClickEvent* event, Ctx* ctx, void* data);
 using InputTokenHoverFn = void (*)(const InlineTokenHoverEvent* event, Ctx* ctx, void* data);
@@ -113,7 +112,7 @@ void InputApplyTokenHooks(InputState* state, const InputTokenHooks& hooks, bool 
 struct Input {
   // Direct fields: no setter; the caller writes them on the record before IntoEl.
   InputPasteHandler pasteHandler;
-  InputMenuBuilderFn menuBuilder = nullptr;
+  InputContextMenuBuilder menuBuilder = nullptr;
   void* menuBuilderData = nullptr;
   InputTokenHooks tokens;
   // Chained fields.

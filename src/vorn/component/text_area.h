@@ -13,6 +13,7 @@
 #include "vorn/base/types.h"
 #include "vorn/component/builder.h"
 #include "vorn/component/input.h"
+#include "vorn/component/input_context_menu.h"
 #include "vorn/runtime/accessibility.h"
 #include "vorn/text/input_state.h"
 
@@ -21,7 +22,7 @@ namespace vorn::component {
 struct Textarea {
   // Direct fields: no setter; the caller writes them on the record before IntoEl.
   InputPasteHandler pasteHandler;
-  InputMenuBuilderFn menuBuilder = nullptr;
+  InputContextMenuBuilder menuBuilder = nullptr;
   void* menuBuilderData = nullptr;
   InputTokenHooks tokens;
   // Chained fields.
