@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "file_list.h"
+#include "notifications.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/runtime/app.h"
@@ -33,7 +34,6 @@ struct TextEditorView;
 struct TerminalView;
 struct DiskTree;
 struct DirectoryScanner;
-struct AppNotification;
 
 // One entry of a tab's location history.
 struct AppHistoryEntry {
@@ -110,8 +110,7 @@ struct AppView : AppTab {
   bool textWindow = false;  // opened for one text tab
   bool textTabActive = false;
 
-  // In-window notifications, oldest first, and the last id given (the record is the
-  // notifications feature's own).
+  // In-window notifications, oldest first, and the last id given.
   std::vector<AppNotification> notifications;
   int notificationLastId = 0;
 

@@ -1,0 +1,48 @@
+#pragma once
+// In-window notifications: the stack of one-line bars above the status bar of a file-manager
+// window, and AppNotify, the one way every feature shows a short message. A window without a
+// file-manager view gets the kit's toasts instead.
+
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/component/notification_type.h"
+#include "vorn/runtime/app.h"
+
+namespace vorn {
+struct Ctx;
+struct El;
+struct Window;
+struct TickEvent;
+struct ClickEvent;
+}  // namespace vorn
+
+struct AppView;
+
+// One bar of a view's list.
+struct AppNotification {
+  int id = 0;
+  base::Str message;  // heap; never empty
+  base::Str action;   // heap; empty when none
+  vorn::component::NotificationType type = vorn::component::NotificationInfo;
+  double expires_at = 0;  // seconds on the kit's monotonic clock; 0 stays until closed
+  int group = 0;          // 0 none; a non-zero group has at most one entry
+  vorn::Listener on_click;
+};
+
+// Marker type whose identity tag carries notification groups to the kit's toast list.
+struct AppNotificationGroup {};
+
+void AppNotify(vorn::Ctx* ctx, base::Str message, vorn::component::NotificationType type, int timeout_ms, int group = 0,
+               vorn::Listener on_click = {}, base::Str action = {});
+void AppNotifyWindow(vorn::Window* window, base::Str message, vorn::component::NotificationType type, int timeout_ms,
+                     int group = 0, vorn::Listener on_click = {}, base::Str action = {});
+void AppNotifyCopied(vorn::Ctx* ctx, base::Str text);
+const AppNotification* AppNewestNotification(const AppView* view);
+void AppNotifyDismissGroup(AppView* view, int group);
+void NotificationInsert(AppView* view, base::Str message, vorn::component::NotificationType type, int timeout_ms,
+                        int group, vorn::Listener on_click, base::Str action);
+void NotificationRemoveAt(AppView* view, int index);
+void NotificationsOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+vorn::El* RenderNotifications(AppView* view, vorn::Ctx* ctx);
+void NotificationOnClose(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click, long id);
+void NotificationsFreeView(AppView* view);
