@@ -59,8 +59,7 @@ pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0 x11)
 # WebKitGTK: the pages of web views in kit windows (the gtk backend only).
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 # gmodule asks executables to export every symbol (for builder files that name handlers; we have
-# none). Exported, our copies of inline library templates are the ones the web view's engine binds
-# to, and under the sanitizers those instrumented copies reject the engine's own objects.
+# none); CMakeLists.txt gives desktop programs a version script that exports none of ours.
 foreach(gtk_target PkgConfig::GTK3 PkgConfig::WEBKIT)
   get_target_property(gtk_link_options ${gtk_target} INTERFACE_LINK_OPTIONS)
   if(gtk_link_options)
