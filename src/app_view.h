@@ -17,10 +17,12 @@
 
 #include "file_list.h"
 #include "notifications.h"
+#include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/runtime/app.h"
 #include "vorn/text/input_state.h"
+#include "vorn/theme/theme.h"
 
 namespace vorn {
 struct Ctx;
@@ -34,6 +36,7 @@ struct TextEditorView;
 struct TerminalView;
 struct DiskTree;
 struct DirectoryScanner;
+struct FileTransfer;
 
 // One entry of a tab's location history.
 struct AppHistoryEntry {
@@ -52,42 +55,71 @@ struct AppTab {
   // 1. What the tab lists.
   FileList list{};
 
-  // 2. Per-tab tools and their status fields.
+  // 2. Per-tab tools (owned) and the status bar's small caches of the tab.
   TextEditorView* textEditor = nullptr;
   TerminalView* terminal = nullptr;
   DiskTree* diskTree = nullptr;
+  u64 statusGen = 0;
+  int statusSelected = 0;
 
   // 3. Location history.
   AppHistoryEntry history[kAppHistoryMax];
   int historyCount = 0;
   int historyIndex = -1;
 
-  // 4. Path input.
+  // 4. Path input ("Home" as placeholder).
   vorn::InputState pathInput;
   bool pathListenerInstalled = false;
 
-  // 5. Filter input and filter state.
+  // 5. Filter input ("/ to search" as placeholder) and filter state.
   vorn::InputState filterInput;
   u8 filterMode = 0;
   base::Str filterText;  // heap
   bool filterListenerInstalled = false;
 
+  // 6. File-list working state: measurement and type-to-select buffers, and the rows the list
+  // pointer handling is aiming at (-1 none).
+  float measuredRowH = 0;
+  float measuredHeaderH = 0;
+  char typeSelect[64] = {};
+  int typeSelectLen = 0;
+  u64 typeSelectTime = 0;
+  u32 pendingHighSurrogate = 0;
+  int pressRow = -1;
+  int lastClickRow = -1;
+  int rangeEndRow = -1;
+  int scrollTargetRow = -1;
+
   // 7. Inline new-entry and rename editing.
   vorn::InputState entryInput;
-  u8 entryEditing = 0;
+  u8 entryEditing = 0;  // 0 none, else the operation being edited
   int entryRow = -1;
+  std::vector<base::Str> entryNames;  // heap strings
+  base::Str entryText;                // heap
 
-  // 8. Cursor, selection, sort and view settings.
+  // 8. Cursor, scroll, selection, sort and view settings, list hover and drag bookkeeping.
   int cursor = -1;
+  float scroll = 0;
+  double lastScrollTime = 0;
+  u8 scrollToCursor = 0;
+  u8 thumbDragging = 0;
+  float thumbGrabY = 0;
+  float scrollAtGrab = 0;
   int anchor = -1;
   u8 sortColumn = 0;
   u8 sortDesc = 0;
   u8 view[4] = {4, 1, 0, 0};
-  bool pointerInside = false;
+  bool pointerInside = false;  // set by the list's mouse-move handling, cleared on mouse exit
+  int hoverRow = -1;
+  int dragRow = -1;
+  int dropRow = -1;
+  base::Str lastLocation;     // heap
+  base::Str selectAfterLoad;  // heap
 
-  // 9. Inputs of the clipboard-history view and the preview.
+  // 9. Inputs of the clipboard-history view and the preview, and the open clipboard entry.
   vorn::InputState clipboardInput;
   vorn::InputState previewInput;
+  long long clipboardEntry = -1;
 
   AppTab();
   ~AppTab();
@@ -103,12 +135,103 @@ struct AppTabRef {
   bool active = false;
 };
 
+// One node of a window's dock: a split of two children or a pane (leaf) with its tabs. Nodes
+// are addressed by index and never move between indexes; freed slots are reused.
+struct AppDockNode {
+  bool used = true;
+  bool split = false;
+  bool vertical = false;  // a split stacking its children top and bottom
+  float ratio = 0.5f;     // the first child's share of a split
+  int parent = -1;
+  int first = -1, second = -1;
+  // A pane's tabs in display order (owned). The slot of the focused pane's active tab holds
+  // the parking tab, whose contents are stale: the tab's state is at the view's head.
+  std::vector<AppTab*> tabs;
+  int active = 0;
+  // Bounds the last frame recorded, in window coordinates.
+  vorn::Bounds paneBounds;
+  vorn::Bounds stripBounds;
+  vorn::Bounds splitButtonBounds;
+  vorn::Bounds tabBounds[64];
+  int tabBoundsCount = 0;
+};
+
+constexpr int kAppFeatureTimers = 22;
+
 // The window view. The head (the AppTab base) is the current tab; the groups below belong to
 // the features named beside them.
 struct AppView : AppTab {
+  // Place data.
+  u64 diskTreeGeneration = 0;
+  int processCursor = -1;
+  int processSelected = -1;
+
+  // Stocks dialog.
+  int stocksListCursor = -1;
+  int stocksSearchCursor = -1;
+
+  // Caption bar.
+  int captionHover = -1;
+  base::Str captionText;  // heap
+  base::Arena* captionArena = nullptr;
+
+  // Directory scanner (created by InitView) and whether the scan tick counted the view busy in
+  // the process's operations in progress.
+  DirectoryScanner* scanner = nullptr;
+  bool scanCountedBusy = false;
+
+  // Drag-out state.
+  int dragRefreshPending = 0;
+
+  // Command palette.
+  bool paletteOpen = false;
+
+  // Operation progress (the flying bird).
+  int opProgressTimer = 0;
+  float opProgressPhase = 0;
+  int opProgressDirection = 1;
+  double opProgressStart = 0;
+
+  // Theme dialog: a working copy of a theme, filled with the kit's default tokens.
+  int themeSelected = -1;
+  base::Str themeName;  // heap
+  u8 themeMode = 0;
+  vorn::Theme themeWork;
+
+  // Quick access: the sidebar's home list.
+  FileList quickList{};
+  bool quickListLoaded = false;
+  bool quickAccessShown = false;
+  int quickCursor = -1;
+  vorn::InputState quickFilterInput;
+
+  // Clipboard entry and view toggles.
+  bool activitySpyShown = false;
+  bool statusBarShown = true;
+  bool activityLogShown = false;
+  int activitySpyIndex = -1;
+
   // Window kind.
-  bool textWindow = false;  // opened for one text tab
-  bool textTabActive = false;
+  bool textWindow = false;     // opened for one text tab
+  bool textTabActive = false;  // the head is a text tab
+
+  // Text-tab dialogs.
+  int textConfirmState = 0;
+  u64 textConfirmEditor = 0;
+  int textMenuIndex = -1;
+  int textMenuHover = -1;
+
+  // File dialogs.
+  u8 copyMode = 3;
+
+  // Transfers: the window's file transfers (owned) and the per-window id counter.
+  std::vector<FileTransfer*> transfers;
+  FileTransfer* currentTransfer = nullptr;
+  int transferNextId = 0;
+
+  // Compact mode.
+  bool compactMode = false;
+  int launcherCursor = -1;
 
   // In-window notifications, oldest first, and the last id given.
   std::vector<AppNotification> notifications;
@@ -118,11 +241,33 @@ struct AppView : AppTab {
   // of the view is open.
   vorn::Listener dialogCancel;
 
-  // Identity and timers.
-  vorn::EntityId entity;  // invalid until the window opens
-  int featureTimers[22] = {};
+  // Tooltip.
+  int tooltipRow = -1;
+  double tooltipSince = 0;
+
+  // Dock: nodes by index, the root and the focused leaf (-1 while empty), the leaf being
+  // rendered, the tab being painted, and the tab drag with its drop target. A drag that started
+  // in another window names that window's view as its source.
+  std::vector<AppDockNode> dock;
+  int dockRoot = -1;
+  int dockFocused = -1;
+  int renderLeaf = -1;
+  AppTab* paintTab = nullptr;
+  int dragSourceLeaf = -1;
+  int dragSourceTab = -1;
+  int dropLeaf = -1;
+  int dropTab = -1;
+  AppView* dropSource = nullptr;
+
+  // Identity and timers: the application and the view's entity (both set when its window
+  // opens; the entity is invalid until then), the feature
+  // timer ids (0 none) and the pending re-synchronisation; the root layout's signature and the
+  // frames still granted after it changed.
+  vorn::App* app = nullptr;
+  vorn::EntityId entity;
+  int featureTimers[kAppFeatureTimers] = {};
   bool timerSyncPending = false;
-  int layoutSignature = 0;
+  double layoutSignature = 0;
   int layoutFramesLeft = 0;
 
   AppView();
@@ -134,7 +279,27 @@ struct AppView : AppTab {
 // The open window views, in opening order.
 extern std::vector<AppView*> gFmViews;
 
+// --- Lookups ---
+
 AppView* AppViewFromWindow(vorn::Window* window);
 AppView* AppViewFromCtx(vorn::Ctx* ctx);
 vorn::Window* AppWindowForView(AppView* view);
 AppView* AppFmViewAlive(AppView* view);
+// The tab being painted: the parked tab of the pane being rendered, else the view itself.
+AppTab* AppPaintTab(AppView* view);
+// Every tab of the view in dock order; the focused pane's active tab is the view itself. At
+// most max entries are written; the number written is returned.
+int AppCollectTabs(AppView* view, AppTabRef* out, int max);
+
+// --- Operations across every window ---
+
+void AppInvalidateFmWindows();
+void AppReloadHomeViews();
+void AppRefreshDirsInAllViews(const base::Str* dirs, int count);
+void AppMarkDirDirty(base::Str dir);
+void AppForEachShownDir(void (*fn)(base::Str dir, void* user), void* user);
+bool AppAnyViewEditsEntry();
+vorn::Window* AppCompactHotkeyWindow();
+void AppFreeClosedTextTabs();
+AppView* AppFindTextTab(const TextEditorView* editor, int* pane, int* tab);
+void AppWakeOpProgress();
