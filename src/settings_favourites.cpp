@@ -7,7 +7,7 @@
 #include "base/temp_arena_scope.h"
 #include "fs/remote_path.h"
 #include "home_view_posix.h"
-#include "main_window_switches.h"
+#include "power_posix.h"
 #include "settings.h"
 
 namespace {
