@@ -3,3 +3,6 @@
 #include "crash_handler.h"
 
 void CrashHandlerNoteLog(base::Str) {}
+void InstallAppCrashHandler() {}
+void CrashHandlerCaptureSettings() {}
+void UninstallAppCrashHandler() {}

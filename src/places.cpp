@@ -1,11 +1,15 @@
-// The fixed table of places, in the order the palette and the command line list them. Only the
-// home view has a loader in the file model; the other places get theirs from the features that
-// own them (clipboard history, environment, processes, ...), and until then their rows have
-// none, which makes loading them fail plainly instead of showing an empty list.
+// The fixed table of places, in the order the palette and the command line list them, and the
+// loading of location tokens over it. Only the home view has a loader in the file model; the
+// other places get theirs from the features that own them (clipboard history, environment,
+// processes, ...), and until then their rows have none, which makes loading them fail plainly
+// instead of showing an empty list.
 #include "places.h"
 
 #include "file_list.h"
 #include "home_view_posix.h"
+#include "pe_view.h"
+#include "registry_view_posix.h"
+#include "vorn/base/str.h"
 
 const PlaceDef kPlaces[kPlacesCount] = {
     {0, 0, 1, "::home", "Home", FileListLoadHome},
@@ -31,4 +35,15 @@ const PlaceDef* PlaceFromId(int place) {
   for (const PlaceDef& p : kPlaces)
     if ((int)p.place == place) return &p;
   return nullptr;
+}
+
+bool AppLoadLocationToken(FileList* list, base::Str token) {
+  if (!list) return false;
+  if (token.len == 0) token = base::Str("::home");
+  for (const PlaceDef& p : kPlaces) {
+    if (p.token && base::StrEq(token, p.token)) return p.load && p.load(list);
+  }
+  if (RegIsPath(token)) return FileListLoadRegistryPath(list, token);
+  if (PeIsPath(token)) return FileListLoadPePath(list, token, nullptr);
+  return FileListLoad(list, token);
 }

@@ -5,6 +5,7 @@
 // it needs to show a place.
 #pragma once
 
+#include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
 struct FileList;
@@ -25,3 +26,9 @@ extern const PlaceDef kPlaces[kPlacesCount];
 
 // The row of a place id (1 to 14); null for any other number.
 const PlaceDef* PlaceFromId(int place);
+
+// Loads a location token into a list: an empty token is "::home"; a place's token (exact bytes)
+// runs that place's loader (false when the place has none); a "reg://" or "pe://" path goes to
+// its place's loader; anything else is listed as a folder. False for a null list or on failure,
+// which keeps the list's old rows.
+bool AppLoadLocationToken(FileList* list, base::Str token);

@@ -1,0 +1,6 @@
+// The authenticator. Until the feature is built, every body here is the least one that keeps its
+// callers right. The dialog never opens yet, so it renders nothing.
+
+#include "authenticator.h"
+
+vorn::El* RenderAuthenticator(AppView*, vorn::Ctx*) { return nullptr; }

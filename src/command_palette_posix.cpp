@@ -1,0 +1,9 @@
+// Launch candidates and command-line requests on this platform. Until the feature is built, every
+// body here is the least one that keeps its callers right. No command line carries a path-delete or
+// start-up-approval request here, and the dialog never opens.
+
+#include "command_palette_posix.h"
+
+int HandlePathDeleteArg(int, char**) { return -1; }
+int HandleStartupApprovedArg(int, char**) { return -1; }
+vorn::El* RenderPathDeleteDialog(AppView*, vorn::Ctx*) { return nullptr; }

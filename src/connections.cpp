@@ -1,0 +1,6 @@
+// The connections place. Until the feature is built, every body here is the least one that keeps
+// its callers right. The place keeps no sampler yet, so there is nothing to stop.
+
+#include "connections.h"
+
+void ConnectionsShutdown() {}

@@ -1,0 +1,6 @@
+// The disk-usage treemap. Until the feature is built, every body here is the least one that keeps
+// its callers right. No tab creates a disk tree yet, so there is none to free.
+
+#include "disk_tree.h"
+
+void DiskTreeFree(DiskTree*) {}

@@ -1,0 +1,166 @@
+// The file list pane of a tab. Until the pane is built, navigation loads, pushes and selects
+// with what the file model offers (no directory scanner, path field or filter takes part); the
+// key handler only gives Escape to an open dialog; the pointer handlers do nothing. No dialog
+// keeps an open flag yet, so no overlay is ever open.
+
+#include "file_list_pane.h"
+
+#include <string.h>
+
+#include "app_view.h"
+#include "base/str_util.h"
+#include "file_list.h"
+#include "pe_view.h"
+#include "places.h"
+#include "vorn/base/platform.h"
+#include "vorn/runtime/key_records.h"
+#include "vorn/runtime/window.h"
+
+namespace {
+
+constexpr int kKeyEscape = 27;
+
+AppOverlayOpenHook gOverlayOpenHook = nullptr;
+
+// History keys of entries that keep their location string: folders, registry and PE paths.
+bool PaneKeyKeepsLocation(int key) { return key == 0 || key == 9 || key == 14; }
+
+// The history key of what a list shows: the clipboard history, a place, the home view or a
+// folder (0).
+int PaneHistoryKey(const FileList* list) {
+  if (list->isSpecial) return 2;
+  if (list->placeKind != 0) {
+    for (const PlaceDef& p : kPlaces)
+      if ((i32)p.list_kind == list->placeKind) return p.history_key;
+    return 0;
+  }
+  if (list->isInfo && !list->isSearch) return kPlaces[0].history_key;  // the home view
+  return 0;
+}
+
+const FileRow* PaneCursorRow(const AppView* view) {
+  if (view->cursor < 0 || view->cursor >= view->list.count) return nullptr;
+  return view->list.rows[view->cursor];
+}
+
+void PaneFreeEntry(AppHistoryEntry* e) {
+  str::Free(e->location);
+  str::Free(e->selected);
+  *e = AppHistoryEntry{};
+}
+
+// Before the list is replaced, the current entry remembers the row under the cursor.
+void PaneSaveLocationSelection(AppView* view) {
+  const FileRow* row = PaneCursorRow(view);
+  if (view->historyIndex < 0 || view->historyIndex >= view->historyCount || !row) return;
+  AppHistoryEntry* e = &view->history[view->historyIndex];
+  str::Free(e->selected);
+  e->selected = str::Dup(FileRowLabel(row));
+}
+
+void PaneUnselectAll(AppView* view) {
+  for (int i = 0; i < view->list.count; i++) FileRowSetSelected(view->list.rows[i], false);
+  view->cursor = -1;
+  view->anchor = -1;
+}
+
+void PaneSelectRow(AppView* view, int i) {
+  FileRowSetSelected(view->list.rows[i], true);
+  view->cursor = i;
+  view->anchor = i;
+}
+
+// Selects the row with that name (compared exactly: local names are case-sensitive here), else
+// the first item (not a group header).
+void PaneSelectNamedOrFirst(AppView* view, base::Str name) {
+  for (int i = 0; name.len > 0 && i < view->list.count; i++) {
+    if (str::Eq(view->list.rows[i]->name, name)) return PaneSelectRow(view, i);
+  }
+  for (int i = 0; i < view->list.count; i++) {
+    if (!view->list.rows[i]->isHeader) return PaneSelectRow(view, i);
+  }
+}
+
+}  // namespace
+
+bool AppGoPath(AppView* view, base::Str path) {
+  if (!view || path.len <= 0) return false;
+  PaneSaveLocationSelection(view);
+  char name[4096];
+  name[0] = 0;
+  bool loaded = RegIsPath(path) || PeIsPath(path) ? AppLoadLocationToken(&view->list, path)
+                                                  : FileListLoadPath(&view->list, path, name, sizeof name);
+  if (!loaded) return false;
+  PaneUnselectAll(view);
+  AppPushLoc(view);
+  PaneSelectNamedOrFirst(view, base::Str(name, (int)strlen(name)));
+  return true;
+}
+
+void AppPushLoc(AppView* view) {
+  if (!view) return;
+  const FileList* list = &view->list;
+  int key = PaneHistoryKey(list);
+  if (view->historyIndex >= 0 && view->historyIndex < view->historyCount) {
+    const AppHistoryEntry& cur = view->history[view->historyIndex];
+    if (cur.flag == key && (!PaneKeyKeepsLocation(key) || str::Eq(cur.location, list->dir))) return;
+  }
+  if (view->historyIndex + 1 < view->historyCount) view->historyCount = view->historyIndex + 1;
+  if (view->historyCount == kAppHistoryMax) {
+    PaneFreeEntry(&view->history[0]);
+    memmove(&view->history[0], &view->history[1], sizeof(AppHistoryEntry) * (kAppHistoryMax - 1));
+    view->history[kAppHistoryMax - 1] = AppHistoryEntry{};
+    view->historyCount--;
+    if (view->historyIndex > 0) view->historyIndex--;
+  }
+  AppHistoryEntry* e = &view->history[view->historyCount];
+  PaneFreeEntry(e);
+  e->flag = (u8)key;
+  const FileRow* row = PaneCursorRow(view);
+  if (key == 2) {
+    e->position = row ? (int)row->itemId : -1;
+  } else {
+    if (row) e->selected = str::Dup(FileRowLabel(row));
+    if (PaneKeyKeepsLocation(key)) e->location = str::Dup(list->dir);
+  }
+  view->historyIndex = view->historyCount;
+  view->historyCount++;
+}
+
+void LoadHomeOrCwd(AppView* view) {
+  if (!view) return;
+  if (!FileListLoadHome(&view->list)) {
+    char cwd[4096];
+    if (base::PlatGetCwd(cwd, sizeof cwd)) FileListLoad(&view->list, base::Str(cwd));
+  }
+  AppPushLoc(view);
+}
+
+bool AppOverlayOpen(const AppView* view, bool withCompact) {
+  if (gOverlayOpenHook) return gOverlayOpenHook(view, withCompact);
+  return false;
+}
+
+AppOverlayOpenHook AppSetOverlayOpenHookForTest(AppOverlayOpenHook hook) {
+  AppOverlayOpenHook previous = gOverlayOpenHook;
+  gOverlayOpenHook = hook;
+  return previous;
+}
+
+void FileListOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
+  if (!view || !ctx || !event || !event->down) return;
+  if (AppOverlayOpen(view, false)) {
+    // While a dialog is open only Escape belongs to the window: it runs the dialog's cancel after
+    // this event, and nothing else sees the key.
+    if (event->key == kKeyEscape && ctx->window) {
+      vorn::WindowPost(ctx->window, view->dialogCancel, nullptr);
+      const_cast<vorn::KeyEvent*>(event)->propagate = false;
+    }
+    return;
+  }
+}
+
+void FileListOnMouseDown(AppView*, vorn::Ctx*, const vorn::MouseDownEvent*) {}
+void FileListOnMouseMove(AppView*, vorn::Ctx*, const vorn::MouseMoveEvent*) {}
+void FileListOnMouseUp(AppView*, vorn::Ctx*, const vorn::MouseUpEvent*) {}
+void FileListOnWheel(AppView*, vorn::Ctx*, const vorn::ScrollWheelEvent*) {}

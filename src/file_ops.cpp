@@ -1,0 +1,11 @@
+// File operation dialogs and the file context menu. Until the feature is built, every body here is
+// the least one that keeps its callers right. None of them opens yet, so each renders nothing and
+// the menu keeps no data to release.
+
+#include "file_ops.h"
+
+vorn::El* RenderCopyFilesDialog(AppView*, vorn::Ctx*) { return nullptr; }
+vorn::El* RenderMakeArchiveDialog(AppView*, vorn::Ctx*) { return nullptr; }
+vorn::El* RenderChecksumDialog(AppView*, vorn::Ctx*) { return nullptr; }
+vorn::El* RenderFileMenu(AppView*, vorn::Ctx*) { return nullptr; }
+void AppReleaseOpenWithMenu(AppView*) {}

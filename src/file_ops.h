@@ -1,0 +1,19 @@
+#pragma once
+// File operation dialogs (copy, archive, checksum) and the file context menu.
+
+struct AppView;
+namespace vorn {
+struct Ctx;
+struct El;
+}  // namespace vorn
+
+// The copy-files dialog while it is open; null otherwise.
+vorn::El* RenderCopyFilesDialog(AppView* view, vorn::Ctx* ctx);
+// The make-archive dialog while it is open; null otherwise.
+vorn::El* RenderMakeArchiveDialog(AppView* view, vorn::Ctx* ctx);
+// The checksum dialog while it is open; null otherwise.
+vorn::El* RenderChecksumDialog(AppView* view, vorn::Ctx* ctx);
+// The file context menu while it is open; null otherwise.
+vorn::El* RenderFileMenu(AppView* view, vorn::Ctx* ctx);
+// Releases the data of the file menu's "Open with" submenu.
+void AppReleaseOpenWithMenu(AppView* view);

@@ -1,0 +1,11 @@
+#pragma once
+// The pixeldrain account dialog.
+
+struct AppView;
+namespace vorn {
+struct Ctx;
+struct El;
+}  // namespace vorn
+
+// The dialog element while it is open; null otherwise.
+vorn::El* RenderPixeldrainDialog(AppView* view, vorn::Ctx* ctx);

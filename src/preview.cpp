@@ -1,0 +1,6 @@
+// The preview panel. Until the feature is built, every body here is the least one that keeps its
+// callers right. The panel keeps no cache yet, so shutting it down has nothing to free.
+
+#include "preview.h"
+
+void PreviewShutdown() {}

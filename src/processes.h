@@ -1,0 +1,5 @@
+#pragma once
+// The processes place.
+
+// Stops the process sampler at shut-down.
+void ProcessesShutdown();

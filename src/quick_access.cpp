@@ -1,0 +1,6 @@
+// The quick-access sidebar. Until the feature is built, every body here is the least one that keeps
+// its callers right. The sidebar is never shown yet, so it renders nothing.
+
+#include "quick_access.h"
+
+vorn::El* RenderQuickAccess(AppView*, vorn::Ctx*) { return nullptr; }

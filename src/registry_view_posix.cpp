@@ -1,0 +1,10 @@
+// The registry place on this platform. Until the feature is built, every body here is the least one
+// that keeps its callers right. There is no registry on this platform: nothing to load, show, stop
+// or free.
+
+#include "registry_view_posix.h"
+
+bool FileListLoadRegistryPath(FileList*, base::Str) { return false; }
+vorn::El* RenderRegistryEditDialog(AppView*, vorn::Ctx*) { return nullptr; }
+void RegistryShutdown() {}
+void RegistryFreeView(AppView*) {}

@@ -1,0 +1,21 @@
+#pragma once
+// The registry place on this platform. There is no registry here: its loaders give false and
+// its dialogs never open.
+
+#include "vorn/base/str.h"
+
+struct AppView;
+struct FileList;
+namespace vorn {
+struct Ctx;
+struct El;
+}  // namespace vorn
+
+// Loads a "reg://" path into a list; false on this platform.
+bool FileListLoadRegistryPath(FileList* list, base::Str path);
+// The registry edit dialog; null on this platform.
+vorn::El* RenderRegistryEditDialog(AppView* view, vorn::Ctx* ctx);
+// Stops the registry search at shut-down; nothing on this platform.
+void RegistryShutdown();
+// Frees the view's registry state when the window view is destroyed; nothing on this platform.
+void RegistryFreeView(AppView* view);

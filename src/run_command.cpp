@@ -1,0 +1,11 @@
+// Shell commands run from a window. Until the feature is built, every body here is the least one
+// that keeps its callers right. No command is ever started yet, so there are no jobs to detach,
+// kill or stop and no panels to draw.
+
+#include "run_command.h"
+
+vorn::El* RenderRunCommandPanels(AppView*, vorn::Ctx*) { return nullptr; }
+vorn::El* RenderRunCommandOutput(AppView*, vorn::Ctx*) { return nullptr; }
+void RunCommandsDetach(AppView*) {}
+void RunCommandsFreeView(AppView*) {}
+void RunCommandsShutdown() {}

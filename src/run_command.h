@@ -1,0 +1,19 @@
+#pragma once
+// The run-command engine (shell commands of a window) and its panels and output viewer.
+
+struct AppView;
+namespace vorn {
+struct Ctx;
+struct El;
+}  // namespace vorn
+
+// The run-command panels of the window; null when there are none.
+vorn::El* RenderRunCommandPanels(AppView* view, vorn::Ctx* ctx);
+// The run-command output viewer while it is shown; null otherwise.
+vorn::El* RenderRunCommandOutput(AppView* view, vorn::Ctx* ctx);
+// Detaches the view's run jobs from it without stopping them and clears its panel state.
+void RunCommandsDetach(AppView* view);
+// Kills the commands the view still owns when the window view is destroyed.
+void RunCommandsFreeView(AppView* view);
+// At shut-down, stops every run job and joins its thread.
+void RunCommandsShutdown();

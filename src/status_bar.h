@@ -1,0 +1,11 @@
+#pragma once
+// The status bar and the bottom area of a file-manager window.
+
+struct AppView;
+namespace vorn {
+struct Ctx;
+struct El;
+}  // namespace vorn
+
+// The bottom column with the status bar row; null while there is none to draw.
+vorn::El* RenderStatusBar(AppView* view, vorn::Ctx* ctx);

@@ -1,0 +1,6 @@
+// The terminal tab. Until the feature is built, every body here is the least one that keeps its
+// callers right. No terminal is created yet, so there is none to close.
+
+#include "terminal.h"
+
+void TerminalFree(TerminalView*) {}

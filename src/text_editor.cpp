@@ -1,0 +1,27 @@
+// The text editor tab. Until the feature is built, no text tab exists: nothing has unsaved
+// changes (every close is allowed), nothing is read-only, there is no editor to prepare or free,
+// and neither the save question nor a prompt is ever shown.
+
+#include "text_editor.h"
+
+namespace {
+TextTabsShouldCloseHook gTextTabsShouldCloseHook = nullptr;
+}  // namespace
+
+bool TextTabsShouldClose(AppView* view, vorn::Window* window) {
+  if (gTextTabsShouldCloseHook) return gTextTabsShouldCloseHook(view, window);
+  return true;
+}
+
+TextTabsShouldCloseHook TextTabsSetShouldCloseHookForTest(TextTabsShouldCloseHook hook) {
+  TextTabsShouldCloseHook previous = gTextTabsShouldCloseHook;
+  gTextTabsShouldCloseHook = hook;
+  return previous;
+}
+
+void TextTabBeforeRender(AppView*, vorn::Ctx*) {}
+bool TextTabReadOnly(const AppView*) { return false; }
+void TextTabFree(TextEditorView*) {}
+void AppTextEditorShutdown() {}
+vorn::El* RenderTextTabConfirm(AppView*, vorn::Ctx*) { return nullptr; }
+vorn::El* RenderTextPrompt(AppView*, vorn::Ctx*) { return nullptr; }

@@ -1,0 +1,31 @@
+#pragma once
+// The text editor tab: editing a text file inside a file-manager window, the save question
+// when a window with unsaved text closes, and the tab's prompts.
+
+struct AppView;
+struct TextEditorView;
+namespace vorn {
+struct Ctx;
+struct El;
+struct Window;
+}  // namespace vorn
+
+// The window's should-close question to the text tabs: false (the modified tab activated and the
+// save question shown) when a text tab of the view has unsaved changes, else true.
+bool TextTabsShouldClose(AppView* view, vorn::Window* window);
+// Per-frame preparation of the current text tab (window title, focus, disk-change check).
+void TextTabBeforeRender(AppView* view, vorn::Ctx* ctx);
+// True when the current tab is a read-only text tab.
+bool TextTabReadOnly(const AppView* view);
+// Destroys an editor (null is allowed).
+void TextTabFree(TextEditorView* editor);
+// Frees the text editors and stops text recovery at shut-down.
+void AppTextEditorShutdown();
+// The save question of a closing text tab and the text tab's prompt; null when not shown.
+vorn::El* RenderTextTabConfirm(AppView* view, vorn::Ctx* ctx);
+vorn::El* RenderTextPrompt(AppView* view, vorn::Ctx* ctx);
+
+// Test seam: while a hook is set, TextTabsShouldClose returns its answer, so that tests of the
+// window's close can have a text tab refuse. Returns the previous hook; null removes it.
+using TextTabsShouldCloseHook = bool (*)(AppView* view, vorn::Window* window);
+TextTabsShouldCloseHook TextTabsSetShouldCloseHookForTest(TextTabsShouldCloseHook hook);

@@ -1,0 +1,6 @@
+// The text tab's menu bar. Until the feature is built, every body here is the least one that keeps
+// its callers right. No text tab exists yet, so the menu never opens.
+
+#include "text_menu.h"
+
+vorn::El* RenderTextMenu(AppView*, vorn::Ctx*) { return nullptr; }

@@ -1,0 +1,11 @@
+#pragma once
+// The menu bar of a text tab.
+
+struct AppView;
+namespace vorn {
+struct Ctx;
+struct El;
+}  // namespace vorn
+
+// The text menu while it is open; null otherwise.
+vorn::El* RenderTextMenu(AppView* view, vorn::Ctx* ctx);

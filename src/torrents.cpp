@@ -1,0 +1,9 @@
+// The torrent front end. Until the feature is built, every body here is the least one that keeps
+// its callers right. No torrent is ever added yet: nothing is pending, no engine runs and the panel
+// is never shown.
+
+#include "torrents.h"
+
+void TorrentsRestorePending() {}
+void TorrentsShutdown() {}
+vorn::El* RenderTorrents(AppView*, vorn::Ctx*) { return nullptr; }

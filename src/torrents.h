@@ -1,0 +1,15 @@
+#pragma once
+// The torrent front end: the torrents panel and the downloads kept across runs.
+
+struct AppView;
+namespace vorn {
+struct Ctx;
+struct El;
+}  // namespace vorn
+
+// Unless taking screenshots, starts the front end and re-adds the pending downloads.
+void TorrentsRestorePending();
+// Stops the torrent engine.
+void TorrentsShutdown();
+// The torrents panel while it is shown; null otherwise.
+vorn::El* RenderTorrents(AppView* view, vorn::Ctx* ctx);
