@@ -1,7 +1,9 @@
 #pragma once
-// The window root plug-in of the component library: the layer that stacks a window's dialogs,
-// sheets and notifications. Until those layers exist its hooks keep no state and change nothing:
-// the root element passes through and no layer is rendered.
+// The window root plug-in of the component library. Its state is the window's layers
+// (window_layers.h): every frame it takes the theme's font size, draws the notification list,
+// the sheet and the dialog stack above the content (with the touch-selection menu and the
+// in-window stand-in of native menus), styles the root in the theme's colours and corner radii,
+// and wraps it in the styled window border.
 
 #include "vorn/headless_components/root.h"
 

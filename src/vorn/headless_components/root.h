@@ -4,7 +4,10 @@
 // application, in order and without duplicates; a root takes the list when it attaches.
 //
 //   Root::RegisterPlugin ── app global registry (made on first use) ── append unless present
-//   root attach ── RootRegisteredPlugins
+//   first frame of a window ── RootRegisteredPlugins ── build (states kept with the window)
+//   every frame ── prepare ── root entity renders ── render (overlay after the content) ── style
+//       ── decorate
+// The states are dropped with the window's resources.
 
 #include "vorn/base/vec.h"
 #include "vorn/runtime/app.h"
@@ -32,5 +35,12 @@ struct Root {
 
 // The application's registered plug-ins in registration order; null when none was registered.
 const base::Vec<const RootPlugin*>* RootRegisteredPlugins(const App* app);
+
+// The state a plug-in built for the window; null before the window's first frame, for a
+// plug-in the window did not take, or when its build gave none.
+void* RootPluginState(const Window* window, const RootPlugin* plugin);
+// The same, first building the window's plug-in states when it has not rendered yet (never for a
+// closed window): code may reach a plug-in's state between opening a window and its first frame.
+void* RootPluginStateEnsure(Window* window, const RootPlugin* plugin);
 
 }  // namespace vorn

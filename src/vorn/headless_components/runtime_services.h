@@ -29,6 +29,15 @@ void TooltipUpdateLinkAtPointer(Window* w);
 // Prepares the keyboard navigation state of the tab lists in the tree.
 void TabsPrepareFocus(Window* w, El* root);
 
+// --- Window root plug-ins (root.cpp; the registry is root.h) ---
+// Before the root entity renders: on a window's first frame the registered plug-ins build their
+// states, then every plug-in prepares. Nothing without registered plug-ins.
+void RootFramePrepare(Window* w);
+// After the root entity rendered its content: the root element holding the content and, after
+// it, a full-window container of the plug-ins' layers; styled and decorated by each plug-in. The
+// content unchanged when the window took no plug-in.
+El* RootFrameFinish(Window* w, El* content);
+
 // --- Sliders (slider.cpp; the record is vorn/runtime/slider_state.h) ---
 // Recomputes the normalised thumb positions after a value change.
 void SliderUpdateThumbPos(SliderState* s);

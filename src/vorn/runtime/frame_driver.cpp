@@ -271,7 +271,10 @@ void Build(Frame& f) {
   double start = TimeNow();
   w->rendered.Clear();
   RollFocusTrapArming(w);
-  f.root = EntityRender(w->app, w, w->frameArena, w->root);
+  // The registered root plug-ins run around the root entity: they prepare before it renders,
+  // then add their layers after its content, style the root and decorate it.
+  RootFramePrepare(w);
+  f.root = RootFrameFinish(w, EntityRender(w->app, w, w->frameArena, w->root));
   // One overlay at most: a prompt wins over a tooltip.
   El* overlay = EntityRender(w->app, w, w->frameArena, w->fallbackPrompt);
   if (!overlay) overlay = EntityRender(w->app, w, w->frameArena, w->tooltip);
