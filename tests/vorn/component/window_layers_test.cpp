@@ -149,6 +149,17 @@ TEST_F(WindowLayersTest, OnlyTheTopmostOpenDialogDrawsTheBackdrop) {
   EXPECT_EQ(EntityGet(app, upper), nullptr);
   EXPECT_NE(EntityGet(app, lower), nullptr);
 
+  // A dialog without backdrop on top: it is the top one, the backdrop stays below it.
+  Entity<LayersDialogProbe> plain = Probe(false);
+  WindowOpenDialog(&ctx, plain.id, false);
+  Draw();
+  EXPECT_EQ(P(lower).seen.overlay, 1);
+  EXPECT_EQ(P(lower).seen.closable, 0);
+  EXPECT_EQ(P(plain).seen.overlay, 0);
+  EXPECT_EQ(P(plain).seen.closable, 1);
+  EXPECT_EQ(P(plain).seen.key, 2u);
+  WindowCloseDialog(&ctx);
+
   // Without an exit animation closing drops the layer at once.
   WindowCloseDialog(&ctx);
   EXPECT_EQ(WindowDialogCount(&ctx), 0);
