@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "build_view.h"
+#include "headless_frame.h"
 #include "vorn/base/platform.h"
 #include "vorn/component/component_test.h"
 #include "vorn/component/dialog.h"
@@ -22,6 +23,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/window.h"
+#include "vorn/theme/theme_state.h"
 
 namespace vorn::component {
 namespace {
@@ -489,6 +491,40 @@ TEST_F(ComponentAppTest, ContentInsetsOnlyForWindowsThatDrawTheirFrame) {
   EXPECT_EQ(in.bottom, 5);
   w->borderWidth = -3;
   EXPECT_EQ(WindowContentInsets(w).right, 1);
+}
+
+// Painted: the window's content, a dialog layer over the backdrop and two toasts at the top right
+// above it; kept as PNG artefacts, light and dark.
+TEST(WindowLayersPaint, DialogAndToastsOverTheContent) {
+  for (ThemeMode mode : {ThemeModeLight, ThemeModeDark}) {
+    App* app = TestAppNew();
+    ThemeStateOf(app);
+    ThemeSet(app, mode);
+    Init(app);
+    Entity<BuildView> view = EntityNew<BuildView>(app);
+    EntityGet(app, view)->build = [](Ctx* c) {
+      return Div(c->arena)->SizeFull()->Pad(24)->Child(TextEl(c->arena, "Documents")->Font(14));
+    };
+    Window* w = TestWindowOpen(app, view.id, 800, 600, 1);
+    Ctx ctx{app, w, nullptr, view.id, 0};
+    WindowOpenDialog(&ctx, EntityNew<LayersStyledDialog>(app).id, true);
+    WindowPushNotification(&ctx, NotificationInfo, base::Str("Copied 3 files to Documents"));
+    WindowPushNotification(&ctx, NotificationError, base::Str("Could not connect."));
+    TestAdvanceClock(app, 600);
+    w->redraw = true;
+    TestDraw(w);
+    HeadlessFrame frame(w, 800, 600);
+    const char* name = mode == ThemeModeDark ? "window_layers_dark.png" : "window_layers_light.png";
+    EXPECT_TRUE(frame.WritePng("component_frames", name));
+    const Theme& t = *ThemeNow(app);
+    const Rgba bg = ThemeTokenByKey(t, "background").color;
+    const Rgba popover = ThemeTokenByKey(t, "popover.background").color;
+    // The backdrop dims the content below the dialog; the toasts sit at the top right, above it,
+    // in the popover colour (the first card from y 50, 16 points in from the right edge).
+    EXPECT_NE(ComponentPixel(frame, 100, 550), bg) << name;
+    EXPECT_TRUE(ComponentNear(ComponentPixel(frame, 800 - 16 - 40, 50 + 6), popover, 2)) << name;
+    TestAppFree(app);
+  }
 }
 
 }  // namespace
