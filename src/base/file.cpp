@@ -38,17 +38,18 @@ bool StatPath(base::Str p, struct stat* st) {
   return c && stat(c, st) == 0;
 }
 
-// Joins with one separator into a buffer from the arena (heap when null); see path::JoinTemp.
-base::Str JoinInto(base::Arena* arena, base::Str dir, base::Str name) {
+// Joins with the separator text into a buffer from the arena (heap when null), after dropping
+// one leading separator of name; see path::JoinTemp.
+base::Str JoinInto(base::Arena* arena, base::Str dir, base::Str name, base::Str separator = base::Str("/", 1)) {
   if (name.s && name.len > 0 && path::IsSep(name.s[0])) name = base::Str(name.s + 1, name.len - 1);
   int d = dir.s && dir.len > 0 ? dir.len : 0, n = name.s && name.len > 0 ? name.len : 0;
-  bool sep = d > 0 && !path::IsSep(dir.s[d - 1]);
-  int total = d + (sep ? 1 : 0) + n;
+  int sep = d > 0 && !path::IsSep(dir.s[d - 1]) && separator.s && separator.len > 0 ? separator.len : 0;
+  int total = d + sep + n;
   char* out = (char*)base::Alloc(arena, total + 1);
   if (!out) return base::Str();
   if (d) memcpy(out, dir.s, size_t(d));
-  if (sep) out[d] = '/';
-  if (n) memcpy(out + d + (sep ? 1 : 0), name.s, size_t(n));
+  if (sep) memcpy(out + d, separator.s, size_t(sep));
+  if (n) memcpy(out + d + sep, name.s, size_t(n));
   out[total] = 0;
   return base::Str(out, total);
 }
@@ -341,8 +342,10 @@ bool CreateForFile(base::Str filePath, int* err) {
 
 }  // namespace dir
 
-base::Str PathJoinTemp(base::Str folder, base::Str name) {
+base::Str PathJoinTemp(base::Str folder, base::Str name, base::Str separator) {
   while (name.s && name.len > 0 && path::IsSep(name.s[0])) name = base::Str(name.s + 1, name.len - 1);
-  base::Str r = JoinInto(base::GetTempArena(), folder, name);
+  base::Str r = JoinInto(base::GetTempArena(), folder, name, separator);
   return r.len > 0 ? r : base::Str();  // an empty join is the null Str, as formatting gives
 }
+
+base::Str PathJoinTemp(base::Str folder, base::Str name) { return PathJoinTemp(folder, name, base::Str("/", 1)); }

@@ -93,6 +93,8 @@ bool CreateForFile(base::Str filePath, int* err);  // CreateAll of path::GetDirT
 
 }  // namespace dir
 
-// Joins folder and name with "/" after dropping every leading '/' or '\' of name; the "/" is
-// left out when folder is empty or already ends with '/' or '\'. Result in the temp arena.
+// Joins folder and name with the separator text after dropping every leading '/' or '\' of
+// name; the separator is left out when folder is empty or already ends with '/' or '\'. Result
+// in the temp arena; the two-argument form joins with "/".
+base::Str PathJoinTemp(base::Str folder, base::Str name, base::Str separator);
 base::Str PathJoinTemp(base::Str folder, base::Str name);

@@ -1,0 +1,542 @@
+// The application's flat helpers: one table per family (names, paths, command lines, "reg://"
+// locations, file-list rows, UI metrics), where each Temp result lives, the settings-backed UI
+// font, the modal scaffolding in a headless frame and joined clipboard lines.
+#include "str_util.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "build_view.h"
+#include "file_list.h"
+#include "headless_frame.h"
+#include "settings_test_util.h"
+#include "test_str.h"
+#include "vorn/base/arena.h"
+#include "vorn/component/component_test.h"
+#include "vorn/elements/fonts.h"
+#include "vorn/platform/headless/input_sim.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/theme/theme.h"
+#include "vorn/theme/theme_state.h"
+
+namespace {
+
+constexpr const char* kStrUtilNull = "<null>";  // Std's text for the null Str: empty results are null
+
+// --- Names and comparison ---
+
+TEST(StrUtilNames, FoldingAndSpaces) {
+  struct {
+    char c;
+    char folded;
+    bool space;
+  } cases[] = {{'A', 'a', false},  {'Z', 'z', false},  {'a', 'a', false},   {'@', '@', false},
+               {'[', '[', false},  {' ', ' ', true},   {'\t', '\t', true},  {'\n', '\n', true},
+               {'\f', '\f', true}, {'\r', '\r', true}, {'\v', '\v', false}, {char(0xC4), char(0xC4), false},
+               {'\0', '\0', false}};
+  for (auto& c : cases) {
+    EXPECT_EQ(FoldAscii(c.c), c.folded) << int(c.c);
+    EXPECT_EQ(AsciiIsSpace(c.c), c.space) << int(c.c);
+  }
+  EXPECT_EQ(Std(AsciiLowerTemp(S("ReadMe.TXT \xC3\x84"))), "readme.txt \xC3\x84");
+  EXPECT_EQ(Std(AsciiLowerTemp(S(""))), kStrUtilNull);
+}
+
+TEST(StrUtilNames, OrderAndEquality) {
+  struct {
+    const char *a, *b;
+    int orderI;  // StrCmpIOrder and FsNameCmp without case
+    int order;   // FsNameCmp with case
+    bool eqI, eq;
+  } cases[] = {
+      {"Readme", "README", 0, 1, true, false}, {"abc", "ABCD", -1, 1, false, false},
+      {"abcd", "abc", 1, 1, false, false},     {"", "", 0, 0, true, true},
+      {"a", "", 1, 1, false, false},           {"B", "a", 1, -1, false, false},  // folded 'b' > 'a', but byte 'B' < 'a'
+      {"same", "same", 0, 0, true, true},      {"\xC3\xA4", "\xC3\x84", 1, 1, false, false},  // only A-Z fold
+  };
+  auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+  for (auto& c : cases) {
+    EXPECT_EQ(sign(StrCmpIOrder(S(c.a), S(c.b))), c.orderI) << c.a << " " << c.b;
+    EXPECT_EQ(sign(FsNameCmp(S(c.a), S(c.b), false)), c.orderI) << c.a << " " << c.b;
+    EXPECT_EQ(sign(FsNameCmp(S(c.a), S(c.b), true)), c.order) << c.a << " " << c.b;
+    EXPECT_EQ(FsNameEq(S(c.a), S(c.b), false), c.eqI) << c.a << " " << c.b;
+    EXPECT_EQ(FsNameEq(S(c.a), S(c.b), true), c.eq) << c.a << " " << c.b;
+  }
+}
+
+TEST(StrUtilNames, EveryPathComparesNamesExactly) {
+  const char* paths[] = {"/home/u/Docs", "", "C:\\x", "s3://acct/b", "archive:///t/a.zip!/x", "reg://HKCU"};
+  for (const char* p : paths) {
+    EXPECT_TRUE(FsNamesCaseSensitive(S(p))) << p;
+    EXPECT_FALSE(FsNameEq(S("Readme"), S("README"), FsNamesCaseSensitive(S(p)))) << p;
+  }
+}
+
+TEST(StrUtilNames, ParseAsciiDigits) {
+  struct {
+    const char* in;
+    bool ok;
+    int value;
+  } cases[] = {
+      {"0", true, 0},
+      {"42", true, 42},
+      {"007", true, 7},
+      {"999999999", true, 999999999},
+      {"1234567890", false, 0},  // ten digits may not fit an int: refused, not wrapped
+      {"99999999999", false, 0},
+      {"12a", false, 0},
+      {"", false, 0},
+      {"-1", false, 0},
+      {"+1", false, 0},
+      {" 1", false, 0},
+      {"1 ", false, 0},
+  };
+  for (auto& c : cases) {
+    int out = -77;
+    EXPECT_EQ(ParseAsciiDigits(S(c.in), &out), c.ok) << c.in;
+    EXPECT_EQ(out, c.ok ? c.value : -77) << c.in;  // untouched on failure
+  }
+  EXPECT_FALSE(ParseAsciiDigits(S("5"), nullptr));
+}
+
+TEST(StrUtilOwned, SetReplaceClearAndSelf) {
+  base::Str owned;
+  StrSetOwned(&owned, S("first"));
+  EXPECT_EQ(Std(owned), "first");
+  std::string source = "second";
+  StrSetOwned(&owned, S(source));
+  source[0] = 'X';  // a copy, not the caller's bytes
+  EXPECT_EQ(Std(owned), "second");
+  StrSetOwned(&owned, owned);  // its own value: copied before the old one is freed
+  EXPECT_EQ(Std(owned), "second");
+  StrSetOwned(&owned, base::Str("abc", 0));
+  EXPECT_EQ(Std(owned), kStrUtilNull);
+  StrSetOwned(&owned, base::Str("abc", -3));
+  EXPECT_EQ(Std(owned), kStrUtilNull);
+}
+
+// --- Paths ---
+
+TEST(StrUtilPaths, BaseNameExtDir) {
+  struct {
+    const char* path;
+    const char *base, *ext, *dir;
+  } cases[] = {
+      {"/etc", "etc", kStrUtilNull, "/"},
+      {"C:\\x", "x", kStrUtilNull, "C:\\"},
+      {"/a/b/", kStrUtilNull, kStrUtilNull, "/a/b"},
+      {"name", "name", kStrUtilNull, kStrUtilNull},
+      {"/x/archive.tar.gz", "archive.tar.gz", ".gz", "/x"},
+      {"/x.d/file", "file", kStrUtilNull, "/x.d"},
+      {"/home/u/.bashrc", ".bashrc", ".bashrc", "/home/u"},
+      {"a\\b/c.txt", "c.txt", ".txt", "a\\b"},
+      {"/", kStrUtilNull, kStrUtilNull, "/"},
+      {"dir/file.", "file.", ".", "dir"},
+      {"archive:///t/a.zip!", "a.zip", ".zip!", "archive:///t"},  // the base name loses the root's '!'
+      {"archive:///t/a.zip!/x!", "x!", kStrUtilNull, "archive:///t/a.zip!"},
+      {"/t/bang!", "bang!", kStrUtilNull, "/t"},  // not an archive: the '!' stays
+      {"", kStrUtilNull, kStrUtilNull, kStrUtilNull},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(Std(PathBaseName(S(c.path))), c.base) << c.path;
+    EXPECT_EQ(Std(PathExt(S(c.path))), c.ext) << c.path;
+    EXPECT_EQ(Std(PathDir(S(c.path))), c.dir) << c.path;
+  }
+  std::string p = "/a/b.c";
+  EXPECT_EQ(PathBaseName(S(p)).s, p.data() + 3);  // views into the argument
+  EXPECT_EQ(PathExt(S(p)).s, p.data() + 4);
+  EXPECT_EQ(PathDir(S(p)).s, p.data());
+}
+
+TEST(StrUtilPaths, DriveRootsAndQuotes) {
+  struct {
+    const char* in;
+    bool root;
+  } roots[] = {{"C:", true},  {"c:\\", true}, {"Z:/", true}, {"/", true}, {"\\", true}, {"C:\\\\", false},
+               {"1:", false}, {"C:x", false}, {"//", false}, {"", false}, {"C", false}};
+  for (auto& c : roots) EXPECT_EQ(PathIsDriveRoot(S(c.in)), c.root) << c.in;
+
+  struct {
+    const char *in, *want;
+  } quotes[] = {{"\"a b\"", "a b"}, {"\"\"", ""}, {"\"", "\""}, {"\"a", "\"a"}, {"a\"", "a\""}, {"plain", "plain"}};
+  for (auto& c : quotes) EXPECT_EQ(Text(StripOuterQuotes(S(c.in))), c.want) << c.in;
+}
+
+TEST(StrUtilPaths, Join) {
+  struct {
+    const char *dir, *name, *sep, *want;
+  } cases[] = {
+      {"/a/", "//b", "/", "/a/b"},
+      {"", "b", "/", "b"},
+      {"/a", "b", "/", "/a/b"},
+      {"/a\\", "\\/b", "/", "/a\\b"},
+      {"HKCU", "Soft", "\\", "HKCU\\Soft"},
+      {"s3://acct", "k", "::", "s3://acct::k"},  // the separator is text, not one byte
+      {"/a", "", "/", "/a/"},
+      {"", "", "/", kStrUtilNull},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(Std(PathJoinTemp(S(c.dir), S(c.name), S(c.sep))), c.want) << c.dir << " + " << c.name;
+    if (std::string(c.sep) == "/") {
+      EXPECT_EQ(Std(PathJoinTemp(S(c.dir), S(c.name))), c.want) << c.dir;
+    }
+  }
+}
+
+TEST(StrUtilPaths, SplitCommandQuery) {
+  struct {
+    const char *text, *program, *rest;
+  } cases[] = {
+      {"\"my app\" -x", "my app", " -x"},
+      {"ls -la", "ls", " -la"},
+      {"ls", "ls", ""},
+      {"", "", ""},
+      {"\"", "\"", ""},
+      {"\"open -x", "\"open -x", ""},  // never closed: the whole text, quote included
+      {"\"\"rest", "", "rest"},
+      {"\"a\"b c", "a", "b c"},
+      {"tab\there", "tab", "\there"},
+      {"vt\vhere x", "vt\vhere", " x"},  // vertical tab is no separator
+  };
+  for (auto& c : cases) {
+    base::Str program = S("unset"), rest = S("unset");
+    std::string text = c.text;
+    SplitCommandQuery(S(text), &program, &rest);
+    EXPECT_EQ(Text(program), c.program) << c.text;
+    EXPECT_EQ(Text(rest), c.rest) << c.text;
+    if (program.len > 0) {
+      EXPECT_TRUE(program.s >= text.data() && program.s < text.data() + text.size()) << c.text;
+    }
+  }
+}
+
+TEST(StrUtilPaths, CanonicalCwdEnvAndPercent) {
+  char tmpl[] = "/tmp/mvx-strutil-XXXXXX";
+  ASSERT_TRUE(mkdtemp(tmpl));
+  std::string dir = tmpl, link = dir + "/link";
+  ASSERT_EQ(symlink(dir.c_str(), link.c_str()), 0);
+  EXPECT_EQ(Std(CanonicalPathTemp(S(link + "/./"))), dir);
+  EXPECT_EQ(Std(CanonicalPathTemp(S(dir + "/missing/x"))), dir + "/missing/x");  // the argument back
+  EXPECT_EQ(Std(CanonicalPathTemp(S(""))), kStrUtilNull);
+
+  char cwd[1024];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  EXPECT_EQ(Std(CwdTemp()), cwd);
+
+  setenv("MVX_STRUTIL_VAR", "value 1", 1);
+  setenv("MVX_STRUTIL_EMPTY", "", 1);
+  unsetenv("MVX_STRUTIL_UNSET");
+  EXPECT_EQ(Std(EnvVarTemp(S("MVX_STRUTIL_VAR"))), "value 1");
+  EXPECT_EQ(Std(EnvVarTemp(S("MVX_STRUTIL_EMPTY"))), kStrUtilNull);
+  EXPECT_EQ(Std(EnvVarTemp(S("MVX_STRUTIL_UNSET"))), kStrUtilNull);
+  EXPECT_EQ(Std(EnvVarTemp(S(""))), kStrUtilNull);
+  // The name is taken by its length, not up to a NUL the caller never put there.
+  EXPECT_EQ(Std(EnvVarTemp(base::Str("MVX_STRUTIL_VAR_SUFFIX", 15))), "value 1");
+
+  EXPECT_EQ(Std(PercentDecodeTemp(S("a%20b%2Fc"))), "a b/c");
+  EXPECT_EQ(Std(PercentDecodeTemp(S("100%"))), "100%");
+  EXPECT_EQ(Std(PercentDecodeTemp(S(""))), kStrUtilNull);
+  unlink(link.c_str());
+  rmdir(dir.c_str());
+}
+
+// --- "reg://" locations ---
+
+TEST(StrUtilReg, RestChildParentLeaf) {
+  struct {
+    const char *path, *rest, *parent, *leaf, *child;  // child: RegChildTemp(path, "New")
+  } cases[] = {
+      {"reg://HKCU\\Software", "HKCU\\Software", "reg://HKCU", "Software", "reg://HKCU\\Software\\New"},
+      {"reg://HKCU", "HKCU", "reg://", "HKCU", "reg://HKCU\\New"},
+      {"reg://", kStrUtilNull, kStrUtilNull, kStrUtilNull, "reg://New"},
+      {"reg://\\\\", kStrUtilNull, kStrUtilNull, kStrUtilNull, "reg://New"},
+      {"REG://HKLM\\A\\B\\\\", "HKLM\\A\\B", "reg://HKLM\\A", "B", "reg://HKLM\\A\\B\\New"},
+      {"/home/u", kStrUtilNull, kStrUtilNull, kStrUtilNull, "reg://New"},
+      {"", kStrUtilNull, kStrUtilNull, kStrUtilNull, "reg://New"},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(Std(RegPathRest(S(c.path))), c.rest) << c.path;
+    EXPECT_EQ(Std(RegParentTemp(S(c.path))), c.parent) << c.path;
+    EXPECT_EQ(Std(RegLeafName(S(c.path))), c.leaf) << c.path;
+    EXPECT_EQ(Std(RegChildTemp(S(c.path), S("New"))), c.child) << c.path;
+  }
+}
+
+// --- File lists ---
+
+struct StrUtilFileListTest : ::testing::Test {
+  void SetUp() override {
+    char tmpl[] = "/tmp/mvx-strutil-list-XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    dir = tmpl;
+    WriteAll(dir + "/note.txt", "x");
+    mkdir((dir + "/sub").c_str(), 0700);
+  }
+  void TearDown() override {
+    FileListFree(&list);
+    (void)!system(("rm -rf '" + dir + "'").c_str());
+  }
+  std::string dir;
+  FileList list{};
+};
+
+TEST_F(StrUtilFileListTest, RowPathsShortLongAndNone) {
+  // An info list names full paths: one short, one longer than the first 1024-byte try, and ".."
+  std::string longPath = dir + "/" + std::string(1500, 'n');
+  ASSERT_TRUE(FileListBeginInfo(&list, 1, S("Paths"), 3));
+  const char* names[] = {"/short/path", longPath.c_str(), ".."};
+  for (int i = 0; i < 3; i++) {
+    FileRow tmpl{};
+    tmpl.name = S(names[i]);
+    tmpl.isFsItem = 1;
+    list.rows[i] = FileRowAlloc(tmpl);
+  }
+  EXPECT_EQ(Std(FileRowPathTemp(&list, 0)), "/short/path");
+  base::Str longRow = FileRowPathTemp(&list, 1);
+  EXPECT_EQ(Std(longRow), longPath);
+  EXPECT_EQ(longRow.s[longRow.len], 0);
+  EXPECT_EQ(Std(FileRowPathTemp(&list, 2)), kStrUtilNull);
+  EXPECT_EQ(Std(FileRowPathTemp(&list, 3)), kStrUtilNull);
+  EXPECT_EQ(Std(FileRowPathTemp(nullptr, 0)), kStrUtilNull);
+}
+
+TEST_F(StrUtilFileListTest, LoadPathSelect) {
+  base::Str select = S("untouched");
+  EXPECT_FALSE(FileListLoadPathSelect(&list, S(dir + "/missing"), &select));
+  EXPECT_EQ(Std(select), "untouched");
+
+  ASSERT_TRUE(FileListLoadPathSelect(&list, S(dir + "/note.txt"), &select));
+  EXPECT_EQ(Std(list.dir), dir);
+  EXPECT_EQ(Std(select), "note.txt");
+
+  ASSERT_TRUE(FileListLoadPathSelect(&list, S(dir + "/sub"), &select));
+  EXPECT_EQ(Std(list.dir), dir + "/sub");
+  EXPECT_EQ(Text(select), "");  // a folder selects nothing
+}
+
+TEST(StrUtilFileSize, Formats) {
+  struct {
+    u64 bytes;
+    const char* text;
+  } cases[] = {{0, "0 B"},     {999, "999 B"},   {1000, "1,000 B"},    {1023, "1,023 B"},
+               {1024, "1 KB"}, {1536, "1.5 KB"}, {1024 * 1024, "1 MB"}};
+  for (auto& c : cases) EXPECT_EQ(Std(FileSizeTemp(c.bytes)), c.text) << c.bytes;
+}
+
+// --- Where results live ---
+
+TEST(StrUtilTemp, TempResultsLiveInTheTempArenaAndOthersLeaveItAlone) {
+  base::Arena* temp = base::GetTempArena();
+  setenv("MVX_STRUTIL_VAR", "v", 1);
+  std::function<base::Str()> temps[] = {
+      [] { return AsciiLowerTemp(S("ABC")); },
+      [] { return PathJoinTemp(S("/a"), S("b"), S("\\")); },
+      [] { return CanonicalPathTemp(S("/tmp")); },
+      [] { return CwdTemp(); },
+      [] { return EnvVarTemp(S("MVX_STRUTIL_VAR")); },
+      [] { return PercentDecodeTemp(S("%41")); },
+      [] { return RegChildTemp(S("reg://A"), S("B")); },
+      [] { return RegParentTemp(S("reg://A\\B")); },
+      [] { return FileSizeTemp(2048); },
+  };
+  for (auto& make : temps) {
+    u64 before = base::ArenaUsed(temp);
+    {
+      TempArenaScope scope;
+      base::Str r = make();
+      ASSERT_GT(r.len, 0);
+      EXPECT_EQ(r.s[r.len], 0);
+      EXPECT_GE(base::ArenaUsed(temp), before + u64(r.len) + 1);  // the result is temp memory...
+    }
+    EXPECT_EQ(base::ArenaUsed(temp), before);  // ...that the enclosing scope releases
+  }
+
+  // Functions whose results are views, values or heap copies use temp memory only inside.
+  u64 before = base::ArenaUsed(temp);
+  base::Str program, rest, owned;
+  int n = 0;
+  EXPECT_EQ(Std(PathBaseName(S("/a/b"))), "b");
+  SplitCommandQuery(S("\"x y\" z"), &program, &rest);
+  EXPECT_TRUE(ParseAsciiDigits(S("12"), &n));
+  EXPECT_FALSE(FsNameEq(S("a"), S("A"), true));
+  StrSetOwned(&owned, S("heap"));
+  EXPECT_EQ(Std(RegLeafName(S("reg://A\\B"))), "B");
+  EXPECT_EQ(base::ArenaUsed(temp), before);
+  StrSetOwned(&owned, base::Str());
+}
+
+// --- UI metrics (settings-backed) ---
+
+struct StrUtilUiFontTest : SettingsTest {};
+
+TEST_F(StrUtilUiFontTest, FontSizeAndRowHeight) {
+  EXPECT_EQ(UiFont(), 13);  // no settings loaded
+  EXPECT_EQ(UiRowH(), 22);
+  FavoritesInit();
+  struct {
+    int stored, font, row;
+  } cases[] = {{0, 13, 22}, {-4, 13, 22}, {40, 16, 25}, {12, 12, 21}, {5, 10, 19}, {16, 16, 25}, {10, 10, 19}};
+  for (auto& c : cases) {
+    SettingsSetUiFontSize(c.stored);
+    EXPECT_EQ(UiFont(), c.font) << c.stored;
+    EXPECT_EQ(UiRowH(), c.row) << c.stored;
+  }
+}
+
+TEST_F(StrUtilUiFontTest, FontFamilyFromTheSetting) {
+  struct {
+    const char* line;
+    bool system;
+  } cases[] = {{"UiFontName = default\n", true},
+               {"UiFontName = DEFAULT\n", true},
+               {"UiFontName =\n", true},
+               {"UiFontName = DejaVu Serif\n", false}};
+  for (auto& c : cases) {
+    MakeDataDir();
+    WriteAll(file, c.line);
+    Reload();
+    u8 family = UiFontFamily();
+    if (c.system) {
+      EXPECT_EQ(family, 0) << c.line;
+    } else {
+      EXPECT_NE(family, 0) << c.line;
+      EXPECT_EQ(family, vorn::FontFamilyIntern(S("DejaVu Serif")));
+    }
+  }
+}
+
+// --- Style and modal scaffolding ---
+
+class StrUtilStyleTest : public vorn::component::ComponentBuildTest {};
+
+TEST_F(StrUtilStyleTest, InputStyleSetsFiveMembersAndKeepsTheRest) {
+  for (int dark = 0; dark <= 1; dark++) {
+    const vorn::Theme& theme = dark ? *vorn::ThemeDefaultDark() : *vorn::ThemeDefaultLight();
+    vorn::InputEditorStyle s = AppInputStyle(theme, 15);
+    vorn::InputEditorStyle d;
+    EXPECT_EQ(s.text_color, theme.foreground);
+    EXPECT_EQ(s.placeholder_color, theme.muted_foreground);
+    EXPECT_EQ(s.caret_color, theme.caret);
+    vorn::Rgba sel = theme.selection_background;
+    EXPECT_EQ(s.selection_color.r, sel.r);
+    EXPECT_NEAR(s.selection_color.a, sel.a * 0.4, 1);
+    EXPECT_EQ(s.font_size, 15);
+    EXPECT_EQ(s.mono, d.mono);
+    EXPECT_EQ(s.font_family, d.font_family);
+    EXPECT_EQ(s.password, d.password);
+    EXPECT_EQ(s.align, d.align);
+    EXPECT_EQ(s.background_color, d.background_color);
+  }
+}
+
+// Counts presses the scrim reports.
+struct StrUtilScrimProbe {
+  int pressed = 0;
+  static void OnPress(StrUtilScrimProbe* p, vorn::Ctx*, const void*) { p->pressed++; }
+  static vorn::El* Render(StrUtilScrimProbe*, vorn::Ctx* ctx) { return vorn::Div(ctx->arena); }
+};
+
+class StrUtilModalTest : public vorn::component::ComponentAppTest {
+ protected:
+  void SetUp() override {
+    ComponentAppTest::SetUp();
+    probe = vorn::EntityNew<StrUtilScrimProbe>(app);
+    view = vorn::EntityNew<vorn::BuildView>(app);
+    vorn::EntityGet(app, view)->build = [this](vorn::Ctx* c) {
+      vorn::El* root =
+          vorn::Div(c->arena)->SizeFull()->Bg(vorn::ThemeTokenByKey(*vorn::ThemeNow(c->app), "background"));
+      panel = AppModalPanel(c, 300, 200)->Child(vorn::Div(c->arena)->H(120))->BoundsOut(&panelBox);
+      vorn::Listener l = vorn::Listen(probe, &StrUtilScrimProbe::OnPress);
+      scrim = AppModalScrim(c, panel, l)->BoundsOut(&scrimBox);
+      return root->Child(scrim);
+    };
+    w = vorn::TestWindowOpen(app, view.id, 800, 600, 1);
+    w->redraw = true;
+    vorn::TestDraw(w);
+  }
+
+  vorn::Window* w = nullptr;
+  vorn::Entity<vorn::BuildView> view;
+  vorn::Entity<StrUtilScrimProbe> probe;
+  vorn::El* panel = nullptr;
+  vorn::El* scrim = nullptr;
+  vorn::Bounds panelBox, scrimBox;
+};
+
+TEST_F(StrUtilModalTest, ScrimCoversTheWindowCentresThePanelAndReportsPressesOutsideIt) {
+  const vorn::Theme& t = *vorn::ThemeNow(app);
+  EXPECT_EQ(scrimBox.x, 0);
+  EXPECT_EQ(scrimBox.y, 0);
+  EXPECT_EQ(scrimBox.w, 800);
+  EXPECT_EQ(scrimBox.h, 600);
+  EXPECT_EQ(panelBox.w, 300);
+  EXPECT_NEAR(panelBox.x, 250, 0.5);
+  EXPECT_NEAR(panelBox.y + panelBox.h / 2, 300, 0.5);
+  EXPECT_EQ(panel->style.radius, t.radius_lg);
+  ASSERT_EQ(panel->style.shadowCount, 2);
+  EXPECT_EQ(panel->style.shadows[0].blur, 1.5f);
+  EXPECT_EQ(panel->style.shadows[1].spread, -1);
+  EXPECT_EQ(panel->style.shadows[0].color.a, 0x1a);
+
+  vorn::HeadlessFrame frame(w, 800, 600);
+  // The panel's fill is the popover background; around it the overlay lies over the background.
+  vorn::Rgba inside = vorn::component::ComponentPixel(frame, panelBox.x + 40, panelBox.y + 40);
+  EXPECT_TRUE(vorn::component::ComponentNear(inside, t.popover_background, 2));
+  vorn::Rgba outside = vorn::component::ComponentPixel(frame, 20.0f, 20.0f);
+  EXPECT_FALSE(vorn::component::ComponentNear(outside, t.popover_background, 2));
+
+  vorn::TestSimulateClick(w, base::PointF{panelBox.x + 40, panelBox.y + 40}, vorn::Modifiers{});
+  EXPECT_EQ(vorn::EntityGet(app, probe)->pressed, 0);  // the panel keeps its presses
+  vorn::TestSimulateClick(w, base::PointF{20, 20}, vorn::Modifiers{});
+  EXPECT_EQ(vorn::EntityGet(app, probe)->pressed, 1);
+}
+
+TEST_F(StrUtilModalTest, PanelIsCappedAtItsMaximumHeight) {
+  vorn::EntityGet(app, view)->build = [this](vorn::Ctx* c) {
+    panel = AppModalPanel(c, 200, 100)->Child(vorn::Div(c->arena)->H(400)->Shrink0())->BoundsOut(&panelBox);
+    return AppModalScrim(c, panel, vorn::Listener{});
+  };
+  w->redraw = true;
+  vorn::TestDraw(w);
+  EXPECT_EQ(panelBox.w, 200);
+  EXPECT_EQ(panelBox.h, 100);
+  EXPECT_EQ(panel->style.border, 1);
+  EXPECT_EQ(panel->style.borderColor, vorn::ThemeNow(app)->border);
+}
+
+// --- Clipboard ---
+
+class StrUtilClipboardTest : public vorn::component::ComponentAppTest {};
+
+TEST_F(StrUtilClipboardTest, JoinsLinesWithCrLfAndOptionalQuotes) {
+  auto view = vorn::EntityNew<vorn::BuildView>(app);
+  vorn::Window* w = vorn::TestWindowOpen(app, view.id, 200, 100, 1);
+  base::Str items[] = {S("/a/one"), S("two words"), S("")};
+  base::Arena* arena = base::ArenaNew();
+  struct {
+    int count;
+    bool quote;
+    const char* want;
+  } cases[] = {{1, false, "/a/one"},
+               {2, false, "/a/one\r\ntwo words"},
+               {2, true, "\"/a/one\"\r\n\"two words\""},
+               {3, true, "\"/a/one\"\r\n\"two words\"\r\n\"\""}};
+  for (auto& c : cases) {
+    u64 before = base::ArenaUsed(base::GetTempArena());
+    EXPECT_TRUE(ClipboardSetJoinedLines(w, items, c.count, c.quote));
+    EXPECT_EQ(base::ArenaUsed(base::GetTempArena()), before);
+    EXPECT_EQ(Std(vorn::TestReadFromClipboard(arena)), c.want);
+  }
+  vorn::TestWriteToClipboard(S("kept"));
+  EXPECT_FALSE(ClipboardSetJoinedLines(nullptr, items, 2, false));
+  EXPECT_FALSE(ClipboardSetJoinedLines(w, items, 0, false));
+  EXPECT_FALSE(ClipboardSetJoinedLines(w, nullptr, 2, false));
+  EXPECT_EQ(Std(vorn::TestReadFromClipboard(arena)), "kept");
+  base::ArenaDelete(arena);
+}
+
+}  // namespace
