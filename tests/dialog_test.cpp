@@ -156,6 +156,31 @@ TEST_F(AppDialogBuildTest, BodyIsFlushWithoutTitleOrMessage) {
   }
 }
 
+TEST_F(AppDialogBuildTest, InputFrameCaptionAndMask) {
+  vorn::InputState state;
+  vorn::InputSetValue(&state, S("hunter2"));
+  El* bare = AppInputEl(&ctx, S("pw"), &state, base::Str(), true);
+  // Without a caption the frame itself comes back: the rounded, framed row.
+  EXPECT_FLOAT_EQ(bare->style.radius, 5);
+  EXPECT_FLOAT_EQ(bare->style.minH, 30);
+  EXPECT_EQ(bare->style.borderColor, t->input_border);
+  EXPECT_EQ(DialogTexts(bare).find("hunter2"), std::string::npos);  // masked
+
+  El* captioned = AppInputEl(&ctx, S("name"), &state, S("Name"), false);
+  ASSERT_EQ(ComponentChildCount(captioned), 2);
+  EXPECT_EQ(std::string(captioned->firstChild->text.s, size_t(captioned->firstChild->text.len)), "Name");
+  EXPECT_EQ(captioned->firstChild->style.fg, t->muted_foreground);
+  EXPECT_FLOAT_EQ(captioned->style.gapY, 4);
+  EXPECT_NE(DialogTexts(captioned->lastChild).find("hunter2"), std::string::npos);
+
+  EXPECT_EQ(AppInputFrameEl(&ctx, true, nullptr)->style.borderColor, AppFocusBorder(*t));
+  vorn::InputSetPlaceholder(&state, S("Search files"));
+  El* search = AppSearchFieldEl(&ctx, S("find"), &state);
+  EXPECT_TRUE(ComponentFindId(search, "find") == search);
+  ASSERT_NE(search->aria, nullptr);
+  EXPECT_EQ(Std(search->aria->ariaPlaceholder), "Search files");
+}
+
 // --- Headless frames ---
 
 class AppDialogFrameTest : public vorn::component::ComponentAppTest {

@@ -20,6 +20,7 @@
 #include "vorn/elements/fonts.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/text/text_measure.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
 
@@ -506,6 +507,19 @@ TEST_F(StrUtilModalTest, PanelIsCappedAtItsMaximumHeight) {
   EXPECT_EQ(panelBox.h, 100);
   EXPECT_EQ(panel->style.border, 1);
   EXPECT_EQ(panel->style.borderColor, vorn::ThemeNow(app)->border);
+}
+
+TEST_F(StrUtilModalTest, MeasuresInTheUiFontAndBoldWhenAsked) {
+  vorn::PaintCtx* pc = &w->paint;
+  base::Str text = S("Measured words");
+  base::SizeF regular = UiMeasureText(pc, text, 13, false);
+  base::SizeF bold = UiMeasureText(pc, text, 13, true);
+  base::SizeF larger = UiMeasureText(pc, text, 20, false);
+  EXPECT_GT(regular.w, 0);
+  EXPECT_GT(bold.w, regular.w);
+  EXPECT_GT(larger.w, regular.w);
+  // Without settings the family is the system UI font, as a plain measurement takes it.
+  EXPECT_FLOAT_EQ(regular.w, vorn::MeasureText(pc, text, 13, 0, false, 0, 0).w);
 }
 
 // --- Clipboard ---
