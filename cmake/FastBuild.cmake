@@ -45,10 +45,11 @@ endif()
 # Standard headers most sources of the libraries include (directly or through the kit's str.h).
 set(MVX_LIBRARY_PCH <string> <cstring> <cstdlib> <cmath> <algorithm> <atomic> <new> <utility>)
 
-# The libraries precompile the standard headers they share.
+# The libraries precompile the standard headers they share, and the further headers named
+# (ARGN) that most of a library's sources include.
 function(mvx_library_pch target)
   if(MVX_PRECOMPILED_HEADERS)
-    foreach(header ${MVX_LIBRARY_PCH})
+    foreach(header ${MVX_LIBRARY_PCH} ${ARGN})
       target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
     endforeach()
   endif()
