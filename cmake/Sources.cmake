@@ -59,10 +59,11 @@ function(mvx_add_test_executables root)
     # A folder named "gtk" tests the desktop backend: it alone links GTK (vorn_gtk), and its
     # tests (label "xvfb") each start their own virtual X server, in a process of their own, one
     # test at a time: servers and windows started side by side under a loaded machine miss their
-    # timeouts.
+    # timeouts. Being one chain, they are started before everything else (the highest COST), so
+    # that the other programs run beside the chain instead of after it.
     if(rel MATCHES "(^|/)gtk$")
       target_link_libraries(${target} PRIVATE vorn_gtk)
-      set(labels LABELS xvfb RESOURCE_LOCK xvfb)
+      set(labels LABELS xvfb RESOURCE_LOCK xvfb COST 1000)
       set(runs PER_CASE)
     endif()
     set(test_srcs ${srcs})
