@@ -7,3 +7,4 @@
 int HandleUpdateArgs(int, char**) { return -1; }
 void StartUpdateCheck(vorn::Window*) {}
 vorn::El* RenderUpdateDialog(AppView*, vorn::Ctx*) { return nullptr; }
+void UpdateNotificationOnClick(AppView*, vorn::Ctx*, const vorn::ClickEvent*) {}

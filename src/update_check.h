@@ -3,6 +3,7 @@
 
 struct AppView;
 namespace vorn {
+struct ClickEvent;
 struct Ctx;
 struct El;
 struct Window;
@@ -15,3 +16,5 @@ int HandleUpdateArgs(int argc, char** argv);
 void StartUpdateCheck(vorn::Window* window);
 // The update dialog while it is open; null otherwise.
 vorn::El* RenderUpdateDialog(AppView* view, vorn::Ctx* ctx);
+// Starts the pending update download in the ctx's window (the update offer's link).
+void UpdateNotificationOnClick(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click);
