@@ -1,7 +1,8 @@
 // In-window notifications on the pinned clock: the list's limit, groups and expiry; the copy
 // confirmation's condensed text; the bars in headless frames (what is clickable, the update
 // offer's layout, closing, the close icon, the colours by type and mode); the kit toast for an
-// entity that is not a file-manager view; and inputs that show nothing.
+// entity that is not a file-manager view; inputs that show nothing; and, kept as PNG artefacts, a
+// dialog over two bars, light and dark.
 
 #include "notifications.h"
 
@@ -13,6 +14,7 @@
 
 #include "app_view.h"
 #include "build_view.h"
+#include "dialog.h"
 #include "embedded_assets.h"
 #include "headless_frame.h"
 #include "vorn/base/kit_clock.h"
@@ -334,6 +336,67 @@ TEST_F(NotificationsTest, AnEntityThatIsNoViewGetsABottomLeftToastThatItsGroupRe
   EXPECT_EQ(NotifText(plainToast.message), "Saved");  // the action label has no place in a toast
   EXPECT_EQ(plainToast.placement, vorn::AnchorBottomLeft);
   EXPECT_FALSE(plainToast.autohide);
+}
+
+// The window as a user sees it with a question open: the dialog over the backdrop, and beneath
+// it an error bar and an info bar, each in its own colours dimmed by the backdrop.
+TEST_F(NotificationsTest, ADialogOverTwoBarsLightAndDark) {
+  Insert("Could not move 2 items.", 0);
+  view->notifications[0].type = NotificationError;
+  Insert("Copied to clipboard", 0);
+  vorn::El* dialog = nullptr;
+  host = vorn::EntityNew<vorn::BuildView>(app);
+  vorn::EntityGet(app, host)->build = [&](vorn::Ctx* c) {
+    vorn::El* root = vorn::Div(c->arena)->SizeFull()->FlexCol();
+    root->Bg(vorn::ThemeTokenByKey(*vorn::ThemeNow(c->app), "background"));
+    root->Child(vorn::Div(c->arena)->Grow(1));
+    bars = RenderNotifications(view, c);
+    root->Child(bars);
+    AppDialogSpec spec;
+    spec.id = base::Str("confirm");
+    spec.open = true;
+    spec.title = base::Str("Delete 3 items?");
+    spec.message = base::Str("They are moved to the trash.");
+    root->Child(AppDialogEl(view, c, spec));
+    dialog = vorn::component::ComponentFindId(root, "dialog-confirm");
+    return root;
+  };
+  w = vorn::TestWindowOpen(app, host.id, 800, 600, 1);
+  for (vorn::ThemeMode mode : {vorn::ThemeModeLight, vorn::ThemeModeDark}) {
+    vorn::ThemeSet(app, mode);
+    vorn::TestAdvanceClock(app, 400);  // the dialog's entrance has ended
+    Draw();
+    vorn::HeadlessFrame frame(w, 800, 600);
+    bool dark = mode == vorn::ThemeModeDark;
+    EXPECT_TRUE(frame.WritePng("notifications", dark ? "dialog_over_bars_dark.png" : "dialog_over_bars_light.png"));
+    const vorn::Theme* t = vorn::ThemeNow(app);
+    auto px = [&](float x, float y) { return vorn::component::ComponentPixel(frame, x, y); };
+    vorn::Rgba overlay = vorn::ThemeTokenByKey(*t, "overlay").color;
+    auto dimmed = [&](vorn::Rgba c) { return vorn::RgbaBlend(c, overlay); };
+    ASSERT_NE(Bar(1), nullptr);
+    vorn::Bounds error = Bar(0)->bounds, info = Bar(1)->bounds;
+    struct Probe {
+      float y;
+      vorn::Rgba want;
+      const char* what;
+    } probes[] = {
+        {error.y + 11, dimmed(vorn::RgbaHex(dark ? 0x3A2828 : 0xF6E4E4)), "error bar"},
+        {error.y, dimmed(vorn::RgbaHex(0xB55252)), "error border"},
+        {info.y + 11, dimmed(t->status_bar_background), "info bar"},
+        {info.y, dimmed(t->border), "info border"},
+    };
+    for (const Probe& p : probes) {
+      vorn::Rgba got = px(600, p.y);
+      EXPECT_TRUE(vorn::component::ComponentNear(got, p.want, 2))
+          << p.what << (dark ? " dark" : " light") << ": " << int(got.r) << "," << int(got.g) << "," << int(got.b)
+          << " want " << int(p.want.r) << "," << int(p.want.g) << "," << int(p.want.b);
+    }
+    ASSERT_NE(dialog, nullptr);
+    vorn::Bounds box = dialog->bounds;
+    EXPECT_GT(box.w, 300);
+    EXPECT_LT(box.y + box.h, error.y);  // the dialog sits above the bars
+    EXPECT_EQ(px(box.x + 6, box.y + box.h / 2), t->background) << "the dialog itself is not dimmed";
+  }
 }
 
 // The bars' close icon is the kit's own window-close drawing; a name nothing serves (an icon the
