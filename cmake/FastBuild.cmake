@@ -94,10 +94,7 @@ set(MVX_UNITY_SKIP
   tests/fs/archive_index_test.cpp
   tests/fs/archive_index_build_test.cpp
   tests/fs/fs_ops_test.cpp
-  tests/vorn/runtime/preferred_locales_test.cpp
-  # Destroys tab records, whose destructor comes with the window view: compiled alone, it is
-  # linked only into programs that use the dock, which have the view too.
-  src/tabs.cpp)
+  tests/vorn/runtime/preferred_locales_test.cpp)
 foreach(file ${MVX_UNITY_SKIP})
   set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()

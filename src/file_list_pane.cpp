@@ -1,7 +1,7 @@
 // The file list pane of a tab. Until the pane is built, navigation loads, pushes and selects
-// with what the file model offers (no directory scanner, path field or filter takes part); the
-// key handler only gives Escape to an open dialog; the pointer handlers do nothing. No dialog
-// keeps an open flag yet, so no overlay is ever open.
+// with what the file model offers (no path field or filter takes part yet); the key handler only
+// gives Escape to an open dialog; the pointer handlers do nothing. Of the window's dialogs only
+// the text tab's save question keeps an open flag so far.
 
 #include "file_list_pane.h"
 
@@ -9,6 +9,7 @@
 
 #include "app_view.h"
 #include "base/str_util.h"
+#include "directory_scan.h"
 #include "file_list.h"
 #include "pe_view.h"
 #include "places.h"
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr int kKeyEscape = 27;
-
-AppOverlayOpenHook gOverlayOpenHook = nullptr;
 
 // History keys of entries that keep their location string: folders, registry and PE paths.
 bool PaneKeyKeepsLocation(int key) { return key == 0 || key == 9 || key == 14; }
@@ -58,16 +57,24 @@ void PaneSaveLocationSelection(AppView* view) {
   e->selected = str::Dup(FileRowLabel(row));
 }
 
-void PaneUnselectAll(AppView* view) {
+// After a folder was loaded: the scanner rescans a real folder; no row stays selected and the
+// list view starts over at the top.
+void PaneAfterLoad(AppView* view) {
+  if (FileListIsRealDir(&view->list)) DirectoryScannerMarkDirty(view->scanner, view->list.dir);
   for (int i = 0; i < view->list.count; i++) FileRowSetSelected(view->list.rows[i], false);
   view->cursor = -1;
   view->anchor = -1;
+  view->scroll = 0;
+  view->thumbDragging = 0;
+  view->scrollToCursor = 0;
 }
 
+// Selecting a row by navigation: selected, cursor and anchor, scrolled into view.
 void PaneSelectRow(AppView* view, int i) {
   FileRowSetSelected(view->list.rows[i], true);
   view->cursor = i;
   view->anchor = i;
+  view->scrollToCursor = 1;
 }
 
 // Selects the row with that name (compared exactly: local names are case-sensitive here), else
@@ -91,7 +98,7 @@ bool AppGoPath(AppView* view, base::Str path) {
   bool loaded = RegIsPath(path) || PeIsPath(path) ? AppLoadLocationToken(&view->list, path)
                                                   : FileListLoadPath(&view->list, path, name, sizeof name);
   if (!loaded) return false;
-  PaneUnselectAll(view);
+  PaneAfterLoad(view);
   AppPushLoc(view);
   PaneSelectNamedOrFirst(view, base::Str(name, (int)strlen(name)));
   return true;
@@ -137,14 +144,9 @@ void LoadHomeOrCwd(AppView* view) {
 }
 
 bool AppOverlayOpen(const AppView* view, bool withCompact) {
-  if (gOverlayOpenHook) return gOverlayOpenHook(view, withCompact);
-  return false;
-}
-
-AppOverlayOpenHook AppSetOverlayOpenHookForTest(AppOverlayOpenHook hook) {
-  AppOverlayOpenHook previous = gOverlayOpenHook;
-  gOverlayOpenHook = hook;
-  return previous;
+  if (!view) return false;
+  if (view->textConfirmState != 0) return true;
+  return withCompact && view->compactMode;
 }
 
 void FileListOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
