@@ -13,7 +13,7 @@
 #include "file_list.h"
 #include "pe_view.h"
 #include "places.h"
-#include "vorn/base/platform.h"
+#include "str_util.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
 
@@ -137,8 +137,9 @@ void AppPushLoc(AppView* view) {
 void LoadHomeOrCwd(AppView* view) {
   if (!view) return;
   if (!FileListLoadHome(&view->list)) {
-    char cwd[4096];
-    if (base::PlatGetCwd(cwd, sizeof cwd)) FileListLoad(&view->list, base::Str(cwd));
+    TempArenaScope scope;
+    base::Str cwd = CwdTemp();
+    if (cwd.len > 0) FileListLoad(&view->list, cwd);
   }
   AppPushLoc(view);
 }
