@@ -12,8 +12,7 @@ struct Window;
 
 // Recomputes the bar's battery and clock fields; called when a view is initialised and every tick.
 void CaptionRefresh(AppView* view);
-// Sets the window icon of any window the program opens; the desktop takes the icon from the
-// application's desktop entry, so there is nothing to set here.
+// Sets the window icon of any window the program opens (file-manager windows, viewers, About).
 void CaptionApplyWindowIcon(vorn::Window* window);
 // The fixed 1000 ms caption timer of every file-manager window.
 void CaptionOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
