@@ -1,17 +1,26 @@
 // Background operations in progress. The count is kept exactly (an atomic, so any thread may
-// change it); until the indicator is built, no bird flies, so a rising count wakes no window.
+// change it) and the power hook hears of every change; until the indicator is built, no bird
+// flies, so a rising count wakes no window.
 
 #include "op_progress.h"
 
 #include <atomic>
 
+#include "power_posix.h"
+
 namespace {
 std::atomic<i64> gOpsInProgress{0};
 }  // namespace
 
-void AppOpBegin() { gOpsInProgress.fetch_add(1); }
+void AppOpBegin() {
+  gOpsInProgress.fetch_add(1);
+  PowerSync();
+}
 
-void AppOpEnd() { gOpsInProgress.fetch_sub(1); }
+void AppOpEnd() {
+  gOpsInProgress.fetch_sub(1);
+  PowerSync();
+}
 
 i64 AppOpsInProgress() { return gOpsInProgress.load(); }
 
