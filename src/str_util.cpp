@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "app_view.h"
 #include "base/str_util.h"
 #include "file_filter.h"
 #include "file_list.h"
@@ -285,6 +286,20 @@ int UiRowH() {
   constexpr int kRowPadding = 9;
   if (SettingsUiFontSize() <= 0) return kUiFontDefault + kRowPadding;
   return UiFont() + kRowPadding;
+}
+
+void AppChangeUiFont(vorn::App* app, int delta) {
+  (void)app;  // the size is one setting for every window of the process
+  int size = UiFont() + delta;
+  if (size < kUiFontMin || size > kUiFontMax) return;
+  SettingsSetUiFontSize(size);
+  AppInvalidateFmWindows();
+}
+
+void AppResetUiFont(vorn::App* app) {
+  (void)app;
+  SettingsSetUiFontSize(kUiFontDefault);
+  AppInvalidateFmWindows();
 }
 
 u8 UiFontFamily() {

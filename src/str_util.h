@@ -89,9 +89,12 @@ bool FileListLoadPathSelect(FileList* list, base::Str path, base::Str* selectNam
 constexpr int kUiFontDefault = 13;
 constexpr int kUiFontMin = 10;
 constexpr int kUiFontMax = 16;
-int UiFont();       // points
-int UiRowH();       // file-list row height in points
-u8 UiFontFamily();  // 0: the system UI font
+int UiFont();  // points
+int UiRowH();  // file-list row height in points
+// Stores UiFont() + delta when it lies within 10..16 and refreshes every window; else nothing.
+void AppChangeUiFont(vorn::App* app, int delta);
+void AppResetUiFont(vorn::App* app);  // back to 13 points, every window refreshed
+u8 UiFontFamily();                    // 0: the system UI font
 base::SizeF UiMeasureText(vorn::PaintCtx* pc, base::Str text, float size, bool bold);
 vorn::InputEditorStyle AppInputStyle(const vorn::Theme& theme, float fontSize);
 // A column of that width and maximum height in the popover look that keeps presses to itself.

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "app_view.h"
 #include "build_view.h"
 #include "headless_frame.h"
 #include "test_str.h"
@@ -120,6 +122,24 @@ TEST_F(AppDialogBuildTest, ClosedDialogIsEmpty) {
   EXPECT_EQ(ComponentChildCount(d), 0);
   EXPECT_EQ(d->id.len, 0);
   EXPECT_EQ(DialogTexts(d), "");
+}
+
+TEST_F(AppDialogBuildTest, AnOpenDialogLeavesItsCancelListenerWithTheView) {
+  auto view = std::make_unique<AppView>();
+  // Listeners are compared as records here; neither is ever called.
+  const vorn::Listener earlier{0x1230, vorn::EntityId{}, 7};
+  const vorn::Listener cancel{0x4560, vorn::EntityId{}, 9};
+  view->dialogCancel = earlier;
+  AppDialogSpec s = Spec();
+  s.onCancel = cancel;
+  s.open = false;
+  AppDialogEl(view.get(), &ctx, s);
+  EXPECT_EQ(view->dialogCancel.fn, earlier.fn);  // a closed dialog leaves the slot alone
+  EXPECT_EQ(view->dialogCancel.arg, earlier.arg);
+  s.open = true;
+  AppDialogEl(view.get(), &ctx, s);
+  EXPECT_EQ(view->dialogCancel.fn, cancel.fn);
+  EXPECT_EQ(view->dialogCancel.arg, cancel.arg);
 }
 
 TEST_F(AppDialogBuildTest, FooterReplacesCancelAndOkButKeepsExtraAndSpacer) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "app_view.h"
 #include "build_view.h"
 #include "file_list.h"
 #include "headless_frame.h"
@@ -20,6 +21,7 @@
 #include "vorn/elements/fonts.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/window.h"
 #include "vorn/text/text_measure.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
@@ -386,6 +388,62 @@ TEST_F(StrUtilUiFontTest, FontSizeAndRowHeight) {
     EXPECT_EQ(UiFont(), c.font) << c.stored;
     EXPECT_EQ(UiRowH(), c.row) << c.stored;
   }
+}
+
+TEST_F(StrUtilUiFontTest, ChangeAndResetStoreOnlySizesInRange) {
+  FavoritesInit();
+  struct {
+    int stored, delta, want;
+    bool writes;
+  } cases[] = {
+      {16, 1, 16, false},  // past the largest size: nothing changes, nothing is stored
+      {10, -1, 10, false}, {13, 1, 14, true},  {13, -3, 10, true}, {12, 4, 16, true},
+      {13, 0, 13, false},  {40, -1, 15, true},  // a stored size out of range counts as its clamped value
+      {0, 2, 15, true},                         // unset counts as 13
+  };
+  for (auto& c : cases) {
+    SettingsSetUiFontSize(c.stored);
+    unlink(file.c_str());
+    AppChangeUiFont(nullptr, c.delta);
+    EXPECT_EQ(PathExists(file), c.writes) << c.stored << " " << c.delta;
+    EXPECT_EQ(SettingsUiFontSize(), c.writes ? c.want : c.stored) << c.stored << " " << c.delta;
+    EXPECT_EQ(UiFont(), c.want) << c.stored << " " << c.delta;
+  }
+  SettingsSetUiFontSize(15);
+  AppResetUiFont(nullptr);
+  EXPECT_EQ(SettingsUiFontSize(), 13);
+  EXPECT_EQ(UiRowH(), 22);
+}
+
+TEST_F(StrUtilUiFontTest, ChangesRefreshEveryFileManagerWindow) {
+  vorn::App* app = vorn::TestAppNew();
+  FavoritesInit();
+  vorn::Window* windows[2] = {};
+  for (vorn::Window*& w : windows) {
+    // A view as a window opening registers it.
+    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
+    AppView* view = vorn::EntityGet(app, e);
+    w = vorn::WindowOpenView(app, S("view"), 400, 300, e.id, vorn::WinOpts{});
+    view->app = app;
+    view->entity = e.id;
+    gFmViews.push_back(view);
+    ASSERT_EQ(AppWindowForView(view), w);
+  }
+  struct {
+    std::function<void()> change;
+    bool refreshed;
+  } steps[] = {{[&] { AppChangeUiFont(app, 1); }, true},
+               {[&] { AppChangeUiFont(app, 10); }, false},
+               {[&] { AppResetUiFont(app); }, true}};
+  for (auto& step : steps) {
+    for (vorn::Window* w : windows) {
+      vorn::TestDraw(w);
+      EXPECT_FALSE(w->redraw);
+    }
+    step.change();
+    for (vorn::Window* w : windows) EXPECT_EQ(w->redraw, step.refreshed);
+  }
+  vorn::TestAppFree(app);
 }
 
 TEST_F(StrUtilUiFontTest, FontFamilyFromTheSetting) {
