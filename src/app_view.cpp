@@ -6,7 +6,28 @@
 #include "app_view.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
+#include "base/temp_arena_scope.h"
+#include "checksums.h"
+#include "directory_scan.h"
+#include "disk_tree.h"
+#include "drag_drop_posix.h"
+#include "file_transfer.h"
+#include "fs/fs_factory.h"
+#include "home_view_posix.h"
+#include "op_progress.h"
+#include "putio_dialog.h"
+#include "registry_view_posix.h"
+#include "rename.h"
+#include "run_command.h"
+#include "selection.h"
+#include "str_util.h"
+#include "sync.h"
+#include "tabs.h"
+#include "terminal.h"
+#include "text_editor.h"
 #include "vorn/base/arena.h"
 #include "vorn/runtime/window.h"
 
@@ -29,6 +50,9 @@ AppTab::~AppTab() {
   base::StrFree(lastLocation);
   base::StrFree(selectAfterLoad);
   FileListFree(&list);
+  DiskTreeFree(diskTree);
+  TextTabFree(textEditor);
+  TerminalFree(terminal);
   for (base::Str& name : entryNames) base::StrFree(name);
   // The five inputs go with the members, after this body.
 }
@@ -54,12 +78,31 @@ AppView::~AppView() {
   // 1. Out of the registry first: nothing below may find a half-destroyed view.
   gFmViews.erase(std::remove(gFmViews.begin(), gFmViews.end(), this), gFmViews.end());
   AppViewForgetAsDropSource(this);
+  // 2. Keep the process's count of operations in progress balanced.
+  if (scanCountedBusy) {
+    scanCountedBusy = false;
+    AppOpEnd();
+  }
+  // 3. Work and dialogs the view owns.
+  AppUnregisterFileDropTarget(this);
+  RunCommandsFreeView(this);
+  PutioDialogFreeView(this);
+  FileTransferFreeView(this);
+  SelectionFreeView(this);
+  RenameFreeView(this);
+  SyncFreeView(this);
+  VerifyFreeView(this);
+  RegistryFreeView(this);
+  DirectoryScannerDestroy(scanner);
+  scanner = nullptr;
   // 4. Heap strings, the caption's arena and the sidebar's list.
   base::StrFree(themeName);
   base::StrFree(captionText);
   base::ArenaDelete(captionArena);
   captionArena = nullptr;
   FileListFree(&quickList);
+  // 5. The dock with every parked tab; the inputs and the head go with the members and the base.
+  AppTabsDestroy(this);
 }
 
 // --- Lookups ---
@@ -158,6 +201,44 @@ void AppInvalidateWindowOf(AppView* view) {
 }
 
 // Views can close while a loop calls out (a reload may show a message); walk a copy.
+bool AppTabShowsHome(AppTab* tab) { return tab->list.isInfo && tab->list.placeKind == 0 && !tab->list.isSpecial; }
+
+// The row of a list with exactly this name, or -1.
+int AppRowNamed(const FileList* list, const std::string& name) {
+  for (int i = 0; i < list->count; i++) {
+    const FileRow* r = list->rows[i];
+    if (r && r->name.len == (int)name.size() && (name.empty() || memcmp(r->name.s, name.data(), name.size()) == 0)) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+std::string AppRowName(const FileList* list, int i) {
+  if (i < 0 || i >= list->count || !list->rows[i] || !list->rows[i]->name.s) return std::string();
+  return std::string(list->rows[i]->name.s, (size_t)list->rows[i]->name.len);
+}
+
+// Reloads the home view of the current tab keeping its marks, cursor and anchor by row name;
+// the scroll position is the tab's own and stays. The rows of the home view are few (locations,
+// stores and favourites), so names are matched one by one.
+bool AppReloadHomeKeepingState(AppView* view) {
+  FileList* list = &view->list;
+  std::vector<std::string> marked;
+  for (int i = 0; i < list->count; i++) {
+    if (list->rows[i] && list->rows[i]->selected) marked.push_back(AppRowName(list, i));
+  }
+  std::string cursor = AppRowName(list, view->cursor), anchor = AppRowName(list, view->anchor);
+  if (!FileListLoadHome(list)) return false;
+  for (const std::string& name : marked) {
+    int i = AppRowNamed(list, name);
+    if (i >= 0) FileRowSetSelected(list->rows[i], true);
+  }
+  view->cursor = cursor.empty() ? -1 : AppRowNamed(list, cursor);
+  view->anchor = anchor.empty() ? -1 : AppRowNamed(list, anchor);
+  return true;
+}
+
 std::vector<AppView*> AppViewsSnapshot() { return gFmViews; }
 
 constexpr int kAppTabsPerView = 256;
@@ -166,6 +247,33 @@ constexpr int kAppTabsPerView = 256;
 
 void AppInvalidateFmWindows() {
   for (AppView* v : AppViewsSnapshot()) AppInvalidateWindowOf(v);
+}
+
+void AppReloadHomeViews() {
+  for (AppView* v : AppViewsSnapshot()) {
+    if (!AppFmViewAlive(v)) continue;
+    bool reloaded = false;
+    if (v->quickListLoaded) reloaded = FileListLoadHome(&v->quickList) || reloaded;
+    reloaded = AppRefreshTabsWhere(v, &AppTabShowsHome, &AppReloadHomeKeepingState) || reloaded;
+    if (reloaded) AppInvalidateWindowOf(v);
+  }
+}
+
+void AppRefreshDirsInAllViews(const base::Str* dirs, int count) {
+  if (!dirs || count <= 0) return;
+  for (AppView* v : AppViewsSnapshot()) {
+    if (!AppViewListed(v)) continue;
+    if (AppRefreshTabsShowingDirs(v, dirs, count)) AppInvalidateWindowOf(v);
+  }
+}
+
+void AppMarkDirDirty(base::Str dir) {
+  TempArenaScope scope;
+  base::Str canonical = dir.len > 0 ? CanonicalPathTemp(dir) : base::Str();
+  if (canonical.len <= 0) return;
+  FsForgetCachedAttributes(canonical);
+  for (AppView* v : gFmViews) DirectoryScannerMarkDirty(v->scanner, canonical);
+  AppRefreshDirsInAllViews(&canonical, 1);
 }
 
 void AppForEachShownDir(void (*fn)(base::Str dir, void* user), void* user) {
@@ -203,6 +311,12 @@ vorn::Window* AppCompactHotkeyWindow() {
   return first;
 }
 
+void AppFreeClosedTextTabs() {
+  for (AppView* v : gFmViews) {
+    if (!AppWindowForView(v)) AppFreeTextTabs(v);
+  }
+}
+
 AppView* AppFindTextTab(const TextEditorView* editor, int* pane, int* tab) {
   if (!editor) return nullptr;
   AppTabRef refs[kAppTabsPerView];
@@ -216,4 +330,13 @@ AppView* AppFindTextTab(const TextEditorView* editor, int* pane, int* tab) {
     }
   }
   return nullptr;
+}
+
+void AppWakeOpProgress() {
+  for (AppView* v : gFmViews) {
+    if (v->opProgressTimer != 0 || !v->entity.Valid()) continue;
+    vorn::Window* w = AppWindowForView(v);
+    if (!w) continue;
+    vorn::WindowPost(w, vorn::Listen(vorn::Entity<AppView>{v->entity}, &OpProgressOnTick), nullptr);
+  }
 }

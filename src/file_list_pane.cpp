@@ -11,6 +11,7 @@
 #include "base/str_util.h"
 #include "directory_scan.h"
 #include "file_list.h"
+#include "home_view_posix.h"
 #include "pe_view.h"
 #include "places.h"
 #include "str_util.h"
@@ -132,6 +133,15 @@ void AppPushLoc(AppView* view) {
   }
   view->historyIndex = view->historyCount;
   view->historyCount++;
+}
+
+bool AppGoHome(AppView* view) {
+  if (!view) return false;
+  const FileList& list = view->list;
+  bool homeShown = list.isInfo && list.placeKind == 0 && !list.isSpecial && !list.isSearch;
+  if (homeShown || !FileListLoadHome(&view->list)) return false;
+  AppPushLoc(view);
+  return true;
 }
 
 void LoadHomeOrCwd(AppView* view) {

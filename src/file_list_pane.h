@@ -16,6 +16,9 @@ struct KeyEvent;
 bool AppGoPath(AppView* view, base::Str path);
 // Pushes the current tab's location onto its history, unless it is the current entry already.
 void AppPushLoc(AppView* view);
+// Shows the home view in the current tab and pushes it; false when it is shown already or
+// cannot be loaded.
+bool AppGoHome(AppView* view);
 // Loads the home view into the current tab, or the working folder when the home view cannot be
 // loaded, and pushes the location.
 void LoadHomeOrCwd(AppView* view);

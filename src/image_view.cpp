@@ -6,3 +6,4 @@
 
 void AppImageWindowClosed(void*, vorn::Window*) {}
 void AppImageViewShutdown() {}
+bool AppOpenImagePath(vorn::App*, vorn::Window*, base::Str, base::Str, bool) { return false; }

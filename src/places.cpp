@@ -37,6 +37,10 @@ const PlaceDef* PlaceFromId(int place) {
   return nullptr;
 }
 
+i32 AppPlaceCmdForArg(base::Str) { return 0; }
+
+bool AppShowPlaceCmd(AppView*, i32) { return false; }
+
 bool AppLoadLocationToken(FileList* list, base::Str token) {
   if (!list) return false;
   if (token.len == 0) token = base::Str("::home");
@@ -46,4 +50,19 @@ bool AppLoadLocationToken(FileList* list, base::Str token) {
   if (RegIsPath(token)) return FileListLoadRegistryPath(list, token);
   if (PeIsPath(token)) return FileListLoadPePath(list, token, nullptr);
   return FileListLoad(list, token);
+}
+
+base::Str AppLocationTokenTemp(const FileList* list) {
+  if (!list) return base::Str("::home");
+  int kind = list->placeKind;
+  if (kind == 7 || kind == 12) return base::StrDupTemp(list->dir);
+  if (list->isSpecial) return base::Str("::clipboard-history");
+  if (kind >= 1 && kind <= 13) {
+    for (const PlaceDef& p : kPlaces) {
+      if ((int)p.list_kind == kind) return p.token ? base::Str(p.token) : base::Str();
+    }
+    return base::Str();
+  }
+  if (!list->isInfo && list->dir.len > 0) return base::StrDupTemp(list->dir);
+  return base::Str("::home");
 }

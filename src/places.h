@@ -8,6 +8,7 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
+struct AppView;
 struct FileList;
 
 using PlaceLoadFn = bool (*)(FileList* list);
@@ -27,8 +28,20 @@ extern const PlaceDef kPlaces[kPlacesCount];
 // The row of a place id (1 to 14); null for any other number.
 const PlaceDef* PlaceFromId(int place);
 
+// The place command named by a command-line switch ("--processes", "-registry", ...); 0 for none.
+// No place has a command until the command table exists: always 0.
+i32 AppPlaceCmdForArg(base::Str arg);
+// Shows the place of a command in the view's current tab; false for a command without a place,
+// which every command is until the command table exists.
+bool AppShowPlaceCmd(AppView* view, i32 command);
+
 // Loads a location token into a list: an empty token is "::home"; a place's token (exact bytes)
 // runs that place's loader (false when the place has none); a "reg://" or "pe://" path goes to
 // its place's loader; anything else is listed as a folder. False for a null list or on failure,
 // which keeps the list's old rows.
 bool AppLoadLocationToken(FileList* list, base::Str token);
+// The token that loads a list's location again: registry and PE lists their location, the
+// clipboard history "::clipboard-history", another place its row's token (empty when it has
+// none), a folder its path, and the home view (or a list with no location) "::home". Constant
+// text or a temp-arena copy.
+base::Str AppLocationTokenTemp(const FileList* list);

@@ -17,8 +17,8 @@
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "home_view_posix.h"
-#include "main_window_switches.h"
 #include "settings_internal.h"
+#include "startup.h"
 
 Settings* gSettings;
 base::Vec<base::Str> gFavoritePaths;

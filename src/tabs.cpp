@@ -166,6 +166,8 @@ vorn::El* RenderSplitMenu(AppView*, vorn::Ctx*) { return nullptr; }
 
 bool AppDockRestoreLayout(AppView*) { return false; }
 
+void AppSplitDock(AppView*, vorn::Ctx*, vorn::DockDrop) {}
+
 bool AppRefreshTabsWhere(AppView* view, bool (*predicate)(AppTab* tab), bool (*refresh)(AppView* view)) {
   if (!view || !predicate || !refresh) return false;
   bool any = false, headMet = false;

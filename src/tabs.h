@@ -4,6 +4,7 @@
 // pane's active tab lives at the head of the view; every other tab is parked in its pane.
 
 #include "vorn/base/str.h"
+#include "vorn/headless_components/dock_drop.h"
 
 struct AppTab;
 struct AppView;
@@ -28,6 +29,10 @@ void AppTabsDestroy(AppView* view);
 vorn::El* RenderDock(AppView* view, vorn::Ctx* ctx);
 // The split menu while it is open; null otherwise.
 vorn::El* RenderSplitMenu(AppView* view, vorn::Ctx* ctx);
+
+// Splits the focused pane on a side (the centre does nothing). The dock keeps its one pane until
+// panes can be split: nothing.
+void AppSplitDock(AppView* view, vorn::Ctx* ctx, vorn::DockDrop side);
 
 // Restores the panes and tabs of the saved window layout; false when the view already has a
 // dock, when no layout is saved or when it cannot be built (nothing of it stays).

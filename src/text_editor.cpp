@@ -23,5 +23,7 @@ void TextTabBeforeRender(AppView*, vorn::Ctx*) {}
 bool TextTabReadOnly(const AppView*) { return false; }
 void TextTabFree(TextEditorView*) {}
 void AppTextEditorShutdown() {}
+bool AppIsTextFilePath(base::Str) { return false; }
+bool AppOpenTextPath(vorn::App*, vorn::Window*, base::Str, bool, base::Str, bool) { return false; }
 vorn::El* RenderTextTabConfirm(AppView*, vorn::Ctx*) { return nullptr; }
 vorn::El* RenderTextPrompt(AppView*, vorn::Ctx*) { return nullptr; }

@@ -2,9 +2,12 @@
 // The text editor tab: editing a text file inside a file-manager window, the save question
 // when a window with unsaved text closes, and the tab's prompts.
 
+#include "vorn/base/str.h"
+
 struct AppView;
 struct TextEditorView;
 namespace vorn {
+struct App;
 struct Ctx;
 struct El;
 struct Window;
@@ -21,6 +24,13 @@ bool TextTabReadOnly(const AppView* view);
 void TextTabFree(TextEditorView* editor);
 // Frees the text editors and stops text recovery at shut-down.
 void AppTextEditorShutdown();
+// Whether a path names a text file by its name or extension. No text tab can be opened yet, so
+// no file counts as one: false.
+bool AppIsTextFilePath(base::Str path);
+// Opens the file in a text tab of the window (view only, under a source name when one is given,
+// as hex); false when it cannot. Nothing yet: false.
+bool AppOpenTextPath(vorn::App* app, vorn::Window* window, base::Str path, bool viewOnly, base::Str sourceName,
+                     bool asHex);
 // The save question of a closing text tab and the text tab's prompt; null when not shown.
 vorn::El* RenderTextTabConfirm(AppView* view, vorn::Ctx* ctx);
 vorn::El* RenderTextPrompt(AppView* view, vorn::Ctx* ctx);

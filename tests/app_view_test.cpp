@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "home_view_posix.h"
 #include "test_str.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
@@ -250,6 +251,46 @@ TEST_F(AppViewTest, AnyViewEditsEntry) {
   b->entryEditing = 0;
   a->entryEditing = 2;
   EXPECT_TRUE(AppAnyViewEditsEntry());
+}
+
+TEST_F(AppViewTest, ReloadingHomeViewsKeepsMarksAndCursorAndRedraws) {
+  AppView* view = OpenView();
+  vorn::Window* w = AppWindowForView(view);
+  ASSERT_TRUE(FileListLoadHome(&view->list));
+  int root = -1;
+  for (int i = 0; i < view->list.count; i++) {
+    if (Std(view->list.rows[i]->name) == "/") root = i;
+  }
+  ASSERT_GE(root, 0) << "the home view lists the root folder";
+  FileRowSetSelected(view->list.rows[root], true);
+  view->cursor = view->anchor = root;
+  view->scroll = 12;
+  u64 before = w->invalidations;
+
+  AppReloadHomeViews();
+  ASSERT_GE(view->cursor, 0);
+  EXPECT_EQ(Std(view->list.rows[view->cursor]->name), "/");
+  EXPECT_EQ(view->anchor, view->cursor);
+  EXPECT_TRUE(view->list.rows[view->cursor]->selected);
+  EXPECT_EQ(view->scroll, 12);
+  EXPECT_GT(w->invalidations, before);
+
+  // A folder tab is not the home view: nothing to reload, nothing to redraw.
+  FileListFree(&view->list);
+  FileListSetDir(&view->list, S("/tmp"));
+  before = w->invalidations;
+  AppReloadHomeViews();
+  EXPECT_EQ(w->invalidations, before);
+  EXPECT_EQ(Std(view->list.dir), "/tmp");
+}
+
+TEST_F(AppViewTest, MarkingAnEmptyFolderDirtyDoesNothing) {
+  AppView* view = OpenView();
+  vorn::Window* w = AppWindowForView(view);
+  u64 before = w->invalidations;
+  AppMarkDirDirty(base::Str());
+  AppMarkDirDirty(S(""));
+  EXPECT_EQ(w->invalidations, before);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 
 #include "app_data.h"
 #include "fs/data_root.h"
-#include "main_window_switches.h"
 #include "secret_store.h"
 #include "settings.h"
+#include "startup.h"
 #include "test_files.h"
 #include "test_str.h"
 

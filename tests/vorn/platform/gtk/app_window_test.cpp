@@ -1,6 +1,6 @@
 // The application under a private virtual X server: it opens its window titled "Morvane File
-// Manager" at the asked place, and SIGTERM, SIGINT or Ctrl+Q end it with status 0 and the
-// closing line in its log.
+// Manager", 800 by 600 unless the command line asks otherwise, painted in the light theme's
+// background, and SIGTERM, SIGINT or Ctrl+Q end it with status 0 and the closing line in its log.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -44,7 +44,8 @@ class AppWindow : public ::testing::Test {
     if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
   }
 
-  void Launch(const char* frame = "-vorn-window=120,70,640,480", const char* scale = nullptr) {
+  // Starts the program with an empty data folder and the given options (at most two).
+  void Launch(const char* option1 = nullptr, const char* option2 = nullptr, const char* scale = nullptr) {
     pid_ = fork();
     if (pid_ == 0) {
       if (scale) setenv("GDK_SCALE", scale, 1);
@@ -53,7 +54,7 @@ class AppWindow : public ::testing::Test {
       setenv("HOME", dir_.c_str(), 1);
       std::string exe = std::string(MVX_BINARY_DIR) + "/MorvaneFileManager";
       std::string data = "-data-dir=" + dir_;
-      execl(exe.c_str(), exe.c_str(), data.c_str(), frame, (char*)nullptr);
+      execl(exe.c_str(), exe.c_str(), data.c_str(), option1, option2, (char*)nullptr);
       _exit(127);
     }
   }
@@ -84,40 +85,79 @@ class AppWindow : public ::testing::Test {
 
   std::string Log() { return ReadAll(dir_ + "/MorvaneFileManager/mvxlog.txt"); }
 
+  // The colour of one pixel of the screen, as ImageMagick writes it ("#RRGGBB"), once it shows
+  // the expected colour or after 30 s: the first frame may come late on a loaded machine.
+  std::string WaitForPixel(int x, int y, const std::string& expected) {
+    std::string cmd = "DISPLAY=" + x_.Display() + " import -window root -crop 1x1+" + std::to_string(x) + "+" +
+                      std::to_string(y) + " txt:- 2>/dev/null";
+    std::string out;
+    for (int i = 0; i < 300; i++) {
+      out = Shell(cmd);
+      if (out.find(expected) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return out;
+  }
+
   XvfbServer x_;
   std::string dir_;
   pid_t pid_ = -1;
 };
 
-TEST_F(AppWindow, OpensItsWindowWhereAskedAndEndsOnSigterm) {
+// Without options the window's content is 800 by 600, and the first frame paints it in the
+// light theme's background (white); the log records the start and the end.
+TEST_F(AppWindow, OpensAnEightHundredBySixHundredWindowInTheThemeBackground) {
   Launch();
   std::string id = WaitForWindow();
   ASSERT_FALSE(id.empty()) << "no window appeared";
+  std::string info = Shell("DISPLAY=" + x_.Display() + " xwininfo -id " + id);
+  EXPECT_NE(info.find("Width: 800\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Height: 600\n"), std::string::npos) << info;
   std::string geometry = Shell("DISPLAY=" + x_.Display() + " xdotool getwindowgeometry " + id);
-  EXPECT_NE(geometry.find("Position: 120,70"), std::string::npos) << geometry;
-  EXPECT_NE(geometry.find("Geometry: 640x480"), std::string::npos) << geometry;
+  size_t at = geometry.find("Position: ");
+  ASSERT_NE(at, std::string::npos) << geometry;
+  int x = 0, y = 0;
+  ASSERT_EQ(sscanf(geometry.c_str() + at, "Position: %d,%d", &x, &y), 2) << geometry;
+  EXPECT_NE(WaitForPixel(x + 400, y + 300, "#FFFFFF").find("#FFFFFF"), std::string::npos);
+  EXPECT_NE(WaitForPixel(x + 799, y + 599, "#FFFFFF").find("#FFFFFF"), std::string::npos);
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(), 0);
   EXPECT_EQ(Log(), "Morvane File Manager starting\nMorvane File Manager stopped\n");
 }
 
-// At scale 2 the window asks for twice the pixels of its size in points, and the frame fills
-// all of them (the listing's light background reaches the last pixel row and column).
-TEST_F(AppWindow, AtScaleTwoTheFrameFillsEveryPixel) {
-  Launch("-vorn-window=20,20,400,300", "2");
+TEST_F(AppWindow, WindowOptionsPlaceAndSizeIt) {
+  Launch("-win-pos=120,70", "--win-size=640X480");
   std::string id = WaitForWindow();
-  ASSERT_FALSE(id.empty());
-  std::string geometry = Shell("DISPLAY=" + x_.Display() + " xdotool getwindowgeometry " + id);
-  EXPECT_NE(geometry.find("Position: 40,40"), std::string::npos) << geometry;
-  EXPECT_NE(geometry.find("Geometry: 800x600"), std::string::npos) << geometry;
-  // The first frame may come late on a loaded machine: wait for it, up to 30 s.
-  std::string corner;
-  for (int i = 0; i < 300; i++) {
-    corner = Shell("DISPLAY=" + x_.Display() + " import -window root -crop 1x1+839+639 txt:- 2>/dev/null");
-    if (corner.find("#FAFAFA") != std::string::npos) break;
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  std::string geometry;
+  // The frame is moved after the window opened: wait until the window manager-less server shows it.
+  for (int i = 0; i < 100; i++) {
+    geometry = Shell("DISPLAY=" + x_.Display() + " xdotool getwindowgeometry " + id);
+    if (geometry.find("Position: 120,70") != std::string::npos) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  EXPECT_NE(corner.find("#FAFAFA"), std::string::npos) << corner;
+  EXPECT_NE(geometry.find("Position: 120,70"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 640x480"), std::string::npos) << geometry;
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 0);
+}
+
+// At scale 2 the window asks for twice the pixels of its size in points, and the frame fills
+// all of them (the theme's background reaches the last pixel row and column).
+TEST_F(AppWindow, AtScaleTwoTheFrameFillsEveryPixel) {
+  Launch("-win-pos=20,20", "-win-size=400x300", "2");
+  std::string id = WaitForWindow();
+  ASSERT_FALSE(id.empty());
+  std::string geometry;
+  for (int i = 0; i < 100; i++) {
+    geometry = Shell("DISPLAY=" + x_.Display() + " xdotool getwindowgeometry " + id);
+    if (geometry.find("Position: 40,40") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_NE(geometry.find("Position: 40,40"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 800x600"), std::string::npos) << geometry;
+  std::string corner = WaitForPixel(839, 639, "#FFFFFF");
+  EXPECT_NE(corner.find("#FFFFFF"), std::string::npos) << corner;
   std::string outside = Shell("DISPLAY=" + x_.Display() + " import -window root -crop 1x1+840+640 txt:- 2>/dev/null");
   EXPECT_NE(outside.find("#000000"), std::string::npos) << outside;
   kill(pid_, SIGTERM);

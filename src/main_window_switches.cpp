@@ -1,4 +1,0 @@
-// Main-window switches read by the settings and the file model.
-#include "main_window_switches.h"
-
-bool gForScreenshots;
