@@ -93,6 +93,7 @@ AppView::~AppView() {
   SyncFreeView(this);
   VerifyFreeView(this);
   RegistryFreeView(this);
+  NotificationsFreeView(this);
   DirectoryScannerDestroy(scanner);
   scanner = nullptr;
   // 4. Heap strings, the caption's arena and the sidebar's list.

@@ -6,6 +6,7 @@
 
 #include "app_view.h"
 #include "base/temp_arena_scope.h"
+#include "notifications.h"
 #include "vorn/runtime/window.h"
 
 namespace {
@@ -18,28 +19,28 @@ struct FeatTimer {
 // The feature table by index. Periods are the features' polling rates; features whose
 // subsystem is not built have no tick and stay off.
 const FeatTimer kFeatTimers[kAppFeatureTimers] = {
-    {nullptr, 100},   // 0 run commands
-    {nullptr, 100},   // 1 folder sync
-    {nullptr, 100},   // 2 checksum verification
-    {nullptr, 100},   // 3 hex view search
-    {nullptr, 250},   // 4 drag-out refreshes
-    {nullptr, 200},   // 5 directory scan
-    {nullptr, 200},   // 6 disk tree
-    {nullptr, 1000},  // 7 stock quotes
-    {nullptr, 500},   // 8 processes
-    {nullptr, 500},   // 9 connections
-    {nullptr, 250},   // 10 packages
-    {nullptr, 100},   // 11 file transfers
-    {nullptr, 500},   // 12 torrents
-    {nullptr, 100},   // 13 notifications
-    {nullptr, 100},   // 14 registry search (never on this platform)
-    {nullptr, 250},   // 15 authenticator
-    {nullptr, 100},   // 16 activity spy and log
-    {nullptr, 250},   // 17 PE browser
-    {nullptr, 500},   // 18 Tailscale
-    {nullptr, 250},   // 19 cleaner
-    {nullptr, 250},   // 20 text recovery
-    {nullptr, 250},   // 21 audio player (never on this platform)
+    {nullptr, 100},                           // 0 run commands
+    {nullptr, 100},                           // 1 folder sync
+    {nullptr, 100},                           // 2 checksum verification
+    {nullptr, 100},                           // 3 hex view search
+    {nullptr, 250},                           // 4 drag-out refreshes
+    {nullptr, 200},                           // 5 directory scan
+    {nullptr, 200},                           // 6 disk tree
+    {nullptr, 1000},                          // 7 stock quotes
+    {nullptr, 500},                           // 8 processes
+    {nullptr, 500},                           // 9 connections
+    {nullptr, 250},                           // 10 packages
+    {nullptr, 100},                           // 11 file transfers
+    {nullptr, 500},                           // 12 torrents
+    {&ScopedTick<NotificationsOnTick>, 100},  // 13 notifications
+    {nullptr, 100},                           // 14 registry search (never on this platform)
+    {nullptr, 250},                           // 15 authenticator
+    {nullptr, 100},                           // 16 activity spy and log
+    {nullptr, 250},                           // 17 PE browser
+    {nullptr, 500},                           // 18 Tailscale
+    {nullptr, 250},                           // 19 cleaner
+    {nullptr, 250},                           // 20 text recovery
+    {nullptr, 250},                           // 21 audio player (never on this platform)
 };
 
 bool FeatRunning(const AppView* view, int index) { return view->featureTimers[index] != 0; }

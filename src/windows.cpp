@@ -293,7 +293,7 @@ const FmRenderFn kFmCompactLayers[] = {
 };
 
 // The panels between the panes and the status bar.
-const FmRenderFn kFmPanels[] = {&RenderRunCommandPanels, &RenderFileTransfer, &RenderTorrents};
+const FmRenderFn kFmPanels[] = {&RenderRunCommandPanels, &RenderFileTransfer, &RenderTorrents, &RenderNotifications};
 
 // Dialogs and overlays, each present only while open, in stacking order.
 const FmRenderFn kFmDialogs[] = {

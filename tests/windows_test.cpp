@@ -10,12 +10,16 @@
 #include "app_view.h"
 #include "feature_timers.h"
 #include "file_list_pane.h"
+#include "headless_frame.h"
+#include "notifications.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "text_editor.h"
+#include "vorn/component/component_test.h"
 #include "vorn/platform/headless/headless.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
+#include "vorn/theme/theme_state.h"
 
 namespace {
 
@@ -217,3 +221,36 @@ TEST_F(WindowsTest, AWindowWithATabOwnsItAndATextTabMakesItATextWindow) {
 }
 
 }  // namespace
+
+// A message arriving in an open window: the notifications timer starts at the next tick of the
+// window, the bar is painted at the bottom of the window in its type's colours, and once the
+// message has expired the timer stops again, leaving the four fixed timers.
+TEST_F(WindowsTest, AMessageRunsTheNotificationsTimerAndIsPaintedUntilItExpires) {
+  AppView* view = Open();
+  vorn::Window* w = AppWindowForView(view);
+  ASSERT_NE(w, nullptr);
+  vorn::TestRunUntilParked(app);
+  AppNotifyWindow(w, S("Could not save the file."), vorn::component::NotificationError, 4000);
+  ASSERT_EQ(view->notifications.size(), 1u);
+
+  vorn::TestAdvanceClock(app, 100);
+  vorn::TestRunUntilParked(app);
+  EXPECT_NE(view->featureTimers[kFeatNotifications], 0);
+  EXPECT_TRUE(HasTimer(w, 100, view->featureTimers[kFeatNotifications]));
+  EXPECT_EQ(TimerCount(w), 5);
+
+  vorn::ThemeSet(app, vorn::ThemeModeLight);
+  w->redraw = true;
+  vorn::TestDraw(w);
+  vorn::HeadlessFrame frame(w, 800, 600);
+  EXPECT_EQ(vorn::component::ComponentPixel(frame, 400, 600 - 11), vorn::RgbaHex(0xF6E4E4));
+  EXPECT_EQ(vorn::component::ComponentPixel(frame, 400, 600 - 22), vorn::RgbaHex(0xB55252));
+
+  vorn::TestAdvanceClock(app, 4000);
+  vorn::TestRunUntilParked(app);
+  vorn::TestAdvanceClock(app, 100);
+  vorn::TestRunUntilParked(app);
+  EXPECT_TRUE(view->notifications.empty());
+  EXPECT_EQ(view->featureTimers[kFeatNotifications], 0);
+  EXPECT_EQ(TimerCount(w), 4);
+}
