@@ -136,6 +136,11 @@ void FmMakeTextWindow(AppView* view) {
 // A new view entity whose only tab is the given one, initialised; null (and the tab freed) when
 // the entity cannot be made.
 AppView* FmViewWithTab(vorn::App* app, AppTab* tab, vorn::EntityId* entity, bool* textTab) {
+  if (!tab) return nullptr;
+  if (!app) {
+    delete tab;  // ownership passed: without an application the tab has nowhere to live
+    return nullptr;
+  }
   *textTab = tab->textEditor != nullptr;
   vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
   AppView* view = FmViewOf(app, e.id);
@@ -229,11 +234,6 @@ vorn::Window* OpenNewWindowFromView(AppView* source, vorn::App* app, vorn::Windo
 }
 
 vorn::Window* AppOpenWindowWithTab(vorn::App* app, vorn::Window* window, AppTab* tab) {
-  if (!tab) return nullptr;
-  if (!app) {
-    delete tab;
-    return nullptr;
-  }
   vorn::EntityId entity;
   bool textTab = false;
   AppView* view = FmViewWithTab(app, tab, &entity, &textTab);
@@ -247,11 +247,6 @@ vorn::Window* AppOpenWindowWithTab(vorn::App* app, vorn::Window* window, AppTab*
 }
 
 vorn::Window* AppOpenTextWindow(vorn::App* app, AppTab* tab, int width, int height) {
-  if (!tab) return nullptr;
-  if (!app) {
-    delete tab;
-    return nullptr;
-  }
   vorn::EntityId entity;
   bool textTab = false;
   AppView* view = FmViewWithTab(app, tab, &entity, &textTab);

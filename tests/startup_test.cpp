@@ -47,35 +47,26 @@ void StartupNote(const char* name) { gRec->calls.push_back(name); }
     StartupNote(#name);                  \
     return value;                        \
   }
+// A stand-in that records its name and returns what the test set in the record's field.
+#define STARTUP_NOTE_FIELD(name, field) \
+  [](auto...) {                         \
+    StartupNote(#name);                 \
+    return gRec->field;                 \
+  }
 
 StartupServices StartupRecordingServices() {
   StartupServices s = StartupServicesDefault();
   s.DataFolderSettled = STARTUP_NOTE(DataFolderSettled);
-  s.SshAskpassIfRequested = [](int, char**) {
-    StartupNote("SshAskpassIfRequested");
-    return gRec->askpass;
-  };
-  s.HandleUpdateArgs = [](int, char**) {
-    StartupNote("HandleUpdateArgs");
-    return gRec->update;
-  };
-  s.HandlePathDeleteArg = [](int, char**) {
-    StartupNote("HandlePathDeleteArg");
-    return gRec->pathDelete;
-  };
-  s.HandleStartupApprovedArg = [](int, char**) {
-    StartupNote("HandleStartupApprovedArg");
-    return gRec->approved;
-  };
+  s.SshAskpassIfRequested = STARTUP_NOTE_FIELD(SshAskpassIfRequested, askpass);
+  s.HandleUpdateArgs = STARTUP_NOTE_FIELD(HandleUpdateArgs, update);
+  s.HandlePathDeleteArg = STARTUP_NOTE_FIELD(HandlePathDeleteArg, pathDelete);
+  s.HandleStartupApprovedArg = STARTUP_NOTE_FIELD(HandleStartupApprovedArg, approved);
   s.HandleWaitForPidArg = STARTUP_NOTE(HandleWaitForPidArg);
   s.SingleInstanceBecomePrimary = [] {
     StartupNote("SingleInstanceBecomePrimary");
     return gRec->primaryAfter-- <= 0;
   };
-  s.SingleInstanceForward = [](int, char**) {
-    StartupNote("SingleInstanceForward");
-    return gRec->forwarded;
-  };
+  s.SingleInstanceForward = STARTUP_NOTE_FIELD(SingleInstanceForward, forwarded);
   s.InstallAppCrashHandler = STARTUP_NOTE(InstallAppCrashHandler);
   s.CrashHandlerCaptureSettings = STARTUP_NOTE(CrashHandlerCaptureSettings);
   s.Crash = STARTUP_NOTE(Crash);
