@@ -204,17 +204,6 @@ void AppInvalidateWindowOf(AppView* view) {
 // Views can close while a loop calls out (a reload may show a message); walk a copy.
 bool AppTabShowsHome(AppTab* tab) { return tab->list.isInfo && tab->list.placeKind == 0 && !tab->list.isSpecial; }
 
-// The row of a list with exactly this name, or -1.
-int AppRowNamed(const FileList* list, const std::string& name) {
-  for (int i = 0; i < list->count; i++) {
-    const FileRow* r = list->rows[i];
-    if (r && r->name.len == (int)name.size() && (name.empty() || memcmp(r->name.s, name.data(), name.size()) == 0)) {
-      return i;
-    }
-  }
-  return -1;
-}
-
 std::string AppRowName(const FileList* list, int i) {
   if (i < 0 || i >= list->count || !list->rows[i] || !list->rows[i]->name.s) return std::string();
   return std::string(list->rows[i]->name.s, (size_t)list->rows[i]->name.len);
@@ -232,17 +221,15 @@ bool AppReloadHomeKeepingState(AppView* view) {
   std::string cursor = AppRowName(list, view->cursor), anchor = AppRowName(list, view->anchor);
   if (!FileListLoadHome(list)) return false;
   for (const std::string& name : marked) {
-    int i = AppRowNamed(list, name);
+    int i = FileListFindName(list, base::Str(name.data(), (int)name.size()));
     if (i >= 0) FileRowSetSelected(list->rows[i], true);
   }
-  view->cursor = cursor.empty() ? -1 : AppRowNamed(list, cursor);
-  view->anchor = anchor.empty() ? -1 : AppRowNamed(list, anchor);
+  view->cursor = FileListFindName(list, base::Str(cursor.data(), (int)cursor.size()));
+  view->anchor = FileListFindName(list, base::Str(anchor.data(), (int)anchor.size()));
   return true;
 }
 
 std::vector<AppView*> AppViewsSnapshot() { return gFmViews; }
-
-constexpr int kAppTabsPerView = 256;
 
 }  // namespace
 

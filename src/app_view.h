@@ -47,6 +47,8 @@ struct AppHistoryEntry {
 };
 
 constexpr int kAppHistoryMax = 64;
+// The most tabs a window is walked for by the operations over every tab.
+constexpr int kAppTabsPerView = 256;
 
 // One tab of a pane: a file list with its history, inputs, cursor, sort and view settings, and
 // optionally a text editor, terminal or disk tree. A plain record: no virtual operations, so

@@ -79,6 +79,9 @@ void FileListSetDir(FileList* list, base::Str dir);
 bool FileListBeginInfo(FileList* list, int placeKind, base::Str title, int count);
 bool FileListIsRealDir(const FileList* list);
 bool FileListIsSpecial(const FileList* list);
+// The first row whose name is exactly name (bytes compared: local names are case-sensitive
+// here); -1 when none is, or for an empty name.
+int FileListFindName(const FileList* list, base::Str name);
 
 // --- Loading and navigation ---
 // A failed local load keeps the old rows and leaves its message for FileListLoadError; a failed

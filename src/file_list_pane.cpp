@@ -78,18 +78,22 @@ void PaneSelectRow(AppView* view, int i) {
   view->scrollToCursor = 1;
 }
 
-// Selects the row with that name (compared exactly: local names are case-sensitive here), else
-// the first item (not a group header).
+// Selects the row with that name, else the first item (not a group header).
 void PaneSelectNamedOrFirst(AppView* view, base::Str name) {
-  for (int i = 0; name.len > 0 && i < view->list.count; i++) {
-    if (str::Eq(view->list.rows[i]->name, name)) return PaneSelectRow(view, i);
-  }
+  if (AppSelectRowNamed(view, name)) return;
   for (int i = 0; i < view->list.count; i++) {
     if (!view->list.rows[i]->isHeader) return PaneSelectRow(view, i);
   }
 }
 
 }  // namespace
+
+bool AppSelectRowNamed(AppView* view, base::Str name) {
+  int i = view ? FileListFindName(&view->list, name) : -1;
+  if (i < 0) return false;
+  PaneSelectRow(view, i);
+  return true;
+}
 
 bool AppGoPath(AppView* view, base::Str path) {
   if (!view || path.len <= 0) return false;

@@ -14,6 +14,9 @@ struct KeyEvent;
 // Opens a typed path in the current tab: a folder, or the folder of a file with that file
 // selected. False for a null view, an empty path or a failed load (the old list stays).
 bool AppGoPath(AppView* view, base::Str path);
+// Selects the current tab's row with exactly that name (local names are case-sensitive here) and
+// makes it cursor and anchor, scrolled into view; false when no row has the name.
+bool AppSelectRowNamed(AppView* view, base::Str name);
 // Pushes the current tab's location onto its history, unless it is the current entry already.
 void AppPushLoc(AppView* view);
 // Shows the home view in the current tab and pushes it; false when it is shown already or

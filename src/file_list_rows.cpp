@@ -213,3 +213,12 @@ bool FileListIsRealDir(const FileList* list) {
 }
 
 bool FileListIsSpecial(const FileList* list) { return list && (list->isSpecial || list->placeKind); }
+
+int FileListFindName(const FileList* list, base::Str name) {
+  if (!list || name.len <= 0) return -1;
+  for (int i = 0; i < list->count; i++) {
+    const FileRow* row = list->rows[i];
+    if (row && row->name.len == name.len && memcmp(row->name.s, name.s, (size_t)name.len) == 0) return i;
+  }
+  return -1;
+}

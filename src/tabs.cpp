@@ -171,8 +171,8 @@ void AppSplitDock(AppView*, vorn::Ctx*, vorn::DockDrop) {}
 bool AppRefreshTabsWhere(AppView* view, bool (*predicate)(AppTab* tab), bool (*refresh)(AppView* view)) {
   if (!view || !predicate || !refresh) return false;
   bool any = false, headMet = false;
-  AppTabRef refs[256];
-  int count = AppCollectTabs(view, refs, 256);
+  AppTabRef refs[kAppTabsPerView];
+  int count = AppCollectTabs(view, refs, kAppTabsPerView);
   for (int i = 0; i < count; i++) {
     AppTab* tab = refs[i].state;
     if (refs[i].active) headMet = true;

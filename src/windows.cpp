@@ -190,24 +190,6 @@ void AppOpenNewWindow(AppView* view, vorn::Ctx* ctx) {
   OpenNewWindowFromView(view, ctx->app, ctx->window);
 }
 
-namespace {
-
-// Selects the row with the given name and makes it cursor and anchor; nothing when no row has
-// that name. Names compare exactly: two local names that differ only in case are two files here.
-void FmSelectRowNamed(AppView* view, const std::string& name) {
-  for (int i = 0; i < view->list.count; i++) {
-    FileRow* row = view->list.rows[i];
-    if (!row || row->name.len != (int)name.size()) continue;
-    if (row->name.len > 0 && memcmp(row->name.s, name.data(), name.size()) != 0) continue;
-    FileRowSetSelected(row, true);
-    view->cursor = i;
-    view->anchor = i;
-    return;
-  }
-}
-
-}  // namespace
-
 vorn::Window* OpenNewWindowFromView(AppView* source, vorn::App* app, vorn::Window* window) {
   if (!source || !app) return nullptr;
   std::string cursorName;
@@ -226,7 +208,7 @@ vorn::Window* OpenNewWindowFromView(AppView* source, vorn::App* app, vorn::Windo
   view->sortDesc = source->sortDesc;
   for (int i = 0; i < 4; i++) view->view[i] = source->view[i];
   AppPushLoc(view);
-  if (!cursorName.empty()) FmSelectRowNamed(view, cursorName);
+  AppSelectRowNamed(view, base::Str(cursorName.data(), (int)cursorName.size()));
   InitView(view);
   int width, height;
   FmSizeFrom(window, &width, &height);
