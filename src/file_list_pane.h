@@ -37,9 +37,3 @@ void FileListOnMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEve
 void FileListOnMouseMove(AppView* view, vorn::Ctx* ctx, const vorn::MouseMoveEvent* event);
 void FileListOnMouseUp(AppView* view, vorn::Ctx* ctx, const vorn::MouseUpEvent* event);
 void FileListOnWheel(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* event);
-
-// Test seam: while a hook is set, AppOverlayOpen returns its answer, so that tests can open the
-// window's dialogs before any dialog keeps an open flag. Returns the previous hook; null removes
-// it.
-using AppOverlayOpenHook = bool (*)(const AppView* view, bool withCompact);
-AppOverlayOpenHook AppSetOverlayOpenHookForTest(AppOverlayOpenHook hook);
