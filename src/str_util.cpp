@@ -284,7 +284,6 @@ int UiFont() {
 int UiRowH() {
   // Nine points of the row are its padding: 13-point text in a 22-point row.
   constexpr int kRowPadding = 9;
-  if (SettingsUiFontSize() <= 0) return kUiFontDefault + kRowPadding;
   return UiFont() + kRowPadding;
 }
 
