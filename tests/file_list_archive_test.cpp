@@ -13,13 +13,10 @@ namespace {
 
 struct FileListArchiveTest : SettingsTest {
   FileList list{};
-  std::string real, tar;
+  std::string tar;
 
   void SetUp() override {
     SettingsTest::SetUp();
-    char buf[PATH_MAX];
-    ASSERT_TRUE(realpath(root.c_str(), buf));
-    real = buf;
     std::string src = real + "/src";
     ASSERT_EQ(system(("mkdir -p '" + src + "/Docs/deep' '" + src + "/art'").c_str()), 0);
     WriteAll(src + "/Docs/a.txt", std::string(1000, 'a'));

@@ -22,14 +22,6 @@ namespace {
 
 struct FileListPaneTest : SettingsTest {
   std::unique_ptr<AppView> view{new AppView()};
-  std::string real;  // root with every symbolic link resolved, as loads show it
-
-  void SetUp() override {
-    SettingsTest::SetUp();
-    char buf[PATH_MAX];
-    ASSERT_TRUE(realpath(root.c_str(), buf));
-    real = buf;
-  }
   void TearDown() override {
     view.reset();
     SettingsTest::TearDown();

@@ -21,14 +21,6 @@ namespace {
 
 struct FileListTest : SettingsTest {
   FileList list{};
-  std::string real;  // root with every symbolic link resolved, as loads show it
-
-  void SetUp() override {
-    SettingsTest::SetUp();
-    char buf[PATH_MAX];
-    ASSERT_TRUE(realpath(root.c_str(), buf));
-    real = buf;
-  }
   void TearDown() override {
     FileListFree(&list);
     SettingsTest::TearDown();

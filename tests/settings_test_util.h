@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -41,11 +42,15 @@ struct SettingsTest : ::testing::Test {
   std::string root;     // temporary folder of the test
   std::string dataDir;  // root/data/MorvaneFileManager
   std::string file;     // its settings.txt
+  std::string real;     // root with every symbolic link resolved, as loads show it
 
   void SetUp() override {
     char tmpl[] = "/tmp/mvx-settings-XXXXXX";
     ASSERT_TRUE(mkdtemp(tmpl));
     root = tmpl;
+    char resolved[PATH_MAX];
+    ASSERT_TRUE(realpath(root.c_str(), resolved));
+    real = resolved;
     dataRoot = root + "/data";
     dataDir = dataRoot + "/MorvaneFileManager";
     file = dataDir + "/settings.txt";

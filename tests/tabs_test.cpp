@@ -19,14 +19,6 @@ namespace {
 
 struct TabsTest : SettingsTest {
   std::unique_ptr<AppView> view{new AppView()};
-  std::string real;
-
-  void SetUp() override {
-    SettingsTest::SetUp();
-    char buf[PATH_MAX];
-    ASSERT_TRUE(realpath(root.c_str(), buf));
-    real = buf;
-  }
   void TearDown() override {
     AppTabsDestroy(view.get());
     view.reset();
