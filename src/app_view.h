@@ -20,6 +20,7 @@
 #include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/base/vec.h"
 #include "vorn/runtime/app.h"
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
@@ -226,10 +227,18 @@ struct AppView : AppTab {
   // File dialogs.
   u8 copyMode = 3;
 
-  // Transfers: the window's file transfers (owned) and the per-window id counter.
-  std::vector<FileTransfer*> transfers;
-  FileTransfer* currentTransfer = nullptr;
-  int transferNextId = 0;
+  // Transfers: the window's running file transfers in start order (owned), the one whose
+  // conflict question is on screen with its "for all" check box, the last id given, the last
+  // progress given to the platform, and the record that undoes the last finished rename.
+  base::Vec<FileTransfer*> transfers;
+  FileTransfer* conflictTransfer = nullptr;
+  bool conflictApplyAll = false;
+  int lastTransferId = 0;
+  u8 taskbarState = 0;
+  int taskbarPermille = 0;
+  base::Str renameUndoFolder;            // heap
+  base::Vec<base::Str> renameUndoPaths;  // heap strings: the new full paths
+  base::Vec<base::Str> renameUndoNames;  // heap strings: the old names, in the same order
 
   // Compact mode.
   bool compactMode = false;

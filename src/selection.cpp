@@ -4,5 +4,7 @@
 
 #include "selection.h"
 
+// Nothing restores a saved selection yet (no reload asks for one), so there is nothing to keep.
+void SelectionSave(AppView*) {}
 vorn::El* RenderSelectPrompt(AppView*, vorn::Ctx*) { return nullptr; }
 void SelectionFreeView(AppView*) {}

@@ -7,6 +7,9 @@ struct Ctx;
 struct El;
 }  // namespace vorn
 
+// Remembers the names of the selected rows of the active list, so that a reload can select them
+// again.
+void SelectionSave(AppView* view);
 // The prompt dialog while it is open; null otherwise.
 vorn::El* RenderSelectPrompt(AppView* view, vorn::Ctx* ctx);
 // Frees the saved selection and the last pattern when the window view is destroyed.
