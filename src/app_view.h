@@ -41,10 +41,10 @@ struct FileTransfer;
 
 // One entry of a tab's location history.
 struct AppHistoryEntry {
-  base::Str location;  // heap
-  base::Str selected;  // heap: name of the row that was selected there
-  u8 flag = 0;
-  int position = -1;  // remembered scroll position; -1 none
+  base::Str location;  // heap; kept for folders, registry and PE paths only
+  base::Str selected;  // heap: name of the row the cursor was on when the location was left
+  u8 key = 0;          // history key: what kind of location (the places table)
+  i64 entry_id = -1;   // the clipboard history's cursor entry; -1 otherwise
 };
 
 constexpr int kAppHistoryMax = 64;
@@ -69,6 +69,7 @@ struct AppTab {
   AppHistoryEntry history[kAppHistoryMax];
   int historyCount = 0;
   int historyIndex = -1;
+  u8 historyMoving = 0;  // set while a history entry loads, so that the load pushes nothing
 
   // 4. Path input ("Home" as placeholder).
   vorn::InputState pathInput;

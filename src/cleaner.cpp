@@ -3,4 +3,10 @@
 
 #include "cleaner.h"
 
+#include "file_list_pane.h"
+
 vorn::El* RenderCleanerDialog(AppView*, vorn::Ctx*) { return nullptr; }
+
+// The place has no rows to give yet: loading fails plainly and showing changes nothing.
+bool FileListLoadCleaner(FileList*) { return false; }
+bool AppShowCleaner(AppView* view) { return AppShowSyntheticList(view, FileListLoadCleaner); }

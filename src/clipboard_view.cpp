@@ -3,5 +3,27 @@
 
 #include "clipboard_view.h"
 
+#include "app_view.h"
+#include "clipboard_history.h"
+#include "file_list_pane.h"
+
 vorn::El* RenderClipboardEntry(AppView*, vorn::Ctx*) { return nullptr; }
 void ClipboardHistoryOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+
+void ClipboardHistorySetDefaultSort(AppView* view) {
+  if (!view) return;
+  view->sortColumn = 2;  // date
+  view->sortDesc = 1;
+}
+
+bool AppShowClipboardHistory(AppView* view) {
+  if (!view) return false;
+  u8 column = view->sortColumn, descending = view->sortDesc;
+  ClipboardHistorySetDefaultSort(view);
+  if (AppShowSyntheticList(view, ClipboardHistoryLoad)) return true;
+  view->sortColumn = column;
+  view->sortDesc = descending;
+  return false;
+}
+
+bool ClipboardHistoryOpenEntry(AppView*, int) { return false; }

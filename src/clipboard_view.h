@@ -12,3 +12,11 @@ struct TickEvent;
 vorn::El* RenderClipboardEntry(AppView* view, vorn::Ctx* ctx);
 // The fixed 200 ms clipboard-history timer of every file-manager window.
 void ClipboardHistoryOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+
+// Sets the current tab's sort to the clipboard history's own: by date, newest first.
+void ClipboardHistorySetDefaultSort(AppView* view);
+// Shows the clipboard history in the active tab with its default sort; false when the history
+// cannot be loaded (the tab and its sort stay as they were).
+bool AppShowClipboardHistory(AppView* view);
+// Opens the entry of row i for viewing; false while the entry viewer does not exist.
+bool ClipboardHistoryOpenEntry(AppView* view, int row);

@@ -7,3 +7,11 @@
 int HandlePathDeleteArg(int, char**) { return -1; }
 int HandleStartupApprovedArg(int, char**) { return -1; }
 vorn::El* RenderPathDeleteDialog(AppView*, vorn::Ctx*) { return nullptr; }
+
+bool FileListLoadInstalledPrograms(FileList*) { return false; }
+bool FileListLoadStartupPrograms(FileList*) { return false; }
+bool FileListLoadPathDirectories(FileList*) { return false; }
+bool AppShowInstalledPrograms(AppView*) { return false; }
+bool AppShowStartupPrograms(AppView*) { return false; }
+bool AppShowPathDirectories(AppView*) { return false; }
+bool AppShowRecycleBin(AppView*) { return false; }

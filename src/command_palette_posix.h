@@ -3,6 +3,7 @@
 // command-line requests that the platform's own tools hand to the program.
 
 struct AppView;
+struct FileList;
 namespace vorn {
 struct Ctx;
 struct El;
@@ -16,3 +17,14 @@ int HandlePathDeleteArg(int argc, char** argv);
 int HandleStartupApprovedArg(int argc, char** argv);
 // The path-delete dialog while it is open; null otherwise.
 vorn::El* RenderPathDeleteDialog(AppView* view, vorn::Ctx* ctx);
+
+// The installed programs, startup programs and PATH places have no data source here: their
+// loaders fill nothing and their show operations show nothing; all answer false.
+bool FileListLoadInstalledPrograms(FileList* list);
+bool FileListLoadStartupPrograms(FileList* list);
+bool FileListLoadPathDirectories(FileList* list);
+bool AppShowInstalledPrograms(AppView* view);
+bool AppShowStartupPrograms(AppView* view);
+bool AppShowPathDirectories(AppView* view);
+// Showing the recycle bin: false, nothing shown.
+bool AppShowRecycleBin(AppView* view);

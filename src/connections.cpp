@@ -3,4 +3,10 @@
 
 #include "connections.h"
 
+#include "file_list_pane.h"
+
 void ConnectionsShutdown() {}
+
+// The place has no rows to give yet: loading fails plainly and showing changes nothing.
+bool FileListLoadConnections(FileList*) { return false; }
+bool AppShowConnections(AppView* view) { return AppShowSyntheticList(view, FileListLoadConnections); }

@@ -1,7 +1,8 @@
-// The file list pane of a tab. Until the pane is built, navigation loads, pushes and selects
-// with what the file model offers (no path field or filter takes part yet); the key handler only
-// gives Escape to an open dialog; the pointer handlers do nothing. Of the window's dialogs only
-// the text tab's save question keeps an open flag so far.
+// The file list pane of a tab: every change of location (typed paths, folders, up, home, places,
+// registry and PE locations), the tab's location history, reloading and the activation of rows.
+// A load that fails leaves the tab exactly as it was: nothing is saved, reset or pushed before
+// the new list is in. The key handler so far only gives Escape to an open dialog; the pointer
+// handlers do nothing yet.
 
 #include "file_list_pane.h"
 
@@ -9,65 +10,56 @@
 
 #include "app_view.h"
 #include "base/str_util.h"
+#include "clipboard_history.h"
+#include "clipboard_view.h"
 #include "directory_scan.h"
+#include "feature_timers.h"
 #include "file_list.h"
+#include "fs/archive_path.h"
+#include "fs/fs_archive.h"
+#include "fs/fs_factory.h"
+#include "fs/remote_fetch.h"
+#include "fs/remote_path.h"
 #include "home_view_posix.h"
+#include "local_files.h"
 #include "pe_view.h"
 #include "places.h"
+#include "registry_view_posix.h"
 #include "str_util.h"
+#include "tabs.h"
+#include "tailscale.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
 
 namespace {
 
 constexpr int kKeyEscape = 27;
+constexpr int kPlaceKindPath = 3;
+constexpr int kPlaceKindRegistry = 7;
+constexpr int kPlaceKindTailscale = 6;
+constexpr int kPlaceKindPe = 12;
+constexpr int kHistoryKeyClipboard = 2;
+constexpr int kPlaceIdScreenshots = 2;
+
+// --- Rows and selection ---
 
 // History keys of entries that keep their location string: folders, registry and PE paths.
 bool PaneKeyKeepsLocation(int key) { return key == 0 || key == 9 || key == 14; }
 
-// The history key of what a list shows: the clipboard history, a place, the home view or a
-// folder (0).
-int PaneHistoryKey(const FileList* list) {
-  if (list->isSpecial) return 2;
-  if (list->placeKind != 0) {
-    for (const PlaceDef& p : kPlaces)
-      if ((i32)p.list_kind == list->placeKind) return p.history_key;
-    return 0;
-  }
-  if (list->isInfo && !list->isSearch) return kPlaces[0].history_key;  // the home view
-  return 0;
-}
+bool PaneIsHomeView(const FileList* list) { return list->isInfo && list->placeKind == 0 && !list->isSpecial; }
+
+bool PaneRowIsItem(const FileRow* row) { return row && !row->isHeader; }
+
+// A row a user can see and act on. Until the list filter hides rows, every item is visible.
+bool PaneRowVisible(const AppView*, const FileRow* row) { return PaneRowIsItem(row); }
 
 const FileRow* PaneCursorRow(const AppView* view) {
   if (view->cursor < 0 || view->cursor >= view->list.count) return nullptr;
   return view->list.rows[view->cursor];
 }
 
-void PaneFreeEntry(AppHistoryEntry* e) {
-  str::Free(e->location);
-  str::Free(e->selected);
-  *e = AppHistoryEntry{};
-}
-
-// Before the list is replaced, the current entry remembers the row under the cursor.
-void PaneSaveLocationSelection(AppView* view) {
-  const FileRow* row = PaneCursorRow(view);
-  if (view->historyIndex < 0 || view->historyIndex >= view->historyCount || !row) return;
-  AppHistoryEntry* e = &view->history[view->historyIndex];
-  str::Free(e->selected);
-  e->selected = str::Dup(FileRowLabel(row));
-}
-
-// After a folder was loaded: the scanner rescans a real folder; no row stays selected and the
-// list view starts over at the top.
-void PaneAfterLoad(AppView* view) {
-  if (FileListIsRealDir(&view->list)) DirectoryScannerMarkDirty(view->scanner, view->list.dir);
+void PaneUnselectAll(AppView* view) {
   for (int i = 0; i < view->list.count; i++) FileRowSetSelected(view->list.rows[i], false);
-  view->cursor = -1;
-  view->anchor = -1;
-  view->scroll = 0;
-  view->thumbDragging = 0;
-  view->scrollToCursor = 0;
 }
 
 // Selecting a row by navigation: selected, cursor and anchor, scrolled into view.
@@ -78,46 +70,240 @@ void PaneSelectRow(AppView* view, int i) {
   view->scrollToCursor = 1;
 }
 
-// Selects the row with that name, else the first item (not a group header).
+int PaneFirstVisibleItem(const AppView* view) {
+  for (int i = 0; i < view->list.count; i++)
+    if (PaneRowVisible(view, view->list.rows[i])) return i;
+  return -1;
+}
+
+// The first visible item whose name or label is name, compared by the location's name rule.
+int FindNamedRow(const AppView* view, base::Str name) {
+  if (name.len <= 0) return -1;
+  bool exact = FsNamesCaseSensitive(view->list.dir);
+  for (int i = 0; i < view->list.count; i++) {
+    const FileRow* row = view->list.rows[i];
+    if (!PaneRowVisible(view, row)) continue;
+    if (FsNameEq(row->name, name, exact) || FsNameEq(row->label, name, exact)) return i;
+  }
+  return -1;
+}
+
 void PaneSelectNamedOrFirst(AppView* view, base::Str name) {
   if (AppSelectRowNamed(view, name)) return;
-  for (int i = 0; i < view->list.count; i++) {
-    if (!view->list.rows[i]->isHeader) return PaneSelectRow(view, i);
+  AppSelectFirstVisibleRow(view);
+}
+
+int PaneRowWithEntryId(const AppView* view, i64 id) {
+  if (id < 0) return -1;
+  for (int i = 0; i < view->list.count; i++)
+    if (PaneRowIsItem(view->list.rows[i]) && view->list.rows[i]->itemId == id) return i;
+  return -1;
+}
+
+// --- History entries ---
+
+void PaneFreeEntry(AppHistoryEntry* e) {
+  str::Free(e->location);
+  str::Free(e->selected);
+  *e = AppHistoryEntry{};
+}
+
+bool PaneEntryShowsList(const AppHistoryEntry& e, const FileList* list) {
+  int key = PlaceHistoryKeyOf(list);
+  if (e.key != key) return false;
+  return !PaneKeyKeepsLocation(key) || str::Eq(e.location, list->dir);
+}
+
+bool PaneCurrentEntryShowsList(const AppView* view) {
+  if (view->historyIndex < 0 || view->historyIndex >= view->historyCount) return false;
+  return PaneEntryShowsList(view->history[view->historyIndex], &view->list);
+}
+
+// The token that loads a history entry again.
+base::Str PaneEntryToken(const AppHistoryEntry& e) {
+  if (e.key == 0) return e.location;
+  if (e.key == 9 || e.key == 14) {
+    if (e.location.len > 0) return e.location;
+    return base::Str(e.key == 9 ? "reg://" : "pe://");
   }
+  const PlaceDef* p = PlaceFromHistoryKey(e.key);
+  return p && p->token ? base::Str(p->token) : base::Str();
+}
+
+// --- The steps every location change shares ---
+
+void PaneResetViewState(AppView* view) {
+  view->cursor = -1;
+  view->anchor = -1;
+  view->scroll = 0;
+  view->thumbDragging = 0;
+  view->scrollToCursor = 0;
+}
+
+bool PaneIsRemote(const AppView* view) { return RemoteIsPath(view->list.dir); }
+
+// After a folder was loaded: the scanner rescans a real local folder and learns the new query;
+// no row stays selected and the list view starts over at the top.
+void PaneAfterLoad(AppView* view) {
+  if (FileListIsRealDir(&view->list) && !PaneIsRemote(view)) DirectoryScannerMarkDirty(view->scanner, view->list.dir);
+  AppApplyFilterMode(view);
+  AppResetList(view);
+}
+
+// After a registry, PE, home or place list was loaded.
+void PaneLocationChanged(AppView* view) { AppDirectoryScanLocationChanged(view); }
+
+// The end of every successful location change.
+void PanePushAndSync(AppView* view) {
+  AppPushLoc(view);
+  AppSyncPathInput(view);
+  AppSyncFeatureTimers(view);
+}
+
+// The steps after a registry or PE location was loaded, with name to select.
+void PaneFinishKeyedLocation(AppView* view, base::Str selectName) {
+  ClearSearchInput(view);
+  PaneLocationChanged(view);
+  AppResetList(view);
+  int row = FindNamedRow(view, selectName);
+  if (row >= 0) {
+    PaneSelectRow(view, row);
+  } else {
+    AppSelectFirstVisibleRow(view);
+  }
+  PanePushAndSync(view);
 }
 
 }  // namespace
 
-bool AppSelectRowNamed(AppView* view, base::Str name) {
-  int i = view ? FileListFindName(&view->list, name) : -1;
-  if (i < 0) return false;
-  PaneSelectRow(view, i);
+// --- Location changes ---
+
+bool AppGoDir(AppView* view, base::Str path) {
+  if (!view || path.len <= 0) return false;
+  AppLeaveTextTab(view);
+  if (RegIsPath(path)) return AppGoRegistry(view, path, base::Str());
+  if (PeIsPath(path)) return AppGoPe(view, path, base::Str(), nullptr);
+  AppSaveLocationSelection(view);
+  TempArenaScope scope;
+  base::Str folder = base::StrDupTemp(path);  // the path may live in the list being replaced
+  if (!FileListLoad(&view->list, folder)) return false;
+  PaneAfterLoad(view);
+  AppSelectFirstVisibleRow(view);
+  PanePushAndSync(view);
   return true;
 }
 
 bool AppGoPath(AppView* view, base::Str path) {
   if (!view || path.len <= 0) return false;
-  PaneSaveLocationSelection(view);
-  char name[4096];
-  name[0] = 0;
-  bool loaded = RegIsPath(path) || PeIsPath(path) ? AppLoadLocationToken(&view->list, path)
-                                                  : FileListLoadPath(&view->list, path, name, sizeof name);
-  if (!loaded) return false;
+  AppLeaveTextTab(view);
+  if (RegIsPath(path)) return AppGoRegistry(view, path, base::Str());
+  if (PeIsPath(path)) return AppGoPe(view, path, base::Str(), nullptr);
+  AppSaveLocationSelection(view);
+  TempArenaScope scope;
+  base::Str typed = base::StrDupTemp(path);
+  base::Str name;
+  if (!FileListLoadPathSelect(&view->list, typed, &name)) return false;
   PaneAfterLoad(view);
-  AppPushLoc(view);
-  PaneSelectNamedOrFirst(view, base::Str(name, (int)strlen(name)));
+  PanePushAndSync(view);
+  if (name.len > 0) {
+    AppSelectRowNamed(view, name);
+  } else {
+    AppSelectFirstVisibleRow(view);
+  }
   return true;
 }
 
-void AppPushLoc(AppView* view) {
-  if (!view) return;
-  const FileList* list = &view->list;
-  int key = PaneHistoryKey(list);
-  if (view->historyIndex >= 0 && view->historyIndex < view->historyCount) {
-    const AppHistoryEntry& cur = view->history[view->historyIndex];
-    if (cur.flag == key && (!PaneKeyKeepsLocation(key) || str::Eq(cur.location, list->dir))) return;
+bool AppGoUp(AppView* view) {
+  if (!view) return false;
+  TempArenaScope scope;
+  base::Str location = base::StrDupTemp(view->list.dir);
+  if (view->list.placeKind == kPlaceKindRegistry) {
+    base::Str parent = RegParentTemp(location);
+    if (parent.len > 0) return AppGoRegistry(view, parent, RegLeafName(location));
+  } else if (view->list.placeKind == kPlaceKindPe) {
+    int page = PePageOfPath(location);
+    base::Str file = PeFilePathTemp(location);
+    if (page == kPePageList) {
+      if (!AppGoDir(view, PathDir(file))) return false;
+      AppSelectRowNamed(view, PathBaseName(file));
+      return true;
+    }
+    return AppGoPe(view, PeRootPathTemp(file), PePageName(page), nullptr);
   }
-  if (view->historyIndex + 1 < view->historyCount) view->historyCount = view->historyIndex + 1;
+  if (FileListIsSpecial(&view->list)) return AppGoHome(view);
+  base::Str left = PathBaseName(location);
+  AppSaveLocationSelection(view);
+  if (!FileListGoUp(&view->list)) return false;
+  PaneAfterLoad(view);
+  PaneSelectNamedOrFirst(view, left);
+  PanePushAndSync(view);
+  return true;
+}
+
+bool AppGoHome(AppView* view) {
+  if (!view) return false;
+  AppLeaveTextTab(view);
+  if (PaneIsHomeView(&view->list)) return false;
+  AppSaveLocationSelection(view);
+  if (!FileListLoadHome(&view->list)) return false;
+  PaneLocationChanged(view);
+  AppResetList(view);
+  PanePushAndSync(view);
+  return true;
+}
+
+bool AppGoRegistry(AppView* view, base::Str keyPath, base::Str selectName) {
+  if (!view) return false;
+  AppLeaveTextTab(view);
+  AppSaveLocationSelection(view);
+  TempArenaScope scope;
+  base::Str key = base::StrDupTemp(keyPath);
+  base::Str name = base::StrDupTemp(selectName);
+  if (!FileListLoadRegistryPath(&view->list, key)) {
+    // A key that cannot be opened shows its parent with the key selected, but never the bare
+    // registry root in its place.
+    base::Str parent = RegParentTemp(key);
+    if (parent.len == 0 || RegPathRest(parent).len == 0) return false;
+    if (!FileListLoadRegistryPath(&view->list, parent)) return false;
+    name = RegLeafName(key);
+  }
+  PaneFinishKeyedLocation(view, name);
+  return true;
+}
+
+bool AppGoPe(AppView* view, base::Str pePath, base::Str selectName, base::Str* out) {
+  if (!view) return false;
+  AppLeaveTextTab(view);
+  AppSaveLocationSelection(view);
+  TempArenaScope scope;
+  base::Str location = base::StrDupTemp(pePath);
+  base::Str name = base::StrDupTemp(selectName);
+  if (!FileListLoadPePath(&view->list, location, out)) return false;
+  PaneFinishKeyedLocation(view, name);
+  return true;
+}
+
+bool AppShowSyntheticList(AppView* view, bool (*loader)(FileList* list)) {
+  if (!view || !loader) return false;
+  AppSaveLocationSelection(view);
+  if (!loader(&view->list)) return false;
+  ClearSearchInput(view);
+  PaneLocationChanged(view);
+  AppResetList(view);
+  AppSelectFirstVisibleRow(view);
+  PanePushAndSync(view);
+  return true;
+}
+
+// --- Location history ---
+
+void AppPushLoc(AppView* view) {
+  if (!view || view->historyMoving) return;
+  if (PaneCurrentEntryShowsList(view)) return;
+  if (view->historyIndex + 1 < view->historyCount) {
+    for (int i = view->historyIndex + 1; i < view->historyCount; i++) PaneFreeEntry(&view->history[i]);
+    view->historyCount = view->historyIndex + 1;
+  }
   if (view->historyCount == kAppHistoryMax) {
     PaneFreeEntry(&view->history[0]);
     memmove(&view->history[0], &view->history[1], sizeof(AppHistoryEntry) * (kAppHistoryMax - 1));
@@ -127,26 +313,310 @@ void AppPushLoc(AppView* view) {
   }
   AppHistoryEntry* e = &view->history[view->historyCount];
   PaneFreeEntry(e);
-  e->flag = (u8)key;
   const FileRow* row = PaneCursorRow(view);
-  if (key == 2) {
-    e->position = row ? (int)row->itemId : -1;
+  e->key = (u8)PlaceHistoryKeyOf(&view->list);
+  if (e->key == kHistoryKeyClipboard) {
+    e->entry_id = row ? row->itemId : -1;
   } else {
-    if (row) e->selected = str::Dup(FileRowLabel(row));
-    if (PaneKeyKeepsLocation(key)) e->location = str::Dup(list->dir);
+    base::Str name = row ? FileRowLabel(row) : base::Str();
+    if (name.len > 0) e->selected = str::Dup(name);
+    if (PaneKeyKeepsLocation(e->key)) e->location = str::Dup(view->list.dir);
   }
   view->historyIndex = view->historyCount;
   view->historyCount++;
 }
 
-bool AppGoHome(AppView* view) {
-  if (!view) return false;
-  const FileList& list = view->list;
-  bool homeShown = list.isInfo && list.placeKind == 0 && !list.isSpecial && !list.isSearch;
-  if (homeShown || !FileListLoadHome(&view->list)) return false;
-  AppPushLoc(view);
+bool AppGoHist(AppView* view, int index) {
+  if (!view || index < 0 || index >= view->historyCount) return false;
+  AppSaveLocationSelection(view);
+  view->historyMoving = 1;
+  const AppHistoryEntry& e = view->history[index];
+  TempArenaScope scope;
+  base::Str token = base::StrDupTemp(PaneEntryToken(e));
+  bool loaded = AppLoadLocationToken(&view->list, token);
+  view->historyMoving = 0;
+  if (!loaded) return false;
+  if (FileListIsRealDir(&view->list) && !PaneIsRemote(view)) DirectoryScannerMarkDirty(view->scanner, view->list.dir);
+  AppApplyFilterMode(view);
+  AppResetList(view);
+  if (e.key == kHistoryKeyClipboard) {
+    ClipboardHistorySetDefaultSort(view);
+    int row = PaneRowWithEntryId(view, e.entry_id);
+    if (row < 0 && view->list.count > 0 && PaneRowIsItem(view->list.rows[0])) row = 0;
+    if (row >= 0) PaneSelectRow(view, row);
+  } else if (e.selected.len > 0) {
+    PaneSelectNamedOrFirst(view, e.selected);
+  }
+  view->historyIndex = index;
+  AppSyncPathInput(view);
   return true;
 }
+
+bool AppGoBack(AppView* view) { return view && AppGoHist(view, view->historyIndex - 1); }
+bool AppGoFwd(AppView* view) { return view && AppGoHist(view, view->historyIndex + 1); }
+
+base::Str AppLocHistTitleTemp(const AppTab* tab, int index) {
+  if (!tab || index < 0 || index >= tab->historyCount) return base::Str();
+  const AppHistoryEntry& e = tab->history[index];
+  if (e.key == 0 || e.key == 14) return base::StrDupTemp(e.location);
+  if (e.key == 9) return e.location.len > 6 ? base::StrDupTemp(e.location) : base::Str("Registry");
+  const PlaceDef* p = PlaceFromHistoryKey(e.key);
+  return p ? base::Str(p->title) : base::Str();
+}
+
+// --- Reloading ---
+
+bool AppRefresh(AppView* view) {
+  if (!view) return false;
+  if (view->list.isSpecial) {
+    const FileRow* row = PaneCursorRow(view);
+    i64 id = row ? row->itemId : -1;
+    bool loaded = ClipboardHistoryLoad(&view->list);
+    AppResetList(view);
+    if (!loaded) return false;
+    int again = PaneRowWithEntryId(view, id);
+    if (again >= 0) PaneSelectRow(view, again);
+    return true;
+  }
+  TempArenaScope scope;
+  if (view->list.placeKind != 0) {
+    if (!AppLoadLocationToken(&view->list, AppLocationTokenTemp(&view->list))) return false;
+    AppResetList(view);
+    RegistrySearchSync(view);
+    return true;
+  }
+  base::Str token = base::StrDupTemp(view->list.dir);
+  bool home = PaneIsHomeView(&view->list);
+  if (home) ExplorerFavoritesInvalidate();
+  FsForgetCachedAttributes(home ? base::Str() : token);
+  if (!AppLoadLocationToken(&view->list, token)) return false;
+  if (!home) DirectoryScannerMarkDirty(view->scanner, view->list.dir);
+  AppApplyFilterMode(view);
+  AppResetList(view);
+  AppSyncPathInput(view);
+  return true;
+}
+
+void AppRegistryReload(AppView* view) {
+  if (!view || view->list.placeKind != kPlaceKindRegistry) return;
+  TempArenaScope scope;
+  base::Str name = AppSelectedNameTemp(view);
+  float scroll = view->scroll;
+  if (!FileListLoadRegistryPath(&view->list, base::StrDupTemp(view->list.dir))) return;
+  RegistrySearchSync(view);
+  AppResetList(view);
+  view->scroll = scroll;
+  PaneSelectNamedOrFirst(view, name);
+}
+
+// --- Activation ---
+
+namespace {
+
+bool PaneShowPlace(AppView* view, int placeId) {
+  const PlaceDef* p = PlaceFromId(placeId);
+  return p && p->show && p->show(view);
+}
+
+bool PaneActivateFile(AppView* view, int index) {
+  const FileRow* row = view->list.rows[index];
+  base::Str path = FileRowPathTemp(&view->list, index);
+  if (path.len == 0) return false;
+  if (ArchiveIsPath(path)) {
+    // Members are staged into the local cache before they open; a very large one would fill it.
+    if (row->size > kAppArchiveOpenMax) return false;
+    return RemoteViewStart(path, row->size, row->modTime, AppWindowForView(view), false);
+  }
+  if (RemoteIsPath(path)) return false;
+  if (ArchiveCanOpen(path)) {
+    ClearSearchInput(view);
+    return AppGoPath(view, ArchiveRootPathTemp(path));
+  }
+  if (PeBrowsesOnEnter(path) && AppGoPe(view, PeRootPathTemp(path), base::Str(), nullptr)) return true;
+  return FsOpenPath(path);
+}
+
+// A value row of a flat registry search: its key is the location joined with the part of the
+// row's relative path before the value's name.
+bool PaneActivateRegistryValue(AppView* view, const FileRow* row) {
+  if (!view->list.isSearch) return false;
+  int split = row->matchSplit;
+  base::Str key = view->list.dir;
+  base::Str value = row->name;
+  if (split >= 1 && split <= row->name.len) {
+    int keyLen = split;
+    while (keyLen > 0 && PathIsSep(row->name.s[keyLen - 1])) keyLen--;
+    key = RegChildTemp(view->list.dir, base::Str(row->name.s, keyLen));
+    value = base::Str(row->name.s + split, row->name.len - split);
+  }
+  return AppGoRegistry(view, key, value);
+}
+
+}  // namespace
+
+bool AppActivateRow(AppView* view, int index) {
+  if (!view || index < 0 || index >= view->list.count) return false;
+  const FileRow* row = view->list.rows[index];
+  if (!PaneRowIsItem(row)) return false;
+  TempArenaScope scope;
+  if (row->placeId >= 1 && row->placeId <= 14) {
+    if (row->placeId == kPlaceIdScreenshots) ClearSearchInput(view);
+    return PaneShowPlace(view, row->placeId);
+  }
+  switch (view->list.placeKind) {
+    case 0:
+      if (view->list.isSpecial) return ClipboardHistoryOpenEntry(view, index);
+      if (!row->isDir) return PaneActivateFile(view, index);
+      if (str::Eq(row->name, base::Str(".."))) return AppGoUp(view);
+      AppSaveLocationSelection(view);
+      if (!FileListNavigate(&view->list, base::StrDupTemp(row->name))) return false;
+      ClearSearchInput(view);
+      PaneAfterLoad(view);
+      AppSelectFirstVisibleRow(view);
+      PanePushAndSync(view);
+      return true;
+    case kPlaceKindPath:
+      ClearSearchInput(view);
+      return AppGoPath(view, base::StrDupTemp(row->name));
+    case kPlaceKindRegistry:
+      if (row->isDir) return AppGoRegistry(view, RegChildTemp(view->list.dir, row->name), base::Str());
+      return PaneActivateRegistryValue(view, row);
+    case kPlaceKindPe: {
+      base::Str page = PePageRowPathTemp(view, index);
+      return page.len > 0 && AppGoPe(view, page, base::Str(), nullptr);
+    }
+    default:
+      return false;
+  }
+}
+
+bool AppActivateOrRun(AppView* view, vorn::Ctx* ctx, int index) {
+  (void)ctx;
+  if (!view) return false;
+  if (view->list.placeKind == kPlaceKindTailscale) {
+    TailscaleCopySelected(view);
+    return true;
+  }
+  const FileRow* row = index >= 0 && index < view->list.count ? view->list.rows[index] : nullptr;
+  if (view->list.placeKind == kPlaceKindRegistry && PaneRowIsItem(row) && !row->isDir && !view->list.isSearch) {
+    RegistryEditSelected(view);
+    return true;
+  }
+  return AppActivateRow(view, index);
+}
+
+bool AppActivateHomeRow(AppView* view, const FileRow* row) {
+  if (!view || !PaneRowIsItem(row)) return false;
+  TempArenaScope scope;
+  if (row->placeId >= 1 && row->placeId <= 14) {
+    AppLeaveTextTab(view);
+    ClearSearchInput(view);
+    return PaneShowPlace(view, row->placeId);
+  }
+  base::Str path = base::StrDupTemp(row->name);
+  if (row->isDir) {
+    AppLeaveTextTab(view);
+    ClearSearchInput(view);
+    return AppGoPath(view, path);
+  }
+  if (RemoteIsPath(path)) return false;
+  if (ArchiveCanOpen(path)) {
+    AppLeaveTextTab(view);
+    ClearSearchInput(view);
+    return AppGoPath(view, ArchiveRootPathTemp(path));
+  }
+  return FsOpenPath(path);
+}
+
+base::Str AppSelectedBrowsableTemp(AppView* view) {
+  if (!view || FileListIsSpecial(&view->list)) return base::Str();
+  int only = -1;
+  for (int i = 0; i < view->list.count; i++) {
+    const FileRow* row = view->list.rows[i];
+    if (!row->selected || !PaneRowVisible(view, row)) continue;
+    if (only >= 0) return base::Str();
+    only = i;
+  }
+  if (only < 0 || view->list.rows[only]->isDir) return base::Str();
+  base::Str path = FileRowPathTemp(&view->list, only);
+  if (path.len == 0 || ArchiveIsPath(path)) return base::Str();
+  return ArchiveCanOpen(path) || PeCanBrowse(path) ? path : base::Str();
+}
+
+void ClearSearchInput(AppView* view) {
+  if (!view || vorn::InputValue(&view->filterInput).len == 0) return;
+  vorn::InputSetValue(&view->filterInput, base::Str());
+}
+
+// --- Selection ---
+
+void AppSaveLocationSelection(AppView* view) {
+  if (!view || !PaneCurrentEntryShowsList(view)) return;
+  AppHistoryEntry* e = &view->history[view->historyIndex];
+  const FileRow* row = PaneCursorRow(view);
+  if (view->list.isSpecial) {
+    if (row && row->itemId >= 0) e->entry_id = row->itemId;
+    return;
+  }
+  base::Str name = row ? FileRowLabel(row) : base::Str();
+  if (name.len == 0) return;
+  str::Free(e->selected);
+  e->selected = str::Dup(name);
+}
+
+bool AppSelectRowNamed(AppView* view, base::Str name) {
+  if (!view) return false;
+  int i = FindNamedRow(view, name);
+  if (i < 0) return false;
+  AppClearSelection(view);
+  PaneSelectRow(view, i);
+  return true;
+}
+
+base::Str AppSelectedNameTemp(AppView* view) {
+  if (!view || view->list.isSpecial) return base::Str();
+  const FileRow* row = PaneCursorRow(view);
+  return row ? base::StrDupTemp(FileRowLabel(row)) : base::Str();
+}
+
+void AppSelectFirstVisibleRow(AppView* view) {
+  if (!view) return;
+  AppClearSelection(view);
+  int i = PaneFirstVisibleItem(view);
+  if (i >= 0) PaneSelectRow(view, i);
+}
+
+void AppClearSelection(AppView* view) {
+  if (!view) return;
+  PaneUnselectAll(view);
+  view->cursor = -1;
+  view->anchor = -1;
+}
+
+void AppResetList(AppView* view) {
+  if (!view) return;
+  PaneUnselectAll(view);
+  PaneResetViewState(view);
+}
+
+void AppSyncPathInput(AppView* view) {
+  if (!view) return;
+  bool synthetic = view->list.isInfo || view->list.isSpecial || view->list.placeKind != 0;
+  bool shown = !synthetic || view->list.placeKind == kPlaceKindRegistry;
+  vorn::InputSetValue(&view->pathInput, shown ? view->list.dir : base::Str());
+}
+
+// --- Directory scanner hooks ---
+
+void AppDirectoryScanLocationChanged(AppView* view) {
+  if (!view) return;
+  if (FileListIsRealDir(&view->list) && !PaneIsRemote(view)) DirectoryScannerMarkDirty(view->scanner, view->list.dir);
+  AppApplyFilterMode(view);
+}
+
+bool AppApplyFilterMode(AppView*) { return true; }
+
+// --- Start-up ---
 
 void LoadHomeOrCwd(AppView* view) {
   if (!view) return;
@@ -157,6 +627,8 @@ void LoadHomeOrCwd(AppView* view) {
   }
   AppPushLoc(view);
 }
+
+// --- Input ---
 
 bool AppOverlayOpen(const AppView* view, bool withCompact) {
   if (!view) return false;

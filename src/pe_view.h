@@ -1,11 +1,33 @@
 #pragma once
-// The PE place: browsing the pages of a Windows executable under "pe://" paths.
+// The PE place: browsing the pages of a Windows executable under "pe://" paths. A location is
+// "pe://" and a file path (the page list of that file), optionally followed by "!/" and one of
+// the 16 page names (that page's table).
 
 #include "vorn/base/str.h"
 
+struct AppView;
 struct FileList;
+
+// The page number that stands for no page: the page list itself.
+constexpr int kPePageList = 16;
 
 // True when the path starts with "pe://" (ASCII case ignored).
 bool PeIsPath(base::Str path);
 // Loads a "pe://" location into a list; false on failure (error, when given, may name the reason).
 bool FileListLoadPePath(FileList* list, base::Str location, base::Str* error);
+// The canonical name of page 0 to 15; empty for any other number.
+base::Str PePageName(int page);
+// The page a location names (page names match ignoring ASCII case), or kPePageList when it
+// names none: only the last "!/" counts, and only after the file part's first character.
+int PePageOfPath(base::Str location);
+// The file part of a location (a text without the "pe://" prefix is taken whole); temp arena.
+base::Str PeFilePathTemp(base::Str location);
+// "pe://" followed by the file path; temp arena.
+base::Str PeRootPathTemp(base::Str file);
+// A local file with one of the executable extensions (not a store, archive or "pe://" path).
+bool PeCanBrowse(base::Str path);
+// A browsable file that Enter opens as pages: not an .exe, .scr or .cpl, which run instead.
+bool PeBrowsesOnEnter(base::Str path);
+// The location that activating row index of the active tab opens: a page of the page list as
+// "pe://file!/Page"; empty for any other row or list.
+base::Str PePageRowPathTemp(AppView* view, int index);

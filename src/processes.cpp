@@ -3,4 +3,10 @@
 
 #include "processes.h"
 
+#include "file_list_pane.h"
+
 void ProcessesShutdown() {}
+
+// The place has no rows to give yet: loading fails plainly and showing changes nothing.
+bool FileListLoadProcesses(FileList*) { return false; }
+bool AppShowProcesses(AppView* view) { return AppShowSyntheticList(view, FileListLoadProcesses); }

@@ -4,3 +4,5 @@
 #include "recycle_bin_posix.h"
 
 vorn::El* RenderRecycleBinDialog(AppView*, vorn::Ctx*) { return nullptr; }
+
+bool FileListLoadRecycleBin(FileList*) { return false; }

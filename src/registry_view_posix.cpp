@@ -8,3 +8,7 @@ bool FileListLoadRegistryPath(FileList*, base::Str) { return false; }
 vorn::El* RenderRegistryEditDialog(AppView*, vorn::Ctx*) { return nullptr; }
 void RegistryShutdown() {}
 void RegistryFreeView(AppView*) {}
+bool FileListLoadRegistryRoot(FileList*) { return false; }
+bool AppShowRegistry(AppView*) { return false; }
+void RegistrySearchSync(AppView*) {}
+void RegistryEditSelected(AppView*) {}

@@ -11,6 +11,14 @@ struct Ctx;
 struct El;
 }  // namespace vorn
 
+// Loads the registry's root keys; false on this platform.
+bool FileListLoadRegistryRoot(FileList* list);
+// Shows the registry place in the active tab; false on this platform.
+bool AppShowRegistry(AppView* view);
+// Brings the registry search in line with the shown key; nothing on this platform.
+void RegistrySearchSync(AppView* view);
+// Opens the value editor for the selected value; nothing on this platform.
+void RegistryEditSelected(AppView* view);
 // Loads a "reg://" path into a list; false on this platform.
 bool FileListLoadRegistryPath(FileList* list, base::Str path);
 // The registry edit dialog; null on this platform.

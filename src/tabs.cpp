@@ -146,6 +146,13 @@ void AppFreeTextTabs(AppView* view) {
   view->textTabActive = false;
 }
 
+void AppLeaveTextTab(AppView* view) {
+  if (!view || (!view->textEditor && !view->terminal)) return;
+  AppTabsInit(view);
+  int position = view->dockFocused >= 0 ? view->dock[view->dockFocused].active + 1 : -1;
+  AppInsertTabInDock(view, -1, new AppTab(), position);
+}
+
 void AppTabsDestroy(AppView* view) {
   if (!view) return;
   // The head keeps the current tab's state; the focused pane's active slot only parks.

@@ -22,6 +22,9 @@ void AppInitTabInputs(AppView* view);
 void AppInsertTabInDock(AppView* view, int leaf, AppTab* tab, int position);
 // Frees the text editor of every tab of the view (head and parked) and clears their pointers.
 void AppFreeTextTabs(AppView* view);
+// When the current tab is a text editor or a terminal, opens a new file tab after it and makes it
+// current, so that a place or folder shown next does not replace the text or terminal.
+void AppLeaveTextTab(AppView* view);
 // Destroys the dock and every parked tab; the head stays.
 void AppTabsDestroy(AppView* view);
 

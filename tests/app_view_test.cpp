@@ -53,7 +53,7 @@ TEST_F(AppViewTest, TabStartsEmptyWithItsPlaceholders) {
   EXPECT_EQ(tab.list.count, 0);
   EXPECT_EQ(tab.historyCount, 0);
   EXPECT_EQ(tab.historyIndex, -1);
-  EXPECT_EQ(tab.history[kAppHistoryMax - 1].position, -1);
+  EXPECT_EQ(tab.history[kAppHistoryMax - 1].entry_id, -1);
   EXPECT_EQ(tab.cursor, -1);
   EXPECT_EQ(tab.anchor, -1);
   EXPECT_EQ(tab.entryRow, -1);

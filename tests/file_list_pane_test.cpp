@@ -1,7 +1,8 @@
-// The file list pane without a drawn list: typed paths load a folder (a file's folder with the
-// file selected), every move is pushed onto the tab's history (no duplicates, nothing after the
-// current entry, at most 64 entries), and while a dialog is open the window's key handler gives
-// Escape to the dialog's cancel and nothing else.
+// The file list pane without a drawn list, on folders made by the test: typed paths load a folder
+// (a file's folder with the file selected), every move is pushed onto the tab's history (no
+// duplicates, nothing after the current entry, at most 64 entries), going back or up selects the
+// row that was left, a failed load changes nothing, and while a dialog is open the window's key
+// handler gives Escape to the dialog's cancel and nothing else.
 #include "file_list_pane.h"
 
 #include <limits.h>
@@ -12,7 +13,11 @@
 #include <vector>
 
 #include "app_view.h"
+#include "base/str_util.h"
+#include "fs/archive_path.h"
+#include "fs/remote_fetch.h"
 #include "settings_test_util.h"
+#include "str_util.h"
 #include "vorn/base/exec.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/key_records.h"
@@ -85,42 +90,178 @@ TEST_F(FileListPaneTest, LeavingAFolderRemembersItsCursorRowInTheHistory) {
 }
 
 TEST_F(FileListPaneTest, PushSkipsTheCurrentLocationAndDropsForwardEntries) {
-  std::string a = Folder("a"), b = Folder("b"), c = Folder("c");
+  std::string a = Folder("a"), b = Folder("b"), c = Folder("c"), d = Folder("d");
   ASSERT_TRUE(AppGoPath(view.get(), S(a)));
   ASSERT_TRUE(AppGoPath(view.get(), S(a)));
   EXPECT_EQ(view->historyCount, 1) << "the same folder again is not a new entry";
   ASSERT_TRUE(AppGoPath(view.get(), S(b)));
   ASSERT_TRUE(AppGoPath(view.get(), S(c)));
   ASSERT_EQ(view->historyCount, 3);
-  view->historyIndex = 0;  // as after going back twice
-  ASSERT_TRUE(AppGoPath(view.get(), S(c)));
+  ASSERT_TRUE(AppGoBack(view.get()));
+  ASSERT_TRUE(AppGoBack(view.get()));
+  EXPECT_EQ(Std(view->list.dir), a);
+  EXPECT_EQ(view->historyCount, 3) << "moving through the history keeps its entries";
+  EXPECT_FALSE(AppGoBack(view.get())) << "nothing before the first entry";
+  ASSERT_TRUE(AppGoPath(view.get(), S(d)));
   ASSERT_EQ(view->historyCount, 2) << "b and c after the current entry are dropped";
   EXPECT_EQ(view->historyIndex, 1);
   EXPECT_EQ(Location(0), a);
-  EXPECT_EQ(Location(1), c);
+  EXPECT_EQ(Location(1), d);
+  EXPECT_FALSE(AppGoFwd(view.get()));
 }
 
 TEST_F(FileListPaneTest, HistoryKeepsTheNewestSixtyFourEntries) {
   std::vector<std::string> folders;
-  for (int i = 0; i < kAppHistoryMax + 6; i++) folders.push_back(Folder("f" + std::to_string(i)));
+  for (int i = 0; i < kAppHistoryMax + 1; i++) folders.push_back(Folder("f" + std::to_string(i)));
   for (const std::string& f : folders) ASSERT_TRUE(AppGoPath(view.get(), S(f)));
-  ASSERT_EQ(view->historyCount, kAppHistoryMax);
+  ASSERT_EQ(view->historyCount, kAppHistoryMax) << "the 65th push dropped the oldest";
   EXPECT_EQ(view->historyIndex, kAppHistoryMax - 1);
-  EXPECT_EQ(Location(0), folders[6]);
+  EXPECT_EQ(Location(0), folders[1]);
   EXPECT_EQ(Location(kAppHistoryMax - 1), folders.back());
+  ASSERT_TRUE(AppGoHist(view.get(), 0));
+  EXPECT_EQ(Std(view->list.dir), folders[1]);
 }
 
-TEST_F(FileListPaneTest, HomeViewIsPushedOnceWithoutALocation) {
-  LoadHomeOrCwd(view.get());
-  ASSERT_TRUE(view->list.isInfo) << "the home view loaded";
-  ASSERT_EQ(view->historyCount, 1);
-  EXPECT_EQ(view->history[0].flag, 1) << "the home view's history key";
-  EXPECT_EQ(view->history[0].location.len, 0);
-  LoadHomeOrCwd(view.get());
-  EXPECT_EQ(view->historyCount, 1);
-  ASSERT_TRUE(AppGoPath(view.get(), S(Folder("docs"))));
-  LoadHomeOrCwd(view.get());
+TEST_F(FileListPaneTest, GoingBackSelectsTheRowThatWasLeft) {
+  std::string a = Folder("a");
+  Folder("a/b");
+  Folder("a/c");
+  WriteAll(a + "/z.txt", "z");
+  ASSERT_TRUE(AppGoPath(view.get(), S(a)));
+  ASSERT_TRUE(AppSelectRowNamed(view.get(), S("c")));
+  int row = view->cursor;
+  ASSERT_TRUE(AppActivateRow(view.get(), row));
+  EXPECT_EQ(Std(view->list.dir), a + "/c");
+  ASSERT_EQ(view->historyCount, 2);
+  EXPECT_EQ(Std(view->history[0].selected), "c");
+  view->scroll = 40;
+  ASSERT_TRUE(AppGoBack(view.get()));
+  EXPECT_EQ(Std(view->list.dir), a);
+  EXPECT_EQ(CursorName(), "c");
+  EXPECT_EQ(SelectedCount(), 1);
+  EXPECT_EQ(view->scroll, 0);
+  EXPECT_EQ(view->historyIndex, 0);
+  ASSERT_TRUE(AppGoFwd(view.get()));
+  EXPECT_EQ(Std(view->list.dir), a + "/c");
+  EXPECT_EQ(view->historyIndex, 1);
+  EXPECT_EQ(view->historyMoving, 0);
+}
+
+TEST_F(FileListPaneTest, GoingUpSelectsTheFolderThatWasLeft) {
+  std::string a = Folder("a");
+  Folder("a/b");
+  std::string deep = Folder("a/b/deep");
+  Folder("a/a0");
+  ASSERT_TRUE(AppGoPath(view.get(), S(deep)));
+  ASSERT_TRUE(AppGoUp(view.get()));
+  EXPECT_EQ(Std(view->list.dir), a + "/b");
+  EXPECT_EQ(CursorName(), "deep");
+  ASSERT_TRUE(AppGoUp(view.get()));
+  EXPECT_EQ(CursorName(), "b");
   EXPECT_EQ(view->historyCount, 3);
+  // A place list goes home.
+  ASSERT_TRUE(FileListBeginInfo(&view->list, 5, S("Environment"), 0));
+  ASSERT_TRUE(AppGoUp(view.get()));
+  EXPECT_TRUE(view->list.isInfo);
+  EXPECT_EQ(view->list.placeKind, 0);
+  EXPECT_FALSE(AppGoUp(view.get())) << "nothing above the home view";
+}
+
+TEST_F(FileListPaneTest, GoHomeOnTheHomeViewChangesNothing) {
+  std::string docs = Folder("docs");
+  ASSERT_TRUE(AppGoPath(view.get(), S(docs)));
+  ASSERT_TRUE(AppGoHome(view.get()));
+  ASSERT_EQ(view->historyCount, 2);
+  EXPECT_EQ(view->history[1].key, 1);
+  EXPECT_EQ(view->cursor, -1) << "no row is selected in the home view";
+  EXPECT_EQ(Text(vorn::InputValue(&view->pathInput)), "") << "no path for the home view";
+  EXPECT_FALSE(AppGoHome(view.get()));
+  EXPECT_EQ(view->historyCount, 2);
+  ASSERT_TRUE(AppGoBack(view.get()));
+  EXPECT_EQ(Text(vorn::InputValue(&view->pathInput)), docs);
+}
+
+TEST_F(FileListPaneTest, FailedLoadsKeepListHistoryAndSelection) {
+  std::string a = Folder("a");
+  std::string gone = Folder("a/gone");
+  Folder("a/kept");
+  ASSERT_TRUE(AppGoPath(view.get(), S(gone)));
+  ASSERT_TRUE(AppGoPath(view.get(), S(a)));
+  ASSERT_TRUE(AppSelectRowNamed(view.get(), S("gone")));
+  int cursor = view->cursor, rows = view->list.count;
+  ASSERT_EQ(rmdir(gone.c_str()), 0);
+  auto unchanged = [&](const char* what) {
+    EXPECT_EQ(Std(view->list.dir), a) << what;
+    EXPECT_EQ(view->list.count, rows) << what;
+    EXPECT_EQ(view->cursor, cursor) << what;
+    EXPECT_EQ(SelectedCount(), 1) << what;
+    EXPECT_EQ(view->historyCount, 2) << what;
+    EXPECT_EQ(view->historyIndex, 1) << what;
+    EXPECT_EQ(view->historyMoving, 0) << what;
+  };
+  EXPECT_FALSE(AppActivateRow(view.get(), cursor));
+  unchanged("entering a folder that went away");
+  EXPECT_FALSE(AppGoDir(view.get(), S(gone)));
+  unchanged("AppGoDir");
+  EXPECT_FALSE(AppGoBack(view.get()));
+  unchanged("going back to a folder that went away");
+  EXPECT_FALSE(AppGoHist(view.get(), 2));
+  EXPECT_FALSE(AppGoHist(view.get(), -1));
+  unchanged("indexes out of range");
+  EXPECT_FALSE(AppActivateRow(view.get(), rows));
+  EXPECT_FALSE(AppActivateRow(nullptr, 0));
+}
+
+TEST_F(FileListPaneTest, ArchiveMembersAboveTheCacheLimitAreNotOpened) {
+  FileListFree(&view->list);
+  view->list.dir = str::Dup(S("archive://" + real + "/big.zip!"));
+  view->list.rows = FileRowsAlloc(1);
+  view->list.count = 1;
+  FileRow row{};
+  row.name = S("huge.bin");
+  row.isFsItem = 1;
+  row.size = kAppArchiveOpenMax + 1;
+  view->list.rows[0] = FileRowAlloc(row);
+  {
+    TempArenaScope scope;
+    ASSERT_TRUE(ArchiveIsPath(FileRowPathTemp(&view->list, 0))) << "the row is an archive member";
+  }
+  int pending = RemoteViewPending(nullptr);
+  EXPECT_FALSE(AppActivateRow(view.get(), 0));
+  EXPECT_EQ(RemoteViewPending(nullptr), pending) << "nothing was queued for the cache";
+  EXPECT_EQ(view->historyCount, 0);
+}
+
+TEST_F(FileListPaneTest, HistoryTitles) {
+  std::string docs = Folder("docs");
+  ASSERT_TRUE(AppGoPath(view.get(), S(docs)));
+  ASSERT_TRUE(AppGoHome(view.get()));
+  EXPECT_EQ(Text(AppLocHistTitleTemp(view.get(), 0)), docs);
+  EXPECT_EQ(Text(AppLocHistTitleTemp(view.get(), 1)), "Home");
+  EXPECT_EQ(Text(AppLocHistTitleTemp(view.get(), 2)), "");
+  EXPECT_EQ(Text(AppLocHistTitleTemp(nullptr, 0)), "");
+  view->history[1].key = 9;  // a registry entry holding only the bare root
+  view->history[1].location = str::Dup(S("reg://"));
+  EXPECT_EQ(Text(AppLocHistTitleTemp(view.get(), 1)), "Registry");
+  view->history[1].key = 2;
+  EXPECT_EQ(Text(AppLocHistTitleTemp(view.get(), 1)), "Clipboard History");
+}
+
+TEST_F(FileListPaneTest, RefreshClearsSelectionAndScroll) {
+  std::string docs = Folder("docs");
+  WriteAll(docs + "/a.txt", "a");
+  ASSERT_TRUE(AppGoPath(view.get(), S(docs + "/a.txt")));
+  view->scroll = 30;
+  WriteAll(docs + "/b.txt", "b");
+  ASSERT_TRUE(AppRefresh(view.get()));
+  EXPECT_EQ(view->cursor, -1);
+  EXPECT_EQ(SelectedCount(), 0);
+  EXPECT_EQ(view->scroll, 0);
+  EXPECT_EQ(view->historyCount, 1);
+  EXPECT_GE(view->list.count, 2) << "the new file is listed";
+  ASSERT_TRUE(AppGoHome(view.get()));
+  EXPECT_TRUE(AppRefresh(view.get()));
+  EXPECT_TRUE(view->list.isInfo);
 }
 
 // --- Keys while a dialog is open ---

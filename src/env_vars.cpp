@@ -1,0 +1,10 @@
+// The environment-variables place. Until the feature is built, every body here is the least one
+// that keeps its callers right: the place has no rows to give yet, so loading it fails plainly
+// and showing it changes nothing.
+
+#include "env_vars.h"
+
+#include "file_list_pane.h"
+
+bool FileListLoadEnvVars(FileList*) { return false; }
+bool AppShowEnvVars(AppView* view) { return AppShowSyntheticList(view, FileListLoadEnvVars); }

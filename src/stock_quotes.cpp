@@ -1,0 +1,10 @@
+// The stocks place. Until the feature is built, every body here is the least one
+// that keeps its callers right: the place has no rows to give yet, so loading it fails plainly
+// and showing it changes nothing.
+
+#include "stock_quotes.h"
+
+#include "file_list_pane.h"
+
+bool FileListLoadStocks(FileList*) { return false; }
+bool AppShowStocks(AppView* view) { return AppShowSyntheticList(view, FileListLoadStocks); }

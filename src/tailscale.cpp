@@ -1,0 +1,11 @@
+// The Tailscale devices place. Until the feature is built, every body here is the least one
+// that keeps its callers right: the place has no rows to give yet, so loading it fails plainly
+// and showing it changes nothing.
+
+#include "tailscale.h"
+
+#include "file_list_pane.h"
+
+bool FileListLoadTailscaleDevices(FileList*) { return false; }
+bool AppShowTailscaleDevices(AppView* view) { return AppShowSyntheticList(view, FileListLoadTailscaleDevices); }
+bool TailscaleCopySelected(AppView*) { return false; }

@@ -1,0 +1,10 @@
+// The winget packages place. Until the feature is built, every body here is the least one
+// that keeps its callers right: the place has no rows to give yet, so loading it fails plainly
+// and showing it changes nothing.
+
+#include "winget.h"
+
+#include "file_list_pane.h"
+
+bool FileListLoadWinget(FileList*) { return false; }
+bool AppShowWinget(AppView* view) { return AppShowSyntheticList(view, FileListLoadWinget); }
