@@ -355,10 +355,6 @@ vorn::El* AppView::Render(AppView* view, vorn::Ctx* ctx) {
 
 namespace {
 
-// The command table's ids of the pane focus commands.
-constexpr CmdId kCmdFocusNextPane = 74;
-constexpr CmdId kCmdFocusPreviousPane = 75;
-
 bool FmDockHasPanes(const AppView* view) {
   int leaves = 0;
   for (const AppDockNode& n : view->dock) leaves += n.used && !n.split ? 1 : 0;
@@ -372,7 +368,7 @@ void RootOnKeyDown(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
   if (view->compactMode || view->paletteOpen || view->entryEditing || !FmDockHasPanes(view)) return;
   if (ctx->window->focusedInput && !TextTabReadOnly(view)) return;
   if (AppOverlayOpen(view, false)) return;
-  CmdId cmd = CmdForKey(e, 1);
+  CmdId cmd = CmdForKey(e, kCmdScopeList);
   if (cmd != kCmdFocusNextPane && cmd != kCmdFocusPreviousPane) return;
   CmdRun(view, ctx, cmd);
   const_cast<vorn::KeyEvent*>(e)->propagate = false;

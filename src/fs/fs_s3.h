@@ -10,3 +10,17 @@ base::Str S3CanonicalEndpointTemp(base::Str endpoint);
 
 // Marks cached S3 metadata at or below root (prefix ignoring ASCII case) as stale.
 void S3MetaForget(base::Str root);
+
+// A known S3-compatible provider: a command of the command table, a row of the storage chooser
+// and a pre-filled "Add S3" dialog at once.
+struct S3Preset {
+  i32 cmdId;             // a command id, 20124 for the first row and one more per row
+  const char* cmdName;   // "add-" and the provider name in lower case
+  const char* title;     // "Add <provider> (S3)", also the dialog's title
+  const char* provider;  // the default connection name and the chooser's row title
+  const char* endpoint;  // default endpoint host, or null when the provider has none
+};
+
+// The preset table's first row; count gets the row count. Rows and strings are constant for the
+// life of the process.
+const S3Preset* S3Presets(int* count);
