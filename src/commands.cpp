@@ -219,4 +219,5 @@ void CmdResetForTest() {
   CmdArgsResetForTest();
 }
 
+// The least body of the dispatcher until it is built: no command runs yet.
 void CmdRun(AppView*, vorn::Ctx*, CmdId) {}
