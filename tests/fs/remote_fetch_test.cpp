@@ -14,6 +14,7 @@
 
 #include "archive_test_util.h"
 #include "http_test_server.h"
+#include "vorn/base/fmt.h"
 
 namespace {
 
