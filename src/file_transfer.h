@@ -260,6 +260,16 @@ int TransferResolveConflict(FileTransfer* t, TransferItem* item);
 bool TransferCommitReplace(base::Str tempPath, base::Str finalPath, bool* finalDeleted, char* err, int errLen);
 // An FSProgressFn with the FileTransfer* as context; false once cancelled.
 bool TransferOnCopyProgress(u64 bytes, void* transfer);
+// Joins a name to a folder: "/" under store and archive paths, the local rule otherwise (temp).
+base::Str TransferJoinTemp(base::Str folder, base::Str name);
+// Sorts a listing with DestEntryCmp (case-sensitive) or DestEntryCmpI.
+void DestListingSort(base::Vec<DestEntry>* entries, bool caseSensitive);
+// Lists folder afresh into entries (DestListingAdd) and sorts them; false when the listing failed.
+bool DestListingRead(base::Str folder, base::Vec<DestEntry>* entries, bool caseSensitive);
+// The entry of that name in a sorted listing (null: none), by binary search; else null.
+const DestEntry* DestListingFind(const base::Vec<DestEntry>* entries, bool caseSensitive, base::Str name);
+// Sorts planned->taken with PlannedCmp or PlannedCmpI, as its case flag says.
+void PlannedSortTaken(PlannedDsts* planned);
 
 // Frees the names and the storage of a listing, and of a stat cache (file_transfer.cpp, beside
 // the other record lifetimes).

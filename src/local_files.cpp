@@ -247,6 +247,15 @@ u64 FsFileModTime(base::Str path) {
   return (u64)((i64)st.st_mtim.tv_sec * (i64)kFileTimeTicksPerSecond + (i64)kFileTimeUnixEpoch);
 }
 
+u64 FsFileModTimeExact(base::Str path) {
+  TempArenaScope scope;
+  const char* p = Z(path);
+  struct stat st;
+  if (!p || stat(p, &st) != 0) return 0;
+  i64 seconds = (i64)st.st_mtim.tv_sec * (i64)kFileTimeTicksPerSecond + (i64)kFileTimeUnixEpoch;
+  return (u64)(seconds + (i64)st.st_mtim.tv_nsec / 100);
+}
+
 u64 FsFileSize(base::Str path) {
   TempArenaScope scope;
   const char* p = Z(path);

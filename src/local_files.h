@@ -44,6 +44,8 @@ bool FsMoveToTrash(base::Str path, FsProgressFn progress, void* context);
 bool FsFileIdOf(base::Str path, FsFileId* out);
 bool FsMakeHardLink(base::Str existing, base::Str newPath);
 u64 FsFileModTime(base::Str path);  // file time of the whole seconds; 0 on failure
+// The file time to the tick (100 ns), for comparisons finer than a second; 0 on failure.
+u64 FsFileModTimeExact(base::Str path);
 u64 FsFileSize(base::Str path);
 base::Str FsTempDirTemp();                             // TMPDIR when set and non-empty, else "/tmp"
 bool FsMove(base::Str source, base::Str destination);  // never replaces another file

@@ -195,6 +195,9 @@ TEST(FsPrimitives, IdentityTimesAndSizes) {
   ASSERT_EQ(utimensat(AT_FDCWD, (dir / "a").c_str(), t, 0), 0);
   EXPECT_EQ(FsFileModTime(S(dir / "a")), 1700000000ull * 10000000ull + 116444736000000000ull);
   EXPECT_EQ(FsFileModTime(S(dir / "none")), 0u);
+  // The exact form keeps the fraction (999999999 ns is 9999999 ticks); missing files give 0.
+  EXPECT_EQ(FsFileModTimeExact(S(dir / "a")), 1700000000ull * 10000000ull + 116444736000000000ull + 9999999ull);
+  EXPECT_EQ(FsFileModTimeExact(S(dir / "none")), 0u);
   EXPECT_EQ(FsFileSize(S(dir / "a")), 5u);
   EXPECT_EQ(FsFileSize(S(dir / "none")), 0u);
   EXPECT_FALSE(FsMove(S(dir / "a"), S(dir / "b")));  // never replaces
