@@ -25,6 +25,7 @@
 #include "pe_view.h"
 #include "places.h"
 #include "registry_view_posix.h"
+#include "selection.h"
 #include "str_util.h"
 #include "tabs.h"
 #include "tailscale.h"
@@ -48,10 +49,8 @@ bool PaneKeyKeepsLocation(int key) { return key == 0 || key == 9 || key == 14; }
 
 bool PaneIsHomeView(const FileList* list) { return list->isInfo && list->placeKind == 0 && !list->isSpecial; }
 
-bool PaneRowIsItem(const FileRow* row) { return row && !row->isHeader; }
-
 // A row a user can see and act on. Until the list filter hides rows, every item is visible.
-bool PaneRowVisible(const AppView*, const FileRow* row) { return PaneRowIsItem(row); }
+bool PaneRowVisible(const AppView*, const FileRow* row) { return FileRowIsItem(row); }
 
 const FileRow* PaneCursorRow(const AppView* view) {
   if (view->cursor < 0 || view->cursor >= view->list.count) return nullptr;
@@ -96,7 +95,7 @@ void PaneSelectNamedOrFirst(AppView* view, base::Str name) {
 int PaneRowWithEntryId(const AppView* view, i64 id) {
   if (id < 0) return -1;
   for (int i = 0; i < view->list.count; i++)
-    if (PaneRowIsItem(view->list.rows[i]) && view->list.rows[i]->itemId == id) return i;
+    if (FileRowIsItem(view->list.rows[i]) && view->list.rows[i]->itemId == id) return i;
   return -1;
 }
 
@@ -342,7 +341,7 @@ bool AppGoHist(AppView* view, int index) {
   if (e.key == kHistoryKeyClipboard) {
     ClipboardHistorySetDefaultSort(view);
     int row = PaneRowWithEntryId(view, e.entry_id);
-    if (row < 0 && view->list.count > 0 && PaneRowIsItem(view->list.rows[0])) row = 0;
+    if (row < 0 && view->list.count > 0 && FileRowIsItem(view->list.rows[0])) row = 0;
     if (row >= 0) PaneSelectRow(view, row);
   } else if (e.selected.len > 0) {
     PaneSelectNamedOrFirst(view, e.selected);
@@ -457,7 +456,7 @@ bool PaneActivateRegistryValue(AppView* view, const FileRow* row) {
 bool AppActivateRow(AppView* view, int index) {
   if (!view || index < 0 || index >= view->list.count) return false;
   const FileRow* row = view->list.rows[index];
-  if (!PaneRowIsItem(row)) return false;
+  if (!FileRowIsItem(row)) return false;
   TempArenaScope scope;
   if (row->placeId >= 1 && row->placeId <= 14) {
     if (row->placeId == kPlaceIdScreenshots) ClearSearchInput(view);
@@ -466,8 +465,8 @@ bool AppActivateRow(AppView* view, int index) {
   switch (view->list.placeKind) {
     case 0:
       if (view->list.isSpecial) return ClipboardHistoryOpenEntry(view, index);
-      if (!row->isDir) return PaneActivateFile(view, index);
       if (str::Eq(row->name, base::Str(".."))) return AppGoUp(view);
+      if (!row->isDir) return PaneActivateFile(view, index);
       AppSaveLocationSelection(view);
       if (!FileListNavigate(&view->list, base::StrDupTemp(row->name))) return false;
       ClearSearchInput(view);
@@ -498,7 +497,7 @@ bool AppActivateOrRun(AppView* view, vorn::Ctx* ctx, int index) {
     return true;
   }
   const FileRow* row = index >= 0 && index < view->list.count ? view->list.rows[index] : nullptr;
-  if (view->list.placeKind == kPlaceKindRegistry && PaneRowIsItem(row) && !row->isDir && !view->list.isSearch) {
+  if (view->list.placeKind == kPlaceKindRegistry && FileRowIsItem(row) && !row->isDir && !view->list.isSearch) {
     RegistryEditSelected(view);
     return true;
   }
@@ -506,7 +505,7 @@ bool AppActivateOrRun(AppView* view, vorn::Ctx* ctx, int index) {
 }
 
 bool AppActivateHomeRow(AppView* view, const FileRow* row) {
-  if (!view || !PaneRowIsItem(row)) return false;
+  if (!view || !FileRowIsItem(row)) return false;
   TempArenaScope scope;
   if (row->placeId >= 1 && row->placeId <= 14) {
     AppLeaveTextTab(view);
@@ -530,15 +529,7 @@ bool AppActivateHomeRow(AppView* view, const FileRow* row) {
 
 base::Str AppSelectedBrowsableTemp(AppView* view) {
   if (!view || FileListIsSpecial(&view->list)) return base::Str();
-  int only = -1;
-  for (int i = 0; i < view->list.count; i++) {
-    const FileRow* row = view->list.rows[i];
-    if (!row->selected || !PaneRowVisible(view, row)) continue;
-    if (only >= 0) return base::Str();
-    only = i;
-  }
-  if (only < 0 || view->list.rows[only]->isDir) return base::Str();
-  base::Str path = FileRowPathTemp(&view->list, only);
+  base::Str path = AppSingleSelectedFilePathTemp(view);
   if (path.len == 0 || ArchiveIsPath(path)) return base::Str();
   return ArchiveCanOpen(path) || PeCanBrowse(path) ? path : base::Str();
 }

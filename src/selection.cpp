@@ -6,5 +6,30 @@
 
 // Nothing restores a saved selection yet (no reload asks for one), so there is nothing to keep.
 void SelectionSave(AppView*) {}
+#include "app_view.h"
+#include "file_list.h"
+#include "str_util.h"
+
 vorn::El* RenderSelectPrompt(AppView*, vorn::Ctx*) { return nullptr; }
 void SelectionFreeView(AppView*) {}
+
+bool FileRowIsItem(const FileRow* row) { return row && !row->isHeader; }
+
+int AppSingleSelectedRow(AppView* view) {
+  if (!view) return -1;
+  int only = -1;
+  for (int i = 0; i < view->list.count; i++) {
+    if (!view->list.rows[i]->selected) continue;
+    if (only >= 0) return -1;
+    only = i;
+  }
+  return only;
+}
+
+base::Str AppSingleSelectedFilePathTemp(AppView* view) {
+  int i = AppSingleSelectedRow(view);
+  if (i < 0) return base::Str();
+  const FileRow* row = view->list.rows[i];
+  if (!FileRowIsItem(row) || row->isDir) return base::Str();
+  return FileRowPathTemp(&view->list, i);
+}

@@ -1,7 +1,10 @@
 #pragma once
 // Selection commands of the file list and the select-by-pattern prompt.
 
+#include "vorn/base/str.h"
+
 struct AppView;
+struct FileRow;
 namespace vorn {
 struct Ctx;
 struct El;
@@ -10,6 +13,14 @@ struct El;
 // Remembers the names of the selected rows of the active list, so that a reload can select them
 // again.
 void SelectionSave(AppView* view);
+// An item row: a row that is not a group header.
+bool FileRowIsItem(const FileRow* row);
+// Index of the marked row when exactly one row of the current tab is marked; -1 otherwise.
+int AppSingleSelectedRow(AppView* view);
+// The full path of the only marked row when it is an item that is not a folder; empty
+// otherwise. Temp arena.
+base::Str AppSingleSelectedFilePathTemp(AppView* view);
+
 // The prompt dialog while it is open; null otherwise.
 vorn::El* RenderSelectPrompt(AppView* view, vorn::Ctx* ctx);
 // Frees the saved selection and the last pattern when the window view is destroyed.

@@ -14,12 +14,16 @@
 
 #include "app_view.h"
 #include "base/str_util.h"
+#include "clipboard_history.h"
+#include "clipboard_view.h"
+#include "file_list.h"
 #include "fs/archive_path.h"
 #include "fs/remote_fetch.h"
 #include "settings_test_util.h"
 #include "str_util.h"
 #include "vorn/base/exec.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/clipboard.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
 
@@ -262,6 +266,74 @@ TEST_F(FileListPaneTest, RefreshClearsSelectionAndScroll) {
   ASSERT_TRUE(AppGoHome(view.get()));
   EXPECT_TRUE(AppRefresh(view.get()));
   EXPECT_TRUE(view->list.isInfo);
+}
+
+TEST_F(FileListPaneTest, OnlyASingleArchiveOrPeFileIsBrowsable) {
+  std::string docs = Folder("docs");
+  WriteAll(docs + "/lib.dll", "MZ");
+  WriteAll(docs + "/notes.txt", "n");
+  Folder("docs/sub");
+  ASSERT_TRUE(AppGoPath(view.get(), S(docs + "/lib.dll")));
+  TempArenaScope scope;
+  EXPECT_EQ(Text(AppSelectedBrowsableTemp(view.get())), docs + "/lib.dll");
+  for (const char* other : {"notes.txt", "sub"}) {
+    ASSERT_TRUE(AppSelectRowNamed(view.get(), S(other)));
+    EXPECT_EQ(Text(AppSelectedBrowsableTemp(view.get())), "") << other;
+  }
+  ASSERT_TRUE(AppSelectRowNamed(view.get(), S("lib.dll")));
+  FileRowSetSelected(view->list.rows[FileListFindName(&view->list, S("notes.txt"))], true);
+  EXPECT_EQ(Text(AppSelectedBrowsableTemp(view.get())), "") << "two files are marked";
+}
+
+// --- The clipboard history ---
+
+struct PaneClipboardTest : FileListPaneTest {
+  vorn::App* app = nullptr;
+  u64 now = 1000;
+  void SetUp() override {
+    FileListPaneTest::SetUp();
+    MakeDataDir();
+    app = vorn::TestAppNew();
+    ASSERT_TRUE(ClipboardHistoryInit());
+    for (const char* text : {"first", "second", "third"}) {
+      vorn::ClipboardSetText(nullptr, S(text));
+      ClipboardHistoryPollAt(now);
+      now += 200;
+      ASSERT_TRUE(ClipboardHistoryPollAt(now)) << text;
+      now += 1000;
+    }
+  }
+  void TearDown() override {
+    view.reset();
+    ClipboardHistoryFree();
+    vorn::TestAppFree(app);
+    FileListPaneTest::TearDown();
+  }
+  i64 CursorEntry() const { return view->cursor >= 0 ? view->list.rows[view->cursor]->itemId : -2; }
+};
+
+TEST_F(PaneClipboardTest, RefreshAndHistoryKeepTheEntryUnderTheCursor) {
+  ASSERT_TRUE(AppShowClipboardHistory(view.get()));
+  ASSERT_TRUE(view->list.isSpecial);
+  ASSERT_EQ(view->list.count, 3);
+  EXPECT_EQ(view->cursor, 0);
+  EXPECT_EQ(view->sortColumn, 2) << "the history's own sort: by date";
+  EXPECT_EQ(view->sortDesc, 1);
+  ASSERT_EQ(view->historyCount, 1);
+  EXPECT_EQ(view->history[0].key, 2);
+  AppClearSelection(view.get());
+  view->cursor = 1;
+  i64 second = CursorEntry();
+  ASSERT_TRUE(AppRefresh(view.get()));
+  EXPECT_EQ(CursorEntry(), second);
+  ASSERT_TRUE(AppGoPath(view.get(), S(Folder("docs"))));
+  EXPECT_EQ(view->history[0].entry_id, second) << "the entry left is remembered";
+  ASSERT_TRUE(AppGoBack(view.get()));
+  EXPECT_EQ(CursorEntry(), second);
+  ASSERT_TRUE(AppGoFwd(view.get()));
+  ASSERT_TRUE(ClipboardHistoryDeleteMany(&second, 1));
+  ASSERT_TRUE(AppGoBack(view.get()));
+  EXPECT_EQ(view->cursor, 0) << "the entry is gone: the first row is selected";
 }
 
 // --- Keys while a dialog is open ---
