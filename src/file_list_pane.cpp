@@ -52,6 +52,9 @@ bool PaneIsHomeView(const FileList* list) { return list->isInfo && list->placeKi
 // A row a user can see and act on. Until the list filter hides rows, every item is visible.
 bool PaneRowVisible(const AppView*, const FileRow* row) { return FileRowIsItem(row); }
 
+// What a row is remembered and found by: its name, or its label when it has no name.
+base::Str PaneRowNameOrLabel(const FileRow* row) { return row->name.len > 0 ? row->name : row->label; }
+
 const FileRow* PaneCursorRow(const AppView* view) {
   if (view->cursor < 0 || view->cursor >= view->list.count) return nullptr;
   return view->list.rows[view->cursor];
@@ -317,7 +320,7 @@ void AppPushLoc(AppView* view) {
   if (e->key == kHistoryKeyClipboard) {
     e->entry_id = row ? row->itemId : -1;
   } else {
-    base::Str name = row ? FileRowLabel(row) : base::Str();
+    base::Str name = row ? PaneRowNameOrLabel(row) : base::Str();
     if (name.len > 0) e->selected = str::Dup(name);
     if (PaneKeyKeepsLocation(e->key)) e->location = str::Dup(view->list.dir);
   }
@@ -549,7 +552,7 @@ void AppSaveLocationSelection(AppView* view) {
     if (row && row->itemId >= 0) e->entry_id = row->itemId;
     return;
   }
-  base::Str name = row ? FileRowLabel(row) : base::Str();
+  base::Str name = row ? PaneRowNameOrLabel(row) : base::Str();
   if (name.len == 0) return;
   str::Free(e->selected);
   e->selected = str::Dup(name);
@@ -567,7 +570,7 @@ bool AppSelectRowNamed(AppView* view, base::Str name) {
 base::Str AppSelectedNameTemp(AppView* view) {
   if (!view || view->list.isSpecial) return base::Str();
   const FileRow* row = PaneCursorRow(view);
-  return row ? base::StrDupTemp(FileRowLabel(row)) : base::Str();
+  return row ? base::StrDupTemp(PaneRowNameOrLabel(row)) : base::Str();
 }
 
 void AppSelectFirstVisibleRow(AppView* view) {

@@ -67,8 +67,8 @@ extern const HeaderCol kTailscaleHeader[5];
 const PlaceDef* PlaceFromId(int place);
 // The row of a list kind (1 to 13; kind 12, PE, is the last row); null for any other number.
 const PlaceDef* PlaceFromListKind(int kind);
-// The row whose history key is key (1 to 15 except 0, 9 and 14 name exactly one place; 9 and
-// 14 the registry and PE rows); null for 0 and numbers outside the keys.
+// The row whose history key is key (1 to 15: home, the clipboard history, the places, 9 the
+// registry and 14 PE); null for 0 (a folder) and numbers outside the keys.
 const PlaceDef* PlaceFromHistoryKey(int key);
 // The history key of what a list shows: 2 the clipboard history, a place's key for kinds 1 to
 // 13, 1 for the home view or a list without a location, else 0 (a folder).
