@@ -4,12 +4,12 @@
 
 #include "selection.h"
 
-// Nothing restores a saved selection yet (no reload asks for one), so there is nothing to keep.
-void SelectionSave(AppView*) {}
 #include "app_view.h"
 #include "file_list.h"
 #include "str_util.h"
 
+// Nothing restores a saved selection yet (no reload asks for one), so there is nothing to keep.
+void SelectionSave(AppView*) {}
 vorn::El* RenderSelectPrompt(AppView*, vorn::Ctx*) { return nullptr; }
 void SelectionFreeView(AppView*) {}
 
