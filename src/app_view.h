@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "file_filter.h"
 #include "file_list.h"
 #include "notifications.h"
 #include "vorn/base/geometry.h"
@@ -80,6 +81,7 @@ struct AppTab {
   u8 filterMode = 0;
   base::Str filterText;  // heap
   bool filterListenerInstalled = false;
+  FileFilter filter;  // the parsed filter text (ParseFileFilter)
 
   // 6. File-list working state: measurement and type-to-select buffers, and the rows the list
   // pointer handling is aiming at (-1 none).
@@ -112,6 +114,10 @@ struct AppTab {
   int anchor = -1;
   u8 sortColumn = 0;
   u8 sortDesc = 0;
+  // The row array and count the last sort produced; the list counts as sorted while both equal
+  // the list's (null and -1: sort at the next use).
+  FileRow** sortedRows = nullptr;
+  int sortedCount = -1;
   u8 view[4] = {4, 1, 0, 0};
   bool pointerInside = false;  // set by the list's mouse-move handling, cleared on mouse exit
   int hoverRow = -1;

@@ -14,15 +14,17 @@ struct FilterWord {
   u8 excluded;     // the word must not occur
 };
 
+// The parsed filter of a file list (FileFilterParseText, filter.h); a plain record, copied by value
+// into the scanner. A default one is empty: no words, no bounds, any type, not recursive.
 struct FileFilter {
-  FilterWord words[32];
-  int wordCount;  // 0 to 32
-  i64 minSize;    // bytes; negative: no bound
-  i64 maxSize;
-  i64 maxModTime;  // file time; negative: no bound
-  i64 minModTime;
-  bool recursive;  // search below the folder instead of filtering it
-  i32 typeOnly;    // 0 any entry, 1 folders only, 2 files only
+  FilterWord words[32] = {};
+  int wordCount = 0;       // 0 to 32, in the order written
+  i64 minSize = -1;        // bytes, inclusive; negative: no bound
+  i64 maxSize = -1;        // bytes, inclusive
+  i64 maxModTime = -1;     // file time, inclusive (modified before); negative: no bound
+  i64 minModTime = -1;     // file time, inclusive (modified after)
+  bool recursive = false;  // search below the folder instead of filtering it
+  i32 typeOnly = 0;        // 0 any entry, 1 folders only, 2 files only
 };
 
 bool FileFilterEmpty(const FileFilter* f);

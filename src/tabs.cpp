@@ -34,6 +34,7 @@ void TabsSwapContents(AppTab* a, AppTab* b) {
   std::swap(a->historyIndex, b->historyIndex);
   std::swap(a->filterMode, b->filterMode);
   std::swap(a->filterText, b->filterText);
+  std::swap(a->filter, b->filter);
   std::swap(a->measuredRowH, b->measuredRowH);
   std::swap(a->measuredHeaderH, b->measuredHeaderH);
   std::swap(a->typeSelect, b->typeSelect);
@@ -58,6 +59,8 @@ void TabsSwapContents(AppTab* a, AppTab* b) {
   std::swap(a->anchor, b->anchor);
   std::swap(a->sortColumn, b->sortColumn);
   std::swap(a->sortDesc, b->sortDesc);
+  std::swap(a->sortedRows, b->sortedRows);
+  std::swap(a->sortedCount, b->sortedCount);
   std::swap(a->view, b->view);
   std::swap(a->pointerInside, b->pointerInside);
   std::swap(a->hoverRow, b->hoverRow);

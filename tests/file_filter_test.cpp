@@ -13,7 +13,6 @@ namespace {
 
 FileFilter Filter(std::vector<std::pair<const char*, bool>> words) {
   FileFilter f;
-  memset(&f, 0, sizeof f);
   f.minSize = f.maxSize = f.maxModTime = f.minModTime = -1;
   for (auto& [text, excluded] : words) {
     FilterWord& w = f.words[f.wordCount++];
