@@ -10,3 +10,5 @@ void ConnectionsShutdown() {}
 // The place has no rows to give yet: loading fails plainly and showing changes nothing.
 bool FileListLoadConnections(FileList*) { return false; }
 bool AppShowConnections(AppView* view) { return AppShowSyntheticList(view, FileListLoadConnections); }
+
+bool ConnectionsSetSort(AppView*, base::Str, int) { return false; }

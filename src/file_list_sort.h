@@ -1,15 +1,66 @@
-// Sorting a tab's file list by a named column, as the command line asks for it ("sort",
-// "sort-asc", "sort-desc" followed by a column name).
+// Which rows of a tab's list are shown, and in which order.
+//
+// A tab's FileList always holds every row of its location; what the pane shows is decided at each
+// use. A visible row passes the tab's filter (and, in the home view, is not in a collapsed group);
+// an item is a row that is not a group header; the visible index of a row is its position among
+// the visible rows. Nothing is ever removed from the list to filter it.
+//
+// Folder lists and the sortable places are sorted in place by the tab's sort column and
+// direction, keeping the cursor and the anchor on their rows. Registry lists match their filter
+// against value data and numbers as well and move whole matches to the top.
 #pragma once
 
 #include "vorn/base/str.h"
+#include "vorn/base/types.h"
 
 struct AppView;
+struct FileFilter;
+struct FileRow;
+
+// Collapsed groups of the home view, bit g for group g; shared by every window and pane.
+extern u32 gHomeCollapsed;
+
+// The row exists, is an item and passes the view's filter: a row commands may act on.
+bool AppFileRowSelectable(AppView* view, const FileRow* row);
+// Whether the row is visible: it passes the view's filter and is not in a collapsed home group.
+// Group headers can be visible (while a row of their group is).
+bool RowMatches(AppView* view, const FileRow* row);
+// Calls fn for every visible item of the view's list, in list order.
+void AppForEachVisibleRow(AppView* view, void (*fn)(FileRow* row, void* ctx), void* ctx);
+
+// The registry match of a row: 0 none, 1 a match, 2 a whole match (the filter's words are the
+// whole name, or the whole data of a text value, or one word that is a numeric value's number).
+int RegistryRowMatch(const FileFilter* filter, base::Str name, const FileRow* row);
+// Whether a filter word denotes the number: "0x" and hexadecimal digits, or decimal digits, or,
+// failing those, hexadecimal digits ("10" denotes 10 and 16, "2a" denotes 42).
+bool RegNumberIs(base::Str word, u64 number);
+// Re-orders a registry list after its filter changed: the default order, whole matches first.
+void AppRegistryFilterChanged(AppView* view);
 
 // Recognises a sort switch: one or two dashes, then "sort" (direction 0), "sort-asc" (1) or
 // "sort-desc" (-1), ignoring ASCII case. False leaves the direction alone.
 bool AppSortArgParse(base::Str arg, int* direction);
-// Applies a command-line sort to the view's current tab; false when the column is not one the
-// list knows. The list's columns are sorted only once the list sort exists: until then no column
-// is known and nothing changes.
+// Equal names once "_" and "-" count as blanks and ASCII case is ignored.
+bool AppColumnNameEq(base::Str a, base::Str b);
+// Applies a command-line sort to the view's current tab: the processes and connections places
+// sort their own columns; other lists know "name", "size", "date", "publisher" and "type". A
+// direction of 0 sorts sizes and dates descending and the rest ascending. False for an unknown
+// column (nothing changes).
 bool AppApplySortArg(AppView* view, base::Str column, int direction);
+// Sorts the tab's list when it is sortable (folders, the clipboard history, installed programs,
+// the recycle bin) and records it as sorted.
+void ApplyFileSort(AppView* view);
+
+// How two rows compare under a sort column (0 name, 1 size, 2 date, 3 publisher, 4 type):
+// ".." first, folders first except by date, undated rows after dated ones, ties by label.
+struct FileSortCtx {
+  u8 column = 0;
+  u8 descending = 0;
+  u8 clipboard = 0;  // the clipboard history: remaining ties put newer entries first
+};
+int CompareFileRows(const FileRow* a, const FileRow* b, const FileSortCtx& ctx);
+
+// The type of a row for the type column: "" for a header, "Folder", "File" for names without a
+// real extension, a known type name ("JPEG" for .jpg), else the extension without its dot with
+// *rawExt set. Constant text or a piece of the row's label.
+base::Str FileTypeKeyOf(const FileRow* row, bool* rawExt);

@@ -86,3 +86,5 @@ base::Str PePageRowPathTemp(AppView* view, int index) {
   if (page == kPePageList) return base::Str();
   return base::fmt("pe://%s!/%s", parts.file, PePageName(page));
 }
+
+const PeTable* PeTableForList(const FileList*) { return nullptr; }

@@ -31,3 +31,12 @@ bool PeBrowsesOnEnter(base::Str path);
 // The location that activating row index of the active tab opens: a page of the page list as
 // "pe://file!/Page"; empty for any other row or list.
 base::Str PePageRowPathTemp(AppView* view, int index);
+
+// One table of a PE page: rowCount rows of columnCount text cells, row by row.
+struct PeTable {
+  int columnCount = 0;
+  int rowCount = 0;
+  const base::Str* cells = nullptr;
+};
+// The table a PE list shows; null while none is (no page can be loaded yet).
+const PeTable* PeTableForList(const FileList* list);

@@ -10,3 +10,5 @@ void ProcessesShutdown() {}
 // The place has no rows to give yet: loading fails plainly and showing changes nothing.
 bool FileListLoadProcesses(FileList*) { return false; }
 bool AppShowProcesses(AppView* view) { return AppShowSyntheticList(view, FileListLoadProcesses); }
+
+bool ProcessesSetSort(AppView*, base::Str, int) { return false; }

@@ -1,6 +1,8 @@
 #pragma once
 // The processes place.
 
+#include "vorn/base/str.h"
+
 struct AppView;
 struct FileList;
 
@@ -12,3 +14,7 @@ bool FileListLoadProcesses(FileList* list);
 // Shows the place in the active tab, with the navigation of every location change; false when
 // it cannot be loaded.
 bool AppShowProcesses(AppView* view);
+
+// Sorts the place by a named column; false for a column it does not know, which is every column
+// while the place has no columns.
+bool ProcessesSetSort(AppView* view, base::Str column, int direction);
