@@ -176,10 +176,13 @@ struct FltReader {
   base::Str Next() const { return HasNext() ? tokens[tok + 1] : base::Str(); }
 };
 
+// Words are C strings: a NUL byte ends one, and a word that would be empty is not added.
 void FltAddWord(FileFilter* f, base::Str word, bool excluded) {
-  if (word.len <= 0 || f->wordCount >= kFltMaxWords) return;
-  FilterWord& w = f->words[f->wordCount++];
   int n = word.len < kFltWordBytes ? word.len : kFltWordBytes;
+  const void* nul = n > 0 ? std::memchr(word.s, 0, (size_t)n) : nullptr;
+  if (nul) n = (int)((const char*)nul - word.s);
+  if (n <= 0 || f->wordCount >= kFltMaxWords) return;
+  FilterWord& w = f->words[f->wordCount++];
   std::memcpy(w.text, word.s, (size_t)n);
   w.text[n] = 0;
   w.excluded = excluded ? 1 : 0;

@@ -99,6 +99,7 @@ TEST(FileFilterParse, TableOfTexts) {
       {"-tmp", {"-tmp"}},
       {"- -", {}},
       {"a\tb\nc\rd\fe", {"a", "b", "c", "d", "e"}},
+      {std::string("a\0b \0x c", 8), {"a", "c"}},
       {longWord, {std::string(127, 'x')}},
       {"-" + longWord, {"-" + std::string(127, 'x')}},
       {thirtyThreeWords, thirtyTwo},

@@ -95,7 +95,7 @@ base::Str ArchiveEntryNameTemp(archive_entry* e, i32 entryNumber, bool* unreadab
   if (name) return str::DupTemp(base::Str(name));
   const wchar_t* wide = archive_entry_pathname_w(e);
   if (wide && wide[0]) {
-    base::Str utf8 = ToUtf8Temp(WStr((wchar_t*)wide, (int)wcslen(wide)));
+    base::Str utf8 = ToUtf8Temp(WStr{(wchar_t*)wide, (int)wcslen(wide)});
     if (utf8.len > 0) return utf8;
   }
   *unreadable = true;
