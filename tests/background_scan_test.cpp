@@ -1,5 +1,6 @@
-// The snapshot thread's limits: a flat view of more than a million files stops at a million
-// rows with its message, and destroying the scanner while it scans and walks returns at once.
+// The snapshot thread's rows and limits: a folder the scan has not read shows "scanning", a
+// flat view of more than a million files stops at a million rows with its message, and
+// destroying the scanner while it scans and walks returns at once.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,13 +10,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "background_scan.h"
+#include "base/str_util.h"
+#include "base/temp_arena_scope.h"
 #include "directory_scan.h"
+#include "test_files.h"
 #include "test_str.h"
 
 namespace {
@@ -65,6 +70,14 @@ bool MakeEmptyFiles(const std::string& root, int count, int perFolder) {
   }
   for (std::thread& t : pool) t.join();
   return ok.load();
+}
+
+void WriteFile(const std::string& path, size_t n) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0) << path;
+  std::string bytes(n, 'x');
+  ASSERT_EQ(write(fd, bytes.data(), n), (ssize_t)n);
+  close(fd);
 }
 
 FileFilter FilesOnlyRecursive() {
@@ -161,6 +174,45 @@ TEST(ScannerSnapshots, DestroyingTheScannerMidScanReturnsAtOnce) {
     EXPECT_TRUE(scanning) << "the scan ended before the scanner was destroyed";
     EXPECT_LT(ms, 100) << (flat ? "flat view" : "folder view");
   }
+}
+
+TEST(ScannerRows, SubfoldersNotReadYetShowScanning) {
+  TestDir dir;
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "read").c_str(), 0755), 0);
+  WriteFile(dir / "read/f", 2048);
+  WriteFile(dir / "file", 3);
+  base::Arena* entries = ScanArenaNew();
+  base::Arena* names = ScanArenaNew();
+  FSPosix* fs = CreateFSPosix(entries, names, nullptr, nullptr);
+  TempArenaScope scope;
+  // Read at once: its subfolders are listed but not read.
+  u32 root = fs->ListDir(S(dir.path), FSListForDisplay);
+  ASSERT_NE(root, 0u);
+  auto entryOf = [&](const char* name) {
+    for (int i = 0; i < fs->ChildCount(root); i++) {
+      if (Text(fs->Name(fs->ChildAt(root, i))) == name) return fs->ChildAt(root, i);
+    }
+    return 0u;
+  };
+  // "read" gets a listing that is read; "sub" a listing that is not read yet.
+  u32 readListing = fs->ListDir(S(dir / "read"), FSListForDisplay);
+  fs->SetChildDir(entryOf("read"), readListing);
+  fs->SetSize(entryOf("read"), 2048);
+  base::Vec<FileRow*> rows;
+  ScanListingRows(fs, root, &rows, nullptr);
+  std::map<std::string, std::string> sizeText;
+  for (FileRow* r : rows) sizeText[Text(r->name)] = Text(r->sizeText);
+  EXPECT_EQ(Text(rows[0]->name), "..");
+  EXPECT_EQ(sizeText[".."], "");
+  EXPECT_EQ(sizeText["sub"], "scanning");
+  EXPECT_EQ(sizeText["read"], Text(FormatFileSizeTemp(2048)));
+  EXPECT_EQ(sizeText["file"], Text(FormatFileSizeTemp(3)));
+  for (FileRow* r : rows) FileRowFree(r);
+  rows.Free();
+  fs->Quit();
+  base::ArenaDelete(entries);
+  base::ArenaDelete(names);
 }
 
 }  // namespace

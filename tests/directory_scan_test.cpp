@@ -1,7 +1,7 @@
 // The directory scanner on generated trees, checked against the system's own tools: folder
 // sizes and totals against du and find, ":r" searches against find -iname, the query a
-// snapshot belongs to, re-reads and dirty folders, the home view, the flat view's cap of a
-// million rows, compaction and destruction in the middle of a scan.
+// snapshot belongs to, re-reads and dirty folders, paths that differ by case or a trailing
+// separator, the home view, compaction, and a scanner that is null.
 #include "directory_scan.h"
 
 #include <fcntl.h>
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "background_scan.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
+#include "fs/dir_sizes_test_util.h"
 #include "test_files.h"
 #include "test_str.h"
 
@@ -391,6 +393,37 @@ TEST_F(ScannerTest, ListsWithoutAFolderPublishNothing) {
   EXPECT_EQ(taken.list.count, 0);
 }
 
+TEST_F(ScannerTest, AStoreSearchIsAskedAgainUntilTheSizeIndexIsComplete) {
+  ASSERT_NE(scanner, nullptr);
+  GateReset();
+  GateSetOpen(false);
+  Gate().files = {{"docs/report-a.txt", 5}, {"docs/b.bin", 1}, {"docs/sub/Report-c", 2}, {"other/report-d", 3}};
+  DirSizesStart(S("s3://scanner-search"), nullptr, GateScan);
+  ASSERT_TRUE(GateWaitInside());
+  FileFilter filter = RecursiveWord("report");
+  Query("s3://scanner-search/docs", &filter);
+  // Several polls go by while the store's index is being built: nothing to show, still searching.
+  for (int i = 0; i < 70; i++) {
+    FileList list{};
+    DirectoryScanSummary summary{};
+    EXPECT_FALSE(DirectoryScannerTakeSnapshot(scanner, &list, &summary));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(DirectoryScannerSearching(scanner));
+  EXPECT_TRUE(DirectoryScannerBusy(scanner));
+  GateSetOpen(true);
+  Settle();
+  ASSERT_TRUE(taken.any);
+  EXPECT_FALSE(DirectoryScannerSearching(scanner));
+  EXPECT_EQ(taken.list.isSearch, 1);
+  EXPECT_EQ(taken.list.dirsNotRenamable, 1) << "a listing of an S3 store carries this mark";
+  std::set<std::string> found;
+  for (int i = 0; i < taken.list.count; i++) found.insert(Text(taken.list.rows[i]->name));
+  EXPECT_EQ(found,
+            (std::set<std::string>{"s3://scanner-search/docs/report-a.txt", "s3://scanner-search/docs/sub/Report-c"}));
+  EXPECT_EQ(Roots(), 0) << "store folders are never scanned locally";
+}
+
 TEST_F(ScannerTest, CompactedTreesAnswerAsBefore) {
   ASSERT_NE(scanner, nullptr);
   MakeTree(dir.path);
@@ -425,43 +458,15 @@ TEST_F(ScannerTest, CompactedTreesAnswerAsBefore) {
   EXPECT_EQ(taken.summary.treeBytes, DuFileBytes(dir.path));
 }
 
-TEST(ScannerRows, SubfoldersNotReadYetShowScanning) {
-  TestDir dir;
-  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir((dir / "read").c_str(), 0755), 0);
-  WriteBytes(dir / "read/f", 2048);
-  WriteBytes(dir / "file", 3);
-  base::Arena* entries = ScanArenaNew();
-  base::Arena* names = ScanArenaNew();
-  FSPosix* fs = CreateFSPosix(entries, names, nullptr, nullptr);
-  TempArenaScope scope;
-  // Read at once: its subfolders are listed but not read.
-  u32 root = fs->ListDir(S(dir.path), FSListForDisplay);
-  ASSERT_NE(root, 0u);
-  auto entryOf = [&](const char* name) {
-    for (int i = 0; i < fs->ChildCount(root); i++) {
-      if (Text(fs->Name(fs->ChildAt(root, i))) == name) return fs->ChildAt(root, i);
-    }
-    return 0u;
-  };
-  // "read" gets a listing that is read; "sub" a listing that is not read yet.
-  u32 readListing = fs->ListDir(S(dir / "read"), FSListForDisplay);
-  fs->SetChildDir(entryOf("read"), readListing);
-  fs->SetSize(entryOf("read"), 2048);
-  base::Vec<FileRow*> rows;
-  ScanListingRows(fs, root, &rows, nullptr);
-  std::map<std::string, std::string> sizeText;
-  for (FileRow* r : rows) sizeText[Text(r->name)] = Text(r->sizeText);
-  EXPECT_EQ(Text(rows[0]->name), "..");
-  EXPECT_EQ(sizeText[".."], "");
-  EXPECT_EQ(sizeText["sub"], "scanning");
-  EXPECT_EQ(sizeText["read"], Text(FormatFileSizeTemp(2048)));
-  EXPECT_EQ(sizeText["file"], Text(FormatFileSizeTemp(3)));
-  for (FileRow* r : rows) FileRowFree(r);
-  rows.Free();
-  fs->Quit();
-  base::ArenaDelete(entries);
-  base::ArenaDelete(names);
+TEST_F(ScannerTest, TheSnapshotThreadIsNamedWithinTheLinuxLimit) {
+  ASSERT_NE(scanner, nullptr);
+  std::set<std::string> names;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string comm = ReadAll(task.path().string() + "/comm");
+    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    names.insert(comm);
+  }
+  EXPECT_EQ(names.count("DirectorySnapsh"), 1u);
 }
 
 TEST(ScannerNull, EveryOperationOnANullScannerDoesNothing) {
