@@ -20,6 +20,7 @@
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "directory_scan.h"
+#include "directory_scan_test_util.h"
 #include "test_files.h"
 #include "test_str.h"
 
@@ -72,14 +73,6 @@ bool MakeEmptyFiles(const std::string& root, int count, int perFolder) {
   return ok.load();
 }
 
-void WriteFile(const std::string& path, size_t n) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0) << path;
-  std::string bytes(n, 'x');
-  ASSERT_EQ(write(fd, bytes.data(), n), (ssize_t)n);
-  close(fd);
-}
-
 FileFilter FilesOnlyRecursive() {
   FileFilter f{};
   f.minSize = f.maxSize = f.maxModTime = f.minModTime = -1;
@@ -88,20 +81,13 @@ FileFilter FilesOnlyRecursive() {
   return f;
 }
 
-// Takes snapshots into list until the scanner has nothing left to do (twice idle in a row).
+// Takes snapshots into list until the scanner has nothing left to do.
 bool SettleInto(DirectoryScanner* scanner, FileList* list, DirectoryScanSummary* summary) {
-  int quiet = 0;
-  auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-  while (quiet < 2 && std::chrono::steady_clock::now() < end) {
-    FileList next{};
-    if (DirectoryScannerTakeSnapshot(scanner, &next, summary)) {
-      FileListFree(list);
-      *list = next;
-    }
-    quiet = DirectoryScannerBusy(scanner) ? 0 : quiet + 1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return quiet == 2;
+  return SettleScanner(scanner, [&](FileList& next, DirectoryScanSummary& nextSummary) {
+    FileListFree(list);
+    *list = next;
+    *summary = nextSummary;
+  });
 }
 
 TEST(ScannerSnapshots, AFlatViewStopsAtAMillionRowsWithItsMessage) {
@@ -180,8 +166,8 @@ TEST(ScannerRows, SubfoldersNotReadYetShowScanning) {
   TestDir dir;
   ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((dir / "read").c_str(), 0755), 0);
-  WriteFile(dir / "read/f", 2048);
-  WriteFile(dir / "file", 3);
+  WriteFileOfSize(dir / "read/f", 2048);
+  WriteFileOfSize(dir / "file", 3);
   base::Arena* entries = ScanArenaNew();
   base::Arena* names = ScanArenaNew();
   FSPosix* fs = CreateFSPosix(entries, names, nullptr, nullptr);

@@ -22,6 +22,7 @@
 #include "background_scan.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
+#include "directory_scan_test_util.h"
 #include "fs/dir_sizes_test_util.h"
 #include "test_files.h"
 #include "test_str.h"
@@ -60,14 +61,6 @@ std::set<std::string> FindLines(const std::string& cmd) {
   return out;
 }
 
-void WriteBytes(const std::string& path, size_t n) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0) << path;
-  std::string bytes(n, 'x');
-  ASSERT_EQ(write(fd, bytes.data(), n), (ssize_t)n);
-  close(fd);
-}
-
 void MakeDir(const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path; }
 
 FileFilter NoFilter() {
@@ -102,25 +95,15 @@ struct ScannerTest : ::testing::Test {
   }
 
   // Takes snapshots until the scanner has nothing left to do; the last one stays in taken.
-  void Settle(int maxMs = 60000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-    int quiet = 0;
-    while (std::chrono::steady_clock::now() < end && quiet < 2) {
-      FileList list{};
-      DirectoryScanSummary summary{};
-      if (DirectoryScannerTakeSnapshot(scanner, &list, &summary)) {
-        FileListFree(&taken.list);
-        taken.list = list;
-        taken.summary = summary;
-        taken.any = true;
-        taken.dirs.push_back(Text(list.dir));
-      }
-      // Twice idle in a row: a listing finished between the two reads of one check shows up
-      // as a wake in the next.
-      quiet = DirectoryScannerBusy(scanner) ? 0 : quiet + 1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_EQ(quiet, 2) << "the scanner did not settle";
+  void Settle() {
+    bool settled = SettleScanner(scanner, [&](FileList& list, DirectoryScanSummary& summary) {
+      FileListFree(&taken.list);
+      taken.list = list;
+      taken.summary = summary;
+      taken.any = true;
+      taken.dirs.push_back(Text(list.dir));
+    });
+    ASSERT_TRUE(settled) << "the scanner did not settle";
   }
 
   void Query(const std::string& folder, const FileFilter* filter = nullptr) {
@@ -149,12 +132,12 @@ struct ScannerTest : ::testing::Test {
     for (const char* f : folders) {
       for (int i = 0; i < 3; i++) {
         std::string name = (i == 1 ? "Match-" : "file") + std::to_string(n) + (i == 2 ? ".MATCH" : ".txt");
-        WriteBytes(root + "/" + f + "/" + name, (size_t)(n * 37 % 5000 + i));
+        WriteFileOfSize(root + "/" + f + "/" + name, (size_t)(n * 37 % 5000 + i));
         n++;
       }
     }
-    WriteBytes(root + "/top.bin", 12345);
-    WriteBytes(root + "/xmatchx", 1);
+    WriteFileOfSize(root + "/top.bin", 12345);
+    WriteFileOfSize(root + "/xmatchx", 1);
     ASSERT_EQ(symlink((root + "/alpha").c_str(), (root + "/link_to_alpha").c_str()), 0);
   }
 };
@@ -269,8 +252,8 @@ TEST_F(ScannerTest, FolderPathsCompareExactlyAndIgnoreOnlyATrailingSeparator) {
   MakeDir(dir / "x");
   MakeDir(dir / "x/A");
   MakeDir(dir / "x/a");
-  WriteBytes(dir / "x/A/big", 100);
-  WriteBytes(dir / "x/a/small", 1);
+  WriteFileOfSize(dir / "x/A/big", 100);
+  WriteFileOfSize(dir / "x/a/small", 1);
   Query(dir / "x/A");
   Query(dir / "x/A/");
   Settle();
@@ -289,7 +272,7 @@ TEST_F(ScannerTest, ADirtyFolderIsReadAgainWhenNextQueried) {
   MakeTree(dir.path);
   Query(dir.path);
   Settle();
-  WriteBytes(dir / "new.txt", 10);
+  WriteFileOfSize(dir / "new.txt", 10);
   Query(dir.path);
   Settle();
   EXPECT_EQ(Row("new.txt"), nullptr) << "an unmarked folder is served from the scan";
@@ -310,8 +293,8 @@ TEST_F(ScannerTest, RefreshDirRereadsOneFolderAndRefreshTheWholeTree) {
   Query(dir.path);
   Settle();
   int roots = Roots();
-  WriteBytes(dir / "alpha/Beta/deep/more", 1000);
-  WriteBytes(dir / "root-new", 5);
+  WriteFileOfSize(dir / "alpha/Beta/deep/more", 1000);
+  WriteFileOfSize(dir / "root-new", 5);
   DirectoryScannerRefreshDir(scanner, S(dir.path));
   Query(dir.path);
   Settle();
@@ -331,7 +314,7 @@ TEST_F(ScannerTest, RefreshDirRereadsOneFolderAndRefreshTheWholeTree) {
   ASSERT_NE(alpha, nullptr);
   EXPECT_EQ(alpha->size, DuFileBytes(dir / "alpha"));
 
-  WriteBytes(dir / "Gamma/x/later", 777);
+  WriteFileOfSize(dir / "Gamma/x/later", 777);
   DirectoryScannerRefresh(scanner, S(dir.path));
   Query(dir.path);
   Settle();
