@@ -443,13 +443,18 @@ TEST_F(ScannerTest, CompactedTreesAnswerAsBefore) {
 
 TEST_F(ScannerTest, TheSnapshotThreadIsNamedWithinTheLinuxLimit) {
   ASSERT_NE(scanner, nullptr);
-  std::set<std::string> names;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::string comm = ReadAll(task.path().string() + "/comm");
-    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-    names.insert(comm);
-  }
-  EXPECT_EQ(names.count("DirectorySnapsh"), 1u);
+  // The thread names itself once it runs.
+  auto count = [] {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      std::string comm = ReadAll(task.path().string() + "/comm");
+      n += comm == "DirectorySnapsh\n";
+    }
+    return n;
+  };
+  int named = 0;
+  for (int i = 0; i < 400 && (named = count()) == 0; i++) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(named, 1);
 }
 
 TEST(ScannerNull, EveryOperationOnANullScannerDoesNothing) {
