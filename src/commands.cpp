@@ -218,6 +218,3 @@ void CmdResetForTest() {
   CmdBindingsResetForTest();
   CmdArgsResetForTest();
 }
-
-// The least body of the dispatcher until it is built: no command runs yet.
-void CmdRun(AppView*, vorn::Ctx*, CmdId) {}

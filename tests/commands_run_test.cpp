@@ -1,0 +1,146 @@
+// The command dispatcher in file-manager windows on the headless test platform: each command
+// reaches the one operation it stands for, argument instances run as their command with the
+// "state" of a toggle honoured, and ids that name nothing (0, unknown numbers, instances that
+// were never made, user commands without an entry) leave the window as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app_view.h"
+#include "command_args.h"
+#include "commands.h"
+#include "settings_test_util.h"
+#include "str_util.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/window.h"
+#include "vorn/text/input_state.h"
+#include "windows.h"
+
+namespace {
+
+struct CommandsRunTest : SettingsTest {
+  vorn::App* app = nullptr;
+
+  void SetUp() override {
+    SettingsTest::SetUp();
+    FavoritesInit();  // loads the settings the font commands store into
+    app = vorn::TestAppNew();
+  }
+  void TearDown() override {
+    vorn::TestAppFree(app);
+    EXPECT_TRUE(gFmViews.empty());
+    CmdResetForTest();  // the instances made here
+    SettingsTest::TearDown();
+  }
+
+  // A view as start-up makes one: entity, InitView, OpenViewWindow.
+  AppView* Open() {
+    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
+    AppView* view = vorn::EntityGet(app, e);
+    InitView(view);
+    EXPECT_NE(OpenViewWindow(app, e.id, 800, 600), nullptr);
+    return view;
+  }
+  void Run(AppView* view, CmdId id) {
+    vorn::Ctx ctx{app, AppWindowForView(view), nullptr, view->entity, 0};
+    CmdRun(view, &ctx, id);
+  }
+
+  // What the commands of these tests change, as one line to compare.
+  std::string State(AppView* view) {
+    int open = 0;
+    for (AppView* v : gFmViews) open += AppFmViewAlive(v) ? 1 : 0;
+    std::string s = "font=" + std::to_string(UiFont()) + " windows=" + std::to_string(open);
+    if (!AppFmViewAlive(view)) return s + " closed";
+    vorn::Window* w = AppWindowForView(view);
+    const vorn::InputState& filter = view->filterInput;
+    s += std::string(" spy=") + (view->activitySpyShown ? "1" : "0");
+    s += std::string(" status=") + (view->statusBarShown ? "1" : "0");
+    if (w && w->focusedInput == &filter) {
+      s += " filter-focused=" + std::to_string(filter.selection.start) + ".." + std::to_string(filter.selection.end);
+    }
+    return s;
+  }
+};
+
+TEST_F(CommandsRunTest, EachCommandReachesItsOperation) {
+  struct Case {
+    CmdId id;
+    std::function<void(AppView*)> before;  // brings the window into the state the case starts from
+    const char* after;                     // the window's state after the command
+  } cases[] = {
+      {kCmdUiFontSizeIncrease, nullptr, "font=14 windows=1 spy=0 status=1"},
+      {kCmdUiFontSizeDecrease, nullptr, "font=12 windows=1 spy=0 status=1"},
+      {kCmdUiFontSizeReset, [](AppView*) { SettingsSetUiFontSize(16); }, "font=13 windows=1 spy=0 status=1"},
+      {kCmdNewWindow, nullptr, "font=13 windows=2 spy=0 status=1"},
+      {kCmdCloseWindow, nullptr, "font=13 windows=0 closed"},
+      {kCmdToggleActivitySpy, nullptr, "font=13 windows=1 spy=1 status=1"},
+      {kCmdToggleActivitySpy, [](AppView* v) { v->activitySpyShown = true; }, "font=13 windows=1 spy=0 status=1"},
+      {kCmdToggleStatusBar, nullptr, "font=13 windows=1 spy=0 status=0"},
+      {kCmdToggleStatusBar, [](AppView* v) { v->statusBarShown = false; }, "font=13 windows=1 spy=0 status=1"},
+      {kCmdFocusFilter, [](AppView* v) { vorn::InputSetValue(&v->filterInput, S("*.txt")); },
+       "font=13 windows=1 spy=0 status=1 filter-focused=0..5"},
+  };
+  for (const Case& c : cases) {
+    SettingsSetUiFontSize(13);
+    AppView* view = Open();
+    if (c.before) c.before(view);
+    Run(view, c.id);
+    EXPECT_EQ(State(view), c.after) << "command " << c.id;
+    std::vector<AppView*> views = gFmViews;  // closing may change the registry
+    for (AppView* v : views) {
+      if (AppFmViewAlive(v)) vorn::AppClose(AppWindowForView(v));
+    }
+  }
+}
+
+TEST_F(CommandsRunTest, IdsThatNameNothingLeaveTheWindowAsItWas) {
+  AppView* view = Open();
+  vorn::InputSetValue(&view->filterInput, S("abc"));
+  std::string before = State(view);
+  CmdId unused = CmdFromDefinition(S("toggle-status-bar off")) + 1000;  // past every instance made
+  for (CmdId id : {0, -1, 110, 999, 19999, 20099, 20189, 29999, unused}) {
+    Run(view, id);
+    EXPECT_EQ(State(view), before) << "command " << id;
+  }
+  CmdRun(nullptr, nullptr, kCmdToggleStatusBar);
+  CmdRun(view, nullptr, kCmdToggleStatusBar);
+  EXPECT_EQ(State(view), before) << "no view or no context: nothing runs";
+  vorn::AppClose(AppWindowForView(view));
+}
+
+TEST_F(CommandsRunTest, AStateArgumentActsOnceAndAPlainToggleFlips) {
+  AppView* view = Open();
+  CmdId on = CmdFromDefinition(S("toggle-status-bar state=on"));
+  CmdId off = CmdFromDefinition(S("toggle-status-bar off"));
+  CmdId spyOn = CmdFromDefinition(S("toggle-activity-spy state"));
+  ASSERT_GE(on, 30000);
+  ASSERT_GE(off, 30000);
+  ASSERT_GE(spyOn, 30000);
+
+  struct Step {
+    CmdId id;
+    bool status, spy;
+  } steps[] = {
+      {on, true, false},                     // already shown: nothing happens
+      {off, false, false},                   // hides it
+      {off, false, false},                   // already hidden: stays hidden
+      {on, true, false},                     // shows it once
+      {on, true, false},                     // and keeps it shown
+      {kCmdToggleStatusBar, false, false},   // the plain command flips
+      {kCmdToggleStatusBar, true, false},    // and flips back
+      {spyOn, true, true},                   // a bare "state" means on
+      {spyOn, true, true},                   //
+      {kCmdToggleActivitySpy, true, false},  //
+  };
+  for (const Step& s : steps) {
+    Run(view, s.id);
+    EXPECT_EQ(view->statusBarShown, s.status) << "command " << s.id;
+    EXPECT_EQ(view->activitySpyShown, s.spy) << "command " << s.id;
+  }
+  vorn::AppClose(AppWindowForView(view));
+}
+
+}  // namespace
