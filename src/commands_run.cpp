@@ -9,10 +9,13 @@
 #include "command_args.h"
 #include "commands.h"
 #include "file_list.h"
+#include "file_list_pane.h"
+#include "file_transfer.h"
 #include "fs/fs_sftp.h"
 #include "fs/remote_index.h"
 #include "fs/remote_path.h"
 #include "places.h"
+#include "registry_view_posix.h"
 #include "screenshot_posix.h"
 #include "settings.h"
 #include "str_util.h"
@@ -85,6 +88,17 @@ void CmdRunRefresh(AppView* view) {
   }
 }
 
+// View and edit. A place list holds no files: there only the registry edits its selected value.
+// In the clipboard history, viewing opens the entry under the cursor.
+void CmdRunViewOrEdit(AppView* view, CmdId id) {
+  if (view->list.placeKind != 0) {
+    const PlaceDef* place = PlaceFromListKind(view->list.placeKind);
+    if (id == kCmdEditFile && place && place->cmd == kCmdShowRegistry) RegistryEditSelected(view);
+    return;
+  }
+  if (id == kCmdViewFile && FileListIsSpecial(&view->list)) AppActivateRow(view, view->cursor);
+}
+
 void CmdRunFocusFilter(AppView* view, vorn::Ctx* ctx) {
   InputFocus(&view->filterInput, ctx->app, ctx->window);
   InputSelectAll(&view->filterInput, ctx->app, ctx->window);
@@ -95,8 +109,24 @@ void CmdRunFocusFilter(AppView* view, vorn::Ctx* ctx) {
 // Runs the command with the id; false when the id has no entry here.
 bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
   switch (id) {
+    case kCmdViewFile:
+    case kCmdEditFile:
+      CmdRunViewOrEdit(view, id);
+      return true;
+    case kCmdUndoMultiRename:
+      AppUndoRename(view);
+      return true;
     case kCmdRefresh:
       CmdRunRefresh(view);
+      return true;
+    case kCmdGoBack:
+      AppGoBack(view);
+      return true;
+    case kCmdGoForward:
+      AppGoFwd(view);
+      return true;
+    case kCmdGoUp:
+      AppGoUp(view);
       return true;
     case kCmdFocusFilter:
       CmdRunFocusFilter(view, ctx);
@@ -139,8 +169,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
       return true;
 
     // Commands whose operations the window does not have yet: they do nothing.
-    case kCmdViewFile:
-    case kCmdEditFile:
     case kCmdViewAsHex:
     case kCmdNewFile:
     case kCmdNewDirectory:
@@ -160,7 +188,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdFindDuplicates:
     case kCmdVerifyChecksums:
     case kCmdMultiRename:
-    case kCmdUndoMultiRename:
     case kCmdSelectAll:
     case kCmdSelectByPattern:
     case kCmdDeselectByPattern:
@@ -170,9 +197,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdToggleMark:
     case kCmdContextMenu:
     case kCmdToggleFavorite:
-    case kCmdGoBack:
-    case kCmdGoForward:
-    case kCmdGoUp:
     case kCmdOpenTerminal:
     case kCmdCleanPcAnalyze:
     case kCmdCleanPcClean:

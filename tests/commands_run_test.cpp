@@ -3,14 +3,18 @@
 // "state" of a toggle honoured, and ids that name nothing (0, unknown numbers, instances that
 // were never made, user commands without an entry) leave the window as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app_view.h"
+#include "clipboard_history.h"
 #include "command_args.h"
 #include "commands.h"
+#include "file_list_pane.h"
+#include "places.h"
 #include "settings_test_util.h"
 #include "str_util.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -31,6 +35,7 @@ struct CommandsRunTest : SettingsTest {
   void TearDown() override {
     vorn::TestAppFree(app);
     EXPECT_TRUE(gFmViews.empty());
+    ClipboardHistoryFree();
     CmdResetForTest();  // the instances made here
     SettingsTest::TearDown();
   }
@@ -48,44 +53,71 @@ struct CommandsRunTest : SettingsTest {
     CmdRun(view, &ctx, id);
   }
 
-  // What the commands of these tests change, as one line to compare.
+  // What the commands of these tests change, as one line to compare; the test's folder reads "~".
   std::string State(AppView* view) {
     int open = 0;
     for (AppView* v : gFmViews) open += AppFmViewAlive(v) ? 1 : 0;
     std::string s = "font=" + std::to_string(UiFont()) + " windows=" + std::to_string(open);
     if (!AppFmViewAlive(view)) return s + " closed";
-    vorn::Window* w = AppWindowForView(view);
-    const vorn::InputState& filter = view->filterInput;
+    std::string at = Std(AppLocationTokenTemp(&view->list));
+    if (at.compare(0, real.size(), real) == 0) at = "~" + at.substr(real.size());
+    s += " at=" + at;
     s += std::string(" spy=") + (view->activitySpyShown ? "1" : "0");
     s += std::string(" status=") + (view->statusBarShown ? "1" : "0");
+    vorn::Window* w = AppWindowForView(view);
+    const vorn::InputState& filter = view->filterInput;
     if (w && w->focusedInput == &filter) {
       s += " filter-focused=" + std::to_string(filter.selection.start) + ".." + std::to_string(filter.selection.end);
     }
+    if (view->transfers.len > 0) s += " transfers=" + std::to_string(view->transfers.len);
     return s;
   }
+  void Go(AppView* view, const std::string& sub) { ASSERT_TRUE(AppGoPath(view, S(real + sub))); }
 };
 
 TEST_F(CommandsRunTest, EachCommandReachesItsOperation) {
+  ASSERT_EQ(mkdir((real + "/a").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((real + "/a/b").c_str(), 0700), 0);
   struct Case {
     CmdId id;
     std::function<void(AppView*)> before;  // brings the window into the state the case starts from
     const char* after;                     // the window's state after the command
   } cases[] = {
-      {kCmdUiFontSizeIncrease, nullptr, "font=14 windows=1 spy=0 status=1"},
-      {kCmdUiFontSizeDecrease, nullptr, "font=12 windows=1 spy=0 status=1"},
-      {kCmdUiFontSizeReset, [](AppView*) { SettingsSetUiFontSize(16); }, "font=13 windows=1 spy=0 status=1"},
-      {kCmdNewWindow, nullptr, "font=13 windows=2 spy=0 status=1"},
+      {kCmdUiFontSizeIncrease, nullptr, "font=14 windows=1 at=~ spy=0 status=1"},
+      {kCmdUiFontSizeDecrease, nullptr, "font=12 windows=1 at=~ spy=0 status=1"},
+      {kCmdUiFontSizeReset, [](AppView*) { SettingsSetUiFontSize(16); }, "font=13 windows=1 at=~ spy=0 status=1"},
+      {kCmdNewWindow, nullptr, "font=13 windows=2 at=~ spy=0 status=1"},
       {kCmdCloseWindow, nullptr, "font=13 windows=0 closed"},
-      {kCmdToggleActivitySpy, nullptr, "font=13 windows=1 spy=1 status=1"},
-      {kCmdToggleActivitySpy, [](AppView* v) { v->activitySpyShown = true; }, "font=13 windows=1 spy=0 status=1"},
-      {kCmdToggleStatusBar, nullptr, "font=13 windows=1 spy=0 status=0"},
-      {kCmdToggleStatusBar, [](AppView* v) { v->statusBarShown = false; }, "font=13 windows=1 spy=0 status=1"},
+      {kCmdToggleActivitySpy, nullptr, "font=13 windows=1 at=~ spy=1 status=1"},
+      {kCmdToggleActivitySpy, [](AppView* v) { v->activitySpyShown = true; }, "font=13 windows=1 at=~ spy=0 status=1"},
+      {kCmdToggleStatusBar, nullptr, "font=13 windows=1 at=~ spy=0 status=0"},
+      {kCmdToggleStatusBar, [](AppView* v) { v->statusBarShown = false; }, "font=13 windows=1 at=~ spy=0 status=1"},
       {kCmdFocusFilter, [](AppView* v) { vorn::InputSetValue(&v->filterInput, S("*.txt")); },
-       "font=13 windows=1 spy=0 status=1 filter-focused=0..5"},
+       "font=13 windows=1 at=~ spy=0 status=1 filter-focused=0..5"},
+      {kCmdGoBack, [this](AppView* v) { Go(v, "/a"); }, "font=13 windows=1 at=~ spy=0 status=1"},
+      {kCmdGoForward,
+       [this](AppView* v) {
+         Go(v, "/a");
+         AppGoBack(v);
+       },
+       "font=13 windows=1 at=~/a spy=0 status=1"},
+      {kCmdGoUp, [this](AppView* v) { Go(v, "/a/b"); }, "font=13 windows=1 at=~/a spy=0 status=1"},
+      {kCmdGoHome, nullptr, "font=13 windows=1 at=::home spy=0 status=1"},
+      {kCmdClipboardHistory, [](AppView*) { ASSERT_TRUE(ClipboardHistoryInit()); },
+       "font=13 windows=1 at=::clipboard-history spy=0 status=1"},
+      {kCmdUndoMultiRename,
+       [this](AppView* v) {
+         StrSetOwned(&v->renameUndoFolder, S(real));
+         v->renameUndoPaths.Append(base::StrDup(S(real + "/a")));
+         v->renameUndoNames.Append(base::StrDup(S("c")));
+       },
+       "font=13 windows=1 at=~ spy=0 status=1 transfers=1"},
+      {kCmdUndoMultiRename, nullptr, "font=13 windows=1 at=~ spy=0 status=1"},  // nothing to undo
   };
   for (const Case& c : cases) {
     SettingsSetUiFontSize(13);
     AppView* view = Open();
+    Go(view, "");
     if (c.before) c.before(view);
     Run(view, c.id);
     EXPECT_EQ(State(view), c.after) << "command " << c.id;
@@ -101,7 +133,9 @@ TEST_F(CommandsRunTest, IdsThatNameNothingLeaveTheWindowAsItWas) {
   vorn::InputSetValue(&view->filterInput, S("abc"));
   std::string before = State(view);
   CmdId unused = CmdFromDefinition(S("toggle-status-bar off")) + 1000;  // past every instance made
-  for (CmdId id : {0, -1, 110, 999, 19999, 20099, 20189, 29999, unused}) {
+  // No command, numbers no command has, a package operation, a recycle-bin and a registry entry of
+  // the context menu, a user command without an entry, an S3 preset and an unused instance id.
+  for (CmdId id : {0, -1, 54, 91, 105, 110, 999, 19999, 20099, 20126, 20189, 29999, unused}) {
     Run(view, id);
     EXPECT_EQ(State(view), before) << "command " << id;
   }
