@@ -11,12 +11,17 @@
 #include "file_list.h"
 #include "file_list_pane.h"
 #include "file_transfer.h"
+#include "fs/fs_archive.h"
 #include "fs/fs_sftp.h"
 #include "fs/remote_index.h"
 #include "fs/remote_path.h"
+#include "local_files.h"
+#include "notifications.h"
+#include "pe_view.h"
 #include "places.h"
 #include "registry_view_posix.h"
 #include "screenshot_posix.h"
+#include "selection.h"
 #include "settings.h"
 #include "str_util.h"
 #include "tabs.h"
@@ -99,6 +104,31 @@ void CmdRunViewOrEdit(AppView* view, CmdId id) {
   if (id == kCmdViewFile && FileListIsSpecial(&view->list)) AppActivateRow(view, view->cursor);
 }
 
+// "Open" of the context menu. Enter browses an archive or an executable like a folder; this opens
+// it in the program the system has for it instead. Anything else opens as Enter does.
+void CmdRunMenuOpen(AppView* view, vorn::Ctx* ctx) {
+  base::Str path = AppSelectedBrowsableTemp(view);
+  if (path.len > 0 && (ArchiveCanOpen(path) || PeBrowsesOnEnter(path))) {
+    FsOpenPath(path);
+    return;
+  }
+  AppActivateOrRun(view, ctx, AppSelectedRow(view));
+}
+
+// "Browse" of the context menu: an executable's pages even where Enter would run it; anything
+// else opens as Enter does.
+void CmdRunMenuBrowse(AppView* view, vorn::Ctx* ctx) {
+  base::Str path = AppSelectedBrowsableTemp(view);
+  if (path.len == 0 || !PeCanBrowse(path)) {
+    AppActivateOrRun(view, ctx, AppSelectedRow(view));
+    return;
+  }
+  base::Str error;
+  if (AppGoPe(view, PeRootPathTemp(path), base::Str(), &error)) return;
+  constexpr int kBrowseErrorMs = 4000;
+  AppNotify(ctx, base::fmt("%s: %s", PathBaseName(path), error), vorn::component::NotificationError, kBrowseErrorMs);
+}
+
 void CmdRunFocusFilter(AppView* view, vorn::Ctx* ctx) {
   InputFocus(&view->filterInput, ctx->app, ctx->window);
   InputSelectAll(&view->filterInput, ctx->app, ctx->window);
@@ -115,6 +145,12 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
       return true;
     case kCmdUndoMultiRename:
       AppUndoRename(view);
+      return true;
+    case kCmdMenuOpen:
+      CmdRunMenuOpen(view, ctx);
+      return true;
+    case kCmdMenuBrowse:
+      CmdRunMenuBrowse(view, ctx);
       return true;
     case kCmdRefresh:
       CmdRunRefresh(view);
@@ -240,7 +276,7 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
 bool CmdRunWithoutOperation(CmdId id) {
   if (id >= kCmdUserFirst && id <= kCmdUserLast) return true;
   if (id >= kCmdWingetUpgrade && id <= kCmdWingetUpgradesFirst) return true;
-  if (id >= kCmdMenuOpen && id <= kCmdRegistryGoMatchingLast) return true;
+  if (id >= kCmdRecycleBinRestore && id <= kCmdRegistryGoMatchingLast) return true;
   if (id >= kCmdTailscaleCopyDnsName && id <= kCmdPathDeleteFromRegistry) {
     return id != kCmdMonitorProcess && id != kCmdKillProcessByName;
   }

@@ -15,6 +15,14 @@ void SelectionFreeView(AppView*) {}
 
 bool FileRowIsItem(const FileRow* row) { return row && !row->isHeader; }
 
+int AppSelectedRow(AppView* view) {
+  if (!view) return -1;
+  for (int i = 0; i < view->list.count; i++) {
+    if (view->list.rows[i]->selected) return i;
+  }
+  return -1;
+}
+
 int AppSingleSelectedRow(AppView* view) {
   if (!view) return -1;
   int only = -1;

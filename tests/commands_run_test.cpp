@@ -3,6 +3,7 @@
 // "state" of a toggle honoured, and ids that name nothing (0, unknown numbers, instances that
 // were never made, user commands without an entry) leave the window as it was.
 #include <gtest/gtest.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "command_args.h"
 #include "commands.h"
 #include "file_list_pane.h"
+#include "notifications.h"
 #include "places.h"
 #include "settings_test_util.h"
 #include "str_util.h"
@@ -70,7 +72,16 @@ struct CommandsRunTest : SettingsTest {
       s += " filter-focused=" + std::to_string(filter.selection.start) + ".." + std::to_string(filter.selection.end);
     }
     if (view->transfers.len > 0) s += " transfers=" + std::to_string(view->transfers.len);
+    if (const AppNotification* n = AppNewestNotification(view)) {
+      s += std::string(" note=") + (n->type == vorn::component::NotificationError ? "error:" : "") + Std(n->message);
+    }
     return s;
+  }
+  // Marks the row of the name, and only it.
+  static void Select(AppView* view, const char* name) {
+    for (int i = 0; i < view->list.count; i++) {
+      FileRowSetSelected(view->list.rows[i], Std(view->list.rows[i]->name) == name);
+    }
   }
   void Go(AppView* view, const std::string& sub) { ASSERT_TRUE(AppGoPath(view, S(real + sub))); }
 };
@@ -78,10 +89,12 @@ struct CommandsRunTest : SettingsTest {
 TEST_F(CommandsRunTest, EachCommandReachesItsOperation) {
   ASSERT_EQ(mkdir((real + "/a").c_str(), 0700), 0);
   ASSERT_EQ(mkdir((real + "/a/b").c_str(), 0700), 0);
+  WriteAll(real + "/tool.exe", "not an executable");
   struct Case {
     CmdId id;
     std::function<void(AppView*)> before;  // brings the window into the state the case starts from
     const char* after;                     // the window's state after the command
+    bool prefix = false;                   // after is what the state begins with
   } cases[] = {
       {kCmdUiFontSizeIncrease, nullptr, "font=14 windows=1 at=~ spy=0 status=1"},
       {kCmdUiFontSizeDecrease, nullptr, "font=12 windows=1 at=~ spy=0 status=1"},
@@ -113,6 +126,12 @@ TEST_F(CommandsRunTest, EachCommandReachesItsOperation) {
        },
        "font=13 windows=1 at=~ spy=0 status=1 transfers=1"},
       {kCmdUndoMultiRename, nullptr, "font=13 windows=1 at=~ spy=0 status=1"},  // nothing to undo
+      // The context menu's Open and Browse: a folder opens as Enter opens it; an executable's
+      // pages that cannot be read are reported with the file's name.
+      {kCmdMenuOpen, [](AppView* v) { Select(v, "a"); }, "font=13 windows=1 at=~/a spy=0 status=1"},
+      {kCmdMenuBrowse, [](AppView* v) { Select(v, "a"); }, "font=13 windows=1 at=~/a spy=0 status=1"},
+      {kCmdMenuBrowse, [](AppView* v) { Select(v, "tool.exe"); },
+       "font=13 windows=1 at=~ spy=0 status=1 note=error:tool.exe: ", true},
   };
   for (const Case& c : cases) {
     SettingsSetUiFontSize(13);
@@ -120,7 +139,8 @@ TEST_F(CommandsRunTest, EachCommandReachesItsOperation) {
     Go(view, "");
     if (c.before) c.before(view);
     Run(view, c.id);
-    EXPECT_EQ(State(view), c.after) << "command " << c.id;
+    std::string state = State(view);
+    EXPECT_EQ(c.prefix ? state.substr(0, strlen(c.after)) : state, c.after) << "command " << c.id;
     std::vector<AppView*> views = gFmViews;  // closing may change the registry
     for (AppView* v : views) {
       if (AppFmViewAlive(v)) vorn::AppClose(AppWindowForView(v));
