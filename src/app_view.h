@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "directory_scan.h"
 #include "file_filter.h"
 #include "file_list.h"
 #include "notifications.h"
@@ -37,7 +38,6 @@ struct ClickEvent;
 struct TextEditorView;
 struct TerminalView;
 struct DiskTree;
-struct DirectoryScanner;
 struct FileTransfer;
 
 // One entry of a tab's location history.
@@ -189,6 +189,7 @@ struct AppView : AppTab {
   // the process's operations in progress.
   DirectoryScanner* scanner = nullptr;
   bool scanCountedBusy = false;
+  DirectoryScanSummary scanSummary{};  // totals of the shown folder; cleared on every location change
 
   // Drag-out state.
   int dragRefreshPending = 0;

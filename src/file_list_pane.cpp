@@ -15,6 +15,8 @@
 #include "directory_scan.h"
 #include "feature_timers.h"
 #include "file_list.h"
+#include "file_list_sort.h"
+#include "filter.h"
 #include "fs/archive_path.h"
 #include "fs/fs_archive.h"
 #include "fs/fs_factory.h"
@@ -49,8 +51,15 @@ bool PaneKeyKeepsLocation(int key) { return key == 0 || key == 9 || key == 14; }
 
 bool PaneIsHomeView(const FileList* list) { return list->isInfo && list->placeKind == 0 && !list->isSpecial; }
 
-// A row a user can see and act on. Until the list filter hides rows, every item is visible.
-bool PaneRowVisible(const AppView*, const FileRow* row) { return FileRowIsItem(row); }
+// A row a user can see and act on: an item that passes the tab's filter.
+bool PaneRowVisible(const AppView* view, const FileRow* row) {
+  return AppFileRowSelectable(const_cast<AppView*>(view), row);
+}
+
+// Sorts the list when the last sort was of other rows (a new load, or the sort record reset).
+void PaneEnsureSorted(AppView* view) {
+  if (view->sortedRows != view->list.rows || view->sortedCount != view->list.count) ApplyFileSort(view);
+}
 
 // What a row is remembered and found by: its name, or its label when it has no name.
 base::Str PaneRowNameOrLabel(const FileRow* row) { return row->name.len > 0 ? row->name : row->label; }
@@ -137,6 +146,8 @@ base::Str PaneEntryToken(const AppHistoryEntry& e) {
 void PaneResetViewState(AppView* view) {
   view->cursor = -1;
   view->anchor = -1;
+  view->sortedRows = nullptr;
+  view->sortedCount = -1;
   view->scroll = 0;
   view->thumbDragging = 0;
   view->scrollToCursor = 0;
@@ -144,16 +155,44 @@ void PaneResetViewState(AppView* view) {
 
 bool PaneIsRemote(const AppView* view) { return RemoteIsPath(view->list.dir); }
 
+// A real local folder is read again by the scanner the next time it is queried.
+void PaneMarkShownDirty(AppView* view) {
+  if (FileListIsRealDir(&view->list) && !PaneIsRemote(view)) DirectoryScannerMarkDirty(view->scanner, view->list.dir);
+}
+
+// Empties the filter field and parses the (now empty) filter, whatever the field held.
+void PaneResetFilter(AppView* view) {
+  vorn::InputSetValue(&view->filterInput, base::Str());
+  ParseFileFilter(view);
+}
+
+// What the scanner is told the tab shows: a folder with its filter, the home view's rows, or
+// nothing (the clipboard history and the places).
+void PaneSetScanQuery(AppView* view) {
+  const FileList* list = &view->list;
+  if (list->isSpecial) {
+    DirectoryScannerSetQuery(view->scanner, base::Str(), nullptr, nullptr);
+  } else if (list->isInfo || list->placeKind != 0) {
+    DirectoryScannerSetQuery(view->scanner, base::Str(), nullptr, PaneIsHomeView(list) ? list : nullptr);
+  } else {
+    DirectoryScannerSetQuery(view->scanner, list->dir, &view->filter, nullptr);
+  }
+}
+
 // After a folder was loaded: the scanner rescans a real local folder and learns the new query;
 // no row stays selected and the list view starts over at the top.
 void PaneAfterLoad(AppView* view) {
-  if (FileListIsRealDir(&view->list) && !PaneIsRemote(view)) DirectoryScannerMarkDirty(view->scanner, view->list.dir);
+  PaneMarkShownDirty(view);
   AppApplyFilterMode(view);
+  if (PaneIsRemote(view)) view->scanSummary = DirectoryScanSummary{};
   AppResetList(view);
 }
 
 // After a registry, PE, home or place list was loaded.
-void PaneLocationChanged(AppView* view) { AppDirectoryScanLocationChanged(view); }
+void PaneLocationChanged(AppView* view) {
+  AppDirectoryScanLocationChanged(view);
+  if (PaneIsRemote(view)) view->scanSummary = DirectoryScanSummary{};
+}
 
 // The end of every successful location change.
 void PanePushAndSync(AppView* view) {
@@ -164,7 +203,7 @@ void PanePushAndSync(AppView* view) {
 
 // The steps after a registry or PE location was loaded, with name to select.
 void PaneFinishKeyedLocation(AppView* view, base::Str selectName) {
-  ClearSearchInput(view);
+  PaneResetFilter(view);
   PaneLocationChanged(view);
   AppResetList(view);
   int row = FindNamedRow(view, selectName);
@@ -289,7 +328,7 @@ bool AppShowSyntheticList(AppView* view, bool (*loader)(FileList* list)) {
   if (!view || !loader) return false;
   AppSaveLocationSelection(view);
   if (!loader(&view->list)) return false;
-  ClearSearchInput(view);
+  PaneResetFilter(view);
   PaneLocationChanged(view);
   AppResetList(view);
   AppSelectFirstVisibleRow(view);
@@ -338,7 +377,7 @@ bool AppGoHist(AppView* view, int index) {
   bool loaded = AppLoadLocationToken(&view->list, token);
   view->historyMoving = 0;
   if (!loaded) return false;
-  if (FileListIsRealDir(&view->list) && !PaneIsRemote(view)) DirectoryScannerMarkDirty(view->scanner, view->list.dir);
+  PaneMarkShownDirty(view);
   AppApplyFilterMode(view);
   AppResetList(view);
   if (e.key == kHistoryKeyClipboard) {
@@ -392,7 +431,7 @@ bool AppRefresh(AppView* view) {
   if (home) ExplorerFavoritesInvalidate();
   FsForgetCachedAttributes(home ? base::Str() : token);
   if (!AppLoadLocationToken(&view->list, token)) return false;
-  if (!home) DirectoryScannerMarkDirty(view->scanner, view->list.dir);
+  if (!home) DirectoryScannerRefresh(view->scanner, view->list.dir);
   AppApplyFilterMode(view);
   AppResetList(view);
   AppSyncPathInput(view);
@@ -406,6 +445,7 @@ void AppRegistryReload(AppView* view) {
   float scroll = view->scroll;
   if (!FileListLoadRegistryPath(&view->list, base::StrDupTemp(view->list.dir))) return;
   RegistrySearchSync(view);
+  AppRegistryFilterChanged(view);
   AppResetList(view);
   view->scroll = scroll;
   PaneSelectNamedOrFirst(view, name);
@@ -539,7 +579,7 @@ base::Str AppSelectedBrowsableTemp(AppView* view) {
 
 void ClearSearchInput(AppView* view) {
   if (!view || vorn::InputValue(&view->filterInput).len == 0) return;
-  vorn::InputSetValue(&view->filterInput, base::Str());
+  PaneResetFilter(view);
 }
 
 // --- Selection ---
@@ -560,6 +600,7 @@ void AppSaveLocationSelection(AppView* view) {
 
 bool AppSelectRowNamed(AppView* view, base::Str name) {
   if (!view) return false;
+  PaneEnsureSorted(view);
   int i = FindNamedRow(view, name);
   if (i < 0) return false;
   AppClearSelection(view);
@@ -575,6 +616,7 @@ base::Str AppSelectedNameTemp(AppView* view) {
 
 void AppSelectFirstVisibleRow(AppView* view) {
   if (!view) return;
+  PaneEnsureSorted(view);
   AppClearSelection(view);
   int i = PaneFirstVisibleItem(view);
   if (i >= 0) PaneSelectRow(view, i);
@@ -604,11 +646,15 @@ void AppSyncPathInput(AppView* view) {
 
 void AppDirectoryScanLocationChanged(AppView* view) {
   if (!view) return;
-  if (FileListIsRealDir(&view->list) && !PaneIsRemote(view)) DirectoryScannerMarkDirty(view->scanner, view->list.dir);
-  AppApplyFilterMode(view);
+  view->scanSummary = DirectoryScanSummary{};
+  PaneMarkShownDirty(view);
+  if (view->scanner) PaneSetScanQuery(view);
 }
 
-bool AppApplyFilterMode(AppView*) { return true; }
+bool AppApplyFilterMode(AppView* view) {
+  if (view && view->scanner) PaneSetScanQuery(view);
+  return true;
+}
 
 // --- Start-up ---
 

@@ -8,6 +8,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -16,9 +17,12 @@
 #include "base/str_util.h"
 #include "clipboard_history.h"
 #include "clipboard_view.h"
+#include "directory_scan.h"
 #include "file_list.h"
+#include "filter.h"
 #include "fs/archive_path.h"
 #include "fs/remote_fetch.h"
+#include "home_view_posix.h"
 #include "settings_test_util.h"
 #include "str_util.h"
 #include "vorn/base/exec.h"
@@ -283,6 +287,48 @@ TEST_F(FileListPaneTest, OnlyASingleArchiveOrPeFileIsBrowsable) {
   ASSERT_TRUE(AppSelectRowNamed(view.get(), S("lib.dll")));
   FileRowSetSelected(view->list.rows[FileListFindName(&view->list, S("notes.txt"))], true);
   EXPECT_EQ(Text(AppSelectedBrowsableTemp(view.get())), "") << "two files are marked";
+}
+
+TEST_F(FileListPaneTest, TheFilterDecidesWhichRowIsSelectedAndPlacesClearIt) {
+  std::string docs = Folder("docs");
+  for (const char* name : {"apple.txt", "berry.txt", "cherry.txt"}) WriteAll(docs + "/" + name, "x");
+  vorn::InputSetValue(&view->filterInput, S("err"));
+  ParseFileFilter(view.get());
+  ASSERT_TRUE(AppGoDir(view.get(), S(docs)));
+  EXPECT_EQ(CursorName(), "berry.txt") << "the first row the filter lets through";
+  EXPECT_FALSE(AppSelectRowNamed(view.get(), S("apple.txt"))) << "a hidden row is not found";
+  EXPECT_EQ(CursorName(), "berry.txt");
+  EXPECT_EQ(Text(vorn::InputValue(&view->filterInput)), "err") << "entering a folder by path keeps the filter";
+  ASSERT_TRUE(AppShowSyntheticList(view.get(), &FileListLoadHome));
+  EXPECT_EQ(Text(vorn::InputValue(&view->filterInput)), "") << "a place starts unfiltered";
+  EXPECT_GE(view->cursor, 0);
+  EXPECT_FALSE(AppShowSyntheticList(view.get(), nullptr));
+}
+
+TEST_F(FileListPaneTest, TheScannerFollowsTheShownLocation) {
+  view->scanner = DirectoryScannerCreate();
+  ASSERT_TRUE(view->scanner);
+  std::string docs = Folder("docs");
+  Folder("docs/sub");
+  WriteAll(docs + "/sub/f.bin", std::string(1000, 'x'));
+  ASSERT_TRUE(AppGoPath(view.get(), S(docs)));
+  // The snapshot of the folder arrives from the scanner's thread; wait for it without a timing
+  // expectation of its own.
+  FileList snapshot{};
+  DirectoryScanSummary summary{};
+  bool taken = false;
+  for (int i = 0; i < 2000 && !taken; i++) {
+    taken = DirectoryScannerTakeSnapshot(view->scanner, &snapshot, &summary);
+    if (!taken) usleep(5000);
+  }
+  ASSERT_TRUE(taken) << "the scanner was told the folder";
+  EXPECT_EQ(Std(snapshot.dir), docs);
+  FileListFree(&snapshot);
+  view->scanSummary.treeFiles = 7;
+  ASSERT_TRUE(AppGoHome(view.get()));
+  EXPECT_EQ(view->scanSummary.treeFiles, 0u) << "a new location starts without the old totals";
+  DirectoryScannerDestroy(view->scanner);
+  view->scanner = nullptr;
 }
 
 // --- The clipboard history ---
