@@ -279,7 +279,7 @@ bool AppStartRenames(AppView* view, const base::Str* paths, const base::Str* new
     TempArenaScope scope;
     TransferItem item{};
     item.src = base::StrDup(paths[i]);
-    item.dst = base::StrDup(PathJoinTemp(PathDir(paths[i]), newNames[i]));
+    item.dst = base::StrDup(TransferJoinTemp(PathDir(paths[i]), newNames[i]));
     if (!item.src.s || !item.dst.s || !t->items.Append(item)) TransferItemFree(&item);
   }
   return TransferStartItems(view, t);
@@ -345,7 +345,6 @@ bool TransferCancelled(FileTransfer* t) {
   return cancel;
 }
 
-void TransferCopyOrMove(FileTransfer* t) { TransferUnavailable(t); }
 void TransferDelete(FileTransfer* t) { TransferUnavailable(t); }
 void TransferRename(FileTransfer* t) { TransferUnavailable(t); }
 void TransferRecycle(FileTransfer* t) { TransferUnavailable(t); }

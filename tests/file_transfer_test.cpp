@@ -15,14 +15,14 @@
 namespace {
 
 // A source list: NUL-terminated paths ended by an empty one.
-std::string SourceList(const std::vector<std::string>& paths) {
+std::string TransferSourceList(const std::vector<std::string>& paths) {
   std::string list;
   for (const std::string& p : paths) list += p + '\0';
   list += '\0';
   return list;
 }
 
-bool DoneNow(FileTransfer* t) {
+bool TransferDoneNow(FileTransfer* t) {
   t->mu.Lock();
   bool done = t->done;
   t->mu.Unlock();
@@ -66,19 +66,19 @@ TEST_F(FileTransferTest, SourcesThatCannotGoThereStartNothing) {
       {"no destination", {f}, "", false},
   };
   for (const Case& c : cases) {
-    std::string list = SourceList(c.sources);
+    std::string list = TransferSourceList(c.sources);
     EXPECT_FALSE(AppStartFileTransfer(view.get(), list.data(), S(c.dest), c.move)) << c.name;
   }
   EXPECT_TRUE(view->transfers.IsEmpty());
   EXPECT_EQ(view->lastTransferId, 0);
-  EXPECT_FALSE(AppStartFileTransfer(nullptr, SourceList({f}).data(), S(ab), false));
+  EXPECT_FALSE(AppStartFileTransfer(nullptr, TransferSourceList({f}).data(), S(ab), false));
 }
 
 TEST_F(FileTransferTest, StartersKeepOnlyWhatCanGoAndCopyIt) {
   std::string ab = Made("a/b", true);
   std::string f = Made("a/b/f", false);
   std::string abc = Made("a/bc", true);  // shares a prefix with a/b but is not inside it
-  std::string list = SourceList({ab, f, abc});
+  std::string list = TransferSourceList({ab, f, abc});
   // Copying f into its own folder is allowed (the worker names the copy f (2)); a/b is dropped.
   ASSERT_TRUE(AppStartFileTransfer(view.get(), list.data(), S(ab), false));
   ASSERT_EQ(view->transfers.len, 1);
@@ -93,14 +93,14 @@ TEST_F(FileTransferTest, StartersKeepOnlyWhatCanGoAndCopyIt) {
 
 TEST_F(FileTransferTest, MoveWithAnArchiveSourceRunsAsCopy) {
   std::string dest = Made("d", true);
-  std::string list = SourceList({"archive://" + dir.path + "/x.zip!/inner.txt"});
+  std::string list = TransferSourceList({"archive://" + dir.path + "/x.zip!/inner.txt"});
   ASSERT_TRUE(AppStartFileTransfer(view.get(), list.data(), S(dest), true));
   EXPECT_EQ(view->transfers[0]->kind, TransferKindCopy);
 }
 
 TEST_F(FileTransferTest, OutputNamesMustNameAFormat) {
   std::string f = Made("f", false);
-  std::string list = SourceList({f});
+  std::string list = TransferSourceList({f});
   EXPECT_FALSE(AppStartMakeArchive(view.get(), list.data(), S(dir.path), S("out.rar")));
   EXPECT_FALSE(AppStartChecksums(view.get(), list.data(), S(dir.path), S("sums.crc")));
   EXPECT_FALSE(AppStartMakeArchive(view.get(), list.data(), S(""), S("out.zip")));
@@ -158,7 +158,7 @@ TEST_F(FileTransferTest, UndoRenameNeedsARecordAndKeepsIt) {
 
 TEST_F(FileTransferTest, IdsCountPerWindowAndContinueInTheHeir) {
   std::string f = Made("f", false);
-  std::string list = SourceList({f});
+  std::string list = TransferSourceList({f});
   std::unique_ptr<AppView> heir{new AppView()};
   ASSERT_TRUE(AppStartPermanentDelete(view.get(), list.data()));
   ASSERT_TRUE(AppStartTrash(view.get(), list.data()));
@@ -182,7 +182,7 @@ TEST_F(FileTransferTest, IdsCountPerWindowAndContinueInTheHeir) {
 }
 
 TEST_F(FileTransferTest, HandOffWithoutHeirCancelsAndKeeps) {
-  std::string list = SourceList({Made("f", false)});
+  std::string list = TransferSourceList({Made("f", false)});
   ASSERT_TRUE(AppStartTrash(view.get(), list.data()));
   FileTransferHandOff(view.get(), nullptr);
   ASSERT_EQ(view->transfers.len, 1);
@@ -190,12 +190,12 @@ TEST_F(FileTransferTest, HandOffWithoutHeirCancelsAndKeeps) {
 }
 
 TEST_F(FileTransferTest, FinishedWorkersAreJoinedAndFreedWithTheView) {
-  std::string list = SourceList({Made("f", false)});
+  std::string list = TransferSourceList({Made("f", false)});
   ASSERT_TRUE(AppStartTrash(view.get(), list.data()));
   FileTransfer* t = view->transfers[0];
   EXPECT_EQ(TransferRecordsLive(), liveBefore + 1);
   // A worker of a kind this program lacks records one failure and ends.
-  for (int i = 0; i < 200 && !DoneNow(t); i++) SleepInMs(10);
+  for (int i = 0; i < 200 && !TransferDoneNow(t); i++) SleepInMs(10);
   t->mu.Lock();
   EXPECT_TRUE(t->done);
   EXPECT_EQ(t->errorCount, 1);

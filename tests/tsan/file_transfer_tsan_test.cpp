@@ -1,8 +1,12 @@
 // Transfer records between their workers and the windows: workers finishing while their window
-// hands them to another window and that window is destroyed, round after round. Every record is
-// freed exactly once, by the window after the join or by its own thread once abandoned, and the
-// thread sanitizer sees no race on the fields the two sides share.
+// hands them to another window and that window is destroyed, round after round, and a worker
+// stuck in one call outliving its window. Every record is freed exactly once, by the window
+// after the join or by its own thread once abandoned, and the thread sanitizer sees no race on
+// the fields the two sides share.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -39,6 +43,41 @@ TEST(FileTransferTsan, HandOffAndDestroyWhileWorkersEnd) {
     heir.reset();
   }
   for (int i = 0; i < 300 && TransferRecordsLive() != live; i++) SleepInMs(10);
+  EXPECT_EQ(TransferRecordsLive(), live);
+}
+
+bool TransferScannedNow(FileTransfer* t) {
+  t->mu.Lock();
+  bool scanned = !t->scanning;
+  t->mu.Unlock();
+  return scanned;
+}
+
+// A worker stuck in one call (opening a pipe nobody writes) outlives its destroyed window and
+// frees its own record when the call returns.
+TEST(FileTransferTsan, StuckWorkerFreesItsOwnRecord) {
+  TestDir dir;
+  std::string fifo = dir / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directories(dir / "d");
+  int live = TransferRecordsLive();
+  std::unique_ptr<AppView> view{new AppView()};
+  std::string list = fifo + '\0' + '\0';
+  ASSERT_TRUE(AppStartFileTransfer(view.get(), list.data(), base::Str((dir / "d").c_str()), false));
+  FileTransfer* t = view->transfers[0];
+  for (int i = 0; i < 500 && !TransferScannedNow(t); i++) SleepInMs(10);
+  SleepInMs(100);
+  view.reset();
+  EXPECT_EQ(TransferRecordsLive(), live + 1);
+  int fd = -1;
+  for (int i = 0; i < 100 && fd < 0; i++) {
+    fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) SleepInMs(10);
+  }
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "data", 4), 4);
+  close(fd);
+  for (int i = 0; i < 500 && TransferRecordsLive() != live; i++) SleepInMs(10);
   EXPECT_EQ(TransferRecordsLive(), live);
 }
 
