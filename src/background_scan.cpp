@@ -207,7 +207,7 @@ void BuildHome(DirectoryScanner* s, SnapshotQuery* q, Snapshot* out) {
     cache.queryGeneration = q->generation;
     cache.nextRecomputeMs = NextRecompute(start);
   }
-  for (int i = 0; i < q->homeRows.len && i < cache.sizes.len; i++) {
+  for (int i = 0; i < q->homeRows.len && i < q->homeListings.len && i < cache.sizes.len; i++) {
     if (!q->homeListings[i] || s->fs->ChildCount(q->homeListings[i]) <= 0) continue;
     TempArenaScope scope;
     FileRow* row = q->homeRows[i];
@@ -297,11 +297,16 @@ void CopyQuery(DirectoryScanner* s, SnapshotQuery* q) {
   for (FileRow* row : s->homeRows) {
     FileRow* copy = FileRowAlloc(*row);
     if (!copy) continue;
-    if (!q->homeRows.Append(copy)) {
+    u32 listing = SnapRowScanned(copy) ? ScannerFindCached(s, copy->name) : 0;
+    // The two vectors stay index for index: a row that finds no room goes whole.
+    if (!q->homeListings.Append(listing)) {
       FileRowFree(copy);
       continue;
     }
-    q->homeListings.Append(SnapRowScanned(copy) ? ScannerFindCached(s, copy->name) : 0);
+    if (!q->homeRows.Append(copy)) {
+      FileRowFree(copy);
+      q->homeListings.Resize(q->homeListings.len - 1);
+    }
   }
 }
 
