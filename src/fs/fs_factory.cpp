@@ -13,14 +13,46 @@
 
 namespace {
 
+// The wrappers make and drop a local file system for every call (a copy makes two), so copying
+// 40,000 small files makes 80,000 of them; mapping a fresh arena for each, and unmapping it
+// after, cost more than copying a small file. So each thread keeps the arenas of the last few it
+// dropped, rewound, for its next ones, and frees them when the thread ends. An arena that grew
+// past kFsSpareArenaMaxUsed is not kept, so a large listing does not stay mapped.
+constexpr int kFsSpareArenas = 4;
+constexpr u64 kFsSpareArenaMaxUsed = 1ull << 20;
+
+struct FsSpareArenas {
+  base::Arena* arenas[kFsSpareArenas] = {};
+  int count = 0;
+  ~FsSpareArenas() {
+    for (int i = 0; i < count; i++) base::ArenaDelete(arenas[i]);
+  }
+};
+thread_local FsSpareArenas tFsSpareArenas;
+
+base::Arena* FsTakeArena() {
+  FsSpareArenas& spare = tFsSpareArenas;
+  return spare.count > 0 ? spare.arenas[--spare.count] : base::ArenaNew();
+}
+
+void FsDropArena(base::Arena* a) {
+  FsSpareArenas& spare = tFsSpareArenas;
+  if (!a || spare.count == kFsSpareArenas || base::ArenaUsed(a) > kFsSpareArenaMaxUsed) {
+    base::ArenaDelete(a);
+    return;
+  }
+  a->Reset();
+  spare.arenas[spare.count++] = a;
+}
+
 struct FSPosixOwnArena : FSPosix {
   base::Arena* own = nullptr;
-  ~FSPosixOwnArena() override { base::ArenaDelete(own); }
+  ~FSPosixOwnArena() override { FsDropArena(own); }
 };
 
 FileSystem* CreatePosixForArena(base::Arena* arena) {
   if (arena) return CreateFSPosix(arena, arena, nullptr, nullptr);
-  base::Arena* own = base::ArenaNew();
+  base::Arena* own = FsTakeArena();
   if (!own) return nullptr;
   auto* fs = new FSPosixOwnArena();
   fs->own = own;
