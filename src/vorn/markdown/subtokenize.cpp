@@ -67,6 +67,14 @@ i32 ChainRoom(const base::Vec<Event>& events, i32 index) {
   return room > (1 << 24) ? (1 << 24) : (i32)room;
 }
 
+// Whether the events hold the first chunk of a chain that is still to be tokenized.
+bool HasChainStart(const base::Vec<Event>& events) {
+  for (const Event& e : events) {
+    if (e.kind == kEnter && e.has_link && e.link.previous == -1) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed,
@@ -125,12 +133,25 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
       t->events.cap = -(map.pool.cap - at);
     }
     Subresult sub = TokenizeChain(t, *events, index);
+    // The strings of a text (the destinations and titles of its links) are tokenized in the text's
+    // own short list while it is at hand, instead of by one more pass over the whole document.
+    // A content chain keeps its texts for the pass over the whole list: whether a paragraph opens
+    // a list item is read from the events around it.
+    if (e.content == ContentKind::Text || e.content == ContentKind::String) {
+      while (HasChainStart(t->events)) {
+        Subresult inner = Subtokenize(&t->events, state, false, ContentKind::Flow);
+        SubresultAppend(&sub, &inner);
+        if (inner.done || !inner.chains_made) break;
+      }
+    }
     SubresultAppend(&result, &sub);
     bool in_pool = lent && t->events.els == map.pool.els + at;
-    // A chain that produced nothing stays as it is; only one that changed asks for another pass.
+    // A chain that produced nothing stays as it is; only one that changed asks for another pass,
+    // which has work only when the chain's events start chains of their own.
     // Otherwise the map copies the child's events, so its buffer goes back for the next chain at once.
     if (t->events.len > 0) {
       result.done = 0;
+      if (HasChainStart(t->events)) result.chains_made = 1;
       DivideEvents(&map, *events, index, &t->events, &removed, &added, in_pool ? at : -1, &divide);
     }
     if (in_pool) {

@@ -428,6 +428,9 @@ base::Vec<Event> Parse(ParseState* state) {
     result.definitions.Free();
     if (result.done) break;
     result = Subtokenize(&events, state, false, ContentKind::Flow);
+    // The strings inside texts are tokenized with their texts, so a pass that started no chain leaves
+    // none for another: the pass that would only confirm it is skipped.
+    if (!result.chains_made) result.done = 1;
   }
   for (base::Vec<Event>& spare : state->spare_events) EventBufferRetain(&spare);
   for (ListBuffer& spare : state->spare_lists) KeepListBuffer(g_retained.lists, &spare, kRetainedListBytes);

@@ -188,6 +188,9 @@ bool ParseStateHasFootnoteDefinition(ParseState* state, base::Str identifier);
 
 struct Subresult {
   u8 done;
+  // Set by Subtokenize when the events it produced start chains of their own: a pass after one
+  // without them would find nothing to tokenize.
+  u8 chains_made;
   base::Vec<base::Str> footnote_definitions;
   base::Vec<base::Str> definitions;
 };

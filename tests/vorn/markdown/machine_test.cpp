@@ -436,6 +436,54 @@ TEST(MarkdownSubtokenize, ChainIsOneTextAcrossPrefixes) {
   base::ArenaDelete(scratch);
 }
 
+// One chain of the given content over the whole source, subtokenized once: whether the pass says
+// that chains are left for another, and whether any linked event is left in the list.
+struct OnePass {
+  bool chains_made;
+  bool linked_left;
+  std::string dump;
+};
+OnePass SubtokenizeOnce(const std::string& source, ContentKind content) {
+  ParseOptions options = AllOn();
+  base::Arena* scratch = base::ArenaNew();
+  ParseState state = {};
+  state.scratch = scratch;
+  state.options = &options;
+  state.bytes = source.data();
+  state.length = (i32)source.size();
+  base::Vec<Event> events;
+  Event enter = MakeEnter(Name::Data, 0);
+  enter.has_link = 1;
+  enter.content = content;
+  events.Append(enter);
+  events.Append(MakeExit(Name::Data, (i32)source.size()));
+  Subresult r = Subtokenize(&events, &state, false, ContentKind::Flow);
+  OnePass out = {r.chains_made != 0, false, markdown_test::DumpEvents(events)};
+  for (const Event& e : events) out.linked_left = out.linked_left || e.has_link;
+  r.definitions.Free();
+  r.footnote_definitions.Free();
+  ParseStateFree(&state);
+  base::ArenaDelete(scratch);
+  return out;
+}
+
+TEST(MarkdownSubtokenize, StringsOfATextAreTokenizedWithIt) {
+  // The destination and title of a link in a text are strings: one pass leaves nothing behind.
+  OnePass text = SubtokenizeOnce("a [b](c&amp;d \"e\\\"f\") g", ContentKind::Text);
+  EXPECT_FALSE(text.chains_made);
+  EXPECT_FALSE(text.linked_left) << text.dump;
+  EXPECT_NE(text.dump.find("CharacterReference"), std::string::npos) << text.dump;
+  EXPECT_NE(text.dump.find("CharacterEscape"), std::string::npos) << text.dump;
+  // A definition's label, destination and title are strings of its content, and a paragraph's
+  // text is left for the pass over the whole list.
+  OnePass content = SubtokenizeOnce("[l]: /u 't'\npara", ContentKind::Content);
+  EXPECT_TRUE(content.chains_made);
+  EXPECT_TRUE(content.linked_left) << content.dump;
+  OnePass plain = SubtokenizeOnce("plain text", ContentKind::Text);
+  EXPECT_FALSE(plain.chains_made);
+  EXPECT_FALSE(plain.linked_left) << plain.dump;
+}
+
 TEST(MarkdownSubtokenize, EveryChainOfADocumentIsExpanded) {
   // Label and title strings split over block quote prefixes, paragraphs over three lines and
   // nested quotes: a link that pointed at the wrong event would leave a chunk behind unexpanded.
