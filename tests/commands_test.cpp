@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app_view.h"
 #include "command_args.h"
 #include "settings_test_util.h"
 #include "vorn/base/log.h"
+#include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/key_records.h"
+#include "windows.h"
 
 namespace {
 
@@ -226,6 +229,28 @@ TEST_F(CommandsTest, BindingToAnInstanceKeepsTheDefaultKey) {
   EXPECT_EQ(KeyList(Press(kSpace)), kCmdTogglePreview);
   EXPECT_EQ(Shortcut(id), "Ctrl+1");
   EXPECT_EQ(Shortcut(kCmdTogglePreview), "Space");
+}
+
+// The road of a key: the binding gives the instance, the dispatcher runs its command, and a
+// "state=on" shows what is hidden and leaves what is shown alone, however often the key is pressed.
+TEST_F(CommandsTest, AKeyBoundToStateOnActsOnce) {
+  Load(Binding("toggle-status-bar state=on", "ctrl-1") + Binding("toggle-status-bar state=off", "ctrl-2"), "");
+  vorn::App* app = vorn::TestAppNew();
+  vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
+  AppView* view = vorn::EntityGet(app, e);
+  InitView(view);
+  ASSERT_NE(OpenViewWindow(app, e.id, 800, 600), nullptr);
+  vorn::Ctx ctx{app, AppWindowForView(view), nullptr, view->entity, 0};
+  auto press = [&](int key) { CmdRun(view, &ctx, KeyGlobal(Press(key, true))); };
+  std::string shown;
+  for (int key : {'1', '1', '2', '2', '1', '1'}) {
+    press(key);
+    shown += view->statusBarShown ? "1" : "0";
+  }
+  EXPECT_EQ(shown, "110011");
+  EXPECT_EQ(Problem(), "");
+  vorn::AppClose(AppWindowForView(view));
+  vorn::TestAppFree(app);
 }
 
 TEST_F(CommandsTest, BadEntriesAreLoggedAndTheLastIsReportedOnce) {
