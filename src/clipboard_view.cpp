@@ -14,6 +14,8 @@ void ClipboardHistorySetDefaultSort(AppView* view) {
   if (!view) return;
   view->sortColumn = 2;  // date
   view->sortDesc = 1;
+  view->sortedRows = nullptr;  // sorted again at the next use
+  view->sortedCount = -1;
 }
 
 bool AppShowClipboardHistory(AppView* view) {

@@ -52,9 +52,7 @@ bool PaneKeyKeepsLocation(int key) { return key == 0 || key == 9 || key == 14; }
 bool PaneIsHomeView(const FileList* list) { return list->isInfo && list->placeKind == 0 && !list->isSpecial; }
 
 // A row a user can see and act on: an item that passes the tab's filter.
-bool PaneRowVisible(const AppView* view, const FileRow* row) {
-  return AppFileRowSelectable(const_cast<AppView*>(view), row);
-}
+bool PaneRowVisible(AppView* view, const FileRow* row) { return AppFileRowSelectable(view, row); }
 
 // Sorts the list when the last sort was of other rows (a new load, or the sort record reset).
 void PaneEnsureSorted(AppView* view) {
@@ -81,14 +79,14 @@ void PaneSelectRow(AppView* view, int i) {
   view->scrollToCursor = 1;
 }
 
-int PaneFirstVisibleItem(const AppView* view) {
+int PaneFirstVisibleItem(AppView* view) {
   for (int i = 0; i < view->list.count; i++)
     if (PaneRowVisible(view, view->list.rows[i])) return i;
   return -1;
 }
 
 // The first visible item whose name or label is name, compared by the location's name rule.
-int FindNamedRow(const AppView* view, base::Str name) {
+int FindNamedRow(AppView* view, base::Str name) {
   if (name.len <= 0) return -1;
   bool exact = FsNamesCaseSensitive(view->list.dir);
   for (int i = 0; i < view->list.count; i++) {

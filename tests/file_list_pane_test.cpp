@@ -175,6 +175,30 @@ TEST_F(FileListPaneTest, GoingUpSelectsTheFolderThatWasLeft) {
   EXPECT_FALSE(AppGoUp(view.get())) << "nothing above the home view";
 }
 
+TEST_F(FileListPaneTest, GoingUpFromRegistryAndPeLists) {
+  std::string docs = Folder("docs");
+  WriteAll(docs + "/lib.dll", "MZ");
+  WriteAll(docs + "/a.txt", "a");
+  // The page list of a PE file goes to the file's folder with the file selected.
+  ASSERT_TRUE(FileListBeginInfo(&view->list, 12, S("pe://" + docs + "/lib.dll"), 0));
+  ASSERT_TRUE(AppGoUp(view.get()));
+  EXPECT_EQ(Std(view->list.dir), docs);
+  EXPECT_EQ(CursorName(), "lib.dll");
+  EXPECT_EQ(view->historyCount, 1);
+  // A page goes to the page list, which cannot be loaded here: nothing changes.
+  ASSERT_TRUE(FileListBeginInfo(&view->list, 12, S("pe://" + docs + "/lib.dll!/Exports"), 0));
+  EXPECT_FALSE(AppGoUp(view.get()));
+  EXPECT_EQ(view->list.placeKind, 12);
+  // A registry key goes to its parent key, which cannot be loaded here; the root goes home.
+  ASSERT_TRUE(FileListBeginInfo(&view->list, 7, S("reg://HKEY_CURRENT_USER\\Software"), 0));
+  EXPECT_FALSE(AppGoUp(view.get()));
+  ASSERT_TRUE(FileListBeginInfo(&view->list, 7, S("reg://"), 0));
+  ASSERT_TRUE(AppGoUp(view.get()));
+  EXPECT_TRUE(view->list.isInfo);
+  EXPECT_EQ(view->list.placeKind, 0);
+  EXPECT_EQ(view->historyCount, 2);
+}
+
 TEST_F(FileListPaneTest, GoHomeOnTheHomeViewChangesNothing) {
   std::string docs = Folder("docs");
   ASSERT_TRUE(AppGoPath(view.get(), S(docs)));
