@@ -55,6 +55,23 @@ TEST_F(TabsTest, EnsureDockGivesOnePaneWhoseSlotParks) {
   EXPECT_EQ(TabDirs(), std::vector<std::string>{"*" + real}) << "the head is the pane's only tab";
 }
 
+TEST_F(TabsTest, LeavingATerminalOpensAFileTabAfterIt) {
+  ASSERT_TRUE(FileListLoad(&view->list, S(real)));
+  AppLeaveTextTab(view.get());
+  EXPECT_TRUE(view->dock.empty()) << "a file tab is left alone";
+  // The terminal is never touched, only moved: a marker stands for it.
+  int marker = 0;
+  TerminalView* terminal = reinterpret_cast<TerminalView*>(&marker);
+  view->terminal = terminal;
+  AppLeaveTextTab(view.get());
+  EXPECT_EQ(view->terminal, nullptr) << "the new file tab is current";
+  EXPECT_EQ(TabDirs(), (std::vector<std::string>{real, "*<null>"}));
+  ASSERT_EQ(view->dock[view->dockFocused].tabs.size(), 2u);
+  AppTab* parked = view->dock[view->dockFocused].tabs[0];
+  EXPECT_EQ(parked->terminal, terminal);
+  parked->terminal = nullptr;
+}
+
 TEST_F(TabsTest, InsertIntoAnEmptyDockMakesTheTabCurrent) {
   AppTab* tab = TabAt("a");
   AppInsertTabInDock(view.get(), -1, tab, 0);
