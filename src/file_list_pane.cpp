@@ -1,8 +1,9 @@
 // The file list pane of a tab: every change of location (typed paths, folders, up, home, places,
 // registry and PE locations), the tab's location history, reloading and the activation of rows.
-// A load that fails leaves the tab exactly as it was: nothing is saved, reset or pushed before
-// the new list is in. The key handler so far only gives Escape to an open dialog; the pointer
-// handlers do nothing yet.
+// A load that fails leaves the list, the selection and the history as they were: nothing is reset
+// or pushed before the new list is in (only the cursor row's name is noted in the current
+// history entry, which is what going back to it would restore anyway). The key handler so far
+// only gives Escape to an open dialog; the pointer handlers do nothing yet.
 
 #include "file_list_pane.h"
 
@@ -37,12 +38,12 @@
 namespace {
 
 constexpr int kKeyEscape = 27;
-constexpr int kPlaceKindPath = 3;
-constexpr int kPlaceKindRegistry = 7;
-constexpr int kPlaceKindTailscale = 6;
-constexpr int kPlaceKindPe = 12;
-constexpr int kHistoryKeyClipboard = 2;
-constexpr int kPlaceIdScreenshots = 2;
+constexpr int kPaneKindPath = 3;
+constexpr int kPaneKindRegistry = 7;
+constexpr int kPaneKindTailscale = 6;
+constexpr int kPaneKindPe = 12;
+constexpr int kPaneKeyClipboard = 2;
+constexpr int kPanePlaceScreenshots = 2;
 
 // --- Rows and selection ---
 
@@ -256,10 +257,10 @@ bool AppGoUp(AppView* view) {
   if (!view) return false;
   TempArenaScope scope;
   base::Str location = base::StrDupTemp(view->list.dir);
-  if (view->list.placeKind == kPlaceKindRegistry) {
+  if (view->list.placeKind == kPaneKindRegistry) {
     base::Str parent = RegParentTemp(location);
     if (parent.len > 0) return AppGoRegistry(view, parent, RegLeafName(location));
-  } else if (view->list.placeKind == kPlaceKindPe) {
+  } else if (view->list.placeKind == kPaneKindPe) {
     int page = PePageOfPath(location);
     base::Str file = PeFilePathTemp(location);
     if (page == kPePageList) {
@@ -354,7 +355,7 @@ void AppPushLoc(AppView* view) {
   PaneFreeEntry(e);
   const FileRow* row = PaneCursorRow(view);
   e->key = (u8)PlaceHistoryKeyOf(&view->list);
-  if (e->key == kHistoryKeyClipboard) {
+  if (e->key == kPaneKeyClipboard) {
     e->entry_id = row ? row->itemId : -1;
   } else {
     base::Str name = row ? PaneRowNameOrLabel(row) : base::Str();
@@ -378,7 +379,7 @@ bool AppGoHist(AppView* view, int index) {
   PaneMarkShownDirty(view);
   AppApplyFilterMode(view);
   AppResetList(view);
-  if (e.key == kHistoryKeyClipboard) {
+  if (e.key == kPaneKeyClipboard) {
     ClipboardHistorySetDefaultSort(view);
     int row = PaneRowWithEntryId(view, e.entry_id);
     if (row < 0 && view->list.count > 0 && FileRowIsItem(view->list.rows[0])) row = 0;
@@ -437,7 +438,7 @@ bool AppRefresh(AppView* view) {
 }
 
 void AppRegistryReload(AppView* view) {
-  if (!view || view->list.placeKind != kPlaceKindRegistry) return;
+  if (!view || view->list.placeKind != kPaneKindRegistry) return;
   TempArenaScope scope;
   base::Str name = AppSelectedNameTemp(view);
   float scroll = view->scroll;
@@ -500,7 +501,7 @@ bool AppActivateRow(AppView* view, int index) {
   if (!FileRowIsItem(row)) return false;
   TempArenaScope scope;
   if (row->placeId >= 1 && row->placeId <= 14) {
-    if (row->placeId == kPlaceIdScreenshots) ClearSearchInput(view);
+    if (row->placeId == kPanePlaceScreenshots) ClearSearchInput(view);
     return PaneShowPlace(view, row->placeId);
   }
   switch (view->list.placeKind) {
@@ -515,13 +516,13 @@ bool AppActivateRow(AppView* view, int index) {
       AppSelectFirstVisibleRow(view);
       PanePushAndSync(view);
       return true;
-    case kPlaceKindPath:
+    case kPaneKindPath:
       ClearSearchInput(view);
       return AppGoPath(view, base::StrDupTemp(row->name));
-    case kPlaceKindRegistry:
+    case kPaneKindRegistry:
       if (row->isDir) return AppGoRegistry(view, RegChildTemp(view->list.dir, row->name), base::Str());
       return PaneActivateRegistryValue(view, row);
-    case kPlaceKindPe: {
+    case kPaneKindPe: {
       base::Str page = PePageRowPathTemp(view, index);
       return page.len > 0 && AppGoPe(view, page, base::Str(), nullptr);
     }
@@ -533,12 +534,12 @@ bool AppActivateRow(AppView* view, int index) {
 bool AppActivateOrRun(AppView* view, vorn::Ctx* ctx, int index) {
   (void)ctx;
   if (!view) return false;
-  if (view->list.placeKind == kPlaceKindTailscale) {
+  if (view->list.placeKind == kPaneKindTailscale) {
     TailscaleCopySelected(view);
     return true;
   }
   const FileRow* row = index >= 0 && index < view->list.count ? view->list.rows[index] : nullptr;
-  if (view->list.placeKind == kPlaceKindRegistry && FileRowIsItem(row) && !row->isDir && !view->list.isSearch) {
+  if (view->list.placeKind == kPaneKindRegistry && FileRowIsItem(row) && !row->isDir && !view->list.isSearch) {
     RegistryEditSelected(view);
     return true;
   }
@@ -636,7 +637,7 @@ void AppResetList(AppView* view) {
 void AppSyncPathInput(AppView* view) {
   if (!view) return;
   bool synthetic = view->list.isInfo || view->list.isSpecial || view->list.placeKind != 0;
-  bool shown = !synthetic || view->list.placeKind == kPlaceKindRegistry;
+  bool shown = !synthetic || view->list.placeKind == kPaneKindRegistry;
   vorn::InputSetValue(&view->pathInput, shown ? view->list.dir : base::Str());
 }
 

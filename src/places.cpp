@@ -102,9 +102,9 @@ const PlaceDef kPlaces[kPlacesCount] = {
 
 namespace {
 
-constexpr int kPlaceKindRegistry = 7;
-constexpr int kPlaceKindPe = 12;
-constexpr int kPlaceKindLast = 13;
+constexpr int kPlacesKindRegistry = 7;
+constexpr int kPlacesKindPe = 12;
+constexpr int kPlacesKindLast = 13;
 
 }  // namespace
 
@@ -118,7 +118,7 @@ const PlaceDef* PlaceFromId(int place) {
 }
 
 const PlaceDef* PlaceFromListKind(int kind) {
-  if (kind < 1 || kind > kPlaceKindLast) return nullptr;
+  if (kind < 1 || kind > kPlacesKindLast) return nullptr;
   for (const PlaceDef& p : kPlaces)
     if ((int)p.list_kind == kind) return &p;
   return nullptr;
@@ -169,7 +169,7 @@ CmdId AppPlaceCmdForArg(base::Str arg) {
     if (!p.token || !p.cmd) continue;
     base::Str token(p.token);
     base::Str switchName;
-    if ((int)p.list_kind == kPlaceKindRegistry) {
+    if ((int)p.list_kind == kPlacesKindRegistry) {
       switchName = base::Str("registry");
     } else if (base::StrStartsWith(token, base::Str("::"))) {
       switchName = base::Str(token.s + 2, token.len - 2);
@@ -203,9 +203,9 @@ bool AppLoadLocationToken(FileList* list, base::Str token) {
 base::Str AppLocationTokenTemp(const FileList* list) {
   if (!list) return base::Str("::home");
   int kind = list->placeKind;
-  if (kind == kPlaceKindRegistry || kind == kPlaceKindPe) return base::StrDupTemp(list->dir);
+  if (kind == kPlacesKindRegistry || kind == kPlacesKindPe) return base::StrDupTemp(list->dir);
   if (list->isSpecial) return base::Str("::clipboard-history");
-  if (kind >= 1 && kind <= kPlaceKindLast) {
+  if (kind >= 1 && kind <= kPlacesKindLast) {
     const PlaceDef* p = PlaceFromListKind(kind);
     return p && p->token ? base::Str(p->token) : base::Str();
   }
@@ -237,11 +237,11 @@ base::Str PlacesFolderTitleTemp(base::Str location) {
 base::Str AppLocationTitleTemp(const FileList* list) {
   if (!list) return base::Str("Home");
   int kind = list->placeKind;
-  if (kind == kPlaceKindRegistry) {
+  if (kind == kPlacesKindRegistry) {
     base::Str leaf = RegLeafName(list->dir);
     return leaf.len > 0 ? base::StrDupTemp(leaf) : base::Str(PlaceFromListKind(kind)->title);
   }
-  if (kind == kPlaceKindPe) return PlacesPeTitleTemp(list->dir);
+  if (kind == kPlacesKindPe) return PlacesPeTitleTemp(list->dir);
   if (list->isSpecial) return base::Str("Clipboard History");
   if (const PlaceDef* p = PlaceFromListKind(kind)) return base::Str(p->title);
   if (!list->isInfo && list->dir.len > 0) return PlacesFolderTitleTemp(list->dir);
