@@ -6,7 +6,6 @@
 
 #include "places.h"
 
-#include "base/str_util.h"
 #include "cleaner.h"
 #include "clipboard_history.h"
 #include "clipboard_view.h"
