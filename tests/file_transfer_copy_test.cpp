@@ -297,13 +297,6 @@ TEST(CopyWorkerView, ClosingTheLastWindowWakesAWorkerWaitingForAnAnswer) {
   EXPECT_EQ(ReadAll(dir / "s/x"), "new");
 }
 
-bool CopyScanned(FileTransfer* t) {
-  t->mu.Lock();
-  bool scanned = !t->scanning;
-  t->mu.Unlock();
-  return scanned;
-}
-
 TEST(CopyWorkerView, DestroyedViewLeavesAStuckWorkerToFreeItself) {
   TestDir dir;
   std::string fifo = dir / "pipe";
@@ -313,17 +306,16 @@ TEST(CopyWorkerView, DestroyedViewLeavesAStuckWorkerToFreeItself) {
   std::unique_ptr<AppView> view{new AppView()};
   std::string list = fifo + '\0' + '\0';
   ASSERT_TRUE(AppStartFileTransfer(view.get(), list.data(), S(dir / "d"), false));
-  FileTransfer* t = view->transfers[0];
-  for (int i = 0; i < 500 && !CopyScanned(t); i++) SleepInMs(10);
-  SleepInMs(100);  // past the scan the worker opens the pipe at once, and waits there for a writer
-  view.reset();    // the view gives up after 3 seconds
-  EXPECT_EQ(TransferRecordsLive(), live + 1);
+  // A writer can open the pipe without waiting only once the worker has opened it to read;
+  // the worker then waits in its first read for bytes that do not come yet.
   int fd = -1;
-  for (int i = 0; i < 100 && fd < 0; i++) {
-    fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // fails while nobody reads
+  for (int i = 0; i < 1000 && fd < 0; i++) {
+    fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
     if (fd < 0) SleepInMs(10);
   }
   ASSERT_GE(fd, 0);
+  view.reset();  // the view gives up after 3 seconds
+  EXPECT_EQ(TransferRecordsLive(), live + 1);
   ASSERT_EQ(write(fd, "data", 4), 4);
   close(fd);
   for (int i = 0; i < 500 && TransferRecordsLive() != live; i++) SleepInMs(10);

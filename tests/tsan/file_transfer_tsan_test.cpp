@@ -46,14 +46,7 @@ TEST(FileTransferTsan, HandOffAndDestroyWhileWorkersEnd) {
   EXPECT_EQ(TransferRecordsLive(), live);
 }
 
-bool TransferScannedNow(FileTransfer* t) {
-  t->mu.Lock();
-  bool scanned = !t->scanning;
-  t->mu.Unlock();
-  return scanned;
-}
-
-// A worker stuck in one call (opening a pipe nobody writes) outlives its destroyed window and
+// A worker stuck in one call (reading a pipe nobody writes to yet) outlives its destroyed window and
 // frees its own record when the call returns.
 TEST(FileTransferTsan, StuckWorkerFreesItsOwnRecord) {
   TestDir dir;
@@ -64,17 +57,16 @@ TEST(FileTransferTsan, StuckWorkerFreesItsOwnRecord) {
   std::unique_ptr<AppView> view{new AppView()};
   std::string list = fifo + '\0' + '\0';
   ASSERT_TRUE(AppStartFileTransfer(view.get(), list.data(), base::Str((dir / "d").c_str()), false));
-  FileTransfer* t = view->transfers[0];
-  for (int i = 0; i < 500 && !TransferScannedNow(t); i++) SleepInMs(10);
-  SleepInMs(100);
-  view.reset();
-  EXPECT_EQ(TransferRecordsLive(), live + 1);
+  // A writer can open the pipe without waiting only once the worker has opened it to read;
+  // the worker then waits in its first read for bytes that do not come yet.
   int fd = -1;
-  for (int i = 0; i < 100 && fd < 0; i++) {
+  for (int i = 0; i < 1000 && fd < 0; i++) {
     fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
     if (fd < 0) SleepInMs(10);
   }
   ASSERT_GE(fd, 0);
+  view.reset();  // the view gives up after 3 seconds
+  EXPECT_EQ(TransferRecordsLive(), live + 1);
   ASSERT_EQ(write(fd, "data", 4), 4);
   close(fd);
   for (int i = 0; i < 500 && TransferRecordsLive() != live; i++) SleepInMs(10);
