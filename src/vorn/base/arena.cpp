@@ -95,14 +95,22 @@ Arena* ChainBlock(Arena* arena, u64 size, u64 align) {
   return b;
 }
 
+// A block that has committed this much commits on up to whole 2 MiB pages of the address space
+// and asks for large pages there: the first touch of every 4 KiB page is a fault that costs tens
+// of microseconds on some machines, so an arena that grows to tens of megabytes paid most of its
+// filling time in faults. Small arenas keep the fine commit step.
+constexpr u64 kLargeCommitFrom = 4ull << 20;
+
 // Makes [committed, end) of a block readable and writable (step 3 of allocation).
 bool CommitUpTo(Arena* b, u64 end) {
   if (end <= b->committed) return true;
   if (b->flags & kArenaLargePages) return false;
   u64 target = RoundUp(end, b->commitStep);
+  bool large = target > kLargeCommitFrom;
+  if (large) target = RoundUp((u64)(uintptr_t)b + target, PlatLargePageSize()) - (u64)(uintptr_t)b;
   if (target > b->length) target = b->length;
   if (target > b->committed) {
-    if (!PlatMemCommit((char*)b + b->committed, target - b->committed, false)) return false;
+    if (!PlatMemCommit((char*)b + b->committed, target - b->committed, large)) return false;
     b->committed = target;
   }
   return end <= b->committed;

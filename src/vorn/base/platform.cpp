@@ -87,11 +87,17 @@ void* PlatMemReserveCommitLarge(size_t size) {
 }
 
 bool PlatMemCommitPages(void* p, size_t size, bool largePages) {
-  (void)largePages;  // no effect here: large-page blocks are mapped whole at creation
   size_t page = PlatPageSize();
   uintptr_t start = (uintptr_t)p & ~(uintptr_t)(page - 1);
   uintptr_t end = ((uintptr_t)p + size + page - 1) & ~(uintptr_t)(page - 1);
-  return mprotect((void*)start, end - start, PROT_READ | PROT_WRITE) == 0;
+  if (mprotect((void*)start, end - start, PROT_READ | PROT_WRITE) != 0) return false;
+  // Large pages asked for here are a hint: the whole 2 MiB pages of the range may be backed by
+  // transparent large pages, one fault each instead of one per 4 KiB page. Refused, nothing changes.
+  uintptr_t large = PlatLargePageSize();
+  uintptr_t first = (start + large - 1) & ~(large - 1);
+  uintptr_t last = end & ~(large - 1);
+  if (largePages && last > first) madvise((void*)first, last - first, MADV_HUGEPAGE);
+  return true;
 }
 
 bool PlatMemCommit(void* p, size_t size, bool largePages) {

@@ -52,6 +52,7 @@ void* PlatMemReserveCommit(size_t size);  // readable and writable; null on fail
 // Maps size bytes readable and writable with large pages; null when the system has none to give
 // (the caller then falls back to ordinary pages). size is a multiple of PlatLargePageSize().
 void* PlatMemReserveCommitLarge(size_t size);
+// With largePages, the whole 2 MiB pages of the range may be backed by large pages (a hint).
 bool PlatMemCommit(void* p, size_t size, bool largePages);
 bool PlatMemCommitPages(void* p, size_t size, bool largePages);
 void PlatMemRelease(void* p, size_t size);

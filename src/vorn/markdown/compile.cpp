@@ -357,6 +357,9 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
   }
   bool whole = !c.failed && c.levels.len == 1 && c.open.len == 0;
   if (positions) {
+    // The caller's list is fresh memory: taken at its size, in whole large pages when it is large.
+    if (positions->entries.len == 0 && positions->entries.cap >= 0)
+      ReserveUnzeroed(&positions->entries, collected.entries.len);
     whole = whole && base::VecAppendVec(positions->entries, collected.entries);
     if ((i64)collected.entries.cap * (i64)sizeof(NodePositionEntry) <= kKeptEntryBytes) {
       g_kept_entries = static_cast<base::Vec<NodePositionEntry>&&>(collected.entries);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "vorn/markdown/tokenizer.h"
 
 namespace markdown {
@@ -26,6 +28,9 @@ constexpr i64 kRetainedEventBytes = 512ll << 20;
 
 // The side lists' buffers are kept the same way, up to this many bytes in all.
 constexpr i64 kRetainedListBytes = 128ll << 20;
+
+// Buffers from this size on are made of whole large pages (see ReserveUnzeroedNT).
+constexpr i64 kLargeBufferBytes = 2ll << 20;
 
 struct RetainedEvents {
   base::Vec<Event> buffers[kSpareEventBuffers];
@@ -138,7 +143,19 @@ bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count, bool exact
   i64 want = exact ? count + (i64)count / 8 : v->cap < 16 ? 16 : 2 * (i64)v->cap;
   if (want < count) want = count;
   if ((want + 1) * elem > 2147483647) return false;
-  char* grown = (char*)std::realloc(v->els, (size_t)(want + 1) * (size_t)elem);
+  char* grown = nullptr;
+  if ((want + 1) * elem >= kLargeBufferBytes) {
+    // Whole large pages, so that the first touch of the room faults once per 2 MiB instead of once
+    // per 4 KiB page (each costs tens of microseconds on some machines); the items are copied over.
+    i64 bytes = ((want + 1) * elem + kLargeBufferBytes - 1) / kLargeBufferBytes * kLargeBufferBytes;
+    grown = (char*)std::aligned_alloc((size_t)kLargeBufferBytes, (size_t)bytes);
+    if (!grown) return false;
+    madvise(grown, (size_t)bytes, MADV_HUGEPAGE);  // a hint: refused, the pages are ordinary ones
+    if (v->len > 0) std::memcpy(grown, v->els, (size_t)v->len * (size_t)elem);
+    std::free(v->els);
+  } else {
+    grown = (char*)std::realloc(v->els, (size_t)(want + 1) * (size_t)elem);
+  }
   if (!grown) return false;
   std::memset(grown + want * elem, 0, (size_t)elem);
   v->els = grown;

@@ -317,3 +317,25 @@ TEST(TempArena, OnePerThreadAndFreshAfterDestroy) {
   DestroyTempArena();
   ResetTempArena();  // nothing to reset: no arena is made
 }
+
+TEST(Arena, LargeArenaCommitsWholeLargePages) {
+  Arena* a = ArenaNew();
+  ASSERT_NE(a, nullptr);
+  const u64 large = 2u << 20;
+  // Small: the fine step.
+  a->Push(100 << 10, 8, false);
+  EXPECT_EQ(a->committed % (64u << 10), 0u);
+  EXPECT_LT(a->committed, 1u << 20);
+  // Past 4 MiB the committed end is a 2 MiB boundary of the address space, and what was written
+  // reads back across the boundaries.
+  for (u64 size : {(u64)(5u << 20), (u64)(3u << 20) + 17, (u64)1000}) {
+    char* p = (char*)a->Push(size, 8, true);
+    ASSERT_NE(p, nullptr) << size;
+    EXPECT_EQ(((uintptr_t)a + a->committed) % large, 0u) << size;
+    EXPECT_LE(a->committed - ArenaUsed(a), large) << size;
+    std::memset(p, 0x5A, size);
+    EXPECT_EQ(p[0], 0x5A);
+    EXPECT_EQ(p[size - 1], 0x5A);
+  }
+  ArenaDelete(a);
+}
