@@ -22,6 +22,7 @@
 #include "vorn/runtime/app.h"
 
 struct FileList;
+struct tm;
 
 namespace vorn {
 struct Ctx;
@@ -84,6 +85,18 @@ base::Str FileSizeTemp(u64 bytes);
 // Loads the path (a file loads its folder); on success *selectName is the name to select (temp,
 // possibly zero-length). On failure *selectName is left alone.
 bool FileListLoadPathSelect(FileList* list, base::Str path, base::Str* selectName);
+
+// --- Dates and times ---
+// Layouts are written as the reference moment Monday, January 2, 2006, 15:04:05 would look:
+// "2006-01-02 15:04" prints year, month, day, hour and minute. At each layout position the first
+// token the layout continues with is replaced (longer tokens first: "January" before "Jan",
+// "2006" before "2", "_2" before "2"); any other byte is copied. Names are English. The null Str
+// for a null time or when temp memory runs out; an empty layout gives an empty, non-null string.
+base::Str FormatGoTimeTemp(base::Str layout, const tm* time);
+base::Str FormatGoTimeNowTemp(base::Str layout);  // the wall clock in local time
+// A file time (100 ns ticks since 1601-01-01) in local time; anything less than a second after
+// the Unix epoch shows the epoch.
+base::Str FormatGoFileTimeTemp(base::Str layout, u64 fileTime);
 
 // --- UI metrics and style ---
 constexpr int kUiFontDefault = 13;
