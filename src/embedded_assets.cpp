@@ -1,37 +1,102 @@
-// Icons by name, theme sets and the theme mode. Until the program embeds its own icons, the kit's
-// built-in icons and asset roots serve the names they know and every other name falls back to the
-// kit's "x" icon, so that a control drawn with an icon never turns blank. Until the program embeds
-// its own theme sets the registry holds the kit's built-in set alone ("Default Light", "Default Dark"); registering
-// makes sure it exists, so that the saved theme and its fallback are looked up in it.
+// Icons by name, theme sets and the theme mode. The icons are compiled to draw ops once, on the
+// first request for any of them, and kept for the process: the kit's SVG cache is bounded and
+// would convert them again after evictions, while this set is small and drawn every frame.
 #include "embedded_assets.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <mutex>
 
 #include "vorn/elements/color.h"
 #include "vorn/elements/element.h"
-#include "vorn/image/asset_icons.h"
-#include "vorn/image/assets.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/image/draw_ops.h"
+#include "vorn/image/svg_subset.h"
+#include "vorn/paint/vector_draw.h"
 #include "vorn/theme/theme_registry.h"
 #include "vorn/theme/theme_state.h"
+
+EmbeddedIcon kEmbeddedIcons[kEmbeddedIconCount] = {
+#include "embedded_icons.inc"
+};
+
+const EmbeddedTheme kEmbeddedThemes[kEmbeddedThemeCount] = {
+#include "embedded_themes.inc"
+};
 
 namespace {
 
 // A primary button is dark when its Rec. 601 luma is at most 80 on a 0..255 scale (the weights
 // are scaled by 1000 to stay in integers).
 constexpr int kThemeDarkLumaMax = 80 * 1000;
+// The square an icon fills when its element has no laid-out width.
+constexpr float kAssetIconDefaultSize = 16;
 
 bool ThemeButtonIsDark(vorn::Rgba c) { return c.r * 299 + c.g * 587 + c.b * 114 <= kThemeDarkLumaMax; }
+
+std::once_flag gAssetIconsCompiled;
+
+void AssetCompileIcons() {
+  for (EmbeddedIcon& icon : kEmbeddedIcons) {
+    vorn::DrawOpsBuilder b;
+    if (vorn::SvgToDrawOps(base::Str(icon.svg, int(icon.svgLen)), &b) && b.Len() > 0) {
+      icon.ops = static_cast<u8*>(malloc(size_t(b.Len())));
+      if (icon.ops) {
+        memcpy(icon.ops, b.Data(), size_t(b.Len()));
+        icon.opsLen = u32(b.Len());
+      }
+    }
+    b.Free();
+  }
+}
+
+const EmbeddedIcon* AssetIconFind(base::Str name) {
+  if (!name.s || name.len <= 0) return nullptr;
+  for (const EmbeddedIcon& icon : kEmbeddedIcons) {
+    if (base::StrEq(name, icon.name)) return &icon;
+  }
+  return nullptr;
+}
+
+void AssetPaintIconHook(vorn::PaintCtx* pc, vorn::El* el, void* icon) {
+  PaintAppIcon(pc, el, static_cast<const EmbeddedIcon*>(icon));
+}
 
 }  // namespace
 
 vorn::El* AppIconEl(base::Arena* arena, base::Str name, float size) {
-  vorn::El* el = vorn::IconEl(arena, vorn::IconX, size);
+  std::call_once(gAssetIconsCompiled, AssetCompileIcons);
+  vorn::El* el = vorn::Div(arena);
   if (!el) return nullptr;
-  if (name.len > 0 && (vorn::AssetIconForPath(name, nullptr) || vorn::AssetsExists(name))) {
-    el->iconPath = arena ? base::StrDup(arena, name) : name;  // a heap element refers to the caller's name
+  el->W(size)->H(size)->Shrink0();
+  const EmbeddedIcon* icon = AssetIconFind(name);
+  if (icon && icon->ops) {
+    el->paintHook = &AssetPaintIconHook;
+    el->hookCtx = const_cast<EmbeddedIcon*>(icon);
   }
   return el;
 }
 
-void AppLoadThemes(vorn::App* app) { vorn::RegistryOf(app); }
+void PaintAppIcon(vorn::PaintCtx* pc, vorn::El* el, const EmbeddedIcon* icon) {
+  if (!pc || !el || !icon || !icon->ops) return;
+  const vorn::Bounds& b = el->bounds;
+  float size = b.w > 0 ? b.w : kAssetIconDefaultSize;
+  vorn::Rgba color = (el->style.flags & vorn::StyleHasFg) ? el->style.fg : vorn::RuntimeStyleNow(pc->app)->foreground;
+  vorn::SvgDrawOps(pc, icon->ops, int(icon->opsLen), b.x, b.y, size, size, color, 0, false);
+}
+
+base::Str AppEmbeddedSvg(base::Str name) {
+  const EmbeddedIcon* icon = AssetIconFind(name);
+  return icon ? base::Str(icon->svg, int(icon->svgLen)) : base::Str();
+}
+
+void AppLoadThemes(vorn::App* app) {
+  // The registry is made here when nothing made it yet: loading into a missing one does nothing,
+  // and the saved theme and its "Default Light" fallback are looked up in it next.
+  if (!vorn::RegistryOf(app)) return;
+  for (const EmbeddedTheme& set : kEmbeddedThemes) vorn::ThemeRegistryLoadStr(app, base::Str(set.json, int(set.len)));
+}
 
 void AppThemeSet(vorn::App* app, vorn::ThemeMode mode) {
   if (!app) return;

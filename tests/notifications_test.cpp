@@ -399,21 +399,22 @@ TEST_F(NotificationsTest, ADialogOverTwoBarsLightAndDark) {
   }
 }
 
-// The bars' close icon is the kit's own window-close drawing; a name nothing serves (an icon the
-// program does not embed yet) still draws, as the kit's "x", in a box of the size asked for.
-TEST_F(NotificationsTest, IconsByNameFallBackToTheKitsX) {
+// The bars' close icon is the program's own window-close drawing, painted by the element; a name
+// the program does not embed gives an empty box of the size asked for.
+TEST_F(NotificationsTest, IconsByNameAreTheProgramsOwn) {
   struct Case {
     const char* name;
-    const char* path;
+    bool painted;
   } cases[] = {
-      {"icons/window-close.svg", "icons/window-close.svg"},
-      {"res/hummingbird.svg", "icons/x.svg"},
-      {"", "icons/x.svg"},
+      {"icons/window-close.svg", true},
+      {"res/hummingbird.svg", true},
+      {"icons/x.svg", false},
+      {"", false},
   };
   for (const Case& c : cases) {
     vorn::El* icon = AppIconEl(arena, base::Str(c.name), 10);
     ASSERT_NE(icon, nullptr) << c.name;
-    EXPECT_EQ(NotifText(icon->iconPath), c.path) << c.name;
+    EXPECT_EQ(icon->paintHook != nullptr, c.painted) << c.name;
     EXPECT_EQ(icon->style.w, 10) << c.name;
     EXPECT_EQ(icon->style.h, 10) << c.name;
     EXPECT_EQ(icon->style.shrink, 0) << c.name;
