@@ -142,6 +142,15 @@ bool VecAppendVec(Vec<T>& dst, const Vec<T>& src) {
 
 template <typename T>
 bool Vec<T>::Append(const T& item) {
+  // With room left nothing moves (so the item cannot lie in memory that moves): written in place,
+  // as the general insertion would write it. Parsers append millions of small items.
+  if (els && len < (cap < 0 ? -cap : cap)) {
+    T* slot = els + len;
+    std::memset((void*)slot, 0, sizeof(T));
+    *slot = item;
+    len++;
+    return true;
+  }
   return VecInsertAt(*this, len, item);
 }
 
