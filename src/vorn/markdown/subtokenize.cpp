@@ -115,11 +115,14 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
   map.pool = EventBufferTake(state);
   i32 removed = 0, added = 0;
   DivideScratch divide = {};
+  Tokenizer* t = nullptr;
   for (i32 index = 0; index < events->len; index++) {
     const Event& e = (*events)[index];
     if (e.kind != kEnter || !e.has_link || e.link.previous != -1) continue;
     if (filter && e.content != content) continue;
-    Tokenizer* t = TokenizerNew(e.point, state);
+    // One tokenizer serves every chain of the pass, its lists keeping their buffers.
+    if (t) TokenizerReset(t, e.point);
+    else t = TokenizerNew(e.point, state);
     if (!t) continue;
     if (state->options->gfm_task_list_item && IsFirstParagraphOfItem(*events, index)) t->first_paragraph_of_item = 1;
     // The child writes its events straight into the room at the end of the map's pool, so they are
@@ -159,8 +162,8 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
       t->events.els = nullptr;
       t->events.len = t->events.cap = 0;
     }
-    TokenizerFree(t);
   }
+  TokenizerFree(t);
   divide.Free();
   EditMapConsume(&map, events);
   EditMapFree(&map);

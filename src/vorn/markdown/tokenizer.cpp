@@ -237,9 +237,10 @@ bool PointBefore(const Point& a, const Point& b) {
   return a.index < b.index || (a.index == b.index && a.virtual_spaces < b.virtual_spaces);
 }
 
-Tokenizer* TokenizerNew(Point start, ParseState* parse_state) {
-  Tokenizer* t = new (std::nothrow) Tokenizer();
-  if (!t) return nullptr;
+namespace {
+
+// Every field of a new tokenizer that does not start as zero.
+void TokenizerStart(Tokenizer* t, Point start, ParseState* parse_state) {
   t->consumed = 1;
   t->current = -1;
   t->previous = -1;
@@ -256,9 +257,67 @@ Tokenizer* TokenizerNew(Point start, ParseState* parse_state) {
   t->line_start = start;
   t->first_line = start.line;
   t->parse_state = parse_state;
-  t->events = EventBufferTake(parse_state);
   t->map.lender = parse_state;
+}
+
+template <typename T>
+void KeepEmpty(base::Vec<T>* into, base::Vec<T>* from) {
+  *into = static_cast<base::Vec<T>&&>(*from);
+  into->len = 0;
+}
+
+}  // namespace
+
+Tokenizer* TokenizerNew(Point start, ParseState* parse_state) {
+  Tokenizer* t = new (std::nothrow) Tokenizer();
+  if (!t) return nullptr;
+  TokenizerStart(t, start, parse_state);
+  t->events = EventBufferTake(parse_state);
   return t;
+}
+
+void TokenizerReset(Tokenizer* t, Point start) {
+  ParseState* state = t->parse_state;
+  TokenizerFree(t->flow_child);
+  t->flow_child = nullptr;
+  // The buffers lent by the parse go back, for whichever list asks next.
+  EditMapFree(&t->map);
+  ListBufferGive(state, &t->line_content_starts);
+  ListBufferGive(state, &t->pending_container_exits);
+  // The tokenizer's own small lists keep their buffers.
+  base::Vec<Event> events;
+  base::Vec<Attempt> attempts;
+  base::Vec<Name> stack;
+  base::Vec<ResolveName> resolvers;
+  base::Vec<Container> containers;
+  base::Vec<LabelRecord> label_starts, loose_label_starts, labels;
+  base::Vec<char> label_identifier;
+  base::Vec<i32> line_indent_ends, raw_last[2];
+  KeepEmpty(&events, &t->events);
+  KeepEmpty(&attempts, &t->attempts);
+  KeepEmpty(&stack, &t->stack);
+  KeepEmpty(&resolvers, &t->resolvers);
+  KeepEmpty(&containers, &t->containers);
+  KeepEmpty(&label_starts, &t->label_starts);
+  KeepEmpty(&loose_label_starts, &t->loose_label_starts);
+  KeepEmpty(&labels, &t->labels);
+  KeepEmpty(&label_identifier, &t->label_identifier);
+  KeepEmpty(&line_indent_ends, &t->line_indent_ends);
+  for (int i = 0; i < 2; i++) KeepEmpty(&raw_last[i], &t->raw_text_runs[i].last);
+  t->~Tokenizer();
+  new (t) Tokenizer();
+  TokenizerStart(t, start, state);
+  KeepEmpty(&t->events, &events);
+  KeepEmpty(&t->attempts, &attempts);
+  KeepEmpty(&t->stack, &stack);
+  KeepEmpty(&t->resolvers, &resolvers);
+  KeepEmpty(&t->containers, &containers);
+  KeepEmpty(&t->label_starts, &label_starts);
+  KeepEmpty(&t->loose_label_starts, &loose_label_starts);
+  KeepEmpty(&t->labels, &labels);
+  KeepEmpty(&t->label_identifier, &label_identifier);
+  KeepEmpty(&t->line_indent_ends, &line_indent_ends);
+  for (int i = 0; i < 2; i++) KeepEmpty(&t->raw_text_runs[i].last, &raw_last[i]);
 }
 
 void TokenizerFree(Tokenizer* t) {

@@ -409,6 +409,9 @@ struct Tokenizer {
 };
 
 Tokenizer* TokenizerNew(Point start, ParseState* parse_state);
+// The tokenizer as TokenizerNew leaves it, at another start, its own lists keeping their buffers
+// (with no event buffer taken: the caller gives it one).
+void TokenizerReset(Tokenizer* t, Point start);
 void TokenizerFree(Tokenizer* t);
 void TokenizerAttempt(Tokenizer* t, State ok, State nok);
 void TokenizerCheck(Tokenizer* t, State ok, State nok);
