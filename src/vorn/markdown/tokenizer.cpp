@@ -144,17 +144,21 @@ bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count, bool exact
   if (want < count) want = count;
   if ((want + 1) * elem > 2147483647) return false;
   char* grown = nullptr;
-  if ((want + 1) * elem >= kLargeBufferBytes) {
+  i64 bytes = (want + 1) * elem;
+  if (bytes >= kLargeBufferBytes && v->len == 0) {
     // Whole large pages, so that the first touch of the room faults once per 2 MiB instead of once
-    // per 4 KiB page (each costs tens of microseconds on some machines); the items are copied over.
-    i64 bytes = ((want + 1) * elem + kLargeBufferBytes - 1) / kLargeBufferBytes * kLargeBufferBytes;
+    // per 4 KiB page (each costs tens of microseconds on some machines). Only for a buffer with
+    // nothing to keep: the old one goes first, so the two never hold memory at once.
+    std::free(v->els);
+    v->els = nullptr;
+    v->cap = 0;
+    bytes = (bytes + kLargeBufferBytes - 1) / kLargeBufferBytes * kLargeBufferBytes;
     grown = (char*)std::aligned_alloc((size_t)kLargeBufferBytes, (size_t)bytes);
     if (!grown) return false;
     madvise(grown, (size_t)bytes, MADV_HUGEPAGE);  // a hint: refused, the pages are ordinary ones
-    if (v->len > 0) std::memcpy(grown, v->els, (size_t)v->len * (size_t)elem);
-    std::free(v->els);
   } else {
-    grown = (char*)std::realloc(v->els, (size_t)(want + 1) * (size_t)elem);
+    // A reallocation moves a large buffer's pages without copying them.
+    grown = (char*)std::realloc(v->els, (size_t)bytes);
   }
   if (!grown) return false;
   std::memset(grown + want * elem, 0, (size_t)elem);
