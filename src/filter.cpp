@@ -335,7 +335,8 @@ void FltAgeClause(FltReader* r, FileFilter* f, i64 now) {
 }
 
 // The local time of the fields as file-time ticks; false when the instant lies before 1601.
-bool FltLocalTicks(int year, int month, int day, int hour, int minute, int second, i64* ticks) {
+// The broken-down time of the fields, for the C library's conversions.
+struct tm FltTmOf(int year, int month, int day, int hour, int minute, int second) {
   struct tm tm;
   std::memset(&tm, 0, sizeof tm);
   tm.tm_year = year - 1900;
@@ -344,6 +345,11 @@ bool FltLocalTicks(int year, int month, int day, int hour, int minute, int secon
   tm.tm_hour = hour;
   tm.tm_min = minute;
   tm.tm_sec = second;
+  return tm;
+}
+
+bool FltLocalTicks(int year, int month, int day, int hour, int minute, int second, i64* ticks) {
+  struct tm tm = FltTmOf(year, month, day, hour, minute, second);
   tm.tm_isdst = -1;
   time_t t = mktime(&tm);
   i64 out = 0;
@@ -464,14 +470,7 @@ int ParseTypeArg(base::Str s) {
 bool SystemTimeToFileTime(int year, int month, int day, int hour, int minute, int second, i64* ticks) {
   // Far outside any file time: a year past 30000 overflows the ticks, and timegm's int year.
   if (year < 1601 || year > 30000) return false;
-  struct tm tm;
-  std::memset(&tm, 0, sizeof tm);
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
+  struct tm tm = FltTmOf(year, month, day, hour, minute, second);
   time_t t = timegm(&tm);
   struct tm back;
   if (!gmtime_r(&t, &back)) return false;
