@@ -57,13 +57,15 @@ function(mvx_add_test_executables root)
       add_dependencies(all_tsan_tests ${target})
     endif()
     # A folder named "gtk" tests the desktop backend: it alone links GTK (vorn_gtk), and its
-    # tests (label "xvfb") each start their own virtual X server, in a process of their own, one
-    # test at a time: servers and windows started side by side under a loaded machine miss their
-    # timeouts. Being one chain, they are started before everything else (the highest COST), so
-    # that the other programs run beside the chain instead of after it.
+    # tests (label "xvfb") each start their own virtual X server on a display of their own, in a
+    # process of their own. They share no X state, but servers and windows started many side by
+    # side under a loaded machine miss their timeouts: each takes one of the few "xvfb" lanes
+    # (cmake/TestRuns.cmake), so they run as a few parallel chains. They are started before
+    # everything else (the highest COST), so that the other programs run beside the chains
+    # instead of after them.
     if(rel MATCHES "(^|/)gtk$")
       target_link_libraries(${target} PRIVATE vorn_gtk)
-      set(labels LABELS xvfb RESOURCE_LOCK xvfb COST 1000)
+      set(labels LABELS xvfb RESOURCE_GROUPS xvfb:1 COST 1000)
       set(runs PER_CASE)
     endif()
     set(test_srcs ${srcs})

@@ -4,6 +4,22 @@
 # and CTest shows that output (--output-on-failure). Cases that need a process of their own keep
 # one CTest test per case, found by gtest_discover_tests.
 
+# The lanes of the real-window tests (resource "xvfb", one slot each): how many of them run at
+# once, each with its own server. Two halve the chain of real-window processes, the longest
+# path of a test run, while few enough to keep their timeouts on a loaded machine. CTest reads the
+# spec of every run of this build folder from CTEST_RESOURCE_SPEC_FILE (kept in CTestTestfile).
+set(MVX_XVFB_LANES 2 CACHE STRING "Real-window tests (each with its own Xvfb) that CTest runs at once")
+set(mvx_lanes "")
+foreach(i RANGE 1 ${MVX_XVFB_LANES})
+  if(mvx_lanes)
+    string(APPEND mvx_lanes ", ")
+  endif()
+  string(APPEND mvx_lanes "{\"id\": \"${i}\", \"slots\": 1}")
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/xvfb-lanes.json
+  "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"xvfb\": [${mvx_lanes}]}]}\n")
+set(CTEST_RESOURCE_SPEC_FILE ${CMAKE_BINARY_DIR}/xvfb-lanes.json)
+
 # Test files per shard: a program of more files runs in more shards.
 set(MVX_TEST_FILES_PER_SHARD 6)
 

@@ -1,6 +1,7 @@
 // A private virtual X server for tests that open real windows: `Xvfb -displayfd` picks a free
-// display number and writes it to a pipe once the server accepts clients. The server is
-// killed and reaped when the object goes away. Tests skip (never fail) when Xvfb is missing.
+// display number and writes it to a pipe once the server listens; Start returns once the server
+// has answered a client's greeting. The server is killed and reaped when the object goes away.
+// Tests skip (never fail) when Xvfb is missing.
 #pragma once
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +36,11 @@ class XvfbServer {
         dup2(devnull, 1);
         dup2(devnull, 2);
       }
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+      // -noreset: by default the server starts over (tearing down and rebuilding its screen and
+      // keymap) whenever its last client leaves, as the readiness probe below and every short
+      // helper program (xdotool, import) do; the test's programs must meet the server that was
+      // found ready, not one in the middle of starting over on a loaded machine.
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
             (char*)nullptr);
       _exit(127);
     }
@@ -50,7 +56,7 @@ class XvfbServer {
     close(fds[0]);
     if (number.empty()) return false;
     display_ = ":" + number;
-    return Accepts("/tmp/.X11-unix/X" + number);
+    return Answers("/tmp/.X11-unix/X" + number);
   }
 
   const std::string& Display() const { return display_; }
@@ -77,21 +83,35 @@ class XvfbServer {
 
  private:
   // The display number comes once the server listens; on a loaded machine a client may still
-  // find its socket not yet accepting, so the first client must not be the test's.
-  static bool Accepts(const std::string& socketPath) {
+  // find its socket not yet accepting, or accepted but not yet answered, so the first client
+  // must not be the test's: the server must greet a client (the X connection setup, without
+  // authorisation, answered "success") before Start returns.
+  static bool Answers(const std::string& socketPath) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (socketPath.size() >= sizeof(addr.sun_path)) return false;
     memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    for (int i = 0; i < 200; i++) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
       int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
       if (fd < 0) return false;
-      bool ok = connect(fd, (sockaddr*)&addr, sizeof addr) == 0;
+      bool ok = connect(fd, (sockaddr*)&addr, sizeof addr) == 0 && Greets(fd, deadline);
       close(fd);
       if (ok) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+  }
+
+  // Sends the connection setup of X protocol 11.0 (little-endian, no authorisation) and reads the
+  // first byte of the server's answer: 1 is success.
+  static bool Greets(int fd, std::chrono::steady_clock::time_point deadline) {
+    const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (send(fd, setup, sizeof setup, MSG_NOSIGNAL) != (ssize_t)sizeof setup) return false;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    unsigned char status = 0;
+    return poll(&p, 1, std::max<int>(1, (int)left.count())) == 1 && read(fd, &status, 1) == 1 && status == 1;
   }
 
   pid_t pid_ = -1;
