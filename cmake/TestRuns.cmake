@@ -20,6 +20,11 @@ file(WRITE ${CMAKE_BINARY_DIR}/xvfb-lanes.json
   "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"xvfb\": [${mvx_lanes}]}]}\n")
 set(CTEST_RESOURCE_SPEC_FILE ${CMAKE_BINARY_DIR}/xvfb-lanes.json)
 
+# Real-window cases (GoogleTest filters) that take every lane, per program: a web view starts
+# WebKit's own processes, and two of them starting side by side on a loaded machine outlast the
+# kit's one-second wait for a cookie answer. They run one at a time, as the whole chain once did.
+set(MVX_TEST_ALL_LANES_vorn_platform_gtk_tests "GtkWebViewTest.*:GtkCaptureTest.AWebView*:*/GtkCaptureScrolledTest.*")
+
 # Test files per shard: a program of more files runs in more shards.
 set(MVX_TEST_FILES_PER_SHARD 6)
 
@@ -34,7 +39,17 @@ set(MVX_TEST_ALONE_vorn_elements_tests "FontFamilies.FullTableReturnsTheExisting
 function(mvx_add_gtest_runs target file_count runs)
   set(props ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data" ${ARGN})
   if(runs STREQUAL "PER_CASE")
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    set(whole "${MVX_TEST_ALL_LANES_${target}}")
+    if(whole)
+      set(whole_props ${props})
+      list(TRANSFORM whole_props REPLACE "^xvfb:1$" "${MVX_XVFB_LANES},xvfb:1")
+      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${whole}"
+        PROPERTIES ${whole_props})
+      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-${whole}"
+        PROPERTIES ${props})
+    else()
+      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    endif()
     return()
   endif()
   set(alone "${MVX_TEST_ALONE_${target}}")
