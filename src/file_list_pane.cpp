@@ -218,12 +218,31 @@ void PaneFinishKeyedLocation(AppView* view, base::Str selectName) {
 
 // --- Location changes ---
 
+namespace {
+
+// The common start of opening a path in the tab: leave a text tab, hand registry and PE paths to
+// their own lists (their result in *handled), else remember the row being left. False when the
+// path went to one of those lists.
+bool PaneLeaveForFolder(AppView* view, base::Str path, bool* handled) {
+  AppLeaveTextTab(view);
+  if (RegIsPath(path)) {
+    *handled = AppGoRegistry(view, path, base::Str());
+    return false;
+  }
+  if (PeIsPath(path)) {
+    *handled = AppGoPe(view, path, base::Str(), nullptr);
+    return false;
+  }
+  AppSaveLocationSelection(view);
+  return true;
+}
+
+}  // namespace
+
 bool AppGoDir(AppView* view, base::Str path) {
   if (!view || path.len <= 0) return false;
-  AppLeaveTextTab(view);
-  if (RegIsPath(path)) return AppGoRegistry(view, path, base::Str());
-  if (PeIsPath(path)) return AppGoPe(view, path, base::Str(), nullptr);
-  AppSaveLocationSelection(view);
+  bool handled = false;
+  if (!PaneLeaveForFolder(view, path, &handled)) return handled;
   TempArenaScope scope;
   base::Str folder = base::StrDupTemp(path);  // the path may live in the list being replaced
   if (!FileListLoad(&view->list, folder)) return false;
@@ -235,10 +254,8 @@ bool AppGoDir(AppView* view, base::Str path) {
 
 bool AppGoPath(AppView* view, base::Str path) {
   if (!view || path.len <= 0) return false;
-  AppLeaveTextTab(view);
-  if (RegIsPath(path)) return AppGoRegistry(view, path, base::Str());
-  if (PeIsPath(path)) return AppGoPe(view, path, base::Str(), nullptr);
-  AppSaveLocationSelection(view);
+  bool handled = false;
+  if (!PaneLeaveForFolder(view, path, &handled)) return handled;
   TempArenaScope scope;
   base::Str typed = base::StrDupTemp(path);
   base::Str name;
