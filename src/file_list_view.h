@@ -1,0 +1,45 @@
+#pragma once
+// The file list area of a pane, built every frame: the column header, the scrolling body with
+// only the rows in view (each placed absolutely on a spacer as tall as the list) and an overlay
+// scrollbar. One geometry, ListMetrics, serves rendering, hit testing, scrolling and paging, so
+// all of them agree on where a row is.
+
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+
+struct AppView;
+struct HeaderCol;
+namespace vorn {
+struct Ctx;
+struct El;
+struct ScrollRect;
+struct Window;
+}  // namespace vorn
+
+struct ListMetrics {
+  float view_h = 0;      // the rows area: the pane's list height minus the header, at least 0
+  float view_w = 0;      // the pane's list width
+  float content_h = 0;   // every visible row, plus four rows of slack when the list scrolls
+  float max_scroll = 0;  // content_h - view_h, at least 0
+  float thumb_len = 0;   // 0 when nothing scrolls
+  float thumb_top = 0;   // from the top of the list area, header included
+};
+
+// 26 for folder lists, the clipboard history and the places; 0 for the home view.
+float FileListHeaderH(const AppView* view);
+
+// The element of the head tab's list.
+vorn::El* RenderFileList(AppView* view, vorn::Ctx* ctx);
+// The metrics of the head tab's pane; clamps the tab's scroll offset into 0..max_scroll.
+ListMetrics MeasureList(AppView* view, vorn::Ctx* ctx);
+// The row under a window point; -1 when none.
+int RowAtPoint(AppView* view, const ListMetrics& m, float x, float y);
+// The row under a window point, focusing the pane under it first; -1 for a null view or window.
+int AppFileRowAtPoint(AppView* view, vorn::Window* window, float x, float y);
+// The top and height of the list rectangle of the pane under the point (else the focused pane,
+// else the pane being rendered); (0, 0) when none has one.
+void ListPaneBounds(AppView* view, float x, float y, float* top, float* height);
+// The innermost scroll container the window recorded in its last frame under the point.
+const vorn::ScrollRect* ScrollRectAt(const vorn::Window* window, float x, float y);
+// The header row of a column set.
+vorn::El* HeaderFromCols(AppView* view, vorn::Ctx* ctx, const HeaderCol* cols, int count);
