@@ -46,6 +46,7 @@ AppTab::~AppTab() {
     base::StrFree(e.selected);
   }
   base::StrFree(filterText);
+  base::StrFree(slashFocusText);
   base::StrFree(entryText);
   base::StrFree(lastLocation);
   base::StrFree(selectAfterLoad);

@@ -82,12 +82,20 @@ struct AppTab {
   base::Str filterText;  // heap
   bool filterListenerInstalled = false;
   FileFilter filter;  // the parsed filter text (ParseFileFilter)
+  // The help was hidden with Enter; the field's Escape is clearing it; the text and selection the
+  // field had when "/" focused it (heap), to be put back by the change that focus causes.
+  u8 filterHelpHidden = 0;
+  u8 filterEscapeClearing = 0;
+  u8 slashFocus = 0;
+  base::Str slashFocusText;  // heap
+  int slashFocusSelStart = 0;
+  int slashFocusSelEnd = 0;
 
   // 6. File-list working state: measurement and type-to-select buffers, and the rows the list
   // pointer handling is aiming at (-1 none).
   float measuredRowH = 0;
   float measuredHeaderH = 0;
-  char typeSelect[64] = {};
+  char typeSelect[256] = {};  // NUL-terminated
   int typeSelectLen = 0;
   u64 typeSelectTime = 0;
   u32 pendingHighSurrogate = 0;
@@ -119,6 +127,7 @@ struct AppTab {
   FileRow** sortedRows = nullptr;
   int sortedCount = -1;
   u8 view[4] = {4, 1, 0, 0};
+  u8 closeOnEscape = 0;        // the tab was opened for viewing: Escape closes it
   bool pointerInside = false;  // set by the list's mouse-move handling, cleared on mouse exit
   int hoverRow = -1;
   int dragRow = -1;
@@ -196,6 +205,9 @@ struct AppView : AppTab {
 
   // Command palette.
   bool paletteOpen = false;
+
+  // The command of a numeric-keypad key, run with the character event that follows; 0 none.
+  i32 pendingKeypadCmd = 0;
 
   // Operation progress (the flying bird).
   int opProgressTimer = 0;

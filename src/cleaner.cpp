@@ -10,3 +10,5 @@ vorn::El* RenderCleanerDialog(AppView*, vorn::Ctx*) { return nullptr; }
 // The place has no rows to give yet: loading fails plainly and showing changes nothing.
 bool FileListLoadCleaner(FileList*) { return false; }
 bool AppShowCleaner(AppView* view) { return AppShowSyntheticList(view, FileListLoadCleaner); }
+bool CleanerPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+bool CleanerMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }

@@ -5,6 +5,7 @@ struct AppView;
 struct FileList;
 namespace vorn {
 struct Ctx;
+struct KeyEvent;
 struct El;
 }  // namespace vorn
 
@@ -16,3 +17,9 @@ bool FileListLoadCleaner(FileList* list);
 // Shows the place in the active tab, with the navigation of every location change; false when
 // it cannot be loaded.
 bool AppShowCleaner(AppView* view);
+
+// The place's panel takes a key; true when it did. The panel has no keys yet: false.
+bool CleanerPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+// Where the keyboard opens the place's context menu; false when the place has no point of
+// its own (the cursor row is used then). No point yet: false.
+bool CleanerMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y);

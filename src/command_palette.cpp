@@ -4,5 +4,25 @@
 
 #include "command_palette.h"
 
+#include "app_view.h"
+#include "fs/remote_path.h"
+#include "vorn/runtime/app.h"
+#include "vorn/runtime/key_records.h"
+
 vorn::El* RenderCommandPalette(AppView*, vorn::Ctx*) { return nullptr; }
 void CommandPaletteShutdown() {}
+
+void AppToggleCommandPalette(AppView* view, vorn::Ctx* ctx) {
+  if (!view) return;
+  view->paletteOpen = !view->paletteOpen;
+  if (ctx) vorn::Notify(ctx);
+}
+
+bool AppCanRunCommands(AppView* view) { return view && !RemoteIsPath(view->list.dir); }
+
+void CommandPaletteOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
+  if (!view || !event || !event->down) return;
+  constexpr int kPaletteKeyEscape = 27;
+  if (event->key == kPaletteKeyEscape) AppToggleCommandPalette(view, ctx);
+  const_cast<vorn::KeyEvent*>(event)->propagate = false;
+}

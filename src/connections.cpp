@@ -12,3 +12,5 @@ bool FileListLoadConnections(FileList*) { return false; }
 bool AppShowConnections(AppView* view) { return AppShowSyntheticList(view, FileListLoadConnections); }
 
 bool ConnectionsSetSort(AppView*, base::Str, int) { return false; }
+bool ConnectionsPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+bool ConnectionsMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }

@@ -5,6 +5,10 @@
 
 struct AppView;
 struct FileList;
+namespace vorn {
+struct Ctx;
+struct KeyEvent;
+}  // namespace vorn
 
 // Stops the connection sampler at shut-down.
 void ConnectionsShutdown();
@@ -18,3 +22,9 @@ bool AppShowConnections(AppView* view);
 // Sorts the place by a named column; false for a column it does not know, which is every column
 // while the place has no columns.
 bool ConnectionsSetSort(AppView* view, base::Str column, int direction);
+
+// The place's panel takes a key; true when it did. The panel has no keys yet: false.
+bool ConnectionsPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+// Where the keyboard opens the place's context menu; false when the place has no point of
+// its own (the cursor row is used then). No point yet: false.
+bool ConnectionsMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y);

@@ -4,3 +4,4 @@
 #include "disk_tree.h"
 
 void DiskTreeFree(DiskTree*) {}
+bool DiskTreeOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }

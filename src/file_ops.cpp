@@ -9,3 +9,5 @@ vorn::El* RenderMakeArchiveDialog(AppView*, vorn::Ctx*) { return nullptr; }
 vorn::El* RenderChecksumDialog(AppView*, vorn::Ctx*) { return nullptr; }
 vorn::El* RenderFileMenu(AppView*, vorn::Ctx*) { return nullptr; }
 void AppReleaseOpenWithMenu(AppView*) {}
+void AppShowFileMenu(AppView*, vorn::Ctx*, float, float, bool) {}
+bool FileMenuIsOpen(vorn::Ctx*) { return false; }

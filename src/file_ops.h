@@ -17,3 +17,8 @@ vorn::El* RenderChecksumDialog(AppView* view, vorn::Ctx* ctx);
 vorn::El* RenderFileMenu(AppView* view, vorn::Ctx* ctx);
 // Releases the data of the file menu's "Open with" submenu.
 void AppReleaseOpenWithMenu(AppView* view);
+// Opens the file menu at a window point (keyboard: opened by a key, not the pointer). The menu
+// has no view yet: nothing opens.
+void AppShowFileMenu(AppView* view, vorn::Ctx* ctx, float x, float y, bool keyboard);
+// The file menu is open. It never is yet: false.
+bool FileMenuIsOpen(vorn::Ctx* ctx);

@@ -3,7 +3,16 @@
 
 #include "launcher.h"
 
+#include "app_view.h"
+#include "vorn/runtime/app.h"
+
 vorn::El* RenderLauncher(AppView*, vorn::Ctx*) { return nullptr; }
 vorn::El* RenderLauncherDrop(AppView*, vorn::Ctx*) { return nullptr; }
 void CompactHotkeyInit(vorn::App*) {}
 void CompactHotkeyShutdown() {}
+
+void AppExitCompactMode(AppView* view, vorn::Ctx* ctx) {
+  if (!view || !view->compactMode) return;
+  view->compactMode = false;
+  if (ctx) vorn::Notify(ctx);
+}

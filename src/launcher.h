@@ -8,6 +8,9 @@ struct Ctx;
 struct El;
 }  // namespace vorn
 
+// Leaves the compact launcher: the window shows its panes again.
+void AppExitCompactMode(AppView* view, vorn::Ctx* ctx);
+
 // The compact-mode launcher; null when it is closed.
 vorn::El* RenderLauncher(AppView* view, vorn::Ctx* ctx);
 // The launcher's drop-down; null when it is closed.

@@ -12,3 +12,5 @@ bool FileListLoadProcesses(FileList*) { return false; }
 bool AppShowProcesses(AppView* view) { return AppShowSyntheticList(view, FileListLoadProcesses); }
 
 bool ProcessesSetSort(AppView*, base::Str, int) { return false; }
+bool ProcessesPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+bool ProcessesMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }

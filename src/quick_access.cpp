@@ -4,3 +4,4 @@
 #include "quick_access.h"
 
 vorn::El* RenderQuickAccess(AppView*, vorn::Ctx*) { return nullptr; }
+bool QuickAccessOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }

@@ -5,7 +5,11 @@ struct AppView;
 namespace vorn {
 struct Ctx;
 struct El;
+struct KeyEvent;
 }  // namespace vorn
 
 // The sidebar element; null while it is hidden.
 vorn::El* RenderQuickAccess(AppView* view, vorn::Ctx* ctx);
+// Keys of the sidebar's filter field; true when it took the key. The sidebar has no keys yet:
+// false.
+bool QuickAccessOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);

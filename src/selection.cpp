@@ -15,6 +15,13 @@ void SelectionFreeView(AppView*) {}
 
 bool FileRowIsItem(const FileRow* row) { return row && !row->isHeader; }
 
+int AppSelectedFileCount(AppView* view) {
+  if (!view) return 0;
+  int n = 0;
+  for (int i = 0; i < view->list.count; i++) n += FileRowIsItem(view->list.rows[i]) && view->list.rows[i]->selected;
+  return n;
+}
+
 int AppSelectedRow(AppView* view) {
   if (!view) return -1;
   for (int i = 0; i < view->list.count; i++) {

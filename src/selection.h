@@ -15,6 +15,8 @@ struct El;
 void SelectionSave(AppView* view);
 // An item row: a row that is not a group header.
 bool FileRowIsItem(const FileRow* row);
+// Number of marked item rows of the current tab.
+int AppSelectedFileCount(AppView* view);
 // Index of the first marked row of the current tab; -1 when none is.
 int AppSelectedRow(AppView* view);
 // Index of the marked row when exactly one row of the current tab is marked; -1 otherwise.

@@ -8,3 +8,4 @@
 
 bool FileListLoadStocks(FileList*) { return false; }
 bool AppShowStocks(AppView* view) { return AppShowSyntheticList(view, FileListLoadStocks); }
+bool StocksPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }

@@ -35,6 +35,13 @@ void TabsSwapContents(AppTab* a, AppTab* b) {
   std::swap(a->filterMode, b->filterMode);
   std::swap(a->filterText, b->filterText);
   std::swap(a->filter, b->filter);
+  std::swap(a->filterHelpHidden, b->filterHelpHidden);
+  std::swap(a->filterEscapeClearing, b->filterEscapeClearing);
+  std::swap(a->slashFocus, b->slashFocus);
+  std::swap(a->slashFocusText, b->slashFocusText);
+  std::swap(a->slashFocusSelStart, b->slashFocusSelStart);
+  std::swap(a->slashFocusSelEnd, b->slashFocusSelEnd);
+  std::swap(a->closeOnEscape, b->closeOnEscape);
   std::swap(a->measuredRowH, b->measuredRowH);
   std::swap(a->measuredHeaderH, b->measuredHeaderH);
   std::swap(a->typeSelect, b->typeSelect);
@@ -173,6 +180,7 @@ vorn::El* RenderDock(AppView* view, vorn::Ctx* ctx) {
 }
 
 vorn::El* RenderSplitMenu(AppView*, vorn::Ctx*) { return nullptr; }
+bool SplitMenuIsOpen(vorn::Ctx*) { return false; }
 
 bool AppDockRestoreLayout(AppView*) { return false; }
 

@@ -32,6 +32,8 @@ void AppTabsDestroy(AppView* view);
 vorn::El* RenderDock(AppView* view, vorn::Ctx* ctx);
 // The split menu while it is open; null otherwise.
 vorn::El* RenderSplitMenu(AppView* view, vorn::Ctx* ctx);
+// The split menu is open. It never is yet: false.
+bool SplitMenuIsOpen(vorn::Ctx* ctx);
 
 // Splits the focused pane on a side (the centre does nothing). The dock keeps its one pane until
 // panes can be split: nothing.

@@ -4,3 +4,4 @@
 #include "terminal.h"
 
 void TerminalFree(TerminalView*) {}
+bool TerminalOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }

@@ -1,7 +1,14 @@
 #pragma once
 // The terminal tab.
 
+struct AppView;
 struct TerminalView;
+namespace vorn {
+struct Ctx;
+struct KeyEvent;
+}  // namespace vorn
 
 // Closes a terminal and frees it (null is allowed).
 void TerminalFree(TerminalView* terminal);
+// The active terminal tab takes a key; true when it did. No terminal runs yet: false.
+bool TerminalOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);

@@ -25,5 +25,6 @@ void TextTabFree(TextEditorView*) {}
 void AppTextEditorShutdown() {}
 bool AppIsTextFilePath(base::Str) { return false; }
 bool AppOpenTextPath(vorn::App*, vorn::Window*, base::Str, bool, base::Str, bool) { return false; }
+bool TextTabOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
 vorn::El* RenderTextTabConfirm(AppView*, vorn::Ctx*) { return nullptr; }
 vorn::El* RenderTextPrompt(AppView*, vorn::Ctx*) { return nullptr; }

@@ -10,6 +10,7 @@ namespace vorn {
 struct App;
 struct Ctx;
 struct El;
+struct KeyEvent;
 struct Window;
 }  // namespace vorn
 
@@ -31,6 +32,8 @@ bool AppIsTextFilePath(base::Str path);
 // as hex); false when it cannot. Nothing yet: false.
 bool AppOpenTextPath(vorn::App* app, vorn::Window* window, base::Str path, bool viewOnly, base::Str sourceName,
                      bool asHex);
+// The active text tab's editor takes a key; true when it did. No text tab opens yet: false.
+bool TextTabOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
 // The save question of a closing text tab and the text tab's prompt; null when not shown.
 vorn::El* RenderTextTabConfirm(AppView* view, vorn::Ctx* ctx);
 vorn::El* RenderTextPrompt(AppView* view, vorn::Ctx* ctx);

@@ -3,4 +3,7 @@
 
 #include "text_menu.h"
 
+#include "app_view.h"
+
 vorn::El* RenderTextMenu(AppView*, vorn::Ctx*) { return nullptr; }
+bool TextMenuIsOpen(const AppView* view) { return view && view->textMenuIndex >= 0; }

@@ -9,3 +9,5 @@ struct El;
 
 // The text menu while it is open; null otherwise.
 vorn::El* RenderTextMenu(AppView* view, vorn::Ctx* ctx);
+// The text menu is open: one of its menus is pulled down.
+bool TextMenuIsOpen(const AppView* view);

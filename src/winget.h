@@ -3,9 +3,19 @@
 
 struct AppView;
 struct FileList;
+namespace vorn {
+struct Ctx;
+struct KeyEvent;
+}  // namespace vorn
 
 // Fills a list with the place; false when it cannot be loaded.
 bool FileListLoadWinget(FileList* list);
 // Shows the place in the active tab, with the navigation of every location change; false when
 // it cannot be loaded.
 bool AppShowWinget(AppView* view);
+
+// The place's panel takes a key; true when it did. The panel has no keys yet: false.
+bool WingetPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+// Where the keyboard opens the place's context menu; false when the place has no point of
+// its own (the cursor row is used then). No point yet: false.
+bool WingetMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y);

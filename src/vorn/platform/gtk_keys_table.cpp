@@ -88,13 +88,15 @@ constexpr KeyRow kKeyRows[] = {
     {0xff9c, 35},  // KP_End
     {0xff9e, 45},  // KP_Insert
     {0xff9f, 46},  // KP_Delete
-    // Keypad operators report the key of their character, so "ctrl-+" works from the keypad.
-    {0xffaa, 56},       // KP_Multiply
-    {0xffab, 187},      // KP_Add
+    // The keypad's four operators have codes of their own ("add", "subtract", "multiply",
+    // "divide"), so bindings can tell them from the main keyboard's; their text still arrives as
+    // characters. The other keypad signs report the key of their character.
+    {0xffaa, 275},      // KP_Multiply
+    {0xffab, 273},      // KP_Add
     {0xffac, 188},      // KP_Separator
-    {0xffad, 189},      // KP_Subtract
+    {0xffad, 274},      // KP_Subtract
     {0xffae, 190},      // KP_Decimal
-    {0xffaf, 191},      // KP_Divide
+    {0xffaf, 276},      // KP_Divide
     {0xffbd, 187},      // KP_Equal
     {0xffe1, 16},       // Shift_L
     {0xffe2, 16},       // Shift_R

@@ -73,10 +73,10 @@ TEST(GtkKeysTable, MapsEveryKindOfKey) {
       {0xffb0, 96, "KP_0"},
       {0xffb5, 101, "KP_5"},
       {0xffb9, 105, "KP_9"},
-      {0xffaa, 56, "KP_Multiply"},
-      {0xffab, 187, "KP_Add"},
-      {0xffad, 189, "KP_Subtract"},
-      {0xffaf, 191, "KP_Divide"},
+      {0xffaa, 275, "KP_Multiply"},
+      {0xffab, 273, "KP_Add"},
+      {0xffad, 274, "KP_Subtract"},
+      {0xffaf, 276, "KP_Divide"},
       {0xffae, 190, "KP_Decimal"},
       {0xffbd, 187, "KP_Equal"},
       {0xff95, 36, "KP_Home (Num Lock off)"},
@@ -119,8 +119,9 @@ TEST(GtkKeysTable, CodesAgreeWithTheKeymapNames) {
     u32 keyval;
     const char* chord;
   } cases[] = {
-      {0x61, "a"},         {0x2f, "/"},    {0x3f, "?"},     {0xff55, "pageup"},   {0xff9f, "delete"},
-      {0xffb3, "numpad3"}, {0xffbf, "f2"}, {0xffd7, "f26"}, {0x1008ff57, "copy"}, {0xff58, "begin"},
+      {0x61, "a"},         {0x2f, "/"},          {0x3f, "?"},          {0xff55, "pageup"},   {0xff9f, "delete"},
+      {0xffb3, "numpad3"}, {0xffbf, "f2"},       {0xffd7, "f26"},      {0x1008ff57, "copy"}, {0xff58, "begin"},
+      {0xffab, "add"},     {0xffad, "subtract"}, {0xffaa, "multiply"}, {0xffaf, "divide"},
   };
   for (const auto& c : cases) {
     KeyChord chord;
