@@ -169,6 +169,7 @@ struct AppDockNode {
   int active = 0;
   // Bounds the last frame recorded, in window coordinates.
   vorn::Bounds paneBounds;
+  vorn::Bounds listBounds;  // the file list area (header and rows); height 0 when none was drawn
   vorn::Bounds stripBounds;
   vorn::Bounds splitButtonBounds;
   vorn::Bounds tabBounds[64];

@@ -1,6 +1,6 @@
 // The environment-variables place. Until the feature is built, every body here is the least one
-// that keeps its callers right: the place has no rows to give yet, so loading it fails plainly
-// and showing it changes nothing.
+// that keeps its callers right: the place has no rows to give yet, so loading it fails plainly,
+// showing it changes nothing and there is no variable to preview.
 
 #include "env_vars.h"
 
@@ -8,3 +8,4 @@
 
 bool FileListLoadEnvVars(FileList*) { return false; }
 bool AppShowEnvVars(AppView* view) { return AppShowSyntheticList(view, FileListLoadEnvVars); }
+vorn::El* RenderEnvVarPreview(AppView*, vorn::Ctx*) { return nullptr; }

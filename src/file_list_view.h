@@ -27,6 +27,16 @@ struct ListMetrics {
 
 // 26 for folder lists, the clipboard history and the places; 0 for the home view.
 float FileListHeaderH(const AppView* view);
+// The home view: the synthetic list of list kind 0 (not the clipboard history, not a search).
+bool FileListIsHomeView(const AppView* view);
+
+// Visible rows (those that pass the tab's filter and the home view's collapsed groups), counted
+// from the top of the head tab's list each time.
+int FileListVisibleCount(AppView* view);
+// The visible index of a row; -1 for a row out of range or not visible.
+int FileListVisibleIndexOf(AppView* view, int row);
+// The row with visible index k; -1 when there are not that many visible rows.
+int FileListRowAtVisible(AppView* view, int k);
 
 // The element of the head tab's list.
 vorn::El* RenderFileList(AppView* view, vorn::Ctx* ctx);

@@ -5,3 +5,5 @@
 #include "status_bar.h"
 
 vorn::El* RenderStatusBar(AppView*, vorn::Ctx*) { return nullptr; }
+
+float AppStatusAreaH(AppView*) { return 0; }

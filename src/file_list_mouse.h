@@ -1,0 +1,14 @@
+#pragma once
+// Pointer input on the file list pane and the scrolling that keeps a row in view.
+
+struct AppView;
+namespace vorn {
+struct Ctx;
+}  // namespace vorn
+
+// Scrolls the head tab's list so that the row with visible index k is in view: the offset moves
+// only as far as needed, and is then limited to the list's scroll range (so -1 scrolls to the
+// top). A change counts as a scroll (the last scroll time becomes now).
+void EnsureRowVisible(AppView* view, vorn::Ctx* ctx, int k);
+// EnsureRowVisible with the cursor's visible index (-1 when the cursor row is not visible).
+void FileListEnsureSelectionVisible(AppView* view, vorn::Ctx* ctx);
