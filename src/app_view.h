@@ -52,6 +52,15 @@ constexpr int kAppHistoryMax = 64;
 // The most tabs a window is walked for by the operations over every tab.
 constexpr int kAppTabsPerView = 256;
 
+// The type column's width as last measured for a tab's rows (the row array, its count and the
+// UI font size it was measured for).
+struct AppTypeColCache {
+  FileRow** rows = nullptr;
+  int count = -1;
+  int font = 0;
+  float width = 0;
+};
+
 // One tab of a pane: a file list with its history, inputs, cursor, sort and view settings, and
 // optionally a text editor, terminal or disk tree. A plain record: no virtual operations, so
 // that the view's head has exactly this layout.
@@ -103,6 +112,7 @@ struct AppTab {
   int lastClickRow = -1;
   int rangeEndRow = -1;
   int scrollTargetRow = -1;
+  AppTypeColCache typeCol;
 
   // 7. Inline new-entry and rename editing.
   vorn::InputState entryInput;

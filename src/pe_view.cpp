@@ -88,3 +88,11 @@ base::Str PePageRowPathTemp(AppView* view, int index) {
 }
 
 const PeTable* PeTableForList(const FileList*) { return nullptr; }
+
+const base::Str* PeRowForList(const FileList* list, int index) {
+  const PeTable* table = PeTableForList(list);
+  if (!table || !table->cells || index < 0 || index >= list->count || !list->rows[index]) return nullptr;
+  i64 id = list->rows[index]->itemId;
+  if (id < 0 || id >= table->rowCount) return nullptr;
+  return table->cells + id * table->columnCount;
+}

@@ -4,6 +4,7 @@
 // the 16 page names (that page's table).
 
 #include "vorn/base/str.h"
+#include "vorn/base/types.h"
 
 struct AppView;
 struct FileList;
@@ -36,7 +37,12 @@ base::Str PePageRowPathTemp(AppView* view, int index);
 struct PeTable {
   int columnCount = 0;
   int rowCount = 0;
+  const base::Str* columns = nullptr;  // columnCount titles
   const base::Str* cells = nullptr;
+  const u8* headings = nullptr;  // per row: set for a heading row; null when there are none
 };
 // The table a PE list shows; null while none is (no page can be loaded yet).
 const PeTable* PeTableForList(const FileList* list);
+// The cells of the table row that row index of a PE list shows (the row's entry id indexes the
+// table); null when the index or the id is out of range or there is no table.
+const base::Str* PeRowForList(const FileList* list, int index);

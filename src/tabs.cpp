@@ -52,6 +52,7 @@ void TabsSwapContents(AppTab* a, AppTab* b) {
   std::swap(a->lastClickRow, b->lastClickRow);
   std::swap(a->rangeEndRow, b->rangeEndRow);
   std::swap(a->scrollTargetRow, b->scrollTargetRow);
+  std::swap(a->typeCol, b->typeCol);
   std::swap(a->entryEditing, b->entryEditing);
   std::swap(a->entryRow, b->entryRow);
   std::swap(a->entryNames, b->entryNames);

@@ -1,6 +1,6 @@
 // The Tailscale devices place. Until the feature is built, every body here is the least one
-// that keeps its callers right: the place has no rows to give yet, so loading it fails plainly
-// and showing it changes nothing.
+// that keeps its callers right: the place has no rows to give yet, so loading it fails plainly,
+// showing it changes nothing and no row shows a device.
 
 #include "tailscale.h"
 
@@ -9,3 +9,4 @@
 bool FileListLoadTailscaleDevices(FileList*) { return false; }
 bool AppShowTailscaleDevices(AppView* view) { return AppShowSyntheticList(view, FileListLoadTailscaleDevices); }
 bool TailscaleCopySelected(AppView*) { return false; }
+const TailscaleDevice* TailscaleDeviceForRow(AppView*, int) { return nullptr; }

@@ -1,8 +1,19 @@
 #pragma once
 // The Tailscale devices place.
 
+#include "vorn/base/str.h"
+
 struct AppView;
 struct FileList;
+
+// One device of the tailnet as a row of the place shows it.
+struct TailscaleDevice {
+  base::Str name;
+  base::Str dnsName;
+  base::Str ip;
+  base::Str os;
+  bool online = false;
+};
 
 // Fills a list with the place; false when it cannot be loaded.
 bool FileListLoadTailscaleDevices(FileList* list);
@@ -11,3 +22,5 @@ bool FileListLoadTailscaleDevices(FileList* list);
 bool AppShowTailscaleDevices(AppView* view);
 // Copies the selected device; false when nothing was copied.
 bool TailscaleCopySelected(AppView* view);
+// The device that row index of the view's list shows; null when the row matches none.
+const TailscaleDevice* TailscaleDeviceForRow(AppView* view, int row);
