@@ -11,8 +11,9 @@ namespace {
 
 bool ShiftOrCommand(const Modifiers& m) { return m.shift || m.cmd; }
 
-// Target start t and size s on content of length total in a viewport v at position p.
-float IntoView(double t, double size, double total, double viewport, double p, ScrollStrategy strategy) {
+}  // namespace
+
+float VirtualListScrollTo(double t, double size, double p, double viewport, double total, ScrollStrategy strategy) {
   double v;
   if (strategy == ScrollStart) {
     v = t;
@@ -26,8 +27,6 @@ float IntoView(double t, double size, double total, double viewport, double p, S
   if (v > total - viewport) v = total - viewport;
   return float(v < 0 ? 0 : v);
 }
-
-}  // namespace
 
 // --- Setting the selection ---
 
@@ -234,7 +233,7 @@ float VirtualListScrollToRow(int count, float row_height, int row, float scroll,
   if (row < 0 || row >= count) return scroll;
   // Row tops in doubles: at a million rows a float sum is off by whole points.
   double t = (double)row * row_height, total = (double)count * row_height;
-  return IntoView(t, row_height, total, viewport, scroll, strategy);
+  return VirtualListScrollTo(t, row_height, scroll, viewport, total, strategy);
 }
 
 float VirtualListScrollToItem(const float* heights, int count, int index, float scroll, float viewport,
@@ -245,7 +244,7 @@ float VirtualListScrollToItem(const float* heights, int count, int index, float 
     if (i < index) t += heights[i];
     total += heights[i];
   }
-  return IntoView(t, heights[index], total, viewport, scroll, strategy);
+  return VirtualListScrollTo(t, heights[index], scroll, viewport, total, strategy);
 }
 
 void TableScrollToRow(TableState* s, int row, ScrollStrategy strategy) {
@@ -269,7 +268,7 @@ void TableScrollToCol(TableState* s, int col, ScrollStrategy strategy) {
     if (i == (k > 0 ? k : 0)) size = w;
     total += w;
   }
-  s->scroll_x = IntoView(t, size, total, s->middle_viewport_width, s->scroll_x, strategy);
+  s->scroll_x = VirtualListScrollTo(t, size, s->scroll_x, s->middle_viewport_width, total, strategy);
 }
 
 }  // namespace vorn

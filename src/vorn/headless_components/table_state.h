@@ -18,6 +18,7 @@
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
 #include "vorn/headless_components/positive_scroll.h"
+#include "vorn/headless_components/virtual_list.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/key_records.h"
@@ -70,9 +71,6 @@ struct TableColEdge {
   bool own_padding = false;
   float left = 0, right = 0;
 };
-
-// How a target is brought into view: 1 centre, 3 start, anything else nearest.
-enum ScrollStrategy : int { ScrollNearest = 0, ScrollCenter = 1, ScrollStart = 3 };
 
 enum class TableAction : u8 {
   None = 0,
@@ -220,10 +218,6 @@ bool TableEscalatesToRow(const TableState* s, int row, int col, bool double_clic
 
 // --- Scrolling into view ---
 void TableScrollToRow(TableState* s, int row, ScrollStrategy strategy);
-float VirtualListScrollToRow(int count, float row_height, int row, float scroll, float viewport,
-                             ScrollStrategy strategy);
-float VirtualListScrollToItem(const float* heights, int count, int index, float scroll, float viewport,
-                              ScrollStrategy strategy);
 void TableScrollToCol(TableState* s, int col, ScrollStrategy strategy);
 
 // --- Keys ---
