@@ -1,0 +1,345 @@
+// The styled list over a kit list state in a headless window: only the rows near the viewport are
+// built and they follow the scroll offset; the selected row's look; keys move and confirm the
+// selection unless the list keeps no focus; the empty, initial and loading views; loading more
+// near the end on every frame; the first frame's viewport; item rows (disabled, right-clicked,
+// check column under right-to-left); the natural content height.
+
+#include "vorn/component/list.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "component_test.h"
+#include "vorn/base/fmt.h"
+#include "vorn/headless_components/layout_direction.h"
+#include "vorn/platform/headless/input_sim.h"
+#include "vorn/runtime/focus.h"
+#include "vorn/runtime/window.h"
+#include "vorn/text/input_state.h"
+
+namespace vorn::component {
+namespace {
+
+constexpr float kLtW = 400, kLtH = 300;
+
+struct LtView {
+  Entity<ListState> list{kNoEntity};
+  int count = 1000;
+  float h = 0;
+  bool loading = false;
+  bool hasMore = false;
+  bool noFocus = false;
+  bool searchable = false;
+  bool withEmpty = false;
+  bool withInitial = false;
+  int disabledRow = -1;
+  InputState query;
+  El* root = nullptr;
+  El* emptyEl = nullptr;
+  El* initialEl = nullptr;
+  int rendered = 0;
+  int loadMores = 0;
+  int confirms = 0;
+
+  static ListItem* Row(Ctx* ctx, void* user, int, int row, int flat) {
+    auto* v = static_cast<LtView*>(user);
+    v->rendered++;
+    El* text = TextEl(ctx->arena, base::fmt("Row %d", flat));
+    return ListItem::New(ctx, text)->Disabled(row == v->disabledRow);
+  }
+  static int Items(Ctx*, void* user, int) { return static_cast<LtView*>(user)->count; }
+  static bool Loading(Ctx*, void* user) { return static_cast<LtView*>(user)->loading; }
+  static bool HasMore(Ctx*, void* user) { return static_cast<LtView*>(user)->hasMore; }
+  static void OnLoadMore(LtView* v, Ctx*, const void*) { v->loadMores++; }
+  static void OnConfirm(LtView* v, Ctx*, const bool*) { v->confirms++; }
+
+  static El* Render(LtView* v, Ctx* ctx) {
+    ListDelegate d;
+    d.userData = v;
+    d.itemsCount = &Items;
+    d.renderItem = &Row;
+    d.loading = &Loading;
+    d.hasMore = &HasMore;
+    d.onLoadMore = Listen(Entity<LtView>{ctx->self}, &OnLoadMore);
+    d.onConfirm = Listen(Entity<LtView>{ctx->self}, &OnConfirm);
+    List* l = List::New(ctx, base::Str("lt-list"), v->list)->WithDelegate(d)->H(v->h);
+    l->noFocus = v->noFocus;
+    if (v->searchable) l->Searchable(&v->query, Listener{});
+    if (v->withEmpty) l->Empty(v->emptyEl = TextEl(ctx->arena, base::Str("Nothing here")));
+    if (v->withInitial) l->Initial(v->initialEl = TextEl(ctx->arena, base::Str("Type to search")));
+    v->root = Div(ctx->arena)->SizeFull()->FlexCol()->Child(l->IntoEl());
+    return v->root;
+  }
+};
+
+int LtRowsBuilt(const El* el, int depth = 0) {
+  if (!el || depth > 64) return 0;
+  int n = el->id.s && el->id.len > 11 && std::string(el->id.s, 11) == "index-path(" ? 1 : 0;
+  for (const El* c = el->firstChild; c; c = c->next) n += LtRowsBuilt(c, depth + 1);
+  return n;
+}
+
+El* LtParentOf(El* el, const El* child, int depth = 0) {
+  if (!el || !child || depth > 64) return nullptr;
+  for (El* c = el->firstChild; c; c = c->next) {
+    if (c == child) return el;
+    if (El* found = LtParentOf(c, child, depth + 1)) return found;
+  }
+  return nullptr;
+}
+
+class ListFrameTest : public ComponentAppTest {
+ protected:
+  void Open() {
+    Entity<LtView> e = EntityNew<LtView>(app);
+    view = EntityGet(app, e);
+    view->list = EntityNewState<ListState>(app);
+    configure();
+    w = TestWindowOpen(app, e.id, kLtW, kLtH, 1);
+    Frame();
+  }
+  void Frame() {
+    w->redraw = true;
+    WindowDrawFrameHeadless(w, kLtW, kLtH);
+  }
+  ListState* S() { return EntityGet(app, view->list); }
+  El* Row(int section, int row) {
+    std::string id = "index-path(" + std::to_string(section) + "," + std::to_string(row) + ",0)";
+    return ComponentFindId(view->root, id.c_str());
+  }
+
+  std::function<void()> configure = [] {};
+  LtView* view = nullptr;
+  Window* w = nullptr;
+};
+
+TEST_F(ListFrameTest, BuildsOnlyTheRowsNearTheViewportAndFollowsTheScroll) {
+  Open();
+  ASSERT_NE(w, nullptr);
+  Frame();  // the second frame knows the laid-out viewport
+  ListState* s = S();
+  EXPECT_NEAR(s->viewport_height, kLtH, 1);
+  float rowH = s->item_height;
+  ASSERT_GT(rowH, 10);
+  ASSERT_LT(rowH, 60);
+  int built = LtRowsBuilt(view->root);
+  int visible = int(kLtH / rowH);
+  EXPECT_GE(built, visible);
+  EXPECT_LE(built, visible + 4);
+  ASSERT_NE(Row(0, 0), nullptr);
+  EXPECT_EQ(Row(0, 100), nullptr);
+  EXPECT_FLOAT_EQ(s->content_height, rowH * 1000);
+
+  s->scroll_offset = rowH * 500;
+  Frame();
+  EXPECT_EQ(Row(0, 0), nullptr);
+  El* r500 = Row(0, 500);
+  ASSERT_NE(r500, nullptr);
+  EXPECT_NEAR(r500->bounds.y, 0, 1);  // the row at the offset sits at the top of the list
+  EXPECT_LE(LtRowsBuilt(view->root), visible + 4);
+}
+
+TEST_F(ListFrameTest, TheSelectedRowIsFilledAndKeysMoveAndConfirm) {
+  Open();
+  ListState* s = S();
+  ASSERT_NE(s->focus_handle, 0);
+  TestFocus(w, s->focus_handle);
+  TestSimulateKeystrokes(w, "down down");
+  EXPECT_EQ(s->selected, 1);
+  TestSimulateKeystrokes(w, "up up");  // from the first: wraps to the last
+  EXPECT_EQ(s->selected, 999);
+  EXPECT_GT(s->scroll_offset, 0);  // the last row was brought into view
+  TestSimulateKeystrokes(w, "enter");
+  EXPECT_EQ(view->confirms, 1);
+  Frame();
+  El* last = Row(0, 999);
+  ASSERT_NE(last, nullptr);
+  const Theme& t = *ThemeNow(app);
+  EXPECT_TRUE(last->style.flags & StyleHasBg);
+  EXPECT_EQ(last->style.bg.color.Word(), t.list_active_background.Word());
+  El* other = Row(0, 998);
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(other->style.flags & StyleHasBg);
+  EXPECT_TRUE(other->style.flags & StyleHasHoverBg);
+  TestSimulateKeystrokes(w, "escape");
+  EXPECT_EQ(s->selected, -1);
+}
+
+TEST_F(ListFrameTest, WithoutFocusTheListBindsNoKeys) {
+  configure = [this] { view->noFocus = true; };
+  Open();
+  ListState* s = S();
+  TestFocus(w, s->focus_handle);
+  TestSimulateKeystrokes(w, "down");
+  EXPECT_EQ(s->selected, -1);
+}
+
+TEST_F(ListFrameTest, AClickSelectsAndConfirmsTheRow) {
+  Open();
+  Frame();
+  El* row = Row(0, 2);
+  ASSERT_NE(row, nullptr);
+  TestSimulateClick(w, base::PointF{row->bounds.x + 5, row->bounds.y + row->bounds.h / 2}, Modifiers{});
+  EXPECT_EQ(S()->selected, 2);
+  EXPECT_EQ(view->confirms, 1);
+}
+
+TEST_F(ListFrameTest, AnEmptyListShowsTheInboxOrTheGivenView) {
+  configure = [this] { view->count = 0; };
+  Open();
+  EXPECT_EQ(LtRowsBuilt(view->root), 0);
+  El* body = ComponentFindId(view->root, "lt-list");
+  ASSERT_NE(body, nullptr);
+  bool inbox = false;
+  std::function<void(El*)> walk = [&](El* el) {
+    if (el->iconPath.len > 0 &&
+        std::string(el->iconPath.s, size_t(el->iconPath.len)).find("inbox") != std::string::npos)
+      inbox = true;
+    for (El* c = el->firstChild; c; c = c->next) walk(c);
+  };
+  walk(body);
+  EXPECT_TRUE(inbox);
+
+  view->withEmpty = true;
+  Frame();
+  ASSERT_NE(view->emptyEl, nullptr);
+  EXPECT_GT(view->emptyEl->bounds.w, 0);  // laid out: it is in the tree
+}
+
+TEST_F(ListFrameTest, AnEmptyQueryShowsTheInitialViewUntilTyped) {
+  configure = [this] {
+    view->searchable = true;
+    view->withInitial = true;
+  };
+  Open();
+  EXPECT_EQ(LtRowsBuilt(view->root), 0);
+  ASSERT_NE(view->initialEl, nullptr);
+  EXPECT_GT(view->initialEl->bounds.w, 0);
+  ASSERT_NE(ComponentFindId(view->root, "search"), nullptr);
+  InputSetValue(&view->query, base::Str("R"));
+  Frame();
+  EXPECT_GT(LtRowsBuilt(view->root), 0);
+}
+
+TEST_F(ListFrameTest, LoadingShowsThreeSkeletonRowsWhateverTheCount) {
+  configure = [this] { view->loading = true; };
+  Open();
+  EXPECT_EQ(LtRowsBuilt(view->root), 0);
+  El* body = ComponentFindId(view->root, "lt-list");
+  ASSERT_NE(body, nullptr);
+  // root > body > loading view > three rows of two skeletons
+  El* list = body->lastChild;
+  ASSERT_NE(list, nullptr);
+  El* loadingView = list->firstChild;
+  ASSERT_NE(loadingView, nullptr);
+  EXPECT_EQ(ComponentChildCount(loadingView), 3);
+  EXPECT_EQ(ComponentChildCount(loadingView->firstChild), 2);
+}
+
+TEST_F(ListFrameTest, NearTheEndItAsksForMoreOnEveryFrameUntilLoading) {
+  configure = [this] {
+    view->count = 30;
+    view->hasMore = true;
+  };
+  Open();
+  int after = view->loadMores;
+  EXPECT_GE(after, 1);
+  Frame();
+  EXPECT_GT(view->loadMores, after);
+  view->loading = true;
+  after = view->loadMores;
+  Frame();
+  Frame();
+  EXPECT_EQ(view->loadMores, after);
+}
+
+TEST_F(ListFrameTest, FarFromTheEndItAsksForNothing) {
+  configure = [this] { view->hasMore = true; };  // 1000 rows, about 10 visible
+  Open();
+  Frame();
+  EXPECT_EQ(view->loadMores, 0);
+}
+
+TEST_F(ListFrameTest, DisabledRowsHaveNoHoverNoSelectionNoClicksAndMutedText) {
+  configure = [this] { view->disabledRow = 1; };
+  Open();
+  S()->selected = 1;
+  Frame();
+  EXPECT_EQ(Row(0, 1), nullptr);  // a disabled row takes no path id: it is the slot after row 0's
+  El* slot = LtParentOf(view->root, Row(0, 0));
+  ASSERT_NE(slot, nullptr);
+  ASSERT_NE(slot->next, nullptr);
+  El* row = slot->next->firstChild;
+  ASSERT_NE(row, nullptr);
+  const Theme& t = *ThemeNow(app);
+  EXPECT_FALSE(row->style.flags & StyleHasHoverBg);
+  EXPECT_FALSE(row->style.flags & StyleHasBg);
+  EXPECT_TRUE(row->onClick.Empty());
+  EXPECT_EQ(row->style.fg.Word(), t.muted_foreground.Word());
+  TestSimulateClick(w, base::PointF{row->bounds.x + 5, row->bounds.y + row->bounds.h / 2}, Modifiers{});
+  EXPECT_EQ(view->confirms, 0);
+}
+
+// --- Without a window ---
+
+class ListBuildTest : public ComponentBuildTest {};
+
+TEST_F(ListBuildTest, TheFirstBuildAssumesA320PointViewportAndCountClamps) {
+  Entity<ListState> e = EntityNewState<ListState>(app);
+  ListState* s = EntityGet(app, e);
+  ASSERT_NE(List::New(&ctx, base::Str("l"), e)->Count(-3)->IntoEl(), nullptr);
+  EXPECT_EQ(s->item_count, 0);
+  EXPECT_EQ(s->section_counts.Size(), 1);
+  EXPECT_FLOAT_EQ(s->viewport_height, 320);
+  List::New(&ctx, base::Str("l2"), e)->Count(5)->H(100)->IntoEl();
+  EXPECT_FLOAT_EQ(s->viewport_height, 100);
+}
+
+TEST_F(ListBuildTest, ContentHeightAddsSectionRowsAndPadding) {
+  Entity<ListState> e = EntityNewState<ListState>(app);
+  ListState* s = EntityGet(app, e);
+  List* l = List::New(&ctx, base::Str("l"), e)->Padding(2);
+  const int counts[] = {2, 0, 3};
+  ListSetSections(s, counts, 3, true, true);
+  s->item_height = 20;
+  s->header_height = 10;
+  s->footer_height = 4;
+  EXPECT_FLOAT_EQ(l->ContentHeight(1000), 5 * 20 + 2 * (10 + 4) + 4);
+  EXPECT_FLOAT_EQ(l->ContentHeight(50), 50);
+  s->loading = true;
+  EXPECT_FLOAT_EQ(l->ContentHeight(1000), 1000);
+  List* dead = List::New(&ctx, base::Str("d"), Entity<ListState>{kNoEntity});
+  EXPECT_FLOAT_EQ(dead->ContentHeight(77), 77);
+  EXPECT_NE(dead->IntoEl(), nullptr);  // only the root
+}
+
+TEST_F(ListBuildTest, ItemRowsMarkRightClicksAndPutTheCheckColumnAtTheEnd) {
+  const Theme& th = *ThemeNow(app);
+  El* el = ListItem::New(&ctx, TextEl(ctx.arena, base::Str("A")))
+               ->SecondarySelected(true)
+               ->CheckIcon(IconCheck)
+               ->Confirmed(true)
+               ->IntoEl(base::Str("r"), Listener{}, Listener{});
+  ASSERT_NE(el, nullptr);
+  // The inner row, then the right-click outline over the row.
+  ASSERT_EQ(ComponentChildCount(el), 2);
+  El* overlay = el->lastChild;
+  EXPECT_TRUE(overlay->style.flags & StyleAbsolute);
+  EXPECT_EQ(overlay->style.borderColor.Word(), th.selection_background.Word());
+  EXPECT_FALSE(el->style.flags & StyleHasHoverBg);
+  El* inner = el->firstChild;
+  EXPECT_EQ(inner->style.direction, 0);  // left to right: the check column last, at the right
+  EXPECT_EQ(ComponentChildCount(inner), 2);
+  EXPECT_EQ(ComponentChildCount(inner->lastChild), 1);  // confirmed: the check shows
+
+  LayoutDirectionSetGlobal(app, LayoutRtl);
+  El* rtl = ListItem::New(&ctx, nullptr)->CheckIcon(IconCheck)->IntoEl(base::Str("q"), Listener{}, Listener{});
+  EXPECT_EQ(rtl->firstChild->style.direction, 2);                 // reversed: the check column at the left
+  EXPECT_EQ(ComponentChildCount(rtl->firstChild->lastChild), 0);  // not confirmed: room kept, no icon
+  LayoutDirectionSetGlobal(app, LayoutLtr);
+}
+
+}  // namespace
+}  // namespace vorn::component
