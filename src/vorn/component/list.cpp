@@ -11,6 +11,7 @@
 #include "vorn/component/input.h"
 #include "vorn/component/translations.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/dock_area.h"
 #include "vorn/headless_components/easing.h"
 #include "vorn/headless_components/motion_runtime.h"
 #include "vorn/headless_components/scroll_bounce.h"
@@ -325,6 +326,9 @@ El* List::IntoEl() {
     TrackLaidOutHeight(c, root, laid, s ? &ListViewportAt : nullptr, s);
   }
 
+  // The children's keyed state (the field, the rows' viewport) lives under the list's id, so two
+  // lists of one entity keep theirs apart.
+  IdScope scope(c, id);
   if (searchInput) root->Child(ListSearchRow(this, t, rem));
   root->Child(body);
   if (!s) return root;
