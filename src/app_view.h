@@ -231,6 +231,9 @@ struct AppView : AppTab {
   base::Str themeName;  // heap
   u8 themeMode = 0;
   vorn::Theme themeWork;
+  bool themeDialogOpen = false;
+  bool themeFocusPending = false;
+  vorn::EntityId themeList;  // its vorn::ListState, made on the first opening and kept
 
   // Quick access: the sidebar's home list.
   FileList quickList{};

@@ -25,6 +25,7 @@
 #include "settings.h"
 #include "str_util.h"
 #include "tabs.h"
+#include "theme_dialog.h"
 #include "vorn/headless_components/dock_drop.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
@@ -247,7 +248,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdFocusNextPane:
     case kCmdFocusPreviousPane:
     case kCmdLastScreenshot:
-    case kCmdChangeTheme:
     case kCmdSystemMenu:
     case kCmdCommandPalette:
     case kCmdCheckForUpdates:
@@ -292,6 +292,14 @@ void CmdRun(AppView* view, vorn::Ctx* ctx, CmdId id) {
   id = CmdOrigId(id);
   if (CmdRunWithoutOperation(id)) return;
   if (CmdRunStateAlreadyHolds(view, instance, id)) return;
+  if (id == kCmdChangeTheme) {  // a "name" argument applies that theme; without one the dialog opens
+    if (instance && GetCommandArg(instance, base::Str("name"))) {
+      AppSetThemeByName(ctx, GetCommandStringArg(instance, base::Str("name"), base::Str()));
+    } else {
+      AppOpenThemeDialog(view, ctx);
+    }
+    return;
+  }
   if (CmdRunTableCommand(view, ctx, id)) return;
   // The place commands, and any other id, which the place lookup ignores when no place carries it.
   AppShowPlaceCmd(view, id);
