@@ -409,7 +409,7 @@ El* List::IntoEl() {
   if (ListWantsMore(s, total, end)) ListRequestLoadMore(s, c);
 
   if (s->focus_handle == 0) s->focus_handle = FocusHandleNew(c);
-  body->Id(base::Str("list-state"))->Role(RoleList);
+  body->PathId(base::Str("list-state"))->Role(RoleList);
   if (!noFocus) {
     body->TrackFocus(s->focus_handle)->FocusRing(false)->FocusOnPress(true);
     ListBindKeys(c, body, state);

@@ -282,6 +282,41 @@ TEST_F(ListFrameTest, DisabledRowsHaveNoHoverNoSelectionNoClicksAndMutedText) {
   EXPECT_EQ(view->confirms, 0);
 }
 
+// Two lists of one view, each filling a box of its own height, build rows for their own viewport.
+struct LtPair {
+  Entity<ListState> a{kNoEntity}, b{kNoEntity};
+  El* boxA = nullptr;
+  El* boxB = nullptr;
+  static ListItem* Row(Ctx* ctx, void*, int, int, int flat) {
+    return ListItem::New(ctx, TextEl(ctx->arena, base::fmt("Row %d", flat)));
+  }
+  static El* Render(LtPair* v, Ctx* ctx) {
+    El* root = Div(ctx->arena)->SizeFull()->FlexCol();
+    v->boxA = Div(ctx->arena)->WFrac(1)->H(100)->FlexCol();
+    v->boxB = Div(ctx->arena)->WFrac(1)->H(180)->FlexCol();
+    v->boxA->Child(List::New(ctx, base::Str("first"), v->a)->Items(nullptr, &Row)->Count(500)->IntoEl());
+    v->boxB->Child(List::New(ctx, base::Str("second"), v->b)->Items(nullptr, &Row)->Count(500)->IntoEl());
+    return root->Child(v->boxA)->Child(v->boxB);
+  }
+};
+
+TEST_F(ListFrameTest, TwoListsOfOneViewKeepTheirViewportsApart) {
+  Entity<LtPair> e = EntityNew<LtPair>(app);
+  LtPair* v = EntityGet(app, e);
+  v->a = EntityNewState<ListState>(app);
+  v->b = EntityNewState<ListState>(app);
+  w = TestWindowOpen(app, e.id, kLtW, kLtH, 1);
+  for (int i = 0; i < 3; i++) Frame();
+  ListState* a = EntityGet(app, v->a);
+  ListState* b = EntityGet(app, v->b);
+  EXPECT_NEAR(a->viewport_height, 100, 1);
+  EXPECT_NEAR(b->viewport_height, 180, 1);
+  int rowsA = LtRowsBuilt(v->boxA), rowsB = LtRowsBuilt(v->boxB);
+  EXPECT_LE(rowsA, int(100 / a->item_height) + 3);
+  EXPECT_GE(rowsB, int(180 / b->item_height));
+  EXPECT_GT(rowsB, rowsA);
+}
+
 // --- Without a window ---
 
 class ListBuildTest : public ComponentBuildTest {};
