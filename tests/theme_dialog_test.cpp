@@ -15,6 +15,7 @@
 #include "command_args.h"
 #include "commands.h"
 #include "embedded_assets.h"
+#include "headless_frame.h"
 #include "notifications.h"
 #include "settings.h"
 #include "settings_test_util.h"
@@ -53,7 +54,8 @@ class ThemeDialogTest : public SettingsTest {
       // The dialog's listeners reach the file manager's view entity, as in the program.
       vorn::Ctx vc = *c;
       vc.self = view->entity;
-      if (vorn::El* d = RenderThemeDialog(view, &vc)) root->Child(d);
+      dialogEl = RenderThemeDialog(view, &vc);
+      if (dialogEl) root->Child(dialogEl);
       return root;
     };
     w = vorn::TestWindowOpen(app, shell.id, 800, 600, 1);
@@ -92,6 +94,7 @@ class ThemeDialogTest : public SettingsTest {
   vorn::Entity<vorn::BuildView> shell;
   AppView* view = nullptr;
   vorn::Window* w = nullptr;
+  vorn::El* dialogEl = nullptr;  // valid until the next frame
   vorn::Ctx ctx;
   int count = 0;
 };
@@ -119,6 +122,39 @@ TEST_F(ThemeDialogTest, OpensOnTheActiveRowScrolledToShowIt) {
   EXPECT_FLOAT_EQ(s->scroll_offset, 84);  // the first frame keeps it
   EXPECT_FALSE(view->themeFocusPending);
   EXPECT_EQ(vorn::WindowFocusedId(w), s->focus_handle);
+}
+
+// The dialog drawn in a light and in a dark theme: the active row is filled and the rows around
+// it lie on the list's own background. Frames are kept as PNGs.
+TEST_F(ThemeDialogTest, DrawsTheActiveRowInLightAndDarkThemes) {
+  struct {
+    const char* theme;
+    const char* png;
+  } cases[] = {{"Solarized Light", "theme_dialog_light.png"}, {"Solarized Dark", "theme_dialog_dark.png"}};
+  for (const auto& c : cases) {
+    int row = -1;
+    for (int i = 0; i < count; i++)
+      if (NameAt(i) == c.theme) row = i;
+    ASSERT_GE(row, 0) << c.theme;
+    Activate(row);
+    Open();
+    vorn::HeadlessFrame frame(w, 800, 600);
+    EXPECT_TRUE(frame.WritePng("app_frames", c.png));
+    const vorn::Theme& t = *vorn::ThemeNow(app);
+    std::string id = "index-path(0," + std::to_string(row) + ",0)";
+    vorn::El* active = vorn::component::ComponentFindId(dialogEl, id.c_str());
+    ASSERT_NE(active, nullptr) << c.theme;
+    vorn::Bounds b = active->bounds;
+    ASSERT_GT(b.w, 100);
+    EXPECT_NEAR(b.h, 28, 1);
+    // The active colour is laid over the list's background (it may be translucent): the active
+    // row leaves little of the plain background, the row below mostly shows it.
+    vorn::Bounds below{b.x, b.y + b.h, b.w, b.h};
+    int area = int(b.w * b.h);
+    EXPECT_LT(vorn::component::ComponentCountNear(frame, b, t.list_background, 3), area / 4) << c.theme;
+    EXPECT_GT(vorn::component::ComponentCountNear(frame, below, t.list_background, 3), area * 3 / 5) << c.theme;
+    ThemeDialogOnCancel(view, &ctx, nullptr);
+  }
 }
 
 TEST_F(ThemeDialogTest, ArrowKeysAndPageDownPreviewAtOnce) {
