@@ -180,17 +180,34 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdNewWindow:
       AppOpenNewWindow(view, ctx);
       return true;
+    case kCmdNewTab:
+      AppNewTab(view, ctx);
+      AppStartPaneAtHome(view, ctx);
+      return true;
+    case kCmdCloseTab:
+      AppCloseTab(view, ctx);
+      return true;
+    case kCmdFocusNextPane:
+      AppFocusAdjacentDock(view, ctx, +1);
+      return true;
+    case kCmdFocusPreviousPane:
+      AppFocusAdjacentDock(view, ctx, -1);
+      return true;
     case kCmdSplitPaneDown:
       AppSplitDock(view, ctx, vorn::DockDropBottom);
+      AppStartPaneAtHome(view, ctx);
       return true;
     case kCmdSplitPaneUp:
       AppSplitDock(view, ctx, vorn::DockDropTop);
+      AppStartPaneAtHome(view, ctx);
       return true;
     case kCmdSplitPaneRight:
       AppSplitDock(view, ctx, vorn::DockDropRight);
+      AppStartPaneAtHome(view, ctx);
       return true;
     case kCmdSplitPaneLeft:
       AppSplitDock(view, ctx, vorn::DockDropLeft);
+      AppStartPaneAtHome(view, ctx);
       return true;
     case kCmdScreenshot:
       CaptionOnScreenshot(view, ctx, nullptr);
@@ -243,10 +260,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdToggleQuickAccess:
     case kCmdToggleCompactMode:
     case kCmdTogglePreview:
-    case kCmdNewTab:
-    case kCmdCloseTab:
-    case kCmdFocusNextPane:
-    case kCmdFocusPreviousPane:
     case kCmdLastScreenshot:
     case kCmdSystemMenu:
     case kCmdCommandPalette:

@@ -15,6 +15,8 @@ vorn::El* RenderMakeArchiveDialog(AppView* view, vorn::Ctx* ctx);
 vorn::El* RenderChecksumDialog(AppView* view, vorn::Ctx* ctx);
 // The file context menu while it is open; null otherwise.
 vorn::El* RenderFileMenu(AppView* view, vorn::Ctx* ctx);
+// Closes the file context menu and its submenus.
+void FileMenuDismiss(AppView* view, vorn::Ctx* ctx);
 // Releases the data of the file menu's "Open with" submenu.
 void AppReleaseOpenWithMenu(AppView* view);
 // Opens the file menu at a window point (keyboard: opened by a key, not the pointer). The menu

@@ -1,6 +1,8 @@
 #pragma once
 // The terminal tab.
 
+#include "vorn/base/str.h"
+
 struct AppView;
 struct TerminalView;
 namespace vorn {
@@ -12,3 +14,5 @@ struct KeyEvent;
 void TerminalFree(TerminalView* terminal);
 // The active terminal tab takes a key; true when it did. No terminal runs yet: false.
 bool TerminalOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+// The terminal's title; temp arena.
+base::Str TerminalTitleTemp(TerminalView* terminal);

@@ -23,6 +23,10 @@ void TextTabBeforeRender(AppView* view, vorn::Ctx* ctx);
 bool TextTabReadOnly(const AppView* view);
 // Destroys an editor (null is allowed).
 void TextTabFree(TextEditorView* editor);
+// When the current tab is a modified text tab, opens the save question and returns true.
+bool TextTabAskSave(AppView* view);
+// The tab title of an editor ("*" first when modified); temp arena.
+base::Str TextTabTitleTemp(const TextEditorView* editor);
 // Frees the text editors and stops text recovery at shut-down.
 void AppTextEditorShutdown();
 // Whether a path names a text file by its name or extension. No text tab can be opened yet, so

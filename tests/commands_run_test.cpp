@@ -19,6 +19,7 @@
 #include "places.h"
 #include "settings_test_util.h"
 #include "str_util.h"
+#include "tabs.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
@@ -132,6 +133,29 @@ TEST_F(CommandsRunTest, EachCommandReachesItsOperation) {
       {kCmdMenuBrowse, [](AppView* v) { Select(v, "a"); }, "font=13 windows=1 at=~/a spy=0 status=1"},
       {kCmdMenuBrowse, [](AppView* v) { Select(v, "tool.exe"); },
        "font=13 windows=1 at=~ spy=0 status=1 note=error:tool.exe: ", true},
+      // Tabs and panes: a new tab or pane starts at home with its filter field focused; closing
+      // the window's last tab closes the window, another tab brings back the one before it.
+      {kCmdNewTab, nullptr, "font=13 windows=1 at=::home spy=0 status=1 filter-focused=0..0"},
+      {kCmdSplitPaneRight, nullptr, "font=13 windows=1 at=::home spy=0 status=1 filter-focused=0..0"},
+      {kCmdCloseTab, nullptr, "font=13 windows=0 closed"},
+      {kCmdCloseTab,
+       [](AppView* v) {
+         AppNewTab(v, nullptr);
+         AppGoHome(v);
+       },
+       "font=13 windows=1 at=~ spy=0 status=1"},
+      {kCmdFocusNextPane,
+       [](AppView* v) {
+         AppSplitDock(v, nullptr, vorn::DockDropRight);
+         AppGoHome(v);
+       },
+       "font=13 windows=1 at=~ spy=0 status=1"},
+      {kCmdFocusPreviousPane,
+       [](AppView* v) {
+         AppSplitDock(v, nullptr, vorn::DockDropRight);
+         AppGoHome(v);
+       },
+       "font=13 windows=1 at=~ spy=0 status=1"},
   };
   for (const Case& c : cases) {
     SettingsSetUiFontSize(13);
