@@ -4,3 +4,6 @@
 #include "authenticator.h"
 
 vorn::El* RenderAuthenticator(AppView*, vorn::Ctx*) { return nullptr; }
+
+void AuthenticatorOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool AuthenticatorShown(AppView*) { return false; }

@@ -5,7 +5,15 @@ struct AppView;
 namespace vorn {
 struct Ctx;
 struct El;
+struct TickEvent;
 }  // namespace vorn
 
 // The authenticator dialog while it is shown; null otherwise.
 vorn::El* RenderAuthenticator(AppView* view, vorn::Ctx* ctx);
+
+// --- Feature timer ---
+
+// The authenticator's tick (its codes count down).
+void AuthenticatorOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// True while the authenticator is shown in the view.
+bool AuthenticatorShown(AppView* view);

@@ -20,3 +20,6 @@ ChecksumAlgo HashAlgoForName(base::Str name) {
 
 vorn::El* RenderVerifyTool(AppView*, vorn::Ctx*) { return nullptr; }
 void VerifyFreeView(AppView*) {}
+
+void VerifyOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool VerifyTickWanted(AppView*) { return false; }

@@ -8,6 +8,7 @@ struct AppView;
 namespace vorn {
 struct Ctx;
 struct El;
+struct TickEvent;
 }  // namespace vorn
 
 // A checksum algorithm: 0 none, 1 MD5, 2 SHA-1, 3 SHA-256.
@@ -20,3 +21,10 @@ ChecksumAlgo HashAlgoForName(base::Str name);
 vorn::El* RenderVerifyTool(AppView* view, vorn::Ctx* ctx);
 // Stops and frees the view's verification job when the window view is destroyed.
 void VerifyFreeView(AppView* view);
+
+// --- Feature timer ---
+
+// The verification job's tick.
+void VerifyOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// True while the view's verification job has a worker.
+bool VerifyTickWanted(AppView* view);

@@ -12,3 +12,6 @@ bool FileListLoadCleaner(FileList*) { return false; }
 bool AppShowCleaner(AppView* view) { return AppShowSyntheticList(view, FileListLoadCleaner); }
 bool CleanerPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
 bool CleanerMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
+
+void CleanerOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool CleanerTickWanted(AppView*) { return false; }

@@ -7,6 +7,7 @@ namespace vorn {
 struct Ctx;
 struct KeyEvent;
 struct El;
+struct TickEvent;
 }  // namespace vorn
 
 // The cleaner dialog while it is open; null otherwise.
@@ -23,3 +24,10 @@ bool CleanerPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* even
 // Where the keyboard opens the place's context menu; false when the place has no point of
 // its own (the cursor row is used then). No point yet: false.
 bool CleanerMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y);
+
+// --- Feature timer ---
+
+// The cleaner's tick.
+void CleanerOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// True while the cleaner has work for the view or its place is shown.
+bool CleanerTickWanted(AppView* view);

@@ -14,3 +14,5 @@ bool AppShowConnections(AppView* view) { return AppShowSyntheticList(view, FileL
 bool ConnectionsSetSort(AppView*, base::Str, int) { return false; }
 bool ConnectionsPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
 bool ConnectionsMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
+
+void ConnectionsOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}

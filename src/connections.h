@@ -4,12 +4,12 @@
 #include "vorn/base/str.h"
 
 struct AppView;
-struct FileList;
 namespace vorn {
 struct Ctx;
+struct TickEvent;
 struct KeyEvent;
 }  // namespace vorn
-
+struct FileList;
 // Stops the connection sampler at shut-down.
 void ConnectionsShutdown();
 
@@ -28,3 +28,8 @@ bool ConnectionsPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* 
 // Where the keyboard opens the place's context menu; false when the place has no point of
 // its own (the cursor row is used then). No point yet: false.
 bool ConnectionsMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y);
+
+// --- Feature timer ---
+
+// The connections place's tick.
+void ConnectionsOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);

@@ -539,3 +539,7 @@ void DirectoryScannerMemory(DirectoryScanner* s, u64* entriesBytes, u64* namesBy
 }
 
 base::Str DirectoryScannerSeparator(DirectoryScanner* s) { return s ? s->fs->Separator() : base::Str("/"); }
+
+// The window-side tick is not built yet: no snapshot is taken into a list, so no tick is wanted.
+void DirectoryScanOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool DirectoryScanTickWanted(AppView*) { return false; }

@@ -19,6 +19,12 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
+struct AppView;
+namespace vorn {
+struct Ctx;
+struct TickEvent;
+}  // namespace vorn
+
 struct DirectoryScanner;
 
 // The totals of the shown folder, for the status bar.
@@ -72,3 +78,10 @@ int DirectoryScannerGetProgress(DirectoryScanner* scanner, DirectoryScanProgress
 void DirectoryScannerMemory(DirectoryScanner* scanner, u64* entriesBytes, u64* namesBytes, int* roots);
 // The scanned file system's path separator; "/" without a scanner.
 base::Str DirectoryScannerSeparator(DirectoryScanner* scanner);
+
+// --- Feature timer ---
+
+// The window's directory-scan tick: finished snapshots and folder sizes reach the list.
+void DirectoryScanOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// True while the window waits for folder sizes, remote fetches or a busy scanner.
+bool DirectoryScanTickWanted(AppView* view);

@@ -5,3 +5,6 @@
 
 void DiskTreeFree(DiskTree*) {}
 bool DiskTreeOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+
+void DiskTreeOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool DiskTreeTickWanted(AppView*) { return false; }

@@ -2,13 +2,21 @@
 // The disk-usage treemap of a tab.
 
 struct AppView;
-struct DiskTree;
 namespace vorn {
 struct Ctx;
+struct TickEvent;
 struct KeyEvent;
 }  // namespace vorn
 
+struct DiskTree;
 // Frees a disk tree (null is allowed).
 void DiskTreeFree(DiskTree* tree);
 // The tab's disk tree takes a key; true when it did. No tree is drawn yet: false.
 bool DiskTreeOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+
+// --- Feature timer ---
+
+// The disk tree's tick.
+void DiskTreeOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// True while the view's disk tree has unseen changes or is scanning.
+bool DiskTreeTickWanted(AppView* view);

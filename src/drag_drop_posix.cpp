@@ -8,3 +8,5 @@ bool AppDragDropInit() { return true; }
 void AppDragDropFree() {}
 bool AppRegisterFileDropTarget(AppView*, vorn::Window*) { return true; }
 void AppUnregisterFileDropTarget(AppView*) {}
+
+void FileDragRefreshOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}

@@ -4,6 +4,8 @@
 struct AppView;
 namespace vorn {
 struct Window;
+struct Ctx;
+struct TickEvent;
 }  // namespace vorn
 
 // Set-up and release of drag and drop for the process; init reports success.
@@ -12,3 +14,8 @@ void AppDragDropFree();
 // Registers a view's window as a file drop target (reports success) and removes it again.
 bool AppRegisterFileDropTarget(AppView* view, vorn::Window* window);
 void AppUnregisterFileDropTarget(AppView* view);
+
+// --- Feature timer ---
+
+// Refreshes the folders files were dragged out of, once the move has happened.
+void FileDragRefreshOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);

@@ -4,58 +4,139 @@
 
 #include "feature_timers.h"
 
+#include "activity_spy.h"
 #include "app_view.h"
+#include "authenticator.h"
 #include "base/temp_arena_scope.h"
+#include "checksums.h"
+#include "cleaner.h"
+#include "connections.h"
+#include "directory_scan.h"
+#include "disk_tree.h"
+#include "drag_drop_posix.h"
+#include "file_transfer.h"
 #include "notifications.h"
+#include "pe_view.h"
+#include "power_posix.h"
+#include "processes.h"
+#include "registry_view_posix.h"
+#include "run_command.h"
+#include "stock_quotes.h"
+#include "sync.h"
+#include "tailscale.h"
+#include "text_editor.h"
+#include "text_recovery.h"
+#include "torrents.h"
 #include "vorn/runtime/window.h"
+#include "winget.h"
 
 namespace {
 
 struct FeatTimer {
-  AppTickFn listener;  // ScopedTick of the tick; null: the feature does not exist yet, never wanted
+  AppTickFn listener;  // ScopedTick of the feature's tick
   int periodMs;
 };
 
-// The feature table by index. Periods are the features' polling rates; features whose
-// subsystem is not built have no tick and stay off.
+// The feature table by index: the tick and its period in milliseconds.
 const FeatTimer kFeatTimers[kAppFeatureTimers] = {
-    {nullptr, 100},                           // 0 run commands
-    {nullptr, 100},                           // 1 folder sync
-    {nullptr, 100},                           // 2 checksum verification
-    {nullptr, 100},                           // 3 hex view search
-    {nullptr, 250},                           // 4 drag-out refreshes
-    {nullptr, 200},                           // 5 directory scan
-    {nullptr, 200},                           // 6 disk tree
-    {nullptr, 1000},                          // 7 stock quotes
-    {nullptr, 500},                           // 8 processes
-    {nullptr, 500},                           // 9 connections
-    {nullptr, 250},                           // 10 packages
-    {nullptr, 100},                           // 11 file transfers
-    {nullptr, 500},                           // 12 torrents
-    {&ScopedTick<NotificationsOnTick>, 100},  // 13 notifications
-    {nullptr, 100},                           // 14 registry search (never on this platform)
-    {nullptr, 250},                           // 15 authenticator
-    {nullptr, 100},                           // 16 activity spy and log
-    {nullptr, 250},                           // 17 PE browser
-    {nullptr, 500},                           // 18 Tailscale
-    {nullptr, 250},                           // 19 cleaner
-    {nullptr, 250},                           // 20 text recovery
-    {nullptr, 250},                           // 21 audio player (never on this platform)
+    {&ScopedTick<RunCommandsOnTick>, 100},      // 0 run commands
+    {&ScopedTick<SyncOnTick>, 100},             // 1 folder sync
+    {&ScopedTick<VerifyOnTick>, 100},           // 2 checksum verification
+    {&ScopedTick<HexViewOnTick>, 100},          // 3 hex view search
+    {&ScopedTick<FileDragRefreshOnTick>, 250},  // 4 drag-out refreshes
+    {&ScopedTick<DirectoryScanOnTick>, 200},    // 5 directory scan
+    {&ScopedTick<DiskTreeOnTick>, 200},         // 6 disk tree
+    {&ScopedTick<StockQuotesOnTick>, 1000},     // 7 stock quotes
+    {&ScopedTick<ProcessesOnTick>, 500},        // 8 processes
+    {&ScopedTick<ConnectionsOnTick>, 500},      // 9 connections
+    {&ScopedTick<WingetOnTick>, 250},           // 10 packages
+    {&ScopedTick<FileTransferOnTick>, 100},     // 11 file transfers
+    {&ScopedTick<TorrentsOnTick>, 500},         // 12 torrents
+    {&ScopedTick<NotificationsOnTick>, 100},    // 13 notifications
+    {&ScopedTick<RegistrySearchOnTick>, 100},   // 14 registry search
+    {&ScopedTick<AuthenticatorOnTick>, 250},    // 15 authenticator
+    {&ScopedTick<ActivitySpyOnTick>, 100},      // 16 activity spy and log
+    {&ScopedTick<PeOnTick>, 250},               // 17 PE browser
+    {&ScopedTick<TailscaleOnTick>, 500},        // 18 Tailscale
+    {&ScopedTick<CleanerOnTick>, 250},          // 19 cleaner
+    {&ScopedTick<TextRecoveryOnTick>, 250},     // 20 text recovery
+    {&ScopedTick<AudioPlayerOnTick>, 250},      // 21 audio player
 };
+
+// The list kinds of the places whose panels poll.
+constexpr int kKindProcesses = 9;
+constexpr int kKindConnections = 10;
+constexpr int kKindPackages = 11;
 
 bool FeatRunning(const AppView* view, int index) { return view->featureTimers[index] != 0; }
 
 }  // namespace
 
 bool FeatWanted(AppView* view, int index) {
-  if (!view || index < 0 || index >= kAppFeatureTimers || !kFeatTimers[index].listener) return false;
+  if (!view || index < 0 || index >= kAppFeatureTimers) return false;
   switch (index) {
+    case 0:
+      return RunCommandsRunning(view);
+    case 1:
+      return SyncTickWanted(view);
+    case 2:
+      return VerifyTickWanted(view);
+    case 3:
+      return HexTickWanted(view);
+    case kFeatDragRefresh:
+      return view->dragRefreshPending > 0;
+    case 5:
+      return DirectoryScanTickWanted(view);
+    case 6:
+      return DiskTreeTickWanted(view);
+    case 7:
+      return AppStocksWanted(view);
+    case kFeatProcesses:
+      return ProcMonitorsH(view) > 0 || AppInfoKindShown(view, kKindProcesses);
+    case kFeatConnections:
+      return AppInfoKindShown(view, kKindConnections);
+    case kFeatPackages:
+      return WingetOperationPending() || AppInfoKindShown(view, kKindPackages);
+    case kFeatTransfers:
+      return view->transfers.len > 0;
+    case 12:
+      return TorrentEngineCount() > 0;
     case kFeatNotifications:
       return !view->notifications.empty();
+    case kFeatRegistrySearch:
+      return AppRegSearchActive(view);
+    case 15:
+      return AuthenticatorShown(view);
+    case kFeatActivitySpy:
+      return view->activitySpyShown || view->activityLogShown;
+    case 17:
+      return PeTickWanted(view);
+    case 18:
+      return TailscaleTickWanted(view);
+    case 19:
+      return CleanerTickWanted(view);
+    case 20:
+      return TextRecoveryTickWanted();
+    case kFeatAudioPlayer:
+      return AudioPlayerActive();
     default:
       return false;
   }
 }
+
+bool AppInfoKindShown(AppView* view, int kind) {
+  if (!view || view->compactMode) return false;
+  if (view->list.placeKind == kind) return true;
+  for (int leaf = 0; leaf < (int)view->dock.size(); leaf++) {
+    const AppDockNode& node = view->dock[leaf];
+    if (!node.used || node.split || leaf == view->dockFocused) continue;
+    if (node.active < 0 || node.active >= (int)node.tabs.size() || !node.tabs[node.active]) continue;
+    if (node.tabs[node.active]->list.placeKind == kind) return true;
+  }
+  return false;
+}
+
+bool AppPanelShown(AppView* view, vorn::Ctx*, int kind) { return AppInfoKindShown(view, kind); }
 
 int FeatPeriodMs(int index) { return index >= 0 && index < kAppFeatureTimers ? kFeatTimers[index].periodMs : 0; }
 

@@ -430,6 +430,24 @@ void FileTransferFreeView(AppView* view) {
   AppRenameUndoClear(view);
 }
 
+void FileTransferOnTick(AppView* view, vorn::Ctx*, const vorn::TickEvent*) {
+  if (!view) return;
+  for (int i = view->transfers.len - 1; i >= 0; i--) {
+    FileTransfer* t = view->transfers[i];
+    t->mu.Lock();
+    bool done = t->done;
+    t->mu.Unlock();
+    if (!done) continue;
+    if (t->threadJoinable) {
+      JoinThread(&t->thread);
+      t->threadJoinable = false;
+    }
+    if (view->conflictTransfer == t) view->conflictTransfer = nullptr;
+    view->transfers.RemoveAt(i);
+    TransferFree(t);
+  }
+}
+
 // --- Shared helper ---
 
 base::Str TransferSizeTemp(u64 bytes) {

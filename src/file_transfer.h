@@ -27,6 +27,7 @@ struct AppView;
 namespace vorn {
 struct Ctx;
 struct El;
+struct TickEvent;
 }  // namespace vorn
 
 // --- Kinds ---
@@ -181,6 +182,10 @@ void FileTransferHandOff(AppView* closing, AppView* heir);
 void FileTransferFreeView(AppView* view);
 // Sets cancel, clears a pending question and wakes the worker.
 void TransferCancel(FileTransfer* t);
+// The window's transfer tick: finished transfers are joined, freed and leave the view's list.
+// (Progress, the conflict question, the folder reloads and the summary come with the transfer
+// panel.)
+void FileTransferOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
 // The number of transfer records made and not yet freed, in every window: a record left behind
 // or freed twice shows here.
 int TransferRecordsLive();

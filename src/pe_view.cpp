@@ -96,3 +96,7 @@ const base::Str* PeRowForList(const FileList* list, int index) {
   if (id < 0 || id >= table->rowCount) return nullptr;
   return table->cells + id * table->columnCount;
 }
+
+// The pages are not built, so no PE view has work for a tick.
+void PeOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool PeTickWanted(AppView*) { return false; }

@@ -7,6 +7,10 @@
 #include "vorn/base/types.h"
 
 struct AppView;
+namespace vorn {
+struct Ctx;
+struct TickEvent;
+}  // namespace vorn
 struct FileList;
 
 // The page number that stands for no page: the page list itself.
@@ -46,3 +50,10 @@ const PeTable* PeTableForList(const FileList* list);
 // The cells of the table row that row index of a PE list shows (the row's entry id indexes the
 // table); null when the index or the id is out of range or there is no table.
 const base::Str* PeRowForList(const FileList* list, int index);
+
+// --- Feature timer ---
+
+// The PE pages' tick.
+void PeOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// True while a PE view has work for the view.
+bool PeTickWanted(AppView* view);

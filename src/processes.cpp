@@ -14,3 +14,6 @@ bool AppShowProcesses(AppView* view) { return AppShowSyntheticList(view, FileLis
 bool ProcessesSetSort(AppView*, base::Str, int) { return false; }
 bool ProcessesPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
 bool ProcessesMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
+
+void ProcessesOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+float ProcMonitorsH(AppView*) { return 0; }

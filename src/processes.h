@@ -4,12 +4,12 @@
 #include "vorn/base/str.h"
 
 struct AppView;
-struct FileList;
 namespace vorn {
 struct Ctx;
+struct TickEvent;
 struct KeyEvent;
 }  // namespace vorn
-
+struct FileList;
 // Stops the process sampler at shut-down.
 void ProcessesShutdown();
 
@@ -28,3 +28,10 @@ bool ProcessesPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* ev
 // Where the keyboard opens the place's context menu; false when the place has no point of
 // its own (the cursor row is used then). No point yet: false.
 bool ProcessesMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y);
+
+// --- Feature timer ---
+
+// The processes place's and the process monitors' tick.
+void ProcessesOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// The height of the view's process monitors; 0 when it has none.
+float ProcMonitorsH(AppView* view);

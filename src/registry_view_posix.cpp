@@ -12,3 +12,6 @@ bool FileListLoadRegistryRoot(FileList*) { return false; }
 bool AppShowRegistry(AppView*) { return false; }
 void RegistrySearchSync(AppView*) {}
 void RegistryEditSelected(AppView*) {}
+
+void RegistrySearchOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool AppRegSearchActive(AppView*) { return false; }

@@ -9,6 +9,7 @@ struct FileList;
 namespace vorn {
 struct Ctx;
 struct El;
+struct TickEvent;
 }  // namespace vorn
 
 // Loads the registry's root keys; false on this platform.
@@ -27,3 +28,10 @@ vorn::El* RenderRegistryEditDialog(AppView* view, vorn::Ctx* ctx);
 void RegistryShutdown();
 // Frees the view's registry state when the window view is destroyed; nothing on this platform.
 void RegistryFreeView(AppView* view);
+
+// --- Feature timer ---
+
+// The registry search's tick: nothing on this platform.
+void RegistrySearchOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// Whether a registry search runs: never on this platform.
+bool AppRegSearchActive(AppView* view);

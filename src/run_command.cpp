@@ -9,3 +9,6 @@ vorn::El* RenderRunCommandOutput(AppView*, vorn::Ctx*) { return nullptr; }
 void RunCommandsDetach(AppView*) {}
 void RunCommandsFreeView(AppView*) {}
 void RunCommandsShutdown() {}
+
+void RunCommandsOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool RunCommandsRunning(AppView*) { return false; }

@@ -5,6 +5,7 @@ struct AppView;
 namespace vorn {
 struct Ctx;
 struct El;
+struct TickEvent;
 }  // namespace vorn
 
 // The run-command panels of the window; null when there are none.
@@ -17,3 +18,10 @@ void RunCommandsDetach(AppView* view);
 void RunCommandsFreeView(AppView* view);
 // At shut-down, stops every run job and joins its thread.
 void RunCommandsShutdown();
+
+// --- Feature timer ---
+
+// Moves run-job output into the view's panels; nothing while no command can be started.
+void RunCommandsOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// True while a run-command job of the view has not finished.
+bool RunCommandsRunning(AppView* view);

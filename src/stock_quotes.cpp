@@ -9,3 +9,6 @@
 bool FileListLoadStocks(FileList*) { return false; }
 bool AppShowStocks(AppView* view) { return AppShowSyntheticList(view, FileListLoadStocks); }
 bool StocksPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+
+void StockQuotesOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool AppStocksWanted(AppView*) { return false; }

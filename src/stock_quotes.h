@@ -2,12 +2,12 @@
 // The stocks place.
 
 struct AppView;
-struct FileList;
 namespace vorn {
 struct Ctx;
+struct TickEvent;
 struct KeyEvent;
 }  // namespace vorn
-
+struct FileList;
 // Fills a list with the place; false when it cannot be loaded.
 bool FileListLoadStocks(FileList* list);
 // Shows the place in the active tab, with the navigation of every location change; false when
@@ -16,3 +16,10 @@ bool AppShowStocks(AppView* view);
 
 // The place's panel takes a key; true when it did. The panel has no keys yet: false.
 bool StocksPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+
+// --- Feature timer ---
+
+// The stock quotes' tick.
+void StockQuotesOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// True when stock quotes are shown in the caption or a tab shows the stocks place.
+bool AppStocksWanted(AppView* view);

@@ -5,3 +5,6 @@
 
 vorn::El* RenderSyncTool(AppView*, vorn::Ctx*) { return nullptr; }
 void SyncFreeView(AppView*) {}
+
+void SyncOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool SyncTickWanted(AppView*) { return false; }

@@ -10,3 +10,6 @@ bool FileListLoadTailscaleDevices(FileList*) { return false; }
 bool AppShowTailscaleDevices(AppView* view) { return AppShowSyntheticList(view, FileListLoadTailscaleDevices); }
 bool TailscaleCopySelected(AppView*) { return false; }
 const TailscaleDevice* TailscaleDeviceForRow(AppView*, int) { return nullptr; }
+
+void TailscaleOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool TailscaleTickWanted(AppView*) { return false; }

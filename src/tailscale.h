@@ -4,6 +4,10 @@
 #include "vorn/base/str.h"
 
 struct AppView;
+namespace vorn {
+struct Ctx;
+struct TickEvent;
+}  // namespace vorn
 struct FileList;
 
 // One device of the tailnet as a row of the place shows it.
@@ -24,3 +28,10 @@ bool AppShowTailscaleDevices(AppView* view);
 bool TailscaleCopySelected(AppView* view);
 // The device that row index of the view's list shows; null when the row matches none.
 const TailscaleDevice* TailscaleDeviceForRow(AppView* view, int row);
+
+// --- Feature timer ---
+
+// The Tailscale place's tick.
+void TailscaleOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// True while the Tailscale place has work for the view.
+bool TailscaleTickWanted(AppView* view);

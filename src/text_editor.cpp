@@ -30,3 +30,6 @@ bool AppOpenTextPath(vorn::App*, vorn::Window*, base::Str, bool, base::Str, bool
 bool TextTabOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
 vorn::El* RenderTextTabConfirm(AppView*, vorn::Ctx*) { return nullptr; }
 vorn::El* RenderTextPrompt(AppView*, vorn::Ctx*) { return nullptr; }
+
+void HexViewOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool HexTickWanted(AppView*) { return false; }

@@ -12,6 +12,7 @@ struct Ctx;
 struct El;
 struct KeyEvent;
 struct Window;
+struct TickEvent;
 }  // namespace vorn
 
 // The window's should-close question to the text tabs: false (the modified tab activated and the
@@ -46,3 +47,10 @@ vorn::El* RenderTextPrompt(AppView* view, vorn::Ctx* ctx);
 // window's close can have a text tab refuse. Returns the previous hook; null removes it.
 using TextTabsShouldCloseHook = bool (*)(AppView* view, vorn::Window* window);
 TextTabsShouldCloseHook TextTabsSetShouldCloseHookForTest(TextTabsShouldCloseHook hook);
+
+// --- Feature timer ---
+
+// The hex view's search tick.
+void HexViewOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// True while the current text tab's hex view runs a search.
+bool HexTickWanted(AppView* view);

@@ -4,3 +4,6 @@
 #include "text_recovery.h"
 
 void TextRecoveryRestore(vorn::App*, vorn::Window*) {}
+
+void TextRecoveryOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool TextRecoveryTickWanted() { return false; }

@@ -7,3 +7,6 @@
 void TorrentsRestorePending() {}
 void TorrentsShutdown() {}
 vorn::El* RenderTorrents(AppView*, vorn::Ctx*) { return nullptr; }
+
+void TorrentsOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+int TorrentEngineCount() { return 0; }

@@ -5,6 +5,7 @@ struct AppView;
 namespace vorn {
 struct Ctx;
 struct El;
+struct TickEvent;
 }  // namespace vorn
 
 // Unless taking screenshots, starts the front end and re-adds the pending downloads.
@@ -13,3 +14,10 @@ void TorrentsRestorePending();
 void TorrentsShutdown();
 // The torrents panel while it is shown; null otherwise.
 vorn::El* RenderTorrents(AppView* view, vorn::Ctx* ctx);
+
+// --- Feature timer ---
+
+// The torrent rows' tick.
+void TorrentsOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// The number of torrents in the engine.
+int TorrentEngineCount();

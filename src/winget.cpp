@@ -10,3 +10,6 @@ bool FileListLoadWinget(FileList*) { return false; }
 bool AppShowWinget(AppView* view) { return AppShowSyntheticList(view, FileListLoadWinget); }
 bool WingetPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
 bool WingetMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
+
+void WingetOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool WingetOperationPending() { return false; }

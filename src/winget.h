@@ -2,12 +2,12 @@
 // The winget packages place.
 
 struct AppView;
-struct FileList;
 namespace vorn {
 struct Ctx;
+struct TickEvent;
 struct KeyEvent;
 }  // namespace vorn
-
+struct FileList;
 // Fills a list with the place; false when it cannot be loaded.
 bool FileListLoadWinget(FileList* list);
 // Shows the place in the active tab, with the navigation of every location change; false when
@@ -19,3 +19,10 @@ bool WingetPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event
 // Where the keyboard opens the place's context menu; false when the place has no point of
 // its own (the cursor row is used then). No point yet: false.
 bool WingetMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y);
+
+// --- Feature timer ---
+
+// The packages place's tick.
+void WingetOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// True while a package operation is running.
+bool WingetOperationPending();

@@ -1,0 +1,7 @@
+// The activity spy and log of a window. Until the feature is built, the body here is the least one
+// that keeps its callers right: neither the spy line nor the log panel is drawn yet, so a tick has
+// nothing to refresh.
+
+#include "activity_spy.h"
+
+void ActivitySpyOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
