@@ -416,11 +416,12 @@ void CellsHomeItem(const CellsRowCtx& r, vorn::El* el) {
 // --- Folder lists and the clipboard history ---
 
 // The folder part of a flat result's name, relative to the location where it lies below it.
+// Paths compare exactly: local names are case-sensitive here, and store names are anyway.
 base::Str CellsFlatDir(AppView* view, const FileRow* row) {
   base::Str dir = PathDir(row->name);
   base::Str loc = view->list.dir;
   if (dir.len <= 0) return dir;
-  if (loc.len > 0 && str::EqI(dir, loc)) return base::Str(".");
+  if (loc.len > 0 && str::Eq(dir, loc)) return base::Str(".");
   if (loc.len <= 0 || !str::StartsWith(dir, loc)) return dir;
   base::Str sepText = RemoteIsPath(loc) ? base::Str("/") : DirectoryScannerSeparator(view->scanner);
   char sep = sepText.len > 0 ? sepText.s[0] : '/';

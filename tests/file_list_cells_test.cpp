@@ -207,6 +207,39 @@ TEST_F(FileListCellsTest, SelectedAndCursorRowsAndPathPlaceColours) {
   EXPECT_EQ(CellsFindText(Row(1, 600), "/opt/gone/bin")->style.fg, t.danger_background);
 }
 
+TEST_F(FileListCellsTest, ClipboardHistoryRowsHaveNoIconAndNoType) {
+  FileRow entry = CellsFile("copied text");
+  entry.isFsItem = 0;
+  SetRows({entry});
+  view->list.isSpecial = 1;
+  vorn::El* row = Row(0, 600);
+  EXPECT_EQ(CellsTexts(row), (std::vector<std::string>{"copied text", "12 kB", "1 d"}));
+  EXPECT_EQ(CellsIconName(row), "<none>");
+  EXPECT_EQ(CellsOf(row).size(), 3u);
+}
+
+TEST_F(FileListCellsTest, GroupHeadersOfPlacesAndOfTheHomeView) {
+  const vorn::Theme& t = *vorn::ThemeNow(app);
+  FileRow header{};
+  header.label = base::Str("Imports");
+  header.isHeader = 1;
+  SetRows({header}, 12);
+  vorn::El* row = Row(0, 600);
+  EXPECT_EQ(row->style.bg.color, t.list_head_background);
+  EXPECT_EQ(row->style.borderB, 1);
+  const vorn::El* label = CellsFindText(row, "Imports");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->style.fg, t.base_blue);
+  EXPECT_EQ(label->style.fontSize, float(UiFont() - 2));
+  EXPECT_EQ(CellsOf(row).size(), 1u);
+
+  header.label = base::Str("Favorites");
+  header.section = 3;
+  SetRows({header});
+  view->list.isInfo = 1;
+  EXPECT_EQ(CellsTexts(Row(0, 600)), (std::vector<std::string>{"Favorites", "Dir"}));
+}
+
 // --- Home view ---
 
 FileRow CellsHomeLocation() {
@@ -474,6 +507,7 @@ TEST_F(FileListCellsTest, FlatResultShowsALongDirectoryAsStartDotsEnd) {
       {"/data", "/data/sub/a.txt", "sub"},
       {"/data/", "/data/sub/a.txt", "sub"},
       {"/data", "/database/a.txt", "/database"},  // a longer name is not below the location
+      {"/data", "/DATA/sub/a.txt", "/DATA/sub"},  // another folder on a case-sensitive disk
       {"/data", "sub/a.txt", "sub"},
   };
   for (const Case& c : cases) {
