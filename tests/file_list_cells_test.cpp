@@ -656,6 +656,23 @@ TEST_F(FileListCellsTest, StartupAndRegistryColumnWidths) {
   EXPECT_EQ(cells[3]->style.w, 60);
 }
 
+TEST_F(FileListCellsTest, FlatRegistryResultKeepsAThirdOfItsLabelBeforeTheDots) {
+  std::string label;
+  for (int i = 0; i < 10; i++) label += "abcdefghij";
+  FileRow key{};
+  key.name = base::Str(label.c_str());
+  key.column2 = base::Str("REG_SZ");
+  SetRows({key}, 7);
+  view->list.isSearch = 1;
+  // Without a window 7 points a byte. W = 392; the name column (742) leaves the value its 80 and
+  // the type 60, so the label has 392 - 24 - 80 - 60 - 16 = 212 points: 30 bytes with the dots,
+  // 27 of the label's, 9 before the dots and 18 after them.
+  std::string expected = label.substr(0, 9) + "..." + label.substr(label.size() - 18);
+  EXPECT_EQ(CellsTexts(Row(0, 400))[0], expected);
+  view->list.isSearch = 0;
+  EXPECT_EQ(CellsTexts(Row(0, 400))[0], label) << "only search results are cut";
+}
+
 TEST_F(FileListCellsTest, EnvironmentRowShowsNameAndValue) {
   FileRow var{};
   var.name = base::Str("EDITOR");
