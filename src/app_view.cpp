@@ -100,6 +100,7 @@ AppView::~AppView() {
   // 4. Heap strings, the caption's arena and the sidebar's list.
   base::StrFree(themeName);
   base::StrFree(captionText);
+  base::StrFree(lastScreenshot);
   base::ArenaDelete(captionArena);
   captionArena = nullptr;
   FileListFree(&quickList);

@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "caption_bar.h"
 #include "directory_scan.h"
 #include "file_filter.h"
 #include "file_list.h"
@@ -204,6 +205,20 @@ struct AppView : AppTab {
   int captionHover = -1;
   base::Str captionText;  // heap
   base::Arena* captionArena = nullptr;
+  // The tray's clock texts (at most 127 bytes, cut on a whole character), the battery (level -1:
+  // unknown, no indicator), the CPU details switch, the monitors' samples, the pending window
+  // drag armed by a press on the caption, and the path of the last screenshot (heap).
+  char clockText[128] = {};
+  char clockTip[128] = {};
+  int batteryLevel = -1;
+  bool batteryCharging = false;
+  bool batterySaver = false;
+  char batteryText[256] = {};
+  bool cpuDetails = false;
+  CaptionMonitors monitors;
+  bool captionDragArmed = false;
+  base::PointF captionDragFrom{};
+  base::Str lastScreenshot;  // heap
 
   // Directory scanner (created by InitView) and whether the scan tick counted the view busy in
   // the process's operations in progress.

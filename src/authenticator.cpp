@@ -3,6 +3,7 @@
 
 #include "authenticator.h"
 
+void AppOpenAuthenticator(AppView*, vorn::Ctx*) {}
 vorn::El* RenderAuthenticator(AppView*, vorn::Ctx*) { return nullptr; }
 
 void AuthenticatorOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}

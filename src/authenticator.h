@@ -8,6 +8,8 @@ struct El;
 struct TickEvent;
 }  // namespace vorn
 
+// Opens the authenticator dialog.
+void AppOpenAuthenticator(AppView* view, vorn::Ctx* ctx);
 // The authenticator dialog while it is shown; null otherwise.
 vorn::El* RenderAuthenticator(AppView* view, vorn::Ctx* ctx);
 

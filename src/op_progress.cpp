@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "app_view.h"
 #include "power_posix.h"
 
 namespace {
@@ -25,3 +26,8 @@ void AppOpEnd() {
 i64 AppOpsInProgress() { return gOpsInProgress.load(); }
 
 void OpProgressOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+
+bool OpProgressBirdFlies(const AppView* view) { return view && view->opProgressTimer != 0; }
+
+// Least body: no bird flies yet.
+vorn::El* RenderOpProgressBird(AppView*, vorn::Ctx*, float) { return nullptr; }

@@ -7,6 +7,7 @@
 struct AppView;
 namespace vorn {
 struct Ctx;
+struct El;
 struct TickEvent;
 }  // namespace vorn
 
@@ -17,3 +18,7 @@ void AppOpEnd();
 i64 AppOpsInProgress();
 // Starts the view's bird when work is in progress and none flies (the tick may be null).
 void OpProgressOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// True while the view's bird timer runs; false for a null view.
+bool OpProgressBirdFlies(const AppView* view);
+// The flying bird of the caption bar, starting at startX; null when none flies.
+vorn::El* RenderOpProgressBird(AppView* view, vorn::Ctx* ctx, float startX);

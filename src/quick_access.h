@@ -13,3 +13,9 @@ vorn::El* RenderQuickAccess(AppView* view, vorn::Ctx* ctx);
 // Keys of the sidebar's filter field; true when it took the key. The sidebar has no keys yet:
 // false.
 bool QuickAccessOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+// The sidebar's width: the QuickAccessWidth setting clamped to 140..600, 220 when it is not
+// positive.
+float QuickAccessW();
+// Shows or hides the sidebar and saves ShowQuickAccess; focus asks for the filter field when it
+// becomes shown. Redraws.
+void AppToggleQuickAccess(AppView* view, vorn::Ctx* ctx, bool focus);

@@ -80,12 +80,13 @@ bool FmShouldCloseHook(void* user, vorn::Window* window) {
 }
 
 // The window options of a file-manager window: titled, closable, resizable and minimisable,
-// centred, no size limits. The window manager keeps its own decorations (title bar and buttons):
-// the content does not extend under a transparent title bar until the caption bar draws them.
+// centred, no size limits. The content extends under a transparent title bar with its title
+// hidden: the caption bar is the window's title bar and draws its buttons, so the window manager
+// draws no decorations of its own.
 vorn::WinOpts FmWindowOptions() {
   vorn::WinOpts o;
   o.frameless = false;
-  o.transparentTitleBar = false;
+  o.transparentTitleBar = true;
   o.resizable = true;
   o.continuousAnimation = false;
   o.kind = vorn::kWindowNormal;

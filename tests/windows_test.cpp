@@ -73,7 +73,8 @@ TEST_F(WindowsTest, AWindowIsTitledSizedAndRunsExactlyTheFourFixedTimers) {
   EXPECT_TRUE(native->style.titled);
   EXPECT_TRUE(native->style.resizable);
   EXPECT_TRUE(native->style.miniaturizable);
-  EXPECT_FALSE(native->style.fullSizeContent) << "the window manager keeps its decorations";
+  EXPECT_TRUE(native->style.fullSizeContent) << "the caption bar is the title bar";
+  EXPECT_TRUE(native->style.hiddenTitle);
 
   ASSERT_EQ(TimerCount(w), 4);
   int periods[4];

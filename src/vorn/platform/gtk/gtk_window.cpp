@@ -17,7 +17,9 @@ GtkWindow* NativeOf(Window* w) {
 }
 
 void ApplyStyle(GtkWindow* win, const PlatWindowStyle& s) {
-  gtk_window_set_decorated(win, s.titled && !s.borderless);
+  // Content under a transparent title bar means the application draws the title bar and its
+  // buttons: the window manager's decorations would be a second one.
+  gtk_window_set_decorated(win, s.titled && !s.borderless && !s.fullSizeContent);
   gtk_window_set_resizable(win, s.resizable);
   if (s.level == 101) {
     gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_POPUP_MENU);

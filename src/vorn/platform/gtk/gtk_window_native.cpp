@@ -156,14 +156,19 @@ void GtkWindowToggleZoom(Window* w) {
   }
 }
 
-// The window manager moves the window from the press GTK is handling now.
+// The window manager moves the window from the pointer event GTK is handling now: a press, or a
+// motion with a button held (a drag that starts once the pointer has moved).
 void GtkWindowBeginDrag(Window* w) {
   GtkWindow* win = NativeOf(w);
   GdkEvent* event = win ? gtk_get_current_event() : nullptr;
   if (!event) return;
   guint button = 0;
+  GdkModifierType state = GdkModifierType(0);
+  if (!gdk_event_get_button(event, &button) && gdk_event_get_state(event, &state)) {
+    button = (state & GDK_BUTTON1_MASK) ? 1 : (state & GDK_BUTTON2_MASK) ? 2 : (state & GDK_BUTTON3_MASK) ? 3 : 0;
+  }
   gdouble x = 0, y = 0;
-  if (gdk_event_get_button(event, &button) && gdk_event_get_root_coords(event, &x, &y)) {
+  if (button != 0 && gdk_event_get_root_coords(event, &x, &y)) {
     gtk_window_begin_move_drag(win, (gint)button, (gint)x, (gint)y, gdk_event_get_time(event));
   }
   gdk_event_free(event);
