@@ -1,6 +1,7 @@
 // The application under a private virtual X server: it opens its window titled "Morvane File
 // Manager", 800 by 600 unless the command line asks otherwise, painted in the light theme's
 // background, and SIGTERM, SIGINT or Ctrl+Q end it with status 0 and the closing line in its log.
+// Its caption bar is its title bar: dragging the caption moves the window.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -99,6 +100,14 @@ class AppWindow : public ::testing::Test {
     return out;
   }
 
+  // The colour of one pixel of the screen now ("#RRGGBB"; empty when it could not be read).
+  std::string Pixel(int x, int y) {
+    std::string out = Shell("DISPLAY=" + x_.Display() + " import -window root -crop 1x1+" + std::to_string(x) + "+" +
+                            std::to_string(y) + " txt:- 2>/dev/null");
+    size_t at = out.find('#');
+    return at != std::string::npos && at + 7 <= out.size() ? out.substr(at, 7) : std::string();
+  }
+
   XvfbServer x_;
   std::string dir_;
   pid_t pid_ = -1;
@@ -119,7 +128,14 @@ TEST_F(AppWindow, OpensAnEightHundredBySixHundredWindowInTheThemeBackground) {
   int x = 0, y = 0;
   ASSERT_EQ(sscanf(geometry.c_str() + at, "Position: %d,%d", &x, &y), 2) << geometry;
   EXPECT_NE(WaitForPixel(x + 400, y + 300, "#FFFFFF").find("#FFFFFF"), std::string::npos);
-  EXPECT_NE(WaitForPixel(x + 799, y + 599, "#FFFFFF").find("#FFFFFF"), std::string::npos);
+  // The window draws its own one-point border: the last column and row are the border's, just
+  // inside them the background.
+  EXPECT_NE(WaitForPixel(x + 798, y + 300, "#FFFFFF").find("#FFFFFF"), std::string::npos);
+  EXPECT_NE(WaitForPixel(x + 400, y + 598, "#FFFFFF").find("#FFFFFF"), std::string::npos);
+  std::string border = Pixel(x + 799, y + 300);
+  EXPECT_NE(border, "#FFFFFF");
+  EXPECT_NE(border, "#000000");
+  EXPECT_EQ(Pixel(x + 400, y + 599), border);
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(), 0);
   EXPECT_EQ(Log(), "Morvane File Manager starting\nMorvane File Manager stopped\n");
@@ -156,10 +172,60 @@ TEST_F(AppWindow, AtScaleTwoTheFrameFillsEveryPixel) {
   }
   EXPECT_NE(geometry.find("Position: 40,40"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("Geometry: 800x600"), std::string::npos) << geometry;
-  std::string corner = WaitForPixel(839, 639, "#FFFFFF");
-  EXPECT_NE(corner.find("#FFFFFF"), std::string::npos) << corner;
+  // The frame reaches the last pixels: the window's own one-point (two-pixel) border, inside it
+  // the background.
+  std::string inside = WaitForPixel(837, 340, "#FFFFFF");
+  EXPECT_NE(inside.find("#FFFFFF"), std::string::npos) << inside;
+  std::string border = Pixel(839, 340);
+  EXPECT_NE(border, "#FFFFFF");
+  EXPECT_NE(border, "#000000");
+  EXPECT_EQ(Pixel(838, 340), border);
+  EXPECT_EQ(Pixel(440, 639), border);
   std::string outside = Shell("DISPLAY=" + x_.Display() + " import -window root -crop 1x1+840+640 txt:- 2>/dev/null");
   EXPECT_NE(outside.find("#000000"), std::string::npos) << outside;
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 0);
+}
+
+// A press on an empty part of the caption starts a window drag once the pointer has moved 5
+// points; from there the window follows the pointer (GDK moves it itself on a server without a
+// window manager). xwininfo reads where it is.
+TEST_F(AppWindow, DraggingTheCaptionMovesTheWindow) {
+  Launch("-win-pos=100,100", "-win-size=640x480");
+  std::string id = WaitForWindow();
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  auto position = [&](int* x, int* y) {
+    std::string info = Shell("DISPLAY=" + x_.Display() + " xwininfo -id " + id);
+    size_t ax = info.find("Absolute upper-left X:"), ay = info.find("Absolute upper-left Y:");
+    return ax != std::string::npos && ay != std::string::npos &&
+           sscanf(info.c_str() + ax, "Absolute upper-left X: %d", x) == 1 &&
+           sscanf(info.c_str() + ay, "Absolute upper-left Y: %d", y) == 1;
+  };
+  int x0 = 0, y0 = 0;
+  for (int i = 0; i < 100 && !(position(&x0, &y0) && x0 == 100 && y0 == 100); i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(x0, 100);
+  ASSERT_EQ(y0, 100);
+  ASSERT_NE(WaitForPixel(x0 + 320, y0 + 300, "#FFFFFF").find("#FFFFFF"), std::string::npos) << "no frame drawn";
+  // The caption's middle: right of the icon and the quick-access toggle, left of the window
+  // buttons. One xdotool call a step, so that the program handles each event before the next.
+  std::string xdo = "DISPLAY=" + x_.Display() + " xdotool ";
+  int px = x0 + 320, py = y0 + 17;
+  Shell(xdo + "mousemove " + std::to_string(px) + " " + std::to_string(py) + " mousedown 1");
+  const int kSteps[][2] = {{6, 0}, {46, 20}, {86, 40}, {126, 60}};  // the first starts the drag
+  for (const auto& step : kSteps) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    Shell(xdo + "mousemove " + std::to_string(px + step[0]) + " " + std::to_string(py + step[1]));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  Shell(xdo + "mouseup 1");
+  int x1 = x0, y1 = y0;
+  for (int i = 0; i < 50 && !(position(&x1, &y1) && x1 != x0); i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_NEAR(x1 - x0, 120, 6);
+  EXPECT_NEAR(y1 - y0, 60, 6);
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(), 0);
 }
