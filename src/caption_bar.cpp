@@ -16,6 +16,7 @@
 #include "authenticator.h"
 #include "commands.h"
 #include "embedded_assets.h"
+#include "file_list_mouse.h"
 #include "file_list_pane.h"
 #include "notifications.h"
 #include "op_progress.h"
@@ -520,6 +521,7 @@ void ScreenshotNotificationOnClick(AppView* view, vorn::Ctx* ctx, const vorn::Cl
     base::Str dir = PathDir(view->lastScreenshot);
     if (dir.len <= 0 || !AppGoDir(view, dir)) return;
   }
+  FileListEnsureSelectionVisible(view, ctx);
   vorn::Notify(ctx);
 }
 

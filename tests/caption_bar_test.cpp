@@ -139,6 +139,37 @@ TEST_F(CaptionBarTest, TheCpuGraphFlipsTheDetailsStrip) {
   EXPECT_EQ(CpuUsageInfoH(view), 0);
 }
 
+// The screenshot notice opens the last screenshot with its row selected, else its folder, else
+// nothing.
+TEST_F(CaptionBarTest, TheScreenshotNoticeOpensTheShotOrItsFolder) {
+  std::string shots = real + "/shots";
+  ASSERT_EQ(mkdir(shots.c_str(), 0700), 0);
+  WriteAll(shots + "/a.txt", "a");
+  WriteAll(shots + "/shot.png", "png");
+  struct Case {
+    std::string path;
+    std::string folder;  // shown afterwards; empty: the location did not change
+    std::string cursor;  // the row under the cursor
+  } cases[] = {
+      {shots + "/shot.png", shots, "shot.png"},
+      {shots + "/gone.png", shots, ".."},
+      {real + "/no-such-folder/shot.png", "", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(FileListLoad(&view->list, base::Str(real.c_str())));
+    base::StrFree(view->lastScreenshot);
+    view->lastScreenshot = base::StrDup(base::Str(c.path.data(), int(c.path.size())));
+    ScreenshotNotificationOnClick(view, &ctx, nullptr);
+    std::string shown = Std(view->list.dir);
+    EXPECT_EQ(shown, c.folder.empty() ? real : c.folder) << c.path;
+    if (c.cursor.empty()) continue;
+    ASSERT_GE(view->cursor, 0) << c.path;
+    ASSERT_LT(view->cursor, view->list.count) << c.path;
+    EXPECT_EQ(Std(view->list.rows[view->cursor]->name), c.cursor) << c.path;
+  }
+}
+
 // --- The bar in a file-manager window ---
 
 const vorn::HitRect* TopHit(vorn::Window* w, int id) {
