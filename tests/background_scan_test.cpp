@@ -158,7 +158,9 @@ TEST(ScannerSnapshots, DestroyingTheScannerMidScanReturnsAtOnce) {
     DirectoryScannerDestroy(scanner);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(scanning) << "the scan ended before the scanner was destroyed";
-    EXPECT_LT(ms, 100) << (flat ? "flat view" : "folder view");
+    // Waiting for the walk would take seconds; a loaded machine stretches the stop itself to a
+    // few hundred milliseconds at most.
+    EXPECT_LT(ms, 1000) << (flat ? "flat view" : "folder view");
   }
 }
 

@@ -117,7 +117,7 @@ TEST(MarkdownAutolinkLiteral, SwitchOff) {
 }
 
 // Text where every start fails only after scanning far: an underscore ends every domain, or a run of
-// punctuation inside a path is followed by more path. Ten times the text takes about ten times the time.
+// punctuation inside a path is followed by more path. Twenty times the text takes about twenty times the time.
 TEST(MarkdownAutolinkLiteral, FailingScansStayLinear) {
   auto underscores = [](int n) {
     std::string s;
@@ -130,8 +130,9 @@ TEST(MarkdownAutolinkLiteral, FailingScansStayLinear) {
       std::string source = make(n);
       return markdown_test::FastestSeconds([&] { EXPECT_FALSE(Tree(source).empty()); });
     };
-    double small = time(2000);
-    double large = time(20000);
-    EXPECT_LT(large, small * 40 + 0.05) << small << " s for 2000, " << large << " s for 20000";
+    double small = time(markdown_test::kSmallN);
+    double large = time(markdown_test::kLargeN);
+    EXPECT_LT(large, small * markdown_test::kLinearRatio + 0.05)
+        << small << " s for the small input, " << large << " s for the large one";
   }
 }

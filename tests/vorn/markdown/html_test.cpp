@@ -185,7 +185,7 @@ TEST(MarkdownHtml, ValuesAreSourceSlices) {
 }
 
 // Text full of unclosed openers: each kind of opener that found no terminator once fails at once
-// afterwards, so ten times the openers take about ten times the time.
+// afterwards, so twenty times the openers take about twenty times the time.
 TEST(MarkdownHtml, UnclosedOpenersStayLinear) {
   const char* const openers[] = {"<!--", "<?", "<!x", "<![CDATA[", "<a b='", "<a b=\""};
   for (const char* opener : openers) {
@@ -194,8 +194,9 @@ TEST(MarkdownHtml, UnclosedOpenersStayLinear) {
       for (int i = 0; i < count; i++) source += opener;
       return markdown_test::FastestSeconds([&] { EXPECT_EQ(Tree(source).find("Html"), std::string::npos) << opener; });
     };
-    double small = time(2000);
-    double large = time(20000);
-    EXPECT_LT(large, small * 40 + 0.05) << opener << ": " << small << " s for 2000, " << large << " s for 20000";
+    double small = time(markdown_test::kSmallN);
+    double large = time(markdown_test::kLargeN);
+    EXPECT_LT(large, small * markdown_test::kLinearRatio + 0.05)
+        << opener << ": " << small << " s for the small input, " << large << " s for the large one";
   }
 }

@@ -115,7 +115,7 @@ TEST(MarkdownTable, BodyRowsKeepEveryCell) {
     EXPECT_NE(tree.find(text), std::string::npos) << text << "\n" << tree;
 }
 
-// Many rows and one row of many cells: ten times the input takes about ten times the time.
+// Many rows and one row of many cells: twenty times the input takes about twenty times the time.
 TEST(MarkdownTable, LongTablesStayLinear) {
   auto rows = [](int n) {
     std::string s = "a|b\n-|-\n";
@@ -132,8 +132,9 @@ TEST(MarkdownTable, LongTablesStayLinear) {
       std::string source = make(n);
       return markdown_test::FastestSeconds([&] { EXPECT_NE(Tree(source).find("Table "), std::string::npos); });
     };
-    double small = time(2000);
-    double large = time(20000);
-    EXPECT_LT(large, small * 40 + 0.05) << small << " s for 2000, " << large << " s for 20000";
+    double small = time(markdown_test::kSmallN);
+    double large = time(markdown_test::kLargeN);
+    EXPECT_LT(large, small * markdown_test::kLinearRatio + 0.05)
+        << small << " s for the small input, " << large << " s for the large one";
   }
 }
