@@ -271,8 +271,8 @@ TEST_F(GtkClipboardTest, ADragOutReachesAnotherProgramWithTextFilesAndTheImageAs
     if (s.frames == 0 || t < 0.5) return true;
     if (!drag) {
       drag = std::make_unique<Command>("xdotool mousemove " + std::to_string(bx) + " " + std::to_string(by) +
-                                       " mousedown 1 sleep 0.3 mousemove 700 200 sleep 0.3 mousemove 720 220 sleep "
-                                       "0.5 mouseup 1");
+                                       " mousedown 1 sleep 0.6 mousemove 700 200 sleep 0.6 mousemove 720 220 sleep "
+                                       "1 mouseup 1");
     }
     return s.results == 0 || !drag->Done();
   });
