@@ -7,8 +7,10 @@
 
 #include "app_view.h"
 #include "command_args.h"
+#include "command_palette.h"
 #include "commands.h"
 #include "file_list.h"
+#include "file_list_keys.h"
 #include "file_list_pane.h"
 #include "file_transfer.h"
 #include "fs/fs_archive.h"
@@ -221,6 +223,15 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdToggleStatusBar:
       view->statusBarShown = !view->statusBarShown;
       return true;
+    case kCmdSelectAll:
+      AppSelectAll(view);
+      return true;
+    case kCmdContextMenu:
+      AppShowContextMenu(view, ctx);
+      return true;
+    case kCmdCommandPalette:
+      AppToggleCommandPalette(view, ctx);
+      return true;
 
     // Commands whose operations the window does not have yet: they do nothing.
     case kCmdViewAsHex:
@@ -242,14 +253,12 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdFindDuplicates:
     case kCmdVerifyChecksums:
     case kCmdMultiRename:
-    case kCmdSelectAll:
     case kCmdSelectByPattern:
     case kCmdDeselectByPattern:
     case kCmdInvertSelection:
     case kCmdSelectSameExtension:
     case kCmdRestoreSelection:
     case kCmdToggleMark:
-    case kCmdContextMenu:
     case kCmdToggleFavorite:
     case kCmdOpenTerminal:
     case kCmdCleanPcAnalyze:
@@ -262,7 +271,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdTogglePreview:
     case kCmdLastScreenshot:
     case kCmdSystemMenu:
-    case kCmdCommandPalette:
     case kCmdCheckForUpdates:
     case kCmdAbout:
     case kCmdMonitorProcess:

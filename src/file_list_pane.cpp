@@ -693,19 +693,6 @@ bool AppOverlayOpen(const AppView* view, bool withCompact) {
   return withCompact && view->compactMode;
 }
 
-void FileListOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
-  if (!view || !ctx || !event || !event->down) return;
-  if (AppOverlayOpen(view, false)) {
-    // While a dialog is open only Escape belongs to the window: it runs the dialog's cancel after
-    // this event, and nothing else sees the key.
-    if (event->key == kKeyEscape && ctx->window) {
-      vorn::WindowPost(ctx->window, view->dialogCancel, nullptr);
-      const_cast<vorn::KeyEvent*>(event)->propagate = false;
-    }
-    return;
-  }
-}
-
 void FileListOnMouseDown(AppView*, vorn::Ctx*, const vorn::MouseDownEvent*) {}
 // Of the list's pointer handling only the caption's part is built: a press on the caption's body
 // armed a window drag, which starts once the left button has moved 5 points from the press. A

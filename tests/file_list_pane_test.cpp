@@ -460,7 +460,8 @@ TEST_F(FileListPaneKeyTest, EscapeWithoutADialogIsNotTheDialogs) {
   view->compactMode = true;  // the launcher counts as an overlay only when asked for it
   EXPECT_FALSE(AppOverlayOpen(view.get(), false));
   EXPECT_TRUE(AppOverlayOpen(view.get(), true));
-  EXPECT_TRUE(Key(27));
+  EXPECT_FALSE(Key(27)) << "Escape leaves the launcher";
+  EXPECT_FALSE(view->compactMode);
   EXPECT_EQ(log->calls, 0);
 }
 
