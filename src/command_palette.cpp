@@ -13,8 +13,10 @@ vorn::El* RenderCommandPalette(AppView*, vorn::Ctx*) { return nullptr; }
 void CommandPaletteShutdown() {}
 
 void AppToggleCommandPalette(AppView* view, vorn::Ctx* ctx) {
-  if (!view) return;
-  view->paletteOpen = !view->paletteOpen;
+  // The palette has no view yet, so it does not open (an open one would take every key unseen);
+  // one that is open closes.
+  if (!view || !view->paletteOpen) return;
+  view->paletteOpen = false;
   if (ctx) vorn::Notify(ctx);
 }
 

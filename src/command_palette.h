@@ -12,7 +12,7 @@ struct KeyEvent;
 vorn::El* RenderCommandPalette(AppView* view, vorn::Ctx* ctx);
 // Frees the palette's candidate lists at shut-down.
 void CommandPaletteShutdown();
-// Opens the palette, or closes it when it is open.
+// Opens the palette, or closes it when it is open. It has no view yet and only closes.
 void AppToggleCommandPalette(AppView* view, vorn::Ctx* ctx);
 // Whether commands may run: not at a remote location.
 bool AppCanRunCommands(AppView* view);

@@ -405,6 +405,35 @@ TEST_F(FileListKeysTest, SlashFocusesTheFilterKeepingItsText) {
   EXPECT_EQ(view->filterEscapeClearing, 0);
 }
 
+// --- Enter, Escape and control characters ---
+
+TEST_F(FileListKeysTest, EnterOpensTheCursorRowUnlessAFieldHasTheKeyboard) {
+  ASSERT_EQ(mkdir((real + "/docs").c_str(), 0700), 0);
+  ASSERT_TRUE(AppGoPath(view, S(real)));
+  ASSERT_TRUE(AppSelectRowNamed(view, S("docs")));
+  vorn::Window* w = AppWindowForView(view);
+  vorn::InputFocus(&view->pathInput, app, w);
+  EXPECT_TRUE(Key(13)) << "Enter in the path field is the field's";
+  EXPECT_EQ(Std(view->list.dir), real);
+  vorn::InputBlur(&view->pathInput, app, w);
+  EXPECT_FALSE(Key(13));
+  EXPECT_EQ(Std(view->list.dir), real + "/docs");
+}
+
+TEST_F(FileListKeysTest, EscapeClosesTheOpenClipboardEntryAndControlCharactersDoNothing) {
+  Files({"a", "b"});
+  Focus("a");
+  view->clipboardEntry = 3;
+  vorn::InputSetValue(&view->clipboardInput, S("copied text"));
+  EXPECT_FALSE(Key(27));
+  EXPECT_EQ(view->clipboardEntry, -1);
+  EXPECT_EQ(Std(vorn::InputValue(&view->clipboardInput)), "");
+  EXPECT_TRUE(Key(27)) << "with nothing open Escape goes on";
+  EXPECT_FALSE(Char(2, 1000)) << "a control character is the list's";
+  EXPECT_EQ(view->typeSelectLen, 0);
+  EXPECT_EQ(Cursor(), "a");
+}
+
 // --- The file menu from the keyboard ---
 
 TEST_F(FileListKeysTest, TheKeyboardMenuOpensBesideTheCursorRowOrAtThePointer) {
