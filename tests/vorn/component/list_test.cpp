@@ -141,6 +141,18 @@ TEST_F(ListFrameTest, BuildsOnlyTheRowsNearTheViewportAndFollowsTheScroll) {
   EXPECT_LE(LtRowsBuilt(view->root), visible + 4);
 }
 
+TEST_F(ListFrameTest, TheWheelScrollsTheRowsAndTheStateKeepsTheOffset) {
+  Open();
+  Frame();
+  TestSimulateScrollWheel(w, base::PointF{100, 150}, base::PointF{0, -600}, Modifiers{});
+  Frame();
+  ListState* s = S();
+  EXPECT_GT(s->scroll_offset, 100);
+  int first = int(s->scroll_offset / s->item_height);
+  EXPECT_EQ(Row(0, 0), nullptr);
+  ASSERT_NE(Row(0, first + 1), nullptr);
+}
+
 TEST_F(ListFrameTest, TheSelectedRowIsFilledAndKeysMoveAndConfirm) {
   Open();
   ListState* s = S();
