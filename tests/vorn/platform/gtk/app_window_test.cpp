@@ -13,20 +13,13 @@
 #include <string>
 #include <thread>
 
+#include "program_window.h"
 #include "test_files.h"
 #include "xvfb_server.h"
 
 namespace {
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[256];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  return out;
-}
+std::string Shell(const std::string& cmd) { return ShellOut(cmd); }
 
 class AppWindow : public ::testing::Test {
  protected:
@@ -61,16 +54,7 @@ class AppWindow : public ::testing::Test {
   }
 
   // The X window id of the application's window, once it is mapped (empty after 30 s).
-  std::string WaitForWindow() {
-    std::string cmd =
-        "DISPLAY=" + x_.Display() + " xdotool search --onlyvisible --name '^Morvane File Manager$' 2>/dev/null";
-    for (int i = 0; i < 300; i++) {
-      std::string id = Shell(cmd);
-      if (!id.empty()) return id.substr(0, id.find('\n'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "";
-  }
+  std::string WaitForWindow() { return WaitForProgramWindow(x_.Display()); }
 
   int WaitExit() {
     int status = -1;
