@@ -12,7 +12,7 @@ namespace file_list_bench {
 
 constexpr int kRows = 500000;
 constexpr int kWidth = 800, kHeight = 600;
-// A digit about half the names hold (their index has it): the filtered list still scrolls far.
+// A digit two names in five hold (their index has it): the filtered list still scrolls far.
 constexpr const char* kFilterWord = "7";
 
 struct Entry {
