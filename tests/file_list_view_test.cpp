@@ -617,4 +617,32 @@ TEST_F(FileListRenderTest, HeaderCellsTakeTheirWidthsAndTheSortColumnShowsItsArr
   EXPECT_EQ(ChildAt(header, 2)->lastChild->iconName, vorn::IconArrowUp);
 }
 
+TEST_F(FileListRenderTest, ARegistryHeaderLeavesOutTheValueColumnWhenThePaneIsNarrow) {
+  using Cols = std::vector<std::pair<std::string, int>>;
+  FileListFree(&view->list);
+  FileListSetDir(&view->list, S("reg://HKEY_CURRENT_USER\\Software"));
+  view->list.isInfo = 1;
+  view->list.placeKind = 7;
+  view->list.rows = FileRowsAlloc(2);
+  view->list.count = 2;
+  view->list.rows[0] = ViewTestRow("Key");
+  view->list.rows[0]->isDir = 1;
+  FileRow value{};
+  value.name = S("Setting");
+  value.column1 = S("some data");
+  value.column2 = S("REG_SZ");
+  view->list.rows[1] = FileRowAlloc(value);
+  Open(600, 400);
+  const vorn::El* header = PartsOf(Build()).header;
+  EXPECT_EQ(HeaderTitles(header), (Cols{{"Name", 0}, {"Value", 0}, {"Type", 0}}));
+  EXPECT_EQ(ChildCount(header), 4) << "registry keys have icons: an empty cell above them";
+  EXPECT_EQ(ChildAt(header, 2)->style.w, gRegistryColW[1]);
+  EXPECT_EQ(ChildAt(header, 3)->style.w, gRegistryColW[0]);
+
+  vorn::TestSimulateResize(w, 160, 400);
+  vorn::TestDraw(w);
+  header = PartsOf(Build()).header;
+  EXPECT_EQ(HeaderTitles(header), (Cols{{"Name", 0}, {"Type", 0}})) << "no room for values";
+}
+
 }  // namespace
