@@ -24,6 +24,7 @@
 #include "settings.h"
 #include "status_bar.h"
 #include "str_util.h"
+#include "tabs.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/element.h"
 #include "vorn/paint/scroll_fade.h"
@@ -49,36 +50,23 @@ bool ListIsLeaf(const AppView* view, int node) {
 
 bool ListHasRect(const AppView* view, int leaf) { return ListIsLeaf(view, leaf) && view->dock[leaf].listBounds.h > 0; }
 
-bool ListBoundsContain(const vorn::Bounds& b, float x, float y) {
-  return b.w > 0 && b.h > 0 && x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h;
-}
-
-// The first leaf whose recorded pane bounds contain the point; -1 when none does.
-int ListLeafUnder(const AppView* view, float x, float y) {
-  for (int i = 0; i < (int)view->dock.size(); i++) {
-    if (ListIsLeaf(view, i) && ListBoundsContain(view->dock[i].paneBounds, x, y)) return i;
-  }
-  return -1;
-}
-
-// The leaf under the point, else the focused leaf, else the leaf being rendered; -1 without one.
-int ListLeafAtPoint(const AppView* view, float x, float y) {
-  int leaf = ListLeafUnder(view, x, y);
-  if (leaf < 0 && ListIsLeaf(view, view->dockFocused)) leaf = view->dockFocused;
-  if (leaf < 0 && ListIsLeaf(view, view->renderLeaf)) leaf = view->renderLeaf;
-  return leaf;
+// The leaf under the point (the focused one when the point is over none), else the leaf being
+// rendered; -1 without one.
+int ListLeafAtPoint(AppView* view, float x, float y) {
+  int leaf = AppDockLeafAtPoint(view, x, y);
+  if (!ListIsLeaf(view, leaf) && ListIsLeaf(view, view->renderLeaf)) leaf = view->renderLeaf;
+  return ListIsLeaf(view, leaf) ? leaf : -1;
 }
 
 // The pane whose list rectangle the metrics use: the leaf being rendered when its list is taller
 // than the header, else the leaf under the pointer (the focused one when the pointer is over
 // none) when it has a list rectangle; -1 when neither does.
-int ListMeasuredLeaf(const AppView* view, vorn::Ctx* ctx, float headerH) {
+int ListMeasuredLeaf(AppView* view, vorn::Ctx* ctx, float headerH) {
   if (ListIsLeaf(view, view->renderLeaf) && view->dock[view->renderLeaf].listBounds.h > headerH) {
     return view->renderLeaf;
   }
-  int leaf = -1;
-  if (ctx && ctx->window) leaf = ListLeafUnder(view, ctx->window->pointerX, ctx->window->pointerY);
-  if (leaf < 0) leaf = view->dockFocused;
+  int leaf = view->dockFocused;
+  if (ctx && ctx->window) leaf = AppDockLeafAtPoint(view, ctx->window->pointerX, ctx->window->pointerY);
   return ListHasRect(view, leaf) ? leaf : -1;
 }
 
@@ -181,13 +169,15 @@ int RowAtPoint(AppView* view, const ListMetrics& m, float x, float y) {
 int AppFileRowAtPoint(AppView* view, vorn::Window* window, float x, float y) {
   if (!view || !window) return -1;
   vorn::Ctx ctx{window->app, window, nullptr, view->entity, 0};
+  int leaf = AppDockLeafAtPoint(view, x, y);
+  if (ListIsLeaf(view, leaf) && leaf != view->dockFocused) AppFocusDock(view, &ctx, leaf);
   return RowAtPoint(view, MeasureList(view, &ctx), x, y);
 }
 
 void ListPaneBounds(AppView* view, float x, float y, float* top, float* height) {
   float t = 0, h = 0;
   if (view) {
-    int candidates[3] = {ListLeafUnder(view, x, y), view->dockFocused, view->renderLeaf};
+    int candidates[3] = {AppDockLeafAtPoint(view, x, y), view->dockFocused, view->renderLeaf};
     for (int leaf : candidates) {
       if (!ListHasRect(view, leaf)) continue;
       t = view->dock[leaf].listBounds.y;

@@ -231,6 +231,30 @@ TEST_F(FileListViewTest, TheRowUnderAPointUsesThePaneUnderIt) {
   EXPECT_EQ(AppFileRowAtPoint(view.get(), nullptr, 10, 200), -1);
 }
 
+TEST_F(FileListViewTest, TheRowUnderAPointInAnotherPaneFocusesThatPaneFirst) {
+  Rows(20);
+  int a = view->dockFocused;
+  AppSplitDock(view.get(), nullptr, vorn::DockDropRight);
+  int b = view->dockFocused;
+  ASSERT_NE(a, b);
+  Rows(5);  // the right pane's tab now lists 5 rows, the left one's still 20
+  view->dock[a].paneBounds = {0, 0, 300, 600};
+  view->dock[b].paneBounds = {300, 0, 300, 600};
+  ListRect(0, 100, 300, 400, a);
+  ListRect(300, 100, 300, 400, b);
+  vorn::App* app = vorn::TestAppNew();
+  vorn::Entity<vorn::BuildView> root = vorn::EntityNew<vorn::BuildView>(app);
+  vorn::Window* w = vorn::TestWindowOpen(app, root.id, 600, 600, 1);
+  float y = 126 + 10 * rowH + 1;
+  EXPECT_EQ(AppFileRowAtPoint(view.get(), w, 10, y), 10);
+  EXPECT_EQ(view->dockFocused, a) << "the left pane took the focus";
+  EXPECT_EQ(view->list.count, 20) << "its tab is at the head";
+  EXPECT_EQ(AppFileRowAtPoint(view.get(), w, 310, y), -1) << "the right pane has 5 rows";
+  EXPECT_EQ(view->dockFocused, b);
+  EXPECT_EQ(AppFileRowAtPoint(view.get(), w, 310, 126 + 1), 0);
+  vorn::TestAppFree(app);
+}
+
 TEST_F(FileListViewTest, EnsureRowVisibleMovesTheOffsetOnlyAsFarAsNeeded) {
   ListRect(0, 100, 600, 26 + 10 * rowH);
   Rows(100);
