@@ -62,6 +62,21 @@ struct AppTypeColCache {
   float width = 0;
 };
 
+// The status bar's counts of a tab's list (AppStatusCounts fills them), with what they were
+// counted for: they stay valid while the list generation, the row array and the row count are
+// the same and, when one row was selected, that row still is.
+struct AppStatusCountsCache {
+  int files = 0;    // item rows that are not folders, ".." aside
+  int folders = 0;  // item rows that are folders, ".." aside
+  u64 files_bytes = 0;
+  int selected = 0;  // selected rows, items or not
+  int last_selected = -1;
+  u64 selected_bytes = 0;  // selected rows that are not folders
+  u64 list_gen = 0;
+  FileRow** rows = nullptr;
+  int row_count = -1;  // -1: never counted
+};
+
 // One tab of a pane: a file list with its history, inputs, cursor, sort and view settings, and
 // optionally a text editor, terminal or disk tree. A plain record: no virtual operations, so
 // that the view's head has exactly this layout.
@@ -75,6 +90,7 @@ struct AppTab {
   DiskTree* diskTree = nullptr;
   u64 statusGen = 0;
   int statusSelected = 0;
+  AppStatusCountsCache statusCounts;
 
   // 3. Location history.
   AppHistoryEntry history[kAppHistoryMax];

@@ -10,6 +10,7 @@
 #include "vorn/runtime/key_records.h"
 
 vorn::El* RenderCommandPalette(AppView*, vorn::Ctx*) { return nullptr; }
+void AppOpenCommandPalette(AppView*, vorn::Ctx*, base::Str) {}
 void CommandPaletteShutdown() {}
 
 void AppToggleCommandPalette(AppView* view, vorn::Ctx* ctx) {

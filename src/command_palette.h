@@ -1,6 +1,8 @@
 #pragma once
 // The command palette: its model, its view and its keys.
 
+#include "vorn/base/str.h"
+
 struct AppView;
 namespace vorn {
 struct Ctx;
@@ -10,6 +12,8 @@ struct KeyEvent;
 
 // The palette element while it is open; null otherwise.
 vorn::El* RenderCommandPalette(AppView* view, vorn::Ctx* ctx);
+// Opens the palette with the text (a mode prefix such as "$" for the favourites) focused.
+void AppOpenCommandPalette(AppView* view, vorn::Ctx* ctx, base::Str initial_text);
 // Frees the palette's candidate lists at shut-down.
 void CommandPaletteShutdown();
 // Opens the palette, or closes it when it is open. It has no view yet and only closes.

@@ -23,6 +23,8 @@
 #include "base/str_util.h"
 #include "str_util.h"
 #include "vorn/base/arena.h"
+#include "vorn/runtime/app.h"
+#include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 
 namespace {
@@ -634,3 +636,15 @@ void ParseFileFilter(AppView* view) {
 }
 
 vorn::El* RenderSearchHelp(AppView*, vorn::Ctx*) { return nullptr; }
+
+// The field itself is not drawn yet: the bars that hold it leave its room empty.
+vorn::El* RenderFilterField(AppView*, vorn::Ctx*) { return nullptr; }
+
+float FilterMinW(vorn::Ctx* ctx) {
+  constexpr float kFilterMinWNoWindow = 149;
+  constexpr float kFilterDigitCount = 16;
+  constexpr float kFilterChrome = 37;  // icon, gap and padding
+  if (!ctx || !ctx->window) return kFilterMinWNoWindow;
+  float zero = UiMeasureText(&ctx->window->paint, base::Str("0", 1), (float)UiFont(), false).w;
+  return kFilterDigitCount * zero + kFilterChrome;
+}

@@ -81,3 +81,7 @@ void ParseFileFilter(AppView* view);
 
 // The search help overlay while it is shown; null otherwise.
 vorn::El* RenderSearchHelp(AppView* view, vorn::Ctx* ctx);
+// The filter field of the tab being painted.
+vorn::El* RenderFilterField(AppView* view, vorn::Ctx* ctx);
+// The field's minimum width: 16 widths of "0" in the UI font and 37 points; 149 without a window.
+float FilterMinW(vorn::Ctx* ctx);

@@ -4,3 +4,7 @@
 #include "preview.h"
 
 void PreviewShutdown() {}
+
+// The panel is never shown yet: it takes no height and draws nothing.
+float PreviewPanelH(AppView*) { return 0; }
+vorn::El* RenderPreviewPanel(AppView*, vorn::Ctx*) { return nullptr; }

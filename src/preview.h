@@ -1,5 +1,15 @@
 #pragma once
 // The preview panel under the file list: previews of the selected file and its facts.
 
+struct AppView;
+namespace vorn {
+struct Ctx;
+struct El;
+}  // namespace vorn
+
 // Frees the preview caches at shut-down.
 void PreviewShutdown();
+// The panel's height while it is shown, else 0.
+float PreviewPanelH(AppView* view);
+// The panel while it is shown; null otherwise.
+vorn::El* RenderPreviewPanel(AppView* view, vorn::Ctx* ctx);

@@ -17,3 +17,4 @@ bool ProcessesMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
 
 void ProcessesOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 float ProcMonitorsH(AppView*) { return 0; }
+vorn::El* RenderProcMonitors(AppView*, vorn::Ctx*) { return nullptr; }

@@ -6,6 +6,7 @@
 struct AppView;
 namespace vorn {
 struct Ctx;
+struct El;
 struct TickEvent;
 struct KeyEvent;
 }  // namespace vorn
@@ -35,3 +36,5 @@ bool ProcessesMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y);
 void ProcessesOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
 // The height of the view's process monitors; 0 when it has none.
 float ProcMonitorsH(AppView* view);
+// The process monitors' strip above the status bar; null when there is none.
+vorn::El* RenderProcMonitors(AppView* view, vorn::Ctx* ctx);

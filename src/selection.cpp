@@ -6,12 +6,35 @@
 
 #include "app_view.h"
 #include "file_list.h"
+#include "settings.h"
 #include "str_util.h"
 
 // Nothing restores a saved selection yet (no reload asks for one), so there is nothing to keep.
 void SelectionSave(AppView*) {}
 vorn::El* RenderSelectPrompt(AppView*, vorn::Ctx*) { return nullptr; }
 void SelectionFreeView(AppView*) {}
+
+// The registry place lists nothing on this platform, so no key is ever selected: the current key.
+base::Str AppRegistryFavoritePathTemp(AppView* view) {
+  constexpr int kRegistryKind = 7;
+  if (!view || view->list.placeKind != kRegistryKind) return base::Str();
+  return base::StrDupTemp(view->list.dir);
+}
+
+void AppChangeFavorites(AppView* view, bool add) {
+  if (!view) return;
+  for (int i = 0; i < view->list.count; i++) {
+    const FileRow* row = view->list.rows[i];
+    if (!row->selected || !FileRowIsItem(row)) continue;
+    base::Str path = FileRowPathTemp(&view->list, i);
+    if (path.len <= 0 || !PathCanBeFavorite(path, row->isDir != 0)) continue;
+    if (add) {
+      if (!FavoriteContains(path)) FavoriteAdd(path);
+    } else {
+      FavoriteRemove(path);
+    }
+  }
+}
 
 bool FileRowIsItem(const FileRow* row) { return row && !row->isHeader; }
 

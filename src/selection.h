@@ -17,6 +17,11 @@ void SelectionSave(AppView* view);
 bool FileRowIsItem(const FileRow* row);
 // Number of marked item rows of the current tab.
 int AppSelectedFileCount(AppView* view);
+// The favourite path of the registry place: the single selected key, else the current key. Temp
+// arena; empty for other lists.
+base::Str AppRegistryFavoritePathTemp(AppView* view);
+// Adds the selected items that may be favourites to the favourites, or removes them.
+void AppChangeFavorites(AppView* view, bool add);
 // Index of the first marked row of the current tab; -1 when none is.
 int AppSelectedRow(AppView* view);
 // Index of the marked row when exactly one row of the current tab is marked; -1 otherwise.

@@ -12,3 +12,6 @@ bool StocksPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return fals
 
 void StockQuotesOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool AppStocksWanted(AppView*) { return false; }
+// No quotes are fetched yet, so the strip is never shown.
+float StockQuotesH() { return 0; }
+vorn::El* RenderStockQuotes(AppView*, vorn::Ctx*) { return nullptr; }

@@ -4,6 +4,7 @@
 struct AppView;
 namespace vorn {
 struct Ctx;
+struct El;
 struct TickEvent;
 struct KeyEvent;
 }  // namespace vorn
@@ -23,3 +24,7 @@ bool StocksPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event
 void StockQuotesOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
 // True when stock quotes are shown in the caption or a tab shows the stocks place.
 bool AppStocksWanted(AppView* view);
+
+// The quotes strip above the status bar: its height (0 when off) and its element (null when off).
+float StockQuotesH();
+vorn::El* RenderStockQuotes(AppView* view, vorn::Ctx* ctx);

@@ -43,6 +43,7 @@ void TabsSwapContents(AppTab* a, AppTab* b) {
   std::swap(a->diskTree, b->diskTree);
   std::swap(a->statusGen, b->statusGen);
   std::swap(a->statusSelected, b->statusSelected);
+  std::swap(a->statusCounts, b->statusCounts);
   std::swap(a->history, b->history);
   std::swap(a->historyCount, b->historyCount);
   std::swap(a->historyIndex, b->historyIndex);

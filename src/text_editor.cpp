@@ -24,6 +24,7 @@ bool TextTabReadOnly(const AppView*) { return false; }
 void TextTabFree(TextEditorView*) {}
 bool TextTabAskSave(AppView*) { return false; }
 base::Str TextTabTitleTemp(const TextEditorView*) { return base::Str(); }
+base::Str TextTabPath(const TextEditorView*) { return base::Str(); }
 void AppTextEditorShutdown() {}
 bool AppIsTextFilePath(base::Str) { return false; }
 bool AppOpenTextPath(vorn::App*, vorn::Window*, base::Str, bool, base::Str, bool) { return false; }

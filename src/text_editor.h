@@ -22,6 +22,8 @@ bool TextTabsShouldClose(AppView* view, vorn::Window* window);
 void TextTabBeforeRender(AppView* view, vorn::Ctx* ctx);
 // True when the current tab is a read-only text tab.
 bool TextTabReadOnly(const AppView* view);
+// The file path of a text tab, or its content name when it has no file.
+base::Str TextTabPath(const TextEditorView* editor);
 // Destroys an editor (null is allowed).
 void TextTabFree(TextEditorView* editor);
 // When the current tab is a modified text tab, opens the save question and returns true.

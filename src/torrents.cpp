@@ -10,3 +10,4 @@ vorn::El* RenderTorrents(AppView*, vorn::Ctx*) { return nullptr; }
 
 void TorrentsOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 int TorrentEngineCount() { return 0; }
+float TorrentRowsH() { return 0; }

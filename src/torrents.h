@@ -21,3 +21,5 @@ vorn::El* RenderTorrents(AppView* view, vorn::Ctx* ctx);
 void TorrentsOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
 // The number of torrents in the engine.
 int TorrentEngineCount();
+// The height of the torrent rows above the status bar.
+float TorrentRowsH();

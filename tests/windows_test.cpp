@@ -224,8 +224,9 @@ TEST_F(WindowsTest, AWindowWithATabOwnsItAndATextTabMakesItATextWindow) {
 }  // namespace
 
 // A message arriving in an open window: the notifications timer starts at the next tick of the
-// window, the bar is painted at the bottom of the window in its type's colours, and once the
-// message has expired the timer stops again, leaving the four fixed timers.
+// window, the bar is painted in its type's colours directly above the status bar at the bottom of
+// the window, and once the message has expired the timer stops again, leaving the four fixed
+// timers.
 TEST_F(WindowsTest, AMessageRunsTheNotificationsTimerAndIsPaintedUntilItExpires) {
   AppView* view = Open();
   vorn::Window* w = AppWindowForView(view);
@@ -244,8 +245,10 @@ TEST_F(WindowsTest, AMessageRunsTheNotificationsTimerAndIsPaintedUntilItExpires)
   w->redraw = true;
   vorn::TestDraw(w);
   vorn::HeadlessFrame frame(w, 800, 600);
-  EXPECT_EQ(vorn::component::ComponentPixel(frame, 400, 600 - 11), vorn::RgbaHex(0xF6E4E4));
-  EXPECT_EQ(vorn::component::ComponentPixel(frame, 400, 600 - 22), vorn::RgbaHex(0xB55252));
+  // The bar sits directly above the 26-point status bar.
+  EXPECT_EQ(vorn::component::ComponentPixel(frame, 400, 600 - 26 - 11), vorn::RgbaHex(0xF6E4E4));
+  EXPECT_EQ(vorn::component::ComponentPixel(frame, 400, 600 - 26 - 22), vorn::RgbaHex(0xB55252));
+  EXPECT_EQ(vorn::component::ComponentPixel(frame, 400, 600 - 13), vorn::ThemeNow(app)->status_bar_background);
 
   vorn::TestAdvanceClock(app, 4000);
   vorn::TestRunUntilParked(app);
