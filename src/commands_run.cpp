@@ -19,6 +19,7 @@
 #include "fs/remote_path.h"
 #include "local_files.h"
 #include "notifications.h"
+#include "path_bar.h"
 #include "pe_view.h"
 #include "places.h"
 #include "registry_view_posix.h"
@@ -167,6 +168,12 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdGoUp:
       AppGoUp(view);
       return true;
+    case kCmdToggleFavorite:
+      PathOnFavorite(view, ctx, nullptr);
+      return true;
+    case kCmdEditPath:
+      PathStartEdit(view, ctx);
+      return true;
     case kCmdFocusFilter:
       CmdRunFocusFilter(view, ctx);
       return true;
@@ -259,13 +266,11 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdSelectSameExtension:
     case kCmdRestoreSelection:
     case kCmdToggleMark:
-    case kCmdToggleFavorite:
     case kCmdOpenTerminal:
     case kCmdCleanPcAnalyze:
     case kCmdCleanPcClean:
     case kCmdCleanPcToggle:
     case kCmdCleanPcUpdateWinapp2:
-    case kCmdEditPath:
     case kCmdToggleQuickAccess:
     case kCmdToggleCompactMode:
     case kCmdTogglePreview:
