@@ -4,6 +4,7 @@
 
 #include "activity_spy.h"
 #include "app_view.h"
+#include "caption_bar.h"
 #include "commands.h"
 #include "embedded_assets.h"
 #include "file_filter.h"
@@ -18,6 +19,7 @@
 #include "settings.h"
 #include "stock_quotes.h"
 #include "str_util.h"
+#include "tabs.h"
 #include "text_editor.h"
 #include "tips.h"
 #include "tooltip.h"
@@ -149,7 +151,7 @@ vorn::El* StatusIconButton(base::Arena* arena, const vorn::Theme& t, const char*
 // --- Heights and the column ---
 
 float AppStatusAreaH(AppView* view) {
-  float h = ProcMonitorsH(view) + ActivitySpyH(view) + TipsH(view) + PreviewPanelH(view);
+  float h = ProcMonitorsH(view) + CpuUsageInfoH(view) + ActivitySpyH(view) + TipsH(view) + PreviewPanelH(view);
   if (!view) return h + kStatusBarH;
   if (view->statusBarShown) h += kStatusBarH;
   if (!view->compactMode) h += StockQuotesH();
@@ -161,8 +163,8 @@ float AppStatusAreaH(AppView* view) {
 vorn::El* StatusColumn(AppView* view, vorn::Ctx* ctx, vorn::El* status_row) {
   vorn::El* column = vorn::Div(ctx->arena)->FlexCol()->W(-2)->Shrink0();
   vorn::El* strips[] = {
-      RenderPreviewPanel(view, ctx), RenderActivitySpy(view, ctx), RenderProcMonitors(view, ctx),
-      RenderStockQuotes(view, ctx),  RenderTips(view, ctx),
+      RenderPreviewPanel(view, ctx), RenderCpuUsageInfo(view, ctx), RenderActivitySpy(view, ctx),
+      RenderProcMonitors(view, ctx), RenderStockQuotes(view, ctx),  RenderTips(view, ctx),
   };
   for (vorn::El* strip : strips) {
     if (strip) column->Child(strip);
@@ -248,6 +250,7 @@ void StatusAppendRight(AppView* view, vorn::Ctx* ctx, vorn::El* status_row) {
   if (!view || !ctx || !status_row) return;
   base::Arena* arena = ctx->arena;
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
+  if (vorn::El* tray = RenderStatusTray(view, ctx)) status_row->Child(tray);
   vorn::El* group = vorn::Div(arena)->FlexRow()->H(-2)->Shrink0()->ItemsCenter();
   group->Child(StatusSeparator(arena, t));
   vorn::El* home = StatusIconButton(arena, t, "icons/home.svg", kStatusClickHome);
@@ -261,9 +264,12 @@ void StatusAppendRight(AppView* view, vorn::Ctx* ctx, vorn::El* status_row) {
 
 // --- Home, drives and stores ---
 
-void PathOnHome(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
+void PathOnHome(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click) {
   if (!view) return;
-  if (AppGoHome(view) && ctx) vorn::Notify(ctx);
+  bool newTab = click && click->modifiers.ctrl;
+  if (newTab) AppNewTab(view, ctx);
+  bool moved = AppGoHome(view);
+  if ((newTab || moved) && ctx) vorn::Notify(ctx);
 }
 
 vorn::El* RenderDriveButtons(AppView*, vorn::Ctx* ctx) { return vorn::Div(ctx->arena)->FlexRow()->H(-2)->Shrink0(); }
@@ -316,13 +322,16 @@ vorn::El* RenderStoreButtons(AppView* view, vorn::Ctx* ctx) {
   return row;
 }
 
-void PathOnStore(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 arg) {
+void PathOnStore(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click, u64 arg) {
   if (!view) return;
   RemoteStoreKind kind = (RemoteStoreKind)(arg / 65536);
   int index = (int)(arg % 65536);
   if (kind < RemoteStoreS3 || kind > RemoteStoreSftp) return;
   base::Str name = StoreNameTemp(kind, index);
   if (name.len <= 0) return;
-  base::Str root = RemoteStoreRootTemp(kind, name);
-  if (AppGoPath(view, root) && ctx) vorn::Notify(ctx);
+  base::Str root = base::StrDupTemp(RemoteStoreRootTemp(kind, name));
+  bool newTab = click && click->modifiers.ctrl;
+  if (newTab) AppNewTab(view, ctx);
+  bool moved = AppGoPath(view, root);
+  if ((newTab || moved) && ctx) vorn::Notify(ctx);
 }

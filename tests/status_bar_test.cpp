@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_view.h"
+#include "caption_bar.h"
 #include "el_tree.h"
 #include "file_filter.h"
 #include "file_list.h"
@@ -21,6 +22,7 @@
 #include "notifications.h"
 #include "settings_test_util.h"
 #include "str_util.h"
+#include "tabs.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -92,10 +94,14 @@ struct StatusBarTest : SettingsTest {
     vorn::ElTreeTexts(Bar(), &out);
     return out;
   }
-  // The texts of the left part: everything before the Home button's group (which has no text).
+  // The texts of the left part: the row's texts without the tray's, which end the row.
   std::string Left() {
+    std::vector<std::string> texts = Texts(), tray;
+    vorn::ElTreeTexts(RenderStatusTray(view.get(), &ctx), &tray);
+    EXPECT_GE(texts.size(), tray.size());
+    texts.resize(texts.size() >= tray.size() ? texts.size() - tray.size() : 0);
     std::string joined;
-    for (const std::string& s : Texts()) joined += (joined.empty() ? "" : "|") + s;
+    for (const std::string& s : texts) joined += (joined.empty() ? "" : "|") + s;
     return joined;
   }
 };
@@ -221,7 +227,7 @@ TEST_F(StatusBarTest, StoreButtonsNamesAndTheCap) {
   EXPECT_EQ(vorn::ElTreeFindClick(buttons, kStatusClickStore + 64), nullptr);
 }
 
-TEST_F(StatusBarTest, HomeButtonShowsTheHomeViewInTheSameTab) {
+TEST_F(StatusBarTest, HomeButtonShowsTheHomeViewInThisTabOrANewOne) {
   SetRows({{"a.txt", false, 10, false}});
   vorn::El* bar = Bar();
   const vorn::El* home = vorn::ElTreeFindClick(bar, kStatusClickHome);
@@ -229,10 +235,23 @@ TEST_F(StatusBarTest, HomeButtonShowsTheHomeViewInTheSameTab) {
   EXPECT_FALSE(home->onClick.Empty());
   EXPECT_EQ(Std(home->style.tip).substr(0, 4), "Home");
 
+  AppTabsInit(view.get());
+  auto tabs = [&] { return view->dock[(size_t)view->dockFocused].tabs.size(); };
+  size_t before = tabs();
   vorn::ClickEvent click{};
   PathOnHome(view.get(), &ctx, &click);
   EXPECT_EQ(view->list.dir.len, 0) << "the home view's location is empty";
   EXPECT_GT(view->list.count, 0);
+  EXPECT_EQ(tabs(), before) << "a plain click reuses the tab";
+
+  // With Control held the home view opens in a new tab after the current one.
+  ASSERT_TRUE(AppGoDir(view.get(), S(real)));
+  click.modifiers.ctrl = true;
+  PathOnHome(view.get(), &ctx, &click);
+  EXPECT_EQ(tabs(), before + 1);
+  EXPECT_EQ(view->dock[(size_t)view->dockFocused].active, 1);
+  EXPECT_EQ(view->list.dir.len, 0);
+  click.modifiers.ctrl = false;
   // A store index that does not exist opens nothing.
   PathOnStore(view.get(), &ctx, &click, (u64)RemoteStoreS3 * 65536 + 5);
   EXPECT_EQ(view->list.dir.len, 0);
@@ -253,6 +272,39 @@ TEST_F(StatusBarTest, BottomAreaHeightFollowsTheBarAndTheNotifications) {
   view->notifications.push_back(AppNotification{});
   EXPECT_EQ(AppStatusAreaH(view.get()), kStatusBarH + 44);
   view->notifications.clear();
+
+  // The CPU details strip stays above the bar and stays when the bar is turned off.
+  view->cpuDetails = true;
+  EXPECT_EQ(AppStatusAreaH(view.get()), kStatusBarH + 31);
+  view->statusBarShown = false;
+  EXPECT_EQ(AppStatusAreaH(view.get()), 31.f);
+  EXPECT_EQ(vorn::ElChildCount(Bar()), 1) << "the strip without the status row";
+  view->statusBarShown = true;
+  EXPECT_EQ(vorn::ElChildCount(Bar()), 2);
+}
+
+// The tray at the right end shows the clock in the layout of the setting, cut to 127 bytes on
+// a whole character.
+TEST_F(StatusBarTest, TrayClockIsCutOnAWholeCharacter) {
+  std::string e100;
+  for (int i = 0; i < 100; i++) e100 += "\xC3\xA9";  // 200 bytes
+  MakeDataDir();
+  WriteAll(file, "StatusBarDateTimeFormat = " + e100 + "\n");
+  Reload();
+  ASSERT_EQ(SettingsStatusBarDateTimeFormat().len, 200);
+  CaptionRefresh(view.get());
+  SetRows({{"a.txt", false, 10, false}});
+  std::vector<std::string> texts;
+  vorn::ElTreeTexts(Bar(), &texts);
+  bool found = false;
+  for (const std::string& t : texts) found = found || t == e100.substr(0, 126);
+  EXPECT_TRUE(found) << "63 whole characters, not 63 and a half";
+  EXPECT_TRUE(vorn::ElTreeFindClick(Bar(), 17) != nullptr) << "the clock's click id";
+
+  WriteAll(file, "StatusBarDateTimeFormat = \n");
+  Reload();
+  CaptionRefresh(view.get());
+  EXPECT_EQ(vorn::ElTreeFindClick(Bar(), 17), nullptr) << "an empty layout removes the clock";
 }
 
 // In a window: the bar is drawn at the bottom in its colour, and frames that change nothing
