@@ -9,6 +9,7 @@
 #include "directory_scan.h"
 #include "embedded_assets.h"
 #include "file_list.h"
+#include "file_list_keys.h"
 #include "file_list_pane.h"
 #include "filter.h"
 #include "fs/archive_path.h"
@@ -174,17 +175,6 @@ vorn::El* PathField(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, AppTab*
   field->OnKeyDown(vorn::Listen(PathViewEntity(view, ctx), &PathOnKey));
   field->Child(vorn::Input::New(ctx, &tab->pathInput, AppInputStyle(t, (float)UiFont())));
   return vorn::Div(arena)->FlexRow()->Grow(1)->MinW(0)->H(-2)->PadL(kPathPadX)->ItemsCenter()->Child(field);
-}
-
-// Gives the keyboard back to the file list: the window's focused input, the path field and the
-// filter field lose focus and the window's focus id is cleared.
-void PathFocusList(AppView* view, vorn::Ctx* ctx) {
-  if (!view || !ctx || !ctx->window) return;
-  vorn::Window* w = ctx->window;
-  if (w->focusedInput) vorn::InputBlur(w->focusedInput, ctx->app, w);
-  if (view->pathInput.focused) vorn::InputBlur(&view->pathInput, ctx->app, w);
-  if (view->filterInput.focused) vorn::InputBlur(&view->filterInput, ctx->app, w);
-  w->focusedId = 0;
 }
 
 void PathReloadQuickList(AppView* view) {
@@ -371,7 +361,7 @@ void PathOnEdit(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
 
 void PathOnFavoritesClick(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
   if (!view || !ctx) return;
-  PathFocusList(view, ctx);
+  AppFocusFileList(view, ctx);
   AppOpenCommandPalette(view, ctx, base::Str("$"));
   vorn::Notify(ctx);
 }
@@ -448,7 +438,7 @@ void PathOnInput(AppView* view, vorn::Ctx* ctx, const vorn::InputEvent* event) {
 void PathOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
   constexpr int kPathKeyTab = 9;
   if (!view || !ctx || !event || !event->down || event->key != kPathKeyTab) return;
-  PathFocusList(view, ctx);
+  AppFocusFileList(view, ctx);
   const_cast<vorn::KeyEvent*>(event)->propagate = false;
   vorn::Notify(ctx);
 }
