@@ -24,6 +24,7 @@
 #include "screenshot_posix.h"
 #include "settings.h"
 #include "str_util.h"
+#include "tabs.h"
 #include "tooltip.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
@@ -56,6 +57,7 @@ constexpr float kCaptionPadCommand = 64;
 constexpr float kCaptionPadCtrl = -4;
 constexpr float kCpuDetailsH = 31;
 constexpr u64 kNetworkScaleMin = 131072;  // bytes per second: a quiet link stays near the bottom
+constexpr int kCaptionLeavesMax = 16;
 
 vorn::Entity<AppView> CaptionSelf(const AppView* view, const vorn::Ctx* ctx) {
   return vorn::Entity<AppView>{view->entity.Valid() ? view->entity : ctx->self};
@@ -131,10 +133,29 @@ vorn::El* CaptionLeftGroup(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, 
   return group;
 }
 
-// The top panes' tab strips; a growing empty element while no pane's strip is in the caption.
-// Pane rendering is not built yet, so no pane is reported there and the caption keeps only the
-// growing element.
-void CaptionAddStrips(AppView*, vorn::Ctx* ctx, vorn::El* row) { row->Child(vorn::Div(ctx->arena)->Grow(1)); }
+// The tab strips of the panes along the window's top edge, 4 points apart; a growing empty
+// element when there are none. Every strip but the last is as wide as its pane was in the last
+// frame; the last one, and one whose pane has no width yet, grows by its share of the width.
+void CaptionAddStrips(AppView* view, vorn::Ctx* ctx, vorn::El* row) {
+  int leaves[kCaptionLeavesMax];
+  float shares[kCaptionLeavesMax];
+  int n = AppDockCollectCaptionLeaves(view, leaves, shares, kCaptionLeavesMax);
+  base::Arena* arena = ctx->arena;
+  if (n <= 0) {
+    row->Child(vorn::Div(arena)->Grow(1));
+    return;
+  }
+  for (int i = 0; i < n; i++) {
+    if (i > 0) row->Child(vorn::Div(arena)->W(4)->H(-2)->Shrink0());
+    vorn::El* holder = vorn::Div(arena)->FlexRow()->H(-2)->MinW(0)->ItemsCenter()->ClipX();
+    holder->Child(RenderTabs(view, ctx, leaves[i], true));
+    int leaf = leaves[i];
+    float paneW = leaf >= 0 && leaf < int(view->dock.size()) ? view->dock[size_t(leaf)].paneBounds.w : 0;
+    if (i < n - 1 && paneW > 1) holder->W(paneW);
+    else holder->Grow(shares[i] > 0 ? shares[i] : 1)->Basis(0);
+    row->Child(holder);
+  }
+}
 
 // The bar's start padding: 64 where the secondary modifier is Command, else -4, unless the
 // desktop puts window buttons at the start, which then keep the room the kit's title bar gives

@@ -21,6 +21,7 @@
 #include "notifications.h"
 #include "quick_access.h"
 #include "settings_test_util.h"
+#include "tabs.h"
 #include "tooltip.h"
 #include "vorn/base/arena.h"
 #include "vorn/platform/headless/headless.h"
@@ -341,6 +342,44 @@ struct CaptionPartsTest : CaptionBarTest {
     return nullptr;
   }
 };
+
+// The caption row: the left group, then per top pane its strip holder, 4 points apart.
+TEST_F(CaptionPartsTest, TheTopPanesStripsSitInTheCaption) {
+  auto holders = [this]() {
+    std::vector<vorn::El*> out;
+    for (vorn::El* c = LeftGroup() ? LeftGroup()->next : nullptr; c; c = c->next) out.push_back(c);
+    return out;
+  };
+  Open();
+  ASSERT_EQ(holders().size(), 1u);  // one pane: one strip that takes the rest of the bar
+  vorn::El* only = holders()[0];
+  EXPECT_NEAR(only->bounds.x + only->bounds.w, TopHit(w, 11)->bounds.x + TopHit(w, 11)->bounds.w, 1);
+
+  AppSplitDock(view, &ctx, vorn::DockDropRight);
+  AppSplitDock(view, &ctx, vorn::DockDropBottom);  // the right pane stacked: only its top is in the caption
+  int leaves[16];
+  float shares[16];
+  ASSERT_EQ(AppDockCollectCaptionLeaves(view, leaves, shares, 16), 2);
+  Draw();
+  std::vector<vorn::El*> h = holders();
+  ASSERT_EQ(h.size(), 3u);
+  EXPECT_EQ(h[1]->bounds.w, 4);  // the spacer
+  EXPECT_EQ(h[0]->bounds.h, TopHit(w, 11)->bounds.h);
+  EXPECT_NEAR(h[0]->bounds.w, h[2]->bounds.w, 1);  // no pane widths yet: by their equal shares
+
+  // With the panes' widths of the last frame the first strip is exactly as wide as its pane.
+  view->dock[size_t(leaves[0])].paneBounds.w = 300;
+  view->dock[size_t(leaves[1])].paneBounds.w = 500;
+  Draw();
+  h = holders();
+  ASSERT_EQ(h.size(), 3u);
+  EXPECT_EQ(h[0]->bounds.w, 300);
+  EXPECT_EQ(h[2]->bounds.x, h[0]->bounds.x + 304);
+  // The last grows by its share (0.5) of the room left after it.
+  float rowEnd = TopHit(w, 11)->bounds.x + TopHit(w, 11)->bounds.w;
+  EXPECT_NEAR(shares[1], 0.5f, 0.001f);
+  EXPECT_NEAR(h[2]->bounds.w, shares[1] * (rowEnd - h[2]->bounds.x), 2);
+}
 
 TEST_F(CaptionPartsTest, TheTrayShowsItsPartsInOrderWithTheirClickIds) {
   MakeDataDir();
