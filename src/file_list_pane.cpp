@@ -689,7 +689,7 @@ void LoadHomeOrCwd(AppView* view) {
 
 bool AppOverlayOpen(const AppView* view, bool withCompact) {
   if (!view) return false;
-  if (view->textConfirmState != 0) return true;
+  if (view->textConfirmState != 0 || view->themeDialogOpen) return true;
   return withCompact && view->compactMode;
 }
 

@@ -382,6 +382,10 @@ TEST_F(FileListKeysTest, UnderADialogOnlyEscapeActs) {
   EXPECT_EQ(Cursor(), "alpha");
   EXPECT_EQ(view->typeSelectLen, 0);
   view->textConfirmState = 0;
+  view->themeDialogOpen = true;
+  EXPECT_TRUE(Key(kKtDown)) << "the theme dialog is one too";
+  EXPECT_EQ(Cursor(), "alpha");
+  view->themeDialogOpen = false;
   Key(kKtDown);
   EXPECT_EQ(Cursor(), "beta");
 }
