@@ -16,6 +16,7 @@
 #include "app_view.h"
 #include "feature_timers.h"
 #include "file_list_pane.h"
+#include "file_list_view.h"
 #include "file_ops.h"
 #include "filter.h"
 #include "home_view_posix.h"
@@ -26,6 +27,8 @@
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "vorn/theme/theme.h"
+#include "vorn/theme/theme_state.h"
 
 namespace {
 
@@ -616,9 +619,89 @@ void AppTabsDestroy(AppView* view) {
   view->dockRoot = view->dockFocused = view->renderLeaf = -1;
 }
 
+// --- Rendering ---
+
+namespace {
+
+// Splits are not nested deeper than this; a deeper tree is drawn as empty panes.
+constexpr int kDockRenderMaxDepth = 64;
+
+vorn::El* DockRenderNode(AppView* view, vorn::Ctx* ctx, int node, int depth);
+
+// The content of the tab at the head: text and terminal tabs have no renderer yet and show an
+// empty area; every other tab is a file list.
+vorn::El* DockTabContent(AppView* view, vorn::Ctx* ctx) {
+  if (view->textEditor || view->terminal) return vorn::Div(ctx->arena);
+  return RenderFileList(view, ctx);
+}
+
+// A pane: its active tab's content, rendered with that tab at the head (a pane without the focus
+// swaps its tab in and back) and the pane as the rendered leaf; its bounds are recorded.
+vorn::El* DockRenderLeaf(AppView* view, vorn::Ctx* ctx, int leaf) {
+  const AppDockNode& node = view->dock[leaf];
+  bool focused = leaf == view->dockFocused;
+  AppTab* parked = !focused && TabsValidTab(view, leaf, node.active) ? node.tabs[node.active] : nullptr;
+  vorn::El* pane = vorn::Div(ctx->arena)->FlexCol()->MinW(0)->MinH(0)->Grow(1);
+  if (const vorn::Theme* theme = vorn::ThemeNow(ctx->app)) pane->Bg(vorn::ThemeTokenByKey(*theme, "background"));
+  pane->BoundsOut(&view->dock[leaf].paneBounds);
+  if (!focused && !parked) return pane;  // a pane without a tab (never between frames)
+  int renderLeaf = view->renderLeaf;
+  AppTab* paintTab = view->paintTab;
+  view->renderLeaf = leaf;
+  view->paintTab = nullptr;  // the pane's tab is at the head while its content is built
+  // Only the tab state moves, not input texts: the head's inputs keep their caret and focus.
+  if (parked) TabsSwapContents(view, parked);
+  vorn::El* content = DockTabContent(view, ctx);
+  if (parked) TabsSwapContents(view, parked);
+  view->renderLeaf = renderLeaf;
+  view->paintTab = paintTab;
+  if (content) pane->Child(content->Grow(1)->MinH(0)->MinW(0));
+  return pane;
+}
+
+// A split: its two children side by side or stacked, sized by the ratio, with a 1-point divider.
+vorn::El* DockRenderSplit(AppView* view, vorn::Ctx* ctx, int node, int depth) {
+  // Read once: the children render in between.
+  const bool vertical = view->dock[node].vertical;
+  const float ratio = view->dock[node].ratio;
+  const int firstNode = view->dock[node].first, secondNode = view->dock[node].second;
+  vorn::El* split = vorn::Div(ctx->arena)->MinW(0)->MinH(0)->Grow(1)->ItemsStretch();
+  if (vertical) {
+    split->FlexCol();
+  } else {
+    split->FlexRow();
+  }
+  split->BoundsOut(&view->dock[node].paneBounds);
+  vorn::El* first = DockRenderNode(view, ctx, firstNode, depth + 1);
+  vorn::El* second = DockRenderNode(view, ctx, secondNode, depth + 1);
+  vorn::El* divider = vorn::Div(ctx->arena)->Shrink(0);
+  if (vertical) {
+    divider->H(1)->W(-2);
+  } else {
+    divider->W(1)->H(-2);
+  }
+  if (const vorn::Theme* theme = vorn::ThemeNow(ctx->app)) divider->Bg(vorn::ThemeTokenByKey(*theme, "border"));
+  split->Child(first->Grow(ratio)->Shrink(1)->Basis(0)->MinW(0)->MinH(0));
+  split->Child(divider);
+  split->Child(second->Grow(1 - ratio)->Shrink(1)->Basis(0)->MinW(0)->MinH(0));
+  return split;
+}
+
+vorn::El* DockRenderNode(AppView* view, vorn::Ctx* ctx, int node, int depth) {
+  if (node < 0 || node >= (int)view->dock.size() || !view->dock[node].used || depth > kDockRenderMaxDepth) {
+    return vorn::Div(ctx->arena)->Grow(1)->MinW(0)->MinH(0);
+  }
+  if (view->dock[node].split) return DockRenderSplit(view, ctx, node, depth);
+  return DockRenderLeaf(view, ctx, node);
+}
+
+}  // namespace
+
 vorn::El* RenderDock(AppView* view, vorn::Ctx* ctx) {
+  if (!ctx) return nullptr;
+  if (!view) return vorn::Div(ctx->arena)->Grow(1)->MinW(0)->MinH(0);
   AppTabsInit(view);
-  return vorn::Div(ctx->arena)->Grow(1)->MinW(0)->MinH(0);
+  return DockRenderNode(view, ctx, view->dockRoot, 0)->Grow(1)->MinW(0)->MinH(0);
 }
 
 vorn::El* RenderSplitMenu(AppView*, vorn::Ctx*) { return nullptr; }

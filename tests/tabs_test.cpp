@@ -17,7 +17,10 @@
 #include "file_list_pane.h"
 #include "settings_test_util.h"
 #include "str_util.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "windows.h"
 
 namespace {
 
@@ -422,6 +425,84 @@ TEST_F(TabsTest, TabTitlesNameTheLocation) {
   EXPECT_EQ(Std(AppTabTitleTemp(view.get())), "Home") << "no location yet";
   EXPECT_EQ(AppTabTitleTemp(nullptr).len, 0);
   delete tab;
+}
+
+// The panes drawn in a window: each by its split's ratio with a 1-point divider, each listing its
+// own tab, and the head holding the focused tab again once the frame is built.
+struct DockRenderTest : SettingsTest {
+  vorn::App* app = nullptr;
+  AppView* view = nullptr;
+  vorn::Window* window = nullptr;
+
+  void SetUp() override {
+    SettingsTest::SetUp();
+    app = vorn::TestAppNew();
+    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
+    view = vorn::EntityGet(app, e);
+    InitView(view);
+    view->quickAccessShown = false;
+    window = OpenViewWindow(app, e.id, 800, 600);
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override {
+    vorn::TestAppFree(app);
+    SettingsTest::TearDown();
+  }
+  void Draw() {
+    window->redraw = true;
+    vorn::TestDraw(window);
+  }
+  std::string Folder(const std::string& name, int entries) {
+    std::string path = real + "/" + name;
+    EXPECT_EQ(mkdir(path.c_str(), 0700), 0);
+    for (int i = 0; i < entries; i++) EXPECT_EQ(mkdir((path + "/" + std::to_string(i)).c_str(), 0700), 0);
+    return path;
+  }
+  static bool Inside(const vorn::Bounds& inner, const vorn::Bounds& outer) {
+    return inner.w > 0 && inner.h > 0 && inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.w <= outer.x + outer.w + 0.5f && inner.y + inner.h <= outer.y + outer.h + 0.5f;
+  }
+};
+
+TEST_F(DockRenderTest, PanesShareTheAreaByTheirRatiosAndListTheirOwnTabs) {
+  std::string a = Folder("a", 3), b = Folder("b", 40);
+  ASSERT_TRUE(AppGoDir(view, S(a)));
+  AppSplitDock(view, nullptr, vorn::DockDropRight);
+  ASSERT_TRUE(AppGoDir(view, S(b)));
+  int right = view->dockFocused, left = view->dock[view->dockRoot].first;
+  Draw();
+  // Copies: a split below may move the nodes.
+  const vorn::Bounds all = view->dock[view->dockRoot].paneBounds;
+  const vorn::Bounds l = view->dock[left].paneBounds;
+  const vorn::Bounds r = view->dock[right].paneBounds;
+  ASSERT_GT(all.w, 100);
+  EXPECT_NEAR(l.w, (all.w - 1) / 2, 0.5f);
+  EXPECT_NEAR(r.w, (all.w - 1) / 2, 0.5f);
+  EXPECT_NEAR(r.x, l.x + l.w + 1, 0.5f) << "a 1-point divider between them";
+  EXPECT_EQ(l.h, all.h);
+  EXPECT_EQ(r.h, all.h);
+  EXPECT_TRUE(Inside(view->dock[left].listBounds, l)) << "the left pane drew a list of its own";
+  EXPECT_TRUE(Inside(view->dock[right].listBounds, r));
+  EXPECT_EQ(AppDockLeafAtPoint(view, l.x + 5, l.y + 5), left);
+  EXPECT_EQ(AppDockLeafAtPoint(view, r.x + 5, r.y + 5), right);
+  // The frame leaves every tab where it was.
+  EXPECT_EQ(Std(view->list.dir), b);
+  EXPECT_EQ(Std(view->dock[left].tabs[view->dock[left].active]->list.dir), a);
+  EXPECT_EQ(view->renderLeaf, right);
+  EXPECT_EQ(AppPaintTab(view), view);
+
+  view->dock[view->dockRoot].ratio = 0.25f;
+  AppSplitDock(view, nullptr, vorn::DockDropBottom);
+  int below = view->dockFocused;
+  Draw();
+  EXPECT_NEAR(view->dock[left].paneBounds.w, (all.w - 1) * 0.25f, 0.5f);
+  const vorn::Bounds top = view->dock[right].paneBounds;
+  const vorn::Bounds bottom = view->dock[below].paneBounds;
+  EXPECT_EQ(top.x, bottom.x);
+  EXPECT_NEAR(bottom.y, top.y + top.h + 1, 0.5f) << "stacked panes have the divider between them";
+  EXPECT_NEAR(top.h, bottom.h, 0.5f);
+  EXPECT_TRUE(Inside(view->dock[right].listBounds, top));
+  EXPECT_TRUE(Inside(view->dock[below].listBounds, bottom));
 }
 
 }  // namespace
