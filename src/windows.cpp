@@ -354,19 +354,9 @@ vorn::El* AppView::Render(AppView* view, vorn::Ctx* ctx) {
 
 // --- Window-level input ---
 
-namespace {
-
-bool FmDockHasPanes(const AppView* view) {
-  int leaves = 0;
-  for (const AppDockNode& n : view->dock) leaves += n.used && !n.split ? 1 : 0;
-  return leaves > 1;
-}
-
-}  // namespace
-
 void RootOnKeyDown(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
   if (!view || !ctx || !ctx->window || !e || !e->down || e->key != 9) return;
-  if (view->compactMode || view->paletteOpen || view->entryEditing || !FmDockHasPanes(view)) return;
+  if (view->compactMode || view->paletteOpen || view->entryEditing || !AppDockIsSplit(view)) return;
   if (ctx->window->focusedInput && !TextTabReadOnly(view)) return;
   if (AppOverlayOpen(view, false)) return;
   CmdId cmd = CmdForKey(e, kCmdScopeList);

@@ -505,4 +505,30 @@ TEST_F(DockRenderTest, PanesShareTheAreaByTheirRatiosAndListTheirOwnTabs) {
   EXPECT_TRUE(Inside(view->dock[below].listBounds, bottom));
 }
 
+// Tab and Shift+Tab on the window step the focus through the panes in dock order, and only when
+// there is more than one pane: with one they go on to the window's focus order.
+TEST_F(DockRenderTest, TabStepsThroughThePanesOnlyWhenThereAreSeveral) {
+  ASSERT_TRUE(AppGoDir(view, S(Folder("a", 2))));
+  vorn::Ctx ctx{app, window, nullptr, view->entity, 0};
+  auto tab = [&](bool shift) {
+    vorn::KeyEvent e;
+    e.key = 9;
+    e.down = true;
+    e.shift = shift;
+    RootOnKeyDown(view, &ctx, &e);
+    return !e.propagate;
+  };
+  AppTabsInit(view);
+  int a = view->dockFocused;
+  EXPECT_FALSE(tab(false)) << "one pane: the key is not the dock's";
+  AppSplitDock(view, nullptr, vorn::DockDropRight);
+  int b = view->dockFocused;
+  EXPECT_TRUE(tab(false));
+  EXPECT_EQ(view->dockFocused, a) << "the next pane after the last is the first";
+  EXPECT_TRUE(tab(false));
+  EXPECT_EQ(view->dockFocused, b);
+  EXPECT_TRUE(tab(true));
+  EXPECT_EQ(view->dockFocused, a);
+}
+
 }  // namespace
