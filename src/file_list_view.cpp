@@ -431,7 +431,10 @@ vorn::El* RenderFileList(AppView* view, vorn::Ctx* ctx) {
 
   vorn::El* body = vorn::Div(a)->FlexCol()->W(-2)->Grow(1)->MinH(0)->Bg(vorn::BackgroundSolidOf(t.list_background));
   body->ScrollY(view->scroll)->ScrollId(scrollId)->HideScrollbar();
-  if (view->list.error[0]) {
+  // A load error replaces the rows. A flat result cut at its limit also carries a text (the
+  // count it shows), but its rows are the result: they stay, and the status bar tells the count.
+  bool cutResult = view->list.isSearch && view->list.count > 0;
+  if (view->list.error[0] && !cutResult) {
     base::Str error(view->list.error, (int)strnlen(view->list.error, sizeof view->list.error));
     body->Child(vorn::Div(a)->Pad(4)->Child(vorn::TextEl(a, error)->Font((float)UiFont())->Fg(t.danger_background)));
   } else {

@@ -518,6 +518,22 @@ TEST_F(FileListRenderTest, ALoadErrorReplacesTheRowsAndTheHeaderStays) {
   EXPECT_EQ(ChildCount(parts.header), 5) << "the icon column and four columns";
 }
 
+TEST_F(FileListRenderTest, AFlatResultCutAtItsLimitKeepsItsRows) {
+  ViewTestFill(&view->list, 20);
+  view->list.isSearch = 1;
+  snprintf(view->list.error, sizeof view->list.error, "%s", "Showing the first 1,000,000 matches.");
+  Open(600, 400);
+  ListParts parts = PartsOf(Build());
+  ASSERT_NE(parts.body, nullptr);
+  EXPECT_EQ(ChildCount(parts.body->firstChild), 14) << "the rows of the result in view (12 whole, one part, one more)";
+  FileListFree(&view->list);
+  view->list.isSearch = 1;
+  snprintf(view->list.error, sizeof view->list.error, "%s", "The folder tree is not known yet.");
+  parts = PartsOf(Build());
+  EXPECT_EQ(Std(parts.body->firstChild->firstChild->text), "The folder tree is not known yet.")
+      << "a search without rows shows its text";
+}
+
 TEST_F(FileListRenderTest, ADraggedFavouriteShowsWhereItWouldDrop) {
   std::string a = real + "/a", b = real + "/b", c = real + "/c";
   for (const std::string& p : {a, b, c}) ASSERT_EQ(mkdir(p.c_str(), 0700), 0);
