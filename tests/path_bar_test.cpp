@@ -1,7 +1,7 @@
 // The path bar: how locations split into crumbs (local roots, shares, drives, stores, archives,
 // the registry, places, the 64-crumb cap), the scheme badge, click ids by pane, crumb clicks, the
 // path field (a quoted path, a bad path's error for 4 s, Tab back to the list), the favourites
-// toggle, and the filter field leaving a narrow pane's bar.
+// toggle, and the filter field leaving a narrow pane's bar; inside an archive, its crumbs.
 #include "path_bar.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "file_list.h"
 #include "file_list_pane.h"
 #include "filter.h"
+#include "fs/archive_index.h"
 #include "notifications.h"
 #include "settings_test_util.h"
 #include "str_util.h"
@@ -104,9 +105,10 @@ struct PathBarTest : SettingsTest {
     view->list.isInfo = placeKind != 0;
     view->list.isSpecial = special;
   }
-  std::string TabText(bool* navigable) {
+  std::string TabText(bool* navigable) { return TabText(view.get(), navigable); }
+  static std::string TabText(AppTab* tab, bool* navigable) {
     PathCrumb crumbs[kPathMaxCrumbs];
-    int n = TabCrumbs(view.get(), crumbs, navigable);
+    int n = TabCrumbs(tab, crumbs, navigable);
     return Crumbs(crumbs, n);
   }
   std::vector<std::string> BarTexts() {
@@ -218,6 +220,7 @@ struct PathBarWindowTest : PathBarTest {
   }
   void TearDown() override {
     if (w) vorn::AppClose(w);
+    ArchiveForgetCached();  // the shared index cache outlives the test otherwise
     PathBarTest::TearDown();
   }
   void Submit(const std::string& text) {
@@ -251,6 +254,30 @@ TEST_F(PathBarWindowTest, CrumbClicksOpenTheirFolderAndTheLastOneEdits) {
   EXPECT_EQ(Std(v->list.dir), docs);
   // While it has focus the bar shows the field instead of crumbs.
   EXPECT_EQ(vorn::ElTreeFindClick(RenderPathBar(v, &wctx), 13000 + kPathClickCrumbArea), nullptr);
+}
+
+// Inside an archive the first crumb is the archive itself: clicking it opens the archive's root.
+TEST_F(PathBarWindowTest, ArchiveCrumbsOpenTheRootAndItsFolders) {
+  std::string src = Folder("src");
+  ASSERT_EQ(system(("mkdir -p '" + src + "/Docs/deep'").c_str()), 0);
+  WriteAll(src + "/Docs/deep/b.txt", "b");
+  std::string tar = real + "/pack.tar";
+  ASSERT_EQ(system(("bsdtar -cf '" + tar + "' -C '" + src + "' Docs").c_str()), 0);
+  Open();
+  std::string root = "archive://" + tar + "!";
+  ASSERT_TRUE(AppGoDir(v, S(root + "/Docs/deep")));
+  bool navigable = false;
+  EXPECT_EQ(TabText(v, &navigable), "pack.tar:" + std::to_string(root.size()) + " Docs:" +
+                                        std::to_string(root.size() + 5) + " deep:" + std::to_string(root.size() + 10));
+  EXPECT_TRUE(navigable);
+  PathOnCrumb(v, &wctx, nullptr, 1);
+  EXPECT_EQ(Std(v->list.dir), root + "/Docs");
+  PathOnCrumb(v, &wctx, nullptr, 0);
+  EXPECT_EQ(Std(v->list.dir), root);
+  std::vector<std::string> texts;
+  vorn::ElTreeTexts(RenderPathBar(v, &wctx), &texts);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts[0], "archive") << "the scheme badge";
 }
 
 TEST_F(PathBarWindowTest, TypedPathsQuotesAndTheLoadError) {
