@@ -224,6 +224,17 @@ TEST_F(CaptionWindowTest, TheCaptionTopsTheWindowWithItsClickIds) {
   // The desktop's window buttons: minimise, maximise, close at the end of the bar.
   EXPECT_GT(TopHit(w, 8)->bounds.x, 0);
   EXPECT_LT(TopHit(w, 8)->bounds.x, TopHit(w, 23)->bounds.x);
+  // The tray in the status bar along the bottom edge: clock, CPU graph, screenshot and
+  // authenticator, left to right; no battery here.
+  EXPECT_EQ(TopHit(w, 16), nullptr);
+  float x = 0;
+  for (int id : {17, 15, 1, 29}) {
+    const vorn::HitRect* hit = TopHit(w, id);
+    ASSERT_NE(hit, nullptr) << id;
+    EXPECT_GT(hit->bounds.y, 560) << id;
+    EXPECT_GT(hit->bounds.x, x) << id;
+    x = hit->bounds.x;
+  }
 }
 
 TEST_F(CaptionWindowTest, DoubleClickingTheIconClosesTheWindowASingleClickDoesNot) {
