@@ -126,6 +126,14 @@ struct AppTab {
   u64 typeSelectTime = 0;
   u32 pendingHighSurrogate = 0;
   int pressRow = -1;
+  // The left press on the pressed row, what its release does to the selection, and the right
+  // press whose release opens the file menu at its point.
+  base::PointF pressPoint{};
+  u8 selectOnlyOnRelease = 0;
+  u8 toggleOnRelease = 0;
+  u8 rangeOnRelease = 0;
+  u8 menuOnRelease = 0;
+  base::PointF menuPoint{};
   int lastClickRow = -1;
   int rangeEndRow = -1;
   int scrollTargetRow = -1;

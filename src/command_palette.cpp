@@ -29,3 +29,5 @@ void CommandPaletteOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* ev
   if (event->key == kPaletteKeyEscape) AppToggleCommandPalette(view, ctx);
   const_cast<vorn::KeyEvent*>(event)->propagate = false;
 }
+
+bool CommandPaletteOnWheel(AppView*, vorn::Ctx*, const vorn::ScrollWheelEvent*) { return false; }

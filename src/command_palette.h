@@ -2,6 +2,7 @@
 // The command palette: its model, its view and its keys.
 
 #include "vorn/base/str.h"
+#include "vorn/runtime/input_records.h"
 
 struct AppView;
 namespace vorn {
@@ -22,3 +23,5 @@ void AppToggleCommandPalette(AppView* view, vorn::Ctx* ctx);
 bool AppCanRunCommands(AppView* view);
 // The open palette's keys. Until the palette has a view, Escape closes it and every key stops.
 void CommandPaletteOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+// The open palette's wheel; true when it took the step. It has no view yet: false.
+bool CommandPaletteOnWheel(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel);

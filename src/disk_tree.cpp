@@ -5,6 +5,7 @@
 
 void DiskTreeFree(DiskTree*) {}
 bool DiskTreeOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+bool DiskTreeOnWheel(AppView*, vorn::Ctx*, const vorn::ScrollWheelEvent*) { return false; }
 
 void DiskTreeOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool DiskTreeTickWanted(AppView*) { return false; }

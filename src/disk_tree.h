@@ -1,6 +1,8 @@
 #pragma once
 // The disk-usage treemap of a tab.
 
+#include "vorn/runtime/input_records.h"
+
 struct AppView;
 namespace vorn {
 struct Ctx;
@@ -13,6 +15,8 @@ struct DiskTree;
 void DiskTreeFree(DiskTree* tree);
 // The tab's disk tree takes a key; true when it did. No tree is drawn yet: false.
 bool DiskTreeOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+// The tab's disk tree takes a wheel step; true when it did. No tree is drawn yet: false.
+bool DiskTreeOnWheel(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel);
 
 // --- Feature timer ---
 

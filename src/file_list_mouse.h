@@ -1,5 +1,10 @@
 #pragma once
 // Pointer input on the file list pane and the scrolling that keeps a row in view.
+//
+// Selecting is partly deferred to the release: a press on a row that is already part of a
+// multiple selection only arms what the release will do, so that dragging the selection out of
+// the window does not first destroy it. The window-level handlers (FileListOnMouseDown, Move,
+// Up and Wheel) are declared with the pane; the list element's own press listener is here.
 
 #include "vorn/runtime/input_records.h"
 
@@ -8,11 +13,15 @@ namespace vorn {
 struct Ctx;
 }  // namespace vorn
 
-// The mouse-down listener of a pane's list element. Until the list's pointer handling is built
-// whole, a left press on a sortable column header sorts by that column (a second press turns the
-// order; sizes and dates start descending, the rest ascending) and other presses are left to the
-// window-level handlers.
+// The mouse-down listener of a pane's list element: header presses sort, presses near the right
+// edge of a scrolling list work the overlay scrollbar, left presses select (Control toggles,
+// Shift extends, a press on one of several selected rows waits for the release), a right press
+// selects for the file menu that opens on release, and a double press opens the row.
 void FileListOnListMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent* event);
+
+// Recomputes the favourite drop target under a window point (the row before which the dragged
+// favourite would land; -1 after the last favourite) and redraws when it changed.
+void FavDragUpdate(AppView* view, vorn::Ctx* ctx, float x, float y);
 
 // Scrolls the head tab's list so that the row with visible index k is in view: the offset moves
 // only as far as needed, and is then limited to the list's scroll range (so -1 scrolls to the

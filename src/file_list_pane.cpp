@@ -34,7 +34,6 @@
 #include "tailscale.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
-#include "vorn/runtime/window_native.h"
 
 namespace {
 
@@ -692,25 +691,3 @@ bool AppOverlayOpen(const AppView* view, bool withCompact) {
   if (view->textConfirmState != 0 || view->themeDialogOpen) return true;
   return withCompact && view->compactMode;
 }
-
-void FileListOnMouseDown(AppView*, vorn::Ctx*, const vorn::MouseDownEvent*) {}
-// Of the list's pointer handling only the caption's part is built: a press on the caption's body
-// armed a window drag, which starts once the left button has moved 5 points from the press. A
-// move without the left button held disarms it, so a later drag elsewhere never moves the window.
-void FileListOnMouseMove(AppView* view, vorn::Ctx* ctx, const vorn::MouseMoveEvent* move) {
-  if (!view || !ctx || !move || !view->captionDragArmed) return;
-  if (!move->buttonHeld || move->button != vorn::MouseLeft) {
-    view->captionDragArmed = false;
-    return;
-  }
-  constexpr float kDragStartDistance = 5;
-  float dx = move->x - view->captionDragFrom.x, dy = move->y - view->captionDragFrom.y;
-  if (dx * dx + dy * dy < kDragStartDistance * kDragStartDistance) return;
-  view->captionDragArmed = false;
-  vorn::AppDrag(ctx->window);
-}
-// A release ends the press that armed the caption's window drag.
-void FileListOnMouseUp(AppView* view, vorn::Ctx*, const vorn::MouseUpEvent*) {
-  if (view) view->captionDragArmed = false;
-}
-void FileListOnWheel(AppView*, vorn::Ctx*, const vorn::ScrollWheelEvent*) {}

@@ -8,3 +8,4 @@ void PreviewShutdown() {}
 // The panel is never shown yet: it takes no height and draws nothing.
 float PreviewPanelH(AppView*) { return 0; }
 vorn::El* RenderPreviewPanel(AppView*, vorn::Ctx*) { return nullptr; }
+bool PreviewOnWheel(AppView*, vorn::Ctx*, const vorn::ScrollWheelEvent*) { return false; }

@@ -1,6 +1,8 @@
 #pragma once
 // The preview panel under the file list: previews of the selected file and its facts.
 
+#include "vorn/runtime/input_records.h"
+
 struct AppView;
 namespace vorn {
 struct Ctx;
@@ -13,3 +15,5 @@ void PreviewShutdown();
 float PreviewPanelH(AppView* view);
 // The panel while it is shown; null otherwise.
 vorn::El* RenderPreviewPanel(AppView* view, vorn::Ctx* ctx);
+// The panel's wheel; true when it took the step. The panel is not shown yet: false.
+bool PreviewOnWheel(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel);

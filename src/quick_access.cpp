@@ -17,6 +17,7 @@ constexpr int kQuickAccessMaxW = 600;
 // Least body: nothing is shown.
 vorn::El* RenderQuickAccess(AppView*, vorn::Ctx*) { return nullptr; }
 bool QuickAccessOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+bool QuickAccessOnWheel(AppView*, vorn::Ctx*, const vorn::ScrollWheelEvent*) { return false; }
 
 float QuickAccessW() {
   int w = SettingsQuickAccessWidth();

@@ -1,6 +1,8 @@
 #pragma once
 // The quick-access sidebar left of the panes: home locations, stores and favourites.
 
+#include "vorn/runtime/input_records.h"
+
 struct AppView;
 namespace vorn {
 struct Ctx;
@@ -13,6 +15,8 @@ vorn::El* RenderQuickAccess(AppView* view, vorn::Ctx* ctx);
 // Keys of the sidebar's filter field; true when it took the key. The sidebar has no keys yet:
 // false.
 bool QuickAccessOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+// The sidebar's wheel; true when it took the step. The sidebar has no list yet: false.
+bool QuickAccessOnWheel(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel);
 // The sidebar's width: the QuickAccessWidth setting clamped to 140..600, 220 when it is not
 // positive.
 float QuickAccessW();

@@ -6,6 +6,7 @@
 
 vorn::El* RenderRunCommandPanels(AppView*, vorn::Ctx*) { return nullptr; }
 vorn::El* RenderRunCommandOutput(AppView*, vorn::Ctx*) { return nullptr; }
+bool RunCommandPanelsContainY(AppView*, vorn::Ctx*, float) { return false; }
 void RunCommandsDetach(AppView*) {}
 void RunCommandsFreeView(AppView*) {}
 void RunCommandsShutdown() {}

@@ -12,6 +12,8 @@ struct TickEvent;
 vorn::El* RenderRunCommandPanels(AppView* view, vorn::Ctx* ctx);
 // The run-command output viewer while it is shown; null otherwise.
 vorn::El* RenderRunCommandOutput(AppView* view, vorn::Ctx* ctx);
+// True when a run-command panel lies under the window's y. There are no panels yet: false.
+bool RunCommandPanelsContainY(AppView* view, vorn::Ctx* ctx, float y);
 // Detaches the view's run jobs from it without stopping them and clears its panel state.
 void RunCommandsDetach(AppView* view);
 // Kills the commands the view still owns when the window view is destroyed.

@@ -67,6 +67,12 @@ void TabsSwapContents(AppTab* a, AppTab* b) {
   std::swap(a->typeSelectTime, b->typeSelectTime);
   std::swap(a->pendingHighSurrogate, b->pendingHighSurrogate);
   std::swap(a->pressRow, b->pressRow);
+  std::swap(a->pressPoint, b->pressPoint);
+  std::swap(a->selectOnlyOnRelease, b->selectOnlyOnRelease);
+  std::swap(a->toggleOnRelease, b->toggleOnRelease);
+  std::swap(a->rangeOnRelease, b->rangeOnRelease);
+  std::swap(a->menuOnRelease, b->menuOnRelease);
+  std::swap(a->menuPoint, b->menuPoint);
   std::swap(a->lastClickRow, b->lastClickRow);
   std::swap(a->rangeEndRow, b->rangeEndRow);
   std::swap(a->scrollTargetRow, b->scrollTargetRow);
@@ -706,6 +712,7 @@ vorn::El* RenderDock(AppView* view, vorn::Ctx* ctx) {
 
 vorn::El* RenderSplitMenu(AppView*, vorn::Ctx*) { return nullptr; }
 bool SplitMenuIsOpen(vorn::Ctx*) { return false; }
+void SplitMenuDismissOutside(vorn::Ctx*, float, float) {}
 
 bool AppDockRestoreLayout(AppView*) { return false; }
 

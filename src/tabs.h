@@ -71,6 +71,9 @@ vorn::El* RenderDock(AppView* view, vorn::Ctx* ctx);
 vorn::El* RenderSplitMenu(AppView* view, vorn::Ctx* ctx);
 // The split menu is open. It never is yet: false.
 bool SplitMenuIsOpen(vorn::Ctx* ctx);
+// Closes the split menu when a press at the window point lies outside it. It never is open yet:
+// nothing.
+void SplitMenuDismissOutside(vorn::Ctx* ctx, float x, float y);
 
 // Restores the panes and tabs of the saved window layout; false when the view already has a
 // dock, when no layout is saved or when it cannot be built (nothing of it stays).

@@ -33,4 +33,7 @@ vorn::El* RenderTextTabConfirm(AppView*, vorn::Ctx*) { return nullptr; }
 vorn::El* RenderTextPrompt(AppView*, vorn::Ctx*) { return nullptr; }
 
 void HexViewOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool HexViewOnMouseMove(AppView*, vorn::Ctx*, const vorn::MouseMoveEvent*) { return false; }
+void HexViewOnMouseUp(AppView*, vorn::Ctx*, const vorn::MouseUpEvent*) {}
+bool HexViewOnWheel(AppView*, vorn::Ctx*, const vorn::ScrollWheelEvent*) { return false; }
 bool HexTickWanted(AppView*) { return false; }

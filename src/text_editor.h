@@ -3,6 +3,7 @@
 // when a window with unsaved text closes, and the tab's prompts.
 
 #include "vorn/base/str.h"
+#include "vorn/runtime/input_records.h"
 
 struct AppView;
 struct TextEditorView;
@@ -49,6 +50,12 @@ vorn::El* RenderTextPrompt(AppView* view, vorn::Ctx* ctx);
 // window's close can have a text tab refuse. Returns the previous hook; null removes it.
 using TextTabsShouldCloseHook = bool (*)(AppView* view, vorn::Window* window);
 TextTabsShouldCloseHook TextTabsSetShouldCloseHookForTest(TextTabsShouldCloseHook hook);
+
+// Pointer input of the current text tab's hex view: a move (true when the view took it), a
+// release, and a wheel step (true when taken). No hex view is shown yet: nothing is taken.
+bool HexViewOnMouseMove(AppView* view, vorn::Ctx* ctx, const vorn::MouseMoveEvent* move);
+void HexViewOnMouseUp(AppView* view, vorn::Ctx* ctx, const vorn::MouseUpEvent* up);
+bool HexViewOnWheel(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel);
 
 // --- Feature timer ---
 
