@@ -405,4 +405,28 @@ TEST_F(FileListMouseTest, DraggingTheThumbScrollsInProportion) {
   EXPECT_TRUE(Selected().empty());
 }
 
+TEST_F(FileListMouseTest, ADoublePressOpensTheRowUnderItAndNothingBelowTheRows) {
+  std::string home = root + "/home";
+  ASSERT_EQ(mkdir((home + "/docs").c_str(), 0700), 0);
+  WriteAll(home + "/report.txt", "r");
+  ASSERT_TRUE(FileListLoad(&view->list, S(home)));
+  Open(10);
+  int docs = -1;
+  for (int i = 0; i < view->list.count; i++) {
+    if (Std(view->list.rows[i]->name) == "docs") docs = FileListVisibleIndexOf(view, i);
+  }
+  ASSERT_GE(docs, 0);
+  float below = RowY(view->list.count + 1);
+  Press(200, below);
+  Release(200, below);
+  Press(200, below, vorn::MouseLeft, {}, 2);
+  Release(200, below);
+  EXPECT_EQ(Std(view->list.dir), home) << "nothing under the press: nothing opens";
+  Press(200, RowY(docs));
+  Release(200, RowY(docs));
+  Press(200, RowY(docs), vorn::MouseLeft, {}, 2);
+  Release(200, RowY(docs));
+  EXPECT_EQ(Std(view->list.dir), home + "/docs");
+}
+
 }  // namespace
