@@ -15,12 +15,14 @@
 #include "command_args.h"
 #include "commands.h"
 #include "file_list_pane.h"
+#include "headless_frame.h"
 #include "notifications.h"
 #include "places.h"
 #include "settings_test_util.h"
 #include "str_util.h"
 #include "tabs.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/key_press.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "windows.h"
@@ -222,3 +224,39 @@ TEST_F(CommandsRunTest, AStateArgumentActsOnceAndAPlainToggleFlips) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tab as the window gets it: through the kit's key pipeline, element listeners first, then the
+// window's own key handler.
+void PressTab(vorn::Window* w, bool shift = false) {
+  vorn::WindowKeyDown(w, 9, shift, false, false, false, false, 0);
+  vorn::WindowKeyUp(w, 9, shift, false, false, false, false);
+  vorn::HeadlessFrame f(w, 800, 600);
+}
+
+}  // namespace
+
+// After a split the new pane's filter field has the keyboard; Tab hands it to the list, and every
+// further Tab moves to the next pane, once per press, Shift+Tab back.
+TEST_F(CommandsRunTest, TabThroughTheWindowStepsAcrossSplitPanesOncePerPress) {
+  AppView* view = Open();
+  vorn::Window* w = AppWindowForView(view);
+  ASSERT_NE(w, nullptr);
+  { vorn::HeadlessFrame f(w, 800, 600); }
+  Run(view, kCmdSplitPaneRight);
+  { vorn::HeadlessFrame f(w, 800, 600); }
+  ASSERT_TRUE(AppDockIsSplit(view));
+  int right = view->dockFocused;
+  PressTab(w);
+  EXPECT_EQ(view->dockFocused, right) << "the first Tab only leaves the filter field";
+  EXPECT_EQ(w->focusedInput, nullptr);
+  PressTab(w);
+  int left = view->dockFocused;
+  EXPECT_NE(left, right) << "Tab moves to the other pane";
+  PressTab(w);
+  EXPECT_EQ(view->dockFocused, right) << "one step per press";
+  PressTab(w, true);
+  EXPECT_EQ(view->dockFocused, left) << "Shift+Tab steps back";
+  vorn::AppClose(w);
+}
