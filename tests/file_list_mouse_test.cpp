@@ -15,6 +15,7 @@
 #include "app_view.h"
 #include "file_list.h"
 #include "file_list_pane.h"
+#include "file_list_pane_host.h"
 #include "file_list_sort.h"
 #include "file_list_view.h"
 #include "settings.h"
@@ -31,7 +32,7 @@
 namespace {
 
 constexpr float kMouseTestW = 600;
-constexpr float kMouseTestBar = 100;  // the bars above the list
+constexpr float kMouseTestBar = FileListPaneHost::kBarH;  // the bars above the list
 constexpr float kMouseTestHeader = 26;
 constexpr float kMouseTestWheelY = 200;  // inside the rows
 
@@ -44,39 +45,17 @@ FileRow* MouseTestRow(const std::string& name, int section = 0, bool header = fa
   return FileRowAlloc(tmpl);
 }
 
-// A window whose root draws a 100-point bar above the view's file list, with the window-level
-// pointer handlers installed as a file manager window installs them.
-struct MouseTestHost {
-  AppView* view = nullptr;
-  static vorn::El* Render(MouseTestHost* host, vorn::Ctx* ctx) {
-    vorn::El* root = vorn::Div(ctx->arena)->FlexCol()->SizeFull()->Child(vorn::Div(ctx->arena)->H(100)->Shrink0());
-    if (vorn::El* list = RenderFileList(host->view, ctx)) root->Child(list);
-    return root;
-  }
-};
-
-struct FileListMouseTest : SettingsTest {
-  vorn::App* app = nullptr;
-  AppView* view = nullptr;
-  vorn::Window* w = nullptr;
-  float rowH = 0;
-
+// The pane's window with the window-level pointer handlers installed as a file manager window
+// installs them.
+struct FileListMouseTest : FileListHostTest {
   void SetUp() override {
-    SettingsTest::SetUp();
+    FileListHostTest::SetUp();
     FavoritesInit();
     gHomeCollapsed = 0;
-    app = vorn::TestAppNew();
-    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, e);
-    view->app = app;
-    view->entity = e.id;
-    AppTabsInit(view);
-    rowH = (float)UiRowH();
   }
   void TearDown() override {
     gHomeCollapsed = 0;
-    vorn::TestAppFree(app);
-    SettingsTest::TearDown();
+    FileListHostTest::TearDown();
   }
   void Folder(int n) {
     FileListFree(&view->list);
@@ -92,10 +71,8 @@ struct FileListMouseTest : SettingsTest {
   }
   // A window of `visibleRows` rows below the bar and the header.
   void Open(int visibleRows) {
-    vorn::Entity<MouseTestHost> host = vorn::EntityNew<MouseTestHost>(app);
-    vorn::EntityGet(app, host)->view = view;
-    w = vorn::TestWindowOpen(app, host.id, kMouseTestW, kMouseTestBar + FileListHeaderH(view) + visibleRows * rowH, 1);
-    ASSERT_NE(w, nullptr);
+    OpenHost(kMouseTestW, kMouseTestBar + FileListHeaderH(view) + visibleRows * rowH);
+    if (!w) return;
     vorn::Entity<AppView> e{view->entity};
     vorn::WindowOnScrollWheel(w, vorn::Listen(e, &FileListOnWheel));
     vorn::WindowOnMouseDown(w, vorn::Listen(e, &FileListOnMouseDown));

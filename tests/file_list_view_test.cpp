@@ -21,6 +21,7 @@
 #include "file_list.h"
 #include "file_list_cells.h"
 #include "file_list_mouse.h"
+#include "file_list_pane_host.h"
 #include "file_list_sort.h"
 #include "filter.h"
 #include "places.h"
@@ -318,43 +319,9 @@ TEST(FileListScrollRectTest, TheInnermostScrollContainerUnderAPointIsFound) {
 
 // --- The element of the list, drawn in a headless window ---
 
-// A window whose root draws a 100-point bar above the view's file list, as the bars of a pane do.
-struct PaneHost {
-  AppView* view = nullptr;
-  static vorn::El* Render(PaneHost* host, vorn::Ctx* ctx) {
-    vorn::El* root = vorn::Div(ctx->arena)->FlexCol()->SizeFull()->Child(vorn::Div(ctx->arena)->H(100)->Shrink0());
-    if (vorn::El* list = RenderFileList(host->view, ctx)) root->Child(list);
-    return root;
-  }
-};
-
-struct FileListRenderTest : SettingsTest {
-  vorn::App* app = nullptr;
-  AppView* view = nullptr;
-  vorn::Window* w = nullptr;
-  float rowH = 0;
-
-  void SetUp() override {
-    SettingsTest::SetUp();
-    app = vorn::TestAppNew();
-    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, e);
-    view->app = app;
-    view->entity = e.id;
-    AppTabsInit(view);
-    rowH = (float)UiRowH();
-  }
-  void TearDown() override {
-    vorn::TestAppFree(app);
-    SettingsTest::TearDown();
-  }
+struct FileListRenderTest : FileListHostTest {
   // Opens the window (its first frame drawn) once the list is in place.
-  void Open(float width, float height) {
-    vorn::Entity<PaneHost> host = vorn::EntityNew<PaneHost>(app);
-    vorn::EntityGet(app, host)->view = view;
-    w = vorn::TestWindowOpen(app, host.id, width, height, 1);
-    ASSERT_NE(w, nullptr);
-  }
+  void Open(float width, float height) { OpenHost(width, height); }
   // The list element of one more frame, built outside the window's own drawing.
   vorn::El* Build() {
     vorn::Ctx ctx{app, w, w ? w->frameArena : nullptr, view->entity, 0};
