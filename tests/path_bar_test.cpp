@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_view.h"
+#include "bar_view_test.h"
 #include "commands.h"
 #include "el_tree.h"
 #include "file_list.h"
@@ -79,25 +80,7 @@ TEST(PathCrumbsTest, AtMost64CrumbsAndTheLastEndsAtTheEnd) {
   EXPECT_EQ(crumbs[1].end, 4);
 }
 
-struct PathBarTest : SettingsTest {
-  std::unique_ptr<AppView> view{new AppView()};
-  vorn::App* app = nullptr;
-  base::Arena* arena = nullptr;
-  vorn::Ctx ctx{};
-
-  void SetUp() override {
-    SettingsTest::SetUp();
-    app = vorn::TestAppNew();
-    arena = base::ArenaNew();
-    ctx = vorn::Ctx{app, nullptr, arena, vorn::kNoEntity, 0};
-    FavoritesInit();
-  }
-  void TearDown() override {
-    view.reset();
-    base::ArenaDelete(arena);
-    vorn::TestAppFree(app);
-    SettingsTest::TearDown();
-  }
+struct PathBarTest : BarViewTest {
   void SetList(const std::string& dir, int placeKind = 0, bool special = false) {
     FileListFree(&view->list);
     FileListSetDir(&view->list, S(dir));

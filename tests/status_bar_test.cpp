@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_view.h"
+#include "bar_view_test.h"
 #include "caption_bar.h"
 #include "el_tree.h"
 #include "file_filter.h"
@@ -49,27 +50,7 @@ int CountClicksFrom(const vorn::El* el, int first) {
   return n;
 }
 
-struct StatusBarTest : SettingsTest {
-  std::unique_ptr<AppView> view{new AppView()};
-  vorn::App* app = nullptr;
-  base::Arena* arena = nullptr;
-  vorn::Ctx ctx{};
-
-  void SetUp() override {
-    SettingsTest::SetUp();
-    app = vorn::TestAppNew();
-    arena = base::ArenaNew();
-    ctx = vorn::Ctx{app, nullptr, arena, vorn::kNoEntity, 0};
-    FavoritesInit();
-  }
-  void TearDown() override {
-    view->textEditor = nullptr;
-    view.reset();
-    base::ArenaDelete(arena);
-    vorn::TestAppFree(app);
-    SettingsTest::TearDown();
-  }
-
+struct StatusBarTest : BarViewTest {
   // Replaces the tab's rows; the list counts as changed.
   void SetRows(const std::vector<RowSpec>& specs) {
     FileListFree(&view->list);
