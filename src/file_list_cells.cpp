@@ -24,6 +24,7 @@
 #include "file_icons_posix.h"
 #include "file_list.h"
 #include "file_list_sort.h"
+#include "file_list_view.h"
 #include "fs/remote_path.h"
 #include "pe_view.h"
 #include "places.h"
@@ -73,7 +74,6 @@ constexpr vorn::Rgba kCellsFolderColour{0xF2, 0xB9, 0x30, 0xFF};
 
 // Home view groups and their column thresholds.
 constexpr int kCellsHomeLocations = 1;
-constexpr int kCellsHomeFavourites = 3;
 constexpr float kCellsHomeTypeMinW = 518;
 constexpr float kCellsHomeSizeNarrowW = 428;
 constexpr float kCellsHomeStep = 80;  // each of file system, free and size is this wide
@@ -323,7 +323,7 @@ vorn::El* CellsHeaderRow(vorn::Ctx* ctx, const vorn::Theme& t, vorn::El* el, con
 vorn::El* CellsHomeHeader(vorn::Ctx* ctx, const vorn::Theme& t, vorn::El* el, const FileRow* row, float w) {
   base::Arena* arena = ctx->arena;
   CellsHeaderRow(ctx, t, el, row);
-  if (row->section == kCellsHomeFavourites) el->Child(HomeColLabel(arena, t, base::Str("Dir"), -1, true));
+  if (row->section == kHomeFavouritesGroup) el->Child(HomeColLabel(arena, t, base::Str("Dir"), -1, true));
   if (row->section == kCellsHomeLocations) {
     if (w >= kCellsHomeTypeMinW) el->Child(HomeColLabel(arena, t, base::Str("Type"), kCellsHomeTypeW, false));
     if (w >= CellsHomeFsThreshold(w))
@@ -383,7 +383,7 @@ void CellsHomeItem(const CellsRowCtx& r, vorn::El* el) {
   base::Arena* arena = r.arena;
   const FileRow* row = r.row;
   bool bold = CellsBoldName(row);
-  if (row->section == kCellsHomeFavourites) {
+  if (row->section == kHomeFavouritesGroup) {
     el->Child(ListCell(arena, -1, false, CellsName(r, bold)));
     base::Str parent = PathDir(row->name);
     if (parent.len > 0 && !str::Eq(parent, row->name)) {

@@ -82,15 +82,6 @@ void KeysEnsureSorted(AppView* view) {
   if (view->sortedRows != view->list.rows || view->sortedCount != view->list.count) ApplyFileSort(view);
 }
 
-// The row indexes of the visible rows, in list order.
-std::vector<int> KeysVisibleRows(AppView* view) {
-  std::vector<int> out;
-  for (int i = 0; i < view->list.count; i++) {
-    if (RowMatches(view, view->list.rows[i])) out.push_back(i);
-  }
-  return out;
-}
-
 // The visible index of a row; -1 when the row does not exist or is not visible.
 int KeysVisOf(const std::vector<int>& vis, int row) {
   if (row < 0) return -1;
@@ -271,7 +262,7 @@ bool KeysMovement(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
   if (!moves || e->character != 0) return false;
   if (e->key == kKeysHome && (e->ctrl || e->alt)) return false;
   KeysEnsureSorted(view);
-  std::vector<int> vis = KeysVisibleRows(view);
+  std::vector<int> vis = FileListVisibleRows(view);
   int n = int(vis.size());
   int c = KeysCursorVisOrZero(view, vis);
   int target = c;
@@ -422,7 +413,7 @@ void AppSelectionFixCursor(AppView* view) {
 void AppMoveCursorKeepMarks(AppView* view, int delta) {
   if (!view) return;
   KeysEnsureSorted(view);
-  std::vector<int> vis = KeysVisibleRows(view);
+  std::vector<int> vis = FileListVisibleRows(view);
   int n = int(vis.size());
   if (n == 0) return;
   int from = KeysVisOf(vis, view->cursor);
@@ -452,7 +443,7 @@ void FocusRow(AppView* view, int row, bool clearOthers, bool scroll) {
 void SelectToRow(AppView* view, int row) {
   if (!view) return;
   KeysEnsureSorted(view);
-  std::vector<int> vis = KeysVisibleRows(view);
+  std::vector<int> vis = FileListVisibleRows(view);
   if (KeysVisOf(vis, view->anchor) < 0) view->anchor = row;
   KeysSelectRange(view, vis, KeysVisOf(vis, view->anchor), KeysVisOf(vis, row));
 }
@@ -460,19 +451,19 @@ void SelectToRow(AppView* view, int row) {
 void SelectRange(AppView* view, int a, int b) {
   if (!view) return;
   KeysEnsureSorted(view);
-  KeysSelectRange(view, KeysVisibleRows(view), a, b);
+  KeysSelectRange(view, FileListVisibleRows(view), a, b);
 }
 
 int NearestSelectableVis(AppView* view, int target, int dir) {
   if (!view) return -1;
   KeysEnsureSorted(view);
-  return KeysNearestItem(view, KeysVisibleRows(view), target, dir < 0 ? -1 : 1);
+  return KeysNearestItem(view, FileListVisibleRows(view), target, dir < 0 ? -1 : 1);
 }
 
 void MoveSelection(AppView* view, vorn::Ctx* ctx, int target, bool extend) {
   if (!view) return;
   KeysEnsureSorted(view);
-  std::vector<int> vis = KeysVisibleRows(view);
+  std::vector<int> vis = FileListVisibleRows(view);
   int n = int(vis.size());
   if (n == 0) {
     KeysUnselectAll(view);
@@ -524,7 +515,7 @@ void TypeSelect(AppView* view, vorn::Ctx* ctx, u32 character) {
   view->typeSelectTime = now;
 
   KeysEnsureSorted(view);
-  std::vector<int> vis = KeysVisibleRows(view);
+  std::vector<int> vis = FileListVisibleRows(view);
   int n = int(vis.size());
   if (n == 0) return;
   int c = KeysVisOf(vis, view->cursor);
@@ -601,7 +592,7 @@ void FilterOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
   int key = event->key;
   if (KeysNoCtrlAlt(event) && (key == kKeysUp || key == kKeysDown)) {
     KeysEnsureSorted(view);
-    int c = KeysCursorVisOrZero(view, KeysVisibleRows(view));
+    int c = KeysCursorVisOrZero(view, FileListVisibleRows(view));
     MoveSelection(view, ctx, key == kKeysUp ? c - 1 : c + 1, event->shift);
     KeysRedraw(ctx);
     KeysHandled(event);
@@ -621,7 +612,7 @@ void FilterOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
   if (key == kKeysTab) {
     AppFocusFileList(view, ctx);
     KeysEnsureSorted(view);
-    if (view->cursor < 0 && !KeysVisibleRows(view).empty()) MoveSelection(view, ctx, 0, false);
+    if (view->cursor < 0 && !FileListVisibleRows(view).empty()) MoveSelection(view, ctx, 0, false);
     KeysRedraw(ctx);
     KeysHandled(event);
   }
@@ -650,7 +641,7 @@ bool AppContextMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y) {
     return true;
   }
   KeysEnsureSorted(view);
-  std::vector<int> vis = KeysVisibleRows(view);
+  std::vector<int> vis = FileListVisibleRows(view);
   int c = KeysVisOf(vis, view->cursor);
   const FileRow* row = c >= 0 ? view->list.rows[vis[c]] : nullptr;
   bool icons = (view->list.placeKind == 0 && !view->list.isSpecial) || view->list.placeKind == kKeysListKindRegistry;

@@ -55,7 +55,6 @@ constexpr float kMouseDragThreshold = 5;     // points from the press before a m
 constexpr float kMouseScrollbarEdge = 12;    // a press this close to a scrolling list's right edge
 constexpr double kMouseScrollbarShow = 1.2;  // seconds the scrollbar shows after a scroll
 constexpr float kMouseNoListTop = 100;       // the list top of a pane that has not been drawn
-constexpr int kMouseFavouritesGroup = 3;
 
 void MouseRedraw(vorn::Ctx* ctx) {
   if (ctx) vorn::Notify(ctx);
@@ -284,18 +283,8 @@ void FileListOnListMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDow
 }
 
 void FavDragUpdate(AppView* view, vorn::Ctx* ctx, float x, float y) {
-  if (!view || !FileListIsHomeView(view)) return;
-  int first = -1, last = -1, vis = 0;
-  for (int i = 0; i < view->list.count; i++) {
-    const FileRow* r = view->list.rows[i];
-    if (!RowMatches(view, r)) continue;
-    if (!r->isHeader && r->section == kMouseFavouritesGroup && FavoriteIsStored(r->name)) {
-      if (first < 0) first = vis;
-      last = vis;
-    }
-    vis++;
-  }
-  if (first < 0) return;
+  int first, last;
+  if (!FileListFavouriteSpan(view, &first, &last)) return;
   float top = MouseListTop(view, x, y);
   float rowH = (float)UiRowH();
   int k = (int)floorf((view->scroll + y - top - FileListHeaderH(view)) / rowH + 0.5f);
@@ -333,7 +322,7 @@ void FileListOnMouseMove(AppView* view, vorn::Ctx* ctx, const vorn::MouseMoveEve
     MouseClearRelease(view);
     if (MouseRowValid(view, row)) {
       const FileRow* r = view->list.rows[row];
-      if (FileListIsHomeView(view) && r->section == kMouseFavouritesGroup) {
+      if (FileListIsHomeView(view) && r->section == kHomeFavouritesGroup) {
         view->dragRow = view->dropRow = row;
         FavDragUpdate(view, ctx, move->x, move->y);
       } else if (!AppStartFileDrag(view, ctx ? ctx->window : nullptr, row)) {

@@ -93,6 +93,37 @@ int FileListVisibleIndexOf(AppView* view, int row) {
   return k;
 }
 
+std::vector<int> FileListVisibleRows(AppView* view) {
+  std::vector<int> rows;
+  if (!view) return rows;
+  rows.reserve(view->list.count > 0 ? view->list.count : 0);
+  for (int i = 0; i < view->list.count; i++) {
+    if (RowMatches(view, view->list.rows[i])) rows.push_back(i);
+  }
+  return rows;
+}
+
+bool FileListFavouriteSpan(AppView* view, int* first, int* last) {
+  *first = *last = -1;
+  if (!view || !FileListIsHomeView(view)) return false;
+  const FileList& list = view->list;
+  char path[4096];
+  int k = 0;
+  for (int i = 0; i < list.count; i++) {
+    const FileRow* row = list.rows[i];
+    if (!RowMatches(view, row)) continue;
+    if (!row->isHeader && row->section == kHomeFavouritesGroup) {
+      int len = FileListRowPath(&list, i, path, (int)sizeof path);
+      if (len > 0 && len < (int)sizeof path && FavoriteIsStored(base::Str(path, len))) {
+        if (*first < 0) *first = k;
+        *last = k;
+      }
+    }
+    k++;
+  }
+  return *first >= 0;
+}
+
 int FileListRowAtVisible(AppView* view, int k) {
   if (!view || k < 0) return -1;
   for (int i = 0; i < view->list.count; i++) {
@@ -337,21 +368,9 @@ u64 ListNowFileTime() {
 // The line where a dragged favourite would drop: before the target row, or after the last
 // favourite when there is no target; null when there is nothing to draw.
 vorn::El* ListFavouriteDropLine(AppView* view, vorn::Ctx* ctx, float rowH) {
-  int lastFavourite = -1, dropAt = -1, k = 0;
-  const FileList& list = view->list;
-  char path[4096];
-  for (int i = 0; i < list.count; i++) {
-    const FileRow* row = list.rows[i];
-    if (!RowMatches(view, row)) continue;
-    if (i == view->dropRow) dropAt = k;
-    if (!row->isHeader && row->section == 3) {
-      int len = FileListRowPath(&list, i, path, (int)sizeof path);
-      if (len > 0 && len < (int)sizeof path && FavoriteIsStored(base::Str(path, len))) lastFavourite = k;
-    }
-    k++;
-  }
-  if (lastFavourite < 0) return nullptr;
-  if (view->dropRow < 0) dropAt = lastFavourite + 1;
+  int firstFavourite, lastFavourite;
+  if (!FileListFavouriteSpan(view, &firstFavourite, &lastFavourite)) return nullptr;
+  int dropAt = view->dropRow < 0 ? lastFavourite + 1 : FileListVisibleIndexOf(view, view->dropRow);
   if (dropAt < 0) return nullptr;  // the target row is not visible
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   return vorn::Div(ctx->arena)
@@ -418,11 +437,7 @@ vorn::El* RenderFileList(AppView* view, vorn::Ctx* ctx) {
     FileListEnsureSelectionVisible(view, ctx);
   }
   // The visible rows are collected once a frame; metrics and rows both read them.
-  std::vector<int> rows;
-  rows.reserve(view->list.count > 0 ? view->list.count : 0);
-  for (int i = 0; i < view->list.count; i++) {
-    if (RowMatches(view, view->list.rows[i])) rows.push_back(i);
-  }
+  std::vector<int> rows = FileListVisibleRows(view);
   ListMetrics m = ListMeasureFor(view, ctx, (int)rows.size());
   MeasureListCols(view, ctx, m.view_w);
   int leaf = ListIsLeaf(view, view->renderLeaf) ? view->renderLeaf : -1;

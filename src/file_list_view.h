@@ -4,6 +4,8 @@
 // scrollbar. One geometry, ListMetrics, serves rendering, hit testing, scrolling and paging, so
 // all of them agree on where a row is.
 
+#include <vector>
+
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
@@ -25,6 +27,9 @@ struct ListMetrics {
   float thumb_top = 0;   // from the top of the list area, header included
 };
 
+// The home view's group of favourites (the section of its rows and of its header).
+constexpr int kHomeFavouritesGroup = 3;
+
 // 26 for folder lists, the clipboard history and the places; 0 for the home view.
 float FileListHeaderH(const AppView* view);
 // The home view: the synthetic list of list kind 0 (not the clipboard history, not a search).
@@ -37,6 +42,12 @@ int FileListVisibleCount(AppView* view);
 int FileListVisibleIndexOf(AppView* view, int row);
 // The row with visible index k; -1 when there are not that many visible rows.
 int FileListRowAtVisible(AppView* view, int k);
+// The list indexes of the visible rows, in list order: one walk, for callers that ask several
+// positions of one state of the list.
+std::vector<int> FileListVisibleRows(AppView* view);
+// The visible indexes of the first and the last home-view favourite whose path is stored as a
+// favourite; false when none is visible.
+bool FileListFavouriteSpan(AppView* view, int* first, int* last);
 
 // The element of the head tab's list.
 vorn::El* RenderFileList(AppView* view, vorn::Ctx* ctx);
