@@ -119,18 +119,16 @@ u32 TextViewHeadingCompatRefine(unsigned char level, Style* style, void* ctx) {
 
 void UiCodeBlockHighlighter(void* app, const CodeBlock* block, base::Arena* arena, base::ArenaVec<CodeHighlight>* out) {
   if (!app || !block || !arena || !out) return;
-  int row = SyntaxLangFor(block->language);
+  signed char row = SyntaxLangFor(block->language);
   if (row < 0) return;
   const Theme& theme = ActiveTheme(static_cast<App*>(app));
   ThemeMode mode = theme.mode == ThemeModeDark ? ThemeModeDark : ThemeModeLight;
   SyntaxLexer lexer;
-  SyntaxLexStart(&lexer, block->code, row);
-  SyntaxToken tok;
-  while (SyntaxLexNext(&lexer, &tok)) {
-    if (tok.len < 1) continue;
-    Rgba color = SyntaxTokColor(tok.kind, mode, theme.foreground);
+  SyntaxLexStart(&lexer, row, block->code);
+  while (SyntaxLexNext(&lexer)) {
+    Rgba color = SyntaxTokColor(lexer.kind, mode, theme.foreground);
     if (color.a == 0) continue;
-    out->Append(arena, CodeHighlight{tok.start, tok.start + tok.len, color});
+    out->Append(arena, CodeHighlight{lexer.pos - lexer.tok.len, lexer.pos, color});
   }
 }
 

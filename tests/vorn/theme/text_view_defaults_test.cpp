@@ -113,6 +113,24 @@ TEST_F(TextViewInstallTest, EveryThemeChangeInstallsTheActiveThemesDefaults) {
   EXPECT_FALSE(TextViewDefaults::Global(nullptr).style_set);
 }
 
+TEST_F(TextViewInstallTest, AKnownLanguageGetsOneHighlightPerToken) {
+  ThemeSet(app, ThemeModeDark);
+  CodeBlock block{base::Str("c++"), base::Str("int x = 1;")};
+  base::ArenaVec<CodeHighlight> out;
+  component::UiCodeBlockHighlighter(app, &block, arena, &out);
+  // int, blank, x, blank, =, blank, 1, ';': plain tokens take the theme's foreground.
+  ASSERT_EQ(out.Size(), 8);
+  Rgba plain = ThemeNow(app)->foreground;
+  EXPECT_EQ(out[0].start, 0);
+  EXPECT_EQ(out[0].end, 3);
+  EXPECT_EQ(out[0].color, RgbaHex(0xc75828));
+  EXPECT_EQ(out[2].color, plain);
+  EXPECT_EQ(out[6].start, 8);
+  EXPECT_EQ(out[6].end, 9);
+  EXPECT_EQ(out[6].color, RgbaHex(0xe1d797));
+  EXPECT_EQ(out[7].end, 10);
+}
+
 TEST_F(TextViewInstallTest, AnUnknownLanguageGetsNoHighlights) {
   CodeBlock block{base::Str("no-such-language"), base::Str("let x = 1;")};
   base::ArenaVec<CodeHighlight> out;
