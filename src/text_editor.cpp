@@ -26,7 +26,6 @@ bool TextTabAskSave(AppView*) { return false; }
 base::Str TextTabTitleTemp(const TextEditorView*) { return base::Str(); }
 base::Str TextTabPath(const TextEditorView*) { return base::Str(); }
 void AppTextEditorShutdown() {}
-bool AppIsTextFilePath(base::Str) { return false; }
 bool AppOpenTextPath(vorn::App*, vorn::Window*, base::Str, bool, base::Str, bool) { return false; }
 bool TextTabOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
 vorn::El* RenderTextTabConfirm(AppView*, vorn::Ctx*) { return nullptr; }

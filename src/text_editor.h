@@ -2,6 +2,7 @@
 // The text editor tab: editing a text file inside a file-manager window, the save question
 // when a window with unsaved text closes, and the tab's prompts.
 
+#include "text_encoding.h"
 #include "vorn/base/str.h"
 #include "vorn/runtime/input_records.h"
 
@@ -33,9 +34,6 @@ bool TextTabAskSave(AppView* view);
 base::Str TextTabTitleTemp(const TextEditorView* editor);
 // Frees the text editors and stops text recovery at shut-down.
 void AppTextEditorShutdown();
-// Whether a path names a text file by its name or extension. No text tab can be opened yet, so
-// no file counts as one: false.
-bool AppIsTextFilePath(base::Str path);
 // Opens the file in a text tab of the window (view only, under a source name when one is given,
 // as hex); false when it cannot. Nothing yet: false.
 bool AppOpenTextPath(vorn::App* app, vorn::Window* window, base::Str path, bool viewOnly, base::Str sourceName,
