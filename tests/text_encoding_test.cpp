@@ -19,7 +19,7 @@
 
 namespace {
 
-struct ReadResult {
+struct EncTestReadResult {
   bool ok = false;
   std::string text;
   TextEncoding encoding = kTextUtf8;
@@ -27,8 +27,8 @@ struct ReadResult {
   bool roundTrip = false;
 };
 
-ReadResult ReadBack(const std::string& path, int forced = -1) {
-  ReadResult r;
+EncTestReadResult EncTestRead(const std::string& path, int forced = -1) {
+  EncTestReadResult r;
   base::Str text;
   r.ok = ReadFileText(S(path), &text, &r.encoding, &r.ending, forced, &r.roundTrip);
   r.text = Text(text);
@@ -36,10 +36,10 @@ ReadResult ReadBack(const std::string& path, int forced = -1) {
   return r;
 }
 
-bool WriteBytes(const std::string& path, const std::string& bytes) { return WriteText(path, bytes); }
+bool EncTestWrite(const std::string& path, const std::string& bytes) { return WriteText(path, bytes); }
 
 // Names of the leftover temporaries in a folder.
-std::vector<std::string> TempsIn(const std::string& dir) {
+std::vector<std::string> EncTestTemps(const std::string& dir) {
   std::vector<std::string> out;
   std::error_code ec;
   for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
@@ -50,7 +50,7 @@ std::vector<std::string> TempsIn(const std::string& dir) {
   return out;
 }
 
-mode_t ModeOf(const std::string& path) {
+mode_t EncTestModeOf(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
@@ -100,8 +100,8 @@ TEST(TextEncodingRead, DetectsEncodingAndBreakAndRoundTrip) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string path = dir / "f.txt";
-    ASSERT_TRUE(WriteBytes(path, c.bytes));
-    ReadResult r = ReadBack(path);
+    ASSERT_TRUE(EncTestWrite(path, c.bytes));
+    EncTestReadResult r = EncTestRead(path);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.text, c.text);
     EXPECT_EQ(r.encoding, c.encoding);
@@ -133,8 +133,8 @@ TEST(TextEncodingRead, ForcedEncodingDecodesAsChosen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string path = dir / "f.txt";
-    ASSERT_TRUE(WriteBytes(path, c.bytes));
-    ReadResult r = ReadBack(path, c.forced);
+    ASSERT_TRUE(EncTestWrite(path, c.bytes));
+    EncTestReadResult r = EncTestRead(path, c.forced);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.text, c.text);
     EXPECT_EQ((int)r.encoding, c.forced);
@@ -149,16 +149,16 @@ TEST(TextEncodingRead, NulOnlyCountsInTheFirst64KiB) {
   std::string early = late;
   early[66000] = 'a';
   early[65535] = '\0';
-  ASSERT_TRUE(WriteBytes(dir / "late", late));
-  ASSERT_TRUE(WriteBytes(dir / "early", early));
-  EXPECT_TRUE(ReadBack(dir / "late").roundTrip);
-  EXPECT_FALSE(ReadBack(dir / "early").roundTrip);
+  ASSERT_TRUE(EncTestWrite(dir / "late", late));
+  ASSERT_TRUE(EncTestWrite(dir / "early", early));
+  EXPECT_TRUE(EncTestRead(dir / "late").roundTrip);
+  EXPECT_FALSE(EncTestRead(dir / "early").roundTrip);
 }
 
 TEST(TextEncodingRead, ReadsExactly256MiBAndRefusesOneByteMore) {
   TestDir dir;
   std::string path = dir / "sparse";
-  ASSERT_TRUE(WriteBytes(path, ""));
+  ASSERT_TRUE(EncTestWrite(path, ""));
   ASSERT_EQ(truncate(path.c_str(), kMaxTextFileBytes), 0);
   base::Str text;
   TextEncoding encoding;
@@ -180,7 +180,7 @@ TEST(TextEncodingRead, MissingFileAndFolderFail) {
   EXPECT_FALSE(AppReadTextForCompare(S(dir / "absent"), &text));
   EXPECT_FALSE(AppReadTextForCompare(S(dir.path), &text));
   EXPECT_FALSE(AppReadTextForCompare(base::Str(), &text));
-  ASSERT_TRUE(WriteBytes(dir / "crlf", std::string("\xFF\xFEo\0k\0\r\0\n\0", 10)));
+  ASSERT_TRUE(EncTestWrite(dir / "crlf", std::string("\xFF\xFEo\0k\0\r\0\n\0", 10)));
   ASSERT_TRUE(AppReadTextForCompare(S(dir / "crlf"), &text));
   EXPECT_EQ(Text(text), "ok\n");
   base::StrFree(text);
@@ -297,7 +297,7 @@ TEST(TextEncodingNames, LanguageForPath) {
 TEST(TextEncodingReader, SizesAndReadsAtOffsets) {
   TestDir dir;
   std::string bytes = PatternBytes(1000);
-  ASSERT_TRUE(WriteBytes(dir / "bin", bytes));
+  ASSERT_TRUE(EncTestWrite(dir / "bin", bytes));
   TextFileReader reader(S(dir / "bin"));
   ASSERT_TRUE((bool)reader);
   u64 size = 0;
@@ -332,13 +332,13 @@ TEST(TextEncodingWrite, WritesInTheFilesEncodingAndBreak) {
   EXPECT_EQ(ReadAll(path), "x?");
   ASSERT_TRUE(WriteFileText(S(path), S(""), kTextUtf8, kEndingLf));
   EXPECT_EQ(ReadAll(path), "");
-  EXPECT_TRUE(TempsIn(dir.path).empty());
+  EXPECT_TRUE(EncTestTemps(dir.path).empty());
 }
 
 TEST(TextEncodingWrite, KeepsModeBitsAndSymbolicLinks) {
   TestDir dir;
   std::string target = dir / "real.txt";
-  ASSERT_TRUE(WriteBytes(target, "old"));
+  ASSERT_TRUE(EncTestWrite(target, "old"));
   ASSERT_EQ(chmod(target.c_str(), 0640), 0);
   ASSERT_EQ(mkdir((dir / "links").c_str(), 0755), 0);
   std::string link = dir / "links/link.txt";
@@ -349,23 +349,23 @@ TEST(TextEncodingWrite, KeepsModeBitsAndSymbolicLinks) {
   ASSERT_EQ(lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(ReadAll(target), "new\r\n");
-  EXPECT_EQ(ModeOf(target), 0640u);
-  EXPECT_TRUE(TempsIn(dir.path).empty());
-  EXPECT_TRUE(TempsIn(dir / "links").empty());
+  EXPECT_EQ(EncTestModeOf(target), 0640u);
+  EXPECT_TRUE(EncTestTemps(dir.path).empty());
+  EXPECT_TRUE(EncTestTemps(dir / "links").empty());
 
   ASSERT_EQ(chmod(target.c_str(), 0751), 0);
   ASSERT_TRUE(WriteFileText(S(target), S("again"), kTextUtf8, kEndingLf));
-  EXPECT_EQ(ModeOf(target), 0751u);
+  EXPECT_EQ(EncTestModeOf(target), 0751u);
   EXPECT_EQ(ReadAll(target), "again");
 }
 
 TEST(TextEncodingWrite, TemporaryTakesAFreeNameAndNeverTouchesTheUsers) {
   TestDir dir;
   std::string path = dir / "x.txt";
-  ASSERT_TRUE(WriteBytes(path, "old"));
-  ASSERT_TRUE(WriteBytes(dir / "x.txt.mvx-new", "the user's own file"));
+  ASSERT_TRUE(EncTestWrite(path, "old"));
+  ASSERT_TRUE(EncTestWrite(dir / "x.txt.mvx-new", "the user's own file"));
   std::string victim = dir / "victim";
-  ASSERT_TRUE(WriteBytes(victim, "must stay"));
+  ASSERT_TRUE(EncTestWrite(victim, "must stay"));
   ASSERT_EQ(symlink(victim.c_str(), (dir / "x.txt.mvx-new-2").c_str()), 0);
 
   ASSERT_TRUE(WriteFileText(S(path), S("saved"), kTextUtf8, kEndingLf));
@@ -384,7 +384,7 @@ TEST(TextEncodingWrite, FolderWithoutRoomForATemporaryIsWrittenInPlace) {
   std::string locked = dir / "locked";
   ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
   std::string path = locked + "/f.txt";
-  ASSERT_TRUE(WriteBytes(path, "a much longer old text"));
+  ASSERT_TRUE(EncTestWrite(path, "a much longer old text"));
   ASSERT_EQ(chmod(path.c_str(), 0666), 0);
   ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
   int code = RunUnprivileged([&]() {
@@ -405,8 +405,8 @@ TEST(TextEncodingWrite, FullDiskLeavesTheOldFileWhole) {
   if (!mnt.mounted) GTEST_SKIP() << "needs the right to mount a memory file system (run as root)";
   std::string path = mnt / "x.txt";
   std::string old = PatternBytes(300 * 1024);
-  ASSERT_TRUE(WriteBytes(path, old));
-  ASSERT_TRUE(WriteBytes(mnt / "x.txt.mvx-new", "mine"));
+  ASSERT_TRUE(EncTestWrite(path, old));
+  ASSERT_TRUE(EncTestWrite(mnt / "x.txt.mvx-new", "mine"));
   std::string big(900 * 1024, 'b');
   EXPECT_FALSE(WriteFileText(S(path), S(big), kTextUtf8, kEndingLf));
   EXPECT_EQ(ReadAll(path), old);
@@ -426,8 +426,8 @@ TEST(TextEncodingWrite, FullDiskWithoutTemporaryFailsBeforeAByteChanges) {
   if (!mnt.mounted) GTEST_SKIP() << "needs the right to mount a memory file system (run as root)";
   std::string path = mnt / "x.txt";
   std::string old = PatternBytes(300 * 1024);
-  ASSERT_TRUE(WriteBytes(path, old));
-  ASSERT_FALSE(WriteBytes(mnt / "other", "no inode for this")) << "the inode limit does not hold";
+  ASSERT_TRUE(EncTestWrite(path, old));
+  ASSERT_FALSE(EncTestWrite(mnt / "other", "no inode for this")) << "the inode limit does not hold";
   std::string big(1200 * 1024, 'b');
   EXPECT_FALSE(WriteFileText(S(path), S(big), kTextUtf8, kEndingLf));
   EXPECT_EQ(ReadAll(path), old);
@@ -477,8 +477,8 @@ TEST(TextEncodingProperty, RoundTripMeansSavingGivesTheSameBytes) {
     std::string bytes = starts[rng() % 4];
     int pieces = (int)(rng() % 24);
     for (int k = 0; k < pieces; k++) bytes += alphabet[rng() % (sizeof alphabet / sizeof alphabet[0])];
-    ASSERT_TRUE(WriteBytes(src, bytes));
-    ReadResult r = ReadBack(src);
+    ASSERT_TRUE(EncTestWrite(src, bytes));
+    EncTestReadResult r = EncTestRead(src);
     ASSERT_TRUE(r.ok);
     ASSERT_TRUE(WriteFileText(S(out), S(r.text), r.encoding, r.ending));
     bool sameBytes = ReadAll(out) == bytes;
