@@ -178,7 +178,20 @@ base::Str EncUtf16ToUtf8(const u8* p, i64 n, bool bigEndian) {
   if (!out) return base::Str();
   i64 len = 0;
   int hi = bigEndian ? 0 : 1, lo = bigEndian ? 1 : 0;
+  // Four units at a time while they are ASCII: the high byte zero and the low byte below 0x80
+  // (the masks read the eight bytes as a little-endian word).
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+  const u64 notAscii = bigEndian ? 0x80FF80FF80FF80FFull : 0xFF80FF80FF80FF80ull;
   for (i64 i = 0; i < units; i++) {
+    while (units - i >= 4) {
+      u64 w;
+      memcpy(&w, p + 2 * i, 8);
+      if (w & notAscii) break;
+      for (int k = 0; k < 4; k++) out[len + k] = (char)p[2 * (i + k) + lo];
+      len += 4;
+      i += 4;
+    }
+    if (i >= units) break;
     u32 u = ((u32)p[2 * i + hi] << 8) | p[2 * i + lo];
     if (u < 0x80) {
       out[len++] = (char)u;
@@ -261,7 +274,11 @@ base::Str EncUtf8ToUtf16(base::Str text, bool bigEndian) {
     len += 2;
   };
   put(0xFEFF);
+  const u8* bytes = (const u8*)text.s;
   for (int i = 0; i < text.len;) {
+    const u8* ascii = EncSkipAscii(bytes + i, bytes + text.len);
+    for (; bytes + i < ascii; i++) put(bytes[i]);
+    if (i >= text.len) break;
     u32 cp = EncNextCodepoint(text, &i);
     if (cp >= 0x10000) {
       put(0xD800 + ((cp - 0x10000) >> 10));

@@ -83,6 +83,18 @@ TEST(TextEncodingRead, DetectsEncodingAndBreakAndRoundTrip) {
       {"UTF-16 BE with a pair", std::string("\xFE\xFF\x00\x41\xD8\x3D\xDE\x00", 8), "A\xF0\x9F\x98\x80", kTextUtf16Be,
        kEndingLf, true},
       {"UTF-16 LE CR LF", std::string("\xFF\xFE\x61\x00\x0D\x00\x0A\x00", 8), "a\n", kTextUtf16Le, kEndingCrlf, true},
+      {"UTF-16 LE ASCII run, then more",
+       std::string("\xFF\xFE"
+                   "a\0b\0c\0d\0e\0\xE9\0f\0",
+                   16),
+       "abcde\xC3\xA9"
+       "f",
+       kTextUtf16Le, kEndingLf, true},
+      {"UTF-16 BE ASCII run, then more",
+       std::string("\xFE\xFF"
+                   "\0a\0b\0c\0d\0\xE9",
+                   12),
+       "abcd\xC3\xA9", kTextUtf16Be, kEndingLf, true},
       {"lone high surrogate kept", std::string("\xFF\xFE\x00\xD8\x41\x00", 6),
        "\xED\xA0\x80"
        "A",
