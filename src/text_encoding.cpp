@@ -422,31 +422,45 @@ LineEnding EncDetectEnding(const EncBreakCounts& c) {
   return kEndingLf;
 }
 
+constexpr int kEncRoundTripPiece = 1 << 16;  // text bytes encoded and compared at a time
+
+// The end of the piece of text from pos: about kEncRoundTripPiece bytes on, moved forward to an
+// ASCII byte, which never lies inside a sequence, so the pieces encode as the whole text does.
+int EncPieceEnd(base::Str text, int pos) {
+  if (text.len - pos <= kEncRoundTripPiece) return text.len;
+  int end = pos + kEncRoundTripPiece;
+  while (end < text.len && (u8)text.s[end] >= 0x80) end++;
+  return end;
+}
+
 // Whether the text, with the line break applied and encoded, gives exactly the file's bytes.
-// The common cases (LF, UTF-8 with or without its mark) compare without building a copy.
+// The text is encoded a piece at a time with the same conversions a save uses and compared as
+// it goes, so a large file needs no second whole copy and a difference ends the test early.
 bool EncRoundTrips(base::Str bytes, base::Str text, TextEncoding encoding, LineEnding ending) {
   i64 nulScan = bytes.len < 65536 ? bytes.len : 65536;
   bool utf16Mark = EncStartsWith(bytes, "\xFE\xFF", 2) || EncStartsWith(bytes, "\xFF\xFE", 2);
   if (!utf16Mark && nulScan > 0 && memchr(bytes.s, 0, (size_t)nulScan)) return false;
-  base::Str withBreaks = text;
-  if (ending != kEndingLf) {
-    withBreaks = ApplyLineEnding(text, ending);
-    if (!withBreaks.s) return false;
-  }
-  bool same;
-  if (withBreaks.s == bytes.s) {
-    same = true;  // the text is the file's own buffer, unchanged
-  } else if (encoding == kTextUtf8 || encoding == kTextUtf8Bom) {
-    int mark = encoding == kTextUtf8Bom ? 3 : 0;
-    same = (i64)withBreaks.len + mark == bytes.len && (mark == 0 || memcmp(bytes.s, "\xEF\xBB\xBF", 3) == 0) &&
-           memcmp(bytes.s + mark, withBreaks.s, (size_t)withBreaks.len) == 0;
-  } else {
-    base::Str encoded = Utf8ToFileBytes(withBreaks, encoding);
-    same = encoded.s && encoded.len == bytes.len && memcmp(encoded.s, bytes.s, (size_t)bytes.len) == 0;
+  if (text.s == bytes.s) return true;  // the text is the file's own buffer, unchanged
+  // The mark that each piece's encoding starts with; only the first piece keeps it.
+  int mark = encoding == kTextUtf8Bom ? 3 : (encoding == kTextUtf16Le || encoding == kTextUtf16Be) ? 2 : 0;
+  i64 at = 0;  // bytes of the file matched so far
+  int pos = 0;
+  for (bool first = true; first || pos < text.len; first = false) {
+    int end = EncPieceEnd(text, pos);
+    base::Str piece(text.s + pos, end - pos);
+    base::Str withBreaks = ending == kEndingLf ? piece : ApplyLineEnding(piece, ending);
+    base::Str encoded = withBreaks.s ? Utf8ToFileBytes(withBreaks, encoding) : base::Str();
+    if (withBreaks.s != piece.s) base::StrFree(withBreaks);
+    if (!encoded.s) return false;
+    int skip = first ? 0 : mark;
+    i64 n = encoded.len - skip;
+    bool same = at + n <= bytes.len && memcmp(bytes.s + at, encoded.s + skip, (size_t)n) == 0;
     base::StrFree(encoded);
+    if (!same) return false;
+    at += n;
+    pos = end;
   }
-  if (withBreaks.s != text.s) base::StrFree(withBreaks);
-  return same;
+  return at == bytes.len;
 }
 
 // The whole file into a heap buffer; false for a file that cannot be opened, sized or read, or

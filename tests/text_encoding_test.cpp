@@ -167,6 +167,49 @@ TEST(TextEncodingRead, NulOnlyCountsInTheFirst64KiB) {
   EXPECT_FALSE(EncTestRead(dir / "early").roundTrip);
 }
 
+// Files far larger than a few lines, with characters of every length and a long run without
+// ASCII: the answer holds for the whole file, and one stray break at the very end turns it.
+TEST(TextEncodingRead, LargeFilesRoundTripWhole) {
+  std::string text;
+  while (text.size() < 300000) text += "line \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 end\n";
+  for (int i = 0; i < 70000; i++) text += "\xC3\xA9";
+  text += "\n";
+  std::string latin;
+  while (latin.size() < 300000) latin += "caf\xC3\xA9 \xC3\xBF\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    TextEncoding encoding;
+    LineEnding ending;
+    std::string strayEnd;  // bytes of one lone LF in the encoding
+  };
+  const Case cases[] = {
+      {"UTF-16 LE CRLF", text, kTextUtf16Le, kEndingCrlf, std::string("\n\0", 2)},
+      {"UTF-16 BE CR", text, kTextUtf16Be, kEndingCr, std::string("\0\n", 2)},
+      {"UTF-8 BOM CRLF", text, kTextUtf8Bom, kEndingCrlf, "\n"},
+      {"ANSI CRLF", latin, kTextAnsi, kEndingCrlf, "\n"},
+  };
+  TestDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    base::Str withBreaks = ApplyLineEnding(S(c.text), c.ending);
+    base::Str bytes = Utf8ToFileBytes(withBreaks, c.encoding);
+    std::string file = Text(bytes);
+    base::StrFree(withBreaks);
+    base::StrFree(bytes);
+    ASSERT_TRUE(EncTestWrite(dir / "big", file));
+    EncTestReadResult r = EncTestRead(dir / "big");
+    EXPECT_EQ(r.text, c.text);
+    EXPECT_EQ(r.encoding, c.encoding);
+    EXPECT_EQ(r.ending, c.ending);
+    EXPECT_TRUE(r.roundTrip);
+    ASSERT_TRUE(EncTestWrite(dir / "big", file + c.strayEnd));
+    r = EncTestRead(dir / "big");
+    EXPECT_EQ(r.ending, c.ending);
+    EXPECT_FALSE(r.roundTrip);
+  }
+}
+
 TEST(TextEncodingRead, ReadsExactly256MiBAndRefusesOneByteMore) {
   TestDir dir;
   std::string path = dir / "sparse";
