@@ -422,7 +422,9 @@ LineEnding EncDetectEnding(const EncBreakCounts& c) {
   return kEndingLf;
 }
 
-constexpr int kEncRoundTripPiece = 1 << 16;  // text bytes encoded and compared at a time
+// Text bytes encoded and compared at a time: small enough that the buffers of a piece come from
+// the heap's free lists again and again rather than being mapped and unmapped for every piece.
+constexpr int kEncRoundTripPiece = 1 << 14;
 
 // The end of the piece of text from pos: about kEncRoundTripPiece bytes on, moved forward to an
 // ASCII byte, which never lies inside a sequence, so the pieces encode as the whole text does.
