@@ -77,6 +77,18 @@ struct AppStatusCountsCache {
   int row_count = -1;  // -1: never counted
 };
 
+// The visible rows of a tab's list (FileListVisibleRows finds them), with what they were found
+// for: they stay valid while the list generation, the row array, the row count, the filter and
+// the home view's collapsed groups are the same.
+struct AppVisibleRowsCache {
+  std::vector<int> rows;  // list indexes of the visible rows, in list order
+  u64 list_gen = 0;
+  FileRow** list_rows = nullptr;
+  int row_count = -1;  // -1: never found
+  u32 collapsed = 0;
+  FileFilter filter;
+};
+
 // One tab of a pane: a file list with its history, inputs, cursor, sort and view settings, and
 // optionally a text editor, terminal or disk tree. A plain record: no virtual operations, so
 // that the view's head has exactly this layout.
@@ -138,6 +150,7 @@ struct AppTab {
   int rangeEndRow = -1;
   int scrollTargetRow = -1;
   AppTypeColCache typeCol;
+  AppVisibleRowsCache visibleRows;
 
   // 7. Inline new-entry and rename editing.
   vorn::InputState entryInput;

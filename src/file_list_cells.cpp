@@ -29,6 +29,7 @@
 #include "pe_view.h"
 #include "places.h"
 #include "settings.h"
+#include "status_bar.h"
 #include "str_util.h"
 #include "tailscale.h"
 #include "vorn/base/fmt.h"
@@ -260,20 +261,9 @@ vorn::El* CellsAppIcon(base::Arena* arena, const char* name, vorn::Rgba colour) 
   return icon ? icon->Fg(colour) : nullptr;
 }
 
-// Whether more than one row of the list is selected; counted once per change of any list.
-bool CellsManySelected(const FileList& list) {
-  static const FileRow* const* cachedRows = nullptr;
-  static int cachedCount = -1;
-  static u64 cachedGen = ~0ull;
-  static bool cachedMany = false;
-  u64 gen = FileListGen();
-  if (cachedRows != list.rows || cachedCount != list.count || cachedGen != gen) {
-    int n = 0;
-    for (int i = 0; i < list.count && n < 2; i++) n += list.rows[i] && list.rows[i]->selected;
-    cachedRows = list.rows, cachedCount = list.count, cachedGen = gen, cachedMany = n > 1;
-  }
-  return cachedMany;
-}
+// Whether more than one row of the tab's list is selected: the status bar's counts, kept in the
+// tab until its list changes (one count per change however many panes are drawn).
+bool CellsManySelected(AppView* view) { return AppStatusCounts(view).selected > 1; }
 
 vorn::El* CellsFileIcon(base::Arena* arena, const vorn::Theme& t, const FileRow* row) {
   base::Str label = FileRowLabel(row);
@@ -293,8 +283,7 @@ vorn::El* CellsFileIcon(base::Arena* arena, const vorn::Theme& t, const FileRow*
 }
 
 vorn::El* CellsRowIcon(AppView* view, base::Arena* arena, const vorn::Theme& t, const FileRow* row) {
-  if (row->selected && CellsManySelected(view->list))
-    return CellsAppIcon(arena, "icons/check-square-fill.svg", t.base_blue);
+  if (row->selected && CellsManySelected(view)) return CellsAppIcon(arena, "icons/check-square-fill.svg", t.base_blue);
   if (row->isDir) return CellsAppIcon(arena, "icons/folder-fill.svg", kCellsFolderColour);
   return CellsFileIcon(arena, t, row);
 }

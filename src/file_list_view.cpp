@@ -10,6 +10,7 @@
 #include <string.h>
 #include <time.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app_view.h"
@@ -79,58 +80,85 @@ bool FileListIsHomeView(const AppView* view) {
 
 float FileListHeaderH(const AppView* view) { return view && FileListIsHomeView(view) ? 0 : kListHeaderH; }
 
-int FileListVisibleCount(AppView* view) {
-  if (!view) return 0;
-  int n = 0;
-  for (int i = 0; i < view->list.count; i++) n += RowMatches(view, view->list.rows[i]);
-  return n;
+namespace {
+
+u64 gListVisibleRowsWalked = 0;
+
+bool ListSameFilter(const FileFilter& a, const FileFilter& b) {
+  if (a.wordCount != b.wordCount || a.minSize != b.minSize || a.maxSize != b.maxSize || a.maxModTime != b.maxModTime ||
+      a.minModTime != b.minModTime || a.recursive != b.recursive || a.typeOnly != b.typeOnly) {
+    return false;
+  }
+  int n = a.wordCount < 0 ? 0 : (a.wordCount > 32 ? 32 : a.wordCount);
+  for (int i = 0; i < n; i++) {
+    const FilterWord &x = a.words[i], &y = b.words[i];
+    if (x.excluded != y.excluded || strncmp(x.text, y.text, sizeof x.text) != 0) return false;
+  }
+  return true;
 }
 
+// The tab's visible rows, found again only when what they depend on changed.
+const std::vector<int>& ListVisibleRows(AppView* view) {
+  AppVisibleRowsCache& c = view->visibleRows;
+  const FileList& list = view->list;
+  u64 gen = FileListGen();
+  if (c.row_count >= 0 && c.list_gen == gen && c.list_rows == list.rows && c.row_count == list.count &&
+      c.collapsed == gHomeCollapsed && ListSameFilter(c.filter, view->filter)) {
+    return c.rows;
+  }
+  c.rows.clear();
+  for (int i = 0; i < list.count; i++) {
+    if (RowMatches(view, list.rows[i])) c.rows.push_back(i);
+  }
+  gListVisibleRowsWalked += (u64)(list.count > 0 ? list.count : 0);
+  c.list_gen = gen;
+  c.list_rows = list.rows;
+  c.row_count = list.count;
+  c.collapsed = gHomeCollapsed;
+  c.filter = view->filter;
+  return c.rows;
+}
+
+}  // namespace
+
+int FileListVisibleCount(AppView* view) { return view ? (int)ListVisibleRows(view).size() : 0; }
+
 int FileListVisibleIndexOf(AppView* view, int row) {
-  if (!view || row < 0 || row >= view->list.count || !RowMatches(view, view->list.rows[row])) return -1;
-  int k = 0;
-  for (int i = 0; i < row; i++) k += RowMatches(view, view->list.rows[i]);
-  return k;
+  if (!view || row < 0 || row >= view->list.count) return -1;
+  const std::vector<int>& rows = ListVisibleRows(view);
+  auto at = std::lower_bound(rows.begin(), rows.end(), row);
+  return at != rows.end() && *at == row ? (int)(at - rows.begin()) : -1;
 }
 
 std::vector<int> FileListVisibleRows(AppView* view) {
-  std::vector<int> rows;
-  if (!view) return rows;
-  rows.reserve(view->list.count > 0 ? view->list.count : 0);
-  for (int i = 0; i < view->list.count; i++) {
-    if (RowMatches(view, view->list.rows[i])) rows.push_back(i);
-  }
-  return rows;
+  if (!view) return std::vector<int>();
+  return ListVisibleRows(view);
 }
+
+u64 FileListVisibleRowsWalked() { return gListVisibleRowsWalked; }
 
 bool FileListFavouriteSpan(AppView* view, int* first, int* last) {
   *first = *last = -1;
   if (!view || !FileListIsHomeView(view)) return false;
   const FileList& list = view->list;
+  const std::vector<int>& rows = ListVisibleRows(view);
   char path[4096];
-  int k = 0;
-  for (int i = 0; i < list.count; i++) {
-    const FileRow* row = list.rows[i];
-    if (!RowMatches(view, row)) continue;
-    if (!row->isHeader && row->section == kHomeFavouritesGroup) {
-      int len = FileListRowPath(&list, i, path, (int)sizeof path);
-      if (len > 0 && len < (int)sizeof path && FavoriteIsStored(base::Str(path, len))) {
-        if (*first < 0) *first = k;
-        *last = k;
-      }
+  for (int k = 0; k < (int)rows.size(); k++) {
+    const FileRow* row = list.rows[rows[(size_t)k]];
+    if (row->isHeader || row->section != kHomeFavouritesGroup) continue;
+    int len = FileListRowPath(&list, rows[(size_t)k], path, (int)sizeof path);
+    if (len > 0 && len < (int)sizeof path && FavoriteIsStored(base::Str(path, len))) {
+      if (*first < 0) *first = k;
+      *last = k;
     }
-    k++;
   }
   return *first >= 0;
 }
 
 int FileListRowAtVisible(AppView* view, int k) {
   if (!view || k < 0) return -1;
-  for (int i = 0; i < view->list.count; i++) {
-    if (!RowMatches(view, view->list.rows[i])) continue;
-    if (k-- == 0) return i;
-  }
-  return -1;
+  const std::vector<int>& rows = ListVisibleRows(view);
+  return k < (int)rows.size() ? rows[(size_t)k] : -1;
 }
 
 namespace {
@@ -436,8 +464,9 @@ vorn::El* RenderFileList(AppView* view, vorn::Ctx* ctx) {
     view->scrollToCursor = 0;
     FileListEnsureSelectionVisible(view, ctx);
   }
-  // The visible rows are collected once a frame; metrics and rows both read them.
-  std::vector<int> rows = FileListVisibleRows(view);
+  // The visible rows are kept between frames while the list, its filter and the collapsed groups
+  // stay the same; metrics and rows both read them.
+  const std::vector<int>& rows = ListVisibleRows(view);
   ListMetrics m = ListMeasureFor(view, ctx, (int)rows.size());
   MeasureListCols(view, ctx, m.view_w);
   int leaf = ListIsLeaf(view, view->renderLeaf) ? view->renderLeaf : -1;

@@ -35,16 +35,20 @@ float FileListHeaderH(const AppView* view);
 // The home view: the synthetic list of list kind 0 (not the clipboard history, not a search).
 bool FileListIsHomeView(const AppView* view);
 
-// Visible rows (those that pass the tab's filter and the home view's collapsed groups), counted
-// from the top of the head tab's list each time.
+// Visible rows (those that pass the tab's filter and the home view's collapsed groups). They
+// are found by one walk over the list and kept in the tab until the list generation, the row
+// array or count, the filter or the collapsed groups change, so frames that change none of these
+// walk no rows.
 int FileListVisibleCount(AppView* view);
 // The visible index of a row; -1 for a row out of range or not visible.
 int FileListVisibleIndexOf(AppView* view, int row);
 // The row with visible index k; -1 when there are not that many visible rows.
 int FileListRowAtVisible(AppView* view, int k);
-// The list indexes of the visible rows, in list order: one walk, for callers that ask several
-// positions of one state of the list.
+// The list indexes of the visible rows, in list order: a copy, for callers that change the
+// selection while they walk them.
 std::vector<int> FileListVisibleRows(AppView* view);
+// Rows walked to find visible rows since the program started (for tests).
+u64 FileListVisibleRowsWalked();
 // The visible indexes of the first and the last home-view favourite whose path is stored as a
 // favourite; false when none is visible.
 bool FileListFavouriteSpan(AppView* view, int* first, int* last);

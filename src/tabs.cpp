@@ -77,6 +77,7 @@ void TabsSwapContents(AppTab* a, AppTab* b) {
   std::swap(a->rangeEndRow, b->rangeEndRow);
   std::swap(a->scrollTargetRow, b->scrollTargetRow);
   std::swap(a->typeCol, b->typeCol);
+  std::swap(a->visibleRows, b->visibleRows);
   std::swap(a->entryEditing, b->entryEditing);
   std::swap(a->entryRow, b->entryRow);
   std::swap(a->entryNames, b->entryNames);

@@ -9,8 +9,10 @@
 #include <stdio.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "file_list.h"
 #include "file_list_cells.h"
 #include "file_list_mouse.h"
+#include "file_list_pane.h"
 #include "file_list_pane_host.h"
 #include "file_list_sort.h"
 #include "filter.h"
@@ -36,6 +39,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
+#include "vorn/text/input_state.h"
 
 namespace {
 
@@ -650,6 +654,155 @@ TEST_F(FileListRenderTest, ARegistryHeaderLeavesOutTheValueColumnWhenThePaneIsNa
   vorn::TestDraw(w);
   header = PartsOf(Build()).header;
   EXPECT_EQ(HeaderTitles(header), (Cols{{"Name", 0}, {"Type", 0}})) << "no room for values";
+}
+
+TEST_F(FileListViewTest, CollapsedGroupsAndAFilterChangedInPlaceShowAtOnce) {
+  FileListFree(&view->list);
+  view->list.isInfo = 1;  // the home view
+  view->list.rows = FileRowsAlloc(5);
+  view->list.count = 5;
+  view->list.rows[0] = ViewTestRow("Locations", 1, true);
+  view->list.rows[1] = ViewTestRow("/a", 1);
+  view->list.rows[2] = ViewTestRow("/b", 1);
+  view->list.rows[3] = ViewTestRow("Favorites", 3, true);
+  view->list.rows[4] = ViewTestRow("/c", 3);
+  struct Restore {
+    ~Restore() { gHomeCollapsed = 0; }
+  } restore;
+  gHomeCollapsed = 0;
+  EXPECT_EQ(FileListVisibleCount(view.get()), 5);
+  gHomeCollapsed = 1u << 1;
+  EXPECT_EQ(FileListVisibleRows(view.get()), (std::vector<int>{0, 3, 4})) << "the header stays, its rows go";
+  EXPECT_EQ(FileListVisibleIndexOf(view.get(), 4), 2);
+  EXPECT_EQ(FileListVisibleIndexOf(view.get(), 1), -1);
+  gHomeCollapsed = 0;
+  EXPECT_EQ(FileListRowAtVisible(view.get(), 4), 4);
+  FileFilterParseText(S("c"), &view->filter);  // the record edited in place: no list change
+  EXPECT_EQ(FileListVisibleRows(view.get()), (std::vector<int>{3, 4})) << "only the group with a match";
+  EXPECT_EQ(FileListRowAtVisible(view.get(), 1), 4);
+  u64 walked = FileListVisibleRowsWalked();
+  EXPECT_EQ(FileListVisibleCount(view.get()), 2);
+  EXPECT_EQ(FileListVisibleIndexOf(view.get(), 4), 1);
+  EXPECT_EQ(FileListVisibleRowsWalked(), walked) << "asked again without a change: no walk";
+  FileFilterParseText(S(""), &view->filter);
+  EXPECT_EQ(FileListVisibleCount(view.get()), 5);
+}
+
+// --- The visible rows are kept between frames and found again after any change ---
+
+// The visible rows as a walk over the whole list finds them now: what the kept rows must equal.
+std::vector<int> ViewTestFreshVisible(AppView* view) {
+  std::vector<int> out;
+  for (int i = 0; i < view->list.count; i++) {
+    if (RowMatches(view, view->list.rows[i])) out.push_back(i);
+  }
+  return out;
+}
+
+// Every text of an element and its descendants, in order, joined.
+void ViewTestTexts(const vorn::El* el, std::string* out) {
+  if (!el) return;
+  if (el->text.len > 0) out->append(el->text.s, (size_t)el->text.len);
+  for (const vorn::El* c = el->firstChild; c; c = c->next) ViewTestTexts(c, out);
+}
+
+struct FileListVisibleRowsTest : FileListRenderTest {
+  std::string dir;
+  void SetUp() override {
+    FileListRenderTest::SetUp();
+    dir = real + "/rows";
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir + "/delta").c_str(), 0700), 0);
+    WriteAll(dir + "/alpha.txt", "aaa");
+    WriteAll(dir + "/beta.txt", "b");
+    WriteAll(dir + "/gamma.log", "gggggggggg");
+  }
+  // The rows the pane's list element shows, top to bottom: each row's texts joined (its name
+  // first, then its size, type and date cells).
+  std::vector<std::string> Shown() {
+    std::vector<std::string> out;
+    ListParts parts = PartsOf(Build());
+    const vorn::El* spacer = parts.body ? parts.body->firstChild : nullptr;
+    for (const vorn::El* row = spacer ? spacer->firstChild : nullptr; row; row = row->next) {
+      std::string text;
+      ViewTestTexts(row, &text);
+      out.push_back(text);
+    }
+    return out;
+  }
+  // The names the shown rows start with, among the names given.
+  std::vector<std::string> ShownNames(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (const std::string& text : Shown()) {
+      std::string found = "?";
+      for (const std::string& n : names) {
+        if (text.compare(0, n.size(), n) == 0 && (found == "?" || n.size() > found.size())) found = n;
+      }
+      out.push_back(found);
+    }
+    return out;
+  }
+};
+
+// Each change shows in the next frame, and the frames after it walk no rows while nothing changes.
+TEST_F(FileListVisibleRowsTest, EachChangeShowsInTheNextFrameAndUnchangedFramesWalkNoRows) {
+  ASSERT_TRUE(AppGoDir(view, S(dir)));
+  Open(600, 100 + 26 + 10 * rowH);
+  const std::vector<std::string> names = {"..", "alpha.txt", "beta.txt", "beta2.txt", "delta", "gamma.log", "zeta.txt"};
+  struct Step {
+    const char* what;
+    std::function<void(FileListVisibleRowsTest*)> change;
+    std::vector<std::string> shown;
+  };
+  auto refresh = [](FileListVisibleRowsTest* t) { ASSERT_TRUE(AppRefresh(t->view)); };
+  auto filter = [](FileListVisibleRowsTest* t, const char* text) {
+    vorn::InputSetValue(&t->view->filterInput, S(text));
+    ParseFileFilter(t->view);
+  };
+  const Step steps[] = {
+      {"a renamed entry",
+       [&](FileListVisibleRowsTest* t) {
+         ASSERT_EQ(rename((t->dir + "/beta.txt").c_str(), (t->dir + "/zeta.txt").c_str()), 0);
+         refresh(t);
+       },
+       {"..", "delta", "alpha.txt", "gamma.log", "zeta.txt"}},
+      {"an added entry",
+       [&](FileListVisibleRowsTest* t) {
+         WriteAll(t->dir + "/beta2.txt", "bbbb");
+         refresh(t);
+       },
+       {"..", "delta", "alpha.txt", "beta2.txt", "gamma.log", "zeta.txt"}},
+      {"a removed entry",
+       [&](FileListVisibleRowsTest* t) {
+         ASSERT_EQ(unlink((t->dir + "/alpha.txt").c_str()), 0);
+         refresh(t);
+       },
+       {"..", "delta", "beta2.txt", "gamma.log", "zeta.txt"}},
+      {"a filter", [&](FileListVisibleRowsTest* t) { filter(t, "ta"); }, {"delta", "beta2.txt", "zeta.txt"}},
+      // A sort moves rows within the same row array: only the list generation tells.
+      {"sorted by size",
+       [](FileListVisibleRowsTest* t) { ASSERT_TRUE(AppApplySortArg(t->view, S("size"), 0)); },
+       {"delta", "beta2.txt", "zeta.txt"}},
+      {"sorted by size ascending",
+       [](FileListVisibleRowsTest* t) { ASSERT_TRUE(AppApplySortArg(t->view, S("size"), 1)); },
+       {"delta", "zeta.txt", "beta2.txt"}},
+      {"a longer filter", [&](FileListVisibleRowsTest* t) { filter(t, "ta2"); }, {"beta2.txt"}},
+      {"the filter cleared",
+       [&](FileListVisibleRowsTest* t) { filter(t, ""); },
+       {"..", "delta", "zeta.txt", "beta2.txt", "gamma.log"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change(this);
+    vorn::TestDraw(w);
+    EXPECT_EQ(ShownNames(names), s.shown);
+    EXPECT_EQ(FileListVisibleRows(view), ViewTestFreshVisible(view));
+    EXPECT_EQ(FileListVisibleCount(view), (int)s.shown.size());
+    u64 walked = FileListVisibleRowsWalked();
+    for (int i = 0; i < 3; i++) vorn::TestDraw(w);
+    EXPECT_EQ(ShownNames(names), s.shown);
+    EXPECT_EQ(FileListVisibleRowsWalked(), walked) << "unchanged frames walk no rows";
+  }
 }
 
 }  // namespace
