@@ -1,36 +1,36 @@
-// One frame of the file list pane over a folder of 500,000 entries (one in ten a folder): the
-// pane's element built from the tab (only the rows in view, the visible rows counted anew),
-// laid out and painted into an 800 x 600 image surface on the headless platform, the whole
-// pane repainted each frame. Scrolled to the top, the middle and the end, without a filter and
-// with a filter word two names in five hold. The folder is made once under TMPDIR (empty
-// files, sparse sizes, set times) and kept for the next run; its names are those of the GTK
-// peer (bench_gtk_file_list_frame), which prints the same lines for a GtkTreeView.
+// Frames of the file manager's window over a folder of 100,000 entries (one in ten a folder) on
+// a tmpfs: the whole window (caption, pane with its list, status bar) at 1280 x 800 on the
+// headless platform, each frame built, laid out and painted into an image surface, the whole
+// window repainted. Prints the time from opening the folder to the first frame with rows, then
+// the median and the 99th percentile of the warm frames while the wheel scrolls three rows a
+// frame down to the end and the scrollbar's thumb is dragged back to the top; then the same with
+// a filter word two names in five hold. A frame's time includes handling its input event. Each
+// figure is given as wall time and as the drawing thread's processor time: on a shared machine
+// the wall time also counts other programs' turns (the load average is printed beside it).
+// Goal: under 4 ms per warm frame. Also printed: the rows walked to find the visible rows during
+// a pass (the folder's size once per change, none for a frame that changes nothing). The folder
+// is made once (names shared with the GTK peer, bench_gtk_file_list_frame, which prints the same
+// lines for a GtkTreeView) and kept.
+// MVX_BENCH_WHEEL_FRAMES=N stops the wheel after N frames (a quick look while working).
 //   build/rel/bench_file_list_frame
 
 #include <cairo.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
-#include "../tests/build_view.h"
 #include "app_view.h"
 #include "file_list_names.h"
 #include "file_list_pane.h"
-#include "file_list_sort.h"
 #include "file_list_view.h"
 #include "filter.h"
-#include "fs_bench_util.h"
-#include "tabs.h"
-#include "vorn/elements/element.h"
+#include "str_util.h"
 #include "vorn/paint/scene.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "windows.h"
@@ -38,53 +38,19 @@
 namespace {
 
 using file_list_bench::kHeight;
-using file_list_bench::kRows;
 using file_list_bench::kWidth;
 
-constexpr int kFrames = 100;
-
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The folder of the benchmark's entries, made when it is not there whole (a marker file is
-// written last).
-std::string MakeFolder() {
-  std::string dir = BenchScratchDir("file-list-frame");
-  std::string rows = dir + "/rows";
-  std::string marker = dir + "/complete-" + std::to_string(kRows);
-  if (access(marker.c_str(), F_OK) == 0) return rows;
-  auto start = std::chrono::steady_clock::now();
-  std::filesystem::remove_all(rows);
-  std::filesystem::create_directories(rows);
-  for (const file_list_bench::Entry& e : file_list_bench::Entries()) {
-    std::string path = rows + "/" + e.name;
-    if (e.folder) {
-      if (mkdir(path.c_str(), 0755) != 0) return "";
-    } else {
-      int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      if (fd < 0 || ftruncate(fd, e.size) != 0) return "";
-      close(fd);
-    }
-    timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
-    utimensat(AT_FDCWD, path.c_str(), times, 0);
-  }
-  std::ofstream(marker) << "made\n";
-  printf("made the folder %s in %.1f s\n", rows.c_str(), Ms(std::chrono::steady_clock::now() - start) / 1000);
-  return rows;
-}
-
-struct Place {
-  const char* label;
-  double fraction;  // of the largest scroll offset
-};
-constexpr Place kPlaces[] = {{"top", 0}, {"middle", 0.5}, {"end", 1}};
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct Bench {
   vorn::App* app = nullptr;
   AppView* view = nullptr;
   vorn::Window* w = nullptr;
   cairo_surface_t* surface = nullptr;
+  file_list_bench::FrameTimes times;  // of the warm frames of the current pass
 
-  // A frame of the pane: the element built, laid out and painted, nothing replayed.
+  // A frame of the window: built, laid out and painted whole, nothing replayed.
   void Frame() {
     cairo_t* cr = cairo_create(surface);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
@@ -97,66 +63,119 @@ struct Bench {
     cairo_surface_flush(surface);
   }
 
-  void RunPlaces(const char* filterLabel) {
-    for (const Place& p : kPlaces) {
-      Frame();
-      ListMetrics m = MeasureList(view, nullptr);
-      view->scroll = float(m.max_scroll * p.fraction);
-      for (int i = 0; i < 5; i++) Frame();
-      auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < kFrames; i++) Frame();
-      double ms = Ms(std::chrono::steady_clock::now() - start) / kFrames;
-      m = MeasureList(view, nullptr);
-      if (m.max_scroll <= 0) fprintf(stderr, "the pane did not scroll (%s, %s)\n", filterLabel, p.label);
-      if (view->scroll < float(m.max_scroll * p.fraction) - 1) fprintf(stderr, "the scroll offset moved\n");
-      const unsigned char* px = cairo_image_surface_get_data(surface) + 100 * cairo_image_surface_get_stride(surface);
-      if (px[3] == 0) fprintf(stderr, "the pane painted nothing at the %s\n", p.label);
-      int rows = 0;
-      AppForEachVisibleRow(
-          view, [](FileRow*, void* n) { ++*static_cast<int*>(n); }, &rows);
-      printf("kit file list pane %-9s %-6s %7d rows  %8.3f ms per frame\n", filterLabel, p.label, rows, ms);
-      std::string png = std::string("bench_file_list_kit_") + (view->filter.wordCount > 0 ? "filter" : "all") + "_" +
-                        p.label + ".png";
-      cairo_surface_write_to_png(surface, png.c_str());
+  // An input event and the frame that shows it, timed.
+  void TimedFrame(const vorn::PlatformInput& input) {
+    Clock::time_point start = Clock::now();
+    double cpu = file_list_bench::ThreadCpuMs();
+    vorn::WindowDispatchInput(w, &input);
+    Frame();
+    times.Add(Ms(Clock::now() - start), file_list_bench::ThreadCpuMs() - cpu);
+  }
+
+  ListMetrics Metrics() {
+    vorn::Ctx ctx{app, w, nullptr, view->entity, 0};
+    return MeasureList(view, &ctx);
+  }
+
+  const vorn::Bounds& ListRect() { return view->dock[view->dockFocused].listBounds; }
+
+  // Whether the list area shows painted rows (a pixel of the list's background is opaque).
+  bool ListPainted() {
+    const vorn::Bounds& r = ListRect();
+    int x = int(r.x + r.w / 2), y = int(r.y + r.h / 2);
+    if (r.h <= 0 || x < 0 || y < 0 || x >= kWidth || y >= kHeight) return false;
+    const unsigned char* px = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    return px[x * 4 + 3] != 0;
+  }
+
+  // The wheel down to the end, three rows a frame, then the thumb dragged back to the top.
+  void Pass(const char* label) {
+    for (int i = 0; i < 5; i++) Frame();  // warm
+    times.Clear();
+    u64 walked = FileListVisibleRowsWalked();
+    const vorn::Bounds& r = ListRect();
+    float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    float step = float(file_list_bench::kWheelRows * UiRowH());
+    ListMetrics m = Metrics();
+    int wheelFrames = 0;
+    int most = int(m.max_scroll / step) + 10;
+    if (const char* cap = getenv("MVX_BENCH_WHEEL_FRAMES"); cap && atoi(cap) > 0 && atoi(cap) < most) most = atoi(cap);
+    while (view->scroll < m.max_scroll && wheelFrames < most) {
+      TimedFrame(vorn::InputScrollWheel(cx, cy, 0, -step, true, vorn::Modifiers{}, vorn::TouchMoved));
+      wheelFrames++;
     }
+    if (view->scroll < m.max_scroll && !getenv("MVX_BENCH_WHEEL_FRAMES")) {
+      fprintf(stderr, "%s: the wheel did not reach the end\n", label);
+    }
+    if (!ListPainted()) fprintf(stderr, "%s: the list painted nothing at the end\n", label);
+    std::string png = std::string("bench_file_list_kit_") + (view->filter.wordCount > 0 ? "filter" : "all") + ".png";
+    cairo_surface_write_to_png(surface, png.c_str());
+
+    m = Metrics();
+    float x = r.x + r.w - 8, y = r.y + m.thumb_top + m.thumb_len / 2;  // thumb_top counts the header
+    TimedFrame(vorn::InputMouseDown(vorn::MouseLeft, x, y, vorn::Modifiers{}, 1, false));
+    if (!view->thumbDragging) fprintf(stderr, "%s: the press did not take the thumb\n", label);
+    float travel = (m.view_h - m.thumb_len) / file_list_bench::kDragSteps;
+    for (int i = 1; i <= file_list_bench::kDragSteps; i++) {
+      TimedFrame(vorn::InputMouseMove(x, y - travel * float(i) - 1, true, vorn::MouseLeft, vorn::Modifiers{}));
+    }
+    TimedFrame(
+        vorn::InputMouseUp(vorn::MouseLeft, x, y - travel * file_list_bench::kDragSteps - 1, vorn::Modifiers{}, 1));
+    if (view->scroll > 0) fprintf(stderr, "%s: the thumb did not bring the list back to the top\n", label);
+    int dragFrames = times.Count() - wheelFrames;
+    printf("kit window  %-9s %6d rows, %5d wheel + %3d thumb frames: %s; rows walked %llu\n", label,
+           FileListVisibleCount(view), wheelFrames, dragFrames, times.Summary().c_str(),
+           (unsigned long long)(FileListVisibleRowsWalked() - walked));
   }
 };
 
 }  // namespace
 
 int main() {
-  std::string folder = MakeFolder();
+  setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it is known
+  std::string folder = file_list_bench::MakeFolder();
   if (folder.empty()) {
-    fprintf(stderr, "could not make the folder of %d entries\n", kRows);
+    fprintf(stderr, "could not make the folder of %d entries\n", file_list_bench::kRows);
     return 1;
   }
   Bench b;
   b.app = vorn::TestAppNew();
   vorn::Entity<AppView> e = vorn::EntityNew<AppView>(b.app);
   b.view = vorn::EntityGet(b.app, e);
-  b.view->entity = e.id;
   InitView(b.view);
-  AppTabsInit(b.view);
-  auto start = std::chrono::steady_clock::now();
+  b.w = OpenViewWindow(b.app, e.id, kWidth, kHeight);
+  if (!b.w) {
+    fprintf(stderr, "the window did not open\n");
+    return 1;
+  }
+  b.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  b.Frame();
+
+  Clock::time_point start = Clock::now();
   if (!AppGoDir(b.view, base::Str(folder.c_str(), int(folder.size())))) {
     fprintf(stderr, "could not open %s\n", folder.c_str());
     return 1;
   }
-  printf("folder of %d entries loaded in %.0f ms; %d x %d pane, %d frames per place\n", b.view->list.count,
-         Ms(std::chrono::steady_clock::now() - start), kWidth, kHeight, kFrames);
-  // The pane alone fills the window, as the GTK peer's tree view fills its own.
-  vorn::Entity<vorn::BuildView> host = vorn::EntityNew<vorn::BuildView>(b.app);
-  AppView* view = b.view;
-  vorn::EntityGet(b.app, host)->build = [view](vorn::Ctx* c) {
-    view->renderLeaf = view->dockFocused;
-    return vorn::Div(c->arena)->SizeFull()->FlexCol()->Child(RenderFileList(view, c));
-  };
-  b.w = vorn::TestWindowOpen(b.app, host.id, kWidth, kHeight, 1);
-  b.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-  b.RunPlaces("no filter");
-  vorn::InputSetValue(&view->filterInput, base::Str(file_list_bench::kFilterWord));
-  ParseFileFilter(view);
-  b.RunPlaces("filter");
+  double loaded = Ms(Clock::now() - start);
+  b.Frame();
+  double first = Ms(Clock::now() - start);
+  if (!b.ListPainted() || FileListVisibleCount(b.view) < file_list_bench::kRows) {
+    fprintf(stderr, "the first frame after opening shows no rows\n");
+  }
+  printf(
+      "kit window  %d x %d, folder of %d entries: first frame with rows %.0f ms (of which reading and sorting "
+      "%.0f ms)\n",
+      kWidth, kHeight, b.view->list.count, first, loaded);
+  b.Pass("no filter");
+
+  vorn::InputSetValue(&b.view->filterInput, base::Str(file_list_bench::kFilterWord));
+  ParseFileFilter(b.view);
+  b.view->scroll = 0;
+  start = Clock::now();
+  b.Frame();
+  printf("kit window  first frame after the filter \"%s\": %.1f ms\n", file_list_bench::kFilterWord,
+         Ms(Clock::now() - start));
+  b.Pass("filter");
   cairo_surface_destroy(b.surface);
   vorn::TestAppFree(b.app);
   return 0;

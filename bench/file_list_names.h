@@ -1,17 +1,35 @@
 #pragma once
-// The folder both file-list frame benchmarks show: the same 500,000 names (one in ten a folder),
-// sizes and times from one seed, so the kit's pane and GTK's tree view draw the same rows; and
-// the filter word both of them apply.
+// The folder both file-list frame benchmarks show: the same 100,000 names (one in ten a folder),
+// sizes and times from one seed, so the kit's window and GTK's tree view draw the same rows; the
+// window size, the scroll steps and the filter word both of them apply; and the folder itself,
+// made once on a tmpfs and kept for the next run.
 
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace file_list_bench {
 
-constexpr int kRows = 500000;
-constexpr int kWidth = 800, kHeight = 600;
+constexpr int kRows = 100000;
+constexpr int kWidth = 1280, kHeight = 800;
+// The wheel moves this many rows a frame down to the end; the thumb is then dragged back to the
+// top in this many steps.
+constexpr int kWheelRows = 3;
+constexpr int kDragSteps = 600;
 // A digit two names in five hold (their index has it): the filtered list still scrolls far.
 constexpr const char* kFilterWord = "7";
 
@@ -44,5 +62,110 @@ inline std::vector<Entry> Entries() {
   }
   return out;
 }
+
+inline bool IsTmpfs(const std::string& dir) {
+  struct statfs fs;
+  return statfs(dir.c_str(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
+}
+
+// The folder of the entries (empty files with sparse sizes and set times), under the first
+// writable tmpfs of /dev/shm, XDG_RUNTIME_DIR and TMPDIR, else under TMPDIR or /tmp; made when
+// it is not there whole (a marker file is written last). Prints where it is and whether that
+// is a tmpfs; "" when it cannot be made.
+inline std::string MakeFolder() {
+  std::vector<std::string> bases = {"/dev/shm"};
+  if (const char* x = getenv("XDG_RUNTIME_DIR"); x && x[0]) bases.push_back(x);
+  const char* t = getenv("TMPDIR");
+  std::string tmp = t && t[0] ? t : "/tmp";
+  bases.push_back(tmp);
+  std::string base = tmp;
+  for (const std::string& b : bases) {
+    if (IsTmpfs(b) && access(b.c_str(), W_OK) == 0) {
+      base = b;
+      break;
+    }
+  }
+  std::string dir = base + "/mvx-bench-file-list-frame";
+  std::string rows = dir + "/rows";
+  std::string marker = dir + "/complete-" + std::to_string(kRows);
+  printf("folder %s (%s)\n", rows.c_str(), IsTmpfs(base) ? "tmpfs" : "not a tmpfs: no tmpfs was writable");
+  if (access(marker.c_str(), F_OK) == 0) return rows;
+  auto start = std::chrono::steady_clock::now();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  std::filesystem::create_directories(rows, ec);
+  if (ec) return "";
+  for (const Entry& e : Entries()) {
+    std::string path = rows + "/" + e.name;
+    if (e.folder) {
+      if (mkdir(path.c_str(), 0755) != 0) return "";
+    } else {
+      int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      bool sized = fd >= 0 && ftruncate(fd, e.size) == 0;
+      if (fd >= 0) close(fd);
+      if (!sized) return "";
+    }
+    timespec times[2] = {{e.mtime, 0}, {e.mtime, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+  }
+  std::ofstream(marker) << "made\n";
+  printf("made the folder in %.1f s\n",
+         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  return rows;
+}
+
+// The median and the 99th percentile of frame times (milliseconds); sorts them.
+struct FrameStats {
+  double median = 0, p99 = 0, worst = 0;
+  int frames = 0;
+};
+inline FrameStats StatsOf(std::vector<double>* ms) {
+  FrameStats s;
+  s.frames = int(ms->size());
+  if (ms->empty()) return s;
+  std::sort(ms->begin(), ms->end());
+  s.median = (*ms)[ms->size() / 2];
+  size_t at = (ms->size() * 99 + 99) / 100;  // the ceiling of 0.99 n, 1-based
+  s.p99 = (*ms)[(at > 0 ? at : 1) - 1];
+  s.worst = ms->back();
+  return s;
+}
+
+// The calling thread's processor time, in milliseconds: on a shared machine the wall time of a
+// frame counts the other programs' turns too, this only the frame's own work.
+inline double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1000 + double(ts.tv_nsec) / 1e6;
+}
+
+// The one-minute load average, for reading the wall times (-1 when unknown).
+inline double LoadAverage() {
+  double load = -1;
+  if (FILE* f = fopen("/proc/loadavg", "r")) {
+    if (fscanf(f, "%lf", &load) != 1) load = -1;
+    fclose(f);
+  }
+  return load;
+}
+
+// Wall and processor times of the frames of one pass.
+struct FrameTimes {
+  std::vector<double> wall, cpu;
+  void Clear() { wall.clear(), cpu.clear(); }
+  void Add(double wallMs, double cpuMs) { wall.push_back(wallMs), cpu.push_back(cpuMs); }
+  int Count() const { return int(wall.size()); }
+  // "median 1.234 ms, 99th percentile 2.345 ms (worst 9.9); processor time of the drawing thread
+  // median ... ", with the load average the pass ended at.
+  std::string Summary() {
+    FrameStats w = StatsOf(&wall), c = StatsOf(&cpu);
+    char buf[256];
+    snprintf(buf, sizeof buf,
+             "median %.3f ms, 99th percentile %.3f ms (worst %.1f); drawing thread's processor time: median "
+             "%.3f ms, 99th percentile %.3f ms; load %.1f",
+             w.median, w.p99, w.worst, c.median, c.p99, LoadAverage());
+    return buf;
+  }
+};
 
 }  // namespace file_list_bench

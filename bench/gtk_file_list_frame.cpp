@@ -1,17 +1,24 @@
 // The peer of the file list frame benchmark (bench_file_list_frame): GTK 3 showing the same
-// 500,000 rows (folders first, then by name ignoring case) in a GtkTreeView of icon, name, size,
-// type and date columns, in a scrolled window of 800 x 600, scrolled to the top, the middle and
-// the end, with and without the same filter word (a GtkTreeModelFilter). Each frame lays the
-// view out again and draws it into an image surface, as the kit's frame builds, lays out and
-// paints its pane; size and date texts are formatted as the rows are drawn (cell data
-// functions), as the kit formats them while building its rows. The view is in fixed-height mode
-// with fixed column widths, GTK's fast path for long lists.
-// The benchmark starts its own Xvfb on a free display (GTK needs one even for an offscreen
-// window) and prints milliseconds per frame for each place.
+// folder of 100,000 entries (read from the same tmpfs folder, folders first, then by name
+// ignoring case) in a GtkTreeView of icon, name, size, type and date columns, in a scrolled
+// window of 1280 x 800, with and without the same filter word (a GtkTreeModelFilter). Prints the
+// time from reading the folder to the first frame with rows, then the median and 99th percentile
+// frame while the view scrolls by the kit's steps: three rows a frame down to the end, then back
+// to the top in the thumb drag's number of steps. Each frame lays the view out again and draws
+// it whole into a cleared image surface, as the kit's frame builds, lays out and paints its
+// window; size and date texts are formatted as the rows are drawn (cell data functions), as the
+// kit formats them while building its rows. The view is in fixed-height mode with fixed column
+// widths, GTK's fast path for long lists. Times are wall and drawing-thread processor times, as
+// the kit's benchmark prints them. The benchmark starts its own Xvfb on a free display (GTK
+// needs one even for an offscreen window).
 //   build/rel/bench_gtk_file_list_frame
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtk/gtk.h>
+#include <string.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,7 +37,6 @@ using file_list_bench::Entry;
 using file_list_bench::kHeight;
 using file_list_bench::kWidth;
 
-constexpr int kFrames = 100;
 enum { kColIcon, kColName, kColSize, kColType, kColTime, kColFolder, kColCount };
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -145,26 +151,32 @@ int Painted(cairo_surface_t* surface) {
   return n;
 }
 
-struct Place {
-  const char* label;
-  double fraction;  // of the largest scroll offset
-};
-constexpr Place kPlaces[] = {{"top", 0}, {"middle", 0.5}, {"end", 1}};
+// Frames of the tree view in a scrolled window filling the window: the wheel's steps down to the
+// end, then the thumb's steps back to the top; prints the median and 99th percentile.
+struct Frames {
+  GtkWidget* window = nullptr;
+  GtkWidget* scrolled = nullptr;
+  GtkWidget* tree = nullptr;
+  cairo_surface_t* surface = nullptr;
 
-// Frames of the view scrolled to each place; prints one line per place.
-void RunPlaces(GtkTreeModel* model, const char* filterLabel, int rows) {
-  GtkWidget* window = gtk_offscreen_window_new();
-  gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
-  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-  GtkWidget* tree = BuildTree(model);
-  gtk_container_add(GTK_CONTAINER(scrolled), tree);
-  gtk_container_add(GTK_CONTAINER(window), scrolled);
-  gtk_widget_show_all(window);
-  while (gtk_events_pending()) gtk_main_iteration();
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-  GtkAllocation all{0, 0, kWidth, kHeight};
-  GtkAdjustment* adj = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(tree));
-  auto frame = [&] {
+  explicit Frames(GtkTreeModel* model) {
+    window = gtk_offscreen_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
+    scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    tree = BuildTree(model);
+    gtk_container_add(GTK_CONTAINER(scrolled), tree);
+    gtk_container_add(GTK_CONTAINER(window), scrolled);
+    gtk_widget_show_all(window);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  }
+  ~Frames() {
+    cairo_surface_destroy(surface);
+    gtk_widget_destroy(window);
+  }
+
+  // The view laid out again and drawn whole into a cleared surface.
+  void Frame() {
+    GtkAllocation all{0, 0, kWidth, kHeight};
     gtk_widget_queue_resize(tree);
     gtk_widget_size_allocate(scrolled, &all);
     Clear(surface);
@@ -172,30 +184,76 @@ void RunPlaces(GtkTreeModel* model, const char* filterLabel, int rows) {
     gtk_widget_draw(scrolled, cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-  };
-  for (const Place& p : kPlaces) {
-    frame();  // the adjustment's range is known once the view was laid out
-    double top = (gtk_adjustment_get_upper(adj) - gtk_adjustment_get_page_size(adj)) * p.fraction;
-    gtk_adjustment_set_value(adj, top);
-    while (gtk_events_pending()) gtk_main_iteration();
-    for (int i = 0; i < 5; i++) frame();
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; i++) frame();
-    double ms = Ms(std::chrono::steady_clock::now() - start) / kFrames;
-    if (gtk_adjustment_get_value(adj) < top - 1) fprintf(stderr, "GTK did not scroll to the %s\n", p.label);
-    if (Painted(surface) < kWidth * kHeight / 100) fprintf(stderr, "GTK painted next to nothing at the %s\n", p.label);
-    printf("GTK 3 GtkTreeView  %-9s %-6s %7d rows  %8.3f ms per frame\n", filterLabel, p.label, rows, ms);
-    std::string png = std::string("bench_file_list_gtk_") + (rows == file_list_bench::kRows ? "all" : "filter") + "_" +
-                      p.label + ".png";
-    cairo_surface_write_to_png(surface, png.c_str());
   }
-  cairo_surface_destroy(surface);
-  gtk_widget_destroy(window);
+
+  void Pass(const char* label, int rows) {
+    while (gtk_events_pending()) gtk_main_iteration();
+    for (int i = 0; i < 5; i++) Frame();  // warm; the adjustment's range is known once laid out
+    GtkAdjustment* adj = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(tree));
+    GdkRectangle cell{};
+    GtkTreePath* first = gtk_tree_path_new_first();
+    gtk_tree_view_get_background_area(GTK_TREE_VIEW(tree), first, nullptr, &cell);
+    gtk_tree_path_free(first);
+    double step = file_list_bench::kWheelRows * (cell.height > 0 ? cell.height : 24);
+    double end = gtk_adjustment_get_upper(adj) - gtk_adjustment_get_page_size(adj);
+    file_list_bench::FrameTimes times;
+    int wheelFrames = 0;
+    while (gtk_adjustment_get_value(adj) < end && wheelFrames < rows) {
+      auto start = std::chrono::steady_clock::now();
+      double cpu = file_list_bench::ThreadCpuMs();
+      gtk_adjustment_set_value(adj, std::min(end, gtk_adjustment_get_value(adj) + step));
+      Frame();
+      times.Add(Ms(std::chrono::steady_clock::now() - start), file_list_bench::ThreadCpuMs() - cpu);
+      wheelFrames++;
+    }
+    if (gtk_adjustment_get_value(adj) < end) fprintf(stderr, "GTK did not scroll to the end (%s)\n", label);
+    if (Painted(surface) < kWidth * kHeight / 100) fprintf(stderr, "GTK painted next to nothing (%s)\n", label);
+    std::string png =
+        std::string("bench_file_list_gtk_") + (rows == file_list_bench::kRows ? "all" : "filter") + ".png";
+    cairo_surface_write_to_png(surface, png.c_str());
+    for (int i = file_list_bench::kDragSteps - 1; i >= 0; i--) {
+      auto start = std::chrono::steady_clock::now();
+      double cpu = file_list_bench::ThreadCpuMs();
+      gtk_adjustment_set_value(adj, end * i / file_list_bench::kDragSteps);
+      Frame();
+      times.Add(Ms(std::chrono::steady_clock::now() - start), file_list_bench::ThreadCpuMs() - cpu);
+    }
+    if (gtk_adjustment_get_value(adj) > 0) fprintf(stderr, "GTK did not return to the top (%s)\n", label);
+    printf("GTK 3 view  %-9s %6d rows, %5d wheel + %3d thumb frames: %s\n", label, rows, wheelFrames,
+           times.Count() - wheelFrames, times.Summary().c_str());
+  }
+};
+
+// The folder's entries as a file manager reads them: every name with its type, size and time.
+std::vector<Entry> ReadFolder(const std::string& folder) {
+  std::vector<Entry> out;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return out;
+  int fd = dirfd(dir);
+  while (dirent* d = readdir(dir)) {
+    if (strcmp(d->d_name, ".") == 0 || strcmp(d->d_name, "..") == 0) continue;
+    struct stat st;
+    if (fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    Entry e;
+    e.name = d->d_name;
+    e.folder = S_ISDIR(st.st_mode);
+    e.size = e.folder ? 0 : st.st_size;
+    e.mtime = st.st_mtime;
+    out.push_back(std::move(e));
+  }
+  closedir(dir);
+  return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it is known
+  std::string folder = file_list_bench::MakeFolder();
+  if (folder.empty()) {
+    fprintf(stderr, "could not make the folder of %d entries\n", file_list_bench::kRows);
+    return 1;
+  }
   // Always a private server: another display's load or window manager would colour the figures.
   XvfbServer server;
   if (!XvfbServer::Available() || !server.Start(kWidth + 200, kHeight + 200)) {
@@ -208,20 +266,35 @@ int main(int argc, char** argv) {
     fprintf(stderr, "GTK could not open the display %s\n", server.Display().c_str());
     return 1;
   }
-  std::vector<Entry> entries = file_list_bench::Entries();
+  auto start = std::chrono::steady_clock::now();
+  std::vector<Entry> entries = ReadFolder(folder);
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.folder != b.folder) return a.folder;
     return strcasecmp(a.name.c_str(), b.name.c_str()) < 0;
   });
-  auto start = std::chrono::steady_clock::now();
   GtkListStore* store = BuildStore(entries);
-  printf("GTK 3 list store of %d rows filled in %.0f ms; %d x %d, %d frames per place\n", file_list_bench::kRows,
-         Ms(std::chrono::steady_clock::now() - start), kWidth, kHeight, kFrames);
-  RunPlaces(GTK_TREE_MODEL(store), "no filter", file_list_bench::kRows);
+  double filled = Ms(std::chrono::steady_clock::now() - start);
+  int rows = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), nullptr);
+  {
+    Frames f(GTK_TREE_MODEL(store));
+    f.Frame();
+    printf(
+        "GTK 3 view  %d x %d, folder of %d entries: first frame with rows %.0f ms (of which reading, sorting and "
+        "filling %.0f ms)\n",
+        kWidth, kHeight, rows, Ms(std::chrono::steady_clock::now() - start), filled);
+    f.Pass("no filter", rows);
+  }
+  start = std::chrono::steady_clock::now();
   GtkTreeModel* filtered = gtk_tree_model_filter_new(GTK_TREE_MODEL(store), nullptr);
   gtk_tree_model_filter_set_visible_func(GTK_TREE_MODEL_FILTER(filtered), &NameHasWord, nullptr, nullptr);
   gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(filtered));
-  RunPlaces(filtered, "filter", gtk_tree_model_iter_n_children(filtered, nullptr));
+  {
+    Frames f(filtered);
+    f.Frame();
+    printf("GTK 3 view  first frame after the filter \"%s\": %.1f ms\n", file_list_bench::kFilterWord,
+           Ms(std::chrono::steady_clock::now() - start));
+    f.Pass("filter", gtk_tree_model_iter_n_children(filtered, nullptr));
+  }
   g_object_unref(filtered);
   g_object_unref(store);
   return 0;
