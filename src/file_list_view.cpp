@@ -107,6 +107,8 @@ const std::vector<int>& ListVisibleRows(AppView* view) {
     return c.rows;
   }
   c.rows.clear();
+  // A list far shorter than the longest one kept gives the memory back.
+  if (c.rows.capacity() > 4 * (size_t)(list.count > 0 ? list.count : 0) + 4096) std::vector<int>().swap(c.rows);
   for (int i = 0; i < list.count; i++) {
     if (RowMatches(view, list.rows[i])) c.rows.push_back(i);
   }
