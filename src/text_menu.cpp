@@ -5,5 +5,7 @@
 
 #include "app_view.h"
 
+void TextMenuOpenPrompt(AppView*, vorn::Ctx*, int, base::Str, bool) {}
+
 vorn::El* RenderTextMenu(AppView*, vorn::Ctx*) { return nullptr; }
 bool TextMenuIsOpen(const AppView* view) { return view && view->textMenuIndex >= 0; }

@@ -1,11 +1,17 @@
 #pragma once
 // The menu bar of a text tab.
 
+#include "vorn/base/str.h"
+
 struct AppView;
 namespace vorn {
 struct Ctx;
 struct El;
 }  // namespace vorn
+
+// Opens the text tab's prompt of a kind (8 go to offset, 9 find, ...) filled with the text, the
+// name without its extension selected when asked. The prompt is not built yet: nothing opens.
+void TextMenuOpenPrompt(AppView* view, vorn::Ctx* ctx, int kind, base::Str text, bool selectName);
 
 // The text menu while it is open; null otherwise.
 vorn::El* RenderTextMenu(AppView* view, vorn::Ctx* ctx);

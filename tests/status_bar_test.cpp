@@ -14,6 +14,7 @@
 
 #include "app_view.h"
 #include "bar_view_test.h"
+#include "base/str_util.h"
 #include "caption_bar.h"
 #include "el_tree.h"
 #include "file_filter.h"
