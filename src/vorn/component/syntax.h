@@ -103,6 +103,9 @@ bool SyntaxLexNext(SyntaxLexer* lexer);
 
 // Whether `word` equals a space-separated word of `list` (ASCII case ignored when asked).
 bool SyntaxInList(const char* list, base::Str word, bool ignoreCase);
+// Whether `word` is one of row `lang`'s keywords (its types when `types`), ASCII case ignored
+// when the row says so: SyntaxInList's answer over that list, from an index built once.
+bool SyntaxLangHasWord(signed char lang, bool types, base::Str word);
 // nil true null None True NULL false False nullptr undefined, case-sensitive.
 bool SyntaxIsLiteralWord(base::Str word);
 

@@ -1,6 +1,8 @@
 // The language table of the syntax lexer: 15 rows in a fixed order (a language is its row
 // index), each with its aliases, word lists, line-comment opener and switches; and the lookups
-// over it (a language by name or code-fence info string, a word in a list).
+// over it (a language by name or code-fence info string, a word in a list). The keyword and type
+// lists are also hashed at compile time, so the lexer finds a word in a few probes instead of a
+// walk over several hundred bytes of list per identifier.
 
 #include "vorn/base/str.h"
 #include "vorn/component/syntax.h"
@@ -10,7 +12,7 @@ namespace vorn::component {
 // Flag bytes in switch order: block comments, HTML comments, backtick strings, triple quotes,
 // capitalised types, directives, string keys, identifier keys, case-insensitive words, markup,
 // Markdown, Rust rules.
-const SyntaxLangRow kLangs[kSyntaxLangs] = {
+constexpr SyntaxLangRow kLangs[kSyntaxLangs] = {
     {"cpp c cc cxx h hpp hxx c++ objc",
      "alignas alignof and asm break case catch class const consteval constexpr const_cast continue co_await "
      "co_return co_yield decltype default delete do dynamic_cast else enum explicit export extern false for "
@@ -95,7 +97,54 @@ const SyntaxLangRow kLangs[kSyntaxLangs] = {
 
 namespace {
 
-inline char SynLower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+constexpr char SynLower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+
+// An open-addressing hash set of the words of one list: each used slot holds a word's offset in
+// the list and its length (0: empty). Hashing ignores ASCII case, so one index serves both the
+// exact and the case-insensitive test.
+constexpr int kSynIndexSlots = 256;  // more than twice the longest list's 96 words
+struct SynWordIndex {
+  u16 at[kSynIndexSlots] = {};
+  u8 len[kSynIndexSlots] = {};
+};
+
+constexpr u32 SynHash(const char* s, int n) {
+  u32 h = 2166136261u;
+  for (int i = 0; i < n; i++) h = (h ^ u8(SynLower(s[i]))) * 16777619u;
+  return h;
+}
+
+constexpr SynWordIndex SynIndexOf(const char* list) {
+  SynWordIndex ix;
+  int p = 0;
+  while (list[p]) {
+    while (list[p] == ' ') p++;
+    int start = p;
+    while (list[p] && list[p] != ' ') p++;
+    if (p == start) continue;
+    u32 slot = SynHash(list + start, p - start) % kSynIndexSlots;
+    while (ix.len[slot]) slot = (slot + 1) % kSynIndexSlots;
+    ix.at[slot] = u16(start);
+    ix.len[slot] = u8(p - start);
+  }
+  return ix;
+}
+
+struct SynRowIndexes {
+  SynWordIndex keywords[kSyntaxLangs];
+  SynWordIndex types[kSyntaxLangs];
+};
+
+constexpr SynRowIndexes SynBuildIndexes() {
+  SynRowIndexes all;
+  for (int row = 0; row < kSyntaxLangs; row++) {
+    all.keywords[row] = SynIndexOf(kLangs[row].keywords);
+    all.types[row] = SynIndexOf(kLangs[row].types);
+  }
+  return all;
+}
+
+constexpr SynRowIndexes kSynIndexes = SynBuildIndexes();
 
 bool SynBytesEqual(const char* a, const char* b, int n, bool ignoreCase) {
   for (int i = 0; i < n; i++) {
@@ -119,7 +168,34 @@ bool SyntaxInList(const char* list, base::Str word, bool ignoreCase) {
   return false;
 }
 
+bool SyntaxLangHasWord(signed char lang, bool types, base::Str word) {
+  if (lang < 0 || lang >= kSyntaxLangs || !word.s || word.len <= 0 || word.len > 255) return false;
+  const SyntaxLangRow& row = kLangs[lang];
+  const char* list = types ? row.types : row.keywords;
+  const SynWordIndex& ix = types ? kSynIndexes.types[lang] : kSynIndexes.keywords[lang];
+  bool ignoreCase = row.flags[SyntaxCaseInsensitive] != 0;
+  for (u32 slot = SynHash(word.s, word.len) % kSynIndexSlots; ix.len[slot]; slot = (slot + 1) % kSynIndexSlots) {
+    if (ix.len[slot] == word.len && SynBytesEqual(list + ix.at[slot], word.s, word.len, ignoreCase)) return true;
+  }
+  return false;
+}
+
 bool SyntaxIsLiteralWord(base::Str word) {
+  // Only words of 3 to 9 bytes can match; most identifiers are rejected by their length or
+  // first byte before the list is walked.
+  if (!word.s || word.len < 3 || word.len > 9) return false;
+  switch (word.s[0]) {
+    case 'n':
+    case 't':
+    case 'N':
+    case 'T':
+    case 'f':
+    case 'F':
+    case 'u':
+      break;
+    default:
+      return false;
+  }
   return SyntaxInList("nil true null None True NULL false False nullptr undefined", word, false);
 }
 

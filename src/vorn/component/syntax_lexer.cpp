@@ -63,7 +63,7 @@ inline bool LexSwitch(const SyntaxLexer* lx, SyntaxSwitch s) { return lx->lang->
 // --- General scanner ---
 
 // A block comment from "/*" at p; with nesting (Rust) an inner "/*" opens another level.
-i32 LexBlockComment(const LexText& x, i32 p, bool nested) {
+i32 LexBlockComment(LexText x, i32 p, bool nested) {
   i32 q = p + 2;
   int depth = 1;
   while (q < x.n) {
@@ -82,7 +82,7 @@ i32 LexBlockComment(const LexText& x, i32 p, bool nested) {
 
 // A quoted body after its opening quote at q: escapes skip a byte; it ends after the closing
 // quote, or after a line feed unless it may span lines; else at the end.
-i32 LexQuoted(const LexText& x, i32 q, u8 quote, bool escapes, bool multiLine) {
+i32 LexQuoted(LexText x, i32 q, u8 quote, bool escapes, bool multiLine) {
   while (q < x.n) {
     u8 c = x.t[q];
     if (escapes && c == '\\') {
@@ -97,7 +97,7 @@ i32 LexQuoted(const LexText& x, i32 q, u8 quote, bool escapes, bool multiLine) {
 
 // Rust's prefixed strings, raw strings, raw identifiers and lifetimes; end -1 when none applies
 // (then the general rules go on). A lifetime that turns out a character literal also gives -1.
-LexScan LexRust(const LexText& x, i32 p, bool afterFn) {
+LexScan LexRust(LexText x, i32 p, bool afterFn) {
   u8 c = x.t[p], c1 = x.At(p + 1);
   if (((c == 'b' || c == 'c') && c1 == '"') || (c == 'b' && c1 == '\'')) {
     return {LexQuoted(x, p + 2, c1, true, c1 == '"'), SyntaxTokString};
@@ -131,13 +131,13 @@ LexScan LexRust(const LexText& x, i32 p, bool afterFn) {
   return {-1, SyntaxTokPlain};
 }
 
-bool LexDirectiveAt(const LexText& x, i32 p) {
+bool LexDirectiveAt(LexText x, i32 p) {
   i32 q = p - 1;
   while (q >= 0 && (x.t[q] == '\t' || x.t[q] == '\f' || x.t[q] == '\r' || x.t[q] == ' ')) q--;
   return q < 0 || x.t[q] == '\n';
 }
 
-LexScan LexString(const SyntaxLexer* lx, const LexText& x, i32 p) {
+LexScan LexString(const SyntaxLexer* lx, LexText x, i32 p) {
   u8 quote = x.t[p];
   const char* lc = lx->lang->lineComment;
   // Single-quoted strings of '#'-commented rows without triple quotes (shell, TOML, YAML) are
@@ -149,14 +149,16 @@ LexScan LexString(const SyntaxLexer* lx, const LexText& x, i32 p) {
   return {end, SyntaxTokString};
 }
 
-SyntaxTok LexWordKind(SyntaxLexer* lx, const LexText& x, i32 p, i32 q, bool afterFn) {
-  const SyntaxLangRow* row = lx->lang;
+SyntaxTok LexWordKind(SyntaxLexer* lx, LexText x, i32 p, i32 q, bool afterFn) {
+  signed char lang = (signed char)(lx->lang - kLangs);
   base::Str word((const char*)x.t + p, q - p);
   bool ci = LexSwitch(lx, SyntaxCaseInsensitive);
-  if (SyntaxIsLiteralWord(word) || SyntaxInList("true false", word, ci)) return SyntaxTokBoolean;
-  bool keyword = SyntaxInList(row->keywords, word, ci);
+  if (SyntaxIsLiteralWord(word) || (ci && (word.len == 4 || word.len == 5) && SyntaxInList("true false", word, true))) {
+    return SyntaxTokBoolean;
+  }
+  bool keyword = SyntaxLangHasWord(lang, false, word);
   if (afterFn && !keyword) return SyntaxTokFunction;
-  if (SyntaxInList(row->types, word, ci)) return SyntaxTokType;
+  if (SyntaxLangHasWord(lang, true, word)) return SyntaxTokType;
   bool rust = LexSwitch(lx, SyntaxRust);
   if (keyword) {
     if (rust && base::StrEq(word, "fn")) lx->afterFn = true;
@@ -174,7 +176,7 @@ SyntaxTok LexWordKind(SyntaxLexer* lx, const LexText& x, i32 p, i32 q, bool afte
   return SyntaxTokPlain;
 }
 
-LexScan LexGeneral(SyntaxLexer* lx, const LexText& x, i32 p) {
+[[gnu::noinline]] LexScan LexGeneral(SyntaxLexer* lx, LexText x, i32 p) {
   const SyntaxLangRow* row = lx->lang;
   u8 c = x.t[p];
   if (LexIsSpace(c)) {
@@ -217,7 +219,7 @@ LexScan LexGeneral(SyntaxLexer* lx, const LexText& x, i32 p) {
 
 // --- Markup scanner ---
 
-LexScan LexMarkup(SyntaxLexer* lx, const LexText& x, i32 p) {
+[[gnu::noinline]] LexScan LexMarkup(SyntaxLexer* lx, LexText x, i32 p) {
   u8 c = x.t[p];
   if (x.Has(p, "<!--")) return {x.PastNext(p + 4, "-->"), SyntaxTokComment};
   if (lx->inTag) {
@@ -254,21 +256,24 @@ LexScan LexMarkup(SyntaxLexer* lx, const LexText& x, i32 p) {
 // --- Markdown scanner ---
 
 // A line whose first non-blank bytes are three backquotes or three tildes.
-bool LexFenceLine(const LexText& x, i32 lineStart) {
+bool LexFenceLine(LexText x, i32 lineStart) {
   i32 q = x.BlanksEnd(lineStart);
   u8 c = x.At(q);
   return (c == '`' || c == '~') && x.At(q + 1) == c && x.At(q + 2) == c;
 }
 
-i32 LexPastLine(const LexText& x, i32 p) {
+i32 LexPastLine(LexText x, i32 p) {
   i32 e = x.LineEnd(p);
   return e < x.n ? e + 1 : x.n;
 }
 
+// Rare rules stay out of line ([[gnu::noinline]]), so that the path of an ordinary token (plain
+// text, a lone '[' or '<') keeps few registers live: a line of a million '[' is a million
+// tokens, and their cost per token is what keeps it within a few times ordinary text.
+
 // Where the ']' balancing the '[' at b lies on its line; -1 when none does. A failed search
 // records that no ']' follows its last one on the line, so every later '[' there fails at once.
-i32 LexLinkTextClose(SyntaxLexer* lx, const LexText& x, i32 b) {
-  if (b >= lx->noBracketFrom && b < lx->noBracketLineEnd) return -1;
+[[gnu::noinline]] i32 LexLinkTextSearch(SyntaxLexer* lx, LexText x, i32 b) {
   int depth = 0;
   i32 lastClose = b;
   i32 q = b;
@@ -285,9 +290,13 @@ i32 LexLinkTextClose(SyntaxLexer* lx, const LexText& x, i32 b) {
   return -1;
 }
 
+inline i32 LexLinkTextClose(SyntaxLexer* lx, LexText x, i32 b) {
+  if (b >= lx->noBracketFrom && b < lx->noBracketLineEnd) return -1;
+  return LexLinkTextSearch(lx, x, b);
+}
+
 // The '>' after the '<' at p on its line; -1 when none (remembered for the rest of the line).
-i32 LexAngleClose(SyntaxLexer* lx, const LexText& x, i32 p) {
-  if (p >= lx->noAngleFrom && p < lx->noAngleLineEnd) return -1;
+[[gnu::noinline]] i32 LexAngleSearch(SyntaxLexer* lx, LexText x, i32 p) {
   i32 q = p + 1;
   for (; q < x.n && x.t[q] != '\n'; q++) {
     if (x.t[q] == '>') return q;
@@ -297,9 +306,33 @@ i32 LexAngleClose(SyntaxLexer* lx, const LexText& x, i32 p) {
   return -1;
 }
 
+inline i32 LexAngleClose(SyntaxLexer* lx, LexText x, i32 p) {
+  if (p >= lx->noAngleFrom && p < lx->noAngleLineEnd) return -1;
+  return LexAngleSearch(lx, x, p);
+}
+
+// A code span: a run of n backquotes up to a later run of at least n (included), or to the
+// line feed (not included) or the end.
+[[gnu::noinline]] i32 LexCodeSpanEnd(LexText x, i32 p) {
+  i32 open = 0;
+  while (x.At(p + open) == '`') open++;
+  i32 q = p + open;
+  while (q < x.n && x.t[q] != '\n') {
+    if (x.t[q] != '`') {
+      q++;
+      continue;
+    }
+    i32 run = 0;
+    while (x.At(q + run) == '`') run++;
+    q += run;
+    if (run >= open) break;
+  }
+  return q;
+}
+
 // A list marker at line start: optional blanks, then '*', '+', '-' or digits and '.' or ')',
 // followed by a blank; the offset after the marker, else -1.
-i32 LexListMarkerEnd(const LexText& x, i32 p) {
+i32 LexListMarkerEnd(LexText x, i32 p) {
   i32 q = x.BlanksEnd(p);
   u8 c = x.At(q);
   i32 m = -1;
@@ -313,24 +346,48 @@ i32 LexListMarkerEnd(const LexText& x, i32 p) {
   return m >= 0 && LexIsBlank(x.At(m)) ? m : -1;
 }
 
-LexScan LexMarkdownInline(SyntaxLexer* lx, const LexText& x, i32 p) {
-  u8 c = x.t[p];
-  if (c == '`') {
-    i32 open = 0;
-    while (x.At(p + open) == '`') open++;
-    i32 q = p + open;
-    while (q < x.n && x.t[q] != '\n') {
-      if (x.t[q] != '`') {
-        q++;
-        continue;
-      }
-      i32 run = 0;
-      while (x.At(q + run) == '`') run++;
-      q += run;
-      if (run >= open) break;
-    }
-    return {q, SyntaxTokTextLiteral};
+// The rules of a line's first byte: fence, heading, quote, list marker; end -1 when none applies.
+[[gnu::noinline]] LexScan LexMarkdownLineStart(SyntaxLexer* lx, LexText x, i32 p) {
+  if (LexFenceLine(x, p)) {
+    lx->inFence = true;
+    return {LexPastLine(x, p), SyntaxTokTextLiteral};
   }
+  if (x.t[p] == '#') return {LexPastLine(x, p), SyntaxTokTitle};
+  if (x.t[p] == '>') return {p + 1, SyntaxTokComment};
+  i32 m = LexListMarkerEnd(x, p);
+  return {m, SyntaxTokKeyword};
+}
+
+// Inside a fence every line is one token; a fence line closes the block.
+[[gnu::noinline]] LexScan LexFencedLine(SyntaxLexer* lx, LexText x, i32 p) {
+  if (LexFenceLine(x, p)) lx->inFence = false;
+  return {LexPastLine(x, p), SyntaxTokTextLiteral};
+}
+
+// A link destination after link text: up to the ')' balancing the '(' at p, stopping before a
+// line feed or at the end.
+[[gnu::noinline]] i32 LexLinkDestinationEnd(LexText x, i32 p) {
+  int depth = 0;
+  i32 q = p;
+  for (; q < x.n && x.t[q] != '\n'; q++) {
+    if (x.t[q] == '(') depth++;
+    if (x.t[q] == ')' && --depth == 0) return q + 1;
+  }
+  return q;
+}
+
+LexScan LexMarkdown(SyntaxLexer* lx, LexText x, i32 p) {
+  if (lx->inFence) return LexFencedLine(lx, x, p);
+  u8 c = x.t[p];
+  if (lx->afterLinkText) {
+    lx->afterLinkText = false;
+    if (c == '(') return {LexLinkDestinationEnd(x, p), SyntaxTokComment};
+  }
+  if (p == 0 || x.t[p - 1] == '\n') {
+    LexScan s = LexMarkdownLineStart(lx, x, p);
+    if (s.end >= 0) return s;
+  }
+  if (c == '`') return {LexCodeSpanEnd(x, p), SyntaxTokTextLiteral};
   if (c == '[' || (c == '!' && x.At(p + 1) == '[')) {
     i32 close = LexLinkTextClose(lx, x, c == '[' ? p : p + 1);
     if (close >= 0) {
@@ -343,6 +400,7 @@ LexScan LexMarkdownInline(SyntaxLexer* lx, const LexText& x, i32 p) {
     i32 close = LexAngleClose(lx, x, p);
     if (close >= 0) return {close + 1, SyntaxTokTag};
   }
+  // Plain text up to the next byte that may start another rule.
   i32 q = p + 1;
   while (q < x.n) {
     u8 d = x.t[q];
@@ -350,36 +408,6 @@ LexScan LexMarkdownInline(SyntaxLexer* lx, const LexText& x, i32 p) {
     q++;
   }
   return {q, SyntaxTokPlain};
-}
-
-LexScan LexMarkdown(SyntaxLexer* lx, const LexText& x, i32 p) {
-  u8 c = x.t[p];
-  if (lx->inFence) {
-    if (LexFenceLine(x, p)) lx->inFence = false;
-    return {LexPastLine(x, p), SyntaxTokTextLiteral};
-  }
-  bool afterLinkText = lx->afterLinkText;
-  lx->afterLinkText = false;
-  if (afterLinkText && c == '(') {
-    int depth = 0;
-    i32 q = p;
-    for (; q < x.n && x.t[q] != '\n'; q++) {
-      if (x.t[q] == '(') depth++;
-      if (x.t[q] == ')' && --depth == 0) return {q + 1, SyntaxTokComment};
-    }
-    return {q, SyntaxTokComment};
-  }
-  if (p == 0 || x.t[p - 1] == '\n') {
-    if (LexFenceLine(x, p)) {
-      lx->inFence = true;
-      return {LexPastLine(x, p), SyntaxTokTextLiteral};
-    }
-    if (c == '#') return {LexPastLine(x, p), SyntaxTokTitle};
-    if (c == '>') return {p + 1, SyntaxTokComment};
-    i32 m = LexListMarkerEnd(x, p);
-    if (m >= 0) return {m, SyntaxTokKeyword};
-  }
-  return LexMarkdownInline(lx, x, p);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "vorn/theme/theme.h"
@@ -50,6 +52,38 @@ TEST(SyntaxLangName, FirstAliasOrEmpty) {
   EXPECT_TRUE(base::StrEq(SyntaxLangName(14), "markdown"));
   EXPECT_EQ(SyntaxLangName(-1).len, 0);
   EXPECT_EQ(SyntaxLangName(15).len, 0);
+}
+
+// The hashed keyword and type lists answer as a walk over the lists does: every word of every
+// list, as written and upper-cased, against every row, plus prefixes and near misses.
+TEST(SyntaxLangHasWord, AgreesWithTheListWalk) {
+  int found = 0;
+  for (int from = 0; from < kSyntaxLangs; from++) {
+    for (const char* list : {kLangs[from].keywords, kLangs[from].types}) {
+      std::string all(list);
+      for (size_t a = 0; a < all.size();) {
+        size_t b = std::min(all.find(' ', a), all.size());
+        std::string word = all.substr(a, b - a), upper = word, prefix = word.substr(0, word.size() - 1);
+        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& w : {word, upper, prefix, word + "_"}) {
+          base::Str ws(w.data(), int(w.size()));
+          for (signed char row = 0; row < kSyntaxLangs; row++) {
+            bool ci = kLangs[row].flags[SyntaxCaseInsensitive] != 0;
+            EXPECT_EQ(SyntaxLangHasWord(row, false, ws), SyntaxInList(kLangs[row].keywords, ws, ci))
+                << w << " " << int(row);
+            EXPECT_EQ(SyntaxLangHasWord(row, true, ws), SyntaxInList(kLangs[row].types, ws, ci))
+                << w << " " << int(row);
+            found += SyntaxLangHasWord(row, false, ws);
+          }
+        }
+        a = b + 1;
+      }
+    }
+  }
+  EXPECT_GT(found, 500);
+  EXPECT_FALSE(SyntaxLangHasWord(-1, false, base::Str("if")));
+  EXPECT_FALSE(SyntaxLangHasWord(15, false, base::Str("if")));
+  EXPECT_FALSE(SyntaxLangHasWord(0, false, base::Str()));
 }
 
 TEST(SyntaxLexer, EdgeCases) {
