@@ -109,17 +109,23 @@ int Figures() {
   for (int i = 0; i < 5; i++) s = std::min(s, PassSeconds(SyntaxLangFor("cpp"), cpp, &tokens));
   std::printf("C++ sources: %.1f MiB, %ld tokens, best %.1f ms: %.0f MB/s\n", double(cpp.size()) / kMiB, tokens,
               s * 1e3, double(cpp.size()) / s / 1e6);
-  // The two inputs in turn, so that a change of the machine's speed touches both alike.
+  // The two inputs in turn, so that a change of the machine's speed touches both alike; the
+  // ratio is the median of the pairs' ratios.
   signed char mdLang = SyntaxLangFor("markdown");
   long mdTokens = 0, bracketTokens = 0;
   double mdS = 1e30, brS = 1e30;
-  for (int i = 0; i < 40; i++) {
-    mdS = std::min(mdS, PassSeconds(mdLang, md, &mdTokens));
-    brS = std::min(brS, PassSeconds(mdLang, brackets, &bracketTokens));
+  std::vector<double> ratios;
+  for (int i = 0; i < 41; i++) {
+    double m = PassSeconds(mdLang, md, &mdTokens), b = PassSeconds(mdLang, brackets, &bracketTokens);
+    mdS = std::min(mdS, m);
+    brS = std::min(brS, b);
+    ratios.push_back(b / m);
   }
+  std::sort(ratios.begin(), ratios.end());
   std::printf("1 MiB of Markdown: %ld tokens, best %.2f ms\n", mdTokens, mdS * 1e3);
   std::printf("1 MiB of \"[\":     %ld tokens, best %.2f ms\n", bracketTokens, brS * 1e3);
-  std::printf("ratio \"[\" / Markdown: %.2f (asked: at most 3)\n", brS / mdS);
+  std::printf("ratio \"[\" / Markdown: median %.2f, of the best times %.2f (asked: at most 3)\n",
+              ratios[ratios.size() / 2], brS / mdS);
   return 0;
 }
 
