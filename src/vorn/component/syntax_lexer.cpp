@@ -410,18 +410,7 @@ LexScan LexMarkdown(SyntaxLexer* lx, LexText x, i32 p) {
   return {q, SyntaxTokPlain};
 }
 
-}  // namespace
-
-void SyntaxLexStart(SyntaxLexer* lexer, signed char lang, base::Str text) {
-  if (!lexer) return;
-  *lexer = SyntaxLexer{};
-  lexer->lang = lang >= 0 && lang < kSyntaxLangs ? &kLangs[lang] : nullptr;
-  lexer->text = text;
-  lexer->tok = base::Str(text.s, 0);
-}
-
-bool SyntaxLexNext(SyntaxLexer* lx) {
-  if (!lx || !lx->text.s || lx->pos < 0 || lx->pos >= lx->text.len) return false;
+[[gnu::noinline]] bool LexNextSlow(SyntaxLexer* lx) {
   LexText x{reinterpret_cast<const u8*>(lx->text.s), lx->text.len};
   i32 p = lx->pos;
   LexScan s{x.n, SyntaxTokPlain};
@@ -441,6 +430,53 @@ bool SyntaxLexNext(SyntaxLexer* lx) {
   lx->tok = base::Str(lx->text.s + p, s.end - p);
   lx->pos = s.end;
   return true;
+}
+
+// Markdown plain text outside a fence, link destination and line start, where a '[' or '<' is
+// already known to have no closer on its line: the end of the token, else -1 (another rule may
+// apply). It calls nothing, so the commonest tokens of a line of brackets need no stack frame.
+inline i32 LexMarkdownPlainEnd(const SyntaxLexer* lx, LexText x, i32 p) {
+  if (lx->inFence || lx->afterLinkText || p == 0 || x.t[p - 1] == '\n') return -1;
+  u8 c = x.t[p];
+  if (c == '[') {
+    if (p < lx->noBracketFrom || p >= lx->noBracketLineEnd) return -1;
+  } else if (c == '<') {
+    if (p < lx->noAngleFrom || p >= lx->noAngleLineEnd) return -1;
+  } else if (c == '`' || c == '!' || c == '\n') {
+    return -1;
+  }
+  i32 q = p + 1;
+  while (q < x.n) {
+    u8 d = x.t[q];
+    if (d == '!' || d == '<' || d == '[' || d == '`' || d == '\n') break;
+    q++;
+  }
+  return q;
+}
+
+}  // namespace
+
+void SyntaxLexStart(SyntaxLexer* lexer, signed char lang, base::Str text) {
+  if (!lexer) return;
+  *lexer = SyntaxLexer{};
+  lexer->lang = lang >= 0 && lang < kSyntaxLangs ? &kLangs[lang] : nullptr;
+  lexer->text = text;
+  lexer->tok = base::Str(text.s, 0);
+}
+
+bool SyntaxLexNext(SyntaxLexer* lx) {
+  if (!lx || !lx->text.s || lx->pos < 0 || lx->pos >= lx->text.len) return false;
+  if (lx->lang && lx->lang->flags[SyntaxMarkdown]) {
+    i32 p = lx->pos;
+    i32 end = LexMarkdownPlainEnd(lx, LexText{reinterpret_cast<const u8*>(lx->text.s), lx->text.len}, p);
+    if (end > p) {
+      lx->kind = SyntaxTokPlain;
+      lx->tok = base::Str(lx->text.s + p, end - p);
+      lx->pos = end;
+      return true;
+    }
+  }
+  return LexNextSlow(lx);
 }
 
 }  // namespace vorn::component
