@@ -179,7 +179,9 @@ El* WindowBorder::IntoEl() {
     w->borderTiling = t;
     w->borderResizeHitSize = resizeHitSize;
   }
-  El* outer = Div(arena)->PathId(base::Str("window-backdrop"))->SizeFull()->Grow(1);
+  // The id path names the descendants' ids and gives the click id; the backdrop takes no focus
+  // id: a Tab stop around the whole window would hold the keyboard where no listener hears it.
+  El* outer = Div(arena)->PathClick(base::Str("window-backdrop"))->SizeFull()->Grow(1);
   if (!decorated) {
     if (child) outer->Child(child);
     BuilderDone(this);

@@ -165,6 +165,9 @@ enum ElFlag : u32 {
   ElGlyphSelection = 1u << 27,
   ElSelectionContainer = 1u << 28,
   ElPlainTip = 1u << 29,
+  // The application's own root element, however many window wrappers (border, root plug-in
+  // layers) lie around it: with nothing focused, keys start at the end of its own chain entries.
+  ElKeyRoot = 1u << 30,
 };
 
 enum BtnKind : u8 { BtnSecondary = 0, BtnPrimary = 1, BtnOutline = 2 };

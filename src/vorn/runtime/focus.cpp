@@ -56,6 +56,9 @@ void CollectFocus(Window* w, El* el, int group, InheritedHandlers h, int depth) 
   if (el->style.keyContext != 0) PushEntry(w, depth, el->style.keyContext, 0, Listener{});
   for (KeyListener* n = el->Events().keyListeners; n; n = n->next) PushEntry(w, depth, 0, n->action, n->listener);
   if (el->style.focusId != 0) AppendFocusEntry(w, el, group, h, depth);
+  // Keys with nothing focused start after the own entries of the tree's root, or of the
+  // application's root when the window's wrappers (border, root plug-in layers) enclose it.
+  if (depth == 0 || (el->elFlags & ElKeyRoot)) w->keyRootPosition = w->dispatchChain.len;
   for (El* c = el->firstChild; c; c = c->next) CollectFocus(w, c, group, h, depth + 1);
   for (int i = first; i < w->dispatchChain.len; i++) {
     if (w->dispatchChain[i].end == 0) w->dispatchChain[i].end = w->dispatchChain.len;
@@ -111,6 +114,7 @@ void FocusCollect(Window* w, El* root) {
   u32 generation = w->focusGeneration;
   w->focusList.Clear();
   w->dispatchChain.Clear();
+  w->keyRootPosition = 0;
   if (root) CollectFocus(w, root, 0, InheritedHandlers{}, 0);
   SortByTabIndex(&w->focusList);
   if (hadEntry && generation == w->focusGeneration && !FocusEntryOf(w, w->focusedId)) {

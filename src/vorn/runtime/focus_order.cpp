@@ -55,10 +55,8 @@ int FocusIndexOf(const Window* w, int id) {
 int FocusPosition(const Window* w) {
   if (!w) return 0;
   if (const FocusEntry* e = FocusEntryOf(w, w->focusedId)) return e->position;
-  for (int i = 0; i < w->dispatchChain.len; i++) {
-    if (w->dispatchChain[i].depth != 0) return i;
-  }
-  return w->dispatchChain.len;
+  int p = w->keyRootPosition;
+  return p < 0 ? 0 : p < w->dispatchChain.len ? p : w->dispatchChain.len;
 }
 
 int FocusPositionOf(const Window* w, int id) {

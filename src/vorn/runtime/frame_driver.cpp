@@ -274,7 +274,9 @@ void Build(Frame& f) {
   // The registered root plug-ins run around the root entity: they prepare before it renders,
   // then add their layers after its content, style the root and decorate it.
   RootFramePrepare(w);
-  f.root = RootFrameFinish(w, EntityRender(w->app, w, w->frameArena, w->root));
+  El* content = EntityRender(w->app, w, w->frameArena, w->root);
+  if (content) content->elFlags |= ElKeyRoot;  // keys with nothing focused start here
+  f.root = RootFrameFinish(w, content);
   // One overlay at most: a prompt wins over a tooltip.
   El* overlay = EntityRender(w->app, w, w->frameArena, w->fallbackPrompt);
   if (!overlay) overlay = EntityRender(w->app, w, w->frameArena, w->tooltip);

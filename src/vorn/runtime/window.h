@@ -248,6 +248,7 @@ struct Window {
   u32 focusGeneration = 0;
   base::Vec<FocusEntry> focusList;         // Tab order
   base::Vec<DispatchEntry> dispatchChain;  // pre-order: contexts, listeners, focus markers
+  int keyRootPosition = 0;                 // chain index where keys start with nothing focused (FocusPosition)
   base::Vec<BlurRecord> blurListeners;
   u32 nextBlurId = 1;
   Modifiers modifiers;

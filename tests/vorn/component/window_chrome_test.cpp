@@ -13,11 +13,14 @@
 #include "vorn/base/arena.h"
 #include "vorn/component/button.h"
 #include "vorn/component/component_test.h"
+#include "vorn/component/init.h"
 #include "vorn/component/progress.h"
 #include "vorn/headless_components/layout_direction.h"
 #include "vorn/platform/headless/headless.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/button_layout.h"
+#include "vorn/runtime/focus.h"
+#include "vorn/runtime/key_press.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
 
@@ -290,6 +293,60 @@ TEST(ChromeFrame, TitleBarStatusBarAndButtons) {
   Rgba status = ThemeTokenByKey(t, "status_bar.background").color;
   EXPECT_EQ(px(300, 297), status);
   TestAppFree(app);
+}
+
+// Content under the window's wrappers: a root that logs the keys it hears and two Tab stops.
+struct ChromeKeysView {
+  FocusHandle first = 0, second = 0;
+  std::string heard;
+  static void OnKey(ChromeKeysView* v, Ctx*, const KeyEvent* e) { v->heard += std::to_string(e->key) + " "; }
+  static El* Render(ChromeKeysView* v, Ctx* ctx) {
+    El* root = Div(ctx->arena)->SizeFull();
+    root->OnKeyDown(ListenerOf(ctx->self, reinterpret_cast<ListenerFn>(&OnKey)));
+    root->Child(Div(ctx->arena)->W(40)->H(20)->FocusId(v->first));
+    root->Child(Div(ctx->arena)->W(40)->H(20)->FocusId(v->second));
+    return root;
+  }
+};
+
+// The window-state plug-in wraps every window's content in the border: its backdrop and the
+// wrappers inside it are no Tab stops, and with nothing focused (or focus on an id no element of
+// the frame carries) keys still reach the content's own root, framed by the window or not.
+TEST(ChromeFrame, KeysAndTabReachTheContentUnderTheBorder) {
+  for (bool decorated : {true, false}) {
+    SCOPED_TRACE(decorated ? "client-decorated" : "system-decorated");
+    App* app = TestAppNew();
+    ThemeStateOf(app);
+    Init(app);
+    Entity<ChromeKeysView> e = EntityNew<ChromeKeysView>(app);
+    ChromeKeysView* v = EntityGet(app, e);
+    v->first = FocusHandleNew(app);
+    v->second = FocusHandleNew(app);
+    Window* w = TestWindowOpen(app, e.id, 400, 300, 1);
+    w->opts.frameless = decorated;
+    w->redraw = true;
+    TestDraw(w);
+    auto press = [&](int key) {
+      WindowKeyDown(w, key, false, false, false, false, false, 0);
+      WindowKeyUp(w, key, false, false, false, false, false);
+      w->redraw = true;
+      TestDraw(w);
+    };
+    ASSERT_EQ(WindowFocusedId(w), 0);
+    press(65);
+    EXPECT_EQ(v->heard, "65 ") << "nothing focused: the content's root hears the key";
+    WindowSetFocusId(w, FocusHandleNew(app));  // a field drawn by no element
+    press(66);
+    EXPECT_EQ(v->heard, "65 66 ");
+    press(9);
+    EXPECT_EQ(WindowFocusedId(w), v->first) << "Tab from no element goes to the content's first stop";
+    press(9);
+    EXPECT_EQ(WindowFocusedId(w), v->second);
+    press(9);
+    EXPECT_EQ(WindowFocusedId(w), v->first) << "wraps past the wrappers to the first stop again";
+    EXPECT_EQ(v->heard, "65 66 9 9 9 ");
+    TestAppFree(app);
+  }
 }
 
 }  // namespace

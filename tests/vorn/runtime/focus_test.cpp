@@ -235,6 +235,44 @@ TEST_F(Focus, ChainHoldsContextsListenersAndMarkersInPreOrder) {
   EXPECT_EQ(ctx[1], KeyContextOf("Workspace"));
 }
 
+// Under wrappers that carry entries of their own (a context, a listener), the marked application
+// root sets where keys start with nothing focused: after its own entries, so its listener and
+// every enclosing context apply, its children's not. Without a mark the tree's root does.
+TEST_F(Focus, NothingFocusedKeysStartAtTheApplicationRootUnderWrappers) {
+  El* frame = Node()->KeyContext("Window");
+  frame->OnKeyDown(KeyL("frame"));
+  El* layer = Node(frame);
+  El* appRoot = Node(layer)->KeyContext("App");
+  appRoot->OnKeyDown(KeyL("app"));
+  Focusable(appRoot, 5)->KeyContext("Field")->OnKeyDown(KeyL("field"));
+  for (bool marked : {true, false}) {
+    SCOPED_TRACE(marked ? "marked" : "unmarked");
+    appRoot->elFlags = marked ? appRoot->elFlags | ElKeyRoot : appRoot->elFlags & ~u32(ElKeyRoot);
+    Collect(frame);
+    Calls().clear();
+    u32 ctx[8];
+    int n = WindowContextsAt(w, FocusPosition(w), ctx);
+    KeyEvent e;
+    e.key = 65;
+    e.down = true;
+    WindowDispatchKeyEvent(w, &e);
+    if (marked) {
+      EXPECT_EQ(FocusPosition(w), 4) << "frame: context, listener; app root: context, listener";
+      ASSERT_EQ(n, 2);
+      EXPECT_EQ(ctx[0], KeyContextOf("App"));
+      EXPECT_EQ(ctx[1], KeyContextOf("Window"));
+      EXPECT_EQ(Calls(), (std::vector<std::string>{"app:65", "frame:65"}));
+    } else {
+      EXPECT_EQ(FocusPosition(w), 2);
+      ASSERT_EQ(n, 1);
+      EXPECT_EQ(ctx[0], KeyContextOf("Window"));
+      EXPECT_EQ(Calls(), (std::vector<std::string>{"frame:65"}));
+    }
+  }
+  Collect(nullptr);
+  EXPECT_EQ(FocusPosition(w), 0) << "an empty frame";
+}
+
 // The collection stops where layout and painting hide the tree: a chain of 30,000 focusable
 // elements gives one entry per level above the depth bound.
 TEST_F(Focus, CollectionStopsAtTheDepthBound) {
