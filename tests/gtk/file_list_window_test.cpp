@@ -3,7 +3,8 @@
 // Down and Enter open "docs", Backspace comes back with "docs" marked; typing "rep" marks
 // "report.txt"; Ctrl+T opens a tab on the home view and Ctrl+W closes it again; the bound key
 // splits the pane into two side by side, the new one on the home view with its filter field
-// focused; Tab leaves the field for its list, where Down marks a row while the other pane stays.
+// focused; Tab leaves the field for its list, where Down marks a row while the other pane stays;
+// the next Tab steps to the other pane, where Down moves its mark.
 // What the window shows is read from screenshots of it (kept beside the test program, in
 // "file_list_window"): folders are found by their icon's colour, #F2B930, which no other part
 // of the window uses; the rows by the spacing of those icons; the marked row (selected or
@@ -286,6 +287,15 @@ TEST_F(FileListWindow, KeysBrowseTypeSelectOpenTabsAndSplitThePane) {
   };
   s = Until("8_down_right.png", downRight);
   EXPECT_TRUE(downRight(s)) << describe(s);
+
+  // 9. Tab moves to the other pane, and Down there moves its mark from report.txt to todo.txt;
+  // the new pane keeps its mark.
+  Keys("Tab Down");
+  auto downLeft = [&](const Shot& s) {
+    return left(s).marked == std::vector<int>{kReportRow + 1} && right(s).marked == std::vector<int>{0};
+  };
+  s = Until("9_down_left.png", downLeft);
+  EXPECT_TRUE(downLeft(s)) << describe(s);
 }
 
 }  // namespace
