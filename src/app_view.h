@@ -40,6 +40,7 @@ struct TextEditorView;
 struct TerminalView;
 struct DiskTree;
 struct FileTransfer;
+struct VerifyTool;
 
 // One entry of a tab's location history.
 struct AppHistoryEntry {
@@ -312,6 +313,7 @@ struct AppView : AppTab {
 
   // File dialogs.
   u8 copyMode = 3;
+  VerifyTool* verifyTool = nullptr;  // the Verify Checksums tool while open (owned)
 
   // Transfers: the window's running file transfers in start order (owned), the one whose
   // conflict question is on screen with its "for all" check box, the last id given, the last

@@ -6,6 +6,7 @@
 // activity-spy and status-bar flags; everything else belongs to the operation called.
 
 #include "app_view.h"
+#include "checksums.h"
 #include "command_args.h"
 #include "command_palette.h"
 #include "commands.h"
@@ -233,6 +234,9 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdSelectAll:
       AppSelectAll(view);
       return true;
+    case kCmdVerifyChecksums:
+      VerifyOpen(view, ctx);
+      return true;
     case kCmdContextMenu:
       AppShowContextMenu(view, ctx);
       return true;
@@ -258,7 +262,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdCompareFolders:
     case kCmdFlatView:
     case kCmdFindDuplicates:
-    case kCmdVerifyChecksums:
     case kCmdMultiRename:
     case kCmdSelectByPattern:
     case kCmdDeselectByPattern:

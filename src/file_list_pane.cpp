@@ -688,6 +688,6 @@ void LoadHomeOrCwd(AppView* view) {
 
 bool AppOverlayOpen(const AppView* view, bool withCompact) {
   if (!view) return false;
-  if (view->textConfirmState != 0 || view->themeDialogOpen) return true;
+  if (view->textConfirmState != 0 || view->themeDialogOpen || view->verifyTool) return true;
   return withCompact && view->compactMode;
 }

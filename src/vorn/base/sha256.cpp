@@ -140,6 +140,8 @@ void Sha256Block(uint32_t* state, const uint8_t* block) {
   state[7] += h;
 }
 
+void Sha256Blocks(uint32_t* state, const uint8_t* data, int64_t blocks) { Blocks(state, data, blocks); }
+
 void Sha256Init(Sha256Ctx* ctx) {
   memcpy(ctx->state, kInitial, sizeof(kInitial));
   ctx->total = 0;

@@ -13,6 +13,9 @@ void Sha256(base::Str data, uint8_t* digest);
 
 // The compression function on one 64-byte block; state holds the eight working words.
 void Sha256Block(uint32_t* state, const uint8_t* block);
+// The compression function on consecutive 64-byte blocks, through the processor's SHA
+// instructions where it has them.
+void Sha256Blocks(uint32_t* state, const uint8_t* data, int64_t blocks);
 
 // Incremental hashing: Init, any number of Update calls, then Final (which writes 32 bytes).
 struct Sha256Ctx {
