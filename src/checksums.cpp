@@ -25,6 +25,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/base_widgets.h"
 #include "vorn/runtime/accessibility.h"
+#include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
 
@@ -631,6 +632,13 @@ void VerifyOnShowOk(AppView* view, vorn::Ctx* ctx, const void*) {
   if (ctx) vorn::Notify(ctx);
 }
 
+void VerifyOnScroll(AppView* view, vorn::Ctx* ctx, const vorn::ScrollEvent* e) {
+  VerifyTool* tool = ToolOf(view);
+  if (!tool || !e) return;
+  tool->scroll = e->offsetY;
+  if (ctx) vorn::Notify(ctx);
+}
+
 vorn::El* VerifyRenderRow(vorn::Ctx* ctx, const VerifyResult* r, const vorn::Theme& t) {
   base::Arena* arena = vorn::CtxArena(ctx);
   vorn::El* row = vorn::Div(arena)->FlexRow()->ItemsCenter()->WFrac(1)->H(24)->Gap(8)->PadX(6)->Shrink0();
@@ -738,6 +746,7 @@ vorn::El* RenderVerifyTool(AppView* view, vorn::Ctx* ctx) {
   if (tool->visible.len > 0) {
     vorn::El* list = vorn::Div(arena)->Id(base::Str("verify-list"))->FlexCol()->WFrac(1)->Grow(1)->Shrink(1)->MinH(0);
     list->Border(1, t.border)->Radius(4)->ScrollY(tool->scroll)->ScrollFromPath();
+    list->OnScroll(vorn::Listen(self, &VerifyOnScroll));
     for (int i : tool->visible) list->Child(VerifyRenderRow(ctx, tool->results[i], t));
     body->Child(list);
   }

@@ -441,6 +441,29 @@ TEST_F(VerifyDialogTest, HeadlinesForEmptyAllMatchingAndUnreadableFiles) {
   VerifySetThreadStarter(&CkHoldThread);
 }
 
+// A long list scrolls under the wheel and keeps its place from frame to frame.
+TEST_F(VerifyDialogTest, TheListScrolls) {
+  std::string sums;
+  for (int i = 0; i < 60; i++) sums += std::string(32, 'a') + " *gone-" + std::to_string(i) + ".txt\n";
+  WriteAll(dir / "many.md5", sums);
+  Select(dir.path, "many.md5");
+  VerifyOpen(view, &ctx);
+  CkRunHeld();
+  VerifyOnTick(view, &ctx, nullptr);
+  vorn::TestAdvanceClock(app, 500);
+  Draw();
+  vorn::El* list = vorn::component::ComponentFindId(dialogEl, "verify-list");
+  ASSERT_NE(list, nullptr);
+  base::PointF at{list->bounds.x + 20, list->bounds.y + 20};
+  vorn::TestSimulateScrollWheel(w, at, base::PointF{0, -120}, vorn::Modifiers{});
+  Draw();
+  Draw();
+  EXPECT_GT(view->verifyTool->scroll, 0);
+  float kept = view->verifyTool->scroll;
+  Draw();
+  EXPECT_EQ(view->verifyTool->scroll, kept);
+}
+
 // Closing while the thread is still to run leaves the job to it; it frees the job when it ends
 // (the sanitizers see a leak or a use after free otherwise).
 TEST_F(VerifyDialogTest, ClosingMidHashLeavesTheJobToItsThread) {
