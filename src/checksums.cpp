@@ -82,38 +82,36 @@ void Md5Block(u32* state, const u8* block) {
 
 // --- SHA-1 (FIPS 180-4) ---
 
+// The message schedule lives in a ring of 16 words, and each group of 20 rounds runs in its own
+// loop, so the round function is never chosen per round.
+inline u32 Sha1Next(u32* w, int i) {
+  u32 v = ChkRotl(w[(i + 13) & 15] ^ w[(i + 8) & 15] ^ w[(i + 2) & 15] ^ w[i & 15], 1);
+  w[i & 15] = v;
+  return v;
+}
+
+inline void Sha1Round(u32* v, u32 f, u32 k, u32 word) {
+  u32 t = ChkRotl(v[0], 5) + f + v[4] + k + word;
+  v[4] = v[3];
+  v[3] = v[2];
+  v[2] = ChkRotl(v[1], 30);
+  v[1] = v[0];
+  v[0] = t;
+}
+
 void Sha1Block(u32* state, const u8* block) {
-  u32 w[80];
+  u32 w[16];
   for (int i = 0; i < 16; i++) w[i] = ChkLoadBe32(block + 4 * i);
-  for (int i = 16; i < 80; i++) w[i] = ChkRotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
-  u32 a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
-  for (int i = 0; i < 80; i++) {
-    u32 f, k;
-    if (i < 20) {
-      f = (b & c) | (~b & d);
-      k = 0x5a827999;
-    } else if (i < 40) {
-      f = b ^ c ^ d;
-      k = 0x6ed9eba1;
-    } else if (i < 60) {
-      f = (b & c) | (b & d) | (c & d);
-      k = 0x8f1bbcdc;
-    } else {
-      f = b ^ c ^ d;
-      k = 0xca62c1d6;
-    }
-    u32 t = ChkRotl(a, 5) + f + e + k + w[i];
-    e = d;
-    d = c;
-    c = ChkRotl(b, 30);
-    b = a;
-    a = t;
+  u32 v[5] = {state[0], state[1], state[2], state[3], state[4]};  // a, b, c, d, e
+  for (int i = 0; i < 20; i++) {
+    Sha1Round(v, (v[1] & v[2]) | (~v[1] & v[3]), 0x5a827999, i < 16 ? w[i] : Sha1Next(w, i));
   }
-  state[0] += a;
-  state[1] += b;
-  state[2] += c;
-  state[3] += d;
-  state[4] += e;
+  for (int i = 20; i < 40; i++) Sha1Round(v, v[1] ^ v[2] ^ v[3], 0x6ed9eba1, Sha1Next(w, i));
+  for (int i = 40; i < 60; i++) {
+    Sha1Round(v, (v[1] & v[2]) | (v[1] & v[3]) | (v[2] & v[3]), 0x8f1bbcdc, Sha1Next(w, i));
+  }
+  for (int i = 60; i < 80; i++) Sha1Round(v, v[1] ^ v[2] ^ v[3], 0xca62c1d6, Sha1Next(w, i));
+  for (int i = 0; i < 5; i++) state[i] += v[i];
 }
 
 // Consecutive 64-byte blocks through the hasher's compression function.
