@@ -49,6 +49,7 @@
 #include "str_util.h"
 #include "sync.h"
 #include "tabs.h"
+#include "terminal.h"
 #include "text_editor.h"
 #include "text_menu.h"
 #include "theme_dialog.h"
@@ -338,6 +339,7 @@ vorn::El* AppView::Render(AppView* view, vorn::Ctx* ctx) {
   if (theme) root->Bg(vorn::ThemeTokenByKey(*theme, "background"));
   root->FontFamilyId((u8)UiFontFamily());
   root->OnKeyDown(vorn::Listen(vorn::Entity<AppView>{ctx->self}, &RootOnKeyDown));
+  root->CaptureKeyDown(vorn::Listen(vorn::Entity<AppView>{ctx->self}, &TerminalOnKeyCapture));
   if (view->compactMode) {
     FmAddEach(root, kFmCompactLayers, view, ctx);
     return root;
