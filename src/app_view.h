@@ -357,6 +357,8 @@ struct AppView : AppTab {
   int dropLeaf = -1;
   int dropTab = -1;
   AppView* dropSource = nullptr;
+  // Where the split menu opens: under the split button that opened it, in window coordinates.
+  float splitMenuX = 0, splitMenuY = 0;
 
   // Identity and timers: the application and the view's entity (both set when its window
   // opens; the entity is invalid until then), the feature

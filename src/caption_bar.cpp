@@ -545,15 +545,3 @@ void ScreenshotNotificationOnClick(AppView* view, vorn::Ctx* ctx, const vorn::Cl
   FileListEnsureSelectionVisible(view, ctx);
   vorn::Notify(ctx);
 }
-
-// --- The tab strips' least bodies ---
-
-vorn::El* RenderTabs(AppView*, vorn::Ctx* ctx, int, bool inCaption) {
-  vorn::El* strip = vorn::Div(ctx ? ctx->arena : nullptr)->FlexRow()->ItemsEnd()->GapX(2)->ClipX()->MinW(0);
-  if (inCaption) return strip->H(-2)->Grow(1);
-  return strip->W(-2)->H(36)->MaxH(36)->Shrink0()->PadL(8);
-}
-
-void AppTabBarOnDrop(AppView*, vorn::Ctx*, const vorn::DropEvent*, long) {}
-
-void AppTabBarOnMouseUpOut(AppView*, vorn::Ctx*, const vorn::MouseUpEvent*) {}

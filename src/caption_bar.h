@@ -100,14 +100,3 @@ vorn::El* RenderCpuUsageTooltip(AppView* view, vorn::Ctx* ctx);
 // Custom painters: one graph element (data: a CaptionGraph), the battery (data: the view).
 void PaintCpuGraph(vorn::PaintCtx* pc, vorn::El* el, void* graph);
 void PaintBattery(vorn::PaintCtx* pc, vorn::El* el, void* view);
-
-// --- The tab strips' least bodies ---
-// Pane rendering with its tab strips and tab drag and drop are not built yet: a strip is an empty
-// element with the strip's own layout, and no tab drop or release is taken.
-
-// The tab strip of a leaf (in the caption: full height, growing); an empty element.
-vorn::El* RenderTabs(AppView* view, vorn::Ctx* ctx, int leaf, bool inCaption);
-// A tab dropped on a strip's empty area (or the caption): nothing.
-void AppTabBarOnDrop(AppView* view, vorn::Ctx* ctx, const vorn::DropEvent* drop, long leaf);
-// A release outside every tab drop target: nothing.
-void AppTabBarOnMouseUpOut(AppView* view, vorn::Ctx* ctx, const vorn::MouseUpEvent* release);

@@ -11,6 +11,7 @@ vorn::El* RenderCleanerDialog(AppView*, vorn::Ctx*) { return nullptr; }
 bool FileListLoadCleaner(FileList*) { return false; }
 bool AppShowCleaner(AppView* view) { return AppShowSyntheticList(view, FileListLoadCleaner); }
 bool CleanerPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+vorn::El* RenderCleanerPanel(AppView*, vorn::Ctx*) { return nullptr; }
 bool CleanerMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
 
 void CleanerOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}

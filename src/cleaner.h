@@ -21,6 +21,8 @@ bool AppShowCleaner(AppView* view);
 
 // The place's panel takes a key; true when it did. The panel has no keys yet: false.
 bool CleanerPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+// The cleaner panel a pane shows in place of a file list; null while it has nothing to show (never yet).
+vorn::El* RenderCleanerPanel(AppView* view, vorn::Ctx* ctx);
 // Where the keyboard opens the place's context menu; false when the place has no point of
 // its own (the cursor row is used then). No point yet: false.
 bool CleanerMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y);

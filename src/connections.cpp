@@ -13,6 +13,7 @@ bool AppShowConnections(AppView* view) { return AppShowSyntheticList(view, FileL
 
 bool ConnectionsSetSort(AppView*, base::Str, int) { return false; }
 bool ConnectionsPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+vorn::El* RenderConnectionsPanel(AppView*, vorn::Ctx*) { return nullptr; }
 bool ConnectionsMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
 
 void ConnectionsOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}

@@ -6,6 +6,7 @@
 struct AppView;
 namespace vorn {
 struct Ctx;
+struct El;
 struct TickEvent;
 struct KeyEvent;
 }  // namespace vorn
@@ -25,6 +26,8 @@ bool ConnectionsSetSort(AppView* view, base::Str column, int direction);
 
 // The place's panel takes a key; true when it did. The panel has no keys yet: false.
 bool ConnectionsPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+// The connections panel a pane shows in place of a file list; null while it has nothing to show (never yet).
+vorn::El* RenderConnectionsPanel(AppView* view, vorn::Ctx* ctx);
 // Where the keyboard opens the place's context menu; false when the place has no point of
 // its own (the cursor row is used then). No point yet: false.
 bool ConnectionsMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y);

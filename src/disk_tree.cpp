@@ -6,6 +6,8 @@
 void DiskTreeFree(DiskTree*) {}
 bool DiskTreeOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
 bool DiskTreeOnWheel(AppView*, vorn::Ctx*, const vorn::ScrollWheelEvent*) { return false; }
+bool DiskTreeShown(const AppTab*) { return false; }
+vorn::El* RenderDiskTree(AppView*, vorn::Ctx*) { return nullptr; }
 
 void DiskTreeOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool DiskTreeTickWanted(AppView*) { return false; }

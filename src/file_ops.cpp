@@ -12,3 +12,4 @@ void AppReleaseOpenWithMenu(AppView*) {}
 void AppShowFileMenu(AppView*, vorn::Ctx*, float, float, bool) {}
 bool FileMenuIsOpen(vorn::Ctx*) { return false; }
 void FileMenuDismiss(AppView*, vorn::Ctx*) {}
+void AppMenuColumns(vorn::component::PopupMenu*, vorn::Ctx*) {}

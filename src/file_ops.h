@@ -5,6 +5,9 @@ struct AppView;
 namespace vorn {
 struct Ctx;
 struct El;
+namespace component {
+struct PopupMenu;
+}  // namespace component
 }  // namespace vorn
 
 // The copy-files dialog while it is open; null otherwise.
@@ -24,3 +27,6 @@ void AppReleaseOpenWithMenu(AppView* view);
 void AppShowFileMenu(AppView* view, vorn::Ctx* ctx, float x, float y, bool keyboard);
 // The file menu is open. It never is yet: false.
 bool FileMenuIsOpen(vorn::Ctx* ctx);
+// Lays a menu's rows out in aligned columns (icon, label, shortcut). The kit's popup menu already
+// keeps its icons and shortcuts in columns of their own: nothing to add yet.
+void AppMenuColumns(vorn::component::PopupMenu* menu, vorn::Ctx* ctx);

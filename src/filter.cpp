@@ -21,11 +21,15 @@
 
 #include "app_view.h"
 #include "base/str_util.h"
+#include "path_bar.h"
 #include "str_util.h"
 #include "vorn/base/arena.h"
+#include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "vorn/theme/theme.h"
+#include "vorn/theme/theme_state.h"
 
 namespace {
 
@@ -639,6 +643,16 @@ vorn::El* RenderSearchHelp(AppView*, vorn::Ctx*) { return nullptr; }
 
 // The field itself is not drawn yet: the bars that hold it leave its room empty.
 vorn::El* RenderFilterField(AppView*, vorn::Ctx*) { return nullptr; }
+
+vorn::El* RenderFilterRow(AppView* view, vorn::Ctx* ctx) {
+  constexpr float kFilterRowH = 28, kFilterRowPadX = 8;
+  if (!view || !ctx || !ctx->app || PathBarFilterW(view, ctx) >= FilterMinW(ctx)) return nullptr;
+  vorn::El* row = vorn::Div(ctx->arena)->FlexRow()->W(-2)->H(kFilterRowH)->Shrink0()->PadX(kFilterRowPadX);
+  row->ItemsCenter()->JustifyStart();
+  if (const vorn::Theme* t = vorn::ThemeNow(ctx->app)) row->Bg(vorn::ThemeTokenByKey(*t, "tab.active.background"));
+  if (vorn::El* field = RenderFilterField(view, ctx)) row->Child(field);
+  return row;
+}
 
 float FilterMinW(vorn::Ctx* ctx) {
   constexpr float kFilterMinWNoWindow = 149;

@@ -83,5 +83,8 @@ void ParseFileFilter(AppView* view);
 vorn::El* RenderSearchHelp(AppView* view, vorn::Ctx* ctx);
 // The filter field of the tab being painted.
 vorn::El* RenderFilterField(AppView* view, vorn::Ctx* ctx);
+// The filter field in a row of its own under the path bar, when the path bar has no room for it
+// (its room for the field is under FilterMinW); null otherwise.
+vorn::El* RenderFilterRow(AppView* view, vorn::Ctx* ctx);
 // The field's minimum width: 16 widths of "0" in the UI font and 37 points; 149 without a window.
 float FilterMinW(vorn::Ctx* ctx);

@@ -13,6 +13,7 @@ bool AppShowProcesses(AppView* view) { return AppShowSyntheticList(view, FileLis
 
 bool ProcessesSetSort(AppView*, base::Str, int) { return false; }
 bool ProcessesPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+vorn::El* RenderProcessesPanel(AppView*, vorn::Ctx*) { return nullptr; }
 bool ProcessesMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
 
 void ProcessesOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}

@@ -26,6 +26,8 @@ bool ProcessesSetSort(AppView* view, base::Str column, int direction);
 
 // The place's panel takes a key; true when it did. The panel has no keys yet: false.
 bool ProcessesPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+// The processes panel a pane shows in place of a file list; null while it has nothing to show (never yet).
+vorn::El* RenderProcessesPanel(AppView* view, vorn::Ctx* ctx);
 // Where the keyboard opens the place's context menu; false when the place has no point of
 // its own (the cursor row is used then). No point yet: false.
 bool ProcessesMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y);

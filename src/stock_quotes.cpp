@@ -9,6 +9,7 @@
 bool FileListLoadStocks(FileList*) { return false; }
 bool AppShowStocks(AppView* view) { return AppShowSyntheticList(view, FileListLoadStocks); }
 bool StocksPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+vorn::El* RenderStocksPanel(AppView*, vorn::Ctx*) { return nullptr; }
 
 void StockQuotesOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool AppStocksWanted(AppView*) { return false; }

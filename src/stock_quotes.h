@@ -17,6 +17,8 @@ bool AppShowStocks(AppView* view);
 
 // The place's panel takes a key; true when it did. The panel has no keys yet: false.
 bool StocksPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+// The stocks panel a pane shows in place of a file list; null while it has nothing to show (never yet).
+vorn::El* RenderStocksPanel(AppView* view, vorn::Ctx* ctx);
 
 // --- Feature timer ---
 

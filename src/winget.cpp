@@ -9,6 +9,7 @@
 bool FileListLoadWinget(FileList*) { return false; }
 bool AppShowWinget(AppView* view) { return AppShowSyntheticList(view, FileListLoadWinget); }
 bool WingetPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+vorn::El* RenderWingetPanel(AppView*, vorn::Ctx*) { return nullptr; }
 bool WingetMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
 
 void WingetOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}

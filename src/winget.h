@@ -4,6 +4,7 @@
 struct AppView;
 namespace vorn {
 struct Ctx;
+struct El;
 struct TickEvent;
 struct KeyEvent;
 }  // namespace vorn
@@ -16,6 +17,8 @@ bool AppShowWinget(AppView* view);
 
 // The place's panel takes a key; true when it did. The panel has no keys yet: false.
 bool WingetPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+// The packages panel a pane shows in place of a file list; null while it has nothing to show (never yet).
+vorn::El* RenderWingetPanel(AppView* view, vorn::Ctx* ctx);
 // Where the keyboard opens the place's context menu; false when the place has no point of
 // its own (the cursor row is used then). No point yet: false.
 bool WingetMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y);

@@ -427,7 +427,7 @@ TEST_F(TabsTest, TabTitlesNameTheLocation) {
   delete tab;
 }
 
-// The panes drawn in a window: each by its split's ratio with a 1-point divider, each listing its
+// The panes drawn in a window: each by its split's ratio with a 4-point splitter, each listing its
 // own tab, and the head holding the focused tab again once the frame is built.
 struct DockRenderTest : SettingsTest {
   vorn::App* app = nullptr;
@@ -476,9 +476,10 @@ TEST_F(DockRenderTest, PanesShareTheAreaByTheirRatiosAndListTheirOwnTabs) {
   const vorn::Bounds l = view->dock[left].paneBounds;
   const vorn::Bounds r = view->dock[right].paneBounds;
   ASSERT_GT(all.w, 100);
-  EXPECT_NEAR(l.w, (all.w - 1) / 2, 0.5f);
-  EXPECT_NEAR(r.w, (all.w - 1) / 2, 0.5f);
-  EXPECT_NEAR(r.x, l.x + l.w + 1, 0.5f) << "a 1-point divider between them";
+  constexpr float kSplitter = 4;
+  EXPECT_NEAR(l.w, (all.w - kSplitter) / 2, 0.5f);
+  EXPECT_NEAR(r.w, (all.w - kSplitter) / 2, 0.5f);
+  EXPECT_NEAR(r.x, l.x + l.w + kSplitter, 0.5f) << "the splitter between them";
   EXPECT_EQ(l.h, all.h);
   EXPECT_EQ(r.h, all.h);
   EXPECT_TRUE(Inside(view->dock[left].listBounds, l)) << "the left pane drew a list of its own";
@@ -495,11 +496,11 @@ TEST_F(DockRenderTest, PanesShareTheAreaByTheirRatiosAndListTheirOwnTabs) {
   AppSplitDock(view, nullptr, vorn::DockDropBottom);
   int below = view->dockFocused;
   Draw();
-  EXPECT_NEAR(view->dock[left].paneBounds.w, (all.w - 1) * 0.25f, 0.5f);
+  EXPECT_NEAR(view->dock[left].paneBounds.w, (all.w - kSplitter) * 0.25f, 0.5f);
   const vorn::Bounds top = view->dock[right].paneBounds;
   const vorn::Bounds bottom = view->dock[below].paneBounds;
   EXPECT_EQ(top.x, bottom.x);
-  EXPECT_NEAR(bottom.y, top.y + top.h + 1, 0.5f) << "stacked panes have the divider between them";
+  EXPECT_NEAR(bottom.y, top.y + top.h + kSplitter, 0.5f) << "stacked panes have the splitter between them";
   EXPECT_NEAR(top.h, bottom.h, 0.5f);
   EXPECT_TRUE(Inside(view->dock[right].listBounds, top));
   EXPECT_TRUE(Inside(view->dock[below].listBounds, bottom));
