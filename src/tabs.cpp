@@ -896,8 +896,10 @@ vorn::El* DockRenderLeaf(AppView* view, vorn::Ctx* ctx, int leaf) {
   }
   if (!content) content = vorn::Div(arena);
   pane->Child(content->Grow(1)->MinH(0)->MinW(0));
-  if (!focused)
-    pane->Child(vorn::Div(arena)->Absolute()->Inset0()->Bg(vorn::ThemeTokenByKey(t, "background"))->Opacity(0.5f));
+  if (!focused) {
+    vorn::El* veil = vorn::Div(arena)->Absolute()->Inset0()->Opacity(0.5f);
+    pane->Child(veil->Bg(vorn::ThemeTokenByKey(t, "background")));
+  }
   if (vorn::El* mark = RenderDropMark(view, ctx, leaf)) pane->Child(mark);
   view->renderLeaf = renderLeaf;
   view->paintTab = paintTab;

@@ -9,14 +9,20 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app_view.h"
+#include "dock_window.h"
 #include "file_list_pane.h"
+#include "file_list_view.h"
+#include "headless_frame.h"
 #include "settings_test_util.h"
 #include "str_util.h"
+#include "vorn/component/popup_menu.h"
+#include "vorn/headless_components/popup_menu.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
@@ -429,28 +435,10 @@ TEST_F(TabsTest, TabTitlesNameTheLocation) {
 
 // The panes drawn in a window: each by its split's ratio with a 4-point splitter, each listing its
 // own tab, and the head holding the focused tab again once the frame is built.
-struct DockRenderTest : SettingsTest {
-  vorn::App* app = nullptr;
-  AppView* view = nullptr;
-  vorn::Window* window = nullptr;
-
+struct DockRenderTest : DockWindowTest {
   void SetUp() override {
-    SettingsTest::SetUp();
-    app = vorn::TestAppNew();
-    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, e);
-    InitView(view);
-    view->quickAccessShown = false;
-    window = OpenViewWindow(app, e.id, 800, 600);
-    ASSERT_NE(window, nullptr);
-  }
-  void TearDown() override {
-    vorn::TestAppFree(app);
-    SettingsTest::TearDown();
-  }
-  void Draw() {
-    window->redraw = true;
-    vorn::TestDraw(window);
+    DockWindowTest::SetUp();
+    OpenWindow(800, 600);
   }
   std::string Folder(const std::string& name, int entries) {
     std::string path = real + "/" + name;
@@ -504,6 +492,225 @@ TEST_F(DockRenderTest, PanesShareTheAreaByTheirRatiosAndListTheirOwnTabs) {
   EXPECT_NEAR(top.h, bottom.h, 0.5f);
   EXPECT_TRUE(Inside(view->dock[right].listBounds, top));
   EXPECT_TRUE(Inside(view->dock[below].listBounds, bottom));
+}
+
+// The tab strips of the panes along the top edge sit in the caption, and those panes start with
+// their path bar; a pane stacked under another draws its own 36-point strip at its top.
+TEST_F(DockRenderTest, TopPanesStripsSitInTheCaptionAStackedLowerPaneDrawsItsOwn) {
+  ASSERT_TRUE(AppGoDir(view, S(Folder("a", 2))));
+  const int left = view->dockFocused;
+  AppSplitDock(view, nullptr, vorn::DockDropRight);
+  const int upper = view->dockFocused;
+  AppSplitDock(view, nullptr, vorn::DockDropBottom);
+  const int lower = view->dockFocused;
+  Draw();
+  const vorn::HitRect* caption = Hit(11);
+  ASSERT_NE(caption, nullptr);
+  const float captionBottom = caption->bounds.y + caption->bounds.h;
+  for (int leaf : {left, upper}) {
+    SCOPED_TRACE(leaf);
+    const AppDockNode& node = view->dock[leaf];
+    EXPECT_LE(node.stripBounds.y + node.stripBounds.h, captionBottom + 0.5f) << "the strip is the caption's";
+    const vorn::HitRect* tab = Hit(leaf * 1000 + kDockTabClickBase);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_LT(tab->bounds.y, captionBottom);
+    const vorn::HitRect* star = Hit(13000 + 80 * leaf + 4);
+    ASSERT_NE(star, nullptr);
+    EXPECT_LT(star->bounds.y - node.paneBounds.y, 36) << "no strip of its own above its path bar";
+  }
+  const AppDockNode& below = view->dock[lower];
+  EXPECT_GE(below.paneBounds.y, view->dock[upper].paneBounds.y + view->dock[upper].paneBounds.h);
+  EXPECT_EQ(below.stripBounds.y, below.paneBounds.y);
+  EXPECT_EQ(below.stripBounds.h, 36);
+  EXPECT_EQ(below.stripBounds.w, below.paneBounds.w);
+  const vorn::HitRect* tab = Hit(lower * 1000 + kDockTabClickBase);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_GE(tab->bounds.y, below.paneBounds.y);
+  EXPECT_NE(Hit(lower * 1000 + kDockTabCloseClickBase), nullptr) << "the focused pane's active tab closes";
+  EXPECT_EQ(Hit(upper * 1000 + kDockTabCloseClickBase), nullptr);
+  const vorn::HitRect* star = Hit(13000 + 80 * lower + 4);
+  ASSERT_NE(star, nullptr);
+  EXPECT_GE(star->bounds.y, below.stripBounds.y + below.stripBounds.h) << "the path bar under the strip";
+}
+
+// The + of a strip opens a tab after the active one on the home view; the tab it came from keeps
+// its folder. A tab of the strip brings that tab back.
+TEST_F(DockRenderTest, ThePlusButtonOpensTheHomeViewInANewTab) {
+  std::string a = Folder("a", 2);
+  ASSERT_TRUE(AppGoDir(view, S(a)));
+  const int leaf = view->dockFocused;
+  Draw();
+  ASSERT_TRUE(ClickId(kDockNewTabClickBase + leaf));
+  ASSERT_EQ(view->dock[leaf].tabs.size(), 2u);
+  EXPECT_EQ(view->dock[leaf].active, 1);
+  EXPECT_TRUE(FileListIsHomeView(view));
+  EXPECT_EQ(Std(view->dock[leaf].tabs[0]->list.dir), a);
+  Draw();
+  EXPECT_NE(Hit(leaf * 1000 + kDockTabClickBase + 1), nullptr) << "the strip shows the new tab";
+  ASSERT_TRUE(ClickId(leaf * 1000 + kDockTabClickBase));
+  EXPECT_EQ(view->dock[leaf].active, 0);
+  EXPECT_EQ(Std(view->list.dir), a);
+}
+
+// The split button opens the split menu 2 points under its left edge, moved left as far as it
+// takes to end inside the window but never past its left edge; "Split Right" splits the pane.
+TEST_F(DockRenderTest, TheSplitMenuOpensUnderItsButtonInsideTheWindowAndSplitRightSplits) {
+  ASSERT_TRUE(AppGoDir(view, S(Folder("a", 2))));
+  AppSplitDock(view, nullptr, vorn::DockDropBottom);  // the lower pane's strip starts at the left edge
+  const int lower = view->dockFocused;
+  vorn::Ctx ctx{app, window, nullptr, viewId, 0};
+  vorn::Ctx top{app, window, nullptr, viewId, 0};
+  auto menu = [&]() {
+    return vorn::PopupMenuOf(app, vorn::component::PopupMenuStateFor(&top, base::Str("split-menu")).id);
+  };
+  struct Case {
+    float width;
+    const char* where;
+  };
+  for (Case c : {Case{800, "under the button"}, Case{250, "moved left"}, Case{160, "at the left edge"}}) {
+    SCOPED_TRACE(c.where);
+    vorn::TestSimulateResize(window, c.width, 600);
+    Draw();
+    const vorn::Bounds button = view->dock[lower].splitButtonBounds;
+    ASSERT_GT(button.w, 0);
+    ASSERT_LT(button.x + button.w, c.width) << "the button is on screen";
+    ASSERT_TRUE(ClickId(kDockSplitClickBase + lower));
+    ASSERT_TRUE(SplitMenuIsOpen(&ctx));
+    Draw();
+    vorn::PopupMenuState* state = menu();
+    ASSERT_NE(state, nullptr);
+    float want = button.x;
+    if (want + 180 > c.width) want = c.width - 180;
+    if (want < 0) want = 0;
+    EXPECT_NEAR(state->bounds.x, want, 0.5f);
+    EXPECT_NEAR(state->bounds.y, button.y + button.h + 2, 0.5f);
+    EXPECT_NEAR(state->bounds.w, 180, 0.5f);
+    EXPECT_GE(state->bounds.x, 0);
+    if (c.width >= 180) {
+      EXPECT_LE(state->bounds.x + state->bounds.w, c.width + 0.5f);
+    }
+    // A press outside it closes it.
+    SplitMenuDismissOutside(&ctx, state->bounds.x + state->bounds.w + 5, state->bounds.y + state->bounds.h + 5);
+    EXPECT_FALSE(SplitMenuIsOpen(&ctx));
+  }
+
+  // Open again at full width and choose the first row.
+  vorn::TestSimulateResize(window, 800, 600);
+  Draw();
+  ASSERT_TRUE(ClickId(kDockSplitClickBase + lower));
+  Draw();
+  vorn::PopupMenuState* state = menu();
+  ASSERT_NE(state, nullptr);
+  ASSERT_GT(state->bounds.h, 0);
+  // The first of its four rows (Split Right, Left, Up, Down).
+  base::PointF first{state->bounds.x + 40, state->bounds.y + state->bounds.h / 8};
+  SplitMenuDismissOutside(&ctx, first.x, first.y);
+  EXPECT_TRUE(SplitMenuIsOpen(&ctx)) << "a press inside keeps it";
+  Click(first);
+  EXPECT_FALSE(SplitMenuIsOpen(&ctx));
+  const int added = view->dockFocused;
+  ASSERT_NE(added, lower);
+  const int parent = view->dock[added].parent;
+  ASSERT_GE(parent, 0);
+  EXPECT_FALSE(view->dock[parent].vertical) << "side by side";
+  EXPECT_EQ(view->dock[parent].first, lower);
+  EXPECT_EQ(view->dock[parent].second, added) << "the new pane on the right";
+  EXPECT_TRUE(FileListIsHomeView(view)) << "the new pane starts at the home view";
+}
+
+// Dragging a splitter moves it with the pointer, but never gives a pane less than 15 % of the
+// split, side by side or stacked.
+TEST_F(DockRenderTest, TheSplitterStopsAt15And85Percent) {
+  ASSERT_TRUE(AppGoDir(view, S(Folder("a", 2))));
+  AppSplitDock(view, nullptr, vorn::DockDropRight);
+  const int sideBySide = view->dockRoot;
+  AppSplitDock(view, nullptr, vorn::DockDropBottom);
+  const int stacked = view->dock[view->dockFocused].parent;
+  Draw();
+  struct Case {
+    int node;
+    float at;  // the pointer's share of the split along its axis
+    float ratio;
+  };
+  const Case cases[] = {
+      {sideBySide, 0.40f, 0.40f}, {sideBySide, 0.02f, 0.15f}, {sideBySide, -0.5f, 0.15f}, {sideBySide, 0.99f, 0.85f},
+      {sideBySide, 0.60f, 0.60f}, {stacked, 0.30f, 0.30f},    {stacked, 0.01f, 0.15f},    {stacked, 1.5f, 0.85f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.node) + " at " + std::to_string(c.at));
+    const bool vertical = view->dock[c.node].vertical;
+    const vorn::HitRect* splitter = Hit(kDockSplitterClickBase + c.node);
+    ASSERT_NE(splitter, nullptr);
+    const vorn::Bounds b = view->dock[c.node].paneBounds;
+    base::PointF from = Centre(splitter->bounds);
+    base::PointF to = vertical ? base::PointF{from.x, b.y + b.h * c.at} : base::PointF{b.x + b.w * c.at, from.y};
+    Press(from);
+    Move(base::PointF{from.x + (vertical ? 0 : 6), from.y + (vertical ? 6 : 0)});
+    Move(to);
+    Release(to);
+    EXPECT_NEAR(view->dock[c.node].ratio, c.ratio, 0.01f);
+    Draw();
+    const int first = view->dock[c.node].first;
+    const vorn::Bounds f = view->dock[first].paneBounds;
+    float share = vertical ? f.h / (b.h - 4) : f.w / (b.w - 4);
+    EXPECT_NEAR(share, c.ratio, 0.01f) << "the first child's size follows";
+  }
+  // A split without bounds yet, or a node that is not a split, is left alone.
+  vorn::DragMoveEvent drag{};
+  drag.move.x = drag.move.y = 1;
+  const float was = view->dock[sideBySide].ratio;
+  view->dock[sideBySide].paneBounds = vorn::Bounds{};
+  OnSplitterDrag(view, nullptr, &drag, sideBySide);
+  OnSplitterDrag(view, nullptr, &drag, view->dockFocused);
+  OnSplitterDrag(view, nullptr, &drag, 999);
+  EXPECT_EQ(view->dock[sideBySide].ratio, was);
+}
+
+// A press anywhere in a pane focuses it before anything under the pointer takes the press; the
+// pane without the focus is veiled by the background at half strength.
+TEST_F(DockRenderTest, APressInAPaneFocusesItAndTheOtherPaneIsDimmed) {
+  ASSERT_TRUE(AppGoDir(view, S(Folder("a", 2))));
+  const int left = view->dockFocused;
+  AppSplitDock(view, nullptr, vorn::DockDropRight);
+  const int right = view->dockFocused;
+  Draw();
+  // Folder icons are drawn in their own colour: a veiled pane shows them blended with the
+  // background at half strength instead.
+  const vorn::Theme& t = *vorn::ThemeNow(app);
+  const vorn::Rgba folder{0xF2, 0xB9, 0x30, 0xFF};
+  const vorn::Rgba veiled = vorn::RgbaBlend(folder, vorn::RgbaOpacity(t.background, 0.5f));
+  auto icons = [&](int leaf, vorn::Rgba colour) {
+    vorn::HeadlessFrame f(window, 800, 600);
+    const vorn::Bounds& l = view->dock[leaf].listBounds;
+    int n = 0;
+    for (int y = int(l.y); y < int(l.y + l.h); y++) {
+      for (int x = int(l.x); x < int(l.x + 40); x++) {
+        const u8* p = f.At(x, y);
+        n += std::abs(p[2] - colour.r) + std::abs(p[1] - colour.g) + std::abs(p[0] - colour.b) <= 6;
+      }
+    }
+    return n;
+  };
+  auto dimmed = [&](int leaf) { return icons(leaf, folder) == 0 && icons(leaf, veiled) > 20; };
+  auto plain = [&](int leaf) { return icons(leaf, folder) > 20 && icons(leaf, veiled) == 0; };
+  EXPECT_TRUE(dimmed(left));
+  EXPECT_TRUE(plain(right));
+
+  for (u8 button : {vorn::MouseLeft, vorn::MouseRight}) {
+    SCOPED_TRACE(int(button));
+    const int other = view->dockFocused == left ? right : left;
+    const vorn::Bounds& b = view->dock[other].listBounds;
+    base::PointF at{b.x + b.w / 2, b.y + b.h - 10};
+    view->captionDragArmed = true;
+    Press(at, button);
+    EXPECT_EQ(view->dockFocused, other) << "focused on the press";
+    EXPECT_FALSE(view->captionDragArmed);
+    EXPECT_EQ(view->dragSourceLeaf, other);
+    Release(at, button);
+    Draw();
+    EXPECT_TRUE(plain(other));
+    EXPECT_TRUE(dimmed(other == left ? right : left));
+  }
 }
 
 // Tab and Shift+Tab on the window step the focus through the panes in dock order, and only when
