@@ -7,8 +7,9 @@
 // the next Tab steps to the other pane, where Down moves its mark.
 // What the window shows is read from screenshots of it (kept beside the test program, in
 // "file_list_window"): folders are found by their icon's colour, #F2B930, which no other part
-// of the window uses; the rows by the spacing of those icons; the marked row (selected or
-// framed) as the one whose background differs from the list's in a column no short name reaches.
+// of the window uses (or that colour veiled, in a pane without the focus); the rows by the spacing of those icons; the
+// marked row (selected or framed) as the one whose background differs from the list's in a column no short name
+// reaches.
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
@@ -19,10 +20,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "file_list_fixture.h"
@@ -51,16 +54,22 @@ struct PaneView {
   std::vector<int> marked;
 };
 
-// Folder icons between x0 and x1: runs of rows holding the folder colour, split where a few
-// rows hold none.
-std::vector<int> FolderCentres(const Shot& s, int x0, int x1) {
+// The folder icons' colour, and the same under the veil of a pane without the focus (the light
+// theme's white background at half strength over it).
+constexpr int kFolderColour[3] = {0xF2, 0xB9, 0x30};
+constexpr int kVeiledFolderColour[3] = {(0xF2 + 0xFF) / 2, (0xB9 + 0xFF) / 2, (0x30 + 0xFF) / 2};
+
+// Folder icons between x0 and x1 (drawn veiled when `veiled`): runs of rows holding their colour,
+// split where a few rows hold none.
+std::vector<int> FolderCentres(const Shot& s, int x0, int x1, bool veiled = false) {
+  const int* colour = veiled ? kVeiledFolderColour : kFolderColour;
   std::vector<int> centres;
   int runStart = -1, last = -10;
   for (int y = 0; y < s.h; y++) {
     bool hit = false;
     for (int x = x0; x < x1 && !hit; x++) {
       const unsigned char* p = s.At(x, y);
-      hit = std::abs(p[0] - 0xF2) <= 6 && std::abs(p[1] - 0xB9) <= 6 && std::abs(p[2] - 0x30) <= 6;
+      hit = std::abs(p[0] - colour[0]) <= 6 && std::abs(p[1] - colour[1]) <= 6 && std::abs(p[2] - colour[2]) <= 6;
     }
     if (!hit) continue;
     if (y - last > 3) {
@@ -73,10 +82,11 @@ std::vector<int> FolderCentres(const Shot& s, int x0, int x1) {
   return centres;
 }
 
-// The pane between x0 and x1, its rows from the first folder's to `rowsBelow` under it.
-PaneView ReadPane(const Shot& s, int x0, int x1, int rowsBelow) {
+// The pane between x0 and x1 (veiled: without the focus), its rows from the first folder's to
+// `rowsBelow` under it.
+PaneView ReadPane(const Shot& s, int x0, int x1, int rowsBelow, bool veiled = false) {
   PaneView v;
-  v.folders = FolderCentres(s, x0, x1);
+  v.folders = FolderCentres(s, x0, x1, veiled);
   if (v.folders.size() < 2) return v;
   v.rowH = v.folders[1] - v.folders[0];
   if (v.rowH < 12 || v.rowH > 60) return v;
@@ -108,6 +118,53 @@ PaneView ReadPane(const Shot& s, int x0, int x1, int rowsBelow) {
     if (differs) v.marked.push_back(k);
   }
   return v;
+}
+
+// Runs of columns between x0 and x1 holding, somewhere between rows y0 and y1, a pixel other
+// than the background colour: the texts and icons along a bar, left to right, as [start, end].
+std::vector<std::pair<int, int>> InkRuns(const Shot& s, int x0, int x1, int y0, int y1, const unsigned char* bg) {
+  std::vector<std::pair<int, int>> runs;
+  int start = -1, last = -10;
+  for (int x = x0; x < x1 && x < s.w; x++) {
+    bool ink = false;
+    for (int y = y0; y <= y1 && !ink; y++) ink = !s.Same(x, y, bg);
+    if (!ink) continue;
+    if (x - last > 4) {  // letters of one word lie closer than this
+      if (start >= 0) runs.emplace_back(start, last);
+      start = x;
+    }
+    last = x;
+  }
+  if (start >= 0) runs.emplace_back(start, last);
+  return runs;
+}
+
+// Runs of at least `minLen` columns along row y that hold exactly the colour c.
+std::vector<std::pair<int, int>> ColourRuns(const Shot& s, int y, const unsigned char* c, int minLen) {
+  std::vector<std::pair<int, int>> runs;
+  int start = -1;
+  for (int x = 0; x <= s.w; x++) {
+    bool on = x < s.w && s.Same(x, y, c);
+    if (on && start < 0) start = x;
+    if (!on && start >= 0) {
+      if (x - start >= minLen) runs.emplace_back(start, x - 1);
+      start = -1;
+    }
+  }
+  return runs;
+}
+
+// The splitter between two panes side by side: the first column between x0 and x1 whose pixels
+// down the panes are all one colour other than the list's, the list's colour read at `list`.
+int SplitterX(const Shot& s, int x0, int x1, const unsigned char* list) {
+  for (int x = x0; x < x1 && x < s.w; x++) {
+    const unsigned char* top = s.At(x, s.h / 4);
+    if (top[0] == list[0] && top[1] == list[1] && top[2] == list[2]) continue;
+    bool line = true;
+    for (int y = s.h / 4; y < s.h * 3 / 4 && line; y += 10) line = s.Same(x, y, top);
+    if (line) return x;
+  }
+  return -1;
 }
 
 std::string Describe(const PaneView& v) {
@@ -164,6 +221,17 @@ class FileListWindow : public ::testing::Test {
     std::string cmd = "DISPLAY=" + x_.Display() + " xdotool windowfocus --sync " + id_ + " type --delay 80 '" + text +
                       "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+
+  // Pointer input at window points (the window sits at the screen's corner), one xdotool call
+  // each, so that the program handles each before the next.
+  void Pointer(const std::string& args) {
+    std::string cmd = "DISPLAY=" + x_.Display() + " xdotool " + args + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  void ClickAt(int x, int y, int count = 1) {
+    Pointer("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+    Pointer("click --repeat " + std::to_string(count) + " --delay 80 1");
   }
 
   // The window's content now, kept as `name` in the artefact folder.
@@ -263,18 +331,25 @@ TEST_F(FileListWindow, KeysBrowseTypeSelectOpenTabsAndSplitThePane) {
   s = Until("6_closed_tab.png", reportMarked);
   EXPECT_TRUE(reportMarked(s)) << Describe(whole(s));
 
-  // 7. The bound key splits the pane: two panes side by side, the listing on the left with
-  // report.txt still marked, the new pane on the right starting at the home view (other folder
-  // icons: the locations), nothing of it marked yet.
+  // 7. The bound key splits the pane: two panes side by side, the listing on the left (its rows
+  // as before), dimmed now that the new pane has the focus, with report.txt still marked, the new pane on the right
+  // starting at the home view (other folder icons: the locations), nothing of it marked yet.
   Keys("F9");  // xdotool's name of the fixture's split key
   static_assert(FileListFixture::kSplitKey[0] == 'f' && FileListFixture::kSplitKey[1] == '9');
-  auto left = [&](const Shot& s) { return ReadPane(s, 0, s.w / 2, kHomeRows); };
+  auto left = [&](const Shot& s) { return ReadPane(s, 0, s.w / 2, kHomeRows, true); };
   auto right = [&](const Shot& s) { return ReadPane(s, s.w / 2, s.w, kHomeRows); };
   auto describe = [&](const Shot& s) { return "left: " + Describe(left(s)) + "; right: " + Describe(right(s)); };
+  // The narrower pane may hold its filter field in a row of its own under the path bar, which
+  // moves the rows down: they are compared by their places relative to the first.
+  auto relative = [](std::vector<int> ys) {
+    const int first = ys.empty() ? 0 : ys.front();
+    for (int& y : ys) y -= first;
+    return ys;
+  };
   auto split = [&](const Shot& s) {
     PaneView l = left(s), r = right(s);
-    return l.folders == home.folders && l.marked == std::vector<int>{kReportRow} && !r.folders.empty() &&
-           r.folders != l.folders && r.marked.empty();
+    return relative(l.folders) == relative(home.folders) && l.marked == std::vector<int>{kReportRow} &&
+           !r.folders.empty() && r.folders != l.folders && r.marked.empty();
   };
   s = Until("7_split.png", split);
   ASSERT_TRUE(split(s)) << describe(s);
@@ -296,6 +371,109 @@ TEST_F(FileListWindow, KeysBrowseTypeSelectOpenTabsAndSplitThePane) {
   };
   s = Until("9_down_left.png", downLeft);
   EXPECT_TRUE(downLeft(s)) << describe(s);
+}
+
+// The same home by pointer: a double click on "docs" opens it and the crumb of its parent in the
+// path bar comes back; in a folder of 500 entries the wheel scrolls the list; Ctrl+T adds a tab
+// to the caption's strip; the split button's menu splits the pane with "Split Right", and
+// dragging the splitter between the two panes resizes them. (Dragging the caption moves the
+// window: the program's window test covers it.)
+TEST_F(FileListWindow, PointerOpensFoldersScrollsAddsTabsAndSplitsThePane) {
+  constexpr int kMany = 500;
+  for (int i = 0; i < kMany; i++) {
+    char name[64];
+    snprintf(name, sizeof name, "/docs/drafts/draft-%03d.txt", i);
+    FILE* f = fopen((fx_.home + name).c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+  }
+  Launch();
+  id_ = WaitForProgramWindow(x_.Display());
+  ASSERT_FALSE(id_.empty()) << "no window appeared";
+  auto whole = [&](const Shot& s) { return ReadPane(s, 0, s.w, kHomeRows); };
+  Shot s = Until("p1_home.png", [&](const Shot& s) { return whole(s).folders.size() == kHomeIcons; });
+  const PaneView home = whole(s);
+  ASSERT_EQ(home.folders.size(), kHomeIcons) << Describe(home);
+  const unsigned char list[3] = {255, 255, 255};  // the light theme's list background
+
+  // 1. A double click on "docs" opens it.
+  ClickAt(120, home.folders[kDocsRow], 2);
+  s = Until("p2_docs.png", [&](const Shot& s) { return whole(s).folders.size() == kDocsIcons; });
+  ASSERT_EQ(whole(s).folders.size(), kDocsIcons) << Describe(whole(s));
+
+  // 2. The path bar's crumbs (right of its four buttons) end in "home", a chevron and "docs":
+  // the crumb two before the last brings the home back.
+  constexpr int kBarTop = 44, kBarBottom = 60, kCrumbsLeft = 124;
+  unsigned char bar[3];
+  memcpy(bar, s.At(s.w - 8, (kBarTop + kBarBottom) / 2), 3);
+  std::vector<std::pair<int, int>> crumbs = InkRuns(s, kCrumbsLeft, s.w - 8, kBarTop, kBarBottom, bar);
+  ASSERT_GE(crumbs.size(), 3u) << "crumbs and chevrons in the path bar";
+  const std::pair<int, int> parent = crumbs[crumbs.size() - 3];
+  ClickAt((parent.first + parent.second) / 2, (kBarTop + kBarBottom) / 2);
+  s = Until("p3_parent_crumb.png", [&](const Shot& s) { return whole(s).folders == home.folders; });
+  EXPECT_EQ(whole(s).folders, home.folders) << Describe(whole(s));
+
+  // 3. "docs", then "drafts" (500 files): only its parent row is a folder, at the top.
+  ClickAt(120, home.folders[kDocsRow], 2);
+  s = Until("p4_docs_again.png", [&](const Shot& s) { return whole(s).folders.size() == kDocsIcons; });
+  const PaneView docs = whole(s);
+  ASSERT_EQ(docs.folders.size(), kDocsIcons) << Describe(docs);
+  ClickAt(120, docs.folders[1], 2);  // "drafts"
+  auto atTop = [&](const Shot& s) {
+    PaneView v = whole(s);
+    return v.folders.size() == 1 && v.folders[0] == home.folders[0];
+  };
+  s = Until("p5_many.png", atTop);
+  ASSERT_TRUE(atTop(s)) << Describe(whole(s));
+  // The wheel: the parent row scrolls out of the pane.
+  Pointer("mousemove --sync 300 300");
+  Pointer("click --repeat 6 --delay 60 5");
+  s = Until("p6_wheel.png", [&](const Shot& s) { return whole(s).folders.empty(); });
+  EXPECT_TRUE(whole(s).folders.empty()) << Describe(whole(s));
+
+  // 4. Ctrl+T: a second tab in the caption's strip, active, right of the first. The active tab is
+  // the only stretch of the caption in the list's white; its row is a few points above the
+  // caption's bottom edge.
+  constexpr int kTabRow = 30;
+  std::vector<std::pair<int, int>> tabsBefore = ColourRuns(s, kTabRow, list, 60);
+  ASSERT_EQ(tabsBefore.size(), 1u) << "one active tab";
+  Keys("ctrl+t");
+  auto secondTab = [&](const Shot& s) {
+    std::vector<std::pair<int, int>> runs = ColourRuns(s, kTabRow, list, 60);
+    return runs.size() == 1 && runs[0].first >= tabsBefore[0].first + 72;  // a tab is 72 points at least
+  };
+  s = Until("p7_new_tab.png", secondTab);
+  ASSERT_TRUE(secondTab(s)) << "the active tab did not move right of the first";
+  const std::pair<int, int> activeTab = ColourRuns(s, kTabRow, list, 60)[0];
+
+  // 5. The split button (after the + that follows the last tab) opens the split menu under it;
+  // its first row, "Split Right", splits the pane: two panes side by side, the new one on the
+  // right on the home view.
+  const int splitX = activeTab.second + 1 + 2 + 26 + 2 + 13, buttonY = kTabRow - 12;
+  ClickAt(splitX, buttonY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  Take("p8_split_menu.png");
+  ClickAt(splitX + 40, buttonY + 13 + 2 + 18);  // "Split Right", the menu's first row
+  auto twoPanes = [&](const Shot& s) {
+    int x = SplitterX(s, s.w / 2 - 40, s.w / 2 + 40, list);
+    return x > 0 && !ReadPane(s, x + 4, s.w, kHomeRows).folders.empty();
+  };
+  s = Until("p9_split_right.png", twoPanes);
+  ASSERT_TRUE(twoPanes(s));
+  const int splitter = SplitterX(s, s.w / 2 - 40, s.w / 2 + 40, list);
+
+  // 6. Dragging the splitter to a quarter of the window moves it there.
+  const int target = s.w / 4;
+  Pointer("mousemove --sync " + std::to_string(splitter + 2) + " 300 mousedown 1");
+  for (int x : {splitter - 6, (splitter + target) / 2, target}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Pointer("mousemove --sync " + std::to_string(x) + " 300");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  Pointer("mouseup 1");
+  auto moved = [&](const Shot& s) { return std::abs(SplitterX(s, 40, s.w / 2 - 40, list) - target) <= 8; };
+  s = Until("p10_splitter.png", moved);
+  EXPECT_TRUE(moved(s)) << "splitter at " << SplitterX(s, 0, s.w, list) << ", wanted near " << target;
 }
 
 }  // namespace
