@@ -59,17 +59,23 @@ struct PaneView {
 constexpr int kFolderColour[3] = {0xF2, 0xB9, 0x30};
 constexpr int kVeiledFolderColour[3] = {(0xF2 + 0xFF) / 2, (0xB9 + 0xFF) / 2, (0x30 + 0xFF) / 2};
 
-// Folder icons between x0 and x1 (drawn veiled when `veiled`): runs of rows holding their colour,
+// Which folder icons to look for: either kind, only plain ones, or only veiled ones.
+enum class Icons { Any, Plain, Veiled };
+
+bool Near(const unsigned char* p, const int* c) {
+  return std::abs(p[0] - c[0]) <= 6 && std::abs(p[1] - c[1]) <= 6 && std::abs(p[2] - c[2]) <= 6;
+}
+
+// Folder icons between x0 and x1: runs of rows holding their colour (plain, veiled or either),
 // split where a few rows hold none.
-std::vector<int> FolderCentres(const Shot& s, int x0, int x1, bool veiled = false) {
-  const int* colour = veiled ? kVeiledFolderColour : kFolderColour;
+std::vector<int> FolderCentres(const Shot& s, int x0, int x1, Icons kind = Icons::Any) {
   std::vector<int> centres;
   int runStart = -1, last = -10;
   for (int y = 0; y < s.h; y++) {
     bool hit = false;
     for (int x = x0; x < x1 && !hit; x++) {
       const unsigned char* p = s.At(x, y);
-      hit = std::abs(p[0] - colour[0]) <= 6 && std::abs(p[1] - colour[1]) <= 6 && std::abs(p[2] - colour[2]) <= 6;
+      hit = (kind != Icons::Veiled && Near(p, kFolderColour)) || (kind != Icons::Plain && Near(p, kVeiledFolderColour));
     }
     if (!hit) continue;
     if (y - last > 3) {
@@ -82,11 +88,11 @@ std::vector<int> FolderCentres(const Shot& s, int x0, int x1, bool veiled = fals
   return centres;
 }
 
-// The pane between x0 and x1 (veiled: without the focus), its rows from the first folder's to
+// The pane between x0 and x1 (with or without the focus), its rows from the first folder's to
 // `rowsBelow` under it.
-PaneView ReadPane(const Shot& s, int x0, int x1, int rowsBelow, bool veiled = false) {
+PaneView ReadPane(const Shot& s, int x0, int x1, int rowsBelow) {
   PaneView v;
-  v.folders = FolderCentres(s, x0, x1, veiled);
+  v.folders = FolderCentres(s, x0, x1);
   if (v.folders.size() < 2) return v;
   v.rowH = v.folders[1] - v.folders[0];
   if (v.rowH < 12 || v.rowH > 60) return v;
@@ -336,7 +342,7 @@ TEST_F(FileListWindow, KeysBrowseTypeSelectOpenTabsAndSplitThePane) {
   // starting at the home view (other folder icons: the locations), nothing of it marked yet.
   Keys("F9");  // xdotool's name of the fixture's split key
   static_assert(FileListFixture::kSplitKey[0] == 'f' && FileListFixture::kSplitKey[1] == '9');
-  auto left = [&](const Shot& s) { return ReadPane(s, 0, s.w / 2, kHomeRows, true); };
+  auto left = [&](const Shot& s) { return ReadPane(s, 0, s.w / 2, kHomeRows); };
   auto right = [&](const Shot& s) { return ReadPane(s, s.w / 2, s.w, kHomeRows); };
   auto describe = [&](const Shot& s) { return "left: " + Describe(left(s)) + "; right: " + Describe(right(s)); };
   // The narrower pane may hold its filter field in a row of its own under the path bar, which
@@ -346,10 +352,14 @@ TEST_F(FileListWindow, KeysBrowseTypeSelectOpenTabsAndSplitThePane) {
     for (int& y : ys) y -= first;
     return ys;
   };
+  auto dimmed = [&](const Shot& s, int x0, int x1) {
+    return FolderCentres(s, x0, x1, Icons::Plain).empty() && !FolderCentres(s, x0, x1, Icons::Veiled).empty();
+  };
   auto split = [&](const Shot& s) {
     PaneView l = left(s), r = right(s);
     return relative(l.folders) == relative(home.folders) && l.marked == std::vector<int>{kReportRow} &&
-           !r.folders.empty() && r.folders != l.folders && r.marked.empty();
+           !r.folders.empty() && r.folders != l.folders && r.marked.empty() && dimmed(s, 0, s.w / 2) &&
+           FolderCentres(s, s.w / 2, s.w, Icons::Veiled).empty();
   };
   s = Until("7_split.png", split);
   ASSERT_TRUE(split(s)) << describe(s);
