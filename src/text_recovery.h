@@ -2,11 +2,13 @@
 // Recovery of unsaved text edits across runs, and the disk-change bar of a text tab.
 
 struct AppView;
+struct TextEditorView;
 
 namespace vorn {
 struct App;
 struct Window;
 struct Ctx;
+struct El;
 struct TickEvent;
 }  // namespace vorn
 
@@ -19,3 +21,21 @@ void TextRecoveryRestore(vorn::App* app, vorn::Window* window);
 void TextRecoveryOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
 // True while an open, writable text editor has changes not yet copied for recovery.
 bool TextRecoveryTickWanted();
+
+// --- Disk state and bar ---
+
+// Records the file's current modification time and size.
+void TextDiskRemember(TextEditorView* editor);
+// The once-a-second check of the shown tab's file.
+void TextDiskCheck(TextEditorView* editor, vorn::Ctx* ctx);
+// The bar above the editor when the file changed or was deleted; null otherwise.
+vorn::El* RenderTextDiskBar(AppView* view, vorn::Ctx* ctx, TextEditorView* editor);
+
+// --- Recovery copies of one editor ---
+
+// Counts a text change.
+void TextRecoveryEdited(TextEditorView* editor);
+// Forgets the editor's recovery copy.
+void TextRecoveryDrop(TextEditorView* editor);
+// Removes this run's recovery folder at exit.
+void TextRecoveryShutdown();

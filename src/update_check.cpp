@@ -8,3 +8,5 @@ int HandleUpdateArgs(int, char**) { return -1; }
 void StartUpdateCheck(vorn::Window*) {}
 vorn::El* RenderUpdateDialog(AppView*, vorn::Ctx*) { return nullptr; }
 void UpdateNotificationOnClick(AppView*, vorn::Ctx*, const vorn::ClickEvent*) {}
+void UpdateCancelReady() {}
+void UpdateLaunchReady(vorn::App*) {}

@@ -3,6 +3,7 @@
 
 struct AppView;
 namespace vorn {
+struct App;
 struct ClickEvent;
 struct Ctx;
 struct El;
@@ -18,3 +19,7 @@ void StartUpdateCheck(vorn::Window* window);
 vorn::El* RenderUpdateDialog(AppView* view, vorn::Ctx* ctx);
 // Starts the pending update download in the ctx's window (the update offer's link).
 void UpdateNotificationOnClick(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click);
+// Gives up the downloaded update that waited for a restart.
+void UpdateCancelReady();
+// Installs the downloaded update and quits.
+void UpdateLaunchReady(vorn::App* app);
