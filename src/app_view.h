@@ -13,6 +13,7 @@
 // Everything here belongs to the main thread; workers post to a window and check
 // AppFmViewAlive before touching a view.
 
+#include <string>
 #include <vector>
 
 #include "caption_bar.h"
@@ -310,6 +311,11 @@ struct AppView : AppTab {
   u64 textConfirmEditor = 0;
   int textMenuIndex = -1;
   int textMenuHover = -1;
+  // The window title last set for the text tab, the editor to focus in the next frame, and the
+  // remote fetches of the window counted last.
+  std::string textTitle;
+  bool textFocusRequest = false;
+  int textRemotePending = 0;
 
   // File dialogs.
   u8 copyMode = 3;

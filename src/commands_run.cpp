@@ -29,6 +29,7 @@
 #include "settings.h"
 #include "str_util.h"
 #include "tabs.h"
+#include "text_editor.h"
 #include "theme_dialog.h"
 #include "vorn/headless_components/dock_drop.h"
 #include "vorn/runtime/app.h"
@@ -100,13 +101,17 @@ void CmdRunRefresh(AppView* view) {
 
 // View and edit. A place list holds no files: there only the registry edits its selected value.
 // In the clipboard history, viewing opens the entry under the cursor.
-void CmdRunViewOrEdit(AppView* view, CmdId id) {
+void CmdRunViewOrEdit(AppView* view, vorn::Ctx* ctx, CmdId id) {
   if (view->list.placeKind != 0) {
     const PlaceDef* place = PlaceFromListKind(view->list.placeKind);
     if (id == kCmdEditFile && place && place->cmd == kCmdShowRegistry) RegistryEditSelected(view);
     return;
   }
-  if (id == kCmdViewFile && FileListIsSpecial(&view->list)) AppActivateRow(view, view->cursor);
+  if (id == kCmdViewFile && FileListIsSpecial(&view->list)) {
+    AppActivateRow(view, view->cursor);
+    return;
+  }
+  AppViewOrEditSelectedFile(view, ctx, id == kCmdViewFile);
 }
 
 // "Open" of the context menu. Enter browses an archive or an executable like a folder; this opens
@@ -146,7 +151,10 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
   switch (id) {
     case kCmdViewFile:
     case kCmdEditFile:
-      CmdRunViewOrEdit(view, id);
+      CmdRunViewOrEdit(view, ctx, id);
+      return true;
+    case kCmdViewAsHex:
+      AppViewSelectedAsHex(view, ctx);
       return true;
     case kCmdUndoMultiRename:
       AppUndoRename(view);
@@ -245,7 +253,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
       return true;
 
     // Commands whose operations the window does not have yet: they do nothing.
-    case kCmdViewAsHex:
     case kCmdNewFile:
     case kCmdNewDirectory:
     case kCmdRename:
@@ -321,6 +328,7 @@ void CmdRun(AppView* view, vorn::Ctx* ctx, CmdId id) {
   id = CmdOrigId(id);
   if (CmdRunWithoutOperation(id)) return;
   if (CmdRunStateAlreadyHolds(view, instance, id)) return;
+  if (view->textEditor && TextTabConsumesCmd(view, ctx, id)) return;
   if (id == kCmdChangeTheme) {  // a "name" argument applies that theme; without one the dialog opens
     if (instance && GetCommandArg(instance, base::Str("name"))) {
       AppSetThemeByName(ctx, GetCommandStringArg(instance, base::Str("name"), base::Str()));

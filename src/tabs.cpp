@@ -203,6 +203,7 @@ void TabsBlurHeadInputs(AppView* view) {
   for (vorn::InputState* input : inputs) {
     if (input->focused && input->window) vorn::InputBlur(input, view->app, input->window);
   }
+  TextTabBlur(view->textEditor);
 }
 
 // The head's state goes back to the focused pane's active slot; the head is left with the slot's
@@ -883,8 +884,13 @@ vorn::El* DockRenderLeaf(AppView* view, vorn::Ctx* ctx, int leaf) {
   if (!DockIsCaptionLeaf(view, leaf)) pane->Child(RenderTabs(view, ctx, leaf, false));
   AppTab* tab = AppPaintTab(view);
   vorn::El* content = nullptr;
-  if (tab->textEditor || tab->terminal) {
-    content = vorn::Div(arena);  // text and terminal tabs have no renderer yet: an empty area
+  if (tab->textEditor) {
+    view->paintTab = nullptr;
+    if (parked) TabsSwapContents(view, parked);
+    content = RenderTextTab(view, ctx, view->textEditor);
+    if (parked) TabsSwapContents(view, parked);
+  } else if (tab->terminal) {
+    content = vorn::Div(arena);  // a terminal tab has no renderer yet: an empty area
   } else {
     if (vorn::El* bar = RenderPathBar(view, ctx)) pane->Child(bar);
     if (vorn::El* row = RenderFilterRow(view, ctx)) pane->Child(row);
