@@ -25,6 +25,7 @@
 #include "settings_test_util.h"
 #include "str_util.h"
 #include "tabs.h"
+#include "text_editor.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -145,12 +146,15 @@ TEST_F(StatusBarTest, LoadErrorEditorTabAndPlaceSummaryReplaceTheCounts) {
   vorn::El* bar = Bar();
   ASSERT_NE(bar, nullptr);
 
-  // An editor tab shows its path (none yet for this editor) instead of counts or the error.
+  // An editor tab shows its path instead of counts or the error.
   view->list.error[0] = 0;
-  int probe = 0;
-  view->textEditor = reinterpret_cast<TextEditorView*>(&probe);
-  EXPECT_EQ(Left(), "");
+  TextEditorView* editor = NewTextEditor(S("text\n"), true);
+  ASSERT_NE(editor, nullptr);
+  editor->path = base::StrDup(S("/notes/today.txt"));
+  view->textEditor = editor;
+  EXPECT_EQ(Left(), "/notes/today.txt");
   view->textEditor = nullptr;
+  TextTabFree(editor);
   // A place with a noun for its rows tells their number instead.
   view->list.isSpecial = 1;
   EXPECT_EQ(Left(), "1 clipboard entry");
