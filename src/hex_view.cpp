@@ -14,6 +14,7 @@
 #include "file_filter.h"
 #include "file_transfer.h"
 #include "notifications.h"
+#include "text_editor.h"
 #include "text_menu.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/fmt.h"
@@ -177,12 +178,17 @@ bool HexSearchBackward(HexSearch* s, const TextFileReader& reader, u64 size, u8*
 
 // --- The active tab ---
 
-// The active text tab's hex view. A text tab holds its hex view while in hex mode; the window
-// has no text tabs yet, so no hex view is ever active and the window's routes take nothing.
-HexView* HexActive(AppView*) { return nullptr; }
+// The active text tab's hex view: the head of the window view is a text tab in hex mode.
+HexView* HexActive(AppView* view) {
+  if (!view || !view->textTabActive || !view->textEditor) return nullptr;
+  return view->textEditor->hex;
+}
 
 // The active tab's view when the tab has this uid; null otherwise.
-HexView* HexActiveWithUid(AppView* view, u64) { return HexActive(view); }
+HexView* HexActiveWithUid(AppView* view, u64 uid) {
+  HexView* hex = HexActive(view);
+  return hex && u64(i64(view->textEditor->uid)) == uid ? hex : nullptr;
+}
 
 void HexRedraw(vorn::Ctx* ctx) {
   if (ctx) vorn::Notify(ctx);
@@ -343,8 +349,8 @@ vorn::El* HexStatusButton(vorn::Ctx* ctx, AppView* view, const char* id, const c
 // --- Status bar listeners ---
 
 void HexOnViewAsText(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 uid) {
-  // Going back to text is the text tab's switch; without text tabs there is no tab to switch.
   if (!HexActiveWithUid(view, uid)) return;
+  TextTabToggleHex(view, ctx);
   HexRedraw(ctx);
 }
 

@@ -17,6 +17,7 @@
 #include "base/temp_arena_scope.h"
 #include "notifications.h"
 #include "test_files.h"
+#include "text_editor.h"
 #include "vorn/base/arena.h"
 #include "vorn/component/component_test.h"
 #include "vorn/runtime/key_records.h"
@@ -534,6 +535,74 @@ TEST_F(HexViewTest, DraggingTheThumbFollowsThePointer) {
   hex->top = 16;
   HexViewTrackPress(hex, nullptr, 300);
   EXPECT_EQ(hex->top, 16u);
+}
+
+// The status bar's and the scroll track's listeners act on the active text tab's hex view, and
+// only when the listener's uid is that tab's.
+class HexTabTest : public HexMessagesTest {
+ protected:
+  void SetUp() override {
+    HexMessagesTest::SetUp();
+    editor = NewTextEditor(base::Str(""), true);
+    ASSERT_NE(editor, nullptr);
+    view->textEditor = editor;
+    view->textTabActive = true;
+  }
+  void TearDown() override {
+    view->textEditor = nullptr;
+    view->textTabActive = false;
+    TextTabFree(editor);  // frees its hex view
+    HexMessagesTest::TearDown();
+  }
+  void OpenHex(u64 size, const std::vector<std::pair<u64, std::string>>& pieces = {}) {
+    editor->hex = HexViewOpen(HexS(HexMakeFile(dir, "tab", size, pieces)));
+    ASSERT_NE(editor->hex, nullptr);
+  }
+  u64 Uid() const { return u64(i64(editor->uid)); }
+  TextEditorView* editor = nullptr;
+};
+
+TEST_F(HexTabTest, StatusButtonsAndTheTrackActOnlyForTheActiveTab) {
+  OpenHex(16000, {{100, "MZ"}, {200, "MZ"}});
+  HexView* h = editor->hex;
+  vorn::ClickEvent click{};
+  HexOnFindNext(view, &ctx, &click, Uid());
+  EXPECT_EQ(h->search, nullptr) << "no search text: the Find prompt instead";
+  HexViewFind(h, &ctx, base::Str("mz"));
+  ASSERT_TRUE(HexWaitTake(h, &ctx));
+  EXPECT_EQ(h->selStart, 100u);
+  HexOnFindNext(view, &ctx, &click, Uid() + 1);
+  EXPECT_EQ(h->search, nullptr) << "another tab's button";
+  HexOnFindNext(view, &ctx, &click, Uid());
+  ASSERT_TRUE(HexWaitTake(h, &ctx));
+  EXPECT_EQ(h->selStart, 200u);
+  HexOnFindPrev(view, &ctx, &click, Uid());
+  ASSERT_TRUE(HexWaitTake(h, &ctx));
+  EXPECT_EQ(h->selStart, 100u);
+  HexFindStart(h, &ctx, true, true);
+  ASSERT_NE(h->search, nullptr);
+  HexOnFindCancel(view, &ctx, &click, Uid() + 1);
+  EXPECT_NE(h->search, nullptr);
+  HexOnFindCancel(view, &ctx, &click, Uid());
+  EXPECT_EQ(h->search, nullptr);
+  EXPECT_TRUE(Messages().empty());
+  // The track: a press of another tab's listener does nothing, this tab's starts the drag.
+  h->rows = 10;
+  h->top = 0;
+  h->track = vorn::Bounds{500, 100, 12, 400};
+  vorn::MouseDownEvent down{};
+  down.y = 1000;
+  HexOnTrackDown(view, &ctx, &down, Uid() + 1);
+  EXPECT_FALSE(h->dragging);
+  EXPECT_EQ(h->top, 0u);
+  HexOnTrackDown(view, &ctx, &down, Uid());
+  EXPECT_TRUE(h->dragging);
+  EXPECT_EQ(h->top, HexLastTopOffset(h));
+  // Not the active tab: nothing acts.
+  view->textTabActive = false;
+  h->dragging = false;
+  HexOnTrackDown(view, &ctx, &down, Uid());
+  EXPECT_FALSE(h->dragging);
 }
 
 }  // namespace
