@@ -13,10 +13,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app_view.h"
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
+#include "notifications.h"
+#include "text_editor.h"
 #include "vorn/base/platform.h"
+#include "vorn/text/input_state.h"
 
 const char* const kEncodingNames[kTextEncodingCount] = {"UTF-8", "UTF-8 BOM", "UTF-16 LE", "UTF-16 BE", "ANSI"};
 const char* const kEndingNames[kLineEndingCount] = {"LF", "CRLF", "CR"};
@@ -652,4 +656,21 @@ bool WriteFileText(base::Str path, base::Str text, TextEncoding encoding, LineEn
   bool ok = EncReplaceFile(file::WriteTargetTemp(path), bytes);
   base::StrFree(bytes);
   return ok;
+}
+
+bool WriteEditorFile(TextEditorView* editor, vorn::Ctx* ctx, base::Str path) {
+  TempArenaScope scope;
+  base::Str text(editor->state.text.els, editor->state.text.len);
+  base::Str withBreaks = ApplyLineEnding(text, editor->lineEnding);
+  if (!withBreaks.s) return false;  // no memory even for the text: nothing was tried, nothing to tell
+  base::Str bytes = Utf8ToFileBytes(withBreaks, editor->encoding);
+  base::StrFree(withBreaks);
+  bool ok = bytes.s && path.s && path.len > 0 && EncReplaceFile(file::WriteTargetTemp(path), bytes);
+  base::StrFree(bytes);
+  if (!ok) {
+    AppNotify(ctx, base::Str("Could not save the file."), vorn::component::NotificationError, 4000);
+    return false;
+  }
+  AppMarkDirDirty(path::GetDirTemp(path));
+  return true;
 }

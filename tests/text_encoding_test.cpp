@@ -13,9 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "app_view.h"
 #include "fs/fs_test_util.h"
+#include "notifications.h"
+#include "settings_test_util.h"
 #include "test_files.h"
 #include "test_str.h"
+#include "text_editor.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "windows.h"
 
 namespace {
 
@@ -489,6 +495,73 @@ TEST(TextEncodingWrite, FullDiskWithoutTemporaryFailsBeforeAByteChanges) {
   EXPECT_EQ(CountEntries(mnt.path), 1);
   ASSERT_TRUE(WriteFileText(S(path), S("fits\n"), kTextUtf8, kEndingCrlf));
   EXPECT_EQ(ReadAll(path), "fits\r\n");
+}
+
+// --- Saving an editor ---
+
+namespace {
+
+// A file-manager window on the headless platform, whose notifications show what a save told
+// the user, and an editor over a text.
+struct TextEncodingEditorSave : SettingsTest {
+  vorn::App* app = nullptr;
+  AppView* view = nullptr;
+  TextEditorView* editor = nullptr;
+
+  void SetUp() override {
+    SettingsTest::SetUp();
+    app = vorn::TestAppNew();
+    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
+    view = vorn::EntityGet(app, e);
+    InitView(view);
+    ASSERT_NE(OpenViewWindow(app, e.id, 800, 600), nullptr);
+  }
+  void TearDown() override {
+    TextTabFree(editor);
+    vorn::TestAppFree(app);
+    SettingsTest::TearDown();
+  }
+  bool Save(const std::string& text, TextEncoding encoding, LineEnding ending, const std::string& path) {
+    TextTabFree(editor);
+    editor = NewTextEditor(S(text), false);
+    editor->encoding = encoding;
+    editor->lineEnding = ending;
+    editor->modified = true;
+    vorn::Ctx ctx{app, AppWindowForView(view), nullptr, view->entity, 0};
+    return WriteEditorFile(editor, &ctx, S(path));
+  }
+  std::string Note() {
+    const AppNotification* n = AppNewestNotification(view);
+    if (!n) return "";
+    return (n->type == vorn::component::NotificationError ? "error: " : "") + Std(n->message);
+  }
+};
+
+}  // namespace
+
+TEST_F(TextEncodingEditorSave, WritesInTheEditorsEncodingAndLeavesTheEditorAlone) {
+  std::string path = real + "/f.txt";
+  ASSERT_TRUE(Save("a\nb", kTextUtf16Be, kEndingCrlf, path));
+  EXPECT_EQ(ReadAll(path), std::string("\xFE\xFF\0a\0\r\0\n\0b", 10));
+  EXPECT_EQ(Note(), "");
+  EXPECT_TRUE(editor->modified);
+}
+
+// A 1 MiB memory file system: the text does not fit beside the old file. The user is told, the
+// old file and a user's file named like the temporary are as they were, and nothing is left.
+TEST_F(TextEncodingEditorSave, TooBigForTheDiskTellsTheUserAndKeepsTheOldFile) {
+  TestMount mnt(real + "/mnt", "1m");
+  if (!mnt.mounted) GTEST_SKIP() << "needs the right to mount a memory file system (run as root)";
+  std::string path = mnt / "x.txt";
+  std::string old = PatternBytes(300 * 1024);
+  ASSERT_TRUE(EncTestWrite(path, old));
+  ASSERT_TRUE(EncTestWrite(mnt / "x.txt.mvx-new", "mine"));
+  EXPECT_FALSE(Save(std::string(900 * 1024, 'b'), kTextUtf8, kEndingLf, path));
+  EXPECT_EQ(Note(), "error: Could not save the file.");
+  EXPECT_EQ(ReadAll(path), old);
+  EXPECT_EQ(ReadAll(mnt / "x.txt.mvx-new"), "mine");
+  EXPECT_EQ(CountEntries(mnt.path), 2);
+  EXPECT_TRUE(editor->modified);
 }
 
 // --- Round trip, as a property ---
