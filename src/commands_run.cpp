@@ -29,6 +29,7 @@
 #include "settings.h"
 #include "str_util.h"
 #include "tabs.h"
+#include "terminal.h"
 #include "text_editor.h"
 #include "theme_dialog.h"
 #include "vorn/headless_components/dock_drop.h"
@@ -177,6 +178,9 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdGoUp:
       AppGoUp(view);
       return true;
+    case kCmdOpenTerminal:
+      AppOpenTerminal(view, ctx, TerminalDirTemp(view));
+      return true;
     case kCmdToggleFavorite:
       PathOnFavorite(view, ctx, nullptr);
       return true;
@@ -276,7 +280,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdSelectSameExtension:
     case kCmdRestoreSelection:
     case kCmdToggleMark:
-    case kCmdOpenTerminal:
     case kCmdCleanPcAnalyze:
     case kCmdCleanPcClean:
     case kCmdCleanPcToggle:

@@ -890,7 +890,10 @@ vorn::El* DockRenderLeaf(AppView* view, vorn::Ctx* ctx, int leaf) {
     content = RenderTextTab(view, ctx, view->textEditor);
     if (parked) TabsSwapContents(view, parked);
   } else if (tab->terminal) {
-    content = vorn::Div(arena);  // a terminal tab has no renderer yet: an empty area
+    view->paintTab = nullptr;
+    if (parked) TabsSwapContents(view, parked);
+    content = RenderTerminalTab(view, ctx, view->terminal);
+    if (parked) TabsSwapContents(view, parked);
   } else {
     if (vorn::El* bar = RenderPathBar(view, ctx)) pane->Child(bar);
     if (vorn::El* row = RenderFilterRow(view, ctx)) pane->Child(row);

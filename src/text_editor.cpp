@@ -580,17 +580,6 @@ void TextTabToggleHex(AppView* view, vorn::Ctx* ctx) {
 
 namespace {
 
-// Writes the editor's text to a path in the editor's encoding and line break; the lists showing
-// the folder reload, and a failure is shown as "Could not save the file.".
-bool TextWrite(TextEditorView* editor, vorn::Ctx* ctx, base::Str path) {
-  if (!WriteFileText(path, vorn::InputValue(&editor->state), editor->encoding, editor->lineEnding)) {
-    TextNotify(ctx, base::Str("Could not save the file."), vorn::component::NotificationError);
-    return false;
-  }
-  AppMarkDirDirty(PathDir(path));
-  return true;
-}
-
 // What every successful write to the editor's own file leaves behind.
 void TextAfterSave(TextEditorView* editor) {
   editor->modified = false;
@@ -602,7 +591,7 @@ void TextAfterSave(TextEditorView* editor) {
 
 bool TextEditorSave(TextEditorView* editor, vorn::Ctx* ctx) {
   if (!editor || editor->readOnly || editor->path.len == 0) return false;
-  if (!TextWrite(editor, ctx, editor->path)) return false;
+  if (!WriteEditorFile(editor, ctx, editor->path)) return false;
   TextAfterSave(editor);
   return true;
 }
@@ -611,7 +600,7 @@ bool SaveEditor(TextEditorView* editor, vorn::Ctx* ctx) { return TextEditorSave(
 
 bool TextEditorWriteTo(TextEditorView* editor, vorn::Ctx* ctx, base::Str path, bool copyOnly) {
   if (!editor || path.len == 0) return false;
-  if (!TextWrite(editor, ctx, path)) return false;
+  if (!WriteEditorFile(editor, ctx, path)) return false;
   if (copyOnly) return true;
   base::Str copy = base::StrDupTemp(path);
   TextReplaceStr(&editor->path, copy);
@@ -1118,7 +1107,7 @@ void TextConfirmAnswer(AppView* view, vorn::Ctx* ctx, bool save) {
   bool done = false;
   if (editor) {
     if (save) {
-      if (editor->readOnly || !TextWrite(editor, ctx, editor->path)) {
+      if (editor->readOnly || !WriteEditorFile(editor, ctx, editor->path)) {
         if (kind == 3) TextClearQuitReason();
         view->textConfirmState = 0;
         view->textConfirmEditor = 0;

@@ -1,0 +1,194 @@
+// The program on a private X server in a fixture home, driven by real key presses (xdotool):
+// Ctrl+` opens a terminal tab in place of the folder listing; typing "echo hi" and Return shows
+// the command and under it a row of two characters, "hi"; typing "exit" ends the shell and the
+// closing line shows at the foot of the tab. The shell is /bin/sh with a fixed prompt. What the
+// window shows is read from screenshots (kept beside the test program, in "terminal_window"):
+// the folder colour #F2B930 tells the listing; the rows of the terminal are read from the pixels
+// that change between two screenshots, a row being the grid's cell height (13-point text, 18
+// points a row) and the first changed pixel row the top of the cursor's old cell.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "file_list_fixture.h"
+#include "gtk/window_shot.h"
+#include "headless_frame.h"
+#include "program_window.h"
+#include "xvfb_server.h"
+
+namespace {
+
+constexpr int kTermRowH = 18;
+
+int FolderPixels(const WindowShot& s) {
+  int n = 0;
+  for (int y = 0; y < s.h; y++) {
+    for (int x = 0; x < s.w; x++) {
+      const unsigned char* p = s.At(x, y);
+      n += std::abs(p[0] - 0xF2) <= 6 && std::abs(p[1] - 0xB9) <= 6 && std::abs(p[2] - 0x30) <= 6;
+    }
+  }
+  return n;
+}
+
+bool Changed(const WindowShot& a, const WindowShot& b, int x, int y) {
+  const unsigned char* p = a.At(x, y);
+  const unsigned char* q = b.At(x, y);
+  return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
+}
+
+// The extent of the pixels that changed between two shots, overall and within bands of rows.
+struct Changes {
+  int top = -1, bottom = -1;
+  // Left and right of the changes in the pixel rows [y0, y1); -1 when none changed.
+  static void Span(const WindowShot& a, const WindowShot& b, int y0, int y1, int* left, int* right) {
+    *left = *right = -1;
+    for (int y = std::max(y0, 0); y < std::min(y1, a.h); y++) {
+      for (int x = 0; x < a.w; x++) {
+        if (!Changed(a, b, x, y)) continue;
+        if (*left < 0 || x < *left) *left = x;
+        if (x > *right) *right = x;
+      }
+    }
+  }
+  static Changes Of(const WindowShot& a, const WindowShot& b) {
+    Changes c;
+    if (a.w != b.w || a.h != b.h) return c;
+    for (int y = 0; y < a.h; y++) {
+      for (int x = 0; x < a.w; x++) {
+        if (!Changed(a, b, x, y)) continue;
+        if (c.top < 0) c.top = y;
+        c.bottom = y;
+        break;
+      }
+    }
+    return c;
+  }
+};
+
+class TerminalWindow : public ::testing::Test {
+ protected:
+  static constexpr int kW = 800, kH = 600;
+
+  void SetUp() override {
+    if (!XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
+    if (access("/usr/bin/xdotool", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0) {
+      GTEST_SKIP() << "xdotool or ImageMagick is not installed";
+    }
+    ASSERT_TRUE(x_.Start(kW + 100, kH + 100));
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  void Launch() {
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(fx_.home.c_str()) != 0) _exit(126);
+      setenv("DISPLAY", x_.Display().c_str(), 1);
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // GTK keeps its caches until exit
+      setenv("HOME", fx_.home.c_str(), 1);
+      setenv("NO_AT_BRIDGE", "1", 1);
+      setenv("SHELL", "/bin/sh", 1);
+      setenv("PS1", "$ ", 1);
+      unsetenv("ENV");
+      std::string exe = std::string(MVX_BINARY_DIR) + "/MorvaneFileManager";
+      std::string data = "-data-dir=" + fx_.data;
+      std::string size = "-win-size=" + std::to_string(kW) + "x" + std::to_string(kH);
+      execl(exe.c_str(), exe.c_str(), data.c_str(), "-win-pos=0,0", size.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+  }
+  void Xdo(const std::string& args) {
+    std::string cmd =
+        "DISPLAY=" + x_.Display() + " xdotool windowfocus --sync " + id_ + " " + args + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  WindowShot Take(const char* name) {
+    return TakeWindowShot(x_.Display(), id_, vorn::ArtefactPath("terminal_window", name));
+  }
+  // Screenshots until `done` holds for one (20 s at most); the last is kept as `name`.
+  WindowShot Until(const char* name, const std::function<bool(const WindowShot&)>& done) {
+    WindowShot s;
+    for (int i = 0; i < 100; i++) {
+      s = Take(name);
+      if (s.Ok() && done(s)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return s;
+  }
+
+  XvfbServer x_;
+  FileListFixture fx_;
+  pid_t pid_ = -1;
+  std::string id_;
+};
+
+TEST_F(TerminalWindow, CtrlGraveOpensAShellThatEchoesAndEnds) {
+  Launch();
+  id_ = WaitForProgramWindow(x_.Display());
+  ASSERT_FALSE(id_.empty()) << "no window appeared";
+  // 1. The home's listing with its folders.
+  WindowShot home = Until("1_home.png", [](const WindowShot& s) { return FolderPixels(s) > 200; });
+  int listed = FolderPixels(home);
+  ASSERT_GT(listed, 200);
+
+  // 2. Ctrl+`: a terminal tab takes the listing's place; the prompt and the cursor show.
+  Xdo("key ctrl+grave");
+  WindowShot prompt = Until("2_terminal.png", [&](const WindowShot& s) {
+    return FolderPixels(s) < listed / 3 && Changes::Of(home, s).top >= 0;
+  });
+  ASSERT_LT(FolderPixels(prompt), listed / 3) << "the folder listing is still shown";
+  // The prompt has arrived once three screenshots in a row are alike.
+  for (int same = 0, i = 0; same < 2 && i < 100; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WindowShot next = Take("2_terminal.png");
+    same = next.Ok() && Changes::Of(prompt, next).top < 0 ? same + 1 : 0;
+    prompt = next;
+  }
+
+  // 3. "echo hi" and Return: the command on the prompt's row, "hi" alone on the next one.
+  Xdo("type --delay 80 'echo hi'");
+  Xdo("key Return");
+  int row0 = -1, cmdLeft = -1, cmdRight = -1, hiLeft = -1, hiRight = -1;
+  auto echoed = [&](const WindowShot& s) {
+    Changes c = Changes::Of(prompt, s);
+    if (c.top < 0) return false;
+    row0 = c.top;  // the cursor's old cell is the top of the prompt's row
+    Changes::Span(prompt, s, row0, row0 + kTermRowH, &cmdLeft, &cmdRight);
+    Changes::Span(prompt, s, row0 + kTermRowH + 1, row0 + 2 * kTermRowH - 1, &hiLeft, &hiRight);
+    return hiLeft >= 0 && cmdRight - cmdLeft > 40;
+  };
+  WindowShot hi = Until("3_echo_hi.png", echoed);
+  ASSERT_TRUE(echoed(hi)) << "no output row under the command";
+  // Two narrow cells of text at the row's start, under a command of seven characters.
+  EXPECT_GT(hiRight - hiLeft, 6) << hiLeft << ".." << hiRight;
+  EXPECT_LT(hiRight - hiLeft, 24) << hiLeft << ".." << hiRight;
+  EXPECT_LE(hiLeft, cmdLeft) << "the output starts at the row's start";
+  EXPECT_GT(cmdRight - cmdLeft, hiRight - hiLeft + 30);
+
+  // 4. "exit": the shell ends and the closing line shows at the foot of the tab, far under the rows.
+  Xdo("type --delay 80 'exit'");
+  Xdo("key Return");
+  auto closing = [&](const WindowShot& s) {
+    int left = -1, right = -1;
+    Changes::Span(hi, s, row0 + 6 * kTermRowH, s.h, &left, &right);
+    return left >= 0 && right - left > 200;
+  };
+  WindowShot ended = Until("4_exit.png", closing);
+  EXPECT_TRUE(closing(ended)) << "no closing line";
+}
+
+}  // namespace
