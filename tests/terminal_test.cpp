@@ -1,8 +1,7 @@
 // The terminal tab in a headless window: the bytes keys, pastes and the mouse send (the tab
 // writes into a pipe that stands in for the pseudo terminal), selections copied across wrapped
-// rows, the closing key after the shell ended, the smallest grid, and a real shell opened in
-// the folder the tab lists whose output reaches the screen. Keys go through the window view's
-// window; the tab is drawn alone in a second window, which takes the pointer.
+// rows, the closing key after the shell ended, the smallest grid, and a real shell opened by
+// the "open-terminal" command whose output reaches the screen.
 
 #include "terminal.h"
 
@@ -17,7 +16,6 @@
 #include <thread>
 
 #include "app_view.h"
-#include "build_view.h"
 #include "clipboard_history.h"
 #include "commands.h"
 #include "file_list_pane.h"
@@ -37,8 +35,7 @@ namespace {
 struct TerminalTabTest : SettingsTest {
   vorn::App* app = nullptr;
   AppView* view = nullptr;
-  vorn::Window* w = nullptr;   // the window view: keys and commands
-  vorn::Window* hw = nullptr;  // the tab drawn alone in a window of its own: the pointer
+  vorn::Window* w = nullptr;
   TerminalView* tv = nullptr;
   int readFd = -1;
   std::string savedShell;
@@ -87,23 +84,11 @@ struct TerminalTabTest : SettingsTest {
     vorn::Ctx ctx = Ctx();
     AppNewTab(view, &ctx);
     view->terminal = tv;
-    // The tab's listeners belong to the window view, as in the program.
-    vorn::Entity<vorn::BuildView> host = vorn::EntityNew<vorn::BuildView>(app);
-    vorn::EntityGet(app, host)->build = [this](vorn::Ctx* c) {
-      vorn::Ctx asView = *c;
-      asView.self = view->entity;
-      vorn::El* root = vorn::Div(c->arena)->SizeFull()->FlexCol();
-      return view->terminal ? root->Child(RenderTerminalTab(view, &asView, view->terminal)) : root;
-    };
-    hw = vorn::TestWindowOpen(app, host.id, 800, 600, 1);
-    ASSERT_NE(hw, nullptr);
     Frame();
   }
   void Frame() {
-    for (vorn::Window* win : {w, hw}) {
-      win->redraw = true;
-      vorn::TestDraw(win);
-    }
+    w->redraw = true;
+    vorn::TestDraw(w);
   }
   std::string Sent() {
     std::string out;
@@ -206,14 +191,13 @@ TEST_F(TerminalTabTest, KeysThroughTheWindowReachTheShellFirst) {
 TEST_F(TerminalTabTest, ShiftPageKeysScrollTheViewBackAndForth) {
   OpenPipeTerminal();
   for (int i = 0; i < 100; i++) Feed("line " + std::to_string(i) + "\r\n");
-  const int page = tv->term->rows - 1, held = 100 - page;
-  ASSERT_EQ(tv->term->scrollbackCount, held);
+  ASSERT_EQ(tv->term->scrollbackCount, 100 - 23);
   EXPECT_TRUE(Key(33, 0, true, false, false));
-  EXPECT_EQ(tv->scrollOffset, page);
-  for (int i = 0; i < 10; i++) Key(33, 0, true, false, false);
-  EXPECT_EQ(tv->scrollOffset, held) << "clamped to the scrollback";
+  EXPECT_EQ(tv->scrollOffset, 23);
+  for (int i = 0; i < 5; i++) Key(33, 0, true, false, false);
+  EXPECT_EQ(tv->scrollOffset, 77) << "clamped to the scrollback";
   Key(34, 0, true, false, false);
-  EXPECT_EQ(tv->scrollOffset, held - page);
+  EXPECT_EQ(tv->scrollOffset, 77 - 23);
   EXPECT_EQ(Sent(), "");
   Key(0, 'x', false, false, false);
   EXPECT_EQ(tv->scrollOffset, 0) << "input returns to the live screen";
@@ -257,50 +241,50 @@ TEST_F(TerminalTabTest, MouseReportsToAProgramThatAskedForThem) {
   };
   for (const Case& c : cases) {
     Feed(c.modes);
-    vorn::TestSimulateMouseDown(hw, CellPoint(0, 0), vorn::MouseLeft, vorn::Modifiers{}, 1);
+    vorn::TestSimulateMouseDown(w, CellPoint(0, 0), vorn::MouseLeft, vorn::Modifiers{}, 1);
     EXPECT_EQ(Sent(), c.press) << c.modes + 1;
-    vorn::TestSimulateMouseUp(hw, CellPoint(0, 0), vorn::MouseLeft, vorn::Modifiers{}, 1);
+    vorn::TestSimulateMouseUp(w, CellPoint(0, 0), vorn::MouseLeft, vorn::Modifiers{}, 1);
     EXPECT_EQ(Sent(), c.release) << c.modes + 1;
   }
   // Ctrl adds 16 and the right button is 2; a cell far out is clamped to the grid.
   Feed("\033[?1006h");
   vorn::Modifiers ctrl;
   ctrl.ctrl = true;
-  vorn::TestSimulateMouseDown(hw, CellPoint(3, 2), vorn::MouseRight, ctrl, 1);
+  vorn::TestSimulateMouseDown(w, CellPoint(3, 2), vorn::MouseRight, ctrl, 1);
   EXPECT_EQ(Sent(), "\033[<18;4;3M");
-  vorn::TestSimulateMouseUp(hw, CellPoint(3, 2), vorn::MouseRight, vorn::Modifiers{}, 1);
+  vorn::TestSimulateMouseUp(w, CellPoint(3, 2), vorn::MouseRight, vorn::Modifiers{}, 1);
   EXPECT_EQ(Sent(), "\033[<2;4;3m");
   // Motion: mode 1002 reports a held button once per new cell; mode 1000 never.
   Feed("\033[?1002h");
-  vorn::TestSimulateMouseDown(hw, CellPoint(1, 1), vorn::MouseLeft, vorn::Modifiers{}, 1);
+  vorn::TestSimulateMouseDown(w, CellPoint(1, 1), vorn::MouseLeft, vorn::Modifiers{}, 1);
   Sent();
-  vorn::TestSimulateMouseMove(hw, CellPoint(2, 1), true, vorn::MouseLeft, vorn::Modifiers{});
-  vorn::TestSimulateMouseMove(hw, CellPoint(2, 1), true, vorn::MouseLeft, vorn::Modifiers{});
+  vorn::TestSimulateMouseMove(w, CellPoint(2, 1), true, vorn::MouseLeft, vorn::Modifiers{});
+  vorn::TestSimulateMouseMove(w, CellPoint(2, 1), true, vorn::MouseLeft, vorn::Modifiers{});
   EXPECT_EQ(Sent(), "\033[<32;3;2M");
-  vorn::TestSimulateMouseUp(hw, CellPoint(2, 1), vorn::MouseLeft, vorn::Modifiers{}, 1);
+  vorn::TestSimulateMouseUp(w, CellPoint(2, 1), vorn::MouseLeft, vorn::Modifiers{}, 1);
   Sent();
   Feed("\033[?1000h");
-  vorn::TestSimulateMouseMove(hw, CellPoint(5, 1), false, vorn::MouseLeft, vorn::Modifiers{});
+  vorn::TestSimulateMouseMove(w, CellPoint(5, 1), false, vorn::MouseLeft, vorn::Modifiers{});
   EXPECT_EQ(Sent(), "");
 }
 
 TEST_F(TerminalTabTest, WheelInAFullScreenProgramSendsOneReport) {
   OpenPipeTerminal();
   Feed("\033[?1049h\033[?1000h\033[?1006h");
-  vorn::TestSimulateScrollWheel(hw, CellPoint(4, 5), base::PointF{0, -3 * tv->cellH}, vorn::Modifiers{});
+  vorn::TestSimulateScrollWheel(w, CellPoint(4, 5), base::PointF{0, -3 * tv->cellH}, vorn::Modifiers{});
   EXPECT_EQ(Sent(), "\033[<65;5;6M");
   // Without reports the alternate screen turns lines into arrow keys.
   Feed("\033[?1000l");
-  vorn::TestSimulateScrollWheel(hw, CellPoint(4, 5), base::PointF{0, 2 * tv->cellH}, vorn::Modifiers{});
+  vorn::TestSimulateScrollWheel(w, CellPoint(4, 5), base::PointF{0, 2 * tv->cellH}, vorn::Modifiers{});
   EXPECT_EQ(Sent(), "\033[A\033[A");
 }
 
 TEST_F(TerminalTabTest, WheelScrollsTheScrollbackOnThePrimaryScreen) {
   OpenPipeTerminal();
   for (int i = 0; i < 40; i++) Feed("l" + std::to_string(i) + "\r\n");
-  vorn::TestSimulateScrollWheel(hw, CellPoint(1, 1), base::PointF{0, 5 * tv->cellH}, vorn::Modifiers{});
+  vorn::TestSimulateScrollWheel(w, CellPoint(1, 1), base::PointF{0, 5 * tv->cellH}, vorn::Modifiers{});
   EXPECT_EQ(tv->scrollOffset, 5);
-  vorn::TestSimulateScrollWheel(hw, CellPoint(1, 1), base::PointF{0, 100 * tv->cellH}, vorn::Modifiers{});
+  vorn::TestSimulateScrollWheel(w, CellPoint(1, 1), base::PointF{0, 100 * tv->cellH}, vorn::Modifiers{});
   EXPECT_EQ(tv->scrollOffset, tv->term->scrollbackCount);
   EXPECT_EQ(Sent(), "");
 }
@@ -311,19 +295,19 @@ TEST_F(TerminalTabTest, SelectionAcrossAWrappedRowCopiesWithoutANewline) {
   Feed("first line\r\n" + longLine + "\r\nnext");
   ASSERT_EQ(tv->term->wrapped[1], 1);
   // A drag from the start of "first" to the end of "next".
-  vorn::TestSimulateMouseDown(hw, CellPoint(0, 0), vorn::MouseLeft, vorn::Modifiers{}, 1);
-  vorn::TestSimulateMouseMove(hw, CellPoint(3, 3), true, vorn::MouseLeft, vorn::Modifiers{});
-  vorn::TestSimulateMouseUp(hw, CellPoint(3, 3), vorn::MouseLeft, vorn::Modifiers{}, 1);
+  vorn::TestSimulateMouseDown(w, CellPoint(0, 0), vorn::MouseLeft, vorn::Modifiers{}, 1);
+  vorn::TestSimulateMouseMove(w, CellPoint(3, 3), true, vorn::MouseLeft, vorn::Modifiers{});
+  vorn::TestSimulateMouseUp(w, CellPoint(3, 3), vorn::MouseLeft, vorn::Modifiers{}, 1);
   ASSERT_TRUE(tv->hasSelection);
   EXPECT_TRUE(Key('C', 0, true, true, false));
   base::Str copied = vorn::TestReadFromClipboard(nullptr);
   EXPECT_EQ(std::string(copied.s ? copied.s : "", (size_t)copied.len), "first line\n" + longLine + "\nnext");
   base::StrFree(copied);
   // A right press with a selection copies and clears it; without one it pastes.
-  vorn::TestSimulateMouseDown(hw, CellPoint(5, 5), vorn::MouseRight, vorn::Modifiers{}, 1);
+  vorn::TestSimulateMouseDown(w, CellPoint(5, 5), vorn::MouseRight, vorn::Modifiers{}, 1);
   EXPECT_FALSE(tv->hasSelection);
   EXPECT_EQ(Sent(), "");
-  vorn::TestSimulateMouseDown(hw, CellPoint(5, 5), vorn::MouseRight, vorn::Modifiers{}, 1);
+  vorn::TestSimulateMouseDown(w, CellPoint(5, 5), vorn::MouseRight, vorn::Modifiers{}, 1);
   EXPECT_EQ(Sent(), "first line\r" + longLine + "\rnext");
 }
 
@@ -344,7 +328,7 @@ TEST_F(TerminalTabTest, ANarrowWindowStillGivesTenColumns) {
   Frame();
   EXPECT_GT(tv->term->cols, 10);
   EXPECT_GT(tv->term->rows, 2);
-  vorn::TestSimulateResize(hw, 60, 40);
+  vorn::TestSimulateResize(w, 60, 90);
   Frame();
   Frame();
   EXPECT_EQ(tv->term->cols, 10);
@@ -371,7 +355,7 @@ TEST_F(TerminalTabTest, ScreenTextAndModes) {
   EXPECT_EQ(std::string(TerminalDirTemp(view).s), "/tmp");
 }
 
-TEST_F(TerminalTabTest, ATerminalRunsTheShellInTheListedFolder) {
+TEST_F(TerminalTabTest, OpenTerminalRunsTheShellInTheListedFolder) {
   // The shell is a script that prints where it runs, what terminal it is and its size.
   std::string script = root + "/shell.sh";
   std::ofstream(script) << "#!/bin/sh\necho \"in $(pwd) as $TERM/$COLORTERM\"\nstty size\nexit 0\n";
@@ -379,7 +363,7 @@ TEST_F(TerminalTabTest, ATerminalRunsTheShellInTheListedFolder) {
   setenv("SHELL", script.c_str(), 1);
   vorn::Ctx ctx = Ctx();
   ASSERT_TRUE(AppGoPath(view, base::Str(real.c_str())));
-  ASSERT_TRUE(AppOpenTerminal(view, &ctx, TerminalDirTemp(view)));
+  CmdRun(view, &ctx, kCmdOpenTerminal);
   ASSERT_NE(view->terminal, nullptr);
   TerminalView* t = view->terminal;
   EXPECT_EQ(std::string(t->folder.s, (size_t)t->folder.len), real);
