@@ -2,10 +2,16 @@
 // commands with their output (xdotool, xwininfo, import), and the window id once it is mapped.
 #pragma once
 
+#include <stdlib.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <thread>
+#include <utility>
 
 // What the command printed on its standard output.
 inline std::string ShellOut(const std::string& cmd) {
@@ -27,4 +33,30 @@ inline std::string WaitForProgramWindow(const std::string& display) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return "";
+}
+
+// Starts the program on the display in a fixture home (its working folder and $HOME) with the
+// given data folder, its window of w x h at the screen's corner. The child first sets the
+// variables of `env` (a null value removes one). The child's pid, or -1 when fork failed.
+inline pid_t LaunchProgram(const std::string& display, const std::string& home, const std::string& dataDir, int w,
+                           int h, std::initializer_list<std::pair<const char*, const char*>> env = {}) {
+  // Everything the child needs is built before the fork.
+  std::string exe = std::string(MVX_BINARY_DIR) + "/MorvaneFileManager";
+  std::string data = "-data-dir=" + dataDir;
+  std::string size = "-win-size=" + std::to_string(w) + "x" + std::to_string(h);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(home.c_str()) != 0) _exit(126);
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // GTK keeps its caches until exit
+    setenv("HOME", home.c_str(), 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    for (const auto& [name, value] : env) {
+      if (value) setenv(name, value, 1);
+      else unsetenv(name);
+    }
+    execl(exe.c_str(), exe.c_str(), data.c_str(), "-win-pos=0,0", size.c_str(), (char*)nullptr);
+    _exit(127);
+  }
+  return pid;
 }

@@ -44,20 +44,8 @@ class TextTabWindow : public ::testing::Test {
   }
 
   void Launch() {
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(fx_.home.c_str()) != 0) _exit(126);
-      setenv("DISPLAY", x_.Display().c_str(), 1);
-      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // GTK keeps its caches until exit
-      setenv("HOME", fx_.home.c_str(), 1);
-      setenv("NO_AT_BRIDGE", "1", 1);
-      setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);  // no input-method server under Xvfb
-      std::string exe = std::string(MVX_BINARY_DIR) + "/MorvaneFileManager";
-      std::string data = "-data-dir=" + fx_.data;
-      std::string size = "-win-size=" + std::to_string(kW) + "x" + std::to_string(kH);
-      execl(exe.c_str(), exe.c_str(), data.c_str(), "-win-pos=0,0", size.c_str(), (char*)nullptr);
-      _exit(127);
-    }
+    // No input-method server runs under Xvfb.
+    pid_ = LaunchProgram(x_.Display(), fx_.home, fx_.data, kW, kH, {{"GTK_IM_MODULE", "gtk-im-context-simple"}});
   }
 
   std::string Display() const { return "DISPLAY=" + x_.Display() + " "; }
