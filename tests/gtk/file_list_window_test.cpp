@@ -11,7 +11,6 @@
 // marked row (selected or framed) as the one whose background differs from the list's in a column no short name
 // reaches.
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -29,22 +28,14 @@
 #include <vector>
 
 #include "file_list_fixture.h"
+#include "gtk/window_shot.h"
 #include "headless_frame.h"
 #include "program_window.h"
 #include "xvfb_server.h"
 
 namespace {
 
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
-  bool Ok() const { return w > 0 && h > 0; }
-  const unsigned char* At(int x, int y) const { return &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
-  bool Same(int x, int y, const unsigned char* c) const {
-    const unsigned char* p = At(x, y);
-    return p[0] == c[0] && p[1] == c[1] && p[2] == c[2];
-  }
-};
+using Shot = WindowShot;
 
 // A pane as the screenshot shows it: the centre rows of its folder icons, the row height they
 // give, and the rows (counted from the first folder's) drawn marked.
@@ -228,23 +219,7 @@ class FileListWindow : public ::testing::Test {
 
   // The window's content now, kept as `name` in the artefact folder.
   Shot Take(const char* name) {
-    Shot s;
-    std::string path = vorn::ArtefactPath("file_list_window", name);
-    std::string cmd = "DISPLAY=" + x_.Display() + " import -window " + id_ + " png:" + path + " 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0) return s;
-    GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-    if (!pb) return s;
-    s.w = gdk_pixbuf_get_width(pb);
-    s.h = gdk_pixbuf_get_height(pb);
-    int n = gdk_pixbuf_get_n_channels(pb), stride = gdk_pixbuf_get_rowstride(pb);
-    const guchar* px = gdk_pixbuf_read_pixels(pb);
-    s.rgb.resize(size_t(s.w) * size_t(s.h) * 3);
-    for (int y = 0; y < s.h; y++) {
-      for (int x = 0; x < s.w; x++)
-        memcpy(&s.rgb[(size_t(y) * size_t(s.w) + size_t(x)) * 3], px + y * stride + x * n, 3);
-    }
-    g_object_unref(pb);
-    return s;
+    return TakeWindowShot(x_.Display(), id_, vorn::ArtefactPath("file_list_window", name));
   }
 
   // Screenshots until `done` holds for one (20 s at most: a loaded machine draws late); the

@@ -14,6 +14,10 @@ struct WindowShot {
   std::vector<unsigned char> rgb;
   bool Ok() const { return w > 0 && h > 0; }
   const unsigned char* At(int x, int y) const { return &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
+  bool Same(int x, int y, const unsigned char* c) const {
+    const unsigned char* p = At(x, y);
+    return p[0] == c[0] && p[1] == c[1] && p[2] == c[2];
+  }
 };
 
 // The window's content now, written to path as a PNG and read back; empty when either failed.
