@@ -311,6 +311,21 @@ struct AppView : AppTab {
   u64 textConfirmEditor = 0;
   int textMenuIndex = -1;
   int textMenuHover = -1;
+  // The text menu: the menu whose button was pressed while it was open (its click closes it),
+  // the keyboard opening (the next frame highlights the first item), and the input that had the
+  // keyboard when the menu opened (it gets it back when the menu closes).
+  int textMenuPressed = -1;
+  bool textMenuByKeyboard = false;
+  vorn::InputState* textMenuSavedInput = nullptr;
+  // The text prompt: its kind (0 none), the uid of the tab it acts on, the encoding a reload
+  // uses (-1 detects it), the path whose overwrite was asked about (empty: none), the kit time
+  // of the last Enter in it (0: none yet), and its one-line input.
+  int textPromptKind = 0;
+  int textPromptTab = 0;
+  int textPromptEncoding = -1;
+  std::string textPromptOverwrite;
+  double textPromptLastEnter = 0;
+  vorn::InputState textPromptInput;
   // The window title last set for the text tab, the editor to focus in the next frame, and the
   // remote fetches of the window counted last.
   std::string textTitle;

@@ -329,7 +329,7 @@ bool KeysBeforeList(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
     KeysHandled(e);
     return true;
   }
-  if (FileMenuIsOpen(ctx) || SplitMenuIsOpen(ctx) || TextMenuIsOpen(view)) return true;
+  if (FileMenuIsOpen(ctx) || SplitMenuIsOpen(ctx) || TextMenuIsOpen(ctx)) return true;
   if (HandleInputNavigation(view, ctx, e)) {
     KeysHandled(e);
     return true;

@@ -689,5 +689,6 @@ void LoadHomeOrCwd(AppView* view) {
 bool AppOverlayOpen(const AppView* view, bool withCompact) {
   if (!view) return false;
   if (view->textConfirmState != 0 || view->themeDialogOpen || view->verifyTool) return true;
+  if (view->textPromptKind != 0 && view->textEditor) return true;
   return withCompact && view->compactMode;
 }

@@ -235,6 +235,7 @@ TextEditorView* NewTextEditor(base::Str text, bool readOnly) {
   editor->highlightLine = SettingsTextPref(TextPrefHighlightLine);
   editor->braceMatch = SettingsTextPref(TextPrefBraceMatch);
   editor->markOccurrences = SettingsTextPref(TextPrefMarkOccurrences);
+  editor->scrollPastEnd = SettingsTextPref(TextPrefScrollPastEnd);
   vorn::InputSetValue(s, text);
   s->selection = vorn::Selection{0, 0};
   TextSetReadOnlyFlag(editor, readOnly);
@@ -756,6 +757,12 @@ bool TextTabOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
   return true;
 }
 
+void TextTabOnKeyCapture(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
+  TextEditorView* editor = TextActiveEditor(view);
+  if (!editor || editor->hex || !e || !editor->state.focused) return;
+  if (TextMenuOnKey(view, ctx, e)) const_cast<vorn::KeyEvent*>(e)->propagate = false;
+}
+
 bool TextTabReadOnly(const AppView* view) {
   const TextEditorView* editor = TextActiveEditor(view);
   return editor && editor->readOnly;
@@ -810,7 +817,7 @@ void TextTabBeforeRender(AppView* view, vorn::Ctx* ctx) {
     return;
   }
   bool idle = !ctx->window->focusedInput && !editor->state.search.open && !view->paletteOpen &&
-              !AppOverlayOpen(view, true) && !TextMenuIsOpen(view);
+              !AppOverlayOpen(view, true) && !TextMenuIsOpen(ctx);
   if ((focusRequest || idle) && !editor->state.focused) vorn::InputFocus(&editor->state, ctx->app, ctx->window);
 }
 
@@ -988,6 +995,7 @@ vorn::El* RenderTextTab(AppView* view, vorn::Ctx* ctx, TextEditorView* editor) {
 
   vorn::El* tab = vorn::Div(c->arena)->Id(base::fmt("text-tab-%d", editor->uid));
   tab->FlexCol()->WFrac(1)->Grow(1)->MinH(0);
+  tab->CaptureKeyDown(vorn::Listen(self, &TextTabOnKeyCapture));
   if (theme) tab->Bg(vorn::BackgroundSolidOf(theme->background));
   if (vorn::El* menu = RenderTextMenuBar(view, c, editor)) tab->Child(menu);
   if (vorn::El* disk = RenderTextDiskBar(view, c, editor)) tab->Child(disk);
@@ -1224,10 +1232,6 @@ void ConfirmStay(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
   view->textConfirmEditor = 0;
   TextRedraw(ctx);
 }
-
-// --- Prompts (their least form until the prompts are built) ---
-
-vorn::El* RenderTextPrompt(AppView*, vorn::Ctx*) { return nullptr; }
 
 // --- The hex view's pointer input and search tick, routed to the active tab's view ---
 

@@ -74,6 +74,8 @@ struct TextEditorView {
   bool folding = false;
   // Shows spaces and tabs; flipped per tab by the Whitespace button.
   bool showWhitespace = false;
+  // Lets the text scroll up past its last line (the View menu's switch, kept with the tab).
+  bool scrollPastEnd = false;
   std::vector<i32> bookmarks;  // line numbers
   i32 lineCount = 0;           // lines when the bookmarks were last adjusted
   std::vector<vorn::Selection> occurrenceMarks;
@@ -145,6 +147,9 @@ void TextEditorSetReadOnly(TextEditorView* editor, vorn::Ctx* ctx, bool on);
 void TextTabToggleHex(AppView* view, vorn::Ctx* ctx);
 // The active text tab's editor takes a key; true when it did.
 bool TextTabOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+// Capture listener of the text tab: while its editor has the keyboard, the tab's chords win over
+// the editor's own keys and the window's (Ctrl+Q comments a line here and quits elsewhere).
+void TextTabOnKeyCapture(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
 // Asked before a command runs while a text tab is active: true when the tab handled the command
 // or keeps it from running.
 bool TextTabConsumesCmd(AppView* view, vorn::Ctx* ctx, CmdId id);
@@ -219,9 +224,6 @@ vorn::El* RenderTextTabConfirm(AppView* view, vorn::Ctx* ctx);
 void ConfirmSave(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* event);
 void ConfirmDiscard(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* event);
 void ConfirmStay(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* event);
-
-// The text tab's prompt; null when not shown.
-vorn::El* RenderTextPrompt(AppView* view, vorn::Ctx* ctx);
 
 // Test seam: while a hook is set, TextTabsShouldClose returns its answer, so that tests of the
 // window's close can have a text tab refuse. Returns the previous hook; null removes it.

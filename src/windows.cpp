@@ -52,6 +52,7 @@
 #include "terminal.h"
 #include "text_editor.h"
 #include "text_menu.h"
+#include "text_prompts.h"
 #include "theme_dialog.h"
 #include "tooltip.h"
 #include "torrents.h"

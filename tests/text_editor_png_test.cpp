@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,7 +107,8 @@ TEST_F(TextTabPngTest, ColouredCSourceWithItsStatusLineLightAndDark) {
   std::vector<std::string> texts = Texts(&RenderTextTab);
   EXPECT_TRUE(Has(texts, "Ln 1, Col 1  |  UTF-16 LE  |  CRLF"));
   for (const char* button : {"Save", "Hex", "Soft Wrap", "Whitespace"}) EXPECT_TRUE(Has(texts, button)) << button;
-  EXPECT_FALSE(Has(texts, "Edit")) << "edit mode offers Save";
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("Edit")), 1)
+      << "only the menu bar's Edit: edit mode offers Save";
 
   for (vorn::ThemeMode mode : {vorn::ThemeModeLight, vorn::ThemeModeDark}) {
     bool dark = mode == vorn::ThemeModeDark;
