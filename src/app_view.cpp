@@ -50,6 +50,7 @@ AppTab::~AppTab() {
   base::StrFree(entryText);
   base::StrFree(lastLocation);
   base::StrFree(selectAfterLoad);
+  base::StrFree(copyFilesDest);
   FileListFree(&list);
   DiskTreeFree(diskTree);
   TextTabFree(textEditor);

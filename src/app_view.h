@@ -190,6 +190,11 @@ struct AppTab {
   vorn::InputState previewInput;
   long long clipboardEntry = -1;
 
+  // 10. The copy or move confirmation asked for in this tab: 0 closed, 1 copy, 2 move; and its
+  // destination folder (heap), replaced by the next request and kept until then.
+  u8 copyFilesMode = 0;
+  base::Str copyFilesDest;
+
   AppTab();
   ~AppTab();
   AppTab(const AppTab&) = delete;
@@ -335,6 +340,15 @@ struct AppView : AppTab {
   // File dialogs.
   u8 copyMode = 3;
   VerifyTool* verifyTool = nullptr;  // the Verify Checksums tool while open (owned)
+  // The archive and checksum dialogs: whether each is open, their fields, and the archive format
+  // (0: zip) and checksum algorithm (3: SHA-256) the window's last confirmed dialog used.
+  bool archiveDialogOpen = false;
+  vorn::InputState archiveNameInput;
+  vorn::InputState archiveDirInput;
+  u8 archiveFormat = 0;
+  bool checksumDialogOpen = false;
+  vorn::InputState checksumNameInput;
+  u8 checksumAlgo = 3;
 
   // Transfers: the window's running file transfers in start order (owned), the one whose
   // conflict question is on screen with its "for all" check box, the last id given, the last

@@ -13,6 +13,7 @@
 #include "file_list.h"
 #include "file_list_keys.h"
 #include "file_list_pane.h"
+#include "file_ops.h"
 #include "file_transfer.h"
 #include "fs/fs_archive.h"
 #include "fs/fs_sftp.h"
@@ -255,6 +256,16 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdCommandPalette:
       AppToggleCommandPalette(view, ctx);
       return true;
+    case kCmdCopyToOtherPane:
+    case kCmdMoveToOtherPane:
+      AppCopyFilesToOtherPane(view, ctx, id == kCmdMoveToOtherPane);
+      return true;
+    case kCmdCreateArchive:
+      AppAskMakeArchive(view, ctx);
+      return true;
+    case kCmdCreateChecksums:
+      AppAskCreateChecksums(view, ctx);
+      return true;
 
     // Commands whose operations the window does not have yet: they do nothing.
     case kCmdNewFile:
@@ -265,10 +276,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdCutFiles:
     case kCmdPasteFiles:
     case kCmdCopyAsPath:
-    case kCmdCopyToOtherPane:
-    case kCmdMoveToOtherPane:
-    case kCmdCreateArchive:
-    case kCmdCreateChecksums:
     case kCmdCompareFiles:
     case kCmdCompareFolders:
     case kCmdFlatView:

@@ -17,6 +17,7 @@
 #include "feature_timers.h"
 #include "file_list.h"
 #include "file_list_sort.h"
+#include "file_ops.h"
 #include "filter.h"
 #include "fs/archive_path.h"
 #include "fs/fs_archive.h"
@@ -688,6 +689,7 @@ void LoadHomeOrCwd(AppView* view) {
 
 bool AppOverlayOpen(const AppView* view, bool withCompact) {
   if (!view) return false;
+  if (FileOpDialogsOpen(view)) return true;
   if (view->textConfirmState != 0 || view->themeDialogOpen || view->verifyTool) return true;
   if (view->textPromptKind != 0 && view->textEditor) return true;
   return withCompact && view->compactMode;

@@ -1,5 +1,15 @@
 #pragma once
-// File operation dialogs (copy, archive, checksum) and the file context menu.
+// File operation dialogs and the file context menu. Three modal dialogs stand between a command
+// and a background transfer: the confirmation of a copy or move to another pane's folder (state
+// in the tab that asked), "Create archive" and "Create checksums" (state in the window). Each is
+// drawn every frame while open and, on OK, hands the selected paths to a transfer starter.
+//
+//   copy-to/move-to-other-pane ── AppCopyFilesToOtherPane ── AppAskCopyFilesTo ── RenderCopyFilesDialog
+//       ── OK ── SelectedSourcesDup ── AppStartFileTransfer
+//   create-archive ── AppAskMakeArchive ── RenderMakeArchiveDialog ── OK ── AppStartMakeArchive
+//   create-checksums ── AppAskCreateChecksums ── RenderChecksumDialog ── OK ── AppStartChecksums
+
+#include "vorn/base/str.h"
 
 struct AppView;
 namespace vorn {
@@ -10,12 +20,36 @@ struct PopupMenu;
 }  // namespace component
 }  // namespace vorn
 
-// The copy-files dialog while it is open; null otherwise.
+// --- File operation dialogs ---
+
+// The full paths of the selected items of the active list, in list order, each followed by a NUL,
+// the whole ended by one more NUL: one heap block the caller frees with free(). Null when nothing
+// is selected, in the clipboard history or a place list, or when out of memory.
+char* SelectedSourcesDup(AppView* view);
+// The commands copy-to-other-pane and move-to-other-pane: with exactly one other pane showing a
+// folder, asks to copy or move the selection there; with several, says to pick one in the context
+// menu; with none (or outside a folder) a copy refreshes the list instead and a move does nothing.
+void AppCopyFilesToOtherPane(AppView* view, vorn::Ctx* ctx, bool move);
+// Opens the copy (or move) confirmation for a destination folder; nothing outside a folder, for an
+// empty destination, in a special list or without a selected item.
+void AppAskCopyFilesTo(AppView* view, vorn::Ctx* ctx, base::Str destination, bool move);
+// Open the archive and checksum dialogs with proposed names (and folder); nothing outside a
+// folder, in a special list or without a selected item.
+void AppAskMakeArchive(AppView* view, vorn::Ctx* ctx);
+void AppAskCreateChecksums(AppView* view, vorn::Ctx* ctx);
+// One of the three dialogs is open over the window (the current tab's copy confirmation counts).
+bool FileOpDialogsOpen(const AppView* view);
+// The folder the archive dialog would write into: its folder field, a relative one taken inside
+// the current folder (never the process's working folder); empty when the field is. Temp arena.
+base::Str ArchiveDialogFolderTemp(AppView* view);
+
+// The dialogs while open; null otherwise.
 vorn::El* RenderCopyFilesDialog(AppView* view, vorn::Ctx* ctx);
-// The make-archive dialog while it is open; null otherwise.
 vorn::El* RenderMakeArchiveDialog(AppView* view, vorn::Ctx* ctx);
-// The checksum dialog while it is open; null otherwise.
 vorn::El* RenderChecksumDialog(AppView* view, vorn::Ctx* ctx);
+
+// --- File context menu ---
+
 // The file context menu while it is open; null otherwise.
 vorn::El* RenderFileMenu(AppView* view, vorn::Ctx* ctx);
 // Closes the file context menu and its submenus.

@@ -118,6 +118,8 @@ void TabsSwapContents(AppTab* a, AppTab* b) {
   std::swap(a->lastLocation, b->lastLocation);
   std::swap(a->selectAfterLoad, b->selectAfterLoad);
   std::swap(a->clipboardEntry, b->clipboardEntry);
+  std::swap(a->copyFilesMode, b->copyFilesMode);
+  std::swap(a->copyFilesDest, b->copyFilesDest);
 }
 
 // The text of an input moves with its tab while the record itself stays (a window may point at

@@ -1,0 +1,124 @@
+// The check box: built without a window (role, toggled state, the mark only while checked, the
+// label), and in a headless window, where a click hands the listener the new value, a disabled
+// box takes no click, and the checked box is painted filled with the primary colour and its mark.
+
+#include "vorn/component/check_box.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "build_view.h"
+#include "vorn/component/component_test.h"
+#include "vorn/elements/element.h"
+#include "vorn/headless_components/select_trigger.h"
+#include "vorn/platform/headless/input_sim.h"
+#include "vorn/runtime/accessibility.h"
+
+namespace vorn::component {
+namespace {
+
+class CheckBoxBuildTest : public ComponentBuildTest {};
+
+TEST_F(CheckBoxBuildTest, MarkOnlyWhileCheckedAndTheLabelBesideIt) {
+  for (bool checked : {false, true}) {
+    SCOPED_TRACE(checked);
+    El* el = Checkbox::New(&ctx, "keep")->Label("Do this for all")->Checked(checked)->IntoEl();
+    ASSERT_NE(el, nullptr);
+    EXPECT_EQ(el->role, RoleCheckBox);
+    ASSERT_EQ(ComponentChildCount(el), 2) << "the box, then the label";
+    El* box = el->firstChild;
+    EXPECT_EQ(ComponentChildCount(box), checked ? 1 : 0) << "the check mark";
+    EXPECT_EQ(box->style.borderColor, checked ? t->primary_background : t->input_border);
+    EXPECT_EQ(std::string(el->lastChild->text.s, size_t(el->lastChild->text.len)), "Do this for all");
+  }
+  El* bare = Checkbox::New(&ctx, "bare")->IntoEl();
+  EXPECT_EQ(ComponentChildCount(bare), 1) << "no label, no label element";
+}
+
+struct CheckBoxProbe {
+  int calls = 0;
+  u64 value = 99;
+  static void OnChange(CheckBoxProbe* p, Ctx*, const void*, u64 value) {
+    p->calls++;
+    p->value = value;
+  }
+  static El* Render(CheckBoxProbe*, Ctx* ctx) { return Div(ctx->arena); }
+};
+
+class CheckBoxFrameTest : public ComponentAppTest {
+ protected:
+  void SetUp() override {
+    ComponentAppTest::SetUp();
+    probe = EntityNew<CheckBoxProbe>(app);
+    view = EntityNew<BuildView>(app);
+    EntityGet(app, view)->build = [this](Ctx* c) {
+      El* root = Div(c->arena)->SizeFull()->Pad(20)->Bg(ThemeTokenByKey(*ThemeNow(c->app), "background"));
+      El* box = Checkbox::New(c, "for-all")
+                    ->Label("Do this for all remaining files")
+                    ->Checked(checked)
+                    ->Disabled(disabled)
+                    ->OnChange(ListenForValue(probe, &CheckBoxProbe::OnChange))
+                    ->IntoEl();
+      return root->Child(box->BoundsOut(&bounds));
+    };
+    w = TestWindowOpen(app, view.id, 400, 100, 1);
+  }
+  void Draw() {
+    w->redraw = true;
+    TestDraw(w);
+  }
+  void ClickBox() {
+    // The mark box sits at the start of the row.
+    TestSimulateClick(w, base::PointF{bounds.x + 8, bounds.y + bounds.h / 2}, Modifiers{});
+    Draw();
+  }
+  CheckBoxProbe& Heard() { return *EntityGet(app, probe); }
+
+  Window* w = nullptr;
+  Entity<BuildView> view;
+  Entity<CheckBoxProbe> probe;
+  Bounds bounds{};
+  bool checked = false, disabled = false;
+};
+
+TEST_F(CheckBoxFrameTest, AClickHandsTheNewValueUnlessDisabled) {
+  struct {
+    bool checked, disabled;
+    int calls;
+    u64 value;
+  } cases[] = {{false, false, 1, 1}, {true, false, 1, 0}, {false, true, 0, 99}, {true, true, 0, 99}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "checked " << c.checked << " disabled " << c.disabled);
+    Heard() = CheckBoxProbe{};
+    checked = c.checked;
+    disabled = c.disabled;
+    Draw();
+    ClickBox();
+    EXPECT_EQ(Heard().calls, c.calls);
+    EXPECT_EQ(Heard().value, c.value);
+  }
+}
+
+TEST_F(CheckBoxFrameTest, CheckedBoxIsFilledAndMarked) {
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    checked = on;
+    Draw();
+    HeadlessFrame f(w, 400, 100);
+    const Theme& t = *ThemeNow(app);
+    // The box is one rem square at the row's start, centred on the row's height.
+    Bounds box{bounds.x, bounds.y + bounds.h / 2 - 8, 16, 16};
+    int filled = ComponentCountNear(f, box, t.primary_background, 8);
+    int mark = ComponentCountNear(f, box, t.primary_foreground, 40);
+    if (on) {
+      EXPECT_GT(filled, 60) << "the fill";
+      EXPECT_GT(mark, 4) << "the check mark";
+    } else {
+      EXPECT_LT(filled, 8);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn::component
