@@ -339,6 +339,7 @@ void CmdRun(AppView* view, vorn::Ctx* ctx, CmdId id) {
   if (CmdRunWithoutOperation(id)) return;
   if (CmdRunStateAlreadyHolds(view, instance, id)) return;
   if (view->textEditor && TextTabConsumesCmd(view, ctx, id)) return;
+  if (view->terminal && TerminalConsumesCmd(id)) return;
   if (id == kCmdChangeTheme) {  // a "name" argument applies that theme; without one the dialog opens
     if (instance && GetCommandArg(instance, base::Str("name"))) {
       AppSetThemeByName(ctx, GetCommandStringArg(instance, base::Str("name"), base::Str()));

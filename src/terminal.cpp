@@ -22,6 +22,7 @@
 #include "tabs.h"
 #include "term_emu.h"
 #include "term_pty_posix.h"
+#include "text_editor.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/func.h"
 #include "vorn/elements/element.h"
@@ -811,4 +812,10 @@ vorn::El* RenderTerminalTab(AppView* view, vorn::Ctx* ctx, TerminalView* tv) {
     tab->Child(closing);
   }
   return tab;
+}
+
+bool TerminalConsumesCmd(CmdId id) {
+  if (id == kCmdOpenTerminal) return false;
+  if (id == kCmdViewFile || id == kCmdEditFile) return true;
+  return !TextTabKeyRunsCmd(id);
 }

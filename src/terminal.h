@@ -64,6 +64,10 @@ base::Str TerminalTitleTemp(TerminalView* terminal);
 base::Str TerminalLocationTemp(TerminalView* terminal);
 // Where a new terminal opens for the view's active tab; empty for none; temp arena.
 base::Str TerminalDirTemp(AppView* view);
+// Whether a terminal tab keeps the command to itself, so that the command runner does nothing:
+// View and Edit always, else every command a text tab's keys would not run. "open-terminal" is
+// never kept.
+bool TerminalConsumesCmd(CmdId id);
 // The active terminal tab takes a key; true when it did.
 bool TerminalOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
 // The window root's capture listener: keys of a terminal tab reach TerminalOnKey first.

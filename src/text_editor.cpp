@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app_view.h"
 #include "command_args.h"
@@ -17,6 +18,7 @@
 #include "fs/remote_fetch.h"
 #include "fs/remote_path.h"
 #include "hex_view.h"
+#include "image_view.h"
 #include "notifications.h"
 #include "places.h"
 #include "selection.h"
@@ -409,6 +411,7 @@ bool AppViewOrEditSelectedFile(AppView* view, vorn::Ctx* ctx, bool viewOnly) {
     }
     return RemoteViewStart(path, r ? r->size : 0, r ? r->modTime : 0, ctx->window, false);
   }
+  if (viewOnly && IsImageExt(PathExt(path)) && AppViewSelectedImage(view, ctx->window)) return true;
   if (!viewOnly && !AppIsTextFilePath(path)) {
     TextNotify(ctx, base::fmt("Can only edit text files, not %s", name), vorn::component::NotificationWarning);
     return false;
@@ -478,6 +481,22 @@ bool RemoteViewAsImage(base::Str remotePath, const u8* head, int n) {
   return at(0, "\xFF\x0A", 2) || at(0, "\0\0\0\x0CJXL ", 8);
 }
 
+namespace {
+
+// A fetched file whose name or first bytes say image opens in the viewer, under its remote path.
+bool RemoteViewShowsImage(vorn::Ctx* ctx, base::Str remote, base::Str local) {
+  u8 head[16] = {};
+  int n = 0;
+  std::string p(local.s, size_t(local.len));
+  if (FILE* f = fopen(p.c_str(), "rbe")) {
+    n = int(fread(head, 1, sizeof head, f));
+    fclose(f);
+  }
+  return RemoteViewAsImage(remote, head, n) && AppOpenImagePath(ctx->app, ctx->window, local, remote, true);
+}
+
+}  // namespace
+
 bool AppRemoteViewOnTick(AppView* view, vorn::Ctx* ctx) {
   if (!view || !ctx || !ctx->window) return false;
   bool redraw = false;
@@ -496,6 +515,7 @@ bool AppRemoteViewOnTick(AppView* view, vorn::Ctx* ctx) {
       action.fn(action.context, local, base::Str());
       continue;
     }
+    if (!hex && RemoteViewShowsImage(ctx, remote, local)) continue;
     if (!AppOpenTextPath(ctx->app, ctx->window, local, true, remote, hex)) {
       TextNotify(ctx, base::fmt("Could not read %s", name), vorn::component::NotificationError);
     }

@@ -194,4 +194,56 @@ RenderImage* RenderImageDecode(PaintApp* app, const u8* bytes, int len) {
   return image;
 }
 
+// --- Reduced JPEG ---
+
+namespace {
+
+struct ReducedFeed {
+  int factor = 2;
+  bool refused = false;
+};
+
+// libjpeg scales by 1/2, 1/4 or 1/8 while decoding when the loader is asked for a size that such a
+// step reaches exactly, so asking for the rounded-up fraction decodes at that scale directly.
+void OnReducedSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data) {
+  ReducedFeed* feed = static_cast<ReducedFeed*>(data);
+  i64 w = ((i64)width + feed->factor - 1) / feed->factor, h = ((i64)height + feed->factor - 1) / feed->factor;
+  if (!DecodeSizeWithinCaps(w, h)) {
+    feed->refused = true;
+    gdk_pixbuf_loader_set_size(loader, 1, 1);
+    return;
+  }
+  gdk_pixbuf_loader_set_size(loader, (int)w, (int)h);
+}
+
+}  // namespace
+
+RenderImage* RenderImageDecodeJpegReduced(PaintApp*, const u8* bytes, int len, int factor) {
+  if (!bytes || len <= 0 || len > kDecodeMaxInputBytes || factor < 2) return nullptr;
+  const char* type = ImageDecoderTypeOf(bytes, len);
+  if (!type || std::strcmp(type, "jpeg") != 0) return nullptr;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("jpeg", nullptr);
+  if (!loader) return nullptr;
+  ReducedFeed feed;
+  feed.factor = factor;
+  g_signal_connect(loader, "size-prepared", G_CALLBACK(OnReducedSizePrepared), &feed);
+  bool ok = true;
+  for (int at = 0; ok && at < len && !feed.refused; at += kFeedChunk)
+    ok = gdk_pixbuf_loader_write(loader, bytes + at, (gsize)(len - at < kFeedChunk ? len - at : kFeedChunk), nullptr);
+  ok = gdk_pixbuf_loader_close(loader, nullptr) && ok && !feed.refused;
+  RenderImage* image = nullptr;
+  if (ok) {
+    ImageFrame f;
+    f.image = SurfaceFromPixbuf(gdk_pixbuf_loader_get_pixbuf(loader));
+    if (f.image) {
+      f.widthPx = cairo_image_surface_get_width(f.image);
+      f.heightPx = cairo_image_surface_get_height(f.image);
+      f.durationMs = DecodeDisplayMs(-1);
+      image = RenderImageWithFrame(f);
+    }
+  }
+  g_object_unref(loader);
+  return image;
+}
+
 }  // namespace vorn

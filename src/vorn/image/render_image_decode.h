@@ -23,6 +23,11 @@ constexpr i64 kDecodeMaxTotalBytes = i64(256) << 20;
 // when the bytes hold no image of an accepted format, or one beyond the caps.
 RenderImage* RenderImageDecode(PaintApp* app, const u8* bytes, int len);
 
+// A JPEG decoded at 1 / factor of its size on each side (rounded up), the decoder scaling while it
+// decodes so that the full-size bitmap never exists: one ready frame of 100 ms. Null for bytes
+// that are no JPEG, a factor below 2, a reduced size beyond the caps, or a failed decode.
+RenderImage* RenderImageDecodeJpegReduced(PaintApp* app, const u8* bytes, int len, int factor);
+
 // The gdk-pixbuf module name of the bytes' format by magic number, or null for any other format.
 const char* ImageDecoderTypeOf(const u8* bytes, int len);
 
