@@ -160,6 +160,7 @@ struct AppTab {
   int entryRow = -1;
   std::vector<base::Str> entryNames;  // heap strings
   base::Str entryText;                // heap
+  u8 reloadAfterEntry = 0;            // a reload was asked for while the entry operation was open
 
   // 8. Cursor, scroll, selection, sort and view settings, list hover and drag bookkeeping.
   int cursor = -1;

@@ -79,6 +79,19 @@ void DirectoryScannerMemory(DirectoryScanner* scanner, u64* entriesBytes, u64* n
 // The scanned file system's path separator; "/" without a scanner.
 base::Str DirectoryScannerSeparator(DirectoryScanner* scanner);
 
+// --- State-preserving reload ---
+
+// Replaces the view's list by fresh (left empty) and marks again the rows that were marked, by
+// key; the cursor stays on its row when that row is still marked, else goes to the first marked
+// row, else to the nearest unmarked neighbour of the row that went (marked, scrolled into view).
+// The anchor follows its row, else the cursor.
+void PreserveSelection(AppView* view, FileList* fresh);
+// Reloads the shown folder keeping marks, cursor, anchor and scroll, and has the scanner rescan
+// the folder (the whole tree below it when asked). Other lists are refreshed the plain way.
+// False when the listing failed (the old list stays) and while an entry operation is open: the
+// reload then waits for the operation to end (reloadAfterEntry).
+bool ReloadPreservingState(AppView* view, bool wholeTree);
+
 // --- Feature timer ---
 
 // The window's directory-scan tick: finished snapshots and folder sizes reach the list.

@@ -7,6 +7,7 @@
 #include "tabs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <string>
@@ -14,12 +15,16 @@
 #include <vector>
 
 #include "app_view.h"
+#include "base/temp_arena_scope.h"
 #include "cleaner.h"
+#include "clipboard_view.h"
 #include "commands.h"
 #include "connections.h"
+#include "directory_scan.h"
 #include "disk_tree.h"
 #include "embedded_assets.h"
 #include "feature_timers.h"
+#include "file_list.h"
 #include "file_list_pane.h"
 #include "file_list_view.h"
 #include "file_ops.h"
@@ -28,6 +33,7 @@
 #include "path_bar.h"
 #include "places.h"
 #include "processes.h"
+#include "settings.h"
 #include "stock_quotes.h"
 #include "str_util.h"
 #include "terminal.h"
@@ -98,6 +104,7 @@ void TabsSwapContents(AppTab* a, AppTab* b) {
   std::swap(a->entryRow, b->entryRow);
   std::swap(a->entryNames, b->entryNames);
   std::swap(a->entryText, b->entryText);
+  std::swap(a->reloadAfterEntry, b->reloadAfterEntry);
   std::swap(a->cursor, b->cursor);
   std::swap(a->scroll, b->scroll);
   std::swap(a->lastScrollTime, b->lastScrollTime);
@@ -1089,28 +1096,283 @@ vorn::El* RenderDropMark(AppView*, vorn::Ctx*, int) { return nullptr; }
 void AppTabBarOnDrop(AppView*, vorn::Ctx*, const vorn::DropEvent*, long) {}
 void AppTabBarOnMouseUpOut(AppView*, vorn::Ctx*, const vorn::MouseUpEvent*) {}
 
-bool AppDockRestoreLayout(AppView*) { return false; }
+// --- Pane queries and tab refresh ---
+
+namespace {
+
+// The state of a pane's active tab: the head for the focused pane, else its parked record (null
+// for a pane without one).
+AppTab* QueryActiveTab(AppView* view, int leaf) {
+  if (leaf == view->dockFocused) return view;
+  const AppDockNode& node = view->dock[leaf];
+  return node.active >= 0 && node.active < (int)node.tabs.size() ? node.tabs[node.active] : nullptr;
+}
+
+// The real folders shown by the active tabs of every pane but the focused one, in dock order.
+std::vector<FileList*> QueryOtherPaneDirs(AppView* view) {
+  std::vector<FileList*> dirs;
+  for (int leaf : CollectLeaves(view)) {
+    if (leaf == view->dockFocused) continue;
+    AppTab* tab = QueryActiveTab(view, leaf);
+    if (tab && FileListIsRealDir(&tab->list)) dirs.push_back(&tab->list);
+  }
+  return dirs;
+}
+
+// Runs an operation on a tab at the head: a parked tab is swapped in for it and back out. The
+// path and filter texts move with it (a reload reads the filter text and writes the path field);
+// the head's carets are put back afterwards, so a field being edited keeps its place.
+template <typename Op>
+bool RefreshAtHead(AppView* view, AppTab* tab, Op op) {
+  if (tab == view) return op(view);
+  vorn::Selection pathSel = view->pathInput.selection, filterSel = view->filterInput.selection;
+  TabsSwapContents(view, tab);
+  TabsSwapInputText(&view->pathInput, &tab->pathInput);
+  TabsSwapInputText(&view->filterInput, &tab->filterInput);
+  bool done = op(view);
+  TabsSwapContents(view, tab);
+  TabsSwapInputText(&view->pathInput, &tab->pathInput);
+  TabsSwapInputText(&view->filterInput, &tab->filterInput);
+  view->pathInput.selection = pathSel;
+  view->filterInput.selection = filterSel;
+  return done;
+}
+
+// A tab walk in dock order; the head stands for the focused pane's active tab and is appended
+// when the walk did not meet it (a dock whose focus names no pane), so it is visited exactly once.
+int QueryTabsWithHead(AppView* view, AppTabRef* refs, int max) {
+  int count = AppCollectTabs(view, refs, max - 1);
+  for (int i = 0; i < count; i++) {
+    if (refs[i].state == view) return count;
+  }
+  refs[count++] = AppTabRef{-1, -1, view, true};
+  return count;
+}
+
+bool QueryIsSep(char c, char sep) { return c == sep || (sep == '\\' && c == '/'); }
+
+// A folder path without its trailing separators (with a backslash as separator "/" counts too); the root
+// folder keeps its one separator, so that "/" still names the root.
+base::Str QueryTrimFolder(base::Str path, char sep) {
+  while (path.len > 1 && QueryIsSep(path.s[path.len - 1], sep)) path.len--;
+  return path;
+}
+
+// The folder is the root or lies below it; both without trailing separators.
+bool QueryFolderWithin(base::Str folder, base::Str root, char sep) {
+  if (root.len <= 0 || folder.len < root.len || !FsNameEq(base::Str(folder.s, root.len), root, true)) return false;
+  if (folder.len == root.len) return true;
+  return QueryIsSep(root.s[root.len - 1], sep) || QueryIsSep(folder.s[root.len], sep);
+}
+
+}  // namespace
+
+int AppDestDirs(AppView* view, base::Str* out, int max) {
+  if (!view || !out || max <= 0 || view->dockRoot < 0) return 0;
+  int count = 0;
+  for (FileList* list : QueryOtherPaneDirs(view)) {
+    if (count >= max) break;
+    out[count++] = list->dir;
+  }
+  return count;
+}
+
+FileList* AppOtherPaneTab(AppView* view) {
+  if (!view || view->dockRoot < 0) return nullptr;
+  std::vector<FileList*> dirs = QueryOtherPaneDirs(view);
+  return dirs.size() == 1 ? dirs[0] : nullptr;
+}
+
+void AppForEachTab(AppView* view, void (*fn)(AppTab* tab, void* arg), void* arg) {
+  if (!view || !fn) return;
+  AppTabRef refs[kAppTabsPerView];
+  int count = QueryTabsWithHead(view, refs, kAppTabsPerView);
+  for (int i = 0; i < count; i++) fn(refs[i].state, arg);
+}
 
 bool AppRefreshTabsWhere(AppView* view, bool (*predicate)(AppTab* tab), bool (*refresh)(AppView* view)) {
   if (!view || !predicate || !refresh) return false;
-  bool any = false, headMet = false;
+  bool any = false, parkedRefreshed = false;
   AppTabRef refs[kAppTabsPerView];
-  int count = AppCollectTabs(view, refs, kAppTabsPerView);
+  int count = QueryTabsWithHead(view, refs, kAppTabsPerView);
   for (int i = 0; i < count; i++) {
     AppTab* tab = refs[i].state;
-    if (refs[i].active) headMet = true;
     if (!predicate(tab)) continue;
-    if (refs[i].active) {
-      any = refresh(view) || any;
-      continue;
-    }
-    // A parked tab is refreshed at the head and swapped back.
-    TabsSwapContents(view, tab);
-    any = refresh(view) || any;
-    TabsSwapContents(view, tab);
+    any = RefreshAtHead(view, tab, refresh) || any;
+    parkedRefreshed = parkedRefreshed || tab != view;
   }
-  if (!headMet && predicate(view)) any = refresh(view) || any;
+  // A parked tab's refresh set the scanner's query for that tab; the head's comes back.
+  if (parkedRefreshed) AppApplyFilterMode(view);
   return any;
 }
 
-bool AppRefreshTabsShowingDirs(AppView*, const base::Str*, int) { return false; }
+bool AppRefreshTabsShowingDirs(AppView* view, const base::Str* folders, int count) {
+  if (!view || !folders || count <= 0) return false;
+  base::Str separator = DirectoryScannerSeparator(view->scanner);
+  const char sep = separator.len > 0 ? separator.s[0] : '/';
+  bool any = false, parkedReloaded = false;
+  AppTabRef refs[kAppTabsPerView];
+  int tabs = QueryTabsWithHead(view, refs, kAppTabsPerView);
+  for (int t = 0; t < tabs; t++) {
+    AppTab* tab = refs[t].state;
+    if (!FileListIsRealDir(&tab->list)) continue;
+    base::Str location = QueryTrimFolder(tab->list.dir, sep);
+    if (tab->list.isSearch) {
+      // A flat view lists the whole tree: the scanner re-reads each changed folder inside it.
+      for (int i = 0; i < count; i++) {
+        base::Str folder = QueryTrimFolder(folders[i], sep);
+        if (!QueryFolderWithin(folder, location, sep)) continue;
+        DirectoryScannerRefreshDir(view->scanner, folder);
+        any = true;
+      }
+      continue;
+    }
+    bool shown = false;
+    for (int i = 0; i < count && !shown; i++) {
+      base::Str folder = QueryTrimFolder(folders[i], sep);
+      shown = folder.len > 0 && FsNameEq(folder, location, true);
+    }
+    if (!shown) continue;
+    bool reloaded = RefreshAtHead(view, tab, [](AppView* v) { return ReloadPreservingState(v, false); });
+    any = reloaded || any;
+    parkedReloaded = parkedReloaded || (reloaded && tab != view);
+  }
+  if (parkedReloaded) AppApplyFilterMode(view);
+  return any;
+}
+
+// --- Layout persistence ---
+
+namespace {
+
+// Saved trees deeper than this are refused, and no deeper tree is written.
+constexpr int kLayoutMaxDepth = 32;
+constexpr float kLayoutRatioMin = 0.15f, kLayoutRatioMax = 0.85f;
+
+struct LayoutRestore {
+  AppView* view;
+  int next = 0;          // the next dock record to read
+  int focusRecord = -1;  // FocusedDock as saved
+  int focusLeaf = -1;    // the leaf built from that record
+  int firstLeaf = -1;
+};
+
+// A saved share as the splitter allows it; a share that is no number counts as an even split.
+float LayoutRatio(float saved) {
+  if (std::isnan(saved)) return 0.5f;
+  return std::clamp(saved, kLayoutRatioMin, kLayoutRatioMax);
+}
+
+// One tab of a restored pane: its location loaded at the head into a fresh state, the home view
+// when the location no longer loads.
+AppTab* LayoutTab(AppView* view, base::Str location) {
+  AppTab* tab = new AppTab();
+  AppTabSwap(view, tab);
+  if (!AppLoadLocationToken(&view->list, location)) FileListLoadHome(&view->list);
+  if (base::StrEq(location, "::clipboard-history")) ClipboardHistorySetDefaultSort(view);
+  AppPushLoc(view);
+  AppTabSwap(view, tab);
+  return tab;
+}
+
+void LayoutRestoreLeaf(LayoutRestore* r, int record, int leaf, int activeTab) {
+  AppView* view = r->view;
+  int count = WindowLayoutTabCount(record);
+  std::vector<AppTab*> tabs;
+  for (int i = 0; i < count; i++) {
+    TempArenaScope scope;
+    tabs.push_back(LayoutTab(view, WindowLayoutTabAt(record, i)));
+  }
+  if (tabs.empty()) tabs.push_back(LayoutTab(view, base::Str("::home")));
+  view->dock[leaf].tabs = std::move(tabs);
+  view->dock[leaf].active = activeTab >= 0 && activeTab < (int)view->dock[leaf].tabs.size() ? activeTab : 0;
+  if (r->firstLeaf < 0) r->firstLeaf = leaf;
+  if (record == r->focusRecord) r->focusLeaf = leaf;
+}
+
+// Builds the node of the next record and, for a split, its two subtrees; the node's index, or -1
+// when a record is missing or the tree is too deep (what was built stays for the caller to free).
+int LayoutRestoreNode(LayoutRestore* r, int parent, int depth) {
+  if (depth >= kLayoutMaxDepth) return -1;
+  int record = r->next++;
+  bool split = false, vertical = false;
+  float ratio = 0.5f;
+  int activeTab = 0;
+  if (!WindowLayoutDockAt(record, &split, &vertical, &ratio, &activeTab)) return -1;
+  AppView* view = r->view;
+  int node = DockAlloc(view);
+  view->dock[node].parent = parent;
+  if (!split) {
+    LayoutRestoreLeaf(r, record, node, activeTab);
+    return node;
+  }
+  view->dock[node].split = true;
+  view->dock[node].vertical = vertical;
+  view->dock[node].ratio = LayoutRatio(ratio);
+  int first = LayoutRestoreNode(r, node, depth + 1);
+  if (first < 0) return -1;
+  view->dock[node].first = first;
+  int second = LayoutRestoreNode(r, node, depth + 1);
+  if (second < 0) return -1;
+  view->dock[node].second = second;
+  return node;
+}
+
+// The location a tab is saved with: the home view for an empty slot, a text tab's folder, else
+// the list's location token.
+base::Str LayoutLocationTemp(const AppTab* tab) {
+  if (!tab) return base::Str("::home");
+  if (tab->textEditor) return TextTabLocationTemp(tab->textEditor);
+  return AppLocationTokenTemp(&tab->list);
+}
+
+void LayoutSaveNode(AppView* view, int node, int depth, int* number, int* focused) {
+  if (depth >= kLayoutMaxDepth || node < 0 || node >= (int)view->dock.size() || !view->dock[node].used) return;
+  const AppDockNode& n = view->dock[node];
+  int mine = (*number)++;
+  if (n.split) {
+    WindowLayoutAddDock(true, n.vertical, n.ratio, 0);
+    LayoutSaveNode(view, n.first, depth + 1, number, focused);
+    LayoutSaveNode(view, n.second, depth + 1, number, focused);
+    return;
+  }
+  if (node == view->dockFocused) *focused = mine;
+  WindowLayoutAddDock(false, false, 0.5f, n.active);
+  for (int i = 0; i < (int)n.tabs.size(); i++) {
+    TempArenaScope scope;
+    const AppTab* tab = node == view->dockFocused && i == n.active ? view : n.tabs[i];
+    WindowLayoutAddTab(LayoutLocationTemp(tab));
+  }
+}
+
+}  // namespace
+
+bool AppDockRestoreLayout(AppView* view) {
+  if (!view || view->dockRoot >= 0) return false;
+  // The placement is read but not applied: the window opens at its start-up size.
+  int x = 0, y = 0, dx = 0, dy = 0, focusedDock = 0;
+  bool maximized = false;
+  if (!WindowLayoutGetPlacement(&x, &y, &dx, &dy, &maximized, &focusedDock)) return false;
+  if (WindowLayoutDockCount() <= 0) return false;
+  LayoutRestore r{view};
+  r.focusRecord = focusedDock;
+  int root = LayoutRestoreNode(&r, -1, 0);
+  if (root < 0 || r.firstLeaf < 0) {
+    AppTabsDestroy(view);
+    return false;
+  }
+  int focus = r.focusLeaf >= 0 ? r.focusLeaf : r.firstLeaf;
+  view->dockRoot = root;
+  view->dockFocused = view->renderLeaf = focus;
+  TabsClearHead(view);
+  TabsSwapIn(view, focus, view->dock[focus].active);
+  return true;
+}
+
+int AppDockSaveLayout(AppView* view) {
+  if (!view) return 0;
+  AppTabsInit(view);
+  int number = 0, focused = 0;
+  LayoutSaveNode(view, view->dockRoot, 0, &number, &focused);
+  return focused;
+}

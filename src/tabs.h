@@ -8,6 +8,7 @@
 
 struct AppTab;
 struct AppView;
+struct FileList;
 namespace vorn {
 struct Ctx;
 struct El;
@@ -110,10 +111,33 @@ vorn::El* RenderDropMark(AppView* view, vorn::Ctx* ctx, int leaf);
 void AppTabBarOnDrop(AppView* view, vorn::Ctx* ctx, const vorn::DropEvent* drop, long leaf);
 void AppTabBarOnMouseUpOut(AppView* view, vorn::Ctx* ctx, const vorn::MouseUpEvent* release);
 
-// Restores the panes and tabs of the saved window layout; false when the view already has a
-// dock, when no layout is saved or when it cannot be built (nothing of it stays).
+// --- Pane queries and tab refresh ---
+
+// The folders shown by the active tabs of every other pane, in dock order, real folders only, at
+// most max; the strings point into those tabs' lists (valid until the lists change). The
+// destinations of copy and move.
+int AppDestDirs(AppView* view, base::Str* out, int max);
+// The list of the other pane's active tab when exactly one other pane shows a real folder; null
+// otherwise.
+FileList* AppOtherPaneTab(AppView* view);
+// Calls fn for every tab in dock order; the head stands for the focused pane's active tab and is
+// visited exactly once, also without a dock.
+void AppForEachTab(AppView* view, void (*fn)(AppTab* tab, void* arg), void* arg);
+
+// --- Layout persistence ---
+
+// Builds the dock from the first saved window layout: splits with their direction and share
+// (kept within 15 % and 85 %), panes with a tab per saved location (the home view for a location
+// that no longer loads, and for a pane without any), their active tabs and the focused pane.
+// False when the view already has a dock, when no layout with dock records is saved, or when the
+// records do not make a whole tree of at most 32 levels (then nothing of it stays).
 bool AppDockRestoreLayout(AppView* view);
+// Appends the dock in pre-order to the layout record WindowLayoutBegin started (a dock is made
+// first when there is none); the number of the focused pane in that order, for WindowLayoutSave.
+int AppDockSaveLayout(AppView* view);
 // Refreshes every tab for which the predicate holds; true when any refresh did something.
 bool AppRefreshTabsWhere(AppView* view, bool (*predicate)(AppTab* tab), bool (*refresh)(AppView* view));
-// Reloads or rescans every tab that shows one of the folders; true when any tab was.
+// Reloads, keeping marks, cursor and scroll, every tab that shows one of the folders, and has the
+// scanner re-read those folders inside a flat view; true when any tab was reloaded or rescanned.
+// Folders compare exactly, without their trailing separators.
 bool AppRefreshTabsShowingDirs(AppView* view, const base::Str* folders, int count);
