@@ -1072,11 +1072,6 @@ void EditorOnWhitespace(AppView*, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 a
   TextRedraw(ctx);
 }
 
-// --- Decorations (their least forms until the decorations are built) ---
-
-void TextTabApplyStyle(TextEditorView*, vorn::Ctx*, vorn::InputEditorStyle*) {}
-void TextTabEdited(TextEditorView*) {}
-
 // --- Closing and quitting ---
 
 namespace {

@@ -82,6 +82,8 @@ struct TextEditorView {
   u64 occurrenceTag = ~0ull;  // what the marks were computed for: text tag and selection
   i32 occurrenceStart = -1;
   i32 occurrenceEnd = -1;
+  // The extra cursor that Next Match Too added last (the kit keeps them ordered by position).
+  vorn::Selection lastMatchCursor{-1, -1};
   // Disk-change check.
   u64 diskModTime = 0;  // file time when text and file last agreed
   u64 diskSize = 0;
@@ -198,9 +200,10 @@ void TextTabFree(TextEditorView* editor);
 // free them with the views) and stops text recovery.
 void AppTextEditorShutdown();
 
-// --- Decorations and editing actions of the tab (their least forms) ---
+// --- Decorations of the tab (text_editor_actions.cpp, with the editing actions) ---
 
-// Adds the decorations to the editor's style.
+// Adds the decorations to the editor's style: the zoomed font size, the guide and current-line
+// switches, and washes over bookmarked lines, occurrences of the selection and the bracket pair.
 void TextTabApplyStyle(TextEditorView* editor, vorn::Ctx* ctx, vorn::InputEditorStyle* style);
 // The bookmarks follow an edit.
 void TextTabEdited(TextEditorView* editor);

@@ -261,7 +261,8 @@ void ApplyInputDocumentSpans(El* el, const TextSpan* runs, int runCount, int row
     if (a >= b) continue;
     copy[n] = runs[i];
     copy[n].start = t.Shown(a) - base, copy[n].end = t.Shown(b) - base;
-    styled |= copy[n].style[kSpanWeight] != 0 || copy[n].style[kSpanStyle] != 0;
+    // A run with a background is drawn with its wash: plain spans carry colours only.
+    styled |= copy[n].style[kSpanWeight] != 0 || copy[n].style[kSpanStyle] != 0 || copy[n].background.a != 0;
     n++;
   }
   if (n == 0) return;

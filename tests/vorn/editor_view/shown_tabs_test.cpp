@@ -190,6 +190,16 @@ TEST_F(RowTest, DocumentRunsAreCutToTheRow) {
   ASSERT_EQ(heavy->ext->highlightCount, 1);
   EXPECT_EQ(heavy->ext->highlights[0].weight, 700);
   EXPECT_EQ(heavy->ext->highlights[0].fgGiven, 1);
+  // So does a run with a background: plain spans would drop it.
+  TextSpan washed = Piece(1, 3, kRed, kGrey);
+  cursor = 0;
+  El* marked = Text();
+  ApplyInputDocumentSpans(marked, &washed, 1, 0, 10, nullptr, &cursor);
+  EXPECT_EQ(marked->spanCount, 0);
+  ASSERT_NE(marked->ext, nullptr);
+  ASSERT_EQ(marked->ext->highlightCount, 1);
+  EXPECT_EQ(marked->ext->highlights[0].wash, kGrey);
+  EXPECT_EQ(marked->ext->highlights[0].fg, kRed);
 }
 
 TEST_F(RowTest, DocumentRunsFollowTheTabTable) {

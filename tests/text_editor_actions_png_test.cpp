@@ -1,0 +1,118 @@
+// The text tab's decorations as a user sees them, drawn on the headless platform and kept as
+// pictures beside the test program (folder "text_tab_png"), in the light theme and the dark one:
+// bookmarked lines with the occurrences of a selected name.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app_view.h"
+#include "headless_frame.h"
+#include "settings.h"
+#include "settings_test_util.h"
+#include "test_str.h"
+#include "text_editor.h"
+#include "text_editor_actions.h"
+#include "vorn/component/component_test.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/window.h"
+#include "vorn/text/input_selection.h"
+#include "vorn/theme/theme.h"
+#include "vorn/theme/theme_state.h"
+#include "windows.h"
+
+namespace {
+
+using vorn::component::ComponentCountNear;
+
+const char kTaPngSource[] =
+    "/* bookmarked */\n"
+    "int main(void) {\n"
+    "  int count = 0;\n"
+    "  count = count + 1;\n"
+    "  return count;\n"
+    "}\n"
+    "// bookmarked too\n";
+
+// A wash of the colour (its alpha included) painted over the background.
+vorn::Rgba TaOver(vorn::Rgba background, vorn::Rgba wash) {
+  float a = wash.a / 255.0f;
+  auto mix = [a](u8 under, u8 over) { return u8(under * (1 - a) + over * a + 0.5f); };
+  return vorn::Rgba{mix(background.r, wash.r), mix(background.g, wash.g), mix(background.b, wash.b), 255};
+}
+
+class TextDecorationsPngTest : public SettingsTest {
+ protected:
+  void SetUp() override {
+    SettingsTest::SetUp();
+    FavoritesInit();
+    SettingsSetTextPref(TextPrefWordWrap, false);
+    SettingsSetTextPref(TextPrefHighlightLine, false);  // no band under the washes being measured
+    SettingsSetTextPref(TextPrefMarkOccurrences, true);
+    SettingsSetTextPref(TextPrefBraceMatch, true);
+    app = vorn::TestAppNew();
+    vorn::ThemeStateOf(app);
+    editor = NewTextEditor(S(kTaPngSource), false);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(ShowTextEditor(app, nullptr, editor, 640, false));
+    view = AppFindTextTab(editor, nullptr, nullptr);
+    ASSERT_NE(view, nullptr);
+    w = AppWindowForView(view);
+    ASSERT_NE(w, nullptr);
+    width = int(vorn::WindowSize(w).width);
+    height = int(vorn::WindowSize(w).height);
+    editor->bookmarks = {0, 6};
+  }
+  void TearDown() override {
+    vorn::TestAppFree(app);
+    AppTextEditorShutdown();
+    SettingsTest::TearDown();
+  }
+  void Draw() {
+    for (int i = 0; i < 2; i++) {
+      w->redraw = true;
+      vorn::TestDraw(w);
+    }
+  }
+  int Offset(const char* needle, int from = 0) { return int(std::string(kTaPngSource).find(needle, size_t(from))); }
+  // Pixels of the editor painted in the wash's colour over the editor's background.
+  int Washed(const vorn::HeadlessFrame& f, vorn::Rgba wash) {
+    const vorn::Theme* t = vorn::ThemeNow(app);
+    return ComponentCountNear(f, editor->editorBounds, TaOver(t->background, wash), 3);
+  }
+
+  vorn::App* app = nullptr;
+  TextEditorView* editor = nullptr;
+  AppView* view = nullptr;
+  vorn::Window* w = nullptr;
+  int width = 0, height = 0;
+};
+
+TEST_F(TextDecorationsPngTest, BookmarksAndOccurrencesLightAndDark) {
+  for (vorn::ThemeMode mode : {vorn::ThemeModeLight, vorn::ThemeModeDark}) {
+    bool dark = mode == vorn::ThemeModeDark;
+    SCOPED_TRACE(dark ? "dark" : "light");
+    vorn::ThemeSet(app, mode);
+    const vorn::Theme* t = vorn::ThemeNow(app);
+    ASSERT_NE(t, nullptr);
+    vorn::Rgba bookmark = vorn::RgbaOpacity(t->warning_background, 0.25f);
+    vorn::Rgba occurrence = vorn::RgbaOpacity(t->primary_background, 0.14f);
+
+    // "count" selected on its first line: its three other occurrences are washed.
+    int count = Offset("count");
+    vorn::InputSetSelectedRange(&editor->state, app, w, count, count + 5);
+    Draw();
+    ASSERT_GT(editor->editorBounds.w, 0);
+    {
+      vorn::HeadlessFrame f(w, width, height);
+      EXPECT_TRUE(f.WritePng("text_tab_png", dark ? "marks_dark.png" : "marks_light.png"));
+      EXPECT_EQ(editor->occurrenceMarks.size(), 4u);
+      // Two lines of 16 and 17 characters, at least 6 by 10 pixels a character.
+      EXPECT_GT(Washed(f, bookmark), 2 * 16 * 60) << "both bookmarked lines";
+      // Three words of five characters besides the selected one.
+      EXPECT_GT(Washed(f, occurrence), 3 * 5 * 60) << "the other occurrences";
+    }
+  }
+}
+
+}  // namespace
