@@ -27,6 +27,7 @@
 #include "notifications.h"
 #include "selection.h"
 #include "str_util.h"
+#include "tabs.h"
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
@@ -126,22 +127,6 @@ void FileOpsCloseNamed(AppView* view, vorn::Ctx* ctx, vorn::InputState* a, vorn:
 // A transfer started from a dialog needs the window's transfer timer.
 void FileOpsStarted(AppView* view, bool started) {
   if (started) AppSyncFeatureTimers(view);
-}
-
-// The folders shown by the active tabs of the window's other panes, real folders only, at most
-// max; the strings point into those tabs' lists. Only a count of one picks a folder here, so the
-// order does not matter.
-int FileOpsDestDirs(AppView* view, base::Str* out, int max) {
-  int count = 0;
-  for (int i = 0; view->dockRoot >= 0 && i < (int)view->dock.size() && count < max; i++) {
-    const AppDockNode& node = view->dock[(size_t)i];
-    if (!node.used || node.split || i == view->dockFocused || node.active < 0 || node.active >= (int)node.tabs.size()) {
-      continue;
-    }
-    const AppTab* tab = node.tabs[(size_t)node.active];
-    if (tab && FileListIsRealDir(&tab->list)) out[count++] = tab->list.dir;
-  }
-  return count;
 }
 
 // --- Copy or move to another pane ---
@@ -333,7 +318,7 @@ char* SelectedSourcesDup(AppView* view) {
 void AppCopyFilesToOtherPane(AppView* view, vorn::Ctx* ctx, bool move) {
   if (!view) return;
   base::Str dirs[kFileOpsMaxDestDirs];
-  int n = FileOpsDestDirs(view, dirs, kFileOpsMaxDestDirs);
+  int n = AppDestDirs(view, dirs, kFileOpsMaxDestDirs);
   if (n > 0 && FileListIsRealDir(&view->list)) {
     if (n == 1) {
       AppAskCopyFilesTo(view, ctx, dirs[0], move);
@@ -366,7 +351,7 @@ void AppAskMakeArchive(AppView* view, vorn::Ctx* ctx) {
   // The other pane's folder when there is exactly one, else the current one; never a folder
   // inside an archive, which cannot take a new file.
   base::Str dirs[kFileOpsMaxDestDirs];
-  int n = FileOpsDestDirs(view, dirs, kFileOpsMaxDestDirs);
+  int n = AppDestDirs(view, dirs, kFileOpsMaxDestDirs);
   base::Str folder = n == 1 && !ArchiveIsPath(dirs[0]) ? dirs[0] : view->list.dir;
   if (ArchiveIsPath(folder)) folder = base::Str();
   vorn::InputSetValue(&view->archiveDirInput, folder);
