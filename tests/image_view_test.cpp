@@ -527,3 +527,56 @@ TEST_F(ImageViewTest, ALargeBaselineJpegStartsFromAHalfSizeDecodeAProgressiveOne
 }
 
 }  // namespace
+
+namespace {
+
+// Stepping to a larger image grows the window (moved back into the screen where it would
+// stick out); stepping back to a smaller one never shrinks it.
+TEST_F(ImageViewTest, SteppingGrowsTheWindowButNeverShrinksIt) {
+  std::string a = Png("a.png", 50, 50);
+  Png("b.png", 800, 600);
+  ImageView* v = Open(a);
+  ASSERT_NE(v, nullptr);
+  vorn::ScreenBounds before = vorn::WindowFrameBounds(v->window);
+  EXPECT_EQ(before.w, 360);
+  EXPECT_EQ(before.h, 186 + vorn::kHeadlessTitleBar);
+  Key(v, 39);
+  ASSERT_EQ(Shown(v), "b.png");
+  vorn::ScreenBounds grown = vorn::WindowFrameBounds(v->window);
+  EXPECT_EQ(grown.w, 800);
+  EXPECT_EQ(grown.h, 600 + 26 + vorn::kHeadlessTitleBar);
+  EXPECT_EQ(grown.x, before.x) << "the left edge stays where the window fits";
+  EXPECT_EQ(grown.y, 900 - grown.h) << "moved up to stay on the screen";
+  Key(v, 37);
+  ASSERT_EQ(Shown(v), "a.png");
+  vorn::ScreenBounds after = vorn::WindowFrameBounds(v->window);
+  EXPECT_EQ(after.w, grown.w);
+  EXPECT_EQ(after.h, grown.h);
+}
+
+TEST_F(ImageViewTest, CenteringOverAnotherWindowStaysOnItsScreen) {
+  vorn::Window* other = vorn::WindowOpen(app, S("other"), 800, 600, vorn::WinOpts{});
+  vorn::Window* w = vorn::WindowOpen(app, S("w"), 200, 100, vorn::WinOpts{});
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    vorn::ScreenBounds other;
+    int x, y;
+  } cases[] = {
+      {{100, 100, 800, 600}, 400, 350},
+      {{1300, 100, 800, 600}, 1440 - 200, 350},  // half off the right edge: pulled back in
+      {{-700, -500, 800, 600}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    vorn::WindowSetFrameBounds(other, c.other);
+    vorn::WindowSetFrameBounds(w, vorn::ScreenBounds{0, 0, 200, 100});
+    AppCenterWindowOver(w, other);
+    vorn::ScreenBounds got = vorn::WindowFrameBounds(w);
+    EXPECT_EQ(got.x, c.x) << c.other.x;
+    EXPECT_EQ(got.y, c.y) << c.other.x;
+    EXPECT_EQ(got.w, 200);
+  }
+  EXPECT_FLOAT_EQ(AppDipToScreen(nullptr, 12), 12) << "no window: unchanged";
+}
+
+}  // namespace
