@@ -11,12 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "app_view.h"
+#include "commands.h"
 #include "el_tree.h"
+#include "file_list.h"
+#include "file_list_pane.h"
+#include "fs/archive_index.h"
 #include "image_view_test_util.h"
 #include "settings.h"
 #include "settings_test_util.h"
 #include "str_util.h"
 #include "test_str.h"
+#include "text_editor.h"
 #include "vorn/base/arena.h"
 #include "vorn/image/render_image.h"
 #include "vorn/platform/headless/headless.h"
@@ -26,6 +32,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/runtime/window_native.h"
 #include "vorn/theme/theme_state.h"
+#include "windows.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocation hooks (its header does not come with every compiler).
@@ -577,6 +584,83 @@ TEST_F(ImageViewTest, CenteringOverAnotherWindowStaysOnItsScreen) {
     EXPECT_EQ(got.w, 200);
   }
   EXPECT_FLOAT_EQ(AppDipToScreen(nullptr, 12), 12) << "no window: unchanged";
+}
+
+}  // namespace
+
+namespace {
+
+// An image inside an archive is read through the archive's file system, titled by its whole
+// path, and its neighbours in the archive's folder are listed and stepped to.
+TEST_F(ImageViewTest, ImagesInsideAnArchiveAreShownAndStepped) {
+  Png("a.png", 12, 10);
+  Png("b.png", 14, 10);
+  std::string tar = root + "/pack.tar";
+  ASSERT_EQ(system(("bsdtar -cf '" + tar + "' -C '" + root + "' pics").c_str()), 0);
+  std::string inside = "archive://" + tar + "!/pics/a.png";
+  ASSERT_TRUE(AppOpenImagePath(app, nullptr, S(inside), base::Str(), true));
+  ImageView* v = gImageWindows.back();
+  vorn::TestRunUntilParked(app);
+  EXPECT_EQ(Title(v), inside +
+                          " \xE2\x80\x94 12\xC3\x97"
+                          "10")
+      << "an archive path is shown whole";
+  ASSERT_NE(v->siblings, nullptr);
+  ASSERT_EQ(v->siblings->names.size(), 2u);
+  Key(v, 39);
+  EXPECT_EQ(Std(v->name), "archive://" + tar + "!/pics/b.png");
+  EXPECT_EQ(v->image->size.w, 14);
+  vorn::AppClose(v->window);
+  ArchiveForgetCached();
+}
+
+}  // namespace
+
+namespace {
+
+// View File (F3) on the file list: an image opens in a viewer window; a file with an image's
+// name that cannot be decoded falls back to a text tab, as it did before there was a viewer.
+class ImageViewFromListTest : public SettingsTest {
+ protected:
+  void SetUp() override {
+    SettingsTest::SetUp();
+    FavoritesInit();
+    app = vorn::TestAppNew();
+    vorn::AppOnWindowClosed(app, &AppImageWindowClosed, nullptr);
+    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
+    view = vorn::EntityGet(app, e);
+    InitView(view);
+    ASSERT_NE(OpenViewWindow(app, e.id, kFmWindowWidth, kFmWindowHeight), nullptr);
+  }
+  void TearDown() override {
+    AppImageViewShutdown();
+    vorn::TestAppFree(app);
+    AppTextEditorShutdown();
+    SettingsTest::TearDown();
+  }
+  void ViewFile(const std::string& name) {
+    ASSERT_TRUE(AppGoDir(view, S(dir.path)));
+    for (int i = 0; i < view->list.count; i++)
+      FileRowSetSelected(view->list.rows[i], Std(view->list.rows[i]->name) == name);
+    vorn::Ctx c{app, AppWindowForView(view), nullptr, view->entity, 0};
+    CmdRun(view, &c, kCmdViewFile);
+    vorn::TestRunUntilParked(app);
+  }
+  vorn::App* app = nullptr;
+  AppView* view = nullptr;
+  TestDir dir;
+};
+
+TEST_F(ImageViewFromListTest, F3OpensImagesInTheViewerAndUndecodableOnesAsText) {
+  ASSERT_TRUE(WriteTestPng(dir / "photo.PNG", 40, 30, 0, 0.5, 0));
+  std::ofstream(dir / "broken.png", std::ios::binary) << "plain words, no picture\n";
+  ViewFile("photo.PNG");
+  ASSERT_EQ(gImageWindows.size(), 1u) << "an upper-case extension is an image's too";
+  EXPECT_EQ(Std(gImageWindows[0]->name), dir / "photo.PNG");
+  EXPECT_EQ(FindEditor(S(dir / "photo.PNG")), nullptr);
+  ViewFile("broken.png");
+  EXPECT_EQ(gImageWindows.size(), 1u);
+  EXPECT_NE(FindEditor(S(dir / "broken.png")), nullptr) << "shown as text instead";
 }
 
 }  // namespace
