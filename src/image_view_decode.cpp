@@ -2,8 +2,13 @@
 // look at what its header declares (too many pixels or frames are refused before a decoder
 // allocates anything), the half-size path of large baseline JPEGs, and the kit's decoding.
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fs/fs_factory.h"
@@ -173,18 +178,22 @@ bool DeclaredWithinLimits(const u8* bytes, int len) {
   return (i64)size.w * size.h <= kImageMaxDeclaredPixels;
 }
 
+// Regular files only: opening a FIFO or a device named like an image would block, or never end.
 bool ReadLocalFile(base::Str path, std::vector<u8>* out) {
   std::string p(path.s, (size_t)path.len);
-  FILE* f = fopen(p.c_str(), "rbe");
-  if (!f) return false;
-  bool ok = fseeko(f, 0, SEEK_END) == 0;
-  off_t size = ok ? ftello(f) : -1;
-  ok = ok && size >= 1 && size <= kImageMaxFileBytes && fseeko(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    out->resize((size_t)size);
-    ok = fread(out->data(), 1, (size_t)size, f) == (size_t)size;
+  int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 1 && st.st_size <= kImageMaxFileBytes;
+  if (ok) out->resize((size_t)st.st_size);
+  size_t have = 0;
+  while (ok && have < out->size()) {
+    ssize_t n = read(fd, out->data() + have, out->size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;  // a file cut short while reading is refused as well
+    if (ok) have += (size_t)n;
   }
-  fclose(f);
+  close(fd);
   return ok;
 }
 

@@ -255,6 +255,11 @@ TEST_F(ImageViewFiles, EmptyMissingAndUndecodableFilesGiveNothing) {
   EXPECT_EQ(LoadDecodedImage(S(Write("empty.png", "")), ImageSize{}), nullptr);
   EXPECT_EQ(LoadDecodedImage(S(dir / "missing.png"), ImageSize{}), nullptr);
   EXPECT_EQ(LoadDecodedImage(S(Write("text.png", "not an image at all")), ImageSize{}), nullptr);
+  // A FIFO named like an image: opening it for reading would wait for a writer for ever.
+  std::string fifo = dir / "pipe.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(LoadDecodedImage(S(fifo), ImageSize{}), nullptr);
+  EXPECT_EQ(LoadDecodedImage(S(dir.path), ImageSize{}), nullptr) << "a folder";
   std::string ok = dir / "ok.png";
   ASSERT_TRUE(WriteTestPng(ok, 20, 10, 1, 0, 0));
   ImageData* data = LoadDecodedImage(S(ok), ImageSize{});
