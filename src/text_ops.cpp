@@ -817,11 +817,17 @@ base::Str Untabify(base::Str text, int tabWidth, bool indentOnly) {
       column += n;
       i++;
     } else {
-      if (!OpsIsBlank(c)) indent = false;
-      int n = OpsRuneLen(text, i);
-      w.Put(text.s + i, n);
-      column++;
-      i += n;
+      // A run of characters that are copied as they are, one column each.
+      i64 j = i;
+      while (j < text.len) {
+        char b = text.s[j];
+        if (b == '\n' || (b == '\t' && (!indentOnly || indent))) break;
+        if (!OpsIsBlank(b)) indent = false;
+        column++;
+        j += u8(b) < 0x80 ? 1 : OpsRuneLen(text, j);
+      }
+      w.Put(text.s + i, j - i);
+      i = j;
     }
   }
   return w.Take();
@@ -829,17 +835,18 @@ base::Str Untabify(base::Str text, int tabWidth, bool indentOnly) {
 
 base::Str Tabify(base::Str text, int tabWidth, bool indentOnly) {
   i64 tab = tabWidth < 1 ? kTextOpDefaultTab : tabWidth;
-  base::Str spaced = Untabify(text, int(tab), indentOnly);
+  // Without a tab there is nothing to expand first.
+  bool tabs = text.len > 0 && std::memchr(text.s, '\t', size_t(text.len));
+  base::Str spaced = tabs ? Untabify(text, int(tab), indentOnly) : text;
   if (!spaced.s) return spaced;
   OpWriter w;
   w.Reserve(spaced.len);
-  i64 column = 0, pending = 0;
+  i64 column = 0, pending = 0;  // column: 1-based, of the character at hand
   bool indent = true;
   for (i64 i = 0; i < spaced.len && !w.failed;) {
     char c = spaced.s[i];
-    int n = OpsRuneLen(spaced, i);
-    column++;
     if (c == ' ' && (!indentOnly || indent)) {
+      column++;
       if (column % tab != 0) {
         pending++;
       } else {
@@ -847,18 +854,29 @@ base::Str Tabify(base::Str text, int tabWidth, bool indentOnly) {
         w.PutChar(pending > 0 ? '\t' : ' ');
         pending = 0;
       }
-    } else {
-      w.PutRepeat(' ', pending);
-      pending = 0;
-      w.Put(spaced.s + i, n);
-      if (c == '\n') {
-        column = 0;
-        indent = true;
-      } else if (!OpsIsBlank(c)) {
-        indent = false;
-      }
+      i++;
+      continue;
     }
-    i += n;
+    w.PutRepeat(' ', pending);
+    pending = 0;
+    if (c == '\n') {
+      w.PutChar(c);
+      column = 0;
+      indent = true;
+      i++;
+      continue;
+    }
+    // A run of characters that are copied as they are, one column each.
+    i64 j = i;
+    while (j < spaced.len) {
+      char b = spaced.s[j];
+      if (b == '\n' || (b == ' ' && (!indentOnly || indent))) break;
+      if (!OpsIsBlank(b)) indent = false;
+      column++;
+      j += u8(b) < 0x80 ? 1 : OpsRuneLen(spaced, j);
+    }
+    w.Put(spaced.s + i, j - i);
+    i = j;
   }
   w.PutRepeat(' ', pending);
   return w.Take();

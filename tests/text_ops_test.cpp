@@ -135,6 +135,7 @@ TEST(TextOpsTest, EdgeCasesOfTheRules) {
       {TextOpWrapAtColumn, "abc def", "abc def", 0},  // column below 1: unchanged
       {TextOpUntabifyAll, "\xC4\x85\tb", "\xC4\x85   b", 0},
       {TextOpTabifyAll, "abc d\nab  d\n   ", "abc d\nab\td\n   ", 0},
+      {TextOpTabifyAll, "\xC4\x85\xC4\x85  x", "\xC4\x85\xC4\x85\tx", 0},  // columns count code points
       {TextOpTabifyIndent, "  \t x\t y", "\t x\t y", 0},
       {TextOpUrlDecode, "%41+%4g%", "A+%4g%", 0},
       {TextOpUnescapeC, "\\q\\", "\\q\\", 0},
