@@ -14,6 +14,8 @@
 #include "settings_test_util.h"
 #include "str_util.h"
 #include "tabs.h"
+#include "vorn/text/input_state.h"
+#include "windows.h"
 
 namespace {
 
@@ -224,6 +226,21 @@ TEST_F(TabsLayoutTest, AShareThatIsNoNumberRestoresEvenAndTheClipboardHistoryGet
   EXPECT_EQ(clip->sortColumn, 2) << "by date";
   EXPECT_EQ(clip->sortDesc, 1) << "newest first";
   EXPECT_EQ(TabName(v), "a");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TabsLayoutTest, TheWindowsSetUpAtStartKeepsTheRestoredDock) {
+  const std::string a = "win32:" + Path("a"), b = "win32:" + Path("b");
+  LoadSettingsText(
+      LayoutWindow(2, LayoutDock(true, "0.6", "") + LayoutDock(false, "", "", {a}) + LayoutDock(false, "", "", {b})));
+  AppView* v = NewView();
+  ASSERT_TRUE(AppDockRestoreLayout(v));
+  InitView(v);
+  EXPECT_EQ(Describe(v), "side 0.60([a*]|[b*]@)");
+  EXPECT_EQ(Std(vorn::InputValue(&v->pathInput)), Path("b")) << "the path field shows the focused pane's folder";
 }
 
 }  // namespace
