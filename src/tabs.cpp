@@ -1151,8 +1151,8 @@ int QueryTabsWithHead(AppView* view, AppTabRef* refs, int max) {
 
 bool QueryIsSep(char c, char sep) { return c == sep || (sep == '\\' && c == '/'); }
 
-// A folder path without its trailing separators (with a backslash as separator "/" counts too); the root
-// folder keeps its one separator, so that "/" still names the root.
+// A folder path without its trailing separators ("/" counts as one beside a backslash separator);
+// the root folder keeps its one separator, so that "/" still names the root.
 base::Str QueryTrimFolder(base::Str path, char sep) {
   while (path.len > 1 && QueryIsSep(path.s[path.len - 1], sep)) path.len--;
   return path;
