@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app_view.h"
+#include "directory_scan.h"
+#include "directory_scan_test_util.h"
 #include "file_list_pane.h"
 #include "filter.h"
 #include "settings_test_util.h"
@@ -274,6 +276,30 @@ TEST_F(TabsQueryTest, AParkedTabOfAChangedFolderReloadsKeepingSelectionAndScroll
   EXPECT_EQ(parked->scroll, 40);
   EXPECT_EQ(Base(view->list.dir), "y") << "the current tab is back at the head";
   EXPECT_EQ(Std(vorn::InputValue(&view->pathInput)), "typed");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TabsQueryTest, AfterAParkedTabReloadsTheScannerFollowsTheCurrentTabAgain) {
+  std::string x = Folder("x", {"1"}), y = Folder("y", {"1", "2"});
+  std::vector<int> leaves = Panes({"x", "y"}, 1);
+  view->scanner = DirectoryScannerCreate();
+  ASSERT_NE(view->scanner, nullptr);
+  AppApplyFilterMode(view.get());
+  WriteAll(x + "/3", "");
+  base::Str folder = S(x);
+  ASSERT_TRUE(AppRefreshTabsShowingDirs(view.get(), &folder, 1));
+  // The scanner answers only its latest query: the snapshots after the refresh are of y.
+  std::vector<std::string> snapshots;
+  ASSERT_TRUE(SettleScanner(view->scanner, [&](FileList& list, DirectoryScanSummary&) {
+    snapshots.push_back(Std(list.dir));
+    FileListFree(&list);
+  }));
+  ASSERT_FALSE(snapshots.empty());
+  EXPECT_EQ(snapshots.back(), y);
+  EXPECT_GE(FileListFindName(&view->dock[leaves[0]].tabs[0]->list, S("3")), 0) << "the parked tab was reloaded";
 }
 
 }  // namespace
