@@ -176,7 +176,10 @@ TEST_P(TransferFullDisk, FilesAreWholeOrAbsentAndReplacedFilesSurvive) {
 
 TEST_P(TransferFullDisk, CancelInTheMiddleOfAFileLeavesNoPartOfIt) {
   TestDir dir;
-  TestMount mnt(dir / "mnt", "16m");
+  // Room for both files: a try whose cancel comes too late (the poller below can miss a file that
+  // the kernel copies in a few milliseconds on a busy machine) must finish without an error, not
+  // run into a full disk that the cancel was never meant to meet.
+  TestMount mnt(dir / "mnt", "48m");
   if (!mnt.mounted) GTEST_SKIP() << "needs the right to mount a memory file system (run as root)";
   std::string srcDir = dir / "big", dst = mnt / "big";
   ASSERT_EQ(mkdir(srcDir.c_str(), 0755), 0);
