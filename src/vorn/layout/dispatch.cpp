@@ -46,10 +46,10 @@ LayoutOutput TaffyTree::ComputeBlockChildLayout(NodeId node, LayoutInput input, 
   if (!rec) return ZeroOutput();
   if (depth >= vorn::kMaxTreeDepth) return ComputeHiddenLayout(this, node);
   CacheKey key = CacheKey::From(input);
+  uint8_t modeBits = CacheModeBits(input);
   LayoutOutput out;
-  if (rec->cache.mode == CacheModeBits(input) && rec->cache.GetWithKey(key, input.runMode, &out)) {
-    return out;
-  }
+  Cache* holding = rec->CacheHolding(modeBits);
+  if (holding && holding->GetWithKey(key, input.runMode, &out)) return out;
   rec->gridInfo.Reset();
   depth++;
   out = ComputeByDisplay(this, node, rec, input, block);
@@ -57,7 +57,7 @@ LayoutOutput TaffyTree::ComputeBlockChildLayout(NodeId node, LayoutInput input, 
   if (input.runMode == RunMode::PerformLayout) ComputeOofLayout(this, node, &out);
   // A measure callback may have removed the node meanwhile; records themselves never move.
   rec = Get(node);
-  if (rec) rec->cache.StoreWithKey(key, input, out);
+  if (rec) rec->CacheForStore(modeBits)->StoreWithKey(key, input, out);
   return out;
 }
 
@@ -102,17 +102,18 @@ base::SizeF TaffyTree::MeasureChildSizeBoth(NodeId node, base::SizeF known, base
 
 bool TaffyTree::CacheGet(NodeId node, const LayoutInput& input, LayoutOutput* out) {
   NodeData* rec = Get(node);
-  return rec && rec->cache.Get(input, out);
+  Cache* holding = rec ? rec->CacheHolding(CacheModeBits(input)) : nullptr;
+  return holding && holding->Get(input, out);
 }
 
 void TaffyTree::CacheStore(NodeId node, const LayoutInput& input, const LayoutOutput& output) {
   NodeData* rec = Get(node);
-  if (rec) rec->cache.Store(input, output);
+  if (rec) rec->CacheForStore(CacheModeBits(input))->Store(input, output);
 }
 
 void TaffyTree::CacheClear(NodeId node) {
   NodeData* rec = Get(node);
-  if (rec) rec->cache.Clear();
+  if (rec) rec->ClearCaches();
 }
 
 }  // namespace taffy

@@ -13,7 +13,7 @@ float StyleScrollbarWidth(const Style& style) { return UnsetToZero(FiniteOrUnset
 // --- Hidden layout ---
 
 static void HideOne(NodeData* rec) {
-  rec->cache.Clear();
+  rec->ClearCaches();
   rec->unroundedLayout = Layout();
 }
 

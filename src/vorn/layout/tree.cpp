@@ -113,6 +113,7 @@ NodeId InsertNode(TaffyTree* tree, const Style& style) {
   rec->hasContext = false;
   rec->context = nullptr;
   EmptyCache(&rec->cache);
+  EmptyCache(&rec->otherModeCache);
   rec->alive = true;
   rec->children.Clear();
   rec->hoistedChildren.Clear();
@@ -176,14 +177,14 @@ void TaffyTree::MarkDirty(NodeId node) {
   NodeId cur = node;
   for (;;) {
     NodeData* rec = Get(cur);
-    if (!rec || !rec->cache.Clear() || !rec->hasParent) return;
+    if (!rec || !rec->ClearCaches() || !rec->hasParent) return;
     cur = rec->parent;
   }
 }
 
 bool TaffyTree::Dirty(NodeId node) const {
   NodeData* rec = Get(node);
-  return !rec || rec->cache.IsEmpty();
+  return !rec || rec->CachesEmpty();
 }
 
 // --- Context ---

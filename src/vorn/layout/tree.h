@@ -38,6 +38,10 @@ struct NodeData {
   bool hasContext = false;
   void* context = nullptr;
   Cache cache;
+  // Results computed under other mode bits than `cache` holds: a flex item is asked for its
+  // content size and then laid out at its inherent size every pass, and one cache flipping
+  // between the two would forget both answers each time.
+  Cache otherModeCache;
   uint32_t generation = 1;
   bool alive = false;
   base::Vec<NodeId> children;
@@ -45,6 +49,26 @@ struct NodeData {
   GridInfo gridInfo;
   NodeId parent = 0;
   bool hasParent = false;
+
+  // The cache holding results under these mode bits, or null when neither does.
+  Cache* CacheHolding(uint8_t modeBits) {
+    if (!cache.IsEmpty() && cache.mode == modeBits) return &cache;
+    if (!otherModeCache.IsEmpty() && otherModeCache.mode == modeBits) return &otherModeCache;
+    return nullptr;
+  }
+  // The cache a result under these mode bits is stored in: the one holding that mode, else an
+  // empty one, else the other-mode cache (which then forgets its mode's results).
+  Cache* CacheForStore(uint8_t modeBits) {
+    if (Cache* c = CacheHolding(modeBits)) return c;
+    return cache.IsEmpty() ? &cache : &otherModeCache;
+  }
+  // Forgets every result; true when there was any.
+  bool ClearCaches() {
+    bool a = cache.Clear();
+    bool b = otherModeCache.Clear();
+    return a || b;
+  }
+  bool CachesEmpty() const { return cache.IsEmpty() && otherModeCache.IsEmpty(); }
 };
 
 struct TaffyTree {
