@@ -3,10 +3,30 @@
 // collected, hooks walked); the element rate shows whether the cost grows linearly. Layout and painting are entry
 // points only here, so the figure is the driver's bookkeeping plus building the tree: rendering, arenas, sweeps and the
 // timing ring.
+// Then frames of 1,000, 10,000 and 30,000 list rows (a flex row of a name, a size and a date),
+// each phase timed as the driver runs it: build into an arena reset each frame, layout on a warm
+// window cache, paint into an 800 x 600 image surface. Prints ms per phase, us per row, the
+// 30k / 10k ratio of the whole frame (3.0 is linear) and the size of the element record.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/layout_pass/layout_el.h"
+#include "vorn/paint/paint_el.h"
+#include "vorn/paint/paint_target.h"
+#include "vorn/paint/scene.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/hit_records.h"
+#include "vorn/text/paint_app.h"
+#include "vorn/text/text_measure.h"
 
 namespace {
 
@@ -32,6 +52,110 @@ void FrameOfTree(benchmark::State& state) {
 }
 BENCHMARK(FrameOfTree)->Arg(0)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
+constexpr int kRowsW = 800, kRowsH = 600;
+
+struct RowTexts {
+  std::vector<std::string> names, sizes;
+  explicit RowTexts(int n) {
+    for (int i = 0; i < n; i++) {
+      names.push_back("document " + std::to_string(i) + ".txt");
+      sizes.push_back(std::to_string(i % 997) + " KB");
+    }
+  }
+};
+
+El* BuildRows(base::Arena* a, const RowTexts& t) {
+  El* root = Div(a)->FlexCol();
+  for (size_t i = 0; i < t.names.size(); i++) {
+    El* row = Div(a)->FlexRow()->Gap(8)->PadX(6)->H(22)->ItemsCenter();
+    row->Child(TextEl(a, base::Str(t.names[i].data(), int(t.names[i].size())))->Font(13)->Grow(1));
+    row->Child(TextEl(a, base::Str(t.sizes[i].data(), int(t.sizes[i].size())))->Font(13));
+    row->Child(TextEl(a, base::Str("12 Mar 2026"))->Font(13));
+    root->Child(row);
+  }
+  return root;
+}
+
+double MsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::map<int, double> gRowFrameMs;  // rows -> ms per whole frame
+
+void FrameOfRows(benchmark::State& state) {
+  int rows = int(state.range(0));
+  RowTexts texts(rows);
+  PaintCtx pc;
+  pc.paintApp = PaintAppNew();
+  pc.viewportW = kRowsW, pc.viewportH = kRowsH;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kRowsW, kRowsH);
+  cairo_t* cr = cairo_create(surface);
+  LayoutCache* cache = LayoutCacheNew();
+  // As the driver's frame arena after its first frame of this size: one block twice the frame.
+  base::Arena* first = base::ArenaNew();
+  BuildRows(first, texts);
+  base::ArenaParams params;
+  params.reserveSize = (base::ArenaUsed(first) * 2 + (64u << 20) - 1) / (64u << 20) * (64u << 20);
+  base::ArenaDelete(first);
+  base::Arena* arena = base::ArenaAlloc(params);
+  double build = 0, layout = 0, paint = 0;
+  int frames = 0;
+  for (int warm = 0; warm < 2; warm++) {  // the cache and the measurement memo fill
+    arena->Reset();
+    El* root = BuildRows(arena, texts);
+    TextMeasBeginFrame(&pc);
+    LayoutElIn(cache, &pc, root, 0, 0, kRowsW, kRowsH, false, 16, RgbaBlack());
+    TextMeasEndFrame(&pc);
+  }
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    arena->Reset();
+    El* root = BuildRows(arena, texts);
+    build += MsSince(t0);
+    TextMeasBeginFrame(&pc);
+    t0 = std::chrono::steady_clock::now();
+    LayoutElIn(cache, &pc, root, 0, 0, kRowsW, kRowsH, false, 16, RgbaBlack());
+    layout += MsSince(t0);
+    t0 = std::chrono::steady_clock::now();
+    pc.textHits.Clear();
+    pc.hits.Clear();
+    pc.textIndex = 0;
+    pc.hitIndex = -1;
+    PaintTargetBegin(&pc, cr, kRowsW, kRowsH);
+    PaintEl(&pc, root);
+    PaintTargetEnd(&pc);
+    scene::Invalidate(&pc);  // replayed whole, as a changed frame is
+    paint += MsSince(t0);
+    TextMeasEndFrame(&pc);
+    frames++;
+  }
+  state.counters["build_ms"] = build / frames;
+  state.counters["layout_ms"] = layout / frames;
+  state.counters["paint_ms"] = paint / frames;
+  state.counters["us_per_row"] = (build + layout + paint) * 1000 / frames / rows;
+  state.counters["el_record_bytes"] = double(sizeof(El));
+  gRowFrameMs[rows] = (build + layout + paint) / frames;
+  base::ArenaDelete(arena);
+  LayoutCacheFree(cache);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  TextMeasClear(&pc);
+  PaintAppFree(pc.paintApp);
+}
+BENCHMARK(FrameOfRows)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("element record: %zu bytes\n", sizeof(El));
+  if (gRowFrameMs.count(10000) && gRowFrameMs.count(30000)) {
+    std::printf("frame of rows, 30k / 10k: %.2fx (3.0 is linear)\n", gRowFrameMs[30000] / gRowFrameMs[10000]);
+  }
+  if (gRowFrameMs.count(1000) && gRowFrameMs.count(10000)) {
+    std::printf("frame of rows, 10k / 1k: %.2fx (10.0 is linear)\n", gRowFrameMs[10000] / gRowFrameMs[1000]);
+  }
+  return 0;
+}
