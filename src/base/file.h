@@ -72,6 +72,15 @@ using KernelCopyProgress = bool (*)(u64 bytes, void* context);
 // (offset 0, out empty), else copy_file_range in pieces. *offset ends past the last byte
 // copied; in's own position is left alone. Failed leaves errno set.
 KernelCopyEnd KernelCopy(int in, int64* offset, int out, KernelCopyProgress progress, void* context);
+// The two system calls a kernel copy makes, so tests can have the kernel refuse or fail part
+// of the way, as other file systems and older kernels do.
+struct KernelCopyCalls {
+  int (*clone)(int out, int in);
+  int64 (*copyRange)(int in, int64* inOffset, int out, u64 len);
+};
+// Installs calls (null: the system's own) and returns the ones in use before. Not for use
+// while other threads copy.
+KernelCopyCalls KernelCopySetCalls(const KernelCopyCalls* calls);
 
 // Flushes the folder that holds p to the device, so that a file just created or renamed into
 // it keeps its name after a power cut.

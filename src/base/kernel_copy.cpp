@@ -17,12 +17,21 @@ namespace {
 // cost of a call is small beside the copy of a MiB.
 constexpr size_t kKernelCopyPiece = 1u << 20;
 
+int KernelCloneCall(int out, int in) { return ioctl(out, FICLONE, in); }
+int64 KernelCopyRangeCall(int in, int64* inOffset, int out, u64 len) {
+  loff_t from = (loff_t)*inOffset;
+  ssize_t n = copy_file_range(in, &from, out, nullptr, (size_t)len, 0);
+  *inOffset = (int64)from;
+  return (int64)n;
+}
+KernelCopyCalls gKernelCopyCalls{KernelCloneCall, KernelCopyRangeCall};
+
 // A clone of the whole of in, when out is still empty; true when it took. (A clone over a
 // non-empty out would replace its bytes, hence the test.)
 bool CloneWhole(int in, int out, int64* offset, KernelCopyProgress progress, void* context, bool* cancelled) {
   struct stat so;
   if (*offset != 0 || fstat(out, &so) != 0 || !S_ISREG(so.st_mode) || so.st_size != 0) return false;
-  if (ioctl(out, FICLONE, in) != 0) return false;
+  if (gKernelCopyCalls.clone(out, in) != 0) return false;
   // The clone leaves out's position at 0: put it after the bytes, as a copy would.
   off_t size = lseek(out, 0, SEEK_END);
   if (size < 0) return false;
@@ -39,6 +48,13 @@ bool RefusedByKernel(int e) {
 
 }  // namespace
 
+KernelCopyCalls KernelCopySetCalls(const KernelCopyCalls* calls) {
+  KernelCopyCalls before = gKernelCopyCalls;
+  gKernelCopyCalls.clone = calls && calls->clone ? calls->clone : KernelCloneCall;
+  gKernelCopyCalls.copyRange = calls && calls->copyRange ? calls->copyRange : KernelCopyRangeCall;
+  return before;
+}
+
 KernelCopyEnd KernelCopy(int in, int64* offset, int out, KernelCopyProgress progress, void* context) {
   bool cancelled = false;
   if (CloneWhole(in, out, offset, progress, context, &cancelled)) {
@@ -46,8 +62,8 @@ KernelCopyEnd KernelCopy(int in, int64* offset, int out, KernelCopyProgress prog
   }
   bool moved = false;
   for (;;) {
-    loff_t from = (loff_t)*offset;
-    ssize_t n = copy_file_range(in, &from, out, nullptr, kKernelCopyPiece, 0);
+    int64 from = *offset;
+    int64 n = gKernelCopyCalls.copyRange(in, &from, out, kKernelCopyPiece);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return RefusedByKernel(errno) ? KernelCopyEnd::Unsupported : KernelCopyEnd::Failed;
     // Some files (those of /proc and /sys among them) answer 0 at once although they have

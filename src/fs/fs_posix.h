@@ -56,6 +56,14 @@ struct NoReplaceCalls {
 // while other threads rename.
 NoReplaceCalls RenameNoReplaceSetCalls(const NoReplaceCalls* calls);
 
+struct statx;
+
+// The call a folder listing looks at each entry with (statx's arguments), so tests can have it
+// fail for some entries part of the way through a folder. Installs fn (null: the system's
+// own) and returns the one in use before. Not for use while other threads list.
+using ListStatCall = int (*)(int dirFd, const char* name, int flags, unsigned mask, struct statx* out);
+ListStatCall ReadDirectorySetStatCall(ListStatCall fn);
+
 // Creates the temporary file beside path (".mvx-part", then "%s.mvx-part-%d" for 2 to 99,
 // then ".mvx-part-" and 16 random hex digits; "mvx-part-" and the digits alone in the same
 // folder when the name is too long for a suffix), opened write-only, new, close-on-exec, with

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "base/str_util.h"
 #include "base/threads.h"
@@ -19,32 +20,41 @@
 
 namespace {
 
-u32 TimeSeconds(const struct stat& st) {
-  if (st.st_mtim.tv_sec <= 0) return 0;
-  if ((u64)st.st_mtim.tv_sec >= 4294967295ull) return 4294967295u;
-  return (u32)st.st_mtim.tv_sec;
+u32 TimeSeconds(i64 seconds) {
+  if (seconds <= 0) return 0;
+  if ((u64)seconds >= 4294967295ull) return 4294967295u;
+  return (u32)seconds;
 }
 
-// The record of one entry from lstat (and stat for a link); false when the entry cannot be
-// looked at.
+// What a row needs and nothing more: statx then skips what the file system would have to
+// work out (block counts, birth time, owners' lookups on some file systems).
+constexpr unsigned kRowStatMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME;
+
+int ListStatBySystem(int dirFd, const char* name, int flags, unsigned mask, struct statx* out) {
+  return statx(dirFd, name, flags, mask, out);
+}
+ListStatCall gListStat = ListStatBySystem;
+
+// The record of one entry from statx without following (and following, for a link); false
+// when the entry cannot be looked at.
 bool EntryRecord(int dirFd, const char* name, bool folderStatOk, dev_t folderDev, ScanEntry* out) {
-  struct stat lst, used;
-  if (fstatat(dirFd, name, &lst, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  bool link = S_ISLNK(lst.st_mode);
+  struct statx lst, used;
+  if (gListStat(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, kRowStatMask, &lst) != 0) return false;
+  bool link = S_ISLNK(lst.stx_mode);
   used = lst;
   if (link) {
     out->flags |= kScanFlagLink;
-    struct stat followed;
-    if (fstatat(dirFd, name, &followed, 0) == 0) used = followed;
+    struct statx followed;
+    if (gListStat(dirFd, name, AT_STATX_SYNC_AS_STAT, kRowStatMask, &followed) == 0) used = followed;
   }
-  out->time = TimeSeconds(lst);
-  if (S_ISDIR(used.st_mode)) {
-    bool mount = folderStatOk && used.st_dev != folderDev;
+  out->time = TimeSeconds(lst.stx_mtime.tv_sec);
+  if (S_ISDIR(used.stx_mode)) {
+    bool mount = folderStatOk && makedev(used.stx_dev_major, used.stx_dev_minor) != folderDev;
     out->kind = (link || mount) ? kScanDirNoDescend : kScanDir;
     out->size = 0;
   } else {
     out->kind = kScanFile;
-    out->size = S_ISREG(used.st_mode) ? (u64)used.st_size : 0;
+    out->size = S_ISREG(used.stx_mode) ? (u64)used.stx_size : 0;
   }
   return true;
 }
@@ -126,6 +136,12 @@ void DropGone(base::Vec<ScanEntry>* records, const bool* gone, int n) {
 }
 
 }  // namespace
+
+ListStatCall ReadDirectorySetStatCall(ListStatCall fn) {
+  ListStatCall before = gListStat;
+  gListStat = fn ? fn : ListStatBySystem;
+  return before;
+}
 
 void FSPosix::ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, volatile int* cancel) {
   if (!listing || (cancel && AtomicBoolGet(cancel))) return;

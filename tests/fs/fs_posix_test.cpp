@@ -4,6 +4,7 @@
 #include "fs/fs_posix.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/file.h"
 #include "base/str_util.h"
 #include "fs_test_util.h"
 
@@ -155,6 +157,63 @@ TEST_F(FSPosixTest, LargeFolderRowsKeepTheirOwnRecordsWhileEntriesVanish) {
   int left = 0;
   for (auto& [name, row] : rows) left += name[0] == 'f';
   EXPECT_EQ(left, kFiles / 2);
+}
+
+// Look-ups that fail for some entries part of the way through a folder (every third entry
+// whose number ends in 1): an entry removed meanwhile is left out; one that cannot be looked at
+// otherwise keeps its name and the kind the folder gives, with no size or time of another
+// entry's; every other entry keeps its own record, in a small folder looked at on one thread
+// and in a large one split over several.
+int gFailingStatErrno = 0;
+int FailingListStat(int dirFd, const char* name, int flags, unsigned mask, struct statx* out) {
+  size_t n = strlen(name);
+  if (name[0] == 'f' && n > 1 && name[n - 1] == '1') {
+    errno = gFailingStatErrno;
+    return -1;
+  }
+  return statx(dirFd, name, flags, mask, out);
+}
+
+TEST_F(FSPosixTest, LookUpsFailingPartOfTheWayThroughAFolder) {
+  struct Case {
+    int files;
+    int error;
+  } cases[] = {{100, ENOENT}, {100, EIO}, {100, EACCES}, {6000, ENOENT}, {6000, EIO}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.files) + " files, " + strerror(c.error));
+    TestDir folder;
+    for (int i = 0; i < c.files; i++)
+      ASSERT_TRUE(WriteText(folder / ("f" + std::to_string(i)), std::string((size_t)(i % 89 + 1), 'x')));
+    ASSERT_EQ(mkdir((folder / "sub1").c_str(), 0755), 0);  // a folder whose look-up works
+    struct timespec t[2] = {{0, UTIME_OMIT}, {1600000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (folder / "f2").c_str(), t, 0), 0);
+    gFailingStatErrno = c.error;
+    ListStatCall saved = ReadDirectorySetStatCall(FailingListStat);
+    std::map<std::string, Row> rows = List(fs, folder.path);
+    ReadDirectorySetStatCall(saved);
+    int failing = 0, kept = 0;
+    for (int i = 0; i < c.files; i++) {
+      std::string name = "f" + std::to_string(i);
+      bool fails = i % 10 == 1;
+      failing += fails;
+      auto it = rows.find(name);
+      if (fails && c.error == ENOENT) {
+        EXPECT_TRUE(it == rows.end()) << name;
+        continue;
+      }
+      ASSERT_TRUE(it != rows.end()) << name;
+      kept++;
+      EXPECT_FALSE(it->second.isDir) << name;
+      EXPECT_EQ(it->second.size, fails ? 0u : (u64)(i % 89 + 1)) << name;
+      if (fails) {
+        EXPECT_EQ(it->second.time, 0u) << name;
+      }
+    }
+    EXPECT_EQ(rows["f2"].time, 1600000000ull * 10000000ull + 116444736000000000ull);
+    EXPECT_TRUE(rows["sub1"].isDir);
+    EXPECT_EQ(kept, c.error == ENOENT ? c.files - failing : c.files);
+    EXPECT_EQ((int)rows.size(), kept + 2);  // and ".." and "sub1"
+  }
 }
 
 TEST_F(FSPosixTest, MountPointListsAsFolderNotDescended) {
@@ -428,6 +487,89 @@ TEST_F(FSPosixTest, LocalSourcesCopyInTheKernelAndKeepTheWriteRules) {
   delete proc;
   EXPECT_EQ(ReadText(dir / "cmdline"), ReadText("/proc/self/cmdline"));
   EXPECT_FALSE(ReadText(dir / "cmdline").empty());
+}
+
+// A kernel that copies the first pieces of a file and then refuses (another file system type
+// part of the way, an older kernel) or fails; clones are always refused, so the piecewise
+// copy is what runs on every file system.
+int gRangePiecesBeforeRefusal = 0;
+int gRangeErrno = 0;
+int gRangeCalls = 0;
+int RefusedClone(int, int) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+int64 RefusingCopyRange(int in, int64* inOffset, int out, u64 len) {
+  if (gRangeCalls++ >= gRangePiecesBeforeRefusal) {
+    errno = gRangeErrno;
+    return -1;
+  }
+  loff_t from = (loff_t)*inOffset;
+  ssize_t n = copy_file_range(in, &from, out, nullptr, (size_t)len, 0);
+  *inOffset = (int64)from;
+  return (int64)n;
+}
+
+struct FSPosixRefusedCopyTest : FSPosixTest {
+  file::KernelCopyCalls saved{};
+  void Refuse(int piecesFirst, int e) {
+    gRangePiecesBeforeRefusal = piecesFirst;
+    gRangeErrno = e;
+    gRangeCalls = 0;
+    file::KernelCopyCalls calls{RefusedClone, RefusingCopyRange};
+    saved = file::KernelCopySetCalls(&calls);
+  }
+  ~FSPosixRefusedCopyTest() override { file::KernelCopySetCalls(&saved); }
+};
+
+// A refusal at once or part of the way leaves the rest to the read loop, which goes on from
+// where the kernel stopped: the copy is whole and every byte is counted once. A failure of the
+// kernel copy itself fails the write with nothing left behind.
+TEST_F(FSPosixRefusedCopyTest, RefusedOrFailingKernelCopies) {
+  std::string data((5u << 20) + 12345, '\0');
+  for (size_t i = 0; i < data.size(); i++) data[i] = (char)(i * 11 + i / 4093);
+  std::string src = dir / "src.bin";
+  ASSERT_TRUE(WriteText(src, data));
+  struct Case {
+    const char* name;
+    int piecesFirst;
+    int error;
+    bool ok;
+    const char* message;
+  } cases[] = {
+      {"refused at once", 0, EXDEV, true, ""},
+      {"refused after two pieces", 2, EOPNOTSUPP, true, ""},
+      {"refused after the last piece", 6, EINVAL, true, ""},
+      {"disk full after a piece", 1, ENOSPC, false, "Could not write the file."},
+      {"read error after two pieces", 2, EIO, false, "Could not read the file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Refuse(c.piecesFirst, c.error);
+    std::string target = dir / (std::string("out-") + std::to_string(&c - cases));
+    FSReader* r = fs->OpenRead(S(src), err, sizeof err);
+    ASSERT_NE(r, nullptr) << err;
+    u64 counted = 0;
+    FSProgress note{[](u64 n, void* ctx) {
+                      *(u64*)ctx += n;
+                      return true;
+                    },
+                    &counted};
+    err[0] = 0;
+    bool ok = fs->Write(S(target), 0, 0, r, &note, err, sizeof err);
+    delete r;
+    file::KernelCopySetCalls(&saved);
+    ASSERT_EQ(ok, c.ok) << err;
+    if (c.ok) {
+      EXPECT_EQ(counted, data.size());
+      EXPECT_TRUE(ReadText(target) == data) << "bytes differ";
+    } else {
+      EXPECT_EQ(std::string(err).rfind(c.message, 0), 0u) << err;
+      EXPECT_FALSE(PathExists(target));
+    }
+  }
+  // The source and the three whole copies; no temporary file is left.
+  EXPECT_EQ(CountEntries(dir.path), 4);
 }
 
 TEST_F(FSPosixTest, RenameNeverReplaces) {

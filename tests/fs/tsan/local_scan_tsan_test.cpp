@@ -124,4 +124,39 @@ TEST(LocalScanConcurrency, QuitInTheMiddleOfAScanOnSeveralThreads) {
   }
 }
 
+// Folders large enough for their entries to be looked at by several threads each, scanned by
+// several workers at once and quit at different moments: the workers' and the look-up threads'
+// stops race the cancel flag and each other, and every listing seen is whole or empty.
+TEST(LocalScanConcurrency, QuitWhileLargeFoldersAreLookedAtOnSeveralThreads) {
+  constexpr int kLargeFolders = 3;
+  constexpr int kLargeFiles = 5000;  // above the size from which a folder's look-ups are split
+  TestDir dir;
+  for (int f = 0; f < kLargeFolders; f++) {
+    std::string folder = dir / ("big" + std::to_string(f));
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (int i = 0; i < kLargeFiles; i++) ASSERT_TRUE(WriteText(folder + "/f" + std::to_string(i), "z"));
+  }
+  for (int delayMs : {0, 2, 10, 40, 1000}) {
+    base::Arena* entries = ScanArenaNew();
+    base::Arena* names = ScanArenaNew();
+    FSPosix* fs = CreateFSPosix(entries, names, nullptr, nullptr);
+    fs->scanThreads = 3;
+    u32 root = fs->RequestDir(fs->PrepareRequest(S(dir.path)), ScanScopeTree, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    int n = fs->ChildCount(root);
+    int seen = 0;
+    for (int i = 0; i < n; i++) {
+      u32 sub = fs->ChildDir(fs->ChildAt(root, i));
+      int count = sub ? fs->ChildCount(sub) : 0;
+      if (count == 0) continue;
+      EXPECT_EQ(count, 1 + kLargeFiles) << delayMs;
+      seen++;
+    }
+    EXPECT_LE(seen, kLargeFolders);
+    fs->Quit();
+    base::ArenaDelete(entries);
+    base::ArenaDelete(names);
+  }
+}
+
 }  // namespace
