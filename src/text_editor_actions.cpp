@@ -11,6 +11,7 @@
 
 #include "settings.h"
 #include "text_editor.h"
+#include "text_ops.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/editor_view/editor_style.h"
@@ -30,9 +31,10 @@ namespace {
 
 // The editor's font size before the zoom setting moves it.
 constexpr float kTaFontSize = 13;
-// Opacity of the washes: bookmarked lines and occurrences of the selection.
+// Opacity of the washes: bookmarked lines, occurrences of the selection, the bracket pair.
 constexpr float kTaBookmarkOpacity = 0.25f;
 constexpr float kTaOccurrenceOpacity = 0.14f;
+constexpr float kTaBraceOpacity = 0.30f;
 
 base::Str TaText(TextEditorView* e) { return vorn::InputValue(&e->state); }
 vorn::App* TaApp(vorn::Ctx* ctx) { return ctx ? ctx->app : nullptr; }
@@ -88,6 +90,15 @@ int TaLineStartOf(TextEditorView* e, int line) {
 
 bool TaWordByte(u8 c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
+}
+
+bool TaIsBracket(char c) { return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}'; }
+
+// The bracket at the cursor, else the one just before it; -1 when neither is one.
+int TaBracketNearCursor(base::Str t, int cursor) {
+  if (cursor < t.len && TaIsBracket(t.s[cursor])) return cursor;
+  if (cursor > 0 && cursor <= t.len && TaIsBracket(t.s[cursor - 1])) return cursor - 1;
+  return -1;
 }
 
 // The pieces joined in the temp arena; a null string when the joined length would not fit.
@@ -154,6 +165,28 @@ int TaFind(base::Str hay, int from, base::Str needle) {
   if (needle.len <= 0 || from < 0 || from > hay.len - needle.len) return -1;
   const void* p = memmem(hay.s + from, size_t(hay.len - from), needle.s, size_t(needle.len));
   return p ? int(static_cast<const char*>(p) - hay.s) : -1;
+}
+
+// Reads a decimal number with an optional leading "-" into *out; false when it does not fit.
+bool TaParseI64(base::Str s, i64* out) {
+  int i = 0;
+  bool negative = s.len > 0 && s.s[0] == '-';
+  if (negative) i++;
+  if (i >= s.len) return false;
+  i64 v = 0;
+  for (; i < s.len; i++) {
+    if (s.s[i] < '0' || s.s[i] > '9') return false;
+    int digit = s.s[i] - '0';
+    // Accumulated as a negative number: its range reaches INT64_MIN.
+    if (v < (LLONG_MIN + digit) / 10) return false;
+    v = v * 10 - digit;
+  }
+  if (!negative) {
+    if (v == LLONG_MIN) return false;
+    v = -v;
+  }
+  *out = v;
+  return true;
 }
 
 }  // namespace
@@ -279,6 +312,21 @@ bool InsertText(TextEditorView* e, vorn::Ctx* ctx, base::Str text) {
   return TaReplaceCaret(e, ctx, sel, copy, int(caret));
 }
 
+bool ChangeNumber(TextEditorView* e, vorn::Ctx* ctx, i64 delta) {
+  if (!e) return false;
+  base::Str t = TaText(e);
+  int start = 0, end = 0;
+  if (!TextNumberAt(t, TaSelection(e).start, &start, &end)) return false;
+  i64 value = 0;
+  // A number too long for 64 bits, or a sum beyond them, is left as it is rather than wrapped.
+  if (!TaParseI64(TaSlice(t, start, end), &value)) return false;
+  i64 changed = 0;
+  if (__builtin_add_overflow(value, delta, &changed)) return false;
+  base::Str text = base::fmt("%lld", (long long)changed);
+  if (!text.s) return false;
+  return TaReplaceCaret(e, ctx, vorn::Selection{start, end}, text, start + text.len);
+}
+
 // --- Caret and brackets ---
 
 bool MoveCaret(TextEditorView* e, vorn::Ctx* ctx, int offset) {
@@ -286,6 +334,21 @@ bool MoveCaret(TextEditorView* e, vorn::Ctx* ctx, int offset) {
   vorn::InputState* s = &e->state;
   vorn::InputRemoveExtraCursors(s);
   vorn::InputMoveTo(s, TaApp(ctx), TaWindow(ctx), TaClamp(offset, s->text.len));
+  TaReveal(e, ctx);
+  return true;
+}
+
+bool GoToMatchingBrace(TextEditorView* e, vorn::Ctx* ctx, bool select) {
+  if (!e) return false;
+  base::Str t = TaText(e);
+  int bracket = TaBracketNearCursor(t, TaCursor(e));
+  if (bracket < 0) return false;
+  int partner = TextMatchingBracket(t, bracket, kTextBraceActionSteps);
+  if (partner < 0) return false;
+  if (!select) return MoveCaret(e, ctx, partner);
+  vorn::InputState* s = &e->state;
+  vorn::InputRemoveExtraCursors(s);
+  vorn::InputSetSelectedRange(s, TaApp(ctx), TaWindow(ctx), std::min(bracket, partner), std::max(bracket, partner) + 1);
   TaReveal(e, ctx);
   return true;
 }
@@ -499,6 +562,18 @@ void TaUpdateOccurrences(TextEditorView* e) {
   }
 }
 
+void TaBraceWashes(TextEditorView* e, vorn::Rgba colour, std::vector<vorn::TextSpan>* out) {
+  vorn::Selection sel = TaSelection(e);
+  if (sel.start != sel.end) return;
+  base::Str t = TaText(e);
+  int bracket = TaBracketNearCursor(t, TaCursor(e));
+  if (bracket < 0) return;
+  int partner = TextMatchingBracket(t, bracket, kTextBraceDrawSteps);
+  if (partner < 0) return;
+  TaWash(out, bracket, bracket + 1, colour);
+  TaWash(out, partner, partner + 1, colour);
+}
+
 // Lays the washes over the style's runs (the syntax colouring) in a new run list.
 void TaComposeWashes(vorn::Ctx* ctx, vorn::InputEditorStyle* style, std::vector<vorn::TextSpan>* washes) {
   std::stable_sort(washes->begin(), washes->end(), CompareSpanLo);
@@ -548,6 +623,7 @@ void TextTabApplyStyle(TextEditorView* e, vorn::Ctx* ctx, vorn::InputEditorStyle
     vorn::Rgba colour = vorn::RgbaOpacity(theme->primary_background, kTaOccurrenceOpacity);
     for (const vorn::Selection& m : e->occurrenceMarks) TaWash(&washes, m.start, m.end, colour);
   }
+  if (e->braceMatch) TaBraceWashes(e, vorn::RgbaOpacity(theme->primary_background, kTaBraceOpacity), &washes);
   if (washes.empty()) return;
   if (style->text_color.a == 0) style->text_color = theme->foreground;
   TaComposeWashes(ctx, style, &washes);

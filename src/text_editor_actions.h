@@ -55,6 +55,10 @@ bool NewLine(TextEditorView* editor, vorn::Ctx* ctx, bool above);
 bool Enclose(TextEditorView* editor, vorn::Ctx* ctx, base::Str open, base::Str close);
 // Replaces the selection by the text; the caret goes after it.
 bool InsertText(TextEditorView* editor, vorn::Ctx* ctx, base::Str text);
+// Adds delta to the decimal number at the selection start.
+bool ChangeNumber(TextEditorView* editor, vorn::Ctx* ctx, i64 delta);
+// Moves the caret to the bracket matching the one at (or before) the cursor, or selects both.
+bool GoToMatchingBrace(TextEditorView* editor, vorn::Ctx* ctx, bool select);
 // Moves the caret to an offset (clamped to the text), dropping extra cursors, and reveals it.
 bool MoveCaret(TextEditorView* editor, vorn::Ctx* ctx, int offset);
 // Adds the next occurrence of the selection as an extra cursor (wrapping once to the start).

@@ -1,6 +1,7 @@
 // The text tab's decorations as a user sees them, drawn on the headless platform and kept as
 // pictures beside the test program (folder "text_tab_png"), in the light theme and the dark one:
-// bookmarked lines with the occurrences of a selected name.
+// bookmarked lines with the occurrences of a selected name, and bookmarked lines with the bracket
+// pair matched at the caret.
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ class TextDecorationsPngTest : public SettingsTest {
   int width = 0, height = 0;
 };
 
-TEST_F(TextDecorationsPngTest, BookmarksAndOccurrencesLightAndDark) {
+TEST_F(TextDecorationsPngTest, BookmarksOccurrencesAndBracketPairLightAndDark) {
   for (vorn::ThemeMode mode : {vorn::ThemeModeLight, vorn::ThemeModeDark}) {
     bool dark = mode == vorn::ThemeModeDark;
     SCOPED_TRACE(dark ? "dark" : "light");
@@ -97,6 +98,7 @@ TEST_F(TextDecorationsPngTest, BookmarksAndOccurrencesLightAndDark) {
     ASSERT_NE(t, nullptr);
     vorn::Rgba bookmark = vorn::RgbaOpacity(t->warning_background, 0.25f);
     vorn::Rgba occurrence = vorn::RgbaOpacity(t->primary_background, 0.14f);
+    vorn::Rgba brace = vorn::RgbaOpacity(t->primary_background, 0.30f);
 
     // "count" selected on its first line: its three other occurrences are washed.
     int count = Offset("count");
@@ -111,6 +113,22 @@ TEST_F(TextDecorationsPngTest, BookmarksAndOccurrencesLightAndDark) {
       EXPECT_GT(Washed(f, bookmark), 2 * 16 * 60) << "both bookmarked lines";
       // Three words of five characters besides the selected one.
       EXPECT_GT(Washed(f, occurrence), 3 * 5 * 60) << "the other occurrences";
+      // Edges of glyphs may come near a wash's colour here and there: a few dozen pixels.
+      EXPECT_LT(Washed(f, brace), 100) << "no bracket pair while text is selected";
+    }
+
+    // The caret right after "{": the brace and its partner on the last line of the block.
+    int open = Offset("{");
+    vorn::InputSetSelectedRange(&editor->state, app, w, open + 1, open + 1);
+    Draw();
+    {
+      vorn::HeadlessFrame f(w, width, height);
+      EXPECT_TRUE(f.WritePng("text_tab_png", dark ? "brace_dark.png" : "brace_light.png"));
+      int pair = Washed(f, brace);
+      EXPECT_GT(pair, 150) << "both brackets";
+      EXPECT_LT(pair, 2 * 12 * 20) << "and nothing else";
+      EXPECT_GT(Washed(f, bookmark), 2 * 16 * 60) << "the bookmarks stay";
+      EXPECT_LT(Washed(f, occurrence), 300) << "no occurrences without a selection";
     }
   }
 }

@@ -1,6 +1,6 @@
 // The text tab's editing actions and decorations on a real tab of a headless window: line moves
 // at the ends, duplicate and delete (also of a selection that ends at a line start), a new line
-// keeping the indent, Next Match Too wrapping,
+// keeping the indent, numbers across zero and a carry, bracket jumps, Next Match Too wrapping,
 // bookmarks following inserted and deleted lines, the search steps, Copy and Add, and the washes
 // with their bounds (no marks for 257 bytes, a line break, or more than 2000 occurrences).
 #include "text_editor_actions.h"
@@ -94,10 +94,14 @@ struct TaCase {
 TEST_F(TextActionsTest, LineBracketAndNumberActionsTable) {
   auto up = [](TextEditorView* e, vorn::Ctx* c) { return MoveLines(e, c, true); };
   auto down = [](TextEditorView* e, vorn::Ctx* c) { return MoveLines(e, c, false); };
+  auto inc = [](TextEditorView* e, vorn::Ctx* c) { return ChangeNumber(e, c, 1); };
+  auto dec = [](TextEditorView* e, vorn::Ctx* c) { return ChangeNumber(e, c, -1); };
   auto parens = [](TextEditorView* e, vorn::Ctx* c) { return Enclose(e, c, S("("), S(")")); };
   auto quotes = [](TextEditorView* e, vorn::Ctx* c) { return Enclose(e, c, S("\""), S("\"")); };
   auto above = [](TextEditorView* e, vorn::Ctx* c) { return NewLine(e, c, true); };
   auto below = [](TextEditorView* e, vorn::Ctx* c) { return NewLine(e, c, false); };
+  auto brace = [](TextEditorView* e, vorn::Ctx* c) { return GoToMatchingBrace(e, c, false); };
+  auto braceSel = [](TextEditorView* e, vorn::Ctx* c) { return GoToMatchingBrace(e, c, true); };
   auto insert = [](TextEditorView* e, vorn::Ctx* c) { return InsertText(e, c, S("2026-12-15")); };
   const TaCase cases[] = {
       {"move up on the first line", "a\nb", 1, 1, up, "a\nb", 1, 1},
@@ -117,6 +121,18 @@ TEST_F(TextActionsTest, LineBracketAndNumberActionsTable) {
       {"enclose the word at the caret", "foo bar", 1, 1, parens, "(foo) bar", 1, 4},
       {"enclose an empty word", " x", 0, 0, quotes, "\"\" x", 1, 1},
       {"insert over the selection", "a-b", 1, 2, insert, "a2026-12-15b", 11, 11},
+      {"increase -1", "-1", 2, 2, inc, "0", 1, 1},
+      {"increase x9", "x9", 2, 2, inc, "x10", 3, 3},
+      {"decrease drops leading zeros", "007", 0, 0, dec, "6", 1, 1},
+      {"no number", "abc", 1, 1, inc, "abc", 1, 1},
+      {"the largest number stays", "9223372036854775807", 0, 0, inc, "9223372036854775807", 0, 0},
+      {"the smallest number stays", "-9223372036854775808", 1, 1, dec, "-9223372036854775808", 1, 1},
+      {"a number beyond 64 bits stays", "99999999999999999999", 0, 0, inc, "99999999999999999999", 0, 0},
+      {"go to the partner bracket", "(a[b])", 0, 0, brace, "(a[b])", 5, 5},
+      {"the bracket before the caret", "(a[b])", 6, 6, brace, "(a[b])", 0, 0},
+      {"select to the partner", "x(a[b])", 4, 4, braceSel, "x(a[b])", 3, 6},
+      {"no bracket", "abc", 1, 1, brace, "abc", 1, 1},
+      {"an unmatched bracket", "(ab", 0, 0, brace, "(ab", 0, 0},
   };
   for (const TaCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,6 +159,8 @@ TEST_F(TextActionsTest, ActionsLeaveAReadOnlyTabAlone) {
   EXPECT_FALSE(DuplicateSelection(editor, &ctx));
   EXPECT_FALSE(DeleteLines(editor, &ctx));
   EXPECT_FALSE(NewLine(editor, &ctx, false));
+  Caret(5);
+  EXPECT_FALSE(ChangeNumber(editor, &ctx, 1));
   EXPECT_EQ(Text(), "a\nb 7");
 }
 
@@ -375,16 +393,21 @@ TEST_F(TextDecorationsTest, OccurrencesFollowTheSelectionAndTheText) {
 
 TEST_F(TextDecorationsTest, WashesLieOverTheColouringWithTheirColours) {
   SettingsSetTextPref(TextPrefMarkOccurrences, true);
+  SettingsSetTextPref(TextPrefBraceMatch, true);
   const std::string text = "f(x) x\n\nline two x";
   Open(text);
   editor->bookmarks = {1, 2, 40};  // an empty line, a line, and one beyond the text
-  Select(3, 3);
+  Select(3, 3);                    // the caret just after ")"
   vorn::TextSpan keyword;
   keyword.start = 0, keyword.end = 1, keyword.color = vorn::Rgba{200, 10, 10, 255};
   vorn::InputEditorStyle style = Apply({keyword});
   const vorn::Theme* theme = vorn::ThemeNow(app);
   ASSERT_NE(theme, nullptr);
+  vorn::Rgba brace = vorn::RgbaOpacity(theme->primary_background, 0.30f);
   vorn::Rgba mark = vorn::RgbaOpacity(theme->warning_background, 0.25f);
+  EXPECT_EQ(WashAt(style, 1), brace) << "the opening bracket";
+  EXPECT_EQ(WashAt(style, 3), brace) << "the closing bracket";
+  EXPECT_EQ(WashAt(style, 2).a, 0) << "nothing between them";
   EXPECT_EQ(WashAt(style, 8), mark) << "the bookmarked line";
   EXPECT_EQ(WashAt(style, 17), mark) << "to its end";
   EXPECT_EQ(WashAt(style, 7).a, 0) << "the empty bookmarked line gets none";
