@@ -68,7 +68,7 @@ class TextActionsTest : public SettingsTest {
     ASSERT_TRUE(vorn::InputReplaceTextInRange(&editor->state, app, w, &range, S(text)));
   }
   void Undo() { vorn::InputPerform(&editor->state, app, w, vorn::InputAction::Undo, false, false); }
-  // Line number (from 0) where line n of the text starts.
+  // The offset where line n (from 0) of the text starts.
   static int LineStart(const std::string& text, int line) {
     int at = 0;
     for (int i = 0; i < line; i++) at = int(text.find('\n', size_t(at))) + 1;
