@@ -18,6 +18,8 @@
 #include "str_util.h"
 #include "tabs.h"
 #include "text_editor.h"
+#include "text_editor_actions.h"
+#include "text_ops.h"
 #include "text_prompts.h"
 #include "vorn/base/fmt.h"
 #include "vorn/component/popup_menu.h"
@@ -497,6 +499,9 @@ void RunFileAct(AppView* view, vorn::Ctx* ctx, TextEditorView* e, int id) {
     case 28:
       CopyToClipboard(ctx, vorn::InputValue(s));
       break;
+    case 29:
+      CopyAdd(e, ctx);
+      break;
     case 30:
       Perform(e, ctx, vorn::InputAction::Paste);
       break;
@@ -514,20 +519,72 @@ void RunFileAct(AppView* view, vorn::Ctx* ctx, TextEditorView* e, int id) {
   }
 }
 
+// Select "Line": the whole lines of the selection and the line break after the last one.
+void SelectLine(TextEditorView* e, vorn::Ctx* ctx) {
+  vorn::Selection lines = SelectedLines(e);
+  int end = lines.end < e->state.text.len ? lines.end + 1 : lines.end;
+  vorn::InputRemoveExtraCursors(&e->state);
+  vorn::InputSetSelectedRange(&e->state, ctx->app, ctx->window, lines.start, end);
+}
+
 // Ids 34 to 77: lines, selections, insertions, bookmarks and the search.
 void RunEditAct(AppView* view, vorn::Ctx* ctx, TextEditorView* e, int id) {
+  static const char* const kEnclose[7][2] = {{"'", "'"}, {"\"", "\""}, {"(", ")"}, {"[", "]"},
+                                             {"{", "}"}, {"`", "`"},   {"<", ">"}};
   switch (id) {
+    case 34:
+      SelectLine(e, ctx);
+      break;
+    case 35:
+    case 36:
+      MoveLines(e, ctx, id == 35);
+      break;
+    case 37:
+      DuplicateSelection(e, ctx);
+      break;
+    case 38:
+      DeleteLines(e, ctx);
+      break;
+    case 39:
+      TransposeLines(e, ctx);
+      break;
     case 40:
       Perform(e, ctx, vorn::InputAction::DeleteToBeginningOfLine);
       break;
     case 41:
       Perform(e, ctx, vorn::InputAction::DeleteToEndOfLine);
       break;
+    case 42:
+    case 43:
+      NewLine(e, ctx, id == 42);
+      break;
     case 44:
       Perform(e, ctx, vorn::InputAction::Indent);
       break;
     case 45:
       Perform(e, ctx, vorn::InputAction::Outdent);
+      break;
+    case 46 ... 52:
+      Enclose(e, ctx, base::Str(kEnclose[id - 46][0]), base::Str(kEnclose[id - 46][1]));
+      break;
+    case 53:
+    case 54:
+      InsertText(e, ctx, TextDateTemp(id == 54));
+      break;
+    case 55:
+      InsertText(e, ctx, TextGuidTemp());
+      break;
+    case 60:
+      MoveCaret(e, ctx, e->state.selection.start);
+      break;
+    case 61:
+      MoveCaret(e, ctx, e->state.selection.end);
+      break;
+    case 62:
+      SelectNextMatch(e, ctx);
+      break;
+    case 63:
+      SelectAllMatches(e, ctx);
       break;
     case 64:
     case 65:
@@ -538,11 +595,26 @@ void RunEditAct(AppView* view, vorn::Ctx* ctx, TextEditorView* e, int id) {
                             : kPromptWrapColumn,
                  base::Str(id == 66 ? "80" : ""), false);
       break;
+    case 67:
+      BookmarkToggle(e, ctx);
+      break;
+    case 68:
+    case 69:
+      BookmarkGo(e, ctx, id == 68);
+      break;
     case 70:
       e->bookmarks.clear();
       break;
     case 71:
       Perform(e, ctx, vorn::InputAction::Search);
+      break;
+    case 72:
+    case 73:
+      SearchStep(e, ctx, id == 72);
+      break;
+    case 74:
+    case 75:
+      SearchWithSelection(e, ctx, id == 74);
       break;
     case 76:
       Perform(e, ctx, vorn::InputAction::Replace);
@@ -906,7 +978,7 @@ void RunAct(AppView* view, vorn::Ctx* ctx, TextEditorView* editor, int id) {
   if (!view || !ctx || !editor) return;
   if (editor->readOnly && ActEdits(id)) return;
   if (id >= kActTextOpFirst && id < kActTextOpFirst + 1000) {
-    return;
+    RunTextOp(editor, ctx, (TextOp)(id - kActTextOpFirst), base::Str(), 0);
   } else if (id >= kActSyntaxFirst) {
     if (id >= kActSyntaxFirst + kTextSyntaxCount) return;
     base::StrFree(editor->language);

@@ -18,6 +18,8 @@
 #include "notifications.h"
 #include "str_util.h"
 #include "text_editor.h"
+#include "text_editor_actions.h"
+#include "text_ops.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/component/notification_type.h"
@@ -136,10 +138,7 @@ void PromptGoToLine(AppView* view, vorn::Ctx* ctx, TextEditorView* editor, base:
   }
   int offset = lines.starts[n - 1];
   PromptClose(view, ctx);
-  vorn::InputState* s = &editor->state;
-  vorn::InputRemoveExtraCursors(s);
-  vorn::InputMoveTo(s, ctx->app, ctx->window, offset);
-  if (ctx->window) vorn::InputRequestReveal(s, ctx->window);
+  MoveCaret(editor, ctx, offset);
 }
 
 // Save As (copy false) or Save a Copy: an existing file other than the tab's own is written only
@@ -249,14 +248,27 @@ void PromptOk(AppView* view, vorn::Ctx* ctx, bool quickRepeat) {
     return;
   }
   base::Str text = PromptTextTemp(view);
-  switch (view->textPromptKind) {
+  int kind = view->textPromptKind;
+  switch (kind) {
     case kPromptGoToLine:
       PromptGoToLine(view, ctx, editor, text);
       break;
     case kPromptSaveAs:
     case kPromptSaveCopy:
-      PromptSave(view, ctx, editor, text, view->textPromptKind == kPromptSaveCopy, quickRepeat);
+      PromptSave(view, ctx, editor, text, kind == kPromptSaveCopy, quickRepeat);
       break;
+    case kPromptAddLineStart:
+    case kPromptAddLineEnd:
+      PromptClose(view, ctx);
+      RunTextOp(editor, ctx, kind == kPromptAddLineStart ? TextOpAddToLineStart : TextOpAddToLineEnd, text, 0);
+      break;
+    case kPromptWrapColumn: {
+      long long column = PromptAtoi(text);
+      if (column < 1) break;
+      PromptClose(view, ctx);
+      RunTextOp(editor, ctx, TextOpWrapAtColumn, base::Str(), (int)column);
+      break;
+    }
     case kPromptDiscardReload: {
       int encoding = view->textPromptEncoding;
       PromptClose(view, ctx);

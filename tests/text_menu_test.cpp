@@ -450,4 +450,52 @@ TEST_F(TextMenuTest, ChordsReachTheTabWhileItsEditorHasTheKeyboard) {
   EXPECT_FALSE(TextMenuOnKey(view, &c, &altZ)) << "the editor does not have the keyboard";
 }
 
+// The chords run the operations with exact modifiers: Ctrl+Shift+U upper-cases and Ctrl+U with
+// Shift held is not Lowercase; Ctrl+Q in the editor comments the line instead of quitting.
+TEST_F(TextMenuTest, ChordsRunTheOperationsWithExactModifiers) {
+  TextEditorView* editor = Open("case.c", "MiXed\nint x;\n");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->state.focused);
+  vorn::InputSetSelectedRange(&editor->state, app, w, 0, 5);
+  vorn::TestSimulateKeystrokes(w, "ctrl-shift-u");
+  EXPECT_EQ(Std(vorn::InputValue(&editor->state)), "MIXED\nint x;\n");
+  vorn::InputSetSelectedRange(&editor->state, app, w, 0, 5);
+  vorn::TestSimulateKeystrokes(w, "ctrl-u");
+  EXPECT_EQ(Std(vorn::InputValue(&editor->state)), "mixed\nint x;\n");
+  EXPECT_TRUE(editor->modified);
+
+  vorn::InputMoveTo(&editor->state, app, w, 8);
+  vorn::TestSimulateKeystrokes(w, "ctrl-q");
+  ASSERT_EQ(AppFmViewAlive(view), view) << "the window did not quit";
+  EXPECT_EQ(Std(vorn::InputValue(&editor->state)).find("//"), 6u) << Std(vorn::InputValue(&editor->state));
+  vorn::TestSimulateKeystrokes(w, "ctrl-z");
+  EXPECT_EQ(Std(vorn::InputValue(&editor->state)), "mixed\nint x;\n") << "one undo step";
+}
+
+// The Edit menu's items reach the line actions: select "Line" takes the line break after it;
+// in a read-only tab the chords that edit do nothing.
+TEST_F(TextMenuTest, EditItemsRunTheLineActions) {
+  TextEditorView* editor = Open("lines.txt", "one\ntwo\nthree");
+  ASSERT_NE(editor, nullptr);
+  vorn::Ctx c = Ctx();
+  vorn::InputMoveTo(&editor->state, app, w, 5);
+  RunAct(view, &c, editor, 34);
+  EXPECT_EQ(editor->state.selection.start, 4);
+  EXPECT_EQ(editor->state.selection.end, 8) << "two and its line break";
+  RunAct(view, &c, editor, 36);  // Move Down
+  EXPECT_EQ(Std(vorn::InputValue(&editor->state)), "one\nthree\ntwo");
+  vorn::InputMoveTo(&editor->state, app, w, 11);
+  RunAct(view, &c, editor, 34);
+  EXPECT_EQ(editor->state.selection.start, 10);
+  EXPECT_EQ(editor->state.selection.end, 13) << "the last line has no break to take";
+  RunAct(view, &c, editor, 67);  // bookmark
+  EXPECT_FALSE(Find(Build(editor, 1), "Next")->disabled);
+
+  TextEditorView* ro = Open("ro.txt", "abc\n", true);
+  ASSERT_NE(ro, nullptr);
+  vorn::InputSetSelectedRange(&ro->state, app, w, 0, 3);
+  vorn::TestSimulateKeystrokes(w, "ctrl-shift-u");
+  EXPECT_EQ(Std(vorn::InputValue(&ro->state)), "abc\n") << "read-only";
+}
+
 }  // namespace

@@ -334,4 +334,45 @@ TEST_F(TextPromptTest, TheHexViewsGoToOffsetAndFindPrompts) {
   EXPECT_EQ(Std(editor->hex->searchText), "NEEDLE");
 }
 
+// "Wrap at column" keeps asking for a column of 1 or more; "Add to line start" with nothing
+// typed closes and leaves the text as it was; with a text it prefixes the selected lines.
+TEST_F(TextPromptTest, WrapColumnAndAddToLineStart) {
+  TextEditorView* editor = Open("w.txt", "aaa bbb ccc\nddd\n");
+  ASSERT_NE(editor, nullptr);
+  vorn::Ctx c = Ctx();
+  RunAct(view, &c, editor, 66);
+  ASSERT_EQ(view->textPromptKind, kPromptWrapColumn);
+  EXPECT_EQ(Std(vorn::InputValue(&view->textPromptInput)), "80");
+  for (const char* typed : {"0", "-3", "x"}) {
+    Type(typed);
+    PromptOnOk(view, &c, nullptr);
+    EXPECT_EQ(view->textPromptKind, kPromptWrapColumn) << typed;
+  }
+  EXPECT_FALSE(editor->modified);
+  vorn::InputSelectAll(&editor->state, app, w);
+  Type("7");
+  PromptOnOk(view, &c, nullptr);
+  EXPECT_EQ(view->textPromptKind, kPromptNone);
+  EXPECT_EQ(Std(vorn::InputValue(&editor->state)), "aaa bbb\nccc\nddd\n");
+
+  std::string before = Std(vorn::InputValue(&editor->state));
+  RunAct(view, &c, editor, 64);
+  ASSERT_EQ(view->textPromptKind, kPromptAddLineStart);
+  EXPECT_EQ(Std(vorn::InputValue(&view->textPromptInput)), "");
+  PromptOnOk(view, &c, nullptr);
+  EXPECT_EQ(view->textPromptKind, kPromptNone);
+  EXPECT_EQ(Std(vorn::InputValue(&editor->state)), before);
+
+  vorn::InputSetSelectedRange(&editor->state, app, w, 0, 11);
+  RunAct(view, &c, editor, 64);
+  Type("> ");
+  PromptOnOk(view, &c, nullptr);
+  EXPECT_EQ(Std(vorn::InputValue(&editor->state)), "> aaa bbb\n> ccc\nddd\n");
+  vorn::InputSetSelectedRange(&editor->state, app, w, 0, 3);
+  RunAct(view, &c, editor, 65);
+  Type(";");
+  PromptOnOk(view, &c, nullptr);
+  EXPECT_EQ(Std(vorn::InputValue(&editor->state)), "> aaa bbb;\n> ccc\nddd\n");
+}
+
 }  // namespace
