@@ -6,6 +6,7 @@
 
 #include "text_menu.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -138,8 +139,8 @@ bool MenuInputAlive(AppView* view, vorn::InputState* input) {
   for (TextEditorView* e : TextEditorsAll()) {
     if (&e->state == input) return true;
   }
-  const char* at = reinterpret_cast<const char*>(input);
-  const char* v = reinterpret_cast<const char*>(view);
+  uintptr_t at = reinterpret_cast<uintptr_t>(input);
+  uintptr_t v = reinterpret_cast<uintptr_t>(view);
   return at >= v && at < v + sizeof(AppView);
 }
 
@@ -222,7 +223,7 @@ void BuildFile(MenuBuilder& m) {
   if (t->path.len > 0) {
     m.Item("Revert from File", 4).Sep();
     m.Check("Read Only", 5, t->readOnly);
-    m.menu->Kbd(base::Str("F3 / F4"));
+    if (m.menu) m.menu->Kbd(base::Str("F3 / F4"));
     m.Sep();
     MenuBuilder enc = NewMenu(m.ctx, m.view, t, "text-menu-enc");
     const char* encodings[5] = {"UTF-8", "UTF-8 with Signature", "UTF-16 LE", "UTF-16 BE", "ANSI"};
@@ -978,7 +979,8 @@ void RunAct(AppView* view, vorn::Ctx* ctx, TextEditorView* editor, int id) {
   if (!view || !ctx || !editor) return;
   if (editor->readOnly && ActEdits(id)) return;
   if (id >= kActTextOpFirst && id < kActTextOpFirst + 1000) {
-    RunTextOp(editor, ctx, (TextOp)(id - kActTextOpFirst), base::Str(), 0);
+    // Ids past the last operation name nothing.
+    if (id - kActTextOpFirst < kTextOpCount) RunTextOp(editor, ctx, (TextOp)(id - kActTextOpFirst), base::Str(), 0);
   } else if (id >= kActSyntaxFirst) {
     if (id >= kActSyntaxFirst + kTextSyntaxCount) return;
     base::StrFree(editor->language);

@@ -12,6 +12,7 @@
 #include "app_view.h"
 #include "settings.h"
 #include "settings_test_util.h"
+#include "tabs.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "text_editor.h"
@@ -496,6 +497,27 @@ TEST_F(TextMenuTest, EditItemsRunTheLineActions) {
   vorn::InputSetSelectedRange(&ro->state, app, w, 0, 3);
   vorn::TestSimulateKeystrokes(w, "ctrl-shift-u");
   EXPECT_EQ(Std(vorn::InputValue(&ro->state)), "abc\n") << "read-only";
+}
+
+// A tab closed while its menu is open leaves no input behind to refocus: the menu goes on over
+// the tab that is active now and closes cleanly.
+TEST_F(TextMenuTest, ClosingTheTabUnderAnOpenMenuForgetsItsInput) {
+  TextEditorView* first = Open("one.txt", "1\n");
+  TextEditorView* second = Open("two.txt", "2\n");
+  ASSERT_TRUE(first && second);
+  ASSERT_EQ(view->textEditor, second);
+  ASSERT_TRUE(second->state.focused);
+  vorn::Ctx c = Ctx();
+  OpenMenuAt(view, &c, 1, true);
+  ASSERT_EQ(view->textMenuSavedInput, &second->state);
+  AppCloseTab(view, &c);
+  ASSERT_EQ(view->textEditor, first);
+  vorn::TestRunUntilParked(app);
+  TextMenuClose(view, &c);
+  vorn::TestRunUntilParked(app);
+  EXPECT_FALSE(MenuOpen());
+  EXPECT_EQ(view->textMenuSavedInput, nullptr);
+  EXPECT_TRUE(first->state.focused) << "the tab shown now takes the keyboard";
 }
 
 }  // namespace
