@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_view.h"
+#include "file_list.h"
 #include "settings.h"
 #include "settings_test_util.h"
 #include "tabs.h"
@@ -518,6 +519,38 @@ TEST_F(TextMenuTest, ClosingTheTabUnderAnOpenMenuForgetsItsInput) {
   EXPECT_FALSE(MenuOpen());
   EXPECT_EQ(view->textMenuSavedInput, nullptr);
   EXPECT_TRUE(first->state.focused) << "the tab shown now takes the keyboard";
+}
+
+// Open Containing Folder leaves the text tab where it is and shows its folder in a new file-list
+// tab with the file selected; Copy Path puts the name, the folder or the whole path on the
+// clipboard.
+TEST_F(TextMenuTest, OpenContainingFolderAndCopyPath) {
+  TextEditorView* editor = Open("found.txt", "x\n");
+  ASSERT_NE(editor, nullptr);
+  vorn::Ctx c = Ctx();
+  struct Case {
+    int id;
+    std::string clip;
+  };
+  const Case cases[] = {{18, "found.txt"}, {19, dir.path}, {20, dir / "found.txt"}};
+  for (const Case& k : cases) {
+    RunAct(view, &c, editor, k.id);
+    EXPECT_EQ(Text(vorn::TestReadFromClipboard(arena)), k.clip) << k.id;
+  }
+  RunAct(view, &c, editor, 21);
+  EXPECT_EQ(view->textEditor, nullptr) << "a file-list tab in front";
+  EXPECT_EQ(Std(view->list.dir), dir.path);
+  int selected = 0;
+  std::string name;
+  for (int i = 0; i < view->list.count; i++) {
+    if (view->list.rows[i]->selected) {
+      selected++;
+      name = Std(view->list.rows[i]->name);
+    }
+  }
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(name, "found.txt");
+  EXPECT_EQ(AppFindTextTab(editor, nullptr, nullptr), view) << "the text tab stays in the window";
 }
 
 }  // namespace
