@@ -11,10 +11,17 @@
 // a pass (the folder's size once per change, none for a frame that changes nothing). The folder
 // is made once (names shared with the GTK peer, bench_gtk_file_list_frame, which prints the same
 // lines for a GtkTreeView) and kept.
+// Last, the wheel pass again while a 1 GiB file is copied in the background (a sparse source on
+// /dev/shm, else $TMPDIR): the panel's row above the status bar and the transfer tick every
+// 100 ms (its time counted in the frame it falls in); a copy that ends is started again, so every
+// timed frame has one running. Same goal.
 // MVX_BENCH_WHEEL_FRAMES=N stops the wheel after N frames (a quick look while working).
 //   build/rel/bench_file_list_frame
 
 #include <cairo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,10 +33,12 @@
 #include "file_list_names.h"
 #include "file_list_pane.h"
 #include "file_list_view.h"
+#include "file_transfer.h"
 #include "filter.h"
 #include "str_util.h"
 #include "vorn/paint/scene.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/app.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
@@ -127,6 +136,88 @@ struct Bench {
            FileListVisibleCount(view), wheelFrames, dragFrames, times.Summary().c_str(),
            (unsigned long long)(FileListVisibleRowsWalked() - walked));
   }
+  // --- With a running copy ---
+
+  std::string copyDir, copySource, copyTarget;
+  Clock::time_point lastTick;
+  int copiesStarted = 0;
+
+  // A folder with a sparse 1 GiB source; false when it cannot be made.
+  bool MakeCopySource() {
+    const char* tmp = getenv("TMPDIR");
+    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (tmp && *tmp ? tmp : "/tmp");
+    std::string tmpl = base + "/mvx-bench-copy-XXXXXX";
+    if (!mkdtemp(tmpl.data())) return false;
+    copyDir = tmpl;
+    copySource = copyDir + "/big.bin";
+    copyTarget = copyDir + "/to";
+    int fd = open(copySource.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && ftruncate(fd, off_t(1) << 30) == 0;
+    if (fd >= 0) close(fd);
+    return ok && mkdir(copyTarget.c_str(), 0700) == 0;
+  }
+
+  void StartCopy() {
+    unlink((copyTarget + "/big.bin").c_str());
+    std::string list = copySource + '\0' + '\0';
+    if (AppStartFileTransfer(view, list.data(), base::Str(copyTarget.c_str(), int(copyTarget.size())), false)) {
+      copiesStarted++;
+    }
+  }
+
+  // The window's 100 ms transfer timer, then a new copy when the last one has ended.
+  void CopyTick() {
+    if (Clock::now() - lastTick < std::chrono::milliseconds(100)) return;
+    lastTick = Clock::now();
+    vorn::Ctx ctx{app, w, nullptr, view->entity, 0};
+    vorn::TickEvent tick{100};
+    FileTransferOnTick(view, &ctx, &tick);
+    if (view->transfers.IsEmpty()) StartCopy();
+  }
+
+  void CopyPass() {
+    if (!MakeCopySource()) {
+      fprintf(stderr, "could not make the 1 GiB source\n");
+      return;
+    }
+    view->scroll = 0;
+    StartCopy();
+    lastTick = Clock::now();
+    for (int i = 0; i < 5; i++) Frame();  // warm, with the panel's row
+    times.Clear();
+    const vorn::Bounds& r = ListRect();
+    float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    float step = float(file_list_bench::kWheelRows * UiRowH());
+    ListMetrics m = Metrics();
+    int most = int(m.max_scroll / step) + 10;
+    if (const char* cap = getenv("MVX_BENCH_WHEEL_FRAMES"); cap && atoi(cap) > 0 && atoi(cap) < most) most = atoi(cap);
+    int frames = 0, withoutCopy = 0;
+    while (view->scroll < m.max_scroll && frames < most) {
+      Clock::time_point start = Clock::now();
+      double cpu = file_list_bench::ThreadCpuMs();
+      CopyTick();
+      vorn::PlatformInput wheel = vorn::InputScrollWheel(cx, cy, 0, -step, true, vorn::Modifiers{}, vorn::TouchMoved);
+      vorn::WindowDispatchInput(w, &wheel);
+      Frame();
+      if (view->transfers.IsEmpty()) withoutCopy++;
+      times.Add(Ms(Clock::now() - start), file_list_bench::ThreadCpuMs() - cpu);
+      frames++;
+    }
+    cairo_surface_write_to_png(surface, "bench_file_list_kit_copy.png");
+    printf("kit window  1 GiB copy %6d rows, %5d wheel frames, %d copies, %d frames without one: %s\n",
+           FileListVisibleCount(view), frames, copiesStarted, withoutCopy, times.Summary().c_str());
+    for (FileTransfer* t : view->transfers) TransferCancel(t);
+    for (int i = 0; i < 500 && !view->transfers.IsEmpty(); i++) {
+      usleep(10000);
+      vorn::Ctx ctx{app, w, nullptr, view->entity, 0};
+      vorn::TickEvent tick{100};
+      FileTransferOnTick(view, &ctx, &tick);
+    }
+    unlink((copyTarget + "/big.bin").c_str());
+    unlink(copySource.c_str());
+    rmdir(copyTarget.c_str());
+    rmdir(copyDir.c_str());
+  }
 };
 
 }  // namespace
@@ -176,6 +267,10 @@ int main() {
   printf("kit window  first frame after the filter \"%s\": %.1f ms\n", file_list_bench::kFilterWord,
          Ms(Clock::now() - start));
   b.Pass("filter");
+
+  vorn::InputSetValue(&b.view->filterInput, base::Str(""));
+  ParseFileFilter(b.view);
+  b.CopyPass();
   cairo_surface_destroy(b.surface);
   vorn::TestAppFree(b.app);
   return 0;

@@ -689,6 +689,7 @@ void LoadHomeOrCwd(AppView* view) {
 
 bool AppOverlayOpen(const AppView* view, bool withCompact) {
   if (!view) return false;
+  if (view->conflictTransfer) return true;  // a transfer's question
   if (FileOpDialogsOpen(view)) return true;
   if (view->textConfirmState != 0 || view->themeDialogOpen || view->verifyTool) return true;
   if (view->textPromptKind != 0 && view->textEditor) return true;

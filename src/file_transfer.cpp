@@ -430,24 +430,6 @@ void FileTransferFreeView(AppView* view) {
   AppRenameUndoClear(view);
 }
 
-void FileTransferOnTick(AppView* view, vorn::Ctx*, const vorn::TickEvent*) {
-  if (!view) return;
-  for (int i = view->transfers.len - 1; i >= 0; i--) {
-    FileTransfer* t = view->transfers[i];
-    t->mu.Lock();
-    bool done = t->done;
-    t->mu.Unlock();
-    if (!done) continue;
-    if (t->threadJoinable) {
-      JoinThread(&t->thread);
-      t->threadJoinable = false;
-    }
-    if (view->conflictTransfer == t) view->conflictTransfer = nullptr;
-    view->transfers.RemoveAt(i);
-    TransferFree(t);
-  }
-}
-
 // --- Shared helper ---
 
 base::Str TransferSizeTemp(u64 bytes) {
@@ -475,10 +457,3 @@ void SourceStatCacheFree(SourceStatCache* cache) {
   base::StrFree(cache->parent);
   cache->parent = base::Str();
 }
-
-// --- Panel and question ---
-// The progress panel and the conflict dialog are not part of this program yet; a transfer's
-// question is answered only by a cancel until they are.
-
-vorn::El* RenderFileTransfer(AppView*, vorn::Ctx*) { return nullptr; }
-vorn::El* RenderTransferConflict(AppView*, vorn::Ctx*) { return nullptr; }

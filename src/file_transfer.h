@@ -25,6 +25,7 @@
 
 struct AppView;
 namespace vorn {
+struct ClickEvent;
 struct Ctx;
 struct El;
 struct TickEvent;
@@ -182,10 +183,18 @@ void FileTransferHandOff(AppView* closing, AppView* heir);
 void FileTransferFreeView(AppView* view);
 // Sets cancel, clears a pending question and wakes the worker.
 void TransferCancel(FileTransfer* t);
-// The window's transfer tick: finished transfers are joined, freed and leave the view's list.
-// (Progress, the conflict question, the folder reloads and the summary come with the transfer
-// panel.)
+// The window's transfer tick (file_transfer_tick.cpp): puts up the question of the first
+// waiting transfer while nothing else asks the user anything, finishes the transfers whose worker
+// has returned, hands the combined progress to the platform and redraws the window.
 void FileTransferOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// The completion of one transfer already taken out of the view's list: the rename undo record,
+// the join, the reload of the changed folders in every window, at most one summary
+// notification, and the free.
+void TransferFinish(AppView* view, vorn::Ctx* ctx, FileTransfer* t);
+// The folders a finished transfer changed, appended to out as temp copies: dest and dest2, then
+// the folder of every source (move, trash, delete), of every item's dst (rename, restore) or of
+// every sync step's dst; two or more are sorted byte-wise without repeats.
+void TransferChangedFoldersTemp(const FileTransfer* t, base::Vec<base::Str>* out);
 // The number of transfer records made and not yet freed, in every window: a record left behind
 // or freed twice shows here.
 int TransferRecordsLive();
@@ -283,7 +292,24 @@ void SourceStatCacheFree(SourceStatCache* cache);
 
 // --- Panel and question ---
 
-// The transfer progress panel while transfers run; null otherwise.
+// --- Panel and question (file_transfer_panel.cpp) ---
+
+// The progress panel: one row per running transfer of the window, in list order; null when the
+// window has no transfers.
 vorn::El* RenderFileTransfer(AppView* view, vorn::Ctx* ctx);
-// The transfer conflict question while one is asked; null otherwise.
+// The panel's Cancel of the transfer with that id: cancels it and wakes its worker; nothing when
+// the window has no such transfer.
+void FileTransferOnCancel(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click, int id);
+// The question "The file already exists" of the view's conflictTransfer while its worker waits;
+// null otherwise.
 vorn::El* RenderTransferConflict(AppView* view, vorn::Ctx* ctx);
+// One side of the question: the size ("%s bytes" below 1024, else as TransferSizeTemp) and, when
+// the time is known, ", " and the local time "2006-01-02 15:04:05" (temp).
+base::Str ConflictDetailsTemp(u64 size, u64 fileTime);
+// The answers (1 replace, 2 replace if newer, 3 skip, 4 keep both), also for all remaining files
+// when the check box is set; stored only while the worker still waits. The question closes.
+void ConflictOnAnswer(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click, int answer);
+// Cancels the whole transfer of the question (also Escape while it is shown).
+void ConflictOnCancel(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click);
+// Flips "Do this for all remaining files".
+void ConflictOnToggleAll(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click);
