@@ -14,6 +14,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/component/button.h"
+#include "vorn/component/check_box.h"
 #include "vorn/component/progress.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
@@ -144,6 +145,12 @@ void ConflictAnswerClicked(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent
   ConflictOnAnswer(view, ctx, click, int(answer));
 }
 
+// The check box hands over its new value; the view's flag is flipped whatever it says, so a
+// click always shows the opposite of what was on screen.
+void ConflictToggleClicked(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click, u64) {
+  ConflictOnToggleAll(view, ctx, click);
+}
+
 vorn::El* ConflictDetailRow(vorn::Ctx* ctx, const vorn::Theme& t, const char* label, base::Str value) {
   vorn::El* row = vorn::Div(ctx->arena)->FlexRow()->WFrac(1)->Gap(8);
   row->Child(vorn::TextEl(ctx->arena, base::Str(label))
@@ -184,12 +191,18 @@ bool ConflictRead(FileTransfer* t, base::Arena* arena, ConflictFacts* out) {
 
 bool ConflictIsOutput(TransferKind kind) { return kind == TransferKindArchive || kind == TransferKindChecksums; }
 
-vorn::El* ConflictBody(vorn::Ctx* ctx, const vorn::Theme& t, const ConflictFacts& f) {
+vorn::El* ConflictBody(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, const ConflictFacts& f) {
   vorn::El* body = vorn::Div(ctx->arena)->FlexCol()->WFrac(1)->Gap(6);
   body->Child(ConflictDetailRow(ctx, t, "Existing", ConflictDetailsTemp(f.dstSize, f.dstTime)));
   if (ConflictIsOutput(f.kind)) return body;
   const char* incoming = f.kind == TransferKindMove ? "Moving" : "Copying";
   body->Child(ConflictDetailRow(ctx, t, incoming, ConflictDetailsTemp(f.srcSize, f.srcTime)));
+  vorn::El* all = vorn::component::Checkbox::New(ctx, base::Str("conflict-all"))
+                      ->Label(base::Str("Do this for all remaining files"))
+                      ->Checked(view->conflictApplyAll)
+                      ->OnChange(vorn::ListenWithArg(ConflictSelf(view, ctx), &ConflictToggleClicked, 0))
+                      ->IntoEl();
+  if (all) body->Child(vorn::Div(ctx->arena)->PadT(6)->Child(all));
   return body;
 }
 
@@ -267,7 +280,7 @@ vorn::El* RenderTransferConflict(AppView* view, vorn::Ctx* ctx) {
   spec.open = true;
   spec.title = base::Str("The file already exists");
   spec.message = f.path;
-  spec.body = ConflictBody(ctx, t, f);
+  spec.body = ConflictBody(view, ctx, t, f);
   spec.footer = ConflictFooter(view, ctx, f.kind);
   spec.width = kConflictDialogW;
   spec.enterOk = false;  // no answer is the default: Enter must not replace a file by accident

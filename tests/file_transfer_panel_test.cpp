@@ -24,6 +24,7 @@
 #include "vorn/base/exec.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/component/component_test.h"
+#include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
@@ -244,12 +245,12 @@ TEST_F(TransferPanelTest, TheQuestionShowsTheKindsRowsAndButtons) {
     bool forAll;
   } cases[] = {
       {TransferKindCopy,
-       {"The file already exists", "/d/x.txt", "Existing", "2.0 kB", "Copying", "10 bytes", "Cancel", "Esc", "Skip",
-        "Keep Both", "Replace If Newer", "Replace"},
+       {"The file already exists", "/d/x.txt", "Existing", "2.0 kB", "Copying", "10 bytes",
+        "Do this for all remaining files", "Cancel", "Esc", "Skip", "Keep Both", "Replace If Newer", "Replace"},
        true},
       {TransferKindMove,
-       {"The file already exists", "/d/x.txt", "Existing", "2.0 kB", "Moving", "10 bytes", "Cancel", "Esc", "Skip",
-        "Keep Both", "Replace If Newer", "Replace"},
+       {"The file already exists", "/d/x.txt", "Existing", "2.0 kB", "Moving", "10 bytes",
+        "Do this for all remaining files", "Cancel", "Esc", "Skip", "Keep Both", "Replace If Newer", "Replace"},
        true},
       {TransferKindChecksums,
        {"The file already exists", "/d/x.txt", "Existing", "2.0 kB", "Cancel", "Esc", "Skip", "Keep Both", "Replace"},
@@ -267,6 +268,7 @@ TEST_F(TransferPanelTest, TheQuestionShowsTheKindsRowsAndButtons) {
     const vorn::El* surface = PanelFind(dialog, "dialog-transfer-conflict");
     ASSERT_NE(surface, nullptr);
     EXPECT_NEAR(surface->bounds.w, 620, 2) << "inside the dialog's 1-point frame";
+    EXPECT_EQ(PanelFind(dialog, "conflict-all") != nullptr, c.forAll);
     EXPECT_EQ(PanelFind(dialog, "conflict-newer") != nullptr, c.forAll);
     const vorn::El* skip = PanelFind(dialog, "conflict-skip");
     const vorn::El* replace = PanelFind(dialog, "conflict-replace");
@@ -284,11 +286,15 @@ TEST_F(TransferPanelTest, TheQuestionShowsTheKindsRowsAndButtons) {
   }
 }
 
-TEST_F(TransferPanelTest, TheAnswerForAllFlipsAndIsClearedForTheNextQuestion) {
+TEST_F(TransferPanelTest, TheCheckBoxFlipsAndIsClearedForTheNextQuestion) {
   FileTransfer* t = RecordAdd(view, TransferKindCopy);
   PanelAsk(t, "/d/a");
   Tick();
-  ConflictOnToggleAll(view, &ctx, nullptr);
+  const vorn::El* box = PanelFind(Frame(true), "conflict-all");
+  ASSERT_NE(box, nullptr);
+  vorn::TestSimulateClick(window, base::PointF{box->bounds.x + 6, box->bounds.y + box->bounds.h / 2},
+                          vorn::Modifiers{});
+  vorn::ExecDrain();
   EXPECT_TRUE(view->conflictApplyAll);
   ConflictOnAnswer(view, &ctx, nullptr, 4);
   EXPECT_EQ(t->conflictAnswer, 4);
@@ -322,7 +328,7 @@ TEST_F(TransferPanelTest, AnAnswerForAllSettlesEveryLaterConflictOfTheCopy) {
       Tick();
       if (view->conflictTransfer) {
         asked++;
-        ASSERT_NE(Frame(true), nullptr);
+        ASSERT_NE(PanelFind(Frame(true), "conflict-all"), nullptr);
         ConflictOnToggleAll(view, &ctx, nullptr);
         ConflictOnAnswer(view, &ctx, nullptr, c.answer);
       }
