@@ -1,10 +1,11 @@
 // The layout pass over a 10,000-row list (each row a name, a size and a date in a flex row) on a
 // warm window cache: a frame with nothing changed, and a frame where one leaf's text changed
 // width. The tree is rebuilt before each frame, as entities do; only the pass is timed. Prints
-// ms per frame for both.
+// ms per frame for both and their ratio (the goal: within 2x).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -74,10 +75,13 @@ double MsPerFrame(bool vary) {
   return total / kFrames;
 }
 
+double gUnchangedMs = 0, gChangedMs = 0;
+
 void BM_WarmFrameUnchanged(benchmark::State& state) {
   double ms = 0;
   for (auto _ : state) ms = MsPerFrame(false);
   state.counters["ms_per_frame"] = ms;
+  gUnchangedMs = ms;
 }
 BENCHMARK(BM_WarmFrameUnchanged)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -85,9 +89,19 @@ void BM_WarmFrameOneLeafChanged(benchmark::State& state) {
   double ms = 0;
   for (auto _ : state) ms = MsPerFrame(true);
   state.counters["ms_per_frame"] = ms;
+  gChangedMs = ms;
 }
 BENCHMARK(BM_WarmFrameOneLeafChanged)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (gUnchangedMs > 0 && gChangedMs > 0) {
+    std::printf("one leaf changed / unchanged: %.2fx (%.1f ms / %.1f ms)\n", gChangedMs / gUnchangedMs, gChangedMs,
+                gUnchangedMs);
+  }
+  return 0;
+}
