@@ -30,6 +30,7 @@ const std::string& Dir() {
         if (write(fd, block.data(), block.size()) != (ssize_t)block.size()) break;
       }
       if (fd >= 0) close(fd);
+      sync();  // else the first copy timed waits behind the write-back of the new source
     }
     return d;
   }();
@@ -54,6 +55,7 @@ const std::string& SmallDir() {
         if (fd >= 0 && write(fd, block.data(), n) != (ssize_t)n) n = 0;
         if (fd >= 0) close(fd);
       }
+      sync();
     }
     return d;
   }();

@@ -69,8 +69,9 @@ enum class KernelCopyEnd { Done, Unsupported, Failed, Cancelled };
 using KernelCopyProgress = bool (*)(u64 bytes, void* context);
 // Copies in, from *offset to its end, to out's current position without passing the bytes
 // through user space: a shared-extent clone of the whole file where the file system has them
-// (offset 0, out empty), else copy_file_range in pieces. *offset ends past the last byte
-// copied; in's own position is left alone. Failed leaves errno set.
+// (offset 0), else copy_file_range in pieces. out must be empty when *offset is 0 (a new or
+// truncated file: a clone replaces what out holds). *offset ends past the last byte copied;
+// in's own position is left alone. Failed leaves errno set.
 KernelCopyEnd KernelCopy(int in, int64* offset, int out, KernelCopyProgress progress, void* context);
 // The two system calls a kernel copy makes, so tests can have the kernel refuse or fail part
 // of the way, as other file systems and older kernels do.

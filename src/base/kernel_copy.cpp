@@ -26,11 +26,10 @@ int64 KernelCopyRangeCall(int in, int64* inOffset, int out, u64 len) {
 }
 KernelCopyCalls gKernelCopyCalls{KernelCloneCall, KernelCopyRangeCall};
 
-// A clone of the whole of in, when out is still empty; true when it took. (A clone over a
-// non-empty out would replace its bytes, hence the test.)
+// A clone of the whole of in, when the copy starts at its beginning (out is then empty, as
+// KernelCopy asks); true when it took.
 bool CloneWhole(int in, int out, int64* offset, KernelCopyProgress progress, void* context, bool* cancelled) {
-  struct stat so;
-  if (*offset != 0 || fstat(out, &so) != 0 || !S_ISREG(so.st_mode) || so.st_size != 0) return false;
+  if (*offset != 0) return false;
   if (gKernelCopyCalls.clone(out, in) != 0) return false;
   // The clone leaves out's position at 0: put it after the bytes, as a copy would.
   off_t size = lseek(out, 0, SEEK_END);

@@ -248,6 +248,7 @@ PosixReader::~PosixReader() {
 
 int PosixReader::Read(void* dst, int len, char* err, int errLen) {
   if (!stream || !dst || len <= 0) return 0;
+  readFrom = true;
   errno = 0;
   size_t n = fread(dst, 1, (size_t)len, stream);
   if (n > 0 || !ferror(stream)) return (int)n;

@@ -29,6 +29,7 @@ struct FSPosix : LocalScanFS {
 
 struct PosixReader : FSReader {
   FILE* stream = nullptr;
+  bool readFrom = false;  // Read was called: the stream may stand past the start of the file
   explicit PosixReader(FILE* f) : stream(f) {}
   ~PosixReader() override;
   int Read(void* dst, int len, char* err, int errLen) override;

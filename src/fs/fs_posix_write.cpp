@@ -77,7 +77,9 @@ bool ForwardProgress(u64 bytes, void* context) {
 // where the kernel stopped). Otherwise as CopyBuffered.
 int CopyByKernel(int fd, PosixReader* source, const FSProgress* progress, char* err, int errLen) {
   int in = fileno(source->stream);
-  int64 start = (int64)ftello(source->stream);
+  // A reader not read from stands at the start: no call needed to ask where (a copy of many
+  // small files feels each call).
+  int64 start = source->readFrom ? (int64)ftello(source->stream) : 0;
   if (start < 0) return -2;
   int64 offset = start;
   switch (file::KernelCopy(in, &offset, fd, &ForwardProgress, (void*)progress)) {
