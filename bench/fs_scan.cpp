@@ -1,11 +1,13 @@
 // Scanning a tree of 200,000 files in 2,000 folders with the background scan workers, from
 // the request to idle (names, kinds, sizes and times of every entry, the folder sizes' input),
 // with one thread per drive and with the default (one per core, at most four), beside
-// `find | wc -l` and `du -s`; the ratios are printed at the end.
+// `find | wc -l` and `du -s`; the scan's total must equal the sum of `find -type f -printf
+// '%s\n'`; the ratios are printed at the end.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -20,7 +22,8 @@ constexpr int kFilesPerFolder = 100;
 const std::string& Tree() {
   static std::string dir = [] {
     std::string d = BenchScratchDir("scan");
-    std::string marker = d + "/done";
+    std::string marker = d + "/sized";
+    std::string data(200, 'x');
     if (access(marker.c_str(), F_OK) != 0) {
       for (int f = 0; f < kFolders; f++) {
         // Two levels: 40 groups of 50 folders.
@@ -31,6 +34,9 @@ const std::string& Tree() {
         for (int i = 0; i < kFilesPerFolder; i++) {
           std::string p = folder + "/f" + std::to_string(i);
           int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+          // Sizes 0 to 199 bytes, varying with the file, so a lost or doubled file shows.
+          size_t n = (size_t)((f * 13 + i * 31) % 200);
+          if (fd >= 0 && write(fd, data.data(), n) != (ssize_t)n) n = 0;
           if (fd >= 0) close(fd);
         }
       }
@@ -42,9 +48,24 @@ const std::string& Tree() {
   return dir;
 }
 
+// The sum of `find -type f -printf '%s\n'` over the tree, taken once.
+unsigned long long FindSum() {
+  static unsigned long long sum = [] {
+    std::string command = "find '" + Tree() + "' -type f -printf '%s\\n'";
+    FILE* p = popen(command.c_str(), "r");
+    unsigned long long total = 0, n = 0;
+    while (p && fscanf(p, "%llu", &n) == 1) total += n;
+    if (p) pclose(p);
+    std::printf("tree %s: %llu bytes (find)\n", Tree().c_str(), total);
+    return total;
+  }();
+  return sum;
+}
+
 // Range: threads per drive (0: the default).
 void BM_ScanTree(benchmark::State& state) {
   const std::string& dir = Tree();
+  FindSum();  // taken before the timing
   for (auto _ : state) {
     base::Arena* entries = ScanArenaNew();
     base::Arena* names = ScanArenaNew();
@@ -55,6 +76,8 @@ void BM_ScanTree(benchmark::State& state) {
     FileSystemProgress p;
     if (fs->GetProgress(&p, 1) != 1 || p.files != kFolders * kFilesPerFolder + 1) {
       state.SkipWithError("wrong file count");
+    } else if (p.bytes != FindSum()) {
+      state.SkipWithError("the total differs from find's sum");
     }
     fs->Quit();
     base::ArenaDelete(entries);
