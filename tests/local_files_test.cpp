@@ -4,9 +4,11 @@
 #include "local_files.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "base/file.h"
 #include "fs/fs_test_util.h"
 
 namespace {
@@ -177,6 +180,66 @@ TEST(FsCopyFile, KernelCopyAndItsFallback) {
   ASSERT_TRUE(FsCopyFile(S("/proc/self/cmdline"), S(dir / "cmdline"), nullptr, nullptr));
   EXPECT_FALSE(ReadText(dir / "cmdline").empty());
   EXPECT_EQ(ReadText(dir / "cmdline"), ReadText("/proc/self/cmdline"));
+}
+
+// A kernel that clones nothing and copies the first pieces of a file, then refuses (as
+// another file system type or an older kernel does) or fails.
+int gPrimitiveRangePieces = 0;
+int gPrimitiveRangeErrno = 0;
+int gPrimitiveRangeCalls = 0;
+int PrimitiveRefusedClone(int, int) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+int64 PrimitiveRefusingRange(int in, int64* inOffset, int out, u64 len) {
+  if (gPrimitiveRangeCalls++ >= gPrimitiveRangePieces) {
+    errno = gPrimitiveRangeErrno;
+    return -1;
+  }
+  loff_t from = (loff_t)*inOffset;
+  ssize_t n = copy_file_range(in, &from, out, nullptr, (size_t)len, 0);
+  *inOffset = (int64)from;
+  return (int64)n;
+}
+
+// The read loop takes over from where a refusing kernel stopped, so the copy is whole and
+// each byte counted once; a failing kernel copy fails the copy and leaves no file.
+TEST(FsCopyFile, KernelRefusingOrFailingPartOfTheWay) {
+  TestDir dir;
+  std::string data((3u << 20) + 777, '\0');
+  for (size_t i = 0; i < data.size(); i++) data[i] = (char)(i * 17 + i / 5003);
+  ASSERT_TRUE(WriteText(dir / "src", data));
+  struct Case {
+    int pieces;
+    int error;
+    bool ok;
+  } cases[] = {{0, EXDEV, true}, {1, EOPNOTSUPP, true}, {2, EIO, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pieces) + " pieces, then " + strerror(c.error));
+    gPrimitiveRangePieces = c.pieces;
+    gPrimitiveRangeErrno = c.error;
+    gPrimitiveRangeCalls = 0;
+    file::KernelCopyCalls calls{PrimitiveRefusedClone, PrimitiveRefusingRange};
+    file::KernelCopyCalls saved = file::KernelCopySetCalls(&calls);
+    std::string target = dir / ("copy" + std::to_string(c.pieces));
+    u64 counted = 0;
+    bool ok = FsCopyFile(
+        S(dir / "src"), S(target),
+        [](u64 n, void* ctx) {
+          *(u64*)ctx += n;
+          return true;
+        },
+        &counted);
+    file::KernelCopySetCalls(&saved);
+    ASSERT_EQ(ok, c.ok);
+    if (ok) {
+      EXPECT_EQ(counted, data.size());
+      EXPECT_TRUE(ReadText(target) == data) << "bytes differ";
+    } else {
+      EXPECT_FALSE(PathExists(target));
+    }
+  }
+  EXPECT_EQ(CountEntries(dir.path), 3);  // the source and two copies, no temporary file
 }
 
 TEST(FsPrimitives, IdentityTimesAndSizes) {
