@@ -575,6 +575,14 @@ void RunEditAct(AppView* view, vorn::Ctx* ctx, TextEditorView* e, int id) {
     case 55:
       InsertText(e, ctx, TextGuidTemp());
       break;
+    case 56:
+    case 57:
+      ChangeNumber(e, ctx, id == 56 ? 1 : -1);
+      break;
+    case 58:
+    case 59:
+      GoToMatchingBrace(e, ctx, id == 59);
+      break;
     case 60:
       MoveCaret(e, ctx, e->state.selection.start);
       break;

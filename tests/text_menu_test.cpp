@@ -25,6 +25,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
+#include "vorn/text/input_cursors.h"
 #include "vorn/text/input_state.h"
 #include "windows.h"
 
@@ -551,6 +552,28 @@ TEST_F(TextMenuTest, OpenContainingFolderAndCopyPath) {
   EXPECT_EQ(selected, 1);
   EXPECT_EQ(name, "found.txt");
   EXPECT_EQ(AppFindTextTab(editor, nullptr, nullptr), view) << "the text tab stays in the window";
+}
+
+// Insert > Increase and Decrease Number and the matching-brace items, with their chords.
+TEST_F(TextMenuTest, NumberAndBraceItems) {
+  TextEditorView* editor = Open("n.c", "x9 -1 f(a[1])\n");
+  ASSERT_NE(editor, nullptr);
+  vorn::Ctx c = Ctx();
+  vorn::InputMoveTo(&editor->state, app, w, 2);
+  RunAct(view, &c, editor, 56);
+  EXPECT_EQ(Std(vorn::InputValue(&editor->state)), "x10 -1 f(a[1])\n");
+  vorn::InputMoveTo(&editor->state, app, w, 6);
+  RunAct(view, &c, editor, 56);
+  EXPECT_EQ(Std(vorn::InputValue(&editor->state)), "x10 0 f(a[1])\n") << "-1 and one more is 0";
+  RunAct(view, &c, editor, 57);
+  EXPECT_EQ(Std(vorn::InputValue(&editor->state)), "x10 -1 f(a[1])\n");
+  vorn::InputMoveTo(&editor->state, app, w, 8);
+  vorn::TestSimulateKeystrokes(w, "ctrl-shift-]");
+  EXPECT_EQ(editor->state.selection.start, 8);
+  EXPECT_EQ(editor->state.selection.end, 14) << "from ( to ) both included";
+  vorn::InputMoveTo(&editor->state, app, w, 8);
+  RunAct(view, &c, editor, 58);
+  EXPECT_EQ(vorn::InputCursor(&editor->state), 13);
 }
 
 }  // namespace
