@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
     }
     setenv("DISPLAY", server.Display().c_str(), 1);
   }
-  setenv("NO_AT_BRIDGE", "1", 1);  // no accessibility bus to look for
+  setenv("NO_AT_BRIDGE", "1", 1);                        // no accessibility bus to look for
+  setenv("MVX_UPDATE_SITE", "https://127.0.0.1:9/", 1);  // the update check never reaches the product's site
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) {
     fprintf(stderr, "cannot open the X display\n");

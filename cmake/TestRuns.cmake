@@ -66,6 +66,9 @@ function(mvx_add_gtest_runs target file_count runs)
     add_test(NAME ${name} COMMAND ${target} ${filter})
     set_tests_properties(${name} PROPERTIES ${props})
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT GTEST_SHARD_INDEX=${index} GTEST_TOTAL_SHARDS=${shards})
+    # A program that a test starts checks for updates at a closed port on 127.0.0.1, never at the
+    # product's site.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT MVX_UPDATE_SITE=https://127.0.0.1:9/)
   endforeach()
 endfunction()
 

@@ -102,6 +102,7 @@ AppView::~AppView() {
   base::StrFree(themeName);
   base::StrFree(captionText);
   base::StrFree(lastScreenshot);
+  base::StrFree(updateOfferedVersion);
   base::ArenaDelete(captionArena);
   captionArena = nullptr;
   FileListFree(&quickList);

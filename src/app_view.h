@@ -242,6 +242,10 @@ struct AppView : AppTab {
   int processCursor = -1;
   int processSelected = -1;
 
+  // Update dialog: open while an offer waits for an answer; the offered version (heap).
+  bool updateDialogOpen = false;
+  base::Str updateOfferedVersion;
+
   // Stocks dialog.
   int stocksListCursor = -1;
   int stocksSearchCursor = -1;

@@ -33,6 +33,7 @@
 #include "terminal.h"
 #include "text_editor.h"
 #include "theme_dialog.h"
+#include "update_check.h"
 #include "vorn/headless_components/dock_drop.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
@@ -250,6 +251,9 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdVerifyChecksums:
       VerifyOpen(view, ctx);
       return true;
+    case kCmdCheckForUpdates:
+      CheckForUpdates(view, ctx);
+      return true;
     case kCmdContextMenu:
       AppShowContextMenu(view, ctx);
       return true;
@@ -296,7 +300,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdTogglePreview:
     case kCmdLastScreenshot:
     case kCmdSystemMenu:
-    case kCmdCheckForUpdates:
     case kCmdAbout:
     case kCmdMonitorProcess:
     case kCmdKillProcessByName:

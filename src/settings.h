@@ -166,6 +166,8 @@ struct Settings {
   bool OutlineFileIcons;
   bool BoldDirectoryNames;
   base::Str StatusBarDateTimeFormat;
+  base::Str UpdateSite;
+  base::Str UpdateDownloadPrefixes;
   base::Vec<S3Store*>* S3Stores;
   base::Vec<PutioStore*>* PutioStores;
   base::Vec<PixeldrainStore*>* PixeldrainStores;

@@ -84,6 +84,13 @@ const char* const kContextMenuValues[] = {"app", "os", nullptr};
   F2(StatusBarDateTimeFormat, String, "1/2/2006 15:04", nullptr,                                                       \
      "date and time shown in the status bar, as a Go time layout such as 2006-01-02 15:04:05 or",                      \
      "Jan 2 3:04 PM; empty hides it")                                                                                  \
+  F2(UpdateSite, String, "https://www.morvanefilemanager.com/", nullptr,                                               \
+     "the web site asked for new versions (an https address); MVX_UPDATE_SITE in the environment", "overrides it")     \
+  F2(UpdateDownloadPrefixes, String,                                                                                   \
+     "https://dl.morvanefilemanager.com/software/morvanefilemanager/ "                                                 \
+     "https://dl2.morvanefilemanager.com/software/morvanefilemanager/",                                                \
+     nullptr, "https addresses, separated by spaces, that new versions may also be downloaded from;",                  \
+     "MVX_UPDATE_DOWNLOAD_PREFIXES in the environment overrides them")                                                 \
   F1(S3Stores, Array, &gS3StoreInfo, nullptr, "S3 buckets shown with the drives in the home view")                     \
   F1(PutioStores, Array, &gPutioStoreInfo, nullptr, "Put.io accounts shown with the drives in the home view")          \
   F1(PixeldrainStores, Array, &gPixeldrainStoreInfo, nullptr,                                                          \

@@ -51,6 +51,7 @@ inline pid_t LaunchProgram(const std::string& display, const std::string& home, 
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // GTK keeps its caches until exit
     setenv("HOME", home.c_str(), 1);
     setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("MVX_UPDATE_SITE", "https://127.0.0.1:9/", 1);  // a closed port: never the product's site
     for (const auto& [name, value] : env) {
       if (value) setenv(name, value, 1);
       else unsetenv(name);

@@ -90,6 +90,12 @@ bool HttpUrlIsRemote(base::Str url);
 // True when s holds a CR, LF or NUL, which no URL, method or header may carry.
 bool HttpHasLineBreak(base::Str s);
 
+// --- Trust ---
+// Makes the transport trust only the certificates of this PEM file instead of the system's; an
+// empty path restores the system's. Tests call it to serve HTTPS on 127.0.0.1 with a certificate
+// authority of their own; the program never does, so it trusts the system's authorities alone.
+void HttpSetCaFileForTest(base::Str path);
+
 // --- Proxy settings (stored for the settings; the transport follows the environment) ---
 void HttpSetProxy(base::Str proxy, base::Str direct);
 base::Str HttpProxyDup();

@@ -37,7 +37,16 @@ struct Exchange {
   double lastMoved = 0;
   curl_off_t lastCount = -1;
   char errbuf[CURL_ERROR_SIZE] = {};
+  std::string caFile;  // empty: the system's authorities
 };
+
+std::mutex gCaFileMutex;
+std::string gCaFile;
+
+std::string CaFileNow() {
+  std::lock_guard<std::mutex> lock(gCaFileMutex);
+  return gCaFile;
+}
 
 void CurlInitOnce() {
   static std::once_flag once;
@@ -207,6 +216,10 @@ void SetOptions(Exchange* x, const std::string& url, const std::string& method, 
   curl_easy_setopt(h, CURLOPT_USERAGENT, "vorn/1.0");
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(h, CURLOPT_NOPROXY, noProxy.c_str());
+  if (!x->caFile.empty()) {
+    curl_easy_setopt(h, CURLOPT_CAINFO, x->caFile.c_str());
+    curl_easy_setopt(h, CURLOPT_CAPATH, (const char*)nullptr);
+  }
   // A streamed body cannot be replayed, so its redirects are refused like noRedirect's.
   bool follow = !x->req->noRedirect && !x->req->bodyReader;
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
@@ -334,6 +347,7 @@ bool HttpSendPlatform(const HttpReq& req, HttpRsp* rsp) {
   x.h = curl_easy_init();
   if (!x.h) return false;
   x.lastMoved = ClockMonotonicSecondsSinceStart();
+  x.caFile = CaFileNow();
   std::string url(req.url.s, (size_t)req.url.len);
   std::string method = req.method.len > 0 ? std::string(req.method.s, (size_t)req.method.len) : "GET";
   std::string noProxy = NoProxyList();
@@ -344,6 +358,11 @@ bool HttpSendPlatform(const HttpReq& req, HttpRsp* rsp) {
   curl_easy_cleanup(x.h);
   curl_slist_free_all(headers);
   return ok;
+}
+
+void HttpSetCaFileForTest(base::Str path) {
+  std::lock_guard<std::mutex> lock(gCaFileMutex);
+  gCaFile = path.len > 0 ? std::string(path.s, (size_t)path.len) : std::string();
 }
 
 }  // namespace vorn

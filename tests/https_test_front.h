@@ -1,0 +1,172 @@
+// HTTPS on 127.0.0.1 for tests: a certificate authority made by the test with the openssl program
+// (a throwaway one per process, valid one day), a server certificate it signs for 127.0.0.1, and a
+// TLS front that passes every connection's bytes on to a plain TestHttpServer, whose handler
+// answers and records as usual. The client trusts the authority only through
+// vorn::HttpSetCaFileForTest. Nothing here reaches beyond the loopback interface.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "http_test_server.h"
+
+// The authority and the server's certificate and key in a folder of their own.
+struct TestCertificates {
+  std::string dir, caPem, certPem, keyPem;
+
+  // False when openssl could not make them.
+  bool Make() {
+    dir = (std::filesystem::temp_directory_path() / ("https_front_" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(dir);
+    caPem = dir + "/ca.pem";
+    certPem = dir + "/server.pem";
+    keyPem = dir + "/server.key";
+    std::string ext = dir + "/server.ext";
+    FILE* f = fopen(ext.c_str(), "w");
+    if (!f) return false;
+    fputs("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n", f);
+    fclose(f);
+    std::string d = dir + "/";
+    std::string cmd =
+        "cd " + d + " && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 " +
+        "-subj '/CN=Throwaway test CA' -keyout ca.key -out ca.pem " +
+        "-addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign >/dev/null 2>&1 && " +
+        "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=127.0.0.1 " +
+        "-keyout server.key -out server.csr >/dev/null 2>&1 && " +
+        "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 1 -extfile server.ext " +
+        "-out server.pem >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+  }
+  void Remove() {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+};
+
+class TestHttpsFront {
+ public:
+  TestHttpsFront(int backendPort, const TestCertificates& certs) : backend_(backendPort) {
+    ctx_ = SSL_CTX_new(TLS_server_method());
+    if (!ctx_ || SSL_CTX_use_certificate_file(ctx_, certs.certPem.c_str(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_use_PrivateKey_file(ctx_, certs.keyPem.c_str(), SSL_FILETYPE_PEM) != 1)
+      return;
+    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a = Loopback(0);
+    if (::bind(listen_, (sockaddr*)&a, sizeof a) != 0 || ::listen(listen_, 64) != 0) return;
+    socklen_t len = sizeof a;
+    getsockname(listen_, (sockaddr*)&a, &len);
+    port_ = ntohs(a.sin_port);
+    acceptor_ = std::thread([this] { AcceptLoop(); });
+  }
+  ~TestHttpsFront() { Stop(); }
+
+  int port() const { return port_; }
+  std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+
+  void Stop() {
+    if (stopping_.exchange(true)) return;
+    if (listen_ >= 0) {
+      ::shutdown(listen_, SHUT_RDWR);
+      ::close(listen_);
+    }
+    if (acceptor_.joinable()) acceptor_.join();
+    {
+      std::lock_guard<std::mutex> g(m_);
+      for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
+    }
+    for (std::thread& t : conns_) t.join();
+    if (ctx_) SSL_CTX_free(ctx_);
+    ctx_ = nullptr;
+  }
+
+ private:
+  static sockaddr_in Loopback(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons((uint16_t)port);
+    return a;
+  }
+
+  void AcceptLoop() {
+    for (;;) {
+      int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) return;
+      std::lock_guard<std::mutex> g(m_);
+      if (stopping_) {
+        ::close(fd);
+        return;
+      }
+      open_.push_back(fd);
+      conns_.emplace_back([this, fd] { Serve(fd); });
+    }
+  }
+
+  // Passes bytes both ways until either side ends.
+  void Serve(int fd) {
+    SSL* ssl = SSL_new(ctx_);
+    int back = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a = Loopback(backend_);
+    bool ok = ssl && back >= 0 && ::connect(back, (sockaddr*)&a, sizeof a) == 0;
+    if (ok) {
+      std::lock_guard<std::mutex> g(m_);
+      open_.push_back(back);
+    }
+    if (ok) {
+      SSL_set_fd(ssl, fd);
+      ok = SSL_accept(ssl) == 1;
+    }
+    char buf[16384];
+    while (ok && !stopping_) {
+      pollfd p[2] = {{fd, POLLIN, 0}, {back, POLLIN, 0}};
+      if (SSL_pending(ssl) == 0 && ::poll(p, 2, 200) <= 0) continue;
+      if (SSL_pending(ssl) > 0 || (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        int n = SSL_read(ssl, buf, sizeof buf);
+        if (n <= 0 || ::send(back, buf, (size_t)n, MSG_NOSIGNAL) != n) break;
+      }
+      if (p[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+        ssize_t n = ::recv(back, buf, sizeof buf, 0);
+        if (n <= 0 || SSL_write(ssl, buf, (int)n) != n) break;
+      }
+    }
+    if (ssl) {
+      SSL_shutdown(ssl);
+      SSL_free(ssl);
+    }
+    std::lock_guard<std::mutex> g(m_);
+    for (int* x : {&fd, &back}) {
+      if (*x < 0) continue;
+      for (size_t i = 0; i < open_.size(); i++) {
+        if (open_[i] == *x) {
+          open_.erase(open_.begin() + (long)i);
+          break;
+        }
+      }
+      ::close(*x);
+    }
+  }
+
+  int backend_;
+  SSL_CTX* ctx_ = nullptr;
+  int listen_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread acceptor_;
+  std::mutex m_;
+  std::vector<int> open_;
+  std::vector<std::thread> conns_;
+};
