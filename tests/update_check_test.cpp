@@ -29,6 +29,7 @@
 #include "build_view.h"
 #include "checksums.h"
 #include "dock_window.h"
+#include "file_list_pane.h"
 #include "headless_frame.h"
 #include "http_test_server.h"
 #include "https_test_front.h"
@@ -661,6 +662,21 @@ TEST_F(UpdateInstallTest, AnOlderReleaseIsRefusedAndTheRunningOneStays) {
   EXPECT_EQ(Stages(), 0);
 }
 
+// An archive whose member would land outside the stage is refused before anything is swapped.
+TEST_F(UpdateInstallTest, AMemberOutsideTheStageIsRefused) {
+  std::string zip = tmp / "escape.zip";
+  std::string cmd = "python3 -c \"import zipfile; z = zipfile.ZipFile('" + zip +
+                    "', 'w'); z.writestr('MorvaneFileManager/VERSION', '27\\n'); "
+                    "z.writestr('../escaped.txt', 'x'); z.close()\"";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  char err[1024];
+  EXPECT_FALSE(MacUpdateInstallZip(zip.c_str(), "26.11.26", err, sizeof err));
+  EXPECT_EQ(std::string(err), "unpacking '" + zip + "' failed");
+  EXPECT_FALSE(std::filesystem::exists(rel / "escaped.txt"));
+  EXPECT_EQ(Stages(), 0);
+  EXPECT_EQ(UpReadAll(release + "/VERSION"), "26.11.26\n");
+}
+
 TEST_F(UpdateInstallTest, ACancelledQuitDeletesTheArchive) {
   std::string text = tmp / "notes.txt";
   WriteAll(text, "draft\n");
@@ -700,6 +716,7 @@ TEST_F(UpdateInstallTest, ACancelledQuitDeletesTheArchive) {
 TEST_F(UpdateFlowTest, TheUpdateDialogLightAndDark) {
   OfferUpdate(window, true, "26.11.26.1", UpS(front->Url("/dl/new.zip")), UpS(kUpHash), 10, base::Str());
   ASSERT_TRUE(view->updateDialogOpen);
+  EXPECT_TRUE(AppOverlayOpen(view, false)) << "keys go to the dialog, not to the file list";
   for (vorn::ThemeMode mode : {vorn::ThemeModeLight, vorn::ThemeModeDark}) {
     vorn::ThemeSet(app, mode);
     vorn::TestAdvanceClock(app, 400);  // past the dialog's entrance
@@ -741,6 +758,7 @@ TEST_F(UpdateFlowTest, TheUpdateDialogLightAndDark) {
       sw, base::PointF{cancel->bounds.x + cancel->bounds.w / 2, cancel->bounds.y + cancel->bounds.h / 2},
       vorn::Modifiers{});
   EXPECT_FALSE(view->updateDialogOpen);
+  EXPECT_FALSE(AppOverlayOpen(view, false));
   EXPECT_EQ(server->RequestCount(), 0);
   EXPECT_FALSE(UpdateBusy());
 }

@@ -524,6 +524,46 @@ TEST(HttpSend, SelfSignedCertificateFailsWithTheTransportsText) {
   std::filesystem::remove_all(dir);
 }
 
+// A server certificate for 127.0.0.1 is accepted once its file is the trusted authority, and
+// refused again when the system's authorities are restored.
+TEST(HttpSend, ATestAuthorityIsTrustedOnlyWhileSet) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("http_ca_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
+  std::string make =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+      "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+      key + " -out " + cert + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  int port = FreeLoopbackPort();
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::string accept = "127.0.0.1:" + std::to_string(port);
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    execlp("openssl", "openssl", "s_server", "-accept", accept.c_str(), "-cert", cert.c_str(), "-key", key.c_str(),
+           "-www", "-quiet", (char*)nullptr);
+    _exit(127);
+  }
+  for (int i = 0; i < 1500 && !Accepts(port); i++) usleep(20000);
+  std::string url = "https://127.0.0.1:" + std::to_string(port) + "/";
+  vorn::HttpSetCaFileForTest(S(cert));
+  {
+    Rsp rsp;
+    EXPECT_TRUE(vorn::HttpGet(S(url), &rsp)) << Std(rsp.error);
+    EXPECT_EQ(rsp.status, 200);
+  }
+  vorn::HttpSetCaFileForTest(base::Str());
+  {
+    Rsp rsp;
+    EXPECT_FALSE(vorn::HttpGet(S(url), &rsp));
+    EXPECT_NE(Std(rsp.error).find("certificate"), std::string::npos) << Std(rsp.error);
+  }
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(HttpResponse, HeaderLookup) {
   vorn::HttpRsp rsp;
   rsp.headers = "Content-Length: 42\nX-Empty: \nBroken line\nContent: x\n";
