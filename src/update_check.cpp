@@ -187,17 +187,17 @@ base::Str UpdSiteHostTemp() {
 
 void UpdNotifyCannotUpdate(vorn::Window* window) {
   UpdNotify(window, base::fmt("Could not update; download the new version from %s", UpdSiteHostTemp()),
-            NotificationError, 8000, kUpdateGroup);
+            NotificationError, 8000, kUpdateNotificationGroup);
 }
 
 void UpdFailCheck(const UpdateCheckRequest* r) {
-  if (r->manual) UpdNotify(r->window, "Could not check for updates", NotificationError, 4000, kUpdateGroup);
+  if (r->manual) UpdNotify(r->window, "Could not check for updates", NotificationError, 4000, kUpdateNotificationGroup);
 }
 
 void UpdLatest(const UpdateCheckRequest* r) {
   if (r->manual) {
     UpdNotify(r->window, base::fmt("You have the latest version %s", kUpdateRunningVersion), NotificationInfo, 4000,
-              kUpdateGroup);
+              kUpdateNotificationGroup);
   }
 }
 
@@ -414,7 +414,7 @@ void DownloadUpdateDone(DownloadUpdateJob* job) {
   UpdDiscardDownload(path);
   base::StrFree(path);
   gUpdateBusy = false;
-  UpdNotify(window, "Could not download the update", NotificationError, 8000, kUpdateGroup);
+  UpdNotify(window, "Could not download the update", NotificationError, 8000, kUpdateNotificationGroup);
 }
 
 // A private 0700 folder in the temporary folder holding the archive's path; empty on failure.
@@ -586,7 +586,7 @@ void CheckForUpdates(AppView* view, vorn::Ctx* ctx) {
     AppNotify(ctx, "An update is already downloading.", NotificationInfo, 4000);
     return;
   }
-  AppNotify(ctx, "Checking for updates...", NotificationInfo, 0, kUpdateGroup);
+  AppNotify(ctx, "Checking for updates...", NotificationInfo, 0, kUpdateNotificationGroup);
   RequestUpdateCheck(ctx->window, true);
 }
 
@@ -616,12 +616,13 @@ void OfferUpdate(vorn::Window* window, bool manual, base::Str version, base::Str
   if (manual && view) {
     StrSetOwned(&view->updateOfferedVersion, version);
     view->updateDialogOpen = true;
-    AppNotifyDismissGroup(view, kUpdateGroup);
+    AppNotifyDismissGroup(view, kUpdateNotificationGroup);
     vorn::AppInvalidate(window);
     vorn::WindowRequestAnimationFrame(window);
     return;
   }
-  UpdNotify(window, base::fmt("Version %s is available.", version), NotificationWarning, 0, kUpdateGroup, "Update");
+  UpdNotify(window, base::fmt("Version %s is available.", version), NotificationWarning, 0, kUpdateNotificationGroup,
+            "Update");
 }
 
 // --- Dialog ---
@@ -672,7 +673,7 @@ void StartPendingUpdateDownload(vorn::Window* window) {
     base::logf("StartPendingUpdateDownload: can't update self: %s\n", base::Str(err));
     if (gPendingUpdateDmgUrl.len > 0) {
       vorn::OpenUrl(gPendingUpdateDmgUrl);
-      UpdNotify(window, "Opened the download of the new version", NotificationInfo, 6000, kUpdateGroup);
+      UpdNotify(window, "Opened the download of the new version", NotificationInfo, 6000, kUpdateNotificationGroup);
     } else {
       UpdNotifyCannotUpdate(window);
     }
@@ -684,7 +685,7 @@ void StartPendingUpdateDownload(vorn::Window* window) {
     return;
   }
   gUpdateBusy = true;
-  UpdNotify(window, "Downloading update...", NotificationInfo, 0, kUpdateGroup);
+  UpdNotify(window, "Downloading update...", NotificationInfo, 0, kUpdateNotificationGroup);
   auto* job = new DownloadUpdateJob{window,
                                     base::StrDup(gPendingUpdateUrl),
                                     base::StrDup(gPendingUpdateHash),
@@ -697,7 +698,7 @@ void StartPendingUpdateDownload(vorn::Window* window) {
   if (id == 0) {
     gUpdateBusy = false;
     DownloadUpdateDiscard(job);
-    UpdNotify(window, "Could not start the update download", NotificationError, 8000, kUpdateGroup);
+    UpdNotify(window, "Could not start the update download", NotificationError, 8000, kUpdateNotificationGroup);
   }
 }
 
@@ -721,7 +722,8 @@ void UpdateLaunchReady(vorn::App* app) {
   vorn::Window* w = UpdAnyFmWindow();
   if (gPendingUpdateDmgUrl.len > 0) {
     vorn::OpenUrl(gPendingUpdateDmgUrl);
-    UpdNotify(w, "Could not install the update; opened its download instead", NotificationError, 8000, kUpdateGroup);
+    UpdNotify(w, "Could not install the update; opened its download instead", NotificationError, 8000,
+              kUpdateNotificationGroup);
   } else {
     UpdNotifyCannotUpdate(w);
   }
@@ -733,7 +735,7 @@ void UpdateCancelReady() {
   base::StrFree(gUpdateReadyPath);
   gUpdateReadyPath = base::Str();
   gUpdateBusy = false;
-  UpdNotify(UpdAnyFmWindow(), "The update was cancelled", NotificationInfo, 6000, kUpdateGroup);
+  UpdNotify(UpdAnyFmWindow(), "The update was cancelled", NotificationInfo, 6000, kUpdateNotificationGroup);
 }
 
 // --- State ---

@@ -30,7 +30,7 @@ constexpr const char* kUpdateRunningVersion = "26.11.26";
 constexpr const char* kUpdateArch = "x64";
 constexpr const char* kUpdatePlatformKey = "X64";
 // The group of the update's notifications.
-constexpr int kUpdateGroup = 2;
+constexpr int kUpdateNotificationGroup = 2;
 
 // --- Start-up and the command ---
 

@@ -366,7 +366,7 @@ TEST_F(UpdateFlowTest, AnAutomaticCheckPostsTheOfferWithItsAction) {
   EXPECT_EQ(UpStd(n->message), "Version 26.11.26.1 is available.");
   EXPECT_EQ(UpStd(n->action), "Update");
   EXPECT_EQ(n->type, vorn::component::NotificationWarning);
-  EXPECT_EQ(n->group, kUpdateGroup);
+  EXPECT_EQ(n->group, kUpdateNotificationGroup);
   EXPECT_EQ(n->expires_at, 0);
   EXPECT_FALSE(view->updateDialogOpen);
 }
@@ -383,7 +383,7 @@ TEST_F(UpdateFlowTest, NotNewerSaysSoOnlyWhenAsked) {
     SettleCheck(before + 2);
     EXPECT_EQ(NewestText(), "You have the latest version 26.11.26") << ver;
     EXPECT_FALSE(view->updateDialogOpen);
-    AppNotifyDismissGroup(view, kUpdateGroup);
+    AppNotifyDismissGroup(view, kUpdateNotificationGroup);
   }
   // A newer version without a build for this platform.
   Serve("/latestver-mac.json", {200, "{\"Ver\":\"27\",\"Arm64\":{\"Zip\":\"" + zip + "\"}}", ""});
@@ -439,7 +439,7 @@ TEST_F(UpdateFlowTest, RefusedDocumentsFailTheCheck) {
     EXPECT_EQ(UpStd(n->message), "Could not check for updates") << c.what;
     EXPECT_EQ(n->type, vorn::component::NotificationError) << c.what;
     EXPECT_FALSE(view->updateDialogOpen) << c.what;
-    AppNotifyDismissGroup(view, kUpdateGroup);
+    AppNotifyDismissGroup(view, kUpdateNotificationGroup);
   }
 }
 
