@@ -204,6 +204,7 @@ struct UpReply {
   int status = 200;
   std::string body;
   std::string extra;  // more header lines
+  bool held = false;  // answered only after the server's Release
 };
 
 TestCertificates gUpCerts;
@@ -275,6 +276,7 @@ class UpdateFlowTest : public DockWindowTest {
         reply = it->second;
       }
     }
+    if (reply.held && !server->WaitRelease()) return;
     c.Respond(reply.status, reply.body, reply.extra);
   }
   void Serve(const std::string& path, UpReply reply) {
@@ -660,6 +662,25 @@ TEST_F(UpdateInstallTest, AnOlderReleaseIsRefusedAndTheRunningOneStays) {
   EXPECT_FALSE(MacUpdateInstallZip(notZip.c_str(), "26.11.26", err, sizeof err));
   EXPECT_EQ(std::string(err), "version '26.11.25' is not installable over '26.11.26'");
   EXPECT_EQ(Stages(), 0);
+}
+
+// The window that started the download closes while it runs: the finished archive is deleted
+// and a later offer may start again.
+TEST_F(UpdateInstallTest, AWindowClosedMidDownloadLetsTheArchiveGo) {
+  std::string bytes = MakeZip("27", "new");
+  Offer(bytes, UpSha256Hex(bytes), bytes.size());
+  Serve("/dl/new.zip", {200, bytes, "", true});
+  StartPendingUpdateDownload(window);
+  ASSERT_TRUE(UpdateBusy());
+  ASSERT_TRUE(server->WaitForRequests(1));
+  vorn::AppClose(window);
+  ASSERT_EQ(AppFmViewAlive(view), nullptr);
+  server->Release();
+  ASSERT_TRUE(DrainUntil([&] { return !UpdateBusy(); }));
+  EXPECT_EQ(UpdateReadyPath().len, 0);
+  EXPECT_EQ(DownloadFolders(), 0) << "the archive and its folder are deleted";
+  EXPECT_EQ(Stages(), 0) << "nothing is installed";
+  EXPECT_EQ(UpReadAll(release + "/VERSION"), "26.11.26\n");
 }
 
 // An archive whose member would land outside the stage is refused before anything is swapped.
