@@ -70,6 +70,19 @@ class AppWindow : public ::testing::Test {
   }
 
   std::string Log() { return ReadAll(dir_ + "/MorvaneFileManager/mvxlog.txt"); }
+  // The log without the update check's lines, which depend on the machine and on how soon the
+  // refused connection is answered.
+  std::string LogBesidesUpdateCheck() {
+    std::string log = Log(), kept;
+    for (size_t at = 0; at < log.size();) {
+      size_t end = log.find('\n', at);
+      end = end == std::string::npos ? log.size() : end + 1;
+      std::string line = log.substr(at, end - at);
+      if (line.rfind("StartUpdateCheck: ", 0) != 0 && line.rfind("OnLatestVer: ", 0) != 0) kept += line;
+      at = end;
+    }
+    return kept;
+  }
 
   // The colour of one pixel of the screen, as ImageMagick writes it ("#RRGGBB"), once it shows
   // the expected colour or after 30 s: the first frame may come late on a loaded machine.
@@ -122,7 +135,9 @@ TEST_F(AppWindow, OpensAnEightHundredBySixHundredWindowInTheThemeBackground) {
   EXPECT_EQ(Pixel(x + 400, y + 599), border);
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(), 0);
-  EXPECT_EQ(Log(), "Morvane File Manager starting\nMorvane File Manager stopped\n");
+  EXPECT_EQ(LogBesidesUpdateCheck(), "Morvane File Manager starting\nMorvane File Manager stopped\n");
+  EXPECT_NE(Log().find("StartUpdateCheck: manual=0 https://127.0.0.1:9/latestver-mac.json?"), std::string::npos)
+      << "the update check asks a closed local port, never the product's site";
 }
 
 TEST_F(AppWindow, WindowOptionsPlaceAndSizeIt) {
