@@ -17,78 +17,20 @@
 #include "file_list_fixture.h"
 #include "headless_frame.h"
 #include "image_view_test_util.h"
-#include "program_window.h"
+#include "program_window_test.h"
 #include "xvfb_server.h"
 
 namespace {
 
-class ImageViewWindow : public ::testing::Test {
+class ImageViewWindow : public ProgramWindowTest {
  protected:
-  static constexpr int kW = 800, kH = 600;
-
-  void SetUp() override {
-    if (!XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
-    if (access("/usr/bin/xdotool", X_OK) != 0 || access("/usr/bin/xwininfo", X_OK) != 0 ||
-        access("/usr/bin/import", X_OK) != 0) {
-      GTEST_SKIP() << "xdotool, xwininfo or ImageMagick is not installed";
-    }
-    ASSERT_TRUE(x_.Start(kW + 900, kH + 300));
-  }
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  std::string Display() const { return "DISPLAY=" + x_.Display() + " "; }
-  void Keys(const std::string& window, const std::string& keys) {
-    std::string cmd =
-        Display() + "xdotool windowfocus --sync " + window + " key --delay 80 " + keys + " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  }
-  void Type(const std::string& window, const std::string& text) {
-    std::string cmd =
-        Display() + "xdotool windowfocus --sync " + window + " type --delay 80 '" + text + "' >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  }
-  void Shot(const std::string& window, const char* name) {
-    std::string path = vorn::ArtefactPath("image_view_window", name);
-    (void)!std::system((Display() + "import -window " + window + " png:" + path + " 2>/dev/null").c_str());
-  }
-  std::string WindowTitled(const std::string& pattern) {
-    std::string cmd = Display() + "xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null";
-    for (int i = 0; i < 200; i++) {
-      std::string out = ShellOut(cmd);
-      if (!out.empty()) return out.substr(0, out.find('\n'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "";
-  }
-  std::string TitleOf(const std::string& window) {
-    std::string out = ShellOut(Display() + "xwininfo -id " + window + " 2>/dev/null");
-    size_t q = out.find('"');
-    size_t e = q == std::string::npos ? q : out.find("\"\n", q + 1);
-    return q == std::string::npos || e == std::string::npos ? "" : out.substr(q + 1, e - q - 1);
-  }
-  static bool Eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 100; i++) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return done();
-  }
-
-  XvfbServer x_;
-  FileListFixture fx_;
-  pid_t pid_ = -1;
+  ImageViewWindow() : ProgramWindowTest("image_view_window", kW + 900, kH + 300) {}
 };
 
 TEST_F(ImageViewWindow, F3OpensAViewerWindowAndRightShowsTheNextImage) {
   ASSERT_TRUE(WriteTestPng(fx_.home + "/pic-1.png", 300, 200, 0.9, 0.2, 0.2));
   ASSERT_TRUE(WriteTestPng(fx_.home + "/pic-2.png", 320, 240, 0.2, 0.2, 0.9));
-  pid_ = LaunchProgram(x_.Display(), fx_.home, fx_.data, kW, kH, {{"GTK_IM_MODULE", "gtk-im-context-simple"}});
-  std::string main = WaitForProgramWindow(x_.Display());
+  std::string main = LaunchAndWait();
   ASSERT_FALSE(main.empty()) << "no window appeared";
 
   // 1. "pic" marks pic-1.png; F3 opens it in a viewer window of its own.

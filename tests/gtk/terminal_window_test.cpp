@@ -22,7 +22,7 @@
 #include "file_list_fixture.h"
 #include "gtk/window_shot.h"
 #include "headless_frame.h"
-#include "program_window.h"
+#include "program_window_test.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -75,23 +75,9 @@ struct Changes {
   }
 };
 
-class TerminalWindow : public ::testing::Test {
+class TerminalWindow : public ProgramWindowTest {
  protected:
-  static constexpr int kW = 800, kH = 600;
-
-  void SetUp() override {
-    if (!XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
-    if (access("/usr/bin/xdotool", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0) {
-      GTEST_SKIP() << "xdotool or ImageMagick is not installed";
-    }
-    ASSERT_TRUE(x_.Start(kW + 100, kH + 100));
-  }
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+  TerminalWindow() : ProgramWindowTest("terminal_window", kW + 100, kH + 100) {}
 
   void Launch() {
     pid_ = LaunchProgram(x_.Display(), fx_.home, fx_.data, kW, kH,
@@ -116,9 +102,6 @@ class TerminalWindow : public ::testing::Test {
     return s;
   }
 
-  XvfbServer x_;
-  FileListFixture fx_;
-  pid_t pid_ = -1;
   std::string id_;
 };
 

@@ -16,68 +16,19 @@
 
 #include "file_list_fixture.h"
 #include "headless_frame.h"
-#include "program_window.h"
+#include "program_window_test.h"
 #include "test_files.h"
 #include "window_shot.h"
 #include "xvfb_server.h"
 
 namespace {
 
-class TextMenuWindow : public ::testing::Test {
+class TextMenuWindow : public ProgramWindowTest {
  protected:
-  static constexpr int kW = 800, kH = 600;
+  TextMenuWindow() : ProgramWindowTest("text_menu_window") {}
 
-  void SetUp() override {
-    if (!XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
-    if (access("/usr/bin/xdotool", X_OK) != 0 || access("/usr/bin/xwininfo", X_OK) != 0 ||
-        access("/usr/bin/import", X_OK) != 0) {
-      GTEST_SKIP() << "xdotool, xwininfo or ImageMagick is not installed";
-    }
-    ASSERT_TRUE(x_.Start(kW + 900, kH + 100));
-  }
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  std::string Display() const { return "DISPLAY=" + x_.Display() + " "; }
-  void Keys(const std::string& window, const std::string& keys) {
-    std::string cmd =
-        Display() + "xdotool windowfocus --sync " + window + " key --delay 120 " + keys + " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  }
-  void Type(const std::string& window, const std::string& text) {
-    std::string cmd =
-        Display() + "xdotool windowfocus --sync " + window + " type --delay 80 '" + text + "' >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  }
-  WindowShot Shot(const std::string& window, const char* name) {
-    return TakeWindowShot(x_.Display(), window, vorn::ArtefactPath("text_menu_window", name));
-  }
-  std::string WindowTitled(const std::string& pattern) {
-    std::string cmd = Display() + "xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null";
-    for (int i = 0; i < 200; i++) {
-      std::string out = ShellOut(cmd);
-      if (!out.empty()) return out.substr(0, out.find('\n'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "";
-  }
-  std::string TitleOf(const std::string& window) {
-    std::string out = ShellOut(Display() + "xwininfo -id " + window + " 2>/dev/null");
-    size_t q = out.find('"');
-    size_t e = q == std::string::npos ? q : out.find("\"\n", q + 1);
-    return q == std::string::npos || e == std::string::npos ? "" : out.substr(q + 1, e - q - 1);
-  }
-  static bool Eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 100; i++) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return done();
-  }
+  // The menu opens on a key press and takes a moment to show: keys go slower than typing.
+  void Keys(const std::string& window, const std::string& keys) { ProgramWindowTest::Keys(window, keys, 120); }
   // Pixels that differ between two shots of the same size inside a rectangle.
   static int Changed(const WindowShot& a, const WindowShot& b, int x0, int y0, int x1, int y1) {
     int n = 0;
@@ -86,17 +37,12 @@ class TextMenuWindow : public ::testing::Test {
     }
     return n;
   }
-
-  XvfbServer x_;
-  FileListFixture fx_;
-  pid_t pid_ = -1;
 };
 
 TEST_F(TextMenuWindow, AltEArrowKeysAndEnterRunUppercaseOnTheSelection) {
   std::string path = fx_.home + "/letter.txt";
   std::ofstream(path) << "quiet words here\nand more of them\n";
-  pid_ = LaunchProgram(x_.Display(), fx_.home, fx_.data, kW, kH, {{"GTK_IM_MODULE", "gtk-im-context-simple"}});
-  std::string main = WaitForProgramWindow(x_.Display());
+  std::string main = LaunchAndWait();
   ASSERT_FALSE(main.empty()) << "no window appeared";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Type(main, "let");

@@ -18,92 +18,21 @@
 
 #include "file_list_fixture.h"
 #include "headless_frame.h"
-#include "program_window.h"
+#include "program_window_test.h"
 #include "test_files.h"
 #include "xvfb_server.h"
 
 namespace {
 
-class TextTabWindow : public ::testing::Test {
+class TextTabWindow : public ProgramWindowTest {
  protected:
-  static constexpr int kW = 800, kH = 600;
-
-  void SetUp() override {
-    if (!XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
-    if (access("/usr/bin/xdotool", X_OK) != 0 || access("/usr/bin/xwininfo", X_OK) != 0 ||
-        access("/usr/bin/import", X_OK) != 0) {
-      GTEST_SKIP() << "xdotool, xwininfo or ImageMagick is not installed";
-    }
-    ASSERT_TRUE(x_.Start(kW + 900, kH + 100));
-  }
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  void Launch() {
-    // No input-method server runs under Xvfb.
-    pid_ = LaunchProgram(x_.Display(), fx_.home, fx_.data, kW, kH, {{"GTK_IM_MODULE", "gtk-im-context-simple"}});
-  }
-
-  std::string Display() const { return "DISPLAY=" + x_.Display() + " "; }
-  void Keys(const std::string& window, const std::string& keys) {
-    std::string cmd =
-        Display() + "xdotool windowfocus --sync " + window + " key --delay 80 " + keys + " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  }
-  void Type(const std::string& window, const std::string& text) {
-    std::string cmd =
-        Display() + "xdotool windowfocus --sync " + window + " type --delay 80 '" + text + "' >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  }
-  void Shot(const std::string& window, const char* name) {
-    std::string path = vorn::ArtefactPath("text_tab_window", name);
-    (void)!std::system((Display() + "import -window " + window + " png:" + path + " 2>/dev/null").c_str());
-  }
-  // The id of the visible window whose title matches the pattern, once there is one (20 s).
-  std::string WindowTitled(const std::string& pattern) {
-    std::string cmd = Display() + "xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null";
-    for (int i = 0; i < 200; i++) {
-      std::string out = ShellOut(cmd);
-      if (!out.empty()) return out.substr(0, out.find('\n'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "";
-  }
-  // The title of a window as the window manager sees it ("" when it is gone).
-  std::string TitleOf(const std::string& window) {
-    std::string out = ShellOut(Display() + "xwininfo -id " + window + " 2>/dev/null");
-    size_t q = out.find('"');
-    size_t e = q == std::string::npos ? q : out.find("\"\n", q + 1);
-    return q == std::string::npos || e == std::string::npos ? "" : out.substr(q + 1, e - q - 1);
-  }
-  int WidthOf(const std::string& window) {
-    std::string out = ShellOut(Display() + "xwininfo -id " + window + " 2>/dev/null");
-    size_t at = out.find("Width: ");
-    return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + 7);
-  }
-  // Waits (20 s at most) until the condition holds.
-  static bool Eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 100; i++) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return done();
-  }
-
-  XvfbServer x_;
-  FileListFixture fx_;
-  pid_t pid_ = -1;
+  TextTabWindow() : ProgramWindowTest("text_tab_window") {}
 };
 
 TEST_F(TextTabWindow, F4OpensATextWindowCtrlSSavesAndCtrlWAsksFirst) {
   std::string path = fx_.home + "/letter.txt";
   std::ofstream(path) << "Dear reader,\nthanks.\n";
-  Launch();
-  std::string main = WaitForProgramWindow(x_.Display());
+  std::string main = LaunchAndWait();
   ASSERT_FALSE(main.empty()) << "no window appeared";
 
   // 1. "let" marks letter.txt; F4 opens it in a window of its own, titled by path and mode.
