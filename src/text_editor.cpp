@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "dialog.h"
 #include "elevate_posix.h"
+#include "file_filter.h"
 #include "file_list_pane.h"
 #include "fs/remote_fetch.h"
 #include "fs/remote_path.h"
@@ -845,20 +846,6 @@ void TextTabBeforeRender(AppView* view, vorn::Ctx* ctx) {
 
 namespace {
 
-// "1,234,567".
-base::Str TextGroupedTemp(long long n) {
-  char digits[32];
-  int len = std::snprintf(digits, sizeof digits, "%lld", n < 0 ? -n : n);
-  char out[48];
-  int o = 0;
-  if (n < 0) out[o++] = '-';
-  for (int i = 0; i < len; i++) {
-    if (i > 0 && (len - i) % 3 == 0) out[o++] = ',';
-    out[o++] = digits[i];
-  }
-  return base::StrDupTemp(out, o);
-}
-
 // Colouring and fold candidates of the whole text.
 void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 themeStamp) {
   editor->syntaxSpans.clear();
@@ -957,11 +944,11 @@ vorn::El* TextStatusBar(vorn::Ctx* ctx, TextEditorView* editor) {
   vorn::InputCaretPosition caret = vorn::InputCursorPosition(&editor->state);
   vorn::Selection sel = editor->state.selection;
   int selLen = std::abs(sel.end - sel.start);
-  base::Str selPart = selLen > 0 ? base::fmt("  Sel %s", TextGroupedTemp(selLen)) : base::Str("");
+  base::Str selPart = selLen > 0 ? base::fmt("  Sel %s", FormatCountTemp(selLen)) : base::Str("");
   int enc = std::clamp((int)editor->encoding, 0, 4);
   int end = std::clamp((int)editor->lineEnding, 0, 2);
-  bar->Right(base::fmt("Ln %s, Col %s%s  |  %s  |  %s", TextGroupedTemp(caret.line + 1),
-                       TextGroupedTemp(caret.column + 1), selPart, kEncodingNames[enc], kEndingNames[end]));
+  bar->Right(base::fmt("Ln %s, Col %s%s  |  %s  |  %s", FormatCountTemp(caret.line + 1),
+                       FormatCountTemp(caret.column + 1), selPart, kEncodingNames[enc], kEndingNames[end]));
   return bar->IntoEl();
 }
 

@@ -14,6 +14,7 @@
 
 #include "app_view.h"
 #include "dialog.h"
+#include "file_filter.h"
 #include "hex_view.h"
 #include "notifications.h"
 #include "str_util.h"
@@ -102,20 +103,6 @@ long long PromptAtoi(base::Str text) {
   return negative ? -n : n;
 }
 
-// "1,234,567"; temp arena.
-base::Str PromptGroupedTemp(long long n) {
-  char digits[32];
-  int len = std::snprintf(digits, sizeof digits, "%lld", n < 0 ? -n : n);
-  char out[48];
-  int o = 0;
-  if (n < 0) out[o++] = '-';
-  for (int i = 0; i < len; i++) {
-    if (i > 0 && (len - i) % 3 == 0) out[o++] = ',';
-    out[o++] = digits[i];
-  }
-  return base::StrDupTemp(out, o);
-}
-
 bool PromptSameBytes(base::Str a, const char* b, size_t n) {
   return (size_t)a.len == n && (n == 0 || std::memcmp(a.s, b, n) == 0);
 }
@@ -133,7 +120,7 @@ void PromptGoToLine(AppView* view, vorn::Ctx* ctx, TextEditorView* editor, base:
   long long n = PromptAtoi(text);
   vorn::InputLineStartsTable lines = vorn::InputLineStarts(&editor->state);
   if (n < 1 || n > lines.count || !lines.starts) {
-    PromptWarn(ctx, base::fmt("Line %s is not in the file", PromptGroupedTemp(n)));
+    PromptWarn(ctx, base::fmt("Line %s is not in the file", FormatCountTemp(n)));
     return;
   }
   int offset = lines.starts[n - 1];
