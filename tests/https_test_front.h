@@ -10,6 +10,8 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -118,6 +120,13 @@ class TestHttpsFront {
 
   // Passes bytes both ways until either side ends.
   void Serve(int fd) {
+    // OpenSSL writes to the socket with plain write(): a client that has already hung up (it had
+    // the whole reply) would kill the test program with SIGPIPE when the reply's rest or the
+    // closing alert goes out. Blocked in this thread only, the write fails with EPIPE instead.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     SSL* ssl = SSL_new(ctx_);
     int back = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a = Loopback(backend_);
