@@ -25,14 +25,6 @@
 
 namespace {
 
-struct TextOpsPair {
-  TextOp op;
-  const char* input;
-  const char* want;
-  const char* text = "";
-  const char* closeText = "";
-};
-
 std::string OpsApply(TextOp op, const std::string& input, const char* text = "", const char* closeText = "",
                      int tabWidth = 4, int wrapColumn = 0) {
   TextOpArgs args;
@@ -45,60 +37,11 @@ std::string OpsApply(TextOp op, const std::string& input, const char* text = "",
   return Std(out);
 }
 
-// The reference pairs: an operation on an input gives the output (tab width 4).
+// The reference pairs (tab width 4): the self-check runs its own table and logs each mismatch;
+// wrapping, which that table leaves out, takes its column here.
 TEST(TextOpsTest, ReferencePairs) {
-  const TextOpsPair pairs[] = {
-      {TextOpUpperCase, "ab\xC4\x85", "AB\xC4\x84"},
-      {TextOpLowerCase, "AB", "ab"},
-      {TextOpInvertCase, "aB", "Ab"},
-      {TextOpTitleCase, "hello wORLD don't", "Hello World Don't"},
-      {TextOpSentenceCase, "hello. WORLD", "Hello. World"},
-      {TextOpSortAsc, "b\nA\na", "A\na\nb"},
-      {TextOpSortDesc, "b\nA\na", "b\na\nA"},
-      {TextOpSortAscI, "b\nA\nc", "A\nb\nc"},
-      {TextOpSortDescI, "b\nA\nc", "c\nb\nA"},
-      {TextOpSortByLength, "ccc\na\nbb", "a\nbb\nccc"},
-      {TextOpReverseLines, "a\nb\nc", "c\nb\na"},
-      {TextOpUniteAdjacentDuplicates, "a\na\nb\na", "a\nb\na"},
-      {TextOpRemoveDuplicates, "a\nb\na\nc\nb", "a\nb\nc"},
-      {TextOpRemoveEmptyLines, "a\n\n  \nb", "a\n  \nb"},
-      {TextOpRemoveBlankLines, "a\n\n  \nb", "a\nb"},
-      {TextOpMergeEmptyLines, "a\n\n\n\nb", "a\n\nb"},
-      {TextOpMergeBlankLines, "a\n \n\t\nb", "a\n \nb"},
-      {TextOpStripTrailingBlanks, "a  \n b\t", "a\n b"},
-      {TextOpStripLeadingBlanks, "  a\n\tb", "a\nb"},
-      {TextOpCompressBlanks, "  a   b\t\tc", "  a b c"},
-      {TextOpStripFirstChar,
-       "\xC4\x85"
-       "a\n\nb",
-       "a\n\n"},
-      {TextOpStripLastChar, "a\xC4\x85\n\nb", "a\n\n"},
-      {TextOpPadWithBlanks, "abc\na", "abc\na  "},
-      {TextOpAddToLineStart, "a\nb", "> a\n> b", "> "},
-      {TextOpAddToLineEnd, "a\nb", "a> \nb> ", "> "},
-      {TextOpJoinLines, "a \n  b\n\nc", "a b c"},
-      {TextOpUntabifyAll, "\ta\tb", "    a   b"},
-      {TextOpUntabifyIndent, "\ta\tb", "    a\tb"},
-      {TextOpTabifyAll, "        a", "\t\ta"},
-      {TextOpTabifyIndent, "    a    b", "\ta    b"},
-      {TextOpBase64Encode, "hello", "aGVsbG8="},
-      {TextOpBase64Decode, "aGVsbG8=", "hello"},
-      {TextOpUrlEncode, "a b/\xC4\x85", "a%20b%2F%C4%85"},
-      {TextOpUrlDecode, "a%20b%2F%C4%85", "a b/\xC4\x85"},
-      {TextOpEscapeC, "a\n\"b\"\\", "a\\n\\\"b\\\"\\\\"},
-      {TextOpUnescapeC, "a\\n\\\"b\\\"\\\\", "a\n\"b\"\\"},
-      {TextOpSwapSlashes, "a\\b/c", "a/b\\c"},
-      {TextOpToggleLineComment, "  a\n    b\n\n", "  // a\n  //   b\n\n", "//"},
-      {TextOpToggleLineComment, "  // a\n  //   b\n\n", "  a\n    b\n\n", "//"},
-      {TextOpRemoveLineComment, "//a\nb", "a\nb", "//"},
-      {TextOpBlockComment, "a", "/* a */", "/*", "*/"},
-      {TextOpBlockComment, "/* a */", "a", "/*", "*/"},
-  };
-  for (const TextOpsPair& p : pairs) {
-    EXPECT_EQ(OpsApply(p.op, p.input, p.text, p.closeText), p.want) << "op " << p.op << " on \"" << p.input << "\"";
-  }
-  EXPECT_EQ(OpsApply(TextOpWrapAtColumn, "aa bb cc\nabcdefgh", "", "", 4, 5), "aa bb\ncc\nabcde\nfgh");
   EXPECT_TRUE(TestTextOps());
+  EXPECT_EQ(OpsApply(TextOpWrapAtColumn, "aa bb cc\nabcdefgh", "", "", 4, 5), "aa bb\ncc\nabcde\nfgh");
 }
 
 // The rules' finer points, each with the case that tells a right reading from a near miss.
