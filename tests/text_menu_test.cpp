@@ -18,6 +18,7 @@
 #include "test_str.h"
 #include "text_editor.h"
 #include "text_prompts.h"
+#include "text_tab_fixture.h"
 #include "vorn/base/arena.h"
 #include "vorn/component/popup_menu.h"
 #include "vorn/headless_components/popup_menu.h"
@@ -35,40 +36,19 @@ using vorn::component::MenuItem;
 using vorn::component::PopupMenu;
 using vorn::component::PopupMenuItem;
 
-class TextMenuTest : public SettingsTest {
+class TextMenuTest : public TextTabFixture {
  protected:
   void SetUp() override {
-    SettingsTest::SetUp();
-    FavoritesInit();
+    TextTabFixture::SetUp();
     SettingsSetTextPref(TextPrefWordWrap, false);
-    app = vorn::TestAppNew();
-    arena = base::ArenaNew();
-  }
-  void TearDown() override {
-    base::ArenaDelete(arena);
-    vorn::TestAppFree(app);
-    AppTextEditorShutdown();
-    SettingsTest::TearDown();
   }
 
   // Opens a file of that text in a text tab (for editing unless viewOnly) and draws it.
   TextEditorView* Open(const std::string& name, const std::string& text, bool viewOnly = false) {
-    std::string path = dir / name;
-    FILE* f = fopen(path.c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    if (!f) return nullptr;
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-    EXPECT_TRUE(AppOpenTextPath(app, nullptr, S(path), viewOnly, base::Str(), false));
-    TextEditorView* editor = FindEditor(S(path));
-    EXPECT_NE(editor, nullptr);
-    if (!editor) return nullptr;
-    view = AppFindTextTab(editor, nullptr, nullptr);
-    w = AppWindowForView(view);
+    TextEditorView* editor = OpenPath(Write(name, text), viewOnly);
     vorn::TestRunUntilParked(app);
     return editor;
   }
-  vorn::Ctx Ctx() { return vorn::Ctx{app, w, arena, view->entity, 0}; }
   vorn::PopupMenuState* Popup() {
     vorn::Ctx c = Ctx();
     return vorn::PopupMenuOf(app, vorn::component::PopupMenuStateFor(&c, base::Str("text-menu")).id);
@@ -100,12 +80,6 @@ class TextMenuTest : public SettingsTest {
     }
     return out;
   }
-
-  TestDir dir;
-  vorn::App* app = nullptr;
-  base::Arena* arena = nullptr;
-  AppView* view = nullptr;
-  vorn::Window* w = nullptr;
 };
 
 // Modifiers must match exactly; Command is not compared; the punctuation, arrow, Enter and

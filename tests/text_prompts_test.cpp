@@ -20,6 +20,7 @@
 #include "test_str.h"
 #include "text_editor.h"
 #include "text_menu.h"
+#include "text_tab_fixture.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/platform/headless/input_sim.h"
@@ -31,44 +32,18 @@
 
 namespace {
 
-class TextPromptTest : public SettingsTest {
+class TextPromptTest : public TextTabFixture {
  protected:
   void SetUp() override {
-    SettingsTest::SetUp();
-    FavoritesInit();
+    TextTabFixture::SetUp();
     SettingsSetTextPref(TextPrefWordWrap, false);
-    app = vorn::TestAppNew();
-    arena = base::ArenaNew();
-  }
-  void TearDown() override {
-    base::ArenaDelete(arena);
-    vorn::TestAppFree(app);
-    AppTextEditorShutdown();
-    SettingsTest::TearDown();
   }
 
-  std::string Write(const std::string& name, const std::string& text) {
-    std::string path = dir / name;
-    FILE* f = fopen(path.c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    if (f) {
-      fwrite(text.data(), 1, text.size(), f);
-      fclose(f);
-    }
-    return path;
-  }
   TextEditorView* Open(const std::string& name, const std::string& text, bool asHex = false) {
-    std::string path = Write(name, text);
-    EXPECT_TRUE(AppOpenTextPath(app, nullptr, S(path), asHex, base::Str(), asHex));
-    TextEditorView* editor = FindEditor(S(path));
-    EXPECT_NE(editor, nullptr);
-    if (!editor) return nullptr;
-    view = AppFindTextTab(editor, nullptr, nullptr);
-    w = AppWindowForView(view);
+    TextEditorView* editor = OpenPath(Write(name, text), asHex, asHex);
     vorn::TestRunUntilParked(app);
     return editor;
   }
-  vorn::Ctx Ctx() { return vorn::Ctx{app, w, arena, view->entity, 0}; }
   // Puts a text into the open prompt's input as typing would.
   void Type(const std::string& text) {
     vorn::InputSetValue(&view->textPromptInput, S(text));
@@ -81,22 +56,10 @@ class TextPromptTest : public SettingsTest {
     vorn::ElTreeTexts(RenderTextPrompt(view, &c), &out);
     return out;
   }
-  static bool Has(const std::vector<std::string>& texts, const std::string& s) {
-    for (const std::string& t : texts) {
-      if (t == s) return true;
-    }
-    return false;
-  }
   std::string LastMessage() {
     const AppNotification* n = AppNewestNotification(view);
     return n ? Std(n->message) : std::string();
   }
-
-  TestDir dir;
-  vorn::App* app = nullptr;
-  base::Arena* arena = nullptr;
-  AppView* view = nullptr;
-  vorn::Window* w = nullptr;
 };
 
 // The base name without its last extension, from the start of the last path component.
