@@ -14,6 +14,7 @@
 #include "test_str.h"
 #include "text_editor.h"
 #include "text_editor_actions.h"
+#include "text_tab_fixture.h"
 #include "vorn/component/component_test.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
@@ -42,38 +43,20 @@ vorn::Rgba TaOver(vorn::Rgba background, vorn::Rgba wash) {
   return vorn::Rgba{mix(background.r, wash.r), mix(background.g, wash.g), mix(background.b, wash.b), 255};
 }
 
-class TextDecorationsPngTest : public SettingsTest {
+class TextDecorationsPngTest : public TextTabFixture {
  protected:
   void SetUp() override {
-    SettingsTest::SetUp();
-    FavoritesInit();
+    TextTabFixture::SetUp();
     SettingsSetTextPref(TextPrefWordWrap, false);
     SettingsSetTextPref(TextPrefHighlightLine, false);  // no band under the washes being measured
     SettingsSetTextPref(TextPrefMarkOccurrences, true);
     SettingsSetTextPref(TextPrefBraceMatch, true);
-    app = vorn::TestAppNew();
     vorn::ThemeStateOf(app);
     editor = NewTextEditor(S(kTaPngSource), false);
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(ShowTextEditor(app, nullptr, editor, 640, false));
-    view = AppFindTextTab(editor, nullptr, nullptr);
-    ASSERT_NE(view, nullptr);
-    w = AppWindowForView(view);
-    ASSERT_NE(w, nullptr);
-    width = int(vorn::WindowSize(w).width);
-    height = int(vorn::WindowSize(w).height);
+    Take(editor);
     editor->bookmarks = {0, 6};
-  }
-  void TearDown() override {
-    vorn::TestAppFree(app);
-    AppTextEditorShutdown();
-    SettingsTest::TearDown();
-  }
-  void Draw() {
-    for (int i = 0; i < 2; i++) {
-      w->redraw = true;
-      vorn::TestDraw(w);
-    }
   }
   int Offset(const char* needle, int from = 0) { return int(std::string(kTaPngSource).find(needle, size_t(from))); }
   // Pixels of the editor painted in the wash's colour over the editor's background.
@@ -82,11 +65,7 @@ class TextDecorationsPngTest : public SettingsTest {
     return ComponentCountNear(f, editor->editorBounds, TaOver(t->background, wash), 3);
   }
 
-  vorn::App* app = nullptr;
   TextEditorView* editor = nullptr;
-  AppView* view = nullptr;
-  vorn::Window* w = nullptr;
-  int width = 0, height = 0;
 };
 
 TEST_F(TextDecorationsPngTest, BookmarksOccurrencesAndBracketPairLightAndDark) {

@@ -17,6 +17,7 @@
 #include "settings_test_util.h"
 #include "test_str.h"
 #include "text_editor.h"
+#include "text_tab_fixture.h"
 #include "vorn/base/arena.h"
 #include "vorn/component/component_test.h"
 #include "vorn/component/syntax.h"
@@ -41,63 +42,25 @@ std::string Utf16CSource() {
   return bytes;
 }
 
-class TextTabPngTest : public SettingsTest {
+class TextTabPngTest : public TextTabFixture {
  protected:
   void SetUp() override {
-    SettingsTest::SetUp();
-    FavoritesInit();
-    app = vorn::TestAppNew();
+    TextTabFixture::SetUp();
     vorn::ThemeStateOf(app);
-    path = dir / "main.c";
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::string bytes = Utf16CSource();
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-    ASSERT_TRUE(AppOpenTextPath(app, nullptr, S(path), false, base::Str(), false));
-    editor = FindEditor(S(path));
+    path = Write("main.c", Utf16CSource());
+    editor = OpenPath(path);
     ASSERT_NE(editor, nullptr);
-    view = AppFindTextTab(editor, nullptr, nullptr);
-    ASSERT_NE(view, nullptr);
-    w = AppWindowForView(view);
-    ASSERT_NE(w, nullptr);
-    width = int(vorn::WindowSize(w).width);
-    height = int(vorn::WindowSize(w).height);
   }
-  void TearDown() override {
-    vorn::TestAppFree(app);
-    AppTextEditorShutdown();
-    SettingsTest::TearDown();
-  }
-  void Draw() {
-    for (int i = 0; i < 2; i++) {
-      w->redraw = true;
-      vorn::TestDraw(w);
-    }
-  }
-  // The texts of an element built by hand in an arena of its own.
+  // The texts of an element built by hand.
   std::vector<std::string> Texts(vorn::El* (*build)(AppView*, vorn::Ctx*, TextEditorView*)) {
-    base::Arena* arena = base::ArenaNew();
-    vorn::Ctx ctx{app, w, arena, view->entity, 0};
+    vorn::Ctx ctx = Ctx();
     std::vector<std::string> out;
     vorn::ElTreeTexts(build(view, &ctx, editor), &out);
-    base::ArenaDelete(arena);
     return out;
   }
-  static bool Has(const std::vector<std::string>& texts, const std::string& s) {
-    for (const std::string& t : texts) {
-      if (t == s) return true;
-    }
-    return false;
-  }
 
-  TestDir dir;
   std::string path;
-  vorn::App* app = nullptr;
   TextEditorView* editor = nullptr;
-  AppView* view = nullptr;
-  vorn::Window* w = nullptr;
-  int width = 0, height = 0;
 };
 
 TEST_F(TextTabPngTest, ColouredCSourceWithItsStatusLineLightAndDark) {
@@ -151,11 +114,9 @@ TEST_F(TextTabPngTest, TheUnsavedChangesQuestionLightAndDark) {
     vorn::AppClose(w);
     ASSERT_EQ(view->textConfirmState, 2) << "the window asks instead of closing";
     ASSERT_EQ(AppFmViewAlive(view), view);
-    base::Arena* arena = base::ArenaNew();
-    vorn::Ctx ctx{app, w, arena, view->entity, 0};
+    vorn::Ctx ctx = Ctx();
     std::vector<std::string> texts;
     vorn::ElTreeTexts(RenderTextTabConfirm(view, &ctx), &texts);
-    base::ArenaDelete(arena);
     for (const char* s : {"Unsaved changes", "Save changes to main.c?", "Save", "Don't save", "Cancel"}) {
       EXPECT_TRUE(Has(texts, s)) << s;
     }

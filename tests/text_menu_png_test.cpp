@@ -18,6 +18,7 @@
 #include "test_str.h"
 #include "text_editor.h"
 #include "text_menu.h"
+#include "text_tab_fixture.h"
 #include "vorn/base/arena.h"
 #include "vorn/component/component_test.h"
 #include "vorn/component/popup_menu.h"
@@ -31,55 +32,20 @@ namespace {
 
 using vorn::component::ComponentCountNear;
 
-class TextMenuPngTest : public SettingsTest {
+class TextMenuPngTest : public TextTabFixture {
  protected:
   void SetUp() override {
-    SettingsTest::SetUp();
-    FavoritesInit();
-    app = vorn::TestAppNew();
+    TextTabFixture::SetUp();
     vorn::ThemeStateOf(app);
-    path = dir / "letter.txt";
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::string text = "Dear reader,\nthe menu is open.\n";
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-    ASSERT_TRUE(AppOpenTextPath(app, nullptr, S(path), false, base::Str(), false));
-    editor = FindEditor(S(path));
+    editor = OpenPath(Write("letter.txt", "Dear reader,\nthe menu is open.\n"));
     ASSERT_NE(editor, nullptr);
-    view = AppFindTextTab(editor, nullptr, nullptr);
-    w = AppWindowForView(view);
-    ASSERT_NE(w, nullptr);
-    width = int(vorn::WindowSize(w).width);
-    height = int(vorn::WindowSize(w).height);
-    arena = base::ArenaNew();
   }
-  void TearDown() override {
-    base::ArenaDelete(arena);
-    vorn::TestAppFree(app);
-    AppTextEditorShutdown();
-    SettingsTest::TearDown();
-  }
-  void Draw() {
-    for (int i = 0; i < 3; i++) {
-      w->redraw = true;
-      vorn::TestDraw(w);
-    }
-  }
-  vorn::Ctx Ctx() { return vorn::Ctx{app, w, arena, view->entity, 0}; }
   vorn::PopupMenuState* State(const char* id) {
     vorn::Ctx c = Ctx();
     return vorn::PopupMenuOf(app, vorn::component::PopupMenuStateFor(&c, base::Str(id)).id);
   }
 
-  TestDir dir;
-  std::string path;
-  vorn::App* app = nullptr;
-  base::Arena* arena = nullptr;
   TextEditorView* editor = nullptr;
-  AppView* view = nullptr;
-  vorn::Window* w = nullptr;
-  int width = 0, height = 0;
 };
 
 TEST_F(TextMenuPngTest, FileMenuWithEncodingOpenLightAndDark) {
@@ -87,10 +53,10 @@ TEST_F(TextMenuPngTest, FileMenuWithEncodingOpenLightAndDark) {
     bool dark = mode == vorn::ThemeModeDark;
     SCOPED_TRACE(dark ? "dark" : "light");
     vorn::ThemeSet(app, mode);
-    Draw();
+    Draw(3);
     vorn::Ctx c = Ctx();
     OpenMenuAt(view, &c, 0, true);
-    Draw();
+    Draw(3);
     vorn::PopupMenuState* menu = State("text-menu");
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->open);
@@ -104,9 +70,9 @@ TEST_F(TextMenuPngTest, FileMenuWithEncodingOpenLightAndDark) {
     }
     ASSERT_GE(row, 0);
     vorn::PopupMenuEnterSubmenu(menu, &c, row);
-    Draw();
+    Draw(3);
     vorn::TestAdvanceClock(app, 400);  // past any appear motion
-    Draw();
+    Draw(3);
     vorn::PopupMenuState* enc = State("text-menu-enc");
     ASSERT_NE(enc, nullptr);
     ASSERT_TRUE(enc->open);
@@ -141,7 +107,7 @@ TEST_F(TextMenuPngTest, FileMenuWithEncodingOpenLightAndDark) {
     for (int i = 1; i < 5; i++) EXPECT_LE(ComponentCountNear(f, leading(i), t->foreground, 60), 1) << i;
 
     TextMenuClose(view, &c);
-    Draw();
+    Draw(3);
     EXPECT_FALSE(enc->open) << "the submenu closes with its menu";
   }
 }
