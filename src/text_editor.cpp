@@ -45,6 +45,7 @@
 #include "vorn/runtime/window_native.h"
 #include "vorn/text/input_folds.h"
 #include "vorn/text/input_selection.h"
+#include "vorn/text/input_view.h"
 #include "vorn/text/layout_mode.h"
 #include "vorn/text/search_matcher.h"
 #include "vorn/theme/theme_state.h"
@@ -102,13 +103,6 @@ void TextRedrawWindowOf(AppView* view) {
 void TextSetReadOnlyFlag(TextEditorView* editor, bool on) {
   editor->readOnly = on;
   editor->state.readOnly = on;
-}
-
-int TextLineCountOf(TextEditorView* editor) {
-  base::Str text = vorn::InputValue(&editor->state);
-  int lines = 1;
-  for (int i = 0; i < text.len; i++) lines += text.s[i] == '\n';
-  return lines;
 }
 
 // Empties the editor for hex mode: no text, no lines, view mode.
@@ -242,7 +236,7 @@ TextEditorView* NewTextEditor(base::Str text, bool readOnly) {
   vorn::InputSetValue(s, text);
   s->selection = vorn::Selection{0, 0};
   TextSetReadOnlyFlag(editor, readOnly);
-  editor->lineCount = TextLineCountOf(editor);
+  editor->lineCount = vorn::InputLinesLen(&editor->state);
   editor->syntaxStale = true;
   return editor;
 }
@@ -648,7 +642,7 @@ bool LoadEditorText(TextEditorView* editor, int forcedEncoding) {
   editor->lineEnding = ending;
   editor->modified = false;
   editor->syntaxStale = true;
-  editor->lineCount = TextLineCountOf(editor);
+  editor->lineCount = vorn::InputLinesLen(&editor->state);
   editor->lossy = !roundTrip;
   if (editor->lossy) TextSetReadOnlyFlag(editor, true);
   TextDiskRemember(editor);
