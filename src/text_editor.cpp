@@ -847,10 +847,32 @@ void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 
   base::Str text = vorn::InputValue(&editor->state);
   namespace syn = vorn::component;
   signed char row = syn::SyntaxLangFor(editor->language);
+  // One pass of the lexer gives both; brace blocks outside strings and comments may fold.
+  int stack[kTextFoldDepth];
+  int depth = 0, line = 0;
   syn::SyntaxLexer lexer;
   syn::SyntaxLexStart(&lexer, row, text);
-  while ((int)editor->syntaxSpans.size() < kTextMaxSpans && syn::SyntaxLexNext(&lexer)) {
-    if (lexer.kind == syn::SyntaxTokPlain || lexer.tok.len <= 0) continue;
+  while (((int)editor->syntaxSpans.size() < kTextMaxSpans || (int)editor->foldCandidates.size() < kTextMaxFolds) &&
+         syn::SyntaxLexNext(&lexer)) {
+    if ((int)editor->foldCandidates.size() < kTextMaxFolds) {
+      bool code = lexer.kind != syn::SyntaxTokString && lexer.kind != syn::SyntaxTokComment;
+      for (int i = 0; i < lexer.tok.len; i++) {
+        char c = lexer.tok.s[i];
+        if (code && c == '{') {
+          if (depth < kTextFoldDepth) stack[depth] = line;
+          depth++;
+        } else if (code && c == '}' && depth > 0) {
+          depth--;
+          if (depth < kTextFoldDepth && stack[depth] < line && (int)editor->foldCandidates.size() < kTextMaxFolds) {
+            editor->foldCandidates.push_back(vorn::FoldRange{stack[depth], line});
+          }
+        }
+        if (c == '\n') line++;
+      }
+    }
+    if ((int)editor->syntaxSpans.size() >= kTextMaxSpans || lexer.kind == syn::SyntaxTokPlain || lexer.tok.len <= 0) {
+      continue;
+    }
     int start = lexer.pos - lexer.tok.len;
     vorn::Rgba colour = syn::SyntaxTokColor(lexer.kind, mode, vorn::Rgba{});
     if (!editor->syntaxSpans.empty()) {
@@ -865,26 +887,6 @@ void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 
     span.end = lexer.pos;
     span.color = colour;
     editor->syntaxSpans.push_back(span);
-  }
-  // Brace blocks outside strings and comments may fold.
-  int stack[kTextFoldDepth];
-  int depth = 0, line = 0;
-  syn::SyntaxLexStart(&lexer, row, text);
-  while ((int)editor->foldCandidates.size() < kTextMaxFolds && syn::SyntaxLexNext(&lexer)) {
-    bool code = lexer.kind != syn::SyntaxTokString && lexer.kind != syn::SyntaxTokComment;
-    for (int i = 0; i < lexer.tok.len; i++) {
-      char c = lexer.tok.s[i];
-      if (code && c == '{') {
-        if (depth < kTextFoldDepth) stack[depth] = line;
-        depth++;
-      } else if (code && c == '}' && depth > 0) {
-        depth--;
-        if (depth < kTextFoldDepth && stack[depth] < line && (int)editor->foldCandidates.size() < kTextMaxFolds) {
-          editor->foldCandidates.push_back(vorn::FoldRange{stack[depth], line});
-        }
-      }
-      if (c == '\n') line++;
-    }
   }
   vorn::InputSetFoldCandidates(&editor->state, editor->foldCandidates.data(), (int)editor->foldCandidates.size());
   editor->syntaxThemeId = themeId;
