@@ -661,13 +661,7 @@ bool WriteFileText(base::Str path, base::Str text, TextEncoding encoding, LineEn
 bool WriteEditorFile(TextEditorView* editor, vorn::Ctx* ctx, base::Str path) {
   TempArenaScope scope;
   base::Str text(editor->state.text.els, editor->state.text.len);
-  base::Str withBreaks = ApplyLineEnding(text, editor->lineEnding);
-  if (!withBreaks.s) return false;  // no memory even for the text: nothing was tried, nothing to tell
-  base::Str bytes = Utf8ToFileBytes(withBreaks, editor->encoding);
-  base::StrFree(withBreaks);
-  bool ok = bytes.s && path.s && path.len > 0 && EncReplaceFile(file::WriteTargetTemp(path), bytes);
-  base::StrFree(bytes);
-  if (!ok) {
+  if (!WriteFileText(path, text, editor->encoding, editor->lineEnding)) {
     AppNotify(ctx, base::Str("Could not save the file."), vorn::component::NotificationError, 4000);
     return false;
   }
