@@ -644,6 +644,11 @@ bool EncReplaceFile(base::Str target, base::Str bytes) {
 
 }  // namespace
 
+bool Utf8IsValid(base::Str text) {
+  const u8* p = (const u8*)text.s;
+  return !p || text.len <= 0 || EncIsWellFormedUtf8(p, p + text.len);
+}
+
 bool WriteFileText(base::Str path, base::Str text, TextEncoding encoding, LineEnding ending) {
   if (!path.s || path.len <= 0) return false;
   TempArenaScope scope;

@@ -59,6 +59,9 @@ base::Str AppTextLanguageForPath(base::Str path);
 
 // --- Conversions (heap results) ---
 
+// Well-formed UTF-8: every code point decodes strictly, with no overlong form, surrogate, value
+// above U+10FFFF or cut sequence.
+bool Utf8IsValid(base::Str text);
 // Detects the encoding of a whole file image (byte-order marks, then well-formed UTF-8, else
 // ANSI) and converts it to UTF-8; line breaks are left as they are.
 base::Str FileBytesToUtf8(base::Str bytes, TextEncoding* encoding);

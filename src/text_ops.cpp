@@ -932,22 +932,6 @@ bool Base64DecodeTemp(base::Str text, base::Str* out) {
   return true;
 }
 
-bool Utf8IsValid(base::Str text) {
-  const u8* p = (const u8*)text.s;
-  int n = text.s && text.len > 0 ? text.len : 0;
-  for (int i = 0; i < n;) {
-    if (p[i] < 0x80) {
-      i++;
-      continue;
-    }
-    u32 cp;
-    int len = base::Utf8StrictAt(p + i, n - i, &cp);
-    if (len <= 0) return false;
-    i += len;
-  }
-  return true;
-}
-
 // --- Comment tokens ---
 
 namespace {

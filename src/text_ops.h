@@ -120,9 +120,6 @@ base::Str Base64EncodeTemp(base::Str bytes);
 // Decodes Base64 of either alphabet, skipping white space and "="; false for any other
 // character and for bytes that are not valid UTF-8.
 bool Base64DecodeTemp(base::Str text, base::Str* out);
-// Every code point decodes strictly: no overlong form, surrogate, value above U+10FFFF or cut
-// sequence.
-bool Utf8IsValid(base::Str text);
 
 // --- Services of the editing actions ---
 

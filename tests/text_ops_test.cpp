@@ -19,6 +19,7 @@
 #include "test_files.h"
 #include "test_str.h"
 #include "text_editor.h"
+#include "text_encoding.h"
 #include "vorn/base/arena.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/text/input_state.h"
