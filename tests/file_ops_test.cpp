@@ -36,6 +36,7 @@
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/arena.h"
+#include "vorn/component/component_test.h"
 #include "vorn/elements/color.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -629,20 +630,8 @@ TEST_F(FileOpsTest, EscapeInTheFieldClosesTheDialog) {
 
 class FileOpsPngTest : public FileOpsTest {
  protected:
-  vorn::Rgba Pixel(const vorn::HeadlessFrame& f, float x, float y) {
-    const u8* p = f.At(int(x), int(y));
-    return vorn::Rgba{p[2], p[1], p[0], p[3]};
-  }
-  static bool Near(vorn::Rgba a, vorn::Rgba b, int tolerance) {
-    return abs(int(a.r) - int(b.r)) <= tolerance && abs(int(a.g) - int(b.g)) <= tolerance &&
-           abs(int(a.b) - int(b.b)) <= tolerance;
-  }
   int CountNear(const vorn::HeadlessFrame& f, const vorn::Bounds& b, vorn::Rgba colour) {
-    int n = 0;
-    for (int y = int(b.y); y < int(b.y + b.h); y++) {
-      for (int x = int(b.x); x < int(b.x + b.w); x++) n += Near(Pixel(f, float(x), float(y)), colour, 6);
-    }
-    return n;
+    return vorn::component::ComponentCountNear(f, b, colour, 6);
   }
   // The dialog at its width (its surface lies inside a one-point border), its title drawn in the
   // foreground colour over the surface, and its OK button filled with the primary button's colour

@@ -25,29 +25,18 @@
 #include "test_str.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/kit_clock.h"
+#include "vorn/component/component_test.h"
 #include "vorn/elements/color.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/theme/theme.h"
 
 namespace {
 
+using vorn::component::ComponentHex;
+using vorn::component::ComponentNear;
+using vorn::component::ComponentPixel;
+
 constexpr int kTransferW = 1000, kTransferH = 640;
-
-vorn::Rgba TransferPixel(const vorn::HeadlessFrame& f, float x, float y) {
-  const u8* p = f.At(int(x), int(y));
-  return vorn::Rgba{p[2], p[1], p[0], p[3]};
-}
-
-bool TransferNear(vorn::Rgba a, vorn::Rgba b, int tolerance) {
-  return abs(int(a.r) - int(b.r)) <= tolerance && abs(int(a.g) - int(b.g)) <= tolerance &&
-         abs(int(a.b) - int(b.b)) <= tolerance;
-}
-
-std::string TransferHex(vorn::Rgba c) {
-  char s[16];
-  snprintf(s, sizeof s, "#%02X%02X%02X", c.r, c.g, c.b);
-  return s;
-}
 
 // The lengths of the runs of at least minLen pixels along row y near a colour, left to right:
 // bars, not the thin strokes of letters in the same colour.
@@ -55,7 +44,7 @@ std::vector<int> TransferRuns(const vorn::HeadlessFrame& f, float y, vorn::Rgba 
   std::vector<int> runs;
   int start = -1;
   for (int x = 0; x <= kTransferW; x++) {
-    bool on = x < kTransferW && TransferNear(TransferPixel(f, float(x), y), colour, tolerance);
+    bool on = x < kTransferW && ComponentNear(ComponentPixel(f, float(x), y), colour, tolerance);
     if (on && start < 0) start = x;
     if (!on && start >= 0) {
       if (x - start >= minLen) runs.push_back(x - start);
@@ -158,15 +147,15 @@ TEST_F(TransferPngTest, PanelRowsAboveTheStatusBarAndTheQuestionLightAndDark) {
   Both("panel", [&](const vorn::HeadlessFrame& f) {
     vorn::Rgba rowBg = Token("status_bar.background");
     for (float y : {rowTops[0], rowTops[1], statusTop}) {
-      vorn::Rgba border = TransferPixel(f, kTransferW - 4, y);
-      EXPECT_TRUE(TransferNear(border, Theme().border, 2)) << y << " " << TransferHex(border);
+      vorn::Rgba border = ComponentPixel(f, float(kTransferW - 4), y);
+      EXPECT_TRUE(ComponentNear(border, Theme().border, 2)) << y << " " << ComponentHex(border);
     }
     for (float top : rowTops) {
-      vorn::Rgba bg = TransferPixel(f, kTransferW - 4, top + 11);
-      EXPECT_TRUE(TransferNear(bg, rowBg, 2)) << top << " " << TransferHex(bg);
+      vorn::Rgba bg = ComponentPixel(f, float(kTransferW - 4), top + 11);
+      EXPECT_TRUE(ComponentNear(bg, rowBg, 2)) << top << " " << ComponentHex(bg);
     }
-    vorn::Rgba above = TransferPixel(f, kTransferW - 4, rowTops[0] - 3);
-    EXPECT_FALSE(TransferNear(above, rowBg, 1)) << "the pane's list above the rows " << TransferHex(above);
+    vorn::Rgba above = ComponentPixel(f, float(kTransferW - 4), rowTops[0] - 3);
+    EXPECT_FALSE(ComponentNear(above, rowBg, 1)) << "the pane's list above the rows " << ComponentHex(above);
     // The bars filled to their share: the copy's 120-point bar at 39 % and its 80-point file bar
     // at 75 %; the delete's count bar at 50 %. The rest of each is the faint track.
     vorn::Rgba fill = Token("progress.bar.background");
@@ -179,7 +168,7 @@ TEST_F(TransferPngTest, PanelRowsAboveTheStatusBarAndTheQuestionLightAndDark) {
     tracks = TransferRuns(f, rowTops[1] + 11, track, 3, 8);
     EXPECT_TRUE(TransferNearRuns(fills, {60}, 3)) << TransferRunsText(fills);
     EXPECT_TRUE(TransferNearRuns(tracks, {60}, 3)) << TransferRunsText(tracks);
-    plain[vorn::ThemeGet(app) == vorn::ThemeModeDark] = TransferPixel(f, 500, 450);
+    plain[vorn::ThemeGet(app) == vorn::ThemeModeDark] = ComponentPixel(f, 500, 450);
   });
 
   // 2. The copy asks: the question over its scrim, 620 points wide, centred.
@@ -194,16 +183,16 @@ TEST_F(TransferPngTest, PanelRowsAboveTheStatusBarAndTheQuestionLightAndDark) {
   Both("question", [&](const vorn::HeadlessFrame& f) {
     // The window behind is dimmed by the scrim: an empty stretch of the list is darker than it was.
     vorn::Rgba before = plain[vorn::ThemeGet(app) == vorn::ThemeModeDark];
-    vorn::Rgba now = TransferPixel(f, 500, 450);
+    vorn::Rgba now = ComponentPixel(f, 500, 450);
     EXPECT_LE(int(now.r) + now.g + now.b, int(before.r) + before.g + before.b - 4)
-        << TransferHex(now) << " was " << TransferHex(before);
+        << ComponentHex(now) << " was " << ComponentHex(before);
     // The dialog's frame: two upright lines in the border colour, 620 points apart, centred.
     auto frameColumn = [&](float x0) {
       int best = -1, most = 0;
       for (int x = int(x0) - 3; x <= int(x0) + 3; x++) {
         int n = 0;
         for (int y = 40; y < kTransferH - 80; y++)
-          n += TransferNear(TransferPixel(f, float(x), float(y)), Theme().border, 6);
+          n += ComponentNear(ComponentPixel(f, float(x), float(y)), Theme().border, 6);
         if (n > most) most = n, best = x;
       }
       return std::make_pair(best, most);

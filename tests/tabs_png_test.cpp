@@ -25,29 +25,19 @@
 #include "str_util.h"
 #include "tabs.h"
 #include "vorn/base/arena.h"
+#include "vorn/component/component_test.h"
 #include "vorn/elements/color.h"
 #include "vorn/theme/theme.h"
 
 namespace {
 
+using vorn::component::ComponentCountNear;
+using vorn::component::ComponentHex;
+using vorn::component::ComponentNear;
+using vorn::component::ComponentPixel;
+
 constexpr int kW = 1000, kH = 640;
 constexpr int kCaptionBody = 11, kStatusHome = 18, kTrayClock = 17;
-
-vorn::Rgba Pixel(const vorn::HeadlessFrame& f, float x, float y) {
-  const u8* p = f.At(int(x), int(y));
-  return vorn::Rgba{p[2], p[1], p[0], p[3]};
-}
-
-bool Near(vorn::Rgba a, vorn::Rgba b, int tolerance) {
-  return abs(int(a.r) - int(b.r)) <= tolerance && abs(int(a.g) - int(b.g)) <= tolerance &&
-         abs(int(a.b) - int(b.b)) <= tolerance;
-}
-
-std::string Hex(vorn::Rgba c) {
-  char s[16];
-  snprintf(s, sizeof s, "#%02X%02X%02X", c.r, c.g, c.b);
-  return s;
-}
 
 class TabsPngTest : public DockWindowTest {
  protected:
@@ -78,11 +68,7 @@ class TabsPngTest : public DockWindowTest {
   // Pixels of a colour in the icon column of a pane's list.
   int IconPixels(const vorn::HeadlessFrame& f, int leaf, vorn::Rgba colour) {
     const vorn::Bounds& l = view->dock[leaf].listBounds;
-    int n = 0;
-    for (int y = int(l.y); y < int(l.y + l.h); y++) {
-      for (int x = int(l.x); x < int(l.x + 40); x++) n += Near(Pixel(f, float(x), float(y)), colour, 3);
-    }
-    return n;
+    return ComponentCountNear(f, vorn::Bounds{l.x, l.y, 40, l.h}, colour, 3);
   }
   // The status bar's texts as drawn for the focused pane.
   std::vector<std::string> StatusTexts() {
@@ -138,10 +124,10 @@ TEST_F(TabsPngTest, TwoPanesAStackedSplitAndTheSplitMenuLightAndDark) {
     const vorn::HitRect* active = Hit(right * 1000 + kDockTabClickBase);
     const vorn::HitRect* inactive = Hit(left * 1000 + kDockTabClickBase);
     ASSERT_TRUE(active && inactive);
-    vorn::Rgba a = Pixel(f, active->bounds.x + 4, active->bounds.y + active->bounds.h - 3);
-    vorn::Rgba i = Pixel(f, inactive->bounds.x + 4, inactive->bounds.y + inactive->bounds.h - 3);
-    EXPECT_TRUE(Near(a, Theme().tab_active_background, 2)) << Hex(a);
-    EXPECT_TRUE(Near(i, Theme().tab_bar_background, 2)) << Hex(i);
+    vorn::Rgba a = ComponentPixel(f, active->bounds.x + 4, active->bounds.y + active->bounds.h - 3);
+    vorn::Rgba i = ComponentPixel(f, inactive->bounds.x + 4, inactive->bounds.y + inactive->bounds.h - 3);
+    EXPECT_TRUE(ComponentNear(a, Theme().tab_active_background, 2)) << ComponentHex(a);
+    EXPECT_TRUE(ComponentNear(i, Theme().tab_bar_background, 2)) << ComponentHex(i);
     EXPECT_NE(Hit(right * 1000 + kDockTabCloseClickBase), nullptr) << "the active tab's close button";
     EXPECT_EQ(Hit(left * 1000 + kDockTabCloseClickBase), nullptr);
     // The left pane is veiled by the background at half strength, its folder icons with it; the
@@ -154,8 +140,8 @@ TEST_F(TabsPngTest, TwoPanesAStackedSplitAndTheSplitMenuLightAndDark) {
     EXPECT_GT(IconPixels(f, left, veiled), 20);
     // The splitter between them in the border colour.
     const vorn::Bounds& l = view->dock[left].paneBounds;
-    vorn::Rgba splitter = Pixel(f, l.x + l.w + 2, l.y + l.h / 2);
-    EXPECT_TRUE(Near(splitter, Theme().border, 2)) << Hex(splitter);
+    vorn::Rgba splitter = ComponentPixel(f, l.x + l.w + 2, l.y + l.h / 2);
+    EXPECT_TRUE(ComponentNear(splitter, Theme().border, 2)) << ComponentHex(splitter);
     // The status bar: the counts of "docs", the clock and Home.
     EXPECT_NE(Hit(kStatusHome), nullptr);
     EXPECT_NE(Hit(kTrayClock), nullptr);
@@ -173,8 +159,8 @@ TEST_F(TabsPngTest, TwoPanesAStackedSplitAndTheSplitMenuLightAndDark) {
     const AppDockNode& node = view->dock[lower];
     EXPECT_EQ(node.stripBounds.y, node.paneBounds.y) << "at the top of its pane";
     EXPECT_EQ(node.stripBounds.h, 36);
-    vorn::Rgba strip = Pixel(f, node.stripBounds.x + node.stripBounds.w - 4, node.stripBounds.y + 4);
-    EXPECT_TRUE(Near(strip, Theme().tab_bar_background, 2)) << Hex(strip);
+    vorn::Rgba strip = ComponentPixel(f, node.stripBounds.x + node.stripBounds.w - 4, node.stripBounds.y + 4);
+    EXPECT_TRUE(ComponentNear(strip, Theme().tab_bar_background, 2)) << ComponentHex(strip);
     const vorn::HitRect* tab = Hit(lower * 1000 + kDockTabClickBase);
     ASSERT_NE(tab, nullptr);
     EXPECT_GE(tab->bounds.y, node.paneBounds.y);
@@ -190,8 +176,8 @@ TEST_F(TabsPngTest, TwoPanesAStackedSplitAndTheSplitMenuLightAndDark) {
     EXPECT_NEAR(view->splitMenuX, button.x, 0.5f);
     EXPECT_NEAR(view->splitMenuY, button.y + button.h + 2, 0.5f);
     // Its panel, in the popover's colour, where the pane's list was.
-    vorn::Rgba inside = Pixel(f, button.x + 170, button.y + button.h + 12);
-    EXPECT_TRUE(Near(inside, Theme().popover_background, 3)) << Hex(inside);
+    vorn::Rgba inside = ComponentPixel(f, button.x + 170, button.y + button.h + 12);
+    EXPECT_TRUE(ComponentNear(inside, Theme().popover_background, 3)) << ComponentHex(inside);
   });
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -98,6 +99,13 @@ inline Rgba ComponentPixel(const HeadlessFrame& f, float x, float y) { return Co
 // Whether two colours are within tolerance of each other in red, green and blue.
 inline bool ComponentNear(Rgba a, Rgba b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// A colour as "#RRGGBB", for failure messages.
+inline std::string ComponentHex(Rgba c) {
+  char s[16];
+  std::snprintf(s, sizeof s, "#%02X%02X%02X", c.r, c.g, c.b);
+  return s;
 }
 
 // The pixels of the box within tolerance of the colour.
