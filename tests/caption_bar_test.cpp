@@ -18,6 +18,7 @@
 #include "commands.h"
 #include "file_list_pane.h"
 #include "headless_frame.h"
+#include "listed_view.h"
 #include "notifications.h"
 #include "quick_access.h"
 #include "settings_test_util.h"
@@ -35,28 +36,19 @@
 
 namespace {
 
-struct CaptionBarTest : SettingsTest {
+struct CaptionBarTest : SettingsTest, ListedView {
   vorn::App* app = nullptr;
-  base::Arena* arena = nullptr;
-  vorn::Entity<AppView> viewId;
-  AppView* view = nullptr;
-  vorn::Ctx ctx;
 
   void SetUp() override {
     SettingsTest::SetUp();
     CmdResetForTest();
     app = vorn::TestAppNew();
     vorn::ThemeStateOf(app);
-    arena = base::ArenaNew();
-    viewId = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, viewId);
-    view->entity = viewId.id;
-    gFmViews.push_back(view);
-    ctx = vorn::Ctx{app, nullptr, arena, viewId.id, 0};
+    ListedViewOpen(app);
   }
   void TearDown() override {
     NotificationsFreeView(view);
-    base::ArenaDelete(arena);
+    ListedViewClose();
     vorn::TestAppFree(app);
     CmdResetForTest();
     SettingsTest::TearDown();

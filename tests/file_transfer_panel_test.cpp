@@ -17,6 +17,7 @@
 #include "el_tree.h"
 #include "file_transfer.h"
 #include "file_transfer_records.h"
+#include "listed_view.h"
 #include "notifications.h"
 #include "test_files.h"
 #include "test_str.h"
@@ -55,17 +56,12 @@ std::vector<std::string> PanelTexts(const vorn::El* el) {
 }
 
 // A listed view entity and a window that draws what `build` gives, beside the view.
-class TransferPanelTest : public vorn::component::ComponentAppTest {
+class TransferPanelTest : public vorn::component::ComponentAppTest, protected ListedView {
  protected:
   void SetUp() override {
     ComponentAppTest::SetUp();
     vorn::TimeNowPin(1000);
-    arena = base::ArenaNew();
-    viewId = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, viewId);
-    view->entity = viewId.id;
-    gFmViews.push_back(view);
-    ctx = vorn::Ctx{app, nullptr, arena, viewId.id, 0};
+    ListedViewOpen(app);
     host = vorn::EntityNew<vorn::BuildView>(app);
     vorn::EntityGet(app, host)->build = [this](vorn::Ctx* c) {
       vorn::El* root = vorn::Div(c->arena)->SizeFull()->FlexCol();
@@ -79,7 +75,7 @@ class TransferPanelTest : public vorn::component::ComponentAppTest {
   }
   void TearDown() override {
     RecordsDoneAll(view);
-    base::ArenaDelete(arena);
+    ListedViewClose();
     ComponentAppTest::TearDown();
   }
   // Builds and lays out one frame; `built` is what the render function gave.
@@ -94,10 +90,6 @@ class TransferPanelTest : public vorn::component::ComponentAppTest {
     FileTransferOnTick(view, &ctx, &tick);
   }
 
-  base::Arena* arena = nullptr;
-  vorn::Entity<AppView> viewId;
-  AppView* view = nullptr;
-  vorn::Ctx ctx;
   vorn::Entity<vorn::BuildView> host;
   vorn::Window* window = nullptr;
   vorn::El* built = nullptr;

@@ -12,6 +12,7 @@
 #include "app_view.h"
 #include "file_transfer.h"
 #include "file_transfer_records.h"
+#include "listed_view.h"
 #include "notifications.h"
 #include "power_posix.h"
 #include "test_files.h"
@@ -29,21 +30,16 @@ using vorn::component::NotificationInfo;
 constexpr double kTickNow = 1000;
 
 // A listed file-manager view entity with a context that renders as the view, on a pinned clock.
-class TransferTickTest : public vorn::component::ComponentAppTest {
+class TransferTickTest : public vorn::component::ComponentAppTest, protected ListedView {
  protected:
   void SetUp() override {
     ComponentAppTest::SetUp();
     vorn::TimeNowPin(kTickNow);
-    arena = base::ArenaNew();
-    viewId = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, viewId);
-    view->entity = viewId.id;
-    gFmViews.push_back(view);
-    ctx = vorn::Ctx{app, nullptr, arena, viewId.id, 0};
+    ListedViewOpen(app);
   }
   void TearDown() override {
     RecordsDoneAll(view);
-    base::ArenaDelete(arena);
+    ListedViewClose();
     ComponentAppTest::TearDown();
   }
   void Tick() {
@@ -55,11 +51,6 @@ class TransferTickTest : public vorn::component::ComponentAppTest {
     for (const AppNotification& n : view->notifications) out.push_back(Std(n.message));
     return out;
   }
-
-  base::Arena* arena = nullptr;
-  vorn::Entity<AppView> viewId;
-  AppView* view = nullptr;
-  vorn::Ctx ctx;
 };
 
 void AskQuestion(FileTransfer* t) {

@@ -17,6 +17,7 @@
 #include "dialog.h"
 #include "embedded_assets.h"
 #include "headless_frame.h"
+#include "listed_view.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/base/log.h"
 #include "vorn/component/component_test.h"
@@ -54,20 +55,15 @@ void NotifCaptureLine(base::Str line) {
 
 // A file-manager view entity (not shown in a window unless a test opens one) with a context
 // that renders as the view.
-class NotificationsTest : public vorn::component::ComponentAppTest {
+class NotificationsTest : public vorn::component::ComponentAppTest, protected ListedView {
  protected:
   void SetUp() override {
     ComponentAppTest::SetUp();
-    arena = base::ArenaNew();
-    viewId = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, viewId);
-    view->entity = viewId.id;
-    gFmViews.push_back(view);  // as its window's opening lists it; the destructor takes it out
-    ctx = vorn::Ctx{app, nullptr, arena, viewId.id, 0};
+    ListedViewOpen(app);
   }
   void TearDown() override {
     NotificationsFreeView(view);  // the view's destructor does too; a second call finds nothing
-    base::ArenaDelete(arena);
+    ListedViewClose();
     ComponentAppTest::TearDown();
   }
 
@@ -127,10 +123,6 @@ class NotificationsTest : public vorn::component::ComponentAppTest {
     vorn::TestSimulateClick(w, base::PointF{b.x + b.w / 2, b.y + b.h / 2}, vorn::Modifiers{});
   }
 
-  base::Arena* arena = nullptr;
-  vorn::Entity<AppView> viewId;
-  AppView* view = nullptr;
-  vorn::Ctx ctx;
   vorn::Entity<vorn::BuildView> host;
   vorn::Window* w = nullptr;
   vorn::El* bars = nullptr;
