@@ -343,7 +343,6 @@ struct AppView : AppTab {
   int textRemotePending = 0;
 
   // File dialogs.
-  u8 copyMode = 3;
   VerifyTool* verifyTool = nullptr;  // the Verify Checksums tool while open (owned)
   // The archive and checksum dialogs: whether each is open, their fields, and the archive format
   // (0: zip) and checksum algorithm (3: SHA-256) the window's last confirmed dialog used.

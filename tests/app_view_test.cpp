@@ -77,7 +77,7 @@ TEST_F(AppViewTest, ViewStartsWithTheDefaultsOfItsGroups) {
   EXPECT_EQ(view.entity.index, -1);
   EXPECT_TRUE(view.statusBarShown);
   EXPECT_EQ(view.opProgressDirection, 1);
-  EXPECT_EQ(view.copyMode, 3);
+  EXPECT_EQ(view.checksumAlgo, 3) << "SHA-256 until a checksum dialog is confirmed";
   EXPECT_EQ(view.themeSelected, -1);
   EXPECT_EQ(view.quickCursor, -1);
   EXPECT_EQ(view.launcherCursor, -1);
