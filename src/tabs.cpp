@@ -847,9 +847,12 @@ vorn::El* DockTabEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, int lea
 
 vorn::El* DockRenderNode(AppView* view, vorn::Ctx* ctx, int node, int depth);
 
-// The content of the tab at the head by its list kind: the disk tree when it is on, a place's
-// panel, else the file list. A place whose panel shows nothing leaves the pane empty.
-vorn::El* DockListContent(AppView* view, vorn::Ctx* ctx) {
+// The content of the tab at the head: its text editor or terminal, else by its list kind the disk
+// tree when it is on, a place's panel or the file list. A place whose panel shows nothing leaves
+// the pane empty.
+vorn::El* DockTabContent(AppView* view, vorn::Ctx* ctx) {
+  if (view->textEditor) return RenderTextTab(view, ctx, view->textEditor);
+  if (view->terminal) return RenderTerminalTab(view, ctx, view->terminal);
   if (DiskTreeShown(view)) return RenderDiskTree(view, ctx);
   switch (view->list.placeKind) {
     case 8:
@@ -891,27 +894,16 @@ vorn::El* DockRenderLeaf(AppView* view, vorn::Ctx* ctx, int leaf) {
   view->renderLeaf = leaf;
   view->paintTab = parked;
   if (!DockIsCaptionLeaf(view, leaf)) pane->Child(RenderTabs(view, ctx, leaf, false));
-  AppTab* tab = AppPaintTab(view);
-  vorn::El* content = nullptr;
-  if (tab->textEditor) {
-    view->paintTab = nullptr;
-    if (parked) TabsSwapContents(view, parked);
-    content = RenderTextTab(view, ctx, view->textEditor);
-    if (parked) TabsSwapContents(view, parked);
-  } else if (tab->terminal) {
-    view->paintTab = nullptr;
-    if (parked) TabsSwapContents(view, parked);
-    content = RenderTerminalTab(view, ctx, view->terminal);
-    if (parked) TabsSwapContents(view, parked);
-  } else {
+  const AppTab* tab = AppPaintTab(view);
+  if (!tab->textEditor && !tab->terminal) {
     if (vorn::El* bar = RenderPathBar(view, ctx)) pane->Child(bar);
     if (vorn::El* row = RenderFilterRow(view, ctx)) pane->Child(row);
-    // Only the tab state moves, not input texts: the head's inputs keep their caret and focus.
-    view->paintTab = nullptr;
-    if (parked) TabsSwapContents(view, parked);
-    content = DockListContent(view, ctx);
-    if (parked) TabsSwapContents(view, parked);
   }
+  // Only the tab state moves, not input texts: the head's inputs keep their caret and focus.
+  view->paintTab = nullptr;
+  if (parked) TabsSwapContents(view, parked);
+  vorn::El* content = DockTabContent(view, ctx);
+  if (parked) TabsSwapContents(view, parked);
   if (!content) content = vorn::Div(arena);
   pane->Child(content->Grow(1)->MinH(0)->MinW(0));
   if (!focused) {
