@@ -87,6 +87,11 @@ vorn::El* PanelRest(vorn::Ctx* ctx, const vorn::Theme& t, base::Str text) {
       ->MinW(0);
 }
 
+// The view entity the panel's and the question's listeners reach.
+vorn::Entity<AppView> PanelSelf(AppView* view, vorn::Ctx* ctx) {
+  return vorn::Entity<AppView>{view->entity.Valid() ? view->entity : ctx->self};
+}
+
 void PanelCancelClicked(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click, u64 id) {
   FileTransferOnCancel(view, ctx, click, int(id));
 }
@@ -95,12 +100,11 @@ vorn::El* PanelCancelEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, con
   if (f.cancel) {
     return vorn::TextEl(ctx->arena, base::Str("Cancelling…"))->Font(kPanelFont)->Fg(t.muted_foreground)->Shrink0();
   }
-  vorn::Entity<AppView> self{view->entity.Valid() ? view->entity : ctx->self};
   vorn::El* b = vorn::component::Button::New(ctx, base::StrDup(ctx->arena, base::fmt("file-transfer-cancel-%d", f.id)))
                     ->Link()
                     ->WithSize(vorn::UiSize::XSmall())
                     ->Label(base::Str("Cancel"))
-                    ->OnClick(vorn::ListenWithArg(self, &PanelCancelClicked, u64(u32(f.id))))
+                    ->OnClick(vorn::ListenWithArg(PanelSelf(view, ctx), &PanelCancelClicked, u64(u32(f.id))))
                     ->IntoEl();
   return b ? b->Shrink0() : vorn::Div(ctx->arena);
 }
@@ -136,10 +140,6 @@ void PanelFillRow(vorn::El* row, vorn::Ctx* ctx, const vorn::Theme& t, const Tra
 }
 
 // --- The question ---
-
-vorn::Entity<AppView> ConflictSelf(AppView* view, vorn::Ctx* ctx) {
-  return vorn::Entity<AppView>{view->entity.Valid() ? view->entity : ctx->self};
-}
 
 void ConflictAnswerClicked(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click, u64 answer) {
   ConflictOnAnswer(view, ctx, click, int(answer));
@@ -200,7 +200,7 @@ vorn::El* ConflictBody(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, cons
   vorn::El* all = vorn::component::Checkbox::New(ctx, base::Str("conflict-all"))
                       ->Label(base::Str("Do this for all remaining files"))
                       ->Checked(view->conflictApplyAll)
-                      ->OnChange(vorn::ListenWithArg(ConflictSelf(view, ctx), &ConflictToggleClicked, 0))
+                      ->OnChange(vorn::ListenWithArg(PanelSelf(view, ctx), &ConflictToggleClicked, 0))
                       ->IntoEl();
   if (all) body->Child(vorn::Div(ctx->arena)->PadT(6)->Child(all));
   return body;
@@ -209,14 +209,14 @@ vorn::El* ConflictBody(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, cons
 vorn::El* ConflictAnswerButton(AppView* view, vorn::Ctx* ctx, const char* id, const char* label, int answer,
                                AppButtonKind kind) {
   return AppButtonEl(ctx, base::Str(id), base::Str(label), kind,
-                     vorn::ListenWithArg(ConflictSelf(view, ctx), &ConflictAnswerClicked, u64(answer)), base::Str(),
+                     vorn::ListenWithArg(PanelSelf(view, ctx), &ConflictAnswerClicked, u64(answer)), base::Str(),
                      false);
 }
 
 vorn::El* ConflictFooter(AppView* view, vorn::Ctx* ctx, TransferKind kind) {
   vorn::El* footer = vorn::Div(ctx->arena)->FlexRow()->ItemsCenter()->Gap(8);
   footer->Child(AppButtonEl(ctx, base::Str("conflict-cancel"), base::Str("Cancel"), AppButtonDefault,
-                            vorn::Listen(ConflictSelf(view, ctx), &ConflictOnCancel), base::Str("Esc"), false));
+                            vorn::Listen(PanelSelf(view, ctx), &ConflictOnCancel), base::Str("Esc"), false));
   footer->Child(ConflictAnswerButton(view, ctx, "conflict-skip", "Skip", 3, AppButtonDefault));
   footer->Child(ConflictAnswerButton(view, ctx, "conflict-both", "Keep Both", 4, AppButtonDefault));
   if (ConflictIsOutput(kind)) {
@@ -284,7 +284,7 @@ vorn::El* RenderTransferConflict(AppView* view, vorn::Ctx* ctx) {
   spec.footer = ConflictFooter(view, ctx, f.kind);
   spec.width = kConflictDialogW;
   spec.enterOk = false;  // no answer is the default: Enter must not replace a file by accident
-  spec.onCancel = vorn::Listen(ConflictSelf(view, ctx), &ConflictOnCancel);
+  spec.onCancel = vorn::Listen(PanelSelf(view, ctx), &ConflictOnCancel);
   return AppDialogEl(view, ctx, spec);
 }
 
