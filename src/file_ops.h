@@ -61,6 +61,6 @@ void AppReleaseOpenWithMenu(AppView* view);
 void AppShowFileMenu(AppView* view, vorn::Ctx* ctx, float x, float y, bool keyboard);
 // The file menu is open. It never is yet: false.
 bool FileMenuIsOpen(vorn::Ctx* ctx);
-// Lays a menu's rows out in aligned columns (icon, label, shortcut). The kit's popup menu already
-// keeps its icons and shortcuts in columns of their own: nothing to add yet.
+// Lays a menu's rows out in aligned columns (icon, label, shortcut). Not built yet, like the file
+// menu it comes with: the split and text menus keep the kit's own row layout until it is.
 void AppMenuColumns(vorn::component::PopupMenu* menu, vorn::Ctx* ctx);
