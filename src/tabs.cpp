@@ -1092,20 +1092,13 @@ void AppTabBarOnMouseUpOut(AppView*, vorn::Ctx*, const vorn::MouseUpEvent*) {}
 
 namespace {
 
-// The state of a pane's active tab: the head for the focused pane, else its parked record (null
-// for a pane without one).
-AppTab* QueryActiveTab(AppView* view, int leaf) {
-  if (leaf == view->dockFocused) return view;
-  const AppDockNode& node = view->dock[leaf];
-  return node.active >= 0 && node.active < (int)node.tabs.size() ? node.tabs[node.active] : nullptr;
-}
-
 // The real folders shown by the active tabs of every pane but the focused one, in dock order.
 std::vector<FileList*> QueryOtherPaneDirs(AppView* view) {
   std::vector<FileList*> dirs;
   for (int leaf : CollectLeaves(view)) {
-    if (leaf == view->dockFocused) continue;
-    AppTab* tab = QueryActiveTab(view, leaf);
+    const int active = view->dock[leaf].active;
+    if (leaf == view->dockFocused || !TabsValidTab(view, leaf, active)) continue;
+    AppTab* tab = view->dock[leaf].tabs[active];
     if (tab && FileListIsRealDir(&tab->list)) dirs.push_back(&tab->list);
   }
   return dirs;
@@ -1239,7 +1232,6 @@ namespace {
 
 // Saved trees deeper than this are refused, and no deeper tree is written.
 constexpr int kLayoutMaxDepth = 32;
-constexpr float kLayoutRatioMin = 0.15f, kLayoutRatioMax = 0.85f;
 
 struct LayoutRestore {
   AppView* view;
@@ -1252,7 +1244,7 @@ struct LayoutRestore {
 // A saved share as the splitter allows it; a share that is no number counts as an even split.
 float LayoutRatio(float saved) {
   if (std::isnan(saved)) return 0.5f;
-  return std::clamp(saved, kLayoutRatioMin, kLayoutRatioMax);
+  return std::clamp(saved, kDockRatioMin, kDockRatioMax);
 }
 
 // One tab of a restored pane: its location loaded at the head into a fresh state, the home view
@@ -1332,7 +1324,7 @@ void LayoutSaveNode(AppView* view, int node, int depth, int* number, int* focuse
   WindowLayoutAddDock(false, false, 0.5f, n.active);
   for (int i = 0; i < (int)n.tabs.size(); i++) {
     TempArenaScope scope;
-    const AppTab* tab = node == view->dockFocused && i == n.active ? view : n.tabs[i];
+    const AppTab* tab = DockSlotState(view, node, i);
     WindowLayoutAddTab(LayoutLocationTemp(tab));
   }
 }
