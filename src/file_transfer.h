@@ -290,8 +290,6 @@ void PlannedSortTaken(PlannedDsts* planned);
 void DestListingFree(base::Vec<DestEntry>* listing);
 void SourceStatCacheFree(SourceStatCache* cache);
 
-// --- Panel and question ---
-
 // --- Panel and question (file_transfer_panel.cpp) ---
 
 // The progress panel: one row per running transfer of the window, in list order; null when the
