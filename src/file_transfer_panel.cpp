@@ -241,6 +241,7 @@ FileTransfer* PanelFindTransfer(AppView* view, int id) {
 vorn::El* RenderFileTransfer(AppView* view, vorn::Ctx* ctx) {
   if (!view || !ctx || view->transfers.len == 0) return nullptr;
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
+  const vorn::Background rowBg = vorn::ThemeTokenByKey(t, "status_bar.background");
   vorn::El* column = vorn::Div(ctx->arena)->FlexCol()->WFrac(1)->Shrink0();
   for (FileTransfer* transfer : view->transfers) {
     PanelRowFacts f = PanelReadRow(transfer, ctx->arena);
@@ -251,7 +252,7 @@ vorn::El* RenderFileTransfer(AppView* view, vorn::Ctx* ctx) {
                         ->Shrink0()
                         ->ItemsCenter()
                         ->Gap(8)
-                        ->Bg(vorn::ThemeTokenByKey(t, "status_bar.background"))
+                        ->Bg(rowBg)
                         ->BorderT(1, t.border)
                         ->PadX(8);
     row->Child(PanelCancelEl(view, ctx, t, f));
