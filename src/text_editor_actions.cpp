@@ -52,16 +52,6 @@ vorn::Selection TaSelection(TextEditorView* e) {
 
 int TaCursor(TextEditorView* e) { return TaClamp(vorn::InputCursor(&e->state), e->state.text.len); }
 
-int TaLineStart(base::Str t, int offset) {
-  while (offset > 0 && t.s[offset - 1] != '\n') offset--;
-  return offset;
-}
-
-int TaLineEnd(base::Str t, int offset) {
-  while (offset < t.len && t.s[offset] != '\n') offset++;
-  return offset;
-}
-
 // The line (from 0) that holds an offset.
 int TaLineOf(TextEditorView* e, int offset) {
   vorn::InputLineStartsTable table = vorn::InputLineStarts(&e->state);
@@ -86,10 +76,6 @@ int TaLineStartOf(TextEditorView* e, int line) {
     if (i < t.len && t.s[i] == '\n') seen++;
   }
   return -1;
-}
-
-bool TaWordByte(u8 c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
 }
 
 bool TaIsBracket(char c) { return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}'; }
@@ -193,11 +179,25 @@ bool TaParseI64(base::Str s, i64* out) {
 
 // --- Lines and words ---
 
+int TextLineStartAt(base::Str text, int offset) {
+  while (offset > 0 && text.s[offset - 1] != '\n') offset--;
+  return offset;
+}
+
+int TextLineEndAt(base::Str text, int offset) {
+  while (offset < text.len && text.s[offset] != '\n') offset++;
+  return offset;
+}
+
 vorn::Selection TextWordAround(base::Str text, int offset) {
   offset = TaClamp(offset, text.len);
   int start = offset, end = offset;
-  while (start > 0 && TaWordByte(u8(text.s[start - 1]))) start--;
-  while (end < text.len && TaWordByte(u8(text.s[end]))) end++;
+  auto word = [](char c) {
+    u8 b = u8(c);
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '_' || b >= 0x80;
+  };
+  while (start > 0 && word(text.s[start - 1])) start--;
+  while (end < text.len && word(text.s[end])) end++;
   return vorn::Selection{start, end};
 }
 
@@ -207,7 +207,7 @@ vorn::Selection SelectedLines(TextEditorView* e) {
   vorn::Selection sel = TaSelection(e);
   int end = sel.end;
   if (end > sel.start && t.s[end - 1] == '\n') end--;
-  return vorn::Selection{TaLineStart(t, sel.start), TaLineEnd(t, end)};
+  return vorn::Selection{TextLineStartAt(t, sel.start), TextLineEndAt(t, end)};
 }
 
 // --- Line actions ---
@@ -221,7 +221,7 @@ bool MoveLines(TextEditorView* e, vorn::Ctx* ctx, bool up) {
   base::Str lines = TaSlice(t, block.start, block.end);
   if (up) {
     if (block.start == 0) return false;
-    int aboveStart = TaLineStart(t, block.start - 1);
+    int aboveStart = TextLineStartAt(t, block.start - 1);
     base::Str above = TaSlice(t, aboveStart, block.start - 1);
     int shift = above.len + 1;
     base::Str moved = TaJoinTemp({lines, base::Str("\n"), above});
@@ -229,7 +229,7 @@ bool MoveLines(TextEditorView* e, vorn::Ctx* ctx, bool up) {
                      vorn::Selection{sel.start - shift, sel.end - shift}, reversed);
   }
   if (block.end >= t.len) return false;
-  int belowEnd = TaLineEnd(t, block.end + 1);
+  int belowEnd = TextLineEndAt(t, block.end + 1);
   base::Str below = TaSlice(t, block.end + 1, belowEnd);
   int shift = below.len + 1;
   base::Str moved = TaJoinTemp({below, base::Str("\n"), lines});
@@ -247,7 +247,7 @@ bool DuplicateSelection(TextEditorView* e, vorn::Ctx* ctx) {
     return TaReplace(e, ctx, vorn::Selection{sel.end, sel.end}, copy, vorn::Selection{sel.end, sel.end + len}, false);
   }
   int cursor = TaCursor(e);
-  int start = TaLineStart(t, cursor), end = TaLineEnd(t, cursor);
+  int start = TextLineStartAt(t, cursor), end = TextLineEndAt(t, cursor);
   base::Str copy = TaJoinTemp({base::Str("\n"), TaSlice(t, start, end)});
   return TaReplaceCaret(e, ctx, vorn::Selection{end, end}, copy, cursor + (end - start) + 1);
 }
@@ -267,9 +267,9 @@ bool TransposeLines(TextEditorView* e, vorn::Ctx* ctx) {
   if (!e) return false;
   base::Str t = TaText(e);
   vorn::Selection sel = TaSelection(e);
-  int start = TaLineStart(t, sel.start), end = TaLineEnd(t, sel.start);
+  int start = TextLineStartAt(t, sel.start), end = TextLineEndAt(t, sel.start);
   if (start == 0) return false;
-  int aboveStart = TaLineStart(t, start - 1);
+  int aboveStart = TextLineStartAt(t, start - 1);
   base::Str swapped = TaJoinTemp({TaSlice(t, start, end), base::Str("\n"), TaSlice(t, aboveStart, start - 1)});
   return TaReplaceCaret(e, ctx, vorn::Selection{aboveStart, end}, swapped, end);
 }
@@ -278,7 +278,7 @@ bool NewLine(TextEditorView* e, vorn::Ctx* ctx, bool above) {
   if (!e) return false;
   base::Str t = TaText(e);
   int cursor = TaCursor(e);
-  int start = TaLineStart(t, cursor), end = TaLineEnd(t, cursor);
+  int start = TextLineStartAt(t, cursor), end = TextLineEndAt(t, cursor);
   int indentEnd = start;
   while (indentEnd < end && (t.s[indentEnd] == ' ' || t.s[indentEnd] == '\t')) indentEnd++;
   base::Str indent = TaSlice(t, start, indentEnd);
@@ -536,7 +536,7 @@ void TaBookmarkWashes(TextEditorView* e, vorn::Rgba colour, std::vector<vorn::Te
   for (i32 line : e->bookmarks) {
     if (line < 0 || line >= lines) continue;
     int start = TaLineStartOf(e, line);
-    if (start >= 0) TaWash(out, start, TaLineEnd(t, start), colour);
+    if (start >= 0) TaWash(out, start, TextLineEndAt(t, start), colour);
   }
 }
 

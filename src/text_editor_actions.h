@@ -33,6 +33,10 @@ constexpr int kTextBraceActionSteps = 1048576;
 // The word around an offset: a run of ASCII letters, digits, "_" and bytes of 0x80 and above that
 // touches it; empty (start == end == offset) when there is none.
 vorn::Selection TextWordAround(base::Str text, int offset);
+// The start of the line that holds an offset (just after the "\n" before it, or 0), and its end
+// (its "\n", or the end of the text).
+int TextLineStartAt(base::Str text, int offset);
+int TextLineEndAt(base::Str text, int offset);
 
 // The whole lines of the primary selection: from the start of its first line to the end of its
 // last line (before the "\n"). A selection that ends at the very start of a line does not take it.

@@ -14,6 +14,7 @@
 #include "base/case_map.h"
 #include "notifications.h"
 #include "text_editor.h"
+#include "text_editor_actions.h"
 #include "text_encoding.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
@@ -1075,21 +1076,6 @@ base::Str TextGuidTemp() {
 
 namespace {
 
-bool OpsIsWordByte(char c) {
-  u8 b = u8(c);
-  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '_' || b >= 0x80;
-}
-
-int OpsLineStartAt(base::Str text, int at) {
-  while (at > 0 && text.s[at - 1] != '\n') at--;
-  return at;
-}
-
-int OpsLineEndAt(base::Str text, int at) {
-  while (at < text.len && text.s[at] != '\n') at++;
-  return at;
-}
-
 // The part of the tab's text an operation works on, from the selection [a, b).
 vorn::Selection TextOpRange(base::Str text, int a, int b, TextOp op) {
   bool empty = a == b;
@@ -1098,14 +1084,10 @@ vorn::Selection TextOpRange(base::Str text, int a, int b, TextOp op) {
   bool onAll = (op >= TextOpSortAsc && op <= TextOpStripTrailingBlanks) || op == TextOpCompressBlanks ||
                op == TextOpPadWithBlanks || op == TextOpTabifyIndent || op == TextOpUntabifyIndent;
   if (onWord) {
-    if (empty) {
-      while (a > 0 && OpsIsWordByte(text.s[a - 1])) a--;
-      while (b < text.len && OpsIsWordByte(text.s[b])) b++;
-    }
-    return vorn::Selection{a, b};
+    return empty ? TextWordAround(text, a) : vorn::Selection{a, b};
   }
   if (op == TextOpBlockComment) {
-    return empty ? vorn::Selection{OpsLineStartAt(text, a), OpsLineEndAt(text, a)} : vorn::Selection{a, b};
+    return empty ? vorn::Selection{TextLineStartAt(text, a), TextLineEndAt(text, a)} : vorn::Selection{a, b};
   }
   if (onAll && empty) {
     int end = text.len;
@@ -1115,7 +1097,7 @@ vorn::Selection TextOpRange(base::Str text, int a, int b, TextOp op) {
   // Whole lines; a selection that ends at the start of a line leaves that line out. An empty
   // selection is the caret's line, even at a line start.
   if (b > a && text.s[b - 1] == '\n') b--;
-  return vorn::Selection{OpsLineStartAt(text, a), OpsLineEndAt(text, b)};
+  return vorn::Selection{TextLineStartAt(text, a), TextLineEndAt(text, b)};
 }
 
 void TextOpNotify(vorn::Ctx* ctx, const char* message) {
