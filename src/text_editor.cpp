@@ -890,7 +890,7 @@ void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 
   }
   vorn::InputSetFoldCandidates(&editor->state, editor->foldCandidates.data(), (int)editor->foldCandidates.size());
   editor->syntaxThemeId = themeId;
-  editor->syntaxThemeMode = themeStamp;
+  editor->syntaxThemeStamp = themeStamp;
   editor->syntaxStale = false;
 }
 
@@ -966,7 +966,7 @@ vorn::El* RenderTextTab(AppView* view, vorn::Ctx* ctx, TextEditorView* editor) {
   vorn::Rgba fg = theme ? theme->foreground : vorn::Rgba{};
   u8 themeId = (u8)mode;
   u32 stamp = (u32)fg.r << 24 | (u32)fg.g << 16 | (u32)fg.b << 8 | fg.a;
-  if (editor->syntaxStale || editor->syntaxThemeId != themeId || editor->syntaxThemeMode != stamp) {
+  if (editor->syntaxStale || editor->syntaxThemeId != themeId || editor->syntaxThemeStamp != stamp) {
     TextRecolour(editor, mode, themeId, stamp);
   }
   vorn::InputEditorStyle style;

@@ -59,9 +59,10 @@ struct TextEditorView {
   bool lossy = false;     // the file does not come back byte for byte: edit mode is refused
   bool modified = false;
   bool syntaxStale = true;
-  // The theme the colouring was computed for; the initial values match no theme.
+  // The theme the colouring was computed for, its mode and its text colour; the initial values
+  // match no theme.
   u8 syntaxThemeId = 0xFF;
-  u32 syntaxThemeMode = 0xFFFFFFFF;
+  u32 syntaxThemeStamp = 0xFFFFFFFF;
   std::vector<vorn::TextSpan> syntaxSpans;      // at most kTextMaxSpans
   std::vector<vorn::FoldRange> foldCandidates;  // (first line, last line), at most kTextMaxFolds
   vorn::Bounds editorBounds;                    // last frame; its height is the page size
