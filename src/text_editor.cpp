@@ -39,6 +39,7 @@
 #include "vorn/editor_view/editor_style.h"
 #include "vorn/editor_view/textarea.h"
 #include "vorn/elements/element.h"
+#include "vorn/image/render_image_decode.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
@@ -452,24 +453,13 @@ bool RemoteViewOwnerGone(void* owner) {
 
 bool RemoteViewAsImage(base::Str remotePath, const u8* head, int n) {
   if (AppIsTextFilePath(remotePath)) return false;
-  base::Str ext = PathExt(remotePath);
-  char lower[8] = {};
-  if (ext.len > 0 && ext.len < (int)sizeof lower) {
-    std::memcpy(lower, ext.s, (size_t)ext.len);
-    base::StrLowerAscii(lower);
-    static const char* const kImageExts[] = {".png", ".jpg",  ".jpeg", ".gif",  ".bmp",  ".tif", ".tiff",
-                                             ".ico", ".webp", ".heic", ".heif", ".avif", ".jxl"};
-    for (const char* e : kImageExts) {
-      if (std::strcmp(lower, e) == 0) return true;
-    }
-  }
+  if (IsImageExt(PathExt(remotePath))) return true;
   if (!head || n < 2) return false;
+  if (vorn::ImageDecoderTypeOf(head, n)) return true;
   auto at = [&](int offset, const char* bytes, int len) {
     return n >= offset + len && std::memcmp(head + offset, bytes, (size_t)len) == 0;
   };
-  if (at(0, "\x89PNG\r\n\x1a\n", 8) || at(0, "\xFF\xD8\xFF", 3) || at(0, "GIF8", 4) || at(0, "BM", 2)) return true;
-  if (at(0, "II*\0", 4) || at(0, "MM\0*", 4) || at(0, "\0\0\1\0", 4)) return true;
-  if (at(0, "RIFF", 4) && at(8, "WEBP", 4)) return true;
+  // HEIF and AVIF by their brand, and JPEG XL, which the decoders' table does not name.
   if (n >= 12 && at(4, "ftyp", 4) && (at(8, "heic", 4) || at(8, "heix", 4) || at(8, "mif1", 4) || at(8, "avif", 4))) {
     return true;
   }

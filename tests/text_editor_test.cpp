@@ -106,6 +106,36 @@ std::string Lines(int n) {
   return s;
 }
 
+// A fetched file goes to the image viewer by its name or, under a name that says nothing, by its
+// first bytes; a text file's name keeps it in a text tab whatever its bytes.
+TEST(TextRemoteViewImage, NameThenFirstBytes) {
+  const struct {
+    const char* name;
+    std::string head;
+    bool image;
+  } cases[] = {
+      {"/r/photo.JPG", "", true},
+      {"/r/photo.jpe", "", true},
+      {"/r/scan.heic", "", true},
+      {"/r/blob", "\x89PNG\r\n\x1a\n", true},
+      {"/r/blob", "GIF89a", true},
+      {"/r/blob", std::string("RIFF\0\0\0\0WEBP", 12), true},
+      {"/r/blob",
+       std::string("\0\0\0\x18"
+                   "ftypavif",
+                   12),
+       true},
+      {"/r/blob", std::string("\0\0\0\x0CJXL ", 8), true},
+      {"/r/blob", "GIF8x", false},
+      {"/r/blob", "plain words", false},
+      {"/r/notes.txt", "\x89PNG\r\n\x1a\n", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RemoteViewAsImage(S(c.name), (const u8*)c.head.data(), int(c.head.size())), c.image)
+        << c.name << " " << c.head;
+  }
+}
+
 // The decision between text and hex, and what opens at all, for the three commands. The 70 MB
 // log is written whole, as a log is (a sparse one would be one line of 70 MB of NULs, which the
 // editor measures whole); the other large files are sparse.
