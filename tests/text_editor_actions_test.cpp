@@ -17,6 +17,7 @@
 #include "settings_test_util.h"
 #include "test_str.h"
 #include "text_editor.h"
+#include "text_tab_fixture.h"
 #include "vorn/base/arena.h"
 #include "vorn/editor_view/editor_style.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -29,19 +30,12 @@
 
 namespace {
 
-class TextActionsTest : public SettingsTest {
+class TextActionsTest : public TextTabFixture {
  protected:
   void SetUp() override {
-    SettingsTest::SetUp();
-    FavoritesInit();
+    TextTabFixture::SetUp();
     SettingsSetTextPref(TextPrefWordWrap, false);
-    app = vorn::TestAppNew();
     vorn::ThemeStateOf(app);
-  }
-  void TearDown() override {
-    vorn::TestAppFree(app);
-    AppTextEditorShutdown();
-    SettingsTest::TearDown();
   }
 
   // A new editable tab holding the text, drawn once so that its edits reach the tab.
@@ -49,12 +43,8 @@ class TextActionsTest : public SettingsTest {
     editor = NewTextEditor(S(text), false);
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(ShowTextEditor(app, nullptr, editor, 640, false));
-    view = AppFindTextTab(editor, nullptr, nullptr);
-    ASSERT_NE(view, nullptr);
-    w = AppWindowForView(view);
-    ASSERT_NE(w, nullptr);
-    w->redraw = true;
-    vorn::TestDraw(w);
+    ASSERT_NO_FATAL_FAILURE(Take(editor));
+    Draw(1);
     ctx = vorn::Ctx{app, w, nullptr, view->entity, 0};
   }
   std::string Text() { return Std(vorn::InputValue(&editor->state)); }
@@ -75,10 +65,7 @@ class TextActionsTest : public SettingsTest {
     return at;
   }
 
-  vorn::App* app = nullptr;
   TextEditorView* editor = nullptr;
-  AppView* view = nullptr;
-  vorn::Window* w = nullptr;
   vorn::Ctx ctx;
 };
 
@@ -302,27 +289,17 @@ TEST_F(TextActionsTest, CopyAndAddAppendsWithoutSeparator) {
   vorn::TestWriteToClipboard(S("x-"));
   Select(6, 10);
   ASSERT_TRUE(CopyAdd(editor, &ctx));
-  base::Arena* arena = base::ArenaNew();
   EXPECT_EQ(Std(vorn::TestReadFromClipboard(arena)), "x-beta");
   Caret(3);
   EXPECT_FALSE(CopyAdd(editor, &ctx));
   EXPECT_EQ(Std(vorn::TestReadFromClipboard(arena)), "x-beta");
-  base::ArenaDelete(arena);
 }
 
 // --- Decorations ---
 
 class TextDecorationsTest : public TextActionsTest {
  protected:
-  void SetUp() override {
-    TextActionsTest::SetUp();
-    arena = base::ArenaNew();
-  }
-  void TearDown() override {
-    base::ArenaDelete(arena);
-    TextActionsTest::TearDown();
-  }
-  // The style after the decorations, in a frame arena of the test's own.
+  // The style after the decorations, in the fixture's frame arena.
   vorn::InputEditorStyle Apply(const std::vector<vorn::TextSpan>& syntax = {}) {
     vorn::InputEditorStyle style;
     style.font_size = 13;
@@ -339,7 +316,6 @@ class TextDecorationsTest : public TextActionsTest {
     }
     return vorn::Rgba{};
   }
-  base::Arena* arena = nullptr;
 };
 
 TEST_F(TextDecorationsTest, OccurrenceMarksKeepTheirBounds) {
