@@ -178,15 +178,9 @@ bool HexSearchBackward(HexSearch* s, const TextFileReader& reader, u64 size, u8*
 
 // --- The active tab ---
 
-// The active text tab's hex view: the head of the window view is a text tab in hex mode.
-HexView* HexActive(AppView* view) {
-  if (!view || !view->textTabActive || !view->textEditor) return nullptr;
-  return view->textEditor->hex;
-}
-
 // The active tab's view when the tab has this uid; null otherwise.
 HexView* HexActiveWithUid(AppView* view, u64 uid) {
-  HexView* hex = HexActive(view);
+  HexView* hex = TextActiveHex(view);
   return hex && u64(i64(view->textEditor->uid)) == uid ? hex : nullptr;
 }
 
@@ -855,7 +849,7 @@ bool HexViewKey(AppView* view, vorn::Ctx* ctx, HexView* hex, const vorn::KeyEven
 }
 
 bool HexViewOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
-  return HexViewKey(view, ctx, HexActive(view), event);
+  return HexViewKey(view, ctx, TextActiveHex(view), event);
 }
 
 bool HexViewWheel(HexView* hex, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel) {

@@ -131,11 +131,6 @@ void TextHexClose(TextEditorView* editor) {
   editor->hex = nullptr;
 }
 
-// The hex view of the active text tab, or null.
-HexView* TextActiveHex(const AppView* view) {
-  return view && view->textTabActive && view->textEditor ? view->textEditor->hex : nullptr;
-}
-
 // --- Opening ---
 
 // The hex-or-text decision of View File: true for hex.
@@ -555,6 +550,10 @@ bool TextTabFocus(AppView* view, vorn::Ctx* ctx, TextEditorView* editor) {
   if (AppFindTextTab(editor, &pane, &tab) != view) return false;
   AppActivateTab(view, ctx, pane, tab);
   return view->textEditor == editor;
+}
+
+HexView* TextActiveHex(const AppView* view) {
+  return view && view->textTabActive && view->textEditor ? view->textEditor->hex : nullptr;
 }
 
 void TextTabToggleHex(AppView* view, vorn::Ctx* ctx) {

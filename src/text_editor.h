@@ -148,6 +148,8 @@ void NotifyIfLossy(TextEditorView* editor, vorn::Ctx* ctx);
 void EditorEdit(TextEditorView* editor, vorn::Ctx* ctx);
 void TextEditorSetReadOnly(TextEditorView* editor, vorn::Ctx* ctx, bool on);
 void TextTabToggleHex(AppView* view, vorn::Ctx* ctx);
+// The hex view of the window's active tab when that is a text tab in hex mode; null otherwise.
+HexView* TextActiveHex(const AppView* view);
 // The active text tab's editor takes a key; true when it did.
 bool TextTabOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
 // Capture listener of the text tab: while its editor has the keyboard, the tab's chords win over
