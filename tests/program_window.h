@@ -8,10 +8,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <initializer_list>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 // What the command printed on its standard output.
 inline std::string ShellOut(const std::string& cmd) {
@@ -39,7 +39,7 @@ inline std::string WaitForProgramWindow(const std::string& display) {
 // given data folder, its window of w x h at the screen's corner. The child first sets the
 // variables of `env` (a null value removes one). The child's pid, or -1 when fork failed.
 inline pid_t LaunchProgram(const std::string& display, const std::string& home, const std::string& dataDir, int w,
-                           int h, std::initializer_list<std::pair<const char*, const char*>> env = {}) {
+                           int h, const std::vector<std::pair<const char*, const char*>>& env = {}) {
   // Everything the child needs is built before the fork.
   std::string exe = std::string(MVX_BINARY_DIR) + "/MorvaneFileManager";
   std::string data = "-data-dir=" + dataDir;

@@ -30,12 +30,10 @@
 #include "file_list_fixture.h"
 #include "gtk/window_shot.h"
 #include "headless_frame.h"
-#include "program_window.h"
+#include "program_window_test.h"
 #include "xvfb_server.h"
 
 namespace {
-
-using Shot = WindowShot;
 
 // A pane as the screenshot shows it: the centre rows of its folder icons, the row height they
 // give, and the rows (counted from the first folder's) drawn marked.
@@ -59,7 +57,7 @@ bool Near(const unsigned char* p, const int* c) {
 
 // Folder icons between x0 and x1: runs of rows holding their colour (plain, veiled or either),
 // split where a few rows hold none.
-std::vector<int> FolderCentres(const Shot& s, int x0, int x1, Icons kind = Icons::Any) {
+std::vector<int> FolderCentres(const WindowShot& s, int x0, int x1, Icons kind = Icons::Any) {
   std::vector<int> centres;
   int runStart = -1, last = -10;
   for (int y = 0; y < s.h; y++) {
@@ -81,7 +79,7 @@ std::vector<int> FolderCentres(const Shot& s, int x0, int x1, Icons kind = Icons
 
 // The pane between x0 and x1 (with or without the focus), its rows from the first folder's to
 // `rowsBelow` under it.
-PaneView ReadPane(const Shot& s, int x0, int x1, int rowsBelow) {
+PaneView ReadPane(const WindowShot& s, int x0, int x1, int rowsBelow) {
   PaneView v;
   v.folders = FolderCentres(s, x0, x1);
   if (v.folders.size() < 2) return v;
@@ -119,7 +117,7 @@ PaneView ReadPane(const Shot& s, int x0, int x1, int rowsBelow) {
 
 // Runs of columns between x0 and x1 holding, somewhere between rows y0 and y1, a pixel other
 // than the background colour: the texts and icons along a bar, left to right, as [start, end].
-std::vector<std::pair<int, int>> InkRuns(const Shot& s, int x0, int x1, int y0, int y1, const unsigned char* bg) {
+std::vector<std::pair<int, int>> InkRuns(const WindowShot& s, int x0, int x1, int y0, int y1, const unsigned char* bg) {
   std::vector<std::pair<int, int>> runs;
   int start = -1, last = -10;
   for (int x = x0; x < x1 && x < s.w; x++) {
@@ -137,7 +135,7 @@ std::vector<std::pair<int, int>> InkRuns(const Shot& s, int x0, int x1, int y0, 
 }
 
 // Runs of at least `minLen` columns along row y that hold exactly the colour c.
-std::vector<std::pair<int, int>> ColourRuns(const Shot& s, int y, const unsigned char* c, int minLen) {
+std::vector<std::pair<int, int>> ColourRuns(const WindowShot& s, int y, const unsigned char* c, int minLen) {
   std::vector<std::pair<int, int>> runs;
   int start = -1;
   for (int x = 0; x <= s.w; x++) {
@@ -153,7 +151,7 @@ std::vector<std::pair<int, int>> ColourRuns(const Shot& s, int y, const unsigned
 
 // The splitter between two panes side by side: the first column between x0 and x1 whose pixels
 // down the panes are all one colour other than the list's, the list's colour read at `list`.
-int SplitterX(const Shot& s, int x0, int x1, const unsigned char* list) {
+int SplitterX(const WindowShot& s, int x0, int x1, const unsigned char* list) {
   for (int x = x0; x < x1 && x < s.w; x++) {
     const unsigned char* top = s.At(x, s.h / 4);
     if (top[0] == list[0] && top[1] == list[1] && top[2] == list[2]) continue;
@@ -172,71 +170,10 @@ std::string Describe(const PaneView& v) {
   return out;
 }
 
-class FileListWindow : public ::testing::Test {
+class FileListWindow : public ProgramWindowTest {
  protected:
-  static constexpr int kW = 800, kH = 600;
+  FileListWindow() : ProgramWindowTest("file_list_window", kW + 100, kH + 100) {}
 
-  void SetUp() override {
-    if (!XvfbServer::Available()) GTEST_SKIP() << "Xvfb is not installed";
-    if (access("/usr/bin/xdotool", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0) {
-      GTEST_SKIP() << "xdotool or ImageMagick is not installed";
-    }
-    ASSERT_TRUE(x_.Start(kW + 100, kH + 100));
-  }
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  // The program in the fixture home (its working folder and $HOME), with the fixture's data
-  // folder, its window at the screen's corner.
-  void Launch() { pid_ = LaunchProgram(x_.Display(), fx_.home, fx_.data, kW, kH); }
-
-  // Keys pressed in the program's window, which gets the keyboard focus first.
-  void Keys(const std::string& keys) {
-    std::string cmd = "DISPLAY=" + x_.Display() + " xdotool windowfocus --sync " + id_ + " key --delay 60 " + keys +
-                      " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  }
-  void Type(const std::string& text) {
-    std::string cmd = "DISPLAY=" + x_.Display() + " xdotool windowfocus --sync " + id_ + " type --delay 80 '" + text +
-                      "' >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  }
-
-  // Pointer input at window points (the window sits at the screen's corner), one xdotool call
-  // each, so that the program handles each before the next.
-  void Pointer(const std::string& args) {
-    std::string cmd = "DISPLAY=" + x_.Display() + " xdotool " + args + " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  }
-  void ClickAt(int x, int y, int count = 1) {
-    Pointer("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
-    Pointer("click --repeat " + std::to_string(count) + " --delay 80 1");
-  }
-
-  // The window's content now, kept as `name` in the artefact folder.
-  Shot Take(const char* name) {
-    return TakeWindowShot(x_.Display(), id_, vorn::ArtefactPath("file_list_window", name));
-  }
-
-  // Screenshots until `done` holds for one (20 s at most: a loaded machine draws late); the
-  // last is kept as `name` and returned.
-  Shot Until(const char* name, const std::function<bool(const Shot&)>& done) {
-    Shot s;
-    for (int i = 0; i < 100; i++) {
-      s = Take(name);
-      if (s.Ok() && done(s)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return s;
-  }
-
-  XvfbServer x_;
-  FileListFixture fx_;
-  pid_t pid_ = -1;
   std::string id_;
 };
 
@@ -249,63 +186,63 @@ constexpr int kDocsRow = 1;
 constexpr int kReportRow = 1 + FileListFixture::kHomeFolders + 2;
 
 TEST_F(FileListWindow, KeysBrowseTypeSelectOpenTabsAndSplitThePane) {
-  Launch();
-  id_ = WaitForProgramWindow(x_.Display());
+  id_ = LaunchAndWait();
   ASSERT_FALSE(id_.empty()) << "no window appeared";
 
-  auto whole = [&](const Shot& s) { return ReadPane(s, 0, s.w, kHomeRows); };
+  auto whole = [&](const WindowShot& s) { return ReadPane(s, 0, s.w, kHomeRows); };
   // 1. The home: the parent and its three folders, one under the other, the parent marked.
-  Shot s = Until("1_home.png", [&](const Shot& s) { return whole(s).folders.size() == kHomeIcons; });
+  WindowShot s =
+      ShotUntil(id_, "1_home.png", [&](const WindowShot& s) { return whole(s).folders.size() == kHomeIcons; });
   PaneView home = whole(s);
   ASSERT_EQ(home.folders.size(), kHomeIcons) << Describe(home);
   ASSERT_GT(home.rowH, 0) << Describe(home);
   EXPECT_EQ(home.marked, std::vector<int>{0}) << Describe(home);
 
   // 2. Down, Enter: "docs" (the first folder) is open: its two folders.
-  Keys("Down Return");
-  s = Until("2_docs.png", [&](const Shot& s) { return whole(s).folders.size() == kDocsIcons; });
+  Keys(id_, "Down Return");
+  s = ShotUntil(id_, "2_docs.png", [&](const WindowShot& s) { return whole(s).folders.size() == kDocsIcons; });
   PaneView docs = whole(s);
   EXPECT_EQ(docs.folders.size(), kDocsIcons) << Describe(docs);
 
   // 3. Backspace: the home again, "docs" marked.
-  Keys("BackSpace");
-  auto docsMarked = [&](const Shot& s) {
+  Keys(id_, "BackSpace");
+  auto docsMarked = [&](const WindowShot& s) {
     PaneView v = whole(s);
     return v.folders.size() == kHomeIcons && v.marked == std::vector<int>{kDocsRow};
   };
-  s = Until("3_back.png", docsMarked);
+  s = ShotUntil(id_, "3_back.png", docsMarked);
   PaneView back = whole(s);
   EXPECT_TRUE(docsMarked(s)) << Describe(back);
   EXPECT_EQ(back.folders, home.folders) << "the home's rows are where they were";
 
   // 4. Typing "rep" marks report.txt.
-  Type("rep");
-  auto reportMarked = [&](const Shot& s) {
+  Type(id_, "rep");
+  auto reportMarked = [&](const WindowShot& s) {
     PaneView v = whole(s);
     return v.folders.size() == kHomeIcons && v.marked == std::vector<int>{kReportRow};
   };
-  s = Until("4_rep.png", reportMarked);
+  s = ShotUntil(id_, "4_rep.png", reportMarked);
   EXPECT_TRUE(reportMarked(s)) << Describe(whole(s));
 
   // 5. Ctrl+T: a new tab on the home view, which is not the fixture's listing.
-  Keys("ctrl+t");
-  auto otherView = [&](const Shot& s) { return !reportMarked(s) && whole(s).folders != home.folders; };
-  s = Until("5_new_tab.png", otherView);
+  Keys(id_, "ctrl+t");
+  auto otherView = [&](const WindowShot& s) { return !reportMarked(s) && whole(s).folders != home.folders; };
+  s = ShotUntil(id_, "5_new_tab.png", otherView);
   EXPECT_TRUE(otherView(s)) << Describe(whole(s));
 
   // 6. Ctrl+W closes it: the listing as it was, report.txt still marked.
-  Keys("ctrl+w");
-  s = Until("6_closed_tab.png", reportMarked);
+  Keys(id_, "ctrl+w");
+  s = ShotUntil(id_, "6_closed_tab.png", reportMarked);
   EXPECT_TRUE(reportMarked(s)) << Describe(whole(s));
 
   // 7. The bound key splits the pane: two panes side by side, the listing on the left (its rows
   // as before), dimmed now that the new pane has the focus, with report.txt still marked, the new pane on the right
   // starting at the home view (other folder icons: the locations), nothing of it marked yet.
-  Keys("F9");  // xdotool's name of the fixture's split key
+  Keys(id_, "F9");  // xdotool's name of the fixture's split key
   static_assert(FileListFixture::kSplitKey[0] == 'f' && FileListFixture::kSplitKey[1] == '9');
-  auto left = [&](const Shot& s) { return ReadPane(s, 0, s.w / 2, kHomeRows); };
-  auto right = [&](const Shot& s) { return ReadPane(s, s.w / 2, s.w, kHomeRows); };
-  auto describe = [&](const Shot& s) { return "left: " + Describe(left(s)) + "; right: " + Describe(right(s)); };
+  auto left = [&](const WindowShot& s) { return ReadPane(s, 0, s.w / 2, kHomeRows); };
+  auto right = [&](const WindowShot& s) { return ReadPane(s, s.w / 2, s.w, kHomeRows); };
+  auto describe = [&](const WindowShot& s) { return "left: " + Describe(left(s)) + "; right: " + Describe(right(s)); };
   // The narrower pane may hold its filter field in a row of its own under the path bar, which
   // moves the rows down: they are compared by their places relative to the first.
   auto relative = [](std::vector<int> ys) {
@@ -313,34 +250,34 @@ TEST_F(FileListWindow, KeysBrowseTypeSelectOpenTabsAndSplitThePane) {
     for (int& y : ys) y -= first;
     return ys;
   };
-  auto dimmed = [&](const Shot& s, int x0, int x1) {
+  auto dimmed = [&](const WindowShot& s, int x0, int x1) {
     return FolderCentres(s, x0, x1, Icons::Plain).empty() && !FolderCentres(s, x0, x1, Icons::Veiled).empty();
   };
-  auto split = [&](const Shot& s) {
+  auto split = [&](const WindowShot& s) {
     PaneView l = left(s), r = right(s);
     return relative(l.folders) == relative(home.folders) && l.marked == std::vector<int>{kReportRow} &&
            !r.folders.empty() && r.folders != l.folders && r.marked.empty() && dimmed(s, 0, s.w / 2) &&
            FolderCentres(s, s.w / 2, s.w, Icons::Veiled).empty();
   };
-  s = Until("7_split.png", split);
+  s = ShotUntil(id_, "7_split.png", split);
   ASSERT_TRUE(split(s)) << describe(s);
 
   // 8. The new pane starts with its filter field focused: Tab leaves the field for the list,
   // and Down marks its first location; the left pane stays.
-  Keys("Tab Down");
-  auto downRight = [&](const Shot& s) {
+  Keys(id_, "Tab Down");
+  auto downRight = [&](const WindowShot& s) {
     return right(s).marked == std::vector<int>{0} && left(s).marked == std::vector<int>{kReportRow};
   };
-  s = Until("8_down_right.png", downRight);
+  s = ShotUntil(id_, "8_down_right.png", downRight);
   EXPECT_TRUE(downRight(s)) << describe(s);
 
   // 9. Tab moves to the other pane, and Down there moves its mark from report.txt to todo.txt;
   // the new pane keeps its mark.
-  Keys("Tab Down");
-  auto downLeft = [&](const Shot& s) {
+  Keys(id_, "Tab Down");
+  auto downLeft = [&](const WindowShot& s) {
     return left(s).marked == std::vector<int>{kReportRow + 1} && right(s).marked == std::vector<int>{0};
   };
-  s = Until("9_down_left.png", downLeft);
+  s = ShotUntil(id_, "9_down_left.png", downLeft);
   EXPECT_TRUE(downLeft(s)) << describe(s);
 }
 
@@ -358,18 +295,18 @@ TEST_F(FileListWindow, PointerOpensFoldersScrollsAddsTabsAndSplitsThePane) {
     ASSERT_NE(f, nullptr);
     fclose(f);
   }
-  Launch();
-  id_ = WaitForProgramWindow(x_.Display());
+  id_ = LaunchAndWait();
   ASSERT_FALSE(id_.empty()) << "no window appeared";
-  auto whole = [&](const Shot& s) { return ReadPane(s, 0, s.w, kHomeRows); };
-  Shot s = Until("p1_home.png", [&](const Shot& s) { return whole(s).folders.size() == kHomeIcons; });
+  auto whole = [&](const WindowShot& s) { return ReadPane(s, 0, s.w, kHomeRows); };
+  WindowShot s =
+      ShotUntil(id_, "p1_home.png", [&](const WindowShot& s) { return whole(s).folders.size() == kHomeIcons; });
   const PaneView home = whole(s);
   ASSERT_EQ(home.folders.size(), kHomeIcons) << Describe(home);
   const unsigned char list[3] = {255, 255, 255};  // the light theme's list background
 
   // 1. A double click on "docs" opens it.
   ClickAt(120, home.folders[kDocsRow], 2);
-  s = Until("p2_docs.png", [&](const Shot& s) { return whole(s).folders.size() == kDocsIcons; });
+  s = ShotUntil(id_, "p2_docs.png", [&](const WindowShot& s) { return whole(s).folders.size() == kDocsIcons; });
   ASSERT_EQ(whole(s).folders.size(), kDocsIcons) << Describe(whole(s));
 
   // 2. The path bar's crumbs (right of its four buttons) end in "home", a chevron and "docs":
@@ -381,25 +318,25 @@ TEST_F(FileListWindow, PointerOpensFoldersScrollsAddsTabsAndSplitsThePane) {
   ASSERT_GE(crumbs.size(), 3u) << "crumbs and chevrons in the path bar";
   const std::pair<int, int> parent = crumbs[crumbs.size() - 3];
   ClickAt((parent.first + parent.second) / 2, (kBarTop + kBarBottom) / 2);
-  s = Until("p3_parent_crumb.png", [&](const Shot& s) { return whole(s).folders == home.folders; });
+  s = ShotUntil(id_, "p3_parent_crumb.png", [&](const WindowShot& s) { return whole(s).folders == home.folders; });
   EXPECT_EQ(whole(s).folders, home.folders) << Describe(whole(s));
 
   // 3. "docs", then "drafts" (500 files): only its parent row is a folder, at the top.
   ClickAt(120, home.folders[kDocsRow], 2);
-  s = Until("p4_docs_again.png", [&](const Shot& s) { return whole(s).folders.size() == kDocsIcons; });
+  s = ShotUntil(id_, "p4_docs_again.png", [&](const WindowShot& s) { return whole(s).folders.size() == kDocsIcons; });
   const PaneView docs = whole(s);
   ASSERT_EQ(docs.folders.size(), kDocsIcons) << Describe(docs);
   ClickAt(120, docs.folders[1], 2);  // "drafts"
-  auto atTop = [&](const Shot& s) {
+  auto atTop = [&](const WindowShot& s) {
     PaneView v = whole(s);
     return v.folders.size() == 1 && v.folders[0] == home.folders[0];
   };
-  s = Until("p5_many.png", atTop);
+  s = ShotUntil(id_, "p5_many.png", atTop);
   ASSERT_TRUE(atTop(s)) << Describe(whole(s));
   // The wheel: the parent row scrolls out of the pane.
   Pointer("mousemove --sync 300 300");
   Pointer("click --repeat 6 --delay 60 5");
-  s = Until("p6_wheel.png", [&](const Shot& s) { return whole(s).folders.empty(); });
+  s = ShotUntil(id_, "p6_wheel.png", [&](const WindowShot& s) { return whole(s).folders.empty(); });
   EXPECT_TRUE(whole(s).folders.empty()) << Describe(whole(s));
 
   // 4. Ctrl+T: a second tab in the caption's strip, active, right of the first. The active tab is
@@ -408,12 +345,12 @@ TEST_F(FileListWindow, PointerOpensFoldersScrollsAddsTabsAndSplitsThePane) {
   constexpr int kTabRow = 30;
   std::vector<std::pair<int, int>> tabsBefore = ColourRuns(s, kTabRow, list, 60);
   ASSERT_EQ(tabsBefore.size(), 1u) << "one active tab";
-  Keys("ctrl+t");
-  auto secondTab = [&](const Shot& s) {
+  Keys(id_, "ctrl+t");
+  auto secondTab = [&](const WindowShot& s) {
     std::vector<std::pair<int, int>> runs = ColourRuns(s, kTabRow, list, 60);
     return runs.size() == 1 && runs[0].first >= tabsBefore[0].first + 72;  // a tab is 72 points at least
   };
-  s = Until("p7_new_tab.png", secondTab);
+  s = ShotUntil(id_, "p7_new_tab.png", secondTab);
   ASSERT_TRUE(secondTab(s)) << "the active tab did not move right of the first";
   const std::pair<int, int> activeTab = ColourRuns(s, kTabRow, list, 60)[0];
 
@@ -423,13 +360,13 @@ TEST_F(FileListWindow, PointerOpensFoldersScrollsAddsTabsAndSplitsThePane) {
   const int splitX = activeTab.second + 1 + 2 + 26 + 2 + 13, buttonY = kTabRow - 12;
   ClickAt(splitX, buttonY);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  Take("p8_split_menu.png");
+  Shot(id_, "p8_split_menu.png");
   ClickAt(splitX + 40, buttonY + 13 + 2 + 18);  // "Split Right", the menu's first row
-  auto twoPanes = [&](const Shot& s) {
+  auto twoPanes = [&](const WindowShot& s) {
     int x = SplitterX(s, s.w / 2 - 40, s.w / 2 + 40, list);
     return x > 0 && !ReadPane(s, x + 4, s.w, kHomeRows).folders.empty();
   };
-  s = Until("p9_split_right.png", twoPanes);
+  s = ShotUntil(id_, "p9_split_right.png", twoPanes);
   ASSERT_TRUE(twoPanes(s));
   const int splitter = SplitterX(s, s.w / 2 - 40, s.w / 2 + 40, list);
 
@@ -442,8 +379,8 @@ TEST_F(FileListWindow, PointerOpensFoldersScrollsAddsTabsAndSplitsThePane) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   Pointer("mouseup 1");
-  auto moved = [&](const Shot& s) { return std::abs(SplitterX(s, 40, s.w / 2 - 40, list) - target) <= 8; };
-  s = Until("p10_splitter.png", moved);
+  auto moved = [&](const WindowShot& s) { return std::abs(SplitterX(s, 40, s.w / 2 - 40, list) - target) <= 8; };
+  s = ShotUntil(id_, "p10_splitter.png", moved);
   EXPECT_TRUE(moved(s)) << "splitter at " << SplitterX(s, 0, s.w, list) << ", wanted near " << target;
 }
 

@@ -4,21 +4,14 @@
 // test program, in "image_view_window".
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 
-#include "file_list_fixture.h"
-#include "headless_frame.h"
 #include "image_view_test_util.h"
 #include "program_window_test.h"
-#include "xvfb_server.h"
 
 namespace {
 
@@ -34,10 +27,7 @@ TEST_F(ImageViewWindow, F3OpensAViewerWindowAndRightShowsTheNextImage) {
   ASSERT_FALSE(main.empty()) << "no window appeared";
 
   // 1. "pic" marks pic-1.png; F3 opens it in a viewer window of its own.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Type(main, "pic");
-  Keys(main, "F3");
-  std::string viewer = WindowTitled("^pic-1\\.png");
+  std::string viewer = OpenFromList(main, "pic", "F3", "^pic-1\\.png");
   ASSERT_FALSE(viewer.empty()) << "no viewer window appeared";
   EXPECT_NE(viewer, main);
   EXPECT_EQ(TitleOf(viewer),

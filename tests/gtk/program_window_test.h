@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "file_list_fixture.h"
 #include "headless_frame.h"
@@ -44,10 +46,13 @@ class ProgramWindowTest : public ::testing::Test {
     }
   }
 
-  // Starts the program in the fixture home; its window's id, empty when none appeared.
-  std::string LaunchAndWait() {
+  // Starts the program in the fixture home with the variables of `env` set (a null value removes
+  // one); its window's id, empty when none appeared.
+  std::string LaunchAndWait(const std::vector<std::pair<const char*, const char*>>& env = {}) {
     // No input-method server runs under Xvfb.
-    pid_ = LaunchProgram(x_.Display(), fx_.home, fx_.data, kW, kH, {{"GTK_IM_MODULE", "gtk-im-context-simple"}});
+    std::vector<std::pair<const char*, const char*>> all = {{"GTK_IM_MODULE", "gtk-im-context-simple"}};
+    all.insert(all.end(), env.begin(), env.end());
+    pid_ = LaunchProgram(x_.Display(), fx_.home, fx_.data, kW, kH, all);
     return WaitForProgramWindow(x_.Display());
   }
 
@@ -62,9 +67,40 @@ class ProgramWindowTest : public ::testing::Test {
         Display() + "xdotool windowfocus --sync " + window + " type --delay 80 '" + text + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
+  // Pointer input at window points (the program's window sits at the screen's corner), one
+  // xdotool call each, so that the program handles each before the next.
+  void Pointer(const std::string& args) {
+    std::string cmd = Display() + "xdotool " + args + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  void ClickAt(int x, int y, int count = 1) {
+    Pointer("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+    Pointer("click --repeat " + std::to_string(count) + " --delay 80 1");
+  }
   // Saves a screenshot of the window for a person and returns its pixels.
   WindowShot Shot(const std::string& window, const char* name) {
     return TakeWindowShot(x_.Display(), window, vorn::ArtefactPath(shotFolder_, name));
+  }
+  // Screenshots until `done` holds for one (20 s at most: a loaded machine draws late); the last
+  // is kept as `name` and returned.
+  WindowShot ShotUntil(const std::string& window, const char* name,
+                       const std::function<bool(const WindowShot&)>& done) {
+    WindowShot s;
+    for (int i = 0; i < 100; i++) {
+      s = Shot(window, name);
+      if (s.Ok() && done(s)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return s;
+  }
+  // Marks a file of the listing in `window` by typing the start of its name, presses `key` and
+  // waits for the window it opens, found by its title; that window's id, "" when none appeared.
+  std::string OpenFromList(const std::string& window, const std::string& typed, const std::string& key,
+                           const std::string& titlePattern) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the listing's first frame
+    Type(window, typed);
+    Keys(window, key);
+    return WindowTitled(titlePattern);
   }
   // The id of the visible window whose title matches the pattern, once there is one (20 s).
   std::string WindowTitled(const std::string& pattern) {

@@ -79,58 +79,34 @@ class TerminalWindow : public ProgramWindowTest {
  protected:
   TerminalWindow() : ProgramWindowTest("terminal_window", kW + 100, kH + 100) {}
 
-  void Launch() {
-    pid_ = LaunchProgram(x_.Display(), fx_.home, fx_.data, kW, kH,
-                         {{"SHELL", "/bin/sh"}, {"PS1", "$ "}, {"ENV", nullptr}});
-  }
-  void Xdo(const std::string& args) {
-    std::string cmd =
-        "DISPLAY=" + x_.Display() + " xdotool windowfocus --sync " + id_ + " " + args + " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  }
-  WindowShot Take(const char* name) {
-    return TakeWindowShot(x_.Display(), id_, vorn::ArtefactPath("terminal_window", name));
-  }
-  // Screenshots until `done` holds for one (20 s at most); the last is kept as `name`.
-  WindowShot Until(const char* name, const std::function<bool(const WindowShot&)>& done) {
-    WindowShot s;
-    for (int i = 0; i < 100; i++) {
-      s = Take(name);
-      if (s.Ok() && done(s)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return s;
-  }
-
   std::string id_;
 };
 
 TEST_F(TerminalWindow, CtrlGraveOpensAShellThatEchoesAndEnds) {
-  Launch();
-  id_ = WaitForProgramWindow(x_.Display());
+  id_ = LaunchAndWait({{"SHELL", "/bin/sh"}, {"PS1", "$ "}, {"ENV", nullptr}});
   ASSERT_FALSE(id_.empty()) << "no window appeared";
   // 1. The home's listing with its folders.
-  WindowShot home = Until("1_home.png", [](const WindowShot& s) { return FolderPixels(s) > 200; });
+  WindowShot home = ShotUntil(id_, "1_home.png", [](const WindowShot& s) { return FolderPixels(s) > 200; });
   int listed = FolderPixels(home);
   ASSERT_GT(listed, 200);
 
   // 2. Ctrl+`: a terminal tab takes the listing's place; the prompt and the cursor show.
-  Xdo("key ctrl+grave");
-  WindowShot prompt = Until("2_terminal.png", [&](const WindowShot& s) {
+  Keys(id_, "ctrl+grave");
+  WindowShot prompt = ShotUntil(id_, "2_terminal.png", [&](const WindowShot& s) {
     return FolderPixels(s) < listed / 3 && Changes::Of(home, s).top >= 0;
   });
   ASSERT_LT(FolderPixels(prompt), listed / 3) << "the folder listing is still shown";
   // The prompt has arrived once three screenshots in a row are alike.
   for (int same = 0, i = 0; same < 2 && i < 100; i++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    WindowShot next = Take("2_terminal.png");
+    WindowShot next = Shot(id_, "2_terminal.png");
     same = next.Ok() && Changes::Of(prompt, next).top < 0 ? same + 1 : 0;
     prompt = next;
   }
 
   // 3. "echo hi" and Return: the command on the prompt's row, "hi" alone on the next one.
-  Xdo("type --delay 80 'echo hi'");
-  Xdo("key Return");
+  Type(id_, "echo hi");
+  Keys(id_, "Return");
   int row0 = -1, cmdLeft = -1, cmdRight = -1, hiLeft = -1, hiRight = -1;
   auto echoed = [&](const WindowShot& s) {
     Changes c = Changes::Of(prompt, s);
@@ -140,7 +116,7 @@ TEST_F(TerminalWindow, CtrlGraveOpensAShellThatEchoesAndEnds) {
     Changes::Span(prompt, s, row0 + kTermRowH + 1, row0 + 2 * kTermRowH - 1, &hiLeft, &hiRight);
     return hiLeft >= 0 && cmdRight - cmdLeft > 40;
   };
-  WindowShot hi = Until("3_echo_hi.png", echoed);
+  WindowShot hi = ShotUntil(id_, "3_echo_hi.png", echoed);
   ASSERT_TRUE(echoed(hi)) << "no output row under the command";
   // Two narrow cells of text at the row's start, under a command of seven characters.
   EXPECT_GT(hiRight - hiLeft, 6) << hiLeft << ".." << hiRight;
@@ -149,14 +125,14 @@ TEST_F(TerminalWindow, CtrlGraveOpensAShellThatEchoesAndEnds) {
   EXPECT_GT(cmdRight - cmdLeft, hiRight - hiLeft + 30);
 
   // 4. "exit": the shell ends and the closing line shows at the foot of the tab, far under the rows.
-  Xdo("type --delay 80 'exit'");
-  Xdo("key Return");
+  Type(id_, "exit");
+  Keys(id_, "Return");
   auto closing = [&](const WindowShot& s) {
     int left = -1, right = -1;
     Changes::Span(hi, s, row0 + 6 * kTermRowH, s.h, &left, &right);
     return left >= 0 && right - left > 200;
   };
-  WindowShot ended = Until("4_exit.png", closing);
+  WindowShot ended = ShotUntil(id_, "4_exit.png", closing);
   EXPECT_TRUE(closing(ended)) << "no closing line";
 }
 

@@ -4,9 +4,6 @@
 // Ctrl+S writes. Screenshots are kept beside the test program, in "text_menu_window".
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -14,12 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "file_list_fixture.h"
-#include "headless_frame.h"
 #include "program_window_test.h"
 #include "test_files.h"
-#include "window_shot.h"
-#include "xvfb_server.h"
 
 namespace {
 
@@ -44,10 +37,7 @@ TEST_F(TextMenuWindow, AltEArrowKeysAndEnterRunUppercaseOnTheSelection) {
   std::ofstream(path) << "quiet words here\nand more of them\n";
   std::string main = LaunchAndWait();
   ASSERT_FALSE(main.empty()) << "no window appeared";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Type(main, "let");
-  Keys(main, "F4");
-  std::string text = WindowTitled("letter.txt");
+  std::string text = OpenFromList(main, "let", "F4", "letter.txt");
   ASSERT_FALSE(text.empty()) << "no text window appeared";
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
 

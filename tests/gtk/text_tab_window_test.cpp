@@ -5,22 +5,15 @@
 // test program, in "text_tab_window".
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 
-#include "file_list_fixture.h"
-#include "headless_frame.h"
 #include "program_window_test.h"
 #include "test_files.h"
-#include "xvfb_server.h"
 
 namespace {
 
@@ -36,10 +29,7 @@ TEST_F(TextTabWindow, F4OpensATextWindowCtrlSSavesAndCtrlWAsksFirst) {
   ASSERT_FALSE(main.empty()) << "no window appeared";
 
   // 1. "let" marks letter.txt; F4 opens it in a window of its own, titled by path and mode.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Type(main, "let");
-  Keys(main, "F4");
-  std::string text = WindowTitled("letter.txt");
+  std::string text = OpenFromList(main, "let", "F4", "letter.txt");
   ASSERT_FALSE(text.empty()) << "no text window appeared";
   EXPECT_NE(text, main);
   EXPECT_EQ(TitleOf(text), path + " \xE2\x80\x94 Edit");
