@@ -37,6 +37,96 @@ struct TestHttpRequest {
   }
 };
 
+// A listening socket on 127.0.0.1 with a thread for each connection it accepts. Stop closes the
+// socket, then shuts down every connection still tracked, so that blocked reads return, and waits
+// for their threads.
+class TestLoopbackListener {
+ public:
+  ~TestLoopbackListener() { Stop(); }
+
+  // Listens on a free port; serve(fd) runs on the connection's own thread and ends with Close(fd).
+  // False when the socket could not listen.
+  bool Start(std::function<void(int)> serve) {
+    serve_ = std::move(serve);
+    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a = Loopback(0);
+    if (::bind(listen_, (sockaddr*)&a, sizeof a) != 0 || ::listen(listen_, 64) != 0) return false;
+    socklen_t len = sizeof a;
+    getsockname(listen_, (sockaddr*)&a, &len);
+    port_ = ntohs(a.sin_port);
+    acceptor_ = std::thread([this] { AcceptLoop(); });
+    return true;
+  }
+  int port() const { return port_; }
+  bool stopping() const { return stopping_; }
+
+  static sockaddr_in Loopback(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons((uint16_t)port);
+    return a;
+  }
+
+  // Another socket of a connection's thread that Stop shuts down too.
+  void Track(int fd) {
+    std::lock_guard<std::mutex> g(m_);
+    open_.push_back(fd);
+  }
+  // Shuts down, forgets and closes a socket of a connection's thread.
+  void Close(int fd) {
+    std::lock_guard<std::mutex> g(m_);
+    ::shutdown(fd, SHUT_RDWR);
+    for (size_t i = 0; i < open_.size(); i++) {
+      if (open_[i] == fd) {
+        open_.erase(open_.begin() + (long)i);
+        break;
+      }
+    }
+    ::close(fd);
+  }
+
+  void Stop() {
+    if (stopping_.exchange(true)) return;
+    if (listen_ >= 0) {
+      ::shutdown(listen_, SHUT_RDWR);
+      ::close(listen_);
+    }
+    if (acceptor_.joinable()) acceptor_.join();
+    {
+      std::lock_guard<std::mutex> g(m_);
+      for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
+    }
+    for (std::thread& t : conns_) t.join();
+  }
+
+ private:
+  void AcceptLoop() {
+    for (;;) {
+      int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) return;
+      std::lock_guard<std::mutex> g(m_);
+      if (stopping_) {
+        ::close(fd);
+        return;
+      }
+      open_.push_back(fd);
+      conns_.emplace_back([this, fd] { serve_(fd); });
+    }
+  }
+
+  std::function<void(int)> serve_;
+  int listen_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread acceptor_;
+  std::mutex m_;
+  std::vector<int> open_;
+  std::vector<std::thread> conns_;
+};
+
 class TestHttpServer;
 
 // The connection a handler answers on.
@@ -76,26 +166,15 @@ using TestHttpHandler = std::function<void(const TestHttpRequest&, TestHttpConn&
 class TestHttpServer {
  public:
   explicit TestHttpServer(TestHttpHandler handler) : handler_(std::move(handler)) {
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    if (::bind(listen_, (sockaddr*)&a, sizeof a) != 0 || ::listen(listen_, 64) != 0) return;
-    socklen_t len = sizeof a;
-    getsockname(listen_, (sockaddr*)&a, &len);
-    port_ = ntohs(a.sin_port);
-    acceptor_ = std::thread([this] { AcceptLoop(); });
+    listener_.Start([this](int fd) { Serve(fd); });
   }
   ~TestHttpServer() { Stop(); }
 
   // Reads request bodies without keeping them (only their size): for uploads of any size.
   // Call before the first request.
   void DiscardBodies() { discard_ = true; }
-  int port() const { return port_; }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  int port() const { return listener_.port(); }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port()) + path; }
   std::vector<TestHttpRequest> Requests() {
     std::lock_guard<std::mutex> g(m_);
     return requests_;
@@ -131,12 +210,8 @@ class TestHttpServer {
       stopped_ = true;
       stopping_ = true;
       cv_.notify_all();
-      for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
     }
-    ::shutdown(listen_, SHUT_RDWR);
-    ::close(listen_);
-    if (acceptor_.joinable()) acceptor_.join();
-    for (std::thread& t : conns_) t.join();
+    listener_.Stop();
   }
 
   bool SleepUnlessStopping(int ms) {
@@ -146,20 +221,6 @@ class TestHttpServer {
   }
 
  private:
-  void AcceptLoop() {
-    for (;;) {
-      int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) return;
-      std::lock_guard<std::mutex> g(m_);
-      if (stopping_) {
-        ::close(fd);
-        return;
-      }
-      open_.push_back(fd);
-      conns_.emplace_back([this, fd] { Serve(fd); });
-    }
-  }
-
   // Reads one request; false when the peer closed or sent something unreadable.
   static bool ReadRequest(int fd, std::string& buf, TestHttpRequest* r, bool discard) {
     size_t end;
@@ -230,28 +291,19 @@ class TestHttpServer {
       handler_(r, conn);
       if (conn.closing()) break;
     }
-    std::lock_guard<std::mutex> g(m_);
-    ::shutdown(fd, SHUT_RDWR);
-    for (size_t i = 0; i < open_.size(); i++) {
-      if (open_[i] == fd) open_.erase(open_.begin() + (long)i);
-    }
-    ::close(fd);
+    listener_.Close(fd);
   }
 
   TestHttpHandler handler_;
-  int listen_ = -1;
-  int port_ = 0;
-  std::thread acceptor_;
   std::mutex m_;
   std::condition_variable cv_;
-  std::vector<std::thread> conns_;
-  std::vector<int> open_;
   std::vector<TestHttpRequest> requests_;
   int released_ = 0;
   int waiting_ = 0;
   bool stopping_ = false;
   bool stopped_ = false;
   bool discard_ = false;
+  TestLoopbackListener listener_;  // last: its connection threads end before the members above go
 };
 
 inline bool TestHttpConn::Sleep(int ms) { return server_->SleepUnlessStopping(ms); }

@@ -5,7 +5,6 @@
 // vorn::HttpSetCaFileForTest. Nothing here reaches beyond the loopback interface.
 #pragma once
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -15,13 +14,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "http_test_server.h"
 
@@ -64,60 +59,20 @@ class TestHttpsFront {
     if (!ctx_ || SSL_CTX_use_certificate_file(ctx_, certs.certPem.c_str(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_use_PrivateKey_file(ctx_, certs.keyPem.c_str(), SSL_FILETYPE_PEM) != 1)
       return;
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a = Loopback(0);
-    if (::bind(listen_, (sockaddr*)&a, sizeof a) != 0 || ::listen(listen_, 64) != 0) return;
-    socklen_t len = sizeof a;
-    getsockname(listen_, (sockaddr*)&a, &len);
-    port_ = ntohs(a.sin_port);
-    acceptor_ = std::thread([this] { AcceptLoop(); });
+    listener_.Start([this](int fd) { Serve(fd); });
   }
   ~TestHttpsFront() { Stop(); }
 
-  int port() const { return port_; }
-  std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+  int port() const { return listener_.port(); }
+  std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port()) + path; }
 
   void Stop() {
-    if (stopping_.exchange(true)) return;
-    if (listen_ >= 0) {
-      ::shutdown(listen_, SHUT_RDWR);
-      ::close(listen_);
-    }
-    if (acceptor_.joinable()) acceptor_.join();
-    {
-      std::lock_guard<std::mutex> g(m_);
-      for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
-    }
-    for (std::thread& t : conns_) t.join();
+    listener_.Stop();
     if (ctx_) SSL_CTX_free(ctx_);
     ctx_ = nullptr;
   }
 
  private:
-  static sockaddr_in Loopback(int port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons((uint16_t)port);
-    return a;
-  }
-
-  void AcceptLoop() {
-    for (;;) {
-      int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) return;
-      std::lock_guard<std::mutex> g(m_);
-      if (stopping_) {
-        ::close(fd);
-        return;
-      }
-      open_.push_back(fd);
-      conns_.emplace_back([this, fd] { Serve(fd); });
-    }
-  }
-
   // Passes bytes both ways until either side ends.
   void Serve(int fd) {
     // OpenSSL writes to the socket with plain write(): a client that has already hung up (it had
@@ -129,18 +84,15 @@ class TestHttpsFront {
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     SSL* ssl = SSL_new(ctx_);
     int back = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a = Loopback(backend_);
+    sockaddr_in a = TestLoopbackListener::Loopback(backend_);
     bool ok = ssl && back >= 0 && ::connect(back, (sockaddr*)&a, sizeof a) == 0;
-    if (ok) {
-      std::lock_guard<std::mutex> g(m_);
-      open_.push_back(back);
-    }
+    if (ok) listener_.Track(back);
     if (ok) {
       SSL_set_fd(ssl, fd);
       ok = SSL_accept(ssl) == 1;
     }
     char buf[16384];
-    while (ok && !stopping_) {
+    while (ok && !listener_.stopping()) {
       pollfd p[2] = {{fd, POLLIN, 0}, {back, POLLIN, 0}};
       if (SSL_pending(ssl) == 0 && ::poll(p, 2, 200) <= 0) continue;
       if (SSL_pending(ssl) > 0 || (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -156,26 +108,11 @@ class TestHttpsFront {
       SSL_shutdown(ssl);
       SSL_free(ssl);
     }
-    std::lock_guard<std::mutex> g(m_);
-    for (int* x : {&fd, &back}) {
-      if (*x < 0) continue;
-      for (size_t i = 0; i < open_.size(); i++) {
-        if (open_[i] == *x) {
-          open_.erase(open_.begin() + (long)i);
-          break;
-        }
-      }
-      ::close(*x);
-    }
+    if (back >= 0) listener_.Close(back);
+    listener_.Close(fd);
   }
 
   int backend_;
   SSL_CTX* ctx_ = nullptr;
-  int listen_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::thread acceptor_;
-  std::mutex m_;
-  std::vector<int> open_;
-  std::vector<std::thread> conns_;
+  TestLoopbackListener listener_;
 };
