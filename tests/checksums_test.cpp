@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app_dialog_test.h"
 #include "app_view.h"
-#include "build_view.h"
 #include "file_list.h"
 #include "headless_frame.h"
 #include "settings.h"
@@ -23,9 +23,7 @@
 #include "vorn/component/component_test.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
-#include "vorn/runtime/keymap.h"
 #include "vorn/runtime/window.h"
-#include "vorn/theme/theme_state.h"
 
 namespace {
 
@@ -294,37 +292,18 @@ void CkRunHeld() {
   for (base::Func0& fn : held) fn.Call();
 }
 
-class VerifyDialogTest : public SettingsTest {
+class VerifyDialogTest : public AppDialogTest {
  protected:
+  vorn::El* RenderDialog(AppView* v, vorn::Ctx* c) override { return RenderVerifyTool(v, c); }
   void SetUp() override {
-    SettingsTest::SetUp();
-    MakeDataDir();
-    FavoritesInit();
-    app = vorn::TestAppNew();
-    vorn::ThemeStateOf(app);
-    viewId = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, viewId);
-    view->entity = viewId.id;
-    shell = vorn::EntityNew<vorn::BuildView>(app);
-    vorn::EntityGet(app, shell)->build = [this](vorn::Ctx* c) {
-      vorn::El* root = vorn::Div(c->arena)->SizeFull();
-      vorn::Ctx vc = *c;
-      vc.self = view->entity;
-      dialogEl = RenderVerifyTool(view, &vc);
-      if (dialogEl) root->Child(dialogEl);
-      return root;
-    };
-    w = vorn::TestWindowOpen(app, shell.id, 800, 600, 1);
-    ctx = vorn::Ctx{app, w, nullptr, viewId.id, 0};
+    AppDialogTest::SetUp();
     old = VerifySetThreadStarter(&CkHoldThread);
   }
   void TearDown() override {
     VerifyFreeView(view);
     CkRunHeld();
     VerifySetThreadStarter(old);
-    vorn::KeymapClear();
-    vorn::TestAppFree(app);
-    SettingsTest::TearDown();
+    AppDialogTest::TearDown();
   }
   // The folder listed with only `name` selected.
   void Select(const std::string& folder, const std::string& name) {
@@ -336,10 +315,6 @@ class VerifyDialogTest : public SettingsTest {
       found = found || row->selected;
     }
     ASSERT_TRUE(found) << name;
-  }
-  void Draw() {
-    w->redraw = true;
-    vorn::TestDraw(w);
   }
   // Every text of the dialog, in tree order, joined by "|".
   static void Texts(vorn::El* el, std::string* out) {
@@ -353,13 +328,6 @@ class VerifyDialogTest : public SettingsTest {
     return s;
   }
 
-  vorn::App* app = nullptr;
-  vorn::Entity<AppView> viewId;
-  vorn::Entity<vorn::BuildView> shell;
-  AppView* view = nullptr;
-  vorn::Window* w = nullptr;
-  vorn::El* dialogEl = nullptr;
-  vorn::Ctx ctx;
   VerifyThreadStarter old = nullptr;
   TestDir dir;
 };

@@ -10,8 +10,8 @@
 
 #include <string>
 
+#include "app_dialog_test.h"
 #include "app_view.h"
-#include "build_view.h"
 #include "command_args.h"
 #include "commands.h"
 #include "embedded_assets.h"
@@ -25,7 +25,6 @@
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/focus.h"
-#include "vorn/runtime/keymap.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_registry.h"
 #include "vorn/theme/theme_state.h"
@@ -34,38 +33,17 @@ namespace {
 
 std::string TdStd(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) : std::string(); }
 
-class ThemeDialogTest : public SettingsTest {
+class ThemeDialogTest : public AppDialogTest {
  protected:
-  void SetUp() override {
-    SettingsTest::SetUp();
-    MakeDataDir();
-    FavoritesInit();
-    app = vorn::TestAppNew();
-    vorn::ThemeStateOf(app);
-    viewId = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, viewId);
-    view->entity = viewId.id;
+  vorn::El* RenderDialog(AppView* v, vorn::Ctx* c) override { return RenderThemeDialog(v, c); }
+  void BeforeWindow() override {
     gFmViews.push_back(view);
     AppLoadThemes(app);
     count = vorn::ThemeRegistryCount(app);
-    shell = vorn::EntityNew<vorn::BuildView>(app);
-    vorn::EntityGet(app, shell)->build = [this](vorn::Ctx* c) {
-      vorn::El* root = vorn::Div(c->arena)->SizeFull();
-      // The dialog's listeners reach the file manager's view entity, as in the program.
-      vorn::Ctx vc = *c;
-      vc.self = view->entity;
-      dialogEl = RenderThemeDialog(view, &vc);
-      if (dialogEl) root->Child(dialogEl);
-      return root;
-    };
-    w = vorn::TestWindowOpen(app, shell.id, 800, 600, 1);
-    ctx = vorn::Ctx{app, w, nullptr, viewId.id, 0};
   }
   void TearDown() override {
     NotificationsFreeView(view);
-    vorn::KeymapClear();
-    vorn::TestAppFree(app);
-    SettingsTest::TearDown();
+    AppDialogTest::TearDown();
   }
   // Makes the registry theme at the row active in its mode.
   const vorn::ThemeConfig* Activate(int row) {
@@ -74,10 +52,6 @@ class ThemeDialogTest : public SettingsTest {
     EXPECT_TRUE(vorn::ThemeRegistryApply(app, config));
     AppThemeSet(app, config->is_dark ? vorn::ThemeModeDark : vorn::ThemeModeLight);
     return config;
-  }
-  void Draw() {
-    w->redraw = true;
-    vorn::TestDraw(w);
   }
   void Open() {
     AppOpenThemeDialog(view, &ctx);
@@ -89,13 +63,6 @@ class ThemeDialogTest : public SettingsTest {
   std::string Active() { return TdStd(vorn::ThemeRegistryActive(app, vorn::ThemeGet(app))); }
   std::string NameAt(int row) { return TdStd(vorn::ThemeRegistryAt(app, row)->name); }
 
-  vorn::App* app = nullptr;
-  vorn::Entity<AppView> viewId;
-  vorn::Entity<vorn::BuildView> shell;
-  AppView* view = nullptr;
-  vorn::Window* w = nullptr;
-  vorn::El* dialogEl = nullptr;  // valid until the next frame
-  vorn::Ctx ctx;
   int count = 0;
 };
 
