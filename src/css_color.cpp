@@ -170,22 +170,6 @@ constexpr int kCssTokenMax = 63;  // bytes of one component
 
 bool CssBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-base::Str CssTrim(base::Str s) {
-  while (s.len > 0 && CssBlank(s.s[0])) s = base::Str(s.s + 1, s.len - 1);
-  while (s.len > 0 && CssBlank(s.s[s.len - 1])) s.len--;
-  return s;
-}
-
-char CssLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool CssEqI(base::Str s, const char* word) {
-  int i = 0;
-  for (; i < s.len; i++) {
-    if (!word[i] || CssLower(s.s[i]) != word[i]) return false;
-  }
-  return word[i] == 0;
-}
-
 u8 CssByte(double unit) {
   double x = unit < 0 ? 0 : unit > 1 ? 1 : unit;
   return u8(std::lround(x * 255));
@@ -317,16 +301,16 @@ bool CssFunction(base::Str text, vorn::Rgba* out) {
   base::Str name(text.s, open);
   base::Str args(text.s + open + 1, text.len - open - 2);
   CssFunc f;
-  if (CssEqI(name, "rgb") || CssEqI(name, "rgba")) f = CssRgb;
-  else if (CssEqI(name, "hsl") || CssEqI(name, "hsla")) f = CssHsl;
-  else if (CssEqI(name, "hwb")) f = CssHwb;
-  else if (CssEqI(name, "oklab")) f = CssOklab;
-  else if (CssEqI(name, "oklch")) f = CssOklch;
-  else if (CssEqI(name, "color")) f = CssSrgb;
+  if (base::StrEqI(name, "rgb") || base::StrEqI(name, "rgba")) f = CssRgb;
+  else if (base::StrEqI(name, "hsl") || base::StrEqI(name, "hsla")) f = CssHsl;
+  else if (base::StrEqI(name, "hwb")) f = CssHwb;
+  else if (base::StrEqI(name, "oklab")) f = CssOklab;
+  else if (base::StrEqI(name, "oklch")) f = CssOklch;
+  else if (base::StrEqI(name, "color")) f = CssSrgb;
   else return false;
   if (f == CssSrgb) {
     int p = 0;
-    if (!CssEqI(CssToken(args, &p), "srgb")) return false;
+    if (!base::StrEqI(CssToken(args, &p), "srgb")) return false;
     args = base::Str(args.s + p, args.len - p);
   }
   bool comma = false;
@@ -360,7 +344,7 @@ bool CssFunction(base::Str text, vorn::Rgba* out) {
 }  // namespace
 
 bool ParseColorNumber(base::Str token, bool allowNone, CssColorNumber* out) {
-  if (allowNone && CssEqI(token, "none")) {
+  if (allowNone && base::StrEqI(token, "none")) {
     *out = CssColorNumber{};
     return true;
   }
@@ -394,10 +378,10 @@ bool ColorScale(const CssColorNumber& n, double* out, double full) {
 
 bool CssHue(const CssColorNumber& n, double* out) {
   double perTurn;
-  if (n.unit.len == 0 || CssEqI(n.unit, "deg")) perTurn = 360;
-  else if (CssEqI(n.unit, "turn")) perTurn = 1;
-  else if (CssEqI(n.unit, "rad")) perTurn = 6.283185307179586;
-  else if (CssEqI(n.unit, "grad")) perTurn = 400;
+  if (n.unit.len == 0 || base::StrEqI(n.unit, "deg")) perTurn = 360;
+  else if (base::StrEqI(n.unit, "turn")) perTurn = 1;
+  else if (base::StrEqI(n.unit, "rad")) perTurn = 6.283185307179586;
+  else if (base::StrEqI(n.unit, "grad")) perTurn = 400;
   else return false;
   double deg = 360 * (std::fmod(n.value, perTurn) / perTurn);
   if (deg < 0) deg += 360;
@@ -407,7 +391,7 @@ bool CssHue(const CssColorNumber& n, double* out) {
 
 bool ParseCssColor(base::Str text, vorn::Rgba* out) {
   if (!out) return false;
-  text = CssTrim(text);
+  text = base::StrTrimAscii(text);
   if (text.len == 0) return false;
   if (text.s[0] == '#') {
     u32 v = 0;
@@ -415,7 +399,7 @@ bool ParseCssColor(base::Str text, vorn::Rgba* out) {
     *out = vorn::Rgba{u8(v >> 24), u8(v >> 16), u8(v >> 8), u8(v)};
     return true;
   }
-  if (CssEqI(text, "transparent")) {
+  if (base::StrEqI(text, "transparent")) {
     *out = vorn::Rgba{0, 0, 0, 0};
     return true;
   }
@@ -423,7 +407,7 @@ bool ParseCssColor(base::Str text, vorn::Rgba* out) {
   for (int i = 0; i < text.len; i++) paren = paren || text.s[i] == '(';
   if (!paren || text.s[0] == '(' || text.s[text.len - 1] != ')') {
     for (const CssNamedColor& c : kCssColors) {
-      if (!CssEqI(text, c.name)) continue;
+      if (!base::StrEqI(text, c.name)) continue;
       *out = vorn::Rgba{u8(c.value >> 16), u8(c.value >> 8), u8(c.value), 255};
       return true;
     }
