@@ -25,6 +25,7 @@
 #include "text_editor.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/func.h"
+#include "vorn/base/str.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/runtime/app.h"
@@ -102,21 +103,8 @@ void TermBackToLive(TerminalView* tv) {
 }
 
 void TermAppendUtf8(std::string* out, u32 cp) {
-  if (cp < 0x80) {
-    *out += (char)cp;
-  } else if (cp < 0x800) {
-    *out += (char)(0xC0 | (cp >> 6));
-    *out += (char)(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    *out += (char)(0xE0 | (cp >> 12));
-    *out += (char)(0x80 | ((cp >> 6) & 0x3F));
-    *out += (char)(0x80 | (cp & 0x3F));
-  } else {
-    *out += (char)(0xF0 | ((cp >> 18) & 0x07));
-    *out += (char)(0x80 | ((cp >> 12) & 0x3F));
-    *out += (char)(0x80 | ((cp >> 6) & 0x3F));
-    *out += (char)(0x80 | (cp & 0x3F));
-  }
+  char bytes[4];
+  out->append(bytes, (size_t)base::Utf8Encode(bytes, cp));
 }
 
 // Appends cells [from, to) of a line as text: right halves skipped, code point 0 a space.
