@@ -628,15 +628,33 @@ vorn::Rgba TermThemeColor(const vorn::Theme* theme, const char* key, vorn::Rgba 
   return c ? *c : fallback;
 }
 
-vorn::Rgba TermResolve(const vorn::Theme* theme, u32 color, vorn::Rgba def) {
-  if (color == 0) return def;
-  if (color & kTermColorTrue) return vorn::RgbaHex(color & 0xFFFFFF);
-  return PaletteColor(theme, (int)(color - 1));
-}
-
 vorn::Rgba TermWithAlpha(vorn::Rgba c, float opacity) {
   c.a = (u8)((float)c.a * opacity + 0.5f);
   return c;
+}
+
+// The theme's colours for the grid, looked up by name once a frame rather than for every run.
+struct TermColors {
+  const vorn::Theme* theme;
+  vorn::Rgba fg, bg, selection;
+  vorn::Rgba palette[16];
+};
+
+TermColors TermColorsOf(const vorn::Theme* theme) {
+  TermColors k;
+  k.theme = theme;
+  k.fg = TermThemeColor(theme, "foreground", vorn::RgbaHex(0x171717));
+  k.bg = TermThemeColor(theme, "background", vorn::RgbaHex(0xfafafa));
+  k.selection = TermWithAlpha(TermThemeColor(theme, "selection.background", vorn::RgbaHex(0xb4d5fe)), 0.6f);
+  for (int i = 0; i < 16; i++) k.palette[i] = PaletteColor(theme, i);
+  return k;
+}
+
+vorn::Rgba TermResolve(const TermColors& k, u32 color, vorn::Rgba def) {
+  if (color == 0) return def;
+  if (color & kTermColorTrue) return vorn::RgbaHex(color & 0xFFFFFF);
+  int i = (int)(color - 1) & 0xFF;
+  return i < 16 ? k.palette[i] : PaletteColor(k.theme, i);
 }
 
 // A run of cells [from, to) of one row that share their looks.
@@ -659,7 +677,7 @@ TermCell TermCellOf(const TermCell* cells, int len, int col) {
   return col < len ? cells[col] : TermCell{32, 0, 0, 0, 1};
 }
 
-vorn::El* TermRunEl(const TerminalView* tv, vorn::Ctx* ctx, const vorn::Theme* theme, u8 family, const TermRun& run) {
+vorn::El* TermRunEl(const TerminalView* tv, vorn::Ctx* ctx, const TermColors& k, u8 family, const TermRun& run) {
   std::string text;
   for (int c = run.from; c < run.to; c++) {
     TermCell cell = TermCellOf(run.cells, run.len, c);
@@ -667,15 +685,14 @@ vorn::El* TermRunEl(const TerminalView* tv, vorn::Ctx* ctx, const vorn::Theme* t
     TermAppendUtf8(&text, cell.cp == 0 ? 32 : cell.cp);
   }
   TermCell first = TermCellOf(run.cells, run.len, run.from);
-  vorn::Rgba fg = TermResolve(theme, first.fg, TermThemeColor(theme, "foreground", vorn::RgbaHex(0x171717)));
-  vorn::Rgba bg = TermResolve(theme, first.bg, TermThemeColor(theme, "background", vorn::RgbaHex(0xfafafa)));
+  vorn::Rgba fg = TermResolve(k, first.fg, k.fg);
+  vorn::Rgba bg = TermResolve(k, first.bg, k.bg);
   bool inverse = first.attrs & kTermInverse;
   vorn::Rgba shownBg = inverse ? fg : bg;
   vorn::Rgba textColor = inverse ? bg : fg;
   // Bold turns a foreground of the first eight palette colours into its bright twin, under
   // inverse too.
-  if ((first.attrs & kTermBold) && first.fg >= 1 && first.fg <= 8)
-    textColor = PaletteColor(theme, (int)first.fg - 1 + 8);
+  if ((first.attrs & kTermBold) && first.fg >= 1 && first.fg <= 8) textColor = k.palette[first.fg - 1 + 8];
   if (first.attrs & kTermDim) textColor = TermWithAlpha(textColor, 0.6f);
   if (first.attrs & kTermHidden) textColor = shownBg;
   vorn::El* el = vorn::TextEl(ctx->arena, base::StrDup(ctx->arena, base::Str(text.data(), (int)text.size())));
@@ -687,8 +704,7 @@ vorn::El* TermRunEl(const TerminalView* tv, vorn::Ctx* ctx, const vorn::Theme* t
       ->FontFamilyId(family);
   el->Fg(textColor);
   if (run.selected) {
-    el->Bg(vorn::BackgroundSolidOf(
-        TermWithAlpha(TermThemeColor(theme, "selection.background", vorn::RgbaHex(0xb4d5fe)), 0.6f)));
+    el->Bg(vorn::BackgroundSolidOf(k.selection));
   } else if (first.bg != 0 || inverse) {
     el->Bg(vorn::BackgroundSolidOf(shownBg));
   }
@@ -701,7 +717,7 @@ vorn::El* TermRunEl(const TerminalView* tv, vorn::Ctx* ctx, const vorn::Theme* t
 
 bool TermSameLooks(const TermCell& a, const TermCell& b) { return a.fg == b.fg && a.bg == b.bg && a.attrs == b.attrs; }
 
-vorn::El* TermRowEl(const TerminalView* tv, vorn::Ctx* ctx, const vorn::Theme* theme, u8 family, int line) {
+vorn::El* TermRowEl(const TerminalView* tv, vorn::Ctx* ctx, const TermColors& k, u8 family, int line) {
   vorn::El* rowEl = vorn::Div(ctx->arena)->FlexRow()->H(tv->cellH)->Shrink(0)->ClipX();
   int len = 0;
   const TermCell* cells = TermLineAt(tv->term, line, &len, nullptr);
@@ -715,7 +731,7 @@ vorn::El* TermRowEl(const TerminalView* tv, vorn::Ctx* ctx, const vorn::Theme* t
       to++;
     // A wide character's right half always joins its left half's run.
     if (to < cols && TermCellOf(cells, len, to).width == 0) to++;
-    rowEl->Child(TermRunEl(tv, ctx, theme, family, TermRun{cells, len, from, to, selected}));
+    rowEl->Child(TermRunEl(tv, ctx, k, family, TermRun{cells, len, from, to, selected}));
     from = to;
   }
   return rowEl;
@@ -770,8 +786,8 @@ vorn::El* RenderTerminalTab(AppView* view, vorn::Ctx* ctx, TerminalView* tv) {
   u8 family = theme && theme->mono_font_family.len > 0 ? vorn::FontFamilyIntern(theme->mono_font_family) : 0;
   TermFitGrid(tv, ctx, family);
   tv->scrollOffset = std::clamp(tv->scrollOffset, 0, tv->term->scrollbackCount);
-  vorn::Rgba background = TermThemeColor(theme, "background", vorn::RgbaHex(0xfafafa));
-  vorn::Rgba foreground = TermThemeColor(theme, "foreground", vorn::RgbaHex(0x171717));
+  const TermColors k = TermColorsOf(theme);
+  vorn::Rgba background = k.bg;
   char scope[32];
   snprintf(scope, sizeof scope, "terminal-%d", tv->id);
   vorn::Entity<AppView> self{ctx->self};
@@ -783,12 +799,12 @@ vorn::El* RenderTerminalTab(AppView* view, vorn::Ctx* ctx, TerminalView* tv) {
   grid->OnMouseMove(vorn::ListenWithArg(self, &TermOnMouseMove, id));
   grid->OnMouseUp(vorn::ListenWithArg(self, &TermOnMouseUp, id));
   grid->OnScrollWheel(vorn::ListenWithArg(self, &TermOnWheel, id));
-  for (int r = 0; r < tv->term->rows; r++) grid->Child(TermRowEl(tv, ctx, theme, family, r - tv->scrollOffset));
+  for (int r = 0; r < tv->term->rows; r++) grid->Child(TermRowEl(tv, ctx, k, family, r - tv->scrollOffset));
   const Term* t = tv->term;
   if (tv->scrollOffset == 0 && t->cursorVisible && !tv->exited && t->cursorRow < t->rows) {
     vorn::El* cursor = vorn::Div(ctx->arena)->Absolute()->Left(kTermPad + (float)t->cursorCol * tv->cellW);
     cursor->Top(kTermPad + (float)t->cursorRow * tv->cellH)->W(tv->cellW)->H(tv->cellH);
-    grid->Child(cursor->Bg(vorn::BackgroundSolidOf(TermWithAlpha(foreground, 0.45f))));
+    grid->Child(cursor->Bg(vorn::BackgroundSolidOf(TermWithAlpha(k.fg, 0.45f))));
   }
   vorn::El* tab = vorn::Div(ctx->arena)->FlexCol()->WFrac(1)->Grow(1)->MinH(0)->Bg(vorn::BackgroundSolidOf(background));
   tab->Child(grid);
