@@ -31,26 +31,34 @@ bool StartsWith(const u8* b, int len, const char* magic, int n, int at = 0) {
 
 // --- Header sizes ---
 
-// The first start-of-frame segment of any kind (C0..CF but C4, C8, CC).
-bool JpegFrameSize(const u8* b, int len, ImageSize* size) {
+// The first start-of-frame segment of any kind (C0..CF but C4, C8, CC) after the start of image:
+// its marker byte, the segment (from its length bytes on) whole within the data; null when a
+// broken segment, scan data or the data's end comes first.
+const u8* JpegFirstFrame(const u8* b, int len, int* segment) {
   int at = 2;
-  while (at + 4 <= len) {
-    if (b[at] != 0xFF) return false;
-    while (at < len && b[at] == 0xFF) at++;
-    if (at + 3 > len) return false;
+  while (at < len) {
+    if (b[at] != 0xFF) return nullptr;
+    while (at < len && b[at] == 0xFF) at++;  // fill bytes
+    if (at + 3 > len) return nullptr;
     u8 marker = b[at];
-    int segment = (int)Be16(b + at + 1);
-    if (marker < 0x02 || (marker >= 0xD0 && marker <= 0xDA) || segment < 2 || at + 1 + segment > len) return false;
-    bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (sof) {
-      if (segment < 8) return false;
-      size->h = (i32)Be16(b + at + 4);
-      size->w = (i32)Be16(b + at + 6);
-      return true;
+    int n = (int)Be16(b + at + 1);
+    if (marker < 0x02 || (marker >= 0xD0 && marker <= 0xDA) || n < 2 || at + 1 + n > len) return nullptr;
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      *segment = n;
+      return b + at;
     }
-    at += 1 + segment;
+    at += 1 + n;
   }
-  return false;
+  return nullptr;
+}
+
+bool JpegFrameSize(const u8* b, int len, ImageSize* size) {
+  int segment = 0;
+  const u8* frame = JpegFirstFrame(b, len, &segment);
+  if (!frame || segment < 8) return false;
+  size->h = (i32)Be16(frame + 4);
+  size->w = (i32)Be16(frame + 6);
+  return true;
 }
 
 // GIF: the logical screen and the number of image descriptors.
@@ -224,25 +232,13 @@ ImageSize FitImageInside(ImageSize image, ImageSize box) {
 
 bool JpegBaselineSize(const u8* b, int len, ImageSize* out) {
   if (!b || len < 4 || b[0] != 0xFF || b[1] != 0xD8) return false;
-  int at = 2;
-  while (at < len) {
-    if (b[at] != 0xFF) return false;
-    while (at < len && b[at] == 0xFF) at++;  // fill bytes
-    if (at + 3 > len) return false;
-    u8 marker = b[at];
-    if (marker < 0x02 || (marker >= 0xD0 && marker <= 0xDA)) return false;
-    int segment = (int)Be16(b + at + 1);
-    if (segment < 2 || at + 1 + segment > len) return false;
-    if (marker == 0xC0) {
-      const u8* s = b + at + 1;  // the length bytes start the segment
-      if (segment != 17 || s[2] != 8 || s[7] != 3) return false;
-      out->h = (i32)Be16(s + 3);
-      out->w = (i32)Be16(s + 5);
-      return true;
-    }
-    at += 1 + segment;
-  }
-  return false;
+  int segment = 0;
+  const u8* frame = JpegFirstFrame(b, len, &segment);
+  // Baseline (C0), 8 bits a sample, three components.
+  if (!frame || frame[0] != 0xC0 || segment != 17 || frame[3] != 8 || frame[8] != 3) return false;
+  out->h = (i32)Be16(frame + 4);
+  out->w = (i32)Be16(frame + 6);
+  return true;
 }
 
 vorn::RenderImage* ImageViewerDecodeLargeJpeg(const u8* bytes, int len, ImageSize target) {
