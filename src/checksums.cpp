@@ -375,17 +375,6 @@ bool ParsePlainLine(base::Str line, VerifyLine* out) {
   return true;
 }
 
-bool HexEqualI(base::Str a, base::Str b) {
-  if (a.len != b.len) return false;
-  for (int i = 0; i < a.len; i++) {
-    char x = a.s[i], y = b.s[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool VerifyIsSep(char c) { return c == '/' || c == '\\'; }
 
 // Names that would leave the checksum file's folder are never read: empty, rooted, with a drive
@@ -466,7 +455,7 @@ bool VerifyCheckName(VerifyJob* job, const VerifyLine& line, u8* kind) {
   char hex[65], err[256];
   base::Str path = VerifyChildPathTemp(job->folder, line.name);
   if (HashFileHex(path, algo, &VerifyOnProgress, job, hex, err, int(sizeof err))) {
-    *kind = HexEqualI(base::Str(hex, int(std::strlen(hex))), line.digest) ? VerifyOk : VerifyDifferent;
+    *kind = base::StrEqI(line.digest, hex) ? VerifyOk : VerifyDifferent;
     return true;
   }
   *kind = VerifyMissing;
