@@ -33,6 +33,7 @@ State ParagraphInside(Tokenizer* t) {
     Exit(t, Name::Data);
     return Next(StateName::ParagraphLineStart);
   }
+  ConsumeRun(t, kLineBytes);
   return Next(StateName::ParagraphInside);
 }
 
@@ -94,6 +95,7 @@ State CodeIndentedInside(Tokenizer* t) {
     return Retry(StateName::CodeIndentedAtBreak);
   }
   Consume(t);
+  ConsumeRun(t, kLineBytes);
   return Next(StateName::CodeIndentedInside);
 }
 

@@ -438,6 +438,7 @@ State DocumentFlowInside(Tokenizer* t) {
     return Next(StateName::DocumentFlowEnd);
   }
   Consume(t);
+  ConsumeRun(t, kLineBytes);
   return Next(StateName::DocumentFlowInside);
 }
 

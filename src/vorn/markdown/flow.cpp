@@ -117,6 +117,7 @@ State ContentChunkInside(Tokenizer* t) {
     return kOk;
   }
   Consume(t);
+  ConsumeRun(t, kLineBytes);
   return Next(StateName::ContentChunkInside);
 }
 

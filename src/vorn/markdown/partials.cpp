@@ -7,16 +7,25 @@
 
 namespace markdown {
 
-const char kTextMarkers[16] = {'!', '$', '&', '*', '<', 'H', 'W', '[', '\\', ']', '_', '`', 'h', 'w', '{', '~'};
-const char kStringMarkers[2] = {'&', '\\'};
+namespace {
+
+constexpr ByteClasses MakeByteClasses(const char* markers) {
+  ByteClasses classes = {};
+  for (const char* m = markers; *m; m++) classes.of[(u8)*m] = kMarkerByte | kRunStop;
+  for (u8 b : {(u8)'\t', (u8)'\r', (u8)'\n'}) classes.of[b] |= kRunStop;
+  return classes;
+}
+
+}  // namespace
+
+constexpr ByteClasses kTextMarkers = MakeByteClasses("!$&*<HW[\\]_`hw{~");
+constexpr ByteClasses kStringMarkers = MakeByteClasses("&\\");
+constexpr ByteClasses kLineBytes = MakeByteClasses("");
 
 namespace {
 
 bool IsMarker(const Tokenizer* t, i32 c) {
-  for (i32 i = 0; i < t->inline_markers_length; i++) {
-    if ((u8)t->inline_markers[i] == c) return true;
-  }
-  return false;
+  return t->inline_markers && c >= 0 && c < 256 && (t->inline_markers->of[c] & kMarkerByte) != 0;
 }
 
 // Links the enter event just made with the enter two events before it (the previous span of the chain).
@@ -183,6 +192,7 @@ State DataInside(Tokenizer* t) {
     return Retry(StateName::DataAtBreak);
   }
   Consume(t);
+  ConsumeRun(t, t->inline_markers ? *t->inline_markers : kLineBytes);
   return Next(StateName::DataInside);
 }
 

@@ -226,6 +226,7 @@ State RawFlowContentChunk(Tokenizer* t) {
     return Retry(StateName::RawFlowBeforeContentChunk);
   }
   Consume(t);
+  ConsumeRun(t, kLineBytes);
   return Next(StateName::RawFlowContentChunk);
 }
 

@@ -34,8 +34,7 @@ State FinishContent(Tokenizer* t, ResolveName content) {
 // --- Text ---
 
 State TextStart(Tokenizer* t) {
-  t->inline_markers = kTextMarkers;
-  t->inline_markers_length = (i32)sizeof(kTextMarkers);
+  t->inline_markers = &kTextMarkers;
   // A check box may open only the content; its failure is no failure of the text.
   TokenizerAttempt(t, Next(StateName::TextBefore), Next(StateName::TextBefore));
   return Retry(StateName::GfmTaskListItemCheckStart);
@@ -93,8 +92,7 @@ State TextBeforeData(Tokenizer* t) {
 // --- String ---
 
 State StringStart(Tokenizer* t) {
-  t->inline_markers = kStringMarkers;
-  t->inline_markers_length = (i32)sizeof(kStringMarkers);
+  t->inline_markers = &kStringMarkers;
   return Retry(StateName::StringBefore);
 }
 

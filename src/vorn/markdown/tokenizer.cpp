@@ -367,6 +367,19 @@ void Consume(Tokenizer* t) {
   t->consumed = 1;
 }
 
+// The bytes passed are plain ones (no tab, CR or LF): each moves one column, as MoveOne moves it.
+void ConsumeRun(Tokenizer* t, const ByteClasses& classes) {
+  const u8* bytes = (const u8*)t->parse_state->bytes;
+  i32 end = t->push_end < t->parse_state->length ? t->push_end : t->parse_state->length;
+  i32 start = t->point.index, at = start;
+  while (at < end && (classes.of[bytes[at]] & kRunStop) == 0) at++;
+  if (at == start) return;
+  t->point.index = at;
+  t->point.column += at - start;
+  t->point.virtual_spaces = 0;
+  t->previous = bytes[at - 1];
+}
+
 namespace {
 
 void EnterWith(Tokenizer* t, Name name, bool has_link, ContentKind content, i32 previous) {
@@ -426,6 +439,7 @@ State Call(Tokenizer* t, StateName name) { return kStateFns[(int)name](t); }
 State PushImpl(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, State state, bool flush) {
   Point from = {0, 0, from_index, from_vs};
   Point to = {0, 0, to_index, to_vs};
+  t->push_end = to_index;
   while (t->point.index < t->parse_state->length && PointBefore(t->point, from)) MoveOne(t);
   for (;;) {
     StateKind kind = KindOf(state);

@@ -328,6 +328,15 @@ struct AutolinkScans {
   i32 failed_trail_at;
 };
 
+// Byte classes for data and runs of plain bytes. A marker byte may start an inline construct, so
+// text and string data stop there; a run stops at every marker and at tab, CR and LF, whose columns
+// and lines only MoveOne keeps.
+constexpr u8 kMarkerByte = 1;
+constexpr u8 kRunStop = 2;
+struct ByteClasses {
+  u8 of[256];
+};
+
 struct Tokenizer {
   base::Vec<LineStart> line_content_starts;
   i32 first_line;
@@ -337,6 +346,7 @@ struct Tokenizer {
   i32 current;
   i32 previous;
   Point point;
+  i32 push_end;  // the index the push under way stops at
   base::Vec<Event> events;
   base::Vec<Name> stack;
   EditMap map;
@@ -388,8 +398,7 @@ struct Tokenizer {
   u8 connect;
   u8 marker;
   u8 second_marker;
-  const char* inline_markers;
-  i32 inline_markers_length;
+  const ByteClasses* inline_markers;  // of the text or string being tokenized; null: none
   u8 seen;
   i32 count_a;
   i32 count_b;
@@ -423,6 +432,9 @@ void Enter(Tokenizer* t, Name name);
 void EnterLink(Tokenizer* t, Name name, ContentKind content, i32 previous = -1);
 void Exit(Tokenizer* t, Name name);
 void Consume(Tokenizer* t);
+// After Consume, by a state that would consume each following byte the same way and come back to
+// itself: moves on over them at once, up to a byte whose class stops the run or the end of the push.
+void ConsumeRun(Tokenizer* t, const ByteClasses& classes);
 void MoveOne(Tokenizer* t);
 void DefineSkip(Tokenizer* t, Point point);
 // An event around the current character alone: enter, consume, exit.
@@ -511,13 +523,14 @@ StateName SpaceOrTabEolWithOptions(Tokenizer* t, const SpaceOrTabEolOptions& opt
 // any number when it is off.
 StateName LeadingIndent(Tokenizer* t, int min);
 
-extern const char kTextMarkers[16];
+extern const ByteClasses kTextMarkers;
+extern const ByteClasses kLineBytes;  // no markers: runs stop at tab, CR and LF
 // Tag names of raw HTML blocks, each zero-terminated, the run ended by an empty name.
 extern const char kHtmlRawNames[];
 extern const char kHtmlBlockNames[];
 extern const char kHtmlCdataOpen[];                  // "CDATA["
 bool HtmlNameIn(const char* names, base::Str name);  // ASCII case ignored
-extern const char kStringMarkers[2];
+extern const ByteClasses kStringMarkers;
 
 // --- Resolvers and helpers of the constructs ---
 void DataResolve(Tokenizer* t);

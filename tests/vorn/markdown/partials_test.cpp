@@ -97,16 +97,14 @@ TEST(MarkdownPartials, WhitespaceWithOneLineEnding) {
 TEST(MarkdownPartials, DataStopsAtMarkersAndMerges) {
   {
     PartialRun r("a*b");
-    r.t->inline_markers = kTextMarkers;
-    r.t->inline_markers_length = 16;
+    r.t->inline_markers = &kTextMarkers;
     EXPECT_TRUE(r.Ok(StateName::DataStart));
     EXPECT_EQ(r.Dump(), "Data 0-1\n");
     EXPECT_EQ(r.t->point.index, 1);
   }
   {  // No construct takes the star: it is data of its own, and the resolver merges the three spans.
     PartialRun r("a*b");
-    r.t->inline_markers = kTextMarkers;
-    r.t->inline_markers_length = 16;
+    r.t->inline_markers = &kTextMarkers;
     EXPECT_TRUE(r.Ok(StateName::DataStart));
     State s = PushImpl(r.t, 0, 0, 3, 0, Retry(StateName::DataStart), true);
     EXPECT_EQ(s, kOk);
