@@ -119,6 +119,26 @@ TEST(MarkdownPartials, DataStopsAtMarkersAndMerges) {
   }
 }
 
+// Data moves over runs of plain bytes at once: a run stops where the push ends, and lines and
+// columns come out as moving byte by byte gives them, tabs and line endings included.
+TEST(MarkdownPartials, DataRunsStopAtThePushEndAndKeepColumns) {
+  const std::string source = "ab\tcdefgx yz\r\nkl mn";
+  for (i32 stop : {1, 3, 6, 11, 13, 15}) {
+    PartialRun r(source);
+    r.t->inline_markers = &kTextMarkers;
+    State s = PushImpl(r.t, 0, 0, stop, 0, Next(StateName::DataStart), false);
+    Tokenizer* ref = TokenizerNew(Point{1, 1, 0, 0}, &r.state);
+    while (ref->point.index < stop) MoveOne(ref);
+    EXPECT_EQ(r.t->point.index, stop) << stop;
+    EXPECT_EQ(r.t->point.line, ref->point.line) << stop;
+    EXPECT_EQ(r.t->point.column, ref->point.column) << stop;
+    TokenizerFree(ref);
+    EXPECT_EQ(PushImpl(r.t, stop, 0, r.state.length, 0, s, true), kOk) << stop;
+    EXPECT_EQ(r.Dump(), "Data 0-12\nLineEnding 12-14\nData 14-19\n") << stop;
+    EXPECT_EQ(r.t->point.column, 6) << stop;
+  }
+}
+
 TEST(MarkdownPartials, ByteOrderMark) {
   {
     PartialRun r("\xEF\xBB\xBFx");
