@@ -1,21 +1,43 @@
 // Copying a 1 GiB file and 40,000 small files, disk to disk and disk to a memory file system
-// (/dev/shm): through the local file system's reader and write (the pane-to-pane path: into a
-// temporary name, then a rename), through the single-file copy primitive, and with `cp`; the
-// ratios are printed at the end.
+// (/dev/shm), each case beside `cp` (`cp -r` for the folder) on the same data in the same run:
+// through the local file system's reader and write (the pane-to-pane path: into a temporary
+// name, then a rename), through the single-file copy primitive, and through the copy worker of
+// the transfers (the small files as one folder). Every line prints the best of several runs of
+// ours and of cp, and ours over cp's time (below 1 means we are faster). The machine's cores are
+// what the process may run on: run it under `taskset -c 4,5` for the two-core figures.
+//
+//   bench_fs_copy [large|small]...    the cases (both when none is named)
+//
+// Disk is $TMPDIR (else /tmp); the memory file system is /dev/shm.
 #include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "file_transfer.h"
 #include "fs/fs_posix.h"
 #include "fs_bench_util.h"
 #include "local_files.h"
+#include "vorn/base/str.h"
+
+extern char** environ;
 
 namespace {
 
 constexpr long long kSize = 1ll << 30;
+constexpr int kSmallFiles = 40000;
+constexpr int kLargeRuns = 3;
+constexpr int kSmallRuns = 3;
 
 const std::string& Dir() {
   static std::string dir = [] {
@@ -30,14 +52,11 @@ const std::string& Dir() {
         if (write(fd, block.data(), block.size()) != (ssize_t)block.size()) break;
       }
       if (fd >= 0) close(fd);
-      sync();  // else the first copy timed waits behind the write-back of the new source
     }
     return d;
   }();
   return dir;
 }
-
-constexpr int kSmallFiles = 40000;
 
 // 40,000 files of 0 to 16 KiB in one folder, made once.
 const std::string& SmallDir() {
@@ -55,23 +74,50 @@ const std::string& SmallDir() {
         if (fd >= 0 && write(fd, block.data(), n) != (ssize_t)n) n = 0;
         if (fd >= 0) close(fd);
       }
-      sync();
     }
     return d;
   }();
   return dir;
 }
 
-// Where copies land: the scratch folder on disk (range 0) or /dev/shm (range 1).
-std::string TargetDir(const benchmark::State& state, const char* name) {
-  std::string root = state.range(0) ? std::string("/dev/shm/mvx-bench-copy") : BenchScratchDir("copy-target");
-  mkdir(root.c_str(), 0755);
-  return root + "/" + name;
+bool Run(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void Remove(const std::string& path) {
-  std::string cmd = "rm -rf '" + path + "'";
-  if (system(cmd.c_str()) != 0) {}
+void Remove(const std::string& path) { Run({"rm", "-rf", path}); }
+
+// The best of runs timed runs, each after an untimed preparation and a sync, so that no run
+// waits behind the write-back of the one before.
+double BestSeconds(int runs, const std::function<void()>& prepare, const std::function<bool()>& timed) {
+  double best = 1e30;
+  for (int i = 0; i < runs; i++) {
+    prepare();
+    sync();
+    auto start = std::chrono::steady_clock::now();
+    bool ok = timed();
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!ok) {
+      fprintf(stderr, "  (a run failed)\n");
+      return -1;
+    }
+    best = std::min(best, s);
+  }
+  return best;
+}
+
+void Report(const char* what, double ours, double cp) {
+  if (ours < 0 || cp < 0) {
+    printf("%-34s failed\n", what);
+  } else {
+    printf("%-34s ours %8.1f ms | cp %8.1f ms | ours/cp %.2f\n", what, ours * 1e3, cp * 1e3, ours / cp);
+  }
+  fflush(stdout);
 }
 
 // One file through the local file system's reader and write.
@@ -79,115 +125,123 @@ bool WriteOne(FSPosix* fs, const std::string& src, const std::string& dst, u64 s
   char err[256];
   FSReader* r = fs->OpenRead(base::Str(src.c_str()), err, sizeof err);
   bool ok = r && fs->Write(base::Str(dst.c_str()), size, 0, r, nullptr, err, sizeof err);
+  if (!ok) fprintf(stderr, "  %s: %s\n", dst.c_str(), err);
   delete r;
   return ok;
 }
 
-void BM_FsWrite(benchmark::State& state) {
-  std::string src = Dir() + "/source.bin", dst = TargetDir(state, "ours.bin");
-  for (auto _ : state) {
-    state.PauseTiming();
+bool WithFs(const std::function<bool(FSPosix*)>& body) {
+  base::Arena* arena = ScanArenaNew();
+  FSPosix* fs = CreateFSPosix(arena, arena, nullptr, nullptr);
+  bool ok = body(fs);
+  fs->Quit();
+  base::ArenaDelete(arena);
+  return ok;
+}
+
+// The copy worker of the transfers on one source, into a folder.
+bool Worker(const std::string& source, const std::string& destFolder) {
+  FileTransfer* t = TransferNew(TransferKindCopy);
+  t->sources.Append(base::StrDup(base::Str(source.c_str())));
+  t->dest = base::StrDup(base::Str(destFolder.c_str()));
+  TransferCopyOrMove(t);
+  bool ok = t->errorCount == 0;
+  if (!ok) fprintf(stderr, "  %d failures; first: %.*s\n", t->errorCount, t->firstError.len, t->firstError.s);
+  TransferFree(t);
+  return ok;
+}
+
+struct Target {
+  const char* name;
+  std::string root;
+};
+
+void Large(const Target& to) {
+  std::string src = Dir() + "/source.bin", dst = to.root + "/large.bin";
+  std::string byWorker = to.root + "/source.bin";
+  auto fresh = [&] {
     unlink(dst.c_str());
-    state.ResumeTiming();
-    base::Arena* arena = ScanArenaNew();
-    FSPosix* fs = CreateFSPosix(arena, arena, nullptr, nullptr);
-    if (!WriteOne(fs, src, dst, kSize)) state.SkipWithError("write failed");
-    fs->Quit();
-    base::ArenaDelete(arena);
-  }
-  unlink(dst.c_str());
+    unlink(byWorker.c_str());
+  };
+  double cp = BestSeconds(kLargeRuns, fresh, [&] { return Run({"cp", src, dst}); });
+  double write = BestSeconds(kLargeRuns, fresh,
+                             [&] { return WithFs([&](FSPosix* fs) { return WriteOne(fs, src, dst, kSize); }); });
+  double primitive = BestSeconds(
+      kLargeRuns, fresh, [&] { return FsCopyFile(base::Str(src.c_str()), base::Str(dst.c_str()), nullptr, nullptr); });
+  double worker = BestSeconds(kLargeRuns, fresh, [&] { return Worker(src, to.root); });
+  fresh();
+  std::string what = std::string("1 GiB ") + to.name;
+  Report((what + ", pane write").c_str(), write, cp);
+  Report((what + ", copy primitive").c_str(), primitive, cp);
+  Report((what + ", transfer").c_str(), worker, cp);
 }
 
-void BM_FsCopyFile(benchmark::State& state) {
-  std::string src = Dir() + "/source.bin", dst = TargetDir(state, "primitive.bin");
-  for (auto _ : state) {
-    state.PauseTiming();
-    unlink(dst.c_str());
-    state.ResumeTiming();
-    if (!FsCopyFile(base::Str(src.c_str()), base::Str(dst.c_str()), nullptr, nullptr)) {
-      state.SkipWithError("copy failed");
-    }
-  }
-  unlink(dst.c_str());
-}
-
-void BM_Cp(benchmark::State& state) {
-  std::string dst = TargetDir(state, "cp.bin");
-  RunShell(state, "rm -f '" + dst + "' && cp '" + Dir() + "/source.bin' '" + dst + "'");
-  unlink(dst.c_str());
-}
-
-void BM_FsWriteSmall(benchmark::State& state) {
-  std::string src = SmallDir(), dst = TargetDir(state, "ours-small");
-  for (auto _ : state) {
-    state.PauseTiming();
+void Small(const Target& to) {
+  std::string src = SmallDir(), dst = to.root + "/small";
+  auto fresh = [&] {
     Remove(dst);
+    Remove(to.root + "/source");
     mkdir(dst.c_str(), 0755);
-    state.ResumeTiming();
-    base::Arena* arena = ScanArenaNew();
-    FSPosix* fs = CreateFSPosix(arena, arena, nullptr, nullptr);
+  };
+  auto fileLoop = [&](const std::function<bool(const std::string&, const std::string&)>& one) {
     for (int i = 0; i < kSmallFiles; i++) {
       std::string name = "/f" + std::to_string(i);
-      if (!WriteOne(fs, src + name, dst + name, 0)) {
-        state.SkipWithError("write failed");
-        break;
-      }
+      if (!one(src + name, dst + name)) return false;
     }
-    fs->Quit();
-    base::ArenaDelete(arena);
-  }
+    return true;
+  };
+  // cp -r into a folder that does not exist yet copies the folder's contents to it.
+  double cp = BestSeconds(
+      kSmallRuns, [&] { Remove(dst); },
+      [&] {
+        return Run({"cp", "-r", src, dst});
+      });
+  double write = BestSeconds(kSmallRuns, fresh, [&] {
+    return WithFs([&](FSPosix* fs) {
+      return fileLoop([&](const std::string& a, const std::string& b) { return WriteOne(fs, a, b, 0); });
+    });
+  });
+  double primitive = BestSeconds(kSmallRuns, fresh, [&] {
+    return fileLoop([&](const std::string& a, const std::string& b) {
+      return FsCopyFile(base::Str(a.c_str()), base::Str(b.c_str()), nullptr, nullptr);
+    });
+  });
+  double worker = BestSeconds(kSmallRuns, fresh, [&] { return Worker(src, to.root); });
   Remove(dst);
+  Remove(to.root + "/source");
+  std::string what = std::string("40,000 files ") + to.name;
+  Report((what + ", pane write").c_str(), write, cp);
+  Report((what + ", copy primitive").c_str(), primitive, cp);
+  Report((what + ", transfer").c_str(), worker, cp);
 }
-
-void BM_FsCopyFileSmall(benchmark::State& state) {
-  std::string src = SmallDir(), dst = TargetDir(state, "primitive-small");
-  for (auto _ : state) {
-    state.PauseTiming();
-    Remove(dst);
-    mkdir(dst.c_str(), 0755);
-    state.ResumeTiming();
-    for (int i = 0; i < kSmallFiles; i++) {
-      std::string name = "/f" + std::to_string(i);
-      if (!FsCopyFile(base::Str((src + name).c_str()), base::Str((dst + name).c_str()), nullptr, nullptr)) {
-        state.SkipWithError("copy failed");
-        break;
-      }
-    }
-  }
-  Remove(dst);
-}
-
-// cp of the folder's contents into a new folder (the removal of the last round is not timed).
-void BM_CpSmall(benchmark::State& state) {
-  std::string dst = TargetDir(state, "cp-small");
-  for (auto _ : state) {
-    state.PauseTiming();
-    Remove(dst);
-    state.ResumeTiming();
-    std::string cmd = "cp -r '" + SmallDir() + "' '" + dst + "'";
-    if (system(cmd.c_str()) != 0) state.SkipWithError("the reference command failed");
-  }
-  Remove(dst);
-}
-
-// Range 0: disk to disk; 1: disk to /dev/shm.
-BENCHMARK(BM_FsWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_FsCopyFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Cp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_FsWriteSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_FsCopyFileSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_CpSmall)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunWithRatios(argc, argv,
-                       {{"BM_FsWrite/0", "BM_Cp/0"},
-                        {"BM_FsCopyFile/0", "BM_Cp/0"},
-                        {"BM_FsWrite/1", "BM_Cp/1"},
-                        {"BM_FsCopyFile/1", "BM_Cp/1"},
-                        {"BM_FsWriteSmall/0", "BM_CpSmall/0"},
-                        {"BM_FsCopyFileSmall/0", "BM_CpSmall/0"},
-                        {"BM_FsWriteSmall/1", "BM_CpSmall/1"},
-                        {"BM_FsCopyFileSmall/1", "BM_CpSmall/1"}});
+  bool large = argc == 1, small = argc == 1;
+  for (int i = 1; i < argc; i++) {
+    if (!strcmp(argv[i], "large")) {
+      large = true;
+    } else if (!strcmp(argv[i], "small")) {
+      small = true;
+    } else {
+      fprintf(stderr, "usage: %s [large|small]...\n", argv[0]);
+      return 2;
+    }
+  }
+  cpu_set_t cpus;
+  int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+  printf("cores: %d; best of %d runs (1 GiB) and %d runs (40,000 files)\n", cores, kLargeRuns, kSmallRuns);
+  std::string shm = "/dev/shm/mvx-bench-copy";
+  mkdir(shm.c_str(), 0755);
+  Target targets[] = {{"disk to disk", BenchScratchDir("copy-target")}, {"disk to tmpfs", shm}};
+  if (large) Dir();
+  if (small) SmallDir();
+  sync();
+  for (const Target& to : targets) {
+    if (large) Large(to);
+    if (small) Small(to);
+  }
+  Remove(shm);
+  return 0;
 }

@@ -261,7 +261,7 @@ int PlannedCmp(const void* a, const void* b);   // base::Str elements
 int PlannedCmpI(const void* a, const void* b);  // base::Str elements
 void EnumerateDir(FileTransfer* t, base::Str srcDir, base::Str dstDir, int depth, bool sameDrive,
                   const DestEntry* existing);
-bool EnumerateChild(base::Str name, bool isDir, bool isLink, void* context);
+bool EnumerateChild(base::Str name, bool isDir, bool isLink, u64 size, void* context);
 bool EnumerateRemoteChild(base::Str name, bool isDir, u64 size, u64 mtime, void* context);
 bool EnumerateAdd(EnumCtx* ctx, base::Str name, bool isDir, bool isLink, u64 size, u64 mtime);
 // Takes ownership of src and dst (heap strings).

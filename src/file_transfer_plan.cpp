@@ -339,11 +339,8 @@ bool EnumerateAdd(EnumCtx* ctx, base::Str name, bool isDir, bool isLink, u64 siz
   return EnumerateAddChecked(ctx, name, isDir, isLink, size, mtime);
 }
 
-bool EnumerateChild(base::Str name, bool isDir, bool isLink, void* context) {
-  auto* ctx = (EnumCtx*)context;
-  TempArenaScope scope;
-  u64 size = isDir ? 0 : FsFileSize(TransferJoinTemp(ctx->srcDir, name));
-  return EnumerateAdd(ctx, name, isDir, isLink, size, 0);
+bool EnumerateChild(base::Str name, bool isDir, bool isLink, u64 size, void* context) {
+  return EnumerateAdd((EnumCtx*)context, name, isDir, isLink, isDir ? 0 : size, 0);
 }
 
 bool EnumerateRemoteChild(base::Str name, bool isDir, u64 size, u64 mtime, void* context) {
@@ -369,8 +366,8 @@ void EnumerateDir(FileTransfer* t, base::Str src, base::Str dst, int depth, bool
   EnumCtx ctx{t, src, dst, depth, sameDrive, existing ? &listing : nullptr, caseSensitive};
   // A local folder that cannot be read fails too: its files would otherwise be missing from the
   // copy without a word.
-  bool listed =
-      RemoteIsPath(src) ? RemoteForEachDir(src, EnumerateRemoteChild, &ctx) : FsForEachDir(src, EnumerateChild, &ctx);
+  bool listed = RemoteIsPath(src) ? RemoteForEachDir(src, EnumerateRemoteChild, &ctx)
+                                  : FsForEachDirSized(src, EnumerateChild, &ctx);
   if (!listed) TransferFail(t, "Could not list a directory.");
   DestListingFree(&listing);
 }

@@ -84,10 +84,11 @@ bool DeleteAt(int parentFd, const char* name, const DeleteRoot& root, int depth)
 
 bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The kernel copies where it can; the loop below takes over from where it stopped.
-bool CopyBytes(int in, int out, FsProgressFn progress, void* context) {
+// The kernel copies where it can; the loop below takes over from where it stopped. size: the
+// source's size when known, else 0.
+bool CopyBytes(int in, int out, u64 size, FsProgressFn progress, void* context) {
   int64 offset = 0;
-  switch (file::KernelCopy(in, &offset, out, progress, context)) {
+  switch (file::KernelCopySized(in, &offset, out, size, progress, context)) {
     case file::KernelCopyEnd::Done:
       return true;
     case file::KernelCopyEnd::Cancelled:
@@ -204,7 +205,7 @@ bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, 
     close(in);
     return false;
   }
-  ok = CopyBytes(in, out, progress, context);
+  ok = CopyBytes(in, out, S_ISREG(sst.st_mode) ? (u64)sst.st_size : 0, progress, context);
   if (ok) {
     fchmod(out, sst.st_mode & 07777);
     struct timespec times[2] = {sst.st_atim, sst.st_mtim};
@@ -290,7 +291,7 @@ bool FsSpawnDetached(base::Str workingDir, const char* const* argv) {
   return true;
 }
 
-bool FsForEachDir(base::Str folder, FsDirFn fn, void* context) {
+bool FsForEachDirSized(base::Str folder, FsDirSizedFn fn, void* context) {
   TempArenaScope scope;
   const char* p = Z(folder);
   DIR* d = p ? opendir(p) : nullptr;
@@ -299,16 +300,38 @@ bool FsForEachDir(base::Str folder, FsDirFn fn, void* context) {
     if (IsDotName(de->d_name)) continue;
     struct stat st;
     bool isLink = false, isDir = false;
+    u64 size = 0;
     if (fstatat(dirfd(d), de->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
       isLink = S_ISLNK(st.st_mode);
-      isDir = isLink ? fstatat(dirfd(d), de->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode) : S_ISDIR(st.st_mode);
+      bool followed = !isLink || fstatat(dirfd(d), de->d_name, &st, 0) == 0;
+      isDir = followed && S_ISDIR(st.st_mode);
+      if (followed && !isDir) size = (u64)st.st_size;
     } else {
       // Not searchable: the folder's own record of the kind is all there is.
       isLink = de->d_type == DT_LNK;
       isDir = de->d_type == DT_DIR;
     }
-    if (fn && !fn(base::Str(de->d_name), isDir, isLink, context)) break;
+    if (fn && !fn(base::Str(de->d_name), isDir, isLink, size, context)) break;
   }
   closedir(d);
   return true;
+}
+
+namespace {
+
+struct ForEachDirPlain {
+  FsDirFn fn;
+  void* context;
+};
+
+bool ForEachDirDropSize(base::Str name, bool isDir, bool isLink, u64, void* context) {
+  auto* plain = (ForEachDirPlain*)context;
+  return !plain->fn || plain->fn(name, isDir, isLink, plain->context);
+}
+
+}  // namespace
+
+bool FsForEachDir(base::Str folder, FsDirFn fn, void* context) {
+  ForEachDirPlain plain{fn, context};
+  return FsForEachDirSized(folder, ForEachDirDropSize, &plain);
 }

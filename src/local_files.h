@@ -19,6 +19,8 @@ struct FsFileId {
 using FsProgressFn = bool (*)(u64 bytes, void* context);
 // For each entry of a folder; false stops the walk.
 using FsDirFn = bool (*)(base::Str name, bool isDir, bool isLink, void* context);
+// size: the byte count of a file (of a link's target), 0 for a folder or what cannot be looked at.
+using FsDirSizedFn = bool (*)(base::Str name, bool isDir, bool isLink, u64 size, void* context);
 
 bool FsExists(base::Str path);         // lstat: a dangling link exists
 bool FsIsDir(base::Str path);          // stat, links followed
@@ -55,3 +57,5 @@ bool FsSpawnDetached(base::Str workingDir, const char* const* argv);
 // Opens the path with the desktop's default application.
 bool FsOpenPath(base::Str path);
 bool FsForEachDir(base::Str folder, FsDirFn fn, void* context);
+// The same with each file's size from the one look the listing takes at it anyway.
+bool FsForEachDirSized(base::Str folder, FsDirSizedFn fn, void* context);

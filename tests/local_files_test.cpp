@@ -323,6 +323,27 @@ TEST(FsForEachDir, ReportsLinksAndStops) {
   EXPECT_FALSE(FsForEachDir(S(dir / "missing"), Collect, &seen));
 }
 
+// The sizes come from the same look as the kinds: a file's bytes, a link's target's bytes,
+// 0 for folders (a link to one too) and for a link that leads nowhere.
+TEST(FsForEachDir, SizedWalkGivesTheSizesOfFilesAndLinkTargets) {
+  TestDir dir;
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+  ASSERT_TRUE(WriteText(dir / "sub/inside", "not counted"));
+  ASSERT_TRUE(WriteText(dir / "f", "12345"));
+  ASSERT_TRUE(WriteText(dir / "empty", ""));
+  ASSERT_EQ(symlink("f", (dir / "filelink").c_str()), 0);
+  ASSERT_EQ(symlink("sub", (dir / "dirlink").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (dir / "dangling").c_str()), 0);
+  std::map<std::string, u64> sizes;
+  auto collect = [](base::Str name, bool, bool, u64 size, void* ctx) {
+    (*(std::map<std::string, u64>*)ctx)[std::string(name.s, (size_t)name.len)] = size;
+    return true;
+  };
+  ASSERT_TRUE(FsForEachDirSized(S(dir.path), collect, &sizes));
+  EXPECT_EQ(sizes, (std::map<std::string, u64>{
+                       {"sub", 0}, {"f", 5}, {"empty", 0}, {"filelink", 5}, {"dirlink", 0}, {"dangling", 0}}));
+}
+
 // Runs in a fresh process (started by the test below) so the desktop library reads the
 // temporary data folder from its first use.
 TEST(FsTrash, ChildMovesFileToTrash) {

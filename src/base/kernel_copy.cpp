@@ -13,9 +13,12 @@ namespace file {
 
 namespace {
 
-// The size of the buffered loops' pieces, so progress and a cancel come as often as there; the
-// cost of a call is small beside the copy of a MiB.
-constexpr size_t kKernelCopyPiece = 1u << 20;
+// The first piece is the size of the buffered loops' pieces, so a small file goes in one call
+// and progress and a cancel come early; a long copy doubles it up to the largest, which still
+// gives progress and a cancel several times a second on a slow disk while making a sixteenth
+// of the calls.
+constexpr u64 kKernelCopyPiece = 1u << 20;
+constexpr u64 kKernelCopyLargestPiece = 16u << 20;
 
 int KernelCloneCall(int out, int in) { return ioctl(out, FICLONE, in); }
 int64 KernelCopyRangeCall(int in, int64* inOffset, int out, u64 len) {
@@ -55,14 +58,28 @@ KernelCopyCalls KernelCopySetCalls(const KernelCopyCalls* calls) {
 }
 
 KernelCopyEnd KernelCopy(int in, int64* offset, int out, KernelCopyProgress progress, void* context) {
+  return KernelCopySized(in, offset, out, 0, progress, context);
+}
+
+KernelCopyEnd KernelCopySized(int in, int64* offset, int out, u64 size, KernelCopyProgress progress, void* context) {
   bool cancelled = false;
-  if (CloneWhole(in, out, offset, progress, context, &cancelled)) {
+  // A file that fits in one piece goes in one copy_file_range, which the kernel turns into a
+  // clone itself where the file system shares extents: asking for the clone first would cost
+  // every small file of a folder one refused call on the file systems that have none.
+  bool onePiece = size > 0 && size <= kKernelCopyPiece;
+  if (!onePiece && CloneWhole(in, out, offset, progress, context, &cancelled)) {
     return cancelled ? KernelCopyEnd::Cancelled : KernelCopyEnd::Done;
   }
   bool moved = false;
+  u64 piece = kKernelCopyPiece;
   for (;;) {
+    // The size the caller read is the end: no call to find that nothing follows. A file that
+    // grows meanwhile is copied as it was when it was looked at.
+    if (size > 0 && *offset >= (int64)size) return KernelCopyEnd::Done;
+    u64 want = piece;
+    if (size > 0 && size - (u64)*offset < want) want = size - (u64)*offset;
     int64 from = *offset;
-    int64 n = gKernelCopyCalls.copyRange(in, &from, out, kKernelCopyPiece);
+    int64 n = gKernelCopyCalls.copyRange(in, &from, out, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return RefusedByKernel(errno) ? KernelCopyEnd::Unsupported : KernelCopyEnd::Failed;
     // Some files (those of /proc and /sys among them) answer 0 at once although they have
@@ -71,6 +88,7 @@ KernelCopyEnd KernelCopy(int in, int64* offset, int out, KernelCopyProgress prog
     moved = true;
     *offset += n;
     if (progress && !progress((u64)n, context)) return KernelCopyEnd::Cancelled;
+    if ((u64)n == piece && piece < kKernelCopyLargestPiece) piece *= 2;
   }
 }
 

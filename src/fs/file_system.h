@@ -54,6 +54,7 @@ struct FileSystem {
   bool dirSizesListed = false;    // listings carry folder sizes
   base::Str kind;                 // static text: "posix", "s3", "putio", "pixeldrain", "sftp", "archive"
   bool copyAcrossDrives = false;  // a native copy may skip the same-drive test
+  bool nativeCopy = true;         // CopyNative may copy (false: it always answers 2)
   bool caseSensitive = false;     // paths compare bytes exactly instead of ignoring ASCII case
   // A Write reaches the device (file and folder) before it answers true. Set for the copy half
   // of a move, whose source is deleted next; plain copies leave it to the system, as cp does.

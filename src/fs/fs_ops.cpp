@@ -134,7 +134,10 @@ namespace {
 
 bool CopyThrough(FileSystem* from, FileSystem* to, base::Str src, base::Str dst, u64 size, u64 modTime,
                  const FSProgress* progress, char* err, int errLen) {
-  bool native = str::Eq(from->kind, to->kind) && (from->copyAcrossDrives || SameDrive(from, src, to, dst));
+  // The same-drive test looks at both paths (and the parents of a new target): not asked of a
+  // file system that has no native copy to offer, as every local copy would pay for it.
+  bool native =
+      from->nativeCopy && str::Eq(from->kind, to->kind) && (from->copyAcrossDrives || SameDrive(from, src, to, dst));
   if (native) {
     int r = from->CopyNative(src, dst, progress, err, errLen);
     if (r == 0 || r == 1) return r == 0;

@@ -22,6 +22,8 @@ FSPosix::FSPosix() {
   // Linux file systems tell names apart by case: comparing ignoring case would treat two
   // different files as one.
   caseSensitive = true;
+  // Local copies go through OpenRead and Write, where the kernel copies.
+  nativeCopy = false;
 }
 
 FSPosix* CreateFSPosix(base::Arena* entries, base::Arena* names, ScanListingDoneFn done, void* context) {

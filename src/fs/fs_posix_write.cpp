@@ -75,14 +75,14 @@ bool ForwardProgress(u64 bytes, void* context) {
 // A local file as the source: the kernel copies, from where the reader stands; -2 when it
 // cannot copy between these two and nothing is settled yet (the buffered loop goes on from
 // where the kernel stopped). Otherwise as CopyBuffered.
-int CopyByKernel(int fd, PosixReader* source, const FSProgress* progress, char* err, int errLen) {
+int CopyByKernel(int fd, PosixReader* source, u64 size, const FSProgress* progress, char* err, int errLen) {
   int in = fileno(source->stream);
   // A reader not read from stands at the start: no call needed to ask where (a copy of many
   // small files feels each call).
   int64 start = source->readFrom ? (int64)ftello(source->stream) : 0;
   if (start < 0) return -2;
   int64 offset = start;
-  switch (file::KernelCopy(in, &offset, fd, &ForwardProgress, (void*)progress)) {
+  switch (file::KernelCopySized(in, &offset, fd, size, &ForwardProgress, (void*)progress)) {
     case file::KernelCopyEnd::Done:
       return 1;
     case file::KernelCopyEnd::Cancelled:
@@ -100,10 +100,11 @@ int CopyByKernel(int fd, PosixReader* source, const FSProgress* progress, char* 
   return writeSide ? 0 : -1;
 }
 
-int CopyInto(int fd, FSReader* source, const FSProgress* progress, char* err, int errLen) {
+// size: the local source's size when known (0 otherwise).
+int CopyInto(int fd, FSReader* source, u64 size, const FSProgress* progress, char* err, int errLen) {
   auto* local = dynamic_cast<PosixReader*>(source);
   if (local && local->stream) {
-    int r = CopyByKernel(fd, local, progress, err, errLen);
+    int r = CopyByKernel(fd, local, size, progress, err, errLen);
     if (r != -2) return r;
   }
   return CopyBuffered(fd, source, progress, err, errLen);
@@ -152,8 +153,18 @@ int OpenRandomPart(base::Str path, u32 mode, bool shortName, base::Str* tempPath
 }
 
 // The mode a new copy is created with, as cp gives it: the source's read, write and execute
-// bits (set-id and sticky bits are not copied), else 0666; the umask applies either way.
-u32 CreationMode(FSReader* source) {
+// bits (set-id and sticky bits are not copied), else 0666; the umask applies either way. For a
+// local file the same look gives its size, which spares the kernel copy the call that finds
+// the end (*size stays 0 otherwise).
+u32 CreationMode(FSReader* source, u64* size) {
+  *size = 0;
+  auto* local = dynamic_cast<PosixReader*>(source);
+  if (local && local->stream) {
+    struct stat st;
+    if (fstat(fileno(local->stream), &st) != 0 || !S_ISREG(st.st_mode)) return 0666;
+    *size = (u64)st.st_size;
+    return (u32)st.st_mode & 0777;
+  }
   u32 mode = 0;
   if (source && source->PermissionBits(&mode)) return mode & 0777;
   return 0666;
@@ -195,13 +206,14 @@ bool FSPosix::Write(base::Str path, u64, u64 fileTime, FSReader* source, const F
                     int errLen) {
   TempArenaScope scope;
   base::Str temp;
-  u32 mode = CreationMode(source);
+  u64 size = 0;
+  u32 mode = CreationMode(source, &size);
   int fd = OpenPartFileTemp(path, &temp, mode);
   if (fd < 0) {
     FSSetErrno(err, errLen, "Could not create the file.", errno);
     return false;
   }
-  int copied = CopyInto(fd, source, progress, err, errLen);
+  int copied = CopyInto(fd, source, size, progress, err, errLen);
   if (!FinishTemp(fd, copied, fileTime, syncWrites, temp, err, errLen)) return false;
   if (RenameNoReplace(temp, path)) {
     if (!syncWrites || file::FlushDirOf(path)) return true;

@@ -2,6 +2,7 @@
 // start in the middle that leaves the source's own position alone, the refusals the callers
 // must fall back from (an appending target, a pipe, a file that claims to be empty), a cancel,
 // and a copy onto a memory file system.
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -142,6 +143,72 @@ TEST(KernelCopy, CancelStopsAfterTheFirstPiece) {
   EXPECT_EQ(t.calls, 1);
   EXPECT_EQ(offset, (int64)t.bytes);  // the offset says exactly what was copied
   EXPECT_EQ(lseek(f.out, 0, SEEK_END), offset);
+}
+
+// The calls the kernel copy makes, counted; clones are refused, as on most file systems.
+int gSizedClones = 0;
+int gSizedRanges = 0;
+int SizedRefusedClone(int, int) {
+  gSizedClones++;
+  errno = EOPNOTSUPP;
+  return -1;
+}
+int64 SizedCountedRange(int in, int64* inOffset, int out, u64 len) {
+  gSizedRanges++;
+  loff_t from = (loff_t)*inOffset;
+  ssize_t n = copy_file_range(in, &from, out, nullptr, (size_t)len, 0);
+  *inOffset = (int64)from;
+  return (int64)n;
+}
+
+// A size read by the caller ends the copy there: a small file goes in one call with no clone
+// asked first, a larger one is offered for a clone and then copied in pieces; the bytes are
+// those up to the size given (a file that grew after it was looked at is copied as it was),
+// and a size larger than the file (it shrank) still ends at the real end.
+TEST(KernelCopy, SizedCopyEndsAtTheSizeGiven) {
+  TestDir dir;
+  struct Case {
+    const char* name;
+    size_t bytes;
+    u64 size;     // what the caller says; 0 unknown
+    size_t want;  // bytes that arrive
+    int clones;
+    int maxRanges;
+  } cases[] = {
+      {"small, size known", 3000, 3000, 3000, 0, 1},
+      {"small, size unknown", 3000, 0, 3000, 1, 2},
+      {"small, grew after the look", 3000, 1000, 1000, 0, 1},
+      {"small, shrank after the look", 3000, 5000, 3000, 0, 2},
+      {"large, size known", (9u << 20) + 3, (9u << 20) + 3, (9u << 20) + 3, 1, 4},
+      {"empty, size known as 0", 0, 0, 0, 1, 1},
+  };
+  file::KernelCopyCalls calls{SizedRefusedClone, SizedCountedRange};
+  file::KernelCopyCalls saved = file::KernelCopySetCalls(&calls);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string data = Pattern(c.bytes);
+    std::string src = dir / "src", dst = dir / (std::string("dst-") + std::to_string(&c - cases));
+    ASSERT_TRUE(Put(src, data));
+    Fds f;
+    f.in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    f.out = open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    gSizedClones = gSizedRanges = 0;
+    int64 offset = 0;
+    Tally t;
+    file::KernelCopyEnd end = file::KernelCopySized(f.in, &offset, f.out, c.size, &Count, &t);
+    if (c.bytes == 0) {
+      // Nothing to copy: the kernel's first 0 is left to the caller's reads.
+      EXPECT_EQ(end, file::KernelCopyEnd::Unsupported);
+    } else {
+      EXPECT_EQ(end, file::KernelCopyEnd::Done);
+    }
+    EXPECT_EQ(offset, (int64)c.want);
+    EXPECT_EQ(t.bytes, c.want);
+    EXPECT_TRUE(ReadAll(dst) == data.substr(0, c.want)) << "bytes differ";
+    EXPECT_EQ(gSizedClones, c.clones);
+    EXPECT_LE(gSizedRanges, c.maxRanges);
+  }
+  file::KernelCopySetCalls(&saved);
 }
 
 }  // namespace kernel_copy_test
