@@ -10,11 +10,14 @@
 
 #include <utility>
 
+#include "app_view.h"
 #include "background_scan.h"
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/remote_path.h"
+#include "tabs.h"
+#include "vorn/runtime/app.h"
 
 namespace {
 
@@ -540,6 +543,32 @@ void DirectoryScannerMemory(DirectoryScanner* s, u64* entriesBytes, u64* namesBy
 
 base::Str DirectoryScannerSeparator(DirectoryScanner* s) { return s ? s->fs->Separator() : base::Str("/"); }
 
-// The window-side tick is not built yet: no snapshot is taken into a list, so no tick is wanted.
-void DirectoryScanOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
-bool DirectoryScanTickWanted(AppView*) { return false; }
+// The tick takes no scanner snapshots into a list yet. What it does: a large folder listed names
+// first gets its rows filled in once their look-ups are done, in every tab of the window, and
+// is sorted again at its next use with the cursor and the anchor on their rows.
+namespace {
+
+void ScanTickApplyLookups(AppTab* tab, void* changed) {
+  if (!FileListApplyLookups(&tab->list, &tab->cursor, &tab->anchor)) return;
+  tab->sortedRows = nullptr;
+  tab->sortedCount = -1;
+  *(bool*)changed = true;
+}
+
+void ScanTickLookingUp(AppTab* tab, void* any) {
+  if (FileListLookingUp(&tab->list)) *(bool*)any = true;
+}
+
+}  // namespace
+
+void DirectoryScanOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) {
+  bool changed = false;
+  AppForEachTab(view, ScanTickApplyLookups, &changed);
+  if (changed && ctx) vorn::Notify(ctx);
+}
+
+bool DirectoryScanTickWanted(AppView* view) {
+  bool any = false;
+  AppForEachTab(view, ScanTickLookingUp, &any);
+  return any;
+}

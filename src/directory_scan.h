@@ -94,7 +94,9 @@ bool ReloadPreservingState(AppView* view, bool wholeTree);
 
 // --- Feature timer ---
 
-// The window's directory-scan tick: finished snapshots and folder sizes reach the list.
+// The window's directory-scan tick: finished snapshots and folder sizes reach the list, and the
+// look-ups of a folder listed names first fill in its rows (every tab of the window).
 void DirectoryScanOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
-// True while the window waits for folder sizes, remote fetches or a busy scanner.
+// True while the window waits for folder sizes, remote fetches, a busy scanner or the look-ups
+// of a folder listed names first.
 bool DirectoryScanTickWanted(AppView* view);

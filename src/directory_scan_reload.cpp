@@ -123,6 +123,10 @@ bool ReloadPreservingState(AppView* view, bool wholeTree) {
       FileListFree(&fresh);
       return false;
     }
+    // A reload replaces rows the user already sees whole: it waits for the look-ups rather
+    // than blank every size until they are in (a folder that keeps changing would never show
+    // them).
+    FileListFinishLookups(&fresh, nullptr, nullptr);
     PreserveSelection(view, &fresh);
   }
   if (wholeTree) {

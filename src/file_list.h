@@ -34,7 +34,12 @@ struct FileRow {
   i32 selected;
   i64 itemId;      // identity of a non-file item (clipboard record, variable index, ...)
   i32 matchSplit;  // registry search rows: length of the key part of name
+  // The entry's look-up failed or has not been made yet: size and time are unknown (0 here, no
+  // size text), so their cells stay blank and sorts by them put the row after the known ones.
+  i32 statUnknown;
 };
+
+struct FileListLookups;
 
 struct FileList {
   base::Str dir;   // heap copy: the folder path, or the title of a synthetic list
@@ -48,6 +53,9 @@ struct FileList {
   i32 dirsNotRenamable;  // the listed file system cannot rename folders
   i32 sizesPending;      // folder sizes requested and not yet applied
   i32 staleSizes;        // the sizes shown came from a saved index while a fresh scan runs
+  // A large local folder's entries being looked at after its names were shown (owned; null
+  // when none): FileListApplyLookups fills the rows in, FileListFree stops it.
+  FileListLookups* lookups;
 };
 
 extern std::atomic<u64> gFileListGen;
@@ -88,6 +96,24 @@ int FileListFindName(const FileList* list, base::Str name);
 // remote or archive listing loads an empty list carrying the message in error.
 bool FileListLoad(FileList* list, base::Str path);
 base::Str FileListLoadError();  // the calling thread's last load failure
+
+// --- Names first ---
+// A local folder of at least this many entries loads its names first: its rows come marked
+// statUnknown (a folder as the directory records it, a link as a file) while a thread looks at
+// the entries, and FileListApplyLookups fills them in. Smaller folders load whole at once.
+constexpr int kFileListNamesFirstEntries = 4096;
+// True while the list's entries are being looked at or wait to be applied.
+bool FileListLookingUp(const FileList* list);
+// Once the look-ups are done: fills in every row's kind, size and time (unknown where its
+// look-up failed), drops the rows of entries removed since the names were read and ends the
+// look-ups. cursor and anchor (either may be null) are row indexes kept on their rows (a
+// dropped row's index passes to the row after it). The caller sorts the list again. True when
+// the rows changed; false while the look-ups run or when there are none.
+bool FileListApplyLookups(FileList* list, int* cursor, int* anchor);
+// Waits for the look-ups to end and applies them (FileListApplyLookups).
+bool FileListFinishLookups(FileList* list, int* cursor, int* anchor);
+// Cancels the look-ups, waits for their threads and frees them; the rows stay as they are.
+void FileListStopLookups(FileList* list);
 // A typed path; when it names a file, its folder is loaded and the file's name is written to
 // selectName for the caller to select.
 bool FileListLoadPath(FileList* list, base::Str path, char* selectName, int selectLen);

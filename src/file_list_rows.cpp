@@ -173,6 +173,7 @@ void ClearFlags(FileList* list) {
 
 void FileListFree(FileList* list) {
   if (!list) return;
+  FileListStopLookups(list);
   FileListChanged();
   FreeRows(list->rows, list->count);
   str::Free(list->dir);
@@ -195,6 +196,7 @@ bool FileListBeginInfo(FileList* list, int placeKind, base::Str title, int count
   FileRow** rows = count > 0 ? FileRowsAlloc(count) : nullptr;
   if (count > 0 && !rows) return false;
   base::Str dir = title.len > 0 ? str::Dup(title) : base::Str();
+  FileListStopLookups(list);  // they belong to the rows about to go
   FileListChanged();
   FreeRows(list->rows, list->count);
   str::Free(list->dir);

@@ -313,16 +313,27 @@ base::Str FileTypeKeyOf(const FileRow* row, bool* rawExt) {
   return base::Str(ext.s + 1, ext.len - 1);
 }
 
+// A row whose size and time are unknown goes after every known one whichever the direction,
+// so its place does not depend on a look-up that failed or has not been made yet.
+int SortUnknownLast(const FileRow* a, const FileRow* b) {
+  if ((a->statUnknown != 0) == (b->statUnknown != 0)) return 0;
+  return a->statUnknown ? 1 : -1;
+}
+
 int CompareFileRows(const FileRow* a, const FileRow* b, const FileSortCtx& ctx) {
   bool upA = SortIsDotDot(a), upB = SortIsDotDot(b);
   if (upA != upB) return upA ? -1 : 1;
   int r = 0;
   if (ctx.column == kSortColDate) {
+    if (int u = SortUnknownLast(a, b)) return u;
     // No time sorts as later than every time.
     if ((a->modTime == 0) != (b->modTime == 0)) r = a->modTime == 0 ? 1 : -1;
     else r = a->modTime < b->modTime ? -1 : a->modTime > b->modTime ? 1 : 0;
   } else {
     if ((a->isDir != 0) != (b->isDir != 0)) return a->isDir ? -1 : 1;
+    if (ctx.column == kSortColSize) {
+      if (int u = SortUnknownLast(a, b)) return u;
+    }
     switch (ctx.column) {
       case kSortColType:
         r = str::CmpI(FileTypeKeyOf(a, nullptr), FileTypeKeyOf(b, nullptr));

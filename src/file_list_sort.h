@@ -52,7 +52,10 @@ bool AppApplySortArg(AppView* view, base::Str column, int direction);
 void ApplyFileSort(AppView* view);
 
 // How two rows compare under a sort column (0 name, 1 size, 2 date, 3 publisher, 4 type):
-// ".." first, folders first except by date, undated rows after dated ones, ties by label.
+// ".." first, folders first except by date, undated rows after dated ones, ties by label. By
+// size and by date, rows whose look-up failed or is still to come (statUnknown) go after every
+// other row of their group (files, folders; everything by date) in either direction, in label
+// order among themselves.
 struct FileSortCtx {
   u8 column = 0;
   u8 descending = 0;

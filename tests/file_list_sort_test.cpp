@@ -26,6 +26,7 @@ struct RowSpec {
   i64 id = -1;
   std::string label;
   int split = 0;
+  bool unknown = false;  // size and time not looked at
 };
 
 RowSpec File(const std::string& name, u64 size = 0, u64 time = 0) {
@@ -61,6 +62,7 @@ void Fill(FileList* list, const std::vector<RowSpec>& specs) {
     t.section = s.section;
     t.itemId = s.id;
     t.matchSplit = s.split;
+    t.statUnknown = s.unknown;
     t.isFsItem = 1;
     list->rows[i] = FileRowAlloc(t);
   }
@@ -225,6 +227,39 @@ TEST(FileSort, EveryColumnInBothDirections) {
     EXPECT_GT(FileListGen(), gen) << at;
     EXPECT_EQ(view.sortedRows, view.list.rows) << at;
     EXPECT_EQ(view.sortedCount, view.list.count) << at;
+  }
+}
+
+// Rows whose look-up failed or is still to come carry no size or time: by size and by date they
+// go after the known rows of their group in both directions, in label order, and the cursor
+// stays on its row.
+TEST(FileSort, RowsWithUnknownSizeAndTimeGoLast) {
+  auto unknown = [](RowSpec r) {
+    r.unknown = true;
+    return r;
+  };
+  struct {
+    u8 column, desc;
+    V order;
+  } cases[] = {
+      {1, 0, {"..", "dir", "lost-dir", "empty", "small", "big", "a-gone", "zz-gone"}},
+      {1, 1, {"..", "dir", "lost-dir", "big", "small", "empty", "a-gone", "zz-gone"}},
+      {2, 0, {"..", "big", "dir", "small", "empty", "a-gone", "lost-dir", "zz-gone"}},
+      {2, 1, {"..", "empty", "small", "dir", "big", "a-gone", "lost-dir", "zz-gone"}},
+      {0, 0, {"..", "dir", "lost-dir", "a-gone", "big", "empty", "small", "zz-gone"}},
+  };
+  for (auto& c : cases) {
+    AppView view;
+    Fill(&view.list, {unknown(File("zz-gone")), File("big", 100, 10), Dir("..", 5), unknown(Dir("lost-dir")),
+                      File("small", 1, 30), unknown(File("a-gone")), File("empty"), Dir("dir", 20)});
+    view.sortColumn = c.column;
+    view.sortDesc = c.desc;
+    view.cursor = 0;  // zz-gone
+    ApplyFileSort(&view);
+    std::string at = "column " + std::to_string(c.column) + (c.desc ? " descending" : " ascending");
+    EXPECT_EQ(Names(view.list), c.order) << at;
+    ASSERT_GE(view.cursor, 0) << at;
+    EXPECT_EQ(Std(view.list.rows[view.cursor]->name), "zz-gone") << at;
   }
 }
 

@@ -4,8 +4,11 @@
 // the favourite tests. Every change must advance the change counter.
 #include "file_list.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,6 +201,47 @@ TEST_F(FileListTest, LocalFolderLoadsSortedRowsWithSizesOfFilesOnly) {
   Mkdir("empty");
   ASSERT_TRUE(FileListLoad(&list, S(real + "/empty")));
   EXPECT_EQ(Names(), "..");
+}
+
+// Entries whose look-up fails with anything but "gone" (a failing disk, no permission, a loop of
+// links) keep their rows, marked unknown: no size text, no size, no date; a folder keeps the
+// kind the directory records. The other rows are whole.
+int gListTestStatErrno = 0;
+int ListTestFailingStat(int dirFd, const char* name, int flags, unsigned mask, struct statx* out) {
+  if (strncmp(name, "bad", 3) == 0) {
+    errno = gListTestStatErrno;
+    return -1;
+  }
+  return statx(dirFd, name, flags, mask, out);
+}
+
+TEST_F(FileListTest, EntriesThatCannotBeLookedAtShowNoSizeOrDate) {
+  Mkdir("d");
+  Mkdir("d/bad-dir");
+  File("d/bad-file", "12345");
+  File("d/good", "abc");
+  for (int e : {EIO, EACCES, ELOOP, EOVERFLOW}) {
+    SCOPED_TRACE(strerror(e));
+    gListTestStatErrno = e;
+    ListStatCall saved = ReadDirectorySetStatCall(ListTestFailingStat);
+    bool loaded = FileListLoad(&list, S(real + "/d"));
+    ReadDirectorySetStatCall(saved);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(Names(), "..,bad-dir,bad-file,good");
+    for (const char* name : {"bad-dir", "bad-file"}) {
+      const FileRow* r = Row(name);
+      EXPECT_EQ(r->statUnknown, 1) << name;
+      EXPECT_EQ(r->sizeText.len, 0) << name;
+      EXPECT_EQ(r->size, 0u) << name;
+      EXPECT_EQ(r->modTime, 0u) << name;
+    }
+    EXPECT_TRUE(Row("bad-dir")->isDir);
+    EXPECT_FALSE(Row("bad-file")->isDir);
+    EXPECT_EQ(Row("good")->statUnknown, 0);
+    EXPECT_EQ(Std(Row("good")->sizeText), "3 B");
+    EXPECT_NE(Row("good")->modTime, 0u);
+    EXPECT_EQ(Row("..")->statUnknown, 0);
+  }
 }
 
 TEST_F(FileListTest, FailedLocalLoadKeepsTheOldRowsAndTellsWhy) {

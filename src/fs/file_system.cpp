@@ -26,6 +26,8 @@ base::Str FileSystem::DriveKey(base::Str) { return base::Str(); }
 
 bool FileSystem::IsLink(u32) { return false; }
 
+bool FileSystem::StatKnown(u32) { return true; }
+
 FSReader* FileSystem::OpenRead(base::Str, char* err, int errLen) {
   FSSetErr(err, errLen, "Reading is not supported here.");
   return nullptr;

@@ -7,7 +7,7 @@
 // (src/layers.txt).
 //
 //   ListDir(path) -> listing id -> Error(listing) empty? -> ChildCount / ChildAt -> entry ids
-//   entry id -> Name / Size / ModTime / IsDir / IsLink
+//   entry id -> Name / Size / ModTime / IsDir / IsLink / StatKnown
 //
 // Ids are valid only on the object that issued them; 0 means none and every query answers 0,
 // false or an empty text for it. The first child of every successful listing is "..".
@@ -83,6 +83,9 @@ struct FileSystem {
   // it cannot be told.
   virtual base::Str DriveKey(base::Str path);
   virtual bool IsLink(u32 entry);
+  // False for an entry listed by name whose look-up failed: its size and time are not known and
+  // the zeros it answers are no file's.
+  virtual bool StatKnown(u32 entry);
   virtual FSReader* OpenRead(base::Str path, char* err, int errLen);
   // Creates the file at path from everything source yields; size is the expected length and
   // fileTime 0 leaves the time to the file system.

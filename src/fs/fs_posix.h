@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "fs/local_scan.h"
+#include "vorn/base/vec.h"
 
 struct FSPosix : LocalScanFS {
   FSPosix();
@@ -64,6 +65,32 @@ struct statx;
 // own) and returns the one in use before. Not for use while other threads list.
 using ListStatCall = int (*)(int dirFd, const char* name, int flags, unsigned mask, struct statx* out);
 ListStatCall ReadDirectorySetStatCall(ListStatCall fn);
+
+// A local folder listed in two steps, for a list that shows a large folder's names before its
+// entries are looked at: FolderNamesRead reads the names and the kinds the folder records (one
+// system call per 256 KiB of entries); FolderLookUp then looks at every entry as ReadDirectory
+// does (several threads for a large folder) and fills records. Heap-owned, freed by
+// FolderNamesFree; the records are read only after FolderLookUp returned, by the thread that
+// waited for it.
+struct FolderNames {
+  int fd = -1;  // the folder, open until freed: entries are looked up relative to it
+  bool selfOk = false;
+  u64 selfDev = 0;
+  int count = 0;                 // names (".." and "." are not among them)
+  base::Vec<const char*> names;  // into text
+  base::Vec<u8> types;           // d_type of each name (DT_UNKNOWN where the file system gives none)
+  base::Vec<char> text;          // the names, each NUL-ended
+  // After FolderLookUp: records.els[i + 1] is names[i]'s (kind, size, time, flags; no name), and
+  // gone.els[i] says it was removed before its look-up.
+  base::Vec<ScanEntry> records;
+  base::Vec<bool> gone;
+  bool lookedUp = false;  // FolderLookUp ran to its end (not cancelled)
+};
+// The folder's names, or null with *error set to the errno of the failure (ENOMEM included).
+FolderNames* FolderNamesRead(base::Str path, int* error);
+// Looks at every entry; cancel (when given) is polled between entries. Does nothing once done.
+void FolderLookUp(FolderNames* folder, volatile int* cancel);
+void FolderNamesFree(FolderNames* folder);
 
 // Creates the temporary file beside path (".mvx-part", then "%s.mvx-part-%d" for 2 to 99,
 // then ".mvx-part-" and 16 random hex digits; "mvx-part-" and the digits alone in the same

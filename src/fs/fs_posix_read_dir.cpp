@@ -6,12 +6,21 @@
 // cancel publishes nothing; a read that fails part-way publishes the error. The names are read
 // first; a large folder's entries are then looked at by several threads, as each look is one
 // system call on its own.
+//
+// A file list can also have the two steps apart (FolderNamesRead, then FolderLookUp on a thread
+// of its own): the names and the kinds the folder records are all that the first step costs, so
+// a large folder's names show before any entry was looked at.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <new>
 
 #include "base/str_util.h"
 #include "base/threads.h"
@@ -59,10 +68,12 @@ bool EntryRecord(int dirFd, const char* name, bool folderStatOk, dev_t folderDev
   return true;
 }
 
-// An entry of a folder that may be read but not searched: its name is all there is, and the
-// kind the folder itself records when it does. Size and time stay 0.
+// An entry that cannot be looked at (a folder read but not searched, a failing disk, a loop of
+// links): its name is all there is, and the kind the folder itself records when it does. Size
+// and time stay 0 and the record says they are unknown, so no row shows them as the entry's.
 void NameOnlyRecord(const struct dirent* de, ScanEntry* out) {
   out->kind = de->d_type == DT_DIR ? kScanDir : kScanFile;
+  out->flags |= kScanFlagNoStat;
   if (de->d_type == DT_LNK) out->flags |= kScanFlagLink;
 }
 
@@ -135,7 +146,94 @@ void DropGone(base::Vec<ScanEntry>* records, const bool* gone, int n) {
   records->Resize(kept);
 }
 
+// The folder's entries are read in pieces this large: each read is one system call, and a large
+// buffer makes a folder of 100,000 names a few dozen calls.
+constexpr int kNamesReadBytes = 256 << 10;
+
+bool IsDotOrEmpty(const char* name) {
+  return !name[0] || (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])));
+}
+
+// Appends every name of the open folder fd (but "." and "..") to text, NUL-ended, with its
+// offset and kind; 0, or the errno of a failed read.
+int ReadNames(int fd, base::Vec<char>* text, base::Vec<u32>* offsets, base::Vec<u8>* types) {
+  char* buf = (char*)malloc(kNamesReadBytes);
+  if (!buf) return ENOMEM;
+  int err = 0;
+  for (;;) {
+    long got = getdents64(fd, buf, kNamesReadBytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      err = got < 0 ? errno : 0;
+      break;
+    }
+    for (long at = 0; at < got;) {
+      const struct dirent64* de = (const struct dirent64*)(buf + at);
+      at += de->d_reclen;
+      if (IsDotOrEmpty(de->d_name)) continue;
+      int len = (int)strlen(de->d_name);
+      u32 offset = (u32)text->len;
+      char* to = text->AppendBlanks(len + 1);
+      if (!to || !offsets->Append(offset) || !types->Append(de->d_type)) {
+        err = ENOMEM;
+        break;
+      }
+      memcpy(to, de->d_name, (size_t)len + 1);
+    }
+    if (err) break;
+  }
+  free(buf);
+  return err;
+}
+
 }  // namespace
+
+FolderNames* FolderNamesRead(base::Str path, int* error) {
+  *error = 0;
+  int fd = path.len > 0 ? open(CStrTemp(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  if (fd < 0) {
+    *error = path.len > 0 ? errno : ENOENT;
+    return nullptr;
+  }
+  FolderNames* f = new (std::nothrow) FolderNames;
+  if (!f) {
+    close(fd);
+    *error = ENOMEM;
+    return nullptr;
+  }
+  f->fd = fd;
+  struct stat self;
+  f->selfOk = fstat(fd, &self) == 0;
+  f->selfDev = f->selfOk ? (u64)self.st_dev : 0;
+  base::Vec<u32> offsets;
+  int e = ReadNames(fd, &f->text, &offsets, &f->types);
+  int n = offsets.len;
+  // The names are pointed at only once text stops moving; a record more than names for "..".
+  if (!e && (!f->names.Resize(n) || !f->records.Resize(n + 1) || !f->gone.Resize(n + 1))) e = ENOMEM;
+  if (e) {
+    FolderNamesFree(f);
+    *error = e;
+    return nullptr;
+  }
+  for (int i = 0; i < n; i++) f->names.els[i] = f->text.els + offsets.els[i];
+  f->count = n;
+  return f;
+}
+
+void FolderLookUp(FolderNames* f, volatile int* cancel) {
+  if (!f || f->lookedUp) return;
+  if (f->count > 0) {
+    StatJob job{f->fd, f->selfOk, (dev_t)f->selfDev, f->names.els, f->types.els, f->records.els, f->gone.els, cancel};
+    StatAll(&job, f->count);
+  }
+  f->lookedUp = !(cancel && AtomicBoolGet(cancel));
+}
+
+void FolderNamesFree(FolderNames* f) {
+  if (!f) return;
+  if (f->fd >= 0) close(f->fd);
+  delete f;
+}
 
 ListStatCall ReadDirectorySetStatCall(ListStatCall fn) {
   ListStatCall before = gListStat;
@@ -182,7 +280,7 @@ void FSPosix::ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, vol
       return;
     }
     const char* name = de->d_name;
-    if (!name[0] || (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])))) continue;
+    if (IsDotOrEmpty(name)) continue;
     ScanEntry rec{};
     rec.name = ScanReuseOrDupName(prev, base::Str(name));
     base::Str copy = base::StrDupTemp(base::Str(name));

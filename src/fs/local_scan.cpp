@@ -160,6 +160,11 @@ bool LocalScanFS::IsLink(u32 entry) {
   return e && (e->flags & kScanFlagLink);
 }
 
+bool LocalScanFS::StatKnown(u32 entry) {
+  ScanEntry* e = EntryOf(entry);
+  return e && !(e->flags & kScanFlagNoStat);
+}
+
 u32 LocalScanFS::ListDir(base::Str path, FSListPurpose) {
   ScanEntries* listing = ScanAllocEntries(path, nullptr);
   if (!listing) return 0;

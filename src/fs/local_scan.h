@@ -35,7 +35,7 @@ struct ScanEntry {
   u32 name;   // string id
   u32 kind;   // kScanFile, kScanDir, kScanDirNoDescend, or above: the position of its listing
   u32 time;   // modification time in Unix seconds, 0 when not set
-  u32 flags;  // kScanFlagLink
+  u32 flags;  // kScanFlagLink, kScanFlagNoStat
 };
 
 constexpr u32 kScanFile = 0;
@@ -43,6 +43,9 @@ constexpr u32 kScanDir = 1;           // a folder not (yet) scanned
 constexpr u32 kScanDirNoDescend = 2;  // a link, a mount point or too deep
 
 constexpr u32 kScanFlagLink = 1;  // the entry itself is a symbolic link (whatever it points at)
+// The entry is listed by name only: its look-up failed (EIO, EACCES, ELOOP ...), so size and time
+// are unknown rather than 0.
+constexpr u32 kScanFlagNoStat = 2;
 
 // Names of a folder's previous listing, found by an FNV-1a open-addressing table.
 struct ScanPrevNames {
@@ -109,6 +112,7 @@ struct LocalScanFS : FileSystem {
   int ChildCount(u32 listing) override;
   u32 ChildAt(u32 listing, int index) override;
   bool IsLink(u32 entry) override;
+  bool StatKnown(u32 entry) override;
   u32 ListDir(base::Str path, FSListPurpose purpose) override;
   void Quit() override;
 

@@ -216,6 +216,33 @@ TEST_F(FSPosixTest, LookUpsFailingPartOfTheWayThroughAFolder) {
   }
 }
 
+// The same failures seen through StatKnown: exactly the entries whose look-up failed say their
+// size and time are unknown, on one thread and on several; a removed entry is simply absent.
+TEST_F(FSPosixTest, FailedLookUpsSayTheirSizeAndTimeAreUnknown) {
+  for (int files : {100, 6000}) {
+    for (int error : {EIO, ELOOP, ENOENT}) {
+      SCOPED_TRACE(std::to_string(files) + " files, " + strerror(error));
+      TestDir folder;
+      for (int i = 0; i < files; i++) ASSERT_TRUE(WriteText(folder / ("f" + std::to_string(i)), "xy"));
+      gFailingStatErrno = error;
+      ListStatCall saved = ReadDirectorySetStatCall(FailingListStat);
+      u32 l = fs->ListDir(S(folder.path), FSListForDisplay);
+      ReadDirectorySetStatCall(saved);
+      int unknown = 0, known = 0;
+      for (int i = 0; i < fs->ChildCount(l); i++) {
+        u32 e = fs->ChildAt(l, i);
+        std::string name = Text(fs->Name(e));
+        bool failing = name != ".." && name.back() == '1';
+        EXPECT_EQ(fs->StatKnown(e), !failing) << name;
+        (fs->StatKnown(e) ? known : unknown)++;
+      }
+      EXPECT_EQ(unknown, error == ENOENT ? 0 : files / 10);
+      EXPECT_EQ(known, files - files / 10 + 1);
+    }
+  }
+  EXPECT_FALSE(fs->StatKnown(0));
+}
+
 TEST_F(FSPosixTest, MountPointListsAsFolderNotDescended) {
   std::string mnt = dir / "mnt";
   ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
