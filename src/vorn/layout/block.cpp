@@ -141,7 +141,7 @@ void HideChildren(const Node* n) {
   for (int32_t i = 0; i < rec->children.len; i++) {
     NodeId child = rec->children[i];
     NodeData* c = n->tree->Get(child);
-    if (c && c->style.display == Display::None) LayOutHiddenChild(n->tree, child, (uint32_t)i);
+    if (c && c->style->display == Display::None) LayOutHiddenChild(n->tree, child, (uint32_t)i);
   }
 }
 
@@ -198,14 +198,14 @@ LayoutOutput ComputeInner(TaffyTree* tree, NodeId node, const LayoutInput& input
   Node n;
   n.tree = tree;
   n.id = node;
-  n.style = &rec->style;
+  n.style = rec->style;
   n.input = input;
   n.ctx = ctx;
-  n.rtl = rec->style.direction == Direction::Rtl;
+  n.rtl = rec->style->direction == Direction::Rtl;
   ResolvePaddingBorder(&n, input.parentSize.w);
   ResolveGutters(&n);
   WriteContentInsets(&n);
-  StyledSizes st = ResolveNodeStyledSizes(rec->style, input.parentSize, tree->calc, n.pbSum, true);
+  StyledSizes st = ResolveNodeStyledSizes(*rec->style, input.parentSize, tree->calc, n.pbSum, true);
   n.minSize = st.minSize;
   n.maxSize = st.maxSize;
   base::SizeF known = input.knownDimensions;
@@ -244,7 +244,7 @@ LayoutOutput ComputeInner(TaffyTree* tree, NodeId node, const LayoutInput& input
   block::FlowResult r = block::LayOutChildren(&n, items, &kept);
   float height = IsSet(known.h) ? known.h : ClampF(r.contentHeight, n.minSize.h, n.maxSize.h);
   n.height = MaxF(height, n.pbSum.h);
-  if (rec->style.alignContent.keyword != 0) ApplyAlignContent(&n, items, &r);
+  if (rec->style->alignContent.keyword != 0) ApplyAlignContent(&n, items, &r);
 
   LayoutOutput out = OutputFromSize({n.width, n.height});
   SetOutputMargins(&n, r, &out);

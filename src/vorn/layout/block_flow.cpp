@@ -199,12 +199,12 @@ bool DependsOnFloats(TaffyTree* tree, NodeId child, const FloatContext& floats) 
     if (!node) continue;
     for (int32_t i = 0; i < node->children.len && !found; i++) {
       NodeData* c = tree->Get(node->children[i]);
-      if (!c || c->style.display == Display::None) continue;
-      bool outOfFlow = c->style.position == Position::Absolute || c->style.position == Position::Fixed;
+      if (!c || c->style->display == Display::None) continue;
+      bool outOfFlow = c->style->position == Position::Absolute || c->style->position == Position::Fixed;
       if (!outOfFlow &&
-          (c->style.floatDirection == FloatDirection::Left || c->style.floatDirection == FloatDirection::Right)) {
+          (c->style->floatDirection == FloatDirection::Left || c->style->floatDirection == FloatDirection::Right)) {
         found = true;
-      } else if (IsSameContext(c->style) && c->children.len > 0) {
+      } else if (IsSameContext(*c->style) && c->children.len > 0) {
         stack.Append(node->children[i]);
       }
     }

@@ -67,20 +67,20 @@ void BuildItems(Node* n, base::Vec<Item>* items) {
     for (int32_t i = 0; i < rec->children.len; i++) {
       NodeId child = rec->children[i];
       NodeData* c = n->tree->Get(child);
-      if (!c || c->style.display == Display::None) continue;
+      if (!c || c->style->display == Display::None) continue;
       Item it;
       it.node = child;
       it.order = order++;
-      it.style = &c->style;  // records never move while the tree is laid out
-      it.isTable = c->style.itemIsTable;
-      it.keepsContentWidth = c->style.itemIsReplaced || c->style.itemShrinkWraps;
-      it.sameContext = IsSameContext(c->style);
-      it.absolute = IsOutOfFlow(c->style.position);
-      it.floatDirection = it.absolute ? FloatDirection::None : c->style.floatDirection;
+      it.style = c->style;  // records never move while the tree is laid out
+      it.isTable = c->style->itemIsTable;
+      it.keepsContentWidth = c->style->itemIsReplaced || c->style->itemShrinkWraps;
+      it.sameContext = IsSameContext(*c->style);
+      it.absolute = IsOutOfFlow(c->style->position);
+      it.floatDirection = it.absolute ? FloatDirection::None : c->style->floatDirection;
       if (it.floatDirection != FloatDirection::Left && it.floatDirection != FloatDirection::Right) {
         it.floatDirection = FloatDirection::None;
       }
-      it.clear = c->style.clear;
+      it.clear = c->style->clear;
       items->Append(it);
     }
   }

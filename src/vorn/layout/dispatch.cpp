@@ -16,16 +16,16 @@ static void SanitizeMeasured(LayoutOutput* out) {
 }
 
 static LayoutOutput ComputeLeafNode(TaffyTree* tree, NodeId node, NodeData* rec, const LayoutInput& input) {
-  if (!tree->measureFn) return ComputeLeafLayout(input, rec->style, tree->calc, nullptr, nullptr);
+  if (!tree->measureFn) return ComputeLeafLayout(input, *rec->style, tree->calc, nullptr, nullptr);
   void* context = rec->hasContext ? rec->context : nullptr;
-  LayoutOutput out = tree->measureFn(input, node, context, rec->style, tree->measureData);
+  LayoutOutput out = tree->measureFn(input, node, context, *rec->style, tree->measureData);
   SanitizeMeasured(&out);
   return out;
 }
 
 static LayoutOutput ComputeByDisplay(TaffyTree* tree, NodeId node, NodeData* rec, const LayoutInput& input,
                                      BlockContext* block) {
-  Display display = rec->style.display;
+  Display display = rec->style->display;
   if (display == Display::None) return ComputeHiddenLayout(tree, node);
   if (rec->children.len == 0) return ComputeLeafNode(tree, node, rec, input);
   switch (display) {

@@ -74,12 +74,12 @@ bool GridOofArea(TaffyTree* tree, NodeId container, NodeId child, RectEdges fall
   if (!rec || !rec->gridInfo.present) return false;
   const GridInfo& info = rec->gridInfo;
   NamedLineResolver r;
-  r.Init(rec->style, info.columns.autoRepetitions, info.rows.autoRepetitions);
+  r.Init(*rec->style, info.columns.autoRepetitions, info.rows.autoRepetitions);
   r.explicitColumnCount = info.columns.explicitCount;
   r.explicitRowCount = info.rows.explicitCount;
   const Style& cs = tree->GetStyle(child);
   RectEdges area;
-  AxisArea(r, cs.gridColumn, GridAreaAxis::Column, {&info.columns, rec->style.direction == Direction::Rtl},
+  AxisArea(r, cs.gridColumn, GridAreaAxis::Column, {&info.columns, rec->style->direction == Direction::Rtl},
            fallback.left, fallback.right, &area.left, &area.right);
   AxisArea(r, cs.gridRow, GridAreaAxis::Row, {&info.rows, false}, fallback.top, fallback.bottom, &area.top,
            &area.bottom);

@@ -64,9 +64,9 @@ void ComputeOofLayout(TaffyTree* tree, NodeId node, LayoutOutput* output) {
   if (!output->hasInnerBox) return;
   NodeData* rec = tree->Get(node);
   if (!rec) return;
-  Direction direction = rec->style.direction;
-  OverflowXY overflow = rec->style.overflow;
-  ContainingBlockClaims claims = rec->style.position != Position::Static ? kClaimAbsolute : 0;
+  Direction direction = rec->style->direction;
+  OverflowXY overflow = rec->style->overflow;
+  ContainingBlockClaims claims = rec->style->position != Position::Static ? kClaimAbsolute : 0;
   const InnerBox& box = output->innerBox;
   base::Vec<NodeId> claimed;
   OofCandidates unclaimed;

@@ -341,7 +341,7 @@ OofBoxResult LayoutOofBox(TaffyTree* tree, const OofCandidate& c, base::SizeF cb
   NodeData* rec = tree->Get(c.node);
   if (!rec) return r;
   if (useGridArea) UseGridArea(tree, c.node, container, &cb, &origin);
-  const Style& style = rec->style;
+  const Style& style = *rec->style;
   BoxStyle b = ResolveBoxStyle(style, cb, tree->calc);
   OofAxis ax, ay;
   SetupAxes(c, style, b, cb, origin, direction, containerOverflow, &ax, &ay);

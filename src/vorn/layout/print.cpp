@@ -11,9 +11,9 @@ static constexpr int kMaxPrintDepth = 32;
 
 const char* TaffyTree::GetDebugLabel(NodeId node) const {
   NodeData* rec = Get(node);
-  if (!rec || rec->style.display == Display::None) return "NONE";
+  if (!rec || rec->style->display == Display::None) return "NONE";
   if (rec->children.len == 0) return "LEAF";
-  switch (rec->style.display) {
+  switch (rec->style->display) {
     case Display::Block:
       return "BLOCK";
     case Display::FlowRoot:
@@ -21,7 +21,7 @@ const char* TaffyTree::GetDebugLabel(NodeId node) const {
     case Display::Grid:
       return "GRID";
     default: {
-      FlexDirection d = rec->style.flexDirection;
+      FlexDirection d = rec->style->flexDirection;
       bool column = d == FlexDirection::Column || d == FlexDirection::ColumnReverse;
       return column ? "FLEX COL" : "FLEX ROW";
     }

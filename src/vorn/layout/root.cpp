@@ -132,7 +132,7 @@ void PlaceRootCandidates(TaffyTree* tree, NodeId root, const Style& style, float
 void ComputeRootLayout(TaffyTree* tree, NodeId root, SizeAvail available) {
   NodeData* rec = tree->Get(root);
   if (!rec) return;
-  Style style = rec->style;  // a copy: layout may not change it, but records must not alias
+  Style style = *rec->style;  // a copy: layout may not change it, but records must not alias
   SizeAvail avail{SanitizeSpace(available.width), SanitizeSpace(available.height)};
   float pw = avail.width.Value();
   float ph = avail.height.Value();

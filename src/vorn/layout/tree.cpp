@@ -46,6 +46,8 @@ void TaffyTree::Clear() {
     NodeData* rec = nodes[i];
     if (!rec) continue;
     rec->alive = false;
+    styles.Release(rec->style);
+    rec->style = nullptr;
     rec->children.Clear();
     ClearParentLink(rec);
     freeIndices.Append((uint32_t)i);
@@ -64,6 +66,7 @@ void TaffyTree::Free() {
   }
   nodes.Free();
   freeIndices.Free();
+  styles.Free();
   liveCount = 0;
 }
 
@@ -104,10 +107,15 @@ static NodeData* TakeSlot(TaffyTree* tree, uint32_t* index) {
 }
 
 NodeId InsertNode(TaffyTree* tree, const Style& style) {
+  const Style* held = tree->styles.Acquire(style);
+  if (!held) return 0;
   uint32_t index = 0;
   NodeData* rec = TakeSlot(tree, &index);
-  if (!rec) return 0;
-  rec->style = style;
+  if (!rec) {
+    tree->styles.Release(held);
+    return 0;
+  }
+  rec->style = held;
   rec->unroundedLayout = Layout();
   rec->finalLayout = Layout();
   rec->hasContext = false;
@@ -165,6 +173,8 @@ void TaffyTree::Remove(NodeId node) {
     if (child && child->parent == node) ClearParentLink(child);
   }
   rec->alive = false;
+  styles.Release(rec->style);
+  rec->style = nullptr;
   rec->children.Clear();
   ClearParentLink(rec);
   liveCount--;
@@ -348,13 +358,18 @@ void TaffyTree::AddHoistedChildren(NodeId node, const NodeId* ids, int count) {
 void TaffyTree::SetStyle(NodeId node, const Style& style) {
   NodeData* rec = Get(node);
   if (!rec) return;
-  rec->style = style;
+  // The node lets go of its old record only: nodes that shared it keep their style.
+  const Style* held = styles.Acquire(style);
+  if (held) {
+    styles.Release(rec->style);
+    rec->style = held;
+  }
   MarkDirty(node);
 }
 
 const Style& TaffyTree::GetStyle(NodeId node) const {
   NodeData* rec = Get(node);
-  return rec ? rec->style : DefaultStyle();
+  return rec ? *rec->style : DefaultStyle();
 }
 
 const Layout& TaffyTree::GetLayout(NodeId node) const {

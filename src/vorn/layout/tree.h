@@ -5,6 +5,7 @@
 
 #include "vorn/base/tree_depth.h"
 #include "vorn/layout/cache.h"
+#include "vorn/layout/style_store.h"
 
 namespace taffy {
 
@@ -32,23 +33,27 @@ struct GridInfo {
 };
 
 struct NodeData {
-  Style style;
+  // What every walk of a frame reads (the id check, the links, the context) sits in the first
+  // cache line, the style and the results right after it; the result caches, read only when the
+  // node is laid out again, come last. A frame over a large tree touches a few lines per node.
+  uint32_t generation = 1;
+  bool alive = false;
+  bool hasContext = false;
+  bool hasParent = false;
+  void* context = nullptr;
+  NodeId parent = 0;
+  base::Vec<NodeId> children;
+  // Held in the tree's style store (shared with the nodes of an equal style); set while alive.
+  const Style* style = nullptr;
   Layout unroundedLayout;
   Layout finalLayout;
-  bool hasContext = false;
-  void* context = nullptr;
   Cache cache;
   // Results computed under other mode bits than `cache` holds: a flex item is asked for its
   // content size and then laid out at its inherent size every pass, and one cache flipping
   // between the two would forget both answers each time.
   Cache otherModeCache;
-  uint32_t generation = 1;
-  bool alive = false;
-  base::Vec<NodeId> children;
   base::Vec<NodeId> hoistedChildren;
   GridInfo gridInfo;
-  NodeId parent = 0;
-  bool hasParent = false;
 
   // The cache holding results under these mode bits, or null when neither does.
   Cache* CacheHolding(uint8_t modeBits) {
@@ -80,6 +85,7 @@ struct TaffyTree {
   MeasureFunction measureFn = nullptr;
   void* measureData = nullptr;
   CalcResolver calc;
+  StyleStore styles;
   // Nesting of the dispatcher during a computation; a node reached vorn::kMaxTreeDepth levels
   // down is laid out as hidden, so a deep chain cannot exhaust the stack through the
   // dispatcher's recursion (each level costs a few kilobytes of frames).

@@ -169,7 +169,12 @@ void LayoutElIn(LayoutCache* cache, PaintCtx* pc, El* root, float x, float y, fl
   SyncRoot(&sync, root);
   if (cache->hasRoot) {
     PlaceFixed(&sync, root);
-    cache->tree.EachUnreachable(cache->root, LayoutDropUnreachable, cache);
+    // Every node the pass kept or built was counted once as visited and hangs under the root;
+    // only when the tree holds more live nodes than that can any be unreachable, so a steady
+    // frame skips the walk over the whole node store.
+    if (cache->tree.liveCount > cache->stats.visited) {
+      cache->tree.EachUnreachable(cache->root, LayoutDropUnreachable, cache);
+    }
     Compute(cache, pc, availW, availH, measureOnly);
     WriteBackEl(cache, pc, root, x, y);
     for (const LayoutFixedEl& f : gLayoutFixed) WriteBackEl(cache, pc, f.el, 0, 0, f.depth);
