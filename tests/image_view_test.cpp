@@ -494,15 +494,17 @@ TEST_F(ImageViewTest, TheContextMenuStoresTheChosenBackground) {
 
 namespace {
 
-// A 10,000 x 8,000 baseline JPEG on a 2,880 x 1,800 screen is shown from its 5,000 x 4,000
-// decode; once the window shows more than 5,000 pixels across, the full image takes its place.
+// A 6,400 x 5,400 baseline JPEG (just past the size where the half-size decode starts) on a
+// 2,880 x 1,800 screen is shown from its 3,200 x 2,700 decode; once the window shows more than
+// 3,200 pixels across, the full image takes its place.
 // A progressive JPEG of the same size is decoded in full at once.
 TEST_F(ImageViewTest, ALargeBaselineJpegStartsFromAHalfSizeDecodeAProgressiveOneDoesNot) {
   ASSERT_TRUE(CjpegAvailable()) << "cjpeg (libjpeg-turbo-progs) makes the test's JPEGs";
   vorn::HeadlessSetScreen(2880, 1800);
   std::string baseline = pics + "/large.jpg", progressive = pics + "/large-progressive.jpg";
-  ASSERT_TRUE(WriteTestJpeg(baseline, 10000, 8000, false));
-  ASSERT_TRUE(WriteTestJpeg(progressive, 10000, 8000, true));
+  ASSERT_GE(i64(6400) * 5400, kImageLargeJpegPixels);
+  ASSERT_TRUE(WriteTestJpeg(baseline, 6400, 5400, false));
+  ASSERT_TRUE(WriteTestJpeg(progressive, 6400, 5400, true));
 
   vorn::Window* caller = vorn::WindowOpen(app, S("caller"), 800, 600, vorn::WinOpts{});
   ASSERT_NE(caller, nullptr);
@@ -510,30 +512,30 @@ TEST_F(ImageViewTest, ALargeBaselineJpegStartsFromAHalfSizeDecodeAProgressiveOne
   ImageView* v = gImageWindows.back();
   vorn::TestRunUntilParked(app);
   vorn::RenderImageSize shown = vorn::RenderImageSizePx(v->image->image, 0);
-  EXPECT_EQ(shown.w, 5000);
-  EXPECT_EQ(shown.h, 4000);
-  EXPECT_EQ(v->image->size.w, 10000) << "the bar and title tell the full size";
-  EXPECT_EQ(v->image->size.h, 8000);
+  EXPECT_EQ(shown.w, 3200);
+  EXPECT_EQ(shown.h, 2700);
+  EXPECT_EQ(v->image->size.w, 6400) << "the bar and title tell the full size";
+  EXPECT_EQ(v->image->size.h, 5400);
   EXPECT_GT(v->image->fullBytes.len, 0);
-  EXPECT_NE(Title(v).find("10000\xC3\x97"
-                          "8000"),
+  EXPECT_NE(Title(v).find("6400\xC3\x97"
+                          "5400"),
             std::string::npos)
       << Title(v);
 
-  vorn::WindowSetFrameBounds(v->window, vorn::ScreenBounds{0, 0, 6000, 4800 + 26 + vorn::kHeadlessTitleBar});
-  vorn::TestSimulateResize(v->window, 6000, 4800 + 26);
+  vorn::WindowSetFrameBounds(v->window, vorn::ScreenBounds{0, 0, 3840, 3240 + 26 + vorn::kHeadlessTitleBar});
+  vorn::TestSimulateResize(v->window, 3840, 3240 + 26);
   vorn::TestRunUntilParked(app);
   shown = vorn::RenderImageSizePx(v->image->image, 0);
-  EXPECT_EQ(shown.w, 10000) << "shown 6,000 pixels wide, the full image is used";
-  EXPECT_EQ(shown.h, 8000);
+  EXPECT_EQ(shown.w, 6400) << "shown 3,840 pixels wide, the full image is used";
+  EXPECT_EQ(shown.h, 5400);
   EXPECT_EQ(v->image->fullBytes.len, 0);
   vorn::AppClose(v->window);
 
   ImageData* data = LoadDecodedImage(S(progressive), ImageSize{2880, 1800});
   ASSERT_NE(data, nullptr);
   shown = vorn::RenderImageSizePx(data->image, 0);
-  EXPECT_EQ(shown.w, 10000) << "a progressive JPEG is decoded normally";
-  EXPECT_EQ(shown.h, 8000);
+  EXPECT_EQ(shown.w, 6400) << "a progressive JPEG is decoded normally";
+  EXPECT_EQ(shown.h, 5400);
   EXPECT_EQ(data->fullBytes.len, 0);
   delete data;
 }
