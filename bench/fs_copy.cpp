@@ -2,9 +2,10 @@
 // (/dev/shm), each case beside `cp` (`cp -r` for the folder) on the same data in the same run:
 // through the local file system's reader and write (the pane-to-pane path: into a temporary
 // name, then a rename), through the single-file copy primitive, and through the copy worker of
-// the transfers (the small files as one folder). Every line prints the best of several runs of
-// ours and of cp, and ours over cp's time (below 1 means we are faster). The machine's cores are
-// what the process may run on: run it under `taskset -c 4,5` for the two-core figures.
+// the transfers (the small files as one folder). The contenders take turns, round after round,
+// and each line prints the best round of ours and of cp and ours over cp's time (below 1 means
+// we are faster). The cores are those the process may run on: run it under `taskset -c 4,5` for
+// the two-core figures.
 //
 //   bench_fs_copy [large|small]...    the cases (both when none is named)
 //
@@ -92,30 +93,45 @@ bool Run(std::vector<std::string> args) {
 
 void Remove(const std::string& path) { Run({"rm", "-rf", path}); }
 
-// The best of runs timed runs, each after an untimed preparation and a sync, so that no run
-// waits behind the write-back of the one before.
-double BestSeconds(int runs, const std::function<void()>& prepare, const std::function<bool()>& timed) {
+struct Contender {
+  const char* name;
+  std::function<bool()> timed;
   double best = 1e30;
-  for (int i = 0; i < runs; i++) {
-    prepare();
-    sync();
-    auto start = std::chrono::steady_clock::now();
-    bool ok = timed();
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!ok) {
-      fprintf(stderr, "  (a run failed)\n");
-      return -1;
+  bool failed = false;
+};
+
+// Runs every contender once per round, cp first, each after an untimed preparation and a
+// sync (so that no run waits behind the write-back of the one before), and keeps each one's
+// best time: taking turns lets a busy moment of the machine fall on all of them alike.
+void BestOfRounds(int rounds, const std::function<void()>& prepare, std::vector<Contender>& all) {
+  for (int r = 0; r < rounds; r++) {
+    for (Contender& c : all) {
+      if (c.failed) continue;
+      prepare();
+      sync();
+      auto start = std::chrono::steady_clock::now();
+      bool ok = c.timed();
+      double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (!ok) {
+        fprintf(stderr, "  (a run of %s failed)\n", c.name);
+        c.failed = true;
+      }
+      c.best = std::min(c.best, s);
     }
-    best = std::min(best, s);
   }
-  return best;
 }
 
-void Report(const char* what, double ours, double cp) {
-  if (ours < 0 || cp < 0) {
-    printf("%-34s failed\n", what);
-  } else {
-    printf("%-34s ours %8.1f ms | cp %8.1f ms | ours/cp %.2f\n", what, ours * 1e3, cp * 1e3, ours / cp);
+void Report(const std::string& what, const std::vector<Contender>& all) {
+  const Contender& cp = all[0];
+  for (size_t i = 1; i < all.size(); i++) {
+    const Contender& c = all[i];
+    std::string line = what + ", " + c.name;
+    if (c.failed || cp.failed) {
+      printf("%-40s failed\n", line.c_str());
+    } else {
+      printf("%-40s ours %8.1f ms | cp %8.1f ms | ours/cp %.2f\n", line.c_str(), c.best * 1e3, cp.best * 1e3,
+             c.best / cp.best);
+    }
   }
   fflush(stdout);
 }
@@ -163,17 +179,18 @@ void Large(const Target& to) {
     unlink(dst.c_str());
     unlink(byWorker.c_str());
   };
-  double cp = BestSeconds(kLargeRuns, fresh, [&] { return Run({"cp", src, dst}); });
-  double write = BestSeconds(kLargeRuns, fresh,
-                             [&] { return WithFs([&](FSPosix* fs) { return WriteOne(fs, src, dst, kSize); }); });
-  double primitive = BestSeconds(
-      kLargeRuns, fresh, [&] { return FsCopyFile(base::Str(src.c_str()), base::Str(dst.c_str()), nullptr, nullptr); });
-  double worker = BestSeconds(kLargeRuns, fresh, [&] { return Worker(src, to.root); });
+  std::vector<Contender> all = {
+      {"cp",
+       [&] {
+         return Run({"cp", src, dst});
+       }},
+      {"pane write", [&] { return WithFs([&](FSPosix* fs) { return WriteOne(fs, src, dst, kSize); }); }},
+      {"copy primitive", [&] { return FsCopyFile(base::Str(src.c_str()), base::Str(dst.c_str()), nullptr, nullptr); }},
+      {"transfer", [&] { return Worker(src, to.root); }},
+  };
+  BestOfRounds(kLargeRuns, fresh, all);
   fresh();
-  std::string what = std::string("1 GiB ") + to.name;
-  Report((what + ", pane write").c_str(), write, cp);
-  Report((what + ", copy primitive").c_str(), primitive, cp);
-  Report((what + ", transfer").c_str(), worker, cp);
+  Report(std::string("1 GiB ") + to.name, all);
 }
 
 void Small(const Target& to) {
@@ -181,38 +198,38 @@ void Small(const Target& to) {
   auto fresh = [&] {
     Remove(dst);
     Remove(to.root + "/source");
-    mkdir(dst.c_str(), 0755);
   };
   auto fileLoop = [&](const std::function<bool(const std::string&, const std::string&)>& one) {
+    if (mkdir(dst.c_str(), 0755) != 0) return false;
     for (int i = 0; i < kSmallFiles; i++) {
       std::string name = "/f" + std::to_string(i);
       if (!one(src + name, dst + name)) return false;
     }
     return true;
   };
-  // cp -r into a folder that does not exist yet copies the folder's contents to it.
-  double cp = BestSeconds(
-      kSmallRuns, [&] { Remove(dst); },
-      [&] {
-        return Run({"cp", "-r", src, dst});
-      });
-  double write = BestSeconds(kSmallRuns, fresh, [&] {
-    return WithFs([&](FSPosix* fs) {
-      return fileLoop([&](const std::string& a, const std::string& b) { return WriteOne(fs, a, b, 0); });
-    });
-  });
-  double primitive = BestSeconds(kSmallRuns, fresh, [&] {
-    return fileLoop([&](const std::string& a, const std::string& b) {
-      return FsCopyFile(base::Str(a.c_str()), base::Str(b.c_str()), nullptr, nullptr);
-    });
-  });
-  double worker = BestSeconds(kSmallRuns, fresh, [&] { return Worker(src, to.root); });
-  Remove(dst);
-  Remove(to.root + "/source");
-  std::string what = std::string("40,000 files ") + to.name;
-  Report((what + ", pane write").c_str(), write, cp);
-  Report((what + ", copy primitive").c_str(), primitive, cp);
-  Report((what + ", transfer").c_str(), worker, cp);
+  std::vector<Contender> all = {
+      // cp -r into a folder that does not exist yet copies the folder's contents to it.
+      {"cp",
+       [&] {
+         return Run({"cp", "-r", src, dst});
+       }},
+      {"pane write",
+       [&] {
+         return WithFs([&](FSPosix* fs) {
+           return fileLoop([&](const std::string& a, const std::string& b) { return WriteOne(fs, a, b, 0); });
+         });
+       }},
+      {"copy primitive",
+       [&] {
+         return fileLoop([&](const std::string& a, const std::string& b) {
+           return FsCopyFile(base::Str(a.c_str()), base::Str(b.c_str()), nullptr, nullptr);
+         });
+       }},
+      {"transfer", [&] { return Worker(src, to.root); }},
+  };
+  BestOfRounds(kSmallRuns, fresh, all);
+  fresh();
+  Report(std::string("40,000 files ") + to.name, all);
 }
 
 }  // namespace

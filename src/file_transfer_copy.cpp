@@ -5,10 +5,12 @@
 // rename); a moved source is deleted only after its copy is complete, and a failed delete is
 // reported, never retried; mu is never held across a file operation.
 
+#include <sched.h>
 #include <stdlib.h>
 
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
+#include "base/threads.h"
 #include "file_list.h"
 #include "file_transfer.h"
 #include "fs/fs_factory.h"
@@ -33,6 +35,9 @@ struct CopyRun {
   PlannedDsts later{};  // Keep Both: the destinations of the items still to come
   bool laterBuilt = false;
   int filesBegun = 0;
+  int files = 0;                    // file items of the run
+  struct CopyPool* pool = nullptr;  // small local files copied side by side; null until needed
+  bool poolRefused = false;         // one core, or the threads could not be started
 };
 
 void CopyRunFree(CopyRun* run) {
@@ -308,6 +313,210 @@ bool CopyOneFile(CopyRun* run, const TransferItem& item, base::Str target, bool 
   return ok;
 }
 
+// --- Small files side by side ---
+//
+// A folder of many small local files spends its time in the calls per file, not in moving
+// bytes, so such files are copied by a few threads at once. The worker still goes through the
+// items in order and does everything else itself: it hands a file to the copiers only when it
+// needs no question, takes each file's result back in item order (progress, failures and the
+// log then come exactly as one by one), and takes back every file in flight before anything
+// that is not such a file (a folder, a large file, a question, the end of the run, a cancel).
+// While it waits for the oldest file it copies one that no copier has begun, so on two cores
+// one copier and the worker share the work instead of three threads taking turns. A cancel
+// reaches the files in flight through their progress check, as it reaches a single copy, and
+// no file is begun once it is set.
+
+constexpr u64 kSideBySideMaxBytes = 1u << 20;  // one kernel copy call
+constexpr int kMaxCopyThreads = 4;             // the worker included
+constexpr int kCopyWindow = 2 * kMaxCopyThreads;
+
+struct CopySlot {
+  int index = -1;
+  bool done = false;
+  bool ok = false;
+  char err[kCopyErrLen] = "";
+};
+
+struct CopyPool {
+  FileTransfer* t = nullptr;
+  base::Mutex mu;
+  base::CondVar work;  // a file to copy, or quit
+  base::CondVar done;  // a file finished while the worker waits for one
+  CopySlot slots[kCopyWindow];
+  int committed = 0;  // slots handed back to the worker, counted from the start
+  int taken = 0;      // slots whose copy was begun
+  int filled = 0;     // slots the worker filled
+  int window = 0;     // files in flight at most
+  int idle = 0;       // copiers waiting for a file
+  bool workerWaiting = false;
+  bool quit = false;
+  ThreadHandlePosix* threads[kMaxCopyThreads] = {};
+  int threadCount = 0;
+};
+
+// The copy check of a file in flight: only whether the transfer was cancelled; its bytes are
+// counted when the worker takes its result back.
+bool CopyPoolStillWanted(u64, void* transfer) { return !TransferCancelled((FileTransfer*)transfer); }
+
+// Copies the file of a slot just taken; called without the pool's lock.
+void CopyPoolCopy(CopyPool* pool, CopySlot* slot) {
+  const TransferItem& item = pool->t->items[slot->index];
+  slot->err[0] = 0;
+  slot->ok = false;
+  if (TransferCancelled(pool->t)) return;
+  TempArenaScope scope;
+  slot->ok =
+      FsxCopyFile(item.src, item.dst, item.size, item.srcTime, CopyPoolStillWanted, pool->t, slot->err, kCopyErrLen);
+}
+
+// With the pool's lock held: the next slot nobody began, or null.
+CopySlot* CopyPoolTakeLocked(CopyPool* pool) {
+  if (pool->taken == pool->filled) return nullptr;
+  return &pool->slots[pool->taken++ % kCopyWindow];
+}
+
+void CopyPoolCopier(void* context) {
+  auto* pool = (CopyPool*)context;
+  pool->mu.Lock();
+  for (;;) {
+    CopySlot* slot = CopyPoolTakeLocked(pool);
+    if (!slot) {
+      if (pool->quit) break;
+      pool->idle++;
+      pool->work.Wait(&pool->mu, -1);
+      pool->idle--;
+      continue;
+    }
+    pool->mu.Unlock();
+    CopyPoolCopy(pool, slot);
+    pool->mu.Lock();
+    slot->done = true;
+    if (pool->workerWaiting) pool->done.Signal();
+  }
+  pool->mu.Unlock();
+}
+
+// The copier threads beside the worker: one fewer than the cores the process may use, up to
+// three; none on one core, where taking turns would only add switching.
+int CopyPoolCopiers() {
+  cpu_set_t cpus;
+  int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+  if (cores > kMaxCopyThreads) cores = kMaxCopyThreads;
+  return cores - 1;
+}
+
+CopyPool* CopyPoolStart(FileTransfer* t) {
+  int copiers = CopyPoolCopiers();
+  if (copiers <= 0) return nullptr;
+  auto* pool = new CopyPool();
+  pool->t = t;
+  for (int i = 0; i < copiers; i++) {
+    ThreadHandlePosix* h = StartThread(base::MakeFunc0<void>(CopyPoolCopier, (void*)pool), "TransferCopier");
+    if (h) pool->threads[pool->threadCount++] = h;
+  }
+  if (pool->threadCount == 0) {
+    delete pool;
+    return nullptr;
+  }
+  pool->window = 2 * (pool->threadCount + 1);
+  return pool;
+}
+
+// Takes the oldest file in flight back: waits for it (copying files nobody began meanwhile),
+// then its progress and failure, in order.
+void CopyPoolCommitOldest(CopyRun* run) {
+  CopyPool* pool = run->pool;
+  FileTransfer* t = run->t;
+  pool->mu.Lock();
+  CopySlot* oldest = &pool->slots[pool->committed % kCopyWindow];
+  while (!oldest->done) {
+    if (CopySlot* slot = CopyPoolTakeLocked(pool)) {
+      pool->mu.Unlock();
+      CopyPoolCopy(pool, slot);
+      pool->mu.Lock();
+      slot->done = true;
+      continue;
+    }
+    pool->workerWaiting = true;
+    pool->done.Wait(&pool->mu, -1);
+    pool->workerWaiting = false;
+  }
+  pool->mu.Unlock();
+  const TransferItem& item = t->items[oldest->index];
+  t->mu.Lock();
+  t->doneCount = ++run->filesBegun;
+  StrSetOwned(&t->currentName, PathBaseName(item.dst));
+  t->fileBytes = item.size;
+  t->doneBytes += item.size;
+  t->fileDoneBytes = item.size;
+  t->mu.Unlock();
+  if (!oldest->ok && !TransferCancelled(t)) {
+    CopyLog("TransferCopyOrMove: '%s' failed: %s\n", item.src, base::Str(oldest->err));
+    TransferFail(t, base::Str(oldest->err));
+  }
+  pool->mu.Lock();
+  oldest->done = false;
+  pool->committed++;
+  pool->mu.Unlock();
+}
+
+// Every file in flight taken back.
+void CopyPoolDrain(CopyRun* run) {
+  if (!run->pool) return;
+  for (;;) {
+    run->pool->mu.Lock();
+    bool empty = run->pool->committed == run->pool->filled;
+    run->pool->mu.Unlock();
+    if (empty) return;
+    CopyPoolCommitOldest(run);
+  }
+}
+
+void CopyPoolStop(CopyRun* run) {
+  CopyPool* pool = run->pool;
+  if (!pool) return;
+  CopyPoolDrain(run);
+  pool->mu.Lock();
+  pool->quit = true;
+  pool->work.Broadcast();
+  pool->mu.Unlock();
+  for (int i = 0; i < pool->threadCount; i++) JoinThread(&pool->threads[i]);
+  delete pool;
+  run->pool = nullptr;
+}
+
+// A file the copiers may take: a plain copy of a small local file that asks nothing.
+bool CopySideBySide(const CopyRun* run, const TransferItem& item) {
+  return !run->move && !item.isDir && !item.exists && item.size <= kSideBySideMaxBytes && !RemoteIsPath(item.src) &&
+         !RemoteIsPath(item.dst);
+}
+
+// Hands the file item to the copiers; false when there are none (it is then copied here).
+bool CopyPoolSubmit(CopyRun* run, int index) {
+  if (!run->pool && !run->poolRefused) {
+    // One file alone gains nothing from copiers that would have to be started for it.
+    run->pool = run->files > 1 ? CopyPoolStart(run->t) : nullptr;
+    run->poolRefused = !run->pool;
+  }
+  CopyPool* pool = run->pool;
+  if (!pool) return false;
+  for (;;) {
+    pool->mu.Lock();
+    bool full = pool->filled - pool->committed >= pool->window;
+    pool->mu.Unlock();
+    if (!full) break;
+    CopyPoolCommitOldest(run);
+  }
+  pool->mu.Lock();
+  CopySlot* slot = &pool->slots[pool->filled % kCopyWindow];
+  slot->index = index;
+  slot->done = false;
+  pool->filled++;
+  if (pool->idle > 0) pool->work.Signal();
+  pool->mu.Unlock();
+  return true;
+}
+
 void CopyCreateDir(FileTransfer* t, TransferItem& item) {
   if (item.exists) return;  // merges into the folder already there
   char err[kCopyErrLen] = "";
@@ -384,12 +593,15 @@ void TransferCopyOrMove(FileTransfer* t) {
   CopySeparateSameDestinations(&run);
   int files = 0;
   for (const TransferItem& item : t->items) files += item.isDir ? 0 : 1;
+  run.files = files;
   t->mu.Lock();
   t->totalCount = files;
   t->scanning = false;
   t->mu.Unlock();
   for (int i = 0; i < t->items.len; i++) {
     if (TransferCancelled(t)) break;
+    if (CopySideBySide(&run, t->items[i]) && CopyPoolSubmit(&run, i)) continue;
+    CopyPoolDrain(&run);
     TempArenaScope scope;
     if (t->items[i].isDir) {
       CopyCreateDir(t, t->items[i]);
@@ -397,6 +609,7 @@ void TransferCopyOrMove(FileTransfer* t) {
       break;
     }
   }
+  CopyPoolStop(&run);
   CopyRemoveEmptyFolders(&run);
   CopyRunFree(&run);
 }

@@ -84,11 +84,11 @@ bool DeleteAt(int parentFd, const char* name, const DeleteRoot& root, int depth)
 
 bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The kernel copies where it can; the loop below takes over from where it stopped. size: the
-// source's size when known, else 0.
-bool CopyBytes(int in, int out, u64 size, FsProgressFn progress, void* context) {
+// The kernel copies where it can; the loop below takes over from where it stopped, and ends at
+// the size when it is known (else 0) without a read that finds the end.
+bool CopyBytes(int in, int out, u64 size, const file::KernelCopyRoute& route, FsProgressFn progress, void* context) {
   int64 offset = 0;
-  switch (file::KernelCopySized(in, &offset, out, size, progress, context)) {
+  switch (file::KernelCopySized(in, &offset, out, size, progress, context, &route)) {
     case file::KernelCopyEnd::Done:
       return true;
     case file::KernelCopyEnd::Cancelled:
@@ -100,11 +100,14 @@ bool CopyBytes(int in, int out, u64 size, FsProgressFn progress, void* context) 
   if (offset != 0 && lseek(in, (off_t)offset, SEEK_SET) != (off_t)offset) return false;
   char buf[kCopyChunk];
   for (;;) {
-    ssize_t n = read(in, buf, sizeof buf);
+    if (size > 0 && (u64)offset >= size) return true;
+    size_t want = size > 0 && size - (u64)offset < sizeof buf ? (size_t)(size - (u64)offset) : sizeof buf;
+    ssize_t n = read(in, buf, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
     if (!base::PlatWriteAll(out, buf, n)) return false;
+    offset += n;
     if (progress && !progress((u64)n, context)) return false;
   }
 }
@@ -205,7 +208,8 @@ bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, 
     close(in);
     return false;
   }
-  ok = CopyBytes(in, out, S_ISREG(sst.st_mode) ? (u64)sst.st_size : 0, progress, context);
+  ok = CopyBytes(in, out, S_ISREG(sst.st_mode) ? (u64)sst.st_size : 0,
+                 file::KernelCopyRouteOf((u64)(i64)sst.st_dev, destination), progress, context);
   if (ok) {
     fchmod(out, sst.st_mode & 07777);
     struct timespec times[2] = {sst.st_atim, sst.st_mtim};

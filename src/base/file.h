@@ -73,10 +73,19 @@ using KernelCopyProgress = bool (*)(u64 bytes, void* context);
 // truncated file: a clone replaces what out holds). *offset ends past the last byte copied;
 // in's own position is left alone. Failed leaves errno set.
 KernelCopyEnd KernelCopy(int in, int64* offset, int out, KernelCopyProgress progress, void* context);
+// Where a copy goes: the source's device and (a hash of) the destination's folder.
+struct KernelCopyRoute {
+  u64 device;
+  u64 folder;
+};
+KernelCopyRoute KernelCopyRouteOf(u64 sourceDevice, base::Str destination);
 // The same, for a source whose size the caller has just read (0: not known): the copy ends
 // there without a call to find the end, and a file of one piece or less is not offered for a
-// clone first (its one copy call clones where the file system can).
-KernelCopyEnd KernelCopySized(int in, int64* offset, int out, u64 size, KernelCopyProgress progress, void* context);
+// clone first (its one copy call clones where the file system can). With a route, a refusal to
+// copy between two file systems (EXDEV) is remembered on this thread, and the next copy on the
+// same route answers Unsupported (errno EXDEV) without asking; installing calls forgets it.
+KernelCopyEnd KernelCopySized(int in, int64* offset, int out, u64 size, KernelCopyProgress progress, void* context,
+                              const KernelCopyRoute* route = nullptr);
 // The two system calls a kernel copy makes, so tests can have the kernel refuse or fail part
 // of the way, as other file systems and older kernels do.
 struct KernelCopyCalls {

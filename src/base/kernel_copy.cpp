@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "base/file.h"
 
 namespace file {
@@ -28,6 +30,17 @@ int64 KernelCopyRangeCall(int in, int64* inOffset, int out, u64 len) {
   return (int64)n;
 }
 KernelCopyCalls gKernelCopyCalls{KernelCloneCall, KernelCopyRangeCall};
+// Raised by every installation of calls, so that refusals remembered under other calls are not
+// taken for refusals of these.
+std::atomic<u32> gKernelCopyCallsGeneration{1};
+
+// The last route on which the kernel refused to copy between two file systems, per thread.
+struct RefusedRoute {
+  u64 device = 0;
+  u64 folder = 0;
+  u32 generation = 0;
+};
+thread_local RefusedRoute tRefusedRoute;
 
 // A clone of the whole of in, when the copy starts at its beginning (out is then empty, as
 // KernelCopy asks); true when it took.
@@ -42,6 +55,8 @@ bool CloneWhole(int in, int out, int64* offset, KernelCopyProgress progress, voi
   return true;
 }
 
+KernelCopyEnd KernelCopyPieces(int in, int64* offset, int out, u64 size, KernelCopyProgress progress, void* context);
+
 // The errors with which the kernel says it cannot copy between these two, not that the copy
 // went wrong.
 bool RefusedByKernel(int e) {
@@ -51,17 +66,46 @@ bool RefusedByKernel(int e) {
 }  // namespace
 
 KernelCopyCalls KernelCopySetCalls(const KernelCopyCalls* calls) {
+  gKernelCopyCallsGeneration.fetch_add(1);
   KernelCopyCalls before = gKernelCopyCalls;
   gKernelCopyCalls.clone = calls && calls->clone ? calls->clone : KernelCloneCall;
   gKernelCopyCalls.copyRange = calls && calls->copyRange ? calls->copyRange : KernelCopyRangeCall;
   return before;
 }
 
+KernelCopyRoute KernelCopyRouteOf(u64 sourceDevice, base::Str destination) {
+  // FNV-1a of the destination's folder: the text before its last '/'.
+  int end = destination.len;
+  while (end > 0 && destination.s[end - 1] != '/') end--;
+  u64 h = 1469598103934665603ull;
+  for (int i = 0; i < end; i++) h = (h ^ (u8)destination.s[i]) * 1099511628211ull;
+  return KernelCopyRoute{sourceDevice, h};
+}
+
 KernelCopyEnd KernelCopy(int in, int64* offset, int out, KernelCopyProgress progress, void* context) {
   return KernelCopySized(in, offset, out, 0, progress, context);
 }
 
-KernelCopyEnd KernelCopySized(int in, int64* offset, int out, u64 size, KernelCopyProgress progress, void* context) {
+KernelCopyEnd KernelCopySized(int in, int64* offset, int out, u64 size, KernelCopyProgress progress, void* context,
+                              const KernelCopyRoute* route) {
+  u32 generation = gKernelCopyCallsGeneration.load(std::memory_order_relaxed);
+  if (route && tRefusedRoute.generation == generation && tRefusedRoute.device == route->device &&
+      tRefusedRoute.folder == route->folder) {
+    errno = EXDEV;
+    return KernelCopyEnd::Unsupported;
+  }
+  KernelCopyEnd end = KernelCopyPieces(in, offset, out, size, progress, context);
+  // Another file system the kernel cannot copy into: the same answer would come for every
+  // file of the folder.
+  if (route && end == KernelCopyEnd::Unsupported && errno == EXDEV) {
+    tRefusedRoute = RefusedRoute{route->device, route->folder, generation};
+  }
+  return end;
+}
+
+namespace {
+
+KernelCopyEnd KernelCopyPieces(int in, int64* offset, int out, u64 size, KernelCopyProgress progress, void* context) {
   bool cancelled = false;
   // A file that fits in one piece goes in one copy_file_range, which the kernel turns into a
   // clone itself where the file system shares extents: asking for the clone first would cost
@@ -84,12 +128,18 @@ KernelCopyEnd KernelCopySized(int in, int64* offset, int out, u64 size, KernelCo
     if (n < 0) return RefusedByKernel(errno) ? KernelCopyEnd::Unsupported : KernelCopyEnd::Failed;
     // Some files (those of /proc and /sys among them) answer 0 at once although they have
     // bytes: a first 0 is not trusted as the end; the caller's reads decide.
-    if (n == 0) return moved ? KernelCopyEnd::Done : KernelCopyEnd::Unsupported;
+    if (n == 0) {
+      if (moved) return KernelCopyEnd::Done;
+      errno = 0;  // no refusal of the kernel's to remember
+      return KernelCopyEnd::Unsupported;
+    }
     moved = true;
     *offset += n;
     if (progress && !progress((u64)n, context)) return KernelCopyEnd::Cancelled;
     if ((u64)n == piece && piece < kKernelCopyLargestPiece) piece *= 2;
   }
 }
+
+}  // namespace
 
 }  // namespace file

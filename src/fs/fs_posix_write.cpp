@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kWriteChunk = 1048576;  // one heap buffer of 1 MiB per write
+constexpr int kSmallChunk = 65536;    // a small local file's bytes go through the stack
 constexpr int kMaxPartNumber = 99;
 // Random names after the numbered ones: 64 bits each, so a clash is a left-over of our own;
 // this many tries only guard against a generator that keeps failing.
@@ -72,25 +73,76 @@ bool ForwardProgress(u64 bytes, void* context) {
   return !progress || !progress->fn || progress->fn(bytes, progress->context);
 }
 
-// A local file as the source: the kernel copies, from where the reader stands; -2 when it
-// cannot copy between these two and nothing is settled yet (the buffered loop goes on from
-// where the kernel stopped). Otherwise as CopyBuffered.
-int CopyByKernel(int fd, PosixReader* source, u64 size, const FSProgress* progress, char* err, int errLen) {
-  int in = fileno(source->stream);
+// What one look at a local source gave.
+struct LocalSource {
+  PosixReader* reader = nullptr;  // null: the source is no local regular file
+  u64 size = 0;                   // 0: not known (files of /proc claim 0 and have bytes)
+  u64 device = 0;
+};
+
+// The read loop for a local regular file, on its descriptor from offset (where the kernel
+// stopped): no stream buffer is set up and no call asks where the stream stands, and a known
+// size ends it without a read that finds the end. Results as CopyBuffered.
+int CopyLocalBuffered(int fd, const LocalSource& src, int64 offset, const FSProgress* progress, char* err, int errLen) {
+  int in = fileno(src.reader->stream);
+  char small[kSmallChunk];
+  char* buf = small;
+  size_t cap = sizeof small;
+  if (src.size == 0 || src.size - (u64)offset > sizeof small) {
+    buf = (char*)malloc(kWriteChunk);
+    cap = kWriteChunk;
+    if (!buf) {
+      FSSetErr(err, errLen, "Out of memory.");
+      return 0;
+    }
+  }
+  int result = 1;
+  for (;;) {
+    if (src.size > 0 && (u64)offset >= src.size) break;
+    size_t want = cap;
+    if (src.size > 0 && src.size - (u64)offset < want) want = (size_t)(src.size - (u64)offset);
+    ssize_t n = pread(in, buf, want, (off_t)offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      FSSetErrno(err, errLen, "Could not read the file.", errno);
+      result = -1;
+      break;
+    }
+    if (n == 0) break;
+    if (!base::PlatWriteAll(fd, buf, n)) {
+      FSSetErrno(err, errLen, "Could not write the file.", errno);
+      result = 0;
+      break;
+    }
+    offset += n;
+    if (progress && progress->fn && !progress->fn((u64)n, progress->context)) {
+      result = 0;
+      break;
+    }
+  }
+  if (buf != small) free(buf);
+  return result;
+}
+
+// A local file as the source: the kernel copies, from where the reader stands, and the read
+// loop goes on from where the kernel stopped when it cannot copy between these two. Results as
+// CopyBuffered.
+int CopyLocal(int fd, base::Str target, const LocalSource& src, const FSProgress* progress, char* err, int errLen) {
+  PosixReader* reader = src.reader;
   // A reader not read from stands at the start: no call needed to ask where (a copy of many
   // small files feels each call).
-  int64 start = source->readFrom ? (int64)ftello(source->stream) : 0;
-  if (start < 0) return -2;
+  int64 start = reader->readFrom ? (int64)ftello(reader->stream) : 0;
+  if (start < 0) return CopyBuffered(fd, reader, progress, err, errLen);
   int64 offset = start;
-  switch (file::KernelCopySized(in, &offset, fd, size, &ForwardProgress, (void*)progress)) {
+  file::KernelCopyRoute route = file::KernelCopyRouteOf(src.device, target);
+  switch (
+      file::KernelCopySized(fileno(reader->stream), &offset, fd, src.size, &ForwardProgress, (void*)progress, &route)) {
     case file::KernelCopyEnd::Done:
       return 1;
     case file::KernelCopyEnd::Cancelled:
       return 0;
     case file::KernelCopyEnd::Unsupported:
-      if (offset == start || fseeko(source->stream, (off_t)offset, SEEK_SET) == 0) return -2;
-      FSSetErrno(err, errLen, "Could not read the file.", errno);
-      return -1;
+      return CopyLocalBuffered(fd, src, offset, progress, err, errLen);
     case file::KernelCopyEnd::Failed:
       break;
   }
@@ -98,16 +150,6 @@ int CopyByKernel(int fd, PosixReader* source, u64 size, const FSProgress* progre
   bool writeSide = e == ENOSPC || e == EDQUOT || e == EFBIG;
   FSSetErrno(err, errLen, writeSide ? "Could not write the file." : "Could not read the file.", e);
   return writeSide ? 0 : -1;
-}
-
-// size: the local source's size when known (0 otherwise).
-int CopyInto(int fd, FSReader* source, u64 size, const FSProgress* progress, char* err, int errLen) {
-  auto* local = dynamic_cast<PosixReader*>(source);
-  if (local && local->stream) {
-    int r = CopyByKernel(fd, local, size, progress, err, errLen);
-    if (r != -2) return r;
-  }
-  return CopyBuffered(fd, source, progress, err, errLen);
 }
 
 int OpenNew(base::Str name, u32 mode) {
@@ -154,15 +196,14 @@ int OpenRandomPart(base::Str path, u32 mode, bool shortName, base::Str* tempPath
 
 // The mode a new copy is created with, as cp gives it: the source's read, write and execute
 // bits (set-id and sticky bits are not copied), else 0666; the umask applies either way. For a
-// local file the same look gives its size, which spares the kernel copy the call that finds
-// the end (*size stays 0 otherwise).
-u32 CreationMode(FSReader* source, u64* size) {
-  *size = 0;
-  auto* local = dynamic_cast<PosixReader*>(source);
-  if (local && local->stream) {
+// local regular file the same look fills *local: its size spares the copy the call that finds
+// the end, its device tells where the kernel refused to copy before.
+u32 CreationMode(FSReader* source, LocalSource* local) {
+  auto* reader = dynamic_cast<PosixReader*>(source);
+  if (reader && reader->stream) {
     struct stat st;
-    if (fstat(fileno(local->stream), &st) != 0 || !S_ISREG(st.st_mode)) return 0666;
-    *size = (u64)st.st_size;
+    if (fstat(fileno(reader->stream), &st) != 0 || !S_ISREG(st.st_mode)) return 0666;
+    *local = LocalSource{reader, (u64)st.st_size, (u64)(i64)st.st_dev};
     return (u32)st.st_mode & 0777;
   }
   u32 mode = 0;
@@ -206,14 +247,15 @@ bool FSPosix::Write(base::Str path, u64, u64 fileTime, FSReader* source, const F
                     int errLen) {
   TempArenaScope scope;
   base::Str temp;
-  u64 size = 0;
-  u32 mode = CreationMode(source, &size);
+  LocalSource local;
+  u32 mode = CreationMode(source, &local);
   int fd = OpenPartFileTemp(path, &temp, mode);
   if (fd < 0) {
     FSSetErrno(err, errLen, "Could not create the file.", errno);
     return false;
   }
-  int copied = CopyInto(fd, source, size, progress, err, errLen);
+  int copied = local.reader ? CopyLocal(fd, path, local, progress, err, errLen)
+                            : CopyBuffered(fd, source, progress, err, errLen);
   if (!FinishTemp(fd, copied, fileTime, syncWrites, temp, err, errLen)) return false;
   if (RenameNoReplace(temp, path)) {
     if (!syncWrites || file::FlushDirOf(path)) return true;

@@ -599,6 +599,90 @@ TEST_F(FSPosixRefusedCopyTest, RefusedOrFailingKernelCopies) {
   EXPECT_EQ(CountEntries(dir.path), 4);
 }
 
+// A kernel that cannot copy between the two file systems (EXDEV), or that refuses these two
+// files for another reason, counted.
+int gRouteRangeCalls = 0;
+int gRouteErrno = EXDEV;
+int64 RouteRefusingRange(int, int64*, int, u64) {
+  gRouteRangeCalls++;
+  errno = gRouteErrno;
+  return -1;
+}
+
+// The kernel is asked once per source device and destination folder when it answers that it
+// cannot copy between the two file systems: the next files of the folder go to the read loop
+// at once, whole; another folder, another answer than EXDEV, or newly installed calls ask again.
+TEST_F(FSPosixRefusedCopyTest, RefusalBetweenFileSystemsIsAskedOncePerFolder) {
+  ASSERT_EQ(mkdir((dir / "a").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "b").c_str(), 0755), 0);
+  std::string data((64u << 10) + 1, '\0');  // one byte past the small files' buffer
+  for (size_t i = 0; i < data.size(); i++) data[i] = (char)(i * 29 + 3);
+  ASSERT_TRUE(WriteText(dir / "src", data));
+  auto copy = [&](const std::string& target) {
+    FSReader* r = fs->OpenRead(S(dir / "src"), err, sizeof err);
+    EXPECT_NE(r, nullptr) << err;
+    bool ok = r && fs->Write(S(target), 0, 0, r, nullptr, err, sizeof err);
+    delete r;
+    EXPECT_TRUE(ok) << err;
+    EXPECT_TRUE(ReadText(target) == data) << target << ": bytes differ";
+  };
+  file::KernelCopyCalls calls{RefusedClone, RouteRefusingRange};
+  saved = file::KernelCopySetCalls(&calls);
+  struct Step {
+    const char* target;
+    int error;
+    int asked;  // calls to the kernel for this file
+  } steps[] = {
+      {"a/1", EXDEV, 1}, {"a/2", EXDEV, 0},      {"a/3", EXDEV, 0},      {"b/1", EXDEV, 1},
+      {"a/4", EXDEV, 1}, {"b/2", EOPNOTSUPP, 1}, {"b/3", EOPNOTSUPP, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.target);
+    gRouteErrno = step.error;
+    gRouteRangeCalls = 0;
+    copy(dir / step.target);
+    EXPECT_EQ(gRouteRangeCalls, step.asked);
+  }
+  // Calls installed anew: what the ones before refused is forgotten.
+  file::KernelCopySetCalls(&calls);
+  gRouteErrno = EXDEV;
+  gRouteRangeCalls = 0;
+  copy(dir / "a/5");
+  EXPECT_EQ(gRouteRangeCalls, 1);
+}
+
+// Someone else's file appearing under the target's name while the copy runs (after any check
+// could have looked) is never replaced: the write fails with the system's text for EEXIST and
+// leaves no temporary file, for a local source copied by the kernel and for any other reader.
+TEST_F(FSPosixTest, TargetAppearingDuringTheCopyIsNeverReplaced) {
+  std::string data(300000, 'k');
+  ASSERT_TRUE(WriteText(dir / "src", data));
+  struct Intruder {
+    std::string target;
+    bool done = false;
+  };
+  auto intrude = [](u64, void* ctx) {
+    auto* in = (Intruder*)ctx;
+    if (!in->done) in->done = WriteText(in->target, "someone else's");
+    return true;
+  };
+  for (bool local : {true, false}) {
+    SCOPED_TRACE(local ? "local source" : "other reader");
+    std::string target = dir / (local ? "t-local" : "t-reader");
+    Intruder in{target};
+    FSProgress note{intrude, &in};
+    TextReader text(data);
+    FSReader* r = local ? fs->OpenRead(S(dir / "src"), err, sizeof err) : &text;
+    ASSERT_NE(r, nullptr) << err;
+    EXPECT_FALSE(fs->Write(S(target), 0, 0, r, &note, err, sizeof err));
+    if (local) delete r;
+    EXPECT_TRUE(in.done);
+    EXPECT_STREQ(err, strerror(EEXIST));
+    EXPECT_EQ(ReadText(target), "someone else's");
+  }
+  EXPECT_EQ(CountEntries(dir.path), 3);  // the source and the two intruders
+}
+
 TEST_F(FSPosixTest, RenameNeverReplaces) {
   ASSERT_TRUE(WriteText(dir / "a.txt", "a"));
   ASSERT_TRUE(WriteText(dir / "b.txt", "b"));

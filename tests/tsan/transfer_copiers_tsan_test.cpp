@@ -1,0 +1,151 @@
+// The copy worker handing small local files to its copier threads: a whole run keeps the
+// progress and the failures as one file after another would (counts and bytes only grow, end
+// at the totals, the one failing file is the first error), and a cancel while several files are
+// in flight leaves every file whole or absent, no temporary file, and no file the run had not
+// counted as begun.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "file_transfer.h"
+#include "test_files.h"
+
+namespace transfer_copiers_tsan_test {
+
+constexpr int kSmallFiles = 160;
+constexpr int kCancelRounds = 6;
+
+std::string Content(int i) {
+  std::string s((size_t)(i * 2654435761u % 20000), '\0');
+  for (size_t k = 0; k < s.size(); k++) s[k] = (char)(k * 7 + (size_t)i);
+  return s;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// set/: small files in two folders, a file of 3 MiB between them (copied by the worker itself,
+// so the copiers are drained before it), and a link to nothing, which fails to copy.
+struct CopiersSource {
+  std::string root;
+  std::vector<std::string> files;  // relative paths of the files that copy
+  explicit CopiersSource(const std::string& dir) : root(dir + "/set") {
+    std::filesystem::create_directories(root + "/a");
+    std::filesystem::create_directories(root + "/b");
+    for (int i = 0; i < kSmallFiles; i++) {
+      std::string rel = std::string(i % 2 ? "a/" : "b/") + "f" + std::to_string(i);
+      std::ofstream(root + "/" + rel, std::ios::binary) << Content(i);
+      files.push_back(rel);
+    }
+    std::ofstream(root + "/big", std::ios::binary) << std::string(3u << 20, 'b');
+    files.push_back("big");
+    symlink("nowhere", (root + "/a/broken").c_str());
+  }
+};
+
+struct Seen {
+  int lastCount = 0;
+  u64 lastBytes = 0;
+  bool shrank = false;
+};
+
+// Reads the progress the way the window's tick does, under the transfer's mutex.
+void LookAtProgress(FileTransfer* t, Seen* seen) {
+  t->mu.Lock();
+  if (t->doneCount < seen->lastCount || t->doneBytes < seen->lastBytes) seen->shrank = true;
+  seen->lastCount = t->doneCount;
+  seen->lastBytes = t->doneBytes;
+  t->mu.Unlock();
+}
+
+int TemporaryFiles(const std::string& folder) {
+  int n = 0;
+  for (auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    if (e.path().filename().string().find(".mvx-part") != std::string::npos) n++;
+  }
+  return n;
+}
+
+TEST(TransferCopiers, WholeRunKeepsProgressAndFailuresInOrder) {
+  TestDir dir;
+  CopiersSource src(dir.path);
+  std::string out = dir / "out";
+  std::filesystem::create_directories(out);
+  FileTransfer* t = TransferNew(TransferKindCopy);
+  t->sources.Append(base::StrDup(base::Str(src.root.c_str())));
+  t->dest = base::StrDup(base::Str(out.c_str()));
+  std::atomic<bool> finished{false};
+  std::thread worker([&] {
+    TransferCopyOrMove(t);
+    finished = true;
+  });
+  Seen seen;
+  while (!finished) LookAtProgress(t, &seen);
+  worker.join();
+  LookAtProgress(t, &seen);
+  EXPECT_FALSE(seen.shrank);
+  EXPECT_EQ(t->doneCount, t->totalCount);
+  EXPECT_EQ(t->totalCount, (int)src.files.size() + 1);  // the broken link is an item too
+  EXPECT_EQ(t->doneBytes, t->totalBytes);
+  EXPECT_EQ(t->errorCount, 1);
+  EXPECT_EQ(std::string(t->firstError.s, (size_t)t->firstError.len).rfind("Could not open the file.", 0), 0u);
+  for (const std::string& rel : src.files) {
+    EXPECT_TRUE(Slurp(out + "/set/" + rel) == Slurp(src.root + "/" + rel)) << rel;
+  }
+  EXPECT_EQ(TemporaryFiles(out), 0);
+  TransferFree(t);
+}
+
+TEST(TransferCopiers, CancelWithSeveralFilesInFlight) {
+  TestDir dir;
+  CopiersSource src(dir.path);
+  for (int round = 0; round < kCancelRounds; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string out = dir / ("out" + std::to_string(round));
+    std::filesystem::create_directories(out);
+    FileTransfer* t = TransferNew(TransferKindCopy);
+    t->sources.Append(base::StrDup(base::Str(src.root.c_str())));
+    t->dest = base::StrDup(base::Str(out.c_str()));
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+      TransferCopyOrMove(t);
+      finished = true;
+    });
+    // Cancel at a different point each round, from the first files to the middle.
+    int cancelAt = 1 + round * (kSmallFiles / 2) / kCancelRounds;
+    Seen seen;
+    while (!finished && seen.lastCount < cancelAt) LookAtProgress(t, &seen);
+    TransferCancel(t);
+    worker.join();
+    LookAtProgress(t, &seen);
+    EXPECT_FALSE(seen.shrank);
+    int present = 0;
+    for (const std::string& rel : src.files) {
+      std::string copy = out + "/set/" + rel;
+      struct stat st;
+      if (stat(copy.c_str(), &st) != 0) continue;
+      present++;
+      EXPECT_TRUE(Slurp(copy) == Slurp(src.root + "/" + rel)) << rel << " is not whole";
+    }
+    EXPECT_LE(present, t->doneCount);  // only files the run began
+    EXPECT_LT(t->doneCount, t->totalCount);
+    EXPECT_EQ(TemporaryFiles(out), 0);
+    // A file stopped by the cancel is no failure; only the broken link may have failed first.
+    EXPECT_LE(t->errorCount, 1);
+    if (t->errorCount == 1) {
+      EXPECT_EQ(std::string(t->firstError.s, (size_t)t->firstError.len).rfind("Could not open the file.", 0), 0u);
+    }
+    TransferFree(t);
+  }
+}
+
+}  // namespace transfer_copiers_tsan_test
