@@ -69,7 +69,8 @@ enum class KernelCopyEnd { Done, Unsupported, Failed, Cancelled };
 using KernelCopyProgress = bool (*)(u64 bytes, void* context);
 // Copies in, from *offset to its end, to out's current position without passing the bytes
 // through user space: a shared-extent clone of the whole file where the file system has them
-// (offset 0), else copy_file_range in pieces. out must be empty when *offset is 0 (a new or
+// (offset 0), else copy_file_range in pieces (sendfile where copy_file_range will not copy
+// between the two file systems). out must be empty when *offset is 0 (a new or
 // truncated file: a clone replaces what out holds). *offset ends past the last byte copied;
 // in's own position is left alone. Failed leaves errno set.
 KernelCopyEnd KernelCopy(int in, int64* offset, int out, KernelCopyProgress progress, void* context);
@@ -81,9 +82,10 @@ struct KernelCopyRoute {
 KernelCopyRoute KernelCopyRouteOf(u64 sourceDevice, base::Str destination);
 // The same, for a source whose size the caller has just read (0: not known): the copy ends
 // there without a call to find the end, and a file of one piece or less is not offered for a
-// clone first (its one copy call clones where the file system can). With a route, a refusal to
-// copy between two file systems (EXDEV) is remembered on this thread, and the next copy on the
-// same route answers Unsupported (errno EXDEV) without asking; installing calls forgets it.
+// clone first (its one copy call clones where the file system can). With a route, the answer
+// that copy_file_range cannot copy between the two file systems (EXDEV) is remembered on this
+// thread, and the next copy on the same route goes straight to sendfile; installing calls
+// forgets it.
 KernelCopyEnd KernelCopySized(int in, int64* offset, int out, u64 size, KernelCopyProgress progress, void* context,
                               const KernelCopyRoute* route = nullptr);
 // The two system calls a kernel copy makes, so tests can have the kernel refuse or fail part
@@ -91,6 +93,7 @@ KernelCopyEnd KernelCopySized(int in, int64* offset, int out, u64 size, KernelCo
 struct KernelCopyCalls {
   int (*clone)(int out, int in);
   int64 (*copyRange)(int in, int64* inOffset, int out, u64 len);
+  int64 (*sendFile)(int in, int64* inOffset, int out, u64 len);  // after copyRange's EXDEV
 };
 // Installs calls (null: the system's own) and returns the ones in use before. Not for use
 // while other threads copy.

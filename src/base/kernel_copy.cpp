@@ -1,9 +1,11 @@
 // Copies between two descriptors inside the kernel: a clone of shared extents where the file
-// system has them, else copy_file_range. Both are what cp uses; the read-and-write loop of the
-// callers stays for the cases the kernel refuses (across file system types, special files).
+// system has them, else copy_file_range, and sendfile between two kinds of file system, which
+// copy_file_range refuses. The read-and-write loop of the callers stays for the cases the
+// kernel refuses (special files, files opened for appending).
 #include <errno.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +31,13 @@ int64 KernelCopyRangeCall(int in, int64* inOffset, int out, u64 len) {
   *inOffset = (int64)from;
   return (int64)n;
 }
-KernelCopyCalls gKernelCopyCalls{KernelCloneCall, KernelCopyRangeCall};
+int64 KernelSendFileCall(int in, int64* inOffset, int out, u64 len) {
+  off_t from = (off_t)*inOffset;
+  ssize_t n = sendfile(out, in, &from, (size_t)len);
+  *inOffset = (int64)from;
+  return (int64)n;
+}
+KernelCopyCalls gKernelCopyCalls{KernelCloneCall, KernelCopyRangeCall, KernelSendFileCall};
 // Raised by every installation of calls, so that refusals remembered under other calls are not
 // taken for refusals of these.
 std::atomic<u32> gKernelCopyCallsGeneration{1};
@@ -55,7 +63,8 @@ bool CloneWhole(int in, int out, int64* offset, KernelCopyProgress progress, voi
   return true;
 }
 
-KernelCopyEnd KernelCopyPieces(int in, int64* offset, int out, u64 size, KernelCopyProgress progress, void* context);
+KernelCopyEnd KernelCopyPieces(int in, int64* offset, int out, u64 size, KernelCopyProgress progress, void* context,
+                               bool* across);
 
 // The errors with which the kernel says it cannot copy between these two, not that the copy
 // went wrong.
@@ -70,6 +79,7 @@ KernelCopyCalls KernelCopySetCalls(const KernelCopyCalls* calls) {
   KernelCopyCalls before = gKernelCopyCalls;
   gKernelCopyCalls.clone = calls && calls->clone ? calls->clone : KernelCloneCall;
   gKernelCopyCalls.copyRange = calls && calls->copyRange ? calls->copyRange : KernelCopyRangeCall;
+  gKernelCopyCalls.sendFile = calls && calls->sendFile ? calls->sendFile : KernelSendFileCall;
   return before;
 }
 
@@ -89,29 +99,26 @@ KernelCopyEnd KernelCopy(int in, int64* offset, int out, KernelCopyProgress prog
 KernelCopyEnd KernelCopySized(int in, int64* offset, int out, u64 size, KernelCopyProgress progress, void* context,
                               const KernelCopyRoute* route) {
   u32 generation = gKernelCopyCallsGeneration.load(std::memory_order_relaxed);
-  if (route && tRefusedRoute.generation == generation && tRefusedRoute.device == route->device &&
-      tRefusedRoute.folder == route->folder) {
-    errno = EXDEV;
-    return KernelCopyEnd::Unsupported;
-  }
-  KernelCopyEnd end = KernelCopyPieces(in, offset, out, size, progress, context);
-  // Another file system the kernel cannot copy into: the same answer would come for every
-  // file of the folder.
-  if (route && end == KernelCopyEnd::Unsupported && errno == EXDEV) {
-    tRefusedRoute = RefusedRoute{route->device, route->folder, generation};
-  }
+  bool across = route && tRefusedRoute.generation == generation && tRefusedRoute.device == route->device &&
+                tRefusedRoute.folder == route->folder;
+  bool knownAcross = across;
+  KernelCopyEnd end = KernelCopyPieces(in, offset, out, size, progress, context, &across);
+  // Another file system that copy_file_range will not copy into: the same answer would come
+  // for every file of the folder.
+  if (route && across && !knownAcross) tRefusedRoute = RefusedRoute{route->device, route->folder, generation};
   return end;
 }
 
 namespace {
 
-KernelCopyEnd KernelCopyPieces(int in, int64* offset, int out, u64 size, KernelCopyProgress progress, void* context) {
+KernelCopyEnd KernelCopyPieces(int in, int64* offset, int out, u64 size, KernelCopyProgress progress, void* context,
+                               bool* across) {
   bool cancelled = false;
   // A file that fits in one piece goes in one copy_file_range, which the kernel turns into a
   // clone itself where the file system shares extents: asking for the clone first would cost
   // every small file of a folder one refused call on the file systems that have none.
   bool onePiece = size > 0 && size <= kKernelCopyPiece;
-  if (!onePiece && CloneWhole(in, out, offset, progress, context, &cancelled)) {
+  if (!onePiece && !*across && CloneWhole(in, out, offset, progress, context, &cancelled)) {
     return cancelled ? KernelCopyEnd::Cancelled : KernelCopyEnd::Done;
   }
   bool moved = false;
@@ -123,8 +130,15 @@ KernelCopyEnd KernelCopyPieces(int in, int64* offset, int out, u64 size, KernelC
     u64 want = piece;
     if (size > 0 && size - (u64)*offset < want) want = size - (u64)*offset;
     int64 from = *offset;
-    int64 n = gKernelCopyCalls.copyRange(in, &from, out, want);
+    int64 n =
+        *across ? gKernelCopyCalls.sendFile(in, &from, out, want) : gKernelCopyCalls.copyRange(in, &from, out, want);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EXDEV && !*across) {
+      // copy_file_range stays within one kind of file system; sendfile moves the bytes from the
+      // page cache into any file, still without passing them through user space.
+      *across = true;
+      continue;
+    }
     if (n < 0) return RefusedByKernel(errno) ? KernelCopyEnd::Unsupported : KernelCopyEnd::Failed;
     // Some files (those of /proc and /sys among them) answer 0 at once although they have
     // bytes: a first 0 is not trusted as the end; the caller's reads decide.

@@ -10,6 +10,7 @@
 #include <string.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -599,20 +600,29 @@ TEST_F(FSPosixRefusedCopyTest, RefusedOrFailingKernelCopies) {
   EXPECT_EQ(CountEntries(dir.path), 4);
 }
 
-// A kernel that cannot copy between the two file systems (EXDEV), or that refuses these two
-// files for another reason, counted.
+// A kernel whose copy_file_range cannot copy between the two file systems (EXDEV), or refuses
+// these two files for another reason, and whose sendfile copies; both counted.
 int gRouteRangeCalls = 0;
+int gRouteSendCalls = 0;
 int gRouteErrno = EXDEV;
 int64 RouteRefusingRange(int, int64*, int, u64) {
   gRouteRangeCalls++;
   errno = gRouteErrno;
   return -1;
 }
+int64 RouteCountedSend(int in, int64* inOffset, int out, u64 len) {
+  gRouteSendCalls++;
+  off_t from = (off_t)*inOffset;
+  ssize_t n = sendfile(out, in, &from, (size_t)len);
+  *inOffset = (int64)from;
+  return (int64)n;
+}
 
-// The kernel is asked once per source device and destination folder when it answers that it
-// cannot copy between the two file systems: the next files of the folder go to the read loop
-// at once, whole; another folder, another answer than EXDEV, or newly installed calls ask again.
-TEST_F(FSPosixRefusedCopyTest, RefusalBetweenFileSystemsIsAskedOncePerFolder) {
+// Between two kinds of file system the bytes go by sendfile, and copy_file_range is asked once
+// per source device and destination folder: the next files of the folder go to sendfile at
+// once. Another folder, or newly installed calls, ask again; another refusal than EXDEV leaves
+// the file to the read loop. Every copy arrives whole.
+TEST_F(FSPosixRefusedCopyTest, BetweenFileSystemsTheKernelIsAskedOncePerFolder) {
   ASSERT_EQ(mkdir((dir / "a").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((dir / "b").c_str(), 0755), 0);
   std::string data((64u << 10) + 1, '\0');  // one byte past the small files' buffer
@@ -626,29 +636,32 @@ TEST_F(FSPosixRefusedCopyTest, RefusalBetweenFileSystemsIsAskedOncePerFolder) {
     EXPECT_TRUE(ok) << err;
     EXPECT_TRUE(ReadText(target) == data) << target << ": bytes differ";
   };
-  file::KernelCopyCalls calls{RefusedClone, RouteRefusingRange};
+  file::KernelCopyCalls calls{RefusedClone, RouteRefusingRange, RouteCountedSend};
   saved = file::KernelCopySetCalls(&calls);
   struct Step {
     const char* target;
     int error;
-    int asked;  // calls to the kernel for this file
+    int asked;  // copy_file_range calls for this file
+    int sent;   // sendfile calls
   } steps[] = {
-      {"a/1", EXDEV, 1}, {"a/2", EXDEV, 0},      {"a/3", EXDEV, 0},      {"b/1", EXDEV, 1},
-      {"a/4", EXDEV, 1}, {"b/2", EOPNOTSUPP, 1}, {"b/3", EOPNOTSUPP, 1},
+      {"a/1", EXDEV, 1, 1}, {"a/2", EXDEV, 0, 1},      {"a/3", EXDEV, 0, 1},      {"b/1", EXDEV, 1, 1},
+      {"a/4", EXDEV, 1, 1}, {"b/2", EOPNOTSUPP, 1, 0}, {"b/3", EOPNOTSUPP, 1, 0},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.target);
     gRouteErrno = step.error;
-    gRouteRangeCalls = 0;
+    gRouteRangeCalls = gRouteSendCalls = 0;
     copy(dir / step.target);
     EXPECT_EQ(gRouteRangeCalls, step.asked);
+    EXPECT_EQ(gRouteSendCalls, step.sent);
   }
-  // Calls installed anew: what the ones before refused is forgotten.
+  // Calls installed anew: what the ones before answered is forgotten.
   file::KernelCopySetCalls(&calls);
   gRouteErrno = EXDEV;
-  gRouteRangeCalls = 0;
+  gRouteRangeCalls = gRouteSendCalls = 0;
   copy(dir / "a/5");
   EXPECT_EQ(gRouteRangeCalls, 1);
+  EXPECT_EQ(gRouteSendCalls, 1);
 }
 
 // Someone else's file appearing under the target's name while the copy runs (after any check
