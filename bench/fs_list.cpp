@@ -1,59 +1,143 @@
-// Listing one folder of 100,000 files through the local file system (readdir, lstat, records
-// and names), beside `ls -f` (names only) and `find -maxdepth 1 -printf '%s %T@\n'` (names,
-// sizes and times), with the ratios printed at the end.
+// Listing one folder of 10,000, 100,000 and 1,000,000 files, in one run, beside the Linux tools:
+//   names: the first step of a large folder's listing (its names and the kinds the directory
+//     records), alone (BM_ListNames) and with the file list's rows built and sorted, the
+//     look-ups then cancelled (BM_ListNamesRows), against `ls -f` (names only);
+//   whole: names, kinds, sizes and times of every entry, through the two steps (BM_ListWhole) and
+//     through the scan tree's one-step ReadDirectory (BM_ListDir), against
+//     `find -maxdepth 1 -printf '%s %T@\n'`.
+// The ratios (ours / the tool's, below 1 means faster) are printed at the end. Set
+// MVX_BENCH_LIST_MILLION=0 to leave out the million-entry folder (its first run creates it).
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "file_list.h"
 #include "fs/fs_posix.h"
 #include "fs_bench_util.h"
+#include "vorn/base/arena.h"
 
 namespace {
 
-constexpr int kEntries = 100000;
-
-const std::string& Folder() {
-  static std::string dir = [] {
-    std::string d = BenchScratchDir("list");
-    std::string marker = d + "/f" + std::to_string(kEntries - 1);
+const std::string& Folder(int entries) {
+  static std::string dirs[3];
+  int slot = entries <= 10000 ? 0 : entries <= 100000 ? 1 : 2;
+  std::string& dir = dirs[slot];
+  if (dir.empty()) {
+    dir = BenchScratchDir(("list-" + std::to_string(entries)).c_str());
+    std::string marker = dir + "/f" + std::to_string(entries - 1);
     if (access(marker.c_str(), F_OK) != 0) {
-      for (int i = 0; i < kEntries; i++) {
-        std::string p = d + "/f" + std::to_string(i);
+      for (int i = 0; i < entries; i++) {
+        std::string p = dir + "/f" + std::to_string(i);
         int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd >= 0) close(fd);
+        if (fd >= 0) {
+          // Sizes 0 to 4 KiB, so that the sizes listed are not all the same.
+          bool sized = ftruncate(fd, (off_t)(i % 4097)) == 0;
+          close(fd);
+          if (!sized) unlink(p.c_str());  // the marker check makes the next run try again
+        }
       }
     }
-    return d;
-  }();
+  }
   return dir;
 }
 
+base::Str BenchStr(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
+
+void BM_ListNames(benchmark::State& state) {
+  int entries = (int)state.range(0);
+  const std::string& dir = Folder(entries);
+  for (auto _ : state) {
+    int err = 0;
+    FolderNames* f = FolderNamesRead(BenchStr(dir), &err);
+    if (!f || f->count != entries) state.SkipWithError("wrong name count");
+    FolderNamesFree(f);
+    base::ResetTempArena();
+  }
+}
+
+void BM_ListNamesRows(benchmark::State& state) {
+  int entries = (int)state.range(0);
+  const std::string& dir = Folder(entries);
+  for (auto _ : state) {
+    FileList list{};
+    bool ok = FileListLoad(&list, BenchStr(dir));
+    state.PauseTiming();
+    if (!ok || list.count != entries + 1) state.SkipWithError("wrong row count");
+    FileListFree(&list);  // cancels the look-ups
+    base::ResetTempArena();
+    state.ResumeTiming();
+  }
+}
+
+void BM_ListWhole(benchmark::State& state) {
+  int entries = (int)state.range(0);
+  const std::string& dir = Folder(entries);
+  for (auto _ : state) {
+    int err = 0;
+    FolderNames* f = FolderNamesRead(BenchStr(dir), &err);
+    FolderLookUp(f, nullptr);
+    // Whatever order the folder gives, the first entry's record holds its own size.
+    if (!f || !f->lookedUp || f->count != entries || f->records.els[1].size != (u64)(atoi(f->Name(0) + 1) % 4097))
+      state.SkipWithError("wrong records");
+    FolderNamesFree(f);
+    base::ResetTempArena();
+  }
+}
+
 void BM_ListDir(benchmark::State& state) {
-  const std::string& dir = Folder();
+  int entries = (int)state.range(0);
+  const std::string& dir = Folder(entries);
   for (auto _ : state) {
     base::Arena* arena = ScanArenaNew();
     FSPosix* fs = CreateFSPosix(arena, arena, nullptr, nullptr);
-    u32 l = fs->ListDir(base::Str(dir.c_str()), FSListForDisplay);
-    if (fs->ChildCount(l) != kEntries + 1) state.SkipWithError("wrong child count");
+    u32 l = fs->ListDir(BenchStr(dir), FSListForDisplay);
+    if (fs->ChildCount(l) != entries + 1) state.SkipWithError("wrong child count");
     fs->Quit();
     base::ArenaDelete(arena);
     base::ResetTempArena();
   }
 }
 
-void BM_LsF(benchmark::State& state) { RunShell(state, "ls -f '" + Folder() + "' > /dev/null"); }
+void BM_LsF(benchmark::State& state) { RunShell(state, "ls -f '" + Folder((int)state.range(0)) + "' > /dev/null"); }
 
 void BM_FindPrintf(benchmark::State& state) {
-  RunShell(state, "find '" + Folder() + "' -maxdepth 1 -printf '%s %T@\\n' > /dev/null");
+  RunShell(state, "find '" + Folder((int)state.range(0)) + "' -maxdepth 1 -printf '%s %T@\\n' > /dev/null");
 }
 
-BENCHMARK(BM_ListDir)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LsF)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FindPrintf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+bool WithMillion() {
+  const char* v = getenv("MVX_BENCH_LIST_MILLION");
+  return !(v && v[0] == '0');
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(10000)->Arg(100000);
+  if (WithMillion()) b->Arg(1000000);
+  b->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+}
+
+BENCHMARK(BM_ListNames)->Apply(Sizes);
+BENCHMARK(BM_ListNamesRows)->Apply(Sizes);
+BENCHMARK(BM_LsF)->Apply(Sizes);
+BENCHMARK(BM_ListWhole)->Apply(Sizes);
+BENCHMARK(BM_ListDir)->Apply(Sizes);
+BENCHMARK(BM_FindPrintf)->Apply(Sizes);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunWithRatios(argc, argv, {{"BM_ListDir", "BM_LsF"}, {"BM_ListDir", "BM_FindPrintf"}});
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::vector<std::string> sizes = {"10000", "100000"};
+  if (WithMillion()) sizes.push_back("1000000");
+  for (const std::string& n : sizes) {
+    auto at = [&](const char* name) { return std::string(name) + "/" + n + "/"; };
+    pairs.push_back({at("BM_ListNames"), at("BM_LsF")});
+    pairs.push_back({at("BM_ListNamesRows"), at("BM_LsF")});
+    pairs.push_back({at("BM_ListWhole"), at("BM_FindPrintf")});
+    pairs.push_back({at("BM_ListDir"), at("BM_FindPrintf")});
+  }
+  return RunWithRatios(argc, argv, pairs);
 }

@@ -76,7 +76,7 @@ bool BuildFolderRows(const FolderNames* f, FileList* fresh) {
     if (f->lookedUp && f->gone.els[i]) continue;
     TempArenaScope step;
     FileRow r{};
-    r.name = r.label = base::Str(f->names.els[i]);
+    r.name = r.label = base::Str(f->Name(i));
     r.isFsItem = 1;
     if (f->lookedUp) {
       FillRowFromRecord(&r, f->records.els[i + 1]);
@@ -234,7 +234,7 @@ NameTable NameTableTemp(const FolderNames* f) {
   if (!t.slots) return NameTable{};
   t.mask = size - 1;
   for (int i = 0; i < f->count; i++) {
-    u32 h = ScanNameHash(base::Str(f->names.els[i])) & t.mask;
+    u32 h = ScanNameHash(base::Str(f->Name(i))) & t.mask;
     while (t.slots[h]) h = (h + 1) & t.mask;
     t.slots[h] = i + 1;
   }
@@ -244,7 +244,7 @@ NameTable NameTableTemp(const FolderNames* f) {
 int NameTableFind(const NameTable& t, const FolderNames* f, base::Str name) {
   if (!t.slots) return -1;
   for (u32 h = ScanNameHash(name) & t.mask; t.slots[h]; h = (h + 1) & t.mask) {
-    if (str::Eq(base::Str(f->names.els[t.slots[h] - 1]), name)) return t.slots[h] - 1;
+    if (str::Eq(base::Str(f->Name(t.slots[h] - 1)), name)) return t.slots[h] - 1;
   }
   return -1;
 }

@@ -68,20 +68,22 @@ ListStatCall ReadDirectorySetStatCall(ListStatCall fn);
 
 // A local folder listed in two steps, for a list that shows a large folder's names before its
 // entries are looked at: FolderNamesRead reads the names and the kinds the folder records (one
-// system call per 256 KiB of entries); FolderLookUp then looks at every entry as ReadDirectory
-// does (several threads for a large folder) and fills records. Heap-owned, freed by
-// FolderNamesFree; the records are read only after FolderLookUp returned, by the thread that
-// waited for it.
+// system call per 256 KiB of entries, the names copied once into room made up front); FolderLookUp
+// then looks at every entry as ReadDirectory does (several threads for a large folder) and
+// fills records. Heap-owned, freed by FolderNamesFree; the records are read only after
+// FolderLookUp returned, by the thread that waited for it.
 struct FolderNames {
   int fd = -1;  // the folder, open until freed: entries are looked up relative to it
   bool selfOk = false;
   u64 selfDev = 0;
-  int count = 0;                 // names (".." and "." are not among them)
-  base::Vec<const char*> names;  // into text
-  base::Vec<u8> types;           // d_type of each name (DT_UNKNOWN where the file system gives none)
-  base::Vec<char> text;          // the names, each NUL-ended
-  // After FolderLookUp: records.els[i + 1] is names[i]'s (kind, size, time, flags; no name), and
-  // gone.els[i] says it was removed before its look-up.
+  int count = 0;           // names (".." and "." are not among them)
+  base::Vec<char> text;    // the names, each NUL-ended
+  base::Vec<u32> offsets;  // where each name starts in text
+  base::Vec<u8> types;     // d_type of each name (DT_UNKNOWN where the file system gives none)
+  const char* Name(int i) const { return text.els + offsets.els[i]; }
+  // Made by FolderLookUp: the names as pointers; records.els[i + 1] is name i's record (kind,
+  // size, time, flags; no name), and gone.els[i] says it was removed before its look-up.
+  base::Vec<const char*> names;
   base::Vec<ScanEntry> records;
   base::Vec<bool> gone;
   bool lookedUp = false;  // FolderLookUp ran to its end (not cancelled)

@@ -147,16 +147,26 @@ void DropGone(base::Vec<ScanEntry>* records, const bool* gone, int n) {
 }
 
 // The folder's entries are read in pieces this large: each read is one system call, and a large
-// buffer makes a folder of 100,000 names a few dozen calls.
+// buffer makes a folder of 100,000 names a dozen calls.
 constexpr int kNamesReadBytes = 256 << 10;
+// The names of one folder take at most this much (offsets are 32-bit; far above any folder).
+constexpr i64 kMaxNamesTextBytes = 1ll << 30;
 
 bool IsDotOrEmpty(const char* name) {
   return !name[0] || (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])));
 }
 
-// Appends every name of the open folder fd (but "." and "..") to text, NUL-ended, with its
-// offset and kind; 0, or the errno of a failed read.
-int ReadNames(int fd, base::Vec<char>* text, base::Vec<u32>* offsets, base::Vec<u8>* types) {
+// Reads every name of the open folder fd (but "." and "..") into f's text, NUL-ended, with its
+// offset and kind; 0, or the errno of a failed read. dirBytes, the folder's own size, bounds
+// its names' bytes and count on the usual file systems, so the room is made once up front:
+// no copying as the names grow, and what stays unused is never touched. The room is not
+// zero-filled either: every slot up to len is written, nothing reads past it.
+int ReadNames(int fd, i64 dirBytes, FolderNames* f) {
+  if (dirBytes > 0 && dirBytes < kMaxNamesTextBytes) {
+    f->text.ReserveUnzeroed((int)dirBytes);
+    f->offsets.ReserveUnzeroed((int)(dirBytes / 12));  // a record takes 12 bytes or more
+    f->types.ReserveUnzeroed((int)(dirBytes / 12));
+  }
   char* buf = (char*)malloc(kNamesReadBytes);
   if (!buf) return ENOMEM;
   int err = 0;
@@ -167,20 +177,23 @@ int ReadNames(int fd, base::Vec<char>* text, base::Vec<u32>* offsets, base::Vec<
       err = got < 0 ? errno : 0;
       break;
     }
+    // A record the system gives is at least 24 bytes and holds its name with the NUL.
+    int most = (int)(got / 24) + 1;
+    if (f->text.len > kMaxNamesTextBytes - got || !f->text.ReserveUnzeroed(f->text.len + (int)got) ||
+        !f->offsets.ReserveUnzeroed(f->offsets.len + most) || !f->types.ReserveUnzeroed(f->types.len + most)) {
+      err = ENOMEM;
+      break;
+    }
     for (long at = 0; at < got;) {
       const struct dirent64* de = (const struct dirent64*)(buf + at);
       at += de->d_reclen;
       if (IsDotOrEmpty(de->d_name)) continue;
       int len = (int)strlen(de->d_name);
-      u32 offset = (u32)text->len;
-      char* to = text->AppendBlanks(len + 1);
-      if (!to || !offsets->Append(offset) || !types->Append(de->d_type)) {
-        err = ENOMEM;
-        break;
-      }
-      memcpy(to, de->d_name, (size_t)len + 1);
+      memcpy(f->text.els + f->text.len, de->d_name, (size_t)len + 1);
+      f->offsets.els[f->offsets.len++] = (u32)f->text.len;
+      f->types.els[f->types.len++] = de->d_type;
+      f->text.len += len + 1;
     }
-    if (err) break;
   }
   free(buf);
   return err;
@@ -205,24 +218,24 @@ FolderNames* FolderNamesRead(base::Str path, int* error) {
   struct stat self;
   f->selfOk = fstat(fd, &self) == 0;
   f->selfDev = f->selfOk ? (u64)self.st_dev : 0;
-  base::Vec<u32> offsets;
-  int e = ReadNames(fd, &f->text, &offsets, &f->types);
-  int n = offsets.len;
-  // The names are pointed at only once text stops moving; a record more than names for "..".
-  if (!e && (!f->names.Resize(n) || !f->records.Resize(n + 1) || !f->gone.Resize(n + 1))) e = ENOMEM;
+  int e = ReadNames(fd, f->selfOk ? (i64)self.st_size : 0, f);
   if (e) {
     FolderNamesFree(f);
     *error = e;
     return nullptr;
   }
-  for (int i = 0; i < n; i++) f->names.els[i] = f->text.els + offsets.els[i];
-  f->count = n;
+  f->count = f->offsets.len;
   return f;
 }
 
 void FolderLookUp(FolderNames* f, volatile int* cancel) {
   if (!f || f->lookedUp) return;
-  if (f->count > 0) {
+  int n = f->count;
+  // What only the look-ups need is made here, so that the names alone cost no more than they
+  // must: a record more than names (for ".." in ReadDirectory's layout).
+  if (n > 0 && (!f->names.Resize(n) || !f->records.Resize(n + 1) || !f->gone.Resize(n + 1))) return;
+  for (int i = 0; i < n; i++) f->names.els[i] = f->Name(i);
+  if (n > 0) {
     StatJob job{f->fd, f->selfOk, (dev_t)f->selfDev, f->names.els, f->types.els, f->records.els, f->gone.els, cancel};
     StatAll(&job, f->count);
   }

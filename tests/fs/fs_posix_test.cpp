@@ -3,6 +3,7 @@
 // renames, deletes, moves and drive keys.
 #include "fs/fs_posix.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,6 +244,58 @@ TEST_F(FSPosixTest, FailedLookUpsSayTheirSizeAndTimeAreUnknown) {
     }
   }
   EXPECT_FALSE(fs->StatKnown(0));
+}
+
+// The names step alone gives exactly the names readdir gives (not "." and ".."), with the kinds
+// the folder records, whether the folder's own size bounds them (a disk folder of long names)
+// or says nothing (/proc gives 0); the look-ups then fill records as ReadDirectory does. A
+// missing folder or a file is an error with its errno.
+std::set<std::string> PosixReaddirNames(const std::string& path) {
+  std::set<std::string> out;
+  DIR* d = opendir(path.c_str());
+  while (struct dirent* de = d ? readdir(d) : nullptr) {
+    std::string n = de->d_name;
+    if (n != "." && n != "..") out.insert(n);
+  }
+  if (d) closedir(d);
+  return out;
+}
+
+TEST_F(FSPosixTest, FolderNamesThenLookUps) {
+  TestDir folder;
+  std::string tail(200, 'n');
+  for (int i = 0; i < 3000; i++) ASSERT_TRUE(WriteText(folder / ("f" + std::to_string(i) + tail), "abc"));
+  ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
+  for (const std::string& path : {folder.path, std::string("/proc/self")}) {
+    SCOPED_TRACE(path);
+    int err = -1;
+    FolderNames* f = FolderNamesRead(S(path), &err);
+    ASSERT_NE(f, nullptr) << strerror(err);
+    EXPECT_EQ(err, 0);
+    std::set<std::string> names;
+    for (int i = 0; i < f->count; i++) names.insert(f->Name(i));
+    EXPECT_EQ((int)names.size(), f->count);
+    EXPECT_EQ(names, PosixReaddirNames(path));
+    EXPECT_FALSE(f->lookedUp);
+    FolderLookUp(f, nullptr);
+    EXPECT_TRUE(f->lookedUp);
+    for (int i = 0; i < f->count; i++) {
+      std::string name = f->Name(i);
+      const ScanEntry& r = f->records.els[i + 1];
+      if (path != folder.path) continue;
+      EXPECT_EQ(f->types.els[i], name == "sub" ? DT_DIR : DT_REG) << name;
+      EXPECT_EQ(r.kind, name == "sub" ? kScanDir : kScanFile) << name;
+      EXPECT_EQ(r.size, name == "sub" ? 0u : 3u) << name;
+      EXPECT_NE(r.time, 0u) << name;
+      EXPECT_FALSE(f->gone.els[i]) << name;
+    }
+    FolderNamesFree(f);
+  }
+  for (auto c : {std::make_pair(folder / "missing", ENOENT), std::make_pair(folder / "sub/../f1" + tail, ENOTDIR)}) {
+    int err = 0;
+    EXPECT_EQ(FolderNamesRead(S(c.first), &err), nullptr) << c.first;
+    EXPECT_EQ(err, c.second) << c.first;
+  }
 }
 
 TEST_F(FSPosixTest, MountPointListsAsFolderNotDescended) {
