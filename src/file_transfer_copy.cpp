@@ -320,7 +320,8 @@ bool CopyOneFile(CopyRun* run, const TransferItem& item, base::Str target, bool 
 // items in order and does everything else itself: it hands a file to the copiers only when it
 // needs no question, takes each file's result back in item order (progress, failures and the
 // log then come exactly as one by one), and takes back every file in flight before anything
-// that is not such a file (a folder, a large file, a question, the end of the run, a cancel).
+// else (a large file, a question, the end of the run, a cancel). A folder it creates at once,
+// before the files that go into it are handed out, and records its failure in item order.
 // While it waits for the oldest file it copies one that no copier has begun, so on two cores
 // one copier and the worker share the work instead of three threads taking turns. A cancel
 // reaches the files in flight through their progress check, as it reaches a single copy, and
@@ -369,10 +370,14 @@ void CopyPoolCopy(CopyPool* pool, CopySlot* slot) {
       FsxCopyFile(item.src, item.dst, item.size, item.srcTime, CopyPoolStillWanted, pool->t, slot->err, kCopyErrLen);
 }
 
-// With the pool's lock held: the next slot nobody began, or null.
+// With the pool's lock held: the next slot nobody began, or null. A folder's slot is done when
+// it is filled (the worker created the folder) and is passed over.
 CopySlot* CopyPoolTakeLocked(CopyPool* pool) {
-  if (pool->taken == pool->filled) return nullptr;
-  return &pool->slots[pool->taken++ % kCopyWindow];
+  while (pool->taken < pool->filled) {
+    CopySlot* slot = &pool->slots[pool->taken++ % kCopyWindow];
+    if (!slot->done) return slot;
+  }
+  return nullptr;
 }
 
 void CopyPoolCopier(void* context) {
@@ -422,6 +427,8 @@ CopyPool* CopyPoolStart(FileTransfer* t) {
   return pool;
 }
 
+void CopyPoolCommitFile(CopyRun* run, const TransferItem& item, const CopySlot* oldest);
+
 // Takes the oldest file in flight back: waits for it (copying files nobody began meanwhile),
 // then its progress and failure, in order.
 void CopyPoolCommitOldest(CopyRun* run) {
@@ -443,6 +450,25 @@ void CopyPoolCommitOldest(CopyRun* run) {
   }
   pool->mu.Unlock();
   const TransferItem& item = t->items[oldest->index];
+  if (item.isDir) {
+    if (!oldest->ok) {
+      CopyLog("TransferCopyOrMove: creating '%s' failed: %s\n", item.dst, base::Str(oldest->err));
+      TransferFail(t, base::Str(oldest->err));
+    }
+  } else {
+    CopyPoolCommitFile(run, item, oldest);
+  }
+  pool->mu.Lock();
+  oldest->done = false;
+  pool->committed++;
+  // A folder's slot may be taken back before any copier passed over it: none may take it now.
+  if (pool->taken < pool->committed) pool->taken = pool->committed;
+  pool->mu.Unlock();
+}
+
+// A file's part of taking a slot back: its progress and failure.
+void CopyPoolCommitFile(CopyRun* run, const TransferItem& item, const CopySlot* oldest) {
+  FileTransfer* t = run->t;
   t->mu.Lock();
   t->doneCount = ++run->filesBegun;
   StrSetOwned(&t->currentName, PathBaseName(item.dst));
@@ -454,10 +480,6 @@ void CopyPoolCommitOldest(CopyRun* run) {
     CopyLog("TransferCopyOrMove: '%s' failed: %s\n", item.src, base::Str(oldest->err));
     TransferFail(t, base::Str(oldest->err));
   }
-  pool->mu.Lock();
-  oldest->done = false;
-  pool->committed++;
-  pool->mu.Unlock();
 }
 
 // Every file in flight taken back.
@@ -491,6 +513,42 @@ bool CopySideBySide(const CopyRun* run, const TransferItem& item) {
          !RemoteIsPath(item.dst);
 }
 
+// Makes room in the window: takes the oldest files back while it is full.
+void CopyPoolRoom(CopyRun* run) {
+  CopyPool* pool = run->pool;
+  for (;;) {
+    pool->mu.Lock();
+    bool full = pool->filled - pool->committed >= pool->window;
+    pool->mu.Unlock();
+    if (!full) return;
+    CopyPoolCommitOldest(run);
+  }
+}
+
+// A folder item while files are in flight: created now, before the files that go into it are
+// handed out, its failure recorded in item order when its slot is taken back. False when no
+// copiers run (the folder is then created as usual).
+bool CopyPoolDir(CopyRun* run, int index) {
+  CopyPool* pool = run->pool;
+  if (!pool) return false;
+  CopyPoolRoom(run);
+  CopySlot* slot = &pool->slots[pool->filled % kCopyWindow];
+  TransferItem& item = run->t->items[index];
+  slot->index = index;
+  slot->ok = true;
+  slot->err[0] = 0;
+  if (!item.exists) {
+    TempArenaScope scope;
+    slot->ok = FsxCreateDir(item.dst, slot->err, kCopyErrLen);
+    item.created = slot->ok;
+  }
+  pool->mu.Lock();
+  slot->done = true;
+  pool->filled++;
+  pool->mu.Unlock();
+  return true;
+}
+
 // Hands the file item to the copiers; false when there are none (it is then copied here).
 bool CopyPoolSubmit(CopyRun* run, int index) {
   if (!run->pool && !run->poolRefused) {
@@ -500,13 +558,7 @@ bool CopyPoolSubmit(CopyRun* run, int index) {
   }
   CopyPool* pool = run->pool;
   if (!pool) return false;
-  for (;;) {
-    pool->mu.Lock();
-    bool full = pool->filled - pool->committed >= pool->window;
-    pool->mu.Unlock();
-    if (!full) break;
-    CopyPoolCommitOldest(run);
-  }
+  CopyPoolRoom(run);
   pool->mu.Lock();
   CopySlot* slot = &pool->slots[pool->filled % kCopyWindow];
   slot->index = index;
@@ -601,6 +653,7 @@ void TransferCopyOrMove(FileTransfer* t) {
   for (int i = 0; i < t->items.len; i++) {
     if (TransferCancelled(t)) break;
     if (CopySideBySide(&run, t->items[i]) && CopyPoolSubmit(&run, i)) continue;
+    if (t->items[i].isDir && CopyPoolDir(&run, i)) continue;
     CopyPoolDrain(&run);
     TempArenaScope scope;
     if (t->items[i].isDir) {

@@ -209,6 +209,31 @@ TEST_F(CopyWorkerTest, FailuresAreRecordedAndTheRunGoesOn) {
   EXPECT_TRUE(unlisted.t->items.IsEmpty());
 }
 
+// Small files are copied side by side while the worker creates the folders they go into, and
+// a folder whose only file is too large for that (the worker copies it itself, after every
+// file in flight) comes between them: many times over, every file arrives once, whole, with
+// the count of files done at the total.
+TEST_F(CopyWorkerTest, ManySmallFilesInManyFoldersArriveOnce) {
+  std::string set = dir / "set";
+  for (int d = 0; d < 60; d++) {
+    std::string folder = set + "/d" + std::to_string(d);
+    for (int f = 0; f < 12; f++) {
+      CopyWrite(folder + "/f" + std::to_string(f), std::string((size_t)(d * 7 + f), (char)('a' + f)));
+    }
+    if (d % 4 == 0) CopyWrite(folder + "/big/large", std::string((1u << 20) + 1, 'L'));
+  }
+  std::filesystem::create_directories(dir / "out");
+  CopyJob run(TransferKindCopy, {set}, dir / "out");
+  run.Go();
+  EXPECT_EQ(run.Errors(), 0) << run.FirstError();
+  EXPECT_EQ(run.t->doneCount, run.t->totalCount);
+  EXPECT_EQ(run.t->doneBytes, run.t->totalBytes);
+  ASSERT_EQ(CopyTree(dir / "out/set"), CopyTree(set));
+  for (const std::string& rel : CopyTree(set)) {
+    if (rel.back() != '/') EXPECT_EQ(ReadAll(dir / "out/set/" + rel), ReadAll(set + "/" + rel)) << rel;
+  }
+}
+
 TEST_F(CopyWorkerTest, MovedSourceStaysWhenItsCopyFails) {
   TestDir other;
   if (!CopyOnSecondDevice(&other, dir.path)) GTEST_SKIP() << "no second device";

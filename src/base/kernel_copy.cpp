@@ -3,6 +3,7 @@
 // copy_file_range refuses. The read-and-write loop of the callers stays for the cases the
 // kernel refuses (special files, files opened for appending).
 #include <errno.h>
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/sendfile.h>
@@ -121,6 +122,9 @@ KernelCopyEnd KernelCopyPieces(int in, int64* offset, int out, u64 size, KernelC
   if (!onePiece && !*across && CloneWhole(in, out, offset, progress, context, &cancelled)) {
     return cancelled ? KernelCopyEnd::Cancelled : KernelCopyEnd::Done;
   }
+  // A file of several pieces is read from start to end: the kernel may read ahead further, as
+  // it does for cp. (A file of one piece is one request; the advice would be one more call.)
+  if (size > kKernelCopyPiece) posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
   bool moved = false;
   u64 piece = kKernelCopyPiece;
   for (;;) {

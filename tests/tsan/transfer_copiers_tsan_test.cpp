@@ -20,6 +20,7 @@
 namespace transfer_copiers_tsan_test {
 
 constexpr int kSmallFiles = 160;
+constexpr int kFolders = 40;  // a folder every few files: created while files are in flight
 constexpr int kCancelRounds = 6;
 
 std::string Content(int i) {
@@ -33,22 +34,21 @@ std::string Slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-// set/: small files in two folders, a file of 3 MiB between them (copied by the worker itself,
+// set/: small files in many folders, a file of 3 MiB beside them (copied by the worker itself,
 // so the copiers are drained before it), and a link to nothing, which fails to copy.
 struct CopiersSource {
   std::string root;
   std::vector<std::string> files;  // relative paths of the files that copy
   explicit CopiersSource(const std::string& dir) : root(dir + "/set") {
-    std::filesystem::create_directories(root + "/a");
-    std::filesystem::create_directories(root + "/b");
+    for (int d = 0; d < kFolders; d++) std::filesystem::create_directories(root + "/d" + std::to_string(d));
     for (int i = 0; i < kSmallFiles; i++) {
-      std::string rel = std::string(i % 2 ? "a/" : "b/") + "f" + std::to_string(i);
+      std::string rel = "d" + std::to_string(i % kFolders) + "/f" + std::to_string(i);
       std::ofstream(root + "/" + rel, std::ios::binary) << Content(i);
       files.push_back(rel);
     }
     std::ofstream(root + "/big", std::ios::binary) << std::string(3u << 20, 'b');
     files.push_back("big");
-    symlink("nowhere", (root + "/a/broken").c_str());
+    symlink("nowhere", (root + "/d0/broken").c_str());
   }
 };
 
