@@ -50,7 +50,7 @@ LayoutOutput TaffyTree::ComputeBlockChildLayout(NodeId node, LayoutInput input, 
   LayoutOutput out;
   Cache* holding = rec->CacheHolding(modeBits);
   if (holding && holding->GetWithKey(key, input.runMode, &out)) return out;
-  rec->gridInfo.Reset();
+  rec->cold->gridInfo.Reset();
   depth++;
   out = ComputeByDisplay(this, node, rec, input, block);
   depth--;

@@ -50,10 +50,10 @@ void SummariseAxis(GridAxisPositions* p, const TrackCounts& c, uint16_t repetiti
 void WriteSummary(GridLayoutState& g) {
   NodeData* rec = g.tree->Get(g.node);
   if (!rec) return;
-  rec->gridInfo.Reset();
-  SummariseAxis(&rec->gridInfo.columns, g.matrix.columns, g.repetitions[0], g.columns);
-  SummariseAxis(&rec->gridInfo.rows, g.matrix.rows, g.repetitions[1], g.rows);
-  rec->gridInfo.present = true;
+  rec->cold->gridInfo.Reset();
+  SummariseAxis(&rec->cold->gridInfo.columns, g.matrix.columns, g.repetitions[0], g.columns);
+  SummariseAxis(&rec->cold->gridInfo.rows, g.matrix.rows, g.repetitions[1], g.rows);
+  rec->cold->gridInfo.present = true;
 }
 
 // --- Step 20: one item ---

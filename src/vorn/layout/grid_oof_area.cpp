@@ -71,8 +71,8 @@ void AxisArea(const NamedLineResolver& r, const LinePlacement& placement, GridAr
 
 bool GridOofArea(TaffyTree* tree, NodeId container, NodeId child, RectEdges fallback, RectEdges* out) {
   NodeData* rec = tree->Get(container);
-  if (!rec || !rec->gridInfo.present) return false;
-  const GridInfo& info = rec->gridInfo;
+  if (!rec || !rec->cold->gridInfo.present) return false;
+  const GridInfo& info = rec->cold->gridInfo;
   NamedLineResolver r;
   r.Init(*rec->style, info.columns.autoRepetitions, info.rows.autoRepetitions);
   r.explicitColumnCount = info.columns.explicitCount;

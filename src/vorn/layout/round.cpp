@@ -55,8 +55,8 @@ void RoundLayoutInner(TaffyTree* tree, NodeId node, float parentX, float parentY
     float ax = item.parentX + u.location.x;
     float ay = item.parentY + u.location.y;
     // Pushed in reverse so that children are visited in order, then the hoisted ones.
-    for (int32_t i = rec->hoistedChildren.len - 1; i >= 0; i--) {
-      stack.Append({rec->hoistedChildren[i], ax, ay});
+    for (int32_t i = rec->cold->hoistedChildren.len - 1; i >= 0; i--) {
+      stack.Append({rec->cold->hoistedChildren[i], ax, ay});
     }
     for (int32_t i = rec->children.len - 1; i >= 0; i--) {
       const Style& cs = tree->GetStyle(rec->children[i]);

@@ -60,10 +60,15 @@ void TaffyTree::Free() {
     NodeData* rec = nodes[i];
     if (!rec) continue;
     rec->children.Free();
-    rec->hoistedChildren.Free();
-    rec->gridInfo.Reset();
-    delete rec;  // the cached output's candidate list goes with it
+    rec->cold->hoistedChildren.Free();
+    rec->cold->gridInfo.Reset();
   }
+  // The cached outputs' candidate lists go with their records.
+  for (int32_t i = 0; i < hotChunks.len; i++) delete[] hotChunks[i];
+  for (int32_t i = 0; i < coldChunks.len; i++) delete[] coldChunks[i];
+  hotChunks.Free();
+  coldChunks.Free();
+  chunkUsed = chunkSize = 0;
   nodes.Free();
   freeIndices.Free();
   styles.Free();
@@ -77,6 +82,37 @@ NodeData* TaffyTree::Get(NodeId node) const {
   if (slot == 0 || slot > (uint32_t)nodes.len) return nullptr;
   NodeData* rec = nodes[(int32_t)slot - 1];
   if (!rec || !rec->alive || rec->generation != GenerationOf(node)) return nullptr;
+  return rec;
+}
+
+constexpr int32_t kFirstChunk = 16, kLargestChunk = 1024;
+
+// The next unused record of the chunks, with its cold part: a new pair of chunks, as large as
+// the tree so far (within bounds), when the last is full. Null when memory cannot be had.
+static NodeData* NewRecord(TaffyTree* tree) {
+  if (tree->chunkUsed == tree->chunkSize) {
+    int32_t size = tree->nodes.len < kFirstChunk     ? kFirstChunk
+                   : tree->nodes.len > kLargestChunk ? kLargestChunk
+                                                     : tree->nodes.len;
+    NodeData* hot = new (std::nothrow) NodeData[size];
+    NodeCold* cold = new (std::nothrow) NodeCold[size];
+    if (!hot || !cold || !tree->hotChunks.Append(hot)) {
+      delete[] hot;
+      delete[] cold;
+      return nullptr;
+    }
+    if (!tree->coldChunks.Append(cold)) {
+      tree->hotChunks.RemoveAt(tree->hotChunks.len - 1);
+      delete[] hot;
+      delete[] cold;
+      return nullptr;
+    }
+    tree->chunkUsed = 0;
+    tree->chunkSize = size;
+  }
+  NodeData* rec = &tree->hotChunks.Last()[tree->chunkUsed];
+  rec->cold = &tree->coldChunks.Last()[tree->chunkUsed];
+  tree->chunkUsed++;
   return rec;
 }
 
@@ -95,7 +131,7 @@ static NodeData* TakeSlot(TaffyTree* tree, uint32_t* index) {
     *index = (uint32_t)tree->nodes.len;
     if (!tree->nodes.Append(nullptr)) return nullptr;
   }
-  NodeData* rec = new (std::nothrow) NodeData();
+  NodeData* rec = NewRecord(tree);
   if (!rec) {
     tree->freeIndices.Append(*index);
     return nullptr;
@@ -120,12 +156,12 @@ NodeId InsertNode(TaffyTree* tree, const Style& style) {
   rec->finalLayout = Layout();
   rec->hasContext = false;
   rec->context = nullptr;
-  EmptyCache(&rec->cache);
-  EmptyCache(&rec->otherModeCache);
+  EmptyCache(&rec->cold->cache);
+  EmptyCache(&rec->cold->otherModeCache);
   rec->alive = true;
   rec->children.Clear();
-  rec->hoistedChildren.Clear();
-  rec->gridInfo.Reset();
+  rec->cold->hoistedChildren.Clear();
+  rec->cold->gridInfo.Reset();
   ClearParentLink(rec);
   tree->liveCount++;
   return MakeId(index, rec->generation);
@@ -331,24 +367,24 @@ NodeId TaffyTree::Parent(NodeId node, bool* has) const {
 
 int TaffyTree::HoistedChildCount(NodeId node) const {
   NodeData* rec = Get(node);
-  return rec ? rec->hoistedChildren.len : 0;
+  return rec ? rec->cold->hoistedChildren.len : 0;
 }
 
 NodeId TaffyTree::HoistedChildAt(NodeId node, int index) const {
   NodeData* rec = Get(node);
-  if (!rec || index < 0 || index >= rec->hoistedChildren.len) return 0;
-  return rec->hoistedChildren[index];
+  if (!rec || index < 0 || index >= rec->cold->hoistedChildren.len) return 0;
+  return rec->cold->hoistedChildren[index];
 }
 
 void TaffyTree::ClearHoistedChildren(NodeId node) {
   NodeData* rec = Get(node);
-  if (rec) rec->hoistedChildren.Clear();
+  if (rec) rec->cold->hoistedChildren.Clear();
 }
 
 void TaffyTree::AddHoistedChildren(NodeId node, const NodeId* ids, int count) {
   NodeData* rec = Get(node);
   if (!rec || !ids || count <= 0) return;
-  base::Vec<NodeId>& list = rec->hoistedChildren;
+  base::Vec<NodeId>& list = rec->cold->hoistedChildren;
   void* slots = base::VecInsertSpaceNT(list.NT(), (int)sizeof(NodeId), list.len, count);
   if (slots) memcpy(slots, ids, (size_t)count * sizeof(NodeId));
 }

@@ -32,10 +32,22 @@ struct GridInfo {
   void Reset();  // clears the flag and frees the vectors
 };
 
+// What a node keeps for its next layout: read and written only while the node is laid out
+// again, so it lives apart from the records every walk of a frame reads.
+struct NodeCold {
+  Cache cache;
+  // Results computed under other mode bits than `cache` holds: a flex item is asked for its
+  // content size and then laid out at its inherent size every pass, and one cache flipping
+  // between the two would forget both answers each time.
+  Cache otherModeCache;
+  base::Vec<NodeId> hoistedChildren;
+  GridInfo gridInfo;
+};
+
 struct NodeData {
-  // What every walk of a frame reads (the id check, the links, the context) sits in the first
-  // cache line, the style and the results right after it; the result caches, read only when the
-  // node is laid out again, come last. A frame over a large tree touches a few lines per node.
+  // What every walk of a frame reads (the id check, the links, the context, the style) sits in
+  // the first cache line and the results right after it; records sit side by side in allocation
+  // order, so a walk over a large tree reads a few dense lines per node.
   uint32_t generation = 1;
   bool alive = false;
   bool hasContext = false;
@@ -45,18 +57,14 @@ struct NodeData {
   base::Vec<NodeId> children;
   // Held in the tree's style store (shared with the nodes of an equal style); set while alive.
   const Style* style = nullptr;
+  NodeCold* cold = nullptr;  // the slot's own, for the record's lifetime
   Layout unroundedLayout;
   Layout finalLayout;
-  Cache cache;
-  // Results computed under other mode bits than `cache` holds: a flex item is asked for its
-  // content size and then laid out at its inherent size every pass, and one cache flipping
-  // between the two would forget both answers each time.
-  Cache otherModeCache;
-  base::Vec<NodeId> hoistedChildren;
-  GridInfo gridInfo;
 
   // The cache holding results under these mode bits, or null when neither does.
   Cache* CacheHolding(uint8_t modeBits) {
+    Cache& cache = cold->cache;
+    Cache& otherModeCache = cold->otherModeCache;
     if (!cache.IsEmpty() && cache.mode == modeBits) return &cache;
     if (!otherModeCache.IsEmpty() && otherModeCache.mode == modeBits) return &otherModeCache;
     return nullptr;
@@ -65,20 +73,24 @@ struct NodeData {
   // empty one, else the other-mode cache (which then forgets its mode's results).
   Cache* CacheForStore(uint8_t modeBits) {
     if (Cache* c = CacheHolding(modeBits)) return c;
-    return cache.IsEmpty() ? &cache : &otherModeCache;
+    return cold->cache.IsEmpty() ? &cold->cache : &cold->otherModeCache;
   }
   // Forgets every result; true when there was any.
   bool ClearCaches() {
-    bool a = cache.Clear();
-    bool b = otherModeCache.Clear();
+    bool a = cold->cache.Clear();
+    bool b = cold->otherModeCache.Clear();
     return a || b;
   }
-  bool CachesEmpty() const { return cache.IsEmpty() && otherModeCache.IsEmpty(); }
+  bool CachesEmpty() const { return cold->cache.IsEmpty() && cold->otherModeCache.IsEmpty(); }
 };
 
 struct TaffyTree {
   base::Vec<NodeData*> nodes;
   base::Vec<uint32_t> freeIndices;
+  // Records are made in chunks that grow with the tree (hot and cold apart) and never move.
+  base::Vec<NodeData*> hotChunks;
+  base::Vec<NodeCold*> coldChunks;
+  int32_t chunkUsed = 0, chunkSize = 0;  // of the last chunk
   int32_t liveCount = 0;
   int32_t allocatedCount = 0;
   bool useRounding = true;

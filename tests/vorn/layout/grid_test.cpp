@@ -26,7 +26,7 @@ struct GridPass : ::testing::Test, flextest::Builder {
     s.gridRow = Lines(GLine(row), GAuto());
     return s;
   }
-  const GridInfo& Info(NodeId n) { return tree.Get(n)->gridInfo; }
+  const GridInfo& Info(NodeId n) { return tree.Get(n)->cold->gridInfo; }
   LayoutOutput Run(NodeId n, RunMode mode, RequestedAxis axis, float w, float h) {
     LayoutInput in;
     in.runMode = mode;
