@@ -33,7 +33,7 @@ void SyncRoot(LayoutSyncCtx* sync, El* root) {
   LayoutCache* cache = sync->cache;
   if (cache->hasRoot) {
     if (LayoutReusable(cache, cache->root, root)) {
-      LayoutShrink(sync, root, cache->root, true);
+      sync->shrinkRoot = root;
     } else {
       LayoutDropSubtree(cache, cache->root);
       cache->hasRoot = false;
@@ -71,6 +71,7 @@ void PlaceFixed(LayoutSyncCtx* sync, El* root) {
           LayoutDropSubtree(cache, old);
         }
       } else {
+        LayoutShrinkDue(sync);
         tree.RemoveChildAtIndex(rn, at);
         LayoutDropSubtree(cache, old);
         tree.InsertChildAtIndex(rn, at, LayoutBuild(sync, f, false, depth));

@@ -29,6 +29,10 @@ struct LayoutSyncCtx {
   LayoutCache* cache = nullptr;
   PaintCtx* pc = nullptr;
   float availW = 0, availH = 0;
+  // The root element whose shrink over the cache's old root is still due: it runs before the
+  // pass builds its first node (so builds reuse what it frees), and a pass that builds nothing
+  // never walks the tree for it.
+  El* shrinkRoot = nullptr;
 };
 
 // A fixed element found during synchronisation, with its depth below the pass's root.

@@ -100,6 +100,7 @@ void SyncChildren(LayoutSyncCtx* sync, El* el, taffy::NodeId node, int depth) {
           LayoutDropSubtree(sync->cache, old);
         }
       } else {
+        LayoutShrinkDue(sync);  // while the children still stand where the elements expect them
         tree.RemoveChildAtIndex(node, i);
         LayoutDropSubtree(sync->cache, old);
         tree.InsertChildAtIndex(node, i, LayoutBuild(sync, c, false, depth + 1));
@@ -127,8 +128,16 @@ taffy::Style LayoutStyleFor(const LayoutSyncCtx* sync, const El* el, bool isRoot
   return s;
 }
 
+void LayoutShrinkDue(LayoutSyncCtx* sync) {
+  if (El* shrinkRoot = sync->shrinkRoot) {
+    sync->shrinkRoot = nullptr;
+    LayoutShrink(sync, shrinkRoot, sync->cache->root, true);
+  }
+}
+
 taffy::NodeId LayoutBuild(LayoutSyncCtx* sync, El* el, bool isRoot, int depth) {
   LayoutCache* cache = sync->cache;
+  LayoutShrinkDue(sync);
   LayoutNodeCtx* rec = LayoutCacheTakeCtx(cache);
   if (!rec) return 0;
   rec->el = el;

@@ -15,6 +15,11 @@ namespace vorn {
 taffy::NodeId LayoutBuild(LayoutSyncCtx* sync, El* el, bool isRoot, int depth = 0);
 taffy::NodeId LayoutSync(LayoutSyncCtx* sync, El* el, taffy::NodeId old, bool reuse, bool isRoot, int depth = 0);
 void LayoutShrink(LayoutSyncCtx* sync, El* el, taffy::NodeId node, bool isRoot, int depth = 0);
+// Runs the pass's shrink when it is still due (`LayoutSyncCtx::shrinkRoot`): before the pass's
+// first build, and before a child is taken out of its parent's list (the shrink pairs elements
+// and nodes by position). The part synchronised so far matches its elements already, so the
+// shrink trims only what lies ahead.
+void LayoutShrinkDue(LayoutSyncCtx* sync);
 void LayoutDropSubtree(LayoutCache* cache, taffy::NodeId node);
 void LayoutDropUnreachable(taffy::NodeId node, void* cache);
 // A node is reusable for an element when it is alive, has a context record and was built for

@@ -105,6 +105,53 @@ TEST_F(SyncTest, KindChangeAtAPlaceRebuilds) {
   EXPECT_EQ(next->lastChild->bounds.h, 10);
 }
 
+// A div holding `n` texts.
+El* SyncTexts(base::Arena* arena, int n) {
+  El* d = Div(arena)->FlexRow();
+  for (int i = 0; i < n; i++) d->Child(TextEl(arena, base::Str("cell"))->Font(12));
+  return d;
+}
+
+TEST_F(SyncTest, ABuildReusesWhatALaterSubtreeGaveUp) {
+  // The first row gains a cell while the last one loses one: the surplus of the last row goes
+  // back to the pools before the first row's new node is built, which takes its slot and record.
+  auto rows = [&](int first, int last) {
+    return Div(arena)
+        ->FlexCol()
+        ->Child(SyncTexts(arena, first))
+        ->Child(SyncTexts(arena, 2))
+        ->Child(SyncTexts(arena, last));
+  };
+  Pass(rows(1, 2), 200, 200);
+  int records = cache->ctxRecords.len;
+  El* next = rows(2, 1);
+  Pass(next, 200, 200);
+  LayoutCacheStats s = LayoutCacheLastStats(cache);
+  EXPECT_EQ(s.built, 1);
+  EXPECT_EQ(s.dropped, 1);
+  EXPECT_EQ(s.allocated, 0);
+  EXPECT_EQ(cache->ctxRecords.len, records);
+  EXPECT_EQ(LayoutCacheNodeCount(cache), 9);
+  EXPECT_GT(next->firstChild->lastChild->bounds.w, 0);
+}
+
+TEST_F(SyncTest, ARebuiltChildDoesNotShiftTheShrinkOfItsLaterSiblings) {
+  // The first child changes kind and is rebuilt in place; its later siblings keep their nodes
+  // and their children exactly (paired by position with the nodes they had).
+  auto tree = [&](El* first) {
+    return Div(arena)->FlexCol()->Child(first)->Child(SyncTexts(arena, 1))->Child(SyncTexts(arena, 3));
+  };
+  Pass(tree(Text("a")), 200, 200);
+  El* next = tree(Div(arena)->H(4));
+  Pass(next, 200, 200);
+  LayoutCacheStats s = LayoutCacheLastStats(cache);
+  EXPECT_EQ(s.built, 1);
+  EXPECT_EQ(s.dropped, 1);
+  EXPECT_EQ(s.visited, 8);
+  EXPECT_EQ(LayoutCacheNodeCount(cache), 8);
+  EXPECT_EQ(next->firstChild->bounds.h, 4);
+}
+
 TEST_F(SyncTest, RemovingChildrenDropsByPosition) {
   auto five = [&](int from, int to) {
     El* root = Div(arena)->FlexCol();
