@@ -6,7 +6,8 @@
 // Then frames of 1,000, 10,000 and 30,000 list rows (a flex row of a name, a size and a date),
 // each phase timed as the driver runs it: build into an arena reset each frame, layout on a warm
 // window cache, paint into an 800 x 600 image surface. Prints ms per phase, us per row, the
-// 30k / 10k ratio of the whole frame (3.0 is linear) and the size of the element record.
+// 30k / 10k and 10k / 1k ratios of the whole frame and of each phase, and the size of the element
+// record.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -19,6 +20,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/layout/tree.h"
 #include "vorn/layout_pass/layout_el.h"
 #include "vorn/paint/paint_el.h"
 #include "vorn/paint/paint_target.h"
@@ -81,6 +83,10 @@ double MsSince(std::chrono::steady_clock::time_point t0) {
 }
 
 std::map<int, double> gRowFrameMs;  // rows -> ms per whole frame
+struct RowPhases {
+  double build = 0, layout = 0, paint = 0;
+};
+std::map<int, RowPhases> gRowPhaseMs;  // rows -> ms per phase
 
 void FrameOfRows(benchmark::State& state) {
   int rows = int(state.range(0));
@@ -135,6 +141,7 @@ void FrameOfRows(benchmark::State& state) {
   state.counters["us_per_row"] = (build + layout + paint) * 1000 / frames / rows;
   state.counters["el_record_bytes"] = double(sizeof(El));
   gRowFrameMs[rows] = (build + layout + paint) / frames;
+  gRowPhaseMs[rows] = RowPhases{build / frames, layout / frames, paint / frames};
   base::ArenaDelete(arena);
   LayoutCacheFree(cache);
   cairo_destroy(cr);
@@ -151,11 +158,23 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("element record: %zu bytes\n", sizeof(El));
+  std::printf("layout node record: %zu bytes walked, %zu bytes of result caches beside it\n", sizeof(taffy::NodeData),
+              sizeof(taffy::NodeCold));
   if (gRowFrameMs.count(10000) && gRowFrameMs.count(30000)) {
     std::printf("frame of rows, 30k / 10k: %.2fx (3.0 is linear)\n", gRowFrameMs[30000] / gRowFrameMs[10000]);
   }
   if (gRowFrameMs.count(1000) && gRowFrameMs.count(10000)) {
     std::printf("frame of rows, 10k / 1k: %.2fx (10.0 is linear)\n", gRowFrameMs[10000] / gRowFrameMs[1000]);
   }
+  // Each phase on its own: which one grows faster than the rows.
+  auto phases = [](int big, int small, const char* label) {
+    if (!gRowPhaseMs.count(big) || !gRowPhaseMs.count(small)) return;
+    const RowPhases& b = gRowPhaseMs[big];
+    const RowPhases& s = gRowPhaseMs[small];
+    std::printf("phases, %s: build %.2fx layout %.2fx paint %.2fx\n", label, b.build / s.build, b.layout / s.layout,
+                b.paint / s.paint);
+  };
+  phases(10000, 1000, "10k / 1k");
+  phases(30000, 10000, "30k / 10k");
   return 0;
 }
