@@ -6,6 +6,8 @@
 // savepoint, and the thread's temp arena is rewound after every snapshot.
 #include <string.h>
 
+#include <atomic>
+
 #include "background_scan.h"
 #include "base/file.h"
 #include "base/str_util.h"
@@ -106,7 +108,13 @@ void FreeRowVec(base::Vec<FileRow*>* rows) {
   rows->Free();
 }
 
+std::atomic<int> gScanMaxMatches{kScanMaxMatches};
+
 }  // namespace
+
+int ScanMaxMatches() { return gScanMaxMatches.load(std::memory_order_relaxed); }
+
+int ScanSetMaxMatchesForTest(int cap) { return gScanMaxMatches.exchange(cap, std::memory_order_relaxed); }
 
 // --- Tree walks ---
 
@@ -143,11 +151,12 @@ void CollectRecursive(LocalScanFS* fs, u32 listing, const FileFilter* filter, ba
   const ScanEntry* children = fs->ScanChildren(fs->DirOf(listing), &n);
   if (!children) return;
   base::Arena* names = fs->Names();
+  const int cap = ScanMaxMatches();
   TempArenaScope scope;
   base::Str folder = fs->Path(listing);
   bool sepEnd = folder.len > 0 && FSIsSep(fs, folder.s[folder.len - 1]);
   for (int i = 0; i < n; i++) {
-    if (rows->len >= kScanMaxMatches || SnapCancelled(cancel)) return;
+    if (rows->len >= cap || SnapCancelled(cancel)) return;
     const ScanEntry* e = &children[i];
     base::Str name = base::ArenaStrGet(names, e->name);
     if (SnapIsDotDot(name)) continue;
@@ -272,9 +281,9 @@ void BuildLocal(DirectoryScanner* s, SnapshotQuery* q, Snapshot* out) {
   if (q->filter.recursive && !FileFilterEmpty(&q->filter)) {
     CollectRecursive(fs, listing, &q->filter, &rows, &s->cancel, 0);
     out->list.isSearch = 1;
-    if (rows.len >= kScanMaxMatches && out->list.error[0] == 0) {
+    if (rows.len >= ScanMaxMatches() && out->list.error[0] == 0) {
       TempArenaScope scope;
-      base::Str text = base::fmt(kShowingFirstMatches, FormatCountTemp(kScanMaxMatches));
+      base::Str text = base::fmt(kShowingFirstMatches, FormatCountTemp(ScanMaxMatches()));
       str::BufSet(base::Str(out->list.error, (int)sizeof out->list.error), text);
     }
   } else {

@@ -93,6 +93,10 @@ ScanTreeCounts CalculateTree(LocalScanFS* fs, u32 listing, volatile int* cancel,
 void CollectRecursive(LocalScanFS* fs, u32 listing, const FileFilter* filter, base::Vec<FileRow*>* rows,
                       volatile int* cancel, int depth);
 constexpr int kScanMaxMatches = 1000000;
+// The cap in force (kScanMaxMatches unless a test lowered it, so that reaching it needs a
+// thousand files rather than a million); the setter returns the previous cap.
+int ScanMaxMatches();
+int ScanSetMaxMatchesForTest(int cap);
 // Appends a heap row for every direct entry of a listing, ".." included, sorted folders first
 // and then by name; a folder the scan has still to read shows "scanning" as its size.
 void ScanListingRows(LocalScanFS* fs, u32 listing, base::Vec<FileRow*>* rows, volatile int* cancel);

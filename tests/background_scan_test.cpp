@@ -90,17 +90,24 @@ bool SettleInto(DirectoryScanner* scanner, FileList* list, DirectoryScanSummary*
   });
 }
 
-TEST(ScannerSnapshots, AFlatViewStopsAtAMillionRowsWithItsMessage) {
+// The cap is a million rows; the test lowers it to a thousand (one more file than the cap, in
+// 201 folders) so that it runs in a moment, through the same walk and message.
+TEST(ScannerSnapshots, AFlatViewStopsAtItsCapWithItsMessage) {
+  EXPECT_EQ(ScanMaxMatches(), 1000000);
+  struct CapRestore {
+    int previous = ScanSetMaxMatchesForTest(1000);
+    ~CapRestore() { ScanSetMaxMatchesForTest(previous); }
+  } capRestore;
   FastDir dir;
   ASSERT_FALSE(dir.path.empty());
-  const int files = 1000001;
-  ASSERT_TRUE(MakeEmptyFiles(dir.path, files, 5000));
+  const int files = 1001;
+  ASSERT_TRUE(MakeEmptyFiles(dir.path, files, 5));
   DirectoryScanner* scanner = DirectoryScannerCreate();
   ASSERT_NE(scanner, nullptr);
   FileList list{};
   DirectoryScanSummary summary{};
   // The folder is browsed first and the flat view asked for once its tree is scanned, so that
-  // one snapshot collects the million rows (not one per wake-up while the scan runs).
+  // one snapshot collects the rows (not one per wake-up while the scan runs).
   DirectoryScannerSetQuery(scanner, S(dir.path), nullptr, nullptr);
   ASSERT_TRUE(SettleInto(scanner, &list, &summary));
   FileFilter flat = FilesOnlyRecursive();
@@ -108,8 +115,8 @@ TEST(ScannerSnapshots, AFlatViewStopsAtAMillionRowsWithItsMessage) {
   ASSERT_TRUE(SettleInto(scanner, &list, &summary));
   EXPECT_EQ(summary.treeFiles, (u32)files);
   EXPECT_EQ(list.isSearch, 1);
-  EXPECT_EQ(list.count, 1000000);
-  EXPECT_STREQ(list.error, "Showing the first 1,000,000 matches.");
+  EXPECT_EQ(list.count, 1000);
+  EXPECT_STREQ(list.error, "Showing the first 1,000 matches.");
   // Matches keep tree order: the rows of one folder stay together.
   std::set<std::string> folders;
   int folderChanges = 0;
