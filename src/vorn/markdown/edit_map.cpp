@@ -47,6 +47,8 @@ i32 InsertedIn(const base::Vec<EditGroup>& groups, i32 g) {
   return groups[g].inserted_total - (g > 0 ? groups[g - 1].inserted_total : 0);
 }
 
+}  // namespace
+
 // The number of groups at or before old, searched from a count known not to exceed it: first by
 // doubling steps, then by halving, so a target near the known count costs a few probes.
 i32 GroupsAtOrBefore(const base::Vec<EditGroup>& groups, i32 known, i32 old) {
@@ -65,12 +67,12 @@ i32 GroupsAtOrBefore(const base::Vec<EditGroup>& groups, i32 known, i32 old) {
   return lo;
 }
 
-// The index an event will have once every group applies: old + inserted - removed of the first
-// count groups (those at or before it).
 i32 NewIndex(const base::Vec<EditGroup>& groups, i32 count, i32 old) {
   if (count == 0) return old;
   return old + groups[count - 1].inserted_total - groups[count - 1].removed_total;
 }
+
+namespace {
 
 // For a kept event, the groups passed by r are exactly those at or before it; a link forwards is
 // searched from there, one backwards from the start.

@@ -148,7 +148,7 @@ bool ContentResolve(Tokenizer* t, Subresult* out) {
     i = chunk + 1;
   }
   EditMapConsume(&t->map, &events);
-  *out = Subtokenize(&events, t->parse_state, true, ContentKind::Content);
+  *out = SubtokenizeWhole(&events, t->parse_state, true, ContentKind::Content);
   return true;
 }
 

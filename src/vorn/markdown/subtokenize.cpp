@@ -2,6 +2,8 @@
 // fresh tokenizer that skips the container prefixes between the chunks, and its events are divided
 // back over the chunks they came from, with their links renumbered to their final indexes.
 
+#include <cstring>
+
 #include "vorn/markdown/tokenizer.h"
 
 namespace markdown {
@@ -75,17 +77,21 @@ bool HasChainStart(const base::Vec<Event>& events) {
   return false;
 }
 
-}  // namespace
+bool IsChainStart(const Event& e, bool filter, ContentKind content) {
+  return e.kind == kEnter && e.has_link && e.link.previous == -1 && (!filter || e.content == content);
+}
 
-void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed,
-                  i32* added, i32 pooled_at, DivideScratch* scratch) {
+// Marks the child's slices in scratch->slices and renumbers the child's own links to the indexes its
+// events will have; false when there is nothing to divide.
+bool DivideChild(const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32 removed, i32 added,
+                 DivideScratch* scratch) {
   base::Vec<SliceMark>& slices = scratch->slices;
   base::Vec<i32>& new_index = scratch->new_index;  // the slice of each child event first, then its index
   slices.len = 0;
   new_index.len = 0;
   MarkSlices(parent, first, *child, &slices, &new_index);
-  if (slices.len == 0 || new_index.len != child->len) return;
-  i32 shift = *added - *removed;
+  if (slices.len == 0 || new_index.len != child->len) return false;
+  i32 shift = added - removed;
   for (i32 k = 0; k < child->len; k++) {
     i32 j = new_index[k];
     new_index[k] = k + slices[j].chunk - 2 * j + shift;
@@ -95,6 +101,15 @@ void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base:
     if (e.link.previous >= 0 && e.link.previous < child->len) e.link.previous = new_index[e.link.previous];
     if (e.link.next >= 0 && e.link.next < child->len) e.link.next = new_index[e.link.next];
   }
+  return true;
+}
+
+}  // namespace
+
+void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed,
+                  i32* added, i32 pooled_at, DivideScratch* scratch) {
+  if (!DivideChild(parent, first, child, *removed, *added, scratch)) return;
+  const base::Vec<SliceMark>& slices = scratch->slices;
   for (i32 j = 0; j < slices.len; j++) {
     i32 end = j + 1 < slices.len ? slices[j + 1].first : child->len;
     const Event* part = child->els + slices[j].first;
@@ -168,6 +183,201 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
   EditMapConsume(&map, events);
   EditMapFree(&map);
   return result;
+}
+
+namespace {
+
+// The final list of a streamed pass, written front to back.
+struct StreamedList {
+  const base::Vec<Event>* parent;
+  base::Vec<Event> out;
+  base::Vec<i32> linked;        // parent indexes of the linked events copied, ascending
+  base::Vec<EditGroup> groups;  // one per chunk replaced, with running totals
+  i32 copied;                   // parent events before this index are in out
+};
+
+// Room for count events in out. It grows by an eighth past what is asked, not by doubling: the list
+// is near its final length when it outgrows the room reserved up front, and its buffer is kept
+// between parses.
+bool OutRoom(StreamedList* s, i32 count) { return ReserveUnzeroedExact(&s->out, count); }
+
+// Copies parent events [from, to) to the end of out, noting the linked ones.
+bool CopyParent(StreamedList* s, i32 from, i32 to) {
+  if (to <= from) return true;
+  if (!OutRoom(s, s->out.len + (to - from))) return false;
+  const Event* src = s->parent->els;
+  Event* dst = s->out.els + s->out.len;
+  for (i32 i = from; i < to; i++) {
+    *dst++ = src[i];
+    if (src[i].has_link && !AppendUnzeroed(&s->linked, i)) return false;
+  }
+  s->out.len += to - from;
+  return true;
+}
+
+// The parent's links renumbered as the edit map does for its kept events: each kept event's next,
+// and the previous of the kept event it points to.
+void RepointCopied(StreamedList* s) {
+  const base::Vec<EditGroup>& groups = s->groups;
+  if (groups.len == 0) return;
+  i32 parent_len = s->parent->len;
+  i32 r = 0;
+  for (i32 i : s->linked) {
+    r = GroupsAtOrBefore(groups, r, i);
+    Event& e = s->out[NewIndex(groups, r, i)];
+    i32 next = e.link.next;
+    if (next < 0 || next >= parent_len) continue;
+    i32 g = GroupsAtOrBefore(groups, next >= i ? r : 0, next);
+    i32 moved = NewIndex(groups, g, next);
+    bool removed = g > 0 && next < groups[g - 1].index + groups[g - 1].remove;
+    if (!removed) s->out[moved].link.previous = NewIndex(groups, r, i);
+    e.link.next = moved;
+  }
+}
+
+// Places the child's events, which sit at the end of out from at, over the chain's chunks: the
+// slices move apart and the parent's events between the chunks fill the gaps. False when the chunks
+// are out of order or another chain to tokenize starts between them.
+bool PlaceChain(StreamedList* s, i32 at, i32 count, const base::Vec<SliceMark>& slices, bool filter,
+                ContentKind content, i32* removed, i32* added) {
+  const base::Vec<Event>& parent = *s->parent;
+  i32 gaps = 0;
+  for (i32 j = 1; j < slices.len; j++) {
+    i32 from = slices[j - 1].chunk + 2, to = slices[j].chunk;
+    if (to < from) return false;
+    for (i32 i = from; i < to; i++) {
+      if (IsChainStart(parent[i], filter, content)) return false;
+    }
+    gaps += to - from;
+  }
+  if (!OutRoom(s, at + count + gaps)) return false;
+  Event* els = s->out.els + at;
+  // Slices move towards the end, the last first; then the gaps fill front to back.
+  i32 shift = gaps;
+  for (i32 j = slices.len - 1; j >= 1 && shift > 0; j--) {
+    i32 end = j + 1 < slices.len ? slices[j + 1].first : count;
+    std::memmove((void*)(els + slices[j].first + shift), (const void*)(els + slices[j].first),
+                 sizeof(Event) * (size_t)(end - slices[j].first));
+    shift -= slices[j].chunk - (slices[j - 1].chunk + 2);
+  }
+  i32 placed = 0;
+  for (i32 j = 1; j < slices.len; j++) {
+    i32 from = slices[j - 1].chunk + 2, to = slices[j].chunk;
+    Event* dst = els + slices[j].first + placed;
+    for (i32 i = from; i < to; i++) {
+      *dst++ = parent[i];
+      if (parent[i].has_link && !AppendUnzeroed(&s->linked, i)) return false;
+    }
+    placed += to - from;
+  }
+  for (i32 j = 0; j < slices.len; j++) {
+    i32 end = j + 1 < slices.len ? slices[j + 1].first : count;
+    *removed += 2;
+    *added += end - slices[j].first;
+    EditGroup g = {slices[j].chunk, 2, 0, *removed, *added};
+    if (!AppendUnzeroed(&s->groups, g)) return false;
+  }
+  s->out.len = at + count + gaps;
+  s->copied = slices[slices.len - 1].chunk + 2;
+  return true;
+}
+
+// The pass over a whole list, written once, front to back, into a buffer of its own: the events
+// between chains are copied as they come, each chain's child writes its events straight into the
+// room after them, and the chunks of a chain over several lines move apart for the events between
+// them. The edit map would instead write every child's events into its pool, renumber the links of
+// the whole list and move it within itself: three passes over a list of millions of events where
+// this makes one. False, with the list untouched, when a chain's chunks are out of order or another
+// chain to tokenize starts between them: the caller then takes the edit map.
+bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content,
+                         Subresult* out_result) {
+  Subresult result = {};
+  result.done = 1;
+  StreamedList s = {};
+  s.parent = events;
+  s.out = EventBufferTake(state);
+  bool ok = ReserveUnzeroed(&s.out, events->len + events->len / 2);
+  i32 removed = 0, added = 0;
+  DivideScratch divide = {};
+  Tokenizer* t = nullptr;
+  for (i32 index = 0; ok && index < events->len; index++) {
+    const Event& e = (*events)[index];
+    if (!IsChainStart(e, filter, content)) continue;
+    if (index < s.copied || !CopyParent(&s, s.copied, index)) {
+      ok = false;
+      break;
+    }
+    s.copied = index;
+    if (t) TokenizerReset(t, e.point);
+    else t = TokenizerNew(e.point, state);
+    if (!t) {
+      ok = false;
+      break;
+    }
+    if (state->options->gfm_task_list_item && IsFirstParagraphOfItem(*events, index)) t->first_paragraph_of_item = 1;
+    // The child writes its events straight into the room at the end of the list; one that outgrows
+    // the room moves to a buffer of its own and is copied back.
+    i32 at = s.out.len;
+    if (!OutRoom(&s, at + ChainRoom(*events, index))) {
+      ok = false;
+      break;
+    }
+    EventBufferGive(state, &t->events);
+    t->events.els = s.out.els + at;
+    t->events.len = 0;
+    t->events.cap = -(s.out.cap - at);
+    Subresult sub = TokenizeChain(t, *events, index);
+    if (e.content == ContentKind::Text || e.content == ContentKind::String) {
+      while (HasChainStart(t->events)) {
+        Subresult inner = Subtokenize(&t->events, state, false, ContentKind::Flow);
+        SubresultAppend(&sub, &inner);
+        if (inner.done || !inner.chains_made) break;
+      }
+    }
+    SubresultAppend(&result, &sub);
+    i32 count = t->events.len;
+    bool divided = false;
+    if (count > 0) {
+      result.done = 0;
+      if (HasChainStart(t->events)) result.chains_made = 1;
+      divided = DivideChild(*events, index, &t->events, removed, added, &divide);
+    }
+    if (divided && t->events.els != s.out.els + at) {
+      ok = OutRoom(&s, at + count);
+      if (ok) std::memcpy((void*)(s.out.els + at), (const void*)t->events.els, sizeof(Event) * (size_t)count);
+    }
+    if (t->events.els == s.out.els + at) {
+      t->events.els = nullptr;
+      t->events.len = t->events.cap = 0;
+    }
+    // A chain that produced nothing stays as it is: its chunks are copied with the events around.
+    if (ok && divided) ok = PlaceChain(&s, at, count, divide.slices, filter, content, &removed, &added);
+    else s.out.len = at;
+  }
+  TokenizerFree(t);
+  divide.Free();
+  ok = ok && CopyParent(&s, s.copied, events->len);
+  if (ok) {
+    RepointCopied(&s);
+    EventBufferGive(state, events);
+    *events = static_cast<base::Vec<Event>&&>(s.out);
+    *out_result = static_cast<Subresult&&>(result);
+  } else {
+    EventBufferGive(state, &s.out);
+    result.footnote_definitions.Free();
+    result.definitions.Free();
+  }
+  ListBufferGive(state, &s.linked);
+  ListBufferGive(state, &s.groups);
+  return ok;
+}
+
+}  // namespace
+
+Subresult SubtokenizeWhole(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content) {
+  Subresult result = {};
+  if (SubtokenizeStreamed(events, state, filter, content, &result)) return result;
+  return Subtokenize(events, state, filter, content);
 }
 
 }  // namespace markdown

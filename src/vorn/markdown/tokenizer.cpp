@@ -521,7 +521,7 @@ base::Vec<Event> Parse(ParseState* state) {
     result.footnote_definitions.Free();
     result.definitions.Free();
     if (result.done) break;
-    result = Subtokenize(&events, state, false, ContentKind::Flow);
+    result = SubtokenizeWhole(&events, state, false, ContentKind::Flow);
     // The strings inside texts are tokenized with their texts, so a pass that started no chain leaves
     // none for another: the pass that would only confirm it is skipped.
     if (!result.chains_made) result.done = 1;

@@ -247,6 +247,11 @@ void EditMapAddPooled(EditMap* map, i32 index, i32 remove, i32 pool_at, i32 coun
 // long map by doubling would copy it each time.
 void EditMapReserve(EditMap* map, i32 groups, i32 events);
 void EditMapConsume(EditMap* map, base::Vec<Event>* events);
+// The number of groups (sorted by index, with running totals) at or before old, searched from a
+// count known not to exceed it.
+i32 GroupsAtOrBefore(const base::Vec<EditGroup>& groups, i32 known, i32 old);
+// The index an event will have once the first count groups (those at or before it) apply.
+i32 NewIndex(const base::Vec<EditGroup>& groups, i32 count, i32 old);
 void EditMapFree(EditMap* map);
 
 enum class ResolveName : u8 {
@@ -448,6 +453,8 @@ void ParseStateFree(ParseState* state);
 
 // --- Subtokenizing and resolvers ---
 Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content);
+// Subtokenize for a parse's whole list: the same events, written in one pass into a new buffer.
+Subresult SubtokenizeWhole(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content);
 struct SliceMark {
   i32 chunk;  // parent index of the chunk's enter event
   i32 first;  // first child event of the slice

@@ -1,0 +1,145 @@
+// The streamed pass over a whole event list against the edit map's pass: the same final events,
+// links included, for chains over several lines with events between their chunks, for chains that
+// the pass leaves alone, and when another chain starts between a chain's chunks (the streamed pass
+// gives up and the edit map runs on the untouched list).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vorn/markdown/event_dump.h"
+
+using namespace markdown;
+using markdown_test::AllOn;
+
+namespace {
+
+// One span of a hand-made list: a chain chunk when chain is not -1 (chunks of one chain are linked
+// in the order given), otherwise a plain span.
+struct SubtokenizeSpan {
+  Name name;
+  i32 start;
+  i32 end;
+  int chain;
+  ContentKind content;
+};
+
+Point SubtokenizePointAt(const std::string& source, i32 index) {
+  Point p = {1, 1, 0, 0};
+  for (i32 i = 0; i < index; i++) {
+    if (source[(size_t)i] == '\n') {
+      p.line++;
+      p.column = 1;
+    } else {
+      p.column++;
+    }
+  }
+  p.index = index;
+  return p;
+}
+
+base::Vec<Event> SubtokenizeList(const std::string& source, const std::vector<SubtokenizeSpan>& spans) {
+  base::Vec<Event> events;
+  std::vector<i32> last_of_chain(8, -1);
+  for (const SubtokenizeSpan& s : spans) {
+    Event enter = MakeEvent(kEnter, s.name, SubtokenizePointAt(source, s.start));
+    Event exit = MakeEvent(kExit, s.name, SubtokenizePointAt(source, s.end));
+    if (s.chain >= 0) {
+      enter.has_link = 1;
+      enter.content = s.content;
+      enter.link = Link{last_of_chain[(size_t)s.chain], -1};
+      if (last_of_chain[(size_t)s.chain] >= 0) events[last_of_chain[(size_t)s.chain]].link.next = events.len;
+      last_of_chain[(size_t)s.chain] = events.len;
+    }
+    events.Append(enter);
+    events.Append(exit);
+  }
+  return events;
+}
+
+std::string SubtokenizeFields(const base::Vec<Event>& events) {
+  std::string out;
+  for (const Event& e : events) {
+    out += std::string(NameText(e.name)) + (e.kind == kEnter ? " enter " : " exit ") + std::to_string(e.point.line) +
+           ":" + std::to_string(e.point.column) + "+" + std::to_string(e.point.virtual_spaces) + "@" +
+           std::to_string(e.point.index);
+    if (e.has_link) {
+      out += " link " + std::to_string((int)e.content) + " " + std::to_string(e.link.previous) + "/" +
+             std::to_string(e.link.next);
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+struct SubtokenizeBoth {
+  std::string streamed;
+  std::string mapped;
+};
+
+SubtokenizeBoth SubtokenizeBothWays(const std::string& source, const std::vector<SubtokenizeSpan>& spans, bool filter,
+                                    ContentKind content) {
+  ParseOptions options = AllOn();
+  SubtokenizeBoth both;
+  for (int way = 0; way < 2; way++) {
+    base::Arena* scratch = base::ArenaNew();
+    ParseState state = {};
+    state.arena = scratch;
+    state.scratch = scratch;
+    state.options = &options;
+    state.bytes = source.data();
+    state.length = (i32)source.size();
+    base::Vec<Event> events = SubtokenizeList(source, spans);
+    Subresult r =
+        way == 0 ? SubtokenizeWhole(&events, &state, filter, content) : Subtokenize(&events, &state, filter, content);
+    (way == 0 ? both.streamed : both.mapped) = SubtokenizeFields(events);
+    r.definitions.Free();
+    r.footnote_definitions.Free();
+    events.Free();
+    ParseStateFree(&state);
+    base::ArenaDelete(scratch);
+  }
+  return both;
+}
+
+// "a *b" / "> c* [l](d "e" / "> f")" in a quote, then "g h" as a chain the filtered pass keeps.
+const std::string kSubtokenizeSource = "a *b\n> c* [l](d \"e\n> f\")\ng h\n";
+
+}  // namespace
+
+TEST(MarkdownSubtokenizeStreamed, StreamedPassWritesWhatTheEditMapWrites) {
+  const ContentKind text = ContentKind::Text, string = ContentKind::String;
+  std::vector<SubtokenizeSpan> spans = {
+      {Name::Data, 0, 5, 0, text},
+      {Name::BlockQuotePrefix, 5, 7, -1, text},
+      {Name::Data, 7, 19, 0, text},
+      {Name::BlockQuotePrefix, 19, 21, -1, text},
+      {Name::Data, 21, 25, 0, text},
+      {Name::Data, 25, 26, 1, string},
+      {Name::SpaceOrTab, 26, 27, -1, string},
+      {Name::Data, 27, 29, 1, string},
+  };
+  for (bool filter : {false, true}) {
+    SubtokenizeBoth both = SubtokenizeBothWays(kSubtokenizeSource, spans, filter, text);
+    EXPECT_EQ(both.streamed, both.mapped) << filter;
+    // The chain was tokenized: emphasis and a link with its title now stand where its chunks were.
+    EXPECT_NE(both.streamed.find("ResourceTitleString"), std::string::npos) << both.streamed;
+    // The filtered pass keeps the string chain, its links renumbered to its chunks' new places.
+    if (filter) {
+      EXPECT_NE(both.streamed.find("Data enter 4:3+0@27 link"), std::string::npos) << both.streamed;
+    }
+  }
+}
+
+TEST(MarkdownSubtokenizeStreamed, ChainStartingBetweenChunksFallsBackToTheEditMap) {
+  const ContentKind text = ContentKind::Text;
+  // Chain 1 starts in the gap between the first two chunks of chain 0.
+  std::vector<SubtokenizeSpan> spans = {
+      {Name::Data, 0, 5, 0, text},
+      {Name::Data, 5, 7, 1, text},
+      {Name::Data, 7, 19, 0, text},
+  };
+  SubtokenizeBoth both = SubtokenizeBothWays(kSubtokenizeSource, spans, false, text);
+  EXPECT_EQ(both.streamed, both.mapped);
+  EXPECT_GT(both.streamed.size(), 0u);
+}
