@@ -7,17 +7,6 @@
 
 namespace markdown {
 
-namespace {
-
-constexpr ByteClasses MakeByteClasses(const char* markers) {
-  ByteClasses classes = {};
-  for (const char* m = markers; *m; m++) classes.of[(u8)*m] = kMarkerByte | kRunStop;
-  for (u8 b : {(u8)'\t', (u8)'\r', (u8)'\n'}) classes.of[b] |= kRunStop;
-  return classes;
-}
-
-}  // namespace
-
 constexpr ByteClasses kTextMarkers = MakeByteClasses("!$&*<HW[\\]_`hw{~");
 constexpr ByteClasses kStringMarkers = MakeByteClasses("&\\");
 constexpr ByteClasses kLineBytes = MakeByteClasses("");

@@ -46,13 +46,19 @@ bool AfterTableRow(const Tokenizer* t) {
   return false;
 }
 
+// What ends cell data or asks for the escape state.
+constexpr ByteClasses kRowDataStops = MakeByteClasses(" |\\");
+
 State RowData(Tokenizer* t, StateName self, StateName escape, StateName row_break) {
   i32 c = t->current;
   if (AtRowEnd(c) || IsSpaceOrTab(c) || c == '|') {
     Exit(t, Name::Data);
     return Retry(row_break);
   }
-  return TableTake(t, c == '\\' ? escape : self);
+  if (c == '\\') return TableTake(t, escape);
+  Consume(t);
+  ConsumeRun(t, kRowDataStops);
+  return Next(self);
 }
 
 State RowEscape(Tokenizer* t, StateName data) {

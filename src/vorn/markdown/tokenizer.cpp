@@ -264,12 +264,6 @@ void TokenizerStart(Tokenizer* t, Point start, ParseState* parse_state) {
   t->map.lender = parse_state;
 }
 
-template <typename T>
-void KeepEmpty(base::Vec<T>* into, base::Vec<T>* from) {
-  *into = static_cast<base::Vec<T>&&>(*from);
-  into->len = 0;
-}
-
 }  // namespace
 
 Tokenizer* TokenizerNew(Point start, ParseState* parse_state) {
@@ -280,48 +274,38 @@ Tokenizer* TokenizerNew(Point start, ParseState* parse_state) {
   return t;
 }
 
+// The lists a reset tokenizer keeps, emptied, with their buffers.
+#define MARKDOWN_KEPT_LISTS(X)                                                                                        \
+  X(events)                                                                                                           \
+  X(attempts) X(stack) X(resolvers) X(containers) X(label_starts) X(loose_label_starts) X(labels) X(label_identifier) \
+      X(line_indent_ends) X(raw_text_runs[0].last) X(raw_text_runs[1].last)
+
 void TokenizerReset(Tokenizer* t, Point start) {
   ParseState* state = t->parse_state;
   TokenizerFree(t->flow_child);
-  t->flow_child = nullptr;
   // The buffers lent by the parse go back, for whichever list asks next.
   EditMapFree(&t->map);
   ListBufferGive(state, &t->line_content_starts);
   ListBufferGive(state, &t->pending_container_exits);
-  // The tokenizer's own small lists keep their buffers.
-  base::Vec<Event> events;
-  base::Vec<Attempt> attempts;
-  base::Vec<Name> stack;
-  base::Vec<ResolveName> resolvers;
-  base::Vec<Container> containers;
-  base::Vec<LabelRecord> label_starts, loose_label_starts, labels;
-  base::Vec<char> label_identifier;
-  base::Vec<i32> line_indent_ends, raw_last[2];
-  KeepEmpty(&events, &t->events);
-  KeepEmpty(&attempts, &t->attempts);
-  KeepEmpty(&stack, &t->stack);
-  KeepEmpty(&resolvers, &t->resolvers);
-  KeepEmpty(&containers, &t->containers);
-  KeepEmpty(&label_starts, &t->label_starts);
-  KeepEmpty(&loose_label_starts, &t->loose_label_starts);
-  KeepEmpty(&labels, &t->labels);
-  KeepEmpty(&label_identifier, &t->label_identifier);
-  KeepEmpty(&line_indent_ends, &t->line_indent_ends);
-  for (int i = 0; i < 2; i++) KeepEmpty(&raw_last[i], &t->raw_text_runs[i].last);
-  t->~Tokenizer();
-  new (t) Tokenizer();
+  t->definitions.Free();
+  t->footnote_definitions.Free();
+  // Every other list is kept, so every field can start as zero again in one go, as TokenizerNew's
+  // value-initialisation leaves it, and the kept lists' buffers are put back: a destroyed and
+  // rebuilt record cost a call per list and tokenizers are reset once per chain.
+  enum { kKept = 12 };
+  base::VecNonTemplated kept[kKept];
+  int k = 0;
+#define MARKDOWN_SAVE(list) kept[k++] = *t->list.NT();
+  MARKDOWN_KEPT_LISTS(MARKDOWN_SAVE)
+#undef MARKDOWN_SAVE
+  std::memset((void*)t, 0, sizeof(Tokenizer));
+  k = 0;
+#define MARKDOWN_RESTORE(list) \
+  *t->list.NT() = kept[k++];   \
+  t->list.len = 0;
+  MARKDOWN_KEPT_LISTS(MARKDOWN_RESTORE)
+#undef MARKDOWN_RESTORE
   TokenizerStart(t, start, state);
-  KeepEmpty(&t->events, &events);
-  KeepEmpty(&t->attempts, &attempts);
-  KeepEmpty(&t->stack, &stack);
-  KeepEmpty(&t->resolvers, &resolvers);
-  KeepEmpty(&t->containers, &containers);
-  KeepEmpty(&t->label_starts, &label_starts);
-  KeepEmpty(&t->loose_label_starts, &loose_label_starts);
-  KeepEmpty(&t->labels, &labels);
-  KeepEmpty(&t->label_identifier, &label_identifier);
-  KeepEmpty(&t->line_indent_ends, &line_indent_ends);
-  for (int i = 0; i < 2; i++) KeepEmpty(&t->raw_text_runs[i].last, &raw_last[i]);
 }
 
 void TokenizerFree(Tokenizer* t) {

@@ -341,6 +341,12 @@ constexpr u8 kRunStop = 2;
 struct ByteClasses {
   u8 of[256];
 };
+constexpr ByteClasses MakeByteClasses(const char* markers) {
+  ByteClasses classes = {};
+  for (const char* m = markers; *m; m++) classes.of[(u8)*m] = kMarkerByte | kRunStop;
+  for (u8 b : {(u8)'\t', (u8)'\r', (u8)'\n'}) classes.of[b] |= kRunStop;
+  return classes;
+}
 
 struct Tokenizer {
   base::Vec<LineStart> line_content_starts;
