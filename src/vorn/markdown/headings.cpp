@@ -164,7 +164,6 @@ void HeadingAtxResolve(Tokenizer* t) {
       if (e.kind == kExit) data_exit = i;
     }
   }
-  EditMapConsume(&t->map, &events);
 }
 
 // --- Setext underline ---
@@ -210,7 +209,6 @@ State HeadingSetextAfter(Tokenizer* t) {
 }
 
 void HeadingSetextResolve(Tokenizer* t) {
-  EditMapConsume(&t->map, &t->events);
   base::Vec<Event>& events = t->events;
   i32 enter = -1, moved_from = -1, moved_to = -1;
   for (i32 i = 0; i < events.len; i++) {
@@ -232,7 +230,6 @@ void HeadingSetextResolve(Tokenizer* t) {
     }
     enter = -1;
   }
-  EditMapConsume(&t->map, &events);
 }
 
 }  // namespace markdown

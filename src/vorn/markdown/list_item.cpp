@@ -245,7 +245,6 @@ void ListItemResolve(Tokenizer* t) {
     // An exit goes before an enter queued at the same index: a list closes before the next opens.
     EditMapAddBefore(&t->map, rec.last + 1, 0, &close, 1);
   }
-  EditMapConsume(&t->map, &events);
 }
 
 }  // namespace markdown

@@ -147,7 +147,6 @@ void GfmTableResolve(Tokenizer* t) {
     }
   }
   if (w.table_end != 0) CloseTable(t, &w);
-  EditMapConsume(&t->map, &t->events);
 }
 
 }  // namespace markdown
