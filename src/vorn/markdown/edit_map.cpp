@@ -180,9 +180,13 @@ void Queue(EditMap* map, i32 index, i32 remove, const Event* events, i32 count, 
   map->added++;
 }
 
+// The pool goes back to the parse once applied: a map that queued a whole document's edits would
+// otherwise hold a large buffer through every pass after it, and the pass that needs one would take
+// fresh memory instead.
 void ClearMap(EditMap* map) {
   map->edits.len = 0;
   map->pool.len = 0;
+  if (map->lender) EventBufferGive(map->lender, &map->pool);
   map->added = 0;
 }
 

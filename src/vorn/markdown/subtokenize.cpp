@@ -295,6 +295,10 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
   result.done = 1;
   StreamedList s = {};
   s.parent = events;
+  // The side lists take buffers that earlier passes and parses gave back, instead of growing from
+  // nothing into fresh memory on every pass.
+  ListBufferTake(state, &s.groups);
+  ListBufferTake(state, &s.linked);
   s.out = EventBufferTake(state);
   bool ok = ReserveUnzeroed(&s.out, events->len + events->len / 2);
   i32 removed = 0, added = 0;

@@ -275,11 +275,12 @@ Tokenizer* TokenizerNew(Point start, ParseState* parse_state) {
 }
 
 // The lists a reset tokenizer keeps, emptied, with their buffers.
-#define MARKDOWN_KEPT_LISTS(X)                                                                                       \
-  X(events)                                                                                                          \
-  X(attempts)                                                                                                        \
-  X(stack)                                                                                                           \
-  X(resolvers) X(containers) X(label_starts) X(loose_label_starts) X(labels) X(label_identifier) X(line_indent_ends) \
+#define MARKDOWN_KEPT_LISTS(X)                                                                          \
+  X(events)                                                                                             \
+  X(attempts)                                                                                           \
+  X(stack)                                                                                              \
+  X(resolvers)                                                                                          \
+  X(containers) X(label_starts) X(loose_label_starts) X(labels) X(label_identifier) X(line_indent_ends) \
       X(raw_text_runs[0].last) X(raw_text_runs[1].last)
 
 void TokenizerReset(Tokenizer* t, Point start) {

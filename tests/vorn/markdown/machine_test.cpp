@@ -331,6 +331,7 @@ TEST(MarkdownEditMap, GrowingListMovesIntoALargeEnoughSpare) {
   ReserveUnzeroed(&for_pool, 128);  // the largest spare goes to the map's pool at its first group
   ReserveUnzeroed(&big, 64);
   Event* big_els = big.els;
+  Event* pool_els = for_pool.els;
   EventBufferGive(&state, &for_pool);
   EventBufferGive(&state, &big);
   base::Vec<Event> events;
@@ -352,9 +353,15 @@ TEST(MarkdownEditMap, GrowingListMovesIntoALargeEnoughSpare) {
   EXPECT_EQ(events[own_cap + 1].point.index, 2);
   EXPECT_EQ(events[0].link.next, own_cap + 2);
   EXPECT_EQ(events[own_cap + 2].link.previous, 0);
-  base::Vec<Event> spare = EventBufferTake(&state);
-  EXPECT_EQ(spare.els, own_els);
-  spare.Free();
+  // The list's own buffer is a spare now, and so is the pool, which an applied map gives back.
+  bool own_spare = false, pool_spare = false;
+  for (const base::Vec<Event>& spare : state.spare_events) {
+    own_spare = own_spare || spare.els == own_els;
+    pool_spare = pool_spare || spare.els == pool_els;
+  }
+  EXPECT_TRUE(own_spare);
+  EXPECT_TRUE(pool_spare);
+  EXPECT_EQ(map.pool.cap, 0);
   EditMapFree(&map);
   ParseStateFree(&state);
 }
