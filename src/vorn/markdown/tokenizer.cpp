@@ -274,15 +274,6 @@ Tokenizer* TokenizerNew(Point start, ParseState* parse_state) {
   return t;
 }
 
-// The lists a reset tokenizer keeps, emptied, with their buffers.
-#define MARKDOWN_KEPT_LISTS(X)                                                                          \
-  X(events)                                                                                             \
-  X(attempts)                                                                                           \
-  X(stack)                                                                                              \
-  X(resolvers)                                                                                          \
-  X(containers) X(label_starts) X(loose_label_starts) X(labels) X(label_identifier) X(line_indent_ends) \
-      X(raw_text_runs[0].last) X(raw_text_runs[1].last)
-
 void TokenizerReset(Tokenizer* t, Point start) {
   ParseState* state = t->parse_state;
   TokenizerFree(t->flow_child);
@@ -295,19 +286,26 @@ void TokenizerReset(Tokenizer* t, Point start) {
   // Every other list is kept, so every field can start as zero again in one go, as TokenizerNew's
   // value-initialisation leaves it, and the kept lists' buffers are put back: a destroyed and
   // rebuilt record cost a call per list and tokenizers are reset once per chain.
-  enum { kKept = 12 };
+  base::VecNonTemplated* lists[] = {t->events.NT(),
+                                    t->attempts.NT(),
+                                    t->stack.NT(),
+                                    t->resolvers.NT(),
+                                    t->containers.NT(),
+                                    t->label_starts.NT(),
+                                    t->loose_label_starts.NT(),
+                                    t->labels.NT(),
+                                    t->label_identifier.NT(),
+                                    t->line_indent_ends.NT(),
+                                    t->raw_text_runs[0].last.NT(),
+                                    t->raw_text_runs[1].last.NT()};
+  constexpr int kKept = (int)(sizeof(lists) / sizeof(lists[0]));
   base::VecNonTemplated kept[kKept];
-  int k = 0;
-#define MARKDOWN_SAVE(list) kept[k++] = *t->list.NT();
-  MARKDOWN_KEPT_LISTS(MARKDOWN_SAVE)
-#undef MARKDOWN_SAVE
+  for (int i = 0; i < kKept; i++) {
+    kept[i] = *lists[i];
+    kept[i].len = 0;
+  }
   std::memset((void*)t, 0, sizeof(Tokenizer));
-  k = 0;
-#define MARKDOWN_RESTORE(list) \
-  *t->list.NT() = kept[k++];   \
-  t->list.len = 0;
-  MARKDOWN_KEPT_LISTS(MARKDOWN_RESTORE)
-#undef MARKDOWN_RESTORE
+  for (int i = 0; i < kKept; i++) *lists[i] = kept[i];
   TokenizerStart(t, start, state);
 }
 
