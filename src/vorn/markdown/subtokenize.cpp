@@ -1,6 +1,8 @@
 // Subtokenizing: every chain of linked chunks (content, string, text) is tokenized as one input by a
 // fresh tokenizer that skips the container prefixes between the chunks, and its events are divided
-// back over the chunks they came from, with their links renumbered to their final indexes.
+// back over the chunks they came from, with their links renumbered to their final indexes. The
+// passes over a parse's whole list write the new list front to back in one go (SubtokenizeWhole);
+// short lists, and a whole list whose chains interleave, go through the edit map.
 
 #include <cstring>
 
