@@ -183,6 +183,25 @@ void Queue(EditMap* map, i32 index, i32 remove, const Event* events, i32 count, 
 // The pool goes back to the parse once applied: a map that queued a whole document's edits would
 // otherwise hold a large buffer through every pass after it, and the pass that needs one would take
 // fresh memory instead.
+// Entries come as a few sorted runs, one per resolver that queued them in walking order: a handful
+// of runs merge in linear passes; more than that sort.
+void SortEntries(base::Vec<EditEntry>* edits) {
+  constexpr int kMergedRuns = 8;
+  auto by_key = [](const EditEntry& a, const EditEntry& b) { return a.key < b.key; };
+  EditEntry* els = edits->els;
+  i32 ends[kMergedRuns];
+  int runs = 0;
+  for (i32 i = 1; i <= edits->len; i++) {
+    if (i < edits->len && els[i - 1].key <= els[i].key) continue;
+    if (runs == kMergedRuns) {
+      std::sort(els, els + edits->len, by_key);
+      return;
+    }
+    ends[runs++] = i;
+  }
+  for (int r = 1; r < runs; r++) std::inplace_merge(els, els + ends[r - 1], els + ends[r], by_key);
+}
+
 void ClearMap(EditMap* map) {
   map->edits.len = 0;
   map->pool.len = 0;
@@ -216,9 +235,7 @@ void EditMapReserve(EditMap* map, i32 groups, i32 events) {
 
 void EditMapConsume(EditMap* map, base::Vec<Event>* events) {
   if (map->edits.len == 0) return;
-  auto by_key = [](const EditEntry& a, const EditEntry& b) { return a.key < b.key; };
-  if (!std::is_sorted(map->edits.begin(), map->edits.end(), by_key))
-    std::sort(map->edits.begin(), map->edits.end(), by_key);
+  SortEntries(&map->edits);
   ListBufferTake(map->lender, &map->groups);
   ListBufferTake(map->lender, &map->runs);
   ListBufferTake(map->lender, &map->insert_at);
