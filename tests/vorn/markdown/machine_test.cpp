@@ -270,6 +270,34 @@ TEST(MarkdownEditMap, ManyGroupsAtOneIndexKeepTheirOrder) {
   EditMapFree(&map);
 }
 
+// Groups queued in any order apply by index: in order, as two sorted runs (merged), and as more
+// runs than are merged (sorted).
+TEST(MarkdownEditMap, GroupsQueuedOutOfOrderApplyByIndex) {
+  std::vector<std::vector<i32>> orders = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+      {6, 7, 8, 9, 10, 11, 0, 1, 2, 3, 4, 5},
+      {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+  };
+  for (const std::vector<i32>& order : orders) {
+    base::Vec<Event> events;
+    for (i32 i = 0; i < 12; i++) events.Append(MakeEnter(Name::Data, i));
+    EditMap map = {};
+    for (i32 at : order) {
+      Event e = MakeEnter(Name::Strong, 100 + at);
+      EditMapAdd(&map, at, at % 3 == 2 ? 1 : 0, &e, 1);
+    }
+    EditMapConsume(&map, &events);
+    std::vector<i32> got, want;
+    for (const Event& e : events) got.push_back(e.point.index);
+    for (i32 i = 0; i < 12; i++) {
+      want.push_back(100 + i);
+      if (i % 3 != 2) want.push_back(i);
+    }
+    EXPECT_EQ(got, want) << order[0] << "," << order[1];
+    EditMapFree(&map);
+  }
+}
+
 // Buffers given back during a parse are lent again, the largest first; a full set keeps the larger.
 TEST(MarkdownEventBuffers, GivenBuffersAreLentLargestFirst) {
   ParseState state = {};
