@@ -3,10 +3,10 @@
 // collected, hooks walked); the element rate shows whether the cost grows linearly. Layout and painting are entry
 // points only here, so the figure is the driver's bookkeeping plus building the tree: rendering, arenas, sweeps and the
 // timing ring.
-// Then frames of 1,000, 10,000 and 30,000 list rows (a flex row of a name, a size and a date),
+// Then frames of 1,000, 2,000, 10,000 and 30,000 list rows (a flex row of a name, a size and a date),
 // each phase timed as the driver runs it: build into an arena reset each frame, layout on a warm
 // window cache, paint into an 800 x 600 image surface. Prints ms per phase, us per row, the
-// 30k / 10k and 10k / 1k ratios of the whole frame and of each phase, and the size of the element
+// 30k / 10k, 10k / 2k and 10k / 1k ratios of the whole frame (and of each phase), and the size of the element
 // record.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -149,7 +149,7 @@ void FrameOfRows(benchmark::State& state) {
   TextMeasClear(&pc);
   PaintAppFree(pc.paintApp);
 }
-BENCHMARK(FrameOfRows)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(FrameOfRows)->Arg(1000)->Arg(2000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
@@ -165,6 +165,12 @@ int main(int argc, char** argv) {
   }
   if (gRowFrameMs.count(1000) && gRowFrameMs.count(10000)) {
     std::printf("frame of rows, 10k / 1k: %.2fx (10.0 is linear)\n", gRowFrameMs[10000] / gRowFrameMs[1000]);
+  }
+  // A frame of 1,000 rows runs largely from the processor's caches (about 1.2 KB of element and
+  // layout node per element); the cost per row at 2,000 shows how much of the 10k / 1k ratio is
+  // that step and how much is growth beyond it.
+  if (gRowFrameMs.count(2000) && gRowFrameMs.count(10000)) {
+    std::printf("frame of rows, 10k / 2k: %.2fx (5.0 is linear)\n", gRowFrameMs[10000] / gRowFrameMs[2000]);
   }
   // Each phase on its own: which one grows faster than the rows.
   auto phases = [](int big, int small, const char* label) {
