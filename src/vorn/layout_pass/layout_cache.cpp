@@ -6,6 +6,8 @@
 
 #include <new>
 
+#include "vorn/text/text_layout.h"
+
 namespace vorn {
 
 LayoutCache* LayoutCacheNew() { return new (std::nothrow) LayoutCache(); }
@@ -17,14 +19,23 @@ void LayoutCacheReset(LayoutCache* cache) {
   for (int i = 0; i < cache->ctxRecords.len; i++) {
     LayoutNodeCtx* rec = cache->ctxRecords[i];
     rec->el = nullptr;
+    LayoutTextMemoRelease(rec);
     cache->ctxFree.Append(rec);
   }
   cache->root = 0;
   cache->hasRoot = false;
 }
 
+void LayoutTextMemoRelease(LayoutNodeCtx* rec) {
+  TextLayoutRelease(rec->text.layout);
+  rec->text = LayoutTextMemo{};
+}
+
 static void FreeRecords(LayoutCache* cache) {
-  for (int i = 0; i < cache->ctxRecords.len; i++) delete cache->ctxRecords[i];
+  for (int i = 0; i < cache->ctxRecords.len; i++) {
+    LayoutTextMemoRelease(cache->ctxRecords[i]);
+    delete cache->ctxRecords[i];
+  }
   cache->ctxRecords.Free();
   cache->ctxFree.Free();
   cache->tree.Free();

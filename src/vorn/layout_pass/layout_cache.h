@@ -32,10 +32,25 @@ constexpr int kLayoutMeasureLogMax = 4;
 
 // The context record of one layout node: which element it mirrors this frame and what the
 // engine asked of it, so a changed leaf can be proved unchanged without a re-layout.
+// The text layout a text node's element was given last, held by the node: the next frame's
+// element with the same measure key, width and alignment gets it without asking the measurement
+// cache again (a lookup by text is a few scattered reads per text, which a large tree pays
+// every frame). Only good while the measurement cache lives on unbroken: it is asked again in
+// any frame that follows a frame without the node, or another paint context's.
+struct LayoutTextMemo {
+  TextLayout* layout = nullptr;  // one reference, the node's
+  const PaintCtx* pc = nullptr;
+  u64 measureKey = 0;
+  f32 width = 0;
+  u32 frame = 0;  // the measurement frame it was last handed out in
+  u8 align = 0;
+};
+
 struct LayoutNodeCtx {
   El* el = nullptr;    // null while pooled
   u64 measureKey = 0;  // 0 for elements without intrinsic content
   u8 kind = 0;         // the element kind the node was built for
+  LayoutTextMemo text;
   LayoutMeasureLogEntry log[kLayoutMeasureLogMax];
   u8 logCount = 0;
   bool logOverflow = false;  // a fifth distinct question came: the log proves nothing
@@ -56,6 +71,9 @@ struct LayoutCache {
 
 // Forgets every node while keeping all memory; node ids handed out before become stale.
 void LayoutCacheReset(LayoutCache* cache);
+
+// Lets go of a node's text layout (when the node is dropped or its record pooled).
+void LayoutTextMemoRelease(LayoutNodeCtx* rec);
 
 // A context record for a new node: the most recently freed one, else a fresh one (null when
 // memory runs out).

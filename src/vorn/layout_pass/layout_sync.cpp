@@ -205,6 +205,7 @@ void LayoutDropSubtree(LayoutCache* cache, taffy::NodeId node) {
       LayoutDropSubtree(cache, cache->tree.ChildAtIndex(node, i));
     if (auto* ctx = CtxOf(cache, node)) {
       ctx->el = nullptr;
+      LayoutTextMemoRelease(ctx);
       cache->ctxFree.Append(ctx);
     }
   }

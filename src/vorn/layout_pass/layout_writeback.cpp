@@ -11,6 +11,7 @@
 #include "vorn/elements/fonts.h"
 #include "vorn/layout_pass/layout_sync.h"
 #include "vorn/text/input_state.h"
+#include "vorn/text/text_layout.h"
 #include "vorn/text/text_measure.h"
 
 namespace vorn {
@@ -67,7 +68,18 @@ void SyncInputScroll(El* el, const taffy::Layout& l) {
   if (managed) in->viewportW = view;
 }
 
-void LayOutText(PaintCtx* pc, El* el, const taffy::Layout& l) {
+// Whether the node's text layout fits the element: the measure key (text, size, style word,
+// line height, wrap bits, font ranges) with the width and alignment make the measurement
+// cache's key. The measurement frame must be this one or the one before, in the same context:
+// a cleared measurement cache (fonts changed) starts its frames again at 1, below the memo's.
+bool TextMemoFits(const LayoutTextMemo& m, const PaintCtx* pc, u64 key, f32 width, u8 align) {
+  return m.layout && m.pc == pc && m.measureKey == key && m.width == width && m.align == align && pc->measFrame != 0 &&
+         (m.frame == pc->measFrame || m.frame + 1 == pc->measFrame);
+}
+
+void LayOutText(PaintCtx* pc, El* el, const taffy::Layout& l, LayoutNodeCtx* rec) {
+  // A truncated text is rewritten to fit the box, which the measure key does not follow.
+  bool memo = pc && rec && rec->el == el && !(el->style.flags & StyleTruncate);
   LayoutEllipsize(pc, el);
   const Style& s = el->style;
   int align = ((s.textBits >> 3) & 3) - 1;
@@ -76,14 +88,24 @@ void LayOutText(PaintCtx* pc, El* el, const taffy::Layout& l) {
   if (wraps) el->textWidth = ContentW(l);
   else if ((s.flags & StyleTruncate) || align == 1 || align == 2) el->textWidth = el->bounds.w;
   else el->textWidth = 0;
+  if (memo && TextMemoFits(rec->text, pc, rec->measureKey, el->textWidth, u8(align))) {
+    rec->text.frame = pc->measFrame;
+    el->textLayout = rec->text.layout;
+    return;
+  }
   TextFontRanges ranges;
   if (el->ext && el->ext->fontRanges) ranges = TextFontRanges{el->ext->fontRanges, el->ext->fontRangeCount};
   base::SizeF size{};
   TextLayout* layout = TextMeasLayout(pc, el->text, el->fontSizeResolved, el->textWidth, wraps, ElTextWeight(el),
                                       s.lineHeight, &size, nullptr, TextAlign(align), ranges);
   // The measurement cache holds its own reference when it kept the layout; the element borrows
-  // that one for the frame.
+  // that one for the frame, and the node takes one more for the next frames.
   bool kept = layout && layout->refCount > 1;
+  if (memo && kept && pc->measFrame != 0) {
+    LayoutTextMemoRelease(rec);
+    TextLayoutAddRef(layout);
+    rec->text = LayoutTextMemo{layout, pc, rec->measureKey, el->textWidth, pc->measFrame, u8(align)};
+  }
   TextLayoutRelease(layout);
   el->textLayout = kept ? layout : nullptr;
 }
@@ -135,7 +157,9 @@ void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float 
   ResolveFractions(el, l);
   bool measuring = LayoutInScratchPass();
   if (el->input && !measuring) SyncInputScroll(el, l);
-  if (el->kind == ElText) LayOutText(pc, el, l);
+  if (el->kind == ElText) {
+    LayOutText(pc, el, l, static_cast<LayoutNodeCtx*>(tree.GetNodeContext(el->layoutNode)));
+  }
   if (el->kind == ElText && el->input && !measuring) RecordInputText(el, l);
   for (El* c = el->firstChild; c; c = c->next) {
     u32 f = c->style.flags;
