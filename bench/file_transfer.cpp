@@ -7,9 +7,7 @@
 //   bench_file_transfer copy|move SRC DIR    one run of the worker, for timing the whole process
 //
 // Disk is $TMPDIR (else /tmp); the memory file system is /dev/shm.
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,16 +98,6 @@ bool RunWorker(bool move, const std::string& source, const std::string& destFold
   return ok;
 }
 
-bool RunCommand(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Median seconds of kRuns runs of the timed step, each after an untimed preparation.
 double MedianSeconds(const std::function<void()>& prepare, const std::function<bool()>& timed) {
   std::vector<double> secs;
@@ -156,11 +144,11 @@ int main(int argc, char** argv) {
   auto freshShm = [&] { RemoveAll(shm + "/out"), std::filesystem::create_directories(shm + "/out"); };
 
   double ours = MedianSeconds(freshDisk, [&] { return RunWorker(false, set.root, disk); });
-  double ref = MedianSeconds(freshDisk, [&] { return RunCommand({"cp", "-r", set.root, disk + "/"}); });
+  double ref = MedianSeconds(freshDisk, [&] { return BenchRunCommand({"cp", "-r", set.root, disk + "/"}); });
   Report("copy disk -> disk", set, ours, ref, "cp -r");
 
   ours = MedianSeconds(freshShm, [&] { return RunWorker(false, set.root, shm + "/out"); });
-  ref = MedianSeconds(freshShm, [&] { return RunCommand({"cp", "-r", set.root, shm + "/out/"}); });
+  ref = MedianSeconds(freshShm, [&] { return BenchRunCommand({"cp", "-r", set.root, shm + "/out/"}); });
   Report("copy disk -> memory", set, ours, ref, "cp -r");
   RemoveAll(shm + "/out");
 
@@ -169,10 +157,10 @@ int main(int argc, char** argv) {
     freshDisk();
     RemoveAll(stage);
     std::filesystem::create_directories(stage);
-    RunCommand({"cp", "-r", set.root, stage + "/"});
+    BenchRunCommand({"cp", "-r", set.root, stage + "/"});
   };
   ours = MedianSeconds(stageSet, [&] { return RunWorker(true, stage + "/set", disk); });
-  ref = MedianSeconds(stageSet, [&] { return RunCommand({"mv", stage + "/set", disk + "/"}); });
+  ref = MedianSeconds(stageSet, [&] { return BenchRunCommand({"mv", stage + "/set", disk + "/"}); });
   Report("move memory -> disk", set, ours, ref, "mv");
   RemoveAll(shm);
   RemoveAll(disk);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +21,17 @@ inline std::string BenchScratchDir(const char* name) {
   std::string dir = std::string(t && t[0] ? t : "/tmp") + "/mvx-bench-" + name;
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+// Runs a program (looked up on PATH) with its arguments, no shell between; true when it exits 0.
+inline bool BenchRunCommand(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 inline void RunShell(benchmark::State& state, const std::string& command) {

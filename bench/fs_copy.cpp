@@ -12,9 +12,7 @@
 // Disk is $TMPDIR (else /tmp); the memory file system is /dev/shm.
 #include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,17 +79,7 @@ const std::string& SmallDir() {
   return dir;
 }
 
-bool Run(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void Remove(const std::string& path) { Run({"rm", "-rf", path}); }
+void Remove(const std::string& path) { BenchRunCommand({"rm", "-rf", path}); }
 
 struct Contender {
   const char* name;
@@ -182,7 +170,7 @@ void Large(const Target& to) {
   std::vector<Contender> all = {
       {"cp",
        [&] {
-         return Run({"cp", src, dst});
+         return BenchRunCommand({"cp", src, dst});
        }},
       {"pane write", [&] { return WithFs([&](FSPosix* fs) { return WriteOne(fs, src, dst, kSize); }); }},
       {"copy primitive", [&] { return FsCopyFile(base::Str(src.c_str()), base::Str(dst.c_str()), nullptr, nullptr); }},
@@ -211,7 +199,7 @@ void Small(const Target& to) {
       // cp -r into a folder that does not exist yet copies the folder's contents to it.
       {"cp",
        [&] {
-         return Run({"cp", "-r", src, dst});
+         return BenchRunCommand({"cp", "-r", src, dst});
        }},
       {"pane write",
        [&] {
