@@ -15,6 +15,7 @@
 
 #include "app_view.h"
 #include "base/temp_arena_scope.h"
+#include "listed_view.h"
 #include "notifications.h"
 #include "test_files.h"
 #include "text_editor.h"
@@ -406,22 +407,17 @@ TEST_F(HexViewTest, AMatchAcrossAChunkBoundaryIsFoundBothWays) {
   }
 }
 
-class HexMessagesTest : public vorn::component::ComponentAppTest {
+class HexMessagesTest : public vorn::component::ComponentAppTest, protected ListedView {
  protected:
   void SetUp() override {
     ComponentAppTest::SetUp();
-    arena = base::ArenaNew();
-    viewId = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, viewId);
-    view->entity = viewId.id;
-    gFmViews.push_back(view);
-    ctx = vorn::Ctx{app, nullptr, arena, viewId.id, 0};
+    ListedViewOpen(app);
   }
   void TearDown() override {
     HexViewFree(hex);
     EXPECT_TRUE(HexRecordsGone());
     NotificationsFreeView(view);
-    base::ArenaDelete(arena);
+    ListedViewClose();
     ComponentAppTest::TearDown();
   }
   std::vector<std::string> Messages() const {
@@ -430,10 +426,6 @@ class HexMessagesTest : public vorn::component::ComponentAppTest {
     return out;
   }
   TestDir dir;
-  base::Arena* arena = nullptr;
-  vorn::Entity<AppView> viewId;
-  AppView* view = nullptr;
-  vorn::Ctx ctx;
   HexView* hex = nullptr;
 };
 

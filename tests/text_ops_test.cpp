@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app_view.h"
+#include "listed_view.h"
 #include "notifications.h"
 #include "test_files.h"
 #include "test_str.h"
@@ -299,21 +300,16 @@ TEST(TextOpsTest, RandomTextAgreesWithTheSystemTools) {
 
 // --- On a text tab ---
 
-class TextOpsTabTest : public ::testing::Test {
+class TextOpsTabTest : public ::testing::Test, protected ListedView {
  protected:
   void SetUp() override {
     app = vorn::TestAppNew();
-    arena = base::ArenaNew();
-    viewId = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, viewId);
-    view->entity = viewId.id;
-    gFmViews.push_back(view);
-    ctx = vorn::Ctx{app, nullptr, arena, viewId.id, 0};
+    ListedViewOpen(app);
   }
   void TearDown() override {
     TextTabFree(editor);
     NotificationsFreeView(view);
-    base::ArenaDelete(arena);
+    ListedViewClose();
     vorn::TestAppFree(app);
   }
   void Open(const std::string& text, int start, int end, const char* language = "txt") {
@@ -336,10 +332,6 @@ class TextOpsTabTest : public ::testing::Test {
   bool Undo() { return vorn::InputPerform(&editor->state, app, nullptr, vorn::InputAction::Undo, false, false); }
 
   vorn::App* app = nullptr;
-  base::Arena* arena = nullptr;
-  vorn::Entity<AppView> viewId;
-  AppView* view = nullptr;
-  vorn::Ctx ctx;
   TextEditorView* editor = nullptr;
 };
 
