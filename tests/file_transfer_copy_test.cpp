@@ -230,7 +230,9 @@ TEST_F(CopyWorkerTest, ManySmallFilesInManyFoldersArriveOnce) {
   EXPECT_EQ(run.t->doneBytes, run.t->totalBytes);
   ASSERT_EQ(CopyTree(dir / "out/set"), CopyTree(set));
   for (const std::string& rel : CopyTree(set)) {
-    if (rel.back() != '/') EXPECT_EQ(ReadAll(dir / "out/set/" + rel), ReadAll(set + "/" + rel)) << rel;
+    if (rel.back() != '/') {
+      EXPECT_EQ(ReadAll(dir / "out/set/" + rel), ReadAll(set + "/" + rel)) << rel;
+    }
   }
 }
 
