@@ -26,7 +26,7 @@ thread_local base::Vec<NodePositionEntry> g_kept_entries;
 
 void GrowSpaces(CompileContext* c, Node* node, i32 count) {
   static const char kSpaces[4] = {' ', ' ', ' ', ' '};
-  if (count > 0) NodeGrowStr(c->arena, node, NodeStrKind::Value, base::Str(kSpaces, count < 4 ? count : 4));
+  if (count > 0) NodeGrowStrHeld(c->arena, node, NodeStrKind::Value, base::Str(kSpaces, count < 4 ? count : 4));
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void OnEnterData(CompileContext* c) {
     if (!c->open.Append(OpenNode{last, c->index, FindPosition(c, last)})) c->failed = 1;
     return;
   }
-  TailPush(c, NodeNew(c->arena, NodeKind::Text));
+  TailPush(c, NodeNewHeld(c->arena, NodeKind::Text));
 }
 
 i32 EnterOf(const base::Vec<Event>& events, i32 exit) {
@@ -123,14 +123,14 @@ void OnExitData(CompileContext* c) {
     if (enter.point.virtual_spaces > 0) GrowSpaces(c, text, ColumnsLeftInTab(enter.point));
     i32 start = TextIndex(enter.point);
     i32 end = exit.point.index < c->length ? exit.point.index : c->length;
-    if (end > start) NodeGrowStr(c->arena, text, NodeStrKind::Value, base::Str(c->bytes + start, end - start));
+    if (end > start) NodeGrowStrHeld(c->arena, text, NodeStrKind::Value, base::Str(c->bytes + start, end - start));
     if (exit.point.virtual_spaces > 0 && end >= start) GrowSpaces(c, text, exit.point.virtual_spaces);
   }
   OnExit(c);
 }
 
 void Buffer(CompileContext* c) {
-  if (!c->levels.Append(CompileLevel{NodeNew(c->arena, NodeKind::Paragraph), c->open.len})) c->failed = 1;
+  if (!c->levels.Append(CompileLevel{NodeNewHeld(c->arena, NodeKind::Paragraph), c->open.len})) c->failed = 1;
 }
 
 Node* Resume(CompileContext* c) {
@@ -156,7 +156,7 @@ base::Str ResumeText(CompileContext* c) {
 }
 
 void OnEnterMedia(CompileContext* c, NodeKind kind) {
-  TailPush(c, NodeNew(c->arena, kind));
+  TailPush(c, NodeNewHeld(c->arena, kind));
   c->media.Append(MediaRecord{0, 1, base::Str(), base::Str()});
 }
 
@@ -178,7 +178,7 @@ base::Str TrimEol(base::Str text, bool leading) {
 
 namespace {
 
-void OpenNew(CompileContext* c, NodeKind kind) { TailPush(c, NodeNew(c->arena, kind)); }
+void OpenNew(CompileContext* c, NodeKind kind) { TailPush(c, NodeNewHeld(c->arena, kind)); }
 
 void OpenBuffered(CompileContext* c, NodeKind kind) {
   OpenNew(c, kind);
@@ -186,7 +186,7 @@ void OpenBuffered(CompileContext* c, NodeKind kind) {
 }
 
 void OpenList(CompileContext* c, bool ordered) {
-  Node* list = NodeNew(c->arena, NodeKind::List);
+  Node* list = NodeNewHeld(c->arena, NodeKind::List);
   if (list) {
     if (ordered) list->flags |= kNodeOrdered;
     if (c->spread[c->index] & 1) list->flags |= kNodeSpread;
@@ -195,14 +195,14 @@ void OpenList(CompileContext* c, bool ordered) {
 }
 
 void OpenListItem(CompileContext* c) {
-  Node* item = NodeNew(c->arena, NodeKind::ListItem);
+  Node* item = NodeNewHeld(c->arena, NodeKind::ListItem);
   if (item && (c->spread[c->index] & 1)) item->flags |= kNodeSpread;
   TailPush(c, item);
 }
 
 void OpenTable(CompileContext* c) {
-  Node* table = NodeNew(c->arena, NodeKind::Table);
-  if (table) NodeSetPerKind(c->arena, table, GfmTableAlign(*c->events, c->index, c->arena));
+  Node* table = NodeNewHeld(c->arena, NodeKind::Table);
+  if (table) NodeSetPerKindHeld(c->arena, table, GfmTableAlign(*c->events, c->index, c->arena));
   TailPush(c, table);
   c->in_table = 1;
 }
@@ -329,7 +329,10 @@ void CompileEnter(CompileContext* c) {
 // --- The pass ---
 
 Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePositions* positions) {
-  Node* root = NodeNew(state->arena, NodeKind::Root);
+  // Every node and text piece of the tree goes into this arena: its mutex is taken once here, and
+  // the store's writes below assume it is held.
+  base::ArenaLockScope hold(state->arena);
+  Node* root = NodeNewHeld(state->arena, NodeKind::Root);
   if (!root) return nullptr;
   CompileContext c = {};
   c.arena = state->arena;

@@ -74,4 +74,11 @@ i32 EnterOf(const base::Vec<Event>& events, i32 exit);
 
 void CompileExit(CompileContext* c);
 
+// The tree store's writes for a caller that already holds the arena's mutex: the compiler takes it
+// once for its whole pass instead of once per node and per text piece.
+Node* NodeNewHeld(base::Arena* arena, NodeKind kind);
+void NodeSetStrHeld(base::Arena* arena, Node* node, NodeStrKind kind, base::Str value);
+void NodeGrowStrHeld(base::Arena* arena, Node* node, NodeStrKind kind, base::Str more);
+void NodeSetPerKindHeld(base::Arena* arena, Node* node, u32 value);
+
 }  // namespace markdown

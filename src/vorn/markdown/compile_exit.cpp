@@ -11,7 +11,9 @@ namespace {
 
 bool IsIdentifierUpper(char ch) { return ch >= 'A' && ch <= 'Z'; }
 
-void SetTail(CompileContext* c, NodeStrKind kind, base::Str value) { NodeSetStr(c->arena, TailMut(c), kind, value); }
+void SetTail(CompileContext* c, NodeStrKind kind, base::Str value) {
+  NodeSetStrHeld(c->arena, TailMut(c), kind, value);
+}
 
 // The identifier of a label: its source bytes without the block quote prefixes of its later lines,
 // normalised and lower-cased, so that a label over several quoted lines matches its references.
@@ -41,7 +43,7 @@ void ExitLabelString(CompileContext* c) {
 
 void ExitCharacterReferenceValue(CompileContext* c) {
   base::Str value = CharacterReferenceDecodeTemp(ExitSource(c), c->reference_marker);
-  NodeGrowStr(c->arena, TailMut(c), NodeStrKind::Value, value);
+  NodeGrowStrHeld(c->arena, TailMut(c), NodeStrKind::Value, value);
   c->reference_marker = 0;
 }
 
@@ -91,8 +93,8 @@ void ExitMedia(CompileContext* c) {
     NodeClearStr(c->arena, node, NodeStrKind::Url);
     NodeClearStr(c->arena, node, NodeStrKind::Title);
   }
-  NodeSetStr(c->arena, node, NodeStrKind::Identifier, media.identifier);
-  NodeSetStr(c->arena, node, NodeStrKind::Label, media.label);
+  NodeSetStrHeld(c->arena, node, NodeStrKind::Identifier, media.identifier);
+  NodeSetStrHeld(c->arena, node, NodeStrKind::Label, media.label);
 }
 
 void ExitLabelText(CompileContext* c) {
@@ -110,7 +112,7 @@ void ExitLabelText(CompileContext* c) {
   }
   Node* tail = TailMut(c);
   if (!tail) return;
-  if (tail->kind == (u8)NodeKind::Image) NodeSetStr(c->arena, tail, NodeStrKind::Alt, text);
+  if (tail->kind == (u8)NodeKind::Image) NodeSetStrHeld(c->arena, tail, NodeStrKind::Alt, text);
   if (tail->kind == (u8)NodeKind::Link && root) tail->last_child = root->last_child;
 }
 
@@ -128,8 +130,8 @@ void ExitAutolink(CompileContext* c, const char* scheme) {
   base::Str bytes = ExitSource(c);
   OnExitData(c);
   Node* link = TailMut(c);
-  if (scheme[0]) NodeGrowStr(c->arena, link, NodeStrKind::Url, base::Str(scheme, (int)strlen(scheme)));
-  NodeGrowStr(c->arena, link, NodeStrKind::Url, bytes);
+  if (scheme[0]) NodeGrowStrHeld(c->arena, link, NodeStrKind::Url, base::Str(scheme, (int)strlen(scheme)));
+  NodeGrowStrHeld(c->arena, link, NodeStrKind::Url, bytes);
 }
 
 void ExitLiteralAutolink(CompileContext* c) {
@@ -165,7 +167,7 @@ void DropTaskSpace(CompileContext* c, Node* item) {
     else last->next_sibling = text->next_sibling;
     return;
   }
-  NodeSetStr(c->arena, text, NodeStrKind::Value, base::Str(value.s + drop, value.len - drop));
+  NodeSetStrHeld(c->arena, text, NodeStrKind::Value, base::Str(value.s + drop, value.len - drop));
   i32 at = FindPosition(c, text);
   if (at >= 0) c->positions->entries[at].start += (u32)drop;
 }
@@ -182,7 +184,7 @@ void ExitListItemValue(CompileContext* c) {
   base::Str digits = ExitSource(c);
   u32 value = 0;
   for (i32 i = 0; i < digits.len; i++) value = value * 10 + (u32)(digits.s[i] - '0');
-  NodeSetPerKind(c->arena, list, value);
+  NodeSetPerKindHeld(c->arena, list, value);
   list->flags |= kNodeStartSet;
 }
 
@@ -190,8 +192,8 @@ void ExitHeadingSequence(CompileContext* c, bool setext) {
   Node* heading = TailMut(c);
   if (!heading || heading->kind != (u8)NodeKind::Heading) return;
   base::Str bytes = ExitSource(c);
-  if (setext) NodeSetPerKind(c->arena, heading, bytes.len > 0 && bytes.s[0] == '-' ? 2 : 1);
-  else if (NodePerKind(c->arena, heading) == 0) NodeSetPerKind(c->arena, heading, (u32)bytes.len);
+  if (setext) NodeSetPerKindHeld(c->arena, heading, bytes.len > 0 && bytes.s[0] == '-' ? 2 : 1);
+  else if (NodePerKind(c->arena, heading) == 0) NodeSetPerKindHeld(c->arena, heading, (u32)bytes.len);
 }
 
 bool TakesLineEnding(const Node* tail) {

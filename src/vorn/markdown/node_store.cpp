@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "vorn/markdown/compile.h"
 #include "vorn/markdown/markdown.h"
 
 namespace markdown {
@@ -54,12 +55,12 @@ void Unlink(base::Arena* arena, Node* node, u32 pos, u32 prev) {
   else SetRecordNext(RecordAt(arena, prev), next);
 }
 
-// Writes a record of a + b at the head of the node's list; false when the arena is exhausted.
+// Writes a record of a + b at the head of the node's list; false when the arena is exhausted. The
+// caller holds the arena's mutex.
 bool PushRecord(base::Arena* arena, Node* node, NodeStrKind kind, base::Str a, base::Str b) {
   u64 len = (u64)a.len + (u64)b.len;
   if (len > 0xFFFFFFFFull) return false;
   int vs = base::VarintSize((u32)len);
-  base::ArenaLockScope lock(arena);
   u8* r = (u8*)base::ArenaPushLocked(arena, kRecordHead + (u64)vs + len + 1, 1, false);
   if (!r) return false;
   u32 pos = base::ArenaOffsetOf(arena, r);
@@ -74,9 +75,9 @@ bool PushRecord(base::Arena* arena, Node* node, NodeStrKind kind, base::Str a, b
   return true;
 }
 
-// Appends to the record at pos when it ends at the arena's top and the block has room.
+// Appends to the record at pos when it ends at the arena's top and the block has room. The caller
+// holds the arena's mutex.
 bool GrowInPlace(base::Arena* arena, u32 pos, base::Str more) {
-  base::ArenaLockScope lock(arena);
   u8* r = RecordAt(arena, pos);
   u32 old_len = 0;
   int old_vs = base::VarintGet((const char*)r + kRecordHead, &old_len);
@@ -99,12 +100,17 @@ bool GrowInPlace(base::Arena* arena, u32 pos, base::Str more) {
 
 }  // namespace
 
-Node* NodeNew(base::Arena* arena, NodeKind kind) {
+Node* NodeNewHeld(base::Arena* arena, NodeKind kind) {
   if (!arena) return nullptr;
-  Node* n = (Node*)arena->Push(sizeof(Node), 4, true);
+  Node* n = (Node*)base::ArenaPushLocked(arena, sizeof(Node), 4, true);
   if (!n) return nullptr;
   n->kind = (u8)kind;
   return n;
+}
+
+Node* NodeNew(base::Arena* arena, NodeKind kind) {
+  base::ArenaLockScope lock(arena);
+  return NodeNewHeld(arena, kind);
 }
 
 bool NodeHasChildren(NodeKind kind) {
@@ -159,13 +165,23 @@ void NodeClearStr(base::Arena* arena, Node* node, NodeStrKind kind) {
   if (pos) Unlink(arena, node, pos, prev);
 }
 
-void NodeSetStr(base::Arena* arena, Node* node, NodeStrKind kind, base::Str value) {
+void NodeSetStrHeld(base::Arena* arena, Node* node, NodeStrKind kind, base::Str value) {
   if (!arena || !node) return;
   NodeClearStr(arena, node, kind);
   if (value.s && value.len > 0) PushRecord(arena, node, kind, value, base::Str());
 }
 
+void NodeSetStr(base::Arena* arena, Node* node, NodeStrKind kind, base::Str value) {
+  base::ArenaLockScope lock(arena);
+  NodeSetStrHeld(arena, node, kind, value);
+}
+
 void NodeGrowStr(base::Arena* arena, Node* node, NodeStrKind kind, base::Str more) {
+  base::ArenaLockScope lock(arena);
+  NodeGrowStrHeld(arena, node, kind, more);
+}
+
+void NodeGrowStrHeld(base::Arena* arena, Node* node, NodeStrKind kind, base::Str more) {
   if (!arena || !node || !more.s || more.len <= 0) return;
   u32 prev = 0;
   u32 pos = FindRecord(arena, node, kind, &prev);
@@ -188,10 +204,15 @@ u32 NodePerKind(base::Arena* arena, const Node* node) {
   return v;
 }
 
-void NodeSetPerKind(base::Arena* arena, Node* node, u32 value) {
+void NodeSetPerKindHeld(base::Arena* arena, Node* node, u32 value) {
   char buf[8];
   int n = base::VarintPut(buf, value);
-  NodeSetStr(arena, node, NodeStrKind::PerKind, base::Str(buf, n));
+  NodeSetStrHeld(arena, node, NodeStrKind::PerKind, base::Str(buf, n));
+}
+
+void NodeSetPerKind(base::Arena* arena, Node* node, u32 value) {
+  base::ArenaLockScope lock(arena);
+  NodeSetPerKindHeld(arena, node, value);
 }
 
 // --- Column alignments: LEB128 count, then 2 bits per column ---
