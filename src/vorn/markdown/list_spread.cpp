@@ -1,6 +1,6 @@
 // Whether lists and list items are spread (loose), decided for every list and item of a range in
-// one pass over the events with a stack of open spans, and the column alignments of a table's
-// delimiter row. A deeply nested list is walked once, not once per level.
+// one pass over the events with a stack of the open lists and items, and the column alignments of
+// a table's delimiter row. A deeply nested list is walked once, not once per level.
 
 #include "vorn/markdown/tokenizer.h"
 
@@ -16,8 +16,10 @@ bool IsLineFiller(Name name) {
          name == Name::BlockQuotePrefix;
 }
 
+// An open list or item; depth is the number of spans open around it.
 struct OpenSpan {
   i32 enter;
+  i32 depth;
   u8 blank_pending;  // an item: a blank line was met and no block has followed it yet
   u8 spread;
 };
@@ -62,24 +64,31 @@ void NoteChild(const base::Vec<Event>& events, i32 index, OpenSpan* parent) {
 
 }  // namespace
 
+// Only lists and items are kept on the stack: every other span is counted in depth alone, and an
+// event's parent is the newest kept span exactly when that span is one level further out.
 void ListSpreads(const base::Vec<Event>& events, i32 from, bool include_items, base::Vec<u8>* out) {
   base::Vec<OpenSpan> open;
+  i32 depth = 0;
   for (i32 i = from; i < events.len; i++) {
-    if (events[i].kind == kEnter) {
-      if (open.len > 0) NoteChild(events, i, &open[open.len - 1]);
-      open.Append(OpenSpan{i, 0, 0});
+    const Event& event = events[i];
+    if (event.kind == kEnter) {
+      if (open.len > 0 && open[open.len - 1].depth + 1 == depth) NoteChild(events, i, &open[open.len - 1]);
+      if (event.name == Name::ListItem || IsList(event.name)) open.Append(OpenSpan{i, depth, 0, 0});
+      depth++;
       continue;
     }
-    if (open.len == 0) continue;
-    OpenSpan closed = open[open.len - 1];
-    open.len--;
-    Name name = events[closed.enter].name;
-    if ((name == Name::ListItem || IsList(name)) && closed.enter < out->len) (*out)[closed.enter] = closed.spread;
-    if (include_items && name == Name::ListItem && closed.spread && open.len > 0 &&
-        IsList(events[open[open.len - 1].enter].name)) {
-      open[open.len - 1].spread = 1;
+    if (depth == 0) continue;
+    depth--;
+    if (open.len > 0 && open[open.len - 1].depth == depth) {
+      OpenSpan closed = open[open.len - 1];
+      open.len--;
+      if (closed.enter < out->len) (*out)[closed.enter] = closed.spread;
+      if (include_items && closed.spread && events[closed.enter].name == Name::ListItem && open.len > 0 &&
+          open[open.len - 1].depth + 1 == depth && IsList(events[open[open.len - 1].enter].name)) {
+        open[open.len - 1].spread = 1;
+      }
     }
-    if (open.len == 0 && from > 0) return;  // the span at from is closed
+    if (depth == 0 && from > 0) return;  // the span at from is closed
   }
 }
 
