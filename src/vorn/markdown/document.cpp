@@ -452,12 +452,17 @@ State DocumentFlowEnd(Tokenizer* t) {
       Push(flow, flow->point.index, flow->point.virtual_spaces, t->point.index, t->point.virtual_spaces, resume);
   t->has_flow_child_state = 1;
   bool lazy_ok = FlowAllowsLazy(flow);
-  flow->pierce = 0;
+  // On the last line the flow is not done with the line yet: a construct still trying at the end of
+  // the bytes (a thematic break, a fence, a table row) is settled by the closing flush below, and
+  // it must still see the line as one that opened a container, or a table row would be taken into
+  // a table that lies outside the new container.
+  if (t->current >= 0) flow->pierce = 0;
   if (flow->lazy && t->lazy_allowed && lazy_ok) t->containers_continued = t->containers.len;
   if (t->containers_continued != t->containers.len) ExitContainers(t, Phase::After);
   t->containers_continued = 0;
   if (t->current < 0) {
     ExitContainers(t, Phase::End);
+    flow->pierce = 0;
     ResolveDocument(t);
     return kOk;
   }

@@ -170,6 +170,10 @@ const u64 kExpected[] = {
     0x37a1dede7d0c10bdull,  // seed inline_all
     0xdd71f8ea30088b35ull,  // seed inline_labels
     0x06c0b20f52831c8aull,  // seed lists_references
+    0x28624b8e1cf139c0ull,  // seed quote_after_table_star
+    0xcf80459119713d7dull,  // seed all on quote_after_table_star
+    0x3f9a1dbc7ffe1744ull,  // seed quote_after_table_tick
+    0x3f9a1dbc7ffe1744ull,  // seed all on quote_after_table_tick
     0x106baa8abdfaa96dull,  // seed raw_html
     0xfcecbb1bef92bd3bull,  // seed setext_after_setext
     0xfcecbb1bef92bd3bull,  // seed all on setext_after_setext
