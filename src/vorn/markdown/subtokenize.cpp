@@ -106,6 +106,23 @@ bool DivideChild(const base::Vec<Event>& parent, i32 first, base::Vec<Event>* ch
   return true;
 }
 
+// Tokenizes one chain; the strings of a text (the destinations and titles of its links) are then
+// tokenized in the text's own short list while it is at hand, instead of by one more pass over
+// the whole document. A content chain keeps its texts for the pass over the whole list: whether a
+// paragraph opens a list item is read from the events around it.
+Subresult TokenizeChainAndStrings(Tokenizer* t, ParseState* state, const base::Vec<Event>& events, i32 index,
+                                  ContentKind content) {
+  Subresult sub = TokenizeChain(t, events, index);
+  if (content == ContentKind::Text || content == ContentKind::String) {
+    while (HasChainStart(t->events)) {
+      Subresult inner = Subtokenize(&t->events, state, false, ContentKind::Flow);
+      SubresultAppend(&sub, &inner);
+      if (inner.done || !inner.chains_made) break;
+    }
+  }
+  return sub;
+}
+
 }  // namespace
 
 void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed,
@@ -152,18 +169,7 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
       t->events.len = 0;
       t->events.cap = -(map.pool.cap - at);
     }
-    Subresult sub = TokenizeChain(t, *events, index);
-    // The strings of a text (the destinations and titles of its links) are tokenized in the text's
-    // own short list while it is at hand, instead of by one more pass over the whole document.
-    // A content chain keeps its texts for the pass over the whole list: whether a paragraph opens
-    // a list item is read from the events around it.
-    if (e.content == ContentKind::Text || e.content == ContentKind::String) {
-      while (HasChainStart(t->events)) {
-        Subresult inner = Subtokenize(&t->events, state, false, ContentKind::Flow);
-        SubresultAppend(&sub, &inner);
-        if (inner.done || !inner.chains_made) break;
-      }
-    }
+    Subresult sub = TokenizeChainAndStrings(t, state, *events, index, e.content);
     SubresultAppend(&result, &sub);
     bool in_pool = lent && t->events.els == map.pool.els + at;
     // A chain that produced nothing stays as it is; only one that changed asks for another pass,
@@ -332,14 +338,7 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
     t->events.els = s.out.els + at;
     t->events.len = 0;
     t->events.cap = -(s.out.cap - at);
-    Subresult sub = TokenizeChain(t, *events, index);
-    if (e.content == ContentKind::Text || e.content == ContentKind::String) {
-      while (HasChainStart(t->events)) {
-        Subresult inner = Subtokenize(&t->events, state, false, ContentKind::Flow);
-        SubresultAppend(&sub, &inner);
-        if (inner.done || !inner.chains_made) break;
-      }
-    }
+    Subresult sub = TokenizeChainAndStrings(t, state, *events, index, e.content);
     SubresultAppend(&result, &sub);
     i32 count = t->events.len;
     bool divided = false;
