@@ -496,58 +496,68 @@ bool Accepts(int port) {
   return ok;
 }
 
-TEST(HttpSend, SelfSignedCertificateFailsWithTheTransportsText) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("http_tls_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
-  std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key + " -out " +
-                     cert + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(make.c_str()), 0);
-  int port = FreeLoopbackPort();
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::string accept = "127.0.0.1:" + std::to_string(port);
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    execlp("openssl", "openssl", "s_server", "-accept", accept.c_str(), "-cert", cert.c_str(), "-key", key.c_str(),
-           "-www", "-quiet", (char*)nullptr);
-    _exit(127);
+// An `openssl s_server` on a free loopback port, serving a certificate made for the test; it is
+// stopped and its files removed when the test ends.
+struct HttpTlsServer {
+  std::filesystem::path dir;
+  std::string cert;
+  int port = 0;
+  pid_t pid = -1;
+
+  // `keyOptions` are the `openssl req` options that choose the key and the names of the
+  // certificate. False when the certificate could not be made.
+  bool Start(const std::string& folderName, const std::string& keyOptions) {
+    dir = std::filesystem::temp_directory_path() / (folderName + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string key = (dir / "key.pem").string();
+    cert = (dir / "cert.pem").string();
+    std::string make =
+        "openssl req -x509 " + keyOptions + " -nodes -days 1 -keyout " + key + " -out " + cert + " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) return false;
+    port = FreeLoopbackPort();
+    pid = fork();
+    if (pid == 0) {
+      std::string accept = "127.0.0.1:" + std::to_string(port);
+      freopen("/dev/null", "w", stdout);
+      freopen("/dev/null", "w", stderr);
+      execlp("openssl", "openssl", "s_server", "-accept", accept.c_str(), "-cert", cert.c_str(), "-key", key.c_str(),
+             "-www", "-quiet", (char*)nullptr);
+      _exit(127);
+    }
+    for (int i = 0; i < 1500 && !Accepts(port); i++) usleep(20000);  // a loaded machine starts it slowly
+    return true;
   }
-  for (int i = 0; i < 1500 && !Accepts(port); i++) usleep(20000);  // a loaded machine starts it slowly
+
+  std::string Url() const { return "https://127.0.0.1:" + std::to_string(port) + "/"; }
+
+  ~HttpTlsServer() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+};
+
+TEST(HttpSend, SelfSignedCertificateFailsWithTheTransportsText) {
+  HttpTlsServer server;
+  ASSERT_TRUE(server.Start("http_tls_", "-newkey rsa:2048 -subj /CN=127.0.0.1"));
   Rsp rsp;
-  std::string url = "https://127.0.0.1:" + std::to_string(port) + "/";
+  std::string url = server.Url();
   EXPECT_FALSE(vorn::HttpGet(S(url), &rsp));
   EXPECT_NE(Std(rsp.error).find("certificate"), std::string::npos) << Std(rsp.error);
   EXPECT_EQ(rsp.status, 0);
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-  std::filesystem::remove_all(dir);
 }
 
 // A server certificate for 127.0.0.1 is accepted once its file is the trusted authority, and
 // refused again when the system's authorities are restored.
 TEST(HttpSend, ATestAuthorityIsTrustedOnlyWhileSet) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("http_ca_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::string key = (dir / "key.pem").string(), cert = (dir / "cert.pem").string();
-  std::string make =
-      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-      "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
-      key + " -out " + cert + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(make.c_str()), 0);
-  int port = FreeLoopbackPort();
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::string accept = "127.0.0.1:" + std::to_string(port);
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    execlp("openssl", "openssl", "s_server", "-accept", accept.c_str(), "-cert", cert.c_str(), "-key", key.c_str(),
-           "-www", "-quiet", (char*)nullptr);
-    _exit(127);
-  }
-  for (int i = 0; i < 1500 && !Accepts(port); i++) usleep(20000);
-  std::string url = "https://127.0.0.1:" + std::to_string(port) + "/";
-  vorn::HttpSetCaFileForTest(S(cert));
+  HttpTlsServer server;
+  ASSERT_TRUE(server.Start("http_ca_",
+                           "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -subj /CN=127.0.0.1 "
+                           "-addext subjectAltName=IP:127.0.0.1"));
+  std::string url = server.Url();
+  vorn::HttpSetCaFileForTest(S(server.cert));
   {
     Rsp rsp;
     EXPECT_TRUE(vorn::HttpGet(S(url), &rsp)) << Std(rsp.error);
@@ -559,9 +569,6 @@ TEST(HttpSend, ATestAuthorityIsTrustedOnlyWhileSet) {
     EXPECT_FALSE(vorn::HttpGet(S(url), &rsp));
     EXPECT_NE(Std(rsp.error).find("certificate"), std::string::npos) << Std(rsp.error);
   }
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(HttpResponse, HeaderLookup) {
