@@ -75,22 +75,39 @@ int TemporaryFiles(const std::string& folder) {
   return n;
 }
 
+// A copy of the source set into `out`, run on a worker thread as the window runs a transfer; the
+// test reads the progress meanwhile. Joined and freed when it goes out of scope.
+struct CopiersRun {
+  FileTransfer* t;
+  std::atomic<bool> finished{false};
+  std::thread worker;
+
+  CopiersRun(const CopiersSource& src, const std::string& out) : t(TransferNew(TransferKindCopy)) {
+    std::filesystem::create_directories(out);
+    t->sources.Append(base::StrDup(base::Str(src.root.c_str())));
+    t->dest = base::StrDup(base::Str(out.c_str()));
+    worker = std::thread([this] {
+      TransferCopyOrMove(t);
+      finished = true;
+    });
+  }
+  CopiersRun(const CopiersRun&) = delete;
+  CopiersRun& operator=(const CopiersRun&) = delete;
+  ~CopiersRun() {
+    if (worker.joinable()) worker.join();
+    TransferFree(t);
+  }
+};
+
 TEST(TransferCopiers, WholeRunKeepsProgressAndFailuresInOrder) {
   TestDir dir;
   CopiersSource src(dir.path);
   std::string out = dir / "out";
-  std::filesystem::create_directories(out);
-  FileTransfer* t = TransferNew(TransferKindCopy);
-  t->sources.Append(base::StrDup(base::Str(src.root.c_str())));
-  t->dest = base::StrDup(base::Str(out.c_str()));
-  std::atomic<bool> finished{false};
-  std::thread worker([&] {
-    TransferCopyOrMove(t);
-    finished = true;
-  });
+  CopiersRun run(src, out);
+  FileTransfer* t = run.t;
   Seen seen;
-  while (!finished) LookAtProgress(t, &seen);
-  worker.join();
+  while (!run.finished) LookAtProgress(t, &seen);
+  run.worker.join();
   LookAtProgress(t, &seen);
   EXPECT_FALSE(seen.shrank);
   EXPECT_EQ(t->doneCount, t->totalCount);
@@ -102,7 +119,6 @@ TEST(TransferCopiers, WholeRunKeepsProgressAndFailuresInOrder) {
     EXPECT_TRUE(Slurp(out + "/set/" + rel) == Slurp(src.root + "/" + rel)) << rel;
   }
   EXPECT_EQ(TemporaryFiles(out), 0);
-  TransferFree(t);
 }
 
 TEST(TransferCopiers, CancelWithSeveralFilesInFlight) {
@@ -111,21 +127,14 @@ TEST(TransferCopiers, CancelWithSeveralFilesInFlight) {
   for (int round = 0; round < kCancelRounds; round++) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::string out = dir / ("out" + std::to_string(round));
-    std::filesystem::create_directories(out);
-    FileTransfer* t = TransferNew(TransferKindCopy);
-    t->sources.Append(base::StrDup(base::Str(src.root.c_str())));
-    t->dest = base::StrDup(base::Str(out.c_str()));
-    std::atomic<bool> finished{false};
-    std::thread worker([&] {
-      TransferCopyOrMove(t);
-      finished = true;
-    });
+    CopiersRun run(src, out);
+    FileTransfer* t = run.t;
     // Cancel at a different point each round, from the first files to the middle.
     int cancelAt = 1 + round * (kSmallFiles / 2) / kCancelRounds;
     Seen seen;
-    while (!finished && seen.lastCount < cancelAt) LookAtProgress(t, &seen);
+    while (!run.finished && seen.lastCount < cancelAt) LookAtProgress(t, &seen);
     TransferCancel(t);
-    worker.join();
+    run.worker.join();
     LookAtProgress(t, &seen);
     EXPECT_FALSE(seen.shrank);
     int present = 0;
@@ -144,7 +153,6 @@ TEST(TransferCopiers, CancelWithSeveralFilesInFlight) {
     if (t->errorCount == 1) {
       EXPECT_EQ(std::string(t->firstError.s, (size_t)t->firstError.len).rfind("Could not open the file.", 0), 0u);
     }
-    TransferFree(t);
   }
 }
 
