@@ -33,6 +33,31 @@ struct WalkFrame {
   Node* at;    // the next child to visit, null when done
 };
 
+// The open frames of a subtree walk: the first ones on the call stack, deeper ones in a heap list.
+// The compiler turns tens of thousands of short scratch subtrees into strings per document, and a
+// heap list for each walk cost more than the walk.
+class WalkStack {
+ public:
+  bool Push(WalkFrame frame) {
+    if (depth_ < kLocal) local_[depth_] = frame;
+    else if (!spill_.Append(frame)) return false;
+    depth_++;
+    return true;
+  }
+  void Pop() {
+    depth_--;
+    if (depth_ >= kLocal) spill_.len--;
+  }
+  bool Empty() const { return depth_ == 0; }
+  WalkFrame& Top() { return depth_ <= kLocal ? local_[depth_ - 1] : spill_[spill_.len - 1]; }
+
+ private:
+  static constexpr i32 kLocal = 32;
+  WalkFrame local_[kLocal];
+  i32 depth_ = 0;
+  base::Vec<WalkFrame> spill_;
+};
+
 // Calls fn with the Value of every literal node of the subtree, in document order.
 template <typename Fn>
 void ForEachText(base::Arena* arena, const Node* node, Fn fn) {
@@ -42,14 +67,14 @@ void ForEachText(base::Arena* arena, const Node* node, Fn fn) {
     return;
   }
   if (!NodeHasChildren((NodeKind)node->kind) || node->last_child == 0) return;
-  base::Vec<WalkFrame> stack;
+  WalkStack stack;
   Node* last = NodeFromPos(arena, node->last_child);
-  if (!stack.Append(WalkFrame{last, NodeFromPos(arena, last->next_sibling)})) return;
-  while (stack.len > 0) {
-    WalkFrame& top = stack[stack.len - 1];
+  if (!stack.Push(WalkFrame{last, NodeFromPos(arena, last->next_sibling)})) return;
+  while (!stack.Empty()) {
+    WalkFrame& top = stack.Top();
     Node* child = top.at;
     if (!child) {
-      stack.len--;
+      stack.Pop();
       continue;
     }
     top.at = child == top.last ? nullptr : NodeFromPos(arena, child->next_sibling);
@@ -57,7 +82,7 @@ void ForEachText(base::Arena* arena, const Node* node, Fn fn) {
       fn(NodeGetStr(arena, child, NodeStrKind::Value));
     } else if (NodeHasChildren((NodeKind)child->kind) && child->last_child != 0) {
       Node* child_last = NodeFromPos(arena, child->last_child);
-      stack.Append(WalkFrame{child_last, NodeFromPos(arena, child_last->next_sibling)});
+      stack.Push(WalkFrame{child_last, NodeFromPos(arena, child_last->next_sibling)});
     }
   }
 }

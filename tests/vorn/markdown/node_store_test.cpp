@@ -211,6 +211,32 @@ TEST(MarkdownNodeStore, ToStringOfADeepTreeDoesNotRecurse) {
   EXPECT_EQ(NodeToStringLen(a, root), depth);
 }
 
+// The walk keeps its first frames apart from the deeper ones: text before and after each nested
+// span stays in document order at every depth around that boundary.
+TEST(MarkdownNodeStore, ToStringKeepsOrderAtEveryDepth) {
+  for (int depth : {1, 31, 32, 33, 34, 65, 100}) {
+    ArenaGuard g;
+    base::Arena* a = g.arena;
+    Node* root = NodeNew(a, NodeKind::Paragraph);
+    Node* at = root;
+    std::string before, after;
+    for (int i = 0; i < depth; i++) {
+      std::string open = "<" + std::to_string(i), close = std::to_string(i) + ">";
+      Node* em = NodeNew(a, NodeKind::Emphasis);
+      NodeAppendChild(a, at, TextNode(a, open.c_str()));
+      NodeAppendChild(a, at, em);
+      NodeAppendChild(a, at, TextNode(a, close.c_str()));
+      before += open;
+      after = close + after;
+      at = em;
+    }
+    NodeAppendChild(a, at, TextNode(a, "|"));
+    std::string want = before + "|" + after;
+    EXPECT_EQ(S(NodeToString(a, root)), want) << "depth " << depth;
+    EXPECT_EQ(NodeToStringLen(a, root), (int)want.size()) << "depth " << depth;
+  }
+}
+
 TEST(MarkdownNodeStore, TreeReaders) {
   ArenaGuard g;
   base::Arena* a = g.arena;
