@@ -75,17 +75,26 @@ i32 NewIndex(const base::Vec<EditGroup>& groups, i32 count, i32 old) {
 namespace {
 
 // For a kept event, the groups passed by r are exactly those at or before it; a link forwards is
-// searched from there, one backwards from the start.
+// searched from there, one backwards from the start. The list is walked a stretch at a time: a
+// removed stretch is skipped whole, and a kept one, where r cannot change, is only read for links.
 void RepointLinks(const base::Vec<EditGroup>& groups, base::Vec<Event>* events) {
+  Event* els = events->els;
+  i32 len = events->len;
   int r = 0;
-  for (i32 i = 0; i < events->len; i++) {
+  for (i32 i = 0; i < len;) {
     while (r < groups.len && groups[r].index + groups[r].remove <= i) r++;
-    if (r < groups.len && groups[r].index <= i && i < groups[r].index + groups[r].remove) continue;  // removed
-    Event& e = (*events)[i];
-    if (!e.has_link || e.link.next < 0 || e.link.next >= events->len) continue;
-    i32 next = e.link.next;
-    (*events)[next].link.previous = NewIndex(groups, r, i);
-    e.link.next = NewIndex(groups, GroupsAtOrBefore(groups, next >= i ? r : 0, next), next);
+    if (r < groups.len && groups[r].index <= i) {  // removed up to the group's end
+      i = groups[r].index + groups[r].remove;
+      continue;
+    }
+    i32 stop = r < groups.len && groups[r].index < len ? groups[r].index : len;
+    for (; i < stop; i++) {
+      Event& e = els[i];
+      if (!e.has_link || e.link.next < 0 || e.link.next >= len) continue;
+      i32 next = e.link.next;
+      els[next].link.previous = NewIndex(groups, r, i);
+      e.link.next = NewIndex(groups, GroupsAtOrBefore(groups, next >= i ? r : 0, next), next);
+    }
   }
 }
 

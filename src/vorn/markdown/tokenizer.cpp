@@ -60,8 +60,14 @@ void KeepListBuffer(ListBuffer* slots, ListBuffer* buffer, i64 bound) {
 
 i64 BufferBytes(const base::Vec<Event>& v) { return v.cap > 0 ? (i64)v.cap * (i64)sizeof(Event) : 0; }
 
+// The byte before is read first: it is in the source whenever index is past 0, and rarely a CR.
 bool IsCrLfGap(const Tokenizer* t, i32 index) {
-  return index > 0 && index < t->parse_state->length && ByteAt(t, index - 1) == '\r' && ByteAt(t, index) == '\n';
+  return index > 0 && ByteAt(t, index - 1) == '\r' && index < t->parse_state->length && ByteAt(t, index) == '\n';
+}
+
+template <typename T>
+bool HasRoomForOne(const base::Vec<T>& v) {
+  return v.len < RoomOf(v);
 }
 
 // Moves on to the recorded content start of the point's line, when there is one.
@@ -97,8 +103,17 @@ void Restore(Tokenizer* t, const Attempt& a) {
   if (t->stack.len > a.stack_length) t->stack.len = a.stack_length;
 }
 
+// The record is written in its slot: attempts are made at nearly every byte of text.
+// The growth is out of line, so the common path makes no call and saves no registers.
+[[gnu::noinline]] void PushAttemptGrowing(Tokenizer* t, State ok, State nok, bool check);
+
 void PushAttempt(Tokenizer* t, State ok, State nok, bool check) {
-  Attempt a = {};
+  base::Vec<Attempt>& attempts = t->attempts;
+  if (!HasRoomForOne(attempts)) {
+    PushAttemptGrowing(t, ok, nok, check);
+    return;
+  }
+  Attempt& a = attempts.els[attempts.len++];
   a.ok = ok;
   a.nok = nok;
   a.is_check = check ? 1 : 0;
@@ -109,7 +124,10 @@ void PushAttempt(Tokenizer* t, State ok, State nok, bool check) {
   a.current = t->current;
   a.point = t->point;
   a.line_start = t->line_start;
-  t->attempts.Append(a);
+}
+
+void PushAttemptGrowing(Tokenizer* t, State ok, State nok, bool check) {
+  if (ReserveUnzeroed(&t->attempts, t->attempts.len + 1)) PushAttempt(t, ok, nok, check);
 }
 
 // Reads the character at the point for a `Next` state; false when the push must stop here.
@@ -227,6 +245,11 @@ void ListBufferGiveNT(ParseState* state, base::VecNonTemplated* v, int elem) {
 }
 
 void EventBufferGive(ParseState* state, base::Vec<Event>* buffer) {
+  if (buffer->cap == 0) {  // no buffer: nothing to keep or free
+    buffer->len = 0;
+    buffer->els = nullptr;
+    return;
+  }
   int smallest = 0;
   for (int i = 1; i < kSpareEventBuffers; i++) {
     if (state->spare_events[i].cap < state->spare_events[smallest].cap) smallest = i;
@@ -235,10 +258,6 @@ void EventBufferGive(ParseState* state, base::Vec<Event>* buffer) {
     state->spare_events[smallest] = static_cast<base::Vec<Event>&&>(*buffer);
   }
   buffer->Free();
-}
-
-bool PointBefore(const Point& a, const Point& b) {
-  return a.index < b.index || (a.index == b.index && a.virtual_spaces < b.virtual_spaces);
 }
 
 namespace {
@@ -346,7 +365,16 @@ void MoveOne(Tokenizer* t) {
 }
 
 void Consume(Tokenizer* t) {
-  MoveOne(t);
+  // A plain byte moves one column; tabs and line endings take MoveOne.
+  i32 index = t->point.index;
+  u8 b = index < t->parse_state->length ? ByteAt(t, index) : '\n';
+  if (b > '\r' || (b != '\t' && b != '\n' && b != '\r')) {
+    t->point.index = index + 1;
+    t->point.column++;
+    t->point.virtual_spaces = 0;
+  } else {
+    MoveOne(t);
+  }
   t->previous = t->current;
   t->current = -1;
   t->consumed = 1;
@@ -367,17 +395,39 @@ void ConsumeRun(Tokenizer* t, const ByteClasses& classes) {
 
 namespace {
 
+// The event is written in its slot, after room is made in both lists: a failure leaves both as
+// they were.
+// The growth is out of line, so the common path makes no call and saves no registers.
+[[gnu::noinline]] void EnterGrowing(Tokenizer* t, Name name, bool has_link, ContentKind content, i32 previous);
+
 void EnterWith(Tokenizer* t, Name name, bool has_link, ContentKind content, i32 previous) {
-  Event e = {};
+  base::Vec<Name>& stack = t->stack;
+  base::Vec<Event>& events = t->events;
+  if (!HasRoomForOne(stack) || !HasRoomForOne(events)) {
+    EnterGrowing(t, name, has_link, content, previous);
+    return;
+  }
+  stack.els[stack.len++] = name;
+  Event& e = events.els[events.len++];
   e.kind = kEnter;
   e.name = name;
-  e.point = t->point;
-  if (IsCrLfGap(t, e.point.index)) e.point.index--;
   e.has_link = has_link ? 1 : 0;
   e.content = content;
+  e.point = t->point;
+  if (IsCrLfGap(t, e.point.index)) e.point.index--;
   e.link = Link{previous, -1};
-  if (!AppendUnzeroed(&t->stack, name)) return;
-  if (!AppendEvent(&t->events, e)) t->stack.len--;
+}
+
+void EnterGrowing(Tokenizer* t, Name name, bool has_link, ContentKind content, i32 previous) {
+  if ((HasRoomForOne(t->stack) || ReserveUnzeroed(&t->stack, t->stack.len + 1)) &&
+      (HasRoomForOne(t->events) || ReserveUnzeroed(&t->events, t->events.len + 1))) {
+    EnterWith(t, name, has_link, content, previous);
+  }
+}
+
+[[gnu::noinline]] void ExitGrowing(Tokenizer* t, Name name) {
+  if (ReserveUnzeroed(&t->events, t->events.len + 1)) Exit(t, name);
+  else if (t->stack.len > 0) t->stack.len--;
 }
 
 }  // namespace
@@ -389,18 +439,24 @@ void EnterLink(Tokenizer* t, Name name, ContentKind content, i32 previous) {
 }
 
 void Exit(Tokenizer* t, Name name) {
+  base::Vec<Event>& events = t->events;
+  if (!HasRoomForOne(events)) {
+    ExitGrowing(t, name);
+    return;
+  }
   if (t->stack.len > 0) t->stack.len--;
-  Event e = {};
+  Event& e = events.els[events.len++];
   e.kind = kExit;
   e.name = name;
-  e.link = Link{-1, -1};
+  e.has_link = 0;
+  e.content = ContentKind::Flow;
   if (t->previous == '\n') {
     e.point = t->line_start;
   } else {
     e.point = t->point;
     if (IsCrLfGap(t, e.point.index)) e.point.index--;
   }
-  AppendEvent(&t->events, e);
+  e.link = Link{-1, -1};
 }
 
 void DefineSkip(Tokenizer* t, Point point) {
@@ -430,8 +486,8 @@ State PushImpl(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_v
     StateKind kind = KindOf(state);
     if (kind == StateKind::Ok || kind == StateKind::Nok) {
       if (t->attempts.len == 0) break;
-      Attempt a = t->attempts[t->attempts.len - 1];
-      t->attempts.len--;
+      // Read in its slot, which nothing overwrites before the next attempt is pushed.
+      const Attempt& a = t->attempts.els[--t->attempts.len];
       if ((kind == StateKind::Nok || a.is_check) && a.has_progress) Restore(t, a);
       t->consumed = 1;
       state = kind == StateKind::Ok ? a.ok : a.nok;
@@ -464,10 +520,18 @@ Subresult Flush(Tokenizer* t, State state, bool resolve) {
   result.footnote_definitions = static_cast<base::Vec<base::Str>&&>(t->footnote_definitions);
   result.definitions = static_cast<base::Vec<base::Str>&&>(t->definitions);
   if (!resolve) return result;
-  base::Vec<ResolveName> resolvers = static_cast<base::Vec<ResolveName>&&>(t->resolvers);
-  for (ResolveName name : resolvers) {
+  // The names are copied out and the list emptied with its buffer kept: the tokenizer is reset for
+  // the next chain, which registers its resolvers again. Registration keeps names distinct, so they
+  // fit the copy.
+  ResolveName names[kResolveNameCount];
+  int count = 0;
+  for (ResolveName name : t->resolvers) {
+    if (count < kResolveNameCount) names[count++] = name;
+  }
+  t->resolvers.len = 0;
+  for (int i = 0; i < count; i++) {
     Subresult sub = {};
-    if (ResolveCall(t, name, &sub)) SubresultAppend(&result, &sub);
+    if (ResolveCall(t, names[i], &sub)) SubresultAppend(&result, &sub);
   }
   EditMapConsume(&t->map, &t->events);
   return result;

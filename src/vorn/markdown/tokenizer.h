@@ -44,7 +44,10 @@ struct Point {
 static_assert(sizeof(Point) == 12, "a point is three 32-bit words");
 // Columns from a to b on one line, exact across a wrap of the stored column.
 inline i32 ColumnsBetween(const Point& a, const Point& b) { return (b.column - a.column) & ((1 << 30) - 1); }
-bool PointBefore(const Point& a, const Point& b);  // by index, then virtual spaces
+// By index, then virtual spaces.
+inline bool PointBefore(const Point& a, const Point& b) {
+  return a.index < b.index || (a.index == b.index && a.virtual_spaces < b.virtual_spaces);
+}
 
 struct Position {
   Point start;
@@ -179,6 +182,11 @@ void ListBufferTake(ParseState* state, base::Vec<T>* v) {
 }
 template <typename T>
 void ListBufferGive(ParseState* state, base::Vec<T>* v) {
+  if (v->cap == 0) {  // no buffer to keep or free
+    v->len = 0;
+    v->els = nullptr;
+    return;
+  }
   if (state) ListBufferGiveNT(state, v->NT(), (int)sizeof(T));
   else v->Free();
 }
@@ -266,6 +274,7 @@ enum class ResolveName : u8 {
   String,
   Text
 };
+constexpr int kResolveNameCount = 10;
 
 // --- The tokenizer ---
 struct LineStart {
