@@ -2,8 +2,10 @@
 //   names: the first step of a large folder's listing (its names and the kinds the directory
 //     records), alone (BM_ListNames) and with the file list's rows built and sorted, the
 //     look-ups then cancelled (BM_ListNamesRows), against `ls -f` (names only);
-//   whole: names, kinds, sizes and times of every entry, through the two steps (BM_ListWhole) and
-//     through the scan tree's one-step ReadDirectory (BM_ListDir), against
+//     and up to the list as a pane first shows it, sorted by name (BM_ListNamesShown);
+//   whole: names, kinds, sizes and times of every entry, through the two steps (BM_ListWhole),
+//     through the scan tree's one-step ReadDirectory (BM_ListDir), and up to the shown list
+//     with every row filled in and sorted again (BM_ListWholeShown), against
 //     `find -maxdepth 1 -printf '%s %T@\n'`.
 // The ratios (ours / the tool's, below 1 means faster) are printed at the end. Set
 // MVX_BENCH_LIST_MILLION=0 to leave out the million-entry folder (its first run creates it).
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "file_list.h"
+#include "file_list_sort.h"
 #include "fs/fs_posix.h"
 #include "fs_bench_util.h"
 #include "vorn/base/arena.h"
@@ -73,6 +76,44 @@ void BM_ListNamesRows(benchmark::State& state) {
   }
 }
 
+// The load and the first sort of the pane (by name, ascending), the look-ups then cancelled.
+void BM_ListNamesShown(benchmark::State& state) {
+  int entries = (int)state.range(0);
+  const std::string& dir = Folder(entries);
+  for (auto _ : state) {
+    FileList list{};
+    bool ok = FileListLoad(&list, BenchStr(dir));
+    FileListSortRows(&list, FileSortCtx{}, nullptr, nullptr);
+    state.PauseTiming();
+    if (!ok || list.count != entries + 1) state.SkipWithError("wrong row count");
+    FileListFree(&list);
+    base::ResetTempArena();
+    state.ResumeTiming();
+  }
+}
+
+// The whole listing as the pane shows it: the load, the look-ups waited for and applied, and
+// the list sorted again (by size, largest first, so the filled-in rows move).
+void BM_ListWholeShown(benchmark::State& state) {
+  int entries = (int)state.range(0);
+  const std::string& dir = Folder(entries);
+  FileSortCtx bySize;
+  bySize.column = 1;
+  bySize.descending = 1;
+  for (auto _ : state) {
+    FileList list{};
+    bool ok = FileListLoad(&list, BenchStr(dir));
+    FileListSortRows(&list, bySize, nullptr, nullptr);
+    FileListFinishLookups(&list, nullptr, nullptr);
+    FileListSortRows(&list, bySize, nullptr, nullptr);
+    state.PauseTiming();
+    if (!ok || list.count != entries + 1 || list.rows[1]->size != 4096) state.SkipWithError("wrong rows");
+    FileListFree(&list);
+    base::ResetTempArena();
+    state.ResumeTiming();
+  }
+}
+
 void BM_ListWhole(benchmark::State& state) {
   int entries = (int)state.range(0);
   const std::string& dir = Folder(entries);
@@ -121,9 +162,11 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ListNames)->Apply(Sizes);
 BENCHMARK(BM_ListNamesRows)->Apply(Sizes);
+BENCHMARK(BM_ListNamesShown)->Apply(Sizes);
 BENCHMARK(BM_LsF)->Apply(Sizes);
 BENCHMARK(BM_ListWhole)->Apply(Sizes);
 BENCHMARK(BM_ListDir)->Apply(Sizes);
+BENCHMARK(BM_ListWholeShown)->Apply(Sizes);
 BENCHMARK(BM_FindPrintf)->Apply(Sizes);
 
 }  // namespace
@@ -136,8 +179,10 @@ int main(int argc, char** argv) {
     auto at = [&](const char* name) { return std::string(name) + "/" + n + "/"; };
     pairs.push_back({at("BM_ListNames"), at("BM_LsF")});
     pairs.push_back({at("BM_ListNamesRows"), at("BM_LsF")});
+    pairs.push_back({at("BM_ListNamesShown"), at("BM_LsF")});
     pairs.push_back({at("BM_ListWhole"), at("BM_FindPrintf")});
     pairs.push_back({at("BM_ListDir"), at("BM_FindPrintf")});
+    pairs.push_back({at("BM_ListWholeShown"), at("BM_FindPrintf")});
   }
   return RunWithRatios(argc, argv, pairs);
 }

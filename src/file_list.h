@@ -1,6 +1,7 @@
 // The model behind every list a tab shows: a folder of any file system, the home view, place
 // lists, the clipboard history and search results. A FileList owns an array of FileRow
-// pointers; each row is one heap block holding its fixed fields and its strings.
+// pointers; each row is one heap block holding its fixed fields and its strings, except the rows
+// of a large folder, which share a few blocks the list owns (file_list_block.h).
 //
 //   FileListLoad(path) -> CreateFSForPath -> ListDir -> rows -> FileRowCmpDefault -> swap in
 //   FileListNavigate(name) / FileListGoUp -> FileListLoad or FileListLoadHome
@@ -37,9 +38,14 @@ struct FileRow {
   // The entry's look-up failed or has not been made yet: size and time are unknown (0 here, no
   // size text), so their cells stay blank and sorts by them put the row after the known ones.
   i32 statUnknown;
+  // The row lies in its list's row block (FileRowBlock) with the other rows of a large folder:
+  // FileRowFree leaves it to the list, which frees the block with its rows. A copy made by
+  // FileRowAlloc is a heap block of its own.
+  i32 inBlock;
 };
 
 struct FileListLookups;
+struct FileRowBlock;
 
 struct FileList {
   base::Str dir;   // heap copy: the folder path, or the title of a synthetic list
@@ -56,6 +62,9 @@ struct FileList {
   // A large local folder's entries being looked at after its names were shown (owned; null
   // when none): FileListApplyLookups fills the rows in, FileListFree stops it.
   FileListLookups* lookups;
+  // Row blocks the list owns (a chain; null when none): the rows of a large folder, their names
+  // and possibly the row array itself, freed with the rows.
+  FileRowBlock* blocks;
 };
 
 extern std::atomic<u64> gFileListGen;
@@ -73,8 +82,9 @@ void FileRowSetSelected(FileRow* row, bool selected);
 u64 FileTimeTicks(u64 low, u64 high);
 // qsort comparator over FileRow pointers: "..", then folders, then label ignoring ASCII case.
 int FileRowCmpDefault(const void* a, const void* b);
-// Sorts rows in the order of FileRowCmpDefault, comparing cached name prefixes first so that
-// large lists are not slowed by reading rows all over the heap.
+// Sorts rows in the order of FileRowCmpDefault (stably), comparing cached name prefixes first so
+// that large lists are not slowed by reading rows all over the heap; spread over threads for a
+// very large list.
 void FileRowsSortDefault(FileRow** rows, int count);
 
 // --- Lists ---

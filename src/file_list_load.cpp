@@ -20,17 +20,27 @@
 #include "base/threads.h"
 #include "dir_size_rows.h"
 #include "file_list.h"
+#include "file_list_block.h"
 #include "fs/fs_factory.h"
 #include "fs/fs_posix.h"
 #include "fs/remote_path.h"
 
 // The look-ups of a names-first list: the folder's names and records, and the thread filling the
 // records (none once joined). done is set by the thread when its records may be read.
+//
+// The rows the load made lie in one block: slots[j] is the row of name nameOf[j] (the parent row
+// has none). The thread also formats the size text of every looked-at file, sixteen bytes per
+// name in sizeTexts (empty where it could not), so the tick only fills fields in.
 struct FileListLookups {
   FolderNames* folder = nullptr;
   ThreadHandlePosix* thread = nullptr;
   volatile int cancel = 0;
   volatile int done = 0;
+  FileRowBlock* rowBlock = nullptr;  // keeps the names once they are freed
+  FileRow* slots = nullptr;
+  const u32* nameOf = nullptr;
+  int slotCount = 0;
+  FileRowBlock* sizeTexts = nullptr;
 };
 
 namespace {
@@ -63,38 +73,205 @@ void FillRowFromRecord(FileRow* r, const ScanEntry& e) {
   r->sizeText = !r->isDir && !r->statUnknown ? FormatFileSizeTemp(r->size) : base::Str();
 }
 
-// A folder's rows from its names: looked-at rows when the look-ups are done (entries removed
-// meanwhile left out), else rows waiting for them. False when memory ran out.
-bool BuildFolderRows(const FolderNames* f, FileList* fresh) {
-  fresh->rows = FileRowsAlloc(f->count + 1);
-  if (!fresh->rows) return false;
-  FileRow up{};
-  up.name = up.label = base::Str("..");
-  up.isFsItem = up.isDir = 1;
-  if (!(fresh->rows[fresh->count++] = FileRowAlloc(up))) return false;
-  for (int i = 0; i < f->count; i++) {
-    if (f->lookedUp && f->gone.els[i]) continue;
-    TempArenaScope step;
-    FileRow r{};
-    r.name = r.label = base::Str(f->Name(i));
-    r.isFsItem = 1;
-    if (f->lookedUp) {
-      FillRowFromRecord(&r, f->records.els[i + 1]);
-    } else {
-      // Until its look-up a link counts as a file, whatever it points at.
-      r.isDir = f->types.els[i] == DT_DIR ? 1 : 0;
-      r.statUnknown = 1;
-    }
-    FileRow* row = FileRowAlloc(r);
-    if (!row) return false;
-    fresh->rows[fresh->count++] = row;
+// Room for one size text in a block: every text FormatFileSizeTemp makes fits ("16777215.99 TB"
+// is the longest); a longer one would go to a heap row of its own.
+constexpr int kSizeTextRoom = 16;
+
+int NameLen(const FolderNames* f, int i) {
+  u32 end = i + 1 < f->count ? f->offsets.els[i + 1] : (u32)f->text.len;
+  return (int)(end - f->offsets.els[i]) - 1;
+}
+
+// A name's place in the default order: folder flag and name prefix, then the whole names.
+struct NameKey {
+  u64 prefix[2];
+  u32 index;
+  u32 rank;  // 1 folders, 2 files
+};
+
+struct NameKeyLess {
+  const FolderNames* f;
+  bool operator()(const NameKey& a, const NameKey& b) const {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
+    if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
+    return str::CmpI(base::Str(f->Name((int)a.index), NameLen(f, (int)a.index)),
+                     base::Str(f->Name((int)b.index), NameLen(f, (int)b.index))) < 0;
   }
-  FileRowsSortDefault(fresh->rows, fresh->count);
+};
+
+bool NameIsDir(const FolderNames* f, int i) {
+  // Until its look-up a link counts as a file, whatever it points at.
+  return f->lookedUp ? ScanIsDir(f->records.els[i + 1].kind) : f->types.els[i] == DT_DIR;
+}
+
+// Entries removed since the names were read sort after every other and are cut off.
+constexpr u32 kRankGone = 3;
+
+struct KeyJob {
+  const FolderNames* f;
+  NameKey* keys;
+  int parts;
+};
+
+void MakeKeysPart(void* ctx, int part) {
+  KeyJob* j = (KeyJob*)ctx;
+  const FolderNames* f = j->f;
+  int lo = (int)((i64)f->count * part / j->parts), hi = (int)((i64)f->count * (part + 1) / j->parts);
+  for (int i = lo; i < hi; i++) {
+    NameKey& k = j->keys[i];
+    k.index = (u32)i;
+    k.rank = f->lookedUp && f->gone.els[i] ? kRankGone : NameIsDir(f, i) ? 1 : 2;
+    FileListNamePrefix(base::Str(f->Name(i), NameLen(f, i)), k.prefix);
+  }
+}
+
+// The kept names in the default order (entries removed meanwhile left out); *kept gets their
+// count. Null when memory ran out.
+NameKey* SortedNameKeys(const FolderNames* f, int* kept, size_t* bytes) {
+  *bytes = (size_t)(f->count > 0 ? f->count : 1) * sizeof(NameKey);
+  NameKey* keys = (NameKey*)FileListBigAlloc(*bytes);
+  if (!keys) return nullptr;
+  KeyJob job{f, keys, FileListSortParts(f->count)};
+  FileListRunParts(job.parts, MakeKeysPart, &job);
+  NameKeyLess less{f};
+  if (!FileListSortKeys(keys, f->count, less)) std::stable_sort(keys, keys + f->count, less);
+  int m = f->count;
+  while (m > 0 && keys[m - 1].rank == kRankGone) m--;
+  *kept = m;
+  return keys;
+}
+
+// Where the rows of a folder go: one block holding the row array, the rows, the name index of
+// each row and (for looked-at rows) their size texts. The names stay where they were read; the
+// block takes them over (FileRowBlock::heap) once the folder's names are freed.
+struct RowBlockLayout {
+  FileRowBlock* block;
+  FileRow** rows;
+  FileRow* slots;
+  u32* nameOf;
+  char* sizeTexts;
+};
+
+FileRowBlock* NewRowBlock(const FolderNames* f, int rowCount, RowBlockLayout* at) {
+  auto align = [](size_t n) { return (n + 63) & ~(size_t)63; };
+  size_t rowsBytes = align((size_t)rowCount * sizeof(FileRow*));
+  size_t slotBytes = align((size_t)rowCount * sizeof(FileRow));
+  size_t nameOfBytes = align((size_t)rowCount * sizeof(u32));
+  size_t textBytes = f->lookedUp ? (size_t)rowCount * kSizeTextRoom : 0;
+  FileRowBlock* b = FileRowBlockNew(rowsBytes + slotBytes + nameOfBytes + textBytes);
+  if (!b) return nullptr;
+  char* p = FileRowBlockData(b);
+  at->block = b;
+  at->rows = (FileRow**)p;
+  at->slots = (FileRow*)(p + rowsBytes);
+  at->nameOf = (u32*)(p + rowsBytes + slotBytes);
+  at->sizeTexts = f->lookedUp ? p + rowsBytes + slotBytes + nameOfBytes : nullptr;
+  return b;
+}
+
+// Puts the size text of a looked-at file into its room in the block; false when it does not fit
+// (the row then needs a heap copy).
+bool PlaceSizeText(FileRow* r, char* room) {
+  if (r->sizeText.len <= 0) return true;
+  if (r->sizeText.len >= kSizeTextRoom) return false;
+  memcpy(room, r->sizeText.s, (size_t)r->sizeText.len);
+  r->sizeText = base::Str(room, r->sizeText.len);
   return true;
+}
+
+// Writing the rows: each part of the sorted keys on a thread of its own, as the first writes
+// to fresh memory are what a large folder's rows cost most.
+struct FillJob {
+  const FolderNames* f;
+  const NameKey* keys;
+  RowBlockLayout at;
+  int kept;
+  int parts;
+  bool failed[4];
+};
+
+void FillRowsPart(void* ctx, int part) {
+  FillJob* j = (FillJob*)ctx;
+  const FolderNames* f = j->f;
+  int lo = (int)((i64)j->kept * part / j->parts), hi = (int)((i64)j->kept * (part + 1) / j->parts);
+  for (int k = lo; k < hi; k++) {
+    int i = (int)j->keys[k].index;
+    FileRow* r = &j->at.slots[k + 1];
+    r->name = r->label = base::Str(f->Name(i), NameLen(f, i));
+    r->isFsItem = r->inBlock = 1;
+    j->at.nameOf[k + 1] = (u32)i;
+    FileRow* row = r;
+    if (f->lookedUp) {
+      TempArenaScope step;
+      FillRowFromRecord(r, f->records.els[i + 1]);
+      if (!PlaceSizeText(r, j->at.sizeTexts + (size_t)(k + 1) * kSizeTextRoom)) row = FileRowAlloc(*r);
+      if (!row) j->failed[part] = true;
+    } else {
+      r->isDir = j->keys[k].rank == 1 ? 1 : 0;
+      r->statUnknown = 1;
+    }
+    j->at.rows[k + 1] = row;
+  }
+}
+
+// A folder's rows from its names, in the default order, in one block the list owns: looked-at
+// rows when the look-ups are done (entries removed meanwhile left out), else rows waiting for
+// them. The names are read in order once to make the keys, and each row is written once, in its
+// sorted place. False when memory ran out.
+bool BuildFolderRows(const FolderNames* f, FileList* fresh, RowBlockLayout* layout) {
+  int kept = 0;
+  size_t keyBytes = 0;
+  NameKey* keys = SortedNameKeys(f, &kept, &keyBytes);
+  if (!keys) return false;
+  FileRowBlock* block = NewRowBlock(f, kept + 1, layout);
+  if (!block) {
+    FileListBigFree(keys, keyBytes);
+    return false;
+  }
+  fresh->blocks = block;
+  fresh->rows = layout->rows;
+  FileRow* up = &layout->slots[0];
+  up->name = up->label = base::Str("..");
+  up->isFsItem = up->isDir = up->inBlock = 1;
+  layout->nameOf[0] = 0xFFFFFFFFu;
+  layout->rows[0] = up;
+  FillJob job{f, keys, *layout, kept, FileListSortParts(kept), {}};
+  FileListRunParts(job.parts, FillRowsPart, &job);
+  FileListBigFree(keys, keyBytes);
+  fresh->count = kept + 1;
+  for (bool failed : job.failed) {
+    if (failed) return false;
+  }
+  return true;
+}
+
+// The rows of the block point at the folder's names: the block keeps them when the names go.
+void KeepNamesText(FileRowBlock* block, FolderNames* f) {
+  if (block && !block->heap) block->heap = f->text.Take();
+}
+
+// Formats the size text of every looked-at file into sixteen bytes per name (left empty where
+// the text cannot be made), so that applying the look-ups only fills fields in.
+void FormatSizeTexts(FileListLookups* l) {
+  const FolderNames* f = l->folder;
+  if (!f->lookedUp || f->count <= 0) return;
+  l->sizeTexts = FileRowBlockNew((size_t)f->count * kSizeTextRoom);
+  if (!l->sizeTexts) return;
+  char* texts = FileRowBlockData(l->sizeTexts);
+  for (int i = 0; i < f->count; i++) {
+    const ScanEntry& e = f->records.els[i + 1];
+    if (f->gone.els[i] || (e.flags & kScanFlagNoStat) || ScanIsDir(e.kind)) continue;
+    if (i % 256 == 0 && AtomicBoolGet(&l->cancel)) return;
+    TempArenaScope step;
+    base::Str t = FormatFileSizeTemp(e.size);
+    if (t.len > 0 && t.len < kSizeTextRoom) memcpy(texts + (size_t)i * kSizeTextRoom, t.s, (size_t)t.len);
+  }
 }
 
 void LookUpOnThread(FileListLookups* l) {
   FolderLookUp(l->folder, &l->cancel);
+  FormatSizeTexts(l);
   AtomicBoolSet(&l->done, true);
 }
 
@@ -113,21 +290,29 @@ bool ListLocalInto(base::Str path, FileList* fresh) {
   }
   bool namesFirst = folder->count >= kFileListNamesFirstEntries;
   if (!namesFirst) FolderLookUp(folder, nullptr);
-  if (!BuildFolderRows(folder, fresh)) {
+  RowBlockLayout layout{};
+  if (!BuildFolderRows(folder, fresh, &layout)) {
+    KeepNamesText(layout.block, folder);  // rows made so far point at them
     FolderNamesFree(folder);
     SetLoadErr(kCouldNotList);
     return false;
   }
   if (!namesFirst) {
+    KeepNamesText(layout.block, folder);
     FolderNamesFree(folder);
     return true;
   }
   FileListLookups* l = new (std::nothrow) FileListLookups;
   if (!l) {
+    KeepNamesText(layout.block, folder);
     FolderNamesFree(folder);
     return true;  // the rows stay marked unknown: nothing false is shown
   }
   l->folder = folder;
+  l->rowBlock = layout.block;
+  l->slots = layout.slots;
+  l->nameOf = layout.nameOf;
+  l->slotCount = fresh->count;
   fresh->lookups = l;
   l->thread = StartThread(base::MakeFunc0(LookUpOnThread, l), "ListLookUp");
   if (!l->thread) {
@@ -192,7 +377,8 @@ bool ListInto(base::Str path, FileList* fresh) {
 // Frees a list that was never shown; no view drew it, so the change counter stays.
 void DiscardUnshown(FileList* fresh) {
   for (int i = 0; i < fresh->count; i++) FileRowFree(fresh->rows[i]);
-  free(fresh->rows);
+  if (!FileRowBlocksHold(fresh->blocks, fresh->rows)) free(fresh->rows);
+  FileRowBlocksFree(fresh->blocks);
   str::Free(fresh->dir);
 }
 
@@ -256,6 +442,49 @@ void FollowIndex(int* index, int i, int kept) {
 
 }  // namespace
 
+namespace {
+
+// The name index of a row of the folder: through the block for the rows the load made, else
+// (a row replaced since) by its name; -1 for the parent row and rows of no entry.
+int LookupNameOf(const FileListLookups* l, const FileRow* row, NameTable* table, bool* tableMade) {
+  if (!row || !row->isFsItem || !row->statUnknown) return -1;
+  if (row >= l->slots && row < l->slots + l->slotCount) {
+    u32 i = l->nameOf[row - l->slots];
+    return i == 0xFFFFFFFFu ? -1 : (int)i;
+  }
+  if (!*tableMade) {
+    *table = NameTableTemp(l->folder);
+    *tableMade = true;
+  }
+  return NameTableFind(*table, l->folder, row->name);
+}
+
+// Fills a row in from its entry's record: in place, with the size text the thread made, for a
+// row of the block; else (or when that text is missing) as a new heap row. Out of memory the
+// row stays as it was: unknown, never wrong.
+FileRow* FillLookedUp(const FileListLookups* l, FileRow* row, int i) {
+  const ScanEntry& e = l->folder->records.els[i + 1];
+  bool file = !ScanIsDir(e.kind) && !(e.flags & kScanFlagNoStat);
+  const char* text = l->sizeTexts ? FileRowBlockData(l->sizeTexts) + (size_t)i * kSizeTextRoom : nullptr;
+  if (row->inBlock && (!file || (text && text[0]))) {
+    row->isDir = ScanIsDir(e.kind) ? 1 : 0;
+    row->statUnknown = (e.flags & kScanFlagNoStat) ? 1 : 0;
+    row->size = row->statUnknown ? 0 : e.size;
+    row->modTime = row->statUnknown ? 0 : ScanExpandTime(e.time);
+    row->sizeText = file ? base::Str(text, (int)strlen(text)) : base::Str();
+    return row;
+  }
+  TempArenaScope step;
+  FileRow filled = *row;
+  FillRowFromRecord(&filled, e);
+  FileRow* copy = FileRowAlloc(filled);
+  if (!copy) return row;
+  FileRowFree(row);
+  return copy;
+}
+
+}  // namespace
+
 bool FileListApplyLookups(FileList* list, int* cursor, int* anchor) {
   FileListLookups* l = list ? list->lookups : nullptr;
   if (!l || !AtomicBoolGet(&l->done)) return false;
@@ -263,33 +492,32 @@ bool FileListApplyLookups(FileList* list, int* cursor, int* anchor) {
   const FolderNames* f = l->folder;
   if (f->lookedUp) {
     TempArenaScope scope;
-    NameTable table = NameTableTemp(f);
+    NameTable table;
+    bool tableMade = false;
     int oldCount = list->count, kept = 0;
     for (int i = 0; i < oldCount; i++) {
       FileRow* row = list->rows[i];
       FollowIndex(cursor, i, kept);
       FollowIndex(anchor, i, kept);
-      int at = row && row->isFsItem && row->statUnknown ? NameTableFind(table, f, row->name) : -1;
+      int at = LookupNameOf(l, row, &table, &tableMade);
       if (at >= 0 && f->gone.els[at]) {
         FileRowFree(row);  // removed since the names were read
         continue;
       }
-      if (at >= 0) {
-        TempArenaScope step;
-        FileRow filled = *row;
-        FillRowFromRecord(&filled, f->records.els[at + 1]);
-        // Out of memory the row stays as it was: unknown, never wrong.
-        if (FileRow* copy = FileRowAlloc(filled)) {
-          FileRowFree(row);
-          row = copy;
-        }
-      }
+      if (at >= 0) row = FillLookedUp(l, row, at);
       list->rows[kept++] = row;
     }
     list->count = kept;
     if (cursor && *cursor >= kept) *cursor = kept - 1;
     if (anchor && *anchor >= kept) *anchor = kept - 1;
   }
+  // The size texts the rows now point at belong to the list from here on.
+  if (l->sizeTexts) {
+    l->sizeTexts->next = list->blocks;
+    list->blocks = l->sizeTexts;
+    l->sizeTexts = nullptr;
+  }
+  KeepNamesText(l->rowBlock, l->folder);
   FolderNamesFree(l->folder);
   delete l;
   list->lookups = nullptr;
@@ -309,6 +537,8 @@ void FileListStopLookups(FileList* list) {
   if (!l) return;
   AtomicBoolSet(&l->cancel, true);
   if (l->thread) JoinThread(&l->thread);
+  FileRowBlocksFree(l->sizeTexts);
+  KeepNamesText(l->rowBlock, l->folder);
   FolderNamesFree(l->folder);
   delete l;
   list->lookups = nullptr;

@@ -9,6 +9,7 @@
 
 #include "base/str_util.h"
 #include "file_list.h"
+#include "file_list_block.h"
 
 std::atomic<u64> gFileListGen{0};
 
@@ -39,6 +40,7 @@ FileRow* FileRowAlloc(const FileRow& tmpl) {
   if (!block) return nullptr;
   FileRow* row = (FileRow*)block;
   *row = copy;
+  row->inBlock = 0;
   char* p = block + sizeof(FileRow);
   for (int i = 0; i < kRowStrings; i++) {
     base::Str* f = RowStrings(row, i);
@@ -55,7 +57,9 @@ FileRow* FileRowAlloc(const FileRow& tmpl) {
   return row;
 }
 
-void FileRowFree(FileRow* row) { free(row); }
+void FileRowFree(FileRow* row) {
+  if (row && !row->inBlock) free(row);
+}
 
 FileRow* FileRowWithSize(FileRow* row, u64 size, base::Str sizeText) {
   if (!row) return nullptr;
@@ -102,14 +106,11 @@ int FileRowCmpDefault(const void* pa, const void* pb) {
 namespace {
 
 // A row's place in the default order, kept beside its pointer so that most comparisons read
-// contiguous keys instead of two rows scattered over the heap: the parent flag, the folder
-// flag and the first sixteen bytes of the label lowered and zero-padded, big-endian, so that
-// unsigned order of the prefix is the order of str::CmpI on it (names of one folder mostly
-// differ within sixteen bytes). Equal prefixes fall back to the full comparison.
-constexpr int kPrefixWords = 2;
-
+// contiguous keys instead of two rows scattered over the heap: the parent flag, the folder flag
+// and the label's prefix (FileListNamePrefix; names of one folder mostly differ within sixteen
+// bytes). Equal keys fall back to the full comparison.
 struct SortKey {
-  u64 prefix[kPrefixWords];
+  u64 prefix[2];
   FileRow* row;
   u32 rank;  // 0 for "..", 1 for folders, 2 for files
 };
@@ -118,19 +119,14 @@ SortKey KeyOf(FileRow* row) {
   SortKey k{{0, 0}, row, 2};
   if (str::Eq(row->name, "..")) k.rank = 0;
   else if (row->isDir) k.rank = 1;
-  base::Str label = FileRowLabel(row);
-  for (int i = 0; i < 8 * kPrefixWords; i++) {
-    u8 c = i < label.len ? (u8)label.s[i] : 0;
-    if (c >= 'A' && c <= 'Z') c = (u8)(c + 32);
-    k.prefix[i / 8] = (k.prefix[i / 8] << 8) | c;
-  }
+  FileListNamePrefix(FileRowLabel(row), k.prefix);
   return k;
 }
 
 bool KeyLess(const SortKey& a, const SortKey& b) {
   if (a.rank != b.rank) return a.rank < b.rank;
-  for (int w = 0; w < kPrefixWords; w++)
-    if (a.prefix[w] != b.prefix[w]) return a.prefix[w] < b.prefix[w];
+  if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
+  if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
   return a.rank != 0 && FileRowCmpDefault(&a.row, &b.row) < 0;
 }
 
@@ -138,16 +134,19 @@ bool KeyLess(const SortKey& a, const SortKey& b) {
 
 void FileRowsSortDefault(FileRow** rows, int count) {
   if (!rows || count < 2) return;
-  SortKey* keys = (SortKey*)malloc((size_t)count * sizeof(SortKey));
-  if (!keys) {
-    // Same order without the key array, only slower.
-    qsort(rows, (size_t)count, sizeof(FileRow*), FileRowCmpDefault);
-    return;
+  size_t bytes = (size_t)count * sizeof(SortKey);
+  SortKey* keys = (SortKey*)FileListBigAlloc(bytes);
+  if (keys) {
+    for (int i = 0; i < count; i++) keys[i] = KeyOf(rows[i]);
+    if (FileListSortKeys(keys, count, KeyLess)) {
+      for (int i = 0; i < count; i++) rows[i] = keys[i].row;
+      FileListBigFree(keys, bytes);
+      return;
+    }
+    FileListBigFree(keys, bytes);
   }
-  for (int i = 0; i < count; i++) keys[i] = KeyOf(rows[i]);
-  std::sort(keys, keys + count, KeyLess);
-  for (int i = 0; i < count; i++) rows[i] = keys[i].row;
-  free(keys);
+  // Same order without the key arrays, only slower.
+  std::stable_sort(rows, rows + count, [](FileRow* a, FileRow* b) { return FileRowCmpDefault(&a, &b) < 0; });
 }
 
 // --- Lists ---
@@ -158,9 +157,11 @@ u64 FileListGen() { return gFileListGen.load(std::memory_order_relaxed); }
 
 namespace {
 
-void FreeRows(FileRow** rows, int count) {
+// Frees the rows, the row array unless it lies in one of the blocks, then the blocks.
+void FreeRows(FileRow** rows, int count, FileRowBlock* blocks) {
   for (int i = 0; i < count; i++) FileRowFree(rows[i]);
-  free(rows);
+  if (!FileRowBlocksHold(blocks, rows)) free(rows);
+  FileRowBlocksFree(blocks);
 }
 
 void ClearFlags(FileList* list) {
@@ -175,10 +176,11 @@ void FileListFree(FileList* list) {
   if (!list) return;
   FileListStopLookups(list);
   FileListChanged();
-  FreeRows(list->rows, list->count);
+  FreeRows(list->rows, list->count, list->blocks);
   str::Free(list->dir);
   list->dir = base::Str();
   list->rows = nullptr;
+  list->blocks = nullptr;
   list->count = 0;
   ClearFlags(list);
 }
@@ -198,7 +200,8 @@ bool FileListBeginInfo(FileList* list, int placeKind, base::Str title, int count
   base::Str dir = title.len > 0 ? str::Dup(title) : base::Str();
   FileListStopLookups(list);  // they belong to the rows about to go
   FileListChanged();
-  FreeRows(list->rows, list->count);
+  FreeRows(list->rows, list->count, list->blocks);
+  list->blocks = nullptr;
   str::Free(list->dir);
   list->dir = dir;
   list->rows = rows;

@@ -4,9 +4,10 @@
 // nothing; a group header looks only at the rows of its own group. Registry rows also match
 // their value data and, for numeric values, the number a word denotes in decimal or hexadecimal.
 //
-// The sort is in place and not stable; the rows the cursor and the anchor are on are found again
-// by identity afterwards. The comparison is a total order (ties fall back to labels, then to
-// clipboard entry ids), which an in-place sort needs.
+// The sort is stable (rows that compare equal keep their order) and reads keys made once per
+// row, not the rows, for most comparisons; the rows the cursor and the anchor are on are found
+// again by identity afterwards. The comparison is a total order (ties fall back to labels, then
+// to clipboard entry ids), which the key comparison refines without changing it.
 
 #include "file_list_sort.h"
 
@@ -18,6 +19,7 @@
 #include "connections.h"
 #include "file_filter.h"
 #include "file_list.h"
+#include "file_list_block.h"
 #include "pe_view.h"
 #include "processes.h"
 #include "str_util.h"
@@ -356,25 +358,117 @@ int CompareFileRows(const FileRow* a, const FileRow* b, const FileSortCtx& ctx) 
   return r;
 }
 
+namespace {
+
+// A row's place under a sort column, made once per row: the group (parent, folders, files, and
+// the unknown rows after the known ones of their group), the column's value and the label's
+// prefix, each already turned for the direction, so that a smaller key always means an earlier
+// row (CompareFileRows < 0). Equal keys say nothing: the rows are compared then (two ".." rows
+// too, which CompareFileRows orders like any others).
+struct ViewSortKey {
+  u64 value;
+  u64 prefix[2];
+  u32 group;
+  FileRow* row;
+};
+
+ViewSortKey ViewKeyOf(FileRow* row, const FileSortCtx& ctx) {
+  ViewSortKey k{};
+  k.row = row;
+  if (SortIsDotDot(row)) return k;  // everything zero: before every other row
+  bool desc = ctx.descending != 0;
+  u32 kind = row->isDir ? 1 : 2;
+  u32 unknown = row->statUnknown ? 1 : 0;
+  switch (ctx.column) {
+    case kSortColName:
+      k.group = kind << 1;
+      FileListNamePrefix(FileRowLabel(row), k.prefix);
+      if (desc) k.prefix[0] = ~k.prefix[0], k.prefix[1] = ~k.prefix[1];
+      break;
+    case kSortColSize:
+      k.group = kind << 1 | unknown;
+      k.value = desc ? ~row->size : row->size;
+      FileListNamePrefix(FileRowLabel(row), k.prefix);  // ties by label, ascending either way
+      break;
+    case kSortColDate: {
+      // No folder group by date. No time sorts after every time before the direction turns, so
+      // the rows without one form a group of their own, after the dated ones or before them.
+      bool timeless = row->modTime == 0;
+      k.group = (2 + unknown) << 1 | (timeless != desc ? 1 : 0);
+      k.value = timeless ? 0 : desc ? ~row->modTime : row->modTime;
+      FileListNamePrefix(FileRowLabel(row), k.prefix);
+      break;
+    }
+    default:
+      k.group = 1;  // type and publisher: every row compared in full
+      break;
+  }
+  return k;
+}
+
+struct ViewKeyLess {
+  FileSortCtx ctx;
+  bool operator()(const ViewSortKey& a, const ViewSortKey& b) const {
+    if (a.group != b.group) return a.group < b.group;
+    if (a.value != b.value) return a.value < b.value;
+    if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
+    if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
+    return CompareFileRows(a.row, b.row, ctx) < 0;
+  }
+};
+
+bool ViewKeysSorted(const ViewSortKey* keys, int n, const ViewKeyLess& less) {
+  for (int i = 1; i < n; i++) {
+    if (less(keys[i], keys[i - 1])) return false;
+  }
+  return true;
+}
+
+// Sorts rows[0 .. n) (none missing) by keys; false when memory ran out.
+bool SortRowsByKeys(FileRow** rows, int n, const FileSortCtx& ctx) {
+  size_t bytes = (size_t)n * sizeof(ViewSortKey);
+  ViewSortKey* keys = (ViewSortKey*)FileListBigAlloc(bytes);
+  if (!keys) return false;
+  for (int i = 0; i < n; i++) keys[i] = ViewKeyOf(rows[i], ctx);
+  ViewKeyLess less{ctx};
+  bool ok = ViewKeysSorted(keys, n, less) || FileListSortKeys(keys, n, less);
+  if (ok) {
+    for (int i = 0; i < n; i++) rows[i] = keys[i].row;
+  }
+  FileListBigFree(keys, bytes);
+  return ok;
+}
+
+}  // namespace
+
+void FileListSortRows(FileList* list, const FileSortCtx& ctx, int* cursor, int* anchor) {
+  if (!list || list->count < 2 || !list->rows) return;
+  FileRow** rows = list->rows;
+  int n = list->count;
+  FileRow* cursorRow = cursor && *cursor >= 0 && *cursor < n ? rows[*cursor] : nullptr;
+  FileRow* anchorRow = anchor && *anchor >= 0 && *anchor < n ? rows[*anchor] : nullptr;
+  // A missing row (never expected) goes last.
+  int present = (int)(std::stable_partition(rows, rows + n, [](const FileRow* r) { return r != nullptr; }) - rows);
+  if (!SortRowsByKeys(rows, present, ctx)) {
+    std::stable_sort(rows, rows + present,
+                     [&](const FileRow* a, const FileRow* b) { return CompareFileRows(a, b, ctx) < 0; });
+  }
+  if (cursor) *cursor = cursorRow ? SortIndexOf(*list, cursorRow) : -1;
+  if (anchor) *anchor = anchorRow ? SortIndexOf(*list, anchorRow) : -1;
+  FileListChanged();
+}
+
 void ApplyFileSort(AppView* view) {
   if (!view) return;
   FileList& list = view->list;
   bool sortable = (!list.isInfo && list.placeKind == 0) || list.placeKind == kSortKindInstalled ||
                   list.placeKind == kSortKindRecycleBin;
   if (sortable && list.count > 1 && list.rows) {
-    FileRow* cursorRow = view->cursor >= 0 && view->cursor < list.count ? list.rows[view->cursor] : nullptr;
-    FileRow* anchorRow = view->anchor >= 0 && view->anchor < list.count ? list.rows[view->anchor] : nullptr;
     FileSortCtx ctx;
     ctx.column = view->sortColumn;
     ctx.descending = view->sortDesc ? 1 : 0;
     ctx.clipboard = list.isSpecial ? 1 : 0;
-    std::sort(list.rows, list.rows + list.count, [&](const FileRow* a, const FileRow* b) {
-      if (!a || !b) return a && !b;  // a missing row (never expected) goes last
-      return CompareFileRows(a, b, ctx) < 0;
-    });
-    view->cursor = cursorRow ? SortIndexOf(list, cursorRow) : -1;
-    view->anchor = anchorRow ? SortIndexOf(list, anchorRow) : -1;
-    FileListChanged();
+    FileListSortRows(&list, ctx, &view->cursor, &view->anchor);
   }
   view->sortedRows = list.rows;
   view->sortedCount = list.count;

@@ -62,6 +62,13 @@ struct FileSortCtx {
   u8 clipboard = 0;  // the clipboard history: remaining ties put newer entries first
 };
 int CompareFileRows(const FileRow* a, const FileRow* b, const FileSortCtx& ctx);
+// Sorts the list's rows in the order of CompareFileRows, stably (rows that compare equal keep
+// their order) and with missing rows last, keeping cursor and anchor (row indexes; either may be
+// null, -1 for none) on their rows. By name, size and date the rows are compared by keys made
+// once per row (the column's value and the label's first bytes) and only equal keys read the
+// rows; a very large list is sorted on several threads. A list already in order is left alone.
+struct FileList;
+void FileListSortRows(FileList* list, const FileSortCtx& ctx, int* cursor, int* anchor);
 
 // The type of a row for the type column: "" for a header, "Folder", "File" for names without a
 // real extension, a known type name ("JPEG" for .jpg), else the extension without its dot with
