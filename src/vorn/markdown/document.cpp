@@ -3,6 +3,9 @@
 // and where the exits of closed containers land: before the line ending of the line they closed
 // after, or at the end of the document.
 
+#include <cstdlib>
+#include <cstring>
+
 #include "vorn/markdown/tokenizer.h"
 
 namespace markdown {
@@ -58,139 +61,149 @@ void DropOpenName(Tokenizer* t, Name name) {
   }
 }
 
-// Where the exits of containers closed at the line ending whose exit is at index go: before the
-// line ending, or, when flow constructs close right after it, after those, so spans stay nested.
-i32 ExitInsertionIndex(const base::Vec<Event>& events, i32 index, Point* point) {
-  i32 at = index - 1;
-  *point = events[at].point;
-  i32 next = index + 1;
-  if (next >= events.len || events[next].kind != kExit) return at;
-  while (next < events.len && events[next].kind == kExit) next++;
-  *point = events[next - 1].point;
-  return next;
+bool IsLineEndingExit(const Event& e) {
+  return e.kind == kExit && (e.name == Name::LineEnding || e.name == Name::BlankLineEnding);
 }
 
-// The exits of the containers closed at one line ending, and the flow index they go in front of.
-struct LineExits {
-  i32 at;
-  i32 line;
-  Point point;
-};
-
-// Where each line's pending exits go in the flow's events, in flow order; returns the slot that no
-// line ending took (the last line's).
-i32 PlaceLineExits(Tokenizer* t, const base::Vec<Event>& events, LineExits* places, i32* count) {
-  i32 line = 0;
-  *count = 0;
-  for (i32 i = 0; i < events.len; i++) {
-    const Event& e = events[i];
-    if (e.kind != kExit || (e.name != Name::LineEnding && e.name != Name::BlankLineEnding)) continue;
-    if (line < t->pending_container_exits.len && t->pending_container_exits[line].count > 0) {
-      LineExits& place = places[(*count)++];
-      place.line = line;
-      place.at = ExitInsertionIndex(events, i, &place.point);
-    }
-    line++;
-  }
-  return line;
-}
-
-// The flow's events with every line's exits in place, read front to back without being written out.
-struct FlowReader {
-  const base::Vec<Event>* flow;
+// The flow's events with the exits of the containers that each line closed in place, read front to
+// back. A line's exits go in front of its line ending or, when flow constructs close right after
+// the line ending, after those closing exits, so spans stay nested; they take the point of the event
+// they follow or precede there. Where each line's exits go is found as the reading passes, so the
+// flow's list is read once.
+struct FlowStream {
+  const Event* events;
+  i32 len;
   base::ArenaVec<Event>* exits;  // by line
-  const LineExits* places;
-  i32 place_count;
-  i32 index;     // next flow event
-  i32 place;     // next place
-  i32 in_place;  // next exit of that place
+  i32 lines;
+  i32 index = 0;           // next flow event
+  i32 line = 0;            // line endings read so far
+  i32 placed_before = -1;  // the flow index whose exits in front of it were read already
+  i32 after_run_at = -1;   // where the exits of a line go after a run of closing exits; -1 none
+  i32 after_run_line = 0;
+  Point after_run_point = {};
+  base::ArenaVec<Event>* placing = nullptr;  // the line whose exits are being read
+  i32 placing_at = 0;
+  Point placing_point = {};
 
-  bool Read(Event* out) {
-    while (place < place_count && places[place].at <= index) {
-      const LineExits& p = places[place];
-      base::ArenaVec<Event>& line = exits[p.line];
-      if (in_place < line.count) {
-        *out = line[in_place++];
-        out->point = p.point;
-        return true;
+  bool HasExits(i32 l) const { return l < lines && exits[l].count > 0; }
+
+  // The next event; from is its flow index, -1 for a container's exit.
+  bool Read(Event* out, i32* from) {
+    for (;;) {
+      if (placing) {
+        if (placing_at < placing->count) {
+          *out = (*placing)[placing_at++];
+          out->point = placing_point;
+          *from = -1;
+          return true;
+        }
+        placing = nullptr;
       }
-      place++;
-      in_place = 0;
+      if (after_run_at == index) {
+        Place(after_run_line, after_run_point);
+        after_run_at = -1;
+        continue;
+      }
+      if (index >= len) return false;
+      // In front of a line ending that no closing exit follows.
+      if (placed_before != index && index + 1 < len && IsLineEndingExit(events[index + 1]) && HasExits(line) &&
+          !(index + 2 < len && events[index + 2].kind == kExit)) {
+        placed_before = index;
+        Place(line, events[index].point);
+        continue;
+      }
+      *out = events[index];
+      *from = index;
+      if (IsLineEndingExit(events[index])) {
+        if (HasExits(line) && index + 1 < len && events[index + 1].kind == kExit) {
+          i32 next = index + 1;
+          while (next < len && events[next].kind == kExit) next++;
+          after_run_at = next;
+          after_run_line = line;
+          after_run_point = events[next - 1].point;
+        }
+        line++;
+      }
+      index++;
+      return true;
     }
-    if (index >= flow->len) return false;
-    *out = (*flow)[index++];
-    return true;
   }
 
-  // The same events from the back: start with index at the flow's length, place at place_count - 1
-  // and in_place at that place's count of exits.
-  bool ReadBack(Event* out) {
-    while (place >= 0 && places[place].at >= index) {
-      const LineExits& p = places[place];
-      if (in_place > 0) {
-        *out = exits[p.line][--in_place];
-        out->point = p.point;
-        return true;
-      }
-      place--;
-      in_place = place >= 0 ? exits[places[place].line].count : 0;
-    }
-    if (index <= 0) return false;
-    *out = (*flow)[--index];
-    return true;
+  void Place(i32 l, Point point) {
+    placing = &exits[l];
+    placing_at = 0;
+    placing_point = point;
   }
 };
 
-// The number of exits placed in front of flow index at or before it (counts are cumulative).
-i32 ExitsBefore(const LineExits* places, const i32* placed_total, i32 place_count, i32 index) {
-  i32 lo = 0, hi = place_count;
-  while (lo < hi) {
-    i32 mid = lo + (hi - lo) / 2;
-    if (places[mid].at <= index) lo = mid + 1;
-    else hi = mid;
+// Marks an event whose previous link holds the final index of the event that links to it.
+constexpr u8 kLinkStashed = 2;
+
+// The document's final list, written front to back: links to events ahead are settled when those
+// are written. An event that links to one ahead leaves its own final index in that event's previous
+// link; writing that event then points the linker's next at it.
+struct FinalList {
+  Event* out;
+  i32 len = 0;
+  // A second linker of one event: its final index and the later linker's, settled at the end (a
+  // pair that finds no memory leaves that linker's next as it was).
+  base::Vec<Link> shared;
+
+  // Writes an event of the list at source (the document's or the flow's), at index there.
+  void Write(Event e, Event* source, i32 source_len, i32 index) {
+    i32 o = len;
+    if (e.has_link & kLinkStashed) {
+      out[e.link.previous].link.next = o;
+      e.has_link &= (u8)~kLinkStashed;
+    }
+    if (e.has_link && e.link.next > index && e.link.next < source_len) {
+      Event& target = source[e.link.next];
+      if (target.has_link & kLinkStashed) AppendUnzeroed(&shared, Link{target.link.previous, o});
+      target.link.previous = o;
+      target.has_link |= kLinkStashed;
+    }
+    out[len++] = e;
   }
-  return lo == 0 ? 0 : placed_total[lo - 1];
+
+  void SettleShared() {
+    for (i32 i = shared.len - 1; i >= 0; i--) out[shared[i].previous].link.next = out[shared[i].next].link.next;
+  }
+};
+
+// The room a list kept past what it would have had had it grown to its final length alone: a list
+// that grew only to hold the document's events next to the final ones gives the rest back. Large
+// event buffers are kept between parses up to a bound, and one that grew past its use would push
+// another out of the kept set.
+void GiveBackRoom(base::Vec<Event>* list, i32 cap_before) {
+  i64 want = cap_before >= list->len ? (i64)cap_before : (i64)list->len + list->len / 8;
+  if (want < 16) want = 16;
+  if (list->cap <= 0 || want >= list->cap) return;
+  Event* kept = (Event*)std::realloc(list->els, (size_t)(want + 1) * sizeof(Event));
+  if (!kept) return;
+  std::memset((void*)(kept + want), 0, sizeof(Event));
+  list->els = kept;
+  list->cap = (i32)want;
 }
 
-// The largest slice starting at or before position k of the flow with its exits, searched around a
-// hint: links mostly reach the chunks next to their own.
-i32 SliceOf(const i32* slice_start, i32 slices, i32 k, i32 hint) {
-  i32 lo = 0, hi = slices;
-  if (hint >= 0 && hint < slices && slice_start[hint] <= k) lo = hint;
-  else if (hint >= 0 && hint < slices) hi = hint;
-  while (hi - lo > 1) {
-    i32 mid = lo + (hi - lo) / 2;
-    if (slice_start[mid] <= k) lo = mid;
-    else hi = mid;
-  }
-  return lo;
+i32 CountLineEndings(const base::Vec<Event>& events) {
+  i32 n = 0;
+  for (const Event& e : events) n += IsLineEndingExit(e) ? 1 : 0;
+  return n;
 }
 
 // The document's final events in one pass: the flow's events, with the exits of the containers
 // that each line closed placed at its line ending, take the places of the document's flow chunks,
-// each chunk receiving the events that lie inside it; links on both sides are renumbered to their
-// final indexes. The same result as queueing the exits and the chunks' slices in edit maps and
-// applying them, without the copies of both lists and the maps' records.
+// each chunk receiving the events that lie inside it (a chunk ends where an event lies past it; the
+// last takes the rest); links on both sides are renumbered to their final indexes as they are
+// written.
 void ResolveDocument(Tokenizer* t) {
   Tokenizer* flow = t->flow_child;
   ParseState* state = t->parse_state;
-  base::Arena* scratch = state->scratch;
   base::Vec<Event>& doc = t->events;
   base::Vec<Event>& events = flow->events;
   i32 lines = t->pending_container_exits.len;
-  i32 lines_with_exits = 0;
-  for (const base::ArenaVec<Event>& exits : t->pending_container_exits) lines_with_exits += exits.count > 0 ? 1 : 0;
-  u64 room = (u64)lines_with_exits + 1;
-  LineExits* places = (LineExits*)scratch->Push(room * sizeof(LineExits), alignof(LineExits), false);
-  i32* placed_total = (i32*)scratch->Push(room * sizeof(i32), alignof(i32), false);
-  i32 place_count = 0;
-  i32 last = places && placed_total ? PlaceLineExits(t, events, places, &place_count) : lines;
-  i64 placed = 0;
-  for (i32 p = 0; p < place_count; p++) {
-    placed += t->pending_container_exits[places[p].line].count;
-    placed_total[p] = (i32)placed;
-  }
-  i32 child_len = events.len + (i32)placed;
+  i64 exits = 0;
+  for (const base::ArenaVec<Event>& line : t->pending_container_exits) exits += line.count;
 
   // The chain of flow chunks in the document.
   i32 first = -1;
@@ -201,135 +214,49 @@ void ResolveDocument(Tokenizer* t) {
       break;
     }
   }
-  i32 chunks = 0;
-  for (i32 at = first; at >= 0 && at + 1 < doc.len && chunks <= doc.len; at = doc[at].link.next) chunks++;
-
-  i32* chunk_at = chunks > 0 ? (i32*)scratch->Push((u64)(chunks + 1) * sizeof(i32), alignof(i32), false) : nullptr;
-  i32* slice_start = chunks > 0 ? (i32*)scratch->Push((u64)(chunks + 1) * sizeof(i32), alignof(i32), false) : nullptr;
-  bool divide = child_len > 0 && chunk_at && slice_start && places;
+  // The final list is written into the document's own buffer: its events move to the end of the
+  // room first, and the writing, which never gets ahead of the reading, follows them.
+  i64 room = (i64)doc.len + events.len + exits;
+  i32 cap_before = doc.cap;
+  bool divide =
+      first >= 0 && first + 1 < doc.len && events.len > 0 && room < (1 << 30) && ReserveUnzeroedExact(&doc, (i32)room);
+  i32 last = 0;
   if (divide) {
-    // Each chunk's slice: it ends where an event lies past the chunk.
-    FlowReader reader = {&events, t->pending_container_exits.els, places, place_count, 0, 0, 0};
-    i32 chunk = first, slices = 0, start = 0, k = 0;
+    i32 doc_len = doc.len;
+    Event* from_doc = doc.els + (room - doc_len);
+    std::memmove((void*)from_doc, (const void*)doc.els, sizeof(Event) * (size_t)doc_len);
+    FinalList list = {doc.els};
+    FlowStream stream = {events.els, events.len, t->pending_container_exits.els, lines};
     Event e;
-    while (reader.Read(&e)) {
-      while (doc[chunk].link.next >= 0 && slices + 1 < chunks && PointBefore(doc[chunk + 1].point, e.point)) {
-        chunk_at[slices] = chunk;
-        slice_start[slices++] = start;
-        start = k;
-        chunk = doc[chunk].link.next;
-      }
-      k++;
-    }
-    chunk_at[slices] = chunk;
-    slice_start[slices++] = start;
-    // Chunks past the last event hold nothing of the flow: they go too, so no link dangles.
-    for (chunk = doc[chunk].link.next; chunk >= 0 && slices < chunks; chunk = doc[chunk].link.next) {
-      chunk_at[slices] = chunk;
-      slice_start[slices++] = child_len;
-    }
-    bool ordered = true;
-    for (i32 j = 1; j < slices; j++) ordered = ordered && chunk_at[j] >= chunk_at[j - 1] + 2;
-    chunks = slices;
-    chunk_at[chunks] = doc.len;
-    slice_start[chunks] = child_len;
-    // Chunks come in the order of the list; were they not, the document keeps them undivided.
-    divide = ordered;
-  }
-  // Written inside the document's own buffer, from the back, when no event has to move towards the
-  // front (every chunk so far gave way to at least as many events as it held); otherwise into a
-  // spare buffer, from the front.
-  i64 new_len = (i64)doc.len - 2 * (i64)chunks + child_len;
-  bool in_place = child_len >= 2 * chunks;
-  for (i32 c = 0; in_place && c < chunks; c++) in_place = slice_start[c] >= 2 * c;
-  base::Vec<Event> out;
-  if (divide) {
-    divide = new_len < (1 << 30);
-    if (in_place) {
-      divide = divide && ReserveUnzeroedExact(&doc, (i32)new_len);
-    } else if (divide) {
-      out = EventBufferTake(state);
-      divide = ReserveUnzeroed(&out, (i32)new_len);
-      if (!divide) EventBufferGive(state, &out);
-    }
-  }
-
-  if (divide) {
-    // The flow's links, renumbered for the exits placed among its events.
-    i32 r = 0;
-    for (i32 i = 0; i < events.len; i++) {
-      while (r < place_count && places[r].at <= i) r++;
-      Event& e = events[i];
-      if (!e.has_link || e.link.next < 0 || e.link.next >= events.len) continue;
-      i32 next = e.link.next;
-      events[next].link.previous = i + (r > 0 ? placed_total[r - 1] : 0);
-      e.link.next = next + ExitsBefore(places, placed_total, place_count, next);
-    }
-
-    // The document's own links, renumbered for the chunks that go and the slices that come.
-    auto new_doc_index = [&](i32 x) {
-      i32 lo = 0, hi = chunks;
-      while (lo < hi) {
-        i32 mid = lo + (hi - lo) / 2;
-        if (chunk_at[mid] <= x) lo = mid + 1;
-        else hi = mid;
-      }
-      return x + slice_start[lo] - 2 * lo;
+    i32 from = -1;
+    bool have = stream.Read(&e, &from);
+    auto write_flow = [&] {
+      if (from >= 0) list.Write(e, events.els, events.len, from);
+      else list.Write(e, nullptr, 0, 0);
+      have = stream.Read(&e, &from);
     };
-    for (i32 i = 0, c = 0; i < doc.len; i++) {
-      while (c < chunks && chunk_at[c] + 2 <= i) c++;
-      if (c < chunks && chunk_at[c] <= i) continue;  // a chunk, replaced
-      Event& d = doc[i];
-      if (!d.has_link || d.link.next < 0 || d.link.next >= doc.len) continue;
-      i32 next = d.link.next;
-      doc[next].link.previous = new_doc_index(i);
-      d.link.next = new_doc_index(next);
+    for (i32 i = 0, chunk = first; i < doc_len; i++) {
+      if (i != chunk) {
+        list.Write(from_doc[i], from_doc, doc_len, i);
+        continue;
+      }
+      // Chunks come in the order of the list.
+      i32 next = from_doc[i].link.next;
+      bool last_chunk = next < i + 2 || next + 1 >= doc_len;
+      Point end = from_doc[i + 1].point;
+      while (have && (last_chunk || !PointBefore(end, e.point))) write_flow();
+      chunk = last_chunk ? -1 : next;
+      i++;  // the chunk's exit
     }
-
-    // The final list: the document's events with each chunk replaced by its slice.
-    i32 hint = 0;
-    auto renumbered = [&](Event e) {
-      if (!e.has_link) return e;
-      for (i32* v : {&e.link.previous, &e.link.next}) {
-        if (*v < 0 || *v >= child_len) continue;
-        hint = SliceOf(slice_start, chunks, *v, hint);
-        *v += chunk_at[hint] - 2 * hint;
-      }
-      return e;
-    };
-    FlowReader reader = {&events, t->pending_container_exits.els, places, place_count, 0, 0, 0};
-    Event e;
-    if (in_place) {
-      reader.index = events.len;
-      reader.place = place_count - 1;
-      reader.in_place = place_count > 0 ? t->pending_container_exits[places[place_count - 1].line].count : 0;
-      i32 o = (i32)new_len, c = chunks - 1, k = child_len;
-      for (i32 i = doc.len - 1; i >= 0; i--) {
-        if (c >= 0 && i == chunk_at[c] + 1) {
-          for (; k > slice_start[c] && reader.ReadBack(&e); k--) doc.els[--o] = renumbered(e);
-          c--;
-          i--;  // the chunk's enter
-          continue;
-        }
-        doc.els[--o] = doc.els[i];
-      }
-      doc.len = (i32)new_len;
-    } else {
-      i32 o = 0, c = 0, k = 0;
-      for (i32 i = 0; i < doc.len; i++) {
-        if (c < chunks && i == chunk_at[c]) {
-          for (; k < slice_start[c + 1] && reader.Read(&e); k++) out.els[o++] = renumbered(e);
-          c++;
-          i++;  // the chunk's exit
-          continue;
-        }
-        out.els[o++] = doc[i];
-      }
-      out.len = o;
-      EventBufferGive(state, &doc);
-      doc = static_cast<base::Vec<Event>&&>(out);
-    }
+    while (have) write_flow();
+    list.SettleShared();
+    list.shared.Free();
+    doc.len = list.len;
+    GiveBackRoom(&doc, cap_before);
+    last = stream.line;
     EventBufferGive(state, &events);
+  } else {
+    last = CountLineEndings(events);
   }
   if (last < lines) {
     for (Event ex : t->pending_container_exits[last]) {
