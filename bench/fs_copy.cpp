@@ -7,17 +7,22 @@
 // we are faster). The cores are those the process may run on: run it under `taskset -c 4,5` for
 // the two-core figures.
 //
-//   bench_fs_copy [large|small]...    the cases (both when none is named)
+//   bench_fs_copy [large|small|disk|tmpfs|rounds=N|only=NAME]...
 //
+// large and small pick the cases (both when neither is named), disk and tmpfs the targets (both
+// when neither is named); only= runs cp and one contender ("pane", "primitive" or "transfer"),
+// which with rounds=1 gives one run of each to look at under perf or strace.
 // Disk is $TMPDIR (else /tmp); the memory file system is /dev/shm.
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -35,8 +40,9 @@ namespace {
 
 constexpr long long kSize = 1ll << 30;
 constexpr int kSmallFiles = 40000;
-constexpr int kLargeRuns = 3;
-constexpr int kSmallRuns = 3;
+int gLargeRuns = 3;
+int gSmallRuns = 3;
+std::string gOnly;  // empty: every contender
 
 const std::string& Dir() {
   static std::string dir = [] {
@@ -85,26 +91,49 @@ struct Contender {
   const char* name;
   std::function<bool()> timed;
   double best = 1e30;
+  double cpuOfBest = 0;     // processor time (user and system, all threads) of the best run
+  long switchesOfBest = 0;  // context switches of the best run
   bool failed = false;
 };
+
+// Processor seconds and context switches so far, of this process's threads or of its waited-for
+// children (cp runs as one).
+void Usage(bool children, double* cpu, long* switches) {
+  struct rusage u;
+  getrusage(children ? RUSAGE_CHILDREN : RUSAGE_SELF, &u);
+  *cpu = (double)(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (double)(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+  *switches = u.ru_nvcsw + u.ru_nivcsw;
+}
 
 // Runs every contender once per round, cp first, each after an untimed preparation and a
 // sync (so that no run waits behind the write-back of the one before), and keeps each one's
 // best time: taking turns lets a busy moment of the machine fall on all of them alike.
 void BestOfRounds(int rounds, const std::function<void()>& prepare, std::vector<Contender>& all) {
+  if (!gOnly.empty()) {
+    std::erase_if(all, [](const Contender& c) { return strcmp(c.name, "cp") != 0 && !strstr(c.name, gOnly.c_str()); });
+  }
   for (int r = 0; r < rounds; r++) {
     for (Contender& c : all) {
       if (c.failed) continue;
       prepare();
       sync();
+      bool child = strcmp(c.name, "cp") == 0;
+      double cpu0, cpu1;
+      long sw0, sw1;
+      Usage(child, &cpu0, &sw0);
       auto start = std::chrono::steady_clock::now();
       bool ok = c.timed();
       double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      Usage(child, &cpu1, &sw1);
       if (!ok) {
         fprintf(stderr, "  (a run of %s failed)\n", c.name);
         c.failed = true;
       }
-      c.best = std::min(c.best, s);
+      if (s < c.best) {
+        c.best = s;
+        c.cpuOfBest = cpu1 - cpu0;
+        c.switchesOfBest = sw1 - sw0;
+      }
     }
   }
 }
@@ -117,8 +146,9 @@ void Report(const std::string& what, const std::vector<Contender>& all) {
     if (c.failed || cp.failed) {
       printf("%-40s failed\n", line.c_str());
     } else {
-      printf("%-40s ours %8.1f ms | cp %8.1f ms | ours/cp %.2f\n", line.c_str(), c.best * 1e3, cp.best * 1e3,
-             c.best / cp.best);
+      printf("%-40s ours %8.1f ms | cp %8.1f ms | ours/cp %.2f   (processor ms %.0f / %.0f, switches %ld / %ld)\n",
+             line.c_str(), c.best * 1e3, cp.best * 1e3, c.best / cp.best, c.cpuOfBest * 1e3, cp.cpuOfBest * 1e3,
+             c.switchesOfBest, cp.switchesOfBest);
     }
   }
   fflush(stdout);
@@ -176,7 +206,7 @@ void Large(const Target& to) {
       {"copy primitive", [&] { return FsCopyFile(base::Str(src.c_str()), base::Str(dst.c_str()), nullptr, nullptr); }},
       {"transfer", [&] { return Worker(src, to.root); }},
   };
-  BestOfRounds(kLargeRuns, fresh, all);
+  BestOfRounds(gLargeRuns, fresh, all);
   fresh();
   Report(std::string("1 GiB ") + to.name, all);
 }
@@ -215,7 +245,7 @@ void Small(const Target& to) {
        }},
       {"transfer", [&] { return Worker(src, to.root); }},
   };
-  BestOfRounds(kSmallRuns, fresh, all);
+  BestOfRounds(gSmallRuns, fresh, all);
   fresh();
   Report(std::string("40,000 files ") + to.name, all);
 }
@@ -223,23 +253,35 @@ void Small(const Target& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool large = argc == 1, small = argc == 1;
+  bool large = false, small = false, disk = false, tmpfs = false;
   for (int i = 1; i < argc; i++) {
     if (!strcmp(argv[i], "large")) {
       large = true;
     } else if (!strcmp(argv[i], "small")) {
       small = true;
+    } else if (!strcmp(argv[i], "disk")) {
+      disk = true;
+    } else if (!strcmp(argv[i], "tmpfs")) {
+      tmpfs = true;
+    } else if (!strncmp(argv[i], "rounds=", 7) && atoi(argv[i] + 7) > 0) {
+      gLargeRuns = gSmallRuns = atoi(argv[i] + 7);
+    } else if (!strncmp(argv[i], "only=", 5) && argv[i][5]) {
+      gOnly = argv[i] + 5;
     } else {
-      fprintf(stderr, "usage: %s [large|small]...\n", argv[0]);
+      fprintf(stderr, "usage: %s [large|small|disk|tmpfs|rounds=N|only=pane|primitive|transfer]...\n", argv[0]);
       return 2;
     }
   }
+  if (!large && !small) large = small = true;
+  if (!disk && !tmpfs) disk = tmpfs = true;
   cpu_set_t cpus;
   int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
-  printf("cores: %d; best of %d runs (1 GiB) and %d runs (40,000 files)\n", cores, kLargeRuns, kSmallRuns);
+  printf("cores: %d; best of %d runs (1 GiB) and %d runs (40,000 files)\n", cores, gLargeRuns, gSmallRuns);
   std::string shm = "/dev/shm/mvx-bench-copy";
   mkdir(shm.c_str(), 0755);
-  Target targets[] = {{"disk to disk", BenchScratchDir("copy-target")}, {"disk to tmpfs", shm}};
+  std::vector<Target> targets;
+  if (disk) targets.push_back({"disk to disk", BenchScratchDir("copy-target")});
+  if (tmpfs) targets.push_back({"disk to tmpfs", shm});
   if (large) Dir();
   if (small) SmallDir();
   sync();

@@ -112,6 +112,18 @@ bool CopyBytes(int in, int out, u64 size, const file::KernelCopyRoute& route, Fs
   }
 }
 
+// The complete copy at temp takes the destination's name. A new name needs no look at what
+// is there (most copies); an existing file is replaced, unless it is the source itself (the
+// same path, or a hard link of it), whose bytes would be lost with its name.
+bool ReplaceWithCopy(base::Str temp, base::Str destination, const struct stat& source) {
+  if (RenameNoReplace(temp, destination)) return true;
+  if (errno != EEXIST) return false;
+  const char* dst = CStrTemp(destination);
+  struct stat existing;
+  if (stat(dst, &existing) == 0 && SameInode(source, existing)) return false;
+  return rename(CStrTemp(temp), dst) == 0;
+}
+
 int WaitChild(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
@@ -198,9 +210,8 @@ bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, 
   if (!src || destination.len <= 0) return false;
   int in = open(src, O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  struct stat sst, dst;
+  struct stat sst;
   bool ok = fstat(in, &sst) == 0 && !S_ISDIR(sst.st_mode);
-  if (ok && stat(CStrTemp(destination), &dst) == 0 && SameInode(sst, dst)) ok = false;  // onto itself
   base::Str temp;
   // Created with the source's bits, so private bytes are never readable by others meanwhile.
   int out = ok ? OpenPartFileTemp(destination, &temp, (u32)(sst.st_mode & 0777)) : -1;
@@ -217,9 +228,8 @@ bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, 
   }
   close(in);
   if (close(out) != 0) ok = false;
-  const char* tempZ = CStrTemp(temp);
-  if (ok && rename(tempZ, CStrTemp(destination)) == 0) return true;
-  unlink(tempZ);
+  if (ok && ReplaceWithCopy(temp, destination, sst)) return true;
+  unlink(CStrTemp(temp));
   return false;
 }
 
@@ -295,30 +305,29 @@ bool FsSpawnDetached(base::Str workingDir, const char* const* argv) {
   return true;
 }
 
+// The names are read first and the entries then looked at as a folder listing does: several
+// threads share the look-ups of a large folder, which otherwise make a walk of many small files
+// (a copy's planning) wait on one system call after another.
 bool FsForEachDirSized(base::Str folder, FsDirSizedFn fn, void* context) {
-  TempArenaScope scope;
-  const char* p = Z(folder);
-  DIR* d = p ? opendir(p) : nullptr;
-  if (!d) return false;
-  while (struct dirent* de = readdir(d)) {
-    if (IsDotName(de->d_name)) continue;
-    struct stat st;
-    bool isLink = false, isDir = false;
-    u64 size = 0;
-    if (fstatat(dirfd(d), de->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      isLink = S_ISLNK(st.st_mode);
-      bool followed = !isLink || fstatat(dirfd(d), de->d_name, &st, 0) == 0;
-      isDir = followed && S_ISDIR(st.st_mode);
-      if (followed && !isDir) size = (u64)st.st_size;
-    } else {
-      // Not searchable: the folder's own record of the kind is all there is.
-      isLink = de->d_type == DT_LNK;
-      isDir = de->d_type == DT_DIR;
+  int error = 0;
+  FolderNames* names = folder.len > 0 ? FolderNamesRead(folder, &error) : nullptr;
+  if (!names) return false;
+  FolderLookUp(names, nullptr);
+  bool ok = names->lookedUp;
+  for (int i = 0; ok && i < names->count; i++) {
+    const ScanEntry& rec = names->records.els[i + 1];
+    bool isLink = (rec.flags & kScanFlagLink) != 0;
+    bool isDir = ScanIsDir(rec.kind);
+    if (names->gone.els[i]) {
+      // Removed since the names were read: the folder's own record of the kind is all there is.
+      isLink = names->types.els[i] == DT_LNK;
+      isDir = names->types.els[i] == DT_DIR;
     }
-    if (fn && !fn(base::Str(de->d_name), isDir, isLink, size, context)) break;
+    u64 size = isDir || names->gone.els[i] ? 0 : rec.size;
+    if (fn && !fn(base::Str(names->Name(i)), isDir, isLink, size, context)) break;
   }
-  closedir(d);
-  return true;
+  FolderNamesFree(names);
+  return ok;
 }
 
 namespace {

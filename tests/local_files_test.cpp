@@ -15,9 +15,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/file.h"
 #include "fs/fs_test_util.h"
@@ -160,6 +162,31 @@ TEST(FsCopyFile, FailuresKeepTheDestination) {
   int n = 0;
   for (auto it = std::filesystem::directory_iterator(dir.path); it != std::filesystem::directory_iterator(); ++it) n++;
   EXPECT_EQ(n, 3);  // src, dst, hard
+}
+
+// The look at an existing destination comes only when the finished copy finds its name taken:
+// the source itself behind another name (a hard link, a symbolic link to it) is still refused
+// with its bytes intact and no temporary file left, another file is replaced, a new name is
+// simply taken.
+TEST(FsCopyFile, SourceBehindAnotherNameIsRefusedOtherFilesReplaced) {
+  TestDir dir;
+  std::string src = dir / "src";
+  ASSERT_TRUE(WriteText(src, "the only copy"));
+  ASSERT_EQ(symlink("src", (dir / "soft").c_str()), 0);
+  ASSERT_TRUE(FsMakeHardLink(S(src), S(dir / "hard")));
+  ASSERT_TRUE(WriteText(dir / "other", "old"));
+  struct Case {
+    const char* dst;
+    bool ok;
+  } cases[] = {{"soft", false}, {"hard", false}, {"src", false}, {"other", true}, {"new", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dst);
+    EXPECT_EQ(FsCopyFile(S(src), S(dir / c.dst), nullptr, nullptr), c.ok);
+    EXPECT_EQ(ReadText(src), "the only copy");
+    EXPECT_EQ(ReadText(dir / c.dst), "the only copy");
+  }
+  EXPECT_TRUE(FsPathIsLink(S(dir / "soft")));
+  EXPECT_EQ(CountEntries(dir.path), 5);  // src, soft, hard, other, new: no temporary file
 }
 
 // The kernel copies the bytes; where it cannot (an empty-looking file of /proc) the read loop
@@ -342,6 +369,71 @@ TEST(FsForEachDir, SizedWalkGivesTheSizesOfFilesAndLinkTargets) {
   ASSERT_TRUE(FsForEachDirSized(S(dir.path), collect, &sizes));
   EXPECT_EQ(sizes, (std::map<std::string, u64>{
                        {"sub", 0}, {"f", 5}, {"empty", 0}, {"filelink", 5}, {"dirlink", 0}, {"dangling", 0}}));
+}
+
+// What a walk reports of one entry.
+struct WalkSeen {
+  bool isDir, isLink;
+  u64 size;
+  int times;
+  bool operator==(const WalkSeen& o) const {
+    return isDir == o.isDir && isLink == o.isLink && size == o.size && times == o.times;
+  }
+};
+
+// The same entries as told by lstat and stat, one after another, as the walk's reference.
+std::map<std::string, WalkSeen> WalkByHand(const std::string& folder) {
+  std::map<std::string, WalkSeen> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    std::string p = e.path().string();
+    struct stat l, f;
+    if (lstat(p.c_str(), &l) != 0) continue;
+    bool link = S_ISLNK(l.st_mode);
+    bool followed = !link || stat(p.c_str(), &f) == 0;
+    if (!link) f = l;
+    bool dir = followed && S_ISDIR(f.st_mode);
+    out[e.path().filename().string()] = WalkSeen{dir, link, followed && !dir ? (u64)f.st_size : 0, 1};
+  }
+  return out;
+}
+
+// A folder large enough for its entries to be looked at by several threads: every entry comes
+// exactly once, in the folder's own order, with the kind, link flag and size lstat and stat
+// give, and a stop asked for in the middle is a stop.
+TEST(FsForEachDir, LargeFolderWalkMatchesLstatAndStat) {
+  TestDir dir;
+  constexpr int kFiles = 6000;
+  for (int i = 0; i < kFiles; i++) ASSERT_TRUE(WriteText(dir / ("f" + std::to_string(i)), std::string(i % 97, 'x')));
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("f96", (dir / "filelink").c_str()), 0);
+  ASSERT_EQ(symlink("sub", (dir / "dirlink").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (dir / "dangling").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  std::map<std::string, WalkSeen> seen;
+  std::vector<std::string> order;
+  struct Ctx {
+    std::map<std::string, WalkSeen>* seen;
+    std::vector<std::string>* order;
+  } ctx{&seen, &order};
+  auto collect = [](base::Str name, bool isDir, bool isLink, u64 size, void* c) {
+    auto* x = (Ctx*)c;
+    std::string n(name.s, (size_t)name.len);
+    WalkSeen& w = (*x->seen)[n];
+    w = WalkSeen{isDir, isLink, size, w.times + 1};
+    x->order->push_back(n);
+    return true;
+  };
+  ASSERT_TRUE(FsForEachDirSized(S(dir.path), collect, &ctx));
+  EXPECT_TRUE(seen == WalkByHand(dir.path)) << seen.size() << " entries seen";
+  std::vector<std::string> readdirOrder;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path)) readdirOrder.push_back(e.path().filename());
+  EXPECT_EQ(order, readdirOrder);
+  int calls = 0;
+  auto stopAt100 = [](base::Str, bool, bool, u64, void* c) { return ++*(int*)c < 100; };
+  EXPECT_TRUE(FsForEachDirSized(S(dir.path), stopAt100, &calls));
+  EXPECT_EQ(calls, 100);
+  EXPECT_FALSE(FsForEachDirSized(S(dir / "missing"), collect, &ctx));
+  EXPECT_FALSE(FsForEachDirSized(S(dir / "f1"), collect, &ctx));  // a file, not a folder
 }
 
 // Runs in a fresh process (started by the test below) so the desktop library reads the
