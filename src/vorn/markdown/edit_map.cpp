@@ -270,6 +270,13 @@ void EditMapConsume(EditMap* map, base::Vec<Event>* events) {
 }
 
 void EditMapFree(EditMap* map) {
+  // Most tokenizers of a pass queue nothing: a map that never took a buffer has none to give back.
+  if (map->edits.cap == 0 && map->pool.cap == 0 && map->groups.cap == 0 && map->runs.cap == 0 &&
+      map->insert_at.cap == 0) {
+    map->edits.len = map->pool.len = map->groups.len = map->runs.len = map->insert_at.len = 0;
+    map->added = 0;
+    return;
+  }
   ListBufferGive(map->lender, &map->edits);
   if (map->lender) EventBufferGive(map->lender, &map->pool);
   map->pool.Free();

@@ -214,9 +214,8 @@ bool CopyParent(StreamedList* s, i32 from, i32 to) {
   if (to <= from) return true;
   if (!OutRoom(s, s->out.len + (to - from))) return false;
   const Event* src = s->parent->els;
-  Event* dst = s->out.els + s->out.len;
+  std::memcpy((void*)(s->out.els + s->out.len), (const void*)(src + from), sizeof(Event) * (size_t)(to - from));
   for (i32 i = from; i < to; i++) {
-    *dst++ = src[i];
     if (src[i].has_link && !AppendUnzeroed(&s->linked, i)) return false;
   }
   s->out.len += to - from;

@@ -385,6 +385,13 @@ void ConsumeRun(Tokenizer* t, const ByteClasses& classes) {
   const u8* bytes = (const u8*)t->parse_state->bytes;
   i32 end = t->push_end < t->parse_state->length ? t->push_end : t->parse_state->length;
   i32 start = t->point.index, at = start;
+  // Four bytes a step while four remain, one bound check for them.
+  for (; at + 4 <= end; at += 4) {
+    u8 stops =
+        (classes.of[bytes[at]] | classes.of[bytes[at + 1]] | classes.of[bytes[at + 2]] | classes.of[bytes[at + 3]]) &
+        kRunStop;
+    if (stops) break;
+  }
   while (at < end && (classes.of[bytes[at]] & kRunStop) == 0) at++;
   if (at == start) return;
   t->point.index = at;
