@@ -32,6 +32,10 @@ constexpr i64 kRetainedListBytes = 128ll << 20;
 // Buffers from this size on are made of whole large pages (see ReserveUnzeroedNT).
 constexpr i64 kLargeBufferBytes = 2ll << 20;
 
+// The allocator keeps blocks below this size in its heap, where a reallocation copies them, and
+// remaps larger ones (glibc's largest dynamic threshold for mapping a block on its own).
+constexpr i64 kRemappedBytes = 32ll << 20;
+
 struct RetainedEvents {
   base::Vec<Event> buffers[kSpareEventBuffers];
   ListBuffer lists[kSpareListBuffers];
@@ -163,19 +167,27 @@ bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count, bool exact
   if ((want + 1) * elem > 2147483647) return false;
   char* grown = nullptr;
   i64 bytes = (want + 1) * elem;
-  if (bytes >= kLargeBufferBytes && v->len == 0) {
+  i64 old_bytes = v->cap > 0 ? ((i64)v->cap + 1) * elem : 0;
+  if (bytes >= kLargeBufferBytes && (v->len == 0 || (old_bytes < kRemappedBytes && (i64)v->len * elem <= bytes / 8))) {
     // Whole large pages, so that the first touch of the room faults once per 2 MiB instead of once
-    // per 4 KiB page (each costs tens of microseconds on some machines). Only for a buffer with
-    // nothing to keep: the old one goes first, so the two never hold memory at once.
-    std::free(v->els);
-    v->els = nullptr;
-    v->cap = 0;
+    // per 4 KiB page (each costs tens of microseconds on some machines). A buffer with nothing to
+    // keep goes first, so the two never hold memory at once; a smaller one, which a reallocation
+    // would copy into fresh small pages anyway, is copied here.
+    if (v->len == 0) {
+      std::free(v->els);
+      v->els = nullptr;
+      v->cap = 0;
+    }
     bytes = (bytes + kLargeBufferBytes - 1) / kLargeBufferBytes * kLargeBufferBytes;
     grown = (char*)std::aligned_alloc((size_t)kLargeBufferBytes, (size_t)bytes);
     if (!grown) return false;
     madvise(grown, (size_t)bytes, MADV_HUGEPAGE);  // a hint: refused, the pages are ordinary ones
+    if (v->len > 0) {
+      std::memcpy(grown, v->els, (size_t)v->len * (size_t)elem);
+      std::free(v->els);
+    }
   } else {
-    // A reallocation moves a large buffer's pages without copying them.
+    // A reallocation moves a buffer this large by remapping its pages, without copying them.
     grown = (char*)std::realloc(v->els, (size_t)bytes);
   }
   if (!grown) return false;
