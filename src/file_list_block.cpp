@@ -46,7 +46,6 @@ FileRowBlock* FileRowBlockNew(size_t payload) {
   if (!b) return nullptr;
   b->next = nullptr;
   b->bytes = bytes;
-  b->heap = nullptr;
   return b;
 }
 
@@ -55,7 +54,6 @@ char* FileRowBlockData(FileRowBlock* block) { return block ? (char*)block + kBlo
 void FileRowBlocksFree(FileRowBlock* chain) {
   while (chain) {
     FileRowBlock* next = chain->next;
-    free(chain->heap);
     FileListBigFree(chain, chain->bytes);
     chain = next;
   }

@@ -21,7 +21,6 @@
 struct FileRowBlock {
   FileRowBlock* next;  // the list's next block
   size_t bytes;        // of the whole mapping, this header included
-  void* heap;          // a heap buffer the block also owns (freed with it), or null
   // The usable bytes follow the header, aligned to 64.
 };
 

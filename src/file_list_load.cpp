@@ -36,7 +36,6 @@ struct FileListLookups {
   ThreadHandlePosix* thread = nullptr;
   volatile int cancel = 0;
   volatile int done = 0;
-  FileRowBlock* rowBlock = nullptr;  // keeps the names once they are freed
   FileRow* slots = nullptr;
   const u32* nameOf = nullptr;
   int slotCount = 0;
@@ -87,6 +86,7 @@ struct NameKey {
   u64 prefix[2];
   u32 index;
   u32 rank;  // 1 folders, 2 files
+  u32 len;
 };
 
 struct NameKeyLess {
@@ -122,7 +122,8 @@ void MakeKeysPart(void* ctx, int part) {
     NameKey& k = j->keys[i];
     k.index = (u32)i;
     k.rank = f->lookedUp && f->gone.els[i] ? kRankGone : NameIsDir(f, i) ? 1 : 2;
-    FileListNamePrefix(base::Str(f->Name(i), NameLen(f, i)), k.prefix);
+    k.len = (u32)NameLen(f, i);
+    FileListNamePrefix(base::Str(f->Name(i), (int)k.len), k.prefix);
   }
 }
 
@@ -143,13 +144,14 @@ NameKey* SortedNameKeys(const FolderNames* f, int* kept, size_t* bytes) {
 }
 
 // Where the rows of a folder go: one block holding the row array, the rows, the name index of
-// each row and (for looked-at rows) their size texts. The names stay where they were read; the
-// block takes them over (FileRowBlock::heap) once the folder's names are freed.
+// each row, the names in the rows' order (so that later sorts read them in order too) and, for
+// looked-at rows, their size texts.
 struct RowBlockLayout {
   FileRowBlock* block;
   FileRow** rows;
   FileRow* slots;
   u32* nameOf;
+  char* names;
   char* sizeTexts;
 };
 
@@ -158,15 +160,17 @@ FileRowBlock* NewRowBlock(const FolderNames* f, int rowCount, RowBlockLayout* at
   size_t rowsBytes = align((size_t)rowCount * sizeof(FileRow*));
   size_t slotBytes = align((size_t)rowCount * sizeof(FileRow));
   size_t nameOfBytes = align((size_t)rowCount * sizeof(u32));
+  size_t namesBytes = align((size_t)f->text.len + 3);  // ".." too
   size_t textBytes = f->lookedUp ? (size_t)rowCount * kSizeTextRoom : 0;
-  FileRowBlock* b = FileRowBlockNew(rowsBytes + slotBytes + nameOfBytes + textBytes);
+  FileRowBlock* b = FileRowBlockNew(rowsBytes + slotBytes + nameOfBytes + namesBytes + textBytes);
   if (!b) return nullptr;
   char* p = FileRowBlockData(b);
   at->block = b;
   at->rows = (FileRow**)p;
-  at->slots = (FileRow*)(p + rowsBytes);
-  at->nameOf = (u32*)(p + rowsBytes + slotBytes);
-  at->sizeTexts = f->lookedUp ? p + rowsBytes + slotBytes + nameOfBytes : nullptr;
+  at->slots = (FileRow*)(p += rowsBytes);
+  at->nameOf = (u32*)(p += slotBytes);
+  at->names = (p += nameOfBytes);
+  at->sizeTexts = f->lookedUp ? p + namesBytes : nullptr;
   return b;
 }
 
@@ -188,6 +192,7 @@ struct FillJob {
   RowBlockLayout at;
   int kept;
   int parts;
+  size_t namesAt[4];  // where each part's names start in at.names
   bool failed[4];
 };
 
@@ -195,10 +200,14 @@ void FillRowsPart(void* ctx, int part) {
   FillJob* j = (FillJob*)ctx;
   const FolderNames* f = j->f;
   int lo = (int)((i64)j->kept * part / j->parts), hi = (int)((i64)j->kept * (part + 1) / j->parts);
+  char* names = j->at.names + j->namesAt[part];
   for (int k = lo; k < hi; k++) {
     int i = (int)j->keys[k].index;
+    int len = (int)j->keys[k].len;
     FileRow* r = &j->at.slots[k + 1];
-    r->name = r->label = base::Str(f->Name(i), NameLen(f, i));
+    memcpy(names, f->Name(i), (size_t)len + 1);
+    r->name = r->label = base::Str(names, len);
+    names += len + 1;
     r->isFsItem = r->inBlock = 1;
     j->at.nameOf[k + 1] = (u32)i;
     FileRow* row = r;
@@ -217,8 +226,8 @@ void FillRowsPart(void* ctx, int part) {
 
 // A folder's rows from its names, in the default order, in one block the list owns: looked-at
 // rows when the look-ups are done (entries removed meanwhile left out), else rows waiting for
-// them. The names are read in order once to make the keys, and each row is written once, in its
-// sorted place. False when memory ran out.
+// them. The names are read in order once to make the keys, and each row and name is written
+// once, in its sorted place. False when memory ran out.
 bool BuildFolderRows(const FolderNames* f, FileList* fresh, RowBlockLayout* layout) {
   int kept = 0;
   size_t keyBytes = 0;
@@ -232,11 +241,17 @@ bool BuildFolderRows(const FolderNames* f, FileList* fresh, RowBlockLayout* layo
   fresh->blocks = block;
   fresh->rows = layout->rows;
   FileRow* up = &layout->slots[0];
-  up->name = up->label = base::Str("..");
+  memcpy(layout->names, "..", 3);
+  up->name = up->label = base::Str(layout->names, 2);
   up->isFsItem = up->isDir = up->inBlock = 1;
   layout->nameOf[0] = 0xFFFFFFFFu;
   layout->rows[0] = up;
-  FillJob job{f, keys, *layout, kept, FileListSortParts(kept), {}};
+  FillJob job{f, keys, *layout, kept, FileListSortParts(kept), {}, {}};
+  size_t at = 3;
+  for (int p = 0, k = 0; p < job.parts; p++) {
+    job.namesAt[p] = at;
+    for (int hi = (int)((i64)kept * (p + 1) / job.parts); k < hi; k++) at += keys[k].len + 1;
+  }
   FileListRunParts(job.parts, FillRowsPart, &job);
   FileListBigFree(keys, keyBytes);
   fresh->count = kept + 1;
@@ -244,11 +259,6 @@ bool BuildFolderRows(const FolderNames* f, FileList* fresh, RowBlockLayout* layo
     if (failed) return false;
   }
   return true;
-}
-
-// The rows of the block point at the folder's names: the block keeps them when the names go.
-void KeepNamesText(FileRowBlock* block, FolderNames* f) {
-  if (block && !block->heap) block->heap = f->text.Take();
 }
 
 // Formats the size text of every looked-at file into sixteen bytes per name (left empty where
@@ -292,24 +302,20 @@ bool ListLocalInto(base::Str path, FileList* fresh) {
   if (!namesFirst) FolderLookUp(folder, nullptr);
   RowBlockLayout layout{};
   if (!BuildFolderRows(folder, fresh, &layout)) {
-    KeepNamesText(layout.block, folder);  // rows made so far point at them
     FolderNamesFree(folder);
     SetLoadErr(kCouldNotList);
     return false;
   }
   if (!namesFirst) {
-    KeepNamesText(layout.block, folder);
     FolderNamesFree(folder);
     return true;
   }
   FileListLookups* l = new (std::nothrow) FileListLookups;
   if (!l) {
-    KeepNamesText(layout.block, folder);
     FolderNamesFree(folder);
     return true;  // the rows stay marked unknown: nothing false is shown
   }
   l->folder = folder;
-  l->rowBlock = layout.block;
   l->slots = layout.slots;
   l->nameOf = layout.nameOf;
   l->slotCount = fresh->count;
@@ -517,7 +523,6 @@ bool FileListApplyLookups(FileList* list, int* cursor, int* anchor) {
     list->blocks = l->sizeTexts;
     l->sizeTexts = nullptr;
   }
-  KeepNamesText(l->rowBlock, l->folder);
   FolderNamesFree(l->folder);
   delete l;
   list->lookups = nullptr;
@@ -538,7 +543,6 @@ void FileListStopLookups(FileList* list) {
   AtomicBoolSet(&l->cancel, true);
   if (l->thread) JoinThread(&l->thread);
   FileRowBlocksFree(l->sizeTexts);
-  KeepNamesText(l->rowBlock, l->folder);
   FolderNamesFree(l->folder);
   delete l;
   list->lookups = nullptr;

@@ -424,12 +424,27 @@ bool ViewKeysSorted(const ViewSortKey* keys, int n, const ViewKeyLess& less) {
   return true;
 }
 
+struct ViewKeysJob {
+  FileRow** rows;
+  ViewSortKey* keys;
+  int n;
+  int parts;
+  FileSortCtx ctx;
+};
+
+void MakeViewKeysPart(void* ctx, int part) {
+  ViewKeysJob* j = (ViewKeysJob*)ctx;
+  int lo = (int)((i64)j->n * part / j->parts), hi = (int)((i64)j->n * (part + 1) / j->parts);
+  for (int i = lo; i < hi; i++) j->keys[i] = ViewKeyOf(j->rows[i], j->ctx);
+}
+
 // Sorts rows[0 .. n) (none missing) by keys; false when memory ran out.
 bool SortRowsByKeys(FileRow** rows, int n, const FileSortCtx& ctx) {
   size_t bytes = (size_t)n * sizeof(ViewSortKey);
   ViewSortKey* keys = (ViewSortKey*)FileListBigAlloc(bytes);
   if (!keys) return false;
-  for (int i = 0; i < n; i++) keys[i] = ViewKeyOf(rows[i], ctx);
+  ViewKeysJob job{rows, keys, n, FileListSortParts(n), ctx};
+  FileListRunParts(job.parts, MakeViewKeysPart, &job);
   ViewKeyLess less{ctx};
   bool ok = ViewKeysSorted(keys, n, less) || FileListSortKeys(keys, n, less);
   if (ok) {
