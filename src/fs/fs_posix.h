@@ -81,9 +81,8 @@ struct FolderNames {
   base::Vec<u32> offsets;  // where each name starts in text
   base::Vec<u8> types;     // d_type of each name (DT_UNKNOWN where the file system gives none)
   const char* Name(int i) const { return text.els + offsets.els[i]; }
-  // Made by FolderLookUp: the names as pointers; records.els[i + 1] is name i's record (kind,
-  // size, time, flags; no name), and gone.els[i] says it was removed before its look-up.
-  base::Vec<const char*> names;
+  // Made by FolderLookUp: records.els[i + 1] is name i's record (kind, size, time, flags; no
+  // name), and gone.els[i] says it was removed before its look-up.
   base::Vec<ScanEntry> records;
   base::Vec<bool> gone;
   bool lookedUp = false;  // FolderLookUp ran to its end (not cancelled)

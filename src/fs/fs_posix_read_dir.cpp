@@ -85,6 +85,10 @@ constexpr int kCancelCheckEvery = 256;
 // What the threads share: the entries' names (NUL-terminated, in the temp arena of the
 // reading thread, which waits for them) and kinds as the folder gave them, the records to
 // fill and, per record, whether it was removed since the folder was read.
+//
+// A folder read in two steps gives its names as text and offsets instead (names null); its
+// records and gone flags are then unwritten room, which each thread fills for its own part, so
+// that nobody first zero-fills what is written over anyway.
 struct StatJob {
   int dirFd;
   bool selfOk;
@@ -94,6 +98,8 @@ struct StatJob {
   ScanEntry* records;  // records[i + 1] belongs to names[i] (records[0] is "..")
   bool* gone;
   volatile int* cancel;
+  const char* text = nullptr;
+  const u32* offsets = nullptr;
 };
 
 struct StatRange {
@@ -106,7 +112,12 @@ void StatEntries(StatRange* r) {
   for (int i = r->from; i < r->to; i++) {
     if ((i - r->from) % kCancelCheckEvery == 0 && job->cancel && AtomicBoolGet(job->cancel)) return;
     ScanEntry* rec = &job->records[i + 1];
-    if (EntryRecord(job->dirFd, job->names[i], job->selfOk, job->selfDev, rec)) continue;
+    const char* name = job->names ? job->names[i] : job->text + job->offsets[i];
+    if (!job->names) {
+      *rec = ScanEntry{};
+      job->gone[i] = false;
+    }
+    if (EntryRecord(job->dirFd, name, job->selfOk, job->selfDev, rec)) continue;
     if (errno == ENOENT) {
       job->gone[i] = true;  // removed since the folder was read
       continue;
@@ -232,12 +243,18 @@ void FolderLookUp(FolderNames* f, volatile int* cancel) {
   if (!f || f->lookedUp) return;
   int n = f->count;
   // What only the look-ups need is made here, so that the names alone cost no more than they
-  // must: a record more than names (for ".." in ReadDirectory's layout).
-  if (n > 0 && (!f->names.Resize(n) || !f->records.Resize(n + 1) || !f->gone.Resize(n + 1))) return;
-  for (int i = 0; i < n; i++) f->names.els[i] = f->Name(i);
+  // must: a record more than names (for ".." in ReadDirectory's layout). The threads write every
+  // record and flag themselves.
   if (n > 0) {
-    StatJob job{f->fd, f->selfOk, (dev_t)f->selfDev, f->names.els, f->types.els, f->records.els, f->gone.els, cancel};
-    StatAll(&job, f->count);
+    if (!f->records.ReserveUnzeroed(n + 1) || !f->gone.ReserveUnzeroed(n + 1)) return;
+    f->records.len = n + 1;
+    f->gone.len = n + 1;
+    f->records.els[0] = ScanEntry{};
+    f->gone.els[n] = false;
+    StatJob job{f->fd, f->selfOk, (dev_t)f->selfDev, nullptr, f->types.els, f->records.els, f->gone.els, cancel};
+    job.text = f->text.els;
+    job.offsets = f->offsets.els;
+    StatAll(&job, n);
   }
   f->lookedUp = !(cancel && AtomicBoolGet(cancel));
 }
