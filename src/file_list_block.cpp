@@ -8,6 +8,8 @@
 #include <string.h>
 #include <sys/mman.h>
 
+#include <mutex>
+
 #include "base/threads.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/platform.h"
@@ -22,27 +24,91 @@ constexpr int kParallelSortKeys = 65536;
 
 }  // namespace
 
-void* FileListBigAlloc(size_t bytes) {
+namespace {
+
+// Mapped room starts with this header, which records the mapping's whole length.
+struct BigHeader {
+  size_t mapped;
+  char pad[56];
+};
+
+// Up to two large temporaries kept for the next sort: a list of a million rows sorts keys of
+// tens of megabytes when it is loaded, again when it is first shown and again once it is filled
+// in, and fresh memory is zeroed by the system page by page, which costs more than the sort
+// itself. They are given back when a list with row blocks is freed (the large list is gone).
+constexpr size_t kSpareMaxBytes = 128u << 20;
+std::mutex gSpareLock;
+BigHeader* gSpares[2];
+
+BigHeader* TakeSpare(size_t need) {
+  std::lock_guard<std::mutex> lock(gSpareLock);
+  for (BigHeader*& s : gSpares) {
+    if (s && s->mapped >= need && s->mapped / 2 <= need) {
+      BigHeader* h = s;
+      s = nullptr;
+      return h;
+    }
+  }
+  return nullptr;
+}
+
+bool KeepSpare(BigHeader* h) {
+  if (h->mapped > kSpareMaxBytes) return false;
+  std::lock_guard<std::mutex> lock(gSpareLock);
+  for (BigHeader*& s : gSpares) {
+    if (!s) {
+      s = h;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void* FileListBigAlloc(size_t bytes, bool zero) {
   if (bytes == 0) return nullptr;
-  if (bytes < kMapBytes) return calloc(1, bytes);
-  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (bytes < kMapBytes) return zero ? calloc(1, bytes) : malloc(bytes);
+  size_t need = bytes + sizeof(BigHeader);
+  if (BigHeader* h = TakeSpare(need)) {
+    if (zero) memset(h + 1, 0, bytes);
+    return h + 1;
+  }
+  void* p = mmap(nullptr, need, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
-  madvise(p, bytes, MADV_HUGEPAGE);  // only advice: where refused, ordinary pages serve
-  return p;
+  madvise(p, need, MADV_HUGEPAGE);  // only advice: where refused, ordinary pages serve
+  BigHeader* h = (BigHeader*)p;
+  h->mapped = need;
+  return h + 1;
 }
 
 void FileListBigFree(void* p, size_t bytes) {
   if (!p) return;
   if (bytes < kMapBytes) {
     free(p);
-  } else {
-    munmap(p, bytes);
+    return;
+  }
+  BigHeader* h = (BigHeader*)p - 1;
+  if (!KeepSpare(h)) munmap(h, h->mapped);
+}
+
+void FileListBigTrim() {
+  BigHeader* spares[2];
+  {
+    std::lock_guard<std::mutex> lock(gSpareLock);
+    for (int i = 0; i < 2; i++) {
+      spares[i] = gSpares[i];
+      gSpares[i] = nullptr;
+    }
+  }
+  for (BigHeader* h : spares) {
+    if (h) munmap(h, h->mapped);
   }
 }
 
 FileRowBlock* FileRowBlockNew(size_t payload) {
   size_t bytes = kBlockHeader + payload;
-  FileRowBlock* b = (FileRowBlock*)FileListBigAlloc(bytes);
+  FileRowBlock* b = (FileRowBlock*)FileListBigAlloc(bytes, true);
   if (!b) return nullptr;
   b->next = nullptr;
   b->bytes = bytes;
@@ -52,11 +118,18 @@ FileRowBlock* FileRowBlockNew(size_t payload) {
 char* FileRowBlockData(FileRowBlock* block) { return block ? (char*)block + kBlockHeader : nullptr; }
 
 void FileRowBlocksFree(FileRowBlock* chain) {
+  if (!chain) return;
   while (chain) {
     FileRowBlock* next = chain->next;
-    FileListBigFree(chain, chain->bytes);
+    if (chain->bytes < kMapBytes) {
+      free(chain);
+    } else {
+      BigHeader* h = (BigHeader*)chain - 1;
+      munmap(h, h->mapped);  // a list's memory is not kept for sorts
+    }
     chain = next;
   }
+  FileListBigTrim();
 }
 
 bool FileRowBlocksHold(const FileRowBlock* chain, const void* p) {

@@ -27,15 +27,19 @@ struct FileRowBlock {
 // A zero-filled block of at least payload usable bytes, or null when out of memory.
 FileRowBlock* FileRowBlockNew(size_t payload);
 char* FileRowBlockData(FileRowBlock* block);
-// Frees a chain of blocks (next links); null does nothing.
+// Frees a chain of blocks (next links) and the kept temporaries (FileListBigTrim); null does
+// nothing.
 void FileRowBlocksFree(FileRowBlock* chain);
 // Whether p lies inside one of the chain's blocks.
 bool FileRowBlocksHold(const FileRowBlock* chain, const void* p);
 
-// Zero-filled room for large temporary arrays (huge pages where the size makes it worth it);
-// freed with the same size. Null when out of memory or for 0 bytes.
-void* FileListBigAlloc(size_t bytes);
+// Room for large temporary arrays (huge pages where the size makes it worth it), zero-filled
+// when asked; freed with the same size. A large one freed is kept for the next (at most two,
+// up to 128 MiB each) until FileListBigTrim, which freeing a list's row blocks calls. Null when
+// out of memory or for 0 bytes.
+void* FileListBigAlloc(size_t bytes, bool zero);
 void FileListBigFree(void* p, size_t bytes);
+void FileListBigTrim();
 
 // Runs fn(ctx, part) for parts 0 .. parts-1, part 0 on the calling thread and the others on
 // threads of their own (on the calling thread when a thread cannot start); returns when all
@@ -121,7 +125,7 @@ template <class K, class Less>
 bool FileListSortKeys(K* keys, int n, Less less) {
   using namespace file_list_sort_detail;
   if (n < 2) return true;
-  K* room = (K*)FileListBigAlloc((size_t)n * sizeof(K));
+  K* room = (K*)FileListBigAlloc((size_t)n * sizeof(K), false);
   if (!room) return false;
   int parts = FileListSortParts(n);
   SortJob<K, Less> job{keys, room, {}, parts, less};

@@ -131,7 +131,7 @@ void MakeKeysPart(void* ctx, int part) {
 // count. Null when memory ran out.
 NameKey* SortedNameKeys(const FolderNames* f, int* kept, size_t* bytes) {
   *bytes = (size_t)(f->count > 0 ? f->count : 1) * sizeof(NameKey);
-  NameKey* keys = (NameKey*)FileListBigAlloc(*bytes);
+  NameKey* keys = (NameKey*)FileListBigAlloc(*bytes, false);
   if (!keys) return nullptr;
   KeyJob job{f, keys, FileListSortParts(f->count)};
   FileListRunParts(job.parts, MakeKeysPart, &job);

@@ -135,7 +135,7 @@ bool KeyLess(const SortKey& a, const SortKey& b) {
 void FileRowsSortDefault(FileRow** rows, int count) {
   if (!rows || count < 2) return;
   size_t bytes = (size_t)count * sizeof(SortKey);
-  SortKey* keys = (SortKey*)FileListBigAlloc(bytes);
+  SortKey* keys = (SortKey*)FileListBigAlloc(bytes, false);
   if (keys) {
     for (int i = 0; i < count; i++) keys[i] = KeyOf(rows[i]);
     if (FileListSortKeys(keys, count, KeyLess)) {

@@ -12,6 +12,7 @@
 #include "file_list_sort.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "app_view.h"
@@ -369,12 +370,12 @@ struct ViewSortKey {
   u64 value;
   u64 prefix[2];
   u32 group;
-  FileRow* row;
+  u32 index;  // of the row in the list, whose order stays as it was until the keys are sorted
 };
 
-ViewSortKey ViewKeyOf(FileRow* row, const FileSortCtx& ctx) {
+ViewSortKey ViewKeyOf(FileRow* row, u32 index, const FileSortCtx& ctx) {
   ViewSortKey k{};
-  k.row = row;
+  k.index = index;
   if (SortIsDotDot(row)) return k;  // everything zero: before every other row
   bool desc = ctx.descending != 0;
   u32 kind = row->isDir ? 1 : 2;
@@ -408,12 +409,13 @@ ViewSortKey ViewKeyOf(FileRow* row, const FileSortCtx& ctx) {
 
 struct ViewKeyLess {
   FileSortCtx ctx;
+  FileRow* const* rows;
   bool operator()(const ViewSortKey& a, const ViewSortKey& b) const {
     if (a.group != b.group) return a.group < b.group;
     if (a.value != b.value) return a.value < b.value;
     if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
     if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
-    return CompareFileRows(a.row, b.row, ctx) < 0;
+    return CompareFileRows(rows[a.index], rows[b.index], ctx) < 0;
   }
 };
 
@@ -435,20 +437,24 @@ struct ViewKeysJob {
 void MakeViewKeysPart(void* ctx, int part) {
   ViewKeysJob* j = (ViewKeysJob*)ctx;
   int lo = (int)((i64)j->n * part / j->parts), hi = (int)((i64)j->n * (part + 1) / j->parts);
-  for (int i = lo; i < hi; i++) j->keys[i] = ViewKeyOf(j->rows[i], j->ctx);
+  for (int i = lo; i < hi; i++) j->keys[i] = ViewKeyOf(j->rows[i], (u32)i, j->ctx);
 }
 
 // Sorts rows[0 .. n) (none missing) by keys; false when memory ran out.
 bool SortRowsByKeys(FileRow** rows, int n, const FileSortCtx& ctx) {
   size_t bytes = (size_t)n * sizeof(ViewSortKey);
-  ViewSortKey* keys = (ViewSortKey*)FileListBigAlloc(bytes);
+  ViewSortKey* keys = (ViewSortKey*)FileListBigAlloc(bytes, false);
   if (!keys) return false;
   ViewKeysJob job{rows, keys, n, FileListSortParts(n), ctx};
   FileListRunParts(job.parts, MakeViewKeysPart, &job);
-  ViewKeyLess less{ctx};
-  bool ok = ViewKeysSorted(keys, n, less) || FileListSortKeys(keys, n, less);
-  if (ok) {
-    for (int i = 0; i < n; i++) rows[i] = keys[i].row;
+  ViewKeyLess less{ctx, rows};
+  bool sorted = ViewKeysSorted(keys, n, less);
+  bool ok = sorted || FileListSortKeys(keys, n, less);
+  if (ok && !sorted) {
+    // The sorted rows go through the keys' own room (no longer needed), as the rows are read
+    // by index until the last is placed.
+    for (int i = 0; i < n; i++) keys[i].value = (u64)(uintptr_t)rows[keys[i].index];
+    for (int i = 0; i < n; i++) rows[i] = (FileRow*)(uintptr_t)keys[i].value;
   }
   FileListBigFree(keys, bytes);
   return ok;
