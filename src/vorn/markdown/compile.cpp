@@ -187,17 +187,8 @@ void OpenBuffered(CompileContext* c, NodeKind kind) {
 
 void OpenList(CompileContext* c, bool ordered) {
   Node* list = NodeNewHeld(c->arena, NodeKind::List);
-  if (list) {
-    if (ordered) list->flags |= kNodeOrdered;
-    if (c->spread[c->index] & 1) list->flags |= kNodeSpread;
-  }
+  if (list && ordered) list->flags |= kNodeOrdered;
   TailPush(c, list);
-}
-
-void OpenListItem(CompileContext* c) {
-  Node* item = NodeNewHeld(c->arena, NodeKind::ListItem);
-  if (item && (c->spread[c->index] & 1)) item->flags |= kNodeSpread;
-  TailPush(c, item);
 }
 
 void OpenTable(CompileContext* c) {
@@ -310,7 +301,7 @@ void CompileEnter(CompileContext* c) {
     case Name::ListUnordered:
       return OpenList(c, false);
     case Name::ListItem:
-      return OpenListItem(c);
+      return OpenNew(c, NodeKind::ListItem);
     case Name::Paragraph:
       return OpenNew(c, NodeKind::Paragraph);
     case Name::ThematicBreak:
@@ -327,6 +318,17 @@ void CompileEnter(CompileContext* c) {
 }  // namespace
 
 // --- The pass ---
+
+namespace {
+
+// A list or item closing at the current exit is the newest open node, entered at enter.
+void MarkSpread(CompileContext* c, i32 enter) {
+  if (c->open.len == 0) return;
+  const OpenNode& top = c->open[c->open.len - 1];
+  if (top.event == enter && top.node) top.node->flags |= kNodeSpread;
+}
+
+}  // namespace
 
 Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePositions* positions) {
   // Every node and text piece of the tree goes into this arena: its mutex is taken once here, and
@@ -347,16 +349,16 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
     c.positions = &collected;
   }
   c.hard_break_position = -1;
-  // The spreads live in the parse's scratch arena, whose pages the next parse uses again.
-  u8* spread = (u8*)state->scratch->Push((u64)events.len + 1, 1, true);
-  if (!spread || !c.levels.Append(CompileLevel{root, 0})) return nullptr;
-  c.spread.els = spread;
-  c.spread.len = events.len;
-  c.spread.cap = -events.len;  // lent: never freed or grown
-  ListSpreads(events, 0, false, &c.spread);
+  if (!c.levels.Append(CompileLevel{root, 0})) return nullptr;
   for (c.index = 0; c.index < events.len && !c.failed; c.index++) {
-    if (events[c.index].kind == kEnter) CompileEnter(&c);
-    else CompileExit(&c);
+    if (events[c.index].kind == kEnter) {
+      c.spreads.Enter(events, c.index);
+      CompileEnter(&c);
+      continue;
+    }
+    SpreadSpan closed;
+    if (c.spreads.Exit(events, false, &closed) && closed.spread) MarkSpread(&c, closed.enter);
+    CompileExit(&c);
   }
   bool whole = !c.failed && c.levels.len == 1 && c.open.len == 0;
   if (positions) {

@@ -28,6 +28,41 @@ struct MediaRecord {
   base::Str label;
 };
 
+// An open list or item of a SpreadWalk; depth is the number of spans open around it.
+struct SpreadSpan {
+  i32 enter;
+  i32 depth;
+  u8 blank_pending;  // an item: a blank line was met and no block has followed it yet
+  u8 spread;
+};
+
+// Whether lists and items are spread (loose), decided as the events go by in order: Enter takes
+// every enter event, Exit every exit event and, at the exit of a list or item, gives its span and
+// its spread. With include_items a spread item spreads its list too. Most events are neither a list
+// or item nor a direct child of one: they only count the depth, inline.
+struct SpreadWalk {
+  base::Vec<SpreadSpan> open;
+  i32 depth = 0;
+  void Enter(const base::Vec<Event>& events, i32 index) {
+    Name name = events[index].name;
+    if (open.len > 0 && open.els[open.len - 1].depth + 1 == depth) NoteChild(events, index);
+    if (name == Name::ListItem || name == Name::ListOrdered || name == Name::ListUnordered) Open(index);
+    depth++;
+  }
+  bool Exit(const base::Vec<Event>& events, bool include_items, SpreadSpan* closed) {
+    if (depth == 0) return false;
+    depth--;
+    if (open.len == 0 || open.els[open.len - 1].depth != depth) return false;
+    Close(events, include_items, closed);
+    return true;
+  }
+
+ private:
+  void NoteChild(const base::Vec<Event>& events, i32 index);
+  void Open(i32 index);
+  void Close(const base::Vec<Event>& events, bool include_items, SpreadSpan* closed);
+};
+
 struct CompileContext {
   base::Arena* arena;
   base::Arena* scratch;
@@ -48,7 +83,7 @@ struct CompileContext {
   i32 index;
   NodePositions* positions;
   i32 hard_break_position;  // the positions entry of the break just closed, -1 for none
-  base::Vec<u8> spread;     // per event: the spread of the list or item entered there
+  SpreadWalk spreads;       // lists and items get their spread at their exit
 };
 
 const Event& Current(const CompileContext* c);

@@ -1,8 +1,9 @@
-// Whether lists and list items are spread (loose), decided for every list and item of a range in
-// one pass over the events with a stack of the open lists and items, and the column alignments of
-// a table's delimiter row. A deeply nested list is walked once, not once per level.
+// Whether lists and list items are spread (loose), decided as the events go by with a stack of the
+// open lists and items (the tree compiler walks them so in its own pass; ListSpreads walks a range
+// for its own sake), and the column alignments of a table's delimiter row. A deeply nested list is
+// walked once, not once per level.
 
-#include "vorn/markdown/tokenizer.h"
+#include "vorn/markdown/compile.h"
 
 namespace markdown {
 
@@ -15,14 +16,6 @@ bool IsLineFiller(Name name) {
   return name == Name::LineEnding || name == Name::BlankLineEnding || name == Name::SpaceOrTab ||
          name == Name::BlockQuotePrefix;
 }
-
-// An open list or item; depth is the number of spans open around it.
-struct OpenSpan {
-  i32 enter;
-  i32 depth;
-  u8 blank_pending;  // an item: a blank line was met and no block has followed it yet
-  u8 spread;
-};
 
 // The exit before index, skipping one SpaceOrTab span.
 i32 BeforeSkippingWhitespace(const base::Vec<Event>& events, i32 index) {
@@ -48,7 +41,7 @@ bool FollowsEmptyItem(const base::Vec<Event>& events, i32 index) {
   return IsExitOf(events, at, Name::BlockQuote) && IsExitOf(events, at - 1, Name::BlockQuotePrefix);
 }
 
-void NoteChild(const base::Vec<Event>& events, i32 index, OpenSpan* parent) {
+void NoteChildOf(const base::Vec<Event>& events, i32 index, SpreadSpan* parent) {
   Name parent_name = events[parent->enter].name;
   Name name = events[index].name;
   if (parent_name == Name::ListItem) {
@@ -66,29 +59,31 @@ void NoteChild(const base::Vec<Event>& events, i32 index, OpenSpan* parent) {
 
 // Only lists and items are kept on the stack: every other span is counted in depth alone, and an
 // event's parent is the newest kept span exactly when that span is one level further out.
+void SpreadWalk::NoteChild(const base::Vec<Event>& events, i32 index) {
+  NoteChildOf(events, index, &open[open.len - 1]);
+}
+
+void SpreadWalk::Open(i32 index) { open.Append(SpreadSpan{index, depth, 0, 0}); }
+
+void SpreadWalk::Close(const base::Vec<Event>& events, bool include_items, SpreadSpan* closed) {
+  *closed = open[open.len - 1];
+  open.len--;
+  if (include_items && closed->spread && events[closed->enter].name == Name::ListItem && open.len > 0 &&
+      open[open.len - 1].depth + 1 == depth && IsList(events[open[open.len - 1].enter].name)) {
+    open[open.len - 1].spread = 1;
+  }
+}
+
 void ListSpreads(const base::Vec<Event>& events, i32 from, bool include_items, base::Vec<u8>* out) {
-  base::Vec<OpenSpan> open;
-  i32 depth = 0;
+  SpreadWalk walk;
   for (i32 i = from; i < events.len; i++) {
-    const Event& event = events[i];
-    if (event.kind == kEnter) {
-      if (open.len > 0 && open[open.len - 1].depth + 1 == depth) NoteChild(events, i, &open[open.len - 1]);
-      if (event.name == Name::ListItem || IsList(event.name)) open.Append(OpenSpan{i, depth, 0, 0});
-      depth++;
+    if (events[i].kind == kEnter) {
+      walk.Enter(events, i);
       continue;
     }
-    if (depth == 0) continue;
-    depth--;
-    if (open.len > 0 && open[open.len - 1].depth == depth) {
-      OpenSpan closed = open[open.len - 1];
-      open.len--;
-      if (closed.enter < out->len) (*out)[closed.enter] = closed.spread;
-      if (include_items && closed.spread && events[closed.enter].name == Name::ListItem && open.len > 0 &&
-          open[open.len - 1].depth + 1 == depth && IsList(events[open[open.len - 1].enter].name)) {
-        open[open.len - 1].spread = 1;
-      }
-    }
-    if (depth == 0 && from > 0) return;  // the span at from is closed
+    SpreadSpan closed;
+    if (walk.Exit(events, include_items, &closed) && closed.enter < out->len) (*out)[closed.enter] = closed.spread;
+    if (walk.depth == 0 && from > 0) return;  // the span at from is closed
   }
 }
 
