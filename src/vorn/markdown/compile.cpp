@@ -4,6 +4,7 @@
 // collect text that only becomes a field (code values, labels, destinations). Every node opened gets
 // one positions entry, from its enter event's byte to its exit event's.
 
+#include <cstdlib>
 #include <cstring>
 
 #include "vorn/markdown/compile.h"
@@ -17,12 +18,24 @@ i32 TextIndex(const Point& point) { return point.index + (point.virtual_spaces >
 // Columns of a tab still ahead of a point inside it (tab stops every 4 columns, from column 1).
 i32 ColumnsLeftInTab(const Point& point) { return 4 - ((point.column - 1) & 3); }
 
-// The positions entries of a parse are collected in a list kept for the next parse on this thread
-// (up to this many bytes) and copied into the caller's list once at the end: growing the caller's
-// list by doubling wrote each entry about three times into fresh memory (a 10 MB document has 1.6 M
-// entries).
+// The positions entries go straight into the caller's list when it comes empty: taken at room for
+// one entry per enter event, which no parse fills and whose untouched part costs no memory, and cut
+// back to its length at the end. Otherwise they are collected in a list kept for the next parse on
+// this thread (up to this many bytes) and appended to the caller's list once at the end.
 constexpr i64 kKeptEntryBytes = 64ll << 20;
 thread_local base::Vec<NodePositionEntry> g_kept_entries;
+
+// Gives back a list's room past its length when it grew to more than it holds.
+void CutToLength(base::Vec<NodePositionEntry>* list, i32 cap_before) {
+  i32 want = list->len > cap_before ? list->len : cap_before;
+  if (want < 16) want = 16;
+  if (list->cap <= want) return;
+  auto* kept = (NodePositionEntry*)std::realloc(list->els, (size_t)(want + 1) * sizeof(NodePositionEntry));
+  if (!kept) return;
+  std::memset((void*)(kept + want), 0, sizeof(NodePositionEntry));
+  list->els = kept;
+  list->cap = want;
+}
 
 void GrowSpaces(CompileContext* c, Node* node, i32 count) {
   static const char kSpaces[4] = {' ', ' ', ' ', ' '};
@@ -343,7 +356,12 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
   c.bytes = state->bytes;
   c.length = state->length;
   NodePositions collected;
-  if (positions) {
+  i32 cap_before = positions ? positions->entries.cap : 0;
+  bool direct = positions && positions->entries.len == 0 && cap_before >= 0 &&
+                ReserveUnzeroed(&positions->entries, events.len / 2 + 1);
+  if (direct) {
+    c.positions = positions;
+  } else if (positions) {
     collected.entries = static_cast<base::Vec<NodePositionEntry>&&>(g_kept_entries);
     collected.entries.len = 0;
     c.positions = &collected;
@@ -361,7 +379,9 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
     CompileExit(&c);
   }
   bool whole = !c.failed && c.levels.len == 1 && c.open.len == 0;
-  if (positions) {
+  if (direct) {
+    CutToLength(&positions->entries, cap_before);
+  } else if (positions) {
     // The caller's list is fresh memory: taken at its size, in whole large pages when it is large.
     if (positions->entries.len == 0 && positions->entries.cap >= 0)
       ReserveUnzeroed(&positions->entries, collected.entries.len);

@@ -261,3 +261,55 @@ TEST(MarkdownTree, ThematicBreaksInsideItems) {
   };
   Check(cases);
 }
+
+namespace tree_test {
+
+void NodesInOrder(base::Arena* arena, const Node* node, std::vector<const Node*>* out) {
+  std::vector<const Node*> todo = {node};
+  while (!todo.empty()) {
+    const Node* n = todo.back();
+    todo.pop_back();
+    out->push_back(n);
+    std::vector<const Node*> kids;
+    for (Node* k : NodeKids(arena, n)) kids.push_back(k);
+    for (size_t i = kids.size(); i-- > 0;) todo.push_back(kids[i]);
+  }
+}
+
+}  // namespace tree_test
+
+// An empty positions list is filled in place and handed back no larger than its entries; one that
+// already holds entries gets the same ranges appended after them.
+TEST(MarkdownTree, PositionsIntoAnEmptyOrAFilledList) {
+  std::string source;
+  for (int i = 0; i < 300; i++) source += "- item *" + std::to_string(i) + "* [a](b)\n\n> quote `c`\n";
+  base::Str text(source.data(), (int)source.size());
+  base::Arena* fresh_arena = base::ArenaNew();
+  NodePositions fresh;
+  Node* fresh_root = ToMdast(fresh_arena, text, AllOn(), &fresh);
+  ASSERT_NE(fresh_root, nullptr);
+  std::vector<const Node*> fresh_nodes;
+  tree_test::NodesInOrder(fresh_arena, fresh_root, &fresh_nodes);
+  EXPECT_GE(fresh.entries.len, (int)fresh_nodes.size() - 1);  // the root has none; scratch nodes have one
+  EXPECT_LE(fresh.entries.cap, fresh.entries.len < 16 ? 16 : fresh.entries.len);
+
+  base::Arena* filled_arena = base::ArenaNew();
+  NodePositions filled;
+  ASSERT_TRUE(filled.entries.Append(NodePositionEntry{nullptr, 7, 9}));
+  Node* filled_root = ToMdast(filled_arena, text, AllOn(), &filled);
+  ASSERT_NE(filled_root, nullptr);
+  std::vector<const Node*> filled_nodes;
+  tree_test::NodesInOrder(filled_arena, filled_root, &filled_nodes);
+  ASSERT_EQ(filled_nodes.size(), fresh_nodes.size());
+  EXPECT_EQ(filled.entries.len, fresh.entries.len + 1);
+  EXPECT_EQ(filled.entries[0].node, nullptr);  // sorted first, kept
+  for (size_t i = 1; i < fresh_nodes.size(); i++) {
+    u32 a = 0, b = 0, c = 0, d = 0;
+    ASSERT_TRUE(NodePosition(&fresh, fresh_nodes[i], &a, &b)) << i;
+    ASSERT_TRUE(NodePosition(&filled, filled_nodes[i], &c, &d)) << i;
+    EXPECT_EQ(a, c) << i;
+    EXPECT_EQ(b, d) << i;
+  }
+  base::ArenaDelete(fresh_arena);
+  base::ArenaDelete(filled_arena);
+}
