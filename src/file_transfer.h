@@ -132,6 +132,10 @@ struct FileTransfer {
   u64 conflictSrcTime;
   u64 conflictDstSize;
   u64 conflictDstTime;  // 0 means unknown
+  // The worker's own: told of every item TransferAddItem appends, on the worker's thread (the
+  // copy worker begins copying files while its walk goes on). Null for no one.
+  void (*itemAdded)(FileTransfer* t, int index, void* context);
+  void* itemAddedContext;
 };
 
 // A zeroed record of the kind, scanning; null when out of memory. Freed with TransferFree.

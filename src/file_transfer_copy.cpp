@@ -5,8 +5,14 @@
 // rename); a moved source is deleted only after its copy is complete, and a failed delete is
 // reported, never retried; mu is never held across a file operation.
 
+#include <fcntl.h>
 #include <sched.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <new>
 
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
@@ -35,9 +41,10 @@ struct CopyRun {
   PlannedDsts later{};  // Keep Both: the destinations of the items still to come
   bool laterBuilt = false;
   int filesBegun = 0;
-  int files = 0;                    // file items of the run
-  struct CopyPool* pool = nullptr;  // small local files copied side by side; null until needed
-  bool poolRefused = false;         // one core, or the threads could not be started
+  int files = 0;                      // file items of the run
+  struct CopyPool* pool = nullptr;    // small local files copied side by side; null until needed
+  bool poolRefused = false;           // one core, or the threads could not be started
+  struct CopyAhead* ahead = nullptr;  // files copied while the walk goes on; null when none are
 };
 
 void CopyRunFree(CopyRun* run) {
@@ -172,6 +179,8 @@ void CopyPlanOneSource(CopyRun* run, base::Str source) {
   }
 }
 
+void CopyAheadForget(CopyRun* run, int index);
+
 // Step 4: no two items write to one path. In each group of equal destinations the first folder
 // (else the first item) keeps it; other folders merge into it, other files take free names.
 void CopySeparateSameDestinations(CopyRun* run) {
@@ -216,6 +225,7 @@ void CopySeparateSameDestinations(CopyRun* run) {
       continue;  // keeps its destination: it meets the existing file there
     }
     PlannedAdd(&all, freePath);
+    CopyAheadForget(run, index);
     base::StrFree(item.dst);
     item.dst = freePath;
     item.exists = false;
@@ -427,7 +437,7 @@ CopyPool* CopyPoolStart(FileTransfer* t) {
   return pool;
 }
 
-void CopyPoolCommitFile(CopyRun* run, const TransferItem& item, const CopySlot* oldest);
+void CopyPoolCommitFile(CopyRun* run, const TransferItem& item, bool ok, const char* err);
 
 // Takes the oldest file in flight back: waits for it (copying files nobody began meanwhile),
 // then its progress and failure, in order.
@@ -456,7 +466,7 @@ void CopyPoolCommitOldest(CopyRun* run) {
       TransferFail(t, base::Str(oldest->err));
     }
   } else {
-    CopyPoolCommitFile(run, item, oldest);
+    CopyPoolCommitFile(run, item, oldest->ok, oldest->err);
   }
   pool->mu.Lock();
   oldest->done = false;
@@ -467,7 +477,7 @@ void CopyPoolCommitOldest(CopyRun* run) {
 }
 
 // A file's part of taking a slot back: its progress and failure.
-void CopyPoolCommitFile(CopyRun* run, const TransferItem& item, const CopySlot* oldest) {
+void CopyPoolCommitFile(CopyRun* run, const TransferItem& item, bool ok, const char* err) {
   FileTransfer* t = run->t;
   t->mu.Lock();
   t->doneCount = ++run->filesBegun;
@@ -476,9 +486,9 @@ void CopyPoolCommitFile(CopyRun* run, const TransferItem& item, const CopySlot* 
   t->doneBytes += item.size;
   t->fileDoneBytes = item.size;
   t->mu.Unlock();
-  if (!oldest->ok && !TransferCancelled(t)) {
-    CopyLog("TransferCopyOrMove: '%s' failed: %s\n", item.src, base::Str(oldest->err));
-    TransferFail(t, base::Str(oldest->err));
+  if (!ok && !TransferCancelled(t)) {
+    CopyLog("TransferCopyOrMove: '%s' failed: %s\n", item.src, base::Str(err));
+    TransferFail(t, base::Str(err));
   }
 }
 
@@ -537,7 +547,7 @@ bool CopyPoolDir(CopyRun* run, int index) {
   slot->index = index;
   slot->ok = true;
   slot->err[0] = 0;
-  if (!item.exists) {
+  if (!item.exists && !item.created) {  // a folder made while the walk went on is there
     TempArenaScope scope;
     slot->ok = FsxCreateDir(item.dst, slot->err, kCopyErrLen);
     item.created = slot->ok;
@@ -569,8 +579,250 @@ bool CopyPoolSubmit(CopyRun* run, int index) {
   return true;
 }
 
+// --- Copying ahead of the plan ---
+//
+// A copy of a folder of many small files first walks it, one look at every entry, and on
+// several cores the copiers would sit idle meanwhile. So while the worker walks a folder this
+// run makes anew, copier threads already copy the small files the walk has found into it.
+// Nothing of that is reported then: in step 6 the worker takes each such file back in item
+// order as if it had just copied it, so progress, failures and the log are as before. Only what
+// can need no question and no other name goes ahead: plain copies of small local files into
+// folders the walk made (a new tree holds no existing entries, and its items have one
+// destination each). A copy that fails ahead is made again in step 6, the usual way. Files
+// copied ahead that a cancel leaves untaken are removed again, so a cancel leaves what it left
+// before. Nothing goes ahead when the destination lies inside a source: the walk would meet
+// the new folders. The copiers start only once the walk has found many such files: a short
+// walk leaves nothing to gain, and most copies are small.
+
+enum AheadState : u8 { kAheadWaiting = 0, kAheadCopying, kAheadCopied, kAheadFailed, kAheadTaken };
+
+struct AheadJob {
+  int index = -1;      // the item
+  base::Str src, dst;  // the item's heap strings, which stay until step 6 is over
+  u64 size = 0;
+  u64 srcTime = 0;
+  u8 state = kAheadWaiting;
+};
+
+// A folder of the walk that is still being walked, and whether it was made ahead.
+struct AheadFolder {
+  base::Str path;  // the item's heap string
+  bool made;
+};
+
+// Bounds the look up the destination's folders (far deeper than any real path).
+constexpr int kAheadMaxLevels = 4096;
+// Files found for going ahead before the copiers start: a walk this long takes a few
+// milliseconds, which the threads' start no longer outweighs.
+constexpr int kAheadMinFiles = 1024;
+
+struct CopyAhead {
+  FileTransfer* t = nullptr;
+  base::Mutex mu;
+  base::CondVar work;        // a job, or stop
+  base::Vec<AheadJob> jobs;  // in item order; under mu while copiers run
+  int next = 0;              // the first job no copier began
+  bool stop = false;
+  ThreadHandlePosix* threads[kMaxCopyThreads] = {};
+  int threadCount = 0;
+  bool started = false;         // the copiers were started (the worker's)
+  base::Vec<AheadFolder> open;  // the worker's, while it walks: the folders from a root down
+  int takeBack = 0;             // the worker's, in step 6: the first job not passed yet
+};
+
+void CopyAheadCopier(void* context);
+
+// Once the walk has found enough files: copiers, one fewer than the cores, up to three.
+void CopyAheadStartCopiers(CopyAhead* ahead) {
+  ahead->started = true;
+  int copiers = CopyPoolCopiers();
+  for (int i = 0; i < copiers; i++) {
+    ThreadHandlePosix* h = StartThread(base::MakeFunc0<void>(CopyAheadCopier, (void*)ahead), "TransferAhead");
+    if (h) ahead->threads[ahead->threadCount++] = h;
+  }
+}
+
+void CopyAheadCopier(void* context) {
+  auto* ahead = (CopyAhead*)context;
+  ahead->mu.Lock();
+  while (!ahead->stop) {
+    if (ahead->next >= ahead->jobs.len) {
+      ahead->work.Wait(&ahead->mu, -1);
+      continue;
+    }
+    int i = ahead->next++;
+    AheadJob job = ahead->jobs[i];
+    ahead->jobs[i].state = kAheadCopying;
+    ahead->mu.Unlock();
+    bool ok = false;
+    if (!TransferCancelled(ahead->t)) {
+      TempArenaScope scope;
+      char err[kCopyErrLen] = "";
+      ok = FsxCopyFile(job.src, job.dst, job.size, job.srcTime, CopyPoolStillWanted, ahead->t, err, kCopyErrLen);
+    }
+    ahead->mu.Lock();
+    ahead->jobs[i].state = ok ? kAheadCopied : kAheadFailed;
+  }
+  ahead->mu.Unlock();
+}
+
+// True when the destination is neither a source folder nor inside one. Its folders are looked
+// at by identity up to the root through "..", so a way in through a link or a second mount of
+// the same folder is seen too.
+bool CopyAheadDestOutsideSources(const FileTransfer* t) {
+  TempArenaScope scope;
+  base::Vec<u64> ids;  // device and inode of every source, in pairs
+  bool ok = true;
+  for (base::Str source : t->sources) {
+    struct stat st;
+    ok = ok && stat(CStrTemp(source), &st) == 0 && ids.Append((u64)st.st_dev) && ids.Append((u64)st.st_ino);
+  }
+  int fd = ok ? open(CStrTemp(t->dest), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+  bool atRoot = false;
+  u64 lastDev = 0, lastIno = 0;
+  for (int level = 0; fd >= 0 && ok && !atRoot && level < kAheadMaxLevels; level++) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) break;
+    atRoot = level > 0 && (u64)st.st_dev == lastDev && (u64)st.st_ino == lastIno;  // the root is its own parent
+    for (int i = 0; i + 1 < ids.len; i += 2) {
+      if (ids[i] == (u64)st.st_dev && ids[i + 1] == (u64)st.st_ino) ok = false;
+    }
+    lastDev = (u64)st.st_dev;
+    lastIno = (u64)st.st_ino;
+    int up = atRoot ? -1 : openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = up;
+  }
+  if (fd >= 0) close(fd);
+  ids.Free();
+  return ok && atRoot;
+}
+
+bool CopyAheadInside(base::Str path, base::Str folder) {
+  return path.len > folder.len && path.s[folder.len] == '/' && memcmp(path.s, folder.s, (size_t)folder.len) == 0;
+}
+
+// Told of every item the walk adds (on the worker's thread): makes a new folder at once and
+// hands a small file bound for such a folder to the copiers.
+void CopyAheadItemAdded(FileTransfer* t, int index, void* context) {
+  auto* ahead = (CopyAhead*)context;
+  TransferItem& item = t->items[index];
+  // Folders the walk has left are no parents of what comes.
+  while (ahead->open.len > 0 && !CopyAheadInside(item.dst, ahead->open[ahead->open.len - 1].path)) {
+    ahead->open.RemoveAt(ahead->open.len - 1);
+  }
+  const AheadFolder* parent = ahead->open.len > 0 ? &ahead->open[ahead->open.len - 1] : nullptr;
+  bool intoMade = parent && parent->made && str::Eq(PathDir(item.dst), parent->path);
+  if (item.isDir) {
+    // A root of the walk (a source folder) goes into the destination, which exists.
+    bool made = !item.exists && (!parent || intoMade);
+    if (made) {
+      TempArenaScope scope;
+      char err[kCopyErrLen] = "";
+      made = FsxCreateDir(item.dst, err, kCopyErrLen);  // a failure is met again, and recorded, in step 6
+      if (made) item.created = true;
+    }
+    ahead->open.Append(AheadFolder{item.dst, made});
+    return;
+  }
+  if (!intoMade || item.exists || item.size > kSideBySideMaxBytes) return;
+  ahead->mu.Lock();
+  if (ahead->jobs.Append(AheadJob{index, item.src, item.dst, item.size, item.srcTime, kAheadWaiting})) {
+    ahead->work.Signal();
+  }
+  bool startNow = !ahead->started && ahead->jobs.len >= kAheadMinFiles;
+  ahead->mu.Unlock();
+  if (startNow) CopyAheadStartCopiers(ahead);
+}
+
+// Before the walk: going ahead for a plain copy between local folders on more than one core,
+// with the destination outside every source.
+void CopyAheadStart(CopyRun* run) {
+  FileTransfer* t = run->t;
+  if (run->move || RemoteIsPath(t->dest)) return;
+  for (base::Str source : t->sources) {
+    if (RemoteIsPath(source)) return;
+  }
+  if (CopyPoolCopiers() <= 0 || !CopyAheadDestOutsideSources(t)) return;
+  auto* ahead = new (std::nothrow) CopyAhead();
+  if (!ahead) return;
+  ahead->t = t;
+  t->itemAdded = CopyAheadItemAdded;
+  t->itemAddedContext = ahead;
+  run->ahead = ahead;
+}
+
+// After the walk: the copiers finish the files they began and end; the files they did not
+// begin are copied in step 6.
+void CopyAheadStop(CopyRun* run) {
+  CopyAhead* ahead = run->ahead;
+  if (!ahead) return;
+  run->t->itemAdded = nullptr;
+  run->t->itemAddedContext = nullptr;
+  ahead->mu.Lock();
+  ahead->stop = true;
+  ahead->work.Broadcast();
+  ahead->mu.Unlock();
+  for (int i = 0; i < ahead->threadCount; i++) JoinThread(&ahead->threads[i]);
+  ahead->threadCount = 0;
+  ahead->open.Free();
+}
+
+// The job of an item, or null (jobs are in item order).
+AheadJob* CopyAheadJobOf(CopyAhead* ahead, int index) {
+  int lo = 0, hi = ahead->jobs.len;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (ahead->jobs[mid].index < index) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo < ahead->jobs.len && ahead->jobs[lo].index == index ? &ahead->jobs[lo] : nullptr;
+}
+
+// An item about to get another destination: a copy made ahead under the old one goes.
+void CopyAheadForget(CopyRun* run, int index) {
+  AheadJob* job = run->ahead ? CopyAheadJobOf(run->ahead, index) : nullptr;
+  if (!job || job->state != kAheadCopied) return;
+  char ignored[kCopyErrLen];
+  FsxDelete(job->dst, false, ignored, kCopyErrLen);
+  job->state = kAheadFailed;
+}
+
+// Step 6 for a file copied ahead: its result taken back now, in item order. False for any other
+// item (also one whose copy ahead failed or never began: it is copied as usual).
+bool CopyAheadTakeBack(CopyRun* run, int index) {
+  CopyAhead* ahead = run->ahead;
+  if (!ahead) return false;
+  while (ahead->takeBack < ahead->jobs.len && ahead->jobs[ahead->takeBack].index < index) ahead->takeBack++;
+  if (ahead->takeBack >= ahead->jobs.len) return false;
+  AheadJob& job = ahead->jobs[ahead->takeBack];
+  if (job.index != index || job.state != kAheadCopied) return false;
+  job.state = kAheadTaken;
+  CopyPoolDrain(run);  // the files handed out before it are taken back first
+  CopyPoolCommitFile(run, run->t->items[index], true, "");
+  return true;
+}
+
+// After step 6: files copied ahead that it never took back (a cancel came first) are removed,
+// as without going ahead they would not have been copied.
+void CopyAheadFree(CopyRun* run) {
+  CopyAhead* ahead = run->ahead;
+  if (!ahead) return;
+  CopyAheadStop(run);
+  for (AheadJob& job : ahead->jobs) {
+    if (job.state != kAheadCopied) continue;
+    TempArenaScope scope;
+    char ignored[kCopyErrLen];
+    FsxDelete(job.dst, false, ignored, kCopyErrLen);
+  }
+  ahead->jobs.Free();
+  delete ahead;
+  run->ahead = nullptr;
+}
+
 void CopyCreateDir(FileTransfer* t, TransferItem& item) {
-  if (item.exists) return;  // merges into the folder already there
+  // Merges into the folder already there, or one made while the walk went on.
+  if (item.exists || item.created) return;
   char err[kCopyErrLen] = "";
   if (FsxCreateDir(item.dst, err, kCopyErrLen)) {
     item.created = true;
@@ -637,11 +889,13 @@ void TransferCopyOrMove(FileTransfer* t) {
     return;
   }
   CopyPlanSources(&run);
+  CopyAheadStart(&run);
   for (base::Str source : t->sources) {
     if (TransferCancelled(t)) break;
     TempArenaScope scope;
     CopyPlanOneSource(&run, source);
   }
+  CopyAheadStop(&run);
   CopySeparateSameDestinations(&run);
   int files = 0;
   for (const TransferItem& item : t->items) files += item.isDir ? 0 : 1;
@@ -652,6 +906,7 @@ void TransferCopyOrMove(FileTransfer* t) {
   t->mu.Unlock();
   for (int i = 0; i < t->items.len; i++) {
     if (TransferCancelled(t)) break;
+    if (CopyAheadTakeBack(&run, i)) continue;
     if (CopySideBySide(&run, t->items[i]) && CopyPoolSubmit(&run, i)) continue;
     if (t->items[i].isDir && CopyPoolDir(&run, i)) continue;
     CopyPoolDrain(&run);
@@ -663,6 +918,7 @@ void TransferCopyOrMove(FileTransfer* t) {
     }
   }
   CopyPoolStop(&run);
+  CopyAheadFree(&run);
   CopyRemoveEmptyFolders(&run);
   CopyRunFree(&run);
 }

@@ -280,6 +280,7 @@ void TransferAddItem(FileTransfer* t, base::Str src, base::Str dst, bool isDir, 
   t->mu.Lock();
   t->totalBytes += size;
   t->mu.Unlock();
+  if (t->itemAdded) t->itemAdded(t, t->items.len - 1, t->itemAddedContext);
 }
 
 int DstRefCmp(const void* a, const void* b) {

@@ -4,12 +4,14 @@
 // answers, and a view destroyed while its worker is stuck in one call.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -234,6 +236,81 @@ TEST_F(CopyWorkerTest, ManySmallFilesInManyFoldersArriveOnce) {
       EXPECT_EQ(ReadAll(dir / "out/set/" + rel), ReadAll(set + "/" + rel)) << rel;
     }
   }
+}
+
+// A destination inside the source folder, named directly or through a link to a folder of the
+// source: the copy holds the source as it was before the copy began, once; the new folder is
+// not copied into itself (files copied while the walk goes on would otherwise be met by it).
+TEST_F(CopyWorkerTest, DestinationInsideTheSourceHoldsOneCopy) {
+  std::string set = dir / "set";
+  for (int i = 0; i < 40; i++) CopyWrite(set + "/d" + std::to_string(i % 4) + "/f" + std::to_string(i), "x");
+  std::filesystem::create_directories(set + "/into");
+  std::vector<std::string> before = CopyTree(set);
+  ASSERT_EQ(symlink((set + "/into").c_str(), (dir / "via").c_str()), 0);
+  struct Case {
+    const char* name;
+    std::string dest;
+    std::string copied;
+  } cases[] = {{"direct", set + "/into", set + "/into/set"}, {"through a link", dir / "via", set + "/into/set"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CopyJob run(TransferKindCopy, {set}, c.dest);
+    run.Go();
+    EXPECT_EQ(run.Errors(), 0) << run.FirstError();
+    std::vector<std::string> copy = CopyTree(c.copied);
+    EXPECT_EQ(copy, before);
+    // Clear the copy so that the second case sees the source as the first did.
+    std::filesystem::remove_all(c.copied);
+  }
+}
+
+// Files are copied while the walk of a new folder goes on: one is on disk before the scanning
+// ends. A cancel then leaves no file the run had not counted as begun (none at all when it came
+// before the first item was begun), no temporary file and no folder the run made.
+TEST_F(CopyWorkerTest, CancelWhileFilesAreCopiedDuringTheWalk) {
+  cpu_set_t cpus;
+  if (sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2) GTEST_SKIP() << "one core: no copiers";
+  std::string set = dir / "set";
+  for (int i = 0; i < 3000; i++) CopyWrite(set + "/d" + std::to_string(i % 30) + "/f" + std::to_string(i), "bytes");
+  bool sawAhead = false;
+  for (int round = 0; round < 5 && !sawAhead; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string out = dir / ("out" + std::to_string(round));
+    std::filesystem::create_directories(out);
+    CopyJob run(TransferKindCopy, {set}, out);
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+      run.Go();
+      finished = true;
+    });
+    bool cancelledWhileScanning = false;
+    while (!finished && !cancelledWhileScanning) {
+      run.t->mu.Lock();
+      bool scanning = run.t->scanning;
+      run.t->mu.Unlock();
+      if (!scanning) break;
+      std::error_code ec;
+      for (auto it = std::filesystem::recursive_directory_iterator(out, ec);
+           !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && it->path().filename().string()[0] == 'f') {
+          TransferCancel(run.t);
+          cancelledWhileScanning = true;
+          break;
+        }
+      }
+    }
+    worker.join();
+    if (!cancelledWhileScanning) continue;
+    sawAhead = true;
+    int files = 0;
+    for (const std::string& rel : CopyTree(out)) files += rel.back() == '/' ? 0 : 1;
+    EXPECT_LE(files, run.t->doneCount);
+    if (run.t->doneCount == 0) {
+      EXPECT_TRUE(CopyTree(out).empty());
+    }
+    EXPECT_EQ(run.Errors(), 0) << run.FirstError();
+  }
+  EXPECT_TRUE(sawAhead) << "no file was copied while the walk went on";
 }
 
 TEST_F(CopyWorkerTest, MovedSourceStaysWhenItsCopyFails) {

@@ -1,0 +1,132 @@
+// The copy worker copying files while its walk goes on: copier threads write into the folders
+// the walk has just made while the worker keeps walking and adding items, and a window's tick
+// reads the progress throughout. A whole run ends with every file whole and the progress at its
+// totals; a cancel while the walk goes on leaves no file (nor a folder the run made), a cancel
+// later no file the run had not counted as begun.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "file_transfer.h"
+#include "test_files.h"
+
+namespace transfer_copy_ahead_tsan_test {
+
+// Enough files for the copiers to start while the walk goes on.
+constexpr int kFiles = 2500;
+constexpr int kFolders = 25;
+constexpr int kCancelRounds = 5;
+
+std::string AheadContent(int i) { return std::string((size_t)(i * 37 % 3000), (char)('a' + i % 26)); }
+
+std::string AheadSlurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+struct AheadRun {
+  FileTransfer* t;
+  std::atomic<bool> finished{false};
+  std::thread worker;
+  AheadRun(const std::string& source, const std::string& out) : t(TransferNew(TransferKindCopy)) {
+    std::filesystem::create_directories(out);
+    t->sources.Append(base::StrDup(base::Str(source.c_str())));
+    t->dest = base::StrDup(base::Str(out.c_str()));
+    worker = std::thread([this] {
+      TransferCopyOrMove(t);
+      finished = true;
+    });
+  }
+  AheadRun(const AheadRun&) = delete;
+  AheadRun& operator=(const AheadRun&) = delete;
+  ~AheadRun() {
+    if (worker.joinable()) worker.join();
+    TransferFree(t);
+  }
+  // The tick's reading: the state and the files done, under the transfer's mutex.
+  bool Scanning(int* done) {
+    t->mu.Lock();
+    bool scanning = t->scanning;
+    *done = t->doneCount;
+    t->mu.Unlock();
+    return scanning;
+  }
+};
+
+std::vector<std::string> AheadFilesUnder(const std::string& root) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_directory(ec)) out.push_back(std::filesystem::relative(it->path(), root).string());
+  }
+  return out;
+}
+
+struct AheadSource {
+  std::string root;
+  explicit AheadSource(const std::string& dir) : root(dir + "/set") {
+    for (int i = 0; i < kFiles; i++) {
+      std::string folder = root + "/d" + std::to_string(i % kFolders);
+      std::filesystem::create_directories(folder);
+      std::ofstream(folder + "/f" + std::to_string(i), std::ios::binary) << AheadContent(i);
+    }
+  }
+};
+
+TEST(TransferCopyAhead, WholeRunCopiesEveryFileOnce) {
+  TestDir dir;
+  AheadSource src(dir.path);
+  std::string out = dir / "out";
+  AheadRun run(src.root, out);
+  int done = 0, last = 0;
+  while (!run.finished) {
+    run.Scanning(&done);
+    EXPECT_GE(done, last);
+    last = done;
+  }
+  run.worker.join();
+  EXPECT_EQ(run.t->errorCount, 0);
+  EXPECT_EQ(run.t->doneCount, kFiles);
+  EXPECT_EQ(run.t->doneBytes, run.t->totalBytes);
+  EXPECT_EQ((int)AheadFilesUnder(out).size(), kFiles);
+  for (int i = 0; i < kFiles; i++) {
+    std::string rel = "set/d" + std::to_string(i % kFolders) + "/f" + std::to_string(i);
+    EXPECT_TRUE(AheadSlurp(out + "/" + rel) == AheadContent(i)) << rel;
+  }
+}
+
+TEST(TransferCopyAhead, CancelDuringOrAfterTheWalk) {
+  TestDir dir;
+  AheadSource src(dir.path);
+  for (int round = 0; round < kCancelRounds; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string out = dir / ("out" + std::to_string(round));
+    AheadRun run(src.root, out);
+    // Cancel after a different number of files has reached the disk each round.
+    size_t cancelAt = (size_t)round * 100;
+    int done = 0;
+    while (!run.finished && AheadFilesUnder(out).size() < cancelAt) run.Scanning(&done);
+    bool scanning = run.Scanning(&done);
+    TransferCancel(run.t);
+    run.worker.join();
+    std::vector<std::string> left = AheadFilesUnder(out);
+    EXPECT_LE((int)left.size(), run.t->doneCount);
+    if (scanning) {
+      EXPECT_TRUE(std::filesystem::is_empty(out)) << left.size() << " files left";
+    }
+    for (const std::string& rel : left) {
+      EXPECT_EQ(rel.find(".mvx-part"), std::string::npos) << rel;
+      EXPECT_TRUE(AheadSlurp(out + "/" + rel) == AheadSlurp(src.root + "/" + rel.substr(4))) << rel;
+    }
+    EXPECT_EQ(run.t->errorCount, 0);
+  }
+}
+
+}  // namespace transfer_copy_ahead_tsan_test
