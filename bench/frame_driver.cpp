@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -87,6 +88,7 @@ struct RowPhases {
   double build = 0, layout = 0, paint = 0;
 };
 std::map<int, RowPhases> gRowPhaseMs;  // rows -> ms per phase
+std::map<int, RowPhases> gRowLeastMs;  // rows -> the least ms of each phase over the frames
 
 void FrameOfRows(benchmark::State& state) {
   int rows = int(state.range(0));
@@ -105,6 +107,9 @@ void FrameOfRows(benchmark::State& state) {
   base::ArenaDelete(first);
   base::Arena* arena = base::ArenaAlloc(params);
   double build = 0, layout = 0, paint = 0;
+  // The least of each phase over the frames: on a shared machine the mean carries whatever else
+  // ran beside the frame, the least one is the frame's own cost.
+  double buildMin = 1e9, layoutMin = 1e9, paintMin = 1e9, frameMin = 1e9;
   int frames = 0;
   for (int warm = 0; warm < 2; warm++) {  // the cache and the measurement memo fill
     arena->Reset();
@@ -117,11 +122,11 @@ void FrameOfRows(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     arena->Reset();
     El* root = BuildRows(arena, texts);
-    build += MsSince(t0);
+    double b = MsSince(t0);
     TextMeasBeginFrame(&pc);
     t0 = std::chrono::steady_clock::now();
     LayoutElIn(cache, &pc, root, 0, 0, kRowsW, kRowsH, false, 16, RgbaBlack());
-    layout += MsSince(t0);
+    double l = MsSince(t0);
     t0 = std::chrono::steady_clock::now();
     pc.textHits.Clear();
     pc.hits.Clear();
@@ -131,17 +136,25 @@ void FrameOfRows(benchmark::State& state) {
     PaintEl(&pc, root);
     PaintTargetEnd(&pc);
     scene::Invalidate(&pc);  // replayed whole, as a changed frame is
-    paint += MsSince(t0);
+    double p = MsSince(t0);
+    build += b, layout += l, paint += p;
+    buildMin = std::min(buildMin, b), layoutMin = std::min(layoutMin, l), paintMin = std::min(paintMin, p);
+    frameMin = std::min(frameMin, b + l + p);
     TextMeasEndFrame(&pc);
     frames++;
   }
   state.counters["build_ms"] = build / frames;
   state.counters["layout_ms"] = layout / frames;
   state.counters["paint_ms"] = paint / frames;
+  state.counters["build_min_ms"] = buildMin;
+  state.counters["layout_min_ms"] = layoutMin;
+  state.counters["paint_min_ms"] = paintMin;
+  state.counters["frame_min_ms"] = frameMin;
   state.counters["us_per_row"] = (build + layout + paint) * 1000 / frames / rows;
   state.counters["el_record_bytes"] = double(sizeof(El));
   gRowFrameMs[rows] = (build + layout + paint) / frames;
   gRowPhaseMs[rows] = RowPhases{build / frames, layout / frames, paint / frames};
+  gRowLeastMs[rows] = RowPhases{buildMin, layoutMin, paintMin};
   base::ArenaDelete(arena);
   LayoutCacheFree(cache);
   cairo_destroy(cr);
@@ -173,14 +186,17 @@ int main(int argc, char** argv) {
     std::printf("frame of rows, 10k / 2k: %.2fx (5.0 is linear)\n", gRowFrameMs[10000] / gRowFrameMs[2000]);
   }
   // Each phase on its own: which one grows faster than the rows.
-  auto phases = [](int big, int small, const char* label) {
-    if (!gRowPhaseMs.count(big) || !gRowPhaseMs.count(small)) return;
-    const RowPhases& b = gRowPhaseMs[big];
-    const RowPhases& s = gRowPhaseMs[small];
-    std::printf("phases, %s: build %.2fx layout %.2fx paint %.2fx\n", label, b.build / s.build, b.layout / s.layout,
+  auto phases = [](std::map<int, RowPhases>& m, int big, int small, const char* label) {
+    if (!m.count(big) || !m.count(small)) return;
+    const RowPhases& b = m[big];
+    const RowPhases& s = m[small];
+    std::printf("%s: build %.2fx layout %.2fx paint %.2fx\n", label, b.build / s.build, b.layout / s.layout,
                 b.paint / s.paint);
   };
-  phases(10000, 1000, "10k / 1k");
-  phases(30000, 10000, "30k / 10k");
+  phases(gRowPhaseMs, 10000, 1000, "phases, 10k / 1k");
+  phases(gRowPhaseMs, 30000, 10000, "phases, 30k / 10k");
+  // The same from each phase's least frame, which other work on the machine disturbs least.
+  phases(gRowLeastMs, 10000, 1000, "least phases, 10k / 1k");
+  phases(gRowLeastMs, 30000, 10000, "least phases, 30k / 10k");
   return 0;
 }

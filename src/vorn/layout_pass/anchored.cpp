@@ -297,6 +297,8 @@ AnchoredPlacement AnchoredSideResolve(Bounds anchor, base::SizeF size, base::Siz
   return AnchoredSideResolve(anchor, size, viewport, UniformInsets(margin), side, align, gap);
 }
 
+bool LayoutMayPlace(const El* el) { return (el->style.flags & (kAnchoredFlags | StyleAbsolute)) != 0; }
+
 void PlaceAnchored(El* el, float viewW, float viewH, base::RectF insets) {
   if (el) PlaceAnchoredBelow(el, base::SizeF{viewW, viewH}, insets, 0);
 }

@@ -74,6 +74,10 @@ AnchoredPlacement AnchoredSideResolve(Bounds anchor, base::SizeF size, base::Siz
 // parent is moved). A zero viewport width or height skips the window clamp.
 void PlaceAnchored(El* el, float viewW, float viewH, base::RectF insets);
 
+// Whether the element's style could have placement move it (it is anchored or absolute): a pass
+// that prepared no such element, and ran no hook that could make one, skips PlaceAnchored.
+bool LayoutMayPlace(const El* el);
+
 // Adds (dx, dy) to the bounds of every descendant of `el` (not `el` itself); fixed elements and
 // their subtrees keep their place.
 void TranslateSubtree(El* el, float dx, float dy);

@@ -165,7 +165,13 @@ void LayoutElIn(LayoutCache* cache, PaintCtx* pc, El* root, float x, float y, fl
   cache->inPass = true;
   cache->tree.allocatedCount = 0;
   cache->stats = LayoutCacheStats{};
+  bool outerPlacementDue = gLayoutPlacementDue;
+  gLayoutPlacementDue = false;
   NoteDepthCut(cache, PrepareEl(pc, root, fontSize, color, 1, !measureOnly));
+  // Nothing prepared can be anchored or absolute and no hook could make it so: the placement
+  // walk would only read every element again.
+  bool placementDue = gLayoutPlacementDue;
+  gLayoutPlacementDue = outerPlacementDue;
   LayoutSyncCtx sync{cache, pc, availW, availH};
   SyncRoot(&sync, root);
   if (cache->hasRoot) {
@@ -180,8 +186,10 @@ void LayoutElIn(LayoutCache* cache, PaintCtx* pc, El* root, float x, float y, fl
     WriteBackEl(cache, pc, root, x, y);
     for (const LayoutFixedEl& f : gLayoutFixed) WriteBackEl(cache, pc, f.el, 0, 0, f.depth);
     // Without a context there is no window to keep anchored elements inside: no clamp.
-    if (pc) PlaceAnchored(root, pc->viewportW, pc->viewportH, AnchorInsets(pc));
-    else PlaceAnchored(root, 0, 0, base::RectF{0, 0, 0, 0});
+    if (placementDue) {
+      if (pc) PlaceAnchored(root, pc->viewportW, pc->viewportH, AnchorInsets(pc));
+      else PlaceAnchored(root, 0, 0, base::RectF{0, 0, 0, 0});
+    }
     if (outermost && !measureOnly && pc && pc->window) RecordGroups(pc, root);
   }
   cache->stats.allocated = cache->tree.allocatedCount;

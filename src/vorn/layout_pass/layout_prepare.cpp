@@ -9,12 +9,15 @@
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/layout_pass/anchored.h"
 #include "vorn/layout_pass/layout_sync.h"
 #include "vorn/layout_pass/width_from_text.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 
 namespace vorn {
+
+bool gLayoutPlacementDue = false;
 
 namespace {
 
@@ -143,17 +146,22 @@ bool PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bo
   s.fg = fg;
   s.flags |= StyleHasFg;
   PassStyleWordToInput(pc, el);
-  for (El* c = el->firstChild; c; c = c->next) InheritText(s, &c->style);
   el->fontSizeResolved = resolved;
   LayoutWidthFromText(pc, el);
   if (el->kind == ElImage && !el->shownPlaceholder) SizeImage(pc, el);
   if (el->kind == ElIcon && IsAuto(s.w, s.wFrac) && IsAuto(s.h, s.hFrac)) {
     s.w = s.h = resolved > 0 ? resolved : kDefaultFontSize;
   }
+  // Hooks may restyle or add elements the walk has passed or that layout has yet to place.
+  if (LayoutMayPlace(el) || el->layoutHook || (el->ext && (el->ext->prepareHook || el->ext->layoutHook)))
+    gLayoutPlacementDue = true;
   bool pushed = PushImageCache(pc, el);
   bool cut = false;
   int i = 1;
+  // Each child inherits just before it is prepared: one visit of a child's style instead of two,
+  // which in a wide element (thousands of rows) would read every child again from memory.
   for (El* c = el->firstChild; c; c = c->next, i++) {
+    InheritText(s, &c->style);
     cut |= PrepareEl(pc, c, resolved, fg, LayoutChildPathKey(pathKey, i), groups, depth + 1);
   }
   if (Live(pc)) StyleGroupRestore(pc, groupMark);

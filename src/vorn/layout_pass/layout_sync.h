@@ -54,6 +54,10 @@ f32 LayoutTextEffectiveWidth(const El* el, base::SizeF known, taffy::SizeAvail a
 // Both stop kMaxTreeDepth levels below the pass's root; PrepareEl returns true when it met
 // elements that deep (they stay unprepared and hidden).
 bool PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bool groups, int depth = 0);
+// Set by PrepareEl when an element it prepared may take anchored placement (LayoutMayPlace) or
+// has a preparation or layout hook; the pass clears it before preparing and keeps a nested
+// pass's value apart from its own.
+extern bool gLayoutPlacementDue;
 void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float originY, int depth = 0);
 // Rewrites a truncating text with a start or middle ellipsis when it does not fit.
 void LayoutEllipsize(PaintCtx* pc, El* el);

@@ -209,11 +209,23 @@ void PaintContent(PaintCtx* pc, El* el) {
 
 // --- Subtree ---
 
+// A text's layout record lies wherever the measurement cache made it, so the first read of it
+// in a large frame is a miss to memory. While one child paints, the layouts of the next sibling
+// and of its first child (the first text of the next row, say) are fetched.
+void PrefetchTextLayouts(const El* next) {
+  if (!next) return;
+  __builtin_prefetch(next->textLayout);
+  if (const El* first = next->firstChild) __builtin_prefetch(first->textLayout);
+}
+
 void PaintChildren(PaintCtx* pc, El* el, bool mainWalk) {
   bool anyZ = false;
   for (El* c = el->firstChild; c && !anyZ; c = c->next) anyZ = c->style.zIndex != 0;
   if (!anyZ) {
-    for (El* c = el->firstChild; c; c = c->next) PaintElNode(pc, c, mainWalk);
+    for (El* c = el->firstChild; c; c = c->next) {
+      PrefetchTextLayouts(c->next);
+      PaintElNode(pc, c, mainWalk);
+    }
     return;
   }
   base::Vec<El*> order;

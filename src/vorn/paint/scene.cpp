@@ -24,7 +24,10 @@ bool gNoSceneBegin = false;
 namespace {
 
 void ReleaseRefs(SceneState* s) {
-  for (Prim& p : s->prims) {
+  constexpr int kAhead = 8;  // the records lie all over the heap: fetch a few primitives ahead
+  for (int i = 0; i < s->prims.len; i++) {
+    if (i + kAhead < s->prims.len) __builtin_prefetch(s->prims[i + kAhead].ref);
+    Prim& p = s->prims[i];
     if (!p.ref) continue;
     if (p.kind == PrimImage) RenderImageRelease(static_cast<RenderImage*>(p.ref));
     if (p.kind == PrimText || p.kind == PrimTextSpans) TextLayoutRelease(static_cast<TextLayout*>(p.ref));

@@ -59,15 +59,17 @@ struct TextParagraph {
 struct TextLayout {
   u32 textLen = 0;
   u64 generation = 0;
+  // What recording a text into the scene reads (its box and a reference) shares the first
+  // cache line: a frame of many texts takes one miss per layout, not two.
   int refCount = 1;
   f32 width = 0;
   f32 height = 0;
+  f32 baseline = 0;
+  f32 lineHeight = 0;
   TextParagraph* paras = nullptr;
   int paraCount = 0;
   TextLine* lines = nullptr;
   int lineCount = 0;
-  f32 lineHeight = 0;
-  f32 baseline = 0;
   f32 maxLineWidth = 0;
   u8 strike = 0;
   f32 strikeOffset = 0;

@@ -230,6 +230,60 @@ TEST_F(PassTest, AnchoredElementsArePlacedAfterWriteBack) {
   EXPECT_FLOAT_EQ(menu->bounds.y, 30 + 40 + 4);
 }
 
+// Placement is skipped only for a pass that prepared nothing anchored or absolute and ran no hook
+// that could make something so: each way an element comes to need placement is still placed,
+// and its callback called once per pass.
+TEST_F(PassTest, PlacementFollowsEveryWayAnElementBecomesAnchored) {
+  struct Made {
+    static void Anchor(PaintCtx*, El* el, void*) { el->firstChild->AnchorBelow(4); }
+    static void AnchorOther(PaintCtx*, El*, Rgba, void* other) { static_cast<El*>(other)->AnchorBelow(4); }
+    static void Placed(Bounds, void* ctx, const AnchoredPlacement*) { ++*static_cast<int*>(ctx); }
+  };
+  enum How { Styled, ByLayoutHook, ByAnotherElementsPrepareHook, Never };
+  struct Case {
+    const char* what;
+    How how;
+    float y;
+    int calls;
+  };
+  const Case cases[] = {
+      {"anchored by its style", Styled, 30 + 40 + 4, 1},
+      {"anchored by its parent's layout hook", ByLayoutHook, 30 + 40 + 4, 1},
+      {"anchored after its own preparation by a later element's hook", ByAnotherElementsPrepareHook, 30 + 40 + 4, 1},
+      {"never anchored: stays where the flow put it", Never, 30, 0},
+  };
+  pc.viewportW = 300;
+  pc.viewportH = 300;
+  for (const Case& c : cases) {
+    El* parent = Div(arena)->W(100)->H(40)->MarginT(30)->MarginL(50);
+    El* menu = Div(arena)->W(50)->H(20);
+    // In the flow (at the parent's origin) until something anchors it: a hook anchors an element
+    // the preparation saw as neither anchored nor absolute.
+    if (c.how == Styled) menu->AnchorBelow(4);
+    if (c.how == ByLayoutHook) parent->layoutHook = Made::Anchor;
+    int calls = 0;
+    PlacedCallback placed{Made::Placed, &calls};
+    menu->EnsureEvents()->onPlaced = &placed;
+    parent->Child(menu);
+    El* after = Div(arena)->W(10)->H(10);
+    if (c.how == ByAnotherElementsPrepareHook) {
+      after->EnsureExt()->prepareHook = Made::AnchorOther;
+      after->ext->hookCtx = menu;
+    }
+    for (int frame = 0; frame < 2; frame++) {
+      menu->style.flags &= ~u32(StyleAnchorBelow | StyleAbsolute);
+      if (c.how == Styled) menu->AnchorBelow(4);
+      Pass(Div(arena)->FlexCol()->Child(parent)->Child(after), 300, 300);
+      EXPECT_FLOAT_EQ(menu->bounds.x, 50) << c.what;
+      EXPECT_FLOAT_EQ(menu->bounds.y, c.y) << c.what;
+      parent->next = after->next = nullptr;  // the next frame's root takes both again
+    }
+    EXPECT_EQ(calls, 2 * c.calls) << c.what;
+    LayoutCacheFree(cache);
+    cache = nullptr;
+  }
+}
+
 // A layout hook that lays its own subtree out again on the cache of the pass that called it (as
 // relayout in place does) leaves the rest of that pass and its cache intact.
 TEST_F(PassTest, NestedPassOnTheSameCacheKeepsTheOuterTree) {
