@@ -91,9 +91,21 @@ bool DivideChild(const base::Vec<Event>& parent, i32 first, base::Vec<Event>* ch
   base::Vec<i32>& new_index = scratch->new_index;  // the slice of each child event first, then its index
   slices.len = 0;
   new_index.len = 0;
+  i32 shift = added - removed;
+  if (parent[first].link.next < 0) {
+    // A chain of one chunk, as most are: every child event lands in it, at its own index past the
+    // chunk's, so the links are renumbered without a slice list.
+    if (child->len == 0 || !slices.Append(SliceMark{first, 0})) return false;
+    i32 offset = first + shift;
+    for (Event& e : *child) {
+      if (!e.has_link) continue;
+      if (e.link.previous >= 0 && e.link.previous < child->len) e.link.previous += offset;
+      if (e.link.next >= 0 && e.link.next < child->len) e.link.next += offset;
+    }
+    return true;
+  }
   MarkSlices(parent, first, *child, &slices, &new_index);
   if (slices.len == 0 || new_index.len != child->len) return false;
-  i32 shift = added - removed;
   for (i32 k = 0; k < child->len; k++) {
     i32 j = new_index[k];
     new_index[k] = k + slices[j].chunk - 2 * j + shift;
