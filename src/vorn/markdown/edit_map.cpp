@@ -248,9 +248,12 @@ void EditMapConsume(EditMap* map, base::Vec<Event>* events) {
   ListBufferTake(map->lender, &map->groups);
   ListBufferTake(map->lender, &map->runs);
   ListBufferTake(map->lender, &map->insert_at);
+  // There are at most as many groups as entries: room for them is made once, and the old items of
+  // the three lists are dropped first, so a list that must grow is not copied.
+  map->groups.len = map->runs.len = map->insert_at.len = 0;
   // Every allocation comes before the first event changes: a failed one leaves the list as it was.
-  if (!BuildGroups(map) || !ReserveUnzeroed(&map->runs, map->groups.len + 1) ||
-      !ReserveUnzeroed(&map->insert_at, map->groups.len)) {
+  if (!ReserveUnzeroed(&map->groups, map->edits.len) || !BuildGroups(map) ||
+      !ReserveUnzeroed(&map->runs, map->groups.len + 1) || !ReserveUnzeroed(&map->insert_at, map->groups.len)) {
     return;
   }
   i32 new_len = PlanRuns(map, events->len);

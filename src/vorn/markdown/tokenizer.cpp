@@ -66,7 +66,7 @@ i64 BufferBytes(const base::Vec<Event>& v) { return v.cap > 0 ? (i64)v.cap * (i6
 
 // The byte before is read first: it is in the source whenever index is past 0, and rarely a CR.
 bool IsCrLfGap(const Tokenizer* t, i32 index) {
-  return index > 0 && ByteAt(t, index - 1) == '\r' && index < t->parse_state->length && ByteAt(t, index) == '\n';
+  return index > 0 && ByteAt(t, index - 1) == '\r' && index < t->length && ByteAt(t, index) == '\n';
 }
 
 template <typename T>
@@ -80,7 +80,7 @@ void SkipToLineContent(Tokenizer* t) {
   if (slot < 0 || slot >= t->line_content_starts.len) return;
   LineStart target = t->line_content_starts[slot];
   Point goal = {t->point.line, 0, target.index, target.virtual_spaces};
-  while (t->point.index < t->parse_state->length && PointBefore(t->point, goal)) MoveOne(t);
+  while (t->point.index < t->length && PointBefore(t->point, goal)) MoveOne(t);
 }
 
 void MoveOverLineFeed(Tokenizer* t) {
@@ -145,7 +145,7 @@ bool ReadCurrent(Tokenizer* t, const Point& to, bool flush) {
     u8 b = ByteAt(t, t->point.index);
     if (b == '\t') {
       t->current = t->point.virtual_spaces != 0 ? ' ' : '\t';
-    } else if (b == '\r' && t->point.index + 1 < t->parse_state->length && ByteAt(t, t->point.index + 1) == '\n') {
+    } else if (b == '\r' && t->point.index + 1 < t->length && ByteAt(t, t->point.index + 1) == '\n') {
       MoveOne(t);
       continue;
     } else {
@@ -292,6 +292,8 @@ void TokenizerStart(Tokenizer* t, Point start, ParseState* parse_state) {
   t->line_start = start;
   t->first_line = start.line;
   t->parse_state = parse_state;
+  t->bytes = (const u8*)parse_state->bytes;
+  t->length = parse_state->length;
   t->map.lender = parse_state;
 }
 
@@ -351,8 +353,7 @@ void TokenizerFree(Tokenizer* t) {
 }
 
 void MoveOne(Tokenizer* t) {
-  const ParseState* ps = t->parse_state;
-  if (t->point.index >= ps->length) return;
+  if (t->point.index >= t->length) return;
   u8 b = ByteAt(t, t->point.index);
   if (b == '\t') {
     t->previous = t->point.virtual_spaces != 0 ? ' ' : '\t';
@@ -364,7 +365,7 @@ void MoveOne(Tokenizer* t) {
       t->point.virtual_spaces = 0;
       t->point.column++;
     }
-  } else if (b == '\r' && t->point.index + 1 < ps->length && ByteAt(t, t->point.index + 1) == '\n') {
+  } else if (b == '\r' && t->point.index + 1 < t->length && ByteAt(t, t->point.index + 1) == '\n') {
     t->point.index++;
   } else if (b == '\r' || b == '\n') {
     MoveOverLineFeed(t);
@@ -379,7 +380,7 @@ void MoveOne(Tokenizer* t) {
 void Consume(Tokenizer* t) {
   // A plain byte moves one column; tabs and line endings take MoveOne.
   i32 index = t->point.index;
-  u8 b = index < t->parse_state->length ? ByteAt(t, index) : '\n';
+  u8 b = index < t->length ? ByteAt(t, index) : '\n';
   if (b > '\r' || (b != '\t' && b != '\n' && b != '\r')) {
     t->point.index = index + 1;
     t->point.column++;
@@ -394,8 +395,8 @@ void Consume(Tokenizer* t) {
 
 // The bytes passed are plain ones (no tab, CR or LF): each moves one column, as MoveOne moves it.
 void ConsumeRun(Tokenizer* t, const ByteClasses& classes) {
-  const u8* bytes = (const u8*)t->parse_state->bytes;
-  i32 end = t->push_end < t->parse_state->length ? t->push_end : t->parse_state->length;
+  const u8* bytes = t->bytes;
+  i32 end = t->push_end < t->length ? t->push_end : t->length;
   i32 start = t->point.index, at = start;
   // Four bytes a step while four remain, one bound check for them.
   for (; at + 4 <= end; at += 4) {
@@ -500,7 +501,7 @@ State PushImpl(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_v
   Point from = {0, 0, from_index, from_vs};
   Point to = {0, 0, to_index, to_vs};
   t->push_end = to_index;
-  while (t->point.index < t->parse_state->length && PointBefore(t->point, from)) MoveOne(t);
+  while (t->point.index < t->length && PointBefore(t->point, from)) MoveOne(t);
   for (;;) {
     StateKind kind = KindOf(state);
     if (kind == StateKind::Ok || kind == StateKind::Nok) {

@@ -358,6 +358,9 @@ constexpr ByteClasses MakeByteClasses(const char* markers) {
 }
 
 struct Tokenizer {
+  // The source, as in the parse state: read at nearly every step, one load nearer.
+  const u8* bytes;
+  i32 length;
   base::Vec<LineStart> line_content_starts;
   i32 first_line;
   Point line_start;
@@ -597,7 +600,7 @@ bool ListItemLoose(const base::Vec<Event>& events, i32 index);
 u32 GfmTableAlign(const base::Vec<Event>& events, i32 index, base::Arena* arena);
 
 // Byte of the source at an index (the caller checks the bound).
-inline u8 ByteAt(const Tokenizer* t, i32 index) { return (u8)t->parse_state->bytes[index]; }
+inline u8 ByteAt(const Tokenizer* t, i32 index) { return t->bytes[index]; }
 inline bool IsSpaceOrTab(i32 c) { return c == ' ' || c == '\t'; }
 inline bool IsAsciiAlpha(i32 c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool IsAsciiAlphanumeric(i32 c) { return IsAsciiAlpha(c) || (c >= '0' && c <= '9'); }
