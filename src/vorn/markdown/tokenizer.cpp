@@ -309,13 +309,13 @@ Tokenizer* TokenizerNew(Point start, ParseState* parse_state) {
 
 void TokenizerReset(Tokenizer* t, Point start) {
   ParseState* state = t->parse_state;
-  TokenizerFree(t->flow_child);
+  if (t->flow_child) TokenizerFree(t->flow_child);
   // The buffers lent by the parse go back, for whichever list asks next.
   EditMapFree(&t->map);
   ListBufferGive(state, &t->line_content_starts);
   ListBufferGive(state, &t->pending_container_exits);
-  t->definitions.Free();
-  t->footnote_definitions.Free();
+  if (t->definitions.cap != 0) t->definitions.Free();
+  if (t->footnote_definitions.cap != 0) t->footnote_definitions.Free();
   // Every other list is kept, so every field can start as zero again in one go, as TokenizerNew's
   // value-initialisation leaves it, and the kept lists' buffers are put back: a destroyed and
   // rebuilt record cost a call per list and tokenizers are reset once per chain.
