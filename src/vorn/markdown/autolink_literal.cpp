@@ -56,11 +56,6 @@ State TrailFails(Tokenizer* t) {
   return kNok;
 }
 
-bool IsWwwBoundary(i32 previous) {
-  return previous < 0 || previous == '\t' || previous == '\n' || previous == ' ' || previous == '(' ||
-         previous == '*' || previous == '_' || previous == '[' || previous == ']' || previous == '~';
-}
-
 bool IsPathPunctuation(i32 c) { return c > 0 && c < 0x80 && std::strchr("!\"&')*,.:;<?]_~", c) != nullptr; }
 bool IsTrailPunctuation(i32 c) { return c > 0 && c < 0x80 && std::strchr("!\"')*,.:;?_~", c) != nullptr; }
 

@@ -398,14 +398,24 @@ void ConsumeRun(Tokenizer* t, const ByteClasses& classes) {
   const u8* bytes = t->bytes;
   i32 end = t->push_end < t->length ? t->push_end : t->length;
   i32 start = t->point.index, at = start;
-  // Four bytes a step while four remain, one bound check for them.
-  for (; at + 4 <= end; at += 4) {
-    u8 stops =
-        (classes.of[bytes[at]] | classes.of[bytes[at + 1]] | classes.of[bytes[at + 2]] | classes.of[bytes[at + 3]]) &
-        kRunStop;
-    if (stops) break;
+  for (;;) {
+    // Four bytes a step while four remain, one bound check for them.
+    for (; at + 4 <= end; at += 4) {
+      u8 stops =
+          (classes.of[bytes[at]] | classes.of[bytes[at + 1]] | classes.of[bytes[at + 2]] | classes.of[bytes[at + 3]]) &
+          kRunStop;
+      if (stops) break;
+    }
+    while (at < end && (classes.of[bytes[at]] & kRunStop) == 0) at++;
+    if (at >= end) break;
+    // A marker whose construct cannot start after the byte before it is passed over.
+    u8 of = classes.of[bytes[at]];
+    i32 before = at > start ? bytes[at - 1] : t->previous;
+    bool passed = ((of & kStartsAfterNonLetter) != 0 && IsAsciiAlpha(before)) ||
+                  ((of & kStartsAtWwwBoundary) != 0 && !IsWwwBoundary(before));
+    if (!passed) break;
+    at++;
   }
-  while (at < end && (classes.of[bytes[at]] & kRunStop) == 0) at++;
   if (at == start) return;
   t->point.index = at;
   t->point.column += at - start;

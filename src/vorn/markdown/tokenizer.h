@@ -345,16 +345,33 @@ struct AutolinkScans {
 // Byte classes for data and runs of plain bytes. A marker byte may start an inline construct, so
 // text and string data stop there; a run stops at every marker and at tab, CR and LF, whose columns
 // and lines only MoveOne keeps.
+// Two markers start their construct only after some bytes: "h" and "H" (a literal autolink's
+// protocol) never after an ASCII letter, "w" and "W" (its "www.") only after a boundary
+// (IsWwwBoundary). Elsewhere the construct fails at once and the data goes on over the marker,
+// so a run goes on over it too: English text would otherwise stop at nearly every word with an h
+// or a w in it, and be merged back into one data span afterwards.
 constexpr u8 kMarkerByte = 1;
 constexpr u8 kRunStop = 2;
+constexpr u8 kStartsAfterNonLetter = 4;
+constexpr u8 kStartsAtWwwBoundary = 8;
 struct ByteClasses {
   u8 of[256];
 };
 constexpr ByteClasses MakeByteClasses(const char* markers) {
   ByteClasses classes = {};
-  for (const char* m = markers; *m; m++) classes.of[(u8)*m] = kMarkerByte | kRunStop;
+  for (const char* m = markers; *m; m++) {
+    u8 b = (u8)*m;
+    classes.of[b] = kMarkerByte | kRunStop;
+    if (b == 'h' || b == 'H') classes.of[b] |= kStartsAfterNonLetter;
+    if (b == 'w' || b == 'W') classes.of[b] |= kStartsAtWwwBoundary;
+  }
   for (u8 b : {(u8)'\t', (u8)'\r', (u8)'\n'}) classes.of[b] |= kRunStop;
   return classes;
+}
+// Whether a "www." literal may start after this character (-1: the start of the text).
+inline bool IsWwwBoundary(i32 previous) {
+  return previous < 0 || previous == '\t' || previous == '\n' || previous == ' ' || previous == '(' ||
+         previous == '*' || previous == '_' || previous == '[' || previous == ']' || previous == '~';
 }
 
 struct Tokenizer {
