@@ -20,7 +20,7 @@ namespace {
 constexpr size_t kMapBytes = 2u << 20;
 constexpr size_t kBlockHeader = 64;
 constexpr int kSortPartsMax = 4;
-constexpr int kParallelSortKeys = 65536;
+constexpr int kParallelSortKeys = 200000;
 
 }  // namespace
 

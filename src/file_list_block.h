@@ -45,7 +45,8 @@ void FileListBigTrim();
 // threads of their own (on the calling thread when a thread cannot start); returns when all
 // are done.
 void FileListRunParts(int parts, void (*fn)(void* ctx, int part), void* ctx);
-// How many threads a sort of n keys is spread over: 1 below 65,536 keys, else up to four.
+// How many threads a sort of n keys is spread over: 1 below 200,000 keys (starting and joining
+// threads costs more there, above all on a busy machine), else up to four.
 int FileListSortParts(int n);
 
 // The first sixteen bytes of text, ASCII letters lowered, zero-padded, as two big-endian words:
