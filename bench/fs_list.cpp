@@ -76,6 +76,19 @@ void BM_ListNamesRows(benchmark::State& state) {
   }
 }
 
+// Every file of the folder once, in the default order (".." first).
+bool ShownInOrder(const FileList& list, int entries) {
+  if (list.count != entries + 1) return false;
+  std::vector<bool> seen((size_t)entries);
+  for (int i = 1; i < list.count; i++) {
+    int n = atoi(list.rows[i]->name.s + 1);
+    if (n < 0 || n >= entries || seen[(size_t)n]) return false;
+    seen[(size_t)n] = true;
+    if (FileRowCmpDefault(&list.rows[i - 1], &list.rows[i]) > 0) return false;
+  }
+  return true;
+}
+
 // The load and the first sort of the pane (by name, ascending), the look-ups then cancelled.
 void BM_ListNamesShown(benchmark::State& state) {
   int entries = (int)state.range(0);
@@ -85,7 +98,7 @@ void BM_ListNamesShown(benchmark::State& state) {
     bool ok = FileListLoad(&list, BenchStr(dir));
     FileListSortRows(&list, FileSortCtx{}, nullptr, nullptr);
     state.PauseTiming();
-    if (!ok || list.count != entries + 1) state.SkipWithError("wrong row count");
+    if (!ok || !ShownInOrder(list, entries)) state.SkipWithError("wrong rows");
     FileListFree(&list);
     base::ResetTempArena();
     state.ResumeTiming();

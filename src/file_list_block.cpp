@@ -4,6 +4,7 @@
 // do, so a sort never waits behind other work queued in the pool.
 #include "file_list_block.h"
 
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -40,6 +41,23 @@ constexpr size_t kSpareMaxBytes = 128u << 20;
 std::mutex gSpareLock;
 BigHeader* gSpares[2];
 
+// A mapping of whole 2 MiB pages starting on such a page (huge pages cover only aligned
+// extents: an unaligned start or end is faulted in 4 KiB at a time), advised to use them.
+BigHeader* MapHugeAligned(size_t need) {
+  size_t mapped = (need + kMapBytes - 1) & ~(kMapBytes - 1);
+  size_t span = mapped + kMapBytes;
+  char* p = (char*)mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  char* start = (char*)(((uintptr_t)p + kMapBytes - 1) & ~(uintptr_t)(kMapBytes - 1));
+  if (start > p) munmap(p, (size_t)(start - p));
+  size_t tail = (size_t)(p + span - (start + mapped));
+  if (tail) munmap(start + mapped, tail);
+  madvise(start, mapped, MADV_HUGEPAGE);  // only advice: where refused, ordinary pages serve
+  BigHeader* h = (BigHeader*)start;
+  h->mapped = mapped;
+  return h;
+}
+
 BigHeader* TakeSpare(size_t need) {
   std::lock_guard<std::mutex> lock(gSpareLock);
   for (BigHeader*& s : gSpares) {
@@ -74,12 +92,8 @@ void* FileListBigAlloc(size_t bytes, bool zero) {
     if (zero) memset(h + 1, 0, bytes);
     return h + 1;
   }
-  void* p = mmap(nullptr, need, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  madvise(p, need, MADV_HUGEPAGE);  // only advice: where refused, ordinary pages serve
-  BigHeader* h = (BigHeader*)p;
-  h->mapped = need;
-  return h + 1;
+  BigHeader* h = MapHugeAligned(need);
+  return h ? h + 1 : nullptr;
 }
 
 void FileListBigFree(void* p, size_t bytes) {

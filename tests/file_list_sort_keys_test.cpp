@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "file_list.h"
+#include "file_list_block.h"
 #include "file_list_sort.h"
 #include "fs/fs_posix.h"
 #include "test_files.h"
@@ -162,8 +163,7 @@ TEST(FileListSortKeys, TrickyNamesInEveryOrderAsTheRowComparison) {
   }
 }
 
-// Random names from few letters, digits and shared stems, so that prefixes collide often; more
-// rows than one thread sorts alone.
+// Random names from few letters, digits and shared stems, so that prefixes collide often.
 std::vector<KeysRow> RandomFolder(int n, u32 seed) {
   std::mt19937 rng(seed);
   const char* stems[] = {"IMG_", "img_", "report-2024-", "Report-2024-", "a", ".", "longer-shared-prefix-", ""};
@@ -185,7 +185,7 @@ std::vector<KeysRow> RandomFolder(int n, u32 seed) {
   return rows;
 }
 
-TEST(FileListSortKeys, LargeRandomListOnSeveralThreadsAsTheRowComparison) {
+TEST(FileListSortKeys, LargeRandomListAsTheRowComparison) {
   std::vector<KeysRow> folder = RandomFolder(70000, 7);
   const FileSortCtx orders[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 1}, {4, 0, 0}};
   for (const FileSortCtx& ctx : orders) {
@@ -200,6 +200,30 @@ TEST(FileListSortKeys, LargeRandomListOnSeveralThreadsAsTheRowComparison) {
     EXPECT_EQ(k.list.rows[cursor], cursorRow) << Describe(ctx);
     ASSERT_GE(anchor, 0);
     EXPECT_EQ(k.list.rows[anchor], anchorRow) << Describe(ctx);
+  }
+}
+
+// Keys enough for the sort to be split over threads and merged: the same order as one stable
+// sort, equal keys in their first order, for counts that split unevenly.
+struct SortKeysPair {
+  u32 key;
+  u32 seq;
+};
+
+TEST(FileListSortKeys, SplitOverThreadsAsOneStableSort) {
+  std::mt19937 rng(5);
+  for (int n : {200000, 300001, 450003}) {
+    ASSERT_GT(FileListSortParts(n), 1) << n;
+    std::vector<SortKeysPair> keys((size_t)n);
+    for (int i = 0; i < n; i++) keys[(size_t)i] = {(u32)(rng() % 1000), (u32)i};
+    std::vector<SortKeysPair> want = keys;
+    auto less = [](const SortKeysPair& a, const SortKeysPair& b) { return a.key < b.key; };
+    std::stable_sort(want.begin(), want.end(), less);
+    ASSERT_TRUE(FileListSortKeys(keys.data(), n, less));
+    for (int i = 0; i < n; i++) {
+      ASSERT_EQ(keys[(size_t)i].key, want[(size_t)i].key) << n << " at " << i;
+      ASSERT_EQ(keys[(size_t)i].seq, want[(size_t)i].seq) << n << " at " << i;
+    }
   }
 }
 
