@@ -261,22 +261,36 @@ bool BuildFolderRows(const FolderNames* f, FileList* fresh, RowBlockLayout* layo
   return true;
 }
 
+struct SizeTextsJob {
+  FileListLookups* l;
+  char* texts;
+  int parts;
+};
+
+void FormatSizeTextsPart(void* ctx, int part) {
+  SizeTextsJob* j = (SizeTextsJob*)ctx;
+  const FolderNames* f = j->l->folder;
+  int lo = (int)((i64)f->count * part / j->parts), hi = (int)((i64)f->count * (part + 1) / j->parts);
+  for (int i = lo; i < hi; i++) {
+    if ((i - lo) % 256 == 0 && AtomicBoolGet(&j->l->cancel)) return;
+    const ScanEntry& e = f->records.els[i + 1];
+    if (f->gone.els[i] || (e.flags & kScanFlagNoStat) || ScanIsDir(e.kind)) continue;
+    TempArenaScope step;
+    base::Str t = FormatFileSizeTemp(e.size);
+    if (t.len > 0 && t.len < kSizeTextRoom) memcpy(j->texts + (size_t)i * kSizeTextRoom, t.s, (size_t)t.len);
+  }
+}
+
 // Formats the size text of every looked-at file into sixteen bytes per name (left empty where
-// the text cannot be made), so that applying the look-ups only fills fields in.
+// the text cannot be made), over several threads for a large folder, so that applying the
+// look-ups only fills fields in.
 void FormatSizeTexts(FileListLookups* l) {
   const FolderNames* f = l->folder;
   if (!f->lookedUp || f->count <= 0) return;
   l->sizeTexts = FileRowBlockNew((size_t)f->count * kSizeTextRoom);
   if (!l->sizeTexts) return;
-  char* texts = FileRowBlockData(l->sizeTexts);
-  for (int i = 0; i < f->count; i++) {
-    const ScanEntry& e = f->records.els[i + 1];
-    if (f->gone.els[i] || (e.flags & kScanFlagNoStat) || ScanIsDir(e.kind)) continue;
-    if (i % 256 == 0 && AtomicBoolGet(&l->cancel)) return;
-    TempArenaScope step;
-    base::Str t = FormatFileSizeTemp(e.size);
-    if (t.len > 0 && t.len < kSizeTextRoom) memcpy(texts + (size_t)i * kSizeTextRoom, t.s, (size_t)t.len);
-  }
+  SizeTextsJob job{l, FileRowBlockData(l->sizeTexts), FileListSortParts(f->count)};
+  FileListRunParts(job.parts, FormatSizeTextsPart, &job);
 }
 
 void LookUpOnThread(FileListLookups* l) {
