@@ -108,7 +108,7 @@ struct KeysList {
 };
 
 // What a stable sort with the row comparison gives for the same rows in the same order.
-std::vector<FileRow*> Expected(const FileList& list, const FileSortCtx& ctx) {
+std::vector<FileRow*> KeysExpected(const FileList& list, const FileSortCtx& ctx) {
   std::vector<FileRow*> rows(list.rows, list.rows + list.count);
   std::stable_sort(rows.begin(), rows.end(),
                    [&](const FileRow* a, const FileRow* b) { return CompareFileRows(a, b, ctx) < 0; });
@@ -131,18 +131,18 @@ std::vector<FileSortCtx> EveryOrder() {
   return out;
 }
 
-std::string Describe(const FileSortCtx& c) {
+std::string KeysDescribe(const FileSortCtx& c) {
   return "column " + std::to_string(c.column) + (c.descending ? " descending" : " ascending") +
          (c.clipboard ? " clipboard" : "");
 }
 
-std::string NameAt(const std::vector<FileRow*>& rows, size_t i) { return i < rows.size() ? Std(rows[i]->name) : "-"; }
+std::string KeysNameAt(const std::vector<FileRow*>& rows, size_t i) { return i < rows.size() ? Std(rows[i]->name) : "-"; }
 
 void ExpectSameOrder(const FileList& list, const std::vector<FileRow*>& want, const std::string& what) {
   ASSERT_EQ(list.count, (int)want.size()) << what;
   for (int i = 0; i < list.count; i++) {
     ASSERT_EQ(list.rows[i], want[(size_t)i])
-        << what << " at " << i << ": " << Std(list.rows[i]->name) << " instead of " << NameAt(want, (size_t)i);
+        << what << " at " << i << ": " << Std(list.rows[i]->name) << " instead of " << KeysNameAt(want, (size_t)i);
   }
 }
 
@@ -153,12 +153,12 @@ TEST(FileListSortKeys, TrickyNamesInEveryOrderAsTheRowComparison) {
     if (shuffle) std::shuffle(table.begin(), table.end(), rng);
     for (const FileSortCtx& ctx : EveryOrder()) {
       KeysList k(table);
-      std::vector<FileRow*> want = Expected(k.list, ctx);
+      std::vector<FileRow*> want = KeysExpected(k.list, ctx);
       FileListSortRows(&k.list, ctx, nullptr, nullptr);
-      ExpectSameOrder(k.list, want, Describe(ctx) + ", shuffle " + std::to_string(shuffle));
+      ExpectSameOrder(k.list, want, KeysDescribe(ctx) + ", shuffle " + std::to_string(shuffle));
       // Sorting what is already in order changes nothing.
       FileListSortRows(&k.list, ctx, nullptr, nullptr);
-      ExpectSameOrder(k.list, want, Describe(ctx) + " again");
+      ExpectSameOrder(k.list, want, KeysDescribe(ctx) + " again");
     }
   }
 }
@@ -190,16 +190,16 @@ TEST(FileListSortKeys, LargeRandomListAsTheRowComparison) {
   const FileSortCtx orders[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 1}, {4, 0, 0}};
   for (const FileSortCtx& ctx : orders) {
     KeysList k(folder);
-    std::vector<FileRow*> want = Expected(k.list, ctx);
+    std::vector<FileRow*> want = KeysExpected(k.list, ctx);
     int cursor = 12345, anchor = 777;
     FileRow* cursorRow = k.list.rows[cursor];
     FileRow* anchorRow = k.list.rows[anchor];
     FileListSortRows(&k.list, ctx, &cursor, &anchor);
-    ExpectSameOrder(k.list, want, Describe(ctx));
+    ExpectSameOrder(k.list, want, KeysDescribe(ctx));
     ASSERT_GE(cursor, 0);
-    EXPECT_EQ(k.list.rows[cursor], cursorRow) << Describe(ctx);
+    EXPECT_EQ(k.list.rows[cursor], cursorRow) << KeysDescribe(ctx);
     ASSERT_GE(anchor, 0);
-    EXPECT_EQ(k.list.rows[anchor], anchorRow) << Describe(ctx);
+    EXPECT_EQ(k.list.rows[anchor], anchorRow) << KeysDescribe(ctx);
   }
 }
 
