@@ -136,7 +136,9 @@ std::string KeysDescribe(const FileSortCtx& c) {
          (c.clipboard ? " clipboard" : "");
 }
 
-std::string KeysNameAt(const std::vector<FileRow*>& rows, size_t i) { return i < rows.size() ? Std(rows[i]->name) : "-"; }
+std::string KeysNameAt(const std::vector<FileRow*>& rows, size_t i) {
+  return i < rows.size() ? Std(rows[i]->name) : "-";
+}
 
 void ExpectSameOrder(const FileList& list, const std::vector<FileRow*>& want, const std::string& what) {
   ASSERT_EQ(list.count, (int)want.size()) << what;
