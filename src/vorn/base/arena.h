@@ -84,6 +84,23 @@ T* ArenaNew(Arena* arena) {
 
 // --- Allocation (align is a power of two; 0 and 1 mean byte alignment) ---
 void* ArenaPushLocked(Arena* arena, u64 size, u64 align, bool zero);  // caller holds the mutex
+// ArenaPushLocked inline for a push that fits the memory the newest block has committed, the case
+// of nearly every small record; any other goes through ArenaPushLocked. The caller holds the mutex.
+inline void* ArenaPushLockedInline(Arena* arena, u64 size, u64 align, bool zero) {
+  Arena* b = arena ? arena->current : nullptr;
+  if (b && align > 0 && (align & (align - 1)) == 0) {
+    u64 start = (b->used + align - 1) & ~(align - 1);
+    u64 end = start + size;
+    if (start >= b->used && end >= start && end <= b->committed) {
+      b->used = end;
+      arena->allocCount++;
+      char* p = (char*)b + start;
+      if (zero) __builtin_memset(p, 0, size);
+      return p;
+    }
+  }
+  return ArenaPushLocked(arena, size, align, zero);
+}
 void* Alloc(Arena* arena, int n);
 void Free(Arena* arena, void* p);
 void* AllocZero(int count, int size);

@@ -61,7 +61,7 @@ bool PushRecord(base::Arena* arena, Node* node, NodeStrKind kind, base::Str a, b
   u64 len = (u64)a.len + (u64)b.len;
   if (len > 0xFFFFFFFFull) return false;
   int vs = base::VarintSize((u32)len);
-  u8* r = (u8*)base::ArenaPushLocked(arena, kRecordHead + (u64)vs + len + 1, 1, false);
+  u8* r = (u8*)base::ArenaPushLockedInline(arena, kRecordHead + (u64)vs + len + 1, 1, false);
   if (!r) return false;
   u32 pos = base::ArenaOffsetOf(arena, r);
   if (pos == 0) return false;
@@ -89,7 +89,7 @@ bool GrowInPlace(base::Arena* arena, u32 pos, base::Str more) {
   if (end != (u8*)cur + cur->used) return false;
   u64 extra = (u64)(new_vs - old_vs) + (u64)more.len;
   if (cur->used + extra > cur->length) return false;
-  if (!base::ArenaPushLocked(arena, extra, 1, false)) return false;
+  if (!base::ArenaPushLockedInline(arena, extra, 1, false)) return false;
   u8* body = r + kRecordHead + new_vs;
   if (new_vs != old_vs) std::memmove(body, r + kRecordHead + old_vs, old_len);
   base::VarintPut((char*)r + kRecordHead, (u32)new_len);
@@ -102,7 +102,7 @@ bool GrowInPlace(base::Arena* arena, u32 pos, base::Str more) {
 
 Node* NodeNewHeld(base::Arena* arena, NodeKind kind) {
   if (!arena) return nullptr;
-  Node* n = (Node*)base::ArenaPushLocked(arena, sizeof(Node), 4, true);
+  Node* n = (Node*)base::ArenaPushLockedInline(arena, sizeof(Node), 4, true);
   if (!n) return nullptr;
   n->kind = (u8)kind;
   return n;

@@ -120,6 +120,41 @@ TEST(Arena, MemoryIsZeroedAfterAReset) {
   ArenaDelete(a);
 }
 
+// The inline push hands out the same places as the out-of-line one, zeroes what it is asked to over
+// old data, and past the committed memory or the block's end still commits and chains.
+TEST(Arena, InlinePushMatchesThePushItStandsFor) {
+  Arena* inline_arena = SmallArena(64 * 1024);
+  Arena* plain_arena = SmallArena(64 * 1024);
+  unsigned char* old = (unsigned char*)inline_arena->Push(30000, 8, false);
+  std::memset(old, 0xCD, 30000);
+  inline_arena->Reset();
+  struct Step {
+    u64 size;
+    u64 align;
+  };
+  // Odd sizes and alignments, a run past the first commit step and past the 64 KiB block.
+  std::vector<Step> steps = {{16, 4}, {5, 1}, {3, 0}, {24, 8}, {1, 16}, {7000, 8}, {13, 2}};
+  for (int i = 0; i < 40; i++) steps.push_back(Step{(u64)(1000 + i * 37), (u64)(1u << (i % 4))});
+  for (size_t i = 0; i < steps.size(); i++) {
+    inline_arena->Lock();
+    unsigned char* p = (unsigned char*)ArenaPushLockedInline(inline_arena, steps[i].size, steps[i].align, true);
+    inline_arena->Unlock();
+    unsigned char* q = (unsigned char*)plain_arena->Push(steps[i].size, steps[i].align, true);
+    ASSERT_NE(p, nullptr) << i;
+    ASSERT_NE(q, nullptr) << i;
+    EXPECT_EQ(ArenaOffsetOf(inline_arena, p), ArenaOffsetOf(plain_arena, q)) << i;
+    if (steps[i].align > 1) {
+      EXPECT_EQ((uintptr_t)p % steps[i].align, 0u) << i;
+    }
+    for (u64 k = 0; k < steps[i].size; k++) ASSERT_EQ(p[k], 0) << i << " byte " << k;
+  }
+  EXPECT_EQ(ArenaUsed(inline_arena), ArenaUsed(plain_arena));
+  EXPECT_EQ(inline_arena->allocCount, plain_arena->allocCount);
+  EXPECT_NE(inline_arena->current, inline_arena);  // the run went on into a chained block
+  ArenaDelete(inline_arena);
+  ArenaDelete(plain_arena);
+}
+
 TEST(Arena, NeverChainRefusesOnceFullAndKeepsServingWhatFits) {
   const u64 reserve = 2 * Page();
   Arena* a = SmallArena(reserve, kArenaNeverChain);
