@@ -61,6 +61,9 @@ void DropOpenName(Tokenizer* t, Name name) {
   }
 }
 
+// Events are copied whole: a member-wise copy of their bit fields costs several times more.
+inline void CopyEvent(Event* to, const Event& from) { std::memcpy((void*)to, (const void*)&from, sizeof(Event)); }
+
 bool IsLineEndingExit(const Event& e) {
   return e.kind == kExit && (e.name == Name::LineEnding || e.name == Name::BlankLineEnding);
 }
@@ -92,7 +95,7 @@ struct FlowStream {
     for (;;) {
       if (placing) {
         if (placing_at < placing->count) {
-          *out = (*placing)[placing_at++];
+          CopyEvent(out, (*placing)[placing_at++]);
           out->point = placing_point;
           *from = -1;
           return true;
@@ -112,7 +115,7 @@ struct FlowStream {
         Place(line, events[index].point);
         continue;
       }
-      *out = events[index];
+      CopyEvent(out, events[index]);
       *from = index;
       if (IsLineEndingExit(events[index])) {
         if (HasExits(line) && index + 1 < len && events[index + 1].kind == kExit) {
@@ -150,7 +153,12 @@ struct FinalList {
   base::Vec<Link> shared;
 
   // Writes an event of the list at source (the document's or the flow's), at index there.
-  void Write(Event e, Event* source, i32 source_len, i32 index) {
+  void Write(const Event& e, Event* source, i32 source_len, i32 index) {
+    if (e.has_link) WriteLinked(e, source, source_len, index);
+    else CopyEvent(&out[len++], e);
+  }
+
+  void WriteLinked(Event e, Event* source, i32 source_len, i32 index) {
     i32 o = len;
     if (e.has_link & kLinkStashed) {
       out[e.link.previous].link.next = o;
@@ -162,7 +170,7 @@ struct FinalList {
       target.link.previous = o;
       target.has_link |= kLinkStashed;
     }
-    out[len++] = e;
+    CopyEvent(&out[len++], e);
   }
 
   void SettleShared() {
