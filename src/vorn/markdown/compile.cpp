@@ -160,6 +160,17 @@ Node* Resume(CompileContext* c) {
 base::Str ResumeText(CompileContext* c) {
   Node* root = Resume(c);
   if (!root) return base::Str();
+  // Most scratch levels hold a single text node: its value is copied as it is, without walking the
+  // subtree once for the length and once more for the bytes.
+  Node* only = NodeFromPos(c->arena, root->last_child);
+  if (only && only->kind == (u8)NodeKind::Text && NodeFromPos(c->arena, only->next_sibling) == only) {
+    base::Str value = NodeGetStr(c->arena, only, NodeStrKind::Value);
+    char* p = (char*)c->scratch->Push((u64)value.len + 1, 1, false);
+    if (!p) return base::Str();
+    if (value.len > 0) std::memcpy(p, value.s, (size_t)value.len);
+    p[value.len] = 0;
+    return base::Str(p, value.len);
+  }
   int n = NodeToStringLen(c->arena, root);
   char* p = (char*)c->scratch->Push((u64)n + 1, 1, false);
   if (!p) return base::Str();

@@ -26,9 +26,28 @@ u32 RecordNext(const u8* r) {
 
 void SetRecordNext(u8* r, u32 next) { std::memcpy(r, &next, 4); }
 
+// LEB128 lengths, with the one-byte case (under 128 bytes, most text pieces) inline.
+int LengthSize(u32 len) { return len < 0x80 ? 1 : base::VarintSize(len); }
+
+int PutLength(u8* at, u32 len) {
+  if (len < 0x80) {
+    *at = (u8)len;
+    return 1;
+  }
+  return base::VarintPut((char*)at, len);
+}
+
+int GetLength(const u8* at, u32* len) {
+  if (*at < 0x80) {
+    *len = *at;
+    return 1;
+  }
+  return base::VarintGet((const char*)at, len);
+}
+
 base::Str RecordText(u8* r) {
   u32 len = 0;
-  int n = base::VarintGet((const char*)r + kRecordHead, &len);
+  int n = GetLength(r + kRecordHead, &len);
   return base::Str((const char*)r + kRecordHead + n, (int)len);
 }
 
@@ -60,14 +79,14 @@ void Unlink(base::Arena* arena, Node* node, u32 pos, u32 prev) {
 bool PushRecord(base::Arena* arena, Node* node, NodeStrKind kind, base::Str a, base::Str b) {
   u64 len = (u64)a.len + (u64)b.len;
   if (len > 0xFFFFFFFFull) return false;
-  int vs = base::VarintSize((u32)len);
+  int vs = LengthSize((u32)len);
   u8* r = (u8*)base::ArenaPushLockedInline(arena, kRecordHead + (u64)vs + len + 1, 1, false);
   if (!r) return false;
   u32 pos = base::ArenaOffsetOf(arena, r);
   if (pos == 0) return false;
   SetRecordNext(r, node->attributes);
   r[4] = (u8)kind;
-  u8* body = r + kRecordHead + base::VarintPut((char*)r + kRecordHead, (u32)len);
+  u8* body = r + kRecordHead + PutLength(r + kRecordHead, (u32)len);
   if (a.len > 0) std::memcpy(body, a.s, (size_t)a.len);
   if (b.len > 0) std::memcpy(body + a.len, b.s, (size_t)b.len);
   body[len] = 0;
@@ -80,10 +99,10 @@ bool PushRecord(base::Arena* arena, Node* node, NodeStrKind kind, base::Str a, b
 bool GrowInPlace(base::Arena* arena, u32 pos, base::Str more) {
   u8* r = RecordAt(arena, pos);
   u32 old_len = 0;
-  int old_vs = base::VarintGet((const char*)r + kRecordHead, &old_len);
+  int old_vs = GetLength(r + kRecordHead, &old_len);
   u64 new_len = (u64)old_len + (u64)more.len;
   if (new_len > 0x7FFFFFFFull) return false;
-  int new_vs = base::VarintSize((u32)new_len);
+  int new_vs = LengthSize((u32)new_len);
   base::Arena* cur = arena->current;
   u8* end = r + kRecordHead + old_vs + old_len + 1;
   if (end != (u8*)cur + cur->used) return false;
@@ -92,7 +111,7 @@ bool GrowInPlace(base::Arena* arena, u32 pos, base::Str more) {
   if (!base::ArenaPushLockedInline(arena, extra, 1, false)) return false;
   u8* body = r + kRecordHead + new_vs;
   if (new_vs != old_vs) std::memmove(body, r + kRecordHead + old_vs, old_len);
-  base::VarintPut((char*)r + kRecordHead, (u32)new_len);
+  PutLength(r + kRecordHead, (u32)new_len);
   std::memcpy(body + old_len, more.s, (size_t)more.len);
   body[new_len] = 0;
   return true;
