@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "file_transfer.h"
 #include "fs_bench_util.h"
+#include "transfer_bench_util.h"
 #include "vorn/base/str.h"
 
 extern char** environ;
@@ -86,18 +86,6 @@ DataSet MakeDataSet() {
   return set;
 }
 
-// One run of the worker on this thread; false (with the first error printed) when anything failed.
-bool RunWorker(bool move, const std::string& source, const std::string& destFolder) {
-  FileTransfer* t = TransferNew(move ? TransferKindMove : TransferKindCopy);
-  t->sources.Append(base::StrDup(base::Str(source.c_str())));
-  t->dest = base::StrDup(base::Str(destFolder.c_str()));
-  TransferCopyOrMove(t);
-  bool ok = t->errorCount == 0;
-  if (!ok) fprintf(stderr, "%d failures; first: %.*s\n", t->errorCount, t->firstError.len, t->firstError.s);
-  TransferFree(t);
-  return ok;
-}
-
 // Median seconds of kRuns runs of the timed step, each after an untimed preparation.
 double MedianSeconds(const std::function<void()>& prepare, const std::function<bool()>& timed) {
   std::vector<double> secs;
@@ -129,7 +117,7 @@ void RemoveAll(const std::string& p) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && (!strcmp(argv[1], "copy") || !strcmp(argv[1], "move"))) {
-    return RunWorker(!strcmp(argv[1], "move"), argv[2], argv[3]) ? 0 : 1;
+    return BenchTransferRun(!strcmp(argv[1], "move"), argv[2], argv[3]) ? 0 : 1;
   }
   if (argc != 1) {
     fprintf(stderr, "usage: %s [copy|move SOURCE DEST_FOLDER]\n", argv[0]);
@@ -143,11 +131,11 @@ int main(int argc, char** argv) {
   auto freshDisk = [&] { RemoveAll(disk), std::filesystem::create_directories(disk); };
   auto freshShm = [&] { RemoveAll(shm + "/out"), std::filesystem::create_directories(shm + "/out"); };
 
-  double ours = MedianSeconds(freshDisk, [&] { return RunWorker(false, set.root, disk); });
+  double ours = MedianSeconds(freshDisk, [&] { return BenchTransferRun(false, set.root, disk); });
   double ref = MedianSeconds(freshDisk, [&] { return BenchRunCommand({"cp", "-r", set.root, disk + "/"}); });
   Report("copy disk -> disk", set, ours, ref, "cp -r");
 
-  ours = MedianSeconds(freshShm, [&] { return RunWorker(false, set.root, shm + "/out"); });
+  ours = MedianSeconds(freshShm, [&] { return BenchTransferRun(false, set.root, shm + "/out"); });
   ref = MedianSeconds(freshShm, [&] { return BenchRunCommand({"cp", "-r", set.root, shm + "/out/"}); });
   Report("copy disk -> memory", set, ours, ref, "cp -r");
   RemoveAll(shm + "/out");
@@ -159,7 +147,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(stage);
     BenchRunCommand({"cp", "-r", set.root, stage + "/"});
   };
-  ours = MedianSeconds(stageSet, [&] { return RunWorker(true, stage + "/set", disk); });
+  ours = MedianSeconds(stageSet, [&] { return BenchTransferRun(true, stage + "/set", disk); });
   ref = MedianSeconds(stageSet, [&] { return BenchRunCommand({"mv", stage + "/set", disk + "/"}); });
   Report("move memory -> disk", set, ours, ref, "mv");
   RemoveAll(shm);

@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "file_transfer.h"
 #include "fs/fs_posix.h"
 #include "fs_bench_util.h"
 #include "local_files.h"
+#include "transfer_bench_util.h"
 #include "vorn/base/str.h"
 
 extern char** environ;
@@ -173,18 +173,6 @@ bool WithFs(const std::function<bool(FSPosix*)>& body) {
   return ok;
 }
 
-// The copy worker of the transfers on one source, into a folder.
-bool Worker(const std::string& source, const std::string& destFolder) {
-  FileTransfer* t = TransferNew(TransferKindCopy);
-  t->sources.Append(base::StrDup(base::Str(source.c_str())));
-  t->dest = base::StrDup(base::Str(destFolder.c_str()));
-  TransferCopyOrMove(t);
-  bool ok = t->errorCount == 0;
-  if (!ok) fprintf(stderr, "  %d failures; first: %.*s\n", t->errorCount, t->firstError.len, t->firstError.s);
-  TransferFree(t);
-  return ok;
-}
-
 struct Target {
   const char* name;
   std::string root;
@@ -204,7 +192,7 @@ void Large(const Target& to) {
        }},
       {"pane write", [&] { return WithFs([&](FSPosix* fs) { return WriteOne(fs, src, dst, kSize); }); }},
       {"copy primitive", [&] { return FsCopyFile(base::Str(src.c_str()), base::Str(dst.c_str()), nullptr, nullptr); }},
-      {"transfer", [&] { return Worker(src, to.root); }},
+      {"transfer", [&] { return BenchTransferRun(false, src, to.root); }},
   };
   BestOfRounds(gLargeRuns, fresh, all);
   fresh();
@@ -243,7 +231,7 @@ void Small(const Target& to) {
            return FsCopyFile(base::Str(a.c_str()), base::Str(b.c_str()), nullptr, nullptr);
          });
        }},
-      {"transfer", [&] { return Worker(src, to.root); }},
+      {"transfer", [&] { return BenchTransferRun(false, src, to.root); }},
   };
   BestOfRounds(gSmallRuns, fresh, all);
   fresh();
