@@ -1,5 +1,6 @@
 // Layout caches: creation, reset and release, and the pool of node context records. A cache owns
-// every record in `ctxRecords`; `ctxFree` holds the subset not attached to a live node. A reset
+// every record in `ctxRecords` (made in the chunks of `ctxChunks`); `ctxFree` holds the subset
+// not attached to a live node. A reset
 // keeps all memory (tree slots and records) so the next pass rebuilds without allocating.
 
 #include "vorn/layout_pass/layout_cache.h"
@@ -32,10 +33,10 @@ void LayoutTextMemoRelease(LayoutNodeCtx* rec) {
 }
 
 static void FreeRecords(LayoutCache* cache) {
-  for (int i = 0; i < cache->ctxRecords.len; i++) {
-    LayoutTextMemoRelease(cache->ctxRecords[i]);
-    delete cache->ctxRecords[i];
-  }
+  for (int i = 0; i < cache->ctxRecords.len; i++) LayoutTextMemoRelease(cache->ctxRecords[i]);
+  for (int i = 0; i < cache->ctxChunks.len; i++) delete[] cache->ctxChunks[i];
+  cache->ctxChunks.Free();
+  cache->ctxChunkUsed = cache->ctxChunkSize = 0;
   cache->ctxRecords.Free();
   cache->ctxFree.Free();
   cache->tree.Free();
@@ -53,18 +54,31 @@ int LayoutCacheNodeCount(const LayoutCache* cache) { return cache ? cache->tree.
 
 int LayoutCacheSlotCount(const LayoutCache* cache) { return cache ? cache->tree.nodes.len : 0; }
 
+// Chunks of context records: as many as the cache holds so far, within these bounds.
+constexpr int kCtxFirstChunk = 16, kCtxLargestChunk = 1024;
+
 LayoutNodeCtx* LayoutCacheTakeCtx(LayoutCache* cache) {
   if (cache->ctxFree.len > 0) {
     LayoutNodeCtx* rec = cache->ctxFree.Last();
     cache->ctxFree.RemoveAt(cache->ctxFree.len - 1);
     return rec;
   }
-  LayoutNodeCtx* rec = new (std::nothrow) LayoutNodeCtx();
-  if (!rec) return nullptr;
-  if (!cache->ctxRecords.Append(rec)) {
-    delete rec;
-    return nullptr;
+  if (cache->ctxChunkUsed == cache->ctxChunkSize) {
+    int size = cache->ctxRecords.len < kCtxFirstChunk     ? kCtxFirstChunk
+               : cache->ctxRecords.len > kCtxLargestChunk ? kCtxLargestChunk
+                                                          : cache->ctxRecords.len;
+    LayoutNodeCtx* chunk = new (std::nothrow) LayoutNodeCtx[size];
+    if (!chunk) return nullptr;
+    if (!cache->ctxChunks.Append(chunk)) {
+      delete[] chunk;
+      return nullptr;
+    }
+    cache->ctxChunkUsed = 0;
+    cache->ctxChunkSize = size;
   }
+  LayoutNodeCtx* rec = &cache->ctxChunks.Last()[cache->ctxChunkUsed];
+  if (!cache->ctxRecords.Append(rec)) return nullptr;  // the slot stays unused for the next try
+  cache->ctxChunkUsed++;
   return rec;
 }
 

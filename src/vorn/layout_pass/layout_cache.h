@@ -64,6 +64,11 @@ struct LayoutCache {
   bool hasRoot = false;
   base::Vec<LayoutNodeCtx*> ctxRecords;  // every record ever made for this cache (owned)
   base::Vec<LayoutNodeCtx*> ctxFree;     // records free for reuse, a stack
+  // The records are made in chunks that grow with the cache and never move, so a first build
+  // lays them out in the order the passes walk them (records made one by one lay scattered
+  // among the frame's other allocations, and every pass over a large tree missed on each).
+  base::Vec<LayoutNodeCtx*> ctxChunks;
+  int ctxChunkUsed = 0, ctxChunkSize = 0;  // of the last chunk
   LayoutCacheStats stats;
   bool inPass = false;    // a pass is walking the cache (a nested pass must not use it)
   bool depthCut = false;  // the last pass met elements below the depth bound

@@ -110,6 +110,58 @@ TEST_F(CacheTest, ResetForgetsNodesButKeepsSlots) {
   EXPECT_EQ(LayoutCacheSlotCount(cache), slots);
 }
 
+// A first build makes the context records in chunks, in the order the passes walk the elements;
+// a smaller frame gives records back to the pool and a larger one takes them again before making
+// any; a reset and a rebuild make none. Each record serves the element it was synced with.
+TEST_F(CacheTest, ContextRecordsAreMadeInChunksInWalkOrder) {
+  auto rows = [&](int n) {
+    El* root = Div(arena)->FlexCol();
+    for (int i = 0; i < n; i++) root->Child(Div(arena)->FlexRow()->H(10)->Child(Text("a", 8))->Child(Text("b", 8)));
+    return root;
+  };
+  auto walkOrder = [&](El* root) {
+    std::vector<El*> order{root};
+    for (El* row = root->firstChild; row; row = row->next) {
+      order.push_back(row);
+      for (El* c = row->firstChild; c; c = c->next) order.push_back(c);
+    }
+    return order;
+  };
+  El* root = rows(100);  // 301 records
+  Pass(root, 200, 2000);
+  std::vector<El*> order = walkOrder(root);
+  int breaks = 0;
+  LayoutNodeCtx* last = nullptr;
+  for (El* el : order) {
+    auto* rec = static_cast<LayoutNodeCtx*>(cache->tree.GetNodeContext(el->layoutNode));
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->el, el);
+    if (last && rec != last + 1) breaks++;
+    last = rec;
+  }
+  ASSERT_EQ(cache->ctxRecords.len, 301);
+  EXPECT_GE(cache->ctxChunks.len, 2);
+  EXPECT_EQ(breaks, cache->ctxChunks.len - 1);  // adjacent but where a chunk ends
+  int chunks = cache->ctxChunks.len;
+
+  Pass(rows(40), 200, 2000);
+  EXPECT_EQ(cache->ctxRecords.len, 301);
+  EXPECT_EQ(cache->ctxFree.len, 301 - 121);
+  El* again = rows(100);
+  Pass(again, 200, 2000);
+  EXPECT_EQ(cache->ctxRecords.len, 301);
+  EXPECT_EQ(cache->ctxChunks.len, chunks);
+  EXPECT_EQ(cache->ctxFree.len, 0);
+  EXPECT_FLOAT_EQ(again->lastChild->bounds.y, 990);
+  LayoutCacheReset(cache);
+  El* rebuilt = rows(100);
+  Pass(rebuilt, 200, 2000);
+  EXPECT_EQ(cache->ctxRecords.len, 301);
+  EXPECT_EQ(cache->ctxChunks.len, chunks);
+  EXPECT_FLOAT_EQ(rebuilt->lastChild->bounds.y, 990);
+  EXPECT_GT(rebuilt->lastChild->lastChild->bounds.w, 0);  // its texts measured through their records
+}
+
 TEST_F(CacheTest, NullCachesGiveNeutralAnswers) {
   EXPECT_EQ(LayoutCacheNodeCount(nullptr), 0);
   EXPECT_EQ(LayoutCacheSlotCount(nullptr), 0);
