@@ -4,8 +4,6 @@
 // The prefix's width in columns and whether the first line was blank live in the item's container
 // record until the item closes.
 
-#include <algorithm>
-
 #include "vorn/markdown/tokenizer.h"
 
 namespace markdown {
@@ -160,32 +158,39 @@ struct ItemSpan {
   i32 balance;
 };
 
-// Every list item that has an exit (paired with one stack over all enters), in the order of its
-// enter; only the open enters are held, never a record per event.
+// Every list item that has an exit (paired with the enters by their depth), in the order of its
+// enter. Only the open items are held; other enters and exits move a depth counter, and an item's
+// span takes its slot at its enter, so the list comes out in enter order without a sort. An item
+// left open keeps an exit of -1.
 base::Vec<ItemSpan> ItemSpans(const base::Vec<Event>& events) {
+  struct OpenItem {
+    i32 span;   // its slot in the list
+    i32 depth;  // the enters open around it
+  };
   base::Vec<ItemSpan> items;
-  base::Vec<i32> open;          // the enters still open
-  base::Vec<i32> open_balance;  // beside each, an item's balance; -1 for other enters
+  base::Vec<OpenItem> open;
+  i32 depth = 0;
   i32 balance = 0;
   for (i32 i = 0; i < events.len; i++) {
     const Event& e = events[i];
     bool item = e.name == Name::ListItem;
     if (e.kind == kEnter) {
-      open.Append(i);
-      open_balance.Append(item ? balance : -1);
-      if (item) balance++;
+      if (item) {
+        open.Append(OpenItem{items.len, depth});
+        items.Append(ItemSpan{i, -1, balance});
+        balance++;
+      }
+      depth++;
       continue;
     }
     if (item) balance--;
-    if (open.len == 0) continue;
-    i32 enter = open[open.len - 1];
-    i32 enter_balance = open_balance[open.len - 1];
-    open.len--;
-    open_balance.len--;
-    if (enter_balance >= 0) items.Append(ItemSpan{enter, i, enter_balance});
+    if (depth == 0) continue;
+    depth--;
+    if (open.len > 0 && open[open.len - 1].depth == depth) {
+      items[open[open.len - 1].span].exit = i;
+      open.len--;
+    }
   }
-  // Items close inner first; they are placed outer first.
-  std::sort(items.begin(), items.end(), [](const ItemSpan& a, const ItemSpan& b) { return a.enter < b.enter; });
   return items;
 }
 
@@ -236,7 +241,9 @@ void ListItemResolve(Tokenizer* t) {
   base::Vec<Event>& events = t->events;
   base::Vec<ListRecord> records;
   base::Vec<i32> stacks;
-  for (const ItemSpan& item : ItemSpans(events)) PlaceItem(&records, &stacks, t, item.enter, item.exit, item.balance);
+  for (const ItemSpan& item : ItemSpans(events)) {
+    if (item.exit >= 0) PlaceItem(&records, &stacks, t, item.enter, item.exit, item.balance);
+  }
   for (const ListRecord& rec : records) {
     bool ordered = rec.marker == '.' || rec.marker == ')';
     Event open = ListEvent(events[rec.first], ordered);
