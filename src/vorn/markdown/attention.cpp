@@ -50,14 +50,19 @@ struct Sequence {
 };
 
 struct ContainerFloors {
-  i32 base;  // the container's first entry in the opener stack
+  i32 depth;  // the open enters around the container's runs
+  i32 base;   // the container's first entry in the opener stack
   i32 floors[kFloorCount];
 };
 
+// A container gets its floors only at its first run: one without runs neither holds openers nor
+// moves a floor, and when it opens the stack is as high as when it was entered (the containers
+// closed inside it dropped their own openers), so its base is the same.
 struct Pairing {
   Tokenizer* t;
   base::Vec<Sequence> openers;        // candidate openers of every open container, innermost last
-  base::Vec<ContainerFloors> levels;  // one per open enter event
+  base::Vec<ContainerFloors> levels;  // one per open container that has had a run, innermost last
+  i32 depth;                          // the open enter events
 };
 
 bool IsAttentionMarker(i32 c, bool strikethrough) { return c == '*' || c == '_' || (c == '~' && strikethrough); }
@@ -173,8 +178,17 @@ void Close(Pairing* p, ContainerFloors* level, Sequence* closer) {
   }
 }
 
+void EnterLevel(Pairing* p) {
+  ContainerFloors level;
+  level.depth = p->depth;
+  level.base = p->openers.len;
+  for (i32& floor : level.floors) floor = level.base;
+  p->levels.Append(level);
+}
+
 void OnSequence(Pairing* p, i32 index) {
   Sequence s = ReadSequence(p->t, index);
+  if (p->levels.len == 0 || p->levels[p->levels.len - 1].depth != p->depth) EnterLevel(p);
   ContainerFloors* level = &p->levels[p->levels.len - 1];
   if (s.close) Close(p, level, &s);
   if (s.size == 0) return;
@@ -182,15 +196,11 @@ void OnSequence(Pairing* p, i32 index) {
   else ToData(p->t, s);
 }
 
-void EnterLevel(Pairing* p) {
-  ContainerFloors level;
-  level.base = p->openers.len;
-  for (i32& floor : level.floors) floor = level.base;
-  p->levels.Append(level);
-}
-
+// The text itself (depth 0) is never closed: an unmatched exit is passed over.
 void ExitLevel(Pairing* p) {
-  if (p->levels.len <= 1) return;
+  if (p->depth == 0) return;
+  p->depth--;
+  if (p->levels.len == 0 || p->levels[p->levels.len - 1].depth != p->depth + 1) return;
   DropAbove(p, p->levels[p->levels.len - 1].base);
   p->levels.len--;
 }
@@ -200,7 +210,6 @@ void ExitLevel(Pairing* p) {
 void AttentionResolve(Tokenizer* t) {
   Pairing p = {};
   p.t = t;
-  EnterLevel(&p);  // the text itself
   for (i32 i = 0; i < t->events.len; i++) {
     const Event& e = t->events[i];
     if (e.name == Name::AttentionSequence) {
@@ -209,7 +218,7 @@ void AttentionResolve(Tokenizer* t) {
       if (e.kind == kEnter) OnSequence(&p, i++);
       continue;
     }
-    if (e.kind == kEnter) EnterLevel(&p);
+    if (e.kind == kEnter) p.depth++;
     else ExitLevel(&p);
   }
   DropAbove(&p, 0);
