@@ -9,6 +9,7 @@
 #include <string.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "base/threads.h"
@@ -156,30 +157,36 @@ bool FileRowBlocksHold(const FileRowBlock* chain, const void* p) {
 
 namespace {
 
+// The parts are taken in turn by whichever thread is free, the calling one included, so a
+// thread that a busy machine starts late finds its part done instead of holding the others up.
 struct PartRun {
   void (*fn)(void* ctx, int part);
   void* ctx;
-  int part;
+  int parts;
+  std::atomic<int> next{0};
 };
 
-void RunPart(PartRun* r) { r->fn(r->ctx, r->part); }
+void RunParts(PartRun* r) {
+  for (int p; (p = r->next.fetch_add(1, std::memory_order_relaxed)) < r->parts;) r->fn(r->ctx, p);
+}
 
 }  // namespace
 
 void FileListRunParts(int parts, void (*fn)(void* ctx, int part), void* ctx) {
-  PartRun runs[kSortPartsMax];
+  if (parts <= 1) {
+    if (parts == 1) fn(ctx, 0);
+    return;
+  }
+  PartRun run;
+  run.fn = fn;
+  run.ctx = ctx;
+  run.parts = parts;
   ThreadHandlePosix* threads[kSortPartsMax] = {};
-  int threaded = parts < kSortPartsMax ? parts : kSortPartsMax;
-  for (int p = 0; p < threaded; p++) runs[p] = PartRun{fn, ctx, p};
-  for (int p = 1; p < threaded; p++) threads[p] = StartThread(base::MakeFunc0(RunPart, &runs[p]), "ListSort");
-  RunPart(&runs[0]);
-  for (int p = threaded; p < parts; p++) fn(ctx, p);  // more parts than threads: here
-  for (int p = 1; p < threaded; p++) {
-    if (threads[p]) {
-      JoinThread(&threads[p]);
-    } else {
-      RunPart(&runs[p]);
-    }
+  int helpers = (parts < kSortPartsMax ? parts : kSortPartsMax) - 1;
+  for (int t = 0; t < helpers; t++) threads[t] = StartThread(base::MakeFunc0(RunParts, &run), "ListSort");
+  RunParts(&run);
+  for (int t = 0; t < helpers; t++) {
+    if (threads[t]) JoinThread(&threads[t]);
   }
 }
 

@@ -41,9 +41,9 @@ void* FileListBigAlloc(size_t bytes, bool zero);
 void FileListBigFree(void* p, size_t bytes);
 void FileListBigTrim();
 
-// Runs fn(ctx, part) for parts 0 .. parts-1, part 0 on the calling thread and the others on
-// threads of their own (on the calling thread when a thread cannot start); returns when all
-// are done.
+// Runs fn(ctx, part) for parts 0 .. parts-1 on the calling thread and up to three threads of
+// its own, each taking the next part not yet taken (all on the calling thread when no thread
+// can start); returns when all are done.
 void FileListRunParts(int parts, void (*fn)(void* ctx, int part), void* ctx);
 // How many threads a sort of n keys is spread over: 1 below 200,000 keys (starting and joining
 // threads costs more there, above all on a busy machine), else up to four.
