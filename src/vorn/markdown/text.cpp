@@ -194,6 +194,7 @@ void ResolveWhitespace(Tokenizer* t, bool hard_break, bool trim_whole) {
     bool trim_start = (trim_whole && x == 1) || (x >= 2 && events[x - 2].name == Name::LineEnding);
     bool trim_end =
         (trim_whole && x == events.len - 1) || (x + 1 < events.len && events[x + 1].name == Name::LineEnding);
+    if (!trim_start && !trim_end) continue;  // data inside a line: nothing to trim
     Slice slice = SliceFromPosition(source, Position{events[x - 1].point, events[x].point});
     if (trim_end && TrimSpanEnd(t, x, hard_break, &slice)) continue;
     if (trim_start) TrimSpanStart(t, x, slice);
