@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,18 +114,31 @@ void BM_ListWholeShown(benchmark::State& state) {
   FileSortCtx bySize;
   bySize.column = 1;
   bySize.descending = 1;
+  // Where the time goes, per listing: the names and rows, the first sort, the wait for the
+  // look-ups with their application, the sort of the filled-in rows.
+  double phases[4] = {};
+  auto now = [] { return std::chrono::steady_clock::now(); };
   for (auto _ : state) {
     FileList list{};
+    auto t0 = now();
     bool ok = FileListLoad(&list, BenchStr(dir));
+    auto t1 = now();
     FileListSortRows(&list, bySize, nullptr, nullptr);
+    auto t2 = now();
     FileListFinishLookups(&list, nullptr, nullptr);
+    auto t3 = now();
     FileListSortRows(&list, bySize, nullptr, nullptr);
+    auto t4 = now();
     state.PauseTiming();
+    const std::chrono::steady_clock::time_point marks[5] = {t0, t1, t2, t3, t4};
+    for (int p = 0; p < 4; p++) phases[p] += std::chrono::duration<double, std::milli>(marks[p + 1] - marks[p]).count();
     if (!ok || list.count != entries + 1 || list.rows[1]->size != 4096) state.SkipWithError("wrong rows");
     FileListFree(&list);
     base::ResetTempArena();
     state.ResumeTiming();
   }
+  const char* names[4] = {"load_ms", "sort_ms", "lookups_ms", "resort_ms"};
+  for (int p = 0; p < 4; p++) state.counters[names[p]] = phases[p] / (double)state.iterations();
 }
 
 void BM_ListWhole(benchmark::State& state) {
