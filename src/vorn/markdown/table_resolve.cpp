@@ -9,6 +9,17 @@ namespace markdown {
 
 namespace {
 
+// The table's own names lie in one stretch of the numbering: both walks pass over every other
+// event (all but data) with one range test.
+constexpr u32 kTableFirst = (u32)Name::GfmTable;
+constexpr u32 kTableSpan = (u32)Name::GfmTableRow - kTableFirst;
+constexpr bool InTableNames(Name n) { return (u32)n - kTableFirst <= kTableSpan; }
+static_assert(InTableNames(Name::GfmTableHead) && InTableNames(Name::GfmTableRow) &&
+                  InTableNames(Name::GfmTableDelimiterRow) && InTableNames(Name::GfmTableCellDivider) &&
+                  InTableNames(Name::GfmTableDelimiterMarker) && InTableNames(Name::GfmTableDelimiterFiller) &&
+                  !InTableNames(Name::Data),
+              "the table resolver's names are one stretch of the numbering, data outside it");
+
 bool IsDataLike(Name n) {
   return n == Name::Data || n == Name::GfmTableDelimiterMarker || n == Name::GfmTableDelimiterFiller;
 }
@@ -88,8 +99,8 @@ void OnRowExit(Tokenizer* t, TableWalk* w, i32 i) {
 i32 TableEditsBound(const base::Vec<Event>& events) {
   i32 marks = 0;
   for (const Event& e : events) {
-    if (e.kind != kEnter) continue;
     Name n = e.name;
+    if (!InTableNames(n) || e.kind != kEnter) continue;
     if (n == Name::GfmTableRow || n == Name::GfmTableDelimiterRow || n == Name::GfmTableCellDivider ||
         n == Name::GfmTableHead)
       marks++;
@@ -123,9 +134,14 @@ void GfmTableResolve(Tokenizer* t) {
   i32 bound = TableEditsBound(t->events);
   EditMapReserve(&t->map, bound, bound);
   TableWalk w = {};
-  for (i32 i = 0; i < t->events.len; i++) {
-    const Event& e = t->events[i];
+  // The walk marks data and queues edits but never resizes the list: its buffer and length are
+  // read once.
+  const Event* events = t->events.els;
+  const i32 count = t->events.len;
+  for (i32 i = 0; i < count; i++) {
+    const Event& e = events[i];
     Name n = e.name;
+    if (!InTableNames(n) && (n != Name::Data || !w.in_row)) continue;
     bool enter = e.kind == kEnter;
     if (n == Name::GfmTableHead) {
       if (enter) {
