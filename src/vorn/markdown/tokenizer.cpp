@@ -64,9 +64,9 @@ void KeepListBuffer(ListBuffer* slots, ListBuffer* buffer, i64 bound) {
 
 i64 BufferBytes(const base::Vec<Event>& v) { return v.cap > 0 ? (i64)v.cap * (i64)sizeof(Event) : 0; }
 
-// The byte before is read first: it is in the source whenever index is past 0, and rarely a CR.
+// The byte before is read first, and only past the source's first CR: it is rarely a CR.
 bool IsCrLfGap(const Tokenizer* t, i32 index) {
-  return index > 0 && ByteAt(t, index - 1) == '\r' && index < t->length && ByteAt(t, index) == '\n';
+  return index > t->first_cr && ByteAt(t, index - 1) == '\r' && index < t->length && ByteAt(t, index) == '\n';
 }
 
 template <typename T>
@@ -294,6 +294,14 @@ void TokenizerStart(Tokenizer* t, Point start, ParseState* parse_state) {
   t->parse_state = parse_state;
   t->bytes = (const u8*)parse_state->bytes;
   t->length = parse_state->length;
+  if (parse_state->first_cr_of != parse_state->bytes || parse_state->first_cr_length != parse_state->length) {
+    const void* cr = parse_state->length > 0 ? std::memchr(parse_state->bytes, '\r', (size_t)parse_state->length)
+                                             : nullptr;
+    parse_state->first_cr = cr ? (i32)((const char*)cr - parse_state->bytes) : parse_state->length;
+    parse_state->first_cr_of = parse_state->bytes;
+    parse_state->first_cr_length = parse_state->length;
+  }
+  t->first_cr = parse_state->first_cr;
   t->map.lender = parse_state;
 }
 

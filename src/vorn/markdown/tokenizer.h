@@ -160,6 +160,11 @@ struct ParseState {
   base::Vec<Event> spare_events[kSpareEventBuffers];
   // Side-list buffers, lent and kept between parses in the same way.
   ListBuffer spare_lists[kSpareListBuffers];
+  // The index of the source's first CR (its length when it has none), found once for the bytes
+  // and length it was looked up for: tokenizers read it at every start.
+  const char* first_cr_of = nullptr;
+  i32 first_cr_length = -1;
+  i32 first_cr = 0;
 };
 
 // An empty event buffer, the largest spare when there is one.
@@ -378,6 +383,9 @@ struct Tokenizer {
   // The source, as in the parse state: read at nearly every step, one load nearer.
   const u8* bytes;
   i32 length;
+  // No CR LF pair ends at or before this index: every enter and exit asks whether its point lies
+  // between a CR and its LF, and most sources hold no CR at all.
+  i32 first_cr;
   base::Vec<LineStart> line_content_starts;
   i32 first_line;
   Point line_start;
