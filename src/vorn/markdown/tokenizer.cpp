@@ -295,8 +295,8 @@ void TokenizerStart(Tokenizer* t, Point start, ParseState* parse_state) {
   t->bytes = (const u8*)parse_state->bytes;
   t->length = parse_state->length;
   if (parse_state->first_cr_of != parse_state->bytes || parse_state->first_cr_length != parse_state->length) {
-    const void* cr = parse_state->length > 0 ? std::memchr(parse_state->bytes, '\r', (size_t)parse_state->length)
-                                             : nullptr;
+    const void* cr =
+        parse_state->length > 0 ? std::memchr(parse_state->bytes, '\r', (size_t)parse_state->length) : nullptr;
     parse_state->first_cr = cr ? (i32)((const char*)cr - parse_state->bytes) : parse_state->length;
     parse_state->first_cr_of = parse_state->bytes;
     parse_state->first_cr_length = parse_state->length;
