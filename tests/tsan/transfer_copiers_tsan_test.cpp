@@ -16,6 +16,7 @@
 
 #include "file_transfer.h"
 #include "test_files.h"
+#include "transfer_thread_run.h"
 
 namespace transfer_copiers_tsan_test {
 
@@ -27,11 +28,6 @@ std::string Content(int i) {
   std::string s((size_t)(i * 2654435761u % 20000), '\0');
   for (size_t k = 0; k < s.size(); k++) s[k] = (char)(k * 7 + (size_t)i);
   return s;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 // set/: small files in many folders, a file of 3 MiB beside them (copied by the worker itself,
@@ -75,35 +71,11 @@ int TemporaryFiles(const std::string& folder) {
   return n;
 }
 
-// A copy of the source set into `out`, run on a worker thread as the window runs a transfer; the
-// test reads the progress meanwhile. Joined and freed when it goes out of scope.
-struct CopiersRun {
-  FileTransfer* t;
-  std::atomic<bool> finished{false};
-  std::thread worker;
-
-  CopiersRun(const CopiersSource& src, const std::string& out) : t(TransferNew(TransferKindCopy)) {
-    std::filesystem::create_directories(out);
-    t->sources.Append(base::StrDup(base::Str(src.root.c_str())));
-    t->dest = base::StrDup(base::Str(out.c_str()));
-    worker = std::thread([this] {
-      TransferCopyOrMove(t);
-      finished = true;
-    });
-  }
-  CopiersRun(const CopiersRun&) = delete;
-  CopiersRun& operator=(const CopiersRun&) = delete;
-  ~CopiersRun() {
-    if (worker.joinable()) worker.join();
-    TransferFree(t);
-  }
-};
-
 TEST(TransferCopiers, WholeRunKeepsProgressAndFailuresInOrder) {
   TestDir dir;
   CopiersSource src(dir.path);
   std::string out = dir / "out";
-  CopiersRun run(src, out);
+  TransferThreadRun run(src.root, out);
   FileTransfer* t = run.t;
   Seen seen;
   while (!run.finished) LookAtProgress(t, &seen);
@@ -116,7 +88,7 @@ TEST(TransferCopiers, WholeRunKeepsProgressAndFailuresInOrder) {
   EXPECT_EQ(t->errorCount, 1);
   EXPECT_EQ(std::string(t->firstError.s, (size_t)t->firstError.len).rfind("Could not open the file.", 0), 0u);
   for (const std::string& rel : src.files) {
-    EXPECT_TRUE(Slurp(out + "/set/" + rel) == Slurp(src.root + "/" + rel)) << rel;
+    EXPECT_TRUE(ReadAll(out + "/set/" + rel) == ReadAll(src.root + "/" + rel)) << rel;
   }
   EXPECT_EQ(TemporaryFiles(out), 0);
 }
@@ -127,7 +99,7 @@ TEST(TransferCopiers, CancelWithSeveralFilesInFlight) {
   for (int round = 0; round < kCancelRounds; round++) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::string out = dir / ("out" + std::to_string(round));
-    CopiersRun run(src, out);
+    TransferThreadRun run(src.root, out);
     FileTransfer* t = run.t;
     // Cancel at a different point each round, from the first files to the middle.
     int cancelAt = 1 + round * (kSmallFiles / 2) / kCancelRounds;
@@ -143,7 +115,7 @@ TEST(TransferCopiers, CancelWithSeveralFilesInFlight) {
       struct stat st;
       if (stat(copy.c_str(), &st) != 0) continue;
       present++;
-      EXPECT_TRUE(Slurp(copy) == Slurp(src.root + "/" + rel)) << rel << " is not whole";
+      EXPECT_TRUE(ReadAll(copy) == ReadAll(src.root + "/" + rel)) << rel << " is not whole";
     }
     EXPECT_LE(present, t->doneCount);  // only files the run began
     EXPECT_LT(t->doneCount, t->totalCount);

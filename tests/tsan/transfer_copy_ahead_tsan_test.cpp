@@ -15,6 +15,7 @@
 
 #include "file_transfer.h"
 #include "test_files.h"
+#include "transfer_thread_run.h"
 
 namespace transfer_copy_ahead_tsan_test {
 
@@ -25,39 +26,14 @@ constexpr int kCancelRounds = 5;
 
 std::string AheadContent(int i) { return std::string((size_t)(i * 37 % 3000), (char)('a' + i % 26)); }
 
-std::string AheadSlurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+// The tick's reading: the state and the files done, under the transfer's mutex.
+bool AheadScanning(FileTransfer* t, int* done) {
+  t->mu.Lock();
+  bool scanning = t->scanning;
+  *done = t->doneCount;
+  t->mu.Unlock();
+  return scanning;
 }
-
-struct AheadRun {
-  FileTransfer* t;
-  std::atomic<bool> finished{false};
-  std::thread worker;
-  AheadRun(const std::string& source, const std::string& out) : t(TransferNew(TransferKindCopy)) {
-    std::filesystem::create_directories(out);
-    t->sources.Append(base::StrDup(base::Str(source.c_str())));
-    t->dest = base::StrDup(base::Str(out.c_str()));
-    worker = std::thread([this] {
-      TransferCopyOrMove(t);
-      finished = true;
-    });
-  }
-  AheadRun(const AheadRun&) = delete;
-  AheadRun& operator=(const AheadRun&) = delete;
-  ~AheadRun() {
-    if (worker.joinable()) worker.join();
-    TransferFree(t);
-  }
-  // The tick's reading: the state and the files done, under the transfer's mutex.
-  bool Scanning(int* done) {
-    t->mu.Lock();
-    bool scanning = t->scanning;
-    *done = t->doneCount;
-    t->mu.Unlock();
-    return scanning;
-  }
-};
 
 std::vector<std::string> AheadFilesUnder(const std::string& root) {
   std::vector<std::string> out;
@@ -84,10 +60,10 @@ TEST(TransferCopyAhead, WholeRunCopiesEveryFileOnce) {
   TestDir dir;
   AheadSource src(dir.path);
   std::string out = dir / "out";
-  AheadRun run(src.root, out);
+  TransferThreadRun run(src.root, out);
   int done = 0, last = 0;
   while (!run.finished) {
-    run.Scanning(&done);
+    AheadScanning(run.t, &done);
     EXPECT_GE(done, last);
     last = done;
   }
@@ -98,7 +74,7 @@ TEST(TransferCopyAhead, WholeRunCopiesEveryFileOnce) {
   EXPECT_EQ((int)AheadFilesUnder(out).size(), kFiles);
   for (int i = 0; i < kFiles; i++) {
     std::string rel = "set/d" + std::to_string(i % kFolders) + "/f" + std::to_string(i);
-    EXPECT_TRUE(AheadSlurp(out + "/" + rel) == AheadContent(i)) << rel;
+    EXPECT_TRUE(ReadAll(out + "/" + rel) == AheadContent(i)) << rel;
   }
 }
 
@@ -108,12 +84,12 @@ TEST(TransferCopyAhead, CancelDuringOrAfterTheWalk) {
   for (int round = 0; round < kCancelRounds; round++) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::string out = dir / ("out" + std::to_string(round));
-    AheadRun run(src.root, out);
+    TransferThreadRun run(src.root, out);
     // Cancel after a different number of files has reached the disk each round.
     size_t cancelAt = (size_t)round * 100;
     int done = 0;
-    while (!run.finished && AheadFilesUnder(out).size() < cancelAt) run.Scanning(&done);
-    bool scanning = run.Scanning(&done);
+    while (!run.finished && AheadFilesUnder(out).size() < cancelAt) AheadScanning(run.t, &done);
+    bool scanning = AheadScanning(run.t, &done);
     TransferCancel(run.t);
     run.worker.join();
     std::vector<std::string> left = AheadFilesUnder(out);
@@ -123,7 +99,7 @@ TEST(TransferCopyAhead, CancelDuringOrAfterTheWalk) {
     }
     for (const std::string& rel : left) {
       EXPECT_EQ(rel.find(".mvx-part"), std::string::npos) << rel;
-      EXPECT_TRUE(AheadSlurp(out + "/" + rel) == AheadSlurp(src.root + "/" + rel.substr(4))) << rel;
+      EXPECT_TRUE(ReadAll(out + "/" + rel) == ReadAll(src.root + "/" + rel.substr(4))) << rel;
     }
     EXPECT_EQ(run.t->errorCount, 0);
   }
