@@ -35,12 +35,16 @@ bool AheadScanning(FileTransfer* t, int* done) {
   return scanning;
 }
 
+// Files below root, relative to it. Called while copiers run, so a temporary can be renamed away
+// between reading its folder and looking at it: the names are worked on without touching the
+// disk, and a failed look at one entry does not end the walk.
 std::vector<std::string> AheadFilesUnder(const std::string& root) {
   std::vector<std::string> out;
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (!it->is_directory(ec)) out.push_back(std::filesystem::relative(it->path(), root).string());
+    std::error_code typeEc;
+    if (!it->is_directory(typeEc)) out.push_back(it->path().lexically_relative(root).string());
   }
   return out;
 }
