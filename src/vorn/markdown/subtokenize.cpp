@@ -176,10 +176,7 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
     i32 at = map.pool.len;
     bool lent = ReserveUnzeroed(&map.pool, at + ChainRoom(*events, index));
     if (lent) {
-      EventBufferGive(state, &t->events);
-      t->events.els = map.pool.els + at;
-      t->events.len = 0;
-      t->events.cap = -(map.pool.cap - at);
+      EventsLendRoom(state, t, map.pool.els + at, map.pool.cap - at);
     }
     Subresult sub = TokenizeChainAndStrings(t, state, *events, index, e.content);
     SubresultAppend(&result, &sub);
@@ -345,10 +342,7 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
       ok = false;
       break;
     }
-    EventBufferGive(state, &t->events);
-    t->events.els = s.out.els + at;
-    t->events.len = 0;
-    t->events.cap = -(s.out.cap - at);
+    EventsLendRoom(state, t, s.out.els + at, s.out.cap - at);
     Subresult sub = TokenizeChainAndStrings(t, state, *events, index, e.content);
     SubresultAppend(&result, &sub);
     i32 count = t->events.len;

@@ -256,6 +256,13 @@ void ListBufferGiveNT(ParseState* state, base::VecNonTemplated* v, int elem) {
   base::VecFreeElementsNT(v);
 }
 
+void EventsLendRoom(ParseState* state, Tokenizer* t, Event* room, i32 cap) {
+  EventBufferGive(state, &t->events);
+  t->events.els = room;
+  t->events.len = 0;
+  t->events.cap = -cap;
+}
+
 void EventBufferGive(ParseState* state, base::Vec<Event>* buffer) {
   if (buffer->cap == 0) {  // no buffer: nothing to keep or free
     buffer->len = 0;

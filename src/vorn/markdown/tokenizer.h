@@ -171,6 +171,9 @@ struct ParseState {
 base::Vec<Event> EventBufferTake(ParseState* state);
 // Keeps the buffer as a spare when it is larger than the smallest one, otherwise frees it.
 void EventBufferGive(ParseState* state, base::Vec<Event>* buffer);
+// Gives the tokenizer's own event buffer back and has it write into `room` (up to `cap` events) of
+// a list it does not own; once it outgrows that room it moves to a buffer of its own.
+void EventsLendRoom(ParseState* state, Tokenizer* t, Event* room, i32 cap);
 // Keeps the buffer for the next parse on this thread, under the same rule and a bound on the bytes
 // kept; the giver holds nothing afterwards. Parse starts with what earlier parses kept.
 void EventBufferRetain(base::Vec<Event>* buffer);
