@@ -23,6 +23,7 @@ constexpr size_t kMapBytes = 2u << 20;
 constexpr size_t kBlockHeader = 64;
 constexpr int kSortPartsMax = 4;
 constexpr int kParallelSortKeys = 200000;
+std::atomic<int> splitFrom{kParallelSortKeys};  // lowered only by tests
 
 }  // namespace
 
@@ -190,8 +191,10 @@ void FileListRunParts(int parts, void (*fn)(void* ctx, int part), void* ctx) {
   }
 }
 
+int FileListSetSplitFromForTest(int n) { return splitFrom.exchange(n); }
+
 int FileListSortParts(int n) {
-  if (n < kParallelSortKeys) return 1;
+  if (n < splitFrom.load(std::memory_order_relaxed)) return 1;
   int cores = base::PlatCoreCount();
   return cores < 1 ? 1 : cores > kSortPartsMax ? kSortPartsMax : cores;
 }

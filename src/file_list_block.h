@@ -48,6 +48,9 @@ void FileListRunParts(int parts, void (*fn)(void* ctx, int part), void* ctx);
 // How many threads a sort of n keys is spread over: 1 below 200,000 keys (starting and joining
 // threads costs more there, above all on a busy machine), else up to four.
 int FileListSortParts(int n);
+// Lets a test spread work from `n` keys on (a smaller folder than the threshold); returns the
+// threshold it replaced.
+int FileListSetSplitFromForTest(int n);
 
 // The first sixteen bytes of text, ASCII letters lowered, zero-padded, as two big-endian words:
 // where the words of two texts differ, their unsigned order is the order of str::CmpI on the

@@ -20,6 +20,7 @@
 #include "fs/fs_posix.h"
 #include "test_files.h"
 #include "test_str.h"
+#include "vorn/base/platform.h"
 
 namespace {
 
@@ -309,6 +310,33 @@ TEST_F(SortKeysFolderTest, LargeFolderRowsComeInTheDefaultOrder) {
   EXPECT_TRUE(listed.count(Std(list.rows[2]->name)));
   FileListFree(&list);
   EXPECT_EQ(list.blocks, nullptr);
+}
+
+// Spread over threads (the threshold lowered to this folder's size), the load's keys, rows and
+// size texts come out exactly as they do on one thread.
+TEST_F(SortKeysFolderTest, RowsMadeOnSeveralThreadsAsOnOne) {
+  auto listed = [&](std::vector<std::string>* out) {
+    FileList list{};
+    ASSERT_TRUE(FileListLoad(&list, S(dir.path)));
+    ASSERT_TRUE(FileListFinishLookups(&list, nullptr, nullptr));
+    for (int i = 0; i < list.count; i++) {
+      const FileRow* r = list.rows[i];
+      out->push_back(Std(r->name) + (r->isDir ? "/" : "") + "|" + Std(r->sizeText) + "|" +
+                     std::to_string(r->statUnknown));
+    }
+    FileListFree(&list);
+  };
+  std::vector<std::string> one, several;
+  listed(&one);
+  int was = FileListSetSplitFromForTest(1000);
+  if (base::PlatCoreCount() > 1) {
+    EXPECT_GT(FileListSortParts(kFileListNamesFirstEntries), 1);
+  }
+  listed(&several);
+  FileListSetSplitFromForTest(was);
+  EXPECT_EQ(FileListSortParts(kFileListNamesFirstEntries), 1);
+  ASSERT_EQ(one.size(), made.size() + 1);
+  EXPECT_EQ(several, one);
 }
 
 // Once looked at, the rows are filled in place with their sizes, and a sort by name of a list
