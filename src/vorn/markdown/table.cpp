@@ -27,6 +27,24 @@ State TableRun(Tokenizer* t, StateName ok, State nok) {
 
 bool AtRowEnd(i32 c) { return c < 0 || c == '\n'; }
 
+// Whether the source line after the one at the point holds a "-". A head row makes a table only
+// with a delimiter row on the next line, and that row holds one: it has as many cells as the head
+// (at least one), and every cell's value has a "-". Nearly every line that reaches this construct
+// is a paragraph's, followed by a line without one: tokenizing it cell by cell as a head row, only
+// to roll all of that back at the next line, cost more than the paragraph itself. The line after
+// in the flow is a part of the next source line (its container prefix removed), or none.
+bool NextLineHasDash(const Tokenizer* t) {
+  const u8* bytes = t->bytes;
+  i32 length = t->length, at = t->point.index;
+  while (at < length && bytes[at] != '\n' && bytes[at] != '\r') at++;
+  if (at >= length) return false;
+  if (bytes[at] == '\r' && at + 1 < length && bytes[at + 1] == '\n') at++;
+  for (at++; at < length && bytes[at] != '\n' && bytes[at] != '\r'; at++) {
+    if (bytes[at] == '-') return true;
+  }
+  return false;
+}
+
 // A head cell starts when its first byte comes after the row start or a divider.
 void CountHeadByte(Tokenizer* t) {
   t->count_b++;
@@ -87,6 +105,13 @@ State GfmTableHeadRowBefore(Tokenizer* t) {
 State GfmTableHeadRowStart(Tokenizer* t) {
   i32 c = t->current;
   if (IsSpaceOrTab(c)) return kNok;  // indented too far
+  // On a lazy line the head row is tried all the same: the containers that line leaves close after
+  // it, which clears the flow's interrupt flag, and a head row still open then is rolled back and
+  // tokenized as content again in the next line's push, which sets the flag anew.
+  if (!t->lazy && !NextLineHasDash(t)) {
+    ClearTableCounts(t);  // as every other way out of the head row leaves them
+    return kNok;
+  }
   if (c != '|') {
     // A first byte that is no divider counts twice: a lone "|" is no row, a lone letter is.
     t->seen = 1;
