@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("element record: %zu bytes\n", sizeof(El));
+  std::printf("element record: %zu bytes (cold record %zu bytes, made only for an element that uses one)\n", sizeof(El),
+              sizeof(ElCold));
   std::printf("layout node record: %zu bytes walked, %zu bytes of result caches beside it\n", sizeof(taffy::NodeData),
               sizeof(taffy::NodeCold));
   if (gRowFrameMs.count(10000) && gRowFrameMs.count(30000)) {

@@ -73,15 +73,17 @@ namespace {
 // The path the element draws: the builder's, else the name's, through the application's
 // resolver when the builder has an application.
 void ResolvePath(El* el, const Icon& icon) {
-  base::Str chosen = icon.path.len > 0 ? icon.path : el->iconPath;
+  base::Str chosen = icon.path.len > 0 ? icon.path : el->Cold().iconPath;
   App* app = icon.ctx ? icon.ctx->app : nullptr;
+  ElCold* cold = el->EnsureCold();
+  if (!cold) return;
   if (!app) {
-    el->iconPath = chosen;
+    cold->iconPath = chosen;
     return;
   }
   base::Str resolved = IconPathResolve(chosen, app, icon.arena);
-  el->iconPath = icon.arena || resolved.s == chosen.s ? resolved : base::StrDup(resolved);
-  if (el->iconPath.len <= 0) el->iconName = IconNone;  // a resolver's empty answer draws nothing
+  cold->iconPath = icon.arena || resolved.s == chosen.s ? resolved : base::StrDup(resolved);
+  if (cold->iconPath.len <= 0) el->iconName = IconNone;  // a resolver's empty answer draws nothing
   el->elFlags |= ElIconPathResolved;
 }
 
@@ -91,8 +93,9 @@ El* Icon::IntoEl() {
   El* el = IconEl(arena, name);
   if (el) {
     if (sizeSet) el->W(size)->H(size);
-    if (hasSource) el->iconSvg = source;
-    else ResolvePath(el, *this);
+    ElCold* cold = hasSource ? el->EnsureCold() : nullptr;
+    if (cold) cold->iconSvg = source;
+    else if (!hasSource) ResolvePath(el, *this);
     if (colorSet) el->Fg(color);
     if (rotation != 0) el->Rotate(rotation);
   }

@@ -125,7 +125,8 @@ El* El::BindInputText(InputState* state) {
 
 El* El::BindSlider(SliderState* state, u8 axis) {
   slider = state;
-  sliderAxis = axis;
+  if (axis != Cold().sliderAxis)
+    if (ElCold* r = EnsureCold()) r->sliderAxis = axis;
   return this;
 }
 
@@ -403,8 +404,13 @@ El* El::OnClickAction(u32 action, i64 arg) { return OnClickActionAt(action, 0, a
 
 El* El::OnClickActionAt(u32 action, u32 focus, i64 arg) {
   clickAction = action;
-  clickActionArg = arg;
-  clickActionFocus = focus;
+  // Most click actions take neither: they make no record.
+  if (arg != Cold().clickActionArg || focus != Cold().clickActionFocus) {
+    if (ElCold* r = EnsureCold()) {
+      r->clickActionArg = arg;
+      r->clickActionFocus = focus;
+    }
+  }
   return this;
 }
 
@@ -432,15 +438,18 @@ El* El::OnAction(u32 action, Listener l) {
 // --- Images and misc ---
 
 El* El::ObjectFitMode(u8 fit) {
-  objectFit = fit;
+  if (fit != ImageRec().objectFit)
+    if (ElImageData* r = EnsureImageRec()) r->objectFit = fit;
   return this;
 }
 El* El::WithLoading(El* el) {
-  loadingEl = el;
+  if (el != ImageRec().loadingEl)
+    if (ElImageData* r = EnsureImageRec()) r->loadingEl = el;
   return this;
 }
 El* El::WithFallback(El* el) {
-  fallbackEl = el;
+  if (el != ImageRec().fallbackEl)
+    if (ElImageData* r = EnsureImageRec()) r->fallbackEl = el;
   return this;
 }
 El* El::WithImageCache(EntityId entity) {

@@ -384,7 +384,8 @@ El* El::AnchorFlip(bool b) {
 }
 
 El* El::PaintOffset(float x, float y) {
-  paintOffset = base::PointF{x, y};
+  if (x != Cold().paintOffset.x || y != Cold().paintOffset.y)
+    if (ElCold* r = EnsureCold()) r->paintOffset = base::PointF{x, y};
   return this;
 }
 

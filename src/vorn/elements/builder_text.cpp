@@ -112,13 +112,20 @@ El* El::DashArray(float on, float off) {
 El* El::Shadows(const BoxShadow* list, int n) {
   style.shadows = nullptr;
   style.shadowCount = 0;
-  ElSideFree(this, heapShadows);
-  heapShadows = nullptr;
+  ElSideFree(this, Cold().heapShadows);
+  if (cold) cold->heapShadows = nullptr;
   if (!list || n < 1 || n > INT_MAX / int(sizeof(BoxShadow))) return this;
   auto* copy = static_cast<BoxShadow*>(ElSideAlloc(this, n * int(sizeof(BoxShadow))));
   if (!copy) return this;
   std::memcpy(copy, list, size_t(n) * sizeof(BoxShadow));
-  if (!arena) heapShadows = copy;
+  if (!arena) {
+    ElCold* r = EnsureCold();
+    if (!r) {
+      ElSideFree(this, copy);
+      return this;
+    }
+    r->heapShadows = copy;
+  }
   style.shadows = copy;
   style.shadowCount = n;
   return this;
@@ -242,16 +249,19 @@ El* El::BlockPluginSelection(base::Str key) {
 }
 
 El* El::SelectionOwner(EntityId owner) {
-  selectionOwner = owner;
+  if (!(owner == Cold().selectionOwner))
+    if (ElCold* r = EnsureCold()) r->selectionOwner = owner;
   return this;
 }
 El* El::SelSrc(SelSource* src, bool given) {
-  selSrc = src;
+  if (src != Cold().selSrc)
+    if (ElCold* r = EnsureCold()) r->selSrc = src;
   SetFlag(&elFlags, ElSelSourceGiven, given);
   return this;
 }
 El* El::SelMap(SelSourceMap* map) {
-  selMap = map;
+  if (map != Cold().selMap)
+    if (ElCold* r = EnsureCold()) r->selMap = map;
   return this;
 }
 El* El::SelSourceChain(const SelSourceTexts* chain) {
@@ -348,22 +358,30 @@ El* El::Underlines(const TextSpan* list, int n) {
 
 El* El::Fades(const TextFade* list, int n) {
   fadesOff = 0;
-  ElSideFree(this, heapFades);
-  heapFades = nullptr;
+  ElSideFree(this, Cold().heapFades);
+  if (cold) cold->heapFades = nullptr;
   if (!list || n < 1 || n >= INT_MAX / int(sizeof(TextFade))) return this;
   // One zero record terminates the copy.
   auto* copy = static_cast<TextFade*>(ElSideAlloc(this, (n + 1) * int(sizeof(TextFade))));
   if (!copy) return this;
   std::memcpy(copy, list, size_t(n) * sizeof(TextFade));
-  if (arena) fadesOff = base::ArenaOffsetOf(arena, copy);
-  else heapFades = copy;
+  if (arena) {
+    fadesOff = base::ArenaOffsetOf(arena, copy);
+  } else {
+    ElCold* r = EnsureCold();
+    if (!r) {
+      ElSideFree(this, copy);
+      return this;
+    }
+    r->heapFades = copy;
+  }
   return this;
 }
 
 const TextFade* El::FadesGet(int* count) const {
   const TextFade* fades = nullptr;
   if (arena && fadesOff) fades = static_cast<const TextFade*>(base::ArenaPtrFromPos(arena, fadesOff));
-  else if (!arena) fades = heapFades;
+  else if (!arena) fades = Cold().heapFades;
   int n = 0;
   while (fades && fades[n].start < fades[n].end) n++;
   if (count) *count = n;

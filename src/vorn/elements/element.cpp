@@ -66,7 +66,9 @@ static void ColdFree(El* el) {
   base::Free(nullptr, el->image);
   base::Free(nullptr, el->scrollbar);
   base::Free(nullptr, el->marks);
+  base::Free(nullptr, el->cold);
   el->events = nullptr, el->aria = nullptr, el->image = nullptr, el->scrollbar = nullptr, el->marks = nullptr;
+  el->cold = nullptr;
 }
 
 static void ExtFree(El* el) {
@@ -93,11 +95,13 @@ static void StatesFree(ElStyleStates* states) {
 static void ElFreeOne(El* el) {
   KeyListenersFree(el);
   ExtFree(el);
+  if (ElCold* c = el->cold) {
+    StatesFree(c->heapStates);
+    base::Free(nullptr, c->heapChart);
+    base::Free(nullptr, c->heapFades);
+    base::Free(nullptr, c->heapShadows);
+  }
   ColdFree(el);
-  StatesFree(el->heapStates);
-  base::Free(nullptr, el->heapChart);
-  base::Free(nullptr, el->heapFades);
-  base::Free(nullptr, el->heapShadows);
   base::Free(nullptr, el);
 }
 
@@ -112,8 +116,9 @@ void ElFree(El* el) {
     pending.RemoveAt(pending.len - 1);
     if (e->arena) continue;
     for (El* c = e->firstChild; c; c = c->next) pending.Append(c);
-    if (e->loadingEl && e->loadingEl != e->shownPlaceholder) pending.Append(e->loadingEl);
-    if (e->fallbackEl && e->fallbackEl != e->shownPlaceholder) pending.Append(e->fallbackEl);
+    const ElImageData& im = e->ImageRec();
+    if (im.loadingEl && im.loadingEl != im.shownPlaceholder) pending.Append(im.loadingEl);
+    if (im.fallbackEl && im.fallbackEl != im.shownPlaceholder) pending.Append(im.fallbackEl);
     ElFreeOne(e);
   }
 }
@@ -130,8 +135,9 @@ El* El::Child(El* child) {
 }
 
 ChartSeries* El::Chart() {
-  if (!arena) return heapChart;
-  return chartOff ? static_cast<ChartSeries*>(base::ArenaPtrFromPos(arena, chartOff)) : nullptr;
+  const ElCold& c = Cold();
+  if (!arena) return c.heapChart;
+  return c.chartOff ? static_cast<ChartSeries*>(base::ArenaPtrFromPos(arena, c.chartOff)) : nullptr;
 }
 
 const ChartSeries* El::Chart() const { return const_cast<El*>(this)->Chart(); }
@@ -141,6 +147,7 @@ const ElAria kElAriaNone{};
 const ElImageData kElImageNone{};
 const ElScrollbar kElScrollbarNone{};
 const ElTextMarks kElTextMarksNone{};
+const ElCold kElColdNone{};
 
 // Makes a cold record with its defaults in the element's side memory, once.
 template <class T>
@@ -156,6 +163,7 @@ ElAria* El::EnsureAria() { return ColdEnsure(this, &aria); }
 ElImageData* El::EnsureImageRec() { return ColdEnsure(this, &image); }
 ElScrollbar* El::EnsureBars() { return ColdEnsure(this, &scrollbar); }
 ElTextMarks* El::EnsureMarks() { return ColdEnsure(this, &marks); }
+ElCold* El::EnsureCold() { return ColdEnsure(this, &cold); }
 
 ElExt* El::EnsureExt() {
   if (ext) return ext;
@@ -178,7 +186,7 @@ El* IconEl(base::Arena* arena, IconName name) {
   El* el = ElNew(arena, ElIcon);
   if (!el) return nullptr;
   el->iconName = name;
-  el->iconPath = IconNamePath(name);
+  if (ElCold* r = el->EnsureCold()) r->iconPath = IconNamePath(name);
   el->style.shrink = 0;
   return el;
 }
@@ -225,8 +233,10 @@ El* ChartEl(base::Arena* arena, const float* values, int count, Rgba a, Rgba b, 
     series->fillTop = b;
     series->fillBottom = c;
     series->labelEvery = n <= 0 ? 15 : n;
-    if (arena) el->chartOff = base::ArenaOffsetOf(arena, series);
-    else el->heapChart = series;
+    ElCold* r = el->EnsureCold();
+    if (!r) ElSideFree(el, series);
+    else if (arena) r->chartOff = base::ArenaOffsetOf(arena, series);
+    else r->heapChart = series;
   }
   el->style.grow = 1;
   el->style.h = -2;

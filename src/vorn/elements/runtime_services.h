@@ -127,11 +127,17 @@ struct ElAria {
   i32 ariaRowIndex = 0, ariaColumnIndex = 0, ariaLevel = 0;
 };
 
-// An image element's source and decoded-image cache.
+// An image element's source and decoded-image cache, its loading and fallback elements, the
+// placeholder the layout pass shows in its place, its load state and how it fits its box.
 struct ElImageData {
   ImageSource imageSource;
   EntityId imageCache = kNoEntity;
   u32 plotAppearScope = 0;
+  El* loadingEl = nullptr;
+  El* fallbackEl = nullptr;
+  El* shownPlaceholder = nullptr;
+  u8 objectFit = ObjectFitContain;
+  u8 imageState = 0;
 };
 
 // The scrollbar motion and the look resolved for a scroll container.
@@ -164,12 +170,45 @@ struct ElTextMarks {
   f32 lineClamp = 0;
 };
 
+// What few elements carry beyond their kind's records: an icon's path or inline drawing, the
+// argument and focus of a click action, the paint offset, the owner and scope of a text
+// selection, the focus group, the slider axis, a chart's series, a text's measurement memo (made
+// by its first measuring, so a frame whose layout measures nothing makes none) and a heap
+// element's side records.
+struct ElCold {
+  base::Str iconPath{};
+  base::Str iconSvg{};
+  i64 clickActionArg = 0;
+  u32 clickActionFocus = 0;
+  u32 chartOff = 0;
+  base::PointF paintOffset{};
+  EntityId selectionOwner = kNoEntity;
+  u32 selectionScope = 0;  // a text selection scope key (31 bits) pushed while the element paints; 0 none
+  // The focus group (innermost focus trap) focus collection found the element in.
+  i32 focusGroup = 0;
+  u8 sliderAxis = 0;
+  // The text's selection source and its source map (borrowed).
+  SelSource* selSrc = nullptr;
+  SelSourceMap* selMap = nullptr;
+  // Measured sizes of a text by effective width, the oldest replaced first; lasts one frame.
+  u8 measureCount = 0;
+  u8 measureNext = 0;
+  f32 measureWidths[4] = {};
+  base::SizeF measureSizes[4] = {};
+  // Heap element only (null arena): side records a position cannot name. Freed by ElFree.
+  ElStyleStates* heapStates = nullptr;
+  ChartSeries* heapChart = nullptr;
+  TextFade* heapFades = nullptr;
+  BoxShadow* heapShadows = nullptr;
+};
+
 // The defaults the getters answer while a record is absent.
 extern const ElEvents kElEventsNone;
 extern const ElAria kElAriaNone;
 extern const ElImageData kElImageNone;
 extern const ElScrollbar kElScrollbarNone;
 extern const ElTextMarks kElTextMarksNone;
+extern const ElCold kElColdNone;
 
 struct El {
   // 1. Owner, tree and what every walk over the tree reads (the frame's walks - ids, focus,
@@ -206,60 +245,33 @@ struct El {
   ElImageData* image = nullptr;
   ElScrollbar* scrollbar = nullptr;
   ElTextMarks* marks = nullptr;
-  // 3. Content
-  base::Str iconPath{};
-  base::Str iconSvg{};
-  El* loadingEl = nullptr;
-  El* fallbackEl = nullptr;
-  El* shownPlaceholder = nullptr;
-  // 4. Callbacks and hooks
-  i64 clickActionArg = 0;
+  ElCold* cold = nullptr;
+  // 3. Callbacks and hooks
   ElHookFn paintHook = nullptr;
   ElHookFn layoutHook = nullptr;
   void* hookCtx = nullptr;
-  // 5. Text (arrays are borrowed)
+  // 4. Text (arrays are borrowed)
   const TextSpan* spans = nullptr;
-  SelSource* selSrc = nullptr;
-  SelSourceMap* selMap = nullptr;
-  // 6. Per-element state
+  // 5. Per-element state
   LayoutNodeId layoutNode = 0;
   TextLayout* textLayout = nullptr;
-  u32 chartOff = 0;
   f32 progress = 0;
-  u32 clickActionFocus = 0;
   u32 statesOff = 0;
   u32 fadesOff = 0;
-  base::PointF paintOffset{};
   f32 scrollY = 0, scrollX = 0;
   i32 scrollId = 0;
   f32 contentW = 0, contentH = 0;
   i32 selStart = -1, selEnd = -1;
   i32 spanCount = 0;
   Rgba selColor = Rgba{0x6b, 0xb3, 0xf0, 0x5a};
-  EntityId selectionOwner = kNoEntity;
-  u32 selectionScope = 0;  // a text selection scope key (31 bits) pushed while the element paints; 0 none
   i32 caret = -1;
   f32 fontSizeResolved = 0;
   f32 textWidth = 0;
-  f32 measureWidths[4] = {};
-  base::SizeF measureSizes[4] = {};
-  u8 measureCount = 0;
-  u8 measureNext = 0;
-  // 7. Small enums
+  // 6. Small enums
   u8 iconName = 0;
   u8 cursor = 0;
-  u8 sliderAxis = 0;
-  u8 objectFit = ObjectFitContain;
-  u8 imageState = 0;
   u8 scrollbarBits = 0;
   u8 scrollMask = 0;
-  // The focus group (innermost focus trap) focus collection found the element in.
-  i32 focusGroup = 0;
-  // Heap element only (null arena): side records a position cannot name. Freed by ElFree.
-  ElStyleStates* heapStates = nullptr;
-  ChartSeries* heapChart = nullptr;
-  TextFade* heapFades = nullptr;
-  BoxShadow* heapShadows = nullptr;
 
   // --- Cold records: the getters answer the defaults while a record is absent; the Ensure
   // calls make it (null when it cannot be allocated) ---
@@ -268,11 +280,13 @@ struct El {
   const ElImageData& ImageRec() const { return image ? *image : kElImageNone; }
   const ElScrollbar& Bars() const { return scrollbar ? *scrollbar : kElScrollbarNone; }
   const ElTextMarks& Marks() const { return marks ? *marks : kElTextMarksNone; }
+  const ElCold& Cold() const { return cold ? *cold : kElColdNone; }
   ElEvents* EnsureEvents();
   ElAria* EnsureAria();
   ElImageData* EnsureImageRec();
   ElScrollbar* EnsureBars();
   ElTextMarks* EnsureMarks();
+  ElCold* EnsureCold();
 
   // --- Tree and side records ---
   El* Child(El* child);
@@ -577,6 +591,10 @@ struct El {
   // The extension record, created on first need; null when it cannot be allocated.
   ElExt* EnsureExt();
 };
+
+// What the frame's walks read of every element: a frame of 10,000 rows reads 40,000 of these, so
+// each field that only some elements use goes to one of the cold records above instead.
+static_assert(sizeof(El) <= 768, "the element record grew: put a field few elements use in a cold record");
 
 // The makers the runtime's own overlays (the fallback prompt) build with; the other makers are
 // element.h's. A null arena allocates on the heap.

@@ -18,7 +18,7 @@ namespace vorn {
 // --- The record ---
 
 ElStyleStates* El::StyleStates() {
-  if (!arena) return heapStates;
+  if (!arena) return Cold().heapStates;
   return statesOff ? static_cast<ElStyleStates*>(base::ArenaPtrFromPos(arena, statesOff)) : nullptr;
 }
 
@@ -29,8 +29,14 @@ ElStyleStates* El::EnsureStyleStates() {
   void* p = ElSideAlloc(this, int(sizeof(ElStyleStates)));
   if (!p) return nullptr;
   auto* states = new (p) ElStyleStates();
-  if (arena) statesOff = base::ArenaOffsetOf(arena, states);
-  else heapStates = states;
+  if (arena) {
+    statesOff = base::ArenaOffsetOf(arena, states);
+  } else if (ElCold* r = EnsureCold()) {
+    r->heapStates = states;
+  } else {
+    ElSideFree(this, states);
+    return nullptr;
+  }
   return states;
 }
 

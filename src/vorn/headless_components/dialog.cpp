@@ -132,7 +132,8 @@ DialogBuilder<Dialog>* AlertDialog::Popup(DialogBuilder<Dialog>* d, El* popup) {
 
 void DialogAnchorControlActions(El* el, FocusHandle focus) {
   if (!el) return;
-  if (el->clickAction == action::Cancel() || el->clickAction == action::Confirm()) el->clickActionFocus = u32(focus);
+  if (el->clickAction == action::Cancel() || el->clickAction == action::Confirm())
+    el->OnClickActionAt(el->clickAction, u32(focus), el->Cold().clickActionArg);
   for (El* c = el->firstChild; c; c = c->next) DialogAnchorControlActions(c, focus);
 }
 

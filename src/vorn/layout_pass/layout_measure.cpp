@@ -47,8 +47,9 @@ TextFontRanges RangesOf(const El* el) {
 }
 
 base::SizeF MeasureTextAt(PaintCtx* pc, El* el, float e) {
-  for (int i = 0; i < el->measureCount; i++) {
-    if (el->measureWidths[i] == e) return el->measureSizes[i];
+  const ElCold& memo = el->Cold();
+  for (int i = 0; i < memo.measureCount; i++) {
+    if (memo.measureWidths[i] == e) return memo.measureSizes[i];
   }
   base::SizeF size{};
   TextFontRanges ranges = RangesOf(el);
@@ -59,10 +60,12 @@ base::SizeF MeasureTextAt(PaintCtx* pc, El* el, float e) {
                                    el->style.lineHeight, &size, nullptr, kTextAlignLeft, ranges);
     TextLayoutRelease(l);
   }
-  int slot = el->measureCount < kLayoutMeasureLogMax ? el->measureCount++ : el->measureNext;
-  el->measureWidths[slot] = e;
-  el->measureSizes[slot] = size;
-  el->measureNext = u8((el->measureNext + 1) % kLayoutMeasureLogMax);
+  ElCold* c = el->EnsureCold();
+  if (!c) return size;
+  int slot = c->measureCount < kLayoutMeasureLogMax ? c->measureCount++ : c->measureNext;
+  c->measureWidths[slot] = e;
+  c->measureSizes[slot] = size;
+  c->measureNext = u8((c->measureNext + 1) % kLayoutMeasureLogMax);
   return size;
 }
 
@@ -79,7 +82,7 @@ base::SizeF MeasureImageUncapped(PaintCtx* pc, El* el, float kw, float kh, float
     if (kw <= 0 && a > 0 && w > a) w = a;
     return {w, kh > 0 ? kh : w * r};
   }
-  if (el->imageState != 0) {
+  if (el->ImageRec().imageState != 0) {
     base::SizeF t = MeasureText(pc, el->text, el->fontSizeResolved, a > 0 ? a : 0, Wraps(el), ElTextWeight(el),
                                 el->style.lineHeight);
     return {kw > 0 ? kw : t.w, kh > 0 ? kh : t.h};
@@ -179,7 +182,7 @@ u64 LayoutMeasureKey(PaintCtx* pc, El* el) {
   if (!el) return 0;
   u64 h = Mix(kKeySeed, el->kind);
   if (el->kind == ElProgress) return h;
-  bool leaf = el->kind == ElText || el->kind == ElIcon || (el->kind == ElImage && !el->shownPlaceholder);
+  bool leaf = el->kind == ElText || el->kind == ElIcon || (el->kind == ElImage && !el->ImageRec().shownPlaceholder);
   if (!leaf) return 0;
   if (el->text.len > 0 && el->text.s) h = MixBytes(h, el->text.s, size_t(el->text.len));
   h = MixFloat(h, el->fontSizeResolved);

@@ -34,9 +34,11 @@ bool IsAuto(float v, float frac) { return v == -1 && frac <= 0; }
 
 // A placeholder (fallback or loading element) becomes the image's only child.
 void ShowPlaceholder(El* el, El* ph) {
+  ElImageData* im = el->EnsureImageRec();
+  if (!im) return;
   ph->next = nullptr;
   el->firstChild = el->lastChild = ph;
-  el->shownPlaceholder = ph;
+  im->shownPlaceholder = ph;
 }
 
 // A failed image shows its fallback element as its only child. A loading image shows its loading
@@ -44,14 +46,16 @@ void ShowPlaceholder(El* el, El* ph) {
 // then it asks for frames, or nothing would draw the frame that shows it. A placeholder an
 // earlier pass showed in a kept (heap) element is taken away first: the state decides afresh.
 void PrepareImageState(PaintCtx* pc, El* el) {
-  if (el->shownPlaceholder) {
-    el->firstChild = el->lastChild = el->shownPlaceholder = nullptr;
+  ElImageData* im = el->EnsureImageRec();
+  if (!im) return;
+  if (im->shownPlaceholder) {
+    el->firstChild = el->lastChild = im->shownPlaceholder = nullptr;
   }
   double loading = 0;
-  el->imageState = LayoutImageLoadState(pc, el, &loading);
-  if (el->imageState == ImageFailed && el->fallbackEl) ShowPlaceholder(el, el->fallbackEl);
-  if (el->imageState != ImageLoading || !el->loadingEl) return;
-  if (loading >= kLoadingElementDelay) ShowPlaceholder(el, el->loadingEl);
+  im->imageState = LayoutImageLoadState(pc, el, &loading);
+  if (im->imageState == ImageFailed && im->fallbackEl) ShowPlaceholder(el, im->fallbackEl);
+  if (im->imageState != ImageLoading || !im->loadingEl) return;
+  if (loading >= kLoadingElementDelay) ShowPlaceholder(el, im->loadingEl);
   else if (pc) pc->wantsFrame = true;
 }
 
@@ -148,7 +152,7 @@ bool PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bo
   PassStyleWordToInput(pc, el);
   el->fontSizeResolved = resolved;
   LayoutWidthFromText(pc, el);
-  if (el->kind == ElImage && !el->shownPlaceholder) SizeImage(pc, el);
+  if (el->kind == ElImage && !el->ImageRec().shownPlaceholder) SizeImage(pc, el);
   if (el->kind == ElIcon && IsAuto(s.w, s.wFrac) && IsAuto(s.h, s.hFrac)) {
     s.w = s.h = resolved > 0 ? resolved : kDefaultFontSize;
   }

@@ -122,7 +122,8 @@ void PaintElNode(PaintCtx* pc, El* el, bool mainWalk) {
   int savedSelStart = pc->winSelStart, savedSelEnd = pc->winSelEnd, savedSelScope = pc->winSelScope;
   f32 savedOpacity = pc->opacity;
   if (st.opacity < 1) pc->opacity *= st.opacity;
-  bool scoped = el->selectionScope != 0 && pc->window && pc->window->selectionScopes.Append(el->selectionScope);
+  u32 scope = el->Cold().selectionScope;
+  bool scoped = scope != 0 && pc->window && pc->window->selectionScopes.Append(scope);
   int sourceBlock = PaintSelectionSources(pc, el);
 
   PaintElNodeInner(pc, el, mainWalk);

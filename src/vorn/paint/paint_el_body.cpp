@@ -64,7 +64,7 @@ void SideOutputs(PaintCtx* pc, El* el) {
     if (t.x != b.x || t.y != b.y || t.w != b.w || t.h != b.h) slider->track = b;
   }
   if (el->Events().boundsOut) *el->Events().boundsOut = el->bounds;
-  ShiftElTree(el, el->paintOffset.x, el->paintOffset.y);
+  ShiftElTree(el, el->Cold().paintOffset.x, el->Cold().paintOffset.y);
 }
 
 bool ApplyFocusColour(PaintCtx* pc, El* el) {
@@ -145,11 +145,12 @@ void PaintIcon(PaintCtx* pc, const El* el) {
   const Bounds& b = el->bounds;
   f32 size = b.w > 0 ? b.w : 16;
   Rgba color = ForegroundOf(pc, el);
-  if (el->iconSvg.len > 0) {
-    SvgDrawXml(pc, el->iconSvg, b.x, b.y, size, color, el->style.rotate);
+  const ElCold& cold = el->Cold();
+  if (cold.iconSvg.len > 0) {
+    SvgDrawXml(pc, cold.iconSvg, b.x, b.y, size, color, el->style.rotate);
     return;
   }
-  base::Str path = el->iconPath.len > 0 ? el->iconPath : IconNamePath(IconName(el->iconName));
+  base::Str path = cold.iconPath.len > 0 ? cold.iconPath : IconNamePath(IconName(el->iconName));
   if (!(el->elFlags & ElIconPathResolved)) path = IconPathResolve(path, pc->app, base::GetTempArena());
   SvgDraw(pc, path, b.x, b.y, size, color, el->style.rotate);
 }
@@ -172,7 +173,7 @@ void PaintImageVector(PaintCtx* pc, El* el, const ImageLookup& lookup) {
   if (!ops || len < 2) return PaintImageAltText(pc, el, lookup);
   DrawOpsViewBox(ops, len, &view);  // a cut view-box record leaves the default 24 by 24
   Bounds b = el->bounds;
-  Bounds fit = ObjectFitBounds(ObjectFit(el->objectFit), b, view);
+  Bounds fit = ObjectFitBounds(ObjectFit(el->ImageRec().objectFit), b, view);
   CanvasPushClip(pc, b.x, b.y, b.w, b.h);
   SvgDrawOps(pc, ops, len, fit.x, fit.y, fit.w, fit.h, ForegroundOf(pc, el), 0, el->elFlags & ElGrayscale);
   CanvasPopClip(pc);
@@ -180,7 +181,7 @@ void PaintImageVector(PaintCtx* pc, El* el, const ImageLookup& lookup) {
 
 // The image's current frame fitted into the bounds, shown inside them (rounded by the radius).
 void PaintImage(PaintCtx* pc, El* el) {
-  if (el->shownPlaceholder) return;  // the layout pass shows a placeholder in its place
+  if (el->ImageRec().shownPlaceholder) return;  // the layout pass shows a placeholder in its place
   ImageLookup lookup{pc->app, pc->window, pc->paintApp, el->ImageRec().imageCache};
   RenderImage* image = ImageForSource(lookup, el->ImageRec().imageSource);
   if (!image) return PaintImageVector(pc, el, lookup);
@@ -193,7 +194,7 @@ void PaintImage(PaintCtx* pc, El* el) {
     const ImageFrame& f = image->frames[frame >= 0 && frame < count ? frame : 0];
     natural = base::SizeF{f32(f.widthPx), f32(f.heightPx)};
   }
-  Bounds dest = ObjectFitBounds(ObjectFit(el->objectFit), el->bounds, natural);
+  Bounds dest = ObjectFitBounds(ObjectFit(el->ImageRec().objectFit), el->bounds, natural);
   RenderImageDraw(pc, image, el->bounds, dest, frame, el->style.radius, el->elFlags & ElGrayscale);
 }
 
@@ -321,7 +322,7 @@ void PaintElNodeInner(PaintCtx* pc, El* el, bool mainWalk) {
   PaintSubtree(pc, el, mainWalk, s);
   PaintBlockSelection(pc, el, s.blockIndex);
   PaintBoxBorders(pc, el, el->bounds, pc->groupHovered);
-  ShiftElTree(el, -el->paintOffset.x, -el->paintOffset.y);
+  ShiftElTree(el, -el->Cold().paintOffset.x, -el->Cold().paintOffset.y);
   if (Scrolls(el->style)) PaintScrollRecordDone(pc, el, s.scrollRecord, s.firstInsideHit, PaintScrollbars(pc, el));
   if (s.focused) PaintFocusRing(pc, el);
 }

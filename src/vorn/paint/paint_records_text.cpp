@@ -26,13 +26,14 @@ bool BlockPlugin(const El* el) { return (el->elFlags & ElSelectable) && (el->elF
 
 bool SelectableImage(const PaintCtx* pc, const El* el) {
   u32 f = el->elFlags;
-  return el->kind == ElImage && (f & ElSelectable) && !(f & ElPluginSelection) && el->selSrc && pc->pluginDepth == 0;
+  return el->kind == ElImage && (f & ElSelectable) && !(f & ElPluginSelection) && el->Cold().selSrc &&
+         pc->pluginDepth == 0;
 }
 
 SourceBlock OpenSourceBlock(const PaintCtx* pc, const El* el, base::Str source, int scope, int atom) {
   SourceBlock b;
   b.source = source;
-  b.owner = el->selectionOwner;
+  b.owner = el->Cold().selectionOwner;
   b.scope = scope;
   b.hitsStart = b.hitsEnd = pc->textHits.len;
   b.indexStart = b.indexEnd = pc->textIndex;
@@ -53,7 +54,7 @@ int IndexPlus(int index, int offset) {
 void SelectAtom(PaintCtx* pc, const El* el, int atom, int scope) {
   const PaintSelectionState& sel = pc->selection;
   if (!sel.shown || !sel.byAtoms || sel.startIndex >= 0 || sel.endIndex >= 0) return;
-  if (sel.owner != el->selectionOwner || sel.scope != scope) return;
+  if (sel.owner != el->Cold().selectionOwner || sel.scope != scope) return;
   SelAtomPos earlier = sel.startAtom, later = sel.endAtom;
   if (AtomBefore(later, earlier)) earlier = sel.endAtom, later = sel.startAtom;
   if (atom < earlier.atom || atom > later.atom) return;

@@ -59,9 +59,9 @@ TextHit ElTextHit(PaintCtx* pc, const El* el, int textStart) {
   h.clip = pc->hasClip ? pc->clip : Bounds{0, 0, pc->viewportW, pc->viewportH};
   if (el->ext && el->ext->fontRanges && el->ext->fontRangeCount > 0) h.el = const_cast<El*>(el);
   h.textStart = textStart;
-  h.owner = el->selectionOwner;
+  h.owner = el->Cold().selectionOwner;
   h.container = pc->selectionContainer;
-  h.selSrc = el->selSrc, h.selMap = el->selMap;
+  h.selSrc = el->Cold().selSrc, h.selMap = el->Cold().selMap;
   h.scope = PaintSelectionScope(pc, el);
   h.layer = pc->layer;
   if (pc->cellDepth > 0) h.hasCell = 1, h.cell = pc->cellBounds;

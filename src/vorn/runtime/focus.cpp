@@ -37,7 +37,8 @@ InheritedHandlers HandlersFor(const El* el, InheritedHandlers h) {
 
 void AppendFocusEntry(Window* w, El* el, int group, const InheritedHandlers& h, int depth) {
   int id = el->style.focusId;
-  el->focusGroup = group;
+  if (group != el->Cold().focusGroup)
+    if (ElCold* r = el->EnsureCold()) r->focusGroup = group;
   int marker = w->dispatchChain.len;
   PushEntry(w, depth, 0, 0, Listener{});
   InputState* input = el->input && el->input->focusId == id ? el->input : nullptr;
@@ -51,7 +52,8 @@ void CollectFocus(Window* w, El* el, int group, InheritedHandlers h, int depth) 
   if (depth >= kMaxTreeDepth) return;
   int first = w->dispatchChain.len;
   if (el->style.trapId != 0) group = el->style.trapId;
-  if (el->elFlags & ElSelectable) el->focusGroup = group;
+  if ((el->elFlags & ElSelectable) && group != el->Cold().focusGroup)
+    if (ElCold* r = el->EnsureCold()) r->focusGroup = group;
   h = HandlersFor(el, h);
   if (el->style.keyContext != 0) PushEntry(w, depth, el->style.keyContext, 0, Listener{});
   for (KeyListener* n = el->Events().keyListeners; n; n = n->next) PushEntry(w, depth, 0, n->action, n->listener);

@@ -28,7 +28,8 @@ TextSelectionScopeId TextSelectionScopeId::New() {
 }
 
 El* TextSelectionScope(El* el, TextSelectionScopeId id) {
-  if (el) el->selectionScope = u32(id.Key());
+  if (el && u32(id.Key()) != el->Cold().selectionScope)
+    if (ElCold* r = el->EnsureCold()) r->selectionScope = u32(id.Key());
   return el;
 }
 

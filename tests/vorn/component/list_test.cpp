@@ -206,8 +206,8 @@ TEST_F(ListFrameTest, AnEmptyListShowsTheInboxOrTheGivenView) {
   ASSERT_NE(body, nullptr);
   bool inbox = false;
   std::function<void(El*)> walk = [&](El* el) {
-    if (el->iconPath.len > 0 &&
-        std::string(el->iconPath.s, size_t(el->iconPath.len)).find("inbox") != std::string::npos)
+    if (el->Cold().iconPath.len > 0 &&
+        std::string(el->Cold().iconPath.s, size_t(el->Cold().iconPath.len)).find("inbox") != std::string::npos)
       inbox = true;
     for (El* c = el->firstChild; c; c = c->next) walk(c);
   };

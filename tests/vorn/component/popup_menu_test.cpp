@@ -97,7 +97,7 @@ const El* PmItemsOf(const El* root) { return root ? root->lastChild : nullptr; }
 // The drawn icon paths of an element's subtree, in tree order.
 void PmIconPaths(const El* el, std::string* out) {
   for (const El* c = el ? el->firstChild : nullptr; c; c = c->next) {
-    if (c->iconPath.len > 0) *out += PmText(c->iconPath) + ";";
+    if (c->Cold().iconPath.len > 0) *out += PmText(c->Cold().iconPath) + ";";
     PmIconPaths(c, out);
   }
 }
@@ -651,14 +651,14 @@ TEST_F(PopupMenuTest, DropdownOpenFadesAndSlidesInOver150Ms) {
     El* el = Div(arena);
     EXPECT_EQ(DropdownOpen(&ctx, el, 9), el);
     EXPECT_NEAR(el->style.opacity, c.opacity, 1e-4) << c.at;
-    EXPECT_NEAR(el->paintOffset.y, c.offset, 1e-3) << c.at;
+    EXPECT_NEAR(el->Cold().paintOffset.y, c.offset, 1e-3) << c.at;
   }
   // Without a window it is shown at once.
   Ctx noWindow{app, nullptr, arena, kNoEntity, 0};
   El* at = Div(arena);
   DropdownOpen(&noWindow, at, 11);
   EXPECT_EQ(at->style.opacity, 1);
-  EXPECT_EQ(at->paintOffset.y, 0);
+  EXPECT_EQ(at->Cold().paintOffset.y, 0);
 }
 
 }  // namespace

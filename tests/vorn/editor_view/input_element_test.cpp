@@ -163,7 +163,7 @@ TEST_F(InputFrame, CentredTextSwitchesToThePaintOffsetOnOverflow) {
   s.offsetX = 30;
   Draw();
   EXPECT_LE(s.offsetX, 1);  // the slack of centred text
-  EXPECT_FLOAT_EQ(Child()->paintOffset.x, -s.offsetX);
+  EXPECT_FLOAT_EQ(Child()->Cold().paintOffset.x, -s.offsetX);
   EXPECT_NEAR(Child()->bounds.x + Child()->bounds.w / 2, frame->bounds.x + kW / 2, 1);
   std::string wide = "A centred field whose text no longer fits into the frame at all";
   ASSERT_GT(Width(wide), kW);
@@ -173,7 +173,7 @@ TEST_F(InputFrame, CentredTextSwitchesToThePaintOffsetOnOverflow) {
   EXPECT_NEAR(s.contentW, Width(wide), 0.5);  // no caret room when centred
   EXPECT_FLOAT_EQ(s.offsetX, 10);
   // Painted from the frame's left edge minus the offset, whatever the centring did.
-  EXPECT_FLOAT_EQ(Child()->paintOffset.x, frame->bounds.x - Child()->bounds.x - 10);
+  EXPECT_FLOAT_EQ(Child()->Cold().paintOffset.x, frame->bounds.x - Child()->bounds.x - 10);
   s.offsetX = 1e6;
   Draw();
   EXPECT_NEAR(s.offsetX, 1 + Width(wide) - kW, 0.5);  // the limit: slack + C - W

@@ -32,7 +32,7 @@ TEST_F(ElementTest, DivDefaults) {
   EXPECT_EQ(el->selStart, -1);
   EXPECT_EQ(el->selEnd, -1);
   EXPECT_EQ(el->Marks().rangeOutStart, -1);
-  EXPECT_EQ(el->objectFit, ObjectFitContain);
+  EXPECT_EQ(el->ImageRec().objectFit, ObjectFitContain);
   EXPECT_EQ(el->Events().mouseDownPhase, 1);
   EXPECT_EQ(el->selColor, (Rgba{0x6b, 0xb3, 0xf0, 0x5a}));
   EXPECT_EQ(el->Marks().caretWidth, 1);
@@ -41,7 +41,7 @@ TEST_F(ElementTest, DivDefaults) {
   EXPECT_EQ(el->Bars().scrollbarLook.metrics[12], 48);
   EXPECT_EQ(el->Bars().scrollbarLook.backgrounds[5].angle, 180);
   EXPECT_EQ(el->ImageRec().imageCache, kNoEntity);
-  EXPECT_EQ(el->selectionOwner, kNoEntity);
+  EXPECT_EQ(el->Cold().selectionOwner, kNoEntity);
   EXPECT_TRUE(el->onClick.Empty());
   EXPECT_EQ(el->onClick.target, kNoEntity);
   EXPECT_EQ(el->style.bg.color, RgbaBlack());
@@ -66,7 +66,7 @@ TEST_F(ElementTest, ChildAppendsInOrderAndIgnoresNull) {
 TEST_F(ElementTest, MakersSetTheirFields) {
   El* icon = IconEl(arena, IconCheck, 20);
   EXPECT_EQ(icon->kind, ElIcon);
-  EXPECT_EQ(Text(icon->iconPath), "icons/check.svg");
+  EXPECT_EQ(Text(icon->Cold().iconPath), "icons/check.svg");
   EXPECT_EQ(icon->style.shrink, 0);
   EXPECT_EQ(icon->style.w, 20);
   EXPECT_EQ(icon->style.h, 20);
@@ -91,7 +91,7 @@ TEST_F(ElementTest, MakersSetTheirFields) {
 TEST_F(ElementTest, ChartSeriesLivesAtAnArenaPosition) {
   float values[] = {1, 2, 3};
   El* chart = ChartEl(arena, values, 3, RgbaHex(0x111111), RgbaHex(0x222222), RgbaHex(0x333333), 0);
-  ASSERT_NE(chart->chartOff, 0u);
+  ASSERT_NE(chart->Cold().chartOff, 0u);
   ChartSeries* s = chart->Chart();
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->values, values);
@@ -165,7 +165,7 @@ TEST_F(ElementTest, ObjectFit) {
 // The element record stays small: the fields only some elements use live in records made by
 // their setters. A frame of plain rows carries none of them.
 TEST_F(ElementTest, RecordIsSmallAndPlainElementsCarryNoColdRecords) {
-  EXPECT_LE(sizeof(El), 984u);
+  EXPECT_LE(sizeof(El), 768u);
   El* row = Div(arena)->FlexRow()->Gap(8)->PadX(6)->H(22)->ItemsCenter()->Bg(BackgroundSolidOf(RgbaHex(0x102030)));
   El* text = TextEl(arena, "name")->Font(13)->Grow(1)->Role(4)->Click(4)->FocusId(9);
   row->Child(text)->Child(TextEl(arena, "size")->Spans(nullptr, 0)->SelRange(0, 2, RgbaBlack()));
@@ -175,6 +175,7 @@ TEST_F(ElementTest, RecordIsSmallAndPlainElementsCarryNoColdRecords) {
     EXPECT_EQ(el->image, nullptr);
     EXPECT_EQ(el->scrollbar, nullptr);
     EXPECT_EQ(el->marks, nullptr);
+    EXPECT_EQ(el->cold, nullptr);
     EXPECT_EQ(el->ext, nullptr);
   }
 }
@@ -295,7 +296,7 @@ TEST(HeapElement, DeepTreesAndShownPlaceholdersAreFreedOnce) {
   }
   El* image = ImageEl(nullptr, ImageSource::FromResource("missing.png"), "alt");
   image->WithFallback(Div(nullptr)->Group("f"));
-  image->firstChild = image->lastChild = image->shownPlaceholder = image->fallbackEl;
+  image->firstChild = image->lastChild = image->EnsureImageRec()->shownPlaceholder = image->ImageRec().fallbackEl;
   last->Child(image);
   ElFree(top);
 }

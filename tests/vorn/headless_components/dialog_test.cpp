@@ -141,9 +141,9 @@ TEST_F(DialogTest, AnchoringRepointsOnlyCancelAndConfirmActions) {
   El* other = Div(nullptr)->OnClickAction(action::SelectUp());
   popup->Child(cancel)->Child(deep)->Child(other);
   DialogAnchorControlActions(popup, -1300);
-  EXPECT_EQ(cancel->clickActionFocus, u32(-1300));
-  EXPECT_EQ(deep->firstChild->clickActionFocus, u32(-1300));
-  EXPECT_EQ(other->clickActionFocus, 0u);
+  EXPECT_EQ(cancel->Cold().clickActionFocus, u32(-1300));
+  EXPECT_EQ(deep->firstChild->Cold().clickActionFocus, u32(-1300));
+  EXPECT_EQ(other->Cold().clickActionFocus, 0u);
   ElFree(popup);
 }
 

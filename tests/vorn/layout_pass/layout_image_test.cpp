@@ -82,7 +82,7 @@ TEST_F(LayoutImageTest, CustomLoaderImageTakesItsNaturalSize) {
     ImageView* v = View();
     EXPECT_FLOAT_EQ(v->image->bounds.w, c.wantW) << c.width;
     EXPECT_FLOAT_EQ(v->image->bounds.h, c.wantH) << c.width;
-    EXPECT_EQ(v->image->shownPlaceholder, nullptr);
+    EXPECT_EQ(v->image->ImageRec().shownPlaceholder, nullptr);
     EXPECT_GT(v->loader.calls, 0);
   }
 }
@@ -91,13 +91,13 @@ TEST_F(LayoutImageTest, LoadingElementShowsAfterTheDelayThenTheImage) {
   Window* w = Open();
   ASSERT_NE(w, nullptr);
   // Just started: no loading element yet, but a frame is asked for to show it in time.
-  EXPECT_EQ(View()->image->shownPlaceholder, nullptr);
+  EXPECT_EQ(View()->image->ImageRec().shownPlaceholder, nullptr);
   EXPECT_EQ(View()->image->firstChild, nullptr);
   EXPECT_TRUE(w->animationFrameWanted);
   u64 framesBefore = w->frame;
   TestAdvanceClock(app, 250);
   ImageView* v = View();
-  ASSERT_EQ(v->image->shownPlaceholder, v->loading);
+  ASSERT_EQ(v->image->ImageRec().shownPlaceholder, v->loading);
   EXPECT_EQ(v->image->firstChild, v->loading);
   EXPECT_FLOAT_EQ(v->loading->bounds.w, 30);
   EXPECT_FLOAT_EQ(v->image->bounds.h, 20);  // the placeholder's height
@@ -113,7 +113,7 @@ TEST_F(LayoutImageTest, LoadingElementShowsAfterTheDelayThenTheImage) {
   v->loader.state = ImageReady;
   Redraw(w);
   v = View();
-  EXPECT_EQ(v->image->shownPlaceholder, nullptr);
+  EXPECT_EQ(v->image->ImageRec().shownPlaceholder, nullptr);
   EXPECT_EQ(v->image->firstChild, nullptr);
   EXPECT_FLOAT_EQ(v->image->bounds.w, 40);
   EXPECT_FLOAT_EQ(v->image->bounds.h, 30);
@@ -121,9 +121,9 @@ TEST_F(LayoutImageTest, LoadingElementShowsAfterTheDelayThenTheImage) {
   // Loading again starts a new 0.2 s wait: the clock was freed when the image was ready.
   v->loader.state = ImageLoading;
   Redraw(w);
-  EXPECT_EQ(View()->image->shownPlaceholder, nullptr);
+  EXPECT_EQ(View()->image->ImageRec().shownPlaceholder, nullptr);
   TestAdvanceClock(app, 250);
-  EXPECT_EQ(View()->image->shownPlaceholder, View()->loading);
+  EXPECT_EQ(View()->image->ImageRec().shownPlaceholder, View()->loading);
 }
 
 TEST_F(LayoutImageTest, FailedOrEmptyReadyLoaderShowsTheFallback) {
@@ -133,8 +133,8 @@ TEST_F(LayoutImageTest, FailedOrEmptyReadyLoaderShowsTheFallback) {
     View()->loader.state = state;  // "ready" with no image counts as failed
     Redraw(w);
     ImageView* v = View();
-    EXPECT_EQ(v->image->imageState, ImageFailed) << int(state);
-    EXPECT_EQ(v->image->shownPlaceholder, v->fallback) << int(state);
+    EXPECT_EQ(v->image->ImageRec().imageState, ImageFailed) << int(state);
+    EXPECT_EQ(v->image->ImageRec().shownPlaceholder, v->fallback) << int(state);
     EXPECT_FLOAT_EQ(v->fallback->bounds.w, 12) << int(state);
     EXPECT_FALSE(w->animationFrameWanted) << int(state);
   }

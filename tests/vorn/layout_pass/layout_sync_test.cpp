@@ -55,7 +55,7 @@ TEST_F(SyncTest, UnchangedFrameVisitsEveryNodeAndRemeasuresNone) {
   EXPECT_EQ(s.measureKept, 0);
   EXPECT_EQ(s.allocated, 0);
   // Nothing was dirty, so the engine never asked a leaf again: the per-element memo is empty.
-  EXPECT_EQ(Digit(again, 2)->measureCount, 0);
+  EXPECT_EQ(Digit(again, 2)->Cold().measureCount, 0);
   EXPECT_GT(Digit(again, 2)->bounds.w, 0);
 }
 
@@ -68,7 +68,7 @@ TEST_F(SyncTest, EqualWidthDigitKeepsTheMeasurement) {
   EXPECT_EQ(s.remeasured, 0);
   EXPECT_FALSE(cache->tree.Dirty(Digit(next, 1)->layoutNode));
   EXPECT_FALSE(cache->tree.Dirty(next->layoutNode));
-  EXPECT_GT(Digit(next, 1)->measureCount, 0);  // the logged questions were asked again
+  EXPECT_GT(Digit(next, 1)->Cold().measureCount, 0);  // the logged questions were asked again
 }
 
 TEST_F(SyncTest, WiderTextIsRemeasuredAndDirtiesItsAncestors) {
@@ -207,7 +207,7 @@ TEST_F(SyncTest, OverflowedLogRemeasuresWithoutAskingAgain) {
   static_cast<LayoutNodeCtx*>(cache->tree.GetNodeContext(digitNode))->logOverflow = true;
   SyncOnly(next, 400, 300);
   EXPECT_EQ(cache->stats.remeasured, 1);
-  EXPECT_EQ(Digit(next, 0)->measureCount, 0);  // no question was asked again
+  EXPECT_EQ(Digit(next, 0)->Cold().measureCount, 0);  // no question was asked again
   EXPECT_TRUE(cache->tree.Dirty(digitNode));
 }
 

@@ -376,7 +376,7 @@ TEST_F(PaintRecordsTest, BlocksAndImagesTakeTheirShareOfTheTextIndex) {
     el->kind = c.kind;
     el->text = base::Str("abc");
     el->elFlags |= c.flags;
-    el->selSrc = &source;
+    el->EnsureCold()->selSrc = &source;
     PaintEl(&ctx, root);
     EXPECT_EQ(ctx.textIndex, 10 + c.advance) << c.flags;
     if (c.advance == 0) {

@@ -123,7 +123,7 @@ struct IconView {
     El* root = Div(ctx->arena)->SizeFull();
     root->Child(IconEl(ctx->arena, IconMinus, 24)->Fg(Rgba{255, 0, 0, 255})->Absolute()->Left(4)->Top(4));
     El* inline_ = IconEl(ctx->arena, IconMinus, 24)->Fg(Rgba{0, 0, 255, 255})->Absolute()->Left(40)->Top(4);
-    inline_->iconSvg = base::Str(R"(<svg><rect x="4" y="4" width="16" height="16"/></svg>)");
+    inline_->EnsureCold()->iconSvg = base::Str(R"(<svg><rect x="4" y="4" width="16" height="16"/></svg>)");
     root->Child(inline_);
     return root;
   }

@@ -66,7 +66,7 @@ TEST_F(SourceMarkersTest, SrcMarkConsumesTheNewRunFlag) {
   El* b = TextEl(arena, base::Str("b"));
   v->SrcMark(a, kMarkBold, base::Str());
   v->SrcMark(b, kMarkBold, base::Str());
-  EXPECT_EQ(a->selSrc, b->selSrc);
+  EXPECT_EQ(a->Cold().selSrc, b->Cold().selSrc);
   EXPECT_FALSE(a->elFlags & ElSelSourceGiven);  // starts a run
   EXPECT_TRUE(b->elFlags & ElSelSourceGiven);   // continues it
   v->SrcBreak();
@@ -168,22 +168,22 @@ TEST_F(SourceMarkersTest, ImagesCarryTheirMarkdownAndAnAtomicMap) {
   run.image_src_start = 4, run.image_src_end = 9;
   El* img = ImageEl(arena, base::Str("p.png"), base::Str("alt"));
   v->SrcImage(img, &run);
-  ASSERT_NE(img->selSrc, nullptr);
+  ASSERT_NE(img->Cold().selSrc, nullptr);
   EXPECT_TRUE(img->elFlags & ElSelectable);
-  EXPECT_EQ(S(img->selSrc->open), "![alt](p.png)");
-  EXPECT_EQ(S(img->selSrc->close), "");
-  ASSERT_NE(img->selMap, nullptr);
-  EXPECT_TRUE(img->selMap->atomic);
-  ASSERT_EQ(img->selMap->count, 1);
-  EXPECT_EQ(img->selMap->segments[0].text_end, 1);
-  EXPECT_EQ(img->selMap->segments[0].src_start, 4);
-  EXPECT_EQ(img->selMap->segments[0].src_end, 9);
+  EXPECT_EQ(S(img->Cold().selSrc->open), "![alt](p.png)");
+  EXPECT_EQ(S(img->Cold().selSrc->close), "");
+  ASSERT_NE(img->Cold().selMap, nullptr);
+  EXPECT_TRUE(img->Cold().selMap->atomic);
+  ASSERT_EQ(img->Cold().selMap->count, 1);
+  EXPECT_EQ(img->Cold().selMap->segments[0].text_end, 1);
+  EXPECT_EQ(img->Cold().selMap->segments[0].src_start, 4);
+  EXPECT_EQ(img->Cold().selMap->segments[0].src_end, 9);
   EXPECT_EQ(v->src.group, nullptr);  // the cached group is dropped
   run.image_has_src = 0;
   El* other = ImageEl(arena, base::Str("p.png"), base::Str("alt"));
   v->SrcImage(other, &run);
-  EXPECT_TRUE(other->selMap->atomic);
-  EXPECT_EQ(other->selMap->count, 0);
+  EXPECT_TRUE(other->Cold().selMap->atomic);
+  EXPECT_EQ(other->Cold().selMap->count, 0);
 }
 
 TEST_F(SourceMarkersTest, AViewThatIsNotSelectableMakesNoMarkers) {
@@ -193,9 +193,9 @@ TEST_F(SourceMarkersTest, AViewThatIsNotSelectableMakesNoMarkers) {
   El* el = TextEl(arena, base::Str("x"));
   v->SrcMark(el, kMarkBold, base::Str());
   v->SrcMap(el, nullptr, 0, 0, false, nullptr, 0);
-  EXPECT_EQ(el->selSrc, nullptr);
-  EXPECT_EQ(el->selMap, nullptr);
-  EXPECT_EQ(el->selectionOwner, kNoEntity);
+  EXPECT_EQ(el->Cold().selSrc, nullptr);
+  EXPECT_EQ(el->Cold().selMap, nullptr);
+  EXPECT_EQ(el->Cold().selectionOwner, kNoEntity);
 }
 
 // --- Decorations ---

@@ -81,8 +81,8 @@ TEST_F(InlineTest, APlainParagraphIsOneTextElement) {
   EXPECT_TRUE(el->elFlags & ElSelectable);
   EXPECT_TRUE(el->elFlags & ElReportLineSpan);
   EXPECT_NEAR(el->Marks().lineSpan, 16 * 1.618034f, 1e-3);
-  ASSERT_NE(el->selMap, nullptr);
-  EXPECT_EQ(el->selMap->count, 1);
+  ASSERT_NE(el->Cold().selMap, nullptr);
+  EXPECT_EQ(el->Cold().selMap->count, 1);
   // Alignment to the centre or the end lets the element span its cell.
   EXPECT_EQ(Render({{"x"}}, 3)->style.maxWFrac, 1);
   EXPECT_EQ(Render({{"x"}}, 1)->style.maxWFrac, 0);
@@ -146,14 +146,14 @@ TEST_F(InlineTest, AMarkChangeInsideAWordIsOneShapedElement) {
   EXPECT_EQ(el->ext->highlights[0].weight, 700);
   ASSERT_EQ(el->ext->fontRangeCount, 1);
   // One mark group per run, with segments shifted to the run's place in the text.
-  ASSERT_NE(el->selMap, nullptr);
-  ASSERT_EQ(el->selMap->spanCount, 3);
-  EXPECT_EQ(el->selMap->spans[1].start, 2);
-  EXPECT_EQ(el->selMap->spans[1].end, 8);
-  EXPECT_EQ(Std(el->selMap->spans[1].source->open), "**");
-  ASSERT_EQ(el->selMap->count, 3);
-  EXPECT_EQ(el->selMap->segments[2].text_start, 8);
-  EXPECT_EQ(el->selMap->segments[2].src_start, 8);
+  ASSERT_NE(el->Cold().selMap, nullptr);
+  ASSERT_EQ(el->Cold().selMap->spanCount, 3);
+  EXPECT_EQ(el->Cold().selMap->spans[1].start, 2);
+  EXPECT_EQ(el->Cold().selMap->spans[1].end, 8);
+  EXPECT_EQ(Std(el->Cold().selMap->spans[1].source->open), "**");
+  ASSERT_EQ(el->Cold().selMap->count, 3);
+  EXPECT_EQ(el->Cold().selMap->segments[2].text_start, 8);
+  EXPECT_EQ(el->Cold().selMap->segments[2].src_start, 8);
   // Marks that change between words keep the flow.
   EXPECT_EQ(Render({{"un "}, {"believ", kMarkBold}})->kind, ElDiv);
 }
@@ -179,7 +179,7 @@ TEST_F(InlineTest, LinksAreNumberedAcrossTheWholeView) {
   EXPECT_EQ(h.fg, (Rgba{0, 0, 200, 255}));
   EXPECT_EQ(h.underlineThickness, 1);
   EXPECT_EQ(h.underlineColor, (Rgba{0, 0, 200, 102}));
-  EXPECT_EQ(Std(b->selMap->spans[1].source->close), "](https://b)");
+  EXPECT_EQ(Std(b->Cold().selMap->spans[1].source->close), "](https://b)");
   EXPECT_EQ(ShapedTextLinks(TextEl(arena, base::Str("x"))), nullptr);
 }
 
@@ -199,7 +199,7 @@ TEST_F(InlineTest, TheLinkHandlerDropsOrRewritesLinks) {
   word = kept->firstChild->firstChild;
   EXPECT_EQ(word->cursor, CursorPointingHand);
   EXPECT_EQ(word->style.fg, (Rgba{0, 0, 200, 255}));
-  EXPECT_EQ(Std(word->selSrc->close), "](https://rewritten)");
+  EXPECT_EQ(Std(word->Cold().selSrc->close), "](https://rewritten)");
 }
 
 TEST_F(InlineTest, SpacedCodeIsOneChip) {
@@ -214,7 +214,7 @@ TEST_F(InlineTest, SpacedCodeIsOneChip) {
   EXPECT_EQ(chip->style.fontSize, 14);  // 0.875 of the body
   EXPECT_EQ(chip->style.minW, 0);
   EXPECT_EQ(chip->style.maxWFrac, 1);
-  EXPECT_EQ(Std(chip->selSrc->open), "`");
+  EXPECT_EQ(Std(chip->Cold().selSrc->open), "`");
 }
 
 TEST_F(InlineTest, LineFeedsStartNewLinesAndWholeLinesStayOneElement) {
@@ -272,8 +272,8 @@ TEST_F(InlineTest, AViewThatIsNotSelectableMarksNothing) {
     while (!stack.empty()) {
       El* e = stack.back();
       stack.pop_back();
-      EXPECT_EQ(e->selSrc, nullptr);
-      EXPECT_EQ(e->selMap, nullptr);
+      EXPECT_EQ(e->Cold().selSrc, nullptr);
+      EXPECT_EQ(e->Cold().selMap, nullptr);
       EXPECT_FALSE(e->elFlags & (ElSelectable | ElSelectionContainer));
       for (El* c = e->firstChild; c; c = c->next) stack.push_back(c);
     }

@@ -1,0 +1,189 @@
+// The element's cold record (fields few elements use): made by the first setter or pass that
+// needs it, answered as defaults while absent, kept by a heap element across frames and freed
+// with it; a record holding only defaults draws the same frame as no record.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "vorn/elements/element.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/window.h"
+
+namespace vorn {
+namespace {
+
+constexpr float kColdW = 320, kColdH = 200;
+
+// Setters given what the getter already answers make no record; any other value makes it once.
+TEST(ElementCold, SettersGivenTheDefaultMakeNoRecord) {
+  base::Arena* arena = base::ArenaNew();
+  struct Case {
+    const char* name;
+    El* (*set)(El*);
+  } defaults[] = {
+      {"paint offset", [](El* e) { return e->PaintOffset(0, 0); }},
+      {"click action", [](El* e) { return e->OnClickAction(7, 0); }},
+      {"selection owner", [](El* e) { return e->SelectionOwner(kNoEntity); }},
+      {"slider", [](El* e) { return e->BindSlider(nullptr, 0); }},
+      {"sel source", [](El* e) { return e->SelSrc(nullptr, false)->SelMap(nullptr); }},
+      {"fit", [](El* e) { return e->ObjectFitMode(ObjectFitContain); }},
+      {"fallback", [](El* e) { return e->WithFallback(nullptr)->WithLoading(nullptr); }},
+  };
+  for (const Case& c : defaults) {
+    El* el = c.set(TextEl(arena, "abc"));
+    EXPECT_EQ(el->cold, nullptr) << c.name;
+    EXPECT_EQ(el->image, nullptr) << c.name;
+  }
+  El* moved = TextEl(arena, "abc")->PaintOffset(0, 2);
+  ElCold* rec = moved->cold;
+  ASSERT_NE(rec, nullptr);
+  EXPECT_NE(base::ArenaOffsetOf(arena, rec), 0u);  // in the element's arena
+  moved->OnClickActionAt(3, 9, 12)->SelectionOwner(EntityId{4, 1})->PaintOffset(1, 2);
+  EXPECT_EQ(moved->cold, rec);  // one record for every cold field
+  EXPECT_EQ(moved->Cold().paintOffset.x, 1);
+  EXPECT_EQ(moved->Cold().clickActionFocus, 9u);
+  EXPECT_EQ(moved->Cold().clickActionArg, 12);
+  EXPECT_EQ(moved->Cold().selectionOwner, (EntityId{4, 1}));
+  El* fitted = ImageEl(arena, "a.png", "")->ObjectFitMode(ObjectFitCover);
+  EXPECT_EQ(fitted->cold, nullptr);
+  EXPECT_EQ(fitted->ImageRec().objectFit, ObjectFitCover);
+  base::ArenaDelete(arena);
+}
+
+// A view that shows an element it keeps on the heap across frames, inside a frame-built row.
+struct KeptView {
+  El* kept = nullptr;
+  static El* Render(KeptView* v, Ctx* ctx) {
+    El* root = Div(ctx->arena)->FlexCol();
+    root->Child(Div(ctx->arena)->FlexRow()->Child(v->kept));
+    return root;
+  }
+};
+
+// Measuring a text makes its record (the measurement memo); a heap element kept by the view
+// keeps that record across frames, and ElFree releases it (the leak checker of the sanitizer
+// build fails the test otherwise).
+TEST(ElementCold, HeapElementKeepsItsRecordAcrossFramesAndFreesIt) {
+  App* app = TestAppNew();
+  Entity<KeptView> view = EntityNew<KeptView>(app);
+  El* kept = TextEl(nullptr, "a kept text")->Font(13);
+  kept->Fades(nullptr, 0);  // a heap side record that lives in the cold record
+  TextFade fades[1] = {{0, 3, 0.5f}};
+  kept->Fades(fades, 1);
+  EntityGet(app, view)->kept = kept;
+  Window* w = TestWindowOpen(app, view.id, kColdW, kColdH, 1);
+  ASSERT_NE(w, nullptr);
+  ElCold* before = kept->cold;
+  ASSERT_NE(before, nullptr);  // the fades copy of a heap element
+  EXPECT_NE(before->heapFades, nullptr);
+  WindowDrawFrameHeadless(w, kColdW, kColdH);
+  EXPECT_EQ(kept->cold, before);
+  EXPECT_GT(kept->Cold().measureCount, 0);  // measured on the first frame, into the same record
+  EXPECT_GT(kept->bounds.w, 0);
+  WindowDrawFrameHeadless(w, kColdW, kColdH);
+  EXPECT_EQ(kept->cold, before);
+  int n = 0;
+  EXPECT_NE(kept->FadesGet(&n), nullptr);
+  EXPECT_EQ(n, 1);
+  EntityGet(app, view)->kept = nullptr;
+  TestAppFree(app);
+  ElFree(kept);
+}
+
+ImageLoadState FailedImage(PaintApp*, void*, RenderImage**) { return ImageFailed; }
+
+// Rows of texts, an icon, a progress bar and a failed image with its fallback; `records` gives
+// every element its cold and image records holding defaults only, `offset` moves the last row
+// down by painting (otherwise `margin` moves it by layout).
+struct ColdPictureView {
+  bool records = false;
+  float offset = 0, margin = 0;
+  static void Give(El* el) {
+    for (El* c = el; c; c = c->next) {
+      c->EnsureCold();
+      c->EnsureImageRec();
+      Give(c->firstChild);
+    }
+  }
+  static El* Render(ColdPictureView* v, Ctx* ctx) {
+    base::Arena* a = ctx->arena;
+    El* root = Div(a)->FlexCol()->Bg(BackgroundSolidOf(RgbaHex(0xffffff)));
+    for (int i = 0; i < 4; i++) {
+      El* row = Div(a)->FlexRow()->Gap(6)->PadX(4)->H(22)->ItemsCenter()->Click(100 + i);
+      row->Bg(BackgroundSolidOf(RgbaHex(i % 2 ? 0xe0e8f0 : 0xf8f0e0)));
+      row->Child(TextEl(a, "document.txt")->Font(13)->Grow(1)->Fg(RgbaHex(0x102030)));
+      row->Child(IconEl(a, IconCheck, 14)->Fg(RgbaHex(0x206020)));
+      row->Child(ProgressEl(a, 25.0f * float(i), 40, 6));
+      if (i == 3) {
+        row->Child(ImageEl(a, ImageSource::FromCustom(FailedImage, nullptr), "")
+                       ->W(16)
+                       ->H(16)
+                       ->WithFallback(Div(a)->W(16)->H(16)->Bg(BackgroundSolidOf(RgbaHex(0xc03030)))));
+        if (v->offset != 0) row->PaintOffset(0, v->offset);
+        if (v->margin != 0) row->MarginT(v->margin);
+      }
+      root->Child(row);
+    }
+    if (v->records) Give(root);
+    return root;
+  }
+};
+
+struct Picture {
+  std::vector<u8> pixels;
+  int hits = -1;
+};
+
+Picture DrawColdPicture(bool records, float offset, float margin) {
+  Picture out;
+  App* app = TestAppNew();
+  Entity<ColdPictureView> view = EntityNew<ColdPictureView>(app);
+  ColdPictureView* v = EntityGet(app, view);
+  v->records = records, v->offset = offset, v->margin = margin;
+  Window* w = TestWindowOpen(app, view.id, kColdW, kColdH, 1);
+  if (w) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kColdW), int(kColdH));
+    cairo_t* cr = cairo_create(surface);
+    for (int frame = 0; frame < 2; frame++) WindowDrawFrame(w, cr, int(kColdW), int(kColdH), kColdW, kColdH);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const u8* data = cairo_image_surface_get_data(surface);
+    out.pixels.assign(data, data + size_t(cairo_image_surface_get_stride(surface)) * size_t(kColdH));
+    out.hits = w->paint.hits.len;
+    cairo_surface_destroy(surface);
+  }
+  TestAppFree(app);
+  return out;
+}
+
+// A record holding only defaults must draw what no record draws (every default the getter
+// answers equals the record's own); a paint offset kept in the record moves the row as far as a
+// margin does.
+TEST(ElementCold, RecordsOfDefaultsAndPaintOffsetsDrawTheSamePicture) {
+  Picture plain = DrawColdPicture(false, 0, 0);
+  ASSERT_FALSE(plain.pixels.empty());
+  ASSERT_GT(plain.hits, 0);
+  struct Case {
+    const char* name;
+    bool records;
+    float offset, margin;
+    float referenceMargin;
+  } cases[] = {
+      {"defaults in records", true, 0, 0, 0},
+      {"offset without records", false, 5, 0, 5},
+      {"offset with records", true, 5, 0, 5},
+  };
+  for (const Case& c : cases) {
+    Picture reference = c.referenceMargin != 0 ? DrawColdPicture(false, 0, c.referenceMargin) : plain;
+    Picture got = DrawColdPicture(c.records, c.offset, c.margin);
+    EXPECT_EQ(got.hits, reference.hits) << c.name;
+    ASSERT_EQ(got.pixels.size(), reference.pixels.size()) << c.name;
+    EXPECT_TRUE(got.pixels == reference.pixels) << c.name;
+    if (c.offset != 0) EXPECT_FALSE(got.pixels == plain.pixels) << c.name;  // the offset shows
+  }
+}
+
+}  // namespace
+}  // namespace vorn
