@@ -12,6 +12,8 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <new>
 
@@ -293,10 +295,30 @@ void FormatSizeTexts(FileListLookups* l) {
   FileListRunParts(job.parts, FormatSizeTextsPart, &job);
 }
 
+// The look-ups of a large folder give way to the thread that shows it: on two cores, four
+// looking threads at its own priority take most of the processor from the pane's first sort and
+// paint, which the user waits for, while sizes and dates may come a moment later. A higher nice
+// value needs no privilege, and the threads this one starts inherit it. Only the calling thread
+// changes (Linux gives each thread its own nice value); where that fails it looks as it is.
+constexpr int kLookUpNiceStep = 10;
+constexpr int kNiceMost = 19;
+
+void LowerOwnPriority() {
+  errno = 0;
+  int nice = getpriority(PRIO_PROCESS, (id_t)gettid());
+  if (errno != 0 || nice >= kNiceMost) return;
+  setpriority(PRIO_PROCESS, (id_t)gettid(), nice + kLookUpNiceStep < kNiceMost ? nice + kLookUpNiceStep : kNiceMost);
+}
+
 void LookUpOnThread(FileListLookups* l) {
   FolderLookUp(l->folder, &l->cancel);
   FormatSizeTexts(l);
   AtomicBoolSet(&l->done, true);
+}
+
+void LookUpLowerOnThread(FileListLookups* l) {
+  LowerOwnPriority();
+  LookUpOnThread(l);
 }
 
 // Lists a local folder into fresh, names first when it is large; false (message in gLoadErr
@@ -334,7 +356,7 @@ bool ListLocalInto(base::Str path, FileList* fresh) {
   l->nameOf = layout.nameOf;
   l->slotCount = fresh->count;
   fresh->lookups = l;
-  l->thread = StartThread(base::MakeFunc0(LookUpOnThread, l), "ListLookUp");
+  l->thread = StartThread(base::MakeFunc0(LookUpLowerOnThread, l), "ListLookUp");
   if (!l->thread) {
     // No thread to spare: look now, so the list is whole when it is shown.
     LookUpOnThread(l);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,8 +46,13 @@ void MakeNamesFirstFolder(const TestDir& dir) {
 std::atomic<bool> gNamesFirstGate{true};
 std::atomic<int> gNamesFirstFailDigit{-1};
 std::atomic<bool> gNamesFirstRemove{false};
+// The lowest nice value any looking thread had (higher is lower priority).
+std::atomic<int> gNamesFirstLeastNice{100};
 int NamesFirstStat(int dirFd, const char* name, int flags, unsigned mask, struct statx* out) {
   while (!gNamesFirstGate.load()) usleep(200);
+  int nice = getpriority(PRIO_PROCESS, (id_t)gettid());
+  for (int seen = gNamesFirstLeastNice.load();
+       nice < seen && !gNamesFirstLeastNice.compare_exchange_weak(seen, nice);) {}
   size_t n = strlen(name);
   if (name[0] == 'f' && gNamesFirstFailDigit.load() == name[n - 1] - '0') {
     errno = EIO;
@@ -64,6 +70,7 @@ struct NamesFirstTest : ::testing::Test {
     gNamesFirstGate = true;
     gNamesFirstFailDigit = -1;
     gNamesFirstRemove = false;
+    gNamesFirstLeastNice = 100;
     saved = ReadDirectorySetStatCall(NamesFirstStat);
   }
   void TearDown() override {
@@ -146,6 +153,27 @@ TEST_F(NamesFirstTest, NamesFirstThenTheLookUpsAndTheSort) {
   EXPECT_EQ(Std(view.list.rows[view.cursor]->name), "f25");
   ASSERT_GE(view.anchor, 0);
   EXPECT_EQ(Std(view.list.rows[view.anchor]->name), "f13");
+}
+
+// The looking threads run at a lower priority than the thread that loaded the list (and will
+// sort and draw it), every one of them; a small folder, looked at by the loading thread itself,
+// keeps that thread's priority.
+TEST_F(NamesFirstTest, LookUpsGiveWayToTheThreadShowingTheList) {
+  int own = getpriority(PRIO_PROCESS, (id_t)gettid());
+  ASSERT_LT(own, 19);
+  FileList list{};
+  ASSERT_TRUE(FileListLoad(&list, S(dir.path)));
+  ASSERT_TRUE(WaitApplied(&list, nullptr, nullptr));
+  EXPECT_EQ(gNamesFirstLeastNice.load(), std::min(own + 10, 19));
+  EXPECT_EQ(getpriority(PRIO_PROCESS, (id_t)gettid()), own);
+  gNamesFirstLeastNice = 100;
+  ASSERT_TRUE(FileListLoad(&list, S(dir.path + "/sub")));
+  int fd = open((dir / "sub/one").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  ASSERT_TRUE(FileListLoad(&list, S(dir.path + "/sub")));
+  EXPECT_EQ(gNamesFirstLeastNice.load(), own);
+  FileListFree(&list);
 }
 
 // Look-ups failing part of the way (every name ending in 7, on every look-up thread): those
