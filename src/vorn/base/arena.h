@@ -112,6 +112,22 @@ u32 ArenaOffsetOf(Arena* arena, const void* p);
 // The pointer at a position, found by walking the blocks from the newest to the first one whose base
 // position is not above it; null for position 0 or a null arena.
 void* ArenaPtrFromPos(Arena* arena, u64 pos);
+// The two above inline for the newest block, where a writer's latest records lie (a tree compiler
+// links and reads them once per node); anything else goes through the out-of-line walk.
+inline u32 ArenaOffsetOfInline(Arena* arena, const void* p) {
+  Arena* b = arena ? arena->current : nullptr;
+  const char* q = (const char*)p;
+  if (b && q >= (const char*)b + kArenaHeaderSize && q < (const char*)b + b->used) {
+    u64 pos = b->basePos + (u64)(q - (const char*)b);
+    return pos > 0xFFFFFFFFull ? 0 : (u32)pos;
+  }
+  return ArenaOffsetOf(arena, p);
+}
+inline void* ArenaPtrFromPosInline(Arena* arena, u64 pos) {
+  Arena* b = arena ? arena->current : nullptr;
+  if (b && pos != 0 && pos >= b->basePos) return (char*)b + (pos - b->basePos);
+  return ArenaPtrFromPos(arena, pos);
+}
 
 // --- Temp arena of the calling thread ---
 Arena* GetTempArena();

@@ -71,7 +71,7 @@ i32 FindPosition(const CompileContext* c, const Node* node) {
 
 void TailPush(CompileContext* c, Node* node) {
   Node* parent = TailMut(c);
-  if (parent && node) NodeAppendChild(c->arena, parent, node);
+  if (parent && node) NodeLinkLast(c->arena, parent, node);
   OpenNode entry = {node, c->index, -1};
   if (c->positions && node) {
     u32 at = (u32)Current(c).point.index;
@@ -99,7 +99,7 @@ void OnExit(CompileContext* c) {
 
 void OnEnterData(CompileContext* c) {
   Node* tail = TailMut(c);
-  Node* last = tail ? NodeFromPos(c->arena, tail->last_child) : nullptr;
+  Node* last = tail ? NodeAt(c->arena, tail->last_child) : nullptr;
   if (last && last->kind == (u8)NodeKind::Text) {
     if (!c->open.Append(OpenNode{last, c->index, FindPosition(c, last)})) c->failed = 1;
     return;
@@ -162,8 +162,8 @@ base::Str ResumeText(CompileContext* c) {
   if (!root) return base::Str();
   // Most scratch levels hold a single text node: its value is copied as it is, without walking the
   // subtree once for the length and once more for the bytes.
-  Node* only = NodeFromPos(c->arena, root->last_child);
-  if (only && only->kind == (u8)NodeKind::Text && NodeFromPos(c->arena, only->next_sibling) == only) {
+  Node* only = NodeAt(c->arena, root->last_child);
+  if (only && only->kind == (u8)NodeKind::Text && NodeAt(c->arena, only->next_sibling) == only) {
     base::Str value = NodeGetStr(c->arena, only, NodeStrKind::Value);
     char* p = (char*)c->scratch->Push((u64)value.len + 1, 1, false);
     if (!p) return base::Str();

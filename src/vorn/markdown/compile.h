@@ -109,6 +109,22 @@ i32 EnterOf(const base::Vec<Event>& events, i32 exit);
 
 void CompileExit(CompileContext* c);
 
+// NodeFromPos inline: the compiler reads the tail's last child at every text piece.
+inline Node* NodeAt(base::Arena* arena, u32 pos) {
+  return pos == 0 ? nullptr : (Node*)base::ArenaPtrFromPosInline(arena, pos);
+}
+
+// NodeAppendChild inline, for the compiler's one link per node.
+inline void NodeLinkLast(base::Arena* arena, Node* parent, Node* child) {
+  if (!arena || !parent || !child) return;
+  u32 pos = base::ArenaOffsetOfInline(arena, child);
+  if (pos == 0) return;
+  Node* last = NodeAt(arena, parent->last_child);
+  child->next_sibling = last ? last->next_sibling : pos;
+  if (last) last->next_sibling = pos;
+  parent->last_child = pos;
+}
+
 // The tree store's writes for a caller that already holds the arena's mutex: the compiler takes it
 // once for its whole pass instead of once per node and per text piece.
 Node* NodeNewHeld(base::Arena* arena, NodeKind kind);

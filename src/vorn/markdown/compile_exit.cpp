@@ -162,7 +162,7 @@ void DropTaskSpace(CompileContext* c, Node* item) {
   else if (value.len > 0 && value.s[0] == '\r') drop = value.len > 1 && value.s[1] == '\n' ? 2 : 1;
   if (drop == 0) return;
   if (drop == value.len) {
-    Node* last = NodeFromPos(c->arena, paragraph->last_child);
+    Node* last = NodeAt(c->arena, paragraph->last_child);
     if (last == text) paragraph->last_child = 0;
     else last->next_sibling = text->next_sibling;
     return;

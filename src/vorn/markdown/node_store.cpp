@@ -16,7 +16,7 @@ namespace {
 // A record: next (u32, unaligned), tag, LEB128 length, bytes, NUL.
 constexpr int kRecordHead = 5;
 
-u8* RecordAt(base::Arena* arena, u32 pos) { return (u8*)base::ArenaPtrFromPos(arena, pos); }
+u8* RecordAt(base::Arena* arena, u32 pos) { return (u8*)base::ArenaPtrFromPosInline(arena, pos); }
 
 u32 RecordNext(const u8* r) {
   u32 next = 0;
@@ -82,7 +82,7 @@ bool PushRecord(base::Arena* arena, Node* node, NodeStrKind kind, base::Str a, b
   int vs = LengthSize((u32)len);
   u8* r = (u8*)base::ArenaPushLockedInline(arena, kRecordHead + (u64)vs + len + 1, 1, false);
   if (!r) return false;
-  u32 pos = base::ArenaOffsetOf(arena, r);
+  u32 pos = base::ArenaOffsetOfInline(arena, r);
   if (pos == 0) return false;
   SetRecordNext(r, node->attributes);
   r[4] = (u8)kind;
@@ -155,17 +155,9 @@ bool NodeHasChildren(NodeKind kind) {
   }
 }
 
-Node* NodeFromPos(base::Arena* arena, u32 pos) { return pos == 0 ? nullptr : (Node*)base::ArenaPtrFromPos(arena, pos); }
+Node* NodeFromPos(base::Arena* arena, u32 pos) { return NodeAt(arena, pos); }
 
-void NodeAppendChild(base::Arena* arena, Node* parent, Node* child) {
-  if (!arena || !parent || !child) return;
-  u32 pos = base::ArenaOffsetOf(arena, child);
-  if (pos == 0) return;
-  Node* last = NodeFromPos(arena, parent->last_child);
-  child->next_sibling = last ? last->next_sibling : pos;
-  if (last) last->next_sibling = pos;
-  parent->last_child = pos;
-}
+void NodeAppendChild(base::Arena* arena, Node* parent, Node* child) { NodeLinkLast(arena, parent, child); }
 
 base::Str NodeGetStr(base::Arena* arena, const Node* node, NodeStrKind kind) {
   u32 pos = FindRecord(arena, node, kind, nullptr);

@@ -187,6 +187,36 @@ TEST(Arena, OffsetOfPointers) {
   ArenaDelete(a);
 }
 
+// The inline position lookups give what the block walks give, for pointers and positions in the
+// newest block, in older chained blocks, just past the last allocation, outside the arena, and for
+// null and position 0.
+TEST(Arena, InlinePositionLookupsMatchTheWalks) {
+  Arena* a = SmallArena(16 * 1024);
+  std::vector<char*> pieces;
+  for (int i = 0; i < 60; i++) pieces.push_back((char*)a->Push((u64)(500 + i * 29), 1u << (i % 4), false));
+  ASSERT_NE(a->current, a);
+  ASSERT_NE(a->current->older, a);  // three blocks at least: the walk has older blocks to reach
+  for (size_t i = 0; i < pieces.size(); i++) {
+    ASSERT_NE(pieces[i], nullptr) << i;
+    for (char* p : {pieces[i], pieces[i] + 1, pieces[i] + 499}) {
+      u32 pos = ArenaOffsetOf(a, p);
+      ASSERT_NE(pos, 0u) << i;
+      EXPECT_EQ(ArenaOffsetOfInline(a, p), pos) << i;
+      EXPECT_EQ(ArenaPtrFromPosInline(a, pos), ArenaPtrFromPos(a, pos)) << i;
+      EXPECT_EQ(ArenaPtrFromPosInline(a, pos), (void*)p) << i;
+    }
+  }
+  char* past = (char*)a->current + a->current->used;
+  EXPECT_EQ(ArenaOffsetOfInline(a, past), 0u);
+  int local = 0;
+  EXPECT_EQ(ArenaOffsetOfInline(a, &local), 0u);
+  EXPECT_EQ(ArenaOffsetOfInline(a, nullptr), 0u);
+  EXPECT_EQ(ArenaOffsetOfInline(nullptr, pieces[0]), 0u);
+  EXPECT_EQ(ArenaPtrFromPosInline(a, 0), nullptr);
+  EXPECT_EQ(ArenaPtrFromPosInline(nullptr, 300), nullptr);
+  ArenaDelete(a);
+}
+
 TEST(Arena, CallerBufferIsUsedAndNeverUnmapped) {
   alignas(64) static unsigned char buffer[8192];
   std::memset(buffer, 0xCD, sizeof buffer);
