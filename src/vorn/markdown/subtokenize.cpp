@@ -218,15 +218,12 @@ struct StreamedList {
 // between parses.
 bool OutRoom(StreamedList* s, i32 count) { return ReserveUnzeroedExact(&s->out, count); }
 
-// Copies parent events [from, to) to the end of out, noting the linked ones.
+// Copies parent events [from, to) to the end of out; the walk that found them noted the linked ones.
 bool CopyParent(StreamedList* s, i32 from, i32 to) {
   if (to <= from) return true;
   if (!OutRoom(s, s->out.len + (to - from))) return false;
   const Event* src = s->parent->els;
   std::memcpy((void*)(s->out.els + s->out.len), (const void*)(src + from), sizeof(Event) * (size_t)(to - from));
-  for (i32 i = from; i < to; i++) {
-    if (src[i].has_link && !AppendUnzeroed(&s->linked, i)) return false;
-  }
   s->out.len += to - from;
   return true;
 }
@@ -320,9 +317,15 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
   i32 removed = 0, added = 0;
   DivideScratch divide = {};
   Tokenizer* t = nullptr;
+  // One walk finds the chains to tokenize and notes the linked events that are copied as they are
+  // (those between a chain's chunks are noted as the chain is placed, and the walk passes over them).
   for (i32 index = 0; ok && index < events->len; index++) {
     const Event& e = (*events)[index];
-    if (!IsChainStart(e, filter, content)) continue;
+    if (!e.has_link) continue;
+    if (!IsChainStart(e, filter, content)) {
+      if (index >= s.copied && !AppendUnzeroed(&s.linked, index)) ok = false;
+      continue;
+    }
     if (index < s.copied || !CopyParent(&s, s.copied, index)) {
       ok = false;
       break;
@@ -360,9 +363,14 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
       t->events.els = nullptr;
       t->events.len = t->events.cap = 0;
     }
-    // A chain that produced nothing stays as it is: its chunks are copied with the events around.
-    if (ok && divided) ok = PlaceChain(&s, at, count, divide.slices, filter, content, &removed, &added);
-    else s.out.len = at;
+    // A chain that produced nothing stays as it is: its chunks are copied with the events around,
+    // its first one noted here as a linked event and the others as the walk reaches them.
+    if (ok && divided) {
+      ok = PlaceChain(&s, at, count, divide.slices, filter, content, &removed, &added);
+    } else {
+      s.out.len = at;
+      if (ok && !AppendUnzeroed(&s.linked, index)) ok = false;
+    }
   }
   TokenizerFree(t);
   divide.Free();
