@@ -152,7 +152,14 @@ TEST_F(GtkClipboardTest, CutPathsRoundTripBothWays) {
   // Another program's list: only local files count, escapes decode.
   WriteFile("u.txt", "file:///x/y%20z\r\nfile://elsewhere/q\r\n");
   XclipWrite(dir / "u.txt", "text/uri-list");
-  EXPECT_TRUE(ClipboardHasPaths(nullptr));
+  // A read gives xclip one second to answer; on a loaded machine it may need more, so ask again
+  // for a while before calling the list unseen.
+  bool seen = ClipboardHasPaths(nullptr);
+  for (double until = TimeNow() + 10; !seen && TimeNow() < until;) {
+    PumpFor(0.1);
+    seen = ClipboardHasPaths(nullptr);
+  }
+  EXPECT_TRUE(seen);
   item = ClipboardGetItem(arena, nullptr);
   EXPECT_EQ(Std(item.paths), "/x/y z");
   EXPECT_FALSE(item.cut);
