@@ -68,6 +68,7 @@ struct RowTexts {
 };
 
 El* BuildRows(base::Arena* a, const RowTexts& t) {
+  ElRunScope run(a);  // as the driver builds a frame: elements from runs of the rewound arena
   El* root = Div(a)->FlexCol();
   for (size_t i = 0; i < t.names.size(); i++) {
     El* row = Div(a)->FlexRow()->Gap(8)->PadX(6)->H(22)->ItemsCenter();

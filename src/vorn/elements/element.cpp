@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "vorn/elements/color.h"
 #include "vorn/elements/style.h"
@@ -32,18 +33,85 @@ base::Str ElSideStrDup(El* el, base::Str s) {
 
 // --- Allocation ---
 
+// Records start on a cache line of their own, so a walk reads each element in whole lines.
+constexpr u64 kElAlign = 64;
+constexpr u64 kElStride = (sizeof(El) + kElAlign - 1) / kElAlign * kElAlign;
+constexpr int kElRunFirst = 8;
+constexpr int kElRunMost = 64;
+
+static_assert(std::is_trivially_copyable_v<El>, "a new element is a copy of the default one");
+
+thread_local ElRun tElRun;
+
+// A zero-filled element with the defaults of El: a new element is one copy of it.
+static const El& ElDefault() {
+  static const El* proto = [] {
+    alignas(El) static unsigned char storage[sizeof(El)];
+    std::memset(storage, 0, sizeof(El));
+    return new (storage) El();
+  }();
+  return *proto;
+}
+
+// The unused rest of the thread's run goes back to its arena when it is the last thing allocated.
+static void ElRunGiveBack() {
+  ElRun& run = tElRun;
+  if (!run.arena || run.next >= run.end) return;
+  base::ArenaLockScope lock(run.arena);
+  if (base::ArenaUsed(run.arena) == run.endPos) run.arena->PopTo(run.endPos - u64(run.end - run.next));
+  run.next = run.end;
+}
+
+ElRunScope::ElRunScope(base::Arena* arena) : saved_(tElRun) {
+  tElRun = ElRun{};
+  tElRun.arena = arena;
+  tElRun.length = kElRunFirst;
+}
+
+ElRunScope::~ElRunScope() {
+  ElRunGiveBack();
+  tElRun = saved_;
+}
+
+// The next record of the thread's run in `arena`, reserving a new run when it is used up; null
+// when no scope is open for that arena (or the arena is out of memory).
+static void* ElRunTake(base::Arena* arena) {
+  ElRun& run = tElRun;
+  if (run.arena != arena) return nullptr;
+  if (run.next < run.end) {
+    void* p = run.next;
+    run.next += kElStride;
+    return p;
+  }
+  ElRunGiveBack();
+  u64 size = kElStride * u64(run.length);
+  char* p = nullptr;
+  {
+    base::ArenaLockScope lock(arena);
+    p = static_cast<char*>(base::ArenaPushLocked(arena, size, kElAlign, false));
+    if (p) run.endPos = base::ArenaUsed(arena);
+  }
+  if (!p) return nullptr;
+  run.next = p + kElStride;
+  run.end = p + size;
+  if (run.length < kElRunMost) run.length *= 2;
+  return p;
+}
+
 static El* ElNew(base::Arena* arena, ElKind kind) {
   void* p = nullptr;
   if (arena) {
-    base::ArenaLockScope lock(arena);
-    // On a cache line of its own: the tree walks read only an element's first two lines.
-    p = base::ArenaPushLocked(arena, sizeof(El), 64, false);
+    p = ElRunTake(arena);
+    if (!p) {
+      base::ArenaLockScope lock(arena);
+      p = base::ArenaPushLocked(arena, sizeof(El), kElAlign, false);
+    }
   } else {
     p = base::Alloc(nullptr, int(sizeof(El)));
   }
   if (!p) return nullptr;
-  std::memset(p, 0, sizeof(El));
-  El* el = new (p) El();
+  std::memcpy(p, &ElDefault(), sizeof(El));
+  El* el = static_cast<El*>(p);
   el->arena = arena;
   el->kind = kind;
   return el;

@@ -601,6 +601,30 @@ static_assert(sizeof(El) <= 768, "the element record grew: put a field few eleme
 El* Div(base::Arena* arena, const char* file = nullptr, int line = 0, int column = 0);
 El* TextEl(base::Arena* arena, base::Str text);
 
+// While a scope lives, the elements this thread makes in its arena come from runs of records
+// reserved under one lock each, instead of one lock per element, and lie side by side in the
+// order they were made (the order every walk reads them in). The arena must not be rewound
+// (reset or popped) while the scope is open: the frame driver opens one around rendering into the
+// frame arena it has just rewound. Scopes nest; other arenas and threads are not affected. The
+// unused rest of the last run goes back to the arena when nothing was allocated after it.
+struct ElRun {
+  base::Arena* arena = nullptr;
+  char* next = nullptr;
+  char* end = nullptr;
+  u64 endPos = 0;  // arena position just past the run
+  int length = 0;  // records in the next run: small at first, growing with the tree
+};
+class ElRunScope {
+ public:
+  explicit ElRunScope(base::Arena* arena);
+  ~ElRunScope();
+  ElRunScope(const ElRunScope&) = delete;
+  ElRunScope& operator=(const ElRunScope&) = delete;
+
+ private:
+  ElRun saved_;
+};
+
 // --- The paint and layout context of one window ---
 // Every measuring, painting and hit-testing function takes it first. Most fields live for one
 // frame (reset by the frame driver, filled by the paint pass, read by lookups until the next

@@ -274,13 +274,18 @@ void Build(Frame& f) {
   // The registered root plug-ins run around the root entity: they prepare before it renders,
   // then add their layers after its content, style the root and decorate it.
   RootFramePrepare(w);
-  El* content = EntityRender(w->app, w, w->frameArena, w->root);
-  if (content) content->elFlags |= ElKeyRoot;  // keys with nothing focused start here
-  f.root = RootFrameFinish(w, content);
-  // One overlay at most: a prompt wins over a tooltip.
-  El* overlay = EntityRender(w->app, w, w->frameArena, w->fallbackPrompt);
-  if (!overlay) overlay = EntityRender(w->app, w, w->frameArena, w->tooltip);
-  if (overlay) f.root = f.root ? f.root->Child(overlay) : overlay;
+  {
+    // The frame arena was rewound before the build and is not rewound again until the next frame:
+    // the tree's elements come from runs of it, a lock per run.
+    ElRunScope run(w->frameArena);
+    El* content = EntityRender(w->app, w, w->frameArena, w->root);
+    if (content) content->elFlags |= ElKeyRoot;  // keys with nothing focused start here
+    f.root = RootFrameFinish(w, content);
+    // One overlay at most: a prompt wins over a tooltip.
+    El* overlay = EntityRender(w->app, w, w->frameArena, w->fallbackPrompt);
+    if (!overlay) overlay = EntityRender(w->app, w, w->frameArena, w->tooltip);
+    if (overlay) f.root = f.root ? f.root->Child(overlay) : overlay;
+  }
   gFrameBuildSecs = TimeNow() - start;
   if (f.root) {
     IdsCollect(f.root);
