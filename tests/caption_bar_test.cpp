@@ -392,15 +392,15 @@ TEST_F(CaptionPartsTest, TheTrayShowsItsPartsInOrderWithTheirClickIds) {
   Open();
   // Version (no id), clock, CPU graph, screenshot, authenticator; no battery here.
   EXPECT_EQ(TrayIds(), (std::vector<int>{0, 17, 15, 1, 29}));
-  EXPECT_EQ(Std(TrayChild(17)->style.tip), view->clockTip);
-  EXPECT_EQ(Std(TrayChild(1)->style.tip), "Take screenshot");
+  EXPECT_EQ(Std(TrayChild(17)->Cold().tip), view->clockTip);
+  EXPECT_EQ(Std(TrayChild(1)->Cold().tip), "Take screenshot");
   EXPECT_EQ(vorn::HitTest(&w->paint, Centre(TrayChild(29)->bounds).x, Centre(TrayChild(29)->bounds).y), 29);
 
   // A known battery level shows the indicator before the clock, with its text or a default.
   view->batteryLevel = 50;
   Draw();
   EXPECT_EQ(TrayIds(), (std::vector<int>{0, 16, 17, 15, 1, 29}));
-  EXPECT_EQ(Std(TrayChild(16)->style.tip), "Battery status");
+  EXPECT_EQ(Std(TrayChild(16)->Cold().tip), "Battery status");
   EXPECT_EQ(TrayChild(16)->bounds.w, 24);
 
   // An empty layout removes the clock; the next refresh forgets the battery again.
@@ -413,7 +413,7 @@ TEST_F(CaptionPartsTest, TheTrayShowsItsPartsInOrderWithTheirClickIds) {
   // The CPU graph opens the details strip.
   vorn::TestSimulateClick(w, Centre(TrayChild(15)->bounds), vorn::Modifiers{});
   EXPECT_EQ(CpuUsageInfoH(view), 31);
-  EXPECT_EQ(Std(TrayChild(15)->style.tip), std::string(kTipCpu));
+  EXPECT_EQ(Std(TrayChild(15)->Cold().tip), std::string(kTipCpu));
 }
 
 // Without samples the tray's graph is its background alone, and the details strip's framed

@@ -148,7 +148,7 @@ TEST_F(PathBarTest, ClickIdsFollowThePaneAndOnlyNavigableCrumbsAreClickable) {
   EXPECT_EQ(vorn::ElTreeFindClick(bar, 13080 + kPathClickCrumb + 3), nullptr);
   EXPECT_EQ(vorn::ElTreeFindClick(bar, 13000 + kPathClickCrumb), nullptr);
   const vorn::El* back = vorn::ElTreeFindClick(bar, 13080 + kPathClickBack);
-  EXPECT_EQ(Std(back->style.tip).substr(0, 15), "Back in history");
+  EXPECT_EQ(Std(back->Cold().tip).substr(0, 15), "Back in history");
 
   // The home view's crumb cannot be clicked, and its up button is enabled ("Home" is special
   // only for places); a synthetic list's up button is drawn disabled.
@@ -165,7 +165,7 @@ TEST_F(PathBarTest, ClickIdsFollowThePaneAndOnlyNavigableCrumbsAreClickable) {
   bar = RenderPathBar(view.get(), &ctx);
   const vorn::El* up = vorn::ElTreeFindClick(bar, 13000 + kPathClickUp);
   ASSERT_NE(up, nullptr);
-  EXPECT_EQ(Std(up->style.tip).substr(0, 4), "Home");
+  EXPECT_EQ(Std(up->Cold().tip).substr(0, 4), "Home");
 }
 
 TEST_F(PathBarTest, NarrowPaneMovesTheFilterOutOfTheBar) {

@@ -381,10 +381,12 @@ El* Dialog::IntoEl(WinSize size) {
   if (mount) mount->top = sliding ? slidY : y;
   El* placed = Div(arena)->Absolute()->W(surfaceW)->Child(box);
   placed->style.flags |= StyleAnchorSide | StyleAnchorAtPoint;
-  placed->style.anchorMargin = kDialogEdge;
-  placed->style.anchorCorner = centered ? AnchorLeftMiddle : AnchorTopLeft;
-  // A centred dialog keeps its centre where it is; only a top-anchored one slides.
-  placed->style.anchorPoint = base::PointF{x, sliding && !centered ? slidY : y};
+  if (ElCold* a = placed->EnsureCold()) {
+    a->anchorMargin = kDialogEdge;
+    a->anchorCorner = centered ? AnchorLeftMiddle : AnchorTopLeft;
+    // A centred dialog keeps its centre where it is; only a top-anchored one slides.
+    a->anchorPoint = base::PointF{x, sliding && !centered ? slidY : y};
+  }
 
   if (entrance == DialogEntranceFadeSlide && animated && arena) {
     auto* slide = static_cast<DialogFadeSlide*>(BuilderAlloc(ctx, int(sizeof(DialogFadeSlide))));

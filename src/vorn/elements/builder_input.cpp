@@ -83,7 +83,8 @@ El* El::FocusLineStyle(int s) {
 
 El* El::FocusLineStyle(int s, Rgba c) {
   FocusLineStyle(s);
-  style.focusLineColor = c;
+  if (!(c == Cold().focusLineColor))
+    if (ElCold* r = EnsureCold()) r->focusLineColor = c;
   style.textBits2 |= 1 << 5;
   return this;
 }
@@ -149,18 +150,22 @@ El* El::CustomCursor(CursorImage* image) {
 }
 
 El* El::Tip(base::Str text, base::Str text2) {
-  style.tip = text;
+  if (text.s != Cold().tip.s || text.len != Cold().tip.len)
+    if (ElCold* r = EnsureCold()) r->tip = text;
   if (text2.s && EnsureExt()) ext->tip2 = text2;
   return this;
 }
 
 El* El::TipPlacement(int n) {
-  style.tipPlacement = i8(n >= 0 && n < 4 ? n : -1);
+  i8 placement = i8(n >= 0 && n < 4 ? n : -1);
+  if (placement != Cold().tipPlacement)
+    if (ElCold* r = EnsureCold()) r->tipPlacement = placement;
   return this;
 }
 
 El* El::TipShowDelay(int ms) {
-  style.tipShowDelay = ms;
+  if (ms != Cold().tipShowDelay)
+    if (ElCold* r = EnsureCold()) r->tipShowDelay = ms;
   return this;
 }
 

@@ -354,13 +354,15 @@ El* El::Inset0() {
 
 El* El::AnchorBelow(float gap) {
   style.flags |= StyleAbsolute | StyleAnchorBelow;
-  style.anchorGap = gap;
+  if (gap != Cold().anchorGap)
+    if (ElCold* r = EnsureCold()) r->anchorGap = gap;
   return this;
 }
 
 El* El::AnchorAbove(float gap) {
   style.flags |= StyleAbsolute | StyleAnchorAbove;
-  style.anchorGap = gap;
+  if (gap != Cold().anchorGap)
+    if (ElCold* r = EnsureCold()) r->anchorGap = gap;
   return this;
 }
 
@@ -371,9 +373,11 @@ El* El::AnchorCenterX() {
 
 El* El::AnchorCorner(u8 corner, float margin, float gap) {
   style.flags |= StyleAbsolute | StyleFixed | StyleAnchorCorner;
-  style.anchorCorner = corner;
-  style.anchorMargin = margin > 0 ? margin : 0;
-  style.anchorGap = gap;
+  if (ElCold* r = EnsureCold()) {
+    r->anchorCorner = corner;
+    r->anchorMargin = margin > 0 ? margin : 0;
+    r->anchorGap = gap;
+  }
   return this;
 }
 

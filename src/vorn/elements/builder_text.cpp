@@ -104,8 +104,12 @@ El* El::Dashed() {
   return this;
 }
 El* El::DashArray(float on, float off) {
-  style.dashOn = on;
-  style.dashOff = off;
+  if (on != Cold().dashOn || off != Cold().dashOff) {
+    if (ElCold* r = EnsureCold()) {
+      r->dashOn = on;
+      r->dashOff = off;
+    }
+  }
   return this;
 }
 
@@ -132,7 +136,8 @@ El* El::Shadows(const BoxShadow* list, int n) {
 }
 
 El* El::Rotate(float f) {
-  style.rotate = f;
+  if (f != Cold().rotate)
+    if (ElCold* r = EnsureCold()) r->rotate = f;
   return this;
 }
 

@@ -195,6 +195,24 @@ struct ElCold {
   u8 measureNext = 0;
   f32 measureWidths[4] = {};
   base::SizeF measureSizes[4] = {};
+  // Style fields few elements set: placement against an anchor (rectangle, point or corner, side
+  // and alignment, gap and the margin kept from the window's edges), the tooltip with its
+  // placement and delay, the dash pattern of a dashed border, the focus line and text wash
+  // colours and an icon's rotation.
+  Bounds anchorRect;
+  base::PointF anchorPoint{};
+  f32 anchorGap = 0;
+  f32 anchorMargin = 4;
+  u8 anchorCorner = 0;
+  i8 anchorSide = -1;
+  u8 anchorAlign = 1;
+  i8 tipPlacement = -1;
+  base::Str tip{};
+  i32 tipShowDelay = -1;
+  f32 dashOn = 2, dashOff = 1;
+  Rgba focusLineColor = RgbaBlack();
+  Rgba textWashColor;
+  f32 rotate = 0;
   // Heap element only (null arena): side records a position cannot name. Freed by ElFree.
   ElStyleStates* heapStates = nullptr;
   ChartSeries* heapChart = nullptr;
@@ -594,7 +612,7 @@ struct El {
 
 // What the frame's walks read of every element: a frame of 10,000 rows reads 40,000 of these, so
 // each field that only some elements use goes to one of the cold records above instead.
-static_assert(sizeof(El) <= 768, "the element record grew: put a field few elements use in a cold record");
+static_assert(sizeof(El) <= 704, "the element record grew: put a field few elements use in a cold record");
 
 // The makers the runtime's own overlays (the fallback prompt) build with; the other makers are
 // element.h's. A null arena allocates on the heap.

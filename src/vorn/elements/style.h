@@ -80,7 +80,6 @@ struct Style {
   // First: an element's walks read the focus handle with the line before the style.
   i32 focusId = 0, tabIndex = 0;
   const BoxShadow* shadows = nullptr;
-  base::Str tip{};
   f32 w = -1, h = -1;
   f32 wFrac = 0;
   f32 minW = -1, minH = -1;
@@ -100,15 +99,9 @@ struct Style {
   Background bg;
   Rgba borderColor = RgbaBlack(), fg = RgbaBlack();
   i32 shadowCount = 0;
-  f32 rotate = 0;
   f32 opacity = 1;
   f32 fontSize = 0;
   f32 lineHeight = 0;
-  f32 dashOn = 2, dashOff = 1;
-  f32 anchorGap = 0;
-  f32 anchorMargin = 4;
-  Bounds anchorRect;
-  base::PointF anchorPoint{};
   f32 top = -1, left = -1, bottom = -1, right = -1;
   f32 leftRel = 0, rightRel = 0, topRel = 0, bottomRel = 0;
   Background hoverBg;
@@ -127,25 +120,18 @@ struct Style {
   u8 overflowY = 0, overflowX = 0;  // 0 visible, 1 clip, 2 scroll
   u8 marginAuto = 0;                // bits 0-3: left, right, top, bottom
   i16 zIndex = 0;
-  Rgba focusLineColor = RgbaBlack();
   u8 deferredLayer = 0;
-  u8 anchorCorner = 0;
-  i8 anchorSide = -1;
-  u8 anchorAlign = 1;
   u8 tabStop = 1;
   u8 focusOnPress = 0;
   u8 textBits = 0;  // bit 0 focus ring; 1-2 focus line style; 3-4 alignment + 1; 5-6 features + 1
-  i8 tipPlacement = -1;
   u8 alignContent = 0;
   u8 layoutBits = 0;  // bit 0 wrap-reverse; 1 hidden; 2 wrap given; 3 basis is a fraction; 4-7 grid lines
   u16 relBits = 0;    // bit set: the value is a fraction of the parent
   f32 hFrac = 0;
-  Rgba textWashColor;
   u8 decorationThickness = 1;
   u8 textBits2 =
       0;  // bit 0 wash given; 1 decoration style; 2 wavy; 3-4 overflow; 5 focus line colour; 6 group-hover border
   u8 fontFamily = 0, fontFallbacks = 0;
-  i32 tipShowDelay = -1;
 };
 
 // Field groups copied by a merge (bits of the 32-bit mask).

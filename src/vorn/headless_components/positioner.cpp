@@ -69,16 +69,17 @@ Positioner* Positioner::Child(El* el) {
 El* Positioner::IntoEl() {
   El* el = box;
   el->Fixed()->Deferred();
-  Style& s = el->style;
-  s.flags |= StyleAnchorSide;
-  s.anchorRect = anchor;
-  s.anchorSide = i8(placement == PlacementAuto ? -1 : int(placement));
+  el->style.flags |= StyleAnchorSide;
   Align a = align;
   if (LayoutDirectionGlobal(ctx ? ctx->app : nullptr) == LayoutRtl && (a == AlignStart || a == AlignEnd))
     a = a == AlignStart ? AlignEnd : AlignStart;
-  s.anchorAlign = u8(a);
-  s.anchorGap = offset;
-  s.anchorMargin = margin;
+  if (ElCold* s = el->EnsureCold()) {
+    s->anchorRect = anchor;
+    s->anchorSide = i8(placement == PlacementAuto ? -1 : int(placement));
+    s->anchorAlign = u8(a);
+    s->anchorGap = offset;
+    s->anchorMargin = margin;
+  }
   if (occlude) el->StopMouseDown();
   return el;
 }

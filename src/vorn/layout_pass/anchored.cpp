@@ -95,7 +95,7 @@ void PlaceHorizontal(ChildPlace* p, const El* parent) {
 }
 
 float AboveOrBelowY(const ChildPlace& p, u8 side) {
-  const float gap = p.c->style.anchorGap;
+  const float gap = p.c->Cold().anchorGap;
   return side == AnchoredSideBottom ? p.parent.y + p.parent.h + gap : p.parent.y - p.c->bounds.h - gap;
 }
 
@@ -110,8 +110,9 @@ void PlaceVertical(ChildPlace* p, float viewH) {
   u8 side = (s.flags & StyleAnchorBelow) ? AnchoredSideBottom : AnchoredSideTop;
   if ((s.flags & StyleAnchorFlip) && viewH > 0) {
     const Bounds& P = p->parent;
-    float below = viewH - (P.y + P.h) - s.anchorGap - s.anchorMargin;
-    float above = P.y - s.anchorGap - s.anchorMargin;
+    const ElCold& a = p->c->Cold();
+    float below = viewH - (P.y + P.h) - a.anchorGap - a.anchorMargin;
+    float above = P.y - a.anchorGap - a.anchorMargin;
     float h = p->c->bounds.h;
     side = side == AnchoredSideBottom
                ? PickSide(h, below, above, AnchoredSideBottom, AnchoredSideTop, AnchoredSideBottom)
@@ -122,7 +123,7 @@ void PlaceVertical(ChildPlace* p, float viewH) {
 }
 
 void PlaceAtParentCorner(ChildPlace* p) {
-  const Style& s = p->c->style;
+  const ElCold& s = p->c->Cold();
   const Bounds& P = p->parent;
   const float w = p->c->bounds.w, h = p->c->bounds.h, g = s.anchorGap;
   const float below = P.y + P.h + g, above = P.y - g - h, centreX = P.x + P.w / 2 - w / 2;
@@ -156,17 +157,19 @@ void PlaceAtParentCorner(ChildPlace* p) {
       p->x = P.x, p->y = P.y;
       break;
   }
-  if (s.top != -1) {
-    p->y += s.top;
-  } else if (s.bottom != -1) {
-    p->y -= s.bottom;
+  const Style& st = p->c->style;
+  if (st.top != -1) {
+    p->y += st.top;
+  } else if (st.bottom != -1) {
+    p->y -= st.bottom;
   }
 }
 
 void ResolveAgainstStyle(ChildPlace* p, base::SizeF view, base::RectF in) {
-  const Style& s = p->c->style;
+  const Style& st = p->c->style;
+  const ElCold& s = p->c->Cold();
   const base::SizeF size{p->c->bounds.w, p->c->bounds.h};
-  if (!(s.flags & StyleAnchorAtPoint)) {
+  if (!(st.flags & StyleAnchorAtPoint)) {
     AnchoredPlacement r = AnchoredSideResolve(s.anchorRect, size, view, in, s.anchorSide, s.anchorAlign, s.anchorGap);
     p->x = r.x, p->y = r.y, p->side = r.side;
     return;
@@ -194,7 +197,7 @@ void PlaceChild(El* parent, El* c, base::SizeF view, base::RectF insets, int dep
   PlaceVertical(&p, view.h);
   if (flags & StyleAnchorCenterX) p.x = p.parent.x + (p.parent.w - c->bounds.w) * 0.5f;
   if (flags & StyleAnchorCorner) PlaceAtParentCorner(&p);
-  const float m = c->style.anchorMargin;
+  const float m = c->Cold().anchorMargin;
   const base::RectF in{insets.x + m, insets.y + m, insets.w + m, insets.h + m};
   if (flags & StyleAnchorSide) ResolveAgainstStyle(&p, view, in);
   if (p.anchored && view.w > 0 && view.h > 0) {
@@ -214,7 +217,7 @@ void PlaceChild(El* parent, El* c, base::SizeF view, base::RectF insets, int dep
   if (p.anchored && c->Events().onPlaced && c->Events().onPlaced->fn) {
     const bool sideRect = (flags & StyleAnchorSide) && !(flags & StyleAnchorAtPoint);
     const AnchoredPlacement placed{p.x, p.y, c->bounds.w, c->bounds.h, p.side};
-    c->Events().onPlaced->fn(sideRect ? c->style.anchorRect : p.parent, c->Events().onPlaced->ctx, &placed);
+    c->Events().onPlaced->fn(sideRect ? c->Cold().anchorRect : p.parent, c->Events().onPlaced->ctx, &placed);
   }
 }
 

@@ -80,7 +80,9 @@ void PassStyleWordToInput(PaintCtx* pc, El* el) {
   if (changed && Live(pc) && !pc->window->redraw) AppInvalidate(pc->window);
 }
 
-void InheritText(const Style& p, Style* c) {
+void InheritText(const El* parent, El* child) {
+  const Style& p = parent->style;
+  Style* c = &child->style;
   if (p.flags & StyleMono) c->flags |= StyleMono;
   if (c->weight == 0 && !(c->flags & kStyleWeightFlags)) {
     c->weight = p.weight;
@@ -94,7 +96,9 @@ void InheritText(const Style& p, Style* c) {
     c->layoutBits |= 4;
   }
   if ((p.textBits2 & 1) && !(c->textBits2 & 1)) {
-    c->textWashColor = p.textWashColor;
+    if (!(child->Cold().textWashColor == parent->Cold().textWashColor)) {
+      if (ElCold* r = child->EnsureCold()) r->textWashColor = parent->Cold().textWashColor;
+    }
     c->textBits2 |= 1;
   }
   if ((p.textBits2 & 2) && !(c->textBits2 & 2)) {
@@ -165,7 +169,7 @@ bool PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bo
   // Each child inherits just before it is prepared: one visit of a child's style instead of two,
   // which in a wide element (thousands of rows) would read every child again from memory.
   for (El* c = el->firstChild; c; c = c->next, i++) {
-    InheritText(s, &c->style);
+    InheritText(el, c);
     cut |= PrepareEl(pc, c, resolved, fg, LayoutChildPathKey(pathKey, i), groups, depth + 1);
   }
   if (Live(pc)) StyleGroupRestore(pc, groupMark);

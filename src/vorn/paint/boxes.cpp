@@ -151,7 +151,7 @@ void UniformBorder(PaintCtx* ctx, const El* el, Bounds box, Rgba color) {
     }
     return;
   }
-  const f32 dash[2] = {st.dashOn, st.dashOff};
+  const f32 dash[2] = {el->Cold().dashOn, el->Cold().dashOff};
   if (st.radius > 0) {
     if (s.w > 0 && s.h > 0)
       CanvasStrokeRound(ctx, s.x, s.y, s.w, s.h, CapRadius(st.radius, s.w, s.h), st.border, color, dash);

@@ -147,12 +147,12 @@ void PaintIcon(PaintCtx* pc, const El* el) {
   Rgba color = ForegroundOf(pc, el);
   const ElCold& cold = el->Cold();
   if (cold.iconSvg.len > 0) {
-    SvgDrawXml(pc, cold.iconSvg, b.x, b.y, size, color, el->style.rotate);
+    SvgDrawXml(pc, cold.iconSvg, b.x, b.y, size, color, cold.rotate);
     return;
   }
   base::Str path = cold.iconPath.len > 0 ? cold.iconPath : IconNamePath(IconName(el->iconName));
   if (!(el->elFlags & ElIconPathResolved)) path = IconPathResolve(path, pc->app, base::GetTempArena());
-  SvgDraw(pc, path, b.x, b.y, size, color, el->style.rotate);
+  SvgDraw(pc, path, b.x, b.y, size, color, cold.rotate);
 }
 
 // A failed image with alt text shows the text where the image would be, in the element's font
@@ -277,7 +277,7 @@ void FocusLine(PaintCtx* pc, const El* el, Rgba focus) {
   if (lineStyle == 1) {
     color = st.fg;
     color.a = u8(color.a * 0.6f);
-    if (st.textBits2 & (1 << 5)) color = st.focusLineColor;
+    if (st.textBits2 & (1 << 5)) color = el->Cold().focusLineColor;
   }
   Bounds b = el->bounds;
   f32 x = b.x + inset, y = b.y + inset, w = b.w - 2 * inset, h = b.h - 2 * inset;

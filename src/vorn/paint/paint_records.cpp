@@ -77,9 +77,9 @@ void PaintHitRecord(PaintCtx* pc, El* el, Bounds visible) {
   r.dragKind = el->Events().dragType, r.dragValue = el->Events().dragKind, r.dragPayload = el->Events().dragData;
   r.dropKind = el->Events().dropType, r.onDrop = el->Events().onDrop;
   r.action = el->clickAction, r.actionFocus = el->Cold().clickActionFocus, r.actionArg = el->Cold().clickActionArg;
-  r.tooltip = el->style.tip;
-  r.tooltipPlacement = el->style.tipPlacement;
-  r.tipDelay = el->style.tipShowDelay;
+  r.tooltip = el->Cold().tip;
+  r.tooltipPlacement = el->Cold().tipPlacement;
+  r.tipDelay = el->Cold().tipShowDelay;
   r.plainTip = (el->elFlags & ElPlainTip) != 0;
   r.cursor = el->cursor;
   r.slider = el->slider, r.sliderAxis = el->Cold().sliderAxis;

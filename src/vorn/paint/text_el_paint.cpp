@@ -204,7 +204,8 @@ void PaintLayers(TextPaint& t) {
   bool clipped = (st.flags & StyleTruncate) && el->textWidth > 0;
   f32 h = t.box.h;
   if (clipped) CanvasPushClip(t.pc, t.box.x, t.box.y - h, el->textWidth, 3 * h);
-  if ((st.textBits2 & 1) && st.textWashColor.a > 0 && len > 0) PaintRange(t, 0, len, st.textWashColor, t.layout);
+  if ((st.textBits2 & 1) && el->Cold().textWashColor.a > 0 && len > 0)
+    PaintRange(t, 0, len, el->Cold().textWashColor, t.layout);
   PaintWashes(t);
   PaintSelection(t);
   if (el->Marks().markStart >= 0 && el->Marks().markEnd > el->Marks().markStart) {

@@ -195,7 +195,7 @@ TEST_F(ButtonTest, TooltipShowsTheShortcutAndNamesFallBack) {
   const KeyBinding rows[] = {{"ctrl-f", find, "Pane", 0}};
   KeymapBind(rows, 1);
   El* bound = New()->TooltipWithAction(base::Str("Find"), find, "Pane")->IntoEl();
-  EXPECT_EQ(Text(bound->style.tip), "Find");
+  EXPECT_EQ(Text(bound->Cold().tip), "Find");
   ASSERT_NE(bound->ext, nullptr);
   EXPECT_EQ(Text(bound->ext->tip2), "Ctrl+F");
   EXPECT_EQ(Text(bound->Aria().ariaDescription), "Find");

@@ -74,7 +74,7 @@ TEST_F(IconTest, SizeColourAndRotationReachTheElement) {
   El* plain = Icon::New(&ctx, IconCheck)->IntoEl();
   EXPECT_EQ(plain->style.w, -1);  // no size given: the element's own
   EXPECT_FALSE(plain->style.flags & StyleHasFg);
-  EXPECT_EQ(plain->style.rotate, 0);
+  EXPECT_EQ(plain->Cold().rotate, 0);
 
   El* medium = Icon::New(&ctx, IconCheck)->Size(UiSize::Medium())->IntoEl();
   EXPECT_EQ(medium->style.w, 16);  // no window: 16 points
@@ -91,7 +91,7 @@ TEST_F(IconTest, SizeColourAndRotationReachTheElement) {
   El* styled = Icon::New(&ctx, IconCheck)->Color(Rgba{1, 2, 3, 255})->Transform(0.25f)->IntoEl();
   EXPECT_TRUE(styled->style.flags & StyleHasFg);
   EXPECT_EQ(styled->style.fg, (Rgba{1, 2, 3, 255}));
-  EXPECT_EQ(styled->style.rotate, 0.25f);
+  EXPECT_EQ(styled->Cold().rotate, 0.25f);
   EXPECT_EQ(Icon::New(&ctx, IconCheck)->color, (Rgba{0, 0, 0, 255}));
 }
 

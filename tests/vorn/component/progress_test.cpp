@@ -57,7 +57,7 @@ struct ProgressView {
     out.circleHasLabel = circle->firstChild != nullptr;
     root->Child(circle->Absolute()->Left(20)->Top(80)->BoundsOut(&out.circle));
     El* spinner = Spinner::New(ctx)->Speed(s.spinnerSpeed)->Size(24)->Id(base::Str("spin"))->IntoEl();
-    out.spinnerTurn = spinner->firstChild ? spinner->firstChild->style.rotate : -1;
+    out.spinnerTurn = spinner->firstChild ? spinner->firstChild->Cold().rotate : -1;
     root->Child(spinner->Absolute()->Left(200)->Top(80));
     return root;
   }

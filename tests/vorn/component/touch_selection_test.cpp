@@ -283,9 +283,9 @@ TEST_F(TouchSelectionTest, OverlayNeedsASnapshotItemsAndAShownMenu) {
   El* el = TouchSelectionOverlay::New(&ctx, base::Str("o"))->Snapshot(snap)->Item(base::Str("C"), none)->IntoEl();
   ASSERT_NE(el, nullptr);
   // A range grows its anchor by 12 above and below; the menu's band is registered above it.
-  EXPECT_FLOAT_EQ(el->style.anchorRect.y, 88);
-  EXPECT_FLOAT_EQ(el->style.anchorRect.h, 40);
-  EXPECT_FLOAT_EQ(el->style.anchorRect.w, 40);
+  EXPECT_FLOAT_EQ(el->Cold().anchorRect.y, 88);
+  EXPECT_FLOAT_EQ(el->Cold().anchorRect.h, 40);
+  EXPECT_FLOAT_EQ(el->Cold().anchorRect.w, 40);
   ASSERT_NE(w->selection, nullptr);
   EXPECT_FLOAT_EQ(w->selection->editMenuRect.y, 48);
   EXPECT_FLOAT_EQ(w->selection->editMenuRect.w, 80);
@@ -293,13 +293,13 @@ TEST_F(TouchSelectionTest, OverlayNeedsASnapshotItemsAndAShownMenu) {
   TouchSelectionSnapshot caret = snap;
   caret.end = caret.start;
   el = TouchSelectionOverlay::New(&ctx, base::Str("o"))->Snapshot(caret)->Item(base::Str("C"), none)->IntoEl();
-  EXPECT_FLOAT_EQ(el->style.anchorRect.y, 100);
-  EXPECT_FLOAT_EQ(el->style.anchorRect.h, 16);
+  EXPECT_FLOAT_EQ(el->Cold().anchorRect.y, 100);
+  EXPECT_FLOAT_EQ(el->Cold().anchorRect.h, 16);
   TouchSelectionSnapshot oneEnd = snap;
   oneEnd.endVisible = false;
   el = TouchSelectionOverlay::New(&ctx, base::Str("o"))->Snapshot(oneEnd)->Item(base::Str("C"), none)->IntoEl();
-  EXPECT_FLOAT_EQ(el->style.anchorRect.x, 50);
-  EXPECT_FLOAT_EQ(el->style.anchorRect.w, 0);
+  EXPECT_FLOAT_EQ(el->Cold().anchorRect.x, 50);
+  EXPECT_FLOAT_EQ(el->Cold().anchorRect.w, 0);
 }
 
 TEST_F(TouchSelectionTest, TheWindowSelectionMenuNeedsATouchSelection) {

@@ -35,10 +35,10 @@ TEST_F(BuilderTest, SetterTable) {
        [](const El* e) { return e->style.weight == 650 && (e->style.flags & kStyleWeightFlags) == 0; }},
       {"Weight 600 is semibold only", [](El* e) { e->Bold()->Weight(600); },
        [](const El* e) { return (e->style.flags & kStyleWeightFlags) == StyleSemibold; }},
-      {"TipPlacement 7", [](El* e) { e->TipPlacement(7); }, [](const El* e) { return e->style.tipPlacement == -1; }},
+      {"TipPlacement 7", [](El* e) { e->TipPlacement(7); }, [](const El* e) { return e->Cold().tipPlacement == -1; }},
       {"TipPlacement -2", [](El* e) { e->TipPlacement(2)->TipPlacement(-2); },
-       [](const El* e) { return e->style.tipPlacement == -1; }},
-      {"TipPlacement 3", [](El* e) { e->TipPlacement(3); }, [](const El* e) { return e->style.tipPlacement == 3; }},
+       [](const El* e) { return e->Cold().tipPlacement == -1; }},
+      {"TipPlacement 3", [](El* e) { e->TipPlacement(3); }, [](const El* e) { return e->Cold().tipPlacement == 3; }},
       {"ZIndex clamps", [](El* e) { e->ZIndex(100000); }, [](const El* e) { return e->style.zIndex == 32767; }},
       {"DeferredLayer negative", [](El* e) { e->DeferredLayer(-3); },
        [](const El* e) { return e->style.deferredLayer == 0 && (e->style.flags & StyleDeferred); }},
@@ -59,7 +59,7 @@ TEST_F(BuilderTest, SetterTable) {
        [](const El* e) { return (e->style.layoutBits & 8) == 0 && e->style.basis == 20; }},
       {"AnchorCorner margin floor", [](El* e) { e->AnchorCorner(2, -4, 3); },
        [](const El* e) {
-         return e->style.anchorMargin == 0 && e->style.anchorCorner == 2 &&
+         return e->Cold().anchorMargin == 0 && e->Cold().anchorCorner == 2 &&
                 (e->style.flags & (StyleAbsolute | StyleFixed | StyleAnchorCorner)) ==
                     (StyleAbsolute | StyleFixed | StyleAnchorCorner);
        }},

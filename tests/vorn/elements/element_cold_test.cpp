@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "vorn/elements/element.h"
@@ -30,6 +31,9 @@ TEST(ElementCold, SettersGivenTheDefaultMakeNoRecord) {
       {"sel source", [](El* e) { return e->SelSrc(nullptr, false)->SelMap(nullptr); }},
       {"fit", [](El* e) { return e->ObjectFitMode(ObjectFitContain); }},
       {"fallback", [](El* e) { return e->WithFallback(nullptr)->WithLoading(nullptr); }},
+      {"tip", [](El* e) { return e->TipPlacement(9)->TipShowDelay(-1)->Tip(base::Str{}, base::Str{}); }},
+      {"dash and rotation", [](El* e) { return e->DashArray(2, 1)->Rotate(0); }},
+      {"anchor", [](El* e) { return e->AnchorBelow(0)->AnchorAbove(0); }},
   };
   for (const Case& c : defaults) {
     El* el = c.set(TextEl(arena, "abc"));
@@ -46,6 +50,16 @@ TEST(ElementCold, SettersGivenTheDefaultMakeNoRecord) {
   EXPECT_EQ(moved->Cold().clickActionFocus, 9u);
   EXPECT_EQ(moved->Cold().clickActionArg, 12);
   EXPECT_EQ(moved->Cold().selectionOwner, (EntityId{4, 1}));
+  El* tipped = Div(arena)->Tip("Open", base::Str{})->TipPlacement(2)->AnchorBelow(3)->Rotate(0.5f);
+  ASSERT_NE(tipped->cold, nullptr);
+  EXPECT_EQ(std::string(tipped->Cold().tip.s, size_t(tipped->Cold().tip.len)), "Open");
+  EXPECT_EQ(tipped->Cold().tipPlacement, 2);
+  EXPECT_EQ(tipped->Cold().tipShowDelay, -1);
+  EXPECT_EQ(tipped->Cold().anchorGap, 3);
+  EXPECT_EQ(tipped->Cold().anchorMargin, 4);
+  EXPECT_EQ(tipped->Cold().anchorSide, -1);
+  EXPECT_EQ(tipped->Cold().dashOn, 2);
+  EXPECT_EQ(tipped->Cold().rotate, 0.5f);
   El* fitted = ImageEl(arena, "a.png", "")->ObjectFitMode(ObjectFitCover);
   EXPECT_EQ(fitted->cold, nullptr);
   EXPECT_EQ(fitted->ImageRec().objectFit, ObjectFitCover);

@@ -48,7 +48,7 @@ TEST_F(ElementTest, DivDefaults) {
   EXPECT_EQ(el->style.alignItems, 5);
   EXPECT_EQ(el->style.justify, 6);
   EXPECT_EQ(el->style.tabStop, 1);
-  EXPECT_EQ(el->style.tipShowDelay, -1);
+  EXPECT_EQ(el->Cold().tipShowDelay, -1);
 }
 
 TEST_F(ElementTest, ChildAppendsInOrderAndIgnoresNull) {
@@ -165,7 +165,7 @@ TEST_F(ElementTest, ObjectFit) {
 // The element record stays small: the fields only some elements use live in records made by
 // their setters. A frame of plain rows carries none of them.
 TEST_F(ElementTest, RecordIsSmallAndPlainElementsCarryNoColdRecords) {
-  EXPECT_LE(sizeof(El), 768u);
+  EXPECT_LE(sizeof(El), 704u);
   El* row = Div(arena)->FlexRow()->Gap(8)->PadX(6)->H(22)->ItemsCenter()->Bg(BackgroundSolidOf(RgbaHex(0x102030)));
   El* text = TextEl(arena, "name")->Font(13)->Grow(1)->Role(4)->Click(4)->FocusId(9);
   row->Child(text)->Child(TextEl(arena, "size")->Spans(nullptr, 0)->SelRange(0, 2, RgbaBlack()));

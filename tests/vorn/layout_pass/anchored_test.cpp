@@ -265,9 +265,9 @@ TEST_F(AnchoredTest, SidePlacedElementsRoundToWholePoints) {
     El* popup = ChildOf(Bounds{0, 0, 400, 300}, Bounds{0, 0, 30, 20});
     popup->Absolute();
     popup->style.flags |= StyleAnchorSide;
-    popup->style.anchorRect = c.rect;
-    popup->style.anchorSide = 1;
-    popup->style.anchorAlign = 0;
+    popup->EnsureCold()->anchorRect = c.rect;
+    popup->EnsureCold()->anchorSide = 1;
+    popup->EnsureCold()->anchorAlign = 0;
     Watch(popup);
     PlaceAnchored(root, 400, 300, Insets(0, 0, 0, 0));
     EXPECT_FLOAT_EQ(popup->bounds.x, c.x) << c.rect.x;
@@ -285,8 +285,8 @@ TEST_F(AnchoredTest, SidePlacementKeepsTheMarginFromTheWindowEdges) {
   El* popup = ChildOf(Bounds{0, 0, 400, 300}, Bounds{0, 0, 60, 20});
   popup->Absolute();
   popup->style.flags |= StyleAnchorSide;
-  popup->style.anchorRect = Bounds{370, 10, 20, 10};
-  popup->style.anchorGap = 2;
+  popup->EnsureCold()->anchorRect = Bounds{370, 10, 20, 10};
+  popup->EnsureCold()->anchorGap = 2;
   PlaceAnchored(root, 400, 300, Insets(0, 0, 0, 0));
   // Centred x = 350 is clamped to 400 - 4 - 60 = 336.
   ExpectBounds(popup, 336, 22, 60, 20);
@@ -387,10 +387,10 @@ TEST_F(AnchoredTest, CallbackSideIsNoneWithoutAVerticalSide) {
   for (const Case& c : cases) {
     El* box = ChildOf(Bounds{100, 100, 120, 40}, Bounds{7, 9, 50, 20});
     box->style.flags |= c.flags;
-    box->style.anchorPoint = base::PointF{390, 50};
-    box->style.anchorRect = Bounds{200, 250, 30, 20};
-    box->style.anchorSide = 1;
-    box->style.anchorAlign = 0;
+    box->EnsureCold()->anchorPoint = base::PointF{390, 50};
+    box->EnsureCold()->anchorRect = Bounds{200, 250, 30, 20};
+    box->EnsureCold()->anchorSide = 1;
+    box->EnsureCold()->anchorAlign = 0;
     Watch(box);
     log = PlacedLog{};
     PlaceAnchored(root, 400, 300, Insets(0, 0, 0, 0));
