@@ -69,6 +69,19 @@ bool LogStillHolds(LayoutSyncCtx* sync, LayoutNodeCtx* rec) {
   return true;
 }
 
+// A text laid out at no width gets the layout its node kept while the node's record is at hand;
+// the write-back then need not read the record of every text again (see
+// kLayoutTextWidthFromSync). Wrapping, truncated and aligned texts depend on their box and wait
+// for the write-back.
+void HandTextLayout(const PaintCtx* pc, El* el, LayoutNodeCtx* rec) {
+  const Style& s = el->style;
+  if (!pc || (s.flags & (StyleWrap | StyleTruncate)) || ((s.textBits >> 3) & 3) > 1) return;
+  if (!LayoutTextMemoFits(rec->text, pc, rec->measureKey, 0, 0)) return;
+  rec->text.frame = pc->measFrame;
+  el->textLayout = rec->text.layout;
+  el->textWidth = kLayoutTextWidthFromSync;
+}
+
 void SyncMeasurement(LayoutSyncCtx* sync, El* el, taffy::NodeId node, LayoutNodeCtx* rec, bool restyled) {
   u64 key = LayoutMeasureKey(sync->pc, el);
   if (key == rec->measureKey) return;
@@ -177,6 +190,7 @@ taffy::NodeId LayoutSync(LayoutSyncCtx* sync, El* el, taffy::NodeId old, bool re
     ClearLog(rec);
   }
   SyncMeasurement(sync, el, old, rec, restyled);
+  if (el->kind == ElText) HandTextLayout(sync->pc, el, rec);
   bool dropped = !isRoot && DropSurplus(cache, old, MirroredChildren(el, depth));
   SyncChildren(sync, el, old, depth);
   if (dropped) cache->tree.MarkDirty(old);

@@ -50,6 +50,18 @@ u8 LayoutImageLoadState(PaintCtx* pc, El* el, double* loadingSeconds);
 // The effective width a text element is measured at for one question of the engine.
 f32 LayoutTextEffectiveWidth(const El* el, base::SizeF known, taffy::SizeAvail avail);
 
+// --- Text layouts kept by nodes ---
+// Whether the node's text layout fits the element: the measure key (text, size, style word,
+// line height, wrap bits, font ranges) with the width and alignment make the measurement
+// cache's key. The measurement frame must be this one or the one before, in the same context:
+// a cleared measurement cache (fonts changed) starts its frames again at 1, below the memo's.
+bool LayoutTextMemoFits(const LayoutTextMemo& m, const PaintCtx* pc, u64 key, f32 width, u8 align);
+// The text width synchronisation leaves in a text element whose node handed it its layout
+// already: a text laid out at no width (neither wrapping, truncated nor aligned) does not depend
+// on its box, so the write-back keeps the layout and sets the width to 0 without reading the
+// node's record again. No laid-out text has a negative width.
+constexpr f32 kLayoutTextWidthFromSync = -1;
+
 // --- Preparation and write-back ---
 // Both stop kMaxTreeDepth levels below the pass's root; PrepareEl returns true when it met
 // elements that deep (they stay unprepared and hidden).

@@ -68,15 +68,6 @@ void SyncInputScroll(El* el, const taffy::Layout& l) {
   if (managed) in->viewportW = view;
 }
 
-// Whether the node's text layout fits the element: the measure key (text, size, style word,
-// line height, wrap bits, font ranges) with the width and alignment make the measurement
-// cache's key. The measurement frame must be this one or the one before, in the same context:
-// a cleared measurement cache (fonts changed) starts its frames again at 1, below the memo's.
-bool TextMemoFits(const LayoutTextMemo& m, const PaintCtx* pc, u64 key, f32 width, u8 align) {
-  return m.layout && m.pc == pc && m.measureKey == key && m.width == width && m.align == align && pc->measFrame != 0 &&
-         (m.frame == pc->measFrame || m.frame + 1 == pc->measFrame);
-}
-
 void LayOutText(PaintCtx* pc, El* el, const taffy::Layout& l, LayoutNodeCtx* rec) {
   // A truncated text is rewritten to fit the box, which the measure key does not follow.
   bool memo = pc && rec && rec->el == el && !(el->style.flags & StyleTruncate);
@@ -88,7 +79,7 @@ void LayOutText(PaintCtx* pc, El* el, const taffy::Layout& l, LayoutNodeCtx* rec
   if (wraps) el->textWidth = ContentW(l);
   else if ((s.flags & StyleTruncate) || align == 1 || align == 2) el->textWidth = el->bounds.w;
   else el->textWidth = 0;
-  if (memo && TextMemoFits(rec->text, pc, rec->measureKey, el->textWidth, u8(align))) {
+  if (memo && LayoutTextMemoFits(rec->text, pc, rec->measureKey, el->textWidth, u8(align))) {
     rec->text.frame = pc->measFrame;
     el->textLayout = rec->text.layout;
     return;
@@ -146,6 +137,11 @@ void ReportCaret(PaintCtx* pc, El* el, const taffy::Layout& l) {
 
 }  // namespace
 
+bool LayoutTextMemoFits(const LayoutTextMemo& m, const PaintCtx* pc, u64 key, f32 width, u8 align) {
+  return m.layout && m.pc == pc && m.measureKey == key && m.width == width && m.align == align && pc->measFrame != 0 &&
+         (m.frame == pc->measFrame || m.frame + 1 == pc->measFrame);
+}
+
 void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float originY, int depth) {
   if (depth >= kMaxTreeDepth) return;
   taffy::TaffyTree& tree = cache->tree;
@@ -158,7 +154,8 @@ void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float 
   bool measuring = LayoutInScratchPass();
   if (el->input && !measuring) SyncInputScroll(el, l);
   if (el->kind == ElText) {
-    LayOutText(pc, el, l, static_cast<LayoutNodeCtx*>(tree.GetNodeContext(el->layoutNode)));
+    if (el->textWidth == kLayoutTextWidthFromSync) el->textWidth = 0;  // its layout came with synchronisation
+    else LayOutText(pc, el, l, static_cast<LayoutNodeCtx*>(tree.GetNodeContext(el->layoutNode)));
   }
   if (el->kind == ElText && el->input && !measuring) RecordInputText(el, l);
   for (El* c = el->firstChild; c; c = c->next) {

@@ -103,6 +103,64 @@ TEST_F(TextMemoTest, AChangeGetsTheLayoutOfItsNewKey) {
   }
 }
 
+TEST_F(TextMemoTest, EveryTextEndsThePassWithTheWidthAndLayoutAFreshCacheGives) {
+  // Plain texts get their kept layout while the pass synchronises them; wrapped, truncated,
+  // aligned and fixed texts and a text measured by a detached pass in between end as a fresh
+  // cache's pass leaves them: the same width (never one below 0) and the same layout.
+  auto tree = [&] {
+    El* root = Div(arena)->FlexCol()->W(240);
+    root->Child(Text("plain"));
+    root->Child(Text("a wrapped line of several words")->Wrap());
+    root->Child(Text("a truncated line of several words")->Truncate());
+    root->Child(Text("centred")->TextAlignment(1));
+    root->Child(Div(arena)->FlexRow()->Child(Text("nested"))->Child(Text("pair")));
+    root->Child(Text("fixed")->Fixed()->Left(5)->Top(5));
+    return root;
+  };
+  std::vector<TextLayout*> first;
+  for (int f = 0; f < 4; f++) {
+    SCOPED_TRACE(f);
+    El* root = tree();
+    El* measured = root->firstChild->next->next->next->next;  // the row of two texts
+    TextMeasBeginFrame(&pc);
+    // Frames 2 and 3: the row is measured on its own first, or once more after the pass.
+    if (f == 2) MeasureElAtWidth(&pc, measured, 100);
+    Pass(root, 300, 200);
+    if (f == 3) MeasureEl(&pc, measured, 16, RgbaBlack());
+    TextMeasEndFrame(&pc);
+    if (f == 3) Pass(root, 300, 200);  // the same elements again, the measuring pass behind them
+    El* again = tree();
+    std::vector<El*> texts, fresh;
+    auto collect = [](El* el, std::vector<El*>* out, auto& self) -> void {
+      if (el->kind == ElText) out->push_back(el);
+      for (El* c = el->firstChild; c; c = c->next) self(c, out, self);
+    };
+    collect(root, &texts, collect);
+    LayoutCache* freshCache = LayoutCacheNew();
+    TextMeasBeginFrame(&pc);
+    LayoutElIn(freshCache, &pc, again, 0, 0, 300, 200, false, 16, RgbaBlack());
+    collect(again, &fresh, collect);
+    ASSERT_EQ(texts.size(), fresh.size());
+    for (size_t i = 0; i < texts.size(); i++) {
+      SCOPED_TRACE(Of(texts[i]->text));
+      EXPECT_GE(texts[i]->textWidth, 0);
+      EXPECT_FLOAT_EQ(texts[i]->textWidth, fresh[i]->textWidth);
+      EXPECT_EQ(texts[i]->textLayout, fresh[i]->textLayout);
+      ASSERT_NE(texts[i]->textLayout, nullptr);
+      // A truncated text may be rewritten to fit its box, which its node does not follow.
+      if (!(texts[i]->style.flags & StyleTruncate)) EXPECT_EQ(Rec(texts[i])->text.layout, texts[i]->textLayout);
+      EXPECT_FLOAT_EQ(texts[i]->bounds.w, fresh[i]->bounds.w);
+    }
+    TextMeasEndFrame(&pc);
+    LayoutCacheFree(freshCache);
+    if (f == 0) {
+      for (El* t : texts) first.push_back(t->textLayout);
+    } else {
+      for (size_t i = 0; i < texts.size(); i++) EXPECT_EQ(texts[i]->textLayout, first[i]);
+    }
+  }
+}
+
 TEST_F(TextMemoTest, AClearedMeasurementCacheIsAskedAgain) {
   // Fonts changed: the measurement cache is emptied and its frames start again.
   auto tree = [&] { return Div(arena)->Child(Text("fonts")); };
