@@ -139,6 +139,7 @@ u64 LayoutChildPathKey(u64 k, int i) {
 }
 
 bool PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bool groups, int depth) {
+  LayoutPrefetchAhead(el);
   if (depth >= kMaxTreeDepth) return true;
   int groupMark = StyleGroupMark(pc);
   StyleResolveStates(pc, el, pathKey, groups);

@@ -176,6 +176,7 @@ taffy::NodeId LayoutBuild(LayoutSyncCtx* sync, El* el, bool isRoot, int depth) {
 }
 
 taffy::NodeId LayoutSync(LayoutSyncCtx* sync, El* el, taffy::NodeId old, bool reuse, bool isRoot, int depth) {
+  LayoutPrefetchAhead(el);
   LayoutCache* cache = sync->cache;
   if (!reuse || !LayoutReusable(cache, old, el)) return LayoutBuild(sync, el, isRoot, depth);
   LayoutNodeCtx* rec = CtxOf(cache, old);

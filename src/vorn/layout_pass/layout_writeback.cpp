@@ -143,6 +143,7 @@ bool LayoutTextMemoFits(const LayoutTextMemo& m, const PaintCtx* pc, u64 key, f3
 }
 
 void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float originY, int depth) {
+  LayoutPrefetchAhead(el);
   if (depth >= kMaxTreeDepth) return;
   taffy::TaffyTree& tree = cache->tree;
   const taffy::Layout& l = tree.useRounding ? tree.GetLayout(el->layoutNode) : tree.UnroundedLayout(el->layoutNode);
