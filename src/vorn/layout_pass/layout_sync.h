@@ -3,8 +3,7 @@
 // measuring leaves and logging the engine's questions, preparing elements and writing boxes
 // back. Only the layout pass's own files include this header.
 
-#include <cstdint>
-
+#include "vorn/base/prefetch.h"
 #include "vorn/base/str.h"
 #include "vorn/elements/element.h"
 #include "vorn/layout/layout.h"
@@ -13,18 +12,10 @@
 namespace vorn {
 
 // --- Walking the element tree ---
-// A frame's elements lie one after another in the order they were made, which is the order the
-// pass's walks visit them (an element, then its children, then its next sibling). Each walk
-// fetches the record two elements ahead of the one it works on (one ahead arrives too late for a
-// leaf's short visit), so a tree too large for the processor's caches does not wait on memory
-// for every record. Where the next elements lie elsewhere the fetch only goes unused: a prefetch
-// never faults.
-constexpr size_t kLayoutCacheLine = 64;
-inline void LayoutPrefetchAhead(const El* el) {
-  uintptr_t ahead = reinterpret_cast<uintptr_t>(el) + 2 * sizeof(El);
-  for (size_t at = 0; at < sizeof(El); at += kLayoutCacheLine)
-    __builtin_prefetch(reinterpret_cast<const void*>(ahead + at));
-}
+// Each of the pass's walks (preparation, synchronisation, write-back) fetches the element record
+// two ahead of the one it works on (base::PrefetchRecordAhead; one ahead arrives too late for a
+// leaf's short visit).
+inline void LayoutPrefetchAhead(const El* el) { base::PrefetchRecordAhead(el, sizeof(El), 2); }
 
 // --- Synchronisation ---
 // `depth` counts the levels below the pass's root (fixed elements keep the depth they have in

@@ -7,6 +7,7 @@
 
 #include "vorn/paint/paint_el.h"
 
+#include "vorn/base/prefetch.h"
 #include "vorn/base/tree_depth.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
@@ -105,6 +106,9 @@ void PaintEl(PaintCtx* pc, El* root) {
 
 void PaintElNode(PaintCtx* pc, El* el, bool mainWalk) {
   if (!pc || !el || pc->paintDepth >= kMaxTreeDepth) return;
+  // The walk visits elements in the order they were made: the record three ahead is fetched now
+  // (a painted element's visit is longer than the layout walks' and two ahead came too late).
+  base::PrefetchRecordAhead(el, sizeof(El), 3);
   const Style& st = el->style;
   if (mainWalk && (st.flags & (StyleFixed | StyleDeferred))) {
     pc->deferred.Append(DeferredPaint{el, pc->idChain, pc->selectionContainer, pc->paintDepth});
