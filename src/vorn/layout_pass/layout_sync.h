@@ -13,9 +13,9 @@ namespace vorn {
 
 // --- Walking the element tree ---
 // Each of the pass's walks (preparation, synchronisation, write-back) fetches the element record
-// two ahead of the one it works on (base::PrefetchRecordAhead; one ahead arrives too late for a
-// leaf's short visit).
-inline void LayoutPrefetchAhead(const El* el) { base::PrefetchRecordAhead(el, sizeof(El), 2); }
+// three ahead of the one it works on (base::PrefetchRecordAhead): one or two ahead arrive too late
+// for a leaf's short visit, four gain nothing more.
+inline void LayoutPrefetchAhead(const El* el) { base::PrefetchRecordAhead(el, sizeof(El), 3); }
 
 // --- Synchronisation ---
 // `depth` counts the levels below the pass's root (fixed elements keep the depth they have in
