@@ -3,6 +3,8 @@
 // until a line is not one. Rows are tokenized as flat runs of dividers, data and whitespace; the
 // resolver then groups them into table, head, body, row, cell and cell-text spans.
 
+#include <cstring>
+
 #include "vorn/markdown/tokenizer.h"
 
 namespace markdown {
@@ -36,6 +38,14 @@ bool AtRowEnd(i32 c) { return c < 0 || c == '\n'; }
 bool NextLineHasDash(const Tokenizer* t) {
   const u8* bytes = t->bytes;
   i32 length = t->length, at = t->point.index;
+  if (t->first_cr >= length) {  // LF endings alone (the common case): two library scans
+    const u8* eol = (const u8*)std::memchr(bytes + at, '\n', (size_t)(length - at));
+    if (!eol) return false;
+    const u8* next = eol + 1;
+    const u8* end = (const u8*)std::memchr(next, '\n', (size_t)(bytes + length - next));
+    if (!end) end = bytes + length;
+    return std::memchr(next, '-', (size_t)(end - next)) != nullptr;
+  }
   while (at < length && bytes[at] != '\n' && bytes[at] != '\r') at++;
   if (at >= length) return false;
   if (bytes[at] == '\r' && at + 1 < length && bytes[at + 1] == '\n') at++;
