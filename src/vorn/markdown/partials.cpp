@@ -71,7 +71,7 @@ StateName LeadingIndent(Tokenizer* t, int min) {
 }
 
 State SpaceOrTabStart(Tokenizer* t) {
-  if (!IsSpaceOrTab(t->current) || t->whitespace_max <= 0) return Retry(StateName::SpaceOrTabAfter);
+  if (!IsSpaceOrTab(t->current) || t->whitespace_max <= 0) return SpaceOrTabAfter(t);
   if (t->whitespace_content_present) {
     EnterLink(t, t->whitespace_name, t->whitespace_content);
     if (t->whitespace_connect) ConnectToPrevious(t);
@@ -79,17 +79,18 @@ State SpaceOrTabStart(Tokenizer* t) {
   } else {
     Enter(t, t->whitespace_name);
   }
-  return Retry(StateName::SpaceOrTabInside);
+  return SpaceOrTabInside(t);
 }
 
+// The run goes on over every column the push holds in one call, and ends in the same call.
 State SpaceOrTabInside(Tokenizer* t) {
-  if (IsSpaceOrTab(t->current) && t->whitespace_size < t->whitespace_max) {
+  while (IsSpaceOrTab(t->current) && t->whitespace_size < t->whitespace_max) {
     Consume(t);
     t->whitespace_size++;
-    return Next(StateName::SpaceOrTabInside);
+    if (!PeekCurrent(t)) return Next(StateName::SpaceOrTabInside);
   }
   Exit(t, t->whitespace_name);
-  return Retry(StateName::SpaceOrTabAfter);
+  return SpaceOrTabAfter(t);
 }
 
 State SpaceOrTabAfter(Tokenizer* t) {
@@ -154,36 +155,53 @@ State SpaceOrTabEolAfterMore(Tokenizer* t) {
 
 // --- Data ---
 
+namespace {
+
+// DataAtBreak (inside false) and DataInside as one loop: each goes on to the other in the same
+// call, and past a consumed byte while the next read is a plain one (PeekCurrent), so that a run of
+// data ends, and the break after it is taken, without a round through the feed loop.
+State DataFrom(Tokenizer* t, bool inside) {
+  const ByteClasses& run = t->inline_markers ? *t->inline_markers : kLineBytes;
+  for (;;) {
+    i32 c = t->current;
+    if (!inside) {
+      if (c < 0 || IsMarker(t, c)) return kOk;
+      if (c == '\n') {
+        Enter(t, Name::LineEnding);
+        Consume(t);
+        Exit(t, Name::LineEnding);
+        if (!PeekCurrent(t)) return Next(StateName::DataAtBreak);
+        continue;
+      }
+      Enter(t, Name::Data);
+      inside = true;
+    }
+    if (c < 0 || c == '\n' || IsMarker(t, c)) {
+      Exit(t, Name::Data);
+      inside = false;
+      continue;
+    }
+    Consume(t);
+    ConsumeRun(t, run);
+    if (!PeekCurrent(t)) return Next(StateName::DataInside);
+  }
+}
+
+}  // namespace
+
 State DataStart(Tokenizer* t) {
   if (t->current >= 0 && IsMarker(t, t->current)) {
     Enter(t, Name::Data);
     Consume(t);
-    return Next(StateName::DataInside);
+    if (!PeekCurrent(t)) return Next(StateName::DataInside);
+    return DataFrom(t, true);
   }
-  return Retry(StateName::DataAtBreak);
+  return DataFrom(t, false);
 }
 
-State DataAtBreak(Tokenizer* t) {
-  if (t->current < 0 || IsMarker(t, t->current)) return kOk;
-  if (t->current == '\n') {
-    Enter(t, Name::LineEnding);
-    Consume(t);
-    Exit(t, Name::LineEnding);
-    return Next(StateName::DataAtBreak);
-  }
-  Enter(t, Name::Data);
-  return Retry(StateName::DataInside);
-}
+State DataAtBreak(Tokenizer* t) { return DataFrom(t, false); }
 
-State DataInside(Tokenizer* t) {
-  if (t->current < 0 || t->current == '\n' || IsMarker(t, t->current)) {
-    Exit(t, Name::Data);
-    return Retry(StateName::DataAtBreak);
-  }
-  Consume(t);
-  ConsumeRun(t, t->inline_markers ? *t->inline_markers : kLineBytes);
-  return Next(StateName::DataInside);
-}
+State DataInside(Tokenizer* t) { return DataFrom(t, true); }
 
 void DataResolve(Tokenizer* t) {
   base::Vec<Event>& events = t->events;

@@ -634,4 +634,18 @@ inline bool IsAsciiAlpha(i32 c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && 
 inline bool IsAsciiAlphanumeric(i32 c) { return IsAsciiAlpha(c) || (c >= '0' && c <= '9'); }
 inline const ParseOptions& Options(const Tokenizer* t) { return *t->parse_state->options; }
 
+// For a state that has consumed and would return Next to a state of its own construct: reads the
+// next character as the feed loop would, when that read is a plain one (the point lies before the
+// push's end, on a byte other than CR, whose read may move over it), so that the state goes on at
+// once instead of a round through the loop. False leaves the current character as it was: the
+// state returns Next and the loop reads.
+inline bool PeekCurrent(Tokenizer* t) {
+  i32 index = t->point.index;
+  if (index >= t->push_end || index >= t->length) return false;
+  u8 b = t->bytes[index];
+  if (b == '\r') return false;
+  t->current = b == '\t' ? (t->point.virtual_spaces != 0 ? ' ' : '\t') : b;
+  return true;
+}
+
 }  // namespace markdown
