@@ -3,9 +3,11 @@
 // with resolvers, and the top-level parse loop. Invariants: an event's index never sits between the
 // CR and the LF of a CR LF pair, and a failed attempt or any check leaves events and stack as they were.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include <sys/mman.h>
 
@@ -322,6 +324,11 @@ Tokenizer* TokenizerNew(Point start, ParseState* parse_state) {
   return t;
 }
 
+static_assert(std::is_standard_layout_v<Tokenizer>, "the reset zeroes the record from an offset");
+// Every field from `bytes` on is no kept list, and the kept lists are all before it.
+static_assert(offsetof(Tokenizer, raw_text_runs) + sizeof(Tokenizer::raw_text_runs) <= offsetof(Tokenizer, bytes),
+              "the kept lists lie before the zeroed part");
+
 void TokenizerReset(Tokenizer* t, Point start) {
   ParseState* state = t->parse_state;
   if (t->flow_child) TokenizerFree(t->flow_child);
@@ -331,9 +338,9 @@ void TokenizerReset(Tokenizer* t, Point start) {
   ListBufferGive(state, &t->pending_container_exits);
   if (t->definitions.cap != 0) t->definitions.Free();
   if (t->footnote_definitions.cap != 0) t->footnote_definitions.Free();
-  // Every other list is kept, so every field can start as zero again in one go, as TokenizerNew's
-  // value-initialisation leaves it, and the kept lists' buffers are put back: a destroyed and
-  // rebuilt record cost a call per list and tokenizers are reset once per chain.
+  // Every other list is kept, emptied, and every field after them starts as zero again in one go,
+  // as TokenizerNew's value-initialisation leaves it: a destroyed and rebuilt record cost a call per
+  // list, and tokenizers are reset once per chain.
   base::VecNonTemplated* lists[] = {t->events.NT(),
                                     t->attempts.NT(),
                                     t->stack.NT(),
@@ -346,14 +353,9 @@ void TokenizerReset(Tokenizer* t, Point start) {
                                     t->line_indent_ends.NT(),
                                     t->raw_text_runs[0].last.NT(),
                                     t->raw_text_runs[1].last.NT()};
-  constexpr int kKept = (int)(sizeof(lists) / sizeof(lists[0]));
-  base::VecNonTemplated kept[kKept];
-  for (int i = 0; i < kKept; i++) {
-    kept[i] = *lists[i];
-    kept[i].len = 0;
-  }
-  std::memset((void*)t, 0, sizeof(Tokenizer));
-  for (int i = 0; i < kKept; i++) *lists[i] = kept[i];
+  for (base::VecNonTemplated* list : lists) list->len = 0;
+  t->raw_text_runs[0].complete_from = t->raw_text_runs[1].complete_from = 0;
+  std::memset((void*)&t->bytes, 0, sizeof(Tokenizer) - offsetof(Tokenizer, bytes));
   TokenizerStart(t, start, state);
 }
 
@@ -552,18 +554,35 @@ State Push(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, S
   return PushImpl(t, from_index, from_vs, to_index, to_vs, state, false);
 }
 
+namespace {
+
+// A list that holds nothing (no items, no buffer) is passed over without a call: nearly every chain
+// flushed and resolved defines nothing.
+bool HoldsNothing(const base::Vec<base::Str>& list) { return list.len == 0 && list.cap == 0 && !list.els; }
+
+void AppendAndFree(base::Vec<base::Str>* target, base::Vec<base::Str>* source) {
+  if (HoldsNothing(*source)) return;
+  base::VecAppendVec(*target, *source);
+  source->Free();
+}
+
+// Into an empty target.
+void MoveInto(base::Vec<base::Str>* target, base::Vec<base::Str>* source) {
+  if (!HoldsNothing(*source)) *target = static_cast<base::Vec<base::Str>&&>(*source);
+}
+
+}  // namespace
+
 void SubresultAppend(Subresult* target, Subresult* source) {
-  base::VecAppendVec(target->footnote_definitions, source->footnote_definitions);
-  base::VecAppendVec(target->definitions, source->definitions);
-  source->footnote_definitions.Free();
-  source->definitions.Free();
+  AppendAndFree(&target->footnote_definitions, &source->footnote_definitions);
+  AppendAndFree(&target->definitions, &source->definitions);
 }
 
 Subresult Flush(Tokenizer* t, State state, bool resolve) {
   PushImpl(t, t->point.index, t->point.virtual_spaces, t->point.index, t->point.virtual_spaces, state, true);
   Subresult result = {};
-  result.footnote_definitions = static_cast<base::Vec<base::Str>&&>(t->footnote_definitions);
-  result.definitions = static_cast<base::Vec<base::Str>&&>(t->definitions);
+  MoveInto(&result.footnote_definitions, &t->footnote_definitions);
+  MoveInto(&result.definitions, &t->definitions);
   if (!resolve) return result;
   // The names are copied out and the list emptied with its buffer kept: the tokenizer is reset for
   // the next chain, which registers its resolvers again. Registration keeps names distinct, so they
@@ -574,8 +593,8 @@ Subresult Flush(Tokenizer* t, State state, bool resolve) {
     if (count < kResolveNameCount) names[count++] = name;
   }
   t->resolvers.len = 0;
+  Subresult sub = {};  // emptied by every append, so one serves every resolver
   for (int i = 0; i < count; i++) {
-    Subresult sub = {};
     if (ResolveCall(t, names[i], &sub)) SubresultAppend(&result, &sub);
   }
   EditMapConsume(&t->map, &t->events);

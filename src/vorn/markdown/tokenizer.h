@@ -383,6 +383,19 @@ inline bool IsWwwBoundary(i32 previous) {
 }
 
 struct Tokenizer {
+  // Lists a reset keeps with their buffers, emptied (see TokenizerReset): they come first, so that
+  // the rest of the record is zeroed in one go from `bytes` on.
+  base::Vec<Event> events;
+  base::Vec<Attempt> attempts;
+  base::Vec<Name> stack;
+  base::Vec<ResolveName> resolvers;
+  base::Vec<Container> containers;
+  base::Vec<LabelRecord> label_starts;
+  base::Vec<LabelRecord> loose_label_starts;
+  base::Vec<LabelRecord> labels;
+  base::Vec<char> label_identifier;  // the identifier of the label end being tried
+  base::Vec<i32> line_indent_ends;   // by line from first_line: where its indentation ends, -1 unknown
+  RawTextRuns raw_text_runs[2];      // backtick, dollar
   // The source, as in the parse state: read at nearly every step, one load nearer.
   const u8* bytes;
   i32 length;
@@ -393,20 +406,15 @@ struct Tokenizer {
   i32 first_line;
   Point line_start;
   u8 consumed;
-  base::Vec<Attempt> attempts;
   i32 current;
   i32 previous;
   Point point;
   i32 push_end;  // the index the push under way stops at
-  base::Vec<Event> events;
-  base::Vec<Name> stack;
   EditMap map;
-  base::Vec<ResolveName> resolvers;
   ParseState* parse_state;
   Tokenizer* flow_child;
   State flow_child_state;
   u8 has_flow_child_state;
-  base::Vec<Container> containers;
   i32 containers_continued;
   i32 last_flow_chunk;
   base::Vec<base::ArenaVec<Event>> pending_container_exits;
@@ -425,16 +433,10 @@ struct Tokenizer {
   i32 whitespace_max;
   i32 whitespace_size;
   Name whitespace_name;
-  // Labels.
-  base::Vec<LabelRecord> label_starts;
-  base::Vec<LabelRecord> loose_label_starts;
-  base::Vec<LabelRecord> labels;
+  // Labels (their lists come first).
   // Starts below this stack height that are links or footnote calls are inactive: a later link
   // closed while they were open. One mark instead of flagging each start.
   i32 label_inactive_below;
-  base::Vec<char> label_identifier;  // the identifier of the label end being tried
-  base::Vec<i32> line_indent_ends;   // by line from first_line: where its indentation ends, -1 unknown
-  RawTextRuns raw_text_runs[2];      // backtick, dollar
   // For each title closing byte (double quote, single quote, ")"): the index after which a title
   // scan found no closer before the end, -1 none.
   i32 title_unclosed_from[3];
