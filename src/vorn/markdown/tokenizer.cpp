@@ -285,7 +285,6 @@ namespace {
 
 // Every field of a new tokenizer that does not start as zero.
 void TokenizerStart(Tokenizer* t, Point start, ParseState* parse_state) {
-  t->consumed = 1;
   t->current = -1;
   t->previous = -1;
   t->last_flow_chunk = -1;
@@ -407,7 +406,6 @@ void Consume(Tokenizer* t) {
   }
   t->previous = t->current;
   t->current = -1;
-  t->consumed = 1;
 }
 
 // The bytes passed are plain ones (no tab, CR or LF): each moves one column, as MoveOne moves it.
@@ -536,17 +534,14 @@ State PushImpl(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_v
       // Read in its slot, which nothing overwrites before the next attempt is pushed.
       const Attempt& a = t->attempts.els[--t->attempts.len];
       if ((kind == StateKind::Nok || a.is_check) && a.has_progress) Restore(t, a);
-      t->consumed = 1;
       state = kind == StateKind::Ok ? a.ok : a.nok;
     } else if (kind == StateKind::Next) {
       if (!ReadCurrent(t, to, flush)) break;
-      t->consumed = 0;
       state = Call(t, NameOf(state));
     } else {
       state = Call(t, NameOf(state));
     }
   }
-  t->consumed = 1;
   return state;
 }
 

@@ -405,7 +405,6 @@ struct Tokenizer {
   base::Vec<LineStart> line_content_starts;
   i32 first_line;
   Point line_start;
-  u8 consumed;
   i32 current;
   i32 previous;
   Point point;
