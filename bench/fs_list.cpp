@@ -1,7 +1,8 @@
 // Listing one folder of 10,000, 100,000 and 1,000,000 files, in one run, beside the Linux tools:
 //   names: the first step of a large folder's listing (its names and the kinds the directory
 //     records), alone (BM_ListNames) and with the file list's rows built and sorted, the
-//     look-ups then cancelled (BM_ListNamesRows), against `ls -f` (names only);
+//     look-ups then cancelled (BM_ListNamesRows; BM_ListNamesRowsLater with a pause of a few
+//     seconds after each list was freed), against `ls -f` (names only);
 //     and up to the list as a pane first shows it, sorted by name (BM_ListNamesShown);
 //   whole: names, kinds, sizes and times of every entry, through the two steps (BM_ListWhole),
 //     through the scan tree's one-step ReadDirectory (BM_ListDir), and up to the shown list
@@ -73,6 +74,24 @@ void BM_ListNamesRows(benchmark::State& state) {
     if (!ok || list.count != entries + 1) state.SkipWithError("wrong row count");
     FileListFree(&list);  // cancels the look-ups
     base::ResetTempArena();
+    state.ResumeTiming();
+  }
+}
+
+// The same, each load a few seconds after the list before it was freed, as when a pane comes
+// back to a large folder or reloads it: by then the system has taken back the pages a freed
+// list gave up unless they are kept.
+void BM_ListNamesRowsLater(benchmark::State& state) {
+  int entries = (int)state.range(0);
+  const std::string& dir = Folder(entries);
+  for (auto _ : state) {
+    FileList list{};
+    bool ok = FileListLoad(&list, BenchStr(dir));
+    state.PauseTiming();
+    if (!ok || list.count != entries + 1) state.SkipWithError("wrong row count");
+    FileListFree(&list);
+    base::ResetTempArena();
+    sleep(3);
     state.ResumeTiming();
   }
 }
@@ -187,8 +206,16 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 }
 
+// Three loads each: every one waits seconds for the one before.
+void SizesLater(benchmark::internal::Benchmark* b) {
+  b->Arg(10000)->Arg(100000);
+  if (WithMillion()) b->Arg(1000000);
+  b->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+}
+
 BENCHMARK(BM_ListNames)->Apply(Sizes);
 BENCHMARK(BM_ListNamesRows)->Apply(Sizes);
+BENCHMARK(BM_ListNamesRowsLater)->Apply(SizesLater);
 BENCHMARK(BM_ListNamesShown)->Apply(Sizes);
 BENCHMARK(BM_LsF)->Apply(Sizes);
 BENCHMARK(BM_ListWhole)->Apply(Sizes);
@@ -206,6 +233,7 @@ int main(int argc, char** argv) {
     auto at = [&](const char* name) { return std::string(name) + "/" + n + "/"; };
     pairs.push_back({at("BM_ListNames"), at("BM_LsF")});
     pairs.push_back({at("BM_ListNamesRows"), at("BM_LsF")});
+    pairs.push_back({at("BM_ListNamesRowsLater"), at("BM_LsF")});
     pairs.push_back({at("BM_ListNamesShown"), at("BM_LsF")});
     pairs.push_back({at("BM_ListWhole"), at("BM_FindPrintf")});
     pairs.push_back({at("BM_ListDir"), at("BM_FindPrintf")});

@@ -122,9 +122,61 @@ void FileListBigTrim() {
   }
 }
 
-FileRowBlock* FileRowBlockNew(size_t payload) {
+namespace {
+
+// The two mapped row blocks that freed lists gave back last, for the next large load (a reload
+// of the same folder above all: its row block and its size texts): a list of a million rows
+// fills some 200 MiB, and on a virtual machine the system's zeroing of fresh pages, or pages it
+// handed back to the host meanwhile, costs more than writing the rows themselves. A kept block
+// is marked free for the system (MADV_FREE): its pages stay until memory runs short and are
+// then taken back without a write to swap; a page taken back is simply fresh when reused.
+// Blocks above kBlockSpareMaxBytes are not kept.
+constexpr size_t kBlockSpareMaxBytes = 512u << 20;
+BigHeader* gBlockSpares[2];
+int gBlockSpareOldest = 0;
+std::atomic<int> gFreshBlockMaps{0};
+
+// A kept block of at least need bytes and not more than twice that, or null.
+BigHeader* TakeBlockSpare(size_t need) {
+  std::lock_guard<std::mutex> lock(gSpareLock);
+  for (int i = 0; i < 2; i++) {
+    BigHeader* s = gBlockSpares[i];
+    if (s && s->mapped >= need && s->mapped / 2 <= need) {
+      gBlockSpares[i] = nullptr;
+      gBlockSpareOldest = i;  // the place left empty is filled first
+      return s;
+    }
+  }
+  return nullptr;
+}
+
+// Keeps h in place of the older kept block (an empty place first); unmaps what is not kept.
+void KeepBlockSpare(BigHeader* h) {
+  if (h->mapped <= kBlockSpareMaxBytes) {
+    madvise(h, h->mapped, MADV_FREE);  // only advice: where refused the pages simply stay
+    std::lock_guard<std::mutex> lock(gSpareLock);
+    int at = gBlockSpares[0] && gBlockSpares[1] ? gBlockSpareOldest : gBlockSpares[0] ? 1 : 0;
+    std::swap(gBlockSpares[at], h);
+    gBlockSpareOldest = 1 - at;
+  }
+  if (h) munmap(h, h->mapped);
+}
+
+}  // namespace
+
+FileRowBlock* FileRowBlockNew(size_t payload, bool zero) {
   size_t bytes = kBlockHeader + payload;
-  FileRowBlock* b = (FileRowBlock*)FileListBigAlloc(bytes, true);
+  FileRowBlock* b = nullptr;
+  if (bytes >= kMapBytes) {
+    if (BigHeader* h = TakeBlockSpare(bytes + sizeof(BigHeader))) {
+      b = (FileRowBlock*)(h + 1);
+      if (zero) memset(b, 0, bytes);
+    }
+  }
+  if (!b) {
+    b = (FileRowBlock*)FileListBigAlloc(bytes, zero);
+    if (b && bytes >= kMapBytes) gFreshBlockMaps.fetch_add(1, std::memory_order_relaxed);
+  }
   if (!b) return nullptr;
   b->next = nullptr;
   b->bytes = bytes;
@@ -140,13 +192,14 @@ void FileRowBlocksFree(FileRowBlock* chain) {
     if (chain->bytes < kMapBytes) {
       free(chain);
     } else {
-      BigHeader* h = (BigHeader*)chain - 1;
-      munmap(h, h->mapped);  // a list's memory is not kept for sorts
+      KeepBlockSpare((BigHeader*)chain - 1);
     }
     chain = next;
   }
   FileListBigTrim();
 }
+
+int FileRowBlockFreshMaps() { return gFreshBlockMaps.load(std::memory_order_relaxed); }
 
 bool FileRowBlocksHold(const FileRowBlock* chain, const void* p) {
   for (; chain; chain = chain->next) {

@@ -24,12 +24,17 @@ struct FileRowBlock {
   // The usable bytes follow the header, aligned to 64.
 };
 
-// A zero-filled block of at least payload usable bytes, or null when out of memory.
-FileRowBlock* FileRowBlockNew(size_t payload);
+// A block of at least payload usable bytes, zero-filled unless the caller writes every byte it
+// reads itself (zero false), or null when out of memory. A large block reuses one a freed list
+// gave back when one of about its size is kept.
+FileRowBlock* FileRowBlockNew(size_t payload, bool zero = true);
 char* FileRowBlockData(FileRowBlock* block);
-// Frees a chain of blocks (next links) and the kept temporaries (FileListBigTrim); null does
-// nothing.
+// Frees a chain of blocks (next links) and the kept temporaries (FileListBigTrim); the last two
+// mapped blocks freed are kept for the next large load instead, their pages left for the system
+// to take back when it runs short. Null does nothing.
 void FileRowBlocksFree(FileRowBlock* chain);
+// How many large blocks were mapped afresh so far (a block reused is not counted).
+int FileRowBlockFreshMaps();
 // Whether p lies inside one of the chain's blocks.
 bool FileRowBlocksHold(const FileRowBlock* chain, const void* p);
 

@@ -164,7 +164,9 @@ FileRowBlock* NewRowBlock(const FolderNames* f, int rowCount, RowBlockLayout* at
   size_t nameOfBytes = align((size_t)rowCount * sizeof(u32));
   size_t namesBytes = align((size_t)f->text.len + 3);  // ".." too
   size_t textBytes = f->lookedUp ? (size_t)rowCount * kSizeTextRoom : 0;
-  FileRowBlock* b = FileRowBlockNew(rowsBytes + slotBytes + nameOfBytes + namesBytes + textBytes);
+  // Every byte of the block that is read is written first (each row whole), so a block a
+  // freed list gave back is not zero-filled for nothing.
+  FileRowBlock* b = FileRowBlockNew(rowsBytes + slotBytes + nameOfBytes + namesBytes + textBytes, false);
   if (!b) return nullptr;
   char* p = FileRowBlockData(b);
   at->block = b;
@@ -207,6 +209,7 @@ void FillRowsPart(void* ctx, int part) {
     int i = (int)j->keys[k].index;
     int len = (int)j->keys[k].len;
     FileRow* r = &j->at.slots[k + 1];
+    *r = FileRow{};
     memcpy(names, f->Name(i), (size_t)len + 1);
     r->name = r->label = base::Str(names, len);
     names += len + 1;
@@ -243,6 +246,7 @@ bool BuildFolderRows(const FolderNames* f, FileList* fresh, RowBlockLayout* layo
   fresh->blocks = block;
   fresh->rows = layout->rows;
   FileRow* up = &layout->slots[0];
+  *up = FileRow{};
   memcpy(layout->names, "..", 3);
   up->name = up->label = base::Str(layout->names, 2);
   up->isFsItem = up->isDir = up->inBlock = 1;
