@@ -184,6 +184,7 @@ bool PlaceSizeText(FileRow* r, char* room) {
   if (r->sizeText.len <= 0) return true;
   if (r->sizeText.len >= kSizeTextRoom) return false;
   memcpy(room, r->sizeText.s, (size_t)r->sizeText.len);
+  room[r->sizeText.len] = 0;  // the block is not zero-filled: the text ends as everywhere else
   r->sizeText = base::Str(room, r->sizeText.len);
   return true;
 }
