@@ -84,6 +84,11 @@ void BM_ListNamesRows(benchmark::State& state) {
 void BM_ListNamesRowsLater(benchmark::State& state) {
   int entries = (int)state.range(0);
   const std::string& dir = Folder(entries);
+  // A list loaded and freed first, so that every timed load follows one.
+  FileList first{};
+  FileListLoad(&first, BenchStr(dir));
+  FileListFree(&first);
+  sleep(3);
   for (auto _ : state) {
     FileList list{};
     bool ok = FileListLoad(&list, BenchStr(dir));
