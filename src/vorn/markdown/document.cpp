@@ -137,6 +137,10 @@ struct FlowStream {
     placing_at = 0;
     placing_point = point;
   }
+
+  // Whether the flow's events ahead, up to the current line's line ending, can be written as they
+  // are: no container exits are being placed or wait to be, and the line closes none.
+  bool Plain() const { return !placing && after_run_at < 0 && !HasExits(line); }
 };
 
 // Marks an event whose previous link holds the final index of the event that links to it.
@@ -243,6 +247,30 @@ void ResolveDocument(Tokenizer* t) {
       else list.Write(e, nullptr, 0, 0);
       have = stream.Read(&e, &from);
     };
+    // Writes flow events while they lie at or before end (all of them when unbounded). Most lines
+    // close no container: their events are read plainly up to the line ending's exit.
+    auto write_flow_up_to = [&](bool bounded, Point end) {
+      while (have && (!bounded || !PointBefore(end, e.point))) {
+        if (from < 0 || !stream.Plain()) {
+          write_flow();
+          continue;
+        }
+        // None of Read's tests can fire before the line ending's exit: the flow's events are
+        // written from its list as they are, up to that exit or the bound, which is read as Read
+        // would read it (the line counted at a line ending's exit).
+        Event* flow_events = events.els;
+        const i32 flow_len = events.len;
+        i32 k = from;
+        list.Write(e, flow_events, flow_len, k);
+        for (k++; k < flow_len; k++) {
+          const Event& x = flow_events[k];
+          if (IsLineEndingExit(x) || (bounded && PointBefore(end, x.point))) break;
+          list.Write(x, flow_events, flow_len, k);
+        }
+        stream.index = k;
+        have = stream.Read(&e, &from);
+      }
+    };
     for (i32 i = 0, chunk = first; i < doc_len; i++) {
       if (i != chunk) {
         list.Write(from_doc[i], from_doc, doc_len, i);
@@ -251,12 +279,11 @@ void ResolveDocument(Tokenizer* t) {
       // Chunks come in the order of the list.
       i32 next = from_doc[i].link.next;
       bool last_chunk = next < i + 2 || next + 1 >= doc_len;
-      Point end = from_doc[i + 1].point;
-      while (have && (last_chunk || !PointBefore(end, e.point))) write_flow();
+      write_flow_up_to(!last_chunk, from_doc[i + 1].point);
       chunk = last_chunk ? -1 : next;
       i++;  // the chunk's exit
     }
-    while (have) write_flow();
+    write_flow_up_to(false, Point());
     list.SettleShared();
     list.shared.Free();
     doc.len = list.len;
