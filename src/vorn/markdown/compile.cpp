@@ -79,7 +79,7 @@ void TailPush(CompileContext* c, Node* node) {
       entry.position = c->positions->entries.len - 1;
     }
   }
-  if (!c->open.Append(entry)) c->failed = 1;
+  if (!AppendUnzeroed(&c->open, entry)) c->failed = 1;
 }
 
 void OnExit(CompileContext* c) {
@@ -101,7 +101,7 @@ void OnEnterData(CompileContext* c) {
   Node* tail = TailMut(c);
   Node* last = tail ? NodeAt(c->arena, tail->last_child) : nullptr;
   if (last && last->kind == (u8)NodeKind::Text) {
-    if (!c->open.Append(OpenNode{last, c->index, FindPosition(c, last)})) c->failed = 1;
+    if (!AppendUnzeroed(&c->open, OpenNode{last, c->index, FindPosition(c, last)})) c->failed = 1;
     return;
   }
   TailPush(c, NodeNewHeld(c->arena, NodeKind::Text));
@@ -379,9 +379,13 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
   }
   c.hard_break_position = -1;
   if (!c.levels.Append(CompileLevel{root, 0})) return nullptr;
-  for (c.index = 0; c.index < events.len && !c.failed; c.index++) {
-    if (events[c.index].kind == kEnter) {
-      c.spreads.Enter(events, c.index);
+  // The list is not changed by the pass: its buffer and length are read once.
+  const Event* els = events.els;
+  const i32 count = events.len;
+  for (i32 i = 0; i < count && !c.failed; i++) {
+    c.index = i;
+    if (els[i].kind == kEnter) {
+      c.spreads.Enter(events, i);
       CompileEnter(&c);
       continue;
     }
