@@ -40,8 +40,8 @@ Subresult TokenizeChain(Tokenizer* t, const base::Vec<Event>& events, i32 index)
 }
 
 // Splits the child events over the chain's chunks: a slice ends where an event lies past its chunk.
-void MarkSlices(const base::Vec<Event>& parent, i32 first, const base::Vec<Event>& child, base::Vec<SliceMark>* slices,
-                base::Vec<i32>* slice_of) {
+void MarkSlices(const base::Vec<Event>& parent, i32 first, const base::Vec<Event>& child,
+                base::Vec<SliceMark>* slices) {
   i32 chunk = first;
   i32 start = 0;
   for (i32 k = 0; k < child.len; k++) {
@@ -50,7 +50,6 @@ void MarkSlices(const base::Vec<Event>& parent, i32 first, const base::Vec<Event
       start = k;
       chunk = parent[chunk].link.next;
     }
-    AppendUnzeroed(slice_of, slices->len);
   }
   if (child.len == 0) return;
   slices->Append(SliceMark{chunk, start});
@@ -74,7 +73,7 @@ i32 ChainRoom(const base::Vec<Event>& events, i32 index) {
 // Whether the events hold the first chunk of a chain that is still to be tokenized.
 bool HasChainStart(const base::Vec<Event>& events) {
   for (const Event& e : events) {
-    if (e.kind == kEnter && e.has_link && e.link.previous == -1) return true;
+    if (e.has_link && e.kind == kEnter && e.link.previous == -1) return true;  // most have no link
   }
   return false;
 }
@@ -88,9 +87,7 @@ bool IsChainStart(const Event& e, bool filter, ContentKind content) {
 bool DivideChild(const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32 removed, i32 added,
                  DivideScratch* scratch) {
   base::Vec<SliceMark>& slices = scratch->slices;
-  base::Vec<i32>& new_index = scratch->new_index;  // the slice of each child event first, then its index
   slices.len = 0;
-  new_index.len = 0;
   i32 shift = added - removed;
   if (parent[first].link.next < 0) {
     // A chain of one chunk, as most are: every child event lands in it, at its own index past the
@@ -104,16 +101,25 @@ bool DivideChild(const base::Vec<Event>& parent, i32 first, base::Vec<Event>* ch
     }
     return true;
   }
-  MarkSlices(parent, first, *child, &slices, &new_index);
-  if (slices.len == 0 || new_index.len != child->len) return false;
-  for (i32 k = 0; k < child->len; k++) {
-    i32 j = new_index[k];
-    new_index[k] = k + slices[j].chunk - 2 * j + shift;
-  }
+  MarkSlices(parent, first, *child, &slices);
+  if (slices.len == 0) return false;
+  // Only linked events are pointed at: the index of each one a link names is worked out from its
+  // slice (the last one starting at or before it; several start at one event when chunks before
+  // it hold nothing), found among the few slices by halving.
+  auto new_index = [&](i32 k) {
+    i32 lo = 0, hi = slices.len;
+    while (lo < hi) {
+      i32 mid = lo + (hi - lo) / 2;
+      if (slices[mid].first <= k) lo = mid + 1;
+      else hi = mid;
+    }
+    i32 j = lo - 1;
+    return k + slices[j].chunk - 2 * j + shift;
+  };
   for (Event& e : *child) {
     if (!e.has_link) continue;
-    if (e.link.previous >= 0 && e.link.previous < child->len) e.link.previous = new_index[e.link.previous];
-    if (e.link.next >= 0 && e.link.next < child->len) e.link.next = new_index[e.link.next];
+    if (e.link.previous >= 0 && e.link.previous < child->len) e.link.previous = new_index(e.link.previous);
+    if (e.link.next >= 0 && e.link.next < child->len) e.link.next = new_index(e.link.next);
   }
   return true;
 }
@@ -319,8 +325,11 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
   Tokenizer* t = nullptr;
   // One walk finds the chains to tokenize and notes the linked events that are copied as they are
   // (those between a chain's chunks are noted as the chain is placed, and the walk passes over them).
-  for (i32 index = 0; ok && index < events->len; index++) {
-    const Event& e = (*events)[index];
+  // The parent list is only read until the pass ends: its buffer and length are read once.
+  const Event* parent_els = events->els;
+  const i32 parent_len = events->len;
+  for (i32 index = 0; ok && index < parent_len; index++) {
+    const Event& e = parent_els[index];
     if (!e.has_link) continue;
     if (!IsChainStart(e, filter, content)) {
       if (index >= s.copied && !AppendUnzeroed(&s.linked, index)) ok = false;

@@ -509,11 +509,7 @@ struct SliceMark {
 // The lists one division works in, kept by a caller that divides many chains in a row.
 struct DivideScratch {
   base::Vec<SliceMark> slices;
-  base::Vec<i32> new_index;
-  void Free() {
-    slices.Free();
-    new_index.Free();
-  }
+  void Free() { slices.Free(); }
 };
 // Queues the child's events in place of the chunks of the chain at first. With pooled_at (not -1)
 // the child's list is the map's own pool from that index, and nothing is copied.
