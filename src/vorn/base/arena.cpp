@@ -210,6 +210,20 @@ void* ArenaPushLocked(Arena* arena, u64 size, u64 align, bool zero) {
   return p;
 }
 
+bool ArenaPrefault(Arena* arena, u64 bytes) {
+  if (!arena || bytes == 0) return false;
+  ArenaLockScope lock(arena);
+  Arena* b = arena->current;
+  if (b->callerBuffer) return false;
+  u64 end = b->used + bytes;
+  if (end < b->used || end > b->length) end = b->length;
+  if (!CommitUpTo(b, end)) return false;
+  u64 page = PlatPageSize();
+  u64 from = b->used / page * page;
+  if (end <= from) return false;
+  return PlatMemPopulate((char*)b + from, end - from);
+}
+
 void* Arena::Push(u64 size, u64 align, bool zero) {
   ArenaLockScope lock(this);
   return ArenaPushLocked(this, size, align, zero);

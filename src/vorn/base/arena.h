@@ -101,6 +101,11 @@ inline void* ArenaPushLockedInline(Arena* arena, u64 size, u64 align, bool zero)
   }
   return ArenaPushLocked(arena, size, align, zero);
 }
+// Commits the newest block for the next `bytes` past its used end (within its reservation) and has
+// the system fill those pages at once, for a writer about to fill them: a first write to a fresh
+// page otherwise takes a fault that costs tens of microseconds on some machines. Allocation is
+// unchanged. False when nothing was committed and filled (caller memory is the caller's own).
+bool ArenaPrefault(Arena* arena, u64 bytes);
 void* Alloc(Arena* arena, int n);
 void Free(Arena* arena, void* p);
 void* AllocZero(int count, int size);

@@ -100,6 +100,17 @@ bool PlatMemCommitPages(void* p, size_t size, bool largePages) {
   return true;
 }
 
+bool PlatMemPopulate(void* p, size_t size) {
+#ifndef MADV_POPULATE_WRITE
+  constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older headers lack the name
+#endif
+  if (!p || size == 0) return false;
+  size_t page = PlatPageSize();
+  uintptr_t start = (uintptr_t)p & ~(uintptr_t)(page - 1);
+  uintptr_t end = ((uintptr_t)p + size + page - 1) & ~(uintptr_t)(page - 1);
+  return madvise((void*)start, end - start, MADV_POPULATE_WRITE) == 0;
+}
+
 bool PlatMemCommit(void* p, size_t size, bool largePages) {
   if (size == 0) return true;
   if (!p) return false;

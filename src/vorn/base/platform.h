@@ -55,6 +55,9 @@ void* PlatMemReserveCommitLarge(size_t size);
 // With largePages, the whole 2 MiB pages of the range may be backed by large pages (a hint).
 bool PlatMemCommit(void* p, size_t size, bool largePages);
 bool PlatMemCommitPages(void* p, size_t size, bool largePages);
+// Has the system fill the committed pages of [p, p + size) now, in one call, instead of one fault
+// per page at their first write; false when it cannot (the pages then fault in as before).
+bool PlatMemPopulate(void* p, size_t size);
 void PlatMemRelease(void* p, size_t size);
 
 // --- Executable, working folder and process ---

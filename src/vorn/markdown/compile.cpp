@@ -358,6 +358,13 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
   // Every node and text piece of the tree goes into this arena: its mutex is taken once here, and
   // the store's writes below assume it is held.
   base::ArenaLockScope hold(state->arena);
+  // The tree's first pages are filled by the system in one go instead of one fault per page as
+  // nodes and text reach them: as much as a low estimate of the tree (four bytes an event and half
+  // a byte a source byte; the varied document's tree takes five bytes a source byte, or an event),
+  // up to a few megabytes, past which the arena commits whole large pages that fault once each.
+  constexpr u64 kPrefaultMost = 4ull << 20;
+  u64 expected = (u64)events.len * 4 + (u64)state->length / 2;
+  base::ArenaPrefault(state->arena, expected < kPrefaultMost ? expected : kPrefaultMost);
   Node* root = NodeNewHeld(state->arena, NodeKind::Root);
   if (!root) return nullptr;
   CompileContext c = {};

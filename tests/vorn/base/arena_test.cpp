@@ -34,6 +34,18 @@ Arena* SmallArena(u64 reserve, u64 flags = 0) {
   return ArenaAlloc(params);
 }
 
+// Whether every page of [p, p + size) is resident.
+bool ArenaPagesResident(const void* p, u64 size) {
+  uintptr_t start = (uintptr_t)p & ~(uintptr_t)(Page() - 1);
+  u64 pages = ((uintptr_t)p + size - start + Page() - 1) / Page();
+  std::vector<unsigned char> in(pages);
+  if (mincore((void*)start, pages * Page(), in.data()) != 0) return false;
+  for (unsigned char b : in) {
+    if (!(b & 1)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TEST(Arena, FreshArenaStartsAfterItsHeader) {
@@ -215,6 +227,55 @@ TEST(Arena, InlinePositionLookupsMatchTheWalks) {
   EXPECT_EQ(ArenaPtrFromPosInline(a, 0), nullptr);
   EXPECT_EQ(ArenaPtrFromPosInline(nullptr, 300), nullptr);
   ArenaDelete(a);
+}
+
+// Prefaulting commits and fills the pages ahead of the used end, bounded by the block's reservation,
+// and leaves allocation as it was: the pushes after it land where they land in an arena without it,
+// zeroed. Caller memory, a null arena and zero bytes are refused.
+TEST(Arena, PrefaultFillsThePagesAheadAndLeavesAllocationAlone) {
+  const u64 reserve = 64 * Page();
+  Arena* a = SmallArena(reserve);
+  Arena* plain = SmallArena(reserve);
+  ASSERT_NE(a->Push(100, 8, false), nullptr);
+  ASSERT_NE(plain->Push(100, 8, false), nullptr);
+  u64 used = a->current->used;
+  u64 count = a->allocCount;
+  bool filled = ArenaPrefault(a, 10 * Page());
+  EXPECT_EQ(a->current->used, used);
+  EXPECT_EQ(a->allocCount, count);
+  EXPECT_GE(a->current->committed, used + 10 * Page());
+  if (filled) {
+    EXPECT_TRUE(ArenaPagesResident((char*)a->current + used, 10 * Page()));
+  }
+  for (int i = 0; i < 30; i++) {
+    u64 size = 700 + (u64)i * 131;
+    unsigned char* p = (unsigned char*)a->Push(size, 8, true);
+    unsigned char* q = (unsigned char*)plain->Push(size, 8, true);
+    ASSERT_NE(p, nullptr) << i;
+    ASSERT_NE(q, nullptr) << i;
+    EXPECT_EQ(ArenaOffsetOf(a, p), ArenaOffsetOf(plain, q)) << i;
+    for (u64 k = 0; k < size; k++) ASSERT_EQ(p[k], 0) << i << " byte " << k;
+    std::memset(p, 0xAB, size);
+  }
+  // More than the block holds is bounded by its reservation.
+  ArenaPrefault(a, 1000 * Page());
+  EXPECT_EQ(a->current->committed, a->current->length);
+  EXPECT_EQ(ArenaUsed(a), ArenaUsed(plain));
+  ArenaDelete(a);
+  ArenaDelete(plain);
+
+  EXPECT_FALSE(ArenaPrefault(nullptr, Page()));
+  Arena* b = SmallArena(reserve);
+  EXPECT_FALSE(ArenaPrefault(b, 0));
+  ArenaDelete(b);
+  alignas(64) static unsigned char buffer[8192];
+  ArenaParams params;
+  params.buffer = buffer;
+  params.reserveSize = sizeof buffer;
+  Arena* c = ArenaAlloc(params);
+  EXPECT_FALSE(ArenaPrefault(c, 1024));
+  EXPECT_EQ(ArenaUsed(c), 256u);
+  ArenaDelete(c);
 }
 
 TEST(Arena, CallerBufferIsUsedAndNeverUnmapped) {
