@@ -98,14 +98,21 @@ void RepointLinks(const base::Vec<EditGroup>& groups, base::Vec<Event>* events) 
   }
 }
 
-// Writes the events of one group's entries, in key order, at out.
-void WriteInserted(const EditMap& map, i32 g, Event* out) {
-  i32 end = g + 1 < map.groups.len ? map.groups[g + 1].first_entry : map.edits.len;
-  for (i32 k = map.groups[g].first_entry; k < end; k++) {
-    const EditEntry& e = map.edits[k];
-    if (e.count == 0) continue;
-    std::memcpy((void*)out, (const void*)(map.pool.els + e.pool_at), sizeof(Event) * (size_t)e.count);
-    out += e.count;
+// Writes the events of every group's entries, in key order, at the group's place in els. The
+// entries are sorted, so one walk over them meets the groups in turn.
+void WriteInserted(const EditMap& map, Event* els) {
+  const EditEntry* entries = map.edits.els;
+  const Event* pool = map.pool.els;
+  i32 k = 0;
+  for (i32 g = 0; g < map.groups.len; g++) {
+    i32 end = g + 1 < map.groups.len ? map.groups.els[g + 1].first_entry : map.edits.len;
+    Event* out = els + map.insert_at.els[g];
+    for (; k < end; k++) {
+      const EditEntry& e = entries[k];
+      if (e.count == 1) std::memcpy((void*)out, (const void*)(pool + e.pool_at), sizeof(Event));
+      else if (e.count > 1) std::memcpy((void*)out, (const void*)(pool + e.pool_at), sizeof(Event) * (size_t)e.count);
+      out += e.count;
+    }
   }
 }
 
@@ -150,7 +157,7 @@ void SpliceInPlace(const EditMap& map, base::Vec<Event>* events, i32 new_len) {
   for (i32 k = map.runs.len - 1; k >= 0; k--) {
     if (map.runs[k].to > map.runs[k].from) MoveRun(els, map.runs[k]);
   }
-  for (i32 g = 0; g < map.groups.len; g++) WriteInserted(map, g, els + map.insert_at[g]);
+  WriteInserted(map, els);
   // Past the new end the buffer reads as zero again, as every vector's spare room does.
   if (new_len < len) std::memset((void*)(els + new_len), 0, sizeof(Event) * (size_t)(len - new_len));
   events->len = new_len;
@@ -171,7 +178,7 @@ void SpliceInto(const EditMap& map, const base::Vec<Event>& from, base::Vec<Even
   for (const EditRun& run : map.runs) {
     std::memcpy((void*)(to->els + run.to), (const void*)(from.els + run.from), sizeof(Event) * (size_t)run.count);
   }
-  for (i32 g = 0; g < map.groups.len; g++) WriteInserted(map, g, to->els + map.insert_at[g]);
+  WriteInserted(map, to->els);
   to->len = new_len;
 }
 
@@ -181,8 +188,11 @@ void Queue(EditMap* map, i32 index, i32 remove, const Event* events, i32 count, 
   ListBufferTake(map->lender, &map->edits);
   if (count > 0) {
     if (map->pool.cap == 0 && map->lender) map->pool = EventBufferTake(map->lender);
-    if (!ReserveUnzeroed(&map->pool, map->pool.len + count)) return;
-    std::memcpy((void*)(map->pool.els + map->pool.len), (const void*)events, sizeof(Event) * (size_t)count);
+    // Most groups are a single event, queued into a pool with room for it: no call for either.
+    if (map->pool.len + count > RoomOf(map->pool) && !ReserveUnzeroed(&map->pool, map->pool.len + count)) return;
+    Event* to = map->pool.els + map->pool.len;
+    if (count == 1) std::memcpy((void*)to, (const void*)events, sizeof(Event));
+    else std::memcpy((void*)to, (const void*)events, sizeof(Event) * (size_t)count);
   }
   if (!AppendUnzeroed(&map->edits, e)) return;
   map->pool.len += count;
