@@ -11,6 +11,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "vorn/markdown/tokenizer.h"
 
 namespace markdown {
@@ -408,11 +412,29 @@ void Consume(Tokenizer* t) {
   t->current = -1;
 }
 
-// The bytes passed are plain ones (no tab, CR or LF): each moves one column, as MoveOne moves it.
-void ConsumeRun(Tokenizer* t, const ByteClasses& classes) {
+namespace {
+
+// The first index from at on, before end, that holds a tab, CR or LF; end when none does. Whole
+// lines of flow and document bytes are passed over this way, so it compares 16 bytes a step.
+i32 LineBytesEnd(const u8* bytes, i32 at, i32 end) {
+#if defined(__SSE2__)
+  const __m128i tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; at + 16 <= end; at += 16) {
+    __m128i v = _mm_loadu_si128((const __m128i*)(bytes + at));
+    __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, lf));
+    int mask = _mm_movemask_epi8(stops);
+    if (mask != 0) return at + __builtin_ctz((unsigned)mask);
+  }
+#endif
+  while (at < end && bytes[at] != '\t' && bytes[at] != '\r' && bytes[at] != '\n') at++;
+  return at;
+}
+
+// The same for a class with markers, four bytes a step; a marker whose construct cannot start
+// after the byte before it is passed over.
+i32 MarkedRunEnd(const Tokenizer* t, const ByteClasses& classes, i32 start, i32 end) {
   const u8* bytes = t->bytes;
-  i32 end = t->push_end < t->length ? t->push_end : t->length;
-  i32 start = t->point.index, at = start;
+  i32 at = start;
   for (;;) {
     // Four bytes a step while four remain, one bound check for them.
     for (; at + 4 <= end; at += 4) {
@@ -431,7 +453,18 @@ void ConsumeRun(Tokenizer* t, const ByteClasses& classes) {
     if (!passed) break;
     at++;
   }
-  if (at == start) return;
+  return at;
+}
+
+}  // namespace
+
+// The bytes passed are plain ones (no tab, CR or LF): each moves one column, as MoveOne moves it.
+void ConsumeRun(Tokenizer* t, const ByteClasses& classes) {
+  const u8* bytes = t->bytes;
+  i32 end = t->push_end < t->length ? t->push_end : t->length;
+  i32 start = t->point.index;
+  i32 at = classes.no_markers ? LineBytesEnd(bytes, start, end) : MarkedRunEnd(t, classes, start, end);
+  if (at <= start) return;
   t->point.index = at;
   t->point.column += at - start;
   t->point.virtual_spaces = 0;

@@ -364,9 +364,11 @@ constexpr u8 kStartsAfterNonLetter = 4;
 constexpr u8 kStartsAtWwwBoundary = 8;
 struct ByteClasses {
   u8 of[256];
+  u8 no_markers;  // only tab, CR and LF stop a run: ConsumeRun scans for them 16 bytes a step
 };
 constexpr ByteClasses MakeByteClasses(const char* markers) {
   ByteClasses classes = {};
+  classes.no_markers = *markers == 0 ? 1 : 0;
   for (const char* m = markers; *m; m++) {
     u8 b = (u8)*m;
     classes.of[b] = kMarkerByte | kRunStop;
