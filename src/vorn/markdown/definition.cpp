@@ -97,6 +97,8 @@ base::Str NormalizeIdentifier(base::Arena* arena, base::Str value) {
 State DefinitionStart(Tokenizer* t) {
   if (!Options(t).definition) return kNok;
   if (t->interrupt && !LastIsDefinition(t)) return kNok;
+  // Tried at every paragraph: one that starts with neither "[" nor its indent fails at once.
+  if (!IsSpaceOrTab(t->current) && t->current != '[') return kNok;
   Enter(t, Name::Definition);
   if (!IsSpaceOrTab(t->current)) return Retry(StateName::DefinitionBefore);
   TokenizerAttempt(t, Next(StateName::DefinitionBefore), kNok);

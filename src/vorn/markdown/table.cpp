@@ -99,6 +99,12 @@ State RowEscape(Tokenizer* t, StateName data) {
 State GfmTableStart(Tokenizer* t) {
   if (!Options(t).gfm_table) return kNok;
   if (!t->pierce && AfterTableRow(t)) return Retry(StateName::GfmTableBodyRowStart);
+  // The head row's start below, decided before its events are made: an unindented line goes there
+  // directly.
+  if (!IsSpaceOrTab(t->current) && !t->lazy && !NextLineHasDash(t)) {
+    ClearTableCounts(t);
+    return kNok;
+  }
   return Retry(StateName::GfmTableHeadRowBefore);
 }
 
