@@ -219,10 +219,12 @@ void DataResolve(Tokenizer* t) {
 
 // --- Blank line, non-lazy continuation, byte order mark ---
 
+// Tried at every flow line: its next states are called here, as the feed loop would call them.
 State BlankLineStart(Tokenizer* t) {
-  if (!IsSpaceOrTab(t->current)) return Retry(StateName::BlankLineAfter);
+  if (!IsSpaceOrTab(t->current)) return BlankLineAfter(t);
   TokenizerAttempt(t, Next(StateName::BlankLineAfter), kNok);
-  return Retry(SpaceOrTab(t));
+  SpaceOrTab(t);
+  return SpaceOrTabStart(t);
 }
 
 State BlankLineAfter(Tokenizer* t) { return t->current < 0 || t->current == '\n' ? kOk : kNok; }

@@ -149,7 +149,9 @@ bool ReadCurrent(Tokenizer* t, const Point& to, bool flush) {
       return true;
     }
     u8 b = ByteAt(t, t->point.index);
-    if (b == '\t') {
+    if (b > '\r') {  // the common case first: no tab, CR or LF
+      t->current = b;
+    } else if (b == '\t') {
       t->current = t->point.virtual_spaces != 0 ? ' ' : '\t';
     } else if (b == '\r' && t->point.index + 1 < t->length && ByteAt(t, t->point.index + 1) == '\n') {
       MoveOne(t);
