@@ -30,6 +30,7 @@ void SwapNewRecord(Tokenizer* t) {
 
 State TryNewContainer(Tokenizer* t, u8 kind, StateName start, StateName nok) {
   t->containers[t->containers_continued].kind = kind;
+  if (FailsAtOnce(t, start)) return Retry(nok);
   TokenizerAttempt(t, Next(StateName::DocumentContainerNewAfter), Next(nok));
   return Retry(start);
 }

@@ -10,6 +10,7 @@ namespace markdown {
 namespace {
 
 State Try(Tokenizer* t, StateName construct, StateName ok, StateName nok) {
+  if (FailsAtOnce(t, construct)) return Retry(nok);
   TokenizerAttempt(t, Next(ok), Next(nok));
   return Retry(construct);
 }

@@ -477,6 +477,12 @@ Tokenizer* TokenizerNew(Point start, ParseState* parse_state);
 void TokenizerReset(Tokenizer* t, Point start);
 void TokenizerFree(Tokenizer* t);
 void TokenizerAttempt(Tokenizer* t, State ok, State nok);
+// Whether the construct that the start state begins is sure to fail on the current character
+// without a change (its first byte is none it may start with, nor space or tab), and a read at the
+// point gives that character again: an attempt of it would roll back to here and read it again,
+// so the caller may go on to its nok state with a Retry instead. Known for the constructs tried at
+// every line; false for the others.
+bool FailsAtOnce(const Tokenizer* t, StateName start);
 void TokenizerCheck(Tokenizer* t, State ok, State nok);
 State Push(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, State state);
 State PushImpl(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, State state, bool flush);
