@@ -555,37 +555,6 @@ void TokenizerAttempt(Tokenizer* t, State ok, State nok) { PushAttempt(t, ok, no
 
 void TokenizerCheck(Tokenizer* t, State ok, State nok) { PushAttempt(t, ok, nok, true); }
 
-bool FailsAtOnce(const Tokenizer* t, StateName start) {
-  i32 c = t->current;
-  if (c < 0 || IsSpaceOrTab(c)) return false;
-  i32 index = t->point.index;
-  if (index >= t->push_end || index >= t->length || ByteAt(t, index) != c) return false;
-  switch (start) {
-    case StateName::BlankLineStart:
-      return c != '\n';
-    case StateName::BlockQuoteStart:
-      return c != '>';
-    case StateName::CodeIndentedStart:
-      return true;
-    case StateName::GfmFootnoteDefinitionStart:
-      return c != '[';
-    case StateName::HeadingAtxStart:
-      return c != '#';
-    case StateName::HeadingSetextStart:
-      return c != '=' && c != '-';
-    case StateName::HtmlFlowStart:
-      return c != '<';
-    case StateName::ListItemStart:
-      return c != '*' && c != '-' && c != '+' && (c < '0' || c > '9');
-    case StateName::RawFlowStart:
-      return c != '`' && c != '~' && c != '$';
-    case StateName::ThematicBreakStart:
-      return c != '*' && c != '-' && c != '_';
-    default:
-      return false;
-  }
-}
-
 State Call(Tokenizer* t, StateName name) { return kStateFns[(int)name](t); }
 
 State PushImpl(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, State state, bool flush) {

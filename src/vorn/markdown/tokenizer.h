@@ -481,8 +481,9 @@ void TokenizerAttempt(Tokenizer* t, State ok, State nok);
 // without a change (its first byte is none it may start with, nor space or tab), and a read at the
 // point gives that character again: an attempt of it would roll back to here and read it again,
 // so the caller may go on to its nok state with a Retry instead. Known for the constructs tried at
-// every line; false for the others.
-bool FailsAtOnce(const Tokenizer* t, StateName start);
+// every line; false for the others. Inline: callers name the construct, and the test folds to its
+// case.
+inline bool FailsAtOnce(const Tokenizer* t, StateName start);
 void TokenizerCheck(Tokenizer* t, State ok, State nok);
 State Push(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, State state);
 State PushImpl(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, State state, bool flush);
@@ -638,6 +639,50 @@ inline bool IsSpaceOrTab(i32 c) { return c == ' ' || c == '\t'; }
 inline bool IsAsciiAlpha(i32 c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool IsAsciiAlphanumeric(i32 c) { return IsAsciiAlpha(c) || (c >= '0' && c <= '9'); }
 inline const ParseOptions& Options(const Tokenizer* t) { return *t->parse_state->options; }
+
+inline bool FailsAtOnce(const Tokenizer* t, StateName start) {
+  i32 c = t->current;
+  if (c < 0 || IsSpaceOrTab(c)) return false;
+  bool fails;
+  switch (start) {
+    case StateName::BlankLineStart:
+      fails = c != '\n';
+      break;
+    case StateName::BlockQuoteStart:
+      fails = c != '>';
+      break;
+    case StateName::CodeIndentedStart:
+      fails = true;
+      break;
+    case StateName::GfmFootnoteDefinitionStart:
+      fails = c != '[';
+      break;
+    case StateName::HeadingAtxStart:
+      fails = c != '#';
+      break;
+    case StateName::HeadingSetextStart:
+      fails = c != '=' && c != '-';
+      break;
+    case StateName::HtmlFlowStart:
+      fails = c != '<';
+      break;
+    case StateName::ListItemStart:
+      fails = c != '*' && c != '-' && c != '+' && (c < '0' || c > '9');
+      break;
+    case StateName::RawFlowStart:
+      fails = c != '`' && c != '~' && c != '$';
+      break;
+    case StateName::ThematicBreakStart:
+      fails = c != '*' && c != '-' && c != '_';
+      break;
+    default:
+      fails = false;
+      break;
+  }
+  if (!fails) return false;
+  i32 index = t->point.index;
+  return index < t->push_end && index < t->length && ByteAt(t, index) == c;
+}
 
 // For a state that has consumed and would return Next to a state of its own construct: reads the
 // next character as the feed loop would, when that read is a plain one (the point lies before the
