@@ -96,10 +96,7 @@ void MoveOverLineFeed(Tokenizer* t) {
   t->point.line++;
   t->point.column = 1;
   i32 slot = t->point.line - t->first_line;
-  ListBufferTake(t->parse_state, &t->line_content_starts);
-  while (slot >= t->line_content_starts.len) {
-    if (!t->line_content_starts.Append(LineStart{t->point.index, 0})) break;
-  }
+  if (slot > t->line_slots_passed) t->line_slots_passed = slot;
   t->line_start = t->point;
   SkipToLineContent(t);
 }
@@ -295,6 +292,7 @@ void TokenizerStart(Tokenizer* t, Point start, ParseState* parse_state) {
   t->previous = -1;
   t->last_flow_chunk = -1;
   t->break_failed_at = -1;
+  t->line_slots_passed = -1;
   for (RawTextRuns& runs : t->raw_text_runs) runs.complete_from = -1;
   for (i32& from : t->title_unclosed_from) from = -1;
   for (i32& from : t->html_unclosed_from) from = -1;
@@ -545,7 +543,12 @@ void DefineSkip(Tokenizer* t, Point point) {
   if (slot < 0) return;
   ListBufferTake(t->parse_state, &t->line_content_starts);
   while (t->line_content_starts.len <= slot) {
-    if (!t->line_content_starts.Append(LineStart{point.index, (i32)point.virtual_spaces})) return;
+    // A line already passed without a skip of its own starts its content where it starts; the
+    // lines ahead take this skip, as they always have.
+    LineStart fill = t->line_content_starts.len <= t->line_slots_passed
+                         ? LineStart{-1, 0}
+                         : LineStart{point.index, (i32)point.virtual_spaces};
+    if (!t->line_content_starts.Append(fill)) return;
   }
   t->line_content_starts[slot] = LineStart{point.index, (i32)point.virtual_spaces};
   if (t->point.column == 1 && t->point.line == point.line) SkipToLineContent(t);

@@ -404,7 +404,11 @@ struct Tokenizer {
   // No CR LF pair ends at or before this index: every enter and exit asks whether its point lies
   // between a CR and its LF, and most sources hold no CR at all.
   i32 first_cr;
+  // By line from first_line: where a line's content starts after the skip defined for it (an index
+  // of -1: at the line's start). Only lines with a skip, and the lines before them, have an entry:
+  // most tokenizers of a chain define none, and pass their lines without writing to the list.
   base::Vec<LineStart> line_content_starts;
+  i32 line_slots_passed;  // the last line (from first_line) a line feed has moved onto, -1 none
   i32 first_line;
   Point line_start;
   i32 current;
