@@ -130,7 +130,9 @@ TEST(FileRowBlockReuse, ALoadIntoAReusedBlockWritesEveryRowWhole) {
         ASSERT_EQ(Std(r->sizeText), std::to_string((n * 13) % 1000) + " B") << name;
       }
     }
-    if (pass == 0) ASSERT_TRUE(FileListFinishLookups(&list, nullptr, nullptr));
+    if (pass == 0) {
+      ASSERT_TRUE(FileListFinishLookups(&list, nullptr, nullptr));
+    }
   }
   FileListFree(&list);
 }

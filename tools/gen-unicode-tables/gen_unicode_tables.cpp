@@ -74,15 +74,18 @@ int IndexOf(const char* const* names, int count, const std::string& name) {
 struct Trie {
   std::vector<uint16_t> index;
   std::vector<uint8_t> data;
-  std::map<std::vector<uint8_t>, uint16_t> dataBlocks;
+  // Keyed by the block's bytes as a string: the same order, and the compiler's optimiser does not
+  // misread the byte vectors' comparison as an unbounded read.
+  std::map<std::string, uint16_t> dataBlocks;
   std::map<std::vector<uint16_t>, uint16_t> indexBlocks;
 
   uint16_t AddData(const std::vector<uint8_t>& block) {
-    auto it = dataBlocks.find(block);
+    std::string key(block.begin(), block.end());
+    auto it = dataBlocks.find(key);
     if (it != dataBlocks.end()) return it->second;
     uint16_t at = uint16_t(data.size());
     data.insert(data.end(), block.begin(), block.end());
-    dataBlocks[block] = at;
+    dataBlocks[key] = at;
     return at;
   }
   uint16_t AddIndex(const std::vector<uint16_t>& block) {

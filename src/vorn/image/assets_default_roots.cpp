@@ -21,9 +21,8 @@ constexpr int kRootBuf = kAssetsPathMax + 1;
 // base + "/" + rel (rel alone for an empty base), registered when it exists.
 void AssetsAddUnder(const char* base, const char* rel) {
   char path[2 * kRootBuf];
-  if (base[0]) std::snprintf(path, sizeof path, "%s/%s", base, rel);
-  else std::snprintf(path, sizeof path, "%s", rel);
-  if (std::strlen(path) <= size_t(kAssetsPathMax)) AddRootRaw(path);
+  int n = base[0] ? std::snprintf(path, sizeof path, "%s/%s", base, rel) : std::snprintf(path, sizeof path, "%s", rel);
+  if (n >= 0 && n <= kAssetsPathMax) AddRootRaw(path);
 }
 
 bool AssetsIsSep(char c) { return c == '/' || c == '\\'; }

@@ -195,7 +195,9 @@ TEST(ElementCold, RecordsOfDefaultsAndPaintOffsetsDrawTheSamePicture) {
     EXPECT_EQ(got.hits, reference.hits) << c.name;
     ASSERT_EQ(got.pixels.size(), reference.pixels.size()) << c.name;
     EXPECT_TRUE(got.pixels == reference.pixels) << c.name;
-    if (c.offset != 0) EXPECT_FALSE(got.pixels == plain.pixels) << c.name;  // the offset shows
+    if (c.offset != 0) {
+      EXPECT_FALSE(got.pixels == plain.pixels) << c.name;  // the offset shows
+    }
   }
 }
 

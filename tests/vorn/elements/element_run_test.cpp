@@ -44,7 +44,9 @@ TEST_F(ElementRunTest, ElementsOfAScopeLieSideBySideWithFreshDefaults) {
     EXPECT_LT(arena->allocCount, 20u);  // runs, not one allocation per element
     for (size_t i = 0; i + 1 < made.size(); i++) {
       ptrdiff_t gap = reinterpret_cast<char*>(made[i + 1]) - reinterpret_cast<char*>(made[i]);
-      if (gap != ptrdiff_t(kRunStride)) EXPECT_GT(gap, 0) << i;  // a new run begins after the last one
+      if (gap != ptrdiff_t(kRunStride)) {
+        EXPECT_GT(gap, 0) << i;  // a new run begins after the last one
+      }
     }
     int adjacent = 0;
     for (size_t i = 0; i + 1 < made.size(); i++)

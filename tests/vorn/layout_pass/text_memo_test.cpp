@@ -148,7 +148,9 @@ TEST_F(TextMemoTest, EveryTextEndsThePassWithTheWidthAndLayoutAFreshCacheGives) 
       EXPECT_EQ(texts[i]->textLayout, fresh[i]->textLayout);
       ASSERT_NE(texts[i]->textLayout, nullptr);
       // A truncated text may be rewritten to fit its box, which its node does not follow.
-      if (!(texts[i]->style.flags & StyleTruncate)) EXPECT_EQ(Rec(texts[i])->text.layout, texts[i]->textLayout);
+      if (!(texts[i]->style.flags & StyleTruncate)) {
+        EXPECT_EQ(Rec(texts[i])->text.layout, texts[i]->textLayout);
+      }
       EXPECT_FLOAT_EQ(texts[i]->bounds.w, fresh[i]->bounds.w);
     }
     TextMeasEndFrame(&pc);
