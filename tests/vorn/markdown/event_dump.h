@@ -1,10 +1,11 @@
-// Test helpers of the markdown tests: options with every switch on, a parse that returns the
-// final event list, and a dump of an event list as indented lines "Name start-end" (an enter and
+// Test helpers of the markdown tests: options with every switch on, a tokenizer over a source, a
+// parse that returns the final event list, and a dump of an event list as indented lines "Name start-end" (an enter and
 // its exit on one line, nested events indented below it), which golden tables compare against.
 #pragma once
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "vorn/base/arena.h"
 #include "vorn/markdown/tokenizer.h"
@@ -21,6 +22,31 @@ inline markdown::ParseOptions AllOn() {
 struct Parsed {
   base::Vec<markdown::Event> events;
   std::string definitions;  // normalised identifiers, each followed by '|'
+};
+
+// A tokenizer over a source with every switch on, at its first point, for driving the machine
+// directly; everything it made is freed with it.
+struct TokenizerOver {
+  std::string source;
+  markdown::ParseOptions options = AllOn();
+  base::Arena* scratch = base::ArenaNew();
+  markdown::ParseState state = {};
+  markdown::Tokenizer* t = nullptr;
+
+  explicit TokenizerOver(std::string s) : source(std::move(s)) {
+    state.scratch = scratch;
+    state.options = &options;
+    state.bytes = source.data();
+    state.length = (i32)source.size();
+    t = markdown::TokenizerNew(markdown::Point{1, 1, 0, 0}, &state);
+  }
+  ~TokenizerOver() {
+    markdown::TokenizerFree(t);
+    markdown::ParseStateFree(&state);
+    base::ArenaDelete(scratch);
+  }
+  TokenizerOver(const TokenizerOver&) = delete;
+  TokenizerOver& operator=(const TokenizerOver&) = delete;
 };
 
 inline Parsed ParseEvents(const std::string& source, const markdown::ParseOptions& options) {

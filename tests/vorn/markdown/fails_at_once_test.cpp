@@ -25,29 +25,13 @@ const FailsAtOnceCase kFailsAtOnceCases[] = {
 
 // A tokenizer after a paragraph line (so that a setext underline may follow), with a container
 // record to fill, at the start of a line holding source, its current character read.
-struct FailsAtOnceMachine {
-  std::string source;
-  ParseOptions options = markdown_test::AllOn();
-  base::Arena* scratch = base::ArenaNew();
-  ParseState state = {};
-  Tokenizer* t = nullptr;
-
-  explicit FailsAtOnceMachine(std::string s) : source(std::move(s)) {
-    state.scratch = scratch;
-    state.options = &options;
-    state.bytes = source.data();
-    state.length = (i32)source.size();
-    t = TokenizerNew(Point{1, 1, 0, 0}, &state);
+struct FailsAtOnceMachine : markdown_test::TokenizerOver {
+  explicit FailsAtOnceMachine(std::string s) : TokenizerOver(std::move(s)) {
     Enter(t, Name::Content);
     Exit(t, Name::Content);
     t->containers.Append(Container{});  // the record a container start fills in
     t->push_end = state.length;
     t->current = (u8)source[0];
-  }
-  ~FailsAtOnceMachine() {
-    TokenizerFree(t);
-    ParseStateFree(&state);
-    base::ArenaDelete(scratch);
   }
   // The construct tried from the current character and rolled back whatever its outcome: that
   // outcome once the push ends.

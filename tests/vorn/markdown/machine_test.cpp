@@ -15,25 +15,8 @@ using markdown_test::ParseEvents;
 namespace {
 
 // A tokenizer over a source, for driving the machine directly.
-struct Machine {
-  std::string source;
-  ParseOptions options = AllOn();
-  base::Arena* scratch = base::ArenaNew();
-  ParseState state = {};
-  Tokenizer* t = nullptr;
-
-  explicit Machine(std::string s) : source(std::move(s)) {
-    state.scratch = scratch;
-    state.options = &options;
-    state.bytes = source.data();
-    state.length = (i32)source.size();
-    t = TokenizerNew(Point{1, 1, 0, 0}, &state);
-  }
-  ~Machine() {
-    TokenizerFree(t);
-    ParseStateFree(&state);
-    base::ArenaDelete(scratch);
-  }
+struct Machine : markdown_test::TokenizerOver {
+  using TokenizerOver::TokenizerOver;
   State Run(State s) { return PushImpl(t, 0, 0, state.length, 0, s, true); }
 };
 
