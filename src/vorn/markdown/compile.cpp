@@ -398,7 +398,7 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
     }
     SpreadSpan closed;
     if (c.spreads.Exit(events, false, &closed) && closed.spread) MarkSpread(&c, closed.enter);
-    CompileExit(&c);
+    if (CompileStep step = kCompileExitSteps.of[(u8)els[i].name]) step(&c);
   }
   bool whole = !c.failed && c.levels.len == 1 && c.open.len == 0;
   if (direct) {

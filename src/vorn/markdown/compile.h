@@ -107,7 +107,12 @@ i32 FindPosition(const CompileContext* c, const Node* node);
 // The enter event of the span whose exit is at exit.
 i32 EnterOf(const base::Vec<Event>& events, i32 exit);
 
-void CompileExit(CompileContext* c);
+// The work of an event of one name, in a table by name: null where there is none.
+using CompileStep = void (*)(CompileContext* c);
+struct CompileSteps {
+  CompileStep of[kNameCount];
+};
+extern const CompileSteps kCompileExitSteps;
 
 // NodeFromPos inline: the compiler reads the tail's last child at every text piece.
 inline Node* NodeAt(base::Arena* arena, u32 pos) {

@@ -232,31 +232,29 @@ void ExitHardBreak(CompileContext* c) {
   c->hard_break_position = position;
 }
 
-}  // namespace
-
-void CompileExit(CompileContext* c) {
-  switch (Current(c).name) {
+// The step of each exit name; null for the names whose exit does nothing, which the pass then
+// passes over without a call. A table instead of one switch function: that function saved and
+// restored the registers of every step inlined into it at every exit, half of which have no work.
+constexpr CompileStep ExitStepOf(Name name) {
+  switch (name) {
     case Name::AutolinkProtocol:
-      return ExitAutolink(c, "");
+      return [](CompileContext* c) { ExitAutolink(c, ""); };
     case Name::AutolinkEmail:
-      return ExitAutolink(c, "mailto:");
+      return [](CompileContext* c) { ExitAutolink(c, "mailto:"); };
     case Name::GfmAutolinkLiteralEmail:
     case Name::GfmAutolinkLiteralMailto:
     case Name::GfmAutolinkLiteralProtocol:
     case Name::GfmAutolinkLiteralWww:
     case Name::GfmAutolinkLiteralXmpp:
-      return ExitLiteralAutolink(c);
+      return ExitLiteralAutolink;
     case Name::CharacterReferenceMarker:
-      c->reference_marker = '&';
-      return;
+      return [](CompileContext* c) { c->reference_marker = '&'; };
     case Name::CharacterReferenceMarkerNumeric:
-      c->reference_marker = '#';
-      return;
+      return [](CompileContext* c) { c->reference_marker = '#'; };
     case Name::CharacterReferenceMarkerHexadecimal:
-      c->reference_marker = 'x';
-      return;
+      return [](CompileContext* c) { c->reference_marker = 'x'; };
     case Name::CharacterReferenceValue:
-      return ExitCharacterReferenceValue(c);
+      return ExitCharacterReferenceValue;
     case Name::CharacterReference:
     case Name::Autolink:
     case Name::BlockQuote:
@@ -272,77 +270,82 @@ void CompileExit(CompileContext* c) {
     case Name::Paragraph:
     case Name::Strong:
     case Name::ThematicBreak:
-      return OnExit(c);
+      return OnExit;
     case Name::CodeFenced:
     case Name::MathFlow:
-      return ExitCodeFlow(c, true);
+      return [](CompileContext* c) { ExitCodeFlow(c, true); };
     case Name::CodeIndented:
-      return ExitCodeFlow(c, false);
+      return [](CompileContext* c) { ExitCodeFlow(c, false); };
     case Name::CodeFencedFence:
     case Name::MathFlowFence:
-      return ExitFence(c);
+      return ExitFence;
     case Name::CodeFencedFenceInfo:
-      return SetTail(c, NodeStrKind::Lang, ResumeText(c));
+      return [](CompileContext* c) { SetTail(c, NodeStrKind::Lang, ResumeText(c)); };
     case Name::CodeFencedFenceMeta:
     case Name::MathFlowFenceMeta:
-      return SetTail(c, NodeStrKind::Meta, ResumeText(c));
+      return [](CompileContext* c) { SetTail(c, NodeStrKind::Meta, ResumeText(c)); };
     case Name::CodeText:
     case Name::MathText:
-      return ExitCodeText(c);
+      return ExitCodeText;
     case Name::DefinitionDestinationString:
     case Name::ResourceDestinationString:
-      return SetTail(c, NodeStrKind::Url, ResumeText(c));
+      return [](CompileContext* c) { SetTail(c, NodeStrKind::Url, ResumeText(c)); };
     case Name::DefinitionTitleString:
     case Name::ResourceTitleString:
-      return SetTail(c, NodeStrKind::Title, ResumeText(c));
+      return [](CompileContext* c) { SetTail(c, NodeStrKind::Title, ResumeText(c)); };
     case Name::DefinitionLabelString:
     case Name::GfmFootnoteDefinitionLabelString:
-      return ExitLabelString(c);
+      return ExitLabelString;
     case Name::Frontmatter:
-      return ExitCodeFlow(c, true);
+      return [](CompileContext* c) { ExitCodeFlow(c, true); };
     case Name::GfmFootnoteCall:
     case Name::Image:
     case Name::Link:
-      return ExitMedia(c);
+      return ExitMedia;
     case Name::GfmTable:
-      OnExit(c);
-      c->in_table = 0;
-      return;
+      return [](CompileContext* c) {
+        OnExit(c);
+        c->in_table = 0;
+      };
     case Name::GfmTaskListItemValueChecked:
-      return ExitTaskCheck(c, true);
+      return [](CompileContext* c) { ExitTaskCheck(c, true); };
     case Name::GfmTaskListItemValueUnchecked:
-      return ExitTaskCheck(c, false);
+      return [](CompileContext* c) { ExitTaskCheck(c, false); };
     case Name::HardBreakEscape:
     case Name::HardBreakTrailing:
-      return ExitHardBreak(c);
+      return ExitHardBreak;
     case Name::HeadingAtxSequence:
-      return ExitHeadingSequence(c, false);
+      return [](CompileContext* c) { ExitHeadingSequence(c, false); };
     case Name::HeadingSetext:
-      c->setext_text_after = 0;
-      return OnExit(c);
+      return [](CompileContext* c) {
+        c->setext_text_after = 0;
+        OnExit(c);
+      };
     case Name::HeadingSetextText:
-      c->setext_text_after = 1;
-      return;
+      return [](CompileContext* c) { c->setext_text_after = 1; };
     case Name::HeadingSetextUnderlineSequence:
-      return ExitHeadingSequence(c, true);
+      return [](CompileContext* c) { ExitHeadingSequence(c, true); };
     case Name::HtmlFlow:
     case Name::HtmlText:
-      c->in_html_text = 0;
-      SetTail(c, NodeStrKind::Value, ResumeText(c));
-      return OnExit(c);
+      return [](CompileContext* c) {
+        c->in_html_text = 0;
+        SetTail(c, NodeStrKind::Value, ResumeText(c));
+        OnExit(c);
+      };
     case Name::SpaceOrTab:
-      if (c->in_html_text) OnExitData(c);
-      return;
+      return [](CompileContext* c) {
+        if (c->in_html_text) OnExitData(c);
+      };
     case Name::LabelText:
-      return ExitLabelText(c);
+      return ExitLabelText;
     case Name::LineEnding:
-      return ExitLineEnding(c);
+      return ExitLineEnding;
     case Name::ListItem:
-      return ExitListItem(c);
+      return ExitListItem;
     case Name::ListItemValue:
-      return ExitListItemValue(c);
+      return ExitListItemValue;
     case Name::ReferenceString:
-      return ExitReferenceString(c);
+      return ExitReferenceString;
     case Name::CharacterEscapeValue:
     case Name::CodeFlowChunk:
     case Name::CodeTextData:
@@ -352,10 +355,20 @@ void CompileExit(CompileContext* c) {
     case Name::HtmlTextData:
     case Name::MathFlowChunk:
     case Name::MathTextData:
-      return OnExitData(c);
+      return OnExitData;
     default:
-      return;
+      return nullptr;
   }
 }
+
+constexpr CompileSteps ExitSteps() {
+  CompileSteps steps = {};
+  for (int n = 0; n < kNameCount; n++) steps.of[n] = ExitStepOf((Name)n);
+  return steps;
+}
+
+}  // namespace
+
+constinit const CompileSteps kCompileExitSteps = ExitSteps();
 
 }  // namespace markdown
