@@ -21,7 +21,8 @@ constexpr u8 kFootnoteCall = 2;
 constexpr u8 kFootnoteCallAsLink = 3;
 
 void PushLabelStart(Tokenizer* t, u8 kind, i32 enter, i32 exit) {
-  t->label_starts.Append(LabelRecord{kind, enter, exit, 0, 0});
+  // The start's exit was made on the line the tokenizer is on.
+  t->label_starts.Append(LabelRecord{kind, enter, exit, 0, 0, t->line});
   RegisterResolverBefore(t, ResolveName::LabelEnd);
 }
 
@@ -58,12 +59,13 @@ i32 IndentEnd(Tokenizer* t, i32 slot, i32 content) {
 // the document took at the start of each later line are skipped, and so is the indentation after
 // each line ending (a label's normalised text has one space there anyway). False when the text is
 // longer than a definition's label can be.
-bool GatherLabelText(Tokenizer* t, Point from, i32 to) {
+// from_line is the line of from, as the tokenizer counts lines.
+bool GatherLabelText(Tokenizer* t, i32 from, i32 from_line, i32 to) {
   base::Vec<char>& out = t->label_identifier;
   out.len = 0;
   const char* bytes = t->parse_state->bytes;
-  i32 counted = 0, line = from.line;
-  for (i32 i = from.index; i < to; i++) {
+  i32 counted = 0, line = from_line;
+  for (i32 i = from; i < to; i++) {
     char c = bytes[i];
     if (!out.Append(c)) return false;
     if (c == '\r' && i + 1 < to && bytes[i + 1] == '\n') continue;
@@ -172,7 +174,8 @@ State LabelEndStart(Tokenizer* t) {
 
 State LabelEndAfter(Tokenizer* t) {
   LabelRecord& start = t->label_starts[t->label_starts.len - 1];
-  bool fits = GatherLabelText(t, t->events[start.start_exit].point, t->events[t->range_end].point.index);
+  bool fits = GatherLabelText(t, t->events[start.start_exit].point.index, start.start_line,
+                              t->events[t->range_end].point.index);
   bool caret = false;
   if (start.kind == kFootnoteCall) {
     if (fits && NamesDefinition(t, true, false)) return Retry(StateName::LabelEndOk);
@@ -300,7 +303,10 @@ State LabelEndReferenceFullAfter(Tokenizer* t) {
   i32 exit = t->events.len - 4;
   i32 enter = exit - 1;
   while (enter > 0 && !(t->events[enter].kind == kEnter && t->events[enter].name == Name::ReferenceString)) enter--;
-  bool fits = GatherLabelText(t, t->events[enter].point, t->events[exit].point.index);
+  // The reference string lies a label's length at most before the point: its line is counted back.
+  i32 from = t->events[enter].point.index;
+  bool fits =
+      GatherLabelText(t, from, t->line - LineEndingsBetween(t, from, t->point.index), t->events[exit].point.index);
   return fits && NamesDefinition(t, false, false) ? kOk : kNok;
 }
 

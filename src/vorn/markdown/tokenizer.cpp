@@ -82,10 +82,10 @@ bool HasRoomForOne(const base::Vec<T>& v) {
 
 // Moves on to the recorded content start of the point's line, when there is one.
 void SkipToLineContent(Tokenizer* t) {
-  i32 slot = t->point.line - t->first_line;
+  i32 slot = t->line - t->first_line;
   if (slot < 0 || slot >= t->line_content_starts.len) return;
   LineStart target = t->line_content_starts[slot];
-  Point goal = {t->point.line, 0, target.index, target.virtual_spaces};
+  Point goal = {0, target.index, target.virtual_spaces};
   while (t->point.index < t->length && PointBefore(t->point, goal)) MoveOne(t);
 }
 
@@ -93,9 +93,9 @@ void MoveOverLineFeed(Tokenizer* t) {
   t->previous = '\n';
   t->point.index++;
   t->point.virtual_spaces = 0;
-  t->point.line++;
+  t->line++;
   t->point.column = 1;
-  i32 slot = t->point.line - t->first_line;
+  i32 slot = t->line - t->first_line;
   if (slot > t->line_slots_passed) t->line_slots_passed = slot;
   t->line_start = t->point;
   SkipToLineContent(t);
@@ -105,6 +105,7 @@ void Restore(Tokenizer* t, const Attempt& a) {
   t->previous = a.previous;
   t->current = a.current;
   t->point = a.point;
+  t->line = a.line;
   t->line_start = a.line_start;
   if (t->events.len > a.events_length) t->events.len = a.events_length;
   if (t->stack.len > a.stack_length) t->stack.len = a.stack_length;
@@ -130,6 +131,7 @@ void PushAttempt(Tokenizer* t, State ok, State nok, bool check) {
   a.previous = t->previous;
   a.current = t->current;
   a.point = t->point;
+  a.line = t->line;
   a.line_start = t->line_start;
 }
 
@@ -302,7 +304,8 @@ void TokenizerStart(Tokenizer* t, Point start, ParseState* parse_state) {
   t->name_1 = t->name_2 = t->name_3 = t->name_4 = t->name_5 = t->name_6 = Name::Data;
   t->point = start;
   t->line_start = start;
-  t->first_line = start.line;
+  t->first_line = 1;
+  t->line = 1;
   t->parse_state = parse_state;
   t->bytes = (const u8*)parse_state->bytes;
   t->length = parse_state->length;
@@ -537,9 +540,23 @@ void Exit(Tokenizer* t, Name name) {
   e.link = Link{-1, -1};
 }
 
+i32 LineEndingsBetween(const Tokenizer* t, i32 from, i32 to) {
+  if (to < from) return -LineEndingsBetween(t, to, from);
+  const u8* bytes = t->bytes;
+  if (to > t->length) to = t->length;
+  i32 count = 0;
+  for (i32 i = from; i < to; i++) {
+    u8 b = bytes[i];
+    if (b > '\r') continue;
+    if (b == '\n' || (b == '\r' && (i + 1 >= t->length || bytes[i + 1] != '\n'))) count++;
+  }
+  return count;
+}
+
 void DefineSkip(Tokenizer* t, Point point) {
   if (IsCrLfGap(t, point.index)) point.index--;
-  i32 slot = point.line - t->first_line;
+  i32 line = t->line + LineEndingsBetween(t, t->point.index, point.index);
+  i32 slot = line - t->first_line;
   if (slot < 0) return;
   ListBufferTake(t->parse_state, &t->line_content_starts);
   while (t->line_content_starts.len <= slot) {
@@ -551,7 +568,7 @@ void DefineSkip(Tokenizer* t, Point point) {
     if (!t->line_content_starts.Append(fill)) return;
   }
   t->line_content_starts[slot] = LineStart{point.index, (i32)point.virtual_spaces};
-  if (t->point.column == 1 && t->point.line == point.line) SkipToLineContent(t);
+  if (t->point.column == 1 && t->line == line) SkipToLineContent(t);
 }
 
 void TokenizerAttempt(Tokenizer* t, State ok, State nok) { PushAttempt(t, ok, nok, false); }
@@ -561,8 +578,8 @@ void TokenizerCheck(Tokenizer* t, State ok, State nok) { PushAttempt(t, ok, nok,
 State Call(Tokenizer* t, StateName name) { return kStateFns[(int)name](t); }
 
 State PushImpl(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, State state, bool flush) {
-  Point from = {0, 0, from_index, from_vs};
-  Point to = {0, 0, to_index, to_vs};
+  Point from = {0, from_index, from_vs};
+  Point to = {0, to_index, to_vs};
   t->push_end = to_index;
   while (t->point.index < t->length && PointBefore(t->point, from)) MoveOne(t);
   for (;;) {
@@ -653,7 +670,7 @@ base::Vec<Event> Parse(ParseState* state) {
   base::Vec<Event> events;
   for (base::Vec<Event>& kept : g_retained.buffers) EventBufferGive(state, &kept);
   for (ListBuffer& kept : g_retained.lists) KeepListBuffer(state->spare_lists, &kept, INT64_MAX);
-  Tokenizer* t = TokenizerNew(Point{1, 1, 0, 0}, state);
+  Tokenizer* t = TokenizerNew(Point{1, 0, 0}, state);
   if (!t) return events;
   i32 reserve = state->length / 2;
   ReserveUnzeroed(&t->events, reserve < kInitialEventCap ? reserve : kInitialEventCap);

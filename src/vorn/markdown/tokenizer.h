@@ -28,20 +28,21 @@ bool IsVoidEvent(Name name);
 const char* NameText(Name name);  // the enumerator's spelling
 
 // --- Points, links, events ---
-// Twelve bytes: an event list holds one per event, and its size sets the memory every pass over the
-// list moves. A column past the 30 bits it keeps (a line of hundreds of millions of tabs) wraps; it
-// is read only modulo 4 at tab stops and as the distance between two points of one line, both of
-// which stay exact (see ColumnsBetween).
+// Eight bytes: an event list holds one per event, and its size sets the memory every pass over the
+// list moves. A point keeps no line: an event's line is the count of line endings before its index
+// plus one (an index never sits between a CR and its LF), and a tokenizer counts the line it is on
+// as it moves (Tokenizer::line). A column past the 30 bits it keeps (a line of hundreds of millions
+// of tabs) wraps; it is read only modulo 4 at tab stops and as the distance between two points of
+// one line, both of which stay exact (see ColumnsBetween).
 struct Point {
-  i32 line;                // from 1
   i32 column : 30;         // from 1, tab stops every 4 columns
   u32 virtual_spaces : 2;  // columns of the tab at index already passed (0 to 3)
   i32 index;               // byte offset
   Point() = default;
-  constexpr Point(i32 line_, i32 column_, i32 index_, i32 virtual_spaces_)
-      : line(line_), column(column_), virtual_spaces((u32)virtual_spaces_), index(index_) {}
+  constexpr Point(i32 column_, i32 index_, i32 virtual_spaces_)
+      : column(column_), virtual_spaces((u32)virtual_spaces_), index(index_) {}
 };
-static_assert(sizeof(Point) == 12, "a point is three 32-bit words");
+static_assert(sizeof(Point) == 8, "a point is two 32-bit words");
 // Columns from a to b on one line, exact across a wrap of the stored column.
 inline i32 ColumnsBetween(const Point& a, const Point& b) { return (b.column - a.column) & ((1 << 30) - 1); }
 // By index, then virtual spaces.
@@ -63,7 +64,7 @@ struct Link {
 
 enum EventKind : u8 { kEnter = 0, kExit = 1 };
 
-// Twenty-four bytes; content is the kind of a linked chunk's chain and means nothing unlinked.
+// Twenty bytes; content is the kind of a linked chunk's chain and means nothing unlinked.
 struct Event {
   u8 kind;  // EventKind
   Name name;
@@ -72,7 +73,7 @@ struct Event {
   Point point;
   Link link;
 };
-static_assert(sizeof(Event) == 24, "an event is six 32-bit words");
+static_assert(sizeof(Event) == 20, "an event is five 32-bit words");
 
 // Event lists and the other vectors the machine appends to on every byte grow by doubling without
 // zero-filling the room they gain (only the slot past the capacity is kept zero, as in every
@@ -300,6 +301,7 @@ struct Attempt {
   i32 previous;
   i32 current;
   Point point;
+  i32 line;
   // Restored with the point: an exit right after a line ending takes the start of that line, and
   // a line ending consumed inside a failed attempt must not move it to the next line.
   Point line_start;
@@ -315,13 +317,15 @@ struct Container {
 
 // A label start ("[", "![" or "[^") and, once its label end succeeded, the label: kind 0 image,
 // 1 link, 2 footnote call, 3 footnote call tried as a link; the enter and exit indexes of the
-// start's events; the index of the label end's enter and of the last event of the label end.
+// start's events; the index of the label end's enter and of the last event of the label end; the
+// line (as the tokenizer counts it) of the start's exit, where the label's text starts.
 struct LabelRecord {
   u8 kind;
   i32 start_enter;
   i32 start_exit;
   i32 end_enter;
   i32 end_last;
+  i32 start_line;
 };
 
 // Where in a text no closer of a code span or inline math run follows: after a scan from an opener
@@ -409,11 +413,14 @@ struct Tokenizer {
   // most tokenizers of a chain define none, and pass their lines without writing to the list.
   base::Vec<LineStart> line_content_starts;
   i32 line_slots_passed;  // the last line (from first_line) a line feed has moved onto, -1 none
-  i32 first_line;
+  i32 first_line;         // the line at the start: 1
   Point line_start;
   i32 current;
   i32 previous;
   Point point;
+  // The point's line: 1 at the tokenizer's start, one more after each line ending it moves over.
+  // Lines are read only against first_line (the slots of the per-line lists) and against each other.
+  i32 line;
   i32 push_end;  // the index the push under way stops at
   EditMap map;
   ParseState* parse_state;
@@ -501,7 +508,12 @@ void Consume(Tokenizer* t);
 // itself: moves on over them at once, up to a byte whose class stops the run or the end of the push.
 void ConsumeRun(Tokenizer* t, const ByteClasses& classes);
 void MoveOne(Tokenizer* t);
+// Where the content of the point's line starts: the tokenizer moves there when it reaches that line.
+// The point lies on the tokenizer's line or a later one, which is counted from the bytes between.
 void DefineSkip(Tokenizer* t, Point point);
+// The line endings from index from up to to (negative when to lies before from), counted as MoveOne
+// moves over them: a CR LF pair once, at its LF.
+i32 LineEndingsBetween(const Tokenizer* t, i32 from, i32 to);
 // An event around the current character alone: enter, consume, exit.
 void EnterConsumeExit(Tokenizer* t, Name name);
 // Every name slot back to Data, as each user of the slots leaves them.

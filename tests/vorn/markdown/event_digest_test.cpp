@@ -34,13 +34,14 @@ struct Fnv {
 
 u64 Digest(const std::string& source, const markdown::ParseOptions& options) {
   markdown_test::Parsed parsed = ParseEvents(source, options);
+  std::vector<i32> lines = markdown_test::LinesOf(source);
   Fnv f;
   f.Add(parsed.events.len);
   for (const markdown::Event& e : parsed.events) {
     f.Add(e.kind);
     f.Add((i64)e.name);
     f.Add(e.has_link);
-    f.Add(e.point.line);
+    f.Add(lines[(size_t)e.point.index]);
     f.Add(e.point.column);
     f.Add(e.point.index);
     f.Add(e.point.virtual_spaces);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "vorn/base/arena.h"
 #include "vorn/markdown/tokenizer.h"
@@ -16,6 +17,20 @@ inline markdown::ParseOptions AllOn() {
   markdown::ParseOptions o;
   std::memset(&o, 1, sizeof(o));
   return o;
+}
+
+// The line of every index of a source up to its length, as the tokenizer counts lines: one more
+// than the line endings before it, a CR LF pair once. Events keep no line; this reads theirs.
+inline std::vector<i32> LinesOf(const std::string& source) {
+  std::vector<i32> lines(source.size() + 1);
+  i32 line = 1;
+  for (size_t i = 0; i < source.size(); i++) {
+    lines[i] = line;
+    char c = source[i];
+    if (c == '\n' || (c == '\r' && (i + 1 >= source.size() || source[i + 1] != '\n'))) line++;
+  }
+  lines[source.size()] = line;
+  return lines;
 }
 
 // Events of a whole parse, with the identifiers it collected.
@@ -38,7 +53,7 @@ struct TokenizerOver {
     state.options = &options;
     state.bytes = source.data();
     state.length = (i32)source.size();
-    t = markdown::TokenizerNew(markdown::Point{1, 1, 0, 0}, &state);
+    t = markdown::TokenizerNew(markdown::Point{1, 0, 0}, &state);
   }
   ~TokenizerOver() {
     markdown::TokenizerFree(t);

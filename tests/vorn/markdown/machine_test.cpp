@@ -27,9 +27,11 @@ struct Summary {
   }
 };
 
-std::vector<Summary> Summarize(const base::Vec<Event>& events) {
+std::vector<Summary> Summarize(const std::string& source, const base::Vec<Event>& events) {
   std::vector<Summary> out;
-  for (const Event& e : events) out.push_back(Summary{e.kind, (int)e.name, e.point.line, e.point.column});
+  std::vector<i32> lines = markdown_test::LinesOf(source);
+  for (const Event& e : events)
+    out.push_back(Summary{e.kind, (int)e.name, lines[(size_t)e.point.index], e.point.column});
   return out;
 }
 
@@ -42,7 +44,7 @@ Event MakeEnter(Name name, i32 index) {
   Event e = {};
   e.kind = kEnter;
   e.name = name;
-  e.point = Point{1, index + 1, index, 0};
+  e.point = Point{index + 1, index, 0};
   e.link = Link{-1, -1};
   return e;
 }
@@ -57,12 +59,12 @@ Event MakeExit(Name name, i32 index) {
 
 TEST(MarkdownMachine, LineEndingFormsGiveTheSameEvents) {
   const std::string lf = "# a\n> b\nc\n\n    d\n[x]: y\n***\n";
-  auto want = Summarize(ParseEvents(lf, AllOn()).events);
+  auto want = Summarize(lf, ParseEvents(lf, AllOn()).events);
   ASSERT_GT(want.size(), 20u);
   for (const std::string& eol : {std::string("\r\n"), std::string("\r")}) {
     std::string source = Replace(lf, "\n", eol);
     Parsed p = ParseEvents(source, AllOn());
-    EXPECT_EQ(Summarize(p.events), want) << (eol == "\r" ? "CR" : "CR LF");
+    EXPECT_EQ(Summarize(source, p.events), want) << (eol == "\r" ? "CR" : "CR LF");
     for (const Event& e : p.events) {
       i32 i = e.point.index;
       bool gap = i > 0 && i < (i32)source.size() && source[(size_t)i - 1] == '\r' && source[(size_t)i] == '\n';
@@ -89,15 +91,15 @@ TEST(MarkdownMachine, TabAfterOneCharacterIsCrossedInThreeSteps) {
 TEST(MarkdownMachine, LoneCarriageReturnIsALineEnding) {
   Machine m("a\rb\r\nc");
   for (int i = 0; i < 2; i++) MoveOne(m.t);
-  EXPECT_EQ(m.t->point.line, 2);
+  EXPECT_EQ(m.t->line, 2);
   EXPECT_EQ(m.t->point.column, 1);
   EXPECT_EQ(m.t->point.index, 2);
   MoveOne(m.t);  // b
   MoveOne(m.t);  // the CR of CR LF only steps onto the LF
-  EXPECT_EQ(m.t->point.line, 2);
+  EXPECT_EQ(m.t->line, 2);
   EXPECT_EQ(m.t->point.index, 4);
   MoveOne(m.t);
-  EXPECT_EQ(m.t->point.line, 3);
+  EXPECT_EQ(m.t->line, 3);
   EXPECT_EQ(m.t->point.index, 5);
 }
 
@@ -433,13 +435,13 @@ TEST(MarkdownSubtokenize, ChainIsOneTextAcrossPrefixes) {
   first.has_link = 1;
   first.content = ContentKind::Text;
   Event second = first;
-  second.point = Point{2, 3, 5, 0};
+  second.point = Point{3, 5, 0};
   Event first_exit = MakeExit(Name::Data, 0);
-  first_exit.point = Point{2, 1, 3, 0};
+  first_exit.point = Point{1, 3, 0};
   Event second_exit = MakeExit(Name::Data, 0);
-  second_exit.point = Point{2, 5, 7, 0};
+  second_exit.point = Point{5, 7, 0};
   Event prefix = MakeEnter(Name::BlockQuotePrefix, 3), prefix_exit = MakeExit(Name::BlockQuotePrefix, 3);
-  prefix_exit.point = Point{2, 3, 5, 0};
+  prefix_exit.point = Point{3, 5, 0};
   for (const Event& e : {first, first_exit, prefix, prefix_exit, second, second_exit}) events.Append(e);
   SubtokenizeLinkTo(&events, 0, 4);
   Subresult r = Subtokenize(&events, &state, false, ContentKind::Flow);

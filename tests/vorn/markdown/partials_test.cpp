@@ -24,7 +24,7 @@ struct PartialRun {
     state.options = &options;
     state.bytes = source.data();
     state.length = (i32)source.size();
-    t = TokenizerNew(Point{1, 1, 0, 0}, &state);
+    t = TokenizerNew(Point{1, 0, 0}, &state);
   }
   ~PartialRun() {
     TokenizerFree(t);
@@ -127,10 +127,10 @@ TEST(MarkdownPartials, DataRunsStopAtThePushEndAndKeepColumns) {
     PartialRun r(source);
     r.t->inline_markers = &kTextMarkers;
     State s = PushImpl(r.t, 0, 0, stop, 0, Next(StateName::DataStart), false);
-    Tokenizer* ref = TokenizerNew(Point{1, 1, 0, 0}, &r.state);
+    Tokenizer* ref = TokenizerNew(Point{1, 0, 0}, &r.state);
     while (ref->point.index < stop) MoveOne(ref);
     EXPECT_EQ(r.t->point.index, stop) << stop;
-    EXPECT_EQ(r.t->point.line, ref->point.line) << stop;
+    EXPECT_EQ(r.t->line, ref->line) << stop;
     EXPECT_EQ(r.t->point.column, ref->point.column) << stop;
     TokenizerFree(ref);
     EXPECT_EQ(PushImpl(r.t, stop, 0, r.state.length, 0, s, true), kOk) << stop;
@@ -174,12 +174,12 @@ TEST(MarkdownPartials, BlankLineAndNonLazyContinuation) {
 TEST(MarkdownPartials, PointsAndSlices) {
   const std::string s = "a\tb";
   base::Str src(s.data(), 3);
-  EXPECT_EQ(PointShiftTo(Point{1, 2, 1, 0}, src, 2).column, 5);
+  EXPECT_EQ(PointShiftTo(Point{2, 1, 0}, src, 2).column, 5);
   const std::string t = "abc\td";
-  EXPECT_EQ(PointShiftTo(Point{1, 4, 3, 0}, base::Str(t.data(), 5), 4).column, 5);
-  EXPECT_EQ(PointShiftTo(Point{1, 1, 0, 0}, base::Str(t.data(), 5), 5).column, 6);
+  EXPECT_EQ(PointShiftTo(Point{4, 3, 0}, base::Str(t.data(), 5), 4).column, 5);
+  EXPECT_EQ(PointShiftTo(Point{1, 0, 0}, base::Str(t.data(), 5), 5).column, 6);
   // A slice that starts one column into a tab stands for the rest of the tab with spaces.
-  Slice slice = SliceFromPosition(src, Position{Point{1, 3, 1, 1}, Point{1, 6, 3, 0}});
+  Slice slice = SliceFromPosition(src, Position{Point{3, 1, 1}, Point{6, 3, 0}});
   EXPECT_EQ(slice.before, 3);
   EXPECT_EQ(std::string(slice.bytes.s, (size_t)slice.bytes.len), "b");
   base::Arena* arena = base::ArenaNew();

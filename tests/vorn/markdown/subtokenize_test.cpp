@@ -25,10 +25,9 @@ struct SubtokenizeSpan {
 };
 
 Point SubtokenizePointAt(const std::string& source, i32 index) {
-  Point p = {1, 1, 0, 0};
+  Point p = {1, 0, 0};
   for (i32 i = 0; i < index; i++) {
     if (source[(size_t)i] == '\n') {
-      p.line++;
       p.column = 1;
     } else {
       p.column++;
@@ -57,12 +56,13 @@ base::Vec<Event> SubtokenizeList(const std::string& source, const std::vector<Su
   return events;
 }
 
-std::string SubtokenizeFields(const base::Vec<Event>& events) {
+std::string SubtokenizeFields(const std::string& source, const base::Vec<Event>& events) {
   std::string out;
+  std::vector<i32> lines = markdown_test::LinesOf(source);
   for (const Event& e : events) {
-    out += std::string(NameText(e.name)) + (e.kind == kEnter ? " enter " : " exit ") + std::to_string(e.point.line) +
-           ":" + std::to_string(e.point.column) + "+" + std::to_string(e.point.virtual_spaces) + "@" +
-           std::to_string(e.point.index);
+    out += std::string(NameText(e.name)) + (e.kind == kEnter ? " enter " : " exit ") +
+           std::to_string(lines[(size_t)e.point.index]) + ":" + std::to_string(e.point.column) + "+" +
+           std::to_string(e.point.virtual_spaces) + "@" + std::to_string(e.point.index);
     if (e.has_link) {
       out += " link " + std::to_string((int)e.content) + " " + std::to_string(e.link.previous) + "/" +
              std::to_string(e.link.next);
@@ -92,7 +92,7 @@ SubtokenizeBoth SubtokenizeBothWays(const std::string& source, const std::vector
     base::Vec<Event> events = SubtokenizeList(source, spans);
     Subresult r =
         way == 0 ? SubtokenizeWhole(&events, &state, filter, content) : Subtokenize(&events, &state, filter, content);
-    (way == 0 ? both.streamed : both.mapped) = SubtokenizeFields(events);
+    (way == 0 ? both.streamed : both.mapped) = SubtokenizeFields(source, events);
     r.definitions.Free();
     r.footnote_definitions.Free();
     events.Free();
