@@ -71,11 +71,10 @@ struct Grid {
   bool changing = true;
   static El* Render(Grid* g, Ctx* ctx) {
     El* root = Div(ctx->arena)->SizeFull();
-    root->paintHook = &PaintBackground;
+    root->PaintHook(&PaintBackground);
     for (int i = 0; i < kElements; i++) {
       El* cell = Div(ctx->arena);
-      cell->paintHook = &PaintCell;
-      cell->hookCtx = reinterpret_cast<void*>((intptr_t)(i + g->frames));
+      cell->PaintHook(&PaintCell, reinterpret_cast<void*>((intptr_t)(i + g->frames)));
       root->Child(cell);
     }
     if (g->changing) g->frames++;

@@ -265,8 +265,7 @@ vorn::El* CaptionGraphEl(AppView* view, vorn::Ctx* ctx, int kind, int index, boo
   CaptionGraph* data = arena ? base::ArenaNew<CaptionGraph>(arena) : nullptr;
   if (!el || !data) return el;
   *data = CaptionGraph{view, kind, index, framed};
-  el->paintHook = &PaintCpuGraph;
-  el->hookCtx = data;
+  el->PaintHook(&PaintCpuGraph, data);
   if (!framed) return el;
   base::Str label = CaptionGraphLabelTemp(view->monitors, kind, index);
   el->FlexRow()->ItemsCenter()->JustifyCenter();
@@ -292,8 +291,7 @@ vorn::El* TrayVersion(vorn::Ctx* ctx, const vorn::Theme& t, vorn::Entity<AppView
 
 vorn::El* TrayBattery(AppView* view, vorn::Ctx* ctx) {
   vorn::El* el = vorn::Div(ctx->arena)->W(24)->H(-2)->Shrink0()->Click(kClickBattery);
-  el->paintHook = &PaintBattery;
-  el->hookCtx = view;
+  el->PaintHook(&PaintBattery, view);
   base::Str text(view->batteryText);
   return AppTip(ctx, el, text.len > 0 ? text : base::Str("Battery status"), base::Str());
 }

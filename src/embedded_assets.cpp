@@ -72,8 +72,7 @@ vorn::El* AppIconEl(base::Arena* arena, base::Str name, float size) {
   el->W(size)->H(size)->Shrink0();
   const EmbeddedIcon* icon = AssetIconFind(name);
   if (icon && icon->ops) {
-    el->paintHook = &AssetPaintIconHook;
-    el->hookCtx = const_cast<EmbeddedIcon*>(icon);
+    el->PaintHook(&AssetPaintIconHook, const_cast<EmbeddedIcon*>(icon));
   }
   return el;
 }

@@ -274,7 +274,7 @@ vorn::El* ImageAreaEl(ImageView* view, vorn::Ctx* ctx, float scale) {
   base::Str setting = base::StrTrimAscii(SettingsImageViewerBackground());
   vorn::Rgba colour;
   if (base::StrEqI(setting, "checkered")) {
-    area->paintHook = &PaintImageCheckerboard;
+    area->PaintHook(&PaintImageCheckerboard);
   } else if (setting.len > 0 && ParseCssColor(setting, &colour)) {
     area->Bg(vorn::BackgroundSolidOf(colour));
   }

@@ -109,7 +109,7 @@ std::vector<std::string> CellsTexts(const vorn::El* el) {
 // The embedded icon an element subtree paints first, with its colour.
 const vorn::El* CellsFindAppIcon(const vorn::El* el) {
   for (; el; el = el->next) {
-    if (el->hookCtx) return el;
+    if (el->HookCtxGet()) return el;
     if (const vorn::El* found = CellsFindAppIcon(el->firstChild)) return found;
   }
   return nullptr;
@@ -117,7 +117,7 @@ const vorn::El* CellsFindAppIcon(const vorn::El* el) {
 
 std::string CellsIconName(const vorn::El* row) {
   const vorn::El* icon = row ? CellsFindAppIcon(row->firstChild) : nullptr;
-  return icon ? static_cast<const EmbeddedIcon*>(icon->hookCtx)->name : "<none>";
+  return icon ? static_cast<const EmbeddedIcon*>(icon->HookCtxGet())->name : "<none>";
 }
 
 // The text element whose text is t.

@@ -406,7 +406,7 @@ TEST_F(NotificationsTest, IconsByNameAreTheProgramsOwn) {
   for (const Case& c : cases) {
     vorn::El* icon = AppIconEl(arena, base::Str(c.name), 10);
     ASSERT_NE(icon, nullptr) << c.name;
-    EXPECT_EQ(icon->paintHook != nullptr, c.painted) << c.name;
+    EXPECT_EQ(icon->PaintHookGet() != nullptr, c.painted) << c.name;
     EXPECT_EQ(icon->style.w, 10) << c.name;
     EXPECT_EQ(icon->style.h, 10) << c.name;
     EXPECT_EQ(icon->style.shrink, 0) << c.name;

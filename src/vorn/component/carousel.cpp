@@ -127,8 +127,7 @@ void CarouselMeasure(CarouselContent* b, CarouselState* s, El* frame, El* track,
     if (slide && i < m->slideCount) slide->BoundsOut(&m->slides[i++]);
   }
   El* ingest = Div(b->arena)->Absolute()->Top(0)->Left(0)->W(0)->H(0);
-  ingest->paintHook = CarouselIngestPaint;
-  ingest->hookCtx = m;
+  ingest->PaintHook(CarouselIngestPaint, m);
   frame->Child(ingest);
   if (s->itemCount == 0) frame->Opacity(0);
 }

@@ -198,8 +198,7 @@ El* PmRoot(PmBuild* b) {
   if (!b->s) return root;
   root->BoundsOut(&b->s->bounds);
   root->OnMouseUpOut(ListenerOf(b->sid, &PopupMenuState::OnPressOutside));
-  root->paintHook = &PopupMenuWidthChanged;
-  root->hookCtx = b->s;
+  root->PaintHook(&PopupMenuWidthChanged, b->s);
   const u32 actions[] = {action::Confirm(),    action::Cancel(),     action::SelectUp(),
                          action::SelectDown(), action::SelectLeft(), action::SelectRight()};
   for (u32 a : actions) root->OnAction(a, ListenerOf(b->sid, &PopupMenuState::OnAction));

@@ -244,8 +244,7 @@ El* ProgressCircle::IntoEl() {
   }
   El* ring = vorn::Progress::New(ctx, elId, given, loading, accessibilityLabel);
   ring->W(size)->H(size)->Flex()->ItemsCenter()->JustifyCenter();
-  ring->paintHook = &PaintCircleProgress;
-  ring->hookCtx = this;
+  ring->PaintHook(&PaintCircleProgress, this);
   if (label && size >= kCircleLabelMin) {
     char text[16];
     snprintf(text, sizeof text, "%.0f%%", double(value));

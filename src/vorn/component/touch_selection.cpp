@@ -87,8 +87,7 @@ El* TouchHandleLayer(Ctx* ctx, Entity<InputTouchSelectionState> e, InputState* s
   colour.a = 255;
   *paint = InputTouchHandlesPaint{state, colour};
   layer->Fixed()->Left(0)->Top(0)->W(size.width)->H(size.height)->DeferredLayer(1);
-  layer->paintHook = &PaintInputTouchHandles;
-  layer->hookCtx = paint;
+  layer->PaintHook(&PaintInputTouchHandles, paint);
   for (u8 edge : {u8(SelectionStart), u8(SelectionEnd)}) {
     base::RectF r = snap.Edge(edge);
     bool onScreen = r.x >= 0 && r.x < size.width && r.y >= 0 && r.y < size.height;

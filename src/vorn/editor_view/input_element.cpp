@@ -104,8 +104,8 @@ void ClearScrollRequest(PaintCtx*, El* frame, void*) {
 El* Frame(Ctx* ctx, InputState* s, const InputRenderRecord& r) {
   El* f = Div(ctx->arena)->Flex()->FlexRow()->ItemsCenter()->H(-2)->MinH(r.line_height)->MinW(0)->ClipX();
   f->Grow(1)->Shrink(1)->Basis(0)->BindInput(s);
-  f->layoutHook = InputSingleLinePrepaint;
-  f->paintHook = ClearScrollRequest;
+  f->LayoutHook(InputSingleLinePrepaint);
+  f->PaintHook(ClearScrollRequest);
   s->align = r.style.align;
   if (r.style.align == 1) f->W(-2)->JustifyCenter();
   if (r.style.align == 2) f->W(-2)->JustifyEnd();
@@ -188,8 +188,7 @@ void ChipChild(Ctx* ctx, El* f, InputState* s, const InputRenderRecord& r, Shown
   s->tokenChips = 1;
   s->fontSize = r.font_size;
   El* row = Div(ctx->arena)->Flex()->FlexRow()->ItemsCenter()->Shrink0();
-  row->paintHook = CopyRowBounds;
-  row->hookCtx = s;
+  row->PaintHook(CopyRowBounds, s);
   AppendTokenPieces(row, ctx, s, r.style, r.font_size, r.line_height_factor, r.line_height, r.text, 0, v.sel,
                     r.caret_visible, v.caret, nullptr);
   f->Child(row);
@@ -216,7 +215,7 @@ El* Input::New(Ctx* ctx, InputState* s, const InputEditorStyle& style) {
   Shown v = CaretAndSelection(s, r);
   auto* rec = static_cast<InputCaretRecord*>(base::Alloc(ctx->arena, int(sizeof(InputCaretRecord))));
   if (rec) *rec = InputCaretRecord{v.caret, v.caret};
-  f->hookCtx = rec;
+  f->HookCtx(rec);
   s->tokenChips = 0;
   InputCaretRecord scratch;
   if (InputTokensVisible(s) && !masked) ChipChild(ctx, f, s, r, v);

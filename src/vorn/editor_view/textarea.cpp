@@ -97,8 +97,7 @@ El* TaEmpty(Ctx* ctx, InputState* s, const InputRenderRecord& r, El* root) {
   s->scrollOffsetY = 0;
   s->scrollOrigin = 0;
   s->contentH = r.line_height;
-  root->paintHook = TaResetTextOrigin;
-  root->hookCtx = s;
+  root->PaintHook(TaResetTextOrigin, s);
   if (r.caret_visible) root->Caret(0, r.style.caret_color, 1, false);
   El* t = TextEl(ctx->arena, s->placeholder)->Font(r.font_size)->LineHeight(r.line_height_factor);
   t->Fg(r.style.placeholder_color);
@@ -125,8 +124,7 @@ El* TaOuterColumn(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool l
   s->scrollOffsetY = TaClampScroll(ctx, s->scrollOffsetY, content, viewport);
   if (u) {
     u->viewport_height = viewport;
-    root->layoutHook = LayoutEditorColumn;
-    root->hookCtx = u;
+    root->LayoutHook(LayoutEditorColumn, u);
   }
   return root->Child(Div(ctx->arena)->W(-2)->H(f32(content)));
 }
@@ -349,10 +347,9 @@ El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumb
     u->active_line_color = r.style.active_line_color;
     u->active_line_extend = r.style.active_line_extend;
     for (int i = 0; i < 4; i++) u->column_x[i] = b.gutter.column_x[i], u->column_width[i] = b.gutter.column_width[i];
-    root->paintHook = PaintEditorUnderlay;
-    root->hookCtx = u;
+    root->PaintHook(PaintEditorUnderlay, u);
     if (b.lastPaint) b.lastPaint->underlay = u;
-    if (pending && !s->wrapMap.nested_build) root->layoutHook = LayoutEditorColumn;
+    if (pending && !s->wrapMap.nested_build) root->LayoutHook(LayoutEditorColumn);
   }
   for (int line = b.first; line < b.last && line < b.lineCount; line++) {
     if (b.folded && FoldMapLineHidden(&s->foldMap, line)) continue;
@@ -417,9 +414,8 @@ void LayoutEditorColumn(PaintCtx* pc, El* root, void* data) {
   s->wrapMap.nested_build = 0;
   root->firstChild = fresh->firstChild;
   root->lastChild = fresh->lastChild;
-  root->paintHook = fresh->paintHook;
-  root->hookCtx = fresh->hookCtx;
-  root->layoutHook = nullptr;
+  root->PaintHook(fresh->PaintHookGet(), fresh->HookCtxGet());
+  root->LayoutHook(nullptr);
   root->caret = fresh->caret;
   // The adopted rows missed the frame's id pass: their click, focus and scroll ids follow the root's.
   for (El* c = root->firstChild; c; c = c->next) IdCollect(c, root->pathHash);

@@ -177,8 +177,7 @@ El* TrChipRow(TextareaBuild* b, int line, const TrRow& w, Selection lineRange, R
     }
   }
   if (line == 0 && w.k == 0) {
-    row->paintHook = TrCopyRowBounds;
-    row->hookCtx = s;
+    row->PaintHook(TrCopyRowBounds, s);
   }
   if (entry) {
     entry->el = row;

@@ -125,7 +125,8 @@ El* El::BindInputText(InputState* state) {
 }
 
 El* El::BindSlider(SliderState* state, u8 axis) {
-  slider = state;
+  if (state != SliderGet())
+    if (ElCold* r = EnsureCold()) r->slider = state;
   if (axis != Cold().sliderAxis)
     if (ElCold* r = EnsureCold()) r->sliderAxis = axis;
   return this;
@@ -295,12 +296,35 @@ El* El::OnAccessibilityDecrement(base::Func0 fn) {
   return this;
 }
 
+// --- The element's own hooks ---
+
+El* El::PaintHook(ElHookFn fn) {
+  if (fn != PaintHookGet())
+    if (ElCold* r = EnsureCold()) r->paintHook = fn;
+  return this;
+}
+El* El::LayoutHook(ElHookFn fn) {
+  if (fn != LayoutHookGet())
+    if (ElCold* r = EnsureCold()) r->layoutHook = fn;
+  return this;
+}
+El* El::HookCtx(void* ctx) {
+  if (ctx != HookCtxGet())
+    if (ElCold* r = EnsureCold()) r->hookCtx = ctx;
+  return this;
+}
+El* El::PaintHook(ElHookFn fn, void* ctx) { return PaintHook(fn)->HookCtx(ctx); }
+El* El::LayoutHook(ElHookFn fn, void* ctx) { return LayoutHook(fn)->HookCtx(ctx); }
+
 // --- Pointer, drag and actions ---
 
 El* El::OnClick(base::Func0 fn) {
-  onClickFn = fn;
+  const base::Func0& now = OnClickFnGet();
+  if (fn.fn != now.fn || fn.ctx != now.ctx)
+    if (ElCold* r = EnsureCold()) r->onClickFn = fn;
   return this;
 }
+
 El* El::OnClick(Listener l) {
   onClick = l;
   return this;

@@ -213,6 +213,14 @@ struct ElCold {
   Rgba focusLineColor = RgbaBlack();
   Rgba textWashColor;
   f32 rotate = 0;
+  // The element's own hooks (paintHook after its painting, layoutHook when its layout is written
+  // back, both given hookCtx), its click function and the slider it is bound to: set on a few
+  // elements of a frame (editors, custom painters, sliders), read by walks that see every element.
+  ElHookFn paintHook = nullptr;
+  ElHookFn layoutHook = nullptr;
+  void* hookCtx = nullptr;
+  base::Func0 onClickFn{};
+  SliderState* slider = nullptr;
   // Heap element only (null arena): side records a position cannot name. Freed by ElFree.
   ElStyleStates* heapStates = nullptr;
   ChartSeries* heapChart = nullptr;
@@ -236,7 +244,9 @@ struct El {
   El* lastChild = nullptr;
   El* next = nullptr;
   InputState* input = nullptr;
-  SliderState* slider = nullptr;
+  // The cold record of the fields few elements set (ElCold above): the walks that ask it for a
+  // hook, the click function or the slider of every element find it here.
+  ElCold* cold = nullptr;
   base::Str id{};  // strings are borrowed for the frame
   base::Str text{};
   u32 pathHash = 0;
@@ -255,7 +265,6 @@ struct El {
   // The third line, with the focus handle that opens the style: what a walk reads of an element
   // with a role (its bounds, whether it can be pressed, its focus handle)
   Bounds bounds;
-  base::Func0 onClickFn{};
   Listener onClick;
   // 2. Style
   Style style;
@@ -263,14 +272,9 @@ struct El {
   ElImageData* image = nullptr;
   ElScrollbar* scrollbar = nullptr;
   ElTextMarks* marks = nullptr;
-  ElCold* cold = nullptr;
-  // 3. Callbacks and hooks
-  ElHookFn paintHook = nullptr;
-  ElHookFn layoutHook = nullptr;
-  void* hookCtx = nullptr;
-  // 4. Text (arrays are borrowed)
+  // 3. Text (arrays are borrowed)
   const TextSpan* spans = nullptr;
-  // 5. Per-element state
+  // 4. Per-element state
   LayoutNodeId layoutNode = 0;
   TextLayout* textLayout = nullptr;
   f32 progress = 0;
@@ -285,7 +289,7 @@ struct El {
   i32 caret = -1;
   f32 fontSizeResolved = 0;
   f32 textWidth = 0;
-  // 6. Small enums
+  // 5. Small enums
   u8 iconName = 0;
   u8 cursor = 0;
   u8 scrollbarBits = 0;
@@ -305,6 +309,19 @@ struct El {
   ElScrollbar* EnsureBars();
   ElTextMarks* EnsureMarks();
   ElCold* EnsureCold();
+
+  // --- Hooks, click function and slider (cold record; a setter given what the getter already
+  // answers makes no record) ---
+  ElHookFn PaintHookGet() const { return cold ? cold->paintHook : nullptr; }
+  ElHookFn LayoutHookGet() const { return cold ? cold->layoutHook : nullptr; }
+  void* HookCtxGet() const { return cold ? cold->hookCtx : nullptr; }
+  const base::Func0& OnClickFnGet() const { return Cold().onClickFn; }
+  SliderState* SliderGet() const { return cold ? cold->slider : nullptr; }
+  El* PaintHook(ElHookFn fn);
+  El* PaintHook(ElHookFn fn, void* ctx);
+  El* LayoutHook(ElHookFn fn);
+  El* LayoutHook(ElHookFn fn, void* ctx);
+  El* HookCtx(void* ctx);
 
   // --- Tree and side records ---
   El* Child(El* child);
@@ -612,7 +629,7 @@ struct El {
 
 // What the frame's walks read of every element: a frame of 10,000 rows reads 40,000 of these, so
 // each field that only some elements use goes to one of the cold records above instead.
-static_assert(sizeof(El) <= 704, "the element record grew: put a field few elements use in a cold record");
+static_assert(sizeof(El) <= 640, "the element record grew: put a field few elements use in a cold record");
 
 // The makers the runtime's own overlays (the fallback prompt) build with; the other makers are
 // element.h's. A null arena allocates on the heap.

@@ -38,8 +38,7 @@ T* DockFrameRecord(Ctx* ctx) {
 
 void DockSetPaintHook(El* el, ElHookFn fn, void* record) {
   if (!record) return;
-  el->paintHook = fn;
-  el->hookCtx = record;
+  el->PaintHook(fn, record);
 }
 
 // The resolved state of a group whose node is alive; null otherwise.

@@ -162,7 +162,7 @@ bool PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bo
     s.w = s.h = resolved > 0 ? resolved : kDefaultFontSize;
   }
   // Hooks may restyle or add elements the walk has passed or that layout has yet to place.
-  if (LayoutMayPlace(el) || el->layoutHook || (el->ext && (el->ext->prepareHook || el->ext->layoutHook)))
+  if (LayoutMayPlace(el) || el->LayoutHookGet() || (el->ext && (el->ext->prepareHook || el->ext->layoutHook)))
     gLayoutPlacementDue = true;
   bool pushed = PushImageCache(pc, el);
   bool cut = false;

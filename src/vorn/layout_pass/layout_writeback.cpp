@@ -171,7 +171,7 @@ void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float 
     el->scrollX = in->offsetX;
     if (ScrollsX(el)) el->contentW = in->contentW + l.padding.left + l.padding.right;
   }
-  if (el->layoutHook) el->layoutHook(pc, el, el->hookCtx);
+  if (ElHookFn hook = el->LayoutHookGet()) hook(pc, el, el->HookCtxGet());
   if (el->ext && el->ext->layoutHook) el->ext->layoutHook(pc, el, el->ext->hookCtx);
   ReportCaret(pc, el, l);
 }

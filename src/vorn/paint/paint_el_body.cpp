@@ -243,7 +243,7 @@ void PaintChildren(PaintCtx* pc, El* el, bool mainWalk) {
 }
 
 void PaintSubtree(PaintCtx* pc, El* el, bool mainWalk, const BodyState& s) {
-  if (el->paintHook) el->paintHook(pc, el, el->hookCtx);
+  if (ElHookFn hook = el->PaintHookGet()) hook(pc, el, el->HookCtxGet());
   pc->paintDepth++;
   bool plugin = el->elFlags & ElPluginSelection;
   if (plugin) pc->pluginDepth++;

@@ -26,7 +26,7 @@ bool PointerSensitive(const El* el) {
                           &el->Events().onMouseUpOut,
                           &el->Events().onScrollWheel,
                           &el->Events().onDrop};
-  if (el->clickId || el->onClickFn.IsSet() || el->cursor || el->slider || el->scrollMask) return true;
+  if (el->clickId || el->OnClickFnGet().IsSet() || el->cursor || el->SliderGet() || el->scrollMask) return true;
   for (const Listener* l : ls)
     if (!l->Empty()) return true;
   if (el->Events().dragType.len > 0) return true;
@@ -50,7 +50,7 @@ u16 HitFlagsOf(const El* el) {
 void FillListeners(HitRect* r, const El* el) {
   r->onMouseDown = el->Events().onMouseDown, r->mouseDownPhase = el->Events().mouseDownPhase;
   r->onMouseUp = el->Events().onMouseUp, r->mouseUpPhase = el->Events().mouseUpPhase;
-  r->onClick = el->onClick, r->onClickFn = el->onClickFn;
+  r->onClick = el->onClick, r->onClickFn = el->OnClickFnGet();
   r->onMouseDownOut = el->Events().onMouseDownOut, r->onMouseUpOut = el->Events().onMouseUpOut;
   r->onMouseMove = el->Events().onMouseMove, r->onDragMove = el->Events().onDragMove,
   r->onScrollWheel = el->Events().onScrollWheel;
@@ -82,7 +82,7 @@ void PaintHitRecord(PaintCtx* pc, El* el, Bounds visible) {
   r.tipDelay = el->Cold().tipShowDelay;
   r.plainTip = (el->elFlags & ElPlainTip) != 0;
   r.cursor = el->cursor;
-  r.slider = el->slider, r.sliderAxis = el->Cold().sliderAxis;
+  r.slider = el->SliderGet(), r.sliderAxis = el->Cold().sliderAxis;
   r.flags = HitFlagsOf(el);
   r.sceneContext = PaintSceneCurrentContext(pc);
   r.layer = pc->layer;
@@ -181,7 +181,7 @@ bool Positive(Bounds b) { return b.w > 0 && b.h > 0; }
 
 void PaintOccluder(PaintCtx* pc, const El* el, Bounds visible) {
   if (pc->layer < 1 || pc->overlayCallbacks.len == 0 || !Positive(visible)) return;
-  bool covers = pc->opacity > 0 && (VisibleBackground(el->style) || el->kind != ElDiv || el->paintHook);
+  bool covers = pc->opacity > 0 && (VisibleBackground(el->style) || el->kind != ElDiv || el->PaintHookGet());
   if ((el->elFlags & ElStopMouseDown) || covers) pc->occluders.Append(visible);
 }
 

@@ -125,7 +125,7 @@ void PaintInlineLinkHit(PaintCtx* pc, const El* textEl, Bounds rect, u32 linkId)
   r.id = (linkId & kLinkNumberBits) ? int(linkId & kLinkIdBits) : 1;
   r.clickSub = int(linkId);
   r.bounds = rect;
-  r.onClickFn = textEl->onClickFn;
+  r.onClickFn = textEl->OnClickFnGet();
   r.onClick = textEl->onClick;
   r.mouseDownPhase = r.mouseUpPhase = textEl->Events().mouseDownPhase;
   r.cursor = textEl->cursor;

@@ -318,8 +318,7 @@ El* WebViewEl(Entity<WebView> entity, Ctx* ctx) {
   if (!s || s->window != ctx->window) return el;
   el->TrackFocus(s->focus);
   el->FocusOnPress(true);
-  el->paintHook = &PaintWebView;
-  el->hookCtx = s;
+  el->PaintHook(&PaintWebView, s);
   return el;
 }
 

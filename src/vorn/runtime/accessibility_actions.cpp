@@ -52,7 +52,7 @@ void Press(Window* w, const El* el, const ClickEvent& e) {
   }
   // Copies: a listener may cause a frame, which rewinds the arena the element lives in.
   Listener click = el->onClick;
-  base::Func0 fn = el->onClickFn;
+  base::Func0 fn = el->OnClickFnGet();
   u32 action = el->clickAction, focus = el->Cold().clickActionFocus;
   i64 arg = el->Cold().clickActionArg;
   ListenerCall(w->app, w, click, &e);

@@ -129,7 +129,9 @@ struct Bound {
 };
 
 // What el's subtree holds, el first, then the bound elements of its children's subtrees.
-Bound WithOwn(const El* el, Bound below) { return Bound{el->input ? el : below.input, el->slider ? el : below.slider}; }
+Bound WithOwn(const El* el, Bound below) {
+  return Bound{el->input ? el : below.input, el->SliderGet() ? el : below.slider};
+}
 
 // Moves an offset back to the start of the UTF-8 character that holds it.
 int CharStart(base::Str text, int at) {
@@ -150,7 +152,7 @@ void SetTextWindow(const InputState* in, AccessibilityNode* n) {
 u8 ActionsOf(const El* el, const AccessibilityNode& n) {
   if (el->ariaFlags & 1) return 0;
   u8 a = 0;
-  if (el->onClickFn.IsSet() || !el->onClick.Empty() || el->clickAction != 0) a |= ActPress;
+  if (el->OnClickFnGet().IsSet() || !el->onClick.Empty() || el->clickAction != 0) a |= ActPress;
   if (n.slider) a |= ActIncrement | ActDecrement;
   if (const ElEvents* ev = el->events) {  // most elements have no assistive listeners
     if (!ev->onAccessibilityDefault.Empty()) a |= ActPress;
@@ -418,8 +420,8 @@ void Own(Collector& c, AccessibilityNode* n, const AccessibilityNode* was) {
 void FillHandles(const Collector& c, const El* el, Bound below, AccessibilityNode* n) {
   const El* withInput = el->input ? el : el->role != RoleDocument ? below.input : nullptr;
   n->input = withInput ? withInput->input : nullptr;
-  n->slider = el->slider;
-  if (!n->slider && el->role == RoleSlider && below.slider) n->slider = below.slider->slider;
+  n->slider = el->SliderGet();
+  if (!n->slider && el->role == RoleSlider && below.slider) n->slider = below.slider->SliderGet();
   n->focusId = el->style.focusId;
   if (n->input && n->input->focusId != 0) n->focusId = n->input->focusId;
   if (n->focusId != 0) return;

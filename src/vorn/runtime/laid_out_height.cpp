@@ -76,12 +76,11 @@ bool TrackLaidOutHeight(Ctx* ctx, El* el, LaidOutHeight* state) {
 }
 
 bool TrackLaidOutHeight(Ctx* ctx, El* el, LaidOutHeight* state, LaidOutHeightFn fn, void* user) {
-  if (!el || !state || el->layoutHook || el->paintHook) return false;
+  if (!el || !state || el->LayoutHookGet() || el->PaintHookGet()) return false;
   state->listener = fn;
   state->user = user;
   state->ctx = ctx ? *ctx : Ctx{};
-  el->layoutHook = &LaidOutHeightPrePaint;
-  el->hookCtx = state;
+  el->LayoutHook(&LaidOutHeightPrePaint, state);
   return true;
 }
 

@@ -124,8 +124,7 @@ El* TextView::RevealMark(El* el, int elementStart, int target) {
   int end = pos + 1;
   while (end < t.len && base::Utf8IsCont(t.s[end])) end++;
   el->RangeOut(pos, end, revealBounds);
-  el->paintHook = &RevealLineMask;
-  el->hookCtx = reveal;
+  el->PaintHook(&RevealLineMask, reveal);
   revealBounds = nullptr;
   return el;
 }

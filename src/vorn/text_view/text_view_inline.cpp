@@ -457,8 +457,7 @@ struct InlineFlow {
       }
       if (attach && lastWord && lastWord->ext && lastWord->ext->inlineCode) {
         lastWord->Grow(0)->Shrink(0)->Basis(-1);
-        group->layoutHook = &PlaceInlineCodeSuffix;
-        group->hookCtx = lastWord;
+        group->LayoutHook(&PlaceInlineCodeSuffix, lastWord);
       }
       if (attach) el->Grow(0)->Shrink(0)->Basis(-1);
       group->Child(el);

@@ -214,7 +214,7 @@ TEST_F(TextareaFrame, TheColumnPassRunsAtMostTwiceInAFrame) {
   std::string text = TaLines(50);
   InputSetValue(&s, base::Str(text.data(), int(text.size())));
   Draw();
-  auto* u = static_cast<EditorUnderlay*>(root->hookCtx);
+  auto* u = static_cast<EditorUnderlay*>(root->HookCtxGet());
   ASSERT_NE(u, nullptr);
   // After the frame: this hook call starts a new frame count. Two passes rebuild the rows, the
   // third finds its frame's passes spent and leaves them.
@@ -236,7 +236,7 @@ TEST_F(TextareaFrame, AColumnHeightFlippingBackAsksForOneRedrawNotOneEveryFrame)
   std::string text = TaLines(10);
   InputSetValue(&s, base::Str(text.data(), int(text.size())));
   Draw();
-  auto* u = static_cast<EditorUnderlay*>(root->hookCtx);
+  auto* u = static_cast<EditorUnderlay*>(root->HookCtxGet());
   ASSERT_NE(u, nullptr);
   const u64 frame = w->frame;
   auto pass = [&](u64 at, int lines) {

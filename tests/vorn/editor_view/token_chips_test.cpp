@@ -126,14 +126,14 @@ TEST_F(TokenRowTest, DisabledChipsTakeNoClickBoundsOrHover) {
   s.tokens->chipBounds = static_cast<TokenChipBounds*>(std::calloc(4, sizeof(TokenChipBounds)));
   s.tokens->chipCapacity = 4;
   El* on = TokenChip(&ctx, &s, s.tokens->spans[0], Selection{}, 20, style, 12, true);
-  EXPECT_TRUE(on->onClickFn.IsSet());
+  EXPECT_TRUE(on->OnClickFnGet().IsSet());
   EXPECT_FALSE(on->Events().onHover.Empty());
   EXPECT_EQ(s.tokens->chipCount, 1);
   EXPECT_EQ(on->Events().boundsOut, &s.tokens->chipBounds[0].bounds);
   s.tokens->chipCount = 0;
   s.disabled = true;
   El* off = TokenChip(&ctx, &s, s.tokens->spans[0], Selection{}, 20, style, 12, true);
-  EXPECT_FALSE(off->onClickFn.IsSet());
+  EXPECT_FALSE(off->OnClickFnGet().IsSet());
   EXPECT_TRUE(off->Events().onHover.Empty());
   EXPECT_EQ(off->Events().boundsOut, nullptr);
   EXPECT_EQ(s.tokens->chipCount, 0);

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "vorn/elements/element.h"
+#include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/slider_state.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {
@@ -34,6 +36,8 @@ TEST(ElementCold, SettersGivenTheDefaultMakeNoRecord) {
       {"tip", [](El* e) { return e->TipPlacement(9)->TipShowDelay(-1)->Tip(base::Str{}, base::Str{}); }},
       {"dash and rotation", [](El* e) { return e->DashArray(2, 1)->Rotate(0); }},
       {"anchor", [](El* e) { return e->AnchorBelow(0)->AnchorAbove(0); }},
+      {"hooks", [](El* e) { return e->PaintHook(nullptr, nullptr)->LayoutHook(nullptr)->HookCtx(nullptr); }},
+      {"click function", [](El* e) { return e->OnClick(base::Func0{}); }},
   };
   for (const Case& c : defaults) {
     El* el = c.set(TextEl(arena, "abc"));
@@ -60,6 +64,20 @@ TEST(ElementCold, SettersGivenTheDefaultMakeNoRecord) {
   EXPECT_EQ(tipped->Cold().anchorSide, -1);
   EXPECT_EQ(tipped->Cold().dashOn, 2);
   EXPECT_EQ(tipped->Cold().rotate, 0.5f);
+  // The hooks, their context, the click function and the slider share the one record.
+  SliderState slider{};
+  int word = 0;
+  El* hooked = Div(arena)->BindSlider(&slider, 1);
+  ElCold* hookRec = hooked->cold;
+  ASSERT_NE(hookRec, nullptr);
+  hooked->PaintHook([](PaintCtx*, El*, void*) {}, &word)->OnClick(base::Func0{nullptr, 3});
+  hooked->LayoutHook([](PaintCtx*, El*, void*) {})->PaintHook(nullptr);
+  EXPECT_EQ(hooked->cold, hookRec);
+  EXPECT_EQ(hooked->SliderGet(), &slider);
+  EXPECT_EQ(hooked->PaintHookGet(), nullptr);  // cleared in the record
+  EXPECT_NE(hooked->LayoutHookGet(), nullptr);
+  EXPECT_EQ(hooked->HookCtxGet(), &word);
+  EXPECT_EQ(hooked->OnClickFnGet().ctx, 3);
   El* fitted = ImageEl(arena, "a.png", "")->ObjectFitMode(ObjectFitCover);
   EXPECT_EQ(fitted->cold, nullptr);
   EXPECT_EQ(fitted->ImageRec().objectFit, ObjectFitCover);
@@ -101,6 +119,41 @@ TEST(ElementCold, HeapElementKeepsItsRecordAcrossFramesAndFreesIt) {
   int n = 0;
   EXPECT_NE(kept->FadesGet(&n), nullptr);
   EXPECT_EQ(n, 1);
+  EntityGet(app, view)->kept = nullptr;
+  TestAppFree(app);
+  ElFree(kept);
+}
+
+// What the hooks and the click function of a kept element saw.
+struct HookCounts {
+  int painted = 0, laidOut = 0, clicked = 0;
+};
+
+// Hooks and a click function set once on a heap element the view keeps: every frame lays it out
+// and paints it through them, a click reaches the function, and ElFree releases the record.
+TEST(ElementCold, HeapElementKeepsItsHooksAndClickAcrossFrames) {
+  App* app = TestAppNew();
+  Entity<KeptView> view = EntityNew<KeptView>(app);
+  HookCounts counts;
+  El* kept = Div(nullptr)->W(60)->H(20);
+  kept->PaintHook([](PaintCtx*, El*, void* p) { static_cast<HookCounts*>(p)->painted++; }, &counts);
+  kept->LayoutHook([](PaintCtx*, El*, void* p) { static_cast<HookCounts*>(p)->laidOut++; });
+  kept->OnClick(base::Func0{reinterpret_cast<base::FuncPtr>(+[](void* p) { static_cast<HookCounts*>(p)->clicked++; }),
+                            reinterpret_cast<intptr_t>(&counts)});
+  ASSERT_NE(kept->cold, nullptr);
+  EntityGet(app, view)->kept = kept;
+  Window* w = TestWindowOpen(app, view.id, kColdW, kColdH, 1);
+  ASSERT_NE(w, nullptr);
+  WindowDrawFrameHeadless(w, kColdW, kColdH);
+  WindowDrawFrameHeadless(w, kColdW, kColdH);
+  EXPECT_EQ(counts.laidOut, counts.painted);
+  EXPECT_GE(counts.painted, 2);
+  TestSimulateMouseDown(w, base::PointF{10, 10}, MouseLeft, Modifiers{}, 1);
+  TestSimulateMouseUp(w, base::PointF{10, 10}, MouseLeft, Modifiers{}, 1);
+  EXPECT_EQ(counts.clicked, 1);
+  TestSimulateMouseDown(w, base::PointF{100, 10}, MouseLeft, Modifiers{}, 1);  // beside it
+  TestSimulateMouseUp(w, base::PointF{100, 10}, MouseLeft, Modifiers{}, 1);
+  EXPECT_EQ(counts.clicked, 1);
   EntityGet(app, view)->kept = nullptr;
   TestAppFree(app);
   ElFree(kept);

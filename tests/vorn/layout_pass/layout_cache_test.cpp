@@ -71,15 +71,16 @@ TEST_F(RowCacheTest, NoWindowOrMeasuringPassGivesNull) {
     LayoutCache* cache = reinterpret_cast<LayoutCache*>(1);
     bool scratch = false;
   } seen{&w};
-  El el;
-  el.hookCtx = &seen;
-  el.layoutHook = [](PaintCtx*, El*, void* p) {
+  El* el = Div(nullptr);  // a heap element: its hooks live in a record ElFree releases
+  el->HookCtx(&seen);
+  el->LayoutHook([](PaintCtx*, El*, void* p) {
     auto* s = static_cast<Seen*>(p);
     s->scratch = LayoutInScratchPass();
     s->cache = LayoutRowCache(&s->w->paint, 5, 0);
-  };
+  });
   EXPECT_FALSE(LayoutInScratchPass());
-  MeasureEl(&w.paint, &el, 16, RgbaBlack());
+  MeasureEl(&w.paint, el, 16, RgbaBlack());
+  ElFree(el);
   EXPECT_TRUE(seen.scratch);
   EXPECT_EQ(seen.cache, nullptr);
   EXPECT_FALSE(LayoutInScratchPass());

@@ -260,7 +260,7 @@ TEST_F(PassTest, PlacementFollowsEveryWayAnElementBecomesAnchored) {
     // In the flow (at the parent's origin) until something anchors it: a hook anchors an element
     // the preparation saw as neither anchored nor absolute.
     if (c.how == Styled) menu->AnchorBelow(4);
-    if (c.how == ByLayoutHook) parent->layoutHook = Made::Anchor;
+    if (c.how == ByLayoutHook) parent->LayoutHook(Made::Anchor);
     int calls = 0;
     PlacedCallback placed{Made::Placed, &calls};
     menu->EnsureEvents()->onPlaced = &placed;
@@ -295,13 +295,13 @@ TEST_F(PassTest, NestedPassOnTheSameCacheKeepsTheOuterTree) {
   auto build = [&](Nest* nest) {
     El* root = Div(arena)->FlexCol();
     El* first = Div(arena)->H(30)->Child(Div(arena)->H(10));
-    first->hookCtx = nest;
-    first->layoutHook = [](PaintCtx*, El* el, void* p) {
+    first->HookCtx(nest);
+    first->LayoutHook([](PaintCtx*, El* el, void* p) {
       auto* n = static_cast<Nest*>(p);
       if (n->calls++ == 0)
         LayoutElIn(*n->cache, n->pc, el, el->bounds.x, el->bounds.y, el->bounds.w, el->bounds.h, false, 16,
                    RgbaBlack());
-    };
+    });
     root->Child(first)->Child(Div(arena)->H(20))->Child(Text("last"));
     return root;
   };

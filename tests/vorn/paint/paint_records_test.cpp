@@ -143,10 +143,10 @@ void RecordOccluders(void* ctx, const Bounds* rects, int count) {
 TEST_F(PaintRecordsTest, NativeViewIsToldWhichDeferredContentCoversIt) {
   SeenOccluders seen;
   El* view = Add(root, Bounds{0, 0, 50, 50});
-  view->hookCtx = &seen;
-  view->paintHook = [](PaintCtx* pc, El*, void* data) {
+  view->HookCtx(&seen);
+  view->PaintHook([](PaintCtx* pc, El*, void* data) {
     pc->overlayCallbacks.Append(OverlayCallback{&RecordOccluders, data, pc->occluders.len});
-  };
+  });
   // A clipped deferred popup with a background covers the view; an empty div does not.
   El* clip = Add(root, Bounds{0, 0, 30, 30})->ClipX();
   Add(clip, Bounds{20, 20, 20, 20})->Deferred()->Bg(BackgroundSolidOf(RgbaBlack()));
@@ -466,8 +466,7 @@ TEST_F(PaintRecordsTest, AnAtomSelectionSelectsFromTheEarlierEndToTheLaterInTheA
     for (int atom = 1; atom <= 5; atom++) {
       El* block =
           Add(root, Bounds{0, 0, 50, 10})->TrapId(9)->SelectionOwner(owner)->SelSourceBlock(base::Str("s"), atom);
-      block->paintHook = RecordSelection;
-      block->hookCtx = &seen[atom - 1];
+      block->PaintHook(RecordSelection, &seen[atom - 1]);
       AddCustomBlock(block);
     }
     ctx.selection = PaintSelectionState{};

@@ -44,18 +44,18 @@ struct RootView {
     if (!v->surface.Empty()) WindowTrackPaintedNativeSurface(ctx->window, v->surface, Listener{});
     El* root = Div(ctx->arena);
     if (v->wantsFrame) {
-      root->paintHook = [](PaintCtx* pc, El*, void*) { pc->wantsFrame = true; };
+      root->PaintHook([](PaintCtx* pc, El*, void*) { pc->wantsFrame = true; });
     }
     if (v->paintRed) {
-      root->paintHook = [](PaintCtx* pc, El*, void*) { CanvasFillRect(pc, 10, 10, 20, 20, RgbaHex(0xff0000)); };
+      root->PaintHook([](PaintCtx* pc, El*, void*) { CanvasFillRect(pc, 10, 10, 20, 20, RgbaHex(0xff0000)); });
     }
     if (v->pickFound) {
-      root->hookCtx = v;
-      root->paintHook = [](PaintCtx* pc, El*, void* data) {
+      root->HookCtx(v);
+      root->PaintHook([](PaintCtx* pc, El*, void* data) {
         static_cast<RootView*>(data)->pointerSeen = pc->pointer;
         pc->inspectorFound = true;
         pc->inspectorBounds = Bounds{30, 20, 25, 15};
-      };
+      });
     }
     return root;
   }
@@ -66,8 +66,7 @@ struct Overlay {
   const char* name = "";
   static El* Render(Overlay* o, Ctx* ctx) {
     El* el = Div(ctx->arena);
-    el->layoutHook = &MarkPainted;
-    el->hookCtx = const_cast<char*>(o->name);
+    el->LayoutHook(&MarkPainted, const_cast<char*>(o->name));
     return el;
   }
 };

@@ -37,7 +37,7 @@ class LaidOutHeightTest : public ::testing::Test {
     base::ArenaDelete(arena);
     TestAppFree(app);
   }
-  void PrePaint() { el->layoutHook(&w->paint, el, el->hookCtx); }
+  void PrePaint() { el->LayoutHookGet()(&w->paint, el, el->HookCtxGet()); }
 
   App* app = nullptr;
   Window* w = nullptr;
@@ -52,11 +52,11 @@ TEST_F(LaidOutHeightTest, TrackingInstallsThePrePaintHookOnlyOnAFreeElement) {
   EXPECT_FALSE(TrackLaidOutHeight(&ctx, nullptr, &state));
   EXPECT_FALSE(TrackLaidOutHeight(&ctx, el, nullptr));
   El* painted = Div(arena);
-  painted->paintHook = &OtherHook;
+  painted->PaintHook(&OtherHook);
   EXPECT_FALSE(TrackLaidOutHeight(&ctx, painted, &state));
   ASSERT_TRUE(TrackLaidOutHeight(nullptr, el, &state, &OnHeight, &calls));
-  EXPECT_EQ(el->layoutHook, &LaidOutHeightPrePaint);
-  EXPECT_EQ(el->hookCtx, &state);
+  EXPECT_EQ(el->LayoutHookGet(), &LaidOutHeightPrePaint);
+  EXPECT_EQ(el->HookCtxGet(), &state);
   EXPECT_EQ(state.ctx.self.index, -1);                 // an empty context when none was given
   EXPECT_FALSE(TrackLaidOutHeight(&ctx, el, &state));  // the hook is taken now
 }

@@ -43,8 +43,7 @@ struct Scene {
   }
   static El* Render(Scene* scene, Ctx* ctx) {
     El* root = Div(ctx->arena);
-    root->paintHook = &Scene::Record;
-    root->hookCtx = scene;
+    root->PaintHook(&Scene::Record, scene);
     return root;
   }
 };

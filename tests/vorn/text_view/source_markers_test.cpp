@@ -289,7 +289,7 @@ TEST_F(DecorationsTest, TheRevealMarksOneCharacterOnceAndSkipsALineFeed) {
     EXPECT_EQ(el->Marks().rangeOutStart, c.markStart) << c.text;
     EXPECT_EQ(el->Marks().rangeOutEnd, c.markEnd) << c.text;
     EXPECT_EQ(el->Marks().rangeOut, &bounds);
-    EXPECT_EQ(el->hookCtx, &reveal);
+    EXPECT_EQ(el->HookCtxGet(), &reveal);
     EXPECT_EQ(v->revealBounds, nullptr);
   }
   // Once placed, nothing else is marked.

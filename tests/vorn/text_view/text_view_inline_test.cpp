@@ -131,8 +131,8 @@ TEST_F(InlineTest, PunctuationAndUnbrokenTextGlueToTheWordBefore) {
   EXPECT_EQ(group->firstChild->style.grow, 0);
   EXPECT_EQ(group->firstChild->style.shrink, 0);
   EXPECT_EQ(group->lastChild->style.shrink, 0);
-  EXPECT_EQ(group->layoutHook, &PlaceInlineCodeSuffix);
-  EXPECT_EQ(group->hookCtx, group->firstChild);
+  EXPECT_EQ(group->LayoutHookGet(), &PlaceInlineCodeSuffix);
+  EXPECT_EQ(group->HookCtxGet(), group->firstChild);
 }
 
 TEST_F(InlineTest, AMarkChangeInsideAWordIsOneShapedElement) {

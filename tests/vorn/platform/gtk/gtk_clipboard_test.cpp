@@ -248,8 +248,7 @@ struct DragScene {
   }
   static El* Render(DragScene* s, Ctx* ctx) {
     El* root = Div(ctx->arena)->SizeFull();
-    root->paintHook = &Paint;
-    root->hookCtx = s;
+    root->PaintHook(&Paint, s);
     return root;
   }
 };

@@ -79,8 +79,7 @@ struct InputScene {
   }
   static El* Render(InputScene* s, Ctx* ctx) {
     El* root = Div(ctx->arena)->SizeFull();
-    root->paintHook = &Paint;
-    root->hookCtx = s;
+    root->PaintHook(&Paint, s);
     return root;
   }
 };

@@ -23,8 +23,7 @@ struct PatternView {
   int frames = 0;
   static El* Render(PatternView* v, Ctx* ctx) {
     El* root = Div(ctx->arena)->SizeFull();
-    root->paintHook = &PaintTestPattern;
-    root->hookCtx = &v->frames;
+    root->PaintHook(&PaintTestPattern, &v->frames);
     return root;
   }
 };
@@ -323,8 +322,7 @@ struct BorderView {
     El* box = Div(ctx->arena)->W(20)->H(14)->Radius(4)->BorderL(1, black)->BorderT(1, black);
     box->BorderR(1, black)->BorderB(1, black);
     El* root = Div(ctx->arena)->SizeFull()->Pad(20)->Bg(BackgroundSolidOf(Rgba{255, 255, 255, 255}))->Child(box);
-    root->paintHook = &Count;
-    root->hookCtx = &v->frames;
+    root->PaintHook(&Count, &v->frames);
     return root;
   }
 };
