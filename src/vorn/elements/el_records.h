@@ -161,6 +161,9 @@ enum ElFlag : u32 {
   // The icon path went through the application's path resolver when the element was built;
   // painting draws it as it is (a resolver that adds a folder must not add it twice).
   ElIconPathResolved = 1u << 24,
+  // Set by layout synchronisation when it handed a text laid out at no width its node's layout;
+  // the write-back then keeps it and clears the flag (layout_sync.h).
+  ElTextLaidOutInSync = 1u << 25,
   ElLayoutWashes = 1u << 26,
   ElGlyphSelection = 1u << 27,
   ElSelectionContainer = 1u << 28,

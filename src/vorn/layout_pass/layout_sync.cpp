@@ -70,16 +70,16 @@ bool LogStillHolds(LayoutSyncCtx* sync, LayoutNodeCtx* rec) {
 }
 
 // A text laid out at no width gets the layout its node kept while the node's record is at hand;
-// the write-back then need not read the record of every text again (see
-// kLayoutTextWidthFromSync). Wrapping, truncated and aligned texts depend on their box and wait
-// for the write-back.
+// the write-back then need not read the record of every text again (see ElTextLaidOutInSync).
+// Wrapping, truncated and aligned texts depend on their box and wait for the write-back.
 void HandTextLayout(const PaintCtx* pc, El* el, LayoutNodeCtx* rec) {
   const Style& s = el->style;
   if (!pc || (s.flags & (StyleWrap | StyleTruncate)) || ((s.textBits >> 3) & 3) > 1) return;
   if (!LayoutTextMemoFits(rec->text, pc, rec->measureKey, 0, 0)) return;
   rec->text.frame = pc->measFrame;
   el->textLayout = rec->text.layout;
-  el->textWidth = kLayoutTextWidthFromSync;
+  el->textWidth = 0;
+  el->elFlags |= ElTextLaidOutInSync;
 }
 
 void SyncMeasurement(LayoutSyncCtx* sync, El* el, taffy::NodeId node, LayoutNodeCtx* rec, bool restyled) {

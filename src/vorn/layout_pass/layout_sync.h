@@ -64,11 +64,10 @@ f32 LayoutTextEffectiveWidth(const El* el, base::SizeF known, taffy::SizeAvail a
 // cache's key. The measurement frame must be this one or the one before, in the same context:
 // a cleared measurement cache (fonts changed) starts its frames again at 1, below the memo's.
 bool LayoutTextMemoFits(const LayoutTextMemo& m, const PaintCtx* pc, u64 key, f32 width, u8 align);
-// The text width synchronisation leaves in a text element whose node handed it its layout
-// already: a text laid out at no width (neither wrapping, truncated nor aligned) does not depend
-// on its box, so the write-back keeps the layout and sets the width to 0 without reading the
-// node's record again. No laid-out text has a negative width.
-constexpr f32 kLayoutTextWidthFromSync = -1;
+// A text laid out at no width (neither wrapping, truncated nor aligned) does not depend on its
+// box: when its node's layout fits, synchronisation hands it over with the width 0 and marks the
+// element (ElTextLaidOutInSync), so the write-back keeps the layout without reading the node's
+// record again.
 
 // --- Preparation and write-back ---
 // Both stop kMaxTreeDepth levels below the pass's root; PrepareEl returns true when it met

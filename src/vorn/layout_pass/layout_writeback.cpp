@@ -155,7 +155,8 @@ void WriteBackEl(LayoutCache* cache, PaintCtx* pc, El* el, float originX, float 
   bool measuring = LayoutInScratchPass();
   if (el->input && !measuring) SyncInputScroll(el, l);
   if (el->kind == ElText) {
-    if (el->textWidth == kLayoutTextWidthFromSync) el->textWidth = 0;  // its layout came with synchronisation
+    if (el->elFlags & ElTextLaidOutInSync)
+      el->elFlags &= ~u32(ElTextLaidOutInSync);  // its layout came with synchronisation
     else LayOutText(pc, el, l, static_cast<LayoutNodeCtx*>(tree.GetNodeContext(el->layoutNode)));
   }
   if (el->kind == ElText && el->input && !measuring) RecordInputText(el, l);

@@ -145,6 +145,9 @@ TEST_F(TextMemoTest, EveryTextEndsThePassWithTheWidthAndLayoutAFreshCacheGives) 
       SCOPED_TRACE(Of(texts[i]->text));
       EXPECT_GE(texts[i]->textWidth, 0);
       EXPECT_FLOAT_EQ(texts[i]->textWidth, fresh[i]->textWidth);
+      // The mark synchronisation leaves for the write-back never outlives the pass.
+      EXPECT_EQ(texts[i]->elFlags & ElTextLaidOutInSync, 0u);
+      EXPECT_EQ(texts[i]->elFlags, fresh[i]->elFlags);
       EXPECT_EQ(texts[i]->textLayout, fresh[i]->textLayout);
       ASSERT_NE(texts[i]->textLayout, nullptr);
       // A truncated text may be rewritten to fit its box, which its node does not follow.
