@@ -23,16 +23,18 @@ bool gNoSceneBegin = false;
 
 namespace {
 
+// Releases the primitives' references and forgets the primitives (their records are not written
+// back: nothing reads them again).
 void ReleaseRefs(SceneState* s) {
   constexpr int kAhead = 8;  // the records lie all over the heap: fetch a few primitives ahead
   for (int i = 0; i < s->prims.len; i++) {
     if (i + kAhead < s->prims.len) __builtin_prefetch(s->prims[i + kAhead].ref);
-    Prim& p = s->prims[i];
+    const Prim& p = s->prims[i];
     if (!p.ref) continue;
     if (p.kind == PrimImage) RenderImageRelease(static_cast<RenderImage*>(p.ref));
     if (p.kind == PrimText || p.kind == PrimTextSpans) TextLayoutRelease(static_cast<TextLayout*>(p.ref));
-    p.ref = nullptr;
   }
+  Forget(&s->prims);
 }
 
 bool RecordingInto(PaintCtx* ctx) { return ctx && gActive && gActive->recording == 1 && ctx->scene == gActive; }
@@ -68,16 +70,15 @@ void FrameBegin(PaintCtx* ctx) {
   s->skipPresent = 0;
   ReleaseRefs(s);
   if (s->frameArena) s->frameArena->Reset();
-  s->prims.Clear();
-  s->spanRecords.Clear();
-  s->contexts.Clear();
-  s->links.Clear();
+  ClearUsed(&s->spanRecords);
+  Forget(&s->contexts);
+  Forget(&s->links);
   s->contexts.Append(Context{});
   s->current = 0;
-  s->pathRecs.Clear();
-  s->verbs.Clear();
-  s->coords.Clear();
-  s->clipStack.Clear();
+  ClearUsed(&s->pathRecs);
+  ClearUsed(&s->verbs);
+  ClearUsed(&s->coords);
+  ClearUsed(&s->clipStack);
   s->clipPushes = 0;
   s->flattened = 0;
   s->nextId = 0;

@@ -13,6 +13,8 @@
 // One scene per paint context (PaintCtx::scene), created by the first FrameBegin; `gActive` names
 // the scene canvas operations record into. Main thread only.
 
+#include <cstring>
+
 #include "vorn/base/arena.h"
 #include "vorn/base/geometry.h"
 #include "vorn/base/types.h"
@@ -179,6 +181,10 @@ struct SceneState {
   f32 viewportW = 0, viewportH = 0;
 
   // --- The frame being recorded ---
+  // prims, contexts, links and scratch are filled only by Append or by storing whole records into
+  // reserved room, so a new frame forgets their records without zeroing them (scene::Forget):
+  // unlike other vectors, their room past `len` holds stale records. Never AppendBlanks or Resize
+  // them. The other lists are emptied by zeroing only what the frame used (scene::ClearUsed).
   base::Vec<scene::Prim> prims;
   base::Vec<scene::PathRec> pathRecs;
   base::Vec<u8> verbs;
@@ -323,6 +329,19 @@ void MaskDrop(SceneState* s, int slot);
 void MaskEdges(SceneState* s, const PathRec* rec, bool close, base::Vec<MaskEdge>* out);
 
 // --- Internals shared by the scene's files ---
+
+// Empties one of the lists that are written whole (see SceneState): nothing is zeroed. Zeroing
+// the whole capacity each frame, as Clear does, was about 11 MB at 10,000 rows.
+template <typename T>
+inline void Forget(base::Vec<T>* v) {
+  v->len = 0;
+}
+// Empties a list whose room past `len` is zero, zeroing only the records the frame used.
+template <typename T>
+inline void ClearUsed(base::Vec<T>* v) {
+  if (v->len > 0) std::memset((void*)v->els, 0, size_t(v->len) * sizeof(T));
+  v->len = 0;
+}
 
 u64 HashPrim(const SceneState* s, const Prim& p);
 void PathRecHash(SceneState* s, PathRec* rec);

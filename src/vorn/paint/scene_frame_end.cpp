@@ -46,11 +46,14 @@ void SortLinks(SceneState* s, int context, base::Vec<int>* scratch) {
 }
 
 // Writes the primitives into s->scratch in paint order, numbering contexts as they are entered.
-// Iterative, so a deep element tree cannot exhaust the stack.
+// Iterative, so a deep element tree cannot exhaust the stack. Every primitive is linked once, so
+// the room reserved for them is written whole.
 void Flatten(SceneState* s) {
   base::Vec<int> stack, scratch;
-  s->scratch.Clear();
-  s->scratch.Reserve(s->prims.len);
+  Forget(&s->scratch);
+  if (!s->scratch.Reserve(s->prims.len)) return;  // out of memory: left in emission order
+  Prim* out = s->scratch.els;
+  int written = 0;
   int order = 0;
   s->contexts[0].order = order++;
   SortLinks(s, 0, &scratch);
@@ -64,13 +67,14 @@ void Flatten(SceneState* s) {
     Link link = s->links[li];
     stack.Last() = link.next;
     if (link.child < 0) {
-      s->scratch.Append(s->prims[link.prim]);
+      if (written < s->prims.len) out[written++] = s->prims[link.prim];
       continue;
     }
     s->contexts[link.child].order = order++;
     SortLinks(s, link.child, &scratch);
     stack.Append(s->contexts[link.child].firstLink);
   }
+  s->scratch.len = written;
   base::Vec<Prim> flat = static_cast<base::Vec<Prim>&&>(s->scratch);
   s->scratch = static_cast<base::Vec<Prim>&&>(s->prims);
   s->prims = static_cast<base::Vec<Prim>&&>(flat);

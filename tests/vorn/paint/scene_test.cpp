@@ -89,6 +89,48 @@ TEST_F(SceneTest, ChangesTheHashDoesNotIgnore) {
   for (const auto& v : variants) EXPECT_TRUE(Frame([&] { v(&ctx); }, &b));
 }
 
+TEST_F(SceneTest, AFrameAfterALargerOneHoldsOnlyItsOwnRecords) {
+  // A new frame forgets the last one's primitives, contexts and links without zeroing them: a
+  // shorter frame, and a longer one after it, see none of the stale records.
+  u8 px[4] = {0, 0, 255, 255};
+  RenderImage* image = RenderImageFromBgra(TestPaintApp(), px, 1, 1);
+  ASSERT_NE(image, nullptr);
+  auto many = [&] {
+    for (int i = 0; i < 40; i++) {
+      int saved = scene::ContextPush(&ctx, i % 3);  // keys that make the flatten sort
+      CanvasFillRect(&ctx, f32(i), 0, 1, 1, kRed);
+      scene::ContextPop(&ctx, saved);
+    }
+    RenderImageDraw(&ctx, image, Bounds{0, 0, 4, 4}, Bounds{0, 0, 4, 4}, 0, 0, false);
+  };
+  auto few = [&] {
+    CanvasFillRect(&ctx, 5, 5, 1, 1, kBlue);
+    CanvasFillRect(&ctx, 6, 6, 1, 1, kRed);
+  };
+  Bounds b;
+  EXPECT_TRUE(Frame(many, &b));
+  ASSERT_EQ(ctx.scene->prims.len, 41);
+  EXPECT_EQ(image->refs, 2);
+  EXPECT_TRUE(Frame(few, &b));
+  ASSERT_EQ(ctx.scene->prims.len, 2);
+  EXPECT_EQ(ctx.scene->prims[0].v[0], 5);
+  EXPECT_EQ(ctx.scene->prims[1].v[0], 6);
+  EXPECT_EQ(ctx.scene->contexts.len, 1);
+  EXPECT_EQ(ctx.scene->links.len, 2);
+  EXPECT_EQ(image->refs, 1);  // released once, when the larger frame was forgotten
+  EXPECT_FALSE(Frame(few, &b));
+  EXPECT_TRUE(Frame(many, &b));
+  ASSERT_EQ(ctx.scene->prims.len, 41);
+  // Keys 0, 1, 2 in turn: the sorted frame has every key-0 rectangle first, in emission order.
+  for (int i = 0; i < 14; i++) EXPECT_EQ(ctx.scene->prims[i].v[0], f32(3 * i)) << i;
+  EXPECT_FALSE(Frame(many, &b));
+  EXPECT_EQ(image->refs, 2);
+  Frame([] {}, &b);
+  EXPECT_EQ(image->refs, 1);
+  EXPECT_EQ(ctx.scene->prims.len, 0);
+  RenderImageRelease(image);
+}
+
 TEST_F(SceneTest, DeferredLayersFollowTheMainWalkInLayerOrder) {
   Bounds b;
   Frame(
