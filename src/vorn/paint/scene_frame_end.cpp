@@ -1,7 +1,8 @@
 // The end of a recorded frame: flattening the context tree into paint order, bringing the hit
 // records into the same order, hashing every primitive and the frame, comparing with the previous
 // frame, and the path cache's upkeep. A frame is unchanged exactly when its primitive count and
-// its frame hash (FNV-1a 64 over the primitive hashes in paint order) equal the previous frame's.
+// its frame hash (the primitive hashes in paint order folded in a word at a time, with the FNV-1a
+// 64 prime) equal the previous frame's.
 
 #include <algorithm>
 #include <cstring>
@@ -118,19 +119,26 @@ void SortHits(SceneState* s, PaintCtx* ctx) {
 
 // --- Stats and comparison ---
 
-void CountStats(SceneState* s) {
+// Hashes every primitive and the frame, counting the stats on the same pass over the primitives.
+// The frame hash takes each primitive's hash as one word.
+u64 HashAndCount(SceneState* s) {
   SceneStats& st = s->stats;
+  u64 frameHash = base::kFnv64Offset;
+  int layerRuns = 0, pathPrims = 0;
+  int lastLayer = -1;
+  for (Prim& p : s->prims) {
+    p.hash = HashPrim(s, p);
+    frameHash = Mix(frameHash, p.hash);
+    if (p.layer != lastLayer) layerRuns++, lastLayer = p.layer;
+    if (p.kind >= PrimPathFill && p.kind <= PrimPathStrokeGradient) pathPrims++;
+  }
   st.prims = s->prims.len;
   st.contexts = s->contexts.len;
-  st.layerRuns = s->prims.len > 0 ? 1 : 0;
-  st.pathPrims = 0;
-  for (int i = 0; i < s->prims.len; i++) {
-    const Prim& p = s->prims[i];
-    if (i > 0 && p.layer != s->prims[i - 1].layer) st.layerRuns++;
-    if (p.kind >= PrimPathFill && p.kind <= PrimPathStrokeGradient) st.pathPrims++;
-  }
+  st.layerRuns = layerRuns;
+  st.pathPrims = pathPrims;
   st.verbs = s->verbs.len;
   st.framesEnded++;
+  return frameHash;
 }
 
 }  // namespace
@@ -195,13 +203,8 @@ bool FrameEnd(PaintCtx* ctx, Bounds* bounds) {
   SortHits(s, ctx);
   for (PathRec& rec : s->pathRecs)
     if (!rec.hashed) PathRecHash(s, &rec);
-  u64 frameHash = base::kFnv64Offset;
-  for (Prim& p : s->prims) {
-    p.hash = HashPrim(s, p);
-    frameHash = base::Fnv1a64(frameHash, &p.hash, 8);
-  }
+  u64 frameHash = HashAndCount(s);
   s->frameHash = frameHash;
-  CountStats(s);
   bool unchanged = s->hasPrevious && s->previousCount == s->prims.len && s->previousHash == frameHash;
   if (unchanged) {
     if (bounds) *bounds = Bounds{};

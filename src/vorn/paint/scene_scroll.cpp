@@ -78,11 +78,11 @@ bool TakeSnapshot(const SceneState* s, ScrollSnapshot* snap) {
       snap->edge.Append(ScrollEntry{p.hash, p.clipped, u8(flat ? 1 : 0)});
       continue;
     }
-    outside = base::Fnv1a64(outside, &p.hash, 8);
+    outside = (outside ^ p.hash) * base::kFnv64Prime;  // a word at a time
     outsideCount++;
   }
   if (snap->inside.IsEmpty()) return false;
-  snap->outsideHash = base::Fnv1a64(outside, &outsideCount, 4);
+  snap->outsideHash = (outside ^ outsideCount) * base::kFnv64Prime;
   snap->region = r;
   snap->dx = dx;
   snap->dy = dy;

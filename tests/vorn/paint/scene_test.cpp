@@ -84,6 +84,9 @@ TEST_F(SceneTest, ChangesTheHashDoesNotIgnore) {
         Path* p = PathNew(c, false);
         PathMoveTo(c, p, 0, 0), PathLineTo(c, p, 5, 6), PathFill(c, p, kRed, 0, 0);
       },
+      [](PaintCtx* c) { CanvasFillRect(c, 1, 2, 3, 4, kRed), CanvasFillRect(c, 5, 6, 7, 8, kBlue); },
+      [](PaintCtx* c) { CanvasFillRect(c, 5, 6, 7, 8, kBlue), CanvasFillRect(c, 1, 2, 3, 4, kRed); },   // the order
+      [](PaintCtx* c) { CanvasFillRect(c, 5, 6, 7, 8, kBlue), CanvasFillRect(c, 1, 2, 3, 4, kBlue); },  // a colour
   };
   Bounds b;
   for (const auto& v : variants) EXPECT_TRUE(Frame([&] { v(&ctx); }, &b));
