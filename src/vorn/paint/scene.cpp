@@ -45,7 +45,9 @@ int AppendLink(SceneState* s, Link link) {
   int at = s->links.len - 1;
   Context& c = s->contexts[s->current];
   if (c.lastLink >= 0) {
-    s->links[c.lastLink].next = at;
+    Link& last = s->links[c.lastLink];
+    last.next = at;
+    if (link.key < last.key) s->outOfOrder = 1;
   } else {
     c.firstLink = at;
   }
@@ -81,6 +83,8 @@ void FrameBegin(PaintCtx* ctx) {
   ClearUsed(&s->clipStack);
   s->clipPushes = 0;
   s->flattened = 0;
+  s->outOfOrder = 0;
+  s->orderIsIndex = 0;
   s->nextId = 0;
   s->viewportW = ctx->viewportW;
   s->viewportH = ctx->viewportH;
@@ -150,7 +154,10 @@ int ContextPush(PaintCtx* ctx, int key) {
 
 void ContextPop(PaintCtx* ctx, int saved) {
   if (saved < 0 || !RecordingInto(ctx) || saved >= gActive->contexts.len) return;
-  gActive->current = saved;
+  SceneState* s = gActive;
+  // Links appended to a context left earlier would follow its later children in paint order.
+  if (saved != s->contexts[s->current].parent) s->outOfOrder = 1;
+  s->current = saved;
 }
 
 int CurrentContext(PaintCtx* ctx) { return RecordingInto(ctx) ? gActive->current : 0; }

@@ -199,6 +199,11 @@ struct SceneState {
   u32 nextId = 0;
   int clipPushes = 0;
   u8 flattened = 0;  // FrameEnd has put the primitives into paint order
+  // Set while recording when paint order may differ from emission order: a link's key fell below
+  // the key before it in its context's list, or a pop made current a context other than the
+  // parent. Otherwise the flatten would copy the primitives in the order they already have.
+  u8 outOfOrder = 0;
+  u8 orderIsIndex = 0;  // the frame was not reordered: context i was the i-th entered
 
   // --- The previous frame: only its count and hash are ever compared, so no copy is kept ---
   int previousCount = 0;

@@ -84,7 +84,8 @@ void Flatten(SceneState* s) {
 // --- Hit records ---
 
 int OrderOf(const SceneState* s, int context) {
-  return context >= 0 && context < s->contexts.len ? s->contexts[context].order : 0;
+  if (context < 0 || context >= s->contexts.len) return 0;
+  return s->orderIsIndex ? context : s->contexts[context].order;
 }
 
 int Remapped(const base::Vec<int>& newIndex, int i) { return i >= 0 && i < newIndex.len ? newIndex[i] : i; }
@@ -198,7 +199,15 @@ bool FrameEnd(PaintCtx* ctx, Bounds* bounds) {
   s->recording = 0;
   s->frame++;
   // Links name primitives by emission index: a frame is flattened once, however often it ends.
-  if (!s->flattened && !s->contexts.IsEmpty()) Flatten(s);
+  // A frame recorded in paint order (the usual case: contexts opened and closed as a tree, keys
+  // never falling) is in that order already, and its contexts were entered in index order.
+  if (!s->flattened && !s->contexts.IsEmpty()) {
+    if (s->outOfOrder) {
+      Flatten(s);
+    } else {
+      s->orderIsIndex = 1;
+    }
+  }
   s->flattened = 1;
   SortHits(s, ctx);
   for (PathRec& rec : s->pathRecs)

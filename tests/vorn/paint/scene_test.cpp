@@ -4,6 +4,7 @@
 #include "vorn/paint/scene.h"
 
 #include <functional>
+#include <vector>
 
 #include "scene_frame.h"
 #include "vorn/image/render_image.h"
@@ -194,6 +195,74 @@ TEST_F(SceneTest, HitRecordsFollowPaintOrder) {
   EXPECT_EQ(ctx.hits[2].parent, 0);
   EXPECT_EQ(ctx.scrollRects[0].ownHitIndex, 2);
   EXPECT_EQ(ctx.scrollRects[0].contentHitIndex, 1);
+}
+
+TEST_F(SceneTest, PaintOrderIsTheContextTreesWhicheverWayItWasRecorded) {
+  // Nested contexts closed in turn keep the order of recording (no reordering pass is needed);
+  // a pop that skips a level and a return into a context left earlier put that context's later
+  // rectangle before the root's, as the tree says. Rectangles are told apart by x.
+  struct Case {
+    const char* name;
+    std::function<void(PaintCtx*)> paint;
+    std::vector<f32> want;
+  };
+  const Case cases[] = {
+      {"nested",
+       [](PaintCtx* c) {
+         int a = scene::ContextPush(c, 0);
+         CanvasFillRect(c, 1, 0, 1, 1, kRed);
+         int b = scene::ContextPush(c, 0);
+         CanvasFillRect(c, 2, 0, 1, 1, kRed);
+         scene::ContextPop(c, b);
+         CanvasFillRect(c, 3, 0, 1, 1, kRed);
+         scene::ContextPop(c, a);
+         CanvasFillRect(c, 4, 0, 1, 1, kRed);
+       },
+       {1, 2, 3, 4}},
+      {"a pop past the parent, then back into the context left",
+       [](PaintCtx* c) {
+         int a = scene::ContextPush(c, 0);  // the root
+         CanvasFillRect(c, 1, 0, 1, 1, kRed);
+         int b = scene::ContextPush(c, 0);  // the first child
+         CanvasFillRect(c, 2, 0, 1, 1, kRed);
+         scene::ContextPop(c, a);
+         CanvasFillRect(c, 3, 0, 1, 1, kRed);  // the root, after the first child
+         scene::ContextPop(c, b);
+         CanvasFillRect(c, 4, 0, 1, 1, kRed);  // the first child, after its own child
+       },
+       {1, 2, 4, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bounds b;
+    Frame([&] { c.paint(&ctx); }, &b);
+    ASSERT_EQ(ctx.scene->prims.len, int(c.want.size()));
+    for (int i = 0; i < ctx.scene->prims.len; i++) EXPECT_EQ(ctx.scene->prims[i].v[0], c.want[i]) << i;
+  }
+  // Hit records of a frame recorded in paint order are sorted by the order the contexts were
+  // entered in.
+  Frame(
+      [&] {
+        HitRect first = {}, second = {};
+        int a = scene::ContextPush(&ctx, 0);
+        first.sceneContext = scene::CurrentContext(&ctx);
+        first.id = 20;
+        scene::ContextPop(&ctx, a);
+        int d = scene::ContextPush(&ctx, 0);
+        second.sceneContext = scene::CurrentContext(&ctx);
+        second.id = 21;
+        scene::ContextPop(&ctx, d);
+        second.parent = -1;
+        first.parent = 0;  // the second record
+        ctx.hits.Append(second);
+        ctx.hits.Append(first);
+      },
+      nullptr);
+  ASSERT_EQ(ctx.hits.len, 2);
+  EXPECT_EQ(ctx.hits[0].id, 20);
+  EXPECT_EQ(ctx.hits[1].id, 21);
+  EXPECT_EQ(ctx.hits[0].parent, 1);
+  ctx.hits.Clear();
 }
 
 TEST_F(SceneTest, ContextsAndScrollRegionsNeedThisContextsScene) {
