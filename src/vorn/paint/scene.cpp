@@ -73,6 +73,7 @@ void FrameBegin(PaintCtx* ctx) {
   ReleaseRefs(s);
   if (s->frameArena) s->frameArena->Reset();
   ClearUsed(&s->spanRecords);
+  ClearUsed(&s->extras);
   Forget(&s->contexts);
   Forget(&s->links);
   s->contexts.Append(Context{});

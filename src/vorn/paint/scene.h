@@ -51,26 +51,35 @@ enum PrimKind : u8 {
 
 enum PrimFlags : u8 { PrimDashed = 1, PrimRoundCaps = 2, PrimTextClipped = 4 };
 
-// One recorded primitive. Payload per kind (v[]):
-//   1 x y w h · 2 x y w h radius · 3 x y w h radius lineWidth dashOn dashOff
-//   4 x0 y0 x1 y1 width dashOn dashOff · 5 cx cy rx ry strokeWidth (0 fills) · 6 none
-//   7 x0 y0 x1 y1 (gradient line) · 8 width · 9 width x0 y0 x1 y1
-//   10 box x y w h, radius, grayscale (1 or 0), frame index, dest x y w h
+// One recorded primitive: 96 bytes, so a text row writes one and a half cache lines. Payload per
+// kind (v[]):
+//   1 x y w h · 2 x y w h radius · 3 x y w h radius lineWidth · 4 x0 y0 x1 y1 width dashOn dashOff
+//   5 cx cy rx ry strokeWidth (0 fills) · 6 none · 7 x0 y0 x1 y1 (gradient line) · 8 width
+//   9 width x0 y0 x1 y1 · 10 box x y w h, radius, grayscale (1 or 0), frame index
 //   11 and 12 x y layoutWidth layoutHeight clipWidth · 13 dx dy w h
+// The rare larger payloads live out of line in the scene's extras, named by `index`: a dashed
+// rounded outline's dashOn dashOff (kind 3) and an image's destination x y w h (kind 10). The
+// primitive's hash is not kept: FrameEnd and the scroll analysis compute it (HashPrim).
 struct Prim {
   u8 kind = 0;
   u8 layer = 0;
   u8 flags = 0;
-  u32 id = 0;  // emission number within the frame
-  f32 v[12] = {};
-  Bounds clip;                // the scene clip when emitted
-  Bounds clipped;             // the primitive's bounds within clip (sizes not below 0)
+  u32 id = 0;                 // emission number within the frame
+  int index = -1;             // path record (kinds 6-9), span record (12) or extra payload (3, 10)
   Rgba color{0, 0, 0, 255};   // opacity already applied
   Rgba color2{0, 0, 0, 255};  // the second gradient colour
-  int index = -1;             // path record (kinds 6-9) or span record (kind 12)
-  void* ref = nullptr;        // one reference: TextLayout (11, 12) or RenderImage (10)
+  f32 v[7] = {};
+  Bounds clip;          // the scene clip when emitted
+  Bounds clipped;       // the primitive's bounds within clip (sizes not below 0)
+  void* ref = nullptr;  // one reference: TextLayout (11, 12) or RenderImage (10)
   u64 refGeneration = 0;
-  u64 hash = 0;  // set by FrameEnd
+};
+
+static_assert(sizeof(Prim) == 96, "a primitive is one and a half cache lines");
+
+// The out-of-line payload of a primitive (see Prim).
+struct PrimExtra {
+  f32 w[4] = {};
 };
 
 enum PathRecVerb : u8 { RecVerbMove = 0, RecVerbLine = 1, RecVerbCubic = 2, RecVerbArc = 3, RecVerbClose = 4 };
@@ -192,6 +201,7 @@ struct SceneState {
   base::Vec<scene::Context> contexts;
   base::Vec<scene::Link> links;
   base::Vec<scene::SpanRecord> spanRecords;
+  base::Vec<scene::PrimExtra> extras;
   base::Arena* frameArena = nullptr;  // span texts and copies; reset every frame
   base::Vec<Bounds> clipStack;
   Bounds clip;
@@ -348,7 +358,11 @@ inline void ClearUsed(base::Vec<T>* v) {
   v->len = 0;
 }
 
+// The primitive's out-of-line payload, or null.
+const PrimExtra* ExtraOf(const SceneState* s, const Prim& p);
 u64 HashPrim(const SceneState* s, const Prim& p);
+// The same with the out-of-line payload given (null for none).
+u64 HashPrimWith(const SceneState* s, const Prim& p, const PrimExtra* extra);
 void PathRecHash(SceneState* s, PathRec* rec);
 void PathCacheUpkeep(SceneState* s);
 void ScrollAnalyse(SceneState* s);

@@ -120,16 +120,15 @@ void SortHits(SceneState* s, PaintCtx* ctx) {
 
 // --- Stats and comparison ---
 
-// Hashes every primitive and the frame, counting the stats on the same pass over the primitives.
-// The frame hash takes each primitive's hash as one word.
+// Hashes the frame, counting the stats on the same pass over the primitives. The frame hash takes
+// each primitive's hash as one word; the primitive hashes are not kept.
 u64 HashAndCount(SceneState* s) {
   SceneStats& st = s->stats;
   u64 frameHash = base::kFnv64Offset;
   int layerRuns = 0, pathPrims = 0;
   int lastLayer = -1;
-  for (Prim& p : s->prims) {
-    p.hash = HashPrim(s, p);
-    frameHash = Mix(frameHash, p.hash);
+  for (const Prim& p : s->prims) {
+    frameHash = Mix(frameHash, HashPrim(s, p));
     if (p.layer != lastLayer) layerRuns++, lastLayer = p.layer;
     if (p.kind >= PrimPathFill && p.kind <= PrimPathStrokeGradient) pathPrims++;
   }
@@ -146,20 +145,30 @@ u64 HashAndCount(SceneState* s) {
 
 // --- Hashes ---
 
-u64 HashPrim(const SceneState* s, const Prim& p) {
+const PrimExtra* ExtraOf(const SceneState* s, const Prim& p) {
+  bool has = p.kind == PrimImage || (p.kind == PrimStrokeRound && (p.flags & PrimDashed));
+  return has && p.index >= 0 && p.index < s->extras.len ? &s->extras[p.index] : nullptr;
+}
+
+u64 HashPrim(const SceneState* s, const Prim& p) { return HashPrimWith(s, p, ExtraOf(s, p)); }
+
+u64 HashPrimWith(const SceneState* s, const Prim& p, const PrimExtra* extra) {
   u64 a = (base::kFnv64Offset ^ u64(p.kind | p.layer << 8 | p.flags << 16)) * base::kFnv64Prime;
-  for (int i = 0; i < 6; i++) a = Mix(a, Bits(p.v[2 * i], p.v[2 * i + 1]));
+  for (int i = 0; i < 3; i++) a = Mix(a, Bits(p.v[2 * i], p.v[2 * i + 1]));
+  a = Mix(a, Bits(p.v[6], extra ? extra->w[0] : 0));
+  a = Mix(a, extra ? Bits(extra->w[1], extra->w[2]) : 0);
+  a = Mix(a, extra ? Bits(extra->w[3], 0) : 0);
   a = Mix(a, Bits(p.clip.x, p.clip.y));
   a = Mix(a, Bits(p.clip.w, p.clip.h));
   a = Mix(a, u64(p.color.Word()) | u64(p.color2.Word()) << 32);
   a = Mix(a, p.refGeneration);
-  u64 extra = 0;
+  u64 more = 0;
   if (p.kind == PrimTextSpans && p.index >= 0 && p.index < s->spanRecords.len) {
-    extra = s->spanRecords[p.index].hash;
-  } else if (p.kind != PrimTextSpans && p.index >= 0 && p.index < s->pathRecs.len) {
-    extra = s->pathRecs[p.index].absHash;
+    more = s->spanRecords[p.index].hash;
+  } else if (p.kind >= PrimPathFill && p.kind <= PrimPathStrokeGradient && p.index >= 0 && p.index < s->pathRecs.len) {
+    more = s->pathRecs[p.index].absHash;
   }
-  a = Mix(a, extra);
+  a = Mix(a, more);
   return a ^ (a >> 29);
 }
 

@@ -213,8 +213,9 @@ bool QualifyingBox(PaintCtx* ctx, const Prim& p, const PathRec& rec, f32* scale,
   return box->w > 0 && box->h > 0;
 }
 
-u64 MaskKey(const Prim& p, f32 scale) {
-  u64 key = base::Fnv1a64(base::kFnv64Offset, &p.hash, 8);
+u64 MaskKey(const SceneState* s, const Prim& p, f32 scale) {
+  u64 hash = HashPrim(s, p);
+  u64 key = base::Fnv1a64(base::kFnv64Offset, &hash, 8);
   key = base::Fnv1a64(key, &scale, 4);
   return key < 2 ? 1 : key;
 }
@@ -271,7 +272,7 @@ bool ReplayMask(PaintCtx* ctx, SceneState* s, const Prim& p, const PathRec& rec)
   f32 scale = 1;
   MaskBox box;
   if (!QualifyingBox(ctx, p, rec, &scale, &box)) return false;
-  u64 key = MaskKey(p, scale);
+  u64 key = MaskKey(s, p, scale);
   int found = FindMask(s, key);
   if (found >= 0) {
     s->masks[found].lastFrame = int(s->frame);

@@ -29,6 +29,14 @@ void SetDash(Prim* p, int at, const f32* dash) {
   p->v[at + 1] = dash[1];
 }
 
+// Stores an out-of-line payload for the primitive about to be emitted: its index, or -1 when not
+// recording or out of memory (the primitive is then dropped, as any that cannot be recorded).
+int NewExtra(PrimExtra extra) {
+  SceneState* s = gActive;
+  if (!s || s->recording != 1 || !s->extras.Append(extra)) return -1;
+  return s->extras.len - 1;
+}
+
 }  // namespace
 
 void RecClear(PaintCtx* ctx, Rgba color) {
@@ -53,10 +61,12 @@ void RecFillRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, Rgba co
 }
 
 void RecStrokeRound(PaintCtx* ctx, f32 x, f32 y, f32 w, f32 h, f32 radius, f32 lineWidth, Rgba color, const f32* dash) {
+  int extra = dash ? NewExtra(PrimExtra{{dash[0], dash[1], 0, 0}}) : -1;
+  if (dash && extra < 0) return;
   Prim* p = Emit(ctx, PrimStrokeRound, Grown(Bounds{x, y, w, h}, std::max(lineWidth, 0.0f)));
   if (!p) return;
   p->v[0] = x, p->v[1] = y, p->v[2] = w, p->v[3] = h, p->v[4] = radius, p->v[5] = lineWidth;
-  SetDash(p, 6, dash);
+  if (dash) p->flags |= PrimDashed, p->index = extra;
   p->color = Faded(ctx, color);
 }
 
@@ -245,11 +255,13 @@ Prim* EmitPath(PaintCtx* ctx, Path* path, u8 kind, f32 margin) {
 void RecImageDraw(PaintCtx* ctx, RenderImage* image, Bounds box, Bounds dest, int frameIndex, f32 radius,
                   bool grayscale) {
   if (!image) return;
+  int extra = NewExtra(PrimExtra{{dest.x, dest.y, dest.w, dest.h}});
+  if (extra < 0) return;
   Prim* p = Emit(ctx, PrimImage, box);
   if (!p) return;
-  f32 values[11] = {box.x,           box.y,  box.w,  box.h,  radius, grayscale ? 1.0f : 0.0f,
-                    (f32)frameIndex, dest.x, dest.y, dest.w, dest.h};
-  std::copy_n(values, 11, p->v);
+  f32 values[7] = {box.x, box.y, box.w, box.h, radius, grayscale ? 1.0f : 0.0f, (f32)frameIndex};
+  std::copy_n(values, 7, p->v);
+  p->index = extra;
   p->color = Faded(ctx, Rgba{255, 255, 255, 255});
   RenderImageRetain(image);
   p->ref = image;

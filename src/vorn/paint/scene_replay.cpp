@@ -33,9 +33,20 @@ bool LayerPasses(const Prim& p, ReplayLayers layers) {
 
 const f32* DashOf(const Prim& p, int at) { return p.flags & PrimDashed ? &p.v[at] : nullptr; }
 
-void DrawImage(PaintCtx* ctx, const Prim& p) {
+// A rounded outline's dash pattern, out of line.
+const f32* OutlineDashOf(const SceneState* s, const Prim& p) {
+  const PrimExtra* extra = ExtraOf(s, p);
+  return extra ? extra->w : nullptr;
+}
+
+Bounds DestinationOf(const SceneState* s, const Prim& p) {
+  const PrimExtra* extra = ExtraOf(s, p);
+  return extra ? Bounds{extra->w[0], extra->w[1], extra->w[2], extra->w[3]} : Bounds{};
+}
+
+void DrawImage(PaintCtx* ctx, const SceneState* s, const Prim& p) {
   auto* image = static_cast<RenderImage*>(p.ref);
-  Bounds box{p.v[0], p.v[1], p.v[2], p.v[3]}, dest{p.v[7], p.v[8], p.v[9], p.v[10]};
+  Bounds box{p.v[0], p.v[1], p.v[2], p.v[3]}, dest = DestinationOf(s, p);
   ctx->opacity = p.color.a / 255.0f;
   PaintBackendRenderImageDraw(ctx, image, box, dest, (int)p.v[6], p.v[4], p.v[5] != 0);
   ctx->opacity = 1;
@@ -54,7 +65,7 @@ void Draw(PaintCtx* ctx, SceneState* s, const Prim& p) {
       PaintBackendCanvasFillRound(ctx, v[0], v[1], v[2], v[3], v[4], p.color);
       break;
     case PrimStrokeRound:
-      PaintBackendCanvasStrokeRound(ctx, v[0], v[1], v[2], v[3], v[4], v[5], p.color, DashOf(p, 6));
+      PaintBackendCanvasStrokeRound(ctx, v[0], v[1], v[2], v[3], v[4], v[5], p.color, OutlineDashOf(s, p));
       break;
     case PrimLine:
       PaintBackendCanvasLine(ctx, v[0], v[1], v[2], v[3], v[4], p.color, DashOf(p, 5));
@@ -69,7 +80,7 @@ void Draw(PaintCtx* ctx, SceneState* s, const Prim& p) {
       ReplayPath(ctx, s, p);
       break;
     case PrimImage:
-      DrawImage(ctx, p);
+      DrawImage(ctx, s, p);
       break;
     case PrimText:
       PaintBackendTextLayoutDraw(ctx, static_cast<TextLayout*>(p.ref), v[0], v[1], p.color,
@@ -97,7 +108,7 @@ void Rerecord(PaintCtx* ctx, SceneState* s, const Prim& p) {
       RecFillRound(ctx, v[0], v[1], v[2], v[3], v[4], p.color);
       break;
     case PrimStrokeRound:
-      RecStrokeRound(ctx, v[0], v[1], v[2], v[3], v[4], v[5], p.color, DashOf(p, 6));
+      RecStrokeRound(ctx, v[0], v[1], v[2], v[3], v[4], v[5], p.color, OutlineDashOf(s, p));
       break;
     case PrimLine:
       RecLine(ctx, v[0], v[1], v[2], v[3], v[4], p.color, DashOf(p, 5));
@@ -113,8 +124,8 @@ void Rerecord(PaintCtx* ctx, SceneState* s, const Prim& p) {
       break;
     case PrimImage: {
       ctx->opacity = p.color.a / 255.0f;
-      RecImageDraw(ctx, static_cast<RenderImage*>(p.ref), Bounds{v[0], v[1], v[2], v[3]},
-                   Bounds{v[7], v[8], v[9], v[10]}, (int)v[6], v[4], v[5] != 0);
+      RecImageDraw(ctx, static_cast<RenderImage*>(p.ref), Bounds{v[0], v[1], v[2], v[3]}, DestinationOf(s, p),
+                   (int)v[6], v[4], v[5] != 0);
       ctx->opacity = 1;
       break;
     }

@@ -37,12 +37,19 @@ const Prim* LargestRegion(const SceneState* s) {
 
 // The hash of the primitive as it would be with its content unscrolled and no clip.
 u64 UnscrolledHash(const SceneState* s, Prim p, f32 dx, f32 dy) {
+  const PrimExtra* extra = ExtraOf(s, p);
+  PrimExtra moved;
   switch (p.kind) {
     case PrimLine:
       p.v[0] += dx, p.v[1] += dy, p.v[2] += dx, p.v[3] += dy;
       break;
     case PrimImage:
-      p.v[0] += dx, p.v[1] += dy, p.v[7] += dx, p.v[8] += dy;
+      p.v[0] += dx, p.v[1] += dy;
+      if (extra) {
+        moved = *extra;
+        moved.w[0] += dx, moved.w[1] += dy;  // the destination
+        extra = &moved;
+      }
       break;
     case PrimPathStrokeGradient:
       p.v[1] += dx, p.v[2] += dy, p.v[3] += dx, p.v[4] += dy;
@@ -51,7 +58,7 @@ u64 UnscrolledHash(const SceneState* s, Prim p, f32 dx, f32 dy) {
       p.v[0] += dx, p.v[1] += dy;
   }
   p.clip = Bounds{};
-  return HashPrim(s, p);
+  return HashPrimWith(s, p, extra);
 }
 
 // Fills the snapshot from the frame; false when the frame has no usable region or the lists
@@ -75,10 +82,10 @@ bool TakeSnapshot(const SceneState* s, ScrollSnapshot* snap) {
     if (overlap.w > 0.5f && overlap.h > 0.5f) {
       if (snap->edge.len >= kEdgeMax) return false;
       bool flat = p.kind == PrimRect || (p.kind == PrimRound && p.v[4] <= 0);
-      snap->edge.Append(ScrollEntry{p.hash, p.clipped, u8(flat ? 1 : 0)});
+      snap->edge.Append(ScrollEntry{HashPrim(s, p), p.clipped, u8(flat ? 1 : 0)});
       continue;
     }
-    outside = (outside ^ p.hash) * base::kFnv64Prime;  // a word at a time
+    outside = (outside ^ HashPrim(s, p)) * base::kFnv64Prime;  // a word at a time
     outsideCount++;
   }
   if (snap->inside.IsEmpty()) return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scene_frame.h"
+#include "vorn/image/render_image.h"
 #include "vorn/paint/canvas.h"
 #include "vorn/paint/paint_target.h"
 #include "vorn/paint/scene.h"
@@ -124,6 +125,52 @@ TEST_F(ReplayTest, AReplayIntoARecordingSceneRecordsThere) {
   EXPECT_EQ(At(5, 5), kRedPx);
   EXPECT_EQ(At(38, 20), kBluePx);
   EXPECT_EQ(At(22, 20), kNone);
+}
+
+TEST_F(ReplayTest, OutOfLinePayloadsReplayAndRecordAgainWithTheirPrimitives) {
+  // An image's destination and a rounded outline's dash pattern live beside the primitives: a
+  // replay draws with them and a replay into another scene records them there.
+  u8 px[4] = {255, 0, 0, 255};  // blue
+  RenderImage* image = RenderImageFromBgra(TestPaintApp(), px, 1, 1);
+  ASSERT_NE(image, nullptr);
+  const f32 dash[2] = {2, 1};
+  Record([&] {
+    CanvasStrokeRound(&ctx, 1, 1, 10, 10, 3, 1, kRed, dash);
+    RenderImageDraw(&ctx, image, Bounds{0, 0, W, H}, Bounds{20, 0, 20, H}, 0, 0, false);
+  });
+  Replay(nullptr, scene::ReplayAll);
+  EXPECT_EQ(At(30, 15), kBluePx);
+  EXPECT_EQ(At(15, 15), kNone);  // inside the box, outside the destination
+  PaintCtx host;
+  host.paintApp = TestPaintApp();
+  host.viewportW = W;
+  host.viewportH = H;
+  scene::FrameBegin(&host);
+  scene::Replay(&ctx, nullptr, scene::ReplayAll);
+  scene::FrameEnd(&host, nullptr);
+  ASSERT_EQ(host.scene->prims.len, 2);
+  for (int i = 0; i < 2; i++) {
+    const scene::Prim& was = ctx.scene->prims[i];
+    const scene::Prim& now = host.scene->prims[i];
+    EXPECT_EQ(now.kind, was.kind) << i;
+    const scene::PrimExtra* a = scene::ExtraOf(ctx.scene, was);
+    const scene::PrimExtra* b = scene::ExtraOf(host.scene, now);
+    ASSERT_NE(a, nullptr) << i;
+    ASSERT_NE(b, nullptr) << i;
+    for (int k = 0; k < 4; k++) EXPECT_EQ(a->w[k], b->w[k]) << i << " " << k;
+    EXPECT_EQ(scene::HashPrim(ctx.scene, was), scene::HashPrim(host.scene, now)) << i;
+  }
+  EXPECT_EQ(scene::ExtraOf(host.scene, host.scene->prims[0])->w[0], 2);
+  EXPECT_EQ(scene::ExtraOf(host.scene, host.scene->prims[1])->w[0], 20);
+  ASSERT_TRUE(PaintTargetBeginOffscreen(&host, W, H));
+  scene::Replay(&host, nullptr, scene::ReplayAll);
+  pixels.assign(W * H * 4, 0);
+  ASSERT_TRUE(PaintTargetEndOffscreen(&host, pixels.data()));
+  EXPECT_EQ(At(30, 15), kBluePx);
+  EXPECT_EQ(At(15, 15), kNone);
+  scene::Free(&host);
+  scene::Free(&ctx);
+  RenderImageRelease(image);
 }
 
 // --- Path cache and coverage masks ---

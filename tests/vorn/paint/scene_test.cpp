@@ -68,6 +68,10 @@ TEST_F(SceneTest, OneColourChangeDamagesTheWholeViewport) {
 
 TEST_F(SceneTest, ChangesTheHashDoesNotIgnore) {
   // Each variation of an otherwise identical frame must count as a change.
+  u8 px[4] = {0, 0, 255, 255};
+  RenderImage* image = RenderImageFromBgra(TestPaintApp(), px, 1, 1);
+  ASSERT_NE(image, nullptr);
+  const f32 dash[2] = {3, 2}, dash2[2] = {3, 1};
   const std::function<void(PaintCtx*)> variants[] = {
       [](PaintCtx* c) { CanvasFillRect(c, 1, 2, 3, 4, kRed); },
       [](PaintCtx* c) { CanvasFillRect(c, 1, 2, 3, 5, kRed); },                              // payload
@@ -88,9 +92,26 @@ TEST_F(SceneTest, ChangesTheHashDoesNotIgnore) {
       [](PaintCtx* c) { CanvasFillRect(c, 1, 2, 3, 4, kRed), CanvasFillRect(c, 5, 6, 7, 8, kBlue); },
       [](PaintCtx* c) { CanvasFillRect(c, 5, 6, 7, 8, kBlue), CanvasFillRect(c, 1, 2, 3, 4, kRed); },   // the order
       [](PaintCtx* c) { CanvasFillRect(c, 5, 6, 7, 8, kBlue), CanvasFillRect(c, 1, 2, 3, 4, kBlue); },  // a colour
+      // Payloads kept out of line: a rounded outline's dash pattern, an image's destination.
+      [&](PaintCtx* c) { CanvasStrokeRound(c, 1, 2, 30, 40, 4, 2, kRed, dash); },
+      [&](PaintCtx* c) { CanvasStrokeRound(c, 1, 2, 30, 40, 4, 2, kRed, dash2); },
+      [&](PaintCtx* c) { CanvasStrokeRound(c, 1, 2, 30, 40, 4, 2, kRed, nullptr); },
+      [&](PaintCtx* c) {
+        RenderImageDraw(c, image, Bounds{0, 0, 4, 4}, Bounds{0, 0, 4, 4}, 0, 0, false);
+      },
+      [&](PaintCtx* c) {
+        RenderImageDraw(c, image, Bounds{0, 0, 4, 4}, Bounds{0, 1, 4, 4}, 0, 0, false);
+      },
+      [&](PaintCtx* c) {
+        RenderImageDraw(c, image, Bounds{0, 0, 4, 4}, Bounds{0, 1, 4, 5}, 0, 0, false);
+      },
   };
   Bounds b;
   for (const auto& v : variants) EXPECT_TRUE(Frame([&] { v(&ctx); }, &b));
+  EXPECT_FALSE(
+      Frame([&] { variants[sizeof(variants) / sizeof(variants[0]) - 1](&ctx); }, &b));  // and the same again is not
+  Frame([] {}, &b);
+  RenderImageRelease(image);
 }
 
 TEST_F(SceneTest, AFrameAfterALargerOneHoldsOnlyItsOwnRecords) {
