@@ -8,13 +8,15 @@
 //     through the scan tree's one-step ReadDirectory (BM_ListDir), and up to the shown list
 //     with every row filled in and sorted again (BM_ListWholeShown), against
 //     `find -maxdepth 1 -printf '%s %T@\n'`.
-// The ratios (ours / the tool's, below 1 means faster) are printed at the end. Set
+// The ratios (ours / the tool's, below 1 means faster; the best run of each with repetitions)
+// are printed at the end. Set
 // MVX_BENCH_LIST_MILLION=0 to leave out the million-entry folder (its first run creates it).
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -228,6 +230,22 @@ BENCHMARK(BM_ListDir)->Apply(Sizes);
 BENCHMARK(BM_ListWholeShown)->Apply(Sizes);
 BENCHMARK(BM_FindPrintf)->Apply(Sizes);
 
+// With repetitions (--benchmark_repetitions=N, with --benchmark_enable_random_interleaving=true
+// so that ours and the tools' runs take turns through one run of the program), each side's best
+// run is compared: on a shared machine the other runs measure the neighbours' load.
+struct BestRatioReporter : RatioReporter {
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      auto [at, fresh] = best.try_emplace(r.benchmark_name(), r.GetAdjustedRealTime());
+      if (!fresh && r.GetAdjustedRealTime() < at->second) at->second = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+    seconds = best;
+  }
+  std::map<std::string, double> best;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,5 +262,10 @@ int main(int argc, char** argv) {
     pairs.push_back({at("BM_ListDir"), at("BM_FindPrintf")});
     pairs.push_back({at("BM_ListWholeShown"), at("BM_FindPrintf")});
   }
-  return RunWithRatios(argc, argv, pairs);
+  benchmark::Initialize(&argc, argv);
+  BestRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios(pairs);
+  benchmark::Shutdown();
+  return 0;
 }

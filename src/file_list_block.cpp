@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 #include "base/threads.h"
@@ -24,6 +25,9 @@ constexpr size_t kBlockHeader = 64;
 constexpr int kSortPartsMax = 4;
 constexpr int kParallelSortKeys = 200000;
 std::atomic<int> splitFrom{kParallelSortKeys};  // lowered only by tests
+std::atomic<size_t> gMapFrom{kMapBytes};        // likewise
+
+size_t MapFrom() { return gMapFrom.load(std::memory_order_relaxed); }
 
 }  // namespace
 
@@ -34,14 +38,6 @@ struct BigHeader {
   size_t mapped;
   char pad[56];
 };
-
-// Up to two large temporaries kept for the next sort: a list of a million rows sorts keys of
-// tens of megabytes when it is loaded, again when it is first shown and again once it is filled
-// in, and fresh memory is zeroed by the system page by page, which costs more than the sort
-// itself. They are given back when a list with row blocks is freed (the large list is gone).
-constexpr size_t kSpareMaxBytes = 128u << 20;
-std::mutex gSpareLock;
-BigHeader* gSpares[2];
 
 // A mapping of whole 2 MiB pages starting on such a page (huge pages cover only aligned
 // extents: an unaligned start or end is faulted in 4 KiB at a time), advised to use them.
@@ -60,126 +56,182 @@ BigHeader* MapHugeAligned(size_t need) {
   return h;
 }
 
-BigHeader* TakeSpare(size_t need) {
-  std::lock_guard<std::mutex> lock(gSpareLock);
-  for (BigHeader*& s : gSpares) {
-    if (s && s->mapped >= need && s->mapped / 2 <= need) {
-      BigHeader* h = s;
-      s = nullptr;
-      return h;
-    }
-  }
-  return nullptr;
+// --- Kept memory ---
+//
+// Large pieces a freed list or a finished sort gave back are kept for the next large load: a
+// list of a million rows fills some 200 MiB of rows and size texts, sorts keys of tens of
+// megabytes when it is loaded, again when it is first shown and once it is filled in, and its
+// look-ups write some 25 MiB of records. On a virtual machine the system's zeroing of fresh
+// pages, or of pages it handed back to the host meanwhile, costs more than writing the rows or
+// sorting the keys themselves.
+//
+// Two pools: row blocks (the two freed last, up to 512 MiB each) and temporaries (four, up to
+// 128 MiB each: a load's keys and their room, the look-ups' records and the pane's keys can be
+// out at once). A kept piece is marked free for the system (MADV_FREE): its pages stay until
+// memory runs short and are then taken back without a write to swap; a page taken back is simply
+// fresh when reused. Whoever takes a piece writes every byte it reads (or asks for zeros), so
+// nothing of what it held before shows. A piece kept for a minute unused is unmapped by a thread
+// that runs only while something is kept.
+constexpr size_t kSpareMaxBytes = 128u << 20;
+constexpr size_t kBlockSpareMaxBytes = 512u << 20;
+constexpr int kSparesKept = 4;
+constexpr int kBlockSparesKept = 2;
+constexpr double kKeptSeconds = 60;
+constexpr int kKeptCheckMs = 5000;
+
+struct Kept {
+  BigHeader* piece;
+  double since;  // steady-clock seconds when it was kept
+};
+
+std::mutex gSpareLock;
+Kept gSpares[kSparesKept];
+Kept gBlockSpares[kBlockSparesKept];
+bool gReleaserRunning = false;
+std::atomic<int> gFreshBigMaps{0};
+std::atomic<int> gFreshBlockMaps{0};
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool KeepSpare(BigHeader* h) {
-  if (h->mapped > kSpareMaxBytes) return false;
+// Whether a kept piece serves a request: large enough, and not more than twice as large (a piece
+// far larger than needed stays for a request of its size) unless it is of the smallest mapping.
+bool Serves(const BigHeader* s, size_t need) {
+  return s && s->mapped >= need && (s->mapped / 2 <= need || s->mapped <= kMapBytes);
+}
+
+// The smallest kept piece that serves need, taken out of the pool; null when none.
+BigHeader* TakeKept(Kept* pool, int slots, size_t need) {
   std::lock_guard<std::mutex> lock(gSpareLock);
-  for (BigHeader*& s : gSpares) {
-    if (!s) {
-      s = h;
-      return true;
-    }
+  Kept* best = nullptr;
+  for (int i = 0; i < slots; i++) {
+    BigHeader* s = pool[i].piece;
+    if (Serves(s, need) && (!best || s->mapped < best->piece->mapped)) best = &pool[i];
   }
+  if (!best) return nullptr;
+  BigHeader* h = best->piece;
+  best->piece = nullptr;
+  return h;
+}
+
+bool AnyKeptLocked() {
+  for (const Kept& k : gSpares)
+    if (k.piece) return true;
+  for (const Kept& k : gBlockSpares)
+    if (k.piece) return true;
   return false;
+}
+
+// Unmaps every piece kept at least olderThan seconds. The releasing thread (releaser true) ends
+// its run when nothing is kept any more; true while something still is.
+bool ReleaseKept(double olderThan, bool releaser) {
+  BigHeader* gone[kSparesKept + kBlockSparesKept];
+  int n = 0;
+  bool left;
+  {
+    std::lock_guard<std::mutex> lock(gSpareLock);
+    double now = SteadySeconds();
+    for (Kept* pool : {gSpares, gBlockSpares}) {
+      int slots = pool == gSpares ? kSparesKept : kBlockSparesKept;
+      for (int i = 0; i < slots; i++) {
+        if (pool[i].piece && now - pool[i].since >= olderThan) {
+          gone[n++] = pool[i].piece;
+          pool[i].piece = nullptr;
+        }
+      }
+    }
+    left = AnyKeptLocked();
+    if (releaser && !left) gReleaserRunning = false;
+  }
+  for (int i = 0; i < n; i++) munmap(gone[i], gone[i]->mapped);
+  return left;
+}
+
+void ReleaseLoop() {
+  do {
+    base::PlatSleepMs(kKeptCheckMs);
+  } while (ReleaseKept(kKeptSeconds, true));
+}
+
+// Keeps h in an empty place of the pool, else in place of the piece kept longest, and makes sure
+// the releasing thread runs; unmaps what is not kept (h when too large, or the piece it
+// replaced).
+void Keep(Kept* pool, int slots, size_t maxBytes, BigHeader* h) {
+  bool startReleaser = false;
+  if (h->mapped <= maxBytes) {
+    madvise(h, h->mapped, MADV_FREE);  // only advice: where refused the pages simply stay
+    std::lock_guard<std::mutex> lock(gSpareLock);
+    Kept* at = &pool[0];
+    for (int i = 0; i < slots; i++) {
+      if (!pool[i].piece) {
+        at = &pool[i];
+        break;
+      }
+      if (pool[i].since < at->since) at = &pool[i];
+    }
+    std::swap(at->piece, h);
+    at->since = SteadySeconds();
+    if (!gReleaserRunning) startReleaser = gReleaserRunning = true;
+  }
+  if (h) munmap(h, h->mapped);
+  if (startReleaser && !base::PlatThreadRun(base::MakeFunc0(ReleaseLoop))) {
+    std::lock_guard<std::mutex> lock(gSpareLock);
+    gReleaserRunning = false;  // kept until memory runs short or the next release
+  }
 }
 
 }  // namespace
 
 void* FileListBigAlloc(size_t bytes, bool zero) {
   if (bytes == 0) return nullptr;
-  if (bytes < kMapBytes) return zero ? calloc(1, bytes) : malloc(bytes);
+  if (bytes < MapFrom()) return zero ? calloc(1, bytes) : malloc(bytes);
   size_t need = bytes + sizeof(BigHeader);
-  if (BigHeader* h = TakeSpare(need)) {
+  if (BigHeader* h = TakeKept(gSpares, kSparesKept, need)) {
     if (zero) memset(h + 1, 0, bytes);
     return h + 1;
   }
   BigHeader* h = MapHugeAligned(need);
-  return h ? h + 1 : nullptr;
+  if (!h) return nullptr;
+  gFreshBigMaps.fetch_add(1, std::memory_order_relaxed);
+  return h + 1;
 }
 
 void FileListBigFree(void* p, size_t bytes) {
   if (!p) return;
-  if (bytes < kMapBytes) {
+  if (bytes < MapFrom()) {
     free(p);
     return;
   }
-  BigHeader* h = (BigHeader*)p - 1;
-  if (!KeepSpare(h)) munmap(h, h->mapped);
+  Keep(gSpares, kSparesKept, kSpareMaxBytes, (BigHeader*)p - 1);
 }
 
-void FileListBigTrim() {
-  BigHeader* spares[2];
-  {
-    std::lock_guard<std::mutex> lock(gSpareLock);
-    for (int i = 0; i < 2; i++) {
-      spares[i] = gSpares[i];
-      gSpares[i] = nullptr;
-    }
-  }
-  for (BigHeader* h : spares) {
-    if (h) munmap(h, h->mapped);
-  }
-}
+int FileListBigFreshMaps() { return gFreshBigMaps.load(std::memory_order_relaxed); }
 
-namespace {
-
-// The two mapped row blocks that freed lists gave back last, for the next large load (a reload
-// of the same folder above all: its row block and its size texts): a list of a million rows
-// fills some 200 MiB, and on a virtual machine the system's zeroing of fresh pages, or pages it
-// handed back to the host meanwhile, costs more than writing the rows themselves. A kept block
-// is marked free for the system (MADV_FREE): its pages stay until memory runs short and are
-// then taken back without a write to swap; a page taken back is simply fresh when reused.
-// Blocks above kBlockSpareMaxBytes are not kept.
-constexpr size_t kBlockSpareMaxBytes = 512u << 20;
-BigHeader* gBlockSpares[2];
-int gBlockSpareOldest = 0;
-std::atomic<int> gFreshBlockMaps{0};
-
-// A kept block of at least need bytes and not more than twice that, or null.
-BigHeader* TakeBlockSpare(size_t need) {
-  std::lock_guard<std::mutex> lock(gSpareLock);
-  for (int i = 0; i < 2; i++) {
-    BigHeader* s = gBlockSpares[i];
-    if (s && s->mapped >= need && s->mapped / 2 <= need) {
-      gBlockSpares[i] = nullptr;
-      gBlockSpareOldest = i;  // the place left empty is filled first
-      return s;
-    }
-  }
-  return nullptr;
-}
-
-// Keeps h in place of the older kept block (an empty place first); unmaps what is not kept.
-void KeepBlockSpare(BigHeader* h) {
-  if (h->mapped <= kBlockSpareMaxBytes) {
-    madvise(h, h->mapped, MADV_FREE);  // only advice: where refused the pages simply stay
-    std::lock_guard<std::mutex> lock(gSpareLock);
-    int at = gBlockSpares[0] && gBlockSpares[1] ? gBlockSpareOldest : gBlockSpares[0] ? 1 : 0;
-    std::swap(gBlockSpares[at], h);
-    gBlockSpareOldest = 1 - at;
-  }
-  if (h) munmap(h, h->mapped);
-}
-
-}  // namespace
+void FileListKeptRelease(double keptSeconds) { ReleaseKept(keptSeconds, false); }
 
 FileRowBlock* FileRowBlockNew(size_t payload, bool zero) {
   size_t bytes = kBlockHeader + payload;
   FileRowBlock* b = nullptr;
-  if (bytes >= kMapBytes) {
-    if (BigHeader* h = TakeBlockSpare(bytes + sizeof(BigHeader))) {
+  bool mapped = bytes >= MapFrom();
+  if (mapped) {
+    if (BigHeader* h = TakeKept(gBlockSpares, kBlockSparesKept, bytes + sizeof(BigHeader))) {
       b = (FileRowBlock*)(h + 1);
       if (zero) memset(b, 0, bytes);
     }
   }
   if (!b) {
-    b = (FileRowBlock*)FileListBigAlloc(bytes, zero);
-    if (b && bytes >= kMapBytes) gFreshBlockMaps.fetch_add(1, std::memory_order_relaxed);
+    if (!mapped) {
+      b = (FileRowBlock*)(zero ? calloc(1, bytes) : malloc(bytes));
+    } else if (BigHeader* h = MapHugeAligned(bytes + sizeof(BigHeader))) {
+      b = (FileRowBlock*)(h + 1);
+      gFreshBlockMaps.fetch_add(1, std::memory_order_relaxed);
+    }
   }
   if (!b) return nullptr;
   b->next = nullptr;
   b->bytes = bytes;
+  b->mapped = mapped;
   return b;
 }
 
@@ -189,14 +241,13 @@ void FileRowBlocksFree(FileRowBlock* chain) {
   if (!chain) return;
   while (chain) {
     FileRowBlock* next = chain->next;
-    if (chain->bytes < kMapBytes) {
+    if (!chain->mapped) {
       free(chain);
     } else {
-      KeepBlockSpare((BigHeader*)chain - 1);
+      Keep(gBlockSpares, kBlockSparesKept, kBlockSpareMaxBytes, (BigHeader*)chain - 1);
     }
     chain = next;
   }
-  FileListBigTrim();
 }
 
 int FileRowBlockFreshMaps() { return gFreshBlockMaps.load(std::memory_order_relaxed); }
@@ -245,6 +296,8 @@ void FileListRunParts(int parts, void (*fn)(void* ctx, int part), void* ctx) {
 }
 
 int FileListSetSplitFromForTest(int n) { return splitFrom.exchange(n); }
+
+size_t FileListSetMapFromForTest(size_t bytes) { return gMapFrom.exchange(bytes); }
 
 int FileListSortParts(int n) {
   if (n < splitFrom.load(std::memory_order_relaxed)) return 1;

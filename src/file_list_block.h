@@ -21,6 +21,7 @@
 struct FileRowBlock {
   FileRowBlock* next;  // the list's next block
   size_t bytes;        // of the whole mapping, this header included
+  bool mapped;         // a mapping of its own (else a heap block)
   // The usable bytes follow the header, aligned to 64.
 };
 
@@ -29,9 +30,9 @@ struct FileRowBlock {
 // gave back when one of about its size is kept.
 FileRowBlock* FileRowBlockNew(size_t payload, bool zero = true);
 char* FileRowBlockData(FileRowBlock* block);
-// Frees a chain of blocks (next links) and the kept temporaries (FileListBigTrim); the last two
-// mapped blocks freed are kept for the next large load instead, their pages left for the system
-// to take back when it runs short. Null does nothing.
+// Frees a chain of blocks (next links); the last two mapped blocks freed are kept for the next
+// large load instead, their pages left for the system to take back when it runs short. Null does
+// nothing.
 void FileRowBlocksFree(FileRowBlock* chain);
 // How many large blocks were mapped afresh so far (a block reused is not counted).
 int FileRowBlockFreshMaps();
@@ -39,12 +40,17 @@ int FileRowBlockFreshMaps();
 bool FileRowBlocksHold(const FileRowBlock* chain, const void* p);
 
 // Room for large temporary arrays (huge pages where the size makes it worth it), zero-filled
-// when asked; freed with the same size. A large one freed is kept for the next (at most two,
-// up to 128 MiB each) until FileListBigTrim, which freeing a list's row blocks calls. Null when
-// out of memory or for 0 bytes.
+// when asked, else as it comes (a piece kept from before holds what it held: write before
+// reading); freed with the same size. A large one freed is kept for the next (at most four, up
+// to 128 MiB each), its pages left for the system to take back when it runs short. Null when out
+// of memory or for 0 bytes.
 void* FileListBigAlloc(size_t bytes, bool zero);
 void FileListBigFree(void* p, size_t bytes);
-void FileListBigTrim();
+// How many large temporaries were mapped afresh so far (one reused is not counted).
+int FileListBigFreshMaps();
+// Unmaps the row blocks and temporaries kept at least this many seconds. A thread of its own
+// does so for those kept a minute, while anything is kept.
+void FileListKeptRelease(double keptSeconds);
 
 // Runs fn(ctx, part) for parts 0 .. parts-1 on the calling thread and up to three threads of
 // its own, each taking the next part not yet taken (all on the calling thread when no thread
@@ -56,6 +62,10 @@ int FileListSortParts(int n);
 // Lets a test spread work from `n` keys on (a smaller folder than the threshold); returns the
 // threshold it replaced.
 int FileListSetSplitFromForTest(int n);
+// Lets a test map, keep and reuse temporaries and row blocks from this size on (2 MiB otherwise);
+// returns the size it replaced. Changed only while no temporary is out (a temporary is given
+// back by the size it was asked with).
+size_t FileListSetMapFromForTest(size_t bytes);
 
 // The first sixteen bytes of text, ASCII letters lowered, zero-padded, as two big-endian words:
 // where the words of two texts differ, their unsigned order is the order of str::CmpI on the

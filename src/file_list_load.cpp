@@ -42,6 +42,10 @@ struct FileListLookups {
   const u32* nameOf = nullptr;
   int slotCount = 0;
   FileRowBlock* sizeTexts = nullptr;
+  // The room the folder's records are written in (null when the folder made its own), lent by
+  // the looking thread and given back once the folder is freed.
+  void* recordRoom = nullptr;
+  size_t recordRoomBytes = 0;
 };
 
 namespace {
@@ -315,7 +319,30 @@ void LowerOwnPriority() {
   setpriority(PRIO_PROCESS, (id_t)gettid(), nice + kLookUpNiceStep < kNiceMost ? nice + kLookUpNiceStep : kNiceMost);
 }
 
+// The records of a large folder go into kept room (a reload's records land where the last
+// list's were), else the folder makes its own.
+void LendRecordRoom(FileListLookups* l) {
+  size_t bytes = FolderLookUpRoomBytes(l->folder);
+  void* room = bytes > 0 ? FileListBigAlloc(bytes, false) : nullptr;
+  if (!room) return;
+  if (!FolderLookUpLendRoom(l->folder, room, bytes)) {
+    FileListBigFree(room, bytes);
+    return;
+  }
+  l->recordRoom = room;
+  l->recordRoomBytes = bytes;
+}
+
+// Frees the folder, then the room its records were in.
+void FreeLookupsFolder(FileListLookups* l) {
+  FolderNamesFree(l->folder);
+  l->folder = nullptr;
+  FileListBigFree(l->recordRoom, l->recordRoomBytes);
+  l->recordRoom = nullptr;
+}
+
 void LookUpOnThread(FileListLookups* l) {
+  LendRecordRoom(l);
   FolderLookUp(l->folder, &l->cancel);
   FormatSizeTexts(l);
   AtomicBoolSet(&l->done, true);
@@ -564,7 +591,7 @@ bool FileListApplyLookups(FileList* list, int* cursor, int* anchor) {
     list->blocks = l->sizeTexts;
     l->sizeTexts = nullptr;
   }
-  FolderNamesFree(l->folder);
+  FreeLookupsFolder(l);
   delete l;
   list->lookups = nullptr;
   FileListChanged();
@@ -584,7 +611,7 @@ void FileListStopLookups(FileList* list) {
   AtomicBoolSet(&l->cancel, true);
   if (l->thread) JoinThread(&l->thread);
   FileRowBlocksFree(l->sizeTexts);
-  FolderNamesFree(l->folder);
+  FreeLookupsFolder(l);
   delete l;
   list->lookups = nullptr;
 }

@@ -91,6 +91,12 @@ struct FolderNames {
 FolderNames* FolderNamesRead(base::Str path, int* error);
 // Looks at every entry; cancel (when given) is polled between entries. Does nothing once done.
 void FolderLookUp(FolderNames* folder, volatile int* cancel);
+// The bytes of the records and flags FolderLookUp writes. A caller that keeps such room from one
+// folder to the next lends it before the look-up (false, nothing lent, when it is too small or
+// the records exist already): FolderLookUp then writes every record and flag there before any is
+// read, and the room stays the caller's, to be given back after FolderNamesFree.
+size_t FolderLookUpRoomBytes(const FolderNames* folder);
+bool FolderLookUpLendRoom(FolderNames* folder, void* room, size_t bytes);
 void FolderNamesFree(FolderNames* folder);
 
 // Creates the temporary file beside path (".mvx-part", then "%s.mvx-part-%d" for 2 to 99,

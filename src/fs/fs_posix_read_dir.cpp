@@ -259,6 +259,28 @@ void FolderLookUp(FolderNames* f, volatile int* cancel) {
   f->lookedUp = !(cancel && AtomicBoolGet(cancel));
 }
 
+// The records (one more for "..", and the terminating slot a vector keeps) and then the flags,
+// as borrowed vectors: FolderLookUp finds them large enough and writes them in place.
+size_t FolderLookUpRoomBytes(const FolderNames* f) {
+  if (!f || f->count <= 0) return 0;
+  return ((size_t)f->count + 2) * (sizeof(ScanEntry) + sizeof(bool));
+}
+
+bool FolderLookUpLendRoom(FolderNames* f, void* room, size_t bytes) {
+  size_t need = FolderLookUpRoomBytes(f);
+  if (!room || need == 0 || bytes < need || f->records.els || f->gone.els) return false;
+  int n = f->count;
+  ScanEntry* records = (ScanEntry*)room;
+  bool* gone = (bool*)(records + n + 2);
+  records[n + 1] = ScanEntry{};  // a vector's slot past its elements is zero
+  gone[n + 1] = false;
+  f->records.els = records;
+  f->records.cap = -(n + 1);  // negative: not the vector's own
+  f->gone.els = gone;
+  f->gone.cap = -(n + 1);
+  return true;
+}
+
 void FolderNamesFree(FolderNames* f) {
   if (!f) return;
   if (f->fd >= 0) close(f->fd);

@@ -298,6 +298,85 @@ TEST_F(FSPosixTest, FolderNamesThenLookUps) {
   }
 }
 
+// Look-ups into room the caller lends, as kept from an earlier folder: the room holds 0xFF
+// bytes, or the records of the same folder from a look-up where every entry failed. Every record
+// and removed flag comes out as in room the folder makes itself, for files, a folder, links, an
+// entry whose look-up fails (EIO) and one removed before its look-up (ENOENT), on one thread and
+// on several. Room too small, or lent to a folder that has records, is refused.
+int gLentRoomFailAll = 0;
+int LentRoomStat(int dirFd, const char* name, int flags, unsigned mask, struct statx* out) {
+  size_t n = strlen(name);
+  bool fails = gLentRoomFailAll || (name[0] == 'f' && (name[n - 1] == '1' || name[n - 1] == '3'));
+  if (fails) {
+    errno = !gLentRoomFailAll && name[n - 1] == '3' ? ENOENT : EIO;
+    return -1;
+  }
+  return statx(dirFd, name, flags, mask, out);
+}
+
+TEST_F(FSPosixTest, LookUpsIntoLentRoomAsIntoTheirOwn) {
+  for (int files : {100, 6000}) {
+    TestDir folder;
+    for (int i = 0; i < files; i++)
+      ASSERT_TRUE(WriteText(folder / ("f" + std::to_string(i)), std::string((size_t)(i % 31), 'x')));
+    ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("sub", (folder / "to-sub").c_str()), 0);
+    ASSERT_EQ(symlink("f5", (folder / "to-f5").c_str()), 0);
+    ListStatCall saved = ReadDirectorySetStatCall(LentRoomStat);
+    int err = 0;
+    FolderNames* own = FolderNamesRead(S(folder.path), &err);
+    ASSERT_NE(own, nullptr);
+    FolderLookUp(own, nullptr);
+    size_t bytes = FolderLookUpRoomBytes(own);
+    ASSERT_GT(bytes, 0u);
+    std::vector<char> room(bytes);
+    for (int poison = 0; poison < 2; poison++) {
+      SCOPED_TRACE(std::to_string(files) + (poison ? " files, room of failed records" : " files, room of 0xFF"));
+      if (poison == 0) {
+        memset(room.data(), 0xFF, bytes);
+      } else {
+        gLentRoomFailAll = 1;
+        FolderNames* failed = FolderNamesRead(S(folder.path), &err);
+        ASSERT_NE(failed, nullptr);
+        ASSERT_TRUE(FolderLookUpLendRoom(failed, room.data(), bytes));
+        FolderLookUp(failed, nullptr);
+        ASSERT_TRUE(failed->records.els[1].flags & kScanFlagNoStat);
+        FolderNamesFree(failed);
+        gLentRoomFailAll = 0;
+      }
+      FolderNames* lent = FolderNamesRead(S(folder.path), &err);
+      ASSERT_NE(lent, nullptr);
+      ASSERT_EQ(lent->count, own->count);
+      EXPECT_FALSE(FolderLookUpLendRoom(lent, room.data(), bytes - 1));
+      ASSERT_TRUE(FolderLookUpLendRoom(lent, room.data(), bytes));
+      EXPECT_FALSE(FolderLookUpLendRoom(lent, room.data(), bytes));  // lent already
+      FolderLookUp(lent, nullptr);
+      ASSERT_TRUE(lent->lookedUp);
+      EXPECT_EQ((void*)lent->records.els, (void*)room.data());
+      int gone = 0, unknown = 0;
+      for (int i = 0; i < own->count; i++) {
+        ASSERT_STREQ(lent->Name(i), own->Name(i));
+        const ScanEntry& a = lent->records.els[i + 1];
+        const ScanEntry& b = own->records.els[i + 1];
+        ASSERT_EQ(lent->gone.els[i], own->gone.els[i]) << own->Name(i);
+        gone += own->gone.els[i];
+        if (own->gone.els[i]) continue;
+        unknown += (b.flags & kScanFlagNoStat) != 0;
+        ASSERT_EQ(a.kind, b.kind) << own->Name(i);
+        ASSERT_EQ(a.size, b.size) << own->Name(i);
+        ASSERT_EQ(a.time, b.time) << own->Name(i);
+        ASSERT_EQ(a.flags, b.flags) << own->Name(i);
+        ASSERT_EQ(a.name, b.name) << own->Name(i);
+      }
+      EXPECT_EQ(gone, files / 10);
+      EXPECT_EQ(unknown, files / 10);
+      FolderNamesFree(lent);  // forgets the room, which stays the caller's
+    }
+    ReadDirectorySetStatCall(saved);
+    FolderNamesFree(own);
+  }
+}
+
 TEST_F(FSPosixTest, MountPointListsAsFolderNotDescended) {
   std::string mnt = dir / "mnt";
   ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
