@@ -80,21 +80,26 @@ struct FolderNames {
   base::Vec<char> text;    // the names, each NUL-ended
   base::Vec<u32> offsets;  // where each name starts in text
   base::Vec<u8> types;     // d_type of each name (DT_UNKNOWN where the file system gives none)
+  base::Vec<u32> inodes;   // the low 32 bits of each name's inode number, as the folder gives it
   const char* Name(int i) const { return text.els + offsets.els[i]; }
   // Made by FolderLookUp: records.els[i + 1] is name i's record (kind, size, time, flags; no
   // name), and gone.els[i] says it was removed before its look-up.
   base::Vec<ScanEntry> records;
   base::Vec<bool> gone;
   bool lookedUp = false;  // FolderLookUp ran to its end (not cancelled)
+  // Room lent for the order of the look-ups (see FolderLookUpLendRoom); null when none was.
+  u32* orderRoom = nullptr;
+  size_t orderRoomBytes = 0;
 };
 // The folder's names, or null with *error set to the errno of the failure (ENOMEM included).
 FolderNames* FolderNamesRead(base::Str path, int* error);
 // Looks at every entry; cancel (when given) is polled between entries. Does nothing once done.
 void FolderLookUp(FolderNames* folder, volatile int* cancel);
-// The bytes of the records and flags FolderLookUp writes. A caller that keeps such room from one
-// folder to the next lends it before the look-up (false, nothing lent, when it is too small or
-// the records exist already): FolderLookUp then writes every record and flag there before any is
-// read, and the room stays the caller's, to be given back after FolderNamesFree.
+// The bytes of the records and flags FolderLookUp writes, and of the order it looks in. A caller
+// that keeps such room from one folder to the next lends it before the look-up (false, nothing
+// lent, when it is too small or the records exist already): FolderLookUp then writes every
+// record, flag and place there before any is read, and the room stays the caller's, to be given
+// back after FolderNamesFree.
 size_t FolderLookUpRoomBytes(const FolderNames* folder);
 bool FolderLookUpLendRoom(FolderNames* folder, void* room, size_t bytes);
 void FolderNamesFree(FolderNames* folder);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -374,6 +375,69 @@ TEST_F(FSPosixTest, LookUpsIntoLentRoomAsIntoTheirOwn) {
     }
     ReadDirectorySetStatCall(saved);
     FolderNamesFree(own);
+  }
+}
+
+// A large folder's entries are looked at in the order of their inode numbers, each thread
+// through its own run of them, every entry once: sorted where the folder's numbers span less
+// than twice their count, else by runs of 2^s numbers for the least s that makes the runs fewer
+// than that (the hashed order of the names goes back about every other step). The records are
+// those of the scan tree's one-step listing, which looks in the folder's order. A small folder
+// is looked at as read.
+std::mutex gInodeOrderLock;
+std::map<pid_t, std::vector<u64>> gInodeOrderSeen;
+int InodeOrderStat(int dirFd, const char* name, int flags, unsigned mask, struct statx* out) {
+  int r = statx(dirFd, name, flags, mask, out);
+  if (r == 0 && !(flags & AT_SYMLINK_NOFOLLOW)) return r;  // a link followed: seen already
+  std::lock_guard<std::mutex> lock(gInodeOrderLock);
+  gInodeOrderSeen[gettid()].push_back(r == 0 ? out->stx_ino : 0);
+  return r;
+}
+
+TEST_F(FSPosixTest, LargeFoldersAreLookedAtInInodeOrder) {
+  for (int files : {300, 20000}) {
+    SCOPED_TRACE(std::to_string(files) + " files");
+    TestDir folder;
+    for (int i = 0; i < files; i++)
+      ASSERT_TRUE(WriteText(folder / ("f" + std::to_string(i)), std::string((size_t)(i % 7), 'x')));
+    ASSERT_EQ(symlink("f3", (folder / "to-f3").c_str()), 0);
+    gInodeOrderSeen.clear();
+    ListStatCall saved = ReadDirectorySetStatCall(InodeOrderStat);
+    int err = 0;
+    FolderNames* f = FolderNamesRead(S(folder.path), &err);
+    ASSERT_NE(f, nullptr);
+    FolderLookUp(f, nullptr);
+    ReadDirectorySetStatCall(saved);
+    std::map<pid_t, std::vector<u64>> seen = gInodeOrderSeen;
+    u64 lo = ~0ull, hi = 0;
+    size_t looked = 0, back = 0;
+    for (auto& [thread, inodes] : seen) {
+      for (u64 n : inodes) {
+        lo = std::min(lo, n);
+        hi = std::max(hi, n);
+      }
+    }
+    int shift = 0;
+    while (((hi - lo) >> shift) >= 2 * (u64)(files + 1)) shift++;
+    for (auto& [thread, inodes] : seen) {
+      looked += inodes.size();
+      for (size_t i = 1; i < inodes.size(); i++) back += (inodes[i] - lo) >> shift < (inodes[i - 1] - lo) >> shift;
+    }
+    EXPECT_EQ(looked, (size_t)files + 1);
+    std::map<std::string, Row> listed = List(fs, folder.path);
+    for (int i = 0; i < f->count; i++) {
+      const ScanEntry& r = f->records.els[i + 1];
+      const Row& want = listed[f->Name(i)];
+      EXPECT_EQ(r.size, want.size) << f->Name(i);
+      EXPECT_EQ(ScanIsDir(r.kind), want.isDir) << f->Name(i);
+      EXPECT_EQ((r.flags & kScanFlagLink) != 0, want.isLink) << f->Name(i);
+    }
+    if (files < 4096) {
+      EXPECT_GT(back, looked / 5);  // the folder's own order goes back and forth
+    } else {
+      EXPECT_EQ(back, 0u) << "runs of 2^" << shift;
+    }
+    FolderNamesFree(f);
   }
 }
 
