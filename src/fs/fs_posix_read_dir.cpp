@@ -173,9 +173,7 @@ size_t InodeOrderBytes(int n) { return ((size_t)n + 2 * (size_t)n + 2) * sizeof(
 // numbers' spread in fewer than 2n buckets, two passes over the numbers. Numbers that span less
 // than 2n (a folder filled at one time) come out sorted; wider spread ones by runs of numbers,
 // the entries of one run in the folder's order.
-void InodeOrder(const FolderNames* f, u32* room) {
-  int n = f->count;
-  const u32* ino = f->inodes.els;
+void InodeOrder(const u32* ino, int n, u32* room) {
   u32 lo = ino[0], hi = ino[0];
   for (int i = 1; i < n; i++) {
     lo = ino[i] < lo ? ino[i] : lo;
@@ -298,7 +296,7 @@ void FolderLookUp(FolderNames* f, volatile int* cancel) {
       bool lent = f->orderRoom && f->orderRoomBytes >= InodeOrderBytes(n);
       orderRoom = lent ? f->orderRoom : (u32*)malloc(InodeOrderBytes(n));
       if (orderRoom) {
-        InodeOrder(f, orderRoom);
+        InodeOrder(f->inodes.els, n, orderRoom);
         job.order = orderRoom;
       }
       if (lent) orderRoom = nullptr;
@@ -373,6 +371,8 @@ void FSPosix::ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, vol
   int readErr = 0;
   base::Vec<const char*> names;
   base::Vec<u8> types;
+  base::Vec<u32> inodes;
+  bool inodesOk = true;
   for (;;) {
     errno = 0;
     struct dirent* de = readdir(d);
@@ -395,12 +395,19 @@ void FSPosix::ReadDirectory(ScanEntries* listing, const ScanPrevNames* prev, vol
     if (!names.Append(copy.s) || !types.Append(de->d_type)) {
       records.Resize(records.len - 1);
       names.Resize(types.len);
+      continue;
     }
+    inodesOk = inodesOk && inodes.Append((u32)de->d_ino);
   }
   if (!readErr) {
     int n = names.len;
     bool* gone = (bool*)temp->Push((u64)n + 1, 1, true);
     StatJob job{fd, selfOk, self.st_dev, names.els, types.els, records.els, gone, cancel};
+    if (n >= kInodeOrderFrom && inodesOk && inodes.len == n) {
+      u32* order = (u32*)temp->Push(InodeOrderBytes(n), alignof(u32), false);
+      if (order) InodeOrder(inodes.els, n, order);
+      job.order = order;
+    }
     if (gone) {
       StatAll(&job, n);
       DropGone(&records, gone, n);

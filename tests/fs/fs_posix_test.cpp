@@ -379,11 +379,11 @@ TEST_F(FSPosixTest, LookUpsIntoLentRoomAsIntoTheirOwn) {
 }
 
 // A large folder's entries are looked at in the order of their inode numbers, each thread
-// through its own run of them, every entry once: sorted where the folder's numbers span less
-// than twice their count, else by runs of 2^s numbers for the least s that makes the runs fewer
-// than that (the hashed order of the names goes back about every other step). The records are
-// those of the scan tree's one-step listing, which looks in the folder's order. A small folder
-// is looked at as read.
+// through its own run of them, every entry once, in two steps and in the scan tree's one step:
+// sorted where the folder's numbers span less than twice their count, else by runs of 2^s
+// numbers for the least s that makes the runs fewer than that (the hashed order of the names
+// goes back about every other step). The two steps' records are those of the one step. A small
+// folder is looked at as read.
 std::mutex gInodeOrderLock;
 std::map<pid_t, std::vector<u64>> gInodeOrderSeen;
 int InodeOrderStat(int dirFd, const char* name, int flags, unsigned mask, struct statx* out) {
@@ -392,6 +392,27 @@ int InodeOrderStat(int dirFd, const char* name, int flags, unsigned mask, struct
   std::lock_guard<std::mutex> lock(gInodeOrderLock);
   gInodeOrderSeen[gettid()].push_back(r == 0 ? out->stx_ino : 0);
   return r;
+}
+
+// How often a thread's next look-up went back to a lower run of numbers; looked gets the count.
+size_t InodeOrderStepsBack(int entries, size_t* looked) {
+  u64 lo = ~0ull, hi = 0;
+  for (auto& [thread, inodes] : gInodeOrderSeen) {
+    for (u64 n : inodes) {
+      lo = std::min(lo, n);
+      hi = std::max(hi, n);
+    }
+  }
+  int shift = 0;
+  while (((hi - lo) >> shift) >= 2 * (u64)entries) shift++;
+  size_t back = 0;
+  *looked = 0;
+  for (auto& [thread, inodes] : gInodeOrderSeen) {
+    *looked += inodes.size();
+    for (size_t i = 1; i < inodes.size(); i++) back += (inodes[i] - lo) >> shift < (inodes[i - 1] - lo) >> shift;
+  }
+  gInodeOrderSeen.clear();
+  return back;
 }
 
 TEST_F(FSPosixTest, LargeFoldersAreLookedAtInInodeOrder) {
@@ -407,24 +428,12 @@ TEST_F(FSPosixTest, LargeFoldersAreLookedAtInInodeOrder) {
     FolderNames* f = FolderNamesRead(S(folder.path), &err);
     ASSERT_NE(f, nullptr);
     FolderLookUp(f, nullptr);
-    ReadDirectorySetStatCall(saved);
-    std::map<pid_t, std::vector<u64>> seen = gInodeOrderSeen;
-    u64 lo = ~0ull, hi = 0;
-    size_t looked = 0, back = 0;
-    for (auto& [thread, inodes] : seen) {
-      for (u64 n : inodes) {
-        lo = std::min(lo, n);
-        hi = std::max(hi, n);
-      }
-    }
-    int shift = 0;
-    while (((hi - lo) >> shift) >= 2 * (u64)(files + 1)) shift++;
-    for (auto& [thread, inodes] : seen) {
-      looked += inodes.size();
-      for (size_t i = 1; i < inodes.size(); i++) back += (inodes[i] - lo) >> shift < (inodes[i - 1] - lo) >> shift;
-    }
-    EXPECT_EQ(looked, (size_t)files + 1);
+    size_t looked = 0, back = InodeOrderStepsBack(files + 1, &looked);
     std::map<std::string, Row> listed = List(fs, folder.path);
+    size_t listedLooked = 0, listedBack = InodeOrderStepsBack(files + 1, &listedLooked);
+    ReadDirectorySetStatCall(saved);
+    EXPECT_EQ(looked, (size_t)files + 1);
+    EXPECT_EQ(listedLooked, (size_t)files + 1);
     for (int i = 0; i < f->count; i++) {
       const ScanEntry& r = f->records.els[i + 1];
       const Row& want = listed[f->Name(i)];
@@ -434,8 +443,10 @@ TEST_F(FSPosixTest, LargeFoldersAreLookedAtInInodeOrder) {
     }
     if (files < 4096) {
       EXPECT_GT(back, looked / 5);  // the folder's own order goes back and forth
+      EXPECT_GT(listedBack, looked / 5);
     } else {
-      EXPECT_EQ(back, 0u) << "runs of 2^" << shift;
+      EXPECT_EQ(back, 0u);
+      EXPECT_EQ(listedBack, 0u);
     }
     FolderNamesFree(f);
   }
