@@ -73,7 +73,9 @@ State BlockQuoteContAfter(Tokenizer* t) {
 // --- Indented code ---
 
 State CodeIndentedStart(Tokenizer* t) {
-  if (t->interrupt || !Options(t).code_indented || !IsSpaceOrTab(t->current)) return kNok;
+  // A line that opened a container continues no paragraph, whatever the flag says (a table head
+  // rolled back on this line tokenizes the line before it again and sets the flag anew).
+  if ((t->interrupt && !t->pierce) || !Options(t).code_indented || !IsSpaceOrTab(t->current)) return kNok;
   Enter(t, Name::CodeIndented);
   TokenizerAttempt(t, Next(StateName::CodeIndentedAtBreak), kNok);
   return Retry(SpaceOrTabMinMax(t, 4, 4));
@@ -106,7 +108,11 @@ State CodeIndentedAfter(Tokenizer* t) {
 }
 
 State CodeIndentedFurtherStart(Tokenizer* t) {
-  if (t->lazy || t->pierce) return kNok;
+  // At the code line's own line feed the flags still describe that line (a code line may be the
+  // one that opened its quote, or a lazy line after a fence); whether the next line is lazy or
+  // opens a container is known only once it starts, after a line ending.
+  bool own_line_end = t->current == '\n' && t->events[t->events.len - 1].name != Name::LineEnding;
+  if (!own_line_end && (t->lazy || t->pierce)) return kNok;
   if (t->current == '\n') {
     Enter(t, Name::LineEnding);
     Consume(t);

@@ -367,6 +367,9 @@ State DocumentContainerNewAfter(Tokenizer* t) {
   t->containers.len--;
   if (t->containers_continued < t->containers.len) ExitContainers(t, Phase::Prefix);
   t->flow_child->pierce = 1;
+  // The new container ends whatever paragraph the flow had open. The flow's flag goes too, not only
+  // the document's: the next container tried on this line copies it from the flow again.
+  t->flow_child->interrupt = 0;
   t->containers.Append(record);
   t->containers_continued++;
   t->interrupt = 0;
@@ -458,7 +461,10 @@ void ExitContainers(Tokenizer* t, Phase phase) {
     }
     t->containers.len = keep;
   }
-  flow->interrupt = 0;
+  // Flushing ended the flow's constructs, so nothing is left to interrupt. After a lazy line the
+  // flow has already taken the line: the paragraph it opened goes on outside the closed
+  // containers, and an indented line or a list item not numbered 1 must not interrupt it.
+  if (phase != Phase::After) flow->interrupt = 0;
 }
 
 }  // namespace markdown

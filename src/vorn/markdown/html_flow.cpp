@@ -64,8 +64,9 @@ State TagNameEnd(Tokenizer* t) {
     return BlockCertain(t, StateName::HtmlFlowContinuation, true);
   }
   t->marker = kComplete;
-  // A complete tag alone on its line may not interrupt a paragraph (a lazy line is no paragraph's).
-  if (t->interrupt && !t->lazy) return FailBlock(t);
+  // A complete tag alone on its line may not interrupt a paragraph (a lazy line is no paragraph's,
+  // nor is a line that opened a container).
+  if (t->interrupt && !t->lazy && !t->pierce) return FailBlock(t);
   return Retry(closing ? StateName::HtmlFlowCompleteClosingTagAfter : StateName::HtmlFlowCompleteAttributeNameBefore);
 }
 

@@ -176,6 +176,64 @@ TEST(MarkdownTree, OnlyANonEmptyItemNumberedOneInterruptsAParagraph) {
   Check(cases);
 }
 
+// A line that closes a quote or an item lazily opens its paragraph outside them; that paragraph is
+// interrupted only as any other is: an indented line continues it, a list item not numbered 1 too.
+TEST(MarkdownTree, AParagraphOpenedOnALazyLineIsInterruptedAsAnyOther) {
+  const std::string heading = "Blockquote 0-5\n  Heading 2-5 #1\n    Text 4-5 value=\"h\"\n";
+  const TreeCase cases[] = {
+      {"> # h\nfoo\n    code", heading + "Paragraph 6-18\n  Text 6-18 value=\"foo\\ncode\"\n"},
+      {"> # h\nfoo\n2. b", heading + "Paragraph 6-14\n  Text 6-14 value=\"foo\\n2. b\"\n"},
+      {"> # h\nfoo\n1. b",
+       heading + "Paragraph 6-9\n  Text 6-9 value=\"foo\"\nList 10-14 ordered start_set #1\n  ListItem 10-14\n"
+                 "    Paragraph 13-14\n      Text 13-14 value=\"b\"\n"},
+      {"> <?x\n|\n    code",
+       "Blockquote 0-5\n  Html 2-5 value=\"<?x\"\nParagraph 6-16\n  Text 6-16 value=\"|\\ncode\"\n"},
+      {"- a\n  ```\nfoo\n    bar",
+       "List 0-9\n  ListItem 0-9\n    Paragraph 2-3\n      Text 2-3 value=\"a\"\n    Code 6-9\n"
+       "Paragraph 10-21\n  Text 10-21 value=\"foo\\nbar\"\n"},
+      // A blank line still ends the paragraph, and then the indented line is code.
+      {"> # h\nfoo\n\n    code", heading + "Paragraph 6-9\n  Text 6-9 value=\"foo\"\nCode 11-19 value=\"code\"\n"},
+  };
+  // Tables try a lazy line as a head row and roll it back on the next line, which hid the fault for
+  // most lines; both ways must agree.
+  Check(cases);
+  Check(cases, tree_test::With([](ParseOptions& o) { o.gfm_table = 0; }));
+}
+
+// Indented code goes on over the lines of its container, also when its first line is the one that
+// opened the container, or a lazy line after a fence the line closed.
+TEST(MarkdownTree, IndentedCodeGoesOnPastTheLineItStartedOn) {
+  const TreeCase cases[] = {
+      {">     a\n>     b", "Blockquote 0-15\n  Code 2-15 value=\"a\\nb\"\n"},
+      {">     a\n>\n>     b", "Blockquote 0-17\n  Code 2-17 value=\"a\\n\\nb\"\n"},
+      {"-     a\n      b", "List 0-15\n  ListItem 0-15\n    Code 2-15 value=\"a\\nb\"\n"},
+      {"> ```\n    a\n    b", "Blockquote 0-5\n  Code 2-5\nCode 6-17 value=\"a\\nb\"\n"},
+      // A lazy line, or a line that leaves the quote, still ends it.
+      {">     a\nb", "Blockquote 0-7\n  Code 2-7 value=\"a\"\nParagraph 8-9\n  Text 8-9 value=\"b\"\n"},
+      {">     a\n\n>     b", "Blockquote 0-7\n  Code 2-7 value=\"a\"\nBlockquote 9-16\n  Code 11-16 value=\"b\"\n"},
+  };
+  Check(cases);
+}
+
+// A container opened after a paragraph ends it, so what may not interrupt a paragraph may start the
+// container's first line: indented code, a complete HTML tag, a list item numbered other than 1.
+TEST(MarkdownTree, ALineThatOpensAContainerInterruptsNothing) {
+  const TreeCase cases[] = {
+      {"foo\n>     code", "Paragraph 0-3\n  Text 0-3 value=\"foo\"\nBlockquote 4-14\n  Code 6-14 value=\"code\"\n"},
+      {"| a |\n1.     - b",
+       "Paragraph 0-5\n  Text 0-5 value=\"| a |\"\nList 6-16 ordered start_set #1\n  ListItem 6-16\n"
+       "    Code 9-16 value=\"- b\"\n"},
+      {"foo\n> <a href=\"x\">\n> bar",
+       "Paragraph 0-3\n  Text 0-3 value=\"foo\"\nBlockquote 4-24\n  Html 6-24 value=\"<a href=\"x\">\\nbar\"\n"},
+      {"foo\n> > 2. x",
+       "Paragraph 0-3\n  Text 0-3 value=\"foo\"\nBlockquote 4-12\n  Blockquote 6-12\n    List 8-12 ordered start_set "
+       "#2\n"
+       "      ListItem 8-12\n        Paragraph 11-12\n          Text 11-12 value=\"x\"\n"},
+  };
+  Check(cases);
+  Check(cases, tree_test::With([](ParseOptions& o) { o.gfm_table = 0; }));
+}
+
 TEST(MarkdownTree, ItemPrefixes) {
   const TreeCase cases[] = {
       {"- - -", "ThematicBreak 0-5\n"},
