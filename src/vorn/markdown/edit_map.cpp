@@ -88,9 +88,9 @@ void RepointLinks(const base::Vec<EditGroup>& groups, base::Vec<Event>* events) 
       continue;
     }
     i32 stop = r < groups.len && groups[r].index < len ? groups[r].index : len;
-    for (; i < stop; i++) {
+    for (i = NextLinkedEvent(els, i, stop); i < stop; i = NextLinkedEvent(els, i + 1, stop)) {
       Event& e = els[i];
-      if (!e.has_link || e.link.next < 0 || e.link.next >= len) continue;
+      if (e.link.next < 0 || e.link.next >= len) continue;
       i32 next = e.link.next;
       els[next].link.previous = NewIndex(groups, r, i);
       e.link.next = NewIndex(groups, GroupsAtOrBefore(groups, next >= i ? r : 0, next), next);

@@ -72,8 +72,9 @@ i32 ChainRoom(const base::Vec<Event>& events, i32 index) {
 
 // Whether the events hold the first chunk of a chain that is still to be tokenized.
 bool HasChainStart(const base::Vec<Event>& events) {
-  for (const Event& e : events) {
-    if (e.has_link && e.kind == kEnter && e.link.previous == -1) return true;  // most have no link
+  for (i32 i = NextLinkedEvent(events.els, 0, events.len); i < events.len;
+       i = NextLinkedEvent(events.els, i + 1, events.len)) {
+    if (events.els[i].kind == kEnter && events.els[i].link.previous == -1) return true;
   }
   return false;
 }
@@ -94,8 +95,9 @@ bool DivideChild(const base::Vec<Event>& parent, i32 first, base::Vec<Event>* ch
     // chunk's, so the links are renumbered without a slice list.
     if (child->len == 0 || !slices.Append(SliceMark{first, 0})) return false;
     i32 offset = first + shift;
-    for (Event& e : *child) {
-      if (!e.has_link) continue;
+    for (i32 k = NextLinkedEvent(child->els, 0, child->len); k < child->len;
+         k = NextLinkedEvent(child->els, k + 1, child->len)) {
+      Event& e = child->els[k];
       if (e.link.previous >= 0 && e.link.previous < child->len) e.link.previous += offset;
       if (e.link.next >= 0 && e.link.next < child->len) e.link.next += offset;
     }
@@ -116,8 +118,9 @@ bool DivideChild(const base::Vec<Event>& parent, i32 first, base::Vec<Event>* ch
     i32 j = lo - 1;
     return k + slices[j].chunk - 2 * j + shift;
   };
-  for (Event& e : *child) {
-    if (!e.has_link) continue;
+  for (i32 k = NextLinkedEvent(child->els, 0, child->len); k < child->len;
+       k = NextLinkedEvent(child->els, k + 1, child->len)) {
+    Event& e = child->els[k];
     if (e.link.previous >= 0 && e.link.previous < child->len) e.link.previous = new_index(e.link.previous);
     if (e.link.next >= 0 && e.link.next < child->len) e.link.next = new_index(e.link.next);
   }
@@ -328,9 +331,9 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
   // The parent list is only read until the pass ends: its buffer and length are read once.
   const Event* parent_els = events->els;
   const i32 parent_len = events->len;
-  for (i32 index = 0; ok && index < parent_len; index++) {
+  for (i32 index = NextLinkedEvent(parent_els, 0, parent_len); ok && index < parent_len;
+       index = NextLinkedEvent(parent_els, index + 1, parent_len)) {
     const Event& e = parent_els[index];
-    if (!e.has_link) continue;
     if (!IsChainStart(e, filter, content)) {
       if (index >= s.copied && !AppendUnzeroed(&s.linked, index)) ok = false;
       continue;

@@ -269,6 +269,15 @@ void EditMapConsume(EditMap* map, base::Vec<Event>* events);
 i32 GroupsAtOrBefore(const base::Vec<EditGroup>& groups, i32 known, i32 old);
 // The index an event will have once the first count groups (those at or before it) apply.
 i32 NewIndex(const base::Vec<EditGroup>& groups, i32 count, i32 old);
+// The first event in [from, to) that has a link, or to. Few events have one: the whole-list walks
+// that look only for those pass over the others four at a time.
+inline i32 NextLinkedEvent(const Event* els, i32 from, i32 to) {
+  i32 i = from;
+  while (i + 4 <= to && (els[i].has_link | els[i + 1].has_link | els[i + 2].has_link | els[i + 3].has_link) == 0)
+    i += 4;
+  while (i < to && !els[i].has_link) i++;
+  return i;
+}
 void EditMapFree(EditMap* map);
 
 enum class ResolveName : u8 {
