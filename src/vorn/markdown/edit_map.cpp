@@ -282,6 +282,23 @@ void EditMapConsume(EditMap* map, base::Vec<Event>* events) {
   ClearMap(map);
 }
 
+bool EditMapPlanInserts(EditMap* map) {
+  if (map->edits.len == 0) return true;
+  SortEntries(&map->edits);
+  ListBufferTake(map->lender, &map->groups);
+  map->groups.len = 0;
+  if (!ReserveUnzeroed(&map->groups, map->edits.len) || !BuildGroups(map)) return false;
+  for (const EditGroup& g : map->groups) {
+    if (g.remove != 0) return false;
+  }
+  return NextLinkedEvent(map->pool.els, 0, map->pool.len) == map->pool.len;
+}
+
+void EditMapClear(EditMap* map) {
+  ClearMap(map);
+  map->groups.len = 0;
+}
+
 void EditMapFree(EditMap* map) {
   // Most tokenizers of a pass queue nothing: a map that never took a buffer has none to give back.
   if (map->edits.cap == 0 && map->pool.cap == 0 && map->groups.cap == 0 && map->runs.cap == 0 &&

@@ -135,6 +135,10 @@ State ContentDefinitionAfter(Tokenizer* t) {
   return Next(StateName::ContentDefinitionBefore);
 }
 
+// Content chunks on following lines are linked into one chain, each taking its line ending. The
+// content pass leaves those line endings out as it writes the list, with the inserts queued before
+// (the list items' lists), instead of the edit map first rewriting the whole list. Where that pass
+// cannot run, the line endings are removed through the map as before.
 bool ContentResolve(Tokenizer* t, Subresult* out) {
   base::Vec<Event>& events = t->events;
   for (i32 i = 0; i < events.len; i++) {
@@ -142,9 +146,18 @@ bool ContentResolve(Tokenizer* t, Subresult* out) {
     i32 chunk = i;
     for (i32 next = FollowingChunk(events, chunk + 1); next >= 0; next = FollowingChunk(events, chunk + 1)) {
       events[chunk + 1].point = events[chunk + 3].point;  // the chunk takes its line ending
-      EditMapAdd(&t->map, chunk + 2, 2, nullptr, 0);
       SubtokenizeLinkTo(&events, chunk, next);
       chunk = next;
+    }
+    i = chunk + 1;
+  }
+  if (SubtokenizeJoinedContent(&events, t->parse_state, &t->map, out)) return true;
+  for (i32 i = 0; i < events.len; i++) {
+    if (events[i].kind != kEnter || events[i].name != Name::Content) continue;
+    i32 chunk = i;
+    while (events[chunk].has_link && events[chunk].link.next >= 0) {
+      EditMapAdd(&t->map, chunk + 2, 2, nullptr, 0);
+      chunk = events[chunk].link.next;
     }
     i = chunk + 1;
   }

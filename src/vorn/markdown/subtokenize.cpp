@@ -84,9 +84,10 @@ bool IsChainStart(const Event& e, bool filter, ContentKind content) {
 }
 
 // Marks the child's slices in scratch->slices and renumbers the child's own links to the indexes its
-// events will have; false when there is nothing to divide.
+// events will have; false when there is nothing to divide. gap_drop parent events at the start of
+// each gap between two chunks are left out of the new list (see SubtokenizeJoinedContent).
 bool DivideChild(const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32 removed, i32 added,
-                 DivideScratch* scratch) {
+                 DivideScratch* scratch, i32 gap_drop) {
   base::Vec<SliceMark>& slices = scratch->slices;
   slices.len = 0;
   i32 shift = added - removed;
@@ -116,7 +117,7 @@ bool DivideChild(const base::Vec<Event>& parent, i32 first, base::Vec<Event>* ch
       else hi = mid;
     }
     i32 j = lo - 1;
-    return k + slices[j].chunk - 2 * j + shift;
+    return k + slices[j].chunk - (2 + gap_drop) * j + shift;
   };
   for (i32 k = NextLinkedEvent(child->els, 0, child->len); k < child->len;
        k = NextLinkedEvent(child->els, k + 1, child->len)) {
@@ -148,7 +149,7 @@ Subresult TokenizeChainAndStrings(Tokenizer* t, ParseState* state, const base::V
 
 void DivideEvents(EditMap* map, const base::Vec<Event>& parent, i32 first, base::Vec<Event>* child, i32* removed,
                   i32* added, i32 pooled_at, DivideScratch* scratch) {
-  if (!DivideChild(parent, first, child, *removed, *added, scratch)) return;
+  if (!DivideChild(parent, first, child, *removed, *added, scratch, 0)) return;
   const base::Vec<SliceMark>& slices = scratch->slices;
   for (i32 j = 0; j < slices.len; j++) {
     i32 end = j + 1 < slices.len ? slices[j + 1].first : child->len;
@@ -218,8 +219,16 @@ struct StreamedList {
   const base::Vec<Event>* parent;
   base::Vec<Event> out;
   base::Vec<i32> linked;        // parent indexes of the linked events copied, ascending
-  base::Vec<EditGroup> groups;  // one per chunk replaced, with running totals
+  base::Vec<EditGroup> groups;  // one per chunk replaced or stretch inserted, with running totals
   i32 copied;                   // parent events before this index are in out
+  i32 removed;                  // parent events left out so far
+  i32 added;                    // events written in their place or inserted so far
+  const EditMap* pending;       // inserts queued for the parent list and written with it, or null
+  i32 pending_next;             // the next of its groups to write
+  // The parent index the next pending inserts go before, past every index when none are left.
+  i32 PendingAt() const {
+    return pending && pending_next < pending->groups.len ? pending->groups.els[pending_next].index : 0x7FFFFFFF;
+  }
 };
 
 // Room for count events in out. It grows by an eighth past what is asked, not by doubling: the list
@@ -228,13 +237,39 @@ struct StreamedList {
 bool OutRoom(StreamedList* s, i32 count) { return ReserveUnzeroedExact(&s->out, count); }
 
 // Copies parent events [from, to) to the end of out; the walk that found them noted the linked ones.
-bool CopyParent(StreamedList* s, i32 from, i32 to) {
+bool CopyRun(StreamedList* s, i32 from, i32 to) {
   if (to <= from) return true;
   if (!OutRoom(s, s->out.len + (to - from))) return false;
   const Event* src = s->parent->els;
   std::memcpy((void*)(s->out.els + s->out.len), (const void*)(src + from), sizeof(Event) * (size_t)(to - from));
   s->out.len += to - from;
   return true;
+}
+
+// The events of the pending map's next group, at the end of out.
+bool WritePending(StreamedList* s) {
+  const EditMap& map = *s->pending;
+  i32 g = s->pending_next++;
+  i32 end = g + 1 < map.groups.len ? map.groups.els[g + 1].first_entry : map.edits.len;
+  for (i32 k = map.groups.els[g].first_entry; k < end; k++) {
+    const EditEntry& e = map.edits.els[k];
+    if (e.count <= 0) continue;
+    if (!OutRoom(s, s->out.len + e.count)) return false;
+    std::memcpy((void*)(s->out.els + s->out.len), (const void*)(map.pool.els + e.pool_at),
+                sizeof(Event) * (size_t)e.count);
+    s->out.len += e.count;
+    s->added += e.count;
+  }
+  return AppendUnzeroed(&s->groups, EditGroup{map.groups.els[g].index, 0, 0, s->removed, s->added});
+}
+
+// Copies parent events [from, to) with the pending inserts that go before them and before to.
+bool CopyParent(StreamedList* s, i32 from, i32 to) {
+  for (i32 at = s->PendingAt(); at <= to; at = s->PendingAt()) {
+    if (at < from || !CopyRun(s, from, at) || !WritePending(s)) return false;
+    from = at;
+  }
+  return CopyRun(s, from, to);
 }
 
 // The parent's links renumbered as the edit map does for its kept events: each kept event's next,
@@ -258,14 +293,17 @@ void RepointCopied(StreamedList* s) {
 }
 
 // Places the child's events, which sit at the end of out from at, over the chain's chunks: the
-// slices move apart and the parent's events between the chunks fill the gaps. False when the chunks
-// are out of order or another chain to tokenize starts between them.
+// slices move apart and the parent's events between the chunks fill the gaps, less the first
+// gap_drop of each gap. False when the chunks are out of order or another chain to tokenize starts
+// between them.
 bool PlaceChain(StreamedList* s, i32 at, i32 count, const base::Vec<SliceMark>& slices, bool filter,
-                ContentKind content, i32* removed, i32* added) {
+                ContentKind content, i32 gap_drop, i32* removed, i32* added) {
   const base::Vec<Event>& parent = *s->parent;
+  // Pending inserts inside the chain's span would land among its slices.
+  if (s->PendingAt() <= slices[slices.len - 1].chunk + 1) return false;
   i32 gaps = 0;
   for (i32 j = 1; j < slices.len; j++) {
-    i32 from = slices[j - 1].chunk + 2, to = slices[j].chunk;
+    i32 from = slices[j - 1].chunk + 2 + gap_drop, to = slices[j].chunk;
     if (to < from) return false;
     for (i32 i = from; i < to; i++) {
       if (IsChainStart(parent[i], filter, content)) return false;
@@ -280,11 +318,11 @@ bool PlaceChain(StreamedList* s, i32 at, i32 count, const base::Vec<SliceMark>& 
     i32 end = j + 1 < slices.len ? slices[j + 1].first : count;
     std::memmove((void*)(els + slices[j].first + shift), (const void*)(els + slices[j].first),
                  sizeof(Event) * (size_t)(end - slices[j].first));
-    shift -= slices[j].chunk - (slices[j - 1].chunk + 2);
+    shift -= slices[j].chunk - (slices[j - 1].chunk + 2 + gap_drop);
   }
   i32 placed = 0;
   for (i32 j = 1; j < slices.len; j++) {
-    i32 from = slices[j - 1].chunk + 2, to = slices[j].chunk;
+    i32 from = slices[j - 1].chunk + 2 + gap_drop, to = slices[j].chunk;
     Event* dst = els + slices[j].first + placed;
     for (i32 i = from; i < to; i++) {
       *dst++ = parent[i];
@@ -298,6 +336,11 @@ bool PlaceChain(StreamedList* s, i32 at, i32 count, const base::Vec<SliceMark>& 
     *added += end - slices[j].first;
     EditGroup g = {slices[j].chunk, 2, 0, *removed, *added};
     if (!AppendUnzeroed(&s->groups, g)) return false;
+    if (gap_drop > 0 && j + 1 < slices.len) {
+      *removed += gap_drop;
+      EditGroup dropped = {slices[j].chunk + 2, gap_drop, 0, *removed, *added};
+      if (!AppendUnzeroed(&s->groups, dropped)) return false;
+    }
   }
   s->out.len = at + count + gaps;
   s->copied = slices[slices.len - 1].chunk + 2;
@@ -311,19 +354,21 @@ bool PlaceChain(StreamedList* s, i32 at, i32 count, const base::Vec<SliceMark>& 
 // the whole list and move it within itself: three passes over a list of millions of events where
 // this makes one. False, with the list untouched, when a chain's chunks are out of order or another
 // chain to tokenize starts between them: the caller then takes the edit map.
-bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content,
-                         Subresult* out_result) {
+bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content, i32 gap_drop,
+                         const EditMap* pending, Subresult* out_result) {
   Subresult result = {};
   result.done = 1;
   StreamedList s = {};
   s.parent = events;
+  s.pending = pending;
   // The side lists take buffers that earlier passes and parses gave back, instead of growing from
   // nothing into fresh memory on every pass.
   ListBufferTake(state, &s.groups);
   ListBufferTake(state, &s.linked);
   s.out = EventBufferTake(state);
   bool ok = ReserveUnzeroed(&s.out, events->len + events->len / 2);
-  i32 removed = 0, added = 0;
+  i32& removed = s.removed;
+  i32& added = s.added;
   DivideScratch divide = {};
   Tokenizer* t = nullptr;
   // One walk finds the chains to tokenize and notes the linked events that are copied as they are
@@ -365,7 +410,7 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
     if (count > 0) {
       result.done = 0;
       if (HasChainStart(t->events)) result.chains_made = 1;
-      divided = DivideChild(*events, index, &t->events, removed, added, &divide);
+      divided = DivideChild(*events, index, &t->events, removed, added, &divide, gap_drop);
     }
     if (divided && t->events.els != s.out.els + at) {
       ok = OutRoom(&s, at + count);
@@ -376,9 +421,12 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
       t->events.len = t->events.cap = 0;
     }
     // A chain that produced nothing stays as it is: its chunks are copied with the events around,
-    // its first one noted here as a linked event and the others as the walk reaches them.
+    // its first one noted here as a linked event and the others as the walk reaches them. Events
+    // between its chunks that are to be left out would be copied with them: the pass gives up.
     if (ok && divided) {
-      ok = PlaceChain(&s, at, count, divide.slices, filter, content, &removed, &added);
+      ok = PlaceChain(&s, at, count, divide.slices, filter, content, gap_drop, &removed, &added);
+    } else if (gap_drop > 0 && e.link.next >= 0) {
+      ok = false;
     } else {
       s.out.len = at;
       if (ok && !AppendUnzeroed(&s.linked, index)) ok = false;
@@ -406,8 +454,17 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
 
 Subresult SubtokenizeWhole(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content) {
   Subresult result = {};
-  if (SubtokenizeStreamed(events, state, filter, content, &result)) return result;
+  if (SubtokenizeStreamed(events, state, filter, content, 0, nullptr, &result)) return result;
   return Subtokenize(events, state, filter, content);
+}
+
+bool SubtokenizeJoinedContent(base::Vec<Event>* events, ParseState* state, EditMap* map, Subresult* out) {
+  if (!EditMapPlanInserts(map)) return false;
+  if (!SubtokenizeStreamed(events, state, true, ContentKind::Content, 2, map->edits.len > 0 ? map : nullptr, out)) {
+    return false;
+  }
+  EditMapClear(map);
+  return true;
 }
 
 }  // namespace markdown

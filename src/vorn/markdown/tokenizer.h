@@ -264,6 +264,11 @@ void EditMapAddPooled(EditMap* map, i32 index, i32 remove, i32 pool_at, i32 coun
 // long map by doubling would copy it each time.
 void EditMapReserve(EditMap* map, i32 groups, i32 events);
 void EditMapConsume(EditMap* map, base::Vec<Event>* events);
+// Sorts and groups the queued entries for a pass that writes them itself as it copies the list
+// (and then clears the map); false when a group removes events or an inserted event has a link.
+bool EditMapPlanInserts(EditMap* map);
+// Empties the map without applying it.
+void EditMapClear(EditMap* map);
 // The number of groups (sorted by index, with running totals) at or before old, searched from a
 // count known not to exceed it.
 i32 GroupsAtOrBefore(const base::Vec<EditGroup>& groups, i32 known, i32 old);
@@ -536,6 +541,12 @@ void ParseStateFree(ParseState* state);
 Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content);
 // Subtokenize for a parse's whole list: the same events, written in one pass into a new buffer.
 Subresult SubtokenizeWhole(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content);
+// The content pass over a whole list whose content chunks were linked over lines, each chunk's exit
+// taking the line ending after it: that line ending's two events, which open the gap before the
+// next chunk, are left out as the list is written instead of being removed from the list first.
+// False, with the list untouched, where the streamed pass cannot run.
+// The map's queued inserts, where it holds nothing else, are written as the list is.
+bool SubtokenizeJoinedContent(base::Vec<Event>* events, ParseState* state, EditMap* map, Subresult* out);
 struct SliceMark {
   i32 chunk;  // parent index of the chunk's enter event
   i32 first;  // first child event of the slice
