@@ -4,6 +4,8 @@
 // the element with its subtree for the length of the body only; the clip, the hit index and the
 // depth are back at their entry values when the body returns.
 
+#include <cstddef>
+
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
@@ -219,9 +221,26 @@ void PrefetchTextLayouts(const El* next) {
   if (const El* first = next->firstChild) __builtin_prefetch(first->textLayout);
 }
 
+// Whether a child has a z-index. The children of a wide element (thousands of rows) were made one
+// after another at a steady distance (each row's own children between them), and the scan only
+// follows the sibling links: it fetches the two lines it reads of the sibling eight ahead at that
+// distance, so it does not wait on memory for every row in turn.
+bool AnyChildZ(const El* first) {
+  constexpr size_t kZLine = offsetof(El, style) + offsetof(Style, zIndex);
+  for (const El* c = first; c; c = c->next) {
+    if (const El* n = c->next) {
+      const char* ahead =
+          reinterpret_cast<const char*>(n) + 8 * (reinterpret_cast<const char*>(n) - reinterpret_cast<const char*>(c));
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + kZLine);
+    }
+    if (c->style.zIndex != 0) return true;
+  }
+  return false;
+}
+
 void PaintChildren(PaintCtx* pc, El* el, bool mainWalk) {
-  bool anyZ = false;
-  for (El* c = el->firstChild; c && !anyZ; c = c->next) anyZ = c->style.zIndex != 0;
+  bool anyZ = AnyChildZ(el->firstChild);
   if (!anyZ) {
     for (El* c = el->firstChild; c; c = c->next) {
       PrefetchTextLayouts(c->next);
