@@ -20,4 +20,12 @@ inline void PrefetchRecordAhead(const void* record, size_t size, size_t ahead) {
     __builtin_prefetch(reinterpret_cast<const void*>(at + line));
 }
 
+// The same for a record about to be written: the lines are fetched for writing, so the stores that
+// fill the record later find them held already instead of each waiting to take ownership.
+inline void PrefetchRecordForWriteAhead(const void* record, size_t size, size_t ahead) {
+  uintptr_t at = reinterpret_cast<uintptr_t>(record) + ahead * size;
+  for (size_t line = 0; line < size; line += kCacheLineBytes)
+    __builtin_prefetch(reinterpret_cast<const void*>(at + line), 1);
+}
+
 }  // namespace base

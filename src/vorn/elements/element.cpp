@@ -8,7 +8,11 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include "vorn/base/prefetch.h"
 #include "vorn/elements/color.h"
 #include "vorn/elements/style.h"
 
@@ -38,6 +42,7 @@ constexpr u64 kElAlign = 64;
 constexpr u64 kElStride = (sizeof(El) + kElAlign - 1) / kElAlign * kElAlign;
 constexpr int kElRunFirst = 8;
 constexpr int kElRunMost = 64;
+constexpr size_t kElWriteAhead = 8;
 
 static_assert(std::is_trivially_copyable_v<El>, "a new element is a copy of the default one");
 
@@ -51,6 +56,21 @@ static const El& ElDefault() {
     return new (storage) El();
   }();
   return *proto;
+}
+
+// Copies the default record into fresh memory. A copy of a size known here in 16-byte moves
+// starts at once where the string-move instruction a library copy of this size uses has a start-up
+// cost that is a good part of making a small element.
+static void ElCopyDefault(void* p) {
+#if defined(__SSE2__)
+  static_assert(sizeof(El) % 16 == 0 && alignof(El) <= 16);
+  const __m128i* from = reinterpret_cast<const __m128i*>(&ElDefault());
+  __m128i* to = static_cast<__m128i*>(p);
+#pragma GCC unroll 40
+  for (size_t i = 0; i < sizeof(El) / 16; i++) _mm_storeu_si128(to + i, _mm_loadu_si128(from + i));
+#else
+  std::memcpy(p, &ElDefault(), sizeof(El));
+#endif
 }
 
 // The unused rest of the thread's run goes back to its arena when it is the last thing allocated.
@@ -81,6 +101,7 @@ static void* ElRunTake(base::Arena* arena) {
   if (run.next < run.end) {
     void* p = run.next;
     run.next += kElStride;
+    base::PrefetchRecordForWriteAhead(p, kElStride, kElWriteAhead);
     return p;
   }
   ElRunGiveBack();
@@ -110,7 +131,7 @@ static El* ElNew(base::Arena* arena, ElKind kind) {
     p = base::Alloc(nullptr, int(sizeof(El)));
   }
   if (!p) return nullptr;
-  std::memcpy(p, &ElDefault(), sizeof(El));
+  ElCopyDefault(p);
   El* el = static_cast<El*>(p);
   el->arena = arena;
   el->kind = kind;
