@@ -291,7 +291,20 @@ bool EditMapPlanInserts(EditMap* map) {
   for (const EditGroup& g : map->groups) {
     if (g.remove != 0) return false;
   }
-  return NextLinkedEvent(map->pool.els, 0, map->pool.len) == map->pool.len;
+  if (NextLinkedEvent(map->pool.els, 0, map->pool.len) != map->pool.len) return false;
+  // The pool took the parse's largest spare buffer, which the pass that writes these inserts wants
+  // for its list: the few inserted events move to a buffer of their own size and the spare goes
+  // back, or the pass would take fresh memory for the whole list.
+  if (map->lender && map->pool.cap > 2 * map->pool.len + 1024) {
+    base::Vec<Event> own;
+    if (!ReserveUnzeroedExact(&own, map->pool.len)) return false;
+    std::memcpy((void*)own.els, (const void*)map->pool.els, sizeof(Event) * (size_t)map->pool.len);
+    own.len = map->pool.len;
+    map->pool.len = 0;
+    EventBufferGive(map->lender, &map->pool);
+    map->pool = static_cast<base::Vec<Event>&&>(own);
+  }
+  return true;
 }
 
 void EditMapClear(EditMap* map) {
