@@ -43,21 +43,31 @@ struct SpreadSpan {
 struct SpreadWalk {
   base::Vec<SpreadSpan> open;
   i32 depth = 0;
+  // The depth of the newest open span, kept beside the stack so that the test of every event reads
+  // one field; -2 when none is open (no event's depth is that or one more).
+  i32 top_depth = -2;
   void Enter(const base::Vec<Event>& events, i32 index) {
-    Name name = events[index].name;
-    if (open.len > 0 && open.els[open.len - 1].depth + 1 == depth) NoteChild(events, index);
-    if (name == Name::ListItem || name == Name::ListOrdered || name == Name::ListUnordered) Open(index);
+    if (top_depth + 1 == depth) NoteChild(events, index);
+    if (IsListOrItem(events.els[index].name)) Open(index);
     depth++;
   }
   bool Exit(const base::Vec<Event>& events, bool include_items, SpreadSpan* closed) {
     if (depth == 0) return false;
     depth--;
-    if (open.len == 0 || open.els[open.len - 1].depth != depth) return false;
+    if (top_depth != depth) return false;
     Close(events, include_items, closed);
     return true;
   }
 
  private:
+  // ListItem, ListOrdered and ListUnordered, among the six names from ListItem on.
+  static bool IsListOrItem(Name name) {
+    u32 from_item = (u32)name - (u32)Name::ListItem;
+    return from_item <= (u32)Name::ListUnordered - (u32)Name::ListItem && ((kListOrItemBits >> from_item) & 1u) != 0;
+  }
+  static constexpr u32 kListOrItemBits = 1u | 1u << ((u32)Name::ListOrdered - (u32)Name::ListItem) |
+                                         1u << ((u32)Name::ListUnordered - (u32)Name::ListItem);
+
   void NoteChild(const base::Vec<Event>& events, i32 index);
   void Open(i32 index);
   void Close(const base::Vec<Event>& events, bool include_items, SpreadSpan* closed);

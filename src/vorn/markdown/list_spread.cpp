@@ -63,11 +63,14 @@ void SpreadWalk::NoteChild(const base::Vec<Event>& events, i32 index) {
   NoteChildOf(events, index, &open[open.len - 1]);
 }
 
-void SpreadWalk::Open(i32 index) { open.Append(SpreadSpan{index, depth, 0, 0}); }
+void SpreadWalk::Open(i32 index) {
+  if (open.Append(SpreadSpan{index, depth, 0, 0})) top_depth = depth;
+}
 
 void SpreadWalk::Close(const base::Vec<Event>& events, bool include_items, SpreadSpan* closed) {
   *closed = open[open.len - 1];
   open.len--;
+  top_depth = open.len > 0 ? open[open.len - 1].depth : -2;
   if (include_items && closed->spread && events[closed->enter].name == Name::ListItem && open.len > 0 &&
       open[open.len - 1].depth + 1 == depth && IsList(events[open[open.len - 1].enter].name)) {
     open[open.len - 1].spread = 1;
