@@ -308,6 +308,9 @@ bool EditMapPlanInserts(EditMap* map) {
 }
 
 void EditMapClear(EditMap* map) {
+  // A pool that EditMapPlanInserts cut to its inserts is freed: kept as a spare, it would take a
+  // slot of the parse's kept buffers and push a large one out of the set kept for the next parse.
+  if (map->pool.cap <= 2 * map->pool.len + 1024) map->pool.Free();
   ClearMap(map);
   map->groups.len = 0;
 }
