@@ -91,52 +91,59 @@ class GtkCodeEditorTest : public GtkTest {
   Window* w = nullptr;
 };
 
+// How long a step waits for the X server and the editor to answer: the steps go on as soon as they
+// see the answer, so this only matters on a machine under heavy load, where typing has been seen to
+// take longer than five seconds to arrive.
+constexpr double kEditorWait = 15;
+
 TEST_F(GtkCodeEditorTest, ClickTypeAndDownPastTheBottom) {
   InputState& s = S().state;
   int step = 0, clickedAt = -1, inkBefore = -1, inkAfter = -1;
   double at = 0;
   std::string typedLine;
-  int code = RunScript([&](double t) {
-    if (S().frames == 0 || t < 0.3) return true;
-    f32 lh = s.lineHeight > 0 ? s.lineHeight : 20;
-    if (step == 0) {
-      // Line 3, between "line" and " 3": four columns of the mono font right of the text's start.
-      f32 cell = 0.6021f * 12;
-      int x = int(std::lround(kEditorWindow.x + S().box.x + 6 + 4.2f * cell));
-      int y = int(std::lround(kEditorWindow.y + S().box.y + 3.5f * lh));
-      Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-      step = 1, at = t;
-      return true;
-    }
-    if (step == 1) {
-      if (!s.focused && t - at < 5) return true;
-      clickedAt = s.selection.end;
-      Shot("1_clicked.png");
-      inkBefore = InkIn(3 * lh, lh);
-      Xdotool("type --delay 30 XYZ");
-      step = 2, at = t;
-      return true;
-    }
-    if (step == 2) {
-      std::string now = InputCStr(&s);
-      if (now.find("XYZ") == std::string::npos && t - at < 5) return true;
-      if (t - at < 0.5) return true;  // let the next frame reach the screen
-      base::Str line = InputSliceLine(&s, 3);
-      typedLine.assign(line.s, size_t(line.len));
-      inkAfter = InkIn(3 * lh, lh);
-      if (inkAfter <= inkBefore && t - at < 5) return true;
-      Shot("2_typed.png");
-      std::string keys;
-      for (int i = 0; i < 40; i++) keys += " Down";
-      Xdotool("key --delay 20" + keys);
-      step = 3, at = t;
-      return true;
-    }
-    if (LineOf(s.selection.end) < 43 && t - at < 8) return true;
-    if (t - at < 0.5) return true;
-    Shot("3_scrolled.png");
-    return false;
-  });
+  int code = RunScript(
+      [&](double t) {
+        if (S().frames == 0 || t < 0.3) return true;
+        f32 lh = s.lineHeight > 0 ? s.lineHeight : 20;
+        if (step == 0) {
+          // Line 3, between "line" and " 3": four columns of the mono font right of the text's start.
+          f32 cell = 0.6021f * 12;
+          int x = int(std::lround(kEditorWindow.x + S().box.x + 6 + 4.2f * cell));
+          int y = int(std::lround(kEditorWindow.y + S().box.y + 3.5f * lh));
+          Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+          step = 1, at = t;
+          return true;
+        }
+        if (step == 1) {
+          if (!s.focused && t - at < kEditorWait) return true;
+          clickedAt = s.selection.end;
+          Shot("1_clicked.png");
+          inkBefore = InkIn(3 * lh, lh);
+          Xdotool("type --delay 30 XYZ");
+          step = 2, at = t;
+          return true;
+        }
+        if (step == 2) {
+          std::string now = InputCStr(&s);
+          if (now.find("XYZ") == std::string::npos && t - at < kEditorWait) return true;
+          if (t - at < 0.5) return true;  // let the next frame reach the screen
+          base::Str line = InputSliceLine(&s, 3);
+          typedLine.assign(line.s, size_t(line.len));
+          inkAfter = InkIn(3 * lh, lh);
+          if (inkAfter <= inkBefore && t - at < kEditorWait) return true;
+          Shot("2_typed.png");
+          std::string keys;
+          for (int i = 0; i < 40; i++) keys += " Down";
+          Xdotool("key --delay 20" + keys);
+          step = 3, at = t;
+          return true;
+        }
+        if (LineOf(s.selection.end) < 43 && t - at < kEditorWait) return true;
+        if (t - at < 0.5) return true;
+        Shot("3_scrolled.png");
+        return false;
+      },
+      4 * kEditorWait);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(clickedAt, InputLineStartOffset(&s, 3) + 4);
   EXPECT_EQ(typedLine, "lineXYZ 3 of the file");
