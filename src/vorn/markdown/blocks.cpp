@@ -40,7 +40,7 @@ State ParagraphInside(Tokenizer* t) {
 // --- Block quote ---
 
 State BlockQuoteStart(Tokenizer* t) {
-  if (!Options(t).block_quote) return kNok;
+  if (!Options(t).block_quote || CannotStart(StateName::BlockQuoteStart, t->current)) return kNok;
   Enter(t, Name::BlockQuote);
   return Retry(StateName::BlockQuoteContStart);
 }
@@ -75,7 +75,8 @@ State BlockQuoteContAfter(Tokenizer* t) {
 State CodeIndentedStart(Tokenizer* t) {
   // A line that opened a container continues no paragraph, whatever the flag says (a table head
   // rolled back on this line tokenizes the line before it again and sets the flag anew).
-  if ((t->interrupt && !t->pierce) || !Options(t).code_indented || !IsSpaceOrTab(t->current)) return kNok;
+  if ((t->interrupt && !t->pierce) || !Options(t).code_indented || CannotStart(StateName::CodeIndentedStart, t->current))
+    return kNok;
   Enter(t, Name::CodeIndented);
   TokenizerAttempt(t, Next(StateName::CodeIndentedAtBreak), kNok);
   return Retry(SpaceOrTabMinMax(t, 4, 4));
@@ -137,7 +138,7 @@ State CodeIndentedFurtherAfter(Tokenizer* t) {
 // --- Thematic break ---
 
 State ThematicBreakStart(Tokenizer* t) {
-  if (!Options(t).thematic_break) return kNok;
+  if (!Options(t).thematic_break || CannotStart(StateName::ThematicBreakStart, t->current)) return kNok;
   Enter(t, Name::ThematicBreak);
   if (!IsSpaceOrTab(t->current)) return Retry(StateName::ThematicBreakBefore);
   TokenizerAttempt(t, Next(StateName::ThematicBreakBefore), kNok);

@@ -33,7 +33,7 @@ void RecordIdentifier(Tokenizer* t) {
 State GfmFootnoteDefinitionStart(Tokenizer* t) {
   if (!Options(t).gfm_footnote_definition) return kNok;
   // Tried at every line: one that starts with neither the label nor its indent fails at once.
-  if (!IsSpaceOrTab(t->current) && t->current != '[') return kNok;
+  if (CannotStart(StateName::GfmFootnoteDefinitionStart, t->current)) return kNok;
   Enter(t, Name::GfmFootnoteDefinition);
   if (!IsSpaceOrTab(t->current)) return Retry(StateName::GfmFootnoteDefinitionLabelBefore);
   TokenizerAttempt(t, Next(StateName::GfmFootnoteDefinitionLabelBefore), kNok);

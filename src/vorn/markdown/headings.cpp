@@ -78,7 +78,7 @@ void UnderlineIsParagraph(Tokenizer* t, i32 enter, i32 exit) {
 State HeadingAtxStart(Tokenizer* t) {
   if (!Options(t).heading_atx) return kNok;
   // Tried at every line: one that starts with neither "#" nor its indent fails at once.
-  if (!IsSpaceOrTab(t->current) && t->current != '#') return kNok;
+  if (CannotStart(StateName::HeadingAtxStart, t->current)) return kNok;
   Enter(t, Name::HeadingAtx);
   if (!IsSpaceOrTab(t->current)) return Retry(StateName::HeadingAtxBefore);
   TokenizerAttempt(t, Next(StateName::HeadingAtxBefore), kNok);
@@ -173,7 +173,7 @@ void HeadingAtxResolve(Tokenizer* t) {
 State HeadingSetextStart(Tokenizer* t) {
   if (!Options(t).heading_setext || t->lazy || t->pierce || t->events.len == 0) return kNok;
   // An underline starts with "=", "-" or its indent: other lines fail before the events are read.
-  if (!IsSpaceOrTab(t->current) && t->current != '=' && t->current != '-') return kNok;
+  if (CannotStart(StateName::HeadingSetextStart, t->current)) return kNok;
   static const Name kSkip[] = {Name::LineEnding, Name::SpaceOrTab};
   i32 at = SkipOptBack(t->events, t->events.len - 1, kSkip, 2);
   if (at < 0) return kNok;

@@ -77,7 +77,7 @@ State TagNameEnd(Tokenizer* t) {
 State HtmlFlowStart(Tokenizer* t) {
   if (!Options(t).html_flow) return kNok;
   // Tried at every line: one that starts with neither "<" nor its indent fails at once.
-  if (!IsSpaceOrTab(t->current) && t->current != '<') return kNok;
+  if (CannotStart(StateName::HtmlFlowStart, t->current)) return kNok;
   Enter(t, Name::HtmlFlow);
   if (!IsSpaceOrTab(t->current)) return Retry(StateName::HtmlFlowBefore);
   TokenizerAttempt(t, Next(StateName::HtmlFlowBefore), kNok);

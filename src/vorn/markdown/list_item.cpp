@@ -19,7 +19,7 @@ Container& ItemRecord(Tokenizer* t) { return t->containers[t->containers_continu
 // --- Item prefix ---
 
 State ListItemStart(Tokenizer* t) {
-  if (!Options(t).list_item) return kNok;
+  if (!Options(t).list_item || CannotStart(StateName::ListItemStart, t->current)) return kNok;
   Enter(t, Name::ListItem);
   if (!IsSpaceOrTab(t->current)) return Retry(StateName::ListItemBefore);
   TokenizerAttempt(t, Next(StateName::ListItemBefore), kNok);

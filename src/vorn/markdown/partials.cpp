@@ -227,7 +227,9 @@ State BlankLineStart(Tokenizer* t) {
   return SpaceOrTabStart(t);
 }
 
-State BlankLineAfter(Tokenizer* t) { return t->current < 0 || t->current == '\n' ? kOk : kNok; }
+State BlankLineAfter(Tokenizer* t) {
+  return t->current < 0 || MayStartWith(StateName::BlankLineStart, t->current) ? kOk : kNok;
+}
 
 State NonLazyContinuationStart(Tokenizer* t) {
   if (t->current != '\n') return kNok;

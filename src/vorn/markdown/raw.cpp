@@ -81,8 +81,7 @@ State RawFlowStart(Tokenizer* t) {
     TokenizerAttempt(t, Next(StateName::RawFlowBeforeSequenceOpen), kNok);
     return Retry(LeadingIndent(t, 0));
   }
-  if (c == '`' || c == '~' || c == '$') return Retry(StateName::RawFlowBeforeSequenceOpen);
-  return kNok;
+  return MayStartWith(StateName::RawFlowStart, c) ? Retry(StateName::RawFlowBeforeSequenceOpen) : kNok;
 }
 
 State RawFlowBeforeSequenceOpen(Tokenizer* t) {

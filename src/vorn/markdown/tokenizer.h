@@ -503,11 +503,11 @@ void TokenizerReset(Tokenizer* t, Point start);
 void TokenizerFree(Tokenizer* t);
 void TokenizerAttempt(Tokenizer* t, State ok, State nok);
 // Whether the construct that the start state begins is sure to fail on the current character
-// without a change (its first byte is none it may start with, nor space or tab), and a read at the
-// point gives that character again: an attempt of it would roll back to here and read it again,
-// so the caller may go on to its nok state with a Retry instead. Known for the constructs tried at
-// every line; false for the others. Inline: callers name the construct, and the test folds to its
-// case.
+// without a change (CannotStart: its first byte is none it may start with, nor space or tab), and a
+// read at the point gives that character again: an attempt of it would roll back to here and read
+// it again, so the caller may go on to its nok state with a Retry instead. Known for the constructs
+// tried at every line (MayStartWith); false for the others. Inline: callers name the construct, and
+// the test folds to its case.
 inline bool FailsAtOnce(const Tokenizer* t, StateName start);
 void TokenizerCheck(Tokenizer* t, State ok, State nok);
 State Push(Tokenizer* t, i32 from_index, i32 from_vs, i32 to_index, i32 to_vs, State state);
@@ -676,46 +676,44 @@ inline bool IsAsciiAlpha(i32 c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && 
 inline bool IsAsciiAlphanumeric(i32 c) { return IsAsciiAlpha(c) || (c >= '0' && c <= '9'); }
 inline const ParseOptions& Options(const Tokenizer* t) { return *t->parse_state->options; }
 
-inline bool FailsAtOnce(const Tokenizer* t, StateName start) {
-  i32 c = t->current;
-  if (c < 0 || IsSpaceOrTab(c)) return false;
-  bool fails;
+// The bytes other than space and tab that a construct tried at every line may start with, after
+// its indent: its start state fails at once on any other (it reads this set), and FailsAtOnce
+// answers from it. Inline, so each caller's construct folds to its case; true for a construct that
+// is not one of these (it may start with anything).
+inline bool MayStartWith(StateName start, i32 c) {
   switch (start) {
     case StateName::BlankLineStart:
-      fails = c != '\n';
-      break;
+      return c == '\n';
     case StateName::BlockQuoteStart:
-      fails = c != '>';
-      break;
+      return c == '>';
     case StateName::CodeIndentedStart:
-      fails = true;
-      break;
+      return false;
     case StateName::GfmFootnoteDefinitionStart:
-      fails = c != '[';
-      break;
+      return c == '[';
     case StateName::HeadingAtxStart:
-      fails = c != '#';
-      break;
+      return c == '#';
     case StateName::HeadingSetextStart:
-      fails = c != '=' && c != '-';
-      break;
+      return c == '=' || c == '-';
     case StateName::HtmlFlowStart:
-      fails = c != '<';
-      break;
+      return c == '<';
     case StateName::ListItemStart:
-      fails = c != '*' && c != '-' && c != '+' && (c < '0' || c > '9');
-      break;
+      return c == '*' || c == '-' || c == '+' || (c >= '0' && c <= '9');
     case StateName::RawFlowStart:
-      fails = c != '`' && c != '~' && c != '$';
-      break;
+      return c == '`' || c == '~' || c == '$';
     case StateName::ThematicBreakStart:
-      fails = c != '*' && c != '-' && c != '_';
-      break;
+      return c == '*' || c == '-' || c == '_';
     default:
-      fails = false;
-      break;
+      return true;
   }
-  if (!fails) return false;
+}
+
+// Whether the character is neither an indent nor a byte the construct may start with: its start
+// state's first test.
+inline bool CannotStart(StateName start, i32 c) { return !IsSpaceOrTab(c) && !MayStartWith(start, c); }
+
+inline bool FailsAtOnce(const Tokenizer* t, StateName start) {
+  i32 c = t->current;
+  if (c < 0 || !CannotStart(start, c)) return false;
   i32 index = t->point.index;
   return index < t->push_end && index < t->length && ByteAt(t, index) == c;
 }
