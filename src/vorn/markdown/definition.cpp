@@ -15,6 +15,16 @@ namespace {
 // not counted): 999, as in the reference grammar's limit.
 constexpr i32 kLabelLimit = 1000;
 
+// What ends a run of a raw destination's bytes: controls, space, parentheses, the escape and DEL.
+constexpr ByteClasses kDestinationRawStops = MakeByteClasses(
+    "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B"
+    "\x1C\x1D\x1E\x1F ()\\\x7F");
+
+// What ends a run of a title's bytes, by its closing marker: the marker and the escape.
+constexpr ByteClasses kTitleStopsDouble = MakeByteClasses("\"\\");
+constexpr ByteClasses kTitleStopsSingle = MakeByteClasses("'\\");
+constexpr ByteClasses kTitleStopsParen = MakeByteClasses(")\\");
+
 // Enters a Data span of string content, linked to the previous span when connect is set.
 void EnterStringData(Tokenizer* t) {
   EnterLink(t, Name::Data, ContentKind::String);
@@ -344,7 +354,9 @@ State DestinationRaw(Tokenizer* t) {
     return kNok;
   }
   Consume(t);
-  return Next(c == '\\' ? StateName::DestinationRawEscape : StateName::DestinationRaw);
+  if (c == '\\') return Next(StateName::DestinationRawEscape);
+  ConsumeRun(t, kDestinationRawStops);
+  return Next(StateName::DestinationRaw);
 }
 
 State DestinationRawEscape(Tokenizer* t) {
@@ -420,7 +432,10 @@ State TitleInside(Tokenizer* t) {
     return Retry(StateName::TitleAtBreak);
   }
   Consume(t);
-  return Next(c == '\\' ? StateName::TitleEscape : StateName::TitleInside);
+  if (c == '\\') return Next(StateName::TitleEscape);
+  u8 marker = t->marker;
+  ConsumeRun(t, marker == '"' ? kTitleStopsDouble : marker == '\'' ? kTitleStopsSingle : kTitleStopsParen);
+  return Next(StateName::TitleInside);
 }
 
 State TitleEscape(Tokenizer* t) {

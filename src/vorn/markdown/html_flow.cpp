@@ -28,6 +28,13 @@ namespace {
 
 enum BlockKind : u8 { kRaw = 1, kComment, kInstruction, kDeclaration, kCdata, kBasic, kComplete };
 
+// By kind: the bytes at which a line of the block stops being taken in a run, the byte that may
+// start the kind's end (none for the basic and complete kinds, which end at a blank line).
+constexpr ByteClasses kContinuationStops[] = {
+    MakeByteClasses(""),  MakeByteClasses("<"), MakeByteClasses("-"), MakeByteClasses("?"),
+    MakeByteClasses(">"), MakeByteClasses("]"), MakeByteClasses(""),  MakeByteClasses(""),
+};
+
 State FailBlock(Tokenizer* t) {
   t->marker = 0;
   t->second_marker = 0;
@@ -263,7 +270,10 @@ State HtmlFlowContinuation(Tokenizer* t) {
     Exit(t, Name::HtmlFlowData);
     return Retry(StateName::HtmlFlowContinuationStart);
   }
-  return TakeInBlock(t, StateName::HtmlFlowContinuation);
+  // The bytes up to the next one that this state would not take the same way go in one step.
+  Consume(t);
+  ConsumeRun(t, kContinuationStops[kind]);
+  return Next(StateName::HtmlFlowContinuation);
 }
 
 State HtmlFlowBlankLineBefore(Tokenizer* t) {

@@ -241,6 +241,10 @@ State RawFlowAfter(Tokenizer* t) {
 
 namespace {
 
+// What ends a run of a code or math span's data: its marker (tab, CR and LF end every run).
+constexpr ByteClasses kRawTextStopsBacktick = MakeByteClasses("`");
+constexpr ByteClasses kRawTextStopsDollar = MakeByteClasses("$");
+
 RawTextRuns* RunsOf(Tokenizer* t) { return &t->raw_text_runs[t->marker == '$' ? 1 : 0]; }
 
 void ResetText(Tokenizer* t) {
@@ -336,6 +340,7 @@ State RawTextData(Tokenizer* t) {
     return Retry(StateName::RawTextBetween);
   }
   Consume(t);
+  ConsumeRun(t, t->marker == '`' ? kRawTextStopsBacktick : kRawTextStopsDollar);
   return Next(StateName::RawTextData);
 }
 
