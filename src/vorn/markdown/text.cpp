@@ -191,6 +191,9 @@ void ResolveWhitespace(Tokenizer* t, bool hard_break, bool trim_whole) {
   base::Str source(t->parse_state->bytes, t->parse_state->length);
   for (i32 x = 1; x < events.len; x++) {
     if (events[x].kind != kExit || events[x].name != Name::Data) continue;
+    // A chunk of a string inside the text (a resource's destination or title) is no data of the
+    // text: the string's own pass trims it, and a hard break never ends a line of a title.
+    if (events[x - 1].has_link) continue;
     bool trim_start = (trim_whole && x == 1) || (x >= 2 && events[x - 2].name == Name::LineEnding);
     bool trim_end =
         (trim_whole && x == events.len - 1) || (x + 1 < events.len && events[x + 1].name == Name::LineEnding);

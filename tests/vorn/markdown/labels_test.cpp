@@ -25,6 +25,12 @@ TEST(MarkdownLabels, Resources) {
       {"[a]( b\n 't' )", "Paragraph 0-13\n  Link 0-13 url=\"b\" title=\"t\"\n    Text 1-2 value=\"a\"\n"},
       {"[a]()", "Paragraph 0-5\n  Link 0-5\n    Text 1-2 value=\"a\"\n"},
       {"[](b)", "Paragraph 0-5\n  Link 0-5 url=\"b\"\n"},
+      // A title's line ending after trailing whitespace stays in the title, as in a definition's: no
+      // hard break is made inside it, and the text after the link still has its own.
+      {"[a](b \"t  \nu\")", "Paragraph 0-14\n  Link 0-14 url=\"b\" title=\"t\\nu\"\n    Text 1-2 value=\"a\"\n"},
+      {"[a](b 't \t\nu') c  \nd",
+       "Paragraph 0-20\n  Link 0-14 url=\"b\" title=\"t\\nu\"\n    Text 1-2 value=\"a\"\n  "
+       "Text 14-16 value=\" c\"\n  Break 16-19\n  Text 19-20 value=\"d\"\n"},
       {"![a *b*](c)", "Paragraph 0-11\n  Image 0-11 url=\"c\" alt=\"a b\"\n"},
       // An unclosed title, text between destination and ")"; quotes without a space before them
       // belong to a raw destination.
