@@ -75,7 +75,8 @@ State BlockQuoteContAfter(Tokenizer* t) {
 State CodeIndentedStart(Tokenizer* t) {
   // A line that opened a container continues no paragraph, whatever the flag says (a table head
   // rolled back on this line tokenizes the line before it again and sets the flag anew).
-  if ((t->interrupt && !t->pierce) || !Options(t).code_indented || CannotStart(StateName::CodeIndentedStart, t->current))
+  if ((t->interrupt && !t->pierce) || !Options(t).code_indented ||
+      CannotStart(StateName::CodeIndentedStart, t->current))
     return kNok;
   Enter(t, Name::CodeIndented);
   TokenizerAttempt(t, Next(StateName::CodeIndentedAtBreak), kNok);
