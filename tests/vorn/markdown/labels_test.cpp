@@ -49,6 +49,22 @@ TEST(MarkdownLabels, Resources) {
   });
 }
 
+// A title's whitespace before its line ending is one span of the title's own string pass: the
+// text's pass once trimmed it as well, nesting a second span (or a hard break) in the first.
+TEST(MarkdownLabels, TitleWhitespaceIsOneSpan) {
+  struct Run {
+    const char* source;
+    const char* span;  // the whitespace before the title's line ending
+  };
+  for (const Run& run : {Run{"[](h \"e \n\")", "SpaceOrTab 7-8\n"}, Run{"[a](h 'x  \n y')", "SpaceOrTab 8-10\n"}}) {
+    std::string dump = markdown_test::Dump(run.source);
+    size_t first = dump.find(run.span);
+    ASSERT_NE(first, std::string::npos) << dump;
+    EXPECT_EQ(dump.find(run.span, first + 1), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("HardBreakTrailing"), std::string::npos) << dump;
+  }
+}
+
 TEST(MarkdownLabels, ParenthesesInDestinations) {
   std::string open32(32, '('), close32(32, ')');
   std::string dest32 = "a" + open32 + close32, dest33 = "a" + open32 + "(" + close32 + ")";
