@@ -28,11 +28,22 @@ class ReplayTest : public ::testing::Test {
     painter();
     scene::FrameEnd(&ctx, nullptr);
   }
-  void Replay(const Bounds* damage, scene::ReplayLayers layers) {
-    ASSERT_TRUE(PaintTargetBeginOffscreen(&ctx, W, H));
-    scene::Replay(&ctx, damage, layers);
+  void Replay(const Bounds* damage, scene::ReplayLayers layers) { ReplayOn(&ctx, damage, layers); }
+  // Draws target's scene offscreen into pixels.
+  void ReplayOn(PaintCtx* target, const Bounds* damage, scene::ReplayLayers layers) {
+    ASSERT_TRUE(PaintTargetBeginOffscreen(target, W, H));
+    scene::Replay(target, damage, layers);
     pixels.assign(W * H * 4, 0);
-    ASSERT_TRUE(PaintTargetEndOffscreen(&ctx, pixels.data()));
+    ASSERT_TRUE(PaintTargetEndOffscreen(target, pixels.data()));
+  }
+  // Records a frame of host that replays the scene recorded in ctx.
+  void ReplayInto(PaintCtx* host) {
+    host->paintApp = TestPaintApp();
+    host->viewportW = W;
+    host->viewportH = H;
+    scene::FrameBegin(host);
+    scene::Replay(&ctx, nullptr, scene::ReplayAll);
+    scene::FrameEnd(host, nullptr);
   }
   Bgra At(int x, int y) const {
     const u8* p = &pixels[(y * W + x) * 4];
@@ -110,18 +121,10 @@ TEST_F(ReplayTest, AReplayIntoARecordingSceneRecordsThere) {
     PathFill(&ctx, p, kBlue, 0, 0);
   });
   PaintCtx host;
-  host.paintApp = TestPaintApp();
-  host.viewportW = W;
-  host.viewportH = H;
-  scene::FrameBegin(&host);
-  scene::Replay(&ctx, nullptr, scene::ReplayAll);
-  scene::FrameEnd(&host, nullptr);
+  ReplayInto(&host);
   ASSERT_EQ(host.scene->prims.len, 2);
   EXPECT_EQ(host.scene->prims[1].kind, scene::PrimPathFill);
-  ASSERT_TRUE(PaintTargetBeginOffscreen(&host, W, H));
-  scene::Replay(&host, nullptr, scene::ReplayAll);
-  pixels.assign(W * H * 4, 0);
-  ASSERT_TRUE(PaintTargetEndOffscreen(&host, pixels.data()));
+  ReplayOn(&host, nullptr, scene::ReplayAll);
   EXPECT_EQ(At(5, 5), kRedPx);
   EXPECT_EQ(At(38, 20), kBluePx);
   EXPECT_EQ(At(22, 20), kNone);
@@ -142,12 +145,7 @@ TEST_F(ReplayTest, OutOfLinePayloadsReplayAndRecordAgainWithTheirPrimitives) {
   EXPECT_EQ(At(30, 15), kBluePx);
   EXPECT_EQ(At(15, 15), kNone);  // inside the box, outside the destination
   PaintCtx host;
-  host.paintApp = TestPaintApp();
-  host.viewportW = W;
-  host.viewportH = H;
-  scene::FrameBegin(&host);
-  scene::Replay(&ctx, nullptr, scene::ReplayAll);
-  scene::FrameEnd(&host, nullptr);
+  ReplayInto(&host);
   ASSERT_EQ(host.scene->prims.len, 2);
   for (int i = 0; i < 2; i++) {
     const scene::Prim& was = ctx.scene->prims[i];
@@ -162,10 +160,7 @@ TEST_F(ReplayTest, OutOfLinePayloadsReplayAndRecordAgainWithTheirPrimitives) {
   }
   EXPECT_EQ(scene::ExtraOf(host.scene, host.scene->prims[0])->w[0], 2);
   EXPECT_EQ(scene::ExtraOf(host.scene, host.scene->prims[1])->w[0], 20);
-  ASSERT_TRUE(PaintTargetBeginOffscreen(&host, W, H));
-  scene::Replay(&host, nullptr, scene::ReplayAll);
-  pixels.assign(W * H * 4, 0);
-  ASSERT_TRUE(PaintTargetEndOffscreen(&host, pixels.data()));
+  ReplayOn(&host, nullptr, scene::ReplayAll);
   EXPECT_EQ(At(30, 15), kBluePx);
   EXPECT_EQ(At(15, 15), kNone);
   scene::Free(&host);
