@@ -86,10 +86,16 @@ void* PlatMemReserveCommitLarge(size_t size) {
   return p == MAP_FAILED ? nullptr : p;
 }
 
+// The whole pages that [p, p + size) touches.
+static void WholePages(const void* p, size_t size, uintptr_t* start, uintptr_t* end) {
+  uintptr_t mask = ~(uintptr_t)(PlatPageSize() - 1);
+  *start = (uintptr_t)p & mask;
+  *end = ((uintptr_t)p + size + PlatPageSize() - 1) & mask;
+}
+
 bool PlatMemCommitPages(void* p, size_t size, bool largePages) {
-  size_t page = PlatPageSize();
-  uintptr_t start = (uintptr_t)p & ~(uintptr_t)(page - 1);
-  uintptr_t end = ((uintptr_t)p + size + page - 1) & ~(uintptr_t)(page - 1);
+  uintptr_t start, end;
+  WholePages(p, size, &start, &end);
   if (mprotect((void*)start, end - start, PROT_READ | PROT_WRITE) != 0) return false;
   // Large pages asked for here are a hint: the whole 2 MiB pages of the range may be backed by
   // transparent large pages, one fault each instead of one per 4 KiB page. Refused, nothing changes.
@@ -105,9 +111,8 @@ bool PlatMemPopulate(void* p, size_t size) {
   constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older headers lack the name
 #endif
   if (!p || size == 0) return false;
-  size_t page = PlatPageSize();
-  uintptr_t start = (uintptr_t)p & ~(uintptr_t)(page - 1);
-  uintptr_t end = ((uintptr_t)p + size + page - 1) & ~(uintptr_t)(page - 1);
+  uintptr_t start, end;
+  WholePages(p, size, &start, &end);
   return madvise((void*)start, end - start, MADV_POPULATE_WRITE) == 0;
 }
 

@@ -13,19 +13,16 @@ namespace base {
 
 constexpr size_t kCacheLineBytes = 64;
 
+// What the fetched lines are for: a record about to be written is fetched for writing, so the
+// stores that fill it later find its lines held already instead of each waiting to take ownership.
+enum class PrefetchFor { Read = 0, Write = 1 };
+
 // Fetches every cache line of the record `ahead` records of `size` bytes past `record`.
+template <PrefetchFor kFor = PrefetchFor::Read>
 inline void PrefetchRecordAhead(const void* record, size_t size, size_t ahead) {
   uintptr_t at = reinterpret_cast<uintptr_t>(record) + ahead * size;
   for (size_t line = 0; line < size; line += kCacheLineBytes)
-    __builtin_prefetch(reinterpret_cast<const void*>(at + line));
-}
-
-// The same for a record about to be written: the lines are fetched for writing, so the stores that
-// fill the record later find them held already instead of each waiting to take ownership.
-inline void PrefetchRecordForWriteAhead(const void* record, size_t size, size_t ahead) {
-  uintptr_t at = reinterpret_cast<uintptr_t>(record) + ahead * size;
-  for (size_t line = 0; line < size; line += kCacheLineBytes)
-    __builtin_prefetch(reinterpret_cast<const void*>(at + line), 1);
+    __builtin_prefetch(reinterpret_cast<const void*>(at + line), static_cast<int>(kFor));
 }
 
 }  // namespace base

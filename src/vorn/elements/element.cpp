@@ -101,7 +101,7 @@ static void* ElRunTake(base::Arena* arena) {
   if (run.next < run.end) {
     void* p = run.next;
     run.next += kElStride;
-    base::PrefetchRecordForWriteAhead(p, kElStride, kElWriteAhead);
+    base::PrefetchRecordAhead<base::PrefetchFor::Write>(p, kElStride, kElWriteAhead);
     return p;
   }
   ElRunGiveBack();
