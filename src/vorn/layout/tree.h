@@ -3,6 +3,7 @@
 // Everything runs on the thread that owns the tree (the main thread).
 #pragma once
 
+#include "vorn/base/prefetch.h"
 #include "vorn/base/tree_depth.h"
 #include "vorn/layout/cache.h"
 #include "vorn/layout/style_store.h"
@@ -44,10 +45,11 @@ struct NodeCold {
   GridInfo gridInfo;
 };
 
-struct NodeData {
-  // What every walk of a frame reads (the id check, the links, the context, the style) sits in
-  // the first cache line and the results right after it; records sit side by side in allocation
-  // order, so a walk over a large tree reads a few dense lines per node.
+// Records start on a cache line and the results start on the next one: synchronisation reads
+// the first line of each record (the id check, the links, the context, the style) and the
+// write-back the results from the second on, so each walk over a large tree takes one or two
+// lines a node instead of the two or three a record straddling lines costs.
+struct alignas(base::kCacheLineBytes) NodeData {
   uint32_t generation = 1;
   bool alive = false;
   bool hasContext = false;
@@ -58,7 +60,7 @@ struct NodeData {
   // Held in the tree's style store (shared with the nodes of an equal style); set while alive.
   const Style* style = nullptr;
   NodeCold* cold = nullptr;  // the slot's own, for the record's lifetime
-  Layout unroundedLayout;
+  alignas(base::kCacheLineBytes) Layout unroundedLayout;
   Layout finalLayout;
 
   // The cache holding results under these mode bits, or null when neither does.

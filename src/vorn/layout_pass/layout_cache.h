@@ -7,6 +7,7 @@
 //   virtual list ── LayoutRowCache (per visible row, swept once per frame)
 //   MeasureEl / LayoutEl(null cache) ── gMeasureCache (reset at every use)
 
+#include "vorn/base/prefetch.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
@@ -46,7 +47,9 @@ struct LayoutTextMemo {
   u8 align = 0;
 };
 
-struct LayoutNodeCtx {
+// A record starts on a cache line: synchronisation reads only its first line (element, key,
+// kind, text layout) and the log after it only for a leaf whose key changed.
+struct alignas(base::kCacheLineBytes) LayoutNodeCtx {
   El* el = nullptr;    // null while pooled
   u64 measureKey = 0;  // 0 for elements without intrinsic content
   u8 kind = 0;         // the element kind the node was built for

@@ -137,6 +137,14 @@ TEST_F(CacheTest, ContextRecordsAreMadeInChunksInWalkOrder) {
     auto* rec = static_cast<LayoutNodeCtx*>(cache->tree.GetNodeContext(el->layoutNode));
     ASSERT_NE(rec, nullptr);
     EXPECT_EQ(rec->el, el);
+    // Each walk reads a whole record on one line: the context record's first line, the node's
+    // first line (links, style) and its results from the next line on.
+    const taffy::NodeData* node = cache->tree.Get(el->layoutNode);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(rec) % base::kCacheLineBytes, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(node) % base::kCacheLineBytes, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(&node->unroundedLayout) - reinterpret_cast<uintptr_t>(node),
+              base::kCacheLineBytes);
     if (last && rec != last + 1) breaks++;
     last = rec;
   }
