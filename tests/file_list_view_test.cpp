@@ -408,7 +408,7 @@ TEST_F(FileListRenderTest, OnlyTheRowsInViewAreBuilt) {
   ASSERT_NE(spacer, nullptr);
   EXPECT_EQ(spacer->style.h, 104 * rowH) << "as tall as every row and the slack";
   ASSERT_EQ(ChildCount(spacer), 12) << "rows 10 to 21: the ten in view, one partly shown and one more";
-  for (int i = 0; i < 12; i++) EXPECT_EQ(ChildAt(spacer, i)->style.top, (10 + i) * rowH) << i;
+  for (int i = 0; i < 12; i++) EXPECT_EQ(ChildAt(spacer, i)->Insets().top, (10 + i) * rowH) << i;
   view->scroll = 95 * rowH;
   spacer = PartsOf(Build()).body->firstChild;
   EXPECT_EQ(view->scroll, 94 * rowH) << "held at the end";
@@ -427,10 +427,10 @@ TEST_F(FileListRenderTest, TheScrollbarShowsAfterAScrollAndFadesAfterOnePointTwo
   const vorn::El* thumb = PartsOf(Build()).thumb;
   ASSERT_NE(thumb, nullptr) << "shown once faded in";
   EXPECT_FLOAT_EQ(thumb->style.opacity, 1);
-  EXPECT_EQ(thumb->style.top, m.thumb_top);
+  EXPECT_EQ(thumb->Insets().top, m.thumb_top);
   EXPECT_EQ(thumb->style.h, m.thumb_len);
   EXPECT_EQ(thumb->style.w, 8);
-  EXPECT_EQ(thumb->style.right, 4);
+  EXPECT_EQ(thumb->Insets().right, 4);
   // In the window's last frame the thumb answers to click id 2 at its place.
   vorn::TestDraw(w);
   EXPECT_EQ(vorn::HitTest(&w->paint, 600 - 8, 100 + m.thumb_top + m.thumb_len / 2), 2);
@@ -473,7 +473,7 @@ TEST_F(FileListRenderTest, TheHomeViewHasNoHeader) {
   EXPECT_EQ(parts.header, nullptr);
   ASSERT_NE(parts.body, nullptr);
   EXPECT_EQ(parts.body, list->firstChild) << "the body comes first";
-  EXPECT_EQ(ChildAt(parts.body->firstChild, 0)->style.top, 0) << "its first row is at the pane's top";
+  EXPECT_EQ(ChildAt(parts.body->firstChild, 0)->Insets().top, 0) << "its first row is at the pane's top";
 }
 
 TEST_F(FileListRenderTest, ALoadErrorReplacesTheRowsAndTheHeaderStays) {
@@ -531,11 +531,11 @@ TEST_F(FileListRenderTest, ADraggedFavouriteShowsWhereItWouldDrop) {
   view->dragRow = 3;
   view->dropRow = -1;
   ASSERT_NE(line(), nullptr);
-  EXPECT_EQ(line()->style.top, 5 * rowH - 1) << "after the last stored favourite, b";
+  EXPECT_EQ(line()->Insets().top, 5 * rowH - 1) << "after the last stored favourite, b";
   view->dropRow = 4;
-  EXPECT_EQ(line()->style.top, 4 * rowH - 1) << "before b";
+  EXPECT_EQ(line()->Insets().top, 4 * rowH - 1) << "before b";
   gHomeCollapsed |= 1u << 1;  // the locations group folds away: b moves up one row
-  EXPECT_EQ(line()->style.top, 3 * rowH - 1);
+  EXPECT_EQ(line()->Insets().top, 3 * rowH - 1);
   view->dropRow = 1;  // a row of the folded group is not visible
   EXPECT_EQ(line(), nullptr);
   gHomeCollapsed = 0;

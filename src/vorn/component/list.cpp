@@ -493,7 +493,7 @@ El* ListItem::IntoEl(base::Str id, Listener onClick, Listener onSecondary) {
   row->ItemsCenter()->JustifyBetween()->Radius(t.radius);
   if (!(confirmed || selected || secondarySelected || disabled))
     row->HoverBg(BackgroundSolidOf(t.list_hover_background));
-  if (style.mask) StyleApplyFields(&row->style, style.style, style.mask);
+  if (style.mask) ElApplyStyleFields(row, style.style, style.mask);
   if (accessibilityLabel.len > 0) row->AriaLabel(accessibilityLabel);
   if (selected && !disabled) {
     const ListSettings* settings = ListSettingsNow(app);

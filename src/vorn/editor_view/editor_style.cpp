@@ -61,10 +61,10 @@ InputStyles& InputStyles::Disabled(const Style& style, u32 mask) {
   return *this;
 }
 
-void InputStyles::Apply(const InputStyles* styles, Style* style, bool focused, bool disabled) {
-  if (!styles || !style) return;
-  if (focused && styles->focused_mask) StyleApplyFields(style, styles->focused, styles->focused_mask);
-  if (disabled && styles->disabled_mask) StyleApplyFields(style, styles->disabled, styles->disabled_mask);
+void InputStyles::Apply(const InputStyles* styles, El* el, bool focused, bool disabled) {
+  if (!styles || !el) return;
+  if (focused && styles->focused_mask) ElApplyStyleFields(el, styles->focused, styles->focused_mask);
+  if (disabled && styles->disabled_mask) ElApplyStyleFields(el, styles->disabled, styles->disabled_mask);
 }
 
 El* InputBase::New(Ctx* ctx, base::Str id, bool enabled, u8 role) {
@@ -77,7 +77,7 @@ El* InputBase::New(Ctx* ctx, base::Str id, bool enabled, u8 role) {
 El* InputBase::New(Ctx* ctx, base::Str id, const InputPresentation& p, const InputStyles& styles) {
   El* el = New(ctx, id, !p.disabled && !p.read_only, RoleTextInput)->FocusId(int(p.focus_id));
   bool focused = ctx->window && p.focus_id != 0 && u32(ctx->window->focusedId) == p.focus_id;
-  InputStyles::Apply(&styles, &el->style, focused, p.disabled);
+  InputStyles::Apply(&styles, el, focused, p.disabled);
   return el;
 }
 

@@ -75,7 +75,7 @@ struct InputStyles {
 
   InputStyles& Focused(const Style& style, u32 mask);
   InputStyles& Disabled(const Style& style, u32 mask);
-  static void Apply(const InputStyles* styles, Style* style, bool focused, bool disabled);
+  static void Apply(const InputStyles* styles, El* el, bool focused, bool disabled);
 };
 
 struct InputBase {

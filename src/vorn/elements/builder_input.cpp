@@ -98,11 +98,16 @@ El* El::TabStop(bool b) {
   return this;
 }
 El* El::TrapId(int n) {
-  style.trapId = n;
+  if (n != TrapIdGet()) {
+    if (ElCold* r = EnsureCold()) r->trapId = n;
+  }
   return this;
 }
 El* El::KeyContext(base::Str s) {
-  style.keyContext = KeyContextOf(s);
+  u32 id = KeyContextOf(s);
+  if (id != KeyContextGet()) {
+    if (ElCold* r = EnsureCold()) r->keyContext = id;
+  }
   return this;
 }
 
@@ -112,7 +117,7 @@ El* El::BindInput(InputState* state) {
   if (style.focusId != 0) state->focusId = style.focusId;
   else if (state->focusId == 0) state->focusId = FocusHandleNew(static_cast<App*>(nullptr));
   InputInitKeys();
-  style.keyContext = KeyContextOf(state->mode == InputCodeEditor ? "Input mode=editor" : "Input");
+  KeyContext(base::Str(state->mode == InputCodeEditor ? "Input mode=editor" : "Input"));
   if (style.focusId == 0) style.focusId = state->focusId;
   style.flags &= ~u32(StyleFocusFromPath);
   style.focusOnPress = 1;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr u8 kLayoutBasisFraction = 1 << 3;
 
-void ClearRel(Style& s, u16 bits) { s.relBits = u16(s.relBits & ~bits); }
+void ClearRel(ElStyle& s, u16 bits) { s.relBits = u16(s.relBits & ~bits); }
 
 }  // namespace
 
@@ -213,7 +213,7 @@ El* El::PadB(float f) {
 }
 
 // marginAuto bits: 0 left, 1 right, 2 top, 3 bottom.
-static void ClearMarginAuto(Style& s, u8 bits) { s.marginAuto = u8(s.marginAuto & ~bits); }
+static void ClearMarginAuto(ElStyle& s, u8 bits) { s.marginAuto = u8(s.marginAuto & ~bits); }
 
 El* El::Margin(float f) {
   style.marginL = style.marginR = style.marginT = style.marginB = f;
@@ -314,41 +314,47 @@ El* El::ZIndex(int n) {
   return this;
 }
 
+// An inset lives in the cold record; one given the value the getter already answers makes none.
+static void SetInset(El* el, f32 ElInsets::*field, float f) {
+  if (el->Insets().*field == f) return;
+  if (ElCold* r = el->EnsureCold()) r->insets.*field = f;
+}
+
 El* El::Top(float f) {
-  style.top = f;
+  SetInset(this, &ElInsets::top, f);
   return this;
 }
 El* El::Left(float f) {
-  style.left = f;
+  SetInset(this, &ElInsets::left, f);
   return this;
 }
 El* El::Bottom(float f) {
-  style.bottom = f;
+  SetInset(this, &ElInsets::bottom, f);
   return this;
 }
 El* El::Right(float f) {
-  style.right = f;
+  SetInset(this, &ElInsets::right, f);
   return this;
 }
 El* El::TopRel(float f) {
-  style.topRel = f;
+  SetInset(this, &ElInsets::topRel, f);
   return this;
 }
 El* El::LeftRel(float f) {
-  style.leftRel = f;
+  SetInset(this, &ElInsets::leftRel, f);
   return this;
 }
 El* El::BottomRel(float f) {
-  style.bottomRel = f;
+  SetInset(this, &ElInsets::bottomRel, f);
   return this;
 }
 El* El::RightRel(float f) {
-  style.rightRel = f;
+  SetInset(this, &ElInsets::rightRel, f);
   return this;
 }
 
 El* El::Inset0() {
-  style.top = style.left = style.bottom = style.right = 0;
+  if (ElCold* r = EnsureCold()) r->insets.top = r->insets.left = r->insets.bottom = r->insets.right = 0;
   return this;
 }
 

@@ -13,7 +13,7 @@ bool StartIsRight(const App* app) { return LayoutDirectionGlobal(app) == LayoutR
 
 // Replaces the left or right pair of corner radii (top and bottom of that side).
 El* SideCorners(El* el, float f, bool right) {
-  const Style& s = el->style;
+  const ElStyle& s = el->style;
   bool perCorner = (s.flags & StylePerCornerRadii) != 0;
   float tl = perCorner ? s.radiusTL : s.radius, tr = perCorner ? s.radiusTR : s.radius;
   float br = perCorner ? s.radiusBR : s.radius, bl = perCorner ? s.radiusBL : s.radius;

@@ -19,19 +19,27 @@ El* El::Bg(Background bg) {
   style.flags |= StyleHasBg;
   return this;
 }
+// The state colours live in the cold record; a colour that cannot be stored leaves its
+// presence bit clear, so the element shows its plain look in that state.
 El* El::HoverBg(Background bg) {
-  style.hoverBg = bg;
-  style.flags |= StyleHasHoverBg;
+  if (ElCold* r = EnsureCold()) {
+    r->stateColors.hoverBg = bg;
+    style.flags |= StyleHasHoverBg;
+  }
   return this;
 }
 El* El::ActiveBg(Background bg) {
-  style.activeBg = bg;
-  style.flags |= StyleHasActiveBg;
+  if (ElCold* r = EnsureCold()) {
+    r->stateColors.activeBg = bg;
+    style.flags |= StyleHasActiveBg;
+  }
   return this;
 }
 El* El::GroupHoverBg(Background bg) {
-  style.groupHoverBg = bg;
-  style.flags |= StyleHasGroupHoverBg;
+  if (ElCold* r = EnsureCold()) {
+    r->stateColors.groupHoverBg = bg;
+    style.flags |= StyleHasGroupHoverBg;
+  }
   return this;
 }
 El* El::Fg(Rgba c) {
@@ -40,14 +48,18 @@ El* El::Fg(Rgba c) {
   return this;
 }
 El* El::HoverFg(Rgba c) {
-  style.hoverFg = c;
-  style.flags |= StyleHasHoverFg;
+  if (ElCold* r = EnsureCold()) {
+    r->stateColors.hoverFg = c;
+    style.flags |= StyleHasHoverFg;
+  }
   return this;
 }
 
 El* El::GroupHoverBorder(Rgba c) {
-  style.groupHoverBg.color = c;
-  style.textBits2 |= 1 << 6;
+  if (ElCold* r = EnsureCold()) {
+    r->stateColors.groupHoverBg.color = c;
+    style.textBits2 |= 1 << 6;
+  }
   return this;
 }
 

@@ -104,7 +104,7 @@ u8 FontWeightBits(int weight, u8 fallback) {
   return fallback;
 }
 
-u16 StyleFontWeightBits(const Style& style, u16 fallback) {
+u16 StyleFontWeightBits(const ElStyle& style, u16 fallback) {
   u8 cls = FontWeightBits(style.weight, 0);
   if (cls) return cls;
   if (style.flags & StyleBold) return 7;
@@ -114,7 +114,7 @@ u16 StyleFontWeightBits(const Style& style, u16 fallback) {
 }
 
 u16 ElTextWeight(const El* el) {
-  const Style& s = el->style;
+  const ElStyle& s = el->style;
   u16 word = StyleFontWeightBits(s, 0);
   if (s.flags & StyleMono) word |= kTextMono;
   // With a decoration style the paint pass draws the underline itself.

@@ -10,7 +10,7 @@
 namespace vorn {
 
 struct El;
-struct Style;
+struct ElStyle;
 struct PaintApp;
 struct PaintCtx;
 
@@ -38,7 +38,7 @@ int FontFallbackCount();  // ids in use are 2 .. FontFallbackCount() - 1
 
 // The weight class of an exact CSS weight (100, 200, ..., 900), else the fallback.
 u8 FontWeightBits(int weight, u8 fallback);
-u16 StyleFontWeightBits(const Style& style, u16 fallback);
+u16 StyleFontWeightBits(const ElStyle& style, u16 fallback);
 u16 ElTextWeight(const El* el);
 
 // Installed family names, listed once per process (fontconfig on Linux).

@@ -170,6 +170,13 @@ struct ElTextMarks {
   f32 lineClamp = 0;
 };
 
+// The insets of a positioned element (points, -1 none) and their fractions of the parent's content
+// width or height.
+struct ElInsets {
+  f32 top = -1, left = -1, bottom = -1, right = -1;
+  f32 leftRel = 0, rightRel = 0, topRel = 0, bottomRel = 0;
+};
+
 // What few elements carry beyond their kind's records: an icon's path or inline drawing, the
 // argument and focus of a click action, the paint offset, the owner and scope of a text
 // selection, the focus group, the slider axis, a chart's series, a text's measurement memo (made
@@ -221,6 +228,15 @@ struct ElCold {
   void* hookCtx = nullptr;
   base::Func0 onClickFn{};
   SliderState* slider = nullptr;
+  // The state colours (hover, active and group-hover backgrounds, hover text colour), made by
+  // their setters or by a state style or override that merges one; the style's flags say which
+  // are set.
+  StyleStateColors stateColors{};
+  // The insets of a positioned element (points, -1 none) and their fractions of the parent.
+  ElInsets insets{};
+  // The key context of the element's subtree and the focus trap it opens (0 none).
+  u32 keyContext = 0;
+  i32 trapId = 0;
   // Heap element only (null arena): side records a position cannot name. Freed by ElFree.
   ElStyleStates* heapStates = nullptr;
   ChartSeries* heapChart = nullptr;
@@ -266,8 +282,8 @@ struct El {
   // with a role (its bounds, whether it can be pressed, its focus handle)
   Bounds bounds;
   Listener onClick;
-  // 2. Style
-  Style style;
+  // 2. Style (the state colours are in the cold record: StateColors)
+  ElStyle style;
   // The cold records of layout and painting
   ElImageData* image = nullptr;
   ElScrollbar* scrollbar = nullptr;
@@ -317,6 +333,11 @@ struct El {
   void* HookCtxGet() const { return cold ? cold->hookCtx : nullptr; }
   const base::Func0& OnClickFnGet() const { return Cold().onClickFn; }
   SliderState* SliderGet() const { return cold ? cold->slider : nullptr; }
+  // --- Style fields kept in the cold record (state colours, insets, key context, focus trap) ---
+  const StyleStateColors& StateColors() const { return Cold().stateColors; }
+  const ElInsets& Insets() const { return Cold().insets; }
+  u32 KeyContextGet() const { return cold ? cold->keyContext : 0; }
+  i32 TrapIdGet() const { return cold ? cold->trapId : 0; }
   El* PaintHook(ElHookFn fn);
   El* PaintHook(ElHookFn fn, void* ctx);
   El* LayoutHook(ElHookFn fn);
@@ -629,7 +650,7 @@ struct El {
 
 // What the frame's walks read of every element: a frame of 10,000 rows reads 40,000 of these, so
 // each field that only some elements use goes to one of the cold records above instead.
-static_assert(sizeof(El) <= 640, "the element record grew: put a field few elements use in a cold record");
+static_assert(sizeof(El) <= 512, "the element record grew: put a field few elements use in a cold record");
 
 // The makers the runtime's own overlays (the fallback prompt) build with; the other makers are
 // element.h's. A null arena allocates on the heap.
@@ -739,7 +760,7 @@ struct PaintCtx {
   bool wantsFrame = false;
   bool hasLinkTips = false;  // some hit record carries a link tip
   // The picked element: its visible rect, ids, text, kind and a copy of its style.
-  Style inspectorStyle;
+  ElStyle inspectorStyle;
   Bounds inspectorBounds;
   int inspectorClickId = 0;
   base::Str inspectorId{};

@@ -19,13 +19,30 @@ constexpr u16 kRelPad = 0x78;      // bits 3-6
 constexpr u16 kRelGap = 0x1800;    // bits 11-12
 constexpr u16 kRelMargin = 0x780;  // bits 7-10
 
-void CopyRel(Style* dst, const Style& src, u16 bits) {
+void CopyRel(ElStyle* dst, const ElStyle& src, u16 bits) {
   dst->relBits = u16((dst->relBits & ~bits) | (src.relBits & bits));
 }
 
 void CopyFlags(u32* dst, u32 src, u32 bits) { *dst = (*dst & ~bits) | (src & bits); }
 
-void ApplyBoxFields(Style* dst, const Style& src, u32 mask) {
+constexpr u32 kStateColorFields = StyleField::HoverBg | StyleField::HoverFg | StyleField::ActiveBg;
+
+void ApplyStateColors(StyleStateColors* dst, u32* flags, const StyleStateColors& src, u32 mask) {
+  if (mask & StyleField::HoverBg) {
+    dst->hoverBg = src.hoverBg;
+    *flags |= StyleHasHoverBg;
+  }
+  if (mask & StyleField::HoverFg) {
+    dst->hoverFg = src.hoverFg;
+    *flags |= StyleHasHoverFg;
+  }
+  if (mask & StyleField::ActiveBg) {
+    dst->activeBg = src.activeBg;
+    *flags |= StyleHasActiveBg;
+  }
+}
+
+void ApplyBoxFields(ElStyle* dst, const ElStyle& src, u32 mask) {
   if (mask & StyleField::Bg) {
     dst->bg = src.bg;
     dst->flags |= StyleHasBg;
@@ -53,25 +70,13 @@ void ApplyBoxFields(Style* dst, const Style& src, u32 mask) {
   if (mask & StyleField::W) dst->w = src.w;
   if (mask & StyleField::H) dst->h = src.h;
   if (mask & StyleField::Opacity) dst->opacity = src.opacity;
-  if (mask & StyleField::HoverBg) {
-    dst->hoverBg = src.hoverBg;
-    dst->flags |= StyleHasHoverBg;
-  }
-  if (mask & StyleField::HoverFg) {
-    dst->hoverFg = src.hoverFg;
-    dst->flags |= StyleHasHoverFg;
-  }
-  if (mask & StyleField::ActiveBg) {
-    dst->activeBg = src.activeBg;
-    dst->flags |= StyleHasActiveBg;
-  }
   if (mask & StyleField::BorderT) dst->borderT = src.borderT;
   if (mask & StyleField::BorderB) dst->borderB = src.borderB;
   if (mask & StyleField::BorderL) dst->borderL = src.borderL;
   if (mask & StyleField::BorderR) dst->borderR = src.borderR;
 }
 
-void ApplySizeAndTextFields(Style* dst, const Style& src, u32 mask) {
+void ApplySizeAndTextFields(ElStyle* dst, const ElStyle& src, u32 mask) {
   if (mask & StyleField::Margin) {
     dst->marginL = src.marginL;
     dst->marginR = src.marginR;
@@ -190,7 +195,17 @@ int OverrideIndex(int clickId) {
 void StyleApplyFields(Style* dst, const Style& src, u32 mask) {
   if (!dst || mask == 0) return;
   ApplyBoxFields(dst, src, mask);
+  ApplyStateColors(dst, &dst->flags, src, mask);
   ApplySizeAndTextFields(dst, src, mask);
+}
+
+void ElApplyStyleFields(El* el, const Style& src, u32 mask) {
+  if (!el || mask == 0) return;
+  ApplyBoxFields(&el->style, src, mask);
+  if (mask & kStateColorFields) {
+    if (ElCold* r = el->EnsureCold()) ApplyStateColors(&r->stateColors, &el->style.flags, src, mask);
+  }
+  ApplySizeAndTextFields(&el->style, src, mask);
 }
 
 u32 StyleMaskFinite(const Style& s, u32 mask) {
@@ -257,7 +272,7 @@ void StyleOverrideClearAll() { VecFreeElementsNT(gOverrides.NT()); }
 void StyleOverrideApply(El* el) {
   if (!el || el->clickId == 0) return;
   int i = OverrideIndex(el->clickId);
-  if (i >= 0) StyleApplyFields(&el->style, gOverrides[i].style, gOverrides[i].mask);
+  if (i >= 0) ElApplyStyleFields(el, gOverrides[i].style, gOverrides[i].mask);
 }
 
 }  // namespace vorn

@@ -76,7 +76,9 @@ enum RelBit : u16 {
   RelGapY = 1 << 12,
 };
 
-struct Style {
+// What an element carries of its style (the element record embeds it): every field of a Style
+// but the state colours, which few elements set and which a plain row never reads.
+struct ElStyle {
   // First: an element's walks read the focus handle with the line before the style.
   i32 focusId = 0, tabIndex = 0;
   const BoxShadow* shadows = nullptr;
@@ -102,14 +104,6 @@ struct Style {
   f32 opacity = 1;
   f32 fontSize = 0;
   f32 lineHeight = 0;
-  f32 top = -1, left = -1, bottom = -1, right = -1;
-  f32 leftRel = 0, rightRel = 0, topRel = 0, bottomRel = 0;
-  Background hoverBg;
-  Rgba hoverFg = RgbaBlack();
-  Background activeBg;
-  Background groupHoverBg;
-  u32 keyContext = 0;
-  i32 trapId = 0;
   u32 flags = 0;
   u16 weight = 0;
   u8 display = 0;                   // 0 block, 1 flex, 2 grid, 3 none
@@ -133,6 +127,20 @@ struct Style {
       0;  // bit 0 wash given; 1 decoration style; 2 wavy; 3-4 overflow; 5 focus line colour; 6 group-hover border
   u8 fontFamily = 0, fontFallbacks = 0;
 };
+
+// The colours a style shows while its element is hovered or pressed, or while its group is
+// hovered (the group-hover border takes groupHoverBg's colour). Their presence bits stay in the
+// style's flags, so a walk learns that an element has none without looking further.
+struct StyleStateColors {
+  Background hoverBg;
+  Rgba hoverFg = RgbaBlack();
+  Background activeBg;
+  Background groupHoverBg;
+};
+
+// A whole style: state styles, style overrides and merges carry the state colours with the rest;
+// an element keeps them in its cold record (El::StateColors), made only when one is set.
+struct Style : ElStyle, StyleStateColors {};
 
 // Field groups copied by a merge (bits of the 32-bit mask).
 namespace StyleField {
@@ -197,6 +205,9 @@ struct ElStyleStates {
 };
 
 void StyleApplyFields(Style* dst, const Style& src, u32 mask);
+// The same merge into an element: the state colours go to its cold record, made only when the
+// mask selects one of them (a colour that cannot be stored leaves its presence bit clear).
+void ElApplyStyleFields(El* el, const Style& src, u32 mask);
 // Whether the field groups the mask selects are equal, each as StyleApplyFields copies it; floats
 // compare by value (a NaN never equals itself). The shadow group is not compared.
 bool StyleFieldsEqual(const Style& a, const Style& b, u32 mask);

@@ -143,11 +143,11 @@ void PushOwnGroup(PaintCtx* ctx, const El* el, base::Str name, u64 pathKey) {
 void ResolveGroups(PaintCtx* ctx, El* el, ElStyleStates* states, bool disabled, u64 pathKey) {
   if (!disabled && states->masks[SlotGroupHover] && states->groupHoverName.len > 0) {
     const GroupEntry* g = FindGroup(ctx, states->groupHoverName);
-    if (g && g->hovered) StyleApplyFields(&el->style, states->slots[SlotGroupHover], states->masks[SlotGroupHover]);
+    if (g && g->hovered) ElApplyStyleFields(el, states->slots[SlotGroupHover], states->masks[SlotGroupHover]);
   }
   if (!disabled && states->groupActive) {
     const GroupEntry* g = FindGroup(ctx, states->groupActiveName);
-    if (g && g->active) StyleApplyFields(&el->style, states->groupActive->style, states->groupActive->mask);
+    if (g && g->active) ElApplyStyleFields(el, states->groupActive->style, states->groupActive->mask);
   }
   if (states->groupName.len > 0) PushOwnGroup(ctx, el, states->groupName, pathKey);
 }
@@ -160,21 +160,21 @@ void StyleResolveStates(PaintCtx* ctx, El* el, u64 pathKey, bool groups) {
   bool disabled = (el->elFlags & ElDisabled) != 0;
   bool live = ctx && ctx->window;
   if (states) {
-    Style& s = el->style;
+    const ElStyle& s = el->style;
     if (states->masks[SlotRefine]) {
-      StyleApplyFields(&s, states->slots[SlotRefine], states->masks[SlotRefine]);
+      ElApplyStyleFields(el, states->slots[SlotRefine], states->masks[SlotRefine]);
       states->masks[SlotRefine] = 0;  // a second preparation must not merge it again
     }
     if (!disabled && states->masks[SlotHover] && ctx && el->clickId && el->clickId == ctx->hoveredId)
-      StyleApplyFields(&s, states->slots[SlotHover], states->masks[SlotHover]);
+      ElApplyStyleFields(el, states->slots[SlotHover], states->masks[SlotHover]);
     if (states->masks[SlotFocus] && ctx && s.focusId && s.focusId == ctx->focusedId)
-      StyleApplyFields(&s, states->slots[SlotFocus], states->masks[SlotFocus]);
+      ElApplyStyleFields(el, states->slots[SlotFocus], states->masks[SlotFocus]);
     if (states->masks[SlotDragOver] && ctx && el->clickId && el->clickId == ctx->dragOverId &&
         SameStr(ctx->dragType, states->dragOverType))
-      StyleApplyFields(&s, states->slots[SlotDragOver], states->masks[SlotDragOver]);
+      ElApplyStyleFields(el, states->slots[SlotDragOver], states->masks[SlotDragOver]);
     if (groups && live) ResolveGroups(ctx, el, states, disabled, pathKey);
     if (!disabled && live && states->masks[SlotActive] && el->clickId && el->clickId == ctx->pressedId)
-      StyleApplyFields(&s, states->slots[SlotActive], states->masks[SlotActive]);
+      ElApplyStyleFields(el, states->slots[SlotActive], states->masks[SlotActive]);
   }
   StyleOverrideApply(el);
 }

@@ -294,7 +294,7 @@ El* Calendar::IntoEl() {
   o.onMonth = ListenForValue(state, &CalendarState::OnMonth);
   o.onYear = ListenForValue(state, &CalendarState::OnYear);
   El* el = New(ctx, id, o)->FocusId(s->focus);
-  if (refineMask != 0) StyleApplyFields(&el->style, refine, refineMask);
+  if (refineMask != 0) ElApplyStyleFields(el, refine, refineMask);
   return el;
 }
 

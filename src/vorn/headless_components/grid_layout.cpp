@@ -150,7 +150,7 @@ El* TileEl(GridLayout* g, const Frame& f, const GridItem& item, bool dragged) {
   if (dragSource) tile->OnDrag(base::Str(kGridDrag), 0, nullptr);
   StateStyle st = TileStyle(g, f, item, selected, dragged);
   El* body = Div(g->arena)->SizeFull()->Grow(1);
-  StyleApplyFields(&body->style, st.style, st.mask);
+  ElApplyStyleFields(body, st.style, st.mask);
   for (GridChild* c = item.first; c; c = c->next) body->Child(c->el);
   tile->Child(body);
   if (movable && s->resizable) tile->Child(ResizeHandleEl(g, k));

@@ -81,8 +81,8 @@ struct ChildPlace {
 };
 
 void PlaceHorizontal(ChildPlace* p, const El* parent) {
-  const Style& s = p->c->style;
-  const Style& ps = parent->style;
+  const ElInsets& s = p->c->Insets();
+  const ElStyle& ps = parent->style;
   const Bounds& P = p->parent;
   float contentW = std::max(P.w - ps.padL - ps.padR, 0.0f);
   if (p->anchored && IsFixedAnchor(p->c)) {
@@ -100,7 +100,7 @@ float AboveOrBelowY(const ChildPlace& p, u8 side) {
 }
 
 void PlaceVertical(ChildPlace* p, float viewH) {
-  const Style& s = p->c->style;
+  const ElStyle& s = p->c->style;
   if (!(s.flags & (StyleAnchorBelow | StyleAnchorAbove))) {
     // A fixed anchored element was laid out against the window; it follows its parent instead.
     p->y = p->anchored && IsFixedAnchor(p->c) ? p->parent.y : p->c->bounds.y;
@@ -157,7 +157,7 @@ void PlaceAtParentCorner(ChildPlace* p) {
       p->x = P.x, p->y = P.y;
       break;
   }
-  const Style& st = p->c->style;
+  const ElInsets& st = p->c->Insets();
   if (st.top != -1) {
     p->y += st.top;
   } else if (st.bottom != -1) {
@@ -166,7 +166,7 @@ void PlaceAtParentCorner(ChildPlace* p) {
 }
 
 void ResolveAgainstStyle(ChildPlace* p, base::SizeF view, base::RectF in) {
-  const Style& st = p->c->style;
+  const ElStyle& st = p->c->style;
   const ElCold& s = p->c->Cold();
   const base::SizeF size{p->c->bounds.w, p->c->bounds.h};
   if (!(st.flags & StyleAnchorAtPoint)) {
@@ -222,11 +222,12 @@ void PlaceChild(El* parent, El* c, base::SizeF view, base::RectF insets, int dep
 }
 
 bool TakesPlacement(const El* c) {
-  const Style& s = c->style;
+  const ElStyle& s = c->style;
   const bool anchored = (s.flags & kAnchoredFlags) != 0;
   const bool looseAbsolute = (s.flags & StyleAbsolute) && !(s.flags & StyleFixed);
   if (!anchored && !looseAbsolute) return false;
-  return anchored || FractionWithOffset(s.leftRel, s.left) || FractionWithOffset(s.rightRel, s.right);
+  const ElInsets& in = c->Insets();
+  return anchored || FractionWithOffset(in.leftRel, in.left) || FractionWithOffset(in.rightRel, in.right);
 }
 
 // Places the children of an element `depth` levels below the walk's start, depth first.

@@ -89,7 +89,7 @@ void Middle(El* el, const CharStops& st, float width, float e) {
 }  // namespace
 
 void LayoutEllipsize(PaintCtx* pc, El* el) {
-  const Style& s = el->style;
+  const ElStyle& s = el->style;
   int mode = (s.textBits2 >> 3) & 3;
   bool eligible = (s.flags & StyleTruncate) && !(s.flags & StyleWrap) && (mode == 1 || mode == 2) && !el->spans &&
                   el->arena && el->text.s && el->text.len > 0 && el->bounds.w > 0;

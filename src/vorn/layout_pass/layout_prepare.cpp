@@ -65,9 +65,10 @@ float BaseFontSize(const PaintCtx* pc) {
 }
 
 Rgba TextColour(const PaintCtx* pc, const El* el, Rgba inherited) {
-  const Style& s = el->style;
+  const ElStyle& s = el->style;
   Rgba c = (s.flags & StyleHasFg) ? s.fg : inherited;
-  if ((s.flags & StyleHasHoverFg) && Live(pc) && el->clickId && el->clickId == pc->hoveredId) c = s.hoverFg;
+  if ((s.flags & StyleHasHoverFg) && Live(pc) && el->clickId && el->clickId == pc->hoveredId)
+    c = el->StateColors().hoverFg;
   return c;
 }
 
@@ -81,8 +82,8 @@ void PassStyleWordToInput(PaintCtx* pc, El* el) {
 }
 
 void InheritText(const El* parent, El* child) {
-  const Style& p = parent->style;
-  Style* c = &child->style;
+  const ElStyle& p = parent->style;
+  ElStyle* c = &child->style;
   if (p.flags & StyleMono) c->flags |= StyleMono;
   if (c->weight == 0 && !(c->flags & kStyleWeightFlags)) {
     c->weight = p.weight;
@@ -113,7 +114,7 @@ void InheritText(const El* parent, El* child) {
 
 void SizeImage(PaintCtx* pc, El* el) {
   base::SizeF n = ImageNaturalSize(pc, el);
-  Style& s = el->style;
+  ElStyle& s = el->style;
   bool autoW = IsAuto(s.w, s.wFrac), autoH = IsAuto(s.h, s.hFrac);
   if ((el->elFlags & ElNaturalWidthCapped) && autoW && autoH) {
     if (n.w > 0 && n.h > 0) s.aspect = n.w / n.h;
@@ -145,7 +146,7 @@ bool PrepareEl(PaintCtx* pc, El* el, float fontSize, Rgba color, u64 pathKey, bo
   StyleResolveStates(pc, el, pathKey, groups);
   if (el->ext && el->ext->prepareHook) el->ext->prepareHook(pc, el, color, el->ext->hookCtx);
   if (el->kind == ElImage) PrepareImageState(pc, el);
-  Style& s = el->style;
+  ElStyle& s = el->style;
   if (el->elFlags & ElDisabled) {
     s.flags &= ~kDisabledDrops;
     s.textBits2 &= u8(~0x40);

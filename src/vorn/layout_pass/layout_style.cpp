@@ -98,17 +98,18 @@ u8 JustifyKeyword(u8 v) {
   return v < 9 ? kMap[v] : u8(taffy::kAlignUnset);
 }
 
-void MapPosition(const Style& s, taffy::Style* t) {
-  bool positioned = (s.flags & (StyleAbsolute | StyleFixed)) != 0;
+void MapPosition(const El* el, taffy::Style* t) {
+  bool positioned = (el->style.flags & (StyleAbsolute | StyleFixed)) != 0;
   t->position = positioned ? taffy::Position::Absolute : taffy::Position::Relative;
   if (!positioned) return;
+  const ElInsets& s = el->Insets();
   t->inset.left = InsetOf(s.left, s.leftRel);
   t->inset.right = InsetOf(s.right, s.rightRel);
   t->inset.top = InsetOf(s.top, s.topRel);
   t->inset.bottom = InsetOf(s.bottom, s.bottomRel);
 }
 
-void MapSizes(const Style& s, taffy::Style* t) {
+void MapSizes(const ElStyle& s, taffy::Style* t) {
   t->size.width = SizeOf(s.wFrac, s.w);
   t->size.height = SizeOf(s.hFrac, s.h);
   t->minSize.width = MinOf(s.minW, s.relBits & RelMinW);
@@ -118,7 +119,7 @@ void MapSizes(const Style& s, taffy::Style* t) {
   if (s.aspect > 0) t->aspectRatio = s.aspect;
 }
 
-void MapSpacing(const Style& s, taffy::Style* t) {
+void MapSpacing(const ElStyle& s, taffy::Style* t) {
   u16 r = s.relBits;
   t->padding.left = PointsOrPercent(s.padL, r & RelPadL);
   t->padding.right = PointsOrPercent(s.padR, r & RelPadR);
@@ -140,7 +141,7 @@ void MapSpacing(const Style& s, taffy::Style* t) {
   t->border.bottom = border(s.borderB);
 }
 
-void MapFlex(const Style& s, taffy::Style* t) {
+void MapFlex(const ElStyle& s, taffy::Style* t) {
   t->flexGrow = s.grow;
   t->flexShrink = s.shrink;
   if (s.basisFrac > 0 || (s.layoutBits & 8)) t->flexBasis = CompactLength::Percent(s.basisFrac);
@@ -162,7 +163,7 @@ taffy::Overflow OverflowOf(u8 v) {
   return v == 1 ? taffy::Overflow::Hidden : v == 2 ? taffy::Overflow::Scroll : taffy::Overflow::Visible;
 }
 
-void MapGridLines(const Style& s, taffy::Style* t) {
+void MapGridLines(const ElStyle& s, taffy::Style* t) {
   auto line = [](int n) {
     taffy::GridPlacement p;
     p.kind = 1;
@@ -180,9 +181,9 @@ void MapGridLines(const Style& s, taffy::Style* t) {
 taffy::Style ToTaffyStyle(const El* el) {
   taffy::Style t = taffy::DefaultStyle();
   if (!el) return t;
-  const Style& s = el->style;
+  const ElStyle& s = el->style;
   t.display = DisplayOf(s.display);
-  MapPosition(s, &t);
+  MapPosition(el, &t);
   MapSizes(s, &t);
   MapSpacing(s, &t);
   MapFlex(s, &t);

@@ -33,7 +33,7 @@ float ContentH(const taffy::Layout& l) {
 }
 
 void ResolveFractions(El* el, const taffy::Layout& l) {
-  Style& s = el->style;
+  ElStyle& s = el->style;
   if (!(s.relBits & kRelSpacing)) return;
   if (s.relBits & kRelPads)
     s.padL = l.padding.left, s.padR = l.padding.right, s.padT = l.padding.top, s.padB = l.padding.bottom;
@@ -72,7 +72,7 @@ void LayOutText(PaintCtx* pc, El* el, const taffy::Layout& l, LayoutNodeCtx* rec
   // A truncated text is rewritten to fit the box, which the measure key does not follow.
   bool memo = pc && rec && rec->el == el && !(el->style.flags & StyleTruncate);
   LayoutEllipsize(pc, el);
-  const Style& s = el->style;
+  const ElStyle& s = el->style;
   int align = ((s.textBits >> 3) & 3) - 1;
   if (align < 0) align = 0;
   bool wraps = s.flags & StyleWrap;

@@ -118,7 +118,7 @@ void DrawLine(PaintCtx* ctx, f32 x1, f32 y1, f32 x2, f32 y2, f32 width, Rgba col
 // --- An element's box ---
 
 void PaintBoxShadows(PaintCtx* ctx, const El* el) {
-  const Style& st = el->style;
+  const ElStyle& st = el->style;
   if (!st.shadows) return;
   ShadowLayer layers[kShadowLayerMax];
   for (int i = 0; i < st.shadowCount; i++) {
@@ -140,7 +140,7 @@ void PaintBoxBackground(PaintCtx* ctx, const El* el, Bounds box, const Backgroun
 namespace {
 
 void UniformBorder(PaintCtx* ctx, const El* el, Bounds box, Rgba color) {
-  const Style& st = el->style;
+  const ElStyle& st = el->style;
   f32 scale = PaintDeviceScale(ctx);
   Bounds s = SnapBox(box, scale);
   if (!(st.flags & StyleDashed)) {
@@ -162,14 +162,14 @@ void UniformBorder(PaintCtx* ctx, const El* el, Bounds box, Rgba color) {
   for (const BoxLine& l : lines) CanvasLine(ctx, l.x0, l.y0, l.x1, l.y1, l.width, color, dash);
 }
 
-bool HasCornerRadius(const Style& st) {
+bool HasCornerRadius(const ElStyle& st) {
   if (!(st.flags & StylePerCornerRadii)) return st.radius > 0;
   return st.radiusTL > 0 || st.radiusTR > 0 || st.radiusBR > 0 || st.radiusBL > 0;
 }
 
 // Sides of different widths around rounded corners: one ring, the outer outline less the inner
 // one. The even-odd rule makes the inner outline cut the hole whatever the two outlines' turn.
-void SideRing(PaintCtx* ctx, const Style& st, Bounds box, Rgba color) {
+void SideRing(PaintCtx* ctx, const ElStyle& st, Bounds box, Rgba color) {
   Bounds s = SnapBox(box, PaintDeviceScale(ctx));
   if (!(s.w > 0) || !(s.h > 0)) return;
   Corners c = StyleCorners(st);
@@ -188,8 +188,8 @@ void SideRing(PaintCtx* ctx, const Style& st, Bounds box, Rgba color) {
 }  // namespace
 
 void PaintBoxBorders(PaintCtx* ctx, El* el, Bounds box, bool groupHovered) {
-  Style& st = el->style;
-  if ((st.textBits2 & (1 << 6)) && groupHovered) st.borderColor = st.groupHoverBg.color;
+  ElStyle& st = el->style;
+  if ((st.textBits2 & (1 << 6)) && groupHovered) st.borderColor = el->StateColors().groupHoverBg.color;
   if (!(box.w > 0) || !(box.h > 0)) return;
   Rgba color = st.borderColor;
   if (st.border > 0) UniformBorder(ctx, el, box, color);

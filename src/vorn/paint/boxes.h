@@ -45,7 +45,7 @@ f32 PixelCentre(f32 v, f32 scale);
 f32 PixelNearest(f32 v, f32 scale);
 // The element's four corner radii (per-corner radii when the style says so, else the single
 // radius on every corner).
-Corners StyleCorners(const Style& style);
+Corners StyleCorners(const ElStyle& style);
 bool CornersEqual(const Corners& c);
 // The inner corners of a per-side ring: each outer corner less the wider of its two sides.
 Corners RingInnerCorners(const Corners& outer, f32 left, f32 top, f32 right, f32 bottom);
@@ -71,7 +71,7 @@ struct BoxLine {
 void DashedBorderLines(Bounds box, f32 border, f32 scale, BoxLine out[4]);
 // The solid lines of per-side borders with a width above 0, in the order top, bottom, left,
 // right; only the coordinate across each line is snapped. Returns how many were written.
-int SideBorderLines(Bounds box, const Style& style, f32 scale, BoxLine out[4]);
+int SideBorderLines(Bounds box, const ElStyle& style, f32 scale, BoxLine out[4]);
 
 // --- Painters ---
 

@@ -37,7 +37,7 @@ f32 PixelCentre(f32 v, f32 scale) { return f32((std::floor(f64(v) * scale) + 0.5
 
 f32 PixelNearest(f32 v, f32 scale) { return f32(std::floor(f64(v) * scale + 0.5) / scale); }
 
-Corners StyleCorners(const Style& style) {
+Corners StyleCorners(const ElStyle& style) {
   if (style.flags & StylePerCornerRadii) return Corners{style.radiusTL, style.radiusTR, style.radiusBR, style.radiusBL};
   return Corners{style.radius, style.radius, style.radius, style.radius};
 }
@@ -110,7 +110,7 @@ void DashedBorderLines(Bounds b, f32 border, f32 s, BoxLine out[4]) {
   out[3] = BoxLine{right, y0, right, y1, border};
 }
 
-int SideBorderLines(Bounds b, const Style& st, f32 s, BoxLine out[4]) {
+int SideBorderLines(Bounds b, const ElStyle& st, f32 s, BoxLine out[4]) {
   int n = 0;
   if (st.borderT > 0) {
     f32 y = PixelCentre(b.y + st.borderT / 2, s);

@@ -109,7 +109,7 @@ void PaintElNode(PaintCtx* pc, El* el, bool mainWalk) {
   // The walk visits elements in the order they were made: the record three ahead is fetched now
   // (a painted element's visit is longer than the layout walks' and two ahead came too late).
   base::PrefetchRecordAhead(el, sizeof(El), 3);
-  const Style& st = el->style;
+  const ElStyle& st = el->style;
   if (mainWalk && (st.flags & (StyleFixed | StyleDeferred))) {
     pc->deferred.Append(DeferredPaint{el, pc->idChain, pc->selectionContainer, pc->paintDepth});
     return;

@@ -47,12 +47,12 @@ struct BodyState {
 
 f32 MaxF(f32 a, f32 b) { return a > b ? a : b; }
 
-bool Scrolls(const Style& st) { return st.overflowX == 2 || st.overflowY == 2; }
+bool Scrolls(const ElStyle& st) { return st.overflowX == 2 || st.overflowY == 2; }
 
 // A walk without a target runs only when the platform asks for one (or the frame is headless,
 // where records are all there is to paint).
 bool Skipped(const PaintCtx* pc, const El* el) {
-  const Style& st = el->style;
+  const ElStyle& st = el->style;
   if (!pc->target && pc->platformFlag != 1 && !pc->headless) return true;
   if ((st.flags & StyleGroupHoverVisible) && !pc->groupHovered) return true;
   return (st.layoutBits & 2) || st.display == 3;
@@ -70,7 +70,7 @@ void SideOutputs(PaintCtx* pc, El* el) {
 }
 
 bool ApplyFocusColour(PaintCtx* pc, El* el) {
-  const Style& st = el->style;
+  const ElStyle& st = el->style;
   if (!st.focusId || !(st.textBits & 1) || !pc->window || !pc->focusedId) return false;
   if (!WindowFocusContains(pc->window, st.focusId, pc->focusedId)) return false;
   el->style.borderColor = RuntimeStyleNow(pc->app)->focusBorder;
@@ -78,12 +78,12 @@ bool ApplyFocusColour(PaintCtx* pc, El* el) {
 }
 
 const Background* ChooseBackground(const PaintCtx* pc, const El* el) {
-  const Style& st = el->style;
+  const ElStyle& st = el->style;
   if (el->clickId) {
-    if ((st.flags & StyleHasActiveBg) && el->clickId == pc->pressedId) return &st.activeBg;
-    if ((st.flags & StyleHasHoverBg) && el->clickId == pc->hoveredId) return &st.hoverBg;
+    if ((st.flags & StyleHasActiveBg) && el->clickId == pc->pressedId) return &el->StateColors().activeBg;
+    if ((st.flags & StyleHasHoverBg) && el->clickId == pc->hoveredId) return &el->StateColors().hoverBg;
   }
-  if ((st.flags & StyleHasGroupHoverBg) && pc->groupHovered) return &st.groupHoverBg;
+  if ((st.flags & StyleHasGroupHoverBg) && pc->groupHovered) return &el->StateColors().groupHoverBg;
   return (st.flags & StyleHasBg) ? &st.bg : nullptr;
 }
 
@@ -106,7 +106,7 @@ void ClampToWholeLines(PaintCtx* pc, El* el, Bounds* clip) {
 }
 
 bool PushOverflowClip(PaintCtx* pc, El* el) {
-  const Style& st = el->style;
+  const ElStyle& st = el->style;
   if (st.overflowX == 0 && st.overflowY == 0) return false;
   Bounds c = el->bounds;
   if (st.borderColor.a != 0) {
@@ -226,7 +226,7 @@ void PrefetchTextLayouts(const El* next) {
 // follows the sibling links: it fetches the two lines it reads of the sibling eight ahead at that
 // distance, so it does not wait on memory for every row in turn.
 bool AnyChildZ(const El* first) {
-  constexpr size_t kZLine = offsetof(El, style) + offsetof(Style, zIndex);
+  constexpr size_t kZLine = offsetof(El, style) + offsetof(ElStyle, zIndex);
   for (const El* c = first; c; c = c->next) {
     if (const El* n = c->next) {
       const char* ahead =
@@ -289,7 +289,7 @@ void PaintSubtree(PaintCtx* pc, El* el, bool mainWalk, const BodyState& s) {
 // --- Focus ring ---
 
 void FocusLine(PaintCtx* pc, const El* el, Rgba focus) {
-  const Style& st = el->style;
+  const ElStyle& st = el->style;
   int lineStyle = (st.textBits >> 1) & 3;
   f32 inset = lineStyle == 1 ? 2 : lineStyle == 2 ? -2 : 0;
   Rgba color = focus;
@@ -312,7 +312,7 @@ void FocusLine(PaintCtx* pc, const El* el, Rgba focus) {
 // The runtime style has no outer focus ring to ask for, so a focused element with a border
 // shows its focus through the border colour alone, and one without gets the focus line.
 void PaintFocusRing(PaintCtx* pc, const El* el) {
-  const Style& st = el->style;
+  const ElStyle& st = el->style;
   bool bordered = st.border > 0 || st.borderT > 0 || st.borderB > 0 || st.borderL > 0 || st.borderR > 0;
   if (!bordered) FocusLine(pc, el, RuntimeStyleNow(pc->app)->focusBorder);
 }

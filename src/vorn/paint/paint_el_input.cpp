@@ -24,7 +24,7 @@ constexpr f32 kDefaultTrack = 16, kDefaultDragThumb = 8, kDefaultDragPad = 4;
 constexpr f32 kMinReserve = 10;
 
 f32 ScrollbarReserve(const El* el, const InputState* in) {
-  const Style& st = el->style;
+  const ElStyle& st = el->style;
   if (st.overflowY != 2 || !(in->placement & ScrollVerticalBarLeft)) return 0;
   bool look = el->elFlags & ElScrollbarLookResolved;
   const f32* m = el->Bars().scrollbarLook.metrics;
@@ -53,7 +53,7 @@ void FitContentToViewport(PaintCtx* pc, InputState* in, f32 viewportH) {
 bool PaintServiceInput(PaintCtx* pc, El* el, int scrollRecord) {
   InputState* in = el->input;
   if (!in || el->kind == ElText || AlreadyPainted(pc, in)) return false;
-  const Style& st = el->style;
+  const ElStyle& st = el->style;
   in->screenBounds = el->bounds;
   f32 reserve = ScrollbarReserve(el, in);
   if (reserve != in->scrollbarReserve) {

@@ -169,7 +169,7 @@ void PaintScrollRecordDone(PaintCtx* pc, El* el, int record, int firstInsideHit,
 
 namespace {
 
-bool VisibleBackground(const Style& st) {
+bool VisibleBackground(const ElStyle& st) {
   if (!(st.flags & StyleHasBg)) return false;
   if (st.bg.kind & BackgroundLinearGradient) return st.bg.from.color.a > 0 || st.bg.to.color.a > 0;
   return st.bg.color.a > 0;

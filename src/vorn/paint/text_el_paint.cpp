@@ -43,7 +43,7 @@ bool HasExtLayers(const El* el) {
 }  // namespace
 
 Bounds ElTextPaintBox(const El* el) {
-  const Style& st = el->style;
+  const ElStyle& st = el->style;
   f32 l = st.padL + Wider(st.borderL, st.border), r = st.padR + Wider(st.borderR, st.border);
   f32 t = st.padT + Wider(st.borderT, st.border), b = st.padB + Wider(st.borderB, st.border);
   Bounds c{el->bounds.x + l, el->bounds.y + t, el->bounds.w - l - r, el->bounds.h - t - b};
@@ -178,7 +178,7 @@ void PaintGlyphs(TextPaint& t) {
 
 void PaintUnderlines(TextPaint& t) {
   const El* el = t.el;
-  const Style& st = el->style;
+  const ElStyle& st = el->style;
   if ((st.flags & StyleUnderline) && (st.textBits2 & 2) && el->text.len > 0) {
     PaintTextUnderline(t.pc, t.shape, t.box.x, t.box.y, 0, el->text.len, t.color, st.textBits2 & 4,
                        st.decorationThickness);
@@ -198,7 +198,7 @@ void PaintUnderlines(TextPaint& t) {
 // Washes below the glyphs, decorations above them.
 void PaintLayers(TextPaint& t) {
   El* el = t.el;
-  const Style& st = el->style;
+  const ElStyle& st = el->style;
   int len = el->text.len;
   if (el->Marks().indentGuideColor.a > 0) PaintTextIndentGuides(t.pc, el, t.fontSize);
   bool clipped = (st.flags & StyleTruncate) && el->textWidth > 0;

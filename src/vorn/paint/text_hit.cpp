@@ -47,7 +47,7 @@ TextFontRanges NoRanges() { return TextFontRanges{}; }
 int PaintSelectionScope(const PaintCtx* pc, const El* el) {
   const Window* w = pc ? pc->window : nullptr;
   if (w && !w->selectionScopes.IsEmpty()) return int(w->selectionScopes[w->selectionScopes.Size() - 1] & 0x7fffffffu);
-  return el ? el->style.trapId : 0;
+  return el ? el->TrapIdGet() : 0;
 }
 
 TextHit ElTextHit(PaintCtx* pc, const El* el, int textStart) {

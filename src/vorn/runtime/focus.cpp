@@ -51,11 +51,11 @@ void AppendFocusEntry(Window* w, El* el, int group, const InheritedHandlers& h, 
 void CollectFocus(Window* w, El* el, int group, InheritedHandlers h, int depth) {
   if (depth >= kMaxTreeDepth) return;
   int first = w->dispatchChain.len;
-  if (el->style.trapId != 0) group = el->style.trapId;
+  if (i32 trap = el->TrapIdGet()) group = trap;
   if ((el->elFlags & ElSelectable) && group != el->Cold().focusGroup)
     if (ElCold* r = el->EnsureCold()) r->focusGroup = group;
   h = HandlersFor(el, h);
-  if (el->style.keyContext != 0) PushEntry(w, depth, el->style.keyContext, 0, Listener{});
+  if (u32 keys = el->KeyContextGet()) PushEntry(w, depth, keys, 0, Listener{});
   for (KeyListener* n = el->Events().keyListeners; n; n = n->next) PushEntry(w, depth, 0, n->action, n->listener);
   if (el->style.focusId != 0) AppendFocusEntry(w, el, group, h, depth);
   // Keys with nothing focused start after the own entries of the tree's root, or of the

@@ -20,7 +20,7 @@ constexpr float kSettleEpsilon = 0.5f;       // differences below half a point a
 
 // Vertical padding and borders as laid out: each border side is the larger of its own width
 // and the all-sides width.
-float VerticalInsets(const Style& s) {
+float VerticalInsets(const ElStyle& s) {
   float top = s.borderT > s.border ? s.borderT : s.border;
   float bottom = s.borderB > s.border ? s.borderB : s.border;
   return s.padT + s.padB + top + bottom;

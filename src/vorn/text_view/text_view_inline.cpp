@@ -167,7 +167,7 @@ void ApplyInlineCodeStyle(const TextView* view, El* el, const TextViewStyle& sty
     mask |= s->mask & ~u32(StyleField::FontSize);
     if ((s->mask & StyleField::FontSize) && s->style.fontSize > 0) slotSize = s->style.fontSize;
   }
-  StyleApplyFields(&el->style, chip, mask);
+  ElApplyStyleFields(el, chip, mask);
   el->Bg(BackgroundSolidOf(style.InlineCodeBackground()));
   el->Font(slotSize > 0 ? slotSize * 16 / (view ? InlineRootFont(view) : 16) : size * 0.875f);
   if (el->EnsureExt()) el->ext->inlineCode = 1;

@@ -59,8 +59,8 @@ TEST_F(ButtonTest, FilledVariantsTakeTheirTokens) {
   for (const Case& c : cases) {
     El* el = New()->WithVariant(c.variant)->IntoEl();
     EXPECT_EQ(el->style.bg.color, Token(c.bg)) << int(c.variant);
-    EXPECT_EQ(el->style.hoverBg.color, Token(c.hover)) << int(c.variant);
-    EXPECT_EQ(el->style.activeBg.color, Token(c.active)) << int(c.variant);
+    EXPECT_EQ(el->StateColors().hoverBg.color, Token(c.hover)) << int(c.variant);
+    EXPECT_EQ(el->StateColors().activeBg.color, Token(c.active)) << int(c.variant);
     EXPECT_EQ(el->style.fg, c.text) << int(c.variant);
     // Only the default variant draws its border when not outlined.
     EXPECT_EQ(el->style.border > 0, c.variant == ButtonDefault) << int(c.variant);
@@ -75,7 +75,7 @@ TEST_F(ButtonTest, OutlineSelectedAndDisabledLooks) {
   Rgba danger = Token("danger.background");
   El* outlined = New()->Danger()->Outline()->IntoEl();
   EXPECT_EQ(outlined->style.bg.color.a, u8(danger.a * 0.1f));
-  EXPECT_EQ(outlined->style.hoverBg.color.a, u8(danger.a * 0.2f));
+  EXPECT_EQ(outlined->StateColors().hoverBg.color.a, u8(danger.a * 0.2f));
   EXPECT_EQ(outlined->style.borderColor, AtAlpha(danger, 0.6f));
   El* primaryOutline = New()->Primary()->Outline()->IntoEl();
   EXPECT_EQ(primaryOutline->style.fg, t->primary_background);
@@ -110,14 +110,14 @@ TEST_F(ButtonTest, OutlineSelectedAndDisabledLooks) {
 TEST_F(ButtonTest, GhostLinkAndTextLooks) {
   El* ghost = New()->Ghost()->IntoEl();
   EXPECT_FALSE(HasBg(ghost));
-  EXPECT_EQ(ghost->style.hoverBg.color, Token("accent.background"));
-  EXPECT_EQ(ghost->style.hoverFg, t->accent_foreground);
+  EXPECT_EQ(ghost->StateColors().hoverBg.color, Token("accent.background"));
+  EXPECT_EQ(ghost->StateColors().hoverFg, t->accent_foreground);
   EXPECT_EQ(ghost->style.fg, t->secondary_foreground);
   El* link = New()->Link()->IntoEl();
   EXPECT_FALSE(HasBg(link));
   EXPECT_FALSE(HasHover(link));
   EXPECT_EQ(link->style.fg, t->link);
-  EXPECT_EQ(link->style.hoverFg, t->link_hover);
+  EXPECT_EQ(link->StateColors().hoverFg, t->link_hover);
   EXPECT_EQ(link->cursor, CursorPointingHand);
   EXPECT_EQ(link->role, RoleLink);
   El* text = New()->Text()->IntoEl();
@@ -135,8 +135,8 @@ TEST_F(ButtonTest, CustomColourSets) {
   El* el = New()->Custom(c)->IntoEl();
   EXPECT_EQ(el->style.fg, c);
   EXPECT_EQ(el->style.bg.color, AtAlpha(c, 0.2f));
-  EXPECT_EQ(el->style.hoverBg.color, AtAlpha(c, 0.1f));
-  EXPECT_EQ(el->style.activeBg.color, AtAlpha(c, 0.2f));
+  EXPECT_EQ(el->StateColors().hoverBg.color, AtAlpha(c, 0.1f));
+  EXPECT_EQ(el->StateColors().activeBg.color, AtAlpha(c, 0.2f));
   El* disabled = New()->Custom(c)->Disabled(true)->IntoEl();
   EXPECT_EQ(disabled->style.bg.color, AtAlpha(c, 0.15f));
   El* outlined = New()->Custom(c)->Outline()->IntoEl();

@@ -330,7 +330,7 @@ TEST_F(CarouselBuildTest, ASlideAnnouncesItsPlaceAmongTheSlides) {
   El* root = Carousel::New(&ctx, base::Str("c"), state)->IntoEl();
   EXPECT_EQ(Std(root->Aria().ariaLabel), "Carousel");
   EXPECT_EQ(root->role, RoleRegion);
-  EXPECT_EQ(root->style.keyContext, KeyContextOf(base::Str("Carousel")));
+  EXPECT_EQ(root->KeyContextGet(), KeyContextOf(base::Str("Carousel")));
   EXPECT_NE(root->style.focusId, 0);  // the state's focus handle
   EXPECT_EQ(root->style.focusId, EntityGet(app, state)->focusHandle);
   EXPECT_EQ(Std(CarouselPagination::New(&ctx)->IntoEl()->Aria().ariaLabel), "Carousel pagination");

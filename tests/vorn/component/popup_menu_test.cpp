@@ -385,7 +385,7 @@ TEST_F(PopupMenuTest, RowsTheirAccessibilityAndListeners) {
   EXPECT_EQ(root->role, RoleMenu);
   EXPECT_EQ(PmText(root->id), "menu");
   EXPECT_NE(root->style.focusId, 0);
-  EXPECT_EQ(root->style.trapId, root->style.focusId);
+  EXPECT_EQ(root->TrapIdGet(), root->style.focusId);
   EXPECT_EQ(root->style.focusId, State()->menuFocus);
   const El* items = PmItemsOf(root);
   ASSERT_EQ(ComponentChildCount(items), 7);
@@ -628,7 +628,7 @@ TEST_F(PopupMenuTest, ASubmenuWhoseWidthChangedAsksForOneMoreFrame) {
 TEST_F(PopupMenuTest, TheMenuKeysAreBoundInTheirContext) {
   popup_menu::init();
   El* root = New()->Menu(base::Str("One"))->IntoEl();
-  EXPECT_EQ(root->style.keyContext, KeyContextOf(base::Str("PopupMenu")));
+  EXPECT_EQ(root->KeyContextGet(), KeyContextOf(base::Str("PopupMenu")));
   int bound = 0;
   for (u32 a : {action::Confirm(), action::Cancel(), action::SelectUp(), action::SelectDown(), action::SelectLeft(),
                 action::SelectRight()}) {

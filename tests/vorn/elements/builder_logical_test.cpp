@@ -28,20 +28,20 @@ TEST_F(LogicalSetters, StartAndEndFollowTheDirection) {
     SetRtl(rtl);
     El* el = Div(arena)->PadS(3, app)->PadE(4, app)->MarginS(5, app)->MarginE(6, app);
     el->InsetS(7, app)->BorderS(2, RgbaHex(0x112233), app)->FlexRowDir(app)->TextStart(app);
-    const Style& s = el->style;
+    const ElStyle& s = el->style;
     EXPECT_EQ(s.padL, rtl ? 4 : 3) << rtl;
     EXPECT_EQ(s.padR, rtl ? 3 : 4) << rtl;
     EXPECT_EQ(s.marginL, rtl ? 6 : 5) << rtl;
     EXPECT_EQ(s.marginR, rtl ? 5 : 6) << rtl;
-    EXPECT_EQ(s.left, rtl ? -1 : 7) << rtl;
-    EXPECT_EQ(s.right, rtl ? 7 : -1) << rtl;
+    EXPECT_EQ(el->Insets().left, rtl ? -1 : 7) << rtl;
+    EXPECT_EQ(el->Insets().right, rtl ? 7 : -1) << rtl;
     EXPECT_EQ(s.borderL, rtl ? 0 : 2) << rtl;
     EXPECT_EQ(s.borderR, rtl ? 2 : 0) << rtl;
     EXPECT_EQ(s.borderColor.g, 0x22);
     EXPECT_EQ(s.direction, rtl ? 2 : 0) << rtl;                  // row-reverse under right to left
     EXPECT_EQ(((s.textBits >> 3) & 3) - 1, rtl ? 2 : 0) << rtl;  // right or left alignment
     El* end = Div(arena)->InsetE(1, app)->BorderE(1, RgbaHex(0), app)->TextEnd(app);
-    EXPECT_EQ(end->style.right, rtl ? -1 : 1);
+    EXPECT_EQ(end->Insets().right, rtl ? -1 : 1);
     EXPECT_EQ(end->style.borderR, rtl ? 0 : 1);
     EXPECT_EQ(((end->style.textBits >> 3) & 3) - 1, rtl ? 0 : 2);
   }
@@ -69,7 +69,7 @@ TEST_F(LogicalSetters, StartRadiusSetsTheTwoStartCorners) {
     El* el = Div(arena)->Radius(4);
     if (c.end) el->RadiusE(8, app);
     else el->RadiusS(8, app);
-    const Style& s = el->style;
+    const ElStyle& s = el->style;
     EXPECT_EQ(s.radiusTL, c.tl);
     EXPECT_EQ(s.radiusTR, c.tr);
     EXPECT_EQ(s.radiusBR, c.br);

@@ -213,17 +213,17 @@ TEST_F(BuilderTest, BindInputGivesCountingDownFocusIds) {
   EXPECT_EQ(a->style.focusId, -1000);
   EXPECT_EQ(b->style.focusId, -1001);
   EXPECT_EQ(a->style.focusOnPress, 1);
-  EXPECT_EQ(a->style.keyContext, KeyContextOf("Input"));
+  EXPECT_EQ(a->KeyContextGet(), KeyContextOf("Input"));
   // A bound state keeps its id on the next frame.
   EXPECT_EQ(NewDiv()->BindInput(&first)->style.focusId, -1000);
   // An editor gets the editor context; an element's own focus id wins.
   El* c = NewDiv()->PathFocus("ed")->FocusId(42)->BindInput(&editor);
   EXPECT_EQ(editor.focusId, 42);
-  EXPECT_EQ(c->style.keyContext, KeyContextOf("Input mode=editor"));
+  EXPECT_EQ(c->KeyContextGet(), KeyContextOf("Input mode=editor"));
   EXPECT_EQ(c->style.flags & StyleFocusFromPath, 0u);
   // No state: only the pointer is stored.
   El* d = NewDiv()->BindInput(nullptr);
-  EXPECT_EQ(d->style.keyContext, 0u);
+  EXPECT_EQ(d->KeyContextGet(), 0u);
 }
 
 TEST(ClickRules, BoxFillAndReleases) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -38,6 +39,9 @@ TEST(ElementCold, SettersGivenTheDefaultMakeNoRecord) {
       {"anchor", [](El* e) { return e->AnchorBelow(0)->AnchorAbove(0); }},
       {"hooks", [](El* e) { return e->PaintHook(nullptr, nullptr)->LayoutHook(nullptr)->HookCtx(nullptr); }},
       {"click function", [](El* e) { return e->OnClick(base::Func0{}); }},
+      {"insets", [](El* e) { return e->Top(-1)->Left(-1)->Bottom(-1)->Right(-1)->TopRel(0)->LeftRel(0); }},
+      {"inset fractions", [](El* e) { return e->BottomRel(0)->RightRel(0); }},
+      {"focus trap", [](El* e) { return e->TrapId(0); }},
   };
   for (const Case& c : defaults) {
     El* el = c.set(TextEl(arena, "abc"));
@@ -78,6 +82,25 @@ TEST(ElementCold, SettersGivenTheDefaultMakeNoRecord) {
   EXPECT_NE(hooked->LayoutHookGet(), nullptr);
   EXPECT_EQ(hooked->HookCtxGet(), &word);
   EXPECT_EQ(hooked->OnClickFnGet().ctx, 3);
+  // State colours, insets, the key context and the focus trap share the one record too; the
+  // presence bits of the colours stay in the style.
+  El* styled = Div(arena)->Absolute()->Top(4)->RightRel(0.25f)->TrapId(6);
+  ElCold* styledRec = styled->cold;
+  ASSERT_NE(styledRec, nullptr);
+  styled->KeyContext("Grid")->HoverBg(BackgroundSolidOf(RgbaHex(0x0000ff)))->HoverFg(RgbaHex(0x00ff00));
+  styled->ActiveBg(BackgroundSolidOf(RgbaHex(0xff0000)))->GroupHoverBg(BackgroundSolidOf(RgbaHex(0x123456)));
+  EXPECT_EQ(styled->cold, styledRec);
+  EXPECT_EQ(styled->Insets().top, 4);
+  EXPECT_EQ(styled->Insets().left, -1);
+  EXPECT_EQ(styled->Insets().rightRel, 0.25f);
+  EXPECT_EQ(styled->TrapIdGet(), 6);
+  EXPECT_EQ(styled->KeyContextGet(), KeyContextOf("Grid"));
+  EXPECT_EQ(styled->StateColors().hoverBg.color, RgbaHex(0x0000ff));
+  EXPECT_EQ(styled->StateColors().hoverFg, RgbaHex(0x00ff00));
+  EXPECT_EQ(styled->StateColors().activeBg.color, RgbaHex(0xff0000));
+  EXPECT_EQ(styled->StateColors().groupHoverBg.color, RgbaHex(0x123456));
+  const u32 stateBits = StyleHasHoverBg | StyleHasHoverFg | StyleHasActiveBg | StyleHasGroupHoverBg;
+  EXPECT_EQ(styled->style.flags & stateBits, stateBits);
   El* fitted = ImageEl(arena, "a.png", "")->ObjectFitMode(ObjectFitCover);
   EXPECT_EQ(fitted->cold, nullptr);
   EXPECT_EQ(fitted->ImageRec().objectFit, ObjectFitCover);
@@ -154,6 +177,143 @@ TEST(ElementCold, HeapElementKeepsItsHooksAndClickAcrossFrames) {
   TestSimulateMouseDown(w, base::PointF{100, 10}, MouseLeft, Modifiers{}, 1);  // beside it
   TestSimulateMouseUp(w, base::PointF{100, 10}, MouseLeft, Modifiers{}, 1);
   EXPECT_EQ(counts.clicked, 1);
+  EntityGet(app, view)->kept = nullptr;
+  TestAppFree(app);
+  ElFree(kept);
+}
+
+constexpr u32 kStateRed = 0xffff0000u, kStateBlue = 0xff0000ffu, kStateGreen = 0xff00ff00u;
+
+// The frame's pixel at (x, y) as 0xAARRGGBB.
+struct StateSurface {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kColdW), int(kColdH));
+  cairo_t* cr = cairo_create(surface);
+  ~StateSurface() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  void Draw(Window* w) { WindowDrawFrame(w, cr, int(kColdW), int(kColdH), kColdW, kColdH); }
+  u32 At(int x, int y) {
+    cairo_surface_flush(surface);
+    const u8* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    u32 px;
+    std::memcpy(&px, row + x * 4, 4);
+    return px;
+  }
+};
+
+Style HoverAndActive() {
+  Style s;
+  s.hoverBg = BackgroundSolidOf(RgbaHex(0x0000ff));
+  s.activeBg = BackgroundSolidOf(RgbaHex(0x00ff00));
+  s.hoverFg = RgbaHex(0x00ff00);
+  return s;
+}
+constexpr u32 kHoverAndActiveMask = StyleField::HoverBg | StyleField::ActiveBg | StyleField::HoverFg;
+
+// Four 40-high rows, built from the frame's runs as every frame's elements are: red, blue while
+// hovered, green while pressed, the first by its setters, the second by a refinement merged
+// during layout, the third by a style override; the fourth is a plain row. Each row's label turns
+// green while its row is hovered (by its own hover colour). The elements of the last frame are
+// kept for the test to look at.
+struct StateRowsView {
+  El* rows[4] = {};
+  El* labels[4] = {};
+  static El* Render(StateRowsView* v, Ctx* ctx) {
+    base::Arena* a = ctx->arena;
+    El* root = Div(a)->FlexCol()->W(kColdW);
+    for (int i = 0; i < 4; i++) {
+      El* row = Div(a)->FlexRow()->H(40)->Click(200 + i)->Bg(BackgroundSolidOf(RgbaHex(0xff0000)));
+      El* label = TextEl(a, "state")->Font(13)->Click(200 + i)->MarginL(100);
+      if (i == 0) {
+        row->HoverBg(BackgroundSolidOf(RgbaHex(0x0000ff)))->ActiveBg(BackgroundSolidOf(RgbaHex(0x00ff00)));
+        label->HoverFg(RgbaHex(0x00ff00));
+      } else if (i == 1) {
+        row->Refine(HoverAndActive(), StyleField::HoverBg | StyleField::ActiveBg);
+        label->Refine(HoverAndActive(), StyleField::HoverFg);
+      }
+      v->rows[i] = row, v->labels[i] = label;
+      root->Child(row->Child(label));
+    }
+    return root;
+  }
+};
+
+// A state colour set on an element made from a run, by its setter, by a refinement or by an
+// override, shows while the element is hovered or pressed and not otherwise; a plain row of the
+// same frame makes no cold record.
+TEST(ElementCold, StateColoursOfRunElementsShowWhileHoveredAndPressed) {
+  App* app = TestAppNew();
+  Entity<StateRowsView> view = EntityNew<StateRowsView>(app);
+  StyleOverrideSet(202, kHoverAndActiveMask, HoverAndActive());
+  Window* w = TestWindowOpen(app, view.id, kColdW, kColdH, 1);
+  ASSERT_NE(w, nullptr);
+  StateRowsView* v = EntityGet(app, view);
+  StateSurface out;
+  out.Draw(w);
+  for (int i = 0; i < 4; i++) EXPECT_EQ(out.At(10, 20 + 40 * i), kStateRed) << i;
+  EXPECT_EQ(v->rows[3]->cold, nullptr);  // a plain row carries no cold record
+  EXPECT_EQ(v->labels[3]->cold, nullptr);
+  for (int i = 0; i < 4; i++) {
+    base::PointF at{10, 20 + 40.0f * float(i)};
+    TestSimulateMouseMove(w, at, false, MouseLeft, Modifiers{});
+    out.Draw(w);
+    bool styled = i < 3;
+    EXPECT_EQ(out.At(10, 20 + 40 * i), styled ? kStateBlue : kStateRed) << i;
+    EXPECT_EQ(v->labels[i]->style.fg == RgbaHex(0x00ff00), styled) << i;
+    for (int j = 0; j < 4; j++) {
+      if (j != i) {
+        EXPECT_EQ(out.At(10, 20 + 40 * j), kStateRed) << i << " " << j;
+      }
+    }
+    TestSimulateMouseDown(w, at, MouseLeft, Modifiers{}, 1);
+    out.Draw(w);
+    EXPECT_EQ(out.At(10, 20 + 40 * i), styled ? kStateGreen : kStateRed) << i;
+    TestSimulateMouseUp(w, at, MouseLeft, Modifiers{}, 1);
+  }
+  TestSimulateMouseMove(w, base::PointF{10, 190}, false, MouseLeft, Modifiers{});
+  out.Draw(w);
+  for (int i = 0; i < 4; i++) EXPECT_EQ(out.At(10, 20 + 40 * i), kStateRed) << i;
+  StyleOverrideClear(202);
+  TestAppFree(app);
+}
+
+// State colours of a heap element the view keeps, one set by its setter and one merged from a
+// refinement by the first frame's layout into the record on the heap: both show across frames
+// while hovered or pressed, and ElFree releases the record (the sanitizer build's leak check).
+TEST(ElementCold, HeapElementKeepsItsStateColoursAcrossFrames) {
+  App* app = TestAppNew();
+  Entity<KeptView> view = EntityNew<KeptView>(app);
+  El* kept = Div(nullptr)->W(60)->H(20)->Click(7)->Bg(BackgroundSolidOf(RgbaHex(0xff0000)));
+  kept->HoverBg(BackgroundSolidOf(RgbaHex(0x0000ff)));
+  El* refined = Div(nullptr)->W(60)->H(20)->Click(8)->Bg(BackgroundSolidOf(RgbaHex(0xff0000)));
+  refined->Refine(HoverAndActive(), StyleField::ActiveBg);
+  EXPECT_FALSE(refined->style.flags & StyleHasActiveBg);  // merged by the layout pass, not before
+  kept->Child(Div(nullptr)->MarginT(30)->Child(refined));
+  EntityGet(app, view)->kept = kept;
+  Window* w = TestWindowOpen(app, view.id, kColdW, kColdH, 1);
+  ASSERT_NE(w, nullptr);
+  StateSurface out;
+  ElCold* keptRec = kept->cold;
+  ASSERT_NE(keptRec, nullptr);
+  base::PointF onKept{10, 5}, onRefined{10, 40};
+  for (int frame = 0; frame < 3; frame++) {
+    TestSimulateMouseMove(w, base::PointF{200, 150}, false, MouseLeft, Modifiers{});
+    out.Draw(w);
+    EXPECT_EQ(out.At(10, 5), kStateRed) << frame;
+    EXPECT_EQ(out.At(10, 40), kStateRed) << frame;
+    ASSERT_NE(refined->cold, nullptr) << frame;
+    EXPECT_EQ(refined->StateColors().activeBg.color, RgbaHex(0x00ff00)) << frame;
+    TestSimulateMouseMove(w, onKept, false, MouseLeft, Modifiers{});
+    out.Draw(w);
+    EXPECT_EQ(out.At(10, 5), kStateBlue) << frame;
+    TestSimulateMouseMove(w, onRefined, false, MouseLeft, Modifiers{});
+    TestSimulateMouseDown(w, onRefined, MouseLeft, Modifiers{}, 1);
+    out.Draw(w);
+    EXPECT_EQ(out.At(10, 40), kStateGreen) << frame;
+    TestSimulateMouseUp(w, onRefined, MouseLeft, Modifiers{}, 1);
+    EXPECT_EQ(kept->cold, keptRec) << frame;
+  }
   EntityGet(app, view)->kept = nullptr;
   TestAppFree(app);
   ElFree(kept);

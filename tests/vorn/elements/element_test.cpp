@@ -125,7 +125,7 @@ TEST_F(ElementTest, ButtonFromRuntimeStyle) {
   EXPECT_EQ(b->style.padL, 12);
   EXPECT_EQ(b->style.padT, 6);
   EXPECT_EQ(b->style.bg.color, RgbaHex(0xd4d4d4));
-  EXPECT_EQ(b->style.hoverBg.color, RgbaHex(0xe5e5e5));
+  EXPECT_EQ(b->StateColors().hoverBg.color, RgbaHex(0xe5e5e5));
   EXPECT_EQ(b->style.textBits & 1, 1);
   ASSERT_NE(b->firstChild, nullptr);
   EXPECT_EQ(b->firstChild->style.fontSize, 13);

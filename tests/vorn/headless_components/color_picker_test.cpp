@@ -310,7 +310,7 @@ TEST(ColorPickerTrigger, ElementsCarryTheirStates) {
   EXPECT_EQ(closed->style.focusId, -1500);
   EXPECT_EQ(closed->style.tabIndex, 2);
   EXPECT_EQ(closed->Events().onAccessibilityDefault.arg, 1u);
-  EXPECT_EQ(closed->style.keyContext, 0u);
+  EXPECT_EQ(closed->KeyContextGet(), 0u);
   El* open = ColorPicker::New(&ctx, "c", true, false, "Accent", RoleButton, toggle, 0, 0, true, "");
   EXPECT_EQ(open->style.focusId, 0);  // no handle: not focusable
   EXPECT_EQ(open->Events().onAccessibilityDefault.arg, 0u);

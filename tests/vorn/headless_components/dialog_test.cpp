@@ -315,7 +315,7 @@ TEST_F(DialogTest, CancelKeysHandOnTheActionArgument) {
   Ctx wctx{app, w, nullptr, probe.id, 0};
   El* el = Div(nullptr);
   CancelBindKeys(&wctx, el, "Sheet", "sheet", Listen(probe, &Probe::OnCancel));
-  EXPECT_EQ(el->style.keyContext, KeyContextOf("Sheet"));
+  EXPECT_EQ(el->KeyContextGet(), KeyContextOf("Sheet"));
   ASSERT_NE(el->Events().keyListeners, nullptr);
   CancelKeys* keys = EntityGet(app, ElementStateEntity<CancelKeys>(&wctx, "sheet", "vorn::CancelKeys"));
   ASSERT_NE(keys, nullptr);
@@ -334,7 +334,7 @@ TEST_F(DialogTest, CancelKeysHandOnTheActionArgument) {
   EXPECT_TRUE(other.propagate);
   El* bare = Div(nullptr);
   CancelBindKeys(&wctx, bare, "Sheet", "sheet", Listener{});  // no function: nothing at all
-  EXPECT_EQ(bare->style.keyContext, 0u);
+  EXPECT_EQ(bare->KeyContextGet(), 0u);
   ElFree(el);
   ElFree(bare);
 }

@@ -178,12 +178,12 @@ TEST(FocusTrapContainer, MakesAFocusableTrap) {
   Ctx ctx{nullptr, nullptr, arena, kNoEntity, 0};
   El* el = FocusTrapContainer::New(&ctx, base::Str("box"), 77, Div(arena));
   EXPECT_EQ(el->style.focusId, 77);
-  EXPECT_EQ(el->style.trapId, 77);
+  EXPECT_EQ(el->TrapIdGet(), 77);
   EXPECT_TRUE(StrEq(el->id, "box"));
   El* plain = FocusTrapContainer::New(&ctx, base::Str("box"), 0, Div(arena));
-  EXPECT_EQ(plain->style.trapId, 0);
+  EXPECT_EQ(plain->TrapIdGet(), 0);
   EXPECT_EQ(plain->id.s, nullptr);
-  EXPECT_EQ(FocusTrapContainer::New(nullptr, base::Str("x"), 5, plain)->style.trapId, 0);
+  EXPECT_EQ(FocusTrapContainer::New(nullptr, base::Str("x"), 5, plain)->TrapIdGet(), 0);
   EXPECT_EQ(FocusTrapContainer::New(&ctx, base::Str("x"), 5, nullptr), nullptr);
   base::ArenaDelete(arena);
 }

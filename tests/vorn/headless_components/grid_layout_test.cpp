@@ -103,7 +103,7 @@ TEST(GridLayoutElement, TilesAtTheirCellsWithHandles) {
   El* a = Nth(canvas, 0);
   El* bTile = Nth(canvas, 1);
   EXPECT_TRUE(base::StrEq(a->id, "a"));
-  EXPECT_FLOAT_EQ(bTile->style.leftRel, 0.5f);
+  EXPECT_FLOAT_EQ(bTile->Insets().leftRel, 0.5f);
   EXPECT_FLOAT_EQ(bTile->style.wFrac, 0.5f);
   EXPECT_FLOAT_EQ(a->style.h, 2 * 40 + 8);
   EXPECT_TRUE(base::StrEq(a->Events().dragType, "grid-layout"));
@@ -124,9 +124,9 @@ TEST(GridLayoutElement, ReflowShowsFourColumnsWithoutGestures) {
   const float tops[] = {0, 48, 96};  // one tile per row of 40 + 8
   for (int i = 0; i < 3; i++) {
     El* t = Nth(canvas, i);
-    EXPECT_FLOAT_EQ(t->style.leftRel, 0) << i;
+    EXPECT_FLOAT_EQ(t->Insets().leftRel, 0) << i;
     EXPECT_FLOAT_EQ(t->style.wFrac, 1) << i;
-    EXPECT_FLOAT_EQ(t->style.top, tops[i]) << i;
+    EXPECT_FLOAT_EQ(t->Insets().top, tops[i]) << i;
     EXPECT_EQ(t->Events().dragType.s, nullptr) << i;
     EXPECT_EQ(ChildCount(t), 1) << i;  // no resize handle
   }

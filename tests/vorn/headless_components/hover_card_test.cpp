@@ -125,12 +125,12 @@ TEST_F(HoverCardTest, TriggerAndContentIdsAndPositions) {
   EXPECT_TRUE(base::StrEq(plain->id, "trigger"));
   EXPECT_TRUE(plain->elFlags & ElClickFromPath);
   EXPECT_FALSE(plain->Events().onHover.Empty());
-  EXPECT_EQ(placed->style.top, 5);
-  EXPECT_EQ(placed->style.left, 9);
+  EXPECT_EQ(placed->Insets().top, 5);
+  EXPECT_EQ(placed->Insets().left, 9);
   EXPECT_TRUE(base::StrEq(loose->id, "content"));
   EXPECT_TRUE(loose->style.flags & StyleAbsolute);
-  EXPECT_EQ(loose->style.top, 22);
-  EXPECT_EQ(loose->style.left, 0);
+  EXPECT_EQ(loose->Insets().top, 22);
+  EXPECT_EQ(loose->Insets().left, 0);
   El* root = card->IntoEl();
   EXPECT_TRUE(base::StrEq(root->id, "card"));
   int children = 0;

@@ -47,7 +47,7 @@ struct AppearView {
         ->Fade(0, 1)
         ->Fade(0, 0.5f)
         ->Apply(card, base::Str("card"));
-    v->top = card->style.top;
+    v->top = card->Insets().top;
     v->opacity = card->style.opacity;
     return root->Child(card);
   }
@@ -127,7 +127,7 @@ TEST(EffectTransition, NeedsAFrameArena) {
   El* el = t->Width(0, 40)->Height(5, 15)->SlideX(9, 3)->Fade(0, 7)->Apply(Div(arena), base::Str("x"));
   EXPECT_EQ(el->style.w, 40);
   EXPECT_EQ(el->style.h, 15);
-  EXPECT_EQ(el->style.left, 3);
+  EXPECT_EQ(el->Insets().left, 3);
   EXPECT_EQ(el->style.opacity, 1);  // clamped
   base::ArenaDelete(arena);
 }

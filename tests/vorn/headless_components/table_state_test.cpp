@@ -533,7 +533,7 @@ TEST(TableKeys, BindingAnElementSetsItsContextAndNineListeners) {
   TableBindKeys(nullptr, el, f.table);  // no context: nothing
   EXPECT_EQ(el->Events().keyListeners, nullptr);
   TableBindKeys(&f.ctx, el, f.table);
-  EXPECT_EQ(el->style.keyContext, KeyContextOf(base::Str("DataTable")));
+  EXPECT_EQ(el->KeyContextGet(), KeyContextOf(base::Str("DataTable")));
   int n = 0;
   for (KeyListener* k = el->Events().keyListeners; k; k = k->next) {
     EXPECT_NE(TableActionOf(k->action), TableAction::None);

@@ -318,8 +318,7 @@ TEST_F(AnchoredTest, FractionPlusPointOffsets) {
     root->Child(p->Child(child));
     if (c.fixed) child->Fixed();
     else child->Absolute();
-    child->style.left = c.left, child->style.leftRel = c.leftRel;
-    child->style.right = c.right, child->style.rightRel = c.rightRel;
+    child->Left(c.left)->LeftRel(c.leftRel)->Right(c.right)->RightRel(c.rightRel);
     Watch(child);
     log = PlacedLog{};
     PlaceAnchored(root, 400, 300, Insets(0, 0, 0, 0));
@@ -347,7 +346,7 @@ TEST_F(AnchoredTest, ParentCornersWithGapAndVerticalOffset) {
   for (const Case& c : cases) {
     El* box = ChildOf(Bounds{100, 100, 120, 40}, Bounds{0, 0, 50, 30});
     box->AnchorCorner(u8(c.corner), 0, 6);
-    box->style.top = c.top, box->style.bottom = c.bottom;
+    box->Top(c.top)->Bottom(c.bottom);
     Watch(box);
     log = PlacedLog{};
     PlaceAnchored(root, 400, 300, Insets(0, 0, 0, 0));
@@ -432,7 +431,7 @@ TEST_F(AnchoredTest, FixedAnchoredElementFollowsItsParentHorizontally) {
   for (const Case& c : cases) {
     El* box = ChildOf(Bounds{100, 60, 120, 40}, Bounds{0, 0, 50, 20});
     box->Fixed()->AnchorBelow(3);
-    box->style.left = c.left, box->style.right = c.right;
+    box->Left(c.left)->Right(c.right);
     PlaceAnchored(root, 400, 300, Insets(0, 0, 0, 0));
     ExpectBounds(box, c.x, 103, 50, 20);
     root->firstChild = root->lastChild = nullptr;
