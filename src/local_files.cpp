@@ -1,7 +1,8 @@
 // Local file primitives over POSIX calls. The tree delete walks by descriptors (openat with
 // O_NOFOLLOW, unlinkat), so a link swapped in for a folder during the walk is removed, never
-// followed, and it stops at other devices and other mounts. A single-file copy writes beside
-// its destination and replaces it only when the new bytes are complete.
+// followed, and it stops at other devices and other mounts. A single-file copy writes a file
+// with no name yet (NewFile) and names it, or replaces its destination, only when the new bytes
+// are complete.
 #include "local_files.h"
 
 #include <dirent.h>
@@ -112,18 +113,6 @@ bool CopyBytes(int in, int out, u64 size, const file::KernelCopyRoute& route, Fs
   }
 }
 
-// The complete copy at temp takes the destination's name. A new name needs no look at what
-// is there (most copies); an existing file is replaced, unless it is the source itself (the
-// same path, or a hard link of it), whose bytes would be lost with its name.
-bool ReplaceWithCopy(base::Str temp, base::Str destination, const struct stat& source) {
-  if (RenameNoReplace(temp, destination)) return true;
-  if (errno != EEXIST) return false;
-  const char* dst = CStrTemp(destination);
-  struct stat existing;
-  if (stat(dst, &existing) == 0 && SameInode(source, existing)) return false;
-  return rename(CStrTemp(temp), dst) == 0;
-}
-
 int WaitChild(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
@@ -211,26 +200,36 @@ bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, 
   int in = open(src, O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   struct stat sst;
-  bool ok = fstat(in, &sst) == 0 && !S_ISDIR(sst.st_mode);
-  base::Str temp;
+  NewFile out;
   // Created with the source's bits, so private bytes are never readable by others meanwhile.
-  int out = ok ? OpenPartFileTemp(destination, &temp, (u32)(sst.st_mode & 0777)) : -1;
-  if (out < 0) {
+  if (fstat(in, &sst) != 0 || S_ISDIR(sst.st_mode) ||
+      !NewFileOpen(destination, (u32)(sst.st_mode & 0777), true, &out)) {
     close(in);
     return false;
   }
-  ok = CopyBytes(in, out, S_ISREG(sst.st_mode) ? (u64)sst.st_size : 0,
-                 file::KernelCopyRouteOf((u64)(i64)sst.st_dev, destination), progress, context);
+  bool ok = CopyBytes(in, out.fd, S_ISREG(sst.st_mode) ? (u64)sst.st_size : 0,
+                      file::KernelCopyRouteOf((u64)(i64)sst.st_dev, destination), progress, context);
   if (ok) {
-    fchmod(out, sst.st_mode & 07777);
+    fchmod(out.fd, sst.st_mode & 07777);
     struct timespec times[2] = {sst.st_atim, sst.st_mtim};
-    futimens(out, times);
+    futimens(out.fd, times);
   }
   close(in);
-  if (close(out) != 0) ok = false;
-  if (ok && ReplaceWithCopy(temp, destination, sst)) return true;
-  unlink(CStrTemp(temp));
-  return false;
+  if (!ok) {
+    NewFileDrop(&out);
+    return false;
+  }
+  // A new name needs no look at what is there (most copies). An existing file is replaced,
+  // unless it is the source itself (the same path, or a hard or symbolic link to it), whose
+  // bytes would be lost with its name.
+  if (NewFileCommit(&out, destination)) return true;
+  if (errno != EEXIST) return false;
+  struct stat existing;
+  if (stat(CStrTemp(destination), &existing) == 0 && SameInode(sst, existing)) {
+    NewFileDrop(&out);
+    return false;
+  }
+  return NewFileReplace(&out, destination);
 }
 
 bool FsHasTrash(base::Str path) { return !RemoteIsPath(path); }

@@ -35,9 +35,10 @@ bool FsRemoveDir(base::Str path);  // an empty folder only
 // than 256 levels are left in place, and the result is then false.
 bool FsDeleteTree(base::Str path);
 bool FsDeleteTreeOn(base::Str path, u64 device, int depth);
-// Copies one file with its permission bits and times. The copy goes to a temporary name beside
-// the destination and replaces it only when complete, so an existing destination is intact
-// after any failure or cancel; copying a file onto itself is refused.
+// Copies one file with its permission bits and times. The copy goes to a file with no name yet
+// (unnamed, else a temporary name beside the destination) that takes the destination's name, or
+// replaces it, only when complete, so an existing destination is intact after any failure or
+// cancel; copying a file onto itself is refused.
 bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, void* context);
 bool FsHasTrash(base::Str path);  // not a store or archive path
 // Moves a local path to the desktop trash (freedesktop); never deletes instead. The callback is

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/file.h"
+#include "fs/fs_posix.h"
 #include "fs/fs_test_util.h"
 
 namespace {
@@ -267,6 +268,101 @@ TEST(FsCopyFile, KernelRefusingOrFailingPartOfTheWay) {
     }
   }
   EXPECT_EQ(CountEntries(dir.path), 3);  // the source and two copies, no temporary file
+}
+
+// Stand-ins for the calls of unnamed files: the open refused with gCopyUnnamedOpenErrno, links
+// refused with gCopyUnnamedLinkErrno (only those to a temporary name when gCopyUnnamedLinkPartOnly);
+// 0 lets the system's call run.
+int gCopyUnnamedOpenErrno = 0;
+int gCopyUnnamedLinkErrno = 0;
+bool gCopyUnnamedLinkPartOnly = false;
+int gCopyUnnamedLinks = 0;
+
+int CopyUnnamedOpen(const char* folder, int flags, unsigned mode) {
+  if (gCopyUnnamedOpenErrno) {
+    errno = gCopyUnnamedOpenErrno;
+    return -1;
+  }
+  return open(folder, flags, (mode_t)mode);
+}
+
+int CopyUnnamedLinkAt(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath, int flags) {
+  gCopyUnnamedLinks++;
+  if (gCopyUnnamedLinkErrno && (!gCopyUnnamedLinkPartOnly || strstr(newPath, "mvx-part"))) {
+    errno = gCopyUnnamedLinkErrno;
+    return -1;
+  }
+  return linkat(oldDirFd, oldPath, newDirFd, newPath, flags);
+}
+
+// Every way the copy can take to its name gives one result: an unnamed file linked to it (where
+// the file system makes them), a named temporary where unnamed files are refused, the unnamed
+// file's bytes moved to a named temporary where linking it is refused, to any name or to a
+// temporary name only (the way to replace an existing file). The bytes, the source's bits
+// (set-id included) and times to the nanosecond; a private file never in a wider one; another
+// file replaced; the source itself behind another name refused; a cancel part of the way
+// leaving nothing; no temporary and no open descriptor left.
+TEST(FsCopyFile, EveryWayToTheNameGivesOneResult) {
+  mode_t oldMask = umask(022);
+  UnnamedFileCalls saved = NewFileSetCalls(nullptr);
+  struct Case {
+    const char* name;
+    int openErrno, linkErrno;
+    bool partOnly;
+  } cases[] = {{"unnamed", 0, 0, false},
+               {"unnamed refused", EOPNOTSUPP, 0, false},
+               {"link refused", 0, EPERM, false},
+               {"link to a temporary refused", 0, EPERM, true}};
+  std::string data = PatternBytes(300000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDir dir;
+    gCopyUnnamedOpenErrno = c.openErrno;
+    gCopyUnnamedLinkErrno = c.linkErrno;
+    gCopyUnnamedLinkPartOnly = c.partOnly;
+    gCopyUnnamedLinks = 0;
+    UnnamedFileCalls calls{CopyUnnamedOpen, CopyUnnamedLinkAt};
+    NewFileSetCalls(&calls);
+    int descriptors = CountEntries("/proc/self/fd");
+    std::string src = dir / "src";
+    ASSERT_TRUE(WriteText(src, data));
+    struct timespec t[2] = {{1500000000, 123456789}, {1600000000, 987654321}};
+    // Onto another file first, so that its replacement meets each case as the first copy.
+    ASSERT_TRUE(WriteText(dir / "other", "old"));
+    for (mode_t mode : {0640, 0600, 04755}) {
+      ASSERT_EQ(chmod(src.c_str(), mode), 0);
+      ASSERT_EQ(utimensat(AT_FDCWD, src.c_str(), t, 0), 0);
+      std::string dst = mode == 0640 ? dir / "other" : dir / ("new" + std::to_string(mode));
+      PartMode watch{dst + ".mvx-part"};
+      ASSERT_TRUE(FsCopyFile(S(src), S(dst), NotePartMode, &watch)) << std::oct << mode;
+      EXPECT_NE(watch.seen, 0u) << std::oct << mode;
+      EXPECT_EQ(watch.seen & ~mode, 0u) << std::oct << watch.seen << " for " << mode;
+      struct stat st;
+      ASSERT_EQ(stat(dst.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+      EXPECT_EQ(st.st_mtim.tv_sec, 1600000000);
+      EXPECT_EQ(st.st_mtim.tv_nsec, 987654321);
+      EXPECT_EQ(st.st_atim.tv_sec, 1500000000);
+      EXPECT_EQ(st.st_atim.tv_nsec, 123456789);
+      EXPECT_TRUE(ReadText(dst) == data) << "bytes differ";
+    }
+    if (c.openErrno == 0 && c.linkErrno == 0) EXPECT_GT(gCopyUnnamedLinks, 0);
+    ASSERT_TRUE(FsMakeHardLink(S(src), S(dir / "hard")));
+    ASSERT_EQ(symlink("src", (dir / "soft").c_str()), 0);
+    for (const char* self : {"src", "hard", "soft"}) EXPECT_FALSE(FsCopyFile(S(src), S(dir / self), nullptr, nullptr));
+    EXPECT_TRUE(ReadText(src) == data) << "source changed";
+    std::string big = dir / "big";
+    ASSERT_TRUE(WriteText(big, PatternBytes(5u << 20)));  // several pieces of the kernel's copy
+    int calls2 = 0;
+    EXPECT_FALSE(FsCopyFile(
+        S(big), S(dir / "cancelled"), [](u64, void* ctx) { return ++*(int*)ctx < 2; }, &calls2));
+    EXPECT_EQ(calls2, 2);
+    // src, other, two new files, hard, soft, big: nothing else.
+    EXPECT_EQ(CountEntries(dir.path), 7);
+    EXPECT_EQ(CountEntries("/proc/self/fd"), descriptors);
+    NewFileSetCalls(&saved);
+  }
+  umask(oldMask);
 }
 
 TEST(FsPrimitives, IdentityTimesAndSizes) {

@@ -1,9 +1,10 @@
 // The local file system (kind "posix"): listings from the scan tree (fs/local_scan.h), the
 // mutating operations over POSIX calls, drive keys by device number, and the reader over a
 // local file. A write never shows a half-written file under its final name and never
-// replaces an existing file: bytes go to a temporary name beside the target (".mvx-part", then
-// ".mvx-part-2" ... "-99"), which reaches the final name only by a rename that refuses to
-// replace. Local paths compare case-sensitively (Linux file systems are).
+// replaces an existing file: bytes go to an unnamed file of the target's folder or to a
+// temporary name beside the target (".mvx-part", then ".mvx-part-2" ... "-99"), which reaches
+// the final name only by a link or rename that refuses to replace. Local paths compare
+// case-sensitively (Linux file systems are).
 #pragma once
 
 #include <cstdio>
@@ -110,3 +111,38 @@ void FolderNamesFree(FolderNames* folder);
 // mode & 0777 less the umask. The descriptor, with the name in *tempPath (temp arena), or -1
 // with errno set.
 int OpenPartFileTemp(base::Str path, base::Str* tempPath, u32 mode = 0666);
+
+// A new file that takes its final name only when complete (the local write and the single-file
+// copy). Where the folder's file system makes unnamed files (O_TMPFILE), the bytes go into one
+// and a single link gives it the final name, refusing a name that is taken: one directory
+// operation per file instead of a create and a rename, and no window between a test for the
+// name and the rename. Where unnamed files are refused, or linking one is refused for another
+// reason than a taken name, the named temporary of OpenPartFileTemp and RenameNoReplace take
+// over. The descriptor is open for reading and writing; bytes, mode and times go in through it.
+struct NewFile {
+  int fd = -1;
+  base::Str temp;  // the named temporary (temp arena); empty while the file has no name
+};
+// Opens the new file for path, unnamed when asked and the file system makes one, else named
+// (mode as OpenPartFileTemp's). False with errno set (that of the named temporary's creation).
+// These calls use the calling thread's temp arena: one scope around all of them.
+bool NewFileOpen(base::Str path, u32 mode, bool unnamed, NewFile* out);
+// Closes the complete file and gives it path, never replacing another file. False with errno
+// set: EEXIST leaves the file for NewFileReplace or NewFileDrop, any other failure drops it.
+bool NewFileCommit(NewFile* f, base::Str path);
+// After NewFileCommit found path taken: the file replaces what is there (a rename from a named
+// temporary). False with errno set, the file dropped.
+bool NewFileReplace(NewFile* f, base::Str path);
+// Closes the file and removes its named temporary; an unnamed file vanishes with its descriptor.
+void NewFileDrop(NewFile* f);
+
+// The two system calls of unnamed files, replaceable so that a test can stand in for a file
+// system that refuses them: open of a folder with O_TMPFILE, and linkat (with AT_EMPTY_PATH, or
+// through "/proc/self/fd/N" with AT_SYMLINK_FOLLOW where that is refused).
+struct UnnamedFileCalls {
+  int (*open)(const char* folder, int flags, unsigned mode);
+  int (*linkat)(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath, int flags);
+};
+// Installs calls (null: the system's own), forgets which link form was refused, and returns the
+// ones in use before. Not for use while other threads write.
+UnnamedFileCalls NewFileSetCalls(const UnnamedFileCalls* calls);

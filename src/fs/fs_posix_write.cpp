@@ -1,9 +1,11 @@
-// Writing a local file from a reader: the bytes go to a new temporary file beside the target
-// and reach the final name only through RenameNoReplace, so a cancel, a full disk, a failing
-// source or an existing target leaves either the complete new file or nothing new, and an
-// existing file at the target is never touched. The temporary file is removed on every
-// failure after it was created, and it is created with the source's permission bits, so
-// private bytes are never readable by others, not even while they are being written.
+// Writing a local file from a reader: the bytes go to a new file that has no name yet (an
+// unnamed file of the target's folder for a local source, else a temporary name beside the
+// target) and reach the final name only through a link or rename that refuses a taken name, so
+// a cancel, a full disk, a failing source or an existing target leaves either the complete new
+// file or nothing new, and an existing file at the target is never touched. A temporary file is
+// removed on every failure after it was created, and the new file is created with the source's
+// permission bits, so private bytes are never readable by others, not even while they are being
+// written.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -11,6 +13,8 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include "base/file.h"
 #include "base/str_util.h"
@@ -152,13 +156,17 @@ int CopyLocal(int fd, base::Str target, const LocalSource& src, const FSProgress
   return writeSide ? 0 : -1;
 }
 
-int OpenNew(base::Str name, u32 mode) {
-  return open(CStrTemp(name), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (mode_t)(mode & 0777));
+// Makes the file under one candidate name: >= 0 (a descriptor, or 0) when done, -1 with errno set
+// (EEXIST: the name is taken, try the next).
+using PartNameFn = int (*)(base::Str name, void* context);
+
+int OpenNew(base::Str name, void* mode) {
+  return open(CStrTemp(name), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (mode_t)(*(u32*)mode & 0777));
 }
 
 // The numbered names: ".mvx-part", then ".mvx-part-2" ... "-99". -1 with errno EEXIST when
 // all are taken.
-int OpenNumberedPart(base::Str path, u32 mode, base::Str* tempPath) {
+int TryNumberedPart(base::Str path, PartNameFn make, void* context, base::Str* tempPath) {
   for (int i = 1; i <= kMaxPartNumber; i++) {
     char suffix[24];
     if (i == 1) {
@@ -167,9 +175,9 @@ int OpenNumberedPart(base::Str path, u32 mode, base::Str* tempPath) {
       snprintf(suffix, sizeof suffix, ".mvx-part-%d", i);
     }
     base::Str name = str::JoinTemp(path, base::Str(suffix), base::Str());
-    int fd = OpenNew(name, mode);
-    if (fd >= 0) *tempPath = name;
-    if (fd >= 0 || errno != EEXIST) return fd;
+    int r = make(name, context);
+    if (r >= 0) *tempPath = name;
+    if (r >= 0 || errno != EEXIST) return r;
   }
   errno = EEXIST;
   return -1;
@@ -177,7 +185,7 @@ int OpenNumberedPart(base::Str path, u32 mode, base::Str* tempPath) {
 
 // A random name: the target's name with ".mvx-part-" and 16 hex digits, or, when the target's
 // name leaves no room for a suffix, "mvx-part-" and the digits alone in the same folder.
-int OpenRandomPart(base::Str path, u32 mode, bool shortName, base::Str* tempPath) {
+int TryRandomPart(base::Str path, PartNameFn make, void* context, bool shortName, base::Str* tempPath) {
   for (int attempt = 0; attempt < kRandomPartTries; attempt++) {
     u8 rnd[8];
     if (!vorn::shell::SecureRandom(rnd, (int)sizeof rnd)) return -1;
@@ -186,11 +194,25 @@ int OpenRandomPart(base::Str path, u32 mode, bool shortName, base::Str* tempPath
     for (u8 b : rnd) at += snprintf(suffix + at, sizeof suffix - (size_t)at, "%02x", b);
     base::Str name = shortName ? path::JoinTemp(path::GetDirTemp(path), base::Str(suffix))
                                : str::JoinTemp(path, base::Str(suffix), base::Str());
-    int fd = OpenNew(name, mode);
-    if (fd >= 0) *tempPath = name;
-    if (fd >= 0 || errno != EEXIST) return fd;
+    int r = make(name, context);
+    if (r >= 0) *tempPath = name;
+    if (r >= 0 || errno != EEXIST) return r;
   }
   errno = EEXIST;
+  return -1;
+}
+
+// The temporary names in their order: numbered, then random, then short random ones.
+int TryPartNames(base::Str path, PartNameFn make, void* context, base::Str* tempPath) {
+  *tempPath = base::Str();
+  if (path.len <= 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  int r = TryNumberedPart(path, make, context, tempPath);
+  if (r >= 0) return r;
+  if (errno == EEXIST) return TryRandomPart(path, make, context, false, tempPath);
+  if (errno == ENAMETOOLONG) return TryRandomPart(path, make, context, true, tempPath);
   return -1;
 }
 
@@ -214,55 +236,225 @@ u32 CreationMode(FSReader* source, LocalSource* local) {
 }  // namespace
 
 int OpenPartFileTemp(base::Str path, base::Str* tempPath, u32 mode) {
-  *tempPath = base::Str();
-  if (path.len <= 0) return -1;
-  int fd = OpenNumberedPart(path, mode, tempPath);
-  if (fd >= 0) return fd;
-  if (errno == EEXIST) return OpenRandomPart(path, mode, false, tempPath);
-  if (errno == ENAMETOOLONG) return OpenRandomPart(path, mode, true, tempPath);
-  return -1;
+  return TryPartNames(path, OpenNew, &mode, tempPath);
 }
+
+// --- New files: unnamed where the file system makes them ---
 
 namespace {
 
-// Steps after the bytes are in: time, optional sync, close; false with the message written.
-bool FinishTemp(int fd, int copied, u64 fileTime, bool sync, base::Str temp, char* err, int errLen) {
-  bool ok = copied == 1;
-  if (ok) SetModTime(fd, fileTime);
-  if (ok && sync && fsync(fd) != 0) {
-    FSSetErrno(err, errLen, "Could not write the file.", errno);
-    ok = false;
+int SystemOpenUnnamed(const char* folder, int flags, unsigned mode) { return open(folder, flags, (mode_t)mode); }
+
+int SystemLinkAt(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath, int flags) {
+  return linkat(oldDirFd, oldPath, newDirFd, newPath, flags);
+}
+
+UnnamedFileCalls gUnnamedCalls = {SystemOpenUnnamed, SystemLinkAt};
+// What linking unnamed files met in this process: older kernels ask a privilege of linkat with
+// AT_EMPTY_PATH (the "/proc/self/fd" form asks none); where both forms are refused while a named
+// file can be made in the same folder, unnamed files are not made again.
+std::atomic<bool> gEmptyPathRefused{false};
+std::atomic<bool> gUnnamedRefused{false};
+
+// Gives the unnamed file fd the name path: 0, or -1 with errno set (EEXIST: the name is taken).
+int LinkUnnamed(int fd, const char* path) {
+  if (!gEmptyPathRefused.load(std::memory_order_relaxed)) {
+    if (gUnnamedCalls.linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return 0;
+    if (errno == EEXIST || (errno != ENOENT && errno != EPERM && errno != EACCES)) return -1;
   }
-  if (close(fd) != 0 && ok) {
-    FSSetErr(err, errLen, strerror(errno));
-    ok = false;
+  char self[40];
+  snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  if (gUnnamedCalls.linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) != 0) return -1;
+  // The descriptor form failed where the other worked: it lacked the privilege.
+  gEmptyPathRefused.store(true, std::memory_order_relaxed);
+  return 0;
+}
+
+int LinkUnnamedPart(base::Str name, void* fd) { return LinkUnnamed(*(int*)fd, CStrTemp(name)); }
+
+// The unnamed file's bytes, permission bits and times copied into a named temporary beside
+// path, for a file system that will not link it: the named file replaces it in f. False with
+// errno set, f unchanged.
+bool CopyToNamed(NewFile* f, base::Str path) {
+  struct stat st;
+  if (fstat(f->fd, &st) != 0) return false;
+  u32 mode = (u32)st.st_mode & 0777;
+  base::Str temp;
+  int out = TryPartNames(path, OpenNew, &mode, &temp);
+  if (out < 0) return false;
+  int64 offset = 0;
+  file::KernelCopyEnd end = file::KernelCopySized(f->fd, &offset, out, (u64)st.st_size, nullptr, nullptr);
+  bool ok = end == file::KernelCopyEnd::Done;
+  if (end == file::KernelCopyEnd::Unsupported) {
+    ok = true;
+    char buf[kSmallChunk];
+    while (ok && (u64)offset < (u64)st.st_size) {
+      ssize_t n = pread(f->fd, buf, sizeof buf, (off_t)offset);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0 && base::PlatWriteAll(out, buf, n);
+      if (ok) offset += n;
+    }
   }
-  if (!ok) unlink(CStrTemp(temp));
-  return ok;
+  if (ok) {
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ok = fchmod(out, st.st_mode & 07777) == 0 && futimens(out, times) == 0;
+  }
+  if (!ok) {
+    int e = errno;
+    close(out);
+    unlink(CStrTemp(temp));
+    errno = e;
+    return false;
+  }
+  close(f->fd);
+  f->fd = out;
+  f->temp = temp;
+  return true;
+}
+
+// Gives an unnamed file a temporary name beside path (a link where the file system allows it,
+// else a copy). False with errno set, f unchanged.
+bool NameUnnamed(NewFile* f, base::Str path) {
+  base::Str temp;
+  if (!gUnnamedRefused.load(std::memory_order_relaxed) && TryPartNames(path, LinkUnnamedPart, &f->fd, &temp) >= 0) {
+    f->temp = temp;
+    return true;
+  }
+  return CopyToNamed(f, path);
+}
+
+// Closes a named temporary and renames it to path without replacing; see NewFileCommit.
+bool CommitNamed(NewFile* f, base::Str path) {
+  int fd = f->fd;
+  f->fd = -1;
+  if (close(fd) != 0 || !RenameNoReplace(f->temp, path)) {
+    int e = errno;
+    if (e != EEXIST) NewFileDrop(f);
+    errno = e;
+    return false;
+  }
+  f->temp = base::Str();
+  return true;
 }
 
 }  // namespace
 
+bool NewFileOpen(base::Str path, u32 mode, bool unnamed, NewFile* out) {
+  *out = NewFile();
+  if (unnamed && path.len > 0 && !gUnnamedRefused.load(std::memory_order_relaxed)) {
+    base::Str folder = path::GetDirTemp(path);
+    int fd = gUnnamedCalls.open(CStrTemp(folder.len > 0 ? folder : base::Str(".")), O_TMPFILE | O_RDWR | O_CLOEXEC,
+                                mode & 0777);
+    // Any refusal (EOPNOTSUPP, EISDIR or EINVAL where the file system or the kernel has no
+    // unnamed files; anything else) goes to the named temporary, whose error then stands.
+    if (fd >= 0) {
+      out->fd = fd;
+      return true;
+    }
+  }
+  out->fd = OpenPartFileTemp(path, &out->temp, mode);
+  return out->fd >= 0;
+}
+
+bool NewFileCommit(NewFile* f, base::Str path) {
+  if (f->temp.len > 0) return CommitNamed(f, path);
+  if (LinkUnnamed(f->fd, CStrTemp(path)) == 0) {
+    if (close(f->fd) == 0) {
+      f->fd = -1;
+      return true;
+    }
+    // Cannot happen on the local file systems that make unnamed files; the name goes again.
+    int e = errno;
+    f->fd = -1;
+    unlink(CStrTemp(path));
+    errno = e;
+    return false;
+  }
+  if (errno == EEXIST) return false;
+  // Linking refused: a named temporary takes over, renamed as any other.
+  int e = errno;
+  if (!CopyToNamed(f, path)) {
+    e = errno;
+    NewFileDrop(f);
+    errno = e;
+    return false;
+  }
+  gUnnamedRefused.store(true, std::memory_order_relaxed);
+  return CommitNamed(f, path);
+}
+
+bool NewFileReplace(NewFile* f, base::Str path) {
+  if (f->temp.len <= 0 && !NameUnnamed(f, path)) {
+    int e = errno;
+    NewFileDrop(f);
+    errno = e;
+    return false;
+  }
+  if (f->fd >= 0) {
+    int fd = f->fd;
+    f->fd = -1;
+    if (close(fd) != 0) {
+      int e = errno;
+      NewFileDrop(f);
+      errno = e;
+      return false;
+    }
+  }
+  if (rename(CStrTemp(f->temp), CStrTemp(path)) == 0) {
+    f->temp = base::Str();
+    return true;
+  }
+  int e = errno;
+  NewFileDrop(f);
+  errno = e;
+  return false;
+}
+
+void NewFileDrop(NewFile* f) {
+  if (f->fd >= 0) close(f->fd);
+  if (f->temp.len > 0) unlink(CStrTemp(f->temp));
+  *f = NewFile();
+}
+
+UnnamedFileCalls NewFileSetCalls(const UnnamedFileCalls* calls) {
+  UnnamedFileCalls before = gUnnamedCalls;
+  gUnnamedCalls = calls ? *calls : UnnamedFileCalls{SystemOpenUnnamed, SystemLinkAt};
+  gEmptyPathRefused.store(false);
+  gUnnamedRefused.store(false);
+  return before;
+}
+
 bool FSPosix::Write(base::Str path, u64, u64 fileTime, FSReader* source, const FSProgress* progress, char* err,
                     int errLen) {
   TempArenaScope scope;
-  base::Str temp;
   LocalSource local;
   u32 mode = CreationMode(source, &local);
-  int fd = OpenPartFileTemp(path, &temp, mode);
-  if (fd < 0) {
+  // A local file's copy goes into an unnamed file: a copy of many small files feels the
+  // directory operation it saves. Other readers (archives, remote stores) take their time per
+  // byte, not per file, and keep the named temporary.
+  NewFile out;
+  if (!NewFileOpen(path, mode, local.reader != nullptr, &out)) {
     FSSetErrno(err, errLen, "Could not create the file.", errno);
     return false;
   }
-  int copied = local.reader ? CopyLocal(fd, path, local, progress, err, errLen)
-                            : CopyBuffered(fd, source, progress, err, errLen);
-  if (!FinishTemp(fd, copied, fileTime, syncWrites, temp, err, errLen)) return false;
-  if (RenameNoReplace(temp, path)) {
-    if (!syncWrites || file::FlushDirOf(path)) return true;
+  int copied = local.reader ? CopyLocal(out.fd, path, local, progress, err, errLen)
+                            : CopyBuffered(out.fd, source, progress, err, errLen);
+  bool ok = copied == 1;
+  if (ok) SetModTime(out.fd, fileTime);
+  if (ok && syncWrites && fsync(out.fd) != 0) {
     FSSetErrno(err, errLen, "Could not write the file.", errno);
-    return false;  // the file is complete under its name; only its durability is in doubt
+    ok = false;
   }
-  FSSetErr(err, errLen, strerror(errno));
-  unlink(CStrTemp(temp));
-  return false;
+  if (!ok) {
+    NewFileDrop(&out);
+    return false;
+  }
+  if (!NewFileCommit(&out, path)) {
+    FSSetErr(err, errLen, strerror(errno));
+    NewFileDrop(&out);
+    return false;
+  }
+  if (!syncWrites || file::FlushDirOf(path)) return true;
+  FSSetErrno(err, errLen, "Could not write the file.", errno);
+  return false;  // the file is complete under its name; only its durability is in doubt
 }

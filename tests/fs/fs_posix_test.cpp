@@ -1098,6 +1098,194 @@ TEST_F(FSPosixTest, CopiesKeepTheSourcesPermissionBits) {
   umask(oldMask);
 }
 
+// --- Unnamed new files ---
+
+// Stand-ins for the two calls of unnamed files: each counts its calls and, when given an
+// errno, refuses with it; 0 lets the system's call run.
+int gUnnamedOpenErrno = 0;
+int gUnnamedOpens = 0;
+int gUnnamedLinkEmptyErrno = 0;  // linkat with AT_EMPTY_PATH
+int gUnnamedLinkProcErrno = 0;   // linkat through "/proc/self/fd/N"
+int gUnnamedLinkEmptyCalls = 0;
+int gUnnamedLinkProcCalls = 0;
+
+int UnnamedSeamOpen(const char* folder, int flags, unsigned mode) {
+  gUnnamedOpens++;
+  if (gUnnamedOpenErrno) {
+    errno = gUnnamedOpenErrno;
+    return -1;
+  }
+  return open(folder, flags, (mode_t)mode);
+}
+
+int UnnamedSeamLinkAt(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath, int flags) {
+  bool empty = (flags & AT_EMPTY_PATH) != 0;
+  (empty ? gUnnamedLinkEmptyCalls : gUnnamedLinkProcCalls)++;
+  int e = empty ? gUnnamedLinkEmptyErrno : gUnnamedLinkProcErrno;
+  if (e) {
+    errno = e;
+    return -1;
+  }
+  return linkat(oldDirFd, oldPath, newDirFd, newPath, flags);
+}
+
+struct UnnamedFileTest : FSPosixTest {
+  UnnamedFileCalls saved = NewFileSetCalls(nullptr);
+  mode_t oldMask = umask(022);
+  bool supported = false;  // the test folder's file system makes unnamed files
+  UnnamedFileTest() {
+    int fd = open(dir.path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    supported = fd >= 0;
+    if (fd >= 0) close(fd);
+  }
+  ~UnnamedFileTest() override {
+    NewFileSetCalls(&saved);
+    umask(oldMask);
+  }
+  void Install(int openErrno, int linkEmptyErrno, int linkProcErrno) {
+    gUnnamedOpenErrno = openErrno;
+    gUnnamedLinkEmptyErrno = linkEmptyErrno;
+    gUnnamedLinkProcErrno = linkProcErrno;
+    gUnnamedOpens = gUnnamedLinkEmptyCalls = gUnnamedLinkProcCalls = 0;
+    UnnamedFileCalls calls{UnnamedSeamOpen, UnnamedSeamLinkAt};
+    NewFileSetCalls(&calls);
+  }
+  // A local file copied through the reader and the write, with the names that appeared beside
+  // the target while its bytes were written.
+  bool CopyLocal(const std::string& src, const std::string& target, u64 time, std::vector<std::string>* seen) {
+    PartWatch watch{dir.path, {}, {}};
+    for (auto& e : std::filesystem::directory_iterator(dir.path)) watch.before.push_back(e.path().filename().string());
+    FSProgress note{NotePartFiles, &watch};
+    FSReader* r = fs->OpenRead(S(src), err, sizeof err);
+    bool ok = r && fs->Write(S(target), 0, time, r, &note, err, sizeof err);
+    delete r;
+    if (seen) *seen = watch.seen;
+    return ok;
+  }
+};
+
+int OpenDescriptors() { return CountEntries("/proc/self/fd"); }
+
+// A local copy shows no name beside its target while its bytes are written: they go into an
+// unnamed file that one link names when complete, with the source's bits (less the umask) and
+// the time given. Where the folder's file system refuses unnamed files (as the kernel says it:
+// EOPNOTSUPP, EISDIR from a kernel that does not know the flag, EINVAL), the named temporary
+// takes over with the same result. No temporary is left and no descriptor stays open.
+TEST_F(UnnamedFileTest, LocalCopiesGoIntoAnUnnamedFileOrTheNamedTemporary) {
+  if (!supported) GTEST_SKIP() << "the test folder's file system makes no unnamed files";
+  std::string data = PatternBytes(300000);
+  std::string src = dir / "src";
+  ASSERT_TRUE(WriteText(src, data));
+  ASSERT_EQ(chmod(src.c_str(), 0750), 0);
+  u64 time = 1600000000ull * 10000000ull + 116444736000000000ull + 4321;
+  int descriptors = OpenDescriptors();
+  struct Case {
+    const char* name;
+    int openErrno;
+    bool named;
+  } cases[] = {
+      {"unnamed", 0, false}, {"EOPNOTSUPP", EOPNOTSUPP, true}, {"EISDIR", EISDIR, true}, {"EINVAL", EINVAL, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Install(c.openErrno, 0, 0);
+    std::string target = dir / (std::string("out-") + c.name);
+    std::vector<std::string> seen;
+    ASSERT_TRUE(CopyLocal(src, target, time, &seen)) << err;
+    EXPECT_EQ(gUnnamedOpens, 1);
+    if (c.named) {
+      ASSERT_EQ(seen.size(), 1u);
+      EXPECT_EQ(seen[0], std::string("out-") + c.name + ".mvx-part");
+      EXPECT_EQ(gUnnamedLinkEmptyCalls + gUnnamedLinkProcCalls, 0);
+    } else {
+      EXPECT_TRUE(seen.empty()) << seen[0];
+      EXPECT_EQ(gUnnamedLinkEmptyCalls, 1);
+    }
+    EXPECT_TRUE(ReadText(target) == data) << "bytes differ";
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1600000000);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 432100);
+  }
+  EXPECT_EQ(CountEntries(dir.path), 5);  // the source and four copies
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+// Linking the unnamed file refused for another reason than a taken name: the descriptor form
+// without the privilege older kernels ask for goes through "/proc/self/fd" (and is not tried
+// again); where both forms are refused, the bytes, bits and times move to a named temporary,
+// which is renamed as before, and the next files go to a named temporary at once. A name taken
+// meanwhile is never replaced.
+TEST_F(UnnamedFileTest, RefusedLinksFallBackToANamedTemporary) {
+  if (!supported) GTEST_SKIP() << "the test folder's file system makes no unnamed files";
+  std::string data = PatternBytes(200000);
+  std::string src = dir / "src";
+  ASSERT_TRUE(WriteText(src, data));
+  ASSERT_EQ(chmod(src.c_str(), 0640), 0);
+  u64 time = 1500000000ull * 10000000ull + 116444736000000000ull + 99;
+  struct Step {
+    int emptyErrno, procErrno;
+    int opens, emptyCalls, procCalls;  // of the second file, after what the first one met
+  } steps[] = {
+      {0, 0, 1, 1, 0},
+      {ENOENT, 0, 1, 0, 1},     // no privilege for the descriptor form: /proc from then on
+      {EPERM, EPERM, 0, 0, 0},  // refused both ways: named temporaries from then on
+      {ENOSPC, ENOSPC, 0, 0, 0},
+  };
+  for (const Step& s : steps) {
+    std::string name = std::to_string(s.emptyErrno) + "-" + std::to_string(s.procErrno);
+    SCOPED_TRACE(name);
+    Install(0, s.emptyErrno, s.procErrno);
+    for (int file = 0; file < 2; file++) {
+      std::string target = dir / (name + "-" + std::to_string(file));
+      if (file == 1) gUnnamedOpens = gUnnamedLinkEmptyCalls = gUnnamedLinkProcCalls = 0;
+      ASSERT_TRUE(CopyLocal(src, target, time, nullptr)) << err;
+      EXPECT_TRUE(ReadText(target) == data) << "bytes differ";
+      struct stat st;
+      ASSERT_EQ(stat(target.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
+      EXPECT_EQ(st.st_mtim.tv_sec, 1500000000);
+      EXPECT_EQ(st.st_mtim.tv_nsec, 9900);
+    }
+    EXPECT_EQ(gUnnamedOpens, s.opens);
+    EXPECT_EQ(gUnnamedLinkEmptyCalls, s.emptyCalls);
+    EXPECT_EQ(gUnnamedLinkProcCalls, s.procCalls);
+    // Onto an existing file, whichever way the file is named: refused with the system's text.
+    std::string keep = dir / (name + "-keep");
+    ASSERT_TRUE(WriteText(keep, "precious"));
+    EXPECT_FALSE(CopyLocal(src, keep, time, nullptr));
+    EXPECT_STREQ(err, strerror(EEXIST));
+    EXPECT_EQ(ReadText(keep), "precious");
+  }
+  EXPECT_EQ(CountEntries(dir.path), 1 + 3 * 4);  // the source, two copies and the kept file each
+}
+
+// A cancel part of the way through a local copy into an unnamed file leaves no file, no
+// temporary and no open descriptor behind (a name taken during the copy: see
+// TargetAppearingDuringTheCopyIsNeverReplaced).
+TEST_F(UnnamedFileTest, CancelPartOfTheWayLeavesNothing) {
+  if (!supported) GTEST_SKIP() << "the test folder's file system makes no unnamed files";
+  std::string src = dir / "src";
+  ASSERT_TRUE(WriteText(src, PatternBytes(5u << 20)));  // several pieces of the kernel's copy
+  int descriptors = OpenDescriptors();
+  Install(0, 0, 0);
+  struct Cancel {
+    int calls = 0;
+  } cancel;
+  FSProgress second{[](u64, void* ctx) { return ++((Cancel*)ctx)->calls < 2; }, &cancel};
+  FSReader* r = fs->OpenRead(S(src), err, sizeof err);
+  ASSERT_NE(r, nullptr) << err;
+  strcpy(err, "before");
+  EXPECT_FALSE(fs->Write(S(dir / "cancelled"), 0, 0, r, &second, err, sizeof err));
+  delete r;
+  EXPECT_EQ(cancel.calls, 2);
+  EXPECT_STREQ(err, "before");
+  EXPECT_EQ(gUnnamedOpens, 1);
+  EXPECT_EQ(gUnnamedLinkEmptyCalls + gUnnamedLinkProcCalls, 0);
+  EXPECT_EQ(CountEntries(dir.path), 1);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
 // --- Folders that may be read but not searched ---
 
 // Every name of such a folder is listed (no error, nothing dropped): a subfolder as a folder,

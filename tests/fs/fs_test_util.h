@@ -85,16 +85,40 @@ inline std::string PatternBytes(size_t n) {
   return s;
 }
 
-// The permission bits of a copy's temporary part file, as first seen by a progress callback
-// (NotePartMode, with a PartMode as its context) while the bytes are written; 0 when never seen.
+// The permission bits of the file a copy writes its bytes into before they have their name, as
+// first seen by a progress callback (NotePartMode, with a PartMode as its context): the named
+// temporary part file, or else an unnamed file of the part's folder that this process holds open
+// (the kernel names those "<folder>/#<inode> (deleted)"); 0 when never seen.
 struct PartMode {
   std::string part;
   mode_t seen = 0;
 };
 
+// The mode of an unnamed file of folder open in this process; 0 when there is none.
+inline mode_t UnnamedFileMode(const std::string& folder) {
+  std::error_code ec;
+  std::string prefix = std::filesystem::canonical(folder, ec).string() + "/#";
+  if (ec) return 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::string link = std::filesystem::read_symlink(it->path(), ec).string();
+    if (ec) {
+      ec.clear();
+      continue;
+    }
+    struct stat st;
+    if (link.rfind(prefix, 0) == 0 && link.ends_with(" (deleted)") && stat(it->path().c_str(), &st) == 0 &&
+        S_ISREG(st.st_mode)) {
+      return st.st_mode & 07777;
+    }
+  }
+  return 0;
+}
+
 inline bool NotePartMode(u64, void* ctx) {
   auto* w = (PartMode*)ctx;
   struct stat st;
   if (w->seen == 0 && stat(w->part.c_str(), &st) == 0) w->seen = st.st_mode & 07777;
+  if (w->seen == 0) w->seen = UnnamedFileMode(std::filesystem::path(w->part).parent_path().string());
   return true;
 }
