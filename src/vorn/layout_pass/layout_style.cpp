@@ -179,7 +179,9 @@ void MapGridLines(const ElStyle& s, taffy::Style* t) {
 }  // namespace
 
 taffy::Style ToTaffyStyle(const El* el) {
-  taffy::Style t = taffy::DefaultStyle();
+  // Every member has its own initial value, so a default-made style equals taffy::DefaultStyle()
+  // without copying 480 bytes from it (a string copy that was most of this function's time).
+  taffy::Style t;
   if (!el) return t;
   const ElStyle& s = el->style;
   t.display = DisplayOf(s.display);
