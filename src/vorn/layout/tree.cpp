@@ -43,9 +43,10 @@ void TaffyTree::Init(int capacity) {
 void TaffyTree::Clear() {
   freeIndices.Clear();
   for (int32_t i = 0; i < nodes.len; i++) {
-    NodeData* rec = nodes[i];
+    NodeData* rec = nodes[i].rec;
     if (!rec) continue;
     rec->alive = false;
+    nodes[i].live = 0;
     styles.Release(rec->style);
     rec->style = nullptr;
     rec->children.Clear();
@@ -57,7 +58,7 @@ void TaffyTree::Clear() {
 
 void TaffyTree::Free() {
   for (int32_t i = 0; i < nodes.len; i++) {
-    NodeData* rec = nodes[i];
+    NodeData* rec = nodes[i].rec;
     if (!rec) continue;
     rec->children.Free();
     rec->cold->hoistedChildren.Free();
@@ -80,9 +81,8 @@ void TaffyTree::Free() {
 NodeData* TaffyTree::Get(NodeId node) const {
   uint32_t slot = SlotOf(node);
   if (slot == 0 || slot > (uint32_t)nodes.len) return nullptr;
-  NodeData* rec = nodes[(int32_t)slot - 1];
-  if (!rec || !rec->alive || rec->generation != GenerationOf(node)) return nullptr;
-  return rec;
+  const NodeSlot& s = nodes[(int32_t)slot - 1];
+  return s.live == node ? s.rec : nullptr;
 }
 
 constexpr int32_t kFirstChunk = 16, kLargestChunk = 1024;
@@ -122,14 +122,14 @@ static NodeData* TakeSlot(TaffyTree* tree, uint32_t* index) {
   if (freeCount > 0) {
     *index = tree->freeIndices[freeCount - 1];
     tree->freeIndices.RemoveAt(freeCount - 1);
-    NodeData* rec = tree->nodes[(int32_t)*index];
+    NodeData* rec = tree->nodes[(int32_t)*index].rec;
     if (rec) {
       rec->generation++;
       return rec;
     }
   } else {
     *index = (uint32_t)tree->nodes.len;
-    if (!tree->nodes.Append(nullptr)) return nullptr;
+    if (!tree->nodes.Append(NodeSlot{})) return nullptr;
   }
   NodeData* rec = NewRecord(tree);
   if (!rec) {
@@ -137,7 +137,7 @@ static NodeData* TakeSlot(TaffyTree* tree, uint32_t* index) {
     return nullptr;
   }
   rec->generation = 1;
-  tree->nodes[(int32_t)*index] = rec;
+  tree->nodes[(int32_t)*index].rec = rec;
   tree->allocatedCount++;
   return rec;
 }
@@ -159,6 +159,7 @@ NodeId InsertNode(TaffyTree* tree, const Style& style) {
   EmptyCache(&rec->cold->cache);
   EmptyCache(&rec->cold->otherModeCache);
   rec->alive = true;
+  tree->nodes[(int32_t)index].live = MakeId(index, rec->generation);
   rec->children.Clear();
   rec->cold->hoistedChildren.Clear();
   rec->cold->gridInfo.Reset();
@@ -209,6 +210,7 @@ void TaffyTree::Remove(NodeId node) {
     if (child && child->parent == node) ClearParentLink(child);
   }
   rec->alive = false;
+  nodes[(int32_t)SlotOf(node) - 1].live = 0;
   styles.Release(rec->style);
   rec->style = nullptr;
   rec->children.Clear();
@@ -454,7 +456,7 @@ void TaffyTree::EachUnreachable(NodeId root, void (*fn)(NodeId, void*), void* da
   MarkReachable(this, root, marks.els);
   base::Vec<NodeId> found;
   for (int32_t i = 0; i < nodes.len; i++) {
-    NodeData* rec = nodes[i];
+    NodeData* rec = nodes[i].rec;
     if (rec && rec->alive && !marks[i]) found.Append(MakeId((uint32_t)i, rec->generation));
   }
   marks.Free();

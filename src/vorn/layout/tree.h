@@ -46,9 +46,9 @@ struct NodeCold {
 };
 
 // Records start on a cache line and the results start on the next one: synchronisation reads
-// the first line of each record (the id check, the links, the context, the style) and the
-// write-back the results from the second on, so each walk over a large tree takes one or two
-// lines a node instead of the two or three a record straddling lines costs.
+// the first line of each record (the links, the context, the style) and the write-back the
+// results from the second on (ids are checked in the slots, NodeSlot), so each walk over a large
+// tree takes one or two lines a node instead of the two or three a record straddling lines costs.
 struct alignas(base::kCacheLineBytes) NodeData {
   uint32_t generation = 1;
   bool alive = false;
@@ -86,8 +86,16 @@ struct alignas(base::kCacheLineBytes) NodeData {
   bool CachesEmpty() const { return cold->cache.IsEmpty() && cold->otherModeCache.IsEmpty(); }
 };
 
+// One slot of the tree: its record and, while the slot holds a live node, the id that addresses
+// it (0 while free). A node id is checked here, so walks that need only a node's results (the
+// write-back) do not read the record's first line for the check.
+struct NodeSlot {
+  NodeData* rec = nullptr;
+  NodeId live = 0;
+};
+
 struct TaffyTree {
-  base::Vec<NodeData*> nodes;
+  base::Vec<NodeSlot> nodes;
   base::Vec<uint32_t> freeIndices;
   // Records are made in chunks that grow with the tree (hot and cold apart) and never move.
   base::Vec<NodeData*> hotChunks;

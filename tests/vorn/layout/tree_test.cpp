@@ -61,6 +61,27 @@ TEST_F(TreeFixture, NullAndOutOfRangeIdsAreStale) {
   EXPECT_EQ(tree.Get((NodeId)1 | ((NodeId)7 << 32)), nullptr);  // wrong generation
 }
 
+// An id is checked against its slot, not its record: every way a node goes must make its id stale
+// at once, before the slot is taken again.
+TEST_F(TreeFixture, RemovedAndClearedIdsAreStaleBeforeTheirSlotsAreReused) {
+  NodeId parent = Leaf(), child = Leaf(), kept = Leaf();
+  tree.AddChild(parent, child);
+  tree.Remove(child);
+  EXPECT_EQ(tree.Get(child), nullptr);
+  EXPECT_EQ(tree.ChildCount(parent), 0);
+  EXPECT_NE(tree.Get(kept), nullptr);
+  NodeId again = Leaf();  // takes the removed slot
+  EXPECT_EQ(SlotOf(again), SlotOf(child));
+  EXPECT_EQ(tree.Get(child), nullptr);
+  EXPECT_NE(tree.Get(again), nullptr);
+  tree.Clear();
+  for (NodeId id : {parent, kept, again}) EXPECT_EQ(tree.Get(id), nullptr);
+  EXPECT_EQ(tree.liveCount, 0);
+  NodeId fresh = Leaf();  // takes one of the cleared slots
+  EXPECT_NE(tree.Get(fresh), nullptr);
+  for (NodeId id : {parent, kept, again}) EXPECT_EQ(tree.Get(id), nullptr);
+}
+
 TEST_F(TreeFixture, FreedSlotsAreReusedLastInFirstOut) {
   NodeId a = Leaf(), b = Leaf(), c = Leaf();
   tree.Remove(a);
