@@ -97,15 +97,19 @@ void SyncMeasurement(LayoutSyncCtx* sync, El* el, taffy::NodeId node, LayoutNode
 void SyncChildren(LayoutSyncCtx* sync, El* el, taffy::NodeId node, int depth) {
   if (!ChildrenShown(depth)) return;
   taffy::TaffyTree& tree = sync->cache->tree;
+  // The node stays alive through its own synchronisation and records never move: its child list
+  // is read from the record, not looked up again for every child.
+  const taffy::NodeData* rec = tree.Get(node);
+  if (!rec) return;
   int i = 0;
   for (El* c = el->firstChild; c; c = c->next) {
     if (IsFixed(c)) {
       gLayoutFixed.Append(LayoutFixedEl{c, depth + 1});
       continue;
     }
-    int count = tree.ChildCount(node);
+    int count = rec->children.len;
     if (i < count) {
-      taffy::NodeId old = tree.ChildAtIndex(node, i);
+      taffy::NodeId old = rec->children[i];
       if (LayoutReusable(sync->cache, old, c)) {
         taffy::NodeId r = LayoutSync(sync, c, old, true, false, depth + 1);
         if (r != old) {
@@ -178,13 +182,15 @@ taffy::NodeId LayoutBuild(LayoutSyncCtx* sync, El* el, bool isRoot, int depth) {
 taffy::NodeId LayoutSync(LayoutSyncCtx* sync, El* el, taffy::NodeId old, bool reuse, bool isRoot, int depth) {
   LayoutPrefetchAhead(el);
   LayoutCache* cache = sync->cache;
-  if (!reuse || !LayoutReusable(cache, old, el)) return LayoutBuild(sync, el, isRoot, depth);
-  LayoutNodeCtx* rec = CtxOf(cache, old);
+  // One look-up of the node for the reuse test, its context record and its style.
+  const taffy::NodeData* node = reuse ? cache->tree.Get(old) : nullptr;
+  LayoutNodeCtx* rec = node && node->hasContext ? static_cast<LayoutNodeCtx*>(node->context) : nullptr;
+  if (!rec || rec->kind != el->kind) return LayoutBuild(sync, el, isRoot, depth);  // as LayoutReusable
   cache->stats.visited++;
   rec->el = el;
   el->layoutNode = old;
   taffy::Style style = LayoutStyleFor(sync, el, isRoot);
-  bool restyled = !(style == cache->tree.GetStyle(old));
+  bool restyled = !(style == *node->style);
   if (restyled) {
     cache->tree.SetStyle(old, style);  // marks the node and its ancestors dirty
     cache->stats.restyled++;
