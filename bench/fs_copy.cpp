@@ -1,8 +1,8 @@
 // Copying a 1 GiB file and 40,000 small files, disk to disk and disk to a memory file system
 // (/dev/shm), each case beside `cp` (`cp -r` for the folder) on the same data in the same run:
-// through the local file system's reader and write (the pane-to-pane path: into a temporary
-// name, then a rename), through the single-file copy primitive, and through the copy worker of
-// the transfers (the small files as one folder). The contenders take turns, round after round,
+// through the local file system's reader and write (the pane-to-pane path: into an unnamed file
+// of the target's folder, then one link to the name), through the single-file copy primitive,
+// and through the copy worker of the transfers (the small files as one folder). The contenders take turns, round after round,
 // and each line prints the best round of ours and of cp and ours over cp's time (below 1 means
 // we are faster). The cores are those the process may run on: run it under `taskset -c 4,5` for
 // the two-core figures.
