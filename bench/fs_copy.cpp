@@ -2,10 +2,9 @@
 // (/dev/shm), each case beside `cp` (`cp -r` for the folder) on the same data in the same run:
 // through the local file system's reader and write (the pane-to-pane path: into an unnamed file
 // of the target's folder, then one link to the name), through the single-file copy primitive,
-// and through the copy worker of the transfers (the small files as one folder). The contenders take turns, round after round,
-// and each line prints the best round of ours and of cp and ours over cp's time (below 1 means
-// we are faster). The cores are those the process may run on: run it under `taskset -c 4,5` for
-// the two-core figures.
+// and through the copy worker of the transfers (the small files as one folder). The contenders take turns, round after
+// round, and each line prints the best round of ours and of cp and ours over cp's time (below 1 means we are faster).
+// The cores are those the process may run on: run it under `taskset -c 4,5` for the two-core figures.
 //
 //   bench_fs_copy [large|small|disk|tmpfs|rounds=N|only=NAME]...
 //
