@@ -201,14 +201,14 @@ TEST_F(StatusBarTest, StoreButtonsNamesAndTheCap) {
   const vorn::El* second = vorn::ElTreeFindClick(buttons, kStatusClickStore + 1);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(Std(second->Cold().tip), "pictures \xE2\x80\xA2 S3");
-  EXPECT_EQ(second->onClick.arg, 1u) << "kind 0, index 1";
+  EXPECT_EQ(second->Events().onClick.arg, 1u) << "kind 0, index 1";
 
   for (int i = 0; i < 68; i++) ASSERT_TRUE(PixeldrainStoreAdd(S("p" + std::to_string(i)), S("key")));
   buttons = RenderStoreButtons(view.get(), &ctx);
   EXPECT_EQ(CountClicksFrom(buttons, kStatusClickStore), kStatusMaxStoreButtons) << "70 stores, 64 buttons";
   const vorn::El* third = vorn::ElTreeFindClick(buttons, kStatusClickStore + 2);
   ASSERT_NE(third, nullptr);
-  EXPECT_EQ(third->onClick.arg, (u64)RemoteStorePixeldrain * 65536 + 0);
+  EXPECT_EQ(third->Events().onClick.arg, (u64)RemoteStorePixeldrain * 65536 + 0);
   EXPECT_EQ(Std(third->Cold().tip), "p0 \xE2\x80\xA2 Pixeldrain");
   EXPECT_EQ(vorn::ElTreeFindClick(buttons, kStatusClickStore + 64), nullptr);
 }
@@ -218,7 +218,7 @@ TEST_F(StatusBarTest, HomeButtonShowsTheHomeViewInThisTabOrANewOne) {
   vorn::El* bar = Bar();
   const vorn::El* home = vorn::ElTreeFindClick(bar, kStatusClickHome);
   ASSERT_NE(home, nullptr);
-  EXPECT_FALSE(home->onClick.Empty());
+  EXPECT_FALSE(home->Events().onClick.Empty());
   EXPECT_EQ(Std(home->Cold().tip).substr(0, 4), "Home");
 
   AppTabsInit(view.get());

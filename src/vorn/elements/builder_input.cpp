@@ -331,7 +331,9 @@ El* El::OnClick(base::Func0 fn) {
 }
 
 El* El::OnClick(Listener l) {
-  onClick = l;
+  const Listener& now = Events().onClick;
+  if (l.fn != now.fn || l.target != now.target || l.arg != now.arg)
+    if (ElEvents* r = EnsureEvents()) r->onClick = l;
   return this;
 }
 El* El::OnHover(Listener l) {

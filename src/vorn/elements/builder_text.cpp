@@ -374,31 +374,24 @@ El* El::Underlines(const TextSpan* list, int n) {
 }
 
 El* El::Fades(const TextFade* list, int n) {
-  fadesOff = 0;
-  ElSideFree(this, Cold().heapFades);
-  if (cold) cold->heapFades = nullptr;
+  ElSideFree(this, Cold().fades);
+  if (cold) cold->fades = nullptr;
   if (!list || n < 1 || n >= INT_MAX / int(sizeof(TextFade))) return this;
   // One zero record terminates the copy.
   auto* copy = static_cast<TextFade*>(ElSideAlloc(this, (n + 1) * int(sizeof(TextFade))));
   if (!copy) return this;
   std::memcpy(copy, list, size_t(n) * sizeof(TextFade));
-  if (arena) {
-    fadesOff = base::ArenaOffsetOf(arena, copy);
-  } else {
-    ElCold* r = EnsureCold();
-    if (!r) {
-      ElSideFree(this, copy);
-      return this;
-    }
-    r->heapFades = copy;
+  ElCold* r = EnsureCold();
+  if (!r) {
+    ElSideFree(this, copy);
+    return this;
   }
+  r->fades = copy;
   return this;
 }
 
 const TextFade* El::FadesGet(int* count) const {
-  const TextFade* fades = nullptr;
-  if (arena && fadesOff) fades = static_cast<const TextFade*>(base::ArenaPtrFromPos(arena, fadesOff));
-  else if (!arena) fades = Cold().heapFades;
+  const TextFade* fades = Cold().fades;
   int n = 0;
   while (fades && fades[n].start < fades[n].end) n++;
   if (count) *count = n;

@@ -187,7 +187,7 @@ static void ElFreeOne(El* el) {
   if (ElCold* c = el->cold) {
     StatesFree(c->heapStates);
     base::Free(nullptr, c->heapChart);
-    base::Free(nullptr, c->heapFades);
+    base::Free(nullptr, c->fades);
     base::Free(nullptr, c->heapShadows);
   }
   ColdFree(el);
@@ -302,7 +302,9 @@ El* ImageEl(base::Arena* arena, base::Str src, base::Str alt) {
 El* ProgressEl(base::Arena* arena, float value, float w, float h) {
   El* el = ElNew(arena, ElProgress);
   if (!el) return nullptr;
-  el->progress = !(value > 0) ? 0 : value > 100 ? 100 : value;
+  float progress = !(value > 0) ? 0 : value > 100 ? 100 : value;
+  if (progress != 0)
+    if (ElCold* r = el->EnsureCold()) r->progress = progress;
   el->style.w = w;
   el->style.h = h;
   el->style.shrink = 0;

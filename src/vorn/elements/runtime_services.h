@@ -102,8 +102,10 @@ struct ElExt {
 // arena, or on the heap for a heap element) and read through a getter that answers the defaults
 // while it is absent, so a row of plain boxes and texts carries none of them.
 
-// Pointer, drag and assistive-action listeners and the element's key listeners.
+// Pointer (the click listener among them), drag and assistive-action listeners and the element's
+// key listeners.
 struct ElEvents {
+  Listener onClick;
   Listener onAccessibilityDefault, onAccessibilityIncrement, onAccessibilityDecrement;
   Listener onHover, onMouseMove, onScroll, onScrollWheel, onMouseDown, onMouseUp, onLongPress;
   Listener onDragMove, onMouseDownOut, onMouseUpOut, onDrop, onLineClamp;
@@ -180,8 +182,8 @@ struct ElInsets {
 // What few elements carry beyond their kind's records: an icon's path or inline drawing, the
 // argument and focus of a click action, the paint offset, the owner and scope of a text
 // selection, the focus group, the slider axis, a chart's series, a text's measurement memo (made
-// by its first measuring, so a frame whose layout measures nothing makes none) and a heap
-// element's side records.
+// by its first measuring, so a frame whose layout measures nothing makes none), a text's fades, a
+// progress bar's value and a heap element's side records.
 struct ElCold {
   base::Str iconPath{};
   base::Str iconSvg{};
@@ -237,10 +239,13 @@ struct ElCold {
   // The key context of the element's subtree and the focus trap it opens (0 none).
   u32 keyContext = 0;
   i32 trapId = 0;
+  // A progress bar's value, 0 to 100.
+  f32 progress = 0;
+  // A text's fades: a copy ending in a zero record, in the element's arena or on the heap.
+  TextFade* fades = nullptr;
   // Heap element only (null arena): side records a position cannot name. Freed by ElFree.
   ElStyleStates* heapStates = nullptr;
   ChartSeries* heapChart = nullptr;
-  TextFade* heapFades = nullptr;
   BoxShadow* heapShadows = nullptr;
 };
 
@@ -279,9 +284,8 @@ struct El {
   ElAria* aria = nullptr;
   ElExt* ext = nullptr;
   // The third line, with the focus handle that opens the style: what a walk reads of an element
-  // with a role (its bounds, whether it can be pressed, its focus handle)
+  // with a role (its bounds and focus handle; whether it can be pressed is in the events record)
   Bounds bounds;
-  Listener onClick;
   // 2. Style (the state colours are in the cold record: StateColors)
   ElStyle style;
   // The cold records of layout and painting
@@ -293,9 +297,7 @@ struct El {
   // 4. Per-element state
   LayoutNodeId layoutNode = 0;
   TextLayout* textLayout = nullptr;
-  f32 progress = 0;
   u32 statesOff = 0;
-  u32 fadesOff = 0;
   f32 scrollY = 0, scrollX = 0;
   i32 scrollId = 0;
   f32 contentW = 0, contentH = 0;

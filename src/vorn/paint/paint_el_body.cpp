@@ -134,7 +134,7 @@ void PaintProgress(PaintCtx* pc, const El* el) {
   const RuntimeStyle* rs = RuntimeStyleNow(pc->app);
   Bounds b = el->bounds;
   FillBackground(pc, b.x, b.y, b.w, b.h, el->style.radius, nullptr, BackgroundOpacity(rs->progressFill, 0.2f));
-  f32 filled = b.w * el->progress / 100;
+  f32 filled = b.w * el->Cold().progress / 100;
   if (filled > 0) FillBackground(pc, b.x, b.y, filled, b.h, el->style.radius, nullptr, rs->progressFill);
 }
 

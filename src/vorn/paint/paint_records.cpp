@@ -15,17 +15,10 @@ namespace vorn {
 namespace {
 
 bool PointerSensitive(const El* el) {
-  const Listener* ls[] = {&el->onClick,
-                          &el->Events().onHover,
-                          &el->Events().onMouseMove,
-                          &el->Events().onMouseDown,
-                          &el->Events().onMouseUp,
-                          &el->Events().onLongPress,
-                          &el->Events().onDragMove,
-                          &el->Events().onMouseDownOut,
-                          &el->Events().onMouseUpOut,
-                          &el->Events().onScrollWheel,
-                          &el->Events().onDrop};
+  const Listener* ls[] = {&el->Events().onClick,       &el->Events().onHover,        &el->Events().onMouseMove,
+                          &el->Events().onMouseDown,   &el->Events().onMouseUp,      &el->Events().onLongPress,
+                          &el->Events().onDragMove,    &el->Events().onMouseDownOut, &el->Events().onMouseUpOut,
+                          &el->Events().onScrollWheel, &el->Events().onDrop};
   if (el->clickId || el->OnClickFnGet().IsSet() || el->cursor || el->SliderGet() || el->scrollMask) return true;
   for (const Listener* l : ls)
     if (!l->Empty()) return true;
@@ -50,7 +43,7 @@ u16 HitFlagsOf(const El* el) {
 void FillListeners(HitRect* r, const El* el) {
   r->onMouseDown = el->Events().onMouseDown, r->mouseDownPhase = el->Events().mouseDownPhase;
   r->onMouseUp = el->Events().onMouseUp, r->mouseUpPhase = el->Events().mouseUpPhase;
-  r->onClick = el->onClick, r->onClickFn = el->OnClickFnGet();
+  r->onClick = el->Events().onClick, r->onClickFn = el->OnClickFnGet();
   r->onMouseDownOut = el->Events().onMouseDownOut, r->onMouseUpOut = el->Events().onMouseUpOut;
   r->onMouseMove = el->Events().onMouseMove, r->onDragMove = el->Events().onDragMove,
   r->onScrollWheel = el->Events().onScrollWheel;

@@ -126,7 +126,7 @@ void PaintInlineLinkHit(PaintCtx* pc, const El* textEl, Bounds rect, u32 linkId)
   r.clickSub = int(linkId);
   r.bounds = rect;
   r.onClickFn = textEl->OnClickFnGet();
-  r.onClick = textEl->onClick;
+  r.onClick = textEl->Events().onClick;
   r.mouseDownPhase = r.mouseUpPhase = textEl->Events().mouseDownPhase;
   r.cursor = textEl->cursor;
   r.tooltipPlacement = -1;

@@ -51,7 +51,7 @@ void Press(Window* w, const El* el, const ClickEvent& e) {
     return;
   }
   // Copies: a listener may cause a frame, which rewinds the arena the element lives in.
-  Listener click = el->onClick;
+  Listener click = el->Events().onClick;
   base::Func0 fn = el->OnClickFnGet();
   u32 action = el->clickAction, focus = el->Cold().clickActionFocus;
   i64 arg = el->Cold().clickActionArg;

@@ -152,7 +152,7 @@ void SetTextWindow(const InputState* in, AccessibilityNode* n) {
 u8 ActionsOf(const El* el, const AccessibilityNode& n) {
   if (el->ariaFlags & 1) return 0;
   u8 a = 0;
-  if (el->OnClickFnGet().IsSet() || !el->onClick.Empty() || el->clickAction != 0) a |= ActPress;
+  if (el->OnClickFnGet().IsSet() || !el->Events().onClick.Empty() || el->clickAction != 0) a |= ActPress;
   if (n.slider) a |= ActIncrement | ActDecrement;
   if (const ElEvents* ev = el->events) {  // most elements have no assistive listeners
     if (!ev->onAccessibilityDefault.Empty()) a |= ActPress;

@@ -99,7 +99,7 @@ TEST_F(ButtonTest, OutlineSelectedAndDisabledLooks) {
     El* el = New()->WithVariant(v)->Disabled(true)->IntoEl();
     EXPECT_EQ(el->style.fg, AtAlpha(t->muted_foreground, 0.5f)) << int(v);
     EXPECT_FALSE(HasHover(el)) << int(v);
-    EXPECT_TRUE(el->onClick.Empty()) << int(v);
+    EXPECT_TRUE(el->Events().onClick.Empty()) << int(v);
   }
   for (u8 v : {ButtonGhost, ButtonLink, ButtonText})
     EXPECT_FALSE(HasBg(New()->WithVariant(v)->Disabled(true)->IntoEl()));
@@ -178,7 +178,7 @@ TEST_F(ButtonTest, LoadingShowsASpinnerAndIgnoresClicks) {
   l.target = EntityId{1, 1};
   El* el = New()->Icon(IconSearch)->OnClick(l)->Loading(true)->IntoEl();
   EXPECT_FLOAT_EQ(el->style.opacity, 0.8f);
-  EXPECT_TRUE(el->onClick.Empty());
+  EXPECT_TRUE(el->Events().onClick.Empty());
   EXPECT_TRUE(el->elFlags & ElStopClick);
   EXPECT_TRUE(el->ariaFlags & 1);  // disabled for assistive technology
   ASSERT_NE(el->firstChild, nullptr);
@@ -187,7 +187,7 @@ TEST_F(ButtonTest, LoadingShowsASpinnerAndIgnoresClicks) {
   El* both = New()->Loading(true)->Disabled(true)->IntoEl();
   EXPECT_FLOAT_EQ(both->style.opacity, 1);  // a disabled button is not dimmed again
   El* ready = New()->OnClick(l)->IntoEl();
-  EXPECT_FALSE(ready->onClick.Empty());
+  EXPECT_FALSE(ready->Events().onClick.Empty());
 }
 
 TEST_F(ButtonTest, TooltipShowsTheShortcutAndNamesFallBack) {

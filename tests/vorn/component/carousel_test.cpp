@@ -308,7 +308,7 @@ TEST_F(CarouselBuildTest, ControlsAreDisabledAtTheEndsAndPointAlongTheAxis) {
     El* button = wrapper->firstChild;
     ASSERT_NE(button, nullptr);
     std::string what = std::to_string(c.selected) + (c.next ? " next" : " previous");
-    EXPECT_EQ(!button->onClick.Empty(), c.enabled) << what;
+    EXPECT_EQ(!button->Events().onClick.Empty(), c.enabled) << what;
     EXPECT_EQ(IconUnder(button), c.icon) << what;
     EXPECT_EQ(Std(button->Aria().ariaLabel), c.label) << what;
     EXPECT_NE(button->style.flags & StyleAbsolute, 0u) << what;
@@ -343,14 +343,17 @@ TEST_F(CarouselBuildTest, PaginationItemsFollowTheSelectionAndTheItemCount) {
   for (int i = 0; i < 4; i++) {
     El* dot = CarouselPaginationItem::New(&ctx, base::Str("d"), i, state)->IntoEl();
     EXPECT_EQ(dot->style.bg.color == selectedBg, i == 1) << i;
-    EXPECT_EQ(!dot->onClick.Empty(), i < 3) << i;  // index 3 is past the items
+    EXPECT_EQ(!dot->Events().onClick.Empty(), i < 3) << i;  // index 3 is past the items
   }
   // Without items: an invisible frame and disabled dots.
   Entity<CarouselState> empty = NewState(0, -1, AxisX);
-  EXPECT_TRUE(CarouselPaginationItem::New(&ctx, base::Str("d"), 0, empty)->IntoEl()->onClick.Empty());
+  EXPECT_TRUE(CarouselPaginationItem::New(&ctx, base::Str("d"), 0, empty)->IntoEl()->Events().onClick.Empty());
   EXPECT_FLOAT_EQ(CarouselContent::New(&ctx, empty)->IntoEl()->style.opacity, 0);
   EXPECT_FLOAT_EQ(CarouselContent::New(&ctx, state)->IntoEl()->style.opacity, 1);
-  EXPECT_TRUE(CarouselPaginationItem::New(&ctx, base::Str("d"), 0, Entity<CarouselState>{})->IntoEl()->onClick.Empty());
+  EXPECT_TRUE(CarouselPaginationItem::New(&ctx, base::Str("d"), 0, Entity<CarouselState>{})
+                  ->IntoEl()
+                  ->Events()
+                  .onClick.Empty());
 }
 
 }  // namespace

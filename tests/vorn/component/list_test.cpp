@@ -288,7 +288,7 @@ TEST_F(ListFrameTest, DisabledRowsHaveNoHoverNoSelectionNoClicksAndMutedText) {
   const Theme& t = *ThemeNow(app);
   EXPECT_FALSE(row->style.flags & StyleHasHoverBg);
   EXPECT_FALSE(row->style.flags & StyleHasBg);
-  EXPECT_TRUE(row->onClick.Empty());
+  EXPECT_TRUE(row->Events().onClick.Empty());
   EXPECT_EQ(row->style.fg.Word(), t.muted_foreground.Word());
   TestSimulateClick(w, base::PointF{row->bounds.x + 5, row->bounds.y + row->bounds.h / 2}, Modifiers{});
   EXPECT_EQ(view->confirms, 0);

@@ -412,7 +412,7 @@ TEST_F(PopupMenuTest, RowsTheirAccessibilityAndListeners) {
     EXPECT_EQ(PmSelected(row), want[i].selected ? 3 : 2) << i;
     EXPECT_EQ(PmDisabledRow(row), want[i].disabled) << i;
     EXPECT_EQ(PmText(row->Aria().ariaLabel), PmText(m->items[i].label)) << i;
-    EXPECT_EQ(!row->onClick.Empty(), want[i].click) << i;
+    EXPECT_EQ(!row->Events().onClick.Empty(), want[i].click) << i;
     EXPECT_EQ(!row->Events().onHover.Empty(), want[i].hover) << i;
     EXPECT_EQ((row->style.flags & StyleHasBg) != 0, want[i].selected) << i;
     const El* text = PmChildAt(PmChildAt(row, 0), ComponentChildCount(PmChildAt(row, 0)) - 1);
@@ -468,12 +468,12 @@ TEST_F(PopupMenuTest, RowListenersReachTheState) {
   // Clicking the submenu row enters it at its first selectable row.
   ClickEvent click{};
   click.clickCount = 1;
-  ListenerCall(app, w, PmChildAt(items, 2)->onClick, &click);
+  ListenerCall(app, w, PmChildAt(items, 2)->Events().onClick, &click);
   EXPECT_EQ(State()->openSubmenu, 2);
   EXPECT_TRUE(Child()->open);
   EXPECT_EQ(Child()->highlighted, 1);
   // Clicking a row runs its listener and closes the menu.
-  ListenerCall(app, w, PmChildAt(items, 1)->onClick, &click);
+  ListenerCall(app, w, PmChildAt(items, 1)->Events().onClick, &click);
   EXPECT_EQ(EntityGet(app, picks)->calls, 1);
   EXPECT_EQ(EntityGet(app, picks)->last, 31u);
   EXPECT_FALSE(State()->open);
@@ -513,7 +513,7 @@ TEST_F(PopupMenuTest, AStatelessMenuStillDraws) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->style.focusId, 0);
   EXPECT_EQ(ComponentChildCount(PmItemsOf(root)), 2);
-  EXPECT_TRUE(PmChildAt(PmItemsOf(root), 0)->onClick.Empty());
+  EXPECT_TRUE(PmChildAt(PmItemsOf(root), 0)->Events().onClick.Empty());
   Ctx bare{nullptr, nullptr, arena, kNoEntity, 0};
   EXPECT_NE(PopupMenu::New(&bare, base::Str("m"))->Menu(base::Str("x"))->IntoEl(), nullptr);
   // Without a frame arena the builder is on the heap, holds no items and is released by IntoEl;

@@ -45,7 +45,7 @@ El* TouchButton(El* el, const char* label, int depth = 0) {
   if (!el || depth > 64) return nullptr;
   std::vector<std::string> texts;
   TouchTexts(el, &texts);
-  if (!el->onClick.Empty() && texts.size() == 1 && texts[0] == label) return el;
+  if (!el->Events().onClick.Empty() && texts.size() == 1 && texts[0] == label) return el;
   for (El* c = el->firstChild; c; c = c->next)
     if (El* f = TouchButton(c, label, depth + 1)) return f;
   return nullptr;
@@ -331,7 +331,7 @@ TEST_F(TouchSelectionTest, TheWindowSelectionMenuNeedsATouchSelection) {
   El* copy = TouchButton(el, "Copy");
   ASSERT_NE(copy, nullptr);
   ClickEvent click{};
-  ListenerCall(app, w, copy->onClick, &click);
+  ListenerCall(app, w, copy->Events().onClick, &click);
   EXPECT_FALSE(sel->editMenuOpen);
   sel->hasOwner = false;
 }

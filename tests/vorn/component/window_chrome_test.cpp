@@ -224,13 +224,13 @@ TEST_F(ChromeTest, WindowButtonsMinimizeZoomAndClose) {
   const El* minimize = row->firstChild;
   const El* maximize = minimize->next;
   const El* close = maximize->next;
-  ListenerCall(app, w, close->onClick, nullptr);
+  ListenerCall(app, w, close->Events().onClick, nullptr);
   EXPECT_EQ(EntityGet(app, host)->closes, 1);
   EXPECT_FALSE(w->zoomed);
-  ListenerCall(app, w, maximize->onClick, nullptr);
+  ListenerCall(app, w, maximize->Events().onClick, nullptr);
   EXPECT_TRUE(w->zoomed);
   EXPECT_FALSE(HeadlessNativeOf(w)->minimized);
-  ListenerCall(app, w, minimize->onClick, nullptr);
+  ListenerCall(app, w, minimize->Events().onClick, nullptr);
   EXPECT_TRUE(HeadlessNativeOf(w)->minimized);
   EXPECT_EQ(EntityGet(app, host)->closes, 1);
   HeadlessSetButtonLayout(kDefaultWindowButtonLayout);

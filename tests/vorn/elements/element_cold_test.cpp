@@ -48,6 +48,15 @@ TEST(ElementCold, SettersGivenTheDefaultMakeNoRecord) {
     EXPECT_EQ(el->cold, nullptr) << c.name;
     EXPECT_EQ(el->image, nullptr) << c.name;
   }
+  // The click listener is in the events record and a progress bar's value in the cold record:
+  // their defaults make neither.
+  El* quiet = TextEl(arena, "abc")->OnClick(Listener{});
+  EXPECT_EQ(quiet->events, nullptr);
+  EXPECT_EQ(ProgressEl(arena, -5, 40, 6)->cold, nullptr);
+  El* clicked = TextEl(arena, "abc")->OnClick(ListenerOf(EntityId{3, 1}, nullptr));
+  ASSERT_NE(clicked->events, nullptr);
+  EXPECT_EQ(clicked->Events().onClick.target, (EntityId{3, 1}));
+  EXPECT_EQ(ProgressEl(arena, 140, 40, 6)->Cold().progress, 100);
   El* moved = TextEl(arena, "abc")->PaintOffset(0, 2);
   ElCold* rec = moved->cold;
   ASSERT_NE(rec, nullptr);
@@ -132,7 +141,7 @@ TEST(ElementCold, HeapElementKeepsItsRecordAcrossFramesAndFreesIt) {
   ASSERT_NE(w, nullptr);
   ElCold* before = kept->cold;
   ASSERT_NE(before, nullptr);  // the fades copy of a heap element
-  EXPECT_NE(before->heapFades, nullptr);
+  EXPECT_NE(before->fades, nullptr);
   WindowDrawFrameHeadless(w, kColdW, kColdH);
   EXPECT_EQ(kept->cold, before);
   EXPECT_GT(kept->Cold().measureCount, 0);  // measured on the first frame, into the same record

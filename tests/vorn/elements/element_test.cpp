@@ -42,8 +42,8 @@ TEST_F(ElementTest, DivDefaults) {
   EXPECT_EQ(el->Bars().scrollbarLook.backgrounds[5].angle, 180);
   EXPECT_EQ(el->ImageRec().imageCache, kNoEntity);
   EXPECT_EQ(el->Cold().selectionOwner, kNoEntity);
-  EXPECT_TRUE(el->onClick.Empty());
-  EXPECT_EQ(el->onClick.target, kNoEntity);
+  EXPECT_TRUE(el->Events().onClick.Empty());
+  EXPECT_EQ(el->Events().onClick.target, kNoEntity);
   EXPECT_EQ(el->style.bg.color, RgbaBlack());
   EXPECT_EQ(el->style.alignItems, 5);
   EXPECT_EQ(el->style.justify, 6);
@@ -82,7 +82,7 @@ TEST_F(ElementTest, MakersSetTheirFields) {
   } cases[] = {{150, 100}, {-5, 0}, {42.5f, 42.5f}};
   for (const auto& c : cases) {
     El* p = ProgressEl(arena, c.value, 100, 8);
-    EXPECT_EQ(p->progress, c.stored);
+    EXPECT_EQ(p->Cold().progress, c.stored);
     EXPECT_EQ(p->style.radius, 4);
     EXPECT_EQ(p->style.shrink, 0);
   }

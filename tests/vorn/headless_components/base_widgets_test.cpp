@@ -80,13 +80,13 @@ u16 ExpandedBits() {
 
 TEST_F(Widgets, DisabledAccordionTriggerReportsExpandedWithoutAListener) {
   El* el = AccordionTrigger::New(nullptr, base::Str("t"), true, true, Plain());
-  EXPECT_TRUE(el->onClick.Empty());
+  EXPECT_TRUE(el->Events().onClick.Empty());
   EXPECT_EQ(el->role, RoleButton);
   EXPECT_EQ(el->ariaBits, ExpandedBits());
   EXPECT_EQ(el->ariaFlags & 1, 1);  // disabled
   EXPECT_TRUE(el->elFlags & ElClickFromPath);
   El* empty = AccordionTrigger::New(nullptr, base::Str("t"), true, false, Listener{});
-  EXPECT_TRUE(empty->onClick.Empty());
+  EXPECT_TRUE(empty->Events().onClick.Empty());
   ElFree(el);
   ElFree(empty);
 }
@@ -178,16 +178,16 @@ TEST_F(Widgets, DisabledCheckboxKeepsFocusOnlyWhileItHoldsIt) {
   El* off = make(true, 901);
   EXPECT_EQ(off->style.focusId, 0);
   EXPECT_EQ(off->style.tabIndex, 0);
-  EXPECT_TRUE(off->onClick.Empty());
+  EXPECT_TRUE(off->Events().onClick.Empty());
   w->focusedId = 901;  // it holds the focus
   El* held = make(true, 901);
   EXPECT_EQ(held->style.focusId, 901);
   EXPECT_EQ(held->style.tabStop, 0);
   EXPECT_EQ(held->style.tabIndex, 3);
-  EXPECT_TRUE(held->onClick.Empty());
+  EXPECT_TRUE(held->Events().onClick.Empty());
   El* on = make(false, 901);
   EXPECT_EQ(on->style.tabStop, 1);
-  EXPECT_FALSE(on->onClick.Empty());
+  EXPECT_FALSE(on->Events().onClick.Empty());
   El* pathFocus = make(false, 0);  // no handle: click and focus ids from the id path
   EXPECT_TRUE(pathFocus->style.flags & StyleFocusFromPath);
   EXPECT_TRUE(pathFocus->elFlags & ElClickFromPath);
@@ -247,14 +247,14 @@ TEST_F(Widgets, ButtonStatesAndListeners) {
   styles.disabled = Layer(StyleField::Pad, RgbaHex(0), 5, 0);
   El* on = Button::New(&ctx, base::Str("b"), false, Own(), true, &styles, true);
   EXPECT_EQ(on->role, RoleButton);
-  EXPECT_EQ(on->onClick.arg, 42u);  // handed on as given
+  EXPECT_EQ(on->Events().onClick.arg, 42u);  // handed on as given
   EXPECT_TRUE(on->style.flags & StyleFocusFromPath);
   EXPECT_TRUE(on->elFlags & ElSuppressTextSelection);
   EXPECT_FALSE(Button::IsDisabled(on));
   EXPECT_EQ(on->StyleStates()->masks[SlotRefine], u32(StyleField::Bg));
   El* off = Button::New(&ctx, base::Str("b"), true, Own(), true, &styles, false);
   EXPECT_TRUE(Button::IsDisabled(off));
-  EXPECT_TRUE(off->onClick.Empty());
+  EXPECT_TRUE(off->Events().onClick.Empty());
   EXPECT_EQ(off->style.tabStop, 0);
   EXPECT_TRUE(off->style.flags & StyleFocusFromPath);
   EXPECT_EQ(off->StyleStates()->masks[SlotRefine], u32(StyleField::Pad));

@@ -142,20 +142,20 @@ TEST_F(CalendarElement, NeighbourDaysAreMutedAndOnlyShownDaysHearADayListener) {
   EXPECT_TRUE(jan->state.muted);
   EXPECT_TRUE(mar->state.muted);
   EXPECT_FALSE(feb->state.muted);
-  EXPECT_TRUE(jan->el->onClick.Empty());
-  EXPECT_TRUE(mar->el->onClick.Empty());
-  ASSERT_FALSE(feb->el->onClick.Empty());
-  EXPECT_TRUE(feb->el->onClick.PassesArg());
-  EXPECT_EQ(feb->el->onClick.arg, 9u);
+  EXPECT_TRUE(jan->el->Events().onClick.Empty());
+  EXPECT_TRUE(mar->el->Events().onClick.Empty());
+  ASSERT_FALSE(feb->el->Events().onClick.Empty());
+  EXPECT_TRUE(feb->el->Events().onClick.PassesArg());
+  EXPECT_EQ(feb->el->Events().onClick.arg, 9u);
   EXPECT_TRUE(IdIs(jan->el, "date-2026-01-31"));
   // A date listener reaches every day that is not disabled, with the date key.
   opts.onDate = opts.onDay;
   opts.disabled = DateMatcherWeekdays(0x41);
   Build();
-  EXPECT_EQ(cells.Day(Ymd(2026, 1, 30))->el->onClick.arg, 20260130u);
+  EXPECT_EQ(cells.Day(Ymd(2026, 1, 30))->el->Events().onClick.arg, 20260130u);
   const Cell* sunday = cells.Day(Ymd(2026, 2, 8));
   EXPECT_TRUE(sunday->state.disabled && sunday->state.muted);
-  EXPECT_TRUE(sunday->el->onClick.Empty());
+  EXPECT_TRUE(sunday->el->Events().onClick.Empty());
 }
 
 TEST_F(CalendarElement, SelectionRangeAndTodayFlags) {
@@ -233,7 +233,7 @@ TEST_F(CalendarElement, MonthAndYearPickers) {
   std::vector<Cell> months = cells.Of(CalendarItemMonthCell);
   ASSERT_EQ(months.size(), 12u);
   EXPECT_TRUE(IdIs(months[6].el, "calendar-month-7"));
-  EXPECT_EQ(months[6].el->onClick.arg, 7u);
+  EXPECT_EQ(months[6].el->Events().onClick.arg, 7u);
   EXPECT_TRUE(months[1].state.selected);                       // the shown month
   EXPECT_TRUE(cells.Of(CalendarItemMonth)[0].state.selected);  // the month toggle is active
   EXPECT_TRUE(IdIs(cells.Of(CalendarItemMonth)[0].el, "cal-month-toggle"));

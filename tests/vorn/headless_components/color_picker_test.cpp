@@ -321,12 +321,12 @@ TEST(ColorPickerTrigger, ElementsCarryTheirStates) {
   El* swatch = ColorSwatch::New(&ctx, "red", toggle, toggle, 0xFF0000, true, false, base::Str(), 0, true, RoleButton);
   EXPECT_TRUE(base::StrEq(swatch->Aria().ariaLabel, "#FF0000"));
   EXPECT_EQ(swatch->ariaToggled, CheckboxChecked);
-  EXPECT_FALSE(swatch->onClick.Empty());
+  EXPECT_FALSE(swatch->Events().onClick.Empty());
   EXPECT_FALSE(swatch->Events().onHover.Empty());
   EXPECT_TRUE(swatch->style.flags & StyleFocusFromPath);
   El* off = ColorSwatch::New(&ctx, "red", toggle, toggle, 0xFF0000, false, true, "Red", 0, true, RoleButton);
   EXPECT_TRUE(base::StrEq(off->Aria().ariaLabel, "Red"));
-  EXPECT_TRUE(off->onClick.Empty());
+  EXPECT_TRUE(off->Events().onClick.Empty());
   EXPECT_FALSE(off->style.flags & StyleFocusFromPath);
   base::ArenaDelete(arena);
 }

@@ -269,7 +269,7 @@ TEST_F(DockBindTest, CollapsedTabsAreClickableButNoDragSources) {
   int group = DockNodeOfPanel(s, x);
   DockTabGroup collapsed{&ctx, dock, base::Str("area"), group, true};
   El* tab = DockBindTab(&collapsed, 0, Div(arena));
-  EXPECT_FALSE(tab->onClick.Empty());
+  EXPECT_FALSE(tab->Events().onClick.Empty());
   EXPECT_EQ(tab->Events().dragType.s, nullptr);
   EXPECT_EQ(tab->Events().dropType.s, nullptr);
   DockTabGroup open{&ctx, dock, base::Str("area"), group, false};
@@ -296,24 +296,24 @@ TEST_F(DockBindTest, ButtonsAndTheGroupMenu) {
   El* toggle = DockBindToggle(&group, DockBottom, Div(arena));
   EXPECT_EQ(std::string(toggle->id.s, size_t(toggle->id.len)), "toggle-" + std::to_string(g2) + "-2");
   EXPECT_EQ(toggle->style.tabStop, 0);
-  ListenerCall(app, w, toggle->onClick, &click);
+  ListenerCall(app, w, toggle->Events().onClick, &click);
   EXPECT_FALSE(S()->bottom.open);
   EXPECT_EQ(E()->toggles, (std::vector<std::pair<int, int>>{{DockBottom, 0}}));
   EXPECT_EQ(E()->changes, 1);
   S()->bottom.collapsible = false;
   S()->bottom.open = true;
-  ListenerCall(app, w, toggle->onClick, &click);  // a fixed dock: nothing changes, nothing reported
+  ListenerCall(app, w, toggle->Events().onClick, &click);  // a fixed dock: nothing changes, nothing reported
   EXPECT_EQ(E()->toggles.size(), 1u);
   El* zoom = DockBindZoom(&group, 4, Div(arena));
-  ListenerCall(app, w, zoom->onClick, &click);
+  ListenerCall(app, w, zoom->Events().onClick, &click);
   EXPECT_EQ(S()->zoomedPanel, 4);
   EXPECT_EQ(gDockBindZooms, 1);
   EXPECT_TRUE(DockNodeLocked(S(), g2));
-  ListenerCall(app, w, zoom->onClick, &click);
+  ListenerCall(app, w, zoom->Events().onClick, &click);
   EXPECT_EQ(S()->zoomedPanel, -1);
   El* close = DockBindClose(&group, 0, Div(arena));
   EXPECT_TRUE(close->elFlags & ElStopClick);
-  ListenerCall(app, w, close->onClick, &click);
+  ListenerCall(app, w, close->Events().onClick, &click);
   EXPECT_EQ(DockTestTabs(*S(), g2), std::vector<int>{4});
   // The group menu: item 0 zooms the active panel, any other item closes it.
   DockGroupOpenMenu(&group, true);
@@ -406,10 +406,10 @@ TEST_F(DockBindTest, SixtyFourTabsAreAllRecorded) {
   El* tab = DockBindTab(&group, 65, Div(arena));
   El* close = DockBindClose(&group, 64, Div(arena));
   ClickEvent click{};
-  ListenerCall(app, w, tab->onClick, &click);
+  ListenerCall(app, w, tab->Events().onClick, &click);
   EXPECT_EQ(S()->nodes[g].active, 65);
   EXPECT_EQ(S()->nodes[other].active, 0);
-  ListenerCall(app, w, close->onClick, &click);
+  ListenerCall(app, w, close->Events().onClick, &click);
   EXPECT_EQ(S()->nodes[g].panels.len, 65);
   EXPECT_EQ(S()->nodes[other].panels.len, 2);
   EXPECT_EQ(DockNodeOfPanel(S(), 64), -1);
