@@ -1,4 +1,5 @@
-// Listing one folder of 10,000, 100,000 and 1,000,000 files, in one run, beside the Linux tools:
+// Listing one folder of 100, 10,000, 100,000 and 1,000,000 files, in one run, beside the Linux
+// tools:
 //   names: the first step of a large folder's listing (its names and the kinds the directory
 //     records), alone (BM_ListNames) and with the file list's rows built and sorted, the
 //     look-ups then cancelled (BM_ListNamesRows; BM_ListNamesRowsLater with a pause of a few
@@ -7,10 +8,12 @@
 //   whole: names, kinds, sizes and times of every entry, through the two steps (BM_ListWhole),
 //     through the scan tree's one-step ReadDirectory (BM_ListDir), and up to the shown list
 //     with every row filled in and sorted again (BM_ListWholeShown), against
-//     `find -maxdepth 1 -printf '%s %T@\n'`.
+//     `find -maxdepth 1 -printf '%s %T@\n'`; the same three with every entry looked up by a call
+//     of its own instead of through a statx ring (BM_*ByCall), against the ring's.
 // The ratios (ours / the tool's, below 1 means faster; the best run of each with repetitions)
 // are printed at the end. Set
 // MVX_BENCH_LIST_MILLION=0 to leave out the million-entry folder (its first run creates it).
+#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -24,14 +27,15 @@
 #include "file_list.h"
 #include "file_list_sort.h"
 #include "fs/fs_posix.h"
+#include "fs/statx_ring.h"
 #include "fs_bench_util.h"
 #include "vorn/base/arena.h"
 
 namespace {
 
 const std::string& Folder(int entries) {
-  static std::string dirs[3];
-  int slot = entries <= 10000 ? 0 : entries <= 100000 ? 1 : 2;
+  static std::string dirs[4];
+  int slot = entries <= 100 ? 0 : entries <= 10000 ? 1 : entries <= 100000 ? 2 : 3;
   std::string& dir = dirs[slot];
   if (dir.empty()) {
     dir = BenchScratchDir(("list-" + std::to_string(entries)).c_str());
@@ -196,6 +200,25 @@ void BM_ListDir(benchmark::State& state) {
   }
 }
 
+// The same listings with every entry looked up by a call of its own (the ring refused), as
+// before the look-ups went through a statx ring: run in the same program, interleaved.
+struct ByCall {
+  ByCall() { StatxRingSetRefusal(ENOSYS); }
+  ~ByCall() { StatxRingSetRefusal(0); }
+};
+void BM_ListWholeByCall(benchmark::State& state) {
+  ByCall byCall;
+  BM_ListWhole(state);
+}
+void BM_ListDirByCall(benchmark::State& state) {
+  ByCall byCall;
+  BM_ListDir(state);
+}
+void BM_ListWholeShownByCall(benchmark::State& state) {
+  ByCall byCall;
+  BM_ListWholeShown(state);
+}
+
 void BM_LsF(benchmark::State& state) { RunShell(state, "ls -f '" + Folder((int)state.range(0)) + "' > /dev/null"); }
 
 void BM_FindPrintf(benchmark::State& state) {
@@ -208,7 +231,7 @@ bool WithMillion() {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(10000)->Arg(100000);
+  b->Arg(100)->Arg(10000)->Arg(100000);
   if (WithMillion()) b->Arg(1000000);
   b->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 }
@@ -228,6 +251,9 @@ BENCHMARK(BM_LsF)->Apply(Sizes);
 BENCHMARK(BM_ListWhole)->Apply(Sizes);
 BENCHMARK(BM_ListDir)->Apply(Sizes);
 BENCHMARK(BM_ListWholeShown)->Apply(Sizes);
+BENCHMARK(BM_ListWholeByCall)->Apply(Sizes);
+BENCHMARK(BM_ListDirByCall)->Apply(Sizes);
+BENCHMARK(BM_ListWholeShownByCall)->Apply(Sizes);
 BENCHMARK(BM_FindPrintf)->Apply(Sizes);
 
 // With repetitions (--benchmark_repetitions=N, with --benchmark_enable_random_interleaving=true
@@ -250,7 +276,7 @@ struct BestRatioReporter : RatioReporter {
 
 int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> pairs;
-  std::vector<std::string> sizes = {"10000", "100000"};
+  std::vector<std::string> sizes = {"100", "10000", "100000"};
   if (WithMillion()) sizes.push_back("1000000");
   for (const std::string& n : sizes) {
     auto at = [&](const char* name) { return std::string(name) + "/" + n + "/"; };
@@ -261,6 +287,12 @@ int main(int argc, char** argv) {
     pairs.push_back({at("BM_ListWhole"), at("BM_FindPrintf")});
     pairs.push_back({at("BM_ListDir"), at("BM_FindPrintf")});
     pairs.push_back({at("BM_ListWholeShown"), at("BM_FindPrintf")});
+    pairs.push_back({at("BM_ListWholeByCall"), at("BM_FindPrintf")});
+    pairs.push_back({at("BM_ListDirByCall"), at("BM_FindPrintf")});
+    pairs.push_back({at("BM_ListWholeShownByCall"), at("BM_FindPrintf")});
+    pairs.push_back({at("BM_ListWhole"), at("BM_ListWholeByCall")});
+    pairs.push_back({at("BM_ListDir"), at("BM_ListDirByCall")});
+    pairs.push_back({at("BM_ListWholeShown"), at("BM_ListWholeShownByCall")});
   }
   benchmark::Initialize(&argc, argv);
   BestRatioReporter reporter;

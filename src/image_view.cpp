@@ -39,7 +39,7 @@ std::vector<ImageView*> gImageWindows;
 
 namespace {
 
-constexpr int kKeyEscape = 27, kKeyLeft = 37, kKeyRight = 39, kKeyW = 'W';
+constexpr int kImageKeyEscape = 27, kKeyLeft = 37, kKeyRight = 39, kKeyW = 'W';
 constexpr float kCheckerSquare = 16;
 
 struct ImageBackgroundPreset {
@@ -415,7 +415,7 @@ vorn::El* ImageView::Render(ImageView* view, vorn::Ctx* ctx) {
 void ImageOnKey(ImageView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
   if (!view || !ctx || !e || !e->down || !view->window || !view->window->plat) return;
   bool close = e->ctrl && !e->shift && !e->alt && e->key == kKeyW;
-  if (view->closeOnEscape && !e->ctrl && !e->shift && !e->alt && e->key == kKeyEscape) close = true;
+  if (view->closeOnEscape && !e->ctrl && !e->shift && !e->alt && e->key == kImageKeyEscape) close = true;
   if (close) {
     const_cast<vorn::KeyEvent*>(e)->propagate = false;
     vorn::AppClose(view->window);  // the view may be gone from here on

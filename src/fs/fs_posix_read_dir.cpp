@@ -4,8 +4,9 @@
 // that cannot be looked at (a folder readable but not searchable) keeps its name rather than
 // vanishing. Names met in the folder's previous listing are shared instead of copied again. A
 // cancel publishes nothing; a read that fails part-way publishes the error. The names are read
-// first; a large folder's entries are then looked at by several threads, as each look is one
-// system call on its own.
+// first; a large folder's entries are then looked at by several threads, each handing its
+// look-ups to the kernel in batches through a statx ring of its own where the system gives one
+// (one system call per batch instead of per entry), else one call per entry.
 //
 // A file list can also have the two steps apart (FolderNamesRead, then FolderLookUp on a thread
 // of its own): the names and the kinds the folder records are all that the first step costs, so
@@ -25,6 +26,7 @@
 #include "base/str_util.h"
 #include "base/threads.h"
 #include "fs/fs_posix.h"
+#include "fs/statx_ring.h"
 #include "vorn/base/vec.h"
 
 namespace {
@@ -44,27 +46,34 @@ int ListStatBySystem(int dirFd, const char* name, int flags, unsigned mask, stru
 }
 ListStatCall gListStat = ListStatBySystem;
 
-// The record of one entry from statx without following (and following, for a link); false
-// when the entry cannot be looked at.
-bool EntryRecord(int dirFd, const char* name, bool folderStatOk, dev_t folderDev, ScanEntry* out) {
-  struct statx lst, used;
-  if (gListStat(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, kRowStatMask, &lst) != 0) return false;
+// The record of one entry from its look-up without following (lst); a link is looked up once
+// more, following it.
+void RecordFromLook(int dirFd, const char* name, const struct statx& lst, bool folderStatOk, dev_t folderDev,
+                    ScanEntry* out) {
   bool link = S_ISLNK(lst.stx_mode);
-  used = lst;
+  const struct statx* used = &lst;
+  struct statx followed;
   if (link) {
     out->flags |= kScanFlagLink;
-    struct statx followed;
-    if (gListStat(dirFd, name, AT_STATX_SYNC_AS_STAT, kRowStatMask, &followed) == 0) used = followed;
+    if (gListStat(dirFd, name, AT_STATX_SYNC_AS_STAT, kRowStatMask, &followed) == 0) used = &followed;
   }
   out->time = TimeSeconds(lst.stx_mtime.tv_sec);
-  if (S_ISDIR(used.stx_mode)) {
-    bool mount = folderStatOk && makedev(used.stx_dev_major, used.stx_dev_minor) != folderDev;
+  if (S_ISDIR(used->stx_mode)) {
+    bool mount = folderStatOk && makedev(used->stx_dev_major, used->stx_dev_minor) != folderDev;
     out->kind = (link || mount) ? kScanDirNoDescend : kScanDir;
     out->size = 0;
   } else {
     out->kind = kScanFile;
-    out->size = S_ISREG(used.stx_mode) ? (u64)used.stx_size : 0;
+    out->size = S_ISREG(used->stx_mode) ? (u64)used->stx_size : 0;
   }
+}
+
+// The record of one entry from statx without following (and following, for a link); false
+// when the entry cannot be looked at.
+bool EntryRecord(int dirFd, const char* name, bool folderStatOk, dev_t folderDev, ScanEntry* out) {
+  struct statx lst;
+  if (gListStat(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, kRowStatMask, &lst) != 0) return false;
+  RecordFromLook(dirFd, name, lst, folderStatOk, folderDev, out);
   return true;
 }
 
@@ -106,39 +115,172 @@ struct StatJob {
 struct StatRange {
   StatJob* job;
   int from, to;
+  bool ring;  // look the entries up through a statx ring where the system gives one
 };
 
-void StatEntries(StatRange* r) {
-  StatJob* job = r->job;
-  for (int k = r->from; k < r->to; k++) {
-    if ((k - r->from) % kCancelCheckEvery == 0 && job->cancel && AtomicBoolGet(job->cancel)) return;
-    int i = job->order ? (int)job->order[k] : k;
-    ScanEntry* rec = &job->records[i + 1];
-    const char* name = job->names ? job->names[i] : job->text + job->offsets[i];
-    if (!job->names) {
-      *rec = ScanEntry{};
-      job->gone[i] = false;
-    }
-    if (EntryRecord(job->dirFd, name, job->selfOk, job->selfDev, rec)) continue;
-    if (errno == ENOENT) {
-      job->gone[i] = true;  // removed since the folder was read
-      continue;
-    }
-    struct dirent de {};
-    de.d_type = job->types[i];
-    NameOnlyRecord(&de, rec);
+// Entry k of the order: its index, record and name. In two steps its record and gone flag are
+// first written here.
+int EntryAt(StatJob* job, int k, ScanEntry** rec, const char** name) {
+  int i = job->order ? (int)job->order[k] : k;
+  *rec = &job->records[i + 1];
+  *name = job->names ? job->names[i] : job->text + job->offsets[i];
+  if (!job->names) {
+    **rec = ScanEntry{};
+    job->gone[i] = false;
   }
+  return i;
+}
+
+// Entry i's record from one look-up call; an entry removed since the folder was read is gone,
+// one that cannot be looked at keeps its name.
+void LookUpByCall(StatJob* job, int i, ScanEntry* rec, const char* name) {
+  if (EntryRecord(job->dirFd, name, job->selfOk, job->selfDev, rec)) return;
+  if (errno == ENOENT) {
+    job->gone[i] = true;  // removed since the folder was read
+    return;
+  }
+  struct dirent de {};
+  de.d_type = job->types[i];
+  NameOnlyRecord(&de, rec);
+}
+
+void StatEntriesByCall(StatJob* job, int from, int to) {
+  for (int k = from; k < to; k++) {
+    if ((k - from) % kCancelCheckEvery == 0 && job->cancel && AtomicBoolGet(job->cancel)) return;
+    ScanEntry* rec;
+    const char* name;
+    int i = EntryAt(job, k, &rec, &name);
+    LookUpByCall(job, i, rec, name);
+  }
+}
+
+// --- Look-ups through a statx ring ---
+
+// Requests in flight per ring: enough that the kernel's workers never run dry between two
+// submissions, little enough that the slots' statx room (256 bytes each) stays in the cache.
+constexpr unsigned kRingDepth = 256;
+// The thread waits for this share of what is in flight before it queues more: each wait is one
+// system call, and a quarter keeps the ring three quarters full meanwhile.
+constexpr unsigned kRingWaitShare = 4;
+constexpr int kRingAnswersAtOnce = 64;
+// Below this many entries the calls are looked up one by one: making and mapping a ring costs
+// about as much as this many calls.
+constexpr int kRingFromEntries = 256;
+
+struct RingSlots {
+  int* entry;  // the entry a slot looks up
+  u32* free;   // the slots not in flight
+  u8* busy;
+  unsigned freeCount;
+};
+
+// Takes the answers there are: a look-up that worked makes the record as the plain call's would;
+// any failure is redone with the plain call, which decides between gone, name-only and (where
+// the ring answers what a call would not) a full record.
+void TakeAnswers(StatJob* job, StatxRing* ring, RingSlots* s, bool cancelled) {
+  StatxAnswer answers[kRingAnswersAtOnce];
+  for (;;) {
+    int n = StatxRingReap(ring, answers, kRingAnswersAtOnce);
+    for (int a = 0; a < n; a++) {
+      u32 slot = answers[a].slot;
+      int i = s->entry[slot];
+      s->busy[slot] = 0;
+      s->free[s->freeCount++] = slot;
+      if (cancelled) continue;
+      ScanEntry* rec = &job->records[i + 1];
+      const char* name = job->names ? job->names[i] : job->text + job->offsets[i];
+      if (answers[a].result == 0) {
+        RecordFromLook(job->dirFd, name, *StatxRingOut(ring, slot), job->selfOk, job->selfDev, rec);
+      } else {
+        LookUpByCall(job, i, rec, name);
+      }
+    }
+    if (n < kRingAnswersAtOnce) return;
+  }
+}
+
+// The entries of the range in batches through one ring of this thread's; false, nothing looked
+// up, when no ring could be made. Should the ring fail part of the way, the entries it still
+// held and the rest are looked up by calls. A cancel stops the queueing; what is in flight is
+// waited for, as the kernel writes into the ring's room.
+bool StatEntriesByRing(StatRange* r) {
+  StatJob* job = r->job;
+  int err = 0;
+  StatxRing* ring = StatxRingNew(kRingDepth, &err);
+  if (!ring) return false;
+  unsigned depth = StatxRingDepth(ring);
+  RingSlots s{};
+  void* room = malloc((size_t)depth * (sizeof(int) + sizeof(u32) + 1));
+  if (!room) {
+    StatxRingFree(ring);
+    return false;
+  }
+  s.entry = (int*)room;
+  s.free = (u32*)(s.entry + depth);
+  s.busy = (u8*)(s.free + depth);
+  for (unsigned slot = 0; slot < depth; slot++) s.free[slot] = depth - 1 - slot;
+  memset(s.busy, 0, depth);
+  s.freeCount = depth;
+  int k = r->from;
+  bool cancelled = false, failed = false;
+  for (;;) {
+    while (!cancelled && k < r->to && s.freeCount > 0) {
+      if ((k - r->from) % kCancelCheckEvery == 0 && job->cancel && AtomicBoolGet(job->cancel)) {
+        cancelled = true;
+        break;
+      }
+      ScanEntry* rec;
+      const char* name;
+      int i = EntryAt(job, k, &rec, &name);
+      u32 slot = s.free[--s.freeCount];
+      s.entry[slot] = i;
+      s.busy[slot] = 1;
+      StatxRingQueue(ring, slot, job->dirFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, kRowStatMask);
+      k++;
+    }
+    unsigned inFlight = StatxRingInFlight(ring);
+    if (inFlight == 0) break;
+    bool more = !cancelled && k < r->to;
+    unsigned wait = more ? (depth / kRingWaitShare) : inFlight;
+    if (StatxRingEnter(ring, wait ? wait : 1) != 0) {
+      failed = true;
+      break;
+    }
+    TakeAnswers(job, ring, &s, cancelled);
+  }
+  if (failed && !cancelled) {
+    TakeAnswers(job, ring, &s, false);
+    for (unsigned slot = 0; slot < depth; slot++) {
+      if (!s.busy[slot]) continue;
+      int i = s.entry[slot];
+      LookUpByCall(job, i, &job->records[i + 1], job->names ? job->names[i] : job->text + job->offsets[i]);
+    }
+  }
+  StatxRingFree(ring);
+  free(room);
+  if (failed && !cancelled) StatEntriesByCall(job, k, r->to);
+  return true;
+}
+
+// --- Spreading the look-ups ---
+
+void StatEntries(StatRange* r) {
+  if (r->ring && StatEntriesByRing(r)) return;
+  StatEntriesByCall(r->job, r->from, r->to);
 }
 
 // Looks at n entries, split over up to four threads for a large folder (the calling thread
 // takes one part itself); a thread that cannot start leaves its part to the calling thread.
+// Each thread takes its part through a ring of its own unless a test put its own look-up call
+// in place, or the folder is so small that making a ring costs more than it saves.
 void StatAll(StatJob* job, int n) {
   int threads = n < kParallelStatEntries ? 1 : base::PlatCoreCount();
   if (threads > kMaxStatThreads) threads = kMaxStatThreads;
+  bool ring = gListStat == ListStatBySystem && n >= kRingFromEntries;
   StatRange ranges[kMaxStatThreads];
   ThreadHandlePosix* handles[kMaxStatThreads] = {};
   for (int t = 0; t < threads; t++)
-    ranges[t] = StatRange{job, (int)((i64)n * t / threads), (int)((i64)n * (t + 1) / threads)};
+    ranges[t] = StatRange{job, (int)((i64)n * t / threads), (int)((i64)n * (t + 1) / threads), ring};
   for (int t = 1; t < threads; t++) handles[t] = StartThread(base::MakeFunc0(StatEntries, &ranges[t]), "ListStat");
   StatEntries(&ranges[0]);
   for (int t = 1; t < threads; t++) {
