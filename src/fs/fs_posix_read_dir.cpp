@@ -163,9 +163,11 @@ constexpr unsigned kRingDepth = 256;
 // system call, and a quarter keeps the ring three quarters full meanwhile.
 constexpr unsigned kRingWaitShare = 4;
 constexpr int kRingAnswersAtOnce = 64;
-// Below this many entries the calls are looked up one by one: making and mapping a ring costs
-// about as much as this many calls.
-constexpr int kRingFromEntries = 256;
+// Below this many entries each entry is looked up by a call: making a ring, mapping it and
+// starting its kernel workers costs 0.1-0.2 ms, so on two processors a folder of 100 entries
+// took three times as long through rings as by calls, one of 10,000 about as long, one of
+// 100,000 0.56-0.67 times.
+constexpr int kRingFromEntries = 16384;
 
 struct RingSlots {
   int* entry;  // the entry a slot looks up

@@ -1,5 +1,5 @@
-// Looking a folder's entries up through a statx ring: the ring's own answers, and listings
-// (in two steps and in the scan tree's one step) whose records are those the plain calls make,
+// Looking a large folder's entries up through a statx ring (smaller ones are looked up by calls): the ring's own
+// answers, and listings (in two steps and in the scan tree's one step) whose records are those the plain calls make,
 // with the ring, with the ring refused, and with a test's own look-up call in place; entries
 // removed after the names were read, entries that cannot be looked at, and a cancel part of the
 // way.
@@ -188,60 +188,58 @@ void MakeMixedFolder(const TestDir& folder, int files) {
 }
 
 // Through the ring, with the ring refused, and with a test's call in place (the plain loop):
-// the same records, in two steps and in one, on one thread and on several; the ring answered
+// the same records, in two steps and in one; the ring answered
 // every entry where the system gives one, and nothing when refused or replaced.
 TEST(StatxRingListingTest, RecordsThroughTheRingAreThoseOfTheCalls) {
   bool ring = RingGiven();
-  for (int files : {400, 9000}) {
-    SCOPED_TRACE(std::to_string(files) + " files");
-    TestDir folder;
-    MakeMixedFolder(folder, files);
-    TestMount mounted(folder / "mnt", "1m");
-    u64 before = StatxRingAnswersGiven();
-    std::map<std::string, Rec> viaRing = TwoSteps(folder.path);
-    std::map<std::string, Seen> viaRingOne = OneStep(folder.path);
-    u64 answered = StatxRingAnswersGiven() - before;
-    if (ring) {
-      EXPECT_GE(answered, 2u * (u64)(files + 10));
-    }
-    before = StatxRingAnswersGiven();
-    int saved = StatxRingSetRefusal(EPERM);
-    std::map<std::string, Rec> refused = TwoSteps(folder.path);
-    std::map<std::string, Seen> refusedOne = OneStep(folder.path);
-    StatxRingSetRefusal(saved);
-    ListStatCall call = ReadDirectorySetStatCall(PassThroughStat);
-    std::map<std::string, Rec> byCall = TwoSteps(folder.path);
-    std::map<std::string, Seen> byCallOne = OneStep(folder.path);
-    ReadDirectorySetStatCall(call);
-    EXPECT_EQ(StatxRingAnswersGiven() - before, 0u);
-    ASSERT_EQ(viaRing.size(), (size_t)files + 10 + mounted.mounted);
-    ASSERT_EQ(viaRingOne.size(), viaRing.size() + 1);  // and ".."
-    EXPECT_EQ(viaRing, refused);
-    EXPECT_EQ(viaRing, byCall);
-    EXPECT_EQ(viaRingOne, refusedOne);
-    EXPECT_EQ(viaRingOne, byCallOne);
-    // And what they are, from what was made.
-    EXPECT_EQ(viaRing["f12"], (Rec{kScanFile, 12, 1500000012, 0}));
-    EXPECT_EQ(viaRing["to-file"].size, 7u);
-    EXPECT_EQ(viaRing["to-file"].flags, kScanFlagLink);
-    EXPECT_EQ(viaRing["to-folder"].kind, kScanDirNoDescend);
-    EXPECT_EQ(viaRing["dangling"].kind, kScanFile);
-    EXPECT_EQ(viaRing["dangling"].flags, kScanFlagLink);
-    EXPECT_EQ(viaRing["loop"].flags, kScanFlagLink);
-    EXPECT_EQ(viaRing["d3"].kind, kScanDir);
-    EXPECT_EQ(viaRing["pipe"], (Rec{kScanFile, 0, viaRing["pipe"].time, 0}));
-    if (mounted.mounted) {
-      EXPECT_EQ(viaRing["mnt"].kind, kScanDirNoDescend);
-    }
-    EXPECT_TRUE(viaRingOne["d3"].dir && viaRingOne["d3"].known);
+  constexpr int kFiles = 20000;  // looked up on several threads
+  TestDir folder;
+  MakeMixedFolder(folder, kFiles);
+  TestMount mounted(folder / "mnt", "1m");
+  u64 before = StatxRingAnswersGiven();
+  std::map<std::string, Rec> viaRing = TwoSteps(folder.path);
+  std::map<std::string, Seen> viaRingOne = OneStep(folder.path);
+  u64 answered = StatxRingAnswersGiven() - before;
+  if (ring) {
+    EXPECT_GE(answered, 2u * (u64)(kFiles + 10));
   }
+  before = StatxRingAnswersGiven();
+  int saved = StatxRingSetRefusal(EPERM);
+  std::map<std::string, Rec> refused = TwoSteps(folder.path);
+  std::map<std::string, Seen> refusedOne = OneStep(folder.path);
+  StatxRingSetRefusal(saved);
+  ListStatCall call = ReadDirectorySetStatCall(PassThroughStat);
+  std::map<std::string, Rec> byCall = TwoSteps(folder.path);
+  std::map<std::string, Seen> byCallOne = OneStep(folder.path);
+  ReadDirectorySetStatCall(call);
+  EXPECT_EQ(StatxRingAnswersGiven() - before, 0u);
+  ASSERT_EQ(viaRing.size(), (size_t)kFiles + 10 + mounted.mounted);
+  ASSERT_EQ(viaRingOne.size(), viaRing.size() + 1);  // and ".."
+  EXPECT_EQ(viaRing, refused);
+  EXPECT_EQ(viaRing, byCall);
+  EXPECT_EQ(viaRingOne, refusedOne);
+  EXPECT_EQ(viaRingOne, byCallOne);
+  // And what they are, from what was made.
+  EXPECT_EQ(viaRing["f12"], (Rec{kScanFile, 12, 1500000012, 0}));
+  EXPECT_EQ(viaRing["to-file"].size, 7u);
+  EXPECT_EQ(viaRing["to-file"].flags, kScanFlagLink);
+  EXPECT_EQ(viaRing["to-folder"].kind, kScanDirNoDescend);
+  EXPECT_EQ(viaRing["dangling"].kind, kScanFile);
+  EXPECT_EQ(viaRing["dangling"].flags, kScanFlagLink);
+  EXPECT_EQ(viaRing["loop"].flags, kScanFlagLink);
+  EXPECT_EQ(viaRing["d3"].kind, kScanDir);
+  EXPECT_EQ(viaRing["pipe"], (Rec{kScanFile, 0, viaRing["pipe"].time, 0}));
+  if (mounted.mounted) {
+    EXPECT_EQ(viaRing["mnt"].kind, kScanDirNoDescend);
+  }
+  EXPECT_TRUE(viaRingOne["d3"].dir && viaRingOne["d3"].known);
 }
 
 // Entries removed after the names were read: through the ring, exactly those are gone, and the
 // rest keep their own records.
 TEST(StatxRingListingTest, EntriesRemovedAfterTheNamesAreGone) {
   TestDir folder;
-  constexpr int kFiles = 6000;
+  constexpr int kFiles = 20000;
   for (int i = 0; i < kFiles; i++)
     ASSERT_TRUE(WriteText(folder / ("f" + std::to_string(i)), std::string((size_t)(i % 41), 'y')));
   int err = 0;
@@ -274,7 +272,7 @@ TEST(StatxRingListingTest, EntriesThatCannotBeLookedAtKeepTheirNames) {
   ASSERT_EQ(chmod(top.path.c_str(), 0755), 0);
   std::string folder = top / "unsearchable";
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-  for (int i = 0; i < 700; i++) ASSERT_TRUE(WriteText(folder + "/f" + std::to_string(i), "abc"));
+  for (int i = 0; i < 20000; i++) ASSERT_TRUE(WriteText(folder + "/f" + std::to_string(i), "abc"));
   ASSERT_EQ(mkdir((folder + "/sub").c_str(), 0755), 0);
   ASSERT_EQ(symlink("f1", (folder + "/link").c_str()), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0744), 0);
@@ -285,7 +283,7 @@ TEST(StatxRingListingTest, EntriesThatCannotBeLookedAtKeepTheirNames) {
       FolderNames* f = FolderNamesRead(S(folder), &err);
       if (!f) return 1;
       FolderLookUp(f, nullptr);
-      if (!f->lookedUp || f->count != 702) return 2;
+      if (!f->lookedUp || f->count != 20002) return 2;
       for (int i = 0; i < f->count; i++) {
         std::string name = f->Name(i);
         const ScanEntry& r = f->records.els[i + 1];

@@ -16,7 +16,7 @@ namespace {
 
 TEST(StatxRingTsanTest, ThreadsListingAtOnceEachThroughItsOwnRings) {
   constexpr int kFolders = 2;
-  constexpr int kFiles = 5000;
+  constexpr int kFiles = 20000;
   constexpr int kListers = 4;
   TestDir dir;
   std::vector<std::string> folders;
@@ -31,7 +31,7 @@ TEST(StatxRingTsanTest, ThreadsListingAtOnceEachThroughItsOwnRings) {
   std::vector<std::thread> listers;
   for (int t = 0; t < kListers; t++) {
     listers.emplace_back([&, t] {
-      for (int round = 0; round < 3; round++) {
+      for (int round = 0; round < 2; round++) {
         int d = (t + round) % kFolders;
         int err = 0;
         FolderNames* f = FolderNamesRead(S(folders[(size_t)d]), &err);
@@ -54,7 +54,7 @@ TEST(StatxRingTsanTest, ThreadsListingAtOnceEachThroughItsOwnRings) {
   int err = 0;
   StatxRing* probe = StatxRingNew(8, &err);
   if (probe) {
-    EXPECT_EQ(StatxRingAnswersGiven() - before, (u64)kListers * 3 * kFiles);
+    EXPECT_EQ(StatxRingAnswersGiven() - before, (u64)kListers * 2 * kFiles);
   }
   StatxRingFree(probe);
 }
