@@ -162,7 +162,9 @@ void BM_ListWholeShown(benchmark::State& state) {
     state.PauseTiming();
     const std::chrono::steady_clock::time_point marks[5] = {t0, t1, t2, t3, t4};
     for (int p = 0; p < 4; p++) phases[p] += std::chrono::duration<double, std::milli>(marks[p + 1] - marks[p]).count();
-    if (!ok || list.count != entries + 1 || list.rows[1]->size != 4096) state.SkipWithError("wrong rows");
+    // Sizes run 0 to 4 KiB: the largest is the last size there, or the last file's.
+    u64 largest = (u64)(entries - 1 < 4096 ? entries - 1 : 4096);
+    if (!ok || list.count != entries + 1 || list.rows[1]->size != largest) state.SkipWithError("wrong rows");
     FileListFree(&list);
     base::ResetTempArena();
     state.ResumeTiming();
