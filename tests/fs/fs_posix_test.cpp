@@ -1162,6 +1162,16 @@ struct UnnamedFileTest : FSPosixTest {
     if (seen) *seen = watch.seen;
     return ok;
   }
+  // The copy at target holds data, the mode bits and the modification time given.
+  static void ExpectCopy(const std::string& target, const std::string& data, unsigned mode, long seconds,
+                         long nanoseconds) {
+    EXPECT_TRUE(ReadText(target) == data) << target << ": bytes differ";
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0) << target;
+    EXPECT_EQ(st.st_mode & 07777, mode) << target;
+    EXPECT_EQ(st.st_mtim.tv_sec, seconds) << target;
+    EXPECT_EQ(st.st_mtim.tv_nsec, nanoseconds) << target;
+  }
 };
 
 int OpenDescriptors() { return CountEntries("/proc/self/fd"); }
@@ -1200,12 +1210,7 @@ TEST_F(UnnamedFileTest, LocalCopiesGoIntoAnUnnamedFileOrTheNamedTemporary) {
       EXPECT_TRUE(seen.empty()) << seen[0];
       EXPECT_EQ(gUnnamedLinkEmptyCalls, 1);
     }
-    EXPECT_TRUE(ReadText(target) == data) << "bytes differ";
-    struct stat st;
-    ASSERT_EQ(stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0750u);
-    EXPECT_EQ(st.st_mtim.tv_sec, 1600000000);
-    EXPECT_EQ(st.st_mtim.tv_nsec, 432100);
+    ExpectCopy(target, data, 0750, 1600000000, 432100);
   }
   EXPECT_EQ(CountEntries(dir.path), 5);  // the source and four copies
   EXPECT_EQ(OpenDescriptors(), descriptors);
@@ -1240,12 +1245,7 @@ TEST_F(UnnamedFileTest, RefusedLinksFallBackToANamedTemporary) {
       std::string target = dir / (name + "-" + std::to_string(file));
       if (file == 1) gUnnamedOpens = gUnnamedLinkEmptyCalls = gUnnamedLinkProcCalls = 0;
       ASSERT_TRUE(CopyLocal(src, target, time, nullptr)) << err;
-      EXPECT_TRUE(ReadText(target) == data) << "bytes differ";
-      struct stat st;
-      ASSERT_EQ(stat(target.c_str(), &st), 0);
-      EXPECT_EQ(st.st_mode & 07777, 0640u);
-      EXPECT_EQ(st.st_mtim.tv_sec, 1500000000);
-      EXPECT_EQ(st.st_mtim.tv_nsec, 9900);
+      ExpectCopy(target, data, 0640, 1500000000, 9900);
     }
     EXPECT_EQ(gUnnamedOpens, s.opens);
     EXPECT_EQ(gUnnamedLinkEmptyCalls, s.emptyCalls);
