@@ -29,7 +29,6 @@ const char* Z(base::Str path) { return path.s && path.len > 0 ? CStrTemp(path) :
 
 // Below this many levels a tree delete refuses to go (and leaves the folders in place).
 constexpr int kMaxDeleteDepth = 256;
-constexpr int kCopyChunk = 65536;
 
 bool IsDotName(const char* n) { return n[0] == '.' && (!n[1] || (n[1] == '.' && !n[2])); }
 
@@ -84,34 +83,6 @@ bool DeleteAt(int parentFd, const char* name, const DeleteRoot& root, int depth)
 }
 
 bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// The kernel copies where it can; the loop below takes over from where it stopped, and ends at
-// the size when it is known (else 0) without a read that finds the end.
-bool CopyBytes(int in, int out, u64 size, const file::KernelCopyRoute& route, FsProgressFn progress, void* context) {
-  int64 offset = 0;
-  switch (file::KernelCopySized(in, &offset, out, size, progress, context, &route)) {
-    case file::KernelCopyEnd::Done:
-      return true;
-    case file::KernelCopyEnd::Cancelled:
-    case file::KernelCopyEnd::Failed:
-      return false;
-    case file::KernelCopyEnd::Unsupported:
-      break;
-  }
-  if (offset != 0 && lseek(in, (off_t)offset, SEEK_SET) != (off_t)offset) return false;
-  char buf[kCopyChunk];
-  for (;;) {
-    if (size > 0 && (u64)offset >= size) return true;
-    size_t want = size > 0 && size - (u64)offset < sizeof buf ? (size_t)(size - (u64)offset) : sizeof buf;
-    ssize_t n = read(in, buf, want);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (!base::PlatWriteAll(out, buf, n)) return false;
-    offset += n;
-    if (progress && !progress((u64)n, context)) return false;
-  }
-}
 
 int WaitChild(pid_t pid) {
   int status = 0;
@@ -207,8 +178,8 @@ bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, 
     close(in);
     return false;
   }
-  bool ok = CopyBytes(in, out.fd, S_ISREG(sst.st_mode) ? (u64)sst.st_size : 0,
-                      file::KernelCopyRouteOf((u64)(i64)sst.st_dev, destination), progress, context);
+  file::KernelCopyRoute route = file::KernelCopyRouteOf((u64)(i64)sst.st_dev, destination);
+  bool ok = file::CopyWhole(in, out.fd, S_ISREG(sst.st_mode) ? (u64)sst.st_size : 0, progress, context, &route);
   if (ok) {
     fchmod(out.fd, sst.st_mode & 07777);
     struct timespec times[2] = {sst.st_atim, sst.st_mtim};

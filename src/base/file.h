@@ -88,6 +88,11 @@ KernelCopyRoute KernelCopyRouteOf(u64 sourceDevice, base::Str destination);
 // forgets it.
 KernelCopyEnd KernelCopySized(int in, int64* offset, int out, u64 size, KernelCopyProgress progress, void* context,
                               const KernelCopyRoute* route = nullptr);
+// The whole of in (from its start; to size when known, else to its end) to out's current
+// position: the kernel copies where it can, and reads and writes of 64 KiB go on from where it
+// stopped where it cannot. False when a call failed (errno set) or progress cancelled.
+bool CopyWhole(int in, int out, u64 size, KernelCopyProgress progress, void* context,
+               const KernelCopyRoute* route = nullptr);
 // The two system calls a kernel copy makes, so tests can have the kernel refuse or fail part
 // of the way, as other file systems and older kernels do.
 struct KernelCopyCalls {

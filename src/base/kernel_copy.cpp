@@ -1,7 +1,7 @@
 // Copies between two descriptors inside the kernel: a clone of shared extents where the file
 // system has them, else copy_file_range, and sendfile between two kinds of file system, which
-// copy_file_range refuses. The read-and-write loop of the callers stays for the cases the
-// kernel refuses (special files, files opened for appending).
+// copy_file_range refuses. A read-and-write loop takes over where the kernel refuses (special
+// files, files opened for appending).
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -13,6 +13,7 @@
 #include <atomic>
 
 #include "base/file.h"
+#include "vorn/base/platform.h"
 
 namespace file {
 
@@ -24,6 +25,8 @@ namespace {
 // of the calls.
 constexpr u64 kKernelCopyPiece = 1u << 20;
 constexpr u64 kKernelCopyLargestPiece = 16u << 20;
+// The pieces of the read-and-write loop, through a buffer on the stack.
+constexpr int kBufferedCopyPiece = 65536;
 
 int KernelCloneCall(int out, int in) { return ioctl(out, FICLONE, in); }
 int64 KernelCopyRangeCall(int in, int64* inOffset, int out, u64 len) {
@@ -159,5 +162,34 @@ KernelCopyEnd KernelCopyPieces(int in, int64* offset, int out, u64 size, KernelC
 }
 
 }  // namespace
+
+bool CopyWhole(int in, int out, u64 size, KernelCopyProgress progress, void* context, const KernelCopyRoute* route) {
+  int64 offset = 0;
+  switch (KernelCopySized(in, &offset, out, size, progress, context, route)) {
+    case KernelCopyEnd::Done:
+      return true;
+    case KernelCopyEnd::Cancelled:
+    case KernelCopyEnd::Failed:
+      return false;
+    case KernelCopyEnd::Unsupported:
+      break;
+  }
+  // in may stand anywhere (a file just written stands at its end): the loop reads from where the
+  // kernel stopped. A pipe or device that cannot seek is read from where it stands, when the
+  // kernel copied nothing of it.
+  if (lseek(in, (off_t)offset, SEEK_SET) != (off_t)offset && (offset != 0 || errno != ESPIPE)) return false;
+  char buf[kBufferedCopyPiece];
+  for (;;) {
+    if (size > 0 && (u64)offset >= size) return true;
+    size_t want = size > 0 && size - (u64)offset < sizeof buf ? (size_t)(size - (u64)offset) : sizeof buf;
+    ssize_t n = read(in, buf, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!base::PlatWriteAll(out, buf, n)) return false;
+    offset += n;
+    if (progress && !progress((u64)n, context)) return false;
+  }
+}
 
 }  // namespace file

@@ -282,19 +282,7 @@ bool CopyToNamed(NewFile* f, base::Str path) {
   base::Str temp;
   int out = TryPartNames(path, OpenNew, &mode, &temp);
   if (out < 0) return false;
-  int64 offset = 0;
-  file::KernelCopyEnd end = file::KernelCopySized(f->fd, &offset, out, (u64)st.st_size, nullptr, nullptr);
-  bool ok = end == file::KernelCopyEnd::Done;
-  if (end == file::KernelCopyEnd::Unsupported) {
-    ok = true;
-    char buf[kSmallChunk];
-    while (ok && (u64)offset < (u64)st.st_size) {
-      ssize_t n = pread(f->fd, buf, sizeof buf, (off_t)offset);
-      if (n < 0 && errno == EINTR) continue;
-      ok = n > 0 && base::PlatWriteAll(out, buf, n);
-      if (ok) offset += n;
-    }
-  }
+  bool ok = file::CopyWhole(f->fd, out, (u64)st.st_size, nullptr, nullptr);
   if (ok) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     ok = fchmod(out, st.st_mode & 07777) == 0 && futimens(out, times) == 0;

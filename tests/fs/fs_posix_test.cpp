@@ -1260,6 +1260,30 @@ TEST_F(UnnamedFileTest, RefusedLinksFallBackToANamedTemporary) {
   EXPECT_EQ(CountEntries(dir.path), 1 + 3 * 4);  // the source, two copies and the kept file each
 }
 
+// Both link forms refused and the kernel refusing to copy too: the complete unnamed file, which
+// stands at its end, is read again from its start into the named temporary, every byte of it.
+TEST_F(UnnamedFileTest, RefusedLinkWithoutKernelCopiesMovesEveryByte) {
+  if (!supported) GTEST_SKIP() << "the test folder's file system makes no unnamed files";
+  std::string data = PatternBytes(300000);
+  std::string src = dir / "src";
+  ASSERT_TRUE(WriteText(src, data));
+  ASSERT_EQ(chmod(src.c_str(), 0604), 0);
+  u64 time = 1400000000ull * 10000000ull + kFileTimeUnixEpoch + 7;
+  Install(0, EPERM, EPERM);
+  gRangePiecesBeforeRefusal = 0;
+  gRangeErrno = EOPNOTSUPP;
+  gRangeCalls = 0;
+  file::KernelCopyCalls refusing{RefusedClone, RefusingCopyRange};
+  file::KernelCopyCalls saved = file::KernelCopySetCalls(&refusing);
+  std::string target = dir / "out";
+  bool ok = CopyLocal(src, target, time, nullptr);
+  file::KernelCopySetCalls(&saved);
+  ASSERT_TRUE(ok) << err;
+  EXPECT_GE(gRangeCalls, 2);  // the write's copy and the move to the named temporary both asked
+  ExpectCopy(target, data, 0604, 1400000000, 700);
+  EXPECT_EQ(CountEntries(dir.path), 2);
+}
+
 // A cancel part of the way through a local copy into an unnamed file leaves no file, no
 // temporary and no open descriptor behind (a name taken during the copy: see
 // TargetAppearingDuringTheCopyIsNeverReplaced).
