@@ -17,4 +17,15 @@ inline constexpr u64 kFnv64Prime = 1099511628211ull;
 u32 Fnv1a32(u32 seed, const void* data, size_t n);
 u64 Fnv1a64(u64 seed, const void* data, size_t n);
 
+// Fnv1a32 over text with ASCII letters folded to lower case, so that words differing only in
+// case share a hash; constexpr so that word tables can be hashed at compile time.
+constexpr u32 Fnv1a32AsciiLower(u32 seed, const char* s, size_t n) {
+  u32 h = seed;
+  for (size_t i = 0; i < n; i++) {
+    char c = s[i] >= 'A' && s[i] <= 'Z' ? char(s[i] + ('a' - 'A')) : s[i];
+    h = (h ^ u8(c)) * kFnv32Prime;
+  }
+  return h;
+}
+
 }  // namespace base

@@ -4,6 +4,7 @@
 // lists are also hashed at compile time, so the lexer finds a word in a few probes instead of a
 // walk over several hundred bytes of list per identifier.
 
+#include "vorn/base/hash.h"
 #include "vorn/base/str.h"
 #include "vorn/component/syntax.h"
 
@@ -108,11 +109,7 @@ struct SynWordIndex {
   u8 len[kSynIndexSlots] = {};
 };
 
-constexpr u32 SynHash(const char* s, int n) {
-  u32 h = 2166136261u;
-  for (int i = 0; i < n; i++) h = (h ^ u8(SynLower(s[i]))) * 16777619u;
-  return h;
-}
+constexpr u32 SynHash(const char* s, int n) { return base::Fnv1a32AsciiLower(base::kFnv32Offset, s, size_t(n)); }
 
 constexpr SynWordIndex SynIndexOf(const char* list) {
   SynWordIndex ix;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "vorn/base/hash.h"
 #include "vorn/editor_view/tab_stops.h"
 #include "vorn/editor_view/wrap_map.h"
 #include "vorn/text/text_measure.h"
@@ -83,8 +84,7 @@ struct WrapShapedCache {
 namespace {
 
 u32 Fnv1a(base::Str text) {
-  u32 h = 0x811C9DC5u;
-  for (int i = 0; i < text.len; i++) h = (h ^ u8(text.s[i])) * 16777619u;
+  u32 h = base::Fnv1a32(base::kFnv32Offset, text.s, size_t(text.len > 0 ? text.len : 0));
   return h < 2 ? 1 : h;
 }
 

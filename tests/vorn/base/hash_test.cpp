@@ -34,5 +34,19 @@ TEST(Fnv1a, ASeedContinuesTheHash) {
   EXPECT_EQ(Fnv1a64(foo64, "x", 0), foo64);
 }
 
+// The folding entry hashes as the plain hash of the lower-case text; only A-Z fold (the bytes
+// next to them, '@' and '[', and bytes above ASCII stay), and it is usable at compile time.
+TEST(Fnv1a, TheFoldingEntryHashesTheLowerCaseText) {
+  struct Case {
+    const char* text;
+    const char* lower;
+  } cases[] = {{"", ""}, {"FooBAR", "foobar"}, {"@Z[", "@z["}, {"\xc3\x89t\xc3\xa9", "\xc3\x89t\xc3\xa9"}};
+  for (const Case& c : cases) {
+    size_t n = std::char_traits<char>::length(c.text);
+    EXPECT_EQ(Fnv1a32AsciiLower(kFnv32Offset, c.text, n), Fnv1a32(kFnv32Offset, c.lower, n)) << c.text;
+  }
+  static_assert(Fnv1a32AsciiLower(kFnv32Offset, "A", 1) == 0xe40c292cu);
+}
+
 }  // namespace
 }  // namespace base
