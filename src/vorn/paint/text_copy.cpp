@@ -33,9 +33,10 @@ void CopyPut(CopyOut* out, base::Str text) {
     out->written += text.len;
     return;
   }
-  int n = std::min(text.len, out->cap - 1 - out->written);
-  if (n <= 0) return;
+  if (out->cut) return;
+  int n = std::max(0, std::min(text.len, out->cap - 1 - out->written));
   while (n < text.len && n > 0 && IsContinuation(text.s[n])) n--;
+  if (n < text.len) out->cut = true;
   std::copy_n(text.s, n, out->buf + out->written);
   out->written += n;
 }
@@ -56,7 +57,7 @@ void TrimLineFeeds(CopyOut* o) {
   }
 }
 
-bool Full(const CopyOut& o) { return o.failed || (!o.builder && o.written >= o.cap - 1); }
+bool Full(const CopyOut& o) { return o.failed || o.cut || (!o.builder && o.written >= o.cap - 1); }
 
 base::Str TrimmedOfLineFeeds(base::Str s) {
   while (s.len > 0 && s.s[s.len - 1] == '\n') s.len--;

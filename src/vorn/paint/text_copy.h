@@ -21,16 +21,20 @@ namespace vorn {
 struct PaintCtx;
 
 // The output of one copy: a caller's buffer (NUL-terminated, cut to capacity - 1 bytes) or a
-// builder (which fails the copy when it cannot grow or would pass 0x7FFFFFFE bytes).
+// builder (which fails the copy when it cannot grow or would pass 0x7FFFFFFE bytes). `cut` says
+// a buffer had no room for all of a text: the copy ends there, so it never skips a character and
+// goes on with later text.
 struct CopyOut {
   char* buf = nullptr;
   int cap = 0;
   int written = 0;
   base::StrBuilder* builder = nullptr;
   bool failed = false;
+  bool cut = false;
 };
 
-// Appends; into a buffer only what fits, cut back to the last whole UTF-8 character.
+// Appends; into a buffer only what fits, cut back to the last whole UTF-8 character, and once
+// cut nothing more.
 void CopyPut(CopyOut* out, base::Str text);
 
 // The selection [min(a, b), max(a, b)) of the hits that pass the filters: a scope of -1 and an

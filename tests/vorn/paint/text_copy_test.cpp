@@ -200,6 +200,27 @@ TEST_F(TextCopyTest, AFourByteBufferTakesThreeBytesCutAtAWholeCharacter) {
   for (const Case& c : cases) EXPECT_EQ(Copy(c.a, c.b, SelectionPlain, 4), c.text) << c.a;
 }
 
+// A character that does not fit ends the copy: later text that would fit is not written after
+// the gap.
+TEST_F(TextCopyTest, ACharacterThatDoesNotFitEndsTheCopy) {
+  Hit("ab\xc3\xa9z", 0);
+  Hit("xyz", 6);
+  EXPECT_EQ(Copy(0, 9, SelectionPlain, 4), "ab");
+  EXPECT_EQ(Copy(0, 9, SelectionPlain, 5), "ab\xc3\xa9");
+}
+
+TEST(CopyPut, ABufferWithoutRoomForATextIsCut) {
+  char buf[4] = {};
+  CopyOut out;
+  out.buf = buf, out.cap = 4;
+  CopyPut(&out, "a");
+  EXPECT_FALSE(out.cut);
+  CopyPut(&out, "b\xc3\xa9");
+  EXPECT_TRUE(out.cut);
+  CopyPut(&out, "\n");
+  EXPECT_EQ(std::string(buf, size_t(out.written)), "ab");
+}
+
 TEST_F(TextCopyTest, ABuilderIsEmptiedFirstAndReceivesTheText) {
   Hit("alpha", 0);
   Hit("beta", 6);
