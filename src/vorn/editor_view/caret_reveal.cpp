@@ -1,9 +1,10 @@
 // Scroll offsets and caret reveal of text inputs. A reveal brings the caret's display row into
 // the viewport with the code editor's padding of surrounding lines, never against the direction
-// the caret moved in; after paint the caret's geometry is remembered so that a later resize can
-// keep a caret that was fully visible in view until the user scrolls; and every frame the window
-// is asked to keep the caret's area clear of an on-screen keyboard. Offsets are kept finite and
-// never negative: requests that are not finite are ignored.
+// the caret moved in, and, without soft wrap, the caret's x into the visible width (measured
+// afresh: the x the last frame painted belongs to where the caret was then); after paint the caret's geometry is
+// remembered so that a later resize can keep a caret that was fully visible in view until the user scrolls; and every
+// frame the window is asked to keep the caret's area clear of an on-screen keyboard. Offsets are kept finite and never
+// negative: requests that are not finite are ignored.
 
 #include "vorn/editor_view/caret_reveal.h"
 
@@ -12,6 +13,7 @@
 
 #include "vorn/editor_view/display_geometry.h"
 #include "vorn/editor_view/text_services.h"
+#include "vorn/editor_view/wrap_rows.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_cursors.h"
 #include "vorn/text/input_selection.h"
@@ -120,18 +122,43 @@ f64 InputOffsetDisplayY(InputState* s, int offset, f32 lineHeight) {
   return y + f64(row) * lineHeight;
 }
 
+f64 InputOffsetDocX(InputState* s, int offset) {
+  if (!s || !InputIsMultiLine(s) || (s->softWrap && InputWrapMapActive(s))) return -1;
+  PaintCtx* pc = s->window ? &s->window->paint : nullptr;
+  if (!pc || !pc->paintApp) return -1;
+  base::Str text = InputValue(s);
+  offset = std::clamp(offset, 0, text.len);
+  int start = offset, end = offset;
+  while (start > 0 && text.s[start - 1] != '\n') start--;
+  while (end < text.len && text.s[end] != '\n') end++;
+  base::Str line(text.s + start, end - start);
+  return WrapRowX(pc, s, line, WrapRowSpan{0, line.len, 0, start}, offset - start);
+}
+
+namespace {
+
+// Moves the horizontal offset so that a caret at document x stays at least 5 points inside the
+// text's visible width, which the gutter narrows on whichever side it stands. The content is at
+// least as wide as the caret needs: typing past the widest line widens it before the next frame.
+void CrRevealX(InputState* s, f64 caretX) {
+  f32 W = s->viewportW;
+  if (!(caretX >= 0) || !std::isfinite(caretX) || !(W > 0)) return;
+  f64 gutter = s->gutterOnRight ? s->gutterWidth : s->gutterWidth + s->gutterPadding;
+  f64 x = s->offsetX;
+  if (caretX - 5 < x) x = caretX - 5;
+  else if (caretX + 5 + gutter > x + W) x = caretX + 5 + gutter - W;
+  f32 content = f32(std::max(f64(s->contentW), caretX + 5 + gutter));
+  s->contentW = content;
+  s->offsetX = InputClampHorizontalScrollOffset(f32(x), content, W, false);
+}
+
+}  // namespace
+
 void InputScrollToCaretWithPaddingF64(InputState* s, f32 caretX, f64 caretY, InputMoveDir dir,
                                       InputScrollPadding padding) {
   if (!s || !std::isfinite(caretX) || !std::isfinite(caretY)) return;
   f32 lh = CrLineHeight(s);
-  f32 W = s->viewportW;
-  if (caretX >= 0 && W > 0) {
-    f32 gutter = s->gutterOnRight ? s->gutterWidth : 0;
-    f32 x = s->offsetX;
-    if (caretX - 5 < x) x = caretX - 5;
-    else if (caretX + 5 + gutter > x + W) x = caretX + 5 + gutter - W;
-    s->offsetX = InputClampHorizontalScrollOffset(x, s->contentW, W, false);
-  }
+  CrRevealX(s, caretX);
   f32 H = s->viewportH;
   if (!(H > 0)) return;
   f32 edge = 0;
@@ -161,13 +188,19 @@ void InputScrollToCursor(InputState* s, InputMoveDir dir) {
     return;
   }
   f64 y = InputOffsetDisplayY(s, CrCaretOffset(s), CrLineHeight(s));
-  InputScrollToCaretWithPaddingF64(s, s->caretX, y, dir,
+  f64 x = InputOffsetDocX(s, CrCaretOffset(s));
+  InputScrollToCaretWithPaddingF64(s, x >= 0 ? f32(x) : s->caretX, y, dir,
                                    dir != InputMoveNone ? InputScrollPaddingLines : InputScrollPaddingRow);
 }
 
 void InputScrollToOffsetWithPadding(InputState* s, int offset, InputMoveDir dir, InputScrollPadding padding) {
   if (!s) return;
-  InputScrollToCaretWithPaddingF64(s, -1, InputOffsetDisplayY(s, offset, CrLineHeight(s)), dir, padding);
+  f64 x = InputOffsetDocX(s, offset);
+  InputScrollToCaretWithPaddingF64(s, f32(x), InputOffsetDisplayY(s, offset, CrLineHeight(s)), dir, padding);
+}
+
+void InputRevealOffsetX(InputState* s, int offset) {
+  if (s) CrRevealX(s, InputOffsetDocX(s, offset));
 }
 
 void InputScrollToOffset(InputState* s, int offset, InputMoveDir dir) {

@@ -14,6 +14,14 @@ struct InputState;
 struct PaintCtx;
 struct WrapShapedCache;
 
+// One character's width in the wrap map's font, with whether its widths add up (0 not tested,
+// 1 additive, 2 not); code point 0 marks an empty slot.
+struct WrapCharWidth {
+  u32 codepoint = 0;
+  f32 width = 0;
+  u8 additive = 0;
+};
+
 // Wrap rows that folds hide, summed over the hidden runs before each run, so that rows above a
 // line stay a logarithmic lookup with folds and soft wrap together. Valid for the key it records.
 struct InputFoldRowsCache {
@@ -54,6 +62,14 @@ struct InputWrapMap {
   base::Vec<i32> estimated_lines;
   u8 indent_setting = 1;  // the input's WrappingIndent setting
   InputFoldRowsCache fold_rows;
+  // Character widths for the font they were filled for (tables_size, tables_weight; a size of 0
+  // means never filled): ASCII by code point (-1 unknown), the rest by open addressing.
+  f32 ascii_widths[128] = {};
+  WrapCharWidth* other_widths = nullptr;  // heap, other_cap slots (a power of two)
+  i32 other_cap = 0;
+  i32 other_count = 0;
+  f32 tables_size = 0;
+  u16 tables_weight = 0;
 };
 
 // Applies the edits and the queued lines since the map was built; a no-op for an invalid map.

@@ -22,6 +22,7 @@
 #include "vorn/editor_view/textarea_build.h"
 #include "vorn/editor_view/token_chips.h"
 #include "vorn/editor_view/wrap_map.h"
+#include "vorn/editor_view/wrap_measurers.h"
 #include "vorn/elements/ids.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/layout_pass/layout_cache.h"
@@ -44,6 +45,8 @@ constexpr f32 kTaEndRoom = 10;
 constexpr f64 kTaOriginThreshold = 65536;
 // Lines built beyond the viewport's rows when nothing is folded.
 constexpr int kTaExtraLines = 5;
+// Lines longer than this are counted, not shaped, when their font is proven fixed-pitch.
+constexpr int kTaCountedLength = 4096;
 
 PaintCtx* TaPaint(const Ctx* ctx) { return ctx->window ? &ctx->window->paint : nullptr; }
 
@@ -239,7 +242,9 @@ void TaLastPaint(TextareaBuild* b) {
   i64 rows = 0;
   for (int line = b->first; line < b->last; line++) {
     if (b->folded && FoldMapLineHidden(&s->foldMap, line)) continue;
-    rows += std::max(InputWrapRows(s, line, nullptr, nullptr), 1);
+    int lo = 0, hi = 0;
+    TextareaRowWindow(b, line, std::max(InputWrapRows(s, line, nullptr, nullptr), 1), &lo, &hi);
+    rows += hi - lo;
   }
   b->rowCapacity = int(std::min<i64>(rows, 1 << 20));
   lp->rows.rows = TextareaArray<RangeDecorationRow>(b->ctx->arena, b->rowCapacity);
@@ -255,8 +260,13 @@ void TaLastPaint(TextareaBuild* b) {
 // is measured once per text version and font, and the built lines every frame.
 f32 TaMeasureLine(TextareaBuild* b, int line, f32 size, f32 tabAdvance) {
   Selection r = TextareaLineRange(b, line);
+  base::Str text(b->text.s + r.start, r.end - r.start);
+  // A long line is counted when the font allows: shaping it would cost the line on every edit.
+  f64 counted =
+      text.len > kTaCountedLength ? WrapMonoAsciiWidth(TaPaint(b->ctx), size, b->s->measureFontBits, text) : -1;
+  if (counted >= 0) return f32(counted);
   TabStopMeasureContext m{tabAdvance, TaPaint(b->ctx), size, b->s->measureFontBits};
-  return TabStopLineWidth(&m, base::Str(b->text.s + r.start, r.end - r.start));
+  return TabStopLineWidth(&m, text);
 }
 
 f32 TaExtent(TextareaBuild* b) {
@@ -332,6 +342,7 @@ El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumb
   s->scrollOffsetY = scroll;
   s->contentH = content;
   f64 above = 0, below = 0;
+  b.scroll = scroll, b.viewport = viewport, b.spacers = TaSpacersActive(s);
   TaLineWindow(&b, scroll, viewport, &above, &below);
   s->scrollOrigin = above >= kTaOriginThreshold ? above : 0;
   if (above - s->scrollOrigin > 0) root->Child(Div(ctx->arena)->W(-2)->Shrink0()->H(f32(above - s->scrollOrigin)));

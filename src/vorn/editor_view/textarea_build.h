@@ -38,6 +38,9 @@ struct TextareaBuild {
   base::Str text;
   int lineCount = 0;
   int first = 0, last = 0;
+  f64 scroll = 0;    // the document y at the viewport's top
+  f32 viewport = 0;  // the viewport's height
+  bool spacers = false;
 };
 
 template <class T>
@@ -48,6 +51,10 @@ T* TextareaArray(base::Arena* arena, int n) {
 
 // The line's byte range without its line break.
 Selection TextareaLineRange(const TextareaBuild* b, int line);
+// The rows [lo, hi) of a line that are built: all of them, except for a soft-wrapped line of
+// many rows, of which only those in view (two more either side) are; fillers stand for the rest,
+// so a line of megabytes costs what a screenful does.
+void TextareaRowWindow(const TextareaBuild* b, int line, int rows, int* lo, int* hi);
 // Builds line `line` (not hidden by a fold) with its spacers and appends it to the root.
 void TextareaAppendLine(TextareaBuild* b, El* root, int line);
 

@@ -6,19 +6,30 @@
 // touches each span and each match once.
 
 #include <algorithm>
+#include <cmath>
 
+#include "vorn/editor_view/display_geometry.h"
 #include "vorn/editor_view/display_rows.h"
 #include "vorn/editor_view/shown_tabs.h"
 #include "vorn/editor_view/text_services.h"
 #include "vorn/editor_view/textarea_build.h"
 #include "vorn/editor_view/token_chips.h"
+#include "vorn/editor_view/wrap_measurers.h"
 #include "vorn/elements/element.h"
+#include "vorn/runtime/window.h"
 #include "vorn/text/input_tokens.h"
 #include "vorn/text/text_layout.h"
 
 namespace vorn {
 
 namespace {
+
+// A soft-wrapped line with more rows than this builds only the rows in view.
+constexpr int kTrRowWindowMin = 64;
+
+// A line this long without soft wrap is built as the slice around what can be seen, when its font
+// is proven fixed-pitch and the line is printable ASCII, so that columns give x exactly.
+constexpr int kTrSliceMin = 16384;
 
 // Lines this long or longer are drawn without document spans: splitting thousands of spans
 // into one row costs more than the colours are worth there.
@@ -259,6 +270,40 @@ Selection TextareaLineRange(const TextareaBuild* b, int line) {
   return Selection{start, std::max(end, start)};
 }
 
+namespace {
+
+// The bytes [*a, *e) of a long unwrapped line worth building (a viewport's width either side of
+// what is in view) and the x where they start; false when the whole line is built.
+bool TrLineSlice(const TextareaBuild* b, Selection range, int align, int* a, int* e, f32* x) {
+  const InputState* s = b->s;
+  int len = range.end - range.start;
+  if (b->wrapActive || len < kTrSliceMin || align != 0 || TrMasked(b) || TrRowHasTokens(b, range.start, range.end))
+    return false;
+  PaintCtx* pc = b->ctx->window ? &b->ctx->window->paint : nullptr;
+  f32 size = b->r.font_size * (b->ctx->window ? WindowRemSize(b->ctx->window) : 16) / 16;
+  f64 total = WrapMonoAsciiWidth(pc, size, s->measureFontBits, base::Str(b->text.s + range.start, len));
+  if (!(total > 0)) return false;
+  f64 column = total / len;
+  f64 view = s->viewportW > 0 ? s->viewportW : 2000;
+  f64 from = std::floor((f64(s->offsetX) - view) / column), to = std::ceil((f64(s->offsetX) + 2 * view) / column);
+  *a = int(std::clamp(from, 0.0, f64(len)));
+  *e = int(std::clamp(to, f64(*a), f64(len)));
+  *x = f32(f64(*a) * column);
+  return true;
+}
+
+}  // namespace
+
+void TextareaRowWindow(const TextareaBuild* b, int line, int rows, int* lo, int* hi) {
+  *lo = 0, *hi = rows;
+  f64 lh = b->r.line_height;
+  if (rows <= kTrRowWindowMin || !b->wrapActive || b->spacers || !(lh > 0) || !(b->viewport > 0)) return;
+  f64 y = DisplayRowDocY(b->s, line, f32(lh));
+  f64 from = std::floor((b->scroll - y) / lh) - 2, to = std::ceil((b->scroll + b->viewport - y) / lh) + 2;
+  *lo = int(std::clamp(from, 0.0, f64(rows)));
+  *hi = int(std::clamp(to, f64(*lo), f64(rows)));
+}
+
 void TextareaAppendLine(TextareaBuild* b, El* root, int line) {
   InputState* s = b->s;
   f32 lh = b->r.line_height;
@@ -272,18 +317,26 @@ void TextareaAppendLine(TextareaBuild* b, El* root, int line) {
   int align = TrLineAlign(b, range.start, starts, rows, lineLen);
   El* content = rows > 1 ? Div(b->ctx->arena)->Flex()->FlexCol()->W(-2) : nullptr;
   El* single = nullptr;
-  for (int k = 0; k < rows; k++) {
+  int lo = 0, hi = rows;
+  TextareaRowWindow(b, line, rows, &lo, &hi);
+  if (lo > 0) content->Child(Div(b->ctx->arena)->W(-2)->Shrink0()->H(f32(f64(lo) * lh)));
+  int sliceA = 0, sliceE = lineLen;
+  f32 sliceX = 0;
+  bool sliced = rows == 1 && TrLineSlice(b, range, align, &sliceA, &sliceE, &sliceX);
+  for (int k = lo; k < hi; k++) {
     TrRow w;
     w.k = k, w.rows = rows, w.lastRow = k == rows - 1;
     int a = starts ? std::clamp(int(starts[k]), 0, lineLen) : 0;
     int e = !w.lastRow && starts ? std::clamp(int(starts[k + 1]), a, lineLen) : lineLen;
+    if (sliced) a = sliceA, e = sliceE;
     w.rs = range.start + a, w.re = range.start + e;
     RangeDecorationRow* entry = TrTakeEntry(b, w, range);
     El* t = TrRowHasTokens(b, w.rs, w.re) ? TrChipRow(b, line, w, range, entry) : TrPlainRow(b, line, w, range, entry);
-    El* placed = TrPlaceRow(b, t, align, k > 0 ? indent : 0);
+    El* placed = TrPlaceRow(b, t, align, sliced ? sliceX : k > 0 ? indent : 0);
     if (content) content->Child(placed);
     else single = placed;
   }
+  if (hi < rows) content->Child(Div(b->ctx->arena)->W(-2)->Shrink0()->H(f32(f64(rows - hi) * lh)));
   if (!content) content = single;
   El* el = TrLineElement(b, content, line);
   if (el != content && b->underlay) {

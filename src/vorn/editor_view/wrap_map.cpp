@@ -7,6 +7,7 @@
 #include "vorn/editor_view/wrap_map.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "vorn/editor_view/line_wrap_strategy.h"
 #include "vorn/editor_view/wrap_measurers.h"
@@ -15,7 +16,10 @@
 
 namespace vorn {
 
-InputWrapMap::~InputWrapMap() { WrapShapedCacheDrop(this); }
+InputWrapMap::~InputWrapMap() {
+  WrapShapedCacheDrop(this);
+  std::free(other_widths);
+}
 
 namespace {
 

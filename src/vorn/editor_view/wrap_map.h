@@ -16,6 +16,8 @@ namespace vorn {
 struct InputState;
 struct PaintCtx;
 
+struct WrapMonoEntry;
+
 // The context of one upkeep pass, on the stack for the pass.
 struct WrapMeasure {
   InputWrapMap* map = nullptr;
@@ -23,6 +25,15 @@ struct WrapMeasure {
   MeasuredWrapScratch scratch;
   base::Vec<int> row_starts;
   base::Vec<WrapBoundary> boundaries;
+  // The fixed-pitch entry of the pass's font when it passed the test (tested once per pass).
+  WrapMonoEntry* mono = nullptr;
+  u8 mono_tested = 0;
+  // Whether all-ASCII lines add up in this font: 0 not yet checked, 1 additive, 2 not.
+  u8 additive_state = 0;
+  // Prefix sums of the current line's character widths (entry i: the width before byte i, in
+  // double precision so that no line is too long for them) and the offsets of its tabs.
+  base::Vec<f64> prefix;
+  base::Vec<int> tabs;
 };
 
 void InputUpdateWrapMap(InputState* state, PaintCtx* paint, f32 width, f32 font_size, u16 font_weight);

@@ -1,18 +1,24 @@
-// Width functions of soft wrapping. Every width comes from shaping through the frame's text
-// measurement cache; the per-input shaped-width cache keeps the widths of texts already measured
-// across the lines of a pass and across reflows. The cache is an open-addressing table with a
-// ring of insertion order for eviction; it is rebuilt in place when deleted slots pile up, so a
-// probe always ends at an empty slot.
+// Width functions of soft wrapping. Shaped widths go through the frame's text measurement cache
+// and the per-input shaped-width cache, which keeps the widths of texts already measured across
+// the lines of a pass and across reflows (an open-addressing table with a ring of insertion order
+// for eviction, rebuilt in place when deleted slots pile up, so a probe always ends at an empty
+// slot). Cheaper paths replace shaping only where it is proven exact for the font: counting in a
+// font that passed the fixed-pitch test, prefix sums over characters whose widths add up.
 
 #include "vorn/editor_view/wrap_measurers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "vorn/base/hash.h"
 #include "vorn/editor_view/tab_stops.h"
 #include "vorn/editor_view/wrap_map.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/runtime/app.h"
 #include "vorn/text/text_measure.h"
 
 namespace vorn {
@@ -39,12 +45,73 @@ bool WrapAdvance(const WrapMeasure* m, base::Str text, f32* out) {
   return ok;
 }
 
+namespace {
+
+// Empties the character tables when the map's font is not the one they were filled for.
+void TablesFor(InputWrapMap* map) {
+  if (map->tables_size == map->font_size && map->tables_weight == map->font_weight && map->tables_size != 0) return;
+  for (f32& w : map->ascii_widths) w = -1;
+  std::free(map->other_widths);
+  map->other_widths = nullptr;
+  map->other_cap = 0;
+  map->other_count = 0;
+  map->tables_size = map->font_size;
+  map->tables_weight = map->font_weight;
+}
+
+u32 OtherSlot(u32 codepoint, int cap) { return (codepoint * 0x9E3779B1u) & u32(cap - 1); }
+
+WrapCharWidth* OtherFind(InputWrapMap* map, u32 codepoint) {
+  if (!map->other_widths || codepoint == 0) return nullptr;
+  for (u32 i = OtherSlot(codepoint, map->other_cap);; i = (i + 1) & u32(map->other_cap - 1)) {
+    WrapCharWidth& e = map->other_widths[i];
+    if (e.codepoint == codepoint) return &e;
+    if (e.codepoint == 0) return nullptr;
+  }
+}
+
+}  // namespace
+
+void WrapOtherWidthAdd(InputWrapMap* map, unsigned codepoint, f32 width) {
+  if (!map || codepoint == 0) return;
+  if (map->other_cap < 2 * map->other_count + 2) {
+    int cap = map->other_cap > 0 ? map->other_cap * 2 : 256;
+    auto* fresh = static_cast<WrapCharWidth*>(std::calloc(size_t(cap), sizeof(WrapCharWidth)));
+    if (!fresh) return;
+    for (int i = 0; i < map->other_cap; i++) {
+      const WrapCharWidth& e = map->other_widths[i];
+      if (e.codepoint == 0) continue;
+      u32 k = OtherSlot(e.codepoint, cap);
+      while (fresh[k].codepoint != 0) k = (k + 1) & u32(cap - 1);
+      fresh[k] = e;
+    }
+    std::free(map->other_widths);
+    map->other_widths = fresh;
+    map->other_cap = cap;
+  }
+  u32 k = OtherSlot(codepoint, map->other_cap);
+  while (map->other_widths[k].codepoint != 0 && map->other_widths[k].codepoint != codepoint)
+    k = (k + 1) & u32(map->other_cap - 1);
+  if (map->other_widths[k].codepoint == 0) map->other_count++;
+  map->other_widths[k] = WrapCharWidth{codepoint, width, 0};
+}
+
 f32 WrapCharWidthOf(void* ctx, unsigned codepoint) {
   auto* m = static_cast<WrapMeasure*>(ctx);
+  InputWrapMap* map = m->map;
+  TablesFor(map);
+  if (codepoint < 128) {
+    if (map->ascii_widths[codepoint] >= 0) return map->ascii_widths[codepoint];
+  } else if (const WrapCharWidth* e = OtherFind(map, codepoint)) {
+    return e->width;
+  }
   char buf[4];
   int n = base::Utf8Encode(buf, codepoint);
   f32 w = 0;
-  return WrapAdvance(m, base::Str(buf, n), &w) ? w : Estimate(m->map);
+  if (!WrapAdvance(m, base::Str(buf, n), &w)) return Estimate(map);  // estimates are not kept
+  if (codepoint < 128) map->ascii_widths[codepoint] = w;
+  else WrapOtherWidthAdd(map, codepoint, w);
+  return w;
 }
 
 f32 WrapMeasureSlice(void* ctx, base::Str text) {
@@ -183,7 +250,180 @@ f32 WrapShapedWidth(void* ctx, base::Str text) {
   return w;
 }
 
+// --- Fixed-pitch test ---
+
+WrapMonoCache::~WrapMonoCache() {
+  for (int i = 0; i < count; i++) delete entries[i];
+}
+
+namespace {
+
+constexpr int kZeroRunMax = 4096;
+
+bool Positive(const WrapMeasure* m, base::Str text, f32* w) { return WrapAdvance(m, text, w) && *w > 0; }
+
+// The width of n zero digits (n at most 4096), measured on first use; -1 when measuring failed.
+f32 ZeroRun(const WrapMeasure* m, WrapMonoEntry* e, int n) {
+  if (n <= 0) return 0;
+  if (e->zero_runs[n] == 0) {
+    static const std::string zeros(kZeroRunMax, '0');
+    f32 w = 0;
+    e->zero_runs[n] = Positive(m, base::Str(zeros.data(), n), &w) ? w : -1;
+  }
+  return e->zero_runs[n];
+}
+
+bool SameAsZeros(const WrapMeasure* m, WrapMonoEntry* e, base::Str text) {
+  f32 w = 0;
+  return Positive(m, text, &w) && w == ZeroRun(m, e, text.len);
+}
+
+// Widths compared exactly: a fixed-pitch font gives n characters the width of n zeros, whatever
+// they are and whichever follow each other (no kerning, no width-changing ligature).
+bool MonoTest(const WrapMeasure* m, WrapMonoEntry* e) {
+  f32 w = 0;
+  if (!Positive(m, base::Str(" W", 2), &w) || w != ZeroRun(m, e, 2)) return false;
+  std::string cycle(kZeroRunMax, ' ');
+  for (int i = 0; i < kZeroRunMax; i++) cycle[size_t(i)] = char(0x20 + i % 95);
+  for (int n : {16, 31, 64, 100, 255, 256, 1000, 1023, 4096}) {
+    if (!SameAsZeros(m, e, base::Str(cycle.data(), n))) return false;
+  }
+  std::string pairs(190, ' ');
+  for (int c = 0x20; c <= 0x7E; c++) {
+    char one = char(c);
+    if (!SameAsZeros(m, e, base::Str(&one, 1))) return false;
+    for (int k = 0; k < 95; k++) pairs[size_t(2 * k)] = one, pairs[size_t(2 * k + 1)] = char(0x20 + k);
+    if (!SameAsZeros(m, e, base::Str(pairs.data(), 190))) return false;
+  }
+  static const char kOperators[] =
+      "-> => <- <= >= != == === !== <> :: ::: ... .. // /* */ /// <!-- --> && || ++ -- ** |> <|";
+  static const char kLigatures[] =
+      "fi fl ffi ffl www 0x 0o 0b 1x #{ ${ #[ ]# ;; ?? ?. .= := =: =~ !~ ~> <~ ~~ ## ### __ <<= >>=";
+  return SameAsZeros(m, e, base::Str(kOperators, int(sizeof kOperators) - 1)) &&
+         SameAsZeros(m, e, base::Str(kLigatures, int(sizeof kLigatures) - 1));
+}
+
+}  // namespace
+
+const WrapMonoEntry* WrapMonoFor(WrapMeasure* m) {
+  if (!m) return nullptr;
+  if (m->mono_tested) return m->mono;
+  m->mono_tested = 1;
+  PaintCtx* pc = m->paint;
+  WrapMonoCache* cache = pc ? AppGlobalEnsure<WrapMonoCache>(pc->app) : nullptr;
+  if (!cache) return nullptr;
+  f32 size = m->map->font_size, dpi = pc->dpi;
+  u16 weight = m->map->font_weight;
+  WrapMonoEntry* entry = nullptr;
+  for (int i = 0; i < cache->count && !entry; i++) {
+    WrapMonoEntry* e = cache->entries[i];
+    if (e->font_size == size && e->dpi == dpi && e->font_weight == weight) entry = e;
+  }
+  if (!entry) {
+    entry = new (std::nothrow) WrapMonoEntry();
+    if (!entry) return nullptr;
+    entry->font_size = size, entry->dpi = dpi, entry->font_weight = weight;
+    entry->is_mono = MonoTest(m, entry) ? 1 : 0;
+    if (cache->count == WrapMonoCache::kMaxEntries) {
+      delete cache->entries[0];
+      std::memmove(cache->entries, cache->entries + 1, sizeof(WrapMonoEntry*) * (WrapMonoCache::kMaxEntries - 1));
+      cache->count--;
+    }
+    cache->entries[cache->count++] = entry;
+  }
+  m->mono = entry->is_mono ? entry : nullptr;
+  return m->mono;
+}
+
+f64 WrapAsciiWidthF64(WrapMeasure* m, int length) {
+  if (length <= 0) return 0;
+  if (!m || !m->mono) return -1;
+  // Beyond the longest run measured, whole runs of 4096 add up: the font passed the test for them.
+  int whole = length / kZeroRunMax, rest = length % kZeroRunMax;
+  f32 full = whole > 0 ? ZeroRun(m, m->mono, kZeroRunMax) : 0;
+  f32 tail = ZeroRun(m, m->mono, rest);
+  if (full < 0 || tail < 0) return -1;
+  return f64(full) * whole + tail;
+}
+
+f64 WrapMonoAsciiWidth(PaintCtx* paint, f32 font_size, u16 font_weight, base::Str text) {
+  if (!paint || text.len <= 0) return text.len == 0 ? 0 : -1;
+  for (int i = 0; i < text.len; i++) {
+    if (u8(text.s[i]) < 0x20 || u8(text.s[i]) > 0x7E) return -1;
+  }
+  InputWrapMap map;
+  map.font_size = font_size;
+  map.font_weight = font_weight;
+  WrapMeasure m{&map, paint};
+  if (!WrapMonoFor(&m)) return -1;
+  return WrapAsciiWidthF64(&m, text.len);
+}
+
+f32 WrapAsciiWidth(void* ctx, base::Str text) {
+  auto* m = static_cast<WrapMeasure*>(ctx);
+  if (text.len <= 0) return 0;
+  f64 w = WrapAsciiWidthF64(m, text.len);
+  return w >= 0 ? f32(w) : WrapShapedWidth(ctx, text);
+}
+
+// --- Additive characters and prefix sums ---
+
+bool WrapPrefixChar(unsigned c) {
+  static const u32 kRanges[][2] = {
+      {0x09, 0x09},     {0x20, 0x7E},     {0xA1, 0xAC},     {0xAE, 0x17F},    {0x391, 0x3A1},   {0x3A3, 0x3C9},
+      {0x401, 0x401},   {0x410, 0x44F},   {0x451, 0x451},   {0x2010, 0x2027}, {0x2030, 0x203A}, {0x3000, 0x3029},
+      {0x3030, 0x303F}, {0x3041, 0x3096}, {0x30A1, 0x30FA}, {0x30FC, 0x30FC}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
+      {0xAC00, 0xD7A3}, {0xFF01, 0xFF60}, {0xFFE0, 0xFFE6}};
+  for (const auto& r : kRanges) {
+    if (c >= r[0] && c <= r[1]) return true;
+  }
+  return false;
+}
+
+bool WrapAdditiveWidth(WrapMeasure* m, base::Str text, unsigned codepoint, f32* out) {
+  if (out) *out = 0;
+  if (!m) return false;
+  if (codepoint < 128 && WrapMonoFor(m)) {
+    f32 w = ZeroRun(m, m->mono, 1);
+    if (out) *out = w;
+    return w > 0;
+  }
+  f32 w = WrapCharWidthOf(m, codepoint);
+  if (out) *out = w;
+  if (!m->paint) return true;
+  WrapCharWidth* e = codepoint < 128 ? nullptr : OtherFind(m->map, codepoint);
+  if (!e) return false;
+  if (e->additive) return e->additive == 1;
+  char eight[32];
+  int n = std::min(text.len, 4);
+  for (int k = 0; k < 8; k++) std::memcpy(eight + k * n, text.s, size_t(n));
+  f32 w8 = 0;
+  bool additive = w > 0 && WrapAdvance(m, base::Str(eight, 8 * n), &w8) &&
+                  std::fabs(w8 - 8 * w) <= std::max(8 * w * 0.00001f, 0.01f);
+  if ((e = OtherFind(m->map, codepoint))) e->additive = additive ? 1 : 2;
+  return additive;
+}
+
+f32 WrapPrefixWidth(void* ctx, base::Str text) {
+  auto* c = static_cast<WrapPrefixContext*>(ctx);
+  const WrapMeasure* m = c->measure;
+  int a = int(text.s - c->line), b = a + text.len;
+  if (a < 0 || b > c->length || b < a) return 0;
+  const f64* p = m->prefix.els;
+  const base::Vec<int>& tabs = m->tabs;
+  int t = int(std::lower_bound(tabs.els, tabs.els + tabs.len, a) - tabs.els);
+  f64 x = 0;
+  int from = a;
+  for (; t < tabs.len && tabs[t] < b; t++) {
+    f64 g = x + p[tabs[t]] - p[from];
+    x = TabNextStop(g, c->tab_width);
+    from = tabs[t] + 1;
+  }
+  return f32(x + p[b] - p[from]);
+}
+
 int WrapShapedCacheCount(const InputWrapMap* map) { return map && map->shaped_cache ? map->shaped_cache->count : 0; }
+int WrapShapedCacheBytes(const InputWrapMap* map) { return map && map->shaped_cache ? map->shaped_cache->bytes : 0; }
 
 void WrapShapedCacheDrop(InputWrapMap* map) {
   WrapShapedCache* c = map ? map->shaped_cache : nullptr;

@@ -9,6 +9,7 @@
 
 #include "vorn/editor_view/shown_tabs.h"
 #include "vorn/editor_view/tab_stops.h"
+#include "vorn/editor_view/wrap_measurers.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_tokens.h"
 #include "vorn/text/text_measure.h"
@@ -35,6 +36,8 @@ int WrapRowFragments(const InputState* s, base::Str, WrapRowSpan span, WrapFragm
 
 namespace {
 
+constexpr int kWrapCountedLength = 4096;
+
 struct AdvanceFont {
   PaintCtx* pc;
   f32 size;
@@ -53,6 +56,9 @@ f32 WrapTextAdvance(PaintCtx* pc, const InputState* s, base::Str text) {
   if (text.len <= 0 || !pc) return 0;
   if (!std::memchr(text.s, '\t', size_t(text.len))) {
     AdvanceFont font{pc, s->fontSize > 0 ? s->fontSize : 14, s->measureFontBits};
+    // A long piece is counted when it can be: shaping it would cost the whole line per caret move.
+    f64 counted = text.len > kWrapCountedLength ? WrapMonoAsciiWidth(pc, font.size, font.bits, text) : -1;
+    if (counted >= 0) return f32(counted);
     return MeasurePiece(&font, text);
   }
   InputTabMetrics m = InputTabMetricsOf(pc, s);

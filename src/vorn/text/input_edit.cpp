@@ -299,6 +299,7 @@ void RevealAfterEdit(InputState* s, int caret) {
   f64 maxOff = s->contentH - H > 0 ? s->contentH - H : 0;
   if (off > maxOff) off = maxOff;
   s->scrollOffsetY = off;
+  InputRevealOffsetX(s, caret);
 }
 
 int PreferredColumnOf(const InputState* s, int caret) {

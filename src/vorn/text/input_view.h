@@ -85,6 +85,11 @@ void InputScrollToCursor(InputState* state, InputMoveDir dir);
 // Reveals the row of an offset vertically only.
 void InputScrollToOffset(InputState* state, int offset, InputMoveDir dir);
 void InputScrollToOffsetWithPadding(InputState* state, int offset, InputMoveDir dir, InputScrollPadding padding);
+// The x of an offset from its line's start (tabs at their stops) when soft wrap is off in a
+// multi-line input focused in a window; -1 otherwise. Lines of any length: double precision.
+f64 InputOffsetDocX(InputState* state, int offset);
+// Scrolls sideways, only, so that the offset's x lies inside the visible width.
+void InputRevealOffsetX(InputState* state, int offset);
 // Clamps and stores new offsets (the stored ones when offset is null); true, and a redraw, when
 // either changed. Offsets that are not finite are ignored.
 bool InputUpdateScrollOffset(InputState* state, App* app, Window* window, const base::PointF* offset);

@@ -1,7 +1,9 @@
 // The per-window text measurement cache. Invariants: measCap is 0 or a power of two; measCount
 // counts used slots; a used slot owns its text and range copies and at most one layout
-// reference; frame ages are taken modulo 2^32 so the wrap of the frame counter neither keeps old
-// layouts alive nor drops fresh ones. Every allocation failure degrades to not caching.
+// reference; measTextBytes is the sum of the used slots' text lengths and measLayoutBytes the
+// estimate of the layouts they hold, both kept under their bounds at every insertion; frame ages
+// are taken modulo 2^32 so the wrap of the frame counter neither keeps old layouts alive nor
+// drops fresh ones. Every allocation failure degrades to not caching.
 
 #include "vorn/text/text_measure.h"
 
@@ -76,6 +78,12 @@ bool SlotMatches(const TextMeasSlot& s, const TextMeasKey& k, u32 hash) {
          (s.len == 0 || std::memcmp(s.text, k.text.s, size_t(s.len)) == 0);
 }
 
+i64 LayoutBytesOf(int len) { return i64(len) * kTextMeasLayoutBytesPerByte; }
+
+// Evicted memory waits for the per-frame batch unless the queue is already long: a frame that
+// evicts without end must not hold all it evicted.
+constexpr int kTextMeasDoomedMax = 4 * kTextMeasBlocksFreedPerFrame;
+
 void SlotFree(TextMeasSlot* s) {
   std::free(s->text);
   std::free(s->ranges);
@@ -88,13 +96,18 @@ void SlotFree(TextMeasSlot* s) {
 // frame that evicts a great many layouts does not pay for destroying them all at once.
 void LayoutDoom(PaintCtx* ctx, TextLayout* layout) {
   if (!layout) return;
-  if (layout->refCount > 1 || !ctx->measDoomedLayouts.Append(layout)) TextLayoutRelease(layout);
+  if (layout->refCount > 1 || ctx->measDoomedLayouts.len >= kTextMeasDoomedMax ||
+      !ctx->measDoomedLayouts.Append(layout)) {
+    TextLayoutRelease(layout);
+  }
 }
 
 // Empties an evicted slot the same way: its text and range copies are queued for freeing.
 void SlotDoom(PaintCtx* ctx, TextMeasSlot* s) {
   for (void* block : {static_cast<void*>(s->text), static_cast<void*>(s->ranges)}) {
-    if (block && !ctx->measDoomedBlocks.Append(block)) std::free(block);
+    if (block && (ctx->measDoomedBlocks.len >= kTextMeasDoomedMax || !ctx->measDoomedBlocks.Append(block))) {
+      std::free(block);
+    }
   }
   LayoutDoom(ctx, s->layout);
   *s = TextMeasSlot{};
@@ -129,6 +142,7 @@ bool Rehash(PaintCtx* ctx, int cap, bool (*keep)(const TextMeasSlot&, u32 now, u
   TextMeasSlot* old = ctx->measSlots;
   int oldCap = ctx->measCap;
   ctx->measSlots = fresh, ctx->measCap = cap, ctx->measCount = 0;
+  ctx->measTextBytes = 0, ctx->measLayoutBytes = 0;  // counted again as slots move in
   for (int i = 0; i < oldCap; i++) {
     if (!old[i].used) continue;
     if (keep(old[i], ctx->measFrame, threshold)) TextMeasInsertMove(ctx, &old[i]);
@@ -140,8 +154,51 @@ bool Rehash(PaintCtx* ctx, int cap, bool (*keep)(const TextMeasSlot&, u32 now, u
 
 bool KeepAll(const TextMeasSlot&, u32, u32) { return true; }
 bool KeepYoung(const TextMeasSlot& s, u32 now, u32 maxAge) { return AgeOf(now, s.lastFrame) <= maxAge; }
+bool KeepNone(const TextMeasSlot&, u32, u32) { return false; }
 
-bool Grow(PaintCtx* ctx) {
+// Before an insertion of `len` text bytes that would pass the count or byte bound: keep the
+// entries of this frame when they take at most half of each bound, else start empty. Either way
+// the next bound crossing is at least half a bound of insertions away, so shedding costs O(1)
+// per insertion over time.
+void Shed(PaintCtx* ctx, int len) {
+  if (ctx->measCount + 1 <= kTextMeasMaxEntries && ctx->measTextBytes + len <= kTextMeasMaxTextBytes) return;
+  int count = 0;
+  i64 bytes = 0;
+  for (int i = 0; i < ctx->measCap; i++) {
+    const TextMeasSlot& s = ctx->measSlots[i];
+    if (!s.used || s.lastFrame != ctx->measFrame) continue;
+    count++;
+    bytes += s.len;
+  }
+  bool keepFrame = count * 2 <= kTextMeasMaxEntries && bytes * 2 <= kTextMeasMaxTextBytes;
+  Rehash(ctx, ctx->measCap, keepFrame ? KeepYoung : KeepNone, 0);
+}
+
+// Drops the layouts not used in this frame; true when the estimate then leaves room for `need`.
+bool SweepLayouts(PaintCtx* ctx, i64 need) {
+  for (int i = 0; i < ctx->measCap && ctx->measLayoutBytes + need > kTextMeasMaxLayoutBytes; i++) {
+    TextMeasSlot& s = ctx->measSlots[i];
+    if (!s.used || !s.layout || s.lastFrame == ctx->measFrame) continue;
+    LayoutDoom(ctx, s.layout);
+    s.layout = nullptr;
+    ctx->measLayoutBytes -= LayoutBytesOf(s.len);
+  }
+  return ctx->measLayoutBytes + need <= kTextMeasMaxLayoutBytes;
+}
+
+// Whether a slot may hold a layout of `len` bytes more; one failed sweep per frame is enough to
+// know that this frame's own layouts fill the budget.
+bool LayoutRoom(PaintCtx* ctx, int len) {
+  i64 need = LayoutBytesOf(len);
+  if (ctx->measLayoutBytes + need <= kTextMeasMaxLayoutBytes) return true;
+  if (ctx->measLayoutsFullFrame == ctx->measFrame) return false;
+  if (SweepLayouts(ctx, need)) return true;
+  ctx->measLayoutsFullFrame = ctx->measFrame;
+  return false;
+}
+
+bool Grow(PaintCtx* ctx, int len) {
+  if (ctx->measSlots) Shed(ctx, len);
   if (ctx->measSlots && ctx->measCount * 10 + 10 <= ctx->measCap * 6) return true;
   int cap = ctx->measSlots ? ctx->measCap * 2 : kTextMeasInitialCap;
   return Rehash(ctx, cap, KeepAll, 0);
@@ -165,6 +222,34 @@ bool FillSlot(TextMeasSlot* s, const TextMeasKey& k, u32 hash) {
   s->lineHeight = k.lineHeight, s->wrapAlign = k.wrapAlign, s->weight = k.weight, s->used = 1;
   s->ranges = ranges, s->rangeCount = k.ranges.count;
   return true;
+}
+
+void DropSlotLayout(PaintCtx* ctx, TextMeasSlot* s) {
+  if (!s->layout) return;
+  TextLayoutRelease(s->layout);
+  s->layout = nullptr;
+  ctx->measLayoutBytes -= LayoutBytesOf(s->len);
+}
+
+}  // namespace
+
+namespace {
+
+// Records a measured size under its key (no layout); the slot, or null when the text is too
+// long to keep or nothing could be allocated.
+TextMeasSlot* StoreSize(PaintCtx* ctx, const TextMeasKey& key, u32 hash, base::SizeF measured) {
+  if (key.text.len > kTextMeasMaxCachedLen) return nullptr;
+  Grow(ctx, key.text.len);  // a failed growth keeps the old table (or none)
+  TextMeasSlot* slot = TextMeasProbe(ctx, key, hash);
+  if (!slot) return nullptr;
+  if (!slot->used) {
+    if (!FillSlot(slot, key, hash)) return nullptr;
+    ctx->measCount++;
+    ctx->measTextBytes += slot->len;
+  }
+  slot->width = measured.w, slot->height = measured.h;
+  slot->lastFrame = ctx->measFrame;
+  return slot;
 }
 
 }  // namespace
@@ -222,6 +307,8 @@ void TextMeasInsertMove(PaintCtx* ctx, TextMeasSlot* slot) {
     *s = *slot;
     s->used = 1;
     ctx->measCount++;
+    ctx->measTextBytes += s->len;
+    if (s->layout) ctx->measLayoutBytes += LayoutBytesOf(s->len);
     *slot = TextMeasSlot{};
     return;
   }
@@ -240,6 +327,7 @@ void TextMeasClear(PaintCtx* ctx) {
   }
   std::free(ctx->measSlots);
   ctx->measSlots = nullptr, ctx->measCap = 0, ctx->measCount = 0, ctx->measFrame = 0;
+  ctx->measTextBytes = 0, ctx->measLayoutBytes = 0, ctx->measLayoutsFullFrame = 0;
   DrainDoomed(ctx, ctx->measDoomedLayouts.len, ctx->measDoomedBlocks.len);
   ctx->measDoomedLayouts.Free();
   ctx->measDoomedBlocks.Free();
@@ -272,18 +360,12 @@ TextLayout* TextMeasLayout(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidt
   layout->textLen = u32(text.len);
   layout->generation = PaintResourceGenerationNew();
   if (outSize) *outSize = measured;
-  Grow(ctx);  // a failed growth keeps the old table (or none)
-  slot = TextMeasProbe(ctx, key, hash);
-  if (!slot) return layout;
-  if (!slot->used) {
-    if (!FillSlot(slot, key, hash)) return layout;
-    ctx->measCount++;
-  }
-  slot->width = measured.w, slot->height = measured.h;
-  slot->lastFrame = ctx->measFrame;
+  slot = StoreSize(ctx, key, hash, measured);
+  if (!slot || !LayoutRoom(ctx, text.len)) return layout;
   if (slot->layout != layout) {
-    TextLayoutRelease(slot->layout);
+    DropSlotLayout(ctx, slot);
     slot->layout = layout;
+    ctx->measLayoutBytes += LayoutBytesOf(slot->len);
     TextLayoutAddRef(layout);
   }
   if (cached) *cached = true;
@@ -301,6 +383,7 @@ int ReleaseIdleLayouts(PaintCtx* ctx) {
     if (AgeOf(ctx->measFrame, s.lastFrame) > kTextMeasLayoutFrames) {
       LayoutDoom(ctx, s.layout);
       s.layout = nullptr;
+      ctx->measLayoutBytes -= LayoutBytesOf(s.len);
     } else {
       kept++;
     }
@@ -315,6 +398,7 @@ void CapLayouts(PaintCtx* ctx, int kept) {
     if (!s.used || !s.layout || s.lastFrame == ctx->measFrame) continue;
     LayoutDoom(ctx, s.layout);
     s.layout = nullptr;
+    ctx->measLayoutBytes -= LayoutBytesOf(s.len);
     kept--;
   }
 }
@@ -370,15 +454,63 @@ base::SizeF MeasureText(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, 
   return out;
 }
 
-bool TextMeasureAdvance(PaintCtx* ctx, base::Str text, f32 size, u16 style, f32* width) {
+namespace {
+
+// One piece of at most kTextMeasPieceLen bytes: the size cached, the layout dropped at once.
+bool AdvanceOfPiece(PaintCtx* ctx, base::Str text, f32 size, u16 style, f64* width) {
+  TextMeasKey key = TextMeasKeyOf(text, size, 0, false, style, 0, kTextAlignLeft, {});
+  u32 hash = TextMeasHash(key);
+  TextMeasSlot* slot = TextMeasProbe(ctx, key, hash);
+  if (slot && slot->used) {
+    slot->lastFrame = ctx->measFrame;
+    *width = slot->width;
+    return true;
+  }
+  base::SizeF measured;
+  TextLayout* layout = TextLayoutShape(ctx, text, size, 0, false, style, 0, &measured, kTextAlignLeft);
+  if (!layout) return false;
+  TextLayoutRelease(layout);
+  StoreSize(ctx, key, hash, measured);
+  *width = measured.w;
+  return true;
+}
+
+// Where the piece starting at `at` ends: a character boundary at most kTextMeasPieceLen bytes on,
+// moved back to just after a space when one lies in the last 256 bytes (shaping rarely joins
+// across a space, so the sum of the pieces is the width of the whole).
+int PieceEnd(base::Str text, int at) {
+  int end = at + kTextMeasPieceLen;
+  if (end >= text.len) return text.len;
+  while (end > at + 1 && (u8(text.s[end]) & 0xC0) == 0x80) end--;
+  for (int k = end; k > end - 256 && k > at + 1; k--) {
+    if (text.s[k - 1] == ' ') return k;
+  }
+  return end;
+}
+
+}  // namespace
+
+bool TextMeasureAdvanceF64(PaintCtx* ctx, base::Str text, f32 size, u16 style, f64* width) {
   if (width) *width = 0;
   if (!text.s || text.len <= 0) return true;
-  base::SizeF out;
-  TextLayout* layout = TextMeasLayout(ctx, text, size, 0, false, style, 0, &out, nullptr, kTextAlignLeft, {});
-  if (!layout) return false;
-  if (width) *width = out.w;
-  TextLayoutRelease(layout);
+  if (!ctx || !ctx->paintApp) return false;
+  f64 sum = 0;
+  for (int at = 0; at < text.len;) {
+    int end = PieceEnd(text, at);
+    f64 w = 0;
+    if (!AdvanceOfPiece(ctx, base::Str(text.s + at, end - at), size, style, &w)) return false;
+    sum += w;
+    at = end;
+  }
+  if (width) *width = sum;
   return true;
+}
+
+bool TextMeasureAdvance(PaintCtx* ctx, base::Str text, f32 size, u16 style, f32* width) {
+  f64 w = 0;
+  bool ok = TextMeasureAdvanceF64(ctx, text, size, style, &w);
+  if (width) *width = f32(w);
+  return ok;
 }
 
 }  // namespace vorn

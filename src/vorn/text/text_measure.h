@@ -2,8 +2,11 @@
 // The text measurement cache of a paint context: an open-addressed table keyed by the text
 // bytes and their shaping parameters, holding the measured size and a shared layout. Sizes
 // outlive layouts: a layout unused for 30 frames is released while its size stays, at most 256
-// layouts survive a frame unless used in it, and the table is compacted above 4096 entries. What
-// an eviction gives up leaves the table at once; the memory is freed a batch per frame after.
+// layouts survive a frame unless used in it, and the table is compacted above 4096 entries. The
+// cache is bounded by bytes as well as by count, within a frame too: the copied texts by
+// kTextMeasMaxTextBytes, the layouts by an estimate of their size; a text longer than
+// kTextMeasMaxCachedLen is shaped but never kept. What an eviction gives up leaves the table at
+// once; the memory is freed a batch per frame after.
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
@@ -38,13 +41,26 @@ constexpr u32 kTextMeasLayoutFrames = 30;
 // Evicted layouts and texts nobody else holds are freed in batches of at most this many per frame.
 constexpr int kTextMeasLayoutsFreedPerFrame = 512;
 constexpr int kTextMeasBlocksFreedPerFrame = 4096;
+// Byte and count bounds that hold at every insertion. A layout is counted at 48 bytes per text
+// byte, about what a shaped line costs (glyphs, clusters, attributes and the paragraph's copy).
+constexpr i64 kTextMeasMaxTextBytes = 4 << 20;
+constexpr i64 kTextMeasMaxLayoutBytes = 64 << 20;
+constexpr i64 kTextMeasLayoutBytesPerByte = 48;
+constexpr int kTextMeasMaxEntries = 32768;
+constexpr int kTextMeasMaxCachedLen = 256 << 10;
+// Texts longer than this are measured in pieces cut at character boundaries (after a space when
+// one is near), so no single shaping holds a width the platform's 32-bit units cannot.
+constexpr int kTextMeasPieceLen = 16 << 10;
 
 base::SizeF MeasureText(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, int style,
                         f32 lineHeightFactor);
 TextLayout* TextMeasLayout(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, u16 style,
                            f32 lineHeightFactor, base::SizeF* outSize, bool* cached, TextAlign align,
                            TextFontRanges ranges);
+// The width of a text on one line. Keeps the size, never the layout; a long text is measured in
+// pieces and summed in double precision.
 bool TextMeasureAdvance(PaintCtx* ctx, base::Str text, f32 size, u16 style, f32* width);
+bool TextMeasureAdvanceF64(PaintCtx* ctx, base::Str text, f32 size, u16 style, f64* width);
 
 // The normalised key of a measurement.
 struct TextMeasKey {

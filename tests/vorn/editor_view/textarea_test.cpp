@@ -22,6 +22,7 @@
 #include "vorn/editor_view/last_paint.h"
 #include "vorn/editor_view/text_services.h"
 #include "vorn/elements/fonts.h"
+#include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/window.h"
@@ -504,6 +505,78 @@ TEST_F(TextareaPainted, ScrolledSidewaysTextIsClippedAtTheColumnEdge) {
   Bounds band{0, row->bounds.y, 40, Lh() * 12};
   EXPECT_EQ(Ink(f, band), 0) << "nothing left of the column";
   EXPECT_GT(Ink(f, Bounds{40, row->bounds.y, 30, Lh() * 12}), 50) << "text right at its edge";
+}
+
+// Without soft wrap, End on a line of 200 characters in a 640-point view scrolls sideways until
+// the caret shows with room to its right; typing there keeps it in view; Home scrolls back.
+TEST_F(TextareaFrame, EndOnALongLineScrollsTheCaretIntoView) {
+  Code();
+  InputSetValue(&s, S(std::string(200, 'm') + "\nshort"));
+  Focus();
+  Draw();
+  ASSERT_EQ(s.offsetX, 0);
+  const f32 m = PangoReferenceWidth("m", "DejaVu Sans Mono", s.fontSize);
+  ASSERT_GT(200 * m, kTaW);  // the line is wider than the view
+  // Where the last frame drew the caret: the x of its row element plus the caret's columns.
+  auto caretShows = [&](int offset) {
+    const InputLastPaint* lp = Painted();
+    if (!lp || lp->rows.row_count < 1 || !lp->rows.rows[0].el) return ::testing::AssertionFailure() << "no row";
+    const RangeDecorationRow& row = lp->rows.rows[0];
+    f32 x = row.el->bounds.x + f32(offset - row.row_start) * m;
+    if (x < host->bounds.x || x > host->bounds.x + kTaW - 4)
+      return ::testing::AssertionFailure() << "caret x " << x << " outside the view";
+    return ::testing::AssertionSuccess();
+  };
+  TestSimulateKeystrokes(w, "end");
+  EXPECT_EQ(s.selection.end, 200);
+  EXPECT_GT(s.offsetX, 200 * m + 5 - kTaW - 1);  // at least far enough for 5 points of room
+  Draw();
+  EXPECT_TRUE(caretShows(200));
+  TestSimulateKeystrokes(w, "x y z");
+  Draw();
+  EXPECT_EQ(s.selection.end, 203);
+  EXPECT_TRUE(caretShows(203));
+  TestSimulateKeystrokes(w, "home");
+  Draw();
+  EXPECT_EQ(s.offsetX, 0);
+  EXPECT_TRUE(caretShows(0));
+}
+
+// A line of 300,000 characters costs a screenful: with soft wrap only the rows in view are built
+// (of its 7,500), without it only a slice around what is in view, placed at its true x; End
+// reaches the line's last column, 2 million points out.
+TEST_F(TextareaFrame, AHugeLineIsBuiltOnlyWhereItCanBeSeen) {
+  Code();
+  std::string line;
+  for (int i = 0; i < 30000; i++) line += "abcdefghi ";
+  InputSetValue(&s, S(line + "\nnext"));
+  Focus();
+  s.softWrap = 1;
+  Draw();
+  Draw();  // the column pass wraps at the laid-out width
+  int rows = InputWrapRows(&s, 0, nullptr, nullptr);
+  EXPECT_GT(rows, 1000);
+  ASSERT_NE(Painted(), nullptr);
+  EXPECT_LE(Painted()->rows.row_count, int(kTaH / Lh()) + 8);
+  EXPECT_EQ(RowStarts().front(), 0);
+
+  s.softWrap = 0;
+  Draw();
+  const f32 m = PangoReferenceWidth("m", "DejaVu Sans Mono", s.fontSize);
+  ASSERT_EQ(Painted()->rows.row_count, 2);
+  const RangeDecorationRow& first = Painted()->rows.rows[0];
+  EXPECT_EQ(first.row_start, 0);
+  EXPECT_LT(first.row_len, 1000);
+  EXPECT_GE(s.contentW, 300000 * m);  // the true width, not an overflowed one
+  TestSimulateKeystrokes(w, "end");
+  Draw();
+  const RangeDecorationRow& last = Painted()->rows.rows[0];
+  EXPECT_EQ(last.row_start + last.row_len, 300000);
+  EXPECT_LT(last.row_len, 1000);
+  // The slice stands where its columns are: the caret's x is inside the view.
+  f32 caretX = last.el->bounds.x + f32(last.row_len) * m;
+  EXPECT_GE(caretX, host->bounds.x);
+  EXPECT_LE(caretX, host->bounds.x + kTaW);
 }
 
 }  // namespace

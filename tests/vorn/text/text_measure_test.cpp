@@ -1,5 +1,6 @@
 #include "vorn/text/text_measure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -218,6 +219,85 @@ TEST_F(TextMeasureTest, NonFiniteLineHeightStillHits) {
   MeasureText(&ctx, S("nan"), 20, 0, false, dejavu, NAN);
   MeasureText(&ctx, S("nan"), 20, 0, false, dejavu, NAN);
   EXPECT_EQ(ctx.measCount, 1);
+}
+
+// Distinct long texts measured within one frame never take the cache past its byte bounds, for
+// the copied texts nor for the layouts; what they evict waits in a bounded queue.
+TEST_F(TextMeasureTest, ByteBoundsHoldWithinAFrame) {
+  TextMeasBeginFrame(&ctx);
+  const int len = 200000;  // below the longest text kept
+  std::string text(len, 'a');
+  i64 maxText = 0, maxLayouts = 0;
+  for (int i = 0; i < 22; i++) {  // 4.4 MB of text, 211 MB of layouts by the estimate
+    std::string key = std::to_string(i);
+    text.replace(0, key.size(), key);
+    TextLayoutRelease(Layout(text, 12));
+    maxText = std::max(maxText, ctx.measTextBytes);
+    maxLayouts = std::max(maxLayouts, ctx.measLayoutBytes);
+    ASSERT_LE(ctx.measTextBytes, kTextMeasMaxTextBytes) << i;
+    ASSERT_LE(ctx.measLayoutBytes, kTextMeasMaxLayoutBytes) << i;
+  }
+  EXPECT_GT(maxText, kTextMeasMaxTextBytes / 2);  // the bound was reached, not avoided
+  EXPECT_GT(maxLayouts, kTextMeasMaxLayoutBytes / 2);
+  EXPECT_LE(ctx.measDoomedBlocks.len + ctx.measDoomedLayouts.len, 2 * 4 * kTextMeasBlocksFreedPerFrame);
+  // Sizes are answered as measured; in the next frame the newest text keeps its layout.
+  TextLayout* again = Layout(text, 12);
+  EXPECT_EQ(MeasureText(&ctx, S(text), 12, 0, false, dejavu, 1).w, TextLayoutSize(again).w);
+  TextLayoutRelease(again);
+  bool hit = false;
+  TextMeasEndFrame(&ctx);
+  TextMeasBeginFrame(&ctx);
+  TextLayoutRelease(Layout(text, 12));
+  TextLayoutRelease(Layout(text, 12, 0, false, &hit));
+  EXPECT_TRUE(hit);
+}
+
+TEST_F(TextMeasureTest, CountBoundHoldsWithinAFrame) {
+  TextMeasBeginFrame(&ctx);
+  int most = 0;
+  for (int i = 0; i < kTextMeasMaxEntries + 100; i++) {
+    f32 w = 0;
+    ASSERT_TRUE(TextMeasureAdvance(&ctx, S(std::to_string(i)), 12, dejavu, &w));
+    most = std::max(most, ctx.measCount);
+  }
+  EXPECT_LE(most, kTextMeasMaxEntries);
+  EXPECT_EQ(LiveLayouts(), 0);  // an advance keeps the size only
+}
+
+// A text longer than the longest kept is shaped and answered but takes no slot.
+TEST_F(TextMeasureTest, TextsLongerThanTheLimitAreNotKept) {
+  TextMeasBeginFrame(&ctx);
+  std::string big(kTextMeasMaxCachedLen + 1, 'w');
+  bool hit = true;
+  TextLayout* l = Layout(big, 12, 0, false, &hit);
+  ASSERT_NE(l, nullptr);
+  EXPECT_FALSE(hit);
+  EXPECT_EQ(ctx.measCount, 0);
+  EXPECT_EQ(ctx.measTextBytes, 0);
+  TextLayoutRelease(l);
+}
+
+// Widths of lines far longer than the platform's 32-bit units can hold (about 2 million points)
+// add up from pieces in double precision: 300,000 and 3,000,000 characters measure that many
+// times one character, and one character more still counts.
+TEST_F(TextMeasureTest, LongLinesMeasureTheirTrueWidth) {
+  TextMeasBeginFrame(&ctx);
+  f64 one = 0;
+  ASSERT_TRUE(TextMeasureAdvanceF64(&ctx, S("x"), 20, dejavu, &one));
+  ASSERT_GT(one, 0);
+  EXPECT_NEAR(one, PangoWidth("x"), 0.01);
+  for (int n : {300000, 3000000}) {
+    std::string line(size_t(n), 'x');
+    f64 w = 0, more = 0;
+    ASSERT_TRUE(TextMeasureAdvanceF64(&ctx, S(line), 20, dejavu, &w));
+    EXPECT_NEAR(w, one * n, one * n * 1e-5) << n;
+    line += 'x';
+    ASSERT_TRUE(TextMeasureAdvanceF64(&ctx, S(line), 20, dejavu, &more));
+    EXPECT_NEAR(more - w, one, 0.05) << n;
+    f32 narrow = 0;
+    ASSERT_TRUE(TextMeasureAdvance(&ctx, S(line), 20, dejavu, &narrow));
+    EXPECT_GT(narrow, f32(one * n * 0.99)) << n;  // no overflow to 0 in the single-precision form
+  }
 }
 
 }  // namespace

@@ -1,0 +1,188 @@
+// The wrap measurers and the line wrap strategy in the pinned fonts: the fixed-pitch proof of a
+// font (kept per application), counting and prefix-sum widths against shaped ones, rows of lines
+// far longer than the platform's 32-bit units can measure at once, and the caches' byte bounds
+// while a large text is wrapped.
+
+#include "vorn/editor_view/wrap_measurers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_str.h"
+#include "vorn/editor_view/wrap_map.h"
+#include "vorn/elements/fonts.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/app.h"
+#include "vorn/text/input_state.h"
+#include "vorn/text/runtime_services.h"
+#include "vorn/text/text_measure.h"
+
+namespace vorn {
+namespace {
+
+class WrapMeasurersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = TestAppNew();
+    pc.paintApp = PaintAppNew();
+    pc.app = app;
+    mono = u16((FontFamilyIntern(base::Str("DejaVu Sans Mono")) << kTextFamilyShift) | 4);
+    sans = u16((FontFamilyIntern(base::Str("DejaVu Sans")) << kTextFamilyShift) | 4);
+    f32 w = 0;
+    ASSERT_TRUE(TextMeasureAdvance(&pc, base::Str("0"), 14, mono, &w));
+    digit = w;
+    ASSERT_GT(digit, 0);
+  }
+  void TearDown() override {
+    TextMeasClear(&pc);
+    PaintAppFree(pc.paintApp);
+    TestAppFree(app);
+  }
+  void Wrap(InputState* st, const std::string& text, f32 width, u16 bits, PaintCtx* paint) {
+    st->mode = InputMultiLine;
+    st->softWrap = 1;
+    InputSetValue(st, S(text));
+    InputUpdateWrapMap(st, paint, width, 14, bits);
+  }
+  // Ten-letter words ("abcdefghi "): a row of width 40.5 columns holds four of them.
+  static std::string Words(int count) {
+    std::string s;
+    s.reserve(size_t(count) * 10);
+    for (int i = 0; i < count; i++) s += "abcdefghi ";
+    return s;
+  }
+
+  App* app = nullptr;
+  PaintCtx pc;
+  u16 mono = 0, sans = 0;
+  f32 digit = 0;
+};
+
+TEST_F(WrapMeasurersTest, FixedPitchProofIsKeptPerFontAndApplication) {
+  InputWrapMap map;
+  map.font_size = 14;
+  map.font_weight = mono;
+  WrapMeasure first{&map, &pc};
+  const WrapMonoEntry* e = WrapMonoFor(&first);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->zero_runs[1], digit);
+  WrapMeasure again{&map, &pc};
+  EXPECT_EQ(WrapMonoFor(&again), e);  // tested once per font
+  EXPECT_EQ(AppGlobalGet<WrapMonoCache>(app)->count, 1);
+
+  map.font_weight = sans;  // proportional: " W" is not two zeros wide
+  WrapMeasure proportional{&map, &pc};
+  EXPECT_EQ(WrapMonoFor(&proportional), nullptr);
+  EXPECT_EQ(AppGlobalGet<WrapMonoCache>(app)->count, 2);
+
+  WrapMeasure noPaint{&map, nullptr};
+  EXPECT_EQ(WrapMonoFor(&noPaint), nullptr);
+}
+
+// Counted widths agree with shaped ones, up to 3,000,000 characters and in double precision.
+TEST_F(WrapMeasurersTest, CountedWidthsAgreeWithShapingAtAnyLength) {
+  InputWrapMap map;
+  map.font_size = 14;
+  map.font_weight = mono;
+  WrapMeasure m{&map, &pc};
+  ASSERT_NE(WrapMonoFor(&m), nullptr);
+  for (int n : {1, 7, 4096, 4097, 300000, 3000000}) {
+    std::string text(size_t(n), 'q');
+    f64 counted = WrapAsciiWidthF64(&m, n);
+    f64 shaped = 0;
+    ASSERT_TRUE(TextMeasureAdvanceF64(&pc, S(text), 14, mono, &shaped));
+    EXPECT_NEAR(counted, shaped, shaped * 1e-6) << n;
+    EXPECT_NEAR(counted, f64(digit) * n, f64(digit) * n * 1e-6) << n;
+  }
+}
+
+TEST_F(WrapMeasurersTest, PrefixCharactersAndAdditivity) {
+  EXPECT_TRUE(WrapPrefixChar('\t'));
+  EXPECT_TRUE(WrapPrefixChar(0x4E2D));   // an ideograph
+  EXPECT_TRUE(WrapPrefixChar(0x0416));   // Cyrillic
+  EXPECT_FALSE(WrapPrefixChar(0x1F600));  // an emoji
+  EXPECT_FALSE(WrapPrefixChar(0x0627));   // Arabic
+  EXPECT_FALSE(WrapPrefixChar(0x00AD));   // a soft hyphen
+  InputWrapMap map;
+  map.font_size = 14;
+  map.font_weight = mono;
+  WrapMeasure m{&map, &pc};
+  f32 w = 0;
+  EXPECT_TRUE(WrapAdditiveWidth(&m, S("\xD0\x96"), 0x0416, &w));
+  EXPECT_EQ(w, digit);
+  EXPECT_TRUE(WrapAdditiveWidth(&m, S("a"), 'a', &w));
+  EXPECT_EQ(w, digit);
+  // Without a paint context a character never measured is estimated and nothing is kept.
+  InputWrapMap bare;
+  bare.font_size = 10;
+  WrapMeasure est{&bare, nullptr};
+  EXPECT_FLOAT_EQ(WrapCharWidthOf(&est, 0x4E2D), 6.0f);
+  EXPECT_EQ(bare.other_count, 0);
+}
+
+// A tab in a slice advances to the next stop counted from the slice's start.
+TEST_F(WrapMeasurersTest, PrefixWidthMeasuresTabStopsFromTheSliceStart) {
+  InputWrapMap map;
+  map.font_size = 14;
+  WrapMeasure m{&map, &pc};
+  std::string line = "ab\tcd";
+  m.prefix.Resize(6);
+  f64 p[6] = {0, 7, 14, 14, 21, 28};  // 7 per letter, the tab adds nothing
+  for (int i = 0; i < 6; i++) m.prefix[i] = p[i];
+  m.tabs.Append(2);
+  WrapPrefixContext c{&m, line.data(), 5, 32};
+  EXPECT_FLOAT_EQ(WrapPrefixWidth(&c, S(line)), 32 + 14);
+  EXPECT_FLOAT_EQ(WrapPrefixWidth(&c, base::Str(line.data() + 1, 4)), 32 + 14);  // "b\tcd": stop at 32
+  EXPECT_FLOAT_EQ(WrapPrefixWidth(&c, base::Str(line.data() + 3, 2)), 14);
+}
+
+// A line of 300,000 characters wraps into as many rows as its words ask for, whether it is
+// counted (a proven fixed-pitch font) or shaped in pieces (no application: no proof).
+TEST_F(WrapMeasurersTest, ThreeHundredThousandCharacterLineWrapsIntoTheRightRows) {
+  std::string line = Words(30000);
+  ASSERT_EQ(line.size(), 300000u);
+  InputState counted;
+  Wrap(&counted, line, 40.5f * digit, mono, &pc);
+  EXPECT_EQ(counted.wrapMap.rows_total, 7500);
+  const i32* starts = nullptr;
+  ASSERT_EQ(InputWrapRows(&counted, 0, &starts, nullptr), 7500);
+  EXPECT_EQ(starts[1], 40);
+  EXPECT_EQ(starts[7499], 299960);
+
+  PaintCtx shapedOnly;
+  shapedOnly.paintApp = pc.paintApp;
+  InputState shaped;
+  Wrap(&shaped, line, 40.5f * digit, mono, &shapedOnly);
+  EXPECT_EQ(shaped.wrapMap.rows_total, 7500);
+  TextMeasClear(&shapedOnly);
+  shapedOnly.paintApp = nullptr;
+}
+
+// Wrapping 100,000 distinct lines keeps the shaped-width cache and the frame's measurement cache
+// under their byte bounds, and no layout is kept for a measurement.
+TEST_F(WrapMeasurersTest, CacheBytesStayBoundedWhileWrappingManyDistinctLines) {
+  std::string text;
+  text.reserve(100000 * 140);
+  for (int i = 0; i < 100000; i++) {
+    text += "entry " + std::to_string(i) +
+            " of a long list of distinct lines, each of them shaped once and kept in the shaped-width cache "
+            "until its bytes are spent\n";
+  }
+  PaintCtx shapedOnly;  // no application: every line is shaped and cached
+  shapedOnly.paintApp = pc.paintApp;
+  InputState st;
+  Wrap(&st, text, 4000, sans, &shapedOnly);
+  EXPECT_EQ(st.wrapMap.rows_total, 100001);
+  EXPECT_LE(WrapShapedCacheBytes(&st.wrapMap), 4 << 20);
+  EXPECT_GT(WrapShapedCacheBytes(&st.wrapMap), 3 << 20);  // the bound was reached, not avoided
+  EXPECT_LE(shapedOnly.measTextBytes, kTextMeasMaxTextBytes);
+  EXPECT_LE(shapedOnly.measCount, kTextMeasMaxEntries);
+  EXPECT_EQ(shapedOnly.measLayoutBytes, 0);
+  TextMeasClear(&shapedOnly);
+  shapedOnly.paintApp = nullptr;
+}
+
+}  // namespace
+}  // namespace vorn
