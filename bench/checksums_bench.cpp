@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "checksums.h"
+#include "tools/checksums.h"
 #include "vorn/base/process_run.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "directory_scan.h"
+#include "file_list/directory_scan.h"
 
 namespace {
 

@@ -29,20 +29,20 @@
 #include <string>
 #include <vector>
 
-#include "app_view.h"
+#include "app/app_view.h"
+#include "app/str_util.h"
+#include "app/windows.h"
+#include "file_list/filter.h"
 #include "file_list_names.h"
-#include "file_list_pane.h"
-#include "file_list_view.h"
-#include "file_transfer.h"
-#include "filter.h"
-#include "str_util.h"
+#include "transfer/file_transfer.h"
 #include "vorn/paint/scene.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
-#include "windows.h"
+#include "window/file_list_pane.h"
+#include "window/file_list_view.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "file_list.h"
+#include "file_list/file_list.h"
 #include "fs_bench_util.h"
 
 namespace {

@@ -29,7 +29,7 @@
 
 #include "fs/fs_posix.h"
 #include "fs_bench_util.h"
-#include "local_files.h"
+#include "transfer/local_files.h"
 #include "transfer_bench_util.h"
 #include "vorn/base/str.h"
 

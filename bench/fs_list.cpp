@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "file_list.h"
-#include "file_list_sort.h"
+#include "file_list/file_list.h"
+#include "file_list/file_list_sort.h"
 #include "fs/fs_posix.h"
 #include "fs/statx_ring.h"
 #include "fs_bench_util.h"

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "app_data.h"
+#include "app/app_data.h"
 #include "base/file.h"
 #include "base/str_util.h"
-#include "secret_store.h"
-#include "settings.h"
+#include "settings/secret_store.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "term_emu.h"
+#include "terminal/term_emu.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "text_encoding.h"
+#include "text_tab/text_encoding.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "text_ops.h"
+#include "text_tab/text_ops.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/process_run.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "file_transfer.h"
+#include "transfer/file_transfer.h"
 #include "vorn/base/str.h"
 
 // Copies (or moves) one source into a folder; false, with the first failure printed, when any

@@ -1,5 +1,5 @@
 # The program's own icons and theme sets (src/assets), turned into the rows of the tables of
-# src/embedded_assets.cpp at build time by tools/gen-embedded-assets, which checks every file.
+# src/settings/embedded_assets.cpp at build time by tools/gen-embedded-assets, which checks every file.
 # The order of the lists is the order of the tables.
 
 set(MVX_ASSETS_DIR ${CMAKE_SOURCE_DIR}/src/assets)

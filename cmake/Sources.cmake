@@ -15,9 +15,24 @@ function(mvx_glob_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
+# The tests of the application's feature folders (tests/<folder>/, mirroring src/<folder>/) share
+# a program a few folders each: a program per folder would compile more, emptier unity batches
+# and link more sanitizer programs. The program is named after its first folder. The layer map's
+# test (tests/layers_test.cpp, of the whole tree) joins the first.
+set(MVX_TEST_PROGRAM_ app)
+foreach(folder app settings commands places tools terminal remote)
+  set(MVX_TEST_PROGRAM_${folder} app)
+endforeach()
+foreach(folder file_list window)
+  set(MVX_TEST_PROGRAM_${folder} file_list)
+endforeach()
+foreach(folder transfer text_tab)
+  set(MVX_TEST_PROGRAM_${folder} transfer)
+endforeach()
+
 # Every folder under tests/ that holds *_test.cpp files becomes one executable, named after
-# its path (tests/vorn/base -> vorn_base_tests, tests/ itself -> app_tests); cmake/TestRuns.cmake registers
-# how CTest runs it.
+# its path (tests/vorn/base -> vorn_base_tests), or joins the program its MVX_TEST_PROGRAM_<name>
+# names (tests/window -> file_list_tests); cmake/TestRuns.cmake registers how CTest runs it.
 function(mvx_add_test_executables root)
   file(GLOB_RECURSE test_files CONFIGURE_DEPENDS ${root}/*_test.cpp)
   set(dirs "")
@@ -26,17 +41,42 @@ function(mvx_add_test_executables root)
     list(APPEND dirs ${d})
   endforeach()
   list(REMOVE_DUPLICATES dirs)
-  # all_tsan_tests builds every concurrency stress program and nothing else (./test's tsan phase).
-  add_custom_target(all_tsan_tests)
+  set(programs "")
   foreach(d ${dirs})
     file(RELATIVE_PATH rel ${root} ${d})
     string(REPLACE "/" "_" name "${rel}")
-    if(name STREQUAL "")
-      set(name app)  # tests of src/*.cpp, the application's own features
+    set(grouped FALSE)
+    if(DEFINED MVX_TEST_PROGRAM_${name})
+      set(name ${MVX_TEST_PROGRAM_${name}})
+      set(grouped TRUE)
     endif()
-    set(target ${name}_tests)
+    if(NOT name IN_LIST programs)
+      list(APPEND programs ${name})
+      set(rel_${name} ${rel})
+      set(grouped_${name} ${grouped})
+      set(srcs_${name} "")
+    endif()
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
+    list(APPEND srcs_${name} ${srcs})
+  endforeach()
+  # all_tsan_tests builds every concurrency stress program and nothing else (./test's tsan phase).
+  add_custom_target(all_tsan_tests)
+  foreach(name ${programs})
+    set(rel ${rel_${name}})
+    set(srcs ${srcs_${name}})
+    set(target ${name}_tests)
     add_executable(${target} ${srcs})
+    # A program of several folders is cut into unity batches of even size, as many as its
+    # sources fill at the batch size, so that no batch is left nearly empty.
+    if(MVX_UNITY_BUILD AND grouped_${name})
+      list(LENGTH srcs count)
+      math(EXPR batches "(${count} + ${MVX_UNITY_BATCH_SIZE} / 2) / ${MVX_UNITY_BATCH_SIZE}")
+      if(batches LESS 1)
+        set(batches 1)
+      endif()
+      math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+      set_property(TARGET ${target} PROPERTY UNITY_BUILD_BATCH_SIZE ${size})
+    endif()
     # Kit tests (tests/vorn/...) link the kit alone, so a kit file that reaches into the
     # application fails to link; the other tests link the application library.
     set(library mvx)

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "filter.h"
+#include "file_list/filter.h"
 #include "vorn/base/arena.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "base/settings_util.h"
 #include "base/str_util.h"
-#include "settings.h"
+#include "settings/settings.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/vec.h"
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "term_emu.h"
+#include "terminal/term_emu.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // exit status. Without a display no window can be opened: the log says why and the status is 1.
 // This file is built into the executable alone, so that only the application links GTK.
 
-#include "startup.h"
+#include "app/startup.h"
 #include "vorn/platform/gtk/gtk_backend.h"
 
 int main(int argc, char** argv) {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app_view.h"
+#include "app/app_view.h"
 #include "build_view.h"
-#include "settings.h"
+#include "settings/settings.h"
 #include "settings_test_util.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/keymap.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "clipboard_history.h"
-#include "file_list.h"
+#include "file_list/file_list.h"
 #include "test_str.h"
+#include "transfer/clipboard_history.h"
 
 inline std::vector<std::string> ClipboardHistoryLabels() {
   FileList list = {};

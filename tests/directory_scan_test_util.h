@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "directory_scan.h"
+#include "file_list/directory_scan.h"
 
 inline void WriteFileOfSize(const std::string& path, size_t n) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

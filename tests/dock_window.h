@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app_view.h"
+#include "app/app_view.h"
+#include "app/windows.h"
 #include "settings_test_util.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
-#include "windows.h"
 
 struct DockWindowTest : SettingsTest {
   vorn::App* app = nullptr;

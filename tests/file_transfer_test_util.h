@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "app_view.h"
+#include "app/app_view.h"
 #include "base/threads.h"
-#include "file_transfer.h"
 #include "test_files.h"
+#include "transfer/file_transfer.h"
 
 inline void ExpectStuckWorkerFreesItsOwnRecord() {
   TestDir dir;

@@ -4,7 +4,7 @@
 // view. A fixture holds it beside its app: ListedViewOpen once the app is made, ListedViewClose
 // before the app is freed.
 
-#include "app_view.h"
+#include "app/app_view.h"
 #include "vorn/base/arena.h"
 #include "vorn/runtime/app.h"
 

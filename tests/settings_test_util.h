@@ -11,11 +11,11 @@
 #include <sstream>
 #include <string>
 
-#include "app_data.h"
+#include "app/app_data.h"
+#include "app/startup.h"
 #include "fs/data_root.h"
-#include "secret_store.h"
-#include "settings.h"
-#include "startup.h"
+#include "settings/secret_store.h"
+#include "settings/settings.h"
 #include "test_files.h"
 #include "test_str.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app_data.h"
-#include "clipboard_history.h"
+#include "app/app_data.h"
 #include "clipboard_history_labels.h"
 #include "test_files.h"
 #include "test_str.h"
+#include "transfer/clipboard_history.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/platform/gtk/gtk_backend.h"
 #include "vorn/platform/gtk/gtk_internal.h"

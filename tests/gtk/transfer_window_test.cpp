@@ -30,8 +30,8 @@
 #include "gtk/window_shot.h"
 #include "headless_frame.h"
 #include "program_window.h"
-#include "tabs.h"
 #include "test_files.h"
+#include "window/tabs.h"
 #include "xvfb_server.h"
 
 namespace {

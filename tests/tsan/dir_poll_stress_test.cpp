@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "dir_poll.h"
+#include "file_list/dir_poll.h"
 #include "test_files.h"
 #include "vorn/base/exec.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/temp_arena_scope.h"
-#include "dir_size_rows.h"
+#include "file_list/dir_size_rows.h"
 #include "fs/dir_sizes_test_util.h"
 #include "fs/remote_index.h"
 

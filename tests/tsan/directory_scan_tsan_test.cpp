@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "background_scan.h"
-#include "directory_scan.h"
+#include "file_list/background_scan.h"
+#include "file_list/directory_scan.h"
 #include "test_files.h"
 #include "test_str.h"
 

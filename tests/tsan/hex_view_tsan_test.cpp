@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "base/temp_arena_scope.h"
-#include "hex_view.h"
 #include "test_files.h"
+#include "text_tab/hex_view.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "file_transfer.h"
 #include "test_files.h"
+#include "transfer/file_transfer.h"
 
 namespace transfer_conflict_tsan_test {
 

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "file_transfer.h"
 #include "test_files.h"
+#include "transfer/file_transfer.h"
 #include "transfer_thread_run.h"
 
 namespace transfer_copy_ahead_tsan_test {

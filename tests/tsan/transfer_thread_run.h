@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "file_transfer.h"
+#include "transfer/file_transfer.h"
 #include "vorn/base/str.h"
 
 // Copies `source` into the folder `out` (made first); `finished` turns true when the worker has

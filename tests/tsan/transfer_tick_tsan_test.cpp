@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app_view.h"
+#include "app/app_view.h"
 #include "base/temp_arena_scope.h"
 #include "base/threads.h"
-#include "file_transfer.h"
 #include "test_files.h"
+#include "transfer/file_transfer.h"
 #include "vorn/base/arena.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"

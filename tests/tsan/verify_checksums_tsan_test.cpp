@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app_view.h"
-#include "checksums.h"
-#include "file_list.h"
+#include "app/app_view.h"
+#include "file_list/file_list.h"
 #include "test_files.h"
+#include "tools/checksums.h"
 #include "vorn/base/exec.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"

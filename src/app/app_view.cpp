@@ -1,0 +1,334 @@
+// The window view and tab records: construction with their defaults, destruction in the order
+// that keeps every count and registry balanced, the registry of open views (gFmViews) and the
+// operations that reach every window. A view "has a window" while an open window shows it as
+// its root entity; every lookup here checks that against the application, never a cached flag.
+
+#include "app/app_view.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/op_progress.h"
+#include "app/str_util.h"
+#include "base/temp_arena_scope.h"
+#include "commands/run_command.h"
+#include "file_list/directory_scan.h"
+#include "file_list/home_view_posix.h"
+#include "fs/fs_factory.h"
+#include "places/registry_view_posix.h"
+#include "remote/putio_dialog.h"
+#include "terminal/terminal.h"
+#include "text_tab/text_editor.h"
+#include "tools/checksums.h"
+#include "tools/disk_tree.h"
+#include "tools/rename.h"
+#include "tools/sync.h"
+#include "transfer/drag_drop_posix.h"
+#include "transfer/file_transfer.h"
+#include "vorn/base/arena.h"
+#include "vorn/runtime/window.h"
+#include "window/selection.h"
+#include "window/tabs.h"
+
+std::vector<AppView*> gFmViews;
+
+// --- Records ---
+
+AppTab::AppTab() {
+  vorn::InputSetPlaceholder(&pathInput, base::Str("Home"));
+  vorn::InputSetPlaceholder(&filterInput, base::Str("/ to search"));
+}
+
+AppTab::~AppTab() {
+  for (AppHistoryEntry& e : history) {
+    base::StrFree(e.location);
+    base::StrFree(e.selected);
+  }
+  base::StrFree(filterText);
+  base::StrFree(slashFocusText);
+  base::StrFree(entryText);
+  base::StrFree(lastLocation);
+  base::StrFree(selectAfterLoad);
+  base::StrFree(copyFilesDest);
+  FileListFree(&list);
+  DiskTreeFree(diskTree);
+  TextTabFree(textEditor);
+  TerminalFree(terminal);
+  for (base::Str& name : entryNames) base::StrFree(name);
+  // The five inputs go with the members, after this body.
+}
+
+AppView::AppView() : themeWork(*vorn::ThemeDefaultLight()) {}
+
+namespace {
+
+// Forgets a view that is going away as the source of another window's tab drag.
+void AppViewForgetAsDropSource(AppView* gone) {
+  for (AppView* v : gFmViews) {
+    if (v->dropSource != gone) continue;
+    v->dropSource = nullptr;
+    v->dropLeaf = -1;
+    v->dropTab = -1;
+    vorn::AppInvalidate(AppWindowForView(v));
+  }
+}
+
+}  // namespace
+
+AppView::~AppView() {
+  // 1. Out of the registry first: nothing below may find a half-destroyed view.
+  gFmViews.erase(std::remove(gFmViews.begin(), gFmViews.end(), this), gFmViews.end());
+  AppViewForgetAsDropSource(this);
+  // 2. Keep the process's count of operations in progress balanced.
+  if (scanCountedBusy) {
+    scanCountedBusy = false;
+    AppOpEnd();
+  }
+  // 3. Work and dialogs the view owns.
+  AppUnregisterFileDropTarget(this);
+  RunCommandsFreeView(this);
+  PutioDialogFreeView(this);
+  FileTransferFreeView(this);
+  SelectionFreeView(this);
+  RenameFreeView(this);
+  SyncFreeView(this);
+  VerifyFreeView(this);
+  RegistryFreeView(this);
+  NotificationsFreeView(this);
+  DirectoryScannerDestroy(scanner);
+  scanner = nullptr;
+  // 4. Heap strings, the caption's arena and the sidebar's list.
+  base::StrFree(themeName);
+  base::StrFree(captionText);
+  base::StrFree(lastScreenshot);
+  base::StrFree(updateOfferedVersion);
+  base::ArenaDelete(captionArena);
+  captionArena = nullptr;
+  FileListFree(&quickList);
+  // 5. The dock with every parked tab; the inputs and the head go with the members and the base.
+  AppTabsDestroy(this);
+}
+
+// --- Lookups ---
+
+namespace {
+
+bool AppViewListed(const AppView* view) {
+  return view && std::find(gFmViews.begin(), gFmViews.end(), view) != gFmViews.end();
+}
+
+// The view an entity holds, when it is a listed view.
+AppView* AppViewOfEntity(vorn::App* app, vorn::EntityId id) {
+  if (!app || !id.Valid() || !vorn::EntityHasDrop(app, id, &vorn::EntityDropT<AppView>)) return nullptr;
+  AppView* view = static_cast<AppView*>(vorn::EntityGet(app, id));
+  return AppViewListed(view) ? view : nullptr;
+}
+
+}  // namespace
+
+AppView* AppViewFromWindow(vorn::Window* window) {
+  return window ? AppViewOfEntity(window->app, window->root) : nullptr;
+}
+
+AppView* AppViewFromCtx(vorn::Ctx* ctx) {
+  if (!ctx) return nullptr;
+  if (ctx->self.Valid()) return AppViewOfEntity(ctx->app, ctx->self);
+  return ctx->window ? AppViewOfEntity(ctx->app, ctx->window->root) : nullptr;
+}
+
+vorn::Window* AppWindowForView(AppView* view) {
+  if (!view || !view->app || !view->entity.Valid()) return nullptr;
+  for (vorn::Window* w : view->app->windows) {
+    if (w && w->plat && !w->closed && w->root == view->entity) return w;
+  }
+  return nullptr;
+}
+
+AppView* AppFmViewAlive(AppView* view) { return AppViewListed(view) && AppWindowForView(view) ? view : nullptr; }
+
+AppTab* AppPaintTab(AppView* view) {
+  if (!view) return nullptr;
+  return view->paintTab ? view->paintTab : view;
+}
+
+namespace {
+
+struct AppTabWalk {
+  AppView* view;
+  AppTabRef* out;
+  int max;
+  int count;
+};
+
+// Pre-order over the dock: a split's first child before its second.
+void AppCollectNode(AppTabWalk* walk, int node, int depth) {
+  AppView* view = walk->view;
+  if (node < 0 || node >= (int)view->dock.size() || depth > 64) return;
+  const AppDockNode& n = view->dock[node];
+  if (!n.used) return;
+  if (n.split) {
+    AppCollectNode(walk, n.first, depth + 1);
+    AppCollectNode(walk, n.second, depth + 1);
+    return;
+  }
+  for (int i = 0; i < (int)n.tabs.size() && walk->count < walk->max; i++) {
+    bool head = node == view->dockFocused && i == n.active;
+    if (!head && !n.tabs[i]) continue;
+    walk->out[walk->count++] = AppTabRef{node, i, head ? view : n.tabs[i], head};
+  }
+}
+
+}  // namespace
+
+int AppCollectTabs(AppView* view, AppTabRef* out, int max) {
+  if (!view || !out || max <= 0) return 0;
+  if (view->dockRoot < 0) {
+    // No dock yet: the head is the window's one tab.
+    out[0] = AppTabRef{-1, 0, view, true};
+    return 1;
+  }
+  AppTabWalk walk{view, out, max, 0};
+  AppCollectNode(&walk, view->dockRoot, 0);
+  return walk.count;
+}
+
+// --- Operations across every window ---
+
+namespace {
+
+// Every window that shows a view gets a redraw and an animation frame.
+void AppInvalidateWindowOf(AppView* view) {
+  vorn::Window* w = AppWindowForView(view);
+  if (!w) return;
+  vorn::AppInvalidate(w);
+  vorn::WindowRequestAnimationFrame(w);
+}
+
+// Views can close while a loop calls out (a reload may show a message); walk a copy.
+bool AppTabShowsHome(AppTab* tab) { return tab->list.isInfo && tab->list.placeKind == 0 && !tab->list.isSpecial; }
+
+std::string AppRowName(const FileList* list, int i) {
+  if (i < 0 || i >= list->count || !list->rows[i] || !list->rows[i]->name.s) return std::string();
+  return std::string(list->rows[i]->name.s, (size_t)list->rows[i]->name.len);
+}
+
+// Reloads the home view of the current tab keeping its marks, cursor and anchor by row name;
+// the scroll position is the tab's own and stays. The rows of the home view are few (locations,
+// stores and favourites), so names are matched one by one.
+bool AppReloadHomeKeepingState(AppView* view) {
+  FileList* list = &view->list;
+  std::vector<std::string> marked;
+  for (int i = 0; i < list->count; i++) {
+    if (list->rows[i] && list->rows[i]->selected) marked.push_back(AppRowName(list, i));
+  }
+  std::string cursor = AppRowName(list, view->cursor), anchor = AppRowName(list, view->anchor);
+  if (!FileListLoadHome(list)) return false;
+  for (const std::string& name : marked) {
+    int i = FileListFindName(list, base::Str(name.data(), (int)name.size()));
+    if (i >= 0) FileRowSetSelected(list->rows[i], true);
+  }
+  view->cursor = FileListFindName(list, base::Str(cursor.data(), (int)cursor.size()));
+  view->anchor = FileListFindName(list, base::Str(anchor.data(), (int)anchor.size()));
+  return true;
+}
+
+std::vector<AppView*> AppViewsSnapshot() { return gFmViews; }
+
+}  // namespace
+
+void AppInvalidateFmWindows() {
+  for (AppView* v : AppViewsSnapshot()) AppInvalidateWindowOf(v);
+}
+
+void AppReloadHomeViews() {
+  for (AppView* v : AppViewsSnapshot()) {
+    if (!AppFmViewAlive(v)) continue;
+    bool reloaded = false;
+    if (v->quickListLoaded) reloaded = FileListLoadHome(&v->quickList) || reloaded;
+    reloaded = AppRefreshTabsWhere(v, &AppTabShowsHome, &AppReloadHomeKeepingState) || reloaded;
+    if (reloaded) AppInvalidateWindowOf(v);
+  }
+}
+
+void AppRefreshDirsInAllViews(const base::Str* dirs, int count) {
+  if (!dirs || count <= 0) return;
+  for (AppView* v : AppViewsSnapshot()) {
+    if (!AppViewListed(v)) continue;
+    if (AppRefreshTabsShowingDirs(v, dirs, count)) AppInvalidateWindowOf(v);
+  }
+}
+
+void AppMarkDirDirty(base::Str dir) {
+  TempArenaScope scope;
+  base::Str canonical = dir.len > 0 ? CanonicalPathTemp(dir) : base::Str();
+  if (canonical.len <= 0) return;
+  FsForgetCachedAttributes(canonical);
+  for (AppView* v : gFmViews) DirectoryScannerMarkDirty(v->scanner, canonical);
+  AppRefreshDirsInAllViews(&canonical, 1);
+}
+
+void AppForEachShownDir(void (*fn)(base::Str dir, void* user), void* user) {
+  if (!fn) return;
+  AppTabRef refs[kAppTabsPerView];
+  for (AppView* v : AppViewsSnapshot()) {
+    int n = AppCollectTabs(v, refs, kAppTabsPerView);
+    for (int i = 0; i < n; i++) {
+      const FileList& list = refs[i].state->list;
+      if (FileListIsRealDir(&list) && !list.isSearch) fn(list.dir, user);
+    }
+  }
+}
+
+bool AppAnyViewEditsEntry() {
+  for (AppView* v : gFmViews) {
+    if (v->entryEditing) return true;
+  }
+  return false;
+}
+
+vorn::Window* AppCompactHotkeyWindow() {
+  for (AppView* v : gFmViews) {
+    if (v->compactMode) {
+      if (vorn::Window* w = AppWindowForView(v)) return w;
+    }
+  }
+  vorn::Window* first = nullptr;
+  for (AppView* v : gFmViews) {
+    vorn::Window* w = AppWindowForView(v);
+    if (!w) continue;
+    if (!v->textWindow) return w;
+    if (!first) first = w;
+  }
+  return first;
+}
+
+void AppFreeClosedTextTabs() {
+  for (AppView* v : gFmViews) {
+    if (!AppWindowForView(v)) AppFreeTextTabs(v);
+  }
+}
+
+AppView* AppFindTextTab(const TextEditorView* editor, int* pane, int* tab) {
+  if (!editor) return nullptr;
+  AppTabRef refs[kAppTabsPerView];
+  for (AppView* v : gFmViews) {
+    int n = AppCollectTabs(v, refs, kAppTabsPerView);
+    for (int i = 0; i < n; i++) {
+      if (refs[i].state->textEditor != editor) continue;
+      if (pane) *pane = refs[i].pane;
+      if (tab) *tab = refs[i].tab;
+      return v;
+    }
+  }
+  return nullptr;
+}
+
+void AppWakeOpProgress() {
+  for (AppView* v : gFmViews) {
+    if (v->opProgressTimer != 0 || !v->entity.Valid()) continue;
+    vorn::Window* w = AppWindowForView(v);
+    if (!w) continue;
+    vorn::WindowPost(w, vorn::Listen(vorn::Entity<AppView>{v->entity}, &OpProgressOnTick), nullptr);
+  }
+}

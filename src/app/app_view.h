@@ -1,0 +1,445 @@
+#pragma once
+// The window view of the file manager and its tab records. Every file-manager window shows one
+// root entity, an AppView, which owns everything the window shows. The state of the focused
+// pane's active tab lives at the head of the view itself (AppView derives from AppTab, so the
+// view *is* that tab); every other tab is a heap AppTab parked in its pane. Switching tabs swaps
+// whole tab states between the head and a pane's slot, so code that works on the current tab
+// reads the head and never asks which tab is current.
+//
+//   VornMain ── EntityNew<AppView> ── InitView ── OpenViewWindow ── gFmViews
+//   AppView::Render (each frame) ── chrome, dock, panels, notifications, dialogs
+//   FmWindowShouldClose ── heir takes the work ── ClosedViewsOnTick drops the view
+//
+// Everything here belongs to the main thread; workers post to a window and check
+// AppFmViewAlive before touching a view.
+
+#include <string>
+#include <vector>
+
+#include "file_list/directory_scan.h"
+#include "file_list/file_filter.h"
+#include "file_list/file_list.h"
+#include "vorn/base/geometry.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/base/vec.h"
+#include "vorn/runtime/app.h"
+#include "vorn/text/input_state.h"
+#include "vorn/theme/theme.h"
+#include "window/caption_bar.h"
+#include "window/notifications.h"
+
+namespace vorn {
+struct Ctx;
+struct El;
+struct Window;
+struct TickEvent;
+struct ClickEvent;
+}  // namespace vorn
+
+struct TextEditorView;
+struct TerminalView;
+struct DiskTree;
+struct FileTransfer;
+struct VerifyTool;
+
+// One entry of a tab's location history.
+struct AppHistoryEntry {
+  base::Str location;  // heap; kept for folders, registry and PE paths only
+  base::Str selected;  // heap: name of the row the cursor was on when the location was left
+  u8 key = 0;          // history key: what kind of location (the places table)
+  i64 entry_id = -1;   // the clipboard history's cursor entry; -1 otherwise
+};
+
+constexpr int kAppHistoryMax = 64;
+// The most tabs a window is walked for by the operations over every tab.
+constexpr int kAppTabsPerView = 256;
+
+// The type column's width as last measured for a tab's rows (the row array, its count and the
+// UI font size it was measured for).
+struct AppTypeColCache {
+  FileRow** rows = nullptr;
+  int count = -1;
+  int font = 0;
+  float width = 0;
+};
+
+// The status bar's counts of a tab's list (AppStatusCounts fills them), with what they were
+// counted for: they stay valid while the list generation, the row array and the row count are
+// the same and, when one row was selected, that row still is.
+struct AppStatusCountsCache {
+  int files = 0;    // item rows that are not folders, ".." aside
+  int folders = 0;  // item rows that are folders, ".." aside
+  u64 files_bytes = 0;
+  int selected = 0;  // selected rows, items or not
+  int last_selected = -1;
+  u64 selected_bytes = 0;  // selected rows that are not folders
+  u64 list_gen = 0;
+  FileRow** rows = nullptr;
+  int row_count = -1;  // -1: never counted
+};
+
+// The visible rows of a tab's list (FileListVisibleRows finds them), with what they were found
+// for: they stay valid while the list generation, the row array, the row count, the filter and
+// the home view's collapsed groups are the same.
+struct AppVisibleRowsCache {
+  std::vector<int> rows;  // list indexes of the visible rows, in list order
+  u64 list_gen = 0;
+  FileRow** list_rows = nullptr;
+  int row_count = -1;  // -1: never found
+  u32 collapsed = 0;
+  FileFilter filter;
+};
+
+// One tab of a pane: a file list with its history, inputs, cursor, sort and view settings, and
+// optionally a text editor, terminal or disk tree. A plain record: no virtual operations, so
+// that the view's head has exactly this layout.
+struct AppTab {
+  // 1. What the tab lists.
+  FileList list{};
+
+  // 2. Per-tab tools (owned) and the status bar's small caches of the tab.
+  TextEditorView* textEditor = nullptr;
+  TerminalView* terminal = nullptr;
+  DiskTree* diskTree = nullptr;
+  u64 statusGen = 0;
+  int statusSelected = 0;
+  AppStatusCountsCache statusCounts;
+
+  // 3. Location history.
+  AppHistoryEntry history[kAppHistoryMax];
+  int historyCount = 0;
+  int historyIndex = -1;
+  u8 historyMoving = 0;  // set while a history entry loads, so that the load pushes nothing
+
+  // 4. Path input ("Home" as placeholder).
+  vorn::InputState pathInput;
+  bool pathListenerInstalled = false;
+
+  // 5. Filter input ("/ to search" as placeholder) and filter state.
+  vorn::InputState filterInput;
+  u8 filterMode = 0;
+  base::Str filterText;  // heap
+  bool filterListenerInstalled = false;
+  FileFilter filter;  // the parsed filter text (ParseFileFilter)
+  // The help was hidden with Enter; the field's Escape is clearing it; the text and selection the
+  // field had when "/" focused it (heap), to be put back by the change that focus causes.
+  u8 filterHelpHidden = 0;
+  u8 filterEscapeClearing = 0;
+  u8 slashFocus = 0;
+  base::Str slashFocusText;  // heap
+  int slashFocusSelStart = 0;
+  int slashFocusSelEnd = 0;
+
+  // 6. File-list working state: measurement and type-to-select buffers, and the rows the list
+  // pointer handling is aiming at (-1 none).
+  float measuredRowH = 0;
+  float measuredHeaderH = 0;
+  char typeSelect[256] = {};  // NUL-terminated
+  int typeSelectLen = 0;
+  u64 typeSelectTime = 0;
+  u32 pendingHighSurrogate = 0;
+  int pressRow = -1;
+  // The left press on the pressed row, what its release does to the selection, and the right
+  // press whose release opens the file menu at its point.
+  base::PointF pressPoint{};
+  u8 selectOnlyOnRelease = 0;
+  u8 toggleOnRelease = 0;
+  u8 rangeOnRelease = 0;
+  u8 menuOnRelease = 0;
+  base::PointF menuPoint{};
+  int lastClickRow = -1;
+  int rangeEndRow = -1;
+  int scrollTargetRow = -1;
+  AppTypeColCache typeCol;
+  AppVisibleRowsCache visibleRows;
+
+  // 7. Inline new-entry and rename editing.
+  vorn::InputState entryInput;
+  u8 entryEditing = 0;  // 0 none, else the operation being edited
+  int entryRow = -1;
+  std::vector<base::Str> entryNames;  // heap strings
+  base::Str entryText;                // heap
+  u8 reloadAfterEntry = 0;            // a reload was asked for while the entry operation was open
+
+  // 8. Cursor, scroll, selection, sort and view settings, list hover and drag bookkeeping.
+  int cursor = -1;
+  float scroll = 0;
+  double lastScrollTime = 0;
+  u8 scrollToCursor = 0;
+  u8 thumbDragging = 0;
+  float thumbGrabY = 0;
+  float scrollAtGrab = 0;
+  int anchor = -1;
+  u8 sortColumn = 0;
+  u8 sortDesc = 0;
+  // The row array and count the last sort produced; the list counts as sorted while both equal
+  // the list's (null and -1: sort at the next use).
+  FileRow** sortedRows = nullptr;
+  int sortedCount = -1;
+  u8 view[4] = {4, 1, 0, 0};
+  u8 closeOnEscape = 0;        // the tab was opened for viewing: Escape closes it
+  bool pointerInside = false;  // set by the list's mouse-move handling, cleared on mouse exit
+  int hoverRow = -1;
+  int dragRow = -1;
+  int dropRow = -1;
+  base::Str lastLocation;     // heap
+  base::Str selectAfterLoad;  // heap
+
+  // 9. Inputs of the clipboard-history view and the preview, and the open clipboard entry.
+  vorn::InputState clipboardInput;
+  vorn::InputState previewInput;
+  long long clipboardEntry = -1;
+
+  // 10. The copy or move confirmation asked for in this tab: 0 closed, 1 copy, 2 move; and its
+  // destination folder (heap), replaced by the next request and kept until then.
+  u8 copyFilesMode = 0;
+  base::Str copyFilesDest;
+
+  AppTab();
+  ~AppTab();
+  AppTab(const AppTab&) = delete;
+  AppTab& operator=(const AppTab&) = delete;
+};
+
+// One tab in dock order, as collected for operations over every tab of a window.
+struct AppTabRef {
+  int pane = -1;
+  int tab = -1;
+  AppTab* state = nullptr;  // the view itself for the focused pane's active tab
+  bool active = false;
+};
+
+// One node of a window's dock: a split of two children or a pane (leaf) with its tabs. Nodes
+// are addressed by index and never move between indexes; freed slots are reused.
+struct AppDockNode {
+  bool used = true;
+  bool split = false;
+  bool vertical = false;  // a split stacking its children top and bottom
+  float ratio = 0.5f;     // the first child's share of a split
+  int parent = -1;
+  int first = -1, second = -1;
+  // A pane's tabs in display order (owned). The slot of the focused pane's active tab holds
+  // the parking tab, whose contents are stale: the tab's state is at the view's head.
+  std::vector<AppTab*> tabs;
+  int active = 0;
+  // Bounds the last frame recorded, in window coordinates.
+  vorn::Bounds paneBounds;
+  vorn::Bounds listBounds;  // the file list area (header and rows); height 0 when none was drawn
+  vorn::Bounds stripBounds;
+  vorn::Bounds splitButtonBounds;
+  vorn::Bounds tabBounds[64];
+  int tabBoundsCount = 0;
+};
+
+constexpr int kAppFeatureTimers = 22;
+
+// The window view. The head (the AppTab base) is the current tab; the groups below belong to
+// the features named beside them.
+struct AppView : AppTab {
+  // Place data.
+  u64 diskTreeGeneration = 0;
+  int processCursor = -1;
+  int processSelected = -1;
+
+  // Update dialog: open while an offer waits for an answer; the offered version (heap).
+  bool updateDialogOpen = false;
+  base::Str updateOfferedVersion;
+
+  // Stocks dialog.
+  int stocksListCursor = -1;
+  int stocksSearchCursor = -1;
+
+  // Caption bar.
+  int captionHover = -1;
+  base::Str captionText;  // heap
+  base::Arena* captionArena = nullptr;
+  // The tray's clock texts (at most 127 bytes, cut on a whole character), the battery (level -1:
+  // unknown, no indicator), the CPU details switch, the monitors' samples, the pending window
+  // drag armed by a press on the caption, and the path of the last screenshot (heap).
+  char clockText[128] = {};
+  char clockTip[128] = {};
+  int batteryLevel = -1;
+  bool batteryCharging = false;
+  bool batterySaver = false;
+  char batteryText[256] = {};
+  bool cpuDetails = false;
+  CaptionMonitors monitors;
+  bool captionDragArmed = false;
+  base::PointF captionDragFrom{};
+  base::Str lastScreenshot;  // heap
+
+  // Directory scanner (created by InitView) and whether the scan tick counted the view busy in
+  // the process's operations in progress.
+  DirectoryScanner* scanner = nullptr;
+  bool scanCountedBusy = false;
+  DirectoryScanSummary scanSummary{};  // totals of the shown folder; cleared on every location change
+
+  // Drag-out state.
+  int dragRefreshPending = 0;
+
+  // Command palette.
+  bool paletteOpen = false;
+
+  // The command of a numeric-keypad key, run with the character event that follows; 0 none.
+  i32 pendingKeypadCmd = 0;
+
+  // Operation progress (the flying bird).
+  int opProgressTimer = 0;
+  float opProgressPhase = 0;
+  int opProgressDirection = 1;
+  double opProgressStart = 0;
+
+  // Theme dialog: a working copy of a theme, filled with the kit's default tokens.
+  int themeSelected = -1;
+  base::Str themeName;  // heap
+  u8 themeMode = 0;
+  vorn::Theme themeWork;
+  bool themeDialogOpen = false;
+  bool themeFocusPending = false;
+  vorn::EntityId themeList;  // its vorn::ListState, made on the first opening and kept
+
+  // Quick access: the sidebar's home list.
+  FileList quickList{};
+  bool quickListLoaded = false;
+  bool quickAccessShown = false;
+  int quickCursor = -1;
+  vorn::InputState quickFilterInput;
+
+  // Clipboard entry and view toggles.
+  bool activitySpyShown = false;
+  bool statusBarShown = true;
+  bool activityLogShown = false;
+  int activitySpyIndex = -1;
+
+  // Window kind.
+  bool textWindow = false;     // opened for one text tab
+  bool textTabActive = false;  // the head is a text tab
+
+  // Text-tab dialogs.
+  int textConfirmState = 0;
+  u64 textConfirmEditor = 0;
+  int textMenuIndex = -1;
+  int textMenuHover = -1;
+  // The text menu: the menu whose button was pressed while it was open (its click closes it),
+  // the keyboard opening (the next frame highlights the first item), and the input that had the
+  // keyboard when the menu opened (it gets it back when the menu closes).
+  int textMenuPressed = -1;
+  bool textMenuByKeyboard = false;
+  vorn::InputState* textMenuSavedInput = nullptr;
+  // The text prompt: its kind (0 none), the uid of the tab it acts on, the encoding a reload
+  // uses (-1 detects it), the path whose overwrite was asked about (empty: none), the kit time
+  // of the last Enter in it (0: none yet), and its one-line input.
+  int textPromptKind = 0;
+  int textPromptTab = 0;
+  int textPromptEncoding = -1;
+  std::string textPromptOverwrite;
+  double textPromptLastEnter = 0;
+  vorn::InputState textPromptInput;
+  // The window title last set for the text tab, the editor to focus in the next frame, and the
+  // remote fetches of the window counted last.
+  std::string textTitle;
+  bool textFocusRequest = false;
+  int textRemotePending = 0;
+
+  // File dialogs.
+  VerifyTool* verifyTool = nullptr;  // the Verify Checksums tool while open (owned)
+  // The archive and checksum dialogs: whether each is open, their fields, and the archive format
+  // (0: zip) and checksum algorithm (3: SHA-256) the window's last confirmed dialog used.
+  bool archiveDialogOpen = false;
+  vorn::InputState archiveNameInput;
+  vorn::InputState archiveDirInput;
+  u8 archiveFormat = 0;
+  bool checksumDialogOpen = false;
+  vorn::InputState checksumNameInput;
+  u8 checksumAlgo = 3;
+
+  // Transfers: the window's running file transfers in start order (owned), the one whose
+  // conflict question is on screen with its "for all" check box, the last id given, the last
+  // progress given to the platform, and the record that undoes the last finished rename.
+  base::Vec<FileTransfer*> transfers;
+  FileTransfer* conflictTransfer = nullptr;
+  bool conflictApplyAll = false;
+  int lastTransferId = 0;
+  u8 taskbarState = 0;
+  int taskbarPermille = 0;
+  base::Str renameUndoFolder;            // heap
+  base::Vec<base::Str> renameUndoPaths;  // heap strings: the new full paths
+  base::Vec<base::Str> renameUndoNames;  // heap strings: the old names, in the same order
+
+  // Compact mode.
+  bool compactMode = false;
+  int launcherCursor = -1;
+
+  // In-window notifications, oldest first, and the last id given.
+  std::vector<AppNotification> notifications;
+  int notificationLastId = 0;
+
+  // The cancel listener of the most recently built open dialog; Escape runs it while an overlay
+  // of the view is open.
+  vorn::Listener dialogCancel;
+
+  // Tooltip.
+  int tooltipRow = -1;
+  double tooltipSince = 0;
+
+  // Dock: nodes by index, the root and the focused leaf (-1 while empty), the leaf being
+  // rendered, the tab being painted, and the tab drag with its drop target. A drag that started
+  // in another window names that window's view as its source.
+  std::vector<AppDockNode> dock;
+  int dockRoot = -1;
+  int dockFocused = -1;
+  int renderLeaf = -1;
+  AppTab* paintTab = nullptr;
+  int dragSourceLeaf = -1;
+  int dragSourceTab = -1;
+  int dropLeaf = -1;
+  int dropTab = -1;
+  AppView* dropSource = nullptr;
+  // Where the split menu opens: under the split button that opened it, in window coordinates.
+  float splitMenuX = 0, splitMenuY = 0;
+
+  // Identity and timers: the application and the view's entity (both set when its window
+  // opens; the entity is invalid until then), the feature
+  // timer ids (0 none) and the pending re-synchronisation; the root layout's signature and the
+  // frames still granted after it changed.
+  vorn::App* app = nullptr;
+  vorn::EntityId entity;
+  int featureTimers[kAppFeatureTimers] = {};
+  bool timerSyncPending = false;
+  double layoutSignature = 0;
+  int layoutFramesLeft = 0;
+
+  AppView();
+  ~AppView();
+
+  static vorn::El* Render(AppView* view, vorn::Ctx* ctx);
+};
+
+// The open window views, in opening order.
+extern std::vector<AppView*> gFmViews;
+
+// --- Lookups ---
+
+AppView* AppViewFromWindow(vorn::Window* window);
+AppView* AppViewFromCtx(vorn::Ctx* ctx);
+vorn::Window* AppWindowForView(AppView* view);
+AppView* AppFmViewAlive(AppView* view);
+// The tab being painted: the parked tab of the pane being rendered, else the view itself.
+AppTab* AppPaintTab(AppView* view);
+// Every tab of the view in dock order; the focused pane's active tab is the view itself. At
+// most max entries are written; the number written is returned.
+int AppCollectTabs(AppView* view, AppTabRef* out, int max);
+
+// --- Operations across every window ---
+
+void AppInvalidateFmWindows();
+void AppReloadHomeViews();
+void AppRefreshDirsInAllViews(const base::Str* dirs, int count);
+void AppMarkDirDirty(base::Str dir);
+void AppForEachShownDir(void (*fn)(base::Str dir, void* user), void* user);
+bool AppAnyViewEditsEntry();
+vorn::Window* AppCompactHotkeyWindow();
+void AppFreeClosedTextTabs();
+AppView* AppFindTextTab(const TextEditorView* editor, int* pane, int* tab);
+void AppWakeOpProgress();

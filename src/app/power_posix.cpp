@@ -1,0 +1,30 @@
+// Power, taskbar, jump list and audio playback on Linux: none of these desktop services is
+// offered, so transfers never hold the machine awake, nothing shows taskbar progress, there is
+// no jump list, and the preview plays no audio.
+#include "app/power_posix.h"
+
+void PowerTransfersChanged(int) {}
+
+void PowerSync() {}
+
+void JumpListUpdate() {}
+
+void TaskbarSetProgress(vorn::Window*, TaskbarState, int) {}
+
+bool AudioPreviewExt(base::Str) { return false; }
+
+base::Str PreviewAudioInfo(base::Str) { return base::Str(); }
+
+base::Str AudioDurationTemp(double) { return base::Str(); }
+
+void AudioPlayerToggle(base::Str) {}
+
+void AudioPlayerSeek(base::Str, double) {}
+
+AudioPlayerState AudioPlayerStateFor(base::Str) { return AudioPlayerState{}; }
+
+bool AudioPlayerActive() { return false; }
+
+void AudioPlayerOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+
+void AudioPlayerShutdown() {}

@@ -1,0 +1,357 @@
+// The command dispatcher: every way of invoking a command (keys, palette rows, menu items, tip
+// links, the storage chooser) ends in CmdRun, which maps the id to the one operation that
+// implements it. It decides almost nothing itself: it resolves argument instances, skips a toggle
+// whose "state" argument already holds, and calls the operation. A command whose operation the
+// window does not have yet does nothing. The only window state changed here is the pair of
+// activity-spy and status-bar flags; everything else belongs to the operation called.
+
+#include "app/app_view.h"
+#include "app/str_util.h"
+#include "app/windows.h"
+#include "commands/command_args.h"
+#include "commands/command_palette.h"
+#include "commands/commands.h"
+#include "file_list/file_list.h"
+#include "file_list/places.h"
+#include "fs/fs_archive.h"
+#include "fs/fs_sftp.h"
+#include "fs/remote_index.h"
+#include "fs/remote_path.h"
+#include "places/pe_view.h"
+#include "places/registry_view_posix.h"
+#include "settings/settings.h"
+#include "settings/theme_dialog.h"
+#include "terminal/terminal.h"
+#include "text_tab/text_editor.h"
+#include "tools/checksums.h"
+#include "tools/screenshot_posix.h"
+#include "tools/update_check.h"
+#include "transfer/file_ops.h"
+#include "transfer/file_transfer.h"
+#include "transfer/local_files.h"
+#include "vorn/headless_components/dock_drop.h"
+#include "vorn/runtime/app.h"
+#include "vorn/runtime/window.h"
+#include "vorn/text/input_selection.h"
+#include "vorn/text/input_state.h"
+#include "window/file_list_keys.h"
+#include "window/file_list_pane.h"
+#include "window/notifications.h"
+#include "window/path_bar.h"
+#include "window/selection.h"
+#include "window/tabs.h"
+
+namespace {
+
+// --- Toggles a "state" argument sets ---
+
+// Reads whether a toggle command's feature is on now; false for any other command, and for a
+// toggle whose feature cannot say (the command then acts as a plain toggle).
+bool CmdRunToggleState(const AppView* view, CmdId id, bool* on) {
+  switch (id) {
+    case kCmdToggleQuickAccess:
+      *on = view->quickAccessShown;
+      return true;
+    case kCmdToggleCompactMode:
+      *on = view->compactMode;
+      return true;
+    case kCmdToggleActivitySpy:
+      *on = view->activitySpyShown;
+      return true;
+    case kCmdToggleActivityLog:
+      *on = view->activityLogShown;
+      return true;
+    case kCmdToggleDiskTree:
+      *on = view->diskTree != nullptr;
+      return true;
+    case kCmdToggleShowStockQuotes:
+      *on = SettingsShowStockQuotes();
+      return true;
+    case kCmdToggleStatusBar:
+      *on = view->statusBarShown;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// True when the instance asks for the state its toggle already has: such a command is done
+// before it starts, so that a key bound to "toggle-status-bar state=on" shows the bar once and
+// then keeps it shown instead of flipping it back.
+bool CmdRunStateAlreadyHolds(const AppView* view, const CustomCommand* instance, CmdId id) {
+  if (!instance || !GetCommandArg(instance, base::Str("state"))) return false;
+  bool on = false;
+  if (!CmdRunToggleState(view, id, &on)) return false;
+  return GetCommandBoolArg(instance, base::Str("state"), on) == on;
+}
+
+// --- Commands with a body of their own ---
+
+// Refresh: forget what is cached about the folder so that the listing is read anew.
+void CmdRunRefresh(AppView* view) {
+  base::Str dir = view->list.dir;
+  if (dir.len == 0) return;
+  RemoteIndexForget(dir);
+  SftpListCacheForget(dir);
+  // A flat result list of a store is filled from the store's listing: list the folder once so
+  // that the listing is fetched again, not answered from what was read before.
+  if (view->list.isSearch && RemoteIsPath(dir)) {
+    FileList scratch{};
+    FileListLoad(&scratch, base::StrDupTemp(dir));
+    FileListFree(&scratch);
+  }
+}
+
+// View and edit. A place list holds no files: there only the registry edits its selected value.
+// In the clipboard history, viewing opens the entry under the cursor.
+void CmdRunViewOrEdit(AppView* view, vorn::Ctx* ctx, CmdId id) {
+  if (view->list.placeKind != 0) {
+    const PlaceDef* place = PlaceFromListKind(view->list.placeKind);
+    if (id == kCmdEditFile && place && place->cmd == kCmdShowRegistry) RegistryEditSelected(view);
+    return;
+  }
+  if (id == kCmdViewFile && FileListIsSpecial(&view->list)) {
+    AppActivateRow(view, view->cursor);
+    return;
+  }
+  AppViewOrEditSelectedFile(view, ctx, id == kCmdViewFile);
+}
+
+// "Open" of the context menu. Enter browses an archive or an executable like a folder; this opens
+// it in the program the system has for it instead. Anything else opens as Enter does.
+void CmdRunMenuOpen(AppView* view, vorn::Ctx* ctx) {
+  base::Str path = AppSelectedBrowsableTemp(view);
+  if (path.len > 0 && (ArchiveCanOpen(path) || PeBrowsesOnEnter(path))) {
+    FsOpenPath(path);
+    return;
+  }
+  AppActivateOrRun(view, ctx, AppSelectedRow(view));
+}
+
+// "Browse" of the context menu: an executable's pages even where Enter would run it; anything
+// else opens as Enter does.
+void CmdRunMenuBrowse(AppView* view, vorn::Ctx* ctx) {
+  base::Str path = AppSelectedBrowsableTemp(view);
+  if (path.len == 0 || !PeCanBrowse(path)) {
+    AppActivateOrRun(view, ctx, AppSelectedRow(view));
+    return;
+  }
+  base::Str error;
+  if (AppGoPe(view, PeRootPathTemp(path), base::Str(), &error)) return;
+  constexpr int kBrowseErrorMs = 4000;
+  AppNotify(ctx, base::fmt("%s: %s", PathBaseName(path), error), vorn::component::NotificationError, kBrowseErrorMs);
+}
+
+void CmdRunFocusFilter(AppView* view, vorn::Ctx* ctx) {
+  InputFocus(&view->filterInput, ctx->app, ctx->window);
+  InputSelectAll(&view->filterInput, ctx->app, ctx->window);
+}
+
+// --- The table ---
+
+// Runs the command with the id; false when the id has no entry here.
+bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
+  switch (id) {
+    case kCmdViewFile:
+    case kCmdEditFile:
+      CmdRunViewOrEdit(view, ctx, id);
+      return true;
+    case kCmdViewAsHex:
+      AppViewSelectedAsHex(view, ctx);
+      return true;
+    case kCmdUndoMultiRename:
+      AppUndoRename(view);
+      return true;
+    case kCmdMenuOpen:
+      CmdRunMenuOpen(view, ctx);
+      return true;
+    case kCmdMenuBrowse:
+      CmdRunMenuBrowse(view, ctx);
+      return true;
+    case kCmdRefresh:
+      CmdRunRefresh(view);
+      return true;
+    case kCmdGoBack:
+      AppGoBack(view);
+      return true;
+    case kCmdGoForward:
+      AppGoFwd(view);
+      return true;
+    case kCmdGoUp:
+      AppGoUp(view);
+      return true;
+    case kCmdOpenTerminal:
+      AppOpenTerminal(view, ctx, TerminalDirTemp(view));
+      return true;
+    case kCmdToggleFavorite:
+      PathOnFavorite(view, ctx, nullptr);
+      return true;
+    case kCmdEditPath:
+      PathStartEdit(view, ctx);
+      return true;
+    case kCmdFocusFilter:
+      CmdRunFocusFilter(view, ctx);
+      return true;
+    case kCmdUiFontSizeIncrease:
+      AppChangeUiFont(ctx->app, +1);
+      return true;
+    case kCmdUiFontSizeDecrease:
+      AppChangeUiFont(ctx->app, -1);
+      return true;
+    case kCmdUiFontSizeReset:
+      AppResetUiFont(ctx->app);
+      return true;
+    case kCmdNewWindow:
+      AppOpenNewWindow(view, ctx);
+      return true;
+    case kCmdNewTab:
+      AppNewTab(view, ctx);
+      AppStartPaneAtHome(view, ctx);
+      return true;
+    case kCmdCloseTab:
+      AppCloseTab(view, ctx);
+      return true;
+    case kCmdFocusNextPane:
+      AppFocusAdjacentDock(view, ctx, +1);
+      return true;
+    case kCmdFocusPreviousPane:
+      AppFocusAdjacentDock(view, ctx, -1);
+      return true;
+    case kCmdSplitPaneDown:
+      AppSplitDock(view, ctx, vorn::DockDropBottom);
+      AppStartPaneAtHome(view, ctx);
+      return true;
+    case kCmdSplitPaneUp:
+      AppSplitDock(view, ctx, vorn::DockDropTop);
+      AppStartPaneAtHome(view, ctx);
+      return true;
+    case kCmdSplitPaneRight:
+      AppSplitDock(view, ctx, vorn::DockDropRight);
+      AppStartPaneAtHome(view, ctx);
+      return true;
+    case kCmdSplitPaneLeft:
+      AppSplitDock(view, ctx, vorn::DockDropLeft);
+      AppStartPaneAtHome(view, ctx);
+      return true;
+    case kCmdScreenshot:
+      CaptionOnScreenshot(view, ctx, nullptr);
+      return true;
+    case kCmdCloseWindow:
+      if (ctx->window) vorn::AppClose(ctx->window);
+      return true;
+    case kCmdToggleActivitySpy:
+      view->activitySpyShown = !view->activitySpyShown;
+      return true;
+    case kCmdToggleStatusBar:
+      view->statusBarShown = !view->statusBarShown;
+      return true;
+    case kCmdSelectAll:
+      AppSelectAll(view);
+      return true;
+    case kCmdVerifyChecksums:
+      VerifyOpen(view, ctx);
+      return true;
+    case kCmdCheckForUpdates:
+      CheckForUpdates(view, ctx);
+      return true;
+    case kCmdContextMenu:
+      AppShowContextMenu(view, ctx);
+      return true;
+    case kCmdCommandPalette:
+      AppToggleCommandPalette(view, ctx);
+      return true;
+    case kCmdCopyToOtherPane:
+    case kCmdMoveToOtherPane:
+      AppCopyFilesToOtherPane(view, ctx, id == kCmdMoveToOtherPane);
+      return true;
+    case kCmdCreateArchive:
+      AppAskMakeArchive(view, ctx);
+      return true;
+    case kCmdCreateChecksums:
+      AppAskCreateChecksums(view, ctx);
+      return true;
+
+    // Commands whose operations the window does not have yet: they do nothing.
+    case kCmdNewFile:
+    case kCmdNewDirectory:
+    case kCmdRename:
+    case kCmdDelete:
+    case kCmdCopyFiles:
+    case kCmdCutFiles:
+    case kCmdPasteFiles:
+    case kCmdCopyAsPath:
+    case kCmdCompareFiles:
+    case kCmdCompareFolders:
+    case kCmdFlatView:
+    case kCmdFindDuplicates:
+    case kCmdMultiRename:
+    case kCmdSelectByPattern:
+    case kCmdDeselectByPattern:
+    case kCmdInvertSelection:
+    case kCmdSelectSameExtension:
+    case kCmdRestoreSelection:
+    case kCmdToggleMark:
+    case kCmdCleanPcAnalyze:
+    case kCmdCleanPcClean:
+    case kCmdCleanPcToggle:
+    case kCmdCleanPcUpdateWinapp2:
+    case kCmdToggleQuickAccess:
+    case kCmdToggleCompactMode:
+    case kCmdTogglePreview:
+    case kCmdLastScreenshot:
+    case kCmdSystemMenu:
+    case kCmdAbout:
+    case kCmdMonitorProcess:
+    case kCmdKillProcessByName:
+    case kCmdAddS3:
+    case kCmdAddPutio:
+    case kCmdAddPixeldrain:
+    case kCmdAddSftp:
+    case kCmdAddOnlineStorage:
+    case kCmdAuthenticator:
+    case kCmdToggleActivityLog:
+    case kCmdToggleDiskTree:
+    case kCmdRelaunchElevated:
+    case kCmdToggleShowStockQuotes:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The ids outside the command table that the context menu, the place views and the user's own
+// commands produce, none of which has an operation in the window yet. They must not reach the
+// place lookup: a place is shown only for the command that carries it.
+bool CmdRunWithoutOperation(CmdId id) {
+  if (id >= kCmdUserFirst && id <= kCmdUserLast) return true;
+  if (id >= kCmdWingetUpgrade && id <= kCmdWingetUpgradesFirst) return true;
+  if (id >= kCmdRecycleBinRestore && id <= kCmdRegistryGoMatchingLast) return true;
+  if (id >= kCmdTailscaleCopyDnsName && id <= kCmdPathDeleteFromRegistry) {
+    return id != kCmdMonitorProcess && id != kCmdKillProcessByName;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CmdRun(AppView* view, vorn::Ctx* ctx, CmdId id) {
+  if (!view || !ctx || id == 0) return;
+  // An argument instance runs as its command; its arguments stay at hand for the toggles.
+  const CustomCommand* instance = FindCustomCommand(id);
+  id = CmdOrigId(id);
+  if (CmdRunWithoutOperation(id)) return;
+  if (CmdRunStateAlreadyHolds(view, instance, id)) return;
+  if (view->textEditor && TextTabConsumesCmd(view, ctx, id)) return;
+  if (view->terminal && TerminalConsumesCmd(id)) return;
+  if (id == kCmdChangeTheme) {  // a "name" argument applies that theme; without one the dialog opens
+    if (instance && GetCommandArg(instance, base::Str("name"))) {
+      AppSetThemeByName(ctx, GetCommandStringArg(instance, base::Str("name"), base::Str()));
+    } else {
+      AppOpenThemeDialog(view, ctx);
+    }
+    return;
+  }
+  if (CmdRunTableCommand(view, ctx, id)) return;
+  // The place commands, and any other id, which the place lookup ignores when no place carries it.
+  AppShowPlaceCmd(view, id);
+}

@@ -1,0 +1,15 @@
+// Shell commands run from a window. Until the feature is built, every body here is the least one
+// that keeps its callers right. No command is ever started yet, so there are no jobs to detach,
+// kill or stop and no panels to draw.
+
+#include "commands/run_command.h"
+
+vorn::El* RenderRunCommandPanels(AppView*, vorn::Ctx*) { return nullptr; }
+vorn::El* RenderRunCommandOutput(AppView*, vorn::Ctx*) { return nullptr; }
+bool RunCommandPanelsContainY(AppView*, vorn::Ctx*, float) { return false; }
+void RunCommandsDetach(AppView*) {}
+void RunCommandsFreeView(AppView*) {}
+void RunCommandsShutdown() {}
+
+void RunCommandsOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool RunCommandsRunning(AppView*) { return false; }

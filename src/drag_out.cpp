@@ -1,5 +1,0 @@
-// Dragging files out of a window.
-
-#include "drag_out.h"
-
-bool AppStartFileDrag(AppView*, vorn::Window*, int) { return false; }

@@ -1,0 +1,102 @@
+#pragma once
+// The per-window directory scanner: the local file system's "LocalScan" workers keep the
+// window's folders scanned in the background, and one "DirectorySnapshot" thread turns the scan
+// trees into the rows the shown list should have (a folder with its subfolders' tree sizes, a
+// flat or ":r" search below it, the home view with folder sizes, a search of a store's size
+// index). The main thread takes finished snapshots on its directory-scan tick.
+//
+//   main thread: DirectoryScannerSetQuery(folder, filter, home list) -> QueueRoot -> RequestDir
+//     "LocalScan" worker: folder read -> OnScanned -> wake
+//     "DirectorySnapshot": wait 200 ms -> graft re-reads -> walk the trees -> publish -> compact
+//   main thread tick: DirectoryScannerTakeSnapshot -> the list
+//
+// Lock order: the scanner's lock before any lock of the file system; the snapshot thread walks
+// the trees without the scanner's lock. Every operation accepts a null scanner (a window whose
+// scanner could not start) and then does nothing, answering false or 0.
+
+#include "file_list/file_filter.h"
+#include "file_list/file_list.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+
+struct AppView;
+namespace vorn {
+struct Ctx;
+struct TickEvent;
+}  // namespace vorn
+
+struct DirectoryScanner;
+
+// The totals of the shown folder, for the status bar.
+struct DirectoryScanSummary {
+  u32 directFiles;    // files directly in the folder
+  u32 treeFiles;      // files in the whole tree below it
+  u32 directFolders;  // folders directly in it
+  u32 treeFolders;    // folders in the whole tree
+  u64 directBytes;    // bytes of the direct files
+  u64 treeBytes;      // bytes of the whole tree
+};
+
+// One scan worker's progress.
+struct DirectoryScanProgress {
+  char drive[260];  // the worker's drive key, NUL-terminated (cut to fit)
+  i32 files;        // files read
+  i32 folders;      // folders read
+  u64 bytes;        // bytes of the files read
+  u64 busyMs;       // busy time, the current busy spell included
+  bool active;
+};
+
+// A new scanner with its arenas, its local file system and a started snapshot thread; null when
+// the thread cannot be started (everything made so far is released).
+DirectoryScanner* DirectoryScannerCreate();
+// Stops the snapshot thread and the scan workers (long walks stop at once) and frees everything
+// the scanner holds. Null is allowed.
+void DirectoryScannerDestroy(DirectoryScanner* scanner);
+// What the window shows: a folder (empty for the home view and lists without a folder), its
+// filter (null: none) and, for the home view, the list whose folder rows get tree sizes (null:
+// none). Drops any untaken snapshot; a local folder is queued for scanning and scanned first.
+void DirectoryScannerSetQuery(DirectoryScanner* scanner, base::Str folder, const FileFilter* filter,
+                              const FileList* homeList);
+// Marks a folder changed: it is re-read the next time it is queried. Null scanner or empty
+// folder: nothing.
+void DirectoryScannerMarkDirty(DirectoryScanner* scanner, base::Str folder);
+// A fresh scan of the whole tree below a local folder. Remote and empty paths: nothing.
+void DirectoryScannerRefresh(DirectoryScanner* scanner, base::Str folder);
+// A re-read of one local folder; its scanned subfolders keep their listings.
+void DirectoryScannerRefreshDir(DirectoryScanner* scanner, base::Str folder);
+// Moves a ready snapshot into *out (the caller owns and frees it) with its summary; false when
+// none is ready or an argument is null.
+bool DirectoryScannerTakeSnapshot(DirectoryScanner* scanner, FileList* out, DirectoryScanSummary* summary);
+// A recursive search (flat view, ":r", a store search) is active or unfinished.
+bool DirectoryScannerSearching(DirectoryScanner* scanner);
+// Work is queued, running, waiting to be taken, or a scan worker is active.
+bool DirectoryScannerBusy(DirectoryScanner* scanner);
+// One record per scan worker, at most min(max, 16), in the file system's worker order; the count.
+int DirectoryScannerGetProgress(DirectoryScanner* scanner, DirectoryScanProgress* out, int max);
+// Bytes in use in the scan arenas and the number of scan roots (any pointer may be null).
+void DirectoryScannerMemory(DirectoryScanner* scanner, u64* entriesBytes, u64* namesBytes, int* roots);
+// The scanned file system's path separator; "/" without a scanner.
+base::Str DirectoryScannerSeparator(DirectoryScanner* scanner);
+
+// --- State-preserving reload ---
+
+// Replaces the view's list by fresh (left empty) and marks again the rows that were marked, by
+// key; the cursor stays on its row when that row is still marked, else goes to the first marked
+// row, else to the nearest unmarked neighbour of the row that went (marked, scrolled into view).
+// The anchor follows its row, else the cursor.
+void PreserveSelection(AppView* view, FileList* fresh);
+// Reloads the shown folder keeping marks, cursor, anchor and scroll, and has the scanner rescan
+// the folder (the whole tree below it when asked). Other lists are refreshed the plain way.
+// False when the listing failed (the old list stays) and while an entry operation is open: the
+// reload then waits for the operation to end (reloadAfterEntry).
+bool ReloadPreservingState(AppView* view, bool wholeTree);
+
+// --- Feature timer ---
+
+// The window's directory-scan tick: finished snapshots and folder sizes reach the list, and the
+// look-ups of a folder listed names first fill in its rows (every tab of the window).
+void DirectoryScanOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
+// True while the window waits for folder sizes, remote fetches, a busy scanner or the look-ups
+// of a folder listed names first.
+bool DirectoryScanTickWanted(AppView* view);

@@ -1,0 +1,256 @@
+// The fixed table of places, in the order the palette and the command line list them, and what
+// is read from it: location tokens and their loading, titles, counts, and the commands and
+// command-line switches that show a place. The loaders and show operations belong to the
+// features of the places; those without a data source here answer false, and their places do
+// nothing when shown while the table, tokens and switches stay whole.
+
+#include "file_list/places.h"
+
+#include "app/str_util.h"
+#include "commands/command_palette_posix.h"
+#include "file_list/file_filter.h"
+#include "file_list/file_list.h"
+#include "file_list/home_view_posix.h"
+#include "places/cleaner.h"
+#include "places/connections.h"
+#include "places/env_vars.h"
+#include "places/pe_view.h"
+#include "places/processes.h"
+#include "places/recycle_bin_posix.h"
+#include "places/registry_view_posix.h"
+#include "places/stock_quotes.h"
+#include "places/tailscale.h"
+#include "places/winget.h"
+#include "tools/screenshot_posix.h"
+#include "transfer/clipboard_history.h"
+#include "transfer/clipboard_view.h"
+#include "vorn/base/fmt.h"
+#include "vorn/base/str.h"
+#include "window/file_list_pane.h"
+#include "window/tabs.h"
+
+// --- Headers ---
+
+const HeaderCol kInstalledHeader[4] = {
+    {"Program", 0, 12, 1, 0, 0},
+    {"Version", 1, 0, 0, 1, 100},
+    {"Publisher", 3, 19, 1, 1, 180},
+    {"Date", 2, 14, 1, 1, 72},
+};
+const HeaderCol kStartupHeader[3] = {
+    {"Program", 0, 0, 0, 0, 0},
+    {"Command", 1, 0, 0, 0, 280},
+    {"Starts", 2, 0, 0, 1, 180},
+};
+const HeaderCol kRegistryHeader[3] = {
+    {"Name", 0, 0, 0, 0, 0},
+    {"Value", 1, 0, 0, 0, 280},
+    {"Type", 4, 0, 0, 0, 180},
+};
+const HeaderCol kPathHeader[2] = {
+    {"Path", 0, 0, 0, 0, 0},
+    {"Source", 1, 0, 0, 1, 100},
+};
+const HeaderCol kRecycleHeader[4] = {
+    {"Name", 0, 12, 1, 0, 0},
+    {"Original location", 3, 0, 0, 0, 280},
+    {"Size", 1, 13, 1, 1, 100},
+    {"Deleted", 2, 14, 1, 1, 72},
+};
+const HeaderCol kEnvHeader[1] = {
+    {"Environment variable", 0, 0, 0, 0, 0},
+};
+const HeaderCol kTailscaleHeader[5] = {
+    {"Name", 0, 0, 0, 0, 0}, {"DNS name", 3, 0, 0, 0, 280}, {"IP", 1, 0, 0, 0, 120},
+    {"OS", 4, 0, 0, 0, 80},  {"State", 2, 0, 0, 0, 70},
+};
+
+// --- The table ---
+
+const PlaceDef kPlaces[kPlacesCount] = {
+    {0, 0, 1, "::home", "Home", FileListLoadHome, AppGoHome, nullptr, 0, 0, 0, 0, 0, 0, kCmdGoHome, nullptr, nullptr},
+    {0, 2, 0, nullptr, "Screenshots", nullptr, ShowScreenshots, nullptr, 0, 0, 0, 0, 0, 0, kCmdScreenshotsDirectory,
+     nullptr, nullptr},
+    {0, 1, 2, "::clipboard-history", "Clipboard History", ClipboardHistoryLoad, AppShowClipboardHistory, nullptr, 0, 0,
+     0, 0, 0, 0, kCmdClipboardHistory, "clipboard entry", "clipboard entries"},
+    {1, 3, 3, "::installed-programs", "Installed Programs", FileListLoadInstalledPrograms, AppShowInstalledPrograms,
+     kInstalledHeader, 4, 100, 1, 1, 1, 0, kCmdShowInstalledPrograms, "program", "programs"},
+    {2, 4, 4, "::startup-programs", "Startup Programs", FileListLoadStartupPrograms, AppShowStartupPrograms,
+     kStartupHeader, 3, 280, 1, 1, 0, 0, kCmdShowStartupPrograms, "program", "programs"},
+    {7, 9, 9, "reg://", "Registry", FileListLoadRegistryRoot, AppShowRegistry, kRegistryHeader, 3, 280, 0, 1, 0, 0,
+     kCmdShowRegistry, "item", "items"},
+    {3, 5, 5, "::path", "PATH", FileListLoadPathDirectories, AppShowPathDirectories, kPathHeader, 2, 100, 1, 0, 0, 0,
+     kCmdShowPath, "directory", "directories"},
+    {4, 6, 6, "::recycle-bin", "Recycle Bin", FileListLoadRecycleBin, AppShowRecycleBin, kRecycleHeader, 4, 280, 0, 0,
+     1, 1, kCmdGoToRecycleBin, "item", "items"},
+    {5, 7, 7, "::environment", "Environment", FileListLoadEnvVars, AppShowEnvVars, kEnvHeader, 1, 0, 0, 0, 0, 0,
+     kCmdShowEnvironmentVariables, "variable", "variables"},
+    {6, 8, 8, "::tailscale", "Tailscale Devices", FileListLoadTailscaleDevices, AppShowTailscaleDevices,
+     kTailscaleHeader, 5, 0, 0, 0, 0, 0, kCmdShowTailscaleDevices, "device", "devices"},
+    {8, 10, 10, "::stocks", "Stocks", FileListLoadStocks, AppShowStocks, nullptr, 0, 0, 0, 0, 0, 0, kCmdShowStocks,
+     "stock", "stocks"},
+    {9, 11, 11, "::processes", "Processes", FileListLoadProcesses, AppShowProcesses, nullptr, 0, 0, 0, 0, 0, 0,
+     kCmdShowProcesses, nullptr, nullptr},
+    {10, 12, 12, "::connections", "Connections", FileListLoadConnections, AppShowConnections, nullptr, 0, 0, 0, 0, 0, 0,
+     kCmdShowConnections, nullptr, nullptr},
+    {11, 13, 13, "::winget", "Winget", FileListLoadWinget, AppShowWinget, nullptr, 0, 0, 0, 0, 0, 0, kCmdShowWinget,
+     nullptr, nullptr},
+    {13, 14, 15, "::clean-pc", "Clean PC", FileListLoadCleaner, AppShowCleaner, nullptr, 0, 0, 0, 0, 0, 0, kCmdCleanPc,
+     nullptr, nullptr},
+    {12, 0, 14, "pe://", "PE", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, "row", "rows"},
+};
+
+namespace {
+
+constexpr int kPlacesKindRegistry = 7;
+constexpr int kPlacesKindPe = 12;
+constexpr int kPlacesKindLast = 13;
+
+}  // namespace
+
+// --- Lookups ---
+
+const PlaceDef* PlaceFromId(int place) {
+  if (place < 1 || place > 14) return nullptr;
+  for (const PlaceDef& p : kPlaces)
+    if ((int)p.place == place) return &p;
+  return nullptr;
+}
+
+const PlaceDef* PlaceFromListKind(int kind) {
+  if (kind < 1 || kind > kPlacesKindLast) return nullptr;
+  for (const PlaceDef& p : kPlaces)
+    if ((int)p.list_kind == kind) return &p;
+  return nullptr;
+}
+
+const PlaceDef* PlaceFromHistoryKey(int key) {
+  if (key < 1) return nullptr;
+  for (const PlaceDef& p : kPlaces)
+    if (p.history_key == key) return &p;
+  return nullptr;
+}
+
+int PlaceHistoryKeyOf(const FileList* list) {
+  if (!list) return 1;
+  if (list->isSpecial) return 2;
+  if (const PlaceDef* p = PlaceFromListKind(list->placeKind)) return p->history_key;
+  return list->isInfo || list->dir.len == 0 ? 1 : 0;
+}
+
+// --- Commands and switches ---
+
+const PlaceDef* PlaceByCommand(CmdId id) {
+  if (id == 0) return nullptr;
+  for (const PlaceDef& p : kPlaces)
+    if (p.cmd == id) return p.show ? &p : nullptr;
+  return nullptr;
+}
+
+bool AppIsPlaceCmd(CmdId id) { return PlaceByCommand(id) != nullptr; }
+
+bool AppShowPlaceCmd(AppView* view, CmdId id) {
+  const PlaceDef* p = PlaceByCommand(id);
+  if (!view || !p) return false;
+  AppLeaveTextTab(view);
+  return p->show(view);
+}
+
+CmdId AppPlaceCmd(int place) {
+  const PlaceDef* p = PlaceFromId(place);
+  return p ? p->cmd : 0;
+}
+
+CmdId AppPlaceCmdForArg(base::Str arg) {
+  if (arg.len <= 1 || arg.s[0] != '-') return 0;
+  int skip = arg.s[1] == '-' ? 2 : 1;
+  base::Str name(arg.s + skip, arg.len - skip);
+  for (const PlaceDef& p : kPlaces) {
+    if (!p.token || !p.cmd) continue;
+    base::Str token(p.token);
+    base::Str switchName;
+    if ((int)p.list_kind == kPlacesKindRegistry) {
+      switchName = base::Str("registry");
+    } else if (base::StrStartsWith(token, base::Str("::"))) {
+      switchName = base::Str(token.s + 2, token.len - 2);
+    } else {
+      continue;
+    }
+    if (name.len == switchName.len && base::StrEqIRest(name, switchName)) return p.cmd;
+  }
+  return 0;
+}
+
+bool ShowScreenshots(AppView* view) {
+  base::Str folder = ScreenshotDirectoryTemp();
+  if (!view || folder.len == 0) return false;
+  return AppGoPath(view, folder);
+}
+
+// --- Tokens ---
+
+bool AppLoadLocationToken(FileList* list, base::Str token) {
+  if (!list) return false;
+  if (token.len == 0) token = base::Str("::home");
+  for (const PlaceDef& p : kPlaces) {
+    if (p.token && base::StrEq(token, p.token)) return p.load && p.load(list);
+  }
+  if (RegIsPath(token)) return FileListLoadRegistryPath(list, token);
+  if (PeIsPath(token)) return FileListLoadPePath(list, token, nullptr);
+  return FileListLoad(list, token);
+}
+
+base::Str AppLocationTokenTemp(const FileList* list) {
+  if (!list) return base::Str("::home");
+  int kind = list->placeKind;
+  if (kind == kPlacesKindRegistry || kind == kPlacesKindPe) return base::StrDupTemp(list->dir);
+  if (list->isSpecial) return base::Str("::clipboard-history");
+  if (kind >= 1 && kind <= kPlacesKindLast) {
+    const PlaceDef* p = PlaceFromListKind(kind);
+    return p && p->token ? base::Str(p->token) : base::Str();
+  }
+  if (!list->isInfo && list->dir.len > 0) return base::StrDupTemp(list->dir);
+  return base::Str("::home");
+}
+
+// --- Titles and counts ---
+
+namespace {
+
+base::Str PlacesPeTitleTemp(base::Str location) {
+  base::Str name = PathBaseName(PeFilePathTemp(location));
+  int page = PePageOfPath(location);
+  if (page == kPePageList) return name;
+  return base::fmt("%s: %s", name, PePageName(page));
+}
+
+// A folder's base name; a root keeps "C:" of a drive or its whole text.
+base::Str PlacesFolderTitleTemp(base::Str location) {
+  base::Str name = PathBaseName(location);
+  if (name.len > 0) return base::StrDupTemp(name);
+  if (location.len >= 2 && location.s[1] == ':') return base::StrDupTemp(location.s, 2);
+  return base::StrDupTemp(location);
+}
+
+}  // namespace
+
+base::Str AppLocationTitleTemp(const FileList* list) {
+  if (!list) return base::Str("Home");
+  int kind = list->placeKind;
+  if (kind == kPlacesKindRegistry) {
+    base::Str leaf = RegLeafName(list->dir);
+    return leaf.len > 0 ? base::StrDupTemp(leaf) : base::Str(PlaceFromListKind(kind)->title);
+  }
+  if (kind == kPlacesKindPe) return PlacesPeTitleTemp(list->dir);
+  if (list->isSpecial) return base::Str("Clipboard History");
+  if (const PlaceDef* p = PlaceFromListKind(kind)) return base::Str(p->title);
+  if (!list->isInfo && list->dir.len > 0) return PlacesFolderTitleTemp(list->dir);
+  return base::Str("Home");
+}
+
+base::Str AppLocationCountTemp(const FileList* list) {
+  if (!list) return base::Str();
+  const PlaceDef* p = list->isSpecial ? PlaceFromId(1) : PlaceFromListKind(list->placeKind);
+  if (!p || !p->noun || !p->nouns) return base::Str();
+  return base::fmt("%s %s", FormatCountTemp(list->count), base::Str(list->count == 1 ? p->noun : p->nouns));
+}

@@ -1,0 +1,102 @@
+// The PE place. The location grammar and the browsable-file tests are whole; the pages
+// themselves are not built yet, so loading a location fails plainly instead of showing an empty
+// list.
+
+#include "places/pe_view.h"
+
+#include "app/app_view.h"
+#include "file_list/file_list.h"
+#include "fs/archive_path.h"
+#include "fs/remote_path.h"
+#include "vorn/base/fmt.h"
+
+namespace {
+
+const char* const kPePageNames[kPePageList] = {
+    "General", "Headers", "Load config", "Sections",    "Directories", "Imports", "Exports", "Resources",
+    "TLS",     "ProdID",  "Exceptions",  "Relocations", "Properties",  "Streams", "Hashes",  "Version",
+};
+
+const char* const kPeExts[] = {".exe", ".dll", ".sys", ".ocx", ".cpl",  ".scr", ".drv",
+                               ".efi", ".mui", ".ax",  ".acm", ".node", ".pyd", ".winmd"};
+
+constexpr int kPePrefixLen = 5;  // "pe://"
+
+int PeViewPageNamed(base::Str name) {
+  for (int i = 0; i < kPePageList; i++)
+    if (base::StrEqI(name, kPePageNames[i])) return i;
+  return kPePageList;
+}
+
+// The text after the prefix (all of it without one), split at its page separator when the
+// text after that separator names a page.
+struct PeViewParts {
+  base::Str file;
+  int page = kPePageList;
+};
+
+PeViewParts PeViewSplit(base::Str location) {
+  base::Str rest = PeIsPath(location) ? base::Str(location.s + kPePrefixLen, location.len - kPePrefixLen) : location;
+  PeViewParts parts{rest, kPePageList};
+  for (int i = rest.len - 2; i > 0; i--) {
+    if (rest.s[i] != '!' || rest.s[i + 1] != '/') continue;
+    int page = PeViewPageNamed(base::Str(rest.s + i + 2, rest.len - i - 2));
+    if (page != kPePageList) parts = {base::Str(rest.s, i), page};
+    break;
+  }
+  return parts;
+}
+
+bool PeViewEndsWithAny(base::Str path, const char* const* exts, int count) {
+  for (int i = 0; i < count; i++)
+    if (base::StrEndsWithI(path, base::Str(exts[i]))) return true;
+  return false;
+}
+
+}  // namespace
+
+bool PeIsPath(base::Str path) { return base::StrStartsWithI(path, "pe://"); }
+
+bool FileListLoadPePath(FileList*, base::Str, base::Str*) { return false; }
+
+base::Str PePageName(int page) { return page >= 0 && page < kPePageList ? base::Str(kPePageNames[page]) : base::Str(); }
+
+int PePageOfPath(base::Str location) { return PeViewSplit(location).page; }
+
+base::Str PeFilePathTemp(base::Str location) { return base::StrDupTemp(PeViewSplit(location).file); }
+
+base::Str PeRootPathTemp(base::Str file) { return base::fmt("pe://%s", file); }
+
+bool PeCanBrowse(base::Str path) {
+  if (path.len == 0 || RemoteIsPath(path) || ArchiveIsPath(path) || PeIsPath(path)) return false;
+  return PeViewEndsWithAny(path, kPeExts, (int)(sizeof kPeExts / sizeof kPeExts[0]));
+}
+
+bool PeBrowsesOnEnter(base::Str path) {
+  static const char* const kRunsInstead[] = {".exe", ".scr", ".cpl"};
+  return PeCanBrowse(path) && !PeViewEndsWithAny(path, kRunsInstead, 3);
+}
+
+base::Str PePageRowPathTemp(AppView* view, int index) {
+  if (!view || view->list.placeKind != 12 || index < 0 || index >= view->list.count) return base::Str();
+  const FileRow* row = view->list.rows[index];
+  PeViewParts parts = PeViewSplit(view->list.dir);
+  if (!row || !row->isDir || parts.page != kPePageList) return base::Str();
+  int page = PeViewPageNamed(row->name);
+  if (page == kPePageList) return base::Str();
+  return base::fmt("pe://%s!/%s", parts.file, PePageName(page));
+}
+
+const PeTable* PeTableForList(const FileList*) { return nullptr; }
+
+const base::Str* PeRowForList(const FileList* list, int index) {
+  const PeTable* table = PeTableForList(list);
+  if (!table || !table->cells || index < 0 || index >= list->count || !list->rows[index]) return nullptr;
+  i64 id = list->rows[index]->itemId;
+  if (id < 0 || id >= table->rowCount) return nullptr;
+  return table->cells + id * table->columnCount;
+}
+
+// The pages are not built, so no PE view has work for a tick.
+void PeOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool PeTickWanted(AppView*) { return false; }

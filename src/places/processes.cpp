@@ -1,0 +1,21 @@
+// The processes place. Until the feature is built, every body here is the least one that keeps its
+// callers right. The place keeps no sampler yet, so there is nothing to stop.
+
+#include "places/processes.h"
+
+#include "window/file_list_pane.h"
+
+void ProcessesShutdown() {}
+
+// The place has no rows to give yet: loading fails plainly and showing changes nothing.
+bool FileListLoadProcesses(FileList*) { return false; }
+bool AppShowProcesses(AppView* view) { return AppShowSyntheticList(view, FileListLoadProcesses); }
+
+bool ProcessesSetSort(AppView*, base::Str, int) { return false; }
+bool ProcessesPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+vorn::El* RenderProcessesPanel(AppView*, vorn::Ctx*) { return nullptr; }
+bool ProcessesMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
+
+void ProcessesOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+float ProcMonitorsH(AppView*) { return 0; }
+vorn::El* RenderProcMonitors(AppView*, vorn::Ctx*) { return nullptr; }

@@ -1,0 +1,17 @@
+// The registry place on this platform. Until the feature is built, every body here is the least one
+// that keeps its callers right. There is no registry on this platform: nothing to load, show, stop
+// or free.
+
+#include "places/registry_view_posix.h"
+
+bool FileListLoadRegistryPath(FileList*, base::Str) { return false; }
+vorn::El* RenderRegistryEditDialog(AppView*, vorn::Ctx*) { return nullptr; }
+void RegistryShutdown() {}
+void RegistryFreeView(AppView*) {}
+bool FileListLoadRegistryRoot(FileList*) { return false; }
+bool AppShowRegistry(AppView*) { return false; }
+void RegistrySearchSync(AppView*) {}
+void RegistryEditSelected(AppView*) {}
+
+void RegistrySearchOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool AppRegSearchActive(AppView*) { return false; }

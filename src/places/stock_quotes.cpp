@@ -1,0 +1,18 @@
+// The stocks place. Until the feature is built, every body here is the least one
+// that keeps its callers right: the place has no rows to give yet, so loading it fails plainly
+// and showing it changes nothing.
+
+#include "places/stock_quotes.h"
+
+#include "window/file_list_pane.h"
+
+bool FileListLoadStocks(FileList*) { return false; }
+bool AppShowStocks(AppView* view) { return AppShowSyntheticList(view, FileListLoadStocks); }
+bool StocksPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+vorn::El* RenderStocksPanel(AppView*, vorn::Ctx*) { return nullptr; }
+
+void StockQuotesOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool AppStocksWanted(AppView*) { return false; }
+// No quotes are fetched yet, so the strip is never shown.
+float StockQuotesH() { return 0; }
+vorn::El* RenderStockQuotes(AppView*, vorn::Ctx*) { return nullptr; }

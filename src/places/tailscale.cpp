@@ -1,0 +1,15 @@
+// The Tailscale devices place. Until the feature is built, every body here is the least one
+// that keeps its callers right: the place has no rows to give yet, so loading it fails plainly,
+// showing it changes nothing and no row shows a device.
+
+#include "places/tailscale.h"
+
+#include "window/file_list_pane.h"
+
+bool FileListLoadTailscaleDevices(FileList*) { return false; }
+bool AppShowTailscaleDevices(AppView* view) { return AppShowSyntheticList(view, FileListLoadTailscaleDevices); }
+bool TailscaleCopySelected(AppView*) { return false; }
+const TailscaleDevice* TailscaleDeviceForRow(AppView*, int) { return nullptr; }
+
+void TailscaleOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool TailscaleTickWanted(AppView*) { return false; }

@@ -1,0 +1,16 @@
+// The winget packages place. Until the feature is built, every body here is the least one
+// that keeps its callers right: the place has no rows to give yet, so loading it fails plainly
+// and showing it changes nothing.
+
+#include "places/winget.h"
+
+#include "window/file_list_pane.h"
+
+bool FileListLoadWinget(FileList*) { return false; }
+bool AppShowWinget(AppView* view) { return AppShowSyntheticList(view, FileListLoadWinget); }
+bool WingetPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+vorn::El* RenderWingetPanel(AppView*, vorn::Ctx*) { return nullptr; }
+bool WingetMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
+
+void WingetOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool WingetOperationPending() { return false; }

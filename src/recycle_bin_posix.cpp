@@ -1,8 +1,0 @@
-// The recycle-bin place. Until the feature is built, every body here is the least one that keeps
-// its callers right. Its dialog never opens yet, so it renders nothing.
-
-#include "recycle_bin_posix.h"
-
-vorn::El* RenderRecycleBinDialog(AppView*, vorn::Ctx*) { return nullptr; }
-
-bool FileListLoadRecycleBin(FileList*) { return false; }

@@ -1,0 +1,1247 @@
+// The text editor tab. A tab holds one TextEditorView; the window view reaches it through the
+// tab's pointer and calls in here to open, render, key and close it. Files are read and written
+// through the text encodings; everything here runs on the main thread.
+
+#include "text_tab/text_editor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/app_view.h"
+#include "app/elevate_posix.h"
+#include "app/str_util.h"
+#include "app/windows.h"
+#include "commands/command_args.h"
+#include "commands/commands.h"
+#include "file_list/file_filter.h"
+#include "file_list/places.h"
+#include "fs/remote_fetch.h"
+#include "fs/remote_path.h"
+#include "settings/settings.h"
+#include "text_tab/hex_view.h"
+#include "text_tab/text_menu.h"
+#include "text_tab/text_recovery.h"
+#include "tools/image_view.h"
+#include "tools/update_check.h"
+#include "vorn/base/fmt.h"
+#include "vorn/base/kit_clock.h"
+#include "vorn/component/button.h"
+#include "vorn/component/notification_type.h"
+#include "vorn/component/syntax.h"
+#include "vorn/component/window_chrome.h"
+#include "vorn/editor_view/editor_scroll.h"
+#include "vorn/editor_view/editor_style.h"
+#include "vorn/editor_view/textarea.h"
+#include "vorn/elements/element.h"
+#include "vorn/image/render_image_decode.h"
+#include "vorn/runtime/app.h"
+#include "vorn/runtime/key_records.h"
+#include "vorn/runtime/window.h"
+#include "vorn/runtime/window_native.h"
+#include "vorn/text/input_folds.h"
+#include "vorn/text/input_selection.h"
+#include "vorn/text/input_view.h"
+#include "vorn/text/layout_mode.h"
+#include "vorn/text/search_matcher.h"
+#include "vorn/theme/theme_state.h"
+#include "window/dialog.h"
+#include "window/file_list_pane.h"
+#include "window/notifications.h"
+#include "window/selection.h"
+#include "window/tabs.h"
+
+std::vector<TextEditorView*> gTextEditors;
+int gQuitReason = 0;
+
+namespace {
+
+constexpr int kTextMsgMs = 4000;
+// Files larger than this open as hex when viewed; a name that is not a text file name already
+// beyond kTextViewNonTextMax.
+constexpr u64 kTextViewMax = 268435456;
+constexpr u64 kTextViewNonTextMax = 67108864;
+constexpr int kTextSniffBytes = 65536;
+constexpr int kTextWidthScanBytes = 1048576;
+constexpr int kTextHexWidth = 900;
+constexpr int kTextMinWindowW = 640;
+constexpr int kTextWindowH = 600;
+constexpr float kTextFontSize = 13;
+// Windows virtual-key codes the kit's key events carry.
+constexpr int kTextKeyEscape = 27;
+constexpr int kTextKeyPageUp = 33;
+constexpr int kTextKeyPageDown = 34;
+constexpr int kTextKeyS = 'S';
+
+int gTextNextUid = 1;
+TextTabsShouldCloseHook gTextTabsShouldCloseHook = nullptr;
+
+void TextNotify(vorn::Ctx* ctx, base::Str message, vorn::component::NotificationType type) {
+  if (ctx) AppNotify(ctx, message, type, kTextMsgMs);
+}
+
+void TextReplaceStr(base::Str* field, base::Str value) {
+  base::StrFree(*field);
+  *field = value.len > 0 ? base::StrDup(value) : base::Str();
+}
+
+bool TextPathEquals(base::Str a, base::Str b) {
+  return a.len == b.len && (a.len == 0 || std::memcmp(a.s, b.s, (size_t)a.len) == 0);
+}
+
+base::Str TextBaseName(base::Str path) { return PathBaseName(path); }
+
+void TextRedraw(vorn::Ctx* ctx) {
+  if (ctx) vorn::Notify(ctx);
+}
+
+void TextRedrawWindowOf(AppView* view) {
+  if (vorn::Window* w = AppWindowForView(view)) vorn::AppInvalidate(w);
+}
+
+// The editor state's read-only switch follows the editor's.
+void TextSetReadOnlyFlag(TextEditorView* editor, bool on) {
+  editor->readOnly = on;
+  editor->state.readOnly = on;
+}
+
+// Empties the editor for hex mode: no text, no lines, view mode.
+void TextEmptyForHex(TextEditorView* editor) {
+  vorn::InputSetValue(&editor->state, base::Str());
+  editor->lineCount = 0;
+  editor->syntaxStale = true;
+  TextSetReadOnlyFlag(editor, true);
+}
+
+TextEditorView* TextActiveEditor(const AppView* view) { return view ? view->textEditor : nullptr; }
+
+// --- Hex mode ---
+
+// Opens the hex view of the editor's path; false when it cannot.
+bool TextHexOpen(TextEditorView* editor) {
+  HexView* hex = HexViewOpen(editor->path);
+  if (!hex) return false;
+  editor->hex = hex;
+  return true;
+}
+
+void TextHexClose(TextEditorView* editor) {
+  HexViewFree(editor->hex);
+  editor->hex = nullptr;
+}
+
+// --- Opening ---
+
+// The hex-or-text decision of View File: true for hex.
+bool TextViewWantsHex(base::Str path) {
+  std::FILE* f = std::fopen(base::StrDupTemp(path).s, "rb");
+  if (!f) return false;
+  bool hex = false;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long long size = (long long)ftello(f);
+    if (size > 0) {
+      u64 limit = AppIsTextFilePath(path) ? kTextViewMax : kTextViewNonTextMax;
+      if ((u64)size > limit) {
+        hex = true;
+      } else if (std::fseek(f, 0, SEEK_SET) == 0) {
+        static u8 head[kTextSniffBytes];
+        size_t n = std::fread(head, 1, sizeof head, f);
+        bool utf16 = n >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF));
+        hex = !utf16 && std::memchr(head, 0, n) != nullptr;
+      }
+    }
+  }
+  std::fclose(f);
+  return hex;
+}
+
+// min(longest line, 120) x 8 + 80 points, the longest line in code points over the first MiB.
+int TextWantedWidth(base::Str text) {
+  int n = std::min(text.len, kTextWidthScanBytes);
+  int longest = 0, line = 0;
+  for (int i = 0; i < n; i++) {
+    u8 c = (u8)text.s[i];
+    if (c == '\n') {
+      longest = std::max(longest, line);
+      line = 0;
+    } else if ((c & 0xC0) != 0x80) {
+      line++;
+    }
+  }
+  longest = std::max(longest, line);
+  return std::min(longest, 120) * 8 + 80;
+}
+
+// The tab of an open file that is asked for again: mode changes as allowed, then brought forward.
+bool TextBringForward(TextEditorView* editor, AppView* owner, int pane, int tab, bool viewOnly, bool asHex) {
+  if (!viewOnly && !asHex && editor->hex) {
+    if (!AppIsTextFilePath(editor->path) || !LoadEditorText(editor, -1)) return false;
+    TextHexClose(editor);
+  }
+  if (asHex && !editor->modified && !editor->hex && TextHexOpen(editor)) TextEmptyForHex(editor);
+  if (!editor->hex && !asHex && viewOnly != editor->readOnly) {
+    if (!viewOnly && editor->path.len > 0 && !editor->lossy) TextSetReadOnlyFlag(editor, false);
+    if (viewOnly && !editor->modified) TextSetReadOnlyFlag(editor, true);
+  }
+  vorn::Window* w = AppWindowForView(owner);
+  vorn::Ctx ctx{owner->app, w, nullptr, owner->entity, 0};
+  AppActivateTab(owner, &ctx, pane, tab);
+  if (!editor->modified && owner->textEditor == editor) owner->closeOnEscape = viewOnly;
+  if (w) {
+    vorn::AppInvalidate(w);
+    vorn::AppActivate(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+// --- The editor record ---
+
+TextEditorView::~TextEditorView() {
+  TextRecoveryDrop(this);
+  TextHexClose(this);
+  auto it = std::find(gTextEditors.begin(), gTextEditors.end(), this);
+  if (it != gTextEditors.end()) gTextEditors.erase(it);
+  base::StrFree(path);
+  base::StrFree(sourceName);
+  base::StrFree(language);
+}
+
+TextEditorView* NewTextEditor(base::Str text, bool readOnly) {
+  TextEditorView* editor = new (std::nothrow) TextEditorView();
+  if (!editor) return nullptr;
+  editor->uid = gTextNextUid++;
+  vorn::InputState* s = &editor->state;
+  s->mode = vorn::InputCodeEditor;
+  s->layoutMode.kind = vorn::LayoutModeCodeEditor;
+  s->layoutMode.tabSize = SettingsTextTabSize();
+  s->layoutMode.lineNumbers = SettingsTextPref(TextPrefLineNumbers);
+  editor->folding = SettingsTextPref(TextPrefFolding);
+  s->layoutMode.folding = editor->folding;
+  s->softWrap = SettingsTextPref(TextPrefWordWrap) ? 1 : 0;
+  s->smartIndent = SettingsTextPref(TextPrefAutoIndent) ? 1 : 0;
+  s->autoClose = SettingsTextPref(TextPrefAutoClose) ? 1 : 0;
+  s->searchEnabled = true;
+  editor->indentGuides = SettingsTextPref(TextPrefIndentGuides);
+  editor->highlightLine = SettingsTextPref(TextPrefHighlightLine);
+  editor->braceMatch = SettingsTextPref(TextPrefBraceMatch);
+  editor->markOccurrences = SettingsTextPref(TextPrefMarkOccurrences);
+  editor->scrollPastEnd = SettingsTextPref(TextPrefScrollPastEnd);
+  vorn::InputSetValue(s, text);
+  s->selection = vorn::Selection{0, 0};
+  TextSetReadOnlyFlag(editor, readOnly);
+  editor->lineCount = vorn::InputLinesLen(&editor->state);
+  editor->syntaxStale = true;
+  return editor;
+}
+
+void TextTabFree(TextEditorView* editor) { delete editor; }
+
+void AppTextEditorShutdown() {
+  // The tabs own the editors and free them when the views go with the application, after this.
+  gTextEditors.clear();
+  gTextEditors.shrink_to_fit();
+  TextRecoveryShutdown();
+}
+
+// --- Finding ---
+
+TextEditorView* FindEditor(base::Str path) {
+  if (path.len == 0) return nullptr;
+  for (TextEditorView* e : gTextEditors) {
+    if (TextPathEquals(e->path, path)) return e;
+  }
+  return nullptr;
+}
+
+TextEditorView* TextEditorForPath(base::Str path) { return FindEditor(path); }
+
+TextEditorView* TextEditorFromArg(u64 arg) {
+  for (TextEditorView* e : gTextEditors) {
+    if ((u64)(uintptr_t)e == arg) return e;
+  }
+  return nullptr;
+}
+
+TextEditorView* TextEditorByUid(int uid) {
+  if (uid == 0) return nullptr;
+  for (TextEditorView* e : gTextEditors) {
+    if (e->uid == uid) return e;
+  }
+  return nullptr;
+}
+
+const std::vector<TextEditorView*>& TextEditorsAll() { return gTextEditors; }
+
+// --- Placing a tab ---
+
+bool ShowTextEditor(vorn::App* app, vorn::Window* window, TextEditorView* editor, int wantedWidth, bool viewer) {
+  if (!app || !editor) return false;
+  gTextEditors.push_back(editor);
+  if (editor->path.len > 0) TextDiskRemember(editor);
+  AppTab* tab = new AppTab();
+  tab->textEditor = editor;
+  tab->closeOnEscape = viewer ? 1 : 0;
+  // The pane of the most recently active text tab that lies in a file-manager window other than
+  // the compact launcher.
+  for (int i = (int)gTextEditors.size() - 2; i >= 0; i--) {
+    int pane = -1, slot = -1;
+    AppView* owner = AppFindTextTab(gTextEditors[i], &pane, &slot);
+    if (!owner || owner->compactMode || !AppWindowForView(owner)) continue;
+    AppInsertTabInDock(owner, pane, tab, -1);
+    owner->textTabActive = owner->textEditor != nullptr;
+    vorn::Window* w = AppWindowForView(owner);
+    vorn::AppInvalidate(w);
+    vorn::AppActivate(w);
+    return true;
+  }
+  int width = std::max(wantedWidth, kTextMinWindowW);
+  vorn::Window* w = AppOpenTextWindow(app, tab, width, kTextWindowH);
+  if (!w) return false;  // the tab and its editor went with the failed window
+  vorn::ScreenBounds caller = window ? vorn::WindowFrameBounds(window) : vorn::ScreenBounds{};
+  if (caller.w > 0 && caller.h > 0) {
+    vorn::ScreenBounds area = vorn::WindowDisplayVisibleBounds(window);
+    vorn::ScreenBounds frame;
+    frame.w = area.w > 0 ? std::min(width, area.w) : width;
+    frame.h = area.h > 0 ? std::min(caller.h, area.h) : caller.h;
+    frame.y = caller.y;
+    int right = (area.x + area.w) - (caller.x + caller.w);
+    int left = caller.x - area.x;
+    frame.x = right >= left ? caller.x + caller.w : caller.x - frame.w;
+    if (area.w > 0 && area.h > 0) {
+      base::PointF at = vorn::ScreenBoundsShiftInto(frame, area, true);
+      frame.x = (int)at.x;
+      frame.y = (int)at.y;
+    }
+    vorn::WindowSetFrameBounds(w, frame);
+  }
+  vorn::AppActivate(w);
+  return true;
+}
+
+bool AppOpenTextPath(vorn::App* app, vorn::Window* window, base::Str path, bool viewOnly, base::Str sourceName,
+                     bool asHex) {
+  if (!app || path.len == 0) return false;
+  AppFreeClosedTextTabs();
+  if (TextEditorView* open = FindEditor(path)) {
+    int pane = -1, tab = -1;
+    if (AppView* owner = AppFindTextTab(open, &pane, &tab)) {
+      if (AppWindowForView(owner)) return TextBringForward(open, owner, pane, tab, viewOnly, asHex);
+    }
+  }
+  bool hex = asHex || (viewOnly && TextViewWantsHex(path));
+  TextEditorView* editor = nullptr;
+  int wanted = kTextHexWidth;
+  if (!hex) {
+    base::Str text;
+    TextEncoding encoding = (TextEncoding)0;
+    LineEnding ending = (LineEnding)0;
+    bool roundTrip = false;
+    if (!ReadFileText(path, &text, &encoding, &ending, -1, &roundTrip)) return false;
+    editor = NewTextEditor(text, viewOnly || !roundTrip);
+    wanted = TextWantedWidth(text);
+    base::StrFree(text);
+    if (!editor) return false;
+    editor->encoding = encoding;
+    editor->lineEnding = ending;
+    editor->lossy = !roundTrip;
+  } else {
+    editor = NewTextEditor(base::Str(), true);
+    if (!editor) return false;
+    TextReplaceStr(&editor->path, path);
+    if (!TextHexOpen(editor)) {
+      delete editor;
+      return false;
+    }
+    TextEmptyForHex(editor);
+  }
+  TextReplaceStr(&editor->path, path);
+  TextReplaceStr(&editor->sourceName, sourceName);
+  TextReplaceStr(&editor->language, LanguageForPath(path));
+  return ShowTextEditor(app, window, editor, wanted, viewOnly);
+}
+
+int AppOpenTextContent(vorn::App* app, vorn::Window* window, base::Str name, base::Str text, int uid) {
+  if (!app) return 0;
+  AppFreeClosedTextTabs();
+  if (TextEditorView* open = TextEditorByUid(uid)) {
+    int pane = -1, tab = -1;
+    AppView* owner = AppFindTextTab(open, &pane, &tab);
+    if (open->path.len == 0 && owner && AppWindowForView(owner)) {
+      TextBringForward(open, owner, pane, tab, true, false);
+      return uid;
+    }
+  }
+  TextEditorView* editor = NewTextEditor(text, true);
+  if (!editor) return 0;
+  TextReplaceStr(&editor->sourceName, name);
+  int id = editor->uid;
+  if (!ShowTextEditor(app, window, editor, TextWantedWidth(text), true)) return 0;
+  return id;
+}
+
+// --- File-list commands ---
+
+bool AppViewOrEditSelectedFile(AppView* view, vorn::Ctx* ctx, bool viewOnly) {
+  if (!view || !ctx || !ctx->app || !ctx->window || view->list.isSpecial) return false;
+  base::Str path = AppSingleSelectedFilePathTemp(view);
+  if (path.len == 0) return false;
+  base::Str name = TextBaseName(path);
+  if (RemoteIsPath(path)) {
+    if (!viewOnly) {
+      TextNotify(ctx, base::Str("Can only view remote files, not edit them"), vorn::component::NotificationWarning);
+      return false;
+    }
+    int row = AppSingleSelectedRow(view);
+    const FileRow* r = row >= 0 ? view->list.rows[row] : nullptr;
+    if (r && r->size > kTextViewMax) {
+      TextNotify(ctx, base::fmt("%s is too large to view", name), vorn::component::NotificationWarning);
+      return false;
+    }
+    return RemoteViewStart(path, r ? r->size : 0, r ? r->modTime : 0, ctx->window, false);
+  }
+  if (viewOnly && IsImageExt(PathExt(path)) && AppViewSelectedImage(view, ctx->window)) return true;
+  if (!viewOnly && !AppIsTextFilePath(path)) {
+    TextNotify(ctx, base::fmt("Can only edit text files, not %s", name), vorn::component::NotificationWarning);
+    return false;
+  }
+  if (!AppOpenTextPath(ctx->app, ctx->window, path, viewOnly, base::Str(), false)) {
+    TextNotify(ctx, base::fmt("Could not read %s", name), vorn::component::NotificationError);
+    return false;
+  }
+  if (!viewOnly) {
+    TextEditorView* editor = FindEditor(path);
+    if (editor && !editor->hex) NotifyIfLossy(editor, ctx);
+  }
+  return true;
+}
+
+void AppViewSelectedAsHex(AppView* view, vorn::Ctx* ctx) {
+  if (!view || !ctx || !ctx->app || !ctx->window || view->list.isSpecial) return;
+  base::Str path = AppSingleSelectedFilePathTemp(view);
+  if (path.len == 0) return;
+  base::Str name = TextBaseName(path);
+  if (RemoteIsPath(path)) {
+    int row = AppSingleSelectedRow(view);
+    const FileRow* r = row >= 0 ? view->list.rows[row] : nullptr;
+    if (r && r->size > kTextViewMax) {
+      TextNotify(ctx, base::fmt("%s is too large to view", name), vorn::component::NotificationWarning);
+      return;
+    }
+    RemoteViewStart(path, r ? r->size : 0, r ? r->modTime : 0, ctx->window, true);
+    return;
+  }
+  if (!AppOpenTextPath(ctx->app, ctx->window, path, true, base::Str(), true)) {
+    TextNotify(ctx, base::fmt("Could not read %s", name), vorn::component::NotificationError);
+  }
+}
+
+bool RemoteViewOwnerGone(void* owner) {
+  if (!owner) return true;
+  for (AppView* v : gFmViews) {
+    if ((void*)AppWindowForView(v) == owner) return false;
+  }
+  return true;
+}
+
+bool RemoteViewAsImage(base::Str remotePath, const u8* head, int n) {
+  if (AppIsTextFilePath(remotePath)) return false;
+  if (IsImageExt(PathExt(remotePath))) return true;
+  if (!head || n < 2) return false;
+  if (vorn::ImageDecoderTypeOf(head, n)) return true;
+  auto at = [&](int offset, const char* bytes, int len) {
+    return n >= offset + len && std::memcmp(head + offset, bytes, (size_t)len) == 0;
+  };
+  // HEIF and AVIF by their brand, and JPEG XL, which the decoders' table does not name.
+  if (n >= 12 && at(4, "ftyp", 4) && (at(8, "heic", 4) || at(8, "heix", 4) || at(8, "mif1", 4) || at(8, "avif", 4))) {
+    return true;
+  }
+  return at(0, "\xFF\x0A", 2) || at(0, "\0\0\0\x0CJXL ", 8);
+}
+
+namespace {
+
+// A fetched file whose name or first bytes say image opens in the viewer, under its remote path.
+bool RemoteViewShowsImage(vorn::Ctx* ctx, base::Str remote, base::Str local) {
+  u8 head[16] = {};
+  int n = 0;
+  std::string p(local.s, size_t(local.len));
+  if (FILE* f = fopen(p.c_str(), "rbe")) {
+    n = int(fread(head, 1, sizeof head, f));
+    fclose(f);
+  }
+  return RemoteViewAsImage(remote, head, n) && AppOpenImagePath(ctx->app, ctx->window, local, remote, true);
+}
+
+}  // namespace
+
+bool AppRemoteViewOnTick(AppView* view, vorn::Ctx* ctx) {
+  if (!view || !ctx || !ctx->window) return false;
+  bool redraw = false;
+  base::Str remote, local, error;
+  bool hex = false;
+  RemoteStageAction action;
+  while (RemoteViewTake(ctx->window, &RemoteViewOwnerGone, &remote, &local, &error, &hex, &action)) {
+    redraw = true;
+    base::Str name = TextBaseName(remote);
+    if (error.len > 0) {
+      TextNotify(ctx, base::fmt("%s: %s", name, error), vorn::component::NotificationError);
+      if (action.fn) action.fn(action.context, base::Str(), error);
+      continue;
+    }
+    if (action.fn) {
+      action.fn(action.context, local, base::Str());
+      continue;
+    }
+    if (!hex && RemoteViewShowsImage(ctx, remote, local)) continue;
+    if (!AppOpenTextPath(ctx->app, ctx->window, local, true, remote, hex)) {
+      TextNotify(ctx, base::fmt("Could not read %s", name), vorn::component::NotificationError);
+    }
+  }
+  int pending = RemoteViewPending(ctx->window);
+  if (pending != view->textRemotePending) {
+    view->textRemotePending = pending;
+    redraw = true;
+  }
+  return redraw;
+}
+
+void NotifyIfLossy(TextEditorView* editor, vorn::Ctx* ctx) {
+  if (!editor || !editor->lossy) return;
+  TextNotify(ctx,
+             base::fmt("Can only view %s: saving it would change bytes you didn't edit (binary content, mixed line "
+                       "endings or characters the encoding can't hold)",
+                       TextBaseName(editor->path)),
+             vorn::component::NotificationWarning);
+}
+
+// --- Modes ---
+
+void EditorEdit(TextEditorView* editor, vorn::Ctx* ctx) {
+  if (!editor) return;
+  if (editor->lossy) {
+    NotifyIfLossy(editor, ctx);
+    return;
+  }
+  if (editor->readOnly && editor->path.len > 0 && !editor->hex) TextSetReadOnlyFlag(editor, false);
+}
+
+void TextEditorSetReadOnly(TextEditorView* editor, vorn::Ctx* ctx, bool on) {
+  if (!editor) return;
+  if (!on) {
+    EditorEdit(editor, ctx);
+    return;
+  }
+  if (!editor->modified && !editor->readOnly) TextSetReadOnlyFlag(editor, true);
+}
+
+void TextTabBlur(TextEditorView* editor) {
+  if (!editor || !editor->state.focused) return;
+  vorn::Window* w = editor->state.window;
+  vorn::InputBlur(&editor->state, w ? w->app : nullptr, w);
+}
+
+bool TextTabFocus(AppView* view, vorn::Ctx* ctx, TextEditorView* editor) {
+  if (!view || !editor) return false;
+  if (view->textEditor == editor) return true;
+  int pane = -1, tab = -1;
+  if (AppFindTextTab(editor, &pane, &tab) != view) return false;
+  AppActivateTab(view, ctx, pane, tab);
+  return view->textEditor == editor;
+}
+
+HexView* TextActiveHex(const AppView* view) {
+  return view && view->textTabActive && view->textEditor ? view->textEditor->hex : nullptr;
+}
+
+void TextTabToggleHex(AppView* view, vorn::Ctx* ctx) {
+  TextEditorView* editor = TextActiveEditor(view);
+  if (!editor || editor->path.len == 0) return;
+  base::Str name = TextBaseName(editor->path);
+  if (editor->hex) {
+    if (!LoadEditorText(editor, -1)) {
+      TextNotify(ctx, base::fmt("%s is too large to show as text", name), vorn::component::NotificationWarning);
+      return;
+    }
+    TextHexClose(editor);
+    view->textFocusRequest = true;
+    return;
+  }
+  if (editor->modified) {
+    TextNotify(ctx, base::Str("Save the changes first"), vorn::component::NotificationWarning);
+    return;
+  }
+  TextTabBlur(editor);
+  if (!TextHexOpen(editor)) {
+    TextNotify(ctx, base::fmt("Could not read %s", name), vorn::component::NotificationError);
+    return;
+  }
+  TextEmptyForHex(editor);
+}
+
+// --- Saving and reloading ---
+
+namespace {
+
+// What every successful write to the editor's own file leaves behind.
+void TextAfterSave(TextEditorView* editor) {
+  editor->modified = false;
+  TextDiskRemember(editor);
+  TextRecoveryDrop(editor);
+}
+
+}  // namespace
+
+bool TextEditorSave(TextEditorView* editor, vorn::Ctx* ctx) {
+  if (!editor || editor->readOnly || editor->path.len == 0) return false;
+  if (!WriteEditorFile(editor, ctx, editor->path)) return false;
+  TextAfterSave(editor);
+  return true;
+}
+
+bool SaveEditor(TextEditorView* editor, vorn::Ctx* ctx) { return TextEditorSave(editor, ctx); }
+
+bool TextEditorWriteTo(TextEditorView* editor, vorn::Ctx* ctx, base::Str path, bool copyOnly) {
+  if (!editor || path.len == 0) return false;
+  if (!WriteEditorFile(editor, ctx, path)) return false;
+  if (copyOnly) return true;
+  base::Str copy = base::StrDupTemp(path);
+  TextReplaceStr(&editor->path, copy);
+  TextReplaceStr(&editor->sourceName, base::Str());
+  TextReplaceStr(&editor->language, LanguageForPath(editor->path));
+  editor->syntaxStale = true;
+  TextAfterSave(editor);
+  return true;
+}
+
+bool LoadEditorText(TextEditorView* editor, int forcedEncoding) {
+  if (!editor || editor->path.len == 0) return false;
+  base::Str text;
+  TextEncoding encoding = (TextEncoding)0;
+  LineEnding ending = (LineEnding)0;
+  bool roundTrip = false;
+  if (!ReadFileText(editor->path, &text, &encoding, &ending, forcedEncoding, &roundTrip)) return false;
+  int keep = std::min(editor->state.selection.end, text.len);
+  vorn::InputSetValue(&editor->state, text);
+  base::StrFree(text);
+  editor->state.selection = vorn::Selection{keep, keep};
+  editor->encoding = encoding;
+  editor->lineEnding = ending;
+  editor->modified = false;
+  editor->syntaxStale = true;
+  editor->lineCount = vorn::InputLinesLen(&editor->state);
+  editor->lossy = !roundTrip;
+  if (editor->lossy) TextSetReadOnlyFlag(editor, true);
+  TextDiskRemember(editor);
+  TextRecoveryDrop(editor);
+  return true;
+}
+
+void TextEditorReload(TextEditorView* editor, vorn::Ctx* ctx, int forcedEncoding) {
+  if (!editor || editor->path.len == 0) return;
+  if (!LoadEditorText(editor, forcedEncoding)) {
+    TextNotify(ctx, base::fmt("Could not read %s", TextBaseName(editor->path)), vorn::component::NotificationError);
+  }
+}
+
+// --- Keys and commands ---
+
+bool TextTabAllowsCmd(CmdId id) {
+  if (AppIsPlaceCmd(id)) return true;
+  switch (id) {
+    case kCmdViewAsHex:
+    case kCmdOpenTerminal:
+    case kCmdToggleQuickAccess:
+    case kCmdUiFontSizeIncrease:
+    case kCmdUiFontSizeDecrease:
+    case kCmdUiFontSizeReset:
+    case kCmdNewWindow:
+    case kCmdNewTab:
+    case kCmdCloseTab:
+    case kCmdFocusNextPane:
+    case kCmdFocusPreviousPane:
+    case kCmdSplitPaneDown:
+    case kCmdSplitPaneUp:
+    case kCmdSplitPaneRight:
+    case kCmdSplitPaneLeft:
+    case kCmdScreenshot:
+    case kCmdLastScreenshot:
+    case kCmdChangeTheme:
+    case kCmdSystemMenu:
+    case kCmdCloseWindow:
+    case kCmdCommandPalette:
+    case kCmdCheckForUpdates:
+    case kCmdAbout:
+    case kCmdAddS3:
+    case kCmdAddPutio:
+    case kCmdAddPixeldrain:
+    case kCmdAddSftp:
+    case kCmdAddOnlineStorage:
+    case kCmdAuthenticator:
+    case kCmdToggleActivitySpy:
+    case kCmdToggleActivityLog:
+    case kCmdRelaunchElevated:
+    case kCmdToggleShowStockQuotes:
+    case kCmdToggleStatusBar:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TextTabKeyRunsCmd(CmdId id) {
+  if (id == 0) return false;
+  CmdId orig = CmdOrigId(id);
+  if (orig == kCmdViewFile || orig == kCmdEditFile) return true;
+  return TextTabAllowsCmd(orig);
+}
+
+bool TextTabConsumesCmd(AppView* view, vorn::Ctx* ctx, CmdId id) {
+  TextEditorView* editor = TextActiveEditor(view);
+  if (!editor) return false;
+  switch (id) {
+    case kCmdViewAsHex:
+      TextTabToggleHex(view, ctx);
+      TextRedraw(ctx);
+      return true;
+    case kCmdViewFile:
+      if (!editor->hex) TextEditorSetReadOnly(editor, ctx, true);
+      TextRedraw(ctx);
+      return true;
+    case kCmdEditFile:
+      if (!editor->hex) {
+        EditorEdit(editor, ctx);
+      } else if (AppIsTextFilePath(editor->path)) {
+        TextTabToggleHex(view, ctx);
+        if (!editor->hex) EditorEdit(editor, ctx);
+      } else {
+        TextNotify(ctx, base::fmt("Can only edit text files, not %s", TextBaseName(editor->path)),
+                   vorn::component::NotificationWarning);
+      }
+      TextRedraw(ctx);
+      return true;
+    default:
+      return !TextTabAllowsCmd(id);
+  }
+}
+
+bool TextTabOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
+  TextEditorView* editor = TextActiveEditor(view);
+  if (!editor || !ctx || !e || !e->down) return false;
+  if (view->quickFilterInput.focused) return false;
+  if (editor->hex ? HexViewKey(view, ctx, editor->hex, e) : TextMenuOnKey(view, ctx, e)) return true;
+  if (!editor->hex) {
+    bool plain = !e->shift && !e->alt;
+    if (e->ctrl && plain && e->key == kTextKeyS) {
+      SaveEditor(editor, ctx);
+      TextRedraw(ctx);
+      return true;
+    }
+    if (!e->ctrl && plain && e->key == kTextKeyEscape && editor->state.search.open) {
+      vorn::InputCloseSearch(&editor->state, ctx->app, ctx->window);
+      TextRedraw(ctx);
+      return true;
+    }
+    if (!e->ctrl && plain && (e->key == kTextKeyPageUp || e->key == kTextKeyPageDown)) {
+      vorn::InputState* s = &editor->state;
+      double page = editor->editorBounds.h;
+      double maxScroll = std::max(0.0, s->contentH - page);
+      double target = s->scrollOffsetY + (e->key == kTextKeyPageUp ? -page : page);
+      s->scrollOffsetY = std::clamp(target, 0.0, maxScroll);
+      TextRedraw(ctx);
+      return true;
+    }
+  }
+  CmdId cmd = CmdForKey(e, kCmdScopeGlobal);
+  if (!TextTabKeyRunsCmd(cmd)) return false;
+  CmdRun(view, ctx, cmd);
+  TextRedraw(ctx);
+  return true;
+}
+
+void TextTabOnKeyCapture(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
+  TextEditorView* editor = TextActiveEditor(view);
+  if (!editor || editor->hex || !e || !editor->state.focused) return;
+  if (TextMenuOnKey(view, ctx, e)) const_cast<vorn::KeyEvent*>(e)->propagate = false;
+}
+
+bool TextTabReadOnly(const AppView* view) {
+  const TextEditorView* editor = TextActiveEditor(view);
+  return editor && editor->readOnly;
+}
+
+// --- Identity ---
+
+base::Str TextTabPath(const TextEditorView* editor) {
+  if (!editor) return base::Str();
+  return editor->sourceName.len > 0 ? editor->sourceName : editor->path;
+}
+
+base::Str TextTabTitleTemp(const TextEditorView* editor) {
+  if (!editor) return base::Str();
+  return base::fmt("%s%s", editor->modified ? "*" : "", TextBaseName(TextTabPath(editor)));
+}
+
+base::Str TextTabLocationTemp(const TextEditorView* editor) {
+  if (!editor) return base::Str();
+  if (editor->sourceName.len > 0) return base::StrDupTemp(base::Str("::home"));
+  return base::StrDupTemp(PathDir(editor->path));
+}
+
+// --- Before each frame ---
+
+void TextTabBeforeRender(AppView* view, vorn::Ctx* ctx) {
+  if (!view || !ctx) return;
+  TextEditorView* editor = TextActiveEditor(view);
+  base::Str title = base::Str(kFmWindowTitle);
+  if (editor) {
+    const char* mode = editor->hex ? "Hex" : editor->readOnly ? "View" : "Edit";
+    title = base::fmt("%s%s \xE2\x80\x94 %s", editor->modified ? "*" : "", TextTabPath(editor), mode);
+  }
+  if (ctx->window && (view->textTitle.size() != (size_t)title.len ||
+                      std::memcmp(view->textTitle.data(), title.s, (size_t)title.len) != 0)) {
+    view->textTitle.assign(title.s, (size_t)title.len);
+    vorn::AppSetTitle(ctx->window, title);
+  }
+  TextMenuSync(view, ctx);
+  bool focusRequest = view->textFocusRequest;
+  view->textFocusRequest = false;
+  if (!editor) return;
+  TextDiskCheck(editor, ctx);
+  auto it = std::find(gTextEditors.begin(), gTextEditors.end(), editor);
+  if (it != gTextEditors.end() && it + 1 != gTextEditors.end()) {
+    gTextEditors.erase(it);
+    gTextEditors.push_back(editor);
+  }
+  if (!ctx->window) return;
+  if (editor->hex) {
+    TextTabBlur(editor);
+    return;
+  }
+  bool idle = !ctx->window->focusedInput && !editor->state.search.open && !view->paletteOpen &&
+              !AppOverlayOpen(view, true) && !TextMenuIsOpen(ctx);
+  if ((focusRequest || idle) && !editor->state.focused) vorn::InputFocus(&editor->state, ctx->app, ctx->window);
+}
+
+// --- Rendering ---
+
+namespace {
+
+// Colouring and fold candidates of the whole text.
+void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 themeStamp) {
+  editor->syntaxSpans.clear();
+  editor->foldCandidates.clear();
+  base::Str text = vorn::InputValue(&editor->state);
+  namespace syn = vorn::component;
+  signed char row = syn::SyntaxLangFor(editor->language);
+  // One pass of the lexer gives both; brace blocks outside strings and comments may fold.
+  int stack[kTextFoldDepth];
+  int depth = 0, line = 0;
+  syn::SyntaxLexer lexer;
+  syn::SyntaxLexStart(&lexer, row, text);
+  while (((int)editor->syntaxSpans.size() < kTextMaxSpans || (int)editor->foldCandidates.size() < kTextMaxFolds) &&
+         syn::SyntaxLexNext(&lexer)) {
+    if ((int)editor->foldCandidates.size() < kTextMaxFolds) {
+      bool code = lexer.kind != syn::SyntaxTokString && lexer.kind != syn::SyntaxTokComment;
+      for (int i = 0; i < lexer.tok.len; i++) {
+        char c = lexer.tok.s[i];
+        if (code && c == '{') {
+          if (depth < kTextFoldDepth) stack[depth] = line;
+          depth++;
+        } else if (code && c == '}' && depth > 0) {
+          depth--;
+          if (depth < kTextFoldDepth && stack[depth] < line && (int)editor->foldCandidates.size() < kTextMaxFolds) {
+            editor->foldCandidates.push_back(vorn::FoldRange{stack[depth], line});
+          }
+        }
+        if (c == '\n') line++;
+      }
+    }
+    if ((int)editor->syntaxSpans.size() >= kTextMaxSpans || lexer.kind == syn::SyntaxTokPlain || lexer.tok.len <= 0) {
+      continue;
+    }
+    int start = lexer.pos - lexer.tok.len;
+    vorn::Rgba colour = syn::SyntaxTokColor(lexer.kind, mode, vorn::Rgba{});
+    if (!editor->syntaxSpans.empty()) {
+      vorn::TextSpan& last = editor->syntaxSpans.back();
+      if (last.end == start && std::memcmp(&last.color, &colour, sizeof colour) == 0) {
+        last.end = lexer.pos;
+        continue;
+      }
+    }
+    vorn::TextSpan span;
+    span.start = start;
+    span.end = lexer.pos;
+    span.color = colour;
+    editor->syntaxSpans.push_back(span);
+  }
+  vorn::InputSetFoldCandidates(&editor->state, editor->foldCandidates.data(), (int)editor->foldCandidates.size());
+  editor->syntaxThemeId = themeId;
+  editor->syntaxThemeStamp = themeStamp;
+  editor->syntaxStale = false;
+}
+
+// The search row above the editor while the editor's search is open: the query and the match
+// count ("current/count").
+vorn::El* TextSearchPanel(AppView*, vorn::Ctx* ctx, TextEditorView* editor) {
+  vorn::InputState* s = &editor->state;
+  if (!s->search.open) return nullptr;
+  const vorn::Theme* theme = vorn::ThemeNow(ctx->app);
+  vorn::El* row = vorn::Div(ctx->arena)->Id(base::Str("file-editor-search"));
+  row->FlexRow()->WFrac(1)->Shrink0()->ItemsCenter()->GapX(8)->PadX(10)->PadY(4);
+  base::Str label = vorn::SearchMatcherLabel(ctx->arena, &s->search.matcher);
+  vorn::El* query = vorn::TextEl(ctx->arena, base::fmt("Find: %s", s->search.query));
+  vorn::El* count = vorn::TextEl(ctx->arena, label);
+  if (theme) {
+    row->BorderB(1, theme->border);
+    query->Fg(theme->foreground);
+    count->Fg(theme->muted_foreground);
+  }
+  return row->Child(query->Grow(1))->Child(count);
+}
+
+vorn::El* TextStatusButton(vorn::Ctx* ctx, const char* id, const char* label, const char* tooltip, bool selected,
+                           vorn::Listener onClick) {
+  vorn::component::Button* b = vorn::component::Button::New(ctx, base::Str(id));
+  b->Label(base::Str(label))->Ghost()->Compact()->Selected(selected)->OnClick(onClick);
+  if (tooltip) b->Tooltip(base::Str(tooltip));
+  return b->IntoEl();
+}
+
+vorn::El* TextStatusBar(vorn::Ctx* ctx, TextEditorView* editor) {
+  vorn::Entity<AppView> self{ctx->self};
+  u64 arg = (u64)(uintptr_t)editor;
+  vorn::component::StatusBar* bar = vorn::component::StatusBar::New(ctx);
+  if (editor->readOnly) {
+    bar->Left(TextStatusButton(ctx, "edit", "Edit", "Edit\tF4", false, vorn::ListenWithArg(self, &EditorOnEdit, arg)));
+  } else {
+    bar->Left(
+        TextStatusButton(ctx, "save", "Save", "Save\tCtrl+S", false, vorn::ListenWithArg(self, &EditorOnSave, arg)));
+  }
+  bar->Left(TextStatusButton(ctx, "view-hex", "Hex", "View As Hex\tShift+F3", false,
+                             vorn::ListenWithArg(self, &EditorOnHex, arg)));
+  bar->Left(TextStatusButton(ctx, "soft-wrap", "Soft Wrap", nullptr, editor->state.softWrap != 0,
+                             vorn::ListenWithArg(self, &EditorOnWrap, arg)));
+  bar->Left(TextStatusButton(ctx, "whitespace", "Whitespace", nullptr, editor->showWhitespace,
+                             vorn::ListenWithArg(self, &EditorOnWhitespace, arg)));
+  vorn::InputCaretPosition caret = vorn::InputCursorPosition(&editor->state);
+  vorn::Selection sel = editor->state.selection;
+  int selLen = std::abs(sel.end - sel.start);
+  base::Str selPart = selLen > 0 ? base::fmt("  Sel %s", FormatCountTemp(selLen)) : base::Str("");
+  int enc = std::clamp((int)editor->encoding, 0, 4);
+  int end = std::clamp((int)editor->lineEnding, 0, 2);
+  bar->Right(base::fmt("Ln %s, Col %s%s  |  %s  |  %s", FormatCountTemp(caret.line + 1),
+                       FormatCountTemp(caret.column + 1), selPart, kEncodingNames[enc], kEndingNames[end]));
+  return bar->IntoEl();
+}
+
+}  // namespace
+
+vorn::El* RenderTextTab(AppView* view, vorn::Ctx* ctx, TextEditorView* editor) {
+  if (!view || !ctx || !editor) return nullptr;
+  if (editor->hex) return RenderHexView(view, ctx, editor->hex, editor->uid);
+  const vorn::Theme* theme = vorn::ThemeNow(ctx->app);
+  vorn::Ctx* c = ctx;
+  vorn::InputState* s = &editor->state;
+  vorn::Entity<AppView> self{ctx->self};
+  s->onEvent = vorn::ListenWithArg(self, &EditorOnChange, (u64)(uintptr_t)editor);
+  s->mode = vorn::InputCodeEditor;
+  s->layoutMode.kind = vorn::LayoutModeCodeEditor;
+  s->layoutMode.folding = editor->folding;
+  s->viewportH = editor->editorBounds.h;
+  vorn::ThemeMode mode = theme ? theme->mode : vorn::ThemeModeLight;
+  vorn::Rgba fg = theme ? theme->foreground : vorn::Rgba{};
+  u8 themeId = (u8)mode;
+  u32 stamp = (u32)fg.r << 24 | (u32)fg.g << 16 | (u32)fg.b << 8 | fg.a;
+  if (editor->syntaxStale || editor->syntaxThemeId != themeId || editor->syntaxThemeStamp != stamp) {
+    TextRecolour(editor, mode, themeId, stamp);
+  }
+  vorn::InputEditorStyle style;
+  if (theme) {
+    style.text_color = theme->foreground;
+    style.background_color = theme->background;
+  }
+  style.font_size = kTextFontSize;
+  style.mono = 1;
+  style.spans = editor->syntaxSpans.data();
+  style.span_count = (int)editor->syntaxSpans.size();
+  if (s->search.open && theme) {
+    vorn::Rgba warning = theme->warning_background;
+    style.matches = s->search.matcher.matches.els;
+    style.match_count = s->search.matcher.matches.len;
+    style.current_match = s->search.matcher.matches.len > 0 ? s->search.matcher.index : -1;
+    style.match_color = vorn::RgbaOpacity(warning, 0.35f);
+    style.current_match_color = vorn::RgbaOpacity(warning, 0.75f);
+  }
+  TextTabApplyStyle(editor, c, &style);
+
+  vorn::El* frame = vorn::InputBase::New(c, base::Str("file-editor"), true, vorn::RoleNone);
+  frame->BindInput(s)->BindInputText(s)->ScrollY(vorn::InputLayoutScrollY(s))->ScrollFromPath();
+  frame->WFrac(1)->Grow(1)->MinH(0)->ClipX()->ClipY()->BoundsOut(&editor->editorBounds);
+  frame->Child(vorn::Editor::New(c, s, style));
+  vorn::El* column = vorn::Div(c->arena)->FlexCol()->WFrac(1)->Grow(1)->MinH(0);
+  if (vorn::El* search = TextSearchPanel(view, c, editor)) column->Child(search);
+  column->Child(frame);
+
+  vorn::El* tab = vorn::Div(c->arena)->Id(base::fmt("text-tab-%d", editor->uid));
+  tab->FlexCol()->WFrac(1)->Grow(1)->MinH(0);
+  tab->CaptureKeyDown(vorn::Listen(self, &TextTabOnKeyCapture));
+  if (theme) tab->Bg(vorn::BackgroundSolidOf(theme->background));
+  if (vorn::El* menu = RenderTextMenuBar(view, c, editor)) tab->Child(menu);
+  if (vorn::El* disk = RenderTextDiskBar(view, c, editor)) tab->Child(disk);
+  tab->Child(column);
+  tab->Child(TextStatusBar(c, editor));
+  return tab;
+}
+
+// --- Listeners ---
+
+void EditorOnChange(AppView* view, vorn::Ctx* ctx, const vorn::InputEvent* event, u64 arg) {
+  TextEditorView* editor = TextEditorFromArg(arg);
+  if (!editor || !event || event->kind != vorn::InputEventChange || editor->readOnly) return;
+  editor->modified = true;
+  editor->syntaxStale = true;
+  if (view && view->textEditor == editor) view->closeOnEscape = 0;
+  TextTabEdited(editor);
+  TextRecoveryEdited(editor);
+  TextRedraw(ctx);
+}
+
+void EditorOnSave(AppView*, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 arg) {
+  TextEditorView* editor = TextEditorFromArg(arg);
+  if (!editor) return;
+  TextEditorSave(editor, ctx);
+  TextRedraw(ctx);
+}
+
+void EditorOnEdit(AppView*, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 arg) {
+  TextEditorView* editor = TextEditorFromArg(arg);
+  if (!editor) return;
+  EditorEdit(editor, ctx);
+  TextRedraw(ctx);
+}
+
+void EditorOnHex(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 arg) {
+  TextEditorView* editor = TextEditorFromArg(arg);
+  if (!editor || !view || view->textEditor != editor) return;
+  TextTabToggleHex(view, ctx);
+  TextRedraw(ctx);
+}
+
+void EditorOnWrap(AppView*, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 arg) {
+  TextEditorView* editor = TextEditorFromArg(arg);
+  if (!editor) return;
+  editor->state.softWrap = editor->state.softWrap ? 0 : 1;
+  TextRedraw(ctx);
+}
+
+void EditorOnWhitespace(AppView*, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 arg) {
+  TextEditorView* editor = TextEditorFromArg(arg);
+  if (!editor) return;
+  editor->showWhitespace = !editor->showWhitespace;
+  TextRedraw(ctx);
+}
+
+// --- Closing and quitting ---
+
+namespace {
+
+// Clears a pending restart; a pending update install is given up.
+void TextClearQuitReason() {
+  if (gQuitReason == 1) UpdateCancelReady();
+  gQuitReason = 0;
+}
+
+// The first modified text tab of a view in dock order; false when none.
+bool TextFirstModifiedTab(AppView* view, AppTabRef* out) {
+  AppTabRef refs[kAppTabsPerView];
+  int n = AppCollectTabs(view, refs, kAppTabsPerView);
+  for (int i = 0; i < n; i++) {
+    TextEditorView* editor = refs[i].state ? refs[i].state->textEditor : nullptr;
+    if (editor && editor->modified) {
+      *out = refs[i];
+      return true;
+    }
+  }
+  return false;
+}
+
+void TextAskAbout(AppView* view, vorn::Ctx* ctx, const AppTabRef& ref, int kind) {
+  TextEditorView* editor = ref.state->textEditor;
+  if (!ref.active) AppActivateTab(view, ctx, ref.pane, ref.tab);
+  view->textConfirmState = kind;
+  view->textConfirmEditor = (u64)editor->uid;
+}
+
+// Makes the editor's tab active when it lies in this window; the editor, or null.
+TextEditorView* TextConfirmTarget(AppView* view, vorn::Ctx* ctx) {
+  TextEditorView* editor = TextEditorByUid((int)view->textConfirmEditor);
+  if (!editor) return nullptr;
+  return TextTabFocus(view, ctx, editor) ? editor : nullptr;
+}
+
+// Goes on after an answer: the kind decides what closes or continues.
+void TextConfirmContinue(AppView* view, vorn::Ctx* ctx, int kind, bool done) {
+  view->textConfirmState = 0;
+  view->textConfirmEditor = 0;
+  if (kind == 3) {
+    QuitContinue(ctx->app);
+  } else if (kind == 2) {
+    if (ctx->window) vorn::AppClose(ctx->window);
+  } else if (kind == 1 && done) {
+    AppCloseTab(view, ctx);
+  }
+}
+
+void TextConfirmAnswer(AppView* view, vorn::Ctx* ctx, bool save) {
+  if (!view || !ctx || view->textConfirmState == 0) return;
+  int kind = view->textConfirmState;
+  TextEditorView* editor = TextConfirmTarget(view, ctx);
+  bool done = false;
+  if (editor) {
+    if (save) {
+      if (editor->readOnly || !WriteEditorFile(editor, ctx, editor->path)) {
+        if (kind == 3) TextClearQuitReason();
+        view->textConfirmState = 0;
+        view->textConfirmEditor = 0;
+        TextRedraw(ctx);
+        return;
+      }
+      TextAfterSave(editor);
+    } else {
+      editor->modified = false;
+    }
+    done = true;
+  }
+  TextConfirmContinue(view, ctx, kind, done);
+  TextRedraw(ctx);
+}
+
+}  // namespace
+
+bool TextTabAskSave(AppView* view) {
+  TextEditorView* editor = TextActiveEditor(view);
+  if (!editor || !editor->modified) return false;
+  view->textConfirmState = 1;
+  view->textConfirmEditor = (u64)editor->uid;
+  TextRedrawWindowOf(view);
+  return true;
+}
+
+bool TextTabsShouldClose(AppView* view, vorn::Window* window) {
+  if (gTextTabsShouldCloseHook) return gTextTabsShouldCloseHook(view, window);
+  if (!view) return true;
+  AppTabRef ref;
+  if (!TextFirstModifiedTab(view, &ref)) return true;
+  if (view->textConfirmState == 3) TextClearQuitReason();
+  vorn::Ctx ctx{view->app, window, nullptr, view->entity, 0};
+  TextAskAbout(view, &ctx, ref, 2);
+  if (window) vorn::AppInvalidate(window);
+  return false;
+}
+
+TextTabsShouldCloseHook TextTabsSetShouldCloseHookForTest(TextTabsShouldCloseHook hook) {
+  TextTabsShouldCloseHook previous = gTextTabsShouldCloseHook;
+  gTextTabsShouldCloseHook = hook;
+  return previous;
+}
+
+vorn::Window* AppAnyFmWindow(vorn::App* app) {
+  if (!app) return nullptr;
+  for (vorn::Window* w : app->windows) {
+    if (w && w->plat && AppViewFromWindow(w)) return w;
+  }
+  return nullptr;
+}
+
+void AppQuitWhenSaved(vorn::App* app, int reason) {
+  if (gQuitReason != 0) TextClearQuitReason();
+  gQuitReason = reason;
+  QuitContinue(app);
+}
+
+void QuitContinue(vorn::App* app) {
+  if (!app || gQuitReason == 0) return;
+  for (vorn::Window* w : app->windows) {
+    AppView* view = w && w->plat ? AppViewFromWindow(w) : nullptr;
+    AppTabRef ref;
+    if (!view || !TextFirstModifiedTab(view, &ref)) continue;
+    vorn::Ctx ctx{app, w, nullptr, view->entity, 0};
+    TextAskAbout(view, &ctx, ref, 3);
+    vorn::AppActivate(w);
+    vorn::AppInvalidate(w);
+    return;
+  }
+  int reason = gQuitReason;
+  gQuitReason = 0;
+  if (reason == 1) {
+    UpdateLaunchReady(app);
+  } else if (reason == 2) {
+    vorn::Window* w = AppAnyFmWindow(app);
+    if (AppRelaunchElevated(w)) vorn::AppQuitAll(app);
+  }
+}
+
+vorn::El* RenderTextTabConfirm(AppView* view, vorn::Ctx* ctx) {
+  if (!view || !ctx || view->textConfirmState == 0) return nullptr;
+  vorn::Entity<AppView> self{ctx->self};
+  TextEditorView* editor = TextEditorByUid((int)view->textConfirmEditor);
+  AppDialogSpec spec;
+  spec.id = base::Str("confirm-close");
+  spec.open = true;
+  spec.title = base::Str("Unsaved changes");
+  spec.onCancel = vorn::Listen(self, &ConfirmStay);
+  spec.onOk = vorn::Listen(self, &ConfirmSave);
+  if (editor) {
+    base::Str name = TextBaseName(TextTabPath(editor));
+    spec.message = view->textConfirmState == 3 ? base::fmt("Save changes to %s before the app %s?", name, "restarts")
+                                               : base::fmt("Save changes to %s?", name);
+    spec.okLabel = base::Str("Save");
+    spec.extraLabel = base::Str("Don't save");
+    spec.onExtra = vorn::Listen(self, &ConfirmDiscard);
+  } else {
+    spec.message = base::Str("The file was closed. Go on?");
+    spec.okLabel = base::Str("OK");
+  }
+  return AppDialogEl(view, ctx, spec);
+}
+
+void ConfirmSave(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) { TextConfirmAnswer(view, ctx, true); }
+
+void ConfirmDiscard(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) { TextConfirmAnswer(view, ctx, false); }
+
+void ConfirmStay(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
+  if (!view) return;
+  if (view->textConfirmState == 3) TextClearQuitReason();
+  view->textConfirmState = 0;
+  view->textConfirmEditor = 0;
+  TextRedraw(ctx);
+}
+
+// --- The hex view's pointer input and search tick, routed to the active tab's view ---
+
+bool HexViewOnMouseMove(AppView* view, vorn::Ctx* ctx, const vorn::MouseMoveEvent* move) {
+  HexView* hex = TextActiveHex(view);
+  return hex && HexViewPointerMove(hex, ctx, move);
+}
+
+void HexViewOnMouseUp(AppView* view, vorn::Ctx*, const vorn::MouseUpEvent*) {
+  if (HexView* hex = TextActiveHex(view)) HexViewPointerUp(hex);
+}
+
+bool HexViewOnWheel(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel) {
+  HexView* hex = TextActiveHex(view);
+  return hex && HexViewWheel(hex, ctx, wheel);
+}
+
+void HexViewOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) {
+  HexView* hex = TextActiveHex(view);
+  if (hex && HexViewTakeSearch(ctx, hex) && ctx) vorn::Notify(ctx);
+}
+
+bool HexTickWanted(AppView* view) {
+  HexView* hex = TextActiveHex(view);
+  return hex && hex->search;
+}

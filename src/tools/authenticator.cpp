@@ -1,0 +1,10 @@
+// The authenticator. Until the feature is built, every body here is the least one that keeps its
+// callers right. The dialog never opens yet, so it renders nothing.
+
+#include "tools/authenticator.h"
+
+void AppOpenAuthenticator(AppView*, vorn::Ctx*) {}
+vorn::El* RenderAuthenticator(AppView*, vorn::Ctx*) { return nullptr; }
+
+void AuthenticatorOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool AuthenticatorShown(AppView*) { return false; }

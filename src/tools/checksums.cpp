@@ -1,0 +1,760 @@
+// Message digests, checksum lines and the Verify Checksums tool. MD5 and SHA-1 are this file's;
+// SHA-256 blocks go through the kit's compression function (one implementation per algorithm).
+// The verify job is shared with its thread under the job's mutex and freed by whichever side
+// finishes last: the tool releasing a done job, or the thread finishing an abandoned one.
+
+#include "tools/checksums.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app_view.h"
+#include "app/feature_timers.h"
+#include "app/str_util.h"
+#include "base/temp_arena_scope.h"
+#include "fs/fs_factory.h"
+#include "fs/remote_path.h"
+#include "vorn/base/arena.h"
+#include "vorn/base/exec.h"
+#include "vorn/base/sha256.h"
+#include "vorn/component/icon.h"
+#include "vorn/elements/element.h"
+#include "vorn/headless_components/base_widgets.h"
+#include "vorn/runtime/accessibility.h"
+#include "vorn/runtime/input_records.h"
+#include "vorn/runtime/window.h"
+#include "vorn/theme/theme_state.h"
+#include "window/dialog.h"
+#include "window/file_list_keys.h"
+#include "window/selection.h"
+
+namespace {
+
+// --- MD5 (RFC 1321) ---
+
+const u32 kMd5K[64] = {0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+                       0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+                       0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+                       0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+                       0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+                       0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+                       0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+                       0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+const u8 kMd5Shift[16] = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
+
+inline u32 ChkRotl(u32 x, int n) { return (x << n) | (x >> (32 - n)); }
+
+inline u32 ChkLoadLe32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
+inline u32 ChkLoadBe32(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | u32(p[3]); }
+
+void Md5Block(u32* state, const u8* block) {
+  u32 m[16];
+  for (int i = 0; i < 16; i++) m[i] = ChkLoadLe32(block + 4 * i);
+  u32 a = state[0], b = state[1], c = state[2], d = state[3];
+  for (int i = 0; i < 64; i++) {
+    u32 f;
+    int g;
+    if (i < 16) {
+      f = (b & c) | (~b & d);
+      g = i;
+    } else if (i < 32) {
+      f = (d & b) | (~d & c);
+      g = (5 * i + 1) & 15;
+    } else if (i < 48) {
+      f = b ^ c ^ d;
+      g = (3 * i + 5) & 15;
+    } else {
+      f = c ^ (b | ~d);
+      g = (7 * i) & 15;
+    }
+    u32 rotated = ChkRotl(a + f + kMd5K[i] + m[g], kMd5Shift[(i >> 4) * 4 + (i & 3)]);
+    a = d;
+    d = c;
+    c = b;
+    b += rotated;
+  }
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+}
+
+// --- SHA-1 (FIPS 180-4) ---
+
+// The message schedule lives in a ring of 16 words, and each group of 20 rounds runs in its own
+// loop, so the round function is never chosen per round.
+inline u32 Sha1Next(u32* w, int i) {
+  u32 v = ChkRotl(w[(i + 13) & 15] ^ w[(i + 8) & 15] ^ w[(i + 2) & 15] ^ w[i & 15], 1);
+  w[i & 15] = v;
+  return v;
+}
+
+inline void Sha1Round(u32* v, u32 f, u32 k, u32 word) {
+  u32 t = ChkRotl(v[0], 5) + f + v[4] + k + word;
+  v[4] = v[3];
+  v[3] = v[2];
+  v[2] = ChkRotl(v[1], 30);
+  v[1] = v[0];
+  v[0] = t;
+}
+
+void Sha1Block(u32* state, const u8* block) {
+  u32 w[16];
+  for (int i = 0; i < 16; i++) w[i] = ChkLoadBe32(block + 4 * i);
+  u32 v[5] = {state[0], state[1], state[2], state[3], state[4]};  // a, b, c, d, e
+  for (int i = 0; i < 20; i++) {
+    Sha1Round(v, (v[1] & v[2]) | (~v[1] & v[3]), 0x5a827999, i < 16 ? w[i] : Sha1Next(w, i));
+  }
+  for (int i = 20; i < 40; i++) Sha1Round(v, v[1] ^ v[2] ^ v[3], 0x6ed9eba1, Sha1Next(w, i));
+  for (int i = 40; i < 60; i++) {
+    Sha1Round(v, (v[1] & v[2]) | (v[1] & v[3]) | (v[2] & v[3]), 0x8f1bbcdc, Sha1Next(w, i));
+  }
+  for (int i = 60; i < 80; i++) Sha1Round(v, v[1] ^ v[2] ^ v[3], 0xca62c1d6, Sha1Next(w, i));
+  for (int i = 0; i < 5; i++) state[i] += v[i];
+}
+
+// Consecutive 64-byte blocks through the hasher's compression function.
+void HasherBlocks(Hasher* h, const u8* data, i64 blocks) {
+  if (h->algo == kChecksumSha256) {
+    vorn::shell::Sha256Blocks(h->state, data, blocks);
+    return;
+  }
+  for (i64 i = 0; i < blocks; i++, data += 64) {
+    if (h->algo == kChecksumMd5) Md5Block(h->state, data);
+    else if (h->algo == kChecksumSha1) Sha1Block(h->state, data);
+  }
+}
+
+void HasherBlock(Hasher* h, const u8* block) { HasherBlocks(h, block, 1); }
+
+int DigestBytes(ChecksumAlgo algo) {
+  switch (algo) {
+    case kChecksumMd5:
+      return 16;
+    case kChecksumSha1:
+      return 20;
+    case kChecksumSha256:
+      return 32;
+    default:
+      return 0;
+  }
+}
+
+bool HashOnChunk(const void* data, int n, void* ctx) {
+  auto* h = static_cast<Hasher*>(ctx);
+  HasherUpdate(h, data, n);
+  return !h->progress || h->progress(n, h->user);
+}
+
+void HashCopyError(char* err, int errLen, const char* text) {
+  if (!err || errLen <= 0) return;
+  std::snprintf(err, size_t(errLen), "%s", text);
+}
+
+}  // namespace
+
+// --- Digests ---
+
+void HasherInit(Hasher* h, ChecksumAlgo algo) {
+  *h = Hasher{};
+  h->algo = DigestBytes(algo) > 0 ? algo : 0;
+  if (h->algo == kChecksumMd5 || h->algo == kChecksumSha1) {
+    const u32 initial[5] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0xc3d2e1f0};
+    std::memcpy(h->state, initial, sizeof(u32) * (h->algo == kChecksumMd5 ? 4 : 5));
+  } else if (h->algo == kChecksumSha256) {
+    vorn::shell::Sha256Ctx initial;
+    vorn::shell::Sha256Init(&initial);
+    std::memcpy(h->state, initial.state, sizeof(h->state));
+  }
+}
+
+void HasherUpdate(Hasher* h, const void* data, i64 n) {
+  if (!h || h->algo == 0 || !data || n <= 0) return;
+  const u8* p = static_cast<const u8*>(data);
+  h->total += u64(n);
+  // A partly filled buffer, or input too short for a block, goes through the buffer first.
+  if (h->buffered > 0 || n < 64) {
+    i64 take = 64 - h->buffered < n ? 64 - h->buffered : n;
+    std::memcpy(h->block + h->buffered, p, size_t(take));
+    h->buffered += int(take);
+    p += take;
+    n -= take;
+    if (h->buffered < 64) return;
+    HasherBlock(h, h->block);
+    h->buffered = 0;
+  }
+  HasherBlocks(h, p, n / 64);  // whole blocks straight from the input
+  p += n / 64 * 64;
+  h->buffered = int(n % 64);
+  if (h->buffered > 0) std::memcpy(h->block, p, size_t(h->buffered));
+}
+
+void HasherFinishHex(Hasher* h, char* out) {
+  out[0] = 0;
+  int bytes = h ? DigestBytes(h->algo) : 0;
+  if (bytes == 0) return;
+  u8 pad[128] = {};
+  std::memcpy(pad, h->block, size_t(h->buffered));
+  pad[h->buffered] = 0x80;
+  int blocks = h->buffered <= 55 ? 1 : 2;
+  u64 bits = h->total * 8;
+  for (int i = 0; i < 8; i++) {
+    u8 byte = u8(bits >> (8 * i));
+    if (h->algo == kChecksumMd5) pad[blocks * 64 - 8 + i] = byte;  // little-endian length
+    else pad[blocks * 64 - 1 - i] = byte;                          // big-endian length
+  }
+  HasherBlocks(h, pad, blocks);
+  u8 digest[32];
+  for (int w = 0; w < bytes / 4; w++) {
+    u32 v = h->state[w];
+    for (int k = 0; k < 4; k++) {
+      int shift = h->algo == kChecksumMd5 ? 8 * k : 24 - 8 * k;
+      digest[4 * w + k] = u8(v >> shift);
+    }
+  }
+  base::HexEncode(digest, bytes, out);
+  out[2 * bytes] = 0;
+}
+
+bool HashFileHex(base::Str path, ChecksumAlgo algo, HashProgressFn progress, void* user, char* out, char* err,
+                 int errLen) {
+  if (out) out[0] = 0;
+  if (err && errLen > 0) err[0] = 0;
+  if (!out || DigestBytes(algo) == 0) {
+    HashCopyError(err, errLen, "Unknown checksum algorithm.");
+    return false;
+  }
+  Hasher h;
+  HasherInit(&h, algo);
+  h.progress = progress;
+  h.user = user;
+  if (!FsxReadChunks(path, &HashOnChunk, &h, err, errLen)) return false;
+  HasherFinishHex(&h, out);
+  return true;
+}
+
+base::Str HashPiecesHexTemp(ChecksumAlgo algo, const base::Str* pieces, int count) {
+  Hasher h;
+  HasherInit(&h, algo);
+  for (int i = 0; pieces && i < count; i++) HasherUpdate(&h, pieces[i].s, pieces[i].len);
+  char hex[65];
+  HasherFinishHex(&h, hex);
+  return base::StrDupTemp(hex, int(std::strlen(hex)));
+}
+
+base::Str HashAlgoExt(ChecksumAlgo algo) {
+  switch (algo) {
+    case kChecksumMd5:
+      return base::Str(".md5");
+    case kChecksumSha1:
+      return base::Str(".sha1");
+    case kChecksumSha256:
+      return base::Str(".sha256");
+    default:
+      return base::Str();
+  }
+}
+
+ChecksumAlgo HashAlgoForName(base::Str name) {
+  static const struct {
+    const char* ext;
+    ChecksumAlgo algo;
+  } kExts[] = {{".md5", 1}, {".sha1", 2}, {".sha", 2}, {".sha256", 3}};
+  base::Str ext = PathExt(name);
+  if (ext.len == 0 || PathBaseName(name).len == ext.len) return 0;  // only an extension
+  for (const auto& e : kExts) {
+    if (base::StrEqI(ext, e.ext)) return e.algo;
+  }
+  return 0;
+}
+
+void ChecksumAppendLine(base::StrBuilder* b, base::Str hex, base::Str name) {
+  if (!b) return;
+  bool escape = false;
+  for (int i = 0; i < name.len; i++) escape = escape || name.s[i] == '\\' || name.s[i] == '\n';
+  if (escape) b->AppendChar('\\');
+  b->Append(hex);
+  b->Append(base::Str(" *"));
+  for (int i = 0; i < name.len; i++) {
+    char c = name.s[i];
+    if (escape && c == '\\') b->Append(base::Str("\\\\"));
+    else if (escape && c == '\n') b->Append(base::Str("\\n"));
+    else b->AppendChar(c);
+  }
+  b->AppendChar('\n');
+}
+
+// --- Reading checksum files ---
+
+namespace {
+
+constexpr i64 kVerifyFileMax = 64ll << 20;  // bytes of a checksum file
+const char* const kVerifyReadError = "The checksum file could not be read, or is too large.";
+
+struct VerifyCollect {
+  base::StrBuilder text;
+  bool tooLarge = false;
+};
+
+bool VerifyIsHexDigits(base::Str s) {
+  for (int i = 0; i < s.len; i++) {
+    char c = s.s[i];
+    bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!hex) return false;
+  }
+  return true;
+}
+
+bool VerifyIsDigest(base::Str s) { return (s.len == 32 || s.len == 40 || s.len == 64) && VerifyIsHexDigits(s); }
+
+// A line parsed: the digest and the name; the name is a temp copy when it was unescaped.
+struct VerifyLine {
+  base::Str digest, name;
+};
+
+// "ALGO (name) = digest": the last ") =" before a valid digest ends the name, so a name may
+// hold its own parentheses. 1 found, 0 no candidate, -1 an empty name.
+int ParseTagLine(base::Str line, VerifyLine* out) {
+  int open = -1;
+  for (int i = 1; i + 1 < line.len; i++) {
+    if (line.s[i] == ' ' && line.s[i + 1] == '(') {
+      open = i;
+      break;
+    }
+  }
+  if (open < 1 || open + 2 >= line.len - 1) return 0;
+  for (int eq = line.len - 1; eq >= open + 3; eq--) {
+    if (line.s[eq] != '=' || line.s[eq - 1] != ' ' || line.s[eq - 2] != ')') continue;
+    int d = eq + 1;
+    while (d < line.len && line.s[d] == ' ') d++;
+    base::Str digest(line.s + d, line.len - d);
+    if (!VerifyIsDigest(digest)) continue;
+    int nameStart = open + 2, nameEnd = eq - 2;
+    if (nameEnd <= nameStart) return -1;
+    out->digest = digest;
+    out->name = base::Str(line.s + nameStart, nameEnd - nameStart);
+    return 1;
+  }
+  return 0;
+}
+
+// "[\]digest *name", "[\]digest  name" or "[\]digest<TAB>name".
+bool ParsePlainLine(base::Str line, VerifyLine* out) {
+  int i = 0;
+  bool escaped = line.len > 0 && line.s[0] == '\\';
+  if (escaped) i = 1;
+  int start = i;
+  while (i < line.len && line.s[i] != ' ' && line.s[i] != '\t') i++;
+  base::Str digest(line.s + start, i - start);
+  if (!VerifyIsDigest(digest) || i >= line.len) return false;
+  if (line.s[i] == '\t') {
+    i++;
+  } else {
+    if (i + 1 >= line.len || (line.s[i + 1] != '*' && line.s[i + 1] != ' ')) return false;
+    i += 2;
+  }
+  if (i >= line.len) return false;
+  base::Str name(line.s + i, line.len - i);
+  if (escaped) {
+    base::Str copy = base::AllocStrTemp(name.len);
+    if (!copy.s) return false;
+    int n = 0;
+    for (int k = 0; k < name.len; k++) {
+      char c = name.s[k];
+      if (c == '\\' && k + 1 < name.len) {
+        c = name.s[++k];
+        if (c == 'n') c = '\n';
+      }
+      copy.s[n++] = c;
+    }
+    name = base::Str(copy.s, n);
+  }
+  out->digest = digest;
+  out->name = name;
+  return true;
+}
+
+bool VerifyIsSep(char c) { return c == '/' || c == '\\'; }
+
+// Names that would leave the checksum file's folder are never read: empty, rooted, with a drive
+// or a scheme (":"), with a "." or ".." segment, or a remote path. Backslashes count as
+// separators here, so a name written on another system cannot climb out either.
+bool NameOutsideFolder(base::Str name) {
+  if (name.len == 0 || VerifyIsSep(name.s[0]) || RemoteIsPath(name)) return true;
+  int segStart = 0;
+  for (int i = 0; i <= name.len; i++) {
+    if (i < name.len && name.s[i] == ':') return true;
+    if (i < name.len && !VerifyIsSep(name.s[i])) continue;
+    int len = i - segStart;
+    const char* seg = name.s + segStart;
+    if ((len == 1 && seg[0] == '.') || (len == 2 && seg[0] == '.' && seg[1] == '.')) return true;
+    segStart = i + 1;
+  }
+  return false;
+}
+
+// The folder joined with each non-empty "/" segment of the name. A backslash is an ordinary
+// character of a file name on this system, so a listed "a\b" names that file.
+base::Str VerifyChildPathTemp(base::Str folder, base::Str name) {
+  base::Str path = folder;
+  int segStart = 0;
+  for (int i = 0; i <= name.len; i++) {
+    if (i < name.len && name.s[i] != '/') continue;
+    if (i > segStart) path = FsChildPathTemp(path, base::Str(name.s + segStart, i - segStart));
+    segStart = i + 1;
+  }
+  return path;
+}
+
+bool CollectChunk(const void* data, int n, void* ctx) {
+  auto* c = static_cast<VerifyCollect*>(ctx);
+  if (i64(c->text.len) + n > kVerifyFileMax) {
+    c->tooLarge = true;
+    return false;
+  }
+  return c->text.Append(base::Str(static_cast<const char*>(data), n));
+}
+
+bool VerifyOnProgress(i64, void* user) {
+  auto* job = static_cast<VerifyJob*>(user);
+  pthread_mutex_lock(&job->mutex);
+  bool stop = job->stop;
+  pthread_mutex_unlock(&job->mutex);
+  return !stop;
+}
+
+VerifyResult* VerifyResultNew(base::Str name, u8 kind) {
+  auto* r = static_cast<VerifyResult*>(std::malloc(sizeof(VerifyResult) + size_t(name.len) + 1));
+  if (!r) return nullptr;
+  char* text = reinterpret_cast<char*>(r + 1);
+  if (name.len > 0) std::memcpy(text, name.s, size_t(name.len));
+  text[name.len] = 0;
+  r->name = base::Str(text, name.len);
+  r->kind = kind;
+  return r;
+}
+
+void VerifyResultsFree(base::Vec<VerifyResult*>* results) {
+  for (VerifyResult* r : *results) std::free(r);
+  results->Clear();
+}
+
+void VerifySetStr(base::Str* slot, base::Str value) {
+  base::StrFree(*slot);
+  *slot = value.len > 0 ? base::StrDup(value) : base::Str();
+}
+
+// The result of one listed name; false when stop was set while the file was read.
+bool VerifyCheckName(VerifyJob* job, const VerifyLine& line, u8* kind) {
+  if (NameOutsideFolder(line.name)) {
+    *kind = VerifyOutside;
+    return true;
+  }
+  ChecksumAlgo algo = line.digest.len == 32 ? kChecksumMd5 : line.digest.len == 40 ? kChecksumSha1 : kChecksumSha256;
+  char hex[65], err[256];
+  base::Str path = VerifyChildPathTemp(job->folder, line.name);
+  if (HashFileHex(path, algo, &VerifyOnProgress, job, hex, err, int(sizeof err))) {
+    *kind = base::StrEqI(line.digest, hex) ? VerifyOk : VerifyDifferent;
+    return true;
+  }
+  *kind = VerifyMissing;
+  return VerifyOnProgress(0, job);
+}
+
+bool VerifyOnlyBlanks(base::Str line) {
+  for (int i = 0; i < line.len; i++) {
+    if (line.s[i] != ' ' && line.s[i] != '\r') return false;
+  }
+  return true;
+}
+
+void VerifyLineOf(VerifyJob* job, base::Str line) {
+  while (line.len > 0 && (line.s[line.len - 1] == '\r' || line.s[line.len - 1] == '\n')) line.len--;
+  if (line.len == 0 || line.s[0] == '#' || line.s[0] == ';') return;
+  VerifyLine parsed;
+  int tag = ParseTagLine(line, &parsed);
+  bool found = tag == 1 || (tag == 0 && ParsePlainLine(line, &parsed));
+  if (!found) {
+    if (tag == -1 || !VerifyOnlyBlanks(line)) {
+      pthread_mutex_lock(&job->mutex);
+      job->notChecksums++;
+      pthread_mutex_unlock(&job->mutex);
+    }
+    return;
+  }
+  pthread_mutex_lock(&job->mutex);
+  VerifySetStr(&job->current, parsed.name);
+  pthread_mutex_unlock(&job->mutex);
+  u8 kind = VerifyOk;
+  if (!VerifyCheckName(job, parsed, &kind)) return;  // stopped: no result
+  VerifyResult* r = VerifyResultNew(parsed.name, kind);
+  pthread_mutex_lock(&job->mutex);
+  if (r) job->results.Append(r);
+  job->filesDone++;
+  pthread_mutex_unlock(&job->mutex);
+}
+
+}  // namespace
+
+void VerifyJobFree(VerifyJob* job) {
+  if (!job) return;
+  VerifyResultsFree(&job->results);
+  base::StrFree(job->path);
+  base::StrFree(job->folder);
+  base::StrFree(job->current);
+  base::StrFree(job->error);
+  pthread_mutex_destroy(&job->mutex);
+  delete job;
+}
+
+void VerifyThread(VerifyJob* job) {
+  VerifyCollect collect;
+  char err[256] = "";
+  bool read = FsxReadChunks(job->path, &CollectChunk, &collect, err, int(sizeof err));
+  if (!read || collect.tooLarge) {
+    pthread_mutex_lock(&job->mutex);
+    VerifySetStr(&job->error, base::Str(!collect.tooLarge && err[0] ? err : kVerifyReadError));
+    pthread_mutex_unlock(&job->mutex);
+  } else {
+    base::Str text = collect.text.AsStr();
+    if (text.len >= 3 && std::memcmp(text.s, "\xEF\xBB\xBF", 3) == 0) text = base::Str(text.s + 3, text.len - 3);
+    int start = 0;
+    while (start < text.len) {
+      if (!VerifyOnProgress(0, job)) break;
+      int end = start;
+      while (end < text.len && text.s[end] != '\n') end++;
+      {
+        TempArenaScope scope;
+        VerifyLineOf(job, base::Str(text.s + start, end - start));
+      }
+      start = end + 1;
+    }
+  }
+  collect.text.Free();
+  pthread_mutex_lock(&job->mutex);
+  job->done = true;
+  bool abandoned = job->abandoned;
+  pthread_mutex_unlock(&job->mutex);
+  if (abandoned) VerifyJobFree(job);
+}
+
+// --- The tool ---
+
+namespace {
+
+VerifyThreadStarter gVerifyStart = &base::PlatThreadRun;
+
+VerifyTool* ToolOf(AppView* view) { return view ? view->verifyTool : nullptr; }
+
+void VerifyRebuildRows(VerifyTool* tool) {
+  tool->visible.Clear();
+  for (int i = 0; i < tool->results.len; i++) {
+    if (tool->showOk || tool->results[i]->kind != VerifyOk) tool->visible.Append(i);
+  }
+}
+
+// Lets go of the job: a done one is freed here, a running one is told to stop and freed by its
+// thread.
+void VerifyReleaseJob(VerifyJob* job) {
+  if (!job) return;
+  pthread_mutex_lock(&job->mutex);
+  job->stop = true;
+  bool done = job->done;
+  if (!done) job->abandoned = true;
+  pthread_mutex_unlock(&job->mutex);
+  if (done) VerifyJobFree(job);
+}
+
+void VerifyToolFree(VerifyTool* tool) {
+  if (!tool) return;
+  VerifyReleaseJob(tool->job);
+  VerifyResultsFree(&tool->results);
+  base::StrFree(tool->path);
+  base::StrFree(tool->error);
+  delete tool;
+}
+
+const char* VerifyKindText(u8 kind) {
+  switch (kind) {
+    case VerifyOk:
+      return "OK";
+    case VerifyDifferent:
+      return "different";
+    case VerifyMissing:
+      return "missing or unreadable";
+    default:
+      return "outside this folder";
+  }
+}
+
+base::Str VerifyHeadlineTemp(VerifyTool* tool) {
+  if (VerifyJob* job = tool->job) {
+    pthread_mutex_lock(&job->mutex);
+    base::Str line = base::fmt("Checking %d: %s", job->filesDone + 1, job->current);
+    pthread_mutex_unlock(&job->mutex);
+    return line;
+  }
+  if (tool->error.len > 0) return tool->error;
+  if (tool->results.len == 0) return base::Str("No checksums in this file");
+  int bad = 0;
+  for (VerifyResult* r : tool->results) bad += r->kind != VerifyOk;
+  if (bad == 0) return base::fmt("All %d files match", tool->results.len);
+  return base::fmt("%d of %d files don't match", bad, tool->results.len);
+}
+
+void VerifyOnClose(AppView* view, vorn::Ctx* ctx, const void*) {
+  if (!view) return;
+  VerifyFreeView(view);
+  AppFocusFileList(view, ctx);
+  AppSyncFeatureTimers(view);
+  if (ctx) vorn::Notify(ctx);
+}
+
+void VerifyOnShowOk(AppView* view, vorn::Ctx* ctx, const void*) {
+  VerifyTool* tool = ToolOf(view);
+  if (!tool) return;
+  tool->showOk = !tool->showOk;
+  VerifyRebuildRows(tool);
+  if (ctx) vorn::Notify(ctx);
+}
+
+void VerifyOnScroll(AppView* view, vorn::Ctx* ctx, const vorn::ScrollEvent* e) {
+  VerifyTool* tool = ToolOf(view);
+  if (!tool || !e) return;
+  tool->scroll = e->offsetY;
+  if (ctx) vorn::Notify(ctx);
+}
+
+vorn::El* VerifyRenderRow(vorn::Ctx* ctx, const VerifyResult* r, const vorn::Theme& t) {
+  base::Arena* arena = vorn::CtxArena(ctx);
+  vorn::El* row = vorn::Div(arena)->FlexRow()->ItemsCenter()->WFrac(1)->H(24)->Gap(8)->PadX(6)->Shrink0();
+  row->Child(
+      vorn::TextEl(arena, base::StrDup(arena, r->name))->Font(12)->Fg(t.foreground)->Truncate()->Grow(1)->MinW(0));
+  row->Child(
+      vorn::TextEl(arena, base::Str(VerifyKindText(r->kind)))->Font(12)->Fg(t.muted_foreground)->W(150)->Shrink0());
+  return row;
+}
+
+vorn::El* VerifyShowOkBox(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, bool on) {
+  base::Arena* arena = vorn::CtxArena(ctx);
+  vorn::Listener toggle = vorn::Listen(vorn::Entity<AppView>{view->entity}, &VerifyOnShowOk);
+  base::Str label("Show files that match");
+  vorn::El* box =
+      vorn::Checkbox::New(ctx, base::Str("verify-show-ok"), on ? vorn::CheckboxChecked : vorn::CheckboxUnchecked, false,
+                          toggle, nullptr, nullptr, label, 0, true, 0, vorn::RoleCheckBox);
+  box->FlexRow()->ItemsCenter()->Gap(8);
+  vorn::El* mark = vorn::Div(arena)->W(14)->H(14)->Radius(3)->Shrink0()->ItemsCenter()->JustifyCenter();
+  vorn::Rgba accent = vorn::ThemeTokenByKey(t, "primary.background").color;
+  mark->Border(1, on ? accent : t.border)->Bg(vorn::BackgroundSolidOf(on ? accent : t.background));
+  if (on)
+    mark->Child(vorn::component::Icon::New(ctx, vorn::IconCheck)->Size(11.0f)->Color(t.primary_foreground)->IntoEl());
+  box->Child(mark);
+  box->Child(vorn::TextEl(arena, label)->Font(12)->Fg(t.foreground));
+  return box;
+}
+
+}  // namespace
+
+void VerifyOpen(AppView* view, vorn::Ctx* ctx) {
+  if (!view || view->verifyTool) return;
+  TempArenaScope scope;
+  base::Str path = AppSingleSelectedFilePathTemp(view);
+  if (path.len == 0) return;
+  auto* tool = new VerifyTool;
+  tool->path = base::StrDup(path);
+  auto* job = new VerifyJob;
+  job->path = base::StrDup(path);
+  job->folder = base::StrDup(PathDir(path));
+  tool->job = job;
+  view->verifyTool = tool;
+  if (!gVerifyStart(base::MakeFunc0(&VerifyThread, job))) {
+    job->error = base::StrDup(base::Str("Could not start verifying."));
+    job->done = true;
+  }
+  AppSyncFeatureTimers(view);
+  if (ctx) vorn::Notify(ctx);
+}
+
+VerifyThreadStarter VerifySetThreadStarter(VerifyThreadStarter start) {
+  VerifyThreadStarter old = gVerifyStart;
+  gVerifyStart = start ? start : &base::PlatThreadRun;
+  return old;
+}
+
+bool VerifyTickWanted(AppView* view) {
+  VerifyTool* tool = ToolOf(view);
+  return tool && tool->job;
+}
+
+void VerifyOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) {
+  VerifyTool* tool = ToolOf(view);
+  if (!tool || !tool->job) return;
+  VerifyJob* job = tool->job;
+  pthread_mutex_lock(&job->mutex);
+  bool done = job->done;
+  pthread_mutex_unlock(&job->mutex);
+  if (done) {
+    // The thread has finished with the job: nothing else touches it now.
+    tool->job = nullptr;
+    for (VerifyResult* r : job->results) tool->results.Append(r);
+    job->results.Clear();
+    tool->notChecksums = job->notChecksums;
+    VerifySetStr(&tool->error, job->error);
+    VerifyRebuildRows(tool);
+    VerifyJobFree(job);
+    AppSyncFeatureTimers(view);
+  }
+  if (ctx) vorn::Notify(ctx);
+}
+
+void VerifyFreeView(AppView* view) {
+  if (!view || !view->verifyTool) return;
+  VerifyToolFree(view->verifyTool);
+  view->verifyTool = nullptr;
+}
+
+vorn::El* RenderVerifyTool(AppView* view, vorn::Ctx* ctx) {
+  VerifyTool* tool = ToolOf(view);
+  if (!tool || !ctx) return nullptr;
+  base::Arena* arena = vorn::CtxArena(ctx);
+  const vorn::Theme& t = *vorn::ThemeNow(vorn::CtxApp(ctx));
+  vorn::Entity<AppView> self{view->entity};
+  vorn::Listener close = vorn::Listen(self, &VerifyOnClose);
+
+  vorn::El* body = vorn::Div(arena)->FlexCol()->WFrac(1)->Grow(1)->MinH(0)->Gap(10);
+  body->Child(vorn::TextEl(arena, base::StrDup(arena, VerifyHeadlineTemp(tool)))
+                  ->Font(13)
+                  ->Fg(t.foreground)
+                  ->Truncate()
+                  ->WFrac(1)
+                  ->MinW(0));
+  body->Child(VerifyShowOkBox(view, ctx, t, tool->showOk));
+  if (tool->visible.len > 0) {
+    vorn::El* list = vorn::Div(arena)->Id(base::Str("verify-list"))->FlexCol()->WFrac(1)->Grow(1)->Shrink(1)->MinH(0);
+    list->Border(1, t.border)->Radius(4)->ScrollY(tool->scroll)->ScrollFromPath();
+    list->OnScroll(vorn::Listen(self, &VerifyOnScroll));
+    for (int i : tool->visible) list->Child(VerifyRenderRow(ctx, tool->results[i], t));
+    body->Child(list);
+  }
+  if (tool->notChecksums > 0) {
+    body->Child(vorn::TextEl(arena, base::fmt("%d lines were not checksums", tool->notChecksums))
+                    ->Font(12)
+                    ->Fg(t.muted_foreground));
+  }
+
+  vorn::WindowSizeInfo size = vorn::WindowSize(ctx->window);
+  AppDialogSpec spec;
+  spec.id = base::Str("verify-checksums");
+  spec.open = true;
+  spec.title = base::Str("Verify checksums");
+  spec.message = tool->path;
+  spec.body = body;
+  spec.onCancel = close;
+  spec.enterOk = false;
+  spec.width = size.width - 40 < 720 ? size.width - 40 : 720;
+  spec.height = size.height - 40 < 520 ? size.height - 40 : 520;
+  spec.footer = AppButtonEl(ctx, base::Str("verify-close"), base::Str(tool->job ? "Cancel" : "Close"), AppButtonDefault,
+                            close, base::Str("Esc"), false);
+  return AppDialogEl(view, ctx, spec);
+}

@@ -1,0 +1,13 @@
+// The disk-usage treemap. Until the feature is built, every body here is the least one that keeps
+// its callers right. No tab creates a disk tree yet, so there is none to free.
+
+#include "tools/disk_tree.h"
+
+void DiskTreeFree(DiskTree*) {}
+bool DiskTreeOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+bool DiskTreeOnWheel(AppView*, vorn::Ctx*, const vorn::ScrollWheelEvent*) { return false; }
+bool DiskTreeShown(const AppTab*) { return false; }
+vorn::El* RenderDiskTree(AppView*, vorn::Ctx*) { return nullptr; }
+
+void DiskTreeOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+bool DiskTreeTickWanted(AppView*) { return false; }

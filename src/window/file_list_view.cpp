@@ -1,0 +1,505 @@
+// The file list area of a pane: its geometry (ListMetrics) and the hit tests built on it.
+//
+// Every pane records the window bounds of its list area as the last frame laid it out; the
+// geometry of a pane is read from that rectangle, so that rendering, hit testing, wheel and
+// keyboard scrolling all agree on where a row is. Before a pane has been drawn (or without a
+// window) the list is assumed to fill the window below the caption, path and filter bars.
+
+#include "window/file_list_view.h"
+
+#include <string.h>
+#include <time.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/app_view.h"
+#include "app/str_util.h"
+#include "file_list/file_list.h"
+#include "file_list/file_list_sort.h"
+#include "file_list/places.h"
+#include "fs/file_system.h"
+#include "places/env_vars.h"
+#include "places/pe_view.h"
+#include "settings/settings.h"
+#include "vorn/base/kit_clock.h"
+#include "vorn/elements/element.h"
+#include "vorn/paint/scroll_fade.h"
+#include "vorn/runtime/hit_records.h"
+#include "vorn/runtime/window.h"
+#include "vorn/theme/theme_state.h"
+#include "window/file_list_cells.h"
+#include "window/file_list_mouse.h"
+#include "window/status_bar.h"
+#include "window/tabs.h"
+
+namespace {
+
+constexpr float kListHeaderH = 26;
+// The caption, path and filter bars above a pane's list (36 + 36 + 28) when no list was drawn.
+constexpr float kListChromeAboveH = 100;
+constexpr float kListDefaultW = 800, kListDefaultH = 600;  // without a window
+constexpr float kListMinThumb = 32;
+constexpr int kListSlackRows = 4;  // the list scrolls this many rows past its last one
+// Click ids: a header cell is 20000 + 32 x the pane's leaf + the column's click number.
+constexpr int kListHeaderClickBase = 20000, kListHeaderClickPerLeaf = 32;
+constexpr int kListThumbClick = 2;
+
+bool ListIsLeaf(const AppView* view, int node) {
+  return node >= 0 && node < (int)view->dock.size() && view->dock[node].used && !view->dock[node].split;
+}
+
+bool ListHasRect(const AppView* view, int leaf) { return ListIsLeaf(view, leaf) && view->dock[leaf].listBounds.h > 0; }
+
+// The leaf under the point (the focused one when the point is over none), else the leaf being
+// rendered; -1 without one.
+int ListLeafAtPoint(AppView* view, float x, float y) {
+  int leaf = AppDockLeafAtPoint(view, x, y);
+  if (!ListIsLeaf(view, leaf) && ListIsLeaf(view, view->renderLeaf)) leaf = view->renderLeaf;
+  return ListIsLeaf(view, leaf) ? leaf : -1;
+}
+
+// The pane whose list rectangle the metrics use: the leaf being rendered when its list is taller
+// than the header, else the leaf under the pointer (the focused one when the pointer is over
+// none) when it has a list rectangle; -1 when neither does.
+int ListMeasuredLeaf(AppView* view, vorn::Ctx* ctx, float headerH) {
+  if (ListIsLeaf(view, view->renderLeaf) && view->dock[view->renderLeaf].listBounds.h > headerH) {
+    return view->renderLeaf;
+  }
+  int leaf = view->dockFocused;
+  if (ctx && ctx->window) leaf = AppDockLeafAtPoint(view, ctx->window->pointerX, ctx->window->pointerY);
+  return ListHasRect(view, leaf) ? leaf : -1;
+}
+
+}  // namespace
+
+bool FileListIsHomeView(const AppView* view) {
+  const FileList& list = view->list;
+  return list.isInfo && list.placeKind == 0 && !list.isSpecial && !list.isSearch;
+}
+
+float FileListHeaderH(const AppView* view) { return view && FileListIsHomeView(view) ? 0 : kListHeaderH; }
+
+namespace {
+
+u64 gListVisibleRowsWalked = 0;
+
+bool ListSameFilter(const FileFilter& a, const FileFilter& b) {
+  if (a.wordCount != b.wordCount || a.minSize != b.minSize || a.maxSize != b.maxSize || a.maxModTime != b.maxModTime ||
+      a.minModTime != b.minModTime || a.recursive != b.recursive || a.typeOnly != b.typeOnly) {
+    return false;
+  }
+  int n = a.wordCount < 0 ? 0 : (a.wordCount > 32 ? 32 : a.wordCount);
+  for (int i = 0; i < n; i++) {
+    const FilterWord &x = a.words[i], &y = b.words[i];
+    if (x.excluded != y.excluded || strncmp(x.text, y.text, sizeof x.text) != 0) return false;
+  }
+  return true;
+}
+
+// The tab's visible rows, found again only when what they depend on changed.
+const std::vector<int>& ListVisibleRows(AppView* view) {
+  AppVisibleRowsCache& c = view->visibleRows;
+  const FileList& list = view->list;
+  u64 gen = FileListGen();
+  if (c.row_count >= 0 && c.list_gen == gen && c.list_rows == list.rows && c.row_count == list.count &&
+      c.collapsed == gHomeCollapsed && ListSameFilter(c.filter, view->filter)) {
+    return c.rows;
+  }
+  c.rows.clear();
+  // A list far shorter than the longest one kept gives the memory back.
+  if (c.rows.capacity() > 4 * (size_t)(list.count > 0 ? list.count : 0) + 4096) std::vector<int>().swap(c.rows);
+  for (int i = 0; i < list.count; i++) {
+    if (RowMatches(view, list.rows[i])) c.rows.push_back(i);
+  }
+  gListVisibleRowsWalked += (u64)(list.count > 0 ? list.count : 0);
+  c.list_gen = gen;
+  c.list_rows = list.rows;
+  c.row_count = list.count;
+  c.collapsed = gHomeCollapsed;
+  c.filter = view->filter;
+  return c.rows;
+}
+
+}  // namespace
+
+int FileListVisibleCount(AppView* view) { return view ? (int)ListVisibleRows(view).size() : 0; }
+
+int FileListVisibleIndexOf(AppView* view, int row) {
+  if (!view || row < 0 || row >= view->list.count) return -1;
+  const std::vector<int>& rows = ListVisibleRows(view);
+  auto at = std::lower_bound(rows.begin(), rows.end(), row);
+  return at != rows.end() && *at == row ? (int)(at - rows.begin()) : -1;
+}
+
+std::vector<int> FileListVisibleRows(AppView* view) {
+  if (!view) return std::vector<int>();
+  return ListVisibleRows(view);
+}
+
+u64 FileListVisibleRowsWalked() { return gListVisibleRowsWalked; }
+
+bool FileListFavouriteSpan(AppView* view, int* first, int* last) {
+  *first = *last = -1;
+  if (!view || !FileListIsHomeView(view)) return false;
+  const FileList& list = view->list;
+  const std::vector<int>& rows = ListVisibleRows(view);
+  char path[4096];
+  for (int k = 0; k < (int)rows.size(); k++) {
+    const FileRow* row = list.rows[rows[(size_t)k]];
+    if (row->isHeader || row->section != kHomeFavouritesGroup) continue;
+    int len = FileListRowPath(&list, rows[(size_t)k], path, (int)sizeof path);
+    if (len > 0 && len < (int)sizeof path && FavoriteIsStored(base::Str(path, len))) {
+      if (*first < 0) *first = k;
+      *last = k;
+    }
+  }
+  return *first >= 0;
+}
+
+int FileListRowAtVisible(AppView* view, int k) {
+  if (!view || k < 0) return -1;
+  const std::vector<int>& rows = ListVisibleRows(view);
+  return k < (int)rows.size() ? rows[(size_t)k] : -1;
+}
+
+namespace {
+
+// The metrics of the head tab's pane for a list of `visible` visible rows.
+ListMetrics ListMeasureFor(AppView* view, vorn::Ctx* ctx, int visible) {
+  ListMetrics m;
+  float headerH = FileListHeaderH(view);
+  vorn::Window* window = ctx ? ctx->window : nullptr;
+  float windowW = kListDefaultW, windowH = kListDefaultH;
+  if (window) {
+    vorn::WindowSizeInfo size = vorn::WindowSize(window);
+    windowW = size.width, windowH = size.height;
+  }
+  int leaf = ListMeasuredLeaf(view, ctx, headerH);
+  float listW, listH;
+  if (leaf >= 0) {
+    listW = view->dock[leaf].listBounds.w;
+    listH = view->dock[leaf].listBounds.h;
+  } else {
+    listW = windowW;
+    listH = windowH - kListChromeAboveH - AppStatusAreaH(view);
+  }
+  m.view_h = listH - headerH > 0 ? listH - headerH : 0;
+  m.view_w = listW > 0 ? listW : windowW;
+
+  float rowH = (float)UiRowH();
+  m.content_h = (float)visible * rowH;
+  if (m.view_h < m.content_h) m.content_h += kListSlackRows * rowH;
+  m.max_scroll = m.content_h - m.view_h > 0 ? m.content_h - m.view_h : 0;
+  if (!(view->scroll > 0)) view->scroll = 0;  // negative or not a number
+  if (view->scroll > m.max_scroll) view->scroll = m.max_scroll;
+
+  if (m.max_scroll > 0 && m.view_h > 0) {
+    float len = m.view_h * m.view_h / m.content_h;
+    if (len < kListMinThumb) len = kListMinThumb;
+    if (len > m.view_h) len = m.view_h;
+    m.thumb_len = len;
+    m.thumb_top = headerH + view->scroll / m.max_scroll * (m.view_h - len);
+  }
+  return m;
+}
+
+}  // namespace
+
+ListMetrics MeasureList(AppView* view, vorn::Ctx* ctx) {
+  if (!view) return ListMetrics{};
+  return ListMeasureFor(view, ctx, FileListVisibleCount(view));
+}
+
+int RowAtPoint(AppView* view, const ListMetrics& m, float x, float y) {
+  if (!view) return -1;
+  int leaf = ListLeafAtPoint(view, x, y);
+  float left = 0, top = kListChromeAboveH;
+  if (ListHasRect(view, leaf)) {
+    left = view->dock[leaf].listBounds.x;
+    top = view->dock[leaf].listBounds.y;
+  }
+  float rowsTop = top + FileListHeaderH(view);
+  if (x < left || x >= left + m.view_w || y < rowsTop || y - rowsTop >= m.view_h) return -1;
+  float rowH = (float)UiRowH();
+  float at = (y - rowsTop + view->scroll) / rowH;
+  if (!(at >= 0) || at >= (float)view->list.count) return -1;
+  return FileListRowAtVisible(view, (int)at);
+}
+
+int AppFileRowAtPoint(AppView* view, vorn::Window* window, float x, float y) {
+  if (!view || !window) return -1;
+  vorn::Ctx ctx{window->app, window, nullptr, view->entity, 0};
+  int leaf = AppDockLeafAtPoint(view, x, y);
+  if (ListIsLeaf(view, leaf) && leaf != view->dockFocused) AppFocusDock(view, &ctx, leaf);
+  return RowAtPoint(view, MeasureList(view, &ctx), x, y);
+}
+
+void ListPaneBounds(AppView* view, float x, float y, float* top, float* height) {
+  float t = 0, h = 0;
+  if (view) {
+    int candidates[3] = {AppDockLeafAtPoint(view, x, y), view->dockFocused, view->renderLeaf};
+    for (int leaf : candidates) {
+      if (!ListHasRect(view, leaf)) continue;
+      t = view->dock[leaf].listBounds.y;
+      h = view->dock[leaf].listBounds.h;
+      break;
+    }
+  }
+  if (top) *top = t;
+  if (height) *height = h;
+}
+
+const vorn::ScrollRect* ScrollRectAt(const vorn::Window* window, float x, float y) {
+  if (!window) return nullptr;
+  const base::Vec<vorn::ScrollRect>& areas = window->paint.scrollRects;
+  for (int i = areas.len - 1; i >= 0; i--) {
+    const vorn::ScrollRect& a = areas[i];
+    if (x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height) return &a;
+  }
+  return nullptr;
+}
+
+// --- The header ---
+
+namespace {
+
+const HeaderCol kListFolderCols[] = {
+    {"Name", 0, 12, 1, 0, 0},
+    {"Size", 1, 13, 1, 1, 100},
+    {"Type", 4, 22, 1, 0, 96},
+    {"Date", 2, 14, 1, 1, 72},
+};
+const HeaderCol kListFlatCols[] = {
+    {"Name", 0, 12, 1, 0, 0},  {"Directory", 0, 0, 0, 1, 100}, {"Size", 1, 13, 1, 1, 100},
+    {"Type", 4, 22, 1, 0, 96}, {"Date", 2, 14, 1, 1, 72},
+};
+const HeaderCol kListClipboardCols[] = {
+    {"Clipboard text", 0, 12, 1, 0, 0},
+    {"Size", 1, 13, 1, 1, 100},
+    {"Date", 2, 14, 1, 1, 72},
+};
+constexpr base::Str kListClipboardTitle("Clipboard text");
+constexpr int kListMaxCols = 64;
+
+// Appends a place column with its measured width; a width of 0 leaves the column out.
+void ListAddMeasured(HeaderCol* out, int* n, HeaderCol col, float width) {
+  if (width <= 0) return;
+  col.width = width;
+  out[(*n)++] = col;
+}
+
+// The column set of the head tab's list; the count (0 for the home view).
+int ListHeaderCols(AppView* view, HeaderCol* out) {
+  const FileList& list = view->list;
+  int n = 0;
+  if (FileListIsHomeView(view)) return 0;
+  if (list.isSpecial || list.placeKind == 0) {
+    const HeaderCol* set = list.isSearch ? kListFlatCols : list.isSpecial ? kListClipboardCols : kListFolderCols;
+    n = list.isSearch ? 5 : list.isSpecial ? 3 : 4;
+    for (int i = 0; i < n; i++) out[i] = set[i];
+    if (list.isSpecial) out[0].title = kListClipboardTitle;
+    return n;
+  }
+  switch (list.placeKind) {
+    case 1:  // installed programs
+      out[n++] = kInstalledHeader[0];
+      ListAddMeasured(out, &n, kInstalledHeader[1], gInstalledColW[0]);
+      ListAddMeasured(out, &n, kInstalledHeader[2], gInstalledColW[1]);
+      out[n++] = kInstalledHeader[3];
+      return n;
+    case 2:  // startup programs
+      out[n++] = kStartupHeader[0];
+      ListAddMeasured(out, &n, kStartupHeader[1], gStartupColW[0]);
+      out[n] = kStartupHeader[2];
+      out[n++].width = gStartupColW[1];
+      return n;
+    case 6:  // Tailscale devices
+      out[n++] = kTailscaleHeader[0];
+      for (int i = 0; i < 4; i++) ListAddMeasured(out, &n, kTailscaleHeader[i + 1], gTailscaleColW[i]);
+      return n;
+    case 7:  // registry
+      out[n++] = kRegistryHeader[0];
+      ListAddMeasured(out, &n, kRegistryHeader[1], gRegistryColW[1]);
+      out[n] = kRegistryHeader[2];
+      out[n++].width = gRegistryColW[0];
+      return n;
+    case 12: {  // PE: the columns of the table shown, the last one flexible
+      const PeTable* table = PeTableForList(&list);
+      int count = table ? table->columnCount : 0;
+      if (count > kListMaxCols) count = kListMaxCols;
+      for (int i = 0; i < count; i++) {
+        float width = i + 1 < count && i < gPeColCount ? gPeColW[i] : 0;
+        out[n++] = HeaderCol{table->columns ? table->columns[i] : base::Str(), 0, 0, 0, 0, width};
+      }
+      return n;
+    }
+    default:
+      break;
+  }
+  const PlaceDef* place = PlaceFromListKind(list.placeKind);
+  if (!place || !place->header) return 0;
+  for (int i = 0; i < place->header_count && n < kListMaxCols; i++) out[n++] = place->header[i];
+  return n;
+}
+
+}  // namespace
+
+vorn::El* HeaderFromCols(AppView* view, vorn::Ctx* ctx, const HeaderCol* cols, int count) {
+  if (!view || !ctx) return nullptr;
+  base::Arena* a = ctx->arena;
+  const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
+  vorn::El* row = vorn::Div(a)->FlexRow()->W(-2)->H(kListHeaderH)->Shrink0()->ItemsCenter()->PadX(4);
+  row->Bg(vorn::BackgroundSolidOf(t.list_background))->BorderB(1, t.border);
+  const FileList& list = view->list;
+  if ((list.placeKind == 0 && !list.isSpecial) || list.placeKind == 7) row->Child(vorn::Div(a)->W(24)->Shrink0());
+  int leaf = ListIsLeaf(view, view->renderLeaf) ? view->renderLeaf : -1;
+  float font = (float)(UiFont() - 1);
+  for (int i = 0; i < count; i++) {
+    const HeaderCol& c = cols[i];
+    vorn::El* cell = vorn::Div(a)->FlexRow()->ItemsCenter()->Gap(3)->H(-2)->PadX(8);
+    if (c.right_align) cell->JustifyEnd();
+    cell->Child(vorn::TextEl(a, c.title)->Font(font)->Fg(t.table_head_foreground));
+    if (c.sortable && c.sort_col == view->sortColumn) {
+      vorn::IconName arrow = view->sortDesc ? vorn::IconArrowDown : vorn::IconArrowUp;
+      cell->Child(vorn::IconEl(a, arrow, 11)->Fg(t.table_head_foreground));
+    }
+    if (c.sortable) {
+      cell->Click(kListHeaderClickBase + (leaf >= 0 ? kListHeaderClickPerLeaf * leaf : 0) + (int)c.click_id);
+      cell->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background));
+    }
+    float width = c.width;
+    if (c.click_id == 22) width = TypeColW(view, ctx);
+    if (c.click_id == 14) width = DateColW(ctx);
+    if (c.width <= 0) {
+      cell->Grow(1)->MinW(0);
+    } else {
+      cell->W(width)->Shrink0();
+    }
+    row->Child(cell);
+  }
+  return row;
+}
+
+// --- The list ---
+
+namespace {
+
+constexpr double kListScrollbarShowSecs = 1.2;
+constexpr float kListScrollbarFadeIn = 0.12f, kListScrollbarFadeOut = 0.35f;
+
+// The wall clock as a file time, for the rows' relative dates.
+u64 ListNowFileTime() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return kFileTimeUnixEpoch + (u64)ts.tv_sec * 10000000ull + (u64)ts.tv_nsec / 100;
+}
+
+// The line where a dragged favourite would drop: before the target row, or after the last
+// favourite when there is no target; null when there is nothing to draw.
+vorn::El* ListFavouriteDropLine(AppView* view, vorn::Ctx* ctx, float rowH) {
+  int firstFavourite, lastFavourite;
+  if (!FileListFavouriteSpan(view, &firstFavourite, &lastFavourite)) return nullptr;
+  int dropAt = view->dropRow < 0 ? lastFavourite + 1 : FileListVisibleIndexOf(view, view->dropRow);
+  if (dropAt < 0) return nullptr;  // the target row is not visible
+  const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
+  return vorn::Div(ctx->arena)
+      ->Absolute()
+      ->Left(0)
+      ->Top((float)dropAt * rowH - 1)
+      ->W(-2)
+      ->H(2)
+      ->Bg(vorn::BackgroundSolidOf(t.primary_background));
+}
+
+// The visible rows first..last-1 (of the visible rows, in list order), each placed at its own
+// top on the spacer.
+void ListAddRows(AppView* view, vorn::Ctx* ctx, vorn::El* spacer, const ListMetrics& m, const std::vector<int>& rows,
+                 float rowH) {
+  int first = (int)(view->scroll / rowH);
+  if (first < 0) first = 0;
+  int last = first + (int)(m.view_h / rowH) + 2;
+  if (last > (int)rows.size()) last = (int)rows.size();
+  u64 now = ListNowFileTime();
+  base::Arena* a = ctx->arena;
+  for (int vis = first; vis < last; vis++) {
+    int i = rows[vis];
+    vorn::El* el = FileRowEl(view, ctx, i, vis, m.view_w, now);
+    if (!el) continue;
+    float top = (float)vis * rowH;
+    if (view->list.rows[i]->isHeader) {
+      spacer->Child(el->Absolute()->Left(0)->Top(top)->W(-2));
+    } else {
+      vorn::El* wrap = vorn::Div(a)->FlexRow()->H(rowH)->PadX(4)->Absolute()->Left(0)->Top(top)->W(-2);
+      spacer->Child(wrap->Child(el));
+    }
+  }
+}
+
+// The overlay scrollbar's thumb while it shows or fades; null otherwise. Keeps frames coming
+// while it shows or animates.
+vorn::El* ListScrollThumb(AppView* view, vorn::Ctx* ctx, const ListMetrics& m, int scrollId) {
+  double now = vorn::TimeNow();
+  bool recent = view->lastScrollTime > 0 && now - view->lastScrollTime < kListScrollbarShowSecs;
+  bool show = m.max_scroll > 0 && (view->thumbDragging || recent);
+  vorn::Window* w = ctx->window;
+  vorn::ScrollbarVisibilitySet(w, scrollId, show, vorn::ScrollbarEntranceFade, kListScrollbarFadeIn,
+                               kListScrollbarFadeOut, now);
+  vorn::ScrollFadeSample fade = vorn::ScrollbarVisibilityAt(w, scrollId, now);
+  if (w && (show || fade.animating || fade.opacity > 0)) vorn::WindowRequestAnimationFrame(w);
+  if (m.max_scroll <= 0 || fade.opacity <= 0) return nullptr;
+  const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
+  vorn::El* thumb = vorn::Div(ctx->arena)->Absolute()->Right(4)->Top(m.thumb_top)->W(8)->H(m.thumb_len)->Radius(4);
+  return thumb->Bg(vorn::BackgroundSolidOf(t.scrollbar_thumb_background))
+      ->Opacity(fade.opacity)
+      ->Click(kListThumbClick);
+}
+
+}  // namespace
+
+vorn::El* RenderFileList(AppView* view, vorn::Ctx* ctx) {
+  if (!view || !ctx) return nullptr;
+  base::Arena* a = ctx->arena;
+  const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
+  if (view->sortedRows != view->list.rows || view->sortedCount != view->list.count) ApplyFileSort(view);
+  if (view->scrollToCursor) {
+    view->scrollToCursor = 0;
+    FileListEnsureSelectionVisible(view, ctx);
+  }
+  // The visible rows are kept between frames while the list, its filter and the collapsed groups
+  // stay the same; metrics and rows both read them.
+  const std::vector<int>& rows = ListVisibleRows(view);
+  ListMetrics m = ListMeasureFor(view, ctx, (int)rows.size());
+  MeasureListCols(view, ctx, m.view_w);
+  int leaf = ListIsLeaf(view, view->renderLeaf) ? view->renderLeaf : -1;
+  int scrollId = leaf + 2;
+  float rowH = (float)UiRowH();
+
+  vorn::El* body = vorn::Div(a)->FlexCol()->W(-2)->Grow(1)->MinH(0)->Bg(vorn::BackgroundSolidOf(t.list_background));
+  body->ScrollY(view->scroll)->ScrollId(scrollId)->HideScrollbar();
+  // A load error replaces the rows. A flat result cut at its limit also carries a text (the
+  // count it shows), but its rows are the result: they stay, and the status bar tells the count.
+  bool cutResult = view->list.isSearch && view->list.count > 0;
+  if (view->list.error[0] && !cutResult) {
+    base::Str error(view->list.error, (int)strnlen(view->list.error, sizeof view->list.error));
+    body->Child(vorn::Div(a)->Pad(4)->Child(vorn::TextEl(a, error)->Font((float)UiFont())->Fg(t.danger_background)));
+  } else {
+    vorn::El* spacer = vorn::Div(a)->W(-2)->H(m.content_h)->Shrink0();
+    ListAddRows(view, ctx, spacer, m, rows, rowH);
+    if (view->dragRow >= 0) {
+      if (vorn::El* line = ListFavouriteDropLine(view, ctx, rowH)) spacer->Child(line);
+    }
+    body->Child(spacer);
+  }
+
+  vorn::El* outer = vorn::Div(a)->FlexCol()->W(-2)->Grow(1)->MinH(0);
+  outer->OnMouseDown(vorn::Listen(vorn::Entity<AppView>{view->entity}, &FileListOnListMouseDown));
+  if (leaf >= 0) outer->BoundsOut(&view->dock[leaf].listBounds);
+  HeaderCol cols[kListMaxCols];
+  int count = ListHeaderCols(view, cols);
+  if (!FileListIsHomeView(view)) outer->Child(HeaderFromCols(view, ctx, cols, count));
+  outer->Child(body);
+  if (vorn::El* preview = RenderEnvVarPreview(view, ctx)) outer->Child(preview);
+  if (vorn::El* thumb = ListScrollThumb(view, ctx, m, scrollId)) outer->Child(thumb);
+  return outer;
+}

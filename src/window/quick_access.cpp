@@ -1,0 +1,34 @@
+// The quick-access sidebar. Its width rule and its shown flag are kept; the sidebar itself is not
+// built yet (the bodies marked least keep their callers right): it renders nothing, so it has
+// no filter field that could take or give back focus.
+
+#include "window/quick_access.h"
+
+#include "app/app_view.h"
+#include "settings/settings.h"
+#include "vorn/runtime/app.h"
+
+namespace {
+constexpr int kQuickAccessDefaultW = 220;
+constexpr int kQuickAccessMinW = 140;
+constexpr int kQuickAccessMaxW = 600;
+}  // namespace
+
+// Least body: nothing is shown.
+vorn::El* RenderQuickAccess(AppView*, vorn::Ctx*) { return nullptr; }
+bool QuickAccessOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
+bool QuickAccessOnWheel(AppView*, vorn::Ctx*, const vorn::ScrollWheelEvent*) { return false; }
+
+float QuickAccessW() {
+  int w = SettingsQuickAccessWidth();
+  if (w <= 0) return kQuickAccessDefaultW;
+  return float(w < kQuickAccessMinW ? kQuickAccessMinW : w > kQuickAccessMaxW ? kQuickAccessMaxW : w);
+}
+
+// Least body as to focus: the sidebar draws no filter field yet, so focus stays where it is.
+void AppToggleQuickAccess(AppView* view, vorn::Ctx* ctx, bool) {
+  if (!view) return;
+  view->quickAccessShown = !view->quickAccessShown;
+  SettingsSetShowQuickAccess(view->quickAccessShown);
+  vorn::Notify(ctx);
+}

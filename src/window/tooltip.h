@@ -1,0 +1,29 @@
+#pragma once
+// Tooltips of the file list and the window chrome: the renderer that draws the window's
+// tooltip overlay for a file-manager window, and the makers that give an element its tooltip.
+
+#include "commands/commands.h"
+#include "vorn/base/str.h"
+
+struct AppView;
+namespace vorn {
+struct Ctx;
+struct El;
+}  // namespace vorn
+
+// The marker tooltip of the tray's CPU graph: the renderer shows the CPU usage tooltip for it.
+// The leading 0x01 keeps it apart from any text a user can see.
+inline constexpr char kTipCpu[] =
+    "\x01"
+    "cpu";
+
+// Installs the view's tooltip renderer into the window's tooltip overlay while it shows a tooltip;
+// called every frame before the window's root is built.
+void AppInstallTooltipRenderer(AppView* view, vorn::Ctx* ctx);
+// Gives the element the tooltip "message<TAB>shortcut" (or the message alone without a
+// shortcut), copied into the frame arena; an empty message leaves the element unchanged.
+vorn::El* AppTip(vorn::Ctx* ctx, vorn::El* el, base::Str message, base::Str shortcut);
+// AppTip with the display text of the command's first key binding (none when unbound).
+vorn::El* AppCmdTip(vorn::Ctx* ctx, vorn::El* el, base::Str message, CmdId command);
+// Marks the element with kTipCpu.
+vorn::El* AppCpuTip(vorn::El* el);

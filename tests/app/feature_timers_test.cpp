@@ -1,0 +1,183 @@
+// Feature timers of file-manager windows on the headless test platform (pinned clock): which
+// feature is wanted under which state, a transfer's timer starting at the next fixed tick and
+// stopping after the transfer's last tick, and views without a window or entity starting none.
+#include "app/feature_timers.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_view.h"
+#include "app/windows.h"
+#include "base/threads.h"
+#include "test_files.h"
+#include "test_str.h"
+#include "transfer/file_transfer.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/window.h"
+#include "window/notifications.h"
+#include "window/tabs.h"
+
+namespace {
+
+class FeatureTimersTest : public ::testing::Test {
+ protected:
+  void SetUp() override { app = vorn::TestAppNew(); }
+  void TearDown() override {
+    vorn::TestAppFree(app);
+    EXPECT_TRUE(gFmViews.empty());
+  }
+
+  // A view as start-up makes one before its window opens: entity and InitView.
+  AppView* NewView() {
+    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
+    entity = e.id;
+    AppView* view = vorn::EntityGet(app, e);
+    InitView(view);
+    return view;
+  }
+  AppView* Open() {
+    AppView* view = NewView();
+    EXPECT_NE(OpenViewWindow(app, entity, 800, 600), nullptr);
+    return view;
+  }
+  static std::vector<int> Wanted(AppView* view) {
+    std::vector<int> wanted;
+    for (int i = 0; i < kAppFeatureTimers; i++) {
+      if (FeatWanted(view, i)) wanted.push_back(i);
+    }
+    return wanted;
+  }
+  static std::vector<int> Running(AppView* view) {
+    std::vector<int> running;
+    for (int i = 0; i < kAppFeatureTimers; i++) {
+      if (view->featureTimers[i] != 0) running.push_back(i);
+    }
+    return running;
+  }
+  static int TimerCount(vorn::Window* w) { return w ? w->timers.len : -1; }
+  static bool HasTimer(vorn::Window* w, u32 periodMs, int timerId) {
+    for (const vorn::Timer& t : w->timers) {
+      if ((int)t.id == timerId && t.periodMs == periodMs && t.repeat) return true;
+    }
+    return false;
+  }
+  void Tick(int ms) {
+    vorn::TestAdvanceClock(app, ms);
+    vorn::TestRunUntilParked(app);
+  }
+
+  vorn::App* app = nullptr;
+  vorn::EntityId entity;  // of the last view made
+};
+
+TEST_F(FeatureTimersTest, EachFeatureIsWantedOnlyWhileItHasWork) {
+  struct Case {
+    const char* name;
+    std::function<void(AppView*)> setup;
+    std::vector<int> wanted;
+  } cases[] = {
+      {"an idle window", nullptr, {}},
+      {"a pending drag-out refresh", [](AppView* v) { v->dragRefreshPending = 1; }, {kFeatDragRefresh}},
+      {"a message", [](AppView* v) { NotificationInsert(v, S("m"), {}, 4000, 0, {}, {}); }, {kFeatNotifications}},
+      {"the activity spy", [](AppView* v) { v->activitySpyShown = true; }, {kFeatActivitySpy}},
+      {"the activity log", [](AppView* v) { v->activityLogShown = true; }, {kFeatActivitySpy}},
+      {"the current tab shows the connections place", [](AppView* v) { v->list.placeKind = 10; }, {kFeatConnections}},
+      {"the current tab shows the packages place", [](AppView* v) { v->list.placeKind = 11; }, {kFeatPackages}},
+      // A second pane that shows the processes place while the focused pane shows a folder.
+      {"another pane shows the processes place",
+       [](AppView* v) {
+         AppSplitDock(v, nullptr, vorn::DockDropRight);
+         AppFocusAdjacentDock(v, nullptr, 1);
+         v->list.placeKind = 9;
+         AppFocusAdjacentDock(v, nullptr, 1);
+       },
+       {kFeatProcesses}},
+      {"compact mode hides the places",
+       [](AppView* v) {
+         AppSplitDock(v, nullptr, vorn::DockDropRight);
+         v->list.placeKind = 9;
+         v->compactMode = true;
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    AppView* view = Open();
+    if (c.setup) c.setup(view);
+    EXPECT_EQ(Wanted(view), c.wanted) << c.name;
+    AppSyncFeatureTimers(view);
+    EXPECT_EQ(Running(view), c.wanted) << c.name;
+    EXPECT_EQ(TimerCount(AppWindowForView(view)), 4 + (int)c.wanted.size()) << c.name;
+    vorn::AppClose(AppWindowForView(view));
+    vorn::TestRunUntilParked(app);
+  }
+  AppView* view = Open();
+  EXPECT_FALSE(FeatWanted(view, kFeatRegistrySearch)) << "no registry on this platform";
+  EXPECT_FALSE(FeatWanted(view, kFeatAudioPlayer)) << "no audio player on this platform";
+  EXPECT_FALSE(FeatWanted(view, -1));
+  EXPECT_FALSE(FeatWanted(view, kAppFeatureTimers));
+  EXPECT_FALSE(FeatWanted(nullptr, kFeatNotifications));
+  EXPECT_EQ(FeatPeriodMs(kFeatTransfers), 100);
+  EXPECT_EQ(FeatPeriodMs(kFeatProcesses), 500);
+  EXPECT_EQ(FeatPeriodMs(kAppFeatureTimers), 0);
+}
+
+// The transfer timer starts at the next check of a fixed timer and is cancelled by the
+// re-synchronisation its own last tick posts, once that tick has taken the finished transfer.
+TEST_F(FeatureTimersTest, ATransferGetsItsTimerWithin100MsAndLosesItAfterItsLastTick) {
+  TestDir dir;
+  std::string source = dir / "a.txt";
+  std::ofstream(source) << "contents";
+  std::string dest = dir / "copy";
+  ASSERT_EQ(mkdir(dest.c_str(), 0700), 0);
+  AppView* view = Open();
+  vorn::Window* w = AppWindowForView(view);
+  Tick(0);
+  ASSERT_EQ(TimerCount(w), 4);
+
+  std::string list = source + '\0' + '\0';
+  ASSERT_TRUE(AppStartFileTransfer(view, list.data(), S(dest), false));
+  ASSERT_EQ(view->transfers.len, 1);
+  EXPECT_EQ(view->featureTimers[kFeatTransfers], 0) << "nothing synchronised yet";
+  Tick(100);
+  EXPECT_TRUE(HasTimer(w, 100, view->featureTimers[kFeatTransfers]));
+  EXPECT_EQ(TimerCount(w), 5);
+
+  FileTransfer* t = view->transfers[0];
+  bool done = false;
+  for (int i = 0; i < 500 && !done; i++) {
+    t->mu.Lock();
+    done = t->done;
+    t->mu.Unlock();
+    if (!done) SleepInMs(10);
+  }
+  ASSERT_TRUE(done);
+  Tick(100);
+  EXPECT_EQ(view->transfers.len, 0) << "the tick took the finished transfer";
+  EXPECT_EQ(view->featureTimers[kFeatTransfers], 0);
+  EXPECT_EQ(TimerCount(w), 4);
+  EXPECT_TRUE(std::ifstream(dest + "/a.txt").good());
+}
+
+TEST_F(FeatureTimersTest, AViewWithoutAWindowStartsNoTimerUntilItsWindowOpens) {
+  AppView* view = NewView();
+  NotificationInsert(view, S("waiting"), {}, 4000, 0, {}, {});
+  ASSERT_TRUE(FeatWanted(view, kFeatNotifications));
+  AppSyncFeatureTimers(view);
+  EXPECT_TRUE(Running(view).empty());
+  ASSERT_NE(OpenViewWindow(app, entity, 800, 600), nullptr);
+  EXPECT_EQ(Running(view), std::vector<int>{kFeatNotifications}) << "opening the window synchronises";
+
+  std::unique_ptr<AppView> plain(new AppView());  // no entity: nothing to bind a timer to
+  plain->activitySpyShown = true;
+  AppSyncFeatureTimers(plain.get());
+  EXPECT_TRUE(Running(plain.get()).empty());
+  AppSyncFeatureTimers(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The log file. Each run is a forked child process (the log opens its file once per process):
+// the child points the application-data folder at a temporary folder, sends standard error to a
+// file, logs, and ends with _exit, which flushes no user-space buffer, so the file must already
+// hold every line.
+#include "app/log.h"
+
+#include <gtest/gtest.h>
+
+#include "test_files.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <string>
+
+#include "app/app_data.h"
+
+namespace {
+
+struct LogRun {
+  std::string root, errFile;
+  LogRun() {
+    char t[] = "/tmp/mvx-log-XXXXXX";
+    std::string base = mkdtemp(t);
+    root = base + "/data/deeper";  // missing at two levels
+    errFile = base + "/stderr.txt";
+  }
+  std::string LogFile() const { return root + "/MorvaneFileManager/mvxlog.txt"; }
+
+  // Runs body in a child process with the data folder at root; true when it ended cleanly.
+  template <typename F>
+  bool Run(F body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      gTestDataDir = base::Str(root.c_str());
+      int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(fd, STDERR_FILENO);
+      LogFileInstall();  // as the main function does at start-up
+      body();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+};
+
+TEST(Log, LinesGoToFileAndStandardErrorEachEndedByOneLf) {
+  LogRun run;
+  ASSERT_TRUE(run.Run([] {
+    base::log("abc");
+    base::log("def\n");
+    base::log("");
+    base::log(base::Str("ghi-cut", 3));
+  }));
+  EXPECT_EQ(ReadAll(run.LogFile()), "abc\ndef\nghi\n");
+  EXPECT_EQ(ReadAll(run.errFile), "abc\ndef\n\nghi\n");
+  struct stat st;
+  ASSERT_EQ(stat((run.root + "/MorvaneFileManager").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(Log, EachRunTruncatesAtItsFirstLineAndASilentRunKeepsTheFile) {
+  LogRun run;
+  ASSERT_TRUE(run.Run([] { base::log("first run, a longer line"); }));
+  ASSERT_TRUE(run.Run([] {}));
+  EXPECT_EQ(ReadAll(run.LogFile()), "first run, a longer line\n");
+  ASSERT_TRUE(run.Run([] { base::log("second"); }));
+  EXPECT_EQ(ReadAll(run.LogFile()), "second\n");
+}
+
+TEST(Log, WithoutDataFolderLinesStillReachStandardError) {
+  LogRun run;
+  ASSERT_TRUE(run.Run([] {
+    gTestDataDir = base::Str();
+    unsetenv("HOME");
+    unsetenv("XDG_DATA_HOME");
+    base::log("only here");
+  }));
+  EXPECT_EQ(ReadAll(run.errFile), "only here\n");
+}
+
+// A link planted at the log's name is replaced by a new owner-only file; its target (here a
+// file the user cares about) keeps its bytes.
+TEST(Log, SymlinkAtTheLogNameIsReplacedAndItsTargetUntouched) {
+  LogRun run;
+  std::string folder = run.root + "/MorvaneFileManager";
+  std::string target = run.root + "/precious.txt";
+  ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+  {
+    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "keep me\n", 8), 8);
+    close(fd);
+  }
+  ASSERT_EQ(symlink(target.c_str(), run.LogFile().c_str()), 0);
+  ASSERT_TRUE(run.Run([] { base::log("logged"); }));
+  EXPECT_EQ(ReadAll(target), "keep me\n");
+  struct stat st;
+  ASSERT_EQ(lstat(run.LogFile().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadAll(run.LogFile()), "logged\n");
+}
+
+// Two threads log their first lines at the same moment; opening the file twice would truncate
+// away the line written through the first opening.
+TEST(Log, TwoThreadsLoggingFirstOpenTheFileOnce) {
+  for (int round = 0; round < 25; round++) {
+    LogRun run;
+    ASSERT_TRUE(run.Run([] {
+      static pthread_barrier_t barrier;
+      pthread_barrier_init(&barrier, nullptr, 2);
+      auto body = [](void* text) -> void* {
+        pthread_barrier_wait(&barrier);
+        base::log((const char*)text);
+        return nullptr;
+      };
+      pthread_t a, b;
+      pthread_create(&a, nullptr, body, (void*)"thread one");
+      pthread_create(&b, nullptr, body, (void*)"thread two");
+      pthread_join(a, nullptr);
+      pthread_join(b, nullptr);
+    }));
+    std::string got = ReadAll(run.LogFile());
+    ASSERT_TRUE(got == "thread one\nthread two\n" || got == "thread two\nthread one\n") << got;
+  }
+}
+
+}  // namespace

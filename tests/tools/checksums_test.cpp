@@ -1,0 +1,449 @@
+// Digests against the published vectors and the system's md5sum, sha1sum and sha256sum; checksum
+// lines that sha256sum -c accepts and that the verifier reads back; the verifier's line forms,
+// limits and names that would leave the folder; the Verify Checksums dialog in a headless window
+// with its three row kinds (kept as a PNG), its show-matching switch and closing mid-hash.
+#include "tools/checksums.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app_view.h"
+#include "app_dialog_test.h"
+#include "file_list/file_list.h"
+#include "headless_frame.h"
+#include "settings/settings.h"
+#include "settings_test_util.h"
+#include "test_files.h"
+#include "vorn/base/arena.h"
+#include "vorn/component/component_test.h"
+#include "vorn/platform/headless/input_sim.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/window.h"
+
+namespace {
+
+std::string CkStd(base::Str s) { return s.s ? std::string(s.s, size_t(s.len)) : std::string(); }
+base::Str CkS(const std::string& s) { return base::Str(s.data(), int(s.size())); }
+
+// The first word of a command's output ("" when it fails).
+std::string CkRun(const std::string& cmd) {
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return "";
+  std::string out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  if (pclose(p) != 0) return "";
+  size_t end = out.find_first_of(" \n");
+  return out.substr(0, end);
+}
+
+// A file whose bytes vary (a short multiplicative sequence), so that block borders matter.
+std::string CkBytes(size_t n) {
+  std::string s(n, '\0');
+  u32 x = 12345;
+  for (size_t i = 0; i < n; i++) {
+    x = x * 1103515245u + 12345u;
+    s[i] = char(x >> 24);
+  }
+  return s;
+}
+
+TEST(Digests, PublishedVectorsFedInPiecesOfEverySize) {
+  std::string million(1000000, 'a');
+  struct {
+    ChecksumAlgo algo;
+    std::string text;
+    const char* want;
+  } cases[] = {
+      {kChecksumMd5, "", "d41d8cd98f00b204e9800998ecf8427e"},
+      {kChecksumMd5, "abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {kChecksumMd5, million, "7707d6ae4e027c70eea2a935c2296f21"},
+      {kChecksumSha1, "", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+      {kChecksumSha1, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+      {kChecksumSha1, million, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+      {kChecksumSha256, "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {kChecksumSha256, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {kChecksumSha256, million, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases) {
+    base::Str whole = CkS(c.text);
+    EXPECT_EQ(CkStd(HashPiecesHexTemp(c.algo, &whole, 1)), c.want) << int(c.algo) << " " << c.text.size();
+    // The same text cut into pieces of 1, 63, 64, 65 and 1000 bytes, through the buffer and past it.
+    std::vector<base::Str> pieces;
+    const int sizes[] = {1, 63, 64, 65, 1000};
+    for (size_t at = 0, k = 0; at < c.text.size(); k++) {
+      size_t n = std::min(size_t(sizes[k % 5]), c.text.size() - at);
+      pieces.push_back(base::Str(c.text.data() + at, int(n)));
+      at += n;
+    }
+    EXPECT_EQ(CkStd(HashPiecesHexTemp(c.algo, pieces.data(), int(pieces.size()))), c.want) << int(c.algo);
+  }
+  EXPECT_EQ(CkStd(HashPiecesHexTemp(0, nullptr, 0)), "") << "no algorithm, no digest";
+}
+
+TEST(Digests, FilesMatchTheSystemTools) {
+  TestDir dir;
+  const char* tools[] = {nullptr, "md5sum", "sha1sum", "sha256sum"};
+  for (size_t size : {size_t(0), size_t(1), size_t(55), size_t(56), size_t(64), size_t((1 << 20) + 3)}) {
+    std::string path = dir / ("f" + std::to_string(size));
+    WriteAll(path, CkBytes(size));
+    for (ChecksumAlgo algo = 1; algo <= 3; algo++) {
+      char hex[65], err[128];
+      ASSERT_TRUE(HashFileHex(CkS(path), algo, nullptr, nullptr, hex, err, int(sizeof err))) << err;
+      EXPECT_EQ(std::string(hex), CkRun(std::string(tools[algo]) + " '" + path + "'")) << tools[algo] << " " << size;
+    }
+  }
+}
+
+struct CkProgress {
+  i64 seen = 0;
+  int calls = 0;
+  int stopAfter = -1;
+};
+bool CkOnProgress(i64 bytes, void* user) {
+  auto* p = static_cast<CkProgress*>(user);
+  p->seen += bytes;
+  return ++p->calls != p->stopAfter;
+}
+
+TEST(Digests, ProgressSeesEveryChunkAndCanStopAndErrorsAreReported) {
+  TestDir dir;
+  std::string path = dir / "big";
+  WriteAll(path, CkBytes(600 * 1024));  // three 256 KiB chunks
+  char hex[65], err[128];
+  CkProgress all;
+  ASSERT_TRUE(HashFileHex(CkS(path), kChecksumSha256, &CkOnProgress, &all, hex, err, int(sizeof err)));
+  EXPECT_EQ(all.seen, 600 * 1024);
+  EXPECT_EQ(all.calls, 3);
+  CkProgress stop;
+  stop.stopAfter = 1;
+  EXPECT_FALSE(HashFileHex(CkS(path), kChecksumSha256, &CkOnProgress, &stop, hex, err, int(sizeof err)));
+  EXPECT_EQ(stop.calls, 1);
+  EXPECT_STREQ(hex, "");
+  EXPECT_FALSE(HashFileHex(CkS(dir / "none"), kChecksumMd5, nullptr, nullptr, hex, err, int(sizeof err)));
+  EXPECT_NE(err[0], 0) << "the file system's message";
+  EXPECT_FALSE(HashFileHex(CkS(path), 7, nullptr, nullptr, hex, err, int(sizeof err)));
+}
+
+TEST(HashAlgoForName, ExtensionsWithoutCase) {
+  struct {
+    const char* name;
+    int want;
+  } cases[] = {
+      {"sums.md5", 1},    {"sums.SHA1", 2},    {"sums.sha", 2}, {"a.b.sha256", 3}, {"/x/y/SUMS.Sha256", 3},
+      {"sums.sha512", 0}, {"sums.md5.txt", 0}, {"md5", 0},      {"", 0},           {".md5", 0},
+      {"/x/.sha256", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HashAlgoForName(base::Str(c.name)), c.want) << c.name;
+  EXPECT_EQ(CkStd(HashAlgoExt(1)), ".md5");
+  EXPECT_EQ(CkStd(HashAlgoExt(2)), ".sha1");
+  EXPECT_EQ(CkStd(HashAlgoExt(3)), ".sha256");
+  EXPECT_EQ(CkStd(HashAlgoExt(0)), "");
+  EXPECT_EQ(CkStd(HashAlgoExt(4)), "");
+}
+
+std::string CkLine(const std::string& hex, const std::string& name) {
+  base::StrBuilder b;
+  ChecksumAppendLine(&b, CkS(hex), CkS(name));
+  std::string s = CkStd(b.AsStr());
+  b.Free();
+  return s;
+}
+
+TEST(ChecksumLines, EscapesOnlyNamesThatNeedIt) {
+  std::string h(64, 'a');
+  EXPECT_EQ(CkLine(h, "plain name.txt"), h + " *plain name.txt\n");
+  EXPECT_EQ(CkLine(h, "a\\b"), "\\" + h + " *a\\\\b\n");
+  EXPECT_EQ(CkLine(h, "two\nlines"), "\\" + h + " *two\\nlines\n");
+  EXPECT_EQ(CkLine(h, ""), h + " *\n");
+}
+
+// --- The verifier ---
+
+struct CkVerified {
+  std::vector<std::string> rows;  // "name=kind"
+  int notChecksums = 0;
+  std::string error;
+};
+
+// Runs the verify thread's body over a checksum file at once, on this thread.
+CkVerified CkVerify(const std::string& sumsPath) {
+  auto* job = new VerifyJob;
+  job->path = base::StrDup(CkS(sumsPath));
+  job->folder = base::StrDup(CkS(sumsPath.substr(0, sumsPath.rfind('/'))));
+  VerifyThread(job);
+  CkVerified v;
+  EXPECT_TRUE(job->done);
+  for (VerifyResult* r : job->results) v.rows.push_back(CkStd(r->name) + "=" + std::to_string(r->kind));
+  v.notChecksums = job->notChecksums;
+  v.error = CkStd(job->error);
+  EXPECT_EQ(job->filesDone, int(v.rows.size()));
+  VerifyJobFree(job);
+  return v;
+}
+
+std::string CkHexOf(const std::string& path, ChecksumAlgo algo) {
+  char hex[65], err[128];
+  EXPECT_TRUE(HashFileHex(CkS(path), algo, nullptr, nullptr, hex, err, int(sizeof err))) << path;
+  return hex;
+}
+
+std::string CkUpper(std::string s) {
+  for (char& c : s) c = char(toupper(c));
+  return s;
+}
+
+TEST(Verify, LineFormsAndNamesThatLeaveTheFolder) {
+  TestDir dir;
+  WriteAll(dir / "a.txt", "alpha");
+  WriteAll(dir / "b (1).txt", "beta");
+  WriteAll(dir / "c.txt", "gamma");
+  mkdir((dir / "sub").c_str(), 0700);
+  WriteAll(dir / "sub/d.txt", "delta");
+  std::string a5 = CkHexOf(dir / "a.txt", kChecksumMd5), a1 = CkHexOf(dir / "a.txt", kChecksumSha1);
+  std::string b256 = CkHexOf(dir / "b (1).txt", kChecksumSha256), c256 = CkHexOf(dir / "c.txt", kChecksumSha256);
+  std::string d1 = CkHexOf(dir / "sub/d.txt", kChecksumSha1);
+  std::string other = CkHexOf(dir / "c.txt", kChecksumMd5);
+  std::string sums;
+  sums += "\xEF\xBB\xBF";                         // a byte order mark
+  sums += a5 + " *a.txt\r\n";                     // binary mark, CRLF
+  sums += CkUpper(a1) + "  a.txt\r\n";            // upper-case digest, two blanks
+  sums += "SHA256 (b (1).txt) = " + b256 + "\n";  // tag form, parentheses in the name
+  sums += c256 + "\tc.txt\n";                     // a tab
+  sums += d1 + " *sub/d.txt\n";                   // a sub-folder
+  sums += other + " *a.txt\n";                    // the wrong digest
+  sums += a5 + " *gone.txt\n";                    // missing
+  sums += a5 + " *../a.txt\n";                    // outside: a ".." segment
+  sums += a5 + " */etc/passwd\n";                 // outside: rooted
+  sums += a5 + " *c:a.txt\n";                     // outside: a drive
+  sums += a5 + " *sub/./d.txt\n";                 // outside: a "." segment
+  sums += "# comment\n; comment\n\n   \r\n";      // skipped
+  sums += a5 + "0 *a.txt\n";                      // 33 digits: not a checksum
+  sums += a5 + " a.txt\n";                        // one blank then the name: not a checksum
+  sums += a5 + " *\n";                            // an empty name: not a checksum
+  sums += "MD5 () = " + a5 + "\n";                // an empty tag-form name: not a checksum
+  sums += "hello world\n";                        // not a checksum
+  sums += a5 + " *a.txt";                         // no final line feed
+  WriteAll(dir / "sums.md5", sums);
+  CkVerified v = CkVerify(dir / "sums.md5");
+  EXPECT_EQ(v.error, "");
+  EXPECT_EQ(v.rows, (std::vector<std::string>{"a.txt=0", "a.txt=0", "b (1).txt=0", "c.txt=0", "sub/d.txt=0", "a.txt=1",
+                                              "gone.txt=2", "../a.txt=3", "/etc/passwd=3", "c:a.txt=3", "sub/./d.txt=3",
+                                              "a.txt=0"}));
+  EXPECT_EQ(v.notChecksums, 5);
+}
+
+// Our lines through sha256sum -c, and sha256sum's own lines through the verifier, for names
+// holding a backslash and a line feed.
+TEST(Verify, LinesAgreeWithSha256sumBothWays) {
+  TestDir dir;
+  const std::string names[] = {"plain.txt", "back\\slash.txt", "line\nfeed.txt"};
+  base::StrBuilder ours;
+  for (const std::string& n : names) {
+    WriteAll(dir / n, "content of " + n);
+    ChecksumAppendLine(&ours, CkS(CkHexOf(dir / n, kChecksumSha256)), CkS(n));
+  }
+  WriteAll(dir / "ours.sha256", CkStd(ours.AsStr()));
+  ours.Free();
+  std::string check = "cd '" + dir.path + "' && sha256sum -c ours.sha256 >/dev/null 2>&1";
+  EXPECT_EQ(system(check.c_str()), 0) << ReadAll(dir / "ours.sha256");
+  CkVerified back = CkVerify(dir / "ours.sha256");
+  EXPECT_EQ(back.rows, (std::vector<std::string>{"plain.txt=0", "back\\slash.txt=0", "line\nfeed.txt=0"}));
+  std::string make = "cd '" + dir.path + "' && sha256sum plain.txt 'back\\slash.txt' 'line\nfeed.txt' > theirs.sha256";
+  ASSERT_EQ(system(make.c_str()), 0);
+  CkVerified theirs = CkVerify(dir / "theirs.sha256");
+  EXPECT_EQ(theirs.rows, back.rows) << ReadAll(dir / "theirs.sha256");
+  EXPECT_EQ(theirs.notChecksums, 0);
+}
+
+TEST(Verify, UnreadableAndOversizedChecksumFiles) {
+  TestDir dir;
+  CkVerified missing = CkVerify(dir / "none.md5");
+  EXPECT_NE(missing.error, "");
+  EXPECT_TRUE(missing.rows.empty());
+  std::string big = dir / "big.md5";
+  WriteAll(big, "");
+  ASSERT_EQ(truncate(big.c_str(), (64 << 20) + 1), 0);
+  CkVerified over = CkVerify(big);
+  EXPECT_EQ(over.error, "The checksum file could not be read, or is too large.");
+  EXPECT_TRUE(over.rows.empty());
+  ASSERT_EQ(truncate(big.c_str(), 64 << 20), 0);  // exactly the limit is read (all blank lines)
+  CkVerified limit = CkVerify(big);
+  EXPECT_EQ(limit.error, "");
+  EXPECT_EQ(limit.notChecksums, 1) << "one long line of NUL bytes";
+}
+
+// --- The dialog ---
+
+std::vector<base::Func0> gCkHeld;
+bool CkHoldThread(base::Func0 fn) {
+  gCkHeld.push_back(fn);
+  return true;
+}
+bool CkRefuseThread(base::Func0) { return false; }
+void CkRunHeld() {
+  std::vector<base::Func0> held;
+  held.swap(gCkHeld);
+  for (base::Func0& fn : held) fn.Call();
+}
+
+class VerifyDialogTest : public AppDialogTest {
+ protected:
+  vorn::El* RenderDialog(AppView* v, vorn::Ctx* c) override { return RenderVerifyTool(v, c); }
+  void SetUp() override {
+    AppDialogTest::SetUp();
+    old = VerifySetThreadStarter(&CkHoldThread);
+  }
+  void TearDown() override {
+    VerifyFreeView(view);
+    CkRunHeld();
+    VerifySetThreadStarter(old);
+    AppDialogTest::TearDown();
+  }
+  // The folder listed with only `name` selected.
+  void Select(const std::string& folder, const std::string& name) {
+    ASSERT_TRUE(FileListLoad(&view->list, CkS(folder)));
+    bool found = false;
+    for (int i = 0; i < view->list.count; i++) {
+      FileRow* row = view->list.rows[i];
+      row->selected = CkStd(row->name) == name;
+      found = found || row->selected;
+    }
+    ASSERT_TRUE(found) << name;
+  }
+  // Every text of the dialog, in tree order, joined by "|".
+  static void Texts(vorn::El* el, std::string* out) {
+    if (!el) return;
+    if (el->text.len > 0) *out += CkStd(el->text) + "|";
+    for (vorn::El* c = el->firstChild; c; c = c->next) Texts(c, out);
+  }
+  std::string Shown() {
+    std::string s;
+    Texts(dialogEl, &s);
+    return s;
+  }
+
+  VerifyThreadStarter old = nullptr;
+  TestDir dir;
+};
+
+TEST_F(VerifyDialogTest, OkFailedAndMissingRowsAndTheMatchingSwitch) {
+  WriteAll(dir / "good.txt", "good");
+  WriteAll(dir / "bad.txt", "bad");
+  std::string good = CkHexOf(dir / "good.txt", kChecksumSha256);
+  WriteAll(dir / "list.sha256", good + " *good.txt\n" + good + " *bad.txt\n" + good + " *gone.txt\nnoise\n");
+  Select(dir.path, "list.sha256");
+  VerifyOpen(view, &ctx);
+  ASSERT_NE(view->verifyTool, nullptr);
+  EXPECT_TRUE(VerifyTickWanted(view));
+  Draw();
+  EXPECT_NE(Shown().find("Checking 1: |"), std::string::npos) << Shown();
+  EXPECT_NE(Shown().find("Cancel"), std::string::npos) << "the job runs";
+  VerifyOpen(view, &ctx);  // a second open while one is open changes nothing
+  EXPECT_EQ(gCkHeld.size(), 1u);
+  CkRunHeld();
+  VerifyOnTick(view, &ctx, nullptr);
+  EXPECT_FALSE(VerifyTickWanted(view));
+  vorn::TestAdvanceClock(app, 500);  // past the entrance
+  Draw();
+  std::string shown = Shown();
+  EXPECT_NE(shown.find("2 of 3 files don't match|"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("bad.txt|different|gone.txt|missing or unreadable|"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("good.txt"), std::string::npos) << "matching files are hidden at first";
+  EXPECT_NE(shown.find("1 lines were not checksums|"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Close"), std::string::npos);
+  // Show files that match: the three row kinds.
+  vorn::El* box = vorn::component::ComponentFindId(dialogEl, "verify-show-ok");
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->clickId, 0);
+  vorn::TestSimulateClick(w, base::PointF{box->bounds.x + 4, box->bounds.y + box->bounds.h / 2}, vorn::Modifiers{});
+  Draw();
+  shown = Shown();
+  EXPECT_NE(shown.find("good.txt|OK|bad.txt|different|gone.txt|missing or unreadable|"), std::string::npos) << shown;
+  vorn::HeadlessFrame frame(w, 800, 600);
+  EXPECT_TRUE(frame.WritePng("app_frames", "verify_dialog.png"));
+  // The close button ends the tool.
+  vorn::El* close = vorn::component::ComponentFindId(dialogEl, "verify-close");
+  ASSERT_NE(close, nullptr);
+  vorn::TestSimulateClick(w, base::PointF{close->bounds.x + close->bounds.w / 2, close->bounds.y + close->bounds.h / 2},
+                          vorn::Modifiers{});
+  EXPECT_EQ(view->verifyTool, nullptr);
+}
+
+TEST_F(VerifyDialogTest, HeadlinesForEmptyAllMatchingAndUnreadableFiles) {
+  WriteAll(dir / "x.txt", "x");
+  std::string x = CkHexOf(dir / "x.txt", kChecksumMd5);
+  struct {
+    std::string file, content, headline;
+  } cases[] = {
+      {"empty.md5", "# nothing\n", "No checksums in this file|"},
+      {"all.md5", x + " *x.txt\n" + x + " *x.txt\n", "All 2 files match|"},
+  };
+  for (const auto& c : cases) {
+    WriteAll(dir / c.file, c.content);
+    Select(dir.path, c.file);
+    VerifyOpen(view, &ctx);
+    CkRunHeld();
+    VerifyOnTick(view, &ctx, nullptr);
+    Draw();
+    EXPECT_NE(Shown().find(c.headline), std::string::npos) << Shown();
+    VerifyFreeView(view);
+  }
+  // Nothing selected, or two rows: nothing opens.
+  Select(dir.path, "x.txt");
+  view->list.rows[0]->selected = true;
+  VerifyOpen(view, &ctx);
+  EXPECT_EQ(view->verifyTool, nullptr);
+  // A thread that cannot start.
+  VerifySetThreadStarter(&CkRefuseThread);
+  Select(dir.path, "all.md5");
+  VerifyOpen(view, &ctx);
+  VerifyOnTick(view, &ctx, nullptr);
+  Draw();
+  EXPECT_NE(Shown().find("Could not start verifying.|"), std::string::npos) << Shown();
+  VerifySetThreadStarter(&CkHoldThread);
+}
+
+// A long list scrolls under the wheel and keeps its place from frame to frame.
+TEST_F(VerifyDialogTest, TheListScrolls) {
+  std::string sums;
+  for (int i = 0; i < 60; i++) sums += std::string(32, 'a') + " *gone-" + std::to_string(i) + ".txt\n";
+  WriteAll(dir / "many.md5", sums);
+  Select(dir.path, "many.md5");
+  VerifyOpen(view, &ctx);
+  CkRunHeld();
+  VerifyOnTick(view, &ctx, nullptr);
+  vorn::TestAdvanceClock(app, 500);
+  Draw();
+  vorn::El* list = vorn::component::ComponentFindId(dialogEl, "verify-list");
+  ASSERT_NE(list, nullptr);
+  base::PointF at{list->bounds.x + 20, list->bounds.y + 20};
+  vorn::TestSimulateScrollWheel(w, at, base::PointF{0, -120}, vorn::Modifiers{});
+  Draw();
+  Draw();
+  EXPECT_GT(view->verifyTool->scroll, 0);
+  float kept = view->verifyTool->scroll;
+  Draw();
+  EXPECT_EQ(view->verifyTool->scroll, kept);
+}
+
+// Closing while the thread is still to run leaves the job to it; it frees the job when it ends
+// (the sanitizers see a leak or a use after free otherwise).
+TEST_F(VerifyDialogTest, ClosingMidHashLeavesTheJobToItsThread) {
+  WriteAll(dir / "x.txt", "x");
+  std::string x = CkHexOf(dir / "x.txt", kChecksumMd5);
+  WriteAll(dir / "s.md5", x + " *x.txt\n");
+  Select(dir.path, "s.md5");
+  VerifyOpen(view, &ctx);
+  ASSERT_EQ(gCkHeld.size(), 1u);
+  VerifyFreeView(view);
+  EXPECT_EQ(view->verifyTool, nullptr);
+  CkRunHeld();
+}
+
+}  // namespace
