@@ -23,8 +23,8 @@
 
 namespace {
 
-struct PlainRoot {
-  static vorn::El* Render(PlainRoot*, vorn::Ctx*) { return nullptr; }
+struct PlainWindowRoot {
+  static vorn::El* Render(PlainWindowRoot*, vorn::Ctx*) { return nullptr; }
 };
 
 class WindowsTest : public ::testing::Test {
@@ -96,7 +96,7 @@ TEST_F(WindowsTest, AWindowIsTitledSizedAndRunsExactlyTheFourFixedTimers) {
 
 TEST_F(WindowsTest, ViewsOfOtherWindowsAndOfClosedWindowsAreNotFound) {
   AppView* view = Open();
-  vorn::Entity<PlainRoot> plain = vorn::EntityNew<PlainRoot>(app);
+  vorn::Entity<PlainWindowRoot> plain = vorn::EntityNew<PlainWindowRoot>(app);
   vorn::Window* other = vorn::WindowOpenView(app, S("About"), 300, 200, plain.id, vorn::WinOpts{});
   EXPECT_EQ(AppViewFromWindow(other), nullptr);
 
