@@ -2,6 +2,7 @@
 // caller's arena; a failure anywhere sets the parser's error flag and every enclosing level fails
 // too. A string's buffer is sized by a scan to its closing quote, so a long document costs its own
 // size once, and nesting is bounded so that hostile input cannot exhaust the stack.
+#include <cstdlib>
 #include <cstring>
 
 #include "vorn/base/c_locale.h"
@@ -136,18 +137,36 @@ bool ParseString(JsonParser* p, base::Str* out) {
 
 JsonValue* ParseValue(JsonParser* p);
 
+// Bytes that can belong to a number as strtod reads it (digits, signs, the point, exponents,
+// hexadecimal digits, "inf", "nan" and its parenthesised tag).
+bool IsNumberByte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' || c == '-' ||
+         c == '.' || c == '_' || c == '(' || c == ')';
+}
+
+// The whole run of number bytes is converted, however long: a cut copy would read a long
+// mantissa or exponent as another number (or stop inside it and fail the enclosing array).
 JsonValue* ParseNumber(JsonParser* p) {
-  char buf[64];
-  int n = (int)(p->end - p->pos < 63 ? p->end - p->pos : 63);
-  std::memcpy(buf, p->pos, (size_t)n);
-  buf[n] = 0;
-  char* stop = buf;
-  double d = base::StrToDoubleC(buf, &stop);
-  if (stop == buf) {
+  const char* run_end = p->pos;
+  while (run_end < p->end && IsNumberByte(*run_end)) run_end++;
+  size_t n = (size_t)(run_end - p->pos);
+  char small[64];
+  char* buf = n < sizeof(small) ? small : (char*)std::malloc(n + 1);
+  if (!buf) {
     Fail(p);
     return nullptr;
   }
-  p->pos += stop - buf;
+  std::memcpy(buf, p->pos, n);
+  buf[n] = 0;
+  char* stop = buf;
+  double d = base::StrToDoubleC(buf, &stop);
+  size_t used = (size_t)(stop - buf);
+  if (buf != small) std::free(buf);
+  if (used == 0) {
+    Fail(p);
+    return nullptr;
+  }
+  p->pos += used;
   JsonValue* v = NewNode(p, kJsonNumber);
   if (v) v->number = d;
   return v;

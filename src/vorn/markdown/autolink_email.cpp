@@ -1,6 +1,7 @@
 // E-mail addresses in text, found after tokenizing: every "@" in the data outside links with a
 // local part before it and a domain with a dot after it becomes a literal, also with "mailto:" or
-// "xmpp:" written before the local part. The data around each literal is split into new spans.
+// "xmpp:" written before the local part (an xmpp address keeps its resource after a "/"). The
+// data around each literal is split into new spans.
 
 #include "vorn/markdown/tokenizer.h"
 
@@ -22,7 +23,8 @@ struct EmailScan {
 bool FindLocalPart(EmailScan* s, i32 at) {
   i32 start = at;
   while (start > s->min && IsAtext((u8)s->data.s[start - 1])) start--;
-  if (start == at || (start > 0 && s->data.s[start - 1] == '/')) return false;
+  // A "/" before the local part makes it a path's; a "<" an autolink's (or what failed to be one).
+  if (start == at || (start > 0 && (s->data.s[start - 1] == '/' || s->data.s[start - 1] == '<'))) return false;
   s->start = start;
   s->kind = Name::GfmAutolinkLiteralEmail;
   if (start == 0 || s->data.s[start - 1] != ':') return true;
@@ -42,8 +44,7 @@ i32 FindDomain(const EmailScan* s, i32 at) {
   i32 i = at + 1;
   for (; i < s->data.len; i++) {
     u8 c = (u8)s->data.s[i];
-    if (c == '-' || c == '_' || IsAsciiAlphanumeric(c) || (c == '/' && s->kind == Name::GfmAutolinkLiteralXmpp))
-      continue;
+    if (c == '-' || c == '_' || IsAsciiAlphanumeric(c)) continue;
     if (c == '.' && i + 1 < s->data.len && IsAsciiAlphanumeric((u8)s->data.s[i + 1])) {
       dot = true;
       continue;
@@ -53,6 +54,21 @@ i32 FindDomain(const EmailScan* s, i32 at) {
   if (i == at + 1 || !dot) return -1;
   u8 last = (u8)s->data.s[i - 1];
   return last == '.' || IsAsciiAlpha(last) ? i : -1;
+}
+
+// An xmpp address may name a resource after its domain: one "/" and a run of letters, digits,
+// "-", "_", "@" and dots followed by more of them, which may itself read like an address. The
+// end of the literal with it, or end when there is none.
+i32 XmppResourceEnd(const EmailScan* s, i32 end) {
+  if (s->kind != Name::GfmAutolinkLiteralXmpp || end >= s->data.len || s->data.s[end] != '/') return end;
+  i32 i = end + 1;
+  for (; i < s->data.len; i++) {
+    u8 c = (u8)s->data.s[i];
+    if (c == '-' || c == '_' || c == '@' || IsAsciiAlphanumeric(c)) continue;
+    if (c == '.' && i + 1 < s->data.len && IsAsciiAlphanumeric((u8)s->data.s[i + 1])) continue;
+    break;
+  }
+  return i > end + 1 ? i : end;
 }
 
 void AddSpan(base::ArenaVec<Event>* out, base::Arena* arena, Name name, Point from, Point to) {
@@ -74,6 +90,7 @@ void SplitData(Tokenizer* t, i32 enter) {
     if (s.data.s[i] != '@' || i <= s.min || !FindLocalPart(&s, i)) continue;
     i32 end = FindDomain(&s, i);
     if (end < 0) continue;
+    end = XmppResourceEnd(&s, end);
     Point start = PointShiftTo(at, source, open.point.index + s.start);
     if (s.min != s.start) AddSpan(&out, arena, Name::Data, at, start);
     at = PointShiftTo(start, source, open.point.index + end);

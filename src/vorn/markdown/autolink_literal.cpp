@@ -65,7 +65,9 @@ bool IsTrailPunctuation(i32 c) { return c > 0 && c < 0x80 && std::strchr("!\"')*
 
 State GfmAutolinkLiteralProtocolStart(Tokenizer* t) {
   i32 c = t->current;
-  if (!Options(t).gfm_autolink_literal || (c != 'h' && c != 'H') || IsAsciiAlpha(t->previous)) return kNok;
+  // After "<" the bytes are an autolink's, or text that failed to be one: no literal inside.
+  if (!Options(t).gfm_autolink_literal || (c != 'h' && c != 'H') || IsAsciiAlpha(t->previous) || t->previous == '<')
+    return kNok;
   Enter(t, Name::GfmAutolinkLiteralProtocol);
   TokenizerAttempt(t, Next(StateName::GfmAutolinkLiteralProtocolAfter), kNok);
   TokenizerAttempt(t, Next(StateName::GfmAutolinkLiteralDomainInside), kNok);

@@ -109,6 +109,9 @@ void Buffer(CompileContext* c);
 Node* Resume(CompileContext* c);
 // The text of a resumed root, in the scratch arena.
 base::Str ResumeText(CompileContext* c);
+// The plain text of a subtree with the alt text of the images in it, in out (the compiler's
+// scratch): what an image's description reads as.
+base::Str NodePlainTextTemp(base::Arena* arena, base::Arena* out, const Node* node);
 void OnEnterMedia(CompileContext* c, NodeKind kind);
 base::Str TrimEol(base::Str text, bool leading);
 // The source bytes between the enter matching the current exit and the exit.

@@ -59,8 +59,29 @@ void ExitFence(CompileContext* c) {
   c->fence_open = 1;
 }
 
-// Code spans: pipes escaped inside table cells lose the backslash; one space is stripped from
-// both ends when both are spaces and the text is not only spaces.
+// The bytes of the one space or line ending (CR LF counted as one) that pads a code span at the
+// start (from_end false) or at the end of text; 0 when that side has none.
+i32 CodePaddingLen(base::Str text, bool from_end) {
+  if (text.len == 0) return 0;
+  char c = from_end ? text.s[text.len - 1] : text.s[0];
+  if (c == ' ') return 1;
+  if (from_end && c == '\n') return text.len >= 2 && text.s[text.len - 2] == '\r' ? 2 : 1;
+  if (!from_end && c == '\r') return text.len >= 2 && text.s[1] == '\n' ? 2 : 1;
+  return c == '\n' || c == '\r' ? 1 : 0;
+}
+
+// A line ending inside a code span reads as a space: one space or line ending is stripped from
+// each end when both ends have one and the text is not made of spaces and line endings alone.
+base::Str StripCodePadding(base::Str text) {
+  i32 head = CodePaddingLen(text, false), tail = CodePaddingLen(text, true);
+  if (head == 0 || tail == 0) return text;
+  bool blank = true;
+  for (i32 i = 0; i < text.len && blank; i++) blank = text.s[i] == ' ' || text.s[i] == '\n' || text.s[i] == '\r';
+  if (blank) return text;
+  return base::Str(text.s + head, text.len - head - tail);
+}
+
+// Code spans: pipes escaped inside table cells lose the backslash; then the padding goes.
 void ExitCodeText(CompileContext* c) {
   base::Str text = ResumeText(c);
   char* p = (char*)text.s;
@@ -71,13 +92,7 @@ void ExitCodeText(CompileContext* c) {
     }
     text.len = n;
   }
-  bool all_spaces = true;
-  for (i32 i = 0; i < text.len && all_spaces; i++) all_spaces = text.s[i] == ' ';
-  if (text.len > 2 && text.s[0] == ' ' && text.s[text.len - 1] == ' ' && !all_spaces) {
-    text.s++;
-    text.len -= 2;
-  }
-  SetTail(c, NodeStrKind::Value, text);
+  SetTail(c, NodeStrKind::Value, StripCodePadding(text));
   OnExit(c);
 }
 
@@ -112,7 +127,10 @@ void ExitLabelText(CompileContext* c) {
   }
   Node* tail = TailMut(c);
   if (!tail) return;
-  if (tail->kind == (u8)NodeKind::Image) NodeSetStrHeld(c->arena, tail, NodeStrKind::Alt, text);
+  if (tail->kind == (u8)NodeKind::Image) {
+    base::Str alt = root ? NodePlainTextTemp(c->arena, c->scratch, root) : text;
+    NodeSetStrHeld(c->arena, tail, NodeStrKind::Alt, alt);
+  }
   if (tail->kind == (u8)NodeKind::Link && root) tail->last_child = root->last_child;
 }
 

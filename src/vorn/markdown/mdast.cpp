@@ -58,9 +58,11 @@ class WalkStack {
   base::Vec<WalkFrame> spill_;
 };
 
-// Calls fn with the Value of every literal node of the subtree, in document order.
+// Calls fn with the Value of every literal node of the subtree, in document order; with_alt also
+// gives the Alt of every image on the way (an image's description is the plain text of its
+// label, images inside it included).
 template <typename Fn>
-void ForEachText(base::Arena* arena, const Node* node, Fn fn) {
+void ForEachText(base::Arena* arena, const Node* node, Fn fn, bool with_alt = false) {
   if (!arena || !node) return;
   if (IsLiteral(node->kind)) {
     fn(NodeGetStr(arena, node, NodeStrKind::Value));
@@ -80,6 +82,8 @@ void ForEachText(base::Arena* arena, const Node* node, Fn fn) {
     top.at = child == top.last ? nullptr : NodeFromPos(arena, child->next_sibling);
     if (IsLiteral(child->kind)) {
       fn(NodeGetStr(arena, child, NodeStrKind::Value));
+    } else if (with_alt && (child->kind == (u8)NodeKind::Image || child->kind == (u8)NodeKind::ImageReference)) {
+      fn(NodeGetStr(arena, child, NodeStrKind::Alt));
     } else if (NodeHasChildren((NodeKind)child->kind) && child->last_child != 0) {
       Node* child_last = NodeFromPos(arena, child->last_child);
       stack.Push(WalkFrame{child_last, NodeFromPos(arena, child_last->next_sibling)});
@@ -175,6 +179,25 @@ int NodeToStringFill(base::Arena* arena, const Node* node, char* buffer, int at)
     at += s.len;
   });
   return at;
+}
+
+base::Str NodePlainTextTemp(base::Arena* arena, base::Arena* out, const Node* node) {
+  i64 n = 0;
+  ForEachText(
+      arena, node, [&](base::Str s) { n += s.len; }, true);
+  if (n > 0x7FFFFFFF) return base::Str();
+  char* p = (char*)out->Push((u64)n + 1, 1, false);
+  if (!p) return base::Str();
+  i32 at = 0;
+  ForEachText(
+      arena, node,
+      [&](base::Str s) {
+        if (s.len > 0) std::memcpy(p + at, s.s, (size_t)s.len);
+        at += s.len;
+      },
+      true);
+  p[at] = 0;
+  return base::Str(p, at);
 }
 
 base::Str NodeToString(base::Arena* arena, const Node* node) {

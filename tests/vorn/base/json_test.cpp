@@ -133,6 +133,33 @@ TEST(JsonParse, NestingIsBounded) {
   EXPECT_EQ(Reparse(objects + "1"), "FAIL");
 }
 
+// Numbers longer than any fixed buffer are read whole: never a cut copy's value, never a failure
+// of the array around them.
+TEST(JsonParse, LongNumbersReadExactly) {
+  struct Case {
+    std::string in;
+    double value;
+  } cases[] = {
+      {"1" + std::string(69, '0'), 1e69},         {"0." + std::string(70, '0') + "1", 1e-71},
+      {"-" + std::string(200, '0') + "25", -25},  {"1." + std::string(300, '0') + "e2", 100},
+      {"2" + std::string(400, '0') + "e-400", 2}, {"0.1" + std::string(5000, '0'), 0.1},
+  };
+  for (const Case& c : cases) {
+    ArenaHolder arena;
+    vorn::JsonValue* top = vorn::JsonParse(arena.a, S(c.in));
+    ASSERT_NE(top, nullptr) << c.in;
+    EXPECT_EQ(vorn::JsonNumber(top, -1), c.value) << c.in;
+    vorn::JsonValue* list = vorn::JsonParse(arena.a, S("[" + c.in + ", 7]"));
+    ASSERT_NE(list, nullptr) << c.in;
+    ASSERT_EQ(vorn::JsonLen(list), 2);
+    EXPECT_EQ(vorn::JsonNumber(vorn::JsonAt(list, 0), -1), c.value) << c.in;
+    EXPECT_EQ(vorn::JsonNumber(vorn::JsonAt(list, 1), -1), 7);
+  }
+  // A long run that is no number still fails, and bytes after a long number are still checked.
+  EXPECT_EQ(Reparse("[" + std::string(100, '-') + "]"), "FAIL");
+  EXPECT_EQ(Reparse("[" + std::string(100, '1') + "x]"), "FAIL");
+}
+
 TEST(JsonParse, LongStringCostsItsSizeOnce) {
   const int n = 10 * 1024 * 1024;
   std::string text = "\"" + std::string(n, 'x') + "\\n\"";

@@ -101,12 +101,42 @@ TEST(MarkdownAutolinkLiteral, EmailAddresses) {
       {"@b.c", Plain("@b.c")},
       {"mailto:a@b.c", Literal("mailto:a@b.c", 0, 12, "mailto:a@b.c")},
       {"xmpp:a@b.c/d", Literal("xmpp:a@b.c/d", 0, 12, "xmpp:a@b.c/d")},
+      // An xmpp address keeps its resource after one "/", "@" and dots included; a second "/" ends it.
+      {"xmpp:a@b.c/d@e", Literal("xmpp:a@b.c/d@e", 0, 14, "xmpp:a@b.c/d@e")},
+      {"xmpp:a@b.c/d@e.f", Literal("xmpp:a@b.c/d@e.f", 0, 16, "xmpp:a@b.c/d@e.f")},
+      {"xmpp:a@b.c/d1", Literal("xmpp:a@b.c/d1", 0, 13, "xmpp:a@b.c/d1")},
+      {"xmpp:a@b.c/d/e", Literal("xmpp:a@b.c/d/e", 0, 12, "xmpp:a@b.c/d")},
+      {"xmpp:a@b.c/d.", Literal("xmpp:a@b.c/d.", 0, 12, "xmpp:a@b.c/d")},
+      {"xmpp:a@b.c/", Literal("xmpp:a@b.c/", 0, 10, "xmpp:a@b.c")},
+      // The domain is judged before the resource: it still needs its dot.
+      {"xmpp:a@b/c.d", Plain("xmpp:a@b/c.d")},
+      {"mailto:a@b.c/d", Literal("mailto:a@b.c/d", 0, 12, "mailto:a@b.c")},
       {"foo:a@b.c", Literal("foo:a@b.c", 4, 9, "mailto:a@b.c")},
       {"a@b.c and d@e.f",
        "Paragraph 0-15\n  Link 0-5 url=\"mailto:a@b.c\"\n    Text 0-5 value=\"a@b.c\"\n  Text 5-10 value=\" and \"\n"
        "  Link 10-15 url=\"mailto:d@e.f\"\n    Text 10-15 value=\"d@e.f\"\n"},
       // Not inside link text.
       {"[a@b.c](u)", "Paragraph 0-10\n  Link 0-10 url=\"u\"\n    Text 1-6 value=\"a@b.c\"\n"},
+  });
+}
+
+// Inside angle brackets the bytes belong to an autolink, or to text that failed to be one: the
+// literals do not look there.
+TEST(MarkdownAutolinkLiteral, NotInsideAngleBrackets) {
+  ExpectTrees({
+      {"<http://a.b/c@d.e>",
+       "Paragraph 0-18\n  Link 0-18 url=\"http://a.b/c@d.e\"\n    Text 1-17 value=\"http://a.b/c@d.e\"\n"},
+      {"<https://www.a.com/x>",
+       "Paragraph 0-21\n  Link 0-21 url=\"https://www.a.com/x\"\n    Text 1-20 value=\"https://www.a.com/x\"\n"},
+      {"<a@b.c>x",
+       "Paragraph 0-8\n  Link 0-7 url=\"mailto:a@b.c\"\n    Text 1-6 value=\"a@b.c\"\n"
+       "  Text 7-8 value=\"x\"\n"},
+      {"<https://foo.bar/baz bim>", Plain("<https://foo.bar/baz bim>")},
+      {"<a@b.c d>", Plain("<a@b.c d>")},
+      // Beside a closed autolink a literal is its own.
+      {"<https://a.b/c>d@e.f",
+       "Paragraph 0-20\n  Link 0-15 url=\"https://a.b/c\"\n    Text 1-14 value=\"https://a.b/c\"\n"
+       "  Link 15-20 url=\"mailto:d@e.f\"\n    Text 15-20 value=\"d@e.f\"\n"},
   });
 }
 

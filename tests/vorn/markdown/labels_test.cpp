@@ -127,6 +127,10 @@ TEST(MarkdownLabels, Nesting) {
       // Images nest in links and links in image descriptions.
       {"[![a](b)](c)", "Paragraph 0-12\n  Link 0-12 url=\"c\"\n    Image 1-8 url=\"b\" alt=\"a\"\n"},
       {"![[a](b)](c)", "Paragraph 0-12\n  Image 0-12 url=\"c\" alt=\"a\"\n"},
+      // An image's description reads as plain text, the descriptions of images inside it included.
+      {"![a ![b](c) d](e)", "Paragraph 0-17\n  Image 0-17 url=\"e\" alt=\"a b d\"\n"},
+      {"![![![a](b)](b)](b)", "Paragraph 0-19\n  Image 0-19 url=\"b\" alt=\"a\"\n"},
+      {"![x ![*y* [z](u)](v)](w)", "Paragraph 0-24\n  Image 0-24 url=\"w\" alt=\"x y z\"\n"},
       // After a link closes inside it, an outer start stays text even for a later "]".
       {"[[a](b)](c)",
        "Paragraph 0-11\n  Text 0-1 value=\"[\"\n  Link 1-7 url=\"b\"\n    Text 2-3 value=\"a\"\n"

@@ -26,8 +26,8 @@ using raw_test::RawWith;
 
 TEST(MarkdownRaw, FenceLengthsAndMarkers) {
   const std::vector<markdown_test::TreeGolden> cases = {
-      // Two backticks are a code span over the lines, not a fence.
-      {"``\nfoo\n``", "Paragraph 0-9\n  InlineCode 0-9 value=\"\\nfoo\\n\"\n"},
+      // Two backticks are a code span over the lines, not a fence; the line endings pad it.
+      {"``\nfoo\n``", "Paragraph 0-9\n  InlineCode 0-9 value=\"foo\"\n"},
       {"```\nfoo\n```", "Code 0-11 value=\"foo\"\n"},
       {"~~~\nfoo\n~~~", "Code 0-11 value=\"foo\"\n"},
       // Two dollars open a math block.
@@ -95,9 +95,9 @@ TEST(MarkdownRaw, FenceInsideContainers) {
 
 TEST(MarkdownRaw, FenceSwitches) {
   EXPECT_EQ(Tree("```\na\n```", RawWith([](ParseOptions& o) { o.code_fenced = 0; })),
-            "Paragraph 0-9\n  InlineCode 0-9 value=\"\\na\\n\"\n");
+            "Paragraph 0-9\n  InlineCode 0-9 value=\"a\"\n");
   EXPECT_EQ(Tree("$$\na\n$$", RawWith([](ParseOptions& o) { o.math_flow = 0; })),
-            "Paragraph 0-7\n  InlineMath 0-7 value=\"\\na\\n\"\n");
+            "Paragraph 0-7\n  InlineMath 0-7 value=\"a\"\n");
   EXPECT_EQ(Tree("~~~\na\n~~~", RawWith([](ParseOptions& o) { o.code_fenced = o.gfm_strikethrough = 0; })),
             "Paragraph 0-9\n  Text 0-9 value=\"~~~\\na\\n~~~\"\n");
 }
@@ -113,6 +113,15 @@ TEST(MarkdownRaw, CodeSpans) {
       {"`  a  `", "Paragraph 0-7\n  InlineCode 0-7 value=\" a \"\n"},
       {"`  `", "Paragraph 0-4\n  InlineCode 0-4 value=\"  \"\n"},
       {"` a`", "Paragraph 0-4\n  InlineCode 0-4 value=\" a\"\n"},
+      // A line ending pads like a space (CR LF as one), on either side or both.
+      {"`\nfoo\n`", "Paragraph 0-7\n  InlineCode 0-7 value=\"foo\"\n"},
+      {"` foo\n`", "Paragraph 0-7\n  InlineCode 0-7 value=\"foo\"\n"},
+      {"`\nfoo `", "Paragraph 0-7\n  InlineCode 0-7 value=\"foo\"\n"},
+      {"`\r\nfoo\r\n`", "Paragraph 0-9\n  InlineCode 0-9 value=\"foo\"\n"},
+      {"`\nfoo`", "Paragraph 0-6\n  InlineCode 0-6 value=\"\\nfoo\"\n"},
+      {"`a\nb`", "Paragraph 0-5\n  InlineCode 0-5 value=\"a\\nb\"\n"},
+      // Only one padding byte (or CR LF) comes off each side.
+      {"`  foo\n`", "Paragraph 0-8\n  InlineCode 0-8 value=\" foo\"\n"},
       // A backslash is data inside; an escaped opening marker starts nothing.
       {"`a\\`b", "Paragraph 0-5\n  InlineCode 0-4 value=\"a\\\"\n  Text 4-5 value=\"b\"\n"},
       {"\\`a`", "Paragraph 0-4\n  Text 1-4 value=\"`a`\"\n"},
@@ -183,15 +192,20 @@ struct Parsed {
   ~Parsed() { base::ArenaDelete(arena); }
 };
 
-// The value of a code span from its source range: the runs off both ends, then one space off each
-// end when both are spaces and the rest is not only spaces.
+// The value of a code span from its source range: the runs off both ends, then one space or line
+// ending off each end when both ends have one and the rest is not only spaces and line endings.
 std::string SpanValue(const std::string& src, u32 start, u32 end) {
   size_t run = 0;
   while (start + run < end && (src[start + run] == '`' || src[start + run] == '$')) run++;
   std::string inner = src.substr(start + run, end - start - 2 * run);
-  bool only_spaces = inner.find_first_not_of(' ') == std::string::npos;
-  if (inner.size() > 2 && inner.front() == ' ' && inner.back() == ' ' && !only_spaces)
-    inner = inner.substr(1, inner.size() - 2);
+  bool blank = inner.find_first_not_of(" \r\n") == std::string::npos;
+  if (blank) return inner;
+  size_t head = inner.compare(0, 2, "\r\n") == 0 ? 2 : (inner[0] == ' ' || inner[0] == '\n' || inner[0] == '\r');
+  size_t n = inner.size();
+  size_t tail = n >= 2 && inner.compare(n - 2, 2, "\r\n") == 0
+                    ? 2
+                    : (inner[n - 1] == ' ' || inner[n - 1] == '\n' || inner[n - 1] == '\r');
+  if (head > 0 && tail > 0) inner = inner.substr(head, n - head - tail);
   return inner;
 }
 
