@@ -11,6 +11,10 @@
 // bytes of the tree's arena, the ratio of the 100k time to the 10k time (a linear parser stays near
 // 10), and the time of Debian's cmark-gfm parsing the same text into its own tree.
 //
+// Then the inputs that once grew faster than their size (images nested in image descriptions,
+// lists nested by indentation), each at n and 2n bytes beside the peer, with the ratio of the two
+// times (a linear parse stays near 2).
+//
 // First of all it parses a 10 MB document of varied markdown (every construct, every switch on,
 // positions recorded) into a tree, beside cmark-gfm with its table, strikethrough, autolink and
 // task-list extensions, each in a child process of its own so that each one's peak resident memory
@@ -134,6 +138,17 @@ std::string UnclosedAttributeValues(int n) { return "a " + Repeat("<a b='", n); 
 
 std::string TableRows(int n) { return "a|b\n-|-\n" + Repeat("c|d\n", n); }
 std::string WideRow(int n) { return Repeat("a|", n) + "\n" + Repeat("-|", n) + "\n" + Repeat("b|", n) + "\n"; }
+
+// n images, each in the description of the next: "![![![a](b)](b)](b)", six bytes a level.
+std::string NestedImages(int n) { return Repeat("![", n) + "a" + Repeat("](b)", n); }
+
+// n list items, each indented two columns more than the one before: about n * n bytes.
+std::string IndentedLists(int n) {
+  std::string s;
+  s.reserve((size_t)n * (size_t)(n + 4));
+  for (int i = 0; i < n; i++) s += std::string((size_t)i * 2, ' ') + "- a\n";
+  return s;
+}
 
 std::string WwwUnderscores(int n) { return Repeat("www.a_", n); }
 std::string ExclamationsInAPath(int n) { return "http://a.b/c" + std::string((size_t)n, '!') + "d"; }
@@ -367,6 +382,46 @@ void Family(const char* name, std::string (*make)(int)) {
   else printf(", cmark-gfm not run at 100k (over %.0f ms at 10k)\n\n", kPeerSkipMs);
 }
 
+// --- Inputs that once took more than linear time ---
+
+// The CPU time of a whole parse into a tree and of the peer's parse, best of a few runs.
+struct TreeAndPeer {
+  double ours_ms;
+  double peer_ms;
+};
+
+TreeAndPeer TreeTimes(const std::string& source) {
+  markdown::ParseOptions options;
+  memset(&options, 1, sizeof(options));
+  Timing ours = Best([&] {
+    base::Arena* arena = base::ArenaNew();
+    markdown::ToMdast(arena, base::Str(source.data(), (int)source.size()), options);
+    base::ArenaDelete(arena);
+  });
+  Timing peer = Best([&] { PeerParse(source); });
+  return TreeAndPeer{ours.cpu_ms, peer.cpu_ms};
+}
+
+// One input at n and at 2n bytes (arguments of make chosen for each size): both times, our time
+// over the peer's, and the 2n time over the n time (a linear parse stays near 2).
+void Doubling(const char* name, std::string (*make)(int), int arg_n, int arg_2n) {
+  if (!strstr(name, g_only)) return;
+  std::string small = make(arg_n), large = make(arg_2n);
+  TreeAndPeer a = TreeTimes(small), b = TreeTimes(large);
+  printf("%s\n%12s %12s %12s %10s\n", name, "bytes", "ours cpu ms", "peer cpu ms", "ours/peer");
+  printf("%12zu %12.2f %12.2f %10.2f\n", small.size(), a.ours_ms, a.peer_ms, a.ours_ms / a.peer_ms);
+  printf("%12zu %12.2f %12.2f %10.2f\n", large.size(), b.ours_ms, b.peer_ms, b.ours_ms / b.peer_ms);
+  printf("2n / n CPU time: ours %.2fx, cmark-gfm %.2fx (linear: about 2)\n\n", b.ours_ms / a.ours_ms,
+         b.peer_ms / a.peer_ms);
+}
+
+void Superlinear() {
+  printf("== inputs that grew faster than their size\n\n");
+  // 16,000 levels are 96 KB; lists 2,000 deep are 4 MB, and 2,828 deep twice that.
+  Doubling("images nested in descriptions", NestedImages, 16000, 32000);
+  Doubling("lists nested by indentation", IndentedLists, 2000, 2828);
+}
+
 void Families() {
   Family("nested quotes", NestedQuotes);
   Family("nested lists", NestedLists);
@@ -399,6 +454,7 @@ int main(int argc, char** argv) {
   if (argc > 2 && atof(argv[2]) > 0) g_varied_bytes = (size_t)(atof(argv[2]) * (1 << 20));
   cmark_gfm_core_extensions_ensure_registered();
   VariedDocumentFigures();
+  Superlinear();
   printf("== freed memory returned to the kernel (glibc defaults)\n\n");
   Families();
   mallopt(M_MMAP_THRESHOLD, 1 << 30);

@@ -181,7 +181,7 @@ base::Str ResumeText(CompileContext* c) {
 
 void OnEnterMedia(CompileContext* c, NodeKind kind) {
   TailPush(c, NodeNewHeld(c->arena, kind));
-  c->media.Append(MediaRecord{0, 1, base::Str(), base::Str()});
+  c->media.Append(MediaRecord{0, 1, base::Str(), base::Str(), -1, -1});
 }
 
 base::Str TrimEol(base::Str text, bool leading) {
@@ -277,10 +277,12 @@ void CompileEnter(CompileContext* c) {
     case Name::DefinitionLabelString:
     case Name::DefinitionTitleString:
     case Name::GfmFootnoteDefinitionLabelString:
-    case Name::LabelText:
     case Name::ReferenceString:
     case Name::ResourceDestinationString:
     case Name::ResourceTitleString:
+      return Buffer(c);
+    case Name::LabelText:
+      if (c->media.len > 0) c->media[c->media.len - 1].label_enter = c->index;
       return Buffer(c);
     case Name::Definition:
       return OpenNew(c, NodeKind::Definition);

@@ -26,6 +26,10 @@ struct MediaRecord {
   u8 is_reference;
   base::Str identifier;
   base::Str label;
+  // The label text's enter and exit events: its identifier is only made when the node turns out
+  // to be a reference, as nested descriptions would otherwise copy every inner label again.
+  i32 label_enter;
+  i32 label_exit;
 };
 
 // An open list or item of a SpreadWalk; depth is the number of spans open around it.

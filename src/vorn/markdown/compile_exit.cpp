@@ -17,13 +17,13 @@ void SetTail(CompileContext* c, NodeStrKind kind, base::Str value) {
 
 // The identifier of a label: its source bytes without the block quote prefixes of its later lines,
 // normalised and lower-cased, so that a label over several quoted lines matches its references.
-base::Str LabelIdentifier(CompileContext* c) {
+// enter and exit are the label's own events.
+base::Str LabelIdentifierOf(CompileContext* c, i32 enter, i32 exit) {
   const base::Vec<Event>& events = *c->events;
-  i32 enter = EnterOf(events, c->index);
-  i32 total = Current(c).point.index - events[enter].point.index;
+  i32 total = events[exit].point.index - events[enter].point.index;
   char* p = total > 0 ? (char*)c->scratch->Push((u64)total, 1, false) : nullptr;
   i32 n = 0, quote_depth = 0;
-  for (i32 i = enter; p && i < c->index; i++) {
+  for (i32 i = enter; p && i < exit; i++) {
     if (events[i].name == Name::BlockQuotePrefix) quote_depth += events[i].kind == kEnter ? 1 : -1;
     if (quote_depth > 0) continue;
     for (i32 b = events[i].point.index; b < events[i + 1].point.index && n < total; b++) p[n++] = c->bytes[b];
@@ -34,6 +34,8 @@ base::Str LabelIdentifier(CompileContext* c) {
   }
   return id;
 }
+
+base::Str LabelIdentifier(CompileContext* c) { return LabelIdentifierOf(c, EnterOf(*c->events, c->index), c->index); }
 
 void ExitLabelString(CompileContext* c) {
   base::Str label = ResumeText(c);
@@ -98,10 +100,12 @@ void ExitCodeText(CompileContext* c) {
 
 void ExitMedia(CompileContext* c) {
   Node* node = TailMut(c);
-  MediaRecord media = c->media.len > 0 ? c->media[c->media.len - 1] : MediaRecord{0, 0, {}, {}};
+  MediaRecord media = c->media.len > 0 ? c->media[c->media.len - 1] : MediaRecord{0, 0, {}, {}, -1, -1};
   if (c->media.len > 0) c->media.len--;
   OnExit(c);
   if (!node || !media.is_reference) return;
+  if (media.reference_kind != 2 && media.label_enter >= 0 && media.label_exit > media.label_enter)
+    media.identifier = LabelIdentifierOf(c, media.label_enter, media.label_exit);
   if (node->kind == (u8)NodeKind::Link || node->kind == (u8)NodeKind::Image) {
     node->kind = (u8)(node->kind == (u8)NodeKind::Link ? NodeKind::LinkReference : NodeKind::ImageReference);
     node->flags = (u8)((node->flags & 0x3F) | (media.reference_kind << kNodeReferenceKindShift));
@@ -113,7 +117,6 @@ void ExitMedia(CompileContext* c) {
 }
 
 void ExitLabelText(CompileContext* c) {
-  base::Str identifier = LabelIdentifier(c);
   Node* root = Resume(c);
   base::Str text = {};
   if (root) {
@@ -122,7 +125,7 @@ void ExitLabelText(CompileContext* c) {
     if (p) text = base::Str(p, NodeToStringFill(c->arena, root, p, 0));
   }
   if (c->media.len > 0) {
-    c->media[c->media.len - 1].identifier = identifier;
+    c->media[c->media.len - 1].label_exit = c->index;
     c->media[c->media.len - 1].label = text;
   }
   Node* tail = TailMut(c);

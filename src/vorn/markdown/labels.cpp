@@ -172,24 +172,45 @@ State LabelEndStart(Tokenizer* t) {
   return Next(StateName::LabelEndAfter);
 }
 
+namespace {
+
+// Whether the label text of the newest start names a definition (a footnote call's label with
+// its caret): the text is gathered only when the answer is needed.
+bool LabelNamesDefinition(Tokenizer* t, bool caret) {
+  const LabelRecord& start = t->label_starts[t->label_starts.len - 1];
+  return GatherLabelText(t, t->events[start.start_exit].point.index, start.start_line,
+                         t->events[t->range_end].point.index) &&
+         NamesDefinition(t, false, caret);
+}
+
+}  // namespace
+
 State LabelEndAfter(Tokenizer* t) {
   LabelRecord& start = t->label_starts[t->label_starts.len - 1];
-  bool fits = GatherLabelText(t, t->events[start.start_exit].point.index, start.start_line,
-                              t->events[t->range_end].point.index);
-  bool caret = false;
   if (start.kind == kFootnoteCall) {
+    bool fits = GatherLabelText(t, t->events[start.start_exit].point.index, start.start_line,
+                                t->events[t->range_end].point.index);
     if (fits && NamesDefinition(t, true, false)) return Retry(StateName::LabelEndOk);
     start.kind = kFootnoteCallAsLink;
-    caret = true;
   }
-  bool defined = fits && NamesDefinition(t, false, caret);
+  // A resource needs no definition: images nested in descriptions each end in one, and gathering
+  // each label's text first would read the text of every label inside it again.
+  if (t->current == '(') {
+    return TryReference(t, StateName::LabelEndResourceStart, StateName::LabelEndOk, StateName::LabelEndResourceFailed);
+  }
+  bool defined = LabelNamesDefinition(t, start.kind == kFootnoteCallAsLink);
   StateName fallback = defined ? StateName::LabelEndOk : StateName::LabelEndNok;
-  if (t->current == '(') return TryReference(t, StateName::LabelEndResourceStart, StateName::LabelEndOk, fallback);
   if (t->current == '[') {
     StateName nok = defined ? StateName::LabelEndReferenceNotFull : StateName::LabelEndNok;
     return TryReference(t, StateName::LabelEndReferenceFull, StateName::LabelEndOk, nok);
   }
   return Retry(fallback);
+}
+
+// A "(" that opened no resource: the label may still be a shortcut reference.
+State LabelEndResourceFailed(Tokenizer* t) {
+  bool caret = t->label_starts[t->label_starts.len - 1].kind == kFootnoteCallAsLink;
+  return Retry(LabelNamesDefinition(t, caret) ? StateName::LabelEndOk : StateName::LabelEndNok);
 }
 
 State LabelEndReferenceNotFull(Tokenizer* t) {

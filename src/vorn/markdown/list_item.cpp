@@ -119,9 +119,19 @@ State ListItemAfter(Tokenizer* t) {
 
 // --- Later lines ---
 
+// Whether the rest of the line is blank, read from the bytes: the same answer as a check of a
+// blank line, without walking the indentation again for each of the items open around it.
 State ListItemContStart(Tokenizer* t) {
-  TokenizerCheck(t, Next(StateName::ListItemContBlank), Next(StateName::ListItemContFilled));
-  return Retry(StateName::BlankLineStart);
+  i32 at = t->point.index;
+  if (t->blank_run_end == 0 || at < t->blank_run_from || at > t->blank_run_end) {
+    i32 end = at;
+    while (end < t->length && IsSpaceOrTab(ByteAt(t, end))) end++;
+    t->blank_run_from = at;
+    t->blank_run_end = end;
+  }
+  i32 end = t->blank_run_end;
+  bool blank = end >= t->length || ByteAt(t, end) == '\n' || ByteAt(t, end) == '\r';
+  return Retry(blank ? StateName::ListItemContBlank : StateName::ListItemContFilled);
 }
 
 State ListItemContBlank(Tokenizer* t) {

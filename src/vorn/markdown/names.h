@@ -1,5 +1,5 @@
 // The names of the markdown machine, as X-macro lists: the 141 event names in their numbering order,
-// the 60 of them that are void (an enter directly followed by its exit), and the 317 state names in
+// the 60 of them that are void (an enter directly followed by its exit), and the 318 state names in
 // the order of the state-function table. Each list expands once into an enum and once into a table,
 // so a name cannot drift between the two.
 #pragma once
@@ -128,7 +128,7 @@
   X(LabelEndResourceBefore) X(LabelEndResourceOpen) X(LabelEndResourceDestinationAfter) \
   X(LabelEndResourceDestinationMissing) X(LabelEndResourceBetween) X(LabelEndResourceTitleAfter) \
   X(LabelEndResourceEnd) X(LabelEndOk) X(LabelEndNok) X(LabelEndReferenceFull) \
-  X(LabelEndReferenceFullAfter) X(LabelEndReferenceFullMissing) X(LabelEndReferenceNotFull) \
+  X(LabelEndReferenceFullAfter) X(LabelEndReferenceFullMissing) X(LabelEndReferenceNotFull) X(LabelEndResourceFailed) \
   X(LabelEndReferenceCollapsed) X(LabelEndReferenceCollapsedOpen) X(LabelStartImageStart) \
   X(LabelStartImageOpen) X(LabelStartImageAfter) X(LabelStartLinkStart) X(ListItemStart) X(ListItemBefore) \
   X(ListItemBeforeOrdered) X(ListItemBeforeUnordered) X(ListItemValue) X(ListItemMarker) \

@@ -22,7 +22,7 @@ enum class Name : u8 { MARKDOWN_EVENT_NAMES(MARKDOWN_ENUM_ITEM) };
 enum class StateName : u16 { MARKDOWN_STATE_NAMES(MARKDOWN_ENUM_ITEM) };
 #undef MARKDOWN_ENUM_ITEM
 constexpr int kNameCount = 141;
-constexpr int kStateNameCount = 317;
+constexpr int kStateNameCount = 318;
 
 bool IsVoidEvent(Name name);
 const char* NameText(Name name);  // the enumerator's spelling
@@ -463,6 +463,11 @@ struct Tokenizer {
   // Starts below this stack height that are links or footnote calls are inactive: a later link
   // closed while they were open. One mark instead of flagging each start.
   i32 label_inactive_below;
+  // The last run of spaces and tabs that an item's continuation looked through: from its first
+  // byte to the byte after it (0 when none yet). Every item open on a line asks whether the rest
+  // of the line is blank from its own column; within one run the answer is the same.
+  i32 blank_run_from;
+  i32 blank_run_end;
   // For each title closing byte (double quote, single quote, ")"): the index after which a title
   // scan found no closer before the end, -1 none.
   i32 title_unclosed_from[3];
