@@ -214,7 +214,11 @@ bool BuildDocumentStart(Builder* b, const Token* t, base::Str name) {
       if (PushesElement(b, t)) Push(b, n);
       return true;
     }
-    EnsureBody(b);
+    // The body is made when this element goes into it. One that goes into an open head (or into
+    // an element open inside it) leaves the body for later: made now, it would stand before the
+    // text and comments that reach the html element next, and the tree written out would read
+    // back with them after it.
+    if (b->open.Size() == 0 || Current(b) == b->html) EnsureBody(b);
   }
   if (b->open.Size() == 0) {
     if (b->html) Push(b, b->html);

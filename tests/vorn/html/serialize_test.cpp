@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "vorn/html/html.h"
@@ -86,4 +87,33 @@ TEST(HtmlSerialize, DeepNestingNeedsNoRecursion) {
   EXPECT_EQ(out.size(), (size_t)depth * 11 + 1);
   EXPECT_EQ(out.substr(0, 10), "<div><div>");
   EXPECT_EQ(out.substr((size_t)depth * 5, 7), "x</div>");
+}
+
+// A document written out and parsed again gives the tree it was written from: written again, the
+// same text. Cases where elements in an open head once made the body before the text and comments
+// that reach the html element after them, and a few ordinary documents beside them.
+TEST(HtmlSerialize, WrittenDocumentsReadBackTheSame) {
+  const char* const sources[] = {
+      "<html><base>><head><t",
+      "<html><base><!--c--><head><t>x</t></head>y",
+      "<html><head></head>a<head><p>b",
+      "<title>T</title><p>x</p>",
+      "<p>a</body>b<!--c-->",
+      "<html> <head> <meta charset=x> </head> <body>a</body> </html>",
+      "<pre>\n\nx</pre><textarea>\ny</textarea>",
+  };
+  for (const char* src : sources) {
+    ArenaGuard g;
+    Node* doc = Parse(g.arena, S(src), base::Str(), ParseOptions{}, false);
+    std::string once = Text(Serialize(g.arena, doc, SerializeOptions{false}));
+    Node* again = Parse(g.arena, S(once), base::Str(), ParseOptions{}, false);
+    // Written tags are explicit: only the implied marks may differ.
+    auto unmarked = [&](Node* d) {
+      std::string dump = html_test::Dump(g.arena, d);
+      dump.erase(std::remove(dump.begin(), dump.end(), '*'), dump.end());
+      return dump;
+    };
+    EXPECT_EQ(unmarked(again), unmarked(doc)) << src << "\nwritten: " << once;
+    EXPECT_EQ(Text(Serialize(g.arena, again, SerializeOptions{false})), once) << src;
+  }
 }

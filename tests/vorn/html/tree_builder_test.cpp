@@ -61,6 +61,10 @@ TEST(HtmlTreeBuilder, DocumentTrees) {
       {"<br><img src=x>y", "html*(head*, body*(br, img[src=x], \"y\"))"},
       {"<p>a<br/>b</p>", "html*(head*, body*(p(\"a\", br, \"b\")))"},
       {"<a href=1><b>x</a>y", "html*(head*, body*(a[href=1](b(\"x\")), b(\"y\")))"},
+      // An element that goes into an open head makes no body: the body comes after what reaches
+      // the html element later, as it does when the tree is written out and read again.
+      {"<html><base>><head><t>", "html(head(base, t), \">\", body*)"},
+      {"<html><head></head><!--c--><head><t>x</t></head>y", "html(head(t(\"x\")), <!--c-->, \"y\", body*)"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseDump(c.in), c.out) << c.in;
 }
