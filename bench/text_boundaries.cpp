@@ -1,8 +1,10 @@
-// Grapheme and word boundaries of the editing model beside ICU's break iterators: every boundary
-// of 10 MB of mixed scripts with emoji, and of 1 MB of flags and emoji joiner sequences. Each
-// walk reports MB/s and its boundary count, and the grapheme and word walks report how many
-// boundaries differ from ICU's (ICU 72 and the tables both follow Unicode 15.0; the flags text
-// keeps its runs of regional indicators short, so the bounded scans give the same pairs).
+// Grapheme, word and line boundaries of the editing model beside ICU's break iterators: every
+// boundary of 10 MB of mixed scripts with emoji, of 1 MB of flags and emoji joiner sequences and
+// of 512 KB of regional indicators in one run (graphemes), and every line-break opportunity of
+// 10 MB of English prose and of the mixed text. Each walk reports MB/s and its boundary count;
+// the grapheme and word walks report how many boundaries differ from ICU's (ICU 72 and the tables
+// both follow Unicode 15.0), and every walk of ours reports its time beside ICU's (best of three
+// walks each) and the ratio of the two.
 #include <benchmark/benchmark.h>
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
@@ -11,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <chrono>
+
+#include "vorn/text/line_break.h"
 #include "vorn/text/text_layout.h"
 #include "vorn/text/text_word_break.h"
 
@@ -60,26 +66,60 @@ std::string FlagsText(size_t bytes) {
   return s;
 }
 
-const std::string& Text(int which) {
-  static const std::string mixed = MixedText(10u << 20), flags = FlagsText(1u << 20);
-  return which == 0 ? mixed : flags;
+// One run of regional indicators, two flags' worth of letters repeated.
+std::string RegionalRun(size_t bytes) {
+  std::string s;
+  for (uint32_t i = 0; s.size() < bytes; i++) Append(&s, 0x1F1E6 + i % 26);
+  return s;
 }
 
-std::vector<int> OurBoundaries(const std::string& t, bool words) {
+const char* const kProse[] = {
+    "The committee met on Tuesday afternoon to discuss the budget for the coming year. ",
+    "Several members raised concerns about rising costs, while others argued that the new ",
+    "programme would pay for itself within three years. \"We cannot afford to wait,\" said ",
+    "the chair (who had proposed the plan in March); the vote was postponed until 14 May.\n",
+    "In the end, nobody could say whether the well-known figures - 3.5% growth, $1,200 per ",
+    "household - were estimates or promises.\n\n",
+};
+
+std::string ProseText(size_t bytes) {
+  std::string s;
+  for (size_t i = 0; s.size() < bytes; i++) s += kProse[i % (sizeof(kProse) / sizeof(kProse[0]))];
+  return s;
+}
+
+// 0 mixed 10 MB, 1 flags and joiners 1 MB, 2 one regional-indicator run of 512 KB, 3 prose 10 MB.
+const std::string& Text(int which) {
+  static const std::string mixed = MixedText(10u << 20), flags = FlagsText(1u << 20), run = RegionalRun(512u << 10),
+                           prose = ProseText(10u << 20);
+  const std::string* texts[] = {&mixed, &flags, &run, &prose};
+  return *texts[which];
+}
+
+enum Kind { kGraphemes = 0, kWords = 1, kLines = 2 };
+
+std::vector<int> OurBoundaries(const std::string& t, int kind) {
   std::vector<int> out;
   base::Str s(t.data(), int(t.size()));
+  if (kind == kLines) {
+    unicode_linebreak::LineBreakIterator it = unicode_linebreak::LineBreaks(s);
+    int at = 0;
+    while (it.Next(&at, nullptr)) out.push_back(at);
+    return out;
+  }
   for (int at = 0; at < s.len;) {
-    at = words ? vorn::TextNextUnicodeWordBoundary(s, at) : vorn::TextNextGraphemeBoundary(s, at);
+    at = kind == kWords ? vorn::TextNextUnicodeWordBoundary(s, at) : vorn::TextNextGraphemeBoundary(s, at);
     out.push_back(at);
   }
   return out;
 }
 
-std::vector<int> IcuBoundaries(const std::string& t, bool words) {
+std::vector<int> IcuBoundaries(const std::string& t, int kind) {
   std::vector<int> out;
   UErrorCode err = U_ZERO_ERROR;
   UText* ut = utext_openUTF8(nullptr, t.data(), int64_t(t.size()), &err);
-  UBreakIterator* bi = ubrk_open(words ? UBRK_WORD : UBRK_CHARACTER, "en", nullptr, 0, &err);
+  UBreakIteratorType type = kind == kLines ? UBRK_LINE : kind == kWords ? UBRK_WORD : UBRK_CHARACTER;
+  UBreakIterator* bi = ubrk_open(type, "en", nullptr, 0, &err);
   ubrk_setUText(bi, ut, &err);
   if (U_FAILURE(err)) return out;
   for (int32_t at = ubrk_next(bi); at != UBRK_DONE; at = ubrk_next(bi)) out.push_back(at);
@@ -108,26 +148,63 @@ void Report(benchmark::State& state, const std::string& t, size_t count) {
   state.counters["boundaries"] = double(count);
 }
 
+// The fastest of three walks, in milliseconds.
+template <class F>
+double BestMs(F&& walk) {
+  double best = 1e300;
+  for (int i = 0; i < 3; i++) {
+    auto start = std::chrono::steady_clock::now();
+    walk();
+    best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
 void BM_Ours(benchmark::State& state) {
   const std::string& t = Text(int(state.range(0)));
-  bool words = state.range(1) != 0;
+  int kind = int(state.range(1));
   std::vector<int> got;
-  for (auto _ : state) got = OurBoundaries(t, words);
+  for (auto _ : state) got = OurBoundaries(t, kind);
   Report(state, t, got.size());
-  state.counters["differ_from_icu"] = Differences(got, IcuBoundaries(t, words));
+  std::vector<int> icu = IcuBoundaries(t, kind);
+  // Line breaks: ICU's line iterator follows its own tailoring of the rules, so only the count
+  // of differing opportunities is shown, as for the other walks.
+  state.counters["differ_from_icu"] = Differences(got, icu);
+  double ours_ms = BestMs([&] { got = OurBoundaries(t, kind); });
+  double icu_ms = BestMs([&] { icu = IcuBoundaries(t, kind); });
+  state.counters["ours_ms"] = ours_ms;
+  state.counters["icu_ms"] = icu_ms;
+  state.counters["ours/icu"] = ours_ms / icu_ms;
 }
 
 void BM_Icu(benchmark::State& state) {
   const std::string& t = Text(int(state.range(0)));
-  bool words = state.range(1) != 0;
+  int kind = int(state.range(1));
   std::vector<int> got;
-  for (auto _ : state) got = IcuBoundaries(t, words);
+  for (auto _ : state) got = IcuBoundaries(t, kind);
   Report(state, t, got.size());
 }
 
-// Arguments: text (0 mixed 10 MB, 1 flags and joiners 1 MB), then 0 graphemes or 1 words.
-BENCHMARK(BM_Ours)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Icu)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+// Arguments: text (0 mixed 10 MB, 1 flags and joiners 1 MB, 2 a regional-indicator run of 512 KB,
+// 3 prose 10 MB), then 0 graphemes, 1 words or 2 line breaks.
+BENCHMARK(BM_Ours)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({3, 2})
+    ->Args({0, 2})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Icu)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({3, 2})
+    ->Args({0, 2})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

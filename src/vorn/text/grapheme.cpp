@@ -1,7 +1,8 @@
 // Grapheme cluster boundaries from the generated property ranges: the rules are applied to the
 // characters on both sides of an offset, looking further back only for the rules that need
-// context (conjuncts, emoji joiner sequences, regional-indicator parity), and never further back
-// than kGraphemeScanLimit code points. Also the character kinds of word movement.
+// context (conjuncts, emoji joiner sequences, regional-indicator parity): the first two never
+// further back than kGraphemeScanLimit code points, the parity from the run's start, with the
+// last run remembered per thread. Also the character kinds of word movement.
 
 #include "vorn/text/grapheme.h"
 
@@ -105,16 +106,50 @@ bool GraphemeFollowsIndicLinker(base::Str text, int offset) {
   return false;
 }
 
+namespace {
+
+// Regional indicators are four bytes each (U+1F1E6 to U+1F1FF: F0 9F 87 A6 to BF).
+bool RegionalAt(base::Str t, int at) {
+  return at >= 0 && at + 4 <= t.len && u8(t.s[at]) == 0xF0 && u8(t.s[at + 1]) == 0x9F && u8(t.s[at + 2]) == 0x87 &&
+         u8(t.s[at + 3]) >= 0xA6 && u8(t.s[at + 3]) <= 0xBF;
+}
+
+// The last run of regional indicators measured on this thread: [start, checked) held nothing
+// else, and start followed no indicator. A walk along a run asks about every pair in it, and
+// counting back to the run's start at each step would cost the run's length every time; with the
+// run remembered, a walk in either direction costs the bytes it passes. The run is confirmed
+// again wherever it could have changed: its start, and every byte past what was checked.
+struct RegionalRun {
+  const char* text = nullptr;
+  int len = 0;
+  int start = 0;
+  int checked = 0;
+};
+thread_local RegionalRun g_run;
+
+bool RunStartsAt(base::Str t, int start) { return start == 0 || !RegionalAt(t, start - 4); }
+
+}  // namespace
+
 // GB12, GB13: regional indicators pair up from the last character that is not one.
 bool GraphemeOddRegionalPrefix(base::Str text, int offset) {
   if (!ValidText(text) || offset <= 0 || offset > text.len) return false;
-  int run = 0;
-  for (int at = offset; at > 0; run++) {
-    if (run == kGraphemeScanLimit) return (offset / 4) % 2 == 1;
-    at = PrevStart(text, at);
-    if (PropsAt(text, at).gcb != RI) break;
+  RegionalRun& r = g_run;
+  bool known = r.text == text.s && r.len == text.len && r.start < offset && (offset - r.start) % 4 == 0 &&
+               RegionalAt(text, r.start) && RunStartsAt(text, r.start);
+  if (known) {
+    while (r.checked < offset && RegionalAt(text, r.checked)) r.checked += 4;
+    if (r.checked >= offset) return ((offset - r.start) / 4) % 2 == 1;
   }
-  return run % 2 == 1;
+  int start = offset;
+  while (start >= 4 && RegionalAt(text, start - 4)) start -= 4;
+  if (start == offset) {
+    // Not preceded by a well-formed indicator: a malformed one counts as whatever its lead byte
+    // reads as, which is never an indicator.
+    return false;
+  }
+  r = RegionalRun{text.s, text.len, start, offset};
+  return ((offset - start) / 4) % 2 == 1;
 }
 
 // GB11: ExtPict Extend* ZWJ × ExtPict.

@@ -41,10 +41,10 @@ bool GraphemeOddRegionalPrefix(base::Str text, int offset);
 // True when a pictograph precedes the zero width joiner at the offset with only extenders between.
 bool GraphemeZwjFollowsPictograph(base::Str text, int offset);
 
-// The backward scans of the three tests above look at most this many code points back, so
-// stepping through a pasted run of thousands of flags stays linear. Past the limit a joiner or a
-// conjunct does not join, and a longer run of regional indicators (four bytes each) pairs them by
-// the parity of their byte offsets, the same for every offset inside the run.
+// The backward scans of the conjunct and joiner tests look at most this many code points back,
+// so stepping through a pasted run of thousands of marks stays linear; past the limit a joiner or
+// a conjunct does not join. Regional indicators pair exactly however long their run: the run last
+// measured is remembered per thread, so a walk through it in either direction stays linear.
 inline constexpr int kGraphemeScanLimit = 256;
 
 // True when a cluster boundary lies at the byte offset; true at offsets <= 0 and at or past the

@@ -50,20 +50,33 @@ int Resolve(int cls, u32 cp) {
   }
 }
 
+// The resolved classes of the ASCII characters: prose is mostly ASCII, and its classes need
+// neither decoding nor the trie.
+struct AsciiClasses {
+  u8 cls[128];
+  AsciiClasses() {
+    for (u32 cp = 0; cp < 128; cp++) cls[cp] = (u8)Resolve(BreakProperty(cp), cp);
+  }
+};
+const AsciiClasses kAscii;
+
 Char CharAt(base::Str text, int at) {
+  u8 lead = u8(text.s[at]);
+  if (lead < 0x80) return Char{kAscii.cls[lead], 1, false, false};
   u32 cp = 0;
   int n = base::Utf8WellFormedAt(reinterpret_cast<const u8*>(text.s) + at, text.len - at, &cp);
   if (n == 0) return Char{AL, 1, false, false};  // a malformed byte: one character of class AI
   int cls = Resolve(BreakProperty(cp), cp);
   return Char{cls, n, (cls == OP || cls == CP) && InRanges(kLineBreakWideBrackets, cp),
-              InRanges(kLineBreakPictUnassigned, cp)};
+              cp >= kLineBreakPictUnassigned[0][0] && InRanges(kLineBreakPictUnassigned, cp)};
 }
 
+// Membership of a class in a small set, as one bit test (classes are below 64; -1, no class yet,
+// is in no set).
 bool In(int c, std::initializer_list<int> set) {
-  for (int s : set) {
-    if (c == s) return true;
-  }
-  return false;
+  u64 mask = 0;
+  for (int s : set) mask |= u64(1) << s;
+  return c >= 0 && ((mask >> c) & 1) != 0;
 }
 
 enum Verdict { kNoBreak, kBreak, kMandatory, kAbsorb, kUndecided };

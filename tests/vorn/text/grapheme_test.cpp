@@ -2,6 +2,7 @@
 
 #include "unicode_test_file.h"
 #include "vorn/base/str.h"
+#include "vorn/text/text_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -110,26 +111,46 @@ TEST(GraphemeTest, ContextTests) {
   EXPECT_FALSE(GraphemeZwjFollowsPictograph(S8(plain), 1));
 }
 
-// A pasted run of flags far longer than the scan window still pairs consistently: every
-// boundary inside it lies two indicators apart, and walking it stays cheap.
-TEST(GraphemeTest, LongRegionalRunPairsWithBoundedScans) {
-  std::string run = "a";
-  const int kFlags = 20000;
-  for (int i = 0; i < kFlags * 2; i++) AppendUtf8(&run, 0x1F1E6 + u32(i % 26));
-  base::Str s = S8(run);
-  int breaks = 0, last = 1, widest = 0, narrowest = 1 << 30;
-  for (int at = 5; at < s.len; at += 4) {
-    if (!GraphemeBreakAt(s, at)) continue;
-    breaks++;
-    widest = std::max(widest, at - last);
-    narrowest = std::min(narrowest, at - last);
-    last = at;
+// A pasted run of flags of any length pairs exactly from its start, whatever byte offset it starts
+// at: walked forward, walked backward, and asked about at offsets deep inside in any order.
+TEST(GraphemeTest, LongRegionalRunPairsFromItsStart) {
+  for (const std::string lead : {"a", "abc", "", "\xF0"}) {
+    std::string run = lead;
+    const int kIndicators = 40001;  // twenty thousand flags and one lone indicator at the end
+    for (int i = 0; i < kIndicators; i++) AppendUtf8(&run, 0x1F1E6 + u32(i % 26));
+    base::Str s = S8(run);
+    const int first = (int)lead.size(), end = s.len;
+    std::vector<int> forward;
+    for (int at = first; at < end;) forward.push_back(at = TextNextGraphemeBoundary(s, at));
+    ASSERT_EQ(forward.size(), size_t(kIndicators / 2 + 1)) << "lead " << lead.size();
+    for (size_t i = 0; i + 1 < forward.size(); i++) ASSERT_EQ(forward[i], first + 8 * int(i + 1));
+    EXPECT_EQ(forward.back(), end);  // the lone indicator is a cluster of its own
+    std::vector<int> backward;
+    for (int at = end; at > first;) backward.push_back(at = TextPreviousGraphemeBoundary(s, at));
+    ASSERT_EQ(backward.size(), forward.size());
+    EXPECT_EQ(backward[0], end - 4);
+    for (size_t i = 1; i < backward.size(); i++) ASSERT_EQ(backward[i], end - 4 - 8 * int(i));
+    for (int k : {39999, 7, 20000, 20001, 1, 39000, 2}) {
+      int at = first + 4 * k;
+      EXPECT_EQ(GraphemeBreakAt(s, at), k % 2 == 0) << "indicator " << k << ", lead " << lead.size();
+      EXPECT_EQ(GraphemeOddRegionalPrefix(s, at), k % 2 == 1) << "indicator " << k;
+    }
   }
-  EXPECT_NEAR(breaks, kFlags - 1, 2);
-  EXPECT_EQ(narrowest, 8);
-  EXPECT_LE(widest, 12);  // one lone indicator at most where the window takes over
-  EXPECT_FALSE(GraphemeBreakAt(s, 5));
-  EXPECT_TRUE(GraphemeBreakAt(s, 9));
+}
+
+// Two texts at the same address and length, the second with another run: what the first walk
+// measured does not decide the second's pairs.
+TEST(GraphemeTest, RegionalParityFollowsTheTextItIsAskedAbout) {
+  std::string text;
+  for (int i = 0; i < 600; i++) AppendUtf8(&text, 0x1F1E6);
+  base::Str s = S8(text);
+  EXPECT_FALSE(GraphemeBreakAt(s, 4 * 501));
+  EXPECT_TRUE(GraphemeBreakAt(s, 4 * 500));
+  // A letter's bytes in front of the run: the run now starts one indicator later.
+  text.replace(0, 4, "abcd");
+  EXPECT_TRUE(GraphemeBreakAt(s, 4 * 501));
+  EXPECT_FALSE(GraphemeBreakAt(s, 4 * 500));
+  EXPECT_FALSE(GraphemeOddRegionalPrefix(s, 4));
 }
 
 TEST(GraphemeTest, PreviousBoundaryAndBoundaryTest) {
