@@ -206,7 +206,10 @@ bool BuildDocumentStart(Builder* b, const Token* t, base::Str name) {
     return true;
   }
   if (!b->body) {
-    if (IsHeadElement(name)) {
+    // A head element goes to the head unless another element is open around it there: then it
+    // stays inside that element, where the tree written out puts it and where it is read back.
+    Node* current = Current(b);
+    if (IsHeadElement(name) && (current == b->document || current == b->html || current == b->head)) {
       Node* head = EnsureHead(b);
       Node* n = NewElement(b, t->name, t->attrs, kNsHtml);
       if (!n || !head) return true;

@@ -97,6 +97,8 @@ TEST(HtmlSerialize, WrittenDocumentsReadBackTheSame) {
       "<html><base>><head><t",
       "<html><base><!--c--><head><t>x</t></head>y",
       "<html><head></head>a<head><p>b",
+      ">x<head><i><title",
+      "<head><i><title>t</title></i><meta>",
       "<title>T</title><p>x</p>",
       "<p>a</body>b<!--c-->",
       "<html> <head> <meta charset=x> </head> <body>a</body> </html>",

@@ -64,6 +64,9 @@ TEST(HtmlTreeBuilder, DocumentTrees) {
       // An element that goes into an open head makes no body: the body comes after what reaches
       // the html element later, as it does when the tree is written out and read again.
       {"<html><base>><head><t>", "html(head(base, t), \">\", body*)"},
+      // A head element stays in the element open around it in the head.
+      {"<head><i><title>x</title>", "html*(head(i(title(\"x\"))), body*)"},
+      {"<head><title>a</title><b><meta>", "html*(head(title(\"a\"), b(meta)), body*)"},
       {"<html><head></head><!--c--><head><t>x</t></head>y", "html(head(t(\"x\")), <!--c-->, \"y\", body*)"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseDump(c.in), c.out) << c.in;
