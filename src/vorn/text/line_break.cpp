@@ -255,6 +255,19 @@ SplitAt SplitAtSafe(base::Str text) {
 bool LineBreakIterator::Next(int* offset, bool* mandatory) {
   if (done || !text.s || text.len <= 0) return false;
   while (pos < text.len) {
+    u8 lead = u8(text.s[pos]);
+    // Inside a word of ASCII letters no rule breaks and the state only moves along: letters
+    // after a letter are the bulk of prose.
+    if (lead < 0x80 && kAscii.cls[lead] == AL && prev == AL && prevRaw == AL) {
+      prevPrev = AL;
+      lastNonSpace = AL;
+      prevWide = false;
+      prevPictUnassigned = false;
+      regionalRun = 0;
+      numberState = 0;
+      pos++;
+      continue;
+    }
     Char ch = CharAt(text, pos);
     int at = pos;
     Verdict v = Step(this, ch, at);
