@@ -43,6 +43,14 @@ void SetModTime(int fd, u64 fileTime) {
   futimens(fd, times);
 }
 
+void SetModTimeSpec(int fd, struct timespec modified) {
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1] = modified;
+  futimens(fd, times);
+}
+
 // 1 when the source ended, 0 when cancelled or a write failed (message written when due),
 // -1 when the source failed (its message stands).
 int CopyBuffered(int fd, FSReader* source, const FSProgress* progress, char* err, int errLen) {
@@ -82,6 +90,7 @@ struct LocalSource {
   PosixReader* reader = nullptr;  // null: the source is no local regular file
   u64 size = 0;                   // 0: not known (files of /proc claim 0 and have bytes)
   u64 device = 0;
+  struct timespec modified = {};  // the source's own time, to the nanosecond
 };
 
 // The read loop for a local regular file, on its descriptor from offset (where the kernel
@@ -225,7 +234,7 @@ u32 CreationMode(FSReader* source, LocalSource* local) {
   if (reader && reader->stream) {
     struct stat st;
     if (fstat(fileno(reader->stream), &st) != 0 || !S_ISREG(st.st_mode)) return 0666;
-    *local = LocalSource{reader, (u64)st.st_size, (u64)(i64)st.st_dev};
+    *local = LocalSource{reader, (u64)st.st_size, (u64)(i64)st.st_dev, st.st_mtim};
     return (u32)st.st_mode & 0777;
   }
   u32 mode = 0;
@@ -428,7 +437,10 @@ bool FSPosix::Write(base::Str path, u64, u64 fileTime, FSReader* source, const F
   int copied = local.reader ? CopyLocal(out.fd, path, local, progress, err, errLen)
                             : CopyBuffered(out.fd, source, progress, err, errLen);
   bool ok = copied == 1;
-  if (ok) SetModTime(out.fd, fileTime);
+  // A local source keeps its own time, as a copy that looks newer than its source would be
+  // copied again by every sync and sorts wrongly by date; other sources bring their listed time.
+  if (ok && local.reader && fileTime == 0) SetModTimeSpec(out.fd, local.modified);
+  else if (ok) SetModTime(out.fd, fileTime);
   if (ok && syncWrites && fsync(out.fd) != 0) {
     FSSetErrno(err, errLen, "Could not write the file.", errno);
     ok = false;

@@ -2,6 +2,7 @@
 // it may mount one): a move deletes its source only once the target is complete, and copies
 // into a volume that fills up report it, leave nothing half written under a final name and
 // leave the source as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -80,6 +81,42 @@ TEST_F(TwoVolumesTest, CopiesIntoAVolumeUntilItIsFull) {
   EXPECT_EQ(CountEntries(small.path), copied);
   for (int i = 0; i < copied; i++) EXPECT_EQ(ReadText(small / ("copy" + std::to_string(i))), data) << i;
   EXPECT_EQ(ReadText(src), data);
+}
+
+// Copies and moves by copy from a local file keep the source's modification time to the
+// nanosecond when the caller knows no time of its own (every local source), in one folder and
+// onto another volume; a time the caller gives (a remote listing's) still wins.
+TEST_F(TwoVolumesTest, CopiesKeepTheSourcesModificationTime) {
+  TestMount other(dir / "other", "16m");
+  struct timespec old[2] = {{0, UTIME_OMIT}, {1300000000, 123456789}};
+  u64 given = 1400000000ull * 10000000ull + kFileTimeUnixEpoch + 5;
+  struct Case {
+    const char* name;
+    bool move, otherVolume;
+    u64 time;
+    long seconds, nanoseconds;
+  } cases[] = {
+      {"copy", false, false, 0, 1300000000, 123456789},
+      {"copy-given-time", false, false, given, 1400000000, 500},
+      {"copy-other-volume", false, true, 0, 1300000000, 123456789},
+      {"move-other-volume", true, true, 0, 1300000000, 123456789},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.otherVolume && !other.mounted) continue;
+    std::string src = dir / (std::string("src-") + c.name);
+    std::string dst = (c.otherVolume ? other.path : dir.path) + "/" + c.name;
+    ASSERT_TRUE(WriteText(src, "dated bytes"));
+    ASSERT_EQ(utimensat(AT_FDCWD, src.c_str(), old, 0), 0);
+    bool ok = c.move ? FsxMoveByCopy(S(src), S(dst), 11, c.time, nullptr, nullptr, err, sizeof err)
+                     : FsxCopyFile(S(src), S(dst), 11, c.time, nullptr, nullptr, err, sizeof err);
+    ASSERT_TRUE(ok) << err;
+    struct stat st;
+    ASSERT_EQ(stat(dst.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, c.seconds);
+    EXPECT_EQ(st.st_mtim.tv_nsec, c.nanoseconds);
+    EXPECT_EQ(ReadText(dst), "dated bytes");
+  }
 }
 
 }  // namespace
