@@ -169,6 +169,12 @@ void TransferFail(FileTransfer* t, base::Str message);
 bool TransferCancelled(FileTransfer* t);
 
 void TransferCopyOrMove(FileTransfer* t);
+// Test seam: while a hook is set, every file copy of a copy or move calls it first, on the thread
+// that copies (the worker or a copier), after that thread's last look at the cancel and before
+// any byte moves, so that a test can hold copies there and cancel with files in flight. Returns
+// the previous hook; null removes it.
+using TransferCopyHook = void (*)(FileTransfer* t, base::Str dst);
+TransferCopyHook TransferSetCopyHookForTest(TransferCopyHook hook);
 void TransferDelete(FileTransfer* t);
 void TransferRename(FileTransfer* t);
 void TransferRecycle(FileTransfer* t);

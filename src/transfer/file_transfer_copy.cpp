@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <new>
 
 #include "app/str_util.h"
@@ -52,6 +53,16 @@ void CopyRunFree(CopyRun* run) {
   PlannedFree(&run->planned);
   SourceStatCacheFree(&run->statCache);
   PlannedFree(&run->later);
+}
+
+// Read by the worker and the copier threads, set by a test between runs.
+std::atomic<TransferCopyHook> gCopyHook{nullptr};
+
+// Every file copy of the run goes through here, so the test seam sees each one.
+bool CopyFileBytes(FileTransfer* t, base::Str src, base::Str dst, u64 size, u64 srcTime, FSProgressFn progress,
+                   char* err) {
+  if (TransferCopyHook hook = gCopyHook.load(std::memory_order_acquire)) hook(t, dst);
+  return FsxCopyFile(src, dst, size, srcTime, progress, t, err, kCopyErrLen);
 }
 
 void CopyLog(const char* format, base::Str a, base::Str b) {
@@ -300,7 +311,7 @@ bool CopyWrite(CopyRun* run, const TransferItem& item, base::Str target, bool* m
     if (r == 0) *movedNatively = true;
     if (r != 2) return r == 0;
   }
-  return FsxCopyFile(item.src, target, item.size, item.srcTime, TransferOnCopyProgress, run->t, err, kCopyErrLen);
+  return CopyFileBytes(run->t, item.src, target, item.size, item.srcTime, TransferOnCopyProgress, err);
 }
 
 // Steps 6.3 to 6.5 for one file: write, commit a replacement, delete a moved source.
@@ -376,8 +387,7 @@ void CopyPoolCopy(CopyPool* pool, CopySlot* slot) {
   slot->ok = false;
   if (TransferCancelled(pool->t)) return;
   TempArenaScope scope;
-  slot->ok =
-      FsxCopyFile(item.src, item.dst, item.size, item.srcTime, CopyPoolStillWanted, pool->t, slot->err, kCopyErrLen);
+  slot->ok = CopyFileBytes(pool->t, item.src, item.dst, item.size, item.srcTime, CopyPoolStillWanted, slot->err);
 }
 
 // With the pool's lock held: the next slot nobody began, or null. A folder's slot is done when
@@ -658,7 +668,7 @@ void CopyAheadCopier(void* context) {
     if (!TransferCancelled(ahead->t)) {
       TempArenaScope scope;
       char err[kCopyErrLen] = "";
-      ok = FsxCopyFile(job.src, job.dst, job.size, job.srcTime, CopyPoolStillWanted, ahead->t, err, kCopyErrLen);
+      ok = CopyFileBytes(ahead->t, job.src, job.dst, job.size, job.srcTime, CopyPoolStillWanted, err);
     }
     ahead->mu.Lock();
     ahead->jobs[i].state = ok ? kAheadCopied : kAheadFailed;
@@ -922,3 +932,5 @@ void TransferCopyOrMove(FileTransfer* t) {
   CopyRemoveEmptyFolders(&run);
   CopyRunFree(&run);
 }
+
+TransferCopyHook TransferSetCopyHookForTest(TransferCopyHook hook) { return gCopyHook.exchange(hook); }

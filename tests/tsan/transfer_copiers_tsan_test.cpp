@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,19 +96,70 @@ TEST(TransferCopiers, WholeRunKeepsProgressAndFailuresInOrder) {
   EXPECT_EQ(TemporaryFiles(out), 0);
 }
 
+// The copy seam's gate: the first `letThrough` copies pass, every later one waits at the gate
+// until the test opens it, so the cancel lands while files are in flight however fast the
+// copies are.
+struct CopyGate {
+  std::mutex mu;
+  std::condition_variable cv;
+  int letThrough = 0;
+  int begun = 0;
+  int held = 0;
+  bool open = false;
+};
+CopyGate* gGate = nullptr;
+
+void WaitAtGate(FileTransfer*, base::Str) {
+  std::unique_lock<std::mutex> lock(gGate->mu);
+  if (gGate->begun++ < gGate->letThrough) return;
+  gGate->held++;
+  gGate->cv.notify_all();
+  gGate->cv.wait(lock, [] { return gGate->open; });
+}
+
+// Sets the gate as the copy seam for one scope; opens it on the way out, so that a failed
+// expectation leaves no copy waiting.
+struct GateScope {
+  CopyGate gate;
+  explicit GateScope(int letThrough) {
+    gate.letThrough = letThrough;
+    gGate = &gate;
+    TransferSetCopyHookForTest(WaitAtGate);
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(gate.mu);
+    gate.open = true;
+    gate.cv.notify_all();
+  }
+  // Whether a copy waits at the gate within the deadline (seconds: a loaded two-core machine).
+  bool WaitForHeldCopy() {
+    std::unique_lock<std::mutex> lock(gate.mu);
+    return gate.cv.wait_for(lock, std::chrono::seconds(30), [this] { return gate.held > 0; });
+  }
+  ~GateScope() {
+    Open();
+    TransferSetCopyHookForTest(nullptr);
+    gGate = nullptr;
+  }
+};
+
 TEST(TransferCopiers, CancelWithSeveralFilesInFlight) {
   TestDir dir;
   CopiersSource src(dir.path);
   for (int round = 0; round < kCancelRounds; round++) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::string out = dir / ("out" + std::to_string(round));
-    TransferThreadRun run(src.root, out);
-    FileTransfer* t = run.t;
     // Cancel at a different point each round, from the first files to the middle.
     int cancelAt = 1 + round * (kSmallFiles / 2) / kCancelRounds;
+    GateScope gate(cancelAt);
+    TransferThreadRun run(src.root, out);
+    FileTransfer* t = run.t;
     Seen seen;
-    while (!run.finished && seen.lastCount < cancelAt) LookAtProgress(t, &seen);
+    bool held = gate.WaitForHeldCopy();
+    EXPECT_TRUE(held) << "no copy reached the gate after " << cancelAt << " copies within 30 s";
+    LookAtProgress(t, &seen);
     TransferCancel(t);
+    gate.Open();
     run.worker.join();
     LookAtProgress(t, &seen);
     EXPECT_FALSE(seen.shrank);
