@@ -15,6 +15,29 @@ XvfbServer* GtkTest::server = nullptr;
 
 namespace {
 
+// One case per process, as CTest runs them (cmake/TestRuns.cmake). GTK is set up once in a
+// process, from the environment it finds then: whether the accessibility bridge loads and which
+// bus it talks to, WebKit's drawing mode, the input method; a later case's settings would not
+// reach it (the screen-reader cases then wait for a bridge that never came). And each suite
+// closes its display and stops its server at its end, while WebKit's web processes keep the
+// first display: a web view in a later suite of the same process crashes. So a run that selects
+// more than one case is refused before any starts, with the way to run them.
+class OneCasePerProcess : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    int cases = ::testing::UnitTest::GetInstance()->test_to_run_count();
+    if (cases <= 1) return;
+    FAIL() << "this program runs one case per process (GTK, its accessibility bridge and WebKit are set up once "
+              "per process, and each suite closes its display); "
+           << cases
+           << " were selected. Choose one with --gtest_filter=Suite.Case, or run them all with "
+              "ctest -L xvfb (each in a process of its own).";
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const gOneCasePerProcess =
+    ::testing::AddGlobalTestEnvironment(new OneCasePerProcess);
+
 struct Script {
   App* app;
   const std::function<bool(double)>* step;
