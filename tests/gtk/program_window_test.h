@@ -56,7 +56,11 @@ class ProgramWindowTest : public ::testing::Test {
     return WaitForProgramWindow(x_.Display());
   }
 
-  std::string Display() const { return "DISPLAY=" + x_.Display() + " "; }
+  // The prefix of every X tool's command: the test's server, and a UTF-8 locale whatever the
+  // test runs under. The tools convert titles and typed text through the locale's character set;
+  // under LC_ALL=C a title holding an em dash or a multiplication sign converts to nothing, and
+  // a search by title finds no window although the program shows it.
+  std::string Display() const { return "LC_ALL=C.UTF-8 DISPLAY=" + x_.Display() + " "; }
   void Keys(const std::string& window, const std::string& keys, int delayMs = 80) {
     std::string cmd = Display() + "xdotool windowfocus --sync " + window + " key --delay " + std::to_string(delayMs) +
                       " " + keys + " >/dev/null 2>&1";

@@ -7,9 +7,12 @@
 #include "vorn/platform/gtk/gtk_app_internal.h"
 
 #include <glib-unix.h>
+#include <langinfo.h>
 
 #include <atomic>
+#include <clocale>
 #include <csignal>
+#include <cstring>
 
 #include "vorn/base/exec.h"
 #include "vorn/base/fmt.h"
@@ -44,13 +47,27 @@ gboolean WaitOver(gpointer flag) {
   return G_SOURCE_REMOVE;
 }
 
+// The locale from the environment, with a UTF-8 character type. GTK takes every string as
+// UTF-8, and GDK converts a window's title to the locale's character set for the WM_NAME
+// property that window tools read: under a locale without UTF-8 (LC_ALL=C) a title beyond ASCII
+// (an em dash) converts to nothing, and WM_NAME keeps the window's previous title. Only the
+// character type moves to UTF-8 then; messages, numbers and dates stay as the user chose.
+void UseUtf8CharacterType() {
+  setlocale(LC_ALL, "");
+  if (strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+  gtk_disable_setlocale();
+}
+
 }  // namespace
 
 bool GtkAppInit(App* app) {
   // Window positions, frame extents and window-at-point need X11. GDK keeps a copy of the list
-  // per call and never frees it, so it is given once per process.
+  // per call and never frees it, so it is given once per process, as is the locale.
   static bool backendsSet = false;
-  if (!backendsSet) gdk_set_allowed_backends("x11");
+  if (!backendsSet) {
+    gdk_set_allowed_backends("x11");
+    UseUtf8CharacterType();
+  }
   backendsSet = true;
   if (!gtk_init_check(nullptr, nullptr)) {
     base::log("gtk: cannot open the X display (is DISPLAY set?)");
