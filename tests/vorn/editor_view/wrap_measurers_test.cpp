@@ -100,8 +100,8 @@ TEST_F(WrapMeasurersTest, CountedWidthsAgreeWithShapingAtAnyLength) {
 
 TEST_F(WrapMeasurersTest, PrefixCharactersAndAdditivity) {
   EXPECT_TRUE(WrapPrefixChar('\t'));
-  EXPECT_TRUE(WrapPrefixChar(0x4E2D));   // an ideograph
-  EXPECT_TRUE(WrapPrefixChar(0x0416));   // Cyrillic
+  EXPECT_TRUE(WrapPrefixChar(0x4E2D));    // an ideograph
+  EXPECT_TRUE(WrapPrefixChar(0x0416));    // Cyrillic
   EXPECT_FALSE(WrapPrefixChar(0x1F600));  // an emoji
   EXPECT_FALSE(WrapPrefixChar(0x0627));   // Arabic
   EXPECT_FALSE(WrapPrefixChar(0x00AD));   // a soft hyphen
