@@ -829,7 +829,9 @@ void TextTabBeforeRender(AppView* view, vorn::Ctx* ctx) {
 
 namespace {
 
-// Colouring and fold candidates of the whole text.
+// Colouring and fold candidates of the text's start: until both have their most, and never past
+// kTextRecolourBytes, since every edit colours again and a long text without braces would
+// otherwise be lexed whole per keystroke.
 void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 themeStamp) {
   editor->syntaxSpans.clear();
   editor->foldCandidates.clear();
@@ -842,10 +844,12 @@ void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 
   syn::SyntaxLexer lexer;
   syn::SyntaxLexStart(&lexer, row, text);
   while (((int)editor->syntaxSpans.size() < kTextMaxSpans || (int)editor->foldCandidates.size() < kTextMaxFolds) &&
-         syn::SyntaxLexNext(&lexer)) {
+         lexer.pos < kTextRecolourBytes && syn::SyntaxLexNext(&lexer)) {
     if ((int)editor->foldCandidates.size() < kTextMaxFolds) {
       bool code = lexer.kind != syn::SyntaxTokString && lexer.kind != syn::SyntaxTokComment;
-      for (int i = 0; i < lexer.tok.len; i++) {
+      // A text without a language is one token: its braces are looked for in the bound too.
+      int scan = std::min(lexer.tok.len, kTextRecolourBytes - (lexer.pos - lexer.tok.len));
+      for (int i = 0; i < scan; i++) {
         char c = lexer.tok.s[i];
         if (code && c == '{') {
           if (depth < kTextFoldDepth) stack[depth] = line;

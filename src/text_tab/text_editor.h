@@ -42,6 +42,8 @@ struct TickEvent;
 constexpr int kTextMaxSpans = 4096;
 constexpr int kTextMaxFolds = 512;
 constexpr int kTextFoldDepth = 64;
+// The most bytes from a text's start that colouring and fold candidates are looked for in.
+constexpr int kTextRecolourBytes = 4 << 20;
 
 // One text tab. Heap-allocated by NewTextEditor, freed by TextTabFree; the tab's AppTab owns it.
 struct TextEditorView {

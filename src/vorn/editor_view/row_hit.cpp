@@ -12,6 +12,7 @@
 #include "vorn/editor_view/last_paint.h"
 #include "vorn/editor_view/shown_tabs.h"
 #include "vorn/editor_view/tab_stops.h"
+#include "vorn/editor_view/token_chips.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/runtime_services.h"
 #include "vorn/text/input_state.h"
@@ -49,6 +50,10 @@ int WrapRowIndexAt(PaintCtx* paint, const InputState* state, base::Str line, Wra
   if (x <= span.x && !(state && state->mode == InputMultiLine)) return start;
   span.start = start;
   span.end = end;
+  if (const RangeDecorationRow* row = ShapedRowFor(paint, state, span)) {
+    int hit = ShapedInputRowHit(paint, row, x + row->el->bounds.x - span.x, row->el->bounds.h / 2);
+    if (hit >= 0) return start + hit;
+  }
   WrapFragment frags[kWrapFragmentsMax];
   int n = WrapRowFragments(state, line, span, frags, kWrapFragmentsMax);
   f32 x0 = span.x;
@@ -95,14 +100,88 @@ int TabSourceAtX(PaintCtx* paint, const InputState* state, base::Str text, f32 x
   return text.len;
 }
 
-int ShapedInputRowHit(PaintCtx* paint, const RangeDecorationRow* row, f32 x, f32 y) {
-  if (!paint || !row || !row->el || row->piece_count > 0 || row->el->kind != ElText) return -1;
+namespace {
+
+f32 RhElSize(const El* el) {
+  return el->fontSizeResolved > 0 ? el->fontSizeResolved : el->style.fontSize > 0 ? el->style.fontSize : 14;
+}
+
+// The caret x of an offset of a text element's text, relative to the element (shaped through
+// the measurement cache with the element's parameters, as it was painted).
+f32 RhElCaretX(PaintCtx* paint, const El* el, int offset, bool affinity) {
+  f32 x = 0, y = 0, h = 0;
+  offset = std::clamp(offset, 0, el->text.len);
+  if (!TextPointAt(paint, el->text, RhElSize(el), el->textWidth, (el->style.flags & StyleWrap) != 0, offset, &x, &y, &h,
+                   ElTextWeight(el), el->style.lineHeight, affinity)) {
+    return 0;
+  }
+  return x;
+}
+
+// A row drawn in text pieces and chips: the first piece whose right edge lies beyond x decides.
+int RhPiecesHit(PaintCtx* paint, const RangeDecorationRow* row, f32 x) {
+  for (int i = 0; i < row->piece_count; i++) {
+    const InputTokenPiece& p = row->pieces[i];
+    if (!p.el || !(p.el->bounds.x + p.el->bounds.w > x)) continue;
+    if (p.is_chip) return (x < p.el->bounds.x + p.el->bounds.w / 2 ? p.start : p.end) - row->row_start;
+    int at = InputPieceHit(paint, p.el, x, p.el->bounds.h / 2);
+    return at < 0 ? -1 : p.start + at - row->row_start;
+  }
+  return row->row_len;
+}
+
+}  // namespace
+
+int InputPieceHit(PaintCtx* paint, const El* el, f32 x, f32 y) {
+  if (!paint || !el || el->kind != ElText || el->text.len <= 0) return -1;
+  int at = TextIndexAt(paint, el->text, RhElSize(el), el->textWidth, (el->style.flags & StyleWrap) != 0,
+                       x - el->bounds.x, y, ElTextWeight(el), el->style.lineHeight, kTextAlignLeft);
+  return at < 0 ? -1 : std::min(at, el->text.len);
+}
+
+base::PointF ShapedInputRowCaretPoint(PaintCtx* paint, const RangeDecorationRow* row, int offset, bool affinity) {
+  if (!row || !row->el) return base::PointF{0, 0};
   const El* el = row->el;
-  f32 size = el->fontSizeResolved > 0 ? el->fontSizeResolved : el->style.fontSize > 0 ? el->style.fontSize : 14;
-  int drawn = TextIndexAt(paint, el->text, size, el->textWidth, (el->style.flags & StyleWrap) != 0, x - el->bounds.x, y,
-                          ElTextWeight(el), el->style.lineHeight, kTextAlignLeft);
+  if (row->pieces && row->piece_count > 0) {
+    const InputTokenPiece* p = &row->pieces[row->piece_count - 1];
+    for (int i = 0; i < row->piece_count; i++) {
+      if (row->pieces[i].end > offset) {
+        p = &row->pieces[i];
+        break;
+      }
+    }
+    if (!p->el) return base::PointF{el->bounds.x, el->bounds.y};
+    if (p->is_chip)
+      return base::PointF{offset < p->end ? p->el->bounds.x : p->el->bounds.x + p->el->bounds.w, el->bounds.y};
+    return base::PointF{p->el->bounds.x + RhElCaretX(paint, p->el, offset - p->start, affinity), el->bounds.y};
+  }
+  if (el->kind != ElText) return base::PointF{el->bounds.x, el->bounds.y};
+  int local = std::clamp(offset - row->row_start, 0, std::max(row->row_len, 0));
+  int drawn = row->map ? row->map[local] : local;
+  return base::PointF{el->bounds.x + RhElCaretX(paint, el, drawn, affinity), el->bounds.y};
+}
+
+const RangeDecorationRow* ShapedRowFor(PaintCtx* paint, const InputState* state, WrapRowSpan span) {
+  if (!paint || !paint->window || !state) return nullptr;
+  const InputLastPaint* lp = InputLastPaintCurrent(state, paint->window);
+  if (!lp || !lp->complex_rows) return nullptr;
+  int rowStart = span.line_start + span.start, rowLen = span.end - span.start;
+  for (int i = 0; i < lp->rows.row_count; i++) {
+    const RangeDecorationRow& r = lp->rows.rows[i];
+    if (!r.el || r.row_start != rowStart || r.row_len != rowLen) continue;
+    bool pieces = r.pieces && r.piece_count > 0;
+    bool ranges = r.el->kind == ElText && r.el->ext && r.el->ext->fontRangeCount > 0;
+    return pieces || ranges ? &r : nullptr;
+  }
+  return nullptr;
+}
+
+int ShapedInputRowHit(PaintCtx* paint, const RangeDecorationRow* row, f32 x, f32 y) {
+  if (!paint || !row || !row->el) return -1;
+  if (row->pieces && row->piece_count > 0) return RhPiecesHit(paint, row, x);
+  if (row->el->kind != ElText) return -1;
+  int drawn = InputPieceHit(paint, row->el, x, y);
   if (drawn < 0) return -1;
-  drawn = std::min(drawn, el->text.len);
   if (!row->map) return std::min(drawn, std::max(row->row_len, 0));
   if (row->row_len <= 0) return 0;
   // The row offset whose drawn offset lies nearest.
@@ -122,18 +201,44 @@ f32 InputRowsOriginX(const InputState* s) {
   return column.w > 0 && s->textOriginX >= 0 ? column.x + s->textOriginX : s->textBounds.x;
 }
 
-void AlignWrapRow(PaintCtx* paint, const InputState* state, base::Str, const int*, int, WrapRowSpan* span) {
-  if (!paint || !state || !span || !paint->window) return;
-  const InputLastPaint* lp = InputLastPaintCurrent(state, paint->window);
-  if (!lp) return;
-  int rowStart = span->line_start + span->start, rowLen = span->end - span->start;
-  for (int i = 0; i < lp->rows.row_count; i++) {
-    const RangeDecorationRow& r = lp->rows.rows[i];
-    if (r.el && r.row_start == rowStart && r.row_len == rowLen) {
-      span->x = r.el->bounds.x - InputRowsOriginX(state);
-      return;
+namespace {
+
+// 0 start, 1 centre, 2 end. A plain text area follows the first row with a strong directional
+// character (right to left aligns to the end); other inputs follow the state's setting.
+int RhRowAlignment(const InputState* s, base::Str line, const int* rowStarts, int rowCount) {
+  if (s->mode != InputMultiLine || s->layoutMode.kind == LayoutModeCodeEditor) return s->align;
+  for (int k = 0; k < std::max(rowCount, 1); k++) {
+    int a = rowStarts && rowCount > 0 ? std::clamp(rowStarts[k], 0, line.len) : 0;
+    int e = rowStarts && k + 1 < rowCount ? std::clamp(rowStarts[k + 1], a, line.len) : line.len;
+    int dir = FirstStrongBidi(base::Str(line.s + a, e - a));
+    if (dir == 1) return 2;
+    if (dir == 0) return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void AlignWrapRow(PaintCtx* paint, const InputState* state, base::Str line, const int* row_starts, int row_count,
+                  WrapRowSpan* span) {
+  if (!state || !span) return;
+  // Where the last frame drew the row wins: it is what the user sees.
+  if (const InputLastPaint* lp = paint && paint->window ? InputLastPaintCurrent(state, paint->window) : nullptr) {
+    int rowStart = span->line_start + span->start, rowLen = span->end - span->start;
+    for (int i = 0; i < lp->rows.row_count; i++) {
+      const RangeDecorationRow& r = lp->rows.rows[i];
+      if (r.el && r.row_start == rowStart && r.row_len == rowLen) {
+        span->x = r.el->bounds.x - InputRowsOriginX(state);
+        return;
+      }
     }
   }
+  int align = RhRowAlignment(state, line, row_starts, row_count);
+  if (align != 1 && align != 2) return;
+  f32 width = WrapRowX(paint, state, line, *span, span->end) - span->x;
+  f32 available = state->columnBounds.w - std::max(state->textOriginX, 0.0f);
+  if (state->gutterOnRight) available -= state->gutterWidth + state->gutterPadding;
+  span->x += align == 2 ? available - width : (available - width) / 2;
 }
 
 }  // namespace vorn

@@ -4,6 +4,7 @@
 // input's stops, chips at their widths, and rows the last frame painted as one text element
 // read back from that element. A row's alignment comes from where the last frame placed it.
 
+#include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/editor_view/wrap_rows.h"
@@ -12,6 +13,7 @@ namespace vorn {
 
 struct InputState;
 struct PaintCtx;
+struct El;
 struct RangeDecorationRow;
 
 // The font size rows are measured in: the input's measuring size, else 14.
@@ -23,8 +25,16 @@ int WrapRowIndexAt(PaintCtx* paint, const InputState* state, base::Str line, Wra
 // The byte offset at x within a text holding tabs: a point anywhere on a tab lands before it.
 int TabSourceAtX(PaintCtx* paint, const InputState* state, base::Str text, f32 x);
 // The offset within a painted row at a window x and a y within its element; -1 when the row
-// cannot tell (no element or layout, or a row drawn in pieces).
+// cannot tell (no element, or a text piece that cannot be hit).
 int ShapedInputRowHit(PaintCtx* paint, const RangeDecorationRow* row, f32 x, f32 y);
+// The byte offset at a window x and a y within a text element's text as it was painted; -1
+// when the element has no text.
+int InputPieceHit(PaintCtx* paint, const El* element, f32 x, f32 y);
+// The caret point (window coordinates) of a text offset in a painted row, through its pieces.
+base::PointF ShapedInputRowCaretPoint(PaintCtx* paint, const RangeDecorationRow* row, int offset, bool affinity);
+// The row the last frame painted for the span when that frame is current and the row was drawn
+// in several pieces or fonts (a plain re-measurement would not reproduce it); else null.
+const RangeDecorationRow* ShapedRowFor(PaintCtx* paint, const InputState* state, WrapRowSpan span);
 // The window x rows are measured from: the column's x plus the text offset once a text area's
 // column was painted, else the x of the text element showing the input.
 f32 InputRowsOriginX(const InputState* state);

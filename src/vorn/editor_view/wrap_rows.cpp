@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vorn/editor_view/row_hit.h"
 #include "vorn/editor_view/shown_tabs.h"
 #include "vorn/editor_view/tab_stops.h"
 #include "vorn/editor_view/wrap_measurers.h"
@@ -67,6 +68,10 @@ f32 WrapTextAdvance(PaintCtx* pc, const InputState* s, base::Str text) {
 }
 
 f32 WrapRowX(PaintCtx* pc, const InputState* s, base::Str line, WrapRowSpan span, int offset) {
+  if (const RangeDecorationRow* row = ShapedRowFor(pc, s, span)) {
+    int at = std::clamp(offset, span.start, span.end);
+    return ShapedInputRowCaretPoint(pc, row, span.line_start + at, true).x + span.x - row->el->bounds.x;
+  }
   WrapFragment frags[kWrapFragmentsMax];
   int n = WrapRowFragments(s, line, span, frags, kWrapFragmentsMax);
   f32 x = span.x;

@@ -1,7 +1,7 @@
 #pragma once
 // One soft-wrapped row of an input line: its fragments (text and token chips), the advance of a
-// piece of it, and the x of a byte offset within it. The x is measured afresh; rows painted in
-// several pieces are not yet read back from the last frame.
+// piece of it, and the x of a byte offset within it: read back from the last frame when that frame
+// drew the row in several pieces or fonts, else measured afresh.
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"

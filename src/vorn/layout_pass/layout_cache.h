@@ -18,6 +18,7 @@ namespace vorn {
 
 struct El;
 struct PaintCtx;
+struct TextLayout;
 struct Window;
 
 // One question the layout engine asked a leaf, with its answer.

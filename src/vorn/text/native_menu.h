@@ -69,11 +69,18 @@ bool InputPerformNativeMenuItem(InputState* state, App* app, Window* window, con
 // Runs the definition provider at the caret and follows the first link.
 void InputGoToDefinition(InputState* state, App* app, Window* window);
 
-// Where a right click landed in the text.
+// What lies under a point of an input: the text offset (a right click's, with its affinity and
+// the columns past a line end), or for the editor view's hit test the gutter column, spacer band
+// or buffer line hit.
 struct InputHit {
-  int offset = -1;
+  int offset = -1;  // -1 for gutter hits
   u8 affinity = 0;
   int columnsPastEnd = 0;
+  u8 in_gutter = 0;
+  int line = -1;         // the buffer line hit, or -1
+  u8 spacer = 0;         // on a spacer row
+  u8 gutter_column = 1;  // 0 fold chevrons, 1 line numbers, 2 decoration icons, 3 mark strip
+  u8 in_column = 0;      // a gutter column contains the point
 };
 
 using ContextMenuBuilderFn = void (*)(void* context, NativeMenu* menu, InputContextMenuCapabilities caps,

@@ -137,6 +137,7 @@ base::SizeF DefaultSize(f32 size, f32 factor) {
 // Replaces the table with a zero-filled one of `cap` slots and moves every used slot of the old
 // one into it; false (old table kept) when the allocation fails.
 bool Rehash(PaintCtx* ctx, int cap, bool (*keep)(const TextMeasSlot&, u32 now, u32 threshold), u32 threshold) {
+  if (cap <= 0) return false;
   TextMeasSlot* fresh = static_cast<TextMeasSlot*>(std::calloc(size_t(cap), sizeof(TextMeasSlot)));
   if (!fresh) return false;
   TextMeasSlot* old = ctx->measSlots;

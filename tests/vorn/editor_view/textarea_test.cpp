@@ -19,6 +19,8 @@
 #include "test_str.h"
 #include "vorn/editor_view/display_geometry.h"
 #include "vorn/editor_view/editor_scroll.h"
+#include "vorn/editor_view/editor_underlay.h"
+#include "vorn/editor_view/input_hit.h"
 #include "vorn/editor_view/last_paint.h"
 #include "vorn/editor_view/text_services.h"
 #include "vorn/elements/fonts.h"
@@ -577,6 +579,45 @@ TEST_F(TextareaFrame, AHugeLineIsBuiltOnlyWhereItCanBeSeen) {
   f32 caretX = last.el->bounds.x + f32(last.row_len) * m;
   EXPECT_GE(caretX, host->bounds.x);
   EXPECT_LE(caretX, host->bounds.x + kTaW);
+}
+
+// The input-level hit test reads the painted frame: a point in the gutter reports the gutter
+// and the row's line (column 1 when no column holds the point); a point on the text its offset and line; a point off
+// the input nothing; and an edit since the frame makes the geometry unusable.
+TEST_F(TextareaFrame, HitTestTellsGutterFromText) {
+  Code();
+  s.layoutMode.lineNumbers = true;
+  InputSetValue(&s, S(TaLines(20)));
+  Draw();
+  const InputLastPaint* lp = Painted();
+  ASSERT_NE(lp, nullptr);
+  ASSERT_NE(lp->underlay, nullptr);
+  const EditorUnderlay* u = lp->underlay;
+  ASSERT_GT(u->gutter_rect[2], 0);
+  const RangeDecorationRow* row2 = nullptr;
+  for (int i = 0; i < lp->rows.row_count; i++)
+    if (lp->rows.rows[i].row_start == LineStart(2)) row2 = &lp->rows.rows[i];
+  ASSERT_NE(row2, nullptr);
+  f32 y = row2->el->bounds.y + Lh() / 2;
+  f32 numbers = u->gutter_rect[0] + u->gutter_rect[2] / 2;  // inside the gutter, on no column
+  InputHit hit;
+  ASSERT_TRUE(InputHitTest(&s, w, base::PointF{numbers, y}, &hit));
+  EXPECT_EQ(hit.in_gutter, 1);
+  EXPECT_EQ(hit.line, 2);
+  EXPECT_EQ(hit.offset, -1);
+  EXPECT_EQ(hit.gutter_column, 1);
+  EXPECT_EQ(hit.in_column, 0);
+
+  f32 m = PangoReferenceWidth("m", "DejaVu Sans Mono", s.fontSize);
+  ASSERT_TRUE(InputHitTest(&s, w, base::PointF{row2->el->bounds.x + 2.6f * m, y}, &hit));
+  EXPECT_EQ(hit.in_gutter, 0);
+  EXPECT_EQ(hit.line, 2);
+  EXPECT_EQ(hit.offset, LineStart(2) + 3);
+
+  EXPECT_FALSE(InputHitTest(&s, w, base::PointF{host->bounds.x - 50, y}, &hit));
+  Selection at{0, 0};
+  InputReplaceTextInRange(&s, app, w, &at, S("x"));
+  EXPECT_FALSE(InputHitTest(&s, w, base::PointF{numbers, y}, &hit));  // the frame shows an older text
 }
 
 }  // namespace

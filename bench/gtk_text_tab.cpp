@@ -1,0 +1,329 @@
+// The text tab's editor on big files (printed, not run by tests): a generated 100 MB log of 1.6
+// million lines and a generated 5 MB file of one line (minified data), each opened in a text tab
+// of a headless 1280 x 800 file-manager window with soft wrap off and on, beside a GtkSourceView 4
+// view of the same file in a 1280 x 800 window under X (its own Xvfb unless $DISPLAY is set).
+// - first frame: from opening the file (reading it included) to the end of the first frame that
+//   shows it, with the share of opening (reading, decoding and the text model; for the peer
+//   reading and setting the buffer's text);
+// - keystroke: one character typed in the middle of the text with the frame that shows it, over
+//   100 characters (median and slowest);
+// - undo: undoing the 100 characters, each undo step with its frame (the slowest);
+// - peak memory: the resident peak of a process that did only this case (each case runs in a
+//   child process of its own).
+// Goals: first frame under 200 ms, keystroke under 16 ms, peak under 3 x the file + 100 MB.
+//   build/release/bench_gtk_text_tab [--kit-only] [--mb N] [--file log|one] [--wrap on|off]
+// (N: the log's size in MB, 100 by default; --file and --wrap run only those cases)
+
+#include <gtksourceview/gtksource.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../tests/xvfb_server.h"
+#include "app_view.h"
+#include "text_editor.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/app.h"
+#include "vorn/runtime/window.h"
+#include "vorn/text/input_state.h"
+#include "vorn/text/input_undo.h"
+#include "windows.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 1280, kHeight = 800;
+constexpr int kTyped = 100;
+
+double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+double PeakMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024.0;
+}
+
+// A log of `lines` lines of about bytes / lines characters each: time, level, thread, message.
+std::string LogText(size_t bytes, int lines) {
+  static const char* levels[] = {"INFO ", "DEBUG", "WARN ", "ERROR"};
+  static const char* paths[] = {"/api/items", "/api/users", "/static/app.js", "/health", "/api/orders/search"};
+  std::mt19937 rng(107);
+  std::string out;
+  out.reserve(bytes + 256);
+  size_t per = bytes / size_t(lines);
+  char head[160];
+  for (int i = 0; i < lines; i++) {
+    size_t start = out.size();
+    snprintf(head, sizeof head, "2026-12-16 %02d:%02d:%02d.%03d %s [worker-%02u] request %u ", (i / 3600000) % 24,
+             (i / 60000) % 60, (i / 1000) % 60, i % 1000, levels[rng() % 4], unsigned(rng() % 32), unsigned(rng()));
+    out += head;
+    while (out.size() - start + 1 < per) {
+      out += paths[rng() % 5];
+      out += ' ';
+    }
+    out.resize(start + per - 1);
+    out += '\n';
+  }
+  return out;
+}
+
+// Minified data on one line: records of numbers, names and tags, no line break anywhere.
+std::string OneLineText(size_t bytes) {
+  std::mt19937 rng(5);
+  std::string out;
+  out.reserve(bytes + 128);
+  char rec[128];
+  out += '[';
+  for (unsigned i = 0; out.size() < bytes; i++) {
+    snprintf(rec, sizeof rec, "{\"id\":%u,\"name\":\"item %u\",\"tags\":[\"a%u\",\"b\"],\"value\":%u.%02u},", i,
+             unsigned(rng() % 100000), unsigned(rng() % 50), unsigned(rng() % 1000), unsigned(rng() % 100));
+    out += rec;
+  }
+  out.resize(bytes - 1);
+  out += ']';
+  return out;
+}
+
+struct Figures {
+  double open = 0, first = 0, keyMedian = 0, keyMax = 0, undoMax = 0, peak = 0;
+  int undos = 0;
+  bool ok = false;
+};
+
+// --- The kit: a file-manager window with the file in a text tab ---
+
+double Frame(vorn::Window* w) {
+  vorn::AppInvalidate(w);
+  auto t0 = Clock::now();
+  vorn::TestDraw(w);
+  return MsSince(t0);
+}
+
+Figures KitCase(const std::string& path, bool wrap) {
+  Figures f;
+  vorn::App* app = vorn::TestAppNew();
+  vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
+  InitView(vorn::EntityGet(app, e));
+  vorn::Window* home = OpenViewWindow(app, e.id, kWidth, kHeight);
+  if (!home) return f;
+  Frame(home);
+  auto t0 = Clock::now();
+  if (!AppOpenTextPath(app, home, base::Str(path.c_str(), int(path.size())), false, base::Str(), false)) return f;
+  f.open = MsSince(t0);
+  TextEditorView* editor = gTextEditors.empty() ? nullptr : gTextEditors.back();
+  AppView* owner = editor ? AppFindTextTab(editor, nullptr, nullptr) : nullptr;
+  vorn::Window* w = owner ? AppWindowForView(owner) : nullptr;
+  if (!w) return f;
+  vorn::InputState* s = &editor->state;
+  s->softWrap = wrap ? 1 : 0;
+  vorn::TestDraw(w);
+  f.first = MsSince(t0);
+  Frame(w);  // a soft-wrapped column settles at its laid-out width
+  std::string before(s->text.els, size_t(s->text.len));
+  int middle = vorn::Utf8ClipLeft(base::Str(s->text.els, s->text.len), s->text.len / 2);
+  vorn::InputMoveTo(s, app, w, middle);
+  Frame(w);
+  std::vector<double> keys;
+  for (int i = 0; i < kTyped; i++) {
+    auto k0 = Clock::now();
+    vorn::InputTypeChar(s, app, w, u32('a' + i % 26));
+    vorn::AppInvalidate(w);
+    vorn::TestDraw(w);
+    keys.push_back(MsSince(k0));
+  }
+  for (int i = 0; i < kTyped && !(s->text.len == int(before.size()) && before == std::string(s->text.els, size_t(s->text.len))); i++) {
+    auto u0 = Clock::now();
+    if (!vorn::DoUndo(s, app, w)) break;
+    vorn::AppInvalidate(w);
+    vorn::TestDraw(w);
+    f.undoMax = std::max(f.undoMax, MsSince(u0));
+    f.undos++;
+  }
+  f.ok = s->text.len == int(before.size()) && before == std::string(s->text.els, size_t(s->text.len));
+  std::sort(keys.begin(), keys.end());
+  f.keyMedian = keys[keys.size() / 2];
+  f.keyMax = keys.back();
+  f.peak = PeakMb();
+  return f;
+}
+
+// --- The peer: GtkSourceView 4 ---
+
+struct SourceWindow {
+  GtkWidget* window = nullptr;
+  GtkSourceView* view = nullptr;
+  GtkTextBuffer* buffer = nullptr;
+  int draws = 0;
+};
+
+gboolean OnDraw(GtkWidget*, cairo_t*, gpointer data) {
+  static_cast<SourceWindow*>(data)->draws++;
+  return FALSE;
+}
+
+// Runs GTK's loop until the view drew once more and nothing is pending.
+void UntilDrawn(SourceWindow* sw) {
+  int before = sw->draws;
+  gtk_widget_queue_draw(GTK_WIDGET(sw->view));
+  while (sw->draws == before || gtk_events_pending()) gtk_main_iteration_do(sw->draws == before);
+  gdk_display_sync(gdk_display_get_default());
+}
+
+Figures SourceCase(const std::string& path, bool wrap) {
+  Figures f;
+  SourceWindow sw;
+  sw.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(sw.window), kWidth, kHeight);
+  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  sw.view = GTK_SOURCE_VIEW(gtk_source_view_new());
+  sw.buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(sw.view));
+  gtk_text_view_set_monospace(GTK_TEXT_VIEW(sw.view), TRUE);
+  gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(sw.view), wrap ? GTK_WRAP_WORD_CHAR : GTK_WRAP_NONE);
+  gtk_container_add(GTK_CONTAINER(scroller), GTK_WIDGET(sw.view));
+  gtk_container_add(GTK_CONTAINER(sw.window), scroller);
+  g_signal_connect_after(sw.view, "draw", G_CALLBACK(OnDraw), &sw);
+  auto t0 = Clock::now();
+  gchar* bytes = nullptr;
+  gsize len = 0;
+  if (!g_file_get_contents(path.c_str(), &bytes, &len, nullptr)) return f;
+  gtk_source_buffer_begin_not_undoable_action(GTK_SOURCE_BUFFER(sw.buffer));
+  gtk_text_buffer_set_text(sw.buffer, bytes, gint(len));
+  gtk_source_buffer_end_not_undoable_action(GTK_SOURCE_BUFFER(sw.buffer));
+  g_free(bytes);
+  f.open = MsSince(t0);
+  gtk_widget_show_all(sw.window);
+  UntilDrawn(&sw);
+  f.first = MsSince(t0);
+  GtkTextIter at;
+  gtk_text_buffer_get_iter_at_offset(sw.buffer, &at, gtk_text_buffer_get_char_count(sw.buffer) / 2);
+  gtk_text_buffer_place_cursor(sw.buffer, &at);
+  gtk_text_view_scroll_to_iter(GTK_TEXT_VIEW(sw.view), &at, 0, TRUE, 0, 0.5);
+  UntilDrawn(&sw);
+  std::vector<double> keys;
+  for (int i = 0; i < kTyped; i++) {
+    char c = char('a' + i % 26);
+    auto k0 = Clock::now();
+    gtk_text_buffer_insert_at_cursor(sw.buffer, &c, 1);
+    UntilDrawn(&sw);
+    keys.push_back(MsSince(k0));
+  }
+  GtkSourceBuffer* source = GTK_SOURCE_BUFFER(sw.buffer);
+  while (gtk_source_buffer_can_undo(source) && f.undos < kTyped) {
+    auto u0 = Clock::now();
+    gtk_source_buffer_undo(source);
+    UntilDrawn(&sw);
+    f.undoMax = std::max(f.undoMax, MsSince(u0));
+    f.undos++;
+  }
+  f.ok = gtk_text_buffer_get_char_count(sw.buffer) > 0;
+  std::sort(keys.begin(), keys.end());
+  f.keyMedian = keys[keys.size() / 2];
+  f.keyMax = keys.back();
+  f.peak = PeakMb();
+  gtk_widget_destroy(sw.window);
+  return f;
+}
+
+// Runs one case in a child process so that its resident peak is its own.
+template <class Run>
+Figures InChild(Run run) {
+  int fds[2];
+  if (pipe(fds) != 0) return Figures{};
+  fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    Figures f = run();
+    if (write(fds[1], &f, sizeof f) != ssize_t(sizeof f)) _exit(1);
+    _exit(0);
+  }
+  close(fds[1]);
+  Figures f;
+  if (read(fds[0], &f, sizeof f) != ssize_t(sizeof f)) f = Figures{};
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return f;
+}
+
+void Row(const char* who, const char* file, bool wrap, const Figures& f, double goalMb) {
+  if (!f.ok && f.first == 0) {
+    printf("%-14s %-9s %-9s did not run\n", who, file, wrap ? "soft wrap" : "no wrap");
+    return;
+  }
+  printf("%-14s %-9s %-9s %9.1f %9.1f %9.2f %9.2f %9.2f %5d %9.0f %7.0f %s\n", who, file, wrap ? "soft wrap" : "no wrap",
+         f.first, f.open, f.keyMedian, f.keyMax, f.undoMax, f.undos, f.peak, goalMb, f.ok ? "" : "(text not restored)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool kitOnly = false;
+  int mb = 100, onlyFile = -1, onlyWrap = -1;
+  for (int i = 1; i < argc; i++) {
+    std::string a = argv[i];
+    if (a == "--kit-only") kitOnly = true;
+    if (a == "--mb" && i + 1 < argc) mb = std::max(atoi(argv[++i]), 1);
+    if (a == "--file" && i + 1 < argc) onlyFile = std::string(argv[++i]) == "log" ? 0 : 1;
+    if (a == "--wrap" && i + 1 < argc) onlyWrap = std::string(argv[++i]) == "on" ? 1 : 0;
+  }
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  char folder[] = "/tmp/bench_text_tab_XXXXXX";
+  if (!mkdtemp(folder)) return 1;
+  struct File {
+    const char* label;
+    std::string path;
+    size_t size;
+  } files[2] = {{"log", std::string(folder) + "/big.log", 0}, {"one line", std::string(folder) + "/one-line.json", 0}};
+  {
+    int lines = int(1600000LL * mb / 100);
+    std::string log = LogText(size_t(mb) << 20, lines), one = OneLineText(5u << 20);
+    for (auto [file, text] : {std::pair{&files[0], &log}, std::pair{&files[1], &one}}) {
+      FILE* out = fopen(file->path.c_str(), "wb");
+      if (!out || fwrite(text->data(), 1, text->size(), out) != text->size()) return 1;
+      fclose(out);
+      file->size = text->size();
+    }
+    printf("files: %s %.1f MB in %d lines; %s %.1f MB in one line; window 1280 x 800\n", files[0].label,
+           files[0].size / 1048576.0, lines, files[1].label, files[1].size / 1048576.0);
+  }
+  XvfbServer server;
+  if (!kitOnly && !getenv("DISPLAY")) {
+    if (!server.Start(1600, 1000)) {
+      fprintf(stderr, "no DISPLAY and Xvfb did not start: the peer is left out\n");
+      kitOnly = true;
+    } else {
+      setenv("DISPLAY", server.Display().c_str(), 1);
+    }
+  }
+  printf("%-14s %-9s %-9s %9s %9s %9s %9s %9s %5s %9s %7s\n", "", "file", "", "first ms", "(opening)", "key med",
+         "key max", "undo max", "undos", "peak MB", "goal MB");
+  for (const File& file : files) {
+    if (onlyFile >= 0 && &file != &files[onlyFile]) continue;
+    double goal = 3.0 * file.size / 1048576.0 + 100;
+    for (bool wrap : {false, true}) {
+      if (onlyWrap >= 0 && wrap != (onlyWrap == 1)) continue;
+      Row("text tab", file.label, wrap, InChild([&] { return KitCase(file.path, wrap); }), goal);
+      if (kitOnly) continue;
+      Row("GtkSourceView", file.label, wrap, InChild([&] {
+            int argc1 = 1;
+            char* argv1[] = {argv[0], nullptr};
+            char** args = argv1;
+            if (!gtk_init_check(&argc1, &args)) return Figures{};
+            return SourceCase(file.path, wrap);
+          }),
+          goal);
+    }
+  }
+  for (const File& file : files) unlink(file.path.c_str());
+  rmdir(folder);
+  return 0;
+}
