@@ -139,7 +139,9 @@ Figures KitCase(const std::string& path, bool wrap) {
     vorn::TestDraw(w);
     keys.push_back(MsSince(k0));
   }
-  for (int i = 0; i < kTyped && !(s->text.len == int(before.size()) && before == std::string(s->text.els, size_t(s->text.len))); i++) {
+  for (int i = 0;
+       i < kTyped && !(s->text.len == int(before.size()) && before == std::string(s->text.els, size_t(s->text.len)));
+       i++) {
     auto u0 = Clock::now();
     if (!vorn::DoUndo(s, app, w)) break;
     vorn::AppInvalidate(w);
@@ -259,8 +261,9 @@ void Row(const char* who, const char* file, bool wrap, const Figures& f, double 
     printf("%-14s %-9s %-9s did not run\n", who, file, wrap ? "soft wrap" : "no wrap");
     return;
   }
-  printf("%-14s %-9s %-9s %9.1f %9.1f %9.2f %9.2f %9.2f %5d %9.0f %7.0f %s\n", who, file, wrap ? "soft wrap" : "no wrap",
-         f.first, f.open, f.keyMedian, f.keyMax, f.undoMax, f.undos, f.peak, goalMb, f.ok ? "" : "(text not restored)");
+  printf("%-14s %-9s %-9s %9.1f %9.1f %9.2f %9.2f %9.2f %5d %9.0f %7.0f %s\n", who, file,
+         wrap ? "soft wrap" : "no wrap", f.first, f.open, f.keyMedian, f.keyMax, f.undoMax, f.undos, f.peak, goalMb,
+         f.ok ? "" : "(text not restored)");
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ Selection InputVisibleDecorationSpan(const InputState* s, Selection lines) {
   FoldMapRebuild(const_cast<FoldMap*>(&s->foldMap), count);
   int r = DisplayRowOfLine(s, lines.end - 1) + 1;
   int total = s->spacers && InputDisplayRowCount(InputDisplayMap(s)) > 0 ? InputDisplayRowCount(InputDisplayMap(s))
-                                                                          : RowsBeforeLine(s, count);
+                                                                         : RowsBeforeLine(s, count);
   int end = s->text.len;
   if (r < total) {
     int line = BufferLineAtDisplay(s, r);
