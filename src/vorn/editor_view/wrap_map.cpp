@@ -140,6 +140,80 @@ void WrapMapRebuild(InputState* s, PaintCtx* paint) {
 
 namespace {
 
+// An edit inside one line of many rows re-wraps only from the row before the edit until a row
+// start lines up again with an old one moved by the edit: greedy rows before that point are
+// unchanged and so are those after it. The text is re-wrapped in windows growing fourfold; a
+// window's last two row starts may depend on text beyond it and are not trusted.
+constexpr int kIncrementalRowsMin = 64;
+constexpr int kIncrementalWindow = 4096;
+
+// The rows of the re-wrapped stretch appended to `rows` (starts within the line) and whether the
+// tail of old rows `old[j..]` (moved by delta) completes them; -1 in *joined when the window did
+// not reach a meeting point.
+bool WrapWindow(InputState* s, WrapMeasure* m, base::Str line, int from, int end, const int* old, int oldCount,
+                int oldEditEnd, int newEditEnd, base::Vec<int>* rows, int* joined, WidthRange* range) {
+  InputWrapMap& map = s->wrapMap;
+  WrapLineContext ctx{m, map.width, kWrappingIndentNone, 0};
+  ctx.range = range;
+  m->boundaries.Clear();
+  WrapLineFragments(&ctx, base::Str(line.s + from, end - from), from, &m->boundaries);
+  int trusted = end >= line.len ? m->boundaries.len : m->boundaries.len - 2;
+  *joined = -1;
+  int delta = newEditEnd - oldEditEnd;
+  for (int i = -1; i < trusted; i++) {
+    int start = i < 0 ? from : from + m->boundaries[i].offset;
+    if (start > newEditEnd && start > from) {
+      const int* at = std::lower_bound(old, old + oldCount, start - delta);
+      if (at < old + oldCount && *at == start - delta && *at >= oldEditEnd) {
+        *joined = int(at - old);
+        return true;
+      }
+    }
+    if (!rows->Append(start)) return false;
+  }
+  return end >= line.len;
+}
+
+// False when the edit is not of that kind (the caller wraps the line whole).
+bool WrapLineIncremental(InputState* s, WrapMeasure* m, int line) {
+  InputWrapMap& map = s->wrapMap;
+  const InputWrapNode* node = map.tree.Line(line);
+  InputLineStartsTable t = InputLineStarts(s);
+  if (!m->paint || !node || node->row_count < kIncrementalRowsMin || InputTokensVisible(s) || line >= t.count)
+    return false;
+  base::Str text = InputValue(s);
+  int lineStart = t.starts[line];
+  int lineEnd = line + 1 < t.count ? t.starts[line + 1] - 1 : text.len;
+  base::Str lineText(text.s + lineStart, lineEnd - lineStart);
+  int p = s->dirty.start - lineStart, oldEnd = s->dirty.oldEnd - lineStart, newEnd = s->dirty.newEnd - lineStart;
+  // A line with leading blanks indents its continuation rows: wrapped whole.
+  if (p < 0 || newEnd > lineText.len || lineText.len == 0 || lineText.s[0] == ' ' || lineText.s[0] == '\t')
+    return false;
+  const int* old = node->rows;
+  int oldCount = node->row_count;
+  int k = int(std::upper_bound(old, old + oldCount, p) - old) - 1;
+  int restart = std::max(k - 1, 0);
+  base::Vec<int> rows;
+  for (int i = 0; i < restart; i++) rows.Append(old[i]);
+  int kept = rows.len, joined = -1;
+  WidthRange range = node->valid;
+  for (i64 window = kIncrementalWindow;; window *= 4) {
+    rows.len = kept;
+    int end = int(std::min<i64>(lineText.len, std::max(newEnd, old[restart]) + window));
+    bool done = WrapWindow(s, m, lineText, old[restart], end, old, oldCount, oldEnd, newEnd, &rows, &joined, &range);
+    if (done) break;
+    if (end >= lineText.len) return false;  // out of memory: the caller wraps the line whole
+  }
+  int delta = newEnd - oldEnd;
+  for (int j = joined; j >= 0 && j < oldCount; j++) rows.Append(old[j] + delta);
+  while (rows.len > 1 && rows[rows.len - 1] >= lineText.len) rows.len--;
+  map.wrap_count++;
+  map.tree.Remove(line, 1);
+  map.tree.Insert(line, rows.els, rows.len, 0, range);
+  map.rows_total = map.tree.RowCount();
+  return true;
+}
+
 // Step 3 of the catch-up: re-wraps the old lines the changed range covers; false when the change
 // does not map onto them (the caller rebuilds).
 bool ReplaceChangedLines(InputState* s, WrapMeasure* m) {
@@ -149,6 +223,7 @@ bool ReplaceChangedLines(InputState* s, WrapMeasure* m) {
   int n = t.count, a = s->wrapMap.tree.LineCount();
   int oldC = c + a - n;
   if (!(b <= oldC && b <= c && oldC < a)) return false;
+  if (b == c && oldC == b && WrapLineIncremental(s, m, b)) return true;
   WrapMapReplaceLines(s, m, b, oldC - b + 1, c - b + 1);
   return true;
 }

@@ -126,6 +126,30 @@ TEST_F(WrapMapTest, CatchUpAfterRandomEditsMatchesARebuild) {
   }
 }
 
+// Edits inside a line of many rows re-wrap it from the row before the edit until the rows meet
+// the old ones again; the rows always equal those of a fresh wrap.
+TEST_F(WrapMapTest, EditsInALongLineMatchARebuild) {
+  std::mt19937 rng(107);
+  const char* words[] = {"a", "bb", "ccc", "dddd", "eeeee", "ffffffffffff"};
+  std::string line;
+  for (int i = 0; i < 600; i++) line += std::string(words[rng() % 6]) + " ";
+  InputSetValue(&s, S(line + "\nshort"));
+  f32 width = 20.5f * digit;
+  Update(&s, width);
+  ASSERT_GT(InputWrapRows(&s, 0, nullptr, nullptr), 64);
+  const char* pieces[] = {"x", " ", "word ", "", "averyveryverylongwordthatcannotfitinonerow "};
+  for (int round = 0; round < 30; round++) {
+    int lineLen = int(s.text.len) - 6;
+    int a = 1 + int(rng() % u32(lineLen - 1)), b = std::min(lineLen, a + int(rng() % 4));
+    Edit(a, b, pieces[rng() % 5]);
+    i64 before = Wraps();
+    Update(&s, width);
+    EXPECT_EQ(Wraps() - before, 1);
+    ASSERT_EQ(Rows(&s), Fresh(width)) << round;
+    ASSERT_EQ(s.wrapMap.rows_total, s.wrapMap.tree.RowCount());
+  }
+}
+
 TEST_F(WrapMapTest, TypingRewrapsOneLineAndANewlineTwo) {
   std::string text;
   for (int i = 0; i < 200; i++) text += "line number " + std::to_string(i) + " with some words to wrap\n";
