@@ -20,6 +20,7 @@
 
 #include "../tests/xvfb_server.h"
 #include "generated_text.h"
+#include "gtk_source_window.h"
 #include "vorn/base/arena.h"
 #include "vorn/editor_view/editor_scroll.h"
 #include "vorn/editor_view/last_paint.h"
@@ -101,24 +102,9 @@ KitFigures KitRun(const std::string& text, bool softWrap) {
 
 // --- The source view under X ---
 
-struct SourceWindow {
-  GtkWidget* window = nullptr;
-  GtkSourceView* view = nullptr;
-  GtkTextBuffer* buffer = nullptr;
-  int draws = 0;
-};
-
-gboolean OnDraw(GtkWidget*, cairo_t*, gpointer data) {
-  static_cast<SourceWindow*>(data)->draws++;
-  return FALSE;
-}
-
-// Runs GTK's loop until the view drew once more and nothing is pending; the milliseconds taken.
+// Runs GTK's loop until the view drew once more; the milliseconds since t0.
 double UntilDrawn(SourceWindow* sw, Clock::time_point t0) {
-  int before = sw->draws;
-  gtk_widget_queue_draw(GTK_WIDGET(sw->view));
-  while (sw->draws == before || gtk_events_pending()) gtk_main_iteration_do(sw->draws == before);
-  gdk_display_sync(gdk_display_get_default());
+  SourceWindowUntilDrawn(sw);
   return MsSince(t0);
 }
 
@@ -129,16 +115,7 @@ struct SourceFigures {
 SourceFigures SourceRun(const std::string& text, int lines, bool softWrap) {
   SourceFigures f;
   SourceWindow sw;
-  sw.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(sw.window), int(kWidth), int(kHeight));
-  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
-  sw.view = GTK_SOURCE_VIEW(gtk_source_view_new());
-  sw.buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(sw.view));
-  gtk_text_view_set_monospace(GTK_TEXT_VIEW(sw.view), TRUE);
-  gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(sw.view), softWrap ? GTK_WRAP_WORD_CHAR : GTK_WRAP_NONE);
-  gtk_container_add(GTK_CONTAINER(scroller), GTK_WIDGET(sw.view));
-  gtk_container_add(GTK_CONTAINER(sw.window), scroller);
-  g_signal_connect_after(sw.view, "draw", G_CALLBACK(OnDraw), &sw);
+  SourceWindowOpen(&sw, int(kWidth), int(kHeight), softWrap);
   auto t0 = Clock::now();
   gtk_source_buffer_begin_not_undoable_action(GTK_SOURCE_BUFFER(sw.buffer));
   gtk_text_buffer_set_text(sw.buffer, text.data(), int(text.size()));

@@ -29,6 +29,7 @@
 
 #include "../tests/xvfb_server.h"
 #include "app_view.h"
+#include "gtk_source_window.h"
 #include "text_editor.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
@@ -159,39 +160,10 @@ Figures KitCase(const std::string& path, bool wrap) {
 
 // --- The peer: GtkSourceView 4 ---
 
-struct SourceWindow {
-  GtkWidget* window = nullptr;
-  GtkSourceView* view = nullptr;
-  GtkTextBuffer* buffer = nullptr;
-  int draws = 0;
-};
-
-gboolean OnDraw(GtkWidget*, cairo_t*, gpointer data) {
-  static_cast<SourceWindow*>(data)->draws++;
-  return FALSE;
-}
-
-// Runs GTK's loop until the view drew once more and nothing is pending.
-void UntilDrawn(SourceWindow* sw) {
-  int before = sw->draws;
-  gtk_widget_queue_draw(GTK_WIDGET(sw->view));
-  while (sw->draws == before || gtk_events_pending()) gtk_main_iteration_do(sw->draws == before);
-  gdk_display_sync(gdk_display_get_default());
-}
-
 Figures SourceCase(const std::string& path, bool wrap) {
   Figures f;
   SourceWindow sw;
-  sw.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(sw.window), kWidth, kHeight);
-  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
-  sw.view = GTK_SOURCE_VIEW(gtk_source_view_new());
-  sw.buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(sw.view));
-  gtk_text_view_set_monospace(GTK_TEXT_VIEW(sw.view), TRUE);
-  gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(sw.view), wrap ? GTK_WRAP_WORD_CHAR : GTK_WRAP_NONE);
-  gtk_container_add(GTK_CONTAINER(scroller), GTK_WIDGET(sw.view));
-  gtk_container_add(GTK_CONTAINER(sw.window), scroller);
-  g_signal_connect_after(sw.view, "draw", G_CALLBACK(OnDraw), &sw);
+  SourceWindowOpen(&sw, kWidth, kHeight, wrap);
   auto t0 = Clock::now();
   gchar* bytes = nullptr;
   gsize len = 0;
@@ -202,26 +174,26 @@ Figures SourceCase(const std::string& path, bool wrap) {
   g_free(bytes);
   f.open = MsSince(t0);
   gtk_widget_show_all(sw.window);
-  UntilDrawn(&sw);
+  SourceWindowUntilDrawn(&sw);
   f.first = MsSince(t0);
   GtkTextIter at;
   gtk_text_buffer_get_iter_at_offset(sw.buffer, &at, gtk_text_buffer_get_char_count(sw.buffer) / 2);
   gtk_text_buffer_place_cursor(sw.buffer, &at);
   gtk_text_view_scroll_to_iter(GTK_TEXT_VIEW(sw.view), &at, 0, TRUE, 0, 0.5);
-  UntilDrawn(&sw);
+  SourceWindowUntilDrawn(&sw);
   std::vector<double> keys;
   for (int i = 0; i < kTyped; i++) {
     char c = char('a' + i % 26);
     auto k0 = Clock::now();
     gtk_text_buffer_insert_at_cursor(sw.buffer, &c, 1);
-    UntilDrawn(&sw);
+    SourceWindowUntilDrawn(&sw);
     keys.push_back(MsSince(k0));
   }
   GtkSourceBuffer* source = GTK_SOURCE_BUFFER(sw.buffer);
   while (gtk_source_buffer_can_undo(source) && f.undos < kTyped) {
     auto u0 = Clock::now();
     gtk_source_buffer_undo(source);
-    UntilDrawn(&sw);
+    SourceWindowUntilDrawn(&sw);
     f.undoMax = std::max(f.undoMax, MsSince(u0));
     f.undos++;
   }
