@@ -30,7 +30,6 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "app/windows.h"
 #include "file_list/filter.h"
 #include "file_list_names.h"
@@ -43,6 +42,7 @@
 #include "vorn/text/input_state.h"
 #include "window/file_list_pane.h"
 #include "window/file_list_view.h"
+#include "window/ui_style.h"
 
 namespace {
 

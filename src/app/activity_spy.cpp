@@ -3,7 +3,20 @@
 // has nothing to refresh and the line takes no height.
 
 #include "app/activity_spy.h"
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 
 void ActivitySpyOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 float ActivitySpyH(const AppView*) { return 0; }
 vorn::El* RenderActivitySpy(AppView*, vorn::Ctx*) { return nullptr; }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kActivitySpyRegistered =
+    AppFeatureRegister(AppFeature{kFeatActivitySpy, 100, &ScopedTick<ActivitySpyOnTick>,
+                                  [](AppView* view) { return view->activitySpyShown || view->activityLogShown; }});
+
+}  // namespace

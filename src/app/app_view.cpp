@@ -9,26 +9,15 @@
 #include <cstring>
 #include <string>
 
+#include "app/feature_timers.h"
 #include "app/op_progress.h"
-#include "app/str_util.h"
 #include "base/temp_arena_scope.h"
-#include "commands/run_command.h"
 #include "file_list/directory_scan.h"
 #include "file_list/home_view_posix.h"
+#include "file_list/path_names.h"
 #include "fs/fs_factory.h"
-#include "places/registry_view_posix.h"
-#include "remote/putio_dialog.h"
-#include "terminal/terminal.h"
-#include "text_tab/text_editor.h"
-#include "tools/checksums.h"
-#include "tools/disk_tree.h"
-#include "tools/rename.h"
-#include "tools/sync.h"
-#include "transfer/drag_drop_posix.h"
-#include "transfer/file_transfer.h"
 #include "vorn/base/arena.h"
 #include "vorn/runtime/window.h"
-#include "window/selection.h"
 #include "window/tabs.h"
 
 std::vector<AppView*> gFmViews;
@@ -52,9 +41,7 @@ AppTab::~AppTab() {
   base::StrFree(selectAfterLoad);
   base::StrFree(copyFilesDest);
   FileListFree(&list);
-  DiskTreeFree(diskTree);
-  TextTabFree(textEditor);
-  TerminalFree(terminal);
+  AppFeaturesFreeTab(this);  // the disk tree, the text editor and the terminal a tab may hold
   for (base::Str& name : entryNames) base::StrFree(name);
   // The five inputs go with the members, after this body.
 }
@@ -85,17 +72,8 @@ AppView::~AppView() {
     scanCountedBusy = false;
     AppOpEnd();
   }
-  // 3. Work and dialogs the view owns.
-  AppUnregisterFileDropTarget(this);
-  RunCommandsFreeView(this);
-  PutioDialogFreeView(this);
-  FileTransferFreeView(this);
-  SelectionFreeView(this);
-  RenameFreeView(this);
-  SyncFreeView(this);
-  VerifyFreeView(this);
-  RegistryFreeView(this);
-  NotificationsFreeView(this);
+  // 3. Work and dialogs the view owns, each feature's by its row of the feature table.
+  AppFeaturesFreeView(this);
   DirectoryScannerDestroy(scanner);
   scanner = nullptr;
   // 4. Heap strings, the caption's arena and the sidebar's list.

@@ -7,12 +7,12 @@
 
 #include "app/app_view.h"
 #include "app/startup.h"
-#include "app/str_util.h"
 #include "app/windows.h"
 #include "base/file.h"
 #include "base/str_util.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
+#include "file_list/path_names.h"
 #include "file_list/places.h"
 #include "text_tab/text_editor.h"
 #include "tools/image_view.h"

@@ -9,6 +9,10 @@
 //   ScopedTick<F> ── F ── first difference? ── WindowPost(OnSyncFeatureTimers) once
 //
 // A feature whose subsystem is not built yet has a tick that does nothing and is never wanted.
+//
+// The view names no feature: each feature registers its row of the feature table when the
+// program starts (a registrar constant in the feature's own file), and the timers, the
+// destruction of a view and the destruction of a tab walk the table.
 
 #include "vorn/base/types.h"
 
@@ -18,19 +22,55 @@ struct TickEvent;
 }  // namespace vorn
 
 struct AppView;
+struct AppTab;
 
 using AppTickFn = void (*)(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
 
-// Indexes of the feature table that other code names.
+// The feature timers by index: each feature's registrar names its own.
+constexpr int kFeatRunCommands = 0;
+constexpr int kFeatSync = 1;
+constexpr int kFeatVerify = 2;
+constexpr int kFeatHexSearch = 3;
 constexpr int kFeatDragRefresh = 4;
+constexpr int kFeatDirectoryScan = 5;
+constexpr int kFeatDiskTree = 6;
+constexpr int kFeatStocks = 7;
 constexpr int kFeatProcesses = 8;
 constexpr int kFeatConnections = 9;
 constexpr int kFeatPackages = 10;
 constexpr int kFeatTransfers = 11;
+constexpr int kFeatTorrents = 12;
 constexpr int kFeatNotifications = 13;
 constexpr int kFeatRegistrySearch = 14;
+constexpr int kFeatAuthenticator = 15;
 constexpr int kFeatActivitySpy = 16;
+constexpr int kFeatPe = 17;
+constexpr int kFeatTailscale = 18;
+constexpr int kFeatCleaner = 19;
+constexpr int kFeatTextRecovery = 20;
 constexpr int kFeatAudioPlayer = 21;
+
+// One row of the feature table: what a window view asks of a feature.
+struct AppFeature {
+  int timer = -1;                               // its feature timer (0 to kAppFeatureTimers - 1); -1 none
+  int periodMs = 0;                             // the timer's period
+  AppTickFn tick = nullptr;                     // the timer's listener, a ScopedTick of the feature's tick
+  bool (*tickWanted)(AppView* view) = nullptr;  // whether the view wants the timer now
+  void (*freeView)(AppView* view) = nullptr;    // lets go of its work and dialogs in a view being destroyed
+  void (*freeTab)(AppTab* tab) = nullptr;       // frees its part of a tab being destroyed
+};
+
+// The most rows the feature table holds.
+constexpr int kAppFeaturesMax = 64;
+
+// Adds a feature's row; true, so that a registrar can be a constant's initialiser. False, adding
+// nothing, when the table is full or the row names a timer outside the table or one already
+// taken (a programmer's error).
+bool AppFeatureRegister(const AppFeature& feature);
+// Every registered feature lets go of its part of a view or a tab being destroyed, in the
+// order the features registered.
+void AppFeaturesFreeView(AppView* view);
+void AppFeaturesFreeTab(AppTab* tab);
 
 // Makes the running feature timers of the view's window equal to the wanted set; nothing for a
 // null view, a view without an entity or a view without a window.

@@ -2,6 +2,8 @@
 // offered, so transfers never hold the machine awake, nothing shows taskbar progress, there is
 // no jump list, and the preview plays no audio.
 #include "app/power_posix.h"
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 
 void PowerTransfersChanged(int) {}
 
@@ -28,3 +30,13 @@ bool AudioPlayerActive() { return false; }
 void AudioPlayerOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 
 void AudioPlayerShutdown() {}
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kAudioPlayerRegistered = AppFeatureRegister(
+    AppFeature{kFeatAudioPlayer, 250, &ScopedTick<AudioPlayerOnTick>, [](AppView*) { return AudioPlayerActive(); }});
+
+}  // namespace

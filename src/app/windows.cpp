@@ -12,7 +12,6 @@
 #include "app/feature_timers.h"
 #include "app/launcher.h"
 #include "app/op_progress.h"
-#include "app/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "commands/command_palette.h"
 #include "commands/command_palette_posix.h"
@@ -62,6 +61,7 @@
 #include "window/status_bar.h"
 #include "window/tabs.h"
 #include "window/tooltip.h"
+#include "window/ui_style.h"
 
 // --- Opening ---
 

@@ -6,12 +6,12 @@
 // activity-spy and status-bar flags; everything else belongs to the operation called.
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "app/windows.h"
 #include "commands/command_args.h"
 #include "commands/command_palette.h"
 #include "commands/commands.h"
 #include "file_list/file_list.h"
+#include "file_list/path_names.h"
 #include "file_list/places.h"
 #include "fs/fs_archive.h"
 #include "fs/fs_sftp.h"
@@ -40,6 +40,7 @@
 #include "window/path_bar.h"
 #include "window/selection.h"
 #include "window/tabs.h"
+#include "window/ui_style.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 // kill or stop and no panels to draw.
 
 #include "commands/run_command.h"
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 
 vorn::El* RenderRunCommandPanels(AppView*, vorn::Ctx*) { return nullptr; }
 vorn::El* RenderRunCommandOutput(AppView*, vorn::Ctx*) { return nullptr; }
@@ -13,3 +15,13 @@ void RunCommandsShutdown() {}
 
 void RunCommandsOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool RunCommandsRunning(AppView*) { return false; }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kRunCommandsRegistered = AppFeatureRegister(
+    AppFeature{kFeatRunCommands, 100, &ScopedTick<RunCommandsOnTick>, &RunCommandsRunning, &RunCommandsFreeView});
+
+}  // namespace

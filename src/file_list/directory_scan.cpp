@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/app_view.h"
+#include "app/feature_timers.h"
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
@@ -572,3 +573,13 @@ bool DirectoryScanTickWanted(AppView* view) {
   AppForEachTab(view, ScanTickLookingUp, &any);
   return any;
 }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kDirectoryScanRegistered =
+    AppFeatureRegister(AppFeature{kFeatDirectoryScan, 200, &ScopedTick<DirectoryScanOnTick>, &DirectoryScanTickWanted});
+
+}  // namespace

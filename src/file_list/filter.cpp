@@ -20,8 +20,8 @@
 #include <ctime>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "base/str_util.h"
+#include "file_list/path_names.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
@@ -30,6 +30,7 @@
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
 #include "window/path_bar.h"
+#include "window/ui_style.h"
 
 namespace {
 

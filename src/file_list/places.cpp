@@ -6,11 +6,11 @@
 
 #include "file_list/places.h"
 
-#include "app/str_util.h"
 #include "commands/command_palette_posix.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
 #include "file_list/home_view_posix.h"
+#include "file_list/path_names.h"
 #include "places/cleaner.h"
 #include "places/connections.h"
 #include "places/env_vars.h"

@@ -3,6 +3,8 @@
 
 #include "places/cleaner.h"
 
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 #include "window/file_list_pane.h"
 
 vorn::El* RenderCleanerDialog(AppView*, vorn::Ctx*) { return nullptr; }
@@ -16,3 +18,13 @@ bool CleanerMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
 
 void CleanerOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool CleanerTickWanted(AppView*) { return false; }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kCleanerRegistered =
+    AppFeatureRegister(AppFeature{kFeatCleaner, 250, &ScopedTick<CleanerOnTick>, &CleanerTickWanted});
+
+}  // namespace

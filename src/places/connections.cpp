@@ -3,6 +3,8 @@
 
 #include "places/connections.h"
 
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 #include "window/file_list_pane.h"
 
 void ConnectionsShutdown() {}
@@ -17,3 +19,17 @@ vorn::El* RenderConnectionsPanel(AppView*, vorn::Ctx*) { return nullptr; }
 bool ConnectionsMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
 
 void ConnectionsOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+
+// --- Registration ---
+
+namespace {
+
+// The list kind of the place's lists: its panel polls while a pane shows one.
+constexpr int kKindConnections = 10;
+
+// The feature's row of the window views' feature table.
+const bool kConnectionsRegistered =
+    AppFeatureRegister(AppFeature{kFeatConnections, 500, &ScopedTick<ConnectionsOnTick>,
+                                  [](AppView* view) { return AppInfoKindShown(view, kKindConnections); }});
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "places/pe_view.h"
 
 #include "app/app_view.h"
+#include "app/feature_timers.h"
 #include "file_list/file_list.h"
 #include "fs/archive_path.h"
 #include "fs/remote_path.h"
@@ -100,3 +101,12 @@ const base::Str* PeRowForList(const FileList* list, int index) {
 // The pages are not built, so no PE view has work for a tick.
 void PeOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool PeTickWanted(AppView*) { return false; }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kPeRegistered = AppFeatureRegister(AppFeature{kFeatPe, 250, &ScopedTick<PeOnTick>, &PeTickWanted});
+
+}  // namespace

@@ -3,6 +3,8 @@
 
 #include "places/processes.h"
 
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 #include "window/file_list_pane.h"
 
 void ProcessesShutdown() {}
@@ -19,3 +21,18 @@ bool ProcessesMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
 void ProcessesOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 float ProcMonitorsH(AppView*) { return 0; }
 vorn::El* RenderProcMonitors(AppView*, vorn::Ctx*) { return nullptr; }
+
+// --- Registration ---
+
+namespace {
+
+// The list kind of the place's lists: its panel polls while a pane shows one.
+constexpr int kKindProcesses = 9;
+
+// The feature's row of the window views' feature table.
+const bool kProcessesRegistered =
+    AppFeatureRegister(AppFeature{kFeatProcesses, 500, &ScopedTick<ProcessesOnTick>, [](AppView* view) {
+                                    return ProcMonitorsH(view) > 0 || AppInfoKindShown(view, kKindProcesses);
+                                  }});
+
+}  // namespace

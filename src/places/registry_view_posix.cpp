@@ -3,6 +3,8 @@
 // or free.
 
 #include "places/registry_view_posix.h"
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 
 bool FileListLoadRegistryPath(FileList*, base::Str) { return false; }
 vorn::El* RenderRegistryEditDialog(AppView*, vorn::Ctx*) { return nullptr; }
@@ -15,3 +17,13 @@ void RegistryEditSelected(AppView*) {}
 
 void RegistrySearchOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool AppRegSearchActive(AppView*) { return false; }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kRegistryRegistered = AppFeatureRegister(
+    AppFeature{kFeatRegistrySearch, 100, &ScopedTick<RegistrySearchOnTick>, &AppRegSearchActive, &RegistryFreeView});
+
+}  // namespace

@@ -4,6 +4,8 @@
 
 #include "places/stock_quotes.h"
 
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 #include "window/file_list_pane.h"
 
 bool FileListLoadStocks(FileList*) { return false; }
@@ -16,3 +18,13 @@ bool AppStocksWanted(AppView*) { return false; }
 // No quotes are fetched yet, so the strip is never shown.
 float StockQuotesH() { return 0; }
 vorn::El* RenderStockQuotes(AppView*, vorn::Ctx*) { return nullptr; }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kStockQuotesRegistered =
+    AppFeatureRegister(AppFeature{kFeatStocks, 1000, &ScopedTick<StockQuotesOnTick>, &AppStocksWanted});
+
+}  // namespace

@@ -4,6 +4,8 @@
 
 #include "places/tailscale.h"
 
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 #include "window/file_list_pane.h"
 
 bool FileListLoadTailscaleDevices(FileList*) { return false; }
@@ -13,3 +15,13 @@ const TailscaleDevice* TailscaleDeviceForRow(AppView*, int) { return nullptr; }
 
 void TailscaleOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool TailscaleTickWanted(AppView*) { return false; }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kTailscaleRegistered =
+    AppFeatureRegister(AppFeature{kFeatTailscale, 500, &ScopedTick<TailscaleOnTick>, &TailscaleTickWanted});
+
+}  // namespace

@@ -4,6 +4,8 @@
 
 #include "places/winget.h"
 
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 #include "window/file_list_pane.h"
 
 bool FileListLoadWinget(FileList*) { return false; }
@@ -14,3 +16,18 @@ bool WingetMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
 
 void WingetOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool WingetOperationPending() { return false; }
+
+// --- Registration ---
+
+namespace {
+
+// The list kind of the place's lists: its panel polls while a pane shows one.
+constexpr int kKindPackages = 11;
+
+// The feature's row of the window views' feature table.
+const bool kWingetRegistered =
+    AppFeatureRegister(AppFeature{kFeatPackages, 250, &ScopedTick<WingetOnTick>, [](AppView* view) {
+                                    return WingetOperationPending() || AppInfoKindShown(view, kKindPackages);
+                                  }});
+
+}  // namespace

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
+#include "app/feature_timers.h"
 #include "terminal/term_emu.h"
 #include "terminal/term_pty_posix.h"
 #include "text_tab/text_editor.h"
@@ -38,6 +38,7 @@
 #include "vorn/theme/theme_state.h"
 #include "window/notifications.h"
 #include "window/tabs.h"
+#include "window/ui_style.h"
 
 std::vector<TerminalView*> gTerminals;
 base::Mutex gTermWakeMu;
@@ -823,3 +824,15 @@ bool TerminalConsumesCmd(CmdId id) {
   if (id == kCmdViewFile || id == kCmdEditFile) return true;
   return !TextTabKeyRunsCmd(id);
 }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kTerminalRegistered = AppFeatureRegister(AppFeature{-1, 0, nullptr, nullptr, nullptr, [](AppTab* tab) {
+                                                                 TerminalFree(tab->terminal);
+                                                                 tab->terminal = nullptr;
+                                                               }});
+
+}  // namespace

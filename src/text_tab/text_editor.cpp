@@ -11,11 +11,12 @@
 
 #include "app/app_view.h"
 #include "app/elevate_posix.h"
-#include "app/str_util.h"
+#include "app/feature_timers.h"
 #include "app/windows.h"
 #include "commands/command_args.h"
 #include "commands/commands.h"
 #include "file_list/file_filter.h"
+#include "file_list/path_names.h"
 #include "file_list/places.h"
 #include "fs/remote_fetch.h"
 #include "fs/remote_path.h"
@@ -1249,3 +1250,16 @@ bool HexTickWanted(AppView* view) {
   HexView* hex = TextActiveHex(view);
   return hex && hex->search;
 }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kTextTabRegistered = AppFeatureRegister(
+    AppFeature{kFeatHexSearch, 100, &ScopedTick<HexViewOnTick>, &HexTickWanted, nullptr, [](AppTab* tab) {
+                 TextTabFree(tab->textEditor);
+                 tab->textEditor = nullptr;
+               }});
+
+}  // namespace

@@ -11,8 +11,8 @@
 #include <new>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "commands/commands.h"
+#include "file_list/path_names.h"
 #include "settings/settings.h"
 #include "text_tab/text_editor.h"
 #include "text_tab/text_editor_actions.h"
@@ -40,6 +40,7 @@
 #include "window/file_list_mouse.h"
 #include "window/file_list_pane.h"
 #include "window/tabs.h"
+#include "window/ui_style.h"
 
 const TextKey kTextKeys[kTextKeyCount] = {
     {2, "F6"},

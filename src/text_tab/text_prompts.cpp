@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "file_list/file_filter.h"
+#include "file_list/path_names.h"
 #include "text_tab/hex_view.h"
 #include "text_tab/text_editor.h"
 #include "text_tab/text_editor_actions.h"

@@ -3,6 +3,8 @@
 // disk-change check never reports a change.
 
 #include "text_tab/text_recovery.h"
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 
 void TextRecoveryRestore(vorn::App*, vorn::Window*) {}
 
@@ -16,3 +18,13 @@ vorn::El* RenderTextDiskBar(AppView*, vorn::Ctx*, TextEditorView*) { return null
 void TextRecoveryEdited(TextEditorView*) {}
 void TextRecoveryDrop(TextEditorView*) {}
 void TextRecoveryShutdown() {}
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kTextRecoveryRegistered = AppFeatureRegister(AppFeature{
+    kFeatTextRecovery, 250, &ScopedTick<TextRecoveryOnTick>, [](AppView*) { return TextRecoveryTickWanted(); }});
+
+}  // namespace

@@ -2,9 +2,21 @@
 // callers right. The dialog never opens yet, so it renders nothing.
 
 #include "tools/authenticator.h"
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 
 void AppOpenAuthenticator(AppView*, vorn::Ctx*) {}
 vorn::El* RenderAuthenticator(AppView*, vorn::Ctx*) { return nullptr; }
 
 void AuthenticatorOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool AuthenticatorShown(AppView*) { return false; }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kAuthenticatorRegistered =
+    AppFeatureRegister(AppFeature{kFeatAuthenticator, 250, &ScopedTick<AuthenticatorOnTick>, &AuthenticatorShown});
+
+}  // namespace

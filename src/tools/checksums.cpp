@@ -11,8 +11,8 @@
 
 #include "app/app_view.h"
 #include "app/feature_timers.h"
-#include "app/str_util.h"
 #include "base/temp_arena_scope.h"
+#include "file_list/path_names.h"
 #include "fs/fs_factory.h"
 #include "fs/remote_path.h"
 #include "vorn/base/arena.h"
@@ -758,3 +758,13 @@ vorn::El* RenderVerifyTool(AppView* view, vorn::Ctx* ctx) {
                             close, base::Str("Esc"), false);
   return AppDialogEl(view, ctx, spec);
 }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kVerifyRegistered =
+    AppFeatureRegister(AppFeature{kFeatVerify, 100, &ScopedTick<VerifyOnTick>, &VerifyTickWanted, &VerifyFreeView});
+
+}  // namespace

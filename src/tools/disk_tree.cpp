@@ -2,6 +2,8 @@
 // its callers right. No tab creates a disk tree yet, so there is none to free.
 
 #include "tools/disk_tree.h"
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 
 void DiskTreeFree(DiskTree*) {}
 bool DiskTreeOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
@@ -11,3 +13,16 @@ vorn::El* RenderDiskTree(AppView*, vorn::Ctx*) { return nullptr; }
 
 void DiskTreeOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool DiskTreeTickWanted(AppView*) { return false; }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kDiskTreeRegistered = AppFeatureRegister(
+    AppFeature{kFeatDiskTree, 200, &ScopedTick<DiskTreeOnTick>, &DiskTreeTickWanted, nullptr, [](AppTab* tab) {
+                 DiskTreeFree(tab->diskTree);
+                 tab->diskTree = nullptr;
+               }});
+
+}  // namespace

@@ -13,8 +13,8 @@
 #include <iterator>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "file_list/file_filter.h"
+#include "file_list/path_names.h"
 #include "fs/fs_archive.h"
 #include "fs/fs_factory.h"
 #include "fs/remote_path.h"
@@ -34,6 +34,7 @@
 #include "vorn/theme/theme_state.h"
 #include "window/caption_bar.h"
 #include "window/selection.h"
+#include "window/ui_style.h"
 
 std::vector<ImageView*> gImageWindows;
 

@@ -2,9 +2,21 @@
 // callers right. The tool never opens yet: it renders nothing and there is nothing to free.
 
 #include "tools/sync.h"
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 
 vorn::El* RenderSyncTool(AppView*, vorn::Ctx*) { return nullptr; }
 void SyncFreeView(AppView*) {}
 
 void SyncOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool SyncTickWanted(AppView*) { return false; }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kSyncRegistered =
+    AppFeatureRegister(AppFeature{kFeatSync, 100, &ScopedTick<SyncOnTick>, &SyncTickWanted, &SyncFreeView});
+
+}  // namespace

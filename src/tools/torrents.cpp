@@ -3,6 +3,8 @@
 // is never shown.
 
 #include "tools/torrents.h"
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 
 void TorrentsRestorePending() {}
 void TorrentsShutdown() {}
@@ -11,3 +13,13 @@ vorn::El* RenderTorrents(AppView*, vorn::Ctx*) { return nullptr; }
 void TorrentsOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 int TorrentEngineCount() { return 0; }
 float TorrentRowsH() { return 0; }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kTorrentsRegistered = AppFeatureRegister(
+    AppFeature{kFeatTorrents, 500, &ScopedTick<TorrentsOnTick>, [](AppView*) { return TorrentEngineCount() > 0; }});
+
+}  // namespace

@@ -15,8 +15,8 @@
 #include <cstring>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "base/temp_arena_scope.h"
+#include "file_list/path_names.h"
 #include "settings/settings.h"
 #include "text_tab/text_editor.h"
 #include "tools/checksums.h"

@@ -23,7 +23,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/str_util.h"
 #include "tools/update_check.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/platform.h"

@@ -3,6 +3,8 @@
 // their callers expect of this platform.
 
 #include "transfer/drag_drop_posix.h"
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 
 bool AppDragDropInit() { return true; }
 void AppDragDropFree() {}
@@ -10,3 +12,14 @@ bool AppRegisterFileDropTarget(AppView*, vorn::Window*) { return true; }
 void AppUnregisterFileDropTarget(AppView*) {}
 
 void FileDragRefreshOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kFileDropRegistered = AppFeatureRegister(
+    AppFeature{kFeatDragRefresh, 250, &ScopedTick<FileDragRefreshOnTick>,
+               [](AppView* view) { return view->dragRefreshPending > 0; }, &AppUnregisterFileDropTarget});
+
+}  // namespace

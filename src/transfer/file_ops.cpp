@@ -11,12 +11,12 @@
 
 #include "app/app_view.h"
 #include "app/feature_timers.h"
-#include "app/str_util.h"
 #include "base/file.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
+#include "file_list/path_names.h"
 #include "fs/archive_path.h"
 #include "fs/archive_writer.h"
 #include "fs/remote_path.h"

@@ -12,9 +12,10 @@
 #include <new>
 
 #include "app/app_view.h"
+#include "app/feature_timers.h"
 #include "app/power_posix.h"
-#include "app/str_util.h"
 #include "base/time_util.h"
+#include "file_list/path_names.h"
 #include "fs/archive_path.h"
 #include "fs/archive_writer.h"
 #include "transfer/local_files.h"
@@ -457,3 +458,14 @@ void SourceStatCacheFree(SourceStatCache* cache) {
   base::StrFree(cache->parent);
   cache->parent = base::Str();
 }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kFileTransferRegistered =
+    AppFeatureRegister(AppFeature{kFeatTransfers, 100, &ScopedTick<FileTransferOnTick>,
+                                  [](AppView* view) { return view->transfers.len > 0; }, &FileTransferFreeView});
+
+}  // namespace

@@ -15,11 +15,11 @@
 #include <atomic>
 #include <new>
 
-#include "app/str_util.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "base/threads.h"
 #include "file_list/file_list.h"
+#include "file_list/path_names.h"
 #include "fs/fs_factory.h"
 #include "fs/remote_path.h"
 #include "transfer/file_transfer.h"

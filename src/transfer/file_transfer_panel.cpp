@@ -7,7 +7,7 @@
 #include <stdio.h>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
+#include "base/time_format.h"
 #include "file_list/file_filter.h"
 #include "transfer/file_transfer.h"
 #include "vorn/base/arena.h"

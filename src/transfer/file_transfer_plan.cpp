@@ -11,9 +11,9 @@
 #include <errno.h>
 #include <stdlib.h>
 
-#include "app/str_util.h"
 #include "base/file.h"
 #include "base/str_util.h"
+#include "file_list/path_names.h"
 #include "fs/file_system.h"
 #include "fs/fs_factory.h"
 #include "fs/remote_path.h"

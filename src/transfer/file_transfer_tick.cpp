@@ -8,9 +8,9 @@
 
 #include "app/app_view.h"
 #include "app/power_posix.h"
-#include "app/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "file_list/file_filter.h"
+#include "file_list/path_names.h"
 #include "transfer/file_transfer.h"
 #include "vorn/base/fmt.h"
 #include "vorn/runtime/app.h"

@@ -14,8 +14,9 @@
 #include "app/about.h"
 #include "app/app_view.h"
 #include "app/op_progress.h"
-#include "app/str_util.h"
+#include "base/time_format.h"
 #include "commands/commands.h"
+#include "file_list/path_names.h"
 #include "settings/embedded_assets.h"
 #include "settings/settings.h"
 #include "tools/authenticator.h"
@@ -37,6 +38,7 @@
 #include "window/quick_access.h"
 #include "window/tabs.h"
 #include "window/tooltip.h"
+#include "window/ui_style.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "window/dialog.h"
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "base/str_util.h"
 #include "vorn/component/builder.h"
 #include "vorn/component/button.h"
@@ -21,6 +20,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/ui_style.h"
 
 namespace {
 

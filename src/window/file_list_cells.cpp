@@ -17,12 +17,13 @@
 #include <time.h>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "base/str_util.h"
+#include "base/time_format.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_icons_posix.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
+#include "file_list/path_names.h"
 #include "file_list/places.h"
 #include "fs/remote_path.h"
 #include "places/pe_view.h"
@@ -36,6 +37,7 @@
 #include "vorn/theme/theme_state.h"
 #include "window/file_list_view.h"
 #include "window/status_bar.h"
+#include "window/ui_style.h"
 
 float gInstalledColW[2];
 float gStartupColW[2];

@@ -17,7 +17,6 @@
 
 #include "app/app_view.h"
 #include "app/launcher.h"
-#include "app/str_util.h"
 #include "base/time_util.h"
 #include "commands/command_palette.h"
 #include "commands/commands.h"
@@ -45,6 +44,7 @@
 #include "window/selection.h"
 #include "window/status_bar.h"
 #include "window/tabs.h"
+#include "window/ui_style.h"
 
 namespace {
 

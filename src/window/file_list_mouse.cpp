@@ -15,7 +15,6 @@
 #include <math.h>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "commands/command_palette.h"
 #include "commands/run_command.h"
 #include "file_list/file_list.h"
@@ -38,6 +37,7 @@
 #include "window/selection.h"
 #include "window/status_bar.h"
 #include "window/tabs.h"
+#include "window/ui_style.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
 #include "file_list/places.h"
@@ -32,6 +31,7 @@
 #include "window/file_list_mouse.h"
 #include "window/status_bar.h"
 #include "window/tabs.h"
+#include "window/ui_style.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/app_view.h"
+#include "app/feature_timers.h"
 #include "base/str_util.h"
 #include "file_list/file_filter.h"
 #include "settings/embedded_assets.h"
@@ -270,3 +271,14 @@ vorn::El* RenderNotifications(AppView* view, vorn::Ctx* ctx) {
   for (int i = 0; i < (int)view->notifications.size(); i++) column->Child(NotifBarEl(view, ctx, t, dark, i));
   return column;
 }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kNotificationsRegistered =
+    AppFeatureRegister(AppFeature{kFeatNotifications, 100, &ScopedTick<NotificationsOnTick>,
+                                  [](AppView* view) { return !view->notifications.empty(); }, &NotificationsFreeView});
+
+}  // namespace

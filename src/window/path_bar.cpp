@@ -5,12 +5,12 @@
 #include <cctype>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "commands/command_palette.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
 #include "file_list/filter.h"
 #include "file_list/home_view_posix.h"
+#include "file_list/path_names.h"
 #include "file_list/places.h"
 #include "fs/archive_path.h"
 #include "fs/fs_archive.h"
@@ -35,6 +35,7 @@
 #include "window/notifications.h"
 #include "window/selection.h"
 #include "window/tooltip.h"
+#include "window/ui_style.h"
 
 namespace {
 

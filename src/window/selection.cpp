@@ -5,8 +5,9 @@
 #include "window/selection.h"
 
 #include "app/app_view.h"
-#include "app/str_util.h"
+#include "app/feature_timers.h"
 #include "file_list/file_list.h"
+#include "file_list/path_names.h"
 #include "settings/settings.h"
 
 // Nothing restores a saved selection yet (no reload asks for one), so there is nothing to keep.
@@ -71,3 +72,12 @@ base::Str AppSingleSelectedFilePathTemp(AppView* view) {
   if (!FileRowIsItem(row) || row->isDir) return base::Str();
   return FileRowPathTemp(&view->list, i);
 }
+
+// --- Registration ---
+
+namespace {
+
+// The feature's row of the window views' feature table.
+const bool kSelectionRegistered = AppFeatureRegister(AppFeature{-1, 0, nullptr, nullptr, &SelectionFreeView});
+
+}  // namespace

@@ -4,10 +4,10 @@
 
 #include "app/activity_spy.h"
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "commands/commands.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
+#include "file_list/path_names.h"
 #include "file_list/places.h"
 #include "fs/remote_fetch.h"
 #include "places/processes.h"
@@ -31,6 +31,7 @@
 #include "window/tabs.h"
 #include "window/tips.h"
 #include "window/tooltip.h"
+#include "window/ui_style.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 
 #include "app/app_view.h"
 #include "app/feature_timers.h"
-#include "app/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
 #include "file_list/filter.h"
 #include "file_list/home_view_posix.h"
+#include "file_list/path_names.h"
 #include "file_list/places.h"
 #include "places/cleaner.h"
 #include "places/connections.h"
@@ -51,6 +51,7 @@
 #include "window/file_list_view.h"
 #include "window/path_bar.h"
 #include "window/tooltip.h"
+#include "window/ui_style.h"
 
 namespace {
 

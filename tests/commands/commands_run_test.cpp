@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "app/windows.h"
 #include "commands/command_args.h"
 #include "commands/commands.h"
+#include "file_list/path_names.h"
 #include "file_list/places.h"
 #include "headless_frame.h"
 #include "settings_test_util.h"
@@ -26,6 +26,7 @@
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/tabs.h"
+#include "window/ui_style.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "build_view.h"
 #include "file_list/file_list.h"
 #include "file_list_fixture.h"
@@ -24,6 +23,7 @@
 #include "window/file_list_pane.h"
 #include "window/file_list_view.h"
 #include "window/tabs.h"
+#include "window/ui_style.h"
 
 namespace {
 

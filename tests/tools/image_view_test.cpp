@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "app/windows.h"
 #include "commands/commands.h"
 #include "el_tree.h"
 #include "file_list/file_list.h"
+#include "file_list/path_names.h"
 #include "fs/archive_index.h"
 #include "image_view_test_util.h"
 #include "settings/settings.h"

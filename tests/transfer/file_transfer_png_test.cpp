@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/str_util.h"
 #include "dock_window.h"
 #include "file_list_fixture.h"
 #include "file_transfer_records.h"

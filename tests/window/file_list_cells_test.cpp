@@ -13,15 +13,16 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
+#include "file_list/path_names.h"
 #include "settings/embedded_assets.h"
 #include "settings_test_util.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
+#include "window/ui_style.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "app/windows.h"
 #include "commands/commands.h"
 #include "file_list/file_list.h"
@@ -27,6 +26,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "window/file_list_pane.h"
+#include "window/ui_style.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
 #include "file_list_pane_host.h"

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "base/str_util.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
 #include "file_list/filter.h"
 #include "file_list/home_view_posix.h"
+#include "file_list/path_names.h"
 #include "fs/archive_path.h"
 #include "fs/remote_fetch.h"
 #include "settings_test_util.h"

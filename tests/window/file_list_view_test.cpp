@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "build_view.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
@@ -40,6 +39,7 @@
 #include "window/file_list_pane.h"
 #include "window/status_bar.h"
 #include "window/tabs.h"
+#include "window/ui_style.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "app/windows.h"
 #include "bar_view_test.h"
 #include "commands/commands.h"

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "app/windows.h"
 #include "bar_view_test.h"
 #include "base/str_util.h"
 #include "el_tree.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
+#include "file_list/path_names.h"
 #include "headless_frame.h"
 #include "settings_test_util.h"
 #include "text_tab/text_editor.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "app/windows.h"
+#include "file_list/path_names.h"
 #include "settings_test_util.h"
 #include "vorn/text/input_state.h"
 #include "window/file_list_pane.h"

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/str_util.h"
 #include "dock_window.h"
 #include "el_tree.h"
 #include "file_list_fixture.h"

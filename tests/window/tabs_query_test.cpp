@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "directory_scan_test_util.h"
 #include "file_list/directory_scan.h"
 #include "file_list/filter.h"
+#include "file_list/path_names.h"
 #include "settings_test_util.h"
 #include "vorn/text/input_state.h"
 #include "window/file_list_pane.h"

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "app/windows.h"
 #include "dock_window.h"
+#include "file_list/path_names.h"
 #include "headless_frame.h"
 #include "settings_test_util.h"
 #include "vorn/component/popup_menu.h"

@@ -1,8 +1,6 @@
 #pragma once
-// The file manager's flat helpers: owned-string replacement, names and their comparison rules,
-// path and file-name pieces, "reg://" locations, file-list rows as paths, the UI font size and
-// row height kept in the settings, text measurement in the UI font, the scaffolding of every
-// in-window modal, and joined lines on the clipboard.
+// Owned-string replacement, names and their comparison rules, path and file-name pieces,
+// "reg://" locations, and file-list rows as paths and size texts.
 //
 // Where results live: a name ending in Temp returns a NUL-terminated string in the calling
 // thread's temp arena (valid until that arena is rewound: each frame on the main thread, each
@@ -15,22 +13,10 @@
 
 #include "base/file.h"
 #include "base/temp_arena_scope.h"
-#include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
-#include "vorn/editor_view/editor_style.h"
-#include "vorn/runtime/app.h"
 
 struct FileList;
-struct tm;
-
-namespace vorn {
-struct Ctx;
-struct El;
-struct PaintCtx;
-struct Theme;
-struct Window;
-}  // namespace vorn
 
 // --- Ownership ---
 // Frees the heap string *dst holds and stores a heap copy of value (empty for length 0 or less).
@@ -85,37 +71,3 @@ base::Str FileSizeTemp(u64 bytes);
 // Loads the path (a file loads its folder); on success *selectName is the name to select (temp,
 // possibly zero-length). On failure *selectName is left alone.
 bool FileListLoadPathSelect(FileList* list, base::Str path, base::Str* selectName);
-
-// --- Dates and times ---
-// Layouts are written as the reference moment Monday, January 2, 2006, 15:04:05 would look:
-// "2006-01-02 15:04" prints year, month, day, hour and minute. At each layout position the first
-// token the layout continues with is replaced (longer tokens first: "January" before "Jan",
-// "2006" before "2", "_2" before "2"); any other byte is copied. Names are English. The null Str
-// for a null time or when temp memory runs out; an empty layout gives an empty, non-null string.
-base::Str FormatGoTimeTemp(base::Str layout, const tm* time);
-base::Str FormatGoTimeNowTemp(base::Str layout);  // the wall clock in local time
-// A file time (100 ns ticks since 1601-01-01) in local time; anything less than a second after
-// the Unix epoch shows the epoch.
-base::Str FormatGoFileTimeTemp(base::Str layout, u64 fileTime);
-
-// --- UI metrics and style ---
-constexpr int kUiFontDefault = 13;
-constexpr int kUiFontMin = 10;
-constexpr int kUiFontMax = 16;
-int UiFont();  // points
-int UiRowH();  // file-list row height in points
-// Stores UiFont() + delta when it lies within 10..16 and refreshes every window; else nothing.
-void AppChangeUiFont(vorn::App* app, int delta);
-void AppResetUiFont(vorn::App* app);  // back to 13 points, every window refreshed
-u8 UiFontFamily();                    // 0: the system UI font
-base::SizeF UiMeasureText(vorn::PaintCtx* pc, base::Str text, float size, bool bold);
-vorn::InputEditorStyle AppInputStyle(const vorn::Theme& theme, float fontSize);
-// A column of that width and maximum height in the popover look that keeps presses to itself.
-vorn::El* AppModalPanel(vorn::Ctx* ctx, float width, float maxHeight);
-// The full-window scrim that centres panel (shadowed when given) and calls onPress when pressed.
-vorn::El* AppModalScrim(vorn::Ctx* ctx, vorn::El* panel, vorn::Listener onPress);
-
-// --- Clipboard ---
-// Joins the items with CR LF (each in '"' when quote) onto the window's clipboard; false when
-// there is no window or nothing to join.
-bool ClipboardSetJoinedLines(vorn::Window* window, const base::Str* items, int count, bool quote);
