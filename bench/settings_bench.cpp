@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/app_data.h"
 #include "base/file.h"
 #include "base/str_util.h"
+#include "settings/app_data.h"
 #include "settings/secret_store.h"
 #include "settings/settings.h"
 

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/app_data.h"
 #include "app/startup.h"
 #include "fs/data_root.h"
+#include "settings/app_data.h"
 #include "settings/secret_store.h"
 #include "settings/settings.h"
 #include "test_files.h"

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// The feature table comes with the view: it is how the features below the window view attach
+// to it (their registrars) and how they ask for their timers, so this header is the one the
+// lower folders include of src/app.
+#include "app/feature_timers.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
@@ -443,3 +447,13 @@ vorn::Window* AppCompactHotkeyWindow();
 void AppFreeClosedTextTabs();
 AppView* AppFindTextTab(const TextEditorView* editor, int* pane, int* tab);
 void AppWakeOpProgress();
+
+// --- Windows the features open (defined with the windows) ---
+
+// Every file-manager window's title; while a text tab is active the window shows its file instead.
+inline constexpr const char* kFmWindowTitle = "Morvane File Manager";
+
+// A new window beside the view's, showing its current folder.
+void AppOpenNewWindow(AppView* view, vorn::Ctx* ctx);
+// A new text window whose only tab is the given text tab (owned from here on).
+vorn::Window* AppOpenTextWindow(vorn::App* app, AppTab* tab, int width, int height);

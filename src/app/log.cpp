@@ -14,10 +14,10 @@
 #include <cerrno>
 #include <mutex>
 
-#include "app/app_data.h"
 #include "app/crash_handler.h"
 #include "base/file.h"
 #include "base/temp_arena_scope.h"
+#include "settings/app_data.h"
 
 namespace {
 

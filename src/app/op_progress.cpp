@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "app/app_view.h"
-#include "app/power_posix.h"
+#include "transfer/power_posix.h"
 
 namespace {
 std::atomic<i64> gOpsInProgress{0};

@@ -9,6 +9,7 @@
 //   close ── FmWindowShouldClose ── TextTabsShouldClose? ── heir ── ClosedViewReleaseWork
 //   ClosedViewsOnTick (every window, 1 s) ── drop views whose window is gone
 
+#include "app/app_view.h"
 #include "app/command_line.h"
 #include "vorn/base/str.h"
 #include "vorn/runtime/app.h"
@@ -24,8 +25,7 @@ struct KeyEvent;
 struct AppView;
 struct AppTab;
 
-// Every file-manager window's title, and the content size of a window nothing else sizes.
-inline constexpr const char* kFmWindowTitle = "Morvane File Manager";
+// The content size of a window nothing else sizes (the title, kFmWindowTitle, is the view's).
 constexpr int kFmWindowWidth = 800;
 constexpr int kFmWindowHeight = 600;
 
@@ -34,13 +34,10 @@ constexpr int kFmWindowHeight = 600;
 void InitView(AppView* view);
 // Opens the window of an initialised view entity; null when the window cannot be made.
 vorn::Window* OpenViewWindow(vorn::App* app, vorn::EntityId entity, int width, int height);
-void AppOpenNewWindow(AppView* view, vorn::Ctx* ctx);
 // A new window at the source's location with its sort and its cursor row; not activated.
 vorn::Window* OpenNewWindowFromView(AppView* source, vorn::App* app, vorn::Window* window);
 // A new window whose only tab is the given tab (owned from here on; a null application frees it).
 vorn::Window* AppOpenWindowWithTab(vorn::App* app, vorn::Window* window, AppTab* tab);
-// A new text window whose only tab is the given text tab (owned from here on).
-vorn::Window* AppOpenTextWindow(vorn::App* app, AppTab* tab, int width, int height);
 // Initialises a new view entity, shows the places in its panes and opens its window with the
 // size of the first file window (else the first text window, else 800 by 600), in front.
 void OpenWindow(vorn::App* app, vorn::EntityId entity, const PlaceArgList& places, bool noStartPath);

@@ -6,7 +6,6 @@
 // activity-spy and status-bar flags; everything else belongs to the operation called.
 
 #include "app/app_view.h"
-#include "app/windows.h"
 #include "commands/command_args.h"
 #include "commands/command_palette.h"
 #include "commands/commands.h"

@@ -4,7 +4,6 @@
 
 #include "commands/run_command.h"
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 
 vorn::El* RenderRunCommandPanels(AppView*, vorn::Ctx*) { return nullptr; }
 vorn::El* RenderRunCommandOutput(AppView*, vorn::Ctx*) { return nullptr; }

@@ -3,7 +3,7 @@
 
 #include "file_list/dir_watch_posix.h"
 
-#include "file_list/dir_poll.h"
+#include "fs/dir_poll.h"
 
 void DirWatchOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"

@@ -16,10 +16,10 @@
 #include <cstdlib>
 
 #include "app/app_view.h"
+#include "base/file_list_block.h"
 #include "base/str_util.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
-#include "file_list/file_list_block.h"
 #include "file_list/path_names.h"
 #include "places/connections.h"
 #include "places/pe_view.h"

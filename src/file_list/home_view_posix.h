@@ -5,6 +5,7 @@
 // case-sensitive).
 #pragma once
 
+#include "settings/finder_favorites_posix.h"
 #include "vorn/base/str.h"
 #include "vorn/base/vec.h"
 
@@ -32,21 +33,3 @@ void HomeViewRowsTemp(base::Vec<HomeRow>* out);
 // Rebuilds the list as the home view from HomeViewRowsTemp; false for a null list or when rows
 // cannot be allocated. Defined with the file list's rows.
 bool FileListLoadHome(FileList* list);
-
-// The bookmarks file's path in the temp arena; empty when neither variable gives one.
-base::Str BookmarksFilePathTemp();
-
-// Calls visit(path, label, ctx) for every bookmark of a local folder, in the file's order,
-// until visit returns false. Paths are normalised (the raw path when that gives nothing);
-// label is the bookmark's own label, empty when it has none. Both are temp strings.
-typedef bool (*FinderVisitFn)(base::Str path, base::Str label, void* ctx);
-void VisitFinderFavorites(FinderVisitFn visit, void* ctx);
-
-bool ExplorerFavoriteContains(base::Str path);
-// Removes the first bookmark of the path, rewriting the file through a temporary name and a
-// rename; true when one was removed.
-bool ExplorerFavoriteRemove(base::Str path);
-// The bookmarks are read afresh at every use: nothing to set up, refresh or release.
-void ExplorerFavoritesInit();
-void ExplorerFavoritesInvalidate();
-void ExplorerFavoritesFree();

@@ -4,7 +4,6 @@
 #include "places/cleaner.h"
 
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "window/file_list_pane.h"
 
 vorn::El* RenderCleanerDialog(AppView*, vorn::Ctx*) { return nullptr; }

@@ -5,7 +5,6 @@
 #include "places/pe_view.h"
 
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "file_list/file_list.h"
 #include "fs/archive_path.h"
 #include "fs/remote_path.h"

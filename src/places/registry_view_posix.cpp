@@ -4,7 +4,6 @@
 
 #include "places/registry_view_posix.h"
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 
 bool FileListLoadRegistryPath(FileList*, base::Str) { return false; }
 vorn::El* RenderRegistryEditDialog(AppView*, vorn::Ctx*) { return nullptr; }

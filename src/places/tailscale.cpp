@@ -5,7 +5,6 @@
 #include "places/tailscale.h"
 
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "window/file_list_pane.h"
 
 bool FileListLoadTailscaleDevices(FileList*) { return false; }

@@ -5,7 +5,6 @@
 #include "places/winget.h"
 
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "window/file_list_pane.h"
 
 bool FileListLoadWinget(FileList*) { return false; }

@@ -3,7 +3,6 @@
 
 #include "remote/putio_dialog.h"
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 
 vorn::El* RenderPutioDialog(AppView*, vorn::Ctx*) { return nullptr; }
 void PutioDialogFreeView(AppView*) {}

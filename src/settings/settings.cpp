@@ -11,13 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/app_data.h"
-#include "app/startup.h"
 #include "base/file.h"
 #include "base/private_file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
-#include "file_list/home_view_posix.h"
+#include "settings/app_data.h"
+#include "settings/finder_favorites_posix.h"
 #include "settings/settings_internal.h"
 
 Settings* gSettings;

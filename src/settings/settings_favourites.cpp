@@ -2,13 +2,13 @@
 // lists of the settings record. Locations are kept in stored form so they follow a store by
 // its Id; gFavoritePaths mirrors Favorites as paths (null where a store no longer exists).
 // Local favourites compare exactly: Linux file systems are case-sensitive.
-#include "app/power_posix.h"
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
-#include "file_list/home_view_posix.h"
 #include "fs/remote_path.h"
+#include "settings/finder_favorites_posix.h"
 #include "settings/settings.h"
+#include "transfer/power_posix.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include <string>
 
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "terminal/term_emu.h"
 #include "terminal/term_pty_posix.h"
 #include "text_tab/text_editor.h"

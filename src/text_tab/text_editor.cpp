@@ -10,9 +10,6 @@
 #include <string>
 
 #include "app/app_view.h"
-#include "app/elevate_posix.h"
-#include "app/feature_timers.h"
-#include "app/windows.h"
 #include "commands/command_args.h"
 #include "commands/commands.h"
 #include "file_list/file_filter.h"
@@ -21,6 +18,7 @@
 #include "fs/remote_fetch.h"
 #include "fs/remote_path.h"
 #include "settings/settings.h"
+#include "text_tab/elevate_posix.h"
 #include "text_tab/hex_view.h"
 #include "text_tab/text_menu.h"
 #include "text_tab/text_recovery.h"

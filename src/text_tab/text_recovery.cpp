@@ -4,7 +4,6 @@
 
 #include "text_tab/text_recovery.h"
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 
 void TextRecoveryRestore(vorn::App*, vorn::Window*) {}
 

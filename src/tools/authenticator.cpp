@@ -3,7 +3,6 @@
 
 #include "tools/authenticator.h"
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 
 void AppOpenAuthenticator(AppView*, vorn::Ctx*) {}
 vorn::El* RenderAuthenticator(AppView*, vorn::Ctx*) { return nullptr; }

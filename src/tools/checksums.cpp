@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "base/temp_arena_scope.h"
 #include "file_list/path_names.h"
 #include "fs/fs_factory.h"

@@ -3,7 +3,6 @@
 
 #include "tools/disk_tree.h"
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 
 void DiskTreeFree(DiskTree*) {}
 bool DiskTreeOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }

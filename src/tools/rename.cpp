@@ -3,7 +3,6 @@
 
 #include "tools/rename.h"
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 
 vorn::El* RenderRenameTool(AppView*, vorn::Ctx*) { return nullptr; }
 void RenameFreeView(AppView*) {}

@@ -3,7 +3,6 @@
 
 #include "tools/sync.h"
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 
 vorn::El* RenderSyncTool(AppView*, vorn::Ctx*) { return nullptr; }
 void SyncFreeView(AppView*) {}

@@ -4,7 +4,6 @@
 
 #include "tools/torrents.h"
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 
 void TorrentsRestorePending() {}
 void TorrentsShutdown() {}

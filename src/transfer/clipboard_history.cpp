@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 
-#include "app/app_data.h"
 #include "base/append_store.h"
 #include "base/file.h"
 #include "base/str_util.h"
@@ -14,6 +13,7 @@
 #include "base/time_util.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
+#include "settings/app_data.h"
 #include "transfer/clipboard_probes.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/vec.h"

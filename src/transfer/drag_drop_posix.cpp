@@ -4,7 +4,6 @@
 
 #include "transfer/drag_drop_posix.h"
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 
 bool AppDragDropInit() { return true; }
 void AppDragDropFree() {}

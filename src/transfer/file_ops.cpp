@@ -10,7 +10,6 @@
 #include <string.h>
 
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "base/file.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"

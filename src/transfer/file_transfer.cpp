@@ -12,13 +12,12 @@
 #include <new>
 
 #include "app/app_view.h"
-#include "app/feature_timers.h"
-#include "app/power_posix.h"
 #include "base/time_util.h"
 #include "file_list/path_names.h"
 #include "fs/archive_path.h"
 #include "fs/archive_writer.h"
 #include "transfer/local_files.h"
+#include "transfer/power_posix.h"
 #include "window/selection.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <stdlib.h>
 
 #include "app/app_view.h"
-#include "app/power_posix.h"
 #include "base/temp_arena_scope.h"
 #include "file_list/file_filter.h"
 #include "file_list/path_names.h"
 #include "transfer/file_transfer.h"
+#include "transfer/power_posix.h"
 #include "vorn/base/fmt.h"
 #include "vorn/runtime/app.h"
 #include "window/file_list_pane.h"

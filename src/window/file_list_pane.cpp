@@ -10,7 +10,6 @@
 #include <string.h>
 
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "base/str_util.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "base/str_util.h"
 #include "file_list/file_filter.h"
 #include "settings/embedded_assets.h"

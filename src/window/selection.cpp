@@ -5,7 +5,6 @@
 #include "window/selection.h"
 
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
 #include "settings/settings.h"

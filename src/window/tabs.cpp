@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
 #include "file_list/directory_scan.h"

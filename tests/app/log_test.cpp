@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <string>
 
-#include "app/app_data.h"
+#include "settings/app_data.h"
 
 namespace {
 

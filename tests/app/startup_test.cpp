@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_data.h"
 #include "app/app_view.h"
+#include "settings/app_data.h"
 #include "test_files.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/theme/theme_registry.h"

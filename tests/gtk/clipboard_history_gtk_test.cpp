@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_data.h"
 #include "clipboard_history_labels.h"
+#include "settings/app_data.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "transfer/clipboard_history.h"

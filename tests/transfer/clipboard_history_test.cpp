@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_data.h"
 #include "clipboard_history_labels.h"
 #include "file_list/file_list.h"
+#include "settings/app_data.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "transfer/clipboard_probes.h"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/power_posix.h"
 #include "file_transfer_records.h"
 #include "listed_view.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "transfer/file_transfer.h"
+#include "transfer/power_posix.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/component/component_test.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "file_list/dir_poll.h"
+#include "fs/dir_poll.h"
 #include "test_files.h"
 #include "vorn/base/exec.h"
 

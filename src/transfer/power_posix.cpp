@@ -1,9 +1,8 @@
 // Power, taskbar, jump list and audio playback on Linux: none of these desktop services is
 // offered, so transfers never hold the machine awake, nothing shows taskbar progress, there is
 // no jump list, and the preview plays no audio.
-#include "app/power_posix.h"
+#include "transfer/power_posix.h"
 #include "app/app_view.h"
-#include "app/feature_timers.h"
 
 void PowerTransfersChanged(int) {}
 

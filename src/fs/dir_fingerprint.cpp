@@ -1,7 +1,7 @@
 // DirFingerprint: an order-free hash of a folder's entries (name, size, modification time),
 // read on a poll thread. The folder is opened close-on-exec, so a program started meanwhile
 // does not inherit it, and entries are examined relative to it, never by joined paths.
-#include "file_list/dir_fingerprint.h"
+#include "fs/dir_fingerprint.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "file_list/dir_poll.h"
+#include "fs/dir_poll.h"
 #include "vorn/base/platform.h"
 
 namespace {

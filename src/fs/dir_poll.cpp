@@ -1,12 +1,12 @@
 // Directory polling: one entry per polled folder, fingerprinted on a detached thread. Invariants
 // under gDirPollMu: at most one poll thread owns an entry (running); an entry is either in
 // gDirPolls or, forgotten while its poll ran, owned by that thread alone, which frees it.
-#include "file_list/dir_poll.h"
+#include "fs/dir_poll.h"
 
 #include <stdlib.h>
 
 #include "base/str_util.h"
-#include "file_list/dir_fingerprint.h"
+#include "fs/dir_fingerprint.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/hash.h"
 #include "vorn/base/kit_clock.h"

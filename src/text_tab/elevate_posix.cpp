@@ -1,6 +1,6 @@
 // Elevation on Linux: none. A file the user may not change is reported by the operation that
 // failed; the program never restarts itself with other rights.
-#include "app/elevate_posix.h"
+#include "text_tab/elevate_posix.h"
 
 bool AppCanRelaunchElevated() { return false; }
 

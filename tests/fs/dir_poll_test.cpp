@@ -1,7 +1,7 @@
 // Directory polling on the pinned kit clock: the baseline poll, one report per change, the
 // 3-second spacing, forgetting a folder while its poll runs, shut-down, a refused thread, and
 // the fingerprint's entry hash (a same-size rewrite within one second, order independence).
-#include "file_list/dir_poll.h"
+#include "fs/dir_poll.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "file_list/dir_fingerprint.h"
+#include "fs/dir_fingerprint.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "vorn/base/kit_clock.h"

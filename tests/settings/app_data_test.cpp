@@ -1,6 +1,6 @@
 // The application-data folder: the "-data-dir=" override, then $XDG_DATA_HOME (absolute only),
 // then ~/.local/share, and nothing without HOME.
-#include "app/app_data.h"
+#include "settings/app_data.h"
 #include "test_str.h"
 
 #include <gtest/gtest.h>

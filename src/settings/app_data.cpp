@@ -1,6 +1,6 @@
 // Where the program keeps its files. A relative $XDG_DATA_HOME is ignored, as the XDG base
 // directory rules require: it would put the data wherever the program happened to start.
-#include "app/app_data.h"
+#include "settings/app_data.h"
 
 #include <cstdlib>
 #include <cstring>

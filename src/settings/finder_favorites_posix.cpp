@@ -6,7 +6,7 @@
 #include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
-#include "file_list/home_view_posix.h"
+#include "settings/finder_favorites_posix.h"
 
 namespace {
 
