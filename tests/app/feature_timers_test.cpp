@@ -1,6 +1,7 @@
-// Feature timers of file-manager windows on the headless test platform (pinned clock): which
-// feature is wanted under which state, a transfer's timer starting at the next fixed tick and
-// stopping after the transfer's last tick, and views without a window or entity starting none.
+// Feature timers of file-manager windows on the headless test platform (pinned clock): the
+// feature table the features register in (every timer has its row, bad rows are refused, the
+// rows free their part of a view or a tab), which feature is wanted under which state, a transfer's timer starting at
+// the next fixed tick and stopping after the transfer's last tick, and views without a window or entity starting none.
 #include "app/feature_timers.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,31 @@ TEST_F(FeatureTimersTest, AViewWithoutAWindowStartsNoTimerUntilItsWindowOpens) {
   AppSyncFeatureTimers(plain.get());
   EXPECT_TRUE(Running(plain.get()).empty());
   AppSyncFeatureTimers(nullptr);
+}
+
+void FeatureTableNoTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
+
+// Every feature timer has the row its feature registered; a row for a timer outside the table,
+// for a timer already taken or without a tick or period is refused; a row that is taken is asked
+// to free its part of every view and tab destroyed afterwards.
+TEST(FeatureTable, RowsAreRegisteredOnceAndFreeTheirPartOfViewsAndTabs) {
+  for (int i = 0; i < kAppFeatureTimers; i++) EXPECT_GT(FeatPeriodMs(i), 0) << "timer " << i;
+  AppTickFn tick = &ScopedTick<FeatureTableNoTick>;
+  EXPECT_FALSE(AppFeatureRegister(AppFeature{kAppFeatureTimers, 100, tick}));
+  EXPECT_FALSE(AppFeatureRegister(AppFeature{-2, 100, tick}));
+  EXPECT_FALSE(AppFeatureRegister(AppFeature{kFeatTransfers, 100, tick})) << "taken by the transfers";
+  EXPECT_EQ(FeatPeriodMs(kFeatTransfers), 100);
+  static int viewsFreed = 0, tabsFreed = 0;
+  AppFeature counting;
+  counting.freeView = [](AppView*) { viewsFreed++; };
+  counting.freeTab = [](AppTab*) { tabsFreed++; };
+  ASSERT_TRUE(AppFeatureRegister(counting));
+  { AppTab tab; }
+  EXPECT_EQ(tabsFreed, 1);
+  EXPECT_EQ(viewsFreed, 0);
+  { AppView view; }
+  EXPECT_EQ(viewsFreed, 1);
+  EXPECT_EQ(tabsFreed, 2) << "the view is its own head tab";
 }
 
 }  // namespace
