@@ -84,6 +84,11 @@ void* WindowKeyedState(Window* w, u32 key, void* candidate, DropFn drop) {
   return candidate;
 }
 
+void* WindowKeyedStateFind(Window* w, u32 key) {
+  KeyedEntry* e = w ? FindKeyed(w, key) : nullptr;
+  return e ? e->value : nullptr;
+}
+
 void* WindowFrameKeyedState(Window* w, u32 key, void* candidate, DropFn drop) {
   void* value = WindowKeyedState(w, key, candidate, drop);
   if (!w) return value;

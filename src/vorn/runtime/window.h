@@ -415,6 +415,8 @@ int WindowFlushImeCoordinates(Window* w);
 // --- Keyed per-window state ---
 
 void* WindowKeyedState(Window* w, u32 key, void* candidate, DropFn drop);
+// The value kept under the key, or null; makes nothing.
+void* WindowKeyedStateFind(Window* w, u32 key);
 void* WindowFrameKeyedState(Window* w, u32 key, void* candidate, DropFn drop);
 EntityId WindowKeyedEntity(Window* w, App* app, u32 key, void* candidate, DropFn drop);
 void WindowKeyedSweep(Window* w);
@@ -424,6 +426,8 @@ void WindowKeyedDropEntities(Window* w);
 template <class T>
 T* KeyedState(Ctx* ctx, u32 key) {
   if (!ctx || !ctx->window) return nullptr;
+  // Looked up first, so that finding kept state allocates nothing (it runs every frame).
+  if (void* kept = WindowKeyedStateFind(ctx->window, key)) return static_cast<T*>(kept);
   return static_cast<T*>(WindowKeyedState(ctx->window, key, new (std::nothrow) T(), &EntityDropT<T>));
 }
 

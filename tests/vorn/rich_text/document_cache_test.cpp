@@ -1,4 +1,5 @@
-// The parse cache of a window: hits parse and allocate nothing, markdown and HTML of one text and
+// The parse cache of a window: hits parse and allocate nothing (heap allocations counted by
+// this program's operator new), markdown and HTML of one text and
 // different parser configurations take their own slots, extensions that differ only in functions
 // share them, the least recently used slot is evicted in a later frame, and nine distinct
 // documents asked for in one frame all stay readable to its end. Parses are counted.
@@ -6,12 +7,41 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "document_dump.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/rich_text/document_parse.h"
 #include "vorn/runtime/window.h"
+
+// Every operator new of this program is counted (and served by malloc, freed by free), so that a
+// test can tell whether a call made a heap allocation. Arena bytes do not show a `new` of a small
+// record that is deleted again at once; this count does.
+namespace {
+std::atomic<long> gHeapNews{0};
+void* CountedNew(std::size_t n) {
+  gHeapNews.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+void* CountedNewOrThrow(std::size_t n) {
+  if (void* p = CountedNew(n)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return CountedNewOrThrow(n); }
+void* operator new[](std::size_t n) { return CountedNewOrThrow(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return CountedNew(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return CountedNew(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace document_cache_test {
 
@@ -137,6 +167,30 @@ TEST_F(ParseCache, NineDistinctDocumentsInOneFrameStayValidToItsEnd) {
   Get(Doc(9));
   EXPECT_EQ(vorn::MdCacheOf(&ctx)->extra.len, 0);
   EXPECT_EQ(Parses(), 10u);
+}
+
+// Counted as heap allocations, not arena bytes: 1,000 hits over two frames, with and without
+// extensions, make none.
+TEST_F(ParseCache, AThousandHitsMakeNoHeapAllocation) {
+  base::Arena* ext_arena = base::ArenaNew();
+  vorn::MarkdownExtensions ext = {};
+  ext.Plugin(ext_arena, vorn::MarkdownPlugin{"p", ParseNothing, RenderOne, nullptr, nullptr, 1});
+  std::string text = Doc(1), html = "<b>x</b>";
+  MdNode* plain = Get(text);
+  MdNode* extended = Get(text, false, &ext);
+  MdNode* tags = Get(html, true);
+  long before = gHeapNews.load();
+  int same = 0;
+  for (int i = 0; i < 1000; i++) {
+    if (i == 500) NextFrame();
+    MdNode* got = i % 3 == 0 ? Get(text) : i % 3 == 1 ? Get(text, false, &ext) : Get(html, true);
+    same += got == (i % 3 == 0 ? plain : i % 3 == 1 ? extended : tags);
+  }
+  long made = gHeapNews.load() - before;
+  EXPECT_EQ(same, 1000);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(Parses(), 3u);
+  base::ArenaDelete(ext_arena);
 }
 
 }  // namespace document_cache_test
