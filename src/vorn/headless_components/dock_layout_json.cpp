@@ -63,6 +63,14 @@ int IntOf(const JsonValue* v) {
   return (int)d;
 }
 
+// Whether a JSON number's integer part is not 0, read from the number itself (never through an
+// int, which would take 1e10 for 0); false for anything else.
+bool IntegerPartNonZero(const JsonValue* v) {
+  if (!v || v->kind != kJsonNumber) return false;
+  double d = std::trunc(v->number);
+  return d == d && d != 0;
+}
+
 // A JSON number as a float; 0 for anything else and for what a float cannot hold finitely.
 f32 FloatOf(const JsonValue* v) {
   if (!v || v->kind != kJsonNumber) return 0;
@@ -80,7 +88,7 @@ void ReadStack(const JsonValue* stack, PanelStateInfo* info) {
   if (sizes && (sizes->kind == kJsonArray || sizes->kind == kJsonObject)) {
     for (const JsonValue* c = sizes->firstChild; c; c = c->next) info->sizes.Append(FloatOf(c));
   }
-  info->axis = IntOf(JsonGet(stack, "axis")) != 0 ? 1 : 0;
+  info->axis = IntegerPartNonZero(JsonGet(stack, "axis")) ? 1 : 0;
 }
 
 // The panel's state: a string as its text, any other value but null as compact JSON.

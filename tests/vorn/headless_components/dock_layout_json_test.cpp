@@ -84,6 +84,12 @@ TEST(DockLayoutJson, StackSizesAndAxis) {
       {R"({"stack":{"sizes":[1,"x",2],"axis":1.7}})", PanelKindStack, {1, 0, 2}, 1, 0},
       {R"({"stack":{"sizes":[0.5],"axis":0.4}})", PanelKindStack, {0.5f}, 0, 0},
       {R"({"stack":{"sizes":[1e300,-1e300,1e-7],"axis":-3}})", PanelKindStack, {0, 0, 1e-7f}, 1, 0},
+      // An axis beyond any 32-bit integer still has an integer part that is not 0.
+      {R"({"stack":{"axis":1e10}})", PanelKindStack, {}, 1, 0},
+      {R"({"stack":{"axis":-4294967296}})", PanelKindStack, {}, 1, 0},
+      {R"({"stack":{"axis":1e308}})", PanelKindStack, {}, 1, 0},
+      {R"({"stack":{"axis":-0.9}})", PanelKindStack, {}, 0, 0},
+      {R"({"stack":{"axis":"1"}})", PanelKindStack, {}, 0, 0},
       {R"({"stack":7})", PanelKindStack, {}, 0, 0},
       {R"({"tabs":{"active_index":"2"}})", PanelKindTabs, {}, 0, 0},
       {R"({"tabs":{"active_index":3.8}})", PanelKindTabs, {}, 0, 3},
