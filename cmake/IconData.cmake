@@ -1,6 +1,7 @@
-# The built-in icons: the drawings in src/vorn/image/icons (one SVG file per name of
-# src/vorn/elements/icon_names.def) are converted at build time by tools/gen-icons, which runs the
-# kit's own SVG converter, into the constant stream table of src/vorn/image/asset_icons.cpp. The
+# The built-in icons: the drawings in src/vorn/image/icons (one SVG file per icon, among them one
+# for every name of src/vorn/elements/icon_names.def) are converted at build time by
+# tools/gen-icons, which runs the kit's own SVG converter, into the constant stream table of
+# src/vorn/image/asset_icons.cpp, in the byte order of the names. The
 # generator builds from the converter's sources and the foundation alone, since the kit library
 # needs the table it makes.
 

@@ -1,11 +1,15 @@
-// Builds the table of built-in icons at build time: every name of the icon list, in its order,
-// gets the drawing of icons/<name>.svg converted by the kit's own SVG converter, and the streams
-// are written back to back into a C++ include. A missing drawing, one that does not convert, or
-// one that uses a record other than the plain path records is an error, so the table is always
-// complete and every icon paints in its caller's tint.
+// Builds the table of built-in icons at build time: every drawing icons/<name>.svg, in the byte
+// order of the names, is converted by the kit's own SVG converter, and the streams are written
+// back to back into a C++ include. Every name of the element layer's icon list must have a
+// drawing. A missing drawing, one that does not convert, or one that uses a record other than
+// the plain path records is an error, so the table is always complete and every icon paints in
+// its caller's tint.
 //
 //   gen_icons ICON_LIST_DEF ICON_FOLDER OUTPUT_INC
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,6 +41,20 @@ std::vector<std::string> IconNames(const std::string& def) {
     at = close;
   }
   return names;
+}
+
+// The names of the drawings in the folder (files "<name>.svg"), in byte order.
+bool DrawingNames(const std::string& folder, std::vector<std::string>* names) {
+  DIR* d = opendir(folder.c_str());
+  if (!d) return false;
+  while (dirent* e = readdir(d)) {
+    std::string file = e->d_name;
+    if (file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0)
+      names->push_back(file.substr(0, file.size() - 4));
+  }
+  closedir(d);
+  std::sort(names->begin(), names->end());
+  return true;
 }
 
 // Only the records an outline drawing needs: the view box 0 0 24 24, the stroke width 2, paths
@@ -77,7 +95,12 @@ int main(int argc, char** argv) {
   }
   std::string def;
   if (!ReadFile(argv[1], &def)) return std::fprintf(stderr, "gen_icons: cannot read %s\n", argv[1]), 1;
-  std::vector<std::string> names = IconNames(def);
+  std::vector<std::string> names;
+  if (!DrawingNames(argv[2], &names)) return std::fprintf(stderr, "gen_icons: cannot list %s\n", argv[2]), 1;
+  for (const std::string& listed : IconNames(def)) {
+    if (!std::binary_search(names.begin(), names.end(), listed))
+      return std::fprintf(stderr, "gen_icons: no drawing %s/%s.svg\n", argv[2], listed.c_str()), 1;
+  }
   std::vector<u8> data;
   std::vector<std::pair<int, int>> spans;
   for (const std::string& name : names) {

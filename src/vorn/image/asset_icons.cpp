@@ -1,5 +1,6 @@
-// The built-in icon table and its lookups. The table is generated (asset_icons.inc); the names
-// follow the element layer's icon list in order, and every stream is served in place.
+// The built-in icon table and its lookups. The table is generated (asset_icons.inc) from every
+// drawing in icons/, in the byte order of the names (a superset of the element layer's icon
+// list), and every stream is served in place.
 
 #include "vorn/image/asset_icons.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The built-in icons: 110 draw-op streams in one constant block (generated at build time from the
+// The built-in icons: 111 draw-op streams in one constant block (generated at build time from the
 // drawings in icons/), each a 24 by 24 outline for a stroke width of 2 that paints in the tint,
 // found by name or by an "icons/<name>.svg" asset path.
 

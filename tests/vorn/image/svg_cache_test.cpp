@@ -36,7 +36,7 @@ class SvgCacheTest : public ::testing::Test {
 };
 
 TEST(AssetIcons, EveryIconIsAPlainOutlineInTheTint) {
-  ASSERT_EQ(AssetIconCount(), 110);
+  ASSERT_EQ(AssetIconCount(), 111);
   for (int i = 0; i < AssetIconCount(); i++) {
     base::Str name = AssetIconName(i);
     int len = 0;
@@ -48,10 +48,23 @@ TEST(AssetIcons, EveryIconIsAPlainOutlineInTheTint) {
     EXPECT_EQ(text.substr(text.size() - 4), "|End") << name.s;
     EXPECT_NE(text.find("Stroke|"), std::string::npos) << name.s;  // every icon has an outline
   }
+  // The table is in the byte order of the names.
   EXPECT_EQ(std::string(AssetIconName(0).s), "a-large-small");
-  EXPECT_EQ(std::string(AssetIconName(106).s), "x");
-  EXPECT_EQ(std::string(AssetIconName(109).s), "sparkles");
-  EXPECT_EQ(AssetIconName(110).len, 0);
+  EXPECT_EQ(std::string(AssetIconName(6).s), "at-sign");
+  EXPECT_EQ(std::string(AssetIconName(87).s), "save");
+  EXPECT_EQ(std::string(AssetIconName(93).s), "sparkles");
+  EXPECT_EQ(std::string(AssetIconName(110).s), "x");
+  EXPECT_EQ(AssetIconName(111).len, 0);
+}
+
+// "save" is a built-in icon although the element layer's icon list has no name for it.
+TEST(AssetIcons, TheSaveIconIsFoundByNameAndByPath) {
+  int len = 0, pathLen = 0;
+  const u8* save = AssetIconFind(base::Str("save"), &len);
+  ASSERT_NE(save, nullptr);
+  EXPECT_GT(len, 24);
+  EXPECT_EQ(AssetIconForPath(base::Str("icons/save.svg"), &pathLen), save);
+  EXPECT_EQ(pathLen, len);
 }
 
 TEST(AssetIcons, NamesAndPathsMatchExactly) {
