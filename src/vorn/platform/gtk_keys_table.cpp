@@ -2,12 +2,16 @@
 // function keys) are computed; every other key is one row of a table sorted by key value and
 // searched by halving; a compile-time check refuses a row added out of order.
 // GDK gives the key value of the layout's level in use, so Shift-2 on a US layout arrives as
-// "at" and maps back to the digit's key, as the kit's key names expect.
+// "at" and maps back to the digit's key, as the kit's key names expect. Menu key hints go the
+// other way, from a row's key-equivalent text to the key value its label shows.
 
 #include "vorn/platform/gtk_keys_table.h"
 
 #include <algorithm>
 #include <iterator>
+
+#include "vorn/base/str.h"
+#include "vorn/runtime/menus.h"
 
 namespace vorn {
 
@@ -154,6 +158,56 @@ int KeyForKeyval(u32 keyval) {
   const KeyRow* row =
       std::lower_bound(std::begin(kKeyRows), end, keyval, [](const KeyRow& r, u32 v) { return r.keyval < v; });
   return row != end && row->keyval == keyval ? row->key : 0;
+}
+
+// --- Menu key hints ---
+
+namespace {
+
+// The number n of a text "fn" for F1 to F24, in either case; 0 for any other text.
+int FunctionKeyNumber(const char* text) {
+  if (text[0] != 'f' && text[0] != 'F') return 0;
+  int n = 0, digits = 0;
+  for (const char* p = text + 1; *p; p++, digits++) {
+    if (*p < '0' || *p > '9' || digits == 2) return 0;
+    n = n * 10 + (*p - '0');
+  }
+  return digits > 0 && n >= 1 && n <= 24 ? n : 0;
+}
+
+// The key values (X keysyms) of the named key-equivalent characters.
+struct NamedHint {
+  u32 character;
+  u32 keyval;
+};
+constexpr NamedHint kNamedHints[] = {
+    {0x0D, 0xff0d},               // Return
+    {0x09, 0xff09},               // Tab
+    {0x1B, 0xff1b},               // Escape
+    {0x20, 0x20},                 // space
+    {0x08, 0xff08},               // BackSpace
+    {0x7F, 0xffff},               // Delete
+    {kKeyEquivUp, 0xff52},        // Up
+    {kKeyEquivDown, 0xff54},      // Down
+    {kKeyEquivLeft, 0xff51},      // Left
+    {kKeyEquivRight, 0xff53},     // Right
+    {kKeyEquivHome, 0xff50},      // Home
+    {kKeyEquivEnd, 0xff57},       // End
+    {kKeyEquivPageUp, 0xff55},    // Page_Up
+    {kKeyEquivPageDown, 0xff56},  // Page_Down
+};
+
+}  // namespace
+
+u32 MenuHintKeyval(const char* keyEquivalent, u32 (*unicodeToKeyval)(u32)) {
+  if (!keyEquivalent || !keyEquivalent[0]) return 0;
+  if (int n = FunctionKeyNumber(keyEquivalent)) return kKeyvalF1 + u32(n - 1);
+  u32 c = KeyEquivalent(keyEquivalent);
+  if (c == 0) return 0;
+  for (const NamedHint& h : kNamedHints) {
+    if (h.character == c) return h.keyval;
+  }
+  return unicodeToKeyval ? unicodeToKeyval(c) : 0;
 }
 
 }  // namespace vorn

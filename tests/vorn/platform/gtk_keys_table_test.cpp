@@ -130,5 +130,24 @@ TEST(GtkKeysTable, CodesAgreeWithTheKeymapNames) {
   }
 }
 
+// A menu row's key-equivalent text to the key value of its hint: the named keys, F1 to F24 in
+// either case (F13 and above included, though they have no key-equivalent character), and a
+// single character through the backend's conversion; nothing for what names no key.
+u32 MarkedUnicode(u32 c) { return 0x01000000u | c; }
+
+TEST(GtkKeysTable, MenuHintsCoverF1ToF24) {
+  struct Case {
+    const char* text;
+    u32 keyval;
+  } cases[] = {
+      {"f1", 0xffbe},  {"F5", 0xffc2},    {"f12", 0xffc9},    {"f13", 0xffca},    {"F19", 0xffd0}, {"f24", 0xffd5},
+      {"f05", 0xffc2}, {"f25", 0},        {"f0", 0},          {"f", 0x01000066u}, {"f1x", 0},      {"pagedown", 0xff56},
+      {"PageDown", 0}, {"enter", 0xff0d}, {"delete", 0xffff}, {"c", 0x01000063u}, {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MenuHintKeyval(c.text, &MarkedUnicode), c.keyval) << c.text;
+  EXPECT_EQ(MenuHintKeyval(nullptr, &MarkedUnicode), 0u);
+  EXPECT_EQ(MenuHintKeyval("c", nullptr), 0u);
+}
+
 }  // namespace
 }  // namespace vorn

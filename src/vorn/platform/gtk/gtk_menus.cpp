@@ -8,14 +8,13 @@
 // runs the chords, so GTK gets no accelerators and nothing runs twice. The default menu is no
 // bar at all (its hide items mean nothing here and the keymap already quits on Ctrl+Q).
 
-#include <gdk/gdkkeysyms.h>
-
 #include <cmath>
 #include <cstring>
 
 #include "vorn/elements/color.h"
 #include "vorn/paint/vector_draw.h"
 #include "vorn/platform/gtk/gtk_app_internal.h"
+#include "vorn/platform/gtk_keys_table.h"
 #include "vorn/runtime/menus.h"
 
 namespace vorn {
@@ -34,48 +33,8 @@ struct MenuBuild {
   int* choice = nullptr;     // a context menu's chosen command
 };
 
-// The GDK key of a key-equivalent character (KeyEquivalent); 0 for none.
-guint KeyvalOfEquivalent(u32 c) {
-  switch (c) {
-    case 0:
-      return 0;
-    case 0x0D:
-      return GDK_KEY_Return;
-    case 0x09:
-      return GDK_KEY_Tab;
-    case 0x1B:
-      return GDK_KEY_Escape;
-    case 0x20:
-      return GDK_KEY_space;
-    case 0x08:
-      return GDK_KEY_BackSpace;
-    case 0x7F:
-      return GDK_KEY_Delete;
-    case kKeyEquivUp:
-      return GDK_KEY_Up;
-    case kKeyEquivDown:
-      return GDK_KEY_Down;
-    case kKeyEquivLeft:
-      return GDK_KEY_Left;
-    case kKeyEquivRight:
-      return GDK_KEY_Right;
-    case kKeyEquivHome:
-      return GDK_KEY_Home;
-    case kKeyEquivEnd:
-      return GDK_KEY_End;
-    case kKeyEquivPageUp:
-      return GDK_KEY_Page_Up;
-    case kKeyEquivPageDown:
-      return GDK_KEY_Page_Down;
-    default:
-      break;
-  }
-  if (c >= kKeyEquivF1 && c < kKeyEquivF1 + 12) return GDK_KEY_F1 + guint(c - kKeyEquivF1);
-  return gdk_unicode_to_keyval(c);
-}
-
 void ShowKeyEquivalent(GtkWidget* label, const PlatMenuItem& p) {
-  guint keyval = KeyvalOfEquivalent(KeyEquivalent(p.keyEquivalent));
+  guint keyval = MenuHintKeyval(p.keyEquivalent, &gdk_unicode_to_keyval);
   if (!keyval) return;
   guint mods = 0;
   if (p.ctrl) mods |= GDK_CONTROL_MASK;
