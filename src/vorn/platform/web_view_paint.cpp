@@ -101,9 +101,14 @@ void SnapshotComplete(void* ctx, const u8* png, int length) {
   WebViewSnapshotRequest* r = static_cast<WebViewSnapshotRequest*>(ctx);
   WebView* s = r->state;
   WebViewBackdrop* b = s ? s->backdrop : nullptr;
-  if (b) b->pending = nullptr;
-  bool usable = b && png && length > 0 && r->width == s->applied_bounds.w && r->height == s->applied_bounds.h &&
-                r->scale == s->applied_scale;
+  if (b) {
+    b->pending = nullptr;
+    // The refresh timer fired while this snapshot was out, and its frame asked for none: the
+    // next frame must ask again, or the backdrop stops following the page while the kit idles.
+    if (b->timer == 0) WebViewInvalidate(s);
+  }
+  bool usable = b && WebViewOpenWindow(s) && png && length > 0 && r->width == s->applied_bounds.w &&
+                r->height == s->applied_bounds.h && r->scale == s->applied_scale;
   bool same = usable && b->image && b->width == r->width && b->height == r->height && b->scale == r->scale &&
               b->png_len == length && std::memcmp(b->png, png, (size_t)length) == 0;
   if (usable && !same) {
