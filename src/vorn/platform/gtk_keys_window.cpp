@@ -141,4 +141,22 @@ void WindowGtkPreeditEnd(Window* w) {
   if (field) InputUnmarkText(field, w->app, w);
 }
 
+// --- Keys an embedded web page handed back ---
+
+bool WindowGtkPageKeyDown(Window* w, const GdkKeyFields& k) {
+  if (!w) return false;
+  Modifiers m = ModifiersForGdkState(k.state);
+  int key = KeyForKeyval(k.keyval);
+  if (key == 0 || !(m.ctrl || m.alt || m.cmd)) return false;
+  WindowKeyDown(w, key, m.shift, m.ctrl, m.alt, m.cmd, false, 0);
+  return true;
+}
+
+void WindowGtkPageKeyUp(Window* w, const GdkKeyFields& k) {
+  int key = KeyForKeyval(k.keyval);
+  if (!w || !KeyIsModifier(key)) return;
+  Modifiers m = ModifiersForGdkState(k.state);
+  WindowKeyUp(w, key, m.shift, m.ctrl, m.alt, m.cmd, false);
+}
+
 }  // namespace vorn

@@ -63,4 +63,13 @@ void WindowGtkPreedit(Window* w, base::Str utf8, int cursorChars);
 // The composition ended without a commit: the field keeps what it shows.
 void WindowGtkPreeditEnd(Window* w);
 
+// A key press that an embedded web page had and handed back (it did not consume it). A chord
+// (Control, Alt or Super held) goes to the window's keys, so the kit's shortcuts work while the
+// page has the keyboard; other keys stay with the page (a Backspace the page ignores must not
+// act on the kit). True when the kit was given the key.
+bool WindowGtkPageKeyDown(Window* w, const GdkKeyFields& key);
+// A release the page handed back: a modifier key's release goes to the window, so that a chord's
+// modifier does not stay down for the kit.
+void WindowGtkPageKeyUp(Window* w, const GdkKeyFields& key);
+
 }  // namespace vorn

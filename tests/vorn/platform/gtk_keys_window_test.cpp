@@ -130,6 +130,25 @@ TEST_F(GtkKeysWindowTest, LosingTheFocusReleasesHeldKeysAndModifiers) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"down17", "down67+ctrl", "down67", "char99"}));
 }
 
+// Keys an embedded web page handed back: chords reach the window's keys (no text), plain keys
+// stay with the page, and a modifier's release comes after so that it does not stay down.
+TEST_F(GtkKeysWindowTest, APageHandsBackChordsOnly) {
+  constexpr u32 kAlt = 1u << 3, kSuper = 1u << 26;
+  EXPECT_TRUE(WindowGtkPageKeyDown(w, Key(0x77, kControl, 25, 'w')));
+  EXPECT_TRUE(w->modifiers.ctrl);
+  WindowGtkPageKeyUp(w, Key(0x77, kControl, 25, 'w'));  // not a modifier: the page keeps it
+  EXPECT_TRUE(w->modifiers.ctrl);
+  WindowGtkPageKeyUp(w, Key(0xffe3, kControl, 37, 0));
+  EXPECT_FALSE(w->modifiers.ctrl);
+  EXPECT_TRUE(WindowGtkPageKeyDown(w, Key(0xffc2, kAlt, 71, 0)));       // Alt+F5
+  EXPECT_TRUE(WindowGtkPageKeyDown(w, Key(0x73, kSuper, 39, 's')));     // Super+S
+  EXPECT_FALSE(WindowGtkPageKeyDown(w, Key(0xff08, 0, 22, 8)));         // Backspace
+  EXPECT_FALSE(WindowGtkPageKeyDown(w, Key(0x61, kShift, 38, 'A')));    // Shift+A
+  EXPECT_FALSE(WindowGtkPageKeyDown(w, Key(0xfe03, kControl, 92, 0)));  // AltGr: no kit key
+  EXPECT_FALSE(WindowGtkPageKeyDown(nullptr, Key(0x77, kControl, 25, 'w')));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"down87+ctrl", "down116+alt", "down83+cmd"}));
+}
+
 TEST_F(GtkKeysWindowTest, FocusedFieldTakesTextThroughTheInputMethod) {
   InputFocus(&field, app, w);
   EXPECT_TRUE(WindowGtkKeyDown(w, &held, Key(0x61, 0, 38, 'a')));

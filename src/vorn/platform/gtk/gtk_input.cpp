@@ -285,6 +285,15 @@ void ConnectView(GtkWidget* area, GtkInput* in) {
 
 }  // namespace
 
+gboolean GtkInputPageKey(GtkWidget* area, const GdkEventKey* e) {
+  GtkInput* in = area ? static_cast<GtkInput*>(g_object_get_data(G_OBJECT(area), "vorn-input")) : nullptr;
+  Window* w = GtkInputWindow(in);
+  if (!w || !e) return FALSE;
+  if (e->type == GDK_KEY_PRESS) return WindowGtkPageKeyDown(w, FieldsOf(e));
+  WindowGtkPageKeyUp(w, FieldsOf(e));
+  return FALSE;
+}
+
 // The autofill field names with a matching input method; every other name is free text.
 void GtkContentTypeOf(base::Str token, GtkInputPurpose* purpose, GtkInputHints* hints) {
   struct Row {

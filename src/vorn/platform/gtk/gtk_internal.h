@@ -57,6 +57,10 @@ GtkWin* GtkWinOf(Window* w);
 // the drawing area has been created and before the window is shown.
 void GtkInputConnect(GtkWin* gw);
 
+// A key event an embedded web page handed back unused, given to the kit window of the content
+// view `area` (WindowGtkPageKeyDown, WindowGtkPageKeyUp). TRUE when the kit took it.
+gboolean GtkInputPageKey(GtkWidget* area, const GdkEventKey* e);
+
 // The toplevel lost the keyboard focus: the view forgets its held keys and the kit window's
 // modifiers (the view itself may not have had the focus).
 void GtkInputFocusLost(GtkWin* gw);

@@ -9,6 +9,7 @@
 
 #include "vorn/base/fmt.h"
 #include "vorn/base/log.h"
+#include "vorn/platform/gtk/gtk_internal.h"
 #include "vorn/platform/gtk/gtk_web_view_internal.h"
 
 namespace vorn {
@@ -100,6 +101,13 @@ void PlacePage(GtkWryView* r) {
   gtk_widget_queue_resize(r->clip);
 }
 
+// A key the page handed back unused (WebKit sends it again after the page declined it, and only
+// then does it get past the web view's own handler): the kit's shortcuts take it.
+gboolean OnPageKeyReturned(GtkWidget*, GdkEventKey* e, gpointer data) {
+  GtkWryView* r = static_cast<GtkWryView*>(data);
+  return r->area ? GtkInputPageKey(r->area, e) : FALSE;
+}
+
 void AttachChild(GtkWryView* r, const wry::WebViewAttributes* a, float scale) {
   r->clip = gtk_fixed_new();
   gtk_widget_set_has_window(r->clip, TRUE);
@@ -109,6 +117,9 @@ void AttachChild(GtkWryView* r, const wry::WebViewAttributes* a, float scale) {
   Bounds b = a->has_bounds ? wry::PointsFromRect(a->bounds, scale) : Bounds{};
   r->clipRect = r->pageRect = b;
   WatchOverlay(r->overlay);
+  // An embedded page gives the kit the key chords it does not use; a top-level one keeps them.
+  g_signal_connect_after(r->page, "key-press-event", G_CALLBACK(OnPageKeyReturned), r);
+  g_signal_connect_after(r->page, "key-release-event", G_CALLBACK(OnPageKeyReturned), r);
   gtk_fixed_put(GTK_FIXED(r->clip), GTK_WIDGET(r->page), 0, 0);
   gtk_overlay_add_overlay(GTK_OVERLAY(r->overlay), r->clip);
   g_object_ref(r->clip);  // kept past its window's destruction, for Destroy

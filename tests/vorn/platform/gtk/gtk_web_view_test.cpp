@@ -1,5 +1,7 @@
 // Web views on WebKitGTK in real kit windows on a private X server: the page shows inside its
-// element, script messages arrive (strings only), scripts queued before the first commit run once
+// element, snapshots under a translucent layer keep following the page when they come late and
+// are not decoded for a closed window, key chords the page does not consume reach the window's
+// keymap, script messages arrive (strings only), scripts queued before the first commit run once
 // after it, a scrolled-away page hides, the back mouse button goes back unless the page cancels
 // it, file drags over the page reach the host, windows the page opens are tracked until they
 // close, cookies, downloads that never replace a file, and custom scheme requests answered on a
@@ -26,6 +28,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/platform/gtk/gtk_web_view_internal.h"
 #include "vorn/platform/web_view.h"
+#include "vorn/runtime/keymap.h"
 
 namespace vorn {
 namespace {
@@ -88,8 +91,15 @@ struct Scene {
   Rgba popoverColor{0, 0, 255, 255};
   int popoverPresses = 0;
   static void OnPopoverPress(void* s, Ctx*, const void*) { static_cast<Scene*>(s)->popoverPresses++; }
+  // Actions the window's keymap resolved, by name, in order ("w" or "e").
+  std::string actions;
+  static void OnCloseAction(void* s, Ctx*, const void*) { static_cast<Scene*>(s)->actions += "w"; }
+  static void OnEditAction(void* s, Ctx*, const void*) { static_cast<Scene*>(s)->actions += "e"; }
   static El* Render(Scene* s, Ctx* c) {
     El* root = Div(c->arena)->SizeFull()->Bg(BackgroundSolidOf(Rgba{200, 200, 200, 255}));
+    root->KeyContext(base::Str("WebScene"))
+        ->OnAction(ActionOf(base::Str("web_test::Close")), ListenerOf(c->self, &OnCloseAction))
+        ->OnAction(ActionOf(base::Str("web_test::Edit")), ListenerOf(c->self, &OnEditAction));
     El* holder = Div(c->arena)->W(float(300 + s->widen))->H(200);
     holder->Child(WebViewEl(s->view, c));
     if (s->scroll >= 0) {
@@ -369,6 +379,240 @@ TEST_F(GtkWebViewTest, ATranslucentPopoverShowsThePageSnapshotBeneathIt) {
                          {150, 130, kPageRed},
                          {300, 95, kPageRed}},
                         kWebScreenDeadline);
+}
+
+// --- Snapshots delivered when the test says ---
+
+// A seam over the snapshot operation: every snapshot the kit asks for is taken by the real
+// page, but its completion is held until the test delivers it, with the page's bytes or bytes of
+// its own. So a completion can be made certain to come after the kit's 66 ms refresh timer fired,
+// or after its window closed. Records live in a static table, so that a real completion coming
+// after the test is over finds its record.
+struct HeldSnapshot {
+  void* ctx = nullptr;
+  wry::SnapshotCallback callback = nullptr;
+  bool arrived = false, delivered = false;
+  std::string png;
+};
+HeldSnapshot gHeld[512];
+int gHeldCount = 0;
+wry::NativeOps gHeldOps;
+const wry::NativeOps* gRealOps = nullptr;
+
+void HeldArrived(void* ctx, const u8* png, int length) {
+  HeldSnapshot* h = static_cast<HeldSnapshot*>(ctx);
+  h->arrived = true;
+  if (png && length > 0) h->png.assign(reinterpret_cast<const char*>(png), size_t(length));
+}
+
+void HeldSnapshotOp(wry::WebView* view, void* ctx, wry::SnapshotCallback callback) {
+  if (gHeldCount == int(std::size(gHeld))) return callback(ctx, nullptr, 0);
+  HeldSnapshot* h = &gHeld[gHeldCount++];
+  *h = HeldSnapshot{ctx, callback};
+  gRealOps->snapshot(view, h, &HeldArrived);
+}
+
+void Deliver(HeldSnapshot* h, const std::string& png) {
+  h->delivered = true;
+  h->callback(h->ctx, png.empty() ? nullptr : reinterpret_cast<const u8*>(png.data()), int(png.size()));
+}
+
+// Holds every snapshot the kit asks for while it lives; at its end, every request still held is
+// answered without bytes, so that none is left behind, and the real operation is back.
+struct SnapshotSeam {
+  const wry::NativeOps* real = wry::Native();
+  SnapshotSeam() {
+    gRealOps = real;
+    gHeldOps = *real;
+    gHeldOps.snapshot = &HeldSnapshotOp;
+    gHeldCount = 0;
+    wry::NativeInstall(&gHeldOps);
+  }
+  ~SnapshotSeam() {
+    for (int i = 0; i < gHeldCount; i++)
+      if (!gHeld[i].delivered) Deliver(&gHeld[i], "");
+    wry::NativeInstall(real);
+  }
+  // Delivers, with the page's bytes, every snapshot that has arrived once the refresh timer of
+  // the request's time has fired (no timer armed now): each one comes late. How many it did.
+  static int DeliverLateOnes(WebView* s) {
+    bool timerFired = !s || !s->backdrop || s->backdrop->timer == 0;
+    int n = 0;
+    for (int i = 0; i < gHeldCount && timerFired; i++) {
+      if (gHeld[i].arrived && !gHeld[i].delivered) Deliver(&gHeld[i], gHeld[i].png), n++;
+    }
+    return n;
+  }
+  static bool NoneOutstanding() {
+    for (int i = 0; i < gHeldCount; i++)
+      if (!gHeld[i].delivered) return false;
+    return true;
+  }
+};
+
+// Every snapshot completes after the refresh timer fired. The first paints the page under a
+// translucent popover; later ones, identical while the page stays, keep being asked for while the
+// kit is otherwise idle, so that when the page turns green the popover shows green beneath it.
+// The page changes just as a late snapshot was answered with none left out, and after a quiet
+// second in which nothing but snapshots could ask for a frame: the moment a backdrop that
+// stopped asking would never see the change.
+TEST_F(GtkWebViewTest, LateSnapshotsKeepTheBackdropFollowingThePage) {
+  SnapshotSeam seam;
+  TestHttpServer server(
+      [](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, kRedPage, "Content-Type: text/html\r\n"); });
+  Make(wry::WebViewAttributes());
+  Sc().popover = Bounds{250, 100, 150, 60};
+  Sc().popoverColor = Rgba{0, 0, 255, 128};
+  ASSERT_TRUE(WebViewLoadUrl(State(), S(server.Url("/red"))));
+  const Rgb kBlueOverRed{127, 0, 128}, kBlueOverGreen{0, 127, 128}, kGreen{0, 255, 0};
+  std::string miss = "the page never finished loading";
+  int step = 0;
+  double at = -1;
+  int code = RunScript(
+      [&](double t) {
+        int delivered = SnapshotSeam::DeliverLateOnes(State());
+        if (host.finished == 0) return true;
+        if (at < 0) at = t;
+        if (step == 0) {
+          if (!PageShows({{300, 130, kBlueOverRed}, {150, 130, kPageRed}}, t, &miss))
+            return t - at < kWebScreenDeadline;
+          step = 1, at = t;
+          return true;
+        }
+        if (step == 1) {
+          miss = "no snapshot was asked for after the first ones";
+          if (t - at < 1 || delivered == 0 || !SnapshotSeam::NoneOutstanding()) return t - at < kWebScreenDeadline;
+          wry::WebViewEval(Raw(), base::Str("document.body.style.background = '#00ff00';"));
+          step = 2, at = t;
+          return true;
+        }
+        // The page's own pixels turn green at once; the backdrop only by a fresh snapshot.
+        if (ScreenShows({{150, 130, kGreen}, {300, 130, kBlueOverGreen}, {345, 155, kBlueOverGreen}}, &miss))
+          return false;
+        return t - at < kWebScreenDeadline;
+      },
+      90);
+  ASSERT_EQ(code, 0) << miss;
+  EXPECT_EQ(miss, "");
+  EXPECT_GE(gHeldCount, 3);
+}
+
+// A 1 by 1 PNG of one colour, made here: bytes no page snapshot has.
+std::string OnePixelPng(u32 argb) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_surface_flush(s);
+  *reinterpret_cast<u32*>(cairo_image_surface_get_data(s)) = argb;
+  cairo_surface_mark_dirty(s);
+  std::string png;
+  cairo_surface_write_to_png_stream(
+      s,
+      [](void* out, const unsigned char* data, unsigned int n) {
+        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
+  cairo_surface_destroy(s);
+  return png;
+}
+
+// A snapshot that completes after its window closed is not decoded, whatever its bytes.
+TEST_F(GtkWebViewTest, ASnapshotForAClosedWindowIsNotDecoded) {
+  SnapshotSeam seam;
+  TestHttpServer server(
+      [](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, kRedPage, "Content-Type: text/html\r\n"); });
+  Make(wry::WebViewAttributes());
+  Sc().popover = Bounds{250, 100, 150, 60};
+  Sc().popoverColor = Rgba{0, 0, 255, 128};
+  ASSERT_TRUE(WebViewLoadUrl(State(), S(server.Url("/red"))));
+  std::string miss = "the page never finished loading";
+  int decodesBefore = -1, decodesAfter = -1;
+  int heldFrom = -1;  // requests from this index on are held: the page showed under the popover
+  bool closedWithBackdrop = false;
+  double at = -1;
+  int code = RunScript(
+      [&](double t) {
+        if (decodesBefore >= 0) return false;
+        int limit = heldFrom < 0 ? gHeldCount : heldFrom;
+        for (int i = 0; i < limit; i++)
+          if (gHeld[i].arrived && !gHeld[i].delivered) Deliver(&gHeld[i], gHeld[i].png);
+        if (host.finished == 0) return true;
+        if (at < 0) at = t;
+        if (heldFrom < 0) {
+          if (!PageShows({{300, 130, Rgb{127, 0, 128}}}, t, &miss)) return t - at < kWebScreenDeadline;
+          heldFrom = gHeldCount, at = t;
+          return true;
+        }
+        miss = "no snapshot was asked for after the page showed";
+        if (gHeldCount == heldFrom) return t - at < kWebScreenDeadline;
+        decodesBefore = State()->backdrop_decodes;
+        closedWithBackdrop = State()->backdrop != nullptr;
+        AppClose(w);
+        Deliver(&gHeld[heldFrom], OnePixelPng(0xff00ff00u));
+        decodesAfter = State()->backdrop_decodes;
+        miss.clear();
+        return false;
+      },
+      60);
+  ASSERT_NE(code, -1) << miss;
+  ASSERT_GE(decodesBefore, 1) << miss;
+  EXPECT_TRUE(closedWithBackdrop);
+  EXPECT_EQ(decodesAfter, decodesBefore);
+}
+
+// --- Keys ---
+
+// The page notes every Ctrl chord it sees in its title and consumes Ctrl+E itself.
+const char kKeyPage[] =
+    "<html><body style='margin:0;background:#ff0000;height:100%'><script>"
+    "document.addEventListener('keydown', function(e) {"
+    "  if (!e.ctrlKey || e.key === 'Control') return;"
+    "  document.title = (document.title ? document.title + ' ' : '') + e.key;"
+    "  if (e.key === 'e') e.preventDefault();"
+    "});</script></body></html>";
+
+// With the keyboard in the embedded page, a chord the page does not consume reaches the
+// window's keymap; one the page consumes does not.
+TEST_F(GtkWebViewTest, ChordsThePageDoesNotConsumeReachTheWindowsKeymap) {
+  const KeyBinding bindings[] = {{"ctrl-w", ActionOf(base::Str("web_test::Close")), "WebScene", 0},
+                                 {"ctrl-e", ActionOf(base::Str("web_test::Edit")), "WebScene", 0}};
+  KeymapBind(bindings, 2);
+  TestHttpServer server(
+      [](const TestHttpRequest&, TestHttpConn& c) { c.Respond(200, kKeyPage, "Content-Type: text/html\r\n"); });
+  Make(wry::WebViewAttributes());
+  ASSERT_TRUE(WebViewLoadUrl(State(), S(server.Url("/keys"))));
+  GtkWidget* page = GTK_WIDGET(GtkWryOf(Raw())->page);
+  std::string miss = "the page never finished loading";
+  int step = 0;
+  double at = -1;
+  int code = RunScript(
+      [&](double t) {
+        if (host.finished == 0) return true;
+        if (at < 0) at = t;
+        if (step == 0) {  // the page shows: a click gives it the keyboard
+          if (!PageShows({{150, 150, kPageRed}}, t, &miss)) return t - at < kWebScreenDeadline;
+          Click(150, 150, 1);
+          step = 1, at = t;
+          return true;
+        }
+        if (step == 1) {
+          miss = "the page never had the keyboard";
+          if (!gtk_widget_has_focus(page)) return t - at < 10;
+          EXPECT_EQ(std::system("xdotool key ctrl+e ctrl+w >/dev/null 2>&1"), 0);
+          step = 2, at = t;
+          return true;
+        }
+        // Read once the page saw both chords and the kit had a second more to hear a wrong one.
+        miss = "the page never saw both chords";
+        if (host.title != "e w") return t - at < 10;
+        if (t - at < 1) return true;
+        miss.clear();
+        return false;
+      },
+      60);
+  ASSERT_EQ(code, 0) << miss;
+  EXPECT_EQ(miss, "");
+  EXPECT_EQ(host.title, "e w");
+  EXPECT_EQ(Sc().actions, "w");
 }
 
 TEST_F(GtkWebViewTest, ThePageTalksToTheHostAndQueuedScriptsRunOnceAfterTheCommit) {
