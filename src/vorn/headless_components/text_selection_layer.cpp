@@ -11,7 +11,7 @@ namespace vorn {
 
 El* TextSelectionLayer::New(Ctx* ctx) {
   El* el = Div(ctx ? ctx->arena : nullptr);
-  if (el) el->Id(base::Str("window-text-selection"));
+  if (el) el->Id(base::Str("window-text-selection"))->W(0)->H(0);  // takes no room among the root's children
   Window* w = ctx ? ctx->window : nullptr;
   if (WindowSelection* s = WindowSelectionOf(w)) s->layerFrame = w->frame + 1;
   return el;

@@ -10,7 +10,7 @@
 namespace vorn {
 
 namespace TextSelectionLayer {
-// The "window-text-selection" element; creates the window's selection when missing. Without a
+// The "window-text-selection" element, 0 by 0; creates the window's selection when missing. Without a
 // window it is a bare element that stamps nothing.
 El* New(Ctx* ctx);
 }  // namespace TextSelectionLayer
