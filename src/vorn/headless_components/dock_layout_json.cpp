@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "vorn/base/fmt.h"
 #include "vorn/base/json.h"
@@ -171,14 +172,23 @@ void ReadDock(LayoutReader* r, const JsonValue* v, DockPlacement ownSide, DockSi
 
 // --- Writing ---
 
-// Integral values as integers, others with six significant digits; what has no finite form as 0.
+// Integral values as integers; others in the fewest significant digits (at least six) that read
+// back as the same value, so that a written layout reads back to itself at any size. A value a
+// float holds exactly needs only to come back as that float, which is what the reader keeps
+// (at most nine digits); any other double comes back exactly (at most seventeen). What has no
+// finite form is written as 0.
 void LayoutNumber(JsonWriter* w, const char* key, double v) {
   char buf[64];
   if (!std::isfinite(v)) v = 0;
   if (v >= -9223372036854775808.0 && v < 9223372036854775808.0 && v == (double)(long long)v) {
     std::snprintf(buf, sizeof buf, "%lld", (long long)v);
   } else {
-    std::snprintf(buf, sizeof buf, "%.6g", v);
+    bool isFloat = std::fabs(v) <= FLT_MAX && (double)(f32)v == v;
+    for (int digits = 6; digits <= 17; digits++) {
+      std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+      double back = std::strtod(buf, nullptr);
+      if (isFloat ? (f32)back == (f32)v : back == v) break;
+    }
   }
   w->Raw(key, base::Str(buf));
 }

@@ -184,8 +184,19 @@ TEST(DockLayoutJson, WrittenNumbers) {
   struct Case {
     double value;
     const char* text;
-  } cases[] = {{250, "250"},     {250.5f, "250.5"}, {1e-7f, "1e-07"}, {1.0 / 3, "0.333333"}, {-0.0, "0"},
-               {1e30f, "1e+30"}, {INFINITY, "0"},   {NAN, "0"},       {-INFINITY, "0"},      {-7, "-7"}};
+  } cases[] = {{250, "250"},
+               {250.5f, "250.5"},
+               {1e-7f, "1e-07"},
+               {1.0 / 3, "0.333333343"},  // the float nearest a third, not the float of 0.333333
+               {-0.0, "0"},
+               {1e30f, "1e+30"},
+               {INFINITY, "0"},
+               {NAN, "0"},
+               {-INFINITY, "0"},
+               {-7, "-7"},
+               {1234567.5f, "1234567.5"},  // large sizes keep their every digit
+               {98765.43f, "98765.43"},
+               {0.1f, "0.1"}};
   for (const Case& c : cases) {
     DockAreaState s;
     s.centerRoot = s.NewNode("S");
@@ -199,6 +210,10 @@ TEST(DockLayoutJson, WrittenNumbers) {
     EXPECT_EQ(Write(s), expect) << c.text;
     Layout back(Write(s));
     EXPECT_TRUE(back.ok) << c.text;
+    if (back.ok && std::isfinite(c.value)) {
+      EXPECT_EQ(back.state.left.size, (f32)c.value) << c.text << ": read back as written";
+      EXPECT_EQ(Write(back.state), Write(s)) << c.text;
+    }
   }
 }
 
