@@ -1,4 +1,6 @@
 #pragma once
+
+#include "vorn/base/types.h"
 // Recovery of unsaved text edits across runs, and the disk-change bar of a text tab.
 
 struct AppView;
@@ -10,6 +12,7 @@ struct Window;
 struct Ctx;
 struct El;
 struct TickEvent;
+struct ClickEvent;
 }  // namespace vorn
 
 // At start-up puts unsaved text of earlier runs back, or keeps it aside, with a notification.
@@ -30,6 +33,10 @@ void TextDiskRemember(TextEditorView* editor);
 void TextDiskCheck(TextEditorView* editor, vorn::Ctx* ctx);
 // The bar above the editor when the file changed or was deleted; null otherwise.
 vorn::El* RenderTextDiskBar(AppView* view, vorn::Ctx* ctx, TextEditorView* editor);
+// The bar's buttons; the argument is the editor. Reload rereads the file (the edits are lost);
+// Keep mine (and OK on a deleted file) keeps the text and takes the file's state as seen.
+void DiskOnReload(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* event, u64 arg);
+void DiskOnKeep(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* event, u64 arg);
 
 // --- Recovery copies of one editor ---
 
