@@ -337,6 +337,8 @@ struct AppView : AppTab {
   int textPromptKind = 0;
   int textPromptTab = 0;
   int textPromptEncoding = -1;
+  // The save that asked whether to write UTF-8 instead was Save a Copy (the tab keeps its file).
+  bool textPromptCopy = false;
   std::string textPromptOverwrite;
   double textPromptLastEnter = 0;
   vorn::InputState textPromptInput;

@@ -21,6 +21,7 @@
 #include "text_tab/elevate_posix.h"
 #include "text_tab/hex_view.h"
 #include "text_tab/text_menu.h"
+#include "text_tab/text_prompts.h"
 #include "text_tab/text_recovery.h"
 #include "tools/image_view.h"
 #include "tools/update_check.h"
@@ -584,6 +585,16 @@ void TextTabToggleHex(AppView* view, vorn::Ctx* ctx) {
 
 namespace {
 
+// Writes the editor's text to the path, unless its encoding cannot hold every character: then the
+// tab asks whether to write UTF-8 instead, and nothing is written now.
+bool TextWriteOrAsk(TextEditorView* editor, vorn::Ctx* ctx, base::Str path, bool copyOnly) {
+  if (!TextEncodingHolds(base::Str(editor->state.text.els, editor->state.text.len), editor->encoding)) {
+    PromptAskSaveUtf8(editor, ctx, path, copyOnly);
+    return false;
+  }
+  return WriteEditorFile(editor, ctx, path);
+}
+
 // What every successful write to the editor's own file leaves behind.
 void TextAfterSave(TextEditorView* editor) {
   editor->modified = false;
@@ -595,7 +606,7 @@ void TextAfterSave(TextEditorView* editor) {
 
 bool TextEditorSave(TextEditorView* editor, vorn::Ctx* ctx) {
   if (!editor || editor->readOnly || editor->path.len == 0) return false;
-  if (!WriteEditorFile(editor, ctx, editor->path)) return false;
+  if (!TextWriteOrAsk(editor, ctx, editor->path, false)) return false;
   TextAfterSave(editor);
   return true;
 }
@@ -604,7 +615,7 @@ bool SaveEditor(TextEditorView* editor, vorn::Ctx* ctx) { return TextEditorSave(
 
 bool TextEditorWriteTo(TextEditorView* editor, vorn::Ctx* ctx, base::Str path, bool copyOnly) {
   if (!editor || path.len == 0) return false;
-  if (!WriteEditorFile(editor, ctx, path)) return false;
+  if (!TextWriteOrAsk(editor, ctx, path, copyOnly)) return false;
   if (copyOnly) return true;
   base::Str copy = base::StrDupTemp(path);
   TextReplaceStr(&editor->path, copy);
@@ -1105,7 +1116,7 @@ void TextConfirmAnswer(AppView* view, vorn::Ctx* ctx, bool save) {
   bool done = false;
   if (editor) {
     if (save) {
-      if (editor->readOnly || !WriteEditorFile(editor, ctx, editor->path)) {
+      if (editor->readOnly || !TextWriteOrAsk(editor, ctx, editor->path, false)) {
         if (kind == 3) TextClearQuitReason();
         view->textConfirmState = 0;
         view->textConfirmEditor = 0;

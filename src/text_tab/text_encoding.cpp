@@ -350,6 +350,23 @@ base::Str Utf8ToLatin1(base::Str text) {
   return EncFinish(out, len, capacity);
 }
 
+bool TextEncodingHolds(base::Str text, TextEncoding encoding) {
+  // UTF-8 and UTF-16 hold every code point; ANSI (and any unknown value, written as ANSI) only
+  // those below 256.
+  if (encoding == kTextUtf8 || encoding == kTextUtf8Bom || encoding == kTextUtf16Le || encoding == kTextUtf16Be) {
+    return true;
+  }
+  int n = text.s && text.len > 0 ? text.len : 0;
+  for (int i = 0; i < n;) {
+    const u8* p = (const u8*)text.s + i;
+    const u8* ascii = EncSkipAscii(p, (const u8*)text.s + n);
+    i += (int)(ascii - p);
+    if (i >= n) break;
+    if (EncNextCodepoint(text, &i) >= 256) return false;
+  }
+  return true;
+}
+
 base::Str Utf8ToFileBytes(base::Str text, TextEncoding encoding) {
   i64 n = text.s && text.len > 0 ? text.len : 0;
   switch (encoding) {
@@ -666,7 +683,9 @@ bool WriteFileText(base::Str path, base::Str text, TextEncoding encoding, LineEn
 bool WriteEditorFile(TextEditorView* editor, vorn::Ctx* ctx, base::Str path) {
   TempArenaScope scope;
   base::Str text(editor->state.text.els, editor->state.text.len);
-  if (!WriteFileText(path, text, editor->encoding, editor->lineEnding)) {
+  // The text tab asks before a save that would turn characters into "?"; a caller that did not
+  // ask still never writes them.
+  if (!TextEncodingHolds(text, editor->encoding) || !WriteFileText(path, text, editor->encoding, editor->lineEnding)) {
     AppNotify(ctx, base::Str("Could not save the file."), vorn::component::NotificationError, 4000);
     return false;
   }

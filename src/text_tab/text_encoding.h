@@ -69,6 +69,9 @@ base::Str FileBytesToUtf8(base::Str bytes, TextEncoding* encoding);
 // hold become "?"; for UTF-16 and ANSI a byte that does not begin a complete sequence stands for
 // the code point of its own value.
 base::Str Utf8ToFileBytes(base::Str text, TextEncoding encoding);
+// True when every character of the UTF-8 text has a form in the encoding (ANSI holds U+0000 to
+// U+00FF only); Utf8ToFileBytes writes "?" for those it has not.
+bool TextEncodingHolds(base::Str text, TextEncoding encoding);
 // The ANSI branch of Utf8ToFileBytes.
 base::Str Utf8ToLatin1(base::Str text);
 // Every LF turned into the line break (CRs already in the text are left alone).

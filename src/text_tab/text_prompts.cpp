@@ -62,6 +62,8 @@ PromptLook PromptLookOf(int kind) {
       return {"Wrap at column", "", "Wrap", kPromptNarrowW};
     case kPromptDiscardReload:
       return {"Unsaved changes", "Discard your changes and read the file again?", "Discard", kPromptNarrowW};
+    case kPromptSaveUtf8:
+      return {"Characters would be lost", "", "Save as UTF-8", kPromptNarrowW};
     case kPromptGoToOffset:
       return {"Go to offset", "0x1F or 1Fh or 1f is hexadecimal, 31 is decimal", "Go", kPromptNarrowW};
     case kPromptHexFind:
@@ -145,6 +147,16 @@ void PromptSave(AppView* view, vorn::Ctx* ctx, TextEditorView* editor, base::Str
   if (TextEditorWriteTo(editor, ctx, path, copy)) PromptClose(view, ctx);
 }
 
+// Writes the text as UTF-8 to the path the save was for. Save and Save As leave the tab's file in
+// UTF-8 from now on; a copy is UTF-8 and the tab keeps its own encoding.
+void PromptSaveUtf8(TextEditorView* editor, vorn::Ctx* ctx, base::Str path, bool copy) {
+  TextEncoding was = editor->encoding;
+  editor->encoding = kTextUtf8;
+  bool own = !copy && PromptSameBytes(path, editor->path.s, (size_t)editor->path.len);
+  bool ok = own ? TextEditorSave(editor, ctx) : TextEditorWriteTo(editor, ctx, path, copy);
+  if (copy || !ok) editor->encoding = was;
+}
+
 void PromptGoToOffset(AppView* view, vorn::Ctx* ctx, TextEditorView* editor, base::Str text) {
   u64 offset = 0;
   if (editor->hex && HexParseOffset(text, &offset) && HexViewGoTo(editor->hex, offset)) {
@@ -186,6 +198,15 @@ void OpenPrompt(AppView* view, vorn::Ctx* ctx, int kind, base::Str text, bool se
   PromptRedraw(view, ctx);
 }
 
+void PromptAskSaveUtf8(TextEditorView* editor, vorn::Ctx* ctx, base::Str path, bool copy) {
+  AppView* view = AppFindTextTab(editor, nullptr, nullptr);
+  if (!view || !ctx) return;
+  base::Str target = base::StrDupTemp(path);
+  TextTabFocus(view, ctx, editor);
+  OpenPrompt(view, ctx, kPromptSaveUtf8, target, false);
+  view->textPromptCopy = copy;
+}
+
 vorn::El* RenderTextPrompt(AppView* view, vorn::Ctx* ctx) {
   if (!view || !ctx || view->textPromptKind == kPromptNone || !view->textEditor) return nullptr;
   int kind = view->textPromptKind;
@@ -219,7 +240,13 @@ vorn::El* RenderTextPrompt(AppView* view, vorn::Ctx* ctx) {
                                         AppButtonDefault, spec.onCancel, base::Str("Esc"), false))
                     ->Child(AppButtonEl(ctx, base::Str("dialog-text-prompt-ok"), spec.okLabel, AppButtonPrimary,
                                         spec.onOk, base::Str("Enter"), false));
-  if (kind != kPromptDiscardReload) {
+  if (kind == kPromptSaveUtf8) {
+    TextEditorView* editor = TextEditorByUid(view->textPromptTab);
+    const char* name =
+        editor && (u32)editor->encoding < (u32)kTextEncodingCount ? kEncodingNames[editor->encoding] : "";
+    spec.message = base::fmt("Some characters of this text have no form in %s. Save it as UTF-8?", name);
+  }
+  if (kind != kPromptDiscardReload && kind != kPromptSaveUtf8) {
     vorn::El* field = AppInputEl(ctx, base::Str("text-prompt-input"), input, base::Str(), false);
     spec.body =
         vorn::Div(arena)->WFrac(1)->Child(field)->OnAction(vorn::input::Escape(), vorn::Listen(self, &PromptOnEscape));
@@ -260,6 +287,12 @@ void PromptOk(AppView* view, vorn::Ctx* ctx, bool quickRepeat) {
       int encoding = view->textPromptEncoding;
       PromptClose(view, ctx);
       TextEditorReload(editor, ctx, encoding);
+      break;
+    }
+    case kPromptSaveUtf8: {
+      bool copy = view->textPromptCopy;
+      PromptClose(view, ctx);
+      PromptSaveUtf8(editor, ctx, text, copy);
       break;
     }
     case kPromptGoToOffset:

@@ -1,7 +1,7 @@
 #pragma once
 // The text tab's prompt: one modal dialog per window that asks for one line of input or a
 // confirmation (go to line, save as, save a copy, add to line start or end, wrap at column,
-// discard and reload, and the hex view's go to offset and find). It belongs to one text tab,
+// discard and reload, save as UTF-8, and the hex view's go to offset and find). It belongs to one text tab,
 // found again by its uid when confirmed, so a prompt outliving its tab only closes.
 //
 //   RunAct / Reopen / hex view ── OpenPrompt ── input filled and focused
@@ -15,6 +15,7 @@
 #include "vorn/base/types.h"
 
 struct AppView;
+struct TextEditorView;
 namespace vorn {
 struct ActionEvent;
 struct ClickEvent;
@@ -35,6 +36,7 @@ enum TextPromptKind : int {
   kPromptDiscardReload = 7,
   kPromptGoToOffset = 8,
   kPromptHexFind = 9,
+  kPromptSaveUtf8 = 10,
 };
 
 // Two Enters closer than this in one prompt count as one repeated key, not as a confirmation.
@@ -47,6 +49,9 @@ void OpenPrompt(AppView* view, vorn::Ctx* ctx, int kind, base::Str text, bool se
 vorn::El* RenderTextPrompt(AppView* view, vorn::Ctx* ctx);
 // Confirms the prompt; quickRepeat marks an Enter that followed the previous one too soon.
 void PromptOk(AppView* view, vorn::Ctx* ctx, bool quickRepeat);
+// Asks, over the editor's tab, whether a save that its encoding cannot hold writes UTF-8 instead;
+// the input keeps the path the save was for. copy: the save was Save a Copy.
+void PromptAskSaveUtf8(TextEditorView* editor, vorn::Ctx* ctx, base::Str path, bool copy);
 // Closes the prompt without acting and gives the keyboard back to the active tab's editor.
 void PromptClose(AppView* view, vorn::Ctx* ctx);
 

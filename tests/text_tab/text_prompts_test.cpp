@@ -339,3 +339,89 @@ TEST_F(TextPromptTest, WrapColumnAndAddToLineStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text its file's encoding cannot hold is never written with "?" for the characters: the save
+// asks first. Cancel writes nothing; "Save as UTF-8" writes UTF-8 and the tab keeps that
+// encoding. Save a Copy asks too and leaves the tab on its own encoding. Text that ANSI holds is
+// saved as ANSI at once.
+TEST_F(TextPromptTest, SavingCharactersTheEncodingLacksAsksForUtf8) {
+  TextEditorView* editor = Open("latin.txt", "caf\xE9\n");
+  ASSERT_NE(editor, nullptr);
+  std::string path = Std(editor->path);
+  ASSERT_EQ(editor->encoding, kTextAnsi);
+  vorn::Ctx c = Ctx();
+  auto insert = [&](const char* text) {
+    vorn::Selection at{0, 0};
+    ASSERT_TRUE(vorn::InputReplaceTextInRange(&editor->state, app, w, &at, S(text)));
+    editor->modified = true;
+  };
+  insert("\xC3\xBC");  // U+00FC has an ANSI byte
+  EXPECT_TRUE(TextEditorSave(editor, &c));
+  EXPECT_EQ(view->textPromptKind, kPromptNone);
+  EXPECT_EQ(ReadAll(path),
+            "\xFC"
+            "caf\xE9\n");
+
+  insert("\xE2\x82\xAC");  // U+20AC has none
+  EXPECT_FALSE(TextEditorSave(editor, &c));
+  EXPECT_EQ(ReadAll(path),
+            "\xFC"
+            "caf\xE9\n")
+      << "nothing written before the answer";
+  ASSERT_EQ(view->textPromptKind, kPromptSaveUtf8);
+  std::vector<std::string> texts = PromptTexts();
+  EXPECT_TRUE(Has(texts, "Some characters of this text have no form in ANSI. Save it as UTF-8?"));
+  EXPECT_TRUE(Has(texts, "Save as UTF-8"));
+  EXPECT_TRUE(Has(texts, "Cancel"));
+  PromptClose(view, &c);
+  EXPECT_EQ(ReadAll(path),
+            "\xFC"
+            "caf\xE9\n");
+  EXPECT_TRUE(editor->modified);
+  EXPECT_EQ(editor->encoding, kTextAnsi);
+
+  std::string utf8 =
+      "\xE2\x82\xAC\xC3\xBC"
+      "caf\xC3\xA9\n";
+  std::string copy = dir / "copy.txt";
+  EXPECT_FALSE(TextEditorWriteTo(editor, &c, S(copy), true));
+  ASSERT_EQ(view->textPromptKind, kPromptSaveUtf8);
+  PromptOk(view, &c, false);
+  EXPECT_EQ(ReadAll(copy), utf8);
+  EXPECT_EQ(editor->encoding, kTextAnsi) << "a copy leaves the tab's encoding";
+  EXPECT_EQ(Std(editor->path), path);
+  EXPECT_TRUE(editor->modified);
+
+  EXPECT_FALSE(TextEditorSave(editor, &c));
+  ASSERT_EQ(view->textPromptKind, kPromptSaveUtf8);
+  PromptOk(view, &c, false);
+  EXPECT_EQ(view->textPromptKind, kPromptNone);
+  EXPECT_EQ(ReadAll(path), utf8);
+  EXPECT_EQ(editor->encoding, kTextUtf8);
+  EXPECT_FALSE(editor->modified);
+}
+
+// The encodings that hold every character, and ANSI with and without characters beyond U+00FF.
+TEST(TextEncodingHolds, OnlyAnsiLacksCharacters) {
+  struct Case {
+    TextEncoding encoding;
+    const char* text;
+    bool holds;
+  };
+  const Case cases[] = {
+      {kTextAnsi, "plain", true},
+      {kTextAnsi, "caf\xC3\xA9 \xC3\xBF", true},
+      {kTextAnsi, "\xE2\x82\xAC", false},
+      {kTextAnsi, "a\xF0\x9F\x98\x80", false},
+      {kTextAnsi, "bad \xFF byte", true},  // a stray byte stands for its own value
+      {kTextUtf8, "\xE2\x82\xAC", true},
+      {kTextUtf8Bom, "\xE2\x82\xAC", true},
+      {kTextUtf16Le, "\xF0\x9F\x98\x80", true},
+      {kTextUtf16Be, "\xE2\x82\xAC", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextEncodingHolds(S(c.text), c.encoding), c.holds) << c.text;
+}
+
+}  // namespace
