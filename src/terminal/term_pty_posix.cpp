@@ -2,7 +2,8 @@
 // its argument vector, the folder) is made before fork, so the child only makes system calls;
 // the child keeps no descriptor above 2; the child is reaped under the record's lock, so a
 // hang-up sent while `exited` is false under that lock can never reach a reused process id;
-// wake callbacks run outside the lock, at most one per take.
+// wake callbacks run outside the lock, at most one per take; the buffer never holds more than
+// kPtyBufferMax plus one read, since the reader waits for room before reading again.
 
 #include "terminal/term_pty_posix.h"
 
@@ -16,6 +17,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "settings/settings.h"
@@ -61,6 +63,15 @@ void PtyReap(Pty* pty) {
   pty->mu.Unlock();
 }
 
+// Blocks the reader while the buffer is full and the owner still takes from it.
+void PtyWaitForRoom(Pty* pty) {
+  pty->mu.Lock();
+  pty->readerWaiting = true;
+  while (pty->out.len >= kPtyBufferMax && !pty->closed) pty->room.Wait(&pty->mu, -1);
+  pty->readerWaiting = false;
+  pty->mu.Unlock();
+}
+
 void PtyReader(Pty* pty) {
   base::PlatSetThreadName("vorn.pty");
   char* buf = (char*)malloc(kPtyReadChunk);
@@ -69,10 +80,14 @@ void PtyReader(Pty* pty) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // end of file, or EIO once the last slave descriptor closed
     pty->mu.Lock();
-    char* at = pty->out.AppendBlanks((int)n);
-    if (at) memcpy(at, buf, (size_t)n);
+    if (!pty->closed) {
+      char* at = pty->out.AppendBlanks((int)n);
+      if (at) memcpy(at, buf, (size_t)n);
+    }
+    bool full = pty->out.len >= kPtyBufferMax;
     pty->mu.Unlock();
     PtyWakeOnce(pty);
+    if (full) PtyWaitForRoom(pty);
   }
   free(buf);
   PtyReap(pty);
@@ -166,22 +181,29 @@ void PtyResize(Pty* pty, int cols, int rows) {
   ioctl(pty->master, TIOCSWINSZ, &ws);
 }
 
-bool PtyTake(Pty* pty, base::Vec<char>* out, bool* outExited, int* outExitCode) {
-  if (!pty) return false;
+bool PtyTake(Pty* pty, base::Vec<char>* out, int maxBytes, bool* outExited, int* outExitCode, bool* outMore) {
+  if (!pty) {
+    if (outMore) *outMore = false;
+    return false;
+  }
   pty->mu.Lock();
-  int n = pty->out.len;
+  int n = maxBytes < 0 ? pty->out.len : std::min(pty->out.len, maxBytes);
   if (n > 0) {
     char* at = out->AppendBlanks(n);
     if (at) {
       memcpy(at, pty->out.els, (size_t)n);
-      pty->out.Clear();
+      pty->out.RemoveAt(0, n);
     } else {
       n = 0;  // out of memory: the bytes wait for the next take
     }
   }
-  if (outExited) *outExited = pty->exited;
+  bool more = pty->out.len > 0;
+  if (outExited) *outExited = pty->exited && !more;
   if (outExitCode) *outExitCode = pty->exitCode;
-  pty->wakePending = false;
+  if (outMore) *outMore = more;
+  // While bytes are left the owner comes back for them on its own; the reader need not wake it.
+  pty->wakePending = more;
+  if (pty->out.len < kPtyBufferMax) pty->room.Signal();
   pty->mu.Unlock();
   return n > 0;
 }
@@ -190,6 +212,10 @@ void PtyClose(Pty* pty) {
   if (!pty) return;
   pty->mu.Lock();
   pty->wake = nullptr;
+  // Nobody takes any more: the reader drops what it reads and reads on to the end.
+  pty->closed = true;
+  pty->out.Free();
+  pty->room.Signal();
   if (!pty->exited) {
     // Unreaped: the id is still the child's (or its zombie's), never another process's.
     kill(-pty->pid, SIGHUP);

@@ -200,13 +200,14 @@ void TerminalsDrain() {
   gTermWakePosted = false;
   gTermWakeMu.Unlock();
   bool changed = false;
+  bool more = false;
   base::Vec<char> scratch;
   for (TerminalView* tv : gTerminals) {
     if (!tv->pty || tv->exited) continue;
     scratch.Clear();
-    bool exited = false;
+    bool exited = false, left = false;
     int code = 0;
-    if (PtyTake(tv->pty, &scratch, &exited, &code)) {
+    if (PtyTake(tv->pty, &scratch, kTermDrainSlice, &exited, &code, &left)) {
       TermWrite(tv->term, base::Str(scratch.els, scratch.len));
       if (tv->term->reply.len > 0) {
         PtyWrite(tv->pty, base::Str(tv->term->reply.els, tv->term->reply.len));
@@ -219,8 +220,11 @@ void TerminalsDrain() {
       tv->exitCode = code;
       changed = true;
     }
+    more = more || left;
   }
   if (changed) AppInvalidateFmWindows();
+  // The rest waits for the next turn of the main loop, so frames and input come in between.
+  if (more) TerminalsWake();
 }
 
 // --- Text out of the screen ---

@@ -6,7 +6,7 @@
 //
 //   AppOpenTerminal ── TermNew + PtyStart(TerminalsWake) ── gTerminals ── AppNewTab
 //   reader thread: TerminalsWake ── ExecPost(TerminalsDrain) (one at a time for all terminals)
-//   TerminalsDrain ── PtyTake ── TermWrite ── replies to the shell ── exited? ── redraw windows
+//   TerminalsDrain ── PtyTake (a slice) ── TermWrite ── replies ── exited? ── redraw ── more? posts itself
 //   window: RenderTerminalTab / TerminalOnKey / grid pointer listeners ── PtyWrite
 
 #include <vector>
@@ -49,6 +49,9 @@ struct TerminalView {
 
 // Every open terminal view (main thread only).
 extern std::vector<TerminalView*> gTerminals;
+// The most output one drain hands a screen model: a few milliseconds of parsing, so a program
+// that floods the terminal cannot hold the main thread between frames.
+constexpr int kTermDrainSlice = 65536;
 // Whether a drain of the terminals is queued on the main thread (under gTermWakeMu).
 extern base::Mutex gTermWakeMu;
 extern bool gTermWakePosted;
@@ -79,7 +82,8 @@ void TerminalTypeText(TerminalView* terminal, base::Str text);
 base::Str TerminalScreenTextTemp(TerminalView* terminal);
 // ,"mouse":M,"sgrMouse":S,"alt":A,"cursor":[C,R] for the view's modes; temp arena.
 base::Str TerminalModesJsonTemp(TerminalView* terminal);
-// The pseudo terminals' wake callback (any thread) and the main-thread drain it posts.
+// The pseudo terminals' wake callback (any thread) and the main-thread drain it posts. A drain
+// feeds each screen model at most one slice of output and posts itself again while more waits.
 void TerminalsWake();
 void TerminalsDrain();
 

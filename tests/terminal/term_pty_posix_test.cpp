@@ -33,7 +33,7 @@ bool PtyTakeUntil(Pty* pty, PtyRun* run, const std::string& pattern) {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < end) {
     base::Vec<char> bytes;
-    PtyTake(pty, &bytes, &run->exited, &run->code);
+    PtyTake(pty, &bytes, -1, &run->exited, &run->code, nullptr);
     run->out.append(bytes.els ? bytes.els : "", (size_t)bytes.len);
     if (pattern.empty() ? run->exited : run->out.find(pattern) != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -125,6 +125,73 @@ TEST(Pty, ABurstGivesOneWake) {
   PtyClose(pty);
 }
 
+// Reads the reader's state under the lock until the test holds, for at most 20 seconds.
+template <typename Test>
+bool PtyWaitFor(Pty* pty, Test test) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    pty->mu.Lock();
+    bool done = test(pty);
+    pty->mu.Unlock();
+    if (done) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// A program that writes without end fills the buffer to its bound and no further: the reader
+// then waits (the program blocks in its write) until a take makes room, and reads on after it.
+// Closing lets go of a reader that waits.
+TEST(Pty, AFullBufferStopsTheReaderUntilATake) {
+  Pty* pty = PtyTestStart("yes");
+  ASSERT_NE(pty, nullptr);
+  constexpr int kBound = kPtyBufferMax + 16384;  // the bound and one read
+  int len = 0;
+  ASSERT_TRUE(PtyWaitFor(pty, [&](Pty* p) {
+    len = p->out.len;
+    return p->readerWaiting || len > kBound;
+  }));
+  EXPECT_LE(len, kBound);
+  EXPECT_GE(len, kPtyBufferMax);
+
+  base::Vec<char> bytes;
+  bool exited = true, more = false;
+  int code = -1;
+  EXPECT_TRUE(PtyTake(pty, &bytes, 65536, &exited, &code, &more));
+  EXPECT_EQ(bytes.len, 65536);
+  EXPECT_EQ(std::string(bytes.els, 6), "y\r\ny\r\n");
+  EXPECT_TRUE(more);
+  EXPECT_FALSE(exited);
+  EXPECT_TRUE(PtyWaitFor(pty, [](Pty* p) { return p->out.len >= kPtyBufferMax; })) << "reading goes on";
+  EXPECT_TRUE(PtyWaitFor(pty, [](Pty* p) { return p->readerWaiting; }));
+  pty->mu.Lock();
+  EXPECT_LE(pty->out.len, kBound);
+  pty->mu.Unlock();
+  PtyClose(pty);
+}
+
+// Taken in slices, the output comes whole and in order; the end shows with the last slice.
+TEST(Pty, SlicesTakeTheOutputInOrderAndTheEndLast) {
+  Pty* pty = PtyTestStart("sh -c 'head -c 100000 /dev/zero | tr \"\\000\" a'");
+  ASSERT_NE(pty, nullptr);
+  ASSERT_TRUE(PtyWaitFor(pty, [](Pty* p) { return p->exited; }));
+  std::string all;
+  bool exited = false, more = true;
+  int code = -1, takes = 0;
+  while (more && takes < 100) {
+    base::Vec<char> bytes;
+    PtyTake(pty, &bytes, 30000, &exited, &code, &more);
+    EXPECT_LE(bytes.len, 30000);
+    all.append(bytes.els ? bytes.els : "", (size_t)bytes.len);
+    EXPECT_EQ(exited, !more) << "after " << all.size() << " bytes";
+    takes++;
+  }
+  EXPECT_EQ(takes, 4);
+  EXPECT_EQ(all, std::string(100000, 'a'));
+  EXPECT_EQ(code, 0);
+  PtyClose(pty);
+}
+
 TEST(Pty, ClosingHangsUpARunningShell) {
   char tmpl[] = "/tmp/pty-hup-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -204,7 +271,7 @@ TEST(Pty, NullIsAllowed) {
   PtyResize(nullptr, 10, 10);
   PtyClose(nullptr);
   base::Vec<char> out;
-  EXPECT_FALSE(PtyTake(nullptr, &out, nullptr, nullptr));
+  EXPECT_FALSE(PtyTake(nullptr, &out, -1, nullptr, nullptr, nullptr));
 }
 
 }  // namespace

@@ -431,4 +431,34 @@ TEST(TerminalBytes, Palette) {
   }
 }
 
+// A flood of output reaches the screen model one slice per drain; each drain posts the next one
+// while output waits, and the end of the shell is seen only after its last byte.
+TEST_F(TerminalTabTest, OutputReachesTheScreenASlicePerDrain) {
+  OpenPipeTerminal();
+  std::string flood;
+  for (int i = 0; flood.size() < 3 * (size_t)kTermDrainSlice; i++) flood += "row " + std::to_string(i) + "\r\n";
+  Pty* pty = tv->pty;
+  pty->mu.Lock();
+  char* at = pty->out.AppendBlanks((int)flood.size());
+  ASSERT_NE(at, nullptr);
+  memcpy(at, flood.data(), flood.size());
+  pty->mu.Unlock();
+  tv->exited = false;
+
+  TerminalsDrain();
+  EXPECT_EQ(pty->out.len, (int)flood.size() - kTermDrainSlice) << "one slice taken";
+  EXPECT_FALSE(tv->exited) << "the end waits behind the rest of the output";
+  gTermWakeMu.Lock();
+  bool posted = gTermWakePosted;
+  gTermWakeMu.Unlock();
+  EXPECT_TRUE(posted) << "the next slice is queued";
+
+  vorn::TestRunUntilParked(app);
+  EXPECT_EQ(pty->out.len, 0);
+  EXPECT_TRUE(tv->exited);
+  std::string last = flood.substr(flood.rfind("row ", flood.size() - 3));
+  last.resize(last.size() - 2);
+  EXPECT_NE(std::string(TerminalScreenTextTemp(tv).s).find(last), std::string::npos) << last;
+}
+
 }  // namespace
