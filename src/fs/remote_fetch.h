@@ -22,7 +22,9 @@ using base::LocalSafeNameTemp;
 // "cache" (temp arena).
 base::Str RemoteCacheDirTemp();
 // cache / 16 hex digits of the key of (path, size, time) / safe last component of path; heap,
-// freed with str::Free.
+// freed with str::Free. For an archive member the key also holds the archive file's identity
+// and version (device, inode, size, modification and change times), so a member of a replaced
+// or rewritten archive never finds the copy of the old one.
 base::Str RemoteCachePathDup(base::Str path, u64 size, u64 time);
 
 // --- Building blocks of the online-store back ends ---

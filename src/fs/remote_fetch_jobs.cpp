@@ -162,13 +162,20 @@ void StageMember(FetchJob* job) {
   FinishFetchJob(job, base::Str());
 }
 
+// Cached copies are the user's files: their folder is the user's alone and each copy 0600, so
+// a member of a private archive or a private remote file is no more readable here than there.
 void DownloadToCache(FetchJob* job) {
   char err[kCopyErrorLen] = {};
+  base::Str folder = path::GetDirTemp(job->localPath);
   if (file::Exists(job->localPath)) {
+    chmod(base::StrDupTemp(job->localPath).s, 0600);
     FinishFetchJob(job, base::Str());
     return;
   }
+  int e = 0;
+  if (folder.len > 0 && dir::CreateAll(folder, &e)) chmod(base::StrDupTemp(folder).s, 0700);
   bool ok = RemoteDownload(job->path, job->localPath, err, (int)sizeof err);
+  if (ok) chmod(base::StrDupTemp(job->localPath).s, 0600);
   FinishFetchJob(job, ok ? base::Str() : err[0] ? base::Str(err) : base::Str("Could not download the file."));
 }
 

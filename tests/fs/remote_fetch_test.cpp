@@ -98,6 +98,46 @@ TEST(RemoteViewCache, FirstFetchPrunesOldFoldersAndViewingTwiceDownloadsOnce) {
   EXPECT_FALSE(RemoteViewStart(S(env / "src/dir/m.txt"), 12, 777, &gOwner, false));  // a local path
 }
 
+// The same member path, size and time in another version of the archive is another copy: an
+// archive replaced by another file with the same size and time shows its own member, not the
+// copy of the old one. Copies are the user's alone.
+TEST(RemoteViewCache, AnotherVersionOfTheArchiveIsAnotherCopy) {
+  ArchiveTestEnv env;
+  std::string tar = env / "a.tar";
+  auto version = [&](const std::string& bytes, const std::string& out) {
+    return Sh("mkdir -p " + Quote(env / "src/dir") + " && printf " + Quote(bytes) + " > " +
+              Quote(env / "src/dir/m.txt") + " && tar --mtime=@1000000 -cf " + Quote(out) + " -C " +
+              Quote(env / "src") + " dir && touch -d @2000000 " + Quote(out));
+  };
+  ASSERT_TRUE(version("version one!", tar));
+  std::string member = ArchiveRoot(tar) + "/dir/m.txt";
+  std::string local, error;
+  ASSERT_TRUE(RemoteViewStart(S(member), 12, 1000000, &gOwner, false));
+  ASSERT_TRUE(TakeWhenDone(&gOwner, &local, &error));
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(ReadText(local), "version one!");
+  struct stat st;
+  ASSERT_EQ(stat(local.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat(local.substr(0, local.rfind('/')).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  ASSERT_TRUE(version("version two!", env / "b.tar"));
+  struct stat a, b;
+  ASSERT_EQ(stat(tar.c_str(), &a), 0);
+  ASSERT_EQ(stat((env / "b.tar").c_str(), &b), 0);
+  ASSERT_EQ(a.st_size, b.st_size) << "the two versions agree in size and time";
+  ASSERT_EQ(rename((env / "b.tar").c_str(), tar.c_str()), 0);
+  ArchiveForgetCached();
+  ASSERT_TRUE(RemoteViewStart(S(member), 12, 1000000, &gOwner, false));
+  std::string second;
+  ASSERT_TRUE(TakeWhenDone(&gOwner, &second, &error));
+  EXPECT_EQ(error, "");
+  EXPECT_NE(second, local);
+  EXPECT_EQ(ReadText(second), "version two!");
+  EXPECT_EQ(ReadText(local), "version one!") << "the old version's copy is left to the pruning";
+}
+
 struct Staged {
   std::string local;
   std::string error;
