@@ -55,6 +55,7 @@ constexpr double kUpdateMaxSize = 1e18;
 struct UpdateCheckRequest {
   vorn::Window* window;
   bool manual;
+  int redirects = 0;  // hops followed so far
 };
 
 struct DownloadUpdateJob {
@@ -256,10 +257,31 @@ void UpdHandleReply(const UpdateCheckRequest* r, vorn::HttpAsyncResult res) {
   UpdTakeBuild(r, ver, build);
 }
 
+// The document is asked for over HTTPS only: the transport follows no redirect, and a hop is
+// taken here only when it stays on HTTPS, so no answer ever comes over plain HTTP. True when
+// the next hop was sent (the request lives on with it).
+void OnLatestVer(UpdateCheckRequest* r, vorn::HttpAsyncResult res);
+
+bool UpdFollowRedirect(UpdateCheckRequest* r, const vorn::HttpAsyncResult& res) {
+  int status = res.rsp ? res.rsp->status : 0;
+  if (!res.ok || status < 300 || status > 399) return false;
+  base::Str location = res.rsp->location;
+  if (!base::StrStartsWith(location, base::Str("https://")) || r->redirects >= kUpdateMaxRedirects) {
+    base::logf("OnLatestVer: refused redirect to '%s'\n", location);
+    return false;
+  }
+  r->redirects++;
+  vorn::HttpReq req;
+  req.url = location;
+  req.noRedirect = true;
+  return vorn::HttpSendAsync(req, base::MakeFunc1(&OnLatestVer, r));
+}
+
 void OnLatestVer(UpdateCheckRequest* r, vorn::HttpAsyncResult res) {
   r->window = UpdLiveWindow(r->window);
   if (r->window) {
     TempArenaScope scope;
+    if (UpdFollowRedirect(r, res)) return;
     UpdHandleReply(r, res);
   }
   delete r;
@@ -598,6 +620,7 @@ void RequestUpdateCheck(vorn::Window* window, bool manual) {
   auto* r = new UpdateCheckRequest{window, manual};
   vorn::HttpReq req;
   req.url = url;
+  req.noRedirect = true;  // hops are judged one by one (UpdFollowRedirect)
   if (url.len <= 0 || !vorn::HttpSendAsync(req, base::MakeFunc1(&OnLatestVer, r))) {
     base::logf("StartUpdateCheck: HttpSendAsync failed\n");
     UpdFailCheck(r);

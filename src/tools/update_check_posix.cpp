@@ -128,8 +128,9 @@ bool CopyEntryData(archive* in, archive* out) {
   }
 }
 
-// Unpacks a zip into dest. Members are refused when their names leave dest, when they are hard
-// links, or when they would be written through a symbolic link; set-id bits are not restored.
+// Unpacks a zip into dest. Members are refused when their names leave dest, when they are links
+// of either kind or anything else but files and folders, or when they would be written through a
+// symbolic link; set-id bits are not restored.
 bool UnpackZip(const char* zip, const std::string& dest) {
   archive* in = archive_read_new();
   archive* out = archive_write_disk_new();
@@ -147,7 +148,11 @@ bool UnpackZip(const char* zip, const std::string& dest) {
     int r = archive_read_next_header(in, &entry);
     if (r == ARCHIVE_EOF) break;
     const char* name = r == ARCHIVE_OK ? archive_entry_pathname(entry) : nullptr;
-    ok = SafeMemberName(name) && !archive_entry_hardlink(entry);
+    // Only files and folders: a link named like the release folder or the program would make
+    // any place on the disk the new release.
+    mode_t type = archive_entry_filetype(entry);
+    ok = SafeMemberName(name) && !archive_entry_hardlink(entry) && !archive_entry_symlink(entry) &&
+         (type == AE_IFREG || type == AE_IFDIR);
     if (!ok) break;
     std::string full = dest + "/" + name;
     archive_entry_set_pathname(entry, full.c_str());

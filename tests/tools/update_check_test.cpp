@@ -698,6 +698,56 @@ TEST_F(UpdateInstallTest, AMemberOutsideTheStageIsRefused) {
   EXPECT_EQ(UpReadAll(release + "/VERSION"), "26.11.26\n");
 }
 
+// A release zip holding a symbolic link is refused whole, wherever the link stands: as the release
+// folder (pointing at a folder elsewhere that looks like a release) or as the program.
+TEST_F(UpdateInstallTest, SymbolicLinksInAReleaseAreRefused) {
+  std::string work = tmp / "linkwork";
+  MakeRelease(work + "/elsewhere", "27", "elsewhere");
+  struct Case {
+    const char* what;
+    std::string setup;  // run in work; then the folder MorvaneFileManager is zipped with its links
+  } cases[] = {
+      {"the release folder", "ln -s " + work + "/elsewhere MorvaneFileManager"},
+      {"the program",
+       "mkdir MorvaneFileManager && printf '27\\n' > MorvaneFileManager/VERSION && ln -s /bin/sh "
+       "MorvaneFileManager/MorvaneFileManager"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(work + "/MorvaneFileManager");
+    std::string zip = tmp / "links.zip";
+    std::filesystem::remove(zip);
+    std::string cmd = "cd " + work + " && " + c.setup + " && zip -qry " + zip + " MorvaneFileManager";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << c.what;
+    char err[1024];
+    EXPECT_FALSE(MacUpdateInstallZip(zip.c_str(), "26.11.26", err, sizeof err)) << c.what;
+    EXPECT_EQ(std::string(err), "unpacking '" + zip + "' failed") << c.what;
+    EXPECT_EQ(Stages(), 0) << c.what;
+    EXPECT_EQ(UpReadAll(release + "/VERSION"), "26.11.26\n") << c.what;
+  }
+}
+
+// The latest-version document is read over HTTPS only: a redirect to plain HTTP fails the
+// check without asking there; a redirect that stays on HTTPS is followed.
+TEST_F(UpdateFlowTest, TheDocumentFollowsRedirectsOnHttpsOnly) {
+  std::string doc = "{\"Ver\":\"27\",\"X64\":{\"Zip\":\"" + front->Url("/dl/new.zip") + "\",\"ZipSha256\":\"" +
+                    kUpHash + "\",\"ZipSize\":5}}";
+  Serve("/plain.json", {200, doc, ""});
+  Serve("/moved.json", {200, doc, ""});
+  std::string plain = "http://127.0.0.1:" + std::to_string(server->port()) + "/plain.json";
+  Serve("/latestver-mac.json", {302, "", "Location: " + plain + "\r\n"});
+  CheckForUpdates(view, &ctx);
+  ASSERT_TRUE(DrainUntil([&] { return NewestText() != "Checking for updates..."; }));
+  EXPECT_EQ(NewestText(), "Could not check for updates");
+  EXPECT_FALSE(view->updateDialogOpen);
+  for (const TestHttpRequest& r : server->Requests()) EXPECT_EQ(r.target.find("/plain.json"), std::string::npos);
+  AppNotifyDismissGroup(view, kUpdateNotificationGroup);
+
+  Serve("/latestver-mac.json", {302, "", "Location: " + front->Url("/moved.json") + "\r\n"});
+  CheckForUpdates(view, &ctx);
+  ASSERT_TRUE(DrainUntil([&] { return view->updateDialogOpen; }));
+  EXPECT_EQ(UpStd(view->updateOfferedVersion), "27");
+}
+
 TEST_F(UpdateInstallTest, ACancelledQuitDeletesTheArchive) {
   std::string text = tmp / "notes.txt";
   WriteAll(text, "draft\n");
