@@ -31,7 +31,15 @@ struct ArchiveIndexItem {
   u64 time;           // file time, 0 when none
   i32 entryNumber;    // header position in the archive, -1 for an implied folder
   bool isDir;
+  bool standIn;  // the name is a stand-in: control bytes shown as "_", or an unreadable name
+  // A stand-in file that another item's path would hide is listed as "path (N)": the header's
+  // own (cleaned) name is the path's first listedLen bytes. 0: the path is the header's name.
+  i32 listedLen;
 };
+
+// The name the member's header gives, cleaned as the index cleans it: what a read checks the
+// header at the item's position against. A view into the item's path.
+base::Str ArchiveItemHeaderName(const ArchiveIndexItem& item);
 
 struct ArchiveIndex {
   base::Str filePath;  // heap

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "base/str_util.h"
 #include "fs/file_system.h"
@@ -201,6 +202,83 @@ void SumFolderSizes(ArchiveIndexBuilder* b) {
   }
 }
 
+// --- Stand-in names ---
+
+void RebuildTable(ArchiveIndexBuilder* b) {
+  for (ArchivePathTable::Slot& s : b->table.slots) s = {0, -1};
+  b->table.used = 0;
+  for (int i = 0; i < b->index->items.len; i++) {
+    const ArchiveIndexItem& it = b->index->items[i];
+    if (!TablePut(b, HashKey(HashBytes(it.path), it.isDir), i)) return;
+  }
+}
+
+bool PathTaken(const ArchiveIndexBuilder* b, base::Str path) {
+  u64 h = HashBytes(path);
+  return TableGet(b, HashKey(h, false), path, false) >= 0 || TableGet(b, HashKey(h, true), path, true) >= 0;
+}
+
+// Gives a stand-in file the first free "path (N)", N from 2; false when none could be made.
+bool RenameStandIn(ArchiveIndexBuilder* b, i32 i) {
+  base::Str path = b->index->items[i].path;
+  base::StrBuilder name;
+  bool done = false;
+  for (u64 n = 2; n < 1000000 && !done; n++) {
+    name.len = 0;
+    name.Append(path);
+    name.Append(" (");
+    FSAppendU64(name, n);
+    name.AppendChar(')');
+    if (PathTaken(b, name.AsStr())) continue;
+    base::Str renamed = str::Dup(b->index->names, name.AsStr());
+    if (!renamed.s) break;
+    ArchiveIndexItem& it = b->index->items[i];
+    it.listedLen = path.len;
+    it.path = renamed;
+    ArchiveItemSplit(&it);
+    b->cost += (u64)(renamed.len - path.len);
+    done = TablePut(b, HashKey(HashBytes(renamed), false), i);
+  }
+  name.Free();
+  return done;
+}
+
+// A stand-in never hides a member, nor another stand-in, silently: where a stand-in file's path
+// is also another item's, the member (a folder, or a file under its own name) keeps the path,
+// or else the first of the stand-ins in archive order; every other stand-in of that path is
+// listed as "path (N)" and counted for the listing's warning.
+void SeparateStandIns(ArchiveIndexBuilder* b) {
+  if (b->standIns == 0) return;
+  base::Vec<ArchiveIndexItem>& items = b->index->items;
+  std::vector<i32> order((size_t)items.len);
+  for (int i = 0; i < items.len; i++) order[(size_t)i] = i;
+  std::sort(order.begin(), order.end(), [&](i32 x, i32 y) {
+    int c = ArchiveCmpBytes(items[x].path, items[y].path);
+    return c != 0 ? c < 0 : x < y;
+  });
+  std::vector<i32> rename;
+  for (size_t i = 0; i < order.size();) {
+    size_t j = i + 1;
+    while (j < order.size() && str::Eq(items[order[j]].path, items[order[i]].path)) j++;
+    bool member = false;
+    for (size_t k = i; k < j; k++) member = member || items[order[k]].isDir || !items[order[k]].standIn;
+    bool keepFirst = !member;
+    for (size_t k = i; k < j && j - i > 1; k++) {
+      const ArchiveIndexItem& it = items[order[k]];
+      if (it.isDir || !it.standIn) continue;
+      if (keepFirst) {
+        keepFirst = false;
+        continue;
+      }
+      rename.push_back(order[k]);
+    }
+    i = j;
+  }
+  if (rename.empty()) return;
+  for (i32 i : rename) b->renamedStandIns += RenameStandIn(b, i) ? 1 : 0;
+  RebuildTable(b);
+}
+
 void AppendNote(base::StrBuilder* w, int count, const char* one, const char* many) {
   if (count <= 0) return;
   if (w->len > 0) w->AppendChar(' ');
@@ -231,6 +309,11 @@ void WriteWarning(ArchiveIndexBuilder* b) {
              " hard links are not listed: their targets are not in the archive.");
   AppendNote(&w, b->unnamed, "One entry has a name that cannot be read; it is listed as \"unreadable name\".",
              " entries have names that cannot be read; they are listed as \"unreadable name\".");
+  AppendNote(&w, b->controlNames, "One entry's name holds control characters; they are shown as \"_\".",
+             " entries' names hold control characters; they are shown as \"_\".");
+  AppendNote(&w, b->renamedStandIns,
+             "One entry is listed with a number after its name, as its shown name is another entry's.",
+             " entries are listed with a number after their names, as their shown names are other entries'.");
   str::Free(b->index->warning);
   b->index->warning = w.len > 0 ? w.TakeStr() : base::Str();
   w.Free();
@@ -245,13 +328,17 @@ void ArchiveBuilderBegin(ArchiveIndexBuilder* b, ArchiveIndex* index) {
   b->cost = 0;
   for (int& n : b->fates) n = 0;
   b->unnamed = 0;
+  b->controlNames = 0;
+  b->standIns = 0;
+  b->renamedStandIns = 0;
   b->danglingLinks = 0;
   b->clean.len = 0;
   if (!index->names) index->names = base::ArenaNew();
 }
 
-ArchiveNameFate ArchiveCleanMemberPath(base::Str raw, base::StrBuilder* out) {
+ArchiveNameFate ArchiveCleanMemberPath(base::Str raw, base::StrBuilder* out, bool* replaced) {
   out->len = 0;
+  if (replaced) *replaced = false;
   raw = DropAbsolutePrefix(raw);
   int parts = 0;
   for (int i = 0; i < raw.len;) {
@@ -267,15 +354,18 @@ ArchiveNameFate ArchiveCleanMemberPath(base::Str raw, base::StrBuilder* out) {
     int at = out->len;
     out->Append(part);
     for (int k = at; k < out->len; k++) {
-      if (IsControlByte(out->els[k])) out->els[k] = '_';
+      if (!IsControlByte(out->els[k])) continue;
+      out->els[k] = '_';
+      if (replaced) *replaced = true;
     }
   }
   return out->len > 0 ? kNameKept : kNameOutside;
 }
 
 const ArchiveIndexItem* ArchiveBuilderAdd(ArchiveIndexBuilder* b, base::Str raw, u64 size, u64 time, i32 entryNumber,
-                                          bool isDir) {
-  ArchiveNameFate fate = ArchiveCleanMemberPath(raw, &b->clean);
+                                          bool isDir, bool unreadable) {
+  bool replaced = false;
+  ArchiveNameFate fate = ArchiveCleanMemberPath(raw, &b->clean, &replaced);
   base::Str clean = b->clean.AsStr();
   Prefixes missing;
   if (fate == kNameKept && b->cost + (u64)clean.len + kArchiveItemCost > kArchiveMaxIndexBytes) {
@@ -295,6 +385,11 @@ const ArchiveIndexItem* ArchiveBuilderAdd(ArchiveIndexBuilder* b, base::Str raw,
   base::Str path = str::Dup(b->index->names, clean);
   if (!path.s || !AppendItem(b, path, size, time, entryNumber, isDir)) return nullptr;
   int added = b->index->items.len - 1;
+  if (replaced) b->controlNames++;
+  if ((replaced || unreadable) && !isDir) {
+    b->index->items[added].standIn = true;
+    b->standIns++;
+  }
   AddPrefixes(b, path, missing);
   return &b->index->items[added];
 }
@@ -305,6 +400,7 @@ const ArchiveIndexItem* ArchiveBuilderFindFile(ArchiveIndexBuilder* b, base::Str
 }
 
 void ArchiveBuilderFinish(ArchiveIndexBuilder* b) {
+  SeparateStandIns(b);
   SumFolderSizes(b);
   SortAndDropDuplicates(b->index);
   WriteWarning(b);

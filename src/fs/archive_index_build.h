@@ -34,21 +34,27 @@ struct ArchiveIndexBuilder {
   ArchivePathTable table;  // the latest item of each (path, isDir)
   u64 cost = 0;            // spent of kArchiveMaxIndexBytes
   int fates[kNameFateCount] = {};
-  int unnamed = 0;         // members without a readable name, listed under a stand-in
-  int danglingLinks = 0;   // hard links whose target is not an earlier member
-  base::StrBuilder clean;  // scratch for one cleaned name
+  int unnamed = 0;          // members without a readable name, listed under a stand-in
+  int controlNames = 0;     // members whose names hold control bytes, shown as "_"
+  int standIns = 0;         // file items under a stand-in name (either kind)
+  int renamedStandIns = 0;  // stand-ins listed as "path (N)" as another item has their path
+  int danglingLinks = 0;    // hard links whose target is not an earlier member
+  base::StrBuilder clean;   // scratch for one cleaned name
 };
 
 void ArchiveBuilderBegin(ArchiveIndexBuilder* b, ArchiveIndex* index);
-// Cleans raw into b->clean (see ArchiveNameFate); the path is b->clean's text when kept.
-ArchiveNameFate ArchiveCleanMemberPath(base::Str raw, base::StrBuilder* out);
-// Adds one member under its raw name with the folders its path implies, counting its fate.
-// The added item, or null when the member was left out.
+// Cleans raw into out (see ArchiveNameFate); the path is out's text when kept. *replaced (when
+// given) tells whether control bytes were shown as "_".
+ArchiveNameFate ArchiveCleanMemberPath(base::Str raw, base::StrBuilder* out, bool* replaced = nullptr);
+// Adds one member under its raw name with the folders its path implies, counting its fate;
+// unreadable: raw is the stand-in of a name the library could not give. The added item, or
+// null when the member was left out.
 const ArchiveIndexItem* ArchiveBuilderAdd(ArchiveIndexBuilder* b, base::Str raw, u64 size, u64 time, i32 entryNumber,
-                                          bool isDir);
+                                          bool isDir, bool unreadable);
 // The latest file (not folder) item with this cleaned path, or null.
 const ArchiveIndexItem* ArchiveBuilderFindFile(ArchiveIndexBuilder* b, base::Str cleanPath);
-// Sorts, drops later duplicates, sums folder sizes, writes index->warning, frees the builder.
+// Lists stand-in files apart from the items whose paths they share, sums folder sizes, sorts,
+// drops later duplicates, writes index->warning, frees the builder.
 void ArchiveBuilderFinish(ArchiveIndexBuilder* b);
 // Frees the builder without finishing (the index keeps what was added).
 void ArchiveBuilderFree(ArchiveIndexBuilder* b);

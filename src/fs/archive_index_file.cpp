@@ -10,7 +10,8 @@
 
 namespace {
 
-const base::Str kHeader("mvx-archive-index 1");
+// Version 2: stand-in names are told apart from members; a file of version 1 is read afresh.
+const base::Str kHeader("mvx-archive-index 2");
 constexpr u64 kImpliedEntry = 18446744073709551615ull;  // -1 as an unsigned 64-bit value
 
 // Reads decimal digits followed by one space; false on overflow, no digit or no space.
@@ -41,7 +42,7 @@ bool ParseItemLine(ArchiveIndexBuilder* b, base::Str line) {
   base::Str raw(line.s + pos, line.len - pos);
   if (raw.len <= 0) return false;
   i32 entryNumber = entry >= (1ull << 31) ? -1 : (i32)entry;
-  ArchiveBuilderAdd(b, raw, size, time, entryNumber, line.s[0] == 'd');
+  ArchiveBuilderAdd(b, raw, size, time, entryNumber, line.s[0] == 'd', false);
   return true;
 }
 

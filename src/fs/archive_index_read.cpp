@@ -30,7 +30,8 @@ u64 SizeOfEntry(archive_entry* e) {
 
 // A hard link without data of its own: the size is the target's, the latest earlier file of
 // that name (as extracting the archive in order would link it).
-void TakeHardLink(ArchiveIndexBuilder* b, archive_entry* e, base::Str name, u64 time, i32 entryNumber) {
+void TakeHardLink(ArchiveIndexBuilder* b, archive_entry* e, base::Str name, u64 time, i32 entryNumber,
+                  bool unreadable) {
   const ArchiveIndexItem* target = nullptr;
   if (ArchiveCleanMemberPath(base::Str(archive_entry_hardlink(e)), &b->clean) == kNameKept) {
     target = ArchiveBuilderFindFile(b, b->clean.AsStr());
@@ -39,7 +40,7 @@ void TakeHardLink(ArchiveIndexBuilder* b, archive_entry* e, base::Str name, u64 
     b->danglingLinks++;
     return;
   }
-  ArchiveBuilderAdd(b, name, target->size, time, entryNumber, false);
+  ArchiveBuilderAdd(b, name, target->size, time, entryNumber, false, unreadable);
 }
 
 // Takes one header into the table when it is a regular file, a folder or a hard link.
@@ -53,10 +54,10 @@ void TakeEntry(ArchiveIndexBuilder* b, archive_entry* e, i32 entryNumber) {
   if (unreadable) b->unnamed++;
   u64 time = FileTimeOfEntry(e);
   if (hardLink && SizeOfEntry(e) == 0) {
-    TakeHardLink(b, e, name, time, entryNumber);
+    TakeHardLink(b, e, name, time, entryNumber, unreadable);
     return;
   }
-  ArchiveBuilderAdd(b, name, SizeOfEntry(e), time, entryNumber, type == AE_IFDIR);
+  ArchiveBuilderAdd(b, name, SizeOfEntry(e), time, entryNumber, type == AE_IFDIR, unreadable);
 }
 
 // Reads headers until the end or a failure; false with a message when nothing was taken.
@@ -117,6 +118,10 @@ int ArchiveCmpBytes(base::Str a, base::Str b) {
 void ArchiveSetError(archive* a, const char* fallback, char* err, int errLen) {
   const char* text = a ? archive_error_string(a) : nullptr;
   FSSetErr(err, errLen, text && text[0] ? base::Str(text) : base::Str(fallback));
+}
+
+base::Str ArchiveItemHeaderName(const ArchiveIndexItem& item) {
+  return item.listedLen > 0 && item.listedLen < item.path.len ? base::Str(item.path.s, item.listedLen) : item.path;
 }
 
 int CmpItems(const ArchiveIndexItem& a, const ArchiveIndexItem& b) {

@@ -103,7 +103,7 @@ archive* OpenAt(base::Str file, const ArchiveIndexItem* item, OpenOutcome* outco
   bool ended = false;
   archive_entry* e = SkipToEntry(a, item->entryNumber, &ended, err, errLen);
   bool isFile = e && (archive_entry_filetype(e) == AE_IFREG || archive_entry_hardlink(e));
-  if (ended || (e && (!isFile || !str::Eq(ListedNameTemp(e, item->entryNumber), item->path)))) {
+  if (ended || (e && (!isFile || !str::Eq(ListedNameTemp(e, item->entryNumber), ArchiveItemHeaderName(*item))))) {
     archive_read_free(a);
     *outcome = kStale;
     return nullptr;

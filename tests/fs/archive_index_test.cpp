@@ -45,7 +45,7 @@ TEST(ArchiveIndex, SecondListingReadsNoArchiveAndLaterRunsUseTheFile) {
   EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar)).size(), 2u);
   EXPECT_EQ(ArchiveIndexReads(), before + 1);
   std::string text = ReadText(IndexFileOf(tar));
-  EXPECT_EQ(text.rfind("mvx-archive-index 1\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("mvx-archive-index 2\n", 0), 0u) << text;
   EXPECT_NE(text.find("d 18446744073709551615 3 0 d\n"), std::string::npos) << text;
   EXPECT_NE(text.find("end 3\n"), std::string::npos) << text;
 
@@ -131,7 +131,7 @@ TEST(ArchiveIndex, LoadedFileIsValidatedLikeAFreshRead) {
   // A tampered file: names are cleaned as a fresh read cleans them, the climbing one is dropped,
   // out-of-order items are re-sorted and the folders they imply appear with summed sizes.
   std::string tampered =
-      "mvx-archive-index 1\n"
+      "mvx-archive-index 2\n"
       "f 1 4 0 two.txt\n"
       "f 5 9 0 ../escape.txt\n"
       "f 6 9 0 /abs.txt\n"
@@ -155,14 +155,14 @@ TEST(ArchiveIndex, LoadedFileIsValidatedLikeAFreshRead) {
 
 TEST(ArchiveIndex, MalformedFileIsIgnored) {
   const char* bad[] = {
-      "mvx-archive-index 2\nf 0 3 0 x\nend 1\n",                     // other version
-      "mvx-archive-index 1\nf 0 3 0 x\nend 2\n",                     // count does not match
-      "mvx-archive-index 1\nf 0 3 0 x\n",                            // no end line
-      "mvx-archive-index 1\nf 0 3 0 x\nend 1",                       // cut before the last line feed
-      "mvx-archive-index 1\nf 0 3x 0 x\nend 1\n",                    // not a number
-      "mvx-archive-index 1\nf 0 3 0 \nend 1\n",                      // empty path
-      "mvx-archive-index 1\nf 0 99999999999999999999 0 x\nend 1\n",  // overflow
-      "mvx-archive-index 1\nend 0\nf 0 3 0 x\n",                     // lines after the end
+      "mvx-archive-index 1\nf 0 3 0 x\nend 1\n",                     // other version
+      "mvx-archive-index 2\nf 0 3 0 x\nend 2\n",                     // count does not match
+      "mvx-archive-index 2\nf 0 3 0 x\n",                            // no end line
+      "mvx-archive-index 2\nf 0 3 0 x\nend 1",                       // cut before the last line feed
+      "mvx-archive-index 2\nf 0 3x 0 x\nend 1\n",                    // not a number
+      "mvx-archive-index 2\nf 0 3 0 \nend 1\n",                      // empty path
+      "mvx-archive-index 2\nf 0 99999999999999999999 0 x\nend 1\n",  // overflow
+      "mvx-archive-index 2\nend 0\nf 0 3 0 x\n",                     // lines after the end
   };
   ArchiveTestEnv env;
   std::string tar = MakeSmallTar(env, "m.tar");

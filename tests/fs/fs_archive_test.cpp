@@ -153,6 +153,46 @@ TEST(FSArchiveList, AbsoluteNamesListUnderTheRootAndClimbingOnesAreSkipped) {
   fs->Quit();
 }
 
+// Names shown with "_" for their control bytes say so in the listing's warning, and never hide
+// another member: the member under its own name keeps it, as does the first stand-in where no
+// member has it; every other stand-in is listed as "name (N)" and reads its own bytes, also
+// when a member of the name comes later in the archive.
+TEST(FSArchiveList, StandInNamesWarnAndNeverHideAMember) {
+  ArchiveTestEnv env;
+  std::string tar = env / "names.tar";
+  ASSERT_TRUE(MakeTar(tar, {{std::string("a\tb"), "tab"},
+                            {"a_b", "real"},
+                            {std::string("a\nb"), "newline"},
+                            {std::string("x\x01y"), "first"},
+                            {std::string("x\x02y"), "second"},
+                            {"a_b (2)", "member with the number"},
+                            {"d/f_g", "in folder"},
+                            {std::string("d/f\x7fg"), "del in folder"}}));
+  FSArchive* fs = CreateFSArchive();
+  auto root = ListChildren(fs, ArchiveRoot(tar));
+  std::map<std::string, ListedChild> want = {
+      {"a_b", {4, false, 0}}, {"a_b (2)", {22, false, 0}}, {"a_b (3)", {3, false, 0}}, {"a_b (4)", {7, false, 0}},
+      {"x_y", {5, false, 0}}, {"x_y (2)", {6, false, 0}},  {"d", {22, true, 0}},
+  };
+  EXPECT_EQ(root, want);
+  const std::pair<const char*, const char*> reads[] = {
+      {"/a_b", "real"},        {"/a_b (2)", "member with the number"},
+      {"/a_b (3)", "tab"},     {"/a_b (4)", "newline"},
+      {"/x_y", "first"},       {"/x_y (2)", "second"},
+      {"/d/f_g", "in folder"}, {"/d/f_g (2)", "del in folder"},
+  };
+  for (const auto& r : reads) EXPECT_EQ(ReadMember(fs, ArchiveRoot(tar) + r.first), r.second) << r.first;
+  u32 l = fs->ListDir(S(ArchiveRoot(tar)), FSListForDisplay);
+  std::string warning = Text(fs->Warning(l));
+  EXPECT_NE(warning.find("5 entries' names hold control characters; they are shown as \"_\"."), std::string::npos)
+      << warning;
+  EXPECT_NE(warning.find("4 entries are listed with a number after their names, as their shown names are other "
+                         "entries'."),
+            std::string::npos)
+      << warning;
+  fs->Quit();
+}
+
 TEST(FSArchiveList, ErrorsAndReadOnly) {
   ArchiveTestEnv env;
   FSArchive* fs = CreateFSArchive();
