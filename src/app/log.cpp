@@ -4,8 +4,8 @@
 // opened exactly once per process, even when two threads log their first line at the same
 // moment; it is never closed. The program's folder is
 // created at any depth, owner-only, and the file is owner-only too: it may name the user's files.
-// A symbolic link at the file's name is never followed (it would let the truncation hit its
-// target): it is removed and a new file made in its place.
+// Whatever else stands at the file's name (a symbolic link, a second name of another file, a
+// FIFO) is never written or truncated through: it is removed and a new file made in its place.
 #include "app/log.h"
 
 #include <fcntl.h>
@@ -24,14 +24,31 @@ namespace {
 std::once_flag gLogOpenOnce;
 int gLogFd = -1;
 
+// The log is truncated only once it is known to be a file of its own: a regular file with no
+// other name. O_NONBLOCK keeps a FIFO at the name from holding the open until a reader comes;
+// it means nothing for the regular file that is kept, and is cleared anyway.
+int OpenOwnLog(const char* path) {
+  const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  int fd = open(path, flags | O_CREAT, 0600);
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || ftruncate(fd, 0) != 0)) {
+    close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
+    if (unlink(path) != 0 && errno != ENOENT) return -1;
+    fd = open(path, flags | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 void OpenLogFile() {
   TempArenaScope scope;
   base::Str folder = AppFolderEnsureTemp();
   if (folder.len <= 0) return;
-  const char* path = base::StrDupTemp(PathJoinTemp(folder, "mvxlog.txt")).s;
-  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW;
-  gLogFd = open(path, flags, 0600);
-  if (gLogFd < 0 && errno == ELOOP && unlink(path) == 0) gLogFd = open(path, flags | O_EXCL, 0600);
+  gLogFd = OpenOwnLog(base::StrDupTemp(PathJoinTemp(folder, "mvxlog.txt")).s);
 }
 
 // The sink: the standard error copy is written by the kit's log already.

@@ -105,6 +105,35 @@ TEST(Log, SymlinkAtTheLogNameIsReplacedAndItsTargetUntouched) {
   EXPECT_EQ(ReadAll(run.LogFile()), "logged\n");
 }
 
+// A second name of a file the user cares about (a hard link), or a FIFO, at the log's name is
+// replaced by a new owner-only file: the other file keeps its bytes and nothing waits for a
+// reader of the FIFO.
+TEST(Log, HardLinkOrFifoAtTheLogNameIsReplaced) {
+  for (const char* kind : {"hard link", "fifo"}) {
+    LogRun run;
+    std::string folder = run.root + "/MorvaneFileManager";
+    std::string target = run.root + "/precious.txt";
+    ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "keep me\n", 8), 8);
+    close(fd);
+    if (std::string(kind) == "fifo") {
+      ASSERT_EQ(mkfifo(run.LogFile().c_str(), 0600), 0);
+    } else {
+      ASSERT_EQ(link(target.c_str(), run.LogFile().c_str()), 0);
+    }
+    ASSERT_TRUE(run.Run([] { base::log("logged"); })) << kind;
+    EXPECT_EQ(ReadAll(target), "keep me\n") << kind;
+    struct stat st;
+    ASSERT_EQ(lstat(run.LogFile().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << kind;
+    EXPECT_EQ(st.st_nlink, 1u) << kind;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << kind;
+    EXPECT_EQ(ReadAll(run.LogFile()), "logged\n") << kind;
+  }
+}
+
 // Two threads log their first lines at the same moment; opening the file twice would truncate
 // away the line written through the first opening.
 TEST(Log, TwoThreadsLoggingFirstOpenTheFileOnce) {
