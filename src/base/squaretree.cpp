@@ -2,7 +2,8 @@
 // of the text in the temp arena, recursing once per child level; it never reads past the end
 // and never fails on content, but it says when it dropped text. Invariants: the parser stands
 // at the start of a (possibly virtual) line whenever it skips whitespace and comments; nesting
-// stops at depth 64; the writer emits only what parses back to the same tree.
+// stops at depth 64, where a deeper block is stepped over to its end and the text after it is
+// read as usual; the writer emits only what parses back to the same tree.
 #include "base/squaretree.h"
 
 #include <cstdlib>
@@ -66,7 +67,7 @@ bool AddItem(SquareTreeNode* node, SquareTreeItem* item) {
 struct TreeParser {
   const char* p;
   const char* end;
-  bool stopped;    // the nesting limit was reached: the rest of the document is dropped
+  bool stopped;    // out of memory: the rest of the document is dropped
   bool discarded;  // text the tree does not hold (ignored lines, the rest past the limit)
 };
 
@@ -105,6 +106,42 @@ bool IsSectionHeader(const char* p, const char* eol) {
 
 void ParseNode(TreeParser& ps, SquareTreeNode* node, int depth);
 
+// True when the line from p opens a block as ParseLine reads it: its first '=', ':', '[' or ']'
+// outside a '$' escape is a '[' with nothing but blanks or a comment after it.
+bool LineOpensBlock(const char* p, const char* eol, const char* end) {
+  for (const char* q = p; q < eol;) {
+    char c = *q;
+    if (c == '$') {
+      q += q + 1 < eol ? 2 : 1;
+      continue;
+    }
+    if (c == '=' || c == ':' || c == ']') return false;
+    if (c == '[') return RestIsBlankOrComment(q + 1, end);
+    q++;
+  }
+  return false;
+}
+
+// Steps over the rest of a block too deep to hold, to its closing ']' (or to a section header,
+// which ends every block). Only that block is dropped: the text after it is read as usual, so a
+// save keeps it in the live file.
+void SkipBlock(TreeParser& ps) {
+  int open = 1;
+  for (;;) {
+    SkipWsAndComments(ps, nullptr);
+    if (ps.p >= ps.end) return;
+    if (*ps.p == ']') {
+      ps.p++;  // as in ParseNode: the rest of the line is read as a line of its own
+      if (--open == 0) return;
+      continue;
+    }
+    const char* eol = LineEnd(ps.p, ps.end);
+    if (IsSectionHeader(ps.p, eol)) return;
+    if (LineOpensBlock(ps.p, eol, ps.end)) open++;
+    ps.p = eol;
+  }
+}
+
 void OpenChild(TreeParser& ps, SquareTreeNode* node, base::Str key, int depth) {
   SquareTreeNode* child = new SquareTreeNode();
   if (!AddItem(node, ItemNew(key, base::Str{}, base::Str{}, child))) {
@@ -113,7 +150,8 @@ void OpenChild(TreeParser& ps, SquareTreeNode* node, base::Str key, int depth) {
     return;
   }
   if (depth + 1 >= kMaxDepth) {
-    ps.stopped = ps.discarded = true;
+    ps.discarded = true;
+    SkipBlock(ps);
     return;
   }
   ParseNode(ps, child, depth + 1);

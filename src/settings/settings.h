@@ -258,6 +258,10 @@ void SettingsSetUiFontSize(int size);
 base::Str SettingsUiFontName();
 bool SettingsPreviewShown(int kind);
 void SettingsSetPreviewShown(int kind, bool on);
+// The quick access sidebar's width; the setting holds 140 to 600 (a value outside reads as 220)
+// and the setter stores the nearest end of that range.
+constexpr int kQuickAccessWidthMin = 140;
+constexpr int kQuickAccessWidthMax = 600;
 int SettingsQuickAccessWidth();
 void SettingsSetQuickAccessWidth(int width);
 int SettingsPreviewHeight();

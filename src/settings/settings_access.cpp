@@ -94,6 +94,11 @@ void SettingsSetPreviewShown(int kind, bool on) {
 
 int SettingsQuickAccessWidth() { return gSettings ? gSettings->QuickAccessWidth : 0; }
 void SettingsSetQuickAccessWidth(int width) {
+  // A drag past either end stores the end: a stored width outside the range would read back as
+  // the default at the next start.
+  width = width < kQuickAccessWidthMin   ? kQuickAccessWidthMin
+          : width > kQuickAccessWidthMax ? kQuickAccessWidthMax
+                                         : width;
   if (!gSettings || gSettings->QuickAccessWidth == width) return;
   gSettings->QuickAccessWidth = width;
   gPanelSizesDirty = true;

@@ -10,8 +10,6 @@
 
 namespace {
 constexpr int kQuickAccessDefaultW = 220;
-constexpr int kQuickAccessMinW = 140;
-constexpr int kQuickAccessMaxW = 600;
 }  // namespace
 
 // Least body: nothing is shown.
@@ -22,7 +20,7 @@ bool QuickAccessOnWheel(AppView*, vorn::Ctx*, const vorn::ScrollWheelEvent*) { r
 float QuickAccessW() {
   int w = SettingsQuickAccessWidth();
   if (w <= 0) return kQuickAccessDefaultW;
-  return float(w < kQuickAccessMinW ? kQuickAccessMinW : w > kQuickAccessMaxW ? kQuickAccessMaxW : w);
+  return float(w < kQuickAccessWidthMin ? kQuickAccessWidthMin : w > kQuickAccessWidthMax ? kQuickAccessWidthMax : w);
 }
 
 // Least body as to focus: the sidebar draws no filter field yet, so focus stays where it is.

@@ -124,9 +124,37 @@ TEST(SquareTree, SeventyOpeningsStopAtDepthSixtyFour) {
   SquareTreeNode* n = t;
   while (SquareTreeNode* c = n->GetChild("k")) n = c, depth++;
   EXPECT_EQ(depth, 64);
-  EXPECT_EQ(n->data.len, 0);                   // the child at depth 64 is empty
-  EXPECT_EQ(t->GetValue("after").s, nullptr);  // everything after its opening is dropped
+  EXPECT_EQ(n->data.len, 0);  // the child at depth 64 is empty
+  // Only the block too deep to hold is dropped: what follows its end is read.
+  EXPECT_EQ(Text(t->GetValue("after")), "1");
+  EXPECT_EQ(Text(t->GetValue("v")), "0");
   delete t;
+}
+
+// Inside a block too deep to hold, lines that open blocks in every written form (a key and '[',
+// a bare key and a lone '[', a repeated lone '[', escaped brackets that open nothing) are
+// counted to the block's end; a section header ends it at once.
+TEST(SquareTree, WhatFollowsATooDeepBlockIsRead) {
+  std::string deep;
+  for (int i = 0; i < 64; i++) deep += "k [\n";
+  std::string closes(64, ']');
+  struct {
+    const char* name;
+    std::string inside;
+    std::string after;
+  } cases[] = {
+      {"key and bracket", "a [\nx = 1\n]\n", closes + "\nafter = 1\n"},
+      {"bare key, lone bracket, repeated", "list\n[\nx = 1\n]\n[\ny = 2\n]\n", closes + "\nafter = 1\n"},
+      {"escaped and valued brackets", "a$[ b\nc = [\nd: [\ne ] f\n", closes + "\nafter = 1\n"},
+      {"section header", "a [\n", "[Top]\nz = 2\n]\nafter = 1\n"},
+  };
+  for (auto& c : cases) {
+    bool dropped = false;
+    SquareTreeNode* t = Parse(deep + c.inside + c.after, &dropped);
+    EXPECT_TRUE(dropped) << c.name;
+    EXPECT_EQ(Text(t->GetValue("after")), "1") << c.name;
+    delete t;
+  }
 }
 
 TEST(SquareTree, ParserSaysWhenItDroppedText) {

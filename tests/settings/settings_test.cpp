@@ -361,6 +361,22 @@ TEST_F(SettingsTest, TextTheParserDropsIsKeptAsOwnerOnlyBackup) {
   }
 }
 
+// A block nested too deep to hold loses only itself: the settings after it are read, and the
+// next save writes them back into the live file (the block itself stays in the backup).
+TEST_F(SettingsTest, WhatFollowsATooDeepBlockStaysInTheLiveFile) {
+  std::string deep;
+  for (int i = 0; i < 70; i++) deep += "Deep [\n";
+  std::string text = "Theme = Mine\n" + deep + "x = 1\n" + std::string(70, ']') + "\nUiFontSize = 12\n";
+  MakeDataDir();
+  WriteAll(file, text);
+  Reload();
+  EXPECT_EQ(SettingsUiFontSize(), 12);
+  SettingsSetTheme("Other");
+  std::string live = ReadAll(file);
+  EXPECT_NE(live.find("UiFontSize = 12\n"), std::string::npos) << live;
+  EXPECT_EQ(ReadAll(file + ".bak"), text);
+}
+
 // A file that parses whole needs no backup.
 TEST_F(SettingsTest, CleanFileMakesNoBackup) {
   MakeDataDir();
@@ -445,13 +461,18 @@ TEST_F(SettingsTest, NonUtf8StoredPathsRoundTripByteForByte) {
 TEST_F(SettingsTest, NumbersOutsideTheirRangeReadAsTheDefault) {
   MakeDataDir();
   WriteAll(file,
-           "UiFontSize = 99\nEditorZoom = -40\nTextEditor [\n\tTabSize = 0\n]\n"
+           "UiFontSize = 99\nEditorZoom = -40\nQuickAccessWidth = 100000\nTextEditor [\n\tTabSize = 0\n]\n"
            "SftpStores [\n\t[\n\t\tName = Box\n\t\tId = Box-00000001\n\t\tHost = h\n\t\tPort = 70000\n\t]\n]\n"
            "AuthenticatorAccounts [\n\t[\n\t\tIssuer = I\n\t\tDigits = 12\n\t\tPeriod = 0\n\t]\n]\n");
   FavoritesInit();
   EXPECT_EQ(SettingsUiFontSize(), 13);
   EXPECT_EQ(SettingsEditorZoom(), 0);
   EXPECT_EQ(SettingsTextTabSize(), 4);
+  EXPECT_EQ(SettingsQuickAccessWidth(), 220);
+  SettingsSetQuickAccessWidth(100000);  // a drag past the end stores the end
+  EXPECT_EQ(SettingsQuickAccessWidth(), 600);
+  SettingsSetQuickAccessWidth(20);
+  EXPECT_EQ(SettingsQuickAccessWidth(), 140);
   SftpStoreInfo sftp;
   ASSERT_TRUE(SftpStoreAt(0, &sftp));
   EXPECT_EQ(sftp.Port, 22);
