@@ -141,8 +141,9 @@ TEST_F(TextDiskTest, ADeletedFileGetsItsOwnBar) {
   EXPECT_TRUE(BarTexts(editor).empty());
 }
 
-// A tab with a source name (a remote file's local copy) and a tab in hex mode are never checked.
-TEST_F(TextDiskTest, SourceNamedAndHexTabsAreNotChecked) {
+// A tab with a source name (the local copy of a remote file) is never checked: its file is the
+// program's own copy.
+TEST_F(TextDiskTest, ATabWithASourceNameIsNotChecked) {
   std::string path = Write("copy.txt", "one\n");
   ASSERT_TRUE(AppOpenTextPath(app, nullptr, S(path), false, S("remote:/copy.txt"), false));
   TextEditorView* editor = FindEditor(S(path));

@@ -28,6 +28,25 @@ struct LogRun {
     errFile = base + "/stderr.txt";
   }
   std::string LogFile() const { return root + "/MorvaneFileManager/mvxlog.txt"; }
+  // Makes the program's folder and, beside it, a file the user cares about; its path.
+  std::string Precious() const {
+    EXPECT_EQ(system(("mkdir -p '" + root + "/MorvaneFileManager'").c_str()), 0);
+    std::string target = root + "/precious.txt";
+    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, "keep me\n", 8), 8);
+    close(fd);
+    return target;
+  }
+  // The log is a regular owner-only file of one name holding the text.
+  void ExpectOwnLog(const std::string& text) const {
+    struct stat st;
+    ASSERT_EQ(lstat(LogFile().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadAll(LogFile()), text);
+  }
 
   // Runs body in a child process with the data folder at root; true when it ended cleanly.
   template <typename F>
@@ -86,23 +105,11 @@ TEST(Log, WithoutDataFolderLinesStillReachStandardError) {
 // file the user cares about) keeps its bytes.
 TEST(Log, SymlinkAtTheLogNameIsReplacedAndItsTargetUntouched) {
   LogRun run;
-  std::string folder = run.root + "/MorvaneFileManager";
-  std::string target = run.root + "/precious.txt";
-  ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
-  {
-    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "keep me\n", 8), 8);
-    close(fd);
-  }
+  std::string target = run.Precious();
   ASSERT_EQ(symlink(target.c_str(), run.LogFile().c_str()), 0);
   ASSERT_TRUE(run.Run([] { base::log("logged"); }));
   EXPECT_EQ(ReadAll(target), "keep me\n");
-  struct stat st;
-  ASSERT_EQ(lstat(run.LogFile().c_str(), &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode));
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(ReadAll(run.LogFile()), "logged\n");
+  run.ExpectOwnLog("logged\n");
 }
 
 // A second name of a file the user cares about (a hard link), or a FIFO, at the log's name is
@@ -110,27 +117,17 @@ TEST(Log, SymlinkAtTheLogNameIsReplacedAndItsTargetUntouched) {
 // reader of the FIFO.
 TEST(Log, HardLinkOrFifoAtTheLogNameIsReplaced) {
   for (const char* kind : {"hard link", "fifo"}) {
+    SCOPED_TRACE(kind);
     LogRun run;
-    std::string folder = run.root + "/MorvaneFileManager";
-    std::string target = run.root + "/precious.txt";
-    ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
-    int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, "keep me\n", 8), 8);
-    close(fd);
+    std::string target = run.Precious();
     if (std::string(kind) == "fifo") {
       ASSERT_EQ(mkfifo(run.LogFile().c_str(), 0600), 0);
     } else {
       ASSERT_EQ(link(target.c_str(), run.LogFile().c_str()), 0);
     }
-    ASSERT_TRUE(run.Run([] { base::log("logged"); })) << kind;
-    EXPECT_EQ(ReadAll(target), "keep me\n") << kind;
-    struct stat st;
-    ASSERT_EQ(lstat(run.LogFile().c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode)) << kind;
-    EXPECT_EQ(st.st_nlink, 1u) << kind;
-    EXPECT_EQ(st.st_mode & 0777, 0600u) << kind;
-    EXPECT_EQ(ReadAll(run.LogFile()), "logged\n") << kind;
+    ASSERT_TRUE(run.Run([] { base::log("logged"); }));
+    EXPECT_EQ(ReadAll(target), "keep me\n");
+    run.ExpectOwnLog("logged\n");
   }
 }
 

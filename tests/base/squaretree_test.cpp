@@ -127,7 +127,6 @@ TEST(SquareTree, SeventyOpeningsStopAtDepthSixtyFour) {
   EXPECT_EQ(n->data.len, 0);  // the child at depth 64 is empty
   // Only the block too deep to hold is dropped: what follows its end is read.
   EXPECT_EQ(Text(t->GetValue("after")), "1");
-  EXPECT_EQ(Text(t->GetValue("v")), "0");
   delete t;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "archive_raw_tar.h"
@@ -134,25 +135,25 @@ TEST(ArchiveIndexBuild, OverlongPathIsLeftOutWithAWarning) {
   fs->Quit();
 }
 
-// Names as the archive holds them: Latin-1 bytes stay bytes, TAB, LF and DEL show as "_", hard
-// links are files with their target's size (the target as it was when the link was written),
-// and none of it needs a warning, so the index file keeps it for a later run byte for byte.
+// Names as the archive holds them: Latin-1 bytes stay bytes and hard links are files with their
+// target's size (the target as it was when the link was written); none of it needs a warning,
+// so the index file keeps it for a later run byte for byte. TAB, LF and DEL show as "_", which
+// the listing's warning says; such an index is not kept, and a later run reads the archive
+// again to the same names.
 TEST(ArchiveIndexBuild, ForeignNamesAndHardLinksAreListed) {
   ArchiveTestEnv env;
   std::string tar = env / "names.tar";
   ASSERT_TRUE(WriteText(tar, RawTar({
                                  {"caf\xe9.txt", "latin-1"},
-                                 {"tab\there", "tab"},
-                                 {"lf\nhere", "lf"},
-                                 {"del\x7fhere", "del"},
                                  {"target.txt", "TARGET"},
                                  {"d/link.txt", "", '1', "target.txt"},
                                  {"link2.txt", "", '1', "d/link.txt"},
                                  {"target.txt", "a newer target"},
                              })));
   std::map<std::string, ListedChild> want = {
-      {"caf\xe9.txt", {7, false, 0}}, {"tab_here", {3, false, 0}},    {"lf_here", {2, false, 0}},
-      {"del_here", {3, false, 0}},    {"target.txt", {14, false, 0}}, {"d", {6, true, 0}},
+      {"caf\xe9.txt", {7, false, 0}},
+      {"target.txt", {14, false, 0}},
+      {"d", {6, true, 0}},
       {"link2.txt", {6, false, 0}},
   };
   FSArchive* fs = CreateFSArchive();
@@ -166,6 +167,19 @@ TEST(ArchiveIndexBuild, ForeignNamesAndHardLinksAreListed) {
   int reads = ArchiveIndexReads();
   EXPECT_EQ(ListChildren(fs, ArchiveRoot(tar)), want);
   EXPECT_EQ(ArchiveIndexReads(), reads);
+
+  std::string controls = env / "controls.tar";
+  ASSERT_TRUE(WriteText(controls, RawTar({{"tab\there", "tab"}, {"lf\nhere", "lf"}, {"del\x7fhere", "del"}})));
+  std::map<std::string, ListedChild> shown = {
+      {"tab_here", {3, false, 0}}, {"lf_here", {2, false, 0}}, {"del_here", {3, false, 0}}};
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(controls)), shown);
+  l = fs->ListDir(S(ArchiveRoot(controls)), FSListForDisplay);
+  EXPECT_EQ(Text(fs->Warning(l)), "3 entries' names hold control characters; they are shown as \"_\".");
+  EXPECT_FALSE(std::filesystem::exists(IndexFileOf(controls)));
+  ArchiveForgetCached();
+  reads = ArchiveIndexReads();
+  EXPECT_EQ(ListChildren(fs, ArchiveRoot(controls)), shown);
+  EXPECT_EQ(ArchiveIndexReads(), reads + 1);
   fs->Quit();
 }
 

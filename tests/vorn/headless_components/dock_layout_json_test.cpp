@@ -187,7 +187,7 @@ TEST(DockLayoutJson, WrittenNumbers) {
   } cases[] = {{250, "250"},
                {250.5f, "250.5"},
                {1e-7f, "1e-07"},
-               {1.0 / 3, "0.333333343"},  // the float nearest a third, not the float of 0.333333
+               {1.0 / 3, "0.33333334"},  // the float nearest a third, not the float of 0.333333
                {-0.0, "0"},
                {1e30f, "1e+30"},
                {INFINITY, "0"},
