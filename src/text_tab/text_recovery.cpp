@@ -7,16 +7,16 @@
 #include "text_tab/text_recovery.h"
 #include "app/app_view.h"
 
-#include "app_view.h"
-#include "dialog.h"
-#include "local_files.h"
-#include "str_util.h"
-#include "text_editor.h"
+#include "app/app_view.h"
+#include "app/str_util.h"
+#include "text_tab/text_editor.h"
+#include "transfer/local_files.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
 #include "vorn/theme/theme_state.h"
+#include "window/dialog.h"
 
 void TextRecoveryRestore(vorn::App*, vorn::Window*) {}
 

@@ -2,7 +2,7 @@
 // unmodified text follows its file, a modified one gets the bar with Reload and Keep mine, a
 // deleted file gets its own bar with OK, and the check waits a second between looks. The test
 // sets each rewritten file's modification time itself, so no change hides inside one clock tick.
-#include "text_recovery.h"
+#include "text_tab/text_recovery.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include "el_tree.h"
 #include "test_files.h"
 #include "test_str.h"
-#include "text_editor.h"
+#include "text_tab/text_editor.h"
 #include "text_tab_fixture.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/text/input_state.h"
