@@ -5,10 +5,10 @@
 // ever written, so no earlier run left one behind).
 
 #include "text_tab/text_recovery.h"
-#include "app/app_view.h"
 
 #include "app/app_view.h"
-#include "app/str_util.h"
+#include "base/time_format.h"
+#include "file_list/path_names.h"
 #include "text_tab/text_editor.h"
 #include "transfer/local_files.h"
 #include "vorn/base/fmt.h"
@@ -17,6 +17,7 @@
 #include "vorn/runtime/app.h"
 #include "vorn/theme/theme_state.h"
 #include "window/dialog.h"
+#include "window/ui_style.h"
 
 void TextRecoveryRestore(vorn::App*, vorn::Window*) {}
 
