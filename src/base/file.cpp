@@ -272,14 +272,24 @@ bool Truncate(int fd, int64 length) {
   }
 }
 
-bool Flush(int fd) { return fsync(fd) == 0; }
+namespace {
+FlushCall gFlushCall = fsync;
+}  // namespace
+
+FlushCall FlushSetCall(FlushCall fn) {
+  FlushCall before = gFlushCall;
+  gFlushCall = fn ? fn : fsync;
+  return before;
+}
+
+bool Flush(int fd) { return gFlushCall(fd) == 0; }
 
 bool FlushDirOf(base::Str p) {
   TempArenaScope scope;
   const char* d = CPathTemp(path::GetDirTemp(p));
   int fd = d ? open(d, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
   if (fd < 0) return false;
-  bool ok = fsync(fd) == 0;
+  bool ok = gFlushCall(fd) == 0;
   int e = errno;
   close(fd);
   errno = e;

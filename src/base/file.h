@@ -61,6 +61,11 @@ bool ReadAt(int fd, int64 offset, void* buf, int n);  // exactly n bytes at offs
 bool WriteAt(int fd, int64 offset, base::Str data);   // every byte at offset, retrying
 bool Truncate(int fd, int64 length);                  // cuts (or extends) the file to length
 bool Flush(int fd);                                   // fsync
+// The fsync call of Flush and FlushDirOf, replaceable so that a test can see what reaches the
+// device before what, or have the device fail. Installs fn (null: the system's own) and returns
+// the one in use before. Not for use while other threads flush.
+using FlushCall = int (*)(int fd);
+FlushCall FlushSetCall(FlushCall fn);
 // How a kernel copy ended. Unsupported: the kernel cannot copy between these two files (another
 // file system, a special file, a refusing sandbox); what it did copy is in place and the caller
 // goes on with read and write from the offset it was given back.

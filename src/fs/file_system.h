@@ -59,6 +59,14 @@ struct FileSystem {
   // A Write reaches the device (file and folder) before it answers true. Set for the copy half
   // of a move, whose source is deleted next; plain copies leave it to the system, as cp does.
   bool syncWrites = false;
+  // Write is given the length the caller saw the source have: a local source is read no
+  // further, and one that then holds more or fewer bytes fails the write with "The source
+  // changed while it was copied.", so a file of /proc that claims 0 bytes cannot fill the disk.
+  // Other sources keep their own ends (an archive's member may list no size).
+  bool exactSize = false;
+  // A local source whose size, modification or change time moved while it was copied fails the
+  // write with the same message (the copy half of a move, whose source is deleted next).
+  bool steadySource = false;
 
   FileSystem() = default;
   FileSystem(const FileSystem&) = delete;

@@ -70,9 +70,11 @@ struct ArchiveReader : FSReader {
   i64 expected = -1;              // the member's size from its header, -1 when not given
   u64 delivered = 0;
   bool streamChecked = false;
+  u32 mode = 0;  // the member's permission bits from its header; 0 when it gives none
   ArchiveReader(archive* a, ArchiveIndex* x, i64 size) : handle(a), index(x), expected(size) {}
   ~ArchiveReader() override;
   int Read(void* dst, int len, char* err, int errLen) override;
+  bool PermissionBits(u32* bits) override;
 };
 
 FSArchive* CreateFSArchive();

@@ -150,7 +150,9 @@ FSReader* TryOpen(base::Str file, base::Str inner, bool* stale, char* err, int e
   archive* a = OpenAt(file, item, &outcome, &e, err, errLen);
   if (a) {
     i64 size = archive_entry_size_is_set(e) ? (i64)archive_entry_size(e) : -1;
-    return new ArchiveReader(a, index, size);
+    auto* reader = new ArchiveReader(a, index, size);
+    reader->mode = (u32)archive_entry_perm(e) & 07777;
+    return reader;
   }
   if (outcome == kStale) {
     *stale = true;
@@ -180,6 +182,14 @@ FSReader* FSArchive::OpenRead(base::Str path, char* err, int errLen) {
 ArchiveReader::~ArchiveReader() {
   if (handle) archive_read_free(handle);
   ReleaseIndex(index);
+}
+
+// A copy takes the member's read, write and execute bits (its set-id bits never): a private key
+// stays private and a script stays runnable. A header without bits (0) leaves the default.
+bool ArchiveReader::PermissionBits(u32* bits) {
+  if (!bits || mode == 0) return false;
+  *bits = mode & 0777;
+  return true;
 }
 
 int ArchiveReader::Read(void* dst, int len, char* err, int errLen) {

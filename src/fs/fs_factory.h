@@ -92,9 +92,15 @@ bool RemoteDownload(base::Str src, base::Str dst, char* err, int errLen);
 bool FsxSameDrive(base::Str a, base::Str b);
 // 0 moved, 1 failed, 2 not possible natively.
 int FsxMoveNative(base::Str src, base::Str dst, bool isDir, char* err, int errLen);
+// What FsxCopyFile asks of the written file (the FileSystem flags of the same names).
+enum FsxCopyFlags : u32 {
+  FsxCopySyncWrites = 1,    // on the device, file and folder, before the call answers true
+  FsxCopyExactSize = 2,     // size is the source's length: a local source is read no further
+  FsxCopySteadySource = 4,  // a local source that changed while it was copied fails the copy
+};
 // A native copy when the two sides allow one, else read and write. progress may be null.
 bool FsxCopyFile(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgressFn progress, void* ctx, char* err,
-                 int errLen);
+                 int errLen, u32 flags = 0);
 bool FsxDelete(base::Str path, bool isDir, char* err, int errLen);  // one file or one empty folder
 // The copy-and-delete half of a move that cannot be made natively (another file system): the
 // copy reaches the device, file and folder, before the source file is deleted, so a power cut

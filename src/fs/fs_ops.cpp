@@ -11,6 +11,7 @@
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "fs/fs_factory.h"
+#include "fs/fs_posix.h"
 #include "vorn/base/hash.h"
 #include "vorn/base/str.h"
 
@@ -144,6 +145,12 @@ bool CopyThrough(FileSystem* from, FileSystem* to, base::Str src, base::Str dst,
   }
   FSReader* reader = from->OpenRead(src, err, errLen);
   if (!reader) return false;
+  if (!str::Eq(to->kind, "posix") && LocalNodeSource(reader)) {
+    // A pipe or device has no bytes to send to a store or archive (/dev/zero would never end).
+    delete reader;
+    FSSetErr(err, errLen, "Only files can be copied here, not pipes or devices.");
+    return false;
+  }
   bool ok = to->Write(dst, size, modTime, reader, progress, err, errLen);
   delete reader;
   return ok;
@@ -154,13 +161,15 @@ bool CopyThrough(FileSystem* from, FileSystem* to, base::Str src, base::Str dst,
 namespace {
 
 bool CopyOrMove(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgressFn progress, void* ctx, bool move,
-                char* err, int errLen) {
+                u32 flags, char* err, int errLen) {
   FileSystem* from = FsxCreateForPath(src);
   FileSystem* to = FsxCreateForPath(dst);
   bool ok = false;
   if (from && to) {
     FSProgress pair{progress, ctx};
-    to->syncWrites = move;
+    to->syncWrites = move || (flags & FsxCopySyncWrites) != 0;
+    to->exactSize = (flags & FsxCopyExactSize) != 0;
+    to->steadySource = move || (flags & FsxCopySteadySource) != 0;
     ok = CopyThrough(from, to, src, dst, size, modTime, progress ? &pair : nullptr, err, errLen);
     if (ok && move) ok = from->Delete(src, false, err, errLen);
   } else {
@@ -174,13 +183,13 @@ bool CopyOrMove(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgressF
 }  // namespace
 
 bool FsxCopyFile(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgressFn progress, void* ctx, char* err,
-                 int errLen) {
-  return CopyOrMove(src, dst, size, modTime, progress, ctx, false, err, errLen);
+                 int errLen, u32 flags) {
+  return CopyOrMove(src, dst, size, modTime, progress, ctx, false, flags, err, errLen);
 }
 
 bool FsxMoveByCopy(base::Str src, base::Str dst, u64 size, u64 modTime, FSProgressFn progress, void* ctx, char* err,
                    int errLen) {
-  return CopyOrMove(src, dst, size, modTime, progress, ctx, true, err, errLen);
+  return CopyOrMove(src, dst, size, modTime, progress, ctx, true, 0, err, errLen);
 }
 
 bool RemoteDownload(base::Str src, base::Str dst, char* err, int errLen) {

@@ -236,9 +236,17 @@ base::Str FSPosix::DriveOfPath(base::Arena* arena, base::Str path) {
 FSReader* FSPosix::OpenRead(base::Str path, char* err, int errLen) {
   TempArenaScope scope;
   errno = ENOENT;
-  FILE* f = path.len > 0 ? base::PlatFileOpen(path, "rb") : nullptr;
+  // Never waits in the open: a pipe without a writer (or a device) would hold the caller, and a
+  // cancel could not reach it. A regular file reads as usual; anything else is read without
+  // waiting too, so a read that would wait fails instead.
+  int fd = path.len > 0 ? open(CStrTemp(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+  struct stat st;
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
   if (!f) {
-    FSSetErrno(err, errLen, "Could not open the file.", errno);
+    int e = errno;
+    if (fd >= 0) close(fd);
+    FSSetErrno(err, errLen, "Could not open the file.", e);
     return nullptr;
   }
   return new PosixReader(f);
@@ -256,6 +264,12 @@ int PosixReader::Read(void* dst, int len, char* err, int errLen) {
   if (n > 0 || !ferror(stream)) return (int)n;
   FSSetErrno(err, errLen, "Could not read the file.", errno);
   return -1;
+}
+
+bool LocalNodeSource(FSReader* source) {
+  auto* reader = dynamic_cast<PosixReader*>(source);
+  struct stat st;
+  return reader && reader->stream && fstat(fileno(reader->stream), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 bool PosixReader::PermissionBits(u32* mode) {

@@ -38,6 +38,10 @@ struct PosixReader : FSReader {
   bool PermissionBits(u32* mode) override;
 };
 
+// A reader over a local pipe, device or folder: no regular file, whose bytes are never copied
+// (the local Write makes a pipe or device anew; other file systems refuse it).
+bool LocalNodeSource(FSReader* source);
+
 // The local file system over the given arenas (the same one may be passed twice); done (may
 // be null) is called by a scan worker after each folder it filled.
 FSPosix* CreateFSPosix(base::Arena* entries, base::Arena* names, ScanListingDoneFn done, void* context);
@@ -124,7 +128,9 @@ struct NewFile {
   base::Str temp;  // the named temporary (temp arena); empty while the file has no name
 };
 // Opens the new file for path, unnamed when asked and the file system makes one, else named
-// (mode as OpenPartFileTemp's). False with errno set (that of the named temporary's creation).
+// (mode as OpenPartFileTemp's). A named one is locked and marked as ours while it is written, and
+// the first named one of this process in a folder removes the marked part files there that no
+// live writer holds (those a killed copy left). False with errno set (that of the named temporary's creation).
 // These calls use the calling thread's temp arena: one scope around all of them.
 bool NewFileOpen(base::Str path, u32 mode, bool unnamed, NewFile* out);
 // Closes the complete file and gives it path, never replacing another file. False with errno
@@ -143,6 +149,7 @@ struct UnnamedFileCalls {
   int (*open)(const char* folder, int flags, unsigned mode);
   int (*linkat)(int oldDirFd, const char* oldPath, int newDirFd, const char* newPath, int flags);
 };
-// Installs calls (null: the system's own), forgets which link form was refused, and returns the
-// ones in use before. Not for use while other threads write.
+// Installs calls (null: the system's own), forgets which link form was refused and which folders
+// were swept of left-over part files, and returns the ones in use before. Not for use while other
+// threads write.
 UnnamedFileCalls NewFileSetCalls(const UnnamedFileCalls* calls);

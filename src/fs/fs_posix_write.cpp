@@ -1,20 +1,23 @@
 // Writing a local file from a reader: the bytes go to a new file that has no name yet (an
-// unnamed file of the target's folder for a local source, else a temporary name beside the
-// target) and reach the final name only through a link or rename that refuses a taken name, so
-// a cancel, a full disk, a failing source or an existing target leaves either the complete new
-// file or nothing new, and an existing file at the target is never touched. A temporary file is
-// removed on every failure after it was created, and the new file is created with the source's
-// permission bits, so private bytes are never readable by others, not even while they are being
-// written.
+// unnamed file of the target's folder, else a temporary name beside the target) and reach the
+// final name only through a link or rename that refuses a taken name, so a cancel, a full disk,
+// a failing source or an existing target leaves either the complete new file or nothing new, and
+// an existing file at the target is never touched. A temporary file is removed on every failure
+// after it was created; one that a killed process left is marked and unlocked, and the next
+// write into its folder removes it. The new file is created with the source's permission bits,
+// so private bytes are never readable by others, not even while they are being written.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "base/file.h"
 #include "base/str_util.h"
@@ -22,6 +25,7 @@
 #include "fs/fs_posix.h"
 #include "vorn/base/platform.h"
 #include "vorn/base/random.h"
+#include "vorn/base/vec.h"
 
 namespace {
 
@@ -90,8 +94,11 @@ struct LocalSource {
   PosixReader* reader = nullptr;  // null: the source is no local regular file
   u64 size = 0;                   // 0: not known (files of /proc claim 0 and have bytes)
   u64 device = 0;
-  struct timespec modified = {};  // the source's own time, to the nanosecond
+  struct stat before {};  // the look taken before the copy
+  bool node = false;      // a local source that is no regular file (before holds its look)
 };
+
+const base::Str kSourceChanged("The source changed while it was copied.");
 
 // The read loop for a local regular file, on its descriptor from offset (where the kernel
 // stopped): no stream buffer is set up and no call asks where the stream stands, and a known
@@ -165,12 +172,179 @@ int CopyLocal(int fd, base::Str target, const LocalSource& src, const FSProgress
   return writeSide ? 0 : -1;
 }
 
+// A pipe or a device node as the source is made anew at path, as cp -r makes it, and never read:
+// a pipe would wait for a writer, and a device may never end. (A socket cannot be opened, so its
+// copy has already failed.) mknod creates the name whole or not at all, and never replaces.
+bool MakeNode(base::Str path, const struct stat& st, bool sync, char* err, int errLen) {
+  mode_t type = st.st_mode & S_IFMT;
+  if (type != S_IFIFO && type != S_IFCHR && type != S_IFBLK) {
+    FSSetErr(err, errLen, "Only files, pipes and devices can be copied.");
+    return false;
+  }
+  if (mknod(CStrTemp(path), type | (st.st_mode & 0777), type == S_IFIFO ? 0 : st.st_rdev) != 0) {
+    FSSetErrno(err, errLen, "Could not create the file.", errno);
+    return false;
+  }
+  if (!sync || file::FlushDirOf(path)) return true;
+  FSSetErrno(err, errLen, "Could not write the file.", errno);
+  return false;
+}
+
+// After the copy of a local source: the source still has the bytes and (steadiness asked for by
+// a move) the size and times it had before, so the copy is what it held. False with a message.
+bool LocalSourceSteady(const LocalSource& src, bool exactSize, bool steady, char* err, int errLen) {
+  int in = fileno(src.reader->stream);
+  struct stat now;
+  if (fstat(in, &now) != 0) {
+    FSSetErrno(err, errLen, "Could not read the file.", errno);
+    return false;
+  }
+  const struct stat& was = src.before;
+  bool changed = now.st_size != was.st_size;
+  if (steady) {
+    changed = changed || now.st_mtim.tv_sec != was.st_mtim.tv_sec || now.st_mtim.tv_nsec != was.st_mtim.tv_nsec ||
+              now.st_ctim.tv_sec != was.st_ctim.tv_sec || now.st_ctim.tv_nsec != was.st_ctim.tv_nsec;
+  }
+  if (exactSize && !changed) {
+    // A file that claims fewer bytes than it has (those of /proc claim 0) has more after them.
+    char probe;
+    ssize_t n;
+    do {
+      n = pread(in, &probe, 1, (off_t)src.size);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      FSSetErrno(err, errLen, "Could not read the file.", errno);
+      return false;
+    }
+    changed = n > 0;
+  }
+  if (changed) FSSetErr(err, errLen, kSourceChanged);
+  return !changed;
+}
+
 // Makes the file under one candidate name: >= 0 (a descriptor, or 0) when done, -1 with errno set
 // (EEXIST: the name is taken, try the next).
 using PartNameFn = int (*)(base::Str name, void* context);
 
 int OpenNew(base::Str name, void* mode) {
   return open(CStrTemp(name), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (mode_t)(*(u32*)mode & 0777));
+}
+
+// --- Part files that a killed process left ---
+//
+// A named part file is ours while it is written: locked (flock, which ends with the process)
+// and marked with the sticky bit, which means nothing on a regular file and which the file loses
+// before it takes its final name. The mark comes after the lock, so a marked file without a lock
+// is one whose writer is gone. Only such a file, owned by this user and named as this file
+// system names its parts, is removed; a file of that name that someone else made carries no
+// mark. A file system that keeps no permission bits keeps no mark: its left-overs stay.
+
+constexpr mode_t kPartMark = S_ISVTX;
+// Folders already swept by this process, as (device, inode) pairs; a folder is swept at the
+// first write into it. Bounded: past this many the memory starts again.
+constexpr int kMaxSweptFolders = 4096;
+
+std::mutex gSweptMutex;
+base::Vec<u64> gSweptFolders;
+
+bool AllHex(const char* s, size_t n) {
+  for (size_t i = 0; i < n; i++) {
+    char c = s[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+// Names the part files take: "<name>.mvx-part", "<name>.mvx-part-N" (2 to 99),
+// "<name>.mvx-part-" and 16 hex digits, or "mvx-part-" and 16 hex digits alone.
+bool IsPartName(const char* name) {
+  size_t n = strlen(name);
+  if (n == 25 && strncmp(name, "mvx-part-", 9) == 0 && AllHex(name + 9, 16)) return true;
+  const char* at = strstr(name, ".mvx-part");
+  if (!at || at == name) return false;
+  const char* rest = at + 9;
+  for (const char* next = strstr(rest, ".mvx-part"); next; next = strstr(next + 1, ".mvx-part")) {
+    rest = next + 9;  // the last occurrence names the suffix
+  }
+  if (*rest == 0) return true;
+  if (*rest != '-') return false;
+  rest++;
+  size_t m = strlen(rest);
+  if (m == 16 && AllHex(rest, 16)) return true;
+  if (m < 1 || m > 2) return false;
+  for (size_t i = 0; i < m; i++) {
+    if (rest[i] < '0' || rest[i] > '9') return false;
+  }
+  int number = atoi(rest);
+  return number >= 2 && number <= kMaxPartNumber && rest[0] != '0';
+}
+
+// True the first time this process writes a named part into the folder.
+bool FirstWriteInto(int dirFd) {
+  struct stat st;
+  if (fstat(dirFd, &st) != 0) return false;
+  std::lock_guard<std::mutex> hold(gSweptMutex);
+  for (int i = 0; i + 1 < gSweptFolders.len; i += 2) {
+    if (gSweptFolders[i] == (u64)st.st_dev && gSweptFolders[i + 1] == (u64)st.st_ino) return false;
+  }
+  if (gSweptFolders.len >= 2 * kMaxSweptFolders) gSweptFolders.len = 0;
+  gSweptFolders.Append((u64)st.st_dev);
+  gSweptFolders.Append((u64)st.st_ino);
+  return true;
+}
+
+void RemoveIfLeftOver(int dirFd, const char* name) {
+  int fd = openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st;
+  bool ours = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & kPartMark) != 0 && st.st_uid == geteuid();
+  // Held while the name goes: no writer can take the file meanwhile.
+  if (ours && flock(fd, LOCK_EX | LOCK_NB) == 0) unlinkat(dirFd, name, 0);
+  close(fd);
+}
+
+// Removes the part files of ours in the folder of path whose writer is gone.
+void SweepLeftOverParts(base::Str path) {
+  base::Str folder = path::GetDirTemp(path);
+  int dirFd = open(CStrTemp(folder.len > 0 ? folder : base::Str(".")), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  if (!FirstWriteInto(dirFd)) {
+    close(dirFd);
+    return;
+  }
+  DIR* d = fdopendir(dirFd);
+  if (!d) {
+    close(dirFd);
+    return;
+  }
+  while (struct dirent* de = readdir(d)) {
+    if (IsPartName(de->d_name)) RemoveIfLeftOver(dirfd(d), de->d_name);
+  }
+  closedir(d);
+}
+
+// Locks a part file just made and then marks it; false with errno set.
+bool LockAndMarkPart(int fd) {
+  struct stat st;
+  return flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0 && fchmod(fd, (st.st_mode & 0777) | kPartMark) == 0;
+}
+
+// Takes the mark off before the part takes its final name (the lock ends with the descriptor).
+bool UnmarkPart(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && ((st.st_mode & kPartMark) == 0 || fchmod(fd, st.st_mode & 07777 & ~kPartMark) == 0);
+}
+
+// A named part for path, locked and marked; -1 with errno set.
+int OpenLockedPart(base::Str path, base::Str* tempPath, u32 mode) {
+  SweepLeftOverParts(path);
+  int fd = OpenPartFileTemp(path, tempPath, mode);
+  if (fd < 0 || LockAndMarkPart(fd)) return fd;
+  int e = errno;
+  close(fd);
+  unlink(CStrTemp(*tempPath));
+  errno = e;
+  return -1;
 }
 
 // The numbered names: ".mvx-part", then ".mvx-part-2" ... "-99". -1 with errno EEXIST when
@@ -233,8 +407,13 @@ u32 CreationMode(FSReader* source, LocalSource* local) {
   auto* reader = dynamic_cast<PosixReader*>(source);
   if (reader && reader->stream) {
     struct stat st;
-    if (fstat(fileno(reader->stream), &st) != 0 || !S_ISREG(st.st_mode)) return 0666;
-    *local = LocalSource{reader, (u64)st.st_size, (u64)(i64)st.st_dev, st.st_mtim};
+    if (fstat(fileno(reader->stream), &st) != 0) return 0666;
+    if (!S_ISREG(st.st_mode)) {
+      local->node = true;
+      local->before = st;
+      return 0666;
+    }
+    *local = LocalSource{reader, (u64)st.st_size, (u64)(i64)st.st_dev, st, false};
     return (u32)st.st_mode & 0777;
   }
   u32 mode = 0;
@@ -289,7 +468,7 @@ bool CopyToNamed(NewFile* f, base::Str path) {
   if (fstat(f->fd, &st) != 0) return false;
   u32 mode = (u32)st.st_mode & 0777;
   base::Str temp;
-  int out = TryPartNames(path, OpenNew, &mode, &temp);
+  int out = OpenLockedPart(path, &temp, mode);
   if (out < 0) return false;
   bool ok = file::CopyWhole(f->fd, out, (u64)st.st_size, nullptr, nullptr);
   if (ok) {
@@ -324,7 +503,8 @@ bool NameUnnamed(NewFile* f, base::Str path) {
 bool CommitNamed(NewFile* f, base::Str path) {
   int fd = f->fd;
   f->fd = -1;
-  if (close(fd) != 0 || !RenameNoReplace(f->temp, path)) {
+  bool unmarked = UnmarkPart(fd);
+  if (close(fd) != 0 || !unmarked || !RenameNoReplace(f->temp, path)) {
     int e = errno;
     if (e != EEXIST) NewFileDrop(f);
     errno = e;
@@ -349,7 +529,7 @@ bool NewFileOpen(base::Str path, u32 mode, bool unnamed, NewFile* out) {
       return true;
     }
   }
-  out->fd = OpenPartFileTemp(path, &out->temp, mode);
+  out->fd = OpenLockedPart(path, &out->temp, mode);
   return out->fd >= 0;
 }
 
@@ -418,30 +598,42 @@ UnnamedFileCalls NewFileSetCalls(const UnnamedFileCalls* calls) {
   gUnnamedCalls = calls ? *calls : UnnamedFileCalls{SystemOpenUnnamed, SystemLinkAt};
   gEmptyPathRefused.store(false);
   gUnnamedRefused.store(false);
+  std::lock_guard<std::mutex> hold(gSweptMutex);
+  gSweptFolders.len = 0;
   return before;
 }
 
-bool FSPosix::Write(base::Str path, u64, u64 fileTime, FSReader* source, const FSProgress* progress, char* err,
+bool FSPosix::Write(base::Str path, u64 size, u64 fileTime, FSReader* source, const FSProgress* progress, char* err,
                     int errLen) {
   TempArenaScope scope;
   LocalSource local;
   u32 mode = CreationMode(source, &local);
-  // A local file's copy goes into an unnamed file: a copy of many small files feels the
-  // directory operation it saves. Other readers (archives, remote stores) take their time per
-  // byte, not per file, and keep the named temporary.
+  if (local.node) return MakeNode(path, local.before, syncWrites, err, errLen);
+  if (local.reader && exactSize && local.size != size) {
+    FSSetErr(err, errLen, kSourceChanged);  // it is no longer what was looked at
+    return false;
+  }
+  // Every copy goes into an unnamed file where the folder's file system makes one: a killed copy
+  // leaves nothing behind, and a copy of many small files saves a directory operation each.
   NewFile out;
-  if (!NewFileOpen(path, mode, local.reader != nullptr, &out)) {
+  if (!NewFileOpen(path, mode, true, &out)) {
     FSSetErrno(err, errLen, "Could not create the file.", errno);
     return false;
   }
-  int copied = local.reader ? CopyLocal(out.fd, path, local, progress, err, errLen)
-                            : CopyBuffered(out.fd, source, progress, err, errLen);
+  int copied = 1;
+  if (!local.reader) {
+    copied = CopyBuffered(out.fd, source, progress, err, errLen);
+  } else if (!exactSize || size > 0) {
+    copied = CopyLocal(out.fd, path, local, progress, err, errLen);
+  }
   bool ok = copied == 1;
+  if (ok && local.reader && (exactSize || steadySource))
+    ok = LocalSourceSteady(local, exactSize, steadySource, err, errLen);
   // A local source keeps its own time, as a copy that looks newer than its source would be
   // copied again by every sync and sorts wrongly by date; other sources bring their listed time.
-  if (ok && local.reader && fileTime == 0) SetModTimeSpec(out.fd, local.modified);
+  if (ok && local.reader && fileTime == 0) SetModTimeSpec(out.fd, local.before.st_mtim);
   else if (ok) SetModTime(out.fd, fileTime);
-  if (ok && syncWrites && fsync(out.fd) != 0) {
+  if (ok && syncWrites && !file::Flush(out.fd)) {
     FSSetErrno(err, errLen, "Could not write the file.", errno);
     ok = false;
   }
@@ -450,7 +642,11 @@ bool FSPosix::Write(base::Str path, u64, u64 fileTime, FSReader* source, const F
     return false;
   }
   if (!NewFileCommit(&out, path)) {
-    FSSetErr(err, errLen, strerror(errno));
+    // A taken name says itself what happened; anything else (the folder gone meanwhile) needs
+    // the sentence, or the system's bare text would seem to speak of the source.
+    int e = errno;
+    if (e == EEXIST) FSSetErr(err, errLen, strerror(e));
+    else FSSetErrno(err, errLen, "Could not give the copy its name.", e);
     NewFileDrop(&out);
     return false;
   }

@@ -2,9 +2,12 @@
 // gives a second item with the same destination a free name, asks about existing files, then
 // copies or moves the items one by one through the file-system interface. Invariants: no file
 // appears half-written under its final name (new files and replacements reach it only by a
-// rename); a moved source is deleted only after its copy is complete, and a failed delete is
-// reported, never retried; mu is never held across a file operation.
+// rename); a moved source is deleted only after its copy is complete and on the device, never
+// when it changed meanwhile or is itself the copy's place (the same file through another
+// mount), and a failed delete is reported, never retried; mu is never held across a file
+// operation.
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <stdlib.h>
@@ -15,11 +18,13 @@
 #include <atomic>
 #include <new>
 
+#include "base/file.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "base/threads.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
+#include "fs/file_system.h"
 #include "fs/fs_factory.h"
 #include "fs/remote_path.h"
 #include "transfer/file_transfer.h"
@@ -60,9 +65,9 @@ std::atomic<TransferCopyHook> gCopyHook{nullptr};
 
 // Every file copy of the run goes through here, so the test seam sees each one.
 bool CopyFileBytes(FileTransfer* t, base::Str src, base::Str dst, u64 size, u64 srcTime, FSProgressFn progress,
-                   char* err) {
+                   char* err, u32 flags) {
   if (TransferCopyHook hook = gCopyHook.load(std::memory_order_acquire)) hook(t, dst);
-  return FsxCopyFile(src, dst, size, srcTime, progress, t, err, kCopyErrLen);
+  return FsxCopyFile(src, dst, size, srcTime, progress, t, err, kCopyErrLen, flags);
 }
 
 void CopyLog(const char* format, base::Str a, base::Str b) {
@@ -98,6 +103,53 @@ void CopyProgressSkip(FileTransfer* t, u64 base, u64 size) {
 }
 
 // --- Scanning ---
+
+// Bounds the look up a folder's parents (far deeper than any real path).
+constexpr int kMaxFolderLevels = 4096;
+
+// Whether the local folder is one of the folders given (device and inode, in pairs) or lies
+// inside one: 1 it does, 0 it does not (the root was reached), -1 it cannot be told. Its folders
+// are looked at by identity up to the root through "..", so a way in through a link or a second
+// mount of the same folder is seen too.
+int CopyFolderInside(base::Str folder, const base::Vec<u64>& ids) {
+  TempArenaScope scope;
+  int fd = open(CStrTemp(folder), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int result = -1;
+  u64 lastDev = 0, lastIno = 0;
+  for (int level = 0; fd >= 0 && result < 0 && level < kMaxFolderLevels; level++) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) break;
+    for (int i = 0; i + 1 < ids.len; i += 2) {
+      if (ids[i] == (u64)st.st_dev && ids[i + 1] == (u64)st.st_ino) result = 1;
+    }
+    // The root is its own parent.
+    if (result < 0 && level > 0 && (u64)st.st_dev == lastDev && (u64)st.st_ino == lastIno) result = 0;
+    lastDev = (u64)st.st_dev;
+    lastIno = (u64)st.st_ino;
+    int up = result < 0 ? openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    close(fd);
+    fd = up;
+  }
+  if (fd >= 0) close(fd);
+  return result;
+}
+
+// A folder copied or moved into itself or one of its own folders would take its own copy in
+// (the walk meets the new folders): refused.
+bool CopyIntoItself(base::Str source, base::Str dest) {
+  if (RemoteIsPath(source) || RemoteIsPath(dest)) {
+    FileSystem* fs = RemoteIsPath(source) && RemoteIsPath(dest) ? FsxCreateForPath(source) : nullptr;
+    bool inside = fs && FSPathIsAtOrBelow(fs, dest, source);
+    if (fs) fs->Quit();
+    return inside;
+  }
+  struct stat st;
+  if (stat(CStrTemp(source), &st) != 0) return false;
+  base::Vec<u64> ids;
+  bool inside = ids.Append((u64)st.st_dev) && ids.Append((u64)st.st_ino) && CopyFolderInside(dest, ids) == 1;
+  ids.Free();
+  return inside;
+}
 
 // Step 1: the listing of dest; false (with the failure recorded) when it cannot be listed.
 bool CopyListDest(CopyRun* run) {
@@ -148,8 +200,19 @@ void CopyPlanOneSource(CopyRun* run, base::Str source) {
   base::Str dst = TransferJoinTemp(t->dest, name);
   base::Str plain = source;
   while (plain.len > 1 && PathIsSep(plain.s[plain.len - 1])) plain.len--;
-  bool isSelf = FsNameEq(dst, plain, run->caseSensitive);
+  // The same entry may be reached through another mount (a bind mount, a disk mounted twice):
+  // then the texts differ, and only the identity tells.
+  bool isSelf = FsNameEq(dst, plain, run->caseSensitive) ||
+                (existing && !RemoteIsPath(plain) && !RemoteIsPath(dst) && FsSameEntry(plain, dst));
   if (run->move && isSelf) return;  // moving onto itself changes nothing
+  // (A link to a folder is moved as the link itself, which may well go into that folder.)
+  bool movesALink = run->move && !RemoteIsPath(plain) && FsPathIsLink(plain);
+  if (isDir && !movesALink && CopyIntoItself(plain, t->dest)) {
+    TempArenaScope scope;
+    TransferFail(
+        t, base::fmt(run->move ? "\"%s\" can't be moved into itself." : "\"%s\" can't be copied into itself.", name));
+    return;
+  }
   bool otherKind = existing && existing->isDir != isDir;
   if (CopyAddedHas(&run->planned, dst) || otherKind || (existing && isSelf)) {
     bool listFailed = false;
@@ -266,6 +329,9 @@ int CopyAnswer(CopyRun* run, int index, base::Str* target, bool* useTemp) {
   *useTemp = false;
   *target = item.dst;
   if (!item.exists) return 1;
+  // The existing file is the source itself, reached through another mount: nothing to ask, and
+  // nothing to do (a move onto itself changes nothing, a copy would only rewrite it).
+  if (!RemoteIsPath(item.src) && !RemoteIsPath(item.dst) && FsSameEntry(item.src, item.dst)) return 0;
   int answer = TransferResolveConflict(t, &item);
   if (answer == 0) {
     TransferCancel(t);  // a Cancel answer ends the run as a cancel does, empty new folders included
@@ -303,6 +369,13 @@ int CopyAnswer(CopyRun* run, int index, base::Str* target, bool* useTemp) {
   return 1;
 }
 
+// Every copy reads no more of a local source than the walk saw it hold (a file that claims 0
+// bytes and has more, as those of /proc do, fails instead of filling the disk). The copy half of
+// a move also reaches the device, file and folder, before its source is deleted, and fails when
+// the source changed while it was copied, so that no new bytes go with the deleted source.
+constexpr u32 kCopyFlags = FsxCopyExactSize;
+constexpr u32 kMoveCopyFlags = FsxCopyExactSize | FsxCopySyncWrites | FsxCopySteadySource;
+
 // Copies or natively moves one file to target; *movedNatively tells which happened.
 bool CopyWrite(CopyRun* run, const TransferItem& item, base::Str target, bool* movedNatively, char* err) {
   *movedNatively = false;
@@ -311,7 +384,22 @@ bool CopyWrite(CopyRun* run, const TransferItem& item, base::Str target, bool* m
     if (r == 0) *movedNatively = true;
     if (r != 2) return r == 0;
   }
-  return CopyFileBytes(run->t, item.src, target, item.size, item.srcTime, TransferOnCopyProgress, err);
+  return CopyFileBytes(run->t, item.src, target, item.size, item.srcTime, TransferOnCopyProgress, err,
+                       run->move ? kMoveCopyFlags : kCopyFlags);
+}
+
+// A moved source is deleted once its copy is complete under the final name and on the device,
+// and never when the source is the final file itself (the same file through another mount). A
+// failed delete is reported and not tried again.
+bool CopyDeleteMovedSource(const TransferItem& item, bool committedRename, char* err) {
+  if (!RemoteIsPath(item.src) && !RemoteIsPath(item.dst)) {
+    if (committedRename && !file::FlushDirOf(item.dst)) {
+      FSSetErrno(err, kCopyErrLen, "Could not write the file.", errno);
+      return false;
+    }
+    if (FsSameEntry(item.src, item.dst)) return true;
+  }
+  return FsxDelete(item.src, false, err, kCopyErrLen);
 }
 
 // Steps 6.3 to 6.5 for one file: write, commit a replacement, delete a moved source.
@@ -328,9 +416,7 @@ bool CopyOneFile(CopyRun* run, const TransferItem& item, base::Str target, bool 
       else FsxDelete(target, false, ignored, kCopyErrLen);
     }
   }
-  // The source goes only once its copy is complete under the final name; a failed delete is
-  // reported and not tried again.
-  if (ok && run->move && !native) ok = FsxDelete(item.src, false, err, kCopyErrLen);
+  if (ok && run->move && !native) ok = CopyDeleteMovedSource(item, useTemp, err);
   return ok;
 }
 
@@ -387,7 +473,8 @@ void CopyPoolCopy(CopyPool* pool, CopySlot* slot) {
   slot->ok = false;
   if (TransferCancelled(pool->t)) return;
   TempArenaScope scope;
-  slot->ok = CopyFileBytes(pool->t, item.src, item.dst, item.size, item.srcTime, CopyPoolStillWanted, slot->err);
+  slot->ok =
+      CopyFileBytes(pool->t, item.src, item.dst, item.size, item.srcTime, CopyPoolStillWanted, slot->err, kCopyFlags);
 }
 
 // With the pool's lock held: the next slot nobody began, or null. A folder's slot is done when
@@ -620,8 +707,6 @@ struct AheadFolder {
   bool made;
 };
 
-// Bounds the look up the destination's folders (far deeper than any real path).
-constexpr int kAheadMaxLevels = 4096;
 // Files found for going ahead before the copiers start: a walk this long takes a few
 // milliseconds, which the threads' start no longer outweighs.
 constexpr int kAheadMinFiles = 1024;
@@ -668,7 +753,7 @@ void CopyAheadCopier(void* context) {
     if (!TransferCancelled(ahead->t)) {
       TempArenaScope scope;
       char err[kCopyErrLen] = "";
-      ok = CopyFileBytes(ahead->t, job.src, job.dst, job.size, job.srcTime, CopyPoolStillWanted, err);
+      ok = CopyFileBytes(ahead->t, job.src, job.dst, job.size, job.srcTime, CopyPoolStillWanted, err, kCopyFlags);
     }
     ahead->mu.Lock();
     ahead->jobs[i].state = ok ? kAheadCopied : kAheadFailed;
@@ -676,9 +761,7 @@ void CopyAheadCopier(void* context) {
   ahead->mu.Unlock();
 }
 
-// True when the destination is neither a source folder nor inside one. Its folders are looked
-// at by identity up to the root through "..", so a way in through a link or a second mount of
-// the same folder is seen too.
+// True when the destination is neither a source folder nor inside one.
 bool CopyAheadDestOutsideSources(const FileTransfer* t) {
   TempArenaScope scope;
   base::Vec<u64> ids;  // device and inode of every source, in pairs
@@ -687,25 +770,9 @@ bool CopyAheadDestOutsideSources(const FileTransfer* t) {
     struct stat st;
     ok = ok && stat(CStrTemp(source), &st) == 0 && ids.Append((u64)st.st_dev) && ids.Append((u64)st.st_ino);
   }
-  int fd = ok ? open(CStrTemp(t->dest), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
-  bool atRoot = false;
-  u64 lastDev = 0, lastIno = 0;
-  for (int level = 0; fd >= 0 && ok && !atRoot && level < kAheadMaxLevels; level++) {
-    struct stat st;
-    if (fstat(fd, &st) != 0) break;
-    atRoot = level > 0 && (u64)st.st_dev == lastDev && (u64)st.st_ino == lastIno;  // the root is its own parent
-    for (int i = 0; i + 1 < ids.len; i += 2) {
-      if (ids[i] == (u64)st.st_dev && ids[i + 1] == (u64)st.st_ino) ok = false;
-    }
-    lastDev = (u64)st.st_dev;
-    lastIno = (u64)st.st_ino;
-    int up = atRoot ? -1 : openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    close(fd);
-    fd = up;
-  }
-  if (fd >= 0) close(fd);
+  ok = ok && CopyFolderInside(t->dest, ids) == 0;
   ids.Free();
-  return ok && atRoot;
+  return ok;
 }
 
 bool CopyAheadInside(base::Str path, base::Str folder) {

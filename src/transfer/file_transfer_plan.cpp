@@ -416,6 +416,15 @@ bool TransferCommitReplace(base::Str tempPath, base::Str finalPath, bool* finalD
   *finalDeleted = false;
   TempArenaScope scope;
   if (!RemoteIsPath(finalPath)) {
+    // Two hard links of one file (a move onto another name of itself): a rename between them
+    // changes nothing and would leave both names, so the temporary name goes instead.
+    FsFileId a, b;
+    if (FsFileIdOf(tempPath, &a) && FsFileIdOf(finalPath, &b) && a.device == b.device && a.inode == b.inode &&
+        !FsPathIsLink(tempPath) && !FsPathIsLink(finalPath)) {
+      if (FsDeleteFile(tempPath)) return true;
+      FSSetErrno(err, errLen, "Could not replace the file.", errno);
+      return false;
+    }
     // One rename swaps the new file in: the old one stays whole until that moment, and no
     // moment has neither.
     if (file::RenameReplace(finalPath, tempPath)) return true;

@@ -168,12 +168,13 @@ bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, 
   TempArenaScope scope;
   const char* src = Z(source);
   if (!src || destination.len <= 0) return false;
-  int in = open(src, O_RDONLY | O_CLOEXEC);
+  // Never waits in the open (a pipe without a writer); only a regular file's bytes are copied.
+  int in = open(src, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return false;
   struct stat sst;
   NewFile out;
   // Created with the source's bits, so private bytes are never readable by others meanwhile.
-  if (fstat(in, &sst) != 0 || S_ISDIR(sst.st_mode) ||
+  if (fstat(in, &sst) != 0 || !S_ISREG(sst.st_mode) ||
       !NewFileOpen(destination, (u32)(sst.st_mode & 0777), true, &out)) {
     close(in);
     return false;
@@ -204,6 +205,20 @@ bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, 
 }
 
 bool FsHasTrash(base::Str path) { return !RemoteIsPath(path); }
+
+bool FsSameEntry(base::Str a, base::Str b) {
+  TempArenaScope scope;
+  const char* pa = Z(a);
+  const char* pb = Z(b);
+  struct stat sa, sb;
+  if (!pa || !pb || lstat(pa, &sa) != 0 || lstat(pb, &sb) != 0 || !SameInode(sa, sb)) return false;
+  // A folder has one entry, and so has a file without hard links. A file with several is one
+  // entry only when both paths reach it through the same folder under the same name.
+  if (S_ISDIR(sa.st_mode) || sa.st_nlink <= 1) return true;
+  struct stat da, db;
+  return str::Eq(path::GetBaseNameTemp(a), path::GetBaseNameTemp(b)) && stat(CStrTemp(path::GetDirTemp(a)), &da) == 0 &&
+         stat(CStrTemp(path::GetDirTemp(b)), &db) == 0 && SameInode(da, db);
+}
 
 bool FsFileIdOf(base::Str path, FsFileId* out) {
   TempArenaScope scope;

@@ -45,6 +45,10 @@ bool FsHasTrash(base::Str path);  // not a store or archive path
 // accepted and not called.
 bool FsMoveToTrash(base::Str path, FsProgressFn progress, void* context);
 bool FsFileIdOf(base::Str path, FsFileId* out);
+// The two paths name one directory entry (links not followed): the same file or folder reached
+// twice, also through another mount of it (a bind mount, a disk mounted twice). Two hard links of
+// one file are two entries.
+bool FsSameEntry(base::Str a, base::Str b);
 bool FsMakeHardLink(base::Str existing, base::Str newPath);
 u64 FsFileModTime(base::Str path);  // file time of the whole seconds; 0 on failure
 // The file time to the tick (100 ns), for comparisons finer than a second; 0 on failure.

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -575,7 +576,22 @@ bool NotePartFiles(u64, void* ctx) {
   return true;
 }
 
+// While it lives, the file system makes no unnamed files, so writes take named temporaries.
+struct NamedPartsOnly {
+  UnnamedFileCalls saved;
+  NamedPartsOnly() {
+    UnnamedFileCalls calls{[](const char*, int, unsigned) {
+                             errno = EOPNOTSUPP;
+                             return -1;
+                           },
+                           linkat};
+    saved = NewFileSetCalls(&calls);
+  }
+  ~NamedPartsOnly() { NewFileSetCalls(&saved); }
+};
+
 TEST_F(FSPosixTest, TemporaryNamesCountUpThenTurnRandom) {
+  NamedPartsOnly named;
   std::string target = dir / "f";
   ASSERT_TRUE(WriteText(target + ".mvx-part", "someone else's"));
   base::Str temp;
@@ -598,8 +614,29 @@ TEST_F(FSPosixTest, TemporaryNamesCountUpThenTurnRandom) {
   EXPECT_EQ(CountEntries(dir.path), 100);  // the 99 left-overs and the new file
 }
 
+// A copy whose folder is removed while its bytes are written cannot take its name, and says so
+// in a sentence, not with the system's bare text.
+TEST_F(FSPosixTest, ACopyThatCannotTakeItsNameSaysWhy) {
+  for (bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    std::unique_ptr<NamedPartsOnly> named(unnamed ? nullptr : new NamedPartsOnly());
+    std::string folder = dir / (unnamed ? "gone-unnamed" : "gone-named");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    TextReader src("data");
+    FSProgress removeFolder{[](u64, void* ctx) {
+                              std::error_code ec;
+                              std::filesystem::remove_all(*(std::string*)ctx, ec);
+                              return true;
+                            },
+                            &folder};
+    EXPECT_FALSE(fs->Write(S(folder + "/f"), 4, 0, &src, &removeFolder, err, sizeof err));
+    EXPECT_STREQ(err, "Could not give the copy its name. No such file or directory.");
+  }
+}
+
 // A name too long for the suffix is written under a short temporary name in the same folder.
 TEST_F(FSPosixTest, LongNamesGetAShortTemporaryName) {
+  NamedPartsOnly named;
   for (size_t len : {246u, 250u, 255u}) {
     std::string target = dir / std::string(len, 'n');
     PartWatch watch{dir.path, {}, {}};
@@ -1308,6 +1345,64 @@ TEST_F(UnnamedFileTest, CancelPartOfTheWayLeavesNothing) {
   EXPECT_EQ(gUnnamedLinkEmptyCalls + gUnnamedLinkProcCalls, 0);
   EXPECT_EQ(CountEntries(dir.path), 1);
   EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+// A copy killed part of the way through (here: its process ends in the progress callback) leaves
+// no file behind, whatever the source: an archive's or a store's reader writes into an unnamed
+// file too. Where the file system makes none, the named part file it leaves is marked and
+// unlocked, and the next write into the folder removes it; a part file that a live writer holds,
+// and a file that merely has such a name, stay.
+TEST_F(UnnamedFileTest, AKilledCopyLeavesNoPartFile) {
+  for (int openErrno : {0, EOPNOTSUPP}) {
+    SCOPED_TRACE(openErrno ? "named" : "unnamed");
+    if (openErrno == 0 && !supported) continue;
+    std::string folder = dir / (openErrno ? "named" : "unnamed");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(WriteText(folder + "/x.mvx-part", "someone's"));
+    Install(openErrno, 0, 0);
+    // A writer that holds its part file until told to go on, and one that is killed.
+    int held[2], go[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(go), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+      TextReader src("held");
+      FSProgress wait{[](u64, void* ctx) {
+                        int* fds = (int*)ctx;
+                        char c = 0;
+                        return write(fds[0], "h", 1) == 1 && read(fds[1], &c, 1) == 1;
+                      },
+                      nullptr};
+      int fds[2] = {held[1], go[0]};
+      wait.context = fds;
+      _exit(fs->Write(S(folder + "/held"), 4, 0, &src, &wait, err, sizeof err) ? 0 : 1);
+    }
+    pid_t killed = fork();
+    if (killed == 0) {
+      TextReader src("killed");
+      FSProgress die{[](u64, void*) -> bool { _exit(9); }, nullptr};
+      fs->Write(S(folder + "/killed"), 6, 0, &src, &die, err, sizeof err);
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    EXPECT_EQ(WEXITSTATUS(status), 9);
+    char c = 0;
+    ASSERT_EQ(read(held[0], &c, 1), 1);         // the holder is in the middle of its write
+    int leftBehind = CountEntries(folder) - 1;  // beside someone's file
+    EXPECT_EQ(leftBehind, openErrno ? 2 : 0);   // the killed copy's part and the held one
+    TextReader next("next");
+    ASSERT_TRUE(fs->Write(S(folder + "/next"), 4, 0, &next, nullptr, err, sizeof err)) << err;
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"held", "next", "x.mvx-part"}));
+    EXPECT_EQ(ReadText(folder + "/x.mvx-part"), "someone's");
+    for (int fd : {held[0], held[1], go[0], go[1]}) close(fd);
+  }
 }
 
 // --- Folders that may be read but not searched ---

@@ -118,7 +118,8 @@ inline mode_t UnnamedFileMode(const std::string& folder) {
 inline bool NotePartMode(u64, void* ctx) {
   auto* w = (PartMode*)ctx;
   struct stat st;
-  if (w->seen == 0 && stat(w->part.c_str(), &st) == 0) w->seen = st.st_mode & 07777;
+  // The sticky bit marks a named part file as one being written (no permission): left out.
+  if (w->seen == 0 && stat(w->part.c_str(), &st) == 0) w->seen = st.st_mode & 07777 & ~S_ISVTX;
   if (w->seen == 0) w->seen = UnnamedFileMode(std::filesystem::path(w->part).parent_path().string());
   return true;
 }

@@ -239,9 +239,9 @@ TEST_F(CopyWorkerTest, ManySmallFilesInManyFoldersArriveOnce) {
 }
 
 // A destination inside the source folder, named directly or through a link to a folder of the
-// source: the copy holds the source as it was before the copy began, once; the new folder is
-// not copied into itself (files copied while the walk goes on would otherwise be met by it).
-TEST_F(CopyWorkerTest, DestinationInsideTheSourceHoldsOneCopy) {
+// source: the folder is not copied into itself (a copy of it would nest in it), and the source
+// stays as it was.
+TEST_F(CopyWorkerTest, DestinationInsideTheSourceIsRefused) {
   std::string set = dir / "set";
   for (int i = 0; i < 40; i++) CopyWrite(set + "/d" + std::to_string(i % 4) + "/f" + std::to_string(i), "x");
   std::filesystem::create_directories(set + "/into");
@@ -250,17 +250,14 @@ TEST_F(CopyWorkerTest, DestinationInsideTheSourceHoldsOneCopy) {
   struct Case {
     const char* name;
     std::string dest;
-    std::string copied;
-  } cases[] = {{"direct", set + "/into", set + "/into/set"}, {"through a link", dir / "via", set + "/into/set"}};
+  } cases[] = {{"direct", set + "/into"}, {"through a link", dir / "via"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CopyJob run(TransferKindCopy, {set}, c.dest);
+    CopyJob run(TransferKindCopy, {set}, c.dest, 3);  // skip, should a nested copy meet the first one
     run.Go();
-    EXPECT_EQ(run.Errors(), 0) << run.FirstError();
-    std::vector<std::string> copy = CopyTree(c.copied);
-    EXPECT_EQ(copy, before);
-    // Clear the copy so that the second case sees the source as the first did.
-    std::filesystem::remove_all(c.copied);
+    EXPECT_EQ(run.Errors(), 1);
+    EXPECT_EQ(run.FirstError(), "\"set\" can't be copied into itself.");
+    EXPECT_EQ(CopyTree(set), before);
   }
 }
 
