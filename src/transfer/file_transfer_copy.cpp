@@ -897,13 +897,16 @@ void CopyAheadFree(CopyRun* run) {
   run->ahead = nullptr;
 }
 
-void CopyCreateDir(FileTransfer* t, TransferItem& item) {
+void CopyCreateDir(FileTransfer* t, TransferItem& item, bool move) {
   // Merges into the folder already there, or one made while the walk went on.
   if (item.exists || item.created) return;
   char err[kCopyErrLen] = "";
   if (FsxCreateDir(item.dst, err, kCopyErrLen)) {
     item.created = true;
-    return;
+    // The files moved into a new folder reach the device with their folder; the folder's own
+    // name must too, before their sources go.
+    if (!move || RemoteIsPath(item.dst) || file::FlushDirOf(item.dst)) return;
+    FSSetErrno(err, kCopyErrLen, "Could not write the file.", errno);
   }
   CopyLog("TransferCopyOrMove: creating '%s' failed: %s\n", item.dst, base::Str(err));
   TransferFail(t, base::Str(err));
@@ -989,7 +992,7 @@ void TransferCopyOrMove(FileTransfer* t) {
     CopyPoolDrain(&run);
     TempArenaScope scope;
     if (t->items[i].isDir) {
-      CopyCreateDir(t, t->items[i]);
+      CopyCreateDir(t, t->items[i], run.move);
     } else if (!CopyFileItem(&run, i)) {
       break;
     }

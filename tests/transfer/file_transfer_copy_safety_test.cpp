@@ -228,38 +228,51 @@ TEST(CopySafety, AMoveAcrossFileSystemsSyncsTheCopyBeforeDeletingTheSource) {
     const char* name;
     bool replace;  // an older file of the name is there (the copy then takes its place by rename)
     int flushErrno;
-  } cases[] = {{"new file", false, 0}, {"replacing", true, 0}, {"device fails", false, EIO}};
+    bool inFolder;  // the file is moved with its folder, which the move makes anew
+  } cases[] = {{"new file", false, 0, false},
+               {"replacing", true, 0, false},
+               {"device fails", false, EIO, false},
+               {"in a new folder", false, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestDir dir;
-    SafetyMakeFolder(dir / "src");
+    std::string from = c.inFolder ? "src/d" : "src", to = c.inFolder ? "dst/d" : "dst";
+    SafetyMakeFolder(dir / from);
     SafetyMakeFolder(dir / "dst");
-    ASSERT_TRUE(WriteText(dir / "src/f", "new bytes"));
-    if (c.replace) ASSERT_TRUE(WriteText(dir / "dst/f", "old"));
+    ASSERT_TRUE(WriteText(dir / from + "/f", "new bytes"));
+    if (c.replace) ASSERT_TRUE(WriteText(dir / to + "/f", "old"));
     gFlushes.clear();
-    gFlushSource = dir / "src/f";
-    gFlushFinal = dir / "dst/f";
+    gFlushSource = dir / from + "/f";
+    gFlushFinal = dir / to + "/f";
     gFlushErrno = c.flushErrno;
     SafetyCrossDevice across(dir / "src");
     file::FlushCall saved = file::FlushSetCall(RecordingFlush);
-    SafetyJob job(TransferKindMove, {dir / "src/f"}, dir / "dst");
+    SafetyJob job(TransferKindMove, {dir / (c.inFolder ? from : from + "/f")}, dir / "dst");
     bool inTime = job.Go();
     file::FlushSetCall(saved);
     ASSERT_TRUE(inTime);
     struct stat dst {};
     struct stat folder {};
-    stat((dir / "dst").c_str(), &folder);
+    struct stat parent {};
+    stat((dir / to).c_str(), &folder);
+    stat((dir / "dst").c_str(), &parent);
+    if (c.inFolder) {
+      // The new folder's name reached the device before the source went.
+      bool parentSynced = false;
+      for (const SafetyFlushSeen& f : gFlushes) parentSynced |= f.isDir && f.inode == parent.st_ino && f.sourceThere;
+      EXPECT_TRUE(parentSynced);
+    }
     if (c.flushErrno != 0) {
       EXPECT_EQ(job.Errors(), 1);
       EXPECT_EQ(job.FirstError(), "Could not write the file. Input/output error.");
-      EXPECT_EQ(ReadText(dir / "src/f"), "new bytes");
-      EXPECT_EQ(ReadText(dir / "dst/f"), "<missing>");
+      EXPECT_EQ(ReadText(gFlushSource), "new bytes");
+      EXPECT_EQ(ReadText(gFlushFinal), "<missing>");
       continue;
     }
     EXPECT_EQ(job.Errors(), 0) << job.FirstError();
-    EXPECT_FALSE(PathExists(dir / "src/f"));
-    ASSERT_EQ(stat((dir / "dst/f").c_str(), &dst), 0);
-    EXPECT_EQ(ReadText(dir / "dst/f"), "new bytes");
+    EXPECT_FALSE(PathExists(gFlushSource));
+    ASSERT_EQ(stat(gFlushFinal.c_str(), &dst), 0);
+    EXPECT_EQ(ReadText(gFlushFinal), "new bytes");
     bool fileSynced = false, folderSynced = false;
     for (const SafetyFlushSeen& f : gFlushes) {
       if (!f.isDir && f.inode == dst.st_ino && f.sourceThere) fileSynced = true;
