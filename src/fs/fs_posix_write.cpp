@@ -323,28 +323,27 @@ void SweepLeftOverParts(base::Str path) {
   closedir(d);
 }
 
-// Locks a part file just made and then marks it; false with errno set.
-bool LockAndMarkPart(int fd) {
+// Locks a part file just made and then marks it. Both are left out where the file system
+// refuses them (no locks, or no such bit, as on FAT): the copy goes on, and only the sweep cannot
+// know the file. Never marked without the lock, which would let a sweep take a live file.
+void LockAndMarkPart(int fd) {
   struct stat st;
-  return flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0 && fchmod(fd, (st.st_mode & 0777) | kPartMark) == 0;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0) fchmod(fd, (st.st_mode & 0777) | kPartMark);
 }
 
-// Takes the mark off before the part takes its final name (the lock ends with the descriptor).
-bool UnmarkPart(int fd) {
+// Takes the mark off before the part takes its final name (the lock ends with the descriptor);
+// a mark that cannot be taken off means nothing on a regular file and does not stop the copy.
+void UnmarkPart(int fd) {
   struct stat st;
-  return fstat(fd, &st) == 0 && ((st.st_mode & kPartMark) == 0 || fchmod(fd, st.st_mode & 07777 & ~kPartMark) == 0);
+  if (fstat(fd, &st) == 0 && (st.st_mode & kPartMark) != 0) fchmod(fd, st.st_mode & 0777);
 }
 
 // A named part for path, locked and marked; -1 with errno set.
 int OpenLockedPart(base::Str path, base::Str* tempPath, u32 mode) {
   SweepLeftOverParts(path);
   int fd = OpenPartFileTemp(path, tempPath, mode);
-  if (fd < 0 || LockAndMarkPart(fd)) return fd;
-  int e = errno;
-  close(fd);
-  unlink(CStrTemp(*tempPath));
-  errno = e;
-  return -1;
+  if (fd >= 0) LockAndMarkPart(fd);
+  return fd;
 }
 
 // The numbered names: ".mvx-part", then ".mvx-part-2" ... "-99". -1 with errno EEXIST when
@@ -503,8 +502,8 @@ bool NameUnnamed(NewFile* f, base::Str path) {
 bool CommitNamed(NewFile* f, base::Str path) {
   int fd = f->fd;
   f->fd = -1;
-  bool unmarked = UnmarkPart(fd);
-  if (close(fd) != 0 || !unmarked || !RenameNoReplace(f->temp, path)) {
+  UnmarkPart(fd);
+  if (close(fd) != 0 || !RenameNoReplace(f->temp, path)) {
     int e = errno;
     if (e != EEXIST) NewFileDrop(f);
     errno = e;
