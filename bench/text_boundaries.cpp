@@ -187,24 +187,15 @@ void BM_Icu(benchmark::State& state) {
 
 // Arguments: text (0 mixed 10 MB, 1 flags and joiners 1 MB, 2 a regional-indicator run of 512 KB,
 // 3 prose 10 MB), then 0 graphemes, 1 words or 2 line breaks.
-BENCHMARK(BM_Ours)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({2, 0})
-    ->Args({3, 2})
-    ->Args({0, 2})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Icu)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({2, 0})
-    ->Args({3, 2})
-    ->Args({0, 2})
-    ->Unit(benchmark::kMillisecond);
+// Ours and ICU run the same cases, so each ratio pairs like with like.
+void Cases(benchmark::internal::Benchmark* b) {
+  for (auto args : {std::vector<int64_t>{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {3, 2}, {0, 2}}) {
+    b->Args(args);
+  }
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_Ours)->Apply(Cases);
+BENCHMARK(BM_Icu)->Apply(Cases);
 
 }  // namespace
 
