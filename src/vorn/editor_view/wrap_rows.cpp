@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vorn/editor_view/last_paint.h"
+#include "vorn/elements/element.h"
 #include "vorn/editor_view/row_hit.h"
 #include "vorn/editor_view/shown_tabs.h"
 #include "vorn/editor_view/tab_stops.h"
