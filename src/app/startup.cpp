@@ -49,7 +49,6 @@
 #include "window/tabs.h"
 
 vorn::App* gApp = nullptr;
-bool gForScreenshots = false;
 
 // --- The service table ---
 

@@ -25,9 +25,7 @@ struct FileList;
 // The application; null before step 8 of start-up and again from the moment the event loop
 // returns, so code that runs during shut-down (workers joined, entities dropped) finds it null.
 extern vorn::App* gApp;
-// Set by "-for-screenshots": start-up then restores no layout, registers no hotkeys, checks for
-// no update and recovers no text, and the settings are never written.
-extern bool gForScreenshots;
+// gForScreenshots ("-for-screenshots") lives with the settings, which it stops from being written.
 
 // Every service VornMain calls, in call order. The default table holds the real functions.
 struct StartupServices {

@@ -104,6 +104,8 @@ void FavoritesInit() {
   ResolveFavorites();
 }
 
+bool gForScreenshots = false;
+
 bool SaveSettings() {
   if (gForScreenshots) return true;
   if (!gSettings) return false;

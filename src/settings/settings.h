@@ -207,6 +207,9 @@ void FavoritesInit();
 // Writes the file; true on success and in screenshot mode, false without loaded settings or
 // when the file could not be written (the values in memory stay changed).
 bool SaveSettings();
+// Set by "-for-screenshots": start-up then restores no layout, registers no hotkeys, checks for
+// no update and recovers no text, and the settings are never written.
+extern bool gForScreenshots;
 // Releases everything at shut-down; getters then answer their fallbacks again.
 void FavoritesFree();
 // The path of "settings.txt" in the temp arena ("./MorvaneFileManager/settings.txt" without

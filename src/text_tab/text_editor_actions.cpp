@@ -19,6 +19,7 @@
 #include "vorn/elements/color.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/clipboard.h"
+#include "vorn/runtime/window.h"
 #include "vorn/text/input_action.h"
 #include "vorn/text/input_cursors.h"
 #include "vorn/text/input_selection.h"

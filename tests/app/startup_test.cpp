@@ -11,6 +11,7 @@
 
 #include "app/app_view.h"
 #include "settings/app_data.h"
+#include "settings/settings.h"
 #include "test_files.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/theme/theme_registry.h"
