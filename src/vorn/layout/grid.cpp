@@ -70,8 +70,12 @@ void ExplicitGrid(GridLayoutState& g) {
     float size = AxisOf(g.outer, a);
     if (IsUnset(size)) size = AxisOf(g.maxSize, a);
     if (IsUnset(size)) size = AxisOf(g.minSize, a);
-    size = MaxF(ClampF(size, AxisOf(g.minSize, a), AxisOf(g.maxSize, a)), AxisOf(g.pbSum, a));
-    if (IsSet(size)) size -= AxisOf(g.insetSum, a);
+    // Without any of the three sizes the axis has no size to fill: raising "unset" to the
+    // padding and border would make it a definite 0, which 0-wide tracks fill 10000 times.
+    if (IsSet(size)) {
+      size = MaxF(ClampF(size, AxisOf(g.minSize, a), AxisOf(g.maxSize, a)), AxisOf(g.pbSum, a));
+      size -= AxisOf(g.insetSum, a);
+    }
     bool fill = IsUnset(AxisOf(g.outer, a)) && IsUnset(AxisOf(g.maxSize, a));
     AutoRepeatStrategy strategy = fill ? AutoRepeatStrategy::SmallestThatFills : AutoRepeatStrategy::LargestThatFits;
     uint32_t v = ComputeExplicitGridSizeInAxis(*g.style, size, strategy, g.tree->calc,

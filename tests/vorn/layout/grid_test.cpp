@@ -72,6 +72,41 @@ TEST_F(GridPass, AutoFitCollapsesTheEmptyRepetitionAutoFillDoesNot) {
   }
 }
 
+// An axis with no size, no max size and no min size repeats its auto-fill or auto-fit tracks
+// once, whatever its padding; a size from any of the three still decides the count.
+TEST_F(GridPass, AutoRepeatWithoutAnySizeRepeatsOnce) {
+  struct {
+    const char* what;
+    bool columns;
+    uint8_t kind;
+    TrackSizingFunction track;
+    float padding, minSize, maxSize;
+    int repetitions;
+  } cases[] = {
+      {"0px rows, auto-fill", false, 0, Track(GPx(0)), 0, Unset(), Unset(), 1},
+      {"percentage rows, auto-fit", false, 1, Track(GPct(0.1f)), 0, Unset(), Unset(), 1},
+      {"0px rows inside padding", false, 0, Track(GPx(0)), 5, Unset(), Unset(), 1},
+      {"0px columns at max-content", true, 0, Track(GPx(0)), 0, Unset(), Unset(), 1},
+      {"percentage columns inside padding", true, 1, Track(GPct(0.25f)), 4, Unset(), Unset(), 1},
+      {"20px rows under a max height of 50", false, 0, Track(GPx(20)), 0, Unset(), 50, 2},
+      {"20px rows filling a min height of 50", false, 0, Track(GPx(20)), 0, 50, Unset(), 3},
+      {"0px rows with a min height: the line limit", false, 0, Track(GPx(0)), 0, 50, Unset(), 10000},
+  };
+  for (auto& c : cases) {
+    Style s = c.columns ? Grid({g.Repeat(c.kind, 0, {c.track})}) : Grid({}, {g.Repeat(c.kind, 0, {c.track})});
+    s.padding = {GPx(c.padding), GPx(c.padding), GPx(c.padding), GPx(c.padding)};
+    Dimension& mn = c.columns ? s.minSize.width : s.minSize.height;
+    Dimension& mx = c.columns ? s.maxSize.width : s.maxSize.height;
+    if (IsSet(c.minSize)) mn = GPx(c.minSize);
+    if (IsSet(c.maxSize)) mx = GPx(c.maxSize);
+    NodeId grid = Box(s, {Leaf(10, 10)});
+    Lay(grid);
+    const GridAxisPositions& axis = c.columns ? Info(grid).columns : Info(grid).rows;
+    EXPECT_EQ(axis.autoRepetitions, c.repetitions) << c.what;
+    EXPECT_EQ(axis.explicitCount, c.repetitions) << c.what;
+  }
+}
+
 TEST_F(GridPass, AreasRaiseTheExplicitColumnCount) {
   Style s = Grid({g.Single(Track(GPx(10))), g.Single(Track(GPx(20)))});
   s.gridTemplateAreas = g.Areas({{base::Str("wide"), 1, 2, 1, 5}});
