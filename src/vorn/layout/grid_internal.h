@@ -143,14 +143,27 @@ struct OccupiedArea {
   uint8_t state;
 };
 
+// The occupied stretches of one track, in origin-zero lines of the other axis: sorted, and
+// merged wherever they overlap or touch, so each is a whole run of occupied cells.
+struct OccupiedRun {
+  int16_t start, end;
+};
+struct TrackRuns {
+  base::Vec<OccupiedRun> runs;
+};
+
 // Which cells of the implicit grid hold items. Up to kGridDenseCellLimit cells it keeps one byte
-// per cell; past that only the list of occupied areas, which answers the same questions.
+// per cell; past that the runs of occupied cells of every row and of every column, which answer
+// the same questions at a cost per item, not per cell.
 struct CellOccupancyMatrix {
   base::Vec<uint8_t> cells;  // row after row; empty in sparse mode
   base::Vec<SparseCursor> rowCursors, columnCursors;
   int32_t rowCount = 0, columnCount = 0;
   TrackCounts columns, rows;
   base::Vec<OccupiedArea> areas;
+  // Sparse mode only: per row (from the start of the implicit grid) its occupied column runs,
+  // and per column its occupied row runs.
+  base::Vec<TrackRuns> rowRuns, columnRuns;
   bool sparse = false;
   int64_t cellLimit = kGridDenseCellLimit;
 
@@ -168,6 +181,9 @@ struct CellOccupancyMatrix {
   bool DenseJump(AbsoluteAxis movingAxis, int m0, int m1, int f0, int f1, int* qMax) const;
   bool SparseJump(AbsoluteAxis movingAxis, int m0, int m1, int f0, int f1, int* qMax) const;
   void Grow(int columnsBefore, int columnsAfter, int rowsBefore, int rowsAfter);
+  void BeginSparse();
+  void MarkRuns(const OccupiedArea& area);
+  void FreeRuns();
 };
 
 void ShiftCursors(base::Vec<SparseCursor>* cursors, int oldCount, int before, int after);

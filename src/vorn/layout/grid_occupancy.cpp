@@ -1,10 +1,10 @@
 // The cell occupancy matrix of grid placement: which cells of the implicit grid hold items, the
 // growth of the implicit grid around new areas, and the collision search that jumps past runs
 // of occupied cells. Invariants: cells and cursors keep their lines when the grid grows; up to
-// cellLimit cells the matrix keeps one byte per cell, past it only the occupied areas (so a
-// style asking for 10000 x 10000 tracks costs memory per item, not per cell), with the same
-// answers either way.
-#include <stdlib.h>
+// cellLimit cells the matrix keeps one byte per cell, past it the merged runs of occupied cells
+// of each row and each column (so a style asking for 10000 x 10000 tracks costs memory and time
+// per item, not per cell), with the same answers either way.
+#include <string.h>
 
 #include "vorn/layout/grid_internal.h"
 
@@ -16,20 +16,22 @@ void CellOccupancyMatrix::Init(TrackCounts columnCounts, TrackCounts rowCounts) 
   columnCount = columns.Total();
   rowCount = rows.Total();
   int64_t n = (int64_t)rowCount * columnCount;
-  sparse = n > cellLimit;
   cells.Clear();
-  if (!sparse && n > 0 && cells.AppendBlanks((int)n) == nullptr) sparse = true;
+  FreeRuns();
+  areas.Clear();
+  sparse = false;
+  if (n > cellLimit || (n > 0 && cells.AppendBlanks((int)n) == nullptr)) BeginSparse();
   rowCursors.Clear();
   columnCursors.Clear();
   if (rowCount > 0) rowCursors.AppendBlanks(rowCount);
   if (columnCount > 0) columnCursors.AppendBlanks(columnCount);
-  areas.Clear();
 }
 
 CellOccupancyMatrix::~CellOccupancyMatrix() {
   columnCursors.Free();
   rowCursors.Free();
   cells.Free();
+  FreeRuns();
   areas.Free();
 }
 
@@ -44,6 +46,94 @@ uint8_t CellOccupancyMatrix::CellState(int rowIndex, int columnIndex) const {
   return state;
 }
 
+// --- Runs of the sparse mode ---
+
+namespace {
+
+// Opens `before` empty tracks at the front and `after` at the back; the runs keep their lines.
+void ShiftTrackRuns(base::Vec<TrackRuns>* tracks, int before, int after) {
+  if (before > 0) {
+    void* front = base::VecInsertSpaceNT(tracks->NT(), (int)sizeof(TrackRuns), 0, before);
+    if (front) memset(front, 0, sizeof(TrackRuns) * (size_t)before);  // the moved headers stay behind
+  }
+  if (after > 0) tracks->AppendBlanks(after);
+}
+
+void FreeTrackRuns(base::Vec<TrackRuns>* tracks) {
+  for (TrackRuns& t : *tracks) t.runs.Free();
+  tracks->Free();
+}
+
+// Index of the first run whose end reaches `line` (so runs from there on may meet it or touch it).
+int FirstRunReaching(const base::Vec<OccupiedRun>& runs, int line) {
+  int lo = 0, hi = runs.len;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (runs[mid].end < line) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+// Adds [start, end) to the track, merged with every run it overlaps or touches.
+void AddRun(TrackRuns* track, int start, int end) {
+  base::Vec<OccupiedRun>& runs = track->runs;
+  int i = FirstRunReaching(runs, start);
+  int j = i;
+  while (j < runs.len && runs[j].start <= end) {
+    if (runs[j].start < start) start = runs[j].start;
+    if (runs[j].end > end) end = runs[j].end;
+    j++;
+  }
+  OccupiedRun merged{(int16_t)start, (int16_t)end};
+  if (j == i) {
+    runs.InsertAt(i, merged);
+    return;
+  }
+  runs[i] = merged;
+  if (j > i + 1) runs.RemoveAt(i + 1, j - i - 1);
+}
+
+// End line of the run that meets [start, end) in the track; none when no run does. Runs are
+// disjoint, so the last one starting before `end` reaches furthest.
+bool RunEndMeeting(const TrackRuns& track, int start, int end, int* runEnd) {
+  const base::Vec<OccupiedRun>& runs = track.runs;
+  int lo = 0, hi = runs.len;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (runs[mid].start < end) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo == 0 || runs[lo - 1].end <= start) return false;
+  *runEnd = runs[lo - 1].end;
+  return true;
+}
+
+}  // namespace
+
+void CellOccupancyMatrix::BeginSparse() {
+  sparse = true;
+  cells.Free();
+  FreeRuns();
+  if (rowCount > 0) rowRuns.AppendBlanks(rowCount);
+  if (columnCount > 0) columnRuns.AppendBlanks(columnCount);
+  for (const OccupiedArea& a : areas) MarkRuns(a);
+}
+
+void CellOccupancyMatrix::FreeRuns() {
+  FreeTrackRuns(&rowRuns);
+  FreeTrackRuns(&columnRuns);
+}
+
+void CellOccupancyMatrix::MarkRuns(const OccupiedArea& a) {
+  for (int r = a.rowStart + rows.negativeImplicit; r < a.rowEnd + rows.negativeImplicit; r++) {
+    if (r >= 0 && r < rowRuns.len) AddRun(&rowRuns[r], a.columnStart, a.columnEnd);
+  }
+  for (int c = a.columnStart + columns.negativeImplicit; c < a.columnEnd + columns.negativeImplicit; c++) {
+    if (c >= 0 && c < columnRuns.len) AddRun(&columnRuns[c], a.rowStart, a.rowEnd);
+  }
+}
+
 void ShiftCursors(base::Vec<SparseCursor>* cursors, int oldCount, int before, int after) {
   if (before == 0 && after == 0) return;
   base::Vec<SparseCursor> grown;
@@ -56,21 +146,22 @@ void CellOccupancyMatrix::Grow(int columnsBefore, int columnsAfter, int rowsBefo
   int newColumns = columnCount + columnsBefore + columnsAfter;
   int newRows = rowCount + rowsBefore + rowsAfter;
   int64_t n = (int64_t)newColumns * newRows;
-  if (!sparse && n > cellLimit) {
-    sparse = true;  // the areas list already holds every occupied cell
-    cells.Free();
-  }
-  if (!sparse) {
+  bool toSparse = false;
+  if (!sparse && n > cellLimit) toSparse = true;
+  if (!sparse && !toSparse) {
     base::Vec<uint8_t> grown;
     if (n > 0 && !grown.AppendBlanks((int)n)) {
-      sparse = true;
-      cells.Free();
+      toSparse = true;
     } else {
       for (int r = 0; r < rowCount; r++) {
         memcpy(&grown[(r + rowsBefore) * newColumns + columnsBefore], &cells[r * columnCount], (size_t)columnCount);
       }
       cells = static_cast<base::Vec<uint8_t>&&>(grown);
     }
+  }
+  if (sparse) {
+    ShiftTrackRuns(&rowRuns, rowsBefore, rowsAfter);
+    ShiftTrackRuns(&columnRuns, columnsBefore, columnsAfter);
   }
   ShiftCursors(&rowCursors, rowCount, rowsBefore, rowsAfter);
   ShiftCursors(&columnCursors, columnCount, columnsBefore, columnsAfter);
@@ -80,14 +171,16 @@ void CellOccupancyMatrix::Grow(int columnsBefore, int columnsAfter, int rowsBefo
   rows.positiveImplicit = (uint16_t)(rows.positiveImplicit + rowsAfter);
   columnCount = newColumns;
   rowCount = newRows;
+  if (toSparse) BeginSparse();  // the areas list holds every occupied cell so far
 }
 
 void CellOccupancyMatrix::MarkArea(LineOzl c, LineOzl r, CellOccupancyState state) {
   int cb = -(c.start + columns.negativeImplicit), ca = c.end + columns.negativeImplicit - columnCount;
   int rb = -(r.start + rows.negativeImplicit), ra = r.end + rows.negativeImplicit - rowCount;
   if (cb > 0 || ca > 0 || rb > 0 || ra > 0) Grow(cb > 0 ? cb : 0, ca > 0 ? ca : 0, rb > 0 ? rb : 0, ra > 0 ? ra : 0);
-  areas.Append({c.start, c.end, r.start, r.end, (uint8_t)state});
-  if (sparse) return;
+  OccupiedArea area{c.start, c.end, r.start, r.end, (uint8_t)state};
+  areas.Append(area);
+  if (sparse) return MarkRuns(area);
   for (int row = r.start + rows.negativeImplicit; row < r.end + rows.negativeImplicit; row++) {
     memset(&cells[row * columnCount + c.start + columns.negativeImplicit], state, (size_t)(c.end - c.start));
   }
@@ -99,6 +192,11 @@ void CellOccupancyMatrix::OccupiedTracks(AbsoluteAxis axis, base::Vec<uint8_t>* 
   int offset = horizontal ? columns.negativeImplicit : rows.negativeImplicit;
   out->Clear();
   if (total <= 0 || !out->AppendBlanks(total)) return;
+  if (sparse) {
+    const base::Vec<TrackRuns>& tracks = horizontal ? columnRuns : rowRuns;
+    for (int t = 0; t < total && t < tracks.len; t++) (*out)[t] = tracks[t].runs.len > 0;
+    return;
+  }
   for (const OccupiedArea& a : areas) {
     int s = (horizontal ? a.columnStart : a.rowStart) + offset;
     int e = (horizontal ? a.columnEnd : a.rowEnd) + offset;
@@ -126,71 +224,15 @@ bool CellOccupancyMatrix::DenseJump(AbsoluteAxis movingAxis, int m0, int m1, int
   return found;
 }
 
-namespace {
-
-struct Interval {
-  int start, end;
-};
-
-int CompareIntervals(const void* a, const void* b) {
-  const Interval* x = (const Interval*)a;
-  const Interval* y = (const Interval*)b;
-  return x->start < y->start ? -1 : x->start > y->start ? 1 : 0;
-}
-
-int CompareInts(const void* a, const void* b) {
-  int x = *(const int*)a, y = *(const int*)b;
-  return x < y ? -1 : x > y ? 1 : 0;
-}
-
-// Last index of the merged runs of intervals that meet [m0, m1); -1 when none does.
-int LastBlockingIndex(base::Vec<Interval>* runs, int m0, int m1) {
-  if (runs->len > 1) qsort(runs->els, (size_t)runs->len, sizeof(Interval), CompareIntervals);
-  int best = -1;
-  for (int i = 0; i < runs->len;) {
-    int s = (*runs)[i].start, e = (*runs)[i].end;
-    int j = i + 1;
-    while (j < runs->len && (*runs)[j].start <= e) {
-      if ((*runs)[j].end > e) e = (*runs)[j].end;
-      j++;
-    }
-    if (s < m1 && e > m0 && e - 1 > best) best = e - 1;
-    i = j;
-  }
-  return best;
-}
-
-}  // namespace
-
-// The fixed range is cut into slabs at the edges of the areas that cross it; within a slab every
-// track sees the same areas, so one merge of their moving intervals answers for all its tracks.
+// Each fixed track answers from its own runs: the one that meets the moving range, if any.
 bool CellOccupancyMatrix::SparseJump(AbsoluteAxis movingAxis, int m0, int m1, int f0, int f1, int* qMax) const {
   bool horizontal = movingAxis == AbsoluteAxis::Horizontal;
   int mOff = horizontal ? columns.negativeImplicit : rows.negativeImplicit;
-  int fOff = horizontal ? rows.negativeImplicit : columns.negativeImplicit;
-  base::Vec<int> cuts;
-  cuts.Append(f0);
-  cuts.Append(f1);
-  for (const OccupiedArea& a : areas) {
-    int fs = (horizontal ? a.rowStart : a.columnStart) + fOff, fe = (horizontal ? a.rowEnd : a.columnEnd) + fOff;
-    if (fe <= f0 || fs >= f1) continue;
-    if (fs > f0) cuts.Append(fs);
-    if (fe < f1) cuts.Append(fe);
-  }
-  qsort(cuts.els, (size_t)cuts.len, sizeof(int), CompareInts);
+  const base::Vec<TrackRuns>& tracks = horizontal ? rowRuns : columnRuns;
   int best = -1;
-  base::Vec<Interval> runs;
-  for (int i = 0; i + 1 < cuts.len; i++) {
-    int s = cuts[i];
-    if (cuts[i + 1] == s) continue;
-    runs.Clear();
-    for (const OccupiedArea& a : areas) {
-      int fs = (horizontal ? a.rowStart : a.columnStart) + fOff, fe = (horizontal ? a.rowEnd : a.columnEnd) + fOff;
-      if (fs > s || fe <= s) continue;
-      runs.Append({(horizontal ? a.columnStart : a.rowStart) + mOff, (horizontal ? a.columnEnd : a.rowEnd) + mOff});
-    }
-    int q = LastBlockingIndex(&runs, m0, m1);
-    if (q > best) best = q;
+  for (int f = f0; f < f1 && f < tracks.len; f++) {
+    int runEnd;
+    if (RunEndMeeting(tracks[f], m0 - mOff, m1 - mOff, &runEnd) && runEnd - 1 + mOff > best) best = runEnd - 1 + mOff;
   }
   if (best < 0) return false;
   *qMax = best;

@@ -279,6 +279,61 @@ TEST_F(Placement, NamedLinesPlaceThroughTheResolver) {
   EXPECT_EQ(out[0].rowEnd, 2);
 }
 
+// Mixed items (auto, spanning, locked to one axis or both, before the explicit grid) in every
+// flow: the runs of the sparse mode, and a matrix that turns sparse half-way through, place
+// every item where the byte matrix does.
+TEST_F(Placement, SparseRunsPlaceAsTheByteMatrixDoes) {
+  struct {
+    uint16_t columns, rows;
+    int items;
+  } grids[] = {{3, 0, 40}, {7, 2, 60}, {1, 5, 30}, {12, 12, 90}};
+  uint32_t seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return (int)((seed >> 16) % (uint32_t)n);
+  };
+  for (GridAutoFlow flow :
+       {GridAutoFlow::Row, GridAutoFlow::Column, GridAutoFlow::RowDense, GridAutoFlow::ColumnDense}) {
+    for (auto& grid : grids) {
+      std::vector<NodeId> kids;
+      for (int i = 0; i < grid.items; i++) {
+        LinePlacement spanColumns = Lines(GSpan((uint16_t)(1 + next(3))), GAuto());
+        LinePlacement spanRows = Lines(GAuto(), GSpan((uint16_t)(1 + next(2))));
+        LinePlacement atColumn = Lines(GLine((int16_t)(1 + next(grid.columns + 2))), GAuto());
+        LinePlacement atRow = Lines(GLine((int16_t)(1 + next(grid.rows + 3))), GSpan((uint16_t)(1 + next(2))));
+        LinePlacement before = Lines(GLine((int16_t) - (grid.columns + 1 + next(2))), GAuto());
+        switch (next(6)) {
+          case 0:
+            kids.push_back(Auto());
+            break;
+          case 1:
+            kids.push_back(Child(spanColumns, spanRows));
+            break;
+          case 2:
+            kids.push_back(Child(spanColumns, atRow));
+            break;
+          case 3:
+            kids.push_back(Child(atColumn, spanRows));
+            break;
+          case 4:
+            kids.push_back(Child(atColumn, atRow));
+            break;
+          default:
+            kids.push_back(Child(before, spanRows));
+            break;
+        }
+      }
+      NodeId g = Grid(kids, flow);
+      std::vector<Placed> dense = PlaceBoth(g, grid.columns, grid.rows);
+      TrackCounts c, r;
+      // A bound a little above the first estimate: the matrix starts with bytes and leaves them.
+      int64_t midway = (int64_t)(grid.columns + 3) * (grid.rows + 3);
+      EXPECT_EQ(Place(g, grid.columns, grid.rows, midway, &c, &r), dense)
+          << "flow " << (int)flow << ", " << grid.columns << " x " << grid.rows;
+    }
+  }
+}
+
 TEST_F(Placement, TenThousandSquaredStaysUnderTheCellBound) {
   CellOccupancyMatrix m;
   m.Init({0, 10000, 0}, {0, 10000, 0});
