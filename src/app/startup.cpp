@@ -294,7 +294,7 @@ vorn::ThemeMode StartupApplySavedTheme(vorn::App* app, base::Str saved) {
   const vorn::ThemeConfig* theme = vorn::ThemeRegistryFind(app, saved);
   if (!theme) theme = vorn::ThemeRegistryFind(app, base::Str("Default Light"));
   vorn::ThemeMode mode = vorn::ThemeModeLight;
-  if (theme && vorn::ThemeRegistryApply(app, theme) && theme->is_dark) mode = vorn::ThemeModeDark;
+  if (AppThemeApplyInItsMode(app, theme) && theme->is_dark) mode = vorn::ThemeModeDark;
   gStartupServices->AppThemeSet(app, mode);
   return mode;
 }

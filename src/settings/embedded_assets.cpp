@@ -15,6 +15,7 @@
 #include "vorn/image/svg_subset.h"
 #include "vorn/paint/vector_draw.h"
 #include "vorn/theme/theme_registry.h"
+#include "vorn/theme/theme_set.h"
 #include "vorn/theme/theme_state.h"
 
 EmbeddedIcon kEmbeddedIcons[kEmbeddedIconCount] = {
@@ -95,6 +96,13 @@ void AppLoadThemes(vorn::App* app) {
   // and the saved theme and its "Default Light" fallback are looked up in it next.
   if (!vorn::RegistryOf(app)) return;
   for (const EmbeddedTheme& set : kEmbeddedThemes) vorn::ThemeRegistryLoadStr(app, base::Str(set.json, int(set.len)));
+}
+
+bool AppThemeApplyInItsMode(vorn::App* app, const vorn::ThemeConfig* config) {
+  if (!app || !config) return false;
+  vorn::ThemeMode mode = config->is_dark ? vorn::ThemeModeDark : vorn::ThemeModeLight;
+  if (vorn::ThemeGet(app) != mode) vorn::ThemeSet(app, mode);
+  return vorn::ThemeRegistryApply(app, config);
 }
 
 void AppThemeSet(vorn::App* app, vorn::ThemeMode mode) {

@@ -10,6 +10,10 @@
 #include "vorn/theme/theme.h"
 
 namespace vorn {
+struct ThemeConfig;
+}
+
+namespace vorn {
 struct App;
 struct El;
 struct PaintCtx;
@@ -53,3 +57,9 @@ void AppLoadThemes(vorn::App* app);
 // Switches the kit to the mode; when the active theme's primary button is dark, its hover and
 // active colours are lightened so that pressing it shows.
 void AppThemeSet(vorn::App* app, vorn::ThemeMode mode);
+
+// Applies a registry theme into the slot of its own mode. The registry writes into the active
+// slot, and when the theme's name is already the active one of its mode the kit keeps the other
+// slot as it is, so applying it from the other mode would leave this mode's slot holding the
+// other mode's colours: the kit is switched to the theme's mode first. False for no theme.
+bool AppThemeApplyInItsMode(vorn::App* app, const vorn::ThemeConfig* config);

@@ -49,16 +49,10 @@ vorn::ThemeMode ThemeModeOfConfig(const vorn::ThemeConfig* config) {
   return config->is_dark ? vorn::ThemeModeDark : vorn::ThemeModeLight;
 }
 
-// Applies a registry theme in its own mode. The registry writes into the active slot, and when the
-// theme's name is already the active one of its mode the kit keeps the other slot as it is, so an
-// application from the other mode would leave this mode's slot holding the other mode's colours:
-// the kit is switched to the theme's mode first.
+// Applies a registry theme in its own mode and lightens its primary button where needed.
 bool ThemeApplyInItsMode(vorn::App* app, const vorn::ThemeConfig* config) {
-  if (!app || !config) return false;
-  vorn::ThemeMode mode = ThemeModeOfConfig(config);
-  if (vorn::ThemeGet(app) != mode) vorn::ThemeSet(app, mode);
-  if (!vorn::ThemeRegistryApply(app, config)) return false;
-  AppThemeSet(app, mode);
+  if (!AppThemeApplyInItsMode(app, config)) return false;
+  AppThemeSet(app, ThemeModeOfConfig(config));
   return true;
 }
 

@@ -448,6 +448,26 @@ TEST_F(Startup, TheSecondPassOpensFurtherPathsButNotTheStartPathAgain) {
   EXPECT_EQ(rec.commandPaths, expected);
 }
 
+// A saved dark theme that is already the registry's active dark theme, applied while the kit is
+// in light mode, lands in the dark slot: switching back to light afterwards paints light again.
+TEST_F(Startup, ASavedDarkThemeLeavesTheLightSlotLight) {
+  StartupServicesUse(nullptr);  // the real theme switch
+  vorn::App* app = vorn::TestAppNew();
+  vorn::RegistryOf(app);
+  vorn::ThemeSet(app, vorn::ThemeModeLight);
+  vorn::Rgba light = vorn::ThemeNow(app)->background;
+  vorn::Rgba lightText = vorn::ThemeNow(app)->foreground;
+  EXPECT_EQ(StartupApplySavedTheme(app, base::Str("Default Dark")), vorn::ThemeModeDark);
+  vorn::Rgba dark = vorn::ThemeNow(app)->background;
+  EXPECT_NE(dark.Word(), light.Word());
+  vorn::ThemeSet(app, vorn::ThemeModeLight);
+  EXPECT_EQ(vorn::ThemeNow(app)->background.Word(), light.Word()) << "the light slot kept its colours";
+  EXPECT_EQ(vorn::ThemeNow(app)->foreground.Word(), lightText.Word());
+  vorn::ThemeSet(app, vorn::ThemeModeDark);
+  EXPECT_EQ(vorn::ThemeNow(app)->background.Word(), dark.Word());
+  vorn::TestAppFree(app);
+}
+
 TEST_F(Startup, ASavedThemeMissingFromTheRegistryFallsBackToDefaultLight) {
   StartupServicesUse(nullptr);  // the real theme switch
   vorn::App* app = vorn::TestAppNew();
