@@ -673,6 +673,9 @@ void AppShowContextMenu(AppView* view, vorn::Ctx* ctx) {
 void FileListOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
   if (!view || !ctx || !event || !event->down) return;
   const vorn::KeyEvent* e = event;
+  // A key the focused field already acted on (Backspace deleting in the filter field) is not also
+  // a command of the window (going up a folder).
+  if (e->key != 0 && ctx->window && ctx->window->keyTakenByFocused) return;
   bool characterEvent = e->key == 0 && e->character != 0;
   if (characterEvent && view->pendingKeypadCmd != 0) {
     // The keypad key's own character: its command runs once this event is done.

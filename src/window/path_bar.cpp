@@ -409,6 +409,16 @@ void PathOnCrumb(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 ind
   if (AppGoDir(view, target) && ctx) vorn::Notify(ctx);
 }
 
+namespace {
+
+void PathBlur(AppView* view, vorn::Ctx* ctx, const void*) {
+  if (!view || !ctx) return;
+  vorn::InputBlur(&view->pathInput, ctx->app, ctx->window);
+  vorn::Notify(ctx);
+}
+
+}  // namespace
+
 void PathOnInput(AppView* view, vorn::Ctx* ctx, const vorn::InputEvent* event) {
   if (!view || !event) return;
   switch (event->kind) {
@@ -419,10 +429,12 @@ void PathOnInput(AppView* view, vorn::Ctx* ctx, const vorn::InputEvent* event) {
         base::Str error = FileListLoadError();
         if (error.len > 0 && ctx) AppNotify(ctx, error, vorn::component::NotificationError, kPathErrorMs);
       }
-      if (ctx) {
-        vorn::InputBlur(&view->pathInput, ctx->app, ctx->window);
-        vorn::Notify(ctx);
-      }
+      // The field lets go of the keyboard after this key press: the window's key listener hears the
+      // same Enter next, and while the field still has it the Enter is not taken for the list's
+      // cursor row as well.
+      if (ctx && ctx->window)
+        vorn::WindowPost(ctx->window, vorn::Listen(PathViewEntity(view, ctx), &PathBlur), nullptr);
+      if (ctx) vorn::Notify(ctx);
       return;
     }
     case vorn::InputEventFocus:

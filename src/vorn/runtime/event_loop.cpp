@@ -105,4 +105,17 @@ void AppQuitAll(App* app) {
   }
 }
 
+bool AppCloseAll(App* app) {
+  if (!app) return true;
+  base::Vec<Window*> copy = app->windows;
+  for (Window* w : copy) {
+    bool listed = false;
+    for (Window* x : app->windows) listed = listed || x == w;
+    if (!listed || !w->plat) continue;
+    if (!WindowShouldClose(w)) return false;
+    AppQuit(w);
+  }
+  return true;
+}
+
 }  // namespace vorn

@@ -211,7 +211,7 @@ bool WindowBindingForActionAtFocus(Window* w, u32 action, FocusHandle handle, Ke
 }
 
 void QuitAction(Window* w, ActionEvent* event) {
-  if (w) AppQuitAll(w->app);
+  if (w) AppCloseAll(w->app);
 }
 
 void ToggleInspectorAction(Window* w, ActionEvent* event) { WindowToggleInspector(w); }

@@ -47,6 +47,7 @@ KeyEvent EventOf(const KeyPress& p, bool down) {
 
 // Every path ends here; the first key after pointer use also leaves hover behind.
 bool Finish(Window* w, bool wasKeyboard, bool handled) {
+  w->keyTakenByFocused = false;
   AppInvalidate(w);
   if (!wasKeyboard && w->ptr.keyboardMode) {
     WindowHoverChanged(w, w->ptr.hoveredId, 0);
@@ -169,6 +170,7 @@ bool WindowKeyDown(Window* w, int key, bool shift, bool ctrl, bool alt, bool cmd
     p.inputOrCopy = TryInputAction(&p) || TryCopySelection(&p);
     if (p.inputOrCopy) {
       handled = true;
+      w->keyTakenByFocused = true;
     } else if (OfferToFocused(&p, &event)) {
       w->suppressNextChar = true;
       return Finish(w, p.wasKeyboard, true);

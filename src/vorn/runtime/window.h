@@ -256,6 +256,10 @@ struct Window {
   bool enterConsumed = false;
   bool suppressNextChar = false;
   bool keyClickArmed = false;
+  // The key press being dispatched was taken by the focused text input or the selection copy; the
+  // window key listener hears it all the same and leaves it (a Backspace that deleted in a field
+  // is no command of the window). Cleared when the press ends.
+  bool keyTakenByFocused = false;
   u32 keyClickFocusGeneration = 0;
   int pendingTrap = 0, pendingTrapFocus = 0, previousPendingTrap = 0;
 
@@ -316,6 +320,10 @@ void WindowMarkChanged(Window* w);
 void AppClose(Window* w);
 void AppQuit(Window* w);
 void AppQuitAll(App* app);
+// Quitting as the user asks for it (the quit chord, a signal): every open window is closed as its
+// close button would close it, asking its should-close hook first; the first window that refuses
+// ends the walk, so unsaved work stops the quit. True when every window closed.
+bool AppCloseAll(App* app);
 
 // --- Posted tasks and timers ---
 

@@ -7,6 +7,7 @@
 
 #include "runtime_fixture.h"
 #include "vorn/runtime/input_dispatch.h"
+#include "vorn/runtime/key_press.h"
 
 namespace vorn {
 namespace {
@@ -136,6 +137,30 @@ TEST_F(WindowTest, CloseAsksTheHookButQuitAllDoesNot) {
   AppQuitAll(app);
   EXPECT_EQ(closed, (std::vector<Window*>{b, a}));
   EXPECT_FALSE(AppAnyWindowOpen(app));
+}
+
+// Quitting by the quit chord (Ctrl+Q here) or by AppCloseAll closes each window as its close
+// button would: a window whose hook refuses stays, with every window after it, and the quit
+// stops there.
+TEST_F(WindowTest, QuittingAsksEveryWindowAndStopsAtTheFirstRefusal) {
+  std::vector<Window*> closed;
+  AppOnWindowClosed(app, &ClosedHook, &closed);
+  Window* a = Open();
+  Window* b = Open();
+  Window* c = Open();
+  WindowOnShouldClose(b, &Refuse, nullptr);
+  EXPECT_FALSE(AppCloseAll(app));
+  EXPECT_EQ(closed, std::vector<Window*>{a});
+  EXPECT_NE(b->plat, nullptr);
+  EXPECT_NE(c->plat, nullptr);
+  constexpr int kQ = 81;
+  WindowKeyDown(c, kQ, false, true, false, false, false, 0);
+  EXPECT_EQ(closed, std::vector<Window*>{a}) << "the chord asks the same hook";
+  WindowOnShouldClose(b, nullptr, nullptr);
+  WindowKeyDown(c, kQ, false, true, false, false, false, 0);
+  EXPECT_EQ(closed, (std::vector<Window*>{a, b, c}));
+  EXPECT_FALSE(AppAnyWindowOpen(app));
+  EXPECT_TRUE(AppCloseAll(app)) << "nothing left to ask";
 }
 
 TEST_F(WindowTest, ClosingParentIsForgottenByChildren) {

@@ -38,7 +38,7 @@ gboolean DrainIdle(gpointer) {
 }
 
 gboolean QuitOnSignal(gpointer) {
-  if (gSignalApp) AppQuitAll(gSignalApp);
+  if (gSignalApp) AppCloseAll(gSignalApp);
   return G_SOURCE_CONTINUE;
 }
 

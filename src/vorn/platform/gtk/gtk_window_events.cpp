@@ -4,7 +4,7 @@
 // through the frame driver into the kept frame when the kit asked for one, then a copy of the
 // kept frame. X11 has no end-of-live-resize event: a move or resize counts as
 // ended once no configure has come for kSettleMs, which gives exactly one final bounds report.
-// Ctrl+Q quits the application from any window, as the application menu's Quit would.
+// Ctrl+Q is the kit's quit chord like any other key: the focused element may take it first.
 
 #include "vorn/paint/paint_target.h"
 #include "vorn/paint/scene.h"
@@ -102,14 +102,6 @@ void OnScaleFactor(GObject*, GParamSpec*, gpointer data) {
   if (Window* w = gw->kit) AppInvalidate(w);  // the next frame repaints at the new scale
 }
 
-gboolean OnQuitKey(GtkWidget*, GdkEventKey* event, gpointer data) {
-  Window* w = Rec(data)->kit;
-  GdkModifierType mods = (GdkModifierType)(event->state & gtk_accelerator_get_default_mod_mask());
-  if (!w || mods != GDK_CONTROL_MASK || gdk_keyval_to_lower(event->keyval) != GDK_KEY_q) return FALSE;
-  AppQuitAll(w->app);
-  return TRUE;
-}
-
 }  // namespace
 
 namespace {
@@ -190,7 +182,6 @@ void GtkWinConnectEvents(GtkWin* gw) {
   g_signal_connect(gw->window, "focus-out-event", G_CALLBACK(OnFocus), gw);
   g_signal_connect(gw->window, "configure-event", G_CALLBACK(OnConfigure), gw);
   g_signal_connect(gw->window, "window-state-event", G_CALLBACK(OnWindowState), gw);
-  g_signal_connect(gw->window, "key-press-event", G_CALLBACK(OnQuitKey), gw);
   g_signal_connect(gw->area, "notify::scale-factor", G_CALLBACK(OnScaleFactor), gw);
 }
 
