@@ -130,6 +130,7 @@ struct AppTab {
   // field had when "/" focused it (heap), to be put back by the change that focus causes.
   u8 filterHelpHidden = 0;
   u8 filterEscapeClearing = 0;
+  vorn::Bounds filterBounds{};  // the field as last laid out; the help is placed under it
   u8 slashFocus = 0;
   base::Str slashFocusText;  // heap
   int slashFocusSelStart = 0;
@@ -278,6 +279,12 @@ struct AppView : AppTab {
   DirectoryScanner* scanner = nullptr;
   bool scanCountedBusy = false;
   DirectoryScanSummary scanSummary{};  // totals of the shown folder; cleared on every location change
+  // The scan workers' progress as the scan tick last copied it (sorted by drive), whether any of
+  // them was busy, and whether a recursive search was running then.
+  DirectoryScanProgress scanProgress[8]{};
+  int scanProgressCount = 0;
+  bool scanAnyDriveBusy = false;
+  bool scanSearchingShown = false;
 
   // Drag-out state.
   int dragRefreshPending = 0;

@@ -9,7 +9,9 @@
 #include "commands/command_args.h"
 #include "commands/command_palette.h"
 #include "commands/commands.h"
+#include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
+#include "file_list/filter.h"
 #include "file_list/path_names.h"
 #include "file_list/places.h"
 #include "fs/fs_archive.h"
@@ -90,16 +92,19 @@ bool CmdRunStateAlreadyHolds(const AppView* view, const CustomCommand* instance,
 // Refresh: forget what is cached about the folder so that the listing is read anew.
 void CmdRunRefresh(AppView* view) {
   base::Str dir = view->list.dir;
-  if (dir.len == 0) return;
-  RemoteIndexForget(dir);
-  SftpListCacheForget(dir);
-  // A flat result list of a store is filled from the store's listing: list the folder once so
-  // that the listing is fetched again, not answered from what was read before.
-  if (view->list.isSearch && RemoteIsPath(dir)) {
-    FileList scratch{};
-    FileListLoad(&scratch, base::StrDupTemp(dir));
-    FileListFree(&scratch);
+  if (dir.len > 0) {
+    RemoteIndexForget(dir);
+    SftpListCacheForget(dir);
+    // A flat result list of a store is filled from the store's listing: list the folder once so
+    // that the listing is fetched again, not answered from what was read before.
+    if (view->list.isSearch && RemoteIsPath(dir)) {
+      FileList scratch{};
+      FileListLoad(&scratch, base::StrDupTemp(dir));
+      FileListFree(&scratch);
+    }
   }
+  // The listing is read again with marks, cursor and scroll kept, and the scanner rescans the tree.
+  ReloadPreservingState(view, true);
 }
 
 // View and edit. A place list holds no files: there only the registry edits its selected value.
@@ -192,6 +197,9 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdFocusFilter:
       CmdRunFocusFilter(view, ctx);
       return true;
+    case kCmdFlatView:
+      AppToggleFlatView(view, ctx);
+      return true;
     case kCmdUiFontSizeIncrease:
       AppChangeUiFont(ctx->app, +1);
       return true;
@@ -282,7 +290,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdCopyAsPath:
     case kCmdCompareFiles:
     case kCmdCompareFolders:
-    case kCmdFlatView:
     case kCmdFindDuplicates:
     case kCmdMultiRename:
     case kCmdSelectByPattern:

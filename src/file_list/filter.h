@@ -21,6 +21,7 @@ struct AppView;
 namespace vorn {
 struct Ctx;
 struct El;
+struct InputEvent;
 }  // namespace vorn
 
 // --- The file lists' filter ---
@@ -78,6 +79,16 @@ bool FilterArgCompare(base::Str arg, double value, bool isSize);
 base::Str AppFilterText(AppView* view);
 // Parses AppFilterText into the active tab's filter.
 void ParseFileFilter(AppView* view);
+
+// The field's change handler: the list is filtered again at once (a flat result gives way to
+// the folder's plain listing until the scanner has the new one), the scanner is told the new
+// filter, the list scrolls to the top and the cursor goes to the first row that passes (after
+// Escape cleared the field it stays where it was). The change that "/" causes by focusing the
+// field puts the field's text and selection back instead.
+void FilterOnChange(AppView* view, vorn::Ctx* ctx, const vorn::InputEvent* event);
+// The flat-view command: adds ":flat" to the filter text of a real folder list or removes it,
+// then filters as for a change (the cursor stays on its row). Other lists: nothing.
+void AppToggleFlatView(AppView* view, vorn::Ctx* ctx);
 
 // The search help overlay while it is shown; null otherwise.
 vorn::El* RenderSearchHelp(AppView* view, vorn::Ctx* ctx);

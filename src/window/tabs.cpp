@@ -77,6 +77,7 @@ void TabsSwapContents(AppTab* a, AppTab* b) {
   std::swap(a->filter, b->filter);
   std::swap(a->filterHelpHidden, b->filterHelpHidden);
   std::swap(a->filterEscapeClearing, b->filterEscapeClearing);
+  std::swap(a->filterBounds, b->filterBounds);
   std::swap(a->slashFocus, b->slashFocus);
   std::swap(a->slashFocusText, b->slashFocusText);
   std::swap(a->slashFocusSelStart, b->slashFocusSelStart);

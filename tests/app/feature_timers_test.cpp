@@ -16,6 +16,7 @@
 #include "app/app_view.h"
 #include "app/windows.h"
 #include "base/threads.h"
+#include "scan_settle.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "transfer/file_transfer.h"
@@ -45,6 +46,8 @@ class FeatureTimersTest : public ::testing::Test {
   AppView* Open() {
     AppView* view = NewView();
     EXPECT_NE(OpenViewWindow(app, entity, 800, 600), nullptr);
+    EXPECT_TRUE(SettleDirectoryScan(view)) << "the first listing's scan";
+    AppSyncFeatureTimers(view);
     return view;
   }
   static std::vector<int> Wanted(AppView* view) {
@@ -85,6 +88,7 @@ TEST_F(FeatureTimersTest, EachFeatureIsWantedOnlyWhileItHasWork) {
   } cases[] = {
       {"an idle window", nullptr, {}},
       {"a pending drag-out refresh", [](AppView* v) { v->dragRefreshPending = 1; }, {kFeatDragRefresh}},
+      {"folder sizes awaited", [](AppView* v) { v->list.sizesPending = 1; }, {kFeatDirectoryScan}},
       {"a message", [](AppView* v) { NotificationInsert(v, S("m"), {}, 4000, 0, {}, {}); }, {kFeatNotifications}},
       {"the activity spy", [](AppView* v) { v->activitySpyShown = true; }, {kFeatActivitySpy}},
       {"the activity log", [](AppView* v) { v->activityLogShown = true; }, {kFeatActivitySpy}},
@@ -97,11 +101,13 @@ TEST_F(FeatureTimersTest, EachFeatureIsWantedOnlyWhileItHasWork) {
          AppFocusAdjacentDock(v, nullptr, 1);
          v->list.placeKind = 9;
          AppFocusAdjacentDock(v, nullptr, 1);
+         EXPECT_TRUE(SettleDirectoryScan(v)) << "the panes' listings";
        },
        {kFeatProcesses}},
       {"compact mode hides the places",
        [](AppView* v) {
          AppSplitDock(v, nullptr, vorn::DockDropRight);
+         EXPECT_TRUE(SettleDirectoryScan(v)) << "the new pane's listing";
          v->list.placeKind = 9;
          v->compactMode = true;
        },
@@ -167,6 +173,7 @@ TEST_F(FeatureTimersTest, ATransferGetsItsTimerWithin100MsAndLosesItAfterItsLast
 
 TEST_F(FeatureTimersTest, AViewWithoutAWindowStartsNoTimerUntilItsWindowOpens) {
   AppView* view = NewView();
+  ASSERT_TRUE(SettleDirectoryScan(view)) << "the first listing's scan";
   NotificationInsert(view, S("waiting"), {}, 4000, 0, {}, {});
   ASSERT_TRUE(FeatWanted(view, kFeatNotifications));
   AppSyncFeatureTimers(view);

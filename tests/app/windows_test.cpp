@@ -10,6 +10,7 @@
 #include "app/app_view.h"
 #include "app/feature_timers.h"
 #include "headless_frame.h"
+#include "scan_settle.h"
 #include "test_files.h"
 #include "test_str.h"
 #include "text_tab/text_editor.h"
@@ -42,6 +43,9 @@ class WindowsTest : public ::testing::Test {
     AppView* view = vorn::EntityGet(app, e);
     InitView(view);
     EXPECT_NE(OpenViewWindow(app, e.id, width, height), nullptr);
+    // The first listing's scan runs its tick's timer until the scanner's answer is taken.
+    EXPECT_TRUE(SettleDirectoryScan(view));
+    AppSyncFeatureTimers(view);
     return view;
   }
   AppView* OpenText() {

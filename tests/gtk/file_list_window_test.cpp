@@ -85,8 +85,9 @@ PaneView ReadPane(const WindowShot& s, int x0, int x1, int rowsBelow) {
   if (v.folders.size() < 2) return v;
   v.rowH = v.folders[1] - v.folders[0];
   if (v.rowH < 12 || v.rowH > 60) return v;
-  // A column inside the name cell that short names never reach.
-  int x = x0 + (x1 - x0) * 45 / 100;
+  // A column inside the name cell that short names never reach, left of the size column's
+  // texts (folders show their tree sizes there too).
+  int x = x0 + (x1 - x0) * 35 / 100;
   std::map<unsigned, int> counts;
   for (int k = 0; k <= rowsBelow; k++) {
     int y = v.folders[0] + k * v.rowH;
@@ -262,11 +263,12 @@ TEST_F(FileListWindow, KeysBrowseTypeSelectOpenTabsAndSplitThePane) {
   s = ShotUntil(id_, "7_split.png", split);
   ASSERT_TRUE(split(s)) << describe(s);
 
-  // 8. The new pane starts with its filter field focused: Tab leaves the field for the list,
-  // and Down marks its first location; the left pane stays.
+  // 8. The new pane starts with its filter field focused: Tab leaves the field for the list and
+  // marks its first location (no row had the cursor), and Down marks the second; the left pane
+  // stays.
   Keys(id_, "Tab Down");
   auto downRight = [&](const WindowShot& s) {
-    return right(s).marked == std::vector<int>{0} && left(s).marked == std::vector<int>{kReportRow};
+    return right(s).marked == std::vector<int>{1} && left(s).marked == std::vector<int>{kReportRow};
   };
   s = ShotUntil(id_, "8_down_right.png", downRight);
   EXPECT_TRUE(downRight(s)) << describe(s);
@@ -275,7 +277,7 @@ TEST_F(FileListWindow, KeysBrowseTypeSelectOpenTabsAndSplitThePane) {
   // the new pane keeps its mark.
   Keys(id_, "Tab Down");
   auto downLeft = [&](const WindowShot& s) {
-    return left(s).marked == std::vector<int>{kReportRow + 1} && right(s).marked == std::vector<int>{0};
+    return left(s).marked == std::vector<int>{kReportRow + 1} && right(s).marked == std::vector<int>{1};
   };
   s = ShotUntil(id_, "9_down_left.png", downLeft);
   EXPECT_TRUE(downLeft(s)) << describe(s);
@@ -315,6 +317,9 @@ TEST_F(FileListWindow, PointerOpensFoldersScrollsAddsTabsAndSplitsThePane) {
   unsigned char bar[3];
   memcpy(bar, s.At(s.w - 8, (kBarTop + kBarBottom) / 2), 3);
   std::vector<std::pair<int, int>> crumbs = InkRuns(s, kCrumbsLeft, s.w - 8, kBarTop, kBarBottom, bar);
+  // The filter field after the crumbs is one run far wider than any crumb: it is no crumb.
+  constexpr int kFilterFieldMinW = 150;
+  while (!crumbs.empty() && crumbs.back().second - crumbs.back().first > kFilterFieldMinW) crumbs.pop_back();
   ASSERT_GE(crumbs.size(), 3u) << "crumbs and chevrons in the path bar";
   const std::pair<int, int> parent = crumbs[crumbs.size() - 3];
   ClickAt((parent.first + parent.second) / 2, (kBarTop + kBarBottom) / 2);

@@ -23,6 +23,7 @@
 #include "vorn/base/arena.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/element.h"
+#include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/input_records.h"
@@ -113,17 +114,17 @@ TEST_F(PathBarTest, CrumbsAndBadgesByLocation) {
     bool special;
     std::string crumbs;
     bool navigable;
-    std::string texts;  // the bar's texts: badge, then crumbs
+    std::string texts;  // the bar's texts: badge, then crumbs, then the filter field's placeholder
   } cases[] = {
-      {"folder", "/srv/data", 0, false, "/:1 srv:4 data:9", true, "/|srv|data"},
-      {"store", "s3://bucket/dir", 0, false, "bucket:11 dir:15", true, "s3|bucket|dir"},
-      {"archive", "archive:///tmp/a.zip!/x", 0, false, "a.zip:21 x:23", true, "archive|a.zip|x"},
+      {"folder", "/srv/data", 0, false, "/:1 srv:4 data:9", true, "/|srv|data|/ to search"},
+      {"store", "s3://bucket/dir", 0, false, "bucket:11 dir:15", true, "s3|bucket|dir|/ to search"},
+      {"archive", "archive:///tmp/a.zip!/x", 0, false, "a.zip:21 x:23", true, "archive|a.zip|x|/ to search"},
       {"registry", "reg://HKEY_CURRENT_USER\\Software", 7, false, "Registry:6 HKEY_CURRENT_USER:23 Software:32", true,
-       "Registry|HKEY_CURRENT_USER|Software"},
-      {"registry root", "reg://", 7, false, "Registry:6", true, "Registry"},
-      {"home view", "", 0, false, "Home:0", false, "Home"},
-      {"clipboard history", "", 0, true, "Clipboard History:0", false, "Clipboard History"},
-      {"PE list", "pe:///tmp/a.dll", 12, false, "pe:///tmp/a.dll:0", false, "pe:///tmp/a.dll"},
+       "Registry|HKEY_CURRENT_USER|Software|/ to search"},
+      {"registry root", "reg://", 7, false, "Registry:6", true, "Registry|/ to search"},
+      {"home view", "", 0, false, "Home:0", false, "Home|/ to search"},
+      {"clipboard history", "", 0, true, "Clipboard History:0", false, "Clipboard History|/ to search"},
+      {"PE list", "pe:///tmp/a.dll", 12, false, "pe:///tmp/a.dll:0", false, "pe:///tmp/a.dll|/ to search"},
   };
   for (const Case& c : cases) {
     SetList(c.dir, c.placeKind, c.special);
@@ -211,8 +212,29 @@ struct PathBarWindowTest : PathBarTest {
     vorn::InputEvent submit{};
     submit.kind = vorn::InputEventSubmit;
     PathOnInput(v, &wctx, &submit);
+    vorn::TestRunUntilParked(app);  // the field lets go of the keyboard after the key press
   }
 };
+
+// Enter in the path field acts once: the typed folder is shown, and the same key press does not
+// then open the new list's cursor row ("..", which went back to the parent).
+TEST_F(PathBarWindowTest, EnterInTheFieldShowsTheTypedFolderOnce) {
+  std::string docs = Folder("docs");
+  Folder("docs/inner");
+  Open();
+  ASSERT_TRUE(AppGoDir(v, S(real)));
+  RenderPathBar(v, &wctx);  // installs the field's listener
+  vorn::TestRunUntilParked(app);
+  PathStartEdit(v, &wctx);
+  vorn::InputSetValue(&v->pathInput, S(docs));
+  vorn::AppInvalidate(w);
+  vorn::TestRunUntilParked(app);  // a frame with the field, which has the keyboard
+  ASSERT_TRUE(v->pathInput.focused);
+  vorn::TestSimulateKeystrokes(w, "enter");
+  vorn::TestRunUntilParked(app);
+  EXPECT_EQ(Std(v->list.dir), docs);
+  EXPECT_FALSE(v->pathInput.focused) << "the list has the keyboard again";
+}
 
 TEST_F(PathBarWindowTest, CrumbClicksOpenTheirFolderAndTheLastOneEdits) {
   std::string docs = Folder("docs");

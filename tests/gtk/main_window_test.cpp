@@ -1,0 +1,157 @@
+// The main window as a user meets it in the first minutes, on a private X server with real key
+// presses (xdotool) over the fixture home: a path typed into the path field and Enter shows that
+// folder (the key acts once); Ctrl+Q and SIGTERM with an edited text tab ask about the unsaved
+// text and keep the file and the process, while Ctrl+Q in the focused editor comments the line;
+// "/" shows the filter field, typed text filters the list and Escape gives every row back; a
+// file made by another program appears after Ctrl+R with the cursor row kept.
+// What the window shows is read from the program's layout dump (VORN_LAYOUT_DUMP); screenshots
+// are kept beside the test program, in "main_window".
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gtk/layout_boxes.h"
+#include "program_window_test.h"
+#include "test_files.h"
+
+namespace {
+
+class MainWindow : public ProgramWindowTest {
+ protected:
+  MainWindow() : ProgramWindowTest("main_window") {}
+
+  std::string Launch() {
+    dump_ = fx_.root / "layout.txt";
+    return LaunchAndWait({{"VORN_LAYOUT_DUMP", dump_.c_str()}});
+  }
+  std::vector<LayoutBox> Boxes() const { return LastLayoutFrame(dump_); }
+  bool Shows(const std::string& text) const { return !BoxesWithText(Boxes(), text).empty(); }
+  // Waits for the rows of the fixture home (the window's first listing).
+  bool HomeListed() {
+    return Eventually([&] { return Shows("report.txt") && Shows("docs"); });
+  }
+  bool Alive() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+  // A visible window of the program other than `main`; empty when there is none.
+  std::string OtherWindow(const std::string& main) {
+    std::string out =
+        ShellOut(Display() + "xdotool search --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null");
+    for (size_t at = 0; at < out.size();) {
+      size_t end = out.find('\n', at);
+      std::string id = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      if (!id.empty() && id != main) return id;
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return "";
+  }
+
+  std::string dump_;
+};
+
+// Ctrl+L, a folder's path and Return show that folder: the Return that submitted the field does
+// not also open the new list's cursor row ("..", which went back to the parent with the folder
+// marked).
+TEST_F(MainWindow, EnterInThePathFieldShowsTheTypedFolder) {
+  std::string main = Launch();
+  ASSERT_FALSE(main.empty()) << "no window appeared";
+  ASSERT_TRUE(HomeListed());
+  Keys(main, "ctrl+l");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Keys(main, "ctrl+a");
+  Type(main, fx_.home + "/docs");
+  Keys(main, "Return");
+  EXPECT_TRUE(Eventually([&] { return Shows("chapter-01.md"); })) << "docs is listed";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // a second action would show by now
+  Shot(main, "path_enter.png");
+  EXPECT_TRUE(Shows("chapter-01.md")) << "still in docs";
+  EXPECT_FALSE(Shows("report.txt")) << "not back in the home";
+}
+
+// An edited text tab stops every way of quitting until its question is answered: Ctrl+Q in the
+// editor comments the line (the editor's own chord; saved to be seen on disk), Ctrl+Q in the main
+// window and SIGTERM close what has nothing unsaved and ask "Unsaved changes"; the process, the
+// text window and the file on disk stay. Windows are found by the program's id, not by their
+// titles, which a C locale cannot read back.
+TEST_F(MainWindow, QuittingWithAnEditedTextTabAsksAndKeepsTheFile) {
+  std::string path = fx_.home + "/letter.c";
+  std::ofstream(path) << "int x;\n";
+  std::string main = Launch();
+  ASSERT_FALSE(main.empty()) << "no window appeared";
+  ASSERT_TRUE(HomeListed());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Type(main, "let");
+  Keys(main, "F4");
+  std::string text;
+  ASSERT_TRUE(Eventually([&] { return !(text = OtherWindow(main)).empty(); })) << "no text window appeared";
+
+  Type(text, "y");
+  Keys(text, "ctrl+q ctrl+s");
+  std::string saved;
+  EXPECT_TRUE(Eventually([&] {
+    saved = ReadAll(path);
+    return saved.find("//") == 0 && saved.find("yint x;") != std::string::npos;
+  })) << "the editor took its chord: "
+      << saved;
+  EXPECT_TRUE(Alive());
+  Type(text, "z");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  Keys(main, "ctrl+q");
+  EXPECT_TRUE(Eventually([&] { return Shows("Unsaved changes"); })) << "the question is asked";
+  Shot(text, "quit_asked.png");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(Alive()) << "the program did not end";
+  EXPECT_EQ(OtherWindow(main), text) << "the text window stays";
+  EXPECT_EQ(ReadAll(path), saved) << "nothing written without an answer";
+
+  kill(pid_, SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(Alive()) << "SIGTERM asks the same way";
+  EXPECT_TRUE(Shows("Unsaved changes"));
+  EXPECT_EQ(ReadAll(path), saved);
+}
+
+// "/" puts the keyboard in the filter field, which shows what is typed; the list keeps only the
+// rows that pass, and Escape empties the field and shows every row again.
+TEST_F(MainWindow, SlashFiltersTheListAndEscapeRestoresIt) {
+  std::string main = Launch();
+  ASSERT_FALSE(main.empty()) << "no window appeared";
+  ASSERT_TRUE(HomeListed());
+  Shot(main, "filter_0_before.png");
+  Type(main, "/");
+  Type(main, "rep");
+  EXPECT_TRUE(Eventually([&] { return Shows("rep") && Shows("report.txt") && !Shows("budget.csv"); }))
+      << "the field shows the text and the list is filtered";
+  Shot(main, "filter_1_typed.png");
+  Keys(main, "Escape");
+  EXPECT_TRUE(Eventually([&] { return Shows("budget.csv") && Shows("report.txt") && !Shows("rep"); }))
+      << "every row is back";
+  Shot(main, "filter_2_escaped.png");
+}
+
+// Ctrl+R reads the folder again: a file another program made appears, and the cursor stays on
+// the row it was on although a new row now sorts before it (the status bar names the cursor row,
+// so "report.txt" shows twice).
+TEST_F(MainWindow, RefreshShowsANewFileAndKeepsTheCursorRow) {
+  std::string main = Launch();
+  ASSERT_FALSE(main.empty()) << "no window appeared";
+  ASSERT_TRUE(HomeListed());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Type(main, "rep");
+  auto cursorOnReport = [&] { return BoxesWithText(Boxes(), "report.txt").size() == 2; };
+  ASSERT_TRUE(Eventually(cursorOnReport)) << "the row and the status bar";
+  std::ofstream(fx_.home + "/a-new.txt") << "made elsewhere";
+  Keys(main, "ctrl+r");
+  EXPECT_TRUE(Eventually([&] { return Shows("a-new.txt"); })) << "the new file is listed";
+  Shot(main, "refreshed.png");
+  EXPECT_TRUE(cursorOnReport()) << "the cursor stayed on report.txt";
+}
+
+}  // namespace
