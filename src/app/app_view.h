@@ -237,7 +237,7 @@ struct AppDockNode {
   int tabBoundsCount = 0;
 };
 
-constexpr int kAppFeatureTimers = 22;
+constexpr int kAppFeatureTimers = 23;
 
 // The window view. The head (the AppTab base) is the current tab; the groups below belong to
 // the features named beside them.

@@ -49,6 +49,7 @@ constexpr int kFeatTailscale = 18;
 constexpr int kFeatCleaner = 19;
 constexpr int kFeatTextRecovery = 20;
 constexpr int kFeatAudioPlayer = 21;
+constexpr int kFeatRemoteView = 22;
 
 // One row of the feature table: what a window view asks of a feature.
 struct AppFeature {

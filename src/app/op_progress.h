@@ -1,8 +1,8 @@
 #pragma once
-// Background operations in progress: a process-wide count that every thread raises and lowers
-// around its work, and the flying-bird indicator that each window shows while the count is up.
+// The flying-bird indicator that each window shows while background operations are in progress
+// (the count itself: base/op_count.h).
 
-#include "vorn/base/types.h"
+#include "base/op_count.h"
 
 struct AppView;
 namespace vorn {
@@ -11,11 +11,6 @@ struct El;
 struct TickEvent;
 }  // namespace vorn
 
-// Begins and ends one operation; callable from any thread. Callers pair them.
-void AppOpBegin();
-void AppOpEnd();
-// The number of operations in progress.
-i64 AppOpsInProgress();
 // Starts the view's bird when work is in progress and none flies (the tick may be null).
 void OpProgressOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
 // True while the view's bird timer runs; false for a null view.

@@ -13,16 +13,14 @@
 #include <utility>
 
 #include "app/app_view.h"
-#include "app/op_progress.h"
-#include "app/str_util.h"
 #include "base/file.h"
+#include "base/op_count.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "file_list/background_scan.h"
 #include "file_list/dir_size_rows.h"
-#include "fs/remote_fetch.h"
+#include "file_list/path_names.h"
 #include "fs/remote_path.h"
-#include "text_tab/text_editor.h"
 #include "vorn/runtime/app.h"
 #include "window/file_list_pane.h"
 #include "window/tabs.h"
@@ -552,7 +550,7 @@ void DirectoryScannerMemory(DirectoryScanner* s, u64* entriesBytes, u64* namesBy
 base::Str DirectoryScannerSeparator(DirectoryScanner* s) { return s ? s->fs->Separator() : base::Str("/"); }
 
 // The tick: the workers' progress, the searching flag and the operation indicator, folder sizes
-// of store lists, finished remote fetches, the look-ups of folders listed names first (every tab
+// of store lists, the look-ups of folders listed names first (every tab
 // of the window), and the scanner's snapshot swapped into the shown list with marks, cursor and
 // anchor kept. The indicator is one AppOpBegin while it shows and one AppOpEnd when it stops.
 namespace {
@@ -642,7 +640,6 @@ void DirectoryScanOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) 
   if (!view) return;
   bool changed = false;
   AppForEachTab(view, ScanTickApplyLookups, &changed);
-  if (ctx) changed = AppRemoteViewOnTick(view, ctx) || changed;
   if (view->scanner) {
     changed = ScanTickProgress(view) || changed;
     changed = ScanTickSearching(view) || changed;
@@ -661,8 +658,8 @@ bool DirectoryScanTickWanted(AppView* view) {
   bool any = false;
   AppForEachTab(view, ScanTickLookingUp, &any);
   // The indicator and the searching flag are cleared by a tick, so the timer runs until they are.
-  return any || view->list.sizesPending || view->textRemotePending > 0 || RemoteViewPending(nullptr) > 0 ||
-         view->scanCountedBusy || view->scanSearchingShown || DirectoryScannerBusy(view->scanner);
+  return any || view->list.sizesPending || view->scanCountedBusy || view->scanSearchingShown ||
+         DirectoryScannerBusy(view->scanner);
 }
 
 // --- Registration ---

@@ -1271,4 +1271,16 @@ const bool kTextTabRegistered = AppFeatureRegister(
                  tab->textEditor = nullptr;
                }});
 
+// Files of remote stores fetched for viewing open in the window that asked for them once fetched.
+void RemoteViewOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) {
+  if (AppRemoteViewOnTick(view, ctx) && ctx) vorn::Notify(ctx);
+}
+
+bool RemoteViewTickWanted(AppView* view) {
+  return view->textRemotePending > 0 || RemoteViewPending(AppWindowForView(view)) > 0;
+}
+
+const bool kRemoteViewRegistered =
+    AppFeatureRegister(AppFeature{kFeatRemoteView, 200, &ScopedTick<RemoteViewOnTick>, &RemoteViewTickWanted});
+
 }  // namespace

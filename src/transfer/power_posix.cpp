@@ -3,6 +3,7 @@
 // no jump list, and the preview plays no audio.
 #include "transfer/power_posix.h"
 #include "app/app_view.h"
+#include "base/op_count.h"
 
 void PowerTransfersChanged(int) {}
 
@@ -33,6 +34,9 @@ void AudioPlayerShutdown() {}
 // --- Registration ---
 
 namespace {
+
+// The power service hears of every change of the background operations' count.
+const bool kPowerListens = (AppOpSetListener(&PowerSync), true);
 
 // The feature's row of the window views' feature table.
 const bool kAudioPlayerRegistered = AppFeatureRegister(

@@ -11,17 +11,18 @@
 #include <string>
 
 #include "app/app_view.h"
-#include "app/op_progress.h"
-#include "app/str_util.h"
 #include "app/windows.h"
+#include "base/op_count.h"
 #include "commands/commands.h"
 #include "file_list/directory_scan.h"
 #include "file_list/filter.h"
+#include "file_list/path_names.h"
 #include "settings_test_util.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "window/file_list_pane.h"
+#include "window/ui_style.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/str_util.h"
 #include "app/windows.h"
 #include "commands/commands.h"
 #include "el_tree.h"
 #include "file_list/filter.h"
+#include "file_list/path_names.h"
 #include "settings_test_util.h"
 #include "vorn/base/arena.h"
 #include "vorn/platform/headless/input_sim.h"
@@ -26,6 +26,7 @@
 #include "window/file_list_pane.h"
 #include "window/file_list_view.h"
 #include "window/selection.h"
+#include "window/ui_style.h"
 
 namespace {
 
