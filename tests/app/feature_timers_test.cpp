@@ -89,6 +89,7 @@ TEST_F(FeatureTimersTest, EachFeatureIsWantedOnlyWhileItHasWork) {
       {"an idle window", nullptr, {}},
       {"a pending drag-out refresh", [](AppView* v) { v->dragRefreshPending = 1; }, {kFeatDragRefresh}},
       {"folder sizes awaited", [](AppView* v) { v->list.sizesPending = 1; }, {kFeatDirectoryScan}},
+      {"a store's file fetched for viewing", [](AppView* v) { v->textRemotePending = 1; }, {kFeatRemoteView}},
       {"a message", [](AppView* v) { NotificationInsert(v, S("m"), {}, 4000, 0, {}, {}); }, {kFeatNotifications}},
       {"the activity spy", [](AppView* v) { v->activitySpyShown = true; }, {kFeatActivitySpy}},
       {"the activity log", [](AppView* v) { v->activityLogShown = true; }, {kFeatActivitySpy}},
