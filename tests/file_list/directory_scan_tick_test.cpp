@@ -14,6 +14,7 @@
 #include "app/windows.h"
 #include "base/op_count.h"
 #include "commands/commands.h"
+#include "dock_window.h"
 #include "file_list/directory_scan.h"
 #include "file_list/filter.h"
 #include "file_list/path_names.h"
@@ -26,25 +27,15 @@
 
 namespace {
 
-struct ScanTickTest : SettingsTest {
-  vorn::App* app = nullptr;
-  AppView* view = nullptr;
+struct ScanTickTest : DockWindowTest {
   std::string dir;
 
   void SetUp() override {
-    SettingsTest::SetUp();
-    app = vorn::TestAppNew();
-    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, e);
-    InitView(view);
-    ASSERT_NE(OpenViewWindow(app, e.id, 800, 600), nullptr);
+    DockWindowTest::SetUp();
+    OpenWindow(800, 600);
     ASSERT_NE(view->scanner, nullptr);
     dir = real + "/shown";
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-  }
-  void TearDown() override {
-    vorn::TestAppFree(app);
-    SettingsTest::TearDown();
   }
   vorn::Ctx Ctx() { return vorn::Ctx{app, AppWindowForView(view), nullptr, view->entity, 0}; }
   void Mark(const std::string& name) {

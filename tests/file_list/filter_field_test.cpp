@@ -12,6 +12,7 @@
 #include "app/app_view.h"
 #include "app/windows.h"
 #include "commands/commands.h"
+#include "dock_window.h"
 #include "el_tree.h"
 #include "file_list/filter.h"
 #include "file_list/path_names.h"
@@ -30,28 +31,18 @@
 
 namespace {
 
-struct FilterFieldTest : SettingsTest {
-  vorn::App* app = nullptr;
-  AppView* view = nullptr;
+struct FilterFieldTest : DockWindowTest {
   vorn::Window* w = nullptr;
   std::string dir;
 
   void SetUp() override {
-    SettingsTest::SetUp();
-    app = vorn::TestAppNew();
-    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, e);
-    InitView(view);
-    w = OpenViewWindow(app, e.id, 800, 600);
-    ASSERT_NE(w, nullptr);
+    DockWindowTest::SetUp();
+    OpenWindow(800, 600);
+    w = window;
     dir = real + "/list";
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     for (const char* n : {"alpha.txt", "budget.csv", "report.txt", "reply.md", "zeta.txt"}) WriteAll(dir + "/" + n, "");
     ASSERT_TRUE(AppGoPath(view, S(dir)));
-  }
-  void TearDown() override {
-    vorn::TestAppFree(app);
-    SettingsTest::TearDown();
   }
   vorn::Ctx Ctx() { return vorn::Ctx{app, w, nullptr, view->entity, 0}; }
   void Change(const std::string& text) {
