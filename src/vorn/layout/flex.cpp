@@ -344,9 +344,12 @@ void CollectLines(FlexState& st) {
 
 // --- Step 7: container main size ---
 
+// An item's share of a line's length. A column's items are as tall as their hypothetical main
+// sizes, so a column of auto height is never shorter than its items' automatic minimums (a basis
+// below the content of an item is raised to the content, as the flexed heights will be).
 float LineContribution(const FlexState& st, const FlexItem& it) {
   int m = st.k.m;
-  float v = MaxF(it.flexBasis, it.minSize[m]) + it.MarginSum(m);
+  float v = st.k.isRow ? MaxF(it.flexBasis, it.minSize[m]) + it.MarginSum(m) : it.hypOuter[m];
   return v > it.pb[m] ? v : it.pb[m];
 }
 
