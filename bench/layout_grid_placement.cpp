@@ -56,8 +56,7 @@ struct PlacementBench {
 
   int Place(uint16_t rows) {
     uint16_t columnCounts[3], rowCounts[3];
-    return GridPlaceForTest(&tree, grid, kColumns, rows, flow, out.data(),
-                            kItems, columnCounts, rowCounts);
+    return GridPlaceForTest(&tree, grid, kColumns, rows, flow, out.data(), kItems, columnCounts, rowCounts);
   }
 };
 

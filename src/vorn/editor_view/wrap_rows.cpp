@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "vorn/editor_view/last_paint.h"
-#include "vorn/elements/element.h"
 #include "vorn/editor_view/row_hit.h"
 #include "vorn/editor_view/shown_tabs.h"
 #include "vorn/editor_view/tab_stops.h"
 #include "vorn/editor_view/wrap_measurers.h"
+#include "vorn/elements/element.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_tokens.h"
 #include "vorn/text/text_measure.h"
