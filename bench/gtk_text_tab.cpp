@@ -28,15 +28,16 @@
 #include <vector>
 
 #include "../tests/xvfb_server.h"
-#include "app_view.h"
+#include "app/app_view.h"
+#include "app/windows.h"
 #include "gtk_source_window.h"
-#include "text_editor.h"
+#include "text_tab/text_editor.h"
+#include "vorn/base/hash.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_undo.h"
-#include "windows.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ struct Figures {
 
 // --- The kit: a file-manager window with the file in a text tab ---
 
+u64 TextHash(const vorn::InputState* s) { return base::Fnv1a64(base::kFnv64Offset, s->text.els, size_t(s->text.len)); }
+
 double Frame(vorn::Window* w) {
   vorn::AppInvalidate(w);
   auto t0 = Clock::now();
@@ -128,7 +131,9 @@ Figures KitCase(const std::string& path, bool wrap) {
   vorn::TestDraw(w);
   f.first = MsSince(t0);
   Frame(w);  // a soft-wrapped column settles at its laid-out width
-  std::string before(s->text.els, size_t(s->text.len));
+  // The text is compared by length and hash: a copy of it would count in the peak.
+  const u64 before = TextHash(s);
+  const int beforeLen = s->text.len;
   int middle = vorn::Utf8ClipLeft(base::Str(s->text.els, s->text.len), s->text.len / 2);
   vorn::InputMoveTo(s, app, w, middle);
   Frame(w);
@@ -140,9 +145,7 @@ Figures KitCase(const std::string& path, bool wrap) {
     vorn::TestDraw(w);
     keys.push_back(MsSince(k0));
   }
-  for (int i = 0;
-       i < kTyped && !(s->text.len == int(before.size()) && before == std::string(s->text.els, size_t(s->text.len)));
-       i++) {
+  for (int i = 0; i < kTyped && !(s->text.len == beforeLen && TextHash(s) == before); i++) {
     auto u0 = Clock::now();
     if (!vorn::DoUndo(s, app, w)) break;
     vorn::AppInvalidate(w);
@@ -150,7 +153,7 @@ Figures KitCase(const std::string& path, bool wrap) {
     f.undoMax = std::max(f.undoMax, MsSince(u0));
     f.undos++;
   }
-  f.ok = s->text.len == int(before.size()) && before == std::string(s->text.els, size_t(s->text.len));
+  f.ok = s->text.len == beforeLen && TextHash(s) == before;
   std::sort(keys.begin(), keys.end());
   f.keyMedian = keys[keys.size() / 2];
   f.keyMax = keys.back();
