@@ -1,8 +1,9 @@
 // Wrap map upkeep. The map stays valid across edits (catch-up re-wraps the lines between the
 // edit path's changed range), width changes (only lines whose valid range excludes the new width)
 // and reads; a new font, tab size or indent setting, or an edit that cannot be mapped onto the
-// old lines, rebuilds it. Readers between frames wrap without a paint context; those lines are
-// remembered and measured again by the next pass that has one.
+// old lines, rebuilds it. Readers between frames measure through the paint context their window
+// keeps; without one (not focused) they estimate, and those lines are remembered and measured
+// again by the next pass that has one.
 
 #include "vorn/editor_view/wrap_map.h"
 
@@ -11,6 +12,7 @@
 
 #include "vorn/editor_view/line_wrap_strategy.h"
 #include "vorn/editor_view/wrap_measurers.h"
+#include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_tokens.h"
 
@@ -307,11 +309,16 @@ bool InputWrapMapActive(const InputState* cs) {
   // const state as the line-start cache is.
   auto* s = const_cast<InputState*>(cs);
   if (!WrapApplies(s)) return false;
+  // The window the input is focused in keeps its paint context (fonts, measurement cache) between
+  // frames: a reader there, such as the reveal after a keystroke, measures as the next pass would,
+  // so an edit inside a long line is re-wrapped in place instead of estimated now and wrapped
+  // whole again by that pass.
+  PaintCtx* paint = s->window && s->window->paint.paintApp ? &s->window->paint : nullptr;
   if (s->wrapMap.indent_mode == s->wrapMap.indent_setting) {
-    WrapMapCatchUp(s, nullptr);
+    WrapMapCatchUp(s, paint);
   } else {
     s->wrapMap.indent_mode = s->wrapMap.indent_setting;
-    WrapMapRebuild(s, nullptr);
+    WrapMapRebuild(s, paint);
   }
   return WrapApplies(s);
 }

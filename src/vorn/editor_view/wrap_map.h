@@ -21,7 +21,7 @@ struct WrapMonoEntry;
 // The context of one upkeep pass, on the stack for the pass.
 struct WrapMeasure {
   InputWrapMap* map = nullptr;
-  PaintCtx* paint = nullptr;  // null between frames: widths are estimated
+  PaintCtx* paint = nullptr;  // null when no window lends one: widths are estimated
   MeasuredWrapScratch scratch;
   base::Vec<int> row_starts;
   base::Vec<WrapBoundary> boundaries;
