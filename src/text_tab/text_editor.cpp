@@ -209,7 +209,11 @@ TextEditorView::~TextEditorView() {
   base::StrFree(language);
 }
 
-TextEditorView* NewTextEditor(base::Str text, bool readOnly) {
+namespace {
+
+// A new editor with the settings' switches; `fill` gives it its text.
+template <class Fill>
+TextEditorView* TextMakeEditor(bool readOnly, Fill fill) {
   TextEditorView* editor = new (std::nothrow) TextEditorView();
   if (!editor) return nullptr;
   editor->uid = gTextNextUid++;
@@ -229,12 +233,25 @@ TextEditorView* NewTextEditor(base::Str text, bool readOnly) {
   editor->braceMatch = SettingsTextPref(TextPrefBraceMatch);
   editor->markOccurrences = SettingsTextPref(TextPrefMarkOccurrences);
   editor->scrollPastEnd = SettingsTextPref(TextPrefScrollPastEnd);
-  vorn::InputSetValue(s, text);
+  fill(s);
   s->selection = vorn::Selection{0, 0};
   TextSetReadOnlyFlag(editor, readOnly);
   editor->lineCount = vorn::InputLinesLen(&editor->state);
   editor->syntaxStale = true;
   return editor;
+}
+
+// NewTextEditor that takes the heap block of a file's text as the editor's own (freed on failure).
+TextEditorView* NewTextEditorTaking(base::Str heapText, bool readOnly) {
+  TextEditorView* editor = TextMakeEditor(readOnly, [&](vorn::InputState* s) { vorn::InputAdoptValue(s, heapText); });
+  if (!editor) base::StrFree(heapText);
+  return editor;
+}
+
+}  // namespace
+
+TextEditorView* NewTextEditor(base::Str text, bool readOnly) {
+  return TextMakeEditor(readOnly, [&](vorn::InputState* s) { vorn::InputSetValue(s, text); });
 }
 
 void TextTabFree(TextEditorView* editor) { delete editor; }
@@ -340,9 +357,8 @@ bool AppOpenTextPath(vorn::App* app, vorn::Window* window, base::Str path, bool 
     LineEnding ending = (LineEnding)0;
     bool roundTrip = false;
     if (!ReadFileText(path, &text, &encoding, &ending, -1, &roundTrip)) return false;
-    editor = NewTextEditor(text, viewOnly || !roundTrip);
     wanted = TextWantedWidth(text);
-    base::StrFree(text);
+    editor = NewTextEditorTaking(text, viewOnly || !roundTrip);
     if (!editor) return false;
     editor->encoding = encoding;
     editor->lineEnding = ending;
@@ -634,8 +650,7 @@ bool LoadEditorText(TextEditorView* editor, int forcedEncoding) {
   bool roundTrip = false;
   if (!ReadFileText(editor->path, &text, &encoding, &ending, forcedEncoding, &roundTrip)) return false;
   int keep = std::min(editor->state.selection.end, text.len);
-  vorn::InputSetValue(&editor->state, text);
-  base::StrFree(text);
+  vorn::InputAdoptValue(&editor->state, text);
   editor->state.selection = vorn::Selection{keep, keep};
   editor->encoding = encoding;
   editor->lineEnding = ending;

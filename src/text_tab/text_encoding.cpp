@@ -101,7 +101,7 @@ namespace {
 // A heap string of capacity bytes plus the NUL; null when memory runs out.
 char* EncAlloc(i64 capacity) {
   if (capacity < 0 || capacity > (i64)INT32_MAX - 1) return nullptr;
-  return (char*)malloc((size_t)capacity + 1);
+  return (char*)base::PlatHeapAllocLarge((size_t)capacity + 1);
 }
 
 // Ends a heap string at len and gives back what was reserved beyond it.

@@ -106,6 +106,17 @@ bool PlatMemCommitPages(void* p, size_t size, bool largePages) {
   return true;
 }
 
+void* PlatHeapAllocLarge(size_t size) {
+  constexpr size_t kLargeFrom = size_t(8) << 20;
+  size_t large = PlatLargePageSize();
+  if (size < kLargeFrom || size > SIZE_MAX - large) return malloc(size ? size : 1);
+  size_t rounded = (size + large - 1) & ~(large - 1);
+  void* p = aligned_alloc(large, rounded);
+  if (!p) return malloc(size);
+  madvise(p, rounded, MADV_HUGEPAGE);  // a hint: refused, the block keeps ordinary pages
+  return p;
+}
+
 bool PlatMemPopulate(void* p, size_t size) {
 #ifndef MADV_POPULATE_WRITE
   constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older headers lack the name

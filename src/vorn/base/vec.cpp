@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vorn/base/platform.h"
+
 namespace base {
 
 namespace {
@@ -111,7 +113,7 @@ bool VecReserveUnzeroedNT(VecNonTemplated* v, int elem, int n) {
     els = std::realloc(v->els, bytes);
     if (!els) return false;
   } else {
-    els = std::malloc(bytes);  // no buffer, or one the vector does not own: copy the elements over
+    els = PlatHeapAllocLarge(bytes);  // no buffer, or one the vector does not own: copy the elements over
     if (!els) return false;
     if (v->len > 0 && v->els) std::memcpy(els, v->els, (size_t)v->len * (size_t)elem);
   }

@@ -105,6 +105,14 @@ struct Vec {
   void Free() { VecFreeElementsNT(NT()); }
   // Hands the buffer to the caller (a heap block, freed with free()); read len first.
   T* Take() { return (T*)VecTakeNT(NT(), (int)sizeof(T)); }
+  // The opposite of Take: the vector frees its buffer and owns `heap` (a heap block of n + 1
+  // elements whose last one is zero) holding n elements, with no spare.
+  void Adopt(T* heap, int n) {
+    VecFreeElementsNT(NT());
+    els = heap;
+    len = heap ? n : 0;
+    cap = heap ? n : 0;
+  }
 
  private:
   void CopyFrom(const Vec& o);

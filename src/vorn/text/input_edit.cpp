@@ -614,6 +614,35 @@ void InputSetValue(InputState* s, base::Str text) {
   UndoClear(&s->undo);
 }
 
+void InputAdoptValue(InputState* s, base::Str text) {
+  if (!s) {
+    base::StrFree(text);
+    return;
+  }
+  bool plain = s->mode != InputSingleLine && s->mask.kind == MaskKindNone && !s->validator.fn && !InputTokens(s);
+  if (!plain || !text.s || text.len <= 0) {
+    InputSetValue(s, text);
+    base::StrFree(text);
+    return;
+  }
+  // Everything a new value resets, done on an empty text; then the block becomes the text as a
+  // whole replacement does (the views and the highlighter start over).
+  InputSetValue(s, base::Str());
+  HighlightChange guard(s);
+  EditBatchSeal(s);
+  s->text.Adopt(text.s, text.len);
+  s->version++;
+  s->dirty.valid = 1;
+  s->dirty.whole = 1;
+  EditLogOverflow(s);
+  s->highlightPending = 1;
+  s->colorsStale = 1;
+  s->semanticStale = 1;
+  InputUpdateTextAreaRows(s);
+  InputUpdateSearch(s);
+  RevealAfterEdit(s, 0);
+}
+
 void InputDefaultValue(InputState* s, base::Str text) {
   if (!s) return;
   HighlightChange guard(s);

@@ -395,6 +395,10 @@ bool InputReplaceTextInRanges(InputState* state, App* app, Window* window, const
 bool InputInsert(InputState* state, App* app, Window* window, base::Str text);
 bool InputReplace(InputState* state, App* app, Window* window, base::Str text);
 void InputSetValue(InputState* state, base::Str text);
+// InputSetValue that takes the heap block of `text` (malloc family, NUL after its len bytes) as the
+// state's own buffer instead of copying it: a file's text is held once. A single-line state, or
+// one with a mask or validator, gets a cleaned copy and the block is freed.
+void InputAdoptValue(InputState* state, base::Str text);
 void InputDefaultValue(InputState* state, base::Str text);
 base::Str NormalizeInput(base::Arena* arena, const InputState* state, base::Str text);
 bool IsValidInput(const InputState* state, base::Str text);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "input_test_util.h"
 #include "vorn/base/vec.h"
 
@@ -269,6 +272,46 @@ TEST(InputEdit, TextFromTheStateItselfCanBeReinserted) {
   EXPECT_EQ(Value(s), "abcdefabcdef");
   InputSetValue(&s, base::Str(s.text.els + 3, 3));
   EXPECT_EQ(Value(s), "def");
+}
+
+// A file's text is taken as the state's own buffer: no second copy, nothing to undo, a clean
+// state to edit and undo in; a single-line state still gets its text cleaned.
+TEST(InputEdit, AdoptedValueIsTheBlockItselfAndEditsLikeAnyValue) {
+  RecordingApp ra;
+  InputState s;
+  s.mode = InputMultiLine;
+  ra.Listen(&s);
+  InputSetValue(&s, TS("old\ntext"));
+  InputTypeChar(&s, ra.app, nullptr, 'x');
+  int changes = ra.rec->changes;
+  const char kText[] = "one\ntwo\nthree";
+  auto* block = static_cast<char*>(std::malloc(sizeof kText));
+  std::memcpy(block, kText, sizeof kText);
+  u64 version = s.version;
+  InputAdoptValue(&s, base::Str(block, int(sizeof kText) - 1));
+  EXPECT_EQ(s.text.els, block);
+  EXPECT_EQ(Value(s), "one\ntwo\nthree");
+  EXPECT_GT(s.version, version);
+  EXPECT_EQ(ra.rec->changes, changes);  // silent, as a set value is
+  EXPECT_EQ(s.selection.start, 0);
+  EXPECT_EQ(s.selection.end, 0);
+  EXPECT_TRUE(s.undo.undoStack.IsEmpty());
+  EXPECT_EQ(InputLinesLen(&s), 3);
+  EXPECT_TRUE(s.dirty.valid && s.dirty.whole);
+  // Typing grows the adopted block like any buffer; undo gives the file's text back.
+  s.selection = Selection{4, 4};
+  TypeText(&s, ra.app, "new ");
+  EXPECT_EQ(Value(s), "one\nnew two\nthree");
+  EXPECT_EQ(InputLinesLen(&s), 3);
+  EXPECT_TRUE(DoUndo(&s, ra.app, nullptr));
+  EXPECT_EQ(Value(s), "one\ntwo\nthree");
+
+  InputState single;
+  auto* line = static_cast<char*>(std::malloc(6));
+  std::memcpy(line, "a\tb\nc", 6);
+  InputAdoptValue(&single, base::Str(line, 5));
+  EXPECT_EQ(Value(single), "abc");
+  EXPECT_NE(single.text.els, line);  // the block was freed (the leak check would say otherwise)
 }
 
 }  // namespace
