@@ -14,6 +14,7 @@
 #include "vorn/editor_view/wrap_measurers.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_tokens.h"
 #include "vorn/text/runtime_services.h"
@@ -148,6 +149,44 @@ TEST_F(WrapMapTest, EditsInALongLineMatchARebuild) {
     ASSERT_EQ(Rows(&s), Fresh(width)) << round;
     ASSERT_EQ(s.wrapMap.rows_total, s.wrapMap.tree.RowCount());
   }
+}
+
+// The reveal after a keystroke reads rows between frames. Through the paint context of the window
+// the input is focused in, the edited long line is re-wrapped in place and exactly, leaving the
+// next pass nothing to do; with no window to lend one the line is estimated and that pass wraps
+// it again.
+TEST_F(WrapMapTest, AReaderBetweenFramesMeasuresThroughTheFocusedWindow) {
+  std::mt19937 rng(11);
+  const char* words[] = {"a", "bb", "ccc", "dddd", "eeeee", "ffffffffffff"};
+  std::string line;
+  for (int i = 0; i < 600; i++) line += std::string(words[rng() % 6]) + " ";
+  InputSetValue(&s, S(line + "\nshort"));
+  f32 width = 20.5f * digit;
+  Update(&s, width);
+  ASSERT_GT(InputWrapRows(&s, 0, nullptr, nullptr), 64);
+  Window w;
+  w.paint.paintApp = pc.paintApp;
+  s.window = &w;
+  Edit(1500, 1500, "word ");
+  i64 before = Wraps();
+  EXPECT_GT(InputWrapRows(&s, 0, nullptr, nullptr), 64);
+  EXPECT_EQ(Wraps() - before, 1);
+  EXPECT_EQ(s.wrapMap.estimated_lines.len, 0);
+  EXPECT_EQ(Rows(&s), Fresh(width));
+  before = Wraps();
+  Update(&s, width);
+  EXPECT_EQ(Wraps(), before);
+
+  s.window = nullptr;
+  Edit(900, 900, "averyveryverylongwordthatcannotfitinonerow ");
+  InputWrapRows(&s, 0, nullptr, nullptr);
+  EXPECT_EQ(s.wrapMap.estimated_lines.len, 1);
+  before = Wraps();
+  Update(&s, width);
+  EXPECT_EQ(Wraps() - before, 1);
+  EXPECT_EQ(Rows(&s), Fresh(width));
+  TextMeasClear(&w.paint);
+  w.paint.paintApp = nullptr;
 }
 
 TEST_F(WrapMapTest, TypingRewrapsOneLineAndANewlineTwo) {
