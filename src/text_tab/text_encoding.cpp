@@ -486,6 +486,8 @@ bool EncRoundTrips(base::Str bytes, base::Str text, TextEncoding encoding, LineE
   return at == bytes.len;
 }
 
+constexpr i64 kEncTypingRoomFrom = i64(1) << 20;
+
 // The whole file into a heap buffer; false for a file that cannot be opened, sized or read, or
 // one larger than kMaxTextFileBytes.
 bool EncReadWholeFile(base::Str path, base::Str* bytes) {
@@ -496,7 +498,9 @@ bool EncReadWholeFile(base::Str path, base::Str* bytes) {
   bool ok = false;
   off_t size = fseeko(f, 0, SEEK_END) == 0 ? ftello(f) : -1;
   if (size >= 0 && size <= kMaxTextFileBytes && fseeko(f, 0, SEEK_SET) == 0) {
-    char* buf = EncAlloc(size);
+    // A large UTF-8 file's block becomes the editor's text as it is: room for typing is reserved
+    // now (address space only until written), so the first keystroke does not copy the file.
+    char* buf = EncAlloc(size >= kEncTypingRoomFrom ? size + size / 8 : size);
     if (buf && (size == 0 || fread(buf, 1, (size_t)size, f) == (size_t)size)) {
       buf[size] = 0;
       *bytes = base::Str(buf, (int)size);

@@ -4,6 +4,7 @@
 // their size; a failure leaves "" in them.
 #include "vorn/base/platform.h"
 
+#include <malloc.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -116,6 +117,8 @@ void* PlatHeapAllocLarge(size_t size) {
   madvise(p, rounded, MADV_HUGEPAGE);  // a hint: refused, the block keeps ordinary pages
   return p;
 }
+
+size_t PlatHeapBlockSize(void* p) { return p ? malloc_usable_size(p) : 0; }
 
 bool PlatMemPopulate(void* p, size_t size) {
 #ifndef MADV_POPULATE_WRITE

@@ -64,6 +64,8 @@ void PlatMemRelease(void* p, size_t size);
 // offered large pages, so that filling and walking it costs one fault and one translation per
 // 2 MiB instead of per 4 KiB page. Null on failure.
 void* PlatHeapAllocLarge(size_t size);
+// The bytes a heap block can hold (at least what was asked for); 0 for null.
+size_t PlatHeapBlockSize(void* p);
 
 // --- Executable, working folder and process ---
 bool PlatGetExePath(char* buf, int size);

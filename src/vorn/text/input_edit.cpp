@@ -6,8 +6,10 @@
 // edit live in the temp arena. An edit closes the editor's popup menus and ghost text, keeps a
 // live search current and schedules the next inline completion.
 
+#include <algorithm>
 #include <cstring>
 
+#include "vorn/base/platform.h"
 #include "vorn/runtime/caret_blink.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_brackets.h"
@@ -630,7 +632,12 @@ void InputAdoptValue(InputState* s, base::Str text) {
   InputSetValue(s, base::Str());
   HighlightChange guard(s);
   EditBatchSeal(s);
+  // Room the block has beyond the text is the buffer's spare: typing into a large file then grows
+  // it in place instead of copying it whole at the first keystroke.
+  size_t room = base::PlatHeapBlockSize(text.s);
+  int capacity = room > size_t(text.len) + 1 ? int(std::min<size_t>(room - 1, 0x7ffffffd)) : text.len;
   s->text.Adopt(text.s, text.len);
+  s->text.cap = capacity;  // the spare is not zeroed, as TextRoomFor's growth leaves it
   s->version++;
   s->dirty.valid = 1;
   s->dirty.whole = 1;
