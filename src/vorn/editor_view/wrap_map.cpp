@@ -119,7 +119,20 @@ void WrapMapReplaceLines(InputState* s, WrapMeasure* m, int line, int remove, in
   int removable = std::clamp(map.tree.LineCount() - line, 0, std::max(remove, 0));
   map.tree.Remove(line, removable);
   ShiftEstimated(&map, line, removable, insert);
-  for (int i = 0; i < insert; i++) {
+  int i = 0;
+  if (map.tree.LineCount() == 0 && insert > 1) {
+    // A whole text wrapped afresh: its lines are made in order in one block and linked once.
+    if (InputWrapNode* block = WrapNodeBlockNew(insert)) {
+      for (; i < insert; i++) {
+        f32 indent_x = 0;
+        WidthRange valid = WrapOneLine(s, m, line + i, &m->row_starts, &indent_x);
+        if (!InputWrapTree::InitNode(&block[i], m->row_starts.els, m->row_starts.len, indent_x, valid)) break;
+      }
+      // On a failure the lines made so far are linked and the rest inserted one by one.
+      map.tree.BuildFrom(block, i);
+    }
+  }
+  for (; i < insert; i++) {
     f32 indent_x = 0;
     WidthRange valid = WrapOneLine(s, m, line + i, &m->row_starts, &indent_x);
     map.tree.Insert(line + i, m->row_starts.els, m->row_starts.len, indent_x, valid);

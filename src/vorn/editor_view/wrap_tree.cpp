@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+#include "vorn/base/platform.h"
+
 namespace vorn {
 
 namespace {
@@ -32,9 +34,26 @@ void Update(InputWrapNode* n) {
   Narrow(&n->valid_all, n->right);
 }
 
-void FreeNode(InputWrapNode* n) {
-  std::free(n->rows);
-  delete n;
+// The rows of every line that is one row: most lines of a text share it instead of owning a heap
+// copy of {0}. Never written.
+int gOneRow[1] = {0};
+
+void FreeNode(const InputWrapTree* tree, InputWrapNode* n) {
+  if (n->rows != gOneRow) std::free(n->rows);
+  n->rows = nullptr;
+  bool inBlock = tree && tree->block && n >= tree->block && n < tree->block + tree->block_count;
+  if (!inBlock) delete n;
+}
+
+// Links nodes[lo, hi) in line order into a balanced subtree.
+InputWrapNode* BuildBalanced(InputWrapNode* nodes, int lo, int hi) {
+  if (lo >= hi) return nullptr;
+  int mid = lo + (hi - lo) / 2;
+  InputWrapNode* n = &nodes[mid];
+  n->left = BuildBalanced(nodes, lo, mid);
+  n->right = BuildBalanced(nodes, mid + 1, hi);
+  Update(n);
+  return n;
 }
 
 }  // namespace
@@ -82,15 +101,15 @@ InputWrapNode* WrapInsert(InputWrapNode* n, int i, InputWrapNode* fresh) {
   return WrapBalance(n);
 }
 
-InputWrapNode* WrapRemove(InputWrapNode* n, int i) {
+InputWrapNode* WrapRemove(const InputWrapTree* tree, InputWrapNode* n, int i) {
   int l = Lines(n->left);
   if (i < l) {
-    n->left = WrapRemove(n->left, i);
+    n->left = WrapRemove(tree, n->left, i);
   } else if (i > l) {
-    n->right = WrapRemove(n->right, i - l - 1);
+    n->right = WrapRemove(tree, n->right, i - l - 1);
   } else if (!n->left || !n->right) {
     InputWrapNode* child = n->left ? n->left : n->right;
-    FreeNode(n);
+    FreeNode(tree, n);
     return child;
   } else {
     InputWrapNode* m = n->right;
@@ -99,19 +118,27 @@ InputWrapNode* WrapRemove(InputWrapNode* n, int i) {
     std::swap(n->row_count, m->row_count);
     std::swap(n->indent_x, m->indent_x);
     std::swap(n->valid, m->valid);
-    n->right = WrapRemove(n->right, 0);
+    n->right = WrapRemove(tree, n->right, 0);
   }
   return WrapBalance(n);
 }
 
-void WrapClear(InputWrapNode* n) {
+void WrapClear(const InputWrapTree* tree, InputWrapNode* n) {
   // Iterative in the left spine, recursive only into right subtrees: the depth stays O(log n).
   while (n) {
-    WrapClear(n->right);
+    WrapClear(tree, n->right);
     InputWrapNode* left = n->left;
-    FreeNode(n);
+    FreeNode(tree, n);
     n = left;
   }
+}
+
+InputWrapNode* WrapNodeBlockNew(int n) {
+  if (n <= 0 || size_t(n) > SIZE_MAX / sizeof(InputWrapNode)) return nullptr;
+  auto* block = static_cast<InputWrapNode*>(base::PlatHeapAllocLarge(sizeof(InputWrapNode) * size_t(n)));
+  if (!block) return nullptr;
+  for (int i = 0; i < n; i++) new (block + i) InputWrapNode();
+  return block;
 }
 
 int NextStaleWrapLine(const InputWrapNode* n, int from, int base, float width) {
@@ -133,8 +160,11 @@ int NextStaleWrapLine(const InputWrapNode* n, int from, int base, float width) {
 }
 
 void InputWrapTree::Clear() {
-  WrapClear(root);
+  WrapClear(this, root);
   root = nullptr;
+  std::free(block);
+  block = nullptr;
+  block_count = 0;
 }
 
 int InputWrapTree::LineCount() const { return Lines(root); }
@@ -194,28 +224,41 @@ int InputWrapTree::LineAtRow(int r) const {
 
 bool InputWrapTree::ContainsWidth(float x) const { return !root || root->valid_all.Contains(x); }
 
-InputWrapNode* InputWrapTree::Insert(int i, const int* rows, int count, float indent_x, WidthRange valid) {
+bool InputWrapTree::InitNode(InputWrapNode* node, const int* rows, int count, float indent_x, WidthRange valid) {
   count = std::max(count, 0);
+  bool one = count == 1 && rows[0] == 0;
+  int* copy = count > 0 && !one ? static_cast<int*>(std::malloc(sizeof(int) * size_t(count))) : nullptr;
+  if (count > 0 && !one && !copy) return false;
+  if (copy) std::memcpy(copy, rows, sizeof(int) * size_t(count));
+  node->rows = one ? gOneRow : copy;
+  node->row_count = count;
+  node->indent_x = indent_x;
+  node->valid = valid;
+  return true;
+}
+
+InputWrapNode* InputWrapTree::Insert(int i, const int* rows, int count, float indent_x, WidthRange valid) {
   auto* fresh = new (std::nothrow) InputWrapNode;
-  int* copy = count > 0 ? static_cast<int*>(std::malloc(sizeof(int) * size_t(count))) : nullptr;
-  if (!fresh || (count > 0 && !copy)) {
+  if (!fresh) return nullptr;
+  if (!InitNode(fresh, rows, count, indent_x, valid)) {
     delete fresh;
-    std::free(copy);
     return nullptr;
   }
-  if (count > 0) std::memcpy(copy, rows, sizeof(int) * size_t(count));
-  fresh->rows = copy;
-  fresh->row_count = count;
-  fresh->indent_x = indent_x;
-  fresh->valid = valid;
   root = WrapInsert(root, std::clamp(i, 0, LineCount()), fresh);
   return root;
+}
+
+void InputWrapTree::BuildFrom(InputWrapNode* nodes, int count) {
+  Clear();
+  block = nodes;
+  block_count = nodes ? std::max(count, 0) : 0;
+  root = BuildBalanced(nodes, 0, block_count);
 }
 
 void InputWrapTree::Remove(int i, int n) {
   if (i < 0 || i >= LineCount()) return;
   n = std::min(n, LineCount() - i);
-  for (int k = 0; k < n; k++) root = WrapRemove(root, i);
+  for (int k = 0; k < n; k++) root = WrapRemove(this, root, i);
 }
 
 }  // namespace vorn

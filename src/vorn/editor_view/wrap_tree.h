@@ -10,7 +10,7 @@
 namespace vorn {
 
 struct InputWrapNode {
-  int* rows = nullptr;  // heap row starts within the line, ascending, the first 0
+  int* rows = nullptr;  // row starts within the line, ascending, the first 0 (heap, or shared for one row)
   int row_count = 0;
   float indent_x = 0;  // where continuation rows start
   WidthRange valid;
@@ -24,6 +24,10 @@ struct InputWrapNode {
 
 struct InputWrapTree {
   InputWrapNode* root = nullptr;
+  // The nodes of the last BuildFrom, in one block: a node of it that is removed stays there,
+  // unused, until Clear frees the block (the next whole build does).
+  InputWrapNode* block = nullptr;
+  int block_count = 0;
 
   InputWrapTree() = default;
   InputWrapTree(const InputWrapTree&) = delete;
@@ -44,17 +48,26 @@ struct InputWrapTree {
   // Inserts line i (clamped to 0 .. LineCount()) holding a copy of the rows; the new root, or
   // null with the tree unchanged when memory runs out.
   InputWrapNode* Insert(int i, const int* rows, int count, float indent_x, WidthRange valid);
+  // Fills *node as Insert fills a new line (its rows copied, or shared for a single row); false
+  // when memory runs out.
+  static bool InitNode(InputWrapNode* node, const int* rows, int count, float indent_x, WidthRange valid);
+  // The tree becomes the `count` lines of `nodes` (a block from WrapNodeBlockNew, filled by
+  // InitNode, now owned by the tree), linked in order as a balanced tree: O(n) where n inserts
+  // cost O(n log n) with their rotations and n allocations. Made for a whole text wrapped afresh.
+  void BuildFrom(InputWrapNode* nodes, int count);
   // Removes min(n, LineCount() - i) lines from i.
   void Remove(int i, int n);
 };
 
+// A block of n empty nodes for BuildFrom (freed with free()), or null.
+InputWrapNode* WrapNodeBlockNew(int n);
 InputWrapNode* WrapInsert(InputWrapNode* node, int i, InputWrapNode* fresh);
 // The caller guarantees 0 <= i < node->lines.
-InputWrapNode* WrapRemove(InputWrapNode* node, int i);
+InputWrapNode* WrapRemove(const InputWrapTree* tree, InputWrapNode* node, int i);
 InputWrapNode* WrapBalance(InputWrapNode* node);
 InputWrapNode* WrapRotateLeft(InputWrapNode* node);
 InputWrapNode* WrapRotateRight(InputWrapNode* node);
-void WrapClear(InputWrapNode* node);
+void WrapClear(const InputWrapTree* tree, InputWrapNode* node);
 // The smallest line index at or after from whose valid range excludes width, or -1; base is the
 // index of the subtree's first line.
 int NextStaleWrapLine(const InputWrapNode* node, int from, int base, float width);

@@ -112,48 +112,84 @@ TEST(WrapTree, ClampedPositionsAndRangesOfOneLine) {
   EXPECT_EQ(t.LineCount(), 2);
 }
 
+// One random insert, remove or set of queries, on the tree and the model alike.
+void RandomOperation(std::mt19937& rng, InputWrapTree& t, std::vector<ModelLine>& model, int op) {
+  int kind = int(rng() % 10);
+  int n = int(model.size());
+  if (kind < 4 && n < 96) {
+    ModelLine m = RandomLine(rng);
+    int at = int(rng() % (n + 3)) - 1;
+    ASSERT_NE(t.Insert(at, m.rows.data(), int(m.rows.size()), m.indent, m.valid), nullptr);
+    model.insert(model.begin() + std::clamp(at, 0, n), m);
+  } else if (kind < 6) {
+    int at = int(rng() % (n + 2)) - 1, count = int(rng() % 4);
+    t.Remove(at, count);
+    if (at >= 0 && at < n) model.erase(model.begin() + at, model.begin() + std::min(n, at + count));
+  } else {
+    int line = int(rng() % (n + 2)) - 1, row = int(rng() % (4 * n + 3)) - 1;
+    float width = float(rng() % 220) - 10;
+    int above = 0, total = 0, stale = -1, from = int(rng() % (n + 1));
+    for (int i = 0; i < n; i++) {
+      if (i < line) above += int(model[i].rows.size());
+      total += int(model[i].rows.size());
+      if (stale < 0 && i >= from && !model[i].valid.Contains(width)) stale = i;
+    }
+    ASSERT_EQ(t.RowsAbove(line), line <= 0 ? 0 : line >= n ? total : above);
+    ASSERT_EQ(t.Line(line) != nullptr, line >= 0 && line < n);
+    ASSERT_EQ(NextStaleWrapLine(t.root, from, 0, width), stale) << op;
+    bool all = true;
+    for (const ModelLine& m : model) all = all && m.valid.Contains(width);
+    ASSERT_EQ(t.ContainsWidth(width), n == 0 || all);
+    int r = std::clamp(row, 0, std::max(total - 1, 0)), want = 0;
+    for (int i = 0, acc = 0; i < n; i++) {
+      acc += int(model[i].rows.size());
+      if (r < acc) {
+        want = i;
+        break;
+      }
+    }
+    ASSERT_EQ(t.LineAtRow(row), want);
+  }
+}
+
 TEST(WrapTree, RandomOperationsMatchAVectorModel) {
   std::mt19937 rng(4949);
   InputWrapTree t;
   std::vector<ModelLine> model;
   for (int op = 0; op < 100000; op++) {
-    int kind = int(rng() % 10);
-    int n = int(model.size());
-    if (kind < 4 && n < 96) {
-      ModelLine m = RandomLine(rng);
-      int at = int(rng() % (n + 3)) - 1;
-      ASSERT_NE(t.Insert(at, m.rows.data(), int(m.rows.size()), m.indent, m.valid), nullptr);
-      model.insert(model.begin() + std::clamp(at, 0, n), m);
-    } else if (kind < 6) {
-      int at = int(rng() % (n + 2)) - 1, count = int(rng() % 4);
-      t.Remove(at, count);
-      if (at >= 0 && at < n) model.erase(model.begin() + at, model.begin() + std::min(n, at + count));
-    } else {
-      int line = int(rng() % (n + 2)) - 1, row = int(rng() % (4 * n + 3)) - 1;
-      float width = float(rng() % 220) - 10;
-      int above = 0, total = 0, stale = -1, from = int(rng() % (n + 1));
-      for (int i = 0; i < n; i++) {
-        if (i < line) above += int(model[i].rows.size());
-        total += int(model[i].rows.size());
-        if (stale < 0 && i >= from && !model[i].valid.Contains(width)) stale = i;
-      }
-      ASSERT_EQ(t.RowsAbove(line), line <= 0 ? 0 : line >= n ? total : above);
-      ASSERT_EQ(t.Line(line) != nullptr, line >= 0 && line < n);
-      ASSERT_EQ(NextStaleWrapLine(t.root, from, 0, width), stale) << op;
-      bool all = true;
-      for (const ModelLine& m : model) all = all && m.valid.Contains(width);
-      ASSERT_EQ(t.ContainsWidth(width), n == 0 || all);
-      int r = std::clamp(row, 0, std::max(total - 1, 0)), want = 0;
-      for (int i = 0, acc = 0; i < n; i++) {
-        acc += int(model[i].rows.size());
-        if (r < acc) {
-          want = i;
-          break;
-        }
-      }
-      ASSERT_EQ(t.LineAtRow(row), want);
-    }
+    RandomOperation(rng, t, model, op);
+    if (HasFailure()) return;
     Same(t, model);
+    if (HasFailure()) return;
+  }
+}
+
+// A whole text wrapped afresh is linked from one block: balanced at once, and its lines then
+// removed, replaced and rebuilt from a new block like inserted ones (the leak and address checks
+// of the sanitizer build watch the block's lines that are removed and the blocks replaced).
+TEST(WrapTree, ABlockBuiltTreeTakesEditsAndRebuildsLikeAnInsertedOne) {
+  std::mt19937 rng(107);
+  InputWrapTree t;
+  std::vector<ModelLine> model;
+  auto rebuild = [&] {
+    int n = int(model.size());
+    InputWrapNode* block = WrapNodeBlockNew(std::max(n, 1));
+    ASSERT_NE(block, nullptr);
+    for (int i = 0; i < n; i++) {
+      const ModelLine& m = model[i];
+      ASSERT_TRUE(InputWrapTree::InitNode(&block[i], m.rows.data(), int(m.rows.size()), m.indent, m.valid));
+    }
+    t.BuildFrom(block, n);
+    Same(t, model);
+  };
+  for (int i = 0; i < 1000; i++) model.push_back(RandomLine(rng));
+  rebuild();
+  EXPECT_LE(t.Height(), 10);  // a perfectly balanced tree of 1000 lines
+  for (int op = 0; op < 20000; op++) {
+    RandomOperation(rng, t, model, op);
+    if (HasFailure()) return;
+    Same(t, model);
+    if (op % 5000 == 4999) rebuild();
     if (HasFailure()) return;
   }
 }
