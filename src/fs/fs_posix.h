@@ -153,3 +153,13 @@ struct UnnamedFileCalls {
 // were swept of left-over part files, and returns the ones in use before. Not for use while other
 // threads write.
 UnnamedFileCalls NewFileSetCalls(const UnnamedFileCalls* calls);
+
+// The two calls that make a named part file known as ours while it is written (flock, and fchmod
+// for the mark), replaceable so that a test can stand in for a file system that refuses locks or
+// keeps no such bit (FAT). Installs calls (null: the system's own) and returns the ones before.
+// Not for use while other threads write.
+struct PartFileCalls {
+  int (*lock)(int fd, int operation);
+  int (*chmod)(int fd, mode_t mode);
+};
+PartFileCalls PartFileSetCalls(const PartFileCalls* calls);

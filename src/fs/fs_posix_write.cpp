@@ -323,19 +323,24 @@ void SweepLeftOverParts(base::Str path) {
   closedir(d);
 }
 
+int SystemPartLock(int fd, int operation) { return flock(fd, operation); }
+int SystemPartChmod(int fd, mode_t mode) { return fchmod(fd, mode); }
+PartFileCalls gPartCalls = {SystemPartLock, SystemPartChmod};
+
 // Locks a part file just made and then marks it. Both are left out where the file system
 // refuses them (no locks, or no such bit, as on FAT): the copy goes on, and only the sweep cannot
 // know the file. Never marked without the lock, which would let a sweep take a live file.
 void LockAndMarkPart(int fd) {
   struct stat st;
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0) fchmod(fd, (st.st_mode & 0777) | kPartMark);
+  if (gPartCalls.lock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0)
+    gPartCalls.chmod(fd, (st.st_mode & 0777) | kPartMark);
 }
 
 // Takes the mark off before the part takes its final name (the lock ends with the descriptor);
 // a mark that cannot be taken off means nothing on a regular file and does not stop the copy.
 void UnmarkPart(int fd) {
   struct stat st;
-  if (fstat(fd, &st) == 0 && (st.st_mode & kPartMark) != 0) fchmod(fd, st.st_mode & 0777);
+  if (fstat(fd, &st) == 0 && (st.st_mode & kPartMark) != 0) gPartCalls.chmod(fd, st.st_mode & 0777);
 }
 
 // A named part for path, locked and marked; -1 with errno set.
@@ -599,6 +604,12 @@ UnnamedFileCalls NewFileSetCalls(const UnnamedFileCalls* calls) {
   gUnnamedRefused.store(false);
   std::lock_guard<std::mutex> hold(gSweptMutex);
   gSweptFolders.len = 0;
+  return before;
+}
+
+PartFileCalls PartFileSetCalls(const PartFileCalls* calls) {
+  PartFileCalls before = gPartCalls;
+  gPartCalls = calls ? *calls : PartFileCalls{SystemPartLock, SystemPartChmod};
   return before;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/sendfile.h>
@@ -1403,6 +1404,76 @@ TEST_F(UnnamedFileTest, AKilledCopyLeavesNoPartFile) {
     EXPECT_EQ(ReadText(folder + "/x.mvx-part"), "someone's");
     for (int fd : {held[0], held[1], go[0], go[1]}) close(fd);
   }
+}
+
+namespace {
+
+int gPartLockErrno = 0;         // not 0: every lock of a part file fails with it
+int gPartMarkErrno = 0;         // not 0: setting the mark fails with it
+bool gPartMarkDropped = false;  // the mark is taken but not kept, as where the bit does not exist
+int gPartUnmarkErrno = 0;       // not 0: taking the mark off fails with it
+
+int RefusingPartLock(int fd, int operation) {
+  if (gPartLockErrno != 0) {
+    errno = gPartLockErrno;
+    return -1;
+  }
+  return flock(fd, operation);
+}
+
+int RefusingPartChmod(int fd, mode_t mode) {
+  int e = (mode & S_ISVTX) ? gPartMarkErrno : gPartUnmarkErrno;
+  if (e != 0) {
+    errno = e;
+    return -1;
+  }
+  return fchmod(fd, gPartMarkDropped ? mode & ~S_ISVTX : mode);
+}
+
+}  // namespace
+
+// A file system that refuses locks, or keeps no mark (FAT has no such bit: it refuses the change
+// or drops it), still takes the copy: its part file becomes the file, with the source's bits, and
+// nothing is left beside it.
+TEST_F(UnnamedFileTest, PartFilesWithoutLocksOrMarksStillTakeTheCopy) {
+  struct Case {
+    const char* name;
+    int lockErrno, markErrno;
+    bool markDropped;
+    int unmarkErrno;
+    mode_t want;  // the copy's bits; a mark that could not be taken off stays, meaning nothing
+  } cases[] = {{"no locks", ENOLCK, 0, false, 0, 0640},
+               {"mark refused", 0, EPERM, false, 0, 0640},
+               {"mark dropped", 0, 0, true, 0, 0640},
+               {"mark not taken off", 0, 0, false, EPERM, 0640 | S_ISVTX}};
+  Install(EOPNOTSUPP, 0, 0);
+  std::string src = dir / "src";
+  ASSERT_TRUE(WriteText(src, "bytes"));
+  ASSERT_EQ(chmod(src.c_str(), 0640), 0);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string target = dir / ("copy-" + std::to_string(n++));
+    gPartLockErrno = c.lockErrno;
+    gPartMarkErrno = c.markErrno;
+    gPartMarkDropped = c.markDropped;
+    gPartUnmarkErrno = c.unmarkErrno;
+    PartFileCalls calls{RefusingPartLock, RefusingPartChmod};
+    PartFileCalls saved = PartFileSetCalls(&calls);
+    std::vector<std::string> seen;
+    bool ok = CopyLocal(src, target, 1000000000, &seen);
+    PartFileSetCalls(&saved);
+    ASSERT_TRUE(ok) << err;
+    ASSERT_EQ(seen.size(), 1u);  // the bytes went through a named part file
+    EXPECT_NE(seen[0].find(".mvx-part"), std::string::npos) << seen[0];
+    EXPECT_EQ(ReadText(target), "bytes");
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.want);
+    EXPECT_FALSE(PathExists(dir / seen[0]));
+  }
+  gPartLockErrno = gPartMarkErrno = gPartUnmarkErrno = 0;
+  gPartMarkDropped = false;
 }
 
 // --- Folders that may be read but not searched ---
