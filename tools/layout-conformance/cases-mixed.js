@@ -60,6 +60,11 @@ const narrowFloats = {
   'right-after-left': B({ w: 100 }, FL(70, 20), FR(60, 20), I(30, 10)),
   'left-after-right': B({ w: 100 }, FR(70, 30), FL(60, 20), FL(20, 10)),
   'right-after-two-lefts': B({ w: 120 }, FL(50, 20), FL(40, 40), FR(50, 10)),
+  'wider-than-block': B({ w: 80 }, FL(50, 20), FR(100, 15), FL(30, 10)),
+  'margins-beside-other-side': B({ w: 100 }, FL(40, 30, { margin: { right: 10 } }), FR(40, 20, { margin: { left: 15 } }), FR(30, 10)),
+  'clear-after-both-sides': B({ w: 90 }, FR(50, 30), FL(50, 20), FL(20, 10, { clear: 'right' })),
+  'right-in-narrow-child-beside-left': B({ w: 200 }, FL(120, 40), B({ w: 100 }, FR(60, 20))),
+  'left-in-narrow-child-beside-right': B({ w: 200 }, FR(90, 40), B({ w: 120 }, FL(50, 20), FR(40, 10))),
   'rtl-left-after-right': B({ w: 100, direction: 'rtl' }, FR(70, 20), FL(60, 20)),
 };
 
