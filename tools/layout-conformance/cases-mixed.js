@@ -23,6 +23,8 @@ const columnFlex = {
   'in-block-basis-below-content': B({ w: 300, h: 200 }, F({ flexDirection: 'column', w: 100 }, B({ flexBasis: 10 }, I(50, 40)), I(50, 20))),
   'reverse-basis-zero-content': F({ w: 300 }, F({ flexDirection: 'column-reverse' }, B({ flexBasis: 0 }, I(50, 30)), T(3, { flexBasis: 0 }))),
   'percent-basis-indefinite': F({ w: 300 }, F({ flexDirection: 'column' }, B({ flexBasis: '50%' }, I(40, 30)), I(40, 20))),
+  'percent-basis-ignores-height': B({ w: 300 }, F({ flexDirection: 'column', w: 200 }, I(50, 10, { flexBasis: '0%' }), I(50, 20))),
+  'percent-basis-ignores-height-wrap': F({ w: 300, flexDirection: 'column' }, F({ flexDirection: 'column', flexWrap: 'wrap', w: 200 }, I(50, 10, { flexBasis: '0%' }), I(50, 20))),
   'wrap-percent-basis-indefinite': B({ w: 240 }, F({ w: 60, flexDirection: 'column', flexWrap: 'wrap-reverse' }, T(10, { flexGrow: 1, flexBasis: '50%' }))),
   'wrap-percent-basis-no-grow': B({ w: 240 }, F({ w: 60, flexDirection: 'column', flexWrap: 'wrap' }, T(10, { flexBasis: '50%' }), I(20, 10))),
   'wrap-item-of-grid': G({ w: 300, cols: ['auto', '1fr'] }, F({ flexDirection: 'column', flexWrap: 'wrap', h: 60 }, I(40, 40), I(50, 40)), I('auto', 20)),

@@ -443,8 +443,11 @@ float ContainerMainSize(FlexState& st) {
   float outer;
   if (avail.kind == AvailableKind::MinContent && k.isWrap) {
     outer = insetM + LongestLineLength(st);
-  } else if (!avail.IsDefinite()) {
+  } else if (!avail.IsDefinite() && (k.isRow || avail.kind == AvailableKind::MinContent)) {
     outer = insetM + IntrinsicMainSize(st, avail);
+  } else if (!avail.IsDefinite()) {
+    // A column's content height is its items' hypothetical heights, whatever space it is offered.
+    outer = insetM + LongestLineLength(st);
   } else if (k.isBalanced) {
     float current = LongestLineLength(st);
     outer = MaxF(MinF(insetM + BalancedMainSize(st), avail.value), insetM + current);
