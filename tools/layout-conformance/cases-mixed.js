@@ -48,6 +48,8 @@ const nested = {
   'grid-flex-item-percent-basis': F({ w: 300 }, G({ flexBasis: '50%', cols: ['1fr', '1fr'] }, T(4), T(2)), I(40, 20)),
   'grid-flex-item-fr-minmax': F({ w: 300, alignItems: 'flex-start' }, G({ cols: [{ minmax: [40, '1fr'] }, 'auto'] }, T(6), T(3)), I(100, 20)),
   'grid-in-grid-spanning': G({ w: 300, cols: ['auto', '1fr'] }, G({ cols: ['auto', 'auto'] }, T(3), T(2), T(8, { gridColumn: 'span 2' })), I('auto', 20)),
+  'grid-item-keeps-child-margins': G({ w: 300, cols: ['max-content', '1fr'] }, B({ maxWidth: 110 }, I('auto', 40, { margin: { top: 5, bottom: 10 } }), T(4)), I(20, 20)),
+  'grid-item-keeps-child-margins-in-flex': F({ w: 300, flexWrap: 'wrap-reverse' }, G({ w: 155, cols: ['max-content', '25%', { minmax: ['auto', '1fr'] }], flexGrow: 2 }, T(7), B({ maxWidth: 110 }, I('auto', 40, { margin: { top: 5, bottom: 10 } }), T(4)), I(25, 20))),
   'grid-in-grid-fit-content': G({ w: 300, cols: [{ fitContent: 80 }, 'auto'] }, G({ cols: [{ minmax: ['auto', '1fr'] }, 'auto'] }, T(9), T(4)), T(2)),
 };
 
