@@ -50,6 +50,8 @@ const nested = {
   'grid-in-grid-spanning': G({ w: 300, cols: ['auto', '1fr'] }, G({ cols: ['auto', 'auto'] }, T(3), T(2), T(8, { gridColumn: 'span 2' })), I('auto', 20)),
   'grid-item-keeps-child-margins': G({ w: 300, cols: ['max-content', '1fr'] }, B({ maxWidth: 110 }, I('auto', 40, { margin: { top: 5, bottom: 10 } }), T(4)), I(20, 20)),
   'grid-item-keeps-child-margins-in-flex': F({ w: 300, flexWrap: 'wrap-reverse' }, G({ w: 155, cols: ['max-content', '25%', { minmax: ['auto', '1fr'] }], flexGrow: 2 }, T(7), B({ maxWidth: 110 }, I('auto', 40, { margin: { top: 5, bottom: 10 } }), T(4)), I(25, 20))),
+  'grid-item-height-below-padding': G({ w: 200, cols: [65], rowGap: 10 }, I(70, 15, { padding: 10 }), I(20, 20)),
+  'grid-item-height-below-padding-stretch': G({ w: 200, cols: [65], alignItems: 'start' }, I(70, 15, { padding: 10, alignSelf: 'stretch' }), I(20, 20)),
   'grid-in-grid-fit-content': G({ w: 300, cols: [{ fitContent: 80 }, 'auto'] }, G({ cols: [{ minmax: ['auto', '1fr'] }, 'auto'] }, T(9), T(4)), T(2)),
 };
 

@@ -86,7 +86,8 @@ float ItemContentContribution(GridItem& it, AbstractAxis axis, TaffyTree* tree, 
   known.h = KnownSide(it, 1, known.h, stretch.h);
   known = WithAspectRatio(known, it.aspect_ratio);
   known = {ClampF(known.w, minSize.w, maxSize.w), ClampF(known.h, minSize.h, maxSize.h)};
-  if (IsSet(AxisOf(known, a))) return AxisOf(known, a);
+  // A box is never laid out smaller than its padding and border, so neither is its track.
+  if (IsSet(AxisOf(known, a))) return MaxF(AxisOf(known, a), AxisOf(box.pb, a));
   base::SizeF avail = available;
   AxisOf(avail, a) = Unset();
   if (IsSet(avail.w) || IsSet(avail.h)) {
@@ -193,23 +194,24 @@ float IntrinsicSizeMeasurer::StyledMinimum(GridItem& it, base::SizeF area, bool*
   ItemBox box = BoxOf(it, area.w, calc);
   base::SizeF preferred = ResolvedSize(it.size, area, it.aspect_ratio, box.adjust, calc);
   float p = AxisOf(preferred, a);
+  float pb = AxisOf(box.pb, a);
   CompactLength minStyle = a == 0 ? it.min_size.width : it.min_size.height;
   CompactLength maxStyle = a == 0 ? it.max_size.width : it.max_size.height;
   if (IsSet(p)) {
-    if (minStyle.IsAuto() && maxStyle.IsAuto()) return p;
+    if (minStyle.IsAuto() && maxStyle.IsAuto()) return MaxF(p, pb);
     float areaSide = AxisOf(area, a);
     float lo = minStyle.Resolve(areaSide, calc);
     float maxBasis = IsUnset(areaSide) && it.is_compressible_replaced ? 0.0f : areaSide;
     float hi = maxStyle.Resolve(maxBasis, calc);
     if (IsSet(lo)) lo += AxisOf(box.adjust, a);
     if (IsSet(hi)) hi += AxisOf(box.adjust, a);
-    return MaxF(MinF(p, hi), lo);
+    return MaxF(MaxF(MinF(p, hi), lo), pb);
   }
   CompactLength size = a == 0 ? it.size.width : it.size.height;
   if (size.IsSizingKeyword() && size.Class() != kTagStretch) return ContentSize(it, area, AvailableKind::MinContent);
   base::SizeF minBasis{UnsetToZero(area.w), UnsetToZero(area.h)};
   base::SizeF minimum = ResolvedSize(it.min_size, minBasis, it.aspect_ratio, box.adjust, calc);
-  if (IsSet(AxisOf(minimum, a))) return AxisOf(minimum, a);
+  if (IsSet(AxisOf(minimum, a))) return MaxF(AxisOf(minimum, a), pb);
   if (IsScrollContainerIn(it, a)) return 0;
   *decided = false;
   return Unset();
