@@ -18,9 +18,11 @@
 
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
+#include "base/threads.h"
 #include "directory_scan_test_util.h"
 #include "file_list/background_scan.h"
 #include "file_list/directory_scan.h"
+#include "fs/fs_posix.h"
 #include "test_files.h"
 #include "test_str.h"
 
@@ -150,25 +152,62 @@ TEST(ScannerSnapshots, AFlatViewUnderTheCapHasNoMessage) {
   DirectoryScannerDestroy(scanner);
 }
 
+namespace {
+
+// The entry look-ups of folder listings, held: every look-up waits until the scan's file system
+// is told to quit (60 s at most), so a destroy always meets workers in the middle of a folder,
+// and the look-ups that come after the quit are counted.
+std::atomic<LocalScanFS*> gHeldFs{nullptr};
+std::atomic<int> gHeldLookUps{0}, gLookUpsAfterQuit{0};
+std::atomic<bool> gHeldTooLong{false};
+
+int HeldLookUp(int dirFd, const char* name, int flags, unsigned mask, struct statx* out) {
+  gHeldLookUps++;
+  LocalScanFS* fs = gHeldFs.load();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (fs && !AtomicBoolGet(&fs->quit)) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      gHeldTooLong = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (fs && AtomicBoolGet(&fs->quit)) gLookUpsAfterQuit++;
+  return statx(dirFd, name, flags, mask, out);
+}
+
+}  // namespace
+
+// Destroying the scanner while its workers are in the middle of a folder stops them there: the
+// workers look at hardly another entry once told to quit, where finishing the walk would look
+// at all 20,000.
 TEST(ScannerSnapshots, DestroyingTheScannerMidScanReturnsAtOnce) {
   FastDir dir;
-  ASSERT_TRUE(MakeEmptyFiles(dir.path, 200000, 100));
+  const int files = 20000;
+  ASSERT_TRUE(MakeEmptyFiles(dir.path, files, 100));
+  ListStatCall saved = ReadDirectorySetStatCall(HeldLookUp);
   for (bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "flat view" : "folder view");
     DirectoryScanner* scanner = DirectoryScannerCreate();
     ASSERT_NE(scanner, nullptr);
+    gHeldLookUps = 0;
+    gLookUpsAfterQuit = 0;
+    gHeldTooLong = false;
+    gHeldFs = scanner->fs;
     FileFilter filter = FilesOnlyRecursive();
     DirectoryScannerSetQuery(scanner, S(dir.path), flat ? &filter : nullptr, nullptr);
-    // Past the first coalescing wait: the workers read and the snapshot thread walks.
-    std::this_thread::sleep_for(std::chrono::milliseconds(260));
-    bool scanning = DirectoryScannerBusy(scanner);
-    auto start = std::chrono::steady_clock::now();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (gHeldLookUps == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(gHeldLookUps, 0) << "no worker looked at an entry within 30 s";
+    EXPECT_TRUE(DirectoryScannerBusy(scanner));
     DirectoryScannerDestroy(scanner);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(scanning) << "the scan ended before the scanner was destroyed";
-    // Waiting for the walk would take seconds; a loaded machine stretches the stop itself to a
-    // few hundred milliseconds at most.
-    EXPECT_LT(ms, 1000) << (flat ? "flat view" : "folder view");
+    gHeldFs = nullptr;
+    EXPECT_FALSE(gHeldTooLong) << "the destroy did not tell the workers to quit within 60 s";
+    EXPECT_LT(gLookUpsAfterQuit, files / 10) << "the workers went on through the folders after the quit";
   }
+  ReadDirectorySetStatCall(saved);
 }
 
 TEST(ScannerRows, SubfoldersNotReadYetShowScanning) {

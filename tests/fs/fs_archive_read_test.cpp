@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -369,28 +368,30 @@ TEST(ArchiveReader, FifoNamedLikeAnArchiveIsRefused) {
   ArchiveTestEnv env;
   std::string fifo = env / "x.zip";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::atomic<bool> done{false};
-  // Should a regression block in open, a writer that comes and goes releases it, so the test
-  // fails on the time instead of hanging.
+  std::atomic<bool> done{false}, rescued{false};
+  // Should a regression block in open, a writer that comes and goes after 5 s releases it, so
+  // the test fails instead of hanging. A writer's open succeeds only while a reader has the pipe
+  // open: that is what it records, however slowly a loaded machine runs the refusals.
   std::thread rescue([&] {
     for (int i = 0; i < 50 && !done; i++) usleep(100000);
     while (!done) {
       int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd >= 0) close(fd);
+      if (fd >= 0) {
+        rescued = true;
+        close(fd);
+      }
       usleep(10000);
     }
   });
-  auto start = std::chrono::steady_clock::now();
   FSArchive* fs = CreateFSArchive();
   EXPECT_EQ(ListChildren(fs, "archive://" + fifo + "!").begin()->first, "<error: The archive is not a regular file.>");
   EXPECT_EQ(ReadMember(fs, "archive://" + fifo + "!/a.txt"), "<error: The archive is not a regular file.>");
   char err[128] = {};
   EXPECT_EQ(OpenArchive(S(fifo), err, sizeof err), nullptr);
   EXPECT_STREQ(err, "The archive is not a regular file.");
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   done = true;
   rescue.join();
-  EXPECT_LT(seconds, 2.0);
+  EXPECT_FALSE(rescued) << "a refusal opened the pipe and waited for a writer";
   fs->Quit();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -53,9 +54,12 @@ fixtures::Bytes RedPng(int w = 3, int h = 2) {
 
 const char* kSvgText = R"svg(<svg viewBox="0 0 10 10"><rect width="10" height="10"/></svg>)svg";
 
-// Runs main-thread tasks until the pool and the queue are empty.
+// Runs main-thread tasks until the pool and the queue are empty (30 s at most: decodes on a
+// loaded two-core machine under the sanitizers take seconds).
 void Settle() {
-  for (int i = 0; i < 400 && (ExecPending() > 0 || ExecQueued() > 0 || HttpFetchPending() > 0); i++) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((ExecPending() > 0 || ExecQueued() > 0 || HttpFetchPending() > 0) &&
+         std::chrono::steady_clock::now() < deadline) {
     ExecDrain();
     usleep(5000);
   }

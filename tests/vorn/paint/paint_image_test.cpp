@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "paint_artifacts.h"
@@ -19,6 +20,16 @@
 
 namespace vorn {
 namespace {
+
+// Runs main-thread tasks until the decode pool and the queue are empty (30 s at most: a decode on
+// a loaded two-core machine under the sanitizers takes seconds).
+void DrainDecodes() {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((ExecPending() > 0 || ExecQueued() > 0) && std::chrono::steady_clock::now() < deadline) {
+    ExecDrain();
+    usleep(5000);
+  }
+}
 
 // A 2 x 2 opaque blue PNG (a stored deflate block, CRCs included).
 const u8 kBluePng[] = {
@@ -77,10 +88,7 @@ TEST(PaintImageElement, DecodedPixelsAndVectorDrawingsShowInTheFrame) {
     EXPECT_EQ(first.At(50, 6)[2], 255);  // the vector drawing needs no decode: its top half, red
     EXPECT_NE(first.At(50, 20)[0], 0);   // its lower half is empty
   }
-  for (int i = 0; i < 400 && (ExecPending() > 0 || ExecQueued() > 0); i++) {
-    ExecDrain();
-    usleep(5000);
-  }
+  DrainDecodes();
   Frame second(w);
   EXPECT_EQ(second.At(14, 14)[0], 255);  // the decoded image, blue, scaled to the bounds
   EXPECT_EQ(second.At(14, 14)[2], 0);
@@ -128,10 +136,7 @@ TEST(PaintImageElement, AFailedImageShowsItsAltText) {
     Window* w = TestWindowOpen(app, view.id, 80, 40, 1);
     ASSERT_NE(w, nullptr);
     { Frame first(w); }  // starts the decode
-    for (int i = 0; i < 400 && (ExecPending() > 0 || ExecQueued() > 0); i++) {
-      ExecDrain();
-      usleep(5000);
-    }
+    DrainDecodes();
     ImageSource source = ImageSource::FromImage(kNotAnImage, int(sizeof kNotAnImage));
     EXPECT_EQ(ImageSourceState(app->paintApp, source, nullptr), ImageFailed);
     EXPECT_EQ(ImageForSource(app->paintApp, source), nullptr);

@@ -134,11 +134,18 @@ void CloseFromTask(void* data, Ctx* ctx, const void*) {
 TEST(EventLoopWake, APostFromAnotherThreadEndsTheWait) {
   HeadlessReset();
   TestUnpinClock();
+  // Every wait lasts a minute unless something ends it: a run that ends well within that was
+  // woken by the post, however slowly a loaded machine schedules either thread.
+  HeadlessSetWaitStretch(60);
   App* app = AppMake(true);
   Window* w = WindowOpen(app, base::Str("w"), 100, 100, WinOpts{});
   Entity<Closer> closer = EntityNewState<Closer>(app);
+  // The post comes once the loop has begun its wait (or after 30 s, when it never does).
   std::thread poster([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (HeadlessWaitCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     WindowPost(w, ListenerOf(closer.id, &CloseFromTask), nullptr);
   });
   auto start = std::chrono::steady_clock::now();
@@ -147,7 +154,7 @@ TEST(EventLoopWake, APostFromAnotherThreadEndsTheWait) {
   poster.join();
   EXPECT_EQ(EntityGet(app, closer)->runs, 1);
   EXPECT_GE(HeadlessWakeCount(), 1);
-  EXPECT_LT(elapsed, 0.8);  // the one-second wait was cut short by the wake
+  EXPECT_LT(elapsed, 30) << "the post did not end the minute's wait";
   AppRelease(app);
   HeadlessReset();
 }

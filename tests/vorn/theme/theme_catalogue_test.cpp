@@ -69,10 +69,11 @@ class ThemeCatalogueTest : public ::testing::Test {
     for (int i = 0; i < ThemeRegistryCount(app); i++) names.push_back(Std(ThemeRegistryAt(app, i)->name));
     return names;
   }
-  // Runs main-thread work until the condition holds or 5 s pass.
+  // Runs main-thread work until the condition holds or 30 s pass.
   template <class F>
   bool DrainUntil(F done) {
-    for (int i = 0; i < 500 && !done(); i++) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
       ExecDrain();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -109,8 +109,8 @@ void HeadlessSetScreen(int width, int height);
 // Queues an event for the loop; safe from any thread. The loop dispatches it by calling fn.
 void HeadlessPostEvent(base::Func0 fn);
 
-// What the loop asked of the pump: number of timed waits and the length of the last one
-// (seconds; 0 or less means it only polled), and the number of wakes.
+// What the loop asked of the pump: number of timed waits (readable from any thread) and the
+// length of the last one (seconds; 0 or less means it only polled), and the number of wakes.
 int HeadlessWaitCount();
 double HeadlessLastWait();
 int HeadlessWakeCount();
@@ -118,6 +118,10 @@ int HeadlessWakeCount();
 // until an event or a wake arrives, or the time is up). The hook is called on the main thread
 // with the wait length and returns when the wait is over; null restores the default.
 void HeadlessSetWaitHook(void (*hook)(double seconds));
+// Makes every timed wait of the default pump last this many seconds unless an event or a wake
+// ends it (0: as long as the loop asked), so that a test tells a wake from a wait that ran out by
+// a margin no loaded machine reaches. HeadlessReset sets it back to 0.
+void HeadlessSetWaitStretch(double seconds);
 
 // A left press on a window: false when the modal monitor swallowed it (the window is held modal);
 // the held window's modal child is then made key and ordered front.

@@ -5,6 +5,7 @@
 
 #include "vorn/platform/headless/headless.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -35,7 +36,7 @@ Window* gMonitorChild = nullptr;
 Window* gMonitorParent = nullptr;
 int gScreenW = 1440, gScreenH = 900;
 double gRefreshHz = 60;
-int gWaits = 0;
+std::atomic<int> gWaits{0};  // read by tests from other threads
 double gLastWait = 0;
 HeadlessMenu gMenu;
 HeadlessContextMenu gContextMenu;
@@ -43,6 +44,7 @@ int gCursorMakes = 0, gCursorReleases = 0;
 int gTreeChanges = 0;
 u32 gFocusedNode = 0;
 void (*gWaitHook)(double) = nullptr;
+double gWaitStretch = 0;  // not 0: the length of every default timed wait
 const char* gButtonLayout = kDefaultWindowButtonLayout;
 
 HeadlessNative* Native(Window* w) { return w && w->plat ? static_cast<HeadlessNative*>(w->plat->native) : nullptr; }
@@ -90,7 +92,7 @@ void WaitEvent(App* app, double seconds) {
     gWaitHook(seconds);
   } else {
     std::unique_lock<std::mutex> lock(gQueue.lock);
-    auto limit = std::chrono::duration<double>(seconds);
+    auto limit = std::chrono::duration<double>(gWaitStretch > 0 ? gWaitStretch : seconds);
     gQueue.cond.wait_for(lock, limit, [] { return gQueue.woken || gQueue.events.len > 0; });
     gQueue.woken = false;
   }
@@ -523,7 +525,7 @@ void HeadlessPostEvent(base::Func0 fn) {
   gQueue.cond.notify_all();
 }
 
-int HeadlessWaitCount() { return gWaits; }
+int HeadlessWaitCount() { return gWaits.load(); }
 double HeadlessLastWait() { return gLastWait; }
 
 int HeadlessWakeCount() {
@@ -532,6 +534,7 @@ int HeadlessWakeCount() {
 }
 
 void HeadlessSetWaitHook(void (*hook)(double seconds)) { gWaitHook = hook; }
+void HeadlessSetWaitStretch(double seconds) { gWaitStretch = seconds; }
 
 void HeadlessSetRefreshRate(double hz) { gRefreshHz = hz; }
 void HeadlessSetButtonLayout(const char* layout) { gButtonLayout = layout; }
@@ -568,6 +571,7 @@ void HeadlessReset() {
   gWaits = 0;
   gLastWait = 0;
   gWaitHook = nullptr;
+  gWaitStretch = 0;
   gMenu = HeadlessMenu{};
   gContextMenu = HeadlessContextMenu{};
   gMenuAnswersHead = gMenuAnswersCount = 0;
