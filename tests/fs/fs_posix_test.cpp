@@ -1378,6 +1378,10 @@ TEST_F(UnnamedFileTest, AKilledCopyLeavesNoPartFile) {
       wait.context = fds;
       _exit(fs->Write(S(folder + "/held"), 4, 0, &src, &wait, err, sizeof err) ? 0 : 1);
     }
+    // The killed copy starts once the holder is in the middle of its write: the holder's first
+    // write into the folder sweeps it, and would take a part file the killed copy left before.
+    char c = 0;
+    ASSERT_EQ(read(held[0], &c, 1), 1);
     pid_t killed = fork();
     if (killed == 0) {
       TextReader src("killed");
@@ -1388,8 +1392,6 @@ TEST_F(UnnamedFileTest, AKilledCopyLeavesNoPartFile) {
     int status = 0;
     ASSERT_EQ(waitpid(killed, &status, 0), killed);
     EXPECT_EQ(WEXITSTATUS(status), 9);
-    char c = 0;
-    ASSERT_EQ(read(held[0], &c, 1), 1);         // the holder is in the middle of its write
     int leftBehind = CountEntries(folder) - 1;  // beside someone's file
     EXPECT_EQ(leftBehind, openErrno ? 2 : 0);   // the killed copy's part and the held one
     TextReader next("next");
