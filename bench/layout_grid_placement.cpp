@@ -3,8 +3,10 @@
 // occupancy matrix keeps the occupied runs of each track, beside the same items on a 10,000 x 400
 // grid (4,000,000 cells, the largest kept at one byte per cell). Both grids give the same
 // placements; the program checks that, and prints the two times side by side for the sparse
-// flow and for grid-auto-flow dense.
+// flow and for grid-auto-flow dense. Freed blocks stay in the heap (mallopt below): a 4 MB cell
+// matrix mapped afresh every run would time this machine's page faults, not placement.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -96,6 +98,8 @@ BENCHMARK(BM_Place8000FlowDenseOnDense10000x400)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
