@@ -83,48 +83,58 @@ void Cache::Store(const LayoutInput& input, const LayoutOutput& output) {
   StoreWithKey(CacheKey::From(input), input, output);
 }
 
-static bool CarriesMargins(const LayoutOutput& o) {
+bool OutputCarriesMargins(const LayoutOutput& o) {
   return o.topMargin.positive != 0 || o.topMargin.negative != 0 || o.bottomMargin.positive != 0 ||
          o.bottomMargin.negative != 0 || o.marginsCanCollapseThrough;
 }
 
-void Cache::StoreWithKey(const CacheKey& key, const LayoutInput& input, const LayoutOutput& output) {
-  if (input.runMode == RunMode::PerformHiddenLayout) return;
+int Cache::StoreWithKey(const CacheKey& key, const LayoutInput& input, const LayoutOutput& output) {
+  if (input.runMode == RunMode::PerformHiddenLayout) return -1;
   uint8_t bits = CacheModeBits(input);
   if (bits != mode) {
+    bool lost = incomplete || filled != 0;  // the other mode's answers go
     Clear();
     mode = bits;
+    incomplete = lost;
   }
   if (input.runMode == RunMode::PerformLayout) {
+    if ((filled & 1) && !(finalKey == key)) incomplete = true;
     cleared = false;
     filled |= 1;
     finalKey = key;
     finalOutput = output;
-    return;
+    return 0;
   }
   // A size entry cannot carry collapsible margins, so such a result is recomputed each time.
-  if (CarriesMargins(output)) return;
+  if (OutputCarriesMargins(output)) {
+    incomplete = true;
+    return -1;
+  }
   cleared = false;
   for (int i = 0; i < kMeasureEntries; i++) {
     if ((filled & (1u << (i + 1))) && measure[i].key == key) {
       measure[i].size = output.size;
       used |= (uint16_t)(1u << i);
-      return;
+      return 1 + i;
     }
   }
   while (used & (1u << hand)) {
     used &= (uint16_t) ~(1u << hand);
     hand = (uint8_t)((hand + 1) % kMeasureEntries);
   }
-  measure[hand].key = key;
-  measure[hand].size = output.size;
-  filled |= (uint16_t)(1u << (hand + 1));
-  used |= (uint16_t)(1u << hand);
+  int slot = hand;
+  if (filled & (1u << (slot + 1))) incomplete = true;  // an answer is forgotten
+  measure[slot].key = key;
+  measure[slot].size = output.size;
+  filled |= (uint16_t)(1u << (slot + 1));
+  used |= (uint16_t)(1u << slot);
   hand = (uint8_t)((hand + 1) % kMeasureEntries);
+  return 1 + slot;
 }
 
 bool Cache::Clear() {
   if (cleared) return false;
+  incomplete = false;
   filled = 0;
   used = 0;
   hand = 0;

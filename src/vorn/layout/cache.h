@@ -110,6 +110,9 @@ inline LayoutOutput OutputFromSize(base::SizeF size) {
 }
 
 // --- Cache ---
+// Non-zero collapsible margins or collapse-through: what a size entry cannot carry.
+bool OutputCarriesMargins(const LayoutOutput& output);
+
 // The three mode bits a computation depends on beyond its key.
 uint8_t CacheModeBits(const LayoutInput& input);
 
@@ -145,11 +148,17 @@ struct Cache {
   uint8_t hand = 0;
   bool cleared = true;
   uint8_t mode = 0;
+  // Some answer given since the last clear is no longer held (replaced, not storable, or asked
+  // under a formatting context the entry cannot recall): the entries no longer list every
+  // question the node was asked, so they cannot prove its answers unchanged (TaffyTree::
+  // MarkContentChanged). A clear starts a complete list again.
+  bool incomplete = false;
 
   bool Get(const LayoutInput& input, LayoutOutput* out);
   bool GetWithKey(const CacheKey& key, RunMode runMode, LayoutOutput* out);
   void Store(const LayoutInput& input, const LayoutOutput& output);
-  void StoreWithKey(const CacheKey& key, const LayoutInput& input, const LayoutOutput& output);
+  // The entry written: 0 the final-layout entry, 1 + i measure entry i, -1 none.
+  int StoreWithKey(const CacheKey& key, const LayoutInput& input, const LayoutOutput& output);
   bool Clear();
   bool IsEmpty() const { return filled == 0; }
 };

@@ -40,24 +40,47 @@ static LayoutOutput ComputeByDisplay(TaffyTree* tree, NodeId node, NodeData* rec
   }
 }
 
+LayoutOutput ComputeUncached(TaffyTree* tree, NodeId node, NodeData* rec, const LayoutInput& input,
+                             BlockContext* block) {
+  rec->cold->gridInfo.Reset();
+  tree->depth++;
+  LayoutOutput out = ComputeByDisplay(tree, node, rec, input, block);
+  tree->depth--;
+  if (input.runMode == RunMode::PerformLayout) ComputeOofLayout(tree, node, &out);
+  return out;
+}
+
+// Stores a result, and for a node with children the question too. A result computed inside an
+// enclosing formatting context also hangs on that context, which an entry cannot recall.
+static void StoreResult(TaffyTree* tree, NodeId node, const CacheKey& key, const LayoutInput& input,
+                        const LayoutOutput& out, bool inContext) {
+  // A measure callback may have removed the node meanwhile; records themselves never move.
+  NodeData* rec = tree->Get(node);
+  if (!rec) return;
+  NodeCold* cold = rec->cold;
+  Cache* cache = rec->CacheForStore(CacheModeBits(input));
+  int entry = cache->StoreWithKey(key, input, out);
+  if (inContext) cache->incomplete = true;
+  if (entry < 0 || rec->children.len == 0) return;
+  if (cold->inputs.len == 0 && !cold->inputs.AppendBlanks(2 * kCacheEntries)) {
+    cache->incomplete = true;
+    return;
+  }
+  cold->inputs[(cache == &cold->cache ? 0 : kCacheEntries) + entry] = input;
+}
+
 LayoutOutput TaffyTree::ComputeBlockChildLayout(NodeId node, LayoutInput input, BlockContext* block) {
   if (input.runMode == RunMode::PerformHiddenLayout) return ComputeHiddenLayout(this, node);
+  if (depth == 0 && changed.len > 0) CheckChangedNodes();
   NodeData* rec = Get(node);
   if (!rec) return ZeroOutput();
   if (depth >= vorn::kMaxTreeDepth) return ComputeHiddenLayout(this, node);
   CacheKey key = CacheKey::From(input);
-  uint8_t modeBits = CacheModeBits(input);
   LayoutOutput out;
-  Cache* holding = rec->CacheHolding(modeBits);
+  Cache* holding = rec->CacheHolding(CacheModeBits(input));
   if (holding && holding->GetWithKey(key, input.runMode, &out)) return out;
-  rec->cold->gridInfo.Reset();
-  depth++;
-  out = ComputeByDisplay(this, node, rec, input, block);
-  depth--;
-  if (input.runMode == RunMode::PerformLayout) ComputeOofLayout(this, node, &out);
-  // A measure callback may have removed the node meanwhile; records themselves never move.
-  rec = Get(node);
-  if (rec) rec->CacheForStore(modeBits)->StoreWithKey(key, input, out);
+  out = ComputeUncached(this, node, rec, input, block);
+  StoreResult(this, node, key, input, out, block != nullptr);
   return out;
 }
 
@@ -113,7 +136,11 @@ void TaffyTree::CacheStore(NodeId node, const LayoutInput& input, const LayoutOu
 
 void TaffyTree::CacheClear(NodeId node) {
   NodeData* rec = Get(node);
-  if (rec) rec->ClearCaches();
+  if (!rec) return;
+  rec->ClearCaches();
+  // The ancestors keep results built on the answers just forgotten.
+  rec->cold->cache.incomplete = true;
+  rec->cold->otherModeCache.incomplete = true;
 }
 
 }  // namespace taffy

@@ -556,13 +556,21 @@ void HypotheticalCrossSizes(FlexState& st) {
   const AlgoConstants& k = st.k;
   int m = k.m, c = k.c;
   CalcResolver calc = st.tree->calc;
+  // A single line in a definite cross size is that size, and an item stretched by its alignment
+  // takes the line's size: its content is not asked (nor is this container laid out again when
+  // only that content changed).
+  bool lineIsDefinite = !k.isWrap && IsSet(AxisOf(k.nodeOuter, c));
   for (int i = 0; i < st.items.len; i++) {
     FlexItem& it = st.items[i];
     float cs = ClampF(it.size[c], it.minSize[c], it.maxSize[c]);
+    float innerCross = AxisOf(k.nodeInner, c);
+    float stretch = IsSet(innerCross) ? Floor0(innerCross - it.MarginSum(c)) : Unset();
+    bool stretched =
+        it.alignSelf.keyword == kItemsStretch && it.rawSize[c].IsAuto() && !it.AutoStart(c) && !it.AutoEnd(c);
+    if (IsUnset(cs) && lineIsDefinite && stretched && IsSet(stretch))
+      cs = ClampF(stretch, it.minSize[c], it.maxSize[c]);
     if (IsUnset(cs)) {
       AvailableSpace offered = OfferedCrossSpace(st, it, true);
-      float innerCross = AxisOf(k.nodeInner, c);
-      float stretch = IsSet(innerCross) ? Floor0(innerCross - it.MarginSum(c)) : Unset();
       AvailableSpace crossSpace = offered;  // no keyword, or one whose number is missing
       SizingKeywordSpace(it.rawSize[c], innerCross, stretch, calc, offered, &crossSpace);
       AvailableSpace mainSpace = AvailableSpace::Definite(Floor0(AxisOf(k.containerOuter, m) - it.MarginSum(m)));

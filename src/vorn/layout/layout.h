@@ -55,5 +55,9 @@ float StyleScrollbarWidth(const Style& style);
 LayoutOutput ComputeBlockLayout(TaffyTree* tree, NodeId node, const LayoutInput& input, BlockContext* block);
 LayoutOutput ComputeFlexboxLayout(TaffyTree* tree, NodeId node, const LayoutInput& input);
 LayoutOutput ComputeGridLayout(TaffyTree* tree, NodeId node, const LayoutInput& input);
+// The dispatcher's work past its cache: the node's algorithm, then for a full layout its
+// out-of-flow boxes. Stores nothing.
+LayoutOutput ComputeUncached(TaffyTree* tree, NodeId node, NodeData* rec, const LayoutInput& input,
+                             BlockContext* block);
 
 }  // namespace taffy

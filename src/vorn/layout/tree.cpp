@@ -21,6 +21,7 @@ static void EmptyCache(Cache* cache) {
   cache->used = 0;
   cache->hand = 0;
   cache->cleared = true;
+  cache->incomplete = false;
 }
 
 void GridInfo::Reset() {
@@ -42,6 +43,7 @@ void TaffyTree::Init(int capacity) {
 
 void TaffyTree::Clear() {
   freeIndices.Clear();
+  changed.Clear();
   for (int32_t i = 0; i < nodes.len; i++) {
     NodeData* rec = nodes[i].rec;
     if (!rec) continue;
@@ -73,6 +75,7 @@ void TaffyTree::Free() {
   nodes.Free();
   freeIndices.Free();
   styles.Free();
+  changed.Free();
   liveCount = 0;
 }
 
@@ -156,6 +159,8 @@ NodeId InsertNode(TaffyTree* tree, const Style& style) {
   rec->finalLayout = Layout();
   rec->hasContext = false;
   rec->context = nullptr;
+  rec->queuedForCheck = false;
+  rec->contentBelowChanged = false;
   EmptyCache(&rec->cold->cache);
   EmptyCache(&rec->cold->otherModeCache);
   rec->alive = true;
@@ -230,9 +235,21 @@ void TaffyTree::MarkDirty(NodeId node) {
   }
 }
 
+void TaffyTree::MarkContentChanged(NodeId node) {
+  NodeData* rec = Get(node);
+  if (!rec) return;
+  rec->ClearCaches();
+  changed.Append(node);  // even when already clear: a single-node clear left its ancestors alone
+  while (rec->hasParent) {
+    rec = Get(rec->parent);
+    if (!rec || rec->contentBelowChanged) return;
+    rec->contentBelowChanged = true;
+  }
+}
+
 bool TaffyTree::Dirty(NodeId node) const {
   NodeData* rec = Get(node);
-  return !rec || rec->CachesEmpty();
+  return !rec || rec->CachesEmpty() || rec->contentBelowChanged;
 }
 
 // --- Context ---

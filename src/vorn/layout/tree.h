@@ -43,7 +43,12 @@ struct NodeCold {
   Cache otherModeCache;
   base::Vec<NodeId> hoistedChildren;
   GridInfo gridInfo;
+  // Nodes with children: the question behind every entry of both caches (cache first, then
+  // otherModeCache; the final-layout entry, then the measure entries), so that the answers can
+  // be asked again when a descendant's content changed. Empty until the node first stores one.
+  base::Vec<LayoutInput> inputs;
 };
+constexpr int kCacheEntries = 1 + kMeasureEntries;
 
 // Records start on a cache line and the results start on the next one: synchronisation reads
 // the first line of each record (the links, the context, the style) and the write-back the
@@ -54,6 +59,8 @@ struct alignas(base::kCacheLineBytes) NodeData {
   bool alive = false;
   bool hasContext = false;
   bool hasParent = false;
+  bool queuedForCheck = false;       // waiting in TaffyTree::CheckChangedNodes
+  bool contentBelowChanged = false;  // a descendant's content changed since the last computation
   void* context = nullptr;
   NodeId parent = 0;
   base::Vec<NodeId> children;
@@ -112,6 +119,8 @@ struct TaffyTree {
   // down is laid out as hidden, so a deep chain cannot exhaust the stack through the
   // dispatcher's recursion (each level costs a few kilobytes of frames).
   int32_t depth = 0;
+  // Nodes given to MarkContentChanged since the last computation.
+  base::Vec<NodeId> changed;
 
   // --- Lifetime ---
   void Init(int capacity);
@@ -128,6 +137,13 @@ struct TaffyTree {
   // --- Dirty state ---
   void MarkDirty(NodeId node);
   bool Dirty(NodeId node) const;
+  // The node's content changed (a leaf measures differently) while its style and children did
+  // not: its own results are forgotten, its ancestors are dirty, and they forget their results
+  // only when the next computation has asked them their old questions again and some answer
+  // differed.
+  void MarkContentChanged(NodeId node);
+  // Runs those checks (before a computation from the root); CheckChangedNodes in changed.cpp.
+  void CheckChangedNodes();
 
   // --- Context ---
   void SetNodeContext(NodeId node, void* context, bool has);

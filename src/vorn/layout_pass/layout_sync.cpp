@@ -51,8 +51,12 @@ bool DropSurplus(LayoutCache* cache, taffy::NodeId node, int keep) {
   return dropped;
 }
 
-void Remeasure(LayoutCache* cache, taffy::NodeId node, LayoutNodeCtx* rec) {
-  cache->tree.MarkDirty(node);
+// A restyled node is dirty up to the root already; a leaf whose content alone changed leaves its
+// ancestors to the check of the next computation, which keeps every ancestor whose old questions
+// still get the old answers (a row of fixed height whose text changed keeps its list's layout).
+void Remeasure(LayoutCache* cache, taffy::NodeId node, LayoutNodeCtx* rec, bool restyled) {
+  if (restyled) cache->tree.MarkDirty(node);
+  else cache->tree.MarkContentChanged(node);
   ClearLog(rec);
   cache->stats.remeasured++;
 }
@@ -87,9 +91,9 @@ void SyncMeasurement(LayoutSyncCtx* sync, El* el, taffy::NodeId node, LayoutNode
   if (key == rec->measureKey) return;
   rec->measureKey = key;
   LayoutCache* cache = sync->cache;
-  if (restyled || rec->logOverflow) return Remeasure(cache, node, rec);
+  if (restyled || rec->logOverflow) return Remeasure(cache, node, rec, restyled);
   if (rec->logCount > 0) {
-    if (rec->wrapBits != WrapBitsOf(el) || !LogStillHolds(sync, rec)) return Remeasure(cache, node, rec);
+    if (rec->wrapBits != WrapBitsOf(el) || !LogStillHolds(sync, rec)) return Remeasure(cache, node, rec, false);
   }
   cache->stats.measureKept++;
 }

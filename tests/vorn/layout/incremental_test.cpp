@@ -1,9 +1,16 @@
 // Incremental layout on the node caches: a node asked under two sizing modes in one pass (a flex
 // item's content size for its automatic minimum, then its inherent size) keeps both answers, so a
-// pass after one leaf changed computes only that leaf and its ancestors.
+// pass after one leaf changed computes only that leaf and its ancestors; after a content change
+// an ancestor whose old questions still get the old answers keeps its results, and every layout
+// equals that of the same tree built afresh.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <vector>
+
 #include "flex_test_util.h"
+#include "grid_test_util.h"
 
 namespace {
 
@@ -98,6 +105,180 @@ TEST_F(IncrementalFixture, DirtyMeansBothModesForgotten) {
   b.tree.MarkDirty(leaf);
   EXPECT_TRUE(b.tree.Dirty(leaf));
   EXPECT_TRUE(b.tree.Dirty(parent));
+}
+
+// --- Content changes checked against their ancestors' old questions ---
+
+enum class Shape { FlexRows, ListRows, NestedRows, BlockRows, GridRows, WrappedBoxes };
+
+struct ChangeCase {
+  const char* what;
+  Shape shape;
+  base::SizeF changed;  // the new content size of leaf 14
+};
+
+// Twenty containers of two leaves (40 x 16 and 30 x 16) in a 100 x 60 flex column (in list rows
+// the first leaf grows, as a name beside a size does), or twenty fixed boxes of one leaf wrapping
+// in a 100 wide row. Leaves are listed in `leaves`.
+NodeId BuildShape(Builder& b, Shape shape, std::vector<NodeId>* leaves, gridtest::GridStore* gs) {
+  std::vector<NodeId> items;
+  if (shape == Shape::WrappedBoxes) {
+    for (int i = 0; i < 20; i++) {
+      leaves->push_back(b.Leaf(i % 2 ? 30 : 40, 16));
+      items.push_back(b.tree.NewWithChildren(Row(45, 22), &leaves->back(), 1));
+    }
+    Style wrap = Row(100);
+    wrap.flexWrap = FlexWrap::Wrap;
+    return b.tree.NewWithChildren(wrap, items.data(), (int)items.size());
+  }
+  for (int r = 0; r < 20; r++) {
+    Style name;
+    if (shape == Shape::ListRows) name.flexGrow = 1;
+    NodeId pair[2] = {b.Leaf(40, 16, name), b.Leaf(30, 16)};
+    leaves->push_back(pair[0]);
+    leaves->push_back(pair[1]);
+    Style row = Row(Unset(), 22);
+    if (shape == Shape::NestedRows) {
+      NodeId inner = b.tree.NewWithChildren(Row(), pair, 2);
+      items.push_back(b.tree.NewWithChildren(row, &inner, 1));
+      continue;
+    }
+    if (shape == Shape::BlockRows) row.display = Display::Block;
+    if (shape == Shape::GridRows) {
+      row.display = Display::Grid;
+      row.gridTemplateColumns = gs->Template({gs->Single(gridtest::AutoTrack()), gs->Single(gridtest::AutoTrack())});
+    }
+    items.push_back(b.tree.NewWithChildren(row, pair, 2));
+  }
+  Style column = Column(100, 60);
+  if (shape == Shape::BlockRows) column.display = Display::Block;
+  return b.tree.NewWithChildren(column, items.data(), (int)items.size());
+}
+
+void CollectLayouts(Builder& b, NodeId n, std::vector<Layout>* out) {
+  out->push_back(b.L(n));
+  for (int i = 0; i < b.tree.ChildCount(n); i++) CollectLayouts(b, b.tree.ChildAtIndex(n, i), out);
+}
+
+bool SameLayout(const Layout& a, const Layout& b) {
+  return memcmp(&a.location, &b.location, sizeof a.location) == 0 && memcmp(&a.size, &b.size, sizeof a.size) == 0 &&
+         memcmp(&a.scrollableOverflow, &b.scrollableOverflow, sizeof a.scrollableOverflow) == 0;
+}
+
+const ChangeCase kChangeCases[] = {
+    {"flex rows, a leaf widens", Shape::FlexRows, {55, 16}},
+    {"flex rows, a leaf grows taller than the rows", Shape::FlexRows, {40, 30}},
+    {"flex rows, a leaf narrows to nothing", Shape::FlexRows, {0, 16}},
+    {"flex rows, the same size again", Shape::FlexRows, {40, 16}},
+    {"list rows, the name widens", Shape::ListRows, {55, 16}},
+    {"list rows, the name widens past the row", Shape::ListRows, {90, 16}},
+    {"rows of an inner row, a leaf widens", Shape::NestedRows, {55, 16}},
+    {"rows of an inner row, a leaf grows taller", Shape::NestedRows, {40, 30}},
+    {"block rows, a leaf widens", Shape::BlockRows, {55, 16}},
+    {"block rows, a leaf grows taller", Shape::BlockRows, {40, 30}},
+    {"grid rows, a leaf widens", Shape::GridRows, {55, 16}},
+    {"grid rows, a leaf grows taller", Shape::GridRows, {40, 30}},
+    {"wrapped fixed boxes, a leaf widens past its box", Shape::WrappedBoxes, {80, 16}},
+    {"wrapped fixed boxes, a leaf grows taller", Shape::WrappedBoxes, {40, 40}},
+};
+
+TEST(ContentChange, EveryLayoutEqualsTheTreeBuiltAfresh) {
+  for (const ChangeCase& c : kChangeCases) {
+    Builder kept, fresh;
+    gridtest::GridStore gs;
+    std::vector<NodeId> keptLeaves, freshLeaves;
+    NodeId keptRoot = BuildShape(kept, c.shape, &keptLeaves, &gs);
+    kept.Lay(keptRoot);
+    kept.Lay(keptRoot);
+    kept.contents[14].size = c.changed;
+    kept.tree.MarkContentChanged(keptLeaves[14]);
+    kept.Lay(keptRoot);
+
+    NodeId freshRoot = BuildShape(fresh, c.shape, &freshLeaves, &gs);
+    fresh.contents[14].size = c.changed;
+    fresh.Lay(freshRoot);
+
+    std::vector<Layout> a, b;
+    CollectLayouts(kept, keptRoot, &a);
+    CollectLayouts(fresh, freshRoot, &b);
+    ASSERT_EQ(a.size(), b.size()) << c.what;
+    for (size_t i = 0; i < a.size(); i++) {
+      EXPECT_TRUE(SameLayout(a[i], b[i]))
+          << c.what << ", node " << i << ": at " << a[i].location.x << "," << a[i].location.y << " size " << a[i].size.w
+          << "x" << a[i].size.h << ", afresh at " << b[i].location.x << "," << b[i].location.y << " size "
+          << b[i].size.w << "x" << b[i].size.h;
+    }
+  }
+}
+
+// An answer the column once got, planted in its cache: it survives exactly when the column's
+// results were kept, which they are while the changed row answers as before.
+TEST(ContentChange, TheColumnKeepsItsResultsWhileTheRowAnswersAsBefore) {
+  struct {
+    const char* what;
+    base::SizeF changed;
+    bool kept;
+  } cases[] = {
+      {"a wider name that still fits its row", {55, 16}, true},
+      {"a name taller than the row's content", {40, 30}, false},
+      {"a name wider than the row", {90, 16}, false},
+  };
+  for (auto& c : cases) {
+    Builder b;
+    gridtest::GridStore gs;
+    std::vector<NodeId> leaves;
+    NodeId column = BuildShape(b, Shape::ListRows, &leaves, &gs);
+    b.Lay(column);
+    LayoutInput planted;
+    planted.runMode = RunMode::ComputeSize;
+    planted.sizingMode = SizingMode::ContentSize;
+    planted.availableSpace.width = AvailableSpace::Definite(777);
+    b.tree.CacheStore(column, planted, OutputFromSize({7, 7}));
+    for (Content& content : b.contents) content.calls = 0;
+
+    b.contents[14].size = c.changed;
+    b.tree.MarkContentChanged(leaves[14]);
+    EXPECT_TRUE(b.tree.Dirty(column)) << c.what;  // until the next computation has asked
+    b.Lay(column);
+    EXPECT_FALSE(b.tree.Dirty(column)) << c.what;
+    LayoutOutput out;
+    EXPECT_EQ(b.tree.CacheGet(column, planted, &out), c.kept) << c.what;
+    for (int i = 0; i < 40; i++) {
+      if (i / 2 != 7) {
+        EXPECT_EQ(b.contents[i].calls, 0) << c.what << ", leaf " << i;  // only row 7 is asked again
+      }
+    }
+  }
+}
+
+// A node whose entries no longer hold every question it was asked cannot vouch for its parent.
+TEST(ContentChange, AForgottenAnswerMakesTheEntriesIncomplete) {
+  Builder b;
+  NodeId leaf = b.Leaf(1, 1);
+  LayoutInput in;
+  in.runMode = RunMode::ComputeSize;
+  Cache& cache = b.tree.Get(leaf)->cold->cache;
+  for (int i = 0; i < kMeasureEntries; i++) {
+    in.availableSpace.width = AvailableSpace::Definite((float)i);
+    b.tree.CacheStore(leaf, in, OutputFromSize({1, 1}));
+  }
+  EXPECT_FALSE(cache.incomplete);  // nine questions, nine entries
+  in.availableSpace.width = AvailableSpace::Definite(100);
+  b.tree.CacheStore(leaf, in, OutputFromSize({1, 1}));
+  EXPECT_TRUE(cache.incomplete);  // the tenth replaced one
+  b.tree.MarkDirty(leaf);
+  EXPECT_FALSE(cache.incomplete);  // a clear up the ancestors starts a complete list
+
+  LayoutOutput margins = OutputFromSize({1, 1});
+  margins.topMargin.positive = 4;
+  b.tree.CacheStore(leaf, in, OutputFromSize({1, 1}));
+  b.tree.CacheStore(leaf, in, margins);
+  EXPECT_TRUE(cache.incomplete);  // not storable
+  b.tree.MarkDirty(leaf);
+  EXPECT_FALSE(cache.incomplete);
+  b.tree.CacheStore(leaf, in, OutputFromSize({1, 1}));
+  b.tree.CacheClear(leaf);
+  EXPECT_TRUE(cache.incomplete);  // cleared alone: its parent still holds results built on it
 }
 
 }  // namespace
