@@ -1,9 +1,12 @@
 // The layout pass over a 10,000-row list (each row a name, a size and a date in a flex row) on a
 // warm window cache: a frame with nothing changed, and a frame where one leaf's text changed
 // width. The tree is rebuilt before each frame, as entities do; only the pass is timed. Prints
-// ms per frame for both and their ratio (the goal: within 2x).
+// ms per frame for both and their ratio (the goal: within 2x), from the median frame of each run
+// and the median of five rounds: on a loaded machine a preempted frame or a busy second would
+// otherwise weigh in.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -56,7 +59,7 @@ double MsPerFrame(bool vary) {
   PaintCtx pc;
   pc.paintApp = PaintAppNew();
   LayoutCache* cache = LayoutCacheNew();
-  double total = 0;
+  std::vector<double> frames;
   for (int f = -2; f < kFrames; f++) {  // two untimed frames warm the cache and the memo
     base::Arena* a = base::ArenaNew();
     std::string changed = vary ? (f % 2 ? "1 KB" : "1,000,000 KB") : "";
@@ -66,32 +69,39 @@ double MsPerFrame(bool vary) {
     LayoutElIn(cache, &pc, root, 0, 0, 800, 600, false, 16, RgbaBlack());
     auto d = std::chrono::steady_clock::now() - t0;
     TextMeasEndFrame(&pc);
-    if (f >= 0) total += std::chrono::duration<double, std::milli>(d).count();
+    if (f >= 0) frames.push_back(std::chrono::duration<double, std::milli>(d).count());
     base::ArenaDelete(a);
   }
   LayoutCacheFree(cache);
   TextMeasClear(&pc);
   PaintAppFree(pc.paintApp);
-  return total / kFrames;
+  std::sort(frames.begin(), frames.end());
+  return (frames[kFrames / 2 - 1] + frames[kFrames / 2]) / 2;
 }
 
-double gUnchangedMs = 0, gChangedMs = 0;
-
-void BM_WarmFrameUnchanged(benchmark::State& state) {
-  double ms = 0;
-  for (auto _ : state) ms = MsPerFrame(false);
-  state.counters["ms_per_frame"] = ms;
-  gUnchangedMs = ms;
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
-BENCHMARK(BM_WarmFrameUnchanged)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_WarmFrameOneLeafChanged(benchmark::State& state) {
-  double ms = 0;
-  for (auto _ : state) ms = MsPerFrame(true);
-  state.counters["ms_per_frame"] = ms;
-  gChangedMs = ms;
+// Rounds of an unchanged run then a changed run, side by side in time, so that both see the same
+// load; the ratio is the median of the rounds' ratios.
+constexpr int kRounds = 5;
+std::vector<double> gUnchangedMs, gChangedMs, gRatios;
+
+void BM_WarmFramesUnchangedThenOneLeafChanged(benchmark::State& state) {
+  for (auto _ : state) {
+    for (int r = 0; r < kRounds; r++) {
+      gUnchangedMs.push_back(MsPerFrame(false));
+      gChangedMs.push_back(MsPerFrame(true));
+      gRatios.push_back(gChangedMs.back() / gUnchangedMs.back());
+    }
+  }
+  state.counters["unchanged_ms_per_frame"] = Median(gUnchangedMs);
+  state.counters["one_leaf_changed_ms_per_frame"] = Median(gChangedMs);
 }
-BENCHMARK(BM_WarmFrameOneLeafChanged)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WarmFramesUnchangedThenOneLeafChanged)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -99,9 +109,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (gUnchangedMs > 0 && gChangedMs > 0) {
-    std::printf("one leaf changed / unchanged: %.2fx (%.1f ms / %.1f ms)\n", gChangedMs / gUnchangedMs, gChangedMs,
-                gUnchangedMs);
+  if (!gRatios.empty()) {
+    std::printf("one leaf changed / unchanged: %.2fx (%.1f ms / %.1f ms; medians of %d rounds)\n", Median(gRatios),
+                Median(gChangedMs), Median(gUnchangedMs), kRounds);
   }
   return 0;
 }
