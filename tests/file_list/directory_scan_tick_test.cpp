@@ -13,6 +13,7 @@
 #include "app/app_view.h"
 #include "app/windows.h"
 #include "base/op_count.h"
+#include "base/str_util.h"
 #include "commands/commands.h"
 #include "dock_window.h"
 #include "file_list/directory_scan.h"
