@@ -10,15 +10,9 @@
 #include <string>
 
 #include "app/feature_timers.h"
-#include "app/op_progress.h"
-#include "base/temp_arena_scope.h"
-#include "file_list/directory_scan.h"
-#include "file_list/home_view_posix.h"
-#include "file_list/path_names.h"
-#include "fs/fs_factory.h"
+#include "base/op_count.h"
 #include "vorn/base/arena.h"
 #include "vorn/runtime/window.h"
-#include "window/tabs.h"
 
 std::vector<AppView*> gFmViews;
 
@@ -72,10 +66,9 @@ AppView::~AppView() {
     scanCountedBusy = false;
     AppOpEnd();
   }
-  // 3. Work and dialogs the view owns, each feature's by its row of the feature table.
+  // 3. Work and dialogs the view owns (the directory scanner among them), each feature's by its
+  // row of the feature table.
   AppFeaturesFreeView(this);
-  DirectoryScannerDestroy(scanner);
-  scanner = nullptr;
   // 4. Heap strings, the caption's arena and the sidebar's list.
   base::StrFree(themeName);
   base::StrFree(captionText);
@@ -84,8 +77,14 @@ AppView::~AppView() {
   base::ArenaDelete(captionArena);
   captionArena = nullptr;
   FileListFree(&quickList);
-  // 5. The dock with every parked tab; the inputs and the head go with the members and the base.
-  AppTabsDestroy(this);
+  // 5. Every parked tab of the dock (the focused pane's active slot holds the head's parked
+  // contents); the head's own contents and its inputs go with the base.
+  for (AppDockNode& node : dock) {
+    for (AppTab* tab : node.tabs) delete tab;
+    node.tabs.clear();
+  }
+  dock.clear();
+  dockRoot = dockFocused = renderLeaf = -1;
 }
 
 // --- Lookups ---
@@ -173,83 +172,24 @@ int AppCollectTabs(AppView* view, AppTabRef* out, int max) {
 
 // --- Operations across every window ---
 
-namespace {
-
-// Every window that shows a view gets a redraw and an animation frame.
-void AppInvalidateWindowOf(AppView* view) {
+void AppInvalidateViewWindow(AppView* view) {
   vorn::Window* w = AppWindowForView(view);
   if (!w) return;
   vorn::AppInvalidate(w);
   vorn::WindowRequestAnimationFrame(w);
 }
 
-// Views can close while a loop calls out (a reload may show a message); walk a copy.
-bool AppTabShowsHome(AppTab* tab) { return tab->list.isInfo && tab->list.placeKind == 0 && !tab->list.isSpecial; }
-
-std::string AppRowName(const FileList* list, int i) {
-  if (i < 0 || i >= list->count || !list->rows[i] || !list->rows[i]->name.s) return std::string();
-  return std::string(list->rows[i]->name.s, (size_t)list->rows[i]->name.len);
-}
-
-// Reloads the home view of the current tab keeping its marks, cursor and anchor by row name;
-// the scroll position is the tab's own and stays. The rows of the home view are few (locations,
-// stores and favourites), so names are matched one by one.
-bool AppReloadHomeKeepingState(AppView* view) {
-  FileList* list = &view->list;
-  std::vector<std::string> marked;
-  for (int i = 0; i < list->count; i++) {
-    if (list->rows[i] && list->rows[i]->selected) marked.push_back(AppRowName(list, i));
-  }
-  std::string cursor = AppRowName(list, view->cursor), anchor = AppRowName(list, view->anchor);
-  if (!FileListLoadHome(list)) return false;
-  for (const std::string& name : marked) {
-    int i = FileListFindName(list, base::Str(name.data(), (int)name.size()));
-    if (i >= 0) FileRowSetSelected(list->rows[i], true);
-  }
-  view->cursor = FileListFindName(list, base::Str(cursor.data(), (int)cursor.size()));
-  view->anchor = FileListFindName(list, base::Str(anchor.data(), (int)anchor.size()));
-  return true;
-}
-
-std::vector<AppView*> AppViewsSnapshot() { return gFmViews; }
-
-}  // namespace
-
 void AppInvalidateFmWindows() {
-  for (AppView* v : AppViewsSnapshot()) AppInvalidateWindowOf(v);
-}
-
-void AppReloadHomeViews() {
-  for (AppView* v : AppViewsSnapshot()) {
-    if (!AppFmViewAlive(v)) continue;
-    bool reloaded = false;
-    if (v->quickListLoaded) reloaded = FileListLoadHome(&v->quickList) || reloaded;
-    reloaded = AppRefreshTabsWhere(v, &AppTabShowsHome, &AppReloadHomeKeepingState) || reloaded;
-    if (reloaded) AppInvalidateWindowOf(v);
-  }
-}
-
-void AppRefreshDirsInAllViews(const base::Str* dirs, int count) {
-  if (!dirs || count <= 0) return;
-  for (AppView* v : AppViewsSnapshot()) {
-    if (!AppViewListed(v)) continue;
-    if (AppRefreshTabsShowingDirs(v, dirs, count)) AppInvalidateWindowOf(v);
-  }
-}
-
-void AppMarkDirDirty(base::Str dir) {
-  TempArenaScope scope;
-  base::Str canonical = dir.len > 0 ? CanonicalPathTemp(dir) : base::Str();
-  if (canonical.len <= 0) return;
-  FsForgetCachedAttributes(canonical);
-  for (AppView* v : gFmViews) DirectoryScannerMarkDirty(v->scanner, canonical);
-  AppRefreshDirsInAllViews(&canonical, 1);
+  // A copy: views can close while the loop calls out.
+  std::vector<AppView*> views = gFmViews;
+  for (AppView* v : views) AppInvalidateViewWindow(v);
 }
 
 void AppForEachShownDir(void (*fn)(base::Str dir, void* user), void* user) {
   if (!fn) return;
   AppTabRef refs[kAppTabsPerView];
-  for (AppView* v : AppViewsSnapshot()) {
+  std::vector<AppView*> views = gFmViews;  // views can close while fn runs
+  for (AppView* v : views) {
     int n = AppCollectTabs(v, refs, kAppTabsPerView);
     for (int i = 0; i < n; i++) {
       const FileList& list = refs[i].state->list;
@@ -281,12 +221,6 @@ vorn::Window* AppCompactHotkeyWindow() {
   return first;
 }
 
-void AppFreeClosedTextTabs() {
-  for (AppView* v : gFmViews) {
-    if (!AppWindowForView(v)) AppFreeTextTabs(v);
-  }
-}
-
 AppView* AppFindTextTab(const TextEditorView* editor, int* pane, int* tab) {
   if (!editor) return nullptr;
   AppTabRef refs[kAppTabsPerView];
@@ -300,13 +234,4 @@ AppView* AppFindTextTab(const TextEditorView* editor, int* pane, int* tab) {
     }
   }
   return nullptr;
-}
-
-void AppWakeOpProgress() {
-  for (AppView* v : gFmViews) {
-    if (v->opProgressTimer != 0 || !v->entity.Valid()) continue;
-    vorn::Window* w = AppWindowForView(v);
-    if (!w) continue;
-    vorn::WindowPost(w, vorn::Listen(vorn::Entity<AppView>{v->entity}, &OpProgressOnTick), nullptr);
-  }
 }

@@ -20,18 +20,17 @@
 // to it (their registrars) and how they ask for their timers, so this header is the one the
 // lower folders include of src/app.
 #include "app/feature_timers.h"
-#include "file_list/directory_scan.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
+#include "file_list/scan_records.h"
 #include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
+#include "vorn/component/notification_type.h"
 #include "vorn/runtime/app.h"
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
-#include "window/caption_bar.h"
-#include "window/notifications.h"
 
 namespace vorn {
 struct Ctx;
@@ -46,6 +45,40 @@ struct TerminalView;
 struct DiskTree;
 struct FileTransfer;
 struct VerifyTool;
+
+// --- Records the view holds for its caption bar and its notifications ---
+
+// The samples of the tray's monitors: one shared count (0 to 60, oldest first) over every
+// history. A platform sampler fills them; this platform has none, so the count stays 0 and there
+// are no cores or GPU engines.
+constexpr int kCaptionHistory = 60;
+struct CaptionMonitors {
+  int samples = 0;
+  u8 cpu[kCaptionHistory] = {};  // percent
+  int coreCount = 0;
+  std::vector<u8> cores;  // coreCount histories of kCaptionHistory percents, one after another
+  u8 memory[kCaptionHistory] = {};
+  u8 commit[kCaptionHistory] = {};
+  u64 memoryUsed = 0, memoryTotal = 0, commitUsed = 0, commitLimit = 0;
+  int gpuCount = 0;
+  std::vector<u8> gpus;  // gpuCount histories, as the cores
+  u8 disk[kCaptionHistory] = {};
+  u64 network[kCaptionHistory] = {};  // bytes per second
+};
+
+// One bar of a view's list.
+struct AppNotification {
+  int id = 0;
+  base::Str message;  // heap; never empty
+  base::Str action;   // heap; empty when none
+  vorn::component::NotificationType type = vorn::component::NotificationInfo;
+  double expires_at = 0;  // seconds on the kit's monotonic clock; 0 stays until closed
+  int group = 0;          // 0 none; a non-zero group has at most one entry
+  vorn::Listener on_click;
+};
+
+// Marker type whose identity tag carries notification groups to the kit's toast list.
+struct AppNotificationGroup {};
 
 // One entry of a tab's location history.
 struct AppHistoryEntry {
@@ -446,16 +479,13 @@ int AppCollectTabs(AppView* view, AppTabRef* out, int max);
 
 // --- Operations across every window ---
 
+// Redraws the window that shows the view, with an animation frame; nothing without one.
+void AppInvalidateViewWindow(AppView* view);
 void AppInvalidateFmWindows();
-void AppReloadHomeViews();
-void AppRefreshDirsInAllViews(const base::Str* dirs, int count);
-void AppMarkDirDirty(base::Str dir);
 void AppForEachShownDir(void (*fn)(base::Str dir, void* user), void* user);
 bool AppAnyViewEditsEntry();
 vorn::Window* AppCompactHotkeyWindow();
-void AppFreeClosedTextTabs();
 AppView* AppFindTextTab(const TextEditorView* editor, int* pane, int* tab);
-void AppWakeOpProgress();
 
 // --- Windows the features open (defined with the windows) ---
 

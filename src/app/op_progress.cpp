@@ -4,6 +4,7 @@
 #include "app/op_progress.h"
 
 #include "app/app_view.h"
+#include "vorn/runtime/window.h"
 
 void OpProgressOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 
@@ -11,3 +12,12 @@ bool OpProgressBirdFlies(const AppView* view) { return view && view->opProgressT
 
 // Least body: no bird flies yet.
 vorn::El* RenderOpProgressBird(AppView*, vorn::Ctx*, float) { return nullptr; }
+
+void AppWakeOpProgress() {
+  for (AppView* v : gFmViews) {
+    if (v->opProgressTimer != 0 || !v->entity.Valid()) continue;
+    vorn::Window* w = AppWindowForView(v);
+    if (!w) continue;
+    vorn::WindowPost(w, vorn::Listen(vorn::Entity<AppView>{v->entity}, &OpProgressOnTick), nullptr);
+  }
+}

@@ -17,3 +17,5 @@ void OpProgressOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick
 bool OpProgressBirdFlies(const AppView* view);
 // The flying bird of the caption bar, starting at startX; null when none flies.
 vorn::El* RenderOpProgressBird(AppView* view, vorn::Ctx* ctx, float startX);
+// Starts the bird of every window whose bird is not flying (it stops itself when nothing runs).
+void AppWakeOpProgress();

@@ -666,8 +666,11 @@ bool DirectoryScanTickWanted(AppView* view) {
 
 namespace {
 
-// The feature's row of the window views' feature table.
-const bool kDirectoryScanRegistered =
-    AppFeatureRegister(AppFeature{kFeatDirectoryScan, 200, &ScopedTick<DirectoryScanOnTick>, &DirectoryScanTickWanted});
+// The feature's row of the window views' feature table; a view being destroyed stops its scanner.
+const bool kDirectoryScanRegistered = AppFeatureRegister(
+    AppFeature{kFeatDirectoryScan, 200, &ScopedTick<DirectoryScanOnTick>, &DirectoryScanTickWanted, [](AppView* view) {
+                 DirectoryScannerDestroy(view->scanner);
+                 view->scanner = nullptr;
+               }});
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
+#include "file_list/scan_records.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
@@ -24,28 +25,6 @@ namespace vorn {
 struct Ctx;
 struct TickEvent;
 }  // namespace vorn
-
-struct DirectoryScanner;
-
-// The totals of the shown folder, for the status bar.
-struct DirectoryScanSummary {
-  u32 directFiles;    // files directly in the folder
-  u32 treeFiles;      // files in the whole tree below it
-  u32 directFolders;  // folders directly in it
-  u32 treeFolders;    // folders in the whole tree
-  u64 directBytes;    // bytes of the direct files
-  u64 treeBytes;      // bytes of the whole tree
-};
-
-// One scan worker's progress.
-struct DirectoryScanProgress {
-  char drive[260];  // the worker's drive key, NUL-terminated (cut to fit)
-  i32 files;        // files read
-  i32 folders;      // folders read
-  u64 bytes;        // bytes of the files read
-  u64 busyMs;       // busy time, the current busy spell included
-  bool active;
-};
 
 // A new scanner with its arenas, its local file system and a started snapshot thread; null when
 // the thread cannot be started (everything made so far is released).

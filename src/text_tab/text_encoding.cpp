@@ -21,6 +21,7 @@
 #include "vorn/base/platform.h"
 #include "vorn/text/input_state.h"
 #include "window/notifications.h"
+#include "window/tabs.h"
 
 const char* const kEncodingNames[kTextEncodingCount] = {"UTF-8", "UTF-8 BOM", "UTF-16 LE", "UTF-16 BE", "ANSI"};
 const char* const kEndingNames[kLineEndingCount] = {"LF", "CRLF", "CR"};

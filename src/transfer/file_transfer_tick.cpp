@@ -16,6 +16,7 @@
 #include "vorn/runtime/app.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
+#include "window/tabs.h"
 
 namespace {
 

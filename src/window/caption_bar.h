@@ -8,8 +8,6 @@
 //   RenderCaptionBar ── left group ── tab strips ── bird ── TitleBar
 //   RenderStatusTray ── version ── battery ── clock ── CPU graph ── screenshot ── authenticator
 
-#include <vector>
-
 #include "vorn/base/types.h"
 
 struct AppView;
@@ -25,24 +23,6 @@ struct PaintCtx;
 struct TickEvent;
 struct Window;
 }  // namespace vorn
-
-// The samples of the tray's monitors: one shared count (0 to 60, oldest first) over every
-// history. A platform sampler fills them; this platform has none, so the count stays 0 and there
-// are no cores or GPU engines.
-constexpr int kCaptionHistory = 60;
-struct CaptionMonitors {
-  int samples = 0;
-  u8 cpu[kCaptionHistory] = {};  // percent
-  int coreCount = 0;
-  std::vector<u8> cores;  // coreCount histories of kCaptionHistory percents, one after another
-  u8 memory[kCaptionHistory] = {};
-  u8 commit[kCaptionHistory] = {};
-  u64 memoryUsed = 0, memoryTotal = 0, commitUsed = 0, commitLimit = 0;
-  int gpuCount = 0;
-  std::vector<u8> gpus;  // gpuCount histories, as the cores
-  u8 disk[kCaptionHistory] = {};
-  u64 network[kCaptionHistory] = {};  // bytes per second
-};
 
 // The series a graph element draws (its painter data's kind).
 enum CaptionGraphKind : int {

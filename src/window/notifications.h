@@ -17,20 +17,7 @@ struct ClickEvent;
 }  // namespace vorn
 
 struct AppView;
-
-// One bar of a view's list.
-struct AppNotification {
-  int id = 0;
-  base::Str message;  // heap; never empty
-  base::Str action;   // heap; empty when none
-  vorn::component::NotificationType type = vorn::component::NotificationInfo;
-  double expires_at = 0;  // seconds on the kit's monotonic clock; 0 stays until closed
-  int group = 0;          // 0 none; a non-zero group has at most one entry
-  vorn::Listener on_click;
-};
-
-// Marker type whose identity tag carries notification groups to the kit's toast list.
-struct AppNotificationGroup {};
+struct AppNotification;
 
 void AppNotify(vorn::Ctx* ctx, base::Str message, vorn::component::NotificationType type, int timeout_ms, int group = 0,
                vorn::Listener on_click = {}, base::Str action = {});

@@ -23,6 +23,7 @@
 #include "file_list/home_view_posix.h"
 #include "file_list/path_names.h"
 #include "file_list/places.h"
+#include "fs/fs_factory.h"
 #include "places/cleaner.h"
 #include "places/connections.h"
 #include "places/processes.h"
@@ -1360,4 +1361,73 @@ int AppDockSaveLayout(AppView* view) {
   int number = 0, focused = 0;
   LayoutSaveNode(view, view->dockRoot, 0, &number, &focused);
   return focused;
+}
+
+// --- Refreshes across every window ---
+
+namespace {
+
+bool AppTabShowsHome(AppTab* tab) { return tab->list.isInfo && tab->list.placeKind == 0 && !tab->list.isSpecial; }
+
+std::string AppRowName(const FileList* list, int i) {
+  if (i < 0 || i >= list->count || !list->rows[i] || !list->rows[i]->name.s) return std::string();
+  return std::string(list->rows[i]->name.s, (size_t)list->rows[i]->name.len);
+}
+
+// Reloads the home view of the current tab keeping its marks, cursor and anchor by row name;
+// the scroll position is the tab's own and stays. The rows of the home view are few (locations,
+// stores and favourites), so names are matched one by one.
+bool AppReloadHomeKeepingState(AppView* view) {
+  FileList* list = &view->list;
+  std::vector<std::string> marked;
+  for (int i = 0; i < list->count; i++) {
+    if (list->rows[i] && list->rows[i]->selected) marked.push_back(AppRowName(list, i));
+  }
+  std::string cursor = AppRowName(list, view->cursor), anchor = AppRowName(list, view->anchor);
+  if (!FileListLoadHome(list)) return false;
+  for (const std::string& name : marked) {
+    int i = FileListFindName(list, base::Str(name.data(), (int)name.size()));
+    if (i >= 0) FileRowSetSelected(list->rows[i], true);
+  }
+  view->cursor = FileListFindName(list, base::Str(cursor.data(), (int)cursor.size()));
+  view->anchor = FileListFindName(list, base::Str(anchor.data(), (int)anchor.size()));
+  return true;
+}
+
+// Views can close while a loop calls out (a reload may show a message); walk a copy.
+std::vector<AppView*> AppViewsSnapshot() { return gFmViews; }
+
+}  // namespace
+
+void AppReloadHomeViews() {
+  for (AppView* v : AppViewsSnapshot()) {
+    if (!AppFmViewAlive(v)) continue;
+    bool reloaded = false;
+    if (v->quickListLoaded) reloaded = FileListLoadHome(&v->quickList) || reloaded;
+    reloaded = AppRefreshTabsWhere(v, &AppTabShowsHome, &AppReloadHomeKeepingState) || reloaded;
+    if (reloaded) AppInvalidateViewWindow(v);
+  }
+}
+
+void AppRefreshDirsInAllViews(const base::Str* dirs, int count) {
+  if (!dirs || count <= 0) return;
+  for (AppView* v : AppViewsSnapshot()) {
+    if (std::find(gFmViews.begin(), gFmViews.end(), v) == gFmViews.end()) continue;  // closed meanwhile
+    if (AppRefreshTabsShowingDirs(v, dirs, count)) AppInvalidateViewWindow(v);
+  }
+}
+
+void AppMarkDirDirty(base::Str dir) {
+  TempArenaScope scope;
+  base::Str canonical = dir.len > 0 ? CanonicalPathTemp(dir) : base::Str();
+  if (canonical.len <= 0) return;
+  FsForgetCachedAttributes(canonical);
+  for (AppView* v : gFmViews) DirectoryScannerMarkDirty(v->scanner, canonical);
+  AppRefreshDirsInAllViews(&canonical, 1);
+}
+
+void AppFreeClosedTextTabs() {
+  for (AppView* v : gFmViews) {
+    if (!AppWindowForView(v)) AppFreeTextTabs(v);
+  }
 }

@@ -141,3 +141,15 @@ bool AppRefreshTabsWhere(AppView* view, bool (*predicate)(AppTab* tab), bool (*r
 // scanner re-read those folders inside a flat view; true when any tab was reloaded or rescanned.
 // Folders compare exactly, without their trailing separators.
 bool AppRefreshTabsShowingDirs(AppView* view, const base::Str* folders, int count);
+
+// --- Refreshes across every window ---
+
+// Reloads every tab that shows the home view, and the sidebars' lists, keeping marks and cursor.
+void AppReloadHomeViews();
+// Reloads every tab of every window that shows one of the folders (AppRefreshTabsShowingDirs).
+void AppRefreshDirsInAllViews(const base::Str* dirs, int count);
+// A folder changed: cached attributes are forgotten, every scanner re-reads it and every tab
+// that shows it is reloaded.
+void AppMarkDirDirty(base::Str dir);
+// Frees the text tabs of views whose window is gone.
+void AppFreeClosedTextTabs();

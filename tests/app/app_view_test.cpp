@@ -10,6 +10,7 @@
 #include "test_str.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
+#include "window/tabs.h"
 
 namespace {
 

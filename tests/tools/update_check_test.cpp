@@ -39,6 +39,7 @@
 #include "vorn/component/component_test.h"
 #include "vorn/runtime/window_services.h"
 #include "window/file_list_pane.h"
+#include "window/notifications.h"
 
 namespace {
 
