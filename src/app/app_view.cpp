@@ -16,6 +16,10 @@
 
 std::vector<AppView*> gFmViews;
 
+namespace {
+AppWindowOpeners gWindowOpeners;
+}  // namespace
+
 // --- Records ---
 
 AppTab::AppTab() {
@@ -234,4 +238,16 @@ AppView* AppFindTextTab(const TextEditorView* editor, int* pane, int* tab) {
     }
   }
   return nullptr;
+}
+
+// --- Windows the features open ---
+
+void AppRegisterWindowOpeners(const AppWindowOpeners& openers) { gWindowOpeners = openers; }
+
+void AppOpenNewWindow(AppView* view, vorn::Ctx* ctx) {
+  if (gWindowOpeners.newWindow) gWindowOpeners.newWindow(view, ctx);
+}
+
+vorn::Window* AppOpenTextWindow(vorn::App* app, AppTab* tab, int width, int height) {
+  return gWindowOpeners.textWindow ? gWindowOpeners.textWindow(app, tab, width, height) : nullptr;
 }

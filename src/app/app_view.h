@@ -487,12 +487,21 @@ bool AppAnyViewEditsEntry();
 vorn::Window* AppCompactHotkeyWindow();
 AppView* AppFindTextTab(const TextEditorView* editor, int* pane, int* tab);
 
-// --- Windows the features open (defined with the windows) ---
+// --- Windows the features open ---
 
 // Every file-manager window's title; while a text tab is active the window shows its file instead.
 inline constexpr const char* kFmWindowTitle = "Morvane File Manager";
 
+// How windows are opened, registered by the windows' own file when the program starts: the
+// features below it open windows through these without naming it.
+struct AppWindowOpeners {
+  void (*newWindow)(AppView* view, vorn::Ctx* ctx) = nullptr;
+  vorn::Window* (*textWindow)(vorn::App* app, AppTab* tab, int width, int height) = nullptr;
+};
+void AppRegisterWindowOpeners(const AppWindowOpeners& openers);
+
 // A new window beside the view's, showing its current folder.
 void AppOpenNewWindow(AppView* view, vorn::Ctx* ctx);
-// A new text window whose only tab is the given text tab (owned from here on).
+// A new text window whose only tab is the given text tab (owned from here on); null when none
+// opened.
 vorn::Window* AppOpenTextWindow(vorn::App* app, AppTab* tab, int width, int height);

@@ -188,10 +188,14 @@ vorn::Window* OpenViewWindow(vorn::App* app, vorn::EntityId entity, int width, i
   return w;
 }
 
-void AppOpenNewWindow(AppView* view, vorn::Ctx* ctx) {
+namespace {
+
+void OpenNewWindowBeside(AppView* view, vorn::Ctx* ctx) {
   if (!view || !ctx) return;
   OpenNewWindowFromView(view, ctx->app, ctx->window);
 }
+
+}  // namespace
 
 vorn::Window* OpenNewWindowFromView(AppView* source, vorn::App* app, vorn::Window* window) {
   if (!source || !app) return nullptr;
@@ -231,7 +235,9 @@ vorn::Window* AppOpenWindowWithTab(vorn::App* app, vorn::Window* window, AppTab*
   return w;
 }
 
-vorn::Window* AppOpenTextWindow(vorn::App* app, AppTab* tab, int width, int height) {
+namespace {
+
+vorn::Window* OpenTextWindow(vorn::App* app, AppTab* tab, int width, int height) {
   vorn::EntityId entity;
   bool textTab = false;
   AppView* view = FmViewWithTab(app, tab, &entity, &textTab);
@@ -239,6 +245,8 @@ vorn::Window* AppOpenTextWindow(vorn::App* app, AppTab* tab, int width, int heig
   FmMakeTextWindow(view);
   return FmOpenOrDrop(app, entity, width, height);
 }
+
+}  // namespace
 
 void OpenWindow(vorn::App* app, vorn::EntityId entity, const PlaceArgList& places, bool noStartPath) {
   AppView* view = FmViewOf(app, entity);
@@ -422,3 +430,13 @@ void ClosedViewsOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tic
   // 3. The check that ends every scoped tick.
   AppCheckFeatureTimers(view, ctx);
 }
+
+// --- Registration ---
+
+namespace {
+
+// The features open windows through the view's openers.
+const bool kWindowOpenersRegistered =
+    (AppRegisterWindowOpeners(AppWindowOpeners{&OpenNewWindowBeside, &OpenTextWindow}), true);
+
+}  // namespace
