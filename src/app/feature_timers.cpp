@@ -61,6 +61,50 @@ void AppFeaturesFreeTab(AppTab* tab) {
   }
 }
 
+const AppFeature* AppFeatureForPlace(int placeKind) {
+  if (placeKind == 0) return nullptr;
+  const FeatureTable& table = Features();
+  for (int i = 0; i < table.count; i++) {
+    if (table.rows[i].placeKind == placeKind) return &table.rows[i];
+  }
+  return nullptr;
+}
+
+bool AppFeaturesPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
+  const FeatureTable& table = Features();
+  for (int i = 0; i < table.count; i++) {
+    if (table.rows[i].panelOnKey && table.rows[i].panelOnKey(view, ctx, event)) return true;
+  }
+  return false;
+}
+
+bool AppFeaturesMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y) {
+  const FeatureTable& table = Features();
+  for (int i = 0; i < table.count; i++) {
+    if (table.rows[i].menuPoint && table.rows[i].menuPoint(view, ctx, x, y)) return true;
+  }
+  return false;
+}
+
+int AppFeatureStrips(const AppFeature** out, int max) {
+  if (!out || max <= 0) return 0;
+  const FeatureTable& table = Features();
+  int n = 0;
+  for (int i = 0; i < table.count; i++) {
+    const AppFeature* row = &table.rows[i];
+    if (!row->stripH && !row->renderStrip) continue;
+    // Insertion by slot, the rows of one slot in registration order; when out is full the
+    // highest slot falls off its end.
+    int at = n < max ? n++ : max;
+    while (at > 0 && out[at - 1]->stripSlot > row->stripSlot) {
+      if (at < max) out[at] = out[at - 1];
+      at--;
+    }
+    if (at < max) out[at] = row;
+  }
+  return n;
+}
+
 bool FeatWanted(AppView* view, int index) {
   if (!view) return false;
   const AppFeature* feature = TimerFeature(index);

@@ -14,15 +14,19 @@
 // program starts (a registrar constant in the feature's own file), and the timers, the
 // destruction of a view and the destruction of a tab walk the table.
 
+#include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
 namespace vorn {
 struct Ctx;
+struct El;
+struct KeyEvent;
 struct TickEvent;
 }  // namespace vorn
 
 struct AppView;
 struct AppTab;
+struct FileList;
 
 using AppTickFn = void (*)(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
 
@@ -59,6 +63,24 @@ struct AppFeature {
   bool (*tickWanted)(AppView* view) = nullptr;  // whether the view wants the timer now
   void (*freeView)(AppView* view) = nullptr;    // lets go of its work and dialogs in a view being destroyed
   void (*freeTab)(AppTab* tab) = nullptr;       // frees its part of a tab being destroyed
+
+  // A tool place: the list kind of its lists (0: the feature is no place) and what the lists and
+  // the window ask of it while a tab shows one. Any may be null.
+  int placeKind = 0;
+  bool (*loadPlace)(FileList* list) = nullptr;  // fills a list with the place; false when it cannot
+  bool (*showPlace)(AppView* view) = nullptr;   // shows the place in the current tab, with the history
+  bool (*setSort)(AppView* view, base::Str column, int direction) = nullptr;  // a sort argument
+  vorn::El* (*renderPanel)(AppView* view, vorn::Ctx* ctx) = nullptr;          // drawn instead of the list
+  vorn::El* (*renderUnderList)(AppView* view, vorn::Ctx* ctx) = nullptr;      // drawn below the list
+  // Keys and the context menu's point of a place's panel: true when the panel took them. Asked
+  // whatever the tab shows; a panel answers for its own place only.
+  bool (*panelOnKey)(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) = nullptr;
+  bool (*menuPoint)(AppView* view, vorn::Ctx* ctx, float* x, float* y) = nullptr;
+  // A strip of the bottom area above the status bar: its height (0 while hidden) and element.
+  // Strips stand in stripSlot order, lowest first.
+  int stripSlot = 0;
+  float (*stripH)(AppView* view) = nullptr;
+  vorn::El* (*renderStrip)(AppView* view, vorn::Ctx* ctx) = nullptr;
 };
 
 // The most rows the feature table holds.
@@ -72,6 +94,14 @@ bool AppFeatureRegister(const AppFeature& feature);
 // order the features registered.
 void AppFeaturesFreeView(AppView* view);
 void AppFeaturesFreeTab(AppTab* tab);
+// The registered row of the place whose lists have the kind; null when none registered.
+const AppFeature* AppFeatureForPlace(int placeKind);
+// The first panel that takes the key, or that gives the context menu's point; false when none.
+bool AppFeaturesPanelOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event);
+bool AppFeaturesMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y);
+// The rows with a bottom strip in slot order; at most max are written, the number written is
+// returned.
+int AppFeatureStrips(const AppFeature** out, int max);
 
 // Makes the running feature timers of the view's window equal to the wanted set; nothing for a
 // null view, a view without an entity or a view without a window.

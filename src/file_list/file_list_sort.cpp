@@ -21,9 +21,7 @@
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
-#include "places/connections.h"
 #include "places/pe_view.h"
-#include "places/processes.h"
 
 u32 gHomeCollapsed = 0;
 
@@ -33,8 +31,6 @@ namespace {
 constexpr i32 kSortKindInstalled = 1;
 constexpr i32 kSortKindRecycleBin = 4;
 constexpr i32 kSortKindRegistry = 7;
-constexpr i32 kSortKindProcesses = 9;
-constexpr i32 kSortKindConnections = 10;
 constexpr i32 kSortKindPe = 12;
 
 constexpr int kSortColName = 0;
@@ -497,8 +493,9 @@ void ApplyFileSort(AppView* view) {
 
 bool AppApplySortArg(AppView* view, base::Str column, int direction) {
   if (!view || column.len <= 0) return false;
-  if (view->list.placeKind == kSortKindConnections) return ConnectionsSetSort(view, column, direction);
-  if (view->list.placeKind == kSortKindProcesses) return ProcessesSetSort(view, column, direction);
+  // A tool place with columns of its own sorts them itself.
+  const AppFeature* place = AppFeatureForPlace(view->list.placeKind);
+  if (place && place->setSort) return place->setSort(view, column, direction);
   for (const SortColumnName& c : kCols) {
     if (!str::EqI(column, c.name)) continue;
     view->sortColumn = c.column;

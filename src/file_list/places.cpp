@@ -6,21 +6,16 @@
 
 #include "file_list/places.h"
 
+#include "app/app_view.h"
 #include "commands/command_palette_posix.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
 #include "file_list/home_view_posix.h"
 #include "file_list/path_names.h"
-#include "places/cleaner.h"
-#include "places/connections.h"
-#include "places/env_vars.h"
 #include "places/pe_view.h"
-#include "places/processes.h"
 #include "places/recycle_bin_posix.h"
 #include "places/registry_view_posix.h"
-#include "places/stock_quotes.h"
 #include "places/tailscale.h"
-#include "places/winget.h"
 #include "tools/screenshot_posix.h"
 #include "transfer/clipboard_history.h"
 #include "transfer/clipboard_view.h"
@@ -83,20 +78,17 @@ const PlaceDef kPlaces[kPlacesCount] = {
      kCmdShowPath, "directory", "directories"},
     {4, 6, 6, "::recycle-bin", "Recycle Bin", FileListLoadRecycleBin, AppShowRecycleBin, kRecycleHeader, 4, 280, 0, 0,
      1, 1, kCmdGoToRecycleBin, "item", "items"},
-    {5, 7, 7, "::environment", "Environment", FileListLoadEnvVars, AppShowEnvVars, kEnvHeader, 1, 0, 0, 0, 0, 0,
+    {5, 7, 7, "::environment", "Environment", nullptr, nullptr, kEnvHeader, 1, 0, 0, 0, 0, 0,
      kCmdShowEnvironmentVariables, "variable", "variables"},
     {6, 8, 8, "::tailscale", "Tailscale Devices", FileListLoadTailscaleDevices, AppShowTailscaleDevices,
      kTailscaleHeader, 5, 0, 0, 0, 0, 0, kCmdShowTailscaleDevices, "device", "devices"},
-    {8, 10, 10, "::stocks", "Stocks", FileListLoadStocks, AppShowStocks, nullptr, 0, 0, 0, 0, 0, 0, kCmdShowStocks,
-     "stock", "stocks"},
-    {9, 11, 11, "::processes", "Processes", FileListLoadProcesses, AppShowProcesses, nullptr, 0, 0, 0, 0, 0, 0,
-     kCmdShowProcesses, nullptr, nullptr},
-    {10, 12, 12, "::connections", "Connections", FileListLoadConnections, AppShowConnections, nullptr, 0, 0, 0, 0, 0, 0,
-     kCmdShowConnections, nullptr, nullptr},
-    {11, 13, 13, "::winget", "Winget", FileListLoadWinget, AppShowWinget, nullptr, 0, 0, 0, 0, 0, 0, kCmdShowWinget,
+    {8, 10, 10, "::stocks", "Stocks", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kCmdShowStocks, "stock", "stocks"},
+    {9, 11, 11, "::processes", "Processes", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kCmdShowProcesses, nullptr,
+     nullptr},
+    {10, 12, 12, "::connections", "Connections", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kCmdShowConnections,
      nullptr, nullptr},
-    {13, 14, 15, "::clean-pc", "Clean PC", FileListLoadCleaner, AppShowCleaner, nullptr, 0, 0, 0, 0, 0, 0, kCmdCleanPc,
-     nullptr, nullptr},
+    {11, 13, 13, "::winget", "Winget", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kCmdShowWinget, nullptr, nullptr},
+    {13, 14, 15, "::clean-pc", "Clean PC", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kCmdCleanPc, nullptr, nullptr},
     {12, 0, 14, "pe://", "PE", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, "row", "rows"},
 };
 
@@ -138,12 +130,34 @@ int PlaceHistoryKeyOf(const FileList* list) {
   return list->isInfo || list->dir.len == 0 ? 1 : 0;
 }
 
+// --- Loading and showing ---
+
+// A tool place that registered its row in the window views' feature table loads and shows
+// through it; the other places name their functions in the table above.
+bool PlaceLoad(const PlaceDef& p, FileList* list) {
+  if (p.load) return p.load(list);
+  const AppFeature* row = AppFeatureForPlace((int)p.list_kind);
+  return row && row->loadPlace && row->loadPlace(list);
+}
+
+bool PlaceShow(const PlaceDef& p, AppView* view) {
+  if (p.show) return p.show(view);
+  const AppFeature* row = AppFeatureForPlace((int)p.list_kind);
+  return row && row->showPlace && row->showPlace(view);
+}
+
+bool PlaceCanShow(const PlaceDef& p) {
+  if (p.show) return true;
+  const AppFeature* row = AppFeatureForPlace((int)p.list_kind);
+  return row && row->showPlace;
+}
+
 // --- Commands and switches ---
 
 const PlaceDef* PlaceByCommand(CmdId id) {
   if (id == 0) return nullptr;
   for (const PlaceDef& p : kPlaces)
-    if (p.cmd == id) return p.show ? &p : nullptr;
+    if (p.cmd == id) return PlaceCanShow(p) ? &p : nullptr;
   return nullptr;
 }
 
@@ -153,7 +167,7 @@ bool AppShowPlaceCmd(AppView* view, CmdId id) {
   const PlaceDef* p = PlaceByCommand(id);
   if (!view || !p) return false;
   AppLeaveTextTab(view);
-  return p->show(view);
+  return PlaceShow(*p, view);
 }
 
 CmdId AppPlaceCmd(int place) {
@@ -193,7 +207,7 @@ bool AppLoadLocationToken(FileList* list, base::Str token) {
   if (!list) return false;
   if (token.len == 0) token = base::Str("::home");
   for (const PlaceDef& p : kPlaces) {
-    if (p.token && base::StrEq(token, p.token)) return p.load && p.load(list);
+    if (p.token && base::StrEq(token, p.token)) return PlaceLoad(p, list);
   }
   if (RegIsPath(token)) return FileListLoadRegistryPath(list, token);
   if (PeIsPath(token)) return FileListLoadPePath(list, token, nullptr);

@@ -52,6 +52,12 @@ struct PlaceDef {
   const char* nouns;        // counts: plural, or null
 };
 
+// Loads or shows a place: through the table's functions, or through the row a tool place
+// registered in the window views' feature table. False when the place has neither.
+bool PlaceLoad(const PlaceDef& p, FileList* list);
+bool PlaceShow(const PlaceDef& p, AppView* view);
+bool PlaceCanShow(const PlaceDef& p);
+
 constexpr int kPlacesCount = 16;
 extern const PlaceDef kPlaces[kPlacesCount];
 

@@ -28,7 +28,16 @@ constexpr int kKindConnections = 10;
 
 // The feature's row of the window views' feature table.
 const bool kConnectionsRegistered =
-    AppFeatureRegister(AppFeature{kFeatConnections, 500, &ScopedTick<ConnectionsOnTick>,
-                                  [](AppView* view) { return AppInfoKindShown(view, kKindConnections); }});
+    AppFeatureRegister(AppFeature{.timer = kFeatConnections,
+                                  .periodMs = 500,
+                                  .tick = &ScopedTick<ConnectionsOnTick>,
+                                  .tickWanted = [](AppView* view) { return AppInfoKindShown(view, kKindConnections); },
+                                  .placeKind = kKindConnections,
+                                  .loadPlace = &FileListLoadConnections,
+                                  .showPlace = &AppShowConnections,
+                                  .setSort = &ConnectionsSetSort,
+                                  .renderPanel = &RenderConnectionsPanel,
+                                  .panelOnKey = &ConnectionsPanelOnKey,
+                                  .menuPoint = &ConnectionsMenuPoint});
 
 }  // namespace

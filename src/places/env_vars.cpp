@@ -4,8 +4,24 @@
 
 #include "places/env_vars.h"
 
+#include "app/app_view.h"
 #include "window/file_list_pane.h"
 
 bool FileListLoadEnvVars(FileList*) { return false; }
 bool AppShowEnvVars(AppView* view) { return AppShowSyntheticList(view, FileListLoadEnvVars); }
 vorn::El* RenderEnvVarPreview(AppView*, vorn::Ctx*) { return nullptr; }
+
+// --- Registration ---
+
+namespace {
+
+// The list kind of the place's lists.
+constexpr int kKindEnvVars = 5;
+
+// The feature's row of the window views' feature table.
+const bool kEnvVarsRegistered = AppFeatureRegister(AppFeature{.placeKind = kKindEnvVars,
+                                                              .loadPlace = &FileListLoadEnvVars,
+                                                              .showPlace = &AppShowEnvVars,
+                                                              .renderUnderList = &RenderEnvVarPreview});
+
+}  // namespace

@@ -29,9 +29,20 @@ namespace {
 constexpr int kKindProcesses = 9;
 
 // The feature's row of the window views' feature table.
-const bool kProcessesRegistered =
-    AppFeatureRegister(AppFeature{kFeatProcesses, 500, &ScopedTick<ProcessesOnTick>, [](AppView* view) {
-                                    return ProcMonitorsH(view) > 0 || AppInfoKindShown(view, kKindProcesses);
-                                  }});
+const bool kProcessesRegistered = AppFeatureRegister(AppFeature{
+    .timer = kFeatProcesses,
+    .periodMs = 500,
+    .tick = &ScopedTick<ProcessesOnTick>,
+    .tickWanted = [](AppView* view) { return ProcMonitorsH(view) > 0 || AppInfoKindShown(view, kKindProcesses); },
+    .placeKind = kKindProcesses,
+    .loadPlace = &FileListLoadProcesses,
+    .showPlace = &AppShowProcesses,
+    .setSort = &ProcessesSetSort,
+    .renderPanel = &RenderProcessesPanel,
+    .panelOnKey = &ProcessesPanelOnKey,
+    .menuPoint = &ProcessesMenuPoint,
+    .stripSlot = 1,
+    .stripH = [](AppView* view) { return view ? ProcMonitorsH(view) : 0.f; },
+    .renderStrip = &RenderProcMonitors});
 
 }  // namespace

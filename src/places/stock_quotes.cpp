@@ -22,8 +22,22 @@ vorn::El* RenderStockQuotes(AppView*, vorn::Ctx*) { return nullptr; }
 
 namespace {
 
+// The list kind of the place's lists.
+constexpr int kKindStocks = 8;
+
 // The feature's row of the window views' feature table.
-const bool kStockQuotesRegistered =
-    AppFeatureRegister(AppFeature{kFeatStocks, 1000, &ScopedTick<StockQuotesOnTick>, &AppStocksWanted});
+const bool kStockQuotesRegistered = AppFeatureRegister(
+    AppFeature{.timer = kFeatStocks,
+               .periodMs = 1000,
+               .tick = &ScopedTick<StockQuotesOnTick>,
+               .tickWanted = &AppStocksWanted,
+               .placeKind = kKindStocks,
+               .loadPlace = &FileListLoadStocks,
+               .showPlace = &AppShowStocks,
+               .renderPanel = &RenderStocksPanel,
+               .panelOnKey = &StocksPanelOnKey,
+               .stripSlot = 2,
+               .stripH = [](AppView* view) { return view && !view->compactMode ? StockQuotesH() : 0.f; },
+               .renderStrip = &RenderStockQuotes});
 
 }  // namespace

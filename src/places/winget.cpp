@@ -24,9 +24,16 @@ namespace {
 constexpr int kKindPackages = 11;
 
 // The feature's row of the window views' feature table.
-const bool kWingetRegistered =
-    AppFeatureRegister(AppFeature{kFeatPackages, 250, &ScopedTick<WingetOnTick>, [](AppView* view) {
-                                    return WingetOperationPending() || AppInfoKindShown(view, kKindPackages);
-                                  }});
+const bool kWingetRegistered = AppFeatureRegister(AppFeature{
+    .timer = kFeatPackages,
+    .periodMs = 250,
+    .tick = &ScopedTick<WingetOnTick>,
+    .tickWanted = [](AppView* view) { return WingetOperationPending() || AppInfoKindShown(view, kKindPackages); },
+    .placeKind = kKindPackages,
+    .loadPlace = &FileListLoadWinget,
+    .showPlace = &AppShowWinget,
+    .renderPanel = &RenderWingetPanel,
+    .panelOnKey = &WingetPanelOnKey,
+    .menuPoint = &WingetMenuPoint});
 
 }  // namespace

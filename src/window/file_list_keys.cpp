@@ -22,11 +22,6 @@
 #include "commands/commands.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
-#include "places/cleaner.h"
-#include "places/connections.h"
-#include "places/processes.h"
-#include "places/stock_quotes.h"
-#include "places/winget.h"
 #include "terminal/terminal.h"
 #include "text_tab/text_editor.h"
 #include "text_tab/text_menu.h"
@@ -343,15 +338,10 @@ bool KeysBeforeList(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
     }
     return true;
   }
-  bool (*const panels[])(AppView*, vorn::Ctx*, const vorn::KeyEvent*) = {
-      &DiskTreeOnKey,         &StocksPanelOnKey, &ProcessesPanelOnKey,
-      &ConnectionsPanelOnKey, &WingetPanelOnKey, &CleanerPanelOnKey,
-  };
-  for (auto panel : panels) {
-    if (panel(view, ctx, e)) {
-      KeysHandled(e);
-      return true;
-    }
+  // The disk tree, then the panels of the tool places (their rows of the feature table).
+  if (DiskTreeOnKey(view, ctx, e) || AppFeaturesPanelOnKey(view, ctx, e)) {
+    KeysHandled(e);
+    return true;
   }
   return false;
 }
@@ -622,11 +612,7 @@ void FilterOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
 
 bool AppContextMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y) {
   if (!view || !x || !y) return false;
-  bool (*const placePoints[])(AppView*, vorn::Ctx*, float*, float*) = {&ProcessesMenuPoint, &ConnectionsMenuPoint,
-                                                                       &WingetMenuPoint, &CleanerMenuPoint};
-  for (auto point : placePoints) {
-    if (point(view, ctx, x, y)) return true;
-  }
+  if (AppFeaturesMenuPoint(view, ctx, x, y)) return true;  // a tool place's panel
   vorn::Window* w = ctx ? ctx->window : nullptr;
   const vorn::Bounds* pane = nullptr;
   if (view->dockFocused >= 0 && view->dockFocused < int(view->dock.size())) {

@@ -473,7 +473,7 @@ namespace {
 
 bool PaneShowPlace(AppView* view, int placeId) {
   const PlaceDef* p = PlaceFromId(placeId);
-  return p && p->show && p->show(view);
+  return p && PlaceShow(*p, view);
 }
 
 bool PaneActivateFile(AppView* view, int index) {

@@ -18,7 +18,6 @@
 #include "file_list/file_list_sort.h"
 #include "file_list/places.h"
 #include "fs/file_system.h"
-#include "places/env_vars.h"
 #include "places/pe_view.h"
 #include "settings/settings.h"
 #include "vorn/base/kit_clock.h"
@@ -499,7 +498,10 @@ vorn::El* RenderFileList(AppView* view, vorn::Ctx* ctx) {
   int count = ListHeaderCols(view, cols);
   if (!FileListIsHomeView(view)) outer->Child(HeaderFromCols(view, ctx, cols, count));
   outer->Child(body);
-  if (vorn::El* preview = RenderEnvVarPreview(view, ctx)) outer->Child(preview);
+  const AppFeature* place = AppFeatureForPlace(view->list.placeKind);
+  if (vorn::El* under = place && place->renderUnderList ? place->renderUnderList(view, ctx) : nullptr) {
+    outer->Child(under);
+  }
   if (vorn::El* thumb = ListScrollThumb(view, ctx, m, scrollId)) outer->Child(thumb);
   return outer;
 }

@@ -10,8 +10,6 @@
 #include "file_list/path_names.h"
 #include "file_list/places.h"
 #include "fs/remote_fetch.h"
-#include "places/processes.h"
-#include "places/stock_quotes.h"
 #include "settings/embedded_assets.h"
 #include "settings/settings.h"
 #include "text_tab/text_editor.h"
@@ -151,11 +149,20 @@ vorn::El* StatusIconButton(base::Arena* arena, const vorn::Theme& t, const char*
 
 // --- Heights and the column ---
 
+namespace {
+// The most feature strips the bottom area stacks.
+constexpr int kStatusFeatureStripsMax = 8;
+}  // namespace
+
 float AppStatusAreaH(AppView* view) {
-  float h = ProcMonitorsH(view) + CpuUsageInfoH(view) + ActivitySpyH(view) + TipsH(view) + PreviewPanelH(view);
+  float h = CpuUsageInfoH(view) + ActivitySpyH(view) + TipsH(view) + PreviewPanelH(view);
+  const AppFeature* strips[kStatusFeatureStripsMax];
+  int count = AppFeatureStrips(strips, kStatusFeatureStripsMax);
+  for (int i = 0; i < count; i++) {
+    if (strips[i]->stripH) h += strips[i]->stripH(view);
+  }
   if (!view) return h + kStatusBarH;
   if (view->statusBarShown) h += kStatusBarH;
-  if (!view->compactMode) h += StockQuotesH();
   h += kStatusStripBarH * (float)view->transfers.Size() + TorrentRowsH();
   h += kStatusStripBarH * (float)view->notifications.size();
   return h;
@@ -163,13 +170,18 @@ float AppStatusAreaH(AppView* view) {
 
 vorn::El* StatusColumn(AppView* view, vorn::Ctx* ctx, vorn::El* status_row) {
   vorn::El* column = vorn::Div(ctx->arena)->FlexCol()->W(-2)->Shrink0();
-  vorn::El* strips[] = {
-      RenderPreviewPanel(view, ctx), RenderCpuUsageInfo(view, ctx), RenderActivitySpy(view, ctx),
-      RenderProcMonitors(view, ctx), RenderStockQuotes(view, ctx),  RenderTips(view, ctx),
-  };
-  for (vorn::El* strip : strips) {
+  vorn::El* own[] = {RenderPreviewPanel(view, ctx), RenderCpuUsageInfo(view, ctx), RenderActivitySpy(view, ctx)};
+  for (vorn::El* strip : own) {
     if (strip) column->Child(strip);
   }
+  // The features' strips (the process monitors, the stock quotes) come before the tips.
+  const AppFeature* features[kStatusFeatureStripsMax];
+  int count = AppFeatureStrips(features, kStatusFeatureStripsMax);
+  for (int i = 0; i < count; i++) {
+    vorn::El* strip = features[i]->renderStrip ? features[i]->renderStrip(view, ctx) : nullptr;
+    if (strip) column->Child(strip);
+  }
+  if (vorn::El* tips = RenderTips(view, ctx)) column->Child(tips);
   if (status_row) column->Child(status_row);
   return column;
 }

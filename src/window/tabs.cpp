@@ -24,11 +24,6 @@
 #include "file_list/path_names.h"
 #include "file_list/places.h"
 #include "fs/fs_factory.h"
-#include "places/cleaner.h"
-#include "places/connections.h"
-#include "places/processes.h"
-#include "places/stock_quotes.h"
-#include "places/winget.h"
 #include "settings/embedded_assets.h"
 #include "settings/settings.h"
 #include "terminal/terminal.h"
@@ -856,20 +851,9 @@ vorn::El* DockTabContent(AppView* view, vorn::Ctx* ctx) {
   if (view->textEditor) return RenderTextTab(view, ctx, view->textEditor);
   if (view->terminal) return RenderTerminalTab(view, ctx, view->terminal);
   if (DiskTreeShown(view)) return RenderDiskTree(view, ctx);
-  switch (view->list.placeKind) {
-    case 8:
-      return RenderStocksPanel(view, ctx);
-    case 9:
-      return RenderProcessesPanel(view, ctx);
-    case 10:
-      return RenderConnectionsPanel(view, ctx);
-    case 11:
-      return RenderWingetPanel(view, ctx);
-    case 13:
-      return RenderCleanerPanel(view, ctx);
-    default:
-      return RenderFileList(view, ctx);
-  }
+  const AppFeature* place = AppFeatureForPlace(view->list.placeKind);
+  if (place && place->renderPanel) return place->renderPanel(view, ctx);
+  return RenderFileList(view, ctx);
 }
 
 // A pane: its own strip unless the caption draws it, the bars and the content of its active tab,

@@ -16,6 +16,8 @@
 #include "app/app_view.h"
 #include "app/windows.h"
 #include "base/threads.h"
+#include "commands/commands.h"
+#include "file_list/places.h"
 #include "scan_settle.h"
 #include "test_files.h"
 #include "test_str.h"
@@ -212,6 +214,36 @@ TEST(FeatureTable, RowsAreRegisteredOnceAndFreeTheirPartOfViewsAndTabs) {
   { AppView view; }
   EXPECT_EQ(viewsFreed, 1);
   EXPECT_EQ(tabsFreed, 2) << "the view is its own head tab";
+}
+
+// The tool places the lists and the window reach only through the feature table: each list kind
+// finds its place's row, its command shows it through that row, the panels of the polling places
+// draw instead of the list, and their strips stand above the status bar in slot order (the
+// process monitors before the stock quotes). A place whose row went missing from the program
+// would lose its command here.
+TEST(FeatureTable, ToolPlacesAnswerThroughTheirRows) {
+  struct Place {
+    int kind;
+    CmdId cmd;
+    bool panel;
+  } places[] = {
+      {5, kCmdShowEnvironmentVariables, false}, {8, kCmdShowStocks, true},  {9, kCmdShowProcesses, true},
+      {10, kCmdShowConnections, true},          {11, kCmdShowWinget, true}, {13, kCmdCleanPc, true},
+  };
+  for (const Place& p : places) {
+    const AppFeature* row = AppFeatureForPlace(p.kind);
+    ASSERT_NE(row, nullptr) << "kind " << p.kind;
+    EXPECT_TRUE(row->loadPlace && row->showPlace) << "kind " << p.kind;
+    EXPECT_EQ(row->renderPanel != nullptr, p.panel) << "kind " << p.kind;
+    EXPECT_TRUE(AppIsPlaceCmd(p.cmd)) << "kind " << p.kind;
+  }
+  EXPECT_EQ(AppFeatureForPlace(0), nullptr) << "the file lists are no place";
+  const AppFeature* strips[8];
+  ASSERT_EQ(AppFeatureStrips(strips, 8), 2);
+  EXPECT_EQ(strips[0]->placeKind, 9);
+  EXPECT_EQ(strips[1]->placeKind, 8);
+  ASSERT_EQ(AppFeatureStrips(strips, 1), 1) << "room for one: the lowest slot";
+  EXPECT_EQ(strips[0]->placeKind, 9);
 }
 
 }  // namespace
