@@ -267,6 +267,8 @@ int main(int argc, char** argv) {
     for (auto [file, text] : {std::pair{&files[0], &log}, std::pair{&files[1], &one}}) {
       FILE* out = fopen(file->path.c_str(), "wb");
       if (!out || fwrite(text->data(), 1, text->size(), out) != text->size()) return 1;
+      // Written back now: the first case would otherwise read while the system writes it out.
+      if (fflush(out) != 0 || fsync(fileno(out)) != 0) return 1;
       fclose(out);
       file->size = text->size();
     }
