@@ -78,6 +78,15 @@ class WrapMapTest : public ::testing::Test {
     return Rows(&f);
   }
   i64 Wraps() const { return s.wrapMap.wrap_count; }
+  // A line of 600 random words (many rows at the width) and a short one, wrapped.
+  void LongLineWrapped(std::mt19937& rng, f32 width) {
+    const char* words[] = {"a", "bb", "ccc", "dddd", "eeeee", "ffffffffffff"};
+    std::string line;
+    for (int i = 0; i < 600; i++) line += std::string(words[rng() % 6]) + " ";
+    InputSetValue(&s, S(line + "\nshort"));
+    Update(&s, width);
+    ASSERT_GT(InputWrapRows(&s, 0, nullptr, nullptr), 64);
+  }
 
   PaintCtx pc;
   u16 bits = 0;
@@ -131,13 +140,9 @@ TEST_F(WrapMapTest, CatchUpAfterRandomEditsMatchesARebuild) {
 // the old ones again; the rows always equal those of a fresh wrap.
 TEST_F(WrapMapTest, EditsInALongLineMatchARebuild) {
   std::mt19937 rng(107);
-  const char* words[] = {"a", "bb", "ccc", "dddd", "eeeee", "ffffffffffff"};
-  std::string line;
-  for (int i = 0; i < 600; i++) line += std::string(words[rng() % 6]) + " ";
-  InputSetValue(&s, S(line + "\nshort"));
   f32 width = 20.5f * digit;
-  Update(&s, width);
-  ASSERT_GT(InputWrapRows(&s, 0, nullptr, nullptr), 64);
+  LongLineWrapped(rng, width);
+  if (HasFatalFailure()) return;
   const char* pieces[] = {"x", " ", "word ", "", "averyveryverylongwordthatcannotfitinonerow "};
   for (int round = 0; round < 30; round++) {
     int lineLen = int(s.text.len) - 6;
@@ -157,13 +162,9 @@ TEST_F(WrapMapTest, EditsInALongLineMatchARebuild) {
 // it again.
 TEST_F(WrapMapTest, AReaderBetweenFramesMeasuresThroughTheFocusedWindow) {
   std::mt19937 rng(11);
-  const char* words[] = {"a", "bb", "ccc", "dddd", "eeeee", "ffffffffffff"};
-  std::string line;
-  for (int i = 0; i < 600; i++) line += std::string(words[rng() % 6]) + " ";
-  InputSetValue(&s, S(line + "\nshort"));
   f32 width = 20.5f * digit;
-  Update(&s, width);
-  ASSERT_GT(InputWrapRows(&s, 0, nullptr, nullptr), 64);
+  LongLineWrapped(rng, width);
+  if (HasFatalFailure()) return;
   Window w;
   w.paint.paintApp = pc.paintApp;
   s.window = &w;
