@@ -23,7 +23,9 @@
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/runtime/window_native.h"
+#include "vorn/text/input_selection.h"
 #include "vorn/text/input_state.h"
+#include "vorn/text/input_undo.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/tabs.h"
@@ -222,6 +224,44 @@ TEST_F(TextEditorTest, HexAndBackRereadsTheFile) {
   EXPECT_TRUE(TextTabConsumesCmd(tv, &c, kCmdEditFile));
   EXPECT_EQ(editor->hex, nullptr);
   EXPECT_FALSE(editor->readOnly);
+}
+
+// A file's text is held once: the editor's text is the block it was read into, with room to type
+// into without moving it. A reload takes the file's new text and line break; a reload that cannot
+// read the file keeps the text and says so.
+TEST_F(TextEditorTest, TheTextIsTheReadBlockAndAFailedReloadKeepsIt) {
+  std::string big = Lines(200000);  // over a megabyte: read with room for typing
+  std::string path = Write("big.txt", big);
+  ASSERT_TRUE(AppOpenTextPath(app, window, S(path), false, base::Str(), false));
+  TextEditorView* editor = FindEditor(S(path));
+  ASSERT_NE(editor, nullptr);
+  vorn::InputState* s = &editor->state;
+  EXPECT_EQ(Std(vorn::InputValue(s)), big);
+  EXPECT_GT(s->text.cap, s->text.len);
+  AppView* tv = Owner(editor);
+  vorn::Window* w = AppWindowForView(tv);
+  vorn::InputMoveTo(s, app, w, s->text.len);
+  const char* block = s->text.els;
+  vorn::InputTypeChar(s, app, w, 'x');
+  EXPECT_EQ(s->text.els, block);  // grown in place
+  EXPECT_EQ(Std(vorn::InputValue(s)), big + "x");
+  EXPECT_TRUE(editor->modified);
+
+  Write("big.txt", "a\r\nb\r\n");
+  vorn::Ctx c = Ctx(tv);
+  TextEditorReload(editor, &c, -1);
+  EXPECT_EQ(Std(vorn::InputValue(s)), "a\nb\n");
+  EXPECT_EQ(editor->lineEnding, kEndingCrlf);
+  EXPECT_FALSE(editor->modified);
+  EXPECT_LE(s->selection.end, 4);
+  EXPECT_FALSE(vorn::DoUndo(s, app, w));  // the reload is no step to undo
+  EXPECT_EQ(Std(vorn::InputValue(s)), "a\nb\n");
+
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  TextEditorReload(editor, &c, -1);
+  EXPECT_EQ(Std(vorn::InputValue(s)), "a\nb\n");
+  EXPECT_EQ(editor->lineEnding, kEndingCrlf);
+  EXPECT_EQ(LastMessage(tv), "Could not read big.txt");
 }
 
 // The first text tab gets a window of its own beside the file window, at least 640 points wide;
