@@ -78,8 +78,9 @@ function(mvx_add_test_executables root)
       set_property(TARGET ${target} PROPERTY UNITY_BUILD_BATCH_SIZE ${size})
     endif()
     # Kit tests (tests/vorn/...) link the kit alone, so a kit file that reaches into the
-    # application fails to link; the other tests link the application library.
-    set(library mvx)
+    # application fails to link; the other tests link the application library whole, as the
+    # program does, so that every feature's registration runs.
+    set(library "$<LINK_LIBRARY:WHOLE_ARCHIVE,mvx>")
     if(rel MATCHES "^vorn(/|$)")
       set(library vorn)
     endif()
