@@ -27,6 +27,7 @@ const columnFlex = {
   'percent-basis-ignores-height-wrap': F({ w: 300, flexDirection: 'column' }, F({ flexDirection: 'column', flexWrap: 'wrap', w: 200 }, I(50, 10, { flexBasis: '0%' }), I(50, 20))),
   'wrap-percent-basis-indefinite': B({ w: 240 }, F({ w: 60, flexDirection: 'column', flexWrap: 'wrap-reverse' }, T(10, { flexGrow: 1, flexBasis: '50%' }))),
   'wrap-percent-basis-no-grow': B({ w: 240 }, F({ w: 60, flexDirection: 'column', flexWrap: 'wrap' }, T(10, { flexBasis: '50%' }), I(20, 10))),
+  'grid-item-percent-basis-ignores-height': G({ w: 200, cols: [100], rowGap: 5 }, F({ flexDirection: 'column' }, I(40, 20, { flexBasis: '0%' }), I(40, 30)), I(20, 10)),
   'wrap-item-of-grid': G({ w: 300, cols: ['auto', '1fr'] }, F({ flexDirection: 'column', flexWrap: 'wrap', h: 60 }, I(40, 40), I(50, 40)), I('auto', 20)),
   'wrap-item-of-row': F({ w: 300, alignItems: 'flex-start' }, F({ flexDirection: 'column', flexWrap: 'wrap', h: 60 }, I(40, 40), I(50, 40)), I(30, 20)),
 };

@@ -443,10 +443,11 @@ float ContainerMainSize(FlexState& st) {
   float outer;
   if (avail.kind == AvailableKind::MinContent && k.isWrap) {
     outer = insetM + LongestLineLength(st);
-  } else if (!avail.IsDefinite() && (k.isRow || avail.kind == AvailableKind::MinContent)) {
+  } else if (!avail.IsDefinite() && k.isRow) {
     outer = insetM + IntrinsicMainSize(st, avail);
   } else if (!avail.IsDefinite()) {
-    // A column's content height is its items' hypothetical heights, whatever space it is offered.
+    // A column's content height is its items' hypothetical heights, whatever space it is offered:
+    // its min-content and max-content heights are the one height its items stack to.
     outer = insetM + LongestLineLength(st);
   } else if (k.isBalanced) {
     float current = LongestLineLength(st);
