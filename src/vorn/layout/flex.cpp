@@ -368,6 +368,8 @@ float LongestLineLength(const FlexState& st) {
   return longest;
 }
 
+// A row item's share of its container's intrinsic width (columns stack their hypothetical
+// heights instead, see LineContribution).
 float ContentContribution(FlexState& st, FlexItem& it, AvailableSpace mainSpace) {
   int m = st.k.m, c = st.k.c;
   float margins = it.MarginSum(m);
@@ -388,9 +390,7 @@ float ContentContribution(FlexState& st, FlexItem& it, AvailableSpace mainSpace)
   float knownCross = IsStretchItem(it, c) && offered.IsDefinite() ? offered.value : Unset();
   float v =
       MeasureItem(st, it.node, m, KnownFor(m, Unset(), knownCross), AvailFor(m, mainSpace, offered), {true, true});
-  if (st.k.isRow) v = MaxF(ClampF(v, it.minSize[m], it.maxSize[m]), it.pb[m]);
-  else v = MaxF(v, it.flexBasis);
-  return v + margins;
+  return MaxF(ClampF(v, it.minSize[m], it.maxSize[m]), it.pb[m]) + margins;
 }
 
 float IntrinsicMainSize(FlexState& st, AvailableSpace mainSpace) {
