@@ -39,6 +39,8 @@ const aspect = {
   'row-item-stretched': F({ w: 300, h: 80 }, I(40, 'auto', { aspectRatio: 1 })),
   'column-item-flexed': F({ w: 300, h: 200, flexDirection: 'column', alignItems: 'flex-start' }, I('auto', 40, { aspectRatio: 2, flexGrow: 1 })),
   'column-item-shrunk': F({ w: 300, h: 100, flexDirection: 'column', alignItems: 'flex-start' }, I('auto', 160, { aspectRatio: 1 }), I(20, 20, { flexShrink: 0 })),
+  'row-item-grown-auto-height': F({ w: 380 }, B({ aspectRatio: 0.5, flexGrow: 2 })),
+  'row-item-grown-auto-height-beside': F({ w: 300 }, B({ aspectRatio: 2, flexGrow: 1 }), I(100, 20)),
   'grid-item-stretched': G({ w: 300, cols: [100], rows: [60] }, I('auto', 'auto', { aspectRatio: 4, alignSelf: 'stretch', justifySelf: 'stretch' })),
   'grid-item-start': G({ w: 300, cols: [100], rows: [60] }, I('auto', 'auto', { aspectRatio: 4, alignSelf: 'start' })),
   'absolute-percent-width': B({ w: 300, h: 200, position: 'relative' }, I('50%', 'auto', { aspectRatio: 2, position: 'absolute', inset: { left: 10, top: 10 } })),

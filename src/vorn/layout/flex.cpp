@@ -570,6 +570,12 @@ void HypotheticalCrossSizes(FlexState& st) {
         it.alignSelf.keyword == kItemsStretch && it.rawSize[c].IsAuto() && !it.AutoStart(c) && !it.AutoEnd(c);
     if (IsUnset(cs) && lineIsDefinite && stretched && IsSet(stretch))
       cs = ClampF(stretch, it.minSize[c], it.maxSize[c]);
+    // An item with a ratio is as tall (or wide) as its flexed main size makes it, as its layout
+    // will make it; a measurement ignores the ratio and would leave it outside its own line.
+    if (IsUnset(cs) && IsSet(it.aspectRatio) && IsSet(it.target[m])) {
+      cs = FiniteOrUnset(k.isRow ? it.target[m] / it.aspectRatio : it.target[m] * it.aspectRatio);
+      cs = ClampF(cs, it.minSize[c], it.maxSize[c]);
+    }
     if (IsUnset(cs)) {
       AvailableSpace offered = OfferedCrossSpace(st, it, true);
       AvailableSpace crossSpace = offered;  // no keyword, or one whose number is missing
