@@ -80,10 +80,12 @@ int ListLocal(void* ctx, base::Str folder, DirWalk* walk) {
   return 0;
 }
 
-// The tree's top folders, one per line: the walk's start list.
-std::string StartList(int rootFd) {
+// The tree's top folders, one per line: the walk's start list. Read through a folder stream of
+// its own: one made on a dup of the walk's descriptor would share its position, and a second
+// read would start at the end and find nothing.
+std::string StartList(const std::string& root) {
   std::string out;
-  DIR* d = fdopendir(dup(rootFd));
+  DIR* d = opendir(root.c_str());
   if (!d) return out;
   while (dirent* e = readdir(d)) {
     if (e->d_name[0] != '.') out += std::string(e->d_name) + "\n";
@@ -114,9 +116,10 @@ std::string WalkProblem(int answer, const DirSizeAcc* acc) {
 
 void Walk(benchmark::State& state, bool finish) {
   int rootFd = open(gTree.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string start = StartList(gTree);
+  if (rootFd < 0 || start.empty()) state.SkipWithError("the tree's top folders cannot be read");
   for (auto _ : state) {
     DirSizeAcc* acc = DirSizeAccNew();
-    std::string start = StartList(rootFd);
     int answer = DirSizesWalk(base::Str(start.data(), (int)start.size()), acc, ListLocal, &rootFd);
     if (finish) DirSizeAccFinish(acc);
     state.PauseTiming();
@@ -128,7 +131,7 @@ void Walk(benchmark::State& state, bool finish) {
     }
     state.ResumeTiming();
   }
-  close(rootFd);
+  if (rootFd >= 0) close(rootFd);
 }
 
 void BM_DirSizesWalk(benchmark::State& state) { Walk(state, false); }
