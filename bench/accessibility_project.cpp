@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_check.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/accessibility.h"
@@ -78,6 +79,8 @@ void TimeFrames(benchmark::State& state, Fixture& f, const char* what, F before)
   double cpuMs = double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC / frames;
   Report(what, ms, cpuMs);
   state.counters["nodes"] = double(f.w->accessibility->nodes.len);
+  // Every element has a role, so each is a node: fewer means a frame projected less than the tree.
+  if (f.w->accessibility->nodes.len < kRows) state.SkipWithError("the projection has fewer nodes than the tree");
 }
 
 void BM_ProjectUnchanged(benchmark::State& state) {
@@ -96,4 +99,4 @@ BENCHMARK(BM_ProjectOneLiveChange)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MVX_BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 
 #include "base/append_store.h"
 #include "base/file.h"
+#include "bench_check.h"
 
 namespace {
 
@@ -70,9 +71,10 @@ BENCHMARK(BM_WcLOfTheIndex)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  CheckedReporter reporter;
+  int verdict = BenchRunChecked(&reporter);
   benchmark::Shutdown();
   std::string cmd = "rm -rf '" + gRoot + "'";
   if (!gRoot.empty()) (void)!system(cmd.c_str());
-  return 0;
+  return verdict;
 }

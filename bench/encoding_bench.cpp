@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/encodings.h"
+#include "bench_check.h"
 #include "vorn/base/arena.h"
 
 namespace {
@@ -94,4 +95,4 @@ BENCHMARK(BM_DetectLatin1InMemory)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_DetectLatin1FromFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_IconvCommandOnTheSameFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-BENCHMARK_MAIN();
+MVX_BENCHMARK_MAIN();

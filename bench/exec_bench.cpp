@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_check.h"
 #include "vorn/base/exec.h"
 
 namespace {
@@ -82,4 +83,4 @@ BENCHMARK(BM_MainQueuePostThenDrain)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_MainQueueFourPostersWhileDraining)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PoolJobsSpawnToDone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+MVX_BENCHMARK_MAIN();

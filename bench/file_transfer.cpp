@@ -86,6 +86,8 @@ DataSet MakeDataSet() {
   return set;
 }
 
+bool gFailed = false;  // a timed run failed: its figure stands for less than the whole work
+
 // Median seconds of kRuns runs of the timed step, each after an untimed preparation.
 double MedianSeconds(const std::function<void()>& prepare, const std::function<bool()>& timed) {
   std::vector<double> secs;
@@ -95,7 +97,8 @@ double MedianSeconds(const std::function<void()>& prepare, const std::function<b
     auto start = std::chrono::steady_clock::now();
     bool ok = timed();
     secs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (!ok) fprintf(stderr, "  (run %d failed)\n", i + 1);
+    if (!ok) fprintf(stderr, "benchmark FAILED: run %d failed\n", i + 1);
+    gFailed |= !ok;
   }
   std::sort(secs.begin(), secs.end());
   return secs[secs.size() / 2];
@@ -152,5 +155,5 @@ int main(int argc, char** argv) {
   Report("move memory -> disk", set, ours, ref, "mv");
   RemoveAll(shm);
   RemoveAll(disk);
-  return 0;
+  return gFailed ? 1 : 0;
 }

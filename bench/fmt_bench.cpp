@@ -3,11 +3,13 @@
 // frame or a pool job resets it after many formats.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench_check.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 
@@ -19,6 +21,14 @@ void ResetNow(int* n) {
   if ((++*n & 1023) == 0) base::ResetTempArena();
 }
 
+// The formatter's text for the benchmark's own arguments must be snprintf's: a formatter that
+// wrote less would be timed for less work.
+void ExpectText(benchmark::State& state, Str got, const char* want) {
+  if (got.len != (int)strlen(want) || memcmp(got.s, want, (size_t)got.len) != 0) {
+    state.SkipWithError((std::string("the formatter wrote something else than \"") + want + "\"").c_str());
+  }
+}
+
 void BM_FmtInt(benchmark::State& state) {
   int n = 0;
   int i = 0;
@@ -27,6 +37,7 @@ void BM_FmtInt(benchmark::State& state) {
     benchmark::DoNotOptimize(s.s);
     ResetNow(&n);
   }
+  ExpectText(state, base::fmt("%d", -12345), "-12345");
 }
 
 void BM_SnprintfInt(benchmark::State& state) {
@@ -49,6 +60,8 @@ void BM_FmtMixed(benchmark::State& state) {
     ResetNow(&n);
     i = (i + 1) % 1000;
   }
+  ExpectText(state, base::fmt("copying %s: %d of %d files, %.1f%% done", name, 7, 1000, 7 * 0.1),
+             "copying report.txt: 7 of 1000 files, 0.7% done");
 }
 
 void BM_SnprintfMixed(benchmark::State& state) {
@@ -71,6 +84,7 @@ void BM_FmtPositional(benchmark::State& state) {
     benchmark::DoNotOptimize(s.s);
     ResetNow(&n);
   }
+  ExpectText(state, base::fmt("%{1} then %{0}, %{1} again", a, b), "beta then alpha, beta again");
 }
 
 void BM_SnprintfPositional(benchmark::State& state) {
@@ -92,6 +106,7 @@ void BM_FmtPlainText(benchmark::State& state) {
     benchmark::DoNotOptimize(s.s);
     ResetNow(&n);
   }
+  ExpectText(state, base::fmt(text), "no conversions in this line at all");
 }
 
 void BM_SnprintfPlainText(benchmark::State& state) {
@@ -119,11 +134,11 @@ BENCHMARK(BM_SnprintfPlainText);
 namespace {
 
 // Prints the usual table, then one line per pair: the formatter's time over snprintf's.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public CheckedReporter {
  public:
   std::map<std::string, double> ns;
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    CheckedReporter::ReportRuns(runs);
     for (const Run& r : runs) ns[r.benchmark_name()] = r.GetAdjustedCPUTime();
   }
 };
@@ -133,7 +148,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  int verdict = BenchRunChecked(&reporter);
   const char* pairs[] = {"Int", "Mixed", "Positional", "PlainText"};
   printf("\nformatter time / snprintf time (lower is better):\n");
   for (const char* p : pairs) {
@@ -142,5 +157,5 @@ int main(int argc, char** argv) {
     if (mine > 0 && theirs > 0) printf("  %-10s %6.2f  (%.1f ns vs %.1f ns)\n", p, mine / theirs, mine, theirs);
   }
   benchmark::Shutdown();
-  return 0;
+  return verdict;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_check.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
@@ -67,7 +68,7 @@ struct RowTexts {
   }
 };
 
-El* BuildRows(base::Arena* a, const RowTexts& t) {
+El* BuildRows(base::Arena* a, const RowTexts& t, El** lastRow = nullptr) {
   ElRunScope run(a);  // as the driver builds a frame: elements from runs of the rewound arena
   El* root = Div(a)->FlexCol();
   for (size_t i = 0; i < t.names.size(); i++) {
@@ -76,6 +77,7 @@ El* BuildRows(base::Arena* a, const RowTexts& t) {
     row->Child(TextEl(a, base::Str(t.sizes[i].data(), int(t.sizes[i].size())))->Font(13));
     row->Child(TextEl(a, base::Str("12 Mar 2026"))->Font(13));
     root->Child(row);
+    if (lastRow) *lastRow = row;
   }
   return root;
 }
@@ -119,15 +121,23 @@ void FrameOfRows(benchmark::State& state) {
     LayoutElIn(cache, &pc, root, 0, 0, kRowsW, kRowsH, false, 16, RgbaBlack());
     TextMeasEndFrame(&pc);
   }
+  bool misplaced = false;
+  Bounds lastBounds{};
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     arena->Reset();
-    El* root = BuildRows(arena, texts);
+    El* last = nullptr;
+    El* root = BuildRows(arena, texts, &last);
     double b = MsSince(t0);
     TextMeasBeginFrame(&pc);
     t0 = std::chrono::steady_clock::now();
     LayoutElIn(cache, &pc, root, 0, 0, kRowsW, kRowsH, false, 16, RgbaBlack());
     double l = MsSince(t0);
+    // Rows one under another in a column that the window's height shrinks them toward, each
+    // still a line of text tall (13 points, so over 10): a layout that skipped rows or laid out
+    // nothing puts the last one higher.
+    misplaced |= !(last->bounds.y >= 10.0f * float(rows - 1) && last->bounds.h > 10.0f);
+    lastBounds = last->bounds;
     t0 = std::chrono::steady_clock::now();
     pc.textHits.Clear();
     pc.hits.Clear();
@@ -143,6 +153,11 @@ void FrameOfRows(benchmark::State& state) {
     frameMin = std::min(frameMin, b + l + p);
     TextMeasEndFrame(&pc);
     frames++;
+  }
+  if (misplaced) {
+    std::string why = "the last row is at y " + std::to_string(lastBounds.y) + ", " + std::to_string(lastBounds.h) +
+                      " tall: not below all the others";
+    state.SkipWithError(why.c_str());
   }
   state.counters["build_ms"] = build / frames;
   state.counters["layout_ms"] = layout / frames;
@@ -169,7 +184,8 @@ BENCHMARK(FrameOfRows)->Arg(1000)->Arg(2000)->Arg(10000)->Arg(30000)->Unit(bench
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  CheckedReporter reporter;
+  int verdict = BenchRunChecked(&reporter);
   benchmark::Shutdown();
   std::printf("element record: %zu bytes (cold record %zu bytes, made only for an element that uses one)\n", sizeof(El),
               sizeof(ElCold));
@@ -200,5 +216,5 @@ int main(int argc, char** argv) {
   // The same from each phase's least frame, which other work on the machine disturbs least.
   phases(gRowLeastMs, 10000, 1000, "least phases, 10k / 1k");
   phases(gRowLeastMs, 30000, 10000, "least phases, 30k / 10k");
-  return 0;
+  return verdict;
 }

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench_check.h"
+
 inline std::string BenchScratchDir(const char* name) {
   const char* t = getenv("TMPDIR");
   std::string dir = std::string(t && t[0] ? t : "/tmp") + "/mvx-bench-" + name;
@@ -41,11 +43,11 @@ inline void RunShell(benchmark::State& state, const std::string& command) {
 }
 
 // Collects real times per benchmark name, then prints ours / reference for each pair.
-struct RatioReporter : benchmark::ConsoleReporter {
+struct RatioReporter : CheckedReporter {
   std::map<std::string, double> seconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+    CheckedReporter::ReportRuns(runs);
   }
   void PrintRatios(const std::vector<std::pair<std::string, std::string>>& pairs) {
     for (auto& [ours, ref] : pairs) {
@@ -64,8 +66,8 @@ struct RatioReporter : benchmark::ConsoleReporter {
 inline int RunWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  int verdict = BenchRunChecked(&reporter);
   reporter.PrintRatios(pairs);
   benchmark::Shutdown();
-  return 0;
+  return verdict;
 }

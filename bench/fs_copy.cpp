@@ -137,6 +137,8 @@ void BestOfRounds(int rounds, const std::function<void()>& prepare, std::vector<
   }
 }
 
+bool gFailed = false;  // a contender failed a run: the program ends with status 1
+
 void Report(const std::string& what, const std::vector<Contender>& all) {
   const Contender& cp = all[0];
   for (size_t i = 1; i < all.size(); i++) {
@@ -144,6 +146,8 @@ void Report(const std::string& what, const std::vector<Contender>& all) {
     std::string line = what + ", " + c.name;
     if (c.failed || cp.failed) {
       printf("%-40s failed\n", line.c_str());
+      fprintf(stderr, "benchmark FAILED: %s\n", line.c_str());
+      gFailed = true;
     } else {
       printf("%-40s ours %8.1f ms | cp %8.1f ms | ours/cp %.2f   (processor ms %.0f / %.0f, switches %ld / %ld)\n",
              line.c_str(), c.best * 1e3, cp.best * 1e3, c.best / cp.best, c.cpuOfBest * 1e3, cp.cpuOfBest * 1e3,
@@ -277,5 +281,5 @@ int main(int argc, char** argv) {
     if (small) Small(to);
   }
   Remove(shm);
-  return 0;
+  return gFailed ? 1 : 0;
 }

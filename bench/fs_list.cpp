@@ -268,7 +268,7 @@ struct BestRatioReporter : RatioReporter {
       auto [at, fresh] = best.try_emplace(r.benchmark_name(), r.GetAdjustedRealTime());
       if (!fresh && r.GetAdjustedRealTime() < at->second) at->second = r.GetAdjustedRealTime();
     }
-    ConsoleReporter::ReportRuns(runs);
+    CheckedReporter::ReportRuns(runs);
     seconds = best;
   }
   std::map<std::string, double> best;
@@ -298,8 +298,8 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   BestRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  int verdict = BenchRunChecked(&reporter);
   reporter.PrintRatios(pairs);
   benchmark::Shutdown();
-  return 0;
+  return verdict;
 }

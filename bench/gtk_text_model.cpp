@@ -36,6 +36,13 @@ double Median(int runs, F run) {
   return ms[ms.size() / 2];
 }
 
+bool gWrong = false;  // a figure measured less than it names; the program ends with status 1
+
+void Fail(const char* what) {
+  fprintf(stderr, "benchmark FAILED: %s\n", what);
+  gWrong = true;
+}
+
 struct Figures {
   double load, index, insert, undo, redo;
 };
@@ -55,7 +62,7 @@ Figures VornFigures(const std::string& text) {
     auto t0 = Clock::now();
     int lines = vorn::InputLineStarts(s).count;
     double ms = MsSince(t0);
-    if (lines != 1600001) fprintf(stderr, "unexpected line count %d\n", lines);
+    if (lines != 1600001) Fail("the model's line index has another count than the text's 1,600,001 lines");
     return ms;
   });
   int middle = vorn::Utf8ClipLeft(value, int(text.size() / 2));
@@ -71,7 +78,9 @@ Figures VornFigures(const std::string& text) {
     t0 = Clock::now();
     vorn::DoRedo(s, nullptr, nullptr);
     re.push_back(MsSince(t0));
+    if (vorn::InputValue(s).len != value.len + 1) Fail("the insert and its redo did not leave one more byte");
     vorn::DoUndo(s, nullptr, nullptr);
+    if (vorn::InputValue(s).len != value.len) Fail("the undo did not give back the text's length");
     base::ResetTempArena();
   }
   for (auto* v : {&ins, &un, &re}) std::sort(v->begin(), v->end());
@@ -97,7 +106,7 @@ Figures GtkFigures(const std::string& text) {
     auto t0 = Clock::now();
     int lines = gtk_text_buffer_get_line_count(tb);
     double ms = MsSince(t0);
-    if (lines != 1600001) fprintf(stderr, "unexpected toolkit line count %d\n", lines);
+    if (lines != 1600001) Fail("the toolkit's buffer has another count than the text's 1,600,001 lines");
     return ms;
   });
   int middle = gtk_text_buffer_get_char_count(tb) / 2;
@@ -150,7 +159,7 @@ int main(int argc, char** argv) {
   Figures v = VornFigures(text);
   if (argc > 1 && std::string(argv[1]) == "--model-only") {
     printf("load %.3f  index %.3f  insert %.3f  undo %.3f  redo %.3f\n", v.load, v.index, v.insert, v.undo, v.redo);
-    return 0;
+    return gWrong ? 1 : 0;
   }
   Figures g = GtkFigures(text);
   double wc = WcFigure(text);
@@ -162,5 +171,6 @@ int main(int argc, char** argv) {
   row("undo", v.undo, g.undo);
   row("redo", v.redo, g.redo);
   printf("%-28s %12.3f   (wc -l, the counting floor, process start included)\n", "wc -l", wc);
-  return 0;
+  if (wc < 0) Fail("wc -l failed");
+  return gWrong ? 1 : 0;
 }

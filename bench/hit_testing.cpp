@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_check.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/text_hit.h"
 #include "vorn/runtime/hit_records.h"
@@ -176,4 +177,4 @@ BENCHMARK(BM_TextNearestRTree)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace vorn
 
-BENCHMARK_MAIN();
+MVX_BENCHMARK_MAIN();

@@ -88,14 +88,25 @@ void CountedFree(void* user, void* ptr) {
   free(p);
 }
 
+bool gWrong = false;  // a parse gave no document; the program ends with status 1
+
+void Expect(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "benchmark FAILED: %s\n", what);
+  gWrong = true;
+}
+
 void Realistic() {
   std::string doc = Document(10u << 20);
   double mb = doc.size() / 1048576.0;
   u64 ours = 0;
   double oursMs = BestCpuMs([&] {
     base::Arena* arena = base::ArenaNew();
-    html5ever::Parse(arena, base::Str(doc.data(), (int)doc.size()), base::Str(), html5ever::ParseOptions{}, false);
+    html5ever::Node* root =
+        html5ever::Parse(arena, base::Str(doc.data(), (int)doc.size()), base::Str(), html5ever::ParseOptions{}, false);
     ours = base::ArenaUsed(arena);
+    // The tree keeps the document's text: far less than a quarter of its size means it was cut.
+    Expect(root && ours > doc.size() / 4, "the generated document parsed into no tree of its size");
     base::ArenaDelete(arena);
   });
   GumboCount count;
@@ -141,7 +152,9 @@ Figures OneShot(const std::string& src) {
   Figures f;
   f.ms = BestCpuMs([&] {
     base::Arena* arena = base::ArenaNew();
-    html5ever::Parse(arena, base::Str(src.data(), (int)src.size()), base::Str(), html5ever::ParseOptions{}, false);
+    Expect(html5ever::Parse(arena, base::Str(src.data(), (int)src.size()), base::Str(), html5ever::ParseOptions{},
+                            false) != nullptr,
+           "a hostile input parsed into no document");
     f.bytes = base::ArenaUsed(arena);
     base::ArenaDelete(arena);
   });
@@ -182,5 +195,5 @@ int main() {
   Hostile("fostered text", [](int n) { return OneShot(Fostered(n)); });
   Hostile("attributes in one tag", [](int n) { return OneShot(Attributes(n)); });
   Hostile("comment, a byte per chunk", StreamedComment);
-  return 0;
+  return gWrong ? 1 : 0;
 }

@@ -45,14 +45,23 @@ void Reset(InputState* s, const std::string& text, int k) {
   for (int i = 1; i < k; i++) s->extraCursors.Append(CursorSelection{i * kLineBytes + 10, i * kLineBytes + 10});
 }
 
+bool gWrong = false;  // an edit left a text of another length than it must
+
+// The median time of op over 5 fresh states; each edit must leave a text of wantBytes bytes (an
+// edit that did nothing, or acted at fewer cursors, would be timed for nothing).
 template <class F>
-double MedianMs(InputState* s, const std::string& text, int k, F op) {
+double MedianMs(InputState* s, const std::string& text, int k, size_t wantBytes, const char* what, F op) {
   std::vector<double> ms;
   for (int run = 0; run < 5; run++) {
     Reset(s, text, k);
     auto t0 = Clock::now();
     op(s);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    size_t got = size_t(InputValue(s).len);
+    if (got != wantBytes && !gWrong) {
+      std::fprintf(stderr, "benchmark FAILED: %s at %d cursors left %zu bytes, not %zu\n", what, k, got, wantBytes);
+      gWrong = true;
+    }
   }
   std::sort(ms.begin(), ms.end());
   return ms[ms.size() / 2];
@@ -78,11 +87,15 @@ int main() {
     for (int i = 0; i < k; i++) lines += (i ? "\n" : "") + std::string("pasted ") + std::to_string(i);
     ClipboardItem item;
     item.text = base::Str(lines.data(), int(lines.size()));
+    // Each cursor takes one pasted line (the clipboard's lines without their line feeds).
+    size_t pasted = lines.size() - size_t(k - 1);
     double ms[3] = {
-        MedianMs(&s, text, k, [](InputState* st) { InputTypeChar(st, nullptr, nullptr, 'x'); }),
-        MedianMs(&s, text, k,
+        MedianMs(&s, text, k, text.size() + size_t(k), "type",
+                 [](InputState* st) { InputTypeChar(st, nullptr, nullptr, 'x'); }),
+        MedianMs(&s, text, k, text.size() - size_t(k), "backspace",
                  [](InputState* st) { InputPerform(st, nullptr, nullptr, InputAction::Backspace, false, false); }),
-        MedianMs(&s, text, k, [&](InputState* st) { InputInsertClipboard(st, nullptr, nullptr, item); }),
+        MedianMs(&s, text, k, text.size() + pasted, "paste",
+                 [&](InputState* st) { InputInsertClipboard(st, nullptr, nullptr, item); }),
     };
     const char* names[3] = {"type", "backspace", "paste"};
     for (int i = 0; i < 3; i++) {
@@ -90,5 +103,5 @@ int main() {
       std::printf("%8d %-10s %12.3f %16.3f %12.1f\n", k, names[i], ms[i], single[i] * k, PeakKb() / 1024.0);
     }
   }
-  return 0;
+  return gWrong ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_check.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
@@ -80,10 +81,18 @@ void BM_KeyDispatch(benchmark::State& state) {
   FocusCollect(w, root);
   WindowSetFocusId(w, 1);
   auto start = std::chrono::steady_clock::now();
+  long long handled = 0;
   for (auto _ : state) {
     // ctrl-a: bound in every context; the first handled action ends the press.
-    benchmark::DoNotOptimize(WindowKeyDown(w, 65, false, true, false, false, false, 0));
+    handled += WindowKeyDown(w, 65, false, true, false, false, false, 0) ? 1 : 0;
     WindowKeyUp(w, 65, false, true, false, false, false);
+  }
+  // The keymap holds the bindings (one that refused them would be searched for nothing), and
+  // every press ended the same way.
+  if (KeymapBindingCount() < kBindings / 2 || (handled != 0 && handled != (long long)state.iterations())) {
+    std::string why = "the keymap holds " + std::to_string(KeymapBindingCount()) + " bindings, " +
+                      std::to_string(handled) + " of " + std::to_string(state.iterations()) + " presses handled";
+    state.SkipWithError(why.c_str());
   }
   state.counters["bindings"] = KeymapBindingCount();
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -96,4 +105,4 @@ BENCHMARK(BM_KeyDispatch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MVX_BENCHMARK_MAIN();

@@ -5,8 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <deque>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "../tests/vorn/layout/layout_fixture.h"
+#include "bench_check.h"
 
 using namespace layout_fixture;
 
@@ -17,11 +21,22 @@ struct FixtureSet {
   std::deque<FixtureTree> trees;
   std::vector<NodeId> roots;
   std::vector<base::SizeF> viewports;
+  std::vector<std::string> names;  // of the loaded trees
+  std::set<std::string> allowed;   // the fixtures the conformance test allows to differ
   size_t nodeCount = 0;
+  size_t named = 0;  // fixture files found: each must load
 
   FixtureSet() {
     std::filesystem::path dir = std::filesystem::path(MVX_SOURCE_DIR) / "tests/vorn/layout/conformance";
+    std::string allowlist;
+    if (ReadFile(dir / "allowlist.txt", &allowlist)) {
+      std::istringstream lines(allowlist);
+      for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != '#') allowed.insert(line.substr(0, line.find(' ')));
+      }
+    }
     for (const std::string& name : FixtureNames(dir)) {
+      named++;
       std::string text;
       if (!ReadFile(dir / (name + ".json"), &text)) continue;
       json doc = json::parse(text, nullptr, false);
@@ -35,6 +50,7 @@ struct FixtureSet {
         continue;
       }
       roots.push_back(root);
+      names.push_back(name);
       viewports.push_back(FixtureViewport(docs.back()));
       nodeCount += t.nodes.size();
     }
@@ -42,6 +58,21 @@ struct FixtureSet {
 
   void LayOutAll() {
     for (size_t i = 0; i < roots.size(); i++) LayOutFixture(&trees[i], roots[i], viewports[i]);
+  }
+
+  // Why the timed layouts do not stand for the fixtures, or "": every fixture loaded, and each
+  // tree's boxes are the browser's (but for those the conformance test allows to differ); a
+  // layout that computed something else was timed for nothing.
+  std::string Problem() {
+    if (roots.empty() || roots.size() != named) {
+      return std::to_string(roots.size()) + " of " + std::to_string(named) + " fixtures loaded";
+    }
+    for (size_t i = 0; i < trees.size(); i++) {
+      if (allowed.count(names[i])) continue;
+      std::string mismatch = trees[i].Compare();
+      if (!mismatch.empty()) return names[i] + " differs from the browser: " + mismatch.substr(0, 200);
+    }
+    return "";
   }
 
   void ClearCaches() {
@@ -59,6 +90,7 @@ void BM_FixturesCold(benchmark::State& state) {
     state.ResumeTiming();
     set.LayOutAll();
   }
+  if (std::string problem = set.Problem(); !problem.empty()) state.SkipWithError(problem.c_str());
   state.counters["fixtures"] = (double)set.roots.size();
   state.SetItemsProcessed(state.iterations() * (int64_t)set.nodeCount);
 }
@@ -68,6 +100,7 @@ void BM_FixturesWarm(benchmark::State& state) {
   FixtureSet set;
   set.LayOutAll();
   for (auto _ : state) set.LayOutAll();
+  if (std::string problem = set.Problem(); !problem.empty()) state.SkipWithError(problem.c_str());
   state.counters["fixtures"] = (double)set.roots.size();
   state.SetItemsProcessed(state.iterations() * (int64_t)set.nodeCount);
 }
@@ -75,4 +108,4 @@ BENCHMARK(BM_FixturesWarm)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MVX_BENCHMARK_MAIN();

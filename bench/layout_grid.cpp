@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/vorn/layout/layout_fixture.h"
+#include "bench_check.h"
 
 using namespace layout_fixture;
 
@@ -55,4 +56,4 @@ BENCHMARK(BM_Grid100x100Warm)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MVX_BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_check.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
@@ -40,7 +41,7 @@ Rows MakeRows() {
   return r;
 }
 
-El* Build(base::Arena* a, const Rows& rows, const std::string& changed) {
+El* Build(base::Arena* a, const Rows& rows, const std::string& changed, El** lastRow) {
   El* root = Div(a)->FlexCol();
   for (int i = 0; i < kRows; i++) {
     const std::string& size = i == kRows / 2 && !changed.empty() ? changed : rows.sizes[i];
@@ -49,9 +50,12 @@ El* Build(base::Arena* a, const Rows& rows, const std::string& changed) {
     row->Child(TextEl(a, base::Str(size.data(), int(size.size())))->Font(13));
     row->Child(TextEl(a, base::Str("12 Mar 2026"))->Font(13));
     root->Child(row);
+    *lastRow = row;
   }
   return root;
 }
+
+bool gMisplaced = false;  // a frame's last row was not below all the others
 
 // Frames on one warm cache; `vary` alternates the changed leaf's text between two widths.
 double MsPerFrame(bool vary) {
@@ -63,13 +67,18 @@ double MsPerFrame(bool vary) {
   for (int f = -2; f < kFrames; f++) {  // two untimed frames warm the cache and the memo
     base::Arena* a = base::ArenaNew();
     std::string changed = vary ? (f % 2 ? "1 KB" : "1,000,000 KB") : "";
-    El* root = Build(a, rows, changed);
+    El* last = nullptr;
+    El* root = Build(a, rows, changed, &last);
     TextMeasBeginFrame(&pc);
     auto t0 = std::chrono::steady_clock::now();
     LayoutElIn(cache, &pc, root, 0, 0, 800, 600, false, 16, RgbaBlack());
     auto d = std::chrono::steady_clock::now() - t0;
     TextMeasEndFrame(&pc);
     if (f >= 0) frames.push_back(std::chrono::duration<double, std::milli>(d).count());
+    // Rows one under another in a column that the window's height shrinks them toward, each
+    // still a line of text tall (13 points, so over 10): a pass that skipped rows or laid out
+    // nothing puts the last one higher.
+    if (!(last->bounds.y >= 10.0f * (kRows - 1) && last->bounds.h > 10.0f)) gMisplaced = true;
     base::ArenaDelete(a);
   }
   LayoutCacheFree(cache);
@@ -100,6 +109,7 @@ void BM_WarmFramesUnchangedThenOneLeafChanged(benchmark::State& state) {
   }
   state.counters["unchanged_ms_per_frame"] = Median(gUnchangedMs);
   state.counters["one_leaf_changed_ms_per_frame"] = Median(gChangedMs);
+  if (gMisplaced) state.SkipWithError("the last row is not below 10,000 rows of text");
 }
 BENCHMARK(BM_WarmFramesUnchangedThenOneLeafChanged)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -107,11 +117,12 @@ BENCHMARK(BM_WarmFramesUnchangedThenOneLeafChanged)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  CheckedReporter reporter;
+  int verdict = BenchRunChecked(&reporter);
   benchmark::Shutdown();
   if (!gRatios.empty()) {
     std::printf("one leaf changed / unchanged: %.2fx (%.1f ms / %.1f ms; medians of %d rounds)\n", Median(gRatios),
                 Median(gChangedMs), Median(gUnchangedMs), kRounds);
   }
-  return 0;
+  return verdict;
 }

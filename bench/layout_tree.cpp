@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench_check.h"
 #include "vorn/layout/layout.h"
 
 using namespace taffy;
@@ -48,6 +49,12 @@ struct BenchTree {
     all.push_back(root);
   }
   ~BenchTree() { tree.Free(); }
+  // The column holds every row, each as tall as its measured cells (16): anything else means
+  // the layout skipped rows or measured nothing.
+  bool Right() const {
+    const taffy::Layout& last = tree.GetLayout(all[all.size() - 2]);
+    return tree.GetLayout(root).size.h == 16.0f * kRows && last.location.y == 16.0f * (kRows - 1);
+  }
   void Layout() {
     tree.ComputeLayoutWithMeasure(root, {AvailableSpace::Definite(1200), AvailableSpace::Definite(800)},
                                   FixedCostMeasure, nullptr);
@@ -62,6 +69,7 @@ void BM_ColdLayout70k(benchmark::State& state) {
     state.ResumeTiming();
     t.Layout();
   }
+  if (!t.Right()) state.SkipWithError("the column's rows are not where 10,000 rows of 16 put them");
   state.SetItemsProcessed(state.iterations() * (int64_t)t.all.size());
 }
 BENCHMARK(BM_ColdLayout70k)->Unit(benchmark::kMillisecond);
@@ -70,6 +78,7 @@ void BM_WarmLayout70k(benchmark::State& state) {
   BenchTree t;
   t.Layout();
   for (auto _ : state) t.Layout();
+  if (!t.Right()) state.SkipWithError("the column's rows are not where 10,000 rows of 16 put them");
   state.SetItemsProcessed(state.iterations() * (int64_t)t.all.size());
 }
 BENCHMARK(BM_WarmLayout70k)->Unit(benchmark::kMillisecond);
@@ -94,6 +103,12 @@ void WrapRow(benchmark::State& state, FlexWrap wrap) {
     tree.MarkDirty(root);
     tree.ComputeLayout(root, {AvailableSpace::Definite(12000), AvailableSpace::MaxContent()});
   }
+  // The items' widths add up to about 10 lines of 12,000: the last item sits on a later line
+  // than the first, and no item spills past the row.
+  const Layout& last = tree.GetLayout(items.back());
+  if (!(last.location.y > 0) || last.location.x + last.size.w > 12000.5f) {
+    state.SkipWithError("the row did not wrap its items into lines");
+  }
   tree.Free();
 }
 void BM_WrapGreedy2000(benchmark::State& state) { WrapRow(state, FlexWrap::Wrap); }
@@ -103,4 +118,4 @@ BENCHMARK(BM_WrapBalanced2000x10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MVX_BENCHMARK_MAIN();

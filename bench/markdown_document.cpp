@@ -142,9 +142,15 @@ int main(int argc, char** argv) {
   long peak = 0;
   Result r = InChild([&] { return OursBuild(source); }, &peak);
   Row("parse + document build", r, peak, source.size());
+  // A document built from the corpus keeps its text: an empty arena (or a child that reported
+  // nothing) means nothing was parsed.
+  bool wrong = r.arena_bytes < source.size() / 4;
+  if (wrong) {
+    fprintf(stderr, "benchmark FAILED: the corpus built a document of %llu bytes\n", (unsigned long long)r.arena_bytes);
+  }
   r = InChild([&] { return CmarkParse(source); }, &peak);
   Row("cmark-gfm (its tree)", r, peak, source.size());
   r = InChild([&] { return Md4cParse(source); }, &peak);
   Row("md4c (no-op callbacks)", r, peak, source.size());
-  return 0;
+  return wrong ? 1 : 0;
 }

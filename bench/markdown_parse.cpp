@@ -368,10 +368,18 @@ void Row(int n, const Figures& f) {
   else printf(" %10s %10s\n", "-", "-");
 }
 
+bool g_wrong = false;  // a figure measured less than it names; the program ends with status 1
+
 void Family(const char* name, std::string (*make)(int)) {
   if (!strstr(name, g_only)) return;
   Figures small = Measure(make(10000), true);
   Figures large = Measure(make(100000), small.peer.cpu_ms <= kPeerSkipMs);
+  // Ten times the input gives more events and a tree: fewer means the parse stopped short.
+  if (small.events <= 0 || large.events <= small.events || small.tree_bytes == 0) {
+    fprintf(stderr, "benchmark FAILED: %s: %d events at 10k, %d at 100k, a tree of %llu bytes\n", name, small.events,
+            large.events, (unsigned long long)small.tree_bytes);
+    g_wrong = true;
+  }
   printf("%s\n%8s %10s %10s %14s %10s %10s %12s %10s %10s\n", name, "n", "wall ms", "cpu ms", "scratch bytes", "events",
          "tree cpu", "tree bytes", "peer wall", "peer cpu");
   Row(10000, small);
@@ -461,5 +469,5 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   printf("== freed memory kept in the process\n\n");
   Families();
-  return 0;
+  return g_wrong ? 1 : 0;
 }

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_check.h"
+#include "surface_check.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/paint/canvas.h"
 #include "vorn/paint/paint_target.h"
@@ -93,6 +95,9 @@ void BM_SceneRecord(benchmark::State& state) {
     scene::FrameEnd(ctx, nullptr);
   }
   state.counters["prims"] = scene::Stats(ctx).prims;
+  if (scene::Stats(ctx).prims < kRects + kTexts + kIcons + kCurves) {
+    state.SkipWithError("the frame recorded fewer primitives than it draws");
+  }
 }
 
 // Only the end of the frame: flattening, hashing every primitive and comparing the frame hash.
@@ -107,6 +112,8 @@ void BM_SceneFlattenHashCompare(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["unchanged"] = changed ? 0 : 1;
+  // The same frame again and again: every frame after the first must compare unchanged.
+  if (state.iterations() > 1 && changed) state.SkipWithError("an unchanged frame compared as changed");
 }
 
 // A full replay of the frame to 1920 x 1080; the first two frames are painted through the paint
@@ -136,6 +143,8 @@ void BM_SceneReplay(benchmark::State& state) {
   RecordFrame(ctx);
   scene::FrameEnd(ctx, nullptr);
   for (auto _ : state) scene::Replay(ctx, nullptr, scene::ReplayAll);
+  // The rows of rectangles alone cover about 70% of the surface.
+  if (SurfaceShareUnlike(b.surface, 0xfafafa) < 0.5) state.SkipWithError("the replay left the surface mostly empty");
   PaintTargetFree(ctx);
   scene::SceneStats st = scene::Stats(ctx);
   state.counters["culled"] = st.culled;
@@ -149,4 +158,4 @@ BENCHMARK(BM_SceneReplay)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 }  // namespace vorn
 
-BENCHMARK_MAIN();
+MVX_BENCHMARK_MAIN();

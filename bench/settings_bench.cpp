@@ -7,6 +7,7 @@
 
 #include "base/file.h"
 #include "base/str_util.h"
+#include "bench_check.h"
 #include "settings/app_data.h"
 #include "settings/secret_store.h"
 #include "settings/settings.h"
@@ -58,10 +59,11 @@ BENCHMARK(BM_CpOfTheSameFile)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  CheckedReporter reporter;
+  int verdict = BenchRunChecked(&reporter);
   benchmark::Shutdown();
   FavoritesFree();
   std::string cmd = "rm -rf '" + gRoot + "'";
   if (!gRoot.empty()) (void)!system(cmd.c_str());
-  return 0;
+  return verdict;
 }

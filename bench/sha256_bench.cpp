@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_check.h"
 #include "vorn/base/process_run.h"
 #include "vorn/base/sha256.h"
 
@@ -98,7 +99,9 @@ int CompareWithSha256sum() {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  CheckedReporter reporter;
+  int verdict = BenchRunChecked(&reporter);
   benchmark::Shutdown();
-  return CompareWithSha256sum();
+  int compared = CompareWithSha256sum();
+  return verdict != 0 ? verdict : compared;
 }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 
+#include "bench_check.h"
 #include "vorn/base/sys_monitor.h"
 
 namespace {
@@ -40,4 +41,4 @@ void BM_PsListing(benchmark::State& state) {
 
 BENCHMARK(BM_SysRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsListing)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+MVX_BENCHMARK_MAIN();

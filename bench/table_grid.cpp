@@ -67,6 +67,13 @@ void SortRows(vorn::Ctx*, void* user, int, vorn::ColumnSort sort) {
   });
 }
 
+bool gWrong = false;  // a figure measured less than it names; the program ends with status 1
+
+void Fail(const char* why) {
+  std::fprintf(stderr, "benchmark FAILED: %s\n", why);
+  gWrong = true;
+}
+
 void BenchFrames(vorn::TableState* s, const Rows& rows, int frames) {
   std::mt19937 rng(7);
   std::vector<const std::string*> visible;
@@ -81,6 +88,8 @@ void BenchFrames(vorn::TableState* s, const Rows& rows, int frames) {
     for (int r = s->visible_rows_first; r < s->visible_rows_end; r++)
       visible.push_back(&(*rows.names)[size_t(rows.order[size_t(r)])]);
     touched += visible.size();
+    // A viewport of 720 over rows of 24 always shows 30 rows or more.
+    if (visible.size() < 30 && !gWrong) Fail("a frame's visible range held fewer rows than its viewport shows");
   }
   double secs = Since(start);
   std::printf("table frame (jump, visible range, %zu row ids): %.3f us/frame over %d frames\n",
@@ -92,6 +101,13 @@ void BenchSort(vorn::TableState* s, const std::vector<std::string>& names) {
   vorn::TablePerformSort(s, nullptr, 0);
   std::printf("TablePerformSort (descending, ignoring ASCII case, %zu names): %.1f ms\n", names.size(),
               Since(start) * 1e3);
+  const std::vector<int>& order = static_cast<Rows*>(s->delegate_user)->order;
+  for (size_t i = 1; i < order.size(); i++) {
+    if (LessIgnoringCase(names[size_t(order[i - 1])], names[size_t(order[i])])) {
+      Fail("the sort left the rows out of descending order");
+      break;
+    }
+  }
   const char* tmp = std::getenv("TMPDIR");
   std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_table_names.txt";
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -105,6 +121,7 @@ void BenchSort(vorn::TableState* s, const std::vector<std::string>& names) {
   start = Clock::now();
   int rc = std::system(cmd.c_str());
   std::printf("LC_ALL=C sort -f (same names, from a file): %.1f ms (exit %d)\n", Since(start) * 1e3, rc);
+  if (rc != 0) Fail("sort -f failed");
   std::remove(path.c_str());
 }
 
@@ -154,5 +171,5 @@ int main(int argc, char** argv) {
   BenchFrames(s, rows, frames);
   BenchGrid();
   delete s;
-  return 0;
+  return gWrong ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "bench_check.h"
 #include "terminal/term_emu.h"
 
 namespace {
@@ -100,4 +101,4 @@ void BM_XtermHeadlessUnderNode(benchmark::State& state) {
 BENCHMARK(BM_TermFeed120x40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_XtermHeadlessUnderNode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-BENCHMARK_MAIN();
+MVX_BENCHMARK_MAIN();

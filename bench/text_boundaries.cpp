@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "bench_check.h"
 #include "vorn/text/line_break.h"
 #include "vorn/text/text_layout.h"
 #include "vorn/text/text_word_break.h"
@@ -169,7 +170,11 @@ void BM_Ours(benchmark::State& state) {
   std::vector<int> icu = IcuBoundaries(t, kind);
   // Line breaks: ICU's line iterator follows its own tailoring of the rules, so only the count
   // of differing opportunities is shown, as for the other walks.
-  state.counters["differ_from_icu"] = Differences(got, icu);
+  int differ = Differences(got, icu);
+  state.counters["differ_from_icu"] = differ;
+  // Grapheme clusters have one answer, ICU's; word and line boundaries may differ by design (ICU
+  // splits Chinese and Japanese runs by a dictionary and tailors its line rules).
+  if (kind == kGraphemes && differ != 0) state.SkipWithError("the grapheme boundaries differ from ICU's");
   double ours_ms = BestMs([&] { got = OurBoundaries(t, kind); });
   double icu_ms = BestMs([&] { icu = IcuBoundaries(t, kind); });
   state.counters["ours_ms"] = ours_ms;
@@ -199,4 +204,4 @@ BENCHMARK(BM_Icu)->Apply(Cases);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MVX_BENCHMARK_MAIN();

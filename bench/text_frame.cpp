@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_check.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
@@ -91,6 +92,8 @@ void BM_TextElementsFrame(benchmark::State& state) {
   }
   state.counters["texts"] = kTexts;
   state.counters["hits"] = b.ctx.textHits.len;
+  // Every text is selectable, so each painted one leaves its hit record.
+  if (b.ctx.textHits.len < kTexts) state.SkipWithError("fewer texts were painted than the frame holds");
 }
 
 void BM_PangoCairoShowLayout(benchmark::State& state) {
@@ -125,4 +128,4 @@ BENCHMARK(BM_PangoCairoShowLayout)->Unit(benchmark::kMillisecond)->Iterations(10
 }  // namespace
 }  // namespace vorn
 
-BENCHMARK_MAIN();
+MVX_BENCHMARK_MAIN();

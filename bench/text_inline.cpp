@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_check.h"
+#include "surface_check.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
@@ -123,6 +125,8 @@ void RunInlineFrames(benchmark::State& state, bool changing) {
     WindowDrawFrame(w, cr, kW, kH, kW, kH);
     cairo_destroy(cr);
   }
+  // Lines of text fill the window: a frame whose pixels are nearly all the corner's drew none.
+  if (SurfaceShareUnlike(surface, SurfaceCornerRgb(surface)) < 0.01) state.SkipWithError("the frame drew no text");
   cairo_surface_destroy(surface);
   TestAppFree(app);
 }
@@ -187,4 +191,4 @@ BENCHMARK(BM_PangoLayout2000Paragraphs)->Unit(benchmark::kMillisecond)->Iteratio
 }  // namespace
 }  // namespace vorn
 
-BENCHMARK_MAIN();
+MVX_BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_check.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/text/font_for_pango.h"
 #include "vorn/text/paint_app.h"
@@ -53,14 +54,20 @@ double NsSince(std::chrono::steady_clock::time_point t0, int count) {
 void BM_ListingThroughCache(benchmark::State& state) {
   std::vector<std::string> names = FileNames();
   double missNs = 0, hitNs = 0;
+  std::vector<float> widths(names.size());
+  bool wrong = false;
   for (auto _ : state) {
     vorn::PaintCtx ctx;
     ctx.paintApp = vorn::PaintAppNew();
     for (int frame = 0; frame < kFrames; frame++) {
       vorn::TextMeasBeginFrame(&ctx);
       auto t0 = std::chrono::steady_clock::now();
-      for (const std::string& n : names) {
-        benchmark::DoNotOptimize(vorn::MeasureText(&ctx, base::Str(n.data(), int(n.size())), 13, 0, false, 4, 1.3f));
+      for (size_t i = 0; i < names.size(); i++) {
+        const std::string& n = names[i];
+        base::SizeF size = vorn::MeasureText(&ctx, base::Str(n.data(), int(n.size())), 13, 0, false, 4, 1.3f);
+        // The cache must answer what the first measure found, and every name has a width.
+        if (frame == 0) widths[i] = size.w;
+        wrong |= !(size.w > 0) || size.w != widths[i];
       }
       (frame == 0 ? missNs : hitNs) += NsSince(t0, kNames);
       vorn::TextMeasEndFrame(&ctx);
@@ -68,6 +75,7 @@ void BM_ListingThroughCache(benchmark::State& state) {
     vorn::TextMeasClear(&ctx);
     vorn::PaintAppFree(ctx.paintApp);
   }
+  if (wrong) state.SkipWithError("a name measured no width, or the cache answered another width");
   state.counters["ns_per_miss"] = missNs / double(state.iterations());
   state.counters["ns_per_hit"] = hitNs / double(state.iterations()) / (kFrames - 1);
 }
@@ -100,4 +108,4 @@ BENCHMARK(BM_PangoUncached)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MVX_BENCHMARK_MAIN();

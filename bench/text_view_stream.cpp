@@ -134,5 +134,12 @@ int main(int argc, char** argv) {
          "worst", "first10%", "last10%", "total");
   Row("text view state (main thread)", view);
   Row("cmark-gfm, whole text per piece", cmark);
+  // The view must have shown the reply: no commit, or far less text than the reply holds beside
+  // its markup, means the pieces were timed without being rendered.
+  if (commits == 0 || shown.size() < reply.size() / 4) {
+    fprintf(stderr, "benchmark FAILED: %d commits showed %zu bytes of a %zu-byte reply\n", commits, shown.size(),
+            reply.size());
+    return 1;
+  }
   return 0;
 }

@@ -27,7 +27,10 @@ double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 
 constexpr float kWidth = 800, kNarrower = 760, kFontSize = 14;
 
-void VornFigures(const std::string& text, const char* family) {
+bool gWrong = false;  // a figure measured less than it names; the program ends with status 1
+
+// The rows of the first wrap (checked against Pango's by the caller).
+int VornFigures(const std::string& text, const char* family) {
   vorn::PaintCtx pc;
   pc.paintApp = vorn::PaintAppNew();
   u16 bits = u16((vorn::FontFamilyIntern(base::Str(family)) << vorn::kTextFamilyShift) | 4);
@@ -52,12 +55,14 @@ void VornFigures(const std::string& text, const char* family) {
   double narrower = MsSince(t0);
   printf("vorn  %-17s first wrap %10.1f ms (%d rows)  edit %8.3f ms  800->760 %10.1f ms (%lld lines re-wrapped)\n",
          family, first, rows, edit, narrower, s->wrapMap.wrap_count - before);
+
   delete s;
   vorn::TextMeasClear(&pc);
   vorn::PaintAppFree(pc.paintApp);
+  return rows;
 }
 
-void PangoFigures(const std::string& text, const char* family) {
+long long PangoFigures(const std::string& text, const char* family) {
   PangoFontMap* map = pango_cairo_font_map_get_default();
   PangoContext* ctx = pango_font_map_create_context(map);
   PangoFontDescription* font = pango_font_description_from_string(family);
@@ -79,6 +84,7 @@ void PangoFigures(const std::string& text, const char* family) {
   printf("pango %-17s first wrap %10.1f ms (%lld rows)\n", family, MsSince(t0), rows);
   pango_font_description_free(font);
   g_object_unref(ctx);
+  return rows;
 }
 
 }  // namespace
@@ -90,8 +96,14 @@ int main(int argc, char** argv) {
   std::string text = GeneratedText(size_t(mb * 1e6), lines);
   printf("%.1f MB, %d lines, wrapped at %.0f pt\n", mb, lines, double(kWidth));
   for (const char* family : {"DejaVu Sans Mono", "DejaVu Sans"}) {
-    VornFigures(text, family);
-    PangoFigures(text, family);
+    int ours = VornFigures(text, family);
+    long long pango = PangoFigures(text, family);
+    // Both wrap the same lines at the same width: another row count means the wrap map did
+    // other work than it was timed for.
+    if (ours != pango) {
+      fprintf(stderr, "benchmark FAILED: %s: %d rows, Pango %lld\n", family, ours, pango);
+      gWrong = true;
+    }
   }
-  return 0;
+  return gWrong ? 1 : 0;
 }
