@@ -180,8 +180,8 @@ Timing Best(const std::function<void()>& run) {
 
 // The event list of a whole parse; returns the scratch bytes it used (its private arena plus the
 // list's events; the buffer under the list may be larger, one that an earlier parse left for the
-// next) and sets the number of events.
-u64 EventsAlone(const std::string& source, const markdown::ParseOptions& options, int* count) {
+// next) and sets the number of events and the furthest byte offset an event reaches.
+u64 EventsAlone(const std::string& source, const markdown::ParseOptions& options, int* count, i32* reach) {
   base::Arena* scratch = base::ArenaNew();
   markdown::ParseState state = {};
   state.scratch = scratch;
@@ -190,6 +190,8 @@ u64 EventsAlone(const std::string& source, const markdown::ParseOptions& options
   state.length = (i32)source.size();
   base::Vec<markdown::Event> events = markdown::Parse(&state);
   *count = events.len;
+  *reach = 0;
+  for (int i = 0; i < events.len; i++) *reach = events[i].point.index > *reach ? events[i].point.index : *reach;
   u64 bytes = base::ArenaUsed(scratch) + (u64)events.len * sizeof(markdown::Event);
   markdown::EventBufferRetain(&events);  // as the entry point does, for the next parse
   markdown::ParseStateFree(&state);
@@ -298,7 +300,8 @@ Whole OursWhole(const std::string& source) {
   w.cpu_ms = t.cpu_ms;
   // The parse's private scratch, measured by the same tokenizing run outside the entry point.
   int events = 0;
-  w.scratch_bytes = EventsAlone(source, options, &events);
+  i32 reach = 0;
+  w.scratch_bytes = EventsAlone(source, options, &events, &reach);
   return w;
 }
 
@@ -338,6 +341,8 @@ struct Figures {
   u64 scratch_bytes = 0;
   u64 tree_bytes = 0;
   int events = 0;
+  i32 reach = 0;  // the furthest byte offset an event reaches
+  size_t source_bytes = 0;
 };
 
 // The peer is quadratic on some of the hostile inputs: its 100k run is left out when its 10k run
@@ -348,7 +353,8 @@ Figures Measure(const std::string& source, bool with_peer) {
   markdown::ParseOptions options;
   memset(&options, 1, sizeof(options));
   Figures f;
-  f.ours = Best([&] { f.scratch_bytes = EventsAlone(source, options, &f.events); });
+  f.source_bytes = source.size();
+  f.ours = Best([&] { f.scratch_bytes = EventsAlone(source, options, &f.events, &f.reach); });
   f.tree = Best([&] {
     base::Arena* arena = base::ArenaNew();
     markdown::ToMdast(arena, base::Str(source.data(), (int)source.size()), options);
@@ -374,11 +380,16 @@ void Family(const char* name, std::string (*make)(int)) {
   if (!strstr(name, g_only)) return;
   Figures small = Measure(make(10000), true);
   Figures large = Measure(make(100000), small.peer.cpu_ms <= kPeerSkipMs);
-  // Ten times the input gives more events and a tree: fewer means the parse stopped short.
-  if (small.events <= 0 || large.events <= small.events || small.tree_bytes == 0) {
-    fprintf(stderr, "benchmark FAILED: %s: %d events at 10k, %d at 100k, a tree of %llu bytes\n", name, small.events,
-            large.events, (unsigned long long)small.tree_bytes);
-    g_wrong = true;
+  // Whatever the input, the events cover it to its last byte and the tree holds something: an
+  // event list that ends short of the input means the parse stopped early. (The event count
+  // need not grow with the input: a paragraph of unclosed markers is one run of text, 6 events
+  // at any size.)
+  for (const Figures* f : {&small, &large}) {
+    if ((size_t)f->reach != f->source_bytes || f->tree_bytes == 0) {
+      fprintf(stderr, "benchmark FAILED: %s: the events of %zu bytes reach byte %d, a tree of %llu bytes\n", name,
+              f->source_bytes, f->reach, (unsigned long long)f->tree_bytes);
+      g_wrong = true;
+    }
   }
   printf("%s\n%8s %10s %10s %14s %10s %10s %12s %10s %10s\n", name, "n", "wall ms", "cpu ms", "scratch bytes", "events",
          "tree cpu", "tree bytes", "peer wall", "peer cpu");
