@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/file.h"
+#include "file_transfer_records.h"
 #include "fs/archive_test_util.h"
 #include "fs/fs_posix.h"
 #include "fs/fs_test_util.h"
@@ -61,18 +62,8 @@ struct SafetyJob {
     worker.join();
     return inTime;
   }
-  int Errors() {
-    t->mu.Lock();
-    int n = t->errorCount;
-    t->mu.Unlock();
-    return n;
-  }
-  std::string FirstError() {
-    t->mu.Lock();
-    std::string e = Text(t->firstError);
-    t->mu.Unlock();
-    return e;
-  }
+  int Errors() { return RecordErrors(t); }
+  std::string FirstError() { return RecordFirstError(t); }
 };
 
 void SafetyMakeFolder(const std::string& path) { std::filesystem::create_directories(path); }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/app_view.h"
+#include "file_transfer_records.h"
 #include "file_transfer_test_util.h"
 #include "test_files.h"
 #include "test_str.h"
@@ -64,18 +65,8 @@ struct CopyJob {
   }
   ~CopyJob() { TransferFree(t); }
   void Go() { TransferCopyOrMove(t); }
-  int Errors() {
-    t->mu.Lock();
-    int n = t->errorCount;
-    t->mu.Unlock();
-    return n;
-  }
-  std::string FirstError() {
-    t->mu.Lock();
-    std::string e = Text(t->firstError);
-    t->mu.Unlock();
-    return e;
-  }
+  int Errors() { return RecordErrors(t); }
+  std::string FirstError() { return RecordFirstError(t); }
 };
 
 // Points folder at a new folder in /dev/shm when that is another device than near; the folder

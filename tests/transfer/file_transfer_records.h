@@ -6,7 +6,23 @@
 #include <string>
 
 #include "app/app_view.h"
+#include "test_str.h"
 #include "transfer/file_transfer.h"
+
+// The worker's error count and first error, read under its lock as the panel reads them.
+inline int RecordErrors(FileTransfer* t) {
+  t->mu.Lock();
+  int n = t->errorCount;
+  t->mu.Unlock();
+  return n;
+}
+
+inline std::string RecordFirstError(FileTransfer* t) {
+  t->mu.Lock();
+  std::string e = Text(t->firstError);
+  t->mu.Unlock();
+  return e;
+}
 
 // A running record of the kind at the end of the view's list, with the view's next id.
 inline FileTransfer* RecordAdd(AppView* view, TransferKind kind) {
