@@ -7,26 +7,14 @@
 // browser (record.js).
 'use strict';
 
+const { draws, family } = require('./random');
+
 const SEED = 0x108a5;
 const COUNT = 320;
 const VP = { width: 400, height: 300 };
 
-// mulberry32: a small, well-mixed 32-bit generator; every draw is reproducible from SEED.
-function generator(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
 function tree(rand) {
-  const pick = (list) => list[Math.floor(rand() * list.length)];
-  const chance = (p) => rand() < p;
-  const px = (lo, hi, step = 5) => lo + step * Math.floor(rand() * ((hi - lo) / step + 1));
+  const { pick, chance, px } = draws(rand);
   // Ratios whose quotients of multiples of 5 stay exact in the browser's 1/64 px layout unit.
   const ratio = () => pick([0.5, 1, 2, 4]);
   const size = (lo, hi) => (chance(0.15) ? pick(['25%', '50%', '100%']) : chance(0.35) ? 'auto' : px(lo, hi));
@@ -151,8 +139,4 @@ function tree(rand) {
   return root;
 }
 
-const rand = generator(SEED);
-const cases = {};
-for (let i = 0; i < COUNT; i++) cases[`tree-${String(i).padStart(3, '0')}`] = tree(rand);
-
-module.exports = { viewport: VP, families: { 'random-mixed': cases }, seed: SEED, count: COUNT };
+module.exports = { viewport: VP, families: { 'random-mixed': family(SEED, COUNT, tree) }, seed: SEED, count: COUNT };
