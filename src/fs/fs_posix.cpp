@@ -240,8 +240,11 @@ FSReader* FSPosix::OpenRead(base::Str path, char* err, int errLen) {
   // cancel could not reach it. A regular file reads as usual; anything else is read without
   // waiting too, so a read that would wait fails instead.
   int fd = path.len > 0 ? open(CStrTemp(path), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+  // The one look at the source that a copy takes before it reads (kind, size, bits, times).
   struct stat st;
-  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  bool looked = fd >= 0 && fstat(fd, &st) == 0;
+  // O_NONBLOCK is the only status flag the open set that F_SETFL can change: 0 takes it off.
+  if (looked && S_ISREG(st.st_mode)) fcntl(fd, F_SETFL, 0);
   FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
   if (!f) {
     int e = errno;
@@ -249,7 +252,10 @@ FSReader* FSPosix::OpenRead(base::Str path, char* err, int errLen) {
     FSSetErrno(err, errLen, "Could not open the file.", e);
     return nullptr;
   }
-  return new PosixReader(f);
+  auto* reader = new PosixReader(f);
+  reader->looked = looked;
+  if (looked) reader->opened = st;
+  return reader;
 }
 
 PosixReader::~PosixReader() {
@@ -268,13 +274,11 @@ int PosixReader::Read(void* dst, int len, char* err, int errLen) {
 
 bool LocalNodeSource(FSReader* source) {
   auto* reader = dynamic_cast<PosixReader*>(source);
-  struct stat st;
-  return reader && reader->stream && fstat(fileno(reader->stream), &st) == 0 && !S_ISREG(st.st_mode);
+  return reader && reader->stream && reader->looked && !S_ISREG(reader->opened.st_mode);
 }
 
 bool PosixReader::PermissionBits(u32* mode) {
-  struct stat st;
-  if (!stream || !mode || fstat(fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  *mode = (u32)(st.st_mode & 07777);
+  if (!stream || !mode || !looked || !S_ISREG(opened.st_mode)) return false;
+  *mode = (u32)(opened.st_mode & 07777);
   return true;
 }

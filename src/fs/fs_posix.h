@@ -7,6 +7,8 @@
 // case-sensitively (Linux file systems are).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "fs/local_scan.h"
@@ -32,6 +34,8 @@ struct FSPosix : LocalScanFS {
 struct PosixReader : FSReader {
   FILE* stream = nullptr;
   bool readFrom = false;  // Read was called: the stream may stand past the start of the file
+  bool looked = false;    // opened holds the look taken right after the open
+  struct stat opened {};  // the source as it was opened, before any byte was read
   explicit PosixReader(FILE* f) : stream(f) {}
   ~PosixReader() override;
   int Read(void* dst, int len, char* err, int errLen) override;

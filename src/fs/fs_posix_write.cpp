@@ -405,13 +405,13 @@ int TryPartNames(base::Str path, PartNameFn make, void* context, base::Str* temp
 
 // The mode a new copy is created with, as cp gives it: the source's read, write and execute
 // bits (set-id and sticky bits are not copied), else 0666; the umask applies either way. For a
-// local regular file the same look fills *local: its size spares the copy the call that finds
-// the end, its device tells where the kernel refused to copy before.
+// local regular file the look its open took fills *local: its size spares the copy the call
+// that finds the end, its device tells where the kernel refused to copy before.
 u32 CreationMode(FSReader* source, LocalSource* local) {
   auto* reader = dynamic_cast<PosixReader*>(source);
   if (reader && reader->stream) {
-    struct stat st;
-    if (fstat(fileno(reader->stream), &st) != 0) return 0666;
+    if (!reader->looked) return 0666;
+    const struct stat& st = reader->opened;
     if (!S_ISREG(st.st_mode)) {
       local->node = true;
       local->before = st;
