@@ -418,9 +418,7 @@ bool TransferCommitReplace(base::Str tempPath, base::Str finalPath, bool* finalD
   if (!RemoteIsPath(finalPath)) {
     // Two hard links of one file (a move onto another name of itself): a rename between them
     // changes nothing and would leave both names, so the temporary name goes instead.
-    FsFileId a, b;
-    if (FsFileIdOf(tempPath, &a) && FsFileIdOf(finalPath, &b) && a.device == b.device && a.inode == b.inode &&
-        !FsPathIsLink(tempPath) && !FsPathIsLink(finalPath)) {
+    if (FsSameInode(tempPath, finalPath)) {
       if (FsDeleteFile(tempPath)) return true;
       FSSetErrno(err, errLen, "Could not replace the file.", errno);
       return false;

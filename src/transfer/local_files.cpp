@@ -206,6 +206,14 @@ bool FsCopyFile(base::Str source, base::Str destination, FsProgressFn progress, 
 
 bool FsHasTrash(base::Str path) { return !RemoteIsPath(path); }
 
+bool FsSameInode(base::Str a, base::Str b) {
+  TempArenaScope scope;
+  const char* pa = Z(a);
+  const char* pb = Z(b);
+  struct stat sa, sb;
+  return pa && pb && lstat(pa, &sa) == 0 && lstat(pb, &sb) == 0 && SameInode(sa, sb);
+}
+
 bool FsSameEntry(base::Str a, base::Str b) {
   TempArenaScope scope;
   const char* pa = Z(a);

@@ -45,6 +45,9 @@ bool FsHasTrash(base::Str path);  // not a store or archive path
 // accepted and not called.
 bool FsMoveToTrash(base::Str path, FsProgressFn progress, void* context);
 bool FsFileIdOf(base::Str path, FsFileId* out);
+// The two paths reach one inode without following links (two hard links of one file do, and so
+// do two hard links of one symbolic link).
+bool FsSameInode(base::Str a, base::Str b);
 // The two paths name one directory entry (links not followed): the same file or folder reached
 // twice, also through another mount of it (a bind mount, a disk mounted twice). Two hard links of
 // one file are two entries.

@@ -443,17 +443,25 @@ TEST(CopySafety, AFolderIsNeverCopiedOrMovedIntoItself) {
 }
 
 // Moving a file onto another name of itself (a hard link) with Replace leaves one name, at the
-// destination, and no temporary twin beside it.
+// destination, and no temporary twin beside it; so does a symbolic link moved onto a hard link
+// of that link itself.
 TEST(CopySafety, AMoveOntoAHardLinkOfItselfLeavesOneName) {
-  TestDir dir;
-  SafetyMakeFolder(dir / "a");
-  SafetyMakeFolder(dir / "b");
-  ASSERT_TRUE(WriteText(dir / "a/f", "linked"));
-  ASSERT_EQ(link((dir / "a/f").c_str(), (dir / "b/f").c_str()), 0);
-  SafetyJob job(TransferKindMove, {dir / "a/f"}, dir / "b");
-  ASSERT_TRUE(job.Go());
-  EXPECT_EQ(job.Errors(), 0) << job.FirstError();
-  EXPECT_FALSE(PathExists(dir / "a/f"));
-  EXPECT_EQ(ReadText(dir / "b/f"), "linked");
-  EXPECT_EQ(CountEntries(dir / "b"), 1);
+  for (bool symbolic : {false, true}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "file");
+    TestDir dir;
+    SafetyMakeFolder(dir / "a");
+    SafetyMakeFolder(dir / "b");
+    ASSERT_TRUE(WriteText(dir / "t", "linked"));
+    if (symbolic) ASSERT_EQ(symlink((dir / "t").c_str(), (dir / "a/f").c_str()), 0);
+    else ASSERT_EQ(rename((dir / "t").c_str(), (dir / "a/f").c_str()), 0);
+    // link() names the symbolic link itself, not its target.
+    ASSERT_EQ(link((dir / "a/f").c_str(), (dir / "b/f").c_str()), 0);
+    SafetyJob job(TransferKindMove, {dir / "a/f"}, dir / "b");
+    ASSERT_TRUE(job.Go());
+    EXPECT_EQ(job.Errors(), 0) << job.FirstError();
+    EXPECT_FALSE(PathExists(dir / "a/f"));
+    EXPECT_EQ(ReadText(dir / "b/f"), "linked");
+    EXPECT_EQ(S_ISLNK(SafetyModeOf(dir / "b/f")), symbolic);
+    EXPECT_EQ(CountEntries(dir / "b"), 1);
+  }
 }
