@@ -241,7 +241,7 @@ void CopyPlanOneSource(CopyRun* run, base::Str source) {
       return;
     }
   }
-  if (isDir && run->move && !RemoteIsPath(source) && FsPathIsLink(source)) {
+  if (isDir && movesALink) {
     // Moving by copy and delete would empty the folder the link points to, which was not moved.
     TransferFail(t, "A link to a folder can't be moved here: moving its contents would empty the folder it points to.");
     return;

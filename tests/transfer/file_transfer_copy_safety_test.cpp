@@ -341,6 +341,30 @@ TEST(CopySafety, ASourceThatChangesDuringAMoveIsKept) {
   }
 }
 
+// A link to a folder moved to another file system would go by copying the folder's files and
+// deleting them, which empties the folder the link points to: refused, named with or without a
+// trailing slash, and both the link and the folder stay as they were.
+TEST(CopySafety, ALinkToAFolderIsNotMovedByCopy) {
+  for (const char* name : {"src/link", "src/link/"}) {
+    SCOPED_TRACE(name);
+    TestDir dir;
+    SafetyMakeFolder(dir / "src");
+    SafetyMakeFolder(dir / "dst");
+    SafetyMakeFolder(dir / "folder");
+    ASSERT_TRUE(WriteText(dir / "folder/f", "kept"));
+    ASSERT_EQ(symlink((dir / "folder").c_str(), (dir / "src/link").c_str()), 0);
+    SafetyCrossDevice across(dir / "src");
+    SafetyJob job(TransferKindMove, {dir / name}, dir / "dst");
+    ASSERT_TRUE(job.Go());
+    EXPECT_EQ(job.Errors(), 1);
+    EXPECT_EQ(job.FirstError(),
+              "A link to a folder can't be moved here: moving its contents would empty the folder it points to.");
+    EXPECT_EQ(ReadText(dir / "folder/f"), "kept");
+    EXPECT_TRUE(S_ISLNK(SafetyModeOf(dir / "src/link")));
+    EXPECT_EQ(CountEntries(dir / "dst"), 0);
+  }
+}
+
 // --- Pipes, devices and files that claim no bytes ---
 
 // A copied folder holding a pipe, a link to /dev/zero and a link to a file of /proc (which
