@@ -41,6 +41,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/runtime/window_native.h"
 #include "vorn/text/input_folds.h"
+#include "vorn/text/input_highlight.h"
 #include "vorn/text/input_selection.h"
 #include "vorn/text/input_view.h"
 #include "vorn/text/layout_mode.h"
@@ -1027,11 +1028,30 @@ vorn::El* RenderTextTab(AppView* view, vorn::Ctx* ctx, TextEditorView* editor) {
 
 // --- Listeners ---
 
+namespace {
+
+// Whether the edits just made can change the colouring or the fold candidates. A text without a
+// language is looked at only in its first kTextRecolourBytes, so edits that all start past them
+// change nothing there (each leaves those bytes as they were); a lexer may look ahead, so any
+// edit of a coloured text counts.
+bool TextEditRecolours(const TextEditorView* editor) {
+  if (vorn::component::SyntaxLangFor(editor->language) >= 0) return true;
+  int n = vorn::InputLastEditCount(&editor->state);
+  if (n <= 0) return true;
+  for (int i = 0; i < n; i++) {
+    const vorn::InputBatchEdit* e = vorn::InputLastEditAt(&editor->state, i);
+    if (!e || e->edit.startByte < kTextRecolourBytes) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void EditorOnChange(AppView* view, vorn::Ctx* ctx, const vorn::InputEvent* event, u64 arg) {
   TextEditorView* editor = TextEditorFromArg(arg);
   if (!editor || !event || event->kind != vorn::InputEventChange || editor->readOnly) return;
   editor->modified = true;
-  editor->syntaxStale = true;
+  if (TextEditRecolours(editor)) editor->syntaxStale = true;
   if (view && view->textEditor == editor) view->closeOnEscape = 0;
   TextTabEdited(editor);
   TextRecoveryEdited(editor);

@@ -461,6 +461,49 @@ TEST_F(TextEditorTest, ColouringAndFoldingKeepTheirCaps) {
   }
 }
 
+// A text without a language is coloured and folded from its first kTextRecolourBytes only, so
+// typing past them leaves the colouring alone (no scan of those bytes per keystroke), while
+// typing inside them, or anywhere in a coloured text, colours again.
+TEST_F(TextEditorTest, TypingPastTheColouredStartOfAPlainTextLeavesItsColouring) {
+  std::string head = "{\n\n}\n";
+  std::string filler(size_t(kTextRecolourBytes) + 4096 - head.size(), 'a');
+  for (size_t i = 63; i < filler.size(); i += 64) filler[i] = '\n';
+  std::string plain = Write("plain.txt", head + filler), code = Write("code.c", head + filler);
+  for (const std::string& p : {plain, code}) ASSERT_TRUE(AppOpenTextPath(app, window, S(p), false, base::Str(), false));
+  struct Case {
+    std::string path;
+    int at;
+    bool colours;
+  } cases[] = {
+      {plain, kTextRecolourBytes + 100, false},
+      {plain, 1, true},
+      {code, kTextRecolourBytes + 100, true},
+  };
+  for (const Case& k : cases) {
+    TextEditorView* e = FindEditor(S(k.path));
+    ASSERT_NE(e, nullptr);
+    AppView* tv = Owner(e);
+    vorn::Ctx c = Ctx(tv);
+    ASSERT_TRUE(TextTabFocus(tv, &c, e));
+    vorn::TestRunUntilParked(app);
+    ASSERT_FALSE(e->syntaxStale) << k.path;
+    vorn::InputState* s = &e->state;
+    vorn::Window* w = AppWindowForView(tv);
+    vorn::InputMoveTo(s, app, w, k.at);
+    int folds = (int)e->foldCandidates.size();
+    ASSERT_GE(folds, 1) << k.path;
+    int foldEnd = e->foldCandidates[0].end;
+    vorn::InputTypeChar(s, app, w, '\n');
+    ASSERT_TRUE(e->modified) << k.path << " " << k.at;  // the change was heard
+    EXPECT_EQ(e->syntaxStale, k.colours) << k.path << " " << k.at;
+    vorn::TestRunUntilParked(app);  // a frame colours a stale text
+    EXPECT_FALSE(e->syntaxStale);
+    // The brace block starting on line 0 grows by the line typed inside it only.
+    ASSERT_EQ((int)e->foldCandidates.size(), folds) << k.path << " " << k.at;
+    EXPECT_EQ(e->foldCandidates[0].end, foldEnd + (k.at < (int)head.size() ? 1 : 0)) << k.path << " " << k.at;
+  }
+}
+
 // Shut-down forgets the editors before the application drops the views, whose tabs then free
 // each editor once.
 TEST_F(TextEditorTest, ShutDownBeforeTheViewsGoFreesEachEditorOnce) {
