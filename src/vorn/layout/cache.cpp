@@ -3,6 +3,8 @@
 // true only while `filled` is 0; entries computed under other mode bits are never answered.
 #include "vorn/layout/cache.h"
 
+#include <string.h>
+
 namespace taffy {
 
 static constexpr uint32_t kMinContentBits = 0xFF800000u;  // negative infinity
@@ -53,6 +55,46 @@ CacheKey CacheKey::From(const LayoutInput& input) {
   return key;
 }
 
+static float BitsFloat(uint32_t bits) {
+  float f;
+  memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+// The inverse of EncodeAxis: a known size, else the available space it encoded. A known size's
+// available space is not kept (the key ignores it), so it is given as that size.
+static void DecodeAxis(uint32_t bits, uint8_t flag, float* known, AvailableSpace* avail, bool* definite) {
+  *known = Unset();
+  *definite = flag != 0;
+  if (bits == kMinContentBits) {
+    *avail = AvailableSpace::MinContent();
+  } else if (bits == kMaxContentBits) {
+    *avail = AvailableSpace::MaxContent();
+  } else if (bits & kSignBit) {
+    *avail = AvailableSpace::Definite(BitsFloat(bits ^ kSignBit));
+  } else {
+    *known = BitsFloat(bits);
+    *avail = AvailableSpace::Definite(*known);
+  }
+}
+
+static float DecodeParent(uint32_t bits) { return bits == kMaxContentBits ? Unset() : BitsFloat(bits); }
+
+LayoutInput CacheKey::Question(RunMode runMode, uint8_t modeBits) const {
+  LayoutInput in;
+  in.runMode = runMode;
+  in.sizingMode = (modeBits & 1) ? SizingMode::InherentSize : SizingMode::ContentSize;
+  in.verticalMarginsAreCollapsible = {(modeBits & 2) != 0, (modeBits & 4) != 0};
+  bool horizontal = (word1 >> 63) & 1, vertical = (word1 >> 31) & 1;
+  in.axis = horizontal && vertical ? RequestedAxis::Both
+            : horizontal           ? RequestedAxis::Horizontal
+                                   : RequestedAxis::Vertical;
+  DecodeAxis((uint32_t)(word0 >> 32), flags[0], &in.knownDimensions.w, &in.availableSpace.width, &in.definite.start);
+  DecodeAxis((uint32_t)word0, flags[1], &in.knownDimensions.h, &in.availableSpace.height, &in.definite.end);
+  in.parentSize = {DecodeParent((uint32_t)(word1 >> 32) & ~kSignBit), DecodeParent((uint32_t)word1 & ~kSignBit)};
+  return in;
+}
+
 bool Cache::Get(const LayoutInput& input, LayoutOutput* out) {
   if (mode != CacheModeBits(input)) return false;
   return GetWithKey(CacheKey::From(input), input.runMode, out);
@@ -88,8 +130,8 @@ bool OutputCarriesMargins(const LayoutOutput& o) {
          o.bottomMargin.negative != 0 || o.marginsCanCollapseThrough;
 }
 
-int Cache::StoreWithKey(const CacheKey& key, const LayoutInput& input, const LayoutOutput& output) {
-  if (input.runMode == RunMode::PerformHiddenLayout) return -1;
+void Cache::StoreWithKey(const CacheKey& key, const LayoutInput& input, const LayoutOutput& output) {
+  if (input.runMode == RunMode::PerformHiddenLayout) return;
   uint8_t bits = CacheModeBits(input);
   if (bits != mode) {
     bool lost = incomplete || filled != 0;  // the other mode's answers go
@@ -103,19 +145,19 @@ int Cache::StoreWithKey(const CacheKey& key, const LayoutInput& input, const Lay
     filled |= 1;
     finalKey = key;
     finalOutput = output;
-    return 0;
+    return;
   }
   // A size entry cannot carry collapsible margins, so such a result is recomputed each time.
   if (OutputCarriesMargins(output)) {
     incomplete = true;
-    return -1;
+    return;
   }
   cleared = false;
   for (int i = 0; i < kMeasureEntries; i++) {
     if ((filled & (1u << (i + 1))) && measure[i].key == key) {
       measure[i].size = output.size;
       used |= (uint16_t)(1u << i);
-      return 1 + i;
+      return;
     }
   }
   while (used & (1u << hand)) {
@@ -129,7 +171,6 @@ int Cache::StoreWithKey(const CacheKey& key, const LayoutInput& input, const Lay
   filled |= (uint16_t)(1u << (slot + 1));
   used |= (uint16_t)(1u << slot);
   hand = (uint8_t)((hand + 1) % kMeasureEntries);
-  return 1 + slot;
 }
 
 bool Cache::Clear() {

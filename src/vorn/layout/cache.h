@@ -122,6 +122,9 @@ struct CacheKey {
   uint8_t flags[2] = {0, 0};  // width, then height
 
   static CacheKey From(const LayoutInput& input);
+  // A question this key answers, under the cache's mode bits: the key keeps every input the
+  // answer may depend on, so asking it again asks what the stored entry was asked.
+  LayoutInput Question(RunMode runMode, uint8_t modeBits) const;
   uint64_t XAxisParentSize() const { return word1 & 0x7FFFFFFF00000000ull; }
   uint64_t AxisBits() const { return word1 & 0x8000000080000000ull; }
   bool SizeIsValidFor(const CacheKey& other) const {
@@ -157,8 +160,7 @@ struct Cache {
   bool Get(const LayoutInput& input, LayoutOutput* out);
   bool GetWithKey(const CacheKey& key, RunMode runMode, LayoutOutput* out);
   void Store(const LayoutInput& input, const LayoutOutput& output);
-  // The entry written: 0 the final-layout entry, 1 + i measure entry i, -1 none.
-  int StoreWithKey(const CacheKey& key, const LayoutInput& input, const LayoutOutput& output);
+  void StoreWithKey(const CacheKey& key, const LayoutInput& input, const LayoutOutput& output);
   bool Clear();
   bool IsEmpty() const { return filled == 0; }
 };

@@ -60,11 +60,11 @@ bool Checkable(const NodeData* rec) {
     finals += c->filled & 1;
   }
   // Two final layouts under two modes: which of them placed the children last is not known.
-  return rec->hasParent && !rec->CachesEmpty() && cold->inputs.len == 2 * kCacheEntries && finals <= 1;
+  return rec->hasParent && !rec->CachesEmpty() && finals <= 1;
 }
 
-// Asks the node every question its entries hold, writes the new answers into them and tells
-// whether each is the old one. The sizes come first and the full layout last, as a parent asks.
+// Asks the node every question its entries hold (each entry's key gives its question back) and
+// tells whether each answer is the old one. The sizes come first and the full layout last, as a parent asks.
 bool AnswersHold(TaffyTree* tree, NodeId node, NodeData* rec, int depth) {
   NodeCold* cold = rec->cold;
   Cache* caches[2] = {&cold->cache, &cold->otherModeCache};
@@ -75,7 +75,8 @@ bool AnswersHold(TaffyTree* tree, NodeId node, NodeData* rec, int depth) {
     Cache* cache = caches[c];
     for (int i = 0; i < kMeasureEntries && !cache->IsEmpty(); i++) {
       if (!(cache->filled & (1u << (i + 1)))) continue;
-      LayoutOutput out = ComputeUncached(tree, node, rec, cold->inputs[c * kCacheEntries + 1 + i], nullptr);
+      LayoutInput question = cache->measure[i].key.Question(RunMode::ComputeSize, cache->mode);
+      LayoutOutput out = ComputeUncached(tree, node, rec, question, nullptr);
       if (OutputCarriesMargins(out) || !SameSize(out.size, cache->measure[i].size)) {
         same = false;
         break;
@@ -85,7 +86,8 @@ bool AnswersHold(TaffyTree* tree, NodeId node, NodeData* rec, int depth) {
   for (int c = 0; c < 2 && same; c++) {
     Cache* cache = caches[c];
     if (!(cache->filled & 1)) continue;
-    LayoutOutput out = ComputeUncached(tree, node, rec, cold->inputs[c * kCacheEntries], nullptr);
+    LayoutOutput out =
+        ComputeUncached(tree, node, rec, cache->finalKey.Question(RunMode::PerformLayout, cache->mode), nullptr);
     same = SameOutput(out, cache->finalOutput);
   }
   tree->depth = saved;

@@ -50,23 +50,16 @@ LayoutOutput ComputeUncached(TaffyTree* tree, NodeId node, NodeData* rec, const 
   return out;
 }
 
-// Stores a result, and for a node with children the question too. A result computed inside an
-// enclosing formatting context also hangs on that context, which an entry cannot recall.
+// Stores a result. A result computed inside an enclosing formatting context also hangs on that
+// context, which an entry cannot recall.
 static void StoreResult(TaffyTree* tree, NodeId node, const CacheKey& key, const LayoutInput& input,
                         const LayoutOutput& out, bool inContext) {
   // A measure callback may have removed the node meanwhile; records themselves never move.
   NodeData* rec = tree->Get(node);
   if (!rec) return;
-  NodeCold* cold = rec->cold;
   Cache* cache = rec->CacheForStore(CacheModeBits(input));
-  int entry = cache->StoreWithKey(key, input, out);
+  cache->StoreWithKey(key, input, out);
   if (inContext) cache->incomplete = true;
-  if (entry < 0 || rec->children.len == 0) return;
-  if (cold->inputs.len == 0 && !cold->inputs.AppendBlanks(2 * kCacheEntries)) {
-    cache->incomplete = true;
-    return;
-  }
-  cold->inputs[(cache == &cold->cache ? 0 : kCacheEntries) + entry] = input;
 }
 
 LayoutOutput TaffyTree::ComputeBlockChildLayout(NodeId node, LayoutInput input, BlockContext* block) {

@@ -43,12 +43,7 @@ struct NodeCold {
   Cache otherModeCache;
   base::Vec<NodeId> hoistedChildren;
   GridInfo gridInfo;
-  // Nodes with children: the question behind every entry of both caches (cache first, then
-  // otherModeCache; the final-layout entry, then the measure entries), so that the answers can
-  // be asked again when a descendant's content changed. Empty until the node first stores one.
-  base::Vec<LayoutInput> inputs;
 };
-constexpr int kCacheEntries = 1 + kMeasureEntries;
 
 // Records start on a cache line and the results start on the next one: synchronisation reads
 // the first line of each record (the links, the context, the style) and the write-back the

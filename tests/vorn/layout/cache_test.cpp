@@ -38,6 +38,60 @@ TEST(CacheKey, EncodesKnownAvailableParentAndAxis) {
   EXPECT_EQ(k.word0 & 0xFFFFFFFFu, FloatBits(50) ^ 0x80000000u);  // definite: sign flipped
 }
 
+// A key gives back a question that asks what the stored one asked: the same key, and every input
+// the key keeps, under the cache's mode bits (a content change re-asks its entries this way).
+TEST(CacheKey, QuestionAsksWhatTheKeyWasBuiltFrom) {
+  auto input = [](RunMode run, SizingMode sizing, RequestedAxis axis, base::SizeF known, LineBool definite,
+                  base::SizeF parent, SizeAvail avail, LineBool margins) {
+    LayoutInput in;
+    in.runMode = run;
+    in.sizingMode = sizing;
+    in.axis = axis;
+    in.knownDimensions = known;
+    in.definite = definite;
+    in.parentSize = parent;
+    in.availableSpace = avail;
+    in.verticalMarginsAreCollapsible = margins;
+    return in;
+  };
+  AvailableSpace def50 = AvailableSpace::Definite(50), def0 = AvailableSpace::Definite(0);
+  AvailableSpace minC = AvailableSpace::MinContent(), maxC = AvailableSpace::MaxContent();
+  const LayoutInput cases[] = {
+      input(RunMode::PerformLayout, SizingMode::InherentSize, RequestedAxis::Both, {Unset(), Unset()}, {true, true},
+            {300, 200}, {def50, maxC}, {false, false}),
+      input(RunMode::ComputeSize, SizingMode::ContentSize, RequestedAxis::Horizontal, {Unset(), Unset()}, {true, true},
+            {Unset(), Unset()}, {minC, def0}, {true, false}),
+      input(RunMode::ComputeSize, SizingMode::InherentSize, RequestedAxis::Vertical, {120, Unset()}, {false, true},
+            {120.5f, Unset()}, {AvailableSpace::Definite(120), maxC}, {false, true}),
+      input(RunMode::PerformLayout, SizingMode::ContentSize, RequestedAxis::Both, {0, 33.25f}, {true, false}, {0, 0},
+            {def0, AvailableSpace::Definite(33.25f)}, {true, true}),
+  };
+  for (const LayoutInput& in : cases) {
+    CacheKey key = CacheKey::From(in);
+    LayoutInput q = key.Question(in.runMode, CacheModeBits(in));
+    EXPECT_TRUE(CacheKey::From(q) == key);
+    EXPECT_EQ(CacheModeBits(q), CacheModeBits(in));
+    EXPECT_EQ(q.runMode, in.runMode);
+    EXPECT_EQ(q.sizingMode, in.sizingMode);
+    EXPECT_EQ(q.axis, in.axis);
+    EXPECT_EQ(q.verticalMarginsAreCollapsible.start, in.verticalMarginsAreCollapsible.start);
+    EXPECT_EQ(q.verticalMarginsAreCollapsible.end, in.verticalMarginsAreCollapsible.end);
+    for (int a = 0; a < 2; a++) {
+      float known = a ? in.knownDimensions.h : in.knownDimensions.w;
+      float qKnown = a ? q.knownDimensions.h : q.knownDimensions.w;
+      const AvailableSpace& avail = a ? in.availableSpace.height : in.availableSpace.width;
+      const AvailableSpace& qAvail = a ? q.availableSpace.height : q.availableSpace.width;
+      EXPECT_EQ(FloatBits(qKnown), FloatBits(known)) << "axis " << a;
+      EXPECT_EQ(qAvail.kind, avail.kind) << "axis " << a;
+      EXPECT_EQ(FloatBits(qAvail.Value()), FloatBits(IsSet(known) ? known : avail.Value())) << "axis " << a;
+      if (IsSet(known)) EXPECT_EQ(a ? q.definite.end : q.definite.start, a ? in.definite.end : in.definite.start);
+      float parent = a ? in.parentSize.h : in.parentSize.w;
+      float qParent = a ? q.parentSize.h : q.parentSize.w;
+      EXPECT_EQ(FloatBits(qParent), FloatBits(parent)) << "axis " << a;
+    }
+  }
+}
+
 TEST(Cache, BothAxesEntryAnswersOneAxisButNotTheReverse) {
   Cache cache;
   cache.Store(SizeInput(100, RequestedAxis::Both), OutputFromSize({40, 30}));
