@@ -47,6 +47,24 @@ struct FileRow {
 struct FileListLookups;
 struct FileRowBlock;
 
+// The list kinds (FileList::placeKind): which place a place list shows, one row each in the
+// places table (places.h). 0 is no place: a folder, the home view or the clipboard history.
+constexpr int kPlaceKindNone = 0;
+constexpr int kPlaceKindInstalled = 1;
+constexpr int kPlaceKindStartup = 2;
+constexpr int kPlaceKindPath = 3;
+constexpr int kPlaceKindRecycleBin = 4;
+constexpr int kPlaceKindEnvironment = 5;
+constexpr int kPlaceKindTailscale = 6;
+constexpr int kPlaceKindRegistry = 7;
+constexpr int kPlaceKindStocks = 8;
+constexpr int kPlaceKindProcesses = 9;
+constexpr int kPlaceKindConnections = 10;
+constexpr int kPlaceKindPackages = 11;
+constexpr int kPlaceKindPe = 12;
+constexpr int kPlaceKindCleaner = 13;
+constexpr int kPlaceKindLast = kPlaceKindCleaner;
+
 struct FileList {
   base::Str dir;   // heap copy: the folder path, or the title of a synthetic list
   FileRow** rows;  // heap array of count row pointers
@@ -55,7 +73,7 @@ struct FileList {
   i32 isInfo;       // row names are full paths or items, not children of dir
   i32 isSearch;
   i32 isSpecial;         // the clipboard history list
-  i32 placeKind;         // place number of a place list
+  i32 placeKind;         // kPlaceKind*: the place a place list shows
   i32 dirsNotRenamable;  // the listed file system cannot rename folders
   i32 sizesPending;      // folder sizes requested and not yet applied
   i32 staleSizes;        // the sizes shown came from a saved index while a fresh scan runs

@@ -27,12 +27,6 @@ u32 gHomeCollapsed = 0;
 
 namespace {
 
-// List kinds of the places this file tells apart.
-constexpr i32 kSortKindInstalled = 1;
-constexpr i32 kSortKindRecycleBin = 4;
-constexpr i32 kSortKindRegistry = 7;
-constexpr i32 kSortKindPe = 12;
-
 constexpr int kSortColName = 0;
 constexpr int kSortColSize = 1;
 constexpr int kSortColDate = 2;
@@ -129,8 +123,8 @@ bool SortRowMatches(AppView* view, const FileRow* row, int depth) {
     return false;
   }
   if (!FileFilterTypeMatches(&f, row->isDir != 0)) return false;
-  if (list.placeKind == kSortKindPe) return empty || SortPeRowMatches(f, list, row);
-  if (list.placeKind == kSortKindRegistry) {
+  if (list.placeKind == kPlaceKindPe) return empty || SortPeRowMatches(f, list, row);
+  if (list.placeKind == kPlaceKindRegistry) {
     return empty || RegistryRowMatch(&f, SortRegistryName(list, row), row) != 0;
   }
   bool bounds = !row->isDir && list.placeKind == 0 && !list.isSpecial;
@@ -256,7 +250,7 @@ int RegistryRowMatch(const FileFilter* filter, base::Str name, const FileRow* ro
 void AppRegistryFilterChanged(AppView* view) {
   if (!view) return;
   FileList& list = view->list;
-  if (list.placeKind != kSortKindRegistry || list.count <= 1 || !list.rows) return;
+  if (list.placeKind != kPlaceKindRegistry || list.count <= 1 || !list.rows) return;
   qsort(list.rows, (size_t)list.count, sizeof(FileRow*), FileRowCmpDefault);
   std::stable_partition(list.rows, list.rows + list.count, [&](const FileRow* row) {
     return row && RegistryRowMatch(&view->filter, SortRegistryName(list, row), row) == 2;
@@ -478,8 +472,8 @@ void FileListSortRows(FileList* list, const FileSortCtx& ctx, int* cursor, int* 
 void ApplyFileSort(AppView* view) {
   if (!view) return;
   FileList& list = view->list;
-  bool sortable = (!list.isInfo && list.placeKind == 0) || list.placeKind == kSortKindInstalled ||
-                  list.placeKind == kSortKindRecycleBin;
+  bool sortable = (!list.isInfo && list.placeKind == 0) || list.placeKind == kPlaceKindInstalled ||
+                  list.placeKind == kPlaceKindRecycleBin;
   if (sortable && list.count > 1 && list.rows) {
     FileSortCtx ctx;
     ctx.column = view->sortColumn;

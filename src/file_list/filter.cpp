@@ -651,13 +651,6 @@ void ParseFileFilter(AppView* view) {
 
 namespace {
 
-// The place kinds whose lists have help of their own, or a search of their own.
-constexpr int kFilterKindRegistry = 7;
-constexpr int kFilterKindStocks = 8;
-constexpr int kFilterKindProcesses = 9;
-constexpr int kFilterKindConnections = 10;
-constexpr int kFilterKindPackages = 11;
-
 // What caused a change of the field's text; it decides where the cursor goes.
 enum class FilterChange { Typed, EscapeCleared, Toggled };
 
@@ -670,7 +663,7 @@ vorn::Entity<AppView> FilterViewEntity(const AppView* view, const vorn::Ctx* ctx
 // True when the list was loaded again.
 bool FilterLeaveFlatResult(AppView* view) {
   FileList* list = &view->list;
-  if (!list->isSearch || list->placeKind == kFilterKindRegistry || list->dir.len <= 0) return false;
+  if (!list->isSearch || list->placeKind == kPlaceKindRegistry || list->dir.len <= 0) return false;
   if (RemoteIsPath(list->dir)) {
     FileFilter next;
     FileFilterParseText(AppFilterText(view), &next);
@@ -692,7 +685,7 @@ void FilterApplyChange(AppView* view, vorn::Ctx* ctx, FilterChange change) {
   bool reloaded = FilterLeaveFlatResult(view);
   ParseFileFilter(view);
   AppApplyFilterMode(view);
-  if (view->list.placeKind == kFilterKindRegistry) {
+  if (view->list.placeKind == kPlaceKindRegistry) {
     RegistrySearchSync(view);
     AppRegistryFilterChanged(view);
   }
@@ -838,15 +831,15 @@ FilterHelpTable HelpTableFor(const FileList& list) {
   switch (list.placeKind) {
     case 0:
       return list.isInfo || list.isSpecial ? HelpTable(kHelpGeneral, 1) : HelpTable(kHelpFiles, 2);
-    case kFilterKindRegistry:
+    case kPlaceKindRegistry:
       return HelpTable(kHelpRegistry, 1);
-    case kFilterKindProcesses:
+    case kPlaceKindProcesses:
       return HelpTable(kHelpProcesses, 1);
-    case kFilterKindConnections:
+    case kPlaceKindConnections:
       return HelpTable(kHelpConnections, 2);
-    case kFilterKindPackages:
+    case kPlaceKindPackages:
       return HelpTable(kHelpPackages, 1);
-    case kFilterKindStocks:
+    case kPlaceKindStocks:
       return FilterHelpTable{};
     default:
       return HelpTable(kHelpGeneral, 1);

@@ -63,42 +63,38 @@ const HeaderCol kTailscaleHeader[5] = {
 // --- The table ---
 
 const PlaceDef kPlaces[kPlacesCount] = {
-    {0, 0, 1, "::home", "Home", FileListLoadHome, AppGoHome, nullptr, 0, 0, 0, 0, 0, 0, kCmdGoHome, nullptr, nullptr},
-    {0, 2, 0, nullptr, "Screenshots", nullptr, ShowScreenshots, nullptr, 0, 0, 0, 0, 0, 0, kCmdScreenshotsDirectory,
+    {kPlaceKindNone, 0, 1, "::home", "Home", FileListLoadHome, AppGoHome, nullptr, 0, 0, 0, 0, 0, 0, kCmdGoHome,
      nullptr, nullptr},
-    {0, 1, 2, "::clipboard-history", "Clipboard History", ClipboardHistoryLoad, AppShowClipboardHistory, nullptr, 0, 0,
-     0, 0, 0, 0, kCmdClipboardHistory, "clipboard entry", "clipboard entries"},
-    {1, 3, 3, "::installed-programs", "Installed Programs", FileListLoadInstalledPrograms, AppShowInstalledPrograms,
-     kInstalledHeader, 4, 100, 1, 1, 1, 0, kCmdShowInstalledPrograms, "program", "programs"},
-    {2, 4, 4, "::startup-programs", "Startup Programs", FileListLoadStartupPrograms, AppShowStartupPrograms,
-     kStartupHeader, 3, 280, 1, 1, 0, 0, kCmdShowStartupPrograms, "program", "programs"},
-    {7, 9, 9, "reg://", "Registry", FileListLoadRegistryRoot, AppShowRegistry, kRegistryHeader, 3, 280, 0, 1, 0, 0,
-     kCmdShowRegistry, "item", "items"},
-    {3, 5, 5, "::path", "PATH", FileListLoadPathDirectories, AppShowPathDirectories, kPathHeader, 2, 100, 1, 0, 0, 0,
-     kCmdShowPath, "directory", "directories"},
-    {4, 6, 6, "::recycle-bin", "Recycle Bin", FileListLoadRecycleBin, AppShowRecycleBin, kRecycleHeader, 4, 280, 0, 0,
-     1, 1, kCmdGoToRecycleBin, "item", "items"},
-    {5, 7, 7, "::environment", "Environment", nullptr, nullptr, kEnvHeader, 1, 0, 0, 0, 0, 0,
+    {kPlaceKindNone, 2, 0, nullptr, "Screenshots", nullptr, ShowScreenshots, nullptr, 0, 0, 0, 0, 0, 0,
+     kCmdScreenshotsDirectory, nullptr, nullptr},
+    {kPlaceKindNone, 1, 2, "::clipboard-history", "Clipboard History", ClipboardHistoryLoad, AppShowClipboardHistory,
+     nullptr, 0, 0, 0, 0, 0, 0, kCmdClipboardHistory, "clipboard entry", "clipboard entries"},
+    {kPlaceKindInstalled, 3, 3, "::installed-programs", "Installed Programs", FileListLoadInstalledPrograms,
+     AppShowInstalledPrograms, kInstalledHeader, 4, 100, 1, 1, 1, 0, kCmdShowInstalledPrograms, "program", "programs"},
+    {kPlaceKindStartup, 4, 4, "::startup-programs", "Startup Programs", FileListLoadStartupPrograms,
+     AppShowStartupPrograms, kStartupHeader, 3, 280, 1, 1, 0, 0, kCmdShowStartupPrograms, "program", "programs"},
+    {kPlaceKindRegistry, 9, 9, "reg://", "Registry", FileListLoadRegistryRoot, AppShowRegistry, kRegistryHeader, 3, 280,
+     0, 1, 0, 0, kCmdShowRegistry, "item", "items"},
+    {kPlaceKindPath, 5, 5, "::path", "PATH", FileListLoadPathDirectories, AppShowPathDirectories, kPathHeader, 2, 100,
+     1, 0, 0, 0, kCmdShowPath, "directory", "directories"},
+    {kPlaceKindRecycleBin, 6, 6, "::recycle-bin", "Recycle Bin", FileListLoadRecycleBin, AppShowRecycleBin,
+     kRecycleHeader, 4, 280, 0, 0, 1, 1, kCmdGoToRecycleBin, "item", "items"},
+    {kPlaceKindEnvironment, 7, 7, "::environment", "Environment", nullptr, nullptr, kEnvHeader, 1, 0, 0, 0, 0, 0,
      kCmdShowEnvironmentVariables, "variable", "variables"},
-    {6, 8, 8, "::tailscale", "Tailscale Devices", FileListLoadTailscaleDevices, AppShowTailscaleDevices,
-     kTailscaleHeader, 5, 0, 0, 0, 0, 0, kCmdShowTailscaleDevices, "device", "devices"},
-    {8, 10, 10, "::stocks", "Stocks", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kCmdShowStocks, "stock", "stocks"},
-    {9, 11, 11, "::processes", "Processes", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kCmdShowProcesses, nullptr,
-     nullptr},
-    {10, 12, 12, "::connections", "Connections", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kCmdShowConnections,
+    {kPlaceKindTailscale, 8, 8, "::tailscale", "Tailscale Devices", FileListLoadTailscaleDevices,
+     AppShowTailscaleDevices, kTailscaleHeader, 5, 0, 0, 0, 0, 0, kCmdShowTailscaleDevices, "device", "devices"},
+    {kPlaceKindStocks, 10, 10, "::stocks", "Stocks", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kCmdShowStocks,
+     "stock", "stocks"},
+    {kPlaceKindProcesses, 11, 11, "::processes", "Processes", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0,
+     kCmdShowProcesses, nullptr, nullptr},
+    {kPlaceKindConnections, 12, 12, "::connections", "Connections", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0,
+     kCmdShowConnections, nullptr, nullptr},
+    {kPlaceKindPackages, 13, 13, "::winget", "Winget", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kCmdShowWinget,
      nullptr, nullptr},
-    {11, 13, 13, "::winget", "Winget", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kCmdShowWinget, nullptr, nullptr},
-    {13, 14, 15, "::clean-pc", "Clean PC", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kCmdCleanPc, nullptr, nullptr},
-    {12, 0, 14, "pe://", "PE", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, "row", "rows"},
+    {kPlaceKindCleaner, 14, 15, "::clean-pc", "Clean PC", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kCmdCleanPc,
+     nullptr, nullptr},
+    {kPlaceKindPe, 0, 14, "pe://", "PE", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, "row", "rows"},
 };
-
-namespace {
-
-constexpr int kPlacesKindRegistry = 7;
-constexpr int kPlacesKindPe = 12;
-constexpr int kPlacesKindLast = 13;
-
-}  // namespace
 
 // --- Lookups ---
 
@@ -110,7 +106,7 @@ const PlaceDef* PlaceFromId(int place) {
 }
 
 const PlaceDef* PlaceFromListKind(int kind) {
-  if (kind < 1 || kind > kPlacesKindLast) return nullptr;
+  if (kind < 1 || kind > kPlaceKindLast) return nullptr;
   for (const PlaceDef& p : kPlaces)
     if ((int)p.list_kind == kind) return &p;
   return nullptr;
@@ -183,7 +179,7 @@ CmdId AppPlaceCmdForArg(base::Str arg) {
     if (!p.token || !p.cmd) continue;
     base::Str token(p.token);
     base::Str switchName;
-    if ((int)p.list_kind == kPlacesKindRegistry) {
+    if ((int)p.list_kind == kPlaceKindRegistry) {
       switchName = base::Str("registry");
     } else if (base::StrStartsWith(token, base::Str("::"))) {
       switchName = base::Str(token.s + 2, token.len - 2);
@@ -217,9 +213,9 @@ bool AppLoadLocationToken(FileList* list, base::Str token) {
 base::Str AppLocationTokenTemp(const FileList* list) {
   if (!list) return base::Str("::home");
   int kind = list->placeKind;
-  if (kind == kPlacesKindRegistry || kind == kPlacesKindPe) return base::StrDupTemp(list->dir);
+  if (kind == kPlaceKindRegistry || kind == kPlaceKindPe) return base::StrDupTemp(list->dir);
   if (list->isSpecial) return base::Str("::clipboard-history");
-  if (kind >= 1 && kind <= kPlacesKindLast) {
+  if (kind >= 1 && kind <= kPlaceKindLast) {
     const PlaceDef* p = PlaceFromListKind(kind);
     return p && p->token ? base::Str(p->token) : base::Str();
   }
@@ -251,11 +247,11 @@ base::Str PlacesFolderTitleTemp(base::Str location) {
 base::Str AppLocationTitleTemp(const FileList* list) {
   if (!list) return base::Str("Home");
   int kind = list->placeKind;
-  if (kind == kPlacesKindRegistry) {
+  if (kind == kPlaceKindRegistry) {
     base::Str leaf = RegLeafName(list->dir);
     return leaf.len > 0 ? base::StrDupTemp(leaf) : base::Str(PlaceFromListKind(kind)->title);
   }
-  if (kind == kPlacesKindPe) return PlacesPeTitleTemp(list->dir);
+  if (kind == kPlaceKindPe) return PlacesPeTitleTemp(list->dir);
   if (list->isSpecial) return base::Str("Clipboard History");
   if (const PlaceDef* p = PlaceFromListKind(kind)) return base::Str(p->title);
   if (!list->isInfo && list->dir.len > 0) return PlacesFolderTitleTemp(list->dir);

@@ -22,15 +22,12 @@ bool CleanerTickWanted(AppView*) { return false; }
 
 namespace {
 
-// The list kind of the place's lists.
-constexpr int kKindCleaner = 13;
-
 // The feature's row of the window views' feature table.
 const bool kCleanerRegistered = AppFeatureRegister(AppFeature{.timer = kFeatCleaner,
                                                               .periodMs = 250,
                                                               .tick = &ScopedTick<CleanerOnTick>,
                                                               .tickWanted = &CleanerTickWanted,
-                                                              .placeKind = kKindCleaner,
+                                                              .placeKind = kPlaceKindCleaner,
                                                               .loadPlace = &FileListLoadCleaner,
                                                               .showPlace = &AppShowCleaner,
                                                               .renderPanel = &RenderCleanerPanel,

@@ -23,21 +23,18 @@ void ConnectionsOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 
 namespace {
 
-// The list kind of the place's lists: its panel polls while a pane shows one.
-constexpr int kKindConnections = 10;
-
 // The feature's row of the window views' feature table.
-const bool kConnectionsRegistered =
-    AppFeatureRegister(AppFeature{.timer = kFeatConnections,
-                                  .periodMs = 500,
-                                  .tick = &ScopedTick<ConnectionsOnTick>,
-                                  .tickWanted = [](AppView* view) { return AppInfoKindShown(view, kKindConnections); },
-                                  .placeKind = kKindConnections,
-                                  .loadPlace = &FileListLoadConnections,
-                                  .showPlace = &AppShowConnections,
-                                  .setSort = &ConnectionsSetSort,
-                                  .renderPanel = &RenderConnectionsPanel,
-                                  .panelOnKey = &ConnectionsPanelOnKey,
-                                  .menuPoint = &ConnectionsMenuPoint});
+const bool kConnectionsRegistered = AppFeatureRegister(
+    AppFeature{.timer = kFeatConnections,
+               .periodMs = 500,
+               .tick = &ScopedTick<ConnectionsOnTick>,
+               .tickWanted = [](AppView* view) { return AppInfoKindShown(view, kPlaceKindConnections); },
+               .placeKind = kPlaceKindConnections,
+               .loadPlace = &FileListLoadConnections,
+               .showPlace = &AppShowConnections,
+               .setSort = &ConnectionsSetSort,
+               .renderPanel = &RenderConnectionsPanel,
+               .panelOnKey = &ConnectionsPanelOnKey,
+               .menuPoint = &ConnectionsMenuPoint});
 
 }  // namespace

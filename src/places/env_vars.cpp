@@ -15,11 +15,8 @@ vorn::El* RenderEnvVarPreview(AppView*, vorn::Ctx*) { return nullptr; }
 
 namespace {
 
-// The list kind of the place's lists.
-constexpr int kKindEnvVars = 5;
-
 // The feature's row of the window views' feature table.
-const bool kEnvVarsRegistered = AppFeatureRegister(AppFeature{.placeKind = kKindEnvVars,
+const bool kEnvVarsRegistered = AppFeatureRegister(AppFeature{.placeKind = kPlaceKindEnvironment,
                                                               .loadPlace = &FileListLoadEnvVars,
                                                               .showPlace = &AppShowEnvVars,
                                                               .renderUnderList = &RenderEnvVarPreview});

@@ -78,7 +78,7 @@ bool PeBrowsesOnEnter(base::Str path) {
 }
 
 base::Str PePageRowPathTemp(AppView* view, int index) {
-  if (!view || view->list.placeKind != 12 || index < 0 || index >= view->list.count) return base::Str();
+  if (!view || view->list.placeKind != kPlaceKindPe || index < 0 || index >= view->list.count) return base::Str();
   const FileRow* row = view->list.rows[index];
   PeViewParts parts = PeViewSplit(view->list.dir);
   if (!row || !row->isDir || parts.page != kPePageList) return base::Str();

@@ -25,16 +25,13 @@ vorn::El* RenderProcMonitors(AppView*, vorn::Ctx*) { return nullptr; }
 
 namespace {
 
-// The list kind of the place's lists: its panel polls while a pane shows one.
-constexpr int kKindProcesses = 9;
-
 // The feature's row of the window views' feature table.
 const bool kProcessesRegistered = AppFeatureRegister(AppFeature{
     .timer = kFeatProcesses,
     .periodMs = 500,
     .tick = &ScopedTick<ProcessesOnTick>,
-    .tickWanted = [](AppView* view) { return ProcMonitorsH(view) > 0 || AppInfoKindShown(view, kKindProcesses); },
-    .placeKind = kKindProcesses,
+    .tickWanted = [](AppView* view) { return ProcMonitorsH(view) > 0 || AppInfoKindShown(view, kPlaceKindProcesses); },
+    .placeKind = kPlaceKindProcesses,
     .loadPlace = &FileListLoadProcesses,
     .showPlace = &AppShowProcesses,
     .setSort = &ProcessesSetSort,

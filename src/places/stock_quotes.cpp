@@ -22,16 +22,13 @@ vorn::El* RenderStockQuotes(AppView*, vorn::Ctx*) { return nullptr; }
 
 namespace {
 
-// The list kind of the place's lists.
-constexpr int kKindStocks = 8;
-
 // The feature's row of the window views' feature table.
 const bool kStockQuotesRegistered = AppFeatureRegister(
     AppFeature{.timer = kFeatStocks,
                .periodMs = 1000,
                .tick = &ScopedTick<StockQuotesOnTick>,
                .tickWanted = &AppStocksWanted,
-               .placeKind = kKindStocks,
+               .placeKind = kPlaceKindStocks,
                .loadPlace = &FileListLoadStocks,
                .showPlace = &AppShowStocks,
                .renderPanel = &RenderStocksPanel,

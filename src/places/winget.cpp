@@ -20,16 +20,13 @@ bool WingetOperationPending() { return false; }
 
 namespace {
 
-// The list kind of the place's lists: its panel polls while a pane shows one.
-constexpr int kKindPackages = 11;
-
 // The feature's row of the window views' feature table.
 const bool kWingetRegistered = AppFeatureRegister(AppFeature{
     .timer = kFeatPackages,
     .periodMs = 250,
     .tick = &ScopedTick<WingetOnTick>,
-    .tickWanted = [](AppView* view) { return WingetOperationPending() || AppInfoKindShown(view, kKindPackages); },
-    .placeKind = kKindPackages,
+    .tickWanted = [](AppView* view) { return WingetOperationPending() || AppInfoKindShown(view, kPlaceKindPackages); },
+    .placeKind = kPlaceKindPackages,
     .loadPlace = &FileListLoadWinget,
     .showPlace = &AppShowWinget,
     .renderPanel = &RenderWingetPanel,

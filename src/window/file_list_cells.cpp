@@ -48,15 +48,6 @@ int gPeColCount;
 
 namespace {
 
-// List kinds (FileList::placeKind) whose rows this file draws in their own way.
-constexpr int kCellsKindInstalled = 1;
-constexpr int kCellsKindStartup = 2;
-constexpr int kCellsKindPath = 3;
-constexpr int kCellsKindEnv = 5;
-constexpr int kCellsKindTailscale = 6;
-constexpr int kCellsKindRegistry = 7;
-constexpr int kCellsKindPe = 12;
-
 constexpr float kCellsIconW = 24;        // the icon column, and the empty cell ending home rows
 constexpr float kCellsIconSize = 16;     // every row icon
 constexpr float kCellsSizeW = 100;       // the size column
@@ -475,14 +466,14 @@ void CellsFitInstalled(const CellsRowCtx& r, float* version, float* publisher) {
 void CellsPlaceCells(const CellsRowCtx& r, vorn::El* el, const PlaceDef* place) {
   int kind = r.view->list.placeKind;
   float dataW = place->data_width, extraW = 180;
-  if (kind == kCellsKindInstalled) {
+  if (kind == kPlaceKindInstalled) {
     dataW = gInstalledColW[0], extraW = gInstalledColW[1];
     CellsFitInstalled(r, &dataW, &extraW);
-  } else if (kind == kCellsKindStartup) {
+  } else if (kind == kPlaceKindStartup) {
     dataW = gStartupColW[0], extraW = gStartupColW[1];
   }
   if (place->data_width > 0 && dataW > 0) {
-    bool startup = kind == kCellsKindStartup;
+    bool startup = kind == kPlaceKindStartup;
     vorn::El* text = CellsCutText(r.arena, r.row->column1, r.secondary);
     if (startup) text->W(-2);
     el->Child(ListCell(r.arena, dataW, place->data_right && !startup, text));
@@ -508,7 +499,7 @@ void CellsNameCell(const CellsRowCtx& r, vorn::El* el) {
     return;
   }
   base::Str label = FileRowLabel(r.row);
-  if (r.view->list.placeKind == kCellsKindRegistry && r.view->list.isSearch) label = CellsRegistrySearchLabel(r);
+  if (r.view->list.placeKind == kPlaceKindRegistry && r.view->list.isSearch) label = CellsRegistrySearchLabel(r);
   vorn::El* name = RowNameEl(r.view, r.ctx, label, r.text, false)->W(-2)->MinW(0);
   if (CellsBoldName(r.row)) name->Semibold();
   el->Child(ListCell(r.arena, 0, false, name));
@@ -519,7 +510,7 @@ void CellsOtherRow(const CellsRowCtx& r, vorn::El* el) {
   int kind = list.placeKind;
   if (kind == 0 && !list.isSpecial) {
     el->Child(CellsIconCell(r.arena, CellsRowIcon(r.view, r.arena, *r.t, r.row)));
-  } else if (kind == kCellsKindRegistry) {
+  } else if (kind == kPlaceKindRegistry) {
     vorn::El* icon = r.row->isDir ? CellsRowIcon(r.view, r.arena, *r.t, r.row)
                                   : CellsAppIcon(r.arena, "icons/file.svg", r.t->muted_foreground);
     el->Child(CellsIconCell(r.arena, icon));
@@ -529,7 +520,7 @@ void CellsOtherRow(const CellsRowCtx& r, vorn::El* el) {
     return;
   }
   CellsNameCell(r, el);
-  if (kind == kCellsKindRegistry) {
+  if (kind == kPlaceKindRegistry) {
     CellsRegistryCells(r, el);
   } else if (kind == 0) {
     CellsFolderCells(r, el);
@@ -938,19 +929,19 @@ void MeasureListCols(AppView* view, vorn::Ctx* ctx, float w) {
   vorn::PaintCtx* pc = CellsPaint(ctx);
   float inner = w - 8;
   switch (view->list.placeKind) {
-    case kCellsKindInstalled:
+    case kPlaceKindInstalled:
       MeasureInstalledCols(pc, view->list, inner, DateColW(ctx));
       break;
-    case kCellsKindStartup:
+    case kPlaceKindStartup:
       MeasureStartupCols(pc, view->list, inner);
       break;
-    case kCellsKindTailscale:
+    case kPlaceKindTailscale:
       MeasureTailscaleCols(view, pc, inner);
       break;
-    case kCellsKindRegistry:
+    case kPlaceKindRegistry:
       MeasureRegistryCols(pc, view->list, inner);
       break;
-    case kCellsKindPe:
+    case kPlaceKindPe:
       MeasurePeCols(pc, view->list, inner);
       break;
     default:
@@ -974,15 +965,15 @@ vorn::El* FileRowEl(AppView* view, vorn::Ctx* ctx, int row, int vis, float listW
   }
   if (r->selected) el->Bg(vorn::BackgroundSolidOf(t.list_active_background));
   else if (view->cursor == row) el->Border(1, t.border);
-  vorn::Rgba text = list.placeKind == kCellsKindPath && !r->isDir ? t.danger_background : t.foreground;
+  vorn::Rgba text = list.placeKind == kPlaceKindPath && !r->isDir ? t.danger_background : t.foreground;
   vorn::Rgba secondary = r->selected ? text : t.muted_foreground;
   CellsRowCtx rc{view, ctx, arena, &t, r, row, w, now, text, secondary};
-  if (list.placeKind == kCellsKindPe && CellsPeRow(rc, el)) return el;
-  if (list.placeKind == kCellsKindEnv) {
+  if (list.placeKind == kPlaceKindPe && CellsPeRow(rc, el)) return el;
+  if (list.placeKind == kPlaceKindEnvironment) {
     CellsEnvRow(rc, el);
     return el;
   }
-  if (list.placeKind == kCellsKindTailscale && CellsTailscaleRow(rc, el)) return el;
+  if (list.placeKind == kPlaceKindTailscale && CellsTailscaleRow(rc, el)) return el;
   CellsOtherRow(rc, el);
   return el;
 }

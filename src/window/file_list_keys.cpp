@@ -57,9 +57,6 @@ constexpr int kKeysDown = 40;
 constexpr int kKeysKeypadAdd = 273;
 constexpr int kKeysKeypadDivide = 276;
 
-constexpr int kKeysListKindRegistry = 7;
-constexpr int kKeysListKindEnvironment = 5;
-
 // A type-select character counts as part of the same search within this many milliseconds.
 constexpr uint64_t kKeysTypeSelectMs = 1000;
 constexpr int kKeysTypeSelectCap = int(sizeof(AppTab::typeSelect)) - 1;  // bytes, NUL excluded
@@ -233,7 +230,7 @@ bool KeysEnterAndCharacters(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent*
     if (c >= 32) TypeSelect(view, ctx, c);
     return true;
   }
-  if (e->character == 0 && e->key == kKeysLeft && !e->shift && view->list.placeKind == kKeysListKindEnvironment) {
+  if (e->character == 0 && e->key == kKeysLeft && !e->shift && view->list.placeKind == kPlaceKindEnvironment) {
     AppShowContextMenu(view, ctx);
     return true;
   }
@@ -630,7 +627,7 @@ bool AppContextMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y) {
   std::vector<int> vis = FileListVisibleRows(view);
   int c = KeysVisOf(vis, view->cursor);
   const FileRow* row = c >= 0 ? view->list.rows[vis[c]] : nullptr;
-  bool icons = (view->list.placeKind == 0 && !view->list.isSpecial) || view->list.placeKind == kKeysListKindRegistry;
+  bool icons = (view->list.placeKind == 0 && !view->list.isSpecial) || view->list.placeKind == kPlaceKindRegistry;
   // The label's length in UTF-16 units: every code point one unit, those beyond 16 bits two.
   int units = 0;
   base::Str label = row ? KeysRowLabel(row) : base::Str();

@@ -46,8 +46,10 @@ struct MouseHeaderClick {
   int kind, click, column;
 };
 constexpr MouseHeaderClick kHeaderClicks[] = {
-    {0, 12, 0}, {0, 13, 1}, {0, 22, 4}, {0, 14, 2}, {1, 12, 0},
-    {1, 14, 2}, {1, 19, 3}, {4, 12, 0}, {4, 13, 1}, {4, 14, 2},
+    {kPlaceKindNone, 12, 0},       {kPlaceKindNone, 13, 1},       {kPlaceKindNone, 22, 4},
+    {kPlaceKindNone, 14, 2},       {kPlaceKindInstalled, 12, 0},  {kPlaceKindInstalled, 14, 2},
+    {kPlaceKindInstalled, 19, 3},  {kPlaceKindRecycleBin, 12, 0}, {kPlaceKindRecycleBin, 13, 1},
+    {kPlaceKindRecycleBin, 14, 2},
 };
 constexpr int kMouseHeaderClickBase = 20000;
 constexpr int kMouseThumbClick = 2;

@@ -38,10 +38,6 @@
 namespace {
 
 constexpr int kKeyEscape = 27;
-constexpr int kPaneKindPath = 3;
-constexpr int kPaneKindRegistry = 7;
-constexpr int kPaneKindTailscale = 6;
-constexpr int kPaneKindPe = 12;
 constexpr int kPaneKeyClipboard = 2;
 constexpr int kPanePlaceScreenshots = 2;
 
@@ -274,10 +270,10 @@ bool AppGoUp(AppView* view) {
   if (!view) return false;
   TempArenaScope scope;
   base::Str location = base::StrDupTemp(view->list.dir);
-  if (view->list.placeKind == kPaneKindRegistry) {
+  if (view->list.placeKind == kPlaceKindRegistry) {
     base::Str parent = RegParentTemp(location);
     if (parent.len > 0) return AppGoRegistry(view, parent, RegLeafName(location));
-  } else if (view->list.placeKind == kPaneKindPe) {
+  } else if (view->list.placeKind == kPlaceKindPe) {
     int page = PePageOfPath(location);
     base::Str file = PeFilePathTemp(location);
     if (page == kPePageList) {
@@ -455,7 +451,7 @@ bool AppRefresh(AppView* view) {
 }
 
 void AppRegistryReload(AppView* view) {
-  if (!view || view->list.placeKind != kPaneKindRegistry) return;
+  if (!view || view->list.placeKind != kPlaceKindRegistry) return;
   TempArenaScope scope;
   base::Str name = AppSelectedNameTemp(view);
   float scroll = view->scroll;
@@ -533,13 +529,13 @@ bool AppActivateRow(AppView* view, int index) {
       AppSelectFirstVisibleRow(view);
       PanePushAndSync(view);
       return true;
-    case kPaneKindPath:
+    case kPlaceKindPath:
       ClearSearchInput(view);
       return AppGoPath(view, base::StrDupTemp(row->name));
-    case kPaneKindRegistry:
+    case kPlaceKindRegistry:
       if (row->isDir) return AppGoRegistry(view, RegChildTemp(view->list.dir, row->name), base::Str());
       return PaneActivateRegistryValue(view, row);
-    case kPaneKindPe: {
+    case kPlaceKindPe: {
       base::Str page = PePageRowPathTemp(view, index);
       return page.len > 0 && AppGoPe(view, page, base::Str(), nullptr);
     }
@@ -551,12 +547,12 @@ bool AppActivateRow(AppView* view, int index) {
 bool AppActivateOrRun(AppView* view, vorn::Ctx* ctx, int index) {
   (void)ctx;
   if (!view) return false;
-  if (view->list.placeKind == kPaneKindTailscale) {
+  if (view->list.placeKind == kPlaceKindTailscale) {
     TailscaleCopySelected(view);
     return true;
   }
   const FileRow* row = index >= 0 && index < view->list.count ? view->list.rows[index] : nullptr;
-  if (view->list.placeKind == kPaneKindRegistry && FileRowIsItem(row) && !row->isDir && !view->list.isSearch) {
+  if (view->list.placeKind == kPlaceKindRegistry && FileRowIsItem(row) && !row->isDir && !view->list.isSearch) {
     RegistryEditSelected(view);
     return true;
   }
@@ -654,7 +650,7 @@ void AppResetList(AppView* view) {
 void AppSyncPathInput(AppView* view) {
   if (!view) return;
   bool synthetic = view->list.isInfo || view->list.isSpecial || view->list.placeKind != 0;
-  bool shown = !synthetic || view->list.placeKind == kPaneKindRegistry;
+  bool shown = !synthetic || view->list.placeKind == kPlaceKindRegistry;
   vorn::InputSetValue(&view->pathInput, shown ? view->list.dir : base::Str());
 }
 

@@ -301,29 +301,29 @@ int ListHeaderCols(AppView* view, HeaderCol* out) {
     return n;
   }
   switch (list.placeKind) {
-    case 1:  // installed programs
+    case kPlaceKindInstalled:
       out[n++] = kInstalledHeader[0];
       ListAddMeasured(out, &n, kInstalledHeader[1], gInstalledColW[0]);
       ListAddMeasured(out, &n, kInstalledHeader[2], gInstalledColW[1]);
       out[n++] = kInstalledHeader[3];
       return n;
-    case 2:  // startup programs
+    case kPlaceKindStartup:
       out[n++] = kStartupHeader[0];
       ListAddMeasured(out, &n, kStartupHeader[1], gStartupColW[0]);
       out[n] = kStartupHeader[2];
       out[n++].width = gStartupColW[1];
       return n;
-    case 6:  // Tailscale devices
+    case kPlaceKindTailscale:
       out[n++] = kTailscaleHeader[0];
       for (int i = 0; i < 4; i++) ListAddMeasured(out, &n, kTailscaleHeader[i + 1], gTailscaleColW[i]);
       return n;
-    case 7:  // registry
+    case kPlaceKindRegistry:
       out[n++] = kRegistryHeader[0];
       ListAddMeasured(out, &n, kRegistryHeader[1], gRegistryColW[1]);
       out[n] = kRegistryHeader[2];
       out[n++].width = gRegistryColW[0];
       return n;
-    case 12: {  // PE: the columns of the table shown, the last one flexible
+    case kPlaceKindPe: {  // the columns of the table shown, the last one flexible
       const PeTable* table = PeTableForList(&list);
       int count = table ? table->columnCount : 0;
       if (count > kListMaxCols) count = kListMaxCols;
@@ -351,7 +351,8 @@ vorn::El* HeaderFromCols(AppView* view, vorn::Ctx* ctx, const HeaderCol* cols, i
   vorn::El* row = vorn::Div(a)->FlexRow()->W(-2)->H(kListHeaderH)->Shrink0()->ItemsCenter()->PadX(4);
   row->Bg(vorn::BackgroundSolidOf(t.list_background))->BorderB(1, t.border);
   const FileList& list = view->list;
-  if ((list.placeKind == 0 && !list.isSpecial) || list.placeKind == 7) row->Child(vorn::Div(a)->W(24)->Shrink0());
+  if ((list.placeKind == 0 && !list.isSpecial) || list.placeKind == kPlaceKindRegistry)
+    row->Child(vorn::Div(a)->W(24)->Shrink0());
   int leaf = ListIsLeaf(view, view->renderLeaf) ? view->renderLeaf : -1;
   float font = (float)(UiFont() - 1);
   for (int i = 0; i < count; i++) {

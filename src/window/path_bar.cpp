@@ -39,7 +39,6 @@
 
 namespace {
 
-constexpr int kPathKindRegistry = 7;
 constexpr int kPathErrorMs = 4000;
 constexpr float kPathPadX = 8;
 constexpr float kPathButtonsW = 128;  // the four buttons and their gaps
@@ -241,7 +240,7 @@ int TabCrumbs(AppTab* tab, PathCrumb* crumbs, bool* navigable) {
   if (navigable) *navigable = false;
   if (!tab || !crumbs) return 0;
   const FileList* list = &tab->list;
-  if (list->placeKind == kPathKindRegistry) {
+  if (list->placeKind == kPlaceKindRegistry) {
     if (navigable) *navigable = true;
     return PathRegistryCrumbs(list->dir, crumbs);
   }
@@ -312,7 +311,7 @@ vorn::El* RenderPathBar(AppView* view, vorn::Ctx* ctx) {
   row->Bg(vorn::ThemeTokenByKey(t, "tab.active.background"));
 
   bool synthetic = PathListIsSynthetic(list);
-  bool favouriteKind = (!synthetic || list->placeKind == kPathKindRegistry) && !list->isSpecial;
+  bool favouriteKind = (!synthetic || list->placeKind == kPlaceKindRegistry) && !list->isSpecial;
   bool favourite = favouriteKind && list->dir.len > 0 && FavoriteContains(list->dir);
   row->Child(PathSvgBtnColor(ctx, base + kPathClickStar,
                              base::Str(favourite ? "icons/star-fill.svg" : "icons/star.svg"), base::Str("Favorites"),
@@ -387,7 +386,7 @@ void PathOnCrumb(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 ind
   if (index >= (u64)n) return;
   int i = (int)index;
   base::Str location = view->list.dir;
-  if (view->list.placeKind == kPathKindRegistry) {
+  if (view->list.placeKind == kPlaceKindRegistry) {
     if (i == n - 1) {
       PathOnEdit(view, ctx, nullptr);
       return;
@@ -459,7 +458,7 @@ void PathOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) {
 void PathOnFavorite(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
   if (!view) return;
   FileList* list = &view->list;
-  if (list->placeKind == kPathKindRegistry) {
+  if (list->placeKind == kPlaceKindRegistry) {
     base::Str path = AppRegistryFavoritePathTemp(view);
     if (path.len <= 0) return;
     if (FavoriteContains(path)) {

@@ -16,8 +16,7 @@ void SelectionFreeView(AppView*) {}
 
 // The registry place lists nothing on this platform, so no key is ever selected: the current key.
 base::Str AppRegistryFavoritePathTemp(AppView* view) {
-  constexpr int kRegistryKind = 7;
-  if (!view || view->list.placeKind != kRegistryKind) return base::Str();
+  if (!view || view->list.placeKind != kPlaceKindRegistry) return base::Str();
   return base::StrDupTemp(view->list.dir);
 }
 
