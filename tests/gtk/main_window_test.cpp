@@ -3,7 +3,8 @@
 // folder (the key acts once); Ctrl+Q and SIGTERM with an edited text tab ask about the unsaved
 // text and keep the file and the process, while Ctrl+Q in the focused editor comments the line;
 // "/" shows the filter field, typed text filters the list and Escape gives every row back; a
-// file made by another program appears after Ctrl+R with the cursor row kept.
+// file made by another program appears after Ctrl+R with the cursor row kept; the caption bar's
+// close button on the last window ends the program.
 // What the window shows is read from the program's layout dump (VORN_LAYOUT_DUMP); screenshots
 // are kept beside the test program, in "main_window".
 
@@ -152,6 +153,31 @@ TEST_F(MainWindow, RefreshShowsANewFileAndKeepsTheCursorRow) {
   EXPECT_TRUE(Eventually([&] { return Shows("a-new.txt"); })) << "the new file is listed";
   Shot(main, "refreshed.png");
   EXPECT_TRUE(cursorOnReport()) << "the cursor stayed on report.txt";
+}
+
+// The close button the caption bar draws at the window's top right ends the program when it
+// closes the last window and nothing is unsaved: the same close path as Ctrl+Q, reached by a
+// click.
+TEST_F(MainWindow, TheLastWindowsCloseButtonEndsTheProgram) {
+  std::string main = Launch();
+  ASSERT_FALSE(main.empty()) << "no window appeared";
+  ASSERT_TRUE(HomeListed());
+  // The window buttons are the clickable squares at the right end of the caption bar (the top
+  // 36 points); close is the last of them.
+  const std::vector<LayoutBox> boxes = Boxes();
+  const LayoutBox* close = nullptr;
+  for (const LayoutBox& b : boxes) {
+    bool button = b.clickId != 0 && b.w == b.h && b.w >= 16 && b.w <= 40 && b.y + b.h <= 36;
+    if (button && (!close || b.x > close->x)) close = &b;
+  }
+  ASSERT_NE(close, nullptr) << "no window buttons in the caption bar";
+  ASSERT_GT(close->x, kW - 80) << "the close button stands at the right end";
+  ClickAt((int)close->CentreX(), (int)close->CentreY());
+  int status = -1;
+  bool ended = Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+  if (ended) pid_ = -1;  // reaped: nothing left for the tear-down to stop
+  ASSERT_TRUE(ended) << "the program ended";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a clean exit, status " << status;
 }
 
 }  // namespace
