@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -63,8 +64,12 @@ TEST_F(MainWindow, EnterInThePathFieldShowsTheTypedFolder) {
   std::string main = Launch();
   ASSERT_FALSE(main.empty()) << "no window appeared";
   ASSERT_TRUE(HomeListed());
+  // The field takes the crumbs' place once it has the keyboard: keys sent before it was drawn
+  // went to the list.
+  const std::string rootCrumb = std::filesystem::path(fx_.root.path).filename().string();
+  ASSERT_TRUE(Shows(rootCrumb)) << "the crumbs name the fixture's folder";
   Keys(main, "ctrl+l");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(Eventually([&] { return !Shows(rootCrumb); })) << "the path field replaced the crumbs";
   Keys(main, "ctrl+a");
   Type(main, fx_.home + "/docs");
   Keys(main, "Return");
