@@ -190,33 +190,39 @@ bool MakeNode(base::Str path, const struct stat& st, bool sync, char* err, int e
   return false;
 }
 
-// After the copy of a local source: the source still has the bytes and (steadiness asked for by
-// a move) the size and times it had before, so the copy is what it held. False with a message.
+// After the copy of a local source: the source still ends where it ended before (exactSize)
+// and has the size and times it had before (steady, asked for by a move), so the copy is what
+// it held. False with a message.
 bool LocalSourceSteady(const LocalSource& src, bool exactSize, bool steady, char* err, int errLen) {
   int in = fileno(src.reader->stream);
-  struct stat now;
-  if (fstat(in, &now) != 0) {
-    FSSetErrno(err, errLen, "Could not read the file.", errno);
-    return false;
-  }
-  const struct stat& was = src.before;
-  bool changed = now.st_size != was.st_size;
+  bool changed = false;
   if (steady) {
-    changed = changed || now.st_mtim.tv_sec != was.st_mtim.tv_sec || now.st_mtim.tv_nsec != was.st_mtim.tv_nsec ||
-              now.st_ctim.tv_sec != was.st_ctim.tv_sec || now.st_ctim.tv_nsec != was.st_ctim.tv_nsec;
+    struct stat now;
+    if (fstat(in, &now) != 0) {
+      FSSetErrno(err, errLen, "Could not read the file.", errno);
+      return false;
+    }
+    const struct stat& was = src.before;
+    changed = now.st_size != was.st_size || now.st_mtim.tv_sec != was.st_mtim.tv_sec ||
+              now.st_mtim.tv_nsec != was.st_mtim.tv_nsec || now.st_ctim.tv_sec != was.st_ctim.tv_sec ||
+              now.st_ctim.tv_nsec != was.st_ctim.tv_nsec;
   }
   if (exactSize && !changed) {
-    // A file that claims fewer bytes than it has (those of /proc claim 0) has more after them.
-    char probe;
+    // One read across the end: the last byte there and nothing after it. No byte there means
+    // the file shrank; one after it that it grew, or claims fewer bytes than it has (those of
+    // /proc claim 0). A copy of many small files feels a second call per file.
+    char probe[2];
+    size_t want = src.size > 0 ? 2 : 1;
+    off_t at = src.size > 0 ? (off_t)(src.size - 1) : 0;
     ssize_t n;
     do {
-      n = pread(in, &probe, 1, (off_t)src.size);
+      n = pread(in, probe, want, at);
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
       FSSetErrno(err, errLen, "Could not read the file.", errno);
       return false;
     }
-    changed = n > 0;
+    changed = (size_t)n != want - 1;
   }
   if (changed) FSSetErr(err, errLen, kSourceChanged);
   return !changed;

@@ -283,6 +283,7 @@ namespace {
 // program writing to it during the copy would.
 std::string gChangeSource;
 bool gChangeAppends = false;
+bool gChangeShrinks = false;  // cut to 3 bytes instead
 int gChangeCalls = 0;
 file::KernelCopyCalls gRealCopy;
 
@@ -290,7 +291,9 @@ int64 ChangingCopyRange(int in, int64* inOffset, int out, u64 len) {
   if (gChangeCalls++ == 0) {
     int fd = open(gChangeSource.c_str(), O_WRONLY | O_CLOEXEC | (gChangeAppends ? O_APPEND : 0));
     if (fd >= 0) {
-      if (gChangeAppends) {
+      if (gChangeShrinks) {
+        (void)!ftruncate(fd, 3);
+      } else if (gChangeAppends) {
         (void)!write(fd, "more", 4);
       } else {
         (void)!pwrite(fd, "NEW", 3, 0);
@@ -362,6 +365,42 @@ TEST(CopySafety, ALinkToAFolderIsNotMovedByCopy) {
     EXPECT_EQ(ReadText(dir / "folder/f"), "kept");
     EXPECT_TRUE(S_ISLNK(SafetyModeOf(dir / "src/link")));
     EXPECT_EQ(CountEntries(dir / "dst"), 0);
+  }
+}
+
+// A plain copy of a source that grows or shrinks while it is copied fails and leaves nothing; one
+// rewritten in place at the same length is copied (a copy keeps no promise about times).
+TEST(CopySafety, ACopyOfASourceThatGrowsOrShrinksFails) {
+  struct Case {
+    const char* name;
+    bool appends, shrinks;
+    const char* copied;  // null: the copy fails
+  } cases[] = {
+      {"rewritten", false, false, "NEW bytes"}, {"grown", true, false, nullptr}, {"shrunk", false, true, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDir dir;
+    SafetyMakeFolder(dir / "src");
+    SafetyMakeFolder(dir / "dst");
+    std::string src = dir / "src/f";
+    ASSERT_TRUE(WriteText(src, "old bytes"));
+    gChangeSource = src;
+    gChangeAppends = c.appends;
+    gChangeShrinks = c.shrinks;
+    gChangeCalls = 0;
+    file::KernelCopyCalls calls{nullptr, ChangingCopyRange, nullptr};
+    gRealCopy = file::KernelCopySetCalls(nullptr);
+    file::KernelCopySetCalls(&calls);
+    SafetyJob job(TransferKindCopy, {src}, dir / "dst");
+    bool inTime = job.Go();
+    file::KernelCopySetCalls(&gRealCopy);
+    gChangeShrinks = false;
+    ASSERT_TRUE(inTime);
+    EXPECT_GT(gChangeCalls, 0);
+    EXPECT_EQ(job.Errors(), c.copied ? 0 : 1);
+    if (!c.copied) EXPECT_EQ(job.FirstError(), "The source changed while it was copied.");
+    EXPECT_EQ(ReadText(dir / "dst/f"), c.copied ? c.copied : "<missing>");
+    EXPECT_EQ(SafetyLeftovers(dir.path), std::vector<std::string>{});
   }
 }
 
