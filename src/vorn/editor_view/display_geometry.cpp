@@ -72,18 +72,6 @@ int DgSingleLineIndex(const InputState* s, PaintCtx* paint, f32 x) {
   return std::clamp(at, 0, text.len);
 }
 
-// The painted row of [rowStart, rowStart + rowLen) when it was drawn in pieces or fonts.
-const RangeDecorationRow* DgShapedRow(const InputLastPaint* lp, int rowStart, int rowLen) {
-  if (!lp || !lp->complex_rows) return nullptr;
-  for (int i = 0; i < lp->rows.row_count; i++) {
-    const RangeDecorationRow& r = lp->rows.rows[i];
-    if (r.row_start != rowStart || r.row_len != rowLen || !r.el) continue;
-    bool fonts = r.el->ext && r.el->ext->fontRangeCount > 0;
-    if (r.piece_count > 0 || fonts) return &r;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 int FoldMapDisplayRowCount(const FoldMap* map) {
@@ -190,8 +178,7 @@ int InputIndexForPosition(const InputState* s, PaintCtx* paint, f32 x, f32 y, u8
   span.x = g >= 1 ? indent : 0;
   span.line_start = lineStart;
 
-  const InputLastPaint* lp = paint->window ? InputLastPaintCurrent(s, paint->window) : nullptr;
-  if (const RangeDecorationRow* row = DgShapedRow(lp, lineStart + span.start, span.end - span.start)) {
+  if (const RangeDecorationRow* row = ShapedRowFor(paint, s, span)) {
     int k = ShapedInputRowHit(paint, row, x, f32(h / 2));
     if (k >= 0) {
       k = std::min(k, row->row_len);

@@ -161,19 +161,29 @@ base::PointF ShapedInputRowCaretPoint(PaintCtx* paint, const RangeDecorationRow*
   return base::PointF{el->bounds.x + RhElCaretX(paint, el, drawn, affinity), el->bounds.y};
 }
 
+namespace {
+
+// The row a frame painted for the span, whatever it was drawn as; null when it drew none.
+const RangeDecorationRow* PaintedRowOf(const InputLastPaint* lp, WrapRowSpan span) {
+  int rowStart = span.line_start + span.start, rowLen = span.end - span.start;
+  for (int i = 0; i < lp->rows.row_count; i++) {
+    const RangeDecorationRow& r = lp->rows.rows[i];
+    if (r.el && r.row_start == rowStart && r.row_len == rowLen) return &r;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 const RangeDecorationRow* ShapedRowFor(PaintCtx* paint, const InputState* state, WrapRowSpan span) {
   if (!paint || !paint->window || !state) return nullptr;
   const InputLastPaint* lp = InputLastPaintCurrent(state, paint->window);
   if (!lp || !lp->complex_rows) return nullptr;
-  int rowStart = span.line_start + span.start, rowLen = span.end - span.start;
-  for (int i = 0; i < lp->rows.row_count; i++) {
-    const RangeDecorationRow& r = lp->rows.rows[i];
-    if (!r.el || r.row_start != rowStart || r.row_len != rowLen) continue;
-    bool pieces = r.pieces && r.piece_count > 0;
-    bool ranges = r.el->kind == ElText && r.el->ext && r.el->ext->fontRangeCount > 0;
-    return pieces || ranges ? &r : nullptr;
-  }
-  return nullptr;
+  const RangeDecorationRow* r = PaintedRowOf(lp, span);
+  if (!r) return nullptr;
+  bool pieces = r->pieces && r->piece_count > 0;
+  bool ranges = r->el->kind == ElText && r->el->ext && r->el->ext->fontRangeCount > 0;
+  return pieces || ranges ? r : nullptr;
 }
 
 int ShapedInputRowHit(PaintCtx* paint, const RangeDecorationRow* row, f32 x, f32 y) {
@@ -223,15 +233,10 @@ void AlignWrapRow(PaintCtx* paint, const InputState* state, base::Str line, cons
                   WrapRowSpan* span) {
   if (!state || !span) return;
   // Where the last frame drew the row wins: it is what the user sees.
-  if (const InputLastPaint* lp = paint && paint->window ? InputLastPaintCurrent(state, paint->window) : nullptr) {
-    int rowStart = span->line_start + span->start, rowLen = span->end - span->start;
-    for (int i = 0; i < lp->rows.row_count; i++) {
-      const RangeDecorationRow& r = lp->rows.rows[i];
-      if (r.el && r.row_start == rowStart && r.row_len == rowLen) {
-        span->x = r.el->bounds.x - InputRowsOriginX(state);
-        return;
-      }
-    }
+  const InputLastPaint* lp = paint && paint->window ? InputLastPaintCurrent(state, paint->window) : nullptr;
+  if (const RangeDecorationRow* r = lp ? PaintedRowOf(lp, *span) : nullptr) {
+    span->x = r->el->bounds.x - InputRowsOriginX(state);
+    return;
   }
   int align = RhRowAlignment(state, line, row_starts, row_count);
   if (align != 1 && align != 2) return;
