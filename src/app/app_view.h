@@ -270,7 +270,7 @@ struct AppDockNode {
   int tabBoundsCount = 0;
 };
 
-constexpr int kAppFeatureTimers = 23;
+constexpr int kAppFeatureTimers = 24;
 
 // The window view. The head (the AppTab base) is the current tab; the groups below belong to
 // the features named beside them.

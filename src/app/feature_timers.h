@@ -54,6 +54,7 @@ constexpr int kFeatCleaner = 19;
 constexpr int kFeatTextRecovery = 20;
 constexpr int kFeatAudioPlayer = 21;
 constexpr int kFeatRemoteView = 22;
+constexpr int kFeatTextDisk = 23;
 
 // One row of the feature table: what a window view asks of a feature.
 struct AppFeature {
@@ -106,7 +107,7 @@ int AppFeatureStrips(const AppFeature** out, int max);
 // Makes the running feature timers of the view's window equal to the wanted set; nothing for a
 // null view, a view without an entity or a view without a window.
 void AppSyncFeatureTimers(AppView* view);
-// Whether feature index is wanted in the view; false for an index outside 0 to 21.
+// Whether feature index is wanted in the view; false for an index outside the table.
 bool FeatWanted(AppView* view, int index);
 // The period of feature index in milliseconds; 0 outside the table.
 int FeatPeriodMs(int index);

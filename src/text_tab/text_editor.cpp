@@ -835,7 +835,6 @@ void TextTabBeforeRender(AppView* view, vorn::Ctx* ctx) {
   bool focusRequest = view->textFocusRequest;
   view->textFocusRequest = false;
   if (!editor) return;
-  TextDiskCheck(editor, ctx);
   auto it = std::find(gTextEditors.begin(), gTextEditors.end(), editor);
   if (it != gTextEditors.end() && it + 1 != gTextEditors.end()) {
     gTextEditors.erase(it);

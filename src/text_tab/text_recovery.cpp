@@ -30,6 +30,8 @@ namespace {
 
 // The check runs at most this often per shown tab: one stat a second.
 constexpr double kDiskCheckSeconds = 1.0;
+// Its timer comes twice as often, so that a tick a little early only waits for the next one.
+constexpr int kDiskTickMs = 500;
 
 void DiskRedraw(vorn::Ctx* ctx) {
   if (ctx) vorn::Notify(ctx);
@@ -139,5 +141,17 @@ namespace {
 // The feature's row of the window views' feature table.
 const bool kTextRecoveryRegistered = AppFeatureRegister(AppFeature{
     kFeatTextRecovery, 250, &ScopedTick<TextRecoveryOnTick>, [](AppView*) { return TextRecoveryTickWanted(); }});
+
+// The shown tab's file is looked at on a timer of its own, so that a change is noticed while the
+// window sits idle and draws nothing.
+void TextDiskOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) { TextDiskCheck(view->textEditor, ctx); }
+
+bool TextDiskTickWanted(AppView* view) {
+  const TextEditorView* editor = view->textEditor;
+  return editor && !editor->hex && editor->path.len > 0 && editor->sourceName.len == 0;
+}
+
+const bool kTextDiskRegistered =
+    AppFeatureRegister(AppFeature{kFeatTextDisk, kDiskTickMs, &ScopedTick<TextDiskOnTick>, &TextDiskTickWanted});
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app_view.h"
+#include "app/feature_timers.h"
 #include "el_tree.h"
 #include "test_files.h"
 #include "test_str.h"
@@ -139,6 +141,33 @@ TEST_F(TextDiskTest, ADeletedFileGetsItsOwnBar) {
   ASSERT_TRUE(TextEditorSave(editor, &c));
   EXPECT_EQ(ReadAll(path), "xback\n");
   EXPECT_TRUE(BarTexts(editor).empty());
+}
+
+// The shown tab's file is looked at on a timer of the window's own, so a change is followed while
+// the window draws nothing; a hex tab and a tab with a source name want no such timer.
+TEST_F(TextDiskTest, AnIdleWindowFollowsItsFileOnItsTimer) {
+  std::string path = Write("idle.txt", "one\n");
+  TextEditorView* editor = OpenPath(path);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(FeatWanted(view, kFeatTextDisk));
+  AppSyncFeatureTimers(view);
+  ASSERT_NE(view->featureTimers[kFeatTextDisk], 0);
+  vorn::TestRunUntilParked(app);
+  Rewrite(path, "two, longer\n", 1000000);
+  vorn::TestAdvanceClock(app, 1600);  // past the second since the last look, and a tick of 500 ms
+  vorn::TestRunUntilParked(app);
+  EXPECT_EQ(Text(editor), "two, longer\n");
+
+  TextEditorView* hex = OpenPath(Write("bytes.bin", std::string(64, '\0')), true, true);
+  ASSERT_NE(hex, nullptr);
+  ASSERT_NE(hex->hex, nullptr);
+  EXPECT_FALSE(FeatWanted(view, kFeatTextDisk)) << "a hex tab";
+  std::string copy = Write("copy.txt", "one\n");
+  ASSERT_TRUE(AppOpenTextPath(app, nullptr, S(copy), false, S("remote:/copy.txt"), false));
+  TextEditorView* remote = FindEditor(S(copy));
+  ASSERT_NE(remote, nullptr);
+  Take(remote);
+  EXPECT_FALSE(FeatWanted(view, kFeatTextDisk)) << "a tab with a source name";
 }
 
 // A tab with a source name (the local copy of a remote file) is never checked: its file is the
