@@ -66,13 +66,8 @@ int BufferLineAtDisplay(const InputState* s, int row) {
     int total = wrap.tree.RowCount();
     return total > 0 ? wrap.tree.LineAtRow(std::clamp(row, 0, total - 1)) : 0;
   }
-  FoldMapRebuild(const_cast<FoldMap*>(&s->foldMap), count);  // a cache of the state
-  int sum = 0;
-  for (int line = 0; line < count; line++) {
-    if (line >= s->foldMap.line_count || FoldMapLineHidden(&s->foldMap, line)) continue;
-    int rows = 1;
-    if (wrapping && line < wrap.tree.LineCount()) rows = std::max(wrap.tree.Line(line)->row_count, 1);
-    sum += rows;
+  for (int line = 0, sum = 0; line < count; line++) {
+    sum += RowsOnLine(s, line);
     if (sum > row) return line;
   }
   return last;
