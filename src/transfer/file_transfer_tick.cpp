@@ -20,8 +20,6 @@
 
 namespace {
 
-// The recycle-bin place's list kind: its list shows what kinds 5 and 6 change.
-constexpr int kTickRecycleBinKind = 4;
 constexpr int kTickSummaryMs = 4000;
 constexpr int kTickDeleteSummaryMs = 5000;
 
@@ -291,7 +289,8 @@ void TransferFinish(AppView* view, vorn::Ctx* ctx, FileTransfer* t) {
   TransferFree(t);
   AppRefreshDirsInAllViews(folders.els, folders.len);
   bool recycle = finished.kind == TransferKindRecycleRestore || finished.kind == TransferKindRecycleDelete;
-  if (recycle && view->list.placeKind == kTickRecycleBinKind) AppRefresh(view);
+  // The recycle bin's list shows what a restore or a delete from it changed.
+  if (recycle && view->list.placeKind == kPlaceKindRecycleBin) AppRefresh(view);
   TickNote note = TickSummary(finished);
   if (note.text.len > 0) AppNotify(ctx, note.text, note.type, note.timeoutMs, 0);
 }
