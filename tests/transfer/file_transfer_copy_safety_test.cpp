@@ -304,6 +304,21 @@ int64 ChangingCopyRange(int in, int64* inOffset, int out, u64 len) {
   return gRealCopy.copyRange(in, inOffset, out, len);
 }
 
+// Runs the job with the kernel copy changing src first (appended to, cut short, else rewritten
+// in place); false when the job did not end in time.
+bool GoWhileTheSourceChanges(SafetyJob* job, const std::string& src, bool appends, bool shrinks) {
+  gChangeSource = src;
+  gChangeAppends = appends;
+  gChangeShrinks = shrinks;
+  gChangeCalls = 0;
+  file::KernelCopyCalls calls{nullptr, ChangingCopyRange, nullptr};
+  gRealCopy = file::KernelCopySetCalls(nullptr);
+  file::KernelCopySetCalls(&calls);
+  bool inTime = job->Go();
+  file::KernelCopySetCalls(&gRealCopy);
+  return inTime;
+}
+
 }  // namespace
 
 // A source written to while it is moved keeps its new bytes: the item fails and the source stays.
@@ -324,17 +339,9 @@ TEST(CopySafety, ASourceThatChangesDuringAMoveIsKept) {
     struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, src.c_str(), old, 0), 0);
     if (c.replace) ASSERT_TRUE(WriteText(dir / "dst/f", "older"));
-    gChangeSource = src;
-    gChangeAppends = c.appends;
-    gChangeCalls = 0;
     SafetyCrossDevice across(dir / "src");
-    file::KernelCopyCalls calls{nullptr, ChangingCopyRange, nullptr};
-    gRealCopy = file::KernelCopySetCalls(nullptr);
-    file::KernelCopySetCalls(&calls);
     SafetyJob job(TransferKindMove, {src}, dir / "dst");
-    bool inTime = job.Go();
-    file::KernelCopySetCalls(&gRealCopy);
-    ASSERT_TRUE(inTime);
+    ASSERT_TRUE(GoWhileTheSourceChanges(&job, src, c.appends, false));
     EXPECT_GT(gChangeCalls, 0);
     EXPECT_EQ(job.Errors(), 1);
     EXPECT_EQ(job.FirstError(), "The source changed while it was copied.");
@@ -384,18 +391,8 @@ TEST(CopySafety, ACopyOfASourceThatGrowsOrShrinksFails) {
     SafetyMakeFolder(dir / "dst");
     std::string src = dir / "src/f";
     ASSERT_TRUE(WriteText(src, "old bytes"));
-    gChangeSource = src;
-    gChangeAppends = c.appends;
-    gChangeShrinks = c.shrinks;
-    gChangeCalls = 0;
-    file::KernelCopyCalls calls{nullptr, ChangingCopyRange, nullptr};
-    gRealCopy = file::KernelCopySetCalls(nullptr);
-    file::KernelCopySetCalls(&calls);
     SafetyJob job(TransferKindCopy, {src}, dir / "dst");
-    bool inTime = job.Go();
-    file::KernelCopySetCalls(&gRealCopy);
-    gChangeShrinks = false;
-    ASSERT_TRUE(inTime);
+    ASSERT_TRUE(GoWhileTheSourceChanges(&job, src, c.appends, c.shrinks));
     EXPECT_GT(gChangeCalls, 0);
     EXPECT_EQ(job.Errors(), c.copied ? 0 : 1);
     if (!c.copied) EXPECT_EQ(job.FirstError(), "The source changed while it was copied.");
