@@ -854,22 +854,39 @@ void TextTabBeforeRender(AppView* view, vorn::Ctx* ctx) {
 
 namespace {
 
+// The start of the last line that begins inside the first kTextRecolourBytes; -1 when the
+// line-start table cannot be built.
+int TextLastLineStartInBound(TextEditorView* editor) {
+  vorn::InputLineStartsTable table = vorn::InputLineStarts(&editor->state);
+  if (table.count <= 0) return -1;
+  int bound = std::min(editor->state.text.len, kTextRecolourBytes);
+  return table.starts[vorn::InputLineStartsLineOf(table, std::max(bound - 1, 0))];
+}
+
 // Colouring and fold candidates of the text's start: until both have their most, and never past
 // kTextRecolourBytes, since every edit colours again and a long text without braces would
-// otherwise be lexed whole per keystroke.
+// otherwise be lexed whole per keystroke. The fold search also ends once no candidate can come:
+// on the bound's last line with no open brace left from an earlier line (a brace block must
+// span lines), so a long line of minified code is lexed only until its colouring is full.
 void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 themeStamp) {
   editor->syntaxSpans.clear();
   editor->foldCandidates.clear();
   base::Str text = vorn::InputValue(&editor->state);
   namespace syn = vorn::component;
   signed char row = syn::SyntaxLangFor(editor->language);
+  const int lastLineStart = TextLastLineStartInBound(editor);
   // One pass of the lexer gives both; brace blocks outside strings and comments may fold.
   int stack[kTextFoldDepth];
   int depth = 0, line = 0;
   syn::SyntaxLexer lexer;
   syn::SyntaxLexStart(&lexer, row, text);
-  while (((int)editor->syntaxSpans.size() < kTextMaxSpans || (int)editor->foldCandidates.size() < kTextMaxFolds) &&
-         lexer.pos < kTextRecolourBytes && syn::SyntaxLexNext(&lexer)) {
+  auto foldsPossible = [&] {
+    if ((int)editor->foldCandidates.size() >= kTextMaxFolds) return false;
+    // The stack's lines rise from its bottom: an open brace of an earlier line is at stack[0].
+    return lastLineStart < 0 || lexer.pos < lastLineStart || (depth > 0 && stack[0] < line);
+  };
+  while (((int)editor->syntaxSpans.size() < kTextMaxSpans || foldsPossible()) && lexer.pos < kTextRecolourBytes &&
+         syn::SyntaxLexNext(&lexer)) {
     if ((int)editor->foldCandidates.size() < kTextMaxFolds) {
       bool code = lexer.kind != syn::SyntaxTokString && lexer.kind != syn::SyntaxTokComment;
       // A text without a language is one token: its braces are looked for in the bound too.
@@ -907,6 +924,7 @@ void TextRecolour(TextEditorView* editor, vorn::ThemeMode mode, u8 themeId, u32 
     editor->syntaxSpans.push_back(span);
   }
   vorn::InputSetFoldCandidates(&editor->state, editor->foldCandidates.data(), (int)editor->foldCandidates.size());
+  editor->syntaxScanEnd = lexer.pos;
   editor->syntaxThemeId = themeId;
   editor->syntaxThemeStamp = themeStamp;
   editor->syntaxStale = false;

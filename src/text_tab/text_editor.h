@@ -67,6 +67,7 @@ struct TextEditorView {
   u32 syntaxThemeStamp = 0xFFFFFFFF;
   std::vector<vorn::TextSpan> syntaxSpans;      // at most kTextMaxSpans
   std::vector<vorn::FoldRange> foldCandidates;  // (first line, last line), at most kTextMaxFolds
+  i32 syntaxScanEnd = 0;                        // where the last colouring's lexing stopped
   vorn::Bounds editorBounds;                    // last frame; its height is the page size
   vorn::Bounds menuButtonBounds[5];
   // Decoration switches, from the settings at creation.

@@ -461,6 +461,48 @@ TEST_F(TextEditorTest, ColouringAndFoldingKeepTheirCaps) {
   }
 }
 
+// Once the colouring is full, the fold search stops on the last line when no brace of an earlier
+// line is still open there (a long line of minified code is not lexed to its end per keystroke),
+// and goes on to the end while one is, or while a later line may still hold a block.
+TEST_F(TextEditorTest, TheFoldSearchEndsWhereNoBlockCanCloseAnyMore) {
+  std::string numbers;
+  for (int i = 0; numbers.size() < 1000000; i++) numbers += std::to_string(i % 1000) + " ";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<vorn::FoldRange> folds;
+    bool lexedToTheEnd;
+  } cases[] = {
+      {"one-line.c", numbers, {}, false},
+      {"closes-late.c", "{\n" + numbers + "}", {{0, 1}}, true},
+      {"block-after.c", numbers + "\n{\n}", {{1, 2}}, true},
+      {"same-line-block.c", "{\n}\n{ " + numbers + "}", {{0, 1}}, false},
+  };
+  for (const Case& k : cases) {
+    std::string path = Write(k.name, k.text);
+    ASSERT_TRUE(AppOpenTextPath(app, window, S(path), true, base::Str(), false)) << k.name;
+    TextEditorView* e = FindEditor(S(path));
+    ASSERT_NE(e, nullptr);
+    AppView* tv = Owner(e);
+    vorn::Ctx c = Ctx(tv);
+    ASSERT_TRUE(TextTabFocus(tv, &c, e));
+    vorn::TestRunUntilParked(app);
+    ASSERT_FALSE(e->syntaxStale) << k.name;
+    EXPECT_EQ((int)e->syntaxSpans.size(), kTextMaxSpans) << k.name;
+    ASSERT_EQ(e->foldCandidates.size(), k.folds.size()) << k.name;
+    for (size_t i = 0; i < k.folds.size(); i++) {
+      EXPECT_EQ(e->foldCandidates[i].start, k.folds[i].start) << k.name;
+      EXPECT_EQ(e->foldCandidates[i].end, k.folds[i].end) << k.name;
+    }
+    // 4,096 numbers take about 16 KB: a stop there is far from the end.
+    if (k.lexedToTheEnd) {
+      EXPECT_EQ(e->syntaxScanEnd, (int)k.text.size()) << k.name;
+    } else {
+      EXPECT_LT(e->syntaxScanEnd, 100000) << k.name;
+    }
+  }
+}
+
 // A text without a language is coloured and folded from its first kTextRecolourBytes only, so
 // typing past them leaves the colouring alone (no scan of those bytes per keystroke), while
 // typing inside them, or anywhere in a coloured text, colours again.
