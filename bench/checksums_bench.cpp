@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/checksums.h"
+#include "transfer/digests.h"
 #include "vorn/base/process_run.h"
 
 namespace {

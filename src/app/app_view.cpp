@@ -251,3 +251,11 @@ void AppOpenNewWindow(AppView* view, vorn::Ctx* ctx) {
 vorn::Window* AppOpenTextWindow(vorn::App* app, AppTab* tab, int width, int height) {
   return gWindowOpeners.textWindow ? gWindowOpeners.textWindow(app, tab, width, height) : nullptr;
 }
+
+bool AppOpenImageWindow(vorn::App* app, vorn::Window* window, base::Str path, base::Str shownName, bool closeOnEscape) {
+  return gWindowOpeners.imagePath && gWindowOpeners.imagePath(app, window, path, shownName, closeOnEscape);
+}
+
+bool AppOpenSelectedImageWindow(AppView* view, vorn::Window* window) {
+  return gWindowOpeners.selectedImage && gWindowOpeners.selectedImage(view, window);
+}

@@ -497,6 +497,9 @@ inline constexpr const char* kFmWindowTitle = "Morvane File Manager";
 struct AppWindowOpeners {
   void (*newWindow)(AppView* view, vorn::Ctx* ctx) = nullptr;
   vorn::Window* (*textWindow)(vorn::App* app, AppTab* tab, int width, int height) = nullptr;
+  bool (*imagePath)(vorn::App* app, vorn::Window* window, base::Str path, base::Str shownName,
+                    bool closeOnEscape) = nullptr;
+  bool (*selectedImage)(AppView* view, vorn::Window* window) = nullptr;
 };
 void AppRegisterWindowOpeners(const AppWindowOpeners& openers);
 
@@ -505,3 +508,7 @@ void AppOpenNewWindow(AppView* view, vorn::Ctx* ctx);
 // A new text window whose only tab is the given text tab (owned from here on); null when none
 // opened.
 vorn::Window* AppOpenTextWindow(vorn::App* app, AppTab* tab, int width, int height);
+// An image in a viewer window (shownName empty: the path is shown), or the single selected row of
+// the view's list in one; false when none opened (the caller reports it).
+bool AppOpenImageWindow(vorn::App* app, vorn::Window* window, base::Str path, base::Str shownName, bool closeOnEscape);
+bool AppOpenSelectedImageWindow(AppView* view, vorn::Window* window);

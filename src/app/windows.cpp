@@ -39,6 +39,7 @@
 #include "text_tab/text_prompts.h"
 #include "tools/authenticator.h"
 #include "tools/checksums.h"
+#include "tools/image_view.h"
 #include "tools/rename.h"
 #include "tools/sync.h"
 #include "tools/torrents.h"
@@ -437,6 +438,8 @@ namespace {
 
 // The features open windows through the view's openers.
 const bool kWindowOpenersRegistered =
-    (AppRegisterWindowOpeners(AppWindowOpeners{&OpenNewWindowBeside, &OpenTextWindow}), true);
+    (AppRegisterWindowOpeners(
+         AppWindowOpeners{&OpenNewWindowBeside, &OpenTextWindow, &AppOpenImagePath, &AppViewSelectedImage}),
+     true);
 
 }  // namespace

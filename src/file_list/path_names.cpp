@@ -113,6 +113,15 @@ base::Str PathExt(base::Str path) {
   return base::Str(name.s + dot, name.len - dot);
 }
 
+bool IsImageExt(base::Str ext) {
+  static const char* const kExts[] = {".png", ".jpg",  ".jpeg", ".jpe",  ".gif",  ".bmp",  ".webp",
+                                      ".tif", ".tiff", ".ico",  ".heic", ".heif", ".avif", ".jxl"};
+  for (const char* e : kExts) {
+    if (base::StrEqI(ext, e)) return true;
+  }
+  return false;
+}
+
 base::Str PathDir(base::Str path) {
   if (StrUtilIsEmpty(path)) return base::Str();
   int sep = StrUtilLastSep(path);

@@ -44,6 +44,8 @@ bool ParseAsciiDigits(base::Str s, int* out);
 base::Str PathBaseName(base::Str path);
 // From the last '.' of the last component, dot included; a leading-dot name is all extension.
 base::Str PathExt(base::Str path);
+// One of the 14 image extensions the image viewer opens (dot included), ignoring ASCII case.
+bool IsImageExt(base::Str ext);
 // Before the last separator; "/" for a separator at the start, "C:\" for a drive's root.
 base::Str PathDir(base::Str path);
 // "C:", "C:\" or "C:/", or a single separator.

@@ -23,8 +23,6 @@
 #include "text_tab/text_menu.h"
 #include "text_tab/text_prompts.h"
 #include "text_tab/text_recovery.h"
-#include "tools/image_view.h"
-#include "tools/update_check.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/component/button.h"
@@ -57,6 +55,8 @@ std::vector<TextEditorView*> gTextEditors;
 int gQuitReason = 0;
 
 namespace {
+
+TextQuitUpdateHooks gQuitUpdateHooks;
 
 constexpr int kTextMsgMs = 4000;
 // Files larger than this open as hex when viewed; a name that is not a text file name already
@@ -419,7 +419,7 @@ bool AppViewOrEditSelectedFile(AppView* view, vorn::Ctx* ctx, bool viewOnly) {
     }
     return RemoteViewStart(path, r ? r->size : 0, r ? r->modTime : 0, ctx->window, false);
   }
-  if (viewOnly && IsImageExt(PathExt(path)) && AppViewSelectedImage(view, ctx->window)) return true;
+  if (viewOnly && IsImageExt(PathExt(path)) && AppOpenSelectedImageWindow(view, ctx->window)) return true;
   if (!viewOnly && !AppIsTextFilePath(path)) {
     TextNotify(ctx, base::fmt("Can only edit text files, not %s", name), vorn::component::NotificationWarning);
     return false;
@@ -489,7 +489,7 @@ bool RemoteViewShowsImage(vorn::Ctx* ctx, base::Str remote, base::Str local) {
     n = int(fread(head, 1, sizeof head, f));
     fclose(f);
   }
-  return RemoteViewAsImage(remote, head, n) && AppOpenImagePath(ctx->app, ctx->window, local, remote, true);
+  return RemoteViewAsImage(remote, head, n) && AppOpenImageWindow(ctx->app, ctx->window, local, remote, true);
 }
 
 }  // namespace
@@ -1112,11 +1112,13 @@ void EditorOnWhitespace(AppView*, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 a
 
 // --- Closing and quitting ---
 
+void TextRegisterQuitUpdateHooks(const TextQuitUpdateHooks& hooks) { gQuitUpdateHooks = hooks; }
+
 namespace {
 
 // Clears a pending restart; a pending update install is given up.
 void TextClearQuitReason() {
-  if (gQuitReason == 1) UpdateCancelReady();
+  if (gQuitReason == 1 && gQuitUpdateHooks.cancel) gQuitUpdateHooks.cancel();
   gQuitReason = 0;
 }
 
@@ -1243,7 +1245,7 @@ void QuitContinue(vorn::App* app) {
   int reason = gQuitReason;
   gQuitReason = 0;
   if (reason == 1) {
-    UpdateLaunchReady(app);
+    if (gQuitUpdateHooks.launch) gQuitUpdateHooks.launch(app);
   } else if (reason == 2) {
     vorn::Window* w = AppAnyFmWindow(app);
     if (AppRelaunchElevated(w)) vorn::AppQuitAll(app);

@@ -218,6 +218,14 @@ void TextTabEdited(TextEditorView* editor);
 
 // The pending restart: 0 none, 1 install a downloaded update, 2 relaunch with administrator rights.
 extern int gQuitReason;
+// How a pending update install ends: launched once every modified text tab has been confirmed,
+// or given up when the quit is. The update tool, above the text tab, registers both when the
+// program starts; it is the only one that asks for reason 1.
+struct TextQuitUpdateHooks {
+  void (*launch)(vorn::App* app) = nullptr;
+  void (*cancel)() = nullptr;
+};
+void TextRegisterQuitUpdateHooks(const TextQuitUpdateHooks& hooks);
 // When the current tab is a modified text tab, opens the save question and returns true.
 bool TextTabAskSave(AppView* view);
 // The window's should-close question: false (the first modified tab activated and asked about)

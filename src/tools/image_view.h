@@ -122,8 +122,6 @@ bool ImageHeaderDeclared(const u8* bytes, int len, ImageSize* size, i64* frames)
 bool AppendImageBytes(const void* bytes, int count, std::vector<u8>* buffer);
 // The image size scaled down to fit the box, unchanged when it fits or the box is empty.
 ImageSize FitImageInside(ImageSize image, ImageSize box);
-// One of the 14 image extensions (dot included), ignoring ASCII case.
-bool IsImageExt(base::Str ext);
 
 // --- The window ---
 

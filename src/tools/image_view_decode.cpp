@@ -294,12 +294,3 @@ ImageData* LoadDecodedImage(base::Str path, ImageSize target) {
   }
   return data;
 }
-
-bool IsImageExt(base::Str ext) {
-  static const char* const kExts[] = {".png", ".jpg",  ".jpeg", ".jpe",  ".gif",  ".bmp",  ".webp",
-                                      ".tif", ".tiff", ".ico",  ".heic", ".heif", ".avif", ".jxl"};
-  for (const char* e : kExts) {
-    if (base::StrEqI(ext, e)) return true;
-  }
-  return false;
-}

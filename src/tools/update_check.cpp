@@ -19,7 +19,7 @@
 #include "file_list/path_names.h"
 #include "settings/settings.h"
 #include "text_tab/text_editor.h"
-#include "tools/checksums.h"
+#include "transfer/digests.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/fmt.h"
@@ -776,3 +776,13 @@ void UpdateResetForTest() {
   gPendingUpdateSize = 0;
   gUpdateBusy = false;
 }
+
+// --- Registration ---
+
+namespace {
+
+// The text tab's quit, which waits for unsaved text, installs or gives up the downloaded update.
+const bool kQuitUpdateHooksRegistered =
+    (TextRegisterQuitUpdateHooks(TextQuitUpdateHooks{&UpdateLaunchReady, &UpdateCancelReady}), true);
+
+}  // namespace

@@ -19,7 +19,7 @@
 #include "fs/archive_path.h"
 #include "fs/archive_writer.h"
 #include "fs/remote_path.h"
-#include "tools/checksums.h"
+#include "transfer/digests.h"
 #include "transfer/entry_dialog.h"
 #include "transfer/file_transfer.h"
 #include "vorn/base/fmt.h"

@@ -17,7 +17,7 @@
 // worker until the main thread has seen done under mu.
 
 #include "base/threads.h"
-#include "tools/checksums.h"
+#include "transfer/digests.h"
 #include "vorn/base/platform.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"

@@ -144,6 +144,21 @@ TEST(PathNamesPaths, BaseNameExtDir) {
   EXPECT_EQ(PathDir(S(p)).s, p.data());
 }
 
+TEST(PathNamesPaths, ImageExtensions) {
+  struct {
+    const char* ext;
+    bool image;
+  } cases[] = {
+      {".png", true},  {".JPG", true}, {".jpeg", true}, {".Jpe", true}, {".gif", true},   {".bmp", true},
+      {".webp", true}, {".tif", true}, {".TIFF", true}, {".ico", true}, {".heic", true},  {".heif", true},
+      {".avif", true}, {".jxl", true}, {"png", false},  {".pn", false}, {".pngx", false}, {".svg", false},
+      {".txt", false}, {".", false},   {"", false},
+  };
+  for (auto& c : cases) EXPECT_EQ(IsImageExt(S(c.ext)), c.image) << c.ext;
+  EXPECT_TRUE(IsImageExt(PathExt(S("/photos/Holiday.2024.JPEG"))));
+  EXPECT_FALSE(IsImageExt(PathExt(S("/photos/png"))));
+}
+
 TEST(PathNamesPaths, DriveRootsAndQuotes) {
   struct {
     const char* in;

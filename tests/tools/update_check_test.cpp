@@ -32,7 +32,7 @@
 #include "http_test_server.h"
 #include "https_test_front.h"
 #include "text_tab/text_editor.h"
-#include "tools/checksums.h"
+#include "transfer/digests.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/http.h"
 #include "vorn/base/sha256.h"

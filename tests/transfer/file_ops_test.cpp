@@ -31,7 +31,7 @@
 #include "settings_test_util.h"
 #include "test_files.h"
 #include "test_str.h"
-#include "tools/checksums.h"
+#include "transfer/digests.h"
 #include "transfer/file_transfer.h"
 #include "vorn/base/arena.h"
 #include "vorn/component/component_test.h"

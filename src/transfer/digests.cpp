@@ -1,0 +1,268 @@
+// Message digests (MD5, SHA-1, SHA-256) over strings and files, and the checksum-file line a
+// transfer writes. MD5 and SHA-1 are this file's; SHA-256 blocks go through the kit's compression
+// function (one implementation per algorithm). A hasher buffers at most one partial block.
+
+#include "transfer/digests.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "file_list/path_names.h"
+#include "fs/fs_factory.h"
+#include "vorn/base/sha256.h"
+
+namespace {
+
+// --- MD5 (RFC 1321) ---
+
+const u32 kMd5K[64] = {0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+                       0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+                       0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+                       0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+                       0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+                       0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+                       0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+                       0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+const u8 kMd5Shift[16] = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
+
+inline u32 ChkRotl(u32 x, int n) { return (x << n) | (x >> (32 - n)); }
+
+inline u32 ChkLoadLe32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
+inline u32 ChkLoadBe32(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | u32(p[3]); }
+
+void Md5Block(u32* state, const u8* block) {
+  u32 m[16];
+  for (int i = 0; i < 16; i++) m[i] = ChkLoadLe32(block + 4 * i);
+  u32 a = state[0], b = state[1], c = state[2], d = state[3];
+  for (int i = 0; i < 64; i++) {
+    u32 f;
+    int g;
+    if (i < 16) {
+      f = (b & c) | (~b & d);
+      g = i;
+    } else if (i < 32) {
+      f = (d & b) | (~d & c);
+      g = (5 * i + 1) & 15;
+    } else if (i < 48) {
+      f = b ^ c ^ d;
+      g = (3 * i + 5) & 15;
+    } else {
+      f = c ^ (b | ~d);
+      g = (7 * i) & 15;
+    }
+    u32 rotated = ChkRotl(a + f + kMd5K[i] + m[g], kMd5Shift[(i >> 4) * 4 + (i & 3)]);
+    a = d;
+    d = c;
+    c = b;
+    b += rotated;
+  }
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+}
+
+// --- SHA-1 (FIPS 180-4) ---
+
+// The message schedule lives in a ring of 16 words, and each group of 20 rounds runs in its own
+// loop, so the round function is never chosen per round.
+inline u32 Sha1Next(u32* w, int i) {
+  u32 v = ChkRotl(w[(i + 13) & 15] ^ w[(i + 8) & 15] ^ w[(i + 2) & 15] ^ w[i & 15], 1);
+  w[i & 15] = v;
+  return v;
+}
+
+inline void Sha1Round(u32* v, u32 f, u32 k, u32 word) {
+  u32 t = ChkRotl(v[0], 5) + f + v[4] + k + word;
+  v[4] = v[3];
+  v[3] = v[2];
+  v[2] = ChkRotl(v[1], 30);
+  v[1] = v[0];
+  v[0] = t;
+}
+
+void Sha1Block(u32* state, const u8* block) {
+  u32 w[16];
+  for (int i = 0; i < 16; i++) w[i] = ChkLoadBe32(block + 4 * i);
+  u32 v[5] = {state[0], state[1], state[2], state[3], state[4]};  // a, b, c, d, e
+  for (int i = 0; i < 20; i++) {
+    Sha1Round(v, (v[1] & v[2]) | (~v[1] & v[3]), 0x5a827999, i < 16 ? w[i] : Sha1Next(w, i));
+  }
+  for (int i = 20; i < 40; i++) Sha1Round(v, v[1] ^ v[2] ^ v[3], 0x6ed9eba1, Sha1Next(w, i));
+  for (int i = 40; i < 60; i++) {
+    Sha1Round(v, (v[1] & v[2]) | (v[1] & v[3]) | (v[2] & v[3]), 0x8f1bbcdc, Sha1Next(w, i));
+  }
+  for (int i = 60; i < 80; i++) Sha1Round(v, v[1] ^ v[2] ^ v[3], 0xca62c1d6, Sha1Next(w, i));
+  for (int i = 0; i < 5; i++) state[i] += v[i];
+}
+
+// Consecutive 64-byte blocks through the hasher's compression function.
+void HasherBlocks(Hasher* h, const u8* data, i64 blocks) {
+  if (h->algo == kChecksumSha256) {
+    vorn::shell::Sha256Blocks(h->state, data, blocks);
+    return;
+  }
+  for (i64 i = 0; i < blocks; i++, data += 64) {
+    if (h->algo == kChecksumMd5) Md5Block(h->state, data);
+    else if (h->algo == kChecksumSha1) Sha1Block(h->state, data);
+  }
+}
+
+void HasherBlock(Hasher* h, const u8* block) { HasherBlocks(h, block, 1); }
+
+int DigestBytes(ChecksumAlgo algo) {
+  switch (algo) {
+    case kChecksumMd5:
+      return 16;
+    case kChecksumSha1:
+      return 20;
+    case kChecksumSha256:
+      return 32;
+    default:
+      return 0;
+  }
+}
+
+bool HashOnChunk(const void* data, int n, void* ctx) {
+  auto* h = static_cast<Hasher*>(ctx);
+  HasherUpdate(h, data, n);
+  return !h->progress || h->progress(n, h->user);
+}
+
+void HashCopyError(char* err, int errLen, const char* text) {
+  if (!err || errLen <= 0) return;
+  std::snprintf(err, size_t(errLen), "%s", text);
+}
+
+}  // namespace
+
+// --- Digests ---
+
+void HasherInit(Hasher* h, ChecksumAlgo algo) {
+  *h = Hasher{};
+  h->algo = DigestBytes(algo) > 0 ? algo : 0;
+  if (h->algo == kChecksumMd5 || h->algo == kChecksumSha1) {
+    const u32 initial[5] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0xc3d2e1f0};
+    std::memcpy(h->state, initial, sizeof(u32) * (h->algo == kChecksumMd5 ? 4 : 5));
+  } else if (h->algo == kChecksumSha256) {
+    vorn::shell::Sha256Ctx initial;
+    vorn::shell::Sha256Init(&initial);
+    std::memcpy(h->state, initial.state, sizeof(h->state));
+  }
+}
+
+void HasherUpdate(Hasher* h, const void* data, i64 n) {
+  if (!h || h->algo == 0 || !data || n <= 0) return;
+  const u8* p = static_cast<const u8*>(data);
+  h->total += u64(n);
+  // A partly filled buffer, or input too short for a block, goes through the buffer first.
+  if (h->buffered > 0 || n < 64) {
+    i64 take = 64 - h->buffered < n ? 64 - h->buffered : n;
+    std::memcpy(h->block + h->buffered, p, size_t(take));
+    h->buffered += int(take);
+    p += take;
+    n -= take;
+    if (h->buffered < 64) return;
+    HasherBlock(h, h->block);
+    h->buffered = 0;
+  }
+  HasherBlocks(h, p, n / 64);  // whole blocks straight from the input
+  p += n / 64 * 64;
+  h->buffered = int(n % 64);
+  if (h->buffered > 0) std::memcpy(h->block, p, size_t(h->buffered));
+}
+
+void HasherFinishHex(Hasher* h, char* out) {
+  out[0] = 0;
+  int bytes = h ? DigestBytes(h->algo) : 0;
+  if (bytes == 0) return;
+  u8 pad[128] = {};
+  std::memcpy(pad, h->block, size_t(h->buffered));
+  pad[h->buffered] = 0x80;
+  int blocks = h->buffered <= 55 ? 1 : 2;
+  u64 bits = h->total * 8;
+  for (int i = 0; i < 8; i++) {
+    u8 byte = u8(bits >> (8 * i));
+    if (h->algo == kChecksumMd5) pad[blocks * 64 - 8 + i] = byte;  // little-endian length
+    else pad[blocks * 64 - 1 - i] = byte;                          // big-endian length
+  }
+  HasherBlocks(h, pad, blocks);
+  u8 digest[32];
+  for (int w = 0; w < bytes / 4; w++) {
+    u32 v = h->state[w];
+    for (int k = 0; k < 4; k++) {
+      int shift = h->algo == kChecksumMd5 ? 8 * k : 24 - 8 * k;
+      digest[4 * w + k] = u8(v >> shift);
+    }
+  }
+  base::HexEncode(digest, bytes, out);
+  out[2 * bytes] = 0;
+}
+
+bool HashFileHex(base::Str path, ChecksumAlgo algo, HashProgressFn progress, void* user, char* out, char* err,
+                 int errLen) {
+  if (out) out[0] = 0;
+  if (err && errLen > 0) err[0] = 0;
+  if (!out || DigestBytes(algo) == 0) {
+    HashCopyError(err, errLen, "Unknown checksum algorithm.");
+    return false;
+  }
+  Hasher h;
+  HasherInit(&h, algo);
+  h.progress = progress;
+  h.user = user;
+  if (!FsxReadChunks(path, &HashOnChunk, &h, err, errLen)) return false;
+  HasherFinishHex(&h, out);
+  return true;
+}
+
+base::Str HashPiecesHexTemp(ChecksumAlgo algo, const base::Str* pieces, int count) {
+  Hasher h;
+  HasherInit(&h, algo);
+  for (int i = 0; pieces && i < count; i++) HasherUpdate(&h, pieces[i].s, pieces[i].len);
+  char hex[65];
+  HasherFinishHex(&h, hex);
+  return base::StrDupTemp(hex, int(std::strlen(hex)));
+}
+
+base::Str HashAlgoExt(ChecksumAlgo algo) {
+  switch (algo) {
+    case kChecksumMd5:
+      return base::Str(".md5");
+    case kChecksumSha1:
+      return base::Str(".sha1");
+    case kChecksumSha256:
+      return base::Str(".sha256");
+    default:
+      return base::Str();
+  }
+}
+
+ChecksumAlgo HashAlgoForName(base::Str name) {
+  static const struct {
+    const char* ext;
+    ChecksumAlgo algo;
+  } kExts[] = {{".md5", 1}, {".sha1", 2}, {".sha", 2}, {".sha256", 3}};
+  base::Str ext = PathExt(name);
+  if (ext.len == 0 || PathBaseName(name).len == ext.len) return 0;  // only an extension
+  for (const auto& e : kExts) {
+    if (base::StrEqI(ext, e.ext)) return e.algo;
+  }
+  return 0;
+}
+
+void ChecksumAppendLine(base::StrBuilder* b, base::Str hex, base::Str name) {
+  if (!b) return;
+  bool escape = false;
+  for (int i = 0; i < name.len; i++) escape = escape || name.s[i] == '\\' || name.s[i] == '\n';
+  if (escape) b->AppendChar('\\');
+  b->Append(hex);
+  b->Append(base::Str(" *"));
+  for (int i = 0; i < name.len; i++) {
+    char c = name.s[i];
+    if (escape && c == '\\') b->Append(base::Str("\\\\"));
+    else if (escape && c == '\n') b->Append(base::Str("\\n"));
+    else b->AppendChar(c);
+  }
+  b->AppendChar('\n');
+}
