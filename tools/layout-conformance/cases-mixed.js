@@ -30,6 +30,13 @@ const columnFlex = {
   'grid-item-percent-basis-ignores-height': G({ w: 200, cols: [100], rowGap: 5 }, F({ flexDirection: 'column' }, I(40, 20, { flexBasis: '0%' }), I(40, 30)), I(20, 10)),
   'wrap-item-of-grid': G({ w: 300, cols: ['auto', '1fr'] }, F({ flexDirection: 'column', flexWrap: 'wrap', h: 60 }, I(40, 40), I(50, 40)), I('auto', 20)),
   'wrap-item-of-row': F({ w: 300, alignItems: 'flex-start' }, F({ flexDirection: 'column', flexWrap: 'wrap', h: 60 }, I(40, 40), I(50, 40)), I(30, 20)),
+  // Its min-content width is one line as wide as its widest item, not a line per item.
+  'wrap-min-content-in-nested-row': F({ w: 220 }, F({}, F({ flexDirection: 'column-reverse', flexWrap: 'wrap', columnGap: 5 }, F({ w: 120 }), T(2), F()))),
+  'wrap-min-content-grid-column': G({ w: 300, cols: ['min-content', '1fr'] }, F({ flexDirection: 'column', flexWrap: 'wrap', columnGap: 5 }, F({ w: 120 }), T(4)), B({ h: 20 })),
+  // Unlike the browser by design (see the allowlist).
+  'stretch-item-measured-at-available-height': F({ w: 220 }, F({}, F({ flexDirection: 'column-reverse', flexWrap: 'wrap' }, F({ w: 120, h: '100%' }), T(2)))),
+  'wrap-stretch-grid-percent-column': F({ w: 370, flexDirection: 'column', flexWrap: 'wrap' }, G({ cols: ['25%'] }, T(20))),
+  'percent-height-in-flexed-row': F({ w: 275, flexDirection: 'column-reverse' }, F({ w: 70, flexWrap: 'wrap-reverse' }, F({ h: '100%', padding: 10 }), F({ w: 120 }, T(1)), I(115, 40))),
 };
 
 // Aspect ratios in every mode: stretched sizes ignore the ratio, the other axis of a flexed
@@ -56,6 +63,10 @@ const nested = {
   'grid-item-height-below-padding': G({ w: 200, cols: [65], rowGap: 10 }, I(70, 15, { padding: 10 }), I(20, 20)),
   'grid-item-height-below-padding-stretch': G({ w: 200, cols: [65], alignItems: 'start' }, I(70, 15, { padding: 10, alignSelf: 'stretch' }), I(20, 20)),
   'grid-in-grid-fit-content': G({ w: 300, cols: [{ fitContent: 80 }, 'auto'] }, G({ cols: [{ minmax: ['auto', '1fr'] }, 'auto'] }, T(9), T(4)), T(2)),
+  // Unlike the browser by design (see the allowlist).
+  'start-text-in-percent-column': G({ w: 165, cols: ['max-content', '25%'], border: 3 }, F(), T(4, { justifySelf: 'start' })),
+  'absolute-grid-fr-column-narrow-block': B({ w: 90, position: 'relative' }, G({ position: 'absolute', cols: ['auto', { minmax: [25, '1fr'] }] }, B({ w: 70 }), B({ w: 85 }))),
+  'start-flex-item-percent-basis': G({ w: 330, justifyItems: 'start' }, F({}, T(6, { flexBasis: '0%' }))),
 };
 
 // A maximum height that clamps a block stops its last child's margin from collapsing through it.

@@ -163,6 +163,26 @@ void CollectItems(FlexState& st) {
 
 // --- Step 4: available space ---
 
+// A wrapping column asked for its min-content width offers its items the widest of their
+// min-content widths instead of min-content itself: offered min-content, a wrapping text turns
+// into a tall word column, the column breaks into a line per item and the container claims the
+// sum of its items' widths, where one line as wide as its widest item holds them all.
+void ColumnWrapMinContentCross(FlexState& st) {
+  AlgoConstants& k = st.k;
+  if (k.isRow || !k.isWrap || k.available.width.kind != AvailableKind::MinContent) return;
+  float widest = 0;
+  for (const FlexItem& it : st.items) {
+    float w = ClampF(it.size[0], it.minSize[0], it.maxSize[0]);
+    if (IsUnset(w)) {
+      w = MeasureItem(st, it.node, 0, base::SizeF{Unset(), Unset()},
+                      SizeAvail{AvailableSpace::MinContent(), k.available.height}, {true, true});
+      w = ClampF(w, it.minSize[0], it.maxSize[0]);
+    }
+    widest = MaxF(widest, MaxF(w, it.pb[0]) + it.MarginSum(0));
+  }
+  k.available.width = AvailableSpace::Definite(widest);
+}
+
 void DetermineAvailableSpace(FlexState& st) {
   AlgoConstants& k = st.k;
   AvailableSpace* out[2] = {&k.available.width, &k.available.height};
@@ -177,6 +197,7 @@ void DetermineAvailableSpace(FlexState& st) {
       *out[a] = given[a];
     }
   }
+  ColumnWrapMinContentCross(st);
 }
 
 bool IsStretchItem(const FlexItem& it, int c) {
