@@ -63,9 +63,12 @@ const nested = {
   'grid-item-height-below-padding': G({ w: 200, cols: [65], rowGap: 10 }, I(70, 15, { padding: 10 }), I(20, 20)),
   'grid-item-height-below-padding-stretch': G({ w: 200, cols: [65], alignItems: 'start' }, I(70, 15, { padding: 10, alignSelf: 'stretch' }), I(20, 20)),
   'grid-in-grid-fit-content': G({ w: 300, cols: [{ fitContent: 80 }, 'auto'] }, G({ cols: [{ minmax: ['auto', '1fr'] }, 'auto'] }, T(9), T(4)), T(2)),
+  'row-grid-item-basis-below-content': F({ w: 225 }, F({}, G({ cols: [105], minWidth: 55, flexBasis: 10 }))),
   // Unlike the browser by design (see the allowlist).
   'start-text-in-percent-column': G({ w: 165, cols: ['max-content', '25%'], border: 3 }, F(), T(4, { justifySelf: 'start' })),
   'absolute-grid-fr-column-narrow-block': B({ w: 90, position: 'relative' }, G({ position: 'absolute', cols: ['auto', { minmax: [25, '1fr'] }] }, B({ w: 70 }), B({ w: 85 }))),
+  'wrap-row-grid-item-basis-below-content': F({ w: 225 }, F({ flexWrap: 'wrap-reverse' }, G({ cols: [105], minWidth: 55, flexBasis: 10 }), T(1))),
+  'column-wrap-in-min-content-column': G({ w: 310, h: 65, cols: ['min-content', '1fr'] }, F({ flexDirection: 'column', flexWrap: 'wrap' }, F({ flexBasis: 10 }, F({ w: 205 })), F({ flexBasis: 65 }, F({ w: 205 })))),
   'start-flex-item-percent-basis': G({ w: 330, justifyItems: 'start' }, F({}, T(6, { flexBasis: '0%' }))),
 };
 
