@@ -15,8 +15,11 @@
 // lists nested by indentation), each at n and 2n bytes beside the peer, with the ratio of the two
 // times (a linear parse stays near 2).
 //
-// First of all it parses a 10 MB document of varied markdown (every construct, every switch on,
-// positions recorded) into a tree, beside cmark-gfm with its table, strikethrough, autolink and
+// First of all it parses CommonMark's own spec text fifty times over (about 10 MB; the text comes from
+// the npm package under tools/commonmark-spec or from the file MVX_COMMONMARK_SPEC names, and the
+// benchmark fails saying so when neither is there) beside cmark-gfm with its extensions, and prints
+// our time and peak memory over the peer's. Then it parses a 10 MB document of varied markdown
+// (every construct, every switch on, positions recorded) into a tree, beside cmark-gfm with its table, strikethrough, autolink and
 // task-list extensions, each in a child process of its own so that each one's peak resident memory
 // is its own; it prints MB/s, arena and scratch bytes per input byte, and the peak RSS growth.
 //
@@ -51,6 +54,8 @@ constexpr int kRuns = 3;
 const char* g_only = "";
 // Size of the varied document; the second argument gives it in MB.
 size_t g_varied_bytes = 10u << 20;
+
+bool g_wrong = false;  // a figure measured less than it names; the program ends with status 1
 
 std::string NestedQuotes(int n) { return std::string((size_t)n, '>') + " a\n"; }
 
@@ -334,6 +339,52 @@ void VariedDocumentFigures() {
   printf("\n");
 }
 
+// --- CommonMark's own spec text ---
+
+// The spec text comes from the npm package that scripts/install-deps puts under tools/ (never from
+// the repository), or from the file MVX_COMMONMARK_SPEC names. Empty when neither can be read.
+std::string SpecText(std::string* path) {
+  const char* env = getenv("MVX_COMMONMARK_SPEC");
+  *path = env && *env ? env : MVX_SOURCE_DIR "/tools/commonmark-spec/node_modules/commonmark-spec/spec.txt";
+  std::string text;
+  FILE* f = fopen(path->c_str(), "rb");
+  if (!f) return text;
+  char buf[65536];
+  for (size_t got; (got = fread(buf, 1, sizeof(buf), f)) > 0;) text.append(buf, got);
+  fclose(f);
+  return text;
+}
+
+constexpr int kSpecCopies = 50;
+
+// The spec text fifty times over (about 10 MB), ours beside cmark-gfm with its extensions, each in
+// a child process of its own; the goal is at most the peer's time and at most its peak memory.
+void SpecTextFigures() {
+  if (!strstr("commonmark spec text", g_only)) return;
+  std::string path;
+  std::string one = SpecText(&path);
+  if (one.empty()) {
+    fprintf(stderr,
+            "benchmark FAILED: CommonMark's spec text is missing: cannot read %s (run scripts/install-deps, which "
+            "installs the npm package commonmark-spec under tools/commonmark-spec, or set MVX_COMMONMARK_SPEC to "
+            "a copy of spec.txt)\n\n",
+            path.c_str());
+    g_wrong = true;
+    return;
+  }
+  std::string source = Repeat(one, kSpecCopies);
+  printf("CommonMark spec text x%d, %.1f MB, every switch on, positions recorded (best of %d)\n", kSpecCopies,
+         source.size() / 1e6, kRuns);
+  printf("%-10s %10s %10s %10s %14s %14s %12s\n", "", "wall ms", "cpu ms", "MB/s (cpu)", "arena B/B", "scratch B/B",
+         "peak RSS MB");
+  Whole ours = InChild([&] { return OursWhole(source); });
+  Whole peer = InChild([&] { return PeerWhole(source); });
+  WholeRow("ours", ours, source.size());
+  WholeRow("cmark-gfm", peer, source.size());
+  printf("ours / cmark-gfm: cpu time %.2fx, wall time %.2fx, peak RSS %.2fx\n\n", ours.cpu_ms / peer.cpu_ms,
+         ours.wall_ms / peer.wall_ms, (double)ours.rss_growth_kb / (double)peer.rss_growth_kb);
+}
+
 struct Figures {
   Timing ours;
   Timing tree;
@@ -374,7 +425,6 @@ void Row(int n, const Figures& f) {
   else printf(" %10s %10s\n", "-", "-");
 }
 
-bool g_wrong = false;  // a figure measured less than it names; the program ends with status 1
 
 void Family(const char* name, std::string (*make)(int)) {
   if (!strstr(name, g_only)) return;
@@ -472,6 +522,7 @@ int main(int argc, char** argv) {
   if (argc > 1) g_only = argv[1];
   if (argc > 2 && atof(argv[2]) > 0) g_varied_bytes = (size_t)(atof(argv[2]) * (1 << 20));
   cmark_gfm_core_extensions_ensure_registered();
+  SpecTextFigures();
   VariedDocumentFigures();
   Superlinear();
   printf("== freed memory returned to the kernel (glibc defaults)\n\n");
