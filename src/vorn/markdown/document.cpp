@@ -65,6 +65,17 @@ void DropOpenName(Tokenizer* t, Name name) {
 // Events are copied whole: a member-wise copy of their bit fields costs several times more.
 inline void CopyEvent(Event* to, const Event& from) { std::memcpy((void*)to, (const void*)&from, sizeof(Event)); }
 
+// The record of a line's container exits, made when the line closes its first. Lines close
+// containers in order: the line asked for is never before the last record's.
+base::ArenaVec<Event>* ExitsOfLine(Tokenizer* t, i32 line) {
+  base::Vec<LineExits>& lines = t->pending_container_exits;
+  if (lines.len > 0 && lines[lines.len - 1].line == line) return &lines[lines.len - 1].exits;
+  if (lines.len > 0 && lines[lines.len - 1].line > line) return nullptr;
+  if (lines.cap == 0) ListBufferTake(t->parse_state, &lines);
+  if (!AppendUnzeroed(&lines, LineExits{line, {}})) return nullptr;
+  return &lines[lines.len - 1].exits;
+}
+
 bool IsLineEndingExit(const Event& e) {
   return e.kind == kExit && (e.name == Name::LineEnding || e.name == Name::BlankLineEnding);
 }
@@ -77,8 +88,8 @@ bool IsLineEndingExit(const Event& e) {
 struct FlowStream {
   const Event* events;
   i32 len;
-  base::ArenaVec<Event>* exits;  // by line
-  i32 lines;
+  LineExits* exits;  // the lines that closed containers, in line order
+  i32 exit_lines;
   i32 index = 0;           // next flow event
   i32 line = 0;            // line endings read so far
   i32 placed_before = -1;  // the flow index whose exits in front of it were read already
@@ -88,8 +99,17 @@ struct FlowStream {
   base::ArenaVec<Event>* placing = nullptr;  // the line whose exits are being read
   i32 placing_at = 0;
   Point placing_point = {};
+  i32 exits_at = 0;  // the first record of exits whose line is not behind the reading
 
-  bool HasExits(i32 l) const { return l < lines && exits[l].count > 0; }
+  // Lines are asked about in order, so the records are passed once.
+  base::ArenaVec<Event>* ExitsOf(i32 l) {
+    while (exits_at < exit_lines && exits[exits_at].line < l) exits_at++;
+    if (exits_at < exit_lines && exits[exits_at].line == l && exits[exits_at].exits.count > 0) {
+      return &exits[exits_at].exits;
+    }
+    return nullptr;
+  }
+  bool HasExits(i32 l) { return ExitsOf(l) != nullptr; }
 
   // The next event; from is its flow index, -1 for a container's exit.
   bool Read(Event* out, i32* from) {
@@ -134,14 +154,14 @@ struct FlowStream {
   }
 
   void Place(i32 l, Point point) {
-    placing = &exits[l];
+    placing = ExitsOf(l);
     placing_at = 0;
     placing_point = point;
   }
 
   // Whether the flow's events ahead, up to the current line's line ending, can be written as they
   // are: no container exits are being placed or wait to be, and the line closes none.
-  bool Plain() const { return !placing && after_run_at < 0 && !HasExits(line); }
+  bool Plain() { return !placing && after_run_at < 0 && !HasExits(line); }
 };
 
 // Marks an event whose previous link holds the final index of the event that links to it.
@@ -214,9 +234,9 @@ void ResolveDocument(Tokenizer* t) {
   ParseState* state = t->parse_state;
   base::Vec<Event>& doc = t->events;
   base::Vec<Event>& events = flow->events;
-  i32 lines = t->pending_container_exits.len;
+  i32 lines = t->pending_lines;
   i64 exits = 0;
-  for (const base::ArenaVec<Event>& line : t->pending_container_exits) exits += line.count;
+  for (const LineExits& line : t->pending_container_exits) exits += line.exits.count;
 
   // The chain of flow chunks in the document.
   i32 first = -1;
@@ -239,7 +259,7 @@ void ResolveDocument(Tokenizer* t) {
     Event* from_doc = doc.els + (room - doc_len);
     std::memmove((void*)from_doc, (const void*)doc.els, sizeof(Event) * (size_t)doc_len);
     FinalList list = {doc.els};
-    FlowStream stream = {events.els, events.len, t->pending_container_exits.els, lines};
+    FlowStream stream = {events.els, events.len, t->pending_container_exits.els, t->pending_container_exits.len};
     Event e;
     i32 from = -1;
     bool have = stream.Read(&e, &from);
@@ -295,9 +315,12 @@ void ResolveDocument(Tokenizer* t) {
     last = CountLineEndings(events);
   }
   if (last < lines) {
-    for (Event ex : t->pending_container_exits[last]) {
-      ex.point = t->point;
-      AppendEvent(&doc, ex);
+    for (i32 i = t->pending_container_exits.len - 1; i >= 0 && t->pending_container_exits[i].line >= last; i--) {
+      if (t->pending_container_exits[i].line != last) continue;
+      for (Event ex : t->pending_container_exits[i].exits) {
+        ex.point = t->point;
+        AppendEvent(&doc, ex);
+      }
     }
   }
   base::VecAppendVec(t->resolvers, flow->resolvers);
@@ -412,8 +435,7 @@ State DocumentFlowEnd(Tokenizer* t) {
   Tokenizer* flow = t->flow_child;
   State resume = t->has_flow_child_state ? t->flow_child_state : Next(StateName::FlowStart);
   t->has_flow_child_state = 0;
-  ListBufferTake(t->parse_state, &t->pending_container_exits);
-  AppendUnzeroed(&t->pending_container_exits, base::ArenaVec<Event>{});
+  t->pending_lines++;
   t->flow_child_state =
       Push(flow, flow->point.index, flow->point.virtual_spaces, t->point.index, t->point.virtual_spaces, resume);
   t->has_flow_child_state = 1;
@@ -448,8 +470,8 @@ void ExitContainers(Tokenizer* t, Phase phase) {
     base::VecAppendVec(flow->footnote_definitions, ended.footnote_definitions);
   }
   if (keep < t->containers.len) {
-    i32 slot = t->pending_container_exits.len - (phase == Phase::After ? 2 : 1);
-    base::ArenaVec<Event>* target = slot >= 0 ? &t->pending_container_exits[slot] : nullptr;
+    i32 line = t->pending_lines - (phase == Phase::After ? 2 : 1);
+    base::ArenaVec<Event>* target = line >= 0 ? ExitsOfLine(t, line) : nullptr;
     for (i32 i = t->containers.len - 1; i >= keep; i--) {
       Event e = {};
       e.kind = kExit;

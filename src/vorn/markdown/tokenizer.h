@@ -402,6 +402,12 @@ inline bool IsWwwBoundary(i32 previous) {
          previous == '*' || previous == '_' || previous == '[' || previous == ']' || previous == '~';
 }
 
+// The container exits that one line of the document closed, placed when the flow's events are.
+struct LineExits {
+  i32 line;  // from 0, the document's first line
+  base::ArenaVec<Event> exits;
+};
+
 struct Tokenizer {
   // Lists a reset keeps with their buffers, emptied (see TokenizerReset): they come first, so that
   // the rest of the record is zeroed in one go from `bytes` on.
@@ -443,7 +449,11 @@ struct Tokenizer {
   u8 has_flow_child_state;
   i32 containers_continued;
   i32 last_flow_chunk;
-  base::Vec<base::ArenaVec<Event>> pending_container_exits;
+  // The exits of the containers that lines closed, only for the lines that closed any (most close
+  // none), in line order; pending_lines counts the lines handed to the flow. A slot for every line
+  // cost 24 bytes a line, held until the parse ends.
+  base::Vec<LineExits> pending_container_exits;
+  i32 pending_lines;
   u8 lazy_allowed;
   u8 first_paragraph_of_item;
   // Whitespace with one line ending.
