@@ -409,6 +409,15 @@ State DocumentContainersAfter(Tokenizer* t) {
   }
   DefineSkip(flow, t->point);
   if (t->current < 0) return Retry(StateName::DocumentFlowEnd);
+  // A line whose chunk would follow the previous line's with no container event between them
+  // continues that chunk: the final list holds the flow's events in place of the chunks, read in
+  // the same order either way, and most lines of a document stand in no container. A chunk per
+  // line cost two events a line and a division step each.
+  if (t->last_flow_chunk >= 0 && t->events.len == t->last_flow_chunk + 2 && t->attempts.len == 0 &&
+      t->stack.Append(Name::Data)) {
+    t->events.len--;  // the previous chunk's exit, made again where this line ends
+    return Retry(StateName::DocumentFlowInside);
+  }
   EnterLink(t, Name::Data, ContentKind::Flow, t->last_flow_chunk);
   i32 at = t->events.len - 1;
   if (t->last_flow_chunk >= 0) t->events[t->last_flow_chunk].link.next = at;
