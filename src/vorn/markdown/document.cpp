@@ -276,17 +276,25 @@ void ResolveDocument(Tokenizer* t) {
           write_flow();
           continue;
         }
-        // None of Read's tests can fire before the line ending's exit: the flow's events are
-        // written from its list as they are, up to that exit or the bound, which is read as Read
-        // would read it (the line counted at a line ending's exit).
+        // None of Read's tests can fire on a line that closes no container: the flow's events are
+        // written from its list as they are, line after line, up to the bound or to the line ending
+        // after which a line that closes containers starts, counting lines at line endings' exits as
+        // Read counts them.
         Event* flow_events = events.els;
         const i32 flow_len = events.len;
         i32 k = from;
         list.Write(e, flow_events, flow_len, k);
         for (k++; k < flow_len; k++) {
           const Event& x = flow_events[k];
-          if (IsLineEndingExit(x) || (bounded && PointBefore(end, x.point))) break;
+          if (bounded && PointBefore(end, x.point)) break;
           list.Write(x, flow_events, flow_len, k);
+          if (IsLineEndingExit(x)) {
+            stream.line++;
+            if (stream.HasExits(stream.line)) {
+              k++;
+              break;
+            }
+          }
         }
         stream.index = k;
         have = stream.Read(&e, &from);
