@@ -16,13 +16,16 @@
 
 #include <gtksourceview/gtksource.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +34,9 @@
 #include "app/app_view.h"
 #include "app/windows.h"
 #include "gtk_source_window.h"
+#include "settings/app_data.h"
+#include "settings/secret_store.h"
+#include "settings/settings.h"
 #include "text_tab/text_editor.h"
 #include "vorn/base/hash.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -111,8 +117,22 @@ double Frame(vorn::Window* w) {
   return MsSince(t0);
 }
 
-Figures KitCase(const std::string& path, bool wrap) {
+// Settings of the case's own, in a fresh folder, with soft wrap as the case has it: the tab opens
+// with the user's switch, so its first frame is already wrapped or not.
+bool KitSettings(const std::string& folder, bool wrap) {
+  static std::string dataRoot;
+  dataRoot = folder + (wrap ? "/settings-wrap" : "/settings-nowrap");
+  if (mkdir(dataRoot.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  gTestDataDir = base::Str(dataRoot.c_str(), int(dataRoot.size()));
+  gSecretBackend = SecretBackend::File;
+  FavoritesInit();
+  SettingsSetTextPref(TextPrefWordWrap, wrap);
+  return SettingsTextPref(TextPrefWordWrap) == wrap;
+}
+
+Figures KitCase(const std::string& folder, const std::string& path, bool wrap) {
   Figures f;
+  if (!KitSettings(folder, wrap)) return f;
   vorn::App* app = vorn::TestAppNew();
   vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
   InitView(vorn::EntityGet(app, e));
@@ -127,7 +147,7 @@ Figures KitCase(const std::string& path, bool wrap) {
   vorn::Window* w = owner ? AppWindowForView(owner) : nullptr;
   if (!w) return f;
   vorn::InputState* s = &editor->state;
-  s->softWrap = wrap ? 1 : 0;
+  if ((s->softWrap != 0) != wrap) return f;
   vorn::TestDraw(w);
   f.first = MsSince(t0);
   Frame(w);  // a soft-wrapped column settles at its laid-out width
@@ -291,7 +311,7 @@ int main(int argc, char** argv) {
     double goal = 3.0 * file.size / 1048576.0 + 100;
     for (bool wrap : {false, true}) {
       if (onlyWrap >= 0 && wrap != (onlyWrap == 1)) continue;
-      Row("text tab", file.label, wrap, InChild([&] { return KitCase(file.path, wrap); }), goal);
+      Row("text tab", file.label, wrap, InChild([&] { return KitCase(folder, file.path, wrap); }), goal);
       if (kitOnly) continue;
       Row("GtkSourceView", file.label, wrap, InChild([&] {
             int argc1 = 1;
@@ -303,7 +323,6 @@ int main(int argc, char** argv) {
           goal);
     }
   }
-  for (const File& file : files) unlink(file.path.c_str());
-  rmdir(folder);
+  std::filesystem::remove_all(folder);
   return 0;
 }

@@ -346,11 +346,31 @@ f64 WrapAsciiWidthF64(WrapMeasure* m, int length) {
   return f64(full) * whole + tail;
 }
 
+namespace {
+
+// Whether every byte is printable ASCII (0x20..0x7E). A frame may ask this of a whole line of
+// megabytes several times, so the bytes are looked at in blocks without an exit inside, which
+// the compiler turns into vector compares.
+bool WrapAllPrintableAscii(base::Str text) {
+  const u8* t = reinterpret_cast<const u8*>(text.s);
+  constexpr int kBlock = 64;
+  int i = 0;
+  for (; i + kBlock <= text.len; i += kBlock) {
+    u8 outside = 0;
+    for (int k = 0; k < kBlock; k++) outside |= u8(u8(t[i + k] - 0x20) > 0x5E);
+    if (outside) return false;
+  }
+  for (; i < text.len; i++) {
+    if (u8(t[i] - 0x20) > 0x5E) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 f64 WrapMonoAsciiWidth(PaintCtx* paint, f32 font_size, u16 font_weight, base::Str text) {
   if (!paint || text.len <= 0) return text.len == 0 ? 0 : -1;
-  for (int i = 0; i < text.len; i++) {
-    if (u8(text.s[i]) < 0x20 || u8(text.s[i]) > 0x7E) return -1;
-  }
+  if (!WrapAllPrintableAscii(text)) return -1;
   InputWrapMap map;
   map.font_size = font_size;
   map.font_weight = font_weight;

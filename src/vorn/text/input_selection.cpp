@@ -124,7 +124,11 @@ InputCaretPosition InputCursorPosition(InputState* s) {
   int lineStart = table.count > 0 ? table.starts[lo] : 0;
   p.line = table.count > 0 ? lo : RopeCountLineFeeds(t.s, caret);
   if (table.count == 0) lineStart = caret - ColumnOf(s, caret);
-  for (int i = lineStart; i < caret && t.s[i] != '\n'; i++) p.column += !base::Utf8IsCont(t.s[i]);
+  // The line holds no line feed before the caret, so the count needs no test for one and runs
+  // as vector code: the status bar asks it every frame, on lines of megabytes too.
+  int column = 0;
+  for (int i = lineStart; i < caret; i++) column += (u8(t.s[i]) & 0xC0) != 0x80;
+  p.column = column;
   return p;
 }
 

@@ -98,6 +98,28 @@ TEST_F(WrapMeasurersTest, CountedWidthsAgreeWithShapingAtAnyLength) {
   }
 }
 
+// A line is counted only when every byte is printable ASCII: one byte outside, in the first block
+// of 64, inside a later block or in the tail after the last whole block, sends it to shaping.
+TEST_F(WrapMeasurersTest, CountingRefusesALineWithAnyByteOutsidePrintableAscii) {
+  const int n = 64 * 5 + 13;
+  std::string line(size_t(n), 'q');
+  ASSERT_NEAR(WrapMonoAsciiWidth(&pc, 14, mono, S(line)), f64(digit) * n, f64(digit) * n * 1e-6);
+  struct Case {
+    int at;
+    char byte;
+  } cases[] = {{0, '\t'}, {63, '\x7F'}, {64, '\x1F'}, {200, '\xC3'}, {n - 13, '\n'}, {n - 1, '\x80'}};
+  for (const Case& k : cases) {
+    std::string bad = line;
+    bad[size_t(k.at)] = k.byte;
+    EXPECT_EQ(WrapMonoAsciiWidth(&pc, 14, mono, S(bad)), -1) << k.at;
+  }
+  for (char edge : {' ', '~'}) {
+    std::string ok = line;
+    ok[100] = edge;
+    EXPECT_GT(WrapMonoAsciiWidth(&pc, 14, mono, S(ok)), 0) << edge;
+  }
+}
+
 TEST_F(WrapMeasurersTest, PrefixCharactersAndAdditivity) {
   EXPECT_TRUE(WrapPrefixChar('\t'));
   EXPECT_TRUE(WrapPrefixChar(0x4E2D));    // an ideograph

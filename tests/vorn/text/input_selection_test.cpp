@@ -144,6 +144,14 @@ TEST(InputSelection, CaretLineAndColumn) {
   EXPECT_EQ(p.column, 2);
   InputMoveTo(&f.s, nullptr, nullptr, 0);
   EXPECT_EQ(InputCursorPosition(&f.s).column, 0);
+  // A long line counts characters, not bytes, up to the caret only.
+  std::string longLine = "x\n";
+  for (int i = 0; i < 1000; i++) longLine += i % 2 ? "\xC3\xA9" : "ab";
+  longLine += "\nlast";
+  Field g(longLine);
+  InputMoveTo(&g.s, nullptr, nullptr, 2 + 1500);  // 750 pieces: 375 of "ab", 375 of "é"
+  EXPECT_EQ(InputCursorPosition(&g.s).line, 1);
+  EXPECT_EQ(InputCursorPosition(&g.s).column, 375 * 2 + 375);
 }
 
 TEST(InputSelection, MoveRemembersColumnAndRevealsInMultiLine) {
