@@ -37,10 +37,22 @@ int CodePointLen(base::Str line, int at) {
   return std::max(base::Utf8At(line, at, &cp), 1);
 }
 
+// Whether a cluster ends between two bytes without asking the segmenter: between two ASCII bytes
+// it always does, but inside CR LF (no ASCII byte extends, joins or prepends).
+inline bool AsciiClusterEnd(u8 before, u8 after) {
+  return after < 0x80 && before < 0x80 && !(before == '\r' && after == '\n');
+}
+
 void ClusterEnds(base::Str line, bool codepoints, base::Vec<int>* out) {
+  // A line of megabytes has as many ends as bytes at most: one growth instead of a doubling per
+  // power of two, each zeroing and copying what came before.
+  (void)out->Reserve(out->len + line.len + 1);  // without it, Append grows as it goes
   for (int at = 0; at < line.len;) {
-    at += CodePointLen(line, at);
-    if (codepoints || at >= line.len || GraphemeBreakAt(line, at)) out->Append(std::min(at, line.len));
+    u8 before = u8(line.s[at]);
+    at += before < 0x80 ? 1 : CodePointLen(line, at);
+    if (codepoints || at >= line.len || AsciiClusterEnd(before, u8(line.s[at])) || GraphemeBreakAt(line, at)) {
+      out->Append(std::min(at, line.len));
+    }
   }
   if (out->len == 0 || (*out)[out->len - 1] != line.len) out->Append(line.len);
 }

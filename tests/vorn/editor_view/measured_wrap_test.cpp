@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "test_str.h"
+#include "vorn/text/grapheme.h"
 
 namespace vorn {
 namespace {
@@ -102,6 +103,26 @@ TEST(MeasuredWrap, JoinedEmojiIsNeverSplit) {
     }
   }
   EXPECT_EQ(MWrap(line, 5, 1), (Cuts{{1, 0}, {2, 0}, {20, 0}, {21, 0}}));
+}
+
+// The scan's cluster ends agree with the segmenter between every pair of ASCII bytes (CR LF is
+// one cluster) and where ASCII meets a combining mark, which joins the byte before it.
+TEST(WrapLineScan, ClusterEndsAgreeWithTheSegmenter) {
+  base::Vec<int> clusters, breaks;
+  for (int a = 1; a < 128; a++) {
+    for (int b = 1; b < 128; b++) {
+      const char pair[2] = {char(a), char(b)};
+      base::Str line(pair, 2);
+      WrapLineScan(line, kWrappingIndentNone, &clusters, &breaks, false);
+      std::vector<int> want = GraphemeBreakAt(line, 1) ? std::vector<int>{1, 2} : std::vector<int>{2};
+      ASSERT_EQ(std::vector<int>(clusters.begin(), clusters.end()), want) << a << " " << b;
+    }
+  }
+  std::string marked = "xe\xCC\x81y\r\nz";  // e + combining acute, then CR LF
+  WrapLineScan(S(marked), kWrappingIndentNone, &clusters, &breaks, false);
+  EXPECT_EQ(std::vector<int>(clusters.begin(), clusters.end()), (std::vector<int>{1, 4, 5, 7, 8}));
+  clusters.Free();
+  breaks.Free();
 }
 
 TEST(MeasuredWrap, FarCandidatesFallBackToClustersAndPullBack) {
