@@ -57,6 +57,14 @@ class TextEditorTest : public SettingsTest {
   }
 
   vorn::Ctx Ctx(AppView* v) { return vorn::Ctx{app, AppWindowForView(v), nullptr, v->entity, 0}; }
+  // Brings the editor's tab forward and runs until a frame has coloured its text.
+  void FocusAndColour(TextEditorView* e) {
+    AppView* tv = Owner(e);
+    vorn::Ctx c = Ctx(tv);
+    ASSERT_TRUE(TextTabFocus(tv, &c, e));
+    vorn::TestRunUntilParked(app);
+    ASSERT_FALSE(e->syntaxStale);
+  }
 
   std::string Write(const std::string& name, const std::string& bytes) {
     std::string path = dir / name;
@@ -483,11 +491,7 @@ TEST_F(TextEditorTest, TheFoldSearchEndsWhereNoBlockCanCloseAnyMore) {
     ASSERT_TRUE(AppOpenTextPath(app, window, S(path), true, base::Str(), false)) << k.name;
     TextEditorView* e = FindEditor(S(path));
     ASSERT_NE(e, nullptr);
-    AppView* tv = Owner(e);
-    vorn::Ctx c = Ctx(tv);
-    ASSERT_TRUE(TextTabFocus(tv, &c, e));
-    vorn::TestRunUntilParked(app);
-    ASSERT_FALSE(e->syntaxStale) << k.name;
+    ASSERT_NO_FATAL_FAILURE(FocusAndColour(e)) << k.name;
     EXPECT_EQ((int)e->syntaxSpans.size(), kTextMaxSpans) << k.name;
     ASSERT_EQ(e->foldCandidates.size(), k.folds.size()) << k.name;
     for (size_t i = 0; i < k.folds.size(); i++) {
@@ -524,11 +528,8 @@ TEST_F(TextEditorTest, TypingPastTheColouredStartOfAPlainTextLeavesItsColouring)
   for (const Case& k : cases) {
     TextEditorView* e = FindEditor(S(k.path));
     ASSERT_NE(e, nullptr);
+    ASSERT_NO_FATAL_FAILURE(FocusAndColour(e)) << k.path;
     AppView* tv = Owner(e);
-    vorn::Ctx c = Ctx(tv);
-    ASSERT_TRUE(TextTabFocus(tv, &c, e));
-    vorn::TestRunUntilParked(app);
-    ASSERT_FALSE(e->syntaxStale) << k.path;
     vorn::InputState* s = &e->state;
     vorn::Window* w = AppWindowForView(tv);
     vorn::InputMoveTo(s, app, w, k.at);
