@@ -19,9 +19,9 @@
 // the npm package under tools/commonmark-spec or from the file MVX_COMMONMARK_SPEC names, and the
 // benchmark fails saying so when neither is there) beside cmark-gfm with its extensions, and prints
 // our time and peak memory over the peer's. Then it parses a 10 MB document of varied markdown
-// (every construct, every switch on, positions recorded) into a tree, beside cmark-gfm with its table, strikethrough, autolink and
-// task-list extensions, each in a child process of its own so that each one's peak resident memory
-// is its own; it prints MB/s, arena and scratch bytes per input byte, and the peak RSS growth.
+// (every construct, every switch on, positions recorded) into a tree, beside cmark-gfm with its table, strikethrough,
+// autolink and task-list extensions, each in a child process of its own so that each one's peak resident memory is its
+// own; it prints MB/s, arena and scratch bytes per input byte, and the peak RSS growth.
 //
 // Every family runs twice. First with the allocator as it comes: the 100k inputs' buffers pass
 // glibc's 32 MiB ceiling for reusing freed mappings, so whatever a parse does not keep for the next
@@ -424,7 +424,6 @@ void Row(int n, const Figures& f) {
   if (PeerRan(f)) printf(" %10.2f %10.2f\n", f.peer.wall_ms, f.peer.cpu_ms);
   else printf(" %10s %10s\n", "-", "-");
 }
-
 
 void Family(const char* name, std::string (*make)(int)) {
   if (!strstr(name, g_only)) return;
