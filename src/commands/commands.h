@@ -233,3 +233,25 @@ void CmdResetForTest();
 
 // Runs a command in the view's window; 0 runs nothing.
 void CmdRun(AppView* view, vorn::Ctx* ctx, CmdId id);
+
+// --- Operations the features register ---
+//
+// The features above the command table (the text tab, the terminal, transfers, the tools, the
+// places) run their commands through operations they register from a registrar constant in
+// their own file when the program starts, so the dispatcher names none of them.
+
+// An operation: runs command id in the view's window.
+using CmdOperation = void (*)(AppView* view, vorn::Ctx* ctx, CmdId id);
+// Registers the operation of a command in the lists of one kind (FileList::placeKind); kind 0 is
+// the operation of every list without one of its own. True, so that a registrar can be a
+// constant's initialiser; false, registering nothing, for id 0, a null operation, a full table or
+// a command and kind already taken (a programmer's error).
+bool CmdRegisterOperation(CmdId id, int placeKind, CmdOperation op);
+// The operation CmdRun runs for the command in a list of the kind: that kind's own, else the
+// one of kind 0; null when none was registered.
+CmdOperation CmdOperationFor(CmdId id, int placeKind);
+// A tab kind that sees each command before the window (the text tab, the terminal): true when
+// the view's current tab is of its kind and handled the command or keeps it from running.
+using CmdTabFirst = bool (*)(AppView* view, vorn::Ctx* ctx, CmdId id);
+// Adds one; true, or false when the table is full or fn is null (a programmer's error).
+bool CmdRegisterTabFirst(CmdTabFirst fn);

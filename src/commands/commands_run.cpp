@@ -1,7 +1,8 @@
 // The command dispatcher: every way of invoking a command (keys, palette rows, menu items, tip
 // links, the storage chooser) ends in CmdRun, which maps the id to the one operation that
 // implements it. It decides almost nothing itself: it resolves argument instances, skips a toggle
-// whose "state" argument already holds, and calls the operation. A command whose operation the
+// whose "state" argument already holds, and calls the operation: the window's own from the table
+// here, a feature's from the operations the features registered. A command whose operation the
 // window does not have yet does nothing. The only window state changed here is the pair of
 // activity-spy and status-bar flags; everything else belongs to the operation called.
 
@@ -12,24 +13,12 @@
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
 #include "file_list/filter.h"
-#include "file_list/path_names.h"
 #include "file_list/places.h"
-#include "fs/fs_archive.h"
 #include "fs/fs_sftp.h"
 #include "fs/remote_index.h"
 #include "fs/remote_path.h"
-#include "places/pe_view.h"
-#include "places/registry_view_posix.h"
 #include "settings/settings.h"
 #include "settings/theme_dialog.h"
-#include "terminal/terminal.h"
-#include "text_tab/text_editor.h"
-#include "tools/checksums.h"
-#include "tools/screenshot_posix.h"
-#include "tools/update_check.h"
-#include "transfer/file_ops.h"
-#include "transfer/file_transfer.h"
-#include "transfer/local_files.h"
 #include "vorn/headless_components/dock_drop.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
@@ -37,13 +26,35 @@
 #include "vorn/text/input_state.h"
 #include "window/file_list_keys.h"
 #include "window/file_list_pane.h"
-#include "window/notifications.h"
 #include "window/path_bar.h"
 #include "window/selection.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"
 
 namespace {
+
+// --- Registered operations ---
+
+// The features' operations and tab kinds, filled by registrars before main runs and only read
+// afterwards. A few dozen commands have a feature's operation, so a search of the rows is enough.
+struct CmdOperationRow {
+  CmdId id;
+  int placeKind;
+  CmdOperation op;
+};
+constexpr int kCmdOperationsMax = 64;
+CmdOperationRow gOperations[kCmdOperationsMax];
+int gOperationCount = 0;
+constexpr int kCmdTabFirstMax = 4;
+CmdTabFirst gTabFirst[kCmdTabFirstMax];
+int gTabFirstCount = 0;
+
+CmdOperation CmdOperationExact(CmdId id, int placeKind) {
+  for (int i = 0; i < gOperationCount; i++) {
+    if (gOperations[i].id == id && gOperations[i].placeKind == placeKind) return gOperations[i].op;
+  }
+  return nullptr;
+}
 
 // --- Toggles a "state" argument sets ---
 
@@ -107,46 +118,6 @@ void CmdRunRefresh(AppView* view) {
   ReloadPreservingState(view, true);
 }
 
-// View and edit. A place list holds no files: there only the registry edits its selected value.
-// In the clipboard history, viewing opens the entry under the cursor.
-void CmdRunViewOrEdit(AppView* view, vorn::Ctx* ctx, CmdId id) {
-  if (view->list.placeKind != 0) {
-    const PlaceDef* place = PlaceFromListKind(view->list.placeKind);
-    if (id == kCmdEditFile && place && place->cmd == kCmdShowRegistry) RegistryEditSelected(view);
-    return;
-  }
-  if (id == kCmdViewFile && FileListIsSpecial(&view->list)) {
-    AppActivateRow(view, view->cursor);
-    return;
-  }
-  AppViewOrEditSelectedFile(view, ctx, id == kCmdViewFile);
-}
-
-// "Open" of the context menu. Enter browses an archive or an executable like a folder; this opens
-// it in the program the system has for it instead. Anything else opens as Enter does.
-void CmdRunMenuOpen(AppView* view, vorn::Ctx* ctx) {
-  base::Str path = AppSelectedBrowsableTemp(view);
-  if (path.len > 0 && (ArchiveCanOpen(path) || PeBrowsesOnEnter(path))) {
-    FsOpenPath(path);
-    return;
-  }
-  AppActivateOrRun(view, ctx, AppSelectedRow(view));
-}
-
-// "Browse" of the context menu: an executable's pages even where Enter would run it; anything
-// else opens as Enter does.
-void CmdRunMenuBrowse(AppView* view, vorn::Ctx* ctx) {
-  base::Str path = AppSelectedBrowsableTemp(view);
-  if (path.len == 0 || !PeCanBrowse(path)) {
-    AppActivateOrRun(view, ctx, AppSelectedRow(view));
-    return;
-  }
-  base::Str error;
-  if (AppGoPe(view, PeRootPathTemp(path), base::Str(), &error)) return;
-  constexpr int kBrowseErrorMs = 4000;
-  AppNotify(ctx, base::fmt("%s: %s", PathBaseName(path), error), vorn::component::NotificationError, kBrowseErrorMs);
-}
-
 void CmdRunFocusFilter(AppView* view, vorn::Ctx* ctx) {
   InputFocus(&view->filterInput, ctx->app, ctx->window);
   InputSelectAll(&view->filterInput, ctx->app, ctx->window);
@@ -157,22 +128,6 @@ void CmdRunFocusFilter(AppView* view, vorn::Ctx* ctx) {
 // Runs the command with the id; false when the id has no entry here.
 bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
   switch (id) {
-    case kCmdViewFile:
-    case kCmdEditFile:
-      CmdRunViewOrEdit(view, ctx, id);
-      return true;
-    case kCmdViewAsHex:
-      AppViewSelectedAsHex(view, ctx);
-      return true;
-    case kCmdUndoMultiRename:
-      AppUndoRename(view);
-      return true;
-    case kCmdMenuOpen:
-      CmdRunMenuOpen(view, ctx);
-      return true;
-    case kCmdMenuBrowse:
-      CmdRunMenuBrowse(view, ctx);
-      return true;
     case kCmdRefresh:
       CmdRunRefresh(view);
       return true;
@@ -184,9 +139,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
       return true;
     case kCmdGoUp:
       AppGoUp(view);
-      return true;
-    case kCmdOpenTerminal:
-      AppOpenTerminal(view, ctx, TerminalDirTemp(view));
       return true;
     case kCmdToggleFavorite:
       PathOnFavorite(view, ctx, nullptr);
@@ -241,9 +193,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
       AppSplitDock(view, ctx, vorn::DockDropLeft);
       AppStartPaneAtHome(view, ctx);
       return true;
-    case kCmdScreenshot:
-      CaptionOnScreenshot(view, ctx, nullptr);
-      return true;
     case kCmdCloseWindow:
       if (ctx->window) vorn::AppClose(ctx->window);
       return true;
@@ -256,27 +205,11 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdSelectAll:
       AppSelectAll(view);
       return true;
-    case kCmdVerifyChecksums:
-      VerifyOpen(view, ctx);
-      return true;
-    case kCmdCheckForUpdates:
-      CheckForUpdates(view, ctx);
-      return true;
     case kCmdContextMenu:
       AppShowContextMenu(view, ctx);
       return true;
     case kCmdCommandPalette:
       AppToggleCommandPalette(view, ctx);
-      return true;
-    case kCmdCopyToOtherPane:
-    case kCmdMoveToOtherPane:
-      AppCopyFilesToOtherPane(view, ctx, id == kCmdMoveToOtherPane);
-      return true;
-    case kCmdCreateArchive:
-      AppAskMakeArchive(view, ctx);
-      return true;
-    case kCmdCreateChecksums:
-      AppAskCreateChecksums(view, ctx);
       return true;
 
     // Commands whose operations the window does not have yet: they do nothing.
@@ -348,8 +281,9 @@ void CmdRun(AppView* view, vorn::Ctx* ctx, CmdId id) {
   id = CmdOrigId(id);
   if (CmdRunWithoutOperation(id)) return;
   if (CmdRunStateAlreadyHolds(view, instance, id)) return;
-  if (view->textEditor && TextTabConsumesCmd(view, ctx, id)) return;
-  if (view->terminal && TerminalConsumesCmd(id)) return;
+  for (int i = 0; i < gTabFirstCount; i++) {
+    if (gTabFirst[i](view, ctx, id)) return;
+  }
   if (id == kCmdChangeTheme) {  // a "name" argument applies that theme; without one the dialog opens
     if (instance && GetCommandArg(instance, base::Str("name"))) {
       AppSetThemeByName(ctx, GetCommandStringArg(instance, base::Str("name"), base::Str()));
@@ -358,7 +292,28 @@ void CmdRun(AppView* view, vorn::Ctx* ctx, CmdId id) {
     }
     return;
   }
+  if (CmdOperation op = CmdOperationFor(id, view->list.placeKind)) {
+    op(view, ctx, id);
+    return;
+  }
   if (CmdRunTableCommand(view, ctx, id)) return;
   // The place commands, and any other id, which the place lookup ignores when no place carries it.
   AppShowPlaceCmd(view, id);
+}
+
+bool CmdRegisterOperation(CmdId id, int placeKind, CmdOperation op) {
+  if (id == 0 || !op || gOperationCount >= kCmdOperationsMax || CmdOperationExact(id, placeKind)) return false;
+  gOperations[gOperationCount++] = CmdOperationRow{id, placeKind, op};
+  return true;
+}
+
+CmdOperation CmdOperationFor(CmdId id, int placeKind) {
+  CmdOperation own = placeKind != 0 ? CmdOperationExact(id, placeKind) : nullptr;
+  return own ? own : CmdOperationExact(id, 0);
+}
+
+bool CmdRegisterTabFirst(CmdTabFirst fn) {
+  if (!fn || gTabFirstCount >= kCmdTabFirstMax) return false;
+  gTabFirst[gTabFirstCount++] = fn;
+  return true;
 }

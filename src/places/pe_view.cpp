@@ -1,14 +1,21 @@
-// The PE place. The location grammar and the browsable-file tests are whole; the pages
-// themselves are not built yet, so loading a location fails plainly instead of showing an empty
-// list.
+// The PE place. The location grammar, the browsable-file tests and the context menu's Open and
+// Browse of a selected file are whole; the pages themselves are not built yet, so loading a
+// location fails plainly instead of showing an empty list.
 
 #include "places/pe_view.h"
 
 #include "app/app_view.h"
+#include "commands/commands.h"
 #include "file_list/file_list.h"
+#include "file_list/path_names.h"
 #include "fs/archive_path.h"
+#include "fs/fs_archive.h"
 #include "fs/remote_path.h"
+#include "transfer/local_files.h"
 #include "vorn/base/fmt.h"
+#include "window/file_list_pane.h"
+#include "window/notifications.h"
+#include "window/selection.h"
 
 namespace {
 
@@ -96,6 +103,40 @@ const base::Str* PeRowForList(const FileList* list, int index) {
   if (id < 0 || id >= table->rowCount) return nullptr;
   return table->cells + id * table->columnCount;
 }
+
+// --- Open and Browse of the context menu ---
+
+namespace {
+
+// "Open". Enter browses an archive or an executable like a folder; this opens it in the program
+// the system has for it instead. Anything else opens as Enter does.
+void PeRunMenuOpen(AppView* view, vorn::Ctx* ctx, CmdId) {
+  base::Str path = AppSelectedBrowsableTemp(view);
+  if (path.len > 0 && (ArchiveCanOpen(path) || PeBrowsesOnEnter(path))) {
+    FsOpenPath(path);
+    return;
+  }
+  AppActivateOrRun(view, ctx, AppSelectedRow(view));
+}
+
+// "Browse": an executable's pages even where Enter would run it; anything else opens as Enter
+// does.
+void PeRunMenuBrowse(AppView* view, vorn::Ctx* ctx, CmdId) {
+  base::Str path = AppSelectedBrowsableTemp(view);
+  if (path.len == 0 || !PeCanBrowse(path)) {
+    AppActivateOrRun(view, ctx, AppSelectedRow(view));
+    return;
+  }
+  base::Str error;
+  if (AppGoPe(view, PeRootPathTemp(path), base::Str(), &error)) return;
+  constexpr int kBrowseErrorMs = 4000;
+  AppNotify(ctx, base::fmt("%s: %s", PathBaseName(path), error), vorn::component::NotificationError, kBrowseErrorMs);
+}
+
+const bool kPeMenuCommandsRegistered =
+    CmdRegisterOperation(kCmdMenuOpen, 0, &PeRunMenuOpen) && CmdRegisterOperation(kCmdMenuBrowse, 0, &PeRunMenuBrowse);
+
+}  // namespace
 
 // The pages are not built, so no PE view has work for a tick.
 void PeOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}

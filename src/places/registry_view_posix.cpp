@@ -4,6 +4,8 @@
 
 #include "places/registry_view_posix.h"
 #include "app/app_view.h"
+#include "commands/commands.h"
+#include "file_list/file_list.h"
 
 bool FileListLoadRegistryPath(FileList*, base::Str) { return false; }
 vorn::El* RenderRegistryEditDialog(AppView*, vorn::Ctx*) { return nullptr; }
@@ -13,6 +15,15 @@ bool FileListLoadRegistryRoot(FileList*) { return false; }
 bool AppShowRegistry(AppView*) { return false; }
 void RegistrySearchSync(AppView*) {}
 void RegistryEditSelected(AppView*) {}
+
+namespace {
+
+// Edit in the registry's lists edits the selected value, the one list of places whose rows can be
+// edited.
+void RegistryRunEdit(AppView* view, vorn::Ctx*, CmdId) { RegistryEditSelected(view); }
+const bool kRegistryEditRegistered = CmdRegisterOperation(kCmdEditFile, kPlaceKindRegistry, &RegistryRunEdit);
+
+}  // namespace
 
 void RegistrySearchOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool AppRegSearchActive(AppView*) { return false; }

@@ -828,6 +828,15 @@ bool TerminalConsumesCmd(CmdId id) {
   return !TextTabKeyRunsCmd(id);
 }
 
+namespace {
+
+void TerminalRunOpen(AppView* view, vorn::Ctx* ctx, CmdId) { AppOpenTerminal(view, ctx, TerminalDirTemp(view)); }
+bool TerminalTabFirst(AppView* view, vorn::Ctx*, CmdId id) { return view->terminal && TerminalConsumesCmd(id); }
+const bool kTerminalCommandsRegistered =
+    CmdRegisterOperation(kCmdOpenTerminal, 0, &TerminalRunOpen) && CmdRegisterTabFirst(&TerminalTabFirst);
+
+}  // namespace
+
 // --- Registration ---
 
 namespace {

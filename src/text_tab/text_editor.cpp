@@ -455,6 +455,30 @@ void AppViewSelectedAsHex(AppView* view, vorn::Ctx* ctx) {
   }
 }
 
+namespace {
+
+// View and edit from the file list. A place list holds no files (a place whose rows can be edited
+// registers its own operation); in the clipboard history, viewing opens the entry under the
+// cursor.
+void TextRunViewOrEdit(AppView* view, vorn::Ctx* ctx, CmdId id) {
+  if (view->list.placeKind != 0) return;
+  if (id == kCmdViewFile && FileListIsSpecial(&view->list)) {
+    AppActivateRow(view, view->cursor);
+    return;
+  }
+  AppViewOrEditSelectedFile(view, ctx, id == kCmdViewFile);
+}
+void TextRunViewAsHex(AppView* view, vorn::Ctx* ctx, CmdId) { AppViewSelectedAsHex(view, ctx); }
+bool TextTabFirst(AppView* view, vorn::Ctx* ctx, CmdId id) {
+  return view->textEditor && TextTabConsumesCmd(view, ctx, id);
+}
+const bool kTextCommandsRegistered = CmdRegisterOperation(kCmdViewFile, 0, &TextRunViewOrEdit) &&
+                                     CmdRegisterOperation(kCmdEditFile, 0, &TextRunViewOrEdit) &&
+                                     CmdRegisterOperation(kCmdViewAsHex, 0, &TextRunViewAsHex) &&
+                                     CmdRegisterTabFirst(&TextTabFirst);
+
+}  // namespace
+
 bool RemoteViewOwnerGone(void* owner) {
   if (!owner) return true;
   for (AppView* v : gFmViews) {

@@ -11,6 +11,7 @@
 
 #include "app/app_view.h"
 #include "base/temp_arena_scope.h"
+#include "commands/commands.h"
 #include "file_list/path_names.h"
 #include "fs/fs_factory.h"
 #include "fs/remote_path.h"
@@ -352,6 +353,13 @@ void VerifyOnClose(AppView* view, vorn::Ctx* ctx, const void*) {
   AppSyncFeatureTimers(view);
   if (ctx) vorn::Notify(ctx);
 }
+
+namespace {
+
+void VerifyRunCommand(AppView* view, vorn::Ctx* ctx, CmdId) { VerifyOpen(view, ctx); }
+const bool kVerifyCommandRegistered = CmdRegisterOperation(kCmdVerifyChecksums, 0, &VerifyRunCommand);
+
+}  // namespace
 
 void VerifyOnShowOk(AppView* view, vorn::Ctx* ctx, const void*) {
   VerifyTool* tool = ToolOf(view);

@@ -2,6 +2,8 @@
 // answer "none".
 #include "tools/screenshot_posix.h"
 
+#include "commands/commands.h"
+
 void ScreenshotInit(vorn::App*, vorn::Window*, bool) {}
 
 void ScreenshotShutdown() {}
@@ -9,6 +11,13 @@ void ScreenshotShutdown() {}
 bool ScreenshotHotkeyRegistered() { return false; }
 
 void CaptionOnScreenshot(AppView*, vorn::Ctx*, const vorn::ClickEvent*) {}
+
+namespace {
+
+void ScreenshotRunCommand(AppView* view, vorn::Ctx* ctx, CmdId) { CaptionOnScreenshot(view, ctx, nullptr); }
+const bool kScreenshotCommandRegistered = CmdRegisterOperation(kCmdScreenshot, 0, &ScreenshotRunCommand);
+
+}  // namespace
 
 void ScreenshotUiInit(vorn::App*, ScreenshotSavedFn) {}
 

@@ -16,6 +16,7 @@
 
 #include "app/app_view.h"
 #include "base/temp_arena_scope.h"
+#include "commands/commands.h"
 #include "file_list/path_names.h"
 #include "settings/settings.h"
 #include "text_tab/text_editor.h"
@@ -611,6 +612,13 @@ void CheckForUpdates(AppView* view, vorn::Ctx* ctx) {
   AppNotify(ctx, "Checking for updates...", NotificationInfo, 0, kUpdateNotificationGroup);
   RequestUpdateCheck(ctx->window, true);
 }
+
+namespace {
+
+void UpdateRunCommand(AppView* view, vorn::Ctx* ctx, CmdId) { CheckForUpdates(view, ctx); }
+const bool kUpdateCommandRegistered = CmdRegisterOperation(kCmdCheckForUpdates, 0, &UpdateRunCommand);
+
+}  // namespace
 
 void RequestUpdateCheck(vorn::Window* window, bool manual) {
   if (!window) return;

@@ -370,6 +370,20 @@ void AppAskCreateChecksums(AppView* view, vorn::Ctx* ctx) {
   FileOpsRepaint(ctx);
 }
 
+namespace {
+
+void FileOpsRunCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
+  if (id == kCmdCreateArchive) AppAskMakeArchive(view, ctx);
+  else if (id == kCmdCreateChecksums) AppAskCreateChecksums(view, ctx);
+  else AppCopyFilesToOtherPane(view, ctx, id == kCmdMoveToOtherPane);
+}
+const bool kFileOpsCommandsRegistered = CmdRegisterOperation(kCmdCopyToOtherPane, 0, &FileOpsRunCommand) &&
+                                        CmdRegisterOperation(kCmdMoveToOtherPane, 0, &FileOpsRunCommand) &&
+                                        CmdRegisterOperation(kCmdCreateArchive, 0, &FileOpsRunCommand) &&
+                                        CmdRegisterOperation(kCmdCreateChecksums, 0, &FileOpsRunCommand);
+
+}  // namespace
+
 bool FileOpDialogsOpen(const AppView* view) {
   return view && (view->copyFilesMode != 0 || view->archiveDialogOpen || view->checksumDialogOpen);
 }

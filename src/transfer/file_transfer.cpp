@@ -13,6 +13,7 @@
 
 #include "app/app_view.h"
 #include "base/time_util.h"
+#include "commands/commands.h"
 #include "file_list/path_names.h"
 #include "fs/archive_path.h"
 #include "fs/archive_writer.h"
@@ -315,6 +316,13 @@ bool AppUndoRename(AppView* view) {
   // The undo record is replaced only when this rename finishes, so undoing twice redoes.
   return AppStartRenames(view, view->renameUndoPaths.els, view->renameUndoNames.els, count, view->renameUndoFolder);
 }
+
+namespace {
+
+void UndoRenameRunCommand(AppView* view, vorn::Ctx*, CmdId) { AppUndoRename(view); }
+const bool kUndoRenameCommandRegistered = CmdRegisterOperation(kCmdUndoMultiRename, 0, &UndoRenameRunCommand);
+
+}  // namespace
 
 // --- Worker side ---
 

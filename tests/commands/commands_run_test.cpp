@@ -192,6 +192,33 @@ TEST_F(CommandsRunTest, IdsThatNameNothingLeaveTheWindowAsItWas) {
   vorn::AppClose(AppWindowForView(view));
 }
 
+// The features' commands reach the dispatcher only through the operations they register: each
+// must be there (a feature whose registrar is lost leaves its command dead), a place's own
+// operation wins in its lists, and a second claim on a command is refused.
+void CmdRunTestOperation(AppView*, vorn::Ctx*, CmdId) {}
+
+TEST(CommandOperations, FeaturesRegisterTheirCommandsAndAPlaceItsOwn) {
+  for (CmdId id : {kCmdViewFile, kCmdEditFile, kCmdViewAsHex, kCmdUndoMultiRename, kCmdMenuOpen, kCmdMenuBrowse,
+                   kCmdOpenTerminal, kCmdScreenshot, kCmdVerifyChecksums, kCmdCheckForUpdates, kCmdCopyToOtherPane,
+                   kCmdMoveToOtherPane, kCmdCreateArchive, kCmdCreateChecksums}) {
+    EXPECT_NE(CmdOperationFor(id, 0), nullptr) << "command " << id;
+  }
+  CmdOperation edit = CmdOperationFor(kCmdEditFile, 0);
+  EXPECT_NE(CmdOperationFor(kCmdEditFile, kPlaceKindRegistry), edit) << "the registry edits its own values";
+  EXPECT_EQ(CmdOperationFor(kCmdViewFile, kPlaceKindRegistry), CmdOperationFor(kCmdViewFile, 0));
+  EXPECT_EQ(CmdOperationFor(kCmdRefresh, 0), nullptr) << "the window's own commands are not registered";
+
+  constexpr int kTestKind = 99;  // no list has this kind, so no other test meets the row
+  EXPECT_FALSE(CmdRegisterOperation(kCmdViewFile, 0, &CmdRunTestOperation)) << "taken";
+  EXPECT_FALSE(CmdRegisterOperation(0, kTestKind, &CmdRunTestOperation)) << "no command";
+  EXPECT_FALSE(CmdRegisterOperation(kCmdNewFile, kTestKind, nullptr)) << "no operation";
+  EXPECT_TRUE(CmdRegisterOperation(kCmdNewFile, kTestKind, &CmdRunTestOperation));
+  EXPECT_FALSE(CmdRegisterOperation(kCmdNewFile, kTestKind, &CmdRunTestOperation)) << "taken";
+  EXPECT_EQ(CmdOperationFor(kCmdNewFile, kTestKind), &CmdRunTestOperation);
+  EXPECT_EQ(CmdOperationFor(kCmdNewFile, 0), nullptr) << "a kind's own operation serves only its lists";
+  EXPECT_FALSE(CmdRegisterTabFirst(nullptr));
+}
+
 TEST_F(CommandsRunTest, AStateArgumentActsOnceAndAPlainToggleFlips) {
   AppView* view = Open();
   CmdId on = CmdFromDefinition(S("toggle-status-bar state=on"));
