@@ -301,6 +301,13 @@ void CmdRun(AppView* view, vorn::Ctx* ctx, CmdId id) {
   AppShowPlaceCmd(view, id);
 }
 
+bool AppShowPlaceCmd(AppView* view, CmdId id) {
+  const PlaceDef* p = PlaceByCommand(id);
+  if (!view || !p) return false;
+  AppLeaveTextTab(view);
+  return PlaceShow(*p, view);
+}
+
 bool CmdRegisterOperation(CmdId id, int placeKind, CmdOperation op) {
   if (id == 0 || !op || gOperationCount >= kCmdOperationsMax || CmdOperationExact(id, placeKind)) return false;
   gOperations[gOperationCount++] = CmdOperationRow{id, placeKind, op};

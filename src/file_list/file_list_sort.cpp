@@ -21,7 +21,7 @@
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
-#include "places/pe_view.h"
+#include "file_list/places.h"
 
 u32 gHomeCollapsed = 0;
 
@@ -65,19 +65,11 @@ int SortIndexOf(const FileList& list, const FileRow* row) {
   return -1;
 }
 
-// A word is found in a cell of the PE table row the list row stands for.
+// A PE row passes a filter by the cells of its page's table, which the PE place matches.
 bool SortPeRowMatches(const FileFilter& f, const FileList& list, const FileRow* row) {
-  const PeTable* table = PeTableForList(&list);
-  if (!table || !table->cells || row->itemId < 0 || row->itemId >= table->rowCount) return false;
-  const base::Str* cells = table->cells + row->itemId * table->columnCount;
-  for (int w = 0; w < f.wordCount; w++) {
-    base::Str word(f.words[w].text);
-    if (word.len == 0) continue;
-    bool found = false;
-    for (int c = 0; c < table->columnCount && !found; c++) found = str::ContainsI(cells[c], word);
-    if (found == (f.words[w].excluded != 0)) return false;
-  }
-  return true;
+  const PlaceDef* pe = PlaceFromListKind(kPlaceKindPe);
+  auto rowMatches = pe ? PlaceOpsOf(*pe).rowMatches : nullptr;
+  return rowMatches && rowMatches(f, list, row);
 }
 
 // The name a registry row is matched by: its label, in a flat search result the part after the

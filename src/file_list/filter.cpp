@@ -25,8 +25,8 @@
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
 #include "file_list/path_names.h"
+#include "file_list/places.h"
 #include "fs/remote_path.h"
-#include "places/registry_view_posix.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
@@ -686,7 +686,8 @@ void FilterApplyChange(AppView* view, vorn::Ctx* ctx, FilterChange change) {
   ParseFileFilter(view);
   AppApplyFilterMode(view);
   if (view->list.placeKind == kPlaceKindRegistry) {
-    RegistrySearchSync(view);
+    const PlaceDef* registry = PlaceFromListKind(kPlaceKindRegistry);
+    if (auto changed = PlaceOpsOf(*registry).filterChanged) changed(view);
     AppRegistryFilterChanged(view);
   }
   view->scroll = 0;

@@ -1,28 +1,19 @@
 // The fixed table of places, in the order the palette and the command line list them, and what
 // is read from it: location tokens and their loading, titles, counts, and the commands and
 // command-line switches that show a place. The loaders and show operations belong to the
-// features of the places; those without a data source here answer false, and their places do
-// nothing when shown while the table, tokens and switches stay whole.
+// features of the places, which register them (the table names only the home view's loader, the
+// list model's own); those without a data source here answer false, and their places do nothing
+// when shown while the table, tokens and switches stay whole.
 
 #include "file_list/places.h"
 
 #include "app/app_view.h"
-#include "commands/command_palette_posix.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
 #include "file_list/home_view_posix.h"
 #include "file_list/path_names.h"
-#include "places/pe_view.h"
-#include "places/recycle_bin_posix.h"
-#include "places/registry_view_posix.h"
-#include "places/tailscale.h"
-#include "tools/screenshot_posix.h"
-#include "transfer/clipboard_history.h"
-#include "transfer/clipboard_view.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/str.h"
-#include "window/file_list_pane.h"
-#include "window/tabs.h"
 
 // --- Headers ---
 
@@ -63,26 +54,26 @@ const HeaderCol kTailscaleHeader[5] = {
 // --- The table ---
 
 const PlaceDef kPlaces[kPlacesCount] = {
-    {kPlaceKindNone, 0, 1, "::home", "Home", FileListLoadHome, AppGoHome, nullptr, 0, 0, 0, 0, 0, 0, kCmdGoHome,
-     nullptr, nullptr},
-    {kPlaceKindNone, 2, 0, nullptr, "Screenshots", nullptr, ShowScreenshots, nullptr, 0, 0, 0, 0, 0, 0,
+    {kPlaceKindNone, 0, 1, "::home", "Home", FileListLoadHome, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kCmdGoHome, nullptr,
+     nullptr},
+    {kPlaceKindNone, 2, 0, nullptr, "Screenshots", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0,
      kCmdScreenshotsDirectory, nullptr, nullptr},
-    {kPlaceKindNone, 1, 2, "::clipboard-history", "Clipboard History", ClipboardHistoryLoad, AppShowClipboardHistory,
-     nullptr, 0, 0, 0, 0, 0, 0, kCmdClipboardHistory, "clipboard entry", "clipboard entries"},
-    {kPlaceKindInstalled, 3, 3, "::installed-programs", "Installed Programs", FileListLoadInstalledPrograms,
-     AppShowInstalledPrograms, kInstalledHeader, 4, 100, 1, 1, 1, 0, kCmdShowInstalledPrograms, "program", "programs"},
-    {kPlaceKindStartup, 4, 4, "::startup-programs", "Startup Programs", FileListLoadStartupPrograms,
-     AppShowStartupPrograms, kStartupHeader, 3, 280, 1, 1, 0, 0, kCmdShowStartupPrograms, "program", "programs"},
-    {kPlaceKindRegistry, 9, 9, "reg://", "Registry", FileListLoadRegistryRoot, AppShowRegistry, kRegistryHeader, 3, 280,
-     0, 1, 0, 0, kCmdShowRegistry, "item", "items"},
-    {kPlaceKindPath, 5, 5, "::path", "PATH", FileListLoadPathDirectories, AppShowPathDirectories, kPathHeader, 2, 100,
-     1, 0, 0, 0, kCmdShowPath, "directory", "directories"},
-    {kPlaceKindRecycleBin, 6, 6, "::recycle-bin", "Recycle Bin", FileListLoadRecycleBin, AppShowRecycleBin,
-     kRecycleHeader, 4, 280, 0, 0, 1, 1, kCmdGoToRecycleBin, "item", "items"},
+    {kPlaceKindNone, 1, 2, "::clipboard-history", "Clipboard History", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0,
+     kCmdClipboardHistory, "clipboard entry", "clipboard entries"},
+    {kPlaceKindInstalled, 3, 3, "::installed-programs", "Installed Programs", nullptr, nullptr, kInstalledHeader, 4,
+     100, 1, 1, 1, 0, kCmdShowInstalledPrograms, "program", "programs"},
+    {kPlaceKindStartup, 4, 4, "::startup-programs", "Startup Programs", nullptr, nullptr, kStartupHeader, 3, 280, 1, 1,
+     0, 0, kCmdShowStartupPrograms, "program", "programs"},
+    {kPlaceKindRegistry, 9, 9, "reg://", "Registry", nullptr, nullptr, kRegistryHeader, 3, 280, 0, 1, 0, 0,
+     kCmdShowRegistry, "item", "items"},
+    {kPlaceKindPath, 5, 5, "::path", "PATH", nullptr, nullptr, kPathHeader, 2, 100, 1, 0, 0, 0, kCmdShowPath,
+     "directory", "directories"},
+    {kPlaceKindRecycleBin, 6, 6, "::recycle-bin", "Recycle Bin", nullptr, nullptr, kRecycleHeader, 4, 280, 0, 0, 1, 1,
+     kCmdGoToRecycleBin, "item", "items"},
     {kPlaceKindEnvironment, 7, 7, "::environment", "Environment", nullptr, nullptr, kEnvHeader, 1, 0, 0, 0, 0, 0,
      kCmdShowEnvironmentVariables, "variable", "variables"},
-    {kPlaceKindTailscale, 8, 8, "::tailscale", "Tailscale Devices", FileListLoadTailscaleDevices,
-     AppShowTailscaleDevices, kTailscaleHeader, 5, 0, 0, 0, 0, 0, kCmdShowTailscaleDevices, "device", "devices"},
+    {kPlaceKindTailscale, 8, 8, "::tailscale", "Tailscale Devices", nullptr, nullptr, kTailscaleHeader, 5, 0, 0, 0, 0,
+     0, kCmdShowTailscaleDevices, "device", "devices"},
     {kPlaceKindStocks, 10, 10, "::stocks", "Stocks", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kCmdShowStocks,
      "stock", "stocks"},
     {kPlaceKindProcesses, 11, 11, "::processes", "Processes", nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0,
@@ -126,24 +117,57 @@ int PlaceHistoryKeyOf(const FileList* list) {
   return list->isInfo || list->dir.len == 0 ? 1 : 0;
 }
 
+// --- Registered functions ---
+
+namespace {
+
+// One record per row of the table, filled by the features' registrars before main runs and only
+// read afterwards.
+PlaceOps gPlaceOps[kPlacesCount];
+
+}  // namespace
+
+bool PlaceRegisterOps(const PlaceOps& ops) {
+  for (int i = 0; i < kPlacesCount; i++) {
+    if (kPlaces[i].cmd != ops.cmd || kPlaces[i].list_kind != ops.listKind) continue;
+    const PlaceOps& taken = gPlaceOps[i];
+    if (taken.load || taken.show || taken.loadPath || taken.titleTemp || taken.rowMatches || taken.filterChanged) {
+      return false;
+    }
+    gPlaceOps[i] = ops;
+    return true;
+  }
+  return false;
+}
+
+const PlaceOps& PlaceOpsOf(const PlaceDef& p) {
+  static const PlaceOps kNone;
+  for (int i = 0; i < kPlacesCount; i++) {
+    if (&kPlaces[i] == &p) return gPlaceOps[i];
+  }
+  return kNone;
+}
+
 // --- Loading and showing ---
 
-// A tool place that registered its row in the window views' feature table loads and shows
-// through it; the other places name their functions in the table above.
+// A place loads and shows through the table's function, else the one its feature registered,
+// else the row a tool place registered in the window views' feature table.
 bool PlaceLoad(const PlaceDef& p, FileList* list) {
   if (p.load) return p.load(list);
+  if (PlaceLoadFn load = PlaceOpsOf(p).load) return load(list);
   const AppFeature* row = AppFeatureForPlace((int)p.list_kind);
   return row && row->loadPlace && row->loadPlace(list);
 }
 
 bool PlaceShow(const PlaceDef& p, AppView* view) {
   if (p.show) return p.show(view);
+  if (PlaceShowFn show = PlaceOpsOf(p).show) return show(view);
   const AppFeature* row = AppFeatureForPlace((int)p.list_kind);
   return row && row->showPlace && row->showPlace(view);
 }
 
 bool PlaceCanShow(const PlaceDef& p) {
-  if (p.show) return true;
+  if (p.show || PlaceOpsOf(p).show) return true;
   const AppFeature* row = AppFeatureForPlace((int)p.list_kind);
   return row && row->showPlace;
 }
@@ -158,13 +182,6 @@ const PlaceDef* PlaceByCommand(CmdId id) {
 }
 
 bool AppIsPlaceCmd(CmdId id) { return PlaceByCommand(id) != nullptr; }
-
-bool AppShowPlaceCmd(AppView* view, CmdId id) {
-  const PlaceDef* p = PlaceByCommand(id);
-  if (!view || !p) return false;
-  AppLeaveTextTab(view);
-  return PlaceShow(*p, view);
-}
 
 CmdId AppPlaceCmd(int place) {
   const PlaceDef* p = PlaceFromId(place);
@@ -191,13 +208,21 @@ CmdId AppPlaceCmdForArg(base::Str arg) {
   return 0;
 }
 
-bool ShowScreenshots(AppView* view) {
-  base::Str folder = ScreenshotDirectoryTemp();
-  if (!view || folder.len == 0) return false;
-  return AppGoPath(view, folder);
+// --- Tokens ---
+
+namespace {
+
+// The place of a location beneath a place's token ("reg://" and "pe://", ASCII case ignored);
+// null for any other text.
+const PlaceDef* PlaceForLocation(base::Str location) {
+  for (int kind : {kPlaceKindRegistry, kPlaceKindPe}) {
+    const PlaceDef* p = PlaceFromListKind(kind);
+    if (p && p->token && base::StrStartsWithI(location, base::Str(p->token))) return p;
+  }
+  return nullptr;
 }
 
-// --- Tokens ---
+}  // namespace
 
 bool AppLoadLocationToken(FileList* list, base::Str token) {
   if (!list) return false;
@@ -205,8 +230,11 @@ bool AppLoadLocationToken(FileList* list, base::Str token) {
   for (const PlaceDef& p : kPlaces) {
     if (p.token && base::StrEq(token, p.token)) return PlaceLoad(p, list);
   }
-  if (RegIsPath(token)) return FileListLoadRegistryPath(list, token);
-  if (PeIsPath(token)) return FileListLoadPePath(list, token, nullptr);
+  // A registry or PE location goes to its place's loader; without one it cannot be listed.
+  if (const PlaceDef* path = PlaceForLocation(token)) {
+    auto loadPath = PlaceOpsOf(*path).loadPath;
+    return loadPath && loadPath(list, token);
+  }
   return FileListLoad(list, token);
 }
 
@@ -227,13 +255,6 @@ base::Str AppLocationTokenTemp(const FileList* list) {
 
 namespace {
 
-base::Str PlacesPeTitleTemp(base::Str location) {
-  base::Str name = PathBaseName(PeFilePathTemp(location));
-  int page = PePageOfPath(location);
-  if (page == kPePageList) return name;
-  return base::fmt("%s: %s", name, PePageName(page));
-}
-
 // A folder's base name; a root keeps "C:" of a drive or its whole text.
 base::Str PlacesFolderTitleTemp(base::Str location) {
   base::Str name = PathBaseName(location);
@@ -251,7 +272,11 @@ base::Str AppLocationTitleTemp(const FileList* list) {
     base::Str leaf = RegLeafName(list->dir);
     return leaf.len > 0 ? base::StrDupTemp(leaf) : base::Str(PlaceFromListKind(kind)->title);
   }
-  if (kind == kPlaceKindPe) return PlacesPeTitleTemp(list->dir);
+  if (kind == kPlaceKindPe) {
+    const PlaceDef* pe = PlaceFromListKind(kind);
+    auto titleTemp = PlaceOpsOf(*pe).titleTemp;
+    return titleTemp ? titleTemp(list->dir) : base::Str(pe->title);
+  }
   if (list->isSpecial) return base::Str("Clipboard History");
   if (const PlaceDef* p = PlaceFromListKind(kind)) return base::Str(p->title);
   if (!list->isInfo && list->dir.len > 0) return PlacesFolderTitleTemp(list->dir);

@@ -7,17 +7,22 @@
 // A location token names what a tab shows, for reloading and for the history: a folder path, a
 // "reg://" or "pe://" path, or a place token beginning with "::".
 //
-//   AppLoadLocationToken ── kPlaces row by exact token ── row.load
-//                        └─ registry / PE / folder loader
-//   AppShowPlaceCmd ── PlaceByCommand ── AppLeaveTextTab ── row.show
+// The places whose lists a feature above the list model fills (the clipboard history, the
+// registry, the tool places, ...) register what they do for their row from their own file when
+// the program starts (PlaceRegisterOps), so the table names none of their functions.
+//
+//   AppLoadLocationToken ── kPlaces row by exact token ── PlaceLoad ── row, registered or feature row
+//                        └─ registry / PE location: the row's registered loadPath; else a folder
 #pragma once
 
-#include "commands/commands.h"
+#include "settings/command_ids.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
 struct AppView;
+struct FileFilter;
 struct FileList;
+struct FileRow;
 
 using PlaceLoadFn = bool (*)(FileList* list);
 using PlaceShowFn = bool (*)(AppView* view);
@@ -52,8 +57,31 @@ struct PlaceDef {
   const char* nouns;        // counts: plural, or null
 };
 
-// Loads or shows a place: through the table's functions, or through the row a tool place
-// registered in the window views' feature table. False when the place has neither.
+// What the feature of a place does for its row of the table. The row is the one with both the
+// command and the list kind given (a unique pair in the table). Any function may be null.
+struct PlaceOps {
+  CmdId cmd = 0;
+  u32 listKind = 0;
+  PlaceLoadFn load = nullptr;
+  PlaceShowFn show = nullptr;
+  // A location beneath the row's token ("reg://...", "pe://..."): loads it, and names its title.
+  bool (*loadPath)(FileList* list, base::Str location) = nullptr;
+  base::Str (*titleTemp)(base::Str location) = nullptr;
+  // Whether a row of the place's lists passes a filter that is not empty.
+  bool (*rowMatches)(const FileFilter& filter, const FileList& list, const FileRow* row) = nullptr;
+  // The filter of the view's list, a list of the place, changed.
+  void (*filterChanged)(AppView* view) = nullptr;
+};
+// Registers a place's functions; true, so that a registrar can be a constant's initialiser.
+// False, registering nothing, when no row has the command and kind or the row is taken (a
+// programmer's error).
+bool PlaceRegisterOps(const PlaceOps& ops);
+// The functions registered for a row; an empty record when none were.
+const PlaceOps& PlaceOpsOf(const PlaceDef& p);
+
+// Loads or shows a place: through the table's functions, the ones its feature registered, or
+// the row a tool place registered in the window views' feature table. False when the place has
+// none.
 bool PlaceLoad(const PlaceDef& p, FileList* list);
 bool PlaceShow(const PlaceDef& p, AppView* view);
 bool PlaceCanShow(const PlaceDef& p);
@@ -83,17 +111,11 @@ int PlaceHistoryKeyOf(const FileList* list);
 // The row whose command is id, when that row can be shown; null otherwise.
 const PlaceDef* PlaceByCommand(CmdId id);
 bool AppIsPlaceCmd(CmdId id);
-// Shows the place of a command in the view's active tab, after leaving a text or terminal tab;
-// false for a null view, a command without a place, or when the place cannot be shown.
-bool AppShowPlaceCmd(AppView* view, CmdId id);
 // The command of place id 1 to 14; 0 otherwise.
 CmdId AppPlaceCmd(int place);
 // The place command named by a command-line switch: one or two dashes, then a switch name
 // ("registry", or a "::" token without its colons) compared ignoring ASCII case; 0 for none.
 CmdId AppPlaceCmdForArg(base::Str arg);
-// The screenshots place: opens the screenshot folder; false when there is none, which is
-// always the case on this platform.
-bool ShowScreenshots(AppView* view);
 
 // Loads a location token into a list: an empty token is "::home"; a place's token (exact bytes)
 // runs that place's loader (false when the place has none); a "reg://" or "pe://" path goes to

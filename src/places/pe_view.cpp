@@ -5,9 +5,12 @@
 #include "places/pe_view.h"
 
 #include "app/app_view.h"
+#include "base/str_util.h"
 #include "commands/commands.h"
+#include "file_list/file_filter.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
+#include "file_list/places.h"
 #include "fs/archive_path.h"
 #include "fs/fs_archive.h"
 #include "fs/remote_path.h"
@@ -135,6 +138,40 @@ void PeRunMenuBrowse(AppView* view, vorn::Ctx* ctx, CmdId) {
 
 const bool kPeMenuCommandsRegistered =
     CmdRegisterOperation(kCmdMenuOpen, 0, &PeRunMenuOpen) && CmdRegisterOperation(kCmdMenuBrowse, 0, &PeRunMenuBrowse);
+
+}  // namespace
+
+// --- The PE row of the places table ---
+
+namespace {
+
+bool PeLoadLocation(FileList* list, base::Str location) { return FileListLoadPePath(list, location, nullptr); }
+
+// "file.dll", or "file.dll: Page" for a page.
+base::Str PeTitleTemp(base::Str location) {
+  base::Str name = PathBaseName(PeFilePathTemp(location));
+  int page = PePageOfPath(location);
+  if (page == kPePageList) return name;
+  return base::fmt("%s: %s", name, PePageName(page));
+}
+
+// A word is found in a cell of the PE table row the list row stands for.
+bool PeRowMatches(const FileFilter& f, const FileList& list, const FileRow* row) {
+  const PeTable* table = PeTableForList(&list);
+  if (!table || !table->cells || row->itemId < 0 || row->itemId >= table->rowCount) return false;
+  const base::Str* cells = table->cells + row->itemId * table->columnCount;
+  for (int w = 0; w < f.wordCount; w++) {
+    base::Str word(f.words[w].text);
+    if (word.len == 0) continue;
+    bool found = false;
+    for (int c = 0; c < table->columnCount && !found; c++) found = str::ContainsI(cells[c], word);
+    if (found == (f.words[w].excluded != 0)) return false;
+  }
+  return true;
+}
+
+const bool kPePlaceRegistered =
+    PlaceRegisterOps(PlaceOps{0, kPlaceKindPe, nullptr, nullptr, &PeLoadLocation, &PeTitleTemp, &PeRowMatches});
 
 }  // namespace
 

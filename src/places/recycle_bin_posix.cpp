@@ -3,6 +3,17 @@
 
 #include "places/recycle_bin_posix.h"
 
+#include "commands/command_palette_posix.h"
+#include "file_list/file_list.h"
+#include "file_list/places.h"
+
 vorn::El* RenderRecycleBinDialog(AppView*, vorn::Ctx*) { return nullptr; }
 
 bool FileListLoadRecycleBin(FileList*) { return false; }
+
+namespace {
+
+const bool kRecycleBinPlaceRegistered =
+    PlaceRegisterOps(PlaceOps{kCmdGoToRecycleBin, kPlaceKindRecycleBin, &FileListLoadRecycleBin, &AppShowRecycleBin});
+
+}  // namespace

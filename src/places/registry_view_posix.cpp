@@ -6,6 +6,7 @@
 #include "app/app_view.h"
 #include "commands/commands.h"
 #include "file_list/file_list.h"
+#include "file_list/places.h"
 
 bool FileListLoadRegistryPath(FileList*, base::Str) { return false; }
 vorn::El* RenderRegistryEditDialog(AppView*, vorn::Ctx*) { return nullptr; }
@@ -13,6 +14,14 @@ void RegistryShutdown() {}
 void RegistryFreeView(AppView*) {}
 bool FileListLoadRegistryRoot(FileList*) { return false; }
 bool AppShowRegistry(AppView*) { return false; }
+
+namespace {
+
+const bool kRegistryPlaceRegistered =
+    PlaceRegisterOps(PlaceOps{kCmdShowRegistry, kPlaceKindRegistry, &FileListLoadRegistryRoot, &AppShowRegistry,
+                              &FileListLoadRegistryPath, nullptr, nullptr, &RegistrySearchSync});
+
+}  // namespace
 void RegistrySearchSync(AppView*) {}
 void RegistryEditSelected(AppView*) {}
 

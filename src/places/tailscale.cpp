@@ -5,10 +5,18 @@
 #include "places/tailscale.h"
 
 #include "app/app_view.h"
+#include "file_list/places.h"
 #include "window/file_list_pane.h"
 
 bool FileListLoadTailscaleDevices(FileList*) { return false; }
 bool AppShowTailscaleDevices(AppView* view) { return AppShowSyntheticList(view, FileListLoadTailscaleDevices); }
+
+namespace {
+
+const bool kTailscalePlaceRegistered = PlaceRegisterOps(
+    PlaceOps{kCmdShowTailscaleDevices, kPlaceKindTailscale, &FileListLoadTailscaleDevices, &AppShowTailscaleDevices});
+
+}  // namespace
 bool TailscaleCopySelected(AppView*) { return false; }
 const TailscaleDevice* TailscaleDeviceForRow(AppView*, int) { return nullptr; }
 

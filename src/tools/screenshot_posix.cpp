@@ -3,6 +3,9 @@
 #include "tools/screenshot_posix.h"
 
 #include "commands/commands.h"
+#include "file_list/file_list.h"
+#include "file_list/places.h"
+#include "window/file_list_pane.h"
 
 void ScreenshotInit(vorn::App*, vorn::Window*, bool) {}
 
@@ -26,3 +29,16 @@ void ScreenshotUiShutdown() {}
 void ScreenshotUiTake(vorn::Window*) {}
 
 base::Str ScreenshotDirectoryTemp() { return base::Str(); }
+
+bool ShowScreenshots(AppView* view) {
+  base::Str folder = ScreenshotDirectoryTemp();
+  if (!view || folder.len == 0) return false;
+  return AppGoPath(view, folder);
+}
+
+namespace {
+
+const bool kScreenshotsPlaceRegistered =
+    PlaceRegisterOps(PlaceOps{kCmdScreenshotsDirectory, kPlaceKindNone, nullptr, &ShowScreenshots});
+
+}  // namespace

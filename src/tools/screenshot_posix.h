@@ -28,3 +28,6 @@ void ScreenshotUiShutdown();
 void ScreenshotUiTake(vorn::Window* window);
 // Empty: there is no screenshot folder.
 base::Str ScreenshotDirectoryTemp();
+// The screenshots place: opens the screenshot folder; false when there is none, which is
+// always the case on this platform.
+bool ShowScreenshots(AppView* view);

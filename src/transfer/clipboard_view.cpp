@@ -4,6 +4,7 @@
 #include "transfer/clipboard_view.h"
 
 #include "app/app_view.h"
+#include "file_list/places.h"
 #include "transfer/clipboard_history.h"
 #include "window/file_list_pane.h"
 
@@ -27,5 +28,12 @@ bool AppShowClipboardHistory(AppView* view) {
   view->sortDesc = descending;
   return false;
 }
+
+namespace {
+
+const bool kClipboardPlaceRegistered =
+    PlaceRegisterOps(PlaceOps{kCmdClipboardHistory, kPlaceKindNone, &ClipboardHistoryLoad, &AppShowClipboardHistory});
+
+}  // namespace
 
 bool ClipboardHistoryOpenEntry(AppView*, int) { return false; }

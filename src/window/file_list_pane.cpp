@@ -305,6 +305,13 @@ bool AppGoHome(AppView* view) {
   return true;
 }
 
+namespace {
+
+// The home row of the places table loads with the list model's own loader and shows here.
+const bool kHomePlaceRegistered = PlaceRegisterOps(PlaceOps{kCmdGoHome, kPlaceKindNone, nullptr, &AppGoHome});
+
+}  // namespace
+
 bool AppGoRegistry(AppView* view, base::Str keyPath, base::Str selectName) {
   if (!view) return false;
   AppLeaveTextTab(view);

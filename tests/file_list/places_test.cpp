@@ -10,8 +10,10 @@
 
 #include "app/app_view.h"
 #include "base/temp_arena_scope.h"
+#include "commands/commands.h"
 #include "file_list/file_list.h"
 #include "settings_test_util.h"
+#include "tools/screenshot_posix.h"
 
 namespace {
 
@@ -63,6 +65,46 @@ TEST(PlacesTest, CommandsFindTheirPlaces) {
   EXPECT_EQ(AppPlaceCmd(6), 62) << "recycle bin";
   for (int place : {0, 15, -3}) EXPECT_EQ(AppPlaceCmd(place), 0) << place;
   for (int place = 1; place <= 14; place++) EXPECT_EQ(PlaceByCommand(AppPlaceCmd(place))->place, (u32)place);
+}
+
+// The features above the list model fill their rows when the program starts: a row whose
+// registrar is lost would list or show nothing. Each row takes one registration.
+bool PlacesTestShow(AppView*) { return false; }
+
+TEST(PlacesTest, FeaturesRegisterTheirRowsOnce) {
+  struct Case {
+    CmdId cmd;
+    int kind;
+    bool load, show, loadPath;
+  } cases[] = {
+      {kCmdGoHome, kPlaceKindNone, true, true, false},
+      {kCmdScreenshotsDirectory, kPlaceKindNone, false, true, false},
+      {kCmdClipboardHistory, kPlaceKindNone, true, true, false},
+      {kCmdShowInstalledPrograms, kPlaceKindInstalled, true, true, false},
+      {kCmdShowStartupPrograms, kPlaceKindStartup, true, true, false},
+      {kCmdShowRegistry, kPlaceKindRegistry, true, true, true},
+      {kCmdShowPath, kPlaceKindPath, true, true, false},
+      {kCmdGoToRecycleBin, kPlaceKindRecycleBin, true, true, false},
+      {kCmdShowTailscaleDevices, kPlaceKindTailscale, true, true, false},
+      {0, kPlaceKindPe, false, false, true},
+  };
+  for (const Case& c : cases) {
+    const PlaceDef* p = nullptr;
+    for (const PlaceDef& q : kPlaces) {
+      if (q.cmd == c.cmd && (int)q.list_kind == c.kind) p = &q;
+    }
+    ASSERT_TRUE(p) << c.cmd;
+    const PlaceOps& ops = PlaceOpsOf(*p);
+    EXPECT_EQ(p->load != nullptr || ops.load != nullptr, c.load) << p->title;
+    EXPECT_EQ(ops.show != nullptr, c.show) << p->title;
+    EXPECT_EQ(ops.loadPath != nullptr, c.loadPath) << p->title;
+    EXPECT_FALSE(PlaceRegisterOps(PlaceOps{c.cmd, (u32)c.kind, nullptr, &PlacesTestShow})) << "taken: " << p->title;
+  }
+  const PlaceDef* pe = PlaceFromListKind(kPlaceKindPe);
+  EXPECT_TRUE(PlaceOpsOf(*pe).titleTemp && PlaceOpsOf(*pe).rowMatches);
+  EXPECT_TRUE(PlaceOpsOf(*PlaceFromListKind(kPlaceKindRegistry)).filterChanged) << "the registry search follows";
+  EXPECT_FALSE(PlaceRegisterOps(PlaceOps{kCmdGoHome, kPlaceKindPe, nullptr, &PlacesTestShow})) << "no such row";
+  EXPECT_FALSE(PlaceRegisterOps(PlaceOps{kCmdRefresh, kPlaceKindNone, nullptr, &PlacesTestShow})) << "no such row";
 }
 
 TEST(PlacesTest, SwitchesNameTheirPlaces) {
