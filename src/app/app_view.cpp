@@ -174,6 +174,23 @@ int AppCollectTabs(AppView* view, AppTabRef* out, int max) {
   return walk.count;
 }
 
+int AppCollectTabsWithHead(AppView* view, AppTabRef* out, int max) {
+  if (!view || !out || max <= 0) return 0;
+  int count = AppCollectTabs(view, out, max - 1);
+  for (int i = 0; i < count; i++) {
+    if (out[i].state == view) return count;
+  }
+  out[count++] = AppTabRef{-1, -1, view, true};
+  return count;
+}
+
+void AppForEachTab(AppView* view, void (*fn)(AppTab* tab, void* arg), void* arg) {
+  if (!view || !fn) return;
+  AppTabRef refs[kAppTabsPerView];
+  int count = AppCollectTabsWithHead(view, refs, kAppTabsPerView);
+  for (int i = 0; i < count; i++) fn(refs[i].state, arg);
+}
+
 // --- Operations across every window ---
 
 void AppInvalidateViewWindow(AppView* view) {

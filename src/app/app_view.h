@@ -476,6 +476,13 @@ AppTab* AppPaintTab(AppView* view);
 // Every tab of the view in dock order; the focused pane's active tab is the view itself. At
 // most max entries are written; the number written is returned.
 int AppCollectTabs(AppView* view, AppTabRef* out, int max);
+// The same with the head among them in any case: when the walk did not meet it (a dock whose
+// focus names no pane) it is the last entry (max - 1 dock tabs at most before it), so it is
+// visited exactly once.
+int AppCollectTabsWithHead(AppView* view, AppTabRef* out, int max);
+// Calls fn for every tab in dock order; the head stands for the focused pane's active tab and is
+// visited exactly once, also without a dock.
+void AppForEachTab(AppView* view, void (*fn)(AppTab* tab, void* arg), void* arg);
 
 // --- Operations across every window ---
 

@@ -23,7 +23,6 @@
 #include "fs/remote_path.h"
 #include "vorn/runtime/app.h"
 #include "window/file_list_pane.h"
-#include "window/tabs.h"
 
 namespace {
 
@@ -651,6 +650,20 @@ void DirectoryScanOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) 
   }
   if (view->scanner && ScanTickSnapshot(view)) changed = true;
   if (changed && ctx) vorn::Notify(ctx);
+}
+
+bool AppApplyFilterMode(AppView* view) {
+  if (!view || !view->scanner) return true;
+  const FileList* list = &view->list;
+  if (list->isSpecial) {
+    DirectoryScannerSetQuery(view->scanner, base::Str(), nullptr, nullptr);
+  } else if (list->isInfo || list->placeKind != 0) {
+    bool home = list->isInfo && list->placeKind == 0;
+    DirectoryScannerSetQuery(view->scanner, base::Str(), nullptr, home ? list : nullptr);
+  } else {
+    DirectoryScannerSetQuery(view->scanner, list->dir, &view->filter, nullptr);
+  }
+  return true;
 }
 
 bool DirectoryScanTickWanted(AppView* view) {

@@ -32,6 +32,10 @@ DirectoryScanner* DirectoryScannerCreate();
 // Stops the snapshot thread and the scan workers (long walks stop at once) and frees everything
 // the scanner holds. Null is allowed.
 void DirectoryScannerDestroy(DirectoryScanner* scanner);
+// Tells the view's scanner what its current tab shows after the location, the filter or the
+// flat-view mode changed: a folder with its filter, the home view's rows, or nothing (the
+// clipboard history and the places). True; nothing for a view without a scanner.
+bool AppApplyFilterMode(AppView* view);
 // What the window shows: a folder (empty for the home view and lists without a folder), its
 // filter (null: none) and, for the home view, the list whose folder rows get tree sizes (null:
 // none). Drops any untaken snapshot; a local folder is queued for scanning and scanned first.

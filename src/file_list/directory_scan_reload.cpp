@@ -14,7 +14,6 @@
 #include "file_list/filter.h"
 #include "file_list/path_names.h"
 #include "window/file_list_pane.h"
-#include "window/selection.h"
 
 namespace {
 

@@ -97,6 +97,8 @@ FileRow* FileRowWithSize(FileRow* row, u64 size, base::Str sizeText);
 FileRow** FileRowsAlloc(int n);  // zeroed; null for n <= 0 or out of memory
 base::Str FileRowLabel(const FileRow* row);
 void FileRowSetSelected(FileRow* row, bool selected);
+// An item row: a row that is not a group header.
+bool FileRowIsItem(const FileRow* row);
 u64 FileTimeTicks(u64 low, u64 high);
 // qsort comparator over FileRow pointers: "..", then folders, then label ignoring ASCII case.
 int FileRowCmpDefault(const void* a, const void* b);

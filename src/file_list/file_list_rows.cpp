@@ -82,6 +82,8 @@ base::Str FileRowLabel(const FileRow* row) {
   return row->label.len > 0 ? row->label : row->name;
 }
 
+bool FileRowIsItem(const FileRow* row) { return row && !row->isHeader; }
+
 void FileRowSetSelected(FileRow* row, bool selected) {
   if (!row || (row->selected != 0) == selected) return;
   row->selected = selected ? 1 : 0;

@@ -22,6 +22,7 @@
 #include "app/app_view.h"
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
+#include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
 #include "file_list/path_names.h"

@@ -161,19 +161,6 @@ void PaneResetFilter(AppView* view) {
   ParseFileFilter(view);
 }
 
-// What the scanner is told the tab shows: a folder with its filter, the home view's rows, or
-// nothing (the clipboard history and the places).
-void PaneSetScanQuery(AppView* view) {
-  const FileList* list = &view->list;
-  if (list->isSpecial) {
-    DirectoryScannerSetQuery(view->scanner, base::Str(), nullptr, nullptr);
-  } else if (list->isInfo || list->placeKind != 0) {
-    DirectoryScannerSetQuery(view->scanner, base::Str(), nullptr, PaneIsHomeView(list) ? list : nullptr);
-  } else {
-    DirectoryScannerSetQuery(view->scanner, list->dir, &view->filter, nullptr);
-  }
-}
-
 // After a folder was loaded: the scanner rescans a real local folder and learns the new query;
 // no row stays selected and the list view starts over at the top.
 void PaneAfterLoad(AppView* view) {
@@ -667,12 +654,7 @@ void AppDirectoryScanLocationChanged(AppView* view) {
   if (!view) return;
   view->scanSummary = DirectoryScanSummary{};
   PaneMarkShownDirty(view);
-  if (view->scanner) PaneSetScanQuery(view);
-}
-
-bool AppApplyFilterMode(AppView* view) {
-  if (view && view->scanner) PaneSetScanQuery(view);
-  return true;
+  AppApplyFilterMode(view);
 }
 
 // --- Start-up ---

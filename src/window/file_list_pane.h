@@ -101,8 +101,6 @@ void AppSyncPathInput(AppView* view);
 
 // After a location change: the shown folder is marked for a rescan and the scanner's query set.
 void AppDirectoryScanLocationChanged(AppView* view);
-// Sets the scanner's query after the filter or the flat-view mode changed; true.
-bool AppApplyFilterMode(AppView* view);
 
 // Loads the home view into the current tab, or the working folder when the home view cannot be
 // loaded, and pushes the location.

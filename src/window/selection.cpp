@@ -35,8 +35,6 @@ void AppChangeFavorites(AppView* view, bool add) {
   }
 }
 
-bool FileRowIsItem(const FileRow* row) { return row && !row->isHeader; }
-
 int AppSelectedFileCount(AppView* view) {
   if (!view) return 0;
   int n = 0;

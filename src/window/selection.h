@@ -13,8 +13,6 @@ struct El;
 // Remembers the names of the selected rows of the active list, so that a reload can select them
 // again.
 void SelectionSave(AppView* view);
-// An item row: a row that is not a group header.
-bool FileRowIsItem(const FileRow* row);
 // Number of marked item rows of the current tab.
 int AppSelectedFileCount(AppView* view);
 // The favourite path of the registry place: the single selected key, else the current key. Temp

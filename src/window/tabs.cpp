@@ -1109,17 +1109,6 @@ bool RefreshAtHead(AppView* view, AppTab* tab, Op op) {
   return done;
 }
 
-// A tab walk in dock order; the head stands for the focused pane's active tab and is appended
-// when the walk did not meet it (a dock whose focus names no pane), so it is visited exactly once.
-int QueryTabsWithHead(AppView* view, AppTabRef* refs, int max) {
-  int count = AppCollectTabs(view, refs, max - 1);
-  for (int i = 0; i < count; i++) {
-    if (refs[i].state == view) return count;
-  }
-  refs[count++] = AppTabRef{-1, -1, view, true};
-  return count;
-}
-
 bool QueryIsSep(char c, char sep) { return c == sep || (sep == '\\' && c == '/'); }
 
 // A folder path without its trailing separators ("/" counts as one beside a backslash separator);
@@ -1154,18 +1143,11 @@ FileList* AppOtherPaneTab(AppView* view) {
   return dirs.size() == 1 ? dirs[0] : nullptr;
 }
 
-void AppForEachTab(AppView* view, void (*fn)(AppTab* tab, void* arg), void* arg) {
-  if (!view || !fn) return;
-  AppTabRef refs[kAppTabsPerView];
-  int count = QueryTabsWithHead(view, refs, kAppTabsPerView);
-  for (int i = 0; i < count; i++) fn(refs[i].state, arg);
-}
-
 bool AppRefreshTabsWhere(AppView* view, bool (*predicate)(AppTab* tab), bool (*refresh)(AppView* view)) {
   if (!view || !predicate || !refresh) return false;
   bool any = false, parkedRefreshed = false;
   AppTabRef refs[kAppTabsPerView];
-  int count = QueryTabsWithHead(view, refs, kAppTabsPerView);
+  int count = AppCollectTabsWithHead(view, refs, kAppTabsPerView);
   for (int i = 0; i < count; i++) {
     AppTab* tab = refs[i].state;
     if (!predicate(tab)) continue;
@@ -1183,7 +1165,7 @@ bool AppRefreshTabsShowingDirs(AppView* view, const base::Str* folders, int coun
   const char sep = separator.len > 0 ? separator.s[0] : '/';
   bool any = false, parkedReloaded = false;
   AppTabRef refs[kAppTabsPerView];
-  int tabs = QueryTabsWithHead(view, refs, kAppTabsPerView);
+  int tabs = AppCollectTabsWithHead(view, refs, kAppTabsPerView);
   for (int t = 0; t < tabs; t++) {
     AppTab* tab = refs[t].state;
     if (!FileListIsRealDir(&tab->list)) continue;

@@ -120,9 +120,6 @@ int AppDestDirs(AppView* view, base::Str* out, int max);
 // The list of the other pane's active tab when exactly one other pane shows a real folder; null
 // otherwise.
 FileList* AppOtherPaneTab(AppView* view);
-// Calls fn for every tab in dock order; the head stands for the focused pane's active tab and is
-// visited exactly once, also without a dock.
-void AppForEachTab(AppView* view, void (*fn)(AppTab* tab, void* arg), void* arg);
 
 // --- Layout persistence ---
 
