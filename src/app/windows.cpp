@@ -57,6 +57,7 @@
 #include "window/caption_bar.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
+#include "window/path_bar.h"
 #include "window/quick_access.h"
 #include "window/selection.h"
 #include "window/status_bar.h"

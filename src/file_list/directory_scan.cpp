@@ -22,7 +22,6 @@
 #include "file_list/path_names.h"
 #include "fs/remote_path.h"
 #include "vorn/runtime/app.h"
-#include "window/file_list_pane.h"
 
 namespace {
 
@@ -628,7 +627,8 @@ bool ScanTickSnapshot(AppView* view) {
     return false;
   }
   PreserveSelection(view, &snapshot);
-  if (view->list.isSearch && view->list.count > 0 && view->cursor < 0) AppSelectFirstVisibleRow(view);
+  void (*selectFirst)(AppView*) = DirectoryScanPane().selectFirstVisibleRow;
+  if (view->list.isSearch && view->list.count > 0 && view->cursor < 0 && selectFirst) selectFirst(view);
   view->scanSummary = summary;
   return true;
 }
@@ -651,6 +651,19 @@ void DirectoryScanOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent*) 
   if (view->scanner && ScanTickSnapshot(view)) changed = true;
   if (changed && ctx) vorn::Notify(ctx);
 }
+
+namespace {
+
+ScanPaneHooks gScanPane;
+
+}  // namespace
+
+bool DirectoryScanRegisterPane(const ScanPaneHooks& hooks) {
+  gScanPane = hooks;
+  return true;
+}
+
+const ScanPaneHooks& DirectoryScanPane() { return gScanPane; }
 
 bool AppApplyFilterMode(AppView* view) {
   if (!view || !view->scanner) return true;

@@ -32,6 +32,17 @@ DirectoryScanner* DirectoryScannerCreate();
 // Stops the snapshot thread and the scan workers (long walks stop at once) and frees everything
 // the scanner holds. Null is allowed.
 void DirectoryScannerDestroy(DirectoryScanner* scanner);
+// What the scanner and the reload ask of the pane that shows a view's list, registered by the
+// pane when the program starts: the cursor onto the first visible row (a flat result arrived
+// without one), and a list that is not a folder (a place, the clipboard history) loaded again.
+struct ScanPaneHooks {
+  void (*selectFirstVisibleRow)(AppView* view) = nullptr;
+  bool (*refresh)(AppView* view) = nullptr;
+};
+// Sets the pane's hooks; true, so that a registrar can be a constant's initialiser.
+bool DirectoryScanRegisterPane(const ScanPaneHooks& hooks);
+const ScanPaneHooks& DirectoryScanPane();
+
 // Tells the view's scanner what its current tab shows after the location, the filter or the
 // flat-view mode changed: a folder with its filter, the home view's rows, or nothing (the
 // clipboard history and the places). True; nothing for a view without a scanner.

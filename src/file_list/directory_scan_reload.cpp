@@ -13,7 +13,6 @@
 #include "file_list/file_list_sort.h"
 #include "file_list/filter.h"
 #include "file_list/path_names.h"
-#include "window/file_list_pane.h"
 
 namespace {
 
@@ -111,7 +110,10 @@ bool ReloadPreservingState(AppView* view, bool wholeTree) {
     view->reloadAfterEntry = 1;
     return false;
   }
-  if (!FileListIsRealDir(&view->list)) return AppRefresh(view);
+  if (!FileListIsRealDir(&view->list)) {
+    bool (*refresh)(AppView*) = DirectoryScanPane().refresh;
+    return refresh && refresh(view);
+  }
   TempArenaScope scope;
   base::Str folder = base::StrDupTemp(view->list.dir);
   const float scroll = view->scroll;

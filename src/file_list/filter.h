@@ -1,6 +1,6 @@
 #pragma once
-// The filter field of a file list: its language, its parsed forms, its flat and recursive views
-// and the search help.
+// The filter of a file list: its language and its parsed forms (the field that edits it is the
+// path bar's).
 //
 // Two languages are read here. The file lists' filter text (FileFilterParseText) is a list of
 // terms: words a name must (or, written "-word", must not) contain, and clauses beginning with
@@ -79,23 +79,7 @@ bool FilterArgCompare(base::Str arg, double value, bool isSize);
 base::Str AppFilterText(AppView* view);
 // Parses AppFilterText into the active tab's filter.
 void ParseFileFilter(AppView* view);
-
-// The field's change handler: the list is filtered again at once (a flat result gives way to
-// the folder's plain listing until the scanner has the new one), the scanner is told the new
-// filter, the list scrolls to the top and the cursor goes to the first row that passes (after
-// Escape cleared the field it stays where it was). The change that "/" causes by focusing the
-// field puts the field's text and selection back instead.
-void FilterOnChange(AppView* view, vorn::Ctx* ctx, const vorn::InputEvent* event);
-// The flat-view command: adds ":flat" to the filter text of a real folder list or removes it,
-// then filters as for a change (the cursor stays on its row). Other lists: nothing.
-void AppToggleFlatView(AppView* view, vorn::Ctx* ctx);
-
-// The search help overlay while it is shown; null otherwise.
-vorn::El* RenderSearchHelp(AppView* view, vorn::Ctx* ctx);
-// The filter field of the tab being painted.
-vorn::El* RenderFilterField(AppView* view, vorn::Ctx* ctx);
-// The filter field in a row of its own under the path bar, when the path bar has no room for it
-// (its room for the field is under FilterMinW); null otherwise.
-vorn::El* RenderFilterRow(AppView* view, vorn::Ctx* ctx);
-// The field's minimum width: 16 widths of "0" in the UI font and 37 points; 149 without a window.
-float FilterMinW(vorn::Ctx* ctx);
+// A flat result gives way to the folder's plain listing, except where the view's filter text
+// still searches a store (its results come from the store's index, not from a listing) and in the
+// registry place. True when the list was loaded again.
+bool FilterLeaveFlatResult(AppView* view);

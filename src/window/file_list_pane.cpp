@@ -296,6 +296,8 @@ namespace {
 
 // The home row of the places table loads with the list model's own loader and shows here.
 const bool kHomePlaceRegistered = PlaceRegisterOps(PlaceOps{kCmdGoHome, kPlaceKindNone, nullptr, &AppGoHome});
+// The scanner's results and the reload put the cursor and reload non-folder lists through the pane.
+const bool kScanPaneRegistered = DirectoryScanRegisterPane(ScanPaneHooks{&AppSelectFirstVisibleRow, &AppRefresh});
 
 }  // namespace
 

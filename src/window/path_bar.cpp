@@ -1,4 +1,5 @@
-// The path bar of a pane and the toggle-favorite and edit-path commands.
+// The path bar of a pane, the filter field beside it with its search help, and the
+// toggle-favorite, edit-path and flat-view commands.
 
 #include "window/path_bar.h"
 
@@ -496,4 +497,299 @@ void PathOnFavorite(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
   if (PathListIsSynthetic(list)) AppRefresh(view);
   PathReloadQuickList(view);
   if (ctx) vorn::Notify(ctx);
+}
+
+// --- The filter field ---
+
+namespace {
+
+// What caused a change of the field's text; it decides where the cursor goes.
+enum class FilterChange { Typed, EscapeCleared, Toggled };
+
+vorn::Entity<AppView> FilterViewEntity(const AppView* view, const vorn::Ctx* ctx) {
+  return vorn::Entity<AppView>{view->entity.Valid() ? view->entity : ctx->self};
+}
+
+void FilterApplyChange(AppView* view, vorn::Ctx* ctx, FilterChange change) {
+  base::Str text = vorn::InputValue(&view->filterInput);
+  if (text.len <= 0 || text.s[0] != '?') view->filterHelpHidden = 0;
+  TempArenaScope scope;
+  base::Str remembered = view->list.isSpecial ? base::Str() : base::StrDupTemp(AppSelectedNameTemp(view));
+  bool reloaded = FilterLeaveFlatResult(view);
+  ParseFileFilter(view);
+  AppApplyFilterMode(view);
+  if (view->list.placeKind == kPlaceKindRegistry) {
+    const PlaceDef* registry = PlaceFromListKind(kPlaceKindRegistry);
+    if (auto changed = PlaceOpsOf(*registry).filterChanged) changed(view);
+    AppRegistryFilterChanged(view);
+  }
+  view->scroll = 0;
+  bool cursorValid = view->cursor >= 0 && view->cursor < view->list.count;
+  if (change == FilterChange::Typed) {
+    AppSelectFirstVisibleRow(view);
+  } else if (change == FilterChange::EscapeCleared && !reloaded && cursorValid) {
+    view->scrollToCursor = 1;
+  } else if (!AppSelectRowNamed(view, remembered)) {
+    AppSelectFirstVisibleRow(view);
+  }
+  if (ctx) vorn::Notify(ctx);
+}
+
+}  // namespace
+
+void FilterOnChange(AppView* view, vorn::Ctx* ctx, const vorn::InputEvent* event) {
+  if (!view || !event || event->kind != vorn::InputEventChange) return;
+  if (view->slashFocus) {
+    // "/" focused the field and was typed into it: the field gets back what it held.
+    view->slashFocus = 0;
+    vorn::InputSetValue(&view->filterInput, view->slashFocusText);
+    vorn::InputSetSelectedRange(&view->filterInput, ctx ? ctx->app : nullptr, ctx ? ctx->window : nullptr,
+                                view->slashFocusSelStart, view->slashFocusSelEnd);
+    base::StrFree(view->slashFocusText);
+    view->slashFocusText = base::Str();
+    if (ctx) vorn::Notify(ctx);
+    return;
+  }
+  bool escaping = view->filterEscapeClearing != 0;
+  view->filterEscapeClearing = 0;
+  FilterApplyChange(view, ctx, escaping ? FilterChange::EscapeCleared : FilterChange::Typed);
+}
+
+void AppToggleFlatView(AppView* view, vorn::Ctx* ctx) {
+  if (!view || !FileListIsRealDir(&view->list)) return;
+  TempArenaScope scope;
+  base::Str text = base::StrDupTemp(vorn::InputValue(&view->filterInput));
+  base::Str others;
+  bool flat = false;
+  for (int i = 0; i < text.len;) {
+    while (i < text.len && text.s[i] == ' ') i++;
+    int start = i;
+    while (i < text.len && text.s[i] != ' ') i++;
+    if (i == start) continue;
+    base::Str word(text.s + start, i - start);
+    if (str::EqI(word, ":flat")) {
+      flat = true;
+    } else {
+      others = others.len > 0 ? base::fmt("%s %s", others, word) : word;
+    }
+  }
+  base::Str next = flat ? others : others.len > 0 ? base::fmt(":flat %s", others) : base::Str(":flat");
+  vorn::InputSetValue(&view->filterInput, next);
+  FilterApplyChange(view, ctx, FilterChange::Toggled);
+}
+
+vorn::El* RenderFilterField(AppView* view, vorn::Ctx* ctx) {
+  if (!view || !ctx || !ctx->arena) return nullptr;
+  AppTab* tab = AppPaintTab(view);
+  vorn::Entity<AppView> self = FilterViewEntity(view, ctx);
+  if (!tab->filterListenerInstalled) {
+    tab->filterInput.onEvent = vorn::Listen(self, &FilterOnChange);
+    tab->filterListenerInstalled = true;
+  }
+  base::Str placeholder(tab->filterInput.focused ? "? for help" : "/ to search");
+  if (!str::Eq(tab->filterInput.placeholder, placeholder)) vorn::InputSetPlaceholder(&tab->filterInput, placeholder);
+  base::Str id = base::StrDup(ctx->arena, base::fmt("filter-%d", view->renderLeaf));
+  vorn::El* field = AppSearchFieldEl(ctx, id, &tab->filterInput);
+  if (!field) return nullptr;
+  field->OnKeyDown(vorn::Listen(self, &FilterOnKey));
+  field->BoundsOut(&tab->filterBounds);
+  return field;
+}
+
+// --- The search help ---
+
+namespace {
+
+struct FilterHelpRow {
+  const char* example;
+  const char* description;
+};
+
+constexpr FilterHelpRow kHelpFiles[] = {
+    {"report pdf", "names with all the words"},
+    {"-tmp", "names without the word"},
+    {":r", "search subdirectories too"},
+    {":flat", "all files below this folder in one list"},
+    {":type [-]dir|file", "only directories, or only files"},
+    {":size > 1mb", "size; also <, >=, <=, ==; kb, mb, gb"},
+    {":age < 2 weeks", "modified within; also y, mo, w, d"},
+    {":date-after 2024-01-31", "modified after the day"},
+    {":date-before 2024-01-31", "modified before the day"},
+};
+constexpr FilterHelpRow kHelpRegistry[] = {
+    {"run", "names, string values and numbers with all the words"},
+    {"-microsoft", "without the word"},
+    {":r", "search subkeys too"},
+    {":type [-]key|value", "only keys, or only values"},
+};
+constexpr FilterHelpRow kHelpProcesses[] = {
+    {"chrome", "names with all the words"},
+    {"-svchost", "names without the word"},
+    {":cpu > 5", "CPU percent; also <, >=, <=, ="},
+    {":mem > 500mb", "memory; kb, mb, gb"},
+    {":pid [-]1234", "the process with the id, or all but it"},
+};
+constexpr FilterHelpRow kHelpConnections[] = {
+    {"chrome 443", "rows where every word is in some column"},
+    {"-svchost", "rows without the word"},
+    {":proto [-]tcp|udp|v4|v6", "only, or all but, the protocol"},
+    {":state [-]established", "by state: listening, time wait..."},
+    {":port [-]443", "local or remote port"},
+    {":pid [-]1234", "connections of the process"},
+};
+constexpr FilterHelpRow kHelpPackages[] = {
+    {"git", "names, ids and monikers with all the words"},
+    {"-microsoft", "without the word"},
+    {":status [-]installed", "only, or all but, installed packages"},
+    {":status upgradable", "installed with a newer version"},
+    {":tag [-]editor", "packages with the tag"},
+};
+constexpr FilterHelpRow kHelpGeneral[] = {
+    {"word more", "rows with all the words"},
+    {"-word", "rows without the word"},
+};
+
+struct FilterHelpTable {
+  const FilterHelpRow* rows = nullptr;
+  int count = 0;
+  int columns = 1;  // the most columns the table may take
+};
+
+template <int N>
+FilterHelpTable HelpTable(const FilterHelpRow (&rows)[N], int columns) {
+  return FilterHelpTable{rows, N, columns};
+}
+
+// The table for the list shown; no rows for the stock quotes, which have no help.
+FilterHelpTable HelpTableFor(const FileList& list) {
+  switch (list.placeKind) {
+    case 0:
+      return list.isInfo || list.isSpecial ? HelpTable(kHelpGeneral, 1) : HelpTable(kHelpFiles, 2);
+    case kPlaceKindRegistry:
+      return HelpTable(kHelpRegistry, 1);
+    case kPlaceKindProcesses:
+      return HelpTable(kHelpProcesses, 1);
+    case kPlaceKindConnections:
+      return HelpTable(kHelpConnections, 2);
+    case kPlaceKindPackages:
+      return HelpTable(kHelpPackages, 1);
+    case kPlaceKindStocks:
+      return FilterHelpTable{};
+    default:
+      return HelpTable(kHelpGeneral, 1);
+  }
+}
+
+// The widths of one column of the help: its example cells and its widest description.
+struct FilterHelpColumn {
+  int first = 0, count = 0;
+  float exampleW = 0, descriptionW = 0;
+};
+
+constexpr float kHelpColumnGap = 24;
+constexpr float kHelpCellGap = 12;
+constexpr float kHelpRowGap = 4;
+constexpr float kHelpEdge = 4;  // from the field and from the window's edges
+constexpr float kHelpPadX = 12, kHelpPadY = 8;
+// Examples are bold and measured plain: the extra share and the two points keep them on one line.
+constexpr float kHelpBoldSlack = 1.08f, kHelpBoldExtra = 2;
+
+// Deals the rows into columns (ceil(rows / columns) each) and measures them; the table's width.
+float HelpLayout(vorn::PaintCtx* pc, const FilterHelpTable& table, int columns, FilterHelpColumn* out) {
+  float size = (float)UiFont();
+  int perColumn = (table.count + columns - 1) / columns;
+  float width = kHelpColumnGap * (float)columns;
+  for (int c = 0; c < columns; c++) {
+    FilterHelpColumn& col = out[c];
+    col = FilterHelpColumn{c * perColumn, 0, 0, 0};
+    for (int r = col.first; r < table.count && r < col.first + perColumn; r++) {
+      col.count++;
+      float example =
+          UiMeasureText(pc, base::Str(table.rows[r].example), size, false).w * kHelpBoldSlack + kHelpBoldExtra;
+      float description = UiMeasureText(pc, base::Str(table.rows[r].description), size, false).w;
+      col.exampleW = example > col.exampleW ? example : col.exampleW;
+      col.descriptionW = description > col.descriptionW ? description : col.descriptionW;
+    }
+    width += col.exampleW + col.descriptionW + kHelpCellGap;
+  }
+  return width;
+}
+
+vorn::El* HelpKeycap(base::Arena* arena, const vorn::Theme& t, float size) {
+  vorn::El* cap = vorn::Div(arena)->FlexRow()->PadX(6)->Radius(4)->Border(1, t.border)->BorderB(2, t.border);
+  cap->Bg(vorn::BackgroundSolidOf(t.background));
+  return cap->Child(vorn::TextEl(arena, base::Str("Enter"))->Font(size - 1)->Fg(t.foreground));
+}
+
+vorn::El* HelpColumnEl(base::Arena* arena, const vorn::Theme& t, const FilterHelpTable& table,
+                       const FilterHelpColumn& col, float size) {
+  vorn::El* column = vorn::Div(arena)->FlexCol()->Gap(kHelpRowGap);
+  for (int r = col.first; r < col.first + col.count; r++) {
+    vorn::El* row = vorn::Div(arena)->FlexRow()->Gap(kHelpCellGap)->ItemsCenter();
+    vorn::El* example = vorn::TextEl(arena, base::Str(table.rows[r].example))->Font(size)->Bold()->Fg(t.foreground);
+    row->Child(vorn::Div(arena)->W(col.exampleW)->Shrink0()->Child(example));
+    row->Child(vorn::TextEl(arena, base::Str(table.rows[r].description))->Font(size)->Fg(t.muted_foreground));
+    column->Child(row);
+  }
+  return column;
+}
+
+}  // namespace
+
+vorn::El* RenderSearchHelp(AppView* view, vorn::Ctx* ctx) {
+  if (!view || !ctx || !ctx->window || !ctx->app || !ctx->arena || !view->filterInput.focused) return nullptr;
+  base::Str text = vorn::InputValue(&view->filterInput);
+  const vorn::Bounds field = view->filterBounds;
+  if (text.len <= 0 || text.s[0] != '?' || view->filterHelpHidden || field.w <= 0) return nullptr;
+  FilterHelpTable table = HelpTableFor(view->list);
+  const vorn::Theme* theme = vorn::ThemeNow(ctx->app);
+  if (table.count <= 0 || !theme) return nullptr;
+  const vorn::Theme& t = *theme;
+  base::Arena* arena = ctx->arena;
+  float size = (float)UiFont();
+  float fieldRight = field.x + field.w;
+  FilterHelpColumn cols[2];
+  int columns = table.columns;
+  float width = HelpLayout(&ctx->window->paint, table, columns, cols);
+  if (columns == 2 && width > fieldRight - kHelpEdge) {
+    columns = 1;
+    width = HelpLayout(&ctx->window->paint, table, columns, cols);
+  }
+  vorn::El* grid = vorn::Div(arena)->FlexRow()->Gap(kHelpColumnGap)->ItemsStart();
+  for (int c = 0; c < columns; c++) grid->Child(HelpColumnEl(arena, t, table, cols[c], size));
+  vorn::El* keys = vorn::Div(arena)->FlexRow()->Gap(kHelpCellGap)->ItemsCenter()->MarginT(8);
+  keys->Child(vorn::Div(arena)->W(cols[0].exampleW)->Shrink0()->FlexRow()->Child(HelpKeycap(arena, t, size)));
+  keys->Child(vorn::TextEl(arena, base::Str("hide / show this help"))->Font(size)->Fg(t.muted_foreground));
+
+  float windowW = vorn::WindowSize(ctx->window).width;
+  float left = kHelpEdge;
+  if (width <= fieldRight - kHelpEdge) {
+    float right = fieldRight < windowW - kHelpEdge ? fieldRight : windowW - kHelpEdge;
+    left = right - width > kHelpEdge ? right - width : kHelpEdge;
+  }
+  vorn::Rgba fill = vorn::RgbaMix(t.warning_background, t.popover_background, 0.15f);
+  vorn::Rgba edge = vorn::RgbaMix(t.warning_background, t.border, 0.5f);
+  vorn::El* panel = vorn::Div(arena)->FlexCol()->Absolute()->Left(left)->Top(field.y + field.h + kHelpEdge);
+  panel->PadX(kHelpPadX)->PadY(kHelpPadY)->Radius(6)->Bg(vorn::BackgroundSolidOf(fill))->Border(1, edge);
+  panel->StopMouseDown();
+  return panel->Child(grid)->Child(keys);
+}
+
+vorn::El* RenderFilterRow(AppView* view, vorn::Ctx* ctx) {
+  constexpr float kFilterRowH = 28, kFilterRowPadX = 8;
+  if (!view || !ctx || !ctx->app || PathBarFilterW(view, ctx) >= FilterMinW(ctx)) return nullptr;
+  vorn::El* row = vorn::Div(ctx->arena)->FlexRow()->W(-2)->H(kFilterRowH)->Shrink0()->PadX(kFilterRowPadX);
+  row->ItemsCenter()->JustifyStart();
+  if (const vorn::Theme* t = vorn::ThemeNow(ctx->app)) row->Bg(vorn::ThemeTokenByKey(*t, "tab.active.background"));
+  if (vorn::El* field = RenderFilterField(view, ctx)) row->Child(field);
+  return row;
+}
+
+float FilterMinW(vorn::Ctx* ctx) {
+  constexpr float kFilterMinWNoWindow = 149;
+  constexpr float kFilterDigitCount = 16;
+  constexpr float kFilterChrome = 37;  // icon, gap and padding
+  if (!ctx || !ctx->window) return kFilterMinWNoWindow;
+  float zero = UiMeasureText(&ctx->window->paint, base::Str("0", 1), (float)UiFont(), false).w;
+  return kFilterDigitCount * zero + kFilterChrome;
 }

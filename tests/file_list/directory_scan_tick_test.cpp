@@ -24,6 +24,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "window/file_list_pane.h"
+#include "window/path_bar.h"
 #include "window/ui_style.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "window/file_list_keys.h"
 #include "window/file_list_pane.h"
 #include "window/file_list_view.h"
+#include "window/path_bar.h"
 #include "window/selection.h"
 #include "window/ui_style.h"
 
