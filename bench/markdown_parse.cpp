@@ -3,13 +3,14 @@
 // references, and paragraphs of as many lines; and hostile inline text: as many unclosed emphasis
 // markers (openers, closers, mixed with underscores, and one star run on each side of a word), open
 // brackets followed by links, brackets opened and closed beside as many definitions, a ladder of
-// unclosed backtick runs, unclosed resource titles, unclosed raw HTML comments, instructions and
-// attribute values, table rows, a row of as many cells, "www.a_" repeated and a URL path of as many
-// exclamation marks. For each it prints the time of the events alone (best of a few runs, as wall
-// time and as the process's CPU time, which a busy machine does not inflate), the scratch bytes that
-// used (its private arena plus the event list), the CPU time of the whole parse into a tree and the
-// bytes of the tree's arena, the ratio of the 100k time to the 10k time (a linear parser stays near
-// 10), and the time of Debian's cmark-gfm parsing the same text into its own tree.
+// unclosed backtick runs, unclosed resource titles, unclosed raw HTML comments, instructions,
+// declarations, CDATA sections and attribute values in either quote, table rows, a row of as many
+// cells, "www.a_" repeated and a URL path of as many exclamation marks. For each it prints the time
+// of the events alone (best of a few runs, as wall time and as the process's CPU time, which a busy
+// machine does not inflate), the scratch bytes that used (its private arena plus the event list),
+// the CPU time of the whole parse into a tree and the bytes of the tree's arena, the ratio of the
+// 100k time to the 10k time (a linear parser stays near 10), and the time of Debian's cmark-gfm
+// parsing the same text into its own tree.
 //
 // Then the inputs that once grew faster than their size (images nested in image descriptions,
 // lists nested by indentation), each at n and 2n bytes beside the peer, with the ratio of the two
@@ -140,6 +141,9 @@ std::string UnclosedTitles(int n) { return Repeat("[a](b (c ", n); }
 std::string UnclosedComments(int n) { return "a " + Repeat("<!-- ", n); }
 std::string UnclosedInstructions(int n) { return "a " + Repeat("<? ", n); }
 std::string UnclosedAttributeValues(int n) { return "a " + Repeat("<a b='", n); }
+std::string UnclosedDoubleQuotedValues(int n) { return "a " + Repeat("<a b=\"", n); }
+std::string UnclosedDeclarations(int n) { return "a " + Repeat("<!x ", n); }
+std::string UnclosedCdata(int n) { return "a " + Repeat("<![CDATA[ ", n); }
 
 std::string TableRows(int n) { return "a|b\n-|-\n" + Repeat("c|d\n", n); }
 std::string WideRow(int n) { return Repeat("a|", n) + "\n" + Repeat("-|", n) + "\n" + Repeat("b|", n) + "\n"; }
@@ -509,6 +513,9 @@ void Families() {
   Family("unclosed comments", UnclosedComments);
   Family("unclosed instructions", UnclosedInstructions);
   Family("unclosed attribute values", UnclosedAttributeValues);
+  Family("unclosed double-quoted values", UnclosedDoubleQuotedValues);
+  Family("unclosed declarations", UnclosedDeclarations);
+  Family("unclosed CDATA sections", UnclosedCdata);
   Family("table rows", TableRows);
   Family("one row of many cells", WideRow);
   Family("www.a_ repeated", WwwUnderscores);

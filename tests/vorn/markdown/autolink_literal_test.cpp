@@ -146,23 +146,21 @@ TEST(MarkdownAutolinkLiteral, SwitchOff) {
   for (const char* source : {"www.a.com", "http://a.b", "a@b.c"}) EXPECT_EQ(Tree(source, off), Plain(source));
 }
 
-// Text where every start fails only after scanning far: an underscore ends every domain, or a run of
-// punctuation inside a path is followed by more path. Twenty times the text takes about twenty times the time.
-TEST(MarkdownAutolinkLiteral, FailingScansStayLinear) {
+// Text where every start fails only after scanning far, twenty thousand times over: an underscore
+// ends every domain but the last, or a run of punctuation inside a path is followed by more
+// path (one literal over the whole text).
+TEST(MarkdownAutolinkLiteral, LongFailingScansGiveTheRightTree) {
   auto underscores = [](int n) {
     std::string s;
     for (int i = 0; i < n; i++) s += "www.a_";
     return s;
   };
   auto bangs = [](int n) { return "http://a.b/" + std::string((size_t)n, '!') + "x"; };
-  for (auto make : {+underscores, +bangs}) {
-    auto time = [&](int n) {
-      std::string source = make(n);
-      return markdown_test::FastestSeconds([&] { EXPECT_FALSE(Tree(source).empty()); });
-    };
-    double small = time(markdown_test::kSmallN);
-    double large = time(markdown_test::kLargeN);
-    EXPECT_LT(large, small * markdown_test::kLinearRatio + 0.05)
-        << small << " s for the small input, " << large << " s for the large one";
-  }
+  const int n = markdown_test::kLargeN;
+  std::string source = underscores(n);
+  // Only the last start finds a domain without an underscore in its last two labels: its trailing
+  // underscore is punctuation after the literal, not part of it.
+  EXPECT_EQ(Tree(source), Literal(source, source.size() - 6, source.size() - 1, "http://www.a"));
+  source = bangs(n);
+  EXPECT_EQ(Tree(source), Literal(source, 0, source.size(), source)) << "the punctuation inside the path is kept";
 }
