@@ -175,6 +175,11 @@ void TransferCopyOrMove(FileTransfer* t);
 // the previous hook; null removes it.
 using TransferCopyHook = void (*)(FileTransfer* t, base::Str dst);
 TransferCopyHook TransferSetCopyHookForTest(TransferCopyHook hook);
+// Test seam: while a hook is set, every progress report of a file copy calls it on the copying
+// thread with mu held, after the counts moved and before the cancel is read, so that a test can
+// cancel at a chosen byte of a file instead of racing the copy. Returns the previous hook.
+using TransferProgressHook = void (*)(FileTransfer* t);
+TransferProgressHook TransferSetProgressHookForTest(TransferProgressHook hook);
 void TransferDelete(FileTransfer* t);
 void TransferRename(FileTransfer* t);
 void TransferRecycle(FileTransfer* t);

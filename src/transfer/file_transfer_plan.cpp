@@ -11,6 +11,8 @@
 #include <errno.h>
 #include <stdlib.h>
 
+#include <atomic>
+
 #include "base/file.h"
 #include "base/str_util.h"
 #include "file_list/path_names.h"
@@ -437,11 +439,21 @@ bool TransferCommitReplace(base::Str tempPath, base::Str finalPath, bool* finalD
   return false;
 }
 
+namespace {
+
+// Read by the copying threads, set by a test between runs.
+std::atomic<TransferProgressHook> gProgressHook{nullptr};
+
+}  // namespace
+
+TransferProgressHook TransferSetProgressHookForTest(TransferProgressHook hook) { return gProgressHook.exchange(hook); }
+
 bool TransferOnCopyProgress(u64 bytes, void* transfer) {
   auto* t = (FileTransfer*)transfer;
   t->mu.Lock();
   t->doneBytes += bytes;
   t->fileDoneBytes += bytes;
+  if (TransferProgressHook hook = gProgressHook.load(std::memory_order_acquire)) hook(t);
   bool go = !t->cancel;
   t->mu.Unlock();
   return go;

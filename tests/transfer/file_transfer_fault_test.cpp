@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -85,30 +84,23 @@ struct WorkerRun {
     std::thread worker([this] { TransferCopyOrMove(t); });
     worker.join();
   }
-  // Runs the worker and cancels it from this thread once the current file has some but not all
-  // of its bytes; the name of that file, or "" when no cancel came in the middle of a file.
+  // Runs the worker and cancels it from its own progress report once the current file has some
+  // but not all of its bytes (a file's first piece is 1 MiB, so that report comes mid-file); the
+  // name of that file, or "" when no report came in the middle of a file.
   std::string RunCancellingMidFile() {
-    std::atomic<bool> finished{false};
-    std::thread worker([this, &finished] {
-      TransferCopyOrMove(t);
-      finished = true;
-    });
-    std::string cancelledIn;
-    while (!finished) {
-      t->mu.Lock();
+    static std::string* cancelledIn;  // written by the hook, under the transfer's lock
+    std::string name;
+    cancelledIn = &name;
+    TransferProgressHook previous = TransferSetProgressHookForTest([](FileTransfer* t) {
       if (!t->cancel && t->fileDoneBytes >= kMiB && t->fileDoneBytes < t->fileBytes) {
-        // Cancelled under the lock: the worker's next progress report sees it before any
-        // further byte is counted.
         t->cancel = true;
-        t->conflictWaiting = false;
         t->cv.Signal();
-        cancelledIn = Text(t->currentName);
+        *cancelledIn = Text(t->currentName);
       }
-      t->mu.Unlock();
-      std::this_thread::yield();
-    }
-    worker.join();
-    return cancelledIn;
+    });
+    Run();
+    TransferSetProgressHookForTest(previous);
+    return name;
   }
 };
 
@@ -176,47 +168,40 @@ TEST_P(TransferFullDisk, FilesAreWholeOrAbsentAndReplacedFilesSurvive) {
 
 TEST_P(TransferFullDisk, CancelInTheMiddleOfAFileLeavesNoPartOfIt) {
   TestDir dir;
-  // Room for both files: a try whose cancel comes too late (the poller below can miss a file that
-  // the kernel copies in a few milliseconds on a busy machine) must finish without an error, not
-  // run into a full disk that the cancel was never meant to meet.
   TestMount mnt(dir / "mnt", "48m");
   if (!mnt.mounted) GTEST_SKIP() << "needs the right to mount a memory file system (run as root)";
   std::string srcDir = dir / "big", dst = mnt / "big";
   ASSERT_EQ(mkdir(srcDir.c_str(), 0755), 0);
   ASSERT_EQ(mkdir(dst.c_str(), 0755), 0);
   bool move = GetParam() == TransferKindMove;
-  // The cancel lands in the middle of a file on almost every try; a few tries make that sure.
-  // Each try starts from the same state: two 12 MiB sources, one of them over an existing file.
-  std::string cancelledIn;
-  for (int attempt = 0; attempt < 20 && cancelledIn.empty(); attempt++) {
-    ASSERT_TRUE(WritePattern(srcDir + "/new.bin", 12 * kMiB, 1));
-    ASSERT_TRUE(WritePattern(srcDir + "/over.bin", 12 * kMiB, 2));
-    unlink((dst + "/new.bin").c_str());
-    ASSERT_TRUE(WritePattern(dst + "/over.bin", kMiB, 3));
-    std::string newSha = FileSha(srcDir + "/new.bin"), overSha = FileSha(srcDir + "/over.bin");
-    std::string oldSha = FileSha(dst + "/over.bin");
+  // Two 12 MiB sources, one of them over an existing file; the cancel comes from the copy's own
+  // report at the first mebibyte of whichever file goes first.
+  ASSERT_TRUE(WritePattern(srcDir + "/new.bin", 12 * kMiB, 1));
+  ASSERT_TRUE(WritePattern(srcDir + "/over.bin", 12 * kMiB, 2));
+  ASSERT_TRUE(WritePattern(dst + "/over.bin", kMiB, 3));
+  std::string newSha = FileSha(srcDir + "/new.bin"), overSha = FileSha(srcDir + "/over.bin");
+  std::string oldSha = FileSha(dst + "/over.bin");
 
-    WorkerRun run(GetParam(), srcDir, mnt.path, 1);
-    cancelledIn = run.RunCancellingMidFile();
-    EXPECT_EQ(run.t->errorCount, 0) << "a cancel is not a failure";
-    std::string newThere = FileSha(dst + "/new.bin"), overThere = FileSha(dst + "/over.bin");
-    std::string newHere = FileSha(srcDir + "/new.bin"), overHere = FileSha(srcDir + "/over.bin");
-    EXPECT_TRUE(newThere == "absent" || newThere == newSha) << newThere;
-    EXPECT_TRUE(overThere == oldSha || overThere == overSha) << overThere;
-    EXPECT_TRUE(newHere == newSha || (move && newHere == "absent" && newThere == newSha));
-    EXPECT_TRUE(overHere == overSha || (move && overHere == "absent" && overThere == overSha));
-    // The file the cancel came in stops there: nothing of it arrives, its source stays.
-    if (cancelledIn == "new.bin") {
-      EXPECT_EQ(newThere, "absent");
-      EXPECT_EQ(newHere, newSha);
-    } else if (!cancelledIn.empty()) {
-      EXPECT_EQ(cancelledIn, "over.bin");
-      EXPECT_EQ(overThere, oldSha);
-      EXPECT_EQ(overHere, overSha);
-    }
-    EXPECT_EQ(Temporaries(mnt.path), std::vector<std::string>{});
+  WorkerRun run(GetParam(), srcDir, mnt.path, 1);
+  std::string cancelledIn = run.RunCancellingMidFile();
+  ASSERT_NE(cancelledIn, "") << "no progress report came in the middle of a file";
+  EXPECT_EQ(run.t->errorCount, 0) << "a cancel is not a failure";
+  std::string newThere = FileSha(dst + "/new.bin"), overThere = FileSha(dst + "/over.bin");
+  std::string newHere = FileSha(srcDir + "/new.bin"), overHere = FileSha(srcDir + "/over.bin");
+  EXPECT_TRUE(newThere == "absent" || newThere == newSha) << newThere;
+  EXPECT_TRUE(overThere == oldSha || overThere == overSha) << overThere;
+  EXPECT_TRUE(newHere == newSha || (move && newHere == "absent" && newThere == newSha));
+  EXPECT_TRUE(overHere == overSha || (move && overHere == "absent" && overThere == overSha));
+  // The file the cancel came in stops there: nothing of it arrives, its source stays.
+  if (cancelledIn == "new.bin") {
+    EXPECT_EQ(newThere, "absent");
+    EXPECT_EQ(newHere, newSha);
+  } else {
+    EXPECT_EQ(cancelledIn, "over.bin");
+    EXPECT_EQ(overThere, oldSha);
+    EXPECT_EQ(overHere, overSha);
   }
-  EXPECT_NE(cancelledIn, "") << "no try cancelled in the middle of a file";
+  EXPECT_EQ(Temporaries(mnt.path), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(CopyAndMove, TransferFullDisk, ::testing::Values(TransferKindCopy, TransferKindMove),
