@@ -5,6 +5,7 @@
 #include "app/activity_spy.h"
 #include "app/app_view.h"
 #include "app/feature_timers.h"
+#include "window/window_hooks.h"
 
 void ActivitySpyOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 float ActivitySpyH(const AppView*) { return 0; }
@@ -18,5 +19,16 @@ namespace {
 const bool kActivitySpyRegistered =
     AppFeatureRegister(AppFeature{kFeatActivitySpy, 100, &ScopedTick<ActivitySpyOnTick>,
                                   [](AppView* view) { return view->activitySpyShown || view->activityLogShown; }});
+
+}  // namespace
+
+namespace {
+
+// The bottom area stacks the activity spy through these hooks.
+const bool kActivitySpyWindowHooks = [] {
+  gWindowHooks.chrome.activitySpyH = &ActivitySpyH;
+  gWindowHooks.chrome.renderActivitySpy = &RenderActivitySpy;
+  return true;
+}();
 
 }  // namespace

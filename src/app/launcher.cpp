@@ -5,6 +5,7 @@
 
 #include "app/app_view.h"
 #include "vorn/runtime/app.h"
+#include "window/window_hooks.h"
 
 vorn::El* RenderLauncher(AppView*, vorn::Ctx*) { return nullptr; }
 vorn::El* RenderLauncherDrop(AppView*, vorn::Ctx*) { return nullptr; }
@@ -16,3 +17,13 @@ void AppExitCompactMode(AppView* view, vorn::Ctx* ctx) {
   view->compactMode = false;
   if (ctx) vorn::Notify(ctx);
 }
+
+namespace {
+
+// Escape in the list leaves compact mode through this hook.
+const bool kLauncherWindowHooks = [] {
+  gWindowHooks.chrome.exitCompactMode = &AppExitCompactMode;
+  return true;
+}();
+
+}  // namespace

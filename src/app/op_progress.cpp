@@ -5,6 +5,7 @@
 
 #include "app/app_view.h"
 #include "vorn/runtime/window.h"
+#include "window/window_hooks.h"
 
 void OpProgressOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 
@@ -21,3 +22,14 @@ void AppWakeOpProgress() {
     vorn::WindowPost(w, vorn::Listen(vorn::Entity<AppView>{v->entity}, &OpProgressOnTick), nullptr);
   }
 }
+
+namespace {
+
+// The caption bar draws the flying bird through these hooks.
+const bool kOpProgressWindowHooks = [] {
+  gWindowHooks.chrome.birdFlies = &OpProgressBirdFlies;
+  gWindowHooks.chrome.renderBird = &RenderOpProgressBird;
+  return true;
+}();
+
+}  // namespace

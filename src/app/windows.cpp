@@ -32,7 +32,6 @@
 #include "remote/sftp_dialog.h"
 #include "remote/storage_dialog.h"
 #include "settings/settings.h"
-#include "settings/theme_dialog.h"
 #include "terminal/terminal.h"
 #include "text_tab/text_editor.h"
 #include "text_tab/text_menu.h"
@@ -62,6 +61,7 @@
 #include "window/selection.h"
 #include "window/status_bar.h"
 #include "window/tabs.h"
+#include "window/theme_dialog.h"
 #include "window/tooltip.h"
 #include "window/ui_style.h"
 

@@ -8,6 +8,7 @@
 #include "fs/remote_path.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/key_records.h"
+#include "window/window_hooks.h"
 
 vorn::El* RenderCommandPalette(AppView*, vorn::Ctx*) { return nullptr; }
 void AppOpenCommandPalette(AppView*, vorn::Ctx*, base::Str) {}
@@ -31,3 +32,17 @@ void CommandPaletteOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* ev
 }
 
 bool CommandPaletteOnWheel(AppView*, vorn::Ctx*, const vorn::ScrollWheelEvent*) { return false; }
+
+namespace {
+
+// The window's keys, wheel and path bar open and feed the palette through its hooks.
+const bool kPaletteWindowHooks = [] {
+  gWindowHooks.commands.canRun = &AppCanRunCommands;
+  gWindowHooks.commands.togglePalette = &AppToggleCommandPalette;
+  gWindowHooks.commands.openPalette = &AppOpenCommandPalette;
+  gWindowHooks.commands.paletteOnKey = &CommandPaletteOnKey;
+  gWindowHooks.commands.paletteOnWheel = &CommandPaletteOnWheel;
+  return true;
+}();
+
+}  // namespace

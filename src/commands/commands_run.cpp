@@ -18,7 +18,6 @@
 #include "fs/remote_index.h"
 #include "fs/remote_path.h"
 #include "settings/settings.h"
-#include "settings/theme_dialog.h"
 #include "vorn/headless_components/dock_drop.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
@@ -29,6 +28,7 @@
 #include "window/path_bar.h"
 #include "window/selection.h"
 #include "window/tabs.h"
+#include "window/theme_dialog.h"
 #include "window/ui_style.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "commands/run_command.h"
 #include "app/app_view.h"
+#include "window/window_hooks.h"
 
 vorn::El* RenderRunCommandPanels(AppView*, vorn::Ctx*) { return nullptr; }
 vorn::El* RenderRunCommandOutput(AppView*, vorn::Ctx*) { return nullptr; }
@@ -22,5 +23,15 @@ namespace {
 // The feature's row of the window views' feature table.
 const bool kRunCommandsRegistered = AppFeatureRegister(
     AppFeature{kFeatRunCommands, 100, &ScopedTick<RunCommandsOnTick>, &RunCommandsRunning, &RunCommandsFreeView});
+
+}  // namespace
+
+namespace {
+
+// The list's wheel leaves the run-command panels alone through this hook.
+const bool kRunCommandsWindowHooks = [] {
+  gWindowHooks.commands.runPanelsContainY = &RunCommandPanelsContainY;
+  return true;
+}();
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/selection.h"
+#include "window/window_hooks.h"
 
 namespace {
 
@@ -185,5 +186,25 @@ namespace {
 
 // The feature's row of the window views' feature table.
 const bool kPeRegistered = AppFeatureRegister(AppFeature{kFeatPe, 250, &ScopedTick<PeOnTick>, &PeTickWanted});
+
+}  // namespace
+
+namespace {
+
+// The list navigates, loads and draws PE files through these hooks.
+const bool kPeWindowHooks = [] {
+  gWindowHooks.places.peIsPath = &PeIsPath;
+  gWindowHooks.places.pePageOfPath = &PePageOfPath;
+  gWindowHooks.places.pePageName = &PePageName;
+  gWindowHooks.places.peFilePathTemp = &PeFilePathTemp;
+  gWindowHooks.places.peRootPathTemp = &PeRootPathTemp;
+  gWindowHooks.places.peLoad = &FileListLoadPePath;
+  gWindowHooks.places.peCanBrowse = &PeCanBrowse;
+  gWindowHooks.places.peBrowsesOnEnter = &PeBrowsesOnEnter;
+  gWindowHooks.places.pePageRowPathTemp = &PePageRowPathTemp;
+  gWindowHooks.places.peTable = &PeTableForList;
+  gWindowHooks.places.peRow = &PeRowForList;
+  return true;
+}();
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "window/window_hooks.h"
 
 struct AppView;
 namespace vorn {
@@ -12,9 +13,6 @@ struct Ctx;
 struct TickEvent;
 }  // namespace vorn
 struct FileList;
-
-// The page number that stands for no page: the page list itself.
-constexpr int kPePageList = 16;
 
 // True when the path starts with "pe://" (ASCII case ignored).
 bool PeIsPath(base::Str path);
@@ -37,14 +35,6 @@ bool PeBrowsesOnEnter(base::Str path);
 // "pe://file!/Page"; empty for any other row or list.
 base::Str PePageRowPathTemp(AppView* view, int index);
 
-// One table of a PE page: rowCount rows of columnCount text cells, row by row.
-struct PeTable {
-  int columnCount = 0;
-  int rowCount = 0;
-  const base::Str* columns = nullptr;  // columnCount titles
-  const base::Str* cells = nullptr;
-  const u8* headings = nullptr;  // per row: set for a heading row; null when there are none
-};
 // The table a PE list shows; null while none is (no page can be loaded yet).
 const PeTable* PeTableForList(const FileList* list);
 // The cells of the table row that row index of a PE list shows (the row's entry id indexes the

@@ -7,6 +7,7 @@
 #include "commands/commands.h"
 #include "file_list/file_list.h"
 #include "file_list/places.h"
+#include "window/window_hooks.h"
 
 bool FileListLoadRegistryPath(FileList*, base::Str) { return false; }
 vorn::El* RenderRegistryEditDialog(AppView*, vorn::Ctx*) { return nullptr; }
@@ -44,5 +45,17 @@ namespace {
 // The feature's row of the window views' feature table.
 const bool kRegistryRegistered = AppFeatureRegister(
     AppFeature{kFeatRegistrySearch, 100, &ScopedTick<RegistrySearchOnTick>, &AppRegSearchActive, &RegistryFreeView});
+
+}  // namespace
+
+namespace {
+
+// The list navigates and edits the registry through these hooks.
+const bool kRegistryWindowHooks = [] {
+  gWindowHooks.places.registryLoadPath = &FileListLoadRegistryPath;
+  gWindowHooks.places.registryEditSelected = &RegistryEditSelected;
+  gWindowHooks.places.registrySearchSync = &RegistrySearchSync;
+  return true;
+}();
 
 }  // namespace

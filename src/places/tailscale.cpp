@@ -7,6 +7,7 @@
 #include "app/app_view.h"
 #include "file_list/places.h"
 #include "window/file_list_pane.h"
+#include "window/window_hooks.h"
 
 bool FileListLoadTailscaleDevices(FileList*) { return false; }
 bool AppShowTailscaleDevices(AppView* view) { return AppShowSyntheticList(view, FileListLoadTailscaleDevices); }
@@ -30,5 +31,16 @@ namespace {
 // The feature's row of the window views' feature table.
 const bool kTailscaleRegistered =
     AppFeatureRegister(AppFeature{kFeatTailscale, 500, &ScopedTick<TailscaleOnTick>, &TailscaleTickWanted});
+
+}  // namespace
+
+namespace {
+
+// The list draws and copies Tailscale devices through these hooks.
+const bool kTailscaleWindowHooks = [] {
+  gWindowHooks.places.tailscaleDevice = &TailscaleDeviceForRow;
+  gWindowHooks.places.tailscaleCopySelected = &TailscaleCopySelected;
+  return true;
+}();
 
 }  // namespace

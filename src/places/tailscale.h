@@ -2,6 +2,7 @@
 // The Tailscale devices place.
 
 #include "vorn/base/str.h"
+#include "window/window_hooks.h"
 
 struct AppView;
 namespace vorn {
@@ -9,15 +10,6 @@ struct Ctx;
 struct TickEvent;
 }  // namespace vorn
 struct FileList;
-
-// One device of the tailnet as a row of the place shows it.
-struct TailscaleDevice {
-  base::Str name;
-  base::Str dnsName;
-  base::Str ip;
-  base::Str os;
-  bool online = false;
-};
 
 // Fills a list with the place; false when it cannot be loaded.
 bool FileListLoadTailscaleDevices(FileList* list);

@@ -334,6 +334,10 @@ bool FavoriteContains(base::Str path);
 bool FavoriteAdd(base::Str path);
 bool FavoriteRemove(base::Str path);
 bool FavoriteMove(base::Str path, base::Str beforePath);
+// The one listener told after every add, remove or move of a favourite (the desktop's jump list
+// follows them); null for none. Set when the program starts; the previous one is returned.
+using FavoritesListener = void (*)();
+FavoritesListener FavoritesSetListener(FavoritesListener onChange);
 
 void WindowLayoutBegin(int x, int y, int dx, int dy, bool maximized);
 void WindowLayoutAddDock(bool split, bool vertical, float ratio, int activeTab);

@@ -8,11 +8,17 @@
 #include "fs/remote_path.h"
 #include "settings/finder_favorites_posix.h"
 #include "settings/settings.h"
-#include "transfer/power_posix.h"
 
 namespace {
 
 const int kCommandHistoryMax = 100;
+
+// Told after each change of the favourites; the settings know nothing of who listens.
+FavoritesListener gFavoritesListener = nullptr;
+
+void FavoritesChanged() {
+  if (gFavoritesListener) gFavoritesListener();
+}
 
 template <typename T>
 base::Vec<T*>* EnsureArray(base::Vec<T*>** list) {
@@ -122,13 +128,19 @@ bool FavoriteContains(base::Str path) {
   return path.len > 0 && !RemoteIsPath(path) && ExplorerFavoriteContains(path);
 }
 
+FavoritesListener FavoritesSetListener(FavoritesListener onChange) {
+  FavoritesListener previous = gFavoritesListener;
+  gFavoritesListener = onChange;
+  return previous;
+}
+
 bool FavoriteAdd(base::Str path) {
   if (!gSettings || path.len <= 0) return false;
   TempArenaScope scope;
   base::Str key = FavoriteKeyTemp(path);
   bool present = FavoriteIndex(key) >= 0 || (!RemoteIsPath(key) && ExplorerFavoriteContains(key));
   bool ok = !present && key.len > 0 && AppendFavorite(key) && SaveSettings();
-  JumpListUpdate();
+  FavoritesChanged();
   return ok;
 }
 
@@ -144,7 +156,7 @@ bool FavoriteRemove(base::Str path) {
     removed = SaveSettings();
   }
   if (!RemoteIsPath(path) && ExplorerFavoriteContains(path)) removed = ExplorerFavoriteRemove(path) || removed;
-  JumpListUpdate();
+  FavoritesChanged();
   return removed;
 }
 
@@ -168,7 +180,7 @@ bool FavoriteMove(base::Str path, base::Str beforePath) {
   if (from < target) target--;
   gSettings->Favorites->InsertAt(target, f);
   ResolveFavorites();
-  JumpListUpdate();
+  FavoritesChanged();
   return SaveSettings();
 }
 

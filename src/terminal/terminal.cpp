@@ -38,6 +38,7 @@
 #include "window/notifications.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"
+#include "window/window_hooks.h"
 
 std::vector<TerminalView*> gTerminals;
 base::Mutex gTermWakeMu;
@@ -846,5 +847,17 @@ const bool kTerminalRegistered = AppFeatureRegister(AppFeature{-1, 0, nullptr, n
                                                                  TerminalFree(tab->terminal);
                                                                  tab->terminal = nullptr;
                                                                }});
+
+}  // namespace
+
+namespace {
+
+// The window reaches the terminal tab through its hooks.
+const bool kTerminalWindowHooks = [] {
+  gWindowHooks.terminal.onKey = &TerminalOnKey;
+  gWindowHooks.terminal.render = &RenderTerminalTab;
+  gWindowHooks.terminal.titleTemp = &TerminalTitleTemp;
+  return true;
+}();
 
 }  // namespace

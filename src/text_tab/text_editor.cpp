@@ -50,6 +50,7 @@
 #include "window/notifications.h"
 #include "window/selection.h"
 #include "window/tabs.h"
+#include "window/window_hooks.h"
 
 std::vector<TextEditorView*> gTextEditors;
 int gQuitReason = 0;
@@ -1360,5 +1361,26 @@ bool RemoteViewTickWanted(AppView* view) {
 
 const bool kRemoteViewRegistered =
     AppFeatureRegister(AppFeature{kFeatRemoteView, 200, &ScopedTick<RemoteViewOnTick>, &RemoteViewTickWanted});
+
+}  // namespace
+
+namespace {
+
+// The window reaches the text tab, its menu and its hex view through its hooks.
+const bool kTextTabWindowHooks = [] {
+  gWindowHooks.textTab.onKey = &TextTabOnKey;
+  gWindowHooks.textTab.menuIsOpen = &TextMenuIsOpen;
+  gWindowHooks.textTab.render = &RenderTextTab;
+  gWindowHooks.textTab.titleTemp = &TextTabTitleTemp;
+  gWindowHooks.textTab.path = &TextTabPath;
+  gWindowHooks.textTab.locationTemp = &TextTabLocationTemp;
+  gWindowHooks.textTab.askSave = &TextTabAskSave;
+  gWindowHooks.textTab.blur = &TextTabBlur;
+  gWindowHooks.textTab.free = &TextTabFree;
+  gWindowHooks.textTab.hexMouseMove = &HexViewOnMouseMove;
+  gWindowHooks.textTab.hexMouseUp = &HexViewOnMouseUp;
+  gWindowHooks.textTab.hexWheel = &HexViewOnWheel;
+  return true;
+}();
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "tools/authenticator.h"
 #include "app/app_view.h"
+#include "window/window_hooks.h"
 
 void AppOpenAuthenticator(AppView*, vorn::Ctx*) {}
 vorn::El* RenderAuthenticator(AppView*, vorn::Ctx*) { return nullptr; }
@@ -17,5 +18,15 @@ namespace {
 // The feature's row of the window views' feature table.
 const bool kAuthenticatorRegistered =
     AppFeatureRegister(AppFeature{kFeatAuthenticator, 250, &ScopedTick<AuthenticatorOnTick>, &AuthenticatorShown});
+
+}  // namespace
+
+namespace {
+
+// The caption bar's button opens the authenticator through this hook.
+const bool kAuthenticatorWindowHooks = [] {
+  gWindowHooks.chrome.openAuthenticator = &AppOpenAuthenticator;
+  return true;
+}();
 
 }  // namespace

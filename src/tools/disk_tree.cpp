@@ -3,6 +3,7 @@
 
 #include "tools/disk_tree.h"
 #include "app/app_view.h"
+#include "window/window_hooks.h"
 
 void DiskTreeFree(DiskTree*) {}
 bool DiskTreeOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
@@ -23,5 +24,18 @@ const bool kDiskTreeRegistered = AppFeatureRegister(
                  DiskTreeFree(tab->diskTree);
                  tab->diskTree = nullptr;
                }});
+
+}  // namespace
+
+namespace {
+
+// The window shows the disk tree in a tab through its hooks.
+const bool kDiskTreeWindowHooks = [] {
+  gWindowHooks.diskTree.shown = &DiskTreeShown;
+  gWindowHooks.diskTree.render = &RenderDiskTree;
+  gWindowHooks.diskTree.onKey = &DiskTreeOnKey;
+  gWindowHooks.diskTree.onWheel = &DiskTreeOnWheel;
+  return true;
+}();
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Screenshots on Linux: no capture service, so every operation does nothing and the queries
 // answer "none".
 #include "tools/screenshot_posix.h"
+#include "window/window_hooks.h"
 
 #include "commands/commands.h"
 #include "file_list/file_list.h"
@@ -40,5 +41,12 @@ namespace {
 
 const bool kScreenshotsPlaceRegistered =
     PlaceRegisterOps(PlaceOps{kCmdScreenshotsDirectory, kPlaceKindNone, nullptr, &ShowScreenshots});
+
+// The caption bar's button takes screenshots through these hooks.
+const bool kScreenshotWindowHooks = [] {
+  gWindowHooks.chrome.takeScreenshot = &CaptionOnScreenshot;
+  gWindowHooks.chrome.screenshotHotkey = &ScreenshotHotkeyRegistered;
+  return true;
+}();
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "tools/torrents.h"
 #include "app/app_view.h"
+#include "window/window_hooks.h"
 
 void TorrentsRestorePending() {}
 void TorrentsShutdown() {}
@@ -20,5 +21,15 @@ namespace {
 // The feature's row of the window views' feature table.
 const bool kTorrentsRegistered = AppFeatureRegister(
     AppFeature{kFeatTorrents, 500, &ScopedTick<TorrentsOnTick>, [](AppView*) { return TorrentEngineCount() > 0; }});
+
+}  // namespace
+
+namespace {
+
+// The bottom area counts the torrent rows through this hook.
+const bool kTorrentsWindowHooks = [] {
+  gWindowHooks.chrome.torrentRowsH = &TorrentRowsH;
+  return true;
+}();
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "vorn/text/open_url.h"
 #include "window/dialog.h"
 #include "window/notifications.h"
+#include "window/window_hooks.h"
 
 using vorn::component::NotificationError;
 using vorn::component::NotificationInfo;
@@ -792,5 +793,11 @@ namespace {
 // The text tab's quit, which waits for unsaved text, installs or gives up the downloaded update.
 const bool kQuitUpdateHooksRegistered =
     (TextRegisterQuitUpdateHooks(TextQuitUpdateHooks{&UpdateLaunchReady, &UpdateCancelReady}), true);
+
+// An update offer's notification starts the download through this hook.
+const bool kUpdateWindowHooks = [] {
+  gWindowHooks.chrome.updateOfferOnClick = &UpdateNotificationOnClick;
+  return true;
+}();
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "vorn/base/fmt.h"
 #include "vorn/base/vec.h"
 #include "vorn/runtime/clipboard.h"
+#include "window/window_hooks.h"
 
 namespace {
 
@@ -335,3 +336,13 @@ i64 ClipboardHistoryGeneration() { return gGeneration; }
 i64 ClipboardSequenceNow() { return MacClipboardChangeCount(); }
 
 bool ClipboardIsPrivate() { return vorn::ClipboardGetOffer().isPrivate; }
+
+namespace {
+
+// The list loads the clipboard history through this hook.
+const bool kClipboardLoadWindowHooks = [] {
+  gWindowHooks.fileOps.clipboardLoad = &ClipboardHistoryLoad;
+  return true;
+}();
+
+}  // namespace

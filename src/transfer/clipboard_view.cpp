@@ -7,6 +7,7 @@
 #include "file_list/places.h"
 #include "transfer/clipboard_history.h"
 #include "window/file_list_pane.h"
+#include "window/window_hooks.h"
 
 vorn::El* RenderClipboardEntry(AppView*, vorn::Ctx*) { return nullptr; }
 void ClipboardHistoryOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
@@ -37,3 +38,14 @@ const bool kClipboardPlaceRegistered =
 }  // namespace
 
 bool ClipboardHistoryOpenEntry(AppView*, int) { return false; }
+
+namespace {
+
+// The list opens clipboard entries and sorts the history through these hooks.
+const bool kClipboardViewWindowHooks = [] {
+  gWindowHooks.fileOps.clipboardOpenEntry = &ClipboardHistoryOpenEntry;
+  gWindowHooks.fileOps.clipboardDefaultSort = &ClipboardHistorySetDefaultSort;
+  return true;
+}();
+
+}  // namespace

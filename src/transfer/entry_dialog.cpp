@@ -4,6 +4,7 @@
 // checksum dialogs check their names with it.
 
 #include "transfer/entry_dialog.h"
+#include "window/window_hooks.h"
 
 #include <string.h>
 
@@ -21,3 +22,14 @@ bool ValidEntryName(base::Str name) {
   char last = name.s[name.len - 1];
   return last != '.' && last != ' ';
 }
+
+namespace {
+
+// The list's cells draw the inline rename through these hooks.
+const bool kEntryWindowHooks = [] {
+  gWindowHooks.fileOps.isRenamingRow = &AppIsRenamingRow;
+  gWindowHooks.fileOps.renderRename = &RenderEntryRename;
+  return true;
+}();
+
+}  // namespace

@@ -34,6 +34,7 @@
 #include "window/notifications.h"
 #include "window/selection.h"
 #include "window/tabs.h"
+#include "window/window_hooks.h"
 
 namespace {
 
@@ -483,3 +484,17 @@ void AppShowFileMenu(AppView*, vorn::Ctx*, float, float, bool) {}
 bool FileMenuIsOpen(vorn::Ctx*) { return false; }
 void FileMenuDismiss(AppView*, vorn::Ctx*) {}
 void AppMenuColumns(vorn::component::PopupMenu*, vorn::Ctx*) {}
+
+namespace {
+
+// The window opens the file menu and asks about the operations' dialogs through these hooks.
+const bool kFileOpsWindowHooks = [] {
+  gWindowHooks.fileOps.showMenu = &AppShowFileMenu;
+  gWindowHooks.fileOps.menuIsOpen = &FileMenuIsOpen;
+  gWindowHooks.fileOps.menuDismiss = &FileMenuDismiss;
+  gWindowHooks.fileOps.menuColumns = &AppMenuColumns;
+  gWindowHooks.fileOps.dialogsOpen = &FileOpDialogsOpen;
+  return true;
+}();
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
 #include "transfer/local_files.h"
+#include "window/window_hooks.h"
 
 bool FsMoveToTrash(base::Str path, FsProgressFn, void*) {
   TempArenaScope scope;
@@ -31,3 +32,13 @@ bool FsOpenPath(base::Str path) {
   g_object_unref(file);
   return ok;
 }
+
+namespace {
+
+// The list opens files with the desktop through this hook.
+const bool kOpenPathWindowHooks = [] {
+  gWindowHooks.fileOps.openPath = &FsOpenPath;
+  return true;
+}();
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "transfer/power_posix.h"
 #include "app/app_view.h"
 #include "base/op_count.h"
+#include "settings/settings.h"
 
 void PowerTransfersChanged(int) {}
 
@@ -37,6 +38,9 @@ namespace {
 
 // The power service hears of every change of the background operations' count.
 const bool kPowerListens = (AppOpSetListener(&PowerSync), true);
+
+// The jump list follows every change of the favourites.
+const bool kJumpListListens = (FavoritesSetListener(&JumpListUpdate), true);
 
 // The feature's row of the window views' feature table.
 const bool kAudioPlayerRegistered = AppFeatureRegister(

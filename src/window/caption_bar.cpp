@@ -11,16 +11,12 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/about.h"
 #include "app/app_view.h"
-#include "app/op_progress.h"
 #include "base/time_format.h"
 #include "commands/commands.h"
 #include "file_list/path_names.h"
 #include "settings/embedded_assets.h"
 #include "settings/settings.h"
-#include "tools/authenticator.h"
-#include "tools/screenshot_posix.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/platform.h"
@@ -39,6 +35,7 @@
 #include "window/tabs.h"
 #include "window/tooltip.h"
 #include "window/ui_style.h"
+#include "window/window_hooks.h"
 
 namespace {
 
@@ -118,7 +115,8 @@ vorn::El* CaptionLeftGroup(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, 
   vorn::El* group = vorn::Div(arena)->FlexRow()->H(-2)->Shrink0()->ItemsCenter()->PadL(10)->PadR(8)->GapX(6);
   vorn::El* iconBox = vorn::Div(arena)->FlexRow()->H(-2)->Shrink0()->ItemsCenter()->Click(kClickCaptionIcon);
   iconBox->OnClick(vorn::Listen(self, &CaptionOnSystemMenu));
-  vorn::El* icon = OpProgressBirdFlies(view) ? nullptr : AppIconEl(arena, base::Str("res/hummingbird.svg"), 16);
+  bool birdFlies = WindowCall(gWindowHooks.chrome.birdFlies, view);
+  vorn::El* icon = birdFlies ? nullptr : AppIconEl(arena, base::Str("res/hummingbird.svg"), 16);
   iconBox->Child(icon ? icon : vorn::Div(arena)->W(16)->H(16)->Shrink0());
   group->Child(iconBox);
   if (view->compactMode) return group;
@@ -288,7 +286,7 @@ vorn::El* TrayVersion(vorn::Ctx* ctx, const vorn::Theme& t, vorn::Entity<AppView
   vorn::El* box = vorn::Div(ctx->arena)->FlexRow()->H(-2)->Shrink0()->ItemsCenter()->PadX(4);
   box->Child(CaptionSmallText(ctx, "ver 26.11.26", float(UiFont() - 1), t.muted_foreground));
   box->OnClick(vorn::Listen(self, &StatusOnVersion));
-  return AboutHoverCardEl(ctx, box);
+  return gWindowHooks.chrome.aboutCard ? gWindowHooks.chrome.aboutCard(ctx, box) : box;
 }
 
 vorn::El* TrayBattery(AppView* view, vorn::Ctx* ctx) {
@@ -360,7 +358,7 @@ vorn::El* RenderCaptionBar(AppView* view, vorn::Ctx* ctx) {
   row->OnMouseUpOut(vorn::Listen(self, &AppTabBarOnMouseUpOut));
   row->Child(CaptionLeftGroup(view, ctx, t, self));
   CaptionAddStrips(view, ctx, row);
-  if (vorn::El* bird = RenderOpProgressBird(view, ctx, 10)) row->Child(bird);
+  if (vorn::El* bird = WindowCall(gWindowHooks.chrome.renderBird, view, ctx, 10.0f)) row->Child(bird);
 
   vorn::component::TitleBar* bar = vorn::component::TitleBar::New(ctx);
   if (!bar) return row;
@@ -385,7 +383,13 @@ void CaptionOnQuickAccess(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*
   AppToggleQuickAccess(view, ctx, false);
 }
 
-void CaptionOnAuthenticator(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) { AppOpenAuthenticator(view, ctx); }
+void CaptionOnAuthenticator(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
+  WindowCall(gWindowHooks.chrome.openAuthenticator, view, ctx);
+}
+
+void CaptionOnScreenshotClick(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click) {
+  WindowCall(gWindowHooks.chrome.takeScreenshot, view, ctx, click);
+}
 
 void CaptionOnCpuGraph(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
   if (!view) return;
@@ -394,7 +398,9 @@ void CaptionOnCpuGraph(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
   vorn::Notify(ctx);
 }
 
-void StatusOnVersion(AppView*, vorn::Ctx* ctx, const vorn::ClickEvent*) { AppShowAbout(ctx ? ctx->window : nullptr); }
+void StatusOnVersion(AppView*, vorn::Ctx* ctx, const vorn::ClickEvent*) {
+  WindowCall(gWindowHooks.chrome.showAbout, ctx ? ctx->window : nullptr);
+}
 
 // --- Status tray ---
 
@@ -411,10 +417,10 @@ vorn::El* RenderStatusTray(AppView* view, vorn::Ctx* ctx) {
   vorn::El* cpu = CaptionGraphEl(view, ctx, kGraphCpu, -1, false)->W(26)->H(-2)->Shrink0()->Click(kClickCpuGraph);
   tray->Child(AppCpuTip(cpu->OnClick(vorn::Listen(self, &CaptionOnCpuGraph))));
 
-  vorn::El* shot = TrayButton(ctx, t, kClickScreenshot, vorn::Listen(self, &CaptionOnScreenshot));
+  vorn::El* shot = TrayButton(ctx, t, kClickScreenshot, vorn::Listen(self, &CaptionOnScreenshotClick));
   shot->Child(AppIconEl(arena, base::Str("icons/camera.svg"), 14)->Fg(t.muted_foreground));
-  tray->Child(
-      AppTip(ctx, shot, base::Str("Take screenshot"), ScreenshotHotkeyRegistered() ? base::Str("PrtSc") : base::Str()));
+  tray->Child(AppTip(ctx, shot, base::Str("Take screenshot"),
+                     WindowCall(gWindowHooks.chrome.screenshotHotkey) ? base::Str("PrtSc") : base::Str()));
 
   vorn::El* auth = TrayButton(ctx, t, kClickAuthenticator, vorn::Listen(self, &CaptionOnAuthenticator));
   auth->Child(CaptionSmallText(ctx, "A", 13, t.muted_foreground)->Semibold());

@@ -62,6 +62,8 @@ void CaptionOnSystemMenu(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* 
 void CaptionOnBodyMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent* press);
 void CaptionOnQuickAccess(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click);
 void CaptionOnAuthenticator(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click);
+// The tray's camera button: takes a screenshot.
+void CaptionOnScreenshotClick(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click);
 // Flips the CPU details strip, hides the window's tooltip and redraws.
 void CaptionOnCpuGraph(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click);
 void StatusOnVersion(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click);

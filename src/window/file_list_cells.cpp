@@ -26,11 +26,8 @@
 #include "file_list/path_names.h"
 #include "file_list/places.h"
 #include "fs/remote_path.h"
-#include "places/pe_view.h"
-#include "places/tailscale.h"
 #include "settings/embedded_assets.h"
 #include "settings/settings.h"
-#include "transfer/entry_dialog.h"
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/window.h"
@@ -38,6 +35,7 @@
 #include "window/file_list_view.h"
 #include "window/status_bar.h"
 #include "window/ui_style.h"
+#include "window/window_hooks.h"
 
 float gInstalledColW[2];
 float gStartupColW[2];
@@ -492,9 +490,9 @@ base::Str CellsRegistrySearchLabel(const CellsRowCtx& r) {
 }
 
 void CellsNameCell(const CellsRowCtx& r, vorn::El* el) {
-  if (AppIsRenamingRow(r.view, r.index)) {
+  if (WindowCall(gWindowHooks.fileOps.isRenamingRow, r.view, r.index)) {
     vorn::El* cell = vorn::Div(r.arena)->FlexRow()->H(-2)->Grow(1)->MinW(0)->ClipX()->PadX(3)->PadY(1);
-    if (vorn::El* editor = RenderEntryRename(r.view, r.ctx)) cell->Child(editor);
+    if (vorn::El* editor = WindowCall(gWindowHooks.fileOps.renderRename, r.view, r.ctx)) cell->Child(editor);
     el->Child(cell);
     return;
   }
@@ -537,7 +535,7 @@ void CellsEnvRow(const CellsRowCtx& r, vorn::El* el) {
 }
 
 bool CellsTailscaleRow(const CellsRowCtx& r, vorn::El* el) {
-  const TailscaleDevice* device = TailscaleDeviceForRow(r.view, r.index);
+  const TailscaleDevice* device = WindowCall(gWindowHooks.places.tailscaleDevice, r.view, r.index);
   if (!device) return false;
   vorn::Rgba colour = r.row->selected || device->online ? r.text : r.t->muted_foreground;
   vorn::El* name = RowNameEl(r.view, r.ctx, FileRowLabel(r.row), colour, false)->W(-2)->MinW(0);
@@ -552,10 +550,10 @@ bool CellsTailscaleRow(const CellsRowCtx& r, vorn::El* el) {
 }
 
 bool CellsPeRow(const CellsRowCtx& r, vorn::El* el) {
-  const PeTable* table = PeTableForList(&r.view->list);
-  const base::Str* cells = PeRowForList(&r.view->list, r.index);
+  const PeTable* table = WindowCall(gWindowHooks.places.peTable, &r.view->list);
+  const base::Str* cells = WindowCall(gWindowHooks.places.peRow, &r.view->list, r.index);
   if (!table || !cells) return false;
-  bool pageList = PePageOfPath(r.view->list.dir) == kPePageList;
+  bool pageList = WindowCall(gWindowHooks.places.pePageOfPath, r.view->list.dir) == kPePageList;
   int n = table->columnCount < 64 ? table->columnCount : 64;
   for (int c = 0; c < n; c++) {
     vorn::El* text = RowNameEl(r.view, r.ctx, cells[c], r.text, false)->MinW(0);
@@ -663,7 +661,7 @@ void MeasureTailscaleCols(AppView* view, vorn::PaintCtx* pc, float w) {
     cache.os = CellsLabelW(pc, "OS", 32);
     float size = float(UiFont());
     for (int i = 0; i < list.count; i++) {
-      const TailscaleDevice* d = TailscaleDeviceForRow(view, i);
+      const TailscaleDevice* d = WindowCall(gWindowHooks.places.tailscaleDevice, view, i);
       if (!d) continue;
       cache.dns = CellsMax(cache.dns, CellsTextW(pc, d->dnsName, size, false) + kCellsTextPad);
       cache.ip = CellsMax(cache.ip, CellsTextW(pc, d->ip, size, false) + kCellsTextPad);
@@ -734,7 +732,7 @@ void CellsPeFit(float* widths, int n, float w) {
 
 void MeasurePeCols(vorn::PaintCtx* pc, const FileList& list, float w) {
   static CellsPeCols cache;
-  const PeTable* table = PeTableForList(&list);
+  const PeTable* table = WindowCall(gWindowHooks.places.peTable, &list);
   gPeColCount = 0;
   if (!table || table->columnCount <= 0 || !table->cells) return;
   int n = table->columnCount < 64 ? table->columnCount : 64;

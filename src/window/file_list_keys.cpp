@@ -16,17 +16,10 @@
 #include <vector>
 
 #include "app/app_view.h"
-#include "app/launcher.h"
 #include "base/time_util.h"
-#include "commands/command_palette.h"
 #include "commands/commands.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
-#include "terminal/terminal.h"
-#include "text_tab/text_editor.h"
-#include "text_tab/text_menu.h"
-#include "tools/disk_tree.h"
-#include "transfer/file_ops.h"
 #include "vorn/base/str.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/key_records.h"
@@ -40,6 +33,7 @@
 #include "window/status_bar.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"
+#include "window/window_hooks.h"
 
 namespace {
 
@@ -212,8 +206,8 @@ bool KeysEnterAndCharacters(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent*
   if (focused) return false;
   u32 c = e->character;
   if (e->key == 0 && c != 0) {
-    if (KeysIsPaletteChar(c) || (c == '!' && AppCanRunCommands(view))) {
-      AppToggleCommandPalette(view, ctx);
+    if (KeysIsPaletteChar(c) || (c == '!' && WindowCall(gWindowHooks.commands.canRun, view))) {
+      WindowCall(gWindowHooks.commands.togglePalette, view, ctx);
       return true;
     }
     if (c == ' ' && !KeysTypeSelectActive(view, gKeysClock())) {
@@ -290,7 +284,7 @@ bool KeysBeforeList(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
   if (view->compactMode) {
     CmdId global = CmdForKey(e, kCmdScopeGlobal);
     if (escape) {
-      AppExitCompactMode(view, ctx);
+      WindowCall(gWindowHooks.chrome.exitCompactMode, view, ctx);
       KeysHandled(e);
     } else if (global == kCmdNewTab || global == kCmdCloseTab || global == kCmdCloseWindow) {
       FileListRunCommand(view, ctx, global);
@@ -298,8 +292,9 @@ bool KeysBeforeList(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
     }
     return true;
   }
-  if (view->terminal && !view->paletteOpen && !FileMenuIsOpen(ctx) && !SplitMenuIsOpen(ctx)) {
-    if (TerminalOnKey(view, ctx, e)) {
+  if (view->terminal && !view->paletteOpen && !WindowCall(gWindowHooks.fileOps.menuIsOpen, ctx) &&
+      !SplitMenuIsOpen(ctx)) {
+    if (WindowCall(gWindowHooks.terminal.onKey, view, ctx, e)) {
       KeysHandled(e);
       return true;
     }
@@ -317,17 +312,19 @@ bool KeysBeforeList(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
     return true;
   }
   if (view->paletteOpen) {
-    CommandPaletteOnKey(view, ctx, e);
+    WindowCall(gWindowHooks.commands.paletteOnKey, view, ctx, e);
     KeysHandled(e);
     return true;
   }
-  if (FileMenuIsOpen(ctx) || SplitMenuIsOpen(ctx) || TextMenuIsOpen(ctx)) return true;
+  if (WindowCall(gWindowHooks.fileOps.menuIsOpen, ctx) || SplitMenuIsOpen(ctx) ||
+      WindowCall(gWindowHooks.textTab.menuIsOpen, ctx))
+    return true;
   if (HandleInputNavigation(view, ctx, e)) {
     KeysHandled(e);
     return true;
   }
   if (view->textEditor) {
-    if (TextTabOnKey(view, ctx, e)) {
+    if (WindowCall(gWindowHooks.textTab.onKey, view, ctx, e)) {
       KeysHandled(e);
     } else if (escape && !e->ctrl && !e->alt && !e->shift && view->closeOnEscape) {
       FileListRunCommand(view, ctx, kCmdCloseTab);
@@ -336,7 +333,7 @@ bool KeysBeforeList(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
     return true;
   }
   // The disk tree, then the panels of the tool places (their rows of the feature table).
-  if (DiskTreeOnKey(view, ctx, e) || AppFeaturesPanelOnKey(view, ctx, e)) {
+  if (WindowCall(gWindowHooks.diskTree.onKey, view, ctx, e) || AppFeaturesPanelOnKey(view, ctx, e)) {
     KeysHandled(e);
     return true;
   }
@@ -648,7 +645,7 @@ bool AppContextMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y) {
 void AppShowContextMenu(AppView* view, vorn::Ctx* ctx) {
   float x = 0, y = 0;
   if (!AppContextMenuPoint(view, ctx, &x, &y)) return;
-  AppShowFileMenu(view, ctx, x, y, true);
+  WindowCall(gWindowHooks.fileOps.showMenu, view, ctx, x, y, true);
 }
 
 // --- The window's key handler ---

@@ -15,15 +15,9 @@
 #include <math.h>
 
 #include "app/app_view.h"
-#include "commands/command_palette.h"
-#include "commands/run_command.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
 #include "settings/settings.h"
-#include "text_tab/text_editor.h"
-#include "tools/disk_tree.h"
-#include "transfer/drag_out.h"
-#include "transfer/file_ops.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/hit_records.h"
@@ -38,6 +32,7 @@
 #include "window/status_bar.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"
+#include "window/window_hooks.h"
 
 namespace {
 
@@ -232,8 +227,8 @@ void FileListOnMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEve
   if (AppOverlayOpen(view, true)) return;
   SplitMenuDismissOutside(ctx, event->x, event->y);
   // The file menu keeps no bounds of its own yet: any press is outside it.
-  if (FileMenuIsOpen(ctx)) {
-    FileMenuDismiss(view, ctx);
+  if (WindowCall(gWindowHooks.fileOps.menuIsOpen, ctx)) {
+    WindowCall(gWindowHooks.fileOps.menuDismiss, view, ctx);
     if (event->button != vorn::MouseRight) MouseRedraw(ctx);  // a right press reopens it
   }
 }
@@ -301,7 +296,7 @@ void FavDragUpdate(AppView* view, vorn::Ctx* ctx, float x, float y) {
 void FileListOnMouseMove(AppView* view, vorn::Ctx* ctx, const vorn::MouseMoveEvent* move) {
   if (!view || !move) return;
   view->pointerInside = true;
-  if (HexViewOnMouseMove(view, ctx, move)) return;
+  if (WindowCall(gWindowHooks.textTab.hexMouseMove, view, ctx, move)) return;
   if (AppOverlayOpen(view, false)) return;
   bool leftHeld = move->buttonHeld && move->button == vorn::MouseLeft;
 
@@ -327,7 +322,7 @@ void FileListOnMouseMove(AppView* view, vorn::Ctx* ctx, const vorn::MouseMoveEve
       if (FileListIsHomeView(view) && r->section == kHomeFavouritesGroup) {
         view->dragRow = view->dropRow = row;
         FavDragUpdate(view, ctx, move->x, move->y);
-      } else if (!AppStartFileDrag(view, ctx ? ctx->window : nullptr, row)) {
+      } else if (!WindowCall(gWindowHooks.fileOps.startDrag, view, ctx ? ctx->window : nullptr, row)) {
         return;
       }
     }
@@ -356,7 +351,7 @@ void FileListOnMouseMove(AppView* view, vorn::Ctx* ctx, const vorn::MouseMoveEve
 
 void FileListOnMouseUp(AppView* view, vorn::Ctx* ctx, const vorn::MouseUpEvent* event) {
   if (!view || !event) return;
-  HexViewOnMouseUp(view, ctx, event);
+  WindowCall(gWindowHooks.textTab.hexMouseUp, view, ctx, event);
   SettingsSavePanelSizes();
   view->captionDragArmed = false;
   view->thumbDragging = 0;
@@ -391,14 +386,15 @@ void FileListOnMouseUp(AppView* view, vorn::Ctx* ctx, const vorn::MouseUpEvent* 
 
   if (view->menuOnRelease) {
     view->menuOnRelease = 0;
-    if (event->button == vorn::MouseRight) AppShowFileMenu(view, ctx, view->menuPoint.x, view->menuPoint.y, false);
+    if (event->button == vorn::MouseRight)
+      WindowCall(gWindowHooks.fileOps.showMenu, view, ctx, view->menuPoint.x, view->menuPoint.y, false);
   }
 }
 
 void FileListOnWheel(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel) {
   if (!view || !ctx || !wheel || AppOverlayOpen(view, true)) return;
-  if (CommandPaletteOnWheel(view, ctx, wheel) || QuickAccessOnWheel(view, ctx, wheel) ||
-      RunCommandPanelsContainY(view, ctx, wheel->y) || PreviewOnWheel(view, ctx, wheel)) {
+  if (WindowCall(gWindowHooks.commands.paletteOnWheel, view, ctx, wheel) || QuickAccessOnWheel(view, ctx, wheel) ||
+      WindowCall(gWindowHooks.commands.runPanelsContainY, view, ctx, wheel->y) || PreviewOnWheel(view, ctx, wheel)) {
     return;
   }
   if (ctx->window && wheel->y >= vorn::WindowSize(ctx->window).height - AppStatusAreaH(view)) return;
@@ -410,10 +406,10 @@ void FileListOnWheel(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent
     MouseRedraw(ctx);
   }
   if (view->textTabActive) {
-    HexViewOnWheel(view, ctx, wheel);
+    WindowCall(gWindowHooks.textTab.hexWheel, view, ctx, wheel);
     return;
   }
-  if (view->diskTree && DiskTreeOnWheel(view, ctx, wheel)) return;
+  if (view->diskTree && WindowCall(gWindowHooks.diskTree.onWheel, view, ctx, wheel)) return;
   if (wheel->y < MouseListTop(view, wheel->x, wheel->y)) return;
   ListMetrics m = MeasureList(view, ctx);
   float offset = MouseClamp(view->scroll - wheel->dy, 0, m.max_scroll);

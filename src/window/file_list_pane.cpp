@@ -23,17 +23,11 @@
 #include "fs/fs_factory.h"
 #include "fs/remote_fetch.h"
 #include "fs/remote_path.h"
-#include "places/pe_view.h"
-#include "places/registry_view_posix.h"
-#include "places/tailscale.h"
-#include "transfer/clipboard_history.h"
-#include "transfer/clipboard_view.h"
-#include "transfer/file_ops.h"
-#include "transfer/local_files.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
 #include "window/selection.h"
 #include "window/tabs.h"
+#include "window/window_hooks.h"
 
 namespace {
 
@@ -212,7 +206,7 @@ bool PaneLeaveForFolder(AppView* view, base::Str path, bool* handled) {
     *handled = AppGoRegistry(view, path, base::Str());
     return false;
   }
-  if (PeIsPath(path)) {
+  if (WindowCall(gWindowHooks.places.peIsPath, path)) {
     *handled = AppGoPe(view, path, base::Str(), nullptr);
     return false;
   }
@@ -261,14 +255,15 @@ bool AppGoUp(AppView* view) {
     base::Str parent = RegParentTemp(location);
     if (parent.len > 0) return AppGoRegistry(view, parent, RegLeafName(location));
   } else if (view->list.placeKind == kPlaceKindPe) {
-    int page = PePageOfPath(location);
-    base::Str file = PeFilePathTemp(location);
+    int page = WindowCall(gWindowHooks.places.pePageOfPath, location);
+    base::Str file = WindowCall(gWindowHooks.places.peFilePathTemp, location);
     if (page == kPePageList) {
       if (!AppGoDir(view, PathDir(file))) return false;
       AppSelectRowNamed(view, PathBaseName(file));
       return true;
     }
-    return AppGoPe(view, PeRootPathTemp(file), PePageName(page), nullptr);
+    return AppGoPe(view, WindowCall(gWindowHooks.places.peRootPathTemp, file),
+                   WindowCall(gWindowHooks.places.pePageName, page), nullptr);
   }
   if (FileListIsSpecial(&view->list)) return AppGoHome(view);
   base::Str left = PathBaseName(location);
@@ -308,12 +303,12 @@ bool AppGoRegistry(AppView* view, base::Str keyPath, base::Str selectName) {
   TempArenaScope scope;
   base::Str key = base::StrDupTemp(keyPath);
   base::Str name = base::StrDupTemp(selectName);
-  if (!FileListLoadRegistryPath(&view->list, key)) {
+  if (!WindowCall(gWindowHooks.places.registryLoadPath, &view->list, key)) {
     // A key that cannot be opened shows its parent with the key selected, but never the bare
     // registry root in its place.
     base::Str parent = RegParentTemp(key);
     if (parent.len == 0 || RegPathRest(parent).len == 0) return false;
-    if (!FileListLoadRegistryPath(&view->list, parent)) return false;
+    if (!WindowCall(gWindowHooks.places.registryLoadPath, &view->list, parent)) return false;
     name = RegLeafName(key);
   }
   PaneFinishKeyedLocation(view, name);
@@ -327,7 +322,7 @@ bool AppGoPe(AppView* view, base::Str pePath, base::Str selectName, base::Str* o
   TempArenaScope scope;
   base::Str location = base::StrDupTemp(pePath);
   base::Str name = base::StrDupTemp(selectName);
-  if (!FileListLoadPePath(&view->list, location, out)) return false;
+  if (!WindowCall(gWindowHooks.places.peLoad, &view->list, location, out)) return false;
   PaneFinishKeyedLocation(view, name);
   return true;
 }
@@ -389,7 +384,7 @@ bool AppGoHist(AppView* view, int index) {
   AppApplyFilterMode(view);
   AppResetList(view);
   if (e.key == kPaneKeyClipboard) {
-    ClipboardHistorySetDefaultSort(view);
+    WindowCall(gWindowHooks.fileOps.clipboardDefaultSort, view);
     int row = PaneRowWithEntryId(view, e.entry_id);
     if (row < 0 && view->list.count > 0 && FileRowIsItem(view->list.rows[0])) row = 0;
     if (row >= 0) PaneSelectRow(view, row);
@@ -420,7 +415,7 @@ bool AppRefresh(AppView* view) {
   if (view->list.isSpecial) {
     const FileRow* row = PaneCursorRow(view);
     i64 id = row ? row->itemId : -1;
-    bool loaded = ClipboardHistoryLoad(&view->list);
+    bool loaded = WindowCall(gWindowHooks.fileOps.clipboardLoad, &view->list);
     AppResetList(view);
     if (!loaded) return false;
     int again = PaneRowWithEntryId(view, id);
@@ -431,7 +426,7 @@ bool AppRefresh(AppView* view) {
   if (view->list.placeKind != 0) {
     if (!AppLoadLocationToken(&view->list, AppLocationTokenTemp(&view->list))) return false;
     AppResetList(view);
-    RegistrySearchSync(view);
+    WindowCall(gWindowHooks.places.registrySearchSync, view);
     return true;
   }
   base::Str token = base::StrDupTemp(view->list.dir);
@@ -451,8 +446,8 @@ void AppRegistryReload(AppView* view) {
   TempArenaScope scope;
   base::Str name = AppSelectedNameTemp(view);
   float scroll = view->scroll;
-  if (!FileListLoadRegistryPath(&view->list, base::StrDupTemp(view->list.dir))) return;
-  RegistrySearchSync(view);
+  if (!WindowCall(gWindowHooks.places.registryLoadPath, &view->list, base::StrDupTemp(view->list.dir))) return;
+  WindowCall(gWindowHooks.places.registrySearchSync, view);
   AppRegistryFilterChanged(view);
   AppResetList(view);
   view->scroll = scroll;
@@ -482,8 +477,10 @@ bool PaneActivateFile(AppView* view, int index) {
     ClearSearchInput(view);
     return AppGoPath(view, ArchiveRootPathTemp(path));
   }
-  if (PeBrowsesOnEnter(path) && AppGoPe(view, PeRootPathTemp(path), base::Str(), nullptr)) return true;
-  return FsOpenPath(path);
+  if (WindowCall(gWindowHooks.places.peBrowsesOnEnter, path) &&
+      AppGoPe(view, WindowCall(gWindowHooks.places.peRootPathTemp, path), base::Str(), nullptr))
+    return true;
+  return WindowCall(gWindowHooks.fileOps.openPath, path);
 }
 
 // A value row of a flat registry search: its key is the location joined with the part of the
@@ -515,7 +512,7 @@ bool AppActivateRow(AppView* view, int index) {
   }
   switch (view->list.placeKind) {
     case 0:
-      if (view->list.isSpecial) return ClipboardHistoryOpenEntry(view, index);
+      if (view->list.isSpecial) return WindowCall(gWindowHooks.fileOps.clipboardOpenEntry, view, index);
       if (str::Eq(row->name, base::Str(".."))) return AppGoUp(view);
       if (!row->isDir) return PaneActivateFile(view, index);
       AppSaveLocationSelection(view);
@@ -532,7 +529,7 @@ bool AppActivateRow(AppView* view, int index) {
       if (row->isDir) return AppGoRegistry(view, RegChildTemp(view->list.dir, row->name), base::Str());
       return PaneActivateRegistryValue(view, row);
     case kPlaceKindPe: {
-      base::Str page = PePageRowPathTemp(view, index);
+      base::Str page = WindowCall(gWindowHooks.places.pePageRowPathTemp, view, index);
       return page.len > 0 && AppGoPe(view, page, base::Str(), nullptr);
     }
     default:
@@ -544,12 +541,12 @@ bool AppActivateOrRun(AppView* view, vorn::Ctx* ctx, int index) {
   (void)ctx;
   if (!view) return false;
   if (view->list.placeKind == kPlaceKindTailscale) {
-    TailscaleCopySelected(view);
+    WindowCall(gWindowHooks.places.tailscaleCopySelected, view);
     return true;
   }
   const FileRow* row = index >= 0 && index < view->list.count ? view->list.rows[index] : nullptr;
   if (view->list.placeKind == kPlaceKindRegistry && FileRowIsItem(row) && !row->isDir && !view->list.isSearch) {
-    RegistryEditSelected(view);
+    WindowCall(gWindowHooks.places.registryEditSelected, view);
     return true;
   }
   return AppActivateRow(view, index);
@@ -575,14 +572,14 @@ bool AppActivateHomeRow(AppView* view, const FileRow* row) {
     ClearSearchInput(view);
     return AppGoPath(view, ArchiveRootPathTemp(path));
   }
-  return FsOpenPath(path);
+  return WindowCall(gWindowHooks.fileOps.openPath, path);
 }
 
 base::Str AppSelectedBrowsableTemp(AppView* view) {
   if (!view || FileListIsSpecial(&view->list)) return base::Str();
   base::Str path = AppSingleSelectedFilePathTemp(view);
   if (path.len == 0 || ArchiveIsPath(path)) return base::Str();
-  return ArchiveCanOpen(path) || PeCanBrowse(path) ? path : base::Str();
+  return ArchiveCanOpen(path) || WindowCall(gWindowHooks.places.peCanBrowse, path) ? path : base::Str();
 }
 
 void ClearSearchInput(AppView* view) {
@@ -676,7 +673,7 @@ void LoadHomeOrCwd(AppView* view) {
 bool AppOverlayOpen(const AppView* view, bool withCompact) {
   if (!view) return false;
   if (view->conflictTransfer) return true;  // a transfer's question
-  if (FileOpDialogsOpen(view)) return true;
+  if (WindowCall(gWindowHooks.fileOps.dialogsOpen, view)) return true;
   if (view->textConfirmState != 0 || view->themeDialogOpen || view->verifyTool) return true;
   if (view->textPromptKind != 0 && view->textEditor) return true;
   if (view->updateDialogOpen) return true;

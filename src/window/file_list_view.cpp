@@ -18,7 +18,6 @@
 #include "file_list/file_list_sort.h"
 #include "file_list/places.h"
 #include "fs/file_system.h"
-#include "places/pe_view.h"
 #include "settings/settings.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/element.h"
@@ -31,6 +30,7 @@
 #include "window/status_bar.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"
+#include "window/window_hooks.h"
 
 namespace {
 
@@ -324,7 +324,7 @@ int ListHeaderCols(AppView* view, HeaderCol* out) {
       out[n++].width = gRegistryColW[0];
       return n;
     case kPlaceKindPe: {  // the columns of the table shown, the last one flexible
-      const PeTable* table = PeTableForList(&list);
+      const PeTable* table = WindowCall(gWindowHooks.places.peTable, &list);
       int count = table ? table->columnCount : 0;
       if (count > kListMaxCols) count = kListMaxCols;
       for (int i = 0; i < count; i++) {

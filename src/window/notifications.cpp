@@ -11,7 +11,6 @@
 #include "base/str_util.h"
 #include "file_list/file_filter.h"
 #include "settings/embedded_assets.h"
-#include "tools/update_check.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/base/log.h"
@@ -22,6 +21,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/window_hooks.h"
 
 namespace {
 
@@ -111,7 +111,8 @@ vorn::El* NotifBarEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme* t, bool d
 
   // An update offer without a listener of its own starts the pending download from its link.
   vorn::Listener listener = n.on_click;
-  if (offer && listener.Empty()) listener = vorn::Listen(self, &UpdateNotificationOnClick);
+  void (*download)(AppView*, vorn::Ctx*, const vorn::ClickEvent*) = gWindowHooks.chrome.updateOfferOnClick;
+  if (offer && listener.Empty() && download) listener = vorn::Listen(self, download);
 
   vorn::El* bar = vorn::Div(arena)->FlexRow()->W(-2)->H(22)->Shrink0()->ItemsCenter()->Gap(8)->PadX(8);
   bar->BorderT(1, colors.border)->Bg(vorn::BackgroundSolidOf(colors.background));

@@ -6,7 +6,6 @@
 #include <cctype>
 
 #include "app/app_view.h"
-#include "commands/command_palette.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
 #include "file_list/filter.h"
@@ -37,6 +36,7 @@
 #include "window/selection.h"
 #include "window/tooltip.h"
 #include "window/ui_style.h"
+#include "window/window_hooks.h"
 
 namespace {
 
@@ -363,7 +363,7 @@ void PathOnEdit(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
 void PathOnFavoritesClick(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
   if (!view || !ctx) return;
   AppFocusFileList(view, ctx);
-  AppOpenCommandPalette(view, ctx, base::Str("$"));
+  WindowCall(gWindowHooks.commands.openPalette, view, ctx, base::Str("$"));
   vorn::Notify(ctx);
 }
 

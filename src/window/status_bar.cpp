@@ -2,7 +2,6 @@
 
 #include "window/status_bar.h"
 
-#include "app/activity_spy.h"
 #include "app/app_view.h"
 #include "commands/commands.h"
 #include "file_list/file_filter.h"
@@ -12,9 +11,6 @@
 #include "fs/remote_fetch.h"
 #include "settings/embedded_assets.h"
 #include "settings/settings.h"
-#include "text_tab/text_editor.h"
-#include "tools/torrents.h"
-#include "transfer/file_transfer.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
@@ -27,9 +23,9 @@
 #include "window/preview.h"
 #include "window/selection.h"
 #include "window/tabs.h"
-#include "window/tips.h"
 #include "window/tooltip.h"
 #include "window/ui_style.h"
+#include "window/window_hooks.h"
 
 namespace {
 
@@ -114,7 +110,7 @@ vorn::El* StatusSelection(AppView* view, base::Arena* arena, const vorn::Theme& 
 void StatusAppendLeft(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, vorn::El* row) {
   base::Arena* arena = ctx->arena;
   if (view->textEditor) {
-    row->Child(StatusGrowingText(arena, TextTabPath(view->textEditor), t.muted_foreground));
+    row->Child(StatusGrowingText(arena, WindowCall(gWindowHooks.textTab.path, view->textEditor), t.muted_foreground));
     return;
   }
   if (view->list.error[0]) {
@@ -154,8 +150,13 @@ namespace {
 constexpr int kStatusFeatureStripsMax = 8;
 }  // namespace
 
+// Least bodies: the tip band is not built yet.
+float TipsH(const AppView*) { return 0; }
+vorn::El* RenderTips(AppView*, vorn::Ctx*) { return nullptr; }
+
 float AppStatusAreaH(AppView* view) {
-  float h = CpuUsageInfoH(view) + ActivitySpyH(view) + TipsH(view) + PreviewPanelH(view);
+  float h =
+      CpuUsageInfoH(view) + WindowCall(gWindowHooks.chrome.activitySpyH, view) + TipsH(view) + PreviewPanelH(view);
   const AppFeature* strips[kStatusFeatureStripsMax];
   int count = AppFeatureStrips(strips, kStatusFeatureStripsMax);
   for (int i = 0; i < count; i++) {
@@ -163,14 +164,15 @@ float AppStatusAreaH(AppView* view) {
   }
   if (!view) return h + kStatusBarH;
   if (view->statusBarShown) h += kStatusBarH;
-  h += kStatusStripBarH * (float)view->transfers.Size() + TorrentRowsH();
+  h += kStatusStripBarH * (float)view->transfers.Size() + WindowCall(gWindowHooks.chrome.torrentRowsH);
   h += kStatusStripBarH * (float)view->notifications.size();
   return h;
 }
 
 vorn::El* StatusColumn(AppView* view, vorn::Ctx* ctx, vorn::El* status_row) {
   vorn::El* column = vorn::Div(ctx->arena)->FlexCol()->W(-2)->Shrink0();
-  vorn::El* own[] = {RenderPreviewPanel(view, ctx), RenderCpuUsageInfo(view, ctx), RenderActivitySpy(view, ctx)};
+  vorn::El* own[] = {RenderPreviewPanel(view, ctx), RenderCpuUsageInfo(view, ctx),
+                     WindowCall(gWindowHooks.chrome.renderActivitySpy, view, ctx)};
   for (vorn::El* strip : own) {
     if (strip) column->Child(strip);
   }

@@ -49,6 +49,11 @@ vorn::El* RenderStatusBar(AppView* view, vorn::Ctx* ctx);
 // A full-width column that does not shrink: the strips that exist, in their fixed order, then the
 // status row when one is given.
 vorn::El* StatusColumn(AppView* view, vorn::Ctx* ctx, vorn::El* status_row);
+// The tip band above the status bar. Until it is built, the bodies are the least ones that keep
+// their callers right: no tip is ever shown, so the band takes no height (0; 22 once shown) and
+// draws nothing.
+float TipsH(const AppView* view);
+vorn::El* RenderTips(AppView* view, vorn::Ctx* ctx);
 // The tab's counts, counted again in one pass over its rows only when the list generation, the
 // row array or the row count changed, or the one selected row no longer is.
 const AppStatusCountsCache& AppStatusCounts(AppTab* tab);

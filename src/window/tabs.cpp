@@ -26,11 +26,6 @@
 #include "fs/fs_factory.h"
 #include "settings/embedded_assets.h"
 #include "settings/settings.h"
-#include "terminal/terminal.h"
-#include "text_tab/text_editor.h"
-#include "tools/disk_tree.h"
-#include "transfer/clipboard_view.h"
-#include "transfer/file_ops.h"
 #include "vorn/component/popup_menu.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/style.h"
@@ -47,6 +42,7 @@
 #include "window/path_bar.h"
 #include "window/tooltip.h"
 #include "window/ui_style.h"
+#include "window/window_hooks.h"
 
 namespace {
 
@@ -198,7 +194,7 @@ bool TabsFocusedActiveValid(const AppView* view) {
 
 // The file menu acts on the current tab: it loses its target whenever that tab changes.
 void TabsDismissFileMenu(AppView* view, vorn::Ctx* ctx) {
-  if (ctx) FileMenuDismiss(view, ctx);
+  if (ctx) WindowCall(gWindowHooks.fileOps.menuDismiss, view, ctx);
 }
 
 // Inputs of the head that have the focus lose it, so that no window keeps editing text that is
@@ -209,7 +205,7 @@ void TabsBlurHeadInputs(AppView* view) {
   for (vorn::InputState* input : inputs) {
     if (input->focused && input->window) vorn::InputBlur(input, view->app, input->window);
   }
-  TextTabBlur(view->textEditor);
+  WindowCall(gWindowHooks.textTab.blur, view->textEditor);
 }
 
 // The head's state goes back to the focused pane's active slot; the head is left with the slot's
@@ -503,7 +499,7 @@ void AppCloseTab(AppView* view, vorn::Ctx* ctx) {
   AppTabsInit(view);
   int leaf = view->dockFocused;
   if (!TabsIsLeaf(view, leaf)) return;
-  if (TextTabAskSave(view)) return;
+  if (WindowCall(gWindowHooks.textTab.askSave, view)) return;
   int total = 0;
   for (int l : CollectLeaves(view)) total += (int)view->dock[l].tabs.size();
   if (total <= 1) {
@@ -611,19 +607,19 @@ void AppMoveTab(AppView* view, int from, int to) {
 
 base::Str AppTabTitleTemp(const AppTab* tab) {
   if (!tab) return base::Str();
-  if (tab->textEditor) return TextTabTitleTemp(tab->textEditor);
-  if (tab->terminal) return TerminalTitleTemp(tab->terminal);
+  if (tab->textEditor) return WindowCall(gWindowHooks.textTab.titleTemp, tab->textEditor);
+  if (tab->terminal) return WindowCall(gWindowHooks.terminal.titleTemp, tab->terminal);
   return AppLocationTitleTemp(&tab->list);
 }
 
 void AppFreeTextTabs(AppView* view) {
   if (!view) return;
-  TextTabFree(view->textEditor);
+  WindowCall(gWindowHooks.textTab.free, view->textEditor);
   view->textEditor = nullptr;
   for (AppDockNode& node : view->dock) {
     for (AppTab* tab : node.tabs) {
       if (!tab) continue;
-      TextTabFree(tab->textEditor);
+      WindowCall(gWindowHooks.textTab.free, tab->textEditor);
       tab->textEditor = nullptr;
     }
   }
@@ -700,10 +696,10 @@ AppTab* DockSlotState(AppView* view, int leaf, int index) {
 // the location's title (temp arena).
 base::Str DockTabTipTemp(const AppTab* tab) {
   if (tab->textEditor) {
-    base::Str path = TextTabPath(tab->textEditor);
+    base::Str path = WindowCall(gWindowHooks.textTab.path, tab->textEditor);
     if (path.len > 0) return path;
   } else if (tab->terminal) {
-    return TerminalTitleTemp(tab->terminal);
+    return WindowCall(gWindowHooks.terminal.titleTemp, tab->terminal);
   } else if (tab->list.dir.len > 0) {
     return tab->list.dir;
   }
@@ -848,9 +844,9 @@ vorn::El* DockRenderNode(AppView* view, vorn::Ctx* ctx, int node, int depth);
 // tree when it is on, a place's panel or the file list. A place whose panel shows nothing leaves
 // the pane empty.
 vorn::El* DockTabContent(AppView* view, vorn::Ctx* ctx) {
-  if (view->textEditor) return RenderTextTab(view, ctx, view->textEditor);
-  if (view->terminal) return RenderTerminalTab(view, ctx, view->terminal);
-  if (DiskTreeShown(view)) return RenderDiskTree(view, ctx);
+  if (view->textEditor) return WindowCall(gWindowHooks.textTab.render, view, ctx, view->textEditor);
+  if (view->terminal) return WindowCall(gWindowHooks.terminal.render, view, ctx, view->terminal);
+  if (WindowCall(gWindowHooks.diskTree.shown, view)) return WindowCall(gWindowHooks.diskTree.render, view, ctx);
   const AppFeature* place = AppFeatureForPlace(view->list.placeKind);
   if (place && place->renderPanel) return place->renderPanel(view, ctx);
   return RenderFileList(view, ctx);
@@ -1039,7 +1035,7 @@ vorn::El* RenderSplitMenu(AppView* view, vorn::Ctx* ctx) {
   if (!menu) return nullptr;
   menu->MinW(kDockSplitMenuW)->MaxW(kDockSplitMenuW);
   for (const SplitMenuItem& item : kSplitMenuItems) menu->Menu(base::Str(item.label), item.icon);
-  AppMenuColumns(menu, ctx);
+  WindowCall(gWindowHooks.fileOps.menuColumns, menu, ctx);
   vorn::El* el = menu->IntoEl();
   if (!el) return nullptr;
   // Moved left as far as it takes to end inside the window, but never past its left edge.
@@ -1221,7 +1217,7 @@ AppTab* LayoutTab(AppView* view, base::Str location) {
   AppTab* tab = new AppTab();
   AppTabSwap(view, tab);
   if (!AppLoadLocationToken(&view->list, location)) FileListLoadHome(&view->list);
-  if (base::StrEq(location, "::clipboard-history")) ClipboardHistorySetDefaultSort(view);
+  if (base::StrEq(location, "::clipboard-history")) WindowCall(gWindowHooks.fileOps.clipboardDefaultSort, view);
   AppPushLoc(view);
   AppTabSwap(view, tab);
   return tab;
@@ -1274,7 +1270,7 @@ int LayoutRestoreNode(LayoutRestore* r, int parent, int depth) {
 // the list's location token.
 base::Str LayoutLocationTemp(const AppTab* tab) {
   if (!tab) return base::Str("::home");
-  if (tab->textEditor) return TextTabLocationTemp(tab->textEditor);
+  if (tab->textEditor) return WindowCall(gWindowHooks.textTab.locationTemp, tab->textEditor);
   return AppLocationTokenTemp(&tab->list);
 }
 

@@ -13,7 +13,6 @@
 #include "build_view.h"
 #include "headless_frame.h"
 #include "settings/settings.h"
-#include "settings/theme_dialog.h"
 #include "settings_test_util.h"
 #include "vorn/component/component_test.h"
 #include "vorn/elements/color.h"
@@ -24,6 +23,7 @@
 #include "vorn/theme/theme_registry.h"
 #include "vorn/theme/theme_state.h"
 #include "window/notifications.h"
+#include "window/theme_dialog.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Stored locations, favourites (deduplication across '/', links and letter case), moving them,
 // the saved window layout and the command history.
+#include <functional>
+
 #include "base/file.h"
 #include "base/str_util.h"
 #include "settings_test_util.h"
@@ -112,6 +114,40 @@ TEST_F(SettingsTest, MovingFavourites) {
   EXPECT_FALSE(FavoriteMove(S(c), S(c)));
   EXPECT_FALSE(FavoriteMove(S(a), S(c)));  // already just before it
   EXPECT_EQ(order(), "acb");
+}
+
+namespace {
+int gFavoritesHeard = 0;
+void HearFavorites() { gFavoritesHeard++; }
+}  // namespace
+
+// The listener (the desktop's jump list) hears every change of the favourites, and a move that
+// changes nothing tells it nothing.
+TEST_F(SettingsTest, FavouriteChangesReachTheListener) {
+  FavoritesInit();
+  FavoritesListener saved = FavoritesSetListener(&HearFavorites);
+  gFavoritesHeard = 0;
+  std::string a = root + "/home/a", b = root + "/home/b";
+  ASSERT_EQ(mkdir(a.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(b.c_str(), 0700), 0);
+  struct Step {
+    const char* what;
+    std::function<bool()> run;
+    bool result;
+    int heard;  // the listener's count after the step
+  };
+  const Step steps[] = {
+      {"add a", [&] { return FavoriteAdd(S(a)); }, true, 1},
+      {"add b", [&] { return FavoriteAdd(S(b)); }, true, 2},
+      {"move b before a", [&] { return FavoriteMove(S(b), S(a)); }, true, 3},
+      {"move b before a again", [&] { return FavoriteMove(S(b), S(a)); }, false, 3},
+      {"remove a", [&] { return FavoriteRemove(S(a)); }, true, 4},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(step.run(), step.result) << step.what;
+    EXPECT_EQ(gFavoritesHeard, step.heard) << step.what;
+  }
+  EXPECT_EQ(FavoritesSetListener(saved), &HearFavorites);
 }
 
 TEST_F(SettingsTest, WindowLayoutRoundTrip) {

@@ -7,7 +7,7 @@
 //   selection ── ThemeDialogOnSelect (preview)   Page Up/Down ── ThemeDialogOnListKey
 //   OK ── ThemeDialogOnChange (save name)        Cancel, Escape ── ThemeDialogOnCancel (restore)
 
-#include "settings/theme_dialog.h"
+#include "window/theme_dialog.h"
 
 #include "app/app_view.h"
 #include "settings/embedded_assets.h"

@@ -4,7 +4,7 @@
 // mode of the opening, also when that theme has no registry entry; Change only saves the name; the
 // command opens the dialog or, with a name, applies that theme.
 
-#include "settings/theme_dialog.h"
+#include "window/theme_dialog.h"
 
 #include <gtest/gtest.h>
 
