@@ -34,6 +34,7 @@
 #include "text_tab/text_editor.h"
 #include "text_tab/text_recovery.h"
 #include "tools/image_view.h"
+#include "tools/preview.h"
 #include "tools/screenshot_posix.h"
 #include "tools/torrents.h"
 #include "tools/update_check.h"
@@ -45,7 +46,6 @@
 #include "vorn/runtime/plat.h"
 #include "vorn/theme/theme_registry.h"
 #include "window/file_list_pane.h"
-#include "window/preview.h"
 #include "window/tabs.h"
 
 vorn::App* gApp = nullptr;

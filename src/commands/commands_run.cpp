@@ -30,6 +30,7 @@
 #include "window/tabs.h"
 #include "window/theme_dialog.h"
 #include "window/ui_style.h"
+#include "window/window_hooks.h"
 
 namespace {
 
@@ -324,3 +325,10 @@ bool CmdRegisterTabFirst(CmdTabFirst fn) {
   gTabFirst[gTabFirstCount++] = fn;
   return true;
 }
+
+namespace {
+
+// The window's keys and menus run commands through this hook.
+const bool kDispatchWindowHooks = (gWindowHooks.commands.run = &CmdRun, true);
+
+}  // namespace

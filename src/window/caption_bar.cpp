@@ -31,7 +31,6 @@
 #include "window/file_list_mouse.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
-#include "window/quick_access.h"
 #include "window/tabs.h"
 #include "window/tooltip.h"
 #include "window/ui_style.h"
@@ -129,7 +128,7 @@ vorn::El* CaptionLeftGroup(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, 
   toggle->Child(vorn::IconEl(arena, vorn::IconPanelLeft, 15)->Fg(shown ? t.foreground : t.muted_foreground));
   AppCmdTip(ctx, toggle, base::Str("Toggle Quick Access"), kCmdToggleQuickAccess);
   group->Child(toggle);
-  if (shown) group->W(QuickAccessW());  // the tab strips then start above the panes
+  if (shown) group->W(WindowCall(gWindowHooks.chrome.quickAccessW));  // the tab strips then start above the panes
   return group;
 }
 
@@ -380,7 +379,7 @@ void CaptionOnBodyMouseDown(AppView* view, vorn::Ctx*, const vorn::MouseDownEven
 }
 
 void CaptionOnQuickAccess(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {
-  AppToggleQuickAccess(view, ctx, false);
+  WindowCall(gWindowHooks.chrome.toggleQuickAccess, view, ctx, false);
 }
 
 void CaptionOnAuthenticator(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*) {

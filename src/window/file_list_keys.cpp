@@ -28,7 +28,6 @@
 #include "window/file_list_mouse.h"
 #include "window/file_list_pane.h"
 #include "window/file_list_view.h"
-#include "window/quick_access.h"
 #include "window/selection.h"
 #include "window/status_bar.h"
 #include "window/tabs.h"
@@ -239,7 +238,7 @@ bool KeysMovement(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* e) {
     return true;
   }
   if (e->key == kKeysEscape && !e->ctrl && !e->alt && !e->shift && view->closeOnEscape) {
-    CmdRun(view, ctx, kCmdCloseTab);
+    WindowCall(gWindowHooks.commands.run, view, ctx, kCmdCloseTab);
     KeysRedraw(ctx);
     return true;
   }
@@ -529,7 +528,7 @@ void AppFocusFileList(AppView* view, vorn::Ctx* ctx) {
 
 bool FileListRunCommand(AppView* view, vorn::Ctx* ctx, CmdId cmd) {
   if (!view || cmd == 0) return false;
-  CmdRun(view, ctx, cmd);
+  WindowCall(gWindowHooks.commands.run, view, ctx, cmd);
   KeysRedraw(ctx);
   return true;
 }
@@ -538,7 +537,7 @@ void RunKeypadCmd(AppView* view, vorn::Ctx* ctx, const void*) {
   if (!view) return;
   CmdId cmd = view->pendingKeypadCmd;
   view->pendingKeypadCmd = 0;
-  if (cmd != 0) CmdRun(view, ctx, cmd);
+  if (cmd != 0) WindowCall(gWindowHooks.commands.run, view, ctx, cmd);
   KeysRedraw(ctx);
 }
 
@@ -551,7 +550,7 @@ bool HandleInputNavigation(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* 
     AppSyncPathInput(view);
     vorn::InputBlur(&view->pathInput, ctx->app, ctx->window);
   } else if (focused == &view->quickFilterInput) {
-    if (!QuickAccessOnKey(view, ctx, event)) {
+    if (!WindowCall(gWindowHooks.chrome.quickAccessOnKey, view, ctx, event)) {
       if (!escape) return false;
       KeysEmptyField(&view->quickFilterInput, ctx);
       AppFocusFileList(view, ctx);

@@ -26,8 +26,6 @@
 #include "window/file_list_keys.h"
 #include "window/file_list_pane.h"
 #include "window/file_list_view.h"
-#include "window/preview.h"
-#include "window/quick_access.h"
 #include "window/selection.h"
 #include "window/status_bar.h"
 #include "window/tabs.h"
@@ -393,8 +391,10 @@ void FileListOnMouseUp(AppView* view, vorn::Ctx* ctx, const vorn::MouseUpEvent* 
 
 void FileListOnWheel(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel) {
   if (!view || !ctx || !wheel || AppOverlayOpen(view, true)) return;
-  if (WindowCall(gWindowHooks.commands.paletteOnWheel, view, ctx, wheel) || QuickAccessOnWheel(view, ctx, wheel) ||
-      WindowCall(gWindowHooks.commands.runPanelsContainY, view, ctx, wheel->y) || PreviewOnWheel(view, ctx, wheel)) {
+  if (WindowCall(gWindowHooks.commands.paletteOnWheel, view, ctx, wheel) ||
+      WindowCall(gWindowHooks.chrome.quickAccessOnWheel, view, ctx, wheel) ||
+      WindowCall(gWindowHooks.commands.runPanelsContainY, view, ctx, wheel->y) ||
+      WindowCall(gWindowHooks.chrome.previewOnWheel, view, ctx, wheel)) {
     return;
   }
   if (ctx->window && wheel->y >= vorn::WindowSize(ctx->window).height - AppStatusAreaH(view)) return;

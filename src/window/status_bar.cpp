@@ -20,7 +20,6 @@
 #include "vorn/theme/theme_state.h"
 #include "window/caption_bar.h"
 #include "window/file_list_pane.h"
-#include "window/preview.h"
 #include "window/selection.h"
 #include "window/tabs.h"
 #include "window/tooltip.h"
@@ -155,8 +154,8 @@ float TipsH(const AppView*) { return 0; }
 vorn::El* RenderTips(AppView*, vorn::Ctx*) { return nullptr; }
 
 float AppStatusAreaH(AppView* view) {
-  float h =
-      CpuUsageInfoH(view) + WindowCall(gWindowHooks.chrome.activitySpyH, view) + TipsH(view) + PreviewPanelH(view);
+  float h = CpuUsageInfoH(view) + WindowCall(gWindowHooks.chrome.activitySpyH, view) + TipsH(view) +
+            WindowCall(gWindowHooks.chrome.previewH, view);
   const AppFeature* strips[kStatusFeatureStripsMax];
   int count = AppFeatureStrips(strips, kStatusFeatureStripsMax);
   for (int i = 0; i < count; i++) {
@@ -171,7 +170,7 @@ float AppStatusAreaH(AppView* view) {
 
 vorn::El* StatusColumn(AppView* view, vorn::Ctx* ctx, vorn::El* status_row) {
   vorn::El* column = vorn::Div(ctx->arena)->FlexCol()->W(-2)->Shrink0();
-  vorn::El* own[] = {RenderPreviewPanel(view, ctx), RenderCpuUsageInfo(view, ctx),
+  vorn::El* own[] = {WindowCall(gWindowHooks.chrome.renderPreview, view, ctx), RenderCpuUsageInfo(view, ctx),
                      WindowCall(gWindowHooks.chrome.renderActivitySpy, view, ctx)};
   for (vorn::El* strip : own) {
     if (strip) column->Child(strip);

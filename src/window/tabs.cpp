@@ -748,7 +748,7 @@ void DockOnNewTabClick(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u
 
 void SplitMenuOnConfirm(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 item) {
   if (!view || item >= u64(kSplitMenuCount)) return;
-  CmdRun(view, ctx, kSplitMenuItems[item].command);
+  WindowCall(gWindowHooks.commands.run, view, ctx, kSplitMenuItems[item].command);
   vorn::Notify(ctx);
 }
 

@@ -13,6 +13,7 @@
 // The records the window draws from the places (a table of a PE file, a Tailscale device) are
 // defined here, as the window reads them; the places fill them.
 
+#include "commands/commands.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/runtime/input_records.h"
@@ -86,8 +87,12 @@ struct WindowDiskTreeHooks {
   bool (*onWheel)(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel) = nullptr;
 };
 
-// The command palette and the run-command panels.
+// The command dispatcher, the command palette and the run-command panels. The window names
+// commands by their ids and looks up their keys in the command table (commands/commands.h, its
+// declared service), but runs them through run: the dispatcher reaches every feature, and those
+// reach back into the window.
 struct WindowCommandHooks {
+  void (*run)(AppView* view, vorn::Ctx* ctx, CmdId id) = nullptr;
   bool (*canRun)(AppView* view) = nullptr;
   void (*togglePalette)(AppView* view, vorn::Ctx* ctx) = nullptr;
   void (*openPalette)(AppView* view, vorn::Ctx* ctx, base::Str initialText) = nullptr;
@@ -136,7 +141,8 @@ struct WindowPlaceHooks {
 
 // What the caption bar and the bottom area show of the tools and of the top: the About window
 // and card, the flying bird of operations in progress, the compact launcher, the activity spy,
-// the authenticator, screenshots, torrents and the update offer.
+// the authenticator, screenshots, torrents, the update offer, the preview panel and the quick
+// access sidebar.
 struct WindowChromeHooks {
   void (*showAbout)(vorn::Window* over) = nullptr;
   vorn::El* (*aboutCard)(vorn::Ctx* ctx, vorn::El* trigger) = nullptr;
@@ -149,6 +155,14 @@ struct WindowChromeHooks {
   void (*takeScreenshot)(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click) = nullptr;
   bool (*screenshotHotkey)() = nullptr;
   float (*torrentRowsH)() = nullptr;
+  // The preview panel under the panes, and the quick-access sidebar left of them.
+  float (*previewH)(AppView* view) = nullptr;
+  vorn::El* (*renderPreview)(AppView* view, vorn::Ctx* ctx) = nullptr;
+  bool (*previewOnWheel)(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel) = nullptr;
+  float (*quickAccessW)() = nullptr;
+  void (*toggleQuickAccess)(AppView* view, vorn::Ctx* ctx, bool focus) = nullptr;
+  bool (*quickAccessOnKey)(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) = nullptr;
+  bool (*quickAccessOnWheel)(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel) = nullptr;
   void (*updateOfferOnClick)(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click) = nullptr;
 };
 

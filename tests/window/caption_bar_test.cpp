@@ -19,6 +19,7 @@
 #include "commands/commands.h"
 #include "headless_frame.h"
 #include "listed_view.h"
+#include "places/quick_access.h"
 #include "settings_test_util.h"
 #include "vorn/base/arena.h"
 #include "vorn/platform/headless/headless.h"
@@ -30,7 +31,6 @@
 #include "vorn/theme/theme_state.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
-#include "window/quick_access.h"
 #include "window/tabs.h"
 #include "window/tooltip.h"
 

@@ -12,8 +12,10 @@
 #include "app/launcher.h"
 #include "app/op_progress.h"
 #include "commands/command_palette.h"
+#include "commands/commands.h"
 #include "commands/run_command.h"
 #include "places/pe_view.h"
+#include "places/quick_access.h"
 #include "places/registry_view_posix.h"
 #include "places/tailscale.h"
 #include "terminal/terminal.h"
@@ -21,6 +23,7 @@
 #include "text_tab/text_menu.h"
 #include "tools/authenticator.h"
 #include "tools/disk_tree.h"
+#include "tools/preview.h"
 #include "tools/screenshot_posix.h"
 #include "tools/torrents.h"
 #include "tools/update_check.h"
@@ -67,6 +70,7 @@ TEST(WindowHooksTest, EverySlotHoldsItsFeaturesOperation) {
       {"diskTree.render", Any(h.diskTree.render), Any(&RenderDiskTree)},
       {"diskTree.onKey", Any(h.diskTree.onKey), Any(&DiskTreeOnKey)},
       {"diskTree.onWheel", Any(h.diskTree.onWheel), Any(&DiskTreeOnWheel)},
+      {"commands.run", Any(h.commands.run), Any(&CmdRun)},
       {"commands.canRun", Any(h.commands.canRun), Any(&AppCanRunCommands)},
       {"commands.togglePalette", Any(h.commands.togglePalette), Any(&AppToggleCommandPalette)},
       {"commands.openPalette", Any(h.commands.openPalette), Any(&AppOpenCommandPalette)},
@@ -113,6 +117,13 @@ TEST(WindowHooksTest, EverySlotHoldsItsFeaturesOperation) {
       {"chrome.screenshotHotkey", Any(h.chrome.screenshotHotkey), Any(&ScreenshotHotkeyRegistered)},
       {"chrome.torrentRowsH", Any(h.chrome.torrentRowsH), Any(&TorrentRowsH)},
       {"chrome.updateOfferOnClick", Any(h.chrome.updateOfferOnClick), Any(&UpdateNotificationOnClick)},
+      {"chrome.previewH", Any(h.chrome.previewH), Any(&PreviewPanelH)},
+      {"chrome.renderPreview", Any(h.chrome.renderPreview), Any(&RenderPreviewPanel)},
+      {"chrome.previewOnWheel", Any(h.chrome.previewOnWheel), Any(&PreviewOnWheel)},
+      {"chrome.quickAccessW", Any(h.chrome.quickAccessW), Any(&QuickAccessW)},
+      {"chrome.toggleQuickAccess", Any(h.chrome.toggleQuickAccess), Any(&AppToggleQuickAccess)},
+      {"chrome.quickAccessOnKey", Any(h.chrome.quickAccessOnKey), Any(&QuickAccessOnKey)},
+      {"chrome.quickAccessOnWheel", Any(h.chrome.quickAccessOnWheel), Any(&QuickAccessOnWheel)},
   };
   for (const Slot& slot : slots) {
     EXPECT_NE(slot.held, nullptr) << slot.name << " was never filled";

@@ -2,11 +2,12 @@
 // built yet (the bodies marked least keep their callers right): it renders nothing, so it has
 // no filter field that could take or give back focus.
 
-#include "window/quick_access.h"
+#include "places/quick_access.h"
 
 #include "app/app_view.h"
 #include "settings/settings.h"
 #include "vorn/runtime/app.h"
+#include "window/window_hooks.h"
 
 namespace {
 constexpr int kQuickAccessDefaultW = 220;
@@ -30,3 +31,16 @@ void AppToggleQuickAccess(AppView* view, vorn::Ctx* ctx, bool) {
   SettingsSetShowQuickAccess(view->quickAccessShown);
   vorn::Notify(ctx);
 }
+
+namespace {
+
+// The caption bar, the keys and the wheel of the window reach the sidebar through these hooks.
+const bool kQuickAccessWindowHooks = [] {
+  gWindowHooks.chrome.quickAccessW = &QuickAccessW;
+  gWindowHooks.chrome.toggleQuickAccess = &AppToggleQuickAccess;
+  gWindowHooks.chrome.quickAccessOnKey = &QuickAccessOnKey;
+  gWindowHooks.chrome.quickAccessOnWheel = &QuickAccessOnWheel;
+  return true;
+}();
+
+}  // namespace
