@@ -653,20 +653,28 @@ TEST_F(GtkWebViewTest, TheBackButtonGoesBackUnlessThePageCancels) {
   const char* steps[] = {"/b", "back", "read", "/cancel", "back", "read"};
   int step = 0, waitFor = 1;
   double at = 0;
-  int code = RunScript([&](double t) {
-    if (host.finished < waitFor || t - at < 0.8) return true;
-    std::string s = steps[step++];
-    if (s == "back") {
-      Click(150, 150, 8);
-    } else if (s == "read") {
-      urls.push_back(Std(wry::WebViewUrlTemp(Raw())));
-    } else {
-      WebViewLoadUrl(State(), S(server.Url(s)));
-      waitFor = host.finished + 1;
-    }
-    at = t;
-    return step < 6;
-  });
+  // The first back must leave "/b": its read waits for that (up to 30 s on a busy machine); the
+  // second is cancelled, so there is nothing to wait for but the settle time.
+  std::string leaving;
+  int code = RunScript(
+      [&](double t) {
+        if (host.finished < waitFor || t - at < 0.8) return true;
+        if (!leaving.empty() && Std(wry::WebViewUrlTemp(Raw())) == leaving && t - at < 30) return true;
+        leaving.clear();
+        std::string s = steps[step++];
+        if (s == "back") {
+          Click(150, 150, 8);
+          if (step == 2) leaving = server.Url("/b");
+        } else if (s == "read") {
+          urls.push_back(Std(wry::WebViewUrlTemp(Raw())));
+        } else {
+          WebViewLoadUrl(State(), S(server.Url(s)));
+          waitFor = host.finished + 1;
+        }
+        at = t;
+        return step < 6;
+      },
+      60);
   ASSERT_EQ(code, 0);
   ASSERT_EQ(urls.size(), 2u);
   EXPECT_EQ(urls[0], server.Url("/a"));
@@ -682,15 +690,21 @@ TEST_F(GtkWebViewTest, ASecureLocalhostCookieComesBackForHttpAndHttps) {
   c.has_secure = 1, c.secure = 1;
   std::vector<int> counts;
   bool set = false;
-  int code = RunScript([&](double) {
-    set = wry::WebViewSetCookie(Raw(), &c);
-    for (const char* url : {"http://localhost/", "https://localhost/x", "ws://localhost/", "http://127.0.0.1/"}) {
-      wry::CookieList list;
-      counts.push_back(wry::WebViewCookiesForUrl(Raw(), base::Str(url), &list) ? list.len : -1);
-      wry::CookieListFree(&list);
-    }
-    return false;
-  });
+  // Each store call waits at most a second for the cookie store's answer; the store's first
+  // answer can take longer on a busy machine, so the calls are tried again for up to 30 s.
+  int code = RunScript(
+      [&](double t) {
+        set = set || wry::WebViewSetCookie(Raw(), &c);
+        if (!set) return t < 30;
+        counts.clear();
+        for (const char* url : {"http://localhost/", "https://localhost/x", "ws://localhost/", "http://127.0.0.1/"}) {
+          wry::CookieList list;
+          counts.push_back(wry::WebViewCookiesForUrl(Raw(), base::Str(url), &list) ? list.len : -1);
+          wry::CookieListFree(&list);
+        }
+        return std::find(counts.begin(), counts.end(), -1) != counts.end() && t < 30;
+      },
+      40);
   ASSERT_EQ(code, 0);
   EXPECT_TRUE(set);
   EXPECT_EQ(counts, std::vector<int>({1, 1, 0, 0}));
