@@ -50,11 +50,10 @@ const bool kRegistryRegistered = AppFeatureRegister(
 
 namespace {
 
-// The list navigates and edits the registry through these hooks.
+// The list edits the registry through this hook; it loads keys and follows the search through the
+// registry's row of the places table.
 const bool kRegistryWindowHooks = [] {
-  gWindowHooks.places.registryLoadPath = &FileListLoadRegistryPath;
   gWindowHooks.places.registryEditSelected = &RegistryEditSelected;
-  gWindowHooks.places.registrySearchSync = &RegistrySearchSync;
   return true;
 }();
 

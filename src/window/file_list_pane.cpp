@@ -31,6 +31,23 @@
 
 namespace {
 
+// The registry's lists load a key and follow their search through the functions the registry's
+// row of the places table registered.
+const PlaceOps& RegistryOps() {
+  static const PlaceOps kNone;
+  const PlaceDef* row = PlaceFromListKind(kPlaceKindRegistry);
+  return row ? PlaceOpsOf(*row) : kNone;
+}
+
+bool PaneRegistryLoad(FileList* list, base::Str path) {
+  bool (*load)(FileList*, base::Str) = RegistryOps().loadPath;
+  return load && load(list, path);
+}
+
+void PaneRegistrySearchSync(AppView* view) {
+  if (void (*sync)(AppView*) = RegistryOps().filterChanged) sync(view);
+}
+
 constexpr int kKeyEscape = 27;
 constexpr int kPaneKeyClipboard = 2;
 constexpr int kPanePlaceScreenshots = 2;
@@ -303,12 +320,12 @@ bool AppGoRegistry(AppView* view, base::Str keyPath, base::Str selectName) {
   TempArenaScope scope;
   base::Str key = base::StrDupTemp(keyPath);
   base::Str name = base::StrDupTemp(selectName);
-  if (!WindowCall(gWindowHooks.places.registryLoadPath, &view->list, key)) {
+  if (!PaneRegistryLoad(&view->list, key)) {
     // A key that cannot be opened shows its parent with the key selected, but never the bare
     // registry root in its place.
     base::Str parent = RegParentTemp(key);
     if (parent.len == 0 || RegPathRest(parent).len == 0) return false;
-    if (!WindowCall(gWindowHooks.places.registryLoadPath, &view->list, parent)) return false;
+    if (!PaneRegistryLoad(&view->list, parent)) return false;
     name = RegLeafName(key);
   }
   PaneFinishKeyedLocation(view, name);
@@ -426,7 +443,7 @@ bool AppRefresh(AppView* view) {
   if (view->list.placeKind != 0) {
     if (!AppLoadLocationToken(&view->list, AppLocationTokenTemp(&view->list))) return false;
     AppResetList(view);
-    WindowCall(gWindowHooks.places.registrySearchSync, view);
+    PaneRegistrySearchSync(view);
     return true;
   }
   base::Str token = base::StrDupTemp(view->list.dir);
@@ -446,8 +463,8 @@ void AppRegistryReload(AppView* view) {
   TempArenaScope scope;
   base::Str name = AppSelectedNameTemp(view);
   float scroll = view->scroll;
-  if (!WindowCall(gWindowHooks.places.registryLoadPath, &view->list, base::StrDupTemp(view->list.dir))) return;
-  WindowCall(gWindowHooks.places.registrySearchSync, view);
+  if (!PaneRegistryLoad(&view->list, base::StrDupTemp(view->list.dir))) return;
+  PaneRegistrySearchSync(view);
   AppRegistryFilterChanged(view);
   AppResetList(view);
   view->scroll = scroll;

@@ -134,9 +134,7 @@ struct WindowPlaceHooks {
   const base::Str* (*peRow)(const FileList* list, int index) = nullptr;
   const TailscaleDevice* (*tailscaleDevice)(AppView* view, int row) = nullptr;
   bool (*tailscaleCopySelected)(AppView* view) = nullptr;
-  bool (*registryLoadPath)(FileList* list, base::Str path) = nullptr;
   void (*registryEditSelected)(AppView* view) = nullptr;
-  void (*registrySearchSync)(AppView* view) = nullptr;
 };
 
 // What the caption bar and the bottom area show of the tools and of the top: the About window
