@@ -239,18 +239,26 @@ DiffFile::~DiffFile() {
   std::free(arena_buffer);
 }
 
-int DiffFile::LineIndex(DiffSide side, u64 number) const {
-  const base::Vec<DiffSourceLine>& lines = Side(side).lines;
+// The index of the first line numbered above `number` (`above`) or at least `number`; the line
+// numbers of a side rise.
+static int DiffFirstLineFrom(const base::Vec<DiffSourceLine>& lines, u64 number, bool above) {
   int lo = 0, hi = lines.len;
   while (lo < hi) {
     int mid = lo + (hi - lo) / 2;
-    if (lines.els[mid].number < number) {
+    u64 at = lines.els[mid].number;
+    if (at < number || (above && at == number)) {
       lo = mid + 1;
     } else {
       hi = mid;
     }
   }
-  return lo < lines.len && lines.els[lo].number == number ? lo : -1;
+  return lo;
+}
+
+int DiffFile::LineIndex(DiffSide side, u64 number) const {
+  const base::Vec<DiffSourceLine>& lines = Side(side).lines;
+  int i = DiffFirstLineFrom(lines, number, false);
+  return i < lines.len && lines.els[i].number == number ? i : -1;
 }
 
 int DiffFile::PatchIx(DiffSide side, int index) const {
@@ -260,27 +268,8 @@ int DiffFile::PatchIx(DiffSide side, int index) const {
 
 base::Str DiffFile::TextForLines(base::Arena* into, DiffSide side, u64 first, u64 last) const {
   const DiffFileSide& s = Side(side);
-  int lo = 0, hi = s.lines.len;
-  while (lo < hi) {  // first line numbered at least `first`
-    int mid = lo + (hi - lo) / 2;
-    if (s.lines.els[mid].number < first) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
-  }
-  int from = lo;
-  lo = 0;
-  hi = s.lines.len;
-  while (lo < hi) {  // first line numbered above `last`
-    int mid = lo + (hi - lo) / 2;
-    if (s.lines.els[mid].number <= last) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
-  }
-  int to = lo - 1;
+  int from = DiffFirstLineFrom(s.lines, first, false);
+  int to = DiffFirstLineFrom(s.lines, last, true) - 1;
   if (from >= s.lines.len || to < from) return base::Str();
   int start = s.lines.els[from].start, end = s.lines.els[to].end;
   return ui_diff_Own(into, base::Str(s.source.s + start, end - start));
