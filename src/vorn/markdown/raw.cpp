@@ -97,8 +97,8 @@ State RawFlowBeforeSequenceOpen(Tokenizer* t) {
 
 State RawFlowSequenceOpen(Tokenizer* t) {
   if (t->current == t->marker) {
-    t->count_a++;
     Consume(t);
+    t->count_a += 1 + ConsumeSame(t, t->marker);
     return Next(StateName::RawFlowSequenceOpen);
   }
   bool math = t->marker == '$';
@@ -182,8 +182,8 @@ State RawFlowBeforeSequenceClose(Tokenizer* t) {
 
 State RawFlowSequenceClose(Tokenizer* t) {
   if (t->current == t->marker) {
-    t->count_b++;
     Consume(t);
+    t->count_b += 1 + ConsumeSame(t, t->marker);
     return Next(StateName::RawFlowSequenceClose);
   }
   bool closes = t->count_b >= t->count_a;

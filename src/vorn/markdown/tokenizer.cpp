@@ -474,6 +474,20 @@ void ConsumeRun(Tokenizer* t, const ByteClasses& classes) {
   t->previous = bytes[at - 1];
 }
 
+i32 ConsumeSame(Tokenizer* t, u8 byte) {
+  const u8* bytes = t->bytes;
+  i32 end = t->push_end < t->length ? t->push_end : t->length;
+  i32 start = t->point.index;
+  i32 at = start;
+  while (at < end && bytes[at] == byte) at++;
+  if (at <= start) return 0;
+  t->point.index = at;
+  t->point.column += at - start;
+  t->point.virtual_spaces = 0;
+  t->previous = byte;
+  return at - start;
+}
+
 namespace {
 
 // The event is written in its slot, after room is made in both lists: a failure leaves both as

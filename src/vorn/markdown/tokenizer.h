@@ -536,6 +536,9 @@ void Consume(Tokenizer* t);
 // After Consume, by a state that would consume each following byte the same way and come back to
 // itself: moves on over them at once, up to a byte whose class stops the run or the end of the push.
 void ConsumeRun(Tokenizer* t, const ByteClasses& classes);
+// The same for a run of one plain byte (a fence's marker, neither tab, CR nor LF): moves on over
+// every following copy of it, up to the end of the push, and returns how many it passed.
+i32 ConsumeSame(Tokenizer* t, u8 byte);
 void MoveOne(Tokenizer* t);
 // Where the content of the point's line starts: the tokenizer moves there when it reaches that line.
 // The point lies on the tokenizer's line or a later one, which is counted from the bytes between.

@@ -67,6 +67,13 @@ TEST(MarkdownRaw, ClosingFence) {
       // The closing fence may be indented up to three spaces; four is content.
       {"```\na\n   ```", "Code 0-12 value=\"a\"\n"},
       {"```\na\n    ```", "Code 0-13 value=\"a\\n    ```\"\n"},
+      // Long runs are counted whole: ten open, nine do not close, eleven do; a run of the other
+      // marker after them is info, not more fence.
+      {"``````````\na\n`````````", "Code 0-22 value=\"a\\n`````````\"\n"},
+      {"``````````\na\n```````````", "Code 0-24 value=\"a\"\n"},
+      {"``````~~\na\n``````", "Code 0-17 value=\"a\" lang=\"~~\"\n"},
+      {"~~~~~~~`\na\n~~~~~~~~", "Code 0-19 value=\"a\" lang=\"`\"\n"},
+      {"> ``````````\n> a\n> ```````````", "Blockquote 0-30\n  Code 2-30 value=\"a\"\n"},
   };
   markdown_test::ExpectTrees(cases);
 }
