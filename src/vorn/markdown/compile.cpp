@@ -126,18 +126,20 @@ base::Str ExitSource(const CompileContext* c) {
   return base::Str(c->bytes + start, end - start);
 }
 
-// The bytes of the data span, with the columns of a tab it starts or ends inside as spaces (a code
-// line that begins inside a tab keeps the tab's remaining width).
+// The bytes of the span from enter to exit, with the columns of a tab it starts or ends inside as
+// spaces (a code line that begins inside a tab keeps the tab's remaining width).
+void GrowText(CompileContext* c, Node* text, const Event& enter, const Event& exit) {
+  if (enter.point.virtual_spaces > 0) GrowSpaces(c, text, ColumnsLeftInTab(enter.point));
+  i32 start = TextIndex(enter.point);
+  i32 end = exit.point.index < c->length ? exit.point.index : c->length;
+  if (end > start) NodeGrowStrHeld(c->arena, text, NodeStrKind::Value, base::Str(c->bytes + start, end - start));
+  if (exit.point.virtual_spaces > 0 && end >= start) GrowSpaces(c, text, exit.point.virtual_spaces);
+}
+
 void OnExitData(CompileContext* c) {
   Node* text = TailMut(c);
   if (c->open.len > c->levels[c->levels.len - 1].open_base && text) {
-    const Event& enter = (*c->events)[c->open[c->open.len - 1].event];
-    const Event& exit = Current(c);
-    if (enter.point.virtual_spaces > 0) GrowSpaces(c, text, ColumnsLeftInTab(enter.point));
-    i32 start = TextIndex(enter.point);
-    i32 end = exit.point.index < c->length ? exit.point.index : c->length;
-    if (end > start) NodeGrowStrHeld(c->arena, text, NodeStrKind::Value, base::Str(c->bytes + start, end - start));
-    if (exit.point.virtual_spaces > 0 && end >= start) GrowSpaces(c, text, exit.point.virtual_spaces);
+    GrowText(c, text, (*c->events)[c->open[c->open.len - 1].event], Current(c));
   }
   OnExit(c);
 }

@@ -108,6 +108,7 @@ void TailPush(CompileContext* c, Node* node);
 void OnExit(CompileContext* c);
 void OnEnterData(CompileContext* c);
 void OnExitData(CompileContext* c);
+void GrowText(CompileContext* c, Node* text, const Event& enter, const Event& exit);
 void Buffer(CompileContext* c);
 // Ends the newest scratch level and returns its root (null when it had none).
 Node* Resume(CompileContext* c);

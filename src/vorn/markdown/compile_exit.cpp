@@ -239,7 +239,19 @@ void ExitLineEnding(CompileContext* c) {
     c->hard_break_position = -1;
     return;
   }
-  if (!TakesLineEnding(TailMut(c))) return;
+  Node* tail = TailMut(c);
+  if (!TakesLineEnding(tail)) return;
+  // Most line endings follow text, which they extend as a data span from their enter to their exit
+  // would: without opening and closing it again.
+  Node* last = NodeAt(c->arena, tail->last_child);
+  const Event& exit = Current(c);
+  const Event* enter = c->index > 0 ? &(*c->events)[c->index - 1] : nullptr;
+  if (last && last->kind == (u8)NodeKind::Text && enter && enter->kind == kEnter && enter->name == exit.name) {
+    GrowText(c, last, *enter, exit);
+    i32 position = FindPosition(c, last);
+    if (position >= 0) c->positions->entries[position].end = (u32)exit.point.index;
+    return;
+  }
   c->index--;
   OnEnterData(c);
   c->index++;
