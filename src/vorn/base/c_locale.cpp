@@ -23,9 +23,16 @@ Str FormatDoubleCTemp(const char* conversion, double value) {
   locale_t previous = CLocale() ? uselocale(CLocale()) : (locale_t)0;
   char buf[64];
   int n = snprintf(buf, sizeof buf, conversion, value);
+  Str out;
+  if (n >= 0 && n < int(sizeof buf)) {
+    out = StrDupTemp(buf, n);
+  } else if (n >= 0) {
+    // A large value in fixed notation ("%.17f" of 1e300) runs past any small buffer.
+    out = AllocStrTemp(n);
+    if (out.s) snprintf(out.s, size_t(n) + 1, conversion, value);
+  }
   if (previous) uselocale(previous);
-  if (n < 0 || n >= int(sizeof buf)) return Str();
-  return StrDupTemp(buf, n);
+  return out;
 }
 
 }  // namespace base

@@ -5,6 +5,8 @@
 
 #include "vorn/component/any_input.h"
 
+#include "vorn/headless_components/otp_input.h"
+
 #include "vorn/editor_view/input_element.h"
 #include "vorn/elements/runtime_services.h"
 #include "vorn/runtime/window.h"
@@ -87,7 +89,7 @@ base::Str AnyInputState::Value(base::Arena* arena, App* app) const {
   if (kind == AnyInputOtp) {
     const OtpState* code = app ? EntityGet(app, otp) : nullptr;
     if (!code) return base::Str();
-    return AnyInputCopy(arena, code->Value(), code->masked);
+    return AnyInputCopy(arena, OtpValue(code), code->masked);
   }
   if (kind == AnyInputNone || !input) return base::Str();
   base::Str text = InputValue(input);

@@ -1,26 +1,34 @@
 #pragma once
-// The state of a one-time-code field, owned by its caller as an entity: the characters entered
-// so far, whether they are shown masked or the field is disabled, and its focus handle. Code that
-// refers to any kind of editable text (a single-line input, a text area, or such a code) reads it.
+// The state of a one-time-code field, an entity owned by its caller: the characters entered so
+// far (any length: a code set by the program is kept whole, typing stops at the code length),
+// the code length, the focus state with its caret blink, and the owner's listener. Code that
+// refers to any kind of editable text (a single-line input, a text area, or such a code) reads it
+// through OtpValue (otp_input.h).
 
-#include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/base/vec.h"
+#include "vorn/runtime/app.h"
 #include "vorn/runtime/key_records.h"
 
 namespace vorn {
 
-struct OtpState {
-  static constexpr int kMaxBytes = 64;
+enum class OtpEventKind : u8 { Change = 0, Complete = 1, Focus = 2, Blur = 3 };
 
-  char chars[kMaxBytes] = {};
-  i32 count = 0;   // bytes entered, at most kMaxBytes
-  i32 length = 6;  // the number of cells the code has
-  bool masked = false;
+struct OtpEvent {
+  OtpEventKind kind = OtpEventKind::Change;
+};
+
+struct OtpState {
+  EntityId self;          // invalid until bound by the control
+  base::Vec<char> value;  // count characters and a NUL after them
+  i32 count = 0;          // characters entered
+  i32 length = 6;         // the number of cells
+  bool masked = false;    // the caller draws the characters hidden
   bool disabled = false;
   bool focused = false;
-  FocusHandle focusHandle = 0;
-
-  base::Str Value() const { return base::Str(chars, count < 0 ? 0 : count > kMaxBytes ? kMaxBytes : count); }
+  EntityId blink;               // the caret blink while focused
+  Listener onEvent;             // the owner's listener
+  FocusHandle focusHandle = 0;  // made when first needed
 };
 
 }  // namespace vorn

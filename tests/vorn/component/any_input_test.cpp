@@ -16,6 +16,7 @@
 #include "vorn/component/init.h"
 #include "vorn/component/input_language.h"
 #include "vorn/editor_view/input_element.h"
+#include "vorn/headless_components/otp_input.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/window.h"
@@ -111,8 +112,7 @@ TEST_F(AnyInputTest, ValuesOfOneTimeCodes) {
   OtpState* o = EntityGet(app, code);
   AnyInputState a = AnyInputState::FromOtp(code);
   EXPECT_EQ(AnyStd(a.Value(arena, app)), "");  // an empty code gives an empty copy
-  std::memcpy(o->chars, "4711", 4);
-  o->count = 4;
+  OtpSetValue(o, base::Str("4711"));
   EXPECT_EQ(AnyStd(a.Value(arena, app)), "4711");
   o->masked = true;
   EXPECT_EQ(AnyStd(a.Value(arena, app)), kAnyBullet + kAnyBullet + kAnyBullet + kAnyBullet);
