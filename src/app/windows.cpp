@@ -55,6 +55,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
 #include "window/caption_bar.h"
+#include "window/dock_view.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/path_bar.h"

@@ -32,7 +32,7 @@ bool Present(const FavoriteTable& t, base::Str p) {
 }
 
 void AddFavorite(FavoriteTable& t, base::Str p, base::Str label, bool isDir) {
-  t.rows->Append(HomeRow{p, label, 3, false, 1, nullptr, isDir});
+  t.rows->Append(HomeRow{p, label, kHomeFavouritesGroup, false, 1, nullptr, isDir});
   t.count++;
 }
 
@@ -111,7 +111,7 @@ void HomeViewRowsTemp(base::Vec<HomeRow>* out) {
   }
   AddStores(out);
   int header = out->len;
-  out->Append(HomeRow{base::Str(""), base::Str("Favorites"), 3, true, 0, nullptr, false});
+  out->Append(HomeRow{base::Str(""), base::Str("Favorites"), kHomeFavouritesGroup, true, 0, nullptr, false});
   FavoriteTable table{out, 0};
   VisitFinderFavorites(BookmarkVisit, &table);
   AddOwnFavorites(table);

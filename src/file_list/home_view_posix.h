@@ -11,6 +11,9 @@
 
 struct FileList;
 
+// The home view's group of favourites (the section of its rows and of its header).
+constexpr int kHomeFavouritesGroup = 3;
+
 // One row of the home view, as the file list's rows will show it.
 struct HomeRow {
   base::Str name;   // the path the row opens; empty for a header

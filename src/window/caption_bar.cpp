@@ -28,9 +28,11 @@
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
+#include "window/dock_view.h"
 #include "window/file_list_mouse.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
+#include "window/status_area.h"
 #include "window/tabs.h"
 #include "window/tooltip.h"
 #include "window/ui_style.h"
@@ -53,7 +55,6 @@ constexpr int kCaptionTextMax = 127;  // the clock buffers hold 128 bytes with t
 // the bar's content reaches 4 points past its start edge.
 constexpr float kCaptionPadCommand = 64;
 constexpr float kCaptionPadCtrl = -4;
-constexpr float kCpuDetailsH = 31;
 constexpr u64 kNetworkScaleMin = 131072;  // bytes per second: a quiet link stays near the bottom
 constexpr int kCaptionLeavesMax = 16;
 
@@ -428,8 +429,6 @@ vorn::El* RenderStatusTray(AppView* view, vorn::Ctx* ctx) {
 }
 
 // --- CPU details strip and tooltip ---
-
-float CpuUsageInfoH(const AppView* view) { return view && view->cpuDetails ? kCpuDetailsH : 0; }
 
 vorn::El* RenderCpuUsageInfo(AppView* view, vorn::Ctx* ctx) {
   if (!view || !view->cpuDetails || !ctx || !ctx->app) return nullptr;

@@ -73,8 +73,6 @@ void ScreenshotNotificationOnClick(AppView* view, vorn::Ctx* ctx, const vorn::Cl
 
 // The tray the status bar appends at its right end.
 vorn::El* RenderStatusTray(AppView* view, vorn::Ctx* ctx);
-// 31 while the CPU details switch is on, else 0 (0 for a null view).
-float CpuUsageInfoH(const AppView* view);
 // The CPU details strip; null while the switch is off.
 vorn::El* RenderCpuUsageInfo(AppView* view, vorn::Ctx* ctx);
 // The rich tooltip of the tray's CPU graph.

@@ -23,6 +23,7 @@
 #include "file_list/file_icons_posix.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
+#include "file_list/home_view_posix.h"
 #include "file_list/path_names.h"
 #include "file_list/places.h"
 #include "fs/remote_path.h"
@@ -33,7 +34,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
 #include "window/file_list_view.h"
-#include "window/status_bar.h"
+#include "window/status_area.h"
 #include "window/ui_style.h"
 #include "window/window_hooks.h"
 

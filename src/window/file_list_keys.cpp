@@ -29,7 +29,7 @@
 #include "window/file_list_pane.h"
 #include "window/file_list_view.h"
 #include "window/selection.h"
-#include "window/status_bar.h"
+#include "window/status_area.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"
 #include "window/window_hooks.h"

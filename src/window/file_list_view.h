@@ -27,9 +27,6 @@ struct ListMetrics {
   float thumb_top = 0;   // from the top of the list area, header included
 };
 
-// The home view's group of favourites (the section of its rows and of its header).
-constexpr int kHomeFavouritesGroup = 3;
-
 // 26 for folder lists, the clipboard history and the places; 0 for the home view.
 float FileListHeaderH(const AppView* view);
 // The home view: the synthetic list of list kind 0 (not the clipboard history, not a search).

@@ -21,15 +21,13 @@
 #include "window/caption_bar.h"
 #include "window/file_list_pane.h"
 #include "window/selection.h"
+#include "window/status_area.h"
 #include "window/tabs.h"
 #include "window/tooltip.h"
 #include "window/ui_style.h"
 #include "window/window_hooks.h"
 
 namespace {
-
-// Each running transfer and each notification adds a 22-point bar above the status bar.
-constexpr float kStatusStripBarH = 22;
 
 struct StatusStoreDef {
   RemoteStoreKind kind;
@@ -45,17 +43,11 @@ constexpr StatusStoreDef kStoreDefs[] = {
     {RemoteStoreSftp, "SFTP", "icons/storage-sftp.svg"},
 };
 
-u64 gStatusRowsWalked = 0;
-
 vorn::Entity<AppView> StatusViewEntity(const AppView* view, const vorn::Ctx* ctx) {
   return vorn::Entity<AppView>{view->entity.Valid() ? view->entity : ctx->self};
 }
 
 float StatusFontSize() { return (float)(UiFont() - 1); }
-
-bool StatusRowIsParent(const FileRow* row) {
-  return row->name.len == 2 && row->name.s[0] == '.' && row->name.s[1] == '.';
-}
 
 int StatusStoreCount(RemoteStoreKind kind) {
   switch (kind) {
@@ -142,31 +134,10 @@ vorn::El* StatusIconButton(base::Arena* arena, const vorn::Theme& t, const char*
 
 }  // namespace
 
-// --- Heights and the column ---
+// --- The column ---
 
-namespace {
-// The most feature strips the bottom area stacks.
-constexpr int kStatusFeatureStripsMax = 8;
-}  // namespace
-
-// Least bodies: the tip band is not built yet.
-float TipsH(const AppView*) { return 0; }
+// Least body: the tip band is not built yet.
 vorn::El* RenderTips(AppView*, vorn::Ctx*) { return nullptr; }
-
-float AppStatusAreaH(AppView* view) {
-  float h = CpuUsageInfoH(view) + WindowCall(gWindowHooks.chrome.activitySpyH, view) + TipsH(view) +
-            WindowCall(gWindowHooks.chrome.previewH, view);
-  const AppFeature* strips[kStatusFeatureStripsMax];
-  int count = AppFeatureStrips(strips, kStatusFeatureStripsMax);
-  for (int i = 0; i < count; i++) {
-    if (strips[i]->stripH) h += strips[i]->stripH(view);
-  }
-  if (!view) return h + kStatusBarH;
-  if (view->statusBarShown) h += kStatusBarH;
-  h += kStatusStripBarH * (float)view->transfers.Size() + WindowCall(gWindowHooks.chrome.torrentRowsH);
-  h += kStatusStripBarH * (float)view->notifications.size();
-  return h;
-}
 
 vorn::El* StatusColumn(AppView* view, vorn::Ctx* ctx, vorn::El* status_row) {
   vorn::El* column = vorn::Div(ctx->arena)->FlexCol()->W(-2)->Shrink0();
@@ -197,43 +168,6 @@ vorn::El* RenderStatusBar(AppView* view, vorn::Ctx* ctx) {
   StatusAppendRight(view, ctx, row);
   return StatusColumn(view, ctx, row);
 }
-
-// --- Counts ---
-
-const AppStatusCountsCache& AppStatusCounts(AppTab* tab) {
-  AppStatusCountsCache& c = tab->statusCounts;
-  const FileList& list = tab->list;
-  u64 gen = FileListGen();
-  bool valid = c.row_count >= 0 && c.list_gen == gen && c.rows == list.rows && c.row_count == list.count;
-  // A selection moved without a list change: the one selected row the cache knew was unselected.
-  if (valid && c.selected == 1) {
-    valid = c.last_selected >= 0 && c.last_selected < list.count && list.rows[c.last_selected]->selected;
-  }
-  if (valid) return c;
-  c = AppStatusCountsCache{};
-  for (int i = 0; i < list.count; i++) {
-    const FileRow* row = list.rows[i];
-    if (row->selected) {
-      c.selected++;
-      c.last_selected = i;
-      if (!row->isDir) c.selected_bytes += row->size;
-    }
-    if (!FileRowIsItem(row) || StatusRowIsParent(row)) continue;
-    if (row->isDir) {
-      c.folders++;
-    } else {
-      c.files++;
-      c.files_bytes += row->size;
-    }
-  }
-  gStatusRowsWalked += (u64)(list.count > 0 ? list.count : 0);
-  c.list_gen = gen;
-  c.rows = list.rows;
-  c.row_count = list.count;
-  return c;
-}
-
-u64 AppStatusCountsRowsWalked() { return gStatusRowsWalked; }
 
 // --- Pieces of the row ---
 

@@ -8,8 +8,8 @@
 //     status row: left text (editor path | load error | place summary | counts + selection)
 //                 ── StatusAppendRight (tray, Home, drives, stores)
 //
-// The counts come from a per-tab cache (AppStatusCounts), so a frame whose list and selection did
-// not change walks no rows.
+// The bar's height, the bottom area's and the per-tab counts are window/status_area.h's, which
+// the list below the panes reads too.
 
 #include "fs/remote_path.h"
 #include "vorn/base/str.h"
@@ -30,35 +30,20 @@ struct El;
 struct Theme;
 }  // namespace vorn
 
-// The status bar's height while it is on.
-constexpr float kStatusBarH = 26;
 // The most store buttons the bar shows.
 constexpr int kStatusMaxStoreButtons = 64;
 // Click ids: the Home button, and the store buttons from this number up by position.
 constexpr int kStatusClickHome = 18;
 constexpr int kStatusClickStore = 130;
 
-// The height of everything between the panes and the bottom of the window: the strips, the
-// status bar while it is on, 22 per running transfer and per notification. A null view asks the
-// strips with a null view and counts the bar and nothing of transfers, torrents, notifications
-// or stock quotes.
-float AppStatusAreaH(AppView* view);
-
 // The bottom column with the status bar row (without the row while the bar is off).
 vorn::El* RenderStatusBar(AppView* view, vorn::Ctx* ctx);
 // A full-width column that does not shrink: the strips that exist, in their fixed order, then the
 // status row when one is given.
 vorn::El* StatusColumn(AppView* view, vorn::Ctx* ctx, vorn::El* status_row);
-// The tip band above the status bar. Until it is built, the bodies are the least ones that keep
-// their callers right: no tip is ever shown, so the band takes no height (0; 22 once shown) and
-// draws nothing.
-float TipsH(const AppView* view);
+// The tip band above the status bar (its height is TipsH, window/status_area.h). Until it is
+// built, the body is the least one that keeps its callers right: it draws nothing.
 vorn::El* RenderTips(AppView* view, vorn::Ctx* ctx);
-// The tab's counts, counted again in one pass over its rows only when the list generation, the
-// row array or the row count changed, or the one selected row no longer is.
-const AppStatusCountsCache& AppStatusCounts(AppTab* tab);
-// The rows the count passes walked in this process; a frame that counts nothing adds nothing.
-u64 AppStatusCountsRowsWalked();
 
 // A text at the UI font size - 1 in the colour, copied into the arena.
 vorn::El* StatusText(base::Arena* arena, base::Str text, vorn::Rgba colour);

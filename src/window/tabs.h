@@ -1,7 +1,8 @@
 #pragma once
-// The dock of a file-manager window: panes and their tabs, pane rendering with tab strips and
-// the split menu, pane queries, tab refresh and the saved pane layout. The state of the focused
-// pane's active tab lives at the head of the view; every other tab is parked in its pane.
+// The dock of a file-manager window: panes and their tabs, focus, pane queries, tab refresh and
+// the saved pane layout. The state of the focused pane's active tab lives at the head of the
+// view; every other tab is parked in its pane. The dock's drawing (strips, panes, the split
+// menu) stands above it, in window/dock_view.h.
 
 #include "vorn/base/str.h"
 #include "vorn/headless_components/dock_drop.h"
@@ -17,7 +18,13 @@ struct MouseButtonEvent;
 using MouseDownEvent = MouseButtonEvent;
 using MouseUpEvent = MouseButtonEvent;
 struct DragMoveEvent;
+struct PopupMenuState;
+template <class T>
+struct Entity;
 }  // namespace vorn
+
+// A split's share of its first child stays within these, whether dragged or restored.
+constexpr float kDockRatioMin = 0.15f, kDockRatioMax = 0.85f;
 
 // --- Structure and focus ---
 
@@ -71,45 +78,30 @@ void AppLeaveTextTab(AppView* view);
 // empty state of the parking slot.
 void AppTabsDestroy(AppView* view);
 
-// --- Pane rendering, tab strips and the split menu ---
+// --- The split menu's state ---
+// The menu itself is drawn with the dock (window/dock_view.h); the keys and the pointer of the
+// list ask whether it is open and close it.
 
-// Click ids: a tab is leaf x 1000 + 100000 + its index, its close button leaf x 1000 + 200000 +
-// its index; a strip's new-tab button 12000 + leaf, its split button 12500 + leaf; the splitter
-// of a split 9000 + its node. At most 64 tab rectangles are recorded per pane.
-constexpr int kDockTabClickBase = 100000, kDockTabCloseClickBase = 200000;
-constexpr int kDockNewTabClickBase = 12000, kDockSplitClickBase = 12500, kDockSplitterClickBase = 9000;
-constexpr int kDockTabBoundsMax = 64;
-
-// The panes of the window, one element that grows to the space it is given: splits become rows
-// or columns with a splitter, panes their strip (unless the caption draws it), path bar, filter
-// row and content; a pane without the focus is dimmed.
-vorn::El* RenderDock(AppView* view, vorn::Ctx* ctx);
-// The tab strip of a pane (in the caption: full height, growing; in a pane: 36 points high);
-// an empty element for a node that is not a pane.
-vorn::El* RenderTabs(AppView* view, vorn::Ctx* ctx, int leaf, bool inCaption);
-// A press on a tab or anywhere in a pane (argument: leaf x 65536 + tab): the caption's pending
-// window drag is cancelled, the pane recorded as a tab drag's source and focused.
-void OnTabMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent* press, long arg);
-// A drag of a split's splitter: the first child's share follows the pointer, kept within 15 %
-// and 85 % of the split.
-void OnSplitterDrag(AppView* view, vorn::Ctx* ctx, const vorn::DragMoveEvent* drag, int node);
-// The split menu under the split button while it is open; null otherwise.
-vorn::El* RenderSplitMenu(AppView* view, vorn::Ctx* ctx);
+// The window's state of the split menu; null without a window. It is keyed outside any element
+// scope, so the button that opens it and the overlay that draws it find the same one; id, when
+// given, receives its key.
+vorn::PopupMenuState* SplitMenuState(vorn::Ctx* ctx, vorn::Entity<vorn::PopupMenuState>* id = nullptr);
 // The split menu is open.
 bool SplitMenuIsOpen(vorn::Ctx* ctx);
 // Closes the split menu when a press at the window point lies outside it.
 void SplitMenuDismissOutside(vorn::Ctx* ctx, float x, float y);
 
-// --- Tab drag and drop ---
-// Not built yet: no drag is followed, no drop is taken (the caption installs the last two), and
-// no drop preview is drawn.
+// --- For drawing the dock ---
 
-void OnTabDragMove(AppView* view, vorn::Ctx* ctx, const vorn::DragMoveEvent* drag);
-void OnTabDrop(AppView* view, vorn::Ctx* ctx, const vorn::DropEvent* drop, long arg);
-void OnPaneDrop(AppView* view, vorn::Ctx* ctx, const vorn::DropEvent* drop, long leaf);
-vorn::El* RenderDropMark(AppView* view, vorn::Ctx* ctx, int leaf);
-void AppTabBarOnDrop(AppView* view, vorn::Ctx* ctx, const vorn::DropEvent* drop, long leaf);
-void AppTabBarOnMouseUpOut(AppView* view, vorn::Ctx* ctx, const vorn::MouseUpEvent* release);
+// True for a node in use that is a pane (not a split).
+bool TabsIsLeaf(const AppView* view, int node);
+// True when the pane exists and the index names one of its tabs.
+bool TabsValidTab(const AppView* view, int leaf, int tab);
+// The state of one of a pane's tabs: the head for the focused pane's active tab, else its record.
+AppTab* DockSlotState(AppView* view, int leaf, int index);
+// Exchanges what two tab records hold, all but their inputs (whose texts stay): drawing a pane
+// without the focus swaps its tab in at the head and back out.
+void TabsSwapContents(AppTab* a, AppTab* b);
 
 // --- Pane queries and tab refresh ---
 

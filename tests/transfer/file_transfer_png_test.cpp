@@ -27,7 +27,7 @@
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/theme/theme.h"
 #include "window/file_list_pane.h"
-#include "window/status_bar.h"
+#include "window/status_area.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 // ids, and the CPU graphs without samples.
 
 #include "window/caption_bar.h"
+#include "window/status_area.h"
 
 #include <gtest/gtest.h>
 

@@ -37,7 +37,7 @@
 #include "window/file_list_cells.h"
 #include "window/file_list_mouse.h"
 #include "window/file_list_pane.h"
-#include "window/status_bar.h"
+#include "window/status_area.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"
 

@@ -4,6 +4,7 @@
 // walking the rows, the Home and store buttons, and the height of the bottom area with the bar
 // on and off.
 #include "window/status_bar.h"
+#include "window/status_area.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

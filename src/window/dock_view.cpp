@@ -1,0 +1,421 @@
+// The dock drawn each frame: splits with their splitters, panes with their strips, bars and
+// tab content, and the split menu. A pane without the focus is drawn from its parked tab,
+// swapped in at the head for the content and back out, so the head's inputs keep their caret
+// and focus. The listeners it installs change the dock only through the tab operations.
+
+#include "window/dock_view.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/app_view.h"
+#include "commands/commands.h"
+#include "settings/embedded_assets.h"
+#include "vorn/component/popup_menu.h"
+#include "vorn/elements/element.h"
+#include "vorn/elements/style.h"
+#include "vorn/headless_components/popup_menu.h"
+#include "vorn/runtime/app.h"
+#include "vorn/runtime/hit_records.h"
+#include "vorn/runtime/input_records.h"
+#include "vorn/runtime/window.h"
+#include "vorn/theme/theme.h"
+#include "vorn/theme/theme_state.h"
+#include "window/file_list_view.h"
+#include "window/path_bar.h"
+#include "window/tabs.h"
+#include "window/tooltip.h"
+#include "window/ui_style.h"
+#include "window/window_hooks.h"
+
+namespace {
+
+// Splits are not nested deeper than this; a deeper tree is drawn as empty panes.
+constexpr int kDockRenderMaxDepth = 64;
+// The panes whose strips the caption may draw; a pane past them draws its own.
+constexpr int kDockCaptionLeavesMax = 16;
+constexpr float kDockSplitterW = 4;
+constexpr float kDockPaneStripH = 36, kDockPaneStripPadL = 8;
+constexpr float kDockTabH = 28, kDockTabRadius = 6, kDockTabMinW = 72, kDockTabMaxW = 190, kDockTabPadX = 10;
+constexpr float kDockTabGap = 6, kDockStripGap = 2;
+constexpr float kDockCloseBox = 16, kDockCloseIcon = 10, kDockButtonBox = 26;
+constexpr float kDockMarkW = 2;
+constexpr float kDockSplitMenuW = 180, kDockSplitMenuGap = 2;
+
+struct SplitMenuItem {
+  CmdId command;
+  const char* label;
+  vorn::IconName icon;
+};
+
+const SplitMenuItem kSplitMenuItems[] = {
+    {kCmdSplitPaneRight, "Split Right", vorn::IconArrowRight},
+    {kCmdSplitPaneLeft, "Split Left", vorn::IconArrowLeft},
+    {kCmdSplitPaneUp, "Split Up", vorn::IconArrowUp},
+    {kCmdSplitPaneDown, "Split Down", vorn::IconArrowDown},
+};
+constexpr int kSplitMenuCount = int(sizeof kSplitMenuItems / sizeof kSplitMenuItems[0]);
+
+vorn::Entity<AppView> DockSelf(const AppView* view, const vorn::Ctx* ctx) {
+  return vorn::Entity<AppView>{view->entity.Valid() ? view->entity : ctx->self};
+}
+
+// The leaf and the tab index a strip listener's argument carries (leaf in the high 16 bits).
+int DockStripArgLeaf(u64 arg) { return int((arg >> 16) & 0xFFFF); }
+int DockStripArgTab(u64 arg) { return int(arg & 0xFFFF); }
+u64 DockStripArg(int leaf, int tab) { return u64(leaf) * 65536 + u64(tab); }
+
+// What a tab's tooltip names in full: the editor's file, the folder, the terminal's title, else
+// the location's title (temp arena).
+base::Str DockTabTipTemp(const AppTab* tab) {
+  if (tab->textEditor) {
+    base::Str path = WindowCall(gWindowHooks.textTab.path, tab->textEditor);
+    if (path.len > 0) return path;
+  } else if (tab->terminal) {
+    return WindowCall(gWindowHooks.terminal.titleTemp, tab->terminal);
+  } else if (tab->list.dir.len > 0) {
+    return tab->list.dir;
+  }
+  return AppTabTitleTemp(tab);
+}
+
+bool DockIsCaptionLeaf(AppView* view, int leaf) {
+  int leaves[kDockCaptionLeavesMax];
+  float shares[kDockCaptionLeavesMax];
+  int n = AppDockCollectCaptionLeaves(view, leaves, shares, kDockCaptionLeavesMax);
+  return std::find(leaves, leaves + n, leaf) != leaves + n;
+}
+
+// --- Listeners of the strips, panes and splitters ---
+
+void DockOnTabClick(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 arg) {
+  if (!view) return;
+  AppActivateTab(view, ctx, DockStripArgLeaf(arg), DockStripArgTab(arg));
+  vorn::Notify(ctx);
+}
+
+void DockOnTabClose(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 arg) {
+  if (!view) return;
+  AppFocusDock(view, ctx, DockStripArgLeaf(arg));
+  AppCloseTab(view, ctx);
+  vorn::Notify(ctx);
+}
+
+void DockOnNewTabClick(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 leaf) {
+  if (!view) return;
+  AppFocusDock(view, ctx, int(leaf));
+  AppNewTab(view, ctx);
+  AppStartPaneAtHome(view, ctx);
+  vorn::Notify(ctx);
+}
+
+void SplitMenuOnConfirm(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 item) {
+  if (!view || item >= u64(kSplitMenuCount)) return;
+  WindowCall(gWindowHooks.commands.run, view, ctx, kSplitMenuItems[item].command);
+  vorn::Notify(ctx);
+}
+
+void DockOnSplitMenuClick(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 arg) {
+  if (!view) return;
+  int leaf = int(arg);
+  AppFocusDock(view, ctx, leaf);
+  vorn::PopupMenuState* menu = SplitMenuState(ctx);
+  if (!menu || !TabsIsLeaf(view, leaf)) return;
+  const vorn::Bounds& button = view->dock[leaf].splitButtonBounds;
+  view->splitMenuX = button.x;
+  view->splitMenuY = button.y + button.h + kDockSplitMenuGap;
+  // The menu calls it with the chosen row as its argument.
+  menu->onSelect =
+      vorn::Listener{reinterpret_cast<u64>(&SplitMenuOnConfirm) & vorn::kListenerFnMask, DockSelf(view, ctx).id, 0};
+  vorn::PopupMenuOpen(menu, ctx);
+  vorn::Notify(ctx);
+}
+
+void DockOnStripDrop(AppView* view, vorn::Ctx* ctx, const vorn::DropEvent* drop, u64 leaf) {
+  AppTabBarOnDrop(view, ctx, drop, long(i64(leaf)));
+}
+
+void DockOnTabDrop(AppView* view, vorn::Ctx* ctx, const vorn::DropEvent* drop, u64 arg) {
+  OnTabDrop(view, ctx, drop, long(arg));
+}
+
+void DockOnPaneDrop(AppView* view, vorn::Ctx* ctx, const vorn::DropEvent* drop, u64 leaf) {
+  OnPaneDrop(view, ctx, drop, long(leaf));
+}
+
+void DockOnTabMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent* press, u64 arg) {
+  OnTabMouseDown(view, ctx, press, long(arg));
+}
+
+void DockOnSplitterDrag(AppView* view, vorn::Ctx* ctx, const vorn::DragMoveEvent* drag, u64 node) {
+  OnSplitterDrag(view, ctx, drag, int(node));
+}
+
+// --- Strips ---
+
+vorn::El* DockIconButton(vorn::Ctx* ctx, const vorn::Theme& t, vorn::IconName icon, float iconSize, int clickId) {
+  base::Arena* arena = ctx->arena;
+  vorn::El* button = vorn::Div(arena)->FlexRow()->W(kDockButtonBox)->H(kDockButtonBox)->MarginB(1)->Radius(6);
+  button->Shrink0()->ItemsCenter()->JustifyCenter()->Click(clickId);
+  button->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background));
+  return button->Child(vorn::IconEl(arena, icon, iconSize)->Fg(t.muted_foreground));
+}
+
+vorn::El* DockTabEl(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, int leaf, int index, bool active) {
+  base::Arena* arena = ctx->arena;
+  vorn::Entity<AppView> self = DockSelf(view, ctx);
+  AppTab* state = DockSlotState(view, leaf, index);
+  u64 arg = DockStripArg(leaf, index);
+  vorn::El* tab = vorn::Div(arena)->FlexRow()->H(kDockTabH)->MinW(kDockTabMinW)->MaxW(kDockTabMaxW);
+  tab->Corners(kDockTabRadius, kDockTabRadius, 0, 0)->PadX(kDockTabPadX)->GapX(kDockTabGap)->ItemsCenter();
+  tab->Shrink0()->ClipX()->Click(leaf * 1000 + kDockTabClickBase + index);
+  tab->Bg(vorn::BackgroundSolidOf(active ? t.tab_active_background : t.tab_bar_background));
+  tab->HoverBg(vorn::BackgroundSolidOf(active ? t.tab_active_background : t.secondary_hover_background));
+  tab->OnClick(vorn::ListenWithArg(self, &DockOnTabClick, arg));
+  tab->OnMouseDown(vorn::ListenWithArg(self, &DockOnTabMouseDown, arg));
+  tab->OnDrag(base::Str("fm-tab"), index, reinterpret_cast<void*>(intptr_t(leaf)));
+  tab->OnDragMove(vorn::Listen(self, &OnTabDragMove));
+  tab->OnDrop(base::Str("fm-tab"), vorn::ListenWithArg(self, &DockOnTabDrop, arg));
+  vorn::StateStyle over;
+  over.style.borderL = kDockMarkW;
+  over.style.borderColor = t.drag_border;
+  over.mask = vorn::StyleField::BorderL | vorn::StyleField::BorderColor;
+  tab->DragOver(base::Str("fm-tab"), over)->StopMouseDown();
+  if (index < kDockTabBoundsMax) tab->BoundsOut(&view->dock[leaf].tabBounds[index]);
+  tab->Tip(base::StrDup(arena, DockTabTipTemp(state)));
+
+  vorn::El* title = vorn::TextEl(arena, base::StrDup(arena, AppTabTitleTemp(state)))->Font(float(UiFont() - 1));
+  title->Fg(active ? t.tab_active_foreground : t.tab_foreground)->Truncate()->Grow(1)->MinW(0);
+  tab->Child(title);
+  if (!active) return tab;
+  vorn::El* close = vorn::Div(arena)->FlexRow()->W(kDockCloseBox)->H(kDockCloseBox)->Radius(3)->Shrink0();
+  close->ItemsCenter()->JustifyCenter()->HoverBg(vorn::BackgroundSolidOf(t.secondary_hover_background));
+  close->Click(leaf * 1000 + kDockTabCloseClickBase + index)->OnClick(vorn::ListenWithArg(self, &DockOnTabClose, arg));
+  close->StopClick()->StopMouseDown();
+  if (vorn::El* icon = AppIconEl(arena, base::Str("icons/window-close.svg"), kDockCloseIcon)) {
+    close->Child(icon->Fg(t.muted_foreground));
+  }
+  tab->Child(AppCmdTip(ctx, close, base::Str("Close Tab"), kCmdCloseTab));
+  return tab;
+}
+
+// --- Panes and splits ---
+
+vorn::El* DockRenderNode(AppView* view, vorn::Ctx* ctx, int node, int depth);
+
+// The content of the tab at the head: its text editor or terminal, else by its list kind the disk
+// tree when it is on, a place's panel or the file list. A place whose panel shows nothing leaves
+// the pane empty.
+vorn::El* DockTabContent(AppView* view, vorn::Ctx* ctx) {
+  if (view->textEditor) return WindowCall(gWindowHooks.textTab.render, view, ctx, view->textEditor);
+  if (view->terminal) return WindowCall(gWindowHooks.terminal.render, view, ctx, view->terminal);
+  if (WindowCall(gWindowHooks.diskTree.shown, view)) return WindowCall(gWindowHooks.diskTree.render, view, ctx);
+  const AppFeature* place = AppFeatureForPlace(view->list.placeKind);
+  if (place && place->renderPanel) return place->renderPanel(view, ctx);
+  return RenderFileList(view, ctx);
+}
+
+// A pane: its own strip unless the caption draws it, the bars and the content of its active tab,
+// a dimming veil while another pane has the focus, and the drop preview of a tab drag. The
+// bars read the tab being painted (a parked tab for a pane without the focus); the content is
+// built with that tab swapped in at the head and back out. A press anywhere in the pane focuses
+// it before the press reaches what lies under the pointer.
+vorn::El* DockRenderLeaf(AppView* view, vorn::Ctx* ctx, int leaf) {
+  const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
+  base::Arena* arena = ctx->arena;
+  vorn::Entity<AppView> self = DockSelf(view, ctx);
+  const int active = view->dock[leaf].active;
+  const bool focused = leaf == view->dockFocused;
+  AppTab* parked = !focused && TabsValidTab(view, leaf, active) ? view->dock[leaf].tabs[active] : nullptr;
+  vorn::El* pane = vorn::Div(arena)->FlexCol()->MinW(0)->MinH(0)->Grow(1);
+  pane->Bg(vorn::ThemeTokenByKey(t, "background"));
+  pane->OnDrop(base::Str("fm-tab"), vorn::ListenWithArg(self, &DockOnPaneDrop, u64(leaf)));
+  pane->OnMouseDown(vorn::ListenWithArg(self, &DockOnTabMouseDown, DockStripArg(leaf, active)), vorn::PhaseCapture);
+  pane->BoundsOut(&view->dock[leaf].paneBounds);
+  if (!focused && !parked) return pane;  // a pane without a tab (never between frames)
+
+  int renderLeaf = view->renderLeaf;
+  AppTab* paintTab = view->paintTab;
+  view->renderLeaf = leaf;
+  view->paintTab = parked;
+  if (!DockIsCaptionLeaf(view, leaf)) pane->Child(RenderTabs(view, ctx, leaf, false));
+  const AppTab* tab = AppPaintTab(view);
+  if (!tab->textEditor && !tab->terminal) {
+    if (vorn::El* bar = RenderPathBar(view, ctx)) pane->Child(bar);
+    if (vorn::El* row = RenderFilterRow(view, ctx)) pane->Child(row);
+  }
+  // Only the tab state moves, not input texts: the head's inputs keep their caret and focus.
+  view->paintTab = nullptr;
+  if (parked) TabsSwapContents(view, parked);
+  vorn::El* content = DockTabContent(view, ctx);
+  if (parked) TabsSwapContents(view, parked);
+  if (!content) content = vorn::Div(arena);
+  pane->Child(content->Grow(1)->MinH(0)->MinW(0));
+  if (!focused) {
+    vorn::El* veil = vorn::Div(arena)->Absolute()->Inset0()->Opacity(0.5f);
+    pane->Child(veil->Bg(vorn::ThemeTokenByKey(t, "background")));
+  }
+  if (vorn::El* mark = RenderDropMark(view, ctx, leaf)) pane->Child(mark);
+  view->renderLeaf = renderLeaf;
+  view->paintTab = paintTab;
+  return pane;
+}
+
+// A split: its two children side by side or stacked, sized by the ratio, with a splitter between
+// them that resizes them when dragged.
+vorn::El* DockRenderSplit(AppView* view, vorn::Ctx* ctx, int node, int depth) {
+  const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
+  // Read once: the children render in between.
+  const bool vertical = view->dock[node].vertical;
+  const float ratio = view->dock[node].ratio;
+  const int firstNode = view->dock[node].first, secondNode = view->dock[node].second;
+  vorn::El* split = vorn::Div(ctx->arena)->MinW(0)->MinH(0)->Grow(1)->ItemsStretch();
+  if (vertical) {
+    split->FlexCol();
+  } else {
+    split->FlexRow();
+  }
+  split->BoundsOut(&view->dock[node].paneBounds);
+  vorn::El* first = DockRenderNode(view, ctx, firstNode, depth + 1);
+  vorn::El* second = DockRenderNode(view, ctx, secondNode, depth + 1);
+  vorn::El* splitter = vorn::Div(ctx->arena)->Shrink0()->Bg(vorn::BackgroundSolidOf(t.border));
+  if (vertical) {
+    splitter->H(kDockSplitterW)->W(-2)->Cursor(vorn::CursorResizeUpDown);
+  } else {
+    splitter->W(kDockSplitterW)->H(-2)->Cursor(vorn::CursorResizeLeftRight);
+  }
+  splitter->HoverBg(vorn::BackgroundSolidOf(t.list_active_border))->Click(kDockSplitterClickBase + node);
+  splitter->OnDrag(base::Str("fm-split"), node, nullptr)->StopMouseDown();
+  splitter->OnDragMove(vorn::ListenWithArg(DockSelf(view, ctx), &DockOnSplitterDrag, u64(node)));
+  split->Child(first->Grow(ratio)->Shrink(1)->Basis(0)->MinW(0)->MinH(0));
+  split->Child(splitter);
+  split->Child(second->Grow(1 - ratio)->Shrink(1)->Basis(0)->MinW(0)->MinH(0));
+  return split;
+}
+
+vorn::El* DockRenderNode(AppView* view, vorn::Ctx* ctx, int node, int depth) {
+  if (node < 0 || node >= (int)view->dock.size() || !view->dock[node].used || depth > kDockRenderMaxDepth) {
+    return vorn::Div(ctx->arena)->Grow(1)->MinW(0)->MinH(0);
+  }
+  if (view->dock[node].split) return DockRenderSplit(view, ctx, node, depth);
+  return DockRenderLeaf(view, ctx, node);
+}
+
+}  // namespace
+
+vorn::El* RenderDock(AppView* view, vorn::Ctx* ctx) {
+  if (!ctx) return nullptr;
+  if (!view || !ctx->app) return vorn::Div(ctx->arena)->Grow(1)->MinW(0)->MinH(0);
+  AppTabsInit(view);
+  return DockRenderNode(view, ctx, view->dockRoot, 0)->Grow(1)->MinW(0)->MinH(0);
+}
+
+vorn::El* RenderTabs(AppView* view, vorn::Ctx* ctx, int leaf, bool inCaption) {
+  if (!ctx) return nullptr;
+  base::Arena* arena = ctx->arena;
+  if (!view || !ctx->app) return vorn::Div(arena);
+  AppTabsInit(view);
+  if (!TabsIsLeaf(view, leaf)) return vorn::Div(arena);
+  const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
+  vorn::Entity<AppView> self = DockSelf(view, ctx);
+  vorn::El* strip = vorn::Div(arena)->FlexRow()->ItemsEnd()->GapX(kDockStripGap)->ClipX()->MinW(0);
+  if (inCaption) {
+    strip->H(-2)->Grow(1);
+  } else {
+    strip->W(-2)->H(kDockPaneStripH)->MaxH(kDockPaneStripH)->Shrink0()->PadL(kDockPaneStripPadL);
+    strip->Bg(vorn::BackgroundSolidOf(t.tab_bar_background));
+  }
+  AppDockNode& node = view->dock[leaf];
+  strip->BoundsOut(&node.stripBounds);
+  strip->OnDrop(base::Str("fm-tab"), vorn::ListenWithArg(self, &DockOnStripDrop, u64(leaf)));
+  const int count = (int)node.tabs.size();
+  node.tabBoundsCount = count < kDockTabBoundsMax ? count : kDockTabBoundsMax;
+
+  // Another window's tab dragged over this pane marks where it would go.
+  int markBefore = -1;
+  bool markAfterLast = false;
+  if (view->dropSource && view->dropLeaf == leaf && view->dropTab >= 0) {
+    if (view->dropTab < count) {
+      markBefore = view->dropTab;
+    } else {
+      markAfterLast = true;
+    }
+  }
+  const bool focusedPane = leaf == view->dockFocused;
+  for (int i = 0; i < count; i++) {
+    vorn::El* tab = DockTabEl(view, ctx, t, leaf, i, focusedPane && i == node.active);
+    if (i == markBefore) tab->BorderL(kDockMarkW, t.drag_border);
+    if (markAfterLast && i == count - 1) tab->BorderR(kDockMarkW, t.drag_border);
+    strip->Child(tab);
+  }
+
+  vorn::El* plus = DockIconButton(ctx, t, vorn::IconPlus, 12, kDockNewTabClickBase + leaf);
+  plus->OnClick(vorn::ListenWithArg(self, &DockOnNewTabClick, u64(leaf)));
+  strip->Child(AppCmdTip(ctx, plus, base::Str("New Tab"), kCmdNewTab));
+  vorn::El* split = DockIconButton(ctx, t, vorn::IconPanelRight, 13, kDockSplitClickBase + leaf);
+  split->OnClick(vorn::ListenWithArg(self, &DockOnSplitMenuClick, u64(leaf)))->BoundsOut(&node.splitButtonBounds);
+  strip->Child(AppCmdTip(ctx, split, base::Str("Split Pane"), kCmdNone));
+  vorn::El* filler = vorn::Div(arena)->Grow(1)->MinW(8)->H(-2);
+  filler->OnDrop(base::Str("fm-tab"), vorn::ListenWithArg(self, &DockOnStripDrop, u64(leaf)));
+  vorn::StateStyle over;
+  over.style.bg = vorn::BackgroundSolidOf(t.drag_border);
+  over.mask = vorn::StyleField::Bg;
+  strip->Child(filler->DragOver(base::Str("fm-tab"), over));
+  return strip;
+}
+
+void OnTabMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent*, long arg) {
+  if (!view) return;
+  int leaf = DockStripArgLeaf(u64(arg));
+  view->captionDragArmed = false;
+  view->dragSourceLeaf = leaf;
+  if (leaf == view->dockFocused || !TabsIsLeaf(view, leaf)) return;
+  AppFocusDock(view, ctx, leaf);
+  vorn::Notify(ctx);
+}
+
+void OnSplitterDrag(AppView* view, vorn::Ctx* ctx, const vorn::DragMoveEvent* drag, int node) {
+  if (!view || !drag || node < 0 || node >= (int)view->dock.size()) return;
+  AppDockNode& split = view->dock[node];
+  if (!split.used || !split.split) return;
+  const vorn::Bounds& b = split.paneBounds;
+  if (b.w < 1 || b.h < 1) return;
+  float ratio = split.vertical ? (drag->move.y - b.y) / b.h : (drag->move.x - b.x) / b.w;
+  ratio = std::clamp(ratio, kDockRatioMin, kDockRatioMax);
+  if (ratio == split.ratio) return;
+  split.ratio = ratio;
+  vorn::Notify(ctx);
+}
+
+// --- The split menu ---
+
+vorn::El* RenderSplitMenu(AppView* view, vorn::Ctx* ctx) {
+  vorn::Entity<vorn::PopupMenuState> id{vorn::kNoEntity};
+  vorn::PopupMenuState* state = view ? SplitMenuState(ctx, &id) : nullptr;
+  if (!state || !state->open) return nullptr;
+  vorn::Ctx top{ctx->app, ctx->window, ctx->arena, ctx->self, 0};
+  vorn::component::PopupMenu* menu = vorn::component::PopupMenu::New(&top, base::Str("split-menu"), id);
+  if (!menu) return nullptr;
+  menu->MinW(kDockSplitMenuW)->MaxW(kDockSplitMenuW);
+  for (const SplitMenuItem& item : kSplitMenuItems) menu->Menu(base::Str(item.label), item.icon);
+  WindowCall(gWindowHooks.fileOps.menuColumns, menu, ctx);
+  vorn::El* el = menu->IntoEl();
+  if (!el) return nullptr;
+  // Moved left as far as it takes to end inside the window, but never past its left edge.
+  float x = view->splitMenuX;
+  float windowW = vorn::WindowSize(ctx->window).width;
+  if (x + kDockSplitMenuW > windowW) x = windowW - kDockSplitMenuW;
+  if (x < 0) x = 0;
+  return vorn::Div(ctx->arena)->Absolute()->Left(x)->Top(view->splitMenuY)->Deferred()->Child(el);
+}
+
+// --- Tab drag and drop ---
+// Dragging tabs between strips, panes and windows is not built yet: no drag is followed, no drop
+// is taken, and no preview is drawn.
+
+void OnTabDragMove(AppView*, vorn::Ctx*, const vorn::DragMoveEvent*) {}
+void OnTabDrop(AppView*, vorn::Ctx*, const vorn::DropEvent*, long) {}
+void OnPaneDrop(AppView*, vorn::Ctx*, const vorn::DropEvent*, long) {}
+vorn::El* RenderDropMark(AppView*, vorn::Ctx*, int) { return nullptr; }
+void AppTabBarOnDrop(AppView*, vorn::Ctx*, const vorn::DropEvent*, long) {}
+void AppTabBarOnMouseUpOut(AppView*, vorn::Ctx*, const vorn::MouseUpEvent*) {}
