@@ -32,7 +32,7 @@
 #include "vorn/runtime/window_native.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
-#include "window/caption_bar.h"
+#include "window/chrome/caption_bar.h"
 #include "window/selection.h"
 #include "window/ui_style.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the rest of the window reads of the bottom area without drawing it: how tall it is, and
 // the status bar's counts of a tab. The file list measures its pane against the height and its
-// cells read the counts; the status bar (window/status_bar.h) draws both.
+// cells read the counts; the status bar (window/chrome/status_bar.h) draws both.
 
 #include "vorn/base/types.h"
 

@@ -2,7 +2,7 @@
 // The dock of a file-manager window: panes and their tabs, focus, pane queries, tab refresh and
 // the saved pane layout. The state of the focused pane's active tab lives at the head of the
 // view; every other tab is parked in its pane. The dock's drawing (strips, panes, the split
-// menu) stands above it, in window/dock_view.h.
+// menu) stands above it, in window/chrome/dock_view.h.
 
 #include "vorn/base/str.h"
 #include "vorn/headless_components/dock_drop.h"
@@ -79,7 +79,7 @@ void AppLeaveTextTab(AppView* view);
 void AppTabsDestroy(AppView* view);
 
 // --- The split menu's state ---
-// The menu itself is drawn with the dock (window/dock_view.h); the keys and the pointer of the
+// The menu itself is drawn with the dock (window/chrome/dock_view.h); the keys and the pointer of the
 // list ask whether it is open and close it.
 
 // The window's state of the split menu; null without a window. It is keyed outside any element

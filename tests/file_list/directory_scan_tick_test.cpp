@@ -23,8 +23,8 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "window/chrome/path_bar.h"
 #include "window/file_list_pane.h"
-#include "window/path_bar.h"
 #include "window/ui_style.h"
 
 namespace {

@@ -31,7 +31,7 @@
 #include "headless_frame.h"
 #include "program_window.h"
 #include "test_files.h"
-#include "window/dock_view.h"
+#include "window/chrome/dock_view.h"
 #include "window/tabs.h"
 #include "xvfb_server.h"
 

@@ -3,7 +3,7 @@
 // order, the caption's panes with their shares, refreshes through the head and destroying the
 // dock. Whichever tab is current, its state is at the head and every other tab keeps its own.
 #include "window/tabs.h"
-#include "window/dock_view.h"
+#include "window/chrome/dock_view.h"
 
 #include <errno.h>
 #include <limits.h>

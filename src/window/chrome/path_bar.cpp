@@ -1,13 +1,15 @@
 // The path bar of a pane, the filter field beside it with its search help, and the
 // toggle-favorite, edit-path and flat-view commands.
 
-#include "window/path_bar.h"
+#include "window/chrome/path_bar.h"
 
 #include <cctype>
 
 #include "app/app_view.h"
+#include "base/str_util.h"
 #include "file_list/directory_scan.h"
 #include "file_list/file_list.h"
+#include "file_list/file_list_sort.h"
 #include "file_list/filter.h"
 #include "file_list/home_view_posix.h"
 #include "file_list/path_names.h"
@@ -30,6 +32,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/dialog.h"
 #include "window/file_list_keys.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"

@@ -23,10 +23,10 @@
 #include "vorn/component/component_test.h"
 #include "vorn/elements/color.h"
 #include "vorn/theme/theme.h"
-#include "window/dock_view.h"
+#include "window/chrome/dock_view.h"
+#include "window/chrome/path_bar.h"
+#include "window/chrome/status_bar.h"
 #include "window/file_list_pane.h"
-#include "window/path_bar.h"
-#include "window/status_bar.h"
 #include "window/tabs.h"
 
 namespace {

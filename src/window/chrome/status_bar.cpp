@@ -1,6 +1,6 @@
 // The status bar and the bottom area of a file-manager window.
 
-#include "window/status_bar.h"
+#include "window/chrome/status_bar.h"
 
 #include "app/app_view.h"
 #include "commands/commands.h"
@@ -18,7 +18,7 @@
 #include "vorn/runtime/input_records.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
-#include "window/caption_bar.h"
+#include "window/chrome/caption_bar.h"
 #include "window/file_list_pane.h"
 #include "window/selection.h"
 #include "window/status_area.h"

@@ -23,10 +23,10 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_selection.h"
 #include "vorn/text/input_state.h"
+#include "window/chrome/path_bar.h"
 #include "window/file_list_keys.h"
 #include "window/file_list_pane.h"
 #include "window/file_list_view.h"
-#include "window/path_bar.h"
 #include "window/selection.h"
 #include "window/ui_style.h"
 

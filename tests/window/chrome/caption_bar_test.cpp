@@ -3,7 +3,7 @@
 // window drag armed by a press on its body, the quick-access toggle), the tray's parts and click
 // ids, and the CPU graphs without samples.
 
-#include "window/caption_bar.h"
+#include "window/chrome/caption_bar.h"
 #include "window/status_area.h"
 
 #include <gtest/gtest.h>

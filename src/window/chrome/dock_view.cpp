@@ -3,7 +3,7 @@
 // swapped in at the head for the content and back out, so the head's inputs keep their caret
 // and focus. The listeners it installs change the dock only through the tab operations.
 
-#include "window/dock_view.h"
+#include "window/chrome/dock_view.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,8 +21,8 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/chrome/path_bar.h"
 #include "window/file_list_view.h"
-#include "window/path_bar.h"
 #include "window/tabs.h"
 #include "window/tooltip.h"
 #include "window/ui_style.h"

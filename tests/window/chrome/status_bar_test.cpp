@@ -3,7 +3,7 @@
 // them (an editor tab's path, a load error), the counts cache that keeps unchanged frames from
 // walking the rows, the Home and store buttons, and the height of the bottom area with the bar
 // on and off.
-#include "window/status_bar.h"
+#include "window/chrome/status_bar.h"
 #include "window/status_area.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
-#include "window/caption_bar.h"
+#include "window/chrome/caption_bar.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/tabs.h"

@@ -5,7 +5,7 @@
 // network source: the battery stays unknown (no indicator) and every history stays empty, so
 // the graphs show their backgrounds only.
 
-#include "window/caption_bar.h"
+#include "window/chrome/caption_bar.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,7 +28,7 @@
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
-#include "window/dock_view.h"
+#include "window/chrome/dock_view.h"
 #include "window/file_list_mouse.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"

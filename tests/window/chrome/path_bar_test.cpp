@@ -2,7 +2,7 @@
 // the registry, places, the 64-crumb cap), the scheme badge, click ids by pane, crumb clicks, the
 // path field (a quoted path, a bad path's error for 4 s, Tab back to the list), the favourites
 // toggle, and the filter field leaving a narrow pane's bar; inside an archive, its crumbs.
-#include "window/path_bar.h"
+#include "window/chrome/path_bar.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
