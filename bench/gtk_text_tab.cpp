@@ -4,7 +4,10 @@
 // view of the same file in a 1280 x 800 window under X (its own Xvfb unless $DISPLAY is set).
 // - first frame: from opening the file (reading it included) to the end of the first frame that
 //   shows it, with the share of opening (reading, decoding and the text model; for the peer
-//   reading and setting the buffer's text);
+//   reading and setting the buffer's text), and the main thread's CPU time for it (on a loaded
+//   machine the wall time counts the waits for a core too);
+// - whole text in: for the text tab, until the rest of a large file, read in the background
+//   after the first frame, is all in the text (the keystrokes below wait for it);
 // - keystroke: one character typed in the middle of the text with the frame that shows it, over
 //   100 characters (median and slowest);
 // - undo: undoing the 100 characters, each undo step with its frame (the slowest);
@@ -38,6 +41,8 @@
 #include "settings/secret_store.h"
 #include "settings/settings.h"
 #include "text_tab/text_editor.h"
+#include "text_tab/text_loading.h"
+#include "vorn/base/exec.h"
 #include "vorn/base/hash.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
@@ -101,7 +106,7 @@ std::string OneLineText(size_t bytes) {
 }
 
 struct Figures {
-  double open = 0, first = 0, keyMedian = 0, keyMax = 0, undoMax = 0, peak = 0;
+  double open = 0, first = 0, firstCpu = 0, whole = 0, keyMedian = 0, keyMax = 0, undoMax = 0, peak = 0;
   int undos = 0;
   bool ok = false;
 };
@@ -139,6 +144,8 @@ Figures KitCase(const std::string& folder, const std::string& path, bool wrap) {
   vorn::Window* home = OpenViewWindow(app, e.id, kWidth, kHeight);
   if (!home) return f;
   Frame(home);
+  double cpu0 = 0, cpu1 = 0;
+  vorn::ClockThreadCpuSeconds(&cpu0);
   auto t0 = Clock::now();
   if (!AppOpenTextPath(app, home, base::Str(path.c_str(), int(path.size())), false, base::Str(), false)) return f;
   f.open = MsSince(t0);
@@ -150,6 +157,14 @@ Figures KitCase(const std::string& folder, const std::string& path, bool wrap) {
   if ((s->softWrap != 0) != wrap) return f;
   vorn::TestDraw(w);
   f.first = MsSince(t0);
+  if (vorn::ClockThreadCpuSeconds(&cpu1)) f.firstCpu = (cpu1 - cpu0) * 1000;
+  // The rest of the file comes in between frames, as the event loop would run it.
+  for (auto waited = Clock::now(); TextLoadPending(editor) && MsSince(waited) < 120000;) {
+    if (vorn::ExecDrain() == 0) base::PlatSleepMs(1);
+    else Frame(w);
+  }
+  if (TextLoadPending(editor)) return f;
+  f.whole = MsSince(t0);
   Frame(w);  // a soft-wrapped column settles at its laid-out width
   // The text is compared by length and hash: a copy of it would count in the peak.
   const u64 before = TextHash(s);
@@ -187,6 +202,8 @@ Figures SourceCase(const std::string& path, bool wrap) {
   Figures f;
   SourceWindow sw;
   SourceWindowOpen(&sw, kWidth, kHeight, wrap);
+  double cpu0 = 0, cpu1 = 0;
+  vorn::ClockThreadCpuSeconds(&cpu0);
   auto t0 = Clock::now();
   gchar* bytes = nullptr;
   gsize len = 0;
@@ -198,7 +215,8 @@ Figures SourceCase(const std::string& path, bool wrap) {
   f.open = MsSince(t0);
   gtk_widget_show_all(sw.window);
   SourceWindowUntilDrawn(&sw);
-  f.first = MsSince(t0);
+  f.first = f.whole = MsSince(t0);
+  if (vorn::ClockThreadCpuSeconds(&cpu1)) f.firstCpu = (cpu1 - cpu0) * 1000;
   GtkTextIter at;
   gtk_text_buffer_get_iter_at_offset(sw.buffer, &at, gtk_text_buffer_get_char_count(sw.buffer) / 2);
   gtk_text_buffer_place_cursor(sw.buffer, &at);
@@ -256,9 +274,9 @@ void Row(const char* who, const char* file, bool wrap, const Figures& f, double 
     printf("%-14s %-9s %-9s did not run\n", who, file, wrap ? "soft wrap" : "no wrap");
     return;
   }
-  printf("%-14s %-9s %-9s %9.1f %9.1f %9.2f %9.2f %9.2f %5d %9.0f %7.0f %s\n", who, file,
-         wrap ? "soft wrap" : "no wrap", f.first, f.open, f.keyMedian, f.keyMax, f.undoMax, f.undos, f.peak, goalMb,
-         f.ok ? "" : "(text not restored)");
+  printf("%-14s %-9s %-9s %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f %9.2f %5d %9.0f %7.0f %s\n", who, file,
+         wrap ? "soft wrap" : "no wrap", f.first, f.firstCpu, f.open, f.whole, f.keyMedian, f.keyMax, f.undoMax,
+         f.undos, f.peak, goalMb, f.ok ? "" : "(text not restored)");
 }
 
 }  // namespace
@@ -304,8 +322,8 @@ int main(int argc, char** argv) {
       setenv("DISPLAY", server.Display().c_str(), 1);
     }
   }
-  printf("%-14s %-9s %-9s %9s %9s %9s %9s %9s %5s %9s %7s\n", "", "file", "", "first ms", "(opening)", "key med",
-         "key max", "undo max", "undos", "peak MB", "goal MB");
+  printf("%-14s %-9s %-9s %9s %9s %9s %9s %9s %9s %9s %5s %9s %7s\n", "", "file", "", "first ms", "(cpu)", "(opening)",
+         "whole ms", "key med", "key max", "undo max", "undos", "peak MB", "goal MB");
   for (const File& file : files) {
     if (onlyFile >= 0 && &file != &files[onlyFile]) continue;
     double goal = 3.0 * file.size / 1048576.0 + 100;

@@ -20,6 +20,7 @@
 #include "settings/settings.h"
 #include "text_tab/elevate_posix.h"
 #include "text_tab/hex_view.h"
+#include "text_tab/text_loading.h"
 #include "text_tab/text_menu.h"
 #include "text_tab/text_prompts.h"
 #include "text_tab/text_recovery.h"
@@ -110,6 +111,7 @@ void TextSetReadOnlyFlag(TextEditorView* editor, bool on) {
 
 // Empties the editor for hex mode: no text, no lines, view mode.
 void TextEmptyForHex(TextEditorView* editor) {
+  TextLoadCancel(editor);
   vorn::InputSetValue(&editor->state, base::Str());
   editor->lineCount = 0;
   editor->syntaxStale = true;
@@ -202,6 +204,8 @@ bool TextBringForward(TextEditorView* editor, AppView* owner, int pane, int tab,
 // --- The editor record ---
 
 TextEditorView::~TextEditorView() {
+  TextLoadCancel(this);
+  base::StrFree(loadError);
   TextRecoveryDrop(this);
   TextHexClose(this);
   auto it = std::find(gTextEditors.begin(), gTextEditors.end(), this);
@@ -351,10 +355,19 @@ bool AppOpenTextPath(vorn::App* app, vorn::Window* window, base::Str path, bool 
     }
   }
   bool hex = asHex || (viewOnly && TextViewWantsHex(path));
+  base::Str text;
   TextEditorView* editor = nullptr;
+  TextLoad* load = nullptr;
   int wanted = kTextHexWidth;
-  if (!hex) {
-    base::Str text;
+  if (!hex && TextLoadOpen(path, &text, &load)) {
+    // A large plain file shows from its first part; the rest follows once the tab is placed.
+    wanted = TextWantedWidth(text);
+    editor = NewTextEditorTaking(text, viewOnly);
+    if (!editor) {
+      TextLoadStart(nullptr, load);
+      return false;
+    }
+  } else if (!hex) {
     TextEncoding encoding = (TextEncoding)0;
     LineEnding ending = (LineEnding)0;
     bool roundTrip = false;
@@ -378,7 +391,10 @@ bool AppOpenTextPath(vorn::App* app, vorn::Window* window, base::Str path, bool 
   TextReplaceStr(&editor->path, path);
   TextReplaceStr(&editor->sourceName, sourceName);
   TextReplaceStr(&editor->language, LanguageForPath(path));
-  return ShowTextEditor(app, window, editor, wanted, viewOnly);
+  int uid = editor->uid;
+  bool shown = ShowTextEditor(app, window, editor, wanted, viewOnly);
+  if (load) TextLoadStart(shown ? TextEditorByUid(uid) : nullptr, load);
+  return shown;
 }
 
 int AppOpenTextContent(vorn::App* app, vorn::Window* window, base::Str name, base::Str text, int uid) {
@@ -630,6 +646,13 @@ namespace {
 // Writes the editor's text to the path, unless its encoding cannot hold every character: then the
 // tab asks whether to write UTF-8 instead, and nothing is written now.
 bool TextWriteOrAsk(TextEditorView* editor, vorn::Ctx* ctx, base::Str path, bool copyOnly) {
+  // Only a whole text is written: the rest of a file still being read comes in first.
+  TextLoadFinish(editor);
+  if (editor->partial && TextPathEquals(path, editor->path)) {
+    TextNotify(ctx, base::fmt("%s was not read whole: save the text under another name", TextBaseName(path)),
+               vorn::component::NotificationError);
+    return false;
+  }
   if (!TextEncodingHolds(base::Str(editor->state.text.els, editor->state.text.len), editor->encoding)) {
     PromptAskSaveUtf8(editor, ctx, path, copyOnly);
     return false;
@@ -670,6 +693,10 @@ bool TextEditorWriteTo(TextEditorView* editor, vorn::Ctx* ctx, base::Str path, b
 
 bool LoadEditorText(TextEditorView* editor, int forcedEncoding) {
   if (!editor || editor->path.len == 0) return false;
+  TextLoadCancel(editor);
+  base::StrFree(editor->loadError);
+  editor->loadError = base::Str();
+  editor->partial = false;
   base::Str text;
   TextEncoding encoding = (TextEncoding)0;
   LineEnding ending = (LineEnding)0;
@@ -866,6 +893,11 @@ void TextTabBeforeRender(AppView* view, vorn::Ctx* ctx) {
     gTextEditors.push_back(editor);
   }
   if (!ctx->window) return;
+  if (editor->loadError.len > 0 && !editor->load) {
+    TextNotify(ctx, editor->loadError, vorn::component::NotificationError);
+    base::StrFree(editor->loadError);
+    editor->loadError = base::Str();
+  }
   if (editor->hex) {
     TextTabBlur(editor);
     return;

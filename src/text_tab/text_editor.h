@@ -26,6 +26,7 @@
 
 struct AppView;
 struct HexView;
+struct TextLoad;
 namespace vorn {
 struct App;
 struct ClickEvent;
@@ -100,6 +101,11 @@ struct TextEditorView {
   u64 snapshotCount = 0;
   double lastEditTime = 0;
   bool recoveryWritten = false;
+  // The reading of the rest of a large file while the tab shows its first part (text_loading.h),
+  // and the error it ended with, shown once by the next frame (heap; empty when none).
+  TextLoad* load = nullptr;
+  base::Str loadError;
+  bool partial = false;  // the load failed: the text is not all of the file, never written over it
 
   TextEditorView() = default;
   ~TextEditorView();

@@ -114,8 +114,8 @@ f64 InputOffsetDisplayY(InputState* s, int offset, f32 lineHeight) {
   const i32* starts = nullptr;
   int rows = InputWrapRows(s, line, &starts, nullptr);
   if (rows <= 1 || !starts) return y;
-  int row = 0;
-  while (row + 1 < rows && starts[row + 1] <= point.column) row++;
+  // The last row starting at or before the column: a line of many rows is searched, not walked.
+  int row = int(std::upper_bound(starts + 1, starts + rows, point.column) - starts) - 1;
   BufferPoint caret = InputOffsetToPoint(s, InputCursor(s));
   bool atCaret = caret.line == line && caret.column == point.column;
   if (atCaret && s->affinity && row > 0 && point.column == starts[row]) row--;
@@ -128,10 +128,9 @@ f64 InputOffsetDocX(InputState* s, int offset) {
   if (!pc || !pc->paintApp) return -1;
   base::Str text = InputValue(s);
   offset = std::clamp(offset, 0, text.len);
-  int start = offset, end = offset;
-  while (start > 0 && text.s[start - 1] != '\n') start--;
-  while (end < text.len && text.s[end] != '\n') end++;
-  base::Str line(text.s + start, end - start);
+  Selection around = InputLineAround(s, offset);
+  int start = around.start;
+  base::Str line(text.s + start, around.end - start);
   return WrapRowX(pc, s, line, WrapRowSpan{0, line.len, 0, start}, offset - start);
 }
 

@@ -305,9 +305,8 @@ void RevealAfterEdit(InputState* s, int caret) {
 }
 
 int PreferredColumnOf(const InputState* s, int caret) {
-  int at = caret;
-  while (at > 0 && s->text.els[at - 1] != '\n') at--;
-  return caret - at;
+  // The line-start table is the state's cache, kept through a const state as its readers do.
+  return caret - InputLineAround(const_cast<InputState*>(s), caret).start;
 }
 
 // Steps 18 to 24: selection, composition, caret memory, rows and reveal after the bytes changed.
@@ -648,6 +647,25 @@ void InputAdoptValue(InputState* s, base::Str text) {
   InputUpdateTextAreaRows(s);
   InputUpdateSearch(s);
   RevealAfterEdit(s, 0);
+}
+
+bool InputAppendLoaded(InputState* s, base::Str bytes) {
+  if (!s) return false;
+  if (!bytes.s || bytes.len <= 0) return true;
+  // Only a plain multi-line input takes bytes as they come: anything that cleans or masks its
+  // text would have to see the whole of it.
+  if (s->mode == InputSingleLine || s->mask.kind != MaskKindNone || s->validator.fn || InputTokens(s)) return false;
+  HighlightChange guard(s);
+  int at = s->text.len;
+  bool folds = s->layoutMode.kind == LayoutModeCodeEditor && s->layoutMode.folding;
+  int startLine = folds ? InputPointAt(s, at).row : 0;
+  if (!TextSplice(s, at, at, bytes)) return false;
+  if (folds) InputFoldsAdjustForEdit(s, startLine, base::Str("", 0), bytes);
+  InputUpdateSearch(s);
+  InputUpdateTextAreaRows(s);
+  s->colorsStale = 1;
+  s->semanticStale = 1;
+  return true;
 }
 
 void InputDefaultValue(InputState* s, base::Str text) {

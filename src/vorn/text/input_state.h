@@ -400,6 +400,11 @@ void InputSetValue(InputState* state, base::Str text);
 // one with a mask or validator, gets a cleaned copy and the block is freed.
 void InputAdoptValue(InputState* state, base::Str text);
 void InputDefaultValue(InputState* state, base::Str text);
+// Bytes of the text's own content that arrive after it was set (the rest of a file read in the
+// background) put at the end: no undo step, no change event, selection, cursors and scroll left
+// where they are, the views brought along as for an edit at the end; read-only does not stop it.
+// False (nothing changed) when the text cannot grow or the bytes need cleaning for this input.
+bool InputAppendLoaded(InputState* state, base::Str bytes);
 base::Str NormalizeInput(base::Arena* arena, const InputState* state, base::Str text);
 bool IsValidInput(const InputState* state, base::Str text);
 // The byte splice under every edit; false (nothing changed) when the text cannot grow.

@@ -46,6 +46,21 @@ int InputLineStartsLineOf(InputLineStartsTable table, int offset) {
   return lo < 0 ? 0 : lo;
 }
 
+Selection InputLineAround(InputState* s, int offset) {
+  if (!s) return Selection{0, 0};
+  base::Str text = InputValue(s);
+  offset = offset < 0 ? 0 : offset > text.len ? text.len : offset;
+  InputLineStartsTable t = InputLineStarts(s);
+  if (t.count > 0) {
+    int line = InputLineStartsLineOf(t, offset);
+    return Selection{t.starts[line], line + 1 < t.count ? t.starts[line + 1] - 1 : text.len};
+  }
+  int start = offset, end = offset;
+  while (start > 0 && text.s[start - 1] != '\n') start--;
+  while (end < text.len && text.s[end] != '\n') end++;
+  return Selection{start, end};
+}
+
 InputLineStartsTable InputLineStarts(InputState* state) {
   if (!state) return {};
   LineStartsCache& c = state->lineStarts;

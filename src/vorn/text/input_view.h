@@ -45,6 +45,9 @@ InputLineStartsTable InputLineStarts(InputState* state);
 int InputLinesLen(const InputState* state);
 // The line holding the offset in a table: the last start at or before it (0 for an empty table).
 int InputLineStartsLineOf(InputLineStartsTable table, int offset);
+// The line around a byte offset (clamped into the text): its start and its end before the line
+// break, from the line-start table, so that a very long line costs no scan of its bytes.
+Selection InputLineAround(InputState* state, int offset);
 // The document y of the top of the display row that shows the offset: folds, soft wrap (the
 // caret's end-of-row affinity picks the upper row at a wrap boundary) and spacer rows counted;
 // 0 when the line height is not positive.

@@ -314,5 +314,62 @@ TEST(InputEdit, AdoptedValueIsTheBlockItselfAndEditsLikeAnyValue) {
   EXPECT_NE(single.text.els, line);  // the block was freed (the leak check would say otherwise)
 }
 
+// The rest of a file arriving after the text was set goes to the end as content: silent, never
+// an undo step, the caret and an edit made before it where they were, lines and search along.
+TEST(InputEdit, LoadedBytesGoToTheEndWithoutAStepAndLeaveTheCaret) {
+  RecordingApp ra;
+  InputState s;
+  s.mode = InputMultiLine;
+  ra.Listen(&s);
+  InputSetValue(&s, TS("one\ntwo\n"));
+  s.selection = Selection{8, 8};  // at the end of what has come
+  TypeText(&s, ra.app, "X");
+  int changes = ra.rec->changes;
+  u64 version = s.version;
+  s.readOnly = true;  // a view-only tab takes the rest of its file too
+  EXPECT_TRUE(InputAppendLoaded(&s, TS("three\nfour")));
+  EXPECT_EQ(Value(s), "one\ntwo\nXthree\nfour");
+  EXPECT_EQ(s.selection.start, 9);
+  EXPECT_EQ(s.selection.end, 9);
+  EXPECT_EQ(ra.rec->changes, changes);
+  EXPECT_GT(s.version, version);
+  EXPECT_EQ(InputLinesLen(&s), 4);
+  s.readOnly = false;
+  EXPECT_TRUE(DoUndo(&s, ra.app, nullptr));
+  EXPECT_EQ(Value(s), "one\ntwo\nthree\nfour");
+  EXPECT_FALSE(DoUndo(&s, ra.app, nullptr));
+  EXPECT_TRUE(DoRedo(&s, ra.app, nullptr));
+  EXPECT_EQ(Value(s), "one\ntwo\nXthree\nfour");
+  EXPECT_TRUE(InputAppendLoaded(&s, base::Str()));
+  // A single-line input cleans what it takes, so it refuses bytes that come in parts.
+  InputState single;
+  EXPECT_FALSE(InputAppendLoaded(&single, TS("a\nb")));
+  EXPECT_EQ(Value(single), "");
+}
+
+// The line around an offset, from the line-start table: what the caret's column memory and the
+// horizontal reveal measure from, on a line of any length.
+TEST(InputEdit, TheLineAroundAnOffsetEndsBeforeItsBreak) {
+  InputState s;
+  s.mode = InputMultiLine;
+  InputSetValue(&s, TS("ab\n\ncdef\n"));
+  struct Case {
+    int offset, start, end;
+  } cases[] = {{0, 0, 2}, {2, 0, 2}, {3, 3, 3}, {4, 4, 8}, {6, 4, 8}, {8, 4, 8}, {9, 9, 9}, {-5, 0, 2}, {99, 9, 9}};
+  for (const Case& c : cases) {
+    Selection r = InputLineAround(&s, c.offset);
+    EXPECT_EQ(r.start, c.start) << c.offset;
+    EXPECT_EQ(r.end, c.end) << c.offset;
+  }
+  InputState empty;
+  empty.mode = InputMultiLine;
+  EXPECT_EQ(InputLineAround(&empty, 3).start, 0);
+  EXPECT_EQ(InputLineAround(&empty, 3).end, 0);
+  // Typing in a line keeps the caret's column from the line's start.
+  s.selection = Selection{6, 6};
+  TypeText(&s, nullptr, "x");
+  EXPECT_EQ(s.preferredColumn, 3);
+}
+
 }  // namespace
 }  // namespace vorn
