@@ -310,7 +310,9 @@ bool TextLoadOpen(base::Str path, base::Str* text, TextLoad** load) {
   }
   int cut = got == head ? CutOf(buf, head, false) : 0;
   bool bom = got >= 3 && std::memcmp(buf, "\xEF\xBB\xBF", 3) == 0;
-  if (!buf || cut <= 0 || bom || !IsPlain(base::Str(buf, cut))) {
+  // A NUL near the start marks binary content, which a whole read opens for viewing only.
+  bool binary = buf && cut > 0 && std::memchr(buf, 0, size_t(std::min(cut, 65536)));
+  if (!buf || cut <= 0 || bom || binary || !IsPlain(base::Str(buf, cut))) {
     std::free(buf);
     fclose(f);
     return false;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "app/app_view.h"
@@ -19,6 +20,8 @@
 #include "settings_test_util.h"
 #include "test_files.h"
 #include "test_str.h"
+#include "text_tab/text_loading.h"
+#include "vorn/base/exec.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/key_records.h"
 #include "vorn/runtime/window.h"
@@ -203,6 +206,12 @@ TEST_F(TextEditorTest, ViewEditAndHexDecideByNameSizeAndContent) {
   EXPECT_EQ((int)wide->encoding, 2) << "UTF-16 LE";
   TextEditorView* log = FindEditor(S(dir / "big.log"));
   ASSERT_NE(log, nullptr);
+  // A log this large shows from its first part; the rest comes between frames.
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+       TextLoadPending(log) && std::chrono::steady_clock::now() < end;) {
+    if (vorn::ExecDrain() == 0) base::PlatSleepMs(1);
+  }
+  EXPECT_FALSE(TextLoadPending(log));
   EXPECT_EQ(vorn::InputValue(&log->state).len, 70 * kMB);
   TextEditorView* nul = FindEditor(S(dir / "nul.txt"));
   ASSERT_NE(nul, nullptr);
