@@ -61,6 +61,17 @@ struct InputWrapMap {
   // measure wraps them again, so estimates never outlive a frame.
   base::Vec<i32> estimated_lines;
   u8 indent_setting = 1;  // the input's WrappingIndent setting
+  // One line whose rows are exact only up to the row starting at pending_from (a byte offset in
+  // the line); the rows after it stand in until later frames re-wrap them (an edit's re-wrap
+  // that did not settle within its bound leaves them). With pending_meets the rows after it are
+  // exact rows of the text before the edits, moved by them: a re-wrap that meets one of them is
+  // done there. -1: no such line.
+  i32 pending_line = -1;
+  i32 pending_from = 0;
+  u8 pending_meets = 0;
+  // Lines at least this long are wrapped exactly at their start only and finished by later
+  // frames (the pending line), so that no frame wraps a whole long line.
+  i32 lazy_line_bytes = 1 << 20;
   InputFoldRowsCache fold_rows;
   // Character widths for the font they were filled for (tables_size, tables_weight; a size of 0
   // means never filled): ASCII by code point (-1 unknown), the rest by open addressing.
@@ -74,6 +85,9 @@ struct InputWrapMap {
 
 // Applies the edits and the queued lines since the map was built; a no-op for an invalid map.
 void WrapMapCatchUp(InputState* state, PaintCtx* paint);
+// Re-wraps the stand-in rows of the pending line (see InputWrapMap::pending_line) from where they
+// start until the row holding byte `until` of the line at least; true while some remain.
+bool WrapMapContinuePending(InputState* state, PaintCtx* paint, int until);
 // Wraps every line again for the map's settings.
 void WrapMapRebuild(InputState* state, PaintCtx* paint);
 // Whether soft wrap shapes the input's rows (soft wrap on, multi-line, a valid map with a

@@ -75,7 +75,28 @@ class WrapMapTest : public ::testing::Test {
     Prepare(&f);
     InputSetValue(&f, InputValue(&s));
     Update(&f, width);
+    Settle(&f, width);
     return Rows(&f);
+  }
+  // Frames until no line has stand-in rows left; false when they do not run out.
+  bool Settle(InputState* st, f32 width) {
+    for (int frame = 0; frame < 200 && st->wrapMap.pending_line >= 0; frame++) Update(st, width);
+    return st->wrapMap.pending_line < 0;
+  }
+  // The rows of line 0 that start at or before `upto`.
+  static std::vector<int> RowsUpTo(const std::vector<LineRows>& rows, int upto) {
+    std::vector<int> out;
+    for (int r : rows[0].rows) {
+      if (r <= upto) out.push_back(r);
+    }
+    return out;
+  }
+  // A line of alternating words of 9 and 10 letters: at 20 columns two words fill a row, and one
+  // letter more in a word moves every later row start by a word, so the rows never line up again.
+  static std::string RippleLine(int bytes) {
+    std::string line;
+    while (int(line.size()) < bytes) line += "aaaaaaaaa bbbbbbbbbb ";
+    return line;
   }
   i64 Wraps() const { return s.wrapMap.wrap_count; }
   // A line of 600 random words (many rows at the width) and a short one, wrapped.
@@ -328,6 +349,97 @@ TEST_F(WrapMapTest, PrewrapOnlyBeforeAnyLayout) {
   InputPrewrap(&off, &pc, 14, bits, 5);
   EXPECT_EQ(off.wrapMap.width, 0);
   EXPECT_EQ(off.wrapMap.rows_total, 1);
+}
+
+// An edit whose rows never line up with the old ones again re-wraps a bounded stretch past itself;
+// the old rows after it stand in, moved by the edit, and the frames after finish the line. The rows
+// up to where they are exact are always those of a fresh wrap, and the settled map equals one.
+TEST_F(WrapMapTest, AnEditWhoseRowsNeverLineUpAgainIsBoundedAndFinishedByLaterFrames) {
+  f32 width = 20.5f * digit;
+  std::string line = RippleLine(600000);
+  InputSetValue(&s, S(line + "\nshort"));
+  Update(&s, width);
+  // Two words a row: at 20 columns when a row's last space hangs past its end, else at 21.
+  if (s.wrapMap.rows_total > int(line.size()) / 15) Update(&s, width = 21.5f * digit);
+  ASSERT_LT(s.wrapMap.rows_total, int(line.size()) / 15);
+  ASSERT_TRUE(Settle(&s, width));
+  ASSERT_EQ(Rows(&s), Fresh(width));
+  const int rowsBefore = s.wrapMap.rows_total;
+  // Keystrokes re-wrap through the window the input is focused in, as in the application.
+  Window w;
+  w.paint.paintApp = pc.paintApp;
+  s.window = &w;
+  Edit(3, 3, "x");
+  pc.wantsFrame = false;
+  Update(&s, width);
+  ASSERT_EQ(s.wrapMap.pending_line, 0) << "the whole line was wrapped at the keystroke";
+  EXPECT_TRUE(pc.wantsFrame);
+  EXPECT_LT(s.wrapMap.pending_from, 400000);
+  std::vector<LineRows> fresh = Fresh(width);
+  EXPECT_EQ(RowsUpTo(Rows(&s), s.wrapMap.pending_from), RowsUpTo(fresh, s.wrapMap.pending_from));
+  EXPECT_NEAR(s.wrapMap.rows_total, rowsBefore, 2) << "stand-in rows keep the extent";
+  // An edit before the stand-in rows, and one among them, keep the exact part exact.
+  Edit(25, 25, "yy");
+  Update(&s, width);
+  fresh = Fresh(width);
+  if (s.wrapMap.pending_line == 0)
+    EXPECT_EQ(RowsUpTo(Rows(&s), s.wrapMap.pending_from), RowsUpTo(fresh, s.wrapMap.pending_from));
+  Edit(500000, 500000, "z");
+  Update(&s, width);
+  fresh = Fresh(width);
+  if (s.wrapMap.pending_line == 0) {
+    EXPECT_GT(s.wrapMap.pending_from, 500000) << "exact past the caret";
+    EXPECT_EQ(RowsUpTo(Rows(&s), s.wrapMap.pending_from), RowsUpTo(fresh, s.wrapMap.pending_from));
+  }
+  ASSERT_TRUE(Settle(&s, width));
+  EXPECT_EQ(Rows(&s), fresh);
+  EXPECT_EQ(s.wrapMap.rows_total, s.wrapMap.tree.RowCount());
+  // A newline typed into the line wraps the lines it makes afresh: nothing stays pending.
+  Edit(100, 100, "x");
+  Update(&s, width);
+  Edit(50, 50, "\n");
+  Update(&s, width);
+  EXPECT_TRUE(Settle(&s, width));
+  EXPECT_EQ(Rows(&s), Fresh(width));
+  s.window = nullptr;
+  TextMeasClear(&w.paint);
+  w.paint.paintApp = nullptr;
+}
+
+// A very long line (here longer than 150,000 bytes) is wrapped exactly at its start only, the
+// rest estimated at the same average row length, so the first frame does not wrap it whole;
+// later frames do, and a caret far in the line is wrapped to at once.
+TEST_F(WrapMapTest, AVeryLongLineIsWrappedAtItsStartFirstAndFinishedByLaterFrames) {
+  f32 width = 30.5f * digit;
+  s.wrapMap.lazy_line_bytes = 150000;
+  std::mt19937 rng(5);
+  const char* words[] = {"a", "bb", "ccc", "dddd", "eeeee", "ffffffffffff", "{\"id\":12,"};
+  std::string line;
+  while (line.size() < 300000) line += std::string(words[rng() % 7]) + " ";
+  InputSetValue(&s, S(line + "\nnext line"));
+  pc.wantsFrame = false;
+  Update(&s, width);
+  ASSERT_EQ(s.wrapMap.pending_line, 0);
+  EXPECT_FALSE(s.wrapMap.pending_meets);
+  EXPECT_TRUE(pc.wantsFrame);
+  std::vector<LineRows> fresh = Fresh(width);
+  EXPECT_EQ(RowsUpTo(Rows(&s), s.wrapMap.pending_from), RowsUpTo(fresh, s.wrapMap.pending_from));
+  // The estimated extent is near the true one.
+  int rows = InputWrapRows(&s, 0, nullptr, nullptr), want = int(fresh[0].rows.size());
+  EXPECT_NEAR(rows, want, want / 10);
+  // Estimated row starts stay in order and inside the line.
+  const i32* starts = nullptr;
+  InputWrapRows(&s, 0, &starts, nullptr);
+  for (int r = 1; r < rows; r++) ASSERT_LT(starts[r - 1], starts[r]);
+  ASSERT_LT(starts[rows - 1], int(line.size()));
+  // The caret far in the line: the next frame wraps exactly past it.
+  s.selection = Selection{250000, 250000};
+  Update(&s, width);
+  if (s.wrapMap.pending_line == 0) EXPECT_GT(s.wrapMap.pending_from, 250000);
+  EXPECT_EQ(RowsUpTo(Rows(&s), 250000), RowsUpTo(fresh, 250000));
+  ASSERT_TRUE(Settle(&s, width));
+  EXPECT_EQ(Rows(&s), fresh);
+  EXPECT_EQ(s.wrapMap.rows_total, s.wrapMap.tree.RowCount());
 }
 
 }  // namespace
