@@ -167,9 +167,14 @@ void ReadRest(TextLoad* load) {
     load->filled.notify_all();
   }
   std::free(carry);
+  bool cancelled = false;
+  {
+    std::lock_guard<std::mutex> hold(load->lock);
+    cancelled = load->cancel;
+  }
   // A file written to while it was read may hold a mixture of old and new bytes.
   struct stat st {};
-  if (failure == kLoadOk && !load->cancel &&
+  if (failure == kLoadOk && !cancelled &&
       (fstat(fd, &st) != 0 || i64(st.st_size) != load->size || ModTimeNs(st) != load->modTime)) {
     failure = kLoadChanged;
   }
