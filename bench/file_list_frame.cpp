@@ -40,8 +40,8 @@
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
-#include "window/file_list_view.h"
 #include "window/ui_style.h"
 
 namespace {

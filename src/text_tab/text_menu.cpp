@@ -37,7 +37,7 @@
 #include "vorn/text/input_state.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
-#include "window/file_list_mouse.h"
+#include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
 #include "window/tabs.h"
 #include "window/ui_style.h"

@@ -33,7 +33,6 @@
 #include "vorn/elements/element.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
-#include "window/file_list_view.h"
 #include "window/status_area.h"
 #include "window/ui_style.h"
 #include "window/window_hooks.h"

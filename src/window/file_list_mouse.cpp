@@ -25,8 +25,8 @@
 #include "vorn/runtime/window.h"
 #include "vorn/runtime/window_native.h"
 #include "window/file_list_keys.h"
+#include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
-#include "window/file_list_view.h"
 #include "window/selection.h"
 #include "window/status_area.h"
 #include "window/tabs.h"
@@ -196,29 +196,6 @@ void MouseFavouriteDrop(AppView* view, vorn::Ctx* ctx) {
 }
 
 }  // namespace
-
-void EnsureRowVisible(AppView* view, vorn::Ctx* ctx, int k) {
-  if (!view) return;
-  ListMetrics m = MeasureList(view, ctx);
-  float rowH = (float)UiRowH();
-  float before = view->scroll;
-  float y = (float)k * rowH;
-  float offset = before;
-  if (y < offset) {
-    offset = y;
-  } else if (y + rowH > offset + m.view_h) {
-    offset = y + rowH - m.view_h;
-  }
-  if (offset > m.max_scroll) offset = m.max_scroll;
-  if (offset < 0) offset = 0;
-  view->scroll = offset;
-  if (offset != before) view->lastScrollTime = vorn::TimeNow();
-}
-
-void FileListEnsureSelectionVisible(AppView* view, vorn::Ctx* ctx) {
-  if (!view) return;
-  EnsureRowVisible(view, ctx, FileListVisibleIndexOf(view, view->cursor));
-}
 
 void FileListOnMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent* event) {
   if (!view || !event) return;

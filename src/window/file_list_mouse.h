@@ -1,5 +1,5 @@
 #pragma once
-// Pointer input on the file list pane and the scrolling that keeps a row in view.
+// Pointer input on the file list pane.
 //
 // Selecting is partly deferred to the release: a press on a row that is already part of a
 // multiple selection only arms what the release will do, so that dragging the selection out of
@@ -22,10 +22,3 @@ void FileListOnListMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDow
 // Recomputes the favourite drop target under a window point (the row before which the dragged
 // favourite would land; -1 after the last favourite) and redraws when it changed.
 void FavDragUpdate(AppView* view, vorn::Ctx* ctx, float x, float y);
-
-// Scrolls the head tab's list so that the row with visible index k is in view: the offset moves
-// only as far as needed, and is then limited to the list's scroll range (so -1 scrolls to the
-// top). A change counts as a scroll (the last scroll time becomes now).
-void EnsureRowVisible(AppView* view, vorn::Ctx* ctx, int k);
-// EnsureRowVisible with the cursor's visible index (-1 when the cursor row is not visible).
-void FileListEnsureSelectionVisible(AppView* view, vorn::Ctx* ctx);

@@ -20,6 +20,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
+#include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
 #include "window/file_list_view.h"
 #include "window/tabs.h"

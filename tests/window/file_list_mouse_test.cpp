@@ -1,7 +1,6 @@
 // Pointer input on the file list in a headless window: presses that select now or on release
 // (plain, Control, Shift, right), header presses that sort, the home view's shared group
 // collapse, dragging a favourite past the last one, the wheel and the overlay scrollbar.
-#include "window/file_list_mouse.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +23,8 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/window.h"
+#include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
-#include "window/file_list_view.h"
 #include "window/tabs.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // window points, the list rectangle of the pane under a point, the innermost scroll container
 // of the last frame, and scrolling a row into view.
 #include "window/file_list_view.h"
+#include "window/file_list_metrics.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,6 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
 #include "window/file_list_cells.h"
-#include "window/file_list_mouse.h"
 #include "window/file_list_pane.h"
 #include "window/status_area.h"
 #include "window/tabs.h"

@@ -26,8 +26,8 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_state.h"
+#include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
-#include "window/file_list_view.h"
 
 namespace {
 

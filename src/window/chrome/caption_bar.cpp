@@ -29,7 +29,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
 #include "window/chrome/dock_view.h"
-#include "window/file_list_mouse.h"
+#include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
 #include "window/status_area.h"

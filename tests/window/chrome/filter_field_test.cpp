@@ -25,8 +25,8 @@
 #include "vorn/text/input_state.h"
 #include "window/chrome/path_bar.h"
 #include "window/file_list_keys.h"
+#include "window/file_list_metrics.h"
 #include "window/file_list_pane.h"
-#include "window/file_list_view.h"
 #include "window/selection.h"
 #include "window/ui_style.h"
 
