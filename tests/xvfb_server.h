@@ -49,10 +49,18 @@ class XvfbServer {
       close(fds[0]);
       return false;
     }
+    // One deadline for the whole answer, made for a loaded two-core machine: the server reads
+    // its fonts and keymap before it writes its display number, which took over ten seconds
+    // beside a full build.
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
     char c = 0;
-    while (poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || poll(&p, 1, int(left.count())) != 1 || read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
     close(fds[0]);
     if (number.empty()) return false;
     display_ = ":" + number;

@@ -109,23 +109,24 @@ bool ProcessGoneOrZombie(int pid) {
   return got == 1 && (state == 'Z' || state == 'X');
 }
 
-// Under a loaded machine the shell may be killed before it started its child; such a round
-// proves nothing about grandchildren and is run again.
+// The limit is long enough for the shell to start its child even beside a full build (a 250 ms
+// limit ran out before that twenty times in a row there); a round where it still did not is run
+// again. The child sleeps far longer than the limit, so a run that waited for it shows.
 TEST(ProcessRun, TimeLimitKillsTheWholeGroup) {
   int grandchild = 0;
-  for (int attempt = 0; attempt < 20 && grandchild == 0; attempt++) {
+  for (int attempt = 0; attempt < 10 && grandchild == 0; attempt++) {
     char pidFile[] = "/tmp/mvx-run-XXXXXX";
     close(mkstemp(pidFile));
-    std::string script = std::string("sleep 30 & echo $! > ") + pidFile + "; wait";
+    std::string script = std::string("sleep 600 & echo $! > ") + pidFile + "; wait";
     ProcessOptions opt{};
-    opt.timeLimitSeconds = 0.25;
+    opt.timeLimitSeconds = 3;
     RunResult r;
     auto start = std::chrono::steady_clock::now();
     Go(r, "sh", {"-c", base::Str(script.data(), (int)script.size())}, &opt);
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(Text(r.err), "`sh` timed out after 250 ms");
-    EXPECT_LT(took, 5.0);
+    EXPECT_EQ(Text(r.err), "`sh` timed out after 3000 ms");
+    EXPECT_LT(took, 300.0);  // the limit ended it, not the sleeping child
     FILE* f = fopen(pidFile, "r");
     if (fscanf(f, "%d", &grandchild) != 1) grandchild = 0;
     fclose(f);
@@ -133,7 +134,7 @@ TEST(ProcessRun, TimeLimitKillsTheWholeGroup) {
   }
   ASSERT_NE(grandchild, 0) << "the shell never got to start its child";
   bool gone = false;
-  for (int i = 0; i < 200 && !gone; i++) {
+  for (int i = 0; i < 3000 && !gone; i++) {  // up to 30 s for the kernel to reap it
     gone = ProcessGoneOrZombie(grandchild);
     if (!gone) usleep(10000);
   }

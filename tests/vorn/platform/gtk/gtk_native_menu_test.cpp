@@ -129,76 +129,80 @@ TEST_F(GtkNativeMenuTest, ARightClickOpensTheFieldsMenuAndSelectAllSelects) {
   bool showingInMenu = false;
   std::vector<std::string> shown, second;
   double at = 0;
-  int code = RunScript([&](double t) {
-    if (S().frames == 0 || t < 0.3) return true;
-    switch (step) {
-      case 0:
-        WindowSetFocusId(w, S().field.focusId);
-        if (!S().field.focused) return t < 5;
-        if (t < 0.8) return true;
-        washBefore = CountWash(selected);
-        RightClickField();
-        step = 1, at = t;
-        return true;
-      case 1: {
-        // From here the script runs inside the menu's nested loop.
-        std::vector<GtkWidget*> items;
-        std::vector<std::string> rows = NmMappedMenuRows(&items);
-        if (rows.empty()) return t - at < 10;
-        shown = rows;
-        showingInMenu = PlatMenuShowing();
-        // A frame asked for while the menu runs is not drawn until it has closed.
-        framesAtOpen = S().frames;
-        GtkWinOf(w)->frameDue = true;
-        gtk_widget_queue_draw(GtkWinOf(w)->area);
-        step = 2, at = t;
-        return true;
-      }
-      case 2: {
-        if (t - at < 0.6) return true;
-        framesInMenu = S().frames;
-        std::vector<GtkWidget*> items;
-        std::vector<std::string> rows = NmMappedMenuRows(&items);
-        if (rows.size() != items.size() || rows.empty() || rows.back() != "Select All") {
-          NmCancelMappedMenus();
-          return false;
+  int code = RunScript(
+      [&](double t) {
+        if (S().frames == 0 || t < 0.3) return true;
+        switch (step) {
+          case 0:
+            WindowSetFocusId(w, S().field.focusId);
+            if (!S().field.focused) return t < 30;
+            if (t < 0.8) return true;
+            washBefore = CountWash(selected);
+            RightClickField();
+            step = 1, at = t;
+            return true;
+          case 1: {
+            // From here the script runs inside the menu's nested loop.
+            std::vector<GtkWidget*> items;
+            std::vector<std::string> rows = NmMappedMenuRows(&items);
+            if (rows.empty()) return t - at < 30;
+            shown = rows;
+            showingInMenu = PlatMenuShowing();
+            // A frame asked for while the menu runs is not drawn until it has closed.
+            framesAtOpen = S().frames;
+            GtkWinOf(w)->frameDue = true;
+            gtk_widget_queue_draw(GtkWinOf(w)->area);
+            step = 2, at = t;
+            return true;
+          }
+          case 2: {
+            if (t - at < 0.6) return true;
+            framesInMenu = S().frames;
+            std::vector<GtkWidget*> items;
+            std::vector<std::string> rows = NmMappedMenuRows(&items);
+            if (rows.size() != items.size() || rows.empty() || rows.back() != "Select All") {
+              NmCancelMappedMenus();
+              return false;
+            }
+            ClickItem(items.back());
+            step = 3, at = t;
+            return true;
+          }
+          case 3:
+            if (S().field.selection.end != 11) {
+              if (t - at > 25) NmCancelMappedMenus();
+              return t - at < 30;
+            }
+            if (t - at < 0.6) return true;
+            // The wash is drawn by the first frame after the menu closed; on a loaded machine that
+            // frame can come seconds later.
+            washAfter = CountWash(selected);
+            if (washAfter <= 60 && t - at < 30) return true;
+            RightClickField();
+            step = 4, at = t;
+            return true;
+          case 4: {
+            std::vector<std::string> rows = NmMappedMenuRows();
+            if (rows.empty()) return t - at < 30;
+            second = rows;
+            EXPECT_EQ(NmXdotool("key Escape"), 0);
+            step = 5, at = t;
+            return true;
+          }
+          case 5:
+            if (!NmMappedMenuRows().empty() || PlatMenuShowing()) {
+              if (t - at > 25) NmCancelMappedMenus();
+              return t - at < 30;
+            }
+            framesAfterEscape = S().frames;
+            AppInvalidate(w);
+            step = 6, at = t;
+            return true;
+          default:
+            return S().frames == framesAfterEscape && t - at < 30;
         }
-        ClickItem(items.back());
-        step = 3, at = t;
-        return true;
-      }
-      case 3:
-        if (S().field.selection.end != 11) {
-          if (t - at > 5) NmCancelMappedMenus();
-          return t - at < 10;
-        }
-        if (t - at < 0.6) return true;
-        washAfter = CountWash(selected);
-        if (washAfter <= 60 && t - at < 5) return true;
-        RightClickField();
-        step = 4, at = t;
-        return true;
-      case 4: {
-        std::vector<std::string> rows = NmMappedMenuRows();
-        if (rows.empty()) return t - at < 10;
-        second = rows;
-        EXPECT_EQ(NmXdotool("key Escape"), 0);
-        step = 5, at = t;
-        return true;
-      }
-      case 5:
-        if (!NmMappedMenuRows().empty() || PlatMenuShowing()) {
-          if (t - at > 5) NmCancelMappedMenus();
-          return t - at < 10;
-        }
-        framesAfterEscape = S().frames;
-        AppInvalidate(w);
-        step = 6, at = t;
-        return true;
-      default:
-        return S().frames == framesAfterEscape && t - at < 5;
-    }
-  });
+      },
+      180);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(shown, (std::vector<std::string>{"Cut (off)", "Copy (off)", "Paste", "-", "Select All"}));
   EXPECT_TRUE(showingInMenu);
