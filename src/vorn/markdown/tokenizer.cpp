@@ -408,6 +408,8 @@ void Consume(Tokenizer* t) {
     t->point.index = index + 1;
     t->point.column++;
     t->point.virtual_spaces = 0;
+  } else if (b == '\n' && index < t->length) {
+    MoveOverLineFeed(t);  // as MoveOne would, without reading the byte again
   } else {
     MoveOne(t);
   }
