@@ -421,15 +421,23 @@ namespace {
 
 // The first index from at on, before end, that holds a tab, CR or LF; end when none does. Whole
 // lines of flow and document bytes are passed over this way, so it compares 16 bytes a step.
-i32 LineBytesEnd(const u8* bytes, i32 at, i32 end) {
+// Lines are short, so most runs end within their last sixteen bytes: those are compared in one step
+// too while sixteen bytes of the source remain from there (length), the stops past end ignored.
+i32 LineBytesEnd(const u8* bytes, i32 at, i32 end, i32 length) {
 #if defined(__SSE2__)
   const __m128i tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  for (; at + 16 <= end; at += 16) {
+  for (; at < end && at + 16 <= length; at += 16) {
     __m128i v = _mm_loadu_si128((const __m128i*)(bytes + at));
     __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, lf));
     int mask = _mm_movemask_epi8(stops);
-    if (mask != 0) return at + __builtin_ctz((unsigned)mask);
+    if (mask != 0) {
+      i32 stop = at + __builtin_ctz((unsigned)mask);
+      return stop < end ? stop : end;
+    }
   }
+  if (at >= end) return end;
+#else
+  (void)length;
 #endif
   while (at < end && bytes[at] != '\t' && bytes[at] != '\r' && bytes[at] != '\n') at++;
   return at;
@@ -468,7 +476,7 @@ void ConsumeRun(Tokenizer* t, const ByteClasses& classes) {
   const u8* bytes = t->bytes;
   i32 end = t->push_end < t->length ? t->push_end : t->length;
   i32 start = t->point.index;
-  i32 at = classes.no_markers ? LineBytesEnd(bytes, start, end) : MarkedRunEnd(t, classes, start, end);
+  i32 at = classes.no_markers ? LineBytesEnd(bytes, start, end, t->length) : MarkedRunEnd(t, classes, start, end);
   if (at <= start) return;
   t->point.index = at;
   t->point.column += at - start;
