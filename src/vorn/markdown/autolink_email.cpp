@@ -3,6 +3,8 @@
 // "xmpp:" written before the local part (an xmpp address keeps its resource after a "/"). The
 // data around each literal is split into new spans.
 
+#include <cstring>
+
 #include "vorn/markdown/tokenizer.h"
 
 namespace markdown {
@@ -87,7 +89,13 @@ void SplitData(Tokenizer* t, i32 enter) {
   Point at = open.point;
   base::ArenaVec<Event> out;
   for (i32 i = 0; i < s.data.len; i++) {
-    if (s.data.s[i] != '@' || i <= s.min || !FindLocalPart(&s, i)) continue;
+    // Most data holds no "@" at all: the next one is found with a scan of the rest.
+    if (s.data.s[i] != '@') {
+      const void* next = std::memchr(s.data.s + i, '@', (size_t)(s.data.len - i));
+      if (!next) break;
+      i = (i32)((const char*)next - s.data.s);
+    }
+    if (i <= s.min || !FindLocalPart(&s, i)) continue;
     i32 end = FindDomain(&s, i);
     if (end < 0) continue;
     end = XmppResourceEnd(&s, end);
