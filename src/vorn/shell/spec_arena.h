@@ -1,0 +1,268 @@
+#pragma once
+// The recorded description of one script render: a flat, index-addressed tree of spec nodes, each
+// with its creation record, its ops in call order and its children in attach order, all copied
+// into one memory arena and freed at once. The arena keeps script elements single-use (a node is
+// attached to one parent at most, and either attached or claimed by a method), refuses cycles,
+// second mounts of a child view or dock area and descriptions deeper than 64 levels, and keeps a
+// structure number: a fingerprint of the tree's shape, blind to texts and values. A render
+// snapshot owns a finished arena; templates graft recorded subtrees into it.
+//
+//   natives ── Push / PushOp / Attach / FillSlot / Claim / Hold ── per-node vectors + structure
+//   template call ── Graft ── WriteSlot per slot
+//   RenderSnapshot ── DebugTree / WriteTree (dump) │ materializer
+
+#include "vorn/base/arena.h"
+#include "vorn/base/fmt.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/base/vec.h"
+#include "vorn/shell/bridged.h"
+#include "vorn/shell/component_descriptor.h"
+#include "vorn/shell/policy.h"
+
+namespace vorn {
+struct RenderSnapshot;
+}  // namespace vorn
+
+namespace vorn::shell {
+
+// Node kinds with a name of their own (the others are listed in ComponentName's table).
+enum SpecKind : u8 {
+  SpecDiv = 0,
+  SpecChildView = 3,
+  SpecText = 4,
+  SpecTextView = 5,
+  SpecButton = 6,
+  SpecPopover = 53,
+  SpecDockArea = 59,
+  SpecVVirtualList = 61,
+  SpecHVirtualList = 62,
+  SpecList = 63,
+  SpecUniformList = 64,
+  SpecRegistered = 65,
+};
+
+struct ItemSize {
+  f32 width = 0, height = 0;
+};
+
+struct VirtualListSpec {
+  base::Str id;
+  bool vertical = false;
+  ItemSize* sizes = nullptr;  // one per item
+  i32 count = 0;
+  u64 get_key = 0;
+  u64 render = 0;
+};
+
+struct LazyListSpec {
+  base::Str id;
+  i32 count = 0;
+  u64 get_key = 0;
+  u64 render = 0;
+};
+
+// The creation record of one node.
+struct Component {
+  u8 kind = SpecDiv;
+  base::Str id;  // text of a text node, registered component's name, else the script's id or key
+  base::Str text;
+  bool markdown = false;
+  Policy* policy = nullptr;  // the arena holds a reference for every node that has one
+  u64 handle = 0;
+  i32 index = 0;
+  BackgroundSpec paint;
+  f64 stroke_width = 0;
+  VirtualListSpec* virtual_list = nullptr;
+  LazyListSpec* lazy_list = nullptr;
+  ComponentPayload payload;
+};
+
+enum SpecOpKind : u8 {
+  SpecOpNullaryStyle = 0,
+  SpecOpStyle = 1,
+  SpecOpCall = 2,
+  SpecOpHandler = 3,
+  SpecOpAction = 4,
+  SpecOpStateStyle = 5,
+  SpecOpGroupHover = 6,
+  SpecOpSlot = 7,
+  SpecOpRegisteredMethod = 8,
+};
+
+struct SpecOp {
+  u8 kind = SpecOpNullaryStyle;
+  base::Str name;
+  u64 callback = 0;
+  u32 node = 0;  // state style, group-hover and slot ops
+  Bridged* args = nullptr;
+  i32 arg_count = 0;
+  ComponentPayload payload;
+};
+
+struct SpecNode {
+  Component component;
+  base::ArenaVec<SpecOp> ops;
+  base::ArenaVec<u32> children;
+  bool building = false;  // a deferred slot factory is building this node
+};
+
+enum SpecErrorKind : u8 {
+  SpecErrorNone = 0,
+  SpecErrorClaimed = 1,
+  SpecErrorStale = 2,
+  SpecErrorAttached = 3,
+  SpecErrorSelf = 4,
+  SpecErrorMounted = 5,
+  SpecErrorTooDeep = 6,
+  SpecErrorCycle = 7,
+};
+
+struct SpecError {
+  u8 kind = SpecErrorNone;
+  base::Str name;  // display name of the node concerned, kind 3
+};
+
+struct Slot {
+  i32 node = 0;  // in the template's own arena
+  u8 kind = 0;   // 0 text, 1 argument, 2 handler
+  u16 op = 0;
+  u8 arg = 0;
+  u16 param = 0;
+};
+
+struct SlotValue {
+  u8 kind = 0;
+  base::Str text;
+  Bridged value;
+  u64 callback = 0;
+};
+
+struct SpecArena;
+
+struct Template {
+  SpecArena* arena = nullptr;  // owned
+  i32 root = 0;
+  base::Vec<Slot> slots;
+  i32 arity = 0;
+  const void* application = nullptr;
+
+  Template() = default;
+  Template(const Template&) = delete;
+  Template& operator=(const Template&) = delete;
+  ~Template();
+};
+
+constexpr int kSpecMaxDepth = 64;
+constexpr u32 kSpecNoNode = 0xFFFFFFFFu;
+
+struct SpecArena {
+  RenderSnapshot* snapshot = nullptr;
+  base::Arena* arena = nullptr;
+  bool owns_arena = false;
+  base::Vec<SpecNode*> nodes;
+  base::Vec<u8> attached;
+  base::Vec<u8> claimed;
+  base::Vec<i32> parent;
+  base::Vec<u8> height;
+  base::Vec<u64> mounted;
+  base::Vec<Policy*> policies;
+  u64 virtual_items = 0;
+  u64 structure = 0;
+
+  // Its own memory arena (64 MiB reserved, committed 64 KiB at a time).
+  SpecArena();
+  // The caller's arena, never freed here; null makes an own arena as above.
+  explicit SpecArena(base::Arena* memory);
+  ~SpecArena();
+  SpecArena(const SpecArena&) = delete;
+  SpecArena& operator=(const SpecArena&) = delete;
+
+  void ReleasePolicies();
+  void Reset();
+
+  u32 Len() const { return (u32)nodes.len; }
+  bool IsLive(u32 node) const { return node < (u32)nodes.len && nodes[(int)node]; }
+
+  // --- Building; a refused call fills error and changes nothing ---
+  // The new node's index; kSpecNoNode only when memory runs out.
+  u32 Push(const Component& component);
+  bool PushChildView(const Component& component, u32* index, SpecError* error);
+  bool PushDockArea(u64 entity, u32* index, SpecError* error);
+  bool PushOp(u32 node, const SpecOp& op, SpecError* error);
+  bool Attach(u32 parent, u32 child, SpecError* error);
+  bool FillSlot(u32 parent, base::Str slot, u32 child, SpecError* error);
+  bool CanClaim(u32 node, SpecError* error) const;
+  bool Claim(u32 node, SpecError* error);
+  bool CheckLive(u32 node, SpecError* error) const;
+  bool CheckHold(bool check_under, u32 holder, const u32* held, int count, SpecError* error) const;
+  void Hold(u32 holder, const u32* held, int count);
+  u32 Graft(const Template& tmpl);
+  bool WriteSlot(u32 base_index, const Slot& slot, const SlotValue& value, SpecError* error);
+  bool ClaimVirtualItems(u64 count, u64 limit);
+
+  // --- Copies into this arena's memory ---
+  Component CopyComponent(const Component& component);
+  SpecOp CopyOp(const SpecOp& op);
+
+  // --- Dump ---
+  void WriteTree(base::StrBuilder* out, u32 node, int depth) const;
+  base::Str DebugTree(base::Arena* memory, u32 node) const;
+
+ private:
+  // Walks up from start while the ancestors are shorter than level (one more per step): refuses a
+  // walk that reaches 65 levels, and a topmost holder that is one of the held nodes (a cycle).
+  bool NestingWalk(int level, u32 start, const u32* held, int count, SpecError* error) const;
+  void RaiseHeights(i32 from, int level);
+  bool AppendNode(SpecNode* node, u8 attached_flag, u8 claimed_flag, i32 holder, u8 node_height);
+};
+
+// Copies into memory (the heap when null); see each function for what it shares.
+Bridged DupBridged(base::Arena* memory, const Bridged& value);
+ComponentArgument CopyArgument(base::Arena* memory, const ComponentArgument& argument, u32 offset);
+ComponentPayload CopyPayload(base::Arena* memory, const ComponentPayload& payload, u32 offset);
+
+// The display name of a component's kind.
+const char* ComponentName(const Component& component);
+// The script-facing text of a refusal, NUL-terminated in the arena (heap when null); null for
+// kind 0 and unknown kinds.
+base::Str SpecErrorMessage(base::Arena* memory, const SpecError& error);
+u64 StructureMix(u64 a, u64 b);
+
+// Dump pieces.
+void AppendArgs(base::StrBuilder* out, const SpecOp& op);
+void AppendStateOps(base::StrBuilder* out, const SpecNode* node);
+
+}  // namespace vorn::shell
+
+namespace vorn {
+
+struct SnapshotRuntimeLease {
+  void* owner = nullptr;
+  void (*retain)(void* owner) = nullptr;
+  void (*release)(void* owner) = nullptr;
+  void (*retire)(void* owner, u64 generation) = nullptr;
+};
+
+// A finished render: owns its spec arena; counted by the runtime.
+struct RenderSnapshot {
+  i32 refs = 1;
+  u64 generation = 0;
+  u32 root = 0;
+  shell::SpecArena* spec = nullptr;
+  SnapshotRuntimeLease lease;
+
+  RenderSnapshot(u64 generation, u32 root, shell::SpecArena* spec, SnapshotRuntimeLease lease);
+  ~RenderSnapshot();
+  RenderSnapshot(const RenderSnapshot&) = delete;
+  RenderSnapshot& operator=(const RenderSnapshot&) = delete;
+
+  u64 Structure() const;
+  u32 Height() const;
+  u32 Len() const;
+  bool IsEmpty() const;
+  // The dump of the root's subtree in memory; null without an arena.
+  base::Str DebugTree(base::Arena* memory) const;
+};
+
+}  // namespace vorn

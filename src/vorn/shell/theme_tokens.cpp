@@ -1,0 +1,142 @@
+// The per-thread token cache and its readers. The cache has no lock: each thread reads and
+// refreshes only its own copy, and a theme change reaches it at that thread's next read inside a
+// call scope. Lists of names and the record fields they read stand side by side so that each
+// reader is one table walk.
+
+#include "vorn/shell/theme_tokens.h"
+
+#include <cstring>
+
+#include "vorn/shell/call_scope.h"
+
+namespace vorn::shell {
+
+namespace {
+
+thread_local ThemeTokenCache gThemeCache = ThemeTokenDefaults();
+
+constexpr char kColorNames[] =
+    "background\0foreground\0surface\0surface_foreground\0primary\0primary_foreground\0secondary\0"
+    "secondary_foreground\0muted\0muted_foreground\0accent\0accent_foreground\0destructive\0"
+    "destructive_foreground\0border\0input\0ring\0";
+constexpr char kSpacingNames[] = "xxs\0xs\0sm\0md\0lg\0xl\0xxl\0";
+constexpr char kRadiusNames[] = "none\0sm\0md\0lg\0xl\0full\0";
+
+constexpr Rgba ColorTokens::*kColorFields[] = {&ColorTokens::background,  &ColorTokens::foreground,
+                                               &ColorTokens::surface,     &ColorTokens::surface_foreground,
+                                               &ColorTokens::primary,     &ColorTokens::primary_foreground,
+                                               &ColorTokens::secondary,   &ColorTokens::secondary_foreground,
+                                               &ColorTokens::muted,       &ColorTokens::muted_foreground,
+                                               &ColorTokens::accent,      &ColorTokens::accent_foreground,
+                                               &ColorTokens::destructive, &ColorTokens::destructive_foreground,
+                                               &ColorTokens::border,      &ColorTokens::input,
+                                               &ColorTokens::ring};
+constexpr f32 SpacingTokens::*kSpacingFields[] = {&SpacingTokens::xxs, &SpacingTokens::xs, &SpacingTokens::sm,
+                                                  &SpacingTokens::md,  &SpacingTokens::lg, &SpacingTokens::xl,
+                                                  &SpacingTokens::xxl};
+constexpr f32 RadiusTokens::*kRadiusFields[] = {&RadiusTokens::none, &RadiusTokens::sm, &RadiusTokens::md,
+                                                &RadiusTokens::lg,   &RadiusTokens::xl, &RadiusTokens::full};
+
+bool SameText(base::Str a, base::Str b) { return a.len == b.len && (a.len == 0 || base::StrEqRest(a, b)); }
+
+bool SameStyle(const TextStyleToken& a, const TextStyleToken& b) {
+  return a.size == b.size && a.line_height == b.line_height && a.weight == b.weight;
+}
+
+bool SameTypography(const TypographyTokens& a, const TypographyTokens& b) {
+  return SameText(a.sans, b.sans) && SameText(a.mono, b.mono) && SameStyle(a.xs, b.xs) && SameStyle(a.sm, b.sm) &&
+         SameStyle(a.md, b.md) && SameStyle(a.lg, b.lg) && SameStyle(a.xl, b.xl) && SameStyle(a.mono_md, b.mono_md);
+}
+
+bool SameScales(const ThemeTokenCache& a, const ThemeTokenCache& b) {
+  for (auto f : kRadiusFields) {
+    if (a.radius.*f != b.radius.*f) return false;
+  }
+  for (auto f : kSpacingFields) {
+    if (a.spacing.*f != b.spacing.*f) return false;
+  }
+  return true;
+}
+
+// The position of name in a packed list, -1 when absent.
+int IndexIn(const char* list, base::Str name) {
+  if (name.len <= 0 || !name.s) return -1;
+  return base::SeqStrIndex(list, name);
+}
+
+void SyncCurrentScope() {
+  HostContext host = ScopeCurrentHost();
+  if (host.app) ThemeTokensSync(host.app);
+  HostContextRelease(&host);
+}
+
+}  // namespace
+
+ThemeTokenCache ThemeTokenDefaults() {
+  ThemeTokenCache c;
+  c.typography.sans = base::Str("sans-serif");
+  c.typography.mono = base::Str("DejaVu Sans Mono");
+  return c;
+}
+
+u32 ThemeTokensSync(App* app) {
+  ThemeTokenCache copy = ThemeTokenDefaults();
+  if (const base_theme::Theme* theme = app ? BaseThemeGlobal(app) : nullptr) {
+    copy.colors = theme->colors;
+    copy.radius = theme->radius;
+    copy.spacing = theme->spacing;
+    copy.typography = theme->typography;
+    copy.mode = theme->is_dark ? 1 : 0;
+  }
+  ThemeTokenCache& cache = gThemeCache;
+  bool same = cache.valid && cache.colors == copy.colors && SameScales(cache, copy) &&
+              SameTypography(cache.typography, copy.typography) && cache.mode == copy.mode;
+  if (!same) {
+    copy.revision = cache.revision + 1;
+    copy.valid = true;
+    cache = copy;
+  }
+  return cache.revision;
+}
+
+bool ThemeTokenColor(base::Str name, Hsla* out) {
+  SyncCurrentScope();
+  if (!out || !gThemeCache.valid) return false;
+  int i = IndexIn(kColorNames, name);
+  if (i < 0) return false;
+  *out = HslaFromRgba(gThemeCache.colors.*kColorFields[i]);
+  return true;
+}
+
+bool ThemeTokenSpacing(base::Str name, f32* out) {
+  SyncCurrentScope();
+  if (!out || !gThemeCache.valid) return false;
+  int i = IndexIn(kSpacingNames, name);
+  if (i < 0) return false;
+  *out = gThemeCache.spacing.*kSpacingFields[i];
+  return true;
+}
+
+bool ThemeTokenRadius(base::Str name, f32* out) {
+  SyncCurrentScope();
+  if (!out || !gThemeCache.valid) return false;
+  int i = IndexIn(kRadiusNames, name);
+  if (i < 0) return false;
+  *out = gThemeCache.radius.*kRadiusFields[i];
+  return true;
+}
+
+bool ThemeTypographyTokens(TypographyTokens* out) {
+  SyncCurrentScope();
+  if (!out || !gThemeCache.valid) return false;
+  *out = gThemeCache.typography;
+  return true;
+}
+
+u32 ThemeTokensRevision() { return gThemeCache.revision; }
+
+const char* ThemeColorTokenNames() { return kColorNames; }
+const char* ThemeSpacingTokenNames() { return kSpacingNames; }
+const char* ThemeRadiusTokenNames() { return kRadiusNames; }
+
+}  // namespace vorn::shell

@@ -1,0 +1,592 @@
+// The spec arena's rules as a table of refusals with their exact texts, mounting, grafting,
+// virtual-item claims, snapshots, the structure number and the all-or-nothing building calls,
+// then a seeded run of random calls that checks the arena's invariants after each one.
+
+#include "vorn/shell/spec_arena.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "test_str.h"
+#include "vorn/shell/spec_builders.h"
+
+namespace vorn::shell {
+namespace {
+
+using test::Dump;
+using test::Kind;
+using test::Op;
+
+SpecOp Style(const char* name) {
+  SpecOp op;
+  op.kind = SpecOpNullaryStyle;
+  op.name = base::Str(name);
+  return op;
+}
+
+// Every parentless node's dump: the whole recorded description.
+std::string DumpAll(const SpecArena& a) {
+  std::string out;
+  for (int i = 0; i < a.parent.len; i++) {
+    if (a.parent[i] < 0) out += Dump(a, (u32)i);
+  }
+  return out;
+}
+
+// A chain of n nested divs; returns the outermost.
+u32 Chain(SpecArena& a, int n) {
+  u32 top = a.Push(Kind(SpecDiv));
+  for (int i = 1; i < n; i++) {
+    u32 outer = a.Push(Kind(SpecDiv));
+    EXPECT_TRUE(a.Attach(outer, top, nullptr));
+    top = outer;
+  }
+  return top;
+}
+
+const char* kClaimed =
+    "this element was given to a method that takes one \xE2\x80\x94 a state style's declarations, or a named slot "
+    "such as content \xE2\x80\x94 and cannot also be added to the tree";
+const char* kStale =
+    "this element belongs to a previous render pass; elements are single-use values and must be rebuilt each time "
+    "render runs";
+const char* kMounted =
+    "a child view handle can be mounted only once in one snapshot; create a second Entity for a second position";
+const char* kTooDeep =
+    "this element would nest the description more than 64 levels deep; elements, filled slots and component element "
+    "arguments may nest at most 64 levels";
+const char* kCycle = "an element cannot be placed inside itself or inside an element it contains";
+
+TEST(SpecArena, RefusalsTable) {
+  struct Case {
+    const char* what;
+    std::function<bool(SpecArena&, SpecError*)> call;
+    u8 kind;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"attach a node that filled a slot",
+       [](SpecArena& a, SpecError* e) {
+         u32 pop = a.Push(Kind(SpecPopover)), content = a.Push(Kind(SpecDiv)), box = a.Push(Kind(SpecDiv));
+         EXPECT_TRUE(a.FillSlot(pop, base::Str("content"), content, nullptr));
+         return a.Attach(box, content, e);
+       },
+       1, kClaimed},
+      {"an index at the node count",
+       [](SpecArena& a, SpecError* e) {
+         u32 box = a.Push(Kind(SpecDiv));
+         return a.Attach(box, a.Len(), e);
+       },
+       2, kStale},
+      {"a style after the node was attached",
+       [](SpecArena& a, SpecError* e) {
+         u32 parent = a.Push(Kind(SpecDiv)), child = a.Push(Kind(SpecDiv));
+         EXPECT_TRUE(a.Attach(parent, child, nullptr));
+         return a.PushOp(child, Style("flex"), e);
+       },
+       3, "element `div` was already added to a parent; elements are single-use values"},
+      {"filling a slot with an attached node",
+       [](SpecArena& a, SpecError* e) {
+         u32 parent = a.Push(Kind(SpecDiv)), child = a.Push(Kind(SpecButton)), pop = a.Push(Kind(SpecPopover));
+         EXPECT_TRUE(a.Attach(parent, child, nullptr));
+         return a.FillSlot(pop, base::Str("content"), child, e);
+       },
+       3, "element `Button` was already added to a parent; elements are single-use values"},
+      {"attaching a node to itself",
+       [](SpecArena& a, SpecError* e) {
+         u32 box = a.Push(Kind(SpecDiv));
+         return a.Attach(box, box, e);
+       },
+       4, "an element cannot be added to itself"},
+      {"a child view mounted twice",
+       [](SpecArena& a, SpecError* e) {
+         Component view = Kind(SpecChildView);
+         view.handle = 7;
+         EXPECT_TRUE(a.PushChildView(view, nullptr, nullptr));
+         return a.PushChildView(view, nullptr, e);
+       },
+       5, kMounted},
+      {"a dock entity mounted twice",
+       [](SpecArena& a, SpecError* e) {
+         EXPECT_TRUE(a.PushDockArea(0x100000002ull, nullptr, nullptr));
+         return a.PushDockArea(0x100000002ull, nullptr, e);
+       },
+       5, kMounted},
+      {"a 64-level chain under one more element",
+       [](SpecArena& a, SpecError* e) {
+         u32 top = Chain(a, 64);
+         EXPECT_EQ(a.height[(int)top], 64);
+         u32 outer = a.Push(Kind(SpecDiv));
+         return a.Attach(outer, top, e);
+       },
+       6, kTooDeep},
+      {"a 63-level chain filling a slot of a node that fills a slot itself",
+       [](SpecArena& a, SpecError* e) {
+         u32 filler = Chain(a, 63), inner = a.Push(Kind(SpecPopover)), outer = a.Push(Kind(SpecPopover));
+         EXPECT_TRUE(a.FillSlot(outer, base::Str("content"), inner, nullptr));
+         SpecOp slot;
+         slot.kind = SpecOpSlot;
+         slot.name = base::Str("content");
+         slot.node = filler;
+         return a.PushOp(inner, slot, e);
+       },
+       6, kTooDeep},
+      {"an element attached to the node that fills its slot",
+       [](SpecArena& a, SpecError* e) {
+         u32 pop = a.Push(Kind(SpecPopover)), content = a.Push(Kind(SpecDiv));
+         EXPECT_TRUE(a.FillSlot(pop, base::Str("content"), content, nullptr));
+         return a.Attach(content, pop, e);
+       },
+       7, kCycle},
+      {"a component holding an element argument that holds the component",
+       [](SpecArena& a, SpecError* e) {
+         u32 outer = a.Push(Kind(SpecDiv)), inner = a.Push(Kind(SpecDiv));
+         a.Hold(outer, &inner, 1);
+         return a.CheckHold(true, inner, &outer, 1, e);
+       },
+       7, kCycle},
+  };
+  for (const Case& c : cases) {
+    SpecArena a;
+    SpecError error;
+    EXPECT_FALSE(c.call(a, &error)) << c.what;
+    EXPECT_EQ(error.kind, c.kind) << c.what;
+    base::Str text = SpecErrorMessage(nullptr, error);
+    EXPECT_EQ(Text(text), c.message) << c.what;
+    base::StrFree(text);
+  }
+  SpecError none;
+  EXPECT_EQ(SpecErrorMessage(nullptr, none).s, nullptr);
+  none.kind = 8;
+  EXPECT_EQ(SpecErrorMessage(nullptr, none).s, nullptr);
+}
+
+TEST(SpecArena, ARefusedCallChangesNothing) {
+  SpecArena a;
+  u32 pop = a.Push(Kind(SpecPopover)), content = a.Push(Kind(SpecDiv)), box = a.Push(Kind(SpecDiv));
+  ASSERT_TRUE(a.PushOp(content, Style("p_4"), nullptr));
+  ASSERT_TRUE(a.FillSlot(pop, base::Str("content"), content, nullptr));
+  ASSERT_TRUE(a.Attach(box, pop, nullptr));
+  u64 structure = a.structure;
+  std::string tree = DumpAll(a);
+  std::vector<u8> heights(a.height.begin(), a.height.end());
+  SpecError e;
+  EXPECT_FALSE(a.Attach(content, box, &e));  // content is claimed
+  EXPECT_FALSE(a.CheckHold(true, box, &content, 1, &e)) << "content has its holder";
+  EXPECT_EQ(e.kind, SpecErrorClaimed);
+  EXPECT_FALSE(a.Attach(pop, box, &e));  // pop is attached: takes no new children
+  EXPECT_FALSE(a.FillSlot(box, base::Str("x"), content, &e));
+  EXPECT_FALSE(a.Claim(pop, &e));
+  EXPECT_FALSE(a.PushOp(99, Style("flex"), &e));
+  EXPECT_EQ(a.structure, structure);
+  EXPECT_EQ(DumpAll(a), tree);
+  EXPECT_EQ(std::vector<u8>(a.height.begin(), a.height.end()), heights);
+}
+
+TEST(SpecArena, SixtyFourLevelsAreAcceptedAndReset) {
+  SpecArena a;
+  u32 top = Chain(a, 63);
+  u32 outer = a.Push(Kind(SpecDiv));
+  EXPECT_TRUE(a.Attach(outer, top, nullptr));
+  EXPECT_EQ(a.height[(int)outer], 64);
+  Component view = Kind(SpecChildView);
+  view.handle = 3;
+  ASSERT_TRUE(a.PushChildView(view, nullptr, nullptr));
+  ASSERT_TRUE(a.PushDockArea(5, nullptr, nullptr));
+  SpecError e;
+  EXPECT_FALSE(a.PushChildView(Kind(SpecDiv), nullptr, &e)) << "only a child view goes through PushChildView";
+  EXPECT_EQ(e.kind, SpecErrorStale);
+  a.Reset();
+  EXPECT_EQ(a.Len(), 0u);
+  EXPECT_EQ(a.structure, 0u);
+  u32 i = 99;
+  EXPECT_TRUE(a.PushChildView(view, &i, nullptr));
+  EXPECT_EQ(i, 0u);
+  EXPECT_TRUE(a.PushDockArea(5, &i, nullptr));
+  EXPECT_EQ(i, 1u);
+  EXPECT_EQ(a.nodes[1]->component.handle, 5u);
+}
+
+TEST(SpecArena, VirtualItemClaimsStopAtTheLimitAndOnWrap) {
+  SpecArena a;
+  EXPECT_TRUE(a.ClaimVirtualItems(5, 10));
+  EXPECT_TRUE(a.ClaimVirtualItems(5, 10));
+  EXPECT_FALSE(a.ClaimVirtualItems(5, 10));
+  EXPECT_EQ(a.virtual_items, 10u);
+  EXPECT_FALSE(a.ClaimVirtualItems(~0ull - 3, ~0ull));
+  EXPECT_EQ(a.virtual_items, 10u);
+  EXPECT_TRUE(a.ClaimVirtualItems(0, 10));
+}
+
+struct Probe {
+  int retains = 0, releases = 0, retires = 0;
+  u64 retired = 0;
+  std::vector<std::string> order;
+};
+
+TEST(RenderSnapshot, AccessorsAndLease) {
+  RenderSnapshot none(1, 0, nullptr, SnapshotRuntimeLease{});
+  EXPECT_EQ(none.Height(), 1u);
+  EXPECT_EQ(none.Len(), 0u);
+  EXPECT_EQ(none.Structure(), 0u);
+  EXPECT_TRUE(none.IsEmpty());
+  EXPECT_EQ(none.DebugTree(nullptr).s, nullptr);
+
+  Probe probe;
+  SnapshotRuntimeLease lease;
+  lease.owner = &probe;
+  lease.retain = [](void* o) { ((Probe*)o)->order.push_back("retain"); };
+  lease.release = [](void* o) { ((Probe*)o)->order.push_back("release"); };
+  lease.retire = [](void* o, u64 gen) {
+    ((Probe*)o)->order.push_back("retire");
+    ((Probe*)o)->retired = gen;
+  };
+  {
+    SpecArena* spec = new SpecArena();
+    u32 leaf = spec->Push(Kind(SpecText, "hi"));
+    RenderSnapshot snap(42, leaf, spec, lease);
+    EXPECT_EQ(spec->snapshot, &snap);
+    EXPECT_EQ(snap.Height(), 1u);
+    EXPECT_EQ(snap.Len(), 1u);
+    EXPECT_FALSE(snap.IsEmpty());
+    base::Str tree = snap.DebugTree(nullptr);
+    EXPECT_EQ(Text(tree), "text \"hi\"\n");
+    base::StrFree(tree);
+    EXPECT_EQ(probe.order, std::vector<std::string>{"retain"});
+  }
+  EXPECT_EQ(probe.order, (std::vector<std::string>{"retain", "retire", "release"}));
+  EXPECT_EQ(probe.retired, 42u);
+}
+
+// One render's builder calls: texts and numbers vary, the calls do not (unless asked).
+u64 RenderStructure(const char* label, f64 width, bool extraKeyword) {
+  SpecArena a;
+  u32 root = a.Push(Kind(SpecDiv, "root"));
+  a.PushOp(root, Style("flex"), nullptr);
+  if (extraKeyword) a.PushOp(root, Style("p_4"), nullptr);
+  Bridged w = Bridged::Number(width);
+  SpecOp styled;
+  styled.kind = SpecOpStyle;
+  styled.name = base::Str("w");
+  styled.args = &w;
+  styled.arg_count = 1;
+  a.PushOp(root, styled, nullptr);
+  u32 text = a.Push(Kind(SpecText, label));
+  a.Attach(root, text, nullptr);
+  u32 pop = a.Push(Kind(SpecPopover, label)), content = a.Push(Kind(SpecText, label));
+  a.FillSlot(pop, base::Str("content"), content, nullptr);
+  a.Attach(root, pop, nullptr);
+  return a.structure;
+}
+
+TEST(SpecArena, StructureFollowsCallsNotValues) {
+  u64 first = RenderStructure("one", 10, false);
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(RenderStructure("another text", 320.5, false), first);
+  EXPECT_NE(RenderStructure("one", 10, true), first);
+  EXPECT_EQ(StructureMix(0, 0), 0u);
+  SpecArena empty;
+  EXPECT_EQ(empty.structure, 0u);
+}
+
+TEST(SpecArena, PoliciesAreHeldPerNodeAndReleasedOnReset) {
+  Policy* policy = PolicyNew();
+  {
+    SpecArena a;
+    Component view = Kind(SpecTextView, "doc");
+    view.policy = policy;
+    a.Push(view);
+    a.Push(view);
+    EXPECT_EQ(policy->refs.load(), 3);
+    a.Reset();
+    EXPECT_EQ(policy->refs.load(), 1);
+    a.Push(view);
+    EXPECT_EQ(policy->refs.load(), 2);
+  }
+  EXPECT_EQ(policy->refs.load(), 1);
+  PolicyRelease(policy);
+}
+
+// --- Templates ---
+
+struct ElementPayload {
+  u32 element = 0;
+};
+
+bool BuildElementPayload(PayloadBuild* build, const ComponentArgument* args, i32 count) {
+  if (count != 1 || args[0].kind != ArgumentElement) return build->Fail(base::Str("expected one element"));
+  ElementPayload* p = build->New<ElementPayload>();
+  if (!p) return false;
+  p->element = args[0].element;
+  return true;
+}
+
+TEST(SpecArena, TwoGraftsOfOneTemplateAreIndependent) {
+  Template t;
+  t.arena = new SpecArena();
+  SpecArena& body = *t.arena;
+  u32 root = body.Push(Kind(SpecDiv));             // 0
+  u32 label = body.Push(Kind(SpecText, "label"));  // 1, a text slot
+  u32 hover = body.Push(Kind(SpecDiv));            // 2, the hover state's declarations
+  ComponentArgument arg;
+  arg.kind = ArgumentElement;
+  arg.element = label;
+  Component reg = Kind(SpecRegistered, "Badge");
+  reg.index = 4;
+  reg.payload.build = BuildElementPayload;
+  reg.payload.args = &arg;
+  reg.payload.arg_count = 1;
+  u32 badge = body.Push(reg);  // 3
+  Bridged bg = Bridged::String(base::Str("red"));
+  SpecOp bgOp;
+  bgOp.kind = SpecOpStyle;
+  bgOp.name = base::Str("bg");
+  bgOp.args = &bg;
+  bgOp.arg_count = 1;
+  ASSERT_TRUE(body.PushOp(hover, bgOp, nullptr));
+  ASSERT_TRUE(body.Claim(hover, nullptr));
+  SpecOp state;
+  state.kind = SpecOpStateStyle;
+  state.name = base::Str("hover");
+  state.node = hover;
+  ASSERT_TRUE(body.PushOp(root, state, nullptr));
+  ASSERT_TRUE(body.PushOp(root, bgOp, nullptr));
+  ASSERT_TRUE(body.Attach(root, label, nullptr));
+  ASSERT_TRUE(body.Attach(root, badge, nullptr));
+  t.root = (i32)root;
+  t.slots.Append(Slot{(i32)label, 0, 0, 0, 0});
+  t.slots.Append(Slot{(i32)root, 1, 1, 0, 1});
+
+  SpecArena a;
+  u32 host = a.Push(Kind(SpecDiv, "host"));
+  u32 first = a.Graft(t);
+  u32 second = a.Graft(t);
+  ASSERT_EQ(first, 1u);
+  ASSERT_EQ(second, 5u);
+  struct Fill {
+    u32 root;
+    const char* text;
+    const char* color;
+  } fills[] = {{first, "one", "blue"}, {second, "two", "green"}};
+  for (const Fill& f : fills) {
+    u32 base = f.root - (u32)t.root;
+    SlotValue text;
+    text.kind = 0;
+    text.text = base::Str(f.text);
+    SlotValue color;
+    color.kind = 1;
+    color.value = Bridged::String(base::Str(f.color));
+    ASSERT_TRUE(a.WriteSlot(base, t.slots[0], text, nullptr));
+    ASSERT_TRUE(a.WriteSlot(base, t.slots[1], color, nullptr));
+    EXPECT_FALSE(a.attached[(int)f.root]);
+    EXPECT_EQ(a.parent[(int)f.root], -1);
+    EXPECT_TRUE(a.Attach(host, f.root, nullptr));
+    const ElementPayload* p = (const ElementPayload*)a.nodes[(int)(base + badge)]->component.payload.payload;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->element, base + label) << "the element argument points into its own copy";
+    EXPECT_EQ(a.nodes[(int)(base + badge)]->component.payload.tag, &PayloadTagOf<ElementPayload>::tag);
+  }
+  EXPECT_EQ(Dump(a, host),
+            "div\n"
+            "  div :hover(.bg(\"red\")) .bg(\"blue\")\n"
+            "    text \"one\"\n"
+            "    Badge\n"
+            "  div :hover(.bg(\"red\")) .bg(\"green\")\n"
+            "    text \"two\"\n"
+            "    Badge\n");
+  EXPECT_EQ(Text(body.nodes[(int)label]->component.id), "label") << "the template keeps its own text";
+
+  SpecError e;
+  SlotValue handler;
+  handler.kind = 2;
+  EXPECT_FALSE(a.WriteSlot(first, t.slots[0], handler, &e)) << "slot and value kinds differ";
+  EXPECT_EQ(e.kind, SpecErrorStale);
+  EXPECT_FALSE(a.WriteSlot(first, Slot{0, 2, 0, 0, 0}, handler, &e)) << "op 0 is a state style, not a handler";
+  EXPECT_FALSE(a.WriteSlot(first, Slot{0, 1, 7, 0, 0}, SlotValue{1, {}, {}, 0}, &e)) << "no op 7";
+  EXPECT_FALSE(a.WriteSlot(100, t.slots[0], SlotValue{}, &e));
+  SlotValue empty;
+  ASSERT_TRUE(a.WriteSlot(first, Slot{0, 0, 0, 0, 0}, empty, nullptr));
+  EXPECT_EQ(a.nodes[(int)first]->component.kind, SpecText);
+  EXPECT_EQ(a.nodes[(int)first]->component.id.len, 0);
+}
+
+// --- Allocation failures ---
+
+TEST(SpecArena, AFailedAppendLeavesTheArenaAsItWas) {
+  base::ArenaParams params;
+  params.flags = base::kArenaNeverChain;
+  params.reserveSize = 256 << 10;
+  base::Arena* memory = base::ArenaAlloc(params);
+  ASSERT_NE(memory, nullptr);
+  {
+    SpecArena a(memory);
+    u32 parent = a.Push(Kind(SpecDiv)), child = a.Push(Kind(SpecDiv)), filler = a.Push(Kind(SpecDiv));
+    for (u64 size = 1 << 12; size > 0; size /= 2) {
+      while (memory->Push(size, 1, false)) {}
+    }
+    u64 structure = a.structure;
+    SpecError e;
+    EXPECT_FALSE(a.Attach(parent, child, &e));
+    EXPECT_EQ(e.kind, SpecErrorNone);
+    EXPECT_FALSE(a.attached[(int)child]);
+    EXPECT_EQ(a.parent[(int)child], -1);
+    EXPECT_EQ(a.height[(int)parent], 1);
+    SpecOp slot;
+    slot.kind = SpecOpSlot;
+    slot.node = filler;
+    EXPECT_FALSE(a.PushOp(parent, slot, &e));
+    EXPECT_EQ(a.parent[(int)filler], -1);
+    EXPECT_EQ(a.structure, structure);
+    EXPECT_EQ(a.nodes[(int)parent]->ops.Size(), 0);
+    EXPECT_EQ(a.Push(Kind(SpecDiv)), kSpecNoNode);
+    EXPECT_EQ(a.Len(), 3u);
+  }
+  base::ArenaDelete(memory);
+}
+
+// --- Random calls ---
+
+// The arena's per-node state, kept in buffers reused from call to call.
+struct Snapshot {
+  u64 structure = 0;
+  std::vector<u8> attached, claimed, height;
+  std::vector<i32> parent;
+  std::vector<int> sizes;  // ops and children per node
+
+  void Take(SpecArena& a) {
+    int n = a.nodes.len;
+    structure = a.structure;
+    attached.assign(a.attached.els, a.attached.els + n);
+    claimed.assign(a.claimed.els, a.claimed.els + n);
+    height.assign(a.height.els, a.height.els + n);
+    parent.assign(a.parent.els, a.parent.els + n);
+    sizes.resize((size_t)n * 2);
+    for (int i = 0; i < n; i++) {
+      sizes[(size_t)i * 2] = a.nodes[i]->ops.count;
+      sizes[(size_t)i * 2 + 1] = a.nodes[i]->children.count;
+    }
+  }
+  bool Matches(SpecArena& a) const {
+    size_t n = (size_t)a.nodes.len;
+    if (a.structure != structure || n != height.size()) return false;
+    for (size_t i = 0; i < n; i++) {
+      if (sizes[i * 2] != a.nodes[(int)i]->ops.count || sizes[i * 2 + 1] != a.nodes[(int)i]->children.count) {
+        return false;
+      }
+    }
+    return std::equal(attached.begin(), attached.end(), a.attached.els) &&
+           std::equal(claimed.begin(), claimed.end(), a.claimed.els) &&
+           std::equal(height.begin(), height.end(), a.height.els) &&
+           std::equal(parent.begin(), parent.end(), a.parent.els);
+  }
+};
+
+void CheckInvariants(const SpecArena& a) {
+  int n = a.nodes.len;
+  for (int i = 0; i < n; i++) {
+    ASSERT_LE(a.height[i], 64) << i;
+    ASSERT_GE(a.height[i], 1) << i;
+    ASSERT_FALSE(a.attached[i] && a.claimed[i]) << i;
+    int steps = 0;
+    for (i32 p = a.parent[i]; p >= 0; p = a.parent[p]) ASSERT_LE(++steps, n) << "a cycle through " << i;
+    if (a.parent[i] >= 0) {
+      ASSERT_GT(a.height[a.parent[i]], a.height[i]) << i;
+    }
+  }
+}
+
+TEST(SpecArenaProperty, RandomCallsKeepTheInvariants) {
+  std::mt19937 rng(173);
+  SpecArena a;
+  u32 top = kSpecNoNode;  // the outermost node of a growing chain, to reach the depth limit
+  int refused = 0, compared = 0;
+  Snapshot before;
+  int seen[8] = {};
+  for (int call = 0; call < 100000; call++) {
+    if (call % 1000 == 0) {
+      a.Reset();
+      top = kSpecNoNode;
+    }
+    u32 n = a.Len() + 2;  // indices up to two past the end: stale ones too
+    u32 x = rng() % n, y = rng() % n;
+    int what = (int)(rng() % 9);
+    before.Take(a);
+    bool checkTree = (refused % 64) == 0;
+    std::string tree = checkTree ? DumpAll(a) : std::string();
+    SpecError e;
+    bool ok = true;
+    switch (what) {
+      case 0:
+        a.Push(Kind((u8)(rng() % 8), "n"));
+        break;
+      case 1:
+        ok = a.PushOp(x, Style("flex"), &e);
+        break;
+      case 2: {
+        SpecOp slot;
+        slot.kind = SpecOpSlot;
+        slot.name = base::Str("content");
+        slot.node = y;
+        ok = a.PushOp(x, slot, &e);
+        break;
+      }
+      case 3:
+        ok = a.Attach(x, y, &e);
+        break;
+      case 4:
+        ok = a.FillSlot(x, base::Str("content"), y, &e);
+        break;
+      case 5:
+        ok = a.Claim(x, &e);
+        break;
+      case 6: {
+        Component view = Kind(SpecChildView);
+        view.handle = rng() % 16;
+        ok = a.PushChildView(view, nullptr, &e);
+        break;
+      }
+      case 7:
+        ok = a.CheckHold(true, x, &y, 1, &e) && a.CanClaim(y, &e);
+        if (ok) {
+          a.Hold(x, &y, 1);
+          ok = a.Claim(y, &e);
+        }
+        break;
+      default: {
+        u32 outer = a.Push(Kind(SpecDiv));
+        if (top != kSpecNoNode) ok = a.Attach(outer, top, &e);
+        if (ok || top == kSpecNoNode) top = outer;
+        else top = kSpecNoNode;
+        continue;
+      }
+    }
+    if (!ok) {
+      ASSERT_NE(e.kind, SpecErrorNone) << "call " << call << ": a refusal names its kind";
+      ASSERT_TRUE(before.Matches(a)) << "call " << call << " kind " << (int)what << " changed the arena";
+      if (checkTree) {
+        ASSERT_EQ(DumpAll(a), tree) << "call " << call;
+        compared++;
+      }
+      refused++;
+      seen[e.kind & 7]++;
+    }
+    if (call % 97 == 0) {
+      CheckInvariants(a);
+      if (HasFatalFailure()) return;
+    }
+  }
+  CheckInvariants(a);
+  EXPECT_GT(refused, 10000) << "the run must exercise refusals";
+  EXPECT_GT(compared, 150);
+  for (int kind = 1; kind <= 7; kind++) {
+    if (kind != SpecErrorSelf) EXPECT_GT(seen[kind], 0) << "refusals of kind " << kind;
+  }
+}
+
+}  // namespace
+}  // namespace vorn::shell

@@ -1,0 +1,181 @@
+// The per-thread theme token cache: nothing is readable before a sync inside a call scope, a sync
+// copies the application's base theme (or the defaults), the revision moves only when the copy
+// changed, and the readers know exactly their own names.
+
+#include "vorn/shell/theme_tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_str.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/shell/bridged.h"
+#include "vorn/shell/call_scope.h"
+
+namespace vorn::shell {
+namespace {
+
+std::vector<std::string> Names(const char* list) {
+  std::vector<std::string> out;
+  for (base::Str n = base::SeqStrFirst(list); n.s && n.len > 0; n = base::SeqStrNext(n)) out.push_back(Text(n));
+  return out;
+}
+
+class ThemeTokensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = TestAppNew();
+    window = TestWindowOpen(app, kNoEntity, 120, 80, 1);
+  }
+  void TearDown() override { TestAppFree(app); }
+  App* app = nullptr;
+  Window* window = nullptr;
+};
+
+TEST(ThemeTokens, EveryReaderFailsBeforeTheFirstSyncOnAThread) {
+  struct Seen {
+    bool color = true, spacing = true, radius = true, typography = true;
+    u32 revision = 99;
+    std::string message;
+  } seen;
+  std::thread fresh([&] {
+    Hsla c;
+    f32 v = 0;
+    TypographyTokens t;
+    seen.color = ThemeTokenColor(base::Str("primary"), &c);
+    seen.spacing = ThemeTokenSpacing(base::Str("md"), &v);
+    seen.radius = ThemeTokenRadius(base::Str("md"), &v);
+    seen.typography = ThemeTypographyTokens(&t);
+    seen.revision = ThemeTokensRevision();
+    ShellError error;
+    EXPECT_FALSE(BridgedAsColor(Bridged::String(base::Str("primary")), &c, &error));
+    seen.message = Text(ShellErrorText(error));
+    ShellErrorClear(&error);
+  });
+  fresh.join();
+  EXPECT_FALSE(seen.color);
+  EXPECT_FALSE(seen.spacing);
+  EXPECT_FALSE(seen.radius);
+  EXPECT_FALSE(seen.typography);
+  EXPECT_EQ(seen.revision, 0u);
+  EXPECT_EQ(seen.message.rfind("unknown color token `primary`; expected one of: background, foreground,", 0), 0u)
+      << seen.message;
+  EXPECT_NE(seen.message.find("ring \xE2\x80\x94 or a #rrggbb literal"), std::string::npos) << seen.message;
+}
+
+TEST_F(ThemeTokensTest, AScopeWithoutAWindowOrOutsideEveryScopeDoesNotSync) {
+  std::thread fresh([&] {
+    f32 v = 0;
+    {
+      ScopedCall scope(nullptr, app);
+      EXPECT_FALSE(ThemeTokenSpacing(base::Str("md"), &v));
+    }
+    EXPECT_FALSE(ThemeTokenSpacing(base::Str("md"), &v));
+    EXPECT_EQ(ThemeTokensRevision(), 0u);
+  });
+  fresh.join();
+}
+
+TEST_F(ThemeTokensTest, DefaultsWithoutABaseThemeUseThisDesktopsFamilies) {
+  std::thread fresh([&] {
+    ScopedCall scope(window, app);
+    TypographyTokens t;
+    ASSERT_TRUE(ThemeTypographyTokens(&t));
+    EXPECT_EQ(Text(t.sans), "sans-serif");
+    EXPECT_EQ(Text(t.mono), "DejaVu Sans Mono");
+    EXPECT_EQ(t.mono_md.size, 13);
+    EXPECT_EQ(t.xl.line_height, 28);
+    Hsla c;
+    ASSERT_TRUE(ThemeTokenColor(base::Str("primary"), &c));
+    EXPECT_EQ(HslaToRgbaRounded(c), RgbaHex(0x161616));
+    ASSERT_TRUE(ThemeTokenColor(base::Str("ring"), &c));
+    EXPECT_EQ(HslaToRgbaRounded(c), RgbaHex(0xA2A2A2));
+    EXPECT_EQ(ThemeTokensRevision(), 1u);
+  });
+  fresh.join();
+}
+
+TEST_F(ThemeTokensTest, ChangingTheBaseThemeRaisesTheRevisionByExactlyOne) {
+  ScopedCall scope(window, app);
+  base_theme::Theme theme;
+  BaseThemeSet(app, theme);
+  f32 v = 0;
+  ASSERT_TRUE(ThemeTokenSpacing(base::Str("md"), &v));
+  u32 before = ThemeTokensRevision();
+  ASSERT_TRUE(ThemeTokenSpacing(base::Str("md"), &v));
+  EXPECT_EQ(ThemeTokensRevision(), before) << "a read without a change keeps the revision";
+
+  theme.colors.primary = RgbaHex(0x2255AA);
+  theme.spacing.md = 14;
+  BaseThemeSet(app, theme);
+  Hsla c;
+  ASSERT_TRUE(ThemeTokenColor(base::Str("primary"), &c));
+  EXPECT_EQ(ThemeTokensRevision(), before + 1);
+  EXPECT_EQ(HslaToRgbaRounded(c), RgbaHex(0x2255AA));
+  ASSERT_TRUE(ThemeTokenSpacing(base::Str("md"), &v));
+  EXPECT_EQ(v, 14);
+  EXPECT_EQ(ThemeTokensRevision(), before + 1);
+
+  theme.is_dark = true;  // the leading byte alone is a change too
+  BaseThemeSet(app, theme);
+  ASSERT_TRUE(ThemeTokenSpacing(base::Str("md"), &v));
+  EXPECT_EQ(ThemeTokensRevision(), before + 2);
+}
+
+TEST_F(ThemeTokensTest, EachReaderKnowsExactlyItsOwnNames) {
+  ScopedCall scope(window, app);
+  struct Case {
+    bool (*read)(base::Str, f32*);
+    const char* name;
+    bool known;
+    f32 value;
+  } cases[] = {
+      {ThemeTokenSpacing, "xxs", true, 2},    {ThemeTokenSpacing, "xxl", true, 32},
+      {ThemeTokenSpacing, "none", false, 0},  {ThemeTokenSpacing, "full", false, 0},
+      {ThemeTokenSpacing, "MD", false, 0},    {ThemeTokenRadius, "none", true, 0},
+      {ThemeTokenRadius, "full", true, 9999}, {ThemeTokenRadius, "lg", true, 8},
+      {ThemeTokenRadius, "xxs", false, 0},    {ThemeTokenRadius, "xxl", false, 0},
+      {ThemeTokenRadius, "Sm", false, 0},     {ThemeTokenRadius, "", false, 0},
+  };
+  for (const Case& c : cases) {
+    f32 v = -1;
+    EXPECT_EQ(c.read(base::Str(c.name), &v), c.known) << c.name;
+    if (c.known) {
+      EXPECT_EQ(v, c.value) << c.name;
+    }
+  }
+  Hsla h;
+  EXPECT_FALSE(ThemeTokenColor(base::Str("Primary"), &h));
+  EXPECT_FALSE(ThemeTokenColor(base::Str("selection"), &h)) << "the 18th colour has no name";
+  EXPECT_FALSE(ThemeTokenColor(base::Str("primary"), nullptr));
+}
+
+TEST(ThemeTokens, NameListsHold17And7And6Names) {
+  std::vector<std::string> colors = Names(ThemeColorTokenNames());
+  std::vector<std::string> spacing = Names(ThemeSpacingTokenNames());
+  std::vector<std::string> radius = Names(ThemeRadiusTokenNames());
+  ASSERT_EQ(colors.size(), 17u);
+  EXPECT_EQ(colors.front(), "background");
+  EXPECT_EQ(colors[13], "destructive_foreground");
+  EXPECT_EQ(colors.back(), "ring");
+  EXPECT_EQ(spacing, (std::vector<std::string>{"xxs", "xs", "sm", "md", "lg", "xl", "xxl"}));
+  EXPECT_EQ(radius, (std::vector<std::string>{"none", "sm", "md", "lg", "xl", "full"}));
+}
+
+TEST_F(ThemeTokensTest, TheHostOfAScopeHasOneHolderAtATime) {
+  ScopedCall scope(window, app);
+  HostContext first = ScopeCurrentHost();
+  EXPECT_EQ(first.app, app);
+  HostContext second = ScopeCurrentHost();
+  EXPECT_EQ(second.app, nullptr);
+  HostContextRelease(&first);
+  HostContext third = ScopeCurrentHost();
+  EXPECT_EQ(third.window, window);
+  HostContextRelease(&third);
+}
+
+}  // namespace
+}  // namespace vorn::shell
