@@ -77,11 +77,11 @@ function(mvx_add_test_executables root)
       math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
       set_property(TARGET ${target} PROPERTY UNITY_BUILD_BATCH_SIZE ${size})
     endif()
-    # Kit tests (tests/vorn/...) link the kit alone, so a kit file that reaches into the
-    # application fails to link; the other tests link the application library whole, as the
-    # program does, so that every feature's registration runs.
+    # Kit tests (tests/vorn/... and tests/component_shell) link the kit alone, so a kit file that
+    # reaches into the application fails to link; the other tests link the application library
+    # whole, as the program does, so that every feature's registration runs.
     set(library "$<LINK_LIBRARY:WHOLE_ARCHIVE,mvx>")
-    if(rel MATCHES "^vorn(/|$)")
+    if(rel MATCHES "^(vorn|component_shell)(/|$)")
       set(library vorn)
     endif()
     target_link_libraries(${target} PRIVATE ${library} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -1,0 +1,100 @@
+// The component library's registration and its process-wide frozen catalogue. The catalogue is
+// built under std::call_once, so a second thread never reads a half-registered one; after that it
+// is read-only.
+
+#include "component_shell/registry.h"
+
+#include <array>
+#include <mutex>
+
+#include "vorn/base/arena.h"
+#include "vorn/base/fmt.h"
+#include "vorn/base/log.h"
+#include "vorn/component/init.h"
+#include "vorn/headless_components/root.h"
+
+namespace vorn::component_shell {
+
+namespace {
+
+// The binding families in registration order. None is built yet: each joins this table with its
+// registration function.
+constexpr std::array<RegisterFamilyFn, 0> kFamilies{};
+
+}  // namespace
+
+shell::Slice<RegisterFamilyFn> Families() {
+  return shell::Slice<RegisterFamilyFn>{kFamilies.data(), (i32)kFamilies.size()};
+}
+
+bool RegisterFamilies(shell::ComponentRegistry* registry, shell::RegistryError* error,
+                      shell::Slice<RegisterFamilyFn> families) {
+  for (RegisterFamilyFn family : families) {
+    if (!family(registry, error)) return false;
+  }
+  return true;
+}
+
+bool Register(shell::ComponentRegistry* registry, shell::RegistryError* error) {
+  return RegisterFamilies(registry, error, Families());
+}
+
+namespace {
+
+bool OpenLibraryRegistry(shell::ComponentRegistry* registry, shell::RegistryError* error) {
+  if (!registry || !registry->Open(shell::kComponentRegistryApiVersion, shell::kDefaultComponentModule, error)) {
+    return false;
+  }
+  registry->WithInitializer(Initializer).WithWindowOpener(OpenWindowWithRoot);
+  return true;
+}
+
+}  // namespace
+
+bool Registry(shell::ComponentRegistry* registry, shell::RegistryError* error) {
+  return OpenLibraryRegistry(registry, error) && Register(registry, error);
+}
+
+void BuildComponents(shell::FrozenComponentRegistry* frozen, shell::Slice<RegisterFamilyFn> families) {
+  shell::ComponentRegistry registry;
+  shell::RegistryError error;
+  if (OpenLibraryRegistry(&registry, &error)) RegisterFamilies(&registry, &error, families);
+  if (error.kind != 0) {
+    base::Arena* scratch = base::ArenaNew();
+    base::Str message = shell::RegistryErrorMessage(scratch, error);
+    base::log(base::fmt("vorn-component-shell: %s\n", message));
+    base::ArenaDelete(scratch);
+  }
+  registry.Freeze(frozen);
+}
+
+const shell::FrozenComponentRegistry& Components() {
+  static shell::FrozenComponentRegistry frozen;
+  static std::once_flag once;
+  std::call_once(once, [] { BuildComponents(&frozen, Families()); });
+  return frozen;
+}
+
+void Init(App* app) {
+  if (app) component::Init(app);
+}
+
+void Initializer(App* app) { Init(app); }
+
+void MountWindowRoot(App* app, Window* window, shell::RootBuilderFn root, void* user) {
+  if (!app || !window || !root) return;
+  EntityId content = root(window, app, user);
+  window->root = Root::New(app, window, content);
+  AppInvalidate(window);
+}
+
+Window* OpenWindowWithRoot(App* app, const shell::ComponentWindowOptions& options, shell::RootBuilderFn root,
+                           void* user) {
+  WinOpts opts = options.options;
+  opts.transparentTitleBar = true;
+  Window* window = WindowOpen(app, options.title, options.width, options.height, opts);
+  if (window) MountWindowRoot(app, window, root, user);
+  return window;
+}
+
+}  // namespace vorn::component_shell
