@@ -80,16 +80,6 @@ constexpr const char* kKindNames[] = {"div",
                                       "uniform_list"};
 static_assert(sizeof(kKindNames) / sizeof(kKindNames[0]) == 65);
 
-// A NUL-terminated copy; null with length 0 for a null or negative source and on failure.
-base::Str CopyStr(base::Arena* memory, base::Str s) {
-  if (!s.s || s.len < 0) return base::Str();
-  char* p = memory ? (char*)memory->Push((u64)s.len + 1, 1, false) : (char*)std::malloc((size_t)s.len + 1);
-  if (!p) return base::Str();
-  std::memcpy(p, s.s, (size_t)s.len);
-  p[s.len] = 0;
-  return base::Str(p, s.len);
-}
-
 template <class T>
 T* AllocArray(base::Arena* memory, int count) {
   if (count <= 0) return nullptr;
@@ -99,10 +89,10 @@ T* AllocArray(base::Arena* memory, int count) {
 
 BackgroundSpec CopyBackgroundSpec(base::Arena* memory, const BackgroundSpec& spec) {
   BackgroundSpec c = spec;
-  c.color = CopyStr(memory, spec.color);
-  c.from_color = CopyStr(memory, spec.from_color);
-  c.to_color = CopyStr(memory, spec.to_color);
-  c.text = CopyStr(memory, spec.text);
+  c.color = base::StrDup(memory, spec.color);
+  c.from_color = base::StrDup(memory, spec.from_color);
+  c.to_color = base::StrDup(memory, spec.to_color);
+  c.text = base::StrDup(memory, spec.text);
   return c;
 }
 
@@ -206,7 +196,7 @@ base::Str SpecErrorMessage(base::Arena* memory, const SpecError& error) {
       return base::Str();
   }
   if (!text.s) return base::Str();
-  return CopyStr(memory, text);
+  return base::StrDup(memory, text);
 }
 
 // --- Copies ---
@@ -214,7 +204,7 @@ base::Str SpecErrorMessage(base::Arena* memory, const SpecError& error) {
 Bridged DupBridged(base::Arena* memory, const Bridged& value) {
   Bridged c = value;
   if (value.kind == BridgedString) {
-    c.string = CopyStr(memory, value.string);
+    c.string = base::StrDup(memory, value.string);
   } else if (value.kind == BridgedBackground && value.background) {
     c.background = AllocArray<BackgroundSpec>(memory, 1);
     if (c.background) *c.background = CopyBackgroundSpec(memory, *value.background);
@@ -223,7 +213,7 @@ Bridged DupBridged(base::Arena* memory, const Bridged& value) {
     if (!c.shadows) c.shadow_count = 0;
     for (i32 i = 0; c.shadows && i < value.shadow_count; i++) {
       c.shadows[i] = value.shadows[i];
-      c.shadows[i].color = CopyStr(memory, value.shadows[i].color);
+      c.shadows[i].color = base::StrDup(memory, value.shadows[i].color);
     }
   }
   return c;
@@ -231,7 +221,7 @@ Bridged DupBridged(base::Arena* memory, const Bridged& value) {
 
 ComponentArgument CopyArgument(base::Arena* memory, const ComponentArgument& argument, u32 offset) {
   ComponentArgument c = argument;
-  c.text = CopyStr(memory, argument.text);
+  c.text = base::StrDup(memory, argument.text);
   if (argument.kind == ArgumentElement) c.element = argument.element + offset;
   c.items = nullptr;
   c.item_count = 0;
@@ -261,8 +251,8 @@ ComponentPayload CopyPayload(base::Arena* memory, const ComponentPayload& payloa
 
 Component SpecArena::CopyComponent(const Component& component) {
   Component c = component;
-  c.id = CopyStr(arena, component.id);
-  c.text = CopyStr(arena, component.text);
+  c.id = base::StrDup(arena, component.id);
+  c.text = base::StrDup(arena, component.text);
   c.paint = CopyBackgroundSpec(arena, component.paint);
   if (component.policy) {
     if (policies.Append(component.policy)) PolicyRetain(component.policy);
@@ -272,7 +262,7 @@ Component SpecArena::CopyComponent(const Component& component) {
     c.virtual_list = AllocArray<VirtualListSpec>(arena, 1);
     if (c.virtual_list) {
       *c.virtual_list = *v;
-      c.virtual_list->id = CopyStr(arena, v->id);
+      c.virtual_list->id = base::StrDup(arena, v->id);
       c.virtual_list->sizes = v->sizes ? AllocArray<ItemSize>(arena, v->count) : nullptr;
       if (c.virtual_list->sizes) std::memcpy(c.virtual_list->sizes, v->sizes, sizeof(ItemSize) * (size_t)v->count);
     }
@@ -281,7 +271,7 @@ Component SpecArena::CopyComponent(const Component& component) {
     c.lazy_list = AllocArray<LazyListSpec>(arena, 1);
     if (c.lazy_list) {
       *c.lazy_list = *l;
-      c.lazy_list->id = CopyStr(arena, l->id);
+      c.lazy_list->id = base::StrDup(arena, l->id);
     }
   }
   return c;
@@ -289,7 +279,7 @@ Component SpecArena::CopyComponent(const Component& component) {
 
 SpecOp SpecArena::CopyOp(const SpecOp& op) {
   SpecOp c = op;
-  c.name = CopyStr(arena, op.name);
+  c.name = base::StrDup(arena, op.name);
   c.args = nullptr;
   c.arg_count = 0;
   if (op.args && op.arg_count > 0) {
@@ -550,8 +540,8 @@ bool SpecArena::WriteSlot(u32 base_index, const Slot& slot, const SlotValue& val
   SpecNode* node = nodes[(int)target];
   if (slot.kind == 0) {
     node->component.kind = SpecText;
-    node->component.id = CopyStr(arena, value.text);
-    if (!node->component.id.s) node->component.id = CopyStr(arena, base::Str("", 0));
+    node->component.id = base::StrDup(arena, value.text);
+    if (!node->component.id.s) node->component.id = base::StrDup(arena, base::Str("", 0));
     return true;
   }
   if (slot.kind > 2 || slot.op >= node->ops.Size()) return Refuse(error, SpecErrorStale);
