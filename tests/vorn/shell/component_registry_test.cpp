@@ -29,6 +29,9 @@ const ArgumentDescriptor kBadSchemaArg[] = {{"size", kNoWords}};
 const ArgumentDescriptor kAnchorArg[] = {{"value", kOptionalAnchor}};
 const ArgumentDescriptor kGoodAnchorArg[] = {{"value", kGoodAnchor}};
 const ArgumentDescriptor kDefaultArg[] = {{"default", kText}};
+constexpr ArgumentSchema kOptionalText{ArgumentOptional, nullptr, nullptr, 0, &kText};
+const ArgumentDescriptor kValueTwice[] = {{"value", kText}, {"value", kText}};
+const ArgumentDescriptor kRequiredLast[] = {{"label", kOptionalText}, {"id", kText}};
 
 // A component described by its parts; the vectors own the lists the descriptor points at.
 struct TestComponent {
@@ -144,6 +147,12 @@ TEST(ComponentRegistry, ComponentErrorsWithTheirMessages) {
        "component `Tag` method `delete` is not a valid non-reserved identifier"},
       {TestComponent("Tag", {Ctor("Tag")}, {Method("size", "Sets the size.", {kDefaultArg, 1})}), 7,
        "component `Tag` callable `size` argument `default` is not a valid non-reserved identifier"},
+      {TestComponent("Tag", {Ctor("Tag")}, {Method("size", "Sets the size.", {kValueTwice, 2})}), 8,
+       "component `Tag` callable `size` repeats argument `value`"},
+      {TestComponent("Tag", {Ctor("Tag")}, {Method("size", "Sets the size.", {kRequiredLast, 2})}), 10,
+       "component `Tag` callable `size` has required argument `id` after an optional argument"},
+      {TestComponent("Tag", {ConstructorDescriptor{"Tag", {kRequiredLast, 2}, Construct}}), 10,
+       "component `Tag` callable `Tag` has required argument `id` after an optional argument"},
       {TestComponent("Tag", {Ctor("Tag")}, {Method("size", "Sets the size.", {kBadSchemaArg, 1})}), 9,
        "component `Tag` callable `size` argument `size` has an invalid schema: enum must contain at least one "
        "literal"},
