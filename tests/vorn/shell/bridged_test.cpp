@@ -8,12 +8,14 @@
 #include <cmath>
 #include <string>
 
-#include "test_str.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/shell/call_scope.h"
+#include "vorn/shell/shell_test_util.h"
 
 namespace vorn::shell {
 namespace {
+
+using test::Text;
 
 struct Error {
   ShellError e;

@@ -2,6 +2,7 @@
 // must give, the optional-argument accessor, and the payload build's record and failure text.
 
 #include "vorn/shell/component_descriptor.h"
+#include "vorn/shell/shell_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "test_str.h"
-
 namespace vorn::shell {
 namespace {
+
+using test::Text;
 
 const char* const kSmallSmall[] = {"small", "small"};
 const char* const kSmallEmptySmall[] = {"small", "", "small"};
@@ -152,7 +153,7 @@ TEST(PayloadBuild, NewStoresTheRecordWithItsTypesTagAndFailCopiesItsText) {
     EXPECT_EQ(build.tag, &PayloadTagOf<Sized>::tag);
     EXPECT_NE(build.tag, &PayloadTagOf<ComponentArgument>::tag);
     std::string text = "width must be positive";
-    EXPECT_FALSE(build.Fail(S(text)));
+    EXPECT_FALSE(build.Fail(base::Str(text.data(), (int)text.size())));
     text[0] = 'X';
     EXPECT_EQ(Text(base::Str(build.error, build.error_len)), "width must be positive");
     EXPECT_EQ(build.error[build.error_len], 0);

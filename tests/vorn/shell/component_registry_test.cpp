@@ -3,16 +3,17 @@
 // registration that changes nothing, freezing and the frozen registry's lookups.
 
 #include "vorn/shell/component_registry.h"
+#include "vorn/shell/shell_test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "test_str.h"
-
 namespace vorn::shell {
 namespace {
+
+using test::Text;
 
 bool Construct(PayloadBuild*, const ComponentArgument*, i32) { return true; }
 

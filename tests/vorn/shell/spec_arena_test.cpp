@@ -3,6 +3,7 @@
 // then a seeded run of random calls that checks the arena's invariants after each one.
 
 #include "vorn/shell/spec_arena.h"
+#include "vorn/shell/shell_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "test_str.h"
-#include "vorn/shell/spec_builders.h"
-
 namespace vorn::shell {
 namespace {
+
+using test::Text;
 
 using test::Dump;
 using test::Kind;

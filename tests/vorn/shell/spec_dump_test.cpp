@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "vorn/shell/shell_test_util.h"
 #include "vorn/shell/spec_arena.h"
-
-#include "test_str.h"
-#include "vorn/shell/spec_builders.h"
 
 namespace vorn::shell {
 namespace {
+
+using test::Text;
 
 using test::Dump;
 using test::Kind;

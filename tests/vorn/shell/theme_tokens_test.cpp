@@ -10,13 +10,15 @@
 #include <thread>
 #include <vector>
 
-#include "test_str.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/shell/bridged.h"
 #include "vorn/shell/call_scope.h"
+#include "vorn/shell/shell_test_util.h"
 
 namespace vorn::shell {
 namespace {
+
+using test::Text;
 
 std::vector<std::string> Names(const char* list) {
   std::vector<std::string> out;

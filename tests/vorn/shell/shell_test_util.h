@@ -1,5 +1,5 @@
-// Small builders shared by the spec arena's tests: components and ops by kind and name, and a
-// node's dump as a std::string.
+// Helpers shared by the shell's tests: a Str's text as a std::string (empty for null), components
+// and ops by kind and name, and a node's dump as a std::string.
 #pragma once
 
 #include <string>
@@ -7,6 +7,8 @@
 #include "vorn/shell/spec_arena.h"
 
 namespace vorn::shell::test {
+
+inline std::string Text(base::Str s) { return s.s && s.len > 0 ? std::string(s.s, (size_t)s.len) : std::string(); }
 
 inline Component Kind(u8 kind, const char* id = "") {
   Component c;
