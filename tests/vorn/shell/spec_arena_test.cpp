@@ -223,8 +223,8 @@ TEST(SpecArena, VirtualItemClaimsStopAtTheLimitAndOnWrap) {
   EXPECT_TRUE(a.ClaimVirtualItems(0, 10));
 }
 
+// What the lease's functions were called with, in order.
 struct Probe {
-  int retains = 0, releases = 0, retires = 0;
   u64 retired = 0;
   std::vector<std::string> order;
 };
