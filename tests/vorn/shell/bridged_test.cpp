@@ -10,7 +10,7 @@
 
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/shell/call_scope.h"
-#include "vorn/shell/shell_test_util.h"
+#include "vorn/shell/spec_test_util.h"
 
 namespace vorn::shell {
 namespace {

@@ -2,7 +2,7 @@
 // must give, the optional-argument accessor, and the payload build's record and failure text.
 
 #include "vorn/shell/component_descriptor.h"
-#include "vorn/shell/shell_test_util.h"
+#include "vorn/shell/spec_test_util.h"
 
 #include <gtest/gtest.h>
 

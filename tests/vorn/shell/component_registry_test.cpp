@@ -3,7 +3,7 @@
 // registration that changes nothing, freezing and the frozen registry's lookups.
 
 #include "vorn/shell/component_registry.h"
-#include "vorn/shell/shell_test_util.h"
+#include "vorn/shell/spec_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // then a seeded run of random calls that checks the arena's invariants after each one.
 
 #include "vorn/shell/spec_arena.h"
-#include "vorn/shell/shell_test_util.h"
+#include "vorn/shell/spec_test_util.h"
 
 #include <gtest/gtest.h>
 

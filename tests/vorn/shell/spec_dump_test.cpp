@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "vorn/shell/shell_test_util.h"
 #include "vorn/shell/spec_arena.h"
+#include "vorn/shell/spec_test_util.h"
 
 namespace vorn::shell {
 namespace {
