@@ -69,7 +69,9 @@ bool IsPictograph(u32 cp) {
     if (kWordPictographRanges[mid][1] < cp) lo = mid + 1;
     else hi = mid;
   }
-  return kWordPictographRanges[lo][0] <= cp && cp <= kWordPictographRanges[lo][1];
+  // A value past the last range (the lenient decoder reads up to 0x1FFFFF) is no pictograph.
+  return lo < sizeof(kWordPictographRanges) / sizeof(kWordPictographRanges[0]) && kWordPictographRanges[lo][0] <= cp &&
+         cp <= kWordPictographRanges[lo][1];
 }
 
 struct WordChar {

@@ -62,6 +62,15 @@ TEST(TextWordBreak, RegionalIndicatorsPairAndJoinersStay) {
   EXPECT_EQ(TextNextUnicodeWordBoundary(S8(family), 0), 11);
 }
 
+TEST(TextWordBreak, JoinerBeforeAValuePastUnicode) {
+  // F6 9F 91 A6 decodes leniently to a value above U+10FFFF; after a joiner it is looked up as a
+  // possible pictograph, past the end of every range: it is none, so the joiner stands alone.
+  std::string text = "\xE2\x80\x8D\xF6\x9F\x91\xA6 b";
+  EXPECT_EQ(TextNextUnicodeWordBoundary(S8(text), 0), 3);
+  EXPECT_EQ(TextNextUnicodeWordBoundary(S8(text), 3), 7);
+  EXPECT_EQ(TextNextUnicodeWordBoundary(S8(text), 7), 8);
+}
+
 TEST(CharLowerSimple, Mappings) {
   struct Case {
     u32 cp, lower;
