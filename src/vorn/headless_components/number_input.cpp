@@ -5,6 +5,7 @@
 
 #include "vorn/headless_components/number_input.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "vorn/base/c_locale.h"
@@ -69,6 +70,9 @@ base::Str NumberStepValueTemp(base::Str text, StepAction action, f64 step, bool 
     if (m > d) d = m;
   }
   if (counted && (up ? !(candidate > v) : !(candidate < v))) return base::Str();
+  // A step that overflows (or a step function that answers NaN) leaves the field as it is rather
+  // than writing "inf" or "nan" into a number field.
+  if (!std::isfinite(candidate)) return base::Str();
   if (d > kMaxStepDecimals) d = kMaxStepDecimals;
   char conversion[16];
   snprintf(conversion, sizeof conversion, "%%.%df", d);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +50,9 @@ std::vector<StepCase> StepCases() {
       {"x", kUp, 1, false, 0, false, 0, "1"},  // not a number: from 0
       {"inf", kUp, 1, false, 0, false, 0, "1"},
       {"1e400", kUp, 1, false, 0, false, 0, "1"},
+      {"0x10", kUp, 1, false, 0, false, 0, "17"},           // read as the C library reads numbers
+      {"x", kUp, NAN, false, 0, false, 0, "<null>"},        // a step function answering NaN
+      {"1e308", kUp, 1e308, false, 0, false, 0, "<null>"},  // overflow: the field stays
       {"nan", kDown, 1, false, 0, false, 0, "-1"},
       {"3", kDown, 1, false, 0, false, 0, "2"},
       {"1", kUp, 0.1, false, 0, false, 0, "1.1"},
