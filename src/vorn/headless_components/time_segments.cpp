@@ -50,8 +50,8 @@ base::Str TimeFormat(base::Arena* arena, const char* pattern, base::LocalTime t)
       b.AppendChar(*p);
       continue;
     }
-    char spec = *++p;
-    switch (spec) {
+    char specifier = *++p;
+    switch (specifier) {
       case 'H':
         AppendInt(b, "%02d", t.hour);
         break;
@@ -91,7 +91,7 @@ base::Str TimeFormat(base::Arena* arena, const char* pattern, base::LocalTime t)
         break;
       default:
         b.AppendChar('%');
-        b.AppendChar(spec);
+        b.AppendChar(specifier);
         break;
     }
   }
