@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "app/app_view.h"
+#include "base/temp_arena_scope.h"
 #include "file_list/file_list.h"
 #include "file_list/file_list_sort.h"
 #include "file_list_pane_host.h"
+#include "file_list_test_rows.h"
 #include "settings/settings.h"
 #include "settings_test_util.h"
 #include "test_str.h"
@@ -33,15 +35,6 @@ constexpr float kMouseTestW = 600;
 constexpr float kMouseTestBar = FileListPaneHost::kBarH;  // the bars above the list
 constexpr float kMouseTestHeader = 26;
 constexpr float kMouseTestWheelY = 200;  // inside the rows
-
-FileRow* MouseTestRow(const std::string& name, int section = 0, bool header = false) {
-  FileRow tmpl{};
-  tmpl.name = S(name);
-  tmpl.section = section;
-  tmpl.isHeader = header;
-  tmpl.isFsItem = !header;
-  return FileRowAlloc(tmpl);
-}
 
 // The pane's window with the window-level pointer handlers installed as a file manager window
 // installs them.
@@ -63,7 +56,7 @@ struct FileListMouseTest : FileListHostTest {
     for (int i = 0; i < n; i++) {
       char name[32];
       snprintf(name, sizeof name, "f%05d", i);
-      view->list.rows[i] = MouseTestRow(name);
+      view->list.rows[i] = ViewTestRow(name);
       view->list.rows[i]->modTime = (u64)(i % 7) * 1000 + (u64)i + 1;
     }
   }
@@ -231,11 +224,11 @@ void MouseTestHome(FileList* list, const std::vector<std::string>& favourites) {
   int n = 3 + 1 + (int)favourites.size();
   ASSERT_TRUE(FileListBeginInfo(list, 0, S("Home"), n));
   int i = 0;
-  list->rows[i++] = MouseTestRow("Locations", 1, true);
-  list->rows[i++] = MouseTestRow("/", 1);
-  list->rows[i++] = MouseTestRow("/tmp", 1);
-  list->rows[i++] = MouseTestRow("Favorites", 3, true);
-  for (const std::string& f : favourites) list->rows[i++] = MouseTestRow(f, 3);
+  list->rows[i++] = ViewTestRow("Locations", 1, true);
+  list->rows[i++] = ViewTestRow("/", 1);
+  list->rows[i++] = ViewTestRow("/tmp", 1);
+  list->rows[i++] = ViewTestRow("Favorites", 3, true);
+  for (const std::string& f : favourites) list->rows[i++] = ViewTestRow(f, 3);
 }
 
 TEST_F(FileListMouseTest, TheLocationsHeaderCollapsesTheGroupInEveryViewAndASecondPressExpands) {
