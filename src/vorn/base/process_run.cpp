@@ -180,11 +180,7 @@ void KillGroupAndReap(pid_t pid, bool reaped) {
   }
 }
 
-bool IsCancelled(ProcessCancellation* cancel) {
-  if (!cancel) return false;
-  std::lock_guard<std::mutex> lock(cancel->mutex);
-  return cancel->cancelled;
-}
+bool IsCancelled(ProcessCancellation* cancel) { return cancel && cancel->IsCancelled(); }
 
 void WaitForData(Stream* streams) {
   pollfd fds[2];
@@ -276,6 +272,21 @@ void ProcessOutput::Free() {
   status = -1;
 }
 
+void ProcessCancellation::Cancel() {
+  std::lock_guard<std::mutex> lock(mutex);
+  cancelled = true;
+}
+
+bool ProcessCancellation::IsCancelled() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return cancelled;
+}
+
+ProcessBoundedTimeout ProcessBoundedTimeoutSeconds(const ProcessOptions* options) {
+  double given = options ? options->timeLimitSeconds : 0.0;
+  return ProcessBoundedTimeout{given == 0 ? 30.0 : given, given};
+}
+
 bool ProcessRunBounded(base::Str program, const base::Str* args, int argc, ProcessCancellation* cancel,
                        ProcessOutput* output, base::Str* err, const ProcessOptions* options) {
   static const ProcessOptions kDefaults{};
@@ -288,7 +299,7 @@ bool ProcessRunBounded(base::Str program, const base::Str* args, int argc, Proce
   streams[1].name = "stderr";
   pid_t pid = -1;
   if (!StartChild(program, args, argc, opt, streams, &pid, err)) return false;
-  double limit = opt.timeLimitSeconds == 0 ? 30.0 : opt.timeLimitSeconds;
+  double limit = ProcessBoundedTimeoutSeconds(options).effective;
   Watch w{program, pid, cancel, MonotonicSeconds(), limit < 0 ? -1.0 : limit, &opt};
   bool reaped = false;
   int status = 0, result = 0;

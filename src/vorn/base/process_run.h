@@ -20,11 +20,22 @@ struct ProcessOptions {
   int captureLimit;         // per stream; <= 0 means 8 MiB, capped at 2147483646
 };
 
-// Set cancelled under mutex from another thread; the run reads it once per round.
+// Cancelled from any thread; the run reads it once per round.
 struct ProcessCancellation {
   std::mutex mutex;
   bool cancelled = false;
+
+  void Cancel();
+  bool IsCancelled();
 };
+
+// The time limit of a bounded run: the effective limit (30 s when options are null or give 0)
+// and the limit as given (0 for null options). A negative given limit is kept: no limit.
+struct ProcessBoundedTimeout {
+  double effective;
+  double given;
+};
+ProcessBoundedTimeout ProcessBoundedTimeoutSeconds(const ProcessOptions* options);
 
 struct ProcessOutput {
   int status = -1;  // the exit code, or -1 when a signal ended the program or it did not run

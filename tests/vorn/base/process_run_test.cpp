@@ -141,12 +141,32 @@ TEST(ProcessRun, TimeLimitKillsTheWholeGroup) {
   EXPECT_TRUE(gone) << "grandchild " << grandchild << " survived";
 }
 
+TEST(ProcessRun, CancellationFlagReadsWhatWasSet) {
+  vorn::shell::ProcessCancellation cancel;
+  EXPECT_FALSE(cancel.IsCancelled());
+  cancel.Cancel();
+  EXPECT_TRUE(cancel.IsCancelled());
+}
+
+TEST(ProcessRun, BoundedTimeoutDefaultsToThirtySeconds) {
+  struct Case {
+    bool hasOptions;
+    double given, effective, reported;
+  };
+  for (Case c : {Case{false, 0, 30, 0}, Case{true, 0, 30, 0}, Case{true, 2.5, 2.5, 2.5}, Case{true, -1, -1, -1}}) {
+    vorn::shell::ProcessOptions o{};
+    o.timeLimitSeconds = c.given;
+    vorn::shell::ProcessBoundedTimeout t = vorn::shell::ProcessBoundedTimeoutSeconds(c.hasOptions ? &o : nullptr);
+    EXPECT_EQ(t.effective, c.effective) << c.given;
+    EXPECT_EQ(t.given, c.reported) << c.given;
+  }
+}
+
 TEST(ProcessRun, CancellationFromAnotherThread) {
   vorn::shell::ProcessCancellation cancel;
   std::thread t([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::lock_guard<std::mutex> lock(cancel.mutex);
-    cancel.cancelled = true;
+    cancel.Cancel();
   });
   RunResult r;
   Go(r, "sleep", {"30"}, nullptr, &cancel);
