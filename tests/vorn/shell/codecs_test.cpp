@@ -11,17 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "vorn/shell/shell_test_util.h"
+
 namespace {
 
+using namespace shell_test;
+
 using vorn::shell::kCodecLimit;
-
-std::string Take(base::Str s) {
-  std::string r(s.s ? s.s : "", (size_t)s.len);
-  base::StrFree(s);
-  return r;
-}
-
-base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
 
 // Text with words, numbers and runs, so zlib finds matches of all lengths and distances.
 std::string MixedText(size_t n, unsigned seed) {
