@@ -13,7 +13,8 @@
 
 #include "vorn/shell/shell_test_util.h"
 
-namespace {
+// A namespace of its own: the using-directives stay here in a unity batch of several tests.
+namespace archive_writers_test {
 
 using namespace shell_test;
 
@@ -210,4 +211,4 @@ TEST(ShellArchives, ReleaseZipHoldsTheFolderFirst) {
   EXPECT_EQ(Le32(z, at + 38), 0x81ED0000u);
 }
 
-}  // namespace
+}  // namespace archive_writers_test

@@ -13,7 +13,8 @@
 
 #include "vorn/shell/shell_test_util.h"
 
-namespace {
+// A namespace of its own: the using-directives stay here in a unity batch of several tests.
+namespace codecs_test {
 
 using namespace shell_test;
 
@@ -448,4 +449,4 @@ TEST(ShellCodecs, Crc32MatchesTheKnownValuesAndZlib) {
             (u32)adler32(1, (const Bytef*)text.data(), (uInt)text.size()));
 }
 
-}  // namespace
+}  // namespace codecs_test

@@ -14,7 +14,8 @@
 
 #include "vorn/shell/shell_test_util.h"
 
-namespace {
+// A namespace of its own: the using-directives stay here in a unity batch of several tests.
+namespace png_writer_test {
 
 using namespace shell_test;
 
@@ -156,4 +157,4 @@ TEST(ShellPng, BoxScaleAveragesTruncating) {
   EXPECT_EQ(same, two);
 }
 
-}  // namespace
+}  // namespace png_writer_test

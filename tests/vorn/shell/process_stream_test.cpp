@@ -13,7 +13,8 @@
 
 #include "vorn/shell/shell_test_util.h"
 
-namespace {
+// A namespace of its own: the using-directives stay here in a unity batch of several tests.
+namespace process_stream_test {
 
 using namespace shell_test;
 
@@ -440,4 +441,4 @@ TEST(ShellProcessStream, SignalNames) {
   EXPECT_EQ(Take(ProcessSignalName(SIGUSR1)), "signal " + std::to_string(SIGUSR1));
 }
 
-}  // namespace
+}  // namespace process_stream_test

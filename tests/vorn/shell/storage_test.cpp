@@ -19,7 +19,8 @@
 
 #include "vorn/shell/shell_test_util.h"
 
-namespace {
+// A namespace of its own: the using-directives stay here in a unity batch of several tests.
+namespace storage_test {
 
 using namespace shell_test;
 
@@ -373,4 +374,4 @@ TEST(ShellStorage, DriverWritesOnThePoolAndAnswersTheFlush) {
   vorn::ExecShutdown();
 }
 
-}  // namespace
+}  // namespace storage_test
