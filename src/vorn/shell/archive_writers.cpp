@@ -16,7 +16,7 @@ namespace vorn::shell {
 
 namespace {
 
-void ClearOut(base::Str* out) {
+void ClearArchiveOut(base::Str* out) {
   if (!out) return;
   base::StrFree(*out);
   *out = base::Str();
@@ -54,7 +54,7 @@ u16 Le16(const unsigned char* p) { return (u16)(p[0] | (p[1] << 8)); }
 }  // namespace
 
 bool RawDeflate(base::Str bytes, base::Str* out, base::Str* error) {
-  ClearOut(out);
+  ClearArchiveOut(out);
   base::Str z;
   if (!ZlibDeflate(bytes, false, &z, error)) return false;
   if (z.len <= 5) {
@@ -79,7 +79,7 @@ bool RawDeflate(base::Str bytes, base::Str* out, base::Str* error) {
 // --- Tar ---
 
 bool WriteTar(const BundleTree* tree, base::Str* out, base::Str* error) {
-  ClearOut(out);
+  ClearArchiveOut(out);
   long long mtime = (long long)time(nullptr);
   base::StrBuilder tar;
   long long size = 1024;
@@ -160,7 +160,7 @@ constexpr long long kZipMaxBytes = INT_MAX - 1024;
 }  // namespace
 
 bool WriteZip(const BundleTree* tree, base::Str* out, base::Str* error) {
-  ClearOut(out);
+  ClearArchiveOut(out);
   if (tree->entries.len > 65535) {
     StorageError(error, "the bundle is too large for a zip archive");
     return false;
@@ -289,7 +289,7 @@ bool BundleReleaseZip(base::Str executable, base::Str* zip, base::Str* error) {
   ok = ok && tree.Add(exe, base::StrDup(executable), true, false);
   if (!ok) {
     tree.Free();
-    ClearOut(zip);
+    ClearArchiveOut(zip);
     StorageError(error, "allocating a zip entry failed");
     return false;
   }
