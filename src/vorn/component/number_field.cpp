@@ -39,8 +39,7 @@ NumberInputStepCall* NumberFieldStepRecord(const NumberInput& n, StepAction acti
   target.step = n.stepByFunction ? NumberStep::ByValue(n.stepFunction, u64(n.stepArgument)) : NumberStep::Fixed(n.step);
   target.apply = n.stepping;
   target.disabled = n.disabled;
-  base::Func0 run = NumberInputStepCallback(n.ctx, &target, action, n.onStep);
-  return reinterpret_cast<NumberInputStepCall*>(run.ctx);
+  return NumberInputStepCallNew(n.ctx, &target, action, n.onStep);
 }
 
 // Up and Down step the focused field. Taken in the capture phase: the single-line editor inside

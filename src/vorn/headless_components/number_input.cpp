@@ -125,15 +125,21 @@ void NumberInputRunStep(NumberInputStepCall* call) {
   NumberInputApplyStep(&call->target, call->app, call->window, call->action, call->listener);
 }
 
-base::Func0 NumberInputStepCallback(Ctx* ctx, const NumberStepTarget* target, StepAction action, Listener owner) {
+NumberInputStepCall* NumberInputStepCallNew(Ctx* ctx, const NumberStepTarget* target, StepAction action,
+                                            Listener owner) {
   NumberInputStepCall* call = base::ArenaNew<NumberInputStepCall>(ctx ? ctx->arena : nullptr);
-  if (!call) return base::Func0{};
+  if (!call) return nullptr;
   call->app = ctx ? ctx->app : nullptr;
   call->window = ctx ? ctx->window : nullptr;
   if (target) call->target = *target;
   call->listener = owner;
   call->action = action;
-  return base::MakeFunc0(&NumberInputRunStep, call);
+  return call;
+}
+
+base::Func0 NumberInputStepCallback(Ctx* ctx, const NumberStepTarget* target, StepAction action, Listener owner) {
+  NumberInputStepCall* call = NumberInputStepCallNew(ctx, target, action, owner);
+  return call ? base::MakeFunc0(&NumberInputRunStep, call) : base::Func0{};
 }
 
 void FocusNumberInputEditor(void*, Ctx* ctx, const MouseDownEvent* e, u64 input) {

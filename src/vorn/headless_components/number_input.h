@@ -67,7 +67,10 @@ bool NumberStepForKey(int key, StepAction* action);
 void NumberInputEnsureMask(InputState* input);
 // Applies or reports one step; false when nothing happened.
 bool NumberInputApplyStep(const NumberStepTarget* target, App* app, Window* window, StepAction action, Listener owner);
-// A click callback running the step (its record in the frame arena, the heap without one).
+// The deferred step itself, in the frame arena (the heap without one); null when memory runs out.
+NumberInputStepCall* NumberInputStepCallNew(Ctx* ctx, const NumberStepTarget* target, StepAction action,
+                                            Listener owner);
+// A click callback running the step (its record from NumberInputStepCallNew).
 base::Func0 NumberInputStepCallback(Ctx* ctx, const NumberStepTarget* target, StepAction action, Listener owner);
 void NumberInputRunStep(NumberInputStepCall* call);
 // Mouse-down of the control: a primary press nobody has claimed focuses the field.

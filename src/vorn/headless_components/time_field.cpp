@@ -150,8 +150,7 @@ void TimeFieldState::OnKeyDown(TimeFieldState* s, Ctx* ctx, const KeyEvent* e) {
 void TimeFieldState::OnFieldDown(TimeFieldState* s, Ctx* ctx, const MouseDownEvent* e) {
   if (!s || !e || e->button != MouseLeft) return;
   if (ctx && ctx->window && s->focusHandle != 0) WindowSetFocusId(ctx->window, s->focusHandle);
-  s->editor.SelectSegment(TimeSegment::Hour);
-  s->editor.pendingDigit = -1;
+  s->editor.SelectSegment(TimeSegment::Hour);  // also drops a pending digit
   TimeFieldNotify(s, ctx);
 }
 
