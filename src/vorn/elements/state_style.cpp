@@ -46,6 +46,89 @@ StateStyle& StateStyle::Pad(f32 x, f32 y) {
   return *this;
 }
 
+StateStyle& StateStyle::Bg(const Background& b) {
+  style.bg = b;
+  style.flags |= StyleHasBg;
+  mask |= StyleField::Bg;
+  return *this;
+}
+
+StateStyle& StateStyle::Fg(Rgba c) {
+  style.fg = c;
+  style.flags |= StyleHasFg;
+  mask |= StyleField::Fg;
+  return *this;
+}
+
+StateStyle& StateStyle::HoverBg(const Background& b) {
+  style.hoverBg = b;
+  style.flags |= StyleHasHoverBg;
+  mask |= StyleField::HoverBg;
+  return *this;
+}
+
+StateStyle& StateStyle::HoverFg(Rgba c) {
+  style.hoverFg = c;
+  style.flags |= StyleHasHoverFg;
+  mask |= StyleField::HoverFg;
+  return *this;
+}
+
+StateStyle& StateStyle::ActiveBg(const Background& b) {
+  style.activeBg = b;
+  style.flags |= StyleHasActiveBg;
+  mask |= StyleField::ActiveBg;
+  return *this;
+}
+
+StateStyle& StateStyle::Opacity(f32 o) {
+  style.opacity = o;
+  mask |= StyleField::Opacity;
+  return *this;
+}
+
+StateStyle& StateStyle::Border(f32 width, Rgba color) {
+  style.border = width;
+  style.borderColor = color;
+  mask |= StyleField::BorderWidth | StyleField::BorderColor;
+  return *this;
+}
+
+StateStyle& StateStyle::BorderL(f32 width, Rgba color) {
+  style.borderL = width;
+  style.borderColor = color;
+  mask |= StyleField::BorderL | StyleField::BorderColor;
+  return *this;
+}
+
+StateStyle& StateStyle::BorderR(f32 width, Rgba color) {
+  style.borderR = width;
+  style.borderColor = color;
+  mask |= StyleField::BorderR | StyleField::BorderColor;
+  return *this;
+}
+
+StateStyle& StateStyle::BorderT(f32 width, Rgba color) {
+  style.borderT = width;
+  style.borderColor = color;
+  mask |= StyleField::BorderT | StyleField::BorderColor;
+  return *this;
+}
+
+StateStyle& StateStyle::BorderB(f32 width, Rgba color) {
+  style.borderB = width;
+  style.borderColor = color;
+  mask |= StyleField::BorderB | StyleField::BorderColor;
+  return *this;
+}
+
+StateStyle& StateStyle::Shadows(const BoxShadow* items, int count) {
+  style.shadows = items;
+  style.shadowCount = count < 0 ? 0 : count;
+  mask |= StyleField::Shadows;
+  return *this;
+}
+
 StateStyle* StateStyleRefine(StateStyle* target, const StateStyle& source) {
   if (!target) return target;
   for (u32 group : kRefinedGroups) {

@@ -187,6 +187,22 @@ struct StateStyle {
   // Each sets one property and its presence bit, and returns the record.
   StateStyle& Radius(f32 r);
   StateStyle& Pad(f32 x, f32 y);  // left and right x, top and bottom y
+  // Fills also set the style's own presence flag, as the element setters do.
+  StateStyle& Bg(const Background& b);
+  StateStyle& Fg(Rgba c);
+  StateStyle& HoverBg(const Background& b);
+  StateStyle& HoverFg(Rgba c);
+  StateStyle& ActiveBg(const Background& b);
+  StateStyle& Opacity(f32 o);
+  // Every border builder writes the one border colour the sides share: the last call decides it.
+  StateStyle& Border(f32 width, Rgba color);
+  StateStyle& BorderL(f32 width, Rgba color);
+  StateStyle& BorderR(f32 width, Rgba color);
+  StateStyle& BorderT(f32 width, Rgba color);
+  StateStyle& BorderB(f32 width, Rgba color);
+  // The items are not copied: they must outlive the painting of the element that gets the style.
+  // A negative count is stored as 0 and still marks the group.
+  StateStyle& Shadows(const BoxShadow* items, int count);
 };
 
 // Slots of ElStyleStates, in order.

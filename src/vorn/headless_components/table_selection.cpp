@@ -13,21 +13,6 @@ bool ShiftOrCommand(const Modifiers& m) { return m.shift || m.cmd; }
 
 }  // namespace
 
-float VirtualListScrollTo(double t, double size, double p, double viewport, double total, ScrollStrategy strategy) {
-  double v;
-  if (strategy == ScrollStart) {
-    v = t;
-  } else if (strategy == ScrollCenter) {
-    v = t + size / 2 - viewport / 2;
-  } else {
-    v = p;
-    if (t + size > p + viewport) v = t + size - viewport;
-    if (t < p) v = t;
-  }
-  if (v > total - viewport) v = total - viewport;
-  return float(v < 0 ? 0 : v);
-}
-
 // --- Setting the selection ---
 
 void TableSetSelectedRow(TableState* s, Ctx* ctx, int row) {
@@ -227,25 +212,6 @@ void TableState::OnHeadClick(TableState* s, Ctx* ctx, const ClickEvent* e, u64 a
 }
 
 // --- Scrolling into view ---
-
-float VirtualListScrollToRow(int count, float row_height, int row, float scroll, float viewport,
-                             ScrollStrategy strategy) {
-  if (row < 0 || row >= count) return scroll;
-  // Row tops in doubles: at a million rows a float sum is off by whole points.
-  double t = (double)row * row_height, total = (double)count * row_height;
-  return VirtualListScrollTo(t, row_height, scroll, viewport, total, strategy);
-}
-
-float VirtualListScrollToItem(const float* heights, int count, int index, float scroll, float viewport,
-                              ScrollStrategy strategy) {
-  if (!heights || index < 0 || index >= count) return scroll;
-  double t = 0, total = 0;
-  for (int i = 0; i < count; i++) {
-    if (i < index) t += heights[i];
-    total += heights[i];
-  }
-  return VirtualListScrollTo(t, heights[index], scroll, viewport, total, strategy);
-}
 
 void TableScrollToRow(TableState* s, int row, ScrollStrategy strategy) {
   if (!s || !(s->viewport_height > 0) || row < 0 || row >= s->rows) return;

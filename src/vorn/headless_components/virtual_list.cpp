@@ -37,37 +37,6 @@ float VlViewport(Ctx* ctx, base::Str id, const VirtualListOpts& o, LaidOutHeight
 
 }  // namespace
 
-VirtualRange VirtualListVisibleRange(const float* sizes, int count, float offset, float viewport) {
-  VirtualRange r;
-  if (!sizes || count <= 0) return r;
-  double end = 0;
-  int first = -1, last = -1;
-  for (int i = 0; i < count; i++) {
-    end += sizes[i];
-    if (first < 0 && end > offset) first = i;
-    if (end > double(offset) + viewport) {
-      last = i + 2;
-      break;
-    }
-  }
-  r.first = first < 0 ? 0 : first;
-  r.end = last < 0 || last > count ? count : last;
-  if (r.end < r.first) r.end = r.first;
-  return r;
-}
-
-VirtualRange VirtualListVisibleRows(int count, float item_size, float offset, float viewport) {
-  VirtualRange r;
-  if (count <= 0 || !(item_size > 0)) return r;
-  double f = std::floor(double(offset) / item_size);
-  r.first = f >= 0 && f < count ? int(f) : 0;
-  double l = std::floor((double(offset) + viewport) / item_size);
-  int last = l >= count ? count : l > 0 ? int(l) : 0;
-  last = last + 2 < count ? last + 2 : count;
-  r.end = last > r.first ? last : r.first;
-  return r;
-}
-
 El* VirtualList::New(Ctx* ctx, base::Str id, const VirtualListOpts& o) {
   base::Arena* arena = ctx ? ctx->arena : nullptr;
   El* el = Div(arena);

@@ -1,16 +1,19 @@
 #pragma once
-// Long scrolling sequences: the rule that brings an item into view, shared by the table and the
-// lists, and the virtual list element, which builds only the items near its viewport.
+// Long scrolling sequences: the rule that brings an item into view, shared by the table, the
+// lists and the tree, the range and position arithmetic over uniform or measured sizes, the
+// caller-owned scroll handle with its deferred requests, and the virtual list element, which
+// builds only the items near its viewport.
 //
 //   VirtualList::New ── viewport (given, else as last laid out) ── visible range ── spacer, rows,
 //                       spacer in a vertical scroll element
 //
 // This element builds its rows while the frame is built, against the viewport the previous
-// layout measured (it asks for one more frame when that changes); measuring items, scroll handles,
-// horizontal lists and positioning by a logical top are not part of it yet.
+// layout measured (it asks for one more frame when that changes); the element does not yet read
+// the options for measuring, the handle, the horizontal axis or a logical top.
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/base/vec.h"
 #include "vorn/runtime/app.h"
 
 namespace vorn {
@@ -38,23 +41,89 @@ struct VirtualRange {
   int end = 0;
 };
 VirtualRange VirtualListVisibleRange(const float* sizes, int count, float offset, float viewport);
+// The same by binary search over origin + extent; empty without arrays or items.
+VirtualRange VirtualListVisibleRangeFromLayout(const float* origins, const float* extents, int count, float offset,
+                                               float viewport);
 VirtualRange VirtualListVisibleRows(int count, float item_size, float offset, float viewport);
 
+// index x size - offset; 0 for a negative index or a zero size.
+float VirtualListUniformAlong(int index, float size, float offset);
+float VirtualListContentSize(const float* sizes, int count);
+// The sum of the sizes before min(index, count); 0 when that is not positive.
+float VirtualListItemOrigin(const float* sizes, int count, int index);
+// max(offset, 0) plus the positive sizes before the index clamped to 0 ... count.
+float VirtualListPixelFromLogical(const float* sizes, int count, int index, float offset);
+// The item a pixel offset falls in and the offset into it; either output may be null.
+void VirtualListLogicalFromPixel(const float* sizes, int count, int* index_out, float* offset_out, float uniform_size,
+                                 float pixel);
+
+// Each item's extent (its size plus the gap after it, none after the last) and the running
+// origins, the first 0; width and height are the content box (the content length along the axis,
+// the given cross size across it).
+struct ItemSizeLayout {
+  base::Vec<float> extents;
+  base::Vec<float> origins;
+  float width = 0, height = 0;
+};
+void ItemSizeLayoutBuild(ItemSizeLayout* layout, bool vertical, const float* sizes, int count, float uniform_size,
+                         float gap, float cross_size);
+
+// Carries a list's scroll offset between frames and takes requests to scroll to an item that the
+// next layout resolves (the item's size may not be known before).
+struct VirtualListScrollHandle {
+  u8 axis = 1;  // of the list that last laid it out: 1 vertical, 0 horizontal
+  int count = 0;
+  float offset = 0, viewport = 0, content = 0;  // along the axis, as of the last layout
+  bool pending = false;
+  int pending_item = 0;
+  int pending_delta = 0;
+  ScrollStrategy pending_strategy = ScrollNearest;
+  float pending_inset = 0;
+};
+
+// Records count, viewport and content, resolves a pending request (an out-of-range target drops
+// it), clamps the offset to the content; true when the offset changed. False for a null handle.
+bool VirtualListHandleLayout(VirtualListScrollHandle* h, const float* extents, int count, float uniform_size,
+                             float viewport);
+VirtualRange VirtualListHandleRange(const VirtualListScrollHandle* h, const float* extents, int count,
+                                    float uniform_size);
+void VirtualListScrollToItemDeferred(VirtualListScrollHandle* h, int item, ScrollStrategy strategy);
+void VirtualListScrollToItemDeferredWithOffset(VirtualListScrollHandle* h, int item, ScrollStrategy strategy,
+                                               int delta);
+void VirtualListScrollToBottomDeferred(VirtualListScrollHandle* h);
+
 using VirtualListItemFn = El* (*)(void* user, Ctx* ctx, int index);
+// Fills out[0 .. end - first) with one element per index of the range.
+using VirtualListRangeFn = void (*)(void* user, Ctx* ctx, int first, int end, El** out);
 
 struct VirtualListOpts {
   int count = 0;
-  float item_size = 0;           // every item's height when `sizes` is null
-  float height = 0, width = 0;   // positive: as given (height plus 2 x padding); else the parent's
-  const float* sizes = nullptr;  // one height per item, or null
-  float scroll_y = 0;            // the offset to show
-  int scroll_id = 0;             // not 0: the element's scroll id, with on_scroll as its listener
+  float item_size = 0;          // every item's size along the axis when `sizes` is null
+  float height = 0, width = 0;  // positive: as given (plus 2 x padding along the axis); -1 with
+                                // measure: from the content; else 100% of the parent
+  bool measure = false;         // measure item measure_index to size the list
+  int measure_index = 0;
+  float* sizes = nullptr;            // one size per item along the axis, or null; written when measured
+  u8* needs_measure = nullptr;       // 1 marks an item to measure
+  float* measured_width = nullptr;   // a vertical list re-measures every item when its width changes
+  float scroll_y = 0, scroll_x = 0;  // used without a handle (along the axis) and across it
+  VirtualListScrollHandle* handle = nullptr;
+  int scroll_id = 0;  // not 0: the element's scroll id, with on_scroll as its listener
   Listener on_scroll;
-  u8 hidden_scrollbar = 2;  // 0 hides the horizontal scrollbar, 1 the vertical one, else none
-  float padding = 0;        // inset on all four sides
+  u8 hidden_scrollbar = 2;   // 0 hides the horizontal scrollbar, 1 the vertical one, else none
+  u8 axis = 1;               // 1 vertical, 0 horizontal
+  float gap = 0;             // after every item but the last
+  float padding = 0;         // inset on all four sides
+  float overscan = 0;        // points measured or built beyond the viewport
+  bool logical_top = false;  // positioned by an item and an offset into it
+  int logical_top_index = 0;
+  float logical_top_offset = 0;
   VirtualListItemFn render_item = nullptr;
+  VirtualListRangeFn render_range = nullptr;  // used instead of render_item when set
   void* user_data = nullptr;
 };
+
+void VirtualListSetLogicalTop(VirtualListOpts* opts, int index, float offset);
 
 struct VirtualList {
   // A vertical list element under `id` holding the items that meet its viewport.

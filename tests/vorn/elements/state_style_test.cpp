@@ -69,5 +69,86 @@ TEST(StateStyleResolve, LaterOverridesWinAndNullsAreSkipped) {
   EXPECT_EQ(r.mask, base.mask);
 }
 
+// Each builder: the field it writes, the presence flag it sets and the mask bits it adds.
+TEST(StateStyleBuilders, EachWritesItsFieldFlagAndBits) {
+  struct Case {
+    const char* name;
+    void (*build)(StateStyle*);
+    bool (*wrote)(const Style&);
+    u32 flag;
+    u32 bits;
+  };
+  const Case cases[] = {
+      {"Bg", [](StateStyle* s) { s->Bg(BackgroundSolidOf(kRed)); }, [](const Style& t) { return t.bg.color == kRed; },
+       StyleHasBg, StyleField::Bg},
+      {"Fg", [](StateStyle* s) { s->Fg(kBlue); }, [](const Style& t) { return t.fg == kBlue; }, StyleHasFg,
+       StyleField::Fg},
+      {"HoverBg", [](StateStyle* s) { s->HoverBg(BackgroundSolidOf(kGrey)); },
+       [](const Style& t) { return t.hoverBg.color == kGrey; }, StyleHasHoverBg, StyleField::HoverBg},
+      {"HoverFg", [](StateStyle* s) { s->HoverFg(kRed); }, [](const Style& t) { return t.hoverFg == kRed; },
+       StyleHasHoverFg, StyleField::HoverFg},
+      {"ActiveBg", [](StateStyle* s) { s->ActiveBg(BackgroundSolidOf(kBlue)); },
+       [](const Style& t) { return t.activeBg.color == kBlue; }, StyleHasActiveBg, StyleField::ActiveBg},
+      {"Opacity", [](StateStyle* s) { s->Opacity(0.4f); }, [](const Style& t) { return t.opacity == 0.4f; }, 0,
+       StyleField::Opacity},
+      {"Border", [](StateStyle* s) { s->Border(2, kRed); },
+       [](const Style& t) { return t.border == 2 && t.borderColor == kRed; }, 0,
+       StyleField::BorderWidth | StyleField::BorderColor},
+      {"BorderL", [](StateStyle* s) { s->BorderL(3, kRed); },
+       [](const Style& t) { return t.borderL == 3 && t.borderColor == kRed; }, 0,
+       StyleField::BorderL | StyleField::BorderColor},
+      {"BorderR", [](StateStyle* s) { s->BorderR(4, kBlue); },
+       [](const Style& t) { return t.borderR == 4 && t.borderColor == kBlue; }, 0,
+       StyleField::BorderR | StyleField::BorderColor},
+      {"BorderT", [](StateStyle* s) { s->BorderT(5, kGrey); },
+       [](const Style& t) { return t.borderT == 5 && t.borderColor == kGrey; }, 0,
+       StyleField::BorderT | StyleField::BorderColor},
+      {"BorderB", [](StateStyle* s) { s->BorderB(6, kRed); },
+       [](const Style& t) { return t.borderB == 6 && t.borderColor == kRed; }, 0,
+       StyleField::BorderB | StyleField::BorderColor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateStyle s;
+    c.build(&s);
+    EXPECT_TRUE(c.wrote(s.style));
+    EXPECT_EQ(s.style.flags, c.flag);
+    EXPECT_EQ(s.mask, c.bits);
+  }
+}
+
+TEST(StateStyleBuilders, ChainAndShareTheLastBorderColour) {
+  StateStyle s;
+  s.BorderL(1, kRed).BorderT(2, kBlue).Fg(kGrey);
+  EXPECT_FLOAT_EQ(s.style.borderL, 1);
+  EXPECT_FLOAT_EQ(s.style.borderT, 2);
+  EXPECT_EQ(s.style.borderColor, kBlue);
+  EXPECT_EQ(s.mask, StyleField::BorderL | StyleField::BorderT | StyleField::BorderColor | StyleField::Fg);
+}
+
+TEST(StateStyleBuilders, ShadowsKeepThePointerAndANegativeCountBecomesZero) {
+  static const BoxShadow items[2] = {};
+  StateStyle s;
+  s.Shadows(items, 2);
+  EXPECT_EQ(s.style.shadows, items);
+  EXPECT_EQ(s.style.shadowCount, 2);
+  StateStyle n;
+  n.Shadows(items, -1);
+  EXPECT_EQ(n.style.shadowCount, 0);
+  EXPECT_EQ(n.mask, StyleField::Shadows);
+  // Refinement carries the group with its pointer.
+  StateStyle t;
+  StateStyleRefine(&t, s);
+  EXPECT_EQ(t.style.shadows, items);
+  EXPECT_EQ(t.style.shadowCount, 2);
+}
+
+TEST(StateStyleResolve, AnEmptyStyleResolvedAloneStaysEmpty) {
+  StateStyle empty;
+  EXPECT_EQ(StateStyleResolve(empty, nullptr, 0).mask, 0u);
+  const StateStyle* none[] = {nullptr, nullptr};
+  EXPECT_EQ(StateStyleResolve(empty, none, 2).mask, 0u);
+}
+
 }  // namespace
 }  // namespace vorn
