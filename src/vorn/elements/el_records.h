@@ -171,6 +171,8 @@ enum ElFlag : u32 {
   // The application's own root element, however many window wrappers (border, root plug-in
   // layers) lie around it: with nothing focused, keys start at the end of its own chain entries.
   ElKeyRoot = 1u << 30,
+  // A tab list: its tabs take roving focus when the frame prepares it.
+  ElTabList = 1u << 31,
 };
 
 enum BtnKind : u8 { BtnSecondary = 0, BtnPrimary = 1, BtnOutline = 2 };

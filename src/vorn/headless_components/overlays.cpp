@@ -1,6 +1,6 @@
-// Frame-time hooks of tooltips and tab lists. Neither component keeps per-window records yet (no
-// tooltip can be requested, no tab list registers), so each hook has nothing to do; the
-// components fill them in when they are built.
+// Frame-time hooks of tooltips. The tooltip overlay keeps no per-window records yet (no tooltip
+// can be requested), so each hook has nothing to do; the component fills them in when it is
+// built. The tab lists' frame hook lives with them (tab_list.cpp).
 
 #include "vorn/headless_components/runtime_services.h"
 
@@ -9,7 +9,5 @@ namespace vorn {
 void TooltipDismissRemoved(Window* w) {}
 
 void TooltipUpdateLinkAtPointer(Window* w) {}
-
-void TabsPrepareFocus(Window* w, El* root) {}
 
 }  // namespace vorn

@@ -3,8 +3,8 @@
 // tooltips, move sliders and step Tab through focus traps; the frame driver runs the tooltip,
 // tab list and focus trap hooks at fixed points of a frame; pointer dispatch notes touch presses
 // and sets the text-selection suppression flag of the base component layer's global record.
-// Tooltip overlays and tab lists do not exist yet: their calls have least bodies that show
-// nothing and change nothing.
+// Tooltip overlays do not exist yet: their calls have least bodies that show nothing and change
+// nothing.
 
 #include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
@@ -26,7 +26,7 @@ void TooltipHide(Window* w);
 void TooltipDismissRemoved(Window* w);
 // Shows, updates or hides the link tooltip for the text link under the pointer.
 void TooltipUpdateLinkAtPointer(Window* w);
-// Prepares the keyboard navigation state of the tab lists in the tree.
+// Prepares the keyboard navigation state of the tab lists in the tree (tab_list.cpp).
 void TabsPrepareFocus(Window* w, El* root);
 
 // --- Window root plug-ins (root.cpp; the registry is root.h) ---

@@ -278,6 +278,7 @@ struct Window {
 
   // --- Frame driver ---
   EntityId tooltip;                    // the tooltip overlay entity, invalid when none
+  bool tabListsBuilt = false;          // a tab list was built in this frame: its tabs need focus prepared
   LayoutCache* layoutCache = nullptr;  // created by the first frame that has a tree
   base::Vec<int> coveredScrollbars;    // scroll areas whose bar is covered at the pointer
   FrameTiming timings[kFrameTimingSlots];
