@@ -36,6 +36,15 @@ Positioner* Positioner::Side(Ctx* ctx, Bounds anchor) {
   return p->box ? p : nullptr;
 }
 
+Positioner* Positioner::Point(Ctx* ctx, base::PointF point, u8 corner) {
+  Positioner* p = Side(ctx, Bounds{point.x, point.y, 0, 0});
+  if (!p) return nullptr;
+  p->atPoint = true;
+  p->point = point;
+  p->corner = corner;
+  return p;
+}
+
 Positioner* Positioner::WithPlacement(Placement p) {
   placement = p;
   return this;
@@ -70,6 +79,16 @@ El* Positioner::IntoEl() {
   El* el = box;
   el->Fixed()->Deferred();
   el->style.flags |= StyleAnchorSide;
+  if (atPoint) {
+    el->style.flags |= StyleAnchorAtPoint;
+    if (ElCold* s = el->EnsureCold()) {
+      s->anchorCorner = corner;
+      s->anchorPoint = point;
+      s->anchorMargin = margin;
+    }
+    if (occlude) el->StopMouseDown();
+    return el;
+  }
   Align a = align;
   if (LayoutDirectionGlobal(ctx ? ctx->app : nullptr) == LayoutRtl && (a == AlignStart || a == AlignEnd))
     a = a == AlignStart ? AlignEnd : AlignStart;

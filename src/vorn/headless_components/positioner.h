@@ -38,7 +38,9 @@ ResolvedPosition PositionSide(Bounds anchor, base::SizeF content, base::SizeF wi
 // A floating overlay beside an anchor rectangle (window coordinates): fixed and deferred, placed
 // on its preferred side and flipped to the other one when only that has room, aligned along the
 // side (start is the right edge under a right-to-left layout) and kept inside the window. An
-// occluding overlay stops presses from reaching what lies beneath.
+// occluding overlay stops presses from reaching what lies beneath. In point mode the overlay's
+// corner (an Anchor of the layout pass) sits on a window point instead, still kept `margin`
+// inside the window; side, align and offset are then unused.
 struct Positioner {
   base::Arena* arena = nullptr;
   Ctx* ctx = nullptr;
@@ -49,9 +51,14 @@ struct Positioner {
   float margin = 4;
   bool occlude = false;
   El* box = nullptr;  // the overlay element, made with the record; content goes straight in
+  bool atPoint = false;
+  base::PointF point;
+  u8 corner = 0;
 
   // Null without a context.
   static Positioner* Side(Ctx* ctx, Bounds anchor);
+  // Point mode: the overlay's `corner` on `point`.
+  static Positioner* Point(Ctx* ctx, base::PointF point, u8 corner);
   Positioner* WithPlacement(Placement p);
   Positioner* WithAlign(Align a);
   Positioner* Offset(float points);

@@ -13,6 +13,10 @@ namespace vorn {
 bool ElementLongPress(Window* w, const LongPressEvent& press) {
   if (!w || press.phase != TouchBegan) return false;
   w->ptr.stopPropagation = false;
+  // A new gesture: what a listener prevented during an earlier press or gesture does not carry
+  // over, or a context menu opened by one long press would keep every later one from opening.
+  w->ptr.defaultPrevented = false;
+  w->ptr.focusTaken = false;
   int chain[kHitChainMax];
   int n = HitChainAt(&w->paint, press.start.x, press.start.y, chain, kHitChainMax);
   for (int i = 0; i < n; i++) {

@@ -5,6 +5,7 @@
 #include "build_view.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/layout_direction.h"
+#include "vorn/layout_pass/anchored.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/window.h"
 
@@ -125,8 +126,45 @@ TEST(PositionerTest, PlacesItsOverlayBesideTheAnchor) {
     TestAppFree(app);
   }
   Ctx none{};
+  EXPECT_EQ(Positioner::Point(nullptr, base::PointF{}, 0), nullptr);
   EXPECT_EQ(Positioner::Side(nullptr, Bounds{}), nullptr);
   EXPECT_EQ(Positioner::Side(&none, Bounds{}), nullptr);  // no arena to build in
+}
+
+// Point mode: the box's corner on a window point, kept the margin inside the 400 by 300 window,
+// whatever the layout direction.
+TEST(PositionerTest, PutsItsOverlaysCornerOnAPointInsideTheMargin) {
+  struct Case {
+    const char* what;
+    base::PointF at;
+    u8 corner;
+    float margin;
+    bool rtl;
+    float x, y;
+  } cases[] = {
+      {"top-left on the point", {100, 100}, AnchorTopLeft, 4, false, 100, 100},
+      {"top-right ends at the point", {200, 100}, AnchorTopRight, 4, false, 120, 100},
+      {"right to left changes nothing", {200, 100}, AnchorTopRight, 4, true, 120, 100},
+      {"bottom-right ends above the point", {200, 100}, AnchorBottomRight, 4, false, 120, 70},
+      {"past the left edge stays inside", {50, 100}, AnchorTopRight, 8, true, 8, 100},
+      {"past the bottom edge stays inside", {100, 290}, AnchorTopLeft, 8, false, 100, 262},
+  };
+  for (const Case& c : cases) {
+    App* app = TestAppNew();
+    if (c.rtl) LayoutDirectionSetGlobal(app, LayoutRtl);
+    Bounds placed{};
+    Entity<BuildView> view = EntityNew<BuildView>(app);
+    EntityGet(app, view)->build = [&](Ctx* ctx) {
+      El* content = Div(ctx->arena)->W(80)->H(30)->BoundsOut(&placed);
+      El* overlay = Positioner::Point(ctx, c.at, c.corner)->Margin(c.margin)->Child(content)->IntoEl();
+      return Div(ctx->arena)->W(400)->H(300)->Child(overlay);
+    };
+    Window* w = TestWindowOpen(app, view.id, 400, 300, 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FLOAT_EQ(placed.x, c.x) << c.what;
+    EXPECT_FLOAT_EQ(placed.y, c.y) << c.what;
+    TestAppFree(app);
+  }
 }
 
 }  // namespace
