@@ -22,31 +22,31 @@ namespace vorn::component {
 
 namespace {
 
-constexpr f32 kBarHeight = 28;
-constexpr f32 kBarGap = 2;
-constexpr f32 kTitleHeightRem = 1.5f;
-constexpr f32 kTitlePad = 8;
-constexpr f32 kTitleText = 14;
-constexpr f32 kMenuGap = 2;
+constexpr f32 kAmBarHeight = 28;
+constexpr f32 kAmBarGap = 2;
+constexpr f32 kAmTitleHeightRem = 1.5f;
+constexpr f32 kAmTitlePad = 8;
+constexpr f32 kAmTitleText = 14;
+constexpr f32 kAmMenuGap = 2;
 
-AppMenuBarState* BarStateOf(Ctx* ctx, Entity<AppMenuBarState> e) { return EntityGet(CtxApp(ctx), e); }
+AppMenuBarState* AmStateOf(Ctx* ctx, Entity<AppMenuBarState> e) { return EntityGet(CtxApp(ctx), e); }
 
-void Redraw(Ctx* ctx) {
+void AmRedraw(Ctx* ctx) {
   if (ctx) NotifyEntity(ctx->app, ctx->self, ctx->window);
 }
 
 // Gives focus back to where it was before the bar opened, when that element is still there.
-void RestoreBarFocus(AppMenuBarState* s, Ctx* ctx) {
+void AmRestoreFocus(AppMenuBarState* s, Ctx* ctx) {
   Window* w = ctx ? ctx->window : nullptr;
   if (w && s->restoreFocus != 0 && FocusEntryOf(w, int(s->restoreFocus))) WindowSetFocusId(w, int(s->restoreFocus));
   s->restoreFocus = 0;
 }
 
-El* BarRoot(AppMenuBar* bar, AppMenuBarState* s) {
+El* AmRoot(AppMenuBar* bar, AppMenuBarState* s) {
   App* app = CtxApp(bar->ctx);
   El* root = Div(bar->arena);
   if (!root) return nullptr;
-  root->Id(bar->id)->Role(RoleMenuBar)->FlexRowDir(app)->ItemsCenter()->Gap(kBarGap)->WFrac(1)->H(kBarHeight);
+  root->Id(bar->id)->Role(RoleMenuBar)->FlexRowDir(app)->ItemsCenter()->Gap(kAmBarGap)->WFrac(1)->H(kAmBarHeight);
   if (!s) return root;
   root->ScrollX(s->scrollOffset)->ScrollFromPath()->OnScroll(Listen(bar->state, &AppMenuBarState::OnScroll));
   ScrollableMask::ApplyVerticalWheel(root);
@@ -57,16 +57,16 @@ El* BarRoot(AppMenuBar* bar, AppMenuBarState* s) {
   return root;
 }
 
-El* BarTitle(AppMenuBar* bar, const Theme& t, int i, bool open) {
+El* AmTitle(AppMenuBar* bar, const Theme& t, int i, bool open) {
   App* app = CtxApp(bar->ctx);
   base::Str title = bar->menus[i].title;
   El* button = Div(bar->arena);
   if (!button) return nullptr;
   button->Role(RoleMenuItem)->AriaLabel(title)->AriaSelected(open)->FlexRowDir(app)->ItemsCenter();
-  button->H(kTitleHeightRem * UiRem(bar->ctx))->PadX(kTitlePad)->Radius(t.radius);
+  button->H(kAmTitleHeightRem * UiRem(bar->ctx))->PadX(kAmTitlePad)->Radius(t.radius);
   button->HoverBg(ThemeTokenByKey(t, "secondary.background"));
   if (open) button->Bg(ThemeTokenByKey(t, "secondary.background"));
-  if (El* text = TextEl(bar->arena, title)) button->Child(text->Font(kTitleText)->Fg(t.foreground));
+  if (El* text = TextEl(bar->arena, title)) button->Child(text->Font(kAmTitleText)->Fg(t.foreground));
   button->PathId(base::StrDup(bar->arena, base::fmt("%d", i)));
   button->OnClick(ListenWithArg(bar->state, &AppMenuBarState::OnMenuClick, u64(i)));
   button->OnHover(ListenWithArg(bar->state, &AppMenuBarState::OnMenuHover, u64(i)));
@@ -110,10 +110,10 @@ void AppMenuBarSelect(AppMenuBarState* s, Ctx* ctx, int index) {
     s->restoreFocus = w ? u32(WindowFocusedId(w)) : 0;
     if (w && s->focusHandle != 0) WindowSetFocusId(w, int(s->focusHandle));
   } else if (index < 0 && s->open >= 0) {
-    RestoreBarFocus(s, ctx);
+    AmRestoreFocus(s, ctx);
   }
   s->open = index;
-  Redraw(ctx);
+  AmRedraw(ctx);
 }
 
 // --- Listeners ---
@@ -129,7 +129,7 @@ void AppMenuBarState::OnMenuHover(AppMenuBarState* s, Ctx* ctx, const HoverEvent
 void AppMenuBarState::OnScroll(AppMenuBarState* s, Ctx* ctx, const ScrollEvent* e) {
   if (!s || !e) return;
   s->scrollOffset = e->offsetX;
-  Redraw(ctx);
+  AmRedraw(ctx);
 }
 
 void AppMenuBarState::OnAction(AppMenuBarState* s, Ctx* ctx, const ActionEvent* e) {
@@ -140,9 +140,9 @@ void AppMenuBarState::OnAction(AppMenuBarState* s, Ctx* ctx, const ActionEvent* 
     return;
   }
   if (event->action == action::Cancel()) {
-    RestoreBarFocus(s, ctx);
+    AmRestoreFocus(s, ctx);
     s->open = -1;
-    Redraw(ctx);
+    AmRedraw(ctx);
   } else if (event->action == action::SelectLeft()) {
     AppMenuBarSelect(s, ctx, AppMenuBarPrevIndex(s->open, s->count));
   } else if (event->action == action::SelectRight()) {
@@ -171,7 +171,7 @@ AppMenuBar* AppMenuBar::Menu(base::Str title, PopupMenu* menu) {
 
 El* AppMenuBar::IntoEl() {
   const Theme& t = *ThemeNow(CtxApp(ctx));
-  AppMenuBarState* s = BarStateOf(ctx, state);
+  AppMenuBarState* s = AmStateOf(ctx, state);
   app_menu_bar::init();
   if (s) {
     if (s->focusHandle == 0) s->focusHandle = u32(FocusHandleNew(ctx));
@@ -180,14 +180,14 @@ El* AppMenuBar::IntoEl() {
   El* root = nullptr;
   {
     IdScope scope(ctx, id);
-    root = BarRoot(this, s);
+    root = AmRoot(this, s);
     for (int i = 0; root && i < menus.Size(); i++) {
       bool open = s && s->open == i;
       El* wrapper = Div(arena);
       if (!wrapper) break;
-      wrapper->FlexCol()->Child(BarTitle(this, t, i, open));
+      wrapper->FlexCol()->Child(AmTitle(this, t, i, open));
       if (open && menus[i].menu) {
-        if (El* menuEl = menus[i].menu->IntoEl()) wrapper->Child(menuEl->AnchorBelow(kMenuGap)->Left(0)->Deferred());
+        if (El* menuEl = menus[i].menu->IntoEl()) wrapper->Child(menuEl->AnchorBelow(kAmMenuGap)->Left(0)->Deferred());
       }
       root->Child(wrapper);
     }

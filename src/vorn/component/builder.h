@@ -48,6 +48,12 @@ App* CtxApp(const Ctx* ctx);
 // runtime's ElementStateEntity.
 u32 WindowStateKey(Ctx* ctx, base::Str id);
 
+// A call on an element once a builder has built it, with the caller's data.
+struct ElRefiner {
+  void (*fn)(void* user, El* el) = nullptr;
+  void* user = nullptr;
+};
+
 namespace component {
 
 // A builder's style refinement: the fields given so far and the mask that says which.

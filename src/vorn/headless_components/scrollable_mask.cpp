@@ -10,7 +10,7 @@ namespace vorn {
 
 namespace {
 
-El* MaskAdd(El* el, u8 bit) {
+El* ScrollMaskAdd(El* el, u8 bit) {
   if (!el) return nullptr;
   el->scrollMask |= bit;
   if (el->scrollId == 0) el->ScrollFromPath();
@@ -20,9 +20,9 @@ El* MaskAdd(El* el, u8 bit) {
 }  // namespace
 
 El* ScrollableMask::Apply(El* el, int axis) {
-  return MaskAdd(el, axis == 0 ? u8(ScrollFilterHorizontal) : u8(ScrollFilterVertical));
+  return ScrollMaskAdd(el, axis == 0 ? u8(ScrollFilterHorizontal) : u8(ScrollFilterVertical));
 }
 
-El* ScrollableMask::ApplyVerticalWheel(El* el) { return MaskAdd(el, u8(ScrollVerticalToHorizontal)); }
+El* ScrollableMask::ApplyVerticalWheel(El* el) { return ScrollMaskAdd(el, u8(ScrollVerticalToHorizontal)); }
 
 }  // namespace vorn
