@@ -108,9 +108,11 @@ bool PlatMemCommitPages(void* p, size_t size, bool largePages) {
 }
 
 void* PlatHeapAllocLarge(size_t size) {
-  constexpr size_t kLargeFrom = size_t(8) << 20;
+  // From one large page on: rounding wastes less than one page of address space (resident only
+  // where touched), while a small-paged block of a few MiB pays a fault and a translation miss
+  // per 4 KiB both when it is filled and when it is first walked.
   size_t large = PlatLargePageSize();
-  if (size < kLargeFrom || size > SIZE_MAX - large) return malloc(size ? size : 1);
+  if (size < large || size > SIZE_MAX - large) return malloc(size ? size : 1);
   size_t rounded = (size + large - 1) & ~(large - 1);
   void* p = aligned_alloc(large, rounded);
   if (!p) return malloc(size);

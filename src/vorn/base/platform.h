@@ -60,7 +60,7 @@ bool PlatMemCommitPages(void* p, size_t size, bool largePages);
 bool PlatMemPopulate(void* p, size_t size);
 void PlatMemRelease(void* p, size_t size);
 // A heap block (freed with free(), grown with realloc()) for a large buffer that is filled and
-// walked whole, such as a file's text: from 8 MiB on it is aligned to PlatLargePageSize() and
+// walked whole, such as a file's text: from PlatLargePageSize() on it is aligned to PlatLargePageSize() and
 // offered large pages, so that filling and walking it costs one fault and one translation per
 // 2 MiB instead of per 4 KiB page. Null on failure.
 void* PlatHeapAllocLarge(size_t size);

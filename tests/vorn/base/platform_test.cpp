@@ -37,6 +37,27 @@ TEST(PlatformTest, LinuxConstants) {
   EXPECT_EQ(PlatLargePageSize(), 2097152u);
 }
 
+// A block of a large page or more starts on a large-page boundary (the large pages it is offered
+// cover it whole) and holds what was asked for; smaller blocks are plain heap blocks.
+TEST(PlatformTest, LargeHeapBlocksAreLargePageAligned) {
+  const size_t large = PlatLargePageSize();
+  for (size_t size : {large, large + 1, size_t(5) << 20, (size_t(5) << 20) + (size_t(5) << 17)}) {
+    char* p = static_cast<char*>(PlatHeapAllocLarge(size));
+    ASSERT_NE(p, nullptr) << size;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % large, 0u) << size;
+    EXPECT_GE(PlatHeapBlockSize(p), size) << size;
+    p[0] = 1;
+    p[size - 1] = 2;
+    free(p);
+  }
+  for (size_t size : {size_t(0), size_t(1), large - 1}) {
+    void* p = PlatHeapAllocLarge(size);
+    ASSERT_NE(p, nullptr) << size;
+    EXPECT_GE(PlatHeapBlockSize(p), size) << size;
+    free(p);
+  }
+}
+
 TEST(PlatformTest, DataFolderRule) {
   struct Case {
     const char* xdg;
