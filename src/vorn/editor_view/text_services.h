@@ -72,6 +72,12 @@ struct InputWrapMap {
   // Lines at least this long are wrapped exactly at their start only and finished by later
   // frames (the pending line), so that no frame wraps a whole long line.
   i32 lazy_line_bytes = 1 << 20;
+  // The text version and window frame of the last frame's update, and whether that frame shows
+  // an edit: such a frame re-wraps stand-in rows only as far as the caret needs, so a keystroke's
+  // frame never also pays a stretch; frames without an edit re-wrap kWrapPendingStretch bytes.
+  u64 frame_version = 0;
+  u64 frame_number = 0;
+  u8 frame_edited = 0;
   InputFoldRowsCache fold_rows;
   // Character widths for the font they were filled for (tables_size, tables_weight; a size of 0
   // means never filled): ASCII by code point (-1 unknown), the rest by open addressing.
@@ -82,6 +88,9 @@ struct InputWrapMap {
   f32 tables_size = 0;
   u16 tables_weight = 0;
 };
+
+// Bytes of stand-in rows a frame without an edit re-wraps: a few milliseconds of line breaking.
+constexpr int kWrapPendingStretch = 128 << 10;
 
 // Applies the edits and the queued lines since the map was built; a no-op for an invalid map.
 void WrapMapCatchUp(InputState* state, PaintCtx* paint);

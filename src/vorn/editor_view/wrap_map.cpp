@@ -176,11 +176,13 @@ namespace {
 // window's last two row starts may depend on text beyond it and are not trusted. Rows can take
 // long to line up again (text whose rows are all nearly full shifts every break after an edit),
 // so an edit re-wraps at most kIncrementalBound bytes past itself: the old rows after that stand
-// in, and the frames after re-wrap them kPendingBudget bytes at a time.
+// in, and the frames after without an edit re-wrap them kWrapPendingStretch bytes at a time.
 constexpr int kIncrementalRowsMin = 64;
 constexpr int kIncrementalWindow = 4096;
 constexpr int kIncrementalBound = 64 << 10;
-constexpr int kPendingBudget = 256 << 10;
+// How far past the caret the rows are made exact at once: more than a view of rows, and within
+// what an edit's own re-wrap already covers, so that a keystroke's frame adds nothing to it.
+constexpr int kCaretReach = kIncrementalBound / 2;
 
 // The rows of the re-wrapped stretch appended to `rows` (starts within the line) and whether the
 // tail of old rows `old[j..]` (moved by delta) completes them; -1 in *joined when the window did
@@ -441,22 +443,37 @@ void WrapMapReflowWidth(InputState* s, PaintCtx* paint) {
 
 namespace {
 
+// Whether the frame that is updating the map shows an edit: the text changed since the previous
+// frame's update. A frame may update the map more than once (layout measures the column again);
+// all its updates get the answer of its first. Without a window every update counts as a frame.
+bool FrameShowsEdit(InputState* s, PaintCtx* paint) {
+  InputWrapMap& map = s->wrapMap;
+  u64 frame = paint && paint->window ? paint->window->frame : 0;
+  if (!(paint && paint->window) || frame != map.frame_number) {
+    map.frame_edited = map.frame_version != s->version;
+    map.frame_version = s->version;
+    map.frame_number = frame;
+  }
+  return map.frame_edited != 0;
+}
+
 void UpdateWrapMap(InputState* s, PaintCtx* paint, f32 width, f32 font_size, u16 font_weight) {
   InputWrapMap& map = s->wrapMap;
+  bool edited = paint && FrameShowsEdit(s, paint);
   width = width > 0 ? width : 0;  // NaN counts as no wrapping
   int tab = TabSizeOf(s);
   bool sameSettings = map.valid && map.font_size == font_size && map.font_weight == font_weight &&
                       map.tab_size == tab && map.indent_mode == map.indent_setting;
   if (sameSettings && width == map.width) {
     WrapMapCatchUp(s, paint);
-    // Stand-in rows are re-wrapped a stretch per frame, and at once as far as the caret, which
-    // the view shows.
+    // Stand-in rows are re-wrapped a stretch per frame without an edit, and at once as far as
+    // the caret, which the view shows.
     if (paint && map.pending_line >= 0) {
       InputLineStartsTable t = InputLineStarts(s);
-      int caret = InputCursor(s), until = map.pending_from + kPendingBudget;
+      int caret = InputCursor(s), until = edited ? 0 : map.pending_from + kWrapPendingStretch;
       if (t.count > map.pending_line && InputLineStartsLineOf(t, caret) == map.pending_line)
-        until = std::max(until, caret - t.starts[map.pending_line] + kIncrementalBound);
-      WrapMapContinuePending(s, paint, until);
+        until = std::max(until, caret - t.starts[map.pending_line] + kCaretReach);
+      if (until > map.pending_from) WrapMapContinuePending(s, paint, until);
     }
     return;
   }

@@ -442,5 +442,56 @@ TEST_F(WrapMapTest, AVeryLongLineIsWrappedAtItsStartFirstAndFinishedByLaterFrame
   EXPECT_EQ(s.wrapMap.rows_total, s.wrapMap.tree.RowCount());
 }
 
+// A frame that shows an edit re-wraps stand-in rows only as far as the caret needs, so that a
+// keystroke's frame never pays a stretch of them as well; the frames after without an edit carry
+// them on a stretch each. Every update of one window frame counts as that frame.
+TEST_F(WrapMapTest, StandInRowsAreCarriedOnOnlyByFramesWithoutAnEdit) {
+  f32 width = 20.5f * digit;
+  s.wrapMap.lazy_line_bytes = 150000;
+  std::string line = RippleLine(900000);
+  InputSetValue(&s, S(line + "\nnext line"));
+  Window w;
+  pc.window = &w;
+  w.frame = 1;
+  Update(&s, width);
+  ASSERT_EQ(s.wrapMap.pending_line, 0);
+  struct Step {
+    const char* what;
+    int edit;     // where one letter is typed before the frame; -1 for none
+    u64 frame;    // the window's frame number for the update
+    bool onward;  // whether stand-in rows must be carried on by a stretch
+  };
+  const Step steps[] = {
+      {"a frame without an edit", -1, 2, true},
+      {"a keystroke before the stand-in rows", 10, 3, false},
+      {"the same frame updating the map again", -1, 3, false},
+      {"the next frame without an edit", -1, 4, true},
+      {"a keystroke among exact rows further on", 70000, 5, false},
+      {"another frame without an edit", -1, 6, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_EQ(s.wrapMap.pending_line, 0);
+    int from = s.wrapMap.pending_from;
+    if (step.edit >= 0) {
+      Edit(step.edit, step.edit, "x");
+      s.selection = Selection{step.edit + 1, step.edit + 1};
+    }
+    w.frame = step.frame;
+    Update(&s, width);
+    ASSERT_EQ(s.wrapMap.pending_line, 0);
+    if (step.onward) {
+      EXPECT_GT(s.wrapMap.pending_from, from + kWrapPendingStretch / 2);
+      EXPECT_LE(s.wrapMap.pending_from, from + kWrapPendingStretch);
+    } else {
+      EXPECT_LE(s.wrapMap.pending_from, from + 1);
+    }
+    EXPECT_EQ(RowsUpTo(Rows(&s), s.wrapMap.pending_from), RowsUpTo(Fresh(width), s.wrapMap.pending_from));
+  }
+  pc.window = nullptr;
+  ASSERT_TRUE(Settle(&s, width));
+  EXPECT_EQ(Rows(&s), Fresh(width));
+}
+
 }  // namespace
 }  // namespace vorn
