@@ -9,7 +9,8 @@ namespace vorn::component {
 
 // The dialog-enter animation's easing: the fixed ease-out curve.
 extern Easing gDialogEnterEase;
-// The input-group animation's easing: the fixed ease-out curve.
+// The input group's fades: ease-out at process start; every group that renders writes the
+// active theme's standard curve into it.
 extern Easing gInputGroupEase;
 
 }  // namespace vorn::component
