@@ -45,7 +45,7 @@ bool InsideSource(const base::Vec<markdown::Event>& events, const char* bytes, i
     int i = e.point.index;
     if (i < 0 || i > length) return false;
     if (i > 0 && i < length && bytes[i - 1] == '\r' && bytes[i] == '\n') return false;
-    if (e.has_link && (e.link.previous >= events.len || e.link.next >= events.len)) return false;
+    if (e.has_link && e.link.next >= events.len) return false;
   }
   return true;
 }

@@ -3,6 +3,7 @@
 // and where the exits of closed containers land: before the line ending of the line they closed
 // after, or at the end of the document.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -164,42 +165,75 @@ struct FlowStream {
   bool Plain() { return !placing && after_run_at < 0 && !HasExits(line); }
 };
 
-// Marks an event whose previous link holds the final index of the event that links to it.
-constexpr u8 kLinkStashed = 2;
+// A link to an event ahead in one of the lists being written: the event's index there and the
+// final index of the event that links to it.
+struct ForwardLink {
+  i32 target;
+  i32 linker;
+};
+
+// The links ahead that one source list's written events left open, as a heap whose top is the
+// nearest target. A list is written in its own order, so its targets are met in heap order; few are
+// open at once (one per chain that crosses the writing), so a link costs a few steps at most.
+struct OpenLinks {
+  const Event* source = nullptr;
+  base::Vec<ForwardLink> heap;
+
+  static bool Later(const ForwardLink& a, const ForwardLink& b) { return a.target > b.target; }
+  void Push(ForwardLink link) {
+    if (!AppendUnzeroed(&heap, link)) return;  // without memory the linker's next stays as it was
+    std::push_heap(heap.els, heap.els + heap.len, Later);
+  }
+  // Points every linker of the event at index (of this list) at its final index; links to events
+  // before it were to events never written, whose linkers keep their next as it was.
+  void Settle(Event* out, i32 index, i32 final_index) {
+    while (heap.len > 0 && heap.els[0].target <= index) {
+      if (heap.els[0].target == index) out[heap.els[0].linker].link.next = final_index;
+      std::pop_heap(heap.els, heap.els + heap.len, Later);
+      heap.len--;
+    }
+  }
+};
 
 // The document's final list, written front to back: links to events ahead are settled when those
-// are written. An event that links to one ahead leaves its own final index in that event's previous
-// link; writing that event then points the linker's next at it.
+// are written. An event that links to one ahead leaves its own final index with that list's open
+// links; writing that event then points the linker's next at it.
 struct FinalList {
   Event* out;
   i32 len = 0;
-  // A second linker of one event: its final index and the later linker's, settled at the end (a
-  // pair that finds no memory leaves that linker's next as it was).
-  base::Vec<Link> shared;
+  OpenLinks open[2];  // one per source list: the document's and the flow's
+
+  OpenLinks* OpenOf(const Event* source) {
+    for (OpenLinks& o : open) {
+      if (o.source == source) return &o;
+    }
+    for (OpenLinks& o : open) {
+      if (!o.source) {
+        o.source = source;
+        return &o;
+      }
+    }
+    return nullptr;
+  }
 
   // Writes an event of the list at source (the document's or the flow's), at index there.
-  void Write(const Event& e, Event* source, i32 source_len, i32 index) {
-    if (e.has_link) WriteLinked(e, source, source_len, index);
+  void Write(const Event& e, const Event* source, i32 source_len, i32 index) {
+    if (e.has_link && source) WriteLinked(e, source, source_len, index);
     else CopyEvent(&out[len++], e);
   }
 
-  void WriteLinked(Event e, Event* source, i32 source_len, i32 index) {
+  void WriteLinked(const Event& e, const Event* source, i32 source_len, i32 index) {
     i32 o = len;
-    if (e.has_link & kLinkStashed) {
-      out[e.link.previous].link.next = o;
-      e.has_link &= (u8)~kLinkStashed;
-    }
-    if (e.has_link && e.link.next > index && e.link.next < source_len) {
-      Event& target = source[e.link.next];
-      if (target.has_link & kLinkStashed) AppendUnzeroed(&shared, Link{target.link.previous, o});
-      target.link.previous = o;
-      target.has_link |= kLinkStashed;
+    OpenLinks* links = OpenOf(source);
+    if (links) {
+      links->Settle(out, index, o);
+      if (e.link.next > index && e.link.next < source_len) links->Push(ForwardLink{e.link.next, o});
     }
     CopyEvent(&out[len++], e);
   }
 
-  void SettleShared() {
-    for (i32 i = shared.len - 1; i >= 0; i--) out[shared[i].previous].link.next = out[shared[i].next].link.next;
+  void Free() {
+    for (OpenLinks& o : open) o.heap.Free();
   }
 };
 
@@ -313,8 +347,7 @@ void ResolveDocument(Tokenizer* t) {
       i++;  // the chunk's exit
     }
     write_flow_up_to(false, Point());
-    list.SettleShared();
-    list.shared.Free();
+    list.Free();
     doc.len = list.len;
     GiveBackRoom(&doc, cap_before);
     last = stream.line;
@@ -494,7 +527,7 @@ void ExitContainers(Tokenizer* t, Phase phase) {
       e.kind = kExit;
       e.name = ContainerName(t->containers[i].kind);
       e.point = t->point;
-      e.link = Link{-1, -1};
+      e.link = Link{-1};
       if (target) target->Append(t->parse_state->scratch, e);
       DropOpenName(t, e.name);
     }

@@ -92,7 +92,6 @@ void RepointLinks(const base::Vec<EditGroup>& groups, base::Vec<Event>* events) 
       Event& e = els[i];
       if (e.link.next < 0 || e.link.next >= len) continue;
       i32 next = e.link.next;
-      els[next].link.previous = NewIndex(groups, r, i);
       e.link.next = NewIndex(groups, GroupsAtOrBefore(groups, next >= i ? r : 0, next), next);
     }
   }

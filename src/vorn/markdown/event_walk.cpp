@@ -21,7 +21,7 @@ Event MakeEvent(u8 kind, Name name, Point point) {
   e.kind = kind;
   e.name = name;
   e.point = point;
-  e.link = Link{-1, -1};
+  e.link = Link{-1};
   return e;
 }
 

@@ -29,7 +29,7 @@ bool UnderlineMakesHeading(Tokenizer* t, i32 enter, i32 exit, i32 moved_from, i3
   Event heading = events[open];
   heading.name = Name::HeadingSetext;
   heading.has_link = 0;
-  heading.link = Link{-1, -1};
+  heading.link = Link{-1};
   events[open].name = Name::HeadingSetextText;
   events[at].name = Name::HeadingSetextText;
   Event close = MakeEvent(kExit, Name::HeadingSetext, events[exit].point);
@@ -49,10 +49,10 @@ bool UnderlineStartsParagraph(Tokenizer* t, i32 enter, i32 exit) {
   events[exit + 1].name = Name::Data;
   events[exit + 1].point = events[enter].point;
   events[exit + 1].has_link = 1;
-  events[exit + 1].link = Link{-1, exit + 4};
+  events[exit + 1].link = Link{exit + 4};
   events[exit + 1].content = ContentKind::Text;
   events[exit + 2].name = Name::Data;
-  events[exit + 4].link.previous = exit + 1;
+  events[exit + 4].has_link |= kLinkContinued;
   EditMapAdd(&t->map, enter + 1, exit - enter, nullptr, 0);
   EditMapAdd(&t->map, exit + 3, 1, nullptr, 0);
   return true;
@@ -66,7 +66,7 @@ void UnderlineIsParagraph(Tokenizer* t, i32 enter, i32 exit) {
   Event data[2] = {MakeEvent(kEnter, Name::Data, events[enter].point),
                    MakeEvent(kExit, Name::Data, events[exit].point)};
   data[0].has_link = 1;
-  data[0].link = Link{-1, -1};
+  data[0].link = Link{-1};
   data[0].content = ContentKind::Text;
   EditMapAdd(&t->map, enter + 1, exit - enter - 1, data, 2);
 }

@@ -222,7 +222,7 @@ Event ListEvent(const Event& item, bool ordered) {
   Event e = item;
   e.name = ordered ? Name::ListOrdered : Name::ListUnordered;
   e.has_link = 0;
-  e.link = Link{-1, -1};
+  e.link = Link{-1};
   return e;
 }
 

@@ -74,13 +74,13 @@ i32 ChainRoom(const base::Vec<Event>& events, i32 index) {
 bool HasChainStart(const base::Vec<Event>& events) {
   for (i32 i = NextLinkedEvent(events.els, 0, events.len); i < events.len;
        i = NextLinkedEvent(events.els, i + 1, events.len)) {
-    if (events.els[i].kind == kEnter && events.els[i].link.previous == -1) return true;
+    if (events.els[i].kind == kEnter && IsChainFirst(events.els[i])) return true;
   }
   return false;
 }
 
 bool IsChainStart(const Event& e, bool filter, ContentKind content) {
-  return e.kind == kEnter && e.has_link && e.link.previous == -1 && (!filter || e.content == content);
+  return e.kind == kEnter && e.has_link && IsChainFirst(e) && (!filter || e.content == content);
 }
 
 // Marks the child's slices in scratch->slices and renumbers the child's own links to the indexes its
@@ -99,7 +99,6 @@ bool DivideChild(const base::Vec<Event>& parent, i32 first, base::Vec<Event>* ch
     for (i32 k = NextLinkedEvent(child->els, 0, child->len); k < child->len;
          k = NextLinkedEvent(child->els, k + 1, child->len)) {
       Event& e = child->els[k];
-      if (e.link.previous >= 0 && e.link.previous < child->len) e.link.previous += offset;
       if (e.link.next >= 0 && e.link.next < child->len) e.link.next += offset;
     }
     return true;
@@ -122,7 +121,6 @@ bool DivideChild(const base::Vec<Event>& parent, i32 first, base::Vec<Event>* ch
   for (i32 k = NextLinkedEvent(child->els, 0, child->len); k < child->len;
        k = NextLinkedEvent(child->els, k + 1, child->len)) {
     Event& e = child->els[k];
-    if (e.link.previous >= 0 && e.link.previous < child->len) e.link.previous = new_index(e.link.previous);
     if (e.link.next >= 0 && e.link.next < child->len) e.link.next = new_index(e.link.next);
   }
   return true;
@@ -174,8 +172,7 @@ Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, 
   Tokenizer* t = nullptr;
   for (i32 index = 0; index < events->len; index++) {
     const Event& e = (*events)[index];
-    if (e.kind != kEnter || !e.has_link || e.link.previous != -1) continue;
-    if (filter && e.content != content) continue;
+    if (!IsChainStart(e, filter, content)) continue;
     // One tokenizer serves every chain of the pass, its lists keeping their buffers.
     if (t) TokenizerReset(t, e.point);
     else t = TokenizerNew(e.point, state);
@@ -272,8 +269,7 @@ bool CopyParent(StreamedList* s, i32 from, i32 to) {
   return CopyRun(s, from, to);
 }
 
-// The parent's links renumbered as the edit map does for its kept events: each kept event's next,
-// and the previous of the kept event it points to.
+// The parent's links renumbered as the edit map does for its kept events: each kept event's next.
 void RepointCopied(StreamedList* s) {
   const base::Vec<EditGroup>& groups = s->groups;
   if (groups.len == 0) return;
@@ -284,11 +280,7 @@ void RepointCopied(StreamedList* s) {
     Event& e = s->out[NewIndex(groups, r, i)];
     i32 next = e.link.next;
     if (next < 0 || next >= parent_len) continue;
-    i32 g = GroupsAtOrBefore(groups, next >= i ? r : 0, next);
-    i32 moved = NewIndex(groups, g, next);
-    bool removed = g > 0 && next < groups[g - 1].index + groups[g - 1].remove;
-    if (!removed) s->out[moved].link.previous = NewIndex(groups, r, i);
-    e.link.next = moved;
+    e.link.next = NewIndex(groups, GroupsAtOrBefore(groups, next >= i ? r : 0, next), next);
   }
 }
 

@@ -120,7 +120,7 @@ void FlushCell(Tokenizer* t, const CellRange& range, bool in_delimiter_row, i32 
     if (!in_delimiter_row) {
       Event& data = t->events[range.first_data];
       data.has_link = 1;
-      data.link = Link{-1, -1};
+      data.link = Link{-1};
       data.content = ContentKind::Text;
       i32 between = range.last_data - range.first_data - 1;
       if (between > 0) EditMapAdd(&t->map, range.first_data + 1, between, nullptr, 0);

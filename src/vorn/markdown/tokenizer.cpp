@@ -516,11 +516,11 @@ void EnterWith(Tokenizer* t, Name name, bool has_link, ContentKind content, i32 
   Event& e = events.els[events.len++];
   e.kind = kEnter;
   e.name = name;
-  e.has_link = has_link ? 1 : 0;
+  e.has_link = !has_link ? 0 : previous >= 0 ? kLinked | kLinkContinued : kLinked;
   e.content = content;
   e.point = t->point;
   if (IsCrLfGap(t, e.point.index)) e.point.index--;
-  e.link = Link{previous, -1};
+  e.link = Link{-1};
 }
 
 void EnterGrowing(Tokenizer* t, Name name, bool has_link, ContentKind content, i32 previous) {
@@ -561,7 +561,7 @@ void Exit(Tokenizer* t, Name name) {
     e.point = t->point;
     if (IsCrLfGap(t, e.point.index)) e.point.index--;
   }
-  e.link = Link{-1, -1};
+  e.link = Link{-1};
 }
 
 i32 LineEndingsBetween(const Tokenizer* t, i32 from, i32 to) {
@@ -695,7 +695,7 @@ void ResetNameSlots(Tokenizer* t) {
 
 void SubtokenizeLinkTo(base::Vec<Event>* events, i32 a, i32 b) {
   (*events)[a].link.next = b;
-  (*events)[b].link.previous = a;
+  (*events)[b].has_link |= kLinkContinued;
 }
 
 base::Vec<Event> Parse(ParseState* state) {

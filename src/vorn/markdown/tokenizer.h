@@ -57,23 +57,34 @@ struct Position {
 
 enum class ContentKind : u8 { Flow, Content, String, Text };
 
+// A chain of chunks is walked forward only: a chunk keeps the index of the next one, and whether
+// one comes before it is a bit of Event::has_link (kLinkContinued). Nothing reads a previous chunk's
+// index, and keeping one cost every event four bytes and every pass that moves links a second
+// renumbering.
 struct Link {
-  i32 previous;  // -1 none
-  i32 next;      // -1 none
+  i32 next;  // -1 none
 };
 
 enum EventKind : u8 { kEnter = 0, kExit = 1 };
 
-// Twenty bytes; content is the kind of a linked chunk's chain and means nothing unlinked.
+// Bits of Event::has_link. Any bit set means linked; kLinkContinued marks a chunk that another
+// links to, so that a chain starts at the linked enter without it.
+constexpr u8 kLinked = 1;
+constexpr u8 kLinkContinued = 4;
+
+// Sixteen bytes; content is the kind of a linked chunk's chain and means nothing unlinked.
 struct Event {
   u8 kind;  // EventKind
   Name name;
-  u8 has_link;
+  u8 has_link;  // 0, or kLinked with kLinkContinued when a chunk links to this one
   ContentKind content;
   Point point;
   Link link;
 };
-static_assert(sizeof(Event) == 20, "an event is five 32-bit words");
+static_assert(sizeof(Event) == 16, "an event is four 32-bit words");
+
+// Whether a linked event starts its chain: no chunk links to it.
+inline bool IsChainFirst(const Event& e) { return (e.has_link & kLinkContinued) == 0; }
 
 // Event lists and the other vectors the machine appends to on every byte grow by doubling without
 // zero-filling the room they gain (only the slot past the capacity is kept zero, as in every

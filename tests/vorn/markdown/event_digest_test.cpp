@@ -35,19 +35,23 @@ struct Fnv {
 u64 Digest(const std::string& source, const markdown::ParseOptions& options) {
   markdown_test::Parsed parsed = ParseEvents(source, options);
   std::vector<i32> lines = markdown_test::LinesOf(source);
+  // The digests were taken when an event also kept the index of the chunk before it in its chain:
+  // that is the last event linking to it, or -1 for a chain's first chunk.
+  std::vector<i32> linkers = markdown_test::LinkersOf(parsed.events);
   Fnv f;
   f.Add(parsed.events.len);
-  for (const markdown::Event& e : parsed.events) {
+  for (i32 i = 0; i < parsed.events.len; i++) {
+    const markdown::Event& e = parsed.events[i];
     f.Add(e.kind);
     f.Add((i64)e.name);
-    f.Add(e.has_link);
+    f.Add(e.has_link ? 1 : 0);
     f.Add(lines[(size_t)e.point.index]);
     f.Add(e.point.column);
     f.Add(e.point.index);
     f.Add(e.point.virtual_spaces);
     if (e.has_link) {
       f.Add((i64)e.content);
-      f.Add(e.link.previous);
+      f.Add(markdown::IsChainFirst(e) ? -1 : linkers[(size_t)i]);
       f.Add(e.link.next);
     }
   }

@@ -33,6 +33,17 @@ inline std::vector<i32> LinesOf(const std::string& source) {
   return lines;
 }
 
+// For every event, the index of the last linked event before it whose next link names it, or -1:
+// the chunk before it in its chain. Events keep only their next link; this reads the other way.
+inline std::vector<i32> LinkersOf(const base::Vec<markdown::Event>& events) {
+  std::vector<i32> linker((size_t)events.len, -1);
+  for (i32 i = 0; i < events.len; i++) {
+    const markdown::Event& e = events[i];
+    if (e.has_link && e.link.next >= 0 && e.link.next < events.len) linker[(size_t)e.link.next] = i;
+  }
+  return linker;
+}
+
 // Events of a whole parse, with the identifiers it collected.
 struct Parsed {
   base::Vec<markdown::Event> events;

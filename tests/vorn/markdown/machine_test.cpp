@@ -45,7 +45,7 @@ Event MakeEnter(Name name, i32 index) {
   e.kind = kEnter;
   e.name = name;
   e.point = Point{index + 1, index, 0};
-  e.link = Link{-1, -1};
+  e.link = Link{-1};
   return e;
 }
 
@@ -159,9 +159,13 @@ TEST(MarkdownEditMap, BeforeAndAfterAtOneIndexKeepLinks) {
   ASSERT_EQ(events.len, 11);
   for (int i = 0; i < 11; i++) EXPECT_EQ(events[i].name, want[i]) << i;
   EXPECT_EQ(events[0].link.next, 6);
-  EXPECT_EQ(events[6].link.previous, 0);
   EXPECT_EQ(events[6].link.next, 8);
-  EXPECT_EQ(events[8].link.previous, 6);
+  std::vector<i32> linkers = markdown_test::LinkersOf(events);
+  EXPECT_EQ(linkers[6], 0);
+  EXPECT_EQ(linkers[8], 6);
+  EXPECT_TRUE(IsChainFirst(events[0]));
+  EXPECT_FALSE(IsChainFirst(events[6]));
+  EXPECT_FALSE(IsChainFirst(events[8]));
   EXPECT_EQ(map.edits.len, 0);
   // An empty map changes nothing.
   EditMapConsume(&map, &events);
@@ -365,7 +369,8 @@ TEST(MarkdownEditMap, GrowingListMovesIntoALargeEnoughSpare) {
   EXPECT_EQ(events[1].point.index, 100);
   EXPECT_EQ(events[own_cap + 1].point.index, 2);
   EXPECT_EQ(events[0].link.next, own_cap + 2);
-  EXPECT_EQ(events[own_cap + 2].link.previous, 0);
+  EXPECT_EQ(markdown_test::LinkersOf(events)[(size_t)own_cap + 2], 0);
+  EXPECT_FALSE(IsChainFirst(events[own_cap + 2]));
   // The list's own buffer is a spare now, and so is the pool, which an applied map gives back.
   bool own_spare = false, pool_spare = false;
   for (const base::Vec<Event>& spare : state.spare_events) {

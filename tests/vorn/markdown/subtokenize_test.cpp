@@ -46,8 +46,11 @@ base::Vec<Event> SubtokenizeList(const std::string& source, const std::vector<Su
     if (s.chain >= 0) {
       enter.has_link = 1;
       enter.content = s.content;
-      enter.link = Link{last_of_chain[(size_t)s.chain], -1};
-      if (last_of_chain[(size_t)s.chain] >= 0) events[last_of_chain[(size_t)s.chain]].link.next = events.len;
+      enter.link = Link{-1};
+      if (last_of_chain[(size_t)s.chain] >= 0) {
+        enter.has_link |= kLinkContinued;
+        events[last_of_chain[(size_t)s.chain]].link.next = events.len;
+      }
       last_of_chain[(size_t)s.chain] = events.len;
     }
     events.Append(enter);
@@ -59,12 +62,15 @@ base::Vec<Event> SubtokenizeList(const std::string& source, const std::vector<Su
 std::string SubtokenizeFields(const std::string& source, const base::Vec<Event>& events) {
   std::string out;
   std::vector<i32> lines = markdown_test::LinesOf(source);
-  for (const Event& e : events) {
+  std::vector<i32> linkers = markdown_test::LinkersOf(events);
+  for (i32 i = 0; i < events.len; i++) {
+    const Event& e = events[i];
     out += std::string(NameText(e.name)) + (e.kind == kEnter ? " enter " : " exit ") +
            std::to_string(lines[(size_t)e.point.index]) + ":" + std::to_string(e.point.column) + "+" +
            std::to_string(e.point.virtual_spaces) + "@" + std::to_string(e.point.index);
     if (e.has_link) {
-      out += " link " + std::to_string((int)e.content) + " " + std::to_string(e.link.previous) + "/" +
+      out += " link " + std::to_string((int)e.content) + " " +
+             (IsChainFirst(e) ? std::string("first") : std::to_string(linkers[(size_t)i])) + "/" +
              std::to_string(e.link.next);
     }
     out += "\n";
