@@ -318,11 +318,22 @@ void ResolveDocument(Tokenizer* t) {
         const i32 flow_len = events.len;
         i32 k = from;
         list.Write(e, flow_events, flow_len, k);
+        // The list's end is kept in locals while unlinked events are copied: a copy through a byte
+        // pointer may alias any field, and the list's own would be read back after every event.
+        Event* out = list.out;
+        i32 len = list.len;
         for (k++; k < flow_len; k++) {
           const Event& x = flow_events[k];
           if (bounded && PointBefore(end, x.point)) break;
-          list.Write(x, flow_events, flow_len, k);
-          if (IsLineEndingExit(x)) {
+          bool line_ending = IsLineEndingExit(x);
+          if (x.has_link) {
+            list.len = len;
+            list.WriteLinked(x, flow_events, flow_len, k);
+            len = list.len;
+          } else {
+            CopyEvent(&out[len++], x);
+          }
+          if (line_ending) {
             stream.line++;
             if (stream.HasExits(stream.line)) {
               k++;
@@ -330,6 +341,7 @@ void ResolveDocument(Tokenizer* t) {
             }
           }
         }
+        list.len = len;
         stream.index = k;
         have = stream.Read(&e, &from);
       }
