@@ -81,6 +81,7 @@ AppView::~AppView() {
   base::ArenaDelete(captionArena);
   captionArena = nullptr;
   FileListFree(&quickList);
+  FileListFree(&paletteHome);
   // 5. Every parked tab of the dock (the focused pane's active slot holds the head's parked
   // contents); the head's own contents and its inputs go with the base.
   for (AppDockNode& node : dock) {

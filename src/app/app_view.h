@@ -322,8 +322,21 @@ struct AppView : AppTab {
   // Drag-out state.
   int dragRefreshPending = 0;
 
-  // Command palette.
+  // Command palette: open; opened while no field had the keyboard and the tab was neither a text
+  // editor nor a terminal (the full availability snapshot); the query field and whether its change
+  // listener is installed; the selected row, the list's scroll offset, its height and row count as
+  // last drawn, and the request to bring the selected row into view; its own copy of the home list.
   bool paletteOpen = false;
+  bool paletteOverList = false;
+  vorn::InputState paletteQuery;
+  bool paletteListenerInstalled = false;
+  int paletteSelected = 0;
+  float paletteScroll = 0;
+  float paletteListH = 0;
+  int paletteRowCount = 0;
+  bool paletteScrollToSelection = false;
+  FileList paletteHome{};
+  bool paletteHomeLoaded = false;
 
   // The command of a numeric-keypad key, run with the character event that follows; 0 none.
   i32 pendingKeypadCmd = 0;

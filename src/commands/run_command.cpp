@@ -4,7 +4,14 @@
 
 #include "commands/run_command.h"
 #include "app/app_view.h"
+#include "window/notifications.h"
 #include "window/window_hooks.h"
+
+u64 RunCommandStart(AppView* view, vorn::Ctx* ctx, base::Str command, base::Str, bool) {
+  if (!view || !ctx || command.len <= 0) return 0;
+  AppNotify(ctx, base::Str("Running shell commands is not available yet."), vorn::component::NotificationError, 5000);
+  return 0;
+}
 
 vorn::El* RenderRunCommandPanels(AppView*, vorn::Ctx*) { return nullptr; }
 vorn::El* RenderRunCommandOutput(AppView*, vorn::Ctx*) { return nullptr; }

@@ -1,6 +1,9 @@
 #pragma once
 // The run-command engine (shell commands of a window) and its panels and output viewer.
 
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+
 struct AppView;
 namespace vorn {
 struct Ctx;
@@ -8,6 +11,9 @@ struct El;
 struct TickEvent;
 }  // namespace vorn
 
+// Runs a shell command line for the window with an output panel; the run id, 0 when nothing was
+// started. Until the engine is built nothing starts: the window says so and 0 is returned.
+u64 RunCommandStart(AppView* view, vorn::Ctx* ctx, base::Str command, base::Str directory, bool fromUserCommand);
 // The run-command panels of the window; null when there are none.
 vorn::El* RenderRunCommandPanels(AppView* view, vorn::Ctx* ctx);
 // The run-command output viewer while it is shown; null otherwise.

@@ -99,6 +99,8 @@ base::Str FileRowLabel(const FileRow* row);
 void FileRowSetSelected(FileRow* row, bool selected);
 // An item row: a row that is not a group header.
 bool FileRowIsItem(const FileRow* row);
+// A selected real item: an item row that is not "..".
+bool FileRowIsSelectedItem(const FileRow* row);
 u64 FileTimeTicks(u64 low, u64 high);
 // qsort comparator over FileRow pointers: "..", then folders, then label ignoring ASCII case.
 int FileRowCmpDefault(const void* a, const void* b);

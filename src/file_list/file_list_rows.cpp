@@ -84,6 +84,10 @@ base::Str FileRowLabel(const FileRow* row) {
 
 bool FileRowIsItem(const FileRow* row) { return row && !row->isHeader; }
 
+bool FileRowIsSelectedItem(const FileRow* row) {
+  return FileRowIsItem(row) && row->selected && !(row->name.len == 2 && row->name.s[0] == '.' && row->name.s[1] == '.');
+}
+
 void FileRowSetSelected(FileRow* row, bool selected) {
   if (!row || (row->selected != 0) == selected) return;
   row->selected = selected ? 1 : 0;

@@ -5,6 +5,8 @@
 #include "places/tailscale.h"
 
 #include "app/app_view.h"
+#include "commands/command_palette_ctx.h"
+#include "commands/command_palette_posix.h"
 #include "file_list/places.h"
 #include "window/file_list_pane.h"
 #include "window/window_hooks.h"
@@ -40,6 +42,18 @@ namespace {
 const bool kTailscaleWindowHooks = [] {
   gWindowHooks.places.tailscaleDevice = &TailscaleDeviceForRow;
   gWindowHooks.places.tailscaleCopySelected = &TailscaleCopySelected;
+  return true;
+}();
+
+}  // namespace
+
+bool TailscaleCliAvailable() { return LaunchProgramOnPath(base::Str("tailscale")); }
+
+namespace {
+
+// The palette offers the place only where the program is installed.
+const bool kTailscalePaletteProbes = [] {
+  gPaletteProbes.tailscaleCli = &TailscaleCliAvailable;
   return true;
 }();
 

@@ -18,6 +18,8 @@ bool FileListLoadTailscaleDevices(FileList* list);
 bool AppShowTailscaleDevices(AppView* view);
 // Copies the selected device; false when nothing was copied.
 bool TailscaleCopySelected(AppView* view);
+// The tailscale program lies in a PATH folder.
+bool TailscaleCliAvailable();
 // The device that row index of the view's list shows; null when the row matches none.
 const TailscaleDevice* TailscaleDeviceForRow(AppView* view, int row);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/command_palette_ctx.h"
 #include "file_list/path_names.h"
 #include "fs/fs_factory.h"
 #include "vorn/base/sha256.h"
@@ -266,3 +267,15 @@ void ChecksumAppendLine(base::StrBuilder* b, base::Str hex, base::Str name) {
   }
   b->AppendChar('\n');
 }
+
+namespace {
+
+bool ChecksumFileName(base::Str name) { return HashAlgoForName(name) != 0; }
+
+// The palette offers Verify Checksums for the files this answer names.
+const bool kDigestsPaletteProbes = [] {
+  gPaletteProbes.checksumFileName = &ChecksumFileName;
+  return true;
+}();
+
+}  // namespace

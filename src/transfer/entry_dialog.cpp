@@ -4,6 +4,8 @@
 // checksum dialogs check their names with it.
 
 #include "transfer/entry_dialog.h"
+
+#include "commands/command_palette_ctx.h"
 #include "window/window_hooks.h"
 
 #include <string.h>
@@ -29,6 +31,18 @@ namespace {
 const bool kEntryWindowHooks = [] {
   gWindowHooks.fileOps.isRenamingRow = &AppIsRenamingRow;
   gWindowHooks.fileOps.renderRename = &RenderEntryRename;
+  return true;
+}();
+
+}  // namespace
+
+bool AppCanRenameSelection(AppView*) { return false; }
+
+namespace {
+
+// The palette offers Rename by this answer.
+const bool kEntryPaletteProbes = [] {
+  gPaletteProbes.canRenameSelection = &AppCanRenameSelection;
   return true;
 }();
 

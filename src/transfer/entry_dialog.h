@@ -19,3 +19,5 @@ vorn::El* RenderEntryRename(AppView* view, vorn::Ctx* ctx);
 // of the characters " * / : < > ? \ |, and no "." or space at its end (names that other systems
 // would silently change or refuse). Bytes from 0x80 up pass, so UTF-8 names do.
 bool ValidEntryName(base::Str name);
+// Whether the selection can be renamed in place. Until in-place renaming is built, never.
+bool AppCanRenameSelection(AppView* view);

@@ -205,7 +205,9 @@ bool KeysEnterAndCharacters(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent*
   u32 c = e->character;
   if (e->key == 0 && c != 0) {
     if (KeysIsPaletteChar(c) || (c == '!' && WindowCall(gWindowHooks.commands.canRun, view))) {
-      WindowCall(gWindowHooks.commands.togglePalette, view, ctx);
+      // The character typed over the list opens the palette in its mode, with it as the query.
+      char mode[2] = {char(c), 0};
+      WindowCall(gWindowHooks.commands.openPalette, view, ctx, base::Str(mode));
       return true;
     }
     if (c == ' ' && !KeysTypeSelectActive(view, gKeysClock())) {

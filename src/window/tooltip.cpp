@@ -8,6 +8,7 @@
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
+#include "vorn/theme/theme.h"
 
 void AppInstallTooltipRenderer(AppView*, vorn::Ctx*) {}
 
@@ -25,3 +26,19 @@ vorn::El* AppCmdTip(vorn::Ctx* ctx, vorn::El* el, base::Str message, CmdId comma
 }
 
 vorn::El* AppCpuTip(vorn::El* el) { return el ? el->Tip(base::Str(kTipCpu, int(sizeof kTipCpu) - 1)) : nullptr; }
+
+vorn::El* KeycapEl(base::Arena* arena, const vorn::Theme& theme, vorn::El* label) {
+  vorn::El* cap = vorn::Div(arena)
+                      ->FlexRow()
+                      ->Shrink0()
+                      ->ItemsCenter()
+                      ->JustifyCenter()
+                      ->MinW(22)
+                      ->PadX(5)
+                      ->PadY(3)
+                      ->Radius(4)
+                      ->Bg(vorn::BackgroundSolidOf(theme.muted_background))
+                      ->Border(1, theme.border);
+  if (label) cap->Child(label->LineHeight(1.0f)->Fg(theme.popover_foreground));
+  return cap;
+}

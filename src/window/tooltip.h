@@ -6,9 +6,13 @@
 #include "vorn/base/str.h"
 
 struct AppView;
+namespace base {
+struct Arena;
+}
 namespace vorn {
 struct Ctx;
 struct El;
+struct Theme;
 }  // namespace vorn
 
 // The marker tooltip of the tray's CPU graph: the renderer shows the CPU usage tooltip for it.
@@ -27,3 +31,7 @@ vorn::El* AppTip(vorn::Ctx* ctx, vorn::El* el, base::Str message, base::Str shor
 vorn::El* AppCmdTip(vorn::Ctx* ctx, vorn::El* el, base::Str message, CmdId command);
 // Marks the element with kTipCpu.
 vorn::El* AppCpuTip(vorn::El* el);
+// A key cap around a label element: a row that does not shrink, its content centred, at least 22
+// wide, padding 5 by 3, corner radius 4, on the theme's muted background with a 1-point border;
+// the label gets line height 1 and the popover's text colour.
+vorn::El* KeycapEl(base::Arena* arena, const vorn::Theme& theme, vorn::El* label);

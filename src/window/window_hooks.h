@@ -96,7 +96,7 @@ struct WindowCommandHooks {
   bool (*canRun)(AppView* view) = nullptr;
   void (*togglePalette)(AppView* view, vorn::Ctx* ctx) = nullptr;
   void (*openPalette)(AppView* view, vorn::Ctx* ctx, base::Str initialText) = nullptr;
-  void (*paletteOnKey)(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) = nullptr;
+  bool (*paletteOnKey)(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) = nullptr;
   bool (*paletteOnWheel)(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel) = nullptr;
   bool (*runPanelsContainY)(AppView* view, vorn::Ctx* ctx, float y) = nullptr;
 };
