@@ -117,7 +117,7 @@ InputGroupButton* InputGroupButton::New(Ctx* ctx, base::Str id) {
   return g;
 }
 
-#define VORN_GROUP_BUTTON_FORWARD(name, type, call) \
+#define VORN_GROUP_BUTTON_FORWARD(name, type, call)  \
   InputGroupButton* InputGroupButton::name(type v) { \
     if (button) button->call(v);                     \
     return this;                                     \
@@ -418,7 +418,8 @@ El* InputGroup::IntoEl() {
   fade.duration = t.motion.duration_fast;
   fade.easing.kind = EasingFunction;
   fade.easing.function = &InputGroupEase;
-  Rgba border = MotionValueWithStatus<Rgba>(ctx, ComponentMotionKey(id, kInputGroupBorderSalt), look.border, fade).value;
+  Rgba border =
+      MotionValueWithStatus<Rgba>(ctx, ComponentMotionKey(id, kInputGroupBorderSalt), look.border, fade).value;
   Rgba fill =
       MotionValueWithStatus<Rgba>(ctx, ComponentMotionKey(id, kInputGroupBackgroundSalt), look.background, fade).value;
 

@@ -117,10 +117,10 @@ TEST_F(InputGroupTest, HeightFollowsSizeAndRemAndInlineAddonsNarrowTheControlsPa
     bool start, end, rtl;
     float padL, padR;  // the control's, as laid out
   } cases[] = {
-      {UiSize::Medium(), 16, 32, false, true, false, 10, 8}, {UiSize::Medium(), 16, 32, true, false, false, 8, 10},
-      {UiSize::Medium(), 16, 32, true, true, false, 8, 8},   {UiSize::Medium(), 16, 32, true, false, true, 10, 8},
-      {UiSize::Medium(), 16, 32, false, true, true, 8, 10},  {UiSize::XSmall(), 16, 20, false, true, false, 4, 8},
-      {UiSize::Small(), 16, 24, false, true, false, 8, 8},   {UiSize::Large(), 16, 44, false, true, false, 12, 8},
+      {UiSize::Medium(), 16, 32, false, true, false, 10, 8},  {UiSize::Medium(), 16, 32, true, false, false, 8, 10},
+      {UiSize::Medium(), 16, 32, true, true, false, 8, 8},    {UiSize::Medium(), 16, 32, true, false, true, 10, 8},
+      {UiSize::Medium(), 16, 32, false, true, true, 8, 10},   {UiSize::XSmall(), 16, 20, false, true, false, 4, 8},
+      {UiSize::Small(), 16, 24, false, true, false, 8, 8},    {UiSize::Large(), 16, 44, false, true, false, 12, 8},
       {UiSize::Medium(), 20, 40, false, true, false, 10, 10}, {UiSize{9, 0}, 16, 32, false, false, false, 10, 10},
   };
   for (const Case& c : cases) {
@@ -130,7 +130,8 @@ TEST_F(InputGroupTest, HeightFollowsSizeAndRemAndInlineAddonsNarrowTheControlsPa
       InputGroup* g = Group(x)->WithSize(c.size);
       if (c.start) g->Addon(InputGroupAddon::New(x, "lead")->Child(TextEl(x->arena, "https://")));
       if (c.end)
-        g->Addon(InputGroupAddon::New(x, "trail")->Align(InputGroupAddonInlineEnd)->Child(IconEl(x->arena, IconSearch)));
+        g->Addon(
+            InputGroupAddon::New(x, "trail")->Align(InputGroupAddonInlineEnd)->Child(IconEl(x->arena, IconSearch)));
       return g->IntoEl();
     };
     Draw();
