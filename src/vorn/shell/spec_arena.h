@@ -107,6 +107,11 @@ struct SpecNode {
   bool building = false;  // a deferred slot factory is building this node
 };
 
+// Indexed reads of a node's lists, which readers of a finished tree hold as const (the arena
+// vector indexes only through a mutable reference; reading changes nothing).
+inline const SpecOp& NodeOp(const SpecNode& node, int i) { return const_cast<base::ArenaVec<SpecOp>&>(node.ops)[i]; }
+inline u32 NodeChild(const SpecNode& node, int i) { return const_cast<base::ArenaVec<u32>&>(node.children)[i]; }
+
 enum SpecErrorKind : u8 {
   SpecErrorNone = 0,
   SpecErrorClaimed = 1,

@@ -10,6 +10,10 @@ namespace vorn::shell::test {
 
 inline std::string Text(base::Str s) { return s.s && s.len > 0 ? std::string(s.s, (size_t)s.len) : std::string(); }
 
+// Script values as the natives record them.
+inline Bridged N(f64 v) { return Bridged::Number(v); }
+inline Bridged S(const char* v) { return Bridged::String(base::Str(v)); }
+
 inline Component Kind(u8 kind, const char* id = "") {
   Component c;
   c.kind = kind;

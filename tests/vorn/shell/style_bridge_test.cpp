@@ -67,8 +67,8 @@ struct StyleBytes {
   bool Same(const El* el) const { return std::memcmp(bytes, &el->style, sizeof(ElStyle)) == 0; }
 };
 
-Bridged N(f64 v) { return Bridged::Number(v); }
-Bridged S(const char* v) { return Bridged::String(base::Str(v)); }
+using test::N;
+using test::S;
 
 using Read = std::function<f32(const El&)>;
 const Read kPadL = [](const El& e) { return e.style.padL; };
