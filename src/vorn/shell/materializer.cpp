@@ -1,0 +1,463 @@
+// The materializer: every frame, each spec node of a render snapshot becomes one kit element, in
+// a fixed order of steps (behaviour, construction, style ops, border colour, motions, state
+// styles, behaviour fields, scrolling, handlers, dock commands, children). The spec tree is only
+// read, so one snapshot can be materialized in any number of frames. Everything made here lives
+// in the frame arena except heap copies of error messages.
+
+#include "vorn/shell/materializer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "vorn/base/fmt.h"
+#include "vorn/base/hash.h"
+#include "vorn/base/kit_clock.h"
+#include "vorn/base/log.h"
+#include "vorn/elements/actions.h"
+#include "vorn/elements/element.h"
+#include "vorn/headless_components/base_widgets.h"
+#include "vorn/runtime/accessibility.h"
+#include "vorn/runtime/app.h"
+#include "vorn/runtime/window.h"
+#include "vorn/shell/behavior.h"
+#include "vorn/shell/component_registry.h"
+#include "vorn/shell/materialize_request.h"
+#include "vorn/shell/script_view.h"
+#include "vorn/shell/shell_runtime.h"
+#include "vorn/shell/spec_arena.h"
+#include "vorn/shell/stateful.h"
+#include "vorn/shell/style_bridge.h"
+
+namespace vorn {
+
+MaterializeErrorFrame* gMaterializeErrorFrame = nullptr;
+
+namespace {
+
+using shell::SpecArena;
+using shell::SpecNode;
+using shell::SpecOp;
+
+// Kinds of ComponentName's table that this file builds by name.
+enum : u8 {
+  KindDiv = 0,
+  KindHFlex = 1,
+  KindVFlex = 2,
+  KindText = 4,
+  KindButton = 6,
+  KindLink = 7,
+  KindCheckbox = 8,
+  KindScrollbar = 10,
+  KindSvg = 15,
+  KindAvatarImage = 23,
+  KindAvatarFallback = 24,
+  KindImage = 25,
+  KindTab = 29,
+  KindResizablePanel = 51,
+};
+
+bool IsListKind(u8 kind) {
+  return kind == shell::SpecVVirtualList || kind == shell::SpecHVirtualList || kind == shell::SpecList ||
+         kind == shell::SpecUniformList;
+}
+
+base::Arena* FrameArena(Ctx* ctx) { return ctx ? ctx->arena : nullptr; }
+
+// A NUL-terminated copy in the frame arena (the temp arena without one).
+base::Str FrameCopy(Ctx* ctx, base::Str text) {
+  return base::StrDup(FrameArena(ctx) ? FrameArena(ctx) : base::GetTempArena(), text);
+}
+
+base::Str SpecId(Ctx* ctx, u32 index) {
+  char text[32];
+  int len = std::snprintf(text, sizeof(text), "vorn-shell-spec-%u", index);
+  return FrameCopy(ctx, base::Str(text, len));
+}
+
+void Log(base::Str line) { base::log(line); }
+
+void SinkOnce(ShellError* error, base::Str message) {
+  if (error && ShellErrorIsEmpty(*error)) ShellErrorSet(error, message);
+}
+
+Listener ViewListener(Ctx* ctx, ListenerArgFn fn, u64 arg) {
+  return ListenerWithArg(ctx ? ctx->self : kNoEntity, fn, arg);
+}
+
+// --- Step 5: style ops ---
+
+bool ApplyStyleOps(const SpecNode& node, El* el, ShellError* error) {
+  bool border_color = false;
+  for (int i = 0; i < node.ops.Size(); i++) {
+    const SpecOp& op = NodeOp(node, i);
+    if (op.kind == shell::SpecOpNullaryStyle) {
+      if (!shell::ApplyNullary(el, op.name)) SinkOnce(error, shell::UnknownElementMethodTemp(op.name));
+    } else if (op.kind == shell::SpecOpStyle) {
+      if (base::StrEq(op.name, "border_color")) border_color = true;
+      if (!shell::ApplyParamStyle(el, op, nullptr, shell::ShellRemSize())) {
+        SinkOnce(error, base::fmt("invalid style call `%s`", op.name));
+      }
+    }
+  }
+  return border_color;
+}
+
+// --- Step 10: behaviour fields ---
+
+// A snake_case role name against the kit's CamelCase names: equal length once each capital after
+// the first letter stands for an underscore and that letter.
+bool RoleMatches(base::Str name, const char* role) {
+  int j = 0;
+  int rlen = (int)std::strlen(role);
+  for (int i = 0; i < rlen; i++) {
+    char c = role[i];
+    bool upper = c >= 'A' && c <= 'Z';
+    char lower = upper ? (char)(c - 'A' + 'a') : c;
+    if (i == 0) {
+      if (j >= name.len || (name.s[j] != c && name.s[j] != lower)) return false;
+      j++;
+      continue;
+    }
+    if (upper) {
+      if (j + 1 >= name.len || name.s[j] != '_' || name.s[j + 1] != lower) return false;
+      j += 2;
+    } else {
+      if (j >= name.len || name.s[j] != c) return false;
+      j++;
+    }
+  }
+  return j == name.len;
+}
+
+u8 RoleOf(base::Str name) {
+  if (name.len <= 0) return 0;
+  for (int i = 0; i < kAccessibilityRoleCount; i++) {
+    if (RoleMatches(name, kAccessibilityRoleNames[i])) return (u8)(i + 1);
+  }
+  return 0;
+}
+
+void ApplyBehaviorFields(ShellRuntime* runtime, const MaterialBehavior& b, El* el) {
+  if (b.id.len > 0) el->Id(b.id);
+  if (b.accessibility_label.len > 0) el->AriaLabel(b.accessibility_label);
+  if (b.role.len > 0) {
+    if (u8 role = RoleOf(b.role)) el->Role(role);
+  }
+  if (b.aria_selected_set) el->AriaSelected(b.aria_selected);
+  if (b.aria_active_descendant) el->AriaActiveDescendant(true);
+  if (b.set_position_set) {
+    el->AriaPositionInSet(b.set_position);
+    el->AriaSizeOfSet(b.set_size);
+  }
+  if (b.focus_handle != 0) {
+    if (i32 focus = shell::RetainedFocus(runtime, b.focus_handle)) el->FocusId(focus);
+  }
+  if (b.tooltip.len > 0) el->Tip(b.tooltip);
+  if (b.window_control_area != 0) el->Click(b.window_control_area);
+  el->TabIndex(b.tab_index);
+  el->TabStop(b.tab_stop);
+}
+
+// --- Step 11: scrolling ---
+
+void ApplyScrolling(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, u32 index, const MaterialBehavior& b,
+                    El* el) {
+  bool scrollbar_kind = node.component.kind == KindScrollbar;
+  if (!b.overflow_x && !b.overflow_y && !scrollbar_kind) return;
+  base::Str identity = b.id.len > 0 ? b.id : node.component.id;
+  if (identity.len <= 0 && runtime && ctx && ctx->window && !scrollbar_kind) identity = SpecId(ctx, index);
+  ShellScrollPosition* saved = nullptr;
+  if (ctx && ctx->window && !scrollbar_kind)
+    saved = KeyedState<ShellScrollPosition>(ctx, shell::ShellScrollKey(identity));
+  bool x = b.overflow_x || scrollbar_kind, y = b.overflow_y || scrollbar_kind;
+  if (x) el->ScrollX(saved && saved->saved ? saved->x : 0);
+  if (y) el->ScrollY(saved && saved->saved ? saved->y : 0);
+  if (saved) el->OnScroll(ViewListener(ctx, ScriptView::OnScrollPosition, reinterpret_cast<u64>(saved)));
+  if (b.scrollbar) {
+    if (el->style.w == -1 && el->style.wFrac == 0) el->style.w = -2;
+    if (el->style.h == -1 && el->style.hFrac == 0) el->style.h = -2;
+  }
+  if (identity.len > 0) {
+    u32 k = base::Fnv1a32(base::kFnv32Offset, identity.s, (size_t)identity.len) & 0x3fffffffu;
+    el->ScrollId(k < 2 ? 1 : (int)k);
+  }
+  if (!scrollbar_kind && !b.scrollbar) {
+    if (x) el->HideScrollbarX();
+    if (y) el->HideScrollbarY();
+  }
+  if (b.scrollbar_mode_set) el->ScrollMode(b.scrollbar_mode);
+}
+
+// --- Step 12: handlers ---
+
+void ApplyHandlers(Ctx* ctx, u8 kind, const MaterialBehavior& b, El* el) {
+  bool builder_click = kind == KindButton || kind == KindLink || kind == KindTab;
+  if (b.on_click && !b.disabled && !builder_click) el->OnClick(ViewListener(ctx, ScriptView::OnClick, b.on_click));
+  if (b.on_hover) el->OnHover(ViewListener(ctx, ScriptView::OnHover, b.on_hover));
+  if (b.on_mouse_move) el->OnMouseMove(ViewListener(ctx, ScriptView::OnMouseMove, b.on_mouse_move));
+  if (b.key_context.len > 0) el->KeyContext(b.key_context);
+  if (b.on_key_down) el->OnKeyDown(ViewListener(ctx, ScriptView::OnScriptKey, b.on_key_down));
+  if (b.on_key_up) el->OnKeyUp(ViewListener(ctx, ScriptView::OnScriptKey, b.on_key_up));
+  base::Arena* memory = FrameArena(ctx);
+  if (b.has_mouse_down && memory) {
+    if (auto* ids = base::ArenaNew<ShellMouseIds>(memory)) {
+      *ids = ShellMouseIds{b.on_mouse_down_left, b.on_mouse_down_right, b.on_mouse_down_middle};
+      el->OnMouseDown(ViewListener(ctx, ScriptView::OnScriptMouseDown, reinterpret_cast<u64>(ids)));
+    }
+  }
+  if (b.has_mouse_up && memory) {
+    if (auto* ids = base::ArenaNew<ShellMouseIds>(memory)) {
+      *ids = ShellMouseIds{b.on_mouse_up_left, b.on_mouse_up_right, b.on_mouse_up_middle};
+      el->OnMouseUp(ViewListener(ctx, ScriptView::OnScriptMouseUp, reinterpret_cast<u64>(ids)));
+    }
+  }
+  if (b.on_mouse_down_out) {
+    el->OnMouseDownOut(ViewListener(ctx, ScriptView::OnScriptMouseDownOut, b.on_mouse_down_out));
+  }
+  if (b.on_scroll_wheel) el->OnScrollWheel(ViewListener(ctx, ScriptView::OnScriptScrollWheel, b.on_scroll_wheel));
+  if (b.on_pinch && memory) {
+    if (auto* record = base::ArenaNew<ShellPinchRecord>(memory)) {
+      *record = ShellPinchRecord{b.on_pinch, el};
+      el->OnPinch(ViewListener(ctx, ScriptView::OnScriptPinch, reinterpret_cast<u64>(record)));
+    }
+  }
+  for (int i = 0; i < b.action_count; i++) {
+    if (b.actions[i].action == 0) continue;
+    el->OnAction(b.actions[i].action, ViewListener(ctx, ScriptView::OnScriptAction, b.actions[i].handler));
+  }
+}
+
+// --- Step 13: dock commands ---
+
+void ApplyDockCommands(const MaterialBehavior& b) {
+  if (b.dock_command_count <= 0) return;
+  // Dock commands bind only inside a dock area's chrome handler, which the dock area builds; no
+  // chrome frame is current here, so the element's commands are dropped with one line.
+  Log(base::Str("shell: a dock command was used outside a dock's chrome handler; the command is dropped\n"));
+}
+
+// --- Step 3: construction ---
+
+El* ConstructButton(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b) {
+  Listener click = b.on_click ? ViewListener(ctx, ScriptView::OnClick, b.on_click) : Listener{};
+  return Button::New(ctx, node.component.id, b.disabled, click, true, nullptr, b.selected);
+}
+
+El* ConstructCheckbox(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b) {
+  Listener change = b.on_change ? ViewListener(ctx, ScriptView::OnChange, b.on_change) : Listener{};
+  CheckboxState state = b.indeterminate ? CheckboxIndeterminate : b.checked ? CheckboxChecked : CheckboxUnchecked;
+  El* el = Checkbox::New(ctx, node.component.id, state, b.disabled, change, nullptr, nullptr, b.accessibility_label,
+                         b.tab_index, b.tab_stop, FocusHandle{}, RoleCheckBox);
+  if (!el) return nullptr;
+  if (b.on_change >= 1 && b.on_change <= 2147483647ull) el->Click((int)b.on_change);
+  return el;
+}
+
+// Logs the line once per node and draws an empty container.
+El* MisplacedPart(Ctx* ctx, const SpecNode& node) {
+  Log(
+      base::fmt("shell: an %s belongs in an Avatar's slot \xE2\x80\x94 `Avatar.new().image(...)` or `.fallback(...)`; "
+                "used as an ordinary child it draws nothing\n",
+                shell::ComponentName(node.component)));
+  return Div(FrameArena(ctx));
+}
+
+El* Construct(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b, bool* children_done) {
+  base::Arena* memory = FrameArena(ctx);
+  const shell::Component& c = node.component;
+  switch (c.kind) {
+    case KindHFlex:
+      return Div(memory)->FlexRow()->ItemsCenter();
+    case KindVFlex:
+      return Div(memory)->FlexCol();
+    case KindText:
+      return TextEl(memory, c.id)->Wrap();
+    case KindButton:
+      return ConstructButton(ctx, node, b);
+    case KindLink: {
+      El* el = ConstructButton(ctx, node, b);
+      if (el && b.href.len > 0 && !b.disabled) {
+        base::Func0 open = shell::OpenUrlCallback(ctx, b.href);
+        if (open.IsSet()) el->OnClick(open);
+      }
+      return el;
+    }
+    case KindCheckbox:
+      return ConstructCheckbox(ctx, node, b);
+    case KindSvg: {
+      El* el = IconEl(memory, IconNone);
+      if (ElCold* cold = el ? el->EnsureCold() : nullptr) cold->iconPath = c.id;
+      return el;
+    }
+    case KindAvatarImage:
+    case KindAvatarFallback:
+      *children_done = true;
+      return MisplacedPart(ctx, node);
+    case KindImage:
+      return ImageEl(memory, c.id, base::Str());
+    case KindResizablePanel:
+      return Div(memory)->Flex1();
+    default:
+      return Div(memory);
+  }
+}
+
+// --- Registered components ---
+
+El* FailedComponent(Ctx* ctx, ShellRuntime* runtime, const char* name, base::Str failure) {
+  base::Str message = failure.len > 0 ? failure : base::Str("no element");
+  Log(base::fmt("shell: failed to materialize `%s`: %s\n", name, message));
+  if (runtime) {
+    ShellErrorSet(&runtime->last_failure, message);
+    runtime->failure_count++;
+  }
+  if (gMaterializeErrorFrame && ShellErrorIsEmpty(gMaterializeErrorFrame->message)) {
+    ShellErrorSet(&gMaterializeErrorFrame->message, base::fmt("failed to materialize `%s`: %s", name, message));
+  }
+  El* box = Div(FrameArena(ctx));
+  if (box) box->Child(TextEl(FrameArena(ctx), base::fmt("Failed to render %s", name)));
+  return box;
+}
+
+// Marks every slot fill that a later fill of the same name repeats, so the binding sees the last.
+u8* SlotFlags(Ctx* ctx, const SpecNode& node) {
+  if (node.ops.Size() <= 0 || !FrameArena(ctx)) return nullptr;
+  u8* flags = static_cast<u8*>(base::Alloc(FrameArena(ctx), node.ops.Size()));
+  if (!flags) return nullptr;
+  std::memset(flags, 0, (size_t)node.ops.Size());
+  for (int i = 0; i < node.ops.Size(); i++) {
+    if (NodeOp(node, i).kind != shell::SpecOpSlot) continue;
+    for (int j = i + 1; j < node.ops.Size(); j++) {
+      if (NodeOp(node, j).kind == shell::SpecOpSlot && base::StrEqRest(NodeOp(node, j).name, NodeOp(node, i).name) &&
+          NodeOp(node, j).name.len == NodeOp(node, i).name.len) {
+        flags[i] = 1;
+        break;
+      }
+    }
+  }
+  return flags;
+}
+
+El* MaterializeRegistered(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 index, const SpecNode& node,
+                          const MaterialBehavior& b, ShellError* error) {
+  const shell::Component& c = node.component;
+  const char* name = shell::ComponentName(c);
+  const shell::ComponentDescriptor* d =
+      runtime && runtime->registry ? runtime->registry->Descriptor((u32)c.index) : nullptr;
+  if (!d || !d->materialize) {
+    Log(base::fmt("shell: registered component `%s` has an unknown registry id %u\n", name, (u32)c.index));
+    El* box = Div(FrameArena(ctx));
+    if (box) box->Child(TextEl(FrameArena(ctx), base::fmt("Unknown component: %s", name)));
+    return box;
+  }
+  shell::MaterializeRequest request;
+  request.ctx = ctx;
+  request.runtime = runtime;
+  request.arena = arena;
+  request.node = &node;
+  request.index = index;
+  request.descriptor = d;
+  request.payload = c.payload;
+  request.element_id = b.id.len > 0 ? FrameCopy(ctx, b.id) : SpecId(ctx, index);
+  request.disabled = b.disabled;
+  request.selected = b.selected;
+  request.click = b.on_click;
+  request.error = error;
+  request.slot_flags = SlotFlags(ctx, node);
+  El* el = d->materialize(&request);
+  if (!el) return FailedComponent(ctx, runtime, d->name, base::Str(request.failure, request.failure_len));
+  if (request.HasStyle() && !request.style_consumed) {
+    Log(base::fmt("shell: %s did not consume its style; call MaterializeRequest::Finish or ApplyStyle\n", d->name));
+  }
+  if (i32 left = request.ChildrenLen())
+    Log(base::fmt("shell: %s did not consume %d child element(s)\n", d->name, left));
+  for (int i = 0; i < node.ops.Size(); i++) {
+    if (NodeOp(node, i).kind != shell::SpecOpSlot || (request.slot_flags && request.slot_flags[i])) continue;
+    Log(base::fmt("shell: %s has no `%s` slot, so the element given to it is not rendered at all\n", d->name,
+                  NodeOp(node, i).name));
+  }
+  return el;
+}
+
+}  // namespace
+
+El* MaterializeNode(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 index, ShellError* error) {
+  base::Arena* memory = FrameArena(ctx);
+  if (!arena || !arena->IsLive(index)) return ctx ? Div(memory) : nullptr;
+  const SpecNode& node = *arena->nodes[(int)index];
+  MaterialBehavior b;
+  shell::ResolveBehavior(node, &b);
+  bool children_done = false;
+  if (node.component.kind == shell::SpecRegistered) {
+    return MaterializeRegistered(ctx, runtime, arena, index, node, b, error);
+  }
+  El* el = Construct(ctx, node, b, &children_done);
+  if (!el) el = Div(memory);
+  if (!el) return nullptr;
+  bool border_color = ApplyStyleOps(node, el, error);
+  u8 kind = node.component.kind;
+  if ((kind == KindDiv || kind == KindHFlex || kind == KindVFlex) && !border_color) el->style.borderColor = Rgba{};
+  shell::ApplyMotions(ctx, node, index, b, el);
+  shell::ApplyStateStyles(ctx, *arena, node, el, error);
+  ApplyBehaviorFields(runtime, b, el);
+  ApplyScrolling(ctx, runtime, node, index, b, el);
+  ApplyHandlers(ctx, kind, b, el);
+  ApplyDockCommands(b);
+  if (IsListKind(kind)) {
+    if (node.children.Size() > 0) {
+      Log(base::fmt("shell: children are dropped on a %s: its contents are whatever the item renderer returns\n",
+                    shell::ComponentName(node.component)));
+    }
+    return el;
+  }
+  if (children_done) return el;
+  for (int i = 0; i < node.children.Size(); i++) {
+    if (El* child = MaterializeNode(ctx, runtime, arena, NodeChild(node, i), error)) el->Child(child);
+  }
+  return el;
+}
+
+El* ShellMaterializeSpec(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 index, ShellError* error) {
+  if (!ctx) return nullptr;
+  if (!arena) return Div(ctx->arena);
+  return MaterializeNode(ctx, runtime, arena, index, error);
+}
+
+void ShellApplyNodeStyle(Ctx* ctx, const SpecArena* arena, u32 index, El* element, ShellError* error) {
+  if (!arena || !element || !arena->IsLive(index)) return;
+  const SpecNode& node = *arena->nodes[(int)index];
+  MaterialBehavior b;
+  shell::ResolveBehavior(node, &b);
+  ApplyStyleOps(node, element, error);
+  shell::ApplyMotions(ctx, node, index, b, element);
+}
+
+El* ShellMaterialize(Ctx* ctx, ShellRuntime* runtime, const RenderSnapshot* snapshot, ShellError* error) {
+  if (!ctx || !snapshot || !snapshot->spec) {
+    SinkOnce(error, base::Str("cannot materialize an empty shell snapshot"));
+    return ctx ? Div(ctx->arena) : nullptr;
+  }
+  if (runtime) runtime->BeginTokenFrame();
+  double start = TimeNow();
+  El* el = ShellMaterializeSpec(ctx, runtime, snapshot->spec, snapshot->root, error);
+  double end = TimeNow();
+  if (runtime) runtime->RecordMaterialize((i64)((end - start) * 1e9));
+  return el;
+}
+
+El* ShellTryMaterialize(Ctx* ctx, ShellRuntime* runtime, const RenderSnapshot* snapshot, ShellError* error) {
+  MaterializeErrorFrame frame;
+  MaterializeErrorFrame* previous = gMaterializeErrorFrame;
+  gMaterializeErrorFrame = &frame;
+  El* el = ShellMaterialize(ctx, runtime, snapshot, error);
+  gMaterializeErrorFrame = previous;
+  if (!ShellErrorIsEmpty(frame.message)) {
+    SinkOnce(error, ShellErrorText(frame.message));
+    ShellErrorClear(&frame.message);
+    return nullptr;
+  }
+  if (error && !ShellErrorIsEmpty(*error)) return nullptr;
+  return el;
+}
+
+}  // namespace vorn

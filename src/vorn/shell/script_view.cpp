@@ -1,0 +1,33 @@
+// The script view's listener entry points as far as materializing needs them. Script delivery
+// belongs to the script runtime; these bodies deliver nothing, so a test of the materializer sees
+// exactly which listener an element got and with which argument.
+
+#include "vorn/shell/script_view.h"
+
+#include "vorn/runtime/input_records.h"
+#include "vorn/shell/stateful.h"
+
+namespace vorn {
+
+void ScriptView::OnClick(void*, Ctx*, const void*, u64) {}
+void ScriptView::OnChange(void*, Ctx*, const void*, u64) {}
+void ScriptView::OnHover(void*, Ctx*, const void*, u64) {}
+void ScriptView::OnMouseMove(void*, Ctx*, const void*, u64) {}
+void ScriptView::OnScriptKey(void*, Ctx*, const void*, u64) {}
+void ScriptView::OnScriptMouseDown(void*, Ctx*, const void*, u64) {}
+void ScriptView::OnScriptMouseUp(void*, Ctx*, const void*, u64) {}
+void ScriptView::OnScriptMouseDownOut(void*, Ctx*, const void*, u64) {}
+void ScriptView::OnScriptScrollWheel(void*, Ctx*, const void*, u64) {}
+void ScriptView::OnScriptPinch(void*, Ctx*, const void*, u64) {}
+void ScriptView::OnScriptAction(void*, Ctx*, const void*, u64) {}
+
+void ScriptView::OnScrollPosition(void*, Ctx*, const void* event, u64 position) {
+  auto* state = reinterpret_cast<ShellScrollPosition*>(position);
+  const auto* scroll = static_cast<const ScrollEvent*>(event);
+  if (!state || !scroll) return;
+  state->x = scroll->offsetX;
+  state->y = scroll->offsetY;
+  state->saved = true;
+}
+
+}  // namespace vorn

@@ -1,0 +1,158 @@
+// State styles described on detached nodes, slots, scroll-area keys, focus handles and the link
+// opener. A state style is applied to a scratch element and only the fields its ops set (the
+// bridge's field masks) reach the element's hover, active, focus or group-hover style, so an
+// unset field never overrides the element's own value.
+
+#include "vorn/shell/stateful.h"
+
+#include <cstring>
+
+#include "vorn/base/fmt.h"
+#include "vorn/base/hash.h"
+#include "vorn/elements/element.h"
+#include "vorn/elements/style.h"
+#include "vorn/runtime/app.h"
+#include "vorn/shell/behavior.h"
+#include "vorn/shell/materializer.h"
+#include "vorn/shell/shell_runtime.h"
+#include "vorn/shell/spec_arena.h"
+#include "vorn/shell/style_bridge.h"
+#include "vorn/text/open_url.h"
+
+namespace vorn::shell {
+
+namespace {
+
+bool IsStyleOp(const SpecOp& op) { return op.kind == SpecOpNullaryStyle || op.kind == SpecOpStyle; }
+
+// The scratch element's style as a whole style record.
+Style StyleOf(const El* el) {
+  Style s;
+  static_cast<ElStyle&>(s) = el->style;
+  return s;
+}
+
+}  // namespace
+
+const SpecNode* StateNode(const SpecArena& arena, const SpecNode& node, const char* state) {
+  const SpecNode* found = nullptr;
+  for (int i = 0; i < node.ops.Size(); i++) {
+    const SpecOp& op = NodeOp(node, i);
+    if (op.kind != SpecOpStateStyle || !base::StrEq(op.name, state)) continue;
+    found = arena.IsLive(op.node) ? arena.nodes[(int)op.node] : nullptr;
+  }
+  return found;
+}
+
+u32 SlotId(const SpecNode& node, const char* slot) {
+  u32 id = 0;
+  for (int i = 0; i < node.ops.Size(); i++) {
+    const SpecOp& op = NodeOp(node, i);
+    if (op.kind == SpecOpSlot && base::StrEq(op.name, slot)) id = op.node;
+  }
+  return id;
+}
+
+El* SlotElement(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const SpecNode& node, const char* slot,
+                ShellError* error) {
+  u32 id = SlotId(node, slot);
+  if (id == 0 || !arena) return nullptr;
+  return MaterializeNode(ctx, runtime, arena, id, error);
+}
+
+void ApplyStyleNode(const SpecNode& state, El* element, u32* mask, ShellError* error) {
+  if (!element) return;
+  for (int i = 0; i < state.ops.Size(); i++) {
+    const SpecOp& op = NodeOp(state, i);
+    if (!IsStyleOp(op)) continue;
+    bool applied =
+        op.kind == SpecOpStyle ? ApplyParamStyle(element, op, error, ShellRemSize()) : ApplyNullary(element, op.name);
+    if (applied) {
+      if (mask) *mask |= StyleFieldsOf(op.name);
+      continue;
+    }
+    if (error && ShellErrorIsEmpty(*error)) ShellErrorSet(error, base::fmt("invalid state style call `%s`", op.name));
+  }
+}
+
+u32 ApplyStateNode(Ctx* ctx, const SpecNode& state, El* scratch, const char* name, ShellError* error) {
+  (void)ctx;
+  (void)name;
+  u32 mask = 0;
+  ApplyStyleNode(state, scratch, &mask, error);
+  return mask;
+}
+
+void ApplyStateStyles(Ctx* ctx, const SpecArena& arena, const SpecNode& node, El* element, ShellError* error) {
+  if (!element) return;
+  base::Arena* memory = ctx ? ctx->arena : element->arena;
+  static constexpr const char* kStates[] = {"hover", "active", "focus"};
+  for (int s = 0; s < 3; s++) {
+    const SpecNode* state = StateNode(arena, node, kStates[s]);
+    if (!state) continue;
+    El* scratch = Div(memory);
+    if (!scratch) continue;
+    u32 mask = ApplyStateNode(ctx, *state, scratch, kStates[s], error);
+    if (mask != 0) {
+      StateStyle ss{StyleOf(scratch), mask};
+      if (s == 0) element->Hover(ss);
+      else if (s == 1) element->Active(ss);
+      else element->Focus(ss);
+    }
+    if (!memory) ElFree(scratch);
+  }
+  bool grouped = false;
+  base::Str group;
+  const SpecOp* group_hover = nullptr;
+  for (int i = 0; i < node.ops.Size(); i++) {
+    const SpecOp& op = NodeOp(node, i);
+    if (op.kind == SpecOpCall && base::StrEq(op.name, "group")) {
+      grouped = op.arg_count > 0 && op.args && op.args[0].kind == BridgedString;
+      group = grouped ? op.args[0].string : base::Str();
+    }
+    if (op.kind == SpecOpGroupHover) group_hover = &op;
+  }
+  // El::Group copies the name into the element's arena.
+  if (grouped && group.len > 0) element->Group(group);
+  if (!group_hover || !arena.IsLive(group_hover->node)) return;
+  El* scratch = Div(memory);
+  if (!scratch) return;
+  u32 mask = 0;
+  ApplyStyleNode(*arena.nodes[(int)group_hover->node], scratch, &mask, error);
+  if (mask != 0) element->GroupHover(StateStyle{StyleOf(scratch), mask}, group_hover->name);
+  if (!memory) ElFree(scratch);
+}
+
+i32 RetainedFocus(ShellRuntime* runtime, u64 handle) {
+  // Focus handles live in the runtime's retained store; without one no handle resolves.
+  if (!runtime || handle == 0) return 0;
+  const RetainedEntry* entry = runtime->retained.Find(handle);
+  return entry && entry->kind == RetainedFocusHandle ? entry->focus_id : 0;
+}
+
+u32 ShellScrollKey(base::Str identity) {
+  u32 k = base::Fnv1a32(base::kFnv32Offset, identity.s, identity.len > 0 ? (size_t)identity.len : 0) & 0x3fffffffu;
+  if (k < 2) k = 1;
+  u32 a = k * 0x9E3779B1u;
+  u32 b = k * 0x8DDE6C40u + (a >> 2) + 0xD63ABB69u;
+  return a == b ? 1 : a ^ b;
+}
+
+void MaterialOpenUrlRun(MaterialOpenUrl* open) {
+  if (!open || !open->url || open->len <= 0) return;
+  OpenUrl(base::Str(open->url, open->len));
+}
+
+base::Func0 OpenUrlCallback(Ctx* ctx, base::Str url) {
+  if (url.len <= 0) return base::Func0{};
+  base::Arena* memory = ctx ? ctx->arena : nullptr;
+  if (!memory) return base::Func0{};
+  auto* open = base::ArenaNew<MaterialOpenUrl>(memory);
+  base::Str copy = base::StrDup(memory, url);
+  if (!open || !copy.s) return base::Func0{};
+  open->url = copy.s;
+  open->len = copy.len;
+  return base::MakeFunc0(MaterialOpenUrlRun, open);
+}
+
+}  // namespace vorn::shell

@@ -1,0 +1,61 @@
+#pragma once
+// The pieces of script elements that outlive a render or are described apart from the element:
+// hover, active, focus and group-hover styles described on detached nodes, slots, scroll positions
+// kept per scroll area, focus handles and the closure a link opens its address with.
+//
+//   node ── ApplyStateStyles ── StateNode ── ApplyStateNode ── ApplyStyleNode ── El::Hover/...
+//   scroll area ── ShellScrollKey ── KeyedState<ShellScrollPosition>
+
+#include "vorn/base/func.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/shell/shell_error.h"
+
+namespace vorn {
+struct Ctx;
+struct El;
+struct ShellRuntime;
+
+// A scroll area's offsets, in the window's keyed states; saved by the area's scroll listener.
+struct ShellScrollPosition {
+  f32 x = 0, y = 0;
+  bool saved = false;
+};
+
+struct MaterialOpenUrl {
+  const char* url = nullptr;
+  i32 len = 0;
+};
+
+}  // namespace vorn
+
+namespace vorn::shell {
+
+struct SpecArena;
+struct SpecNode;
+
+// The detached node of the node's state style op with that name; null when none or out of range.
+const SpecNode* StateNode(const SpecArena& arena, const SpecNode& node, const char* state);
+// The node index that fills the named slot (the last fill wins), 0 without one.
+u32 SlotId(const SpecNode& node, const char* slot);
+// The slot's node materialized; null without one. (Not `Slot`: that names the template slot record.)
+El* SlotElement(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const SpecNode& node, const char* slot,
+                ShellError* error);
+
+// Applies every style op of a detached node to the element and ORs the fields they set into mask.
+void ApplyStyleNode(const SpecNode& state, El* element, u32* mask, ShellError* error);
+// The state node applied to a scratch element; the mask of the fields it set.
+u32 ApplyStateNode(Ctx* ctx, const SpecNode& state, El* scratch, const char* name, ShellError* error);
+// Installs the node's hover, active, focus and group-hover styles on the element.
+void ApplyStateStyles(Ctx* ctx, const SpecArena& arena, const SpecNode& node, El* element, ShellError* error);
+
+// The kit focus id a focus-handle entry holds; 0 when the handle does not resolve.
+i32 RetainedFocus(ShellRuntime* runtime, u64 handle);
+
+// The keyed-state key of a scroll area's identity.
+u32 ShellScrollKey(base::Str identity);
+// A closure that opens the URL with the kit's opener; empty for an empty URL.
+base::Func0 OpenUrlCallback(Ctx* ctx, base::Str url);
+void MaterialOpenUrlRun(MaterialOpenUrl* open);
+
+}  // namespace vorn::shell

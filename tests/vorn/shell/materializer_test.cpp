@@ -1,0 +1,501 @@
+// The materializer over spec trees built here: the empty snapshot, the first style error kept,
+// registered components that fail or leave things unconsumed, slots where the last fill wins,
+// scroll offsets kept per anonymous node index, dock commands outside a chrome handler and the
+// listeners that relay events to the script view; and the materialize request's contract with
+// the bindings.
+
+#include "vorn/shell/materializer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vorn/base/arena.h"
+#include "vorn/base/log.h"
+#include "vorn/elements/element.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/input_records.h"
+#include "vorn/runtime/window.h"
+#include "vorn/shell/component_registry.h"
+#include "vorn/shell/materialize_request.h"
+#include "vorn/shell/script_view.h"
+#include "vorn/shell/shell_runtime.h"
+#include "vorn/shell/spec_arena.h"
+#include "vorn/shell/spec_test_util.h"
+#include "vorn/shell/stateful.h"
+
+namespace vorn::shell {
+namespace {
+
+using test::Text;
+
+using test::N;
+using test::S;
+
+std::string gLog;
+void CaptureLog(base::Str line) { gLog += Text(line); }
+
+int CountOf(const std::string& text, const std::string& piece) {
+  int n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) n++;
+  return n;
+}
+
+// What the test component's materialize function does this time.
+std::function<El*(MaterializeRequest*)> gBody;
+El* TestMaterialize(MaterializeRequest* request) { return gBody ? gBody(request) : nullptr; }
+const ComponentDescriptor kProbe{"Probe", {}, {}, "a component whose binding each test writes", TestMaterialize};
+
+class MaterializerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = TestAppNew();
+    window = TestWindowOpen(app, kNoEntity, 200, 100, 1);
+    memory = base::ArenaNew();
+    ctx = Ctx{app, window, memory, EntityId{7, 3}, 0};
+    registry.descriptors.Append(&kProbe);
+    runtime.registry = &registry;
+    gLog.clear();
+    previous_sink = base::LogSetSink(CaptureLog);
+  }
+  void TearDown() override {
+    base::LogSetSink(previous_sink);
+    gBody = nullptr;
+    ShellErrorClear(&error);
+    base::ArenaDelete(memory);
+    TestAppFree(app);
+  }
+  u32 Node(u8 kind, const char* id = "") { return spec.Push(test::Kind(kind, id)); }
+  u32 Probe() {
+    Component c = test::Kind(SpecRegistered, "Probe");
+    c.index = 0;
+    return spec.Push(c);
+  }
+  void Op(u32 node, SpecOp op) {
+    SpecError e;
+    ASSERT_TRUE(spec.PushOp(node, op, &e));
+  }
+  void Call(u32 node, const char* name, std::vector<Bridged> args = {}) {
+    Op(node, test::Op(SpecOpCall, name, args.empty() ? nullptr : args.data(), (int)args.size()));
+  }
+  void Attach(u32 parent, u32 child) {
+    SpecError e;
+    ASSERT_TRUE(spec.Attach(parent, child, &e));
+  }
+  void Fill(u32 parent, const char* slot, u32 child) {
+    SpecError e;
+    ASSERT_TRUE(spec.FillSlot(parent, base::Str(slot), child, &e));
+  }
+  El* Materialize(u32 node) { return MaterializeNode(&ctx, &runtime, &spec, node, &error); }
+  std::string Error() const { return Text(ShellErrorText(error)); }
+
+  App* app = nullptr;
+  Window* window = nullptr;
+  base::Arena* memory = nullptr;
+  base::LogSink previous_sink = nullptr;
+  Ctx ctx;
+  SpecArena spec;
+  FrozenComponentRegistry registry;
+  ShellRuntime runtime;
+  ShellError error;
+};
+
+std::vector<El*> Children(const El* el) {
+  std::vector<El*> out;
+  for (El* c = el ? el->firstChild : nullptr; c; c = c->next) out.push_back(c);
+  return out;
+}
+
+TEST_F(MaterializerTest, EmptySnapshot) {
+  RenderSnapshot empty(1, 0, nullptr, SnapshotRuntimeLease{});
+  El* el = ShellMaterialize(&ctx, &runtime, &empty, &error);
+  ASSERT_NE(el, nullptr);
+  EXPECT_EQ(Children(el).size(), 0u);
+  EXPECT_EQ(Error(), "cannot materialize an empty shell snapshot");
+  ShellErrorClear(&error);
+  EXPECT_EQ(ShellTryMaterialize(&ctx, &runtime, &empty, &error), nullptr);
+  EXPECT_EQ(Error(), "cannot materialize an empty shell snapshot");
+  EXPECT_EQ(ShellMaterialize(nullptr, &runtime, &empty, nullptr), nullptr);
+  EXPECT_EQ(runtime.materialize_count, 0u) << "nothing was materialized";
+}
+
+TEST_F(MaterializerTest, FirstStyleErrorIsKeptAndTheDivStillDraws) {
+  u32 root = Node(SpecDiv);
+  Op(root, test::Op(SpecOpNullaryStyle, "flex_colum"));
+  Op(root, test::Op(SpecOpNullaryStyle, "qqqqqqqqqqqqqqqq"));
+  Bridged bad = Bridged::Bool(true);
+  Op(root, test::Op(SpecOpStyle, "w", &bad, 1));
+  u32 child = Node(SpecText, "kept");
+  Attach(root, child);
+  El* el = Materialize(root);
+  EXPECT_EQ(Error(), "unknown element method `flex_colum` (did you mean `flex_col`?)");
+  ASSERT_EQ(Children(el).size(), 1u);
+  EXPECT_EQ(Text(Children(el)[0]->text), "kept");
+
+  ShellErrorClear(&error);
+  u32 second = Node(SpecDiv);
+  Op(second, test::Op(SpecOpStyle, "w", &bad, 1));
+  Materialize(second);
+  EXPECT_EQ(Error(), "invalid style call `w`");
+}
+
+TEST_F(MaterializerTest, BorderWidthAloneDrawsNoBorder) {
+  struct Case {
+    u8 kind;
+    bool colour;
+    u8 alpha;
+  };
+  const Case kCases[] = {{SpecDiv, false, 0}, {1, false, 0}, {SpecDiv, true, 255}, {SpecText, false, 255}};
+  for (const Case& c : kCases) {
+    u32 n = Node(c.kind, "b");
+    Op(n, test::Op(SpecOpNullaryStyle, "border_1"));
+    Bridged colour = S("#ff0000");
+    if (c.colour) Op(n, test::Op(SpecOpStyle, "border_color", &colour, 1));
+    El* el = Materialize(n);
+    EXPECT_EQ(el->style.borderColor.a, c.alpha) << (int)c.kind << " " << c.colour;
+    EXPECT_EQ(el->style.border, 1);
+  }
+}
+
+TEST_F(MaterializerTest, ListenersCarryTheViewAndTheCallback) {
+  u32 plain = Node(SpecDiv);
+  SpecOp click = test::Op(SpecOpHandler, "on_click");
+  click.callback = 77;
+  Op(plain, click);
+  SpecOp hover = test::Op(SpecOpHandler, "on_hover");
+  hover.callback = 78;
+  Op(plain, hover);
+  El* el = Materialize(plain);
+  const Listener& l = el->Events().onClick;
+  EXPECT_EQ(l.arg, 77u);
+  EXPECT_EQ(l.target.Word(), ctx.self.Word());
+  EXPECT_EQ(l.Fn(), reinterpret_cast<ListenerArgFn>(&ScriptView::OnClick));
+  EXPECT_EQ(el->Events().onHover.arg, 78u);
+
+  u32 disabled = Node(SpecDiv);
+  Op(disabled, click);
+  Call(disabled, "disabled");
+  EXPECT_TRUE(Materialize(disabled)->Events().onClick.Empty()) << "a disabled div gets no click";
+
+  u32 button = Node(SpecButton, "ok");
+  Op(button, click);
+  El* b = Materialize(button);
+  EXPECT_EQ(b->Events().onClick.arg, 77u) << "the button's builder took the click";
+}
+
+TEST_F(MaterializerTest, BehaviourFieldsReachTheElement) {
+  u32 n = Node(SpecDiv);
+  Call(n, "id", {S("box")});
+  Call(n, "role", {S("check_box")});
+  Call(n, "tooltip", {S("Tip")});
+  Call(n, "window_control_area", {S("close")});
+  Call(n, "tab_index", {N(4)});
+  Call(n, "tab_stop", {Bridged::Bool(false)});
+  Call(n, "aria_label", {S("Box")});
+  El* el = Materialize(n);
+  EXPECT_EQ(Text(el->id), "box");
+  EXPECT_EQ(el->role, 15) << "snake_case role names match the kit's CamelCase names";
+  EXPECT_EQ(el->clickId, -3);
+  EXPECT_EQ(el->style.tabIndex, 4);
+  EXPECT_EQ(el->style.tabStop, 0);
+  EXPECT_EQ(Text(el->Aria().ariaLabel), "Box");
+  u32 unknown = Node(SpecDiv);
+  Call(unknown, "role", {S("checkbox")});
+  EXPECT_EQ(Materialize(unknown)->role, 0);
+}
+
+TEST_F(MaterializerTest, ScrollOffsetFollowsTheAnonymousNodeIndex) {
+  // Frame 1: the scrolling div is node 1 under the root.
+  u32 root = Node(SpecDiv);
+  u32 area = Node(SpecDiv);
+  Call(area, "overflow_y_scroll");
+  Attach(root, area);
+  ShellScrollPosition* kept = KeyedState<ShellScrollPosition>(&ctx, ShellScrollKey(base::Str("vorn-shell-spec-1")));
+  ASSERT_NE(kept, nullptr);
+  kept->y = 40;
+  kept->saved = true;
+  El* first = Children(Materialize(root))[0];
+  EXPECT_EQ(first->scrollY, 40);
+  EXPECT_EQ(first->style.overflowY, 2);
+  EXPECT_EQ(first->Events().onScroll.arg, reinterpret_cast<u64>(kept));
+  ScrollEvent moved{0, 55, 0};
+  ScriptView::OnScrollPosition(nullptr, &ctx, &moved, first->Events().onScroll.arg);
+  EXPECT_EQ(kept->y, 55);
+
+  // Frame 2: a sibling inserted before it moves the area to node 2 and away from its offset.
+  SpecArena next;
+  u32 r2 = next.Push(test::Kind(SpecDiv));
+  u32 sibling = next.Push(test::Kind(SpecDiv));
+  u32 area2 = next.Push(test::Kind(SpecDiv));
+  SpecError e;
+  ASSERT_TRUE(next.PushOp(area2, test::Op(SpecOpCall, "overflow_y_scroll"), &e));
+  ASSERT_TRUE(next.Attach(r2, sibling, &e));
+  ASSERT_TRUE(next.Attach(r2, area2, &e));
+  El* second = Children(MaterializeNode(&ctx, &runtime, &next, r2, &error))[1];
+  EXPECT_EQ(second->scrollY, 0);
+  EXPECT_NE(second->Events().onScroll.arg, reinterpret_cast<u64>(kept));
+}
+
+TEST_F(MaterializerTest, DockCommandsOutsideChromeAreLoggedOncePerElement) {
+  u32 n = Node(SpecDiv);
+  Call(n, "select_tab", {N(1), N(0), N(0)});
+  Call(n, "close_panel", {N(1), N(0), N(2)});
+  Call(n, "toggle_dock", {N(1), S("left")});
+  u32 other = Node(SpecDiv);
+  Call(other, "drag_tab", {N(1)});
+  El* el = Materialize(n);
+  Materialize(other);
+  EXPECT_EQ(CountOf(gLog, "shell: a dock command was used outside a dock's chrome handler; the command is dropped\n"),
+            2);
+  EXPECT_TRUE(el->Events().onClick.Empty());
+}
+
+TEST_F(MaterializerTest, ListKindsDropTheirChildren) {
+  u32 list = Node(SpecList);
+  Attach(list, Node(SpecText, "x"));
+  El* el = Materialize(list);
+  EXPECT_EQ(Children(el).size(), 0u);
+  EXPECT_EQ(gLog, "shell: children are dropped on a list: its contents are whatever the item renderer returns\n");
+}
+
+TEST_F(MaterializerTest, FailingRegisteredComponent) {
+  gBody = [](MaterializeRequest* r) -> El* {
+    r->Fail(base::Str("boom"));
+    r->Fail(base::Str("later"));
+    return nullptr;
+  };
+  u32 root = Node(SpecDiv);
+  u32 probe = Probe();
+  Attach(root, probe);
+  El* el = Children(Materialize(root))[0];
+  ASSERT_EQ(Children(el).size(), 1u);
+  EXPECT_EQ(Text(Children(el)[0]->text), "Failed to render Probe");
+  EXPECT_EQ(gLog, "shell: failed to materialize `Probe`: boom\n");
+  EXPECT_EQ(Text(ShellErrorText(runtime.last_failure)), "boom");
+  EXPECT_EQ(runtime.failure_count, 1u);
+
+  RenderSnapshot snapshot(1, root, nullptr, SnapshotRuntimeLease{});
+  snapshot.spec = &spec;
+  EXPECT_EQ(ShellTryMaterialize(&ctx, &runtime, &snapshot, &error), nullptr);
+  EXPECT_EQ(Error(), "failed to materialize `Probe`: boom");
+  EXPECT_EQ(runtime.token_frame, 1u);
+  EXPECT_EQ(runtime.materialize_count, 1u);
+  snapshot.spec = nullptr;
+
+  gBody = [](MaterializeRequest*) -> El* { return nullptr; };
+  gLog.clear();
+  Materialize(probe);
+  EXPECT_EQ(gLog, "shell: failed to materialize `Probe`: no element\n");
+}
+
+TEST_F(MaterializerTest, UnknownRegistryId) {
+  Component c = test::Kind(SpecRegistered, "Ghost");
+  c.index = 9;
+  El* el = Materialize(spec.Push(c));
+  ASSERT_EQ(Children(el).size(), 1u);
+  EXPECT_EQ(Text(Children(el)[0]->text), "Unknown component: Ghost");
+  EXPECT_EQ(gLog, "shell: registered component `Ghost` has an unknown registry id 9\n");
+}
+
+TEST_F(MaterializerTest, LastSlotFillWinsAndUnconsumedThingsAreLogged) {
+  gBody = [](MaterializeRequest* r) -> El* { return r->TakeSlot("trigger"); };
+  u32 probe = Probe();
+  Fill(probe, "trigger", Node(SpecText, "one"));
+  Fill(probe, "trigger", Node(SpecText, "two"));
+  El* el = Materialize(probe);
+  EXPECT_EQ(Text(el->text), "two");
+  EXPECT_EQ(gLog, "") << "the repeated fill is not reported";
+
+  gBody = [](MaterializeRequest* r) -> El* { return Div(r->ctx->arena); };
+  u32 lazy = Probe();
+  Op(lazy, test::Op(SpecOpNullaryStyle, "p_4"));
+  Attach(lazy, Node(SpecDiv));
+  Attach(lazy, Node(SpecDiv));
+  Fill(lazy, "footer", Node(SpecDiv));
+  gLog.clear();
+  Materialize(lazy);
+  EXPECT_EQ(gLog,
+            "shell: Probe did not consume its style; call MaterializeRequest::Finish or ApplyStyle\n"
+            "shell: Probe did not consume 2 child element(s)\n"
+            "shell: Probe has no `footer` slot, so the element given to it is not rendered at all\n");
+
+  gBody = [](MaterializeRequest* r) -> El* { return r->Finish(Div(r->ctx->arena)); };
+  u32 tidy = Probe();
+  Op(tidy, test::Op(SpecOpNullaryStyle, "p_4"));
+  Attach(tidy, Node(SpecText, "a"));
+  gLog.clear();
+  El* done = Materialize(tidy);
+  EXPECT_EQ(gLog, "");
+  EXPECT_EQ(done->style.padL, 16);
+  EXPECT_EQ(Children(done).size(), 1u);
+}
+
+TEST_F(MaterializerTest, ChildrenModesAreExclusive) {
+  struct Seen {
+    bool ordinary_ok = true;
+    std::string failure;
+    ComponentChild* first = nullptr;
+    ComponentChild* second = nullptr;
+    i32 left = -1;
+  };
+  static Seen seen;
+  seen = Seen{};
+  gBody = [](MaterializeRequest* r) -> El* {
+    ComponentChild* typed = nullptr;
+    i32 n = 0;
+    r->TakeTypedChildren(&typed, &n);
+    seen.first = typed;
+    r->MaterializeChild(&typed[0]);
+    r->TakeTypedChildren(&seen.second, &n);
+    seen.left = r->ChildrenLen();
+    El** items = nullptr;
+    i32 count = 0;
+    seen.ordinary_ok = r->TakeChildren(&items, &count);
+    r->MaterializeChild(&typed[0]);  // a second failure does not replace the first
+    seen.failure = std::string(r->failure ? r->failure : "");
+    return Div(r->ctx->arena);
+  };
+  u32 probe = Probe();
+  Attach(probe, Node(SpecDiv));
+  Attach(probe, Probe());
+  Materialize(probe);
+  EXPECT_EQ(seen.first, seen.second) << "the same entries";
+  ASSERT_NE(seen.second, nullptr);
+  EXPECT_TRUE(seen.second[0].consumed);
+  EXPECT_EQ(seen.second[0].name, nullptr);
+  EXPECT_STREQ(seen.second[1].name, "Probe");
+  EXPECT_EQ(seen.left, 1);
+  EXPECT_FALSE(seen.ordinary_ok);
+  EXPECT_EQ(seen.failure, "Probe already issued typed children; take_children is exclusive with take_typed_children");
+}
+
+TEST_F(MaterializerTest, SlotsFactoriesAndArguments) {
+  struct Seen {
+    i32 none = -1;
+    i32 triggers = -1;
+    bool reentered = false;
+    std::string failure;
+    bool element_null = false;
+    u64 callback = 1;
+    MethodOp method;
+    i32 methods = -1;
+  };
+  static Seen seen;
+  seen = Seen{};
+  gBody = [](MaterializeRequest* r) -> El* {
+    El** items = nullptr;
+    seen.none = r->TakeSlots("missing", &items);
+    EXPECT_EQ(items, nullptr);
+    seen.triggers = r->TakeSlots("trigger", &items);
+    ComponentArgument absent;
+    absent.kind = ArgumentOptional;
+    seen.callback = r->ResolveCallback(absent);
+    EXPECT_EQ(r->failure, nullptr) << "an absent callback fails nothing";
+    seen.element_null = r->ResolveElement(absent) == nullptr;
+    seen.methods = r->MethodCount();
+    seen.method = r->Method(5);
+    seen.failure = std::string(r->failure ? r->failure : "");
+    return Div(r->ctx->arena);
+  };
+  u32 probe = Probe();
+  Fill(probe, "trigger", Node(SpecDiv));
+  Fill(probe, "trigger", Node(SpecDiv));
+  Materialize(probe);
+  EXPECT_EQ(seen.none, 0);
+  EXPECT_EQ(seen.triggers, 1) << "two fills of one name: the last counts";
+  EXPECT_EQ(seen.callback, 0u);
+  EXPECT_TRUE(seen.element_null);
+  EXPECT_EQ(seen.failure, "component argument is not an Element");
+  EXPECT_EQ(seen.methods, 0);
+  EXPECT_EQ(seen.method.payload, nullptr);
+}
+
+// A factory whose node holds the same probe again: building it from inside its own build.
+TEST_F(MaterializerTest, FactoryReentry) {
+  static std::string failure;
+  static int depth;
+  failure.clear();
+  depth = 0;
+  gBody = [](MaterializeRequest* r) -> El* {
+    ComponentElementFactory f = r->TakeSlotFactory("content");
+    if (!f.valid) return Div(r->ctx->arena);  // the inner probe has no content slot
+    if (++depth > 3) return nullptr;
+    El* el = r->BuildFactory(f);
+    if (r->failure) failure = r->failure;
+    return el ? el : Div(r->ctx->arena);
+  };
+  u32 outer = Probe();
+  u32 content = Node(SpecDiv);
+  Fill(outer, "content", content);
+  // The content node's own build asks for the outer factory again through its building flag.
+  spec.nodes[(int)content]->building = true;
+  Materialize(outer);
+  EXPECT_EQ(failure, "component element factory is already building");
+  spec.nodes[(int)content]->building = false;
+  failure.clear();
+  Materialize(outer);
+  EXPECT_EQ(failure, "");
+}
+
+TEST_F(MaterializerTest, DeferredStyleLandsOnTheLaterElement) {
+  static DeferredStyle hook;
+  gBody = [](MaterializeRequest* r) -> El* {
+    hook = r->TakeStyle();
+    EXPECT_EQ(r->TakeStyle().fn, nullptr) << "the style is taken once";
+    return Div(r->ctx->arena);
+  };
+  u32 probe = Probe();
+  Op(probe, test::Op(SpecOpNullaryStyle, "p_2"));
+  Materialize(probe);
+  EXPECT_EQ(gLog, "");
+  ASSERT_NE(hook.fn, nullptr);
+  El* later = Div(memory);
+  hook.fn(later, hook.data);
+  EXPECT_EQ(later->style.padT, 8);
+}
+
+TEST_F(MaterializerTest, StateStylesInstallOnlyWhatTheySet) {
+  u32 n = Node(SpecDiv);
+  auto state = [&](u8 kind, const char* name, const char* style, Bridged* arg) {
+    u32 detached = Node(SpecDiv);
+    Op(detached, test::Op(arg ? SpecOpStyle : SpecOpNullaryStyle, style, arg, arg ? 1 : 0));
+    SpecError e;
+    EXPECT_TRUE(spec.Claim(detached, &e));
+    SpecOp op = test::Op(kind, name);
+    op.node = detached;
+    Op(n, op);
+  };
+  Bridged red = S("#ff0000"), half = N(0.5);
+  state(SpecOpStateStyle, "hover", "bogus_style", nullptr);
+  state(SpecOpStateStyle, "active", "bg", &red);
+  state(SpecOpGroupHover, "card", "bg", &red);
+  state(SpecOpGroupHover, "card", "opacity", &half);
+  Call(n, "group", {S("row")});
+  El* el = Materialize(n);
+  EXPECT_EQ(Error(), "invalid state style call `bogus_style`");
+  const ElStyleStates* s = el->StyleStates();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->masks[SlotHover], 0u) << "a hover style that sets nothing is not installed";
+  EXPECT_EQ(s->masks[SlotActive], StyleField::Bg);
+  EXPECT_EQ(s->masks[SlotGroupHover], StyleField::Opacity) << "the second group_hover wins";
+  EXPECT_EQ(Text(s->groupHoverName), "card");
+  EXPECT_EQ(Text(s->groupName), "row");
+}
+
+TEST(ShellRuntimeCounters, Saturate) {
+  ShellRuntime r;
+  r.materialize_ns = ~0ull - 5;
+  r.RecordMaterialize(10);
+  EXPECT_EQ(r.materialize_ns, ~0ull);
+  EXPECT_EQ(r.materialize_count, 1u);
+  r.materialize_count = ~0ull;
+  r.RecordMaterialize(-3);
+  EXPECT_EQ(r.materialize_count, ~0ull);
+  EXPECT_EQ(r.materialize_ns, ~0ull);
+  EXPECT_EQ(r.retained.Find((u64)r.retained.generation << 32 | 1), nullptr);
+}
+
+}  // namespace
+}  // namespace vorn::shell
