@@ -238,8 +238,7 @@ void ReadHandler(const SpecOp& op, MaterialBehavior* b) {
 
 void ResolveBehavior(const SpecNode& node, MaterialBehavior* out) {
   if (!out) return;
-  for (int i = 0; i < node.ops.Size(); i++) {
-    const SpecOp& op = NodeOp(node, i);
+  for (const SpecOp& op : node.ops) {
     switch (op.kind) {
       case SpecOpCall:
         ReadCall(op, out);

@@ -88,13 +88,15 @@ Listener ViewListener(Ctx* ctx, ListenerArgFn fn, u64 arg) {
 
 bool ApplyStyleOps(const SpecNode& node, El* el, ShellError* error) {
   bool border_color = false;
-  for (int i = 0; i < node.ops.Size(); i++) {
-    const SpecOp& op = NodeOp(node, i);
+  f32 rem = 0;  // the window's rem size, read once for the node
+  for (const SpecOp& op : node.ops) {
+    if (op.kind != shell::SpecOpNullaryStyle && op.kind != shell::SpecOpStyle) continue;
+    if (rem == 0) rem = shell::ShellRemSize();
     if (op.kind == shell::SpecOpNullaryStyle) {
-      if (!shell::ApplyNullary(el, op.name)) SinkOnce(error, shell::UnknownElementMethodTemp(op.name));
-    } else if (op.kind == shell::SpecOpStyle) {
+      if (!shell::ApplyNullaryStyle(el, op.name, rem)) SinkOnce(error, shell::UnknownElementMethodTemp(op.name));
+    } else {
       if (base::StrEq(op.name, "border_color")) border_color = true;
-      if (!shell::ApplyParamStyle(el, op, nullptr, shell::ShellRemSize())) {
+      if (!shell::ApplyParamStyle(el, op, nullptr, rem)) {
         SinkOnce(error, base::fmt("invalid style call `%s`", op.name));
       }
     }
@@ -411,8 +413,8 @@ El* MaterializeNode(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32
     return el;
   }
   if (children_done) return el;
-  for (int i = 0; i < node.children.Size(); i++) {
-    if (El* child = MaterializeNode(ctx, runtime, arena, NodeChild(node, i), error)) el->Child(child);
+  for (u32 child_index : node.children) {
+    if (El* child = MaterializeNode(ctx, runtime, arena, child_index, error)) el->Child(child);
   }
   return el;
 }

@@ -51,8 +51,7 @@ base::Str KindScope(const Component& c) {
 // The last `transition` or `spring` op for a property; null when there is none.
 const SpecOp* MotionOpFor(const SpecNode& node, const char* property) {
   const SpecOp* found = nullptr;
-  for (int i = 0; i < node.ops.Size(); i++) {
-    const SpecOp& op = NodeOp(node, i);
+  for (const SpecOp& op : node.ops) {
     if (op.kind != SpecOpCall || !(base::StrEq(op.name, "transition") || base::StrEq(op.name, "spring"))) continue;
     if (op.arg_count < 1 || !op.args || op.args[0].kind != BridgedString) continue;
     if (base::StrEq(op.args[0].string, property)) found = &op;
@@ -62,8 +61,7 @@ const SpecOp* MotionOpFor(const SpecNode& node, const char* property) {
 
 // Whether the node sets the property itself with a parameterised style (a keyword never animates).
 bool SetsWithParam(const SpecNode& node, Property p) {
-  for (int i = 0; i < node.ops.Size(); i++) {
-    const SpecOp& op = NodeOp(node, i);
+  for (const SpecOp& op : node.ops) {
     if (op.kind != SpecOpStyle) continue;
     switch (p) {
       case PropOpacity:
@@ -166,6 +164,15 @@ base::Str MotionScopeOf(Ctx* ctx, const SpecNode& node, u32 index, const Materia
 
 void ApplyMotions(Ctx* ctx, const SpecNode& node, u32 index, const MaterialBehavior& behavior, El* element) {
   if (!element) return;
+  // Most nodes animate nothing: one pass decides before the per-property scans.
+  bool any = false;
+  for (const SpecOp& op : node.ops) {
+    if (op.kind == SpecOpCall && (base::StrEq(op.name, "transition") || base::StrEq(op.name, "spring"))) {
+      any = true;
+      break;
+    }
+  }
+  if (!any) return;
   base::Str scope;
   for (int p = 0; p < kPropertyCount; p++) {
     const SpecOp* op = MotionOpFor(node, kPropertyNames[p]);

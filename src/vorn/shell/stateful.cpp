@@ -36,8 +36,7 @@ Style StyleOf(const El* el) {
 
 const SpecNode* StateNode(const SpecArena& arena, const SpecNode& node, const char* state) {
   const SpecNode* found = nullptr;
-  for (int i = 0; i < node.ops.Size(); i++) {
-    const SpecOp& op = NodeOp(node, i);
+  for (const SpecOp& op : node.ops) {
     if (op.kind != SpecOpStateStyle || !base::StrEq(op.name, state)) continue;
     found = arena.IsLive(op.node) ? arena.nodes[(int)op.node] : nullptr;
   }
@@ -46,8 +45,7 @@ const SpecNode* StateNode(const SpecArena& arena, const SpecNode& node, const ch
 
 u32 SlotId(const SpecNode& node, const char* slot) {
   u32 id = 0;
-  for (int i = 0; i < node.ops.Size(); i++) {
-    const SpecOp& op = NodeOp(node, i);
+  for (const SpecOp& op : node.ops) {
     if (op.kind == SpecOpSlot && base::StrEq(op.name, slot)) id = op.node;
   }
   return id;
@@ -62,8 +60,7 @@ El* SlotElement(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const S
 
 void ApplyStyleNode(const SpecNode& state, El* element, u32* mask, ShellError* error) {
   if (!element) return;
-  for (int i = 0; i < state.ops.Size(); i++) {
-    const SpecOp& op = NodeOp(state, i);
+  for (const SpecOp& op : state.ops) {
     if (!IsStyleOp(op)) continue;
     bool applied =
         op.kind == SpecOpStyle ? ApplyParamStyle(element, op, error, ShellRemSize()) : ApplyNullary(element, op.name);
@@ -85,6 +82,16 @@ u32 ApplyStateNode(Ctx* ctx, const SpecNode& state, El* scratch, const char* nam
 
 void ApplyStateStyles(Ctx* ctx, const SpecArena& arena, const SpecNode& node, El* element, ShellError* error) {
   if (!element) return;
+  // Most nodes have no state styles and no group: one pass decides before the scans below.
+  bool any = false;
+  for (const SpecOp& op : node.ops) {
+    if (op.kind == SpecOpStateStyle || op.kind == SpecOpGroupHover ||
+        (op.kind == SpecOpCall && base::StrEq(op.name, "group"))) {
+      any = true;
+      break;
+    }
+  }
+  if (!any) return;
   base::Arena* memory = ctx ? ctx->arena : element->arena;
   static constexpr const char* kStates[] = {"hover", "active", "focus"};
   for (int s = 0; s < 3; s++) {
@@ -104,8 +111,7 @@ void ApplyStateStyles(Ctx* ctx, const SpecArena& arena, const SpecNode& node, El
   bool grouped = false;
   base::Str group;
   const SpecOp* group_hover = nullptr;
-  for (int i = 0; i < node.ops.Size(); i++) {
-    const SpecOp& op = NodeOp(node, i);
+  for (const SpecOp& op : node.ops) {
     if (op.kind == SpecOpCall && base::StrEq(op.name, "group")) {
       grouped = op.arg_count > 0 && op.args && op.args[0].kind == BridgedString;
       group = grouped ? op.args[0].string : base::Str();

@@ -24,8 +24,7 @@ f32 gRemSize = 16;
 namespace {
 
 // Orders like strcmp for names without NUL bytes: the common prefix, then the length.
-int CompareName(base::Str a, const char* b) {
-  int blen = (int)std::strlen(b);
+int CompareName(base::Str a, const char* b, int blen) {
   int n = std::min(a.len, blen);
   int c = n > 0 ? std::memcmp(a.s, b, (size_t)n) : 0;
   if (c != 0) return c;
@@ -35,9 +34,11 @@ int CompareName(base::Str a, const char* b) {
 template <typename Row, int N>
 struct SortedIndex {
   const Row* rows[N];
+  int lens[N];  // name lengths, so a probe needs no strlen
   explicit SortedIndex(const Row* table, const char* (*name_of)(const Row&)) {
     for (int i = 0; i < N; i++) rows[i] = &table[i];
     std::sort(rows, rows + N, [&](const Row* a, const Row* b) { return std::strcmp(name_of(*a), name_of(*b)) < 0; });
+    for (int i = 0; i < N; i++) lens[i] = (int)std::strlen(name_of(*rows[i]));
     name = name_of;
   }
   const char* (*name)(const Row&) = nullptr;
@@ -45,7 +46,7 @@ struct SortedIndex {
     int lo = 0, hi = N;
     while (lo < hi) {
       int mid = (lo + hi) / 2;
-      int c = CompareName(query, name(*rows[mid]));
+      int c = CompareName(query, name(*rows[mid]), lens[mid]);
       if (c == 0) return rows[mid];
       if (c < 0) hi = mid;
       else lo = mid + 1;
