@@ -9,6 +9,7 @@
 
 #include "vorn/base/fmt.h"
 #include "vorn/base/hash.h"
+#include "vorn/editor_view/token_chips.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/style.h"
 #include "vorn/runtime/app.h"
@@ -17,6 +18,7 @@
 #include "vorn/shell/shell_runtime.h"
 #include "vorn/shell/spec_arena.h"
 #include "vorn/shell/style_bridge.h"
+#include "vorn/text/input_tokens.h"
 #include "vorn/text/open_url.h"
 
 namespace vorn::shell {
@@ -128,6 +130,55 @@ void ApplyStateStyles(Ctx* ctx, const SpecArena& arena, const SpecNode& node, El
   if (mask != 0) element->GroupHover(StateStyle{StyleOf(scratch), mask}, group_hover->name);
   if (!memory) ElFree(scratch);
 }
+
+// --- Inline tokens ---
+
+namespace {
+
+void ClearTokenHooks(InlineTokenStore* store) {
+  store->render = nullptr;
+  store->renderData = nullptr;
+  store->onClick = nullptr;
+  store->clickData = nullptr;
+  store->onHover = nullptr;
+  store->hoverData = nullptr;
+}
+
+}  // namespace
+
+void InstallShellTokens(Ctx* ctx, ShellRuntime* runtime, InputState* state, const MaterialBehavior& b, bool textarea) {
+  (void)textarea;  // single-line inputs and textareas are wired the same way
+  if (!state) return;
+  base::Arena* memory = ctx ? ctx->arena : nullptr;
+  bool wanted = b.token || b.on_token_click || b.on_token_hover;
+  if (!wanted || !memory) {
+    if (InlineTokenStore* store = InputTokenStore(state, false)) ClearTokenHooks(store);
+    return;
+  }
+  auto* user = base::ArenaNew<ShellTokenUser>(memory);
+  InlineTokenStore* store = InputTokenStore(state, true);
+  if (!store) return;
+  if (!user) {
+    ClearTokenHooks(store);
+    return;
+  }
+  *user = ShellTokenUser{runtime, b.token, b.on_token_click, b.on_token_hover, state};
+  store->render = ShellRenderToken;
+  store->renderData = user;
+  store->onClick = b.on_token_click ? ShellClickToken : nullptr;
+  store->clickData = b.on_token_click ? user : nullptr;
+  store->onHover = b.on_token_hover ? ShellHoverToken : nullptr;
+  store->hoverData = b.on_token_hover ? user : nullptr;
+}
+
+El* ShellRenderToken(Ctx* ctx, const InlineTokenContext* token, void* data) {
+  (void)data;  // the script's renderer is the runtime's to call; it has rendered nothing here
+  if (!ctx || !token) return nullptr;
+  return TextEl(ctx->arena, token->span.token.text);
+}
+
+void ShellClickToken(const InlineTokenClickEvent*, Ctx*, void*) {}
+void ShellHoverToken(const InlineTokenHoverEvent*, Ctx*, void*) {}
 
 i32 RetainedFocus(ShellRuntime* runtime, u64 handle) {
   // Focus handles live in the runtime's retained store; without one no handle resolves.

@@ -14,7 +14,20 @@
 namespace vorn {
 struct Ctx;
 struct El;
+struct InlineTokenClickEvent;
+struct InlineTokenContext;
+struct InlineTokenHoverEvent;
+struct InputState;
+struct MaterialBehavior;
 struct ShellRuntime;
+
+// What an input's inline-token hooks point at: frame-arena data of the render that installed
+// them.
+struct ShellTokenUser {
+  ShellRuntime* runtime = nullptr;
+  u64 render = 0, click = 0, hover = 0;
+  InputState* state = nullptr;
+};
 
 // A scroll area's offsets, in the window's keyed states; saved by the area's scroll listener.
 struct ShellScrollPosition {
@@ -48,6 +61,18 @@ void ApplyStyleNode(const SpecNode& state, El* element, u32* mask, ShellError* e
 u32 ApplyStateNode(Ctx* ctx, const SpecNode& state, El* scratch, const char* name, ShellError* error);
 // Installs the node's hover, active, focus and group-hover styles on the element.
 void ApplyStateStyles(Ctx* ctx, const SpecArena& arena, const SpecNode& node, El* element, ShellError* error);
+
+// Wires an input's inline-token hooks to the script's token renderer and handlers. A render
+// without token behaviours clears all three hooks with their data, so no hook outlives the frame
+// whose data it points to.
+void InstallShellTokens(Ctx* ctx, ShellRuntime* runtime, InputState* state, const MaterialBehavior& behavior,
+                        bool textarea);
+// The hooks. The script's renderer and handlers are called through the script runtime, which
+// provides that call; until it does, a chip shows the token's text as plain text (what a
+// renderer that returns nothing gets) and clicks and hovers reach no handler.
+El* ShellRenderToken(Ctx* ctx, const InlineTokenContext* token, void* data);
+void ShellClickToken(const InlineTokenClickEvent* event, Ctx* ctx, void* data);
+void ShellHoverToken(const InlineTokenHoverEvent* event, Ctx* ctx, void* data);
 
 // The kit focus id a focus-handle entry holds; 0 when the handle does not resolve.
 i32 RetainedFocus(ShellRuntime* runtime, u64 handle);

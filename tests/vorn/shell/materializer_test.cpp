@@ -14,10 +14,12 @@
 
 #include "vorn/base/arena.h"
 #include "vorn/base/log.h"
+#include "vorn/editor_view/token_chips.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
+#include "vorn/shell/behavior.h"
 #include "vorn/shell/component_registry.h"
 #include "vorn/shell/materialize_request.h"
 #include "vorn/shell/script_view.h"
@@ -25,6 +27,8 @@
 #include "vorn/shell/spec_arena.h"
 #include "vorn/shell/spec_test_util.h"
 #include "vorn/shell/stateful.h"
+#include "vorn/text/input_state.h"
+#include "vorn/text/input_tokens.h"
 
 namespace vorn::shell {
 namespace {
@@ -482,6 +486,38 @@ TEST_F(MaterializerTest, StateStylesInstallOnlyWhatTheySet) {
   EXPECT_EQ(s->masks[SlotGroupHover], StyleField::Opacity) << "the second group_hover wins";
   EXPECT_EQ(Text(s->groupHoverName), "card");
   EXPECT_EQ(Text(s->groupName), "row");
+}
+
+TEST_F(MaterializerTest, TokenHooksNeverOutliveTheirFrame) {
+  InputState state;
+  MaterialBehavior with;
+  with.token = 5;
+  with.on_token_click = 6;
+  InstallShellTokens(&ctx, &runtime, &state, with, false);
+  const InlineTokenStore* store = InputTokenStore(&state);
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->render, &ShellRenderToken);
+  EXPECT_EQ(store->onClick, &ShellClickToken);
+  EXPECT_EQ(store->onHover, nullptr) << "no hover handler without on_token_hover";
+  EXPECT_EQ(store->hoverData, nullptr);
+  const auto* user = static_cast<const ShellTokenUser*>(store->renderData);
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->render, 5u);
+  EXPECT_EQ(user->click, 6u);
+  EXPECT_EQ(user->state, &state);
+  InlineTokenContext token;
+  token.span.token = InlineToken::New(base::Str("t1"), base::Str("@ann"));
+  El* chip = store->render(&ctx, &token, store->renderData);
+  ASSERT_NE(chip, nullptr);
+  EXPECT_EQ(Text(chip->text), "@ann");
+
+  // The next render has no token behaviours: every hook goes, not only the hover hook.
+  InstallShellTokens(&ctx, &runtime, &state, MaterialBehavior{}, false);
+  EXPECT_EQ(store->render, nullptr);
+  EXPECT_EQ(store->renderData, nullptr);
+  EXPECT_EQ(store->onClick, nullptr);
+  EXPECT_EQ(store->clickData, nullptr);
+  EXPECT_EQ(store->onHover, nullptr);
 }
 
 TEST(ShellRuntimeCounters, Saturate) {
