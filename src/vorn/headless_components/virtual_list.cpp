@@ -1,83 +1,439 @@
-// The virtual list element: only the items that meet the viewport (plus two) are built, between
-// two spacers that stand for the items above and below, inside one vertical scroll element. The
-// viewport is the given height, else the height the previous layout gave the element (the window's
-// height before the first layout), so scrolling and resizing cost one frame to catch up.
+// The virtual list element. The builder only sizes a scrolling element and hangs a paint record
+// on it; once layout knows the element's box, the pre-paint hook resolves the scroll handle,
+// measures marked items (keeping the item under the offset in place), and renders and lays out
+// only the items that meet the viewport, each in a row layout cache kept across frames. The
+// after-paint hook brings a pending autoscroll rectangle into view. Uniform lists without a gap
+// keep no per-item arrays, so a million rows cost what the rows in view cost.
 
 #include "vorn/headless_components/virtual_list.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "vorn/base/hash.h"
 #include "vorn/elements/element.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/layout_pass/layout_cache.h"
+#include "vorn/layout_pass/layout_el.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {
 
+// One per list element and frame, in the frame arena.
+struct VirtualListPaint {
+  VirtualListOpts opts;
+  EntityId entity;
+  u32 scope = 0;
+  u64 row_key = 0;
+  base::Arena* arena = nullptr;
+  App* app = nullptr;
+  Window* window = nullptr;
+};
+
 namespace {
 
-float VlSize(const VirtualListOpts& o, int i) { return o.sizes ? o.sizes[i] : o.item_size; }
+constexpr u64 kRowKeySeed = 0x56495254554C4C53ull;  // an arbitrary start, so that an empty id hashes too
 
-double VlOrigin(const VirtualListOpts& o, int index) {
-  if (!o.sizes) return double(index) * o.item_size;
-  double t = 0;
-  for (int i = 0; i < index; i++) t += o.sizes[i];
-  return t;
+bool VlVertical(const VirtualListOpts& o) { return o.axis == 1; }
+
+// The items' placement along the axis: measured extents and origins, or a uniform stride.
+struct VlGeometry {
+  ItemSizeLayout layout;
+  bool uniform = true;
+  int count = 0;
+  double stride = 0;   // uniform: item size + gap
+  double size = 0;     // uniform: the item size
+  double content = 0;  // the content length along the axis
+
+  double Origin(int i) const { return uniform ? double(i) * stride : double(layout.origins[i]); }
+  double Extent(int i) const { return uniform ? size : double(layout.extents[i]); }
+  const float* Extents() const { return uniform ? nullptr : layout.extents.els; }
+};
+
+void VlGeometryBuild(VlGeometry* g, const VirtualListOpts& o, float cross) {
+  g->count = o.count > 0 ? o.count : 0;
+  g->uniform = !o.sizes && o.gap == 0;
+  g->size = o.item_size;
+  g->stride = double(o.item_size) + o.gap;
+  if (g->uniform) {
+    g->content = double(g->count) * o.item_size;
+    return;
+  }
+  ItemSizeLayoutBuild(&g->layout, VlVertical(o), o.sizes, g->count, o.item_size, o.gap, cross);
+  g->content = VlVertical(o) ? g->layout.height : g->layout.width;
 }
 
-// The inner viewport height: given, else as last laid out (tracked on the element).
-float VlViewport(Ctx* ctx, base::Str id, const VirtualListOpts& o, LaidOutHeight** track) {
-  *track = nullptr;
-  if (o.height > 0) return o.height;
-  float guess = ctx && ctx->window ? ctx->window->paint.viewportH : 0;
-  LaidOutHeight* rec = UseLaidOutHeight(ctx, id, guess > 0 ? guess : 0);
-  if (!rec) return guess;
-  rec->contentHeight = true;  // the rows live inside the paddings
-  *track = rec;
-  return rec->inUse;
+double VlLogicalTopOffset(const VirtualListOpts& o) {
+  double off = o.logical_top_offset > 0 ? o.logical_top_offset : 0;
+  return off + (o.sizes ? VirtualListPixelFromLogical(o.sizes, o.count, o.logical_top_index, 0) : 0);
+}
+
+base::SizeF VlMeasure(Ctx* ctx, const VirtualListOpts& o) {
+  if (!o.measure || o.count <= 0 || !o.render_item || !ctx || !ctx->window) return base::SizeF{};
+  int index = o.measure_index < 0 ? 0 : o.measure_index > o.count - 1 ? o.count - 1 : o.measure_index;
+  El* item = o.render_item(o.user_data, ctx, index);
+  if (!item) return base::SizeF{};
+  Window* w = ctx->window;
+  return MeasureEl(&w->paint, item, WindowRemSize(w), RuntimeStyleNow(ctx->app)->foreground);
+}
+
+u64 VlRowKey(base::Str id, EntityId entity) {
+  u64 h = base::Fnv1a64(kRowKeySeed, id.s, size_t(id.s && id.len > 0 ? id.len : 0));
+  h = (h ^ u64(u32(entity.index))) * base::kFnv64Prime;
+  return (h ^ entity.gen) * base::kFnv64Prime;
+}
+
+Ctx VlCtx(const VirtualListPaint* rec) { return Ctx{rec->app, rec->window, rec->arena, rec->entity, rec->scope}; }
+
+float VlItemCross(El* item, bool vertical) { return vertical ? item->bounds.h : item->bounds.w; }
+
+// Lays an item out at its place in the list's box, in the row's own layout cache.
+void VlPlace(PaintCtx* pc, const VirtualListPaint* rec, El* list, El* item, int index, double position, float extent,
+             float inner_w, float inner_h) {
+  const VirtualListOpts& o = rec->opts;
+  float pad = o.padding > 0 ? o.padding : 0;
+  float x = list->bounds.x + pad, y = list->bounds.y + pad, w = inner_w, h = inner_h;
+  if (VlVertical(o)) {
+    y += float(position);
+    h = extent;
+  } else {
+    x += float(position);
+    w = extent;
+  }
+  Bounds saved = pc->clip;
+  bool had = pc->hasClip;
+  Bounds b = list->bounds;
+  if (had) {
+    float x0 = std::fmax(b.x, saved.x), y0 = std::fmax(b.y, saved.y);
+    float x1 = std::fmin(b.x + b.w, saved.x + saved.w), y1 = std::fmin(b.y + b.h, saved.y + saved.h);
+    b = Bounds{x0, y0, std::fmax(x1 - x0, 0.0f), std::fmax(y1 - y0, 0.0f)};
+  }
+  pc->clip = b;
+  pc->hasClip = true;
+  float font = list->fontSizeResolved > 0 ? list->fontSizeResolved : WindowRemSize(rec->window);
+  LayoutEl(pc, item, x, y, w, h, font, list->style.fg, LayoutRowCache(pc, rec->row_key, index));
+  pc->clip = saved;
+  pc->hasClip = had;
+  list->Child(item);
+}
+
+El* VlOrEmpty(const VirtualListPaint* rec, El* item) { return item ? item : rec->arena ? Div(rec->arena) : nullptr; }
+
+// The size of one item along the axis, laid out in the measurement cache across the given width.
+float VlMeasureExtent(const VirtualListPaint* rec, PaintCtx* pc, El* item, float cross) {
+  if (!item) return 0;
+  if (VlVertical(rec->opts)) return MeasureElAtWidth(pc, item, cross).h;
+  return MeasureEl(pc, item, WindowRemSize(rec->window), RuntimeStyleNow(rec->app)->foreground).w;
+}
+
+void VlBindNormal(PaintCtx* pc, const VirtualListPaint* rec, El* list, const VlGeometry& g, double offset,
+                  float viewport, float inner_w, float inner_h) {
+  const VirtualListOpts& o = rec->opts;
+  VirtualRange r = g.uniform || !o.sizes ? VirtualListVisibleRows(g.count, float(g.stride), float(offset), viewport)
+                                         : VirtualListVisibleRangeFromLayout(g.layout.origins.els, g.layout.extents.els,
+                                                                             g.count, float(offset), viewport);
+  if (r.end <= r.first) return;
+  Ctx ctx = VlCtx(rec);
+  El** items = nullptr;
+  if (o.render_range && rec->arena) {
+    items = static_cast<El**>(base::Alloc(rec->arena, int(sizeof(El*)) * (r.end - r.first)));
+    if (items) {
+      std::memset(items, 0, sizeof(El*) * size_t(r.end - r.first));
+      o.render_range(o.user_data, &ctx, r.first, r.end, items);
+    }
+  }
+  for (int i = r.first; i < r.end; i++) {
+    El* item = items ? items[i - r.first] : o.render_item ? o.render_item(o.user_data, &ctx, i) : nullptr;
+    item = VlOrEmpty(rec, item);
+    if (!item) continue;
+    double at = (g.uniform || !o.sizes ? double(i) * g.stride : g.Origin(i)) - offset;
+    float extent = g.uniform ? o.item_size : o.sizes ? float(g.Extent(i)) : o.item_size;
+    VlPlace(pc, rec, list, item, i, at, extent, inner_w, inner_h);
+  }
+}
+
+El* VlRenderOne(const VirtualListPaint* rec, Ctx* ctx, int i) {
+  const VirtualListOpts& o = rec->opts;
+  if (o.render_item) return o.render_item(o.user_data, ctx, i);
+  El* one = nullptr;
+  if (o.render_range) o.render_range(o.user_data, ctx, i, i + 1, &one);
+  return one;
+}
+
+// The extent of item i in logical-top mode, measuring (and storing) it when not yet known.
+float VlKnownExtent(PaintCtx* pc, const VirtualListPaint* rec, El* item, int i, float cross) {
+  const VirtualListOpts& o = rec->opts;
+  if (o.sizes && o.sizes[i] > 0) return o.sizes[i];
+  if (!o.sizes) return o.item_size;
+  float m = VlMeasureExtent(rec, pc, item, cross);
+  if (!(m > 0)) m = o.item_size > 0 ? o.item_size : 1;
+  o.sizes[i] = m;
+  return m;
+}
+
+void VlBindLogicalTop(PaintCtx* pc, const VirtualListPaint* rec, El* list, float viewport, float inner_w,
+                      float inner_h) {
+  const VirtualListOpts& o = rec->opts;
+  int n = o.count > 0 ? o.count : 0;
+  if (n == 0) return;
+  int start = o.logical_top_index < 0 ? 0 : o.logical_top_index > n - 1 ? n - 1 : o.logical_top_index;
+  float cross = VlVertical(o) ? inner_w : inner_h;
+  Ctx ctx = VlCtx(rec);
+  if (o.overscan > 0 && o.sizes) {
+    double walked = 0;
+    for (int i = start - 1; i >= 0 && walked < o.overscan; i--) {
+      if (!(o.sizes[i] > 0)) VlKnownExtent(pc, rec, VlRenderOne(rec, &ctx, i), i, cross);
+      walked += o.sizes[i];
+    }
+  }
+  double top = -double(o.logical_top_offset);
+  for (int i = start; i < n && top < double(viewport) + o.overscan; i++) {
+    El* item = VlOrEmpty(rec, VlRenderOne(rec, &ctx, i));
+    if (!item) break;
+    float extent = VlKnownExtent(pc, rec, item, i, cross);
+    VlPlace(pc, rec, list, item, i, top, extent, inner_w, inner_h);
+    top += extent + (i + 1 < n ? o.gap : 0);
+  }
 }
 
 }  // namespace
 
-El* VirtualList::New(Ctx* ctx, base::Str id, const VirtualListOpts& o) {
+// --- Rows ---
+
+void VirtualListBindRows(PaintCtx* pc, const VirtualListPaint* rec, El* list, double offset, float viewport,
+                         float inner_w, float inner_h) {
+  if (!pc || !rec || !list) return;
+  list->firstChild = list->lastChild = nullptr;
+  if (rec->opts.logical_top) {
+    VlBindLogicalTop(pc, rec, list, viewport, inner_w, inner_h);
+  } else {
+    VlGeometry g;
+    VlGeometryBuild(&g, rec->opts, VlVertical(rec->opts) ? inner_w : inner_h);
+    VlBindNormal(pc, rec, list, g, offset, viewport, inner_w, inner_h);
+  }
+  IdsCollectChildren(list);
+}
+
+namespace {
+
+void VlSetOffset(El* el, bool vertical, double offset) {
+  if (vertical) {
+    el->scrollY = float(offset);
+  } else {
+    el->scrollX = float(offset);
+  }
+}
+
+// Step 4: measures the marked items near the offset until their sizes settle, keeping the item
+// under the offset where it was. Returns the offset after measuring.
+double VlMeasureMarked(PaintCtx* pc, VirtualListPaint* rec, El* el, VlGeometry* g, double offset, float viewport,
+                       float inner_w, float inner_h, bool had_pending, VirtualListScrollHandle saved) {
+  VirtualListOpts& o = rec->opts;
+  bool vertical = VlVertical(o);
+  float cross = vertical ? inner_w : inner_h;
+  bool every = false;
+  if (vertical && o.measured_width && *o.measured_width != inner_w) {
+    for (int i = 0; i < g->count; i++) o.needs_measure[i] = 1;
+    *o.measured_width = inner_w;
+    every = true;
+  }
+  Ctx ctx = VlCtx(rec);
+  for (int pass = 0; pass < g->count; pass++) {
+    int first = 0, end = g->count;
+    if (!every) {
+      double start = std::fmax(offset - o.overscan, 0.0);
+      VirtualRange r = VirtualListVisibleRangeFromLayout(g->layout.origins.els, g->layout.extents.els, g->count,
+                                                         float(start), viewport + 2 * o.overscan);
+      first = r.first;
+      end = r.end;
+    }
+    VirtualRange at =
+        VirtualListVisibleRangeFromLayout(g->layout.origins.els, g->layout.extents.els, g->count, float(offset), 0);
+    int anchor = at.first;
+    double anchor_origin = g->count ? g->Origin(anchor) : 0;
+    int measured = 0;
+    for (int i = first; i < end; i++) {
+      if (!o.needs_measure[i]) continue;
+      El* item = o.render_item(o.user_data, &ctx, i);
+      float m = VlMeasureExtent(rec, pc, item, cross);
+      if (!(m > 0) && !every) continue;
+      o.sizes[i] = m > 0 ? m : 0;
+      o.needs_measure[i] = 0;
+      measured++;
+    }
+    if (measured == 0) break;
+    VlGeometryBuild(g, o, cross);
+    if (o.handle) {
+      if (had_pending) {
+        o.handle->pending = true;
+        o.handle->pending_item = saved.pending_item;
+        o.handle->pending_delta = saved.pending_delta;
+        o.handle->pending_strategy = saved.pending_strategy;
+        o.handle->pending_inset = saved.pending_inset;
+      } else if (g->count) {
+        o.handle->offset += float(g->Origin(anchor) - anchor_origin);
+      }
+      VirtualListHandleLayout(o.handle, g->Extents(), g->count, float(g->size), viewport);
+      offset = o.handle->offset;
+    } else if (g->count) {
+      offset += g->Origin(anchor) - anchor_origin;
+    }
+    if (every) break;
+  }
+  return offset;
+}
+
+// Takes the window's autoscroll rectangle when it lies over the list; puts it back otherwise.
+bool VlTakeAutoscroll(Window* w, const El* el, float pad, double offset, double content, Bounds* out) {
+  if (!WindowTakeAutoscroll(w, out)) return false;
+  float left = el->bounds.x, right = el->bounds.x + el->bounds.w;
+  double inner_top = el->bounds.y + pad, content_top = inner_top - offset, content_bottom = content_top + content;
+  bool over = out->x < right && out->x + out->w > left && out->y < content_bottom && out->y + out->h > content_top;
+  if (!over) WindowRequestAutoscroll(w, *out);
+  return over;
+}
+
+}  // namespace
+
+void VirtualListPrePaint(PaintCtx* pc, El* el, void* data) {
+  auto* rec = static_cast<VirtualListPaint*>(data);
+  if (!pc || !el || !rec || !rec->arena) return;
+  VirtualListOpts& o = rec->opts;
+  bool vertical = VlVertical(o);
+  float pad = o.padding > 0 ? o.padding : 0;
+  float inner_w = std::fmax(el->bounds.w - 2 * pad, 0.0f), inner_h = std::fmax(el->bounds.h - 2 * pad, 0.0f);
+  float viewport = vertical ? inner_h : inner_w;
+  VlGeometry g;
+  VlGeometryBuild(&g, o, vertical ? inner_w : inner_h);
+  double offset = vertical ? el->scrollY : el->scrollX;
+  bool had_pending = false;
+  VirtualListScrollHandle saved;
+  if (o.logical_top) {
+    offset = VlLogicalTopOffset(o);
+  } else if (o.handle) {
+    had_pending = o.handle->pending;
+    saved = *o.handle;
+    o.handle->axis = o.axis;
+    VirtualListHandleLayout(o.handle, g.Extents(), g.count, float(g.size), viewport);
+    offset = o.handle->offset;
+  }
+  if (o.needs_measure && o.sizes && o.render_item && g.count > 0)
+    offset = VlMeasureMarked(pc, rec, el, &g, offset, viewport, inner_w, inner_h, had_pending, saved);
+  VlSetOffset(el, vertical, offset);
+  el->contentW = !vertical && g.content > inner_w ? float(g.content) : inner_w;
+  el->contentH = vertical && g.content > inner_h ? float(g.content) : inner_h;
+  VirtualListBindRows(pc, rec, el, offset, viewport, inner_w, inner_h);
+  Bounds r;
+  if (vertical && o.handle && !o.logical_top && rec->window &&
+      VlTakeAutoscroll(rec->window, el, pad, offset, g.content, &r)) {
+    double top = el->bounds.y + pad, bottom = top + inner_h;
+    double delta = 0;
+    if (r.h > viewport || r.y < top) {
+      delta = r.y - top;
+    } else if (r.y + r.h > bottom) {
+      delta = r.y + r.h - bottom;
+    }
+    double next = std::fmax(std::fmin(offset + delta, g.content - viewport), 0.0);
+    if (next != offset) {
+      o.handle->offset = float(next);
+      VlSetOffset(el, vertical, next);
+      VirtualListBindRows(pc, rec, el, next, viewport, inner_w, inner_h);
+    }
+  } else if (o.logical_top && o.sizes) {
+    double sum = 0;
+    for (int i = 0; i < g.count; i++) sum += o.sizes[i];
+    if (vertical) {
+      el->contentH = float(std::fmax(sum, inner_h));
+    } else {
+      el->contentW = float(std::fmax(sum, inner_w));
+    }
+  }
+}
+
+void VirtualListAfterPaint(PaintCtx* pc, El* el, void* data) {
+  auto* rec = static_cast<VirtualListPaint*>(data);
+  if (!el || !rec || !rec->window) return;
+  const VirtualListOpts& o = rec->opts;
+  if (!VlVertical(o) || !o.handle || o.logical_top) return;
+  float pad = o.padding > 0 ? o.padding : 0;
+  double offset = o.handle->offset, content = el->contentH;
+  Bounds r;
+  if (!VlTakeAutoscroll(rec->window, el, pad, offset, content, &r)) return;
+  double top = el->bounds.y + pad, inner = std::fmax(el->bounds.h - 2 * pad, 0.0f), bottom = top + inner;
+  double delta = r.y < top || r.h > inner ? r.y - top : std::fmax(r.y + r.h - bottom, 0.0);
+  double next = std::fmax(std::fmin(offset + delta, content - el->bounds.h), 0.0);
+  if (float(next) != o.handle->offset) {
+    o.handle->offset = float(next);
+    WindowRequestAnimationFrame(rec->window);
+  }
+}
+
+// --- Construction ---
+
+El* VirtualList::New(Ctx* ctx, base::Str id) {
+  El* el = Div(ctx ? ctx->arena : nullptr);
+  return el ? el->Id(id) : nullptr;
+}
+
+El* VirtualList::New(Ctx* ctx, base::Str id, const VirtualListOpts& opts) {
   base::Arena* arena = ctx ? ctx->arena : nullptr;
   El* el = Div(arena);
   if (!el) return nullptr;
+  VirtualListOpts o = opts;
+  o.count = o.count > 0 ? o.count : 0;
+  bool vertical = VlVertical(o);
   float pad = o.padding > 0 ? o.padding : 0;
-  el->Id(id)->FlexCol();
-  if (o.width > 0) {
-    el->W(o.width);
-  } else {
-    el->WFrac(1);
+  base::SizeF measured = VlMeasure(ctx, o);
+  float along_given = vertical ? o.height : o.width, cross_given = vertical ? o.width : o.height;
+  float measured_cross = vertical ? measured.w : measured.h;
+  VlGeometry g;
+  VlGeometryBuild(&g, o, 0);
+  // -2 asks layout for 100% of the parent.
+  float along = along_given > 0 ? along_given + 2 * pad : (o.measure && along_given == -1) ? float(g.content) : -2;
+  float cross = cross_given > 0 ? cross_given : (o.measure && cross_given == -1) ? measured_cross : -2;
+  double offset = o.logical_top ? VlLogicalTopOffset(o) : vertical ? o.scroll_y : o.scroll_x;
+  if (along_given > 0 && o.handle && !o.needs_measure) {
+    o.handle->axis = o.axis;
+    VirtualListHandleLayout(o.handle, g.Extents(), g.count, float(g.size), along_given);
+    offset = o.handle->offset;
   }
-  el->H(o.height > 0 ? o.height + 2 * pad : -2);
+  auto* rec = base::ArenaNew<VirtualListPaint>(arena);
+  if (!rec) return el->Id(id);
+  rec->opts = o;
+  rec->entity = ctx ? ctx->self : kNoEntity;
+  rec->scope = ctx ? ctx->scope : 0;
+  rec->row_key = VlRowKey(id, rec->entity);
+  rec->arena = arena;
+  rec->app = ctx ? ctx->app : nullptr;
+  rec->window = ctx ? ctx->window : nullptr;
+  el->Id(id);
+  if (vertical) {
+    el->ScrollY(float(offset))->ScrollX(o.scroll_x);
+    el->H(along)->W(cross);
+  } else {
+    el->ScrollX(float(offset))->ScrollY(o.scroll_y);
+    el->W(along)->H(cross);
+  }
   if (pad > 0) el->Pad(pad);
   if (o.hidden_scrollbar == 0) el->HideScrollbarX();
   if (o.hidden_scrollbar == 1) el->HideScrollbarY();
   if (o.scroll_id != 0) el->ScrollId(o.scroll_id)->OnScroll(o.on_scroll);
-
-  int count = o.count > 0 ? o.count : 0;
-  LaidOutHeight* track = nullptr;
-  float viewport = VlViewport(ctx, id, o, &track);
-  double content = o.sizes ? VlOrigin(o, count) : double(count) * o.item_size;
-  double offset = o.scroll_y > 0 ? o.scroll_y : 0;
-  if (viewport > 0 && offset > content - viewport) offset = content - viewport > 0 ? content - viewport : 0;
-  el->ScrollY(float(offset));
-  if (track) TrackLaidOutHeight(ctx, el, track);
-
-  VirtualRange r = o.sizes ? VirtualListVisibleRange(o.sizes, count, float(offset), viewport)
-                           : VirtualListVisibleRows(count, o.item_size, float(offset), viewport);
-  double top = VlOrigin(o, r.first);
-  double below = content - VlOrigin(o, r.end);
-  if (top > 0) el->Child(Div(arena)->WFrac(1)->H(float(top))->Shrink0());
-  for (int i = r.first; i < r.end; i++) {
-    El* item = o.render_item ? o.render_item(o.user_data, ctx, i) : nullptr;
-    El* slot = Div(arena);
-    if (!slot) break;
-    slot->WFrac(1)->H(VlSize(o, i))->Shrink0()->FlexCol();
-    if (item) slot->Child(item);
-    el->Child(slot);
+  el->LayoutHook(&VirtualListPrePaint, rec);
+  if (el->EnsureExt()) {
+    el->ext->thirdHook = &VirtualListAfterPaint;
+    el->ext->hookCtx = rec;
   }
-  if (below > 0) el->Child(Div(arena)->WFrac(1)->H(float(below))->Shrink0());
   return el;
 }
+
+El* virtual_list(Ctx* ctx, base::Str id, u8 axis, const VirtualListOpts& opts) {
+  VirtualListOpts o = opts;
+  o.axis = axis;
+  return VirtualList::New(ctx, id, o);
+}
+
+El* v_virtual_list(Ctx* ctx, base::Str id, const VirtualListOpts& opts) { return virtual_list(ctx, id, 1, opts); }
+
+El* h_virtual_list(Ctx* ctx, base::Str id, const VirtualListOpts& opts) { return virtual_list(ctx, id, 0, opts); }
 
 }  // namespace vorn

@@ -4,12 +4,11 @@
 // caller-owned scroll handle with its deferred requests, and the virtual list element, which
 // builds only the items near its viewport.
 //
-//   VirtualList::New ── viewport (given, else as last laid out) ── visible range ── spacer, rows,
-//                       spacer in a vertical scroll element
-//
-// This element builds its rows while the frame is built, against the viewport the previous
-// layout measured (it asks for one more frame when that changes); the element does not yet read
-// the options for measuring, the handle, the horizontal axis or a logical top.
+//   VirtualList::New ── sizes, offset (handle), paint record, hooks
+//   layout ── VirtualListPrePaint ── handle layout ── measuring marked items (anchor kept)
+//          ── VirtualListBindRows ── render_item / render_range ── each row laid out in its cache
+//          ── autoscroll
+//   paint ── VirtualListAfterPaint ── autoscroll after painting
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
@@ -126,8 +125,25 @@ struct VirtualListOpts {
 void VirtualListSetLogicalTop(VirtualListOpts* opts, int index, float offset);
 
 struct VirtualList {
-  // A vertical list element under `id` holding the items that meet its viewport.
+  // A list element under `id` that lays out and paints only the items near its viewport.
   static El* New(Ctx* ctx, base::Str id, const VirtualListOpts& opts);
+  // A plain element with the id and nothing else.
+  static El* New(Ctx* ctx, base::Str id);
 };
+
+// The options with `axis` set to the given axis, to vertical or to horizontal.
+El* virtual_list(Ctx* ctx, base::Str id, u8 axis, const VirtualListOpts& opts);
+El* v_virtual_list(Ctx* ctx, base::Str id, const VirtualListOpts& opts);
+El* h_virtual_list(Ctx* ctx, base::Str id, const VirtualListOpts& opts);
+
+// The hooks the element carries (not called by users): the pre-paint hook runs once layout knows
+// the element's box and builds the rows; the after-paint hook takes a pending autoscroll request.
+struct PaintCtx;
+struct VirtualListPaint;
+void VirtualListPrePaint(PaintCtx* pc, El* el, void* data);
+void VirtualListAfterPaint(PaintCtx* pc, El* el, void* data);
+// Clears the list's children and renders, lays out and appends the items that meet the viewport.
+void VirtualListBindRows(PaintCtx* pc, const VirtualListPaint* rec, El* list, double offset, float viewport,
+                         float inner_w, float inner_h);
 
 }  // namespace vorn

@@ -81,15 +81,6 @@ int LtRowsBuilt(const El* el, int depth = 0) {
   return n;
 }
 
-El* LtParentOf(El* el, const El* child, int depth = 0) {
-  if (!el || !child || depth > 64) return nullptr;
-  for (El* c = el->firstChild; c; c = c->next) {
-    if (c == child) return el;
-    if (El* found = LtParentOf(c, child, depth + 1)) return found;
-  }
-  return nullptr;
-}
-
 class ListFrameTest : public ComponentAppTest {
  protected:
   void Open() {
@@ -279,11 +270,10 @@ TEST_F(ListFrameTest, DisabledRowsHaveNoHoverNoSelectionNoClicksAndMutedText) {
   Open();
   S()->selected = 1;
   Frame();
-  EXPECT_EQ(Row(0, 1), nullptr);  // a disabled row takes no path id: it is the slot after row 0's
-  El* slot = LtParentOf(view->root, Row(0, 0));
-  ASSERT_NE(slot, nullptr);
-  ASSERT_NE(slot->next, nullptr);
-  El* row = slot->next->firstChild;
+  EXPECT_EQ(Row(0, 1), nullptr);  // a disabled row takes no path id: it is the row placed after row 0
+  El* first = Row(0, 0);
+  ASSERT_NE(first, nullptr);
+  El* row = first->next;
   ASSERT_NE(row, nullptr);
   const Theme& t = *ThemeNow(app);
   EXPECT_FALSE(row->style.flags & StyleHasHoverBg);
