@@ -69,36 +69,55 @@ TEST_F(GtkInputElementTest, TypedTextShowsAndShiftHomeSelectsIt) {
   Rgba bg = RuntimeStyleNow(app)->background, sel = resolved.selection_color;
   auto mix = [&](u8 t, u8 u) { return int(std::lround(u + (t - u) * (sel.a / 255.0))); };
   Rgb selected{mix(sel.r, bg.r), mix(sel.g, bg.g), mix(sel.b, bg.b)};
-  int step = 0, inkBefore = -1, inkAfter = -1, washBefore = -1, washAfter = -1;
-  double at = 0;
-  int code = RunScript([&](double t) {
-    if (S().frames == 0 || t < 0.3) return true;
-    std::string now = InputCStr(&S().field);
-    if (step == 0) {
-      WindowSetFocusId(w, S().field.focusId);
-      if (!S().field.focused) return t < 5;
-      inkBefore = CountInField(FieldInk, Rgb{});
-      Xdotool("type --delay 30 Hello");
-      step = 1, at = t;
-      return true;
-    }
-    if (step == 1) {
-      if (now != "Hello" && t - at < 5) return true;
-      if (t - at < 0.5) return true;  // let the next frame reach the screen
-      // A loaded machine can take longer to put the frame on the screen: look again until the
-      // text shows or five seconds have passed.
-      inkAfter = CountInField(FieldInk, Rgb{});
-      if (inkAfter <= 20 && t - at < 5) return true;
-      washBefore = CountInField(RgbNear, selected);
-      Xdotool("key shift+Home");
-      step = 2, at = t;
-      return true;
-    }
-    if (S().field.selection.start != 0 && t - at < 5) return true;
-    if (t - at < 0.5) return true;
-    washAfter = CountInField(RgbNear, selected);
-    return washAfter <= 60 && t - at < 5;
-  });
+  // Each wait has a deadline made for a loaded two-core machine. A screenshot is a process of its
+  // own that holds the loop while it runs, so looks are taken at most once a second, after the
+  // kit has built a frame since the change: back to back they would keep that frame from the
+  // screen.
+  constexpr double kWait = 30, kBetweenShots = 1;
+  int step = 0, inkBefore = -1, inkAfter = -1, washBefore = -1, washAfter = -1, shots = 0;
+  int framesAtChange = 0;
+  double at = 0, lastShot = -kBetweenShots;
+  auto mayLook = [&](double t) {
+    if (S().frames < framesAtChange + 2 || t - lastShot < kBetweenShots) return false;
+    lastShot = t;
+    shots++;
+    return true;
+  };
+  int code = RunScript(
+      [&](double t) {
+        if (S().frames == 0 || t < 0.3) return true;
+        std::string now = InputCStr(&S().field);
+        if (step == 0) {
+          WindowSetFocusId(w, S().field.focusId);
+          if (!S().field.focused) return t < kWait;
+          inkBefore = CountInField(FieldInk, Rgb{});
+          Xdotool("type --delay 30 Hello");
+          step = 1, at = t;
+          return true;
+        }
+        if (step == 1) {
+          if (now != "Hello") {
+            framesAtChange = S().frames;
+            return t - at < kWait;
+          }
+          if (!mayLook(t)) return t - at < kWait;
+          inkAfter = CountInField(FieldInk, Rgb{});
+          if (inkAfter <= 20 && t - at < kWait) return true;
+          washBefore = CountInField(RgbNear, selected);
+          Xdotool("key shift+Home");
+          step = 2, at = t, shots = 0;
+          framesAtChange = S().frames;
+          return true;
+        }
+        if (S().field.selection.start != 0) {
+          framesAtChange = S().frames;
+          return t - at < kWait;
+        }
+        if (!mayLook(t)) return t - at < kWait;
+        washAfter = CountInField(RgbNear, selected);
+        return washAfter <= 60 && t - at < kWait;
+      },
+      120);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(std::string(InputCStr(&S().field)), "Hello");
   EXPECT_EQ(S().field.selection.start, 0);
@@ -106,7 +125,9 @@ TEST_F(GtkInputElementTest, TypedTextShowsAndShiftHomeSelectsIt) {
   EXPECT_EQ(inkBefore, 0);
   EXPECT_GT(inkAfter, 20);
   EXPECT_LT(washBefore, 5);
-  EXPECT_GT(washAfter, 60);  // the wash behind "Hello", between and around its glyphs
+  // The wash behind "Hello", between and around its glyphs.
+  EXPECT_GT(washAfter, 60) << "after " << shots << " looks in " << kWait << " s; the field "
+                           << (S().field.focused ? "kept" : "lost") << " its focus; " << S().frames << " frames";
 }
 
 }  // namespace
