@@ -23,7 +23,8 @@
 #include "vorn/base/exec.h"
 #include "vorn/base/fmt.h"
 #include "vorn/component/button.h"
-#include "vorn/component/native_menu.h"
+#include "vorn/component/context_menu.h"
+#include "vorn/component/popup_menu.h"
 #include "vorn/elements/element.h"
 #include "vorn/image/render_image.h"
 #include "vorn/image/render_image_decode.h"
@@ -364,31 +365,21 @@ bool PresetChecked(int preset) {
          have == want;
 }
 
-// The menu passes the chosen item's value, which is the preset's index plus one: a value of 0
-// would choose nothing.
-void ImageBackgroundFromMenu(ImageView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click, u64 value) {
-  if (value >= 1) ImageBackgroundOnSelect(view, ctx, click, value - 1);
-}
-
-void ImageOnMouseDown(ImageView* view, vorn::Ctx* ctx, const vorn::MouseDownEvent* e) {
-  if (!view || !ctx || !e || e->button != vorn::MouseRight) return;
+// The window's context menu: "Change background" with the three presets, checked as the setting
+// stands; each calls ImageBackgroundOnSelect with its own index.
+vorn::El* ImageContextMenu(ImageView* view, vorn::Ctx* ctx, vorn::El* root) {
   namespace vc = vorn::component;
-  vc::NativeMenu* presets = vc::NativeMenu::New(ctx);
-  vc::NativeMenu* menu = vc::NativeMenu::New(ctx);
-  if (!presets || !menu) return;
+  vc::PopupMenu* presets = vc::PopupMenu::New(ctx, base::Str("image-background-presets"));
+  vc::PopupMenu* menu = vc::PopupMenu::New(ctx, base::Str("image-menu"));
+  if (!presets || !menu) return root;
+  vorn::Entity<ImageView> self{view->entity};
   for (int i = 0; i < (int)std::size(kImageBackgroundPresets); i++) {
-    presets->MenuWithCheck(base::Str(kImageBackgroundPresets[i].label), PresetChecked(i), i + 1);
+    presets->MenuWithCheck(base::Str(kImageBackgroundPresets[i].label), PresetChecked(i));
+    presets->OnClick(vorn::ListenWithArg(self, &ImageBackgroundOnSelect, u64(i)));
   }
-  // No argument bound: the menu binds the chosen item's value.
-  auto fn = reinterpret_cast<vorn::ListenerArgFn>(&ImageBackgroundFromMenu);
-  vorn::Listener onSelect{reinterpret_cast<u64>(fn) & vorn::kListenerFnMask, view->entity, 0};
-  presets->OnSelect(onSelect);
-  menu->OnSelect(onSelect);  // the menu shown calls its own select listener for every item
   menu->Submenu(base::Str("Change background"), presets);
-  menu->Show(e->x, e->y);
-  // Menus made outside a frame live on the heap; Show copied what it calls afterwards.
-  if (menu->ownsArena) vc::NativeMenu::Free(menu);
-  if (presets->ownsArena) vc::NativeMenu::Free(presets);
+  vc::ContextMenu* cm = vc::ContextMenuExt::Wrap(ctx, base::Str("image-context-menu"), root, menu);
+  return cm ? cm->IntoEl() : root;
 }
 
 }  // namespace
@@ -403,12 +394,12 @@ vorn::El* ImageView::Render(ImageView* view, vorn::Ctx* ctx) {
   if (!view || !ctx || !ctx->arena || !ctx->window) return nullptr;
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
   vorn::El* root = vorn::Div(ctx->arena)->FlexCol()->SizeFull()->Bg(vorn::BackgroundSolidOf(t.background));
-  root->OnMouseDown(vorn::Listen(vorn::Entity<ImageView>{view->entity}, &ImageOnMouseDown));
-  if (!view->image) return root;
-  float s = vorn::WindowScaleFactor(ctx->window);
-  root->Child(ImageAreaEl(view, ctx, s));
-  root->Child(ImageBarEl(view, ctx));
-  return root;
+  if (view->image) {
+    float s = vorn::WindowScaleFactor(ctx->window);
+    root->Child(ImageAreaEl(view, ctx, s));
+    root->Child(ImageBarEl(view, ctx));
+  }
+  return ImageContextMenu(view, ctx, root);
 }
 
 // --- Keys and stepping ---

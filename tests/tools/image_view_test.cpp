@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -476,18 +478,63 @@ TEST_F(ImageViewTest, ClosingWhileANeighbourLoadsDropsItsResult) {
   EXPECT_TRUE(gImageWindows.empty());
 }
 
+// Whether the row of a menu element shows the check mark.
+bool ImageMenuRowChecked(const vorn::El* menu, const char* row) {
+  const vorn::El* r = nullptr;
+  std::vector<const vorn::El*> todo{menu};
+  while (!todo.empty() && !r) {
+    const vorn::El* el = todo.back();
+    todo.pop_back();
+    if (el->id.len == (int)std::strlen(row) && !std::memcmp(el->id.s, row, std::strlen(row))) r = el;
+    for (const vorn::El* c = el->firstChild; c; c = c->next) todo.push_back(c);
+  }
+  for (todo = {r}; r && !todo.empty();) {
+    const vorn::El* el = todo.back();
+    todo.pop_back();
+    if (Std(el->Cold().iconPath) == "icons/check.svg") return true;
+    for (const vorn::El* c = el->firstChild; c; c = c->next) todo.push_back(c);
+  }
+  return false;
+}
+
+const vorn::El* ImageFindId(const vorn::El* el, const char* id) {
+  if (!el) return nullptr;
+  if (Std(el->id) == id) return el;
+  for (const vorn::El* c = el->firstChild; c; c = c->next) {
+    if (const vorn::El* f = ImageFindId(c, id)) return f;
+  }
+  return nullptr;
+}
+
 TEST_F(ImageViewTest, TheContextMenuStoresTheChosenBackground) {
   ImageView* v = Open(Png("a.png", 10, 10));
   ASSERT_NE(v, nullptr);
   SettingsSetImageViewerBackground(S("#fff"));
-  vorn::HeadlessSetMenuAnswer(1);  // "Black"
+  // A right press opens the in-window menu; the keys reach "Change background" and its presets.
   vorn::TestSimulateMouseDown(v->window, base::PointF{20, 20}, vorn::MouseRight, vorn::Modifiers{}, 1);
-  vorn::TestRunUntilParked(app);
-  std::string menu = vorn::HeadlessLastMenuText();
-  EXPECT_NE(menu.find("Change background"), std::string::npos) << menu;
-  EXPECT_NE(menu.find("  White #2 [x]"), std::string::npos) << "white is checked for #fff: " << menu;
+  vorn::TestSimulateMouseUp(v->window, base::PointF{20, 20}, vorn::MouseRight, vorn::Modifiers{}, 1);
+  vorn::TestSimulateKeystrokes(v->window, "down right");
+  base::Arena* arena = base::ArenaNew();
+  vorn::Ctx ctx{app, v->window, arena, v->entity, 0};
+  const vorn::El* root = ImageView::Render(v, &ctx);
+  const vorn::El* menu = ImageFindId(root, "image-menu");
+  const vorn::El* presets = ImageFindId(root, "image-background-presets");
+  ASSERT_NE(menu, nullptr) << "the menu is open in the window";
+  ASSERT_NE(presets, nullptr) << "its submenu is open";
+  std::vector<std::string> texts;
+  vorn::ElTreeTexts(menu, &texts);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Change background"), texts.end());
+  EXPECT_FALSE(ImageMenuRowChecked(presets, "0"));
+  EXPECT_TRUE(ImageMenuRowChecked(presets, "1")) << "white is checked for #fff";
+  EXPECT_FALSE(ImageMenuRowChecked(presets, "2"));
+  base::ArenaDelete(arena);
+  // Enter chooses the first preset, "Black", and closes the menus.
+  vorn::TestSimulateKeystrokes(v->window, "enter");
   EXPECT_EQ(Std(SettingsImageViewerBackground()), "black");
-  vorn::HeadlessSetMenuAnswer(0);
+  arena = base::ArenaNew();
+  ctx.arena = arena;
+  EXPECT_EQ(ImageFindId(ImageView::Render(v, &ctx), "image-menu"), nullptr);
+  base::ArenaDelete(arena);
 }
 
 }  // namespace
