@@ -185,7 +185,8 @@ El* AppMenuBar::IntoEl() {
       bool open = s && s->open == i;
       El* wrapper = Div(arena);
       if (!wrapper) break;
-      wrapper->FlexCol()->Child(AmTitle(this, t, i, open));
+      // Titles keep their width: a crowded bar scrolls instead of wrapping them.
+      wrapper->FlexCol()->Shrink0()->Child(AmTitle(this, t, i, open));
       if (open && menus[i].menu) {
         if (El* menuEl = menus[i].menu->IntoEl()) wrapper->Child(menuEl->AnchorBelow(kAmMenuGap)->Left(0)->Deferred());
       }

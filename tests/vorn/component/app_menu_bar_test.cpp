@@ -1,12 +1,14 @@
 // The application menu bar on a headless window: the neighbour indices with wrap-around, Left and
 // Right moving between menus, hovering that switches only while a menu is open, a click on the
 // open title giving focus back, Escape that goes on when nothing is open, the menus' own keys
-// staying idle, an item chosen with the pointer, and the bar's row in both directions.
+// staying idle, an item chosen with the pointer, the bar's row in both directions, and the vertical
+// wheel scrolling a crowded bar sideways.
 
 #include "vorn/component/app_menu_bar.h"
 
 #include <gtest/gtest.h>
 
+#include "vorn/base/fmt.h"
 #include "vorn/component/component_test.h"
 #include "vorn/component/popup_menu.h"
 #include "vorn/elements/element.h"
@@ -194,6 +196,30 @@ TEST_F(AppMenuBarTest, TheTitlesRunRightToLeftAndTheOpenOneIsSelected) {
     // The open menu hangs under its own title only.
     EXPECT_EQ(ComponentChildCount(wrapper), i == 1 ? 2 : 1) << i;
   }
+}
+
+// Twelve titles in a 200-point window: more than the bar shows at once.
+struct AmWideView {
+  Entity<AppMenuBarState> bar{kNoEntity};
+  static El* Render(AmWideView* self, Ctx* ctx) {
+    AppMenuBar* bar = AppMenuBar::New(ctx, base::Str("wide"), self->bar);
+    for (int i = 0; i < 12; i++) bar->Menu(base::StrDup(ctx->arena, base::fmt("Menu %d", i)), nullptr);
+    return Div(ctx->arena)->SizeFull()->Child(bar->IntoEl());
+  }
+};
+
+TEST_F(ComponentAppTest, TheVerticalWheelScrollsTheBarSideways) {
+  Entity<AmWideView> v = EntityNew<AmWideView>(app);
+  EntityGet(app, v)->bar = EntityNewState<AppMenuBarState>(app);
+  Window* w = TestWindowOpen(app, v.id, 200, 100, 1);
+  ASSERT_NE(w, nullptr);
+  AppMenuBarState* s = EntityGet(app, EntityGet(app, v)->bar);
+  EXPECT_EQ(s->scrollOffset, 0);
+  // A mouse wheel's notch (not a touchpad's precise scroll), down.
+  Simulate(w, InputScrollWheel(100, 14, 0, -40, false, Modifiers{}, TouchMoved));
+  w->redraw = true;
+  TestSettle(w);
+  EXPECT_NE(s->scrollOffset, 0) << "a vertical wheel step moved the titles";
 }
 
 }  // namespace
