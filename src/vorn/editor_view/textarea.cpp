@@ -263,7 +263,7 @@ f32 TaMeasureLine(TextareaBuild* b, int line, f32 size, f32 tabAdvance) {
   base::Str text(b->text.s + r.start, r.end - r.start);
   // A long line is counted when the font allows: shaping it would cost the line on every edit.
   f64 counted =
-      text.len > kTaCountedLength ? WrapMonoAsciiWidth(TaPaint(b->ctx), size, b->s->measureFontBits, text) : -1;
+      text.len > kTaCountedLength ? InputMonoAsciiWidth(b->s, TaPaint(b->ctx), size, b->s->measureFontBits, text) : -1;
   if (counted >= 0) return f32(counted);
   TabStopMeasureContext m{tabAdvance, TaPaint(b->ctx), size, b->s->measureFontBits};
   return TabStopLineWidth(&m, text);

@@ -281,7 +281,7 @@ bool TrLineSlice(const TextareaBuild* b, Selection range, int align, int* a, int
     return false;
   PaintCtx* pc = b->ctx->window ? &b->ctx->window->paint : nullptr;
   f32 size = b->r.font_size * (b->ctx->window ? WindowRemSize(b->ctx->window) : 16) / 16;
-  f64 total = WrapMonoAsciiWidth(pc, size, s->measureFontBits, base::Str(b->text.s + range.start, len));
+  f64 total = InputMonoAsciiWidth(s, pc, size, s->measureFontBits, base::Str(b->text.s + range.start, len));
   if (!(total > 0)) return false;
   f64 column = total / len;
   f64 view = s->viewportW > 0 ? s->viewportW : 2000;

@@ -19,6 +19,8 @@
 #include "vorn/editor_view/wrap_map.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/runtime/app.h"
+#include "vorn/text/input_state.h"
+#include "vorn/text/input_view.h"
 #include "vorn/text/text_measure.h"
 
 namespace vorn {
@@ -366,17 +368,29 @@ bool WrapAllPrintableAscii(base::Str text) {
   return true;
 }
 
-}  // namespace
-
-f64 WrapMonoAsciiWidth(PaintCtx* paint, f32 font_size, u16 font_weight, base::Str text) {
-  if (!paint || text.len <= 0) return text.len == 0 ? 0 : -1;
-  if (!WrapAllPrintableAscii(text)) return -1;
+// The width of text.len printable ASCII characters in the font, when it is proven fixed-pitch.
+f64 WrapMonoCountedWidth(PaintCtx* paint, f32 font_size, u16 font_weight, base::Str text) {
   InputWrapMap map;
   map.font_size = font_size;
   map.font_weight = font_weight;
   WrapMeasure m{&map, paint};
   if (!WrapMonoFor(&m)) return -1;
   return WrapAsciiWidthF64(&m, text.len);
+}
+
+}  // namespace
+
+f64 WrapMonoAsciiWidth(PaintCtx* paint, f32 font_size, u16 font_weight, base::Str text) {
+  if (!paint || text.len <= 0) return text.len == 0 ? 0 : -1;
+  if (!WrapAllPrintableAscii(text)) return -1;
+  return WrapMonoCountedWidth(paint, font_size, font_weight, text);
+}
+
+f64 InputMonoAsciiWidth(const InputState* s, PaintCtx* paint, f32 font_size, u16 font_weight, base::Str text) {
+  const char* els = s ? s->text.els : nullptr;
+  bool inText = els && text.s >= els && text.len > 0 && text.s + text.len <= els + s->text.len;
+  if (!paint || !inText || !InputTextIsPlainAscii(s)) return WrapMonoAsciiWidth(paint, font_size, font_weight, text);
+  return WrapMonoCountedWidth(paint, font_size, font_weight, text);
 }
 
 f32 WrapAsciiWidth(void* ctx, base::Str text) {

@@ -12,6 +12,7 @@ namespace vorn {
 
 struct App;
 struct PaintCtx;
+struct InputState;
 struct InputWrapMap;
 struct WrapMeasure;
 
@@ -39,6 +40,10 @@ const WrapMonoEntry* WrapMonoFor(WrapMeasure* measure);
 // The width of a long run of printable ASCII counted in a font proven fixed-pitch, outside any
 // wrap pass; -1 when the font is not proven or the text holds anything else.
 f64 WrapMonoAsciiWidth(PaintCtx* paint, f32 font_size, u16 font_weight, base::Str text);
+// The same for a piece of one line of the state's text: when the whole text is known to be
+// printable ASCII and line feeds, the piece's bytes are not looked at, so the width of a line of
+// megabytes costs nothing per keystroke.
+f64 InputMonoAsciiWidth(const InputState* state, PaintCtx* paint, f32 font_size, u16 font_weight, base::Str text);
 // Width of printable ASCII in a proven fixed-pitch font (ctx: the pass).
 f32 WrapAsciiWidth(void* ctx, base::Str text);
 f64 WrapAsciiWidthF64(WrapMeasure* measure, int length);

@@ -15,6 +15,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_tokens.h"
+#include "vorn/text/input_view.h"
 #include "vorn/text/text_measure.h"
 
 namespace vorn {
@@ -57,10 +58,12 @@ f32 MeasurePiece(void* context, base::Str text) {
 
 f32 WrapTextAdvance(PaintCtx* pc, const InputState* s, base::Str text) {
   if (text.len <= 0 || !pc) return 0;
-  if (!std::memchr(text.s, '\t', size_t(text.len))) {
+  // A text of printable ASCII and line feeds holds no tab: a long piece of it is not scanned.
+  bool plain = text.len > kWrapCountedLength && InputTextIsPlainAscii(s);
+  if (plain || !std::memchr(text.s, '\t', size_t(text.len))) {
     AdvanceFont font{pc, s->fontSize > 0 ? s->fontSize : 14, s->measureFontBits};
     // A long piece is counted when it can be: shaping it would cost the whole line per caret move.
-    f64 counted = text.len > kWrapCountedLength ? WrapMonoAsciiWidth(pc, font.size, font.bits, text) : -1;
+    f64 counted = text.len > kWrapCountedLength ? InputMonoAsciiWidth(s, pc, font.size, font.bits, text) : -1;
     if (counted >= 0) return f32(counted);
     return MeasurePiece(&font, text);
   }

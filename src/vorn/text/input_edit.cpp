@@ -80,6 +80,14 @@ void LineStartsSplice(InputState* s, int start, int end, base::Str text) {
   c.builtAt = s->version + 1;
 }
 
+// Keeps the count of bytes other than printable ASCII and line feeds through a splice, when it
+// was current: the bytes given up are counted out and the new ones in.
+void OddBytesSplice(InputState* s, int start, int end, base::Str text) {
+  if (s->oddBytesVersion != s->version) return;
+  s->oddBytes += TextOddByteCount(text.s, text.len) - TextOddByteCount(s->text.els + start, end - start);
+  s->oddBytesVersion = s->version + 1;
+}
+
 // Room for `len` bytes of text and its NUL (at least one byte, so that even the empty text has its
 // NUL). A growth asks for half as much again as it needs, so the first edits after a large text
 // was set do not move it: a moved buffer's pages are faulted in again when first written, which
@@ -119,6 +127,7 @@ bool TextSplice(InputState* s, int start, int end, base::Str text) {
   if (!TextRoomFor(s, newLen)) return false;
   EditLogRecord(s, start, end, ins);
   LineStartsSplice(s, start, end, base::Str(text.s, ins));
+  OddBytesSplice(s, start, end, base::Str(text.s, ins));
   char* p = s->text.els;
   std::memmove(p + start + ins, p + end, size_t(len - end));
   if (ins) std::memcpy(p + start, text.s, size_t(ins));

@@ -13,6 +13,7 @@
 #include "vorn/text/input_boundaries.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_tokens.h"
+#include "vorn/text/input_view.h"
 #include "vorn/text/text_word.h"
 
 namespace vorn {
@@ -126,8 +127,13 @@ InputCaretPosition InputCursorPosition(InputState* s) {
   if (table.count == 0) lineStart = caret - ColumnOf(s, caret);
   // The line holds no line feed before the caret, so the count needs no test for one and runs
   // as vector code: the status bar asks it every frame, on lines of megabytes too.
+  // In a text of printable ASCII and line feeds a column is a byte count.
   int column = 0;
-  for (int i = lineStart; i < caret; i++) column += (u8(t.s[i]) & 0xC0) != 0x80;
+  if (InputTextIsPlainAscii(s)) {
+    column = caret - lineStart;
+  } else {
+    for (int i = lineStart; i < caret; i++) column += (u8(t.s[i]) & 0xC0) != 0x80;
+  }
   p.column = column;
   return p;
 }

@@ -141,6 +141,11 @@ struct InputState {
   base::Vec<char> text;
   u64 version = 0;
   LineStartsCache lineStarts;
+  // Bytes of the text that are neither printable ASCII nor a line feed, while oddBytesVersion is
+  // the text's version: splices keep the count at the cost of the bytes they change, any other
+  // change leaves it to be counted again when next asked (InputTextIsPlainAscii).
+  i64 oddBytes = 0;
+  u64 oddBytesVersion = ~u64(0);
   InputHighlighter highlighter;
   base::Vec<InputEditLogEntry> editLog;
   base::Vec<char> editLogBytes;

@@ -46,6 +46,31 @@ int InputLineStartsLineOf(InputLineStartsTable table, int offset) {
   return lo < 0 ? 0 : lo;
 }
 
+i64 TextOddByteCount(const char* s, i64 len) {
+  const u8* t = reinterpret_cast<const u8*>(s);
+  i64 odd = 0, i = 0;
+  // Blocks without an exit inside, which the compiler turns into vector compares.
+  constexpr int kBlock = 64;
+  for (; i + kBlock <= len; i += kBlock) {
+    u8 n = 0;
+    for (int k = 0; k < kBlock; k++) n += u8((u8(t[i + k] - 0x20) > 0x5E) & (t[i + k] != '\n'));
+    odd += n;
+  }
+  for (; i < len; i++) odd += (u8(t[i] - 0x20) > 0x5E) && t[i] != '\n';
+  return odd;
+}
+
+bool InputTextIsPlainAscii(const InputState* cs) {
+  if (!cs) return false;
+  // A cache of the state's, filled through a const state as the line-start table is.
+  auto* s = const_cast<InputState*>(cs);
+  if (s->oddBytesVersion != s->version) {
+    s->oddBytes = TextOddByteCount(s->text.els, s->text.len);
+    s->oddBytesVersion = s->version;
+  }
+  return s->oddBytes == 0;
+}
+
 Selection InputLineAround(InputState* s, int offset) {
   if (!s) return Selection{0, 0};
   base::Str text = InputValue(s);

@@ -45,6 +45,12 @@ InputLineStartsTable InputLineStarts(InputState* state);
 int InputLinesLen(const InputState* state);
 // The line holding the offset in a table: the last start at or before it (0 for an empty table).
 int InputLineStartsLineOf(InputLineStartsTable table, int offset);
+// Bytes of [s, s + len) that are neither printable ASCII (0x20 to 0x7E) nor a line feed.
+i64 TextOddByteCount(const char* s, i64 len);
+// Whether the whole text is printable ASCII and line feeds, so that a piece of one line measures
+// by counting in a fixed-pitch font and a column is a byte count. Counted once, then kept by
+// the edits themselves: asking costs nothing per keystroke on a line of megabytes.
+bool InputTextIsPlainAscii(const InputState* state);
 // The line around a byte offset (clamped into the text): its start and its end before the line
 // break, from the line-start table, so that a very long line costs no scan of its bytes.
 Selection InputLineAround(InputState* state, int offset);

@@ -371,5 +371,63 @@ TEST(InputEdit, TheLineAroundAnOffsetEndsBeforeItsBreak) {
   EXPECT_EQ(s.preferredColumn, 3);
 }
 
+// Whether a text is printable ASCII and line feeds: counted once, then kept by each splice at the
+// cost of its bytes (the count stays current without a recount), and counted again after a
+// change made another way. Every answer equals a fresh count of the text.
+TEST(InputEdit, PlainAsciiIsKeptThroughEditsWithoutACount) {
+  struct Text {
+    const char* text;
+    bool plain;
+  } texts[] = {{"", true},      {"abc ~!\n{}", true}, {"a\tb", false}, {"a\rb", false}, {"caf\xC3\xA9", false},
+               {"\x7F", false}, {"x\x1F", false},     {"\n\n\n", true}};
+  for (const Text& t : texts) {
+    InputState s;
+    s.mode = InputMultiLine;
+    InputSetValue(&s, TS(t.text));
+    EXPECT_EQ(InputTextIsPlainAscii(&s), t.plain) << t.text;
+  }
+  EXPECT_EQ(TextOddByteCount("a\tb\xC3\xA9\n\x7F ~", 9), 4);
+  std::string longText(200, 'x');
+  longText[70] = '\t';
+  longText[199] = '\x80';
+  EXPECT_EQ(TextOddByteCount(longText.data(), i64(longText.size())), 2);
+
+  InputState s;
+  s.mode = InputMultiLine;
+  InputSetValue(&s, TS("one line of plain text\nand a second"));
+  ASSERT_TRUE(InputTextIsPlainAscii(&s));
+  struct Edit {
+    int start, end;
+    const char* text;
+    bool plain;
+  } edits[] = {
+      {4, 4, "more ", true},            // plain typed into plain
+      {0, 0, "\xC3\xA9", false},        // a two-byte character
+      {5, 5, "\t", false},              // and a tab
+      {0, 2, "", false},                // the character deleted, the tab stays
+      {3, 4, "", true},                 // the tab deleted
+      {10, 20, "x\ny\n", true},         // a replacement over a line break
+      {2, 2, "\xE2\x82\xAC\r", false},  // a euro sign and a CR
+      {2, 6, "z", true},                // both replaced
+  };
+  for (const Edit& e : edits) {
+    Selection r{e.start, e.end};
+    InputReplaceTextInRange(&s, nullptr, nullptr, &r, TS(e.text));
+    EXPECT_EQ(s.oddBytesVersion, s.version) << "kept by the splice, not counted again: " << e.text;
+    EXPECT_EQ(s.oddBytes, TextOddByteCount(s.text.els, s.text.len)) << e.text;
+    EXPECT_EQ(InputTextIsPlainAscii(&s), e.plain) << e.text;
+  }
+  // Undo goes through the same splices; a whole new value is counted afresh.
+  while (DoUndo(&s, nullptr, nullptr)) {
+    EXPECT_EQ(InputTextIsPlainAscii(&s), TextOddByteCount(s.text.els, s.text.len) == 0);
+  }
+  EXPECT_TRUE(InputTextIsPlainAscii(&s));
+  InputSetValue(&s, TS("\xC3\xA9t\xC3\xA9"));
+  EXPECT_FALSE(InputTextIsPlainAscii(&s));
+  EXPECT_TRUE(InputAppendLoaded(&s, TS("\nmore")));
+  EXPECT_EQ(s.oddBytes, 4);
+  EXPECT_EQ(s.oddBytesVersion, s.version);
+}
+
 }  // namespace
 }  // namespace vorn
