@@ -9,7 +9,8 @@
 // - whole text in: for the text tab, until the rest of a large file, read in the background
 //   after the first frame, is all in the text (the keystrokes below wait for it);
 // - keystroke: one character typed in the middle of the text with the frame that shows it, over
-//   100 characters (median and slowest);
+//   100 characters (median and slowest), and the main thread's CPU time for the slowest by CPU
+//   (a slow key with little CPU waited for a core);
 // - undo: undoing the 100 characters, each undo step with its frame (the slowest);
 // - peak memory: the resident peak of a process that did only this case (each case runs in a
 //   child process of its own).
@@ -106,7 +107,7 @@ std::string OneLineText(size_t bytes) {
 }
 
 struct Figures {
-  double open = 0, first = 0, firstCpu = 0, whole = 0, keyMedian = 0, keyMax = 0, undoMax = 0, peak = 0;
+  double open = 0, first = 0, firstCpu = 0, whole = 0, keyMedian = 0, keyMax = 0, keyCpuMax = 0, undoMax = 0, peak = 0;
   int undos = 0;
   bool ok = false;
 };
@@ -174,11 +175,14 @@ Figures KitCase(const std::string& folder, const std::string& path, bool wrap) {
   Frame(w);
   std::vector<double> keys;
   for (int i = 0; i < kTyped; i++) {
+    double c0 = 0, c1 = 0;
+    vorn::ClockThreadCpuSeconds(&c0);
     auto k0 = Clock::now();
     vorn::InputTypeChar(s, app, w, u32('a' + i % 26));
     vorn::AppInvalidate(w);
     vorn::TestDraw(w);
     keys.push_back(MsSince(k0));
+    if (vorn::ClockThreadCpuSeconds(&c1)) f.keyCpuMax = std::max(f.keyCpuMax, (c1 - c0) * 1000);
   }
   for (int i = 0; i < kTyped && !(s->text.len == beforeLen && TextHash(s) == before); i++) {
     auto u0 = Clock::now();
@@ -225,10 +229,13 @@ Figures SourceCase(const std::string& path, bool wrap) {
   std::vector<double> keys;
   for (int i = 0; i < kTyped; i++) {
     char c = char('a' + i % 26);
+    double c0 = 0, c1 = 0;
+    vorn::ClockThreadCpuSeconds(&c0);
     auto k0 = Clock::now();
     gtk_text_buffer_insert_at_cursor(sw.buffer, &c, 1);
     SourceWindowUntilDrawn(&sw);
     keys.push_back(MsSince(k0));
+    if (vorn::ClockThreadCpuSeconds(&c1)) f.keyCpuMax = std::max(f.keyCpuMax, (c1 - c0) * 1000);
   }
   GtkSourceBuffer* source = GTK_SOURCE_BUFFER(sw.buffer);
   while (gtk_source_buffer_can_undo(source) && f.undos < kTyped) {
@@ -274,9 +281,9 @@ void Row(const char* who, const char* file, bool wrap, const Figures& f, double 
     printf("%-14s %-9s %-9s did not run\n", who, file, wrap ? "soft wrap" : "no wrap");
     return;
   }
-  printf("%-14s %-9s %-9s %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f %9.2f %5d %9.0f %7.0f %s\n", who, file,
-         wrap ? "soft wrap" : "no wrap", f.first, f.firstCpu, f.open, f.whole, f.keyMedian, f.keyMax, f.undoMax,
-         f.undos, f.peak, goalMb, f.ok ? "" : "(text not restored)");
+  printf("%-14s %-9s %-9s %9.1f %9.1f %9.1f %9.1f %9.2f %9.2f %9.2f %9.2f %5d %9.0f %7.0f %s\n", who, file,
+         wrap ? "soft wrap" : "no wrap", f.first, f.firstCpu, f.open, f.whole, f.keyMedian, f.keyMax, f.keyCpuMax,
+         f.undoMax, f.undos, f.peak, goalMb, f.ok ? "" : "(text not restored)");
 }
 
 }  // namespace
@@ -322,8 +329,8 @@ int main(int argc, char** argv) {
       setenv("DISPLAY", server.Display().c_str(), 1);
     }
   }
-  printf("%-14s %-9s %-9s %9s %9s %9s %9s %9s %9s %9s %5s %9s %7s\n", "", "file", "", "first ms", "(cpu)", "(opening)",
-         "whole ms", "key med", "key max", "undo max", "undos", "peak MB", "goal MB");
+  printf("%-14s %-9s %-9s %9s %9s %9s %9s %9s %9s %9s %9s %5s %9s %7s\n", "", "file", "", "first ms", "(cpu)",
+         "(opening)", "whole ms", "key med", "key max", "(cpu max)", "undo max", "undos", "peak MB", "goal MB");
   for (const File& file : files) {
     if (onlyFile >= 0 && &file != &files[onlyFile]) continue;
     double goal = 3.0 * file.size / 1048576.0 + 100;

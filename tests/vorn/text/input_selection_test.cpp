@@ -154,6 +154,31 @@ TEST(InputSelection, CaretLineAndColumn) {
   EXPECT_EQ(InputCursorPosition(&g.s).column, 375 * 2 + 375);
 }
 
+// A column counts characters whether the text turns from plain ASCII to other text and back by
+// edits or by a new value: the plain text's byte count must never be used for the other.
+TEST(InputSelection, CaretColumnFollowsTheTextBetweenPlainAsciiAndOther) {
+  Field f("ab\ncdef");
+  struct Step {
+    int start, end;
+    const char* text;
+    int column;  // of the caret at the end of the text
+  } steps[] = {
+      {7, 7, "", 4}, {4, 4, "\xC3\xA9", 5}, {4, 6, "", 4}, {7, 7, "\xE2\x82\xAC\xE2\x82\xAC", 6}, {7, 13, "g", 5}};
+  for (const Step& st : steps) {
+    Selection r{st.start, st.end};
+    if (st.start != st.end || st.text[0]) InputReplaceTextInRange(&f.s, nullptr, nullptr, &r, TS(st.text));
+    InputMoveTo(&f.s, nullptr, nullptr, f.s.text.len);
+    EXPECT_EQ(InputCursorPosition(&f.s).line, 1);
+    EXPECT_EQ(InputCursorPosition(&f.s).column, st.column) << st.start << " " << st.text;
+  }
+  InputSetValue(&f.s, TS("\xC3\xA9\xC3\xA9\nxy\xC3\xA9"));
+  InputMoveTo(&f.s, nullptr, nullptr, f.s.text.len);
+  EXPECT_EQ(InputCursorPosition(&f.s).column, 3);
+  InputSetValue(&f.s, TS("\nxyz"));
+  InputMoveTo(&f.s, nullptr, nullptr, f.s.text.len);
+  EXPECT_EQ(InputCursorPosition(&f.s).column, 3);
+}
+
 TEST(InputSelection, MoveRemembersColumnAndRevealsInMultiLine) {
   Field f("line\n");
   std::string big;
