@@ -134,6 +134,42 @@ El* TaOuterColumn(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool l
 
 // --- Main pass ---
 
+// The text at the top of the view while a long line's stand-in rows are re-wrapped: rows made
+// exact above it change how many rows come before it, and the view is to stay on the text the
+// user looks at rather than on a row number. line -1: nothing to hold (no stand-in rows above the
+// top of the view, a scroll requested this frame, or an edit since the last frame, whose reveal
+// places the view itself).
+struct TaTopAnchor {
+  int line = -1;
+  int offset = 0;  // the first byte of the row at the top, within the line
+  f64 within = 0;  // how far the top of the view lies below that row's top
+};
+
+TaTopAnchor TaAnchorTop(InputState* s, f64 lh) {
+  TaTopAnchor a;
+  const InputWrapMap& map = s->wrapMap;
+  if (map.pending_line < 0 || !map.valid || !(map.width > 0) || !(lh > 0) || s->scrollRequested ||
+      map.frame_version != s->version || map.wrapped_version != s->version)
+    return a;
+  const InputWrapNode* node = map.tree.Line(map.pending_line);
+  if (!node || node->row_count < 1) return a;
+  f64 lineY = DisplayRowDocY(s, map.pending_line, lh);
+  f64 row = std::floor((s->scrollOffsetY - lineY) / lh);
+  if (!(row >= 0 && row < node->row_count) || node->rows[int(row)] <= map.pending_from) return a;
+  a.line = map.pending_line;
+  a.offset = node->rows[int(row)];
+  a.within = s->scrollOffsetY - (lineY + row * lh);
+  return a;
+}
+
+// Puts the anchored text back at the top of the view: the row that now holds its first byte.
+void TaHoldTop(InputState* s, const TaTopAnchor& a, f64 lh) {
+  const InputWrapNode* node = a.line >= 0 ? s->wrapMap.tree.Line(a.line) : nullptr;
+  if (!node || node->row_count < 1 || s->wrapMap.frame_edited) return;
+  int row = int(std::upper_bound(node->rows, node->rows + node->row_count, a.offset) - node->rows) - 1;
+  s->scrollOffsetY = DisplayRowDocY(s, a.line, lh) + f64(std::max(row, 0)) * lh + a.within;
+}
+
 // Steps 13 to 20: content height with folds, soft wrap and spacers; auto-grow; caret and
 // active line.
 f64 TaContentHeight(TextareaBuild* b, const InputEditorStyle& style) {
@@ -151,7 +187,9 @@ f64 TaContentHeight(TextareaBuild* b, const InputEditorStyle& style) {
   MeasureTokenWidths(b->ctx, s, style, b->r.font_size, b->r.line_height, 0);
   if (s->softWrap) {
     f32 base = b->ctx->window ? WindowRemSize(b->ctx->window) : 16;
+    TaTopAnchor top = TaAnchorTop(s, lh);
     InputUpdateWrapMap(s, TaPaint(b->ctx), wrapWidth, b->r.font_size * base / 16, s->measureFontBits);
+    TaHoldTop(s, top, lh);
     s->wrapMap.laid_out_width = column;
     if (s->wrapMap.valid && s->wrapMap.width > 0) {
       content = DisplayRowDocY(s, b->lineCount, lh);

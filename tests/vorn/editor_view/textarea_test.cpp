@@ -544,6 +544,50 @@ TEST_F(TextareaFrame, EndOnALongLineScrollsTheCaretIntoView) {
   EXPECT_TRUE(caretShows(0));
 }
 
+// While a very long line's estimated rows are made exact a stretch per frame, the text at the top
+// of a view scrolled far into the line stays there: the exact rows above it are fewer or more than
+// the estimated ones (here the line's start packs about 75 bytes a row, the rest 41), and the view
+// follows the text, not the row number.
+TEST_F(TextareaFrame, AViewInALongLineHoldsStillWhileItsRowsAreMadeExact) {
+  s.softWrap = 1;
+  s.wrapMap.lazy_line_bytes = 150000;
+  std::string line;
+  while (line.size() < 100000) line += "a b c d e f g h ";
+  while (line.size() < 700000) line += std::string(40, 'w') + " ";
+  InputSetValue(&s, S(line + "\nnext"));
+  Draw();
+  Draw();  // the column pass wraps at the laid-out width: exactly only at the line's start
+  ASSERT_EQ(s.wrapMap.pending_line, 0);
+  const int rows = InputWrapRows(&s, 0, nullptr, nullptr);
+  ASSERT_GT(rows, 1000);
+  // The row at the top of the view as the last frame drew it: its first byte.
+  auto topRowStart = [&]() {
+    const InputLastPaint* lp = Painted();
+    for (int i = 0; lp && i < lp->rows.row_count; i++) {
+      const RangeDecorationRow& row = lp->rows.rows[i];
+      if (row.el && row.el->bounds.y <= host->bounds.y + 0.5f && row.el->bounds.y + Lh() > host->bounds.y + 0.5f)
+        return row.row_start;
+    }
+    return -1;
+  };
+  InputSetScrollYF64(&s, app, w, f64(rows) * 0.75 * Lh());
+  Draw();  // the scroll applies, and a stretch of rows is made exact
+  const int top = topRowStart();
+  ASSERT_GT(top, 300000);
+  const f64 within = s.scrollOffsetY - std::floor(s.scrollOffsetY / Lh()) * Lh();
+  int frames = 0;
+  for (; frames < 40 && s.wrapMap.pending_line >= 0; frames++) {
+    Draw();
+    int now = topRowStart();
+    // Rows made exact start elsewhere than the estimated ones: the top row is the one holding it.
+    EXPECT_LE(now, top) << "frame " << frames;
+    EXPECT_GT(now, top - 82) << "frame " << frames;
+    EXPECT_NEAR(s.scrollOffsetY - std::floor(s.scrollOffsetY / Lh()) * Lh(), within, 0.01) << "frame " << frames;
+  }
+  EXPECT_GT(frames, 1);
+  EXPECT_LT(s.wrapMap.pending_line, 0);
+}
+
 // A line of 300,000 characters costs a screenful: with soft wrap only the rows in view are built
 // (of its 7,500), without it only a slice around what is in view, placed at its true x; End
 // reaches the line's last column, 2 million points out.
