@@ -319,7 +319,10 @@ f32 TaExtent(TextareaBuild* b) {
   bool keyHolds = w.valid && w.textVersion == s->version && w.fontSize == size && w.fontBits == s->measureFontBits &&
                   w.tabSize == tab;
   int longest = w.line, length = w.length;
-  if (!keyHolds || longest >= b->lineCount) {
+  if ((!keyHolds || longest >= b->lineCount) && b->table.count == b->lineCount) {
+    // The text's own running answer: an edit does not walk every line's length again.
+    longest = InputLongestLine(s, &length);
+  } else if (!keyHolds || longest >= b->lineCount) {
     longest = 0, length = -1;
     for (int line = 0; line < b->lineCount; line++) {
       Selection r = TextareaLineRange(b, line);

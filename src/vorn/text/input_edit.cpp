@@ -51,6 +51,32 @@ void DirtyWiden(InputDirtyRange* d, int start, int end, int inserted) {
   d->newEnd = n + (inserted - (end - start));
 }
 
+// Keeps the longest line through a splice that replaced lines [line, line + oldBreaks] by
+// [line, line + newBreaks] (the table already holds the new starts; newLen is the new text's
+// length): the new lines are measured, the others keep their lengths. When the longest line was
+// among the replaced ones and no new line is at least as long, another line may be the longest
+// now: it is left to be found again.
+void LongestLineSplice(InputState* s, int line, int oldBreaks, int newBreaks, int newLen) {
+  LineStartsCache& c = s->lineStarts;
+  if (c.longestAt != c.builtAt) return;
+  const base::Vec<i32>& v = c.starts;
+  int cand = line, most = -1;
+  for (int k = line; k <= line + newBreaks && k < v.len; k++) {
+    int end = k + 1 < v.len ? v[k + 1] - 1 : newLen;
+    if (end - v[k] > most) cand = k, most = end - v[k];
+  }
+  int old = c.longestLine;
+  bool replaced = old >= line && old <= line + oldBreaks;
+  if (replaced && most < c.longestLength) return;  // longestAt stays behind: found again when asked
+  if (!replaced) {
+    int moved = old > line + oldBreaks ? old + newBreaks - oldBreaks : old;
+    if (most < c.longestLength || (most == c.longestLength && moved < cand)) cand = moved, most = c.longestLength;
+  }
+  c.longestLine = cand;
+  c.longestLength = most;
+  c.longestAt = s->version + 1;
+}
+
 // Keeps a current line-start table current across a splice instead of rebuilding it.
 void LineStartsSplice(InputState* s, int start, int end, base::Str text) {
   LineStartsCache& c = s->lineStarts;
@@ -77,6 +103,7 @@ void LineStartsSplice(InputState* s, int start, int end, base::Str text) {
     if (text.s[i] == '\n') v[k++] = start + i + 1;
   }
   for (int i = first + added; i < v.len; i++) v[i] += delta;
+  LongestLineSplice(s, first - 1, past - first, added, s->text.len + delta);
   c.builtAt = s->version + 1;
 }
 

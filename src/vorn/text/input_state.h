@@ -51,6 +51,11 @@ struct LineStartsCache {
   base::Vec<i32> starts;
   u64 builtAt = 0;
   u8 valid = 0;
+  // The first of the longest lines (bytes before its break) while longestAt equals builtAt:
+  // splices keep it unless the longest line itself gets shorter.
+  i32 longestLine = 0;
+  i32 longestLength = 0;
+  u64 longestAt = ~u64(0);
 };
 
 // The byte range changed since the view last caught up; the view clears it.

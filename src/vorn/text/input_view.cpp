@@ -71,6 +71,25 @@ bool InputTextIsPlainAscii(const InputState* cs) {
   return s->oddBytes == 0;
 }
 
+int InputLongestLine(InputState* s, int* length) {
+  *length = 0;
+  InputLineStartsTable t = InputLineStarts(s);
+  if (t.count <= 0) return 0;
+  LineStartsCache& c = s->lineStarts;
+  if (c.longestAt != c.builtAt) {
+    int textLen = InputValue(s).len, longest = 0, most = -1;
+    for (int line = 0; line < t.count; line++) {
+      int end = line + 1 < t.count ? t.starts[line + 1] - 1 : textLen;
+      if (end - t.starts[line] > most) longest = line, most = end - t.starts[line];
+    }
+    c.longestLine = longest;
+    c.longestLength = most;
+    c.longestAt = c.builtAt;
+  }
+  *length = c.longestLength;
+  return c.longestLine;
+}
+
 Selection InputLineAround(InputState* s, int offset) {
   if (!s) return Selection{0, 0};
   base::Str text = InputValue(s);

@@ -51,6 +51,10 @@ i64 TextOddByteCount(const char* s, i64 len);
 // by counting in a fixed-pitch font and a column is a byte count. Counted once, then kept by
 // the edits themselves: asking costs nothing per keystroke on a line of megabytes.
 bool InputTextIsPlainAscii(const InputState* state);
+// The first of the longest lines of the text and its length in bytes (before its break); 0 and 0
+// for a null state. Found once, then kept through edits: typing into a text of millions of lines
+// does not measure every line again.
+int InputLongestLine(InputState* state, int* length);
 // The line around a byte offset (clamped into the text): its start and its end before the line
 // break, from the line-start table, so that a very long line costs no scan of its bytes.
 Selection InputLineAround(InputState* state, int offset);

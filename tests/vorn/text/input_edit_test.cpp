@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <string>
 
 #include "input_test_util.h"
 #include "vorn/base/vec.h"
@@ -427,6 +429,68 @@ TEST(InputEdit, PlainAsciiIsKeptThroughEditsWithoutACount) {
   EXPECT_TRUE(InputAppendLoaded(&s, TS("\nmore")));
   EXPECT_EQ(s.oddBytes, 4);
   EXPECT_EQ(s.oddBytesVersion, s.version);
+}
+
+// The first longest line, kept through edits: after every splice it is what a walk over all the
+// lines finds, and edits that do not shorten the longest line keep it without that walk.
+TEST(InputEdit, TheLongestLineIsKeptThroughEdits) {
+  auto walk = [](const std::string& text, int* length) {
+    int line = 0, longest = 0, most = -1, start = 0;
+    for (size_t i = 0; i <= text.size(); i++) {
+      if (i == text.size() || text[i] == '\n') {
+        if (int(i) - start > most) longest = line, most = int(i) - start;
+        line++;
+        start = int(i) + 1;
+      }
+    }
+    *length = most;
+    return longest;
+  };
+  InputState s;
+  s.mode = InputMultiLine;
+  InputSetValue(&s, TS("abc\nabcdefg\n\nabcdefg\nxy"));
+  int length = 0;
+  EXPECT_EQ(InputLongestLine(&s, &length), 1);
+  EXPECT_EQ(length, 7);
+  struct Edit {
+    int start, end;
+    const char* text;
+    bool kept;  // found without walking the lines again
+  } edits[] = {
+      {2, 2, "zz", true},                  // a short line grows, still shorter: line 1 stays
+      {8, 8, "q", true},                   // the longest line grows
+      {23, 23, "12345678", true},          // a later line grows past it: now line 3
+      {0, 0, "a\nb\n", true},              // lines before it: its number moves on
+      {22, 31, "", false},                 // the longest line shortened: found again
+      {0, 27, "0123456789012\nab", true},  // a replacement over every line makes a new longest
+      {5, 5, "\n", false},                 // the longest line split in two
+  };
+  for (const Edit& e : edits) {
+    // Ask before the edit so that there is a current answer to keep.
+    InputLongestLine(&s, &length);
+    Selection r{e.start, e.end};
+    InputReplaceTextInRange(&s, nullptr, nullptr, &r, TS(e.text));
+    std::string text(s.text.els, size_t(s.text.len));
+    EXPECT_EQ(s.lineStarts.longestAt == s.lineStarts.builtAt, e.kept) << e.text;
+    int want = 0, wantLine = walk(text, &want);
+    EXPECT_EQ(InputLongestLine(&s, &length), wantLine) << text;
+    EXPECT_EQ(length, want) << text;
+  }
+  // Random edits of every kind, each checked against the walk.
+  std::mt19937 rng(107);
+  const char* pieces[] = {"", "x", "xyz", "\n", "a\nbc", "\n\n", "longer piece of text", "q\nrstuvwxyz0123\n"};
+  for (int i = 0; i < 400; i++) {
+    InputLongestLine(&s, &length);
+    int len = s.text.len;
+    int a = len ? int(rng() % unsigned(len + 1)) : 0, b = std::min(len, a + int(rng() % 12));
+    if (rng() % 3 == 0) b = a;
+    Selection r{a, b};
+    InputReplaceTextInRange(&s, nullptr, nullptr, &r, TS(pieces[rng() % 8]));
+    std::string text(s.text.els, size_t(s.text.len));
+    int want = 0, wantLine = walk(text, &want);
+    ASSERT_EQ(InputLongestLine(&s, &length), wantLine) << i << ": " << text;
+    ASSERT_EQ(length, want) << i;
+  }
 }
 
 }  // namespace
