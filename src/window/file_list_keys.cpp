@@ -208,6 +208,9 @@ bool KeysEnterAndCharacters(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent*
       // The character typed over the list opens the palette in its mode, with it as the query.
       char mode[2] = {char(c), 0};
       WindowCall(gWindowHooks.commands.openPalette, view, ctx, base::Str(mode));
+      // The query holds the character already: the field that now has the keyboard must not
+      // type it a second time.
+      if (ctx->window) ctx->window->suppressNextChar = true;
       return true;
     }
     if (c == ' ' && !KeysTypeSelectActive(view, gKeysClock())) {

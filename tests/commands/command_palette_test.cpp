@@ -302,6 +302,25 @@ TEST_F(PaletteTest, BangInARemoteFolderSearchesCommandTitles) {
   }
 }
 
+// A mode character typed over the list opens the palette in that mode with the character as the
+// whole query (typed once), the keyboard in the query field.
+TEST_F(PaletteTest, AModeCharacterTypedOverTheListOpensThatMode) {
+  Open();
+  for (const char* c : {"$", "#", "@", "%", "=", ">", "!"}) {
+    Draw();
+    vorn::TestSimulateInput(w, S(c));
+    ASSERT_TRUE(view->paletteOpen) << c;
+    EXPECT_EQ(QueryText(), c);
+    EXPECT_EQ(w->focusedInput, &view->paletteQuery) << c;
+    vorn::Ctx ctx = Ctx();
+    ClosePalette(view, &ctx);
+  }
+  FileListSetDir(&view->list, S("s3://bucket/folder"));
+  Draw();
+  vorn::TestSimulateInput(w, S("!"));
+  EXPECT_FALSE(view->paletteOpen) << "no Run mode where commands cannot run";
+}
+
 TEST(PaletteQuery, SplitsASettingAndItsValue) {
   struct Case {
     const char* text;
