@@ -529,6 +529,11 @@ vorn::El* RenderCommandPalette(AppView* view, vorn::Ctx* ctx) {
   d.wordCount = PaletteWords(highlight, arena, &d.words);
   if (d.wordCount > kHighlightWordsMax) d.wordCount = kHighlightWordsMax;
 
+  // The query field takes the keyboard whenever it does not have it (a click on the list or a
+  // mode tab does not keep it away).
+  if (ctx->window->focusedInput != &view->paletteQuery)
+    vorn::InputFocus(&view->paletteQuery, vorn::CtxApp(ctx), ctx->window);
+
   PaletteBuild b;
   BuildPaletteRows(view, ctx, arena, &b);
   view->paletteRowCount = b.count;

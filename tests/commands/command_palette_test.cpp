@@ -414,6 +414,28 @@ TEST_F(PaletteTest, DeleteOnACommandRowEditsTheQuery) {
   EXPECT_TRUE(view->paletteOpen);
 }
 
+TEST_F(PaletteTest, TabCompletesTheRunQueryFromAShellRow) {
+  Open();
+  CommandHistoryAdd(S("make test"), S(real));
+  Query("!mak");
+  Draw();
+  PaletteBuild b = Build();
+  ASSERT_GE(b.count, 2);
+  EXPECT_EQ(Text(b.rows[0].text), "mak") << "the typed line matches exactly: first";
+  int at = -1;
+  for (int i = 0; i < b.count; i++)
+    if (Text(b.rows[i].text) == "make test") at = i;
+  ASSERT_GT(at, 0);
+  for (int i = 0; i < at; i++) Keys("down");
+  Keys("tab");
+  EXPECT_EQ(QueryText(), "!make test");
+  EXPECT_TRUE(view->paletteOpen);
+  Query(">copy");
+  Draw();
+  Keys("tab");
+  EXPECT_EQ(QueryText(), ">copy") << "Tab is of no use outside the Run mode";
+}
+
 TEST_F(PaletteTest, EnterRunsTheSelectedCommandAndCloses) {
   Open();
   ASSERT_FALSE(AppDockIsSplit(view));
