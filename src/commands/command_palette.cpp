@@ -277,7 +277,8 @@ bool CommandPaletteOnKey(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* ev
 bool CommandPaletteOnWheel(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel) {
   if (!view || !view->paletteOpen) return false;
   if (wheel) {
-    view->paletteScroll += wheel->dy;
+    // The same direction as the file list under it: a delta down the screen shows later rows.
+    view->paletteScroll -= wheel->dy;
     Redraw(ctx);
   }
   return true;

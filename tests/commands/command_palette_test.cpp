@@ -390,6 +390,24 @@ TEST_F(PaletteTest, PageDownMovesByTheRowsThatFitLessOne) {
   EXPECT_GT(view->paletteScroll, 0) << "the selected row was scrolled into view";
 }
 
+TEST_F(PaletteTest, TheWheelScrollsTheListAndNothingUnderIt) {
+  Open(1000, 214 + 10 * 22);
+  vorn::Ctx ctx = Ctx();
+  vorn::ScrollWheelEvent wheel{};
+  wheel.dy = -44;
+  EXPECT_FALSE(CommandPaletteOnWheel(view, &ctx, &wheel)) << "closed: the list scrolls";
+  Query(">");
+  Draw();
+  float listScroll = view->scroll;
+  EXPECT_TRUE(CommandPaletteOnWheel(view, &ctx, &wheel));
+  EXPECT_FLOAT_EQ(view->paletteScroll, 44);
+  wheel.dy = -100000;
+  EXPECT_TRUE(CommandPaletteOnWheel(view, &ctx, &wheel));
+  Draw();
+  EXPECT_FLOAT_EQ(view->paletteScroll, view->paletteRowCount * 22.0f - (220 - 8)) << "held at the last row";
+  EXPECT_EQ(view->scroll, listScroll);
+}
+
 TEST_F(PaletteTest, EscapeInAValueGoesBackToTheSettingThenCloses) {
   Open();
   Query("=Theme = Def");
