@@ -454,6 +454,43 @@ TEST_F(PaletteTest, TabCompletesTheRunQueryFromAShellRow) {
   EXPECT_EQ(QueryText(), ">copy") << "Tab is of no use outside the Run mode";
 }
 
+// Delete on a removable row removes what it stands for: a shell-history entry, a favourite, a tab.
+TEST_F(PaletteTest, DeleteOnARemovableRowRemovesWhatItStandsFor) {
+  ASSERT_EQ(mkdir((real + "/fav").c_str(), 0700), 0);
+  Open();
+  CommandHistoryAdd(S("echo one"), S(real));
+  Query("!echo one");
+  Draw();
+  PaletteBuild b = Build();
+  ASSERT_GE(b.count, 1);
+  ASSERT_EQ(Text(b.rows[0].detail), "history");
+  Keys("delete");
+  EXPECT_EQ(CommandHistoryCount(), 0);
+  EXPECT_EQ(QueryText(), "!echo one") << "the query is left alone";
+
+  ASSERT_TRUE(FavoriteAdd(S(real + "/fav")));
+  Query("$" + real + "/fav");
+  Draw();
+  b = Build();
+  int at = -1;
+  for (int i = 0; i < b.count; i++)
+    if (b.rows[i].kind == kPaletteRowLocation && Text(b.rows[i].path) == real + "/fav") at = i;
+  ASSERT_GE(at, 0);
+  for (int i = 0; i < at; i++) Keys("down");
+  Keys("delete");
+  EXPECT_FALSE(FavoriteContains(S(real + "/fav")));
+
+  vorn::Ctx ctx = Ctx();
+  AppNewTab(view, &ctx);
+  Query("@");
+  Draw();
+  ASSERT_EQ(Build().count, 2);
+  Keys("delete");
+  EXPECT_EQ(Build().count, 1) << "the tab was closed";
+  Keys("delete");
+  EXPECT_EQ(Build().count, 1) << "the last tab is not removable";
+}
+
 TEST_F(PaletteTest, EnterRunsTheSelectedCommandAndCloses) {
   Open();
   ASSERT_FALSE(AppDockIsSplit(view));
