@@ -196,7 +196,8 @@ struct AppTab {
   vorn::InputState entryInput;
   u8 entryEditing = 0;  // 0 none, else the operation being edited
   int entryRow = -1;
-  std::vector<base::Str> entryNames;  // heap strings
+  std::vector<base::Str> entryNames;  // heap strings: the names of the rows to rename, in list order
+  int entryPos = 0;                   // the queue's current name
   base::Str entryText;                // heap
   u8 reloadAfterEntry = 0;            // a reload was asked for while the entry operation was open
 

@@ -214,9 +214,6 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
       return true;
 
     // Commands whose operations the window does not have yet: they do nothing.
-    case kCmdNewFile:
-    case kCmdNewDirectory:
-    case kCmdRename:
     case kCmdDelete:
     case kCmdCopyFiles:
     case kCmdCutFiles:

@@ -386,7 +386,9 @@ const bool kFileOpsCommandsRegistered = CmdRegisterOperation(kCmdCopyToOtherPane
 }  // namespace
 
 bool FileOpDialogsOpen(const AppView* view) {
-  return view && (view->copyFilesMode != 0 || view->archiveDialogOpen || view->checksumDialogOpen);
+  // The new-entry dialog is modal too; the rename editor (kind 3) sits in the list and is not.
+  bool entryDialog = view && (view->entryEditing == EntryKindNewFile || view->entryEditing == EntryKindNewDirectory);
+  return view && (view->copyFilesMode != 0 || view->archiveDialogOpen || view->checksumDialogOpen || entryDialog);
 }
 
 base::Str ArchiveDialogFolderTemp(AppView* view) {

@@ -84,6 +84,7 @@ void TabsSwapContents(AppTab* a, AppTab* b) {
   std::swap(a->entryEditing, b->entryEditing);
   std::swap(a->entryRow, b->entryRow);
   std::swap(a->entryNames, b->entryNames);
+  std::swap(a->entryPos, b->entryPos);
   std::swap(a->entryText, b->entryText);
   std::swap(a->reloadAfterEntry, b->reloadAfterEntry);
   std::swap(a->cursor, b->cursor);
