@@ -356,9 +356,6 @@ bool TransferCancelled(FileTransfer* t) {
 void TransferDelete(FileTransfer* t) { TransferUnavailable(t); }
 void TransferRename(FileTransfer* t) { TransferUnavailable(t); }
 void TransferRecycle(FileTransfer* t) { TransferUnavailable(t); }
-void TransferSync(FileTransfer* t) { TransferUnavailable(t); }
-void TransferMakeArchive(FileTransfer* t) { TransferUnavailable(t); }
-void TransferMakeChecksums(FileTransfer* t) { TransferUnavailable(t); }
 
 // --- Lifetime ---
 

@@ -187,6 +187,25 @@ void TransferSync(FileTransfer* t);
 void TransferMakeArchive(FileTransfer* t);
 void TransferMakeChecksums(FileTransfer* t);
 
+// --- Sync steps and one-file outputs (file_transfer_output.cpp) ---
+
+// Carries out a delete step (op 2 or 3): a local file goes to the trash unless the program runs
+// on a data folder given on its command line, where it is deleted; a store's file and every
+// folder (only an empty one) are deleted. False with the reason in err (256 bytes).
+bool SyncDelete(const SyncOp& op, char* err);
+// Creates the missing folders above path from the top down; false with the reason in err.
+bool SyncEnsureParent(base::Str path, bool sourceIsRemote, char* err);
+// The work list of kinds 9 and 10: every file and folder under the sources, named inside the
+// output by the path from the source's parent; clears scanning.
+void TransferEnumerateForOutput(FileTransfer* t);
+// Where the output goes when its name is taken: a folder of that name gives a free variant, a
+// file asks (Replace sets *replace, Keep Both gives a free variant). outPath is a heap string
+// replaced in place; false means nothing is written.
+bool TransferResolveOutputDest(FileTransfer* t, base::Str* outPath, bool* replace);
+// Moves the finished output from its local temporary file to outPath (uploading it first for a
+// store) and sets outPath of the transfer; a failure is recorded and the temporary removed.
+void TransferPublishOutput(FileTransfer* t, base::Str localTemp, base::Str outPath, bool replace, base::Str tempName);
+
 // --- Lifetime (main thread) ---
 
 void TransferFree(FileTransfer* t);

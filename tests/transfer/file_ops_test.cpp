@@ -533,19 +533,21 @@ TEST_F(FileOpsTest, ArchiveOkTakesAValidNameAndAFolderOutsideArchives) {
     const char *name, *folder;
     bool starts;
   } cases[] = {
-      {"x.rar", "/tmp", false},
-      {"x", "/tmp", false},
+      {"x.rar", "<target>", false},
+      {"x", "<target>", false},
       {"x.zip", "", false},
-      {"a:b.zip", "/tmp", false},
+      {"a:b.zip", "<target>", false},
       {"x.zip", "archive:///y.zip!/", false},
-      {"x.tar.zst", "/tmp", true},
+      {"x.tar.zst", "<target>", true},
   };
   Select({"a.txt", "photos.2024"});
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " in " + c.folder);
+    // The archive is really written: into the test's own folder, never a shared one.
+    std::string folder = std::string(c.folder) == "<target>" ? target : std::string(c.folder);
+    SCOPED_TRACE(std::string(c.name) + " in " + folder);
     Run(kCmdCreateArchive);
     Type(&view->archiveNameInput, c.name);
-    Type(&view->archiveDirInput, c.folder);
+    Type(&view->archiveDirInput, folder);
     Click("dialog-make-archive-ok");
     EXPECT_EQ(view->archiveDialogOpen, !c.starts);
     ASSERT_EQ(view->transfers.len, c.starts ? 1 : 0);
@@ -553,7 +555,7 @@ TEST_F(FileOpsTest, ArchiveOkTakesAValidNameAndAFolderOutsideArchives) {
       FileTransfer* t = view->transfers[0];
       EXPECT_EQ(t->kind, TransferKindArchive);
       EXPECT_EQ(t->archiveFormat, ArchiveFormatTarZst);
-      EXPECT_EQ(Std(t->dest), c.folder);
+      EXPECT_EQ(Std(t->dest), folder);
       EXPECT_EQ(Std(t->outName), c.name);
       ASSERT_EQ(t->sources.len, 2);
       EXPECT_EQ(Std(t->sources[0]), work + "/photos.2024");

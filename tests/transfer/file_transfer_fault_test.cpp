@@ -3,7 +3,9 @@
 // Whatever fails, every file under its final name equals its source (SHA-256) or is absent, an
 // existing file is either replaced whole or untouched, no temporary file remains, failures carry
 // the system's no-space text, and every source that was not moved is intact. Needs the right to
-// mount (root); skipped with a message otherwise.
+// mount (root); skipped with a message otherwise. Then the sync worker onto the same small disk:
+// its copies stop at the no-space message, a file replaced by a failed copy is kept, the steps
+// after a failure still run and nothing is left half-written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "fs/fs_test_util.h"
+#include "settings/app_data.h"
 #include "test_str.h"
 #include "transfer/file_transfer.h"
 #include "vorn/base/sha256.h"
@@ -208,3 +211,71 @@ INSTANTIATE_TEST_SUITE_P(CopyAndMove, TransferFullDisk, ::testing::Values(Transf
                          [](const ::testing::TestParamInfo<TransferKind>& info) {
                            return info.param == TransferKindCopy ? "Copy" : "Move";
                          });
+
+// A sync's step list onto a 16 MiB memory file system: six 4 MiB copies (two over existing files,
+// replaced), each followed by the delete of a stale file beside it. The copies that do not fit
+// fail with the system's no-space text, the existing file a failed copy was to replace stays as
+// it was, the deletes after a failed copy still run (the tool decided them independently), and
+// no temporary name is left.
+TEST(SyncFullDisk, FailedCopiesKeepWhatTheyWereToReplaceAndLeaveNoTemporary) {
+  TestDir dir;
+  TestMount mnt(dir / "mnt", "16m");
+  if (!mnt.mounted) GTEST_SKIP() << "needs the right to mount a memory file system (run as root)";
+  SourceTree src(dir.path);
+  ASSERT_EQ(src.sha.size(), 10u);
+  // Run as with "-data-dir=": the deletes are permanent and the desktop's trash is left alone.
+  struct DataDirScope {
+    explicit DataDirScope(base::Str dir) { gTestDataDir = dir; }
+    ~DataDirScope() { gTestDataDir = base::Str(); }
+  } dataDir(S(dir.path));
+  std::string dst = mnt / "sync";
+  std::map<std::string, std::string> old;
+  FileTransfer* t = TransferNew(TransferKindSync);
+  constexpr int kCopies = 6;
+  t->syncOps = (SyncOp*)calloc(kCopies * 2, sizeof(SyncOp));
+  ASSERT_NE(t->syncOps, nullptr);
+  ASSERT_EQ(mkdir(dst.c_str(), 0755), 0);
+  for (int i = 0; i < kCopies; i++) {
+    std::string name = SourceName(i);
+    bool replace = i == 4 || i == 5;  // the last two come when the disk is already full
+    if (replace) {
+      ASSERT_TRUE(WritePattern(dst + "/" + name, 512 * 1024, 200u + (unsigned)i));
+      old[name] = FileSha(dst + "/" + name);
+    }
+    std::string stale = dst + "/stale-" + std::to_string(i);
+    ASSERT_TRUE(WritePattern(stale, 16, (unsigned)i));
+    SyncOp& copy = t->syncOps[2 * i];
+    copy.op = 0;
+    copy.src = base::StrDup(S(src.root + "/" + name));
+    copy.dst = base::StrDup(S(dst + "/" + name));
+    copy.size = 4 * kMiB;
+    copy.replace = replace;
+    SyncOp& del = t->syncOps[2 * i + 1];
+    del.op = 2;
+    del.dst = base::StrDup(S(stale));
+  }
+  t->syncOpCount = kCopies * 2;
+  std::thread worker([t] { TransferSync(t); });
+  worker.join();
+
+  int arrived = 0;
+  for (int i = 0; i < kCopies; i++) {
+    std::string name = SourceName(i);
+    std::string there = FileSha(dst + "/" + name);
+    if (there == src.sha[name]) {
+      arrived++;
+    } else {
+      EXPECT_EQ(there, old.count(name) ? old[name] : std::string("absent")) << name;
+    }
+    EXPECT_FALSE(PathExists(dst + "/stale-" + std::to_string(i))) << "every delete step ran";
+    EXPECT_EQ(FileSha(src.root + "/" + name), src.sha[name]) << "a sync never touches its sources";
+  }
+  EXPECT_GT(arrived, 0);
+  EXPECT_LT(arrived, kCopies);
+  EXPECT_EQ(t->errorCount, kCopies - arrived);
+  EXPECT_NE(Text(t->firstError).find("No space left on device"), std::string::npos) << Text(t->firstError);
+  EXPECT_EQ(t->totalCount, kCopies * 2);
+  EXPECT_EQ(t->totalBytes, kCopies * 4 * kMiB);
+  EXPECT_EQ(Temporaries(mnt.path), std::vector<std::string>{});
+  TransferFree(t);
+}

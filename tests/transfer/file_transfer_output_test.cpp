@@ -1,0 +1,377 @@
+// The sync worker on temporary trees, and the archive and checksum workers read back by other
+// programs: a step list leaves exactly the expected tree (missing folders made, a replaced file
+// swapped in, a failed step recorded while the next runs, a non-empty folder never removed); the
+// counts of the progress panel; a zip and a tar.gz that bsdtar lists and extracts byte for byte;
+// a checksum file that sha256sum -c accepts, named from the source's parent, leaving its own
+// output out; the output name taken by a folder or a file and the answers to the question; a
+// cancel in the middle of the archive. Every run has a data folder of its own ("-data-dir="), so
+// deletes are permanent and the desktop's trash is never touched.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fs/archive_test_util.h"
+#include "fs/archive_writer.h"
+#include "fs/fs_test_util.h"
+#include "settings_test_util.h"
+#include "test_files.h"
+#include "test_str.h"
+#include "transfer/digests.h"
+#include "transfer/file_transfer.h"
+
+namespace {
+
+// Every entry below root as "path" for a folder ("path/") or "path=bytes" for a file.
+std::map<std::string, std::string> Tree(const std::string& root) {
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::string rel = it->path().string().substr(root.size() + 1);
+    if (it->is_directory(ec)) {
+      out[rel + "/"] = "";
+    } else {
+      out[rel] = ReadText(it->path().string());
+    }
+  }
+  return out;
+}
+
+bool Mk(const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }
+
+SyncOp Step(u8 op, const std::string& src, const std::string& dst, u64 size = 0, bool replace = false) {
+  SyncOp s{};
+  s.op = op;
+  if (!src.empty()) s.src = base::StrDup(S(src));
+  s.dst = base::StrDup(S(dst));
+  s.size = size;
+  s.replace = replace;
+  return s;
+}
+
+
+class OutputWorkerTest : public SettingsTest {
+ protected:
+  void SetUp() override {
+    SettingsTest::SetUp();
+    base = dir.path;
+  }
+  void TearDown() override {
+    TransferFree(t);
+    SettingsTest::TearDown();
+  }
+  FileTransfer* Make(TransferKind kind) {
+    t = TransferNew(kind);
+    return t;
+  }
+  void Steps(const std::vector<SyncOp>& steps) {
+    t->syncOps = (SyncOp*)calloc(steps.size(), sizeof(SyncOp));
+    ASSERT_NE(t->syncOps, nullptr);
+    for (size_t i = 0; i < steps.size(); i++) t->syncOps[i] = steps[i];
+    t->syncOpCount = (int)steps.size();
+  }
+  // Runs the worker on a thread of its own, as a transfer does; a question it asks is answered
+  // with `answer` (as the window's question would be), and counted. False when the worker had
+  // not returned after 20 s.
+  bool Run(void (*worker)(FileTransfer*), int answer = 0) {
+    std::atomic<bool> returned{false};
+    std::thread th([&] {
+      worker(t);
+      returned = true;
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!returned && std::chrono::steady_clock::now() < deadline) {
+      t->mu.Lock();
+      if (t->conflictWaiting) {
+        questions++;
+        t->conflictAnswer = answer;
+        t->conflictWaiting = false;
+        t->cv.Signal();
+      }
+      t->mu.Unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!returned) {
+      TransferCancel(t);
+    }
+    th.join();
+    return returned;
+  }
+  void Sources(const std::vector<std::string>& paths) {
+    for (const std::string& p : paths) t->sources.Append(base::StrDup(S(p)));
+  }
+
+  TestDir dir;
+  std::string base;
+  FileTransfer* t = nullptr;
+  int questions = 0;
+};
+
+// --- Sync ---
+
+TEST_F(OutputWorkerTest, SyncRunsTheStepsInOrderAndLeavesTheExpectedTree) {
+  std::string a = base + "/a", b = base + "/b";
+  ASSERT_TRUE(Mk(a) && Mk(b) && Mk(a + "/deep") && Mk(b + "/empty") && Mk(b + "/full"));
+  ASSERT_TRUE(WriteText(a + "/new.txt", "new bytes"));
+  ASSERT_TRUE(WriteText(a + "/deep/changed.txt", "the newer version"));
+  ASSERT_TRUE(WriteText(a + "/big.bin", std::string(10 * 1000 * 1000, 'z')));
+  ASSERT_TRUE(WriteText(b + "/changed.txt", "old"));
+  ASSERT_TRUE(WriteText(b + "/gone.txt", "stale"));
+  ASSERT_TRUE(WriteText(b + "/full/keep.txt", "kept"));
+  Make(TransferKindSync);
+  Steps({
+      Step(1, a + "/deep", b + "/made/on/the/way"),                             // a chain of folders
+      Step(0, a + "/new.txt", b + "/x/y/new.txt", 9),                           // its folders first
+      Step(0, a + "/deep/changed.txt", b + "/changed.txt", 17, true),          // replaced
+      Step(0, a + "/missing.txt", b + "/missing.txt", 5),                       // fails; the rest runs
+      Step(2, "", b + "/gone.txt"),                                             // deleted
+      Step(3, "", b + "/empty"),                                                // an empty folder goes
+      Step(3, "", b + "/full"),                                                 // a full one stays
+      Step(0, a + "/big.bin", b + "/big.bin", 10 * 1000 * 1000),
+      Step(1, a + "/deep", b + "/made/on"),                                     // already there
+  });
+  ASSERT_TRUE(Run(TransferSync));
+  EXPECT_EQ(questions, 0);
+  std::map<std::string, std::string> want = {
+      {"made/", ""},
+      {"made/on/", ""},
+      {"made/on/the/", ""},
+      {"made/on/the/way/", ""},
+      {"x/", ""},
+      {"x/y/", ""},
+      {"x/y/new.txt", "new bytes"},
+      {"changed.txt", "the newer version"},
+      {"full/", ""},
+      {"full/keep.txt", "kept"},
+      {"big.bin", std::string(10 * 1000 * 1000, 'z')},
+  };
+  EXPECT_EQ(Tree(b), want);
+  // Copies and file deletes count; folders do not.
+  EXPECT_EQ(t->totalCount, 5);
+  EXPECT_EQ(t->doneCount, 5);
+  EXPECT_EQ(t->totalBytes, 9u + 17u + 5u + 10u * 1000 * 1000);
+  EXPECT_FALSE(t->scanning);
+  EXPECT_EQ(t->errorCount, 2) << "the missing source and the folder that is not empty";
+  EXPECT_NE(Text(t->firstError), "");
+}
+
+TEST_F(OutputWorkerTest, ADeleteThatMeetsAFolderOrNothingFails) {
+  ASSERT_TRUE(Mk(base + "/now-a-folder"));
+  struct Case {
+    SyncOp op;
+    const char* error;
+  };
+  Case cases[] = {
+      {Step(2, "", base + "/now-a-folder"), "now-a-folder is now a directory"},
+      {Step(2, "", base + "/never-there"), nullptr},  // the file system's own text
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(Std(c.op.dst));
+    char err[256] = "";
+    EXPECT_FALSE(SyncDelete(c.op, err));
+    if (c.error) {
+      EXPECT_STREQ(err, c.error);
+    }
+    EXPECT_NE(err[0], 0);
+    base::StrFree(c.op.dst);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(base + "/now-a-folder"));
+}
+
+// --- Archive ---
+
+struct ArchiveCase {
+  const char* name;
+  int format;
+};
+
+class ArchiveFormatsTest : public OutputWorkerTest, public testing::WithParamInterface<ArchiveCase> {};
+
+TEST_P(ArchiveFormatsTest, AnotherProgramListsAndExtractsItByteForByte) {
+  if (access("/usr/bin/bsdtar", X_OK) != 0) GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
+  std::string src = base + "/src", out = base + "/out";
+  ASSERT_TRUE(Mk(src) && Mk(out) && Mk(src + "/photos") && Mk(src + "/photos/2024") && Mk(src + "/photos/none"));
+  std::string binary;
+  for (unsigned i = 0; i < 300000; i++) binary += char((i * 7919u) >> 3);
+  ASSERT_TRUE(WriteText(src + "/photos/2024/a.jpg", binary));
+  ASSERT_TRUE(WriteText(src + "/photos/b.txt", "bee\n"));
+  ASSERT_TRUE(WriteText(src + "/top.txt", "top"));
+  Make(TransferKindArchive);
+  Sources({src + "/photos", src + "/top.txt"});
+  t->dest = base::StrDup(S(out));
+  t->outName = base::StrDup(S(GetParam().name));
+  t->archiveFormat = (u8)GetParam().format;
+  ASSERT_TRUE(Run(TransferMakeArchive));
+  EXPECT_EQ(t->errorCount, 0) << Text(t->firstError);
+  std::string archive = out + "/" + GetParam().name;
+  EXPECT_EQ(Std(t->outPath), archive);
+  EXPECT_EQ(t->totalCount, 3);
+  std::string listing = ShOut("bsdtar -tvf " + Quote(archive));
+  EXPECT_NE(listing, "<failed>");
+  for (const char* entry : {"photos/2024/a.jpg", "photos/b.txt", "photos/none", "top.txt"}) {
+    EXPECT_NE(listing.find(entry), std::string::npos) << entry << " in\n" << listing;
+  }
+  std::string x = base + "/x";
+  ASSERT_TRUE(Mk(x));
+  ASSERT_TRUE(Sh("bsdtar -xf " + Quote(archive) + " -C " + Quote(x)));
+  std::map<std::string, std::string> want = Tree(src);
+  EXPECT_EQ(Tree(x), want);
+  EXPECT_EQ(Tree(out).size(), 1u) << "only the archive: no temporary beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(ZipAndTarGz, ArchiveFormatsTest,
+                         testing::Values(ArchiveCase{"pack.zip", ArchiveFormatZip},
+                                         ArchiveCase{"pack.tar.gz", ArchiveFormatTarGz}),
+                         [](const testing::TestParamInfo<ArchiveCase>& info) {
+                           return info.param.format == ArchiveFormatZip ? "Zip" : "TarGz";
+                         });
+
+struct TakenCase {
+  const char* what;
+  bool folder;     // the name is taken by a folder (else by a file)
+  int answer;      // to the question
+  int questions;   // asked
+  bool written;    // an archive was written
+  bool atName;     // under the asked name (else a free variant)
+};
+
+TEST_F(OutputWorkerTest, ATakenOutputNameGetsAFreeVariantOrTheAnswer) {
+  const TakenCase cases[] = {
+      {"folder", true, 0, 0, true, false},
+      {"file, Cancel", false, 0, 1, false, true},
+      {"file, Skip", false, 3, 1, false, true},
+      {"file, Keep Both", false, 4, 1, true, false},
+      {"file, Replace", false, 1, 1, true, true},
+  };
+  for (const TakenCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDir d;
+    std::string out = d.path + "/out";
+    ASSERT_TRUE(Mk(out) && WriteText(d.path + "/in.txt", "input"));
+    std::string taken = out + "/pack.zip";
+    if (c.folder) {
+      ASSERT_TRUE(Mk(taken));
+    } else {
+      ASSERT_TRUE(WriteText(taken, "old"));
+    }
+    TransferFree(t);
+    questions = 0;
+    Make(TransferKindArchive);
+    Sources({d.path + "/in.txt"});
+    t->dest = base::StrDup(S(out));
+    t->outName = base::StrDup(S("pack.zip"));
+    t->archiveFormat = ArchiveFormatZip;
+    ASSERT_TRUE(Run(TransferMakeArchive, c.answer));
+    EXPECT_EQ(questions, c.questions);
+    std::string outPath = Text(t->outPath);
+    EXPECT_EQ(!outPath.empty(), c.written);
+    if (c.written) {
+      EXPECT_EQ(outPath == taken, c.atName) << outPath;
+    }
+    if (c.folder) {
+      EXPECT_TRUE(std::filesystem::is_directory(taken)) << "the folder is never touched";
+    } else if (!(c.written && c.atName)) {
+      EXPECT_EQ(ReadText(taken), "old");
+    } else {
+      EXPECT_NE(ReadText(taken), "old");
+    }
+    size_t expected = 1 + (c.written && !c.atName ? 1 : 0);
+    EXPECT_EQ(Tree(out).size(), expected) << "no temporary left";
+  }
+}
+
+TEST_F(OutputWorkerTest, ACancelInTheFileLoopAbandonsTheArchive) {
+  std::string src = base + "/src", out = base + "/out";
+  ASSERT_TRUE(Mk(src) && Mk(out));
+  ASSERT_TRUE(WriteText(src + "/one.bin", std::string(3 << 20, 'a')));
+  ASSERT_TRUE(WriteText(src + "/two.bin", std::string(3 << 20, 'b')));
+  Make(TransferKindArchive);
+  Sources({src});
+  t->dest = base::StrDup(S(out));
+  t->outName = base::StrDup(S("pack.tar.gz"));
+  t->archiveFormat = ArchiveFormatTarGz;
+  // The first report of a file's bytes cancels: the archive is then mid-entry.
+  TransferProgressHook previous = TransferSetProgressHookForTest([](FileTransfer* ft) {
+    if (ft->fileDoneBytes > 0) {
+      ft->cancel = true;
+      ft->cv.Signal();
+    }
+  });
+  bool returned = Run(TransferMakeArchive);
+  TransferSetProgressHookForTest(previous);
+  ASSERT_TRUE(returned);
+  EXPECT_TRUE(t->cancel);
+  EXPECT_EQ(Text(t->outPath), "");
+  EXPECT_EQ(t->errorCount, 0) << "a cancel is not a failure";
+  EXPECT_EQ(Tree(out), (std::map<std::string, std::string>{})) << "nothing left behind";
+}
+
+// --- Checksums ---
+
+TEST_F(OutputWorkerTest, AChecksumFileIsAcceptedByAnotherProgramAndLeavesItselfOut) {
+  std::string data = base + "/data";
+  ASSERT_TRUE(Mk(data) && Mk(data + "/sub"));
+  ASSERT_TRUE(WriteText(data + "/sub/file one.txt", "one"));
+  ASSERT_TRUE(WriteText(data + "/two.bin", std::string(70000, '\x07')));
+  ASSERT_TRUE(WriteText(base + "/loose.txt", "loose"));
+  // A checksum file of an earlier run inside the folder being read: it is replaced, and is no
+  // input of its own.
+  ASSERT_TRUE(WriteText(data + "/sums.sha256", "stale"));
+  Make(TransferKindChecksums);
+  Sources({data, base + "/loose.txt"});
+  t->dest = base::StrDup(S(data));
+  t->outName = base::StrDup(S("sums.sha256"));
+  t->checksumAlgo = kChecksumSha256;
+  ASSERT_TRUE(Run(TransferMakeChecksums, 1));
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(t->errorCount, 0) << Text(t->firstError);
+  EXPECT_EQ(Std(t->outPath), data + "/sums.sha256");
+  std::string sums = ReadText(data + "/sums.sha256");
+  EXPECT_EQ(sums.find("sums.sha256"), std::string::npos) << sums;
+  EXPECT_NE(sums.find(" *data/sub/file one.txt\n"), std::string::npos) << sums;
+  EXPECT_NE(sums.find(" *data/two.bin\n"), std::string::npos) << sums;
+  EXPECT_NE(sums.find(" *loose.txt\n"), std::string::npos) << sums;
+  // Names are relative to each source's parent, which here is base for all three.
+  // ShOut says "<failed>" unless every line checked out.
+  std::string check = ShOut("cd " + Quote(base) + " && sha256sum -c " + Quote(data + "/sums.sha256"));
+  EXPECT_NE(check.find("data/sub/file one.txt: OK"), std::string::npos) << check;
+  EXPECT_NE(check.find("loose.txt: OK"), std::string::npos) << check;
+}
+
+TEST_F(OutputWorkerTest, OutputSourcesThatAreMissingOrARootAreRecorded) {
+  struct Case {
+    std::string source;
+    const char* error;
+  };
+  const Case cases[] = {
+      {base + "/not-there", "File not found."},
+      {"/", "The root of a file system can't be added."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    TransferFree(t);
+    Make(TransferKindChecksums);
+    Sources({c.source});
+    t->dest = base::StrDup(S(base));
+    t->outName = base::StrDup(S("x.md5"));
+    t->checksumAlgo = kChecksumMd5;
+    TransferEnumerateForOutput(t);
+    EXPECT_EQ(Text(t->firstError), c.error);
+    EXPECT_EQ(t->items.len, 0);
+    EXPECT_FALSE(t->scanning);
+  }
+}
+
+}  // namespace
