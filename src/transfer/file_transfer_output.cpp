@@ -186,9 +186,7 @@ void OutEnumerateSource(FileTransfer* t, SourceStatCache* cache, base::Str sourc
 }
 
 // The output itself is no input: a checksum file or archive written into a folder being read.
-bool OutIsOutput(base::Str src, base::Str outPath) {
-  return src.len == outPath.len && base::StrEqIRest(src, outPath);
-}
+bool OutIsOutput(base::Str src, base::Str outPath) { return src.len == outPath.len && base::StrEqIRest(src, outPath); }
 
 // A local temporary file for the output: beside it, or in the temporary folder for a store.
 base::Str OutLocalTempFile(FileTransfer* t, base::Str outPath, base::Str tempName) {
@@ -273,6 +271,22 @@ void TransferSync(FileTransfer* t) {
 }
 
 // --- Output ---
+
+namespace {
+
+// Step 1 of kinds 9 and 10: the work list, then where the output goes; false when nothing is to
+// be written (cancelled, or the question said so). *outPath is a heap string on true.
+bool OutBegin(FileTransfer* t, base::Str* outPath, bool* replace) {
+  TransferEnumerateForOutput(t);
+  if (TransferCancelled(t)) return false;
+  *outPath = base::StrDup(TransferJoinTemp(t->dest, t->outName));
+  if (TransferResolveOutputDest(t, outPath, replace)) return true;
+  base::StrFree(*outPath);
+  *outPath = base::Str();
+  return false;
+}
+
+}  // namespace
 
 void TransferEnumerateForOutput(FileTransfer* t) {
   SourceStatCache cache{};
@@ -380,14 +394,9 @@ void TransferPublishOutput(FileTransfer* t, base::Str localTemp, base::Str outPa
 }
 
 void TransferMakeArchive(FileTransfer* t) {
-  TransferEnumerateForOutput(t);
-  if (TransferCancelled(t)) return;
-  base::Str outPath = base::StrDup(TransferJoinTemp(t->dest, t->outName));
+  base::Str outPath;
   bool replace = false;
-  if (!TransferResolveOutputDest(t, &outPath, &replace)) {
-    base::StrFree(outPath);
-    return;
-  }
+  if (!OutBegin(t, &outPath, &replace)) return;
   base::Str tempName = base::StrDup(str::JoinTemp(t->outName, base::Str(kNewSuffix), base::Str()));
   base::Str localTemp = OutLocalTempFile(t, outPath, tempName);
   char err[kOutErrLen] = "";
@@ -435,14 +444,9 @@ void TransferMakeArchive(FileTransfer* t) {
 }
 
 void TransferMakeChecksums(FileTransfer* t) {
-  TransferEnumerateForOutput(t);
-  if (TransferCancelled(t)) return;
-  base::Str outPath = base::StrDup(TransferJoinTemp(t->dest, t->outName));
+  base::Str outPath;
   bool replace = false;
-  if (!TransferResolveOutputDest(t, &outPath, &replace)) {
-    base::StrFree(outPath);
-    return;
-  }
+  if (!OutBegin(t, &outPath, &replace)) return;
   base::StrBuilder text;
   int files = 0;
   for (int i = 0; i < t->items.len && !TransferCancelled(t); i++) {

@@ -28,6 +28,7 @@
 #include "settings_test_util.h"
 #include "test_files.h"
 #include "test_str.h"
+#include "transfer/view_window_fixture.h"
 #include "vorn/base/arena.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -73,98 +74,18 @@ namespace {
 
 using vorn::El;
 
-El* EdFind(El* el, const std::string& id, int depth = 0) {
-  if (!el || depth > 200) return nullptr;
-  if (el->id.s && std::string(el->id.s, size_t(el->id.len)) == id) return el;
-  for (El* c = el->firstChild; c; c = c->next) {
-    if (El* found = EdFind(c, id, depth + 1)) return found;
-  }
-  return nullptr;
-}
-
-bool EdExists(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
-}
-
 bool EdIsDir(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void EdWrite(const std::string& path, const std::string& bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0) << path;
-  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), (ssize_t)bytes.size());
-  close(fd);
-}
-
-std::string EdRead(const std::string& path) {
-  std::string out;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "<missing>";
-  char buf[256];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
-  close(fd);
-  return out;
-}
-
-class EntryViewTest : public SettingsTest {
+class EntryViewTest : public ViewWindowTest {
  protected:
   void SetUp() override {
-    SettingsTest::SetUp();
-    work = dir / "work";
-    for (const std::string& d : {work, work + "/photos.2024"}) mkdir(d.c_str(), 0755);
-    for (const char* f : {"a.txt", "b.txt", "c.txt", "report.final.pdf", ".bashrc"}) EdWrite(work + "/" + f, f);
-
-    app = vorn::TestAppNew();
-    vorn::ThemeStateOf(app);
-    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, e);
-    InitView(view);
-    view->app = app;
-    view->entity = e.id;
-    view->quickAccessShown = false;
-    gFmViews.push_back(view);  // listed, as an open window's view is: notifications find it
-    host = vorn::EntityNew<vorn::BuildView>(app);
-    vorn::EntityGet(app, host)->build = [this](vorn::Ctx* c) {
-      vorn::Ctx vc = *c;
-      vc.self = view->entity;
-      root = AppView::Render(view, &vc);
-      return root;
-    };
-    window = vorn::TestWindowOpen(app, host.id, 1000, 640, 1);
-    arena = base::ArenaNew();
-    ctx = vorn::Ctx{app, window, arena, view->entity, 0};
-    ASSERT_TRUE(AppGoDir(view, S(work)));
+    ViewWindowTest::SetUp();
     Settle();
   }
-  void TearDown() override {
-    ArchiveForgetCached();  // the shared index cache outlives the test otherwise
-    base::ArenaDelete(arena);
-    vorn::TestAppFree(app);
-    SettingsTest::TearDown();
-  }
 
-  void Settle() {
-    window->redraw = true;
-    vorn::TestDraw(window);
-    vorn::TestAdvanceClock(app, 500);
-    window->redraw = true;
-    vorn::TestDraw(window);
-  }
-  void Select(const std::vector<std::string>& names) {
-    for (int i = 0; i < view->list.count; i++) FileRowSetSelected(view->list.rows[i], false);
-    for (const std::string& name : names) {
-      int row = FileListFindName(&view->list, S(name));
-      ASSERT_GE(row, 0) << name;
-      FileRowSetSelected(view->list.rows[row], true);
-    }
-  }
-  void Run(CmdId id) {
-    CmdRun(view, &ctx, id);
-    Settle();
-  }
   std::string Field() { return Std(vorn::InputValue(&view->entryInput)); }
   std::string FieldSelection() {
     std::string v = Field();
@@ -200,16 +121,6 @@ class EntryViewTest : public SettingsTest {
   void ClearNotices() {
     while (!view->notifications.empty()) NotificationRemoveAt(view, 0);
   }
-
-  TestDir dir;
-  std::string work;
-  vorn::App* app = nullptr;
-  AppView* view = nullptr;
-  vorn::Entity<vorn::BuildView> host;
-  vorn::Window* window = nullptr;
-  base::Arena* arena = nullptr;
-  vorn::Ctx ctx;
-  El* root = nullptr;
 };
 
 // --- Starting ---
@@ -240,16 +151,16 @@ TEST_F(EntryViewTest, TheFieldProposesANameAndSelectsWhatIsRetyped) {
     if (c.selected) {
       EXPECT_EQ(RenamingName(), c.selected);
       EXPECT_EQ(CursorName(), c.selected);
-      EXPECT_NE(EdFind(root, "entry-name"), nullptr) << "the editor stands in the row";
-      EXPECT_EQ(EdFind(root, "dialog-entry"), nullptr);
+      EXPECT_NE(ViewFindEl(root, "entry-name"), nullptr) << "the editor stands in the row";
+      EXPECT_EQ(ViewFindEl(root, "dialog-entry"), nullptr);
     } else {
-      EXPECT_NE(EdFind(root, "dialog-entry"), nullptr) << "the small dialog is open";
+      EXPECT_NE(ViewFindEl(root, "dialog-entry"), nullptr) << "the small dialog is open";
       EXPECT_TRUE(AppOverlayOpen(view, false)) << "the list's keys go to the dialog";
     }
     FinishEntryOperation(view, &ctx, false);
     Settle();
     EXPECT_EQ(view->entryEditing, 0);
-    EXPECT_EQ(EdFind(root, "entry-name"), nullptr);
+    EXPECT_EQ(ViewFindEl(root, "entry-name"), nullptr);
   }
 }
 
@@ -287,9 +198,9 @@ TEST_F(EntryViewTest, ASelectionIsRenamedInListOrderAndEscapeKeepsWhatWasDone) {
   Run(kCmdRename);
   ASSERT_EQ(RenamingName(), "a.txt") << "list order, not the order of selecting";
   TypeAndPress("first.txt", "enter");
-  EXPECT_TRUE(EdExists(work + "/first.txt"));
-  EXPECT_FALSE(EdExists(work + "/a.txt"));
-  EXPECT_EQ(EdRead(work + "/first.txt"), "a.txt") << "the same file under its new name";
+  EXPECT_TRUE(PathExists(work + "/first.txt"));
+  EXPECT_FALSE(PathExists(work + "/a.txt"));
+  EXPECT_EQ(ReadText(work + "/first.txt"), "a.txt") << "the same file under its new name";
   ASSERT_EQ(RenamingName(), "b.txt");
   EXPECT_EQ(CursorName(), "b.txt");
   EXPECT_EQ(FieldSelection(), "b");
@@ -297,9 +208,9 @@ TEST_F(EntryViewTest, ASelectionIsRenamedInListOrderAndEscapeKeepsWhatWasDone) {
   ASSERT_EQ(RenamingName(), "c.txt");
   TypeAndPress("never.txt", "escape");
   EXPECT_EQ(view->entryEditing, 0);
-  EXPECT_TRUE(EdExists(work + "/c.txt")) << "Escape renames nothing";
-  EXPECT_FALSE(EdExists(work + "/never.txt"));
-  EXPECT_TRUE(EdExists(work + "/second.txt"));
+  EXPECT_TRUE(PathExists(work + "/c.txt")) << "Escape renames nothing";
+  EXPECT_FALSE(PathExists(work + "/never.txt"));
+  EXPECT_TRUE(PathExists(work + "/second.txt"));
   // The list was read again and the last new name is the only selection, cursor and anchor.
   EXPECT_GE(FileListFindName(&view->list, S("second.txt")), 0);
   EXPECT_LT(FileListFindName(&view->list, S("b.txt")), 0);
@@ -353,8 +264,8 @@ TEST_F(EntryViewTest, ARefusedOrTakenNameKeepsTheEditorOpen) {
     EXPECT_TRUE(view->entryInput.focused);
     EXPECT_EQ(RenamingName(), "a.txt");
   }
-  EXPECT_EQ(EdRead(work + "/a.txt"), "a.txt");
-  EXPECT_EQ(EdRead(work + "/b.txt"), "b.txt") << "the taken name keeps its own bytes";
+  EXPECT_EQ(ReadText(work + "/a.txt"), "a.txt");
+  EXPECT_EQ(ReadText(work + "/b.txt"), "b.txt") << "the taken name keeps its own bytes";
 }
 
 TEST_F(EntryViewTest, ACaseOnlyChangeIsADifferentNameHere) {
@@ -362,8 +273,8 @@ TEST_F(EntryViewTest, ACaseOnlyChangeIsADifferentNameHere) {
   Run(kCmdRename);
   TypeAndPress("A.txt", "enter");
   EXPECT_EQ(view->entryEditing, 0);
-  EXPECT_TRUE(EdExists(work + "/A.txt"));
-  EXPECT_FALSE(EdExists(work + "/a.txt"));
+  EXPECT_TRUE(PathExists(work + "/A.txt"));
+  EXPECT_FALSE(PathExists(work + "/a.txt"));
   EXPECT_EQ(SelectedNames(), std::vector<std::string>{"A.txt"});
 }
 
@@ -374,14 +285,14 @@ TEST_F(EntryViewTest, LeavingTheEditorCommitsTheTypedName) {
   vorn::InputBlur(&view->entryInput, app, window);
   Settle();
   EXPECT_EQ(view->entryEditing, 0);
-  EXPECT_TRUE(EdExists(work + "/blurred.txt"));
-  EXPECT_FALSE(EdExists(work + "/b.txt"));
+  EXPECT_TRUE(PathExists(work + "/blurred.txt"));
+  EXPECT_FALSE(PathExists(work + "/b.txt"));
 }
 
 TEST_F(EntryViewTest, AReloadWaitsUntilTheRenameEnds) {
   Select({"a.txt"});
   Run(kCmdRename);
-  EdWrite(work + "/appeared.txt", "x");
+  ASSERT_TRUE(WriteText(work + "/appeared.txt", "x"));
   EXPECT_FALSE(ReloadPreservingState(view, false));
   Settle();
   EXPECT_LT(FileListFindName(&view->list, S("appeared.txt")), 0) << "the rows stay under the editor";
@@ -399,7 +310,7 @@ TEST_F(EntryViewTest, ARowThatIsNoLongerListedEndsTheRename) {
   TypeAndPress("z.txt", "enter");
   EXPECT_EQ(Notice(), "The file being renamed is no longer listed.");
   EXPECT_EQ(view->entryEditing, 0);
-  EXPECT_TRUE(EdExists(work + "/a.txt"));
+  EXPECT_TRUE(PathExists(work + "/a.txt"));
 }
 
 // --- A store's file system ---
@@ -469,7 +380,7 @@ TEST_F(EntryViewTest, NewEntriesAreCreatedAndSelectedOrRefused) {
     SCOPED_TRACE(c.typed);
     ClearNotices();
     Run(c.command);
-    ASSERT_NE(EdFind(root, "dialog-entry"), nullptr);
+    ASSERT_NE(ViewFindEl(root, "dialog-entry"), nullptr);
     vorn::InputSetValue(&view->entryInput, S(c.typed));
     Settle();
     vorn::TestSimulateKeystrokes(window, "enter");
@@ -477,15 +388,15 @@ TEST_F(EntryViewTest, NewEntriesAreCreatedAndSelectedOrRefused) {
     EXPECT_EQ(Notice(), c.notice);
     if (c.notice[0]) {
       EXPECT_NE(view->entryEditing, 0) << "the dialog stays for a correction";
-      EXPECT_EQ(EdRead(work + "/b.txt"), "b.txt");
+      EXPECT_EQ(ReadText(work + "/b.txt"), "b.txt");
       EntryDialogOnCancel(view, &ctx, nullptr);
       Settle();
       continue;
     }
     EXPECT_EQ(view->entryEditing, 0);
-    EXPECT_EQ(EdFind(root, "dialog-entry"), nullptr);
+    EXPECT_EQ(ViewFindEl(root, "dialog-entry"), nullptr);
     EXPECT_EQ(EdIsDir(work + "/" + c.typed), c.folder);
-    EXPECT_TRUE(EdExists(work + "/" + c.typed));
+    EXPECT_TRUE(PathExists(work + "/" + c.typed));
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{c.typed}) << "the new entry is selected";
     EXPECT_EQ(CursorName(), c.typed);
     EXPECT_EQ(Std(view->entryText), "<null>") << "a new entry's name is not kept";
@@ -494,12 +405,12 @@ TEST_F(EntryViewTest, NewEntriesAreCreatedAndSelectedOrRefused) {
 
 TEST_F(EntryViewTest, EscapeClosesTheDialogAndCreatesNothing) {
   Run(kCmdNewFile);
-  ASSERT_NE(EdFind(root, "dialog-entry"), nullptr);
+  ASSERT_NE(ViewFindEl(root, "dialog-entry"), nullptr);
   vorn::TestSimulateKeystrokes(window, "escape");
   Settle();
   EXPECT_EQ(view->entryEditing, 0);
-  EXPECT_EQ(EdFind(root, "dialog-entry"), nullptr);
-  EXPECT_FALSE(EdExists(work + "/file.txt"));
+  EXPECT_EQ(ViewFindEl(root, "dialog-entry"), nullptr);
+  EXPECT_FALSE(PathExists(work + "/file.txt"));
 }
 
 }  // namespace

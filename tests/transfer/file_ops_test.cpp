@@ -33,6 +33,7 @@
 #include "test_str.h"
 #include "transfer/digests.h"
 #include "transfer/file_transfer.h"
+#include "transfer/view_window_fixture.h"
 #include "vorn/base/arena.h"
 #include "vorn/component/component_test.h"
 #include "vorn/elements/color.h"
@@ -60,15 +61,6 @@ std::string FoTexts(const El* el, int depth = 0) {
   return out;
 }
 
-El* FoFind(El* el, const std::string& id, int depth = 0) {
-  if (!el || depth > 200) return nullptr;
-  if (el->id.s && std::string(el->id.s, size_t(el->id.len)) == id) return el;
-  for (El* c = el->firstChild; c; c = c->next) {
-    if (El* found = FoFind(c, id, depth + 1)) return found;
-  }
-  return nullptr;
-}
-
 std::vector<std::string> FoSourceList(const char* block) {
   std::vector<std::string> out;
   for (const char* p = block; p && *p; p += strlen(p) + 1) out.emplace_back(p);
@@ -82,44 +74,17 @@ void FoWrite(const std::string& path, const std::string& bytes) {
   close(fd);
 }
 
-class FileOpsTest : public SettingsTest {
+class FileOpsTest : public ViewWindowTest {
  protected:
   void SetUp() override {
-    SettingsTest::SetUp();
-    work = dir / "work";
+    ViewWindowTest::SetUp();
     target = dir / "target";
     target2 = dir / "target2";
-    for (const std::string& d : {work, target, target2, work + "/photos.2024"}) mkdir(d.c_str(), 0755);
-    for (const char* f : {"a.txt", "b.txt", "c.txt", "report.final.pdf", ".bashrc"}) FoWrite(work + "/" + f, f);
-
-    app = vorn::TestAppNew();
-    vorn::ThemeStateOf(app);
-    vorn::Entity<AppView> e = vorn::EntityNew<AppView>(app);
-    view = vorn::EntityGet(app, e);
-    InitView(view);
-    view->app = app;
-    view->entity = e.id;
-    view->quickAccessShown = false;
-    gFmViews.push_back(view);  // listed, as an open window's view is: notifications find it
-    host = vorn::EntityNew<vorn::BuildView>(app);
-    // The whole view drawn as its own window draws it, its listeners reaching the view entity.
-    vorn::EntityGet(app, host)->build = [this](vorn::Ctx* c) {
-      vorn::Ctx vc = *c;
-      vc.self = view->entity;
-      root = AppView::Render(view, &vc);
-      return root;
-    };
-    window = vorn::TestWindowOpen(app, host.id, kW, kH, 1);
-    arena = base::ArenaNew();
-    ctx = vorn::Ctx{app, window, arena, view->entity, 0};
-    ASSERT_TRUE(AppGoDir(view, S(work)));
+    for (const std::string& d : {target, target2}) mkdir(d.c_str(), 0755);
   }
   void TearDown() override {
     FileTransferFreeView(view);
-    ArchiveForgetCached();  // the shared index cache outlives the test otherwise
-    base::ArenaDelete(arena);
-    vorn::TestAppFree(app);
-    SettingsTest::TearDown();
+    ViewWindowTest::TearDown();
   }
 
   // Splits off a pane per folder, each showing it, then shows `shown` in the last, focused, one.
@@ -130,36 +95,13 @@ class FileOpsTest : public SettingsTest {
     }
     ASSERT_TRUE(AppGoDir(view, S(shown)));
   }
-  // Selects exactly the rows of these names.
-  void Select(const std::vector<std::string>& names) {
-    for (int i = 0; i < view->list.count; i++) FileRowSetSelected(view->list.rows[i], false);
-    for (const std::string& name : names) {
-      int row = FileListFindName(&view->list, S(name));
-      ASSERT_GE(row, 0) << name;
-      FileRowSetSelected(view->list.rows[row], true);
-    }
-  }
-  void Draw() {
-    window->redraw = true;
-    vorn::TestDraw(window);
-  }
-  // Drawn twice past the dialog's entrance, so that bounds and colours are final.
-  void Settle() {
-    Draw();
-    vorn::TestAdvanceClock(app, 500);
-    Draw();
-  }
-  El* Find(const std::string& id) { return FoFind(root, id); }
+  El* Find(const std::string& id) { return ViewFindEl(root, id); }
   void Click(const std::string& id) {
     El* el = Find(id);
     ASSERT_NE(el, nullptr) << id;
     vorn::TestSimulateClick(window, base::PointF{el->bounds.x + el->bounds.w / 2, el->bounds.y + el->bounds.h / 2},
                             vorn::Modifiers{});
     Draw();
-  }
-  void Run(CmdId id) {
-    CmdRun(view, &ctx, id);
-    Settle();
   }
   std::string Value(vorn::InputState* input) { return Std(vorn::InputValue(input)); }
   std::string SelectedText(vorn::InputState* input) {
@@ -182,15 +124,7 @@ class FileOpsTest : public SettingsTest {
     return false;
   }
 
-  TestDir dir;
-  std::string work, target, target2;
-  vorn::App* app = nullptr;
-  AppView* view = nullptr;
-  vorn::Entity<vorn::BuildView> host;
-  vorn::Window* window = nullptr;
-  base::Arena* arena = nullptr;
-  vorn::Ctx ctx;
-  El* root = nullptr;  // the last frame's tree, valid until the next frame
+  std::string target, target2;
 };
 
 // --- Copy and move to another pane ---

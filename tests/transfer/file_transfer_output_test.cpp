@@ -61,7 +61,6 @@ SyncOp Step(u8 op, const std::string& src, const std::string& dst, u64 size = 0,
   return s;
 }
 
-
 class OutputWorkerTest : public SettingsTest {
  protected:
   void SetUp() override {
@@ -132,15 +131,14 @@ TEST_F(OutputWorkerTest, SyncRunsTheStepsInOrderAndLeavesTheExpectedTree) {
   ASSERT_TRUE(WriteText(b + "/full/keep.txt", "kept"));
   Make(TransferKindSync);
   Steps({
-      Step(1, a + "/deep", b + "/made/on/the/way"),                             // a chain of folders
-      Step(0, a + "/new.txt", b + "/x/y/new.txt", 9),                           // its folders first
-      Step(0, a + "/deep/changed.txt", b + "/changed.txt", 17, true),          // replaced
-      Step(0, a + "/missing.txt", b + "/missing.txt", 5),                       // fails; the rest runs
-      Step(2, "", b + "/gone.txt"),                                             // deleted
-      Step(3, "", b + "/empty"),                                                // an empty folder goes
-      Step(3, "", b + "/full"),                                                 // a full one stays
-      Step(0, a + "/big.bin", b + "/big.bin", 10 * 1000 * 1000),
-      Step(1, a + "/deep", b + "/made/on"),                                     // already there
+      Step(1, a + "/deep", b + "/made/on/the/way"),                    // a chain of folders
+      Step(0, a + "/new.txt", b + "/x/y/new.txt", 9),                  // its folders first
+      Step(0, a + "/deep/changed.txt", b + "/changed.txt", 17, true),  // replaced
+      Step(0, a + "/missing.txt", b + "/missing.txt", 5),              // fails; the rest runs
+      Step(2, "", b + "/gone.txt"),                                    // deleted
+      Step(3, "", b + "/empty"),                                       // an empty folder goes
+      Step(3, "", b + "/full"),                                        // a full one stays
+      Step(0, a + "/big.bin", b + "/big.bin", 10 * 1000 * 1000), Step(1, a + "/deep", b + "/made/on"),  // already there
   });
   ASSERT_TRUE(Run(TransferSync));
   EXPECT_EQ(questions, 0);
@@ -240,19 +238,17 @@ INSTANTIATE_TEST_SUITE_P(ZipAndTarGz, ArchiveFormatsTest,
 
 struct TakenCase {
   const char* what;
-  bool folder;     // the name is taken by a folder (else by a file)
-  int answer;      // to the question
-  int questions;   // asked
-  bool written;    // an archive was written
-  bool atName;     // under the asked name (else a free variant)
+  bool folder;    // the name is taken by a folder (else by a file)
+  int answer;     // to the question
+  int questions;  // asked
+  bool written;   // an archive was written
+  bool atName;    // under the asked name (else a free variant)
 };
 
 TEST_F(OutputWorkerTest, ATakenOutputNameGetsAFreeVariantOrTheAnswer) {
   const TakenCase cases[] = {
-      {"folder", true, 0, 0, true, false},
-      {"file, Cancel", false, 0, 1, false, true},
-      {"file, Skip", false, 3, 1, false, true},
-      {"file, Keep Both", false, 4, 1, true, false},
+      {"folder", true, 0, 0, true, false},        {"file, Cancel", false, 0, 1, false, true},
+      {"file, Skip", false, 3, 1, false, true},   {"file, Keep Both", false, 4, 1, true, false},
       {"file, Replace", false, 1, 1, true, true},
   };
   for (const TakenCase& c : cases) {
