@@ -37,6 +37,7 @@
 #include "vorn/theme/theme_state.h"
 #include "window/file_list_pane.h"
 #include "window/notifications.h"
+#include "window/tabs.h"
 
 namespace {
 
@@ -217,6 +218,31 @@ TEST_F(EntryViewTest, ASelectionIsRenamedInListOrderAndEscapeKeepsWhatWasDone) {
   EXPECT_EQ(SelectedNames(), std::vector<std::string>{"second.txt"});
   EXPECT_EQ(CursorName(), "second.txt");
   EXPECT_EQ(view->anchor, view->cursor);
+}
+
+TEST_F(EntryViewTest, TheRenameQueueTravelsWithItsTab) {
+  Select({"a.txt", "b.txt", "c.txt"});
+  Run(kCmdRename);
+  TypeAndPress("first.txt", "enter");
+  ASSERT_EQ(RenamingName(), "b.txt");
+  // Leaving for another tab takes the keyboard from the editor, which commits what it holds.
+  vorn::InputSetValue(&view->entryInput, S("second.txt"));
+  const int leaf = view->dockFocused;
+  AppNewTab(view, &ctx);
+  Settle();
+  EXPECT_TRUE(PathExists(work + "/second.txt"));
+  EXPECT_EQ(view->entryEditing, 0) << "the new tab edits nothing";
+  EXPECT_EQ(ViewFindEl(root, "entry-name"), nullptr);
+  AppActivateTab(view, &ctx, leaf, 0);
+  Settle();
+  ASSERT_EQ(view->entryEditing, 3) << "the operation came back with its tab";
+  EXPECT_EQ(RenamingName(), "c.txt") << "at the queue's next name";
+  EXPECT_NE(ViewFindEl(root, "entry-name"), nullptr);
+  vorn::InputFocus(&view->entryInput, app, window);
+  TypeAndPress("third.txt", "enter");
+  EXPECT_EQ(view->entryEditing, 0);
+  EXPECT_TRUE(PathExists(work + "/third.txt"));
+  EXPECT_EQ(SelectedNames(), std::vector<std::string>{"third.txt"});
 }
 
 TEST_F(EntryViewTest, ItsOwnNameMovesOnWithoutTouchingTheDisk) {
