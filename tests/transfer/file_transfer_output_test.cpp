@@ -314,6 +314,30 @@ TEST_F(OutputWorkerTest, ACancelInTheFileLoopAbandonsTheArchive) {
   EXPECT_EQ(Tree(out), (std::map<std::string, std::string>{})) << "nothing left behind";
 }
 
+TEST_F(OutputWorkerTest, PublishingNeverReplacesAFileThatTookTheNameMeanwhile) {
+  struct Case {
+    const char* what;
+    bool replace;
+    const char* left;  // what the output name holds afterwards
+  };
+  const Case cases[] = {{"name free when chosen, taken since", false, "someone else's"},
+                        {"Replace was the answer", true, "finished"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransferFree(t);
+    Make(TransferKindArchive);
+    t->dest = base::StrDup(S(base));
+    std::string temp = base + "/out.zip.mvx-new", out = base + "/out.zip";
+    ASSERT_TRUE(WriteText(temp, "finished"));
+    ASSERT_TRUE(WriteText(out, "someone else's"));
+    TransferPublishOutput(t, S(temp), S(out), c.replace, S("out.zip.mvx-new"));
+    EXPECT_EQ(ReadText(out), c.left);
+    EXPECT_FALSE(PathExists(temp)) << "the temporary goes either way";
+    EXPECT_EQ(Text(t->outPath), c.replace ? out : "");
+    EXPECT_EQ(t->errorCount, c.replace ? 0 : 1);
+  }
+}
+
 // --- Checksums ---
 
 TEST_F(OutputWorkerTest, AChecksumFileIsAcceptedByAnotherProgramAndLeavesItselfOut) {
