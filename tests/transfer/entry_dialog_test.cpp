@@ -351,17 +351,9 @@ struct StoreCase {
 // A folder inside an archive goes through the archive's file system, as an online store's goes
 // through its own: the checks and messages are the store's, and names compare exactly.
 TEST_F(EntryViewTest, AStoreFolderAnswersThroughItsFileSystem) {
-  const std::string zip = dir / "box.zip";
-  char err[256] = {};
-  ArchiveWriter* w = ArchiveWriterOpen(S(zip), ArchiveFormatZip, err, sizeof err);
-  ASSERT_NE(w, nullptr) << err;
-  ASSERT_TRUE(ArchiveWriterAddDir(w, S("inner"), 0, err, sizeof err)) << err;
-  bool broken = false;
-  ASSERT_TRUE(
-      ArchiveWriterAddFile(w, S("inner/a.txt"), S(work + "/a.txt"), 5, 0, nullptr, nullptr, &broken, err, sizeof err))
-      << err;
-  ASSERT_TRUE(ArchiveWriterClose(w, err, sizeof err)) << err;
-  ASSERT_TRUE(AppGoDir(view, S("archive://" + zip + "!/inner")));
+  std::string inside;
+  ASSERT_NO_FATAL_FAILURE(MakeBoxZip(&inside));
+  ASSERT_TRUE(AppGoDir(view, S(inside)));
   Settle();
   ASSERT_GE(FileListFindName(&view->list, S("a.txt")), 0);
   const StoreCase cases[] = {

@@ -328,17 +328,8 @@ TEST_F(FileOpsTest, ProposedArchiveAndChecksumNames) {
 
 TEST_F(FileOpsTest, ArchiveFolderIsTheOnlyOtherPaneOutsideArchives) {
   // An archive the other pane can show from inside.
-  const std::string zip = dir / "box.zip";
-  char err[256] = {};
-  ArchiveWriter* w = ArchiveWriterOpen(S(zip), ArchiveFormatZip, err, sizeof err);
-  ASSERT_NE(w, nullptr) << err;
-  ASSERT_TRUE(ArchiveWriterAddDir(w, S("inner"), 0, err, sizeof err)) << err;
-  bool broken = false;
-  ASSERT_TRUE(
-      ArchiveWriterAddFile(w, S("inner/a.txt"), S(work + "/a.txt"), 5, 0, nullptr, nullptr, &broken, err, sizeof err))
-      << err;
-  ASSERT_TRUE(ArchiveWriterClose(w, err, sizeof err)) << err;
-  const std::string inside = "archive://" + zip + "!/inner";
+  std::string inside;
+  ASSERT_NO_FATAL_FAILURE(MakeBoxZip(&inside));
 
   struct {
     std::vector<std::string> others;

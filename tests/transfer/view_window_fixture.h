@@ -16,6 +16,7 @@
 #include "build_view.h"
 #include "commands/commands.h"
 #include "file_list/file_list.h"
+#include "fs/archive_writer.h"
 #include "fs/fs_archive.h"
 #include "fs/fs_test_util.h"
 #include "settings_test_util.h"
@@ -97,6 +98,21 @@ class ViewWindowTest : public SettingsTest {
   void Run(CmdId id) {
     CmdRun(view, &ctx, id);
     Settle();
+  }
+  // Writes "box.zip" beside work, holding the folder "inner" with a copy of a.txt; *inside gets
+  // the path of that folder as the lists show it.
+  void MakeBoxZip(std::string* inside) {
+    const std::string zip = dir / "box.zip";
+    char err[256] = {};
+    ArchiveWriter* w = ArchiveWriterOpen(S(zip), ArchiveFormatZip, err, sizeof err);
+    ASSERT_NE(w, nullptr) << err;
+    ASSERT_TRUE(ArchiveWriterAddDir(w, S("inner"), 0, err, sizeof err)) << err;
+    bool broken = false;
+    ASSERT_TRUE(
+        ArchiveWriterAddFile(w, S("inner/a.txt"), S(work + "/a.txt"), 5, 0, nullptr, nullptr, &broken, err, sizeof err))
+        << err;
+    ASSERT_TRUE(ArchiveWriterClose(w, err, sizeof err)) << err;
+    *inside = "archive://" + zip + "!/inner";
   }
 
   static constexpr int kW = 1000, kH = 640;
