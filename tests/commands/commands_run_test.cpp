@@ -198,9 +198,10 @@ TEST_F(CommandsRunTest, IdsThatNameNothingLeaveTheWindowAsItWas) {
 void CmdRunTestOperation(AppView*, vorn::Ctx*, CmdId) {}
 
 TEST(CommandOperations, FeaturesRegisterTheirCommandsAndAPlaceItsOwn) {
-  for (CmdId id : {kCmdViewFile, kCmdEditFile, kCmdViewAsHex, kCmdUndoMultiRename, kCmdMenuOpen, kCmdMenuBrowse,
-                   kCmdOpenTerminal, kCmdScreenshot, kCmdVerifyChecksums, kCmdCheckForUpdates, kCmdCopyToOtherPane,
-                   kCmdMoveToOtherPane, kCmdCreateArchive, kCmdCreateChecksums}) {
+  for (CmdId id :
+       {kCmdViewFile, kCmdEditFile, kCmdViewAsHex, kCmdUndoMultiRename, kCmdMenuOpen, kCmdMenuBrowse, kCmdOpenTerminal,
+        kCmdScreenshot, kCmdVerifyChecksums, kCmdCheckForUpdates, kCmdCopyToOtherPane, kCmdMoveToOtherPane,
+        kCmdCreateArchive, kCmdCreateChecksums, kCmdNewFile, kCmdNewDirectory, kCmdRename}) {
     EXPECT_NE(CmdOperationFor(id, 0), nullptr) << "command " << id;
   }
   CmdOperation edit = CmdOperationFor(kCmdEditFile, 0);
@@ -211,11 +212,11 @@ TEST(CommandOperations, FeaturesRegisterTheirCommandsAndAPlaceItsOwn) {
   constexpr int kTestKind = 99;  // no list has this kind, so no other test meets the row
   EXPECT_FALSE(CmdRegisterOperation(kCmdViewFile, 0, &CmdRunTestOperation)) << "taken";
   EXPECT_FALSE(CmdRegisterOperation(0, kTestKind, &CmdRunTestOperation)) << "no command";
-  EXPECT_FALSE(CmdRegisterOperation(kCmdNewFile, kTestKind, nullptr)) << "no operation";
-  EXPECT_TRUE(CmdRegisterOperation(kCmdNewFile, kTestKind, &CmdRunTestOperation));
-  EXPECT_FALSE(CmdRegisterOperation(kCmdNewFile, kTestKind, &CmdRunTestOperation)) << "taken";
-  EXPECT_EQ(CmdOperationFor(kCmdNewFile, kTestKind), &CmdRunTestOperation);
-  EXPECT_EQ(CmdOperationFor(kCmdNewFile, 0), nullptr) << "a kind's own operation serves only its lists";
+  EXPECT_FALSE(CmdRegisterOperation(kCmdCompareFiles, kTestKind, nullptr)) << "no operation";
+  EXPECT_TRUE(CmdRegisterOperation(kCmdCompareFiles, kTestKind, &CmdRunTestOperation));
+  EXPECT_FALSE(CmdRegisterOperation(kCmdCompareFiles, kTestKind, &CmdRunTestOperation)) << "taken";
+  EXPECT_EQ(CmdOperationFor(kCmdCompareFiles, kTestKind), &CmdRunTestOperation);
+  EXPECT_EQ(CmdOperationFor(kCmdCompareFiles, 0), nullptr) << "a kind's own operation serves only its lists";
   EXPECT_FALSE(CmdRegisterTabFirst(nullptr));
 }
 
