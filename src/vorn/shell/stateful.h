@@ -1,7 +1,8 @@
 #pragma once
-// The pieces of script elements that outlive a render or are described apart from the element:
+// What script elements keep beyond a render or describe apart from the element itself:
 // hover, active, focus and group-hover styles described on detached nodes, slots, scroll positions
-// kept per scroll area, focus handles and the closure a link opens its address with.
+// kept per scroll area, focus handles, an input's inline-token hooks and the closure a link opens
+// its address with.
 //
 //   node ── ApplyStateStyles ── StateNode ── ApplyStateNode ── ApplyStyleNode ── El::Hover/...
 //   scroll area ── ShellScrollKey ── KeyedState<ShellScrollPosition>

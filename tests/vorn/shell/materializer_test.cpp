@@ -41,9 +41,9 @@ using test::S;
 std::string gLog;
 void CaptureLog(base::Str line) { gLog += Text(line); }
 
-int CountOf(const std::string& text, const std::string& piece) {
+int CountOf(const std::string& text, const std::string& needle) {
   int n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) n++;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) n++;
   return n;
 }
 
