@@ -224,6 +224,7 @@ struct DragScene {
   int results = 0;
   int result = -1;
   int frames = 0;
+  bool started = false;
 
   static void OnDone(void* d, Ctx*, const void* e) {
     DragScene* s = static_cast<DragScene*>(d);
@@ -233,6 +234,7 @@ struct DragScene {
   static void OnDown(void* d, Ctx* ctx, const void*) {
     DragScene* s = static_cast<DragScene*>(d);
     WindowStartDragOut(ctx->window, s->data, ListenerOf(s->self, &OnDone));
+    s->started = true;
   }
   static void Paint(PaintCtx* pc, El*, void* d) {
     DragScene* s = static_cast<DragScene*>(d);
@@ -272,18 +274,58 @@ TEST_F(GtkClipboardTest, ADragOutReachesAnotherProgramWithTextFilesAndTheImageAs
   Peer peer({"drop", "600", "100"});
   ASSERT_EQ(peer.Line(), "ready:\n");
   int bx = kDragFrame.x + 70, by = kDragFrame.y + 70;
-  std::unique_ptr<Command> drag;
-  int code = RunScript([&](double t) {
-    if (s.frames == 0 || t < 0.5) return true;
-    if (!drag) {
-      drag = std::make_unique<Command>("xdotool mousemove " + std::to_string(bx) + " " + std::to_string(by) +
-                                       " mousedown 1 sleep 0.6 mousemove 700 200 sleep 0.6 mousemove 720 220 sleep "
-                                       "1 mouseup 1");
-    }
-    return s.results == 0 || !drag->Done();
-  });
+  // Each move waits for the one before it to have been seen, with deadlines made for a loaded
+  // two-core machine: the press must have started the drag before the pointer leaves, and the
+  // peer must have answered a motion over its window before the button is let go; fixed pauses
+  // between them let a slow kit or peer drop the drag as cancelled.
+  constexpr double kWait = 30;
+  enum { kPress, kMove, kRelease, kDone } stage = kPress;
+  std::unique_ptr<Command> xdo;
+  std::string seen, waitedFor = "the press to start the drag";
+  double since = 0, lastNudge = 0;
+  int nudge = 0;
+  int code = RunScript(
+      [&](double t) {
+        if (s.frames == 0 || t < 0.5) return true;
+        std::string line;
+        while (peer.TryLine(&line)) seen += line;
+        if (xdo && !xdo->Done()) return true;
+        if (stage == kPress) {
+          if (!xdo) {
+            xdo = std::make_unique<Command>("xdotool mousemove " + std::to_string(bx) + " " + std::to_string(by) +
+                                            " mousedown 1");
+            since = t;
+            return true;
+          }
+          if (!s.started) return t - since < kWait;
+          stage = kMove, since = t, waitedFor = "the peer to see the drag over its window";
+          xdo = std::make_unique<Command>("xdotool mousemove 700 200 sleep 0.2 mousemove 720 220");
+          lastNudge = t;
+          return true;
+        }
+        if (stage == kMove) {
+          if (seen.find("motion:") == std::string::npos) {
+            // A drag target hears of the pointer only when it moves: move it a little each second.
+            if (t - lastNudge >= 1) {
+              nudge ^= 1;
+              xdo = std::make_unique<Command>("xdotool mousemove " + std::to_string(720 + 4 * nudge) + " " +
+                                              std::to_string(220 + 4 * nudge));
+              lastNudge = t;
+            }
+            return t - since < kWait;
+          }
+          stage = kRelease, since = t, waitedFor = "the drop's result";
+          xdo = std::make_unique<Command>("xdotool mouseup 1");
+          return true;
+        }
+        if (s.results == 0) return t - since < kWait;
+        stage = kDone;
+        return false;
+      },
+      150);
   EXPECT_EQ(code, 0);
-  std::string got = peer.Rest();
+  EXPECT_EQ(stage, kDone) << "waited " << kWait << " s for " << waitedFor;
+  std::string got = seen + peer.Rest();
   EXPECT_EQ(s.results, 1);
   EXPECT_EQ(s.result, kDragOutCopied);
   // The image comes first, as a file of its own with a safe name; then the path; then the text.

@@ -2,6 +2,7 @@
 // GTK peer program (peer/gtk_test_peer.cpp) with its output read line by line.
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,18 +79,30 @@ class Peer {
       _exit(127);
     }
     close(fds[1]);
-    out_ = fdopen(fds[0], "r");
+    fd_ = fds[0];
   }
   ~Peer() {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       Wait();
     }
-    if (out_) fclose(out_);
+    if (fd_ >= 0) close(fd_);
   }
+  // The next line with its line feed, waiting for it; empty at the end of the output.
   std::string Line() {
-    char buf[8192];
-    return out_ && fgets(buf, sizeof buf, out_) ? std::string(buf) : std::string();
+    std::string line;
+    while (!TakeLine(&line) && Fill(-1)) {}
+    if (line.empty() && !buf_.empty()) line.swap(buf_);  // a last line without its line feed
+    return line;
+  }
+  // The next whole line when one has arrived; never waits, so the kit's loop can run between
+  // looks while the peer is busy with the kit's windows.
+  bool TryLine(std::string* line) {
+    if (TakeLine(line)) return true;
+    while (Fill(0)) {
+      if (TakeLine(line)) return true;
+    }
+    return false;
   }
   std::string Rest() {
     std::string all;
@@ -106,8 +119,29 @@ class Peer {
   }
 
  private:
+  bool TakeLine(std::string* line) {
+    size_t end = buf_.find('\n');
+    if (end == std::string::npos) return false;
+    *line = buf_.substr(0, end + 1);
+    buf_.erase(0, end + 1);
+    return true;
+  }
+  // Reads what the pipe holds, waiting up to timeoutMs (-1: until something comes); false at the
+  // end of the output or when nothing came in time.
+  bool Fill(int timeoutMs) {
+    if (fd_ < 0) return false;
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return false;
+    char chunk[8192];
+    ssize_t n = read(fd_, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    buf_.append(chunk, size_t(n));
+    return true;
+  }
+
   pid_t pid_ = -1;
-  FILE* out_ = nullptr;
+  int fd_ = -1;
+  std::string buf_;
 };
 
 }  // namespace vorn

@@ -1,14 +1,16 @@
 // The other program of the clipboard and drag-out tests: a plain GTK program that the tests
 // start on their private X server.
-//   gtk_test_peer drop X Y     a window at (X, Y) that takes one drop and prints what came:
-//                              "uris:<list>" and "text:<text>" (line breaks as "|"), then exits
+//   gtk_test_peer drop X Y     a window at (X, Y) that takes one drop and prints "motion" when a
+//                              drag first moves over it, then what came: "uris:<list>" and
+//                              "text:<text>" (line breaks as "|"), then exits
 //   gtk_test_peer drag X Y URIS
 //                              a 100 x 100 window at (X, Y) from which a press and a move drag
 //                              the URI list (one per argument line)
 //   gtk_test_peer own URIS     owns the clipboard with a URI list (one per argument line) marked
 //                              as cut, and "secret" text marked for password managers
 // Each prints "ready" once its window is shown or the clipboard is held, and exits when it loses
-// the clipboard, after its drop, after its drag, or after 20 seconds.
+// the clipboard, after its drop, after its drag, or after 120 seconds (as long as a test may take
+// on a loaded machine; the test kills it when done).
 
 #include <gtk/gtk.h>
 
@@ -77,7 +79,10 @@ void OnReceived(GtkWidget* w, GdkDragContext* ctx, int, int, GtkSelectionData* s
 }
 
 gboolean OnMotion(GtkWidget*, GdkDragContext* ctx, int, int, guint time, gpointer) {
+  static bool told = false;
   gdk_drag_status(ctx, GDK_ACTION_COPY, time);
+  if (!told) Print("motion", "");  // the test lets go of the button only after this
+  told = true;
   return TRUE;
 }
 
@@ -162,7 +167,7 @@ gboolean GiveUp(gpointer) {
 int main(int argc, char** argv) {
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(&argc, &argv)) return 2;
-  g_timeout_add_seconds(20, GiveUp, nullptr);
+  g_timeout_add_seconds(120, GiveUp, nullptr);
   if (argc == 4 && strcmp(argv[1], "drop") == 0) return Drop(atoi(argv[2]), atoi(argv[3]));
   if (argc == 5 && strcmp(argv[1], "drag") == 0) return DragFrom(atoi(argv[2]), atoi(argv[3]), argv[4]);
   if (argc == 3 && strcmp(argv[1], "own") == 0) return Own(argv[2]);
