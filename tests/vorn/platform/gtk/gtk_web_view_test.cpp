@@ -760,22 +760,56 @@ TEST_F(GtkWebViewTest, FileDragsOverThePageReachTheHostWithPathsOnEnterAndDrop) 
     ScreenOf(x, y, &sx, &sy);
     return std::to_string(sx) + " " + std::to_string(sy);
   };
+  // Each move waits until the page has reported the one before it, with deadlines made for a
+  // loaded two-core machine: moves sent on a timer could reach the page merged or after the drop.
+  struct Move {
+    std::string before;  // what xdotool does before moving to the point
+    int x, y;            // the window point it moves to; -1: it lets go of the button instead
+    char kind;           // the kind of the page's report that it waits for
+    std::string report;  // a whole report it waits for instead, when not empty
+  };
+  std::vector<Move> moves = {
+      {"mousemove 1000 150 mousedown 1 sleep 0.3 mousemove 1010 160 sleep 0.3", 150, 100, '0', ""},
+      {"", 200, 120, '1', "1 150,70"},
+      {"", 600, 400, '3', ""},
+      {"", 250, 150, '0', ""},
+      {"", -1, -1, '2', ""},
+  };
+  // The window's place on the screen is known once it shows: points are turned into screen
+  // points when their move is sent.
+  auto xdoOf = [&](const Move& m) {
+    std::string cmd = "xdotool " + m.before;
+    return m.x < 0 ? cmd + " mouseup 1" : cmd + " mousemove " + at(m.x, m.y);
+  };
+  constexpr double kWait = 30;
+  size_t next = 0, seenBefore = 0;
+  double since = 0;
+  bool allOk = true;
   std::unique_ptr<Command> drag;
+  auto reported = [&](const Move& m) {
+    for (size_t i = seenBefore; i < host.drags.size(); i++) {
+      if (m.report.empty() ? host.drags[i][0] == m.kind : host.drags[i] == m.report) return true;
+    }
+    return false;
+  };
   int code = RunScript(
       [&](double t) {
         if (host.finished == 0 || !State()->native_visible || t < 0.5) return true;
-        if (!drag) {
-          drag = std::make_unique<Command>(
-              "xdotool mousemove 1000 150 mousedown 1 sleep 0.3 mousemove 1010 160 sleep 0.3 "
-              "mousemove " +
-              at(150, 100) + " sleep 0.5 mousemove " + at(200, 120) + " sleep 0.5 mousemove " + at(600, 400) +
-              " sleep 0.5 mousemove " + at(250, 150) + " sleep 0.5 mouseup 1");
-        }
-        return !drag->Done() || host.drags.empty() || host.drags.back()[0] != '2';
+        if (drag && !drag->Done()) return true;
+        if (drag) allOk = allOk && drag->Ok();
+        if (next > 0 && !reported(moves[next - 1])) return t - since < kWait;
+        if (next == moves.size()) return false;
+        seenBefore = host.drags.size();
+        drag = std::make_unique<Command>(xdoOf(moves[next]));
+        next++, since = t;
+        return true;
       },
-      30);
+      200);
   ASSERT_EQ(code, 0);
-  ASSERT_TRUE(drag->Ok());
+  ASSERT_TRUE(allOk);
+  ASSERT_TRUE(next == moves.size() && reported(moves.back()))
+      << "waited " << kWait << " s for the page to report move " << next << " (\"" << xdoOf(moves[next - 1])
+      << "\"); it reported: " << ::testing::PrintToString(host.drags);
   ASSERT_GE(host.drags.size(), 5u);
   // Coordinates are the page's own, from its top-left corner (the page lies at (50, 50)).
   EXPECT_EQ(host.drags.front(), "0 100,50 " + path);
