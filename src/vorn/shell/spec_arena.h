@@ -188,6 +188,8 @@ struct SpecArena {
 
   u32 Len() const { return (u32)nodes.len; }
   bool IsLive(u32 node) const { return node < (u32)nodes.len && nodes[(int)node]; }
+  // The node, or null unless the index is below the node count.
+  const SpecNode* Node(u32 index) const { return index < (u32)nodes.len ? nodes[(int)index] : nullptr; }
 
   // --- Building; a refused call fills error and changes nothing ---
   // The new node's index; kSpecNoNode only when memory runs out.

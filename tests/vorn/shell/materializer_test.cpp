@@ -294,6 +294,13 @@ TEST_F(MaterializerTest, FailingRegisteredComponent) {
   EXPECT_EQ(gLog, "shell: failed to materialize `Probe`: no element\n");
 }
 
+TEST_F(MaterializerTest, NodeLookupStopsAtTheNodeCount) {
+  u32 n = Node(SpecDiv);
+  EXPECT_EQ(spec.Node(n), spec.nodes[(int)n]);
+  EXPECT_EQ(spec.Node(n + 1), nullptr);
+  EXPECT_EQ(spec.Node(0xFFFFFFFFu), nullptr);
+}
+
 TEST_F(MaterializerTest, UnknownRegistryId) {
   Component c = test::Kind(SpecRegistered, "Ghost");
   c.index = 9;
