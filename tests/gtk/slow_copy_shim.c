@@ -2,7 +2,9 @@
 // lasts long enough to be seen: the kernel's whole-file clone is refused (the worker then copies
 // piece by piece), and every copied or written piece of 64 KiB or more is followed by a pause
 // that holds the pace near MVX_SLOW_COPY_MBPS (default 50) MB per second. Small writes (the X
-// connection, the log) are left alone.
+// connection, the log) are left alone. And while the file MVX_SLOW_COPY_HOLD names exists, a copy
+// that has moved MVX_SLOW_COPY_HOLD_FROM bytes or more waits before its next piece: a test sees
+// the copy part-way for as long as it needs, however fast or loaded the machine.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -15,6 +17,15 @@
 #include <unistd.h>
 
 static const size_t kSlowFrom = 64 * 1024;
+static long long gCopied = 0;  // bytes moved by copy_file_range in this process
+
+static void HoldWhileAsked(void) {
+  const char* hold = getenv("MVX_SLOW_COPY_HOLD");
+  const char* from = getenv("MVX_SLOW_COPY_HOLD_FROM");
+  if (!hold || !*hold || __atomic_load_n(&gCopied, __ATOMIC_RELAXED) < (from ? atoll(from) : 0)) return;
+  struct timespec tick = {0, 20 * 1000 * 1000};
+  while (access(hold, F_OK) == 0) nanosleep(&tick, NULL);
+}
 
 static void SlowPause(ssize_t bytes) {
   if (bytes < (ssize_t)kSlowFrom) return;
@@ -41,7 +52,9 @@ int ioctl(int fd, unsigned long request, ...) {
 ssize_t copy_file_range(int in, off64_t* inOff, int out, off64_t* outOff, size_t len, unsigned int flags) {
   ssize_t (*real)(int, off64_t*, int, off64_t*, size_t, unsigned int) =
       (ssize_t(*)(int, off64_t*, int, off64_t*, size_t, unsigned int))dlsym(RTLD_NEXT, "copy_file_range");
+  HoldWhileAsked();
   ssize_t n = real(in, inOff, out, outOff, len, flags);
+  if (n > 0) __atomic_add_fetch(&gCopied, (long long)n, __ATOMIC_RELAXED);
   SlowPause(n);
   return n;
 }

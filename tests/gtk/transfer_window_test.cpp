@@ -108,9 +108,12 @@ class TransferWindow : public ::testing::Test {
 
   void Launch() {
     std::string shim = MVX_SLOW_COPY_SHIM;
+    hold_ = root_ / "hold-the-copy";
     pid_ = LaunchProgram(x_.Display(), home_, data_, kW, kH,
                          {{"VORN_LAYOUT_DUMP", dump_.c_str()},
                           {"LD_PRELOAD", shim.c_str()},
+                          {"MVX_SLOW_COPY_HOLD", hold_.c_str()},
+                          {"MVX_SLOW_COPY_HOLD_FROM", "67108864"},
                           {"ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0"}});
   }
 
@@ -172,7 +175,7 @@ class TransferWindow : public ::testing::Test {
 
   XvfbServer x_;
   TestDir root_;
-  std::string home_, data_, dump_;
+  std::string home_, data_, dump_, hold_;
   pid_t pid_ = -1;
   std::string id_;
 };
@@ -278,7 +281,9 @@ TEST_F(TransferWindow, BrowseSplitAndCopyToTheOtherPaneThenSkipTheConflict) {
   ASSERT_TRUE(Until("11_target.png", rightInTarget, &s, &b));
 
   // 8. On the left a click on big.bin, F5 and Enter: the progress row mid-copy, its bar partly
-  // filled (the bar's fill colour and its faint track both on the row).
+  // filled (the bar's fill colour and its faint track both on the row). The copy waits after
+  // 64 MiB until the row has been seen, so a fast or a loaded machine cannot finish it first.
+  std::ofstream(hold_) << "hold";
   ClickBox(*Named(b, "big.bin", 0, middle));
   Keys("F5");
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
@@ -304,6 +309,7 @@ TEST_F(TransferWindow, BrowseSplitAndCopyToTheOtherPaneThenSkipTheConflict) {
     return dark > 10 && light > 10;
   };
   EXPECT_TRUE(Until("13_mid_copy.png", midCopy, &s, &b)) << "no progress row with a partly filled bar";
+  unlink(hold_.c_str());
 
   // 9. The right pane lists it; the bytes are the source's.
   auto copiedListed = [&](const Shot&, const std::vector<LayoutBox>& b) {
