@@ -299,7 +299,7 @@ El* EditMenu::IntoEl() {
   for (int i = 0; i < items.count; i++) {
     const TouchMenuItem& item = items[i];
     if (i > 0) {
-      if (Separator* sep = Separator::New(ctx)) root->Child(sep->Vertical()->IntoEl());
+      if (Separator* sep = Separator::Vertical(ctx)) root->Child(sep->IntoEl());
     }
     Button* b = Button::New(ctx, item.label);
     if (!b) continue;
