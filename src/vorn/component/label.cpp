@@ -138,6 +138,7 @@ El* HighlightedLabel(Ctx* ctx, base::Str text, base::Str query) {
         runs[i].start = ranges[i].start;
         runs[i].end = ranges[i].end;
         runs[i].fg = theme.list_highlight_foreground;
+        runs[i].fgGiven = 1;
       }
       el->Highlights(runs, ranges.Size());
     }
@@ -281,6 +282,7 @@ El* Label::IntoEl() {
         runs[nr].start = s;
         runs[nr].end = e;
         runs[nr].fg = color;
+        runs[nr].fgGiven = 1;
         nr++;
       }
       if (nr > 0) shown->Highlights(runs, nr);

@@ -55,7 +55,7 @@ TEST(LabelMatch, MatchesLeftToRightWithoutOverlapIgnoringCase) {
        "b",
        "\xFF"
        "B",
-       {{1, 3}}},                                    // invalid bytes match by value
+       {{1, 3}}},                            // invalid bytes match by value
       {"ab\xF0\x9F", "\xF0\x9F", {{2, 4}}},  // a cut sequence is bytes
   };
   for (const Case& c : cases) EXPECT_EQ(MatchRanges(c.text, c.query), c.want) << c.text << " / " << c.query;
@@ -125,7 +125,7 @@ std::vector<LabelRun> RunsOf(const El* text) {
   std::vector<LabelRun> runs;
   for (int i = 0; text->ext && i < text->ext->highlightCount; i++) {
     const TextHighlight& h = text->ext->highlights[i];
-    runs.push_back({h.start, h.end, h.fg});
+    runs.push_back({h.start, h.end, h.fgGiven ? h.fg : Rgba{}});  // a colour not marked given is not drawn
   }
   return runs;
 }
