@@ -116,18 +116,27 @@ int InputFrameFocusHandle(InputState* state) {
   return state->frameFocusId;
 }
 
-bool InputFrameFocused(Ctx* ctx, InputState* state, bool disabled) {
+namespace {
+
+// Whether the window's focused element is the handle's element or lies inside it.
+bool InputFocusHolds(Window* w, int handle, int focused) {
+  return handle != 0 && focused != 0 && (handle == focused || WindowFocusContains(w, handle, focused));
+}
+
+}  // namespace
+
+bool InputTextFocused(Ctx* ctx, InputState* state, bool disabled) {
   if (!state || disabled) return false;
   Window* w = ctx ? ctx->window : nullptr;
-  if (state->focused && state->window == w && w) return true;
   if (!w) return false;
-  int focused = WindowFocusedId(w);
-  if (focused == 0) return false;
-  auto holds = [&](int handle) {
-    return handle != 0 && (handle == focused || WindowFocusContains(w, handle, focused));
-  };
-  if (holds(state->focusId)) return true;
-  return holds(InputFrameFocusHandle(state));
+  if (state->focused && state->window == w) return true;
+  return InputFocusHolds(w, state->focusId, WindowFocusedId(w));
+}
+
+bool InputFrameFocused(Ctx* ctx, InputState* state, bool disabled) {
+  if (InputTextFocused(ctx, state, disabled)) return true;
+  if (!state || disabled || !ctx || !ctx->window) return false;
+  return InputFocusHolds(ctx->window, InputFrameFocusHandle(state), WindowFocusedId(ctx->window));
 }
 
 namespace {

@@ -186,6 +186,10 @@ Button* ClearButton(Ctx* ctx);
 // focused element being (or lying inside) the state's inner or frame focus handle. Never for no
 // state or a disabled field. Allocates the state's frame focus handle on first use.
 bool InputFrameFocused(Ctx* ctx, InputState* state, bool disabled);
+// The same without the frame handle: the state focused in this window, or the window's focused
+// element being (or lying inside) the state's inner focus handle. A field framed by another
+// element (an input group) asks this.
+bool InputTextFocused(Ctx* ctx, InputState* state, bool disabled);
 
 // Keeps a disabled field's state from taking focus while its editor keeps showing the text:
 // the editor element loses its focus entry (no Tab, no press focus) and a press on the frame

@@ -10,7 +10,6 @@
 #include "vorn/headless_components/layout_direction.h"
 #include "vorn/headless_components/motion_step.h"
 #include "vorn/runtime/accessibility.h"
-#include "vorn/runtime/focus.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/window.h"
@@ -28,18 +27,6 @@ constexpr u32 kInputGroupBackgroundSalt = 0x0662ae27u;
 Rgba InputGroupAlpha(Rgba c, f32 f) {
   c.a = u8(int(f32(c.a) * f));
   return c;
-}
-
-// Focus of the control: its state focused in this window, or the window's focus on (or inside)
-// the state's inner handle. The frame handle of a lone field plays no part: the group is the frame.
-bool InputGroupFocused(Ctx* ctx, InputState* s, bool disabled) {
-  if (!s || disabled) return false;
-  Window* w = ctx ? ctx->window : nullptr;
-  if (!w) return false;
-  if (s->focused && s->window == w) return true;
-  int focused = WindowFocusedId(w);
-  if (focused == 0 || s->focusId == 0) return false;
-  return focused == s->focusId || WindowFocusContains(w, s->focusId, focused);
 }
 
 // The fixed height of a group holding a single-line input, in rems.
@@ -410,7 +397,8 @@ El* InputGroup::IntoEl() {
     s = textarea->state;
   }
   bool off = disabled || controlDisabled;
-  bool focused = InputGroupFocused(ctx, s, off);
+  // The group is the control's frame: the control's own frame handle plays no part.
+  bool focused = InputTextFocused(ctx, s, off);
   InputGroupAppearance look = InputGroupAppearance::New(t, focused, off, invalid);
 
   gInputGroupEase = t.motion.ease_standard;
