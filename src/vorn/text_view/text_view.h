@@ -25,6 +25,9 @@ namespace vorn {
 
 struct TableData;
 struct TextViewLink;
+struct PaintCtx;
+struct MdCodeScroll;
+struct MdTableScroll;
 
 // A named markdown plugin of a view: a parse function claiming nodes and a render function.
 struct MdPlugin {
@@ -134,6 +137,67 @@ struct TextView {
   int fadeCount = 0;
   TextViewReveal* reveal = nullptr;
   Bounds* revealBounds = nullptr;
+  // Of one assembly pass (IntoEl and the block builders): the kind of the block before (0 none,
+  // 1 heading, 2 rule, 3 other) with the last heading's bottom padding, the colour and block style
+  // a quote or surface hands its children, whether the item being built is a task, the nesting of
+  // Blocks calls and the source slices of blocks that drew nothing.
+  int prevBlock = 0;
+  f32 headingBottom = 0;
+  Rgba inheritedFg{0, 0, 0, 0};
+  bool inheritedFgSet = false;
+  bool inTaskItem = false;
+  int blocksNesting = 0;
+  bool collectSlices = false;
+  base::Str sliceSource;
+  base::ArenaVec<base::Str> pendingSlices;
+  TextView* colorCopy = nullptr;  // the inherited-colour copy that renders at paint time
+  u32 scrollKey = 0;
+
+  // --- Element assembly (the frame arena) ---
+  // The view as elements: the root column, or its scrolling wrapper.
+  El* IntoEl();
+  // Emits a container's blocks into parent (with rest: the first block into parent, the others
+  // into rest); returns parent.
+  El* Blocks(El* parent, const MdNode* container, int depth, bool tight, El* rest);
+  // One block; null when it draws nothing.
+  El* Block(const MdNode* node, int depth, bool tight, bool last);
+  El* Item(const MdNode* item, base::Str marker, int depth);
+  El* PluginBlock(const MdNode* node);
+  base::Str BlockText(const MdNode* node);
+  El* MarkBlockPlugin(El* el, base::Str text, base::Str markdown, bool hasSource, Span source);
+  // A full-width column of the document's blocks with the builder's current fields.
+  El* RenderDocument(const MdNode* document);
+  // Prepare hook of the inherited-colour copy: renders the view again in the colour it inherits.
+  static void PrepareInheritedColor(PaintCtx* pc, El* el, Rgba inherited, void* copy);
+
+  // --- Code blocks ---
+  El* CodeBlock(const MdNode* node);
+  El* CodeLines(base::Str code, const CodeHighlight* highlights, int highlightCount, const SourceSegment* segments,
+                int segmentCount, const MdNode* node);
+
+  // --- Tables (text_view_table.cpp) ---
+  El* Table(const MdNode* table);
+  El* ScrollTable(const MdNode* table);
+  // The measured columns of a table: count, alignments (0 none, 1 left, 2 centre, 3 right),
+  // natural and minimum widths (separators included) and the sum of minimums and separators + 2.
+  struct TableColumns {
+    Rgba background;
+    int count = 0;
+    u8* alignments = nullptr;
+    f32* widths = nullptr;
+    f32* minimums = nullptr;
+    f32 totalMinimum = 0;
+  };
+  bool MeasureTable(const MdNode* table, bool scroll, TableColumns* out);
+  El* TableRow(const MdNode* row, int index, const TableColumns& columns);
+  void AppendTableCells(El* row, const MdNode* rowNode, const f32* widths, const f32* minimums, int count,
+                        const u8* alignments);
+  El* TableWithActions(El* table, const MdNode* node, const TableColumns& columns);
+  El* TableActionsRow(const MdNode* node, const TableColumns& columns, const u8* alignments);
+
+  // --- Links ---
+  Listener LinkListener(base::Str target);
+  El* BindLinkedImage(El* el, base::Str target);
 
   // In the context's frame arena (the heap without one): the defaults, the source and the
   // default light colours, the style not marked as set.
@@ -225,6 +289,9 @@ void RevealLineMask(PaintCtx* pc, El* el, void* reveal);
 // adapted to that colour, and view->inverted records whether it inverted the style.
 TextViewStyle TextViewEffectiveStyle(TextView* view, const App* app);
 
+// Whether a block shows nothing: empty containers, blank paragraphs, definitions.
+bool MdDrawsNothing(const MdNode* node);
+
 TextView* MarkdownView(Ctx* ctx, base::Str source);
 TextView* HtmlView(Ctx* ctx, base::Str source);
 
@@ -243,6 +310,8 @@ struct Text {
   // The string; for a view with a live explicit state, the source of its current parse (empty
   // while nothing has been parsed); otherwise the view's own source.
   base::Str GetText(const App* app) const;
+  // The view's elements, or a text element holding the string in the context's frame arena.
+  El* IntoEl(Ctx* ctx) const;
 };
 
 }  // namespace vorn

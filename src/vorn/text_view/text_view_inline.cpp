@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "vorn/base/fmt.h"
 #include "vorn/base/hash.h"
@@ -22,6 +23,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/grapheme.h"
 #include "vorn/text/line_break.h"
+#include "vorn/text_view/text_view_blocks.h"
 #include "vorn/text_view/text_view_inline.h"
 #include "vorn/theme/base_theme.h"
 
@@ -125,8 +127,6 @@ int InlineGlueLength(base::Str t) {
   return i;
 }
 
-void InlineOpenLink(char* target) { MdOpenHref(target); }
-
 }  // namespace
 
 // --- Colours and the code chip ---
@@ -219,16 +219,6 @@ void PaintShapedTextLinks(PaintCtx* pc, El* el, void* data) {
     h = base::Fnv1a32(h, name.s, size_t(name.len));
     for (int k = 0; k < n; k++) PaintInlineLinkHit(pc, p.link, rects[k], h);
   }
-}
-
-// --- Links (the activation through the kit's URL opener) ---
-
-El* TextView::BindViewLink(El* el, base::Str target) {
-  if (!el || !target.s || target.len <= 0) return el;
-  base::Str copy = SrcCat(InlineArena(this), target, {}, {}, {}, {});
-  if (!copy.s) return el;
-  el->Cursor(cursorSet ? cursor : CursorPointingHand);
-  return el->OnClick(base::MakeFunc0(&InlineOpenLink, const_cast<char*>(copy.s)));
 }
 
 // --- Words ---
@@ -376,6 +366,7 @@ struct InlineFlow {
   f32 lineSpan;
   base::Str para;  // the paragraph text, objects as U+FFFC
   bool objects = false;
+  bool inlineObjects = false;  // images sit inside running text (a lone image does not)
   El* container = nullptr;
   El* line = nullptr;
   unicode_linebreak::LineBreakIterator breaks{base::Str()};
@@ -396,11 +387,30 @@ struct InlineFlow {
   bool revealHere = false;
   const ForegroundEntry* foregrounds = nullptr;
 
+  InlineObjectRow* row = nullptr;  // the object-row record of the current line
+
   El* NewLine() {
     El* l = Div(a)->FlexRow()->FlexWrap();
     if (align == 2) l->JustifyCenter();
     else if (align == 3) l->JustifyEnd();
+    row = nullptr;
+    if (objects) {
+      void* mem = base::Alloc(a, int(sizeof(InlineObjectRow)));
+      if (mem) {
+        row = new (mem) InlineObjectRow();
+        row->text = para;
+        l->LayoutHook(&ShapeInlineObjectRows, row);
+      }
+    }
     return l;
+  }
+
+  void CloseRow() {
+    if (!row) return;
+    row->pieceCount = row->gathering.Size();
+    row->pieces = row->pieceCount > 0 ? row->gathering.Flatten(a) : nullptr;
+    row->groupCount = row->gatheringGroups.Size();
+    row->groups = row->groupCount > 0 ? row->gatheringGroups.Flatten(a) : nullptr;
   }
 
   bool LineEmpty() const { return !line->firstChild && !pending; }
@@ -413,6 +423,7 @@ struct InlineFlow {
   void EndLine() {
     if (LineEmpty() && para.len > 0) line->MinH(lineSpan);
     PlacePending();
+    CloseRow();
     container->Child(line);
     lastWord = nullptr;
   }
@@ -444,6 +455,8 @@ struct InlineFlow {
     if (revealHere && revealTarget >= wordStart && revealTarget < wordStart + word.len)
       revealEl = el, revealStart = wordStart;
     if (foregrounds) ApplyTextForeground(a, el, word, wordStart, foregrounds->ranges, foregrounds->count);
+    if (row && !(marks & (kMarkCode | kMarkHighlight)) && !wholeLine)
+      row->gathering.Append(a, InlineWordPiece{el, run, wordStart, wordStart + word.len});
     Glue(el, attach);
   }
 
@@ -454,6 +467,7 @@ struct InlineFlow {
         group = Div(a)->FlexRow()->MaxWFrac(1);
         group->Child(pending);
         pending = group;
+        if (row) row->gatheringGroups.Append(a, group);
       }
       if (attach && lastWord && lastWord->ext && lastWord->ext->inlineCode) {
         lastWord->Grow(0)->Shrink(0)->Basis(-1);
@@ -472,23 +486,61 @@ struct InlineFlow {
     Flush(false, false);
     El* el = nullptr;
     if (r->image.len > 0) {
-      el = ImageEl(a, r->image, r->text);
-      if (el && r->width > 0) el->W(r->width);
-      if (el && r->height > 0) el->H(r->height);
+      el = InlineImageElement(v, r, colour, inlineObjects, size);
       v->SrcImage(el, r);
-      if (marks & kMarkLink) v->BindViewLink(el, link);
+      if (marks & kMarkLink) v->BindLinkedImage(el, link);
     } else {
-      for (int i = 0; i < v->extensions.inline_renderers.Size() && !el; i++) {
-        const MarkdownInlineRenderer& ir = v->extensions.inline_renderers[i];
-        bool named = ir.name.len == r->plugin_name.len && base::StrEqRest(ir.name, r->plugin_name);
-        if (ir.render && named) el = ir.render(v->ctx, MdRunPlugin(r), ir.data);
-      }
-      if (!el) el = InlineCommon(TextEl(a, r->plugin_text), size, colour, level);
+      el = PluginObject(r);
     }
     if (!el) return;
     PlacePending();
     line->Child(el);
     lastWord = nullptr;
+  }
+
+  // An inline plugin run: its renderer's element, lowered so that a reported baseline sits three
+  // quarters down the text line, wrapped for links and selection.
+  El* PluginObject(const MdRun* r) {
+    const MarkdownInlineRenderer* ir = v->extensions.InlineRenderer(r->plugin_name);
+    if (!ir) return nullptr;
+    El* el = nullptr;
+    f32 baseline = 0;
+    bool hasBaseline = false;
+    if (ir->render_inline) {
+      MarkdownInlineStyle st;
+      st.style.fontSize = size;
+      st.style.lineHeight = size * kInlineGolden;
+      st.style.fg = MarkedRunColor(v, colour, marks, r->highlight, r->has_highlight);
+      if (level >= 3 || (marks & kMarkBold)) st.style.weight = 700;
+      else if (level == 2) st.style.weight = 600;
+      else if (level == 1) st.style.weight = 500;
+      if (marks & kMarkCode) st.style.flags |= StyleMono;
+      if (marks & (kMarkLink | kMarkUnderline)) st.style.flags |= StyleUnderline;
+      if (marks & kMarkStrikethrough) st.style.flags |= StyleStrikethrough;
+      if (marks & kMarkItalic) st.style.flags |= StyleItalic;
+      baseline = -1;
+      el = ir->render_inline(v->ctx, MdRunPlugin(r), &st, ir->data, &baseline);
+      hasBaseline = baseline >= 0;
+    } else if (ir->render) {
+      el = ir->render(v->ctx, MdRunPlugin(r), ir->data);
+    }
+    if (!el) return nullptr;
+    if (hasBaseline) el->MarginT(InlineObjectTopMargin(size * kInlineGolden, baseline));
+    bool wrap = (v->selectable && r->plugin_text.len > 0) || (marks & kMarkLink);
+    if (!wrap) return el;
+    El* w = Div(a)->Child(el);
+    if (marks & kMarkLink) v->BindViewLink(w, link);
+    if (v->selectable) {
+      w->Selectable()->BlockPluginSelection(r->plugin_text);
+      v->SrcMark(w, marks, link);
+      if (r->plugin_has_src) {
+        if (auto* seg = static_cast<SourceSegment*>(base::Alloc(a, int(sizeof(SourceSegment))))) {
+          *seg = SourceSegment{0, r->plugin_text.len, r->plugin_src_start, r->plugin_src_end, 0};
+          v->SrcMap(w, seg, 1, 0, true, nullptr, 0);
+        }
+      }
+    }
+    return w;
   }
 
   // The whole rest of the run up to its next line feed, when it ends the visible line.
@@ -544,6 +596,11 @@ struct InlineFlow {
       if (InlineIsObject(r)) objectCount++;
     }
     objects = objectCount > 0;
+    bool text = false;
+    for (const MdRun* r = node->first_run; r && !text; r = r->next) text = !InlineIsObject(r) && r->text.len > 0;
+    bool plugin = false;
+    for (const MdRun* r = node->first_run; r && !plugin; r = r->next) plugin = (r->atomic & 1) && r->image.len <= 0;
+    inlineObjects = text || plugin || objectCount > 1;
     container = InlineCommon(Div(a)->FlexCol(), size, colour, level);
     if (v->selectable) container->elFlags |= ElSelectionContainer;
     auto* buf = total < 0x7FFFFFFF ? static_cast<char*>(base::Alloc(a, int(total) + 1)) : nullptr;
@@ -592,6 +649,8 @@ struct InlineFlow {
 };
 
 }  // namespace
+
+f32 InlineObjectTopMargin(f32 lineHeight, f32 baseline) { return std::max(lineHeight * 0.75f - baseline, 0.0f); }
 
 const InlineLinkPieces* ShapedTextLinks(const El* el) {
   if (!el || !el->ext || el->ext->thirdHook != &PaintShapedTextLinks) return nullptr;

@@ -94,6 +94,52 @@ struct InlineLinkPieces {
   InlineLinkPiece* pieces = nullptr;
   int count = 0;
 };
+// The argument a link listener set with OnLinkWithContext receives.
+struct TextViewLinkArg {
+  i64 context = 0;
+  const char* target = nullptr;
+};
+
+// The link record of an element, for the hover tooltip: the target, the view's tooltip callback,
+// the entity that built the view and the view's root element.
+struct LinkTips {
+  base::Str target;
+  TextViewLinkTooltipFn tooltip = nullptr;
+  void* data = nullptr;
+  EntityId owner;
+  El* root = nullptr;
+};
+
+// The style an inline renderer draws in: the paragraph's size, line height, colour and font flags.
+struct MarkdownInlineStyle {
+  Style style;
+};
+
+// A plain word of a paragraph with objects: its run and its bytes in the paragraph text.
+struct InlineWordPiece {
+  El* word = nullptr;
+  const MdRun* run = nullptr;
+  int start = 0, end = 0;
+};
+
+// What the object-row pass of one line reads: the paragraph text, the line's plain words and the
+// glue groups it dissolves.
+struct InlineObjectRow {
+  base::Str text;
+  InlineWordPiece* pieces = nullptr;
+  int pieceCount = 0;
+  El** groups = nullptr;
+  int groupCount = 0;
+  base::ArenaVec<InlineWordPiece> gathering;
+  base::ArenaVec<El*> gatheringGroups;
+};
+
+// The top margin that puts an inline object's baseline three quarters down a text line.
+f32 InlineObjectTopMargin(f32 lineHeight, f32 baseline);
+
+// Layout hook of every line of a paragraph that holds objects (data: its InlineObjectRow).
+void ShapeInlineObjectRows(PaintCtx* pc, El* line, void* row);
+
 // Paint hook of a shaped text element: records the hit rectangles of its links (data: the pieces).
 void PaintShapedTextLinks(PaintCtx* pc, El* el, void* pieces);
 // The link pieces of a shaped text element; null for any other element.

@@ -1,0 +1,74 @@
+#pragma once
+// The records and free helpers of a text view's larger blocks: the keyed scroll offsets of code
+// blocks and tables, a table's cells and markdown as the table actions receive them, the spacers
+// and corner radii of table rows, and the image element of inline images.
+//
+//   TextView::CodeBlock ── CodeLines ── ViewScrollKey ── MdCodeScroll
+//   TextView::Table / ScrollTable ── MeasureTable ── TableRow ── AppendTableCells ── TableSlack
+//                                  └ TableWithActions ── TableCellText / TableToMarkdown ── TableData
+
+#include "vorn/base/arena.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/elements/style.h"
+#include "vorn/rich_text/document.h"
+#include "vorn/runtime/app.h"
+#include "vorn/runtime/input_records.h"
+#include "vorn/text_view/text_view.h"
+
+namespace vorn {
+
+// The vertical offset of a scrolling code block.
+struct MdCodeScroll {
+  f32 offset = 0;
+};
+
+// The horizontal offset of a scrolled table.
+struct MdTableScroll {
+  f32 offset = 0;
+};
+
+// FNV-1a-32 of "md-table" with its top bit cleared, and the code blocks' own salt.
+constexpr u32 kTableScrollSalt = 900569981u;
+constexpr u32 kCodeScrollSalt = 424368465u;
+
+// m = a × 2654435761, t = b + 2654435769 + (m << 6) + (m >> 2); m xor t, or 1 for 0.
+u32 TableKeyCombine(u32 a, u32 b);
+// The window key of the n-th scrolling block of a rendering under the calling entity and scope.
+u32 ViewScrollKey(const Ctx* ctx, int counter, u32 salt);
+// Makes el a scroll area on one axis at the offset, under the scroll id, reporting to listener,
+// in the theme's scrollbar mode.
+El* ApplyViewScroll(Ctx* ctx, El* el, base::Str id, bool vertical, f32 offset, int scrollId, Listener listener);
+
+void OnMdCodeScroll(MdCodeScroll* s, Ctx* ctx, const ScrollEvent* e);
+void OnMdTableScroll(MdTableScroll* s, Ctx* ctx, const ScrollEvent* e);
+
+// What the table actions of a view receive.
+struct TableData {
+  const base::Str* cells = nullptr;  // rows × columns, row by row; the first row is the header
+  const base::Str* body = nullptr;   // from the second row on; null for a table of one row
+  int columns = 0;
+  int bodyRows = 0;
+  base::Str markdown;
+};
+
+// A cell's text for the table markdown: "\" and "|" escaped, line breaks as spaces.
+base::Str TableCellText(base::Arena* arena, const MdNode* cell);
+// "| a | b |" rows with the separator line after the first; alignments 0 none, 1 left, 2 centre,
+// 3 right.
+base::Str TableToMarkdown(base::Arena* arena, const base::Str* cells, int columns, int rows, const u8* alignments);
+// The whole table; a null string for a table without cells.
+base::Str MdTableToMarkdown(base::Arena* arena, const MdNode* table);
+
+// A spacer of a table row that grows with the share; with the separator, a 1-point right border.
+El* TableSlack(const TextView* view, base::Arena* arena, f32 share, bool separator);
+// The inner radii of a first and/or last row inside a table styled with the given radius.
+void TableRowCornerRadii(const Style& table, u32 mask, bool first, bool last, f32* topLeft, f32* topRight,
+                         f32* bottomLeft, f32* bottomRight);
+
+// The image element of an image run: the view's image source hook or the run's source, sized from
+// the run (the missing side completed from a vector drawing's view box), never wider than its
+// container; marked inline when it sits inside running text without a size.
+El* InlineImageElement(TextView* view, const MdRun* run, Rgba colour, bool inlineFlag, f32 size);
+
+}  // namespace vorn

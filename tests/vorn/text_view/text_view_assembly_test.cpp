@@ -1,0 +1,297 @@
+// The element assembly of a text view, through headless windows: when a large text shows, the
+// spacing of headings and rules by what came before, tight list items, muted deep headings, task
+// boxes that hand their record to the listener when clicked, items that hold only a nested list,
+// plugin blocks that decline, and the Text value's elements.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vorn/base/exec.h"
+#include "vorn/elements/element.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/input_records.h"
+#include "vorn/text_view/text_view_inline.h"
+
+namespace vorn {
+namespace {
+
+constexpr Rgba kFg{10, 20, 30, 255};
+constexpr Rgba kMuted{120, 121, 122, 255};
+constexpr Rgba kLink{0, 0, 220, 255};
+
+TextViewStyle TestStyle() {
+  return TextViewStyle::Default().WithForeground(kFg).WithMutedForeground(kMuted).WithLink(kLink);
+}
+
+struct ViewHost {
+  std::string source;
+  std::function<void(TextView*)> setup;
+  El* shown = nullptr;  // valid until the next frame
+  static El* Render(ViewHost* h, Ctx* ctx) {
+    TextView* v = TextView::New(ctx, base::Str(h->source.data(), int(h->source.size())))->Style(TestStyle());
+    if (h->setup) h->setup(v);
+    h->shown = v->IntoEl();
+    return Div(ctx->arena)->W(600)->FlexCol()->Child(h->shown);
+  }
+};
+
+std::string TextOf(const El* el) { return el && el->text.s ? std::string(el->text.s, size_t(el->text.len)) : ""; }
+
+// Every element of a tree in document order.
+void Walk(El* el, std::vector<El*>* out) {
+  if (!el) return;
+  out->push_back(el);
+  for (El* c = el->firstChild; c; c = c->next) Walk(c, out);
+}
+
+// The first text element whose text starts with the prefix.
+El* FindText(El* root, const std::string& prefix) {
+  std::vector<El*> all;
+  Walk(root, &all);
+  for (El* e : all)
+    if (e->kind == ElText && TextOf(e).rfind(prefix, 0) == 0) return e;
+  return nullptr;
+}
+
+// The element whose child el is, under root; null for root itself.
+El* Parent(El* root, const El* el) {
+  for (El* c = root ? root->firstChild : nullptr; c; c = c->next) {
+    if (c == el) return root;
+    if (El* p = Parent(c, el)) return p;
+  }
+  return nullptr;
+}
+
+int Children(const El* el) {
+  int n = 0;
+  for (const El* c = el ? el->firstChild : nullptr; c; c = c->next) n++;
+  return n;
+}
+
+class AssemblyTest : public ::testing::Test {
+ protected:
+  void SetUp() override { app = TestAppNew(); }
+  void TearDown() override { TestAppFree(app); }
+  Window* Open(std::string source, std::function<void(TextView*)> setup = nullptr) {
+    host = EntityNew<ViewHost>(app);
+    EntityGet(app, host)->source = std::move(source);
+    EntityGet(app, host)->setup = std::move(setup);
+    return TestWindowOpen(app, host.id, 640, 900, 1);
+  }
+  El* Shown() { return EntityGet(app, host)->shown; }
+  App* app = nullptr;
+  Entity<ViewHost> host;
+};
+
+std::string LongText(int n) {
+  std::string s;
+  while ((int)s.size() < n) s += "Some words of a paragraph here.\n\n";
+  s.resize(n);
+  return s;
+}
+
+TEST_F(AssemblyTest, ALargeTextShowsOnceItsParseLands) {
+  struct Case {
+    int bytes;
+    bool atOnce;
+  } cases[] = {{4096, true}, {4097, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    Window* w = Open(LongText(c.bytes));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Children(Shown()) > 0, c.atOnce);
+    // The worker's result lands on the main thread and redraws the view.
+    ASSERT_TRUE(ExecWaitIdle(20000));
+    TestRunUntilParked(app);
+    EXPECT_GT(Children(Shown()), 100);
+    EXPECT_NE(FindText(Shown(), "Some words"), nullptr);
+  }
+}
+
+TEST_F(AssemblyTest, HeadingsAndRulesAreSpacedByTheBlockBefore) {
+  // 16-point body, 12-point gap, rem 16: a level-1 heading is 28.8 points (factor 1.8) with the
+  // top factor 1.1 and a bottom padding of 0.35 × 28.8.
+  const f32 s = 28.8f;
+  struct Case {
+    const char* source;
+    const char* heading;
+    f32 top;
+  } cases[] = {
+      {"# First\n\nbody", "First", 0},
+      {"para\n\n# Second\n\nbody", "Second", s * 1.1f - 12},
+      {"para\n\n---\n\n# Third\n\nbody", "Third", s * 1.1f - 1.6f * 16},
+      {"# A\n\n# Fourth\n\nbody", "Fourth", 0.25f * s},
+      {"para\n\n## Fifth\n\nbody", "Fifth", 21.333328f * 1.6f - 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    ASSERT_NE(Open(c.source), nullptr);
+    El* text = FindText(Shown(), c.heading);
+    ASSERT_NE(text, nullptr);
+    El* block = text;
+    while (block && Parent(Shown(), block) != Shown()) block = Parent(Shown(), block);
+    ASSERT_NE(block, nullptr);
+    EXPECT_NEAR(block->style.padT, c.top, 0.01);
+    EXPECT_NEAR(block->style.padB, 0.35f * text->style.fontSize, 0.01);
+  }
+  // A rule after a paragraph: 1.6 × 16 less the gap above it; after a heading, less its padding.
+  ASSERT_NE(Open("para\n\n---\n\nbody"), nullptr);
+  El* rule = Shown()->firstChild->next;
+  ASSERT_NE(rule, nullptr);
+  EXPECT_NEAR(rule->style.padT, 25.6f - 12, 0.01);
+  EXPECT_NEAR(rule->style.padB, 25.6f, 0.01);
+  ASSERT_NE(Open("# H\n\n---\n\nbody"), nullptr);
+  EXPECT_NEAR(Shown()->firstChild->next->style.padT, 25.6f - 0.35f * s, 0.01);
+}
+
+TEST_F(AssemblyTest, ItemsAreTightAndTheLastBlockHasNoGap) {
+  ASSERT_NE(Open("- one\n- two\n\n  more\n\nafter\n\nlast"), nullptr);
+  El* list = Shown()->firstChild;
+  ASSERT_NE(list, nullptr);
+  EXPECT_NEAR(list->style.padB, 12, 0.01);  // the list itself keeps the gap
+  // Blocks inside items have no bottom gap; the second item is spaced by a quarter of the size.
+  El* more = FindText(list, "more");
+  ASSERT_NE(more, nullptr);
+  for (El* e = more; e && e != list; e = Parent(list, e)) EXPECT_EQ(e->style.padB, 0);
+  El* second = list->firstChild->next;
+  EXPECT_NEAR(second->style.padT, 4, 0.01);
+  El* after = list->next;
+  ASSERT_NE(after, nullptr);
+  EXPECT_NEAR(after->style.padB, 12, 0.01);
+  EXPECT_EQ(Shown()->lastChild->style.padB, 0);
+}
+
+TEST_F(AssemblyTest, DeepHeadingsAreMuted) {
+  for (int level = 1; level <= 6; level++) {
+    SCOPED_TRACE(level);
+    ASSERT_NE(Open(std::string(size_t(level), '#') + " Title"), nullptr);
+    El* text = FindText(Shown(), "Title");
+    ASSERT_NE(text, nullptr);
+    Rgba want = level >= 6 ? kMuted : kFg;
+    // The heading inherits the view's foreground unless it is level 6 or deeper.
+    Rgba shown = (text->style.flags & StyleHasFg) ? text->style.fg : Rgba{};
+    EXPECT_EQ(shown, want);
+  }
+}
+
+struct TaskLog {
+  std::vector<TextViewTask> records;
+  static void Toggle(void* data, Ctx*, const void* event) {
+    static_cast<TaskLog*>(data)->records.push_back(*static_cast<const TextViewTask*>(event));
+  }
+  static El* Render(TaskLog*, Ctx* ctx) { return Div(ctx->arena); }
+};
+
+TEST_F(AssemblyTest, ACheckedTaskBoxHandsItsRecordToTheListener) {
+  Entity<TaskLog> log = EntityNew<TaskLog>(app);
+  Listener l = ListenerOf(log.id, &TaskLog::Toggle);
+  Window* w = Open("- [x] done\n- [ ] open\n", [l](TextView* v) { v->OnTaskToggle(l); });
+  ASSERT_NE(w, nullptr);
+  El* done = FindText(Shown(), "done");
+  ASSERT_NE(done, nullptr);
+  // A checked item's text is muted; its box is filled with the link colour and holds a check.
+  El* content = Parent(Shown(), done);
+  while (content && !(content->style.flags & StyleHasFg)) content = Parent(Shown(), content);
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->style.fg, kMuted);
+  std::vector<El*> all;
+  Walk(Shown(), &all);
+  El* box = nullptr;
+  for (El* e : all)
+    if (e->kind == ElIcon) box = Parent(Shown(), e);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->style.bg.color, kLink);
+  // Clicking the box calls the listener with the item's new state: unchecked.
+  f32 x = box->bounds.x + box->bounds.w / 2, y = box->bounds.y + box->bounds.h / 2;
+  PlatformInput down = InputMouseDown(MouseLeft, x, y, Modifiers{}, 1, false);
+  WindowDispatchInput(w, &down);
+  PlatformInput up = InputMouseUp(MouseLeft, x, y, Modifiers{}, 1);
+  WindowDispatchInput(w, &up);
+  TestRunUntilParked(app);
+  TaskLog* got = EntityGet(app, log);
+  ASSERT_EQ(got->records.size(), 1u);
+  EXPECT_EQ(got->records[0].checked, 0);
+  EXPECT_EQ(got->records[0].item_src_start, 0);
+  EXPECT_GT(got->records[0].check_src_start, 0);
+}
+
+TEST_F(AssemblyTest, AnItemHoldingOnlyANestedListShowsNoBulletOfItsOwn) {
+  ASSERT_NE(Open("- first\n-\n  - inner\n"), nullptr);
+  El* list = Shown()->firstChild;
+  std::vector<El*> all;
+  Walk(list, &all);
+  int bullets = 0;
+  for (El* e : all)
+    if (e->kind == ElText && (TextOf(e) == "\u2022" || TextOf(e) == "\u25E6")) bullets++;
+  // "first" and "inner" have bullets; the item holding only the nested list has none.
+  EXPECT_EQ(bullets, 2);
+  El* second = list->firstChild->next;
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Children(second), 1);  // just the nested column
+}
+
+struct PluginCalls {
+  int parses = 0, renders = 0;
+};
+
+bool AcceptAll(const markdown::Node*, const MarkdownParseContext*, void* data, MarkdownNode* out) {
+  static_cast<PluginCalls*>(data)->parses++;
+  out->text = base::Str("claimed");
+  return true;
+}
+El* RenderNull(Ctx*, const MarkdownNode*, void* data) {
+  static_cast<PluginCalls*>(data)->renders++;
+  return nullptr;
+}
+El* RenderBox(Ctx* ctx, const MarkdownNode*, void* data) {
+  static_cast<PluginCalls*>(data)->renders++;
+  return TextEl(ctx->arena, base::Str("from plugin"));
+}
+
+TEST_F(AssemblyTest, APluginThatRendersNothingLetsTheNextTry) {
+  PluginCalls first, second;
+  ASSERT_NE(Open("para",
+                 [&](TextView* v) {
+                   v->Plugin(base::Str("a"), &AcceptAll, &RenderNull, &first);
+                   v->Plugin(base::Str("b"), &AcceptAll, &RenderBox, &second);
+                 }),
+            nullptr);
+  EXPECT_GE(first.renders, 1);
+  EXPECT_GE(second.renders, 1);
+  EXPECT_NE(FindText(Shown(), "from plugin"), nullptr);
+  EXPECT_EQ(FindText(Shown(), "para"), nullptr);
+}
+
+TEST_F(AssemblyTest, NestedQuotesRenderToTheDocumentsDepthCap) {
+  std::string source(256, '>');
+  source += " deep";
+  ASSERT_NE(Open(source), nullptr);
+  El* text = FindText(Shown(), "deep");
+  ASSERT_NE(text, nullptr);
+  int borders = 0;
+  for (El* e = text; e; e = Parent(Shown(), e))
+    if (e->style.borderL == 2) borders++;
+  EXPECT_GE(borders, 200);
+}
+
+TEST_F(AssemblyTest, TextValuesBecomeElements) {
+  base::Arena* arena = base::ArenaNew();
+  Ctx ctx{app, nullptr, arena, kNoEntity, 0};
+  El* plain = Text::FromStr(base::Str("plain")).IntoEl(&ctx);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->kind, ElText);
+  EXPECT_EQ(TextOf(plain), "plain");
+  // Without a window the view parses into the frame arena and keeps no state.
+  El* view = Text::FromView(TextView::New(&ctx, base::Str("# Head\n\nbody"))->Style(TestStyle())).IntoEl(&ctx);
+  ASSERT_NE(view, nullptr);
+  EXPECT_NE(FindText(view, "Head"), nullptr);
+  EXPECT_NE(FindText(view, "body"), nullptr);
+  base::ArenaDelete(arena);
+}
+
+}  // namespace
+}  // namespace vorn
