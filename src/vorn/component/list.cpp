@@ -62,6 +62,21 @@ bool ListWantsMore(const ListState* s, int total, int end) {
   return s->has_more && !s->loading && i64(s->load_more_threshold) >= i64(total) - end;
 }
 
+// Asks for more once when the end comes within the threshold, and again only after the row total
+// or the loading answer changed or the rendered end moved further: asking on every frame while the
+// end stays in reach would repeat the request until the application happened to answer that it is
+// loading. A smaller end (the laid-out viewport came out shorter than assumed) asks nothing new.
+void ListLoadMoreOnce(ListState* s, Ctx* ctx, int total, int end, bool wanted) {
+  if (total != s->load_more_total || end > s->load_more_end || s->loading != s->load_more_loading)
+    s->load_more_asked = false;
+  s->load_more_total = total;
+  s->load_more_end = end;
+  s->load_more_loading = s->loading;
+  if (!wanted || s->load_more_asked) return;
+  s->load_more_asked = true;
+  ListRequestLoadMore(s, ctx);
+}
+
 // The laid-out height of an element built alone in the measuring cache; 0 without a window.
 f32 ListMeasureHeight(Ctx* ctx, El* el) {
   if (!ctx || !ctx->window || !el) return 0;
@@ -179,7 +194,7 @@ bool ListViewportAt(void* state, Ctx* ctx, El*, float viewport) {
   s->viewport_height = viewport;
   int total = ListRowCount(s);
   int end = ListRenderedEnd(s, total, viewport);
-  if (s->item_count > 0 && ListWantsMore(s, total, end)) ListRequestLoadMore(s, ctx);
+  ListLoadMoreOnce(s, ctx, total, end, s->item_count > 0 && ListWantsMore(s, total, end));
   return false;
 }
 
@@ -338,6 +353,7 @@ El* List::IntoEl() {
   const ListDelegate& d = delegate;
 
   if (s->loading) {
+    ListLoadMoreOnce(s, c, s->load_more_total, s->load_more_end, false);  // sees the loading answer
     El* view = d.renderLoading ? d.renderLoading(c, d.userData) : nullptr;
     if (!view) view = loadingEl;
     if (!view) view = ListLoadingView(c, fixedH);
@@ -406,7 +422,7 @@ El* List::IntoEl() {
   if (wrapped && h <= 0) wrapped->Grow(1)->Shrink(1)->Basis(0)->MinH(0);
   ListFill(body, wrapped);
 
-  if (ListWantsMore(s, total, end)) ListRequestLoadMore(s, c);
+  ListLoadMoreOnce(s, c, total, end, ListWantsMore(s, total, end));
 
   if (s->focus_handle == 0) s->focus_handle = FocusHandleNew(c);
   body->PathId(base::Str("list-state"))->Role(RoleList);

@@ -102,6 +102,13 @@ struct ListState {
   PositiveScroll scroll_view;
   EntityId owner;
   int focus_handle = 0;
+  // The row total, rendered end and loading answer of the last look at loading more, and whether
+  // more was asked for since they last changed (the end only counts when it grew): one request
+  // per change, not one per frame.
+  int load_more_total = -1;
+  int load_more_end = -1;
+  bool load_more_loading = false;
+  bool load_more_asked = false;
 
   ListState() = default;
   ListState(const ListState&) = delete;

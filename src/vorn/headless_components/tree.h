@@ -16,6 +16,7 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
+#include "vorn/headless_components/positive_scroll.h"
 #include "vorn/headless_components/virtual_list.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/input_records.h"
@@ -62,6 +63,10 @@ struct TreeState {
   float viewport_height = 0;
   Listener on_event;
   EntityId entity;
+  // What the styled tree keeps here: the content height of the visible rows and the scroll view
+  // over offset, viewport and content that its rubber-band container measures.
+  float content_height = 0;
+  PositiveScroll scroll_view;
 
   TreeState() = default;
   TreeState(const TreeState&) = delete;

@@ -1,7 +1,7 @@
 // The styled list over a kit list state in a headless window: only the rows near the viewport are
 // built and they follow the scroll offset; the selected row's look; keys move and confirm the
 // selection unless the list keeps no focus; the empty, initial and loading views; loading more
-// near the end on every frame; the first frame's viewport; item rows (disabled, right-clicked,
+// near the end once per change; the first frame's viewport; item rows (disabled, right-clicked,
 // check column under right-to-left); the natural content height.
 
 #include "vorn/component/list.h"
@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "component_test.h"
 #include "vorn/base/fmt.h"
@@ -241,21 +242,78 @@ TEST_F(ListFrameTest, LoadingShowsThreeSkeletonRowsWhateverTheCount) {
   EXPECT_EQ(ComponentChildCount(loadingView->firstChild), 2);
 }
 
-TEST_F(ListFrameTest, NearTheEndItAsksForMoreOnEveryFrameUntilLoading) {
+TEST_F(ListFrameTest, NearTheEndItAsksForMoreOnceUntilTheTotalOrTheLoadingAnswerChanges) {
   configure = [this] {
     view->count = 30;
     view->hasMore = true;
   };
   Open();
-  int after = view->loadMores;
-  EXPECT_GE(after, 1);
+  for (int i = 0; i < 10; i++) Frame();
+  EXPECT_EQ(view->loadMores, 1);  // one request over eleven frames at the end, not one a frame
+
+  // The application answered with more rows; the user is at the end of them again.
+  view->count = 60;
   Frame();
-  EXPECT_GT(view->loadMores, after);
+  S()->scroll_offset = S()->content_height - S()->viewport_height;
+  for (int i = 0; i < 5; i++) Frame();
+  EXPECT_EQ(view->loadMores, 2);
+
+  // While loading nothing is asked; a fetch that ended without rows may ask once more.
   view->loading = true;
-  after = view->loadMores;
-  Frame();
-  Frame();
-  EXPECT_EQ(view->loadMores, after);
+  for (int i = 0; i < 3; i++) Frame();
+  EXPECT_EQ(view->loadMores, 2);
+  view->loading = false;
+  for (int i = 0; i < 5; i++) Frame();
+  EXPECT_EQ(view->loadMores, 3);
+}
+
+// Which view the list's body shows, by the state of the list.
+TEST_F(ListFrameTest, TheBodyShowsOneViewByCountSearchAndLoading) {
+  enum Shown { Rows, Inbox, EmptyEl, InitialEl, Skeletons };
+  struct Case {
+    const char* name;
+    int count;
+    bool loading, searchable, withEmpty, withInitial;
+    const char* query;
+    Shown shown;
+  } cases[] = {
+      {"rows", 1000, false, false, false, false, "", Rows},
+      {"empty: the inbox", 0, false, false, false, false, "", Inbox},
+      {"empty with a view", 0, false, false, true, false, "", EmptyEl},
+      {"empty query with an initial view", 1000, false, true, false, true, "", InitialEl},
+      {"empty query without one: the rows", 1000, false, true, false, false, "", Rows},
+      {"one character typed", 1000, false, true, false, true, "R", Rows},
+      {"loading over rows", 1000, true, false, false, false, "", Skeletons},
+      {"loading over none", 0, true, false, true, false, "", Skeletons},
+      {"loading over an empty query", 1000, true, true, false, true, "", Skeletons},
+  };
+  for (const Case& c : cases) {
+    configure = [this, &c] {
+      view->count = c.count;
+      view->loading = c.loading;
+      view->searchable = c.searchable;
+      view->withEmpty = c.withEmpty;
+      view->withInitial = c.withInitial;
+      InputSetValue(&view->query, base::Str(c.query));
+    };
+    Open();
+    El* list = ComponentFindId(view->root, "lt-list");
+    ASSERT_NE(list, nullptr) << c.name;
+    El* body = list->lastChild;
+    ASSERT_NE(body, nullptr) << c.name;
+    El* shown = body->firstChild;
+    ASSERT_NE(shown, nullptr) << c.name;
+    EXPECT_EQ(LtRowsBuilt(view->root) > 0, c.shown == Rows) << c.name;
+    bool inbox = shown->firstChild && shown->firstChild->Cold().iconPath.len > 0 &&
+                 std::string(shown->firstChild->Cold().iconPath.s, size_t(shown->firstChild->Cold().iconPath.len)) ==
+                     "icons/inbox.svg";
+    EXPECT_EQ(inbox, c.shown == Inbox) << c.name;
+    EXPECT_EQ(shown == view->emptyEl, c.shown == EmptyEl) << c.name;
+    EXPECT_EQ(shown == view->initialEl, c.shown == InitialEl) << c.name;
+    bool skeletons = ComponentChildCount(shown) == 3 && ComponentChildCount(shown->firstChild) == 2 &&
+                     shown->firstChild->firstChild->style.radius == 4;
+    EXPECT_EQ(skeletons, c.shown == Skeletons) << c.name;
+  }
 }
 
 TEST_F(ListFrameTest, FarFromTheEndItAsksForNothing) {
@@ -350,6 +408,52 @@ TEST_F(ListBuildTest, ContentHeightAddsSectionRowsAndPadding) {
   List* dead = List::New(&ctx, base::Str("d"), Entity<ListState>{kNoEntity});
   EXPECT_FLOAT_EQ(dead->ContentHeight(77), 77);
   EXPECT_NE(dead->IntoEl(), nullptr);  // only the root
+}
+
+struct LtSections {
+  static ListItem* Item(Ctx* ctx, void*, int section, int row, int flat) {
+    return ListItem::New(ctx, TextEl(ctx->arena, base::fmt("item %d %d %d", section, row, flat)));
+  }
+  static El* Header(Ctx* ctx, void*, int section) { return TextEl(ctx->arena, base::fmt("header %d", section)); }
+  static El* Footer(Ctx* ctx, void*, int section) { return TextEl(ctx->arena, base::fmt("footer %d", section)); }
+};
+
+std::string LtRowText(El* el) {
+  if (!el) return "none";
+  if (el->text.len > 0) return std::string(el->text.s, size_t(el->text.len));
+  // An item row: row > inner row > content box > the text.
+  El* text = el->firstChild && el->firstChild->firstChild ? el->firstChild->firstChild->firstChild : nullptr;
+  return text && text->text.len > 0 ? std::string(text->text.s, size_t(text->text.len)) : "?";
+}
+
+TEST_F(ListBuildTest, SectionRowsMapToHeadersItemsAndFootersSkippingEmptySections) {
+  struct Case {
+    const char* name;
+    std::vector<int> counts;
+    bool headers, footers;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"2 and 0 with both", {2, 0}, true, true, {"header 0", "item 0 0 0", "item 0 1 1", "footer 0"}},
+      {"0 and 2 with both", {0, 2}, true, true, {"header 1", "item 1 0 0", "item 1 1 1", "footer 1"}},
+      {"headers only", {1, 2}, true, false, {"header 0", "item 0 0 0", "header 1", "item 1 0 1", "item 1 1 2"}},
+      {"footers only", {1, 1}, false, true, {"item 0 0 0", "footer 0", "item 1 0 1", "footer 1"}},
+      {"neither", {2, 1}, false, false, {"item 0 0 0", "item 0 1 1", "item 1 0 2"}},
+  };
+  for (const Case& c : cases) {
+    Entity<ListState> e = EntityNewState<ListState>(app);
+    ListState* s = EntityGet(app, e);
+    ListSetSections(s, c.counts.data(), int(c.counts.size()), c.headers, c.footers);
+    ListRowSource src;
+    src.state = s;
+    src.delegate.renderItem = &LtSections::Item;
+    src.delegate.renderSectionHeader = c.headers ? &LtSections::Header : nullptr;
+    src.delegate.renderSectionFooter = c.footers ? &LtSections::Footer : nullptr;
+    ASSERT_EQ(ListRowCount(s), int(c.rows.size())) << c.name;
+    for (size_t i = 0; i < c.rows.size(); i++)
+      EXPECT_EQ(LtRowText(ListRowSourceRow(&src, &ctx, int(i))), c.rows[i]) << c.name << " row " << i;
+    EXPECT_EQ(ListRowSourceRow(&src, &ctx, int(c.rows.size())), nullptr) << c.name;
+    EXPECT_EQ(ListRowSourceRow(&src, &ctx, -1), nullptr) << c.name;
+  }
 }
 
 TEST_F(ListBuildTest, ItemRowsMarkRightClicksAndPutTheCheckColumnAtTheEnd) {
