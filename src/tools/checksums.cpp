@@ -17,7 +17,9 @@
 #include "fs/remote_path.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/exec.h"
+#include "vorn/base/hash.h"
 #include "vorn/component/icon.h"
+#include "vorn/component/virtual_list.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/base_widgets.h"
 #include "vorn/runtime/accessibility.h"
@@ -286,6 +288,8 @@ void VerifyThread(VerifyJob* job) {
 
 namespace {
 
+constexpr float kVerifyRowH = 24;  // one line of 12-point text with room above and below
+
 VerifyThreadStarter gVerifyStart = &base::PlatThreadRun;
 
 VerifyTool* ToolOf(AppView* view) { return view ? view->verifyTool : nullptr; }
@@ -372,18 +376,32 @@ void VerifyOnShowOk(AppView* view, vorn::Ctx* ctx, const void*) {
 void VerifyOnScroll(AppView* view, vorn::Ctx* ctx, const vorn::ScrollEvent* e) {
   VerifyTool* tool = ToolOf(view);
   if (!tool || !e) return;
-  tool->scroll = e->offsetY;
+  tool->scroll.offset = e->offsetY;
   if (ctx) vorn::Notify(ctx);
+}
+
+// The result table's scroll identity: a hash of its id, far above the small ids the file lists
+// number their panes with.
+int VerifyScrollId() {
+  base::Str id("verify-list");
+  return int((base::Fnv1a32(base::kFnv32Offset, id.s, size_t(id.len)) & 0x3FFFFFFFu) | 0x40000000u);
 }
 
 vorn::El* VerifyRenderRow(vorn::Ctx* ctx, const VerifyResult* r, const vorn::Theme& t) {
   base::Arena* arena = vorn::CtxArena(ctx);
-  vorn::El* row = vorn::Div(arena)->FlexRow()->ItemsCenter()->WFrac(1)->H(24)->Gap(8)->PadX(6)->Shrink0();
+  vorn::El* row = vorn::Div(arena)->FlexRow()->ItemsCenter()->WFrac(1)->H(kVerifyRowH)->Gap(8)->PadX(6)->Shrink0();
   row->Child(
       vorn::TextEl(arena, base::StrDup(arena, r->name))->Font(12)->Fg(t.foreground)->Truncate()->Grow(1)->MinW(0));
   row->Child(
       vorn::TextEl(arena, base::Str(VerifyKindText(r->kind)))->Font(12)->Fg(t.muted_foreground)->W(150)->Shrink0());
   return row;
+}
+
+// Row callback of the result table: the row-th shown result.
+vorn::El* VerifyRowAt(void* data, vorn::Ctx* ctx, int row) {
+  VerifyTool* tool = ToolOf(static_cast<AppView*>(data));
+  if (!tool || row < 0 || row >= tool->visible.len) return nullptr;
+  return VerifyRenderRow(ctx, tool->results[tool->visible[row]], *vorn::ThemeNow(vorn::CtxApp(ctx)));
 }
 
 vorn::El* VerifyShowOkBox(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, bool on) {
@@ -481,11 +499,16 @@ vorn::El* RenderVerifyTool(AppView* view, vorn::Ctx* ctx) {
                   ->MinW(0));
   body->Child(VerifyShowOkBox(view, ctx, t, tool->showOk));
   if (tool->visible.len > 0) {
-    vorn::El* list = vorn::Div(arena)->Id(base::Str("verify-list"))->FlexCol()->WFrac(1)->Grow(1)->Shrink(1)->MinH(0);
-    list->Border(1, t.border)->Radius(4)->ScrollY(tool->scroll)->ScrollFromPath();
-    list->OnScroll(vorn::Listen(self, &VerifyOnScroll));
-    for (int i : tool->visible) list->Child(VerifyRenderRow(ctx, tool->results[i], t));
-    body->Child(list);
+    // Only the rows in view are built: a file of tens of thousands of names stays one screen of rows.
+    vorn::El* list = vorn::component::VirtualList::New(ctx, tool->visible.len)
+                         ->Id(base::Str("verify-list"))
+                         ->RowH(kVerifyRowH)
+                         ->Handle(&tool->scroll)
+                         ->Scroll(VerifyScrollId(), vorn::Listen(self, &VerifyOnScroll))
+                         ->Row(&VerifyRowAt, view)
+                         ->IntoEl();
+    // It takes the room the headline and the box leave (not its parent's whole height).
+    if (list) body->Child(list->H(-1)->Grow(1)->Shrink(1)->Basis(0)->MinH(0)->Border(1, t.border)->Radius(4));
   }
   if (tool->notChecksums > 0) {
     body->Child(vorn::TextEl(arena, base::fmt("%d lines were not checksums", tool->notChecksums))

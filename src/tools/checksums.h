@@ -12,6 +12,7 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
+#include "vorn/headless_components/virtual_list.h"
 
 struct AppView;
 namespace vorn {
@@ -58,7 +59,8 @@ struct VerifyTool {
   bool showOk = false;
   int notChecksums = 0;
   base::Str error;  // heap
-  float scroll = 0;
+  // The result table's offset between frames; the list builds only the rows in view.
+  vorn::VirtualListScrollHandle scroll;
 };
 
 // Opens the tool on the one selected file; nothing while it is open or unless exactly one file

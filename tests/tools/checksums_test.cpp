@@ -292,10 +292,41 @@ TEST_F(VerifyDialogTest, TheListScrolls) {
   vorn::TestSimulateScrollWheel(w, at, base::PointF{0, -120}, vorn::Modifiers{});
   Draw();
   Draw();
-  EXPECT_GT(view->verifyTool->scroll, 0);
-  float kept = view->verifyTool->scroll;
+  EXPECT_GT(view->verifyTool->scroll.offset, 0);
+  float kept = view->verifyTool->scroll.offset;
   Draw();
-  EXPECT_EQ(view->verifyTool->scroll, kept);
+  EXPECT_EQ(view->verifyTool->scroll.offset, kept);
+}
+
+// Thousands of results build one screen of rows; the tool's scroll handle takes the table to its
+// last row, which is then among the built ones.
+TEST_F(VerifyDialogTest, OnlyTheRowsInViewAreBuiltAndTheHandleReachesTheLast) {
+  std::string sums;
+  for (int i = 0; i < 5000; i++) sums += std::string(32, 'a') + " *gone-" + std::to_string(i) + ".txt\n";
+  WriteAll(dir / "many.md5", sums);
+  Select(dir.path, "many.md5");
+  VerifyOpen(view, &ctx);
+  CkRunHeld();
+  VerifyOnTick(view, &ctx, nullptr);
+  vorn::TestAdvanceClock(app, 500);
+  Draw();
+  Draw();
+  auto rows = [&] {
+    std::string shown = Shown();
+    int n = 0;
+    for (size_t at = shown.find("|gone-"); at != std::string::npos; at = shown.find("|gone-", at + 1)) n++;
+    return n;
+  };
+  EXPECT_GE(rows(), 5);
+  EXPECT_LE(rows(), 30) << "a dialog of at most 520 points shows about 15 rows of 24";
+  EXPECT_NE(Shown().find("|gone-0.txt|"), std::string::npos);
+  vorn::VirtualListScrollToBottomDeferred(&view->verifyTool->scroll);
+  Draw();
+  Draw();
+  EXPECT_NE(Shown().find("|gone-4999.txt|missing or unreadable|"), std::string::npos) << Shown();
+  EXPECT_EQ(Shown().find("|gone-0.txt|"), std::string::npos);
+  EXPECT_LE(rows(), 30);
+  EXPECT_NEAR(view->verifyTool->scroll.offset, 5000 * 24 - view->verifyTool->scroll.viewport, 1);
 }
 
 // Closing while the thread is still to run leaves the job to it; it frees the job when it ends
