@@ -1,7 +1,8 @@
 #pragma once
 // What painting may use of the headless components: the plot helpers that chart painting calls
 // (the band scale, the appear animation, hover tracking, the pointer spring), the spring-moved
-// values of the motion layer (spring.h) and its motion ids (motion_timing.h). The band scale and spring values are
+// values of the motion layer (spring.h), its motion ids (motion_timing.h) and the scrollbar geometry
+// that painted thumbs are placed by (scrollbar_geometry.h). The band scale and spring values are
 // complete; the appear and hover calls have least bodies until the plot layer that keeps their keyed state exists: a
 // chart appears at once and shows no hover.
 
@@ -9,6 +10,7 @@
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/headless_components/motion_timing.h"
+#include "vorn/headless_components/scrollbar_geometry.h"
 #include "vorn/headless_components/theme_services.h"
 #include "vorn/runtime/app.h"
 

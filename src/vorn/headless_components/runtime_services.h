@@ -3,12 +3,14 @@
 // tooltips, move sliders and step Tab through focus traps; the frame driver runs the tooltip,
 // tab list and focus trap hooks at fixed points of a frame; pointer dispatch notes touch presses
 // and sets the text-selection suppression flag of the base component layer's global record.
+// Scrollbar presses and drags use the one scrollbar geometry (scrollbar_geometry.h).
 // Tooltip overlays do not exist yet: their calls have least bodies that show nothing and change
 // nothing.
 
 #include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/headless_components/scrollbar_geometry.h"
 
 namespace vorn {
 

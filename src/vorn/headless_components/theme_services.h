@@ -140,21 +140,37 @@ struct Transition {
 
 }  // namespace motion
 
-// One optional fill of a scrollbar part: its background, a border and whether each is given.
-// Only thumbs read the corner radius.
-struct ScrollbarFill {
+// One track look of a scrollbar: its fill, its border colour and its width (the width is read
+// only from the normal track). A value counts only when its flag is set.
+struct ScrollbarTrackStyle {
   Background background;
-  Rgba borderColor = RgbaBlack();
-  f32 borderWidth = 0;
-  f32 radius = 0;
-  bool set = false;
-  bool hasBorder = false;
+  Rgba border = RgbaBlack();
+  f32 width = 0;
+  bool has_background = false;
+  bool has_border = false;
+  bool has_width = false;
 };
 
-// The optional fills of a scrollbar: three track fills (idle, hovered, dragged) followed by
-// three thumb fills in the same order.
+// One thumb look: fill, thickness, gap from the bar's outer edge and from the track ends, corner
+// radius and minimum length. A value counts only when its flag is set.
+struct ScrollbarThumbStyle {
+  Background background;
+  f32 thickness = 0;
+  f32 inset = 0;
+  f32 radius = 0;
+  f32 min_length = 0;
+  bool has_background = false;
+  bool has_thickness = false;
+  bool has_inset = false;
+  bool has_radius = false;
+  bool has_min_length = false;
+};
+
+// The looks of a scrollbar at rest, hovered and active (dragged), track then thumb. The base
+// theme holds one; callers may pass their own, which win entry by entry.
 struct ScrollbarStyles {
-  ScrollbarFill fills[6];
+  ScrollbarTrackStyle track, track_hover, track_active;
+  ScrollbarThumbStyle thumb, thumb_hover, thumb_active;
 };
 
 }  // namespace vorn

@@ -1,6 +1,6 @@
 // Overlay scrollbars: geometry of both tracks from the element (or its bound editor), the
 // visibility decided per scroll mode and carried through the window's fade record, then per
-// shown axis the track and the thumb. The thumb geometry is the runtime's (ScrollThumbAlong), so
+// shown axis the track and the thumb. The thumb geometry is the kit's one (ScrollbarGeometry), so
 // a press lands on exactly the thumb that was drawn. Without a scroll id there is no fade and no
 // width transition: bars show at full opacity while wanted and thumbs jump between widths.
 
@@ -11,6 +11,7 @@
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/paint_ctx.h"
+#include "vorn/headless_components/paint_services.h"
 #include "vorn/paint/boxes.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/reduce_motion.h"
@@ -193,16 +194,22 @@ f32 FromOuterEdge(const Bars& b, const BarAxis& a, base::PointF p) {
 f32 TrackStart(const BarAxis& a) { return a.horizontal ? a.track.x : a.track.y; }
 f32 TrackLength(const BarAxis& a) { return a.horizontal ? a.track.w : a.track.h; }
 
-ScrollThumb ThumbFor(const BarAxis& a, const f32* m, int which) {
-  return ScrollThumbAlong(TrackStart(a), TrackLength(a), a.content, a.viewport, a.offset, m[kMinLength + which],
-                          m[kPad + which]);
+// The thumb of one metrics column: where its painted part starts and how long it is.
+struct PlacedThumb {
+  f32 start, span;
+};
+
+PlacedThumb ThumbFor(const BarAxis& a, const f32* m, int which) {
+  ScrollbarThumbGeometry g = ScrollbarGeometry(TrackStart(a), TrackLength(a), a.viewport, a.content, 0, m[kPad + which],
+                                               m[kMinLength + which]);
+  return PlacedThumb{g.Start(a.offset), g.thumb};
 }
 
 ScrollbarPaintState StateOf(const Bars& b, const BarAxis& a) {
   if (ThumbDragged(b, a.horizontal ? 1 : 0)) return ScrollbarThumbDragged;
   base::PointF p = b.pc->pointer;
   if (!b.hovering || !Inside(a.track, p)) return ScrollbarAtRest;
-  ScrollThumb rest = ThumbFor(a, b.metrics, 0);
+  PlacedThumb rest = ThumbFor(a, b.metrics, 0);
   f32 along = Along(a, p);
   bool onThumb = FromOuterEdge(b, a, p) >= b.metrics[kPad] && along >= rest.start && along <= rest.start + rest.span;
   return onThumb ? ScrollbarOverThumb : ScrollbarOverBar;
@@ -240,7 +247,7 @@ void PaintOverviewRuler(const Bars& b, const BarAxis& a) {
 void PaintBar(Bars& b, const BarAxis& a) {
   ScrollbarPaintState state = StateOf(b, a);
   int column = MetricColumn(state);
-  ScrollThumb thumb = ThumbFor(a, b.metrics, column);
+  PlacedThumb thumb = ThumbFor(a, b.metrics, column);
   f32 width = ThumbWidth(b, a, b.metrics[kWidth + column]);
   f32 pad = b.metrics[kPad + column];
   bool nearSide = a.horizontal ? (b.placement & ScrollHorizontalBarTop) : (b.placement & ScrollVerticalBarLeft);

@@ -9,6 +9,7 @@
 
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/runtime_services.h"
+#include "vorn/headless_components/runtime_services.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_dispatch.h"
 #include "vorn/runtime/window.h"
@@ -53,11 +54,14 @@ AxisGeometry HorizontalAxis(const ScrollRect* a) {
 
 AxisGeometry AxisOf(const ScrollRect* a, bool horizontal) { return horizontal ? HorizontalAxis(a) : VerticalAxis(a); }
 
-ScrollThumb ThumbOf(const AxisGeometry& g, f32 inset, f32 minLength) {
-  return ScrollThumbAlong(g.trackStart, g.trackLength, g.content, g.visible, g.offset, minLength, inset);
+ScrollbarThumbGeometry ThumbOf(const AxisGeometry& g, f32 inset, f32 minLength) {
+  return ScrollbarGeometry(g.trackStart, g.trackLength, g.visible, g.content, 0, inset, minLength);
 }
 
-bool OnThumb(const ScrollThumb& t, f32 along) { return along >= t.start && along <= t.start + t.span; }
+bool OnThumb(const AxisGeometry& g, const ScrollbarThumbGeometry& t, f32 along) {
+  f32 start = t.Start(g.offset);
+  return along >= start && along <= start + t.thumb;
+}
 
 f32 Along(const AxisGeometry& g, f32 x, f32 y) { return g.horizontal ? x : y; }
 
@@ -73,16 +77,17 @@ void EmitAxis(Window* w, ScrollRect* a, bool horizontal, f32 offset) {
 
 // A press beside the thumb: a plain click pages towards the pointer, a shift click centres
 // the reference thumb under it.
-void PressTrack(Window* w, ScrollRect* a, const AxisGeometry& g, const ScrollThumb& ref, f32 along, u8 kind) {
-  f32 scrollable = g.content - g.visible;
+void PressTrack(Window* w, ScrollRect* a, const AxisGeometry& g, const ScrollbarThumbGeometry& ref, f32 along,
+                u8 kind) {
   if (kind == ScrollbarClick) {
     f32 page = g.horizontal ? a->width : a->height;
-    EmitAxis(w, a, g.horizontal, g.offset + (along < ref.start ? -page : page));
+    EmitAxis(w, a, g.horizontal, g.offset + (along < ref.Start(g.offset) ? -page : page));
     return;
   }
-  if (ref.free <= 0 || scrollable <= 0) return;
-  f32 fraction = Clamp((along - g.trackStart - ref.pad - ref.span / 2) / ref.free, 0, 1);
-  EmitAxis(w, a, g.horizontal, fraction * scrollable);
+  if (ref.travel <= 0 || ref.max_scroll <= 0) return;
+  f32 length = ref.thumb + 2 * ref.inset;
+  EmitAxis(w, a, g.horizontal,
+           ScrollbarOffsetForTrackPress(along, g.trackStart, g.trackLength, length, g.visible, g.content));
 }
 
 ScrollRect* FindDragged(Window* w) {
@@ -114,18 +119,6 @@ void MakePending(Window* w, const ScrollRect* a) {
 }
 
 }  // namespace
-
-ScrollThumb ScrollThumbAlong(f32 trackStart, f32 trackLength, f32 content, f32 visible, f32 offset, f32 minLength,
-                             f32 endPad) {
-  f32 track = std::fmax(trackLength, 0);
-  f32 ratio = content > 0 ? visible / content : 0;
-  f32 length = std::fmin(std::fmax(ratio * track, minLength), track);
-  f32 pad = std::fmin(std::fmax(endPad, 0), length / 2);
-  f32 free = track - length;
-  f32 scrollable = content - visible;
-  f32 fraction = scrollable > 0 ? Clamp(offset / scrollable, 0, 1) : 0;
-  return ScrollThumb{trackStart + pad + fraction * free, length - 2 * pad, pad, free};
-}
 
 float ScrollVisibleWidth(const ScrollRect* a) { return a->viewportWidth > 0 ? a->viewportWidth : a->width; }
 float ScrollVisibleHeight(const ScrollRect* a) { return a->viewportHeight > 0 ? a->viewportHeight : a->height; }
@@ -167,10 +160,10 @@ bool ScrollbarPress(Window* w, ScrollRect* area, float x, float y, bool horizont
   AxisGeometry g = AxisOf(area, horizontal);
   f32 along = Along(g, x, y);
   f32 cross = CrossDistance(area, horizontal, x, y);
-  ScrollThumb idle = ThumbOf(g, area->idleThumbInset, area->idleThumbMin);
-  ScrollThumb press = ThumbOf(g, area->pressThumbInset, area->pressThumbMin);
-  bool onIdle = cross >= area->idleThumbInset && OnThumb(idle, along);
-  bool hit = cross >= area->pressThumbInset && OnThumb(press, along);
+  ScrollbarThumbGeometry idle = ThumbOf(g, area->idleThumbInset, area->idleThumbMin);
+  ScrollbarThumbGeometry press = ThumbOf(g, area->pressThumbInset, area->pressThumbMin);
+  bool onIdle = cross >= area->idleThumbInset && OnThumb(g, idle, along);
+  bool hit = cross >= area->pressThumbInset && OnThumb(g, press, along);
   if (!hit) {
     if (kind != ScrollbarTouch) PressTrack(w, area, g, onIdle ? press : idle, along, kind);
     return false;
@@ -179,7 +172,7 @@ bool ScrollbarPress(Window* w, ScrollRect* area, float x, float y, bool horizont
   p.scrollbarDragging = true;
   p.scrollbarAxis = horizontal ? 1 : 0;
   p.scrollbarAreaId = area->id;
-  p.scrollbarGrab = along - press.start;
+  p.scrollbarGrab = along - press.Start(g.offset);
   p.scrollbarState = area->scrollState;
   double now = TimeNow();
   ScrollbarFlush(w, now);
@@ -194,13 +187,8 @@ bool ScrollbarDrag(Window* w, float x, float y, bool force) {
   if (!a || (a->onScroll.Empty() && !a->scrollState)) return false;
   bool horizontal = w->ptr.scrollbarAxis == 1;
   AxisGeometry g = AxisOf(a, horizontal);
-  ScrollThumb t = ThumbOf(g, a->dragThumbInset, a->dragThumbMin);
-  f32 scrollable = g.content - g.visible;
-  f32 offset = g.offset;
-  if (t.free > 0 && scrollable > 0) {
-    f32 fraction = Clamp((Along(g, x, y) - g.trackStart - t.pad - w->ptr.scrollbarGrab) / t.free, 0, 1);
-    offset = scrollable * fraction;
-  }
+  ScrollbarThumbGeometry t = ThumbOf(g, a->dragThumbInset, a->dragThumbMin);
+  f32 offset = t.DragOffset(Along(g, x, y), w->ptr.scrollbarGrab, g.offset);
   if (!force && offset == g.offset) return false;
   ScrollbarQueueDrag(w, a, horizontal ? offset : a->offsetX, horizontal ? a->offsetY : offset, force);
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 // Scrollbars of the scroll areas the last frame painted: which track lies under a point,
 // presses that page, jump or grab the thumb, thumb drags, and the scroll event they produce.
+// The thumb is placed by the kit's one scrollbar geometry (ScrollbarGeometry), as painted.
 // Scroll events of a drag are coalesced to at most 120 a second; the last offset is always
 // delivered, by the due-time flush of the window's timer tick or by a forced queue.
 //
@@ -17,18 +18,6 @@ struct PaintCtx;
 struct ScrollRect;
 
 enum ScrollbarPressKind : u8 { ScrollbarClick = 0, ScrollbarShiftClick = 1, ScrollbarTouch = 2 };
-
-// A thumb along its track: where it starts, its drawn length (the full length less the end
-// padding at both ends), that padding, and the free run the full-length thumb moves over.
-struct ScrollThumb {
-  f32 start, span, pad, free;
-};
-// The thumb for content size, visible size and offset on a track of the given start and length:
-// as long as the visible share of the track, at least minLength and at most the track, padded
-// at its ends by endPad (at most half its length), placed by the offset's share of the
-// scrollable run. Painting and pointer input use this one geometry.
-ScrollThumb ScrollThumbAlong(f32 trackStart, f32 trackLength, f32 content, f32 visible, f32 offset, f32 minLength,
-                             f32 endPad);
 
 // The visible size of an area: the viewport size when set, else the bounds size.
 float ScrollVisibleWidth(const ScrollRect* a);

@@ -32,7 +32,6 @@ bool SameBlink(CursorBlink a, CursorBlink b) {
 namespace base_theme {
 
 Theme::Theme() {
-  for (ScrollbarFill& f : scrollbar_styles.fills) f.background = BackgroundSolidOf(RgbaBlack());
   tooltip_enter = EaseOutCubicTransition();
   tooltip_exit = EaseOutCubicTransition();
   plot_appear = EaseOutCubicTransition();

@@ -53,7 +53,7 @@ struct Theme {
   ShadowTokens shadows;  // three empty levels by default; copies own their lists
   ScrollbarMode scrollbar_mode = ScrollbarAfterScrollOrHover;
   ScrollbarMotion scrollbar_motion;  // hide delay 2, every duration and entrance 0
-  ScrollbarStyles scrollbar_styles;  // every fill solid opaque black, none set
+  ScrollbarStyles scrollbar_styles;  // every fill solid opaque black, nothing set
   Rgba resize_handle = Rgba{0, 0, 0, 0};
   Rgba resize_handle_active = Rgba{0, 0, 0, 0};
   bool has_resize_handle = false;

@@ -53,20 +53,26 @@ RuntimeStyle RuntimeStyleOf(const Theme& t) {
   return r;
 }
 
+// The theme fills every track state with its scrollbar background (the active track also gets
+// the border colour) and the thumbs with its thumb colours and radius; thickness, inset and
+// minimum length stay unset, so they come from the kit's defaults.
 void SetScrollbarStyles(const Theme& t, ScrollbarStyles* s) {
-  for (int i = 0; i < 3; i++) {
-    s->fills[i].background = BackgroundSolidOf(t.scrollbar_background);
-    s->fills[i].set = true;
+  ScrollbarTrackStyle* tracks[] = {&s->track, &s->track_hover, &s->track_active};
+  for (ScrollbarTrackStyle* tr : tracks) {
+    tr->background = BackgroundSolidOf(t.scrollbar_background);
+    tr->has_background = true;
   }
-  s->fills[2].borderColor = t.border;
-  s->fills[2].hasBorder = true;
-  s->fills[3].background = ThemeTokenByKey(t, "scrollbar.thumb.background");
-  s->fills[4].background = ThemeTokenByKey(t, "scrollbar.thumb.hover.background");
-  for (int i = 3; i < 5; i++) {
-    s->fills[i].radius = t.radius;
-    s->fills[i].set = true;
+  s->track_active.border = t.border;
+  s->track_active.has_border = true;
+  s->thumb.background = ThemeTokenByKey(t, "scrollbar.thumb.background");
+  s->thumb_hover.background = ThemeTokenByKey(t, "scrollbar.thumb.hover.background");
+  ScrollbarThumbStyle* thumbs[] = {&s->thumb, &s->thumb_hover};
+  for (ScrollbarThumbStyle* th : thumbs) {
+    th->has_background = true;
+    th->radius = t.radius;
+    th->has_radius = true;
   }
-  s->fills[5] = s->fills[4];
+  s->thumb_active = s->thumb_hover;
 }
 
 motion::Transition TransitionOf(f32 durationMs, Easing easing) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pointer_fixture.h"
+#include "vorn/headless_components/scrollbar_geometry.h"
 #include "vorn/runtime/scrollbar.h"
 
 namespace vorn {
@@ -29,7 +30,7 @@ class ScrollbarTest : public PointerFixture {
   }
 };
 
-TEST(ScrollThumb, LengthPaddingAndPositionAlongTheTrack) {
+TEST(ScrollbarGeometry, LengthPaddingAndPositionAlongTheTrack) {
   struct Case {
     f32 start, track, content, visible, offset, minLength, pad;
     f32 thumbStart, span;
@@ -44,9 +45,9 @@ TEST(ScrollThumb, LengthPaddingAndPositionAlongTheTrack) {
       {0, -5, 1000, 100, 0, 48, 4, 0, 0},        // a negative track counts as 0
   };
   for (const Case& c : cases) {
-    ScrollThumb t = ScrollThumbAlong(c.start, c.track, c.content, c.visible, c.offset, c.minLength, c.pad);
-    EXPECT_FLOAT_EQ(t.start, c.thumbStart) << c.track << " " << c.content << " " << c.offset;
-    EXPECT_FLOAT_EQ(t.span, c.span) << c.track << " " << c.content << " " << c.offset;
+    ScrollbarThumbGeometry t = ScrollbarGeometry(c.start, c.track, c.visible, c.content, 0, c.pad, c.minLength);
+    EXPECT_FLOAT_EQ(t.Start(c.offset), c.thumbStart) << c.track << " " << c.content << " " << c.offset;
+    EXPECT_FLOAT_EQ(t.thumb, c.span) << c.track << " " << c.content << " " << c.offset;
   }
 }
 

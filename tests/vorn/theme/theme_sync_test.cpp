@@ -33,9 +33,14 @@ TEST(BaseThemeRecord, DefaultsOfTheConstructor) {
   EXPECT_EQ(t.scrollbar_mode, ScrollbarAfterScrollOrHover);
   EXPECT_EQ(t.scrollbar_motion.hideDelay, 2);
   EXPECT_EQ(t.scrollbar_motion.fadeIn, 0);
-  for (const ScrollbarFill& f : t.scrollbar_styles.fills) {
-    EXPECT_FALSE(f.set);
-    EXPECT_EQ(f.background.color, RgbaBlack());
+  const ScrollbarStyles& bars = t.scrollbar_styles;
+  for (const ScrollbarTrackStyle* tr : {&bars.track, &bars.track_hover, &bars.track_active}) {
+    EXPECT_FALSE(tr->has_background || tr->has_border || tr->has_width);
+    EXPECT_EQ(tr->background.color, RgbaBlack());
+  }
+  for (const ScrollbarThumbStyle* th : {&bars.thumb, &bars.thumb_hover, &bars.thumb_active}) {
+    EXPECT_FALSE(th->has_background || th->has_thickness || th->has_inset || th->has_radius || th->has_min_length);
+    EXPECT_EQ(th->background.color, RgbaBlack());
   }
   EXPECT_EQ(t.pointer_spring.epsilon, 0.001f);
   EXPECT_EQ(t.tooltip_enter.easing.function, &EaseOutCubic);
@@ -106,10 +111,12 @@ TEST_F(ThemeSyncTest, TheBaseThemeFollowsTheActiveTheme) {
   EXPECT_EQ(b->resize_handle_active, t.drag_border);
   EXPECT_TRUE(b->has_resize_handle && b->has_resize_handle_active);
   EXPECT_EQ(b->scrollbar_motion.fadeOut, 0.5f);
-  EXPECT_EQ(b->scrollbar_styles.fills[2].borderColor, t.border);
-  EXPECT_TRUE(b->scrollbar_styles.fills[2].hasBorder);
-  EXPECT_EQ(b->scrollbar_styles.fills[3].radius, t.radius);
-  EXPECT_EQ(b->scrollbar_styles.fills[5].background.color, b->scrollbar_styles.fills[4].background.color);
+  EXPECT_EQ(b->scrollbar_styles.track_active.border, t.border);
+  EXPECT_TRUE(b->scrollbar_styles.track_active.has_border);
+  EXPECT_FALSE(b->scrollbar_styles.track.has_border);
+  EXPECT_EQ(b->scrollbar_styles.thumb.radius, t.radius);
+  EXPECT_TRUE(b->scrollbar_styles.thumb.has_radius && !b->scrollbar_styles.thumb.has_thickness);
+  EXPECT_EQ(b->scrollbar_styles.thumb_active.background.color, b->scrollbar_styles.thumb_hover.background.color);
   EXPECT_EQ(b->pointer_spring.periodMs, t.motion.duration_fast);
   EXPECT_EQ(b->pointer_spring.epsilon, 0.1f);
   EXPECT_EQ(b->plot_appear.duration, 1000);
