@@ -274,9 +274,9 @@ u8 AnchorOf(base::Str name, bool* known) {
 }
 
 f32 ShellRemSize() {
-  HostContext host = ScopeCurrentHost();
+  ScopeHostContext host = ScopeCurrentHost();
   f32 rem = host.window ? host.window->remSize : 0;
-  HostContextRelease(&host);
+  host.Release();
   return rem > 0 ? rem : 16;
 }
 

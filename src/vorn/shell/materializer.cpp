@@ -23,6 +23,7 @@
 #include "vorn/shell/component_registry.h"
 #include "vorn/shell/materialize_request.h"
 #include "vorn/shell/script_view.h"
+#include "vorn/shell/shell_action.h"
 #include "vorn/shell/shell_runtime.h"
 #include "vorn/shell/spec_arena.h"
 #include "vorn/shell/stateful.h"
@@ -106,44 +107,11 @@ bool ApplyStyleOps(const SpecNode& node, El* el, ShellError* error) {
 
 // --- Step 10: behaviour fields ---
 
-// A snake_case role name against the kit's CamelCase names: equal length once each capital after
-// the first letter stands for an underscore and that letter.
-bool RoleMatches(base::Str name, const char* role) {
-  int j = 0;
-  int rlen = (int)std::strlen(role);
-  for (int i = 0; i < rlen; i++) {
-    char c = role[i];
-    bool upper = c >= 'A' && c <= 'Z';
-    char lower = upper ? (char)(c - 'A' + 'a') : c;
-    if (i == 0) {
-      if (j >= name.len || (name.s[j] != c && name.s[j] != lower)) return false;
-      j++;
-      continue;
-    }
-    if (upper) {
-      if (j + 1 >= name.len || name.s[j] != '_' || name.s[j + 1] != lower) return false;
-      j += 2;
-    } else {
-      if (j >= name.len || name.s[j] != c) return false;
-      j++;
-    }
-  }
-  return j == name.len;
-}
-
-u8 RoleOf(base::Str name) {
-  if (name.len <= 0) return 0;
-  for (int i = 0; i < kAccessibilityRoleCount; i++) {
-    if (RoleMatches(name, kAccessibilityRoleNames[i])) return (u8)(i + 1);
-  }
-  return 0;
-}
-
 void ApplyBehaviorFields(ShellRuntime* runtime, const MaterialBehavior& b, El* el) {
   if (b.id.len > 0) el->Id(b.id);
   if (b.accessibility_label.len > 0) el->AriaLabel(b.accessibility_label);
   if (b.role.len > 0) {
-    if (u8 role = RoleOf(b.role)) el->Role(role);
+    if (u8 role = shell::AccessibilityRoleFromName(b.role)) el->Role(role);
   }
   if (b.aria_selected_set) el->AriaSelected(b.aria_selected);
   if (b.aria_active_descendant) el->AriaActiveDescendant(true);

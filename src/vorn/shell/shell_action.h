@@ -1,14 +1,26 @@
 #pragma once
-// Action ids of script key actions: a script names an action ("save") and the kit dispatches
-// numeric ids, so the shell derives one id per name.
+// Script names for kit numbers: a script names an action ("save") and a role ("list_item"); the
+// kit dispatches 32-bit action ids and reads `AccessibilityRole` values. The process-wide action
+// table remembers the name behind each id and keeps the key-binding texts the kit's keymap points
+// at alive for the life of the process.
 
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 
 namespace vorn::shell {
 
-// FNV-1a-32 of "shell::" followed by the name; 0 and 1 (the kit's "no action" values) become 1;
-// an empty name is 0. The name is not interned: the id alone comes back.
+// FNV-1a-32 of "shell::" followed by the name, 1 for a hash below 2 (the kit's "no action"
+// values); 0 for a null or empty name. Registers the name on first sight: the first name of an id
+// stays.
 u32 ShellActionOf(base::Str name);
+// The name registered for the id (valid for the process), or the null Str for 0 or an unknown id.
+base::Str ShellActionScriptId(u32 id);
+// A NUL-terminated copy that lives as long as the process; equal texts give the same pointer.
+// Null for a null or empty text or when no copy can be made.
+const char* ShellActionInternText(base::Str text);
+
+// The role number 1 .. 181 of a snake-case role name ("list_item" for ListItem), 0 for none.
+u8 AccessibilityRoleFromName(base::Str name);
+int AccessibilityRoleNameCount();
 
 }  // namespace vorn::shell

@@ -65,9 +65,8 @@ int IndexIn(const char* list, base::Str name) {
 }
 
 void SyncCurrentScope() {
-  HostContext host = ScopeCurrentHost();
+  ScopeHostContext host = ScopeCurrentHost();
   if (host.app) ThemeTokensSync(host.app);
-  HostContextRelease(&host);
 }
 
 }  // namespace

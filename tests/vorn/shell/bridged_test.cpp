@@ -10,6 +10,7 @@
 
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/shell/call_scope.h"
+#include "vorn/shell/scope_test_util.h"
 #include "vorn/shell/spec_test_util.h"
 
 namespace vorn::shell {
@@ -31,15 +32,15 @@ class BridgedTest : public ::testing::Test {
   void SetUp() override {
     app = TestAppNew();
     window = TestWindowOpen(app, kNoEntity, 120, 80, 1);
-    ScopeEnter(&frame, window, app);
+    frame = EnterHostScope(window, app);
   }
   void TearDown() override {
-    ScopeLeave(&frame);
+    frame.Leave();
     TestAppFree(app);
   }
   App* app = nullptr;
   Window* window = nullptr;
-  ScopeFrame frame;
+  CallScopeGuard frame;
 };
 
 TEST(BridgedLength, Table) {

@@ -12,6 +12,7 @@
 #include "vorn/runtime/app.h"
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/materializer.h"
+#include "vorn/shell/scope_test_util.h"
 #include "vorn/shell/spec_arena.h"
 #include "vorn/shell/spec_test_util.h"
 #include "vorn/shell/theme_tokens.h"
@@ -25,7 +26,7 @@ struct BoxView {
   bool border_color = true;
   Bounds box{}, text{};
   static El* Render(BoxView* v, Ctx* ctx) {
-    ScopedCall scope(ctx->window, ctx->app);
+    CallScopeGuard scope = EnterHostScope(ctx->window, ctx->app);
     SpecArena spec;
     SpecError e;
     u32 root = spec.Push(test::Kind(2));  // v_flex
@@ -76,7 +77,7 @@ TEST_P(MaterializerPaint, BorderCornersAndTextInset) {
   ASSERT_GT(v->box.w, 40);
   Hsla border{}, surface{};
   {
-    ScopedCall scope(w, app);
+    CallScopeGuard scope = EnterHostScope(w, app);
     ASSERT_TRUE(ThemeTokenColor(base::Str("border"), &border));
     ASSERT_TRUE(ThemeTokenColor(base::Str("surface"), &surface));
   }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "vorn/base/str.h"
 
@@ -23,6 +24,14 @@ inline std::string Take(base::Str& s) {
   s = base::Str();
   return r;
 }
+// Runs body on a thread of its own and waits for it: the thread's default policy, call-scope
+// stack and generation counters start fresh there.
+template <typename F>
+void OnFreshThread(F body) {
+  std::thread t(body);
+  t.join();
+}
+
 inline base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
 inline std::string Str(base::Str s) { return std::string(s.s ? s.s : "", (size_t)s.len); }
 

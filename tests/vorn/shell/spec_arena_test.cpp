@@ -302,13 +302,13 @@ TEST(SpecArena, PoliciesAreHeldPerNodeAndReleasedOnReset) {
     view.policy = policy;
     a.Push(view);
     a.Push(view);
-    EXPECT_EQ(policy->refs.load(), 3);
+    EXPECT_EQ(policy->refs, 3);
     a.Reset();
-    EXPECT_EQ(policy->refs.load(), 1);
+    EXPECT_EQ(policy->refs, 1);
     a.Push(view);
-    EXPECT_EQ(policy->refs.load(), 2);
+    EXPECT_EQ(policy->refs, 2);
   }
-  EXPECT_EQ(policy->refs.load(), 1);
+  EXPECT_EQ(policy->refs, 1);
   PolicyRelease(policy);
 }
 

@@ -19,6 +19,7 @@
 #include "vorn/elements/style.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/shell/call_scope.h"
+#include "vorn/shell/scope_test_util.h"
 #include "vorn/shell/spec_arena.h"
 #include "vorn/shell/spec_test_util.h"
 
@@ -40,12 +41,12 @@ class StyleBridgeTest : public ::testing::Test {
   void SetUp() override {
     app = TestAppNew();
     window = TestWindowOpen(app, kNoEntity, 120, 80, 1);
-    ScopeEnter(&frame, window, app);
+    frame = EnterHostScope(window, app);
     arena = base::ArenaNew();
   }
   void TearDown() override {
     base::ArenaDelete(arena);
-    ScopeLeave(&frame);
+    frame.Leave();
     TestAppFree(app);
   }
   El* Fresh() { return Div(arena); }
@@ -56,7 +57,7 @@ class StyleBridgeTest : public ::testing::Test {
   }
   App* app = nullptr;
   Window* window = nullptr;
-  ScopeFrame frame;
+  CallScopeGuard frame;
   base::Arena* arena = nullptr;
 };
 

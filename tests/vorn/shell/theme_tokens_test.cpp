@@ -13,6 +13,7 @@
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/shell/bridged.h"
 #include "vorn/shell/call_scope.h"
+#include "vorn/shell/scope_test_util.h"
 #include "vorn/shell/spec_test_util.h"
 
 namespace vorn::shell {
@@ -72,7 +73,7 @@ TEST_F(ThemeTokensTest, AScopeWithoutAWindowOrOutsideEveryScopeDoesNotSync) {
   std::thread fresh([&] {
     f32 v = 0;
     {
-      ScopedCall scope(nullptr, app);
+      CallScopeGuard scope = EnterHostScope(nullptr, app);
       EXPECT_FALSE(ThemeTokenSpacing(base::Str("md"), &v));
     }
     EXPECT_FALSE(ThemeTokenSpacing(base::Str("md"), &v));
@@ -83,7 +84,7 @@ TEST_F(ThemeTokensTest, AScopeWithoutAWindowOrOutsideEveryScopeDoesNotSync) {
 
 TEST_F(ThemeTokensTest, DefaultsWithoutABaseThemeUseThisDesktopsFamilies) {
   std::thread fresh([&] {
-    ScopedCall scope(window, app);
+    CallScopeGuard scope = EnterHostScope(window, app);
     TypographyTokens t;
     ASSERT_TRUE(ThemeTypographyTokens(&t));
     EXPECT_EQ(Text(t.sans), "sans-serif");
@@ -101,7 +102,7 @@ TEST_F(ThemeTokensTest, DefaultsWithoutABaseThemeUseThisDesktopsFamilies) {
 }
 
 TEST_F(ThemeTokensTest, ChangingTheBaseThemeRaisesTheRevisionByExactlyOne) {
-  ScopedCall scope(window, app);
+  CallScopeGuard scope = EnterHostScope(window, app);
   base_theme::Theme theme;
   BaseThemeSet(app, theme);
   f32 v = 0;
@@ -128,7 +129,7 @@ TEST_F(ThemeTokensTest, ChangingTheBaseThemeRaisesTheRevisionByExactlyOne) {
 }
 
 TEST_F(ThemeTokensTest, EachReaderKnowsExactlyItsOwnNames) {
-  ScopedCall scope(window, app);
+  CallScopeGuard scope = EnterHostScope(window, app);
   struct Case {
     bool (*read)(base::Str, f32*);
     const char* name;
@@ -168,15 +169,15 @@ TEST(ThemeTokens, NameListsHold17And7And6Names) {
 }
 
 TEST_F(ThemeTokensTest, TheHostOfAScopeHasOneHolderAtATime) {
-  ScopedCall scope(window, app);
-  HostContext first = ScopeCurrentHost();
+  CallScopeGuard scope = EnterHostScope(window, app);
+  ScopeHostContext first = ScopeCurrentHost();
   EXPECT_EQ(first.app, app);
-  HostContext second = ScopeCurrentHost();
+  ScopeHostContext second = ScopeCurrentHost();
   EXPECT_EQ(second.app, nullptr);
-  HostContextRelease(&first);
-  HostContext third = ScopeCurrentHost();
+  first.Release();
+  ScopeHostContext third = ScopeCurrentHost();
   EXPECT_EQ(third.window, window);
-  HostContextRelease(&third);
+  third.Release();
 }
 
 }  // namespace
