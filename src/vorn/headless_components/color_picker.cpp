@@ -105,7 +105,7 @@ Hsla HslaSliders::Read() const {
 
 void HslaSliders::Write(Hsla c) {
   const float parts[kHslaSliderCount] = {c.h, c.s, c.l, c.a};
-  for (int i = 0; i < kHslaSliderCount; i++) SliderSetValue(&sliders[i], SliderValue{SliderValueSingle, parts[i], 0});
+  for (int i = 0; i < kHslaSliderCount; i++) SliderSetValue(&sliders[i], SliderValue::Single(parts[i]));
 }
 
 // --- State ---

@@ -8,14 +8,19 @@
 
 namespace vorn {
 
+float ProgressClampValue(float value) { return value > 0 ? (value < 100 ? value : 100) : 0; }
+
 El* Progress::New(Ctx* ctx, base::Str id, float value, bool indeterminate, base::Str label) {
   El* el = Div(ctx ? ctx->arena : nullptr);
   if (!el) return nullptr;
   el->Id(id.len > 0 ? id : base::Str("progress"))->Role(RoleProgressIndicator);
   el->AriaMinNumericValue(0)->AriaMaxNumericValue(100);
-  if (!indeterminate) el->AriaNumericValue(value > 0 ? (value < 100 ? value : 100) : 0);
+  if (!indeterminate) el->AriaNumericValue(ProgressClampValue(value));
   if (label.len > 0) el->AriaLabel(label);
   return el;
 }
+
+El* ProgressTrack::New(Ctx* ctx) { return Div(ctx ? ctx->arena : nullptr); }
+El* ProgressIndicator::New(Ctx* ctx) { return Div(ctx ? ctx->arena : nullptr); }
 
 }  // namespace vorn

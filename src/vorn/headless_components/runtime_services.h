@@ -49,6 +49,12 @@ f32 SliderTrackFraction(const SliderState* s, u8 axis, base::PointF point, bool 
 // Moves the slider to a pointer position; for a range slider grab picks the start thumb.
 // True when a value changed.
 bool SliderUpdateByPosition(SliderState* s, u8 axis, base::PointF point, bool grab, bool rtl);
+// Whether a press at the point grabs the start thumb of a range slider: nearer it than the end.
+bool SliderIsStartAt(const SliderState* s, u8 axis, base::PointF point, bool rtl);
+// The slider's keys on one thumb: true when the key is one, *changed when the value moved.
+bool SliderKeyMove(SliderState* s, int key, bool startThumb, bool vertical, bool rtl, bool* changed);
+// Ends a drag (clears the pressed and dragging flags): true when one was in progress.
+bool SliderHandleRelease(SliderState* s);
 // Calls the change listener with the slider's values (phase 1 commits).
 void SliderNotify(App* app, Window* w, SliderState* s, u8 phase);
 

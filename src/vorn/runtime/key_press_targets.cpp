@@ -20,8 +20,6 @@ namespace vorn {
 
 namespace {
 
-constexpr int kPageSteps = 10;  // Page Up and Page Down move a slider by ten steps
-
 bool InsideBounds(const Bounds& b, f32 x, f32 y) { return x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h; }
 
 bool Overlaps(const Bounds& a, f32 x, f32 y, f32 w, f32 h) {
@@ -53,38 +51,6 @@ ClickEvent KeyboardClick(Bounds b, int id, int key) {
   return e;
 }
 
-// The slider delta of a key in steps of `step` over `range`; false for keys that leave it alone.
-bool SliderDelta(int key, f32 step, f32 range, bool mirrored, f32* delta) {
-  switch (key) {
-    case 33:
-      *delta = kPageSteps * step;
-      return true;
-    case 34:
-      *delta = -kPageSteps * step;
-      return true;
-    case 38:
-      *delta = step;
-      return true;
-    case 40:
-      *delta = -step;
-      return true;
-    case 39:
-      *delta = mirrored ? -step : step;
-      return true;
-    case 37:
-      *delta = mirrored ? step : -step;
-      return true;
-    case 35:
-      *delta = range;
-      return true;
-    case 36:
-      *delta = -range;
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 bool KeyStepFocusedSlider(Window* w, int key) {
@@ -96,10 +62,10 @@ bool KeyStepFocusedSlider(Window* w, int key) {
   }
   if (!r) return false;
   SliderState* s = r->slider;
-  bool mirrored = r->sliderAxis == SliderHorizontal && LayoutDirectionGlobal(w->app) == LayoutRtl;
-  f32 delta = 0;
-  if (!SliderDelta(key, SliderAccessibilityStep(s), s->max - s->min, mirrored, &delta)) return false;
-  if (SliderStepThumb(s, false, delta)) SliderEmitStep(w, s);
+  bool rtl = LayoutDirectionGlobal(w->app) == LayoutRtl;
+  bool changed = false;
+  if (!SliderKeyMove(s, key, false, r->sliderAxis == SliderVertical, rtl, &changed)) return false;
+  if (changed) SliderEmitStep(w, s);
   return true;
 }
 

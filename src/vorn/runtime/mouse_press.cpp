@@ -149,8 +149,7 @@ void SliderPress(Window* w, const HitRect& r, const MouseDownEvent& press) {
   s->dragging = true;
   bool rtl = LayoutDirectionGlobal(w->app) == LayoutRtl;
   base::PointF at{press.x, press.y};
-  bool grab = (s->flags & SliderRange) &&
-              SliderTrackFraction(s, r.sliderAxis, at, rtl) * (s->max - s->min) + s->min < (s->start + s->value) / 2;
+  bool grab = SliderIsStartAt(s, r.sliderAxis, at, rtl);
   w->ptr.touchSliderGrab = grab;
   if (SliderUpdateByPosition(s, r.sliderAxis, at, grab, rtl)) SliderNotify(w->app, w, s, 0);
   AppInvalidate(w);

@@ -73,9 +73,7 @@ void DropAt(Window* w, const MouseUpEvent& release) {
 void EndSliderDrags(Window* w) {
   for (int i = 0; i < w->paint.hits.len; i++) {
     SliderState* s = w->paint.hits[i].slider;
-    if (!s || !s->dragging) continue;
-    s->dragging = false;
-    s->pressed = false;
+    if (!SliderHandleRelease(s)) continue;
     SliderNotify(w->app, w, s, 1);
     AppInvalidate(w);
   }

@@ -124,8 +124,7 @@ void StartTouchSlider(Window* w, const TouchDragEvent& d) {
   p.touchSlider = s;
   p.touchSliderAxis = r->sliderAxis;
   bool rtl = LayoutDirectionGlobal(w->app) == LayoutRtl;
-  f32 at = s->min + SliderTrackFraction(s, r->sliderAxis, d.start, rtl) * (s->max - s->min);
-  p.touchSliderGrab = (s->flags & SliderRange) && at < (s->start + s->value) / 2;
+  p.touchSliderGrab = SliderIsStartAt(s, r->sliderAxis, d.start, rtl);
   s->pressed = true;
 }
 

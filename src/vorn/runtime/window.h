@@ -265,6 +265,9 @@ struct Window {
 
   bool inFrame = false;
   bool redrawAgain = false;
+  // A live region was built in the frame being drawn (cleared as each frame starts), so the
+  // platform knows to watch this window's announcements.
+  bool liveRegionInFrame = false;
   u64 frame = 0;  // advanced by every drawn frame
   double frameStart = 0;
   u64 invalidations = 0;

@@ -107,7 +107,7 @@ f32* TargetField(El* el, Property p) {
   }
 }
 
-f32 NumberOr(const SpecOp& op, int index, f32 fallback) {
+f32 MotionNumberOr(const SpecOp& op, int index, f32 fallback) {
   if (!op.args || index >= op.arg_count || op.args[index].kind != BridgedNumber) return fallback;
   f64 v = op.args[index].number;
   return std::isfinite(v) ? (f32)v : fallback;
@@ -130,14 +130,14 @@ Easing EasingNamed(const SpecOp& op) {
 f32 MotionValue(Ctx* ctx, u32 key, f32 target, const SpecOp& op) {
   if (base::StrEq(op.name, "spring")) {
     Spring spring;
-    spring.periodMs = NumberOr(op, 1, 250);
-    spring.dampingRatio = NumberOr(op, 2, 1);
-    spring.epsilon = NumberOr(op, 3, 0.001f);
+    spring.periodMs = MotionNumberOr(op, 1, 250);
+    spring.dampingRatio = MotionNumberOr(op, 2, 1);
+    spring.epsilon = MotionNumberOr(op, 3, 0.001f);
     return SpringValue(ctx, key, target, spring);
   }
   motion::Transition t;
-  t.duration = NumberOr(op, 1, 0);
-  t.delay = NumberOr(op, 2, 0);
+  t.duration = MotionNumberOr(op, 1, 0);
+  t.delay = MotionNumberOr(op, 2, 0);
   t.easing = EasingNamed(op);
   return MotionValueWithStatus<f32>(ctx, key, target, t).value;
 }

@@ -1,7 +1,7 @@
 // The display components together in one headless frame (500 by 400), light and dark: a label
 // with its match in blue, the six tags on their fills, a dashed labelled separator, a bordered
-// description list with a separator row, an empty state and the three group box variants. Each
-// frame is kept as a PNG artefact.
+// description list with a separator row, an empty state, the three group box variants and a
+// tooltip bubble with its shadow. Each frame is kept as a PNG artefact.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "vorn/component/description_list.h"
 #include "vorn/component/empty_state.h"
 #include "vorn/component/label.h"
+#include "vorn/component/link.h"
 #include "vorn/component/separator.h"
 #include "vorn/component/tag.h"
 #include "vorn/elements/element.h"
@@ -31,7 +32,7 @@ Rgba GalleryOver(Rgba top, Rgba under) {
 }
 
 struct GalleryShown {
-  Bounds label, tags[6], rule, list, empty, boxes[3];
+  Bounds label, tags[6], rule, list, empty, boxes[3], tip;
 };
 
 struct GalleryView {
@@ -76,6 +77,9 @@ struct GalleryView {
       El* box = Div(ctx->arena)->Absolute()->Left(10 + 160 * float(i))->Top(250)->W(150);
       root->Child(box->Child(g->IntoEl()->BoundsOut(&s->boxes[i])));
     }
+    El* tip = Tooltip::New(ctx, S("Copy to the other pane"))->MaxW(200)->IntoEl();
+    tip->firstChild->BoundsOut(&s->tip);
+    root->Child(Div(ctx->arena)->Absolute()->Left(0)->Top(340)->Child(tip));
     return root;
   }
 };
@@ -138,6 +142,18 @@ TEST(DisplayGallery, LightAndDarkFramesShowEachComponentInItsTokens) {
     };
     EXPECT_GE(borderRows(outline), 1) << what;
     EXPECT_EQ(borderRows(normal), 0) << what;
+    // The tooltip: its popover fill inside, its border on top, and a shadow below it that darkens
+    // the background and fades out within its blur (black at a tenth cannot darken the dark
+    // theme's near-black background by a whole step, so there it must only not lighten it).
+    Bounds tip = shown.tip;
+    ASSERT_GT(tip.w, 0) << what;
+    EXPECT_EQ(ComponentPixel(frame, int(tip.x + 4), int(tip.y + tip.h / 2)), t.popover_background) << what;
+    EXPECT_EQ(ComponentPixel(frame, int(tip.x + tip.w / 2), int(tip.y)), t.border) << what;
+    Rgba shade = ComponentPixel(frame, int(tip.x + tip.w / 2), int(tip.y + tip.h + 1));
+    int shadeSum = int(shade.r) + shade.g + shade.b, bgSum = int(bg.r) + bg.g + bg.b;
+    if (mode == ThemeModeLight) EXPECT_LT(shadeSum, bgSum - 6) << what << " " << ComponentHex(shade);
+    else EXPECT_LE(shadeSum, bgSum) << what << " " << ComponentHex(shade);
+    EXPECT_EQ(ComponentPixel(frame, int(tip.x + tip.w / 2), int(tip.y + tip.h + 12)), bg) << what;
     TestAppFree(app);
   }
 }

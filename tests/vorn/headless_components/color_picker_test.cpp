@@ -79,18 +79,18 @@ TEST(ColorSliders, FourFractionsAndTheirColour) {
 }
 
 TEST(ColorSliders, SliderStatesLinearAndLogarithmic) {
-  SliderState lin = SliderStateNew(0, 10, SliderValue{SliderValueSingle, 5, 0}, 1, SliderLinear);
+  SliderState lin = SliderStateNew(0, 10, SliderValue::Single(5), 1, SliderLinear);
   EXPECT_FLOAT_EQ(lin.thumbValue, 0.5f);
-  SliderState log = SliderStateNew(1, 100, SliderValue{SliderValueSingle, 10, 0}, 0, SliderLogarithmic);
+  SliderState log = SliderStateNew(1, 100, SliderValue::Single(10), 0, SliderLogarithmic);
   EXPECT_NEAR(log.thumbValue, 0.5f, 1e-5);
   SliderState fixed = SliderStateNew(0, 0, SliderValue{}, 0, SliderLogarithmic);
   EXPECT_FLOAT_EQ(fixed.min, 0.0001f);
   EXPECT_FLOAT_EQ(fixed.max, 0.0002f);
-  SliderState range = SliderStateNew(0, 10, SliderValue{SliderValueRange, 2, 8}, 1, SliderLinear);
+  SliderState range = SliderStateNew(0, 10, SliderValue::Range(2, 8), 1, SliderLinear);
   EXPECT_TRUE(range.flags & SliderRange);
   EXPECT_FLOAT_EQ(range.thumbStart, 0.2f);
   EXPECT_FLOAT_EQ(range.thumbValue, 0.8f);
-  SliderSetValue(&range, SliderValue{SliderValueSingle, 3, 0});
+  SliderSetValue(&range, SliderValue::Single(3));
   EXPECT_FALSE(range.flags & SliderRange);
   EXPECT_FLOAT_EQ(range.thumbValue, 0.3f);
   // A logarithmic track maps its middle to the geometric middle.
