@@ -387,6 +387,15 @@ State DocumentStart(Tokenizer* t) {
   if (!t->flow_child) {
     t->flow_child = TokenizerNew(t->point, t->parse_state);
     if (!t->flow_child) return kNok;
+    // The flow's list holds nearly every event of the document, the document's own few until it is
+    // resolved: the buffer taken first, the parse's best spare (the previous parse's final list,
+    // with its pages in), goes to the flow.
+    base::Vec<Event>& flow_events = t->flow_child->events;
+    if (t->events.len == 0 && flow_events.len == 0 && t->events.cap > 0 && flow_events.cap >= 0) {
+      base::Vec<Event> larger = static_cast<base::Vec<Event>&&>(t->events);
+      t->events = static_cast<base::Vec<Event>&&>(flow_events);
+      flow_events = static_cast<base::Vec<Event>&&>(larger);
+    }
   }
   TokenizerAttempt(t, Next(StateName::DocumentBeforeFrontmatter), Next(StateName::DocumentBeforeFrontmatter));
   return Retry(StateName::BomStart);

@@ -347,7 +347,10 @@ bool PlaceChain(StreamedList* s, i32 at, i32 count, const base::Vec<SliceMark>& 
 // this makes one. False, with the list untouched, when a chain's chunks are out of order or another
 // chain to tokenize starts between them: the caller then takes the edit map.
 bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content, i32 gap_drop,
-                         const EditMap* pending, Subresult* out_result) {
+                         const EditMap* pending, bool release_parent, Subresult* out_result) {
+  // The parent's room past its length may hold pages an earlier, longer list left in: nothing reads
+  // them, and while the new list is written they would count beside it.
+  EventBufferReleaseFrom(events, events->len + 1);
   Subresult result = {};
   result.done = 1;
   StreamedList s = {};
@@ -429,7 +432,8 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
   ok = ok && CopyParent(&s, s.copied, events->len);
   if (ok) {
     RepointCopied(&s);
-    EventBufferGive(state, events);
+    if (release_parent) EventBufferGiveReleased(state, events);
+    else EventBufferGive(state, events);
     *events = static_cast<base::Vec<Event>&&>(s.out);
     *out_result = static_cast<Subresult&&>(result);
   } else {
@@ -444,15 +448,17 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
 
 }  // namespace
 
-Subresult SubtokenizeWhole(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content) {
+Subresult SubtokenizeWhole(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content,
+                           bool release_parent) {
   Subresult result = {};
-  if (SubtokenizeStreamed(events, state, filter, content, 0, nullptr, &result)) return result;
+  if (SubtokenizeStreamed(events, state, filter, content, 0, nullptr, release_parent, &result)) return result;
   return Subtokenize(events, state, filter, content);
 }
 
 bool SubtokenizeJoinedContent(base::Vec<Event>* events, ParseState* state, EditMap* map, Subresult* out) {
   if (!EditMapPlanInserts(map)) return false;
-  if (!SubtokenizeStreamed(events, state, true, ContentKind::Content, 2, map->edits.len > 0 ? map : nullptr, out)) {
+  if (!SubtokenizeStreamed(events, state, true, ContentKind::Content, 2, map->edits.len > 0 ? map : nullptr, false,
+                           out)) {
     return false;
   }
   EditMapClear(map);

@@ -44,6 +44,7 @@ constexpr i64 kRemappedBytes = 32ll << 20;
 
 struct RetainedEvents {
   base::Vec<Event> buffers[kSpareEventBuffers];
+  bool cold[kSpareEventBuffers] = {};  // as ParseState::spare_cold
   ListBuffer lists[kSpareListBuffers];
 };
 thread_local RetainedEvents g_retained;
@@ -205,16 +206,27 @@ bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count, bool exact
 }
 
 base::Vec<Event> EventBufferTake(ParseState* state) {
+  const base::Vec<Event>* spares = state->spare_events;
   int largest = 0;
   for (int i = 1; i < kSpareEventBuffers; i++) {
-    if (state->spare_events[i].cap > state->spare_events[largest].cap) largest = i;
+    if (spares[i].cap > spares[largest].cap) largest = i;
   }
-  base::Vec<Event> buffer = static_cast<base::Vec<Event>&&>(state->spare_events[largest]);
+  // A buffer whose pages are still in beats a larger one whose pages went back, while it holds at
+  // least half as much: writing into it costs no page faults.
+  int pick = largest;
+  for (int i = 0; i < kSpareEventBuffers; i++) {
+    if (!state->spare_cold[i] && spares[i].cap >= spares[largest].cap / 2 &&
+        (state->spare_cold[pick] || spares[i].cap > spares[pick].cap)) {
+      pick = i;
+    }
+  }
+  base::Vec<Event> buffer = static_cast<base::Vec<Event>&&>(state->spare_events[pick]);
+  state->spare_cold[pick] = false;
   buffer.len = 0;
   return buffer;
 }
 
-void EventBufferRetain(base::Vec<Event>* buffer) {
+void EventBufferRetain(base::Vec<Event>* buffer, bool cold) {
   if (buffer->cap <= 0) {
     buffer->Free();
     return;
@@ -231,6 +243,7 @@ void EventBufferRetain(base::Vec<Event>* buffer) {
     slots[smallest].Free();
     buffer->len = 0;
     slots[smallest] = static_cast<base::Vec<Event>&&>(*buffer);
+    g_retained.cold[smallest] = cold;
   }
   buffer->Free();
 }
@@ -270,7 +283,7 @@ void EventsLendRoom(ParseState* state, Tokenizer* t, Event* room, i32 cap) {
   t->events.cap = -cap;
 }
 
-void EventBufferGive(ParseState* state, base::Vec<Event>* buffer) {
+void EventBufferGive(ParseState* state, base::Vec<Event>* buffer, bool cold) {
   if (buffer->cap == 0) {  // no buffer: nothing to keep or free
     buffer->len = 0;
     buffer->els = nullptr;
@@ -282,8 +295,27 @@ void EventBufferGive(ParseState* state, base::Vec<Event>* buffer) {
   }
   if (buffer->cap > state->spare_events[smallest].cap) {
     state->spare_events[smallest] = static_cast<base::Vec<Event>&&>(*buffer);
+    state->spare_cold[smallest] = cold;
   }
   buffer->Free();
+}
+
+void EventBufferReleaseFrom(base::Vec<Event>* buffer, i32 from) {
+  if (buffer->cap <= 0 || BufferBytes(*buffer) < kLargeBufferBytes || from >= buffer->cap) return;
+  // Only whole large pages inside the room: the allocator's own words around the buffer stay.
+  constexpr uintptr_t kMask = ~(uintptr_t)(kLargeBufferBytes - 1);
+  uintptr_t first = ((uintptr_t)(buffer->els + (from > 0 ? from : 0)) + kLargeBufferBytes - 1) & kMask;
+  uintptr_t last = (uintptr_t)(buffer->els + buffer->cap) & kMask;
+  if (last <= first) return;
+  madvise((void*)first, last - first, MADV_DONTNEED);
+  // A buffer that grew by remapping has no large-page hint yet: faulting its room back in page by
+  // page would cost more than the parse that writes it.
+  madvise((void*)first, last - first, MADV_HUGEPAGE);
+}
+
+void EventBufferGiveReleased(ParseState* state, base::Vec<Event>* buffer) {
+  EventBufferReleaseFrom(buffer, 0);
+  EventBufferGive(state, buffer, BufferBytes(*buffer) >= kLargeBufferBytes);
 }
 
 namespace {
@@ -700,7 +732,7 @@ void SubtokenizeLinkTo(base::Vec<Event>* events, i32 a, i32 b) {
 
 base::Vec<Event> Parse(ParseState* state) {
   base::Vec<Event> events;
-  for (base::Vec<Event>& kept : g_retained.buffers) EventBufferGive(state, &kept);
+  for (int i = 0; i < kSpareEventBuffers; i++) EventBufferGive(state, &g_retained.buffers[i], g_retained.cold[i]);
   for (ListBuffer& kept : g_retained.lists) KeepListBuffer(state->spare_lists, &kept, INT64_MAX);
   Tokenizer* t = TokenizerNew(Point{1, 0, 0}, state);
   if (!t) return events;
@@ -716,12 +748,12 @@ base::Vec<Event> Parse(ParseState* state) {
     result.footnote_definitions.Free();
     result.definitions.Free();
     if (result.done) break;
-    result = SubtokenizeWhole(&events, state, false, ContentKind::Flow);
+    result = SubtokenizeWhole(&events, state, false, ContentKind::Flow, true);
     // The strings inside texts are tokenized with their texts, so a pass that started no chain leaves
     // none for another: the pass that would only confirm it is skipped.
     if (!result.chains_made) result.done = 1;
   }
-  for (base::Vec<Event>& spare : state->spare_events) EventBufferRetain(&spare);
+  for (int i = 0; i < kSpareEventBuffers; i++) EventBufferRetain(&state->spare_events[i], state->spare_cold[i]);
   for (ListBuffer& spare : state->spare_lists) KeepListBuffer(g_retained.lists, &spare, kRetainedListBytes);
   return events;
 }
@@ -731,7 +763,7 @@ void ParseStateFree(ParseState* state) {
   state->footnote_definitions.Free();
   state->definition_index.slots.Free();
   state->footnote_index.slots.Free();
-  for (base::Vec<Event>& spare : state->spare_events) EventBufferRetain(&spare);
+  for (int i = 0; i < kSpareEventBuffers; i++) EventBufferRetain(&state->spare_events[i], state->spare_cold[i]);
   for (ListBuffer& spare : state->spare_lists) KeepListBuffer(g_retained.lists, &spare, kRetainedListBytes);
 }
 

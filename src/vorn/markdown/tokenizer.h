@@ -170,6 +170,7 @@ struct ParseState {
   // needs a buffer: large lists are touched once per parse instead of every list growing from
   // fresh memory. Parse keeps them for the next parse on its thread before it returns.
   base::Vec<Event> spare_events[kSpareEventBuffers];
+  bool spare_cold[kSpareEventBuffers];  // the spare's pages went back to the system
   // Side-list buffers, lent and kept between parses in the same way.
   ListBuffer spare_lists[kSpareListBuffers];
   // The index of the source's first CR (its length when it has none), found once for the bytes
@@ -179,16 +180,27 @@ struct ParseState {
   i32 first_cr = 0;
 };
 
-// An empty event buffer, the largest spare when there is one.
+// An empty event buffer: the largest spare, or a smaller one with its pages still in (not cold)
+// when it holds at least half as much.
 base::Vec<Event> EventBufferTake(ParseState* state);
-// Keeps the buffer as a spare when it is larger than the smallest one, otherwise frees it.
-void EventBufferGive(ParseState* state, base::Vec<Event>* buffer);
+// Keeps the buffer as a spare when it is larger than the smallest one, otherwise frees it. Cold: its
+// pages went back to the system.
+void EventBufferGive(ParseState* state, base::Vec<Event>* buffer, bool cold = false);
+// As EventBufferGive for a list whose events are all dead: the whole large pages of its buffer go
+// back to the system first, keeping the mapping, and the spare is marked cold. A parse moves its
+// events from list to list a few times, and a list left behind would otherwise stay resident beside
+// the next one and beside the tree until the parse ends.
+void EventBufferGiveReleased(ParseState* state, base::Vec<Event>* buffer);
+// Gives back the whole large pages of the buffer's room from item `from` on, keeping the mapping;
+// the items there read as zero afterwards. For room past a list's length that an earlier, longer
+// list left resident.
+void EventBufferReleaseFrom(base::Vec<Event>* buffer, i32 from);
 // Gives the tokenizer's own event buffer back and has it write into `room` (up to `cap` events) of
 // a list it does not own; once it outgrows that room it moves to a buffer of its own.
 void EventsLendRoom(ParseState* state, Tokenizer* t, Event* room, i32 cap);
 // Keeps the buffer for the next parse on this thread, under the same rule and a bound on the bytes
 // kept; the giver holds nothing afterwards. Parse starts with what earlier parses kept.
-void EventBufferRetain(base::Vec<Event>* buffer);
+void EventBufferRetain(base::Vec<Event>* buffer, bool cold = false);
 
 // Lends the largest spare list buffer to a vector without a buffer of its own; it grows from there
 // like any other (its room past the length holds stale items, so only appends may fill it).
@@ -569,7 +581,10 @@ void ParseStateFree(ParseState* state);
 // --- Subtokenizing and resolvers ---
 Subresult Subtokenize(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content);
 // Subtokenize for a parse's whole list: the same events, written in one pass into a new buffer.
-Subresult SubtokenizeWhole(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content);
+// With release_parent, the old buffer goes back with its pages released (EventBufferGiveReleased):
+// the caller's last pass, after which nothing reads the old list again.
+Subresult SubtokenizeWhole(base::Vec<Event>* events, ParseState* state, bool filter, ContentKind content,
+                           bool release_parent = false);
 // The content pass over a whole list whose content chunks were linked over lines, each chunk's exit
 // taking the line ending after it: that line ending's two events, which open the gap before the
 // next chunk, are left out as the list is written instead of being removed from the list first.

@@ -318,8 +318,9 @@ TEST(MarkdownEventBuffers, GivenBuffersAreLentLargestFirst) {
   ParseStateFree(&state);
 }
 
-// A buffer kept after a parse is lent to the next parse on the thread: the document's list is
-// written into it instead of growing from nothing.
+// A buffer kept after a parse is lent to the next parse on the thread: the flow's list, which
+// holds nearly every event of the document, is written into it instead of growing from nothing,
+// and the parse keeps it for the next one again.
 TEST(MarkdownEventBuffers, KeptBuffersServeTheNextParse) {
   base::Vec<Event> kept;
   ReserveUnzeroed(&kept, 1 << 22);
@@ -327,17 +328,60 @@ TEST(MarkdownEventBuffers, KeptBuffersServeTheNextParse) {
   EventBufferRetain(&kept);
   EXPECT_EQ(kept.cap, 0);
   ParseOptions options = markdown_test::AllOn();
-  ParseState state = {};
-  state.scratch = base::ArenaNew();
-  state.options = &options;
-  state.bytes = "# a\n\nb *c*\n";
-  state.length = (i32)std::strlen(state.bytes);
-  base::Vec<Event> events = Parse(&state);
-  EXPECT_EQ(events.els, kept_els);
-  EXPECT_GT(events.len, 0);
-  EXPECT_EQ(events.cap, 1 << 22);
-  ParseStateFree(&state);
-  base::ArenaDelete(state.scratch);
+  for (int parse = 0; parse < 2; parse++) {
+    // No event the parse could write; the buffer is alive, as a kept spare or the last final list.
+    std::memset((void*)kept_els, 0xFF, sizeof(Event) * 64);
+    ParseState state = {};
+    state.scratch = base::ArenaNew();
+    state.options = &options;
+    state.bytes = "# a\n\nb *c*\n";
+    state.length = (i32)std::strlen(state.bytes);
+    base::Vec<Event> events = Parse(&state);
+    EXPECT_GT(events.len, 0);
+    // The flow's first event, an enter at the start of the document, was written there.
+    EXPECT_EQ(kept_els[0].kind, kEnter) << parse;
+    EXPECT_EQ(kept_els[0].point.index, 0) << parse;
+    EventBufferRetain(&events);
+    ParseStateFree(&state);
+    base::ArenaDelete(state.scratch);
+  }
+}
+
+// Lending prefers a buffer whose pages are in over a larger one whose pages went back, while it
+// holds at least half as much; a cold buffer is marked so when it is given back released, and its
+// room reads as zero afterwards.
+TEST(MarkdownEventBuffers, WarmBuffersAreLentBeforeLargerColdOnes) {
+  constexpr i32 kLarge = 1 << 20;  // sixteen megabytes: whole large pages inside
+  struct Case {
+    i32 warm_cap;
+    bool want_warm;
+  };
+  const Case cases[] = {
+      {kLarge, true}, {kLarge / 2 + 1, true}, {kLarge / 2, true}, {kLarge / 2 - 1, false}, {kLarge / 4, false}};
+  for (const Case& c : cases) {
+    ParseState state = {};
+    base::Vec<Event> cold, warm;
+    ReserveUnzeroed(&cold, kLarge);
+    ReserveUnzeroed(&warm, c.warm_cap);
+    ASSERT_EQ(cold.cap, kLarge);
+    ASSERT_EQ(warm.cap, c.warm_cap);
+    for (i32 i = 0; i < cold.cap; i++) cold.els[i].point.index = 7;
+    Event* cold_els = cold.els;
+    Event* warm_els = warm.els;
+    cold.len = cold.cap;
+    EventBufferGiveReleased(&state, &cold);
+    EXPECT_EQ(cold.cap, 0);
+    EventBufferGive(&state, &warm);
+    // Whole large pages in the middle of the released room read as zero.
+    EXPECT_EQ(cold_els[kLarge / 2].point.index, 0) << c.warm_cap;
+    base::Vec<Event> first = EventBufferTake(&state);
+    EXPECT_EQ(first.els, c.want_warm ? warm_els : cold_els) << c.warm_cap;
+    base::Vec<Event> second = EventBufferTake(&state);
+    EXPECT_EQ(second.els, c.want_warm ? cold_els : warm_els) << c.warm_cap;
+    first.Free();
+    second.Free();
+    ParseStateFree(&state);
+  }
 }
 
 // A list that outgrows its buffer is written into a spare of the parse that has room for it; its own
