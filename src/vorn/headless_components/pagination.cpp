@@ -38,9 +38,7 @@ PaginationState PaginationStateNew(i64 page, i64 pageCount) {
 
 i64 PaginationPrevPage(const PaginationState& s) { return s.disabled || s.page <= 1 ? 0 : s.page - 1; }
 
-i64 PaginationNextPage(const PaginationState& s) {
-  return s.disabled || s.page >= s.page_count ? 0 : s.page + 1;
-}
+i64 PaginationNextPage(const PaginationState& s) { return s.disabled || s.page >= s.page_count ? 0 : s.page + 1; }
 
 bool PaginationCanRequest(const PaginationState& s, i64 page) {
   return !s.disabled && page > 0 && page != s.page && page <= s.page_count;

@@ -33,10 +33,10 @@ TEST(Pagination, SlotsAroundTheCurrentPage) {
       {5, 10, 5, 32, "1 2-3 4 5 6 7-9 10"},
       {10, 10, 5, 32, "1 2-7 8 9 10"},
       {10, 20, 7, 32, "1 2-7 8 9 10 11 12 13-19 20"},
-      {3, 4, 5, 32, "1 2 3 4"},    // all pages fit
-      {1, 1, 5, 32, ""},           // one page shows nothing
+      {3, 4, 5, 32, "1 2 3 4"},      // all pages fit
+      {1, 1, 5, 32, ""},             // one page shows nothing
       {2, 6, 3, 32, "1 2 3 4-5 6"},  // fewer than five slots count as five
-      {1, 10, 5, 3, "1 2 3"},      // the capacity bounds the output
+      {1, 10, 5, 3, "1 2 3"},        // the capacity bounds the output
   };
   for (const Case& c : cases) {
     PaginationState s = PaginationStateNew(c.page, c.count);

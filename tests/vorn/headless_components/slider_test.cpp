@@ -92,10 +92,10 @@ TEST(SliderPointer, TrackGeometry) {
     base::PointF at;
     f32 want;
   } cases[] = {
-      {SliderHorizontal, false, {60, 5}, 25},   // 50 of 200 points
-      {SliderHorizontal, true, {60, 5}, 75},    // right to left: from the right end
-      {SliderHorizontal, true, {210, 5}, 0},    // the right end is the minimum
-      {SliderHorizontal, false, {500, 5}, 100}, // beyond the track: the full length
+      {SliderHorizontal, false, {60, 5}, 25},    // 50 of 200 points
+      {SliderHorizontal, true, {60, 5}, 75},     // right to left: from the right end
+      {SliderHorizontal, true, {210, 5}, 0},     // the right end is the minimum
+      {SliderHorizontal, false, {500, 5}, 100},  // beyond the track: the full length
       {SliderHorizontal, false, {-50, 5}, 0},
   };
   for (const Case& c : cases) {
@@ -137,14 +137,12 @@ TEST(SliderSteps, KeysMovesAndSteps) {
     bool vertical, rtl;
     f32 want;
   } cases[] = {
-      {33, false, false, 60},  // Page Up: ten steps of 1
-      {34, false, false, 40},
-      {35, false, false, 100},  // End
-      {36, false, false, 0},    // Home
-      {39, false, false, 51},   // Right
-      {39, false, true, 49},    // Right, right to left
-      {37, false, true, 51},
-      {38, true, true, 51},     // Up on a vertical slider ignores the direction
+      {33, false, false, 60},                           // Page Up: ten steps of 1
+      {34, false, false, 40}, {35, false, false, 100},  // End
+      {36, false, false, 0},                            // Home
+      {39, false, false, 51},                           // Right
+      {39, false, true, 49},                            // Right, right to left
+      {37, false, true, 51},  {38, true, true, 51},     // Up on a vertical slider ignores the direction
       {39, true, true, 51},
   };
   for (const Case& c : cases) {

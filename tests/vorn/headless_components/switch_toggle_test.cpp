@@ -37,8 +37,8 @@ struct Controls {
     Entity<Controls> self{ctx->self};
     El* root = Div(ctx->arena)->SizeFull()->FlexCol()->Gap(4);
     FocusHandle handle = c->useHandle ? kSwitchHandle : 0;
-    root->Child(Switch::New(ctx, base::Str("wifi"), c->switchOn, c->disabled, ListenForValue(self, &OnSwitch),
-                            nullptr, nullptr, base::Str("Wi-Fi"), 0, true, handle)
+    root->Child(Switch::New(ctx, base::Str("wifi"), c->switchOn, c->disabled, ListenForValue(self, &OnSwitch), nullptr,
+                            nullptr, base::Str("Wi-Fi"), 0, true, handle)
                     ->W(40)
                     ->H(20)
                     ->BoundsOut(&c->switchBox));
