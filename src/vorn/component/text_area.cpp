@@ -110,7 +110,7 @@ El* TextareaFrame(Textarea& ta, const Theme& t, const InputMetrics& m, f32 heigh
   if (s) {
     // A disabled area is not bound for editing but still shows (and selects) its text.
     frame->BindInputText(s)->ScrollY(InputLayoutScrollY(s))->ScrollFromPath();
-    if (!ta.softWrap) frame->ScrollX(std::max(s->offsetX, 0.0f));
+    if (!ta.softWrap) frame->ScrollX(f32(std::max(s->offsetX, 0.0)));
   }
   if (enabled) frame->FocusId(InputFrameFocusHandle(s))->FocusOnPress(false)->TabStop(false);
   bool ring = ta.appearance && ta.bordered && ta.focusRing;

@@ -60,12 +60,12 @@ f32 InputClampVerticalScrollOffset(f32 offset, f32 contentHeight, f32 viewportHe
   return f32(InputClampVerticalScrollOffsetF64(offset, contentHeight, viewportHeight));
 }
 
-f32 InputClampHorizontalScrollOffset(f32 offset, f32 contentWidth, f32 viewportWidth, bool extraPoint) {
-  f64 room = f64(contentWidth) - f64(viewportWidth);
+f64 InputClampHorizontalScrollOffset(f64 offset, f64 contentWidth, f64 viewportWidth, bool extraPoint) {
+  f64 room = contentWidth - viewportWidth;
   if (!std::isfinite(room) || room < 0) room = 0;
   f64 max = (extraPoint ? 1.0 : 0.0) + room;
   if (!std::isfinite(offset)) return 0;
-  return f32(std::max(std::min(f64(offset), max), 0.0));
+  return std::max(std::min(offset, max), 0.0);
 }
 
 f32 InputCursorSurroundingPadding(bool autoGrow, int surroundingLines, int visibleLines, f32 lineHeight) {
@@ -146,14 +146,13 @@ void CrRevealX(InputState* s, f64 caretX) {
   f64 x = s->offsetX;
   if (caretX - 5 < x) x = caretX - 5;
   else if (caretX + 5 + gutter > x + W) x = caretX + 5 + gutter - W;
-  f32 content = f32(std::max(f64(s->contentW), caretX + 5 + gutter));
-  s->contentW = content;
-  s->offsetX = InputClampHorizontalScrollOffset(f32(x), content, W, false);
+  s->contentW = std::max(s->contentW, caretX + 5 + gutter);
+  s->offsetX = InputClampHorizontalScrollOffset(x, s->contentW, W, false);
 }
 
 }  // namespace
 
-void InputScrollToCaretWithPaddingF64(InputState* s, f32 caretX, f64 caretY, InputMoveDir dir,
+void InputScrollToCaretWithPaddingF64(InputState* s, f64 caretX, f64 caretY, InputMoveDir dir,
                                       InputScrollPadding padding) {
   if (!s || !std::isfinite(caretX) || !std::isfinite(caretY)) return;
   f32 lh = CrLineHeight(s);
@@ -188,14 +187,14 @@ void InputScrollToCursor(InputState* s, InputMoveDir dir) {
   }
   f64 y = InputOffsetDisplayY(s, CrCaretOffset(s), CrLineHeight(s));
   f64 x = InputOffsetDocX(s, CrCaretOffset(s));
-  InputScrollToCaretWithPaddingF64(s, x >= 0 ? f32(x) : s->caretX, y, dir,
+  InputScrollToCaretWithPaddingF64(s, x >= 0 ? x : f64(s->caretX), y, dir,
                                    dir != InputMoveNone ? InputScrollPaddingLines : InputScrollPaddingRow);
 }
 
 void InputScrollToOffsetWithPadding(InputState* s, int offset, InputMoveDir dir, InputScrollPadding padding) {
   if (!s) return;
   f64 x = InputOffsetDocX(s, offset);
-  InputScrollToCaretWithPaddingF64(s, f32(x), InputOffsetDisplayY(s, offset, CrLineHeight(s)), dir, padding);
+  InputScrollToCaretWithPaddingF64(s, x, InputOffsetDisplayY(s, offset, CrLineHeight(s)), dir, padding);
 }
 
 void InputRevealOffsetX(InputState* s, int offset) {
@@ -211,7 +210,8 @@ bool InputUpdateScrollOffset(InputState* s, App*, Window* window, const base::Po
   if (!s) return false;
   if (offset && (!std::isfinite(offset->x) || !std::isfinite(offset->y))) return false;
   f64 y = InputIsMultiLine(s) ? CrClampY(s, offset ? f64(offset->y) : s->scrollOffsetY) : 0.0;
-  f32 x = InputClampHorizontalScrollOffset(offset ? offset->x : s->offsetX, s->contentW, s->viewportW, s->align != 0);
+  f64 x =
+      InputClampHorizontalScrollOffset(offset ? f64(offset->x) : s->offsetX, s->contentW, s->viewportW, s->align != 0);
   if (y == s->scrollOffsetY && x == s->offsetX) return false;
   s->scrollOffsetY = y;
   s->offsetX = x;
@@ -259,7 +259,7 @@ bool InputRevealCaretOnResize(InputState* s, f32 viewportWidth, f32 viewportHeig
     }
   } else {
     f64 top = g.caret_y - g.scroll_y;
-    f64 left = f64(g.caret_x) - g.scroll_x;
+    f64 left = g.caret_x - g.scroll_x;
     bool visible =
         top >= 0 && top + g.caret_height <= g.viewport_height && left >= 0 && left + g.caret_width <= g.viewport_width;
     if (!visible) {

@@ -14,7 +14,7 @@ f32 InputClampVerticalScrollOffset(f32 offset, f32 contentHeight, f32 viewportHe
 f64 InputClampVerticalScrollOffsetF64(f64 offset, f64 contentHeight, f64 viewportHeight);
 // [0, max(content - viewport, 0) + 1 when extraPoint]; the extra point is the room a centred or
 // end-aligned text may scroll by.
-f32 InputClampHorizontalScrollOffset(f32 offset, f32 contentWidth, f32 viewportWidth, bool extraPoint);
+f64 InputClampHorizontalScrollOffset(f64 offset, f64 contentWidth, f64 viewportWidth, bool extraPoint);
 // The room kept between the caret row and the viewport's edges: one line when growing with the
 // content, else the given lines (automatic: one below 24 visible lines, three from 24), never
 // more than half the viewport.

@@ -55,9 +55,9 @@ f64 DgSkipGhostRows(const InputState* s, f64 o, f64 h) {
 }
 
 // Columns past a line end: how many space advances (rounded) lie between the end and x.
-int DgColumnsPast(f32 x, f32 endX, f32 space) {
+int DgColumnsPast(f64 x, f64 endX, f32 space) {
   if (!(x > endX) || !(space > 0)) return 0;
-  f64 n = f64(x - endX) / space + 0.5;
+  f64 n = (x - endX) / space + 0.5;
   return n >= f64(INT_MAX) ? INT_MAX : int(n);
 }
 
@@ -200,12 +200,12 @@ int InputIndexForPosition(const InputState* s, PaintCtx* paint, f32 x, f32 y, u8
   }
 
   AlignWrapRow(paint, s, lineText, starts, rows, &span);
-  f32 origin = InputRowsOriginX(s);
-  f32 local = x - origin;
+  f64 local = InputRowsDocX(s, x);
   int at = WrapRowIndexAt(paint, s, lineText, span, local);
   if (!lastRow && at == span.end && rowEnd) *rowEnd = 1;
   if (lastRow && at == lineText.len && columns) {
-    f32 endX = WrapRowX(paint, s, lineText, span, lineText.len), space = 0;
+    f64 endX = WrapRowX(paint, s, lineText, span, lineText.len);
+    f32 space = 0;
     if (TextMeasureAdvance(paint, base::Str(" "), InputRowFontSize(s), InputRowFontBits(s), &space)) {
       *columns = DgColumnsPast(local, endX, space);
     }

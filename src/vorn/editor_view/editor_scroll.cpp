@@ -27,7 +27,7 @@ void Redraw(Window* window) {
 }
 
 void StorePending(InputState* s, f64 x, f64 y, Window* window) {
-  s->scrollRequestX = f32(std::max(x, 0.0));
+  s->scrollRequestX = std::max(x, 0.0);
   s->scrollRequestY = std::max(y, 0.0);
   s->scrollRequested = 1;
   Redraw(window);
@@ -37,9 +37,9 @@ void StorePending(InputState* s, f64 x, f64 y, Window* window) {
 bool ApplyScrollOffset(InputState* s, f64 y) {
   f64 maxY = std::max(s->contentH - f64(s->viewportH), 0.0);
   f64 slackX = s->align != 0 ? 1.0 : 0.0;
-  f64 maxX = std::max(f64(s->contentW) - f64(s->viewportW), 0.0) + slackX;
+  f64 maxX = std::max(s->contentW - f64(s->viewportW), 0.0) + slackX;
   f64 ny = std::clamp(y, 0.0, maxY);
-  f32 nx = f32(std::clamp(f64(s->offsetX), 0.0, maxX));
+  f64 nx = std::clamp(s->offsetX, 0.0, maxX);
   if (ny == s->scrollOffsetY && nx == s->offsetX) return false;
   s->scrollOffsetY = ny;
   s->offsetX = nx;
@@ -64,7 +64,7 @@ f64 InputFitContentHeightF64(f64 contentHeight, f32 viewportHeight, f32 resoluti
 f32 InputLayoutScrollY(const InputState* s) { return s ? f32(std::max(s->scrollOffsetY - s->scrollOrigin, 0.0)) : 0; }
 
 base::PointF InputScrollOffset(const InputState* s) {
-  return s ? base::PointF{s->offsetX, f32(s->scrollOffsetY)} : base::PointF{0, 0};
+  return s ? base::PointF{f32(s->offsetX), f32(s->scrollOffsetY)} : base::PointF{0, 0};
 }
 
 f64 InputScrollYF64(const InputState* s) { return s ? s->scrollOffsetY : 0; }

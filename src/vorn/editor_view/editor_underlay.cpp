@@ -32,7 +32,8 @@ void PaintEditorUnderlay(PaintCtx* pc, El* root, void* data) {
   s->textOriginX = u->text_offset;
   Bounds v = pc->hasClip ? pc->clip : root->bounds;
   f32 right = v.x + v.w;
-  f32 bx = root->bounds.x + s->offsetX;
+  // The column's unscrolled x: the root is moved by the scroll less the rows' origin.
+  f32 bx = root->bounds.x + f32(s->offsetX - s->scrollOriginX);
   f32 g = s->gutterWidth;
   f32 gx = bx + u->gutter_offset;
   if (u->gutter_padding > 0 || g > 0) {

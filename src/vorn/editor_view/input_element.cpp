@@ -230,7 +230,7 @@ namespace {
 f32 CaretX(PaintCtx* pc, InputState* s, El* child, const InputCaretRecord* rec) {
   if (s->tokenChips) {
     base::Str text = InputValue(s);
-    return WrapRowX(pc, s, text, WrapRowSpan{0, text.len, 0, 0}, rec->caret);
+    return f32(WrapRowX(pc, s, text, WrapRowSpan{0, text.len, 0, 0}, rec->caret));
   }
   f32 size = child->fontSizeResolved > 0 ? child->fontSizeResolved : ElTextFontSize(child);
   int at = std::clamp(int(rec->shown), 0, child->text.len);
@@ -253,7 +253,7 @@ void InputSingleLinePrepaint(PaintCtx* pc, El* frame, void* caretRecord) {
   f32 content = rec ? child->bounds.w + (s->align == 0 ? 1.0f : 0.0f) : 0;
   s->contentW = content;
   f32 limit = slack + std::max(content - w, 0.0f);
-  f32 offset = std::clamp(s->offsetX, 0.0f, limit);
+  f32 offset = std::clamp(f32(s->offsetX), 0.0f, limit);
   if (s->revealPending && content > w && rec) {
     f32 x = CaretX(pc, s, child, rec);
     if (x < offset) offset = x;
@@ -261,7 +261,7 @@ void InputSingleLinePrepaint(PaintCtx* pc, El* frame, void* caretRecord) {
     offset = std::clamp(offset, 0.0f, limit);
   }
   s->revealPending = 0;
-  if (s->scrollRequested) offset = std::clamp(s->scrollRequestX, 0.0f, limit);
+  if (s->scrollRequested) offset = std::clamp(f32(s->scrollRequestX), 0.0f, limit);
   s->offsetX = offset;
   if (content > w) child->PaintOffset(frame->bounds.x - child->bounds.x - offset, 0);
   else if (offset > 0) child->PaintOffset(-offset, 0);

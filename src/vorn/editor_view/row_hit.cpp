@@ -6,6 +6,7 @@
 #include "vorn/editor_view/row_hit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "vorn/base/arena.h"
@@ -13,6 +14,7 @@
 #include "vorn/editor_view/shown_tabs.h"
 #include "vorn/editor_view/tab_stops.h"
 #include "vorn/editor_view/token_chips.h"
+#include "vorn/editor_view/wrap_measurers.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/runtime_services.h"
 #include "vorn/text/input_state.h"
@@ -23,17 +25,20 @@ namespace vorn {
 
 namespace {
 
-f32 RhAdvance(PaintCtx* paint, f32 size, u16 bits, base::Str text) {
-  f32 w = 0;
-  if (!paint || text.len <= 0) return 0;
-  return TextMeasureAdvance(paint, TextNoLineBreaks(base::GetTempArena(), text), size, bits, &w) ? w : 0;
-}
+// A text longer than this is never hit-tested through one layout of it.
+constexpr int kRhPieceHitMin = 4096;
 
-// The offset within a tab-free text at x (clamped into the text).
-int RhPlainIndex(PaintCtx* paint, f32 size, u16 bits, base::Str text, f32 x) {
+// The offset within a tab-free text at x (clamped into the text): a short text through its
+// layout, a long one counted or walked piece by piece.
+int RhPlainIndex(PaintCtx* paint, const InputState* state, f32 size, u16 bits, base::Str text, f64 x) {
   if (!paint || text.len <= 0 || x <= 0) return 0;
   base::Str one = TextNoLineBreaks(base::GetTempArena(), text);
-  return std::clamp(TextIndexAt(paint, one, size, 0, false, x, 0, bits, 0, kTextAlignLeft), 0, text.len);
+  if (text.len > kRhPieceHitMin) {
+    f64 counted = InputMonoAsciiWidth(state, paint, size, bits, text);
+    if (counted > 0) return int(std::clamp(std::floor(x / (counted / text.len) + 0.5), 0.0, f64(text.len)));
+    return std::clamp(TextMeasureIndexAtF64(paint, one, size, bits, x), 0, text.len);
+  }
+  return std::clamp(TextIndexAt(paint, one, size, 0, false, f32(x), 0, bits, 0, kTextAlignLeft), 0, text.len);
 }
 
 bool RhHasTab(base::Str text) { return text.len > 0 && std::memchr(text.s, '\t', size_t(text.len)); }
@@ -44,19 +49,23 @@ f32 InputRowFontSize(const InputState* state) { return state && state->fontSize 
 
 u16 InputRowFontBits(const InputState* state) { return state ? state->measureFontBits : 0; }
 
-int WrapRowIndexAt(PaintCtx* paint, const InputState* state, base::Str line, WrapRowSpan span, f32 x) {
+int InputPlainIndexAt(PaintCtx* paint, const InputState* state, base::Str text, f64 x) {
+  return RhPlainIndex(paint, state, InputRowFontSize(state), InputRowFontBits(state), text, x);
+}
+
+int WrapRowIndexAt(PaintCtx* paint, const InputState* state, base::Str line, WrapRowSpan span, f64 x) {
   int start = std::clamp(span.start, 0, line.len), end = std::clamp(span.end, start, line.len);
   if (!paint || !state || end <= start) return start;
   if (x <= span.x && !(state && state->mode == InputMultiLine)) return start;
   span.start = start;
   span.end = end;
   if (const RangeDecorationRow* row = ShapedRowFor(paint, state, span)) {
-    int hit = ShapedInputRowHit(paint, row, x + row->el->bounds.x - span.x, row->el->bounds.h / 2);
+    int hit = ShapedInputRowHit(paint, row, f32(x - span.x) + row->el->bounds.x, row->el->bounds.h / 2);
     if (hit >= 0) return start + hit;
   }
   WrapFragment frags[kWrapFragmentsMax];
   int n = WrapRowFragments(state, line, span, frags, kWrapFragmentsMax);
-  f32 x0 = span.x;
+  f64 x0 = span.x;
   for (int i = 0; i < n; i++) {
     const WrapFragment& f = frags[i];
     if (f.is_chip) {
@@ -65,10 +74,10 @@ int WrapRowIndexAt(PaintCtx* paint, const InputState* state, base::Str line, Wra
       continue;
     }
     base::Str piece(line.s + f.start, f.end - f.start);
-    f32 w = WrapTextAdvance(paint, state, piece);
+    f64 w = WrapTextAdvance(paint, state, piece);
     if (x < x0 + w || i == n - 1) {
-      int at = RhHasTab(piece) ? TabSourceAtX(paint, state, piece, x - x0)
-                               : RhPlainIndex(paint, InputRowFontSize(state), InputRowFontBits(state), piece, x - x0);
+      int at =
+          RhHasTab(piece) ? TabSourceAtX(paint, state, piece, x - x0) : InputPlainIndexAt(paint, state, piece, x - x0);
       return f.start + std::clamp(at, 0, piece.len);
     }
     x0 += w;
@@ -76,7 +85,7 @@ int WrapRowIndexAt(PaintCtx* paint, const InputState* state, base::Str line, Wra
   return end;
 }
 
-int TabSourceAtX(PaintCtx* paint, const InputState* state, base::Str text, f32 x) {
+int TabSourceAtX(PaintCtx* paint, const InputState* state, base::Str text, f64 x) {
   if (x <= 0 || text.len <= 0) return 0;
   InputTabMetrics m = InputTabMetricsOf(paint, state);
   f64 at = 0;
@@ -92,8 +101,9 @@ int TabSourceAtX(PaintCtx* paint, const InputState* state, base::Str text, f32 x
     const void* next = std::memchr(text.s + i, '\t', size_t(text.len - i));
     int runEnd = next ? int(static_cast<const char*>(next) - text.s) : text.len;
     base::Str run(text.s + i, runEnd - i);
-    f32 w = RhAdvance(paint, m.size, m.bits, run);
-    if (x < at + w) return i + RhPlainIndex(paint, m.size, m.bits, run, f32(x - at));
+    f64 w = 0;
+    if (!TextMeasureAdvanceF64(paint, TextNoLineBreaks(base::GetTempArena(), run), m.size, m.bits, &w)) w = 0;
+    if (x < at + w) return i + RhPlainIndex(paint, state, m.size, m.bits, run, x - at);
     at += w;
     i = runEnd;
   }
@@ -211,6 +221,11 @@ f32 InputRowsOriginX(const InputState* s) {
   return column.w > 0 && s->textOriginX >= 0 ? column.x + s->textOriginX : s->textBounds.x;
 }
 
+f64 InputRowsDocX(const InputState* s, f32 windowX) {
+  if (!s) return windowX;
+  return f64(windowX) - f64(InputRowsOriginX(s)) + s->scrollOriginX;
+}
+
 namespace {
 
 // 0 start, 1 centre, 2 end. A plain text area follows the first row with a strong directional
@@ -235,13 +250,13 @@ void AlignWrapRow(PaintCtx* paint, const InputState* state, base::Str line, cons
   // Where the last frame drew the row wins: it is what the user sees.
   const InputLastPaint* lp = paint && paint->window ? InputLastPaintCurrent(state, paint->window) : nullptr;
   if (const RangeDecorationRow* r = lp ? PaintedRowOf(lp, *span) : nullptr) {
-    span->x = r->el->bounds.x - InputRowsOriginX(state);
+    span->x = InputRowsDocX(state, r->el->bounds.x);
     return;
   }
   int align = RhRowAlignment(state, line, row_starts, row_count);
   if (align != 1 && align != 2) return;
-  f32 width = WrapRowX(paint, state, line, *span, span->end) - span->x;
-  f32 available = state->columnBounds.w - std::max(state->textOriginX, 0.0f);
+  f64 width = WrapRowX(paint, state, line, *span, span->end) - span->x;
+  f64 available = state->columnBounds.w - std::max(state->textOriginX, 0.0f);
   if (state->gutterOnRight) available -= state->gutterWidth + state->gutterPadding;
   span->x += align == 2 ? available - width : (available - width) / 2;
 }

@@ -56,17 +56,27 @@ f32 TabSliceWidth(void* context, base::Str text) {
 
 namespace {
 
-f32 MeasureUnwrapped(void* context, base::Str text) {
+f64 MeasureUnwrapped(void* context, base::Str text) {
   auto* m = static_cast<const TabStopMeasureContext*>(context);
+  // A long run is summed from pieces in double precision: one layout of it would overflow the
+  // platform's 32-bit units, and single precision would blur its last columns.
+  if (text.len > kTextMeasPieceLen && m->pc && m->pc->paintApp) {
+    base::Arena* temp = base::GetTempArena();
+    u64 mark = base::ArenaUsed(temp);
+    f64 w = 0;
+    bool measured = TextMeasureAdvanceF64(m->pc, TextNoLineBreaks(temp, text), m->fontSize, m->fontBits, &w);
+    temp->PopTo(mark);
+    if (measured) return w;
+  }
   return MeasureText(m->pc, text, m->fontSize, 0, false, m->fontBits, 0).w;
 }
 
 }  // namespace
 
-f32 TabStopLineWidth(void* context, base::Str line) {
+f64 TabStopLineWidth(void* context, base::Str line) {
   auto* m = static_cast<TabStopMeasureContext*>(context);
   if (!m || !line.s || line.len <= 0) return 0;
-  return TabExpandedWidth(line, m->tabAdvance, MeasureUnwrapped, m);
+  return TabExpandedWidthF64(line, m->tabAdvance, MeasureUnwrapped, m);
 }
 
 InputTabMetrics InputTabMetricsOf(PaintCtx* pc, const InputState* state) {

@@ -47,14 +47,14 @@ f32 TabSliceWidth(void* context, base::Str text);
 
 // The width of one line with its tabs at stops tabAdvance apart, measured in the font of the
 // paint context without wrapping; the whole line when it holds no tab or the advance is not
-// positive.
+// positive. In double precision: a line can be tens of millions of points wide.
 struct TabStopMeasureContext {
   f32 tabAdvance = 0;
   PaintCtx* pc = nullptr;
   f32 fontSize = 0;
   u16 fontBits = 0;
 };
-f32 TabStopLineWidth(void* context, base::Str line);
+f64 TabStopLineWidth(void* context, base::Str line);
 
 // An input's font and tab stops as its text views measure them: the size (14 when unset), the
 // width of a space (0.6 × the size when it measures nothing) and the stop distance, a tab size

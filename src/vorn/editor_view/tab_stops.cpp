@@ -39,7 +39,27 @@ f64 TabNextStop(f64 x, f64 t) {
   return q <= 0 ? t : (std::trunc(q) + 1) * t;
 }
 
+namespace {
+
+struct TabMeasureNarrow {
+  TabMeasureFn fn;
+  void* context;
+};
+
+f64 TabMeasureWiden(void* context, base::Str text) {
+  auto* m = static_cast<TabMeasureNarrow*>(context);
+  return m->fn(m->context, text);
+}
+
+}  // namespace
+
 f32 TabExpandedWidth(base::Str text, f32 t, TabMeasureFn measure, void* context) {
+  if (!measure) return 0;
+  TabMeasureNarrow narrow{measure, context};
+  return f32(TabExpandedWidthF64(text, t, TabMeasureWiden, &narrow));
+}
+
+f64 TabExpandedWidthF64(base::Str text, f64 t, TabMeasureF64Fn measure, void* context) {
   if (!measure || text.len <= 0) return 0;
   const char* tab = static_cast<const char*>(std::memchr(text.s, '\t', size_t(text.len)));
   if (!tab || !(t > 0)) return measure(context, text);
@@ -57,7 +77,7 @@ f32 TabExpandedWidth(base::Str text, f32 t, TabMeasureFn measure, void* context)
     w += measure(context, base::Str(text.s + i, j - i));
     i = j;
   }
-  return f32(w + k);
+  return w + k;
 }
 
 namespace {

@@ -31,6 +31,10 @@ f64 TabNextStop(f64 x, f64 t);
 
 using TabMeasureFn = f32 (*)(void* context, base::Str text);
 f32 TabExpandedWidth(base::Str text, f32 t, TabMeasureFn measure, void* context);
+// The same summed in double precision from pieces measured in double precision, for lines wider
+// than single precision resolves.
+using TabMeasureF64Fn = f64 (*)(void* context, base::Str text);
+f64 TabExpandedWidthF64(base::Str text, f64 t, TabMeasureF64Fn measure, void* context);
 
 // Positions of the text's code points under fixed widths with tabs expanded to stops of t; true
 // when a tab was expanded. Every output is optional; at most `capacity` positions are written.

@@ -4,7 +4,9 @@
 // lines (two more above and below, never more than the viewport's rows plus five when nothing is
 // folded) are built; fillers stand for the rest, so a 100 MB text costs what a screenful does.
 // Elements are placed relative to a scroll origin (the first built line's document y once that
-// passes 65536 points) so that positions far down a long text keep 32-bit float precision.
+// passes 65536 points, and across a long line a multiple of 65536 points near the horizontal
+// scroll) so that positions far down a long text or along a long line keep 32-bit float
+// precision; widths and offsets along a line are kept in double precision up to there.
 
 #include "vorn/editor_view/textarea.h"
 
@@ -41,7 +43,8 @@ constexpr f32 kTaDefaultViewport = 600;
 // Room kept right of the widest line, and subtracted from the column before wrapping, so the
 // caret at a line end stays inside the column.
 constexpr f32 kTaEndRoom = 10;
-// Above this document y elements are placed relative to a scroll origin.
+// Above this document y elements are placed relative to a scroll origin; across a line the
+// origin is a multiple of it, which single precision holds exactly.
 constexpr f64 kTaOriginThreshold = 65536;
 // Lines built beyond the viewport's rows when nothing is folded.
 constexpr int kTaExtraLines = 5;
@@ -296,18 +299,18 @@ void TaLastPaint(TextareaBuild* b) {
 
 // Step 42: without soft wrap the root is at least as wide as the widest line; the widest line
 // is measured once per text version and font, and the built lines every frame.
-f32 TaMeasureLine(TextareaBuild* b, int line, f32 size, f32 tabAdvance) {
+f64 TaMeasureLine(TextareaBuild* b, int line, f32 size, f32 tabAdvance) {
   Selection r = TextareaLineRange(b, line);
   base::Str text(b->text.s + r.start, r.end - r.start);
   // A long line is counted when the font allows: shaping it would cost the line on every edit.
   f64 counted =
       text.len > kTaCountedLength ? InputMonoAsciiWidth(b->s, TaPaint(b->ctx), size, b->s->measureFontBits, text) : -1;
-  if (counted >= 0) return f32(counted);
+  if (counted >= 0) return counted;
   TabStopMeasureContext m{tabAdvance, TaPaint(b->ctx), size, b->s->measureFontBits};
   return TabStopLineWidth(&m, text);
 }
 
-f32 TaExtent(TextareaBuild* b) {
+f64 TaExtent(TextareaBuild* b) {
   InputState* s = b->s;
   f32 size = b->r.font_size * (b->ctx->window ? WindowRemSize(b->ctx->window) : 16) / 16;
   int tab = s->layoutMode.tabSize > 0 ? s->layoutMode.tabSize : 2;
@@ -329,7 +332,7 @@ f32 TaExtent(TextareaBuild* b) {
       if (r.end - r.start > length) longest = line, length = r.end - r.start;
     }
   }
-  f32 width = 0;
+  f64 width = 0;
   if (keyHolds && w.line == longest && w.length == length) width = w.width;
   else width = TaMeasureLine(b, longest, size, tabAdvance);
   for (int line = b->first; line < b->last; line++) {
@@ -340,15 +343,29 @@ f32 TaExtent(TextareaBuild* b) {
   return width;
 }
 
-void TaHorizontal(TextareaBuild* b, El* root, f32 width, bool pending) {
+// The horizontal scroll and extent were settled before the lines were built (TaHorizontal); the
+// root is moved by the part of the scroll the rows' origin does not already take.
+void TaPlaceColumn(TextareaBuild* b, El* root, f64 width) {
   InputState* s = b->s;
   if (!(width > 0)) return;
-  f32 minW = b->I + width + kTaEndRoom;
-  root->MinW(minW);
-  s->contentW = minW;
-  f32 x = pending ? s->scrollRequestX : s->offsetX;
+  root->MinW(f32(s->contentW - s->scrollOriginX));
+  f64 shift = s->offsetX - s->scrollOriginX;
+  if (shift > 0) root->MarginL(f32(-shift));
+}
+
+// Without soft wrap: the content width from the widest line, the horizontal scroll clamped to it,
+// and the document x the rows are placed relative to.
+f64 TaHorizontal(TextareaBuild* b, bool pending) {
+  InputState* s = b->s;
+  s->scrollOriginX = 0;
+  f64 width = TaExtent(b);
+  if (!(width > 0)) return width;
+  s->contentW = b->I + width + kTaEndRoom;
+  f64 x = pending ? s->scrollRequestX : s->offsetX;
   s->offsetX = InputClampHorizontalScrollOffset(x, s->contentW, s->viewportW, s->align != 0);
-  if (s->offsetX > 0) root->MarginL(-s->offsetX);
+  if (s->offsetX >= kTaOriginThreshold)
+    s->scrollOriginX = std::floor(s->offsetX / kTaOriginThreshold) * kTaOriginThreshold;
+  return width;
 }
 
 El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumbers, const InputRenderRecord& r,
@@ -390,6 +407,11 @@ El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumb
   InputLspUpdate(s);  // colours and semantic tokens asked again after edits, before the spans
   TaSpans(&b);
   TaLastPaint(&b);
+  // The rows' text starts this far right of the column's left edge.
+  s->textOriginX = b.P;
+  f64 extent = 0;
+  if (!b.wrapActive) extent = TaHorizontal(&b, pending);
+  else s->offsetX = 0, s->scrollOriginX = 0;
   b.underlay = TaUnderlay(ctx, s, style, lineNumbers);
   if (EditorUnderlay* u = b.underlay) {
     u->viewport_height = viewport;
@@ -410,8 +432,7 @@ El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumb
   f64 filler = below + bottomSpace;
   if (filler > 0) root->Child(Div(ctx->arena)->W(-2)->Shrink0()->H(f32(filler)));
   if (b.lastPaint) b.lastPaint->rows.row_count = std::min(b.lastPaint->rows.row_count, b.rowCapacity);
-  if (!b.wrapActive) TaHorizontal(&b, root, TaExtent(&b), pending);
-  else s->offsetX = 0;
+  if (!b.wrapActive) TaPlaceColumn(&b, root, extent);
   return root;
 }
 
@@ -459,7 +480,7 @@ void LayoutEditorColumn(PaintCtx* pc, El* root, void* data) {
   if (!TaColumnPassAllowed(s, w ? w->frame : 0)) return;
   s->columnBounds = root->bounds;
   f32 oldScroll = InputLayoutScrollY(s);
-  f32 oldOffsetX = s->offsetX;
+  f64 oldShiftX = s->offsetX - s->scrollOriginX;
   f32 oldHeight = root->bounds.h;
   s->wrapMap.nested_build = 1;
   El* fresh = Textarea::New(&u->ctx, s, u->style, u->line_numbers != 0);
@@ -473,7 +494,7 @@ void LayoutEditorColumn(PaintCtx* pc, El* root, void* data) {
   for (El* c = root->firstChild; c; c = c->next) IdCollect(c, root->pathHash);
   if (!s->softWrap) {
     if (fresh->style.minW > root->bounds.w) root->bounds.w = fresh->style.minW;
-    root->bounds.x -= s->offsetX - oldOffsetX;
+    root->bounds.x -= f32((s->offsetX - s->scrollOriginX) - oldShiftX);
   }
   root->bounds.y -= InputLayoutScrollY(s) - oldScroll;
   // The adopted rows are laid out where layout put the root, at its width, as tall as they are.

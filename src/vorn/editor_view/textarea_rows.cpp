@@ -199,15 +199,26 @@ El* TrChipRow(TextareaBuild* b, int line, const TrRow& w, Selection lineRange, R
   return row;
 }
 
-// Puts the row's text where its indent and alignment say.
-El* TrPlaceRow(TextareaBuild* b, El* t, int align, f32 indent) {
+// Puts the row's text where its indent (or a slice's x along its line) and alignment say, relative
+// to the document x the rows are placed from: a slice far along a long line lands at a small,
+// exact position, the line starts at an exact multiple of the origin step to its left.
+El* TrPlaceRow(TextareaBuild* b, El* t, int align, f64 x) {
   base::Arena* arena = b->ctx->arena;
   f32 lh = b->r.line_height;
+  f64 origin = b->s->scrollOriginX;
   if (align != 1 && align != 2) {
-    if (!(indent > 0)) return t;
-    return Div(arena)->Flex()->FlexRow()->H(lh)->PadL(indent)->Child(t);
+    f32 at = f32(x - origin);
+    if (at == 0) return t;
+    El* row = Div(arena)->Flex()->FlexRow()->H(lh);
+    if (at > 0) row->PadL(at);
+    else row->MarginL(at);
+    return row->Child(t);
   }
-  El* row = Div(arena)->Flex()->FlexRow()->W(-2)->H(lh);
+  f32 indent = f32(x);
+  El* row = Div(arena)->Flex()->FlexRow()->H(lh);
+  // Moved left by the origin, the row stretches that much wider to keep its end where it was.
+  if (origin > 0) row->MarginL(f32(-origin));
+  else row->W(-2);
   row->Child(Div(arena)->Grow(1)->Shrink(1)->Basis(0));
   t->Shrink0();
   if (indent > 0) t->MarginL(indent);
@@ -274,7 +285,7 @@ namespace {
 
 // The bytes [*a, *e) of a long unwrapped line worth building (a viewport's width either side of
 // what is in view) and the x where they start; false when the whole line is built.
-bool TrLineSlice(const TextareaBuild* b, Selection range, int align, int* a, int* e, f32* x) {
+bool TrLineSlice(const TextareaBuild* b, Selection range, int align, int* a, int* e, f64* x) {
   const InputState* s = b->s;
   int len = range.end - range.start;
   if (b->wrapActive || len < kTrSliceMin || align != 0 || TrMasked(b) || TrRowHasTokens(b, range.start, range.end))
@@ -285,10 +296,10 @@ bool TrLineSlice(const TextareaBuild* b, Selection range, int align, int* a, int
   if (!(total > 0)) return false;
   f64 column = total / len;
   f64 view = s->viewportW > 0 ? s->viewportW : 2000;
-  f64 from = std::floor((f64(s->offsetX) - view) / column), to = std::ceil((f64(s->offsetX) + 2 * view) / column);
+  f64 from = std::floor((s->offsetX - view) / column), to = std::ceil((s->offsetX + 2 * view) / column);
   *a = int(std::clamp(from, 0.0, f64(len)));
   *e = int(std::clamp(to, f64(*a), f64(len)));
-  *x = f32(f64(*a) * column);
+  *x = f64(*a) * column;
   return true;
 }
 
@@ -321,7 +332,7 @@ void TextareaAppendLine(TextareaBuild* b, El* root, int line) {
   TextareaRowWindow(b, line, rows, &lo, &hi);
   if (lo > 0) content->Child(Div(b->ctx->arena)->W(-2)->Shrink0()->H(f32(f64(lo) * lh)));
   int sliceA = 0, sliceE = lineLen;
-  f32 sliceX = 0;
+  f64 sliceX = 0;
   bool sliced = rows == 1 && TrLineSlice(b, range, align, &sliceA, &sliceE, &sliceX);
   for (int k = lo; k < hi; k++) {
     TrRow w;

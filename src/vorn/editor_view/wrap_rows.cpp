@@ -48,15 +48,15 @@ struct AdvanceFont {
   u16 bits;
 };
 
-f32 MeasurePiece(void* context, base::Str text) {
+f64 MeasurePiece(void* context, base::Str text) {
   auto* f = static_cast<AdvanceFont*>(context);
-  f32 w = 0;
-  return TextMeasureAdvance(f->pc, TextNoLineBreaks(base::GetTempArena(), text), f->size, f->bits, &w) ? w : 0;
+  f64 w = 0;
+  return TextMeasureAdvanceF64(f->pc, TextNoLineBreaks(base::GetTempArena(), text), f->size, f->bits, &w) ? w : 0;
 }
 
 }  // namespace
 
-f32 WrapTextAdvance(PaintCtx* pc, const InputState* s, base::Str text) {
+f64 WrapTextAdvance(PaintCtx* pc, const InputState* s, base::Str text) {
   if (text.len <= 0 || !pc) return 0;
   // A text of printable ASCII and line feeds holds no tab: a long piece of it is not scanned.
   bool plain = text.len > kWrapCountedLength && InputTextIsPlainAscii(s);
@@ -64,22 +64,24 @@ f32 WrapTextAdvance(PaintCtx* pc, const InputState* s, base::Str text) {
     AdvanceFont font{pc, s->fontSize > 0 ? s->fontSize : 14, s->measureFontBits};
     // A long piece is counted when it can be: shaping it would cost the whole line per caret move.
     f64 counted = text.len > kWrapCountedLength ? InputMonoAsciiWidth(s, pc, font.size, font.bits, text) : -1;
-    if (counted >= 0) return f32(counted);
+    if (counted >= 0) return counted;
     return MeasurePiece(&font, text);
   }
   InputTabMetrics m = InputTabMetricsOf(pc, s);
   AdvanceFont font{pc, m.size, m.bits};
-  return TabExpandedWidth(text, f32(m.stop), MeasurePiece, &font);
+  return TabExpandedWidthF64(text, m.stop, MeasurePiece, &font);
 }
 
-f32 WrapRowX(PaintCtx* pc, const InputState* s, base::Str line, WrapRowSpan span, int offset) {
+f64 WrapRowX(PaintCtx* pc, const InputState* s, base::Str line, WrapRowSpan span, int offset) {
   if (const RangeDecorationRow* row = ShapedRowFor(pc, s, span)) {
     int at = std::clamp(offset, span.start, span.end);
-    return ShapedInputRowCaretPoint(pc, row, span.line_start + at, true).x + span.x - row->el->bounds.x;
+    // Both window x's belong to one painted row: their difference is small and exact.
+    f32 within = ShapedInputRowCaretPoint(pc, row, span.line_start + at, true).x - row->el->bounds.x;
+    return span.x + within;
   }
   WrapFragment frags[kWrapFragmentsMax];
   int n = WrapRowFragments(s, line, span, frags, kWrapFragmentsMax);
-  f32 x = span.x;
+  f64 x = span.x;
   for (int i = 0; i < n; i++) {
     const WrapFragment& f = frags[i];
     if (f.start >= offset) break;

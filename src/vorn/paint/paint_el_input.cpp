@@ -87,7 +87,7 @@ void PaintFinishInput(PaintCtx* pc, El* el) {
     return;
   }
   InputDragRecord& d = in->drag;
-  f32 sx = in->offsetX, sy = f32(in->scrollOffsetY);
+  f32 sx = f32(in->offsetX), sy = f32(in->scrollOffsetY);
   if (d.valid && d.elementX == el->bounds.x && d.elementY == el->bounds.y && d.scrollX == sx && d.scrollY == sy) return;
   d.valid = 1;
   d.elementX = el->bounds.x, d.elementY = el->bounds.y;

@@ -245,8 +245,8 @@ void RevealCaretAfterIndent(InputState* s) {
     return;
   }
   f32 h = s->lineHeight > 0 ? s->lineHeight : 20;
-  InputScrollToCaretWithPaddingF64(s, f32(InputOffsetDocX(s, InputCursor(s))),
-                                   InputOffsetDisplayY(s, InputCursor(s), h), InputMoveNone, InputScrollPaddingRow);
+  InputScrollToCaretWithPaddingF64(s, InputOffsetDocX(s, InputCursor(s)), InputOffsetDisplayY(s, InputCursor(s), h),
+                                   InputMoveNone, InputScrollPaddingRow);
 }
 
 void ApplyPlan(InputState* s, App* app, Window* window, const IndentPlan& p, const CursorSelection* before, int n) {

@@ -65,8 +65,8 @@ bool DistributeLines(InputState* s, App* app, Window* window, base::Str text) {
   }
   InputReplaceTextInRanges(s, app, window, ranges, texts, n);
   f32 h = s->lineHeight > 0 ? s->lineHeight : 20;
-  InputScrollToCaretWithPaddingF64(s, f32(InputOffsetDocX(s, InputCursor(s))),
-                                   InputOffsetDisplayY(s, InputCursor(s), h), InputMoveNone, InputScrollPaddingRow);
+  InputScrollToCaretWithPaddingF64(s, InputOffsetDocX(s, InputCursor(s)), InputOffsetDisplayY(s, InputCursor(s), h),
+                                   InputMoveNone, InputScrollPaddingRow);
   return true;
 }
 

@@ -113,11 +113,11 @@ struct InputEvent {
 // position and size, the scroll offsets and viewport it was painted in, and whether a resize is
 // already keeping it in view.
 struct InputCaretGeometry {
-  f32 caret_x = 0;
+  f64 caret_x = 0;
   f64 caret_y = 0;
   f32 caret_width = 0;
   f32 caret_height = 0;
-  f32 scroll_x = 0;
+  f64 scroll_x = 0;
   f64 scroll_y = 0;
   f32 viewport_width = 0, viewport_height = 0;
   f32 line_height = 0;
@@ -245,10 +245,16 @@ struct InputState {
   const InputLastPaint* lastPaint = nullptr;
   u64 lastPaintFrame = 0;
   u8 managesScroll = 0;
-  f32 offsetX = 0;  // single-line horizontal scroll
-  i32 align = 0;    // of a single line's text: 0 start, 1 centre, 2 end (set by its element)
+  // The horizontal scroll. In double precision: a line of a file can be tens of millions of
+  // points wide, where single precision no longer tells one character from the next.
+  f64 offsetX = 0;
+  // The document x the text area places its built rows relative to (0, or a multiple of 65536
+  // near offsetX), so that what is painted sits at small, exact positions however far the view
+  // is scrolled along a long line.
+  f64 scrollOriginX = 0;
+  i32 align = 0;  // of a single line's text: 0 start, 1 centre, 2 end (set by its element)
   // A scroll asked for from outside, applied at the next layout and consumed when painted.
-  f32 scrollRequestX = 0;
+  f64 scrollRequestX = 0;
   f64 scrollRequestY = 0;
   u8 scrollRequested = 0;
   Rgba textColor = Rgba{23, 23, 23, 255};  // resolved by the last render; decorations' default
@@ -256,7 +262,7 @@ struct InputState {
   f64 scrollPos = 0;
   f64 scrollOrigin = 0;
   f32 viewportW = 0, viewportH = 0;
-  f32 contentW = 0;
+  f64 contentW = 0;
   u8 trailingCaretRoom = 0;
   u8 softWrap = 0;
   f32 caretX = 0;
@@ -291,7 +297,7 @@ struct InputState {
     f32 fontSize = 0;
     u16 fontBits = 0;
     i32 tabSize = 0;
-    f32 width = 0;
+    f64 width = 0;
   } widestLine;
   u8 placement = 0;  // modes 1 and 3: vertical bar on the left; 2 and 3: horizontal bar on top
   f32 scrollbarReserve = 0;

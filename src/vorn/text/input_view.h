@@ -85,7 +85,7 @@ enum InputScrollPadding : u8 { InputScrollPaddingRow = 0, InputScrollPaddingLine
 // (vorn/editor_view/caret_reveal.cpp; its pure rules: caret_reveal.h). A null state does nothing.
 // Scrolls so that the caret at (x, document y) is visible; x below 0 leaves the horizontal
 // scroll alone.
-void InputScrollToCaretWithPaddingF64(InputState* state, f32 caretX, f64 caretY, InputMoveDir dir,
+void InputScrollToCaretWithPaddingF64(InputState* state, f64 caretX, f64 caretY, InputMoveDir dir,
                                       InputScrollPadding padding);
 void InputScrollToCaretWithPadding(InputState* state, f32 caretX, f32 caretY, InputMoveDir dir,
                                    InputScrollPadding padding);

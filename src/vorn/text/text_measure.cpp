@@ -7,6 +7,7 @@
 
 #include "vorn/text/text_measure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -505,6 +506,25 @@ bool TextMeasureAdvanceF64(PaintCtx* ctx, base::Str text, f32 size, u16 style, f
   }
   if (width) *width = sum;
   return true;
+}
+
+int TextMeasureIndexAtF64(PaintCtx* ctx, base::Str text, f32 size, u16 style, f64 x) {
+  if (!text.s || text.len <= 0 || !(x > 0)) return 0;
+  if (!ctx || !ctx->paintApp) return -1;
+  f64 sum = 0;
+  for (int at = 0; at < text.len;) {
+    int end = PieceEnd(text, at);
+    base::Str piece(text.s + at, end - at);
+    f64 w = 0;
+    if (!AdvanceOfPiece(ctx, piece, size, style, &w)) return -1;
+    if (x < sum + w) {
+      int k = TextIndexAt(ctx, piece, size, 0, false, f32(x - sum), 0, style, 0, kTextAlignLeft);
+      return k < 0 ? -1 : at + std::min(k, piece.len);
+    }
+    sum += w;
+    at = end;
+  }
+  return text.len;
 }
 
 bool TextMeasureAdvance(PaintCtx* ctx, base::Str text, f32 size, u16 style, f32* width) {

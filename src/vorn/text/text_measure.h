@@ -61,6 +61,10 @@ TextLayout* TextMeasLayout(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidt
 // pieces and summed in double precision.
 bool TextMeasureAdvance(PaintCtx* ctx, base::Str text, f32 size, u16 style, f32* width);
 bool TextMeasureAdvanceF64(PaintCtx* ctx, base::Str text, f32 size, u16 style, f64* width);
+// The offset nearest x (from the text's start, in double precision) within a text on one line,
+// found in the same pieces the advance is summed from: only the piece holding x is asked for its
+// index. 0 for x at or left of the start, the length past the end, -1 when nothing could be shaped.
+int TextMeasureIndexAtF64(PaintCtx* ctx, base::Str text, f32 size, u16 style, f64 x);
 
 // The normalised key of a measurement.
 struct TextMeasKey {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pango_reference.h"
 #include "test_str.h"
 #include "vorn/editor_view/editor_style.h"
 #include "vorn/editor_view/wrap_rows.h"
@@ -273,6 +274,24 @@ TEST_F(ShowTabsTest, LineWidthPutsTabsOnTheirStops) {
   EXPECT_NEAR(TabStopLineWidth(&onStop, S("ab\tx")), 2 * ab + x, 0.01f);
   TabStopMeasureContext noStops{0, &pc, state.fontSize, state.measureFontBits};
   EXPECT_NEAR(TabStopLineWidth(&noStops, S("ab")), ab, 0.01f);
+}
+
+// A line of 300,000 or 3,000,000 characters after a tab, in a fixed-pitch and a proportional
+// font, is as wide as the tab stop and its columns, and one more character widens it by one
+// advance: summed from pieces in double precision, not shaped whole.
+TEST_F(ShowTabsTest, LineWidthOfAHugeLineCountsEveryColumn) {
+  for (const char* family : {"DejaVu Sans Mono", "DejaVu Sans"}) {
+    const u16 bits = u16((FontFamilyIntern(base::Str(family)) << kTextFamilyShift) | 4);
+    const f64 m = PangoReferenceWidth("m", family, state.fontSize);
+    TabStopMeasureContext c{32, &pc, state.fontSize, bits};
+    for (int n : {300000, 3000000}) {
+      std::string line = "\t" + std::string(size_t(n), 'm');
+      const f64 w = TabStopLineWidth(&c, S(line));
+      EXPECT_NEAR(w, 32 + n * m, m / 2) << family << " " << n;
+      line += 'm';
+      EXPECT_NEAR(TabStopLineWidth(&c, S(line)) - w, m, 0.01) << family << " " << n;
+    }
+  }
 }
 
 }  // namespace

@@ -625,6 +625,62 @@ TEST_F(TextareaFrame, AHugeLineIsBuiltOnlyWhereItCanBeSeen) {
   EXPECT_LE(caretX, host->bounds.x + kTaW);
 }
 
+// Along one line of 300,000 and of 3,000,000 characters (about 2 and 22 million points, past
+// where single precision tells one column from the next) widths and positions stay exact: the
+// line is as wide as its columns and one more character widens it by one advance; End shows the
+// caret at the last column; a click on either side of any column's left edge near the end lands
+// on that column, so the text stands where its columns are; a step left moves the caret's x by
+// one advance.
+TEST_F(TextareaFrame, PositionsAlongAHugeLineStayExact) {
+  Code();
+  Focus();
+  for (int n : {300000, 3000000}) {
+    SCOPED_TRACE(n);
+    std::string line(size_t(n), ' ');
+    for (int i = 0; i < n; i++) line[size_t(i)] = char('a' + i % 23);
+    InputSetValue(&s, S(line + "\nnext"));
+    TestSimulateKeystrokes(w, "ctrl-home");
+    Draw();
+    const f64 m = PangoReferenceWidth("m", "DejaVu Sans Mono", s.fontSize);
+    const f64 width = s.widestLine.width, content = s.contentW;
+    EXPECT_NEAR(width, n * m, m / 2);
+
+    TestSimulateKeystrokes(w, "end");
+    Draw();
+    ASSERT_EQ(s.selection.end, n);
+    const f64 endX = InputOffsetDocX(&s, n);
+    EXPECT_NEAR(endX, n * m, m / 2);
+    EXPECT_GE(endX, s.offsetX);
+    EXPECT_LE(endX, s.offsetX + s.viewportW);
+    const RangeDecorationRow& row = Painted()->rows.rows[0];
+    ASSERT_NE(row.el, nullptr);
+    ASSERT_EQ(row.row_start + row.row_len, n);
+    const f64 rowX = row.el->bounds.x;
+    EXPECT_GE(rowX + (n - row.row_start) * m, host->bounds.x);
+    EXPECT_LE(rowX + (n - row.row_start) * m, host->bounds.x + kTaW);
+    const f32 y = row.el->bounds.y + Lh() / 2;
+    for (int back : {0, 1, 7, 40, 80}) {
+      const int column = n - back;
+      const f64 at = rowX + (column - row.row_start) * m;
+      ASSERT_GT(at - m, host->bounds.x) << back;
+      for (f64 side : {-0.45, 0.45}) {
+        EXPECT_EQ(InputIndexForPosition(&s, &w->paint, f32(at + side * m), y, nullptr, nullptr), column)
+            << back << " " << side;
+      }
+    }
+
+    TestSimulateKeystrokes(w, "left");
+    ASSERT_EQ(s.selection.end, n - 1);
+    EXPECT_NEAR(endX - InputOffsetDocX(&s, n - 1), m, 0.01);
+
+    TestSimulateKeystrokes(w, "end q");
+    Draw();
+    ASSERT_EQ(s.selection.end, n + 1);
+    EXPECT_NEAR(s.widestLine.width - width, m, 0.01);
+    EXPECT_NEAR(s.contentW - content, m, 0.01);
+  }
+}
+
 // The input-level hit test reads the painted frame: a point in the gutter reports the gutter
 // and the row's line (column 1 when no column holds the point); a point on the text its offset and line; a point off
 // the input nothing; and an edit since the frame makes the geometry unusable.

@@ -160,24 +160,40 @@ TEST_F(WrapMeasurersTest, PrefixWidthMeasuresTabStopsFromTheSliceStart) {
   EXPECT_FLOAT_EQ(WrapPrefixWidth(&c, base::Str(line.data() + 3, 2)), 14);
 }
 
-// A line of 300,000 characters wraps into as many rows as its words ask for, whether it is
-// counted (a proven fixed-pitch font) or shaped in pieces (no application: no proof).
-TEST_F(WrapMeasurersTest, ThreeHundredThousandCharacterLineWrapsIntoTheRightRows) {
-  std::string line = Words(30000);
-  ASSERT_EQ(line.size(), 300000u);
-  InputState counted;
-  Wrap(&counted, line, 40.5f * digit, mono, &pc);
-  EXPECT_EQ(counted.wrapMap.rows_total, 7500);
-  const i32* starts = nullptr;
-  ASSERT_EQ(InputWrapRows(&counted, 0, &starts, nullptr), 7500);
-  EXPECT_EQ(starts[1], 40);
-  EXPECT_EQ(starts[7499], 299960);
-
+// Lines of 300,000 and 3,000,000 characters wrap into as many rows as their words ask for,
+// whether they are counted (a proven fixed-pitch font) or shaped in pieces (no application: no
+// proof), and in a proportional font too. Each is wrapped whole in one update.
+TEST_F(WrapMeasurersTest, HugeLinesWrapIntoTheRightRows) {
   PaintCtx shapedOnly;
   shapedOnly.paintApp = pc.paintApp;
-  InputState shaped;
-  Wrap(&shaped, line, 40.5f * digit, mono, &shapedOnly);
-  EXPECT_EQ(shaped.wrapMap.rows_total, 7500);
+  f32 fourWords = 0;
+  ASSERT_TRUE(TextMeasureAdvance(&pc, S(Words(4)), 14, sans, &fourWords));
+  f32 letter = 0;
+  ASSERT_TRUE(TextMeasureAdvance(&pc, S("a"), 14, sans, &letter));
+  struct Case {
+    const char* what;
+    u16 bits;
+    PaintCtx* paint;
+    f32 width;  // four words to a row
+  } cases[] = {{"counted", mono, &pc, 40.5f * digit},
+               {"shaped", mono, &shapedOnly, 40.5f * digit},
+               {"proportional", sans, &pc, fourWords + letter / 2}};
+  for (int words : {30000, 300000}) {
+    std::string line = Words(words);
+    const int n = words * 10, rows = words / 4;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(n));
+      InputState st;
+      st.wrapMap.lazy_line_bytes = 1 << 30;
+      Wrap(&st, line, c.width, c.bits, c.paint);
+      EXPECT_EQ(st.wrapMap.rows_total, rows);
+      const i32* starts = nullptr;
+      ASSERT_EQ(InputWrapRows(&st, 0, &starts, nullptr), rows);
+      EXPECT_EQ(starts[1], 40);
+      EXPECT_EQ(starts[rows / 2], n / 2);
+      EXPECT_EQ(starts[rows - 1], n - 40);
+    }
+  }
   TextMeasClear(&shapedOnly);
   shapedOnly.paintApp = nullptr;
 }

@@ -300,5 +300,27 @@ TEST_F(TextMeasureTest, LongLinesMeasureTheirTrueWidth) {
   }
 }
 
+// The offset at an x along such lines is found in the same pieces: a point on either side of a
+// column's left edge, nearer to it than to the next, gives that column, at piece boundaries and
+// tens of millions of points out; before the start is 0, past the end the length, and without a
+// platform nothing is shaped (-1).
+TEST_F(TextMeasureTest, LongLinesAnswerTheOffsetAtAnX) {
+  TextMeasBeginFrame(&ctx);
+  const f64 one = PangoWidth("x");
+  for (int n : {300000, 3000000}) {
+    std::string line(size_t(n), 'x');
+    for (int column : {1, kTextMeasPieceLen - 1, kTextMeasPieceLen, kTextMeasPieceLen + 1, n / 2, n - 1, n}) {
+      for (f64 side : {-0.45, 0.45}) {
+        EXPECT_EQ(TextMeasureIndexAtF64(&ctx, S(line), 20, dejavu, (column + side) * one), column)
+            << n << " " << column << " " << side;
+      }
+    }
+    EXPECT_EQ(TextMeasureIndexAtF64(&ctx, S(line), 20, dejavu, -one), 0);
+    EXPECT_EQ(TextMeasureIndexAtF64(&ctx, S(line), 20, dejavu, (n + 3) * one), n);
+  }
+  PaintCtx bare;
+  EXPECT_EQ(TextMeasureIndexAtF64(&bare, S("xx"), 20, dejavu, one), -1);
+}
+
 }  // namespace
 }  // namespace vorn
