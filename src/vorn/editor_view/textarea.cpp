@@ -102,6 +102,7 @@ El* TaEmpty(Ctx* ctx, InputState* s, const InputRenderRecord& r, El* root) {
   s->gutterPadding = 0;
   s->scrollOffsetY = 0;
   s->scrollOrigin = 0;
+  s->scrollOriginX = 0;
   s->contentH = r.line_height;
   root->PaintHook(TaResetTextOrigin, s);
   if (r.caret_visible) root->Caret(0, r.style.caret_color, 1, false);
