@@ -19,33 +19,13 @@
 #include <functional>
 #include <string>
 
+#include "markdown_corpus.h"
 #include "vorn/base/arena.h"
 #include "vorn/rich_text/document_parse.h"
 
 namespace {
 
 constexpr int kRuns = 3;
-
-std::string Section(int i) {
-  std::string n = std::to_string(i);
-  std::string s = "## Section " + n + " with *emphasis* and `code`\n\n";
-  s += "A paragraph of **strong text**, _emphasis_, ~~struck~~ words, a [link](https://example.org/" + n +
-       " \"title\") and a [reference][r" + n + "] beside www.example.com and an ![image](img" + n + ".png).\n";
-  s += "It continues on a second line with &amp; entities, \\*escapes\\* and <b>inline</b> <mark>html</mark>.\n\n";
-  s += "- item one\n- [ ] a task\n- [x] a done task\n  1. nested\n  2. ordered\n\n";
-  s += "> A quote with *marks*\n> over two lines.\n\n";
-  s += "| name | value | note |\n|:-----|------:|:----:|\n| a" + n + " | " + n + " | **b** |\n| c | d | e |\n\n";
-  s += "```cpp\nint f" + n + "() { return " + n + "; }\n```\n\n";
-  s += "<div class=\"box\">\n<p>raw <i>block</i></p>\n</div>\n\n---\n\n[r" + n + "]: https://r.example/" + n + "\n\n";
-  return s;
-}
-
-std::string Corpus(size_t bytes) {
-  std::string s;
-  s.reserve(bytes + 4096);
-  for (int i = 0; s.size() < bytes; i++) s += Section(i);
-  return s;
-}
 
 double CpuMs() {
   timespec t;
@@ -136,7 +116,7 @@ int main(int argc, char** argv) {
   size_t bytes = 5u << 20;
   if (argc > 1 && atof(argv[1]) > 0) bytes = (size_t)(atof(argv[1]) * (1 << 20));
   cmark_gfm_core_extensions_ensure_registered();
-  std::string source = Corpus(bytes);
+  std::string source = markdown_corpus::Corpus(bytes);
   printf("markdown corpus of %.1f MB (best of %d runs, CPU time)\n", source.size() / 1e6, kRuns);
   printf("%-22s %10s %10s %14s %12s\n", "", "cpu ms", "MB/s", "arena B/B", "peak RSS MB");
   long peak = 0;

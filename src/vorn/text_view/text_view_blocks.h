@@ -71,4 +71,10 @@ void TableRowCornerRadii(const Style& table, u32 mask, bool first, bool last, f3
 // container; marked inline when it sits inside running text without a size.
 El* InlineImageElement(TextView* view, const MdRun* run, Rgba colour, bool inlineFlag, f32 size);
 
+// An image source hook for documents shown from a folder (folder: its NUL-terminated path): data
+// URLs, and relative paths of files inside that folder once links are followed. Remote, absolute,
+// schemed and climbing sources give an empty source, so the image shows its alternative text and
+// showing a document contacts no server.
+ImageSource TextViewLocalImageSource(void* folder, base::Str url);
+
 }  // namespace vorn

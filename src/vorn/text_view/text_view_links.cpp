@@ -5,8 +5,11 @@
 // words of a line that layout placed side by side are merged again after layout, so a stretch of
 // prose between objects is shaped and painted as one run.
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
@@ -79,6 +82,8 @@ El* InlineImageElement(TextView* v, const MdRun* run, Rgba colour, bool inlineFl
   base::Arena* a = LinkArena(v);
   ImageSource source =
       v->imageSource ? v->imageSource(v->imageSourceData, run->image) : ImageSource::FromResource(run->image);
+  // A hook may hand back a string of its own temporary memory: the frame keeps a copy.
+  if (source.kind == ImageFromResource && source.src.len > 0) source.src = SrcCat(a, source.src, {}, {}, {}, {});
   El* el = ImageEl(a, source, run->text);
   if (!el) return nullptr;
   el->Shrink(0)->Font(size);
@@ -104,6 +109,50 @@ El* InlineImageElement(TextView* v, const MdRun* run, Rgba colour, bool inlineFl
   if (w > 0) el->W(w);
   if (h > 0) el->H(h);
   return el->MaxWFrac(1);
+}
+
+namespace {
+
+// Whether the url names a scheme ("https:", "file:"): letters, digits, "+", "-" or "." before a ":".
+bool HasScheme(base::Str url) {
+  for (int i = 0; i < url.len; i++) {
+    char c = url.s[i];
+    if (c == ':') return i > 0;
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))) return false;
+  }
+  return false;
+}
+
+// Whether a relative path steps out of its folder through a ".." segment.
+bool ClimbsOut(base::Str path) {
+  int start = 0;
+  for (int i = 0; i <= path.len; i++) {
+    if (i < path.len && path.s[i] != '/') continue;
+    if (i - start == 2 && path.s[start] == '.' && path.s[start + 1] == '.') return true;
+    start = i + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+ImageSource TextViewLocalImageSource(void* folder, base::Str url) {
+  ImageSource none = ImageSource::FromResource(base::Str());
+  const char* dir = static_cast<const char*>(folder);
+  if (!url.s || url.len <= 0) return none;
+  if (base::StrStartsWithI(url, "data:")) return ImageSource::FromResource(url);
+  if (!dir || url.s[0] == '/' || url.s[0] == '\\' || url.s[0] == '~' || HasScheme(url) || ClimbsOut(url)) return none;
+  if (std::memchr(url.s, 0, size_t(url.len))) return none;
+  // The file must resolve inside the folder after links are followed.
+  char folderReal[PATH_MAX], fileReal[PATH_MAX];
+  std::string path = std::string(dir) + "/" + std::string(url.s, size_t(url.len));
+  if (!realpath(dir, folderReal) || !realpath(path.c_str(), fileReal)) return none;
+  size_t n = std::strlen(folderReal);
+  bool inside = std::strncmp(fileReal, folderReal, n) == 0 && (fileReal[n] == '/' || (n == 1 && folderReal[0] == '/'));
+  if (!inside) return none;
+  base::Str kept = base::fmt("%s", fileReal);
+  return ImageSource::FromResource(kept);
 }
 
 // --- Object rows ---

@@ -278,6 +278,31 @@ TEST_F(AssemblyTest, NestedQuotesRenderToTheDocumentsDepthCap) {
   EXPECT_GE(borders, 200);
 }
 
+struct TintedHost {
+  El* shown = nullptr;
+  static El* Render(TintedHost* h, Ctx* ctx) {
+    h->shown = TextView::New(ctx, base::Str("tinted words\n\n> quoted"))->IntoEl();
+    return Div(ctx->arena)->FlexCol()->Fg(Rgba{200, 30, 40, 255})->Child(h->shown);
+  }
+};
+
+TEST_F(AssemblyTest, AViewThatInheritsItsColourTakesTheColourAroundIt) {
+  for (bool inherit : {false, true}) {
+    SCOPED_TRACE(inherit);
+    TextViewDefaults::New().WithInheritTextColor(inherit).Install(app);
+    Entity<TintedHost> tinted = EntityNew<TintedHost>(app);
+    ASSERT_NE(TestWindowOpen(app, tinted.id, 400, 300, 1), nullptr);
+    El* words = FindText(EntityGet(app, tinted)->shown, "tinted");
+    ASSERT_NE(words, nullptr);
+    Rgba want = inherit ? Rgba{200, 30, 40, 255} : TextViewStyle::Default().foreground;
+    EXPECT_EQ(words->style.fg, want);
+    // The quote keeps its own muted colour either way.
+    El* quoted = FindText(EntityGet(app, tinted)->shown, "quoted");
+    ASSERT_NE(quoted, nullptr);
+    EXPECT_NE(quoted->style.fg, want);
+  }
+}
+
 TEST_F(AssemblyTest, TextValuesBecomeElements) {
   base::Arena* arena = base::ArenaNew();
   Ctx ctx{app, nullptr, arena, kNoEntity, 0};

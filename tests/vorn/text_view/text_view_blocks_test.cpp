@@ -7,11 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app_ctx_test.h"
 #include "vorn/base/hash.h"
@@ -569,6 +575,57 @@ TEST_F(ObjectTest, AnImageIsInlineOnlyInsideRunningText) {
   El* c = imageOf(v->Inline(sized, 16, Rgba{}, 0, 0));
   ASSERT_NE(c, nullptr);
   EXPECT_FALSE(c->style.flags & StyleAlignSelfGiven);
+}
+
+TEST_F(ObjectTest, LocalImagesComeOnlyFromInsideTheDocumentsFolder) {
+  char outsideDir[] = "/tmp/tv-outside-XXXXXX";
+  char dir[] = "/tmp/tv-images-XXXXXX";
+  ASSERT_NE(mkdtemp(outsideDir), nullptr);
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string d = dir, o = outsideDir;
+  auto touch = [](const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("<svg xmlns='http://www.w3.org/2000/svg'/>", f);
+    std::fclose(f);
+  };
+  ASSERT_EQ(mkdir((d + "/sub").c_str(), 0700), 0);
+  touch(d + "/pic.svg");
+  touch(d + "/sub/pic.svg");
+  touch(o + "/secret.svg");
+  ASSERT_EQ(symlink((o + "/secret.svg").c_str(), (d + "/out.svg").c_str()), 0);
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(dir, real), nullptr);
+  std::string r = real;
+  struct Case {
+    std::string url;
+    std::string want;  // empty: no image
+  } cases[] = {
+      {"pic.svg", r + "/pic.svg"},
+      {"sub/pic.svg", r + "/sub/pic.svg"},
+      {"./sub/../pic.svg", ""},  // climbing is refused even when it comes back
+      {"../tv-x.svg", ""},
+      {"/etc/hostname", ""},
+      {"~/pic.svg", ""},
+      {"https://example.test/pic.png", ""},
+      {"file:///etc/hostname", ""},
+      {"out.svg", ""},  // a link that leaves the folder
+      {"missing.svg", ""},
+      {"data:image/svg+xml;base64,PHN2Zy8+", "data:image/svg+xml;base64,PHN2Zy8+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    ImageSource src = TextViewLocalImageSource(dir, base::Str(c.url.c_str()));
+    EXPECT_EQ(src.kind, ImageFromResource);
+    EXPECT_EQ(std::string(src.src.s ? src.src.s : "", size_t(src.src.len)), c.want);
+  }
+  // A view with the hook shows a remote image as an element with no source, and its alternative text.
+  TextView* v = TextView::New(&ctx, base::Str())->ImageSource(&TextViewLocalImageSource, dir);
+  El* remote = InlineImageElement(v, Image("https://example.test/pic.png", 0, 0), Rgba{}, false, 16);
+  ASSERT_NE(remote, nullptr);
+  EXPECT_EQ(remote->ImageRec().imageSource.src.len, 0);
+  EXPECT_EQ(Str(remote), "alt");
+  std::system(("rm -rf '" + d + "' '" + o + "'").c_str());
 }
 
 El* BaselineTen(Ctx* ctx, const MarkdownNode*, const MarkdownInlineStyle* style, void*, f32* baseline) {
