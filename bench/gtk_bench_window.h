@@ -15,13 +15,7 @@ namespace gtk_bench {
 // The kit application on the GTK backend, on the display or, when there is none, on a private
 // Xvfb that the server keeps; null when neither works.
 inline vorn::App* StartApp(XvfbServer* server) {
-  if (!getenv("DISPLAY")) {
-    if (!server->Start(1600, 1000)) {
-      fprintf(stderr, "no DISPLAY and Xvfb did not start\n");
-      return nullptr;
-    }
-    setenv("DISPLAY", server->Display().c_str(), 1);
-  }
+  if (!server->ShareOrStart(1600, 1000)) return nullptr;
   vorn::PlatInstall(vorn::PlatGtkBackend());
   vorn::App* app = vorn::AppMake(true);
   return app && app->plat->initialised ? app : nullptr;

@@ -166,13 +166,7 @@ int main(int argc, char** argv) {
   if (kitOnly) return 0;
 
   XvfbServer server;
-  if (!getenv("DISPLAY")) {
-    if (!server.Start(1600, 1000)) {
-      fprintf(stderr, "no DISPLAY and Xvfb did not start\n");
-      return 1;
-    }
-    setenv("DISPLAY", server.Display().c_str(), 1);
-  }
+  if (!server.ShareOrStart(1600, 1000)) return 1;
   if (!gtk_init_check(&argc, &argv)) {
     fprintf(stderr, "GTK did not start\n");
     return 1;

@@ -230,13 +230,7 @@ double GtkMsPerFrame() {
 
 int main(int argc, char** argv) {
   XvfbServer server;
-  if (!getenv("DISPLAY")) {
-    if (!server.Start(kWidth, kHeight)) {
-      fprintf(stderr, "no DISPLAY and Xvfb did not start\n");
-      return 1;
-    }
-    setenv("DISPLAY", server.Display().c_str(), 1);
-  }
+  if (!server.ShareOrStart(kWidth, kHeight)) return 1;
   setenv("NO_AT_BRIDGE", "1", 1);
   for (int i = 0; i < kPanels; i++) gTitles.push_back("Panel " + std::to_string(i + 1));
   if (!gtk_init_check(&argc, &argv)) {

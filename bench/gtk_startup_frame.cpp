@@ -127,13 +127,7 @@ int main(int argc, char** argv) {
   std::string program = argc > 1 && argv[1][0] ? argv[1] : std::string(MVX_BINARY_DIR) + "/MorvaneFileManager";
   int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
   XvfbServer server;
-  if (!getenv("DISPLAY")) {
-    if (!server.Start(1600, 1000)) {
-      fprintf(stderr, "no DISPLAY and Xvfb did not start\n");
-      return 1;
-    }
-    setenv("DISPLAY", server.Display().c_str(), 1);
-  }
+  if (!server.ShareOrStart(1600, 1000)) return 1;
   setenv("NO_AT_BRIDGE", "1", 1);                        // no accessibility bus to look for
   setenv("MVX_UPDATE_SITE", "https://127.0.0.1:9/", 1);  // the update check never reaches the product's site
   Display* dpy = XOpenDisplay(nullptr);

@@ -216,13 +216,7 @@ int main(int argc, char** argv) {
   double first = 0, warm = 0, warmBest = 0;
   if (!Ours(source, &first, &warm, &warmBest)) return 1;
   XvfbServer server;
-  if (!getenv("DISPLAY")) {
-    if (!server.Start(1600, 1000)) {
-      fprintf(stderr, "no DISPLAY and Xvfb did not start\n");
-      return 1;
-    }
-    setenv("DISPLAY", server.Display().c_str(), 1);
-  }
+  if (!server.ShareOrStart(1600, 1000)) return 1;
   double peer = 0;
   if (!Peer(HtmlOf(source), &peer)) return 1;
   printf("text view frame: %zu KB of markdown, %d x %d\n", kb, kWidth, kHeight);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -80,6 +81,18 @@ class XvfbServer {
     setenv("DISPLAY", server->Display().c_str(), 1);
     setenv("NO_AT_BRIDGE", "1", 1);
     return server;
+  }
+
+  // The display DISPLAY names when it is set, else this server, started with DISPLAY pointing at
+  // it; false, with a line on stderr, when there is neither.
+  bool ShareOrStart(int width, int height) {
+    if (getenv("DISPLAY")) return true;
+    if (!Start(width, height)) {
+      fprintf(stderr, "no DISPLAY and Xvfb did not start\n");
+      return false;
+    }
+    setenv("DISPLAY", Display().c_str(), 1);
+    return true;
   }
 
   ~XvfbServer() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "el_tree.h"
 #include "vorn/base/exec.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -38,39 +39,6 @@ struct ViewHost {
     return Div(ctx->arena)->W(600)->FlexCol()->Child(h->shown);
   }
 };
-
-std::string TextOf(const El* el) { return el && el->text.s ? std::string(el->text.s, size_t(el->text.len)) : ""; }
-
-// Every element of a tree in document order.
-void Walk(El* el, std::vector<El*>* out) {
-  if (!el) return;
-  out->push_back(el);
-  for (El* c = el->firstChild; c; c = c->next) Walk(c, out);
-}
-
-// The first text element whose text starts with the prefix.
-El* FindText(El* root, const std::string& prefix) {
-  std::vector<El*> all;
-  Walk(root, &all);
-  for (El* e : all)
-    if (e->kind == ElText && TextOf(e).rfind(prefix, 0) == 0) return e;
-  return nullptr;
-}
-
-// The element whose child el is, under root; null for root itself.
-El* Parent(El* root, const El* el) {
-  for (El* c = root ? root->firstChild : nullptr; c; c = c->next) {
-    if (c == el) return root;
-    if (El* p = Parent(c, el)) return p;
-  }
-  return nullptr;
-}
-
-int Children(const El* el) {
-  int n = 0;
-  for (const El* c = el ? el->firstChild : nullptr; c; c = c->next) n++;
-  return n;
-}
 
 class AssemblyTest : public ::testing::Test {
  protected:
@@ -103,12 +71,12 @@ TEST_F(AssemblyTest, ALargeTextShowsOnceItsParseLands) {
     SCOPED_TRACE(c.bytes);
     Window* w = Open(LongText(c.bytes));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(Children(Shown()) > 0, c.atOnce);
+    EXPECT_EQ(ElChildCount(Shown()) > 0, c.atOnce);
     // The worker's result lands on the main thread and redraws the view.
     ASSERT_TRUE(ExecWaitIdle(20000));
     TestRunUntilParked(app);
-    EXPECT_GT(Children(Shown()), 100);
-    EXPECT_NE(FindText(Shown(), "Some words"), nullptr);
+    EXPECT_GT(ElChildCount(Shown()), 100);
+    EXPECT_NE(ElTreeTextStarting(Shown(), "Some words"), nullptr);
   }
 }
 
@@ -130,10 +98,10 @@ TEST_F(AssemblyTest, HeadingsAndRulesAreSpacedByTheBlockBefore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     ASSERT_NE(Open(c.source), nullptr);
-    El* text = FindText(Shown(), c.heading);
+    El* text = ElTreeTextStarting(Shown(), c.heading);
     ASSERT_NE(text, nullptr);
     El* block = text;
-    while (block && Parent(Shown(), block) != Shown()) block = Parent(Shown(), block);
+    while (block && ElTreeParent(Shown(), block) != Shown()) block = ElTreeParent(Shown(), block);
     ASSERT_NE(block, nullptr);
     EXPECT_NEAR(block->style.padT, c.top, 0.01);
     EXPECT_NEAR(block->style.padB, 0.35f * text->style.fontSize, 0.01);
@@ -154,9 +122,9 @@ TEST_F(AssemblyTest, ItemsAreTightAndTheLastBlockHasNoGap) {
   ASSERT_NE(list, nullptr);
   EXPECT_NEAR(list->style.padB, 12, 0.01);  // the list itself keeps the gap
   // Blocks inside items have no bottom gap; the second item is spaced by a quarter of the size.
-  El* more = FindText(list, "more");
+  El* more = ElTreeTextStarting(list, "more");
   ASSERT_NE(more, nullptr);
-  for (El* e = more; e && e != list; e = Parent(list, e)) EXPECT_EQ(e->style.padB, 0);
+  for (El* e = more; e && e != list; e = ElTreeParent(list, e)) EXPECT_EQ(e->style.padB, 0);
   El* second = list->firstChild->next;
   EXPECT_NEAR(second->style.padT, 4, 0.01);
   El* after = list->next;
@@ -169,7 +137,7 @@ TEST_F(AssemblyTest, DeepHeadingsAreMuted) {
   for (int level = 1; level <= 6; level++) {
     SCOPED_TRACE(level);
     ASSERT_NE(Open(std::string(size_t(level), '#') + " Title"), nullptr);
-    El* text = FindText(Shown(), "Title");
+    El* text = ElTreeTextStarting(Shown(), "Title");
     ASSERT_NE(text, nullptr);
     Rgba want = level >= 6 ? kMuted : kFg;
     // The heading inherits the view's foreground unless it is level 6 or deeper.
@@ -191,18 +159,18 @@ TEST_F(AssemblyTest, ACheckedTaskBoxHandsItsRecordToTheListener) {
   Listener l = ListenerOf(log.id, &TaskLog::Toggle);
   Window* w = Open("- [x] done\n- [ ] open\n", [l](TextView* v) { v->OnTaskToggle(l); });
   ASSERT_NE(w, nullptr);
-  El* done = FindText(Shown(), "done");
+  El* done = ElTreeTextStarting(Shown(), "done");
   ASSERT_NE(done, nullptr);
   // A checked item's text is muted; its box is filled with the link colour and holds a check.
-  El* content = Parent(Shown(), done);
-  while (content && !(content->style.flags & StyleHasFg)) content = Parent(Shown(), content);
+  El* content = ElTreeParent(Shown(), done);
+  while (content && !(content->style.flags & StyleHasFg)) content = ElTreeParent(Shown(), content);
   ASSERT_NE(content, nullptr);
   EXPECT_EQ(content->style.fg, kMuted);
   std::vector<El*> all;
-  Walk(Shown(), &all);
+  ElTreeAll(Shown(), &all);
   El* box = nullptr;
   for (El* e : all)
-    if (e->kind == ElIcon) box = Parent(Shown(), e);
+    if (e->kind == ElIcon) box = ElTreeParent(Shown(), e);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->style.bg.color, kLink);
   // Clicking the box calls the listener with the item's new state: unchecked.
@@ -223,15 +191,15 @@ TEST_F(AssemblyTest, AnItemHoldingOnlyANestedListShowsNoBulletOfItsOwn) {
   ASSERT_NE(Open("- first\n-\n  - inner\n"), nullptr);
   El* list = Shown()->firstChild;
   std::vector<El*> all;
-  Walk(list, &all);
+  ElTreeAll(list, &all);
   int bullets = 0;
   for (El* e : all)
-    if (e->kind == ElText && (TextOf(e) == "\u2022" || TextOf(e) == "\u25E6")) bullets++;
+    if (e->kind == ElText && (ElTreeText(e) == "\u2022" || ElTreeText(e) == "\u25E6")) bullets++;
   // "first" and "inner" have bullets; the item holding only the nested list has none.
   EXPECT_EQ(bullets, 2);
   El* second = list->firstChild->next;
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(Children(second), 1);  // just the nested column
+  EXPECT_EQ(ElChildCount(second), 1);  // just the nested column
 }
 
 struct PluginCalls {
@@ -262,18 +230,18 @@ TEST_F(AssemblyTest, APluginThatRendersNothingLetsTheNextTry) {
             nullptr);
   EXPECT_GE(first.renders, 1);
   EXPECT_GE(second.renders, 1);
-  EXPECT_NE(FindText(Shown(), "from plugin"), nullptr);
-  EXPECT_EQ(FindText(Shown(), "para"), nullptr);
+  EXPECT_NE(ElTreeTextStarting(Shown(), "from plugin"), nullptr);
+  EXPECT_EQ(ElTreeTextStarting(Shown(), "para"), nullptr);
 }
 
 TEST_F(AssemblyTest, NestedQuotesRenderToTheDocumentsDepthCap) {
   std::string source(256, '>');
   source += " deep";
   ASSERT_NE(Open(source), nullptr);
-  El* text = FindText(Shown(), "deep");
+  El* text = ElTreeTextStarting(Shown(), "deep");
   ASSERT_NE(text, nullptr);
   int borders = 0;
-  for (El* e = text; e; e = Parent(Shown(), e))
+  for (El* e = text; e; e = ElTreeParent(Shown(), e))
     if (e->style.borderL == 2) borders++;
   EXPECT_GE(borders, 200);
 }
@@ -292,12 +260,12 @@ TEST_F(AssemblyTest, AViewThatInheritsItsColourTakesTheColourAroundIt) {
     TextViewDefaults::New().WithInheritTextColor(inherit).Install(app);
     Entity<TintedHost> tinted = EntityNew<TintedHost>(app);
     ASSERT_NE(TestWindowOpen(app, tinted.id, 400, 300, 1), nullptr);
-    El* words = FindText(EntityGet(app, tinted)->shown, "tinted");
+    El* words = ElTreeTextStarting(EntityGet(app, tinted)->shown, "tinted");
     ASSERT_NE(words, nullptr);
     Rgba want = inherit ? Rgba{200, 30, 40, 255} : TextViewStyle::Default().foreground;
     EXPECT_EQ(words->style.fg, want);
     // The quote keeps its own muted colour either way.
-    El* quoted = FindText(EntityGet(app, tinted)->shown, "quoted");
+    El* quoted = ElTreeTextStarting(EntityGet(app, tinted)->shown, "quoted");
     ASSERT_NE(quoted, nullptr);
     EXPECT_NE(quoted->style.fg, want);
   }
@@ -309,12 +277,12 @@ TEST_F(AssemblyTest, TextValuesBecomeElements) {
   El* plain = Text::FromStr(base::Str("plain")).IntoEl(&ctx);
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->kind, ElText);
-  EXPECT_EQ(TextOf(plain), "plain");
+  EXPECT_EQ(ElTreeText(plain), "plain");
   // Without a window the view parses into the frame arena and keeps no state.
   El* view = Text::FromView(TextView::New(&ctx, base::Str("# Head\n\nbody"))->Style(TestStyle())).IntoEl(&ctx);
   ASSERT_NE(view, nullptr);
-  EXPECT_NE(FindText(view, "Head"), nullptr);
-  EXPECT_NE(FindText(view, "body"), nullptr);
+  EXPECT_NE(ElTreeTextStarting(view, "Head"), nullptr);
+  EXPECT_NE(ElTreeTextStarting(view, "body"), nullptr);
   base::ArenaDelete(arena);
 }
 

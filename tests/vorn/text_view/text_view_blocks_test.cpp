@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 #include "app_ctx_test.h"
+#include "el_tree.h"
+#include "test_files.h"
 #include "vorn/base/hash.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -32,22 +34,6 @@
 
 namespace vorn {
 namespace {
-
-std::string Str(const El* el) { return el && el->text.s ? std::string(el->text.s, size_t(el->text.len)) : ""; }
-
-void AllOf(El* el, std::vector<El*>* out) {
-  if (!el) return;
-  out->push_back(el);
-  for (El* c = el->firstChild; c; c = c->next) AllOf(c, out);
-}
-
-El* TextStarting(El* root, const std::string& prefix) {
-  std::vector<El*> all;
-  AllOf(root, &all);
-  for (El* e : all)
-    if (e->kind == ElText && Str(e).rfind(prefix, 0) == 0) return e;
-  return nullptr;
-}
 
 const MdNode* FirstOfKind(const MdNode* n, MdKind kind) {
   if (!n) return nullptr;
@@ -274,7 +260,7 @@ class DocTest : public ::testing::Test {
 
 std::vector<El*> ScrolledX(El* root) {
   std::vector<El*> all, out;
-  AllOf(root, &all);
+  ElTreeAll(root, &all);
   for (El* e : all)
     if (e->style.overflowX == 2) out.push_back(e);
   return out;
@@ -308,7 +294,7 @@ std::string CodeShape(El* column) {
   std::string out;
   for (El* line = column->firstChild; line; line = line->next) {
     if (line != column->firstChild) out += "/";
-    for (El* s = line->firstChild; s; s = s->next) out += Str(s) + "@" + std::to_string(s->style.fg.r) + " ";
+    for (El* s = line->firstChild; s; s = s->next) out += ElTreeText(s) + "@" + std::to_string(s->style.fg.r) + " ";
   }
   return out;
 }
@@ -338,28 +324,28 @@ TEST_F(DocTest, CodeBlocksShowTheirTextLabelAndColours) {
                        v->CodeBlockActions([](void*, base::Str, base::Str) -> El* { return nullptr; }, nullptr);
                    }),
               nullptr);
-    El* code = TextStarting(Shown(), "let a");
+    El* code = ElTreeTextStarting(Shown(), "let a");
     ASSERT_NE(code, nullptr);
-    EXPECT_EQ(Str(code), "let a");  // line feeds at the end are not shown
+    EXPECT_EQ(ElTreeText(code), "let a");  // line feeds at the end are not shown
     EXPECT_TRUE(code->style.flags & StyleMono);
     std::vector<El*> all;
-    AllOf(Shown(), &all);
+    ElTreeAll(Shown(), &all);
     El* box = nullptr;
     for (El* e : all)
       if (e->style.padL == 16 && e->style.border == 1) box = e;
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->style.padT, c.top);
-    El* label = c.label ? TextStarting(Shown(), c.label) : nullptr;
+    El* label = c.label ? ElTreeTextStarting(Shown(), c.label) : nullptr;
     EXPECT_EQ(label != nullptr, c.label != nullptr);
   }
   // A highlight over line 2 only: line 1 in the foreground, line 2 in red; carriage returns are
   // dropped from the lines.
   ASSERT_NE(Open("```\none\r\ntwo\r\nthree\n```\n", [](TextView* v) { v->CodeBlockHighlighter(&LineTwoRed, nullptr); }),
             nullptr);
-  El* one = TextStarting(Shown(), "one");
+  El* one = ElTreeTextStarting(Shown(), "one");
   ASSERT_NE(one, nullptr);
   std::vector<El*> all;
-  AllOf(Shown(), &all);
+  ElTreeAll(Shown(), &all);
   El* column = nullptr;
   for (El* e : all)
     for (El* c = e->firstChild; c && !column; c = c->next)
@@ -375,7 +361,7 @@ TEST_F(DocTest, ScrollingCodeBlocksKeepSeparateOffsets) {
   block += "```\n\n";
   ASSERT_NE(Open(block + block, [](TextView* v) { v->CodeBlockScroll(true); }), nullptr);
   std::vector<El*> all, boxes;
-  AllOf(Shown(), &all);
+  ElTreeAll(Shown(), &all);
   for (El* e : all)
     if (e->style.overflowY == 2) boxes.push_back(e);
   ASSERT_EQ(boxes.size(), 2u);
@@ -384,7 +370,7 @@ TEST_F(DocTest, ScrollingCodeBlocksKeepSeparateOffsets) {
   ListenerCall(app, window, boxes[0]->events->onScroll, &e);
   TestRunUntilParked(app);
   all.clear(), boxes.clear();
-  AllOf(Shown(), &all);
+  ElTreeAll(Shown(), &all);
   for (El* el : all)
     if (el->style.overflowY == 2) boxes.push_back(el);
   ASSERT_EQ(boxes.size(), 2u);
@@ -455,7 +441,7 @@ TEST_F(DocTest, LinksOpenThroughTheListenerOrTheUrlOpener) {
                                             42);
                    }),
               nullptr);
-    El* text = TextStarting(Shown(), "see ");
+    El* text = ElTreeTextStarting(Shown(), "see ");
     ASSERT_NE(text, nullptr);
     std::vector<HitRect> hits = LinkHits(window, InlineLinkId(text, 0));
     ASSERT_EQ(hits.size(), 1u);
@@ -474,13 +460,13 @@ TEST_F(DocTest, LinksOpenThroughTheListenerOrTheUrlOpener) {
 
 TEST_F(DocTest, LinkIdsRunOverTheDocumentAndAWrappedLinkHasTwoRectangles) {
   ASSERT_NE(Open("a [one](https://a.test) b\n\nc [two](https://b.test) d [three](https://c.test) e"), nullptr);
-  El* second = TextStarting(Shown(), "c ");
+  El* second = ElTreeTextStarting(Shown(), "c ");
   ASSERT_NE(second, nullptr);
   // The third link of the document is named with index 2, in the second paragraph.
   EXPECT_EQ(LinkHits(window, InlineLinkId(second, 2)).size(), 1u);
   EXPECT_EQ(LinkHits(window, InlineLinkId(second, 1)).size(), 1u);
   // Link ids come from the view-wide index, not the paragraph.
-  El* first = TextStarting(Shown(), "a ");
+  El* first = ElTreeTextStarting(Shown(), "a ");
   ASSERT_NE(first, nullptr);
   std::vector<HitRect> one = LinkHits(window, InlineLinkId(first, 0));
   ASSERT_EQ(one.size(), 1u);
@@ -488,7 +474,7 @@ TEST_F(DocTest, LinkIdsRunOverTheDocumentAndAWrappedLinkHasTwoRectangles) {
   // A link that wraps over two lines: two rectangles under one id, one below the other.
   ASSERT_NE(Open("lead words [a link whose words wrap over the end of the line](https://w.test) tail", nullptr, 240),
             nullptr);
-  El* text = TextStarting(Shown(), "lead");
+  El* text = ElTreeTextStarting(Shown(), "lead");
   ASSERT_NE(text, nullptr);
   std::vector<HitRect> hits = LinkHits(window, InlineLinkId(text, 0));
   ASSERT_GE(hits.size(), 2u);
@@ -551,7 +537,7 @@ TEST_F(ObjectTest, AnImageIsInlineOnlyInsideRunningText) {
   TextView* v = TextView::New(&ctx, base::Str());
   auto imageOf = [](El* el) -> El* {
     std::vector<El*> all;
-    AllOf(el, &all);
+    ElTreeAll(el, &all);
     for (El* e : all)
       if (e->kind == ElImage) return e;
     return nullptr;
@@ -578,11 +564,12 @@ TEST_F(ObjectTest, AnImageIsInlineOnlyInsideRunningText) {
 }
 
 TEST_F(ObjectTest, LocalImagesComeOnlyFromInsideTheDocumentsFolder) {
-  char outsideDir[] = "/tmp/tv-outside-XXXXXX";
-  char dir[] = "/tmp/tv-images-XXXXXX";
-  ASSERT_NE(mkdtemp(outsideDir), nullptr);
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string d = dir, o = outsideDir;
+  TestDir folder, outside;
+  ASSERT_FALSE(folder.path.empty());
+  ASSERT_FALSE(outside.path.empty());
+  const std::string& d = folder.path;
+  const std::string& o = outside.path;
+  char* dir = folder.path.data();
   auto touch = [](const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -624,8 +611,7 @@ TEST_F(ObjectTest, LocalImagesComeOnlyFromInsideTheDocumentsFolder) {
   El* remote = InlineImageElement(v, Image("https://example.test/pic.png", 0, 0), Rgba{}, false, 16);
   ASSERT_NE(remote, nullptr);
   EXPECT_EQ(remote->ImageRec().imageSource.src.len, 0);
-  EXPECT_EQ(Str(remote), "alt");
-  std::system(("rm -rf '" + d + "' '" + o + "'").c_str());
+  EXPECT_EQ(ElTreeText(remote), "alt");
 }
 
 El* BaselineTen(Ctx* ctx, const MarkdownNode*, const MarkdownInlineStyle* style, void*, f32* baseline) {
@@ -651,7 +637,7 @@ TEST_F(ObjectTest, AnObjectsBaselineSitsThreeQuartersDownTheLine) {
   MdRunLink(para, object);
   El* flow = v->Inline(para, 16, Rgba{}, 0, 0);
   std::vector<El*> all;
-  AllOf(flow, &all);
+  ElTreeAll(flow, &all);
   El* box = nullptr;
   for (El* e : all)
     if (e->style.w == 12) box = e;
@@ -663,14 +649,14 @@ TEST_F(DocTest, WordsBesideAnImageMergeIntoOneText) {
   std::string md = std::string("two words ![i](") + kWideSvg + ") and more words after it";
   ASSERT_NE(Open(md, nullptr, 800), nullptr);
   std::vector<El*> all;
-  AllOf(Shown(), &all);
+  ElTreeAll(Shown(), &all);
   El* line = nullptr;
   for (El* e : all)
     for (El* c = e->firstChild; c; c = c->next)
       if (c->kind == ElImage) line = e;
   ASSERT_NE(line, nullptr);
   std::vector<std::string> shape;
-  for (El* c = line->firstChild; c; c = c->next) shape.push_back(c->kind == ElImage ? "[img]" : Str(c));
+  for (El* c = line->firstChild; c; c = c->next) shape.push_back(c->kind == ElImage ? "[img]" : ElTreeText(c));
   ASSERT_GE(shape.size(), 3u);
   EXPECT_EQ(shape[0], "two words ");
   EXPECT_EQ(shape[1], "[img]");

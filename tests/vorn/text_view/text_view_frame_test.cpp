@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "el_tree.h"
 #include "headless_frame.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/fonts.h"
@@ -50,14 +51,6 @@ struct DocumentView {
   }
 };
 
-std::string TextOfEl(const El* el) { return el && el->text.s ? std::string(el->text.s, size_t(el->text.len)) : ""; }
-
-void Collect(El* el, std::vector<El*>* out) {
-  if (!el) return;
-  out->push_back(el);
-  for (El* c = el->firstChild; c; c = c->next) Collect(c, out);
-}
-
 Rgba Px(const HeadlessFrame& f, int x, int y) {
   const u8* p = f.At(x, y);
   return Rgba{p[2], p[1], p[0], p[3]};
@@ -92,7 +85,7 @@ struct Painted {
   std::vector<El*> all;
   El* Text(const std::string& prefix) const {
     for (El* e : all)
-      if (e->kind == ElText && TextOfEl(e).rfind(prefix, 0) == 0) return e;
+      if (e->kind == ElText && ElTreeText(e).rfind(prefix, 0) == 0) return e;
     return nullptr;
   }
 };
@@ -105,7 +98,7 @@ void CheckFrame(Window* w, DocumentView* h, const char* png, bool dark) {
   const TextViewStyle& s = h->style;
   EXPECT_EQ(s.dark, dark);
   Painted p;
-  Collect(h->shown, &p.all);
+  ElTreeAll(h->shown, &p.all);
   const Theme& theme = dark ? *ThemeDefaultDark() : *ThemeDefaultLight();
   Rgba page = theme.background;
   EXPECT_TRUE(Near(Px(frame, 4, 4), page));
@@ -188,7 +181,7 @@ void CheckFrame(Window* w, DocumentView* h, const char* png, bool dark) {
   ASSERT_NE(code, nullptr);
   El* label = nullptr;
   for (El* e : p.all)
-    if (e->kind == ElText && TextOfEl(e) == "js") label = e;
+    if (e->kind == ElText && ElTreeText(e) == "js") label = e;
   ASSERT_NE(label, nullptr);
   EXPECT_LT(label->bounds.y, code->bounds.y);
   EXPECT_GT(InkOf(frame, label->bounds, s.code_background).count, 3);

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "el_tree.h"
 #include "gtk_fixture.h"
 #include "headless_frame.h"
+#include "test_files.h"
 #include "vorn/elements/element.h"
 #include "vorn/text_view/text_view_inline.h"
 
@@ -34,23 +36,6 @@ struct ReadmeView {
   }
 };
 
-std::string ReadmeText(const char* path) {
-  std::string out;
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  std::fclose(f);
-  return out;
-}
-
-void GatherTree(El* el, std::vector<El*>* out) {
-  if (!el) return;
-  out->push_back(el);
-  for (El* c = el->firstChild; c; c = c->next) GatherTree(c, out);
-}
-
 bool DarkInk(Rgb p, Rgb) { return p.r < 110 && p.g < 110 && p.b < 110; }
 
 Rgb RgbOfColour(Rgba c) { return Rgb{c.r, c.g, c.b}; }
@@ -59,8 +44,8 @@ class GtkTextViewTest : public GtkTest {};
 
 TEST_F(GtkTextViewTest, TheReadmeShowsItsHeadingTableAndCode) {
   Entity<ReadmeView> view = EntityNew<ReadmeView>(app);
-  EntityGet(app, view)->source = ReadmeText(MVX_SOURCE_DIR "/README.md");
-  ASSERT_FALSE(EntityGet(app, view)->source.empty());
+  EntityGet(app, view)->source = ReadAll(MVX_SOURCE_DIR "/README.md");
+  ASSERT_NE(EntityGet(app, view)->source, "<missing>");
   Window* w = Open(view.id, kFrame);
   ASSERT_NE(w, nullptr);
   Bounds title{}, table{}, code{}, headerCell{};
@@ -74,7 +59,7 @@ TEST_F(GtkTextViewTest, TheReadmeShowsItsHeadingTableAndCode) {
     if (shownAt < 0) shownAt = t;
     if (t - shownAt < 0.4) return true;  // let the server settle on the painted frame
     std::vector<El*> all;
-    GatherTree(h->shown, &all);
+    ElTreeAll(h->shown, &all);
     for (El* e : all) {
       std::string text = e->text.s ? std::string(e->text.s, size_t(e->text.len)) : "";
       if (e->kind == ElText && text == "Morvane File Manager" && title.w == 0) title = e->bounds;
