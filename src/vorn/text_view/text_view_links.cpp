@@ -179,7 +179,10 @@ void ShapeInlineObjectRows(PaintCtx*, El* line, void* data) {
     c = last->next;
   }
   // 2. Chains of plain words of one stretch, on one visual line and touching, merge into the first.
+  // Only undecorated words merge: a word's own washes, fades, colour spans or highlights would
+  // not follow the merged text.
   auto pieceOf = [&](const El* el) -> const InlineWordPiece* {
+    if (el->marks || el->spans || (el->ext && (el->ext->highlights || el->ext->fontRanges))) return nullptr;
     for (int i = 0; i < row->pieceCount; i++)
       if (row->pieces[i].word == el) return &row->pieces[i];
     return nullptr;

@@ -271,6 +271,18 @@ TEST_F(AssemblyTest, AViewThatInheritsItsColourTakesTheColourAroundIt) {
   }
 }
 
+TEST_F(AssemblyTest, HtmlSourcesBecomeTheSameBlocks) {
+  ASSERT_NE(
+      Open("<h1>Title</h1><p>some <b>bold</b> text</p><ul><li>item</li></ul>", [](TextView* v) { v->html = true; }),
+      nullptr);
+  El* title = ElTreeTextStarting(Shown(), "Title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_NEAR(title->style.fontSize, 28.8, 0.01);
+  EXPECT_NE(ElTreeTextStarting(Shown(), "bold"), nullptr);
+  EXPECT_NE(ElTreeTextStarting(Shown(), "item"), nullptr);
+  EXPECT_NE(ElTreeTextStarting(Shown(), "\u2022"), nullptr);
+}
+
 TEST_F(AssemblyTest, TextValuesBecomeElements) {
   base::Arena* arena = base::ArenaNew();
   Ctx ctx{app, nullptr, arena, kNoEntity, 0};
