@@ -255,14 +255,14 @@ El* TextView::ScrollTable(const MdNode* table) {
   int counter = tableCounter++;
   El* outer = Div(a)->WFrac(1)->Bg(BackgroundSolidOf(columns.background))->Border(1, style.border);
   if (style.table.mask) outer->Refine(style.table.style, style.table.mask);
-  outer->Id(ElementIdNamed(a, base::Str("table"), u64(counter + 1)));
+  base::Str id = ElementIdNamed(a, base::Str("table"), u64(counter + 1));
+  outer->Id(id);
   if (ctx && ctx->window && ctx->app) {
     u32 key = ViewScrollKey(ctx, counter, kTableScrollSalt);
     Entity<MdTableScroll> st{
         WindowKeyedEntity(ctx->window, ctx->app, key, new (std::nothrow) MdTableScroll(), &EntityDropT<MdTableScroll>)};
     MdTableScroll* s = EntityGet(ctx->app, st);
-    ApplyViewScroll(ctx, outer, base::Str("md-table"), false, s ? s->offset : 0, int(key),
-                    Listen(st, &OnMdTableScroll));
+    ApplyViewScroll(ctx, outer, id, false, s ? s->offset : 0, int(key), Listen(st, &OnMdTableScroll));
   } else {
     outer->ClipX();
   }
