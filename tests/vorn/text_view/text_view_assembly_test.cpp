@@ -14,6 +14,7 @@
 #include "vorn/base/exec.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/text_view/text_view_inline.h"
 
@@ -269,6 +270,30 @@ TEST_F(AssemblyTest, AViewThatInheritsItsColourTakesTheColourAroundIt) {
     ASSERT_NE(quoted, nullptr);
     EXPECT_NE(quoted->style.fg, want);
   }
+}
+
+TEST_F(AssemblyTest, TheOuterElementIsAFocusableDocumentThatMayScroll) {
+  for (bool scroll : {false, true}) {
+    SCOPED_TRACE(scroll);
+    ASSERT_NE(Open("# Title\n\nbody", [scroll](TextView* v) { v->Scrollable(scroll); }), nullptr);
+    El* outer = Shown();
+    EXPECT_EQ(outer->role, RoleDocument);
+    // The focus id hashes the state's handle: "text-view-<index>-<generation>".
+    std::vector<El*> all;
+    ElTreeAll(outer, &all);
+    El* scroller = nullptr;
+    for (El* e : all)
+      if (e->style.overflowY == 2) scroller = e;
+    EXPECT_EQ(scroller != nullptr, scroll);
+    EXPECT_NE(outer->style.focusId, 0);
+    if (scroll && scroller) {
+      EXPECT_NE(scroller->scrollId, 0);
+      EXPECT_NE(ElTreeTextStarting(scroller, "body"), nullptr);
+    }
+  }
+  // Not selectable: no focus of its own.
+  ASSERT_NE(Open("body", [](TextView* v) { v->Selectable(false); }), nullptr);
+  EXPECT_EQ(Shown()->style.focusId, 0);
 }
 
 TEST_F(AssemblyTest, HtmlSourcesBecomeTheSameBlocks) {
