@@ -278,7 +278,7 @@ TEST_F(AssemblyTest, TheOuterElementIsAFocusableDocumentThatMayScroll) {
     ASSERT_NE(Open("# Title\n\nbody", [scroll](TextView* v) { v->Scrollable(scroll); }), nullptr);
     El* outer = Shown();
     EXPECT_EQ(outer->role, RoleDocument);
-    // The focus id hashes the state's handle: "text-view-<index>-<generation>".
+    // A selectable view takes a focus id of its own.
     std::vector<El*> all;
     ElTreeAll(outer, &all);
     El* scroller = nullptr;
