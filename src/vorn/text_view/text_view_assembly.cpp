@@ -16,6 +16,7 @@
 #include "vorn/elements/ids.h"
 #include "vorn/headless_components/base_global.h"
 #include "vorn/headless_components/scroll_bounce.h"
+#include "vorn/headless_components/scrollbar.h"
 #include "vorn/rich_text/document_cache.h"
 #include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/layout_direction.h"
@@ -633,8 +634,9 @@ El* TextView::IntoEl() {
     u32 h = k * 0x9E3779B1u;
     scrollKey = ((h << 6) + (h >> 2) + 0x9E5CA63Cu) ^ h;
     if (!scrollKey) scrollKey = 1;
-    scroller = Div(a)->FlexCol()->SizeFull()->ScrollY(s->scroll_y)->ScrollId(int(scrollKey));
-    scroller->OnScroll(Listen(state, &TextViewState::OnScroll))->Child(rootEl);
+    scroller = Scrollbar::Apply(ctx, Div(a)->FlexCol()->SizeFull(), base::Str(), s->scroll_y, 0,
+                                Listen(state, &TextViewState::OnScroll), ScrollbarAxisVertical);
+    scroller->ScrollId(int(scrollKey))->Child(rootEl);
     if (ScrollBounce* b = ScrollBounce::New(ctx, base::Str("text-view-bounce"), scroller)) {
       b->OnScroll(Listen(state, &TextViewState::OnScroll));
       if (El* bounced = b->IntoEl()) outer = bounced->SizeFull()->MinH(0);

@@ -36,8 +36,8 @@ constexpr u32 kCodeScrollSalt = 424368465u;
 u32 TableKeyCombine(u32 a, u32 b);
 // The window key of the n-th scrolling block of a rendering under the calling entity and scope.
 u32 ViewScrollKey(const Ctx* ctx, int counter, u32 salt);
-// Makes el a scroll area on one axis at the offset, under the scroll id, reporting to listener,
-// in the theme's scrollbar mode.
+// Makes el a scroll area of the headless components on one axis at the offset, under the scroll
+// id, reporting to listener, in the theme's scrollbar mode.
 El* ApplyViewScroll(Ctx* ctx, El* el, base::Str id, bool vertical, f32 offset, int scrollId, Listener listener);
 
 void OnMdCodeScroll(MdCodeScroll* s, Ctx* ctx, const ScrollEvent* e);

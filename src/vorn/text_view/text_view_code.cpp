@@ -9,6 +9,7 @@
 
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/base_global.h"
+#include "vorn/headless_components/scrollbar.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text_view/text_view_blocks.h"
 #include "vorn/text_view/text_view_inline.h"
@@ -57,15 +58,13 @@ u32 TableKeyCombine(u32 a, u32 b) {
   return r ? r : 1;
 }
 
-// A stand-in for the headless scroll areas' own scrollbar builder: the element scrolls on one
-// axis in the theme's scrollbar mode.
-El* ApplyViewScroll(Ctx* ctx, El* el, base::Str, bool vertical, f32 offset, int scrollId, Listener listener) {
+// The headless scroll area on one axis, in the theme's scrollbar mode; the scroll identity is the
+// block's window key, so the n-th block of a rendering keeps its offset.
+El* ApplyViewScroll(Ctx* ctx, El* el, base::Str id, bool vertical, f32 offset, int scrollId, Listener listener) {
   if (!el) return el;
-  const base_theme::Theme* t = BaseThemeGlobal(ctx ? ctx->app : nullptr);
-  el->ScrollMode(u8(t ? t->scrollbar_mode : 2));
-  if (vertical) el->ScrollY(offset);
-  else el->ScrollX(offset);
-  return el->ScrollId(scrollId)->OnScroll(listener);
+  el = Scrollbar::Apply(ctx, el, id, vertical ? offset : 0, vertical ? 0 : offset, listener,
+                        vertical ? ScrollbarAxisVertical : ScrollbarAxisHorizontal);
+  return el ? el->ScrollId(scrollId) : el;
 }
 
 void OnMdCodeScroll(MdCodeScroll* s, Ctx* ctx, const ScrollEvent* e) {

@@ -13,6 +13,7 @@
 #include "vorn/elements/fonts.h"
 #include "vorn/elements/ids.h"
 #include "vorn/headless_components/base_global.h"
+#include "vorn/headless_components/rounded_frame_cover.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/text_measure.h"
 #include "vorn/text_view/text_view_blocks.h"
@@ -267,7 +268,7 @@ El* TextView::ScrollTable(const MdNode* table) {
     outer->ClipX();
   }
   outer->Child(inner);
-  return TableWithActions(outer, table, columns);
+  return TableWithActions(HorizontalScrollArea(ctx, base::Str("md-table"), outer), table, columns);
 }
 
 // --- Actions and markdown ---
