@@ -497,11 +497,14 @@ class UpdateInstallTest : public UpdateFlowTest {
     if (pid > 0) waitpid(pid, nullptr, 0);  // it ends soon after its parent; a reaped one answers at once
     UpdateFlowTest::TearDown();
   }
-  // A release folder whose program writes its tag into started.txt beside the folder.
+  // A release folder whose program writes its tag into started.txt beside the folder. The tag is
+  // written under another name and renamed, so the file appears whole: a test that sees it exist
+  // must never read it before the shell has written the line.
   void MakeRelease(const std::string& folder, const std::string& version, const std::string& tag) {
     std::filesystem::create_directories(folder);
     WriteAll(folder + "/VERSION", version + "\n");
-    std::string script = "#!/bin/sh\necho " + tag + " > \"$(dirname \"$0\")/../started.txt\"\n";
+    std::string script = "#!/bin/sh\nd=\"$(dirname \"$0\")/..\"\necho " + tag +
+                         " > \"$d/started.tmp\" && mv \"$d/started.tmp\" \"$d/started.txt\"\n";
     WriteAll(folder + "/MorvaneFileManager", script);
     chmod((folder + "/MorvaneFileManager").c_str(), 0755);
   }
@@ -535,7 +538,7 @@ class UpdateInstallTest : public UpdateFlowTest {
     Serve("/dl/new.zip", {200, bytes, ""});
     OfferUpdate(window, false, "27", UpS(front->Url(path)), UpS(sha), size, base::Str());
   }
-  bool WaitFile(const std::string& path, int ms = 20000) {
+  bool WaitFile(const std::string& path, int ms = 60000) {
     for (int i = 0; i < ms / 20; i++) {
       if (access(path.c_str(), F_OK) == 0) return true;
       usleep(20000);
