@@ -281,6 +281,9 @@ void ResolveDocument(Tokenizer* t) {
       break;
     }
   }
+  // The flow's room past its list may hold pages an earlier, longer list left in: the final list is
+  // written beside it, and they would count with it.
+  EventBufferReleaseFrom(&events, events.len + 1);
   // The final list is written into the document's own buffer: its events move to the end of the
   // room first, and the writing, which never gets ahead of the reading, follows them.
   i64 room = (i64)doc.len + events.len + exits;

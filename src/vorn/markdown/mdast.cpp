@@ -146,7 +146,7 @@ Node* ToMdast(base::Arena* arena, base::Str source, const ParseOptions& options,
     state.bytes = source.s ? source.s : "";
     state.length = source.s ? source.len : 0;
     base::Vec<Event> events = Parse(&state);
-    root = ToMdastCompile(events, &state, positions);
+    root = state.out_of_memory ? nullptr : ToMdastCompile(events, &state, positions);
     EventBufferRetain(&events);
     ParseStateFree(&state);
     scratch->Reset();

@@ -339,6 +339,40 @@ bool PlaceChain(StreamedList* s, i32 at, i32 count, const base::Vec<SliceMark>& 
   return true;
 }
 
+// How a pass that releases its parent's pages behind it may do so: whether the pass cannot give up
+// for its chains' sake (every chain's chunks come in order with room between them, and no chain
+// starts inside another's span), so that no fallback ever reads the parent again; and how far
+// before the events not yet copied it still reads, at most (a task-list check looks back from a
+// paragraph over the events before it).
+struct ParentRelease {
+  bool sure;
+  i32 lookback;
+};
+
+ParentRelease PlanParentRelease(const base::Vec<Event>& events, bool filter, ContentKind content, bool task_items) {
+  ParentRelease plan = {true, 2};
+  i32 span_end = 0;
+  for (i32 index = NextLinkedEvent(events.els, 0, events.len); index < events.len;
+       index = NextLinkedEvent(events.els, index + 1, events.len)) {
+    if (!IsChainStart(events.els[index], filter, content)) continue;
+    if (index < span_end) return ParentRelease{false, 0};
+    i32 chunk = index;
+    for (i32 next = events.els[chunk].link.next; next >= 0; next = events.els[chunk].link.next) {
+      if (next < chunk + 2 || next + 1 >= events.len) return ParentRelease{false, 0};
+      chunk = next;
+    }
+    span_end = chunk + 2;
+    if (task_items && index >= 2 && events.els[index - 1].kind == kEnter &&
+        events.els[index - 1].name == Name::Paragraph) {
+      static const Name kSkip[] = {Name::BlankLineEnding, Name::Definition, Name::LineEnding, Name::SpaceOrTab};
+      i32 at = SkipOptBack(events, index - 2, kSkip, 4);
+      i32 back = index - (at > 0 ? at : 0);
+      if (back > plan.lookback) plan.lookback = back;
+    }
+  }
+  return plan;
+}
+
 // The pass over a whole list, written once, front to back, into a buffer of its own: the events
 // between chains are copied as they come, each chain's child writes its events straight into the
 // room after them, and the chunks of a chain over several lines move apart for the events between
@@ -371,6 +405,14 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
   // The parent list is only read until the pass ends: its buffer and length are read once.
   const Event* parent_els = events->els;
   const i32 parent_len = events->len;
+  // The last pass gives the parent's pages back as the copying passes them, so the two lists never
+  // lie in memory whole at once; only where it cannot give up for the chains' sake, since its
+  // fallback reads the whole parent.
+  ParentRelease release = {false, 0};
+  if (release_parent && BufferBytes(*events) >= 2 * kReleaseStepBytes) {
+    release = PlanParentRelease(*events, filter, content, state->options->gfm_task_list_item);
+  }
+  i32 released = 0;  // parent events before this index are gone
   for (i32 index = NextLinkedEvent(parent_els, 0, parent_len); ok && index < parent_len;
        index = NextLinkedEvent(parent_els, index + 1, parent_len)) {
     const Event& e = parent_els[index];
@@ -426,6 +468,11 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
       s.out.len = at;
       if (ok && !AppendUnzeroed(&s.linked, index)) ok = false;
     }
+    if (release.sure && s.copied - release.lookback - released >= kReleaseStepEvents) {
+      i32 upto = s.copied - release.lookback;
+      EventBufferReleaseRange(events, released, upto);
+      released = upto;
+    }
   }
   TokenizerFree(t);
   divide.Free();
@@ -440,6 +487,12 @@ bool SubtokenizeStreamed(base::Vec<Event>* events, ParseState* state, bool filte
     EventBufferGive(state, &s.out);
     result.footnote_definitions.Free();
     result.definitions.Free();
+    if (released > 0) {
+      // Out of memory after part of the parent went: nothing is left to fall back on.
+      events->len = 0;
+      state->out_of_memory = 1;
+      ok = true;
+    }
   }
   ListBufferGive(state, &s.linked);
   ListBufferGive(state, &s.groups);

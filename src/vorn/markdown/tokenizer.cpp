@@ -69,8 +69,6 @@ void KeepListBuffer(ListBuffer* slots, ListBuffer* buffer, i64 bound) {
   buffer->bytes = 0;
 }
 
-i64 BufferBytes(const base::Vec<Event>& v) { return v.cap > 0 ? (i64)v.cap * (i64)sizeof(Event) : 0; }
-
 // The byte before is read first, and only past the source's first CR: it is rarely a CR.
 bool IsCrLfGap(const Tokenizer* t, i32 index) {
   return index > t->first_cr && ByteAt(t, index - 1) == '\r' && index < t->length && ByteAt(t, index) == '\n';
@@ -205,6 +203,8 @@ bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count, bool exact
   return true;
 }
 
+i64 BufferBytes(const base::Vec<Event>& v) { return v.cap > 0 ? (i64)v.cap * (i64)sizeof(Event) : 0; }
+
 base::Vec<Event> EventBufferTake(ParseState* state) {
   const base::Vec<Event>* spares = state->spare_events;
   int largest = 0;
@@ -300,12 +300,17 @@ void EventBufferGive(ParseState* state, base::Vec<Event>* buffer, bool cold) {
   buffer->Free();
 }
 
-void EventBufferReleaseFrom(base::Vec<Event>* buffer, i32 from) {
-  if (buffer->cap <= 0 || BufferBytes(*buffer) < kLargeBufferBytes || from >= buffer->cap) return;
-  // Only whole large pages inside the room: the allocator's own words around the buffer stay.
+void EventBufferReleaseFrom(base::Vec<Event>* buffer, i32 from) { EventBufferReleaseRange(buffer, from, buffer->cap); }
+
+void EventBufferReleaseRange(base::Vec<Event>* buffer, i32 from, i32 to) {
+  if (from < 0) from = 0;
+  if (to > buffer->cap) to = buffer->cap;
+  if (buffer->cap <= 0 || BufferBytes(*buffer) < kLargeBufferBytes || from >= to) return;
+  // Only whole large pages inside the range: the allocator's own words around the buffer, and the
+  // events on either side, stay.
   constexpr uintptr_t kMask = ~(uintptr_t)(kLargeBufferBytes - 1);
-  uintptr_t first = ((uintptr_t)(buffer->els + (from > 0 ? from : 0)) + kLargeBufferBytes - 1) & kMask;
-  uintptr_t last = (uintptr_t)(buffer->els + buffer->cap) & kMask;
+  uintptr_t first = ((uintptr_t)(buffer->els + from) + kLargeBufferBytes - 1) & kMask;
+  uintptr_t last = (uintptr_t)(buffer->els + to) & kMask;
   if (last <= first) return;
   madvise((void*)first, last - first, MADV_DONTNEED);
   // A buffer that grew by remapping has no large-page hint yet: faulting its room back in page by

@@ -171,6 +171,9 @@ struct ParseState {
   // fresh memory. Parse keeps them for the next parse on its thread before it returns.
   base::Vec<Event> spare_events[kSpareEventBuffers];
   bool spare_cold[kSpareEventBuffers];  // the spare's pages went back to the system
+  // A pass that had given part of its list back ran out of memory: the events are lost, and the
+  // parse has no result.
+  u8 out_of_memory;
   // Side-list buffers, lent and kept between parses in the same way.
   ListBuffer spare_lists[kSpareListBuffers];
   // The index of the source's first CR (its length when it has none), found once for the bytes
@@ -195,6 +198,14 @@ void EventBufferGiveReleased(ParseState* state, base::Vec<Event>* buffer);
 // the items there read as zero afterwards. For room past a list's length that an earlier, longer
 // list left resident.
 void EventBufferReleaseFrom(base::Vec<Event>* buffer, i32 from);
+// The same for the items [from, to) of the buffer's room, whose events are dead.
+void EventBufferReleaseRange(base::Vec<Event>* buffer, i32 from, i32 to);
+// Released pages are given back in steps of at least this many bytes: a call per large page would
+// cost a system call for every 2 MiB a pass copies.
+constexpr i64 kReleaseStepBytes = 8ll << 20;
+constexpr i32 kReleaseStepEvents = (i32)(kReleaseStepBytes / sizeof(Event));
+// The bytes of an owned buffer's room; 0 for none or a lent one.
+i64 BufferBytes(const base::Vec<Event>& v);
 // Gives the tokenizer's own event buffer back and has it write into `room` (up to `cap` events) of
 // a list it does not own; once it outgrows that room it moves to a buffer of its own.
 void EventsLendRoom(ParseState* state, Tokenizer* t, Event* room, i32 cap);

@@ -149,3 +149,29 @@ TEST(MarkdownSubtokenizeStreamed, ChainStartingBetweenChunksFallsBackToTheEditMa
   EXPECT_EQ(both.streamed, both.mapped);
   EXPECT_GT(both.streamed.size(), 0u);
 }
+
+// The last pass over a large list gives the list's pages back behind its copying; a task-list check
+// still reads back from a list item's first paragraph over every definition before it. With a
+// hundred thousand definitions between the item's marker and its paragraph, the look back spans
+// several released steps, and the item must come out as it does with three.
+TEST(MarkdownSubtokenizeStreamed, ReleasingPassKeepsWhatATaskCheckReadsBack) {
+  auto Item = [](int definitions) {
+    std::string s = "- [d]: /u\n";
+    for (int i = 0; i < definitions; i++) s += "  [d]: /u\n";
+    return s + "  [x] done\n";
+  };
+  auto ItemLine = [](const std::string& tree) {
+    size_t at = tree.find("ListItem");
+    return at == std::string::npos ? std::string() : tree.substr(at, tree.find('\n', at) - at);
+  };
+  std::string small = markdown_test::Tree(Item(3));
+  std::string large = markdown_test::Tree(Item(100000));
+  ASSERT_NE(ItemLine(small), "");
+  ASSERT_NE(ItemLine(large), "") << large.substr(0, 200);
+  EXPECT_NE(ItemLine(small).find("has_checked checked"), std::string::npos) << small;
+  // Positions differ with the length; the flags after them do not.
+  std::string small_flags = ItemLine(small).substr(ItemLine(small).find(' ', 9));
+  std::string large_flags = ItemLine(large).substr(ItemLine(large).find(' ', 9));
+  EXPECT_EQ(large_flags, small_flags);
+  EXPECT_NE(large.find("Text"), std::string::npos);
+}
