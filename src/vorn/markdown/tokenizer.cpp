@@ -205,6 +205,23 @@ bool ReserveUnzeroedNT(base::VecNonTemplated* v, int elem, i32 count, bool exact
 
 i64 BufferBytes(const base::Vec<Event>& v) { return v.cap > 0 ? (i64)v.cap * (i64)sizeof(Event) : 0; }
 
+namespace {
+
+// Gives the whole large pages inside [start, start + bytes) back to the system, keeping the mapping:
+// the allocator's own words around a block, and whatever shares its first and last large page,
+// stay. The pages are hinted large afterwards: a block that grew by reallocation has no hint yet,
+// and faulting its room back in page by page would cost more than the parse that writes it.
+void ReleaseLargePages(char* start, i64 bytes) {
+  constexpr uintptr_t kMask = ~(uintptr_t)(kLargeBufferBytes - 1);
+  uintptr_t first = ((uintptr_t)start + kLargeBufferBytes - 1) & kMask;
+  uintptr_t last = ((uintptr_t)start + (uintptr_t)bytes) & kMask;
+  if (last <= first) return;
+  madvise((void*)first, last - first, MADV_DONTNEED);
+  madvise((void*)first, last - first, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 base::Vec<Event> EventBufferTake(ParseState* state) {
   const base::Vec<Event>* spares = state->spare_events;
   int largest = 0;
@@ -306,16 +323,7 @@ void EventBufferReleaseRange(base::Vec<Event>* buffer, i32 from, i32 to) {
   if (from < 0) from = 0;
   if (to > buffer->cap) to = buffer->cap;
   if (buffer->cap <= 0 || BufferBytes(*buffer) < kLargeBufferBytes || from >= to) return;
-  // Only whole large pages inside the range: the allocator's own words around the buffer, and the
-  // events on either side, stay.
-  constexpr uintptr_t kMask = ~(uintptr_t)(kLargeBufferBytes - 1);
-  uintptr_t first = ((uintptr_t)(buffer->els + from) + kLargeBufferBytes - 1) & kMask;
-  uintptr_t last = (uintptr_t)(buffer->els + to) & kMask;
-  if (last <= first) return;
-  madvise((void*)first, last - first, MADV_DONTNEED);
-  // A buffer that grew by remapping has no large-page hint yet: faulting its room back in page by
-  // page would cost more than the parse that writes it.
-  madvise((void*)first, last - first, MADV_HUGEPAGE);
+  ReleaseLargePages((char*)(buffer->els + from), (i64)(to - from) * (i64)sizeof(Event));
 }
 
 void EventBufferGiveReleased(ParseState* state, base::Vec<Event>* buffer) {
@@ -759,7 +767,14 @@ base::Vec<Event> Parse(ParseState* state) {
     if (!result.chains_made) result.done = 1;
   }
   for (int i = 0; i < kSpareEventBuffers; i++) EventBufferRetain(&state->spare_events[i], state->spare_cold[i]);
-  for (ListBuffer& spare : state->spare_lists) KeepListBuffer(g_retained.lists, &spare, kRetainedListBytes);
+  // The side lists are dead once the passes are done: their large pages go back before the tree is
+  // built beside the final list, and the next parse faults in what it uses of them, a large page at
+  // a time. (Released when each list is given back instead, a buffer lent for every chain's few
+  // items would be faulted in again for every chain.)
+  for (ListBuffer& spare : state->spare_lists) {
+    if (spare.bytes >= kLargeBufferBytes) ReleaseLargePages((char*)spare.els, spare.bytes);
+    KeepListBuffer(g_retained.lists, &spare, kRetainedListBytes);
+  }
   return events;
 }
 
