@@ -382,6 +382,11 @@ void ResolveDocument(Tokenizer* t) {
   base::VecAppendVec(t->resolvers, flow->resolvers);
   base::VecAppendVec(t->definitions, flow->definitions);
   base::VecAppendVec(t->footnote_definitions, flow->footnote_definitions);
+  // The per-line lists are done with once the document is resolved: the passes that follow (the
+  // document's resolvers among them) take their buffers instead of holding others beside them.
+  ListBufferGive(state, &flow->line_content_starts);
+  ListBufferGive(state, &t->line_content_starts);
+  ListBufferGive(state, &t->pending_container_exits);
 }
 
 }  // namespace
