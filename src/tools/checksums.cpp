@@ -18,10 +18,9 @@
 #include "vorn/base/arena.h"
 #include "vorn/base/exec.h"
 #include "vorn/base/hash.h"
-#include "vorn/component/icon.h"
+#include "vorn/component/check_box.h"
 #include "vorn/component/virtual_list.h"
 #include "vorn/elements/element.h"
-#include "vorn/headless_components/base_widgets.h"
 #include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
@@ -404,22 +403,13 @@ vorn::El* VerifyRowAt(void* data, vorn::Ctx* ctx, int row) {
   return VerifyRenderRow(ctx, tool->results[tool->visible[row]], *vorn::ThemeNow(vorn::CtxApp(ctx)));
 }
 
-vorn::El* VerifyShowOkBox(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t, bool on) {
-  base::Arena* arena = vorn::CtxArena(ctx);
+vorn::El* VerifyShowOkBox(AppView* view, vorn::Ctx* ctx, bool on) {
   vorn::Listener toggle = vorn::Listen(vorn::Entity<AppView>{view->entity}, &VerifyOnShowOk);
-  base::Str label("Show files that match");
-  vorn::El* box =
-      vorn::Checkbox::New(ctx, base::Str("verify-show-ok"), on ? vorn::CheckboxChecked : vorn::CheckboxUnchecked, false,
-                          toggle, nullptr, nullptr, label, 0, true, 0, vorn::RoleCheckBox);
-  box->FlexRow()->ItemsCenter()->Gap(8);
-  vorn::El* mark = vorn::Div(arena)->W(14)->H(14)->Radius(3)->Shrink0()->ItemsCenter()->JustifyCenter();
-  vorn::Rgba accent = vorn::ThemeTokenByKey(t, "primary.background").color;
-  mark->Border(1, on ? accent : t.border)->Bg(vorn::BackgroundSolidOf(on ? accent : t.background));
-  if (on)
-    mark->Child(vorn::component::Icon::New(ctx, vorn::IconCheck)->Size(11.0f)->Color(t.primary_foreground)->IntoEl());
-  box->Child(mark);
-  box->Child(vorn::TextEl(arena, label)->Font(12)->Fg(t.foreground));
-  return box;
+  return vorn::component::Checkbox::New(ctx, base::Str("verify-show-ok"))
+      ->Label(base::Str("Show files that match"))
+      ->Checked(on)
+      ->OnChange(toggle)
+      ->IntoEl();
 }
 
 }  // namespace
@@ -497,7 +487,7 @@ vorn::El* RenderVerifyTool(AppView* view, vorn::Ctx* ctx) {
                   ->Truncate()
                   ->WFrac(1)
                   ->MinW(0));
-  body->Child(VerifyShowOkBox(view, ctx, t, tool->showOk));
+  body->Child(VerifyShowOkBox(view, ctx, tool->showOk));
   if (tool->visible.len > 0) {
     // Only the rows in view are built: a file of tens of thousands of names stays one screen of rows.
     vorn::El* list = vorn::component::VirtualList::New(ctx, tool->visible.len)
