@@ -20,8 +20,8 @@
 #include "vorn/component/slider.h"
 #include "vorn/component/switch.h"
 #include "vorn/component/toggle.h"
-#include "vorn/headless_components/slider.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/slider.h"
 #include "vorn/platform/gtk/gtk_backend.h"
 #include "vorn/platform/gtk/gtk_internal.h"
 
@@ -66,7 +66,8 @@ struct ChoiceControls {
   bool on = false;
   SliderState sliders[kSliders];
   ChoiceControls() {
-    for (int i = 0; i < kSliders; i++) sliders[i] = SliderStateNew(0, 100, SliderValue::Single(f32(i % 100)), 1, SliderLinear);
+    for (int i = 0; i < kSliders; i++)
+      sliders[i] = SliderStateNew(0, 100, SliderValue::Single(f32(i % 100)), 1, SliderLinear);
   }
   static El* Render(ChoiceControls* c, Ctx* ctx) {
     El* root = Div(ctx->arena)->SizeFull()->FlexRow()->FlexWrap()->GapX(4)->GapY(4)->Pad(4);
@@ -168,13 +169,13 @@ void Redraw(GtkWidget* window) {
 void GtkChoicesFrame(GtkChoices* g, int frame) {
   if (frame % kFlipEvery == 0) {
     g->on = !g->on;
-    for (int i = 0; i < kChecks; i++) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(g->checks[i]), g->on != (i % 2 == 0));
+    for (int i = 0; i < kChecks; i++)
+      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(g->checks[i]), g->on != (i % 2 == 0));
     for (int i = 0; i < kSwitches; i++) gtk_switch_set_active(GTK_SWITCH(g->switches[i]), g->on != (i % 2 == 0));
     for (int i = 0; i < kToggles; i++)
       gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(g->toggles[i]), g->on != (i % 2 == 0));
   }
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
+  while (g_main_context_iteration(nullptr, FALSE)) {}
   Redraw(g->window);
 }
 

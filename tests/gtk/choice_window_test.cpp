@@ -36,7 +36,8 @@ class ChoiceWindow : public ProgramWindowTest {
   // leaf focused.
   void SaveLayout(const std::vector<std::string>& folders) {
     std::string docks;
-    if (folders.size() == 2) docks += "\t\t\t[\n\t\t\t\tSplit = true\n\t\t\t\tVertical = false\n\t\t\t\tRatio = 0.5\n\t\t\t]\n";
+    if (folders.size() == 2)
+      docks += "\t\t\t[\n\t\t\t\tSplit = true\n\t\t\t\tVertical = false\n\t\t\t\tRatio = 0.5\n\t\t\t]\n";
     for (const std::string& f : folders) docks += Pane(f);
     int focused = folders.size() == 2 ? 1 : 0;
     std::ofstream(fx_.data + "/MorvaneFileManager/settings.txt")
@@ -90,9 +91,12 @@ TEST_F(ChoiceWindow, ConflictBoxTickedThenSkipSettlesEveryLaterConflict) {
   ASSERT_FALSE(id.empty()) << "no window appeared";
   std::vector<LayoutBox> b;
   const float middle = kW / 2.0f;
-  ASSERT_TRUE(Until([&](const std::vector<LayoutBox>& b) {
-    return Named(b, "alpha.txt", 0, middle) && Named(b, "gamma.txt", middle);
-  }, &b)) << "the two panes did not list their folders: " << Texts(b) << Shot(id, "0_start.png").w;
+  ASSERT_TRUE(Until(
+      [&](const std::vector<LayoutBox>& b) {
+        return Named(b, "alpha.txt", 0, middle) && Named(b, "gamma.txt", middle);
+      },
+      &b))
+      << "the two panes did not list their folders: " << Texts(b) << Shot(id, "0_start.png").w;
   ClickBox(*Named(b, "alpha.txt", 0, middle));
   Keys(id, "ctrl+a F5");
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
@@ -115,9 +119,12 @@ TEST_F(ChoiceWindow, ConflictBoxTickedThenSkipSettlesEveryLaterConflict) {
   ClickBox(*Named(b, "Skip"));
   // Each unanswered conflict holds the copy at its question, so a settled window means the two
   // later ones were skipped without asking.
-  EXPECT_TRUE(Until([&](const std::vector<LayoutBox>& b) {
-    return !Named(b, "Skip") && !Named(b, forAll) && !Named(b, "Cancel") && Named(b, "beta.txt", middle);
-  }, &b)) << "the copy asked again or did not end";
+  EXPECT_TRUE(Until(
+      [&](const std::vector<LayoutBox>& b) {
+        return !Named(b, "Skip") && !Named(b, forAll) && !Named(b, "Cancel") && Named(b, "beta.txt", middle);
+      },
+      &b))
+      << "the copy asked again or did not end";
   Shot(id, "4_settled.png");
   for (const char* n : {"alpha.txt", "beta.txt", "gamma.txt"}) EXPECT_EQ(ReadText(dst + "/" + n), "old") << n;
 }
@@ -142,9 +149,9 @@ TEST_F(ChoiceWindow, VerifyBoxShowsTheMatchingFiles) {
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   Keys(id, "Return");
   const std::string show = "Show files that match";
-  ASSERT_TRUE(Until([&](const std::vector<LayoutBox>& b) {
-    return Named(b, show) && Named(b, "different") && !Named(b, "OK");
-  }, &b)) << "no verify dialog with its check box";
+  ASSERT_TRUE(Until(
+      [&](const std::vector<LayoutBox>& b) { return Named(b, show) && Named(b, "different") && !Named(b, "OK"); }, &b))
+      << "no verify dialog with its check box";
   Shot(id, "5_verify.png");
   ClickBox(*Named(b, show));
   EXPECT_TRUE(Until([&](const std::vector<LayoutBox>& b) { return Named(b, "OK") && Named(b, "different"); }, &b))

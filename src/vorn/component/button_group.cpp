@@ -164,10 +164,10 @@ DropdownButton* DropdownButton::New(Ctx* ctx, base::Str id) {
   return d;
 }
 
-#define VORN_DROPDOWN_SET(Name, Type, field)  \
+#define VORN_DROPDOWN_SET(Name, Type, field)     \
   DropdownButton* DropdownButton::Name(Type v) { \
-    field = v;                                \
-    return this;                              \
+    field = v;                                   \
+    return this;                                 \
   }
 VORN_DROPDOWN_SET(Button_, Button*, button)
 VORN_DROPDOWN_SET(Menu, PopupMenu*, menu)

@@ -19,9 +19,9 @@ namespace vorn::component {
 
 namespace {
 
-constexpr f32 kVerticalLength = 120;    // points, when no length is given
-constexpr f32 kHaloReach = 3;           // points beyond the thumb at full visibility
-constexpr u32 kHaloSalt = 1105460778;   // keeps halo springs apart from other keyed motion
+constexpr f32 kVerticalLength = 120;   // points, when no length is given
+constexpr f32 kHaloReach = 3;          // points beyond the thumb at full visibility
+constexpr u32 kHaloSalt = 1105460778;  // keeps halo springs apart from other keyed motion
 
 f32 Fraction(f32 f) { return f > 0 ? (f < 1 ? f : 1) : 0; }
 
@@ -140,8 +140,12 @@ El* Slider::IntoEl() {
   const Theme& t = *ThemeNow(CtxApp(ctx));
   bool vertical = axis == SliderVertical;
   f32 rem = UiRem(ctx);
-  Layout l{ctx, arena, &t, disabled ? nullptr : state, vertical, !vertical && LayoutIsRtl(CtxApp(ctx)), false,
-           length, 1.5f * rem, 0.375f * rem, rem, fillSet ? fill : t.slider_background};
+  Layout l{ctx,        arena,
+           &t,         disabled ? nullptr : state,
+           vertical,   !vertical && LayoutIsRtl(CtxApp(ctx)),
+           false,      length,
+           1.5f * rem, 0.375f * rem,
+           rem,        fillSet ? fill : t.slider_background};
   if (vertical && length < 0) l.length = kVerticalLength;
   l.full = !vertical && length < 0;
   f32 a = state ? Fraction(state->thumbStart) : 0, b = state ? Fraction(state->thumbValue) : 0;

@@ -40,9 +40,12 @@ f32 LabelSize(UiSize size) { return size.kind == 1 ? 12 : (size.kind >= 4 ? 16 :
 SwitchMetrics SwitchMetricsFor(UiSize size) {
   switch (size.kind) {
     case 1:
-    case 2: return SwitchMetrics{12, 16, 28};
-    case 4: return SwitchMetrics{20, 24, 44};
-    default: return SwitchMetrics{16, 20, 36};
+    case 2:
+      return SwitchMetrics{12, 16, 28};
+    case 4:
+      return SwitchMetrics{20, 24, 44};
+    default:
+      return SwitchMetrics{16, 20, 36};
   }
 }
 
@@ -93,8 +96,8 @@ El* Switch::IntoEl() {
   SwitchMetrics m = SwitchMetricsFor(size);
   char trackId[128];
   int n = std::snprintf(trackId, sizeof trackId, "%.*s-track", id.len > 100 ? 100 : int(id.len), id.s ? id.s : "");
-  El* track = SwitchTrack::New(ctx, base::StrDup(arena, base::Str(trackId, n)), checked, disabled, &trackStyles,
-                               nullptr);
+  El* track =
+      SwitchTrack::New(ctx, base::StrDup(arena, base::Str(trackId, n)), checked, disabled, &trackStyles, nullptr);
   if (!track) {
     BuilderDone(this);
     return nullptr;
@@ -109,7 +112,8 @@ El* Switch::IntoEl() {
   }
   f32 travel = m.trackW - m.thumb - 2 * kThumbInset;
   f32 target = checked ? travel : 0;
-  f32 offset = disabled ? target : SpringValue(ctx, MotionId(id) * 31u + kThumbSpringSalt, target, t.motion.spring_soft);
+  f32 offset =
+      disabled ? target : SpringValue(ctx, MotionId(id) * 31u + kThumbSpringSalt, target, t.motion.spring_soft);
   if (El* thumb = SwitchThumb::New(ctx, checked, disabled, nullptr, nullptr)) {
     thumb->Absolute()->Top(kThumbInset)->W(m.thumb)->H(m.thumb)->Radius(m.thumb / 2);
     thumb->Bg(BackgroundSolidOf(t.switch_thumb_background));
@@ -122,7 +126,8 @@ El* Switch::IntoEl() {
   rootStyles.disabled.style.fg = t.muted_foreground;
   rootStyles.disabled.mask = StyleField::Fg;
   base::Str name = accessibilityLabel.len > 0 ? accessibilityLabel : label;
-  El* root = vorn::Switch::New(ctx, id, checked, disabled, onChange, &rootStyles, &base, name, tabIndex, tabStop, handle);
+  El* root =
+      vorn::Switch::New(ctx, id, checked, disabled, onChange, &rootStyles, &base, name, tabIndex, tabStop, handle);
   if (!root) {
     BuilderDone(this);
     return nullptr;

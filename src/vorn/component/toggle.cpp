@@ -26,10 +26,14 @@ struct ToggleMetrics {
 
 ToggleMetrics ToggleMetricsFor(UiSize size) {
   switch (size.kind) {
-    case 1: return ToggleMetrics{1.25f, 0.125f, 12};
-    case 2: return ToggleMetrics{1.5f, 0.25f, 14};
-    case 4: return ToggleMetrics{2.25f, 0.75f, 16};
-    default: return ToggleMetrics{2, 0.5f, 14};
+    case 1:
+      return ToggleMetrics{1.25f, 0.125f, 12};
+    case 2:
+      return ToggleMetrics{1.5f, 0.25f, 14};
+    case 4:
+      return ToggleMetrics{2.25f, 0.75f, 16};
+    default:
+      return ToggleMetrics{2, 0.5f, 14};
   }
 }
 
@@ -154,7 +158,7 @@ ToggleGroup* ToggleGroup::Children(Toggle** list, int count) {
   return this;
 }
 
-#define VORN_GROUP_SET(Name, Type, field) \
+#define VORN_GROUP_SET(Name, Type, field)  \
   ToggleGroup* ToggleGroup::Name(Type v) { \
     field = v;                             \
     return this;                           \

@@ -36,10 +36,10 @@ TEST(ButtonGroupState, SingleAndMultipleSelections) {
     int click;
     std::vector<int> want;
   } cases[] = {
-      {false, {1}, 1, {1}},         // single: the selected one stays
-      {false, {1}, 2, {2}},         // single: only the new one
-      {true, {0, 2, 1}, 2, {0, 1}}, // multiple: removed, the others keep their order
-      {true, {0}, 3, {0, 3}},       // multiple: appended
+      {false, {1}, 1, {1}},          // single: the selected one stays
+      {false, {1}, 2, {2}},          // single: only the new one
+      {true, {0, 2, 1}, 2, {0, 1}},  // multiple: removed, the others keep their order
+      {true, {0}, 3, {0, 3}},        // multiple: appended
   };
   for (const Case& c : cases) {
     ButtonGroupState s;

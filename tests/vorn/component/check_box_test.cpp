@@ -14,6 +14,7 @@
 #include "vorn/headless_components/select_trigger.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/runtime/accessibility.h"
+#include "vorn/runtime/key_press.h"
 
 namespace vorn::component {
 namespace {
@@ -98,6 +99,17 @@ TEST_F(CheckBoxFrameTest, AClickHandsTheNewValueUnlessDisabled) {
     EXPECT_EQ(Heard().calls, c.calls);
     EXPECT_EQ(Heard().value, c.value);
   }
+}
+
+TEST_F(CheckBoxFrameTest, SpaceOnTheFocusedBoxHandsTheNewValue) {
+  Draw();
+  PressKeystroke(w, base::Str("tab"));
+  Draw();
+  ASSERT_NE(w->focusedId, 0) << "Tab stops at the box";
+  WindowKeyDown(w, 32, false, false, false, false, false, 0);
+  WindowKeyUp(w, 32, false, false, false, false, false);
+  EXPECT_EQ(Heard().calls, 1);
+  EXPECT_EQ(Heard().value, 1u);
 }
 
 TEST_F(CheckBoxFrameTest, CheckedBoxIsFilledAndMarked) {

@@ -41,8 +41,8 @@ struct ChoiceGallery {
     struct Box {
       const char* id;
       bool checked, mixed, disabled;
-    } boxes[4] = {{"c0", false, false, false}, {"c1", true, false, false}, {"c2", false, true, false},
-                  {"c3", true, false, true}};
+    } boxes[4] = {
+        {"c0", false, false, false}, {"c1", true, false, false}, {"c2", false, true, false}, {"c3", true, false, true}};
     for (int i = 0; i < 4; i++) {
       El* el = Checkbox::New(ctx, S(boxes[i].id))
                    ->Label(S("Box"))
@@ -64,7 +64,8 @@ struct ChoiceGallery {
       bool on, disabled;
     } sws[3] = {{"s0", true, false}, {"s1", false, false}, {"s2", true, true}};
     for (int k = 0; k < 3; k++) {
-      El* el = Switch::New(ctx, S(sws[k].id))->Label(S("Wi-Fi"))->Checked(sws[k].on)->Disabled(sws[k].disabled)->IntoEl();
+      El* el =
+          Switch::New(ctx, S(sws[k].id))->Label(S("Wi-Fi"))->Checked(sws[k].on)->Disabled(sws[k].disabled)->IntoEl();
       el->firstChild->BoundsOut(&s->tracks[k]);
       root->Child(el->Absolute()->Left(10 + 110 * float(k))->Top(90));
     }
@@ -82,7 +83,11 @@ struct ChoiceGallery {
       if (c->clickId == 0 && c->style.w > 16) c->BoundsOut(&s->halo);
     root->Child(slider->Absolute()->Left(20)->Top(200));
     PopupMenu* menu = PopupMenu::New(ctx, S("split-menu"))->MenuWithAction(S("Copy as path"), 1, 0);
-    El* split = DropdownButton::New(ctx, S("split"))->Outline()->Menu(menu)->Button_(Button::New(ctx, S("copy"))->Label(S("Copy")))->IntoEl();
+    El* split = DropdownButton::New(ctx, S("split"))
+                    ->Outline()
+                    ->Menu(menu)
+                    ->Button_(Button::New(ctx, S("copy"))->Label(S("Copy")))
+                    ->IntoEl();
     root->Child(split->Absolute()->Left(10)->Top(250)->BoundsOut(&s->split));
     return root;
   }
@@ -115,7 +120,8 @@ TEST(ChoiceGallery, LightAndDarkFramesShowEachControlInItsTokens) {
     EXPECT_GT(ComponentCountNear(frame, shown.boxes[1], t.primary_foreground, 40), 4) << what;
     EXPECT_GT(ComponentCountNear(frame, shown.boxes[2], t.primary_foreground, 40), 4) << what;
     Rgba half = ChoiceOver(RgbaOpacity(t.primary_background, 0.5f), bg);
-    EXPECT_TRUE(ComponentNear(at(shown.boxes[3], 2, 2), half, 3)) << what << " " << ComponentHex(at(shown.boxes[3], 2, 2));
+    EXPECT_TRUE(ComponentNear(at(shown.boxes[3], 2, 2), half, 3))
+        << what << " " << ComponentHex(at(shown.boxes[3], 2, 2));
     // Radios: the selected circle is filled in the primary colour, the others are not.
     EXPECT_EQ(at(shown.radios[1], shown.radios[1].w / 2, 2), t.primary_background) << what;
     EXPECT_NE(at(shown.radios[0], shown.radios[0].w / 2, 2), t.primary_background) << what;
@@ -130,7 +136,8 @@ TEST(ChoiceGallery, LightAndDarkFramesShowEachControlInItsTokens) {
     // The slider's halo: wider than the thumb, in the ring colour at half alpha.
     EXPECT_GT(shown.halo.w, 16) << what;
     Rgba ring = at(shown.halo, shown.halo.w / 2, 1);
-    EXPECT_TRUE(ComponentNear(ring, ChoiceOver(RgbaOpacity(t.ring, 0.5f), bg), 24)) << what << " " << ComponentHex(ring);
+    EXPECT_TRUE(ComponentNear(ring, ChoiceOver(RgbaOpacity(t.ring, 0.5f), bg), 24))
+        << what << " " << ComponentHex(ring);
     // The split button: two halves side by side.
     EXPECT_GT(shown.split.w, 60) << what;
     TestAppFree(app);

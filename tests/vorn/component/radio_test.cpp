@@ -25,11 +25,8 @@ TEST_F(RadioBuildTest, CheckedRadioIsFilledAndMarkedAndItsLabelDoesNotWrap) {
     static void Pick(void*, Ctx*, const void*) {}
   };
   for (bool on : {false, true}) {
-    El* el = Radio::New(&ctx, "r")
-                 ->Label("Overwrite")
-                 ->Checked(on)
-                 ->OnClick(ListenerOf(kNoEntity, &Probe::Pick))
-                 ->IntoEl();
+    El* el =
+        Radio::New(&ctx, "r")->Label("Overwrite")->Checked(on)->OnClick(ListenerOf(kNoEntity, &Probe::Pick))->IntoEl();
     El* circle = el->firstChild;
     EXPECT_EQ(el->role, RoleRadioButton);
     EXPECT_EQ(circle->style.borderColor, on ? t->primary_background : t->input_border);

@@ -33,6 +33,7 @@ struct SliderView {
     El* c = track->firstChild->next;
     c->BoundsOut(&v->range);
     v->thumbCount = 0;
+    v->halo = Bounds{};  // written again only while a halo is built
     for (c = c->next; c; c = c->next) {
       if (c->clickId != 0 && v->thumbCount < 2) c->BoundsOut(&v->thumbs[v->thumbCount++]);
       else c->BoundsOut(&v->halo);
@@ -124,6 +125,21 @@ TEST_F(SliderFrameTest, HaloGrowsWhileFocusedAndPressed) {
   auto mix = [&](u8 a, u8 b) { return int((int(a) * 128 + int(b) * 127) / 255); };
   EXPECT_NEAR(edge.r, mix(ring.r, bg.r), 24) << ComponentHex(edge);
   EXPECT_NEAR(edge.g, mix(ring.g, bg.g), 24) << ComponentHex(edge);
+}
+
+TEST_F(SliderFrameTest, PressingAThumbShowsItsHalo) {
+  Open();
+  f32 x = V()->thumbs[0].x + 8, y = V()->thumbs[0].y + 8;
+  TestSimulateMouseDown(w, base::PointF{x, y}, MouseLeft, Modifiers{}, 1);
+  Draw();
+  TestAdvanceClock(app, 1000);
+  Draw();
+  EXPECT_NEAR(V()->halo.w, 22, 0.05f) << "the pressed thumb's halo";
+  TestSimulateMouseUp(w, base::PointF{x, y}, MouseLeft, Modifiers{}, 1);
+  Draw();
+  TestAdvanceClock(app, 1000);
+  Draw();
+  EXPECT_EQ(V()->halo.w, 0) << "gone once released";
 }
 
 TEST_F(SliderFrameTest, ThumbDragAndArrowsMoveTheValue) {

@@ -64,8 +64,9 @@ TEST_F(ToggleBuildTest, SegmentedOutlineGroupSharesBordersAndRoundsOuterCorners)
   for (bool rtl : {false, true}) {
     LayoutDirectionSetGlobal(app, rtl ? LayoutRtl : LayoutLtr);
     ToggleGroup* g = ToggleGroup::New(&ctx, "align")->Segmented(true)->Outline();
-    g->Child(Toggle::New(&ctx, "l")->Label("L"))->Child(Toggle::New(&ctx, "c")->Label("C"))->Child(
-        Toggle::New(&ctx, "r")->Label("R"));
+    g->Child(Toggle::New(&ctx, "l")->Label("L"))
+        ->Child(Toggle::New(&ctx, "c")->Label("C"))
+        ->Child(Toggle::New(&ctx, "r")->Label("R"));
     El* root = g->IntoEl();
     EXPECT_EQ(root->role, RoleToolbar);
     EXPECT_EQ(root->firstChild->style.gapX, 0) << "no gap in a segmented strip";
@@ -73,7 +74,9 @@ TEST_F(ToggleBuildTest, SegmentedOutlineGroupSharesBordersAndRoundsOuterCorners)
     ASSERT_EQ(ts.size(), 3u);
     f32 r = t->radius;
     // The start side: left, or right under right-to-left.
-    auto startEdge = [&](El* el) { return el->style.border > 0 ? el->style.border : (rtl ? el->style.borderR : el->style.borderL); };
+    auto startEdge = [&](El* el) {
+      return el->style.border > 0 ? el->style.border : (rtl ? el->style.borderR : el->style.borderL);
+    };
     EXPECT_EQ(startEdge(ts[0]), 1);
     EXPECT_EQ(startEdge(ts[1]), 0) << "the middle shares its neighbour's line";
     EXPECT_EQ(startEdge(ts[2]), 0);
@@ -118,7 +121,8 @@ struct GroupView {
   static El* Render(GroupView* v, Ctx* ctx) {
     ToggleGroup* g = ToggleGroup::New(ctx, "g")->Single(v->single)->Disabled(v->disabled);
     const char* names[3] = {"A", "B", "C"};
-    for (int i = 0; i < 3; i++) g->Child(Toggle::New(ctx, base::Str(names[i]))->Label(base::Str(names[i]))->Checked(v->pressed[size_t(i)]));
+    for (int i = 0; i < 3; i++)
+      g->Child(Toggle::New(ctx, base::Str(names[i]))->Label(base::Str(names[i]))->Checked(v->pressed[size_t(i)]));
     g->OnClick(ListenForValue(Entity<GroupView>{ctx->self}, &OnChange));
     El* root = g->IntoEl();
     int i = 0;
