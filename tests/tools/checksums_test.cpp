@@ -193,6 +193,19 @@ class VerifyDialogTest : public AppDialogTest {
     Texts(dialogEl, &s);
     return s;
   }
+  // The tool over a checksum file of n absent files ("gone-0.txt" ...), checked and drawn once
+  // past the dialog's entrance.
+  void OpenMissing(int n) {
+    std::string sums;
+    for (int i = 0; i < n; i++) sums += std::string(32, 'a') + " *gone-" + std::to_string(i) + ".txt\n";
+    WriteAll(dir / "many.md5", sums);
+    Select(dir.path, "many.md5");
+    VerifyOpen(view, &ctx);
+    CkRunHeld();
+    VerifyOnTick(view, &ctx, nullptr);
+    vorn::TestAdvanceClock(app, 500);
+    Draw();
+  }
 
   VerifyThreadStarter old = nullptr;
   TestDir dir;
@@ -277,15 +290,7 @@ TEST_F(VerifyDialogTest, HeadlinesForEmptyAllMatchingAndUnreadableFiles) {
 
 // A long list scrolls under the wheel and keeps its place from frame to frame.
 TEST_F(VerifyDialogTest, TheListScrolls) {
-  std::string sums;
-  for (int i = 0; i < 60; i++) sums += std::string(32, 'a') + " *gone-" + std::to_string(i) + ".txt\n";
-  WriteAll(dir / "many.md5", sums);
-  Select(dir.path, "many.md5");
-  VerifyOpen(view, &ctx);
-  CkRunHeld();
-  VerifyOnTick(view, &ctx, nullptr);
-  vorn::TestAdvanceClock(app, 500);
-  Draw();
+  OpenMissing(60);
   vorn::El* list = vorn::component::ComponentFindId(dialogEl, "verify-list");
   ASSERT_NE(list, nullptr);
   base::PointF at{list->bounds.x + 20, list->bounds.y + 20};
@@ -301,15 +306,7 @@ TEST_F(VerifyDialogTest, TheListScrolls) {
 // Thousands of results build one screen of rows; the tool's scroll handle takes the table to its
 // last row, which is then among the built ones.
 TEST_F(VerifyDialogTest, OnlyTheRowsInViewAreBuiltAndTheHandleReachesTheLast) {
-  std::string sums;
-  for (int i = 0; i < 5000; i++) sums += std::string(32, 'a') + " *gone-" + std::to_string(i) + ".txt\n";
-  WriteAll(dir / "many.md5", sums);
-  Select(dir.path, "many.md5");
-  VerifyOpen(view, &ctx);
-  CkRunHeld();
-  VerifyOnTick(view, &ctx, nullptr);
-  vorn::TestAdvanceClock(app, 500);
-  Draw();
+  OpenMissing(5000);
   Draw();
   auto rows = [&] {
     std::string shown = Shown();

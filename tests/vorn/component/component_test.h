@@ -101,6 +101,12 @@ inline bool ComponentNear(Rgba a, Rgba b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
+// A colour drawn over another, as a frame composes it (the alpha of the top colour).
+inline Rgba ComponentOver(Rgba top, Rgba under) {
+  auto mix = [&](u8 a, u8 b) { return u8((int(a) * top.a + int(b) * (255 - top.a) + 127) / 255); };
+  return Rgba{mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 255};
+}
+
 // A colour as "#RRGGBB", for failure messages.
 inline std::string ComponentHex(Rgba c) {
   char s[16];

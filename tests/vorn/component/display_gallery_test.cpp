@@ -25,12 +25,6 @@ namespace {
 
 const char* const kBoxIds[3] = {"box-normal", "box-fill", "box-outline"};
 
-// A colour drawn over another, as the frame composes it (alpha of the top colour).
-Rgba GalleryOver(Rgba top, Rgba under) {
-  auto mix = [&](u8 a, u8 b) { return u8((int(a) * top.a + int(b) * (255 - top.a) + 127) / 255); };
-  return Rgba{mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 255};
-}
-
 struct GalleryShown {
   Bounds label, tags[6], rule, list, empty, boxes[3], tip;
 };
@@ -112,7 +106,8 @@ TEST(DisplayGallery, LightAndDarkFramesShowEachComponentInItsTokens) {
     for (int i = 0; i < 6; i++) {
       Bounds b = shown.tags[i];
       Rgba got = ComponentPixel(frame, int(b.x + 4), int(b.y + b.h / 2));
-      EXPECT_TRUE(ComponentNear(got, GalleryOver(fills[i], bg), 2)) << what << " tag " << i << " " << ComponentHex(got);
+      EXPECT_TRUE(ComponentNear(got, ComponentOver(fills[i], bg), 2))
+          << what << " tag " << i << " " << ComponentHex(got);
     }
     EXPECT_EQ(shown.rule.h, 24) << what;
     // The list: its border on top, and a separator row in the label background across the
@@ -130,7 +125,7 @@ TEST(DisplayGallery, LightAndDarkFramesShowEachComponentInItsTokens) {
     Bounds normal = shown.boxes[0], fill = shown.boxes[1], outline = shown.boxes[2];
     EXPECT_EQ(ComponentPixel(frame, int(normal.x + 2), int(normal.y + normal.h - 3)), bg) << what;
     Rgba filled = ComponentPixel(frame, int(fill.x + fill.w / 2), int(fill.y + fill.h - 3));
-    EXPECT_TRUE(ComponentNear(filled, GalleryOver(t.group_box_background, bg), 2))
+    EXPECT_TRUE(ComponentNear(filled, ComponentOver(t.group_box_background, bg), 2))
         << what << " " << ComponentHex(filled);
     // The outline's bottom edge: a border-coloured row near the bottom of the box, which the
     // plain box lacks.

@@ -104,12 +104,6 @@ void LgTreeItems(App* app, Entity<TreeState> tree) {
   s->right_clicked = 3;
 }
 
-// A colour drawn over another, as the frame composes it.
-Rgba LgOver(Rgba top, Rgba under) {
-  auto mix = [&](u8 a, u8 b) { return u8((int(a) * top.a + int(b) * (255 - top.a) + 127) / 255); };
-  return Rgba{mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 255};
-}
-
 TEST(ListsGallery, LightAndDarkFramesShowSelectionSectionsSkeletonsAndTreeRows) {
   for (ThemeMode mode : {ThemeModeLight, ThemeModeDark}) {
     std::string what = mode == ThemeModeDark ? "dark" : "light";
@@ -140,7 +134,8 @@ TEST(ListsGallery, LightAndDarkFramesShowSelectionSectionsSkeletonsAndTreeRows) 
     Bounds sel = shown.themeRows[1], other = shown.themeRows[2];
     ASSERT_GT(sel.w, 0) << what;
     Rgba filled = ComponentPixel(frame, int(sel.x - 6), int(sel.y + sel.h / 2));
-    EXPECT_TRUE(ComponentNear(filled, LgOver(t.list_active_background, bg), 2)) << what << " " << ComponentHex(filled);
+    EXPECT_TRUE(ComponentNear(filled, ComponentOver(t.list_active_background, bg), 2))
+        << what << " " << ComponentHex(filled);
     EXPECT_EQ(ComponentPixel(frame, int(other.x - 6), int(other.y + other.h / 2)), bg) << what;
 
     // Sections: header, two items, footer, then the next section's header below them.
@@ -148,7 +143,7 @@ TEST(ListsGallery, LightAndDarkFramesShowSelectionSectionsSkeletonsAndTreeRows) 
     EXPECT_GT(shown.headers[1].y, shown.footers[0].y) << what;
     EXPECT_GT(shown.footers[0].y, shown.headers[0].y + shown.headers[0].h + 40) << what;  // two item rows
     Rgba header = ComponentPixel(frame, int(shown.headers[1].x + shown.headers[1].w - 4), int(shown.headers[1].y + 2));
-    EXPECT_TRUE(ComponentNear(header, LgOver(t.muted_background, bg), 2)) << what << " " << ComponentHex(header);
+    EXPECT_TRUE(ComponentNear(header, ComponentOver(t.muted_background, bg), 2)) << what << " " << ComponentHex(header);
 
     // The loading view: three rows of skeleton bars in their colour (pulsing, so near it).
     Bounds l = shown.loading;
@@ -162,9 +157,10 @@ TEST(ListsGallery, LightAndDarkFramesShowSelectionSectionsSkeletonsAndTreeRows) 
     float rh = s->row_height;
     float tx = 265 + 240, ty = 205;  // near the right end of each row
     Rgba accent = ComponentPixel(frame, int(tx), int(ty + rh * 1.5f));
-    EXPECT_TRUE(ComponentNear(accent, LgOver(t.accent_background, bg), 2)) << what << " " << ComponentHex(accent);
+    EXPECT_TRUE(ComponentNear(accent, ComponentOver(t.accent_background, bg), 2))
+        << what << " " << ComponentHex(accent);
     EXPECT_EQ(ComponentPixel(frame, int(tx), int(ty + rh * 0.5f)), bg) << what;
-    Rgba edge = LgOver(t.selection_background, bg);
+    Rgba edge = ComponentOver(t.selection_background, bg);
     int outline = ComponentCountNear(frame, Bounds{265 + 100, ty + rh * 3 - 2, 100, 5}, edge, 8);
     EXPECT_GT(outline, 50) << what << ": the active row's top edge";
     EXPECT_EQ(ComponentCountNear(frame, Bounds{265 + 100, ty + rh * 2 - 2, 100, 5}, edge, 8), 0)
