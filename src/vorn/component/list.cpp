@@ -37,10 +37,17 @@ ListState* ListStateOf(const List* b) {
 
 f32 ListFontPx(f32 px, f32 rem) { return px * 16 / rem; }
 
+// Whether the rows differ in height: only header and footer rows can. A list of items alone
+// goes by its one row height, so a frame costs the same at a thousand rows and at a million
+// (walking or handing on a million equal heights would not).
+bool ListRowsVary(const ListState* s, int total) {
+  return (s->has_section_headers || s->has_section_footers) && s->row_heights.Size() == total && total > 0;
+}
+
 // The rendered range's end (step 13): rows through the first one past the viewport, plus two.
 int ListRenderedEnd(const ListState* s, int total, f32 viewport) {
   f32 offset = s->scroll_offset;
-  if (s->row_heights.Size() == total && total > 0) {
+  if (ListRowsVary(s, total)) {
     double sum = 0;
     for (int j = 0; j < total; j++) {
       sum += s->row_heights[j];
@@ -387,7 +394,7 @@ El* List::IntoEl() {
   src->onClick = ListenWithArg(state, &ListState::OnRowClick, 0);
   src->onMouseDown = ListenWithArg(state, &ListState::OnRowMouseDown, 0);
 
-  bool uniform = s->row_heights.Size() != total;
+  bool uniform = !ListRowsVary(s, total);
   VirtualListOpts o;
   o.count = total;
   o.item_size = s->item_height;

@@ -1,0 +1,208 @@
+// The styled long lists beside the kit's bare virtual list building the same text rows ("Item N"),
+// headless in an 800 x 600 window: each frame builds, lays out and paints the window into an image
+// surface. Lists of 100,000 rows: the bare kit virtual list (the peer), the styled virtual list
+// builder with a plain row function, the styled List with ListItem rows, and the styled Tree over
+// as many root items, with its folder and file icons and without them. At the top, the middle and
+// the end of each, 30 warm-up frames and then 300 frames that alternate between two offsets three
+// rows apart; prints the median processor time of a frame and its ratio to the bare list's (the
+// aim: at most 1.3). Then each list at
+// 1,000 and at 1,000,000 rows, in the middle: the aim is a frame within 10 % of the small one.
+//   build/release/bench_styled_lists
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "file_list_names.h"
+#include "vorn/base/fmt.h"
+#include "vorn/component/list.h"
+#include "vorn/component/tree.h"
+#include "vorn/component/virtual_list.h"
+#include "vorn/elements/element.h"
+#include "vorn/headless_components/list.h"
+#include "vorn/headless_components/tree.h"
+#include "vorn/headless_components/virtual_list.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/window.h"
+#include "vorn/theme/theme_state.h"
+
+namespace {
+
+constexpr int kW = 800, kH = 600;
+constexpr float kRow = 24;
+constexpr int kWarm = 30, kFrames = 300;
+
+enum Kind { Bare = 0, Builder = 1, Styled = 2, TreeKind = 3, TreeBare = 4 };
+constexpr int kKinds = 5;
+const char* const kNames[] = {"bare virtual list", "builder", "List", "Tree", "Tree without icons"};
+
+// The same row in every list but the tree (whose row is its own): a text of "Item N".
+vorn::El* TextRow(vorn::Ctx* ctx, int i) {
+  base::Str label = base::StrDup(ctx->arena, base::fmt("Item %d", i));
+  return vorn::Div(ctx->arena)
+      ->H(kRow)
+      ->WFrac(1)
+      ->FlexRow()
+      ->ItemsCenter()
+      ->PadX(12)
+      ->Child(vorn::TextEl(ctx->arena, label)->Font(13));
+}
+vorn::El* BareRow(void*, vorn::Ctx* ctx, int i) { return TextRow(ctx, i); }
+
+vorn::component::ListItem* ItemRow(vorn::Ctx* ctx, void*, int, int, int flat) {
+  base::Str label = base::StrDup(ctx->arena, base::fmt("Item %d", flat));
+  return vorn::component::ListItem::New(ctx, vorn::TextEl(ctx->arena, label)->Font(13));
+}
+
+struct View {
+  Kind kind = Bare;
+  int rows = 0;
+  double offset = 0;
+  vorn::Entity<vorn::ListState> list{vorn::kNoEntity};
+  vorn::Entity<vorn::TreeState> tree{vorn::kNoEntity};
+
+  static vorn::El* Render(View* v, vorn::Ctx* ctx) {
+    vorn::El* root = vorn::Div(ctx->arena)->SizeFull()->FlexCol();
+    vorn::El* el = nullptr;
+    if (v->kind == Bare) {
+      vorn::VirtualListOpts o;
+      o.count = v->rows;
+      o.item_size = kRow;
+      o.scroll_y = float(v->offset);
+      o.render_item = &BareRow;
+      el = vorn::VirtualList::New(ctx, base::Str("rows"), o);
+    } else if (v->kind == Builder) {
+      el = vorn::component::VirtualList::New(ctx, v->rows)
+               ->RowH(kRow)
+               ->ScrollY(float(v->offset))
+               ->Row(&TextRow)
+               ->IntoEl();
+    } else if (v->kind == Styled) {
+      vorn::EntityGet(ctx->app, v->list)->scroll_offset = float(v->offset);
+      el = vorn::component::List::New(ctx, base::Str("list"), v->list)
+               ->Items(nullptr, &ItemRow)
+               ->Count(v->rows)
+               ->IntoEl();
+    } else {
+      vorn::EntityGet(ctx->app, v->tree)->scroll_offset = float(v->offset);
+      el = vorn::component::Tree::New(ctx, base::Str("tree"), v->tree)->Icons(v->kind == TreeKind)->IntoEl();
+    }
+    return root->Child(el);
+  }
+};
+
+struct Bench {
+  vorn::App* app = nullptr;
+  vorn::Entity<View> view{vorn::kNoEntity};
+  vorn::Window* w = nullptr;
+  cairo_surface_t* surface = nullptr;
+
+  Bench(Kind kind, int rows) {
+    app = vorn::TestAppNew();
+    vorn::ThemeStateOf(app);
+    view = vorn::EntityNew<View>(app);
+    View* v = vorn::EntityGet(app, view);
+    v->kind = kind;
+    v->rows = rows;
+    v->list = vorn::EntityNewState<vorn::ListState>(app);
+    v->tree = vorn::EntityNewState<vorn::TreeState>(app);
+    if (kind == TreeKind || kind == TreeBare) {
+      std::vector<std::string> labels(static_cast<size_t>(rows));
+      std::vector<vorn::TreeItem> items(static_cast<size_t>(rows));
+      for (int i = 0; i < rows; i++) {
+        labels[size_t(i)] = "Item " + std::to_string(i);
+        items[size_t(i)].id = base::Str(labels[size_t(i)].c_str(), int(labels[size_t(i)].size()));
+        items[size_t(i)].label = items[size_t(i)].id;
+      }
+      vorn::TreeState* s = vorn::EntityGet(app, v->tree);
+      vorn::TreeSetItems(s, nullptr, items.data(), rows);  // copies the texts
+      s->row_height = kRow;
+    }
+    w = vorn::TestWindowOpen(app, view.id, kW, kH, 1);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
+    Frame(0);
+  }
+  ~Bench() {
+    cairo_surface_destroy(surface);
+    vorn::TestAppFree(app);
+  }
+  void Frame(double offset) {
+    vorn::EntityGet(app, view)->offset = offset;
+    vorn::NotifyEntity(app, view.id, w);
+    cairo_t* cr = cairo_create(surface);
+    vorn::WindowDrawFrame(w, cr, kW, kH, kW, kH);
+    cairo_destroy(cr);
+  }
+  // The largest offset: the content length less the viewport, as the list itself knows it.
+  double End() {
+    View* v = vorn::EntityGet(app, view);
+    double content = double(v->rows) * kRow, viewport = kH;
+    if (v->kind == Styled) {
+      vorn::ListState* s = vorn::EntityGet(app, v->list);
+      content = s->content_height;
+      viewport = s->viewport_height;
+    } else if (v->kind == TreeKind || v->kind == TreeBare) {
+      vorn::TreeState* s = vorn::EntityGet(app, v->tree);
+      content = s->content_height;
+      viewport = s->viewport_height;
+    }
+    return content > viewport ? content - viewport : 0;
+  }
+  // The median processor time of a frame around a fraction of the way down (milliseconds).
+  double MedianAt(double fraction) {
+    double end = End(), at = end * fraction, step = 3 * kRow;
+    double other = at + step <= end ? at + step : at - step;
+    for (int i = 0; i < kWarm; i++) Frame(i % 2 ? other : at);
+    std::vector<double> ms;
+    for (int i = 0; i < kFrames; i++) {
+      double cpu = file_list_bench::ThreadCpuMs();
+      Frame(i % 2 ? other : at);
+      ms.push_back(file_list_bench::ThreadCpuMs() - cpu);
+    }
+    return file_list_bench::StatsOf(&ms).median;
+  }
+};
+
+void Positions(int rows) {
+  const double fractions[] = {0, 0.5, 1};
+  const char* names[] = {"top", "middle", "end"};
+  double ms[kKinds][3];
+  for (int k = 0; k < kKinds; k++) {
+    Bench b(Kind(k), rows);
+    for (int p = 0; p < 3; p++) ms[k][p] = b.MedianAt(fractions[p]);
+  }
+  printf("%d rows, median processor time of a frame (build, layout, paint):\n", rows);
+  for (int p = 0; p < 3; p++) {
+    printf("  %-6s  %s %.3f ms", names[p], kNames[0], ms[0][p]);
+    for (int k = 1; k < kKinds; k++) printf("\n          %s %.3f ms (%.2fx)", kNames[k], ms[k][p], ms[k][p] / ms[0][p]);
+    printf("\n");
+  }
+}
+
+void Scale() {
+  printf("middle of 1,000 beside 1,000,000 rows (the aim: within 10 %%):\n");
+  for (int k = 0; k < kKinds; k++) {
+    double small, large;
+    {
+      Bench b(Kind(k), 1000);
+      small = b.MedianAt(0.5);
+    }
+    {
+      Bench b(Kind(k), 1000000);
+      large = b.MedianAt(0.5);
+    }
+    printf("  %-18s 1,000: %.3f ms  1,000,000: %.3f ms (%+.1f %%)\n", kNames[k], small, large,
+           100 * (large - small) / small);
+  }
+}
+
+}  // namespace
+
+int main() {
+  Positions(100000);
+  Scale();
+  printf("load %.1f\n", file_list_bench::LoadAverage());
+  return 0;
+}
