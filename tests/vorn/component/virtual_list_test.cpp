@@ -98,6 +98,22 @@ TEST_F(VirtualListBuilderTest, WithoutARowCallbackPlaceholderRowsCountFromZero) 
   EXPECT_FLOAT_EQ(first->firstChild->style.fontSize, 12);
 }
 
+TEST_F(VirtualListBuilderTest, PlaceholderRowsTakeTheirHeightsFromTheTable) {
+  static std::vector<float> sizes;
+  sizes.assign(1000, 24);
+  sizes[0] = 30;
+  sizes[1] = 50;
+  configure = [](VbView* v) { v->sizes = sizes.data(); };
+  Open();
+  El* first = view->list->firstChild;
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->next, nullptr);
+  EXPECT_FLOAT_EQ(first->bounds.h, 30);
+  EXPECT_FLOAT_EQ(first->next->bounds.h, 50);
+  EXPECT_FLOAT_EQ(first->next->next->bounds.h, 24);
+  EXPECT_NEAR(first->next->next->bounds.y - first->bounds.y, 80, 0.5);
+}
+
 TEST_F(VirtualListBuilderTest, ACallbackWithDataWinsInEitherOrder) {
   struct Case {
     int order;
