@@ -218,9 +218,12 @@ TEST_F(TreeFrameTest, TheTreeMeasuresItsScrollViewAndScrollsByTheWheel) {
   Open();
   TreeState* s = S();
   EXPECT_FLOAT_EQ(s->content_height, 50 * s->row_height);
-  ASSERT_EQ(s->scroll_view.position, &s->scroll_offset);
-  ASSERT_EQ(s->scroll_view.viewport, &s->viewport_height);
-  ASSERT_EQ(s->scroll_view.content, &s->content_height);
+  // The scroll view reads the state's own fields.
+  s->scroll_offset = 37;
+  EXPECT_FLOAT_EQ(PositiveOffset(&s->scroll_view).y, -37);
+  EXPECT_FLOAT_EQ(PositiveViewport(&s->scroll_view).h, s->viewport_height);
+  EXPECT_FLOAT_EQ(PositiveContent(&s->scroll_view).h, s->content_height);
+  s->scroll_offset = 0;
   EXPECT_NE(ComponentFindId(view->root, "tree-scroll-bounce"), nullptr);
   EXPECT_NEAR(s->viewport_height, kTvH, 1);
   TestSimulateScrollWheel(w, base::PointF{100, 150}, base::PointF{0, -300}, Modifiers{});
