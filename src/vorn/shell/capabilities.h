@@ -178,8 +178,7 @@ bool FetchAuthorize(base::Str url, base::Str method, const Capabilities& capabil
 
 // The request path as grants are matched against it: "." and "%2e" dropped, ".." and its
 // percent-encoded spellings climb, "/" joined, in the arena (the heap for null). *encodedSeparator
-// is set when a segment holds "%2f" or "%5c", which a server that decodes it would route as a
-// separator.
+// is set when a segment holds "%2f", "%5c" or a backslash, which a server may route as a separator.
 base::Str FetchMatchPath(base::Arena* arena, base::Str path, bool* encodedSeparator);
 
 bool PathIsAbsolute(base::Str path);

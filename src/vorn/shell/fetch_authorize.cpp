@@ -42,10 +42,12 @@ bool IsDotDotSegment(base::Str seg) {
   return false;
 }
 
-// "%2f" or "%5c" in either case.
-bool HoldsEncodedSeparator(base::Str seg) {
-  for (int i = 0; i + 2 < seg.len; i++) {
-    if (seg.s[i] != '%') continue;
+// "%2f" or "%5c" in either case, or a backslash as it is: separators that a server may see where
+// the segment split above saw none.
+bool HoldsHiddenSeparator(base::Str seg) {
+  for (int i = 0; i < seg.len; i++) {
+    if (seg.s[i] == '\\') return true;
+    if (seg.s[i] != '%' || i + 2 >= seg.len) continue;
     char a = seg.s[i + 1];
     char b = seg.s[i + 2];
     if ((a == '2' && (b == 'f' || b == 'F')) || (a == '5' && (b == 'c' || b == 'C'))) return true;
@@ -154,7 +156,7 @@ base::Str FetchMatchPath(base::Arena* arena, base::Str path, bool* encodedSepara
       kept--;
       continue;
     }
-    if (encodedSeparator && HoldsEncodedSeparator(seg)) *encodedSeparator = true;
+    if (encodedSeparator && HoldsHiddenSeparator(seg)) *encodedSeparator = true;
     out[n++] = '/';
     std::memcpy(out + n, seg.s, (size_t)seg.len);
     n += seg.len;

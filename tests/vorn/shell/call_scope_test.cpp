@@ -21,11 +21,6 @@ namespace vorn::shell {
 namespace {
 
 using shell_test::OnFreshThread;
-using shell_test::S;
-using shell_test::Str;
-using shell_test::Take;
-using shell_test::TempDir;
-using shell_test::WriteFile;
 
 CallScopeGuard Enter(Window* w, App* a, u8 phase = ScopePhaseEvent, Policy* policy = nullptr) {
   return ScopeEnter(w, a, phase, kNoEntity, policy, nullptr, nullptr);

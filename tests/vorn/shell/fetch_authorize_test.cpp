@@ -14,12 +14,8 @@
 namespace vorn {
 namespace {
 
-using shell_test::OnFreshThread;
 using shell_test::S;
-using shell_test::Str;
 using shell_test::Take;
-using shell_test::TempDir;
-using shell_test::WriteFile;
 
 TEST(HttpRequestGrant, AllowsTable) {
   HttpRequestGrant g(base::Str("API.example.com"));
@@ -112,6 +108,8 @@ TEST(FetchAuthorize, Table) {
       {"https://api.example.com/api%2F..%2Fadmin", "GET", false,
        Denied("GET", "https://api.example.com/api%2F..%2Fadmin")},
       {"https://api.example.com/api/x%5cy", "GET", false, Denied("GET", "https://api.example.com/api/x%5cy")},
+      {"https://api.example.com/api/..\\..\\admin", "GET", false,
+       Denied("GET", "https://api.example.com/api/..\\..\\admin")},
       {"https://api.example.com/api/v1%2F..%2F..%2Fadmin", "GET", false,
        Denied("GET", "https://api.example.com/api/v1%2F..%2F..%2Fadmin")},
       {"https://api.example.com/api", "POST", false, Denied("POST", "https://api.example.com/api")},
@@ -145,6 +143,8 @@ TEST(FetchAuthorize, MatchPathIsCanonical) {
       {"/a/%5C", "/a/%5C", true},
       {"/a/%25", "/a/%25", false},
       {"/a/..%2e", "/a/..%2e", false},
+      {"/a/..\\..\\b", "/a/..\\..\\b", true},
+      {"/a/%2", "/a/%2", false},
   };
   for (const Case& c : cases) {
     bool encoded = !c.encoded;
@@ -160,13 +160,14 @@ TEST(FetchAuthorize, NoGrantReachesOutsideItsPrefix) {
   HttpRequestGrant g(base::Str("h.example"));
   g.AddMethod(base::Str("GET")).AddPathPrefix(base::Str("/api"));
   c.AddHttpRequest(g);
-  const char* pieces[] = {"api", "..", ".", "%2e", "%2E%2e", ".%2e", "x", "%2f", "%5C", "", "apiary", "?", "#"};
+  const char* pieces[] = {"api", "..",  ".", "%2e",    "%2E%2e", ".%2e", "x",
+                          "%2f", "%5C", "",  "apiary", "?",      "#",    "a\\.."};
   std::mt19937 rng(1650);
   int granted = 0;
   for (int i = 0; i < 20000; i++) {
     std::string path;
     int n = 1 + (int)(rng() % 6);
-    for (int j = 0; j < n; j++) path += std::string("/") + pieces[rng() % 13];
+    for (int j = 0; j < n; j++) path += std::string("/") + pieces[rng() % 14];
     std::string url = "https://h.example" + path;
     base::Str error;
     bool ok = shell::FetchAuthorize(S(url), base::Str("GET"), c, &error);

@@ -11,12 +11,7 @@
 namespace vorn::shell {
 namespace {
 
-using shell_test::OnFreshThread;
-using shell_test::S;
 using shell_test::Str;
-using shell_test::Take;
-using shell_test::TempDir;
-using shell_test::WriteFile;
 
 struct Parsed {
   bool ok;

@@ -13,12 +13,9 @@
 namespace vorn {
 namespace {
 
-using shell_test::OnFreshThread;
 using shell_test::S;
 using shell_test::Str;
 using shell_test::Take;
-using shell_test::TempDir;
-using shell_test::WriteFile;
 
 TEST(NormalizePath, Table) {
   struct Case {

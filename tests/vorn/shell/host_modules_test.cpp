@@ -21,11 +21,7 @@ namespace vorn {
 namespace {
 
 using shell_test::OnFreshThread;
-using shell_test::S;
 using shell_test::Str;
-using shell_test::Take;
-using shell_test::TempDir;
-using shell_test::WriteFile;
 
 std::string E(const HostError& e) { return Str(e.Text()); }
 

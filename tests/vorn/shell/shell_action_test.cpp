@@ -15,12 +15,7 @@
 namespace vorn::shell {
 namespace {
 
-using shell_test::OnFreshThread;
-using shell_test::S;
 using shell_test::Str;
-using shell_test::Take;
-using shell_test::TempDir;
-using shell_test::WriteFile;
 
 u32 Fnv(const std::string& s) { return base::Fnv1a32(base::kFnv32Offset, s.data(), s.size()); }
 
