@@ -29,14 +29,6 @@ constexpr int kFreeViewPollMs = 30;
 
 std::atomic<int> gTransferRecordsLive{0};
 
-// Kinds whose worker is not part of this program yet record one failure and end.
-void TransferUnavailable(FileTransfer* t) {
-  t->mu.Lock();
-  t->scanning = false;
-  t->mu.Unlock();
-  TransferFail(t, "This operation is not available yet.");
-}
-
 const TransferKindInfo kTransferKinds[kTransferKindCount] = {
     {TransferCopyOrMove, "Copy cancelled", "copied", "files to copy", true},
     {TransferCopyOrMove, "Move cancelled", "moved", "files to move", true},
@@ -352,10 +344,6 @@ bool TransferCancelled(FileTransfer* t) {
   t->mu.Unlock();
   return cancel;
 }
-
-void TransferDelete(FileTransfer* t) { TransferUnavailable(t); }
-void TransferRename(FileTransfer* t) { TransferUnavailable(t); }
-void TransferRecycle(FileTransfer* t) { TransferUnavailable(t); }
 
 // --- Lifetime ---
 

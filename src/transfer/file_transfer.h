@@ -180,9 +180,43 @@ TransferCopyHook TransferSetCopyHookForTest(TransferCopyHook hook);
 // cancel at a chosen byte of a file instead of racing the copy. Returns the previous hook.
 using TransferProgressHook = void (*)(FileTransfer* t);
 TransferProgressHook TransferSetProgressHookForTest(TransferProgressHook hook);
+
+// --- Delete, rename and recycle workers (file_transfer_delete.cpp) ---
+
 void TransferDelete(FileTransfer* t);
 void TransferRename(FileTransfer* t);
 void TransferRecycle(FileTransfer* t);
+// Deletes a store's file, or its folder with everything in it, children before their folder in
+// listing order; the first failed child leaves its later siblings and the folder in place. err
+// holds 256 bytes. Folders deeper than 256 levels, or unlistable, fail.
+bool RemoteDeleteTree(FileTransfer* t, base::Str path, bool isDir, int depth, char* err);
+// The listing visitor of RemoteDeleteTree: collects (full path, isDir) of each child, trailing
+// "/" of names removed; always asks for more.
+bool RemoteDeleteCollect(base::Str name, bool isDir, u64 size, u64 mtime, void* context);
+// The local listing visitor that counts the files and links below a folder (links not followed).
+bool CountChild(base::Str name, bool isDir, bool isLink, void* context);
+// The trash call's progress context: the transfer, the running total before the item and the
+// item's weight.
+struct TrashProgressCtx {
+  FileTransfer* t;
+  int32 runningTotal;
+  int32 weight;
+};
+// Raises doneCount by one while it stays below the item's end; false once cancelled.
+bool TransferOnTrashProgress(u64 bytes, void* context);
+// Test seam: the file-system calls of RemoteDeleteTree (list, delete) and of the rename worker
+// (rename within the folder), so that a test can list a made-up store tree, fail chosen deletes
+// and watch every rename. Null restores the real ones; returns the previous set.
+struct TransferStoreCalls {
+  bool (*list)(base::Str path, bool (*visit)(base::Str name, bool isDir, u64 size, u64 mtime, void* ctx), void* ctx);
+  bool (*del)(base::Str path, bool isDir, char* err, int errLen);
+  bool (*rename)(base::Str path, base::Str newName, char* err, int errLen);
+};
+TransferStoreCalls TransferSetStoreCallsForTest(const TransferStoreCalls* calls);
+// Test seam: called on the worker right after each trash call returns (before the worker looks at
+// cancel), so that a test can cancel with an item just trashed. Returns the previous hook.
+using TransferTrashHook = void (*)(FileTransfer* t, base::Str path);
+TransferTrashHook TransferSetTrashHookForTest(TransferTrashHook hook);
 void TransferSync(FileTransfer* t);
 void TransferMakeArchive(FileTransfer* t);
 void TransferMakeChecksums(FileTransfer* t);
