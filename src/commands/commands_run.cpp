@@ -214,21 +214,9 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
       return true;
 
     // Commands whose operations the window does not have yet: they do nothing.
-    case kCmdDelete:
-    case kCmdCopyFiles:
-    case kCmdCutFiles:
-    case kCmdPasteFiles:
-    case kCmdCopyAsPath:
     case kCmdCompareFiles:
     case kCmdCompareFolders:
     case kCmdFindDuplicates:
-    case kCmdMultiRename:
-    case kCmdSelectByPattern:
-    case kCmdDeselectByPattern:
-    case kCmdInvertSelection:
-    case kCmdSelectSameExtension:
-    case kCmdRestoreSelection:
-    case kCmdToggleMark:
     case kCmdCleanPcAnalyze:
     case kCmdCleanPcClean:
     case kCmdCleanPcToggle:
@@ -263,6 +251,8 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
 bool CmdRunWithoutOperation(CmdId id) {
   if (id >= kCmdUserFirst && id <= kCmdUserLast) return true;
   if (id >= kCmdWingetUpgrade && id <= kCmdWingetUpgradesFirst) return true;
+  // Permanently Delete has its operation (the recycle bin's own, or the selection's delete).
+  if (id == kCmdDeletePermanently) return false;
   if (id >= kCmdRecycleBinRestore && id <= kCmdRegistryGoMatchingLast) return true;
   if (id >= kCmdTailscaleCopyDnsName && id <= kCmdPathDeleteFromRegistry) {
     return id != kCmdMonitorProcess && id != kCmdKillProcessByName;

@@ -4,6 +4,9 @@
 
 #include "tools/torrents.h"
 #include "app/app_view.h"
+#include "commands/commands.h"
+#include "transfer/file_ops.h"
+#include "vorn/runtime/app.h"
 #include "window/window_hooks.h"
 
 void TorrentsRestorePending() {}
@@ -13,6 +16,21 @@ vorn::El* RenderTorrents(AppView*, vorn::Ctx*) { return nullptr; }
 void TorrentsOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 int TorrentEngineCount() { return 0; }
 float TorrentRowsH() { return 0; }
+bool TorrentPasteMagnets(AppView*, vorn::Window*) { return false; }
+bool ClipboardHasMagnet(vorn::Window*) { return false; }
+
+// --- Paste ---
+
+namespace {
+
+// Paste: magnet links become downloads; only without any do the clipboard's files get pasted.
+void TorrentsPasteRunCommand(AppView* view, vorn::Ctx* ctx, CmdId) {
+  vorn::Window* window = ctx ? ctx->window : nullptr;
+  if (!TorrentPasteMagnets(view, window)) AppPasteFiles(view, window);
+}
+const bool kPasteCommandRegistered = CmdRegisterOperation(kCmdPasteFiles, 0, &TorrentsPasteRunCommand);
+
+}  // namespace
 
 // --- Registration ---
 

@@ -3,6 +3,7 @@
 
 struct AppView;
 namespace vorn {
+struct Window;
 struct Ctx;
 struct El;
 struct TickEvent;
@@ -23,3 +24,11 @@ void TorrentsOnTick(AppView* view, vorn::Ctx* ctx, const vorn::TickEvent* tick);
 int TorrentEngineCount();
 // The height of the torrent rows above the status bar.
 float TorrentRowsH();
+
+// --- Magnet links on the clipboard ---
+
+// Adds the magnet links the clipboard holds as downloads; false (nothing added) when it holds
+// none. No engine adds anything yet: always false.
+bool TorrentPasteMagnets(AppView* view, vorn::Window* window);
+// The clipboard holds a magnet link the engine would take; never yet, without an engine.
+bool ClipboardHasMagnet(vorn::Window* window);

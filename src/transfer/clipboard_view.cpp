@@ -38,6 +38,7 @@ const bool kClipboardPlaceRegistered =
 }  // namespace
 
 bool ClipboardHistoryOpenEntry(AppView*, int) { return false; }
+bool ClipboardHistoryDeleteSelected(AppView*) { return false; }
 
 namespace {
 

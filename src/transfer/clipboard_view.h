@@ -18,5 +18,8 @@ void ClipboardHistorySetDefaultSort(AppView* view);
 // Shows the clipboard history in the active tab with its default sort; false when the history
 // cannot be loaded (the tab and its sort stay as they were).
 bool AppShowClipboardHistory(AppView* view);
+// Deletes the history entries of the selected rows; false while the history view that lists them
+// does not exist (nothing is deleted then).
+bool ClipboardHistoryDeleteSelected(AppView* view);
 // Opens the entry of row i for viewing; false while the entry viewer does not exist.
 bool ClipboardHistoryOpenEntry(AppView* view, int row);

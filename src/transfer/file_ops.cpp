@@ -19,12 +19,14 @@
 #include "fs/archive_path.h"
 #include "fs/archive_writer.h"
 #include "fs/remote_path.h"
+#include "transfer/clipboard_view.h"
 #include "transfer/digests.h"
 #include "transfer/entry_dialog.h"
 #include "transfer/file_transfer.h"
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
+#include "vorn/runtime/clipboard.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_action.h"
 #include "vorn/text/input_selection.h"
@@ -34,6 +36,7 @@
 #include "window/notifications.h"
 #include "window/selection.h"
 #include "window/tabs.h"
+#include "window/ui_style.h"
 #include "window/window_hooks.h"
 
 namespace {
@@ -371,7 +374,141 @@ void AppAskCreateChecksums(AppView* view, vorn::Ctx* ctx) {
   FileOpsRepaint(ctx);
 }
 
+// --- Clipboard and delete ---
+
 namespace {
+
+// The full paths (temp) of the selected items, in list order, in a heap vector the caller frees;
+// none in a special list.
+void FileOpsSelectedPathsTemp(AppView* view, base::Vec<base::Str>* paths) {
+  if (FileListIsSpecial(&view->list)) return;
+  for (int i = 0; i < view->list.count; i++) {
+    if (FileOpsIsSourceRow(&view->list, i)) paths->Append(FileRowPathTemp(&view->list, i));
+  }
+}
+
+// A copy of a NUL-separated list: each non-empty line of text, the whole ended by one more NUL.
+char* FileOpsLinesToSourcesDup(base::Str text) {
+  char* block = (char*)malloc((size_t)text.len + 2);
+  if (!block) return nullptr;
+  char* at = block;
+  int start = 0;
+  for (int i = 0; i <= text.len; i++) {
+    if (i < text.len && text.s[i] != '\n') continue;
+    if (i > start) {
+      memcpy(at, text.s + start, (size_t)(i - start));
+      at += i - start;
+      *at++ = '\0';
+    }
+    start = i + 1;
+  }
+  *at = '\0';
+  if (at == block) {
+    free(block);
+    return nullptr;
+  }
+  return block;
+}
+
+}  // namespace
+
+bool AppCopySelectedPaths(AppView* view, vorn::Window* window) {
+  if (!view) return false;
+  TempArenaScope scope;
+  base::Vec<base::Str> paths;
+  FileOpsSelectedPathsTemp(view, &paths);
+  if (paths.len > 0) {
+    bool ok = ClipboardSetJoinedLines(window, paths.els, paths.len, true);
+    paths.Free();
+    return ok;
+  }
+  if (!FileListIsRealDir(&view->list)) return false;
+  base::Str folder = view->list.dir;
+  return ClipboardSetJoinedLines(window, &folder, 1, true);
+}
+
+bool AppCopySelectedFiles(AppView* view, vorn::Window* window, bool cut) {
+  if (!view) return false;
+  TempArenaScope scope;
+  base::Vec<base::Str> paths;
+  FileOpsSelectedPathsTemp(view, &paths);
+  base::StrBuilder joined;
+  joined.arena = base::GetTempArena();
+  for (int i = 0; i < paths.len; i++) {
+    if (i > 0) joined.AppendChar('\n');
+    joined.Append(paths[i]);
+  }
+  bool any = paths.len > 0;
+  paths.Free();
+  return any && vorn::ClipboardSetPaths(window, joined.AsStr(), cut);
+}
+
+bool AppPasteFiles(AppView* view, vorn::Window* window) {
+  if (!view || !FileListIsRealDir(&view->list)) return false;
+  TempArenaScope scope;
+  vorn::ClipboardItem item = vorn::ClipboardGetItem(base::GetTempArena(), window);
+  if (item.paths.len <= 0) return false;
+  char* sources = FileOpsLinesToSourcesDup(item.paths);
+  if (!sources) return false;
+  bool started = AppStartFileTransfer(view, sources, view->list.dir, item.cut);
+  free(sources);
+  // A cut is pasted once: the files have moved away from the paths it names.
+  if (started && item.cut) vorn::ClipboardClear(window);
+  FileOpsStarted(view, started);
+  return started;
+}
+
+bool AppDeleteSelectedFiles(AppView* view, vorn::Window*) {
+  if (!view) return false;
+  if (FileListIsSpecial(&view->list)) return ClipboardHistoryDeleteSelected(view);
+  // The recycle bin's own delete asks first; this platform's bin lists nothing to delete.
+  if (view->list.placeKind == kPlaceKindRecycleBin || !FileListIsRealDir(&view->list)) return false;
+  char* sources = SelectedSourcesDup(view);
+  if (!sources) return false;
+  bool started = AppStartTrash(view, sources);
+  free(sources);
+  FileOpsStarted(view, started);
+  return started;
+}
+
+bool AppDeleteSelectedFilesPermanently(AppView* view) {
+  if (!view || !FileListIsRealDir(&view->list)) return false;
+  char* sources = SelectedSourcesDup(view);
+  if (!sources) return false;
+  bool started = AppStartPermanentDelete(view, sources);
+  free(sources);
+  FileOpsStarted(view, started);
+  return started;
+}
+
+namespace {
+
+void ClipboardOpsRunCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
+  vorn::Window* window = ctx ? ctx->window : nullptr;
+  switch (id) {
+    case kCmdDelete:
+      AppDeleteSelectedFiles(view, window);
+      break;
+    case kCmdDeletePermanently:
+      // The recycle bin answers this id with its own operation.
+      AppDeleteSelectedFilesPermanently(view);
+      break;
+    case kCmdCopyFiles:
+    case kCmdCutFiles:
+      AppCopySelectedFiles(view, window, id == kCmdCutFiles);
+      break;
+    case kCmdCopyAsPath:
+      AppCopySelectedPaths(view, window);
+      break;
+    default:
+      break;
+  }
+}
+const bool kClipboardOpsRegistered = CmdRegisterOperation(kCmdDelete, 0, &ClipboardOpsRunCommand) &&
+                                     CmdRegisterOperation(kCmdDeletePermanently, 0, &ClipboardOpsRunCommand) &&
+                                     CmdRegisterOperation(kCmdCopyFiles, 0, &ClipboardOpsRunCommand) &&
+                                     CmdRegisterOperation(kCmdCutFiles, 0, &ClipboardOpsRunCommand) &&
+                                     CmdRegisterOperation(kCmdCopyAsPath, 0, &ClipboardOpsRunCommand);
 
 void FileOpsRunCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
   if (id == kCmdCreateArchive) AppAskMakeArchive(view, ctx);

@@ -15,6 +15,7 @@ struct AppView;
 namespace vorn {
 struct Ctx;
 struct El;
+struct Window;
 namespace component {
 struct PopupMenu;
 }  // namespace component
@@ -47,6 +48,24 @@ base::Str ArchiveDialogFolderTemp(AppView* view);
 vorn::El* RenderCopyFilesDialog(AppView* view, vorn::Ctx* ctx);
 vorn::El* RenderMakeArchiveDialog(AppView* view, vorn::Ctx* ctx);
 vorn::El* RenderChecksumDialog(AppView* view, vorn::Ctx* ctx);
+
+// --- Clipboard and delete ---
+// Each works on the selected items of the active list (none in a special list) and answers false,
+// changing nothing, when it has nothing to work on.
+
+// Copy as path: the selected items' paths, else the shown real folder's, each in double quotes,
+// joined by CR LF onto the clipboard.
+bool AppCopySelectedPaths(AppView* view, vorn::Window* window);
+// The selected items' paths onto the clipboard as files copied, or cut for moving.
+bool AppCopySelectedFiles(AppView* view, vorn::Window* window, bool cut);
+// Copies (moves, for a cut) the clipboard's files into the shown real folder; a started move
+// empties the clipboard, so that the same cut cannot be pasted twice.
+bool AppPasteFiles(AppView* view, vorn::Window* window);
+// Delete: the clipboard history's selected entries, else in a real folder the selection to the
+// trash (a store's items are deleted by the trash transfer, as stores have no trash).
+bool AppDeleteSelectedFiles(AppView* view, vorn::Window* window);
+// Deletes the selection of a real folder without the trash.
+bool AppDeleteSelectedFilesPermanently(AppView* view);
 
 // --- File context menu ---
 
