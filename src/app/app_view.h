@@ -45,6 +45,7 @@ struct TerminalView;
 struct DiskTree;
 struct FileTransfer;
 struct VerifyTool;
+struct RenameTool;
 
 // --- Records the view holds for its caption bar and its notifications ---
 
@@ -235,6 +236,9 @@ struct AppTab {
   u8 copyFilesMode = 0;
   base::Str copyFilesDest;
 
+  // 11. The file menu was opened from the keyboard: its next frame highlights the first row.
+  u8 fileMenuKeyboard = 0;
+
   AppTab();
   ~AppTab();
   AppTab(const AppTab&) = delete;
@@ -402,8 +406,17 @@ struct AppView : AppTab {
   bool textFocusRequest = false;
   int textRemotePending = 0;
 
+  // Selection: the path strings of the rows marked when the selection was last saved (heap,
+  // sorted byte-wise), the text last confirmed in the pattern prompt (heap), the prompt's mode
+  // (0 closed, 1 select, 2 deselect) and its input.
+  base::Vec<base::Str> savedSelection;
+  base::Str lastPattern;
+  u8 patternMode = 0;
+  vorn::InputState patternInput;
+
   // File dialogs.
   VerifyTool* verifyTool = nullptr;  // the Verify Checksums tool while open (owned)
+  RenameTool* renameTool = nullptr;  // the multi-rename tool while open (owned)
   // The archive and checksum dialogs: whether each is open, their fields, and the archive format
   // (0: zip) and checksum algorithm (3: SHA-256) the window's last confirmed dialog used.
   bool archiveDialogOpen = false;

@@ -693,6 +693,6 @@ bool AppOverlayOpen(const AppView* view, bool withCompact) {
   if (WindowCall(gWindowHooks.fileOps.dialogsOpen, view)) return true;
   if (view->textConfirmState != 0 || view->themeDialogOpen || view->verifyTool) return true;
   if (view->textPromptKind != 0 && view->textEditor) return true;
-  if (view->updateDialogOpen) return true;
+  if (view->updateDialogOpen || view->patternMode != 0 || view->renameTool) return true;
   return withCompact && view->compactMode;
 }
