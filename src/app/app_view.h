@@ -236,8 +236,10 @@ struct AppTab {
   u8 copyFilesMode = 0;
   base::Str copyFilesDest;
 
-  // 11. The file menu was opened from the keyboard: its next frame highlights the first row.
+  // 11. The file menu: opened from the keyboard (its next frame highlights the first row), and the
+  // window point it was opened at.
   u8 fileMenuKeyboard = 0;
+  base::PointF fileMenuAt{};
 
   AppTab();
   ~AppTab();

@@ -16,6 +16,7 @@
 #include "commands/command_palette.h"
 #include "commands/command_palette_posix.h"
 #include "commands/commands.h"
+#include "commands/file_menu.h"
 #include "commands/run_command.h"
 #include "file_list/dir_watch_posix.h"
 #include "file_list/directory_scan.h"

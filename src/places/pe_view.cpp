@@ -3,6 +3,7 @@
 // location fails plainly instead of showing an empty list.
 
 #include "places/pe_view.h"
+#include "commands/file_menu.h"
 
 #include "app/app_view.h"
 #include "base/str_util.h"
@@ -204,6 +205,17 @@ const bool kPeWindowHooks = [] {
   gWindowHooks.places.pePageRowPathTemp = &PePageRowPathTemp;
   gWindowHooks.places.peTable = &PeTableForList;
   gWindowHooks.places.peRow = &PeRowForList;
+  return true;
+}();
+
+}  // namespace
+
+namespace {
+
+// The file menu orders Open and Browse of a selected file by these answers.
+const bool kPeFileMenuProbes = [] {
+  gFileMenuProbes.peCanBrowse = &PeCanBrowse;
+  gFileMenuProbes.peBrowsesOnEnter = &PeBrowsesOnEnter;
   return true;
 }();
 

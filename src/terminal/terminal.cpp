@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/app_view.h"
+#include "commands/file_menu.h"
 #include "terminal/term_emu.h"
 #include "terminal/term_pty_posix.h"
 #include "text_tab/text_editor.h"
@@ -859,5 +860,12 @@ const bool kTerminalWindowHooks = [] {
   gWindowHooks.terminal.titleTemp = &TerminalTitleTemp;
   return true;
 }();
+
+}  // namespace
+
+namespace {
+
+// The file menu offers "Open terminal here" where this names a folder.
+const bool kTerminalFileMenuProbe = (gFileMenuProbes.terminalDirTemp = &TerminalDirTemp, true);
 
 }  // namespace

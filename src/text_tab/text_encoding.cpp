@@ -5,6 +5,7 @@
 // out; a save either replaces the file whole or leaves it byte for byte as it was (the in-place
 // fallback reserves the new length before it writes), and never leaves a temporary file behind.
 #include "text_tab/text_encoding.h"
+#include "commands/file_menu.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -697,3 +698,10 @@ bool WriteEditorFile(TextEditorView* editor, vorn::Ctx* ctx, base::Str path) {
   AppMarkDirDirty(path::GetDirTemp(path));
   return true;
 }
+
+namespace {
+
+// The file menu offers Edit for the files this says are text.
+const bool kTextFileMenuProbe = (gFileMenuProbes.isTextFile = &AppIsTextFilePath, true);
+
+}  // namespace

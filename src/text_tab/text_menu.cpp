@@ -12,6 +12,7 @@
 
 #include "app/app_view.h"
 #include "commands/commands.h"
+#include "commands/file_menu.h"
 #include "file_list/path_names.h"
 #include "settings/settings.h"
 #include "text_tab/text_editor.h"

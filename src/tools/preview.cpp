@@ -2,6 +2,7 @@
 // callers right. The panel keeps no cache yet, so shutting it down has nothing to free.
 
 #include "tools/preview.h"
+#include "commands/file_menu.h"
 #include "window/window_hooks.h"
 
 void PreviewShutdown() {}
@@ -20,5 +21,14 @@ const bool kPreviewWindowHooks = [] {
   gWindowHooks.chrome.previewOnWheel = &PreviewOnWheel;
   return true;
 }();
+
+}  // namespace
+
+int PreviewKindOf(AppView*) { return 0; }
+
+namespace {
+
+// The file menu adds its preview items by this answer.
+const bool kPreviewFileMenuProbe = (gFileMenuProbes.previewKind = &PreviewKindOf, true);
 
 }  // namespace

@@ -17,3 +17,7 @@ float PreviewPanelH(AppView* view);
 vorn::El* RenderPreviewPanel(AppView* view, vorn::Ctx* ctx);
 // The panel's wheel; true when it took the step. The panel is not shown yet: false.
 bool PreviewOnWheel(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel);
+
+// The preview kind of the active tab's list (0: none): which preview panel, and so which "More
+// info" and "Copy info" items, the list has. The panel is not built yet: 0 for every list.
+int PreviewKindOf(AppView* view);

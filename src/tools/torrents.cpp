@@ -5,6 +5,7 @@
 #include "tools/torrents.h"
 #include "app/app_view.h"
 #include "commands/commands.h"
+#include "commands/file_menu.h"
 #include "transfer/file_ops.h"
 #include "vorn/runtime/app.h"
 #include "window/window_hooks.h"
@@ -49,5 +50,12 @@ const bool kTorrentsWindowHooks = [] {
   gWindowHooks.chrome.torrentRowsH = &TorrentRowsH;
   return true;
 }();
+
+}  // namespace
+
+namespace {
+
+// The file menu enables Paste for a magnet link on the clipboard through this answer.
+const bool kTorrentFileMenuProbe = (gFileMenuProbes.clipboardHasMagnet = &ClipboardHasMagnet, true);
 
 }  // namespace

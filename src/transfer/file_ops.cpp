@@ -2,7 +2,7 @@
 // each drawn every frame while its flag is set and handing the selection to a transfer starter on
 // OK. Invariants: a dialog starts nothing unless its form is valid at that moment and something is
 // still selected; the remembered archive format and checksum algorithm change only on a confirmed
-// dialog. The file context menu keeps least bodies here until it is built.
+// dialog. The clipboard, delete and permanent delete operations on the selection live here too.
 
 #include "transfer/file_ops.h"
 
@@ -13,6 +13,7 @@
 #include "base/file.h"
 #include "base/temp_arena_scope.h"
 #include "commands/commands.h"
+#include "commands/file_menu.h"
 #include "file_list/file_filter.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
@@ -23,6 +24,7 @@
 #include "transfer/digests.h"
 #include "transfer/entry_dialog.h"
 #include "transfer/file_transfer.h"
+#include "transfer/local_files.h"
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
@@ -613,26 +615,14 @@ vorn::El* RenderChecksumDialog(AppView* view, vorn::Ctx* ctx) {
   return AppDialogEl(view, ctx, spec);
 }
 
-// --- File context menu ---
-// Not built yet: it never opens, so it renders nothing, keeps no data to release and has nothing
-// to dismiss.
-
-vorn::El* RenderFileMenu(AppView*, vorn::Ctx*) { return nullptr; }
-void AppReleaseOpenWithMenu(AppView*) {}
-void AppShowFileMenu(AppView*, vorn::Ctx*, float, float, bool) {}
-bool FileMenuIsOpen(vorn::Ctx*) { return false; }
-void FileMenuDismiss(AppView*, vorn::Ctx*) {}
-void AppMenuColumns(vorn::component::PopupMenu*, vorn::Ctx*) {}
-
 namespace {
 
-// The window opens the file menu and asks about the operations' dialogs through these hooks.
+// The window asks about the operations' dialogs through this hook; the file menu asks whether a
+// folder has a trash and puts up the copy question of its copy-to submenus through its probes.
 const bool kFileOpsWindowHooks = [] {
-  gWindowHooks.fileOps.showMenu = &AppShowFileMenu;
-  gWindowHooks.fileOps.menuIsOpen = &FileMenuIsOpen;
-  gWindowHooks.fileOps.menuDismiss = &FileMenuDismiss;
-  gWindowHooks.fileOps.menuColumns = &AppMenuColumns;
   gWindowHooks.fileOps.dialogsOpen = &FileOpDialogsOpen;
+  gFileMenuProbes.hasTrash = &FsHasTrash;
+  gFileMenuProbes.askCopyTo = &AppAskCopyFilesTo;
   return true;
 }();
 

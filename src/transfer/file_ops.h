@@ -66,20 +66,3 @@ bool AppPasteFiles(AppView* view, vorn::Window* window);
 bool AppDeleteSelectedFiles(AppView* view, vorn::Window* window);
 // Deletes the selection of a real folder without the trash.
 bool AppDeleteSelectedFilesPermanently(AppView* view);
-
-// --- File context menu ---
-
-// The file context menu while it is open; null otherwise.
-vorn::El* RenderFileMenu(AppView* view, vorn::Ctx* ctx);
-// Closes the file context menu and its submenus.
-void FileMenuDismiss(AppView* view, vorn::Ctx* ctx);
-// Releases the data of the file menu's "Open with" submenu.
-void AppReleaseOpenWithMenu(AppView* view);
-// Opens the file menu at a window point (keyboard: opened by a key, not the pointer). The menu
-// has no view yet: nothing opens.
-void AppShowFileMenu(AppView* view, vorn::Ctx* ctx, float x, float y, bool keyboard);
-// The file menu is open. It never is yet: false.
-bool FileMenuIsOpen(vorn::Ctx* ctx);
-// Lays a menu's rows out in aligned columns (icon, label, shortcut). Not built yet, like the file
-// menu it comes with: the split and text menus keep the kit's own row layout until it is.
-void AppMenuColumns(vorn::component::PopupMenu* menu, vorn::Ctx* ctx);

@@ -202,8 +202,9 @@ void FileListOnMouseDown(AppView* view, vorn::Ctx* ctx, const vorn::MouseDownEve
   MouseClearRelease(view);
   if (AppOverlayOpen(view, true)) return;
   SplitMenuDismissOutside(ctx, event->x, event->y);
-  // The file menu keeps no bounds of its own yet: any press is outside it.
-  if (WindowCall(gWindowHooks.fileOps.menuIsOpen, ctx)) {
+  // A press inside the menu or a submenu is the menu's own.
+  if (WindowCall(gWindowHooks.fileOps.menuIsOpen, ctx) &&
+      !WindowCall(gWindowHooks.fileOps.menuContains, ctx, event->x, event->y)) {
     WindowCall(gWindowHooks.fileOps.menuDismiss, view, ctx);
     if (event->button != vorn::MouseRight) MouseRedraw(ctx);  // a right press reopens it
   }

@@ -106,6 +106,7 @@ struct WindowCommandHooks {
 struct WindowFileOpHooks {
   void (*showMenu)(AppView* view, vorn::Ctx* ctx, float x, float y, bool keyboard) = nullptr;
   bool (*menuIsOpen)(vorn::Ctx* ctx) = nullptr;
+  bool (*menuContains)(vorn::Ctx* ctx, float x, float y) = nullptr;
   void (*menuDismiss)(AppView* view, vorn::Ctx* ctx) = nullptr;
   void (*menuColumns)(vorn::component::PopupMenu* menu, vorn::Ctx* ctx) = nullptr;
   bool (*startDrag)(AppView* view, vorn::Window* window, int row) = nullptr;

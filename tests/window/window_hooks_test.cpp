@@ -13,6 +13,7 @@
 #include "app/op_progress.h"
 #include "commands/command_palette.h"
 #include "commands/commands.h"
+#include "commands/file_menu.h"
 #include "commands/run_command.h"
 #include "places/pe_view.h"
 #include "places/quick_access.h"
@@ -79,6 +80,7 @@ TEST(WindowHooksTest, EverySlotHoldsItsFeaturesOperation) {
       {"commands.runPanelsContainY", Any(h.commands.runPanelsContainY), Any(&RunCommandPanelsContainY)},
       {"fileOps.showMenu", Any(h.fileOps.showMenu), Any(&AppShowFileMenu)},
       {"fileOps.menuIsOpen", Any(h.fileOps.menuIsOpen), Any(&FileMenuIsOpen)},
+      {"fileOps.menuContains", Any(h.fileOps.menuContains), Any(&FileMenuContains)},
       {"fileOps.menuDismiss", Any(h.fileOps.menuDismiss), Any(&FileMenuDismiss)},
       {"fileOps.menuColumns", Any(h.fileOps.menuColumns), Any(&AppMenuColumns)},
       {"fileOps.startDrag", Any(h.fileOps.startDrag), Any(&AppStartFileDrag)},
