@@ -90,18 +90,7 @@ bool gFailed = false;  // a timed run failed: its figure stands for less than th
 
 // Median seconds of kRuns runs of the timed step, each after an untimed preparation.
 double MedianSeconds(const std::function<void()>& prepare, const std::function<bool()>& timed) {
-  std::vector<double> secs;
-  for (int i = 0; i < kRuns; i++) {
-    prepare();
-    sync();
-    auto start = std::chrono::steady_clock::now();
-    bool ok = timed();
-    secs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (!ok) fprintf(stderr, "benchmark FAILED: run %d failed\n", i + 1);
-    gFailed |= !ok;
-  }
-  std::sort(secs.begin(), secs.end());
-  return secs[secs.size() / 2];
+  return BenchMedianSeconds(kRuns, prepare, timed, &gFailed);
 }
 
 void Report(const char* what, const DataSet& set, double ours, double reference, const char* refName) {

@@ -9,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -34,6 +37,25 @@ inline bool BenchRunCommand(std::vector<std::string> args) {
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
   int status = 0;
   return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The median wall time in seconds of `runs` runs of timed, each after prepare and a sync (both
+// untimed). A run that answers false is reported and sets *failed: its figure stands for less
+// than the whole work.
+inline double BenchMedianSeconds(int runs, const std::function<void()>& prepare, const std::function<bool()>& timed,
+                                 bool* failed) {
+  std::vector<double> secs;
+  for (int i = 0; i < runs; i++) {
+    prepare();
+    sync();
+    auto start = std::chrono::steady_clock::now();
+    bool ok = timed();
+    secs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!ok) fprintf(stderr, "benchmark FAILED: run %d failed\n", i + 1);
+    *failed |= !ok;
+  }
+  std::sort(secs.begin(), secs.end());
+  return secs.empty() ? 0 : secs[secs.size() / 2];
 }
 
 inline void RunShell(benchmark::State& state, const std::string& command) {
