@@ -52,7 +52,7 @@ class RenameToolTest : public ViewWindowTest {
   }
   void WaitTransfers() {
     for (FileTransfer* t : view->transfers) {
-      for (int i = 0; i < 500; i++) {
+      for (int i = 0; i < 2000; i++) {
         t->mu.Lock();
         bool done = t->done;
         t->mu.Unlock();

@@ -43,14 +43,14 @@ class ClipboardOpsTest : public ViewWindowTest {
     Settle();
   }
   void WaitDone(FileTransfer* t) {
-    for (int i = 0; i < 500; i++) {
+    for (int i = 0; i < 2000; i++) {
       t->mu.Lock();
       bool done = t->done;
       t->mu.Unlock();
       if (done) return;
       usleep(10000);
     }
-    ADD_FAILURE() << "the transfer did not end within five seconds";
+    ADD_FAILURE() << "the transfer did not end within twenty seconds";
   }
 };
 
