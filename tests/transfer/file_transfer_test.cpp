@@ -38,6 +38,9 @@ struct FileTransferTest : testing::Test {
     view.reset();
     EXPECT_EQ(TransferRecordsLive(), liveBefore);
   }
+  // A source list naming a member of an archive: a trash transfer of it ends at once with
+  // "Archives are read-only.", so these tests never reach the desktop's trash.
+  std::string ArchiveMemberList() { return TransferSourceList({"archive://" + (dir / "none.zip") + "!/f"}); }
   std::string Made(const std::string& rel, bool folder) {
     std::string p = dir / rel;
     if (folder) std::filesystem::create_directories(p);
@@ -159,10 +162,11 @@ TEST_F(FileTransferTest, UndoRenameNeedsARecordAndKeepsIt) {
 TEST_F(FileTransferTest, IdsCountPerWindowAndContinueInTheHeir) {
   std::string f = Made("f", false);
   std::string list = TransferSourceList({f});
+  std::string member = ArchiveMemberList();
   std::unique_ptr<AppView> heir{new AppView()};
   ASSERT_TRUE(AppStartPermanentDelete(view.get(), list.data()));
-  ASSERT_TRUE(AppStartTrash(view.get(), list.data()));
-  ASSERT_TRUE(AppStartTrash(heir.get(), list.data()));
+  ASSERT_TRUE(AppStartTrash(view.get(), member.data()));
+  ASSERT_TRUE(AppStartTrash(heir.get(), member.data()));
   EXPECT_EQ(view->transfers[0]->id, 1);
   EXPECT_EQ(view->transfers[1]->id, 2);
   EXPECT_EQ(view->transfers[1]->kind, TransferKindTrash);
@@ -182,7 +186,7 @@ TEST_F(FileTransferTest, IdsCountPerWindowAndContinueInTheHeir) {
 }
 
 TEST_F(FileTransferTest, HandOffWithoutHeirCancelsAndKeeps) {
-  std::string list = TransferSourceList({Made("f", false)});
+  std::string list = ArchiveMemberList();
   ASSERT_TRUE(AppStartTrash(view.get(), list.data()));
   FileTransferHandOff(view.get(), nullptr);
   ASSERT_EQ(view->transfers.len, 1);
@@ -190,16 +194,16 @@ TEST_F(FileTransferTest, HandOffWithoutHeirCancelsAndKeeps) {
 }
 
 TEST_F(FileTransferTest, FinishedWorkersAreJoinedAndFreedWithTheView) {
-  std::string list = TransferSourceList({Made("f", false)});
+  std::string list = ArchiveMemberList();
   ASSERT_TRUE(AppStartTrash(view.get(), list.data()));
   FileTransfer* t = view->transfers[0];
   EXPECT_EQ(TransferRecordsLive(), liveBefore + 1);
-  // A worker of a kind this program lacks records one failure and ends.
-  for (int i = 0; i < 200 && !TransferDoneNow(t); i++) SleepInMs(10);
+  // The worker records its one failure and ends.
+  for (int i = 0; i < 2000 && !TransferDoneNow(t); i++) SleepInMs(10);
   t->mu.Lock();
   EXPECT_TRUE(t->done);
   EXPECT_EQ(t->errorCount, 1);
-  EXPECT_GT(t->firstError.len, 0);
+  EXPECT_EQ(Std(t->firstError), "Archives are read-only.");
   EXPECT_FALSE(t->scanning);
   t->mu.Unlock();
   // TearDown checks that the record went with the view.

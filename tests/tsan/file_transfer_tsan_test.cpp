@@ -27,12 +27,15 @@ TEST(FileTransferTsan, HandOffAndDestroyWhileWorkersEnd) {
   std::string file = dir / "f";
   std::ofstream(file) << "x";
   std::string list = file + '\0' + '\0';
+  // The trash transfers take a member of an archive, which their worker refuses at once: the
+  // desktop's trash is never reached, and its library's own locks stay out of the picture.
+  std::string member = "archive://" + (dir / "none.zip") + "!/f" + '\0' + '\0';
   int live = TransferRecordsLive();
   for (int round = 0; round < kTransferRounds; round++) {
     std::unique_ptr<AppView> closing{new AppView()};
     std::unique_ptr<AppView> heir{new AppView()};
     for (int i = 0; i < kTransfersPerView; i++) {
-      ASSERT_TRUE(AppStartTrash(closing.get(), list.data()));
+      ASSERT_TRUE(AppStartTrash(closing.get(), member.data()));
       ASSERT_TRUE(AppStartPermanentDelete(heir.get(), list.data()));
     }
     if (round % 3 == 0) SleepInMs(1);  // some rounds let the workers end first
