@@ -80,8 +80,9 @@ TEST_F(SelectionWindow, APatternMarksTheRowsThatAreCopiedAndShiftDeleteTrashes) 
   ASSERT_TRUE(Eventually([&] { return Named("..") != nullptr && Named("report.txt") == nullptr; }))
       << "target did not open";
   Keys(id, "ctrl+v");
-  ASSERT_TRUE(Eventually([&] { return ExistsOnDisk(Home("target/report.txt")) && ExistsOnDisk(Home("target/todo.txt")); }))
-      << "the marked .txt files were not pasted";
+  ASSERT_TRUE(Eventually([&] {
+    return ExistsOnDisk(Home("target/report.txt")) && ExistsOnDisk(Home("target/todo.txt"));
+  })) << "the marked .txt files were not pasted";
   Shot(id, "2_pasted.png");
   EXPECT_FALSE(ExistsOnDisk(Home("target/notes.md")));
   EXPECT_FALSE(ExistsOnDisk(Home("target/budget.csv")));
@@ -150,8 +151,9 @@ TEST_F(SelectionWindow, MultiRenameRenamesThreeFilesAndUndoPutsThemBack) {
   Keys(id, "ctrl+k");
   Type(id, "Undo Multi-Rename");
   Keys(id, "Return");
-  ASSERT_TRUE(Eventually([&] { return ExistsOnDisk(Home("x1.log")) && ExistsOnDisk(Home("x2.log")) && ExistsOnDisk(Home("x3.log")); }))
-      << "undo did not restore the names";
+  ASSERT_TRUE(Eventually([&] {
+    return ExistsOnDisk(Home("x1.log")) && ExistsOnDisk(Home("x2.log")) && ExistsOnDisk(Home("x3.log"));
+  })) << "undo did not restore the names";
   EXPECT_FALSE(ExistsOnDisk(Home("x2_2.log")));
   Shot(id, "3_undone.png");
 }
