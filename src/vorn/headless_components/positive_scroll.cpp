@@ -4,23 +4,30 @@
 
 #include "vorn/headless_components/positive_scroll.h"
 
+#include "vorn/headless_components/virtual_list.h"
+
 namespace vorn {
 
 namespace {
 PositiveScroll* Of(void* scroll) { return static_cast<PositiveScroll*>(scroll); }
+VirtualListScrollHandle* ListOf(void* handle) { return static_cast<VirtualListScrollHandle*>(handle); }
 float Read(const float* p) { return p ? *p : 0; }
+// A positive offset for a handle's point (0 at the top, negative below), within 0..range.
+float PositiveWithin(base::PointF p, float content, float viewport) {
+  float range = content - viewport > 0 ? content - viewport : 0;
+  float want = p.y > 0 ? 0 : -p.y;
+  return want < range ? want : range;
+}
 }  // namespace
 
 Bounds PositiveViewport(void* scroll) { return Bounds{0, 0, 0, scroll ? Read(Of(scroll)->viewport) : 0}; }
 
-base::PointF PositiveOffset(void* scroll) { return base::PointF{0, scroll ? -Read(Of(scroll)->position) : 0}; }
+base::PointF PositiveOffset(void* scroll) { return base::PointF{0, scroll ? -Read(Of(scroll)->offset) : 0}; }
 
 void PositiveSetOffset(void* scroll, base::PointF offset) {
   PositiveScroll* s = Of(scroll);
-  if (!s || !s->position) return;
-  float range = Read(s->content) - Read(s->viewport);
-  float p = -offset.y > 0 ? -offset.y : 0;
-  *s->position = p < (range > 0 ? range : 0) ? p : (range > 0 ? range : 0);
+  if (!s || !s->offset) return;
+  *s->offset = PositiveWithin(offset, Read(s->content), Read(s->viewport));
 }
 
 base::SizeF PositiveContent(void* scroll) { return base::SizeF{0, scroll ? Read(Of(scroll)->content) : 0}; }
@@ -33,6 +40,30 @@ ScrollbarHandle PositiveScrollHandle(PositiveScroll* scroll) {
   h.offset = &PositiveOffset;
   h.setOffset = &PositiveSetOffset;
   h.content = &PositiveContent;
+  return h;
+}
+
+Bounds VirtualViewport(void* handle) { return Bounds{0, 0, 0, handle ? ListOf(handle)->viewport : 0}; }
+
+base::PointF VirtualOffset(void* handle) { return base::PointF{0, handle ? -ListOf(handle)->offset : 0}; }
+
+void VirtualSetOffset(void* handle, base::PointF offset) {
+  VirtualListScrollHandle* h = ListOf(handle);
+  if (!h) return;
+  h->offset = PositiveWithin(offset, h->content, h->viewport);
+  h->pending = false;  // a deferred scroll request would undo the move at the next layout
+}
+
+base::SizeF VirtualContent(void* handle) { return base::SizeF{0, handle ? ListOf(handle)->content : 0}; }
+
+ScrollbarHandle VirtualListScrollbar(VirtualListScrollHandle* handle) {
+  if (!handle) return ScrollbarHandle{};
+  ScrollbarHandle h;
+  h.context = handle;
+  h.viewport = &VirtualViewport;
+  h.offset = &VirtualOffset;
+  h.setOffset = &VirtualSetOffset;
+  h.content = &VirtualContent;
   return h;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Scroll handles: a context with four functions through which general scrolling code reads the
 // viewport, reads and sets the content offset (0 at the top, negative when scrolled down) and
-// reads the content size; the handle of a position kept as a positive distance from the top;
-// and the owned scroll step that moves such a handle within its range.
+// reads the content size; the handles of a position kept as a positive distance from the top and
+// of a virtual list; and the owned scroll step that moves such a handle within its range.
 //
 //   PositiveScrollHandle(record) ── {record, PositiveViewport, PositiveOffset, PositiveSetOffset,
 //                                     PositiveContent}
@@ -26,11 +26,13 @@ struct ScrollbarHandle {
 };
 
 // A vertical position stored as a positive distance from the top, with the viewport and content
-// heights it is limited by; the owner keeps all three.
+// heights it is limited by; the owner keeps all three. With measure_content a measuring wrapper
+// also writes the laid-out content height.
 struct PositiveScroll {
-  float* position = nullptr;
+  float* offset = nullptr;
   float* viewport = nullptr;
   float* content = nullptr;
+  bool measure_content = false;
 };
 
 Bounds PositiveViewport(void* scroll);
@@ -40,6 +42,16 @@ void PositiveSetOffset(void* scroll, base::PointF offset);
 base::SizeF PositiveContent(void* scroll);
 // All fields null for a null record.
 ScrollbarHandle PositiveScrollHandle(PositiveScroll* scroll);
+
+struct VirtualListScrollHandle;
+
+// A virtual list's scroll handle as a scroll handle; setting an offset also drops a deferred
+// scroll request of the list. All fields null for a null list handle.
+Bounds VirtualViewport(void* handle);
+base::PointF VirtualOffset(void* handle);
+void VirtualSetOffset(void* handle, base::PointF offset);
+base::SizeF VirtualContent(void* handle);
+ScrollbarHandle VirtualListScrollbar(VirtualListScrollHandle* handle);
 
 // A handle together with the largest distance it may scroll (content - viewport).
 struct OwnedScroll {

@@ -13,14 +13,24 @@ namespace {
 
 constexpr float kMinClaim = 0.5f;  // smaller steps are jitter, not a swipe
 HorizontalScrollClaim gClaim;
+bool gHasClaim = false;
 
 }  // namespace
 
-void NoteHorizontalScrollClaim(float amount) {
-  if (!(std::fabs(amount) >= kMinClaim)) return;
-  gClaim = HorizontalScrollClaim{true, TimeNow(), amount};
+void NoteHorizontalScrollClaim(float delta) {
+  if (!(std::fabs(delta) >= kMinClaim)) return;
+  gClaim = HorizontalScrollClaim{TimeNow(), delta};
+  gHasClaim = true;
 }
 
-HorizontalScrollClaim LastHorizontalScrollClaim() { return gClaim; }
+bool LastHorizontalScrollClaim(HorizontalScrollClaim* out) {
+  if (gHasClaim && out) *out = gClaim;
+  return gHasClaim;
+}
+
+void ClearHorizontalScrollClaim() {
+  gHasClaim = false;
+  gClaim = HorizontalScrollClaim{};
+}
 
 }  // namespace vorn

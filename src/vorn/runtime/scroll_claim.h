@@ -5,13 +5,15 @@
 namespace vorn {
 
 struct HorizontalScrollClaim {
-  bool present = false;
   double time = 0;  // kit clock seconds
-  float amount = 0;
+  float delta = 0;
 };
 
-// Records the time and amount of a horizontal scroll of at least 0.5 points.
-void NoteHorizontalScrollClaim(float amount);
-HorizontalScrollClaim LastHorizontalScrollClaim();
+// Records the time and delta of a horizontal scroll of at least 0.5 points; smaller deltas
+// leave the previous claim in place.
+void NoteHorizontalScrollClaim(float delta);
+// Copies the claim into out (when given) and tells whether there is one.
+bool LastHorizontalScrollClaim(HorizontalScrollClaim* out);
+void ClearHorizontalScrollClaim();
 
 }  // namespace vorn

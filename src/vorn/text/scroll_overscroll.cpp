@@ -1,6 +1,7 @@
 // The overscroll record of owned scroll areas: packet clock, sample history, splitting a wheel
-// delta into the part the content takes and the stretch past its end, and the shown stretch.
-// A stretch pulled back by a delta of the other sign shrinks before the content scrolls again.
+// delta into the part the content takes and the pull past its end, and the return spring once
+// the gesture lets go. A stretch pulled back by a delta of the other sign shrinks before the
+// content scrolls again; a band still springing is picked up where it shows.
 
 #include "vorn/text/scroll_overscroll.h"
 
@@ -10,74 +11,60 @@ namespace vorn {
 
 namespace {
 // Wheel packets further apart than this start a new gesture's history.
-constexpr double kPacketPause = 0.25;
+constexpr double kOverscrollPacketPause = 0.25;
 // TouchPhase values of the runtime's wheel records.
-constexpr u8 kPhaseMoved = 1, kPhaseEnded = 2, kPhaseCancelled = 3;
-
-float Sign(float v) { return v < 0 ? -1.0f : 1.0f; }
+constexpr u8 kOverscrollPhaseMoved = 1, kOverscrollPhaseEnded = 2, kOverscrollPhaseCancelled = 3;
 }  // namespace
 
-ScrollBounceMotion ScrollBounceMotion::Default() {
-  return ScrollBounceMotion{0.075f, float(2 * M_PI / 12.5 * 1000), 36, true};
-}
-
 void ScrollOverscroll::Reset() {
-  ScrollBounceMotion keep = motion;
+  ScrollBounceMotion keep = physics.motion;
   *this = ScrollOverscroll{};
-  motion = keep;
+  physics.motion = keep;
 }
 
 void ScrollOverscroll::NotePacket(u8 phase, double time) {
-  if ((!has_time || time - last_time >= kPacketPause) && !stretched) {
+  if ((!has_time || time - last_time >= kOverscrollPacketPause) && !Stretched()) {
     samples = 0;
-    velocity = 0;
+    packet_velocity = 0;
     released = false;
   }
   last_time = time;
   has_time = true;
-  if (phase != kPhaseMoved) phased = true;
+  if (phase != kOverscrollPhaseMoved) phased = true;
 }
 
 bool ScrollOverscroll::Packet(float delta, u8 phase, float viewport, double time, ScrollByFn scrollBy, void* user) {
+  if (!std::isfinite(delta)) delta = 0;
   NotePacket(phase, time);
-  dimension = viewport;
-  float before = stretch;
+  float before = Shown();
+  // A band still showing (held or springing) is taken up where it is.
+  if (!physics.dragging && physics.offset != 0) physics.Begin(viewport);
   float rest = delta;
-  // A stretch is paid back first by a delta pulling the other way.
-  if (stretched && rest != 0 && Sign(rest) != Sign(stretch)) {
-    float take = std::fabs(rest) < std::fabs(stretch) ? std::fabs(rest) : std::fabs(stretch);
-    stretch += Sign(rest) * take;
-    rest -= Sign(rest) * take;
-    if (stretch == 0) stretched = false;
-  }
-  if (rest != 0 && !stretched && scrollBy) rest -= scrollBy(user, rest);
+  if (Stretched() && rest != 0 && (rest < 0) != (physics.offset < 0)) rest = physics.Pull(rest).spill;
+  if (rest != 0 && !Stretched() && scrollBy) rest -= scrollBy(user, rest);
   if (rest != 0) {
-    stretch += rest;
-    stretched = true;
+    if (!physics.dragging) physics.Begin(viewport);
+    physics.Pull(rest);
   }
   int slot = samples % kOverscrollSamples;
   deltas[slot] = delta;
   times[slot] = time;
   samples++;
-  velocity = delta;
-  if (phase == kPhaseEnded || phase == kPhaseCancelled) {
-    // The gesture let go: without a return spring the band snaps back at once.
+  packet_velocity = delta;
+  if (phase == kOverscrollPhaseEnded || phase == kOverscrollPhaseCancelled) {
     released = true;
-    stretch = 0;
-    stretched = false;
+    if (physics.dragging) physics.LetGo(0);  // the spring takes the band back from where it shows
+    animating = false;                       // the next frame starts stepping from its own time
   }
-  return stretch != before;
+  return Shown() != before;
 }
 
-float ScrollOverscroll::Shown() const {
-  float c = stretch;
-  float x = c;
-  if (stretched) {
-    float dim = dimension > 1 ? dimension : 1;
-    x = motion.resistance * c / (motion.resistance * std::fabs(c) / dim + 1);
-  }
-  if (motion.use_limit && motion.limit > 0) x = motion.limit * std::tanh(x / motion.limit);
-  return x;
+bool ScrollOverscroll::Advance(double now) {
+  float dt = animating && std::isfinite(now - last_step_time) ? float(now - last_step_time) : 0;
+  last_step_time = now;
+  animating = !physics.dragging && (physics.offset != 0 || physics.velocity != 0);
+  if (animating) animating = physics.Step(dt);
+  return animating || physics.offset != 0 || physics.velocity != 0;
 }
 
 }  // namespace vorn

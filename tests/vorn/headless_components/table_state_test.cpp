@@ -641,21 +641,21 @@ TEST(TableWheel, RubberBandStretchesUnlessMotionIsReduced) {
   EXPECT_EQ(e.propagate, 0);
   EXPECT_EQ(t.position, 0);
   ASSERT_NE(t.f.s->overscroll, nullptr);
-  EXPECT_TRUE(t.f.s->overscroll->stretched);
+  EXPECT_TRUE(t.f.s->overscroll->Stretched());
   float shown = t.f.s->overscroll->Shown();
   EXPECT_GT(shown, 0);
   EXPECT_LT(shown, 40);  // resisted
   // Paying the stretch back first, then scrolling.
   t.Send(0, -60, true, TouchMoved);
-  EXPECT_FALSE(t.f.s->overscroll->stretched);
+  EXPECT_FALSE(t.f.s->overscroll->Stretched());
   EXPECT_EQ(t.position, 20);
   // Reduced motion: plain clamping, and a stretch still shown is dropped with a redraw.
   t.Send(0, 100, true, TouchMoved);
-  ASSERT_TRUE(t.f.s->overscroll->stretched);
+  ASSERT_TRUE(t.f.s->overscroll->Stretched());
   MotionSetReduced(true, t.f.app);
   u64 invalidations = t.w->invalidations;
   t.Send(0, 10, true, TouchMoved);
-  EXPECT_FALSE(t.f.s->overscroll->stretched);
+  EXPECT_FALSE(t.f.s->overscroll->Stretched());
   EXPECT_EQ(t.f.s->overscroll->Shown(), 0);
   EXPECT_GT(t.w->invalidations, invalidations);
   EXPECT_EQ(t.position, 0);
@@ -663,24 +663,24 @@ TEST(TableWheel, RubberBandStretchesUnlessMotionIsReduced) {
   // A mouse wheel that reports lines scrolls plainly too.
   t.Send(0, -30, false, TouchMoved);
   t.Send(0, 30, false, TouchMoved);
-  EXPECT_FALSE(t.f.s->overscroll->stretched);
+  EXPECT_FALSE(t.f.s->overscroll->Stretched());
   EXPECT_EQ(t.position, 0);
 }
 
 TEST(TableWheel, ShownStretchFormula) {
   ScrollOverscroll o;
   o.SetMotion(ScrollBounceMotion::Default());
-  o.stretch = 100;
-  o.stretched = true;
-  o.dimension = 400;
+  o.physics.offset = 100;
+  o.physics.dragging = true;
+  o.physics.extent = 400;
   float x = 0.075f * 100 / (0.075f * 100 / 400 + 1);
   EXPECT_NEAR(o.Shown(), 36 * std::tanh(x / 36), 1e-4);
-  o.motion.use_limit = false;
+  o.physics.motion.limited = false;
   EXPECT_NEAR(o.Shown(), x, 1e-4);
   o.Reset();
   EXPECT_EQ(o.Shown(), 0);
-  EXPECT_FLOAT_EQ(o.motion.resistance, 0.075f);  // the motion survives a reset
-  EXPECT_NEAR(ScrollBounceMotion::Default().return_period, 502.655f, 1e-2);
+  EXPECT_FLOAT_EQ(o.physics.motion.resistance, 0.075f);  // the motion survives a reset
+  EXPECT_NEAR(ScrollBounceMotion::Default().period_ms, 502.655f, 1e-2);
 }
 
 }  // namespace table_state_test
