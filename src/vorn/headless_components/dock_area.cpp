@@ -117,13 +117,13 @@ El* SplitHandle(const AreaCtx& a, int node, int position, Axis axis) {
   Entity<SharedHandleState> state = ElementStateEntity<SharedHandleState>(a.ctx, id, kDockHandleStateName);
   SharedHandleState* hs = EntityGet(a.ctx->app, state);
   if (hs) {
-    hs->onRelease = DockListen(a.dock, &DockState::OnResizeEnd);
-    hs->onDrag = DockListen(a.dock, &DockState::OnResizeDrag);
+    hs->on_release = DockListen(a.dock, &DockState::OnResizeEnd);
+    hs->on_drag = DockListen(a.dock, &DockState::OnResizeDrag);
   }
   if (position < kDockHandleTagChildren) h->OnDrag(kDockResizeDrag, node * 64 + position, nullptr);
   ResizeHandleBindState(h, state);
   if (a.r->splitHandle) {
-    u8 value = hs ? hs->state : u8(HandleIdle);
+    u8 value = hs ? hs->phase : u8(HandleIdle);
     DockHandleCtx hc{axis, value == HandlePressed || value == HandleDragging, value, a.dock};
     IdScope scope(a.ctx, id);
     if (El* look = a.r->splitHandle(a.ctx, a.r->user, &hc)) h->Child(look);

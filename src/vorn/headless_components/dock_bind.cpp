@@ -234,11 +234,11 @@ El* DockBindResizeStrip(const DockCtx* d, El* el) {
 
 ResizeHandle* DockBindResizeHandle(const DockCtx* d, ResizeHandle* handle) {
   if (!d || !handle) return handle;
-  handle
-      ->OnDrag(kDockResizeDrag, int(d->placement) * 64 + kDockSideDragTag,
-               DockListen(d->state, &DockState::OnResizeDrag))
-      .OnRelease(DockListen(d->state, &DockState::OnResizeEnd));
-  return handle;
+  // The drag type, tag and release have no setters on the handle builder: set directly.
+  handle->drag_type = kDockResizeDrag;
+  handle->drag_tag = int(d->placement) * 64 + kDockSideDragTag;
+  handle->on_release = DockListen(d->state, &DockState::OnResizeEnd);
+  return handle->OnDrag(DockListen(d->state, &DockState::OnResizeDrag));
 }
 
 // --- Tab reveal ---

@@ -372,9 +372,10 @@ TEST_F(DockBindTest, SideEdgeDragReportsTheToggleAtTheEnd) {
   EXPECT_EQ(E()->changes, 1);
   ResizeHandle handle;
   EXPECT_EQ(DockBindResizeHandle(&edge, &handle), &handle);
-  EXPECT_EQ(handle.dragTag, strip->Events().dragKind);
-  EXPECT_EQ(handle.onDrag.fn, strip->Events().onDragMove.fn);
-  EXPECT_EQ(handle.onRelease.fn, strip->Events().onMouseUp.fn);
+  EXPECT_EQ(handle.drag_tag, strip->Events().dragKind);
+  EXPECT_TRUE(base::StrEq(handle.drag_type, "dock-resize"));
+  EXPECT_EQ(handle.on_drag.fn, strip->Events().onDragMove.fn);
+  EXPECT_EQ(handle.on_release.fn, strip->Events().onMouseUp.fn);
   EXPECT_EQ(DockBindResizeHandle(nullptr, &handle), &handle);
 }
 

@@ -8,8 +8,11 @@
 
 #include <vector>
 
+#include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/hit_records.h"
+#include "vorn/runtime/window.h"
 
 namespace vorn {
 namespace {
@@ -94,22 +97,65 @@ TEST(ResizableTransferSize, ReportsMovedAndLeft) {
   EXPECT_EQ(sizes, (std::vector<f32>{130, 120, 120}));
 }
 
-TEST(ResizeHandle, BuilderKeepsDragAndRelease) {
-  ResizeHandle h;
-  Listener drag{1, EntityId{3, 1}, 0}, release{2, EntityId{4, 1}, 0};
-  ResizeHandle& same = h.OnDrag(base::Str("dock-resize"), 67108928, drag).OnRelease(release);
-  EXPECT_EQ(&same, &h);
-  EXPECT_EQ(std::string(h.dragType.s, size_t(h.dragType.len)), "dock-resize");
-  EXPECT_EQ(h.dragTag, 67108928);
-  EXPECT_EQ(h.onDrag.fn, 1u);
-  EXPECT_EQ(h.onRelease.target, (EntityId{4, 1}));
+TEST(ResizeHandle, BuilderPlacesTheStripAndBindsTheState) {
+  App* app = TestAppNew();
+  base::Arena* arena = base::ArenaNew();
+  Window* w = TestWindowOpen(app, kNoEntity, 200, 100, 1);
+  Ctx ctx{app, w, arena, kNoEntity, 0};
+  struct Case {
+    u8 axis;
+    bool inside;
+    u8 edge;
+    f32 width, height, left, top, right, bottom;
+    u8 cursor;
+  } cases[] = {
+      {0, false, 0, 9, -2, -4, 0, -1, -1, CursorResizeLeftRight},  // centred on the edge
+      {0, true, 0, 5, -2, 0, 0, -1, -1, CursorResizeLeftRight},
+      {0, true, 1, 5, -2, -1, 0, 0, -1, CursorResizeLeftRight},
+      {1, false, 0, -2, 9, 0, -4, -1, -1, CursorResizeUpDown},
+      {1, true, 1, -2, 5, 0, -1, -1, 0, CursorResizeUpDown},
+  };
+  Listener drag{1, EntityId{3, 1}, 0};
+  for (const Case& c : cases) {
+    ResizeHandle* h = ResizeHandle::New(&ctx, base::Str("edge"), c.axis);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->color, ResizableHandleColor(app, false));
+    if (c.inside) h->Inside(c.edge);
+    El* el = h->OnDrag(drag)->Colors(RgbaHex(0x111111), RgbaHex(0x222222))->IntoEl();
+    EXPECT_EQ(el->style.w, c.width) << int(c.axis) << c.inside;
+    EXPECT_EQ(el->style.h, c.height) << int(c.axis) << c.inside;
+    EXPECT_EQ(el->Insets().left, c.left) << int(c.axis) << c.inside;
+    EXPECT_EQ(el->Insets().top, c.top) << int(c.axis) << c.inside;
+    EXPECT_EQ(el->Insets().right, c.right) << int(c.axis) << c.inside;
+    EXPECT_EQ(el->Insets().bottom, c.bottom) << int(c.axis) << c.inside;
+    EXPECT_EQ(el->cursor, c.cursor);
+    EXPECT_TRUE(base::StrEq(el->Events().dragType, "resizable-handle"));
+    ASSERT_NE(el->firstChild, nullptr);  // the line, 1 point thick across the handle
+    EXPECT_EQ(c.axis == 0 ? el->firstChild->style.w : el->firstChild->style.h, 1);
+    EXPECT_EQ(el->firstChild->style.bg.color, RgbaHex(0x111111));
+  }
+  // Without a drag listener there is no drag source; the state keeps the builder's listeners.
+  ResizeHandle* plain = resize_handle(&ctx, base::Str("plain"), 0);
+  plain->drag_type = base::Str("other");
+  El* el = plain->IntoEl();
+  EXPECT_EQ(el->Events().dragType.len, 0);
+  Ctx heap{app, w, nullptr, kNoEntity, 0};
+  EXPECT_EQ(ResizeHandle::New(&heap, base::Str("x"), 0), nullptr);
+  SharedHandleState* hs = EntityGet(app, ResizeHandleStateFor(&ctx, base::Str("edge")));
+  ASSERT_NE(hs, nullptr);
+  EXPECT_EQ(hs->on_drag.fn, drag.fn);
+  base::ArenaDelete(arena);
+  TestAppFree(app);
 }
 
 struct HandleCalls {
   std::vector<f32> drags;  // pointer x of each forwarded drag move
   int releases = 0;
+  std::vector<char> order;  // d: down, 2: double click
   static void Drag(HandleCalls* c, Ctx*, const DragMoveEvent* e) { c->drags.push_back(e->move.x); }
   static void Release(HandleCalls* c, Ctx*, const MouseUpEvent*) { c->releases++; }
+  static void Down(HandleCalls* c, Ctx*, const MouseDownEvent*) { c->order.push_back('d'); }
+  static void Double(HandleCalls* c, Ctx*, const MouseDownEvent*) { c->order.push_back('2'); }
 };
 
 TEST(SharedHandleState, MovesBetweenIdleHoveredPressedAndDraggingAndForwardsDragAndRelease) {
@@ -117,8 +163,10 @@ TEST(SharedHandleState, MovesBetweenIdleHoveredPressedAndDraggingAndForwardsDrag
   Entity<SharedHandleState> handle = EntityNewState<SharedHandleState>(app);
   Entity<HandleCalls> calls = EntityNewState<HandleCalls>(app);
   SharedHandleState* h = EntityGet(app, handle);
-  h->onDrag = Listen(calls, &HandleCalls::Drag);
-  h->onRelease = Listen(calls, &HandleCalls::Release);
+  h->on_drag = Listen(calls, &HandleCalls::Drag);
+  h->on_release = Listen(calls, &HandleCalls::Release);
+  h->on_down = Listen(calls, &HandleCalls::Down);
+  h->on_double_click = Listen(calls, &HandleCalls::Double);
   Ctx ctx{app, nullptr, nullptr, handle.id, 0};
   HoverEvent in{true}, out{false};
   MouseDownEvent left{}, right{};
@@ -130,29 +178,39 @@ TEST(SharedHandleState, MovesBetweenIdleHoveredPressedAndDraggingAndForwardsDrag
   SharedHandleState::OnUp(h, &ctx, &up);  // a release without a press is not reported
   EXPECT_EQ(EntityGet(app, calls)->releases, 0);
   SharedHandleState::OnHover(h, &ctx, &in);
-  EXPECT_EQ(h->state, HandleHovered);
+  EXPECT_EQ(h->phase, HandleHovered);
   SharedHandleState::OnDown(h, &ctx, &right);  // only the left button presses a handle
-  EXPECT_EQ(h->state, HandleHovered);
+  EXPECT_EQ(h->phase, HandleHovered);
   SharedHandleState::OnDown(h, &ctx, &left);
-  EXPECT_EQ(h->state, HandlePressed);
+  EXPECT_EQ(h->phase, HandlePressed);
   SharedHandleState::OnHover(h, &ctx, &out);  // leaving while held keeps the hold
-  EXPECT_EQ(h->state, HandlePressed);
+  EXPECT_EQ(h->phase, HandlePressed);
   SharedHandleState::OnDragMove(h, &ctx, &move);
-  EXPECT_EQ(h->state, HandleDragging);
+  EXPECT_EQ(h->phase, HandleDragging);
   EXPECT_EQ(EntityGet(app, calls)->drags, std::vector<f32>{42});
-  SharedHandleState::OnUp(h, &ctx, &up);
-  EXPECT_EQ(h->state, HandleIdle);
+  SharedHandleState::OnUp(h, &ctx, &up);  // released over the handle: hovered
+  EXPECT_EQ(h->phase, HandleHovered);
   EXPECT_EQ(EntityGet(app, calls)->releases, 1);
-  // A press released without a drag is reported too: the owner ends whatever it began.
+  // A press released without a drag, elsewhere, is reported too and ends idle.
   SharedHandleState::OnDown(h, &ctx, &left);
-  SharedHandleState::OnUp(h, &ctx, &up);
+  SharedHandleState::OnUpOut(h, &ctx, &up);
+  EXPECT_EQ(h->phase, HandleIdle);
   EXPECT_EQ(EntityGet(app, calls)->releases, 2);
+  SharedHandleState::OnUpOut(h, &ctx, &up);  // nothing held: nothing reported
+  EXPECT_EQ(EntityGet(app, calls)->releases, 2);
+  // A double click calls on_double_click after on_down.
+  MouseDownEvent twice = left;
+  twice.clickCount = 2;
+  EntityGet(app, calls)->order.clear();
+  SharedHandleState::OnDown(h, &ctx, &twice);
+  EXPECT_EQ(EntityGet(app, calls)->order, (std::vector<char>{'d', '2'}));
+  SharedHandleState::OnUp(h, &ctx, &up);
   // Listeners whose target died are not called.
   EntityDrop(app, calls.id);
   SharedHandleState::OnDown(h, &ctx, &left);
   SharedHandleState::OnDragMove(h, &ctx, &move);
-  SharedHandleState::OnUp(h, &ctx, &up);
-  EXPECT_EQ(h->state, HandleIdle);
+  SharedHandleState::OnUpOut(h, &ctx, &up);
+  EXPECT_EQ(h->phase, HandleIdle);
   TestAppFree(app);
 }
 

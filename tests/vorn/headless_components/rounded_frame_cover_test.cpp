@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "frame_pixels.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/paint/paint_artifacts.h"
@@ -77,22 +78,12 @@ struct CoverView {
   }
 };
 
-u32 PixelAt(cairo_surface_t* s, int x, int y) {
-  const u8* p = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4;
-  return u32(p[2]) << 16 | u32(p[1]) << 8 | p[0];  // ARGB32 in memory order blue, green, red
-}
-
 cairo_surface_t* DrawCase(App* app, const CoverCase& c) {
   Entity<CoverView> view = EntityNew<CoverView>(app);
   EntityGet(app, view)->c = &c;
   Window* w = TestWindowOpen(app, view.id, kW, kH, 1);
   EXPECT_NE(w, nullptr);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
-  cairo_t* cr = cairo_create(surface);
-  WindowDrawFrame(w, cr, kW, kH, kW, kH);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  return surface;
+  return DrawWindowFrame(w, kW, kH);
 }
 
 TEST(RoundedFrameCoverFrame, CoversExactlyTheRoundedCorners) {
@@ -101,13 +92,13 @@ TEST(RoundedFrameCoverFrame, CoversExactlyTheRoundedCorners) {
   const CoverCase uniform{"uniform 8", {8, 8, 8, 8}, 0, true, red};
   cairo_surface_t* s = DrawCase(app, uniform);
   // Each square corner shows the backdrop, the content just inside the curve shows through.
-  EXPECT_EQ(PixelAt(s, 10, 10), kRed);
-  EXPECT_EQ(PixelAt(s, 89, 10), kRed);
-  EXPECT_EQ(PixelAt(s, 89, 69), kRed);
-  EXPECT_EQ(PixelAt(s, 10, 69), kRed);
-  EXPECT_EQ(PixelAt(s, 18, 18), kContent);  // (8, 8) inside the frame
-  EXPECT_EQ(PixelAt(s, 50, 10), kContent);  // the straight edge is not covered
-  EXPECT_EQ(PixelAt(s, 9, 9), kPage);       // nothing outside the frame
+  EXPECT_EQ(FramePixel(s, 10, 10), kRed);
+  EXPECT_EQ(FramePixel(s, 89, 10), kRed);
+  EXPECT_EQ(FramePixel(s, 89, 69), kRed);
+  EXPECT_EQ(FramePixel(s, 10, 69), kRed);
+  EXPECT_EQ(FramePixel(s, 18, 18), kContent);  // (8, 8) inside the frame
+  EXPECT_EQ(FramePixel(s, 50, 10), kContent);  // the straight edge is not covered
+  EXPECT_EQ(FramePixel(s, 9, 9), kPage);       // nothing outside the frame
   EXPECT_EQ(cairo_surface_write_to_png(s, ArtefactPath("RoundedFrameCover.png").c_str()), CAIRO_STATUS_SUCCESS);
   cairo_surface_destroy(s);
   TestAppFree(app);
@@ -142,7 +133,8 @@ TEST(RoundedFrameCoverFrame, CornerChoiceBorderAndColour) {
   };
   for (const Case& c : cases) {
     cairo_surface_t* s = DrawCase(app, c.c);
-    for (const Probe& p : c.probes) EXPECT_EQ(PixelAt(s, p.x, p.y), p.want) << c.c.name << " at " << p.x << "," << p.y;
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(FramePixel(s, p.x, p.y), p.want) << c.c.name << " at " << p.x << "," << p.y;
     cairo_surface_destroy(s);
   }
   TestAppFree(app);

@@ -7,38 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <random>
 
+#include "vorn/heap_news.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/text/scroll_overscroll.h"
-
-namespace {
-std::atomic<long> gHeapNews{0};
-void* CountedNew(std::size_t n) {
-  gHeapNews.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* CountedNewOrThrow(std::size_t n) {
-  if (void* p = CountedNew(n)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return CountedNewOrThrow(n); }
-void* operator new[](std::size_t n) { return CountedNewOrThrow(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return CountedNew(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return CountedNew(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace vorn {
 namespace scroll_bounce_physics_test {
@@ -308,7 +283,7 @@ TEST(ScrollBouncePhysics, SteppingAllocatesNothing) {
     *at = y;
     return applied;
   };
-  long before = gHeapNews.load();
+  long before = heap_news::HeapNews();
   for (int round = 0; round < 50; round++) {
     p.Begin(300);
     p.Pull(400);
@@ -318,7 +293,7 @@ TEST(ScrollBouncePhysics, SteppingAllocatesNothing) {
     over.Packet(0, TouchEnded, 300, round + 0.01, by, &content);
     for (int frame = 1; frame < 200 && over.Advance(round + 0.01 + frame / 60.0); frame++) {}
   }
-  EXPECT_EQ(gHeapNews.load(), before);
+  EXPECT_EQ(heap_news::HeapNews(), before);
   EXPECT_EQ(over.Shown(), 0);
 }
 

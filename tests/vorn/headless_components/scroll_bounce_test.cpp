@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "frame_pixels.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/elements/element.h"
@@ -196,11 +197,6 @@ struct OwnedView {
   }
 };
 
-u32 PixelAt(cairo_surface_t* s, int x, int y) {
-  const u8* p = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4;
-  return u32(p[2]) << 16 | u32(p[1]) << 8 | p[0];  // ARGB32 in memory order blue, green, red
-}
-
 TEST(OwnedBounceFrame, APullPastTheTopPaintsTheFirstRowLower) {
   App* app = TestAppNew();
   Entity<OwnedView> view = EntityNew<OwnedView>(app);
@@ -215,21 +211,16 @@ TEST(OwnedBounceFrame, APullPastTheTopPaintsTheFirstRowLower) {
   Simulate(w, InputScrollWheel(100, 100, 0, 120, true, Modifiers{}, TouchMoved));
   EXPECT_EQ(v->offset, 0);
   ASSERT_TRUE(v->state->owned.Stretched());
-  AppInvalidate(w);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
-  cairo_t* cr = cairo_create(surface);
-  WindowDrawFrame(w, cr, kW, kH, kW, kH);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
+  cairo_surface_t* surface = DrawWindowFrame(w, kW, kH);
   int shown = int(std::lround(v->state->shown_offset));
   EXPECT_NEAR(v->state->shown_offset, v->state->owned.Shown(), 1e-4);
   ASSERT_GE(shown, 3);  // a pull of 120 over 200 points shows a few points
   // The band above the first row shows the page; the first row starts lower by the offset.
-  EXPECT_EQ(PixelAt(surface, 100, 1), kPage);
-  EXPECT_EQ(PixelAt(surface, 100, shown - 2), kPage);
-  EXPECT_EQ(PixelAt(surface, 100, shown + 2), kFirstRow);
-  EXPECT_EQ(PixelAt(surface, 100, shown + 17), kFirstRow);
-  EXPECT_EQ(PixelAt(surface, 100, shown + 23), kRow);
+  EXPECT_EQ(FramePixel(surface, 100, 1), kPage);
+  EXPECT_EQ(FramePixel(surface, 100, shown - 2), kPage);
+  EXPECT_EQ(FramePixel(surface, 100, shown + 2), kFirstRow);
+  EXPECT_EQ(FramePixel(surface, 100, shown + 17), kFirstRow);
+  EXPECT_EQ(FramePixel(surface, 100, shown + 23), kRow);
   EXPECT_EQ(cairo_surface_write_to_png(surface, ArtefactPath("ScrollBounceOwnedPulled.png").c_str()),
             CAIRO_STATUS_SUCCESS);
   cairo_surface_destroy(surface);

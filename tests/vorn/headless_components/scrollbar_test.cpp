@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "frame_pixels.h"
 #include "vorn/elements/element.h"
 #include "vorn/paint/paint_artifacts.h"
 #include "vorn/platform/headless/input_sim.h"
@@ -217,20 +218,6 @@ struct BarView {
   }
 };
 
-u32 PixelAt(cairo_surface_t* s, int x, int y) {
-  const u8* p = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4;
-  return u32(p[2]) << 16 | u32(p[1]) << 8 | p[0];  // ARGB32 in memory order blue, green, red
-}
-
-cairo_surface_t* Draw(Window* w) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
-  cairo_t* cr = cairo_create(surface);
-  WindowDrawFrame(w, cr, kW, kH, kW, kH);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  return surface;
-}
-
 TEST(ScrollbarFrame, ThemedThumbAtRestAndHovered) {
   App* app = TestAppNew();
   base_theme::Theme theme = base_theme::Theme::Global(app);
@@ -249,25 +236,25 @@ TEST(ScrollbarFrame, ThemedThumbAtRestAndHovered) {
 
   // At rest: the 16-point track on the right edge, the thumb 6 wide and 4 from the edge
   // (x 190..195), 48 long less 4 at each end (y 4..43).
-  cairo_surface_t* rest = Draw(w);
-  EXPECT_EQ(PixelAt(rest, 192, 20), kThumb);
-  EXPECT_EQ(PixelAt(rest, 190, 20), kThumb);
-  EXPECT_EQ(PixelAt(rest, 195, 20), kThumb);
-  EXPECT_EQ(PixelAt(rest, 189, 20), kTrack);
-  EXPECT_EQ(PixelAt(rest, 197, 20), kTrack);
-  EXPECT_EQ(PixelAt(rest, 192, 2), kTrack);
-  EXPECT_EQ(PixelAt(rest, 192, 60), kTrack);
-  EXPECT_EQ(PixelAt(rest, 183, 20), kPage);
+  cairo_surface_t* rest = DrawWindowFrame(w, kW, kH);
+  EXPECT_EQ(FramePixel(rest, 192, 20), kThumb);
+  EXPECT_EQ(FramePixel(rest, 190, 20), kThumb);
+  EXPECT_EQ(FramePixel(rest, 195, 20), kThumb);
+  EXPECT_EQ(FramePixel(rest, 189, 20), kTrack);
+  EXPECT_EQ(FramePixel(rest, 197, 20), kTrack);
+  EXPECT_EQ(FramePixel(rest, 192, 2), kTrack);
+  EXPECT_EQ(FramePixel(rest, 192, 60), kTrack);
+  EXPECT_EQ(FramePixel(rest, 183, 20), kPage);
   EXPECT_EQ(cairo_surface_write_to_png(rest, ArtefactPath("ScrollbarThemedRest.png").c_str()), CAIRO_STATUS_SUCCESS);
   cairo_surface_destroy(rest);
 
   // Hovered over the thumb: 8 wide (x 188..195) in the hover fill.
   TestSimulateMouseMove(w, base::PointF{193, 20}, false, MouseLeft, Modifiers{});
-  cairo_surface_t* hovered = Draw(w);
-  EXPECT_EQ(PixelAt(hovered, 188, 20), kThumbHover);
-  EXPECT_EQ(PixelAt(hovered, 195, 20), kThumbHover);
-  EXPECT_EQ(PixelAt(hovered, 187, 20), kTrack);
-  EXPECT_EQ(PixelAt(hovered, 197, 20), kTrack);
+  cairo_surface_t* hovered = DrawWindowFrame(w, kW, kH);
+  EXPECT_EQ(FramePixel(hovered, 188, 20), kThumbHover);
+  EXPECT_EQ(FramePixel(hovered, 195, 20), kThumbHover);
+  EXPECT_EQ(FramePixel(hovered, 187, 20), kTrack);
+  EXPECT_EQ(FramePixel(hovered, 197, 20), kTrack);
   EXPECT_EQ(cairo_surface_write_to_png(hovered, ArtefactPath("ScrollbarThemedHovered.png").c_str()),
             CAIRO_STATUS_SUCCESS);
   cairo_surface_destroy(hovered);

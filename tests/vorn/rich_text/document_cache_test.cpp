@@ -7,41 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "document_dump.h"
+#include "vorn/heap_news.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/rich_text/document_parse.h"
 #include "vorn/runtime/window.h"
-
-// Every operator new of this program is counted (and served by malloc, freed by free), so that a
-// test can tell whether a call made a heap allocation. Arena bytes do not show a `new` of a small
-// record that is deleted again at once; this count does.
-namespace {
-std::atomic<long> gHeapNews{0};
-void* CountedNew(std::size_t n) {
-  gHeapNews.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* CountedNewOrThrow(std::size_t n) {
-  if (void* p = CountedNew(n)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return CountedNewOrThrow(n); }
-void* operator new[](std::size_t n) { return CountedNewOrThrow(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return CountedNew(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return CountedNew(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace document_cache_test {
 
@@ -179,14 +151,14 @@ TEST_F(ParseCache, AThousandHitsMakeNoHeapAllocation) {
   MdNode* plain = Get(text);
   MdNode* extended = Get(text, false, &ext);
   MdNode* tags = Get(html, true);
-  long before = gHeapNews.load();
+  long before = heap_news::HeapNews();
   int same = 0;
   for (int i = 0; i < 1000; i++) {
     if (i == 500) NextFrame();
     MdNode* got = i % 3 == 0 ? Get(text) : i % 3 == 1 ? Get(text, false, &ext) : Get(html, true);
     same += got == (i % 3 == 0 ? plain : i % 3 == 1 ? extended : tags);
   }
-  long made = gHeapNews.load() - before;
+  long made = heap_news::HeapNews() - before;
   EXPECT_EQ(same, 1000);
   EXPECT_EQ(made, 0);
   EXPECT_EQ(Parses(), 3u);
