@@ -133,7 +133,11 @@ void BounceAfterChild(PaintCtx* pc, El* el, void* data) {
   if (!s || !child) return;
   if (child->scrollId != 0) s->scroll_id = child->scrollId;
   if (PositiveScroll* m = s->measure) {
-    if (m->viewport && child->bounds.h > 0) *m->viewport = child->bounds.h;
+    // The viewport is what the scroller shows: its box less its vertical padding and borders.
+    const ElStyle& st = child->style;
+    f32 top = st.borderT > 0 ? st.borderT : st.border, bottom = st.borderB > 0 ? st.borderB : st.border;
+    f32 visible = child->bounds.h - st.padT - st.padB - top - bottom;
+    if (m->viewport && visible > 0) *m->viewport = visible;
     if (m->content && m->measure_content) *m->content = child->contentH;
   }
   if (s->owned_wheel && !BounceHandleScrolls(s->handle)) {
