@@ -99,7 +99,9 @@ TEST_F(ChoiceWindow, ConflictBoxTickedThenSkipSettlesEveryLaterConflict) {
       << "the two panes did not list their folders: " << Texts(b) << Shot(id, "0_start.png").w;
   ClickBox(*Named(b, "alpha.txt", 0, middle));
   Keys(id, "ctrl+a F5");
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  // Enter goes to the question only once it shows; a loaded machine may take seconds to draw it.
+  ASSERT_TRUE(Until([&](const std::vector<LayoutBox>& b) { return Named(b, "Copy") && Named(b, "Cancel"); }, &b))
+      << "F5 showed no copy question: " << Texts(b);
   Shot(id, "1_copy_dialog.png");
   Keys(id, "Return");
   const std::string forAll = "Do this for all remaining files";

@@ -286,8 +286,11 @@ TEST_F(TransferWindow, BrowseSplitAndCopyToTheOtherPaneThenSkipTheConflict) {
   std::ofstream(hold_) << "hold";
   ClickBox(*Named(b, "big.bin", 0, middle));
   Keys("F5");
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  Take("12_copy_dialog.png");
+  // Enter goes to the question only once it shows; a loaded machine may take seconds to draw it.
+  auto copyAsked = [&](const Shot&, const std::vector<LayoutBox>& b) {
+    return Named(b, "Copy") && Named(b, "Cancel");
+  };
+  ASSERT_TRUE(Until("12_copy_dialog.png", copyAsked, &s, &b)) << "F5 showed no copy question";
   Keys("Return");
   auto midCopy = [&](const Shot& s, const std::vector<LayoutBox>& b) {
     const LayoutBox* cancel = Named(b, "Cancel");
