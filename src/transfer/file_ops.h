@@ -1,5 +1,5 @@
 #pragma once
-// File operation dialogs and the file context menu. Three modal dialogs stand between a command
+// File operation dialogs. Three modal dialogs stand between a command
 // and a background transfer: the confirmation of a copy or move to another pane's folder (state
 // in the tab that asked), "Create archive" and "Create checksums" (state in the window). Each is
 // drawn every frame while open and, on OK, hands the selected paths to a transfer starter.
@@ -16,9 +16,6 @@ namespace vorn {
 struct Ctx;
 struct El;
 struct Window;
-namespace component {
-struct PopupMenu;
-}  // namespace component
 }  // namespace vorn
 
 // --- File operation dialogs ---
