@@ -287,9 +287,7 @@ TEST_F(TransferWindow, BrowseSplitAndCopyToTheOtherPaneThenSkipTheConflict) {
   ClickBox(*Named(b, "big.bin", 0, middle));
   Keys("F5");
   // Enter goes to the question only once it shows; a loaded machine may take seconds to draw it.
-  auto copyAsked = [&](const Shot&, const std::vector<LayoutBox>& b) {
-    return Named(b, "Copy") && Named(b, "Cancel");
-  };
+  auto copyAsked = [&](const Shot&, const std::vector<LayoutBox>& b) { return Named(b, "Copy") && Named(b, "Cancel"); };
   ASSERT_TRUE(Until("12_copy_dialog.png", copyAsked, &s, &b)) << "F5 showed no copy question";
   Keys("Return");
   auto midCopy = [&](const Shot& s, const std::vector<LayoutBox>& b) {
