@@ -1,10 +1,13 @@
-// The scroll container: the builder, the themed scroll area in the given or the theme's mode, and
-// the sideways wheel of a horizontal one.
+// The scroll container: the builder, the themed scroll area in the given or the theme's mode, the
+// sideways wheel of a horizontal one, and for vertical scrolling the rubber-band wrapper over the
+// id's kept metrics, onto which the outer box moves so that the wrapper takes the place the
+// element had and the element fills it.
 
 #include "vorn/component/scrollable.h"
 
 #include "vorn/component/builder.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/scroll_bounce.h"
 #include "vorn/headless_components/scrollable_mask.h"
 #include "vorn/runtime/window.h"
 #include "vorn/theme/theme_state.h"
@@ -13,12 +16,43 @@ namespace vorn::component {
 
 namespace {
 
+constexpr u16 kScRelBox = RelMinW | RelMinH | RelMaxH;
+constexpr u8 kScBasisFraction = 1 << 3;  // of ElStyle::layoutBits: the basis is a fraction
+
 Scrollable* ScBuilder(Ctx* ctx) {
   Scrollable* b = BuilderNew<Scrollable>(ctx);
   if (!b) return nullptr;
   b->arena = CtxArena(ctx);
   b->ctx = ctx;
   return b;
+}
+
+// The wrapper takes the element's outer box (sizes, limits, flex and self-alignment, with the
+// markers of which are fractions or given); the element then fills the wrapper on the axes it
+// scrolls and yields to it in the column.
+void ScMoveBox(El* scroll, El* wrapper, ScrollbarAxis axis) {
+  const ElStyle& s = scroll->style;
+  ElStyle& w = wrapper->style;
+  w.w = s.w, w.h = s.h, w.wFrac = s.wFrac, w.hFrac = s.hFrac;
+  w.minW = s.minW, w.minH = s.minH, w.maxW = s.maxW, w.maxH = s.maxH, w.maxWFrac = s.maxWFrac;
+  w.grow = s.grow, w.shrink = s.shrink, w.basis = s.basis, w.basisFrac = s.basisFrac;
+  w.layoutBits = u8((w.layoutBits & ~kScBasisFraction) | (s.layoutBits & kScBasisFraction));
+  w.relBits = u16((w.relBits & ~kScRelBox) | (s.relBits & kScRelBox));
+  w.alignSelf = s.alignSelf;
+  w.flags = (w.flags & ~u32(StyleAlignSelfGiven)) | (s.flags & StyleAlignSelfGiven);
+  wrapper->FlexCol();
+
+  ElStyle& e = scroll->style;
+  e.h = -2, e.hFrac = 0;
+  e.minH = 1, e.relBits |= RelMinH;
+  e.maxH = 1e9f, e.relBits &= u16(~RelMaxH);
+  if (axis == ScrollbarAxisBoth) {
+    e.w = -2, e.wFrac = 0;
+    e.minW = 1, e.relBits |= RelMinW;
+    e.maxW = 1e9f, e.maxWFrac = 0;
+  }
+  e.grow = 0, e.shrink = 1;
+  scroll->Basis(-1)->BasisFrac(0);
 }
 
 }  // namespace
@@ -98,8 +132,24 @@ El* Scrollable::IntoEl() {
   if (h_set) scroll->H(h);
   if (axis == ScrollbarAxisHorizontal) return ScrollableMask::ApplyVerticalWheel(scroll);
 
-  // Vertical and both: the scroll element scrolls plainly (the desktop here does not rubber-band).
-  return scroll;
+  // Vertical and both: the rubber band over the metrics kept for the id. The offset given each
+  // frame wins, so a caller that scrolls freely hands back what its listener reported.
+  Entity<ScrollBounceMetrics> e = ElementStateEntity<ScrollBounceMetrics>(ctx, name, base::Str("ScrollBounceMetrics"));
+  ScrollBounceMetrics* metrics = EntityGet(CtxApp(ctx), e);
+  if (!metrics) return scroll;
+  metrics->scroll = PositiveScroll{&metrics->offset, &metrics->viewport, &metrics->content, true};
+  metrics->offset = scroll_y;
+  vorn::ScrollBounce* bounce =
+      vorn::ScrollBounce::New(ctx, base::Str("scrollable-bounce"), PositiveScrollHandle(&metrics->scroll), scroll);
+  if (!bounce) return scroll;
+  bounce->Measure(&metrics->scroll);
+  // Without a choice the platform's: the desktop here scrolls such areas plainly.
+  bounce->Enabled(scroll_bounce >= 0 ? scroll_bounce == 1 : vorn::ScrollBounce::EnabledByDefault());
+  if (!on_scroll.Empty()) bounce->OnScroll(on_scroll);
+  El* wrapper = bounce->IntoEl();
+  if (!wrapper || wrapper == scroll) return scroll;
+  ScMoveBox(scroll, wrapper, axis);
+  return wrapper;
 }
 
 // --- Scrollbars on an element ---

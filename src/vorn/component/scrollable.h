@@ -1,12 +1,16 @@
 #pragma once
 // The library's general scroll container: one element made a scroll area with the themed
-// scrollbars on one or both axes; and the shorthands that apply the themed scrollbars to an
-// element directly or wrap an existing element.
+// scrollbars on one or both axes and, for vertical scrolling, wrapped in the kit's rubber-band
+// scroller so that it can bounce at its ends; and the shorthands that apply the themed scrollbars
+// to an element directly or wrap an existing element.
 //
 //   Scrollable::New ── Child / ScrollY / Axis / Mode / H ── IntoEl
-//       ── Scrollbar::Apply (mode: given, else the theme's) ── horizontal: vertical wheel
+//       ── Scrollbar::Apply (mode: given, else the theme's) ── horizontal: vertical wheel, done
+//       ── vertical or both: ScrollBounceMetrics (per id) ── ScrollBounce "scrollable-bounce"
+//          ── the outer box moved onto the wrapper, the scroll element filling it
 //
-// The position between frames lives in the element's scroll state, keyed by its id path.
+// The position between frames lives in the metrics entity and in the element's scroll state;
+// the offset given each frame overwrites the metrics' one.
 
 #include "vorn/base/arena.h"
 #include "vorn/base/str.h"
@@ -29,7 +33,7 @@ struct Scrollable {
   u8 placement = ScrollbarDefaultPlacement;  // ScrollbarPlacement bits
   ScrollbarMode mode = ScrollbarAfterScrollOrHover;
   bool mode_set = false;
-  i32 scroll_bounce = -1;  // -1 the kit's default (on), 0 off, 1 on; kept for the rubber band
+  i32 scroll_bounce = -1;  // -1 the platform's choice (off on this desktop), 0 off, 1 on
   Listener on_scroll;
 
   // A new full-width element to scroll.
