@@ -49,6 +49,25 @@ void PaintBackendRenderImageDraw(PaintCtx* ctx, RenderImage* image, Bounds box, 
   ImageFrame* frame = &image->frames[RenderImageFrameIndex(image, frameIndex)];
   cairo_surface_t* src = grayscale ? GrayOf(frame) : frame->image;
   if (!src || frame->widthPx <= 0 || frame->heightPx <= 0) return;
+  f64 alpha = ctx->opacity < 1 ? std::max(ctx->opacity, 0.0f) : 1.0;
+  if (!(radius > 0) && b.x == d.x && b.y == d.y && b.w == d.w && b.h == d.h) {
+    // Unrounded and shown whole (a cached path mask, most icons and pictures): the rectangle is
+    // filled from the frame, without the two clips a rounded or cropped draw needs.
+    cairo_save(cr);
+    cairo_translate(cr, d.x, d.y);
+    cairo_scale(cr, d.w / frame->widthPx, d.h / frame->heightPx);
+    cairo_set_source_surface(cr, src, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, frame->widthPx, frame->heightPx);
+    if (alpha < 1) {
+      cairo_clip(cr);
+      cairo_paint_with_alpha(cr, alpha);
+    } else {
+      cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    return;
+  }
   cairo_save(cr);
   PaintAddRoundRect(cr, b, std::min(PaintClampLength(radius), std::min(b.w, b.h) / 2));
   cairo_clip(cr);
@@ -59,7 +78,7 @@ void PaintBackendRenderImageDraw(PaintCtx* ctx, RenderImage* image, Bounds box, 
   cairo_set_source_surface(cr, src, 0, 0);
   // Padding keeps the scaled edge pixels opaque up to the destination's edge.
   cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_paint_with_alpha(cr, ctx->opacity < 1 ? std::max(ctx->opacity, 0.0f) : 1.0);
+  cairo_paint_with_alpha(cr, alpha);
   cairo_restore(cr);
 }
 

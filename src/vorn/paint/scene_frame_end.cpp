@@ -172,25 +172,40 @@ u64 HashPrimWith(const SceneState* s, const Prim& p, const PrimExtra* extra) {
   return a ^ (a >> 29);
 }
 
+// A word at a time with a dense multiplier (a path hash keys the shape caches, so a coordinate's
+// high bits must reach every bit): a byte-wise hash over every coordinate, twice, cost as much as
+// a small icon's whole replay.
+namespace {
+u64 PathMix(u64 a, u64 word) {
+  a = (a ^ word) * 0x9E3779B97F4A7C15ull;
+  return a ^ (a >> 32);
+}
+}  // namespace
+
 void PathRecHash(SceneState* s, PathRec* rec) {
-  u8 rule = rec->nonZero;
   const u8* verbs = rec->verbCount > 0 ? &s->verbs[rec->firstVerb] : nullptr;
   const f32* coords = rec->coordCount > 0 ? &s->coords[rec->firstCoord] : nullptr;
-  u64 abs = base::Fnv1a64(base::kFnv64Offset, &rule, 1);
-  abs = base::Fnv1a64(abs, verbs, size_t(rec->verbCount));
-  abs = base::Fnv1a64(abs, coords, size_t(rec->coordCount) * 4);
-  u64 rel = base::Fnv1a64(base::kFnv64Offset, &rule, 1);
-  rel = base::Fnv1a64(rel, verbs, size_t(rec->verbCount));
+  u64 shape = PathMix(base::kFnv64Offset, u64(rec->nonZero) | u64(u32(rec->verbCount)) << 8);
+  for (int i = 0; i < rec->verbCount; i += 8) {
+    u64 word = 0;
+    int n = rec->verbCount - i < 8 ? rec->verbCount - i : 8;
+    std::memcpy(&word, verbs + i, size_t(n));
+    shape = PathMix(shape, word);
+  }
+  u64 abs = PathMix(shape, u64(u32(rec->coordCount)));
+  for (int c = 0; c + 1 < rec->coordCount; c += 2) abs = PathMix(abs, Bits(coords[c], coords[c + 1]));
+  if (rec->coordCount & 1) abs = PathMix(abs, Bits(coords[rec->coordCount - 1], 0));
+  u64 rel = shape;
   int c = 0;
   for (int i = 0; i < rec->verbCount; i++) {
     u8 verb = verbs[i] & 0x7F;
     int pairs = verb == RecVerbCubic ? 3 : verb == RecVerbClose ? 0 : 1;
     for (int k = 0; k < pairs && c + 1 < rec->coordCount; k++, c += 2) {
-      f32 xy[2] = {coords[c] - rec->startX, coords[c + 1] - rec->startY};
-      rel = base::Fnv1a64(rel, xy, sizeof xy);
+      rel = PathMix(rel, Bits(coords[c] - rec->startX, coords[c + 1] - rec->startY));
     }
     if (verb == RecVerbArc && c + 2 < rec->coordCount) {
-      rel = base::Fnv1a64(rel, &coords[c], 12);  // radius and the two angles, raw
+      rel = PathMix(rel, Bits(coords[c], coords[c + 1]));  // radius and the two angles, raw
+      rel = PathMix(rel, Bits(coords[c + 2], 0));
       c += 3;
     }
   }

@@ -76,6 +76,41 @@ TEST_F(PaintImageTest, RoundedBoxAndOpacity) {
   RenderImageRelease(image);
 }
 
+using PaintImageWideTest = PaintCanvasTestOf<64, 40>;
+
+TEST_F(PaintImageWideTest, AWholeUnroundedDrawCoversWhatTheClippedDrawDoes) {
+  // The same image at fractional places, whole and unrounded (filled directly) beside a draw the
+  // box crops by a hair (clipped): the edge pixels they cover must match.
+  RenderImage* image = RenderImageAlloc(RenderImageReady);
+  image->frames.Append(FrameOf(3, 3, kRedPx));
+  struct Case {
+    Bounds dest;
+    float opacity;
+  } cases[] = {{{2.5f, 2.25f, 7.5f, 6}, 1}, {{1.75f, 1.5f, 5, 5.5f}, 0.5f}, {{3, 2, 6, 6}, 1}};
+  int row = 0;
+  for (Case& c : cases) {
+    c.dest.y += f32(row++ * 12);  // each case on rows of its own
+    ctx.opacity = c.opacity;
+    Bounds whole = c.dest, cropped = c.dest;
+    cropped.x += 40;
+    Bounds box = cropped;
+    box.w -= 1e-4f;  // a box other than the destination takes the clipped draw
+    PaintBackendRenderImageDraw(&ctx, image, whole, whole, 0, 0, false);
+    PaintBackendRenderImageDraw(&ctx, image, box, cropped, 0, 0, false);
+  }
+  for (const Case& c : cases) {
+    for (int y = int(c.dest.y) - 2; y < int(c.dest.y) + 10; y++) {
+      for (int x = 0; x < 12; x++) {
+        Bgra a = At(x, y), b = At(x + 40, y);
+        EXPECT_NEAR(a.r, b.r, 1) << x << "," << y << " opacity " << c.opacity;
+        EXPECT_NEAR(a.a, b.a, 1) << x << "," << y << " opacity " << c.opacity;
+      }
+    }
+    EXPECT_NE(At(int(c.dest.x) + 2, int(c.dest.y) + 2).a, 0);
+  }
+  RenderImageRelease(image);
+}
+
 TEST_F(PaintImageTest, EmptyOrDegenerateDrawsNothing) {
   RenderImage* empty = RenderImageAlloc(RenderImageReady);
   RenderImage* image = RenderImageAlloc(RenderImageReady);

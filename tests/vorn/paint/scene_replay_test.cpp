@@ -1,6 +1,7 @@
 // Scene replay: layer filters, damage, clip switches, re-recording into another scene, the path
 // cache with its upkeep, coverage masks and the edges recorded paths flatten into.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -245,6 +246,126 @@ TEST(ScenePathCache, UpkeepDropsPathsUnusedForMoreThan120Frames) {
   scene::FrameEnd(&f.ctx, nullptr);  // frame 122: the others were last used 121 frames ago
   EXPECT_EQ(scene::Stats(&f.ctx).pathCacheSize, 1);
   EXPECT_EQ(scene::Stats(&f.ctx).pathBuilds, 1100);
+}
+
+// --- Path hashes ---
+
+struct PathHashes {
+  u64 abs = 0, rel = 0;
+};
+
+// Records one filled path (nonzero or even-odd) built by the function and gives its hashes.
+PathHashes HashesOf(bool nonZero, void (*build)(PaintCtx*, Path*, f32 dx)) {
+  PaintCtx ctx;
+  ctx.paintApp = TestPaintApp();
+  ctx.viewportW = ctx.viewportH = 400;
+  scene::FrameBegin(&ctx);
+  Path* p = PathNew(&ctx, nonZero);
+  build(&ctx, p, 0);
+  PathFill(&ctx, p, kRed, 0, 0);
+  scene::FrameEnd(&ctx, nullptr);
+  PathHashes h;
+  if (ctx.scene && ctx.scene->pathRecs.len == 1) h = {ctx.scene->pathRecs[0].absHash, ctx.scene->pathRecs[0].relHash};
+  scene::Free(&ctx);
+  return h;
+}
+
+TEST(ScenePathHash, TranslationFreeOnlyWhereTheShapeIsTheSame) {
+  using Build = void (*)(PaintCtx*, Path*, f32);
+  Build base = [](PaintCtx* c, Path* p, f32) {
+    PathMoveTo(c, p, 10, 10);
+    PathLineTo(c, p, 30, 10);
+    PathCubicTo(c, p, 35, 15, 35, 25, 30, 30);
+    PathArcTo(c, p, 20, 30, 10, 0, 3.14159f, true);
+    PathClose(c, p);
+  };
+  struct Case {
+    const char* name;
+    bool nonZero;
+    Build build;
+    bool sameAbs, sameRel;
+  } cases[] = {
+      {"the same path", true, base, true, true},
+      {"moved by 150.5 points", true,
+       [](PaintCtx* c, Path* p, f32) {
+         PathMoveTo(c, p, 160.5f, 10);
+         PathLineTo(c, p, 180.5f, 10);
+         PathCubicTo(c, p, 185.5f, 15, 185.5f, 25, 180.5f, 30);
+         PathArcTo(c, p, 170.5f, 30, 10, 0, 3.14159f, true);
+         PathClose(c, p);
+       },
+       false, true},
+      {"the other fill rule", false, base, false, false},
+      {"a control point's sign", true,
+       [](PaintCtx* c, Path* p, f32) {
+         PathMoveTo(c, p, 10, 10);
+         PathLineTo(c, p, 30, 10);
+         PathCubicTo(c, p, 35, -15, 35, 25, 30, 30);
+         PathArcTo(c, p, 20, 30, 10, 0, 3.14159f, true);
+         PathClose(c, p);
+       },
+       false, false},
+      {"the arc's radius", true,
+       [](PaintCtx* c, Path* p, f32) {
+         PathMoveTo(c, p, 10, 10);
+         PathLineTo(c, p, 30, 10);
+         PathCubicTo(c, p, 35, 15, 35, 25, 30, 30);
+         PathArcTo(c, p, 20, 30, 11, 0, 3.14159f, true);
+         PathClose(c, p);
+       },
+       false, false},
+      {"the arc's direction", true,
+       [](PaintCtx* c, Path* p, f32) {
+         PathMoveTo(c, p, 10, 10);
+         PathLineTo(c, p, 30, 10);
+         PathCubicTo(c, p, 35, 15, 35, 25, 30, 30);
+         PathArcTo(c, p, 20, 30, 10, 0, 3.14159f, false);
+         PathClose(c, p);
+       },
+       false, false},
+      {"a line where a move was", true,
+       [](PaintCtx* c, Path* p, f32) {
+         PathMoveTo(c, p, 10, 10);
+         PathMoveTo(c, p, 30, 10);
+         PathCubicTo(c, p, 35, 15, 35, 25, 30, 30);
+         PathArcTo(c, p, 20, 30, 10, 0, 3.14159f, true);
+         PathClose(c, p);
+       },
+       false, false},
+      {"without the closing verb", true,
+       [](PaintCtx* c, Path* p, f32) {
+         PathMoveTo(c, p, 10, 10);
+         PathLineTo(c, p, 30, 10);
+         PathCubicTo(c, p, 35, 15, 35, 25, 30, 30);
+         PathArcTo(c, p, 20, 30, 10, 0, 3.14159f, true);
+       },
+       false, false},
+  };
+  PathHashes first = HashesOf(true, base);
+  ASSERT_NE(first.abs, 0u);
+  for (const Case& c : cases) {
+    PathHashes h = HashesOf(c.nonZero, c.build);
+    EXPECT_EQ(h.abs == first.abs, c.sameAbs) << c.name;
+    EXPECT_EQ(h.rel == first.rel, c.sameRel) << c.name;
+  }
+  // Points a thousandth of a point apart anywhere along a long outline still part.
+  std::vector<u64> seen;
+  for (int i = 0; i < 64; i++) {
+    PaintCtx ctx;
+    ctx.paintApp = TestPaintApp();
+    ctx.viewportW = ctx.viewportH = 400;
+    scene::FrameBegin(&ctx);
+    Path* p = PathNew(&ctx, true);
+    PathMoveTo(&ctx, p, 0, 0);
+    for (int k = 1; k < 64; k++) PathLineTo(&ctx, p, f32(k), k == i ? 100.001f : 100.0f);
+    PathFill(&ctx, p, kRed, 0, 0);
+    scene::FrameEnd(&ctx, nullptr);
+    ASSERT_EQ(ctx.scene->pathRecs.len, 1);
+    seen.push_back(ctx.scene->pathRecs[0].relHash);
+    scene::Free(&ctx);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "two outlines share a hash";
 }
 
 // --- Edges of recorded paths ---
