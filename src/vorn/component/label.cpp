@@ -123,6 +123,54 @@ bool LabelEqI(base::Str a, base::Str b) {
   }
 }
 
+namespace {
+
+bool LabelIsAscii(base::Str s) {
+  for (int i = 0; i < s.len; i++) {
+    if (u8(s.s[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
+u8 LabelAsciiLower(u8 c) { return c >= 'A' && c <= 'Z' ? u8(c + 32) : c; }
+
+bool LabelAsciiContains(base::Str label, base::Str query) {
+  for (int start = 0; start + query.len <= label.len; start++) {
+    int k = 0;
+    while (k < query.len && LabelAsciiLower(u8(label.s[start + k])) == LabelAsciiLower(u8(query.s[k]))) k++;
+    if (k == query.len) return true;
+  }
+  return false;
+}
+
+// Over code points, so that a query may begin inside a character that lowers to two (the
+// combining dot of a dotted capital I).
+bool LabelCodePointsContain(base::Str label, base::Str query) {
+  base::Vec<unsigned> l, q;
+  LowerLabelText(label, &l);
+  LowerLabelText(query, &q);
+  bool found = false;
+  for (int start = 0; !found && start + q.Size() <= l.Size(); start++) {
+    int k = 0;
+    while (k < q.Size() && l[start + k] == q[k]) k++;
+    found = k == q.Size();
+  }
+  l.Free();
+  q.Free();
+  return found;
+}
+
+}  // namespace
+
+bool LabelQueryMatches(base::Str label, base::Str query) {
+  if (query.len <= 0) return true;
+  if (!label.s || !query.s) return false;
+  if (LabelIsAscii(label) && LabelIsAscii(query)) {
+    return label.len >= query.len && LabelAsciiContains(label, query);
+  }
+  return LabelCodePointsContain(label, query);
+}
+
 El* HighlightedLabel(Ctx* ctx, base::Str text, base::Str query) {
   base::Arena* arena = CtxArena(ctx);
   El* el = TextEl(arena, text);

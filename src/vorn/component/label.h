@@ -35,6 +35,11 @@ void LowerLabelText(base::Str text, base::Vec<unsigned>* out);
 void LabelMatchRanges(base::Str text, base::Str query, base::Vec<Selection>* out);
 // Same byte length and the same code points once lower-cased.
 bool LabelEqI(base::Str a, base::Str b);
+// The one rule by which searchable collections filter: an empty query matches everything;
+// otherwise the query occurs somewhere in the label, letters compared without regard to case
+// (ASCII folding for plain ASCII texts, else the lower-cased code points, contiguous). No ranking,
+// no fuzzy or subsequence matching.
+bool LabelQueryMatches(base::Str label, base::Str query);
 // A text element with each match of the query in the theme's list highlight colour.
 El* HighlightedLabel(Ctx* ctx, base::Str text, base::Str query);
 

@@ -85,6 +85,38 @@ TEST(LabelMatch, LowerCasingAndEqualityByByteLength) {
   for (const Case& c : cases) EXPECT_EQ(LabelEqI(S(c.a), S(c.b)), c.eq) << c.a << " / " << c.b;
 }
 
+TEST(LabelQueryMatch, ASubstringIgnoringCaseAndNothingLooser) {
+  struct Case {
+    const char* label;
+    const char* query;
+    bool match;
+  } cases[] = {
+      {"Reopen File", "Open", true},
+      {"Reopen File", "rf", false},  // no subsequence matching
+      {"Reopen File", "FILE", true},
+      {"Reopen File", "", true},
+      {"", "", true},
+      {nullptr, "", true},
+      {nullptr, "a", false},
+      {"", "a", false},
+      {"ab", "abc", false},
+      {"abc", "c", true},                                // the last start position is tried
+      {"\xC3\x89t\xC3\xA9", "\xC3\xA9", true},           // é in Été
+      {"\xC3\x89t\xC3\xA9", "\xC3\x89T\xC3\x89", true},  // É and é
+      {"caf\xC3\xA9", "cafe", false},                    // no accent folding
+      {"\xC4\xB0stanbul", "i", true},                    // İ lowers to i and a dot
+      {"\xC4\xB0stanbul", "i\xCC\x87s", true},
+      {"\xC4\xB0stanbul", "\xCC\x87s", true},  // code points in a row, from inside İ
+      {"\xC4\xB0stanbul", "is", false},        // the dot stands between
+      {"K\xE2\x84\xAAlvin", "kk", true},       // the Kelvin sign lowers to k
+      {"abc", "\xE2\x84\xAA", false},
+  };
+  for (const Case& c : cases) {
+    base::Str label = c.label ? S(c.label) : base::Str{};
+    EXPECT_EQ(LabelQueryMatches(label, S(c.query)), c.match) << (c.label ? c.label : "(null)") << " / " << c.query;
+  }
+}
+
 // Texts that end exactly where their heap block does, so a read past the end is an ASan error.
 TEST(LabelMatch, CutSequencesAtTheEndAreNeverReadPast) {
   const char* texts[] = {"ab\xF0\x9F\x98", "\xE2\x82", "x\xC3", "\xF0"};
