@@ -15,6 +15,7 @@
 
 #include "app/app_view.h"
 #include "base/temp_arena_scope.h"
+#include "commands/file_menu.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
 #include "file_list/places.h"
@@ -326,6 +327,7 @@ bool AppShowInstalledPrograms(AppView*) { return false; }
 bool AppShowStartupPrograms(AppView*) { return false; }
 bool AppShowPathDirectories(AppView*) { return false; }
 bool AppShowRecycleBin(AppView*) { return false; }
+bool StartupSelectedState(AppView*, bool*, bool*) { return false; }
 
 namespace {
 
@@ -336,5 +338,8 @@ const bool kProgramPlacesRegistered =
     PlaceRegisterOps(
         PlaceOps{kCmdShowStartupPrograms, kPlaceKindStartup, &FileListLoadStartupPrograms, &AppShowStartupPrograms}) &&
     PlaceRegisterOps(PlaceOps{kCmdShowPath, kPlaceKindPath, &FileListLoadPathDirectories, &AppShowPathDirectories});
+
+// The file menu asks the startup list for its selection's state.
+const bool kStartupFileMenuProbe = (gFileMenuProbes.startupSelectedState = &StartupSelectedState, true);
 
 }  // namespace

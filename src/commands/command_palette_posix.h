@@ -89,5 +89,7 @@ bool FileListLoadPathDirectories(FileList* list);
 bool AppShowInstalledPrograms(AppView* view);
 bool AppShowStartupPrograms(AppView* view);
 bool AppShowPathDirectories(AppView* view);
+// The selected startup entry's state: unknown here (false), as nothing is ever listed.
+bool StartupSelectedState(AppView* view, bool* enabled, bool* hasRegistry);
 // Showing the recycle bin: false, nothing shown.
 bool AppShowRecycleBin(AppView* view);

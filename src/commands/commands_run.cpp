@@ -267,7 +267,8 @@ void CmdRun(AppView* view, vorn::Ctx* ctx, CmdId id) {
   // An argument instance runs as its command; its arguments stay at hand for the toggles.
   const CustomCommand* instance = FindCustomCommand(id);
   id = CmdOrigId(id);
-  if (CmdRunWithoutOperation(id)) return;
+  // A place that registered an operation for one of these ids runs it.
+  if (CmdRunWithoutOperation(id) && !CmdOperationFor(id, view->list.placeKind)) return;
   if (CmdRunStateAlreadyHolds(view, instance, id)) return;
   for (int i = 0; i < gTabFirstCount; i++) {
     if (gTabFirst[i](view, ctx, id)) return;

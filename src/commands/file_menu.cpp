@@ -10,8 +10,10 @@
 
 #include "app/app_view.h"
 #include "base/temp_arena_scope.h"
+#include "commands/command_args.h"
 #include "commands/command_palette_ctx.h"
 #include "commands/commands.h"
+#include "file_list/file_filter.h"
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
 #include "fs/archive_path.h"
@@ -76,10 +78,10 @@ void FileMenuOnItem(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 
 }
 
 // A command item with its shortcut (the command's own binding unless given).
-vc::PopupMenu* AddCmd(vc::PopupMenu* menu, AppView* view, const char* label, CmdId id, const char* shortcut = nullptr,
+vc::PopupMenu* AddCmd(vc::PopupMenu* menu, AppView* view, base::Str label, CmdId id, const char* shortcut = nullptr,
                       bool disabled = false) {
   base::Str kbd = shortcut ? base::Str(shortcut) : CmdShortcutTemp(id);
-  menu->Menu(base::Str(label));
+  menu->Menu(base::StrDup(menu->arena, label));
   if (kbd.len > 0) menu->Kbd(base::StrDup(menu->arena, kbd));
   menu->OnClick(vorn::ListenWithArg(MenuSelf(view), &FileMenuOnItem, u64(id)))->Disabled(disabled);
   return menu;
@@ -240,7 +242,138 @@ void AddFolderTailItems(vc::PopupMenu* menu, AppView* view, vorn::Ctx* ctx, int 
   AddCmd(menu, view, "Refresh", kCmdRefresh);
 }
 
-void AddPlaceItems(vc::PopupMenu* menu, AppView* view, int items) {
+// --- Places ---
+
+void AddStartupItems(vc::PopupMenu* menu, AppView* view) {
+  bool enabled = false, hasRegistry = false;
+  if (!gFileMenuProbes.startupSelectedState || !gFileMenuProbes.startupSelectedState(view, &enabled, &hasRegistry)) {
+    return;
+  }
+  if (enabled) {
+    AddCmd(menu, view, "Disable", kCmdStartupDisable);
+  } else {
+    AddCmd(menu, view, "Enable", kCmdStartupEnable);
+  }
+  menu->Separator();
+  AddCmd(menu, view, "Open file location", kCmdStartupOpenFileLocation);
+  if (hasRegistry) AddCmd(menu, view, "Open registry", kCmdStartupOpenRegistry);
+}
+
+// The value types whose data is a number, shown in hexadecimal and decimal.
+bool RegistryTypeIsNumber(base::Str type) {
+  return str::Eq(type, "REG_DWORD") || str::Eq(type, "REG_DWORD_BIG_ENDIAN") || str::Eq(type, "REG_QWORD");
+}
+
+void AddRegistryItems(vc::PopupMenu* menu, AppView* view) {
+  int row = AppSingleSelectedRow(view);
+  const FileRow* r = row >= 0 ? view->list.rows[row] : nullptr;
+  if (r && (r->isDir || view->list.isSearch)) AddCmd(menu, view, "Open", kCmdMenuOpen, "Enter");
+  if (r && !r->isDir) AddCmd(menu, view, "Edit", kCmdEditFile);
+  if (r) {
+    menu->Separator();
+    AddCmd(menu, view, "Copy name", kCmdRegistryCopyName);
+    AddCmd(menu, view, "Copy path", kCmdRegistryCopyPath);
+    bool number = RegistryTypeIsNumber(r->column2);  // a value row's type text
+    if (!r->isDir && !number) AddCmd(menu, view, "Copy value", kCmdRegistryCopyValue);
+    if (number) {
+      AddCmd(menu, view, "Copy hex value", kCmdRegistryCopyHexValue);
+      AddCmd(menu, view, "Copy dec value", kCmdRegistryCopyDecValue);
+    }
+    bool first = true;
+    for (int i = 0; i <= kCmdRegistryGoMatchingLast - kCmdRegistryGoMatchingFirst; i++) {
+      base::Str root =
+          gFileMenuProbes.registryMatchingRoot ? gFileMenuProbes.registryMatchingRoot(view, i) : base::Str();
+      if (root.len <= 0) continue;
+      if (first) menu->Separator();
+      first = false;
+      AddCmd(menu, view, base::fmt("Go to matching %s", root), CmdId(kCmdRegistryGoMatchingFirst + i));
+    }
+  }
+  base::Str favorite = AppRegistryFavoritePathTemp(view);
+  if (favorite.len > 0) {
+    menu->Separator();
+    AddCmd(menu, view, FavoriteContains(favorite) ? "Remove from favorites" : "Add to favorites", kCmdToggleFavorite);
+  }
+}
+
+void AddProcessItems(vc::PopupMenu* menu, AppView* view, vorn::Ctx* ctx) {
+  bool selected = gFileMenuProbes.processSelectedPid && gFileMenuProbes.processSelectedPid(view) != 0;
+  if (selected) {
+    bool pinned = gFileMenuProbes.processSelectedPinned && gFileMenuProbes.processSelectedPinned(view);
+    bool monitored = gFileMenuProbes.processSelectedMonitored && gFileMenuProbes.processSelectedMonitored(view);
+    AddCmd(menu, view, pinned ? "Unpin" : "Pin", kCmdProcessPin);
+    AddCmd(menu, view, monitored ? "Stop monitoring" : "Monitor", kCmdMonitorProcess);
+    menu->Separator();
+    AddCmd(menu, view, "End process", kCmdProcessEnd);
+  } else {
+    menu->Separator();
+  }
+  base::Str name;
+  int same = gFileMenuProbes.processSelectedSameNameCount
+                 ? gFileMenuProbes.processSelectedSameNameCount(view, ctx->arena, &name)
+                 : 0;
+  if (same > 1) {
+    CmdId kill = CmdWithStringArg(kCmdKillProcessByName, base::Str("name"), name);
+    if (kill) AddCmd(menu, view, base::fmt("Kill %s %s processes", FormatCountTemp(same), name), kill);
+  }
+  if (selected) {
+    AddCmd(menu, view, "Suspend", kCmdProcessSuspend);
+    AddCmd(menu, view, "Resume", kCmdProcessResume);
+    menu->Separator();
+    AddCmd(menu, view, "Open file location", kCmdProcessOpenFileLocation);
+  } else {
+    menu->Separator();
+  }
+}
+
+void FileMenuUnhideApp(AppView*, vorn::Ctx* ctx, const vorn::ClickEvent*, u64 n) {
+  if (gFileMenuProbes.connectionsUnhideApp) gFileMenuProbes.connectionsUnhideApp(int(n));
+  if (ctx) vorn::Notify(ctx);
+}
+
+void AddConnectionItems(vc::PopupMenu* menu, AppView* view, vorn::Ctx* ctx) {
+  if (gFileMenuProbes.connectionSelected && gFileMenuProbes.connectionSelected(view)) {
+    AddCmd(menu, view, "Go to process", kCmdConnectionGoToProcess);
+    AddCmd(menu, view, "Kill process", kCmdConnectionKillProcess);
+  }
+  menu->Separator();
+  base::Str app =
+      gFileMenuProbes.connectionSelectedAppTemp ? gFileMenuProbes.connectionSelectedAppTemp(view) : base::Str();
+  if (app.len > 0) AddCmd(menu, view, base::fmt("Hide for %s", app), kCmdConnectionHideApp);
+  bool tcp = gFileMenuProbes.connectionsTcpHidden && gFileMenuProbes.connectionsTcpHidden();
+  bool udp = gFileMenuProbes.connectionsUdpHidden && gFileMenuProbes.connectionsUdpHidden();
+  AddCmd(menu, view, tcp ? "Unhide TCP" : "Hide TCP", kCmdConnectionToggleTcp);
+  AddCmd(menu, view, udp ? "Unhide UDP" : "Hide UDP", kCmdConnectionToggleUdp);
+  const base::Str* hidden = nullptr;
+  int n = gFileMenuProbes.connectionsHiddenApps ? gFileMenuProbes.connectionsHiddenApps(&hidden) : 0;
+  if (n <= 0 || !hidden) return;
+  vc::PopupMenu* unhide = vc::PopupMenu::New(ctx, base::Str("file-menu-unhide"))->WithSize(vorn::UiSize::Small());
+  for (int i = 0; i < n; i++) {
+    unhide->Menu(base::StrDup(ctx->arena, hidden[i]))
+        ->OnClick(vorn::ListenWithArg(MenuSelf(view), &FileMenuUnhideApp, u64(i)));
+  }
+  menu->Submenu(base::Str("Unhide"), unhide);
+}
+
+// Every item is disabled while a package operation runs; the pin items also while the list loads.
+void AddPackageItems(vc::PopupMenu* menu, AppView* view) {
+  FileMenuPackage pkg;
+  if (!gFileMenuProbes.wingetSelectedPackage || !gFileMenuProbes.wingetSelectedPackage(view, &pkg)) return;
+  bool pending = gFileMenuProbes.wingetOperationPending && gFileMenuProbes.wingetOperationPending();
+  bool loading = gFileMenuProbes.wingetLoading && gFileMenuProbes.wingetLoading();
+  if (pkg.upgradeAvailable) AddCmd(menu, view, "Upgrade", kCmdWingetUpgrade, nullptr, pending);
+  if (pkg.installed) {
+    if (pkg.pinState == 2) {
+      AddCmd(menu, view, "Unpin", kCmdWingetUnpin, nullptr, pending || loading);
+    } else if (pkg.pinState != 0) {
+      AddCmd(menu, view, "Pin", kCmdWingetPin, nullptr, pending || loading);
+    }
+    AddCmd(menu, view, "Uninstall", kCmdWingetUninstall, nullptr, pending);
+  }
+  AddCmd(menu, view, "Download installer...", kCmdWingetDownloadInstaller, nullptr, pending);
+}
+
+void AddPlaceItems(vc::PopupMenu* menu, AppView* view, vorn::Ctx* ctx, int items) {
   switch (view->list.placeKind) {
     case kPlaceKindPath:
       AddCmd(menu, view, "Copy to clipboard", kCmdPathCopy);
@@ -282,9 +415,23 @@ void AddPlaceItems(vc::PopupMenu* menu, AppView* view, int items) {
       menu->Separator();
       AddCmd(menu, view, "Check or uncheck", kCmdCleanPcToggle, "Space");
       break;
+    case kPlaceKindStartup:
+      AddStartupItems(menu, view);
+      break;
+    case kPlaceKindRegistry:
+      AddRegistryItems(menu, view);
+      break;
+    case kPlaceKindProcesses:
+      AddProcessItems(menu, view, ctx);
+      break;
+    case kPlaceKindConnections:
+      AddConnectionItems(menu, view, ctx);
+      break;
+    case kPlaceKindPackages:
+      AddPackageItems(menu, view);
+      break;
     default:
-      // Startup, Registry, Stocks, Processes, Connections and Winget open no menu while their
-      // lists give no preview kind (FileMenuHasItems), and Installed Programs has no items.
+      // Installed Programs and Stocks have no items of their own.
       break;
   }
 }
@@ -302,7 +449,7 @@ void BuildFileMenuItems(vc::PopupMenu* menu, AppView* view, vorn::Ctx* ctx) {
     return;
   }
   if (list.placeKind != 0) {
-    AddPlaceItems(menu, view, items);
+    AddPlaceItems(menu, view, ctx, items);
     return;
   }
   if (AddFolderOpenItems(menu, view, items, rows)) AddFolderOperationItems(menu, view, ctx, items, rows);
@@ -323,6 +470,19 @@ void AddPreviewItems(vc::PopupMenu* menu, AppView* view) {
   }
   AddCmd(menu, view, "More info", kCmdTogglePreview)->Checked(SettingsPreviewShown(kind));
 }
+
+}  // namespace
+
+void BuildFileMenu(vc::PopupMenu* menu, AppView* view, vorn::Ctx* ctx) {
+  if (!menu || !view || !ctx) return;
+  BuildFileMenuItems(menu, view, ctx);
+  AddPreviewItems(menu, view);
+  if (view->list.placeKind == kPlaceKindPackages) {
+    AddCmd(menu, view, "Upgrades first", kCmdWingetUpgradesFirst)->Checked(SettingsWingetUpgradesFirst());
+  }
+}
+
+namespace {
 
 // The first row that is neither a separator nor a label and is enabled; -1 for none.
 int FirstEnabledRow(vc::PopupMenu* menu) {
@@ -459,8 +619,7 @@ vorn::El* RenderFileMenu(AppView* view, vorn::Ctx* ctx) {
   vc::PopupMenu* menu = vc::PopupMenu::New(&top, base::Str(kMenuId), id);
   if (!menu) return nullptr;
   menu->WithSize(vorn::UiSize::Small())->MinW(kMenuMinW)->MaxW(kMenuMaxW);
-  BuildFileMenuItems(menu, view, &top);
-  AddPreviewItems(menu, view);
+  BuildFileMenu(menu, view, &top);
   AppMenuColumns(menu, &top);
   if (view->fileMenuKeyboard) {
     view->fileMenuKeyboard = 0;

@@ -9,6 +9,7 @@
 //       ── placement inside the window ── submenu side ── deferred absolute box
 
 #include "vorn/base/str.h"
+#include "vorn/base/types.h"
 
 struct AppView;
 namespace vorn {
@@ -19,6 +20,13 @@ namespace component {
 struct PopupMenu;
 }  // namespace component
 }  // namespace vorn
+
+// What the menu reads of the package selected in the packages place.
+struct FileMenuPackage {
+  bool installed = false;
+  bool upgradeAvailable = false;
+  u8 pinState = 0;  // 0 unknown, 2 pinned, anything else not pinned
+};
 
 // What the menu asks of the features above the command table. Each fills its slot from a
 // registrar constant in its own file; an empty slot answers "no" (false, 0, empty).
@@ -31,6 +39,26 @@ struct FileMenuProbes {
   bool (*peBrowsesOnEnter)(base::Str path) = nullptr;
   int (*previewKind)(AppView* view) = nullptr;  // PreviewKindOf
   void (*askCopyTo)(AppView* view, vorn::Ctx* ctx, base::Str destination, bool move) = nullptr;
+
+  // The places' answers about their selection, each filled by its place.
+  // StartupSelectedState: whether the selected entry's state is known, and then whether it is
+  // enabled and has a registry location.
+  bool (*startupSelectedState)(AppView* view, bool* enabled, bool* hasRegistry) = nullptr;
+  base::Str (*registryMatchingRoot)(AppView* view, int root) = nullptr;  // empty: no match
+  u32 (*processSelectedPid)(AppView* view) = nullptr;                    // 0: none selected
+  bool (*processSelectedPinned)(AppView* view) = nullptr;
+  bool (*processSelectedMonitored)(AppView* view) = nullptr;
+  // How many other running processes share the selected process's name, and that name.
+  int (*processSelectedSameNameCount)(AppView* view, base::Arena* arena, base::Str* name) = nullptr;
+  bool (*connectionSelected)(AppView* view) = nullptr;
+  base::Str (*connectionSelectedAppTemp)(AppView* view) = nullptr;
+  bool (*connectionsTcpHidden)() = nullptr;
+  bool (*connectionsUdpHidden)() = nullptr;
+  int (*connectionsHiddenApps)(const base::Str** names) = nullptr;  // the hidden program names
+  void (*connectionsUnhideApp)(int index) = nullptr;
+  bool (*wingetSelectedPackage)(AppView* view, FileMenuPackage* out) = nullptr;  // false: none
+  bool (*wingetOperationPending)() = nullptr;
+  bool (*wingetLoading)() = nullptr;
 };
 extern FileMenuProbes gFileMenuProbes;
 
@@ -44,6 +72,9 @@ bool FileMenuIsOpen(vorn::Ctx* ctx);
 bool FileMenuContains(vorn::Ctx* ctx, float x, float y);
 // Closes the menu and every open submenu.
 void FileMenuDismiss(AppView* view, vorn::Ctx* ctx);
+// The whole menu of the active list as the window shows it: the items by list kind, then the
+// preview items and, in the packages place, "Upgrades first".
+void BuildFileMenu(vorn::component::PopupMenu* menu, AppView* view, vorn::Ctx* ctx);
 // The items of the active list's menu (without the finishing preview items), by list kind.
 // Labels and shortcut texts live in the menu's arena or the temp arena of the frame.
 void BuildFileMenuItems(vorn::component::PopupMenu* menu, AppView* view, vorn::Ctx* ctx);

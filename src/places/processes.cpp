@@ -4,6 +4,7 @@
 #include "places/processes.h"
 
 #include "app/app_view.h"
+#include "commands/file_menu.h"
 #include "window/file_list_pane.h"
 
 void ProcessesShutdown() {}
@@ -16,6 +17,15 @@ bool ProcessesSetSort(AppView*, base::Str, int) { return false; }
 bool ProcessesPanelOnKey(AppView*, vorn::Ctx*, const vorn::KeyEvent*) { return false; }
 vorn::El* RenderProcessesPanel(AppView*, vorn::Ctx*) { return nullptr; }
 bool ProcessesMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
+
+// No process is ever selected while the place has no rows.
+u32 ProcessSelectedPid(AppView*) { return 0; }
+bool ProcessSelectedPinned(AppView*) { return false; }
+bool ProcessSelectedMonitored(AppView*) { return false; }
+int ProcessSelectedSameNameCount(AppView*, base::Arena*, base::Str* name) {
+  if (name) *name = base::Str();
+  return 0;
+}
 
 void ProcessesOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 float ProcMonitorsH(AppView*) { return 0; }
@@ -41,5 +51,18 @@ const bool kProcessesRegistered = AppFeatureRegister(AppFeature{
     .stripSlot = 1,
     .stripH = [](AppView* view) { return view ? ProcMonitorsH(view) : 0.f; },
     .renderStrip = &RenderProcMonitors});
+
+}  // namespace
+
+namespace {
+
+// The file menu's answers about the selected process.
+const bool kProcessesFileMenuProbes = [] {
+  gFileMenuProbes.processSelectedPid = &ProcessSelectedPid;
+  gFileMenuProbes.processSelectedPinned = &ProcessSelectedPinned;
+  gFileMenuProbes.processSelectedMonitored = &ProcessSelectedMonitored;
+  gFileMenuProbes.processSelectedSameNameCount = &ProcessSelectedSameNameCount;
+  return true;
+}();
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The processes place.
 
 #include "vorn/base/str.h"
+#include "vorn/base/types.h"
 
 struct AppView;
 namespace vorn {
@@ -31,6 +32,14 @@ vorn::El* RenderProcessesPanel(AppView* view, vorn::Ctx* ctx);
 // Where the keyboard opens the place's context menu; false when the place has no point of
 // its own (the cursor row is used then). No point yet: false.
 bool ProcessesMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y);
+
+// --- Selection ---
+// The tab's selected process: its id (0 when none), whether it is pinned and monitored in this
+// window, and how many other running processes share its name (with that name, in the arena).
+u32 ProcessSelectedPid(AppView* view);
+bool ProcessSelectedPinned(AppView* view);
+bool ProcessSelectedMonitored(AppView* view);
+int ProcessSelectedSameNameCount(AppView* view, base::Arena* arena, base::Str* name);
 
 // --- Feature timer ---
 

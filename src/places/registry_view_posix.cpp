@@ -5,6 +5,7 @@
 #include "places/registry_view_posix.h"
 #include "app/app_view.h"
 #include "commands/commands.h"
+#include "commands/file_menu.h"
 #include "file_list/file_list.h"
 #include "file_list/places.h"
 #include "window/window_hooks.h"
@@ -37,6 +38,7 @@ const bool kRegistryEditRegistered = CmdRegisterOperation(kCmdEditFile, kPlaceKi
 
 void RegistrySearchOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool AppRegSearchActive(AppView*) { return false; }
+base::Str RegistryMatchingRoot(AppView*, int) { return base::Str(); }
 
 // --- Registration ---
 
@@ -54,6 +56,7 @@ namespace {
 // registry's row of the places table.
 const bool kRegistryWindowHooks = [] {
   gWindowHooks.places.registryEditSelected = &RegistryEditSelected;
+  gFileMenuProbes.registryMatchingRoot = &RegistryMatchingRoot;
   return true;
 }();
 

@@ -29,6 +29,10 @@ void RegistryShutdown();
 // Frees the view's registry state when the window view is destroyed; nothing on this platform.
 void RegistryFreeView(AppView* view);
 
+// The name of registry root i (0 to 7) that holds the same path as the selected row; empty on
+// this platform.
+base::Str RegistryMatchingRoot(AppView* view, int root);
+
 // --- Feature timer ---
 
 // The registry search's tick: nothing on this platform.

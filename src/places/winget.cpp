@@ -5,6 +5,7 @@
 #include "places/winget.h"
 
 #include "app/app_view.h"
+#include "commands/file_menu.h"
 #include "window/file_list_pane.h"
 
 bool FileListLoadWinget(FileList*) { return false; }
@@ -15,6 +16,8 @@ bool WingetMenuPoint(AppView*, vorn::Ctx*, float*, float*) { return false; }
 
 void WingetOnTick(AppView*, vorn::Ctx*, const vorn::TickEvent*) {}
 bool WingetOperationPending() { return false; }
+const WingetPackage* WingetSelectedPackage(AppView*) { return nullptr; }
+bool WingetLoading() { return false; }
 
 // --- Registration ---
 
@@ -32,5 +35,26 @@ const bool kWingetRegistered = AppFeatureRegister(AppFeature{
     .renderPanel = &RenderWingetPanel,
     .panelOnKey = &WingetPanelOnKey,
     .menuPoint = &WingetMenuPoint});
+
+}  // namespace
+
+namespace {
+
+bool WingetMenuPackage(AppView* view, FileMenuPackage* out) {
+  const WingetPackage* p = WingetSelectedPackage(view);
+  if (!p || !out) return false;
+  out->installed = p->installed;
+  out->upgradeAvailable = p->upgradeAvailable;
+  out->pinState = p->pinState;
+  return true;
+}
+
+// The file menu's answers about the selected package and the running operation.
+const bool kWingetFileMenuProbes = [] {
+  gFileMenuProbes.wingetSelectedPackage = &WingetMenuPackage;
+  gFileMenuProbes.wingetOperationPending = &WingetOperationPending;
+  gFileMenuProbes.wingetLoading = &WingetLoading;
+  return true;
+}();
 
 }  // namespace

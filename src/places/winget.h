@@ -1,6 +1,8 @@
 #pragma once
 // The winget packages place.
 
+#include "vorn/base/types.h"
+
 struct AppView;
 namespace vorn {
 struct Ctx;
@@ -22,6 +24,19 @@ vorn::El* RenderWingetPanel(AppView* view, vorn::Ctx* ctx);
 // Where the keyboard opens the place's context menu; false when the place has no point of
 // its own (the cursor row is used then). No point yet: false.
 bool WingetMenuPoint(AppView* view, vorn::Ctx* ctx, float* x, float* y);
+
+// --- Selection ---
+
+// What the place knows of a package.
+struct WingetPackage {
+  bool installed = false;
+  bool upgradeAvailable = false;
+  u8 pinState = 0;  // 0 unknown, 2 pinned, anything else not pinned
+};
+// The tab's selected package; null when none is selected.
+const WingetPackage* WingetSelectedPackage(AppView* view);
+// True while the package list loads.
+bool WingetLoading();
 
 // --- Feature timer ---
 

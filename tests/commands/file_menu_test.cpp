@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_args.h"
 #include "commands/commands.h"
 #include "headless_frame.h"
+#include "places/connections.h"
+#include "settings/settings.h"
 #include "transfer/view_window_fixture.h"
 #include "vorn/component/component_test.h"
 #include "vorn/component/popup_menu.h"
@@ -31,12 +34,9 @@ namespace vc = vorn::component;
 
 class FileMenuTest : public ViewWindowTest {
  protected:
-  // The items as "label", "label [shortcut]", "label (off)" and "-" for a separator; submenus as
-  // "label >".
-  std::vector<std::string> MenuItems() {
-    vorn::Ctx top{app, window, arena, view->entity, 0};
-    vc::PopupMenu* menu = vc::PopupMenu::New(&top, S("file-menu-test"));
-    BuildFileMenuItems(menu, view, &top);
+  // The items as "label", "label [shortcut]", "label (off)", "label (on)" for a checked item and
+  // "-" for a separator; submenus as "label >".
+  static std::vector<std::string> Describe(vc::PopupMenu* menu) {
     std::vector<std::string> out;
     for (const vc::MenuItem& it : menu->items) {
       if (it.kind == vc::PopupMenuItem::Separator) {
@@ -47,9 +47,24 @@ class FileMenuTest : public ViewWindowTest {
       if (it.submenu) s += " >";
       if (it.shortcut.len > 0) s += " [" + Std(it.shortcut) + "]";
       if (it.disabled) s += " (off)";
+      if (it.checked) s += " (on)";
       out.push_back(s);
     }
     return out;
+  }
+  // The items by list kind alone.
+  std::vector<std::string> MenuItems() { return Describe(Built(false)); }
+  // The whole menu the window shows, with the preview items and "Upgrades first".
+  std::vector<std::string> WholeMenu() { return Describe(Built(true)); }
+  vc::PopupMenu* Built(bool whole) {
+    vorn::Ctx top{app, window, arena, view->entity, 0};
+    vc::PopupMenu* menu = vc::PopupMenu::New(&top, S("file-menu-test"));
+    if (whole) {
+      BuildFileMenu(menu, view, &top);
+    } else {
+      BuildFileMenuItems(menu, view, &top);
+    }
+    return menu;
   }
   vorn::PopupMenuState* State() {
     vorn::Ctx top{app, window, arena, view->entity, 0};
@@ -147,20 +162,42 @@ TEST_F(FileMenuTest, OtherPanesGiveCopyItemsOrSubmenus) {
   }
 }
 
-TEST_F(FileMenuTest, PlacesWithoutItemsOpenNoMenu) {
-  for (int kind : {kPlaceKindStocks, kPlaceKindInstalled, kPlaceKindProcesses}) {
-    SCOPED_TRACE(kind);
-    view->list.placeKind = kind;
-    view->list.isInfo = 1;
-    EXPECT_FALSE(FileMenuHasItems(view));
-    AppShowFileMenu(view, &ctx, 100, 100, false);
-    EXPECT_FALSE(FileMenuIsOpen(&ctx));
-  }
+TEST_F(FileMenuTest, PlacesOpenAMenuOnlyWithSomethingToShow) {
+  // Stocks has neither items nor a preview; Installed Programs only the preview items.
+  view->list.placeKind = kPlaceKindStocks;
+  view->list.isInfo = 1;
+  EXPECT_FALSE(FileMenuHasItems(view));
+  AppShowFileMenu(view, &ctx, 100, 100, false);
+  EXPECT_FALSE(FileMenuIsOpen(&ctx));
+
+  view->list.placeKind = kPlaceKindInstalled;
+  Reload();  // the settings, whose preview flags check "More info"
+  SettingsSetPreviewShown(2, true);
+  Select({"a.txt"});
+  EXPECT_TRUE(FileMenuHasItems(view));
+  EXPECT_EQ(WholeMenu(), (Items{L("Copy info", kCmdPreviewCopyInfo), L("More info", kCmdTogglePreview) + " (on)"}));
+  Select({});
+  EXPECT_EQ(WholeMenu(), (Items{L("More info", kCmdTogglePreview) + " (on)"})) << "Copy info needs one row";
+  AppShowFileMenu(view, &ctx, 100, 100, false);
+  EXPECT_TRUE(FileMenuIsOpen(&ctx));
+  FileMenuDismiss(view, &ctx);
+
   view->list.placeKind = kPlaceKindCleaner;
   EXPECT_TRUE(FileMenuHasItems(view));
   EXPECT_EQ(MenuItems(), (Items{"Analyze", "Clean...", "-", "Check or uncheck [Space]"}));
   view->list.placeKind = 0;
   view->list.isInfo = 0;
+}
+
+TEST_F(FileMenuTest, AFolderSelectionEndsWithThePreviewItems) {
+  Select({"a.txt"});
+  Items items = WholeMenu();
+  ASSERT_GE(items.size(), 3u);
+  Items tail(items.end() - 3, items.end());
+  EXPECT_EQ(tail, (Items{"-", L("Copy info", kCmdPreviewCopyInfo), L("More info", kCmdTogglePreview)}))
+      << "a folder's panel is off until asked for";
+  Select({});
+  for (const std::string& i : WholeMenu()) EXPECT_EQ(i.find("info"), std::string::npos) << "nothing selected: " << i;
 }
 
 TEST_F(FileMenuTest, NearTheEdgesTheMenuStaysInside) {
@@ -249,6 +286,301 @@ TEST_F(FileMenuTest, ThePlainFolderMenuPicture) {
   EXPECT_GT(vc::ComponentCountNear(f, refresh->bounds, t.foreground, 8), 15);
   EXPECT_EQ(vc::ComponentCountNear(f, paste->bounds, t.foreground, 8), 0);
   EXPECT_GT(vc::ComponentCountNear(f, paste->bounds, t.muted_foreground, 8), 10);
+}
+
+// --- The places' menus ---
+
+// What the places answer about their selection in these tests: the file menu's probes are set to
+// read it, and set back after each test.
+struct PlaceAnswers {
+  bool startupKnown = false, startupEnabled = false, startupRegistry = false;
+  std::vector<std::string> roots = std::vector<std::string>(8);  // matching root names by index
+  u32 pid = 0;
+  bool pinned = false, monitored = false;
+  int sameName = 0;
+  std::string name;
+  bool connection = false;
+  std::string app;
+  bool package = false;
+  FileMenuPackage pkg;
+  bool pending = false, loading = false;
+};
+PlaceAnswers gAnswers;
+
+struct RowSpec {
+  const char* name;
+  bool dir;
+  const char* type;  // a registry value's type text
+  bool selected;
+};
+
+class FileMenuPlacesTest : public FileMenuTest {
+ protected:
+  void SetUp() override {
+    FileMenuTest::SetUp();
+    Reload();  // the settings, whose preview flags check "More info"
+    for (int kind = 2; kind <= 11; kind++) SettingsSetPreviewShown(kind, true);
+    saved = gFileMenuProbes;
+    gAnswers = PlaceAnswers{};
+    FileMenuProbes& p = gFileMenuProbes;
+    p.startupSelectedState = [](AppView*, bool* enabled, bool* registry) {
+      *enabled = gAnswers.startupEnabled;
+      *registry = gAnswers.startupRegistry;
+      return gAnswers.startupKnown;
+    };
+    p.registryMatchingRoot = [](AppView*, int i) { return base::StrDupTemp(S(gAnswers.roots.at(size_t(i)))); };
+    p.processSelectedPid = [](AppView*) { return gAnswers.pid; };
+    p.processSelectedPinned = [](AppView*) { return gAnswers.pinned; };
+    p.processSelectedMonitored = [](AppView*) { return gAnswers.monitored; };
+    p.processSelectedSameNameCount = [](AppView*, base::Arena* a, base::Str* name) {
+      *name = base::StrDup(a, S(gAnswers.name));
+      return gAnswers.sameName;
+    };
+    p.connectionSelected = [](AppView*) { return gAnswers.connection; };
+    p.connectionSelectedAppTemp = [](AppView*) { return base::StrDupTemp(S(gAnswers.app)); };
+    p.wingetSelectedPackage = [](AppView*, FileMenuPackage* out) {
+      *out = gAnswers.pkg;
+      return gAnswers.package;
+    };
+    p.wingetOperationPending = [] { return gAnswers.pending; };
+    p.wingetLoading = [] { return gAnswers.loading; };
+  }
+  void TearDown() override {
+    gFileMenuProbes = saved;
+    ConnectionsShutdown();  // the hidden sets are the process's
+    FileMenuTest::TearDown();
+  }
+  // The tab shows a place of that kind with these rows.
+  void ShowPlace(int kind, const std::vector<RowSpec>& rows, const char* title = "place", bool search = false) {
+    ASSERT_TRUE(FileListBeginInfo(&view->list, kind, S(title), int(rows.size())));
+    for (size_t i = 0; i < rows.size(); i++) {
+      FileRow t{};
+      t.name = S(rows[i].name);
+      t.column2 = S(rows[i].type);
+      t.isDir = rows[i].dir;
+      t.selected = rows[i].selected;
+      view->list.rows[i] = FileRowAlloc(t);
+      ASSERT_NE(view->list.rows[i], nullptr);
+    }
+    view->list.isSearch = search;
+  }
+  std::string On(const std::string& label, CmdId id) { return L(label, id) + " (on)"; }
+  std::string Off(const std::string& label, CmdId id) { return L(label, id) + " (off)"; }
+  FileMenuProbes saved;
+};
+
+TEST_F(FileMenuPlacesTest, StartupAndRegistryItems) {
+  const std::string moreInfo = On("More info", kCmdTogglePreview), copyInfo = L("Copy info", kCmdPreviewCopyInfo);
+  const std::vector<RowSpec> oneRow = {{"ssh-agent", false, "", true}};
+  const std::vector<RowSpec> regRows = {{"Software", true, "", false},
+                                        {"Count", false, "REG_DWORD", false},
+                                        {"Wide", false, "REG_QWORD", false},
+                                        {"Path", false, "REG_SZ", false}};
+  struct Case {
+    const char* what;
+    int kind;
+    std::vector<RowSpec> rows;
+    const char* selected;  // a registry row
+    bool search;
+    PlaceAnswers answers;
+    Items expected;
+  } cases[] = {
+      {"startup, state unknown", kPlaceKindStartup, oneRow, nullptr, false, {}, {copyInfo, moreInfo}},
+      {"startup, enabled with a registry location",
+       kPlaceKindStartup,
+       oneRow,
+       nullptr,
+       false,
+       {.startupKnown = true, .startupEnabled = true, .startupRegistry = true},
+       {L("Disable", kCmdStartupDisable), "-", L("Open file location", kCmdStartupOpenFileLocation),
+        L("Open registry", kCmdStartupOpenRegistry), "-", copyInfo, moreInfo}},
+      {"startup, disabled",
+       kPlaceKindStartup,
+       oneRow,
+       nullptr,
+       false,
+       {.startupKnown = true},
+       {L("Enable", kCmdStartupEnable), "-", L("Open file location", kCmdStartupOpenFileLocation), "-", copyInfo,
+        moreInfo}},
+      {"registry key with two matching roots",
+       kPlaceKindRegistry,
+       regRows,
+       "Software",
+       false,
+       {.roots = {"", "HKEY_CURRENT_USER", "", "HKEY_USERS", "", "", "", ""}},
+       {"Open [Enter]", "-", L("Copy name", kCmdRegistryCopyName), L("Copy path", kCmdRegistryCopyPath), "-",
+        L("Go to matching HKEY_CURRENT_USER", CmdId(kCmdRegistryGoMatchingFirst + 1)),
+        L("Go to matching HKEY_USERS", CmdId(kCmdRegistryGoMatchingFirst + 3)), "-",
+        L("Add to favorites", kCmdToggleFavorite), "-", copyInfo, moreInfo}},
+      {"registry number value",
+       kPlaceKindRegistry,
+       regRows,
+       "Count",
+       false,
+       {},
+       {L("Edit", kCmdEditFile), "-", L("Copy name", kCmdRegistryCopyName), L("Copy path", kCmdRegistryCopyPath),
+        L("Copy hex value", kCmdRegistryCopyHexValue), L("Copy dec value", kCmdRegistryCopyDecValue), "-",
+        L("Add to favorites", kCmdToggleFavorite), "-", copyInfo, moreInfo}},
+      {"registry QWORD value",
+       kPlaceKindRegistry,
+       regRows,
+       "Wide",
+       false,
+       {},
+       {L("Edit", kCmdEditFile), "-", L("Copy name", kCmdRegistryCopyName), L("Copy path", kCmdRegistryCopyPath),
+        L("Copy hex value", kCmdRegistryCopyHexValue), L("Copy dec value", kCmdRegistryCopyDecValue), "-",
+        L("Add to favorites", kCmdToggleFavorite), "-", copyInfo, moreInfo}},
+      {"registry text value of a search",
+       kPlaceKindRegistry,
+       regRows,
+       "Path",
+       true,
+       {},
+       {"Open [Enter]", L("Edit", kCmdEditFile), "-", L("Copy name", kCmdRegistryCopyName),
+        L("Copy path", kCmdRegistryCopyPath), L("Copy value", kCmdRegistryCopyValue), "-",
+        L("Add to favorites", kCmdToggleFavorite), "-", copyInfo, moreInfo}},
+      {"registry, nothing selected",
+       kPlaceKindRegistry,
+       regRows,
+       nullptr,
+       false,
+       {},
+       {L("Add to favorites", kCmdToggleFavorite), "-", moreInfo}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gAnswers = c.answers;
+    ShowPlace(c.kind, c.rows, c.kind == kPlaceKindRegistry ? "reg://HKEY_CURRENT_USER\\Software" : "Startup", c.search);
+    if (c.selected) Select({c.selected});
+    EXPECT_TRUE(FileMenuHasItems(view));
+    EXPECT_EQ(WholeMenu(), c.expected);
+  }
+}
+
+TEST_F(FileMenuPlacesTest, ProcessItemsFollowTheSelectedProcess) {
+  const std::string moreInfo = On("More info", kCmdTogglePreview);
+  struct Case {
+    const char* what;
+    PlaceAnswers answers;
+    Items expected;
+  } cases[] = {
+      {"nothing selected", {}, {moreInfo}},
+      {"one of 1,205 chrome processes, pinned",
+       {.pid = 4242, .pinned = true, .sameName = 1205, .name = "chrome"},
+       {L("Unpin", kCmdProcessPin), L("Monitor", kCmdMonitorProcess), "-", L("End process", kCmdProcessEnd),
+        "Kill 1,205 chrome processes", L("Suspend", kCmdProcessSuspend), L("Resume", kCmdProcessResume), "-",
+        L("Open file location", kCmdProcessOpenFileLocation), "-", moreInfo}},
+      {"monitored, its name its own",
+       {.pid = 7, .monitored = true, .sameName = 1, .name = "init"},
+       {L("Pin", kCmdProcessPin), L("Stop monitoring", kCmdMonitorProcess), "-", L("End process", kCmdProcessEnd),
+        L("Suspend", kCmdProcessSuspend), L("Resume", kCmdProcessResume), "-",
+        L("Open file location", kCmdProcessOpenFileLocation), "-", moreInfo}},
+      {"no selection but a shared name", {.sameName = 3, .name = "bash"}, {"Kill 3 bash processes", "-", moreInfo}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gAnswers = c.answers;
+    ShowPlace(kPlaceKindProcesses, {});
+    EXPECT_TRUE(FileMenuHasItems(view));
+    EXPECT_EQ(WholeMenu(), c.expected);
+  }
+  // The kill item runs kill-process-by-name with the name as its argument.
+  gAnswers = PlaceAnswers{.sameName = 3, .name = "bash"};
+  vc::PopupMenu* menu = Built(true);
+  const vc::MenuItem& kill = *menu->items.begin();
+  ASSERT_EQ(Std(kill.label), "Kill 3 bash processes");
+  CmdId instance = CmdId(kill.onClick.arg);
+  EXPECT_EQ(CmdOrigId(instance), kCmdKillProcessByName);
+  EXPECT_EQ(Std(GetCommandStringArg(FindCustomCommand(instance), S("name"), S(""))), "bash");
+}
+
+TEST_F(FileMenuPlacesTest, PackageItemsAreDisabledWhileAnOperationRuns) {
+  const std::string moreInfo = On("More info", kCmdTogglePreview),
+                    first = On("Upgrades first", kCmdWingetUpgradesFirst);
+  const std::string upgrade = L("Upgrade", kCmdWingetUpgrade), uninstall = L("Uninstall", kCmdWingetUninstall),
+                    download = L("Download installer...", kCmdWingetDownloadInstaller);
+  struct Case {
+    const char* what;
+    PlaceAnswers answers;
+    Items expected;
+  } cases[] = {
+      {"nothing selected", {}, {moreInfo, first}},
+      {"installed, pinned, with an upgrade",
+       {.package = true, .pkg = {.installed = true, .upgradeAvailable = true, .pinState = 2}},
+       {upgrade, L("Unpin", kCmdWingetUnpin), uninstall, download, "-", moreInfo, first}},
+      {"installed, not pinned, while the list loads",
+       {.package = true, .pkg = {.installed = true, .pinState = 1}, .loading = true},
+       {Off("Pin", kCmdWingetPin), uninstall, download, "-", moreInfo, first}},
+      {"installed, pin state unknown",
+       {.package = true, .pkg = {.installed = true}},
+       {uninstall, download, "-", moreInfo, first}},
+      {"not installed, an operation running",
+       {.package = true, .pkg = {.upgradeAvailable = true, .pinState = 2}, .pending = true},
+       {Off("Upgrade", kCmdWingetUpgrade), Off("Download installer...", kCmdWingetDownloadInstaller), "-", moreInfo,
+        first}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gAnswers = c.answers;
+    ShowPlace(kPlaceKindPackages, {});
+    EXPECT_TRUE(FileMenuHasItems(view));
+    EXPECT_EQ(WholeMenu(), c.expected);
+  }
+  gAnswers = PlaceAnswers{};
+  SettingsSetWingetUpgradesFirst(false);
+  SettingsSetPreviewShown(8, false);
+  EXPECT_EQ(WholeMenu(), (Items{L("More info", kCmdTogglePreview), L("Upgrades first", kCmdWingetUpgradesFirst)}))
+      << "unchecked with the settings off";
+}
+
+TEST_F(FileMenuPlacesTest, ConnectionItemsAndTheUnhideSubmenu) {
+  const std::string moreInfo = On("More info", kCmdTogglePreview);
+  ShowPlace(kPlaceKindConnections, {});
+  EXPECT_EQ(WholeMenu(),
+            (Items{L("Hide TCP", kCmdConnectionToggleTcp), L("Hide UDP", kCmdConnectionToggleUdp), "-", moreInfo}));
+
+  // The switches run as commands of the place; names hide once, whatever their case.
+  u64 gen = ConnectionsHiddenGeneration();
+  CmdRun(view, &ctx, kCmdConnectionToggleTcp);
+  EXPECT_TRUE(ConnectionsTcpHidden());
+  EXPECT_GT(ConnectionsHiddenGeneration(), gen);
+  for (const char* name : {"sshd", "Dropbox", "SSHD", "", "cupsd"}) ConnectionsHideApp(S(name));
+  gAnswers = PlaceAnswers{.connection = true, .app = "firefox"};
+  vc::PopupMenu* menu = Built(true);
+  EXPECT_EQ(Describe(menu),
+            (Items{L("Go to process", kCmdConnectionGoToProcess), L("Kill process", kCmdConnectionKillProcess), "-",
+                   L("Hide for firefox", kCmdConnectionHideApp), L("Unhide TCP", kCmdConnectionToggleTcp),
+                   L("Hide UDP", kCmdConnectionToggleUdp), "Unhide >", "-", moreInfo}));
+  const vc::MenuItem* unhide = nullptr;
+  for (const vc::MenuItem& it : menu->items) {
+    if (it.submenu) unhide = &it;
+  }
+  ASSERT_NE(unhide, nullptr);
+  EXPECT_EQ(Std(unhide->submenu->id), "file-menu-unhide");
+  EXPECT_EQ(Describe(unhide->submenu), (Items{"sshd", "Dropbox", "cupsd"}));
+
+  // Choosing the second name shows that program again and leaves the others in order.
+  const vc::MenuItem* dropbox = nullptr;
+  for (const vc::MenuItem& it : unhide->submenu->items) {
+    if (Std(it.label) == "Dropbox") dropbox = &it;
+  }
+  ASSERT_NE(dropbox, nullptr);
+  vorn::ClickEvent click{};
+  vorn::ListenerCall(app, window, dropbox->onClick, &click);
+  const base::Str* names = nullptr;
+  ASSERT_EQ(ConnectionsHiddenApps(&names), 2);
+  EXPECT_EQ(Std(names[0]), "sshd");
+  EXPECT_EQ(Std(names[1]), "cupsd");
+  ConnectionsUnhideApp(5);  // out of range: nothing
+  ConnectionsUnhideApp(-1);
+  EXPECT_EQ(ConnectionsHiddenApps(&names), 2);
+  ConnectionsUnhideApp(0);
+  ConnectionsUnhideApp(0);
+  CmdRun(view, &ctx, kCmdConnectionToggleTcp);
+  gAnswers = PlaceAnswers{};
+  EXPECT_EQ(WholeMenu(),
+            (Items{L("Hide TCP", kCmdConnectionToggleTcp), L("Hide UDP", kCmdConnectionToggleUdp), "-", moreInfo}))
+      << "nothing hidden: no Unhide submenu";
 }
 
 }  // namespace
