@@ -6,8 +6,8 @@
 // text in a 1200 by 900 window under Xvfb, from the load of the HTML to its first painted
 // snapshot (median of loads after one that starts the web process). The page loads only that HTML: relative
 // images resolve against no base, and nothing contacts any host.
-// Targets: our first frame at most 1.5 times the peer's; our warm frame under 16 ms (the best of the
-// repeats is checked: on a shared machine it is the one least disturbed by other work).
+// Targets: our first frame at most 1.5 times the peer's; our warm frame under 16 ms, its median
+// (a warm frame lays out only the blocks near the visible part, which the first frame measured).
 // Usage: bench_text_view_frame [kilobytes]
 #include <cairo.h>
 #include <cmark-gfm-core-extensions.h>
@@ -223,8 +223,7 @@ int main(int argc, char** argv) {
   printf("  ours  first frame after the parse %8.2f ms (median of %d)\n", first, kPeerLoads);
   printf("        warm frame %.2f ms median, %.2f ms best of %d\n", warm, warmBest, kWarmRepeats);
   printf("  peer  WebKitGTK load to first paint %7.2f ms (median of %d loads)\n", peer, kPeerLoads);
-  // The machine may be shared: the best warm frame is the one least disturbed by other work.
-  printf("  first frame %.2fx the peer's (target at most 1.5x); best warm frame %s 16 ms\n", first / peer,
-         warmBest < 16 ? "under" : "NOT under");
+  printf("  first frame %.2fx the peer's (target at most 1.5x); median warm frame %s 16 ms\n", first / peer,
+         warm < 16 ? "under" : "NOT under");
   return 0;
 }

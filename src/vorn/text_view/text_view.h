@@ -28,6 +28,7 @@ struct TextViewLink;
 struct PaintCtx;
 struct MdCodeScroll;
 struct MdTableScroll;
+struct TextViewBlockFrame;
 
 // A named markdown plugin of a view: a parse function claiming nodes and a render function.
 struct MdPlugin {
@@ -150,7 +151,8 @@ struct TextView {
   bool collectSlices = false;
   base::Str sliceSource;
   base::ArenaVec<base::Str> pendingSlices;
-  TextView* colorCopy = nullptr;  // the inherited-colour copy that renders at paint time
+  TextView* colorCopy = nullptr;             // the inherited-colour copy that renders at paint time
+  TextViewBlockFrame* blockFrame = nullptr;  // of one assembly pass: the blocks it shows and measures
   u32 scrollKey = 0;
 
   // --- Element assembly (the frame arena) ---
@@ -167,6 +169,17 @@ struct TextView {
   El* MarkBlockPlugin(El* el, base::Str text, base::Str markdown, bool hasSource, Span source);
   // A full-width column of the document's blocks with the builder's current fields.
   El* RenderDocument(const MdNode* document);
+  // The frame's record of the top-level blocks it lays out: all of them (measured for later frames),
+  // or, once a frame of the same document, width and style has measured them all, only those near
+  // the visible part between two stand-ins of the others' heights. Null without a state or window.
+  TextViewBlockFrame* BlockWindow(TextViewState* s, const MdNode* document);
+  // The measuring layout and paint hooks of the root column (data: the frame record).
+  static void BlocksArranged(PaintCtx* pc, El* root, void* frame);
+  static void BlocksPainted(PaintCtx* pc, El* root, void* frame);
+  // Of the outermost Blocks pass: what block `index` is handed, and the spacers around the shown ones.
+  void WindowSeen(TextViewBlockFrame* frame, int index);
+  void WindowAbove(El* parent, TextViewBlockFrame* frame);
+  void WindowBelow(El* parent, TextViewBlockFrame* frame);
   // Prepare hook of the inherited-colour copy: renders the view again in the colour it inherits.
   static void PrepareInheritedColor(PaintCtx* pc, El* el, Rgba inherited, void* copy);
 

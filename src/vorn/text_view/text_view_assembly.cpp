@@ -23,6 +23,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_action.h"
 #include "vorn/text/runtime_services.h"
+#include "vorn/text_view/text_view_blocks.h"
 #include "vorn/text_view/text_view_inline.h"
 #include "vorn/theme/base_theme.h"
 
@@ -443,7 +444,14 @@ El* TextView::Blocks(El* parent, const MdNode* container, int depth, bool tight,
   bool surface = container->kind == MdKind::Surface;
   int index = 0;
   bool first = true;
+  TextViewBlockFrame* frame = outermost && blockFrame && blockFrame->document == container ? blockFrame : nullptr;
   for (const MdNode* c = container->first_child; c; c = c->next, index++) {
+    if (frame && frame->windowed) {
+      if (index < frame->first) continue;
+      if (index > frame->last) break;
+      if (index == frame->first) WindowAbove(parent, frame);
+    }
+    if (frame && index < frame->blockCount) WindowSeen(frame, index);
     bool last = !c->next;
     if (surface && !last) {
       last = true;
@@ -476,15 +484,20 @@ El* TextView::Blocks(El* parent, const MdNode* container, int depth, bool tight,
     if (!rest || (first && !container->first_run && container->kind != MdKind::List && c->kind != MdKind::List))
       parent->Child(el);
     else rest->Child(el);
+    if (frame) frame->children.Append(a, index);
     first = false;
   }
+  if (frame && frame->windowed) WindowBelow(parent, frame);
   blocksNesting--;
   return parent;
 }
 
 El* TextView::RenderDocument(const MdNode* document) {
   El* root = Div(AsmArena(this))->FlexCol()->WFrac(1)->MinW(0);
+  TextViewBlockFrame* saved = blockFrame;
+  blockFrame = nullptr;
   if (document) Blocks(root, document, 0, false, nullptr);
+  blockFrame = saved;
   return root;
 }
 
@@ -615,8 +628,10 @@ El* TextView::IntoEl() {
   if (copy) copy->root = rootEl;
   if (LayoutDirectionGlobal(app) == LayoutRtl) rootEl->TextAlignment(2);
   if (style.foreground.a != 0) rootEl->Fg(style.foreground);
-  // 11. The content.
+  // 11. The content: every block, or those near the visible part once they are all measured.
+  blockFrame = !copy && document ? BlockWindow(s, document) : nullptr;
   if (!copy && document) Blocks(rootEl, document, 0, false, nullptr);
+  if (blockFrame) rootEl->LayoutHook(&TextView::BlocksArranged, blockFrame)->PaintHook(&TextView::BlocksPainted);
   // 12.
   BaseTextViewStatePop(app);
   f32 rem = AsmRem(this);

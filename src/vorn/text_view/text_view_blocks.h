@@ -15,8 +15,27 @@
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/text_view/text_view.h"
+#include "vorn/text_view/text_view_state.h"
 
 namespace vorn {
+
+// One frame's window of top-level blocks (text_view_block_window.cpp): the document and the keys
+// its measurements hold for, the shown range and its spacers, what the assembly handed each
+// block and which block each child of the root column is.
+struct TextViewBlockFrame {
+  App* app = nullptr;
+  Entity<TextViewState> state;
+  const MdNode* document = nullptr;
+  u64 layoutRevision = 0;
+  f32 rem = 0;
+  int blockCount = 0;
+  bool windowed = false;
+  int first = 0, last = 0;              // the shown blocks when windowed (inclusive)
+  f32 above = 0, below = 0;             // the spacers' heights
+  f32 shownTop = 0, shownBottom = 0;    // the shown part in the root's coordinates
+  TextViewBlockMetric* seen = nullptr;  // per block: what the assembly handed it (measured: visited)
+  base::ArenaVec<int> children;         // per child of the root: its block, -1 a spacer
+};
 
 // The vertical offset of a scrolling code block.
 struct MdCodeScroll {

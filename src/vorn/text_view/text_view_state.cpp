@@ -168,6 +168,7 @@ TextViewState::~TextViewState() {
   fades.Free();
   accessibility_lines.Free();
   tasks.Free();
+  block_metrics.blocks.Free();
   if (job) {
     job->state = nullptr;
     TvsJobRelease(job);  // the state's share; the landing frees the rest

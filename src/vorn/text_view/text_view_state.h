@@ -211,6 +211,29 @@ struct LineClampEvent {
   u8 clamped = 0;
 };
 
+// One top-level block of the shown document as a frame laid it out: its height, and what the
+// blocks before it hand on to it (the kind of block before, the last heading's bottom padding and
+// the view-wide numbering of tables, code blocks, links and linked images).
+struct TextViewBlockMetric {
+  f32 height = 0;
+  f32 heading_bottom = 0;
+  int tables = 0, code_blocks = 0, inline_links = 0, linked_images = 0;
+  u8 prev_block = 0;
+  bool measured = false;
+};
+
+// What frames measured of the shown document's top-level blocks, good while the document, the
+// view's width (and the window's), the root font size and the style revision stay: a later frame lays out only the
+// blocks near the visible part and stands the others in by their heights. The visible part is in
+// the root's coordinates, from the last paint, with the scroll offset it was seen at.
+struct TextViewBlockMetrics {
+  const MdNode* document = nullptr;
+  u64 layout_revision = 0;
+  f32 width = -1, rem = 0, viewport_w = -1;
+  base::Vec<TextViewBlockMetric> blocks;
+  f32 visible_top = 0, visible_bottom = -1, seen_scroll = 0;
+};
+
 struct TextViewState {
   EntityId self;
   char* source = nullptr;  // heap, NUL-terminated; owned
@@ -255,6 +278,7 @@ struct TextViewState {
   MarkdownExtensions extensions;
   Listener on_task_toggle;
   base::Vec<TextViewTask> tasks;
+  TextViewBlockMetrics block_metrics;
 
   TextViewState() = default;
   TextViewState(const TextViewState&) = delete;
