@@ -21,7 +21,6 @@ constexpr int kBlockWindowMinBytes = 16384;
 // Beyond the visible part, at least this much is laid out above and below it (points).
 constexpr f32 kBlockWindowMinMargin = 512;
 
-
 namespace {
 
 f32 WindowRem(const TextView* v) { return WindowRemSize(v->ctx ? v->ctx->window : nullptr); }
@@ -45,8 +44,8 @@ TextViewBlockFrame* TextView::BlockWindow(TextViewState* s, const MdNode* docume
   int count = 0;
   for (const MdNode* c = document->first_child; c; c = c->next) count++;
   void* mem = base::Alloc(a, int(sizeof(TextViewBlockFrame)));
-  auto* seen = count > 0 ? static_cast<TextViewBlockMetric*>(base::Alloc(a, count * int(sizeof(TextViewBlockMetric))))
-                         : nullptr;
+  auto* seen =
+      count > 0 ? static_cast<TextViewBlockMetric*>(base::Alloc(a, count * int(sizeof(TextViewBlockMetric)))) : nullptr;
   if (!mem || (count > 0 && !seen)) return nullptr;
   auto* f = new (mem) TextViewBlockFrame();
   for (int i = 0; i < count; i++) new (&seen[i]) TextViewBlockMetric();
@@ -54,8 +53,9 @@ TextViewBlockFrame* TextView::BlockWindow(TextViewState* s, const MdNode* docume
   f->layoutRevision = s->layout_revision, f->rem = WindowRem(this);
   f->blockCount = count, f->seen = seen, f->last = count - 1;
   const TextViewBlockMetrics& m = s->block_metrics;
-  bool whole = count < kBlockWindowMinBlocks || s->Source().len < kBlockWindowMinBytes || s->reveal.pending || (!scrollable && maxLines >= 0) ||
-               TextViewSelectionInvolves(w, state.id) || !MetricsCurrent(m, document, f->layoutRevision, f->rem, w->paint.viewportW, count);
+  bool whole = count < kBlockWindowMinBlocks || s->Source().len < kBlockWindowMinBytes || s->reveal.pending ||
+               (!scrollable && maxLines >= 0) || TextViewSelectionInvolves(w, state.id) ||
+               !MetricsCurrent(m, document, f->layoutRevision, f->rem, w->paint.viewportW, count);
   if (whole) return f;
   // The visible part now: where the last paint saw it, moved by the scrolling since.
   f32 top = m.visible_top + (s->scroll_y - m.seen_scroll);

@@ -399,6 +399,8 @@ struct InlineFlow {
       if (mem) {
         row = new (mem) InlineObjectRow();
         row->text = para;
+        row->weight = level >= 3 ? 700 : level == 2 ? 600 : level == 1 ? 500 : 0;
+        row->weightFlag = level >= 3 ? StyleBold : level == 2 ? StyleSemibold : level == 1 ? StyleMedium : 0;
         l->LayoutHook(&ShapeInlineObjectRows, row);
       }
     }
@@ -456,7 +458,7 @@ struct InlineFlow {
       revealEl = el, revealStart = wordStart;
     if (foregrounds) ApplyTextForeground(a, el, word, wordStart, foregrounds->ranges, foregrounds->count);
     if (row && !(marks & (kMarkCode | kMarkHighlight)) && !wholeLine)
-      row->gathering.Append(a, InlineWordPiece{el, run, wordStart, wordStart + word.len});
+      row->gathering.Append(a, InlineWordPiece{el, run, wordStart, wordStart + word.len, marks});
     Glue(el, attach);
   }
 

@@ -115,17 +115,21 @@ struct MarkdownInlineStyle {
   Style style;
 };
 
-// A plain word of a paragraph with objects: its run and its bytes in the paragraph text.
+// A word of a paragraph with objects: its run, its bytes in the paragraph text and the marks it
+// was drawn with (a refused link has lost its link mark).
 struct InlineWordPiece {
   El* word = nullptr;
   const MdRun* run = nullptr;
   int start = 0, end = 0;
+  u8 marks = 0;
 };
 
 // What the object-row pass of one line reads: the paragraph text, the line's plain words and the
 // glue groups it dissolves.
 struct InlineObjectRow {
   base::Str text;
+  u16 weight = 0;      // the paragraph's own weight, which unmarked words have
+  u32 weightFlag = 0;  // and its style flag
   InlineWordPiece* pieces = nullptr;
   int pieceCount = 0;
   El** groups = nullptr;
@@ -137,8 +141,11 @@ struct InlineObjectRow {
 // The top margin that puts an inline object's baseline three quarters down a text line.
 f32 InlineObjectTopMargin(f32 lineHeight, f32 baseline);
 
-// Layout hook of every line of a paragraph that holds objects (data: its InlineObjectRow).
+// Layout hook of every line of a paragraph that holds objects (data: its InlineObjectRow): the
+// words that layout placed side by side merge into one text carrying their marks as ranges.
 void ShapeInlineObjectRows(PaintCtx* pc, El* line, void* row);
+// Off leaves the words of object rows apart (tests compare the two).
+extern bool gInlineObjectRowsMerge;
 
 // Paint hook of a shaped text element: records the hit rectangles of its links (data: the pieces).
 void PaintShapedTextLinks(PaintCtx* pc, El* el, void* pieces);

@@ -2,8 +2,9 @@
 // the view's link listener when it has one, else the kit's URL opener, which opens only web and
 // mail targets and never goes through a shell. Images become image elements sized from the run
 // (a vector drawing's view box completes the missing side); in a paragraph with objects, the
-// words of a line that layout placed side by side are merged again after layout, so a stretch of
-// prose between objects is shaped and painted as one run.
+// words of a line that layout placed side by side are merged again after layout, their marks,
+// colours, washes and links carried over as ranges, so a stretch of prose between objects is
+// shaped and painted as one run.
 
 #include <climits>
 #include <cmath>
@@ -157,6 +158,139 @@ ImageSource TextViewLocalImageSource(void* folder, base::Str url) {
 
 // --- Object rows ---
 
+bool gInlineObjectRowsMerge = true;
+
+namespace {
+
+// One word of a chain that merges: its element, its piece and where its bytes start in the merge.
+struct InlineMergeWord {
+  El* el = nullptr;
+  const InlineWordPiece* piece = nullptr;
+  int at = 0;
+};
+
+// A word that can join a merged text: a text of its own without a fill, a code chip, a reveal
+// mark or shaped ranges of its own.
+bool InlineMergeable(const El* el) {
+  if (!el || el->kind != ElText || el->text.len <= 0 || (el->style.flags & StyleHasBg)) return false;
+  if (el->ext && (el->ext->highlights || el->ext->inlineCode)) return false;
+  if (el->marks && el->marks->rangeOut) return false;
+  return !el->PaintHookGet();
+}
+
+constexpr u32 kInlineFontFlags = kStyleWeightFlags | StyleItalic;
+
+bool InlineSameLook(const El* a, const El* b) {
+  bool fgA = a->style.flags & StyleHasFg, fgB = b->style.flags & StyleHasFg;
+  return a->style.weight == b->style.weight &&
+         (a->style.flags & kInlineFontFlags) == (b->style.flags & kInlineFontFlags) && fgA == fgB &&
+         (!fgA || a->style.fg == b->style.fg);
+}
+
+template <class T>
+void InlineShifted(base::Arena* a, base::ArenaVec<T>* out, const T* list, int count, int by) {
+  for (int i = 0; list && i < count; i++) {
+    T t = list[i];
+    t.start += by, t.end += by;
+    out->Append(a, t);
+  }
+}
+
+template <class T>
+T* InlineFlatOrNull(base::Arena* a, base::ArenaVec<T>* v) {
+  return v->Size() > 0 ? v->Flatten(a) : nullptr;
+}
+
+// The head takes the chain's text and every word's marks, colour spans, underlines, washes and
+// fades as ranges of it; the words of links other than the head's stay as the hidden link
+// elements of their ranges, and a selectable chain maps each range to its own run's source.
+bool InlineMergeWords(base::Arena* a, const InlineObjectRow* row, El* head, const InlineMergeWord* words, int n,
+                      base::Str text) {
+  if (!words || n < 2) return false;
+  bool uniform = true;
+  for (int k = 1; k < n && uniform; k++) uniform = InlineSameLook(head, words[k].el);
+  bool headLink = words[0].piece->marks & kMarkLink;
+  bool baseFg = head->style.flags & StyleHasFg;
+  Rgba base = head->style.fg;
+  bool selectable = head->Cold().selMap != nullptr;
+  base::ArenaVec<TextHighlight> highlights;
+  base::ArenaVec<TextSpan> spans, underlines, washes;
+  base::ArenaVec<TextFade> fades;
+  base::ArenaVec<InlineLinkPiece> links;
+  base::ArenaVec<SelSourceSpan> sources;
+  base::ArenaVec<SourceSegment> segments;
+  const MdRun* lastRun = nullptr;
+  for (int k = 0; k < n; k++) {
+    El* w = words[k].el;
+    int at = words[k].at, len = w->text.len;
+    if (!uniform) {
+      TextHighlight h;
+      h.start = at, h.end = at + len;
+      bool any = false;
+      if (w->style.weight != row->weight) h.weight = w->style.weight, any = true;
+      if (w->style.flags & StyleItalic) h.italic = 2, any = true;
+      if ((w->style.flags & StyleHasFg) && (!baseFg || !(w->style.fg == base)))
+        h.fg = w->style.fg, h.fgGiven = 1, any = true;
+      if (any) highlights.Append(a, h);
+    }
+    InlineShifted(a, &spans, w->spans, w->spanCount, at);
+    if (w->marks) {
+      InlineShifted(a, &underlines, w->marks->underlines, w->marks->underlineCount, at);
+      InlineShifted(a, &washes, w->marks->washes, w->marks->washCount, at);
+    }
+    int fadeCount = 0;
+    const TextFade* wordFades = w->FadesGet(&fadeCount);
+    InlineShifted(a, &fades, wordFades, fadeCount, at);
+    if (!headLink && (words[k].piece->marks & kMarkLink))
+      links.Append(a, InlineLinkPiece{w, at, at + len, links.Size()});
+    const SelSourceMap* map = w->Cold().selMap;
+    if (selectable && map) {
+      sources.Append(a, SelSourceSpan{at, at + len, w->Cold().selSrc});
+      if (words[k].piece->run != lastRun)
+        for (int i = 0; map->segments && i < map->count; i++) {
+          SourceSegment seg = map->segments[i];
+          seg.text_start += at - map->offset, seg.text_end += at - map->offset;
+          segments.Append(a, seg);
+        }
+      lastRun = words[k].piece->run;
+    }
+  }
+  head->text = text;
+  if (!uniform) {
+    head->style.flags &= ~kInlineFontFlags;
+    head->style.flags |= row->weightFlag;
+    head->style.weight = row->weight;
+  }
+  int hn = highlights.Size();
+  if (hn > 0) head->Highlights(InlineFlatOrNull(a, &highlights), hn);
+  int sn = spans.Size(), un = underlines.Size(), wn = washes.Size(), fn = fades.Size();
+  if (sn > 0) head->Spans(InlineFlatOrNull(a, &spans), sn);
+  if (un > 0) head->Underlines(InlineFlatOrNull(a, &underlines), un);
+  if (wn > 0) head->Washes(InlineFlatOrNull(a, &washes), wn);
+  if (fn > 0) head->Fades(InlineFlatOrNull(a, &fades), fn);
+  if (links.Size() > 0 && head->EnsureExt()) {
+    if (auto* rec = static_cast<InlineLinkPieces*>(base::Alloc(a, int(sizeof(InlineLinkPieces))))) {
+      rec->count = links.Size();
+      rec->pieces = InlineFlatOrNull(a, &links);
+      head->ext->thirdHook = &PaintShapedTextLinks;
+      head->ext->hookCtx = rec;
+    }
+  }
+  if (selectable && sources.Size() > 1) {
+    if (auto* map = static_cast<SelSourceMap*>(base::Alloc(a, int(sizeof(SelSourceMap))))) {
+      *map = SelSourceMap{};
+      map->count = segments.Size();
+      map->segments = InlineFlatOrNull(a, &segments);
+      map->spanCount = sources.Size();
+      map->spans = InlineFlatOrNull(a, &sources);
+      head->SelMap(map);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void ShapeInlineObjectRows(PaintCtx*, El* line, void* data) {
   auto* row = static_cast<InlineObjectRow*>(data);
   if (!line || !row) return;
@@ -178,34 +312,42 @@ void ShapeInlineObjectRows(PaintCtx*, El* line, void* data) {
     prev = last;
     c = last->next;
   }
-  // 2. Chains of plain words of one stretch, on one visual line and touching, merge into the first.
-  // Only undecorated words merge: a word's own washes, fades, colour spans or highlights would
-  // not follow the merged text.
+  if (!gInlineObjectRowsMerge) return;
+  // 2. Chains of words of one stretch, on one visual line and touching, merge into the first:
+  // after a link word only the words of its link; after any other word, words of any marks.
   auto pieceOf = [&](const El* el) -> const InlineWordPiece* {
-    if (el->marks || el->spans || (el->ext && (el->ext->highlights || el->ext->fontRanges))) return nullptr;
+    if (!InlineMergeable(el)) return nullptr;
     for (int i = 0; i < row->pieceCount; i++)
       if (row->pieces[i].word == el) return &row->pieces[i];
     return nullptr;
   };
+  base::Arena* a = line->arena ? line->arena : base::GetTempArena();
   for (El* c = line->firstChild; c; c = c->next) {
     const InlineWordPiece* head = pieceOf(c);
     if (!head) continue;
+    base::ArenaVec<InlineMergeWord> chain;
+    chain.Append(a, InlineMergeWord{c, head, 0});
+    bool headLink = head->marks & kMarkLink;
     int end = head->end;
     f32 right = c->bounds.x + c->bounds.w;
     El* n = c->next;
     El* tail = c;
     while (n) {
       const InlineWordPiece* p = pieceOf(n);
-      if (!p || p->run != head->run || p->start != end || std::fabs(n->bounds.y - c->bounds.y) > 0.01f ||
-          std::fabs(n->bounds.x - right) > 0.01f)
+      // A struck line is drawn by the element: struck and plain words stay apart.
+      if (!p || p->start != end || (headLink && p->run != head->run) || n->style.fontSize != c->style.fontSize ||
+          (n->style.flags & StyleStrikethrough) != (c->style.flags & StyleStrikethrough) ||
+          std::fabs(n->bounds.y - c->bounds.y) > 0.01f || std::fabs(n->bounds.x - right) > 0.01f)
         break;
+      chain.Append(a, InlineMergeWord{n, p, p->start - head->start});
       end = p->end;
       right = n->bounds.x + n->bounds.w;
       tail = n;
       n = n->next;
     }
     if (tail == c) continue;
-    c->text = base::Str(row->text.s + head->start, end - head->start);
+    base::Str text(row->text.s + head->start, end - head->start);
+    if (!InlineMergeWords(a, row, c, chain.Flatten(a), chain.Size(), text)) continue;
     c->bounds.w = right - c->bounds.x;
     c->style.flags &= ~u32(StyleWrap);
     c->textWidth = 0;

@@ -31,8 +31,9 @@ std::string ManyBlocksDocument() {
   for (int i = 0; i < 72; i++) {
     std::string n = std::to_string(i);
     md += "## Section " + n + "\n\n";
-    md += "Words of section " + n + " with **heavy " + n + "** and *slanted* text, `code " + n +
-          "` and [a link " + n + "](https://example.test/" + n + ") that runs on long enough to wrap "
+    md += "Words of section " + n + " with **heavy " + n + "** and *slanted* text, `code " + n + "` and [a link " + n +
+          "](https://example.test/" + n +
+          ") that runs on long enough to wrap "
           "across the width of the window at least once or twice.\n\n";
     switch (i % 4) {
       case 0:
@@ -115,8 +116,7 @@ class BlockWindowTest : public ::testing::Test {
 
 // Pixels of two frames that differ, left of the given column (a scroll shows the scroll bar that
 // a view opened at its offset does not).
-int BytesDiffering(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
-                   int columns = kWindowW) {
+int BytesDiffering(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int columns = kWindowW) {
   if (a.size() != b.size()) return -1;
   int n = 0;
   size_t stride = a.size() / kWindowH;
