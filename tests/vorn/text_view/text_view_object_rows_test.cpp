@@ -1,6 +1,7 @@
 // The words of a paragraph with an image merge after layout into texts that carry their marks:
 // bold and slanted words, a link across words and a highlighted stretch paint the same picture
-// and give the same link rectangles as the words left apart, with fewer elements, and a click
+// give the same link rectangles and copy the same markdown as the words left apart, with fewer
+// elements, and a click
 // inside a merged link still opens it.
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include "headless_frame.h"
 #include "vorn/base/exec.h"
 #include "vorn/elements/element.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/paint/text_copy.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_records.h"
@@ -59,7 +62,14 @@ struct Shown {
   int texts = 0;
   std::vector<Bounds> links;  // the pointing-hand hit rectangles, in order
   std::vector<std::string> opened;
+  std::string markdown, plain;  // the whole text copied
 };
+
+std::string CopiedRows(Window* w, SelectionFormat format) {
+  char buf[1024];
+  int n = CopyTextHitsFiltered(&w->paint, 0, 1 << 20, -1, kNoEntity, buf, int(sizeof buf), format, nullptr, nullptr);
+  return std::string(buf, size_t(n > 0 ? n : 0));
+}
 
 Shown Show(const std::string& md, bool merge, Span highlight, f32 clickX = -1, f32 clickY = -1) {
   gInlineObjectRowsMerge = merge;
@@ -87,6 +97,8 @@ Shown Show(const std::string& md, bool merge, Span highlight, f32 clickX = -1, f
   for (El* e : all) out.texts += e->kind == ElText;
   for (int i = 0; i < w->paint.hits.len; i++)
     if (w->paint.hits[i].cursor == CursorPointingHand) out.links.push_back(w->paint.hits[i].bounds);
+  out.markdown = CopiedRows(w, SelectionSource);
+  out.plain = CopiedRows(w, SelectionPlain);
   if (clickX >= 0) {
     gRowOpened.clear();
     SetOpenExternalHook(&RecordRowOpen);
@@ -106,9 +118,8 @@ Shown Show(const std::string& md, bool merge, Span highlight, f32 clickX = -1, f
 // Link rectangles joined where they touch on one line: the words of a link are separate
 // rectangles when apart and one range when merged.
 std::vector<Bounds> Joined(std::vector<Bounds> rects) {
-  std::sort(rects.begin(), rects.end(), [](const Bounds& a, const Bounds& b) {
-    return std::fabs(a.y - b.y) > 0.5f ? a.y < b.y : a.x < b.x;
-  });
+  std::sort(rects.begin(), rects.end(),
+            [](const Bounds& a, const Bounds& b) { return std::fabs(a.y - b.y) > 0.5f ? a.y < b.y : a.x < b.x; });
   std::vector<Bounds> out;
   for (const Bounds& r : rects) {
     if (!out.empty() && std::fabs(out.back().y - r.y) <= 0.5f && std::fabs(out.back().x + out.back().w - r.x) <= 0.5f) {
@@ -146,8 +157,8 @@ TEST(TextViewObjectRows, DecoratedWordsMergeAndPaintAsTheyDidApart) {
     Span highlight;
     int links;  // link stretches on the first line
   } cases[] = {
-      {"bold and slanted", "Plain **two bold** and *two slanted* words " + img + " then ~~struck out~~ ones.",
-       Span{}, 0},
+      {"bold and slanted", "Plain **two bold** and *two slanted* words " + img + " then ~~struck out~~ ones.", Span{},
+       0},
       {"link across words", "Before [a link across words](https://example.test/x) " + img + " after it.", Span{}, 1},
       {"link first", "[A leading link](https://example.test/y) and plain " + img + " after it.", Span{}, 1},
       {"highlighted stretch", "Some words in the middle of it " + img + " after the image.", Span{5, 19}, 0},
@@ -157,6 +168,10 @@ TEST(TextViewObjectRows, DecoratedWordsMergeAndPaintAsTheyDidApart) {
     Shown apart = Show(c.md, false, c.highlight);
     Shown merged = Show(c.md, true, c.highlight);
     EXPECT_LT(merged.texts, apart.texts);
+    // Copying gives the same markdown and text.
+    EXPECT_EQ(merged.markdown, apart.markdown);
+    EXPECT_EQ(merged.plain, apart.plain);
+    EXPECT_NE(merged.markdown.find(c.md.substr(0, 12)), std::string::npos) << merged.markdown;
     // The same picture: where words of different marks meet, the first column of a glyph may be
     // antialiased a little differently (the merged text places it by its advance, not its box).
     PixelDifference d = Compare(apart.pixels, merged.pixels);
