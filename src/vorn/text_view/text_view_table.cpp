@@ -14,8 +14,8 @@
 #include "vorn/elements/ids.h"
 #include "vorn/headless_components/base_global.h"
 #include "vorn/headless_components/rounded_frame_cover.h"
+#include "vorn/layout_pass/layout_el.h"
 #include "vorn/runtime/window.h"
-#include "vorn/text/text_measure.h"
 #include "vorn/text_view/text_view_blocks.h"
 #include "vorn/text_view/text_view_inline.h"
 #include "vorn/theme/base_theme.h"
@@ -38,9 +38,6 @@ int CellCount(const MdNode* row) {
   return n;
 }
 
-// The measuring style word holds the weight code (1 to 9 for 100 to 900) in its low bits.
-u16 WeightBits(int weight) { return weight == 400 ? 0 : FontWeightBits(weight, 0); }
-
 struct CellFont {
   f32 size;
   int weight;
@@ -57,20 +54,43 @@ CellFont CellFontOf(const TextView* v, bool header) {
   return f;
 }
 
-// The widest line of a cell: runs split at line feeds, each piece measured on the window's paint
-// context (estimated at half the size per byte without one).
-f32 CellWidth(const TextView* v, const MdNode* cell, CellFont font) {
+// The cell's content as the table shows it, laid out unwrapped in a scratch layout pass: its
+// width is that of its widest line, code chips, images and inline objects included. What building
+// the content hands on through the view (link and image numbering, the source markers, the reveal
+// mark) is put back, so the table's own cells take it as if nothing had been measured.
+bool MeasuredCellWidth(TextView* v, PaintCtx* pc, const MdNode* cell, CellFont font, f32* out) {
+  base::Arena* a = TableArena(v);
+  bool selectable = v->selectable;
+  int links = v->inlineLinkCounter, images = v->linkedImageCounter;
+  TextViewReveal* reveal = v->reveal;
+  Bounds* revealBounds = v->revealBounds;
+  TextViewSrcState src = v->src;
+  v->selectable = false, v->reveal = nullptr, v->revealBounds = nullptr;
+  El* content = v->Inline(cell, font.size, Rgba{0, 0, 0, 255}, 0, 0);
+  v->selectable = selectable, v->inlineLinkCounter = links, v->linkedImageCounter = images;
+  v->reveal = reveal, v->revealBounds = revealBounds, v->src = src;
+  if (!content) return false;
+  El* row = Div(a)->FlexRow()->ItemsStart()->Child(content->Grow(0)->Shrink(0));
+  if (font.weight != 400) row->Weight(font.weight);
+  MeasureElAtWidth(pc, row, 1e6f);
+  if (!(content->bounds.w >= 0) || content->bounds.w > 1e6f) return false;
+  *out = content->bounds.w;
+  return true;
+}
+
+// The widest line of a cell: measured by layout on the window's paint context; without one, runs
+// split at line feeds and estimated at half the size per byte (code chips with their paddings,
+// images by their width or the font size).
+f32 CellWidth(TextView* v, const MdNode* cell, CellFont font) {
   Window* w = TableWindow(v);
   PaintCtx* pc = w && w->paint.paintApp ? &w->paint : nullptr;
+  f32 measured = 0;
+  if (pc && cell->first_run && MeasuredCellWidth(v, pc, cell, font, &measured)) return measured;
   f32 widest = 0, line = 0;
-  auto piece = [&](base::Str t, bool code, bool italic) {
+  auto piece = [&](base::Str t, bool code) {
     if (t.len <= 0) return;
     f32 size = code ? font.size * 0.875f : font.size;
-    u16 style = WeightBits(font.weight);
-    if (code) style |= kTextMono;
-    if (italic) style |= kTextItalic;
-    f32 width = 0;
-    if (!pc || !TextMeasureAdvance(pc, t, size, style, &width)) width = size * f32(t.len) * 0.5f;
+    f32 width = size * f32(t.len) * 0.5f;
     if (code) width += 8;  // the chip's side paddings
     line += width;
   };
@@ -83,7 +103,7 @@ f32 CellWidth(const TextView* v, const MdNode* cell, CellFont font) {
     int start = 0;
     for (int i = 0; i <= t.len; i++) {
       if (i < t.len && t.s[i] != '\n') continue;
-      piece(base::Str(t.s + start, i - start), r->marks & kMarkCode, r->marks & kMarkItalic);
+      piece(base::Str(t.s + start, i - start), r->marks & kMarkCode);
       if (i < t.len) widest = std::max(widest, line), line = 0;
       start = i + 1;
     }

@@ -378,6 +378,35 @@ TEST_F(DocTest, ScrollingCodeBlocksKeepSeparateOffsets) {
   EXPECT_EQ(boxes[1]->scrollY, 0);
 }
 
+// With a window, a column is as wide as its widest cell laid out on one line: code chips, images
+// and bold text measure what they draw, so nothing wraps or is clipped and no width is left over.
+TEST_F(DocTest, TableColumnsTakeTheLaidOutWidthOfTheirCells) {
+  std::string svg =
+      "![i](data:image/svg+xml;base64,"
+      "PHN2ZyB4bWxucz0naHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmcnIHZpZXdCb3g9JzAgMCAyNCAxMic+"
+      "PHJlY3Qgd2lkdGg9JzI0JyBoZWlnaHQ9JzEyJyBmaWxsPScjZTBhMDAwJy8+PC9zdmc+)";
+  std::string md = "| a | b | c |\n|---|---|---|\n| " + svg + svg + svg + svg + svg +
+                   " | `some code in a chip` | **heavy words** and `x` |\n";
+  ASSERT_NE(Open(md, nullptr, 1000), nullptr);
+  std::vector<El*> all, cells;
+  ElTreeAll(Shown(), &all);
+  for (El* e : all)
+    if (e->elFlags & ElTableCell) cells.push_back(e);
+  ASSERT_EQ(cells.size(), 6u);
+  for (size_t i = 3; i < 6; i++) {
+    SCOPED_TRACE(i);
+    El* content = cells[i]->firstChild;
+    ASSERT_NE(content, nullptr);
+    f32 inner = cells[i]->bounds.w - cells[i]->style.padL - cells[i]->style.padR;
+    // One line, as wide as the cell's inside (snapped up to a whole point at most).
+    EXPECT_LT(content->bounds.h, 30);
+    EXPECT_GE(inner + 0.01f, content->bounds.w);
+    EXPECT_LT(inner - content->bounds.w, 1.01f);
+  }
+  // Five drawings of 24 points side by side.
+  EXPECT_GE(cells[3]->firstChild->bounds.w, 5 * 24);
+}
+
 // --- Links ---
 
 std::vector<std::string> gOpened;
