@@ -1,0 +1,106 @@
+// Steppers: which circles and connectors are primary for the selected step, dots without numbers
+// when extra small, a disabled stepper without clicks or hover, the last step without a connector
+// and the step index handed to the click listener.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "el_tree.h"
+#include "test_str.h"
+#include "vorn/component/component_test.h"
+#include "vorn/component/stepper.h"
+#include "vorn/elements/element.h"
+#include "vorn/theme/theme_state.h"
+
+namespace vorn::component {
+namespace {
+
+using StepperTest = ComponentBuildTest;
+
+struct StepParts {
+  El* item = nullptr;
+  El* row = nullptr;     // the step row: indicator and content
+  El* circle = nullptr;  // the indicator
+  El* connector = nullptr;
+};
+
+std::vector<StepParts> StepsOf(El* stepper) {
+  std::vector<StepParts> out;
+  for (El* item = stepper->firstChild; item; item = item->next) {
+    StepParts p;
+    p.item = item;
+    p.row = item->firstChild;
+    p.circle = p.row ? p.row->firstChild : nullptr;
+    p.connector = p.row ? p.row->next : nullptr;
+    out.push_back(p);
+  }
+  return out;
+}
+
+El* FiveSteps(Ctx* ctx, int selected, UiSize size, bool disabled, Listener click) {
+  Stepper* s = Stepper::New(ctx, S("steps"))->SelectedIndex(selected)->WithSize(size)->Disabled(disabled);
+  s->OnClick(click);
+  for (int i = 0; i < 5; i++) s->Item(StepperItem::New(ctx)->Child(TextEl(ctx->arena, S("Step"))));
+  s->Item(nullptr);
+  return s->IntoEl();
+}
+
+void StepClicked(void*, Ctx*, const void*, u64) {}
+
+Listener StepClick() {
+  Listener l{};
+  l.fn = u64(reinterpret_cast<uintptr_t>(&StepClicked));
+  return l;
+}
+
+TEST_F(StepperTest, StepsUpToTheSelectedOneArePrimary) {
+  std::vector<StepParts> steps = StepsOf(FiveSteps(&ctx, 2, UiSize::Medium(), false, StepClick()));
+  ASSERT_EQ(steps.size(), 5u);
+  Rgba primary = Token("primary.background"), secondary = Token("secondary.background");
+  for (int i = 0; i < 5; i++) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(steps[i].circle, nullptr);
+    EXPECT_EQ(steps[i].circle->style.bg.color, i <= 2 ? primary : secondary);
+    EXPECT_EQ(steps[i].circle->style.w, 24);
+    // The number inside, one-based.
+    std::vector<std::string> texts;
+    ElTreeTexts(steps[i].circle, &texts);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], std::to_string(i + 1));
+    if (i == 4) {
+      EXPECT_EQ(steps[i].connector, nullptr);  // the last step has none and does not grow
+      EXPECT_NE(steps[i].item->style.grow, 1);
+      continue;
+    }
+    ASSERT_NE(steps[i].connector, nullptr);
+    EXPECT_EQ(steps[i].connector->style.bg.color, i < 2 ? primary : t->border);
+    // Each step row clicks with its own index.
+    Listener l = steps[i].row->Events().onClick;
+    EXPECT_FALSE(l.Empty());
+    EXPECT_EQ(l.arg, u64(i));
+  }
+  // Upcoming steps take the hover colour; reached ones do not.
+  EXPECT_FALSE(steps[1].circle->style.flags & StyleHasHoverBg);
+  EXPECT_TRUE(steps[3].circle->style.flags & StyleHasHoverBg);
+  EXPECT_EQ(steps[3].circle->Cold().stateColors.hoverBg.color, Token("secondary.hover.background"));
+}
+
+TEST_F(StepperTest, ExtraSmallStepsAreDotsAndADisabledStepperTakesNoClick) {
+  std::vector<StepParts> dots = StepsOf(FiveSteps(&ctx, 1, UiSize::XSmall(), false, StepClick()));
+  ASSERT_EQ(dots.size(), 5u);
+  for (const StepParts& p : dots) {
+    EXPECT_EQ(p.circle->style.w, 8);
+    EXPECT_EQ(p.circle->firstChild, nullptr);
+  }
+  std::vector<StepParts> off = StepsOf(FiveSteps(&ctx, 1, UiSize::Medium(), true, StepClick()));
+  for (const StepParts& p : off) {
+    EXPECT_TRUE(p.row->Events().onClick.Empty());
+    EXPECT_FALSE(p.circle->style.flags & StyleHasHoverBg);
+    EXPECT_TRUE(p.item->ariaFlags & 1);
+  }
+}
+
+}  // namespace
+}  // namespace vorn::component
