@@ -1,6 +1,7 @@
 // Steppers: which circles and connectors are primary for the selected step, dots without numbers
 // when extra small, a disabled stepper without clicks or hover, the last step without a connector
-// and the step index handed to the click listener.
+// and the step index handed to the click listener; toolbars sized as medium when asked for large,
+// and an item built by a function that gives nothing still taking its sized box.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include "test_str.h"
 #include "vorn/component/component_test.h"
 #include "vorn/component/stepper.h"
+#include "vorn/component/toolbar.h"
 #include "vorn/elements/element.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/theme/theme_state.h"
 
 namespace vorn::component {
@@ -100,6 +103,49 @@ TEST_F(StepperTest, ExtraSmallStepsAreDotsAndADisabledStepperTakesNoClick) {
     EXPECT_FALSE(p.circle->style.flags & StyleHasHoverBg);
     EXPECT_TRUE(p.item->ariaFlags & 1);
   }
+}
+
+El* NothingBuilt(void*, UiSize) { return nullptr; }
+
+El* SizedChip(void* arena, UiSize size) {
+  return Div(static_cast<base::Arena*>(arena))->W(size.kind == 3 ? 30 : 10)->H(10);
+}
+
+TEST_F(StepperTest, ALargeToolbarIsMediumAndEveryItemKeepsItsBox) {
+  struct Case {
+    UiSize size;
+    f32 minH, pad, itemH, chipW;
+  } cases[] = {
+      {UiSize::Large(), 48, 8, 32, 30},
+      {UiSize::Medium(), 48, 8, 32, 30},
+      {UiSize::Small(), 32, 4, 24, 10},
+      {UiSize::XSmall(), 28, 4, 20, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.size.kind));
+    Toolbar* bar = Toolbar::New(&ctx, S("tools"))->WithSize(c.size);
+    bar->Item(ToolbarItem{nullptr, &NothingBuilt, nullptr});
+    bar->Item(ToolbarItem{arena, &SizedChip, nullptr});
+    El* plain = Div(arena);
+    El* const given[] = {plain, nullptr};
+    bar->Contents(given, 2);
+    El* row = bar->IntoEl();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role, RoleToolbar);
+    EXPECT_EQ(row->style.minH, c.minH);
+    EXPECT_EQ(row->style.padT, c.pad);
+    std::vector<El*> kids;
+    for (El* k = row->firstChild; k; k = k->next) kids.push_back(k);
+    ASSERT_EQ(kids.size(), 3u);
+    EXPECT_EQ(kids[0]->style.h, c.itemH);  // the empty box of the null builder
+    EXPECT_EQ(kids[0]->firstChild, nullptr);
+    EXPECT_EQ(kids[1]->firstChild->style.w, c.chipW);
+    EXPECT_EQ(kids[2], plain);
+  }
+  El* group = ToolbarGroup::New(&ctx, S("group"))->Label(S("Format"))->Gap(6)->Content(Div(arena))->IntoEl();
+  EXPECT_EQ(group->role, RoleGroup);
+  EXPECT_EQ(group->style.gapX, 6);
+  EXPECT_EQ(group->style.gapY, 6);
 }
 
 }  // namespace
