@@ -2,7 +2,8 @@
 // the viewport with the code editor's padding of surrounding lines, never against the direction
 // the caret moved in, and, without soft wrap, the caret's x into the visible width (measured
 // afresh: the x the last frame painted belongs to where the caret was then); after paint the caret's geometry is
-// remembered so that a later resize can keep a caret that was fully visible in view until the user scrolls; and every
+// remembered (its x along its line) so that a later resize can keep a caret that was fully visible in view, on both
+// axes without soft wrap, until the user scrolls; and every
 // frame the window is asked to keep the caret's area clear of an on-screen keyboard. Offsets are kept finite and never
 // negative: requests that are not finite are ignored.
 
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include "vorn/editor_view/display_geometry.h"
+#include "vorn/editor_view/row_hit.h"
 #include "vorn/editor_view/text_services.h"
 #include "vorn/editor_view/wrap_rows.h"
 #include "vorn/runtime/window.h"
@@ -137,10 +139,9 @@ f64 InputOffsetDocX(InputState* s, int offset) {
 namespace {
 
 // Moves the horizontal offset so that a caret at document x stays at least 5 points inside the
-// text's visible width, which the gutter narrows on whichever side it stands. The content is at
+// text's visible width W, which the gutter narrows on whichever side it stands. The content is at
 // least as wide as the caret needs: typing past the widest line widens it before the next frame.
-void CrRevealX(InputState* s, f64 caretX) {
-  f32 W = s->viewportW;
+void CrRevealXIn(InputState* s, f64 caretX, f32 W) {
   if (!(caretX >= 0) || !std::isfinite(caretX) || !(W > 0)) return;
   f64 gutter = s->gutterOnRight ? s->gutterWidth : s->gutterWidth + s->gutterPadding;
   f64 x = s->offsetX;
@@ -148,6 +149,16 @@ void CrRevealX(InputState* s, f64 caretX) {
   else if (caretX + 5 + gutter > x + W) x = caretX + 5 + gutter - W;
   s->contentW = std::max(s->contentW, caretX + 5 + gutter);
   s->offsetX = InputClampHorizontalScrollOffset(x, s->contentW, W, false);
+}
+
+void CrRevealX(InputState* s, f64 caretX) { CrRevealXIn(s, caretX, s->viewportW); }
+
+// The painted caret's x along its line. A multi-line input's rows may be slices standing far along
+// a long line, so the x within the caret's element says nothing there: the window x it was painted
+// at is taken from the rows' origin instead.
+f64 CrCaretDocX(const InputState* s) {
+  if (InputIsMultiLine(s) && s->caretFrame > 0) return InputRowsDocX(s, s->caretPointX);
+  return s->caretX;
 }
 
 }  // namespace
@@ -187,7 +198,7 @@ void InputScrollToCursor(InputState* s, InputMoveDir dir) {
   }
   f64 y = InputOffsetDisplayY(s, CrCaretOffset(s), CrLineHeight(s));
   f64 x = InputOffsetDocX(s, CrCaretOffset(s));
-  InputScrollToCaretWithPaddingF64(s, x >= 0 ? x : f64(s->caretX), y, dir,
+  InputScrollToCaretWithPaddingF64(s, x >= 0 ? x : CrCaretDocX(s), y, dir,
                                    dir != InputMoveNone ? InputScrollPaddingLines : InputScrollPaddingRow);
 }
 
@@ -224,7 +235,7 @@ void InputRememberCaretGeometry(InputState* s) {
   f32 lh = CrLineHeight(s);
   InputCaretGeometry& g = s->caretGeometry;
   g.caret_y = InputOffsetDisplayY(s, InputCursor(s), lh) + (lh - kCrCaretHeightFactor * lh) * 0.5;
-  g.caret_x = s->caretX;
+  g.caret_x = CrCaretDocX(s);
   g.caret_width = 1;
   g.caret_height = kCrCaretHeightFactor * lh;
   g.scroll_x = s->offsetX;
@@ -271,6 +282,9 @@ bool InputRevealCaretOnResize(InputState* s, f32 viewportWidth, f32 viewportHeig
   f32 edge = InputLayoutCursorEdge(s, lineHeight, viewportHeight);
   f64 next = InputRevealRowF64(s->scrollOffsetY, y, lineHeight, viewportHeight, edge);
   s->scrollOffsetY = InputClampVerticalScrollOffsetF64(next, s->contentH, viewportHeight);
+  // Without soft wrap a narrower view would leave a caret near the right edge out of sight: its x
+  // is kept inside the new width as a caret motion keeps it.
+  CrRevealXIn(s, InputOffsetDocX(s, InputCursor(s)), viewportWidth);
   g.scroll_x = s->offsetX;
   g.scroll_y = s->scrollOffsetY;
   g.viewport_width = viewportWidth;

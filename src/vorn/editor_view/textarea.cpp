@@ -284,9 +284,7 @@ void TaLastPaint(TextareaBuild* b) {
   i64 rows = 0;
   for (int line = b->first; line < b->last; line++) {
     if (b->folded && FoldMapLineHidden(&s->foldMap, line)) continue;
-    int lo = 0, hi = 0;
-    TextareaRowWindow(b, line, std::max(InputWrapRows(s, line, nullptr, nullptr), 1), &lo, &hi);
-    rows += hi - lo;
+    rows += TextareaLineEntries(b, line);
   }
   b->rowCapacity = int(std::min<i64>(rows, 1 << 20));
   lp->rows.rows = TextareaArray<RangeDecorationRow>(b->ctx->arena, b->rowCapacity);

@@ -55,6 +55,9 @@ Selection TextareaLineRange(const TextareaBuild* b, int line);
 // many rows, of which only those in view (two more either side) are; fillers stand for the rest,
 // so a line of megabytes costs what a screenful does.
 void TextareaRowWindow(const TextareaBuild* b, int line, int rows, int* lo, int* hi);
+// The entries of the last-paint record line `line` may take: its rows in view, or the most slices
+// a long line without soft wrap is built as.
+int TextareaLineEntries(const TextareaBuild* b, int line);
 // Builds line `line` (not hidden by a fold) with its spacers and appends it to the root.
 void TextareaAppendLine(TextareaBuild* b, El* root, int line);
 

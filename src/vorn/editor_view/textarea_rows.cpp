@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "vorn/editor_view/display_geometry.h"
 #include "vorn/editor_view/display_rows.h"
@@ -19,6 +20,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_tokens.h"
 #include "vorn/text/text_layout.h"
+#include "vorn/text/text_measure.h"
 
 namespace vorn {
 
@@ -27,9 +29,13 @@ namespace {
 // A soft-wrapped line with more rows than this builds only the rows in view.
 constexpr int kTrRowWindowMin = 64;
 
-// A line this long without soft wrap is built as the slice around what can be seen, when its font
-// is proven fixed-pitch and the line is printable ASCII, so that columns give x exactly.
+// A line this long without soft wrap is built as slices around what can be seen: one slice cut at
+// any column when its font is proven fixed-pitch and the line is printable ASCII (columns give x
+// exactly), else shaped stretches cut where its width is summed (a line without tabs).
 constexpr int kTrSliceMin = 16384;
+// Stretches of a sliced line at most: a window a few viewports wide holds one or two of the
+// 16 KiB pieces widths are summed in, unless its characters are zero-width.
+constexpr int kTrSlicesMax = 8;
 
 // Lines this long or longer are drawn without document spans: splitting thousands of spans
 // into one row costs more than the colours are worth there.
@@ -155,7 +161,7 @@ El* TrPlainRow(TextareaBuild* b, int line, const TrRow& w, Selection lineRange, 
   }
   TrCaret(b, t, line, w, tabs);
   TrExtraCursors(b, t, w, tabs, hasPrimary);
-  if (w.k == 0 && r.style.indent_guide_color.a != 0 && r.style.guide_tab_size > 0) {
+  if (w.rs == lineRange.start && r.style.indent_guide_color.a != 0 && r.style.guide_tab_size > 0) {
     int size = std::min(r.style.guide_tab_size, 255);
     int cols = TrIndentColumns(base::Str(b->text.s + lineRange.start, lineRange.end - lineRange.start), size);
     if (cols > 0) t->IndentGuides(r.style.indent_guide_color, cols, size);
@@ -199,9 +205,9 @@ El* TrChipRow(TextareaBuild* b, int line, const TrRow& w, Selection lineRange, R
   return row;
 }
 
-// Puts the row's text where its indent (or a slice's x along its line) and alignment say, relative
-// to the document x the rows are placed from: a slice far along a long line lands at a small,
-// exact position, the line starts at an exact multiple of the origin step to its left.
+// Puts the row's text where its indent and alignment say, relative to the document x the rows are
+// placed from: with the view far along a long line, a short line starts at an exact multiple of
+// the origin step to the left.
 El* TrPlaceRow(TextareaBuild* b, El* t, int align, f64 x) {
   base::Arena* arena = b->ctx->arena;
   f32 lh = b->r.line_height;
@@ -283,27 +289,77 @@ Selection TextareaLineRange(const TextareaBuild* b, int line) {
 
 namespace {
 
-// The bytes [*a, *e) of a long unwrapped line worth building (a viewport's width either side of
-// what is in view) and the x where they start; false when the whole line is built.
-bool TrLineSlice(const TextareaBuild* b, Selection range, int align, int* a, int* e, f64* x) {
+// A slice of a long unwrapped line: bytes [a, e) of the line, standing at x along it.
+struct TrSlice {
+  int a = 0, e = 0;
+  f64 x = 0;
+};
+
+bool TrSliceable(const TextareaBuild* b, Selection range, int align) {
+  return !b->wrapActive && range.end - range.start >= kTrSliceMin && align == 0 && !TrMasked(b) &&
+         !TrRowHasTokens(b, range.start, range.end);
+}
+
+// The slices of a long unwrapped line worth building (a viewport's width either side of what is
+// in view), in order; 0 when the whole line is built.
+int TrLineSlices(const TextareaBuild* b, Selection range, int align, TrSlice* out) {
   const InputState* s = b->s;
   int len = range.end - range.start;
-  if (b->wrapActive || len < kTrSliceMin || align != 0 || TrMasked(b) || TrRowHasTokens(b, range.start, range.end))
-    return false;
+  if (!TrSliceable(b, range, align)) return 0;
   PaintCtx* pc = b->ctx->window ? &b->ctx->window->paint : nullptr;
-  f32 size = b->r.font_size * (b->ctx->window ? WindowRemSize(b->ctx->window) : 16) / 16;
-  f64 total = InputMonoAsciiWidth(s, pc, size, s->measureFontBits, base::Str(b->text.s + range.start, len));
-  if (!(total > 0)) return false;
-  f64 column = total / len;
+  if (!pc || !pc->paintApp) return 0;
+  f32 size = b->r.font_size * WindowRemSize(b->ctx->window) / 16;
+  base::Str line(b->text.s + range.start, len);
   f64 view = s->viewportW > 0 ? s->viewportW : 2000;
-  f64 from = std::floor((s->offsetX - view) / column), to = std::ceil((s->offsetX + 2 * view) / column);
-  *a = int(std::clamp(from, 0.0, f64(len)));
-  *e = int(std::clamp(to, f64(*a), f64(len)));
-  *x = f64(*a) * column;
-  return true;
+  f64 from = s->offsetX - view, to = s->offsetX + 2 * view;
+  f64 total = InputMonoAsciiWidth(s, pc, size, s->measureFontBits, line);
+  if (total > 0) {
+    f64 column = total / len;
+    out[0].a = int(std::clamp(std::floor(from / column), 0.0, f64(len)));
+    out[0].e = int(std::clamp(std::ceil(to / column), f64(out[0].a), f64(len)));
+    out[0].x = f64(out[0].a) * column;
+    return 1;
+  }
+  // Tabs stand at stops measured from the run before them, which a stretch of its own cannot see.
+  if (std::memchr(line.s, '\t', size_t(len))) return 0;
+  base::Arena* temp = base::GetTempArena();
+  u64 mark = base::ArenaUsed(temp);
+  TextMeasChunk chunks[kTrSlicesMax];
+  int n =
+      TextMeasureChunksF64(pc, TextNoLineBreaks(temp, line), size, s->measureFontBits, from, to, chunks, kTrSlicesMax);
+  temp->PopTo(mark);
+  for (int i = 0; i < n; i++) out[i] = TrSlice{chunks[i].start, chunks[i].end, chunks[i].x};
+  return std::max(n, 0);
+}
+
+// A long unwrapped line built as its slices: each a row element of its own, standing at its x
+// along the line relative to the document x the rows are placed from, so that what is painted
+// far along the line sits at small, exact positions and each stretch stands where measurement and
+// hit testing put its characters. Each slice fills an entry of the last-paint record.
+El* TrSlicedLine(TextareaBuild* b, int line, Selection range, const TrSlice* slices, int n) {
+  El* content = Div(b->ctx->arena)->W(-2)->H(b->r.line_height)->Shrink0();
+  for (int i = 0; i < n; i++) {
+    TrRow w;
+    w.k = i, w.rows = n, w.lastRow = i == n - 1;
+    w.rs = range.start + slices[i].a, w.re = range.start + slices[i].e;
+    RangeDecorationRow* entry = TrTakeEntry(b, w, range);
+    El* t = TrPlainRow(b, line, w, range, entry);
+    t->Absolute()->Top(0)->Left(f32(slices[i].x - b->s->scrollOriginX));
+    content->Child(t);
+  }
+  return content;
 }
 
 }  // namespace
+
+int TextareaLineEntries(const TextareaBuild* b, int line) {
+  int rows = std::max(InputWrapRows(b->s, line, nullptr, nullptr), 1);
+  Selection range = TextareaLineRange(b, line);
+  if (rows == 1 && !b->wrapActive && range.end - range.start >= kTrSliceMin) return kTrSlicesMax;
+  int lo = 0, hi = 0;
+  TextareaRowWindow(b, line, rows, &lo, &hi);
+  return hi - lo;
+}
 
 void TextareaRowWindow(const TextareaBuild* b, int line, int rows, int* lo, int* hi) {
   *lo = 0, *hi = rows;
@@ -315,40 +371,58 @@ void TextareaRowWindow(const TextareaBuild* b, int line, int rows, int* lo, int*
   *hi = int(std::clamp(to, f64(*lo), f64(rows)));
 }
 
+namespace {
+
+// A line's soft-wrap rows: their starts within the line (null for one row), count and the
+// continuation indent.
+struct TrWrap {
+  const i32* starts = nullptr;
+  int rows = 1;
+  f32 indent = 0;
+};
+
+// The rows of a line in view, each placed at its indent (continuation rows) and alignment, with
+// fillers standing for the rows of a long soft-wrapped line that are not built.
+El* TrRows(TextareaBuild* b, int line, Selection range, int align, const TrWrap& wrap) {
+  f32 lh = b->r.line_height;
+  const i32* starts = wrap.starts;
+  int rows = wrap.rows;
+  int lineLen = range.end - range.start;
+  El* content = rows > 1 ? Div(b->ctx->arena)->Flex()->FlexCol()->W(-2) : nullptr;
+  El* single = nullptr;
+  int lo = 0, hi = rows;
+  TextareaRowWindow(b, line, rows, &lo, &hi);
+  if (lo > 0) content->Child(Div(b->ctx->arena)->W(-2)->Shrink0()->H(f32(f64(lo) * lh)));
+  for (int k = lo; k < hi; k++) {
+    TrRow w;
+    w.k = k, w.rows = rows, w.lastRow = k == rows - 1;
+    int a = starts ? std::clamp(int(starts[k]), 0, lineLen) : 0;
+    int e = !w.lastRow && starts ? std::clamp(int(starts[k + 1]), a, lineLen) : lineLen;
+    w.rs = range.start + a, w.re = range.start + e;
+    RangeDecorationRow* entry = TrTakeEntry(b, w, range);
+    El* t = TrRowHasTokens(b, w.rs, w.re) ? TrChipRow(b, line, w, range, entry) : TrPlainRow(b, line, w, range, entry);
+    El* placed = TrPlaceRow(b, t, align, k > 0 ? wrap.indent : 0);
+    if (content) content->Child(placed);
+    else single = placed;
+  }
+  if (hi < rows) content->Child(Div(b->ctx->arena)->W(-2)->Shrink0()->H(f32(f64(rows - hi) * lh)));
+  return content ? content : single;
+}
+
+}  // namespace
+
 void TextareaAppendLine(TextareaBuild* b, El* root, int line) {
   InputState* s = b->s;
   f32 lh = b->r.line_height;
   AppendEditorSpacers(b->ctx, root, s, line, 1, lh);
   Selection range = TextareaLineRange(b, line);
   if (line == b->first) TrSeekCursors(b, range.start);
-  const i32* starts = nullptr;
-  f32 indent = 0;
-  int rows = std::max(InputWrapRows(s, line, &starts, &indent), 1);
-  int lineLen = range.end - range.start;
-  int align = TrLineAlign(b, range.start, starts, rows, lineLen);
-  El* content = rows > 1 ? Div(b->ctx->arena)->Flex()->FlexCol()->W(-2) : nullptr;
-  El* single = nullptr;
-  int lo = 0, hi = rows;
-  TextareaRowWindow(b, line, rows, &lo, &hi);
-  if (lo > 0) content->Child(Div(b->ctx->arena)->W(-2)->Shrink0()->H(f32(f64(lo) * lh)));
-  int sliceA = 0, sliceE = lineLen;
-  f64 sliceX = 0;
-  bool sliced = rows == 1 && TrLineSlice(b, range, align, &sliceA, &sliceE, &sliceX);
-  for (int k = lo; k < hi; k++) {
-    TrRow w;
-    w.k = k, w.rows = rows, w.lastRow = k == rows - 1;
-    int a = starts ? std::clamp(int(starts[k]), 0, lineLen) : 0;
-    int e = !w.lastRow && starts ? std::clamp(int(starts[k + 1]), a, lineLen) : lineLen;
-    if (sliced) a = sliceA, e = sliceE;
-    w.rs = range.start + a, w.re = range.start + e;
-    RangeDecorationRow* entry = TrTakeEntry(b, w, range);
-    El* t = TrRowHasTokens(b, w.rs, w.re) ? TrChipRow(b, line, w, range, entry) : TrPlainRow(b, line, w, range, entry);
-    El* placed = TrPlaceRow(b, t, align, sliced ? sliceX : k > 0 ? indent : 0);
-    if (content) content->Child(placed);
-    else single = placed;
-  }
-  if (hi < rows) content->Child(Div(b->ctx->arena)->W(-2)->Shrink0()->H(f32(f64(rows - hi) * lh)));
-  if (!content) content = single;
+  TrWrap wrap;
+  wrap.rows = std::max(InputWrapRows(s, line, &wrap.starts, &wrap.indent), 1);
+  int align = TrLineAlign(b, range.start, wrap.starts, wrap.rows, range.end - range.start);
+  TrSlice slices[kTrSlicesMax];
+  int sliceCount = wrap.rows == 1 ? TrLineSlices(b, range, align, slices) : 0;
+  El* content = sliceCount > 0 ? TrSlicedLine(b, line, range, slices, sliceCount) : TrRows(b, line, range, align, wrap);
   El* el = TrLineElement(b, content, line);
   if (el != content && b->underlay) {
     if (line == b->activeLine && b->r.style.active_line_color.a != 0) b->underlay->active_line_el = el;

@@ -54,23 +54,37 @@ f64 MeasurePiece(void* context, base::Str text) {
   return TextMeasureAdvanceF64(f->pc, TextNoLineBreaks(base::GetTempArena(), text), f->size, f->bits, &w) ? w : 0;
 }
 
-}  // namespace
-
-f64 WrapTextAdvance(PaintCtx* pc, const InputState* s, base::Str text) {
-  if (text.len <= 0 || !pc) return 0;
+// The advance of the text's first upTo bytes. A tab-free run that is not counted is summed in the
+// pieces of the whole run (up to the next tab), as its width is, so that the x of an offset, the
+// run's width and the offset found at an x agree however long the run.
+f64 AdvanceTo(PaintCtx* pc, const InputState* s, base::Str text, int upTo) {
+  upTo = std::clamp(upTo, 0, std::max(text.len, 0));
+  if (upTo <= 0 || !pc) return 0;
+  base::Str head(text.s, upTo);
   // A text of printable ASCII and line feeds holds no tab: a long piece of it is not scanned.
-  bool plain = text.len > kWrapCountedLength && InputTextIsPlainAscii(s);
-  if (plain || !std::memchr(text.s, '\t', size_t(text.len))) {
+  bool plain = head.len > kWrapCountedLength && InputTextIsPlainAscii(s);
+  if (plain || !std::memchr(head.s, '\t', size_t(head.len))) {
     AdvanceFont font{pc, s->fontSize > 0 ? s->fontSize : 14, s->measureFontBits};
     // A long piece is counted when it can be: shaping it would cost the whole line per caret move.
-    f64 counted = text.len > kWrapCountedLength ? InputMonoAsciiWidth(s, pc, font.size, font.bits, text) : -1;
+    f64 counted = head.len > kWrapCountedLength ? InputMonoAsciiWidth(s, pc, font.size, font.bits, head) : -1;
     if (counted >= 0) return counted;
-    return MeasurePiece(&font, text);
+    const void* tab = plain ? nullptr : std::memchr(text.s + upTo, '\t', size_t(text.len - upTo));
+    base::Str run(text.s, tab ? int(static_cast<const char*>(tab) - text.s) : text.len);
+    base::Arena* temp = base::GetTempArena();
+    u64 mark = base::ArenaUsed(temp);
+    f64 w = 0;
+    if (!TextMeasureAdvanceToF64(pc, TextNoLineBreaks(temp, run), upTo, font.size, font.bits, &w)) w = 0;
+    temp->PopTo(mark);
+    return w;
   }
   InputTabMetrics m = InputTabMetricsOf(pc, s);
   AdvanceFont font{pc, m.size, m.bits};
-  return TabExpandedWidthF64(text, m.stop, MeasurePiece, &font);
+  return TabExpandedWidthF64(head, m.stop, MeasurePiece, &font);
 }
+
+}  // namespace
+
+f64 WrapTextAdvance(PaintCtx* pc, const InputState* s, base::Str text) { return AdvanceTo(pc, s, text, text.len); }
 
 f64 WrapRowX(PaintCtx* pc, const InputState* s, base::Str line, WrapRowSpan span, int offset) {
   if (const RangeDecorationRow* row = ShapedRowFor(pc, s, span)) {
@@ -91,7 +105,7 @@ f64 WrapRowX(PaintCtx* pc, const InputState* s, base::Str line, WrapRowSpan span
       continue;
     }
     int end = std::min(offset, f.end);
-    x += WrapTextAdvance(pc, s, base::Str(line.s + f.start, end - f.start));
+    x += AdvanceTo(pc, s, base::Str(line.s + f.start, f.end - f.start), end - f.start);
     if (offset < f.end) break;
   }
   return x;

@@ -261,6 +261,7 @@ void PaintCaretAt(PaintCtx* pc, El* el, f32 fontSize, int offset, bool affinity,
     if (el->input) {
       el->input->caretX = c.x - el->bounds.x;
       el->input->caretBottom = c.y + c.h;
+      el->input->caretPointX = c.x;
       if (pc->window) el->input->caretFrame = pc->window->frame;
     }
     if (el->Marks().caretOutX) *el->Marks().caretOutX = c.x;
@@ -281,6 +282,7 @@ void PaintFrameCaret(PaintCtx* pc, El* el) {
   f32 y = el->bounds.y + (el->bounds.h - lineHeight) / 2;
   in->caretX = x - el->bounds.x;
   in->caretBottom = y + lineHeight;
+  in->caretPointX = x;
   if (pc->window) in->caretFrame = pc->window->frame;
   if (el->Marks().caretColor.a == 0) return;
   f32 s = pc->dpi > 0 ? pc->dpi / 96 : 1;

@@ -308,6 +308,7 @@ struct InputState {
   u8 topPaddingGiven = 0;
   u64 caretFrame = 0;
   f32 caretBottom = 0;  // window y of the painted caret's bottom, in frame caretFrame
+  f32 caretPointX = 0;  // window x of the painted caret, in frame caretFrame
   InputCaretGeometry caretGeometry;
   // The window's fully visible bounds when a reveal of the caret area was last asked for.
   u8 revealTracking = 0;

@@ -15,6 +15,8 @@
 #include "vorn/base/paint_generation.h"
 #include "vorn/elements/paint_ctx.h"
 #include "vorn/text/font_for.h"
+#include "vorn/text/grapheme.h"
+#include "vorn/text/text_layout.h"
 
 namespace vorn {
 
@@ -477,28 +479,58 @@ bool AdvanceOfPiece(PaintCtx* ctx, base::Str text, f32 size, u16 style, f64* wid
   return true;
 }
 
-// Where the piece starting at `at` ends: a character boundary at most kTextMeasPieceLen bytes on,
-// moved back to just after a space when one lies in the last 256 bytes (shaping rarely joins
-// across a space, so the sum of the pieces is the width of the whole).
+// How far a cut looks for a space before falling back to a cluster boundary.
+constexpr int kCutSpaceReach = 256;
+
+// The cluster boundary at or before k (k itself when it is one).
+int BoundaryAtOrBefore(base::Str text, int k) {
+  return TextIsGraphemeBoundary(text, k) ? k : TextPreviousGraphemeBoundary(text, k);
+}
+
+// A cut in (lo, k]: just after a space within reach when there is one, else the cluster boundary
+// at or before k (shaping rarely joins across a space and never across a cluster boundary, so the
+// widths on either side add up to the width of both). A cluster reaching back past lo (thousands
+// of marks on one base) is cut at a character boundary instead: the cut must move on.
+int CutBefore(base::Str text, int lo, int k) {
+  for (int j = k; j > k - kCutSpaceReach && j > lo; j--) {
+    if (text.s[j - 1] == ' ' && TextIsGraphemeBoundary(text, j)) return j;
+  }
+  int b = BoundaryAtOrBefore(text, k);
+  if (b > lo) return b;
+  while (k > lo + 1 && base::Utf8IsCont(text.s[k])) k--;
+  return k;
+}
+
+// A cut in [k, hi]: just after a space within reach, else the cluster boundary at or after k.
+int CutAfter(base::Str text, int k, int hi) {
+  if (k >= hi) return hi;
+  for (int j = std::max(k, 1); j < k + kCutSpaceReach && j < hi; j++) {
+    if (text.s[j - 1] == ' ' && TextIsGraphemeBoundary(text, j)) return j;
+  }
+  return std::min(TextIsGraphemeBoundary(text, k) ? k : TextNextGraphemeBoundary(text, k), hi);
+}
+
+// Where the piece starting at `at` ends: at most kTextMeasPieceLen bytes on, at a cut.
 int PieceEnd(base::Str text, int at) {
   int end = at + kTextMeasPieceLen;
   if (end >= text.len) return text.len;
-  while (end > at + 1 && (u8(text.s[end]) & 0xC0) == 0x80) end--;
-  for (int k = end; k > end - 256 && k > at + 1; k--) {
-    if (text.s[k - 1] == ' ') return k;
-  }
-  return end;
+  return CutBefore(text, at, end);
 }
 
 }  // namespace
 
 bool TextMeasureAdvanceF64(PaintCtx* ctx, base::Str text, f32 size, u16 style, f64* width) {
+  return TextMeasureAdvanceToF64(ctx, text, text.len, size, style, width);
+}
+
+bool TextMeasureAdvanceToF64(PaintCtx* ctx, base::Str text, int upTo, f32 size, u16 style, f64* width) {
   if (width) *width = 0;
-  if (!text.s || text.len <= 0) return true;
+  upTo = std::clamp(upTo, 0, std::max(text.len, 0));
+  if (!text.s || upTo <= 0) return true;
   if (!ctx || !ctx->paintApp) return false;
   f64 sum = 0;
-  for (int at = 0; at < text.len;) {
-    int end = PieceEnd(text, at);
+  for (int at = 0; at < upTo;) {
+    int end = std::min(PieceEnd(text, at), upTo);
     f64 w = 0;
     if (!AdvanceOfPiece(ctx, base::Str(text.s + at, end - at), size, style, &w)) return false;
     sum += w;
@@ -525,6 +557,67 @@ int TextMeasureIndexAtF64(PaintCtx* ctx, base::Str text, f32 size, u16 style, f6
     at = end;
   }
   return text.len;
+}
+
+namespace {
+
+// The offset within a piece at x from its start, clamped into it; -1 when it cannot be shaped.
+int PieceIndexAt(PaintCtx* ctx, base::Str piece, f32 size, u16 style, f64 x) {
+  if (!(x > 0)) return 0;
+  int k = TextIndexAt(ctx, piece, size, 0, false, f32(x), 0, style, 0, kTextAlignLeft);
+  return k < 0 ? -1 : std::min(k, piece.len);
+}
+
+// Starts the stretch in the piece at `at` (whose x is sum) at a cut standing at or before from.
+// The offset nearest from may lie after it: the cut steps back a cluster at a time until it does not.
+bool StretchStart(PaintCtx* ctx, base::Str text, int at, f64 sum, f64 from, f32 size, u16 style, TextMeasChunk* c) {
+  int end = PieceEnd(text, at);
+  int k = PieceIndexAt(ctx, base::Str(text.s + at, end - at), size, style, from - sum);
+  if (k < 0) return false;
+  c->start = k > 0 ? CutBefore(text, at, at + k) : at;
+  for (;;) {
+    f64 before = 0;
+    if (c->start > at && !AdvanceOfPiece(ctx, base::Str(text.s + at, c->start - at), size, style, &before))
+      return false;
+    c->x = sum + before;
+    if (c->start <= at || c->x <= from) return true;
+    int back = TextPreviousGraphemeBoundary(text, c->start);
+    c->start = back > at ? CutBefore(text, at, back) : at;
+  }
+}
+
+}  // namespace
+
+int TextMeasureChunksF64(PaintCtx* ctx, base::Str text, f32 size, u16 style, f64 from, f64 to, TextMeasChunk* out,
+                         int cap) {
+  if (!text.s || text.len <= 0 || !out || cap <= 0 || !(to > from)) return 0;
+  if (!ctx || !ctx->paintApp) return -1;
+  int n = 0;
+  f64 sum = 0;
+  for (int at = 0; at < text.len && n < cap && sum < to;) {
+    int end = PieceEnd(text, at);
+    base::Str piece(text.s + at, end - at);
+    f64 w = 0;
+    if (!AdvanceOfPiece(ctx, piece, size, style, &w)) return -1;
+    if (sum + w > from) {
+      TextMeasChunk c{at, end, sum};
+      if (from > sum && !StretchStart(ctx, text, at, sum, from, size, style, &c)) return -1;
+      if (to < sum + w) {
+        // The offset nearest `to` may lie before it: the cluster after it surely does not.
+        int k = PieceIndexAt(ctx, piece, size, style, to - sum);
+        if (k < 0) return -1;
+        c.end = std::max(CutAfter(text, std::min(TextNextGraphemeBoundary(text, at + k), end), end),
+                         std::min(TextNextGraphemeBoundary(text, c.start), end));
+      }
+      out[n++] = c;
+      if (c.end < end) break;
+    }
+    sum += w;
+    at = end;
+  }
+  // A range past the end holds the end itself, where a caret there stands.
+  if (n == 0 && sum <= from) out[n++] = TextMeasChunk{text.len, text.len, sum};
+  return n;
 }
 
 bool TextMeasureAdvance(PaintCtx* ctx, base::Str text, f32 size, u16 style, f32* width) {

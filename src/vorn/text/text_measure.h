@@ -48,7 +48,7 @@ constexpr i64 kTextMeasMaxLayoutBytes = 64 << 20;
 constexpr i64 kTextMeasLayoutBytesPerByte = 48;
 constexpr int kTextMeasMaxEntries = 32768;
 constexpr int kTextMeasMaxCachedLen = 256 << 10;
-// Texts longer than this are measured in pieces cut at character boundaries (after a space when
+// Texts longer than this are measured in pieces cut at cluster boundaries (after a space when
 // one is near), so no single shaping holds a width the platform's 32-bit units cannot.
 constexpr int kTextMeasPieceLen = 16 << 10;
 
@@ -61,10 +61,29 @@ TextLayout* TextMeasLayout(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidt
 // pieces and summed in double precision.
 bool TextMeasureAdvance(PaintCtx* ctx, base::Str text, f32 size, u16 style, f32* width);
 bool TextMeasureAdvanceF64(PaintCtx* ctx, base::Str text, f32 size, u16 style, f64* width);
+// The advance of the text's first upTo bytes, summed in the pieces of the whole text: the x at
+// which byte upTo stands, in agreement with the whole text's width and TextMeasureIndexAtF64.
+bool TextMeasureAdvanceToF64(PaintCtx* ctx, base::Str text, int upTo, f32 size, u16 style, f64* width);
 // The offset nearest x (from the text's start, in double precision) within a text on one line,
 // found in the same pieces the advance is summed from: only the piece holding x is asked for its
 // index. 0 for x at or left of the start, the length past the end, -1 when nothing could be shaped.
 int TextMeasureIndexAtF64(PaintCtx* ctx, base::Str text, f32 size, u16 style, f64 x);
+
+// A stretch of a text on one line, shaped on its own: bytes [start, end) and the x its first byte
+// stands at, from the text's start.
+struct TextMeasChunk {
+  int start = 0, end = 0;
+  f64 x = 0;
+};
+// The stretches that cover [from, to) along a long text on one line, in order and without gaps:
+// one per piece the advance is summed from, the first begun and the last ended at a space near
+// from and to (else at a cluster boundary), so that each x is exactly the advance of the text
+// before it as TextMeasureAdvanceF64 sums it. Drawn side by side at their x, the stretches stand
+// where measurement and hit testing put their characters, however far along the text. A range
+// past the end gets one empty stretch at the end. Returns the count written (at most cap; 0 for
+// an empty text or range), -1 when nothing could be shaped.
+int TextMeasureChunksF64(PaintCtx* ctx, base::Str text, f32 size, u16 style, f64 from, f64 to, TextMeasChunk* out,
+                         int cap);
 
 // The normalised key of a measurement.
 struct TextMeasKey {

@@ -22,6 +22,7 @@
 #include "vorn/editor_view/editor_underlay.h"
 #include "vorn/editor_view/input_hit.h"
 #include "vorn/editor_view/last_paint.h"
+#include "vorn/editor_view/row_hit.h"
 #include "vorn/editor_view/text_services.h"
 #include "vorn/elements/fonts.h"
 #include "vorn/platform/headless/input_sim.h"
@@ -49,7 +50,7 @@ class TextareaFrame : public ::testing::Test {
       root = code ? Editor::New(c, &s, style) : Textarea::New(c, &s, style, false);
       // The scroll host: the viewport bound to the state, the rows moved up by the layout offset.
       root->MarginT(-InputLayoutScrollY(&s));
-      host = Div(c->arena)->W(hostW)->H(kTaH)->ClipX()->ClipY();
+      host = Div(c->arena)->W(hostW)->H(hostH)->ClipX()->ClipY();
       host->BindInputText(&s)->Child(root);
       El* page = Div(c->arena)->W(kTaW)->H(kTaH)->FlexRow();
       if (hostX > 0) page->Child(Div(c->arena)->W(hostX)->H(kTaH)->Shrink0());
@@ -94,6 +95,7 @@ class TextareaFrame : public ::testing::Test {
   InputEditorStyle style;
   bool code = false;
   f32 hostW = kTaW;
+  f32 hostH = kTaH;
   f32 hostX = 0;
   El* root = nullptr;
   El* host = nullptr;
@@ -509,6 +511,95 @@ TEST_F(TextareaPainted, ScrolledSidewaysTextIsClippedAtTheColumnEdge) {
   EXPECT_GT(Ink(f, Bounds{40, row->bounds.y, 30, Lh() * 12}), 50) << "text right at its edge";
 }
 
+// (e) A line of 3,000,000 characters in a proportional font without soft wrap (wide and narrow
+// letters, accented ones of two bytes; about 20 million points), built as stretches around what
+// is in view: End paints the caret where the hit test puts the line's end, with the last glyphs
+// inked just left of it; the last ten characters selected are washed from where the hit test
+// puts the first of them to the end; a click on a glyph near the end lands on its column.
+TEST_F(TextareaPainted, AHugeProportionalLineIsPaintedWhereItsColumnsAre) {
+  Code();
+  style.font_family = FontFamilyIntern(base::Str("DejaVu Sans"));
+  style.mono = 0;
+  style.caret_color = Rgba{210, 20, 20, 255};
+  style.selection_color = Rgba{30, 90, 220, 110};
+  const std::string unit = "Wide iii \xc3\xa9t\xc3\xa9 na\xc3\xafve WW mm ";  // 25 characters
+  std::string line;
+  line.reserve(unit.size() * 120000);
+  for (int i = 0; i < 120000; i++) line += unit;
+  line.back() = 'W';
+  const int n = int(line.size());
+  InputSetValue(&s, S(line + "\nnext"));
+  Focus();
+  Draw();
+  TestSimulateKeystrokes(w, "end");
+  Draw();
+  Draw();
+  ASSERT_EQ(s.selection.end, n);
+  ASSERT_GT(s.offsetX, 1.0e7);
+  // Where measurement and hit testing put a byte offset of the line, as a window x.
+  auto windowX = [&](int offset) { return InputRowsOriginX(&s) + (InputOffsetDocX(&s, offset) - s.scrollOriginX); };
+  auto rowOf = [&](int offset) -> const El* {
+    const InputLastPaint* lp = Painted();
+    for (int i = 0; lp && i < lp->rows.row_count; i++) {
+      const RangeDecorationRow& r = lp->rows.rows[i];
+      if (r.el && r.line_start == 0 && offset >= r.row_start && offset <= r.row_start + r.row_len) return r.el;
+    }
+    return nullptr;
+  };
+  const El* row = rowOf(n);
+  ASSERT_NE(row, nullptr);
+  const int top = int(row->bounds.y), bottom = int(row->bounds.y + row->bounds.h);
+  const f64 endX = windowX(n);
+  ASSERT_GT(endX, host->bounds.x + 100);
+  ASSERT_LT(endX, host->bounds.x + kTaW);
+  EXPECT_EQ(InputIndexForPosition(&s, &w->paint, f32(endX - 1), f32(top + 3), nullptr, nullptr), n);
+  {
+    HeadlessFrame f(w, int(kTaW), int(kTaH));
+    EXPECT_TRUE(f.WritePng("textarea_frames", "e_huge_proportional_line.png"));
+    int lo = int(kTaW), hi = -1;
+    for (int x = 0; x < int(kTaW); x++)
+      if (TaNear(f.At(x, (top + bottom) / 2), style.caret_color, 40)) lo = std::min(lo, x), hi = std::max(hi, x);
+    ASSERT_GE(hi, 0) << "no caret painted";
+    EXPECT_NEAR(lo, endX, 1.5);
+    EXPECT_LE(hi - lo, 2);
+    const f64 lastThree = windowX(n - 3);
+    EXPECT_GT(Ink(f, Bounds{f32(lastThree), f32(top), f32(lo - 1 - lastThree), f32(bottom - top)}), 20)
+        << "the last glyphs are painted before the caret";
+  }
+
+  TestSimulateKeystrokes(w,
+                         "shift-left shift-left shift-left shift-left shift-left shift-left shift-left "
+                         "shift-left shift-left shift-left");
+  Draw();
+  const int first = s.selection.start;
+  ASSERT_EQ(s.selection.end, n);
+  ASSERT_LT(first, n - 10);  // ten characters, two of them of two bytes
+  {
+    HeadlessFrame f(w, int(kTaW), int(kTaH));
+    const Rgba washed = TaOver(style.selection_color, Background());
+    int lo = int(kTaW), hi = -1;
+    for (int y = top; y < bottom; y++)
+      for (int x = 0; x < int(kTaW); x++)
+        if (TaNear(f.At(x, y), washed, 12)) lo = std::min(lo, x), hi = std::max(hi, x);
+    ASSERT_GE(hi, 0) << "no selection painted";
+    EXPECT_NEAR(lo, windowX(first), 1.5);
+    EXPECT_NEAR(hi + 1, windowX(n), 1.5);
+  }
+
+  // A click a third of the way into a glyph lands before it: the glyphs stand where the columns are.
+  for (int column : {first, first + 2, n - 3, n - 1}) {  // "ïve WW mmW": two bytes, then one each
+    SCOPED_TRACE(column);
+    int next = column + 1;
+    while ((u8(line[size_t(next)]) & 0xC0) == 0x80) next++;
+    const f64 a = windowX(column), b = windowX(next);
+    ASSERT_GT(b - a, 2);
+    TestSimulateClick(w, base::PointF{f32(a + (b - a) / 3), f32(top + 3)}, Modifiers{});
+    Draw();
+    EXPECT_EQ(s.selection.start, column);
+    EXPECT_EQ(s.selection.end, column);
+  }
+}
+
 // Without soft wrap, End on a line of 200 characters in a 640-point view scrolls sideways until
 // the caret shows with room to its right; typing there keeps it in view; Home scrolls back.
 TEST_F(TextareaFrame, EndOnALongLineScrollsTheCaretIntoView) {
@@ -678,6 +769,67 @@ TEST_F(TextareaFrame, PositionsAlongAHugeLineStayExact) {
     ASSERT_EQ(s.selection.end, n + 1);
     EXPECT_NEAR(s.widestLine.width - width, m, 0.01);
     EXPECT_NEAR(s.contentW - content, m, 0.01);
+  }
+}
+
+// A long line built as a slice keeps its caret in view when the view is resized: the caret's x is
+// kept along the line, not from the slice's start, so a caret that showed counts as shown. A
+// shorter view scrolls the caret's row up into it; a narrower one scrolls the line sideways.
+TEST_F(TextareaFrame, AResizeKeepsTheCaretOfASlicedLineInView) {
+  Code();
+  std::string line(300000, ' ');
+  for (size_t i = 0; i < line.size(); i++) line[i] = char('a' + i % 23);
+  const std::string text = TaLines(18) + "\n" + line + "\nnext";
+  struct Case {
+    const char* name;
+    f32 w, h;
+  } cases[] = {{"shorter", kTaW, 120}, {"narrower", 400, kTaH}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hostW = kTaW, hostH = kTaH;
+    InputSetValue(&s, S(text));
+    if (!s.focused) Focus();
+    Draw();
+    TestSimulateKeystrokes(w, "ctrl-end up end left left left");
+    Draw();
+    Draw();
+    const int caret = LineStart(18) + int(line.size()) - 3;
+    ASSERT_EQ(s.selection.end, caret);
+    // The caret's place in the document against the view's scroll and size.
+    auto caretShows = [&]() {
+      const f64 x = InputOffsetDocX(&s, caret), y = InputOffsetDisplayY(&s, caret, Lh());
+      if (x < s.offsetX || x > s.offsetX + s.viewportW - 1)
+        return ::testing::AssertionFailure() << "caret x " << x << " outside " << s.offsetX << "+" << s.viewportW;
+      if (y < s.scrollOffsetY || y + Lh() > s.scrollOffsetY + s.viewportH)
+        return ::testing::AssertionFailure() << "caret y " << y << " outside " << s.scrollOffsetY << "+" << s.viewportH;
+      return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(caretShows());
+    ASSERT_GT(s.offsetX, 1.0e6);  // far along the line: its row is a slice
+    bool sliced = false;
+    for (int i = 0; i < Painted()->rows.row_count; i++) {
+      const RangeDecorationRow& r = Painted()->rows.rows[i];
+      sliced = sliced || (r.line_start == LineStart(18) && r.row_start > r.line_start);
+    }
+    ASSERT_TRUE(sliced);
+
+    // A resize while the input is not focused ends any following of the caret: the next resize
+    // asks whether the caret was in view.
+    InputBlur(&s, app, w);
+    hostH = kTaH - 10;
+    Draw();
+    Focus();
+    Draw();
+    ASSERT_EQ(s.caretGeometry.following, 0);
+    // The caret's x kept for that is its x along the line.
+    EXPECT_NEAR(s.caretGeometry.caret_x, InputOffsetDocX(&s, caret), 1.5);
+
+    hostW = c.w, hostH = c.h;
+    for (int i = 0; i < 3; i++) Draw();
+    ASSERT_EQ(s.viewportW, c.w);
+    ASSERT_EQ(s.viewportH, c.h);
+    EXPECT_TRUE(caretShows());
+    EXPECT_EQ(s.selection.end, caret);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "text_test_fixture.h"
+#include "vorn/text/grapheme.h"
 
 namespace vorn {
 namespace {
@@ -320,6 +321,70 @@ TEST_F(TextMeasureTest, LongLinesAnswerTheOffsetAtAnX) {
   }
   PaintCtx bare;
   EXPECT_EQ(TextMeasureIndexAtF64(&bare, S("xx"), 20, dejavu, one), -1);
+}
+
+// A long line drawn as stretches around what is visible: the stretches covering a range follow
+// each other without a gap, the first begins at or before the range and the last ends past it,
+// and each stands at the advance of the text before it, within shaping's reach of what Pango
+// gives for that text laid out whole. Cuts fall after a space where one is near, and never inside
+// a cluster (a letter and its combining mark, a joined emoji family, a flag's pair of regional
+// indicators). Past the end there is one empty stretch at the end; without a platform, -1.
+TEST_F(TextMeasureTest, StretchesOfALongLineStandWhereTheTextBeforeThemEnds) {
+  TextMeasBeginFrame(&ctx);
+  struct Case {
+    const char* name;
+    std::string unit;
+    int count;
+    bool spaces;
+  } cases[] = {
+      {"words", "Wide iii \xc3\xa9t\xc3\xa9 na\xc3\xafve WW ", 6000, true},
+      {"combining marks", "e\xcc\x81o\xcc\x88", 30000, false},
+      {"joined family", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7", 9000, false},
+      {"flags", "\xf0\x9f\x87\xab\xf0\x9f\x87\xb7", 25000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string line;
+    for (int i = 0; i < c.count; i++) line += c.unit;
+    ASSERT_GT(int(line.size()), 6 * kTextMeasPieceLen);
+    f64 total = 0;
+    ASSERT_TRUE(TextMeasureAdvanceF64(&ctx, S(line), 20, dejavu, &total));
+    ASSERT_GT(total, 0);
+    const f64 from = total * 0.41, to = total * 0.63;
+    TextMeasChunk chunks[16];
+    int n = TextMeasureChunksF64(&ctx, S(line), 20, dejavu, from, to, chunks, 16);
+    ASSERT_GE(n, 2);
+    EXPECT_LE(chunks[0].x, from);
+    EXPECT_GT(chunks[0].x, from - 3000);  // begun near the range, not at the line's start
+    for (int i = 0; i < n; i++) {
+      const TextMeasChunk& k = chunks[i];
+      SCOPED_TRACE(i);
+      ASSERT_LT(k.start, k.end);
+      if (i > 0) EXPECT_EQ(k.start, chunks[i - 1].end);
+      for (int cut : {k.start, k.end}) {
+        EXPECT_TRUE(TextIsGraphemeBoundary(S(line), cut)) << cut;
+        if (c.spaces) EXPECT_EQ(line[size_t(cut) - 1], ' ') << cut;
+      }
+      f64 before = 0;
+      ASSERT_TRUE(TextMeasureAdvanceToF64(&ctx, S(line), k.start, 20, dejavu, &before));
+      EXPECT_DOUBLE_EQ(k.x, before);
+      // The first stretch's x against Pango's width of all the text before it, laid out whole
+      // (short enough here for the platform's units).
+      if (i == 0) EXPECT_NEAR(k.x, PangoWidth(line.substr(0, size_t(k.start))), 0.5);
+    }
+    f64 last = 0;
+    ASSERT_TRUE(TextMeasureAdvanceToF64(&ctx, S(line), chunks[n - 1].end, 20, dejavu, &last));
+    EXPECT_GE(last, to);
+
+    n = TextMeasureChunksF64(&ctx, S(line), 20, dejavu, total + 10, total + 900, chunks, 16);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(chunks[0].start, int(line.size()));
+    EXPECT_EQ(chunks[0].end, int(line.size()));
+    EXPECT_DOUBLE_EQ(chunks[0].x, total);
+  }
+  PaintCtx bare;
+  TextMeasChunk one[1];
+  EXPECT_EQ(TextMeasureChunksF64(&bare, S("xx"), 20, dejavu, 0, 10, one, 1), -1);
 }
 
 }  // namespace
