@@ -4,6 +4,7 @@
 // after, or at the end of the document.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -111,6 +112,14 @@ struct FlowStream {
     return nullptr;
   }
   bool HasExits(i32 l) { return ExitsOf(l) != nullptr; }
+  // The first line from l on that closes containers; past every line when none does.
+  i32 NextExitLine(i32 l) {
+    while (exits_at < exit_lines && exits[exits_at].line < l) exits_at++;
+    for (i32 j = exits_at; j < exit_lines; j++) {
+      if (exits[j].exits.count > 0) return exits[j].line;
+    }
+    return INT32_MAX;
+  }
 
   // The next event; from is its flow index, -1 for a container's exit.
   bool Read(Event* out, i32* from) {
@@ -321,29 +330,35 @@ void ResolveDocument(Tokenizer* t) {
         const i32 flow_len = events.len;
         i32 k = from;
         list.Write(e, flow_events, flow_len, k);
-        // The list's end is kept in locals while unlinked events are copied: a copy through a byte
-        // pointer may alias any field, and the list's own would be read back after every event.
+        // The runs of unlinked events between linked ones are copied whole once their end is found:
+        // the scan only reads, and the line that stops it is known before it starts.
         Event* out = list.out;
         i32 len = list.len;
+        i32 line = stream.line;
+        const i32 stop_line = stream.NextExitLine(line + 1);
+        i32 run = k + 1;  // the first flow event not written yet
+        auto copy_run = [&](i32 to) {
+          std::memcpy((void*)(out + len), (const void*)(flow_events + run), sizeof(Event) * (size_t)(to - run));
+          len += to - run;
+        };
         for (k++; k < flow_len; k++) {
           const Event& x = flow_events[k];
           if (bounded && PointBefore(end, x.point)) break;
-          bool line_ending = IsLineEndingExit(x);
           if (x.has_link) {
+            copy_run(k);
             list.len = len;
             list.WriteLinked(x, flow_events, flow_len, k);
             len = list.len;
-          } else {
-            CopyEvent(&out[len++], x);
+            run = k + 1;
           }
-          if (line_ending) {
-            stream.line++;
-            if (stream.HasExits(stream.line)) {
-              k++;
-              break;
-            }
+          line += IsLineEndingExit(x) ? 1 : 0;
+          if (line == stop_line) {
+            k++;
+            break;
           }
         }
+        copy_run(k);
+        stream.line = line;
         list.len = len;
         stream.index = k;
         have = stream.Read(&e, &from);
