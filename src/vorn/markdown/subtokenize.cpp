@@ -228,6 +228,19 @@ struct StreamedList {
   }
 };
 
+// A group at the end of the list, its fields written in its slot: a record built aside and copied
+// in whole is read back before its parts have reached memory, which stalls every chunk placed.
+bool AppendGroup(base::Vec<EditGroup>* groups, i32 index, i32 remove, i32 removed_total, i32 inserted_total) {
+  if (groups->len >= RoomOf(*groups) && !ReserveUnzeroed(groups, groups->len + 1)) return false;
+  EditGroup& g = groups->els[groups->len++];
+  g.index = index;
+  g.remove = remove;
+  g.first_entry = 0;
+  g.removed_total = removed_total;
+  g.inserted_total = inserted_total;
+  return true;
+}
+
 // Room for count events in out. It grows by an eighth past what is asked, not by doubling: the list
 // is near its final length when it outgrows the room reserved up front, and its buffer is kept
 // between parses.
@@ -257,7 +270,7 @@ bool WritePending(StreamedList* s) {
     s->out.len += e.count;
     s->added += e.count;
   }
-  return AppendUnzeroed(&s->groups, EditGroup{map.groups.els[g].index, 0, 0, s->removed, s->added});
+  return AppendGroup(&s->groups, map.groups.els[g].index, 0, s->removed, s->added);
 }
 
 // Copies parent events [from, to) with the pending inserts that go before them and before to.
@@ -317,8 +330,9 @@ bool PlaceChain(StreamedList* s, i32 at, i32 count, const base::Vec<SliceMark>& 
     i32 from = slices[j - 1].chunk + 2 + gap_drop, to = slices[j].chunk;
     Event* dst = els + slices[j].first + placed;
     for (i32 i = from; i < to; i++) {
-      *dst++ = parent[i];
-      if (parent[i].has_link && !AppendUnzeroed(&s->linked, i)) return false;
+      // Copied whole: a member-wise copy of the event's bit fields costs several times more.
+      std::memcpy((void*)dst++, (const void*)(parent.els + i), sizeof(Event));
+      if (parent.els[i].has_link && !AppendUnzeroed(&s->linked, i)) return false;
     }
     placed += to - from;
   }
@@ -326,12 +340,10 @@ bool PlaceChain(StreamedList* s, i32 at, i32 count, const base::Vec<SliceMark>& 
     i32 end = j + 1 < slices.len ? slices[j + 1].first : count;
     *removed += 2;
     *added += end - slices[j].first;
-    EditGroup g = {slices[j].chunk, 2, 0, *removed, *added};
-    if (!AppendUnzeroed(&s->groups, g)) return false;
+    if (!AppendGroup(&s->groups, slices[j].chunk, 2, *removed, *added)) return false;
     if (gap_drop > 0 && j + 1 < slices.len) {
       *removed += gap_drop;
-      EditGroup dropped = {slices[j].chunk + 2, gap_drop, 0, *removed, *added};
-      if (!AppendUnzeroed(&s->groups, dropped)) return false;
+      if (!AppendGroup(&s->groups, slices[j].chunk + 2, gap_drop, *removed, *added)) return false;
     }
   }
   s->out.len = at + count + gaps;
