@@ -1,9 +1,12 @@
 // Every field of every event of a fixed corpus, folded into one digest per document and switch set:
 // the fuzz seeds (their first four bytes pick the switches), a generated document of every construct
-// under several switch sets and all three line-ending forms, and tab-indented containers. The
-// digests were taken from the parser before its event records and buffers were reworked for speed;
-// a change to any kind, name, point, link or content of any event shows here with the document's
-// name, so a faster parser is checked to be the same parser.
+// under several switch sets and all three line-ending forms, and tab-indented containers; then
+// batches of container-heavy documents drawn from a fixed seed, one of them large enough for a parse
+// to give back the pages of its lists as it goes. The corpus's digests were taken from the parser
+// before its event records and buffers were reworked for speed, the batches' before its document
+// resolution and whole-list passes were; a change to any kind, name, point, link or content of any
+// event shows here with the document's name or batch, so a faster parser is checked to be the same
+// parser.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -205,6 +209,89 @@ TEST(MarkdownEventDigest, CorpusParsesToTheRecordedEvents) {
     u64 got = Digest(cases[i].source, cases[i].options);
     EXPECT_EQ(got, kExpected[i]) << cases[i].name << std::hex << ": 0x" << got;
   }
+}
+
+// Lines of container prefixes (quotes, items, footnote definitions, indents and tabs) before bodies
+// of every construct, with all three line endings: the mix where a line's flow events meet the
+// exits of the containers it closes, and where chains of chunks cross container prefixes.
+std::string GeneratedDocument(std::mt19937* rng, int lines) {
+  static const char* const kPrefixes[] = {"> ", "- ",     "1. ", "  ",  "   ",    "    ", "\t",
+                                          "* ", "[^a]: ", ">",   " > ", "- [ ] ", "+ "};
+  static const char* const kBodies[] = {"a",
+                                        "```",
+                                        "~~~~",
+                                        "# h",
+                                        "b *c* d",
+                                        "[x]: /u",
+                                        "[x]",
+                                        "| a | b |",
+                                        "|-|-|",
+                                        "",
+                                        "<div>",
+                                        "---",
+                                        "===",
+                                        "$$",
+                                        "    code",
+                                        "text `span` here",
+                                        "e\\",
+                                        "f  ",
+                                        "&amp;",
+                                        "www.a.b",
+                                        "[^a]",
+                                        "a@b.c d",
+                                        "xmpp:u@h.io/r",
+                                        "![a ![b](c)](d)",
+                                        "**a _b_ c**",
+                                        "<a href=\"x\">",
+                                        "<!-- c -->",
+                                        "~~s~~",
+                                        "[l](/u \"t\")",
+                                        "1) it",
+                                        "[ ] open"};
+  std::string s;
+  for (int l = 0; l < lines; l++) {
+    for (int p = (int)((*rng)() % 4); p > 0; p--) s += kPrefixes[(*rng)() % (sizeof(kPrefixes) / sizeof(kPrefixes[0]))];
+    for (int b = 1 + (int)((*rng)() % 3); b > 0; b--) {
+      s += kBodies[(*rng)() % (sizeof(kBodies) / sizeof(kBodies[0]))];
+      s += ' ';
+    }
+    u32 ending = (*rng)() % 10;
+    s += ending == 0 ? "\r\n" : ending == 1 ? "\r" : "\n";
+  }
+  return s;
+}
+
+// Digests of generated documents, folded 250 documents at a time (every third with every switch on,
+// the others with switches drawn at random), then of one large document whose lists pass the size
+// from which a parse gives the pages of the lists it has read back as it goes.
+const u64 kGeneratedExpected[] = {
+    0x8e6ebdbfab8d0595ull,  // batch 0
+    0xb0020b4fa73549a5ull,  // batch 1
+    0x3a9e69a3f05cce77ull,  // batch 2
+    0x503a94eeb7844f72ull,  // batch 3
+    0x84c86544d7980579ull,  // batch 4
+    0x2bb9efe16a7a86d8ull,  // batch 5
+    0xbd68eea857f0c5d1ull,  // batch 6
+    0x9130d8bf9d523e99ull,  // batch 7
+    0x351baf3d1a5a9357ull,  // large generated document
+};
+
+TEST(MarkdownEventDigest, GeneratedDocumentsParseToTheRecordedEvents) {
+  constexpr int kBatches = 8, kPerBatch = 250;
+  std::mt19937 rng(109);
+  for (int batch = 0; batch < kBatches; batch++) {
+    Fnv f;
+    for (int d = 0; d < kPerBatch; d++) {
+      std::string source = GeneratedDocument(&rng, 1 + (int)(rng() % 12));
+      markdown::ParseOptions options = d % 3 == 0 ? AllOn() : OptionsFromBits(rng());
+      f.Add((i64)Digest(source, options));
+    }
+    EXPECT_EQ(f.h, kGeneratedExpected[batch]) << "batch " << batch << std::hex << ": 0x" << f.h;
+  }
+  std::string large = GeneratedDocument(&rng, 150000);
+  u64 got = Digest(large, AllOn());
+  EXPECT_EQ(got, kGeneratedExpected[kBatches])
+      << std::hex << "large generated document (" << std::dec << large.size() << " bytes): 0x" << std::hex << got;
 }
 
 }  // namespace markdown_event_digest_test
