@@ -20,13 +20,21 @@ TEST_F(PreviewKindTest, EachListHasItsKind) {
     int isInfo, isSpecial;
     int kind;
   } cases[] = {
-      {0, 1, 0, 0},                          // the home view, built rather than read
-      {0, 0, 1, 3},                          // the clipboard history
-      {kPlaceKindInstalled, 1, 0, 2},        {kPlaceKindStartup, 1, 0, 4},  {kPlaceKindPath, 1, 0, 0},
-      {kPlaceKindRecycleBin, 1, 0, 0},       {kPlaceKindEnvironment, 1, 0, 0},
-      {kPlaceKindTailscale, 1, 0, 9},        {kPlaceKindRegistry, 1, 0, 5}, {kPlaceKindStocks, 1, 0, 0},
-      {kPlaceKindProcesses, 1, 0, 6},        {kPlaceKindConnections, 1, 0, 7},
-      {kPlaceKindPackages, 1, 0, 8},         {kPlaceKindPe, 1, 0, 10},      {kPlaceKindCleaner, 1, 0, 11},
+      {0, 1, 0, 0},  // the home view, built rather than read
+      {0, 0, 1, 3},  // the clipboard history
+      {kPlaceKindInstalled, 1, 0, 2},
+      {kPlaceKindStartup, 1, 0, 4},
+      {kPlaceKindPath, 1, 0, 0},
+      {kPlaceKindRecycleBin, 1, 0, 0},
+      {kPlaceKindEnvironment, 1, 0, 0},
+      {kPlaceKindTailscale, 1, 0, 9},
+      {kPlaceKindRegistry, 1, 0, 5},
+      {kPlaceKindStocks, 1, 0, 0},
+      {kPlaceKindProcesses, 1, 0, 6},
+      {kPlaceKindConnections, 1, 0, 7},
+      {kPlaceKindPackages, 1, 0, 8},
+      {kPlaceKindPe, 1, 0, 10},
+      {kPlaceKindCleaner, 1, 0, 11},
       {kPlaceKindLast + 1, 1, 0, 0},
   };
   for (const Case& c : cases) {
