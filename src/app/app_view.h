@@ -353,6 +353,7 @@ struct AppView : AppTab {
   float opProgressPhase = 0;
   int opProgressDirection = 1;
   double opProgressStart = 0;
+  double opProgressLast = 0;  // the previous animation step
 
   // Theme dialog: a working copy of a theme, filled with the kit's default tokens.
   int themeSelected = -1;
