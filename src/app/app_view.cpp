@@ -266,6 +266,12 @@ void AppOpenNewWindow(AppView* view, vorn::Ctx* ctx) {
   if (gWindowOpeners.newWindow) gWindowOpeners.newWindow(view, ctx);
 }
 
+vorn::Window* AppOpenTabWindow(vorn::App* app, vorn::Window* window, AppTab* tab) {
+  if (gWindowOpeners.tabWindow) return gWindowOpeners.tabWindow(app, window, tab);
+  delete tab;
+  return nullptr;
+}
+
 vorn::Window* AppOpenTextWindow(vorn::App* app, AppTab* tab, int width, int height) {
   return gWindowOpeners.textWindow ? gWindowOpeners.textWindow(app, tab, width, height) : nullptr;
 }

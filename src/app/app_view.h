@@ -471,6 +471,9 @@ struct AppView : AppTab {
   int dragSourceTab = -1;
   int dropLeaf = -1;
   int dropTab = -1;
+  u8 dropSide = 0;            // the vorn::DockDrop side of the drop target leaf
+  bool dropConsumed = false;  // a drop handler took the tab drag being released
+  base::PointF dragOrigin{};  // the pointer within the window when the released drag began
   AppView* dropSource = nullptr;
   // Where the split menu opens: under the split button that opened it, in window coordinates.
   float splitMenuX = 0, splitMenuY = 0;
@@ -537,11 +540,15 @@ struct AppWindowOpeners {
   bool (*imagePath)(vorn::App* app, vorn::Window* window, base::Str path, base::Str shownName,
                     bool closeOnEscape) = nullptr;
   bool (*selectedImage)(AppView* view, vorn::Window* window) = nullptr;
+  vorn::Window* (*tabWindow)(vorn::App* app, vorn::Window* window, AppTab* tab) = nullptr;
 };
 void AppRegisterWindowOpeners(const AppWindowOpeners& openers);
 
 // A new window beside the view's, showing its current folder.
 void AppOpenNewWindow(AppView* view, vorn::Ctx* ctx);
+// A new window of the window's size whose only tab is the given tab (owned from here on; freed
+// when no window opens), in front; null when none opened.
+vorn::Window* AppOpenTabWindow(vorn::App* app, vorn::Window* window, AppTab* tab);
 // A new text window whose only tab is the given text tab (owned from here on); null when none
 // opened.
 vorn::Window* AppOpenTextWindow(vorn::App* app, AppTab* tab, int width, int height);

@@ -441,8 +441,8 @@ namespace {
 
 // The features open windows through the view's openers.
 const bool kWindowOpenersRegistered =
-    (AppRegisterWindowOpeners(
-         AppWindowOpeners{&OpenNewWindowBeside, &OpenTextWindow, &AppOpenImagePath, &AppViewSelectedImage}),
+    (AppRegisterWindowOpeners(AppWindowOpeners{&OpenNewWindowBeside, &OpenTextWindow, &AppOpenImagePath,
+                                               &AppViewSelectedImage, &AppOpenWindowWithTab}),
      true);
 
 }  // namespace

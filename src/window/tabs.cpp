@@ -273,6 +273,8 @@ void AppTabCloneFrom(AppView* view, const AppTab* from) {
   AppSelectRowNamed(view, base::Str(name.data(), (int)name.size()));
 }
 
+}  // namespace
+
 // --- Splitting and removing panes ---
 
 // Splits a leaf: a new leaf with the tab as its only slot takes the side, and a new split node
@@ -339,6 +341,8 @@ void DockRemoveLeaf(AppView* view, int leaf) {
   TabsSwapIn(view, next, view->dock[next].active);
   AppInitTabInputs(view);
 }
+
+namespace {
 
 // The first pane, with the given tab as its only slot; it becomes root, focused and rendered pane.
 void TabsCreateFirstPane(AppView* view, AppTab* slot) {
@@ -530,17 +534,21 @@ void AppStartPaneAtHome(AppView* view, vorn::Ctx* ctx) {
   if (ctx && ctx->window) vorn::InputFocus(&view->filterInput, ctx->app, ctx->window);
 }
 
+void TabsResetInputListeners(AppTab* tab) {
+  // Listeners installed by another window's view do not belong here; the renderer installs fresh ones.
+  tab->pathInput.onEvent = vorn::Listener{};
+  tab->filterInput.onEvent = vorn::Listener{};
+  tab->entryInput.onEvent = vorn::Listener{};
+  tab->pathListenerInstalled = tab->filterListenerInstalled = false;
+}
+
 void AppInsertTabInDock(AppView* view, int leaf, AppTab* tab, int position) {
   if (!tab) return;
   if (!view) {
     delete tab;
     return;
   }
-  // Listeners installed by another window's view do not belong here; the renderer installs fresh ones.
-  tab->pathInput.onEvent = vorn::Listener{};
-  tab->filterInput.onEvent = vorn::Listener{};
-  tab->entryInput.onEvent = vorn::Listener{};
-  tab->pathListenerInstalled = tab->filterListenerInstalled = false;
+  TabsResetInputListeners(tab);
   if (view->dockRoot < 0) {
     TabsCreateFirstPane(view, tab);
     TabsSwapIn(view, view->dockRoot, 0);

@@ -65,6 +65,14 @@ void AppInsertTabInDock(AppView* view, int leaf, AppTab* tab, int position);
 // Removes a tab from a pane and hands it over (its record holds its state); null for a pane or
 // tab index out of range. A pane left without tabs is the caller's to remove.
 AppTab* AppTakeTab(AppView* view, vorn::Ctx* ctx, int leaf, int tab);
+// Splits a pane on a side with the tab as the new pane's only tab (a side that is not one, or a
+// node that is not a pane, destroys the tab): the new pane's index, or -1.
+int DockSplitLeaf(AppView* view, int leaf, vorn::DockDrop side, AppTab* tab);
+// Removes a pane whose tabs were taken; its sibling takes its parent's place, and the focus moves
+// to the first pane under the sibling when the pane had it.
+void DockRemoveLeaf(AppView* view, int leaf);
+// Forgets the input listeners a tab's record holds (another window's view installed them).
+void TabsResetInputListeners(AppTab* tab);
 // Moves a tab of the focused pane from one position to another; the active tab stays active.
 void AppMoveTab(AppView* view, int from, int to);
 // The title of a tab: its editor's, its terminal's, else its location's (temp arena).

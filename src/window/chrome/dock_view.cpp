@@ -9,16 +9,19 @@
 #include <cstdint>
 
 #include "app/app_view.h"
+#include "base/str_util.h"
 #include "commands/commands.h"
 #include "settings/embedded_assets.h"
 #include "vorn/component/popup_menu.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/style.h"
+#include "vorn/headless_components/dock_drop.h"
 #include "vorn/headless_components/popup_menu.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
+#include "vorn/runtime/window_native.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
 #include "window/chrome/path_bar.h"
@@ -410,12 +413,273 @@ vorn::El* RenderSplitMenu(AppView* view, vorn::Ctx* ctx) {
 }
 
 // --- Tab drag and drop ---
-// Dragging tabs between strips, panes and windows is not built yet: no drag is followed, no drop
-// is taken, and no preview is drawn.
 
-void OnTabDragMove(AppView*, vorn::Ctx*, const vorn::DragMoveEvent*) {}
-void OnTabDrop(AppView*, vorn::Ctx*, const vorn::DropEvent*, long) {}
-void OnPaneDrop(AppView*, vorn::Ctx*, const vorn::DropEvent*, long) {}
-vorn::El* RenderDropMark(AppView*, vorn::Ctx*, int) { return nullptr; }
-void AppTabBarOnDrop(AppView*, vorn::Ctx*, const vorn::DropEvent*, long) {}
-void AppTabBarOnMouseUpOut(AppView*, vorn::Ctx*, const vorn::MouseUpEvent*) {}
+namespace {
+
+bool IsTabDrag(const vorn::ElementDrag& drag) { return str::Eq(drag.kind, "fm-tab"); }
+
+bool Inside(const vorn::Bounds& b, float x, float y) {
+  return b.w > 0 && b.h > 0 && x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
+}
+
+// The pane a dragged tab comes from: the drag's own, else the one its press recorded, else the
+// focused pane.
+int DragSourceLeaf(AppView* view, const vorn::ElementDrag& drag) {
+  int leaf = int(intptr_t(drag.payload));
+  if (TabsIsLeaf(view, leaf)) return leaf;
+  return TabsIsLeaf(view, view->dragSourceLeaf) ? view->dragSourceLeaf : view->dockFocused;
+}
+
+// Where in a pane's strip a tab dropped at x goes: before the first recorded tab whose centre
+// lies right of x, else after the last (only the first 64 tabs are recorded).
+int StripPosition(const AppView* view, int leaf, float x) {
+  const AppDockNode& node = view->dock[leaf];
+  int recorded = std::min(int(node.tabs.size()), kDockTabBoundsMax);
+  for (int i = 0; i < recorded; i++) {
+    const vorn::Bounds& b = node.tabBounds[i];
+    if (b.x + b.w / 2 > x) return i;
+  }
+  return int(node.tabs.size());
+}
+
+void ClearDropTarget(AppView* view) {
+  view->dropLeaf = -1;
+  view->dropTab = -1;
+  view->dropSide = vorn::DockDropCenter;
+}
+
+// Every drop handler that takes the tab: the release's finish leaves it alone.
+void ConsumeDrop(AppView* view) {
+  view->dropConsumed = true;
+  ClearDropTarget(view);
+}
+
+// Takes the dragged tab out of its pane; a pane left without tabs is removed.
+AppTab* TakeDraggedTab(AppView* view, vorn::Ctx* ctx, int leaf, int tab) {
+  AppTab* taken = AppTakeTab(view, ctx, leaf, tab);
+  if (taken && TabsIsLeaf(view, leaf) && view->dock[leaf].tabs.empty()) DockRemoveLeaf(view, leaf);
+  return taken;
+}
+
+int TabCount(const AppView* view) {
+  int n = 0;
+  for (const AppDockNode& node : view->dock) {
+    if (node.used && !node.split) n += int(node.tabs.size());
+  }
+  return n;
+}
+
+// After every drop handler of the release ran: a drag no target took leaves the window.
+void OnTabDragFinish(AppView* view, vorn::Ctx* ctx, const void*) {
+  if (!view || !ctx) return;
+  ClearDropTarget(view);
+  AppClearTabDropFrom(view);
+  if (view->dropConsumed) {
+    vorn::Notify(ctx);
+    return;
+  }
+  int leaf = view->dragSourceLeaf, from = view->dragSourceTab;
+  base::PointF pointer{ctx->window ? ctx->window->pointerX : 0, ctx->window ? ctx->window->pointerY : 0};
+  AppView* other = AppFmViewAtCursor(ctx->window, pointer);
+  if (other && other != view) {
+    AppTab* tab = TakeDraggedTab(view, ctx, leaf, from);
+    if (!tab) return;
+    AppInsertTabInDock(other, other->dockFocused, tab, -1);
+    vorn::Window* otherWindow = AppWindowForView(other);
+    AppInvalidateViewWindow(other);
+    if (otherWindow) vorn::AppActivate(otherWindow);
+    if (TabCount(view) == 0 && ctx->window) vorn::AppClose(ctx->window);
+  } else if (TabCount(view) > 1) {
+    AppTab* tab = TakeDraggedTab(view, ctx, leaf, from);
+    if (!tab) return;
+    vorn::Window* opened = AppOpenTabWindow(ctx->app, ctx->window, tab);
+    if (opened) AppPlaceWindowNearCursor(opened, ctx->window, pointer, view->dragOrigin);
+  } else {
+    AppPlaceWindowNearCursor(ctx->window, ctx->window, pointer, view->dragOrigin);
+  }
+  vorn::Notify(ctx);
+}
+
+}  // namespace
+
+void OnTabDragMove(AppView* view, vorn::Ctx* ctx, const vorn::DragMoveEvent* e) {
+  if (!view || !ctx || !e) return;
+  const vorn::ElementDrag* drag = vorn::WindowActiveDrag(ctx);
+  if (!drag || !IsTabDrag(*drag)) return;
+  view->dragSourceTab = drag->value;
+  view->dragSourceLeaf = DragSourceLeaf(view, *drag);
+  float x = e->move.x, y = e->move.y;
+  vorn::WindowSizeInfo size = vorn::WindowSize(ctx->window);
+  bool inside = x >= 0 && y >= 0 && x < size.width && y < size.height;
+  AppView* other = AppFmViewAtCursor(ctx->window, base::PointF{x, y});
+  if (!inside || (other && other != view)) {
+    ClearDropTarget(view);
+    if (!other) AppClearTabDropFrom(view);
+    vorn::Notify(ctx);
+    return;
+  }
+  int leaf = -1, side = vorn::DockDropCenter, index = -1;
+  for (int i = 0; i < int(view->dock.size()); i++) {
+    if (TabsIsLeaf(view, i) && Inside(view->dock[i].stripBounds, x, y)) {
+      leaf = i;
+      index = StripPosition(view, i, x);
+      break;
+    }
+  }
+  if (leaf < 0) {
+    leaf = AppDockLeafAtPoint(view, x, y);
+    const vorn::Bounds& pane = leaf >= 0 ? view->dock[leaf].paneBounds : vorn::Bounds{};
+    side = pane.w > 0 && pane.h > 0 ? vorn::DockDropAt(pane, x, y) : vorn::DockDropCenter;
+  }
+  if (leaf == view->dropLeaf && side == view->dropSide && index == view->dropTab) return;
+  view->dropLeaf = leaf;
+  view->dropSide = u8(side);
+  view->dropTab = index;
+  vorn::Notify(ctx);
+}
+
+vorn::El* RenderDropMark(AppView* view, vorn::Ctx* ctx, int leaf) {
+  if (!view || !ctx || leaf != view->dropLeaf || view->dropTab != -1 || !TabsIsLeaf(view, leaf)) return nullptr;
+  const vorn::ElementDrag* drag = vorn::WindowActiveDrag(ctx);
+  if (!(drag && IsTabDrag(*drag)) && !view->dropSource) return nullptr;
+  const vorn::Bounds& pane = view->dock[leaf].paneBounds;
+  if (pane.w <= 0 || pane.h <= 0) return nullptr;
+  const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
+  vorn::Bounds r = vorn::DockDropPlaceholder(pane, vorn::DockDrop(view->dropSide));
+  vorn::Rgba fill = t.drag_border;
+  fill.a = u8(fill.a * 0.28f + 0.5f);
+  vorn::El* mark = vorn::Div(ctx->arena)->Absolute()->Left(r.x - pane.x)->Top(r.y - pane.y)->W(r.w)->H(r.h);
+  mark->Bg(vorn::BackgroundSolidOf(fill))->Border(view->dropSource ? 2 : 1, t.drag_border);
+  if (!view->dropSource) return mark;
+  // Another window's tab: its title, centred.
+  AppTab* dragged =
+      TabsValidTab(view->dropSource, view->dropSource->dragSourceLeaf, view->dropSource->dragSourceTab)
+          ? DockSlotState(view->dropSource, view->dropSource->dragSourceLeaf, view->dropSource->dragSourceTab)
+          : nullptr;
+  if (!dragged) return mark;
+  vorn::El* title = vorn::TextEl(ctx->arena, base::StrDup(ctx->arena, AppTabTitleTemp(dragged)));
+  title->Font(float(UiFont() - 1))->Fg(t.tab_active_foreground)->Truncate()->MinW(0);
+  vorn::El* label = vorn::Div(ctx->arena)->FlexRow()->ItemsCenter()->H(28)->MaxW(std::max(0.0f, r.w - 16));
+  label->PadX(10)->Radius(6)->Bg(vorn::BackgroundSolidOf(t.tab_active_background))->Border(1, t.drag_border);
+  mark->FlexRow()->ItemsCenter()->JustifyCenter()->Child(label->Child(title));
+  return mark;
+}
+
+void OnTabDrop(AppView* view, vorn::Ctx* ctx, const vorn::DropEvent* drop, long arg) {
+  if (!view || !ctx || !drop || !IsTabDrag(drop->drag)) return;
+  ConsumeDrop(view);
+  int leaf = DockStripArgLeaf(u64(arg)), onto = DockStripArgTab(u64(arg));
+  int source = DragSourceLeaf(view, drop->drag), from = drop->drag.value;
+  if (!TabsIsLeaf(view, leaf)) return;
+  AppFocusDock(view, ctx, leaf);
+  int position = onto + (drop->at.x >= drop->target.x + drop->target.w / 2 ? 1 : 0);
+  if (source == leaf) {
+    if (from != onto) AppMoveTab(view, from, from < position ? position - 1 : position);
+  } else if (AppTab* tab = TakeDraggedTab(view, ctx, source, from)) {
+    AppInsertTabInDock(view, leaf, tab, position);
+  }
+  vorn::Notify(ctx);
+}
+
+void AppTabBarOnDrop(AppView* view, vorn::Ctx* ctx, const vorn::DropEvent* drop, long leafArg) {
+  if (!view || !ctx || !drop || !IsTabDrag(drop->drag)) return;
+  ConsumeDrop(view);
+  int leaf = TabsIsLeaf(view, int(leafArg)) ? int(leafArg) : view->dockFocused;
+  int source = DragSourceLeaf(view, drop->drag), from = drop->drag.value;
+  if (!TabsIsLeaf(view, leaf)) return;
+  AppFocusDock(view, ctx, leaf);
+  if (source == leaf) {
+    AppMoveTab(view, from, int(view->dock[leaf].tabs.size()) - 1);
+  } else if (AppTab* tab = TakeDraggedTab(view, ctx, source, from)) {
+    AppInsertTabInDock(view, leaf, tab, -1);
+  }
+  vorn::Notify(ctx);
+}
+
+void OnPaneDrop(AppView* view, vorn::Ctx* ctx, const vorn::DropEvent* drop, long leafArg) {
+  if (!view || !ctx || !drop || !IsTabDrag(drop->drag)) return;
+  int leaf = int(leafArg);
+  if (!TabsIsLeaf(view, leaf)) return;
+  const AppDockNode& node = view->dock[leaf];
+  float x = drop->at.x, y = drop->at.y;
+  bool empty = node.paneBounds.w <= 0 || node.paneBounds.h <= 0;
+  vorn::DockDrop side =
+      empty || Inside(node.stripBounds, x, y) ? vorn::DockDropCenter : vorn::DockDropAt(node.paneBounds, x, y);
+  int source = DragSourceLeaf(view, drop->drag), from = drop->drag.value;
+  if (source == leaf && (side == vorn::DockDropCenter || node.tabs.size() < 2)) {
+    ClearDropTarget(view);  // onto its own pane: nothing to do, and the drag is not taken
+    vorn::Notify(ctx);
+    return;
+  }
+  ConsumeDrop(view);
+  AppTab* tab = TakeDraggedTab(view, ctx, source, from);
+  if (tab) PlaceTakenTab(view, ctx, tab, leaf, side, x, y);
+  vorn::Notify(ctx);
+}
+
+void PlaceTakenTab(AppView* view, vorn::Ctx* ctx, AppTab* tab, int leaf, vorn::DockDrop side, float x, float y) {
+  if (!view || !tab) return;
+  if (!TabsIsLeaf(view, leaf)) {
+    AppTabsInit(view);
+    AppInsertTabInDock(view, view->dockFocused, tab, -1);
+    return;
+  }
+  if (side != vorn::DockDropCenter) {
+    TabsResetInputListeners(tab);
+    int added = DockSplitLeaf(view, leaf, side, tab);
+    if (added >= 0) AppFocusDock(view, ctx, added);
+    return;
+  }
+  const vorn::Bounds& strip = view->dock[leaf].stripBounds;
+  bool level = y >= strip.y && y < strip.y + strip.h;
+  AppInsertTabInDock(view, leaf, tab, level ? StripPosition(view, leaf, x) : -1);
+}
+
+void AppTabBarOnMouseUpOut(AppView* view, vorn::Ctx* ctx, const vorn::MouseUpEvent* release) {
+  if (!view || !ctx || !ctx->window || !release || release->button != vorn::MouseLeft) return;
+  const vorn::ElementDrag* drag = vorn::WindowActiveDrag(ctx);
+  if (!drag || !IsTabDrag(*drag)) return;
+  view->dropConsumed = false;
+  view->dragSourceTab = drag->value;
+  view->dragSourceLeaf = DragSourceLeaf(view, *drag);
+  base::PointF offset = vorn::WindowDragOffset(ctx);
+  vorn::Bounds tab{};
+  if (view->dragSourceTab >= 0 && view->dragSourceTab < kDockTabBoundsMax && TabsIsLeaf(view, view->dragSourceLeaf)) {
+    tab = view->dock[view->dragSourceLeaf].tabBounds[view->dragSourceTab];
+  }
+  view->dragOrigin = base::PointF{offset.x + tab.x, offset.y + tab.y};
+  vorn::WindowPost(ctx->window, vorn::Listen(DockSelf(view, ctx), &OnTabDragFinish), nullptr);
+}
+
+void AppClearTabDropFrom(AppView* source) {
+  for (AppView* v : gFmViews) {
+    if (v->dropSource != source || !source) continue;
+    v->dropSource = nullptr;
+    v->dropLeaf = -1;
+    v->dropTab = -1;
+    AppInvalidateViewWindow(v);
+  }
+}
+
+AppView* AppFmViewAtCursor(vorn::Window* from, base::PointF pointer) {
+  if (!from) return nullptr;
+  base::PointF there{};
+  vorn::Window* w = vorn::WindowAtPoint(from, pointer, &there);
+  if (!w) return nullptr;
+  for (AppView* v : gFmViews) {
+    if (AppWindowForView(v) == w) return v;
+  }
+  return nullptr;
+}
+
+void AppPlaceWindowNearCursor(vorn::Window* w, vorn::Window* from, base::PointF pointer, base::PointF origin) {
+  if (!w || !from) return;
+  vorn::ScreenBounds content = vorn::WindowContentBounds(from);
+  vorn::ScreenBounds frame = vorn::WindowFrameBounds(w);
+  vorn::ScreenBounds inner = vorn::WindowContentBounds(w);
+  // The window's content starts where the dragged tab keeps its place under the pointer.
+  int x = content.x + int(pointer.x - origin.x), y = content.y + int(pointer.y - origin.y);
+  frame.x += x - inner.x;
+  frame.y += y - inner.y;
+  vorn::WindowSetFrameBounds(w, frame);
+}

@@ -7,8 +7,13 @@
 //   RenderDock ── node: split (child, splitter, child) | pane (RenderTabs, path bar, filter
 //                 row, tab content: text tab | terminal | disk tree | place panel | file list)
 
+#include "vorn/base/geometry.h"
+#include "vorn/headless_components/dock_drop.h"
+
 struct AppView;
+struct AppTab;
 namespace vorn {
+struct Window;
 struct Ctx;
 struct El;
 struct DropEvent;
@@ -42,8 +47,10 @@ void OnSplitterDrag(AppView* view, vorn::Ctx* ctx, const vorn::DragMoveEvent* dr
 vorn::El* RenderSplitMenu(AppView* view, vorn::Ctx* ctx);
 
 // --- Tab drag and drop ---
-// Not built yet: no drag is followed, no drop is taken (the caption installs the last two), and
-// no drop preview is drawn.
+// Tabs are dragged as "fm-tab": within a strip to reorder, onto another pane's strip to move,
+// onto a pane's side to split it, out of every target to open a window of their own. The pane
+// under the pointer shows where the tab would land. The caption installs the strip drop and the
+// release outside.
 
 void OnTabDragMove(AppView* view, vorn::Ctx* ctx, const vorn::DragMoveEvent* drag);
 void OnTabDrop(AppView* view, vorn::Ctx* ctx, const vorn::DropEvent* drop, long arg);
@@ -51,3 +58,13 @@ void OnPaneDrop(AppView* view, vorn::Ctx* ctx, const vorn::DropEvent* drop, long
 vorn::El* RenderDropMark(AppView* view, vorn::Ctx* ctx, int leaf);
 void AppTabBarOnDrop(AppView* view, vorn::Ctx* ctx, const vorn::DropEvent* drop, long leaf);
 void AppTabBarOnMouseUpOut(AppView* view, vorn::Ctx* ctx, const vorn::MouseUpEvent* release);
+// Puts a tab taken out of a pane into a pane: a side splits it with the tab as the new, focused
+// pane; the centre inserts the tab where the pointer is on the strip (appended elsewhere); an
+// invalid pane appends it to the focused one.
+void PlaceTakenTab(AppView* view, vorn::Ctx* ctx, AppTab* tab, int leaf, vorn::DockDrop side, float x, float y);
+// Clears, in every window, the drop marks that a drag from this view left there.
+void AppClearTabDropFrom(AppView* source);
+// The file-manager view whose window lies under a point of the window; null when none does.
+AppView* AppFmViewAtCursor(vorn::Window* from, base::PointF pointer);
+// Moves a window so that the point origin of its content lies under the pointer of the window.
+void AppPlaceWindowNearCursor(vorn::Window* w, vorn::Window* from, base::PointF pointer, base::PointF origin);
