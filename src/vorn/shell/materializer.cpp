@@ -16,6 +16,14 @@
 #include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/base_widgets.h"
+#include "vorn/headless_components/link.h"
+#include "vorn/headless_components/pagination.h"
+#include "vorn/headless_components/progress.h"
+#include "vorn/headless_components/radio.h"
+#include "vorn/headless_components/scrollbar.h"
+#include "vorn/headless_components/switch_toggle.h"
+#include "vorn/headless_components/tab_list.h"
+#include "vorn/headless_components/toolbar.h"
 #include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/app.h"
 #include "vorn/runtime/window.h"
@@ -48,12 +56,30 @@ enum : u8 {
   KindButton = 6,
   KindLink = 7,
   KindCheckbox = 8,
+  KindSwitch = 9,
   KindScrollbar = 10,
   KindSvg = 15,
+  KindAccordion = 16,
+  KindPagination = 21,
   KindAvatarImage = 23,
   KindAvatarFallback = 24,
   KindImage = 25,
+  KindTabs = 28,
   KindTab = 29,
+  KindProgress = 30,
+  KindProgressTrack = 31,
+  KindProgressIndicator = 32,
+  KindRadio = 38,
+  KindToggle = 39,
+  KindRadioGroup = 40,
+  KindToggleGroup = 41,
+  KindTable = 42,
+  KindTableHeader = 43,
+  KindTableBody = 44,
+  KindTableRow = 45,
+  KindTableHead = 46,
+  KindTableCell = 47,
+  KindTableCaption = 48,
   KindResizablePanel = 51,
 };
 
@@ -208,19 +234,103 @@ void ApplyDockCommands(const MaterialBehavior& b) {
 
 // --- Step 3: construction ---
 
+Listener ClickListener(Ctx* ctx, const MaterialBehavior& b) {
+  return b.on_click ? ViewListener(ctx, ScriptView::OnClick, b.on_click) : Listener{};
+}
+
+// The change listener of the two-state controls: empty without `on_change`, and the handler id
+// doubles as the element's click id while it fits one.
+Listener ChangeListener(Ctx* ctx, const MaterialBehavior& b) {
+  return b.on_change ? ViewListener(ctx, ScriptView::OnChange, b.on_change) : Listener{};
+}
+
+El* WithChangeClick(El* el, const MaterialBehavior& b) {
+  if (el && b.on_change >= 1 && b.on_change <= 2147483647ull) el->Click((int)b.on_change);
+  return el;
+}
+
 El* ConstructButton(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b) {
-  Listener click = b.on_click ? ViewListener(ctx, ScriptView::OnClick, b.on_click) : Listener{};
-  return Button::New(ctx, node.component.id, b.disabled, click, true, nullptr, b.selected);
+  return Button::New(ctx, node.component.id, b.disabled, ClickListener(ctx, b), true, nullptr, b.selected);
+}
+
+El* ConstructLink(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b) {
+  El* el = Link::New(ctx, node.component.id, b.disabled, ClickListener(ctx, b), nullptr);
+  if (el && b.href.len > 0 && !b.disabled) {
+    base::Func0 open = shell::OpenUrlCallback(ctx, b.href);
+    if (open.IsSet()) el->OnClick(open);
+  }
+  return el;
 }
 
 El* ConstructCheckbox(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b) {
-  Listener change = b.on_change ? ViewListener(ctx, ScriptView::OnChange, b.on_change) : Listener{};
   CheckboxState state = b.indeterminate ? CheckboxIndeterminate : b.checked ? CheckboxChecked : CheckboxUnchecked;
-  El* el = Checkbox::New(ctx, node.component.id, state, b.disabled, change, nullptr, nullptr, b.accessibility_label,
-                         b.tab_index, b.tab_stop, FocusHandle{}, RoleCheckBox);
-  if (!el) return nullptr;
-  if (b.on_change >= 1 && b.on_change <= 2147483647ull) el->Click((int)b.on_change);
-  return el;
+  return WithChangeClick(Checkbox::New(ctx, node.component.id, state, b.disabled, ChangeListener(ctx, b), nullptr,
+                                       nullptr, b.accessibility_label, b.tab_index, b.tab_stop, FocusHandle{},
+                                       RoleCheckBox),
+                         b);
+}
+
+// The kinds a kit builder makes from the behaviour alone; null for every other kind.
+El* ConstructControl(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b) {
+  const shell::Component& c = node.component;
+  u8 axis = b.vertical ? 1 : 0;
+  switch (c.kind) {
+    case KindButton:
+      return ConstructButton(ctx, node, b);
+    case KindLink:
+      return ConstructLink(ctx, node, b);
+    case KindCheckbox:
+      return ConstructCheckbox(ctx, node, b);
+    case KindSwitch:
+      return WithChangeClick(Switch::New(ctx, c.id, b.checked, b.disabled, ChangeListener(ctx, b), nullptr, nullptr,
+                                         b.accessibility_label, b.tab_index, b.tab_stop, FocusHandle{}),
+                             b);
+    case KindRadio:
+      return WithChangeClick(
+          Radio::New(ctx, c.id, b.checked, b.disabled, ChangeListener(ctx, b), nullptr, nullptr, 0, true, FocusHandle{}),
+          b);
+    case KindToggle:
+      return WithChangeClick(
+          Toggle::New(ctx, c.id, b.pressed, b.disabled, ChangeListener(ctx, b), nullptr, nullptr, 0, true, FocusHandle{}),
+          b);
+    case KindScrollbar:
+      return Scrollbar::New(ctx);
+    case KindAccordion:
+      return Accordion::New(ctx, c.id);
+    case KindPagination:
+      return Pagination::New(ctx, c.id);
+    case KindTabs:
+      return Tabs::New(ctx, c.id, 0);
+    case KindTab:
+      return Tab::New(ctx, c.id, b.disabled, ClickListener(ctx, b), b.selected, b.accessibility_label, 0, 0, nullptr,
+                      nullptr);
+    case KindProgress:
+      return Progress::New(ctx, c.id, b.value, b.indeterminate, b.accessibility_label);
+    case KindProgressTrack:
+      return ProgressTrack::New(ctx);
+    case KindProgressIndicator:
+      return ProgressIndicator::New(ctx);
+    case KindRadioGroup:
+      return RadioGroup::New(ctx, c.id, axis);
+    case KindToggleGroup:
+      return ToggleGroup::New(ctx, c.id, axis);
+    case KindTable:
+      return Table::New(ctx, c.id, b.row_count, b.column_count, b.accessibility_label);
+    case KindTableHeader:
+      return TableHeader::New(ctx, c.id);
+    case KindTableBody:
+      return TableBody::New(ctx, c.id);
+    case KindTableCaption:
+      return TableCaption::New(ctx, c.id);
+    case KindTableRow:
+      return TableRow::New(ctx, c.id, c.index);
+    case KindTableHead:
+      return TableHead::New(ctx, c.id, c.index);
+    case KindTableCell:
+      return TableCell::New(ctx, c.id, c.index);
+    default:
+      return nullptr;
+  }
 }
 
 // Logs the line once per node and draws an empty container.
@@ -235,6 +345,7 @@ El* MisplacedPart(Ctx* ctx, const SpecNode& node) {
 El* Construct(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b, bool* children_done) {
   base::Arena* memory = FrameArena(ctx);
   const shell::Component& c = node.component;
+  if (El* control = ConstructControl(ctx, node, b)) return control;
   switch (c.kind) {
     case KindHFlex:
       return Div(memory)->FlexRow()->ItemsCenter();
@@ -242,18 +353,6 @@ El* Construct(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b, bool* c
       return Div(memory)->FlexCol();
     case KindText:
       return TextEl(memory, c.id)->Wrap();
-    case KindButton:
-      return ConstructButton(ctx, node, b);
-    case KindLink: {
-      El* el = ConstructButton(ctx, node, b);
-      if (el && b.href.len > 0 && !b.disabled) {
-        base::Func0 open = shell::OpenUrlCallback(ctx, b.href);
-        if (open.IsSet()) el->OnClick(open);
-      }
-      return el;
-    }
-    case KindCheckbox:
-      return ConstructCheckbox(ctx, node, b);
     case KindSvg: {
       El* el = IconEl(memory, IconNone);
       if (ElCold* cold = el ? el->EnsureCold() : nullptr) cold->iconPath = c.id;

@@ -17,6 +17,7 @@
 #include "vorn/editor_view/token_chips.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/shell/behavior.h"
@@ -538,6 +539,122 @@ TEST(ShellRuntimeCounters, Saturate) {
   EXPECT_EQ(r.materialize_count, ~0ull);
   EXPECT_EQ(r.materialize_ns, ~0ull);
   EXPECT_EQ(r.retained.Find((u64)r.retained.generation << 32 | 1), nullptr);
+}
+
+// Every kind with a kit builder gets that builder's element: its role, state and the behaviour
+// values the builder takes; the kinds without one draw a plain container.
+TEST_F(MaterializerTest, KitKindsGetTheirBuilders) {
+  struct Case {
+    const char* kind;
+    std::vector<std::pair<const char*, Bridged>> calls;
+    i32 index;
+    u8 role;
+    u8 toggled;
+    const char* label;
+    std::function<void(const El*)> more;
+  };
+  auto orientation = [](u8 want) { return [want](const El* el) { EXPECT_EQ(el->ariaOrientation, want); }; };
+  const std::vector<Case> cases = {
+      {"Switch", {{"checked", Bridged::Bool(true)}, {"aria_label", S("Wifi")}}, 0, RoleSwitch, 2, "Wifi", nullptr},
+      {"Switch", {}, 0, RoleSwitch, 1, "", nullptr},
+      {"Radio", {{"checked", Bridged::Bool(true)}}, 0, RoleRadioButton, 2, "", nullptr},
+      {"Radio", {}, 0, RoleRadioButton, 1, "", nullptr},
+      {"Toggle", {{"pressed", Bridged::Bool(true)}}, 0, RoleButton, 2, "", nullptr},
+      {"Toggle", {{"checked", Bridged::Bool(true)}}, 0, RoleButton, 1, "", nullptr},
+      {"Scrollbar", {}, 0, 0, 0, "", [](const El* el) { EXPECT_NE(el->scrollMask, 0) << "it scrolls"; }},
+      {"Accordion", {}, 0, RoleGroup, 0, "", nullptr},
+      {"Pagination", {}, 0, RoleNavigation, 0, "Pagination", nullptr},
+      {"Tabs", {}, 0, RoleTabList, 0, "", orientation(1)},
+      {"Tab", {{"selected", Bridged::Bool(true)}, {"aria_label", S("One")}}, 0, RoleTab, 0, "One",
+       [](const El* el) { EXPECT_TRUE(el->Aria().ariaLabel.len > 0); }},
+      {"Progress", {{"value", N(140)}, {"aria_label", S("Copy")}}, 0, RoleProgressIndicator, 0, "Copy",
+       [](const El* el) { EXPECT_EQ(el->Aria().ariaNumericValue, 100) << "clamped by the builder"; }},
+      {"Progress", {{"value", N(40)}, {"indeterminate", Bridged::Bool(true)}}, 0, RoleProgressIndicator, 0, "",
+       [](const El* el) { EXPECT_EQ(el->Aria().ariaNumericValue, 0) << "no value while indeterminate"; }},
+      {"RadioGroup", {{"vertical", Bridged::Bool(true)}}, 0, RoleRadioGroup, 0, "", orientation(2)},
+      {"ToggleGroup", {}, 0, RoleToolbar, 0, "", orientation(1)},
+      {"Table", {{"row_count", N(12)}, {"column_count", N(3)}, {"aria_label", S("Files")}}, 0, RoleTable, 0, "Files",
+       [](const El* el) {
+         EXPECT_EQ(el->Aria().ariaRowCount, 12);
+         EXPECT_EQ(el->Aria().ariaColumnCount, 3);
+       }},
+      {"TableHeader", {}, 0, RoleRowGroup, 0, "", nullptr},
+      {"TableBody", {}, 0, RoleRowGroup, 0, "", nullptr},
+      {"TableRow", {}, 5, RoleRow, 0, "", [](const El* el) { EXPECT_EQ(el->Aria().ariaRowIndex, 5); }},
+      {"TableHead", {}, 2, RoleColumnHeader, 0, "", [](const El* el) { EXPECT_EQ(el->Aria().ariaColumnIndex, 2); }},
+      {"TableCell", {}, 3, RoleCell, 0, "", [](const El* el) { EXPECT_EQ(el->Aria().ariaColumnIndex, 3); }},
+      {"TableCaption", {}, 0, 0, 0, "", nullptr},
+      {"ProgressTrack", {}, 0, 0, 0, "", nullptr},
+      {"FpsMonitor", {}, 0, 0, 0, "", nullptr},
+  };
+  auto kind_of = [](const char* name) {
+    for (int k = 0; k < SpecRegistered; k++) {
+      if (std::string(ComponentName(test::Kind((u8)k))) == name) return (u8)k;
+    }
+    ADD_FAILURE() << "no kind " << name;
+    return (u8)0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Component component = test::Kind(kind_of(c.kind), "k");
+    component.index = c.index;
+    u32 n = spec.Push(component);
+    for (const auto& [name, value] : c.calls) Call(n, name, {value});
+    u32 child = Node(SpecText, "inside");
+    Attach(n, child);
+    El* el = Materialize(n);
+    ASSERT_NE(el, nullptr);
+    EXPECT_EQ(el->role, c.role);
+    EXPECT_EQ(el->ariaToggled, c.toggled);
+    EXPECT_EQ(Text(el->Aria().ariaLabel), c.label);
+    EXPECT_EQ(Children(el).size(), 1u) << "the children follow the builder's element";
+    if (c.more) c.more(el);
+  }
+}
+
+// The two-state controls relay changes to the view with the on_change id, which doubles as their
+// click id; a disabled one keeps its state but hears nothing.
+TEST_F(MaterializerTest, TwoStateControlsRelayTheirChange) {
+  for (const char* name : {"Switch", "Radio", "Toggle", "Checkbox"}) {
+    SCOPED_TRACE(name);
+    u8 kind = 0;
+    for (int k = 0; k < SpecRegistered; k++) {
+      if (std::string(ComponentName(test::Kind((u8)k))) == name) kind = (u8)k;
+    }
+    u32 n = Node(kind, "c");
+    SpecOp change = test::Op(SpecOpHandler, "on_change");
+    change.callback = 91;
+    Op(n, change);
+    El* el = Materialize(n);
+    const Listener& l = el->Events().onClick;
+    ASSERT_FALSE(l.Empty());
+    EXPECT_EQ(l.arg, 91u);
+    EXPECT_EQ(l.target.Word(), ctx.self.Word());
+    EXPECT_EQ(el->clickId, 91);
+
+    u32 quiet = Node(kind, "q");
+    EXPECT_TRUE(Materialize(quiet)->Events().onClick.Empty()) << "no on_change, no listener";
+  }
+}
+
+TEST_F(MaterializerTest, LinkOpensItsAddressUnlessDisabled) {
+  u32 link = Node(SpecButton + 1, "docs");
+  Call(link, "href", {S("https://127.0.0.1/docs")});
+  SpecOp click = test::Op(SpecOpHandler, "on_click");
+  click.callback = 12;
+  Op(link, click);
+  El* el = Materialize(link);
+  EXPECT_EQ(el->role, RoleLink);
+  EXPECT_TRUE(el->OnClickFnGet().IsSet()) << "the closure that opens the address";
+  EXPECT_EQ(el->Events().onClick.arg, 12u) << "the builder took the script's click";
+
+  u32 off = Node(SpecButton + 1, "off");
+  Call(off, "href", {S("https://127.0.0.1/docs")});
+  Call(off, "disabled");
+  EXPECT_FALSE(Materialize(off)->OnClickFnGet().IsSet());
+
+  u32 bare = Node(SpecButton + 1, "bare");
+  EXPECT_FALSE(Materialize(bare)->OnClickFnGet().IsSet()) << "no address, nothing to open";
 }
 
 }  // namespace
