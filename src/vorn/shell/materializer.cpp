@@ -264,10 +264,10 @@ El* ConstructLink(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b) {
 
 El* ConstructCheckbox(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b) {
   CheckboxState state = b.indeterminate ? CheckboxIndeterminate : b.checked ? CheckboxChecked : CheckboxUnchecked;
-  return WithChangeClick(Checkbox::New(ctx, node.component.id, state, b.disabled, ChangeListener(ctx, b), nullptr,
-                                       nullptr, b.accessibility_label, b.tab_index, b.tab_stop, FocusHandle{},
-                                       RoleCheckBox),
-                         b);
+  return WithChangeClick(
+      Checkbox::New(ctx, node.component.id, state, b.disabled, ChangeListener(ctx, b), nullptr, nullptr,
+                    b.accessibility_label, b.tab_index, b.tab_stop, FocusHandle{}, RoleCheckBox),
+      b);
 }
 
 // The kinds a kit builder makes from the behaviour alone; null for every other kind.
@@ -286,13 +286,13 @@ El* ConstructControl(Ctx* ctx, const SpecNode& node, const MaterialBehavior& b) 
                                          b.accessibility_label, b.tab_index, b.tab_stop, FocusHandle{}),
                              b);
     case KindRadio:
-      return WithChangeClick(
-          Radio::New(ctx, c.id, b.checked, b.disabled, ChangeListener(ctx, b), nullptr, nullptr, 0, true, FocusHandle{}),
-          b);
+      return WithChangeClick(Radio::New(ctx, c.id, b.checked, b.disabled, ChangeListener(ctx, b), nullptr, nullptr, 0,
+                                        true, FocusHandle{}),
+                             b);
     case KindToggle:
-      return WithChangeClick(
-          Toggle::New(ctx, c.id, b.pressed, b.disabled, ChangeListener(ctx, b), nullptr, nullptr, 0, true, FocusHandle{}),
-          b);
+      return WithChangeClick(Toggle::New(ctx, c.id, b.pressed, b.disabled, ChangeListener(ctx, b), nullptr, nullptr, 0,
+                                         true, FocusHandle{}),
+                             b);
     case KindScrollbar:
       return Scrollbar::New(ctx);
     case KindAccordion:
