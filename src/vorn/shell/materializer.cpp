@@ -29,6 +29,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/shell/behavior.h"
 #include "vorn/shell/component_registry.h"
+#include "vorn/shell/material_cache.h"
 #include "vorn/shell/materialize_request.h"
 #include "vorn/shell/script_view.h"
 #include "vorn/shell/shell_action.h"
@@ -113,20 +114,37 @@ Listener ViewListener(Ctx* ctx, ListenerArgFn fn, u64 arg) {
 
 // --- Step 5: style ops ---
 
-bool ApplyStyleOps(const SpecNode& node, El* el, ShellError* error) {
+void ApplyStyleOp(const SpecOp& op, El* el, f32 rem, ShellError* error) {
+  if (op.kind == shell::SpecOpNullaryStyle) {
+    if (!shell::ApplyNullaryStyle(el, op.name, rem)) SinkOnce(error, shell::UnknownElementMethodTemp(op.name));
+  } else if (!shell::ApplyParamStyle(el, op, nullptr, rem)) {
+    SinkOnce(error, base::fmt("invalid style call `%s`", op.name));
+  }
+}
+
+// Applies the node's style ops in order, resolved ones without looking anything up; true when a
+// border_color op was among them. Without a cache entry every op goes the long way.
+bool ApplyStyleOps(const shell::MaterialNodeInfo* info, const SpecNode& node, El* el, ShellError* error) {
+  if (info) {
+    if (info->style_count == 0) return false;
+    f32 rem = shell::ShellRemSize();  // the window's rem size, read once for the node
+    for (int i = 0; i < info->style_count; i++) {
+      const shell::MaterialOpStyle& s = info->styles[i];
+      if (s.style.how != shell::ResolvedSlow) {
+        shell::ApplyResolvedStyle(el, s.style, rem);
+      } else {
+        ApplyStyleOp(*s.op, el, rem, error);
+      }
+    }
+    return (info->flags & shell::MaterialBorderColor) != 0;
+  }
   bool border_color = false;
-  f32 rem = 0;  // the window's rem size, read once for the node
+  f32 rem = 0;
   for (const SpecOp& op : node.ops) {
     if (op.kind != shell::SpecOpNullaryStyle && op.kind != shell::SpecOpStyle) continue;
     if (rem == 0) rem = shell::ShellRemSize();
-    if (op.kind == shell::SpecOpNullaryStyle) {
-      if (!shell::ApplyNullaryStyle(el, op.name, rem)) SinkOnce(error, shell::UnknownElementMethodTemp(op.name));
-    } else {
-      if (base::StrEq(op.name, "border_color")) border_color = true;
-      if (!shell::ApplyParamStyle(el, op, nullptr, rem)) {
-        SinkOnce(error, base::fmt("invalid style call `%s`", op.name));
-      }
-    }
+    if (op.kind == shell::SpecOpStyle && base::StrEq(op.name, "border_color")) border_color = true;
+    ApplyStyleOp(op, el, rem, error);
   }
   return border_color;
 }
@@ -156,9 +174,9 @@ void ApplyBehaviorFields(ShellRuntime* runtime, const MaterialBehavior& b, El* e
 
 // --- Step 11: scrolling ---
 
-void ApplyScrolling(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, u32 index, const MaterialBehavior& b,
-                    El* el) {
-  bool scrollbar_kind = node.component.kind == KindScrollbar;
+void ApplyScrolling(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, u8 kind, u32 index,
+                    const MaterialBehavior& b, El* el) {
+  bool scrollbar_kind = kind == KindScrollbar;
   if (!b.overflow_x && !b.overflow_y && !scrollbar_kind) return;
   base::Str identity = b.id.len > 0 ? b.id : node.component.id;
   if (identity.len <= 0 && runtime && ctx && ctx->window && !scrollbar_kind) identity = SpecId(ctx, index);
@@ -450,26 +468,55 @@ El* MaterializeRegistered(Ctx* ctx, ShellRuntime* runtime, const SpecArena* aren
 
 }  // namespace
 
-El* MaterializeNode(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 index, ShellError* error) {
-  base::Arena* memory = FrameArena(ctx);
-  if (!arena || !arena->IsLive(index)) return ctx ? Div(memory) : nullptr;
-  const SpecNode& node = *arena->nodes[(int)index];
-  MaterialBehavior b;
-  shell::ResolveBehavior(node, &b);
-  bool children_done = false;
-  if (node.component.kind == shell::SpecRegistered) {
-    return MaterializeRegistered(ctx, runtime, arena, index, node, b, error);
+namespace {
+
+// What a node without behaviour ops folds to.
+const MaterialBehavior kNoBehavior{};
+
+constexpr u8 kReadEveryOp = shell::MaterialHasBehavior | shell::MaterialHasMotion | shell::MaterialHasStates;
+
+// The plain boxes and texts from the cache entry alone; null for every other kind.
+El* ConstructPlain(base::Arena* memory, const shell::MaterialNodeInfo& info) {
+  switch (info.kind) {
+    case KindDiv:
+      return Div(memory);
+    case KindHFlex:
+      return Div(memory)->FlexRow()->ItemsCenter();
+    case KindVFlex:
+      return Div(memory)->FlexCol();
+    case KindText:
+      return TextEl(memory, info.id)->Wrap();
+    default:
+      return nullptr;
   }
-  El* el = Construct(ctx, node, b, &children_done);
+}
+
+El* MaterializeWith(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 index,
+                    const shell::MaterialNodeInfo* info, const MaterialBehavior& b, ShellError* error) {
+  base::Arena* memory = FrameArena(ctx);
+  // Plain boxes and texts are read from their cache entry only; the spec node is read when a step
+  // needs more of it.
+  const SpecNode& node = *arena->nodes[(int)index];
+  u8 kind = info ? info->kind : node.component.kind;
+  u8 flags = info ? info->flags : kReadEveryOp;
+  u32 revision = arena->revision;
+  bool children_done = false;
+  if (kind == shell::SpecRegistered) return MaterializeRegistered(ctx, runtime, arena, index, node, b, error);
+  El* el = info && memory ? ConstructPlain(memory, *info) : nullptr;
+  if (!el) el = Construct(ctx, node, b, &children_done);
   if (!el) el = Div(memory);
   if (!el) return nullptr;
-  bool border_color = ApplyStyleOps(node, el, error);
-  u8 kind = node.component.kind;
+  // A construction that builds spec nodes starts the cache over: the entry is asked for again.
+  if (!info || arena->revision != revision) info = shell::MaterialInfoOf(*arena, index);
+  bool border_color = ApplyStyleOps(info, node, el, error);
   if ((kind == KindDiv || kind == KindHFlex || kind == KindVFlex) && !border_color) el->style.borderColor = Rgba{};
-  shell::ApplyMotions(ctx, node, index, b, el);
-  shell::ApplyStateStyles(ctx, *arena, node, el, error);
+  if (flags & shell::MaterialHasMotion) shell::ApplyMotions(ctx, node, index, b, el);
+  if (flags & shell::MaterialHasStates) {
+    const ShellStateStyles* states = info ? shell::MaterialStateStylesOf(ctx, *arena, index) : nullptr;
+    shell::ApplyStateStyles(ctx, *arena, node, el, error, states);
+  }
   ApplyBehaviorFields(runtime, b, el);
-  ApplyScrolling(ctx, runtime, node, index, b, el);
+  ApplyScrolling(ctx, runtime, node, kind, index, b, el);
   ApplyHandlers(ctx, kind, b, el);
   ApplyDockCommands(b);
   if (IsListKind(kind)) {
@@ -480,10 +527,33 @@ El* MaterializeNode(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32
     return el;
   }
   if (children_done) return el;
-  for (u32 child_index : node.children) {
+  if (!info) {
+    for (u32 child_index : node.children) {
+      if (El* child = MaterializeNode(ctx, runtime, arena, child_index, error)) el->Child(child);
+    }
+    return el;
+  }
+  // A child that builds spec nodes starts the cache over; the node's own list is read from then on.
+  const u32* children = info->children;
+  revision = arena->revision;
+  for (int i = 0; i < info->child_count; i++) {
+    u32 child_index = arena->revision == revision ? children[i] : shell::NodeChild(node, i);
     if (El* child = MaterializeNode(ctx, runtime, arena, child_index, error)) el->Child(child);
   }
   return el;
+}
+
+}  // namespace
+
+El* MaterializeNode(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 index, ShellError* error) {
+  if (!arena || !arena->IsLive(index)) return ctx ? Div(FrameArena(ctx)) : nullptr;
+  const shell::MaterialNodeInfo* info = shell::MaterialInfoOf(*arena, index);
+  if (info && !(info->flags & shell::MaterialHasBehavior)) {
+    return MaterializeWith(ctx, runtime, arena, index, info, kNoBehavior, error);
+  }
+  MaterialBehavior b;
+  shell::ResolveBehavior(*arena->nodes[(int)index], &b);
+  return MaterializeWith(ctx, runtime, arena, index, info, b, error);
 }
 
 El* ShellMaterializeSpec(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 index, ShellError* error) {
@@ -497,7 +567,7 @@ void ShellApplyNodeStyle(Ctx* ctx, const SpecArena* arena, u32 index, El* elemen
   const SpecNode& node = *arena->nodes[(int)index];
   MaterialBehavior b;
   shell::ResolveBehavior(node, &b);
-  ApplyStyleOps(node, element, error);
+  ApplyStyleOps(shell::MaterialInfoOf(*arena, index), node, element, error);
   shell::ApplyMotions(ctx, node, index, b, element);
 }
 

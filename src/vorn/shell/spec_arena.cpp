@@ -304,6 +304,7 @@ SpecArena::SpecArena(base::Arena* memory) : arena(memory), owns_arena(false) {
 }
 
 SpecArena::~SpecArena() {
+  MaterialCacheFree(material);
   ReleasePolicies();
   if (owns_arena) base::ArenaDelete(arena);
 }
@@ -314,6 +315,7 @@ void SpecArena::ReleasePolicies() {
 }
 
 void SpecArena::Reset() {
+  revision++;
   nodes.Clear();
   attached.Clear();
   claimed.Clear();
@@ -329,6 +331,7 @@ void SpecArena::Reset() {
 // --- Building ---
 
 bool SpecArena::AppendNode(SpecNode* node, u8 attached_flag, u8 claimed_flag, i32 holder, u8 node_height) {
+  revision++;
   int n = nodes.len + 1;
   if (!nodes.Reserve(n) || !attached.Reserve(n) || !claimed.Reserve(n) || !parent.Reserve(n) || !height.Reserve(n)) {
     return false;
@@ -401,6 +404,7 @@ void SpecArena::RaiseHeights(i32 from, int level) {
 }
 
 bool SpecArena::PushOp(u32 node, const SpecOp& op, SpecError* error) {
+  revision++;
   if (!IsLive(node)) return Refuse(error, SpecErrorStale);
   if (attached[(int)node]) return Refuse(error, SpecErrorAttached, ComponentName(nodes[(int)node]->component));
   if (op.kind == SpecOpSlot) {
@@ -421,6 +425,7 @@ bool SpecArena::PushOp(u32 node, const SpecOp& op, SpecError* error) {
 }
 
 bool SpecArena::Attach(u32 parent_index, u32 child, SpecError* error) {
+  revision++;
   if (!IsLive(parent_index)) return Refuse(error, SpecErrorStale);
   if (attached[(int)parent_index]) {
     return Refuse(error, SpecErrorAttached, ComponentName(nodes[(int)parent_index]->component));
@@ -442,6 +447,7 @@ bool SpecArena::Attach(u32 parent_index, u32 child, SpecError* error) {
 }
 
 bool SpecArena::FillSlot(u32 parent_index, base::Str slot, u32 child, SpecError* error) {
+  revision++;
   if (!IsLive(child)) return Refuse(error, SpecErrorStale);
   if (attached[(int)child]) return Refuse(error, SpecErrorAttached, ComponentName(nodes[(int)child]->component));
   if (claimed[(int)child]) return Refuse(error, SpecErrorClaimed);
@@ -461,6 +467,7 @@ bool SpecArena::CanClaim(u32 node, SpecError* error) const {
 }
 
 bool SpecArena::Claim(u32 node, SpecError* error) {
+  revision++;
   if (!CanClaim(node, error)) return false;
   structure = StructureMix(structure, StructureMix(8, node));
   claimed[(int)node] = 1;
@@ -495,6 +502,7 @@ bool SpecArena::CheckHold(bool check_under, u32 holder, const u32* held, int cou
 }
 
 void SpecArena::Hold(u32 holder, const u32* held, int count) {
+  revision++;
   int level = 0;
   for (int i = 0; i < count; i++) {
     if (held[i] >= (u32)parent.len) continue;
@@ -505,6 +513,7 @@ void SpecArena::Hold(u32 holder, const u32* held, int count) {
 }
 
 u32 SpecArena::Graft(const Template& tmpl) {
+  revision++;
   u32 base = (u32)nodes.len;
   const SpecArena* from = tmpl.arena;
   if (!from) return base;
@@ -535,6 +544,7 @@ u32 SpecArena::Graft(const Template& tmpl) {
 }
 
 bool SpecArena::WriteSlot(u32 base_index, const Slot& slot, const SlotValue& value, SpecError* error) {
+  revision++;
   u32 target = base_index + (u32)slot.node;
   if (!IsLive(target) || slot.kind != value.kind) return Refuse(error, SpecErrorStale);
   SpecNode* node = nodes[(int)target];

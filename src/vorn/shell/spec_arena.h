@@ -161,6 +161,10 @@ struct Template {
 constexpr int kSpecMaxDepth = 64;
 constexpr u32 kSpecNoNode = 0xFFFFFFFFu;
 
+// What materializing keeps of an arena between frames (material_cache.h); freed with the arena.
+struct MaterialCache;
+void MaterialCacheFree(MaterialCache* cache);
+
 struct SpecArena {
   RenderSnapshot* snapshot = nullptr;
   base::Arena* arena = nullptr;
@@ -174,6 +178,11 @@ struct SpecArena {
   base::Vec<Policy*> policies;
   u64 virtual_items = 0;
   u64 structure = 0;
+  // Counts the changes to the tree: every building call below adds 1, so what was derived from
+  // an earlier state (the materializer's cache) can tell it is out of date.
+  u32 revision = 0;
+  // Filled by the materializer on the main thread; read-only for every other reader.
+  mutable MaterialCache* material = nullptr;
 
   // Its own memory arena (64 MiB reserved, committed 64 KiB at a time).
   SpecArena();

@@ -82,34 +82,28 @@ u32 ApplyStateNode(Ctx* ctx, const SpecNode& state, El* scratch, const char* nam
   return mask;
 }
 
-void ApplyStateStyles(Ctx* ctx, const SpecArena& arena, const SpecNode& node, El* element, ShellError* error) {
-  if (!element) return;
-  // Most nodes have no state styles and no group: one pass decides before the scans below.
-  bool any = false;
-  for (const SpecOp& op : node.ops) {
-    if (op.kind == SpecOpStateStyle || op.kind == SpecOpGroupHover ||
-        (op.kind == SpecOpCall && base::StrEq(op.name, "group"))) {
-      any = true;
-      break;
-    }
-  }
-  if (!any) return;
-  base::Arena* memory = ctx ? ctx->arena : element->arena;
-  static constexpr const char* kStates[] = {"hover", "active", "focus"};
+namespace {
+
+constexpr const char* kStates[] = {"hover", "active", "focus"};
+
+// Works out the node's hover, active and focus styles into out; each scratch element is freed
+// unless it lives in a frame arena.
+void ComputeStateStyles(Ctx* ctx, const SpecArena& arena, const SpecNode& node, base::Arena* memory, StateStyle* out,
+                        ShellError* error) {
   for (int s = 0; s < 3; s++) {
+    out[s] = StateStyle{};
     const SpecNode* state = StateNode(arena, node, kStates[s]);
     if (!state) continue;
     El* scratch = Div(memory);
     if (!scratch) continue;
     u32 mask = ApplyStateNode(ctx, *state, scratch, kStates[s], error);
-    if (mask != 0) {
-      StateStyle ss{StyleOf(scratch), mask};
-      if (s == 0) element->Hover(ss);
-      else if (s == 1) element->Active(ss);
-      else element->Focus(ss);
-    }
+    if (mask != 0) out[s] = StateStyle{StyleOf(scratch), mask};
     if (!memory) ElFree(scratch);
   }
+}
+
+void ApplyGroupStyles(const SpecArena& arena, const SpecNode& node, base::Arena* memory, El* element,
+                      ShellError* error) {
   bool grouped = false;
   base::Str group;
   const SpecOp* group_hover = nullptr;
@@ -129,6 +123,46 @@ void ApplyStateStyles(Ctx* ctx, const SpecArena& arena, const SpecNode& node, El
   ApplyStyleNode(*arena.nodes[(int)group_hover->node], scratch, &mask, error);
   if (mask != 0) element->GroupHover(StateStyle{StyleOf(scratch), mask}, group_hover->name);
   if (!memory) ElFree(scratch);
+}
+
+void InstallStateStyles(El* element, const StateStyle* styles) {
+  if (styles[0].mask != 0) element->Hover(styles[0]);
+  if (styles[1].mask != 0) element->Active(styles[1]);
+  if (styles[2].mask != 0) element->Focus(styles[2]);
+}
+
+}  // namespace
+
+bool ResolveStateStyles(Ctx* ctx, const SpecArena& arena, const SpecNode& node, base::Arena* memory,
+                        ShellStateStyles* out) {
+  if (!out || !memory) return false;
+  ShellError error;
+  out->rem = ShellRemSize();
+  ComputeStateStyles(ctx, arena, node, memory, out->styles, &error);
+  bool clean = ShellErrorIsEmpty(error);
+  ShellErrorClear(&error);
+  return clean;
+}
+
+void ApplyStateStyles(Ctx* ctx, const SpecArena& arena, const SpecNode& node, El* element, ShellError* error,
+                      const ShellStateStyles* resolved) {
+  if (!element) return;
+  // Most nodes have no state styles and no group: one pass decides before the scans below.
+  bool any = false, grouped = false;
+  for (const SpecOp& op : node.ops) {
+    if (op.kind == SpecOpStateStyle) any = true;
+    if (op.kind == SpecOpGroupHover || (op.kind == SpecOpCall && base::StrEq(op.name, "group"))) grouped = true;
+  }
+  if (!any && !grouped) return;
+  base::Arena* memory = ctx ? ctx->arena : element->arena;
+  if (resolved) {
+    InstallStateStyles(element, resolved->styles);
+  } else if (any) {
+    StateStyle styles[3];
+    ComputeStateStyles(ctx, arena, node, memory, styles, error);
+    InstallStateStyles(element, styles);
+  }
+  if (grouped) ApplyGroupStyles(arena, node, memory, element, error);
 }
 
 // --- Inline tokens ---

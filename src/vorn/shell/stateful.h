@@ -10,6 +10,7 @@
 #include "vorn/base/func.h"
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
+#include "vorn/elements/style.h"
 #include "vorn/shell/shell_error.h"
 
 namespace vorn {
@@ -36,6 +37,13 @@ struct ShellScrollPosition {
   bool saved = false;
 };
 
+// A node's hover, active and focus styles worked out once (a zero mask: none), with the rem size
+// they were worked out under.
+struct ShellStateStyles {
+  f32 rem = 0;
+  StateStyle styles[3];
+};
+
 struct MaterialOpenUrl {
   const char* url = nullptr;
   i32 len = 0;
@@ -60,8 +68,15 @@ El* SlotElement(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, const S
 void ApplyStyleNode(const SpecNode& state, El* element, u32* mask, ShellError* error);
 // The state node applied to a scratch element; the mask of the fields it set.
 u32 ApplyStateNode(Ctx* ctx, const SpecNode& state, El* scratch, const char* name, ShellError* error);
-// Installs the node's hover, active, focus and group-hover styles on the element.
-void ApplyStateStyles(Ctx* ctx, const SpecArena& arena, const SpecNode& node, El* element, ShellError* error);
+// Installs the node's hover, active, focus and group-hover styles on the element; the first three
+// come from resolved when given (ResolveStateStyles of the same node).
+void ApplyStateStyles(Ctx* ctx, const SpecArena& arena, const SpecNode& node, El* element, ShellError* error,
+                      const ShellStateStyles* resolved = nullptr);
+// The node's hover, active and focus styles as ApplyStateStyles installs them, under the current
+// rem size, with the scratch elements (and what their styles point to) in memory; false when one
+// of them records an error, which every render must then report.
+bool ResolveStateStyles(Ctx* ctx, const SpecArena& arena, const SpecNode& node, base::Arena* memory,
+                        ShellStateStyles* out);
 
 // Wires an input's inline-token hooks to the script's token renderer and handlers. A render
 // without token behaviours clears all three hooks with their data, so no hook outlives the frame

@@ -377,6 +377,72 @@ bool ApplyParamStyle(El* element, const SpecOp& op, ShellError* error, f32 rem_s
   return ApplyOtherParam(element, name, value, error);
 }
 
+ResolvedStyle ResolveStyleOp(const SpecOp& op) {
+  ResolvedStyle r;
+  if (op.kind == SpecOpNullaryStyle) {
+    if (const style::Keyword* k = style::FindKeyword(op.name)) {
+      r.how = ResolvedKeyword;
+      r.setter = k->setter;
+    } else if (const style::Family* family = style::ParseFamily(op.name, &r.len)) {
+      r.how = ResolvedFamily;
+      r.fam = family->fam;
+    }
+    return r;
+  }
+  if (op.kind != SpecOpStyle || op.arg_count < 1 || !op.args) return r;
+  const Bridged& value = op.args[0];
+  if (const style::Family* family = style::FindFamily(op.name)) {
+    if (op.arg_count == 1 && style::ParseLength(value, family->name, &r.len, nullptr) &&
+        style::NarrowLength(r.len, family->accepts, family->name, nullptr)) {
+      r.how = ResolvedFamily;
+      r.fam = family->fam;
+    }
+    return r;
+  }
+  // Colour literals only: a token name answers whatever the theme holds at the time.
+  if (op.arg_count != 1 || value.kind != BridgedString || value.string.len <= 0 || value.string.s[0] != '#') return r;
+  Hsla hsla;
+  if (!BridgedAsColor(value, &hsla, nullptr)) return r;
+  r.color = HslaToRgba(hsla);
+  if (base::StrEq(op.name, "bg")) {
+    r.how = ResolvedBg;
+  } else if (base::StrEq(op.name, "text_color")) {
+    r.how = ResolvedTextColor;
+  } else if (base::StrEq(op.name, "border_color")) {
+    r.how = ResolvedBorderColor;
+  }
+  return r;
+}
+
+void ApplyResolvedStyle(El* element, const ResolvedStyle& r, f32 rem_size) {
+  if (!element) return;
+  switch (r.how) {
+    case ResolvedKeyword: {
+      RemScope rem(rem_size);
+      r.setter(element);
+      break;
+    }
+    case ResolvedFamily: {
+      RemScope rem(rem_size);
+      style::ApplyFamily(element, r.fam, r.len);
+      break;
+    }
+    case ResolvedBg:
+      element->style.bg = BackgroundSolidOf(r.color);
+      element->style.flags |= StyleHasBg;
+      break;
+    case ResolvedTextColor:
+      element->style.fg = r.color;
+      element->style.flags |= StyleHasFg;
+      break;
+    case ResolvedBorderColor:
+      element->style.borderColor = r.color;
+      break;
+    default:
+      break;
+  }
+}
+
 u32 StyleFieldsOf(base::Str name) {
   using namespace StyleField;
   static constexpr struct {

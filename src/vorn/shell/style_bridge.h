@@ -149,6 +149,30 @@ bool ApplyNullaryStyle(El* element, base::Str name, f32 rem_size);
 // Applies one parameterised op to a present element. False without a message when the name is
 // no parameterised style; false with a message when its argument is missing or wrong.
 bool ApplyParamStyle(El* element, const SpecOp& op, ShellError* error, f32 rem_size);
+// A style op resolved once, so that applying it again looks up no name and parses no value.
+// Slow: the op goes through ApplyNullaryStyle or ApplyParamStyle every time (its name or value is
+// refused, so each render reports it, or its value reads theme tokens, which may change).
+enum ResolvedStyleHow : u8 {
+  ResolvedSlow = 0,
+  ResolvedKeyword = 1,
+  ResolvedFamily = 2,
+  ResolvedBg = 3,
+  ResolvedTextColor = 4,
+  ResolvedBorderColor = 5,
+};
+
+struct ResolvedStyle {
+  u8 how = ResolvedSlow;
+  u8 fam = 0;
+  style::KeywordSetter setter = nullptr;
+  style::Len len;
+  Rgba color;  // of the colour literals (a solid background for bg)
+};
+
+ResolvedStyle ResolveStyleOp(const SpecOp& op);
+// Applies a resolved style (not a slow one) under the rem size; the same as applying its op.
+void ApplyResolvedStyle(El* element, const ResolvedStyle& resolved, f32 rem_size);
+
 // The state-style field mask (StyleField bits) a name sets.
 u32 StyleFieldsOf(base::Str name);
 // The closest known style name, or an empty string.

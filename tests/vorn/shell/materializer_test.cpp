@@ -561,7 +561,16 @@ TEST_F(MaterializerTest, KitKindsGetTheirBuilders) {
       {"Radio", {}, 0, RoleRadioButton, 1, "", nullptr},
       {"Toggle", {{"pressed", Bridged::Bool(true)}}, 0, RoleButton, 2, "", nullptr},
       {"Toggle", {{"checked", Bridged::Bool(true)}}, 0, RoleButton, 1, "", nullptr},
-      {"Scrollbar", {}, 0, 0, 0, "", [](const El* el) { EXPECT_NE(el->scrollMask, 0) << "it scrolls"; }},
+      {"Scrollbar",
+       {},
+       0,
+       0,
+       0,
+       "",
+       [](const El* el) {
+         EXPECT_EQ(el->style.overflowX, 2) << "it scrolls both ways";
+         EXPECT_EQ(el->style.overflowY, 2);
+       }},
       {"Accordion", {}, 0, RoleGroup, 0, "", nullptr},
       {"Pagination", {}, 0, RoleNavigation, 0, "Pagination", nullptr},
       {"Tabs", {}, 0, RoleTabList, 0, "", orientation(1)},
@@ -586,8 +595,9 @@ TEST_F(MaterializerTest, KitKindsGetTheirBuilders) {
        0,
        "",
        [](const El* el) { EXPECT_EQ(el->Aria().ariaNumericValue, 0) << "no value while indeterminate"; }},
-      {"RadioGroup", {{"vertical", Bridged::Bool(true)}}, 0, RoleRadioGroup, 0, "", orientation(2)},
+      {"RadioGroup", {{"axis", S("vertical")}}, 0, RoleRadioGroup, 0, "", orientation(2)},
       {"ToggleGroup", {}, 0, RoleToolbar, 0, "", orientation(1)},
+      {"ToggleGroup", {{"axis", S("vertical")}}, 0, RoleToolbar, 0, "", orientation(2)},
       {"Table",
        {{"row_count", N(12)}, {"column_count", N(3)}, {"aria_label", S("Files")}},
        0,
@@ -675,6 +685,86 @@ TEST_F(MaterializerTest, LinkOpensItsAddressUnlessDisabled) {
 
   u32 bare = Node(SpecButton + 1, "bare");
   EXPECT_FALSE(Materialize(bare)->OnClickFnGet().IsSet()) << "no address, nothing to open";
+}
+
+// A render is materialized from the same tree frame after frame; what the materializer keeps of
+// it must follow every change to the tree.
+TEST_F(MaterializerTest, KeptStylesFollowChangesToTheTree) {
+  u32 root = Node(SpecDiv);
+  Op(root, test::Op(SpecOpNullaryStyle, "p_2"));
+  u32 first = Node(SpecText, "one");
+  Attach(root, first);
+  El* el = Materialize(root);
+  EXPECT_EQ(el->style.padL, 8);
+  EXPECT_EQ(Children(el).size(), 1u);
+
+  Op(root, test::Op(SpecOpNullaryStyle, "p_4"));
+  Bridged red = S("#ff0000");
+  Op(root, test::Op(SpecOpStyle, "bg", &red, 1));
+  u32 second = Node(SpecText, "two");
+  Attach(root, second);
+  el = Materialize(root);
+  EXPECT_EQ(el->style.padL, 16) << "the later op wins, also once the node was materialized";
+  EXPECT_EQ(el->style.bg.color.r, 255);
+  ASSERT_EQ(Children(el).size(), 2u);
+  EXPECT_EQ(Text(Children(el)[1]->text), "two");
+
+  spec.Reset();
+  u32 fresh = Node(1);  // h_flex
+  el = Materialize(fresh);
+  EXPECT_EQ(el->style.padL, 0) << "a reset arena keeps nothing of its old nodes";
+  EXPECT_EQ(Children(el).size(), 0u);
+}
+
+// Refused styles are reported by every render, not only by the first one that met them.
+TEST_F(MaterializerTest, StyleErrorsReachEveryRender) {
+  struct Case {
+    SpecOp op;
+    const char* message;
+  };
+  Bridged bad_colour = S("#12");
+  u32 hover = Node(SpecDiv);
+  Op(hover, test::Op(SpecOpNullaryStyle, "glow"));
+  ASSERT_TRUE(spec.Claim(hover, nullptr));
+  SpecOp state = test::Op(SpecOpStateStyle, "hover");
+  state.node = hover;
+  const Case kCases[] = {
+      {test::Op(SpecOpNullaryStyle, "flex_colum"), "unknown element method `flex_colum`"},
+      {test::Op(SpecOpStyle, "bg", &bad_colour, 1), "invalid style call `bg`"},
+      {state, "invalid state style call `glow`"},
+  };
+  for (const Case& c : kCases) {
+    u32 n = Node(SpecDiv);
+    Op(n, c.op);
+    for (int frame = 0; frame < 2; frame++) {
+      ShellErrorClear(&error);
+      Materialize(n);
+      EXPECT_NE(Error().find(c.message), std::string::npos) << "frame " << frame << ": " << Error();
+    }
+  }
+}
+
+// Hover styles worked out once are installed on every frame's element.
+TEST_F(MaterializerTest, KeptHoverStylesReachEveryFrame) {
+  u32 hover = Node(SpecDiv);
+  Bridged grey = S("#eeeeee");
+  Op(hover, test::Op(SpecOpStyle, "bg", &grey, 1));
+  Op(hover, test::Op(SpecOpNullaryStyle, "p_1"));
+  ASSERT_TRUE(spec.Claim(hover, nullptr));
+  u32 n = Node(SpecDiv);
+  SpecOp state = test::Op(SpecOpStateStyle, "hover");
+  state.node = hover;
+  Op(n, state);
+  for (int frame = 0; frame < 3; frame++) {
+    memory->Reset();
+    El* el = Materialize(n);
+    const ElStyleStates* s = el->StyleStates();
+    ASSERT_NE(s, nullptr) << "frame " << frame;
+    EXPECT_EQ(s->masks[SlotHover], StyleField::Bg | StyleField::Pad);
+    EXPECT_EQ(s->slots[SlotHover].bg.color.r, 0xee);
+    EXPECT_EQ(s->slots[SlotHover].padL, 4);
+  }
+  EXPECT_TRUE(Error().empty()) << Error();
 }
 
 }  // namespace

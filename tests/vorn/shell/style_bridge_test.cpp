@@ -494,5 +494,67 @@ TEST_F(StyleBridgeTest, EveryStyleNameApplies) {
   }
 }
 
+// What an element looks like after one style, as far as a style can change it.
+std::string Look(const El* el) {
+  ElStyle style = el->style;
+  style.shadows = nullptr;  // each element's own copy: compared by content below
+  std::string out(reinterpret_cast<const char*>(&style), sizeof(ElStyle));
+  if (el->style.shadows && el->style.shadowCount > 0) {
+    out.append(reinterpret_cast<const char*>(el->style.shadows), sizeof(BoxShadow) * (size_t)el->style.shadowCount);
+  }
+  const ElCold& cold = el->Cold();
+  out.append(reinterpret_cast<const char*>(&cold.insets), sizeof(cold.insets));
+  out.append(reinterpret_cast<const char*>(&cold.textWashColor), sizeof(cold.textWashColor));
+  out += std::to_string(el->elFlags) + "/" + std::to_string(el->cursor) + "/" + std::to_string(el->scrollMask);
+  return out;
+}
+
+// A style op resolved once and applied later does what applying the op does, for every name, at
+// two rem sizes; a refused op and a colour token stay for the long way.
+TEST_F(StyleBridgeTest, ResolvedStylesMatchTheirOps) {
+  std::vector<std::pair<std::string, bool>> names;
+  style::ForEachStyleName(
+      [](void* context, base::Str name, bool takes_argument) {
+        static_cast<std::vector<std::pair<std::string, bool>>*>(context)->push_back({Text(name), takes_argument});
+        return true;
+      },
+      &names);
+  int resolved = 0;
+  for (f32 rem : {16.0f, 20.0f}) {
+    for (const auto& [n, param] : names) {
+      Bridged arg = SampleArgument(n);
+      SpecOp op = test::Op(param ? SpecOpStyle : SpecOpNullaryStyle, n.c_str(), param ? &arg : nullptr, param ? 1 : 0);
+      ResolvedStyle r = ResolveStyleOp(op);
+      if (r.how == ResolvedSlow) continue;
+      resolved++;
+      El* direct = Fresh();
+      El* later = Fresh();
+      ASSERT_TRUE(param ? ApplyParamStyle(direct, op, nullptr, rem) : ApplyNullaryStyle(direct, op.name, rem)) << n;
+      ApplyResolvedStyle(later, r, rem);
+      EXPECT_EQ(Look(direct), Look(later)) << n << " at rem " << rem;
+      EXPECT_EQ(style::gRemSize, 16);
+    }
+  }
+  EXPECT_GE(resolved, 2 * (style::kArgumentFreeNameCount + 47 + 3)) << "every keyword, family and colour literal";
+
+  struct Slow {
+    const char* name;
+    std::vector<Bridged> args;
+  };
+  const Slow kSlow[] = {
+      {"bg", {S("surface")}}, {"text_color", {S("primary")}},
+      {"bg", {S("#12")}},     {"w", {S("wide")}},
+      {"w_huge", {}},         {"p", {}},
+      {"gap", {S("auto")}},   {"shadow", {Bridged::Shadows(nullptr, 0)}},
+      {"opacity", {N(0.5)}},
+  };
+  for (const Slow& c : kSlow) {
+    Bridged* args = const_cast<Bridged*>(c.args.data());
+    SpecOp op = test::Op(c.args.empty() && c.name[1] == '_' ? SpecOpNullaryStyle : SpecOpStyle, c.name,
+                         c.args.empty() ? nullptr : args, (int)c.args.size());
+    EXPECT_EQ(ResolveStyleOp(op).how, ResolvedSlow) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vorn::shell
