@@ -123,8 +123,8 @@ const ShellStateStyles* MaterialStateStylesOf(Ctx* ctx, const SpecArena& arena, 
   info->flags |= MaterialStatesTried;
   MaterialCache* cache = arena.material;
   auto* states = info->states ? info->states : base::ArenaNew<ShellStateStyles>(cache->memory);
-  info->states = states && ResolveStateStyles(ctx, arena, *arena.nodes[(int)index], cache->memory, states) ? states
-                                                                                                         : nullptr;
+  info->states =
+      states && ResolveStateStyles(ctx, arena, *arena.nodes[(int)index], cache->memory, states) ? states : nullptr;
   return info->states;
 }
 

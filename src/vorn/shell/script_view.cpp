@@ -5,6 +5,7 @@
 #include "vorn/shell/script_view.h"
 
 #include "vorn/runtime/input_records.h"
+#include "vorn/runtime/window.h"
 #include "vorn/shell/stateful.h"
 
 namespace vorn {
@@ -20,6 +21,10 @@ void ScriptView::OnScriptMouseDownOut(void*, Ctx*, const void*, u64) {}
 void ScriptView::OnScriptScrollWheel(void*, Ctx*, const void*, u64) {}
 void ScriptView::OnScriptPinch(void*, Ctx*, const void*, u64) {}
 void ScriptView::OnScriptAction(void*, Ctx*, const void*, u64) {}
+
+void ScriptView::OnImageDeadline(void*, Ctx* ctx, const void*, u64) {
+  if (ctx && ctx->window) AppInvalidate(ctx->window);
+}
 
 void ScriptView::OnScrollPosition(void*, Ctx*, const void* event, u64 position) {
   auto* state = reinterpret_cast<ShellScrollPosition*>(position);

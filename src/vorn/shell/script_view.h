@@ -23,6 +23,8 @@ struct ScriptView {
   static void OnScriptScrollWheel(void* view, Ctx* ctx, const void* event, u64 callback);
   static void OnScriptPinch(void* view, Ctx* ctx, const void* event, u64 record);
   static void OnScriptAction(void* view, Ctx* ctx, const void* event, u64 callback);
+  // A document image's 30-second deadline passed: the view draws again, so the image shows failed.
+  static void OnImageDeadline(void* view, Ctx* ctx, const void* event, u64 unused);
   // arg: the ShellScrollPosition to keep the event's offsets in.
   static void OnScrollPosition(void* view, Ctx* ctx, const void* event, u64 position);
 };
