@@ -37,9 +37,9 @@ void DocumentImageLanded(DocumentImage* entry, const shell::TextViewImageRespons
   FailIfLate(entry);
   DocumentImages* owner = entry->owner;
   if (owner && entry->state == DocumentImagePending) {
-    bool usable = response && response->ok && response->len > 0 &&
-                  !shell::TextViewSvgReferencesFile(
-                      base::Str(reinterpret_cast<const char*>(response->bytes), response->len));
+    bool usable =
+        response && response->ok && response->len > 0 &&
+        !shell::TextViewSvgReferencesFile(base::Str(reinterpret_cast<const char*>(response->bytes), response->len));
     u8* copy = usable ? new (std::nothrow) u8[(size_t)response->len] : nullptr;
     if (copy) {
       std::memcpy(copy, response->bytes, (size_t)response->len);

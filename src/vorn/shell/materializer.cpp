@@ -6,6 +6,7 @@
 
 #include "vorn/shell/materializer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +17,8 @@
 #include "vorn/elements/actions.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/base_widgets.h"
+#include "vorn/headless_components/dock_bind.h"
+#include "vorn/headless_components/dock_state.h"
 #include "vorn/headless_components/link.h"
 #include "vorn/headless_components/pagination.h"
 #include "vorn/headless_components/progress.h"
@@ -41,6 +44,7 @@
 namespace vorn {
 
 MaterializeErrorFrame* gMaterializeErrorFrame = nullptr;
+shell::ChromeFrame shell::gChromeFrame;
 
 namespace {
 
@@ -243,11 +247,89 @@ void ApplyHandlers(Ctx* ctx, u8 kind, const MaterialBehavior& b, El* el) {
 
 // --- Step 13: dock commands ---
 
-void ApplyDockCommands(const MaterialBehavior& b) {
+// The number a command's argument carries, converted toward zero; -1 for anything else.
+i32 CommandIndex(const SpecOp& op, int at) {
+  if (!op.args || at >= op.arg_count || op.args[at].kind != shell::BridgedNumber) return -1;
+  f64 v = op.args[at].number;
+  if (!std::isfinite(v)) return -1;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return (i32)-2147483647 - 1;
+  return (i32)v;
+}
+
+DockPlacement PlacementNamed(const SpecOp& op) {
+  static constexpr const char* kNames[] = {"center", "left", "bottom", "right"};
+  if (!op.args || op.arg_count < 2 || op.args[1].kind != shell::BridgedString) return DockCenter;
+  for (int i = 0; i < 4; i++)
+    if (base::StrEq(op.args[1].string, kNames[i])) return (DockPlacement)i;
+  return DockCenter;
+}
+
+void RunDockCommand(Ctx* ctx, const SpecOp& op, El* el) {
+  const shell::ChromeFrame& frame = shell::gChromeFrame;
+  base::Str name = op.name;
+  bool same_area =
+      op.args && op.arg_count > 0 && op.args[0].kind == shell::BridgedNumber && op.args[0].number == (f64)frame.area;
+  if (!same_area) {
+    Log(base::fmt("shell: `%s` names a dock area other than the one being drawn; the command is dropped\n", name));
+    return;
+  }
+  bool toggle = base::StrEq(op.name, "toggle_dock"), resize = base::StrEq(op.name, "resize_dock");
+  bool ready = resize ? frame.dock != nullptr : toggle ? (frame.group || frame.dock) : frame.group != nullptr;
+  if (!ready) {
+    Log(base::fmt("shell: `%s` did not name a container in the dock area being drawn; the command is dropped\n", name));
+    return;
+  }
+  i32 index = CommandIndex(op, 2);
+  const DockTabGroup* g = frame.group;
+  if (base::StrEq(op.name, "select_tab")) {
+    if (index >= 0) DockBindTab(g, index, el);
+  } else if (base::StrEq(op.name, "close_panel")) {
+    DockState* s = ctx ? EntityGet(ctx->app, g->state) : nullptr;
+    if (!s || !DockNodeValid(s, g->node)) return;
+    // A panel id is matched as the number the script passed.
+    f64 id = op.args && op.arg_count > 2 && op.args[2].kind == shell::BridgedNumber ? op.args[2].number : -1;
+    const base::Vec<int>& tabs = s->nodes[g->node].panels;
+    for (int t = 0; t < tabs.len; t++) {
+      int p = tabs[t];
+      if (p >= 0 && p < s->panels.len && id >= 0 && (f64)s->panels[p].id == id) {
+        DockBindClose(g, t, el);
+        return;
+      }
+    }
+  } else if (base::StrEq(op.name, "toggle_zoom")) {
+    DockState* s = ctx ? EntityGet(ctx->app, g->state) : nullptr;
+    int tab = s && DockNodeValid(s, g->node) ? DockActiveIx(s, g->node) : -1;
+    if (tab >= 0 && tab < s->nodes[g->node].panels.len) DockBindZoom(g, s->nodes[g->node].panels[tab], el);
+  } else if (base::StrEq(op.name, "drag_tab")) {
+    DockBindTitleDrag(g, index, el);
+  } else if (base::StrEq(op.name, "drop_tab")) {
+    if (index >= 0) {
+      DockBindTab(g, index, el);
+    } else {
+      DockBindTabRest(g, el);
+    }
+  } else if (toggle) {
+    DockTabGroup from_dock;
+    if (!g) {
+      from_dock = DockTabGroup{frame.dock->ctx, frame.dock->state, frame.dock->areaId, -1, false};
+      g = &from_dock;
+    }
+    DockBindToggle(g, PlacementNamed(op), el);
+  } else if (resize) {
+    DockBindResizeStrip(frame.dock, el);
+  }
+}
+
+void ApplyDockCommands(Ctx* ctx, const MaterialBehavior& b, El* el) {
   if (b.dock_command_count <= 0) return;
-  // Dock commands bind only inside a dock area's chrome handler, which the dock area builds; no
-  // chrome frame is current here, so the element's commands are dropped with one line.
-  Log(base::Str("shell: a dock command was used outside a dock's chrome handler; the command is dropped\n"));
+  if (shell::gChromeFrame.area == 0) {
+    Log(base::Str("shell: a dock command was used outside a dock's chrome handler; the command is dropped\n"));
+    return;
+  }
+  for (int i = 0; i < b.dock_command_count; i++) {
+    if (b.dock_commands[i]) RunDockCommand(ctx, *b.dock_commands[i], el);
+  }
 }
 
 // --- Step 3: construction ---
@@ -518,7 +600,7 @@ El* MaterializeWith(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32
   ApplyBehaviorFields(runtime, b, el);
   ApplyScrolling(ctx, runtime, node, kind, index, b, el);
   ApplyHandlers(ctx, kind, b, el);
-  ApplyDockCommands(b);
+  ApplyDockCommands(ctx, b, el);
   if (IsListKind(kind)) {
     if (node.children.Size() > 0) {
       Log(base::fmt("shell: children are dropped on a %s: its contents are whatever the item renderer returns\n",

@@ -15,12 +15,25 @@
 namespace vorn {
 
 struct Ctx;
+struct DockCtx;
+struct DockTabGroup;
 struct El;
 struct RenderSnapshot;
 struct ShellRuntime;
 
 namespace shell {
 struct SpecArena;
+
+// The dock chrome being drawn while a dock area's chrome handler output is materialized: the
+// area's handle (0 outside chrome rendering), the tab group and the side dock being drawn (each
+// may be absent). Dock commands bind only inside it. Main thread only; the dock area sets it and
+// puts the previous one back.
+struct ChromeFrame {
+  u64 area = 0;
+  const DockTabGroup* group = nullptr;
+  const DockCtx* dock = nullptr;
+};
+extern ChromeFrame gChromeFrame;
 }  // namespace shell
 
 // The error frame ShellTryMaterialize installs while it runs: the first failure of a registered

@@ -35,8 +35,7 @@ bool TextViewImageUrl(const Capabilities& capabilities, base::Str url);
 // Starts the GET of the URL up to its first '#'; the completion runs once on the main thread.
 // A deadline of 0 means 30 s after now on the kit clock; past it the transfer is given up.
 // False (and no completion) when the URL is refused or the request cannot be sent.
-bool TextViewImageRequest(const Capabilities& capabilities, base::Str url, TextViewImageFetch completion,
-                          f64 deadline);
+bool TextViewImageRequest(const Capabilities& capabilities, base::Str url, TextViewImageFetch completion, f64 deadline);
 // True when the bytes hold an SVG `image` element whose href or xlink:href is not a data: URL.
 bool TextViewSvgReferencesFile(base::Str bytes);
 

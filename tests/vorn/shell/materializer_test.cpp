@@ -16,8 +16,12 @@
 #include "vorn/base/log.h"
 #include "vorn/editor_view/token_chips.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/dock_bind.h"
+#include "vorn/headless_components/dock_state.h"
+#include "vorn/headless_components/dock_test_util.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/accessibility.h"
+#include "vorn/runtime/hit_records.h"
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
 #include "vorn/shell/behavior.h"
@@ -765,6 +769,68 @@ TEST_F(MaterializerTest, KeptHoverStylesReachEveryFrame) {
     EXPECT_EQ(s->slots[SlotHover].padL, 4);
   }
   EXPECT_TRUE(Error().empty()) << Error();
+}
+
+// Inside a dock area's chrome handler the commands bind the element through the kit's dock
+// bindings; a command naming another area, or a container that is not being drawn, is dropped
+// with a line.
+TEST_F(MaterializerTest, DockCommandsInsideAChromeFrame) {
+  Entity<DockState> dock = EntityNewState<DockState>(app);
+  DockState* s = EntityGet(app, dock);
+  int first = DockTestPanel(s, "one"), second = DockTestPanel(s, "two");
+  int group = DockTestGroup(s, {first, second});
+  int beside = DockTestGroup(s, {DockTestPanel(s, "three")});
+  s->centerRoot = DockTestSplit(s, AxisX, {group, beside}, {1, 1});
+  DockTabGroup tabs{&ctx, dock, base::Str("area"), group, false};
+  shell::gChromeFrame = shell::ChromeFrame{42, &tabs, nullptr};
+  auto command = [&](const char* name, std::vector<Bridged> args) {
+    u32 n = Node(SpecDiv);
+    Call(n, name, args);
+    return Materialize(n);
+  };
+  auto arg_fn = [](auto fn) { return reinterpret_cast<ListenerArgFn>(fn); };
+
+  El* tab = command("select_tab", {N(42), N(group), N(1.9)});
+  EXPECT_EQ(tab->Events().onClick.arg, DockTabArg(group, 1)) << "the index is cut toward zero";
+  EXPECT_EQ(tab->Events().onClick.target.Word(), dock.id.Word());
+
+  El* rest = command("drop_tab", {N(42), N(group)});
+  EXPECT_TRUE(tab->Events().onClick.fn != 0);
+  EXPECT_TRUE(rest->Events().onClick.Empty()) << "the drop target after the last tab is no tab";
+  EXPECT_FALSE(rest->Events().onDrop.Empty());
+
+  El* missing = command("close_panel", {N(42), N(group), N(99999)});
+  EXPECT_TRUE(missing->Events().onClick.Empty());
+  El* close = command("close_panel", {N(42), N(group), N((f64)s->panels[second].id)});
+  EXPECT_EQ(close->Events().onClick.Fn(), arg_fn(&DockState::OnCloseClick));
+  EXPECT_EQ(close->Events().onClick.arg, DockTabArg(group, 1));
+
+  El* toggle = command("toggle_dock", {N(42), S("sideways")});
+  EXPECT_EQ(toggle->Events().onClick.Fn(), arg_fn(&DockState::OnToggleSide));
+  EXPECT_EQ(toggle->Events().onClick.arg, (u64)DockCenter) << "an unknown placement is the centre";
+  El* left = command("toggle_dock", {N(42), S("left")});
+  EXPECT_EQ(left->Events().onClick.arg, (u64)DockLeft);
+
+  El* zoom = command("toggle_zoom", {N(42), N(group)});
+  EXPECT_EQ(zoom->Events().onClick.Fn(), arg_fn(&DockState::OnZoomClick));
+  EXPECT_EQ(zoom->Events().onClick.arg, (u64)s->nodes[group].panels[DockActiveIx(s, group)]);
+  EXPECT_TRUE(gLog.empty()) << gLog;
+
+  El* other = command("select_tab", {N(7), N(group), N(0)});
+  EXPECT_TRUE(other->Events().onClick.Empty());
+  EXPECT_NE(gLog.find("`select_tab` names a dock area other than the one being drawn"), std::string::npos);
+  El* no_dock = command("resize_dock", {N(42)});
+  EXPECT_TRUE(no_dock->Events().onDragMove.Empty());
+  EXPECT_NE(gLog.find("`resize_dock` did not name a container in the dock area being drawn"), std::string::npos);
+
+  DockCtx side{&ctx, dock, base::Str("area"), DockBottom, 120, true, true};
+  shell::gChromeFrame = shell::ChromeFrame{42, nullptr, &side};
+  El* handle = command("resize_dock", {N(42)});
+  EXPECT_FALSE(handle->Events().onDragMove.Empty());
+  EXPECT_EQ(handle->cursor, CursorResizeUpDown);
+  El* no_group = command("select_tab", {N(42), N(group), N(0)});
+  EXPECT_TRUE(no_group->Events().onClick.Empty());
+  shell::gChromeFrame = shell::ChromeFrame{};
 }
 
 }  // namespace
