@@ -22,6 +22,9 @@ void ScriptView::OnScriptScrollWheel(void*, Ctx*, const void*, u64) {}
 void ScriptView::OnScriptPinch(void*, Ctx*, const void*, u64) {}
 void ScriptView::OnScriptAction(void*, Ctx*, const void*, u64) {}
 
+void ScriptView::OnOtpEvent(void*, Ctx*, const void*, u64) {}
+void ScriptView::OnInputEvent(void*, Ctx*, const void*, u64) {}
+
 void ScriptView::OnImageDeadline(void*, Ctx* ctx, const void*, u64) {
   if (ctx && ctx->window) AppInvalidate(ctx->window);
 }

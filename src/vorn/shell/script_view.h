@@ -23,6 +23,9 @@ struct ScriptView {
   static void OnScriptScrollWheel(void* view, Ctx* ctx, const void* event, u64 callback);
   static void OnScriptPinch(void* view, Ctx* ctx, const void* event, u64 record);
   static void OnScriptAction(void* view, Ctx* ctx, const void* event, u64 callback);
+  // arg: the retained entry id of the OTP or number input whose state reports the event.
+  static void OnOtpEvent(void* view, Ctx* ctx, const void* event, u64 entry);
+  static void OnInputEvent(void* view, Ctx* ctx, const void* event, u64 entry);
   // A document image's 30-second deadline passed: the view draws again, so the image shows failed.
   static void OnImageDeadline(void* view, Ctx* ctx, const void* event, u64 unused);
   // arg: the ShellScrollPosition to keep the event's offsets in.

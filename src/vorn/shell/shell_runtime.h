@@ -5,7 +5,12 @@
 // until it does, the retained store resolves no handle.
 
 #include "vorn/base/types.h"
+#include "vorn/runtime/app.h"
 #include "vorn/shell/shell_error.h"
+
+namespace vorn {
+struct InputState;
+}  // namespace vorn
 
 namespace vorn::shell {
 
@@ -16,7 +21,9 @@ enum RetainedKind : u8 { RetainedInput = 0, RetainedOtp = 3, RetainedFocusHandle
 struct RetainedEntry {
   u32 id = 0;
   u8 kind = RetainedInput;
-  i32 focus_id = 0;
+  i32 focus_id = 0;             // a focus handle's kit focus id
+  EntityId otp;                 // an OTP entry's OtpState entity
+  InputState* input = nullptr;  // an input entry's state
 };
 
 // Retained script objects behind 64-bit handles: the entry id in the low 32 bits, the store's

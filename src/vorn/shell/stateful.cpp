@@ -5,6 +5,7 @@
 
 #include "vorn/shell/stateful.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "vorn/base/fmt.h"
@@ -12,12 +13,17 @@
 #include "vorn/editor_view/token_chips.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/style.h"
+#include "vorn/headless_components/base_widgets.h"
+#include "vorn/headless_components/otp_input.h"
+#include "vorn/headless_components/otp_state.h"
 #include "vorn/runtime/app.h"
 #include "vorn/shell/behavior.h"
 #include "vorn/shell/materializer.h"
+#include "vorn/shell/script_view.h"
 #include "vorn/shell/shell_runtime.h"
 #include "vorn/shell/spec_arena.h"
 #include "vorn/shell/style_bridge.h"
+#include "vorn/text/input_state.h"
 #include "vorn/text/input_tokens.h"
 #include "vorn/text/open_url.h"
 
@@ -213,6 +219,71 @@ El* ShellRenderToken(Ctx* ctx, const InlineTokenContext* token, void* data) {
 
 void ShellClickToken(const InlineTokenClickEvent*, Ctx*, void*) {}
 void ShellHoverToken(const InlineTokenHoverEvent*, Ctx*, void*) {}
+
+const RetainedEntry* BindOtp(Ctx* ctx, ShellRuntime* runtime, const Component& component,
+                             const MaterialBehavior& behavior, OtpState** state) {
+  if (state) *state = nullptr;
+  const RetainedEntry* entry = runtime && component.handle ? runtime->retained.Find(component.handle) : nullptr;
+  if (!entry || entry->kind != RetainedOtp || !ctx) return nullptr;
+  auto* otp = static_cast<OtpState*>(EntityGet(ctx->app, entry->otp));
+  if (!otp) return nullptr;
+  otp->disabled = behavior.disabled;
+  otp->onEvent = ListenerWithArg(ctx->self, &ScriptView::OnOtpEvent, entry->id);
+  if (state) *state = otp;
+  return entry;
+}
+
+namespace {
+
+// "<prefix><entry id>" in the frame arena (the temp arena without one); empty when it does not fit.
+base::Str EntryId(Ctx* ctx, const char* prefix, u32 id) {
+  char text[48];
+  int len = std::snprintf(text, sizeof(text), "%s%u", prefix, id);
+  if (len <= 0 || len >= (int)sizeof(text)) return base::Str();
+  return base::StrDup(ctx && ctx->arena ? ctx->arena : base::GetTempArena(), base::Str(text, len));
+}
+
+}  // namespace
+
+El* OtpElement(Ctx* ctx, const RetainedEntry* entry) {
+  if (!ctx || !entry) return nullptr;
+  return OtpInput::New(ctx, EntryId(ctx, "vorn-shell-otp-", entry->id), Entity<OtpState>{entry->otp});
+}
+
+const RetainedEntry* BindNumberInput(Ctx* ctx, ShellRuntime* runtime, const Component& component,
+                                     const MaterialBehavior& behavior, InputState** state) {
+  if (state) *state = nullptr;
+  const RetainedEntry* entry = runtime && component.handle ? runtime->retained.Find(component.handle) : nullptr;
+  if (!entry || entry->kind != RetainedInput || !entry->input || !ctx) return nullptr;
+  entry->input->disabled = behavior.disabled;
+  entry->input->onEvent = ListenerWithArg(ctx->self, &ScriptView::OnInputEvent, entry->id);
+  if (state) *state = entry->input;
+  return entry;
+}
+
+base::Str NumberInputId(Ctx* ctx, const RetainedEntry* entry) {
+  return entry ? EntryId(ctx, "vorn-shell-number-input-", entry->id) : base::Str();
+}
+
+El* NumberStepButton(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 slot, base::Str action, bool disabled,
+                     base::Func0 step, ShellError* error) {
+  El* button = Button::New(ctx, action, disabled, Listener{}, true, nullptr, false);
+  if (!button) return nullptr;
+  if (!disabled && step.IsSet()) button->OnClick(step);
+  const SpecNode* node = slot != 0 && arena ? arena->Node(slot) : nullptr;
+  if (!node) return button;
+  if (node->component.kind == 1) button->FlexRow()->ItemsCenter();  // h_flex
+  if (node->component.kind == 2) button->FlexCol();                 // v_flex
+  ApplyStyleNode(*node, button, nullptr, error);
+  ApplyStateStyles(ctx, *arena, *node, button, error);
+  MaterialBehavior b;
+  ResolveBehavior(*node, &b);
+  if (b.accessibility_label.len > 0) button->AriaLabel(b.accessibility_label);
+  for (u32 child : node->children) {
+    if (El* el = MaterializeNode(ctx, runtime, arena, child, error)) button->Child(el);
+  }
+  return button;
+}
 
 i32 RetainedFocus(ShellRuntime* runtime, u64 handle) {
   // Focus handles live in the runtime's retained store; without one no handle resolves.

@@ -21,6 +21,7 @@ struct InlineTokenContext;
 struct InlineTokenHoverEvent;
 struct InputState;
 struct MaterialBehavior;
+struct OtpState;
 struct ShellRuntime;
 
 // What an input's inline-token hooks point at: frame-arena data of the render that installed
@@ -53,6 +54,8 @@ struct MaterialOpenUrl {
 
 namespace vorn::shell {
 
+struct Component;
+struct RetainedEntry;
 struct SpecArena;
 struct SpecNode;
 
@@ -90,6 +93,24 @@ El* ShellRenderToken(Ctx* ctx, const InlineTokenContext* token, void* data);
 void ShellClickToken(const InlineTokenClickEvent* event, Ctx* ctx, void* data);
 void ShellHoverToken(const InlineTokenHoverEvent* event, Ctx* ctx, void* data);
 
+// The retained OTP state of an OtpInput node (its component's handle): its disabled flag and its
+// event listener (the view's OTP entry point with the entry id) are set for this render; null,
+// and *state null, when the handle does not resolve to an OTP entry with a live state.
+const RetainedEntry* BindOtp(Ctx* ctx, ShellRuntime* runtime, const Component& component,
+                             const MaterialBehavior& behavior, OtpState** state);
+// The kit's one-time-code input over the entry's state, id "vorn-shell-otp-<entry id>".
+El* OtpElement(Ctx* ctx, const RetainedEntry* entry);
+// As BindOtp for a NumberInput node's retained input state (the view's input entry point).
+const RetainedEntry* BindNumberInput(Ctx* ctx, ShellRuntime* runtime, const Component& component,
+                                     const MaterialBehavior& behavior, InputState** state);
+// "vorn-shell-number-input-<entry id>" in the frame arena; empty without an entry.
+base::Str NumberInputId(Ctx* ctx, const RetainedEntry* entry);
+// One step button of a number input, named by its action ("decrement" or "increment"): a kit
+// button with that id that runs step when pressed unless disabled. The node filling its slot (0:
+// none) lends it a flex direction, its styles, state styles, accessibility label and children;
+// never its id, disabled flag or click.
+El* NumberStepButton(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 slot, base::Str action, bool disabled,
+                     base::Func0 step, ShellError* error);
 // The kit focus id a focus-handle entry holds; 0 when the handle does not resolve.
 i32 RetainedFocus(ShellRuntime* runtime, u64 handle);
 

@@ -19,6 +19,7 @@
 #include "vorn/headless_components/dock_bind.h"
 #include "vorn/headless_components/dock_state.h"
 #include "vorn/headless_components/dock_test_util.h"
+#include "vorn/headless_components/otp_state.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/hit_records.h"
@@ -831,6 +832,79 @@ TEST_F(MaterializerTest, DockCommandsInsideAChromeFrame) {
   El* no_group = command("select_tab", {N(42), N(group), N(0)});
   EXPECT_TRUE(no_group->Events().onClick.Empty());
   shell::gChromeFrame = shell::ChromeFrame{};
+}
+
+// A number input's step buttons take their looks and content from the slot node and keep their
+// own identity, disabled flag and step.
+TEST_F(MaterializerTest, StepButtonsTakeLooksFromTheirSlot) {
+  int steps = 0;
+  auto step = base::MakeFunc0(
+      +[](int* n) { (*n)++; }, &steps);
+  auto press = [&](El* el) {
+    if (el->OnClickFnGet().IsSet()) el->OnClickFnGet().Call();
+  };
+
+  El* bare = NumberStepButton(&ctx, &runtime, &spec, 0, base::Str("decrement"), false, step, &error);
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->role, RoleButton);
+  press(bare);
+  EXPECT_EQ(steps, 1);
+  El* off = NumberStepButton(&ctx, &runtime, &spec, 0, base::Str("decrement"), true, step, &error);
+  press(off);
+  EXPECT_EQ(steps, 1) << "a disabled input's buttons do not step";
+
+  Node(SpecDiv);  // index 0 stands for "no slot"
+  u32 styled = Node(SpecButton, "custom");
+  Op(styled, test::Op(SpecOpNullaryStyle, "p_2"));
+  Call(styled, "aria_label", {S("Less")});
+  Call(styled, "disabled");
+  SpecOp click = test::Op(SpecOpHandler, "on_click");
+  click.callback = 55;
+  Op(styled, click);
+  El* from_button = NumberStepButton(&ctx, &runtime, &spec, styled, base::Str("decrement"), false, step, &error);
+  EXPECT_EQ(from_button->style.padL, 8);
+  EXPECT_EQ(Text(from_button->Aria().ariaLabel), "Less");
+  EXPECT_TRUE(from_button->Events().onClick.Empty()) << "the slot's on_click has no effect";
+  press(from_button);
+  EXPECT_EQ(steps, 2) << "the slot's disabled has no effect";
+  El* plain = NumberStepButton(&ctx, &runtime, &spec, 0, base::Str("decrement"), false, step, &error);
+  EXPECT_EQ(from_button->pathHash, plain->pathHash) << "the step button keeps its own id";
+
+  u32 row = Node(1);  // h_flex
+  Attach(row, Node(SpecText, "-"));
+  Attach(row, Node(SpecText, "1"));
+  El* with_children = NumberStepButton(&ctx, &runtime, &spec, row, base::Str("increment"), false, step, &error);
+  EXPECT_EQ(Children(with_children).size(), 2u);
+  EXPECT_EQ(Text(Children(with_children)[0]->text), "-");
+
+  u32 text = Node(SpecText, "+");
+  El* from_text = NumberStepButton(&ctx, &runtime, &spec, text, base::Str("increment"), false, step, &error);
+  EXPECT_EQ(Children(from_text).size(), 0u) << "a bare text slot lends no content";
+  EXPECT_TRUE(Error().empty()) << Error();
+}
+
+// Retained OTP and number-input states bind only through a live handle of the right kind.
+TEST_F(MaterializerTest, ReleasedInputStatesBindNothing) {
+  Component otp = test::Kind(14, "code");  // OtpInput
+  otp.handle = (u64)(runtime.retained.generation + 1) << 32 | 3;
+  MaterialBehavior b;
+  OtpState* otp_state = reinterpret_cast<OtpState*>(&b);
+  EXPECT_EQ(BindOtp(&ctx, &runtime, otp, b, &otp_state), nullptr);
+  EXPECT_EQ(otp_state, nullptr);
+  InputState* input = reinterpret_cast<InputState*>(&b);
+  EXPECT_EQ(BindNumberInput(&ctx, &runtime, otp, b, &input), nullptr);
+  EXPECT_EQ(input, nullptr);
+  EXPECT_EQ(BindOtp(&ctx, nullptr, otp, b, nullptr), nullptr);
+  EXPECT_EQ(NumberInputId(&ctx, nullptr).len, 0);
+
+  RetainedEntry entry;
+  entry.id = 12;
+  EXPECT_EQ(Text(NumberInputId(&ctx, &entry)), "vorn-shell-number-input-12");
+  entry.kind = RetainedOtp;
+  entry.otp = EntityNewState<OtpState>(app).id;
+  El* cells = OtpElement(&ctx, &entry);
+  ASSERT_NE(cells, nullptr);
+  EXPECT_EQ(Text(cells->id), "vorn-shell-otp-12");
 }
 
 }  // namespace
