@@ -22,6 +22,57 @@ void DropObject(ComponentStateDrop drop, void* object) {
 
 bool SameKind(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
+// Handles only grow and removals keep the order, so the entries are sorted by handle.
+int FindHandle(const base::Vec<ComponentStateEntry>& entries, u64 handle) {
+  int lo = 0, hi = entries.len;
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    u64 h = entries.els[mid].handle;
+    if (h == handle) return mid;
+    if (h < handle) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return -1;
+}
+
+constexpr int kIndexSlots = 2 * kComponentStateLimit;  // a power of two
+
+u32 SlotOf(u64 handle) { return (u32)((handle * 0x9E3779B97F4A7C15ull) >> 51) & (kIndexSlots - 1); }
+
+void IndexPut(base::Vec<ComponentStateSlot>* index, u64 handle, i32 at) {
+  for (u32 i = SlotOf(handle);; i = (i + 1) & (kIndexSlots - 1)) {
+    if (index->els[i].handle == 0 || index->els[i].handle == handle) {
+      index->els[i] = ComponentStateSlot{handle, at};
+      return;
+    }
+  }
+}
+
+// The position of the handle's entry, or -1.
+int IndexFind(const base::Vec<ComponentStateSlot>& index, const base::Vec<ComponentStateEntry>& entries, u64 handle) {
+  if (index.len != kIndexSlots) return FindHandle(entries, handle);
+  if (handle == 0) return -1;
+  for (u32 i = SlotOf(handle);; i = (i + 1) & (kIndexSlots - 1)) {
+    const ComponentStateSlot& slot = index.els[i];
+    if (slot.handle == handle) return slot.at;
+    if (slot.handle == 0) return -1;
+  }
+}
+
+// Rebuilt after entries moved; dropped (lookups search) when it cannot be made.
+void IndexRebuild(base::Vec<ComponentStateSlot>* index, const base::Vec<ComponentStateEntry>& entries) {
+  if (index->len != kIndexSlots) {
+    index->Clear();
+    if (!index->Reserve(kIndexSlots)) return;
+    index->len = kIndexSlots;
+  }
+  for (int i = 0; i < kIndexSlots; i++) index->els[i] = ComponentStateSlot{};
+  for (int i = 0; i < entries.len; i++) IndexPut(index, entries.els[i].handle, i);
+}
+
 bool SameText(base::Str a, base::Str b) { return a.len == b.len && base::StrEqRest(a, b); }
 
 int Find(const base::Vec<base::Str>& names, base::Str name) {
@@ -50,39 +101,42 @@ bool ComponentStateStore::Insert(const char* kind, void* owner, void* object, Co
     return Fail(error, arena, base::Str("out of memory"));
   }
   next_handle++;
+  if (index.len == kIndexSlots) {
+    IndexPut(&index, entry.handle, entries.len - 1);
+  } else {
+    IndexRebuild(&index, entries);
+  }
   if (handle) *handle = entry.handle;
   return true;
 }
 
 const char* ComponentStateStore::Kind(u64 handle) const {
-  for (const ComponentStateEntry& e : entries)
-    if (e.handle == handle) return e.kind;
-  return nullptr;
+  int at = IndexFind(index, entries, handle);
+  return at >= 0 ? entries.els[at].kind : nullptr;
 }
 
 void* ComponentStateStore::Get(u64 handle, const char* kind, base::Str* error, base::Arena* arena) const {
-  for (const ComponentStateEntry& e : entries) {
-    if (e.handle != handle) continue;
-    if (SameKind(e.kind, kind)) return e.object;
-    Fail(error, arena,
-         base::fmt("retained state kind mismatch: expected `%s`, found `%s`", kind ? kind : "", e.kind ? e.kind : ""));
+  int at = IndexFind(index, entries, handle);
+  if (at < 0) {
+    Fail(error, arena, base::Str("retained state handle has been released"));
     return nullptr;
   }
-  Fail(error, arena, base::Str("retained state handle has been released"));
+  const ComponentStateEntry& e = entries.els[at];
+  // Kinds are static texts: the same pointer is the common case.
+  if (e.kind == kind || SameKind(e.kind, kind)) return e.object;
+  Fail(error, arena,
+       base::fmt("retained state kind mismatch: expected `%s`, found `%s`", kind ? kind : "", e.kind ? e.kind : ""));
   return nullptr;
 }
 
 bool ComponentStateStore::Remove(u64 handle, const char* kind) {
-  if (!kind) return false;
-  for (int i = 0; i < entries.len; i++) {
-    if (entries[i].handle != handle) continue;
-    if (!SameKind(entries[i].kind, kind)) return false;
-    ComponentStateEntry e = entries[i];
-    entries.RemoveAt(i);
-    DropObject(e.drop, e.object);
-    return true;
-  }
-  return false;
+  int at = kind ? IndexFind(index, entries, handle) : -1;
+  if (at < 0 || !SameKind(entries[at].kind, kind)) return false;
+  ComponentStateEntry e = entries[at];
+  entries.RemoveAt(at);
+  IndexRebuild(&index, entries);
+  DropObject(e.drop, e.object);
+  return true;
 }
 
 void ComponentStateStore::ReleaseApplication(void* owner) {
@@ -97,11 +151,13 @@ void ComponentStateStore::ReleaseApplication(void* owner) {
     }
   }
   entries.len = kept;
+  IndexRebuild(&index, entries);
 }
 
 void ComponentStateStore::Clear() {
   for (const ComponentStateEntry& e : entries) DropObject(e.drop, e.object);
   entries.Free();
+  index.Free();
 }
 
 // --- Window effects of one event ---

@@ -33,9 +33,18 @@ struct ComponentStateEntry {
 
 // Error texts are NUL-terminated copies in the given arena (the heap, freed with base::StrFree,
 // when it is null).
+// A slot of the store's index: a handle (0 for a free slot) and its entry's position.
+struct ComponentStateSlot {
+  u64 handle = 0;
+  i32 at = 0;
+};
+
 struct ComponentStateStore {
-  u64 next_handle = 1;  // 0 is no handle
-  base::Vec<ComponentStateEntry> entries;  // insertion order
+  u64 next_handle = 1;                     // 0 is no handle
+  base::Vec<ComponentStateEntry> entries;  // insertion order, so ascending handles
+  // Handle -> position, open addressing over twice the limit of slots; made with the first entry
+  // and rebuilt whenever removals move entries. Without it (no memory) lookups search the entries.
+  base::Vec<ComponentStateSlot> index;
 
   ComponentStateStore() = default;
   ComponentStateStore(const ComponentStateStore&) = delete;

@@ -104,16 +104,23 @@ TEST_F(ComponentStateTest, GetChecksTheKindAndReportsReleasedHandles) {
 
 TEST_F(ComponentStateTest, ReleasingAnApplicationKeepsTheOthersInOrder) {
   int app1 = 0, app2 = 0;
-  Add(1, "Carousel", &app1);
-  Add(2, "Carousel", &app2);
-  Add(3, "Carousel", &app1);
-  Add(4, "Carousel", &app2);
-  Add(5, "Carousel", &app1);
+  std::vector<u64> handles;
+  for (int i = 1; i <= 5; i++) handles.push_back(Add(i, "Carousel", i % 2 ? &app1 : &app2));
   store.ReleaseApplication(nullptr);
   EXPECT_TRUE(gDropped.empty());
   store.ReleaseApplication(&app1);
   EXPECT_EQ(gDropped, (std::vector<int>{1, 3, 5}));
   EXPECT_EQ(Values(), (std::vector<int>{2, 4}));
+  // Lookups follow the entries that moved up.
+  for (int i = 0; i < 5; i++) {
+    void* object = store.Get(handles[i], "Carousel", nullptr, arena);
+    if (i % 2) {
+      ASSERT_NE(object, nullptr) << i;
+      EXPECT_EQ(*static_cast<int*>(object), i + 1);
+    } else {
+      EXPECT_EQ(object, nullptr) << i;
+    }
+  }
   store.Clear();
   EXPECT_EQ(gDropped, (std::vector<int>{1, 3, 5, 2, 4}));
   u64 after = Add(6);
@@ -196,8 +203,8 @@ TEST_F(ComponentStateTest, AppEffectsQueueOncePerValue) {
     EXPECT_EQ(Text(*queue.Pending(theme)), "light");
 
     // The runtime installed "dark": asking for it again withdraws the pending "light".
-    queue.installed.Append(ComponentInstalledEffect{base::StrDup(theme), base::StrDup(base::Str("dark")), nullptr,
-                                                    &Uninstall, nullptr});
+    queue.installed.Append(
+        ComponentInstalledEffect{base::StrDup(theme), base::StrDup(base::Str("dark")), nullptr, &Uninstall, nullptr});
     EXPECT_FALSE(QueueComponentAppEffect(&queue, theme, base::Str("dark")));
     EXPECT_EQ(queue.Pending(theme), nullptr);
     EXPECT_EQ(Text(queue.Installed(theme)->value), "dark");
