@@ -26,8 +26,14 @@ TEST(SupportChecks, NonnegativeUsize) {
     u64 out;
   };
   const Case kCases[] = {
-      {-0.0, true, 0},          {0, true, 0},         {42, true, 42},          {kBelow2To64, true, (u64)kBelow2To64},
-      {18446744073709551616.0, false, 0}, {1.5, false, 0}, {-1, false, 0},     {NAN, false, 0},
+      {-0.0, true, 0},
+      {0, true, 0},
+      {42, true, 42},
+      {kBelow2To64, true, (u64)kBelow2To64},
+      {18446744073709551616.0, false, 0},
+      {1.5, false, 0},
+      {-1, false, 0},
+      {NAN, false, 0},
       {INFINITY, false, 0},
   };
   for (const Case& c : kCases) {
@@ -56,8 +62,8 @@ TEST(SupportChecks, PositiveIntegersAndU16) {
   const char* kPositive = "Grid.rows expects an exactly representable positive integer";
   const char* kTooLarge = "Grid.rows expects an integer no greater than 65535";
   const Case kCases[] = {
-      {1, nullptr}, {65535, nullptr}, {65536, kTooLarge}, {1e10, kTooLarge}, {0.5, kPositive},
-      {0, kPositive}, {-3, kPositive}, {NAN, kPositive},  {INFINITY, kPositive},
+      {1, nullptr},   {65535, nullptr}, {65536, kTooLarge}, {1e10, kTooLarge},     {0.5, kPositive},
+      {0, kPositive}, {-3, kPositive},  {NAN, kPositive},   {INFINITY, kPositive},
   };
   for (const Case& c : kCases) {
     u16 out = 0;
@@ -82,9 +88,9 @@ TEST(SupportChecks, FloatRanges) {
     bool finite_f32, nonnegative_f32, positive_pixels;
   };
   const Case kCases[] = {
-      {kMax, true, true, true},      {3.5e38, false, false, false}, {-kMax, true, false, false},
-      {0, true, true, false},        {-0.0, true, true, false},     {1.5, true, true, true},
-      {INFINITY, false, false, false}, {NAN, false, false, false},  {-2, true, false, false},
+      {kMax, true, true, true},        {3.5e38, false, false, false}, {-kMax, true, false, false},
+      {0, true, true, false},          {-0.0, true, true, false},     {1.5, true, true, true},
+      {INFINITY, false, false, false}, {NAN, false, false, false},    {-2, true, false, false},
   };
   for (const Case& c : kCases) {
     base::Str error;
@@ -101,8 +107,7 @@ TEST(SupportChecks, FloatRanges) {
     if (!c.nonnegative_f32) {
       EXPECT_EQ(Shown(error), "Gap expects a nonnegative finite number representable as f32");
     }
-    EXPECT_EQ(layout::resizable::FinitePositive(c.x, base::Str("Panel.size"), &out, &error), c.positive_pixels)
-        << c.x;
+    EXPECT_EQ(layout::resizable::FinitePositive(c.x, base::Str("Panel.size"), &out, &error), c.positive_pixels) << c.x;
     EXPECT_EQ(settings::Positive(c.x, base::Str("Panel.size"), &out, &error), c.positive_pixels) << c.x;
     if (!c.positive_pixels) {
       EXPECT_EQ(Shown(error), "Panel.size expects a positive finite pixel value");
