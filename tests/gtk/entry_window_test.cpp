@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "gtk/layout_boxes.h"
 #include "program_window_test.h"
 
 namespace {
@@ -54,9 +55,17 @@ class EntryWindow : public ProgramWindowTest {
 };
 
 TEST_F(EntryWindow, F2RenamesInPlaceAndTheBoundKeysMakeNewEntries) {
-  std::string id = LaunchAndWait();
+  std::string dump = fx_.root / "layout.txt";
+  std::string id = LaunchAndWait({{"VORN_LAYOUT_DUMP", dump.c_str()}});
   ASSERT_FALSE(id.empty()) << "no window appeared";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the listing's first frame
+  // Keys typed before the listing is shown find no row to mark: wait for its row, however long a
+  // loaded machine takes to draw it.
+  ASSERT_TRUE(Eventually([&] {
+    for (const LayoutBox& b : LastLayoutFrame(dump)) {
+      if (b.text == "report.txt") return true;
+    }
+    return false;
+  })) << "the listing never showed report.txt";
 
   // 1. "rep" marks report.txt; F2 selects "report", which typing replaces; Enter renames.
   Type(id, "rep");

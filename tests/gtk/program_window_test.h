@@ -128,9 +128,10 @@ class ProgramWindowTest : public ::testing::Test {
     size_t at = out.find("Width: ");
     return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + 7);
   }
-  // Waits (20 s at most) until the condition holds.
+  // Waits (60 s at most: a loaded two-core machine may take tens of seconds to start the program
+  // and draw it under the sanitizers) until the condition holds.
   static bool Eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 100; i++) {
+    for (int i = 0; i < 300; i++) {
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }

@@ -31,8 +31,9 @@ class GtkTest : public ::testing::Test {
   Window* Open(EntityId root, ScreenBounds frame = ScreenBounds{100, 50, 800, 600});
   // Runs AppRun; `step` is called about every 10 ms with the seconds since the start, until it
   // returns false; then every window is closed, which ends the loop. Returns AppRun's status,
-  // or -1 when the limit passed first (the windows are closed then too).
-  int RunScript(const std::function<bool(double)>& step, double limitSeconds = 20);
+  // or -1 when the limit passed first (the windows are closed then too). The limit is made for a
+  // loaded two-core machine, where a sanitizer build takes tens of seconds to show a first frame.
+  int RunScript(const std::function<bool(double)>& step, double limitSeconds = 60);
   // A screenshot of the whole screen as RGB bytes (3 per pixel, rows top first); empty when
   // `import` failed.
   std::string Screenshot(int* width, int* height);
