@@ -1,7 +1,22 @@
-// The runtime counters the materializer keeps and the retained store's lookup. Counters saturate
-// rather than wrap, so a long session never reports a small total.
+// The script runtime's handle: creation (store id, state proof, control block, engine, script
+// library), reference counting and the teardown order, the process-wide switches, the counters
+// the materializer keeps and the retained store's lookup. Counters saturate rather than wrap, so
+// a long session never reports a small total. No store id is ever given twice.
 
 #include "vorn/shell/shell_runtime.h"
+
+#include <quickjs.h>
+
+#include <new>
+
+#include "vorn/base/fmt.h"
+#include "vorn/base/random.h"
+#include "vorn/headless_components/base_init.h"
+#include "vorn/shell/app_module.h"
+#include "vorn/shell/component_registry.h"
+#include "vorn/shell/modules.h"
+#include "vorn/shell/runtime_impl.h"
+#include "vorn/shell/spec_arena.h"
 
 namespace vorn::shell {
 
@@ -14,6 +29,169 @@ const RetainedEntry* RetainedStore::Find(u64 handle) const {
 
 namespace vorn {
 
+namespace {
+
+// Written by the host before it creates runtimes, on the main thread.
+bool gDevelopmentMode = false;
+ShellExitHandler gExitHandler = nullptr;
+u32 gNextStoreId = 1;
+
+// 1 MiB: deep enough for any sane script's recursion, and well inside the main thread's stack.
+constexpr size_t kScriptStackLimit = 1u << 20;
+
+void Fail(ShellError* error, const char* text) {
+  if (error) ShellErrorSet(error, base::Str(text));
+}
+
+bool TakeStoreId(u32* id) {
+  if (gNextStoreId < 1 || gNextStoreId > kMaxStoreId) return false;
+  *id = gNextStoreId++;
+  return true;
+}
+
+base::Str NewStateProof() {
+  u8 bytes[16] = {};
+  if (!shell::SecureRandom(bytes, (int)sizeof bytes)) return base::Str();
+  static const char kHex[] = "0123456789abcdef";
+  char text[17 + 32 + 1] = "vorn-shell-state-";
+  for (int i = 0; i < 16; i++) {
+    text[17 + 2 * i] = kHex[bytes[i] >> 4];
+    text[17 + 2 * i + 1] = kHex[bytes[i] & 15];
+  }
+  return base::StrDup(base::Str(text, 17 + 32));
+}
+
+// Steps 6 to 9 of creation: the engine runtime with its stack limit and watchdog, the context
+// carrying the record, then the script library.
+bool StartEngine(ShellRuntimeImpl* impl, ShellError* error) {
+  impl->engine = JS_NewRuntime();
+  if (!impl->engine) {
+    Fail(error, "could not create the QuickJS runtime");
+    return false;
+  }
+  JS_SetRuntimeOpaque(impl->engine, impl);
+  JS_SetMaxStackSize(impl->engine, kScriptStackLimit);
+  JS_SetInterruptHandler(impl->engine, &Interrupt, impl);
+  JS_SetModuleLoaderFunc(impl->engine, &ModuleNormalize, &ModuleLoad, impl);
+  impl->context = JS_NewContext(impl->engine);
+  if (!impl->context) {
+    Fail(error, "could not create the QuickJS context");
+    return false;
+  }
+  JS_SetContextOpaque(impl->context, impl);
+  return InstallRuntime(impl, error);
+}
+
+void Destroy(ShellRuntime* runtime) {
+  if (runtime->control) runtime->control->runtime = nullptr;
+  if (ShellRuntimeImpl* impl = runtime->impl) {
+    base::StrFree(impl->state_proof);
+    base::StrFree(impl->catalog_source);
+    delete impl->spec;
+    base::StrFree(impl->dependency_cache_root);
+    for (AppModule* app : impl->applications) delete app;
+    impl->applications.Free();
+    if (impl->context) {
+      JS_SetContextOpaque(impl->context, nullptr);
+      JS_FreeContext(impl->context);
+    }
+    if (impl->engine) JS_FreeRuntime(impl->engine);
+    delete impl;
+    runtime->impl = nullptr;
+  }
+  ControlRelease(runtime->control);
+  runtime->control = nullptr;
+  delete runtime;
+}
+
+}  // namespace
+
+thread_local ScriptInterruption gInterruption;
+
+void ShellSetDevelopmentMode(bool on) { gDevelopmentMode = on; }
+bool ShellDevelopmentMode() { return gDevelopmentMode; }
+void ShellOnExitRequest(ShellExitHandler handler) { gExitHandler = handler; }
+ShellExitHandler ShellExitRequestHandler() { return gExitHandler; }
+void ShellSetNextStoreId(u32 id) { gNextStoreId = id; }
+
+void ShellInit(App* app) { BaseInit(app); }
+
+void ShellInitWithComponents(App* app, const shell::FrozenComponentRegistry* registry) {
+  if (registry && registry->initializer) registry->initializer(app);
+  ShellInit(app);
+}
+
+ShellRuntime* ShellRuntime::New(App* app, ShellError* error, const shell::FrozenComponentRegistry* registry) {
+  if (error) ShellErrorClear(error);
+  u32 store_id = 0;
+  if (!TakeStoreId(&store_id)) {
+    // Past 21 bits a retained id would no longer be an exact JavaScript number, and reusing an id
+    // would let a stale handle reach another runtime's entries.
+    Fail(error, "could not create the QuickJS runtime: every script store id has been used");
+    return nullptr;
+  }
+  ShellRuntime* runtime = new (std::nothrow) ShellRuntime();
+  ShellRuntimeImpl* impl = runtime ? new (std::nothrow) ShellRuntimeImpl() : nullptr;
+  RuntimeControl* control = impl ? new (std::nothrow) RuntimeControl() : nullptr;
+  if (!control) {
+    delete impl;
+    delete runtime;
+    Fail(error, "could not create the QuickJS runtime");
+    return nullptr;
+  }
+  runtime->impl = impl;
+  runtime->control = control;
+  control->runtime = runtime;
+  runtime->registry = registry;
+  runtime->retained.generation = store_id;
+  impl->owner = runtime;
+  impl->state_proof = NewStateProof();
+  impl->spec = new (std::nothrow) shell::SpecArena();
+  if (!impl->state_proof.s || !impl->spec) {
+    Fail(error, "could not create the QuickJS runtime");
+    runtime->Release();
+    return nullptr;
+  }
+  if (!StartEngine(impl, error)) {
+    runtime->Release();
+    return nullptr;
+  }
+  return runtime;
+}
+
+ShellRuntime* ShellRuntime::Retain() {
+  ref_count++;
+  return this;
+}
+
+void ShellRuntime::Release() {
+  if (--ref_count > 0) return;
+  Destroy(this);
+}
+
+void ShellRuntime::SetEditorFiles(bool on) {
+  if (impl) impl->editor_files = on;
+}
+
+void ShellRuntime::SetDependencyCacheRoot(base::Str root) {
+  if (!impl) return;
+  base::StrFree(impl->dependency_cache_root);
+  impl->dependency_cache_root = (root.s && root.len >= 0) ? base::StrDup(root) : base::Str();
+}
+
+RuntimeMetrics ShellRuntime::ReadMetrics() const { return shell::MetricsRead(impl ? &impl->metrics : nullptr); }
+
+void ShellRuntime::RecordStructure(bool repeated) {
+  if (impl) shell::MetricsRecordStructure(&impl->metrics, repeated);
+}
+
+i64 ShellRuntime::MallocLimit() const {
+  if (!impl || !impl->engine) return 0;
+  JSMemoryUsage usage;
+  JS_ComputeMemoryUsage(impl->engine, &usage);
+  return usage.malloc_limit;
+}
+
 void ShellRuntime::BeginTokenFrame() { token_frame++; }
 
 void ShellRuntime::RecordMaterialize(i64 nanoseconds) {
@@ -22,6 +200,16 @@ void ShellRuntime::RecordMaterialize(i64 nanoseconds) {
   if (nanoseconds <= 0) return;
   u64 add = (u64)nanoseconds;
   materialize_ns = materialize_ns > kMax - add ? kMax : materialize_ns + add;
+}
+
+void ShellRuntimeRetireSnapshot(RuntimeControl* control, u64 snapshot_key) {
+  if (!control || !control->runtime || !control->runtime->impl) return;
+  // The callbacks a snapshot's build entered are retired here once the callback arena keeps
+  // them; until then a live runtime has nothing of the snapshot's to free.
+}
+
+void ControlRelease(RuntimeControl* control) {
+  if (control && --control->count <= 0) delete control;
 }
 
 }  // namespace vorn

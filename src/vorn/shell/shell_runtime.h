@@ -1,8 +1,14 @@
 #pragma once
-// What the materializer reads of the script runtime: its frozen component registry, its retained
-// store, its token frame number, its materialize counters and its last materialize failure. The
-// script runtime itself (engine, callbacks, applications) extends this record under the same name;
-// until it does, the retained store resolves no handle.
+// The script runtime: one JavaScript engine instance with what the shell keeps for the scripts
+// that run in it. The handle (`ShellRuntime`) is reference counted; its implementation record
+// (`ShellRuntimeImpl`) is the engine context's opaque pointer; its control block outlives it so
+// that render snapshots can tell whether it still exists. The materializer reads the handle's
+// registry, retained store, token frame and counters; a handle built by hand (tests of the
+// materializer) has no engine.
+//
+//   ShellRuntime::New ── store id, state proof, control block, spec arena, engine, InstallRuntime
+//   engine ── Interrupt (watchdog: warn, then stop a call that ran too long)
+//   ShellRuntime::Release ── at zero: teardown in a fixed order, control block detached
 
 #include "vorn/base/types.h"
 #include "vorn/runtime/app.h"
@@ -15,6 +21,7 @@ struct InputState;
 namespace vorn::shell {
 
 struct FrozenComponentRegistry;
+struct SpecArena;
 
 enum RetainedKind : u8 { RetainedInput = 0, RetainedOtp = 3, RetainedFocusHandle = 5 };
 
@@ -38,9 +45,106 @@ struct RetainedStore {
 
 }  // namespace vorn::shell
 
+// The engine's records, named only by pointer here.
+struct JSRuntime;
+struct JSContext;
+
 namespace vorn {
 
+struct App;
+struct Ctx;
+struct ShellRuntime;
+struct ShellRuntimeImpl;
+
+// Shared by the handle and the render snapshots that outlive it.
+struct RuntimeControl {
+  i32 count = 1;
+  ShellRuntime* runtime = nullptr;  // cleared when the runtime goes
+};
+
+struct RuntimeMetrics {
+  u64 script_renders = 0;
+  u64 script_render_ns = 0;
+  u64 longest_script_render_ns = 0;
+  u64 native_ns = 0;
+  u64 item_renders = 0;
+  u64 materializations = 0;
+  u64 materialization_ns = 0;
+  u64 repeated_structures = 0;
+  u64 changed_structures = 0;
+
+  u64 MeanScriptRenderNanos() const;
+  u64 MeanNativeNanos() const;
+  u64 MeanScriptOnlyNanos() const;
+  u64 MeanMaterializeNanos() const;
+  // False when no structure was recorded; else the share of repeated ones goes to *rate.
+  bool StructureRepeatRate(double* rate) const;
+  // Counter-wise difference from an earlier record (each at least 0); the longest render is this
+  // record's own.
+  RuntimeMetrics Since(const RuntimeMetrics& earlier) const;
+};
+
+// The watchdog's report of the call it stopped; one per thread.
+struct ScriptInterruption {
+  u8 interrupted = 0;
+  u8 in_scope = 0;
+  u8 phase = 0;
+  double limit = 0;  // seconds
+};
+extern thread_local ScriptInterruption gInterruption;
+
+namespace shell {
+
+// The same nine counters; every addition saturates.
+using Metrics = RuntimeMetrics;
+
+enum MetricsTimerKind : u8 {
+  MetricsScriptRender = 0,    // counts the render, adds its time, raises the longest
+  MetricsNative = 1,          // adds to the native time
+  MetricsItemRender = 2,      // counts an item render, adds to the materialization time
+  MetricsMaterialization = 3  // counts a materialization, adds to its time
+};
+
+struct MetricsTimer {
+  Metrics* metrics = nullptr;  // null once ended
+  u8 kind = MetricsScriptRender;
+  double start = 0;  // seconds of the kit clock
+};
+
+// All of these do nothing for a null record; MetricsRead answers zeros for one.
+MetricsTimer MetricsBegin(Metrics* metrics, u8 kind);
+// Adds the elapsed time (a negative one adds 0) and detaches the timer: a second end does nothing.
+void MetricsEnd(MetricsTimer* timer);
+void MetricsAdd(Metrics* metrics, u8 kind, u64 nanoseconds);
+void MetricsRecordStructure(Metrics* metrics, bool repeated);
+Metrics MetricsRead(const Metrics* metrics);
+
+}  // namespace shell
+
+struct ShellExitRequest;
+using ShellExitHandler = void (*)(const ShellExitRequest& request, Ctx* ctx);
+
+void ShellSetDevelopmentMode(bool on);
+bool ShellDevelopmentMode();
+void ShellOnExitRequest(ShellExitHandler handler);
+ShellExitHandler ShellExitRequestHandler();
+void ShellInit(App* app);
+void ShellInitWithComponents(App* app, const shell::FrozenComponentRegistry* registry);
+
+// Store ids stay within 21 bits so that a retained id (store id high, entry id low) is exactly a
+// JavaScript number.
+inline constexpr u32 kMaxStoreId = 0x1FFFFF;
+// The store id the next runtime takes (for tests of the last ids); the counter starts at 1.
+void ShellSetNextStoreId(u32 id);
+
+void ShellRuntimeRetireSnapshot(RuntimeControl* control, u64 snapshot_key);
+void ControlRelease(RuntimeControl* control);
+
 struct ShellRuntime {
+  i32 ref_count = 1;
+  ShellRuntimeImpl* impl = nullptr;
+  RuntimeControl* control = nullptr;
+
   const shell::FrozenComponentRegistry* registry = nullptr;
   shell::RetainedStore retained;
   u32 token_frame = 0;
@@ -53,6 +157,21 @@ struct ShellRuntime {
   ShellRuntime(const ShellRuntime&) = delete;
   ShellRuntime& operator=(const ShellRuntime&) = delete;
   ~ShellRuntime() { ShellErrorClear(&last_failure); }
+
+  // Null with a sentence in *error (when given) when the engine could not be created or the
+  // script library failed to install. The application is not used by creation.
+  static ShellRuntime* New(App* app, ShellError* error, const shell::FrozenComponentRegistry* registry);
+  ShellRuntime* Retain();
+  // Drops one reference; the last one tears the runtime down.
+  void Release();
+
+  void SetEditorFiles(bool on);
+  // A null text or a negative length stores none.
+  void SetDependencyCacheRoot(base::Str root);
+  RuntimeMetrics ReadMetrics() const;
+  void RecordStructure(bool repeated);
+  // The engine's memory limit as its usage report gives it; 0 without an engine.
+  i64 MallocLimit() const;
 
   // Starts the next frame of short-lived callbacks (inline tokens and the like).
   void BeginTokenFrame();

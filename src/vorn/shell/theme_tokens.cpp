@@ -71,6 +71,24 @@ void SyncCurrentScope() {
 
 }  // namespace
 
+const ThemeTokenCache& ThemeTokensCurrent() { return gThemeCache; }
+
+Rgba* ThemeColorTokenAt(ColorTokens* colors, int index) {
+  return index >= 0 && index < (int)(sizeof kColorFields / sizeof kColorFields[0]) ? &(colors->*kColorFields[index])
+                                                                                   : nullptr;
+}
+
+f32* ThemeSpacingTokenAt(SpacingTokens* spacing, int index) {
+  return index >= 0 && index < (int)(sizeof kSpacingFields / sizeof kSpacingFields[0])
+             ? &(spacing->*kSpacingFields[index])
+             : nullptr;
+}
+
+f32* ThemeRadiusTokenAt(RadiusTokens* radius, int index) {
+  return index >= 0 && index < (int)(sizeof kRadiusFields / sizeof kRadiusFields[0]) ? &(radius->*kRadiusFields[index])
+                                                                                     : nullptr;
+}
+
 ThemeTokenCache ThemeTokenDefaults() {
   ThemeTokenCache c;
   c.typography.sans = base::Str("sans-serif");

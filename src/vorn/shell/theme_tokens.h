@@ -46,6 +46,13 @@ bool ThemeTypographyTokens(TypographyTokens* out);
 // The thread's revision, without syncing.
 u32 ThemeTokensRevision();
 
+// This thread's cache as it stands (no sync).
+const ThemeTokenCache& ThemeTokensCurrent();
+// The field of the index-th name of each list below; null past the list's end.
+Rgba* ThemeColorTokenAt(ColorTokens* colors, int index);
+f32* ThemeSpacingTokenAt(SpacingTokens* spacing, int index);
+f32* ThemeRadiusTokenAt(RadiusTokens* radius, int index);
+
 // Packed name lists: each name ends with a NUL, the list with an empty name.
 const char* ThemeColorTokenNames();
 const char* ThemeSpacingTokenNames();

@@ -1,0 +1,51 @@
+# The script shell's JavaScript engine, built from the C sources that scripts/install-deps fetched
+# (tools/quickjs-engine, git-ignored) as one static library that the kit links. The engine's own
+# C library module (files, OS calls) is left out: scripts reach outside only through the shell's
+# granted natives.
+
+set(MVX_QUICKJS_DIR ${CMAKE_SOURCE_DIR}/tools/quickjs-engine)
+if(NOT EXISTS ${MVX_QUICKJS_DIR}/quickjs.c)
+  message(FATAL_ERROR "The script engine's sources are missing from ${MVX_QUICKJS_DIR}: run scripts/install-deps")
+endif()
+file(READ ${MVX_QUICKJS_DIR}/VERSION MVX_QUICKJS_VERSION)
+string(STRIP "${MVX_QUICKJS_VERSION}" MVX_QUICKJS_VERSION)
+
+add_library(quickjs STATIC
+  ${MVX_QUICKJS_DIR}/quickjs.c ${MVX_QUICKJS_DIR}/libregexp.c ${MVX_QUICKJS_DIR}/libunicode.c
+  ${MVX_QUICKJS_DIR}/cutils.c ${MVX_QUICKJS_DIR}/libbf.c)
+# BigInt needs the big-number code; the engine is third-party C, so its warnings are not ours.
+target_compile_definitions(quickjs PRIVATE _GNU_SOURCE CONFIG_VERSION="${MVX_QUICKJS_VERSION}" CONFIG_BIGNUM)
+target_compile_options(quickjs PRIVATE -w)
+# Its sources share static names: compiled one by one, without the kit's precompiled headers.
+set_target_properties(quickjs PROPERTIES UNITY_BUILD OFF POSITION_INDEPENDENT_CODE ON)
+# The engine relies on behaviour the undefined-behaviour checks flag (shifts of signed values,
+# unaligned and type-punned reads) that the compilers we use define; it keeps AddressSanitizer,
+# while our adapter keeps both. Optimised even in a debug build: every script of the tests runs
+# through its interpreter loop.
+if(MVX_SANITIZE MATCHES "undefined")
+  target_compile_options(quickjs PRIVATE -fno-sanitize=undefined)
+endif()
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  target_compile_options(quickjs PRIVATE -O2)
+endif()
+target_include_directories(quickjs PRIVATE ${MVX_QUICKJS_DIR})
+target_link_libraries(quickjs PUBLIC m Threads::Threads)
+target_link_libraries(vorn PUBLIC quickjs)
+
+# Only the sources that include the engine's header get its folder: a folder added to every
+# compile of the kit and its tests would change every compile command, so that the compiler
+# cache would miss on all of them once. A source that uses the engine includes its header itself,
+# even when a header of ours already does. A system folder, as the header warns under our options.
+function(mvx_quickjs_sources)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE candidates CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    foreach(src ${candidates})
+      file(STRINGS ${src} uses REGEX "^#include <quickjs\\.h>")
+      if(uses)
+        set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS "-isystem${MVX_QUICKJS_DIR}")
+        set_property(SOURCE ${src} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+mvx_quickjs_sources(src/vorn tests/vorn fuzz bench)

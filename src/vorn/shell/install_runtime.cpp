@@ -1,0 +1,142 @@
+// Installation of a new context's globals, once per runtime before any module loads: the platform
+// values, the natives in a fixed order, the object of the registered component natives, the
+// script library and, outside development mode, the sandbox. Also the evaluation of a global
+// script inside one host entry, which the library, the sandbox and the tests use.
+
+#include <quickjs.h>
+
+#include "vorn/base/arena.h"
+#include "vorn/shell/component_registry.h"
+#include "vorn/shell/failure_text.h"
+#include "vorn/shell/runtime_impl.h"
+#include "vorn/shell/script_natives.h"
+
+namespace vorn {
+
+namespace {
+
+const unsigned char kPreludeScript[] = {
+#include "vorn/shell/prelude_js.inc"
+};
+const unsigned char kSandboxScript[] = {
+#include "vorn/shell/sandbox_js.inc"
+};
+
+void SetPlatformValues(JSContext* cx, JSValue global) {
+  JS_SetPropertyStr(cx, global, "__shell_is_windows", JS_FALSE);
+  JS_SetPropertyStr(cx, global, "__shell_platform", JS_NewString(cx, "linux"));
+  JS_SetPropertyStr(cx, global, "__shell_arch", JS_NewString(cx, "x86_64"));
+}
+
+// A failure to create or set one native is ignored: the script meets a reference error instead.
+void SetNative(JSContext* cx, JSValueConst object, const ShellNative& n) {
+  JSValue fn = n.fn_magic ? JS_NewCFunctionMagic(cx, n.fn_magic, n.name, n.length, JS_CFUNC_generic_magic, n.magic)
+                          : JS_NewCFunction2(cx, n.fn, n.name, n.length, JS_CFUNC_generic, 0);
+  if (!JS_IsException(fn)) JS_SetPropertyStr(cx, object, n.name, fn);
+}
+
+struct NativeRows {
+  const ShellNative* rows;
+  const int* count;
+};
+
+// The window natives first and the list natives last; each issue that builds a group of natives
+// adds its rows here, at its place in that order.
+const NativeRows kNativeTable[] = {
+    {kThemeNatives, &kThemeNativeCount},
+};
+
+// --- Registered components ---
+
+const shell::FrozenComponentRegistry* RegistryOf(JSContext* cx) {
+  ShellRuntimeImpl* impl = shell::RuntimeImplOf(cx);
+  return impl && impl->owner ? impl->owner->registry : nullptr;
+}
+
+// Calling a registered component is its own subsystem's business; until that is built into the
+// runtime, every catalog native says so by name instead of doing part of the work.
+JSValue ComponentUnavailable(JSContext* cx, JSValueConst, int, JSValueConst*, int magic) {
+  return JS_ThrowInternalError(cx, "registered component call %d is not available in this runtime yet", magic);
+}
+
+// The property is named by the parts joined with '.': "Kind.method", "Kind.release" or a name.
+void SetComponentNative(JSContext* cx, JSValueConst object, const char* first, const char* second, int length,
+                        int magic) {
+  base::StrBuilder name;
+  name.Append(base::Str(first));
+  if (second) {
+    name.AppendChar('.');
+    name.Append(base::Str(second));
+  }
+  base::Str text = name.TakeStr();
+  if (text.s) SetNative(cx, object, ShellNative{text.s, length, magic, nullptr, ComponentUnavailable});
+  base::StrFree(text);
+}
+
+JSValue BuildComponentObject(JSContext* cx, const shell::FrozenComponentRegistry* registry) {
+  JSValue object = JS_NewObject(cx);
+  if (!registry || JS_IsException(object)) return object;
+  int method = 0;
+  for (int s = 0; s < registry->states.len; s++) {
+    const shell::StateDescriptor* state = registry->states[s];
+    for (i32 m = 0; m < state->methods.count; m++) {
+      SetComponentNative(cx, object, state->kind, state->methods[m].name, 3, method++);
+    }
+    SetComponentNative(cx, object, state->kind, nullptr, 1, s);
+    SetComponentNative(cx, object, state->kind, "release", 2, s);
+  }
+  for (int c = 0; c < registry->descriptors.len; c++) {
+    SetComponentNative(cx, object, registry->descriptors[c]->name, nullptr, 1, c);
+  }
+  return object;
+}
+
+base::Str ScriptText(const unsigned char* bytes, size_t size) { return base::Str((const char*)bytes, (int)size); }
+
+}  // namespace
+
+namespace shell {
+
+bool EvalGlobalScript(ShellRuntimeImpl* impl, base::Str source, const char* name, ShellError* error) {
+  if (error) ShellErrorClear(error);
+  // The engine's parser reads up to a NUL after the text.
+  base::Str text = base::StrDup(source);
+  if (source.len > 0 && !text.s) {
+    ShellErrorSet(error, base::Str("out of memory"));
+    return false;
+  }
+  HostEntry entry(impl);
+  JSValue result =
+      JS_Eval(impl->context, text.s ? text.s : "", (size_t)(text.s ? text.len : 0), name, JS_EVAL_TYPE_GLOBAL);
+  base::StrFree(text);
+  if (!JS_IsException(result)) {
+    JS_FreeValue(impl->context, result);
+    return true;
+  }
+  base::Str failure = ExceptionText(nullptr, impl->context);
+  if (error) ShellErrorSet(error, failure.len > 0 ? failure : base::Str("JavaScript exception"));
+  base::StrFree(failure);
+  return false;
+}
+
+}  // namespace shell
+
+bool InstallRuntime(ShellRuntimeImpl* impl, ShellError* error) {
+  JSContext* cx = impl->context;
+  JSValue global = JS_GetGlobalObject(cx);
+  SetPlatformValues(cx, global);
+  for (const NativeRows& group : kNativeTable) {
+    for (int i = 0; i < *group.count; i++) SetNative(cx, global, group.rows[i]);
+  }
+  JS_SetPropertyStr(cx, global, "__vorn_components", BuildComponentObject(cx, RegistryOf(cx)));
+  JS_FreeValue(cx, global);
+  if (!shell::EvalGlobalScript(impl, ScriptText(kPreludeScript, sizeof kPreludeScript), "<vorn-shell prelude>",
+                               error)) {
+    return false;
+  }
+  if (ShellDevelopmentMode()) return true;
+  return shell::EvalGlobalScript(impl, ScriptText(kSandboxScript, sizeof kSandboxScript), "<vorn-shell sandbox>",
+                                 error);
+}
+
+}  // namespace vorn

@@ -1,0 +1,71 @@
+#pragma once
+// The script runtime's implementation record, read by the shell's own files (the watchdog, the
+// installer, the module loader): the engine, the current spec arena, the counters and the
+// watchdog's view of the call in progress. Script code reaches it as the engine context's opaque
+// pointer.
+
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/base/vec.h"
+#include "vorn/shell/shell_runtime.h"
+
+namespace vorn {
+
+struct AppModule;
+
+struct ShellRuntimeImpl {
+  ShellRuntime* owner = nullptr;
+  JSRuntime* engine = nullptr;
+  JSContext* context = nullptr;
+  shell::SpecArena* spec = nullptr;  // the arena element natives write
+  shell::Metrics metrics;
+  // Loaded applications in load order, each owned here; module names find theirs by load number.
+  base::Vec<AppModule*> applications;
+  // Load numbers of applications ("?v=N" in module names), nested views and tasks count from 1.
+  u32 next_task_id = 1;
+  u32 next_nested_view_id = 1;
+  u32 application_counter = 1;
+  base::Str dependency_cache_root;  // heap; empty for none
+  // Advanced by every entry from the host into script code; never 0 after the first.
+  u64 entry_generation = 0;
+  // Host entries in progress: the outermost one tells the engine where the stack now starts.
+  u32 entry_depth = 0;
+  // What the watchdog saw last: a new generation or scope flag starts a new call.
+  u64 watch_generation = ~0ull;
+  double watch_start = 0;
+  u8 watch_in_scope = 0;
+  u8 watch_warned = 0;
+  // "vorn-shell-state-" and 32 hexadecimal digits of fresh random bytes.
+  base::Str state_proof;
+  base::Str catalog_source;  // heap; empty until the component module is first imported
+  bool editor_files = true;
+};
+
+namespace shell {
+
+// One entry from the host into script code: advances the entry generation and, when it is the
+// outermost, moves the engine's stack origin to the caller's stack. Leaves on destruction.
+struct HostEntry {
+  ShellRuntimeImpl* impl = nullptr;
+  explicit HostEntry(ShellRuntimeImpl* runtime);
+  ~HostEntry();
+  HostEntry(const HostEntry&) = delete;
+  HostEntry& operator=(const HostEntry&) = delete;
+};
+
+void AdvanceEntryGeneration(ShellRuntimeImpl* impl);
+// Evaluates source as a global script named name inside one host entry; false with the failure
+// text in *error when it throws. The source need not end in a NUL.
+bool EvalGlobalScript(ShellRuntimeImpl* impl, base::Str source, const char* name, ShellError* error);
+ShellRuntimeImpl* RuntimeImplOf(JSContext* context);
+
+}  // namespace shell
+
+// The engine's interrupt handler (the watchdog); opaque is the implementation record. Non-zero
+// stops the running call with the engine's "interrupted" error.
+int Interrupt(JSRuntime* engine, void* opaque);
+// Sets the platform values, the natives and the script library on a new context; false with the
+// failure in *error.
+bool InstallRuntime(ShellRuntimeImpl* impl, ShellError* error);
+
+}  // namespace vorn

@@ -1,0 +1,46 @@
+#pragma once
+// The natives: engine functions that scripts reach as globals named "__" and the native's name,
+// the only bridge from script code to the host. Each owning file exports its rows; the installer
+// sets them on a new context in a fixed order. Natives that share an implementation tell
+// themselves apart by their magic value.
+
+#include <quickjs.h>
+
+#include "vorn/base/fmt.h"
+#include "vorn/base/str.h"
+#include "vorn/base/types.h"
+#include "vorn/shell/call_scope.h"
+#include "vorn/theme/base_theme.h"
+
+namespace vorn {
+
+struct ShellNative {
+  const char* name;
+  int length;  // the function's declared length
+  int magic;   // -1 for a native of its own
+  JSCFunction* fn = nullptr;
+  JSCFunctionMagic* fn_magic = nullptr;
+};
+
+// The host of the scope with that generation (by_generation) or of the current scope; when it
+// cannot be held, an empty context with a TypeError pending: the scope's own text, else message.
+shell::ScopeHostContext HostForCall(JSContext* cx, bool by_generation, u64 generation, const char* message);
+
+// --- Theme tokens ---
+extern const ShellNative kThemeNatives[];
+extern const int kThemeNativeCount;
+// Heap copies of the families of the theme installed by set_theme.
+extern base::Str gShellThemeSans;
+extern base::Str gShellThemeMono;
+
+void AppendThemeColors(base::StrBuilder* b, const ColorTokens& colors);
+void AppendThemeTextStyle(base::StrBuilder* b, const char* name, const TextStyleToken& style);
+// Reads object[name] into *out (freed by the caller); throws "%s is missing `%s`" with owner and
+// name when it is undefined.
+bool ThemeRequiredProperty(JSContext* cx, JSValueConst object, const char* owner, const char* name, JSValue* out);
+bool ReadThemeColors(JSContext* cx, JSValueConst colors, ColorTokens* out);
+bool ReadThemeFamily(JSContext* cx, JSValueConst typography, const char* name, base::Str* out);
+bool ReadThemeTextStyle(JSContext* cx, JSValueConst typography, const char* step, TextStyleToken* out);
+bool ReadThemeTypography(JSContext* cx, JSValueConst tokens, TypographyTokens* out, base::Str* sans, base::Str* mono);
+
+}  // namespace vorn

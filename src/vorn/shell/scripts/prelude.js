@@ -1,0 +1,602 @@
+// The script library: run once into every new runtime, before any module. It turns the flat
+// natives into what applications program against (element handles with chained methods, the View
+// base class, the context object cx, the window object, tasks, timers, the theme and overlays)
+// and freezes what it hands out, so that no script can patch the library for the others. Natives
+// are looked up when called, never captured, so a native installed later is the one used.
+"use strict";
+
+// --- Language gaps of the engine, filled before the sandbox freezes the prototypes ---
+(() => {
+  const define = (target, name, value) => {
+    if (!Object.prototype.hasOwnProperty.call(target, name)) {
+      Object.defineProperty(target, name, { value, writable: true, enumerable: false, configurable: true });
+    }
+  };
+  function at(index) {
+    const length = this.length >>> 0;
+    let i = Math.trunc(Number(index)) || 0;
+    if (i < 0) i += length;
+    return i < 0 || i >= length ? undefined : this[i];
+  }
+  function findLast(predicate, thisArg) {
+    for (let i = (this.length >>> 0) - 1; i >= 0; i--) {
+      if (predicate.call(thisArg, this[i], i, this)) return this[i];
+    }
+    return undefined;
+  }
+  function findLastIndex(predicate, thisArg) {
+    for (let i = (this.length >>> 0) - 1; i >= 0; i--) {
+      if (predicate.call(thisArg, this[i], i, this)) return i;
+    }
+    return -1;
+  }
+  const typed = Object.getPrototypeOf(Uint8Array.prototype);
+  for (const proto of [Array.prototype, typed]) {
+    define(proto, "at", at);
+    define(proto, "findLast", findLast);
+    define(proto, "findLastIndex", findLastIndex);
+  }
+  define(String.prototype, "at", function (index) {
+    return at.call(String(this), index);
+  });
+  define(Object, "hasOwn", (object, key) => Object.prototype.hasOwnProperty.call(Object(object), key));
+})();
+
+(() => {
+  const G = globalThis;
+  const hasOwn = (o, k) => Object.prototype.hasOwnProperty.call(o, k);
+  const isFiniteNumber = (v) => typeof v === "number" && Number.isFinite(v);
+
+  // --- Element handles ---
+
+  const handleTarget = new WeakMap();
+
+  function childNode(value) {
+    if (value !== null && typeof value === "object" && typeof value.__id === "number") return value.__id;
+    if (typeof value === "string" || typeof value === "number" || typeof value === "boolean") {
+      return __component("text", String(value));
+    }
+    if (value !== null && typeof value === "object" && value.__slot !== undefined) return __text_slot(value.__slot);
+    if (value !== null && typeof value === "object" && value.__entity === true) return __child_view(value.__handle);
+    throw new TypeError("child(value) expects an element, primitive text, or an entity from cx.new(Class, props)");
+  }
+
+  const MOTION_PROPERTIES = ["opacity", "width", "height", "left", "top"];
+  const EASINGS = ["linear", "ease-in", "ease-out", "ease-in-out"];
+  const MAX_MOTION_MS = 86400000;
+
+  function motionProperty(property, api) {
+    const p = String(property);
+    if (!MOTION_PROPERTIES.includes(p)) throw new TypeError(api + " supports opacity, width, height, left or top");
+    return p;
+  }
+
+  function milliseconds(value, name) {
+    const n = Number(value);
+    if (!Number.isFinite(n) || n < 0) throw new TypeError(name + " must be a finite non-negative number");
+    if (n > MAX_MOTION_MS) throw new RangeError(name + " must not exceed 86400000 milliseconds");
+    return n;
+  }
+
+  function stateMethod(name) {
+    return function (declare) {
+      if (typeof declare !== "function") throw new TypeError(name + "(declare) expects a function");
+      declare(makeElement(__state(this.__id, name)));
+      return this;
+    };
+  }
+
+  function slotMethod(name) {
+    return function (value) {
+      __slot(this.__id, name, childNode(value));
+      return this;
+    };
+  }
+
+  const elementMethods = Object.create(null);
+  Object.assign(elementMethods, {
+    child(value) {
+      __attach(this.__id, childNode(value));
+      return this;
+    },
+    children(values) {
+      for (const value of values) __attach(this.__id, childNode(value));
+      return this;
+    },
+    map(transform) {
+      if (typeof transform !== "function") throw new TypeError("map(transform) expects a function");
+      return transform(this);
+    },
+    when(condition, branch) {
+      if (!condition) return this;
+      if (typeof branch !== "function") throw new TypeError("when(condition, branch) expects a function");
+      const result = branch(this);
+      if (result === undefined || result === null) throw new Error("when(...) must return the element");
+      return result;
+    },
+    track_focus(handle) {
+      let id = handle;
+      if (typeof handle !== "number") {
+        if (handle === null || typeof handle !== "object" || typeof handle.__handle !== "number") {
+          throw new TypeError("track_focus(handle) expects a handle from cx.focus_handle()");
+        }
+        id = handle.__handle;
+      }
+      __apply(this.__id, "track_focus", [id]);
+      return this;
+    },
+    track_scroll(handle) {
+      if (handle === null || typeof handle !== "object" || typeof handle.__handle !== "number") {
+        throw new TypeError("track_scroll(handle) expects a VirtualListScrollHandle");
+      }
+      __apply(this.__id, "track_scroll", [handle.__handle]);
+      return this;
+    },
+    group_hover(group, declare) {
+      if (typeof group !== "string" || group.length === 0) {
+        throw new TypeError("group_hover(group, declare) expects the group's name first, as a non-empty string");
+      }
+      if (typeof declare !== "function") {
+        throw new TypeError("group_hover(group, declare) expects a function second; it receives the element to style");
+      }
+      declare(makeElement(__group_hover(this.__id, group)));
+      return this;
+    },
+    transition(property, options) {
+      const p = motionProperty(property, "transition");
+      const o = typeof options === "number" ? { duration: options } : options || {};
+      const duration = milliseconds(o.duration === undefined ? 0 : o.duration, "transition duration");
+      const delay = milliseconds(o.delay === undefined ? 0 : o.delay, "transition delay");
+      const easing = o.easing === undefined ? "ease-out" : String(o.easing);
+      if (!EASINGS.includes(easing)) {
+        throw new TypeError("transition easing must be linear, ease-in, ease-out or ease-in-out");
+      }
+      __apply(this.__id, "transition", [p, duration, delay, easing]);
+      return this;
+    },
+    spring(property, options = {}) {
+      const p = motionProperty(property, "spring");
+      const o = options || {};
+      const response = milliseconds(o.response === undefined ? 250 : o.response, "spring response");
+      const damping = Number(o.damping === undefined ? 1 : o.damping);
+      if (!Number.isFinite(damping) || damping < 0) {
+        throw new TypeError("spring damping must be a finite non-negative number");
+      }
+      const epsilon = Number(o.epsilon === undefined ? 0.001 : o.epsilon);
+      if (!Number.isFinite(epsilon) || epsilon <= 0) throw new TypeError("spring epsilon must be a finite positive number");
+      __apply(this.__id, "spring", [p, response, damping, epsilon]);
+      return this;
+    },
+  });
+  for (const name of ["content", "trigger", "input", "addon", "decrement_button", "increment_button", "image",
+                      "fallback", "header", "panel"]) {
+    elementMethods[name] = slotMethod(name);
+  }
+  for (const name of ["hover", "active", "focus", "range_style", "cell_style", "cell_active_style", "caret_style"]) {
+    elementMethods[name] = stateMethod(name);
+  }
+
+  // Registered components validate their own methods: only structure and state styles are ours.
+  const restrictedMethods = Object.create(null);
+  for (const name of ["child", "children", "map", "when", "hover", "active", "focus", "group_hover", "range_style",
+                      "cell_style", "cell_active_style", "caret_style"]) {
+    restrictedMethods[name] = elementMethods[name];
+  }
+
+  function elementProxy(id, table) {
+    const target = { __id: id };
+    const proxy = new Proxy(target, {
+      get(t, name) {
+        if (name in t) return t[name];
+        if (typeof name === "symbol") return undefined;
+        const method = table[name];
+        if (method) return method.bind(proxy);
+        return (...args) => {
+          __apply(id, name, args);
+          return proxy;
+        };
+      },
+    });
+    handleTarget.set(proxy, target);
+    return proxy;
+  }
+
+  function makeElement(id) {
+    return elementProxy(id, elementMethods);
+  }
+
+  // --- Backgrounds ---
+
+  function makeBackground(kind, values, opacityFactor = 1, colorSpace = "srgb") {
+    return Object.freeze({
+      __background: true,
+      kind,
+      values: Object.freeze(values.map(String)),
+      opacityFactor,
+      colorSpace,
+      opacity(factor) {
+        const f = Number(factor);
+        if (!Number.isFinite(f) || f < 0) throw new TypeError("background opacity must be a finite non-negative number");
+        return makeBackground(kind, values, f, colorSpace);
+      },
+      color_space(space) {
+        const s = String(space).toLowerCase();
+        if (s !== "srgb" && s !== "oklab") throw new TypeError("background color_space must be srgb or oklab");
+        return makeBackground(kind, values, opacityFactor, s);
+      },
+    });
+  }
+
+  function positive(value, name) {
+    const n = Number(value);
+    if (!Number.isFinite(n) || n <= 0) throw new TypeError(name + " must be a finite positive number");
+    return n;
+  }
+
+  function gradientStop(stop, fallback, name) {
+    if (typeof stop === "string") return [stop, fallback];
+    if (stop !== null && typeof stop === "object" && stop.__backgroundStop === true) return [stop.color, stop.percentage];
+    throw new TypeError(name + " must be a color or Background.stop(color, percentage)");
+  }
+
+  const Background = Object.freeze({
+    solid: (color) => makeBackground("solid", [color]),
+    stop(color, percentage) {
+      if (!isFiniteNumber(percentage)) throw new TypeError("background stop percentage must be finite");
+      return Object.freeze({ __backgroundStop: true, color: String(color), percentage });
+    },
+    linear_gradient(angle, from, to) {
+      const a = Number(angle);
+      if (!Number.isFinite(a)) throw new TypeError("gradient angle must be finite");
+      const f = gradientStop(from, 0, "gradient from stop");
+      const t = gradientStop(to, 1, "gradient to stop");
+      return makeBackground("linear-gradient", [a, f[0], f[1], t[0], t[1]]);
+    },
+    pattern_slash: (color, width, interval) =>
+      makeBackground("pattern-slash", [color, positive(width, "pattern width"), positive(interval, "pattern interval")]),
+    checkerboard: (color, size) => makeBackground("checkerboard", [color, positive(size, "checkerboard size")]),
+  });
+
+  function asBackground(value) {
+    if (value !== null && typeof value === "object" && value.__background === true) return value;
+    return makeBackground("solid", [String(value)]);
+  }
+
+  // --- Paths ---
+
+  const PERCENT = /^-?(\d+(\.\d*)?|\.\d+)%$/;
+
+  function coordinate(value, label) {
+    if (isFiniteNumber(value) || (typeof value === "string" && PERCENT.test(value))) return value;
+    throw new TypeError(label + " must be a finite pixel number or percentage string");
+  }
+
+  function makePathBuilder(fill, width) {
+    const commands = [];
+    const builder = {};
+    const needs = (name, args, count) => {
+      if (args.length < count) throw new TypeError(name + " expects at least " + count + " argument(s)");
+    };
+    const points = (name, args, count) => {
+      needs(name, args, count);
+      const out = [];
+      for (let i = 0; i < count; i++) out.push(coordinate(args[i], name + " coordinate"));
+      return out;
+    };
+    const record = (command) => {
+      commands.push(Object.freeze(command));
+      return builder;
+    };
+    Object.assign(builder, {
+      move_to: (...args) => record(["move_to", ...points("move_to", args, 2)]),
+      line_to: (...args) => record(["line_to", ...points("line_to", args, 2)]),
+      curve_to: (...args) => record(["curve_to", ...points("curve_to", args, 4)]),
+      cubic_bezier_to: (...args) => record(["cubic_bezier_to", ...points("cubic_bezier_to", args, 6)]),
+      arc_to(...args) {
+        needs("arc_to", args, 7);
+        const rotation = args[2];
+        if (!isFiniteNumber(rotation)) throw new TypeError("arc rotation must be finite");
+        return record(["arc_to", coordinate(args[0], "arc x radius"), coordinate(args[1], "arc y radius"), rotation,
+                       args[3], args[4], coordinate(args[5], "arc destination x"),
+                       coordinate(args[6], "arc destination y")]);
+      },
+      close: () => record(["close"]),
+      dash_array(values) {
+        if (fill) throw new TypeError("dash_array is only available on stroke paths");
+        if (!Array.isArray(values) || !values.every((v) => isFiniteNumber(v) && v > 0)) {
+          throw new TypeError("dash_array(values) expects positive finite pixel numbers");
+        }
+        return record(["dash_array", ...values]);
+      },
+      add_polygon(list, close) {
+        if (!Array.isArray(list) || list.length === 0) throw new TypeError("add_polygon(points) expects a non-empty array");
+        for (const p of list) {
+          if (!Array.isArray(p) || p.length < 2 || typeof p[0] !== "number" || typeof p[1] !== "number") {
+            throw new TypeError("each polygon point must be [x, y]");
+          }
+        }
+        record(["move_to", list[0][0], list[0][1]]);
+        for (let i = 1; i < list.length; i++) record(["line_to", list[i][0], list[i][1]]);
+        if (close !== false) record(["close"]);
+        return builder;
+      },
+      build: () => Object.freeze({ __path: true, fill, width, commands: Object.freeze(commands.slice()) }),
+    });
+    return builder;
+  }
+
+  const PathBuilder = Object.freeze({
+    fill: () => makePathBuilder(true, 0),
+    stroke: (width) => makePathBuilder(false, positive(width, "stroke width")),
+  });
+
+  function paintPath(path, background) {
+    if (path === null || typeof path !== "object" || path.__path !== true) {
+      throw new TypeError("window.paint_path(path, background) expects a Path built by PathBuilder");
+    }
+    const b = asBackground(background);
+    const id = __path(path.fill, b.kind, b.values, b.opacityFactor, b.colorSpace, path.width);
+    for (const command of path.commands) __apply(id, command[0], command.slice(1));
+    return makeElement(id);
+  }
+
+  // --- Views ---
+
+  let deferConstruction = false;
+
+  class View {
+    constructor(props) {
+      if (!deferConstruction && typeof this.init === "function") this.init(props, ambientContext);
+    }
+  }
+
+  G.__construct = (Class) => {
+    deferConstruction = true;
+    try {
+      return new Class();
+    } finally {
+      deferConstruction = false;
+    }
+  };
+
+  G.__initialize = (instance, props, cx) => {
+    if (typeof instance.init === "function") instance.init(props, cx);
+  };
+
+  G.__checkpoint_view = (instance) => {
+    const seen = new Set();
+    const snapshots = [];
+    let properties = 0;
+    const visit = (object) => {
+      if (object === null || (typeof object !== "object" && typeof object !== "function") || seen.has(object)) return;
+      seen.add(object);
+      if (seen.size > 10000) throw new RangeError("a nested view update reached the 10,000-object rollback limit");
+      const descriptors = Object.getOwnPropertyDescriptors(object);
+      const keys = Reflect.ownKeys(descriptors);
+      properties += keys.length;
+      if (properties > 100000) throw new RangeError("a nested view update reached the 100,000-property rollback limit");
+      snapshots.push([object, descriptors, keys]);
+      for (const key of keys) {
+        if ("value" in descriptors[key]) visit(descriptors[key].value);
+      }
+    };
+    visit(instance);
+    return () => {
+      for (let i = snapshots.length - 1; i >= 0; i--) {
+        const [object, descriptors, keys] = snapshots[i];
+        const had = new Set(keys);
+        for (const key of Reflect.ownKeys(object)) {
+          const now = Object.getOwnPropertyDescriptor(object, key);
+          if (!had.has(key) && now && now.configurable) delete object[key];
+        }
+        for (const key of keys) {
+          try {
+            Object.defineProperty(object, key, descriptors[key]);
+          } catch (e) {
+            // a property frozen since the snapshot keeps its value
+          }
+        }
+      }
+    };
+  };
+
+  // --- Theme ---
+
+  let themeText = null;
+  let themeValue = null;
+  let themeRevision = -1;
+  G.__theme_dirty = true;
+
+  function readTheme(generation) {
+    const revision = generation === undefined ? __theme_revision() : __theme_revision(generation);
+    if (!G.__theme_dirty && revision === themeRevision && themeValue !== null) return themeValue;
+    const text = generation === undefined ? __theme_snapshot() : __theme_snapshot(generation);
+    if (text !== themeText) {
+      const theme = JSON.parse(text);
+      for (const key of ["colors", "spacing", "radius"]) {
+        if (theme[key] && typeof theme[key] === "object") Object.freeze(theme[key]);
+      }
+      if (theme.typography && typeof theme.typography === "object") {
+        for (const key of Object.keys(theme.typography)) {
+          const value = theme.typography[key];
+          if (value !== null && typeof value === "object") Object.freeze(value);
+        }
+        Object.freeze(theme.typography);
+      }
+      themeText = text;
+      themeValue = Object.freeze(theme);
+    }
+    themeRevision = revision;
+    G.__theme_dirty = false;
+    return themeValue;
+  }
+
+  G.__prepare_theme = () => {
+    readTheme(undefined);
+  };
+
+  function setTheme(theme) {
+    __set_theme(theme);
+    G.__theme_dirty = true;
+  }
+
+  // --- Tasks and contexts ---
+
+  function taskHandle(task) {
+    return Object.freeze({
+      cancel: () => __task_cancel(task),
+      is_done: () => __task_is_done(task),
+    });
+  }
+
+  function spawn(body, options) {
+    if (typeof body !== "function") throw new TypeError("cx.spawn(fn) expects a function");
+    const task = __task_new(options);
+    let result;
+    try {
+      result = body(ambientContext);
+    } catch (error) {
+      __task_reject(task, error);
+      return taskHandle(task);
+    }
+    Promise.resolve(result).then(
+      () => __task_finish(task),
+      (error) => __task_reject(task, error),
+    );
+    return taskHandle(task);
+  }
+
+  const timer = Object.freeze({
+    after: (ms, handler, options) => taskHandle(__timer_after(Number(ms), handler, options)),
+    every: (ms, handler, options) => taskHandle(__timer_every(Number(ms), handler, options)),
+  });
+
+  function makeContext(generation) {
+    const scoped = generation !== undefined;
+    return Object.freeze({
+      theme: () => readTheme(generation),
+      open_url: (url) => __open_url(generation, String(url)),
+      open_path: (path) => __open_path(generation, String(path)),
+      notify: scoped ? () => __cx_notify(generation) : () => __cx_notify_current(),
+      focus_handle: () => G.__vorn.__focus_handle(__focus_handle_new()),
+      new(Class, props) {
+        if (typeof Class !== "function" || !(Class.prototype instanceof View)) {
+          throw new TypeError("cx.new(Class, props) expects a View subclass");
+        }
+        return G.__vorn.__entity(__view_new(Class, props));
+      },
+      sleep: (ms = 0) => __sleep(Number(ms)),
+      spawn,
+      timer,
+      stop_propagation: () => __stop_propagation(),
+      propagate: () => __propagate(),
+      bind_keys(bindings) {
+        if (!Array.isArray(bindings)) {
+          throw new TypeError("cx.bind_keys(bindings) expects an array of { keystroke, action, context? }");
+        }
+        return __bind_keys(bindings);
+      },
+      read_from_clipboard: () => __clipboard_read_text(),
+      write_to_clipboard: (text) => __clipboard_write_text(String(text)),
+    });
+  }
+
+  const ambientContext = makeContext(undefined);
+  G.__context = (generation) => makeContext(generation);
+  G.__ambient_context = ambientContext;
+
+  function withCx(body) {
+    if (typeof body !== "function") throw new TypeError("with_cx(fn) expects a function");
+    return body(ambientContext);
+  }
+
+  // --- Overlays and the window ---
+
+  function overlayView(content, api) {
+    if (typeof content !== "function" || content.prototype instanceof View) {
+      throw new TypeError(api + " takes a function returning an element, not an element and not a view class");
+    }
+    class Overlay extends View {
+      render() {
+        return content();
+      }
+    }
+    return __view_new(Overlay, undefined);
+  }
+
+  function withOverlay(content, api, open) {
+    const view = overlayView(content, api);
+    try {
+      return open(view);
+    } catch (error) {
+      try {
+        __view_release(view);
+      } catch (ignored) {
+        // the overlay's failure is the one worth reporting
+      }
+      throw error;
+    }
+  }
+
+  G.window = Object.freeze({
+    open_dialog: (content, options) => withOverlay(content, "window.open_dialog", (v) => __open_dialog(v, options)),
+    close_dialog: () => __close_dialog(),
+    close_all_dialogs: () => __close_all_dialogs(),
+    has_active_dialog: () => __has_active_dialog(),
+    open_sheet: (content) => withOverlay(content, "window.open_sheet", (v) => __open_sheet(undefined, v)),
+    open_sheet_at: (placement, content) =>
+      withOverlay(content, "window.open_sheet_at", (v) => __open_sheet(String(placement), v)),
+    close_sheet: () => __close_sheet(),
+    has_active_sheet: () => __has_active_sheet(),
+    push_toast: (options) => __push_toast(options),
+    remove_toast: (id) => __remove_toast(String(id)),
+    clear_toasts: () => __clear_toasts(),
+    get localStorage() {
+      return G.localStorage;
+    },
+    get sessionStorage() {
+      return G.sessionStorage;
+    },
+    paint_path: paintPath,
+    rem_size: () => __window_rem_size(),
+    line_height: () => __window_line_height(),
+    viewport_size: () => __window_viewport_size(),
+    bounds: () => __window_bounds(),
+    mouse_position: () => __window_mouse_position(),
+    appearance: () => __window_appearance(),
+    is_window_active: () => __window_is_active(),
+    is_maximized: () => __window_is_maximized(),
+    dispatch_action: (action) => __dispatch_action(String(action)),
+    set_rem_size: (size) => __window_set_rem_size(Number(size)),
+    refresh: () => __window_refresh(),
+    focus_next: () => __window_focus_next(),
+    focus_prev: () => __window_focus_prev(),
+    activate_window: () => __window_activate(),
+    minimize_window: () => __window_minimize(),
+    zoom_window: () => __window_zoom(),
+    start_window_move: () => __window_start_move(),
+    // No fullscreen natives are installed: these fail with the engine's reference error.
+    is_fullscreen: () => __window_is_fullscreen(),
+    toggle_fullscreen: () => __window_toggle_fullscreen(),
+  });
+
+  // --- The library object ---
+
+  // Entity and focus handles are the state handles' business; until they add their own, a plain
+  // record of the native's handle stands for each.
+  const entity = (handle) => ({ __entity: true, __handle: handle });
+  const focusHandle = (handle) => ({ __handle: handle });
+
+  G.__vorn = Object.freeze({
+    View,
+    Background,
+    PathBuilder,
+    with_cx: withCx,
+    set_theme: setTheme,
+    __make_element: makeElement,
+    __element: (id) => elementProxy(id, restrictedMethods),
+    __child_node: childNode,
+    __entity: entity,
+    __focus_handle: focusHandle,
+  });
+})();

@@ -1,0 +1,77 @@
+// Helpers of the script runtime tests: a runtime made and released around a test, the log lines
+// written meanwhile, and a test-only global through which a script moves the pinned kit clock.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <quickjs.h>
+
+#include <string>
+#include <vector>
+
+#include "vorn/base/kit_clock.h"
+#include "vorn/base/log.h"
+#include "vorn/shell/runtime_impl.h"
+#include "vorn/shell/shell_runtime.h"
+
+namespace runtime_test {
+
+inline std::vector<std::string>* gLines = nullptr;
+inline void CollectLine(base::Str line) {
+  if (gLines) gLines->push_back(std::string(line.s, (size_t)line.len));
+}
+
+// Collects the log's lines while it lives.
+struct LogCapture {
+  std::vector<std::string> lines;
+  base::LogSink previous;
+  LogCapture() {
+    gLines = &lines;
+    previous = base::LogSetSink(CollectLine);
+  }
+  ~LogCapture() {
+    base::LogSetSink(previous);
+    gLines = nullptr;
+  }
+};
+
+// __test_advance_clock(ms): moves the pinned clock forward, as a long computation would.
+inline JSValue AdvanceClock(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {
+  double ms = 0;
+  if (argc > 0) JS_ToFloat64(cx, &ms, argv[0]);
+  vorn::TimeNowPin(vorn::TimeNow() + ms / 1000.0);
+  return JS_UNDEFINED;
+}
+
+inline void InstallClockGlobal(vorn::ShellRuntime* runtime) {
+  JSContext* cx = runtime->impl->context;
+  JSValue global = JS_GetGlobalObject(cx);
+  JS_SetPropertyStr(cx, global, "__test_advance_clock", JS_NewCFunction(cx, AdvanceClock, "__test_advance_clock", 1));
+  JS_FreeValue(cx, global);
+}
+
+// Evaluates a global script; the failure text, or "" when it returned.
+inline std::string Eval(vorn::ShellRuntime* runtime, const std::string& source) {
+  vorn::ShellError error;
+  bool ok =
+      vorn::shell::EvalGlobalScript(runtime->impl, base::Str(source.data(), (int)source.size()), "<test>", &error);
+  std::string text = ok ? "" : std::string(error.text ? error.text : "", error.len);
+  vorn::ShellErrorClear(&error);
+  return ok ? "" : (text.empty() ? "<failed without text>" : text);
+}
+
+// The value of an expression as text, through a global the script sets.
+inline std::string Value(vorn::ShellRuntime* runtime, const std::string& expression) {
+  std::string failure = Eval(runtime, "globalThis.__test_result = String(" + expression + ");");
+  if (!failure.empty()) return "<threw: " + failure + ">";
+  JSContext* cx = runtime->impl->context;
+  JSValue global = JS_GetGlobalObject(cx);
+  JSValue v = JS_GetPropertyStr(cx, global, "__test_result");
+  const char* s = JS_ToCString(cx, v);
+  std::string out = s ? s : "<no text>";
+  JS_FreeCString(cx, s);
+  JS_FreeValue(cx, v);
+  JS_FreeValue(cx, global);
+  return out;
+}
+
+}  // namespace runtime_test

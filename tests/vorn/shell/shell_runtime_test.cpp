@@ -1,0 +1,172 @@
+// The script runtime's handle: creation and teardown (leaks are LSan's to find), the store ids
+// that keep retained ids exact JavaScript numbers, the control block that outlives the runtime,
+// the state proof, the engine's stack and memory limits, and the counters.
+
+#include "vorn/shell/shell_runtime.h"
+
+#include <gtest/gtest.h>
+#include <quickjs.h>
+
+#include <string>
+
+#include "runtime_test_util.h"
+#include "vorn/shell/failure_text.h"
+
+namespace vorn {
+namespace {
+
+using runtime_test::Eval;
+using runtime_test::Value;
+
+ShellRuntime* NewRuntime() {
+  ShellError error;
+  ShellRuntime* r = ShellRuntime::New(nullptr, &error, nullptr);
+  EXPECT_NE(r, nullptr) << (error.text ? error.text : "");
+  ShellErrorClear(&error);
+  return r;
+}
+
+TEST(ShellRuntimeTest, CreatesRunsAndReleasesWithoutLeaks) {
+  for (int i = 0; i < 3; i++) {
+    ShellRuntime* r = NewRuntime();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->ref_count, 1);
+    EXPECT_EQ(r->control->runtime, r);
+    EXPECT_EQ(Value(r, "[1, 2, 3].map((x) => x * 2).join()"), "2,4,6");
+    // Objects still alive in the engine at release are the teardown's to free.
+    EXPECT_EQ(Eval(r, "globalThis.kept = { list: [new Map([[1, {}]])], text: 'x'.repeat(1000) };"), "");
+    r->Release();
+  }
+}
+
+TEST(ShellRuntimeTest, RetainKeepsTheRuntimeUntilTheLastRelease) {
+  ShellRuntime* r = NewRuntime();
+  ASSERT_NE(r, nullptr);
+  RuntimeControl* control = r->control;
+  control->count++;  // a snapshot's reference
+  EXPECT_EQ(r->Retain(), r);
+  r->Release();
+  EXPECT_EQ(control->runtime, r);
+  EXPECT_EQ(Value(r, "6 * 7"), "42");
+  r->Release();
+  // The snapshot outlived the runtime: its retire call finds no runtime and does nothing.
+  EXPECT_EQ(control->runtime, nullptr);
+  ShellRuntimeRetireSnapshot(control, 7);
+  ControlRelease(control);  // the last reference frees the block (LSan checks)
+}
+
+TEST(ShellRuntimeTest, RuntimesHaveTheirOwnGlobalsAndStoreIds) {
+  ShellRuntime* a = NewRuntime();
+  ShellRuntime* b = NewRuntime();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(Eval(a, "globalThis.mine = 'a';"), "");
+  EXPECT_EQ(Value(b, "typeof globalThis.mine"), "undefined");
+  EXPECT_NE(a->retained.generation, b->retained.generation);
+  EXPECT_GE(a->retained.generation, 1u);
+  EXPECT_LE(b->retained.generation, kMaxStoreId);
+  a->Release();
+  b->Release();
+}
+
+TEST(ShellRuntimeTest, StoreIdsEndAtTwentyOneBitsAndAreNeverReused) {
+  ShellSetNextStoreId(kMaxStoreId - 1);
+  ShellRuntime* a = NewRuntime();
+  ShellRuntime* b = NewRuntime();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->retained.generation, kMaxStoreId - 1);
+  EXPECT_EQ(b->retained.generation, kMaxStoreId);
+  // The highest retained id is still an exact JavaScript number.
+  u64 highest = ((u64)kMaxStoreId << 32) | 0xFFFFFFFFu;
+  EXPECT_LE(highest, (1ull << 53) - 1);
+  a->Release();
+  for (int attempt = 0; attempt < 2; attempt++) {
+    ShellError error;
+    ShellErrorSet(&error, base::Str("stale"));
+    EXPECT_EQ(ShellRuntime::New(nullptr, &error, nullptr), nullptr);
+    EXPECT_STREQ(error.text, "could not create the QuickJS runtime: every script store id has been used");
+    ShellErrorClear(&error);
+  }
+  b->Release();
+  ShellSetNextStoreId(1);
+}
+
+TEST(ShellRuntimeTest, StateProofIsFreshHexPerRuntime) {
+  ShellRuntime* a = NewRuntime();
+  ShellRuntime* b = NewRuntime();
+  ASSERT_TRUE(a && b);
+  std::string pa(a->impl->state_proof.s, (size_t)a->impl->state_proof.len);
+  std::string pb(b->impl->state_proof.s, (size_t)b->impl->state_proof.len);
+  ASSERT_EQ(pa.size(), 17u + 32u);
+  EXPECT_EQ(pa.rfind("vorn-shell-state-", 0), 0u);
+  EXPECT_EQ(pa.find_first_not_of("0123456789abcdef", 17), std::string::npos) << pa;
+  EXPECT_NE(pa, pb);
+  a->Release();
+  b->Release();
+}
+
+TEST(ShellRuntimeTest, SettingsAndDefaults) {
+  ShellRuntime* r = NewRuntime();
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->impl->editor_files);
+  r->SetEditorFiles(false);
+  EXPECT_FALSE(r->impl->editor_files);
+  r->SetDependencyCacheRoot(base::Str("/tmp/deps"));
+  EXPECT_EQ(std::string(r->impl->dependency_cache_root.s), "/tmp/deps");
+  r->SetDependencyCacheRoot(base::Str("/x", -1));
+  EXPECT_EQ(r->impl->dependency_cache_root.len, 0);
+  EXPECT_EQ(r->impl->application_counter, 1u);
+  EXPECT_EQ(r->impl->next_task_id, 1u);
+  // No memory limit is set: the engine's default (none) holds.
+  EXPECT_EQ(r->MallocLimit(), -1);
+  ShellRuntime bare;
+  EXPECT_EQ(bare.MallocLimit(), 0);
+  r->Release();
+}
+
+TEST(ShellRuntimeTest, DeepRecursionIsAnErrorNotACrash) {
+  ShellRuntime* r = NewRuntime();
+  ASSERT_NE(r, nullptr);
+  std::string failure = Eval(r, "function down(n) { return down(n + 1) + 1; } down(0);");
+  EXPECT_EQ(failure.rfind("InternalError: stack overflow", 0), 0u) << failure;
+  EXPECT_EQ(Value(r, "1 + 1"), "2");
+  r->Release();
+}
+
+// A limit set by a test: the script's failure is the heap explanation and the runtime goes on.
+struct HeapCase {
+  i64 limit;
+  const char* spoken;
+};
+
+class HeapLimitTest : public ::testing::TestWithParam<HeapCase> {};
+
+TEST_P(HeapLimitTest, ExhaustedHeapExplainsItselfAndRecovers) {
+  ShellRuntime* r = NewRuntime();
+  ASSERT_NE(r, nullptr);
+  JS_SetMemoryLimit(r->impl->engine, (size_t)GetParam().limit);
+  EXPECT_EQ(r->MallocLimit(), GetParam().limit);
+  std::string failure = Eval(r, "(() => { const all = []; for (;;) all.push(new Array(4096).fill(all.length)); })()");
+  std::string expected = std::string("The script ran out of memory: its JavaScript heap reached the ") +
+                         GetParam().spoken + " limit this host set.\n" + kMemoryAdvice;
+  EXPECT_EQ(failure.rfind(expected, 0), 0u) << failure;
+  EXPECT_EQ(Value(r, "[1, 2].length"), "2");
+  r->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, HeapLimitTest,
+                         ::testing::Values(HeapCase{4ll << 20, "4 MiB"}, HeapCase{(32ll << 20) + 12345, "32 MiB"}));
+
+TEST(ShellRuntimeTest, ProcessSwitches) {
+  EXPECT_FALSE(ShellDevelopmentMode());
+  ShellSetDevelopmentMode(true);
+  EXPECT_TRUE(ShellDevelopmentMode());
+  ShellSetDevelopmentMode(false);
+  static int calls = 0;
+  ShellOnExitRequest([](const ShellExitRequest&, Ctx*) { calls++; });
+  EXPECT_NE(ShellExitRequestHandler(), nullptr);
+  ShellOnExitRequest(nullptr);
+  EXPECT_EQ(ShellExitRequestHandler(), nullptr);
+}
+
+}  // namespace
+}  // namespace vorn
