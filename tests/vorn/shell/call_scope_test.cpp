@@ -26,24 +26,7 @@ CallScopeGuard Enter(Window* w, App* a, u8 phase = ScopePhaseEvent, Policy* poli
   return ScopeEnter(w, a, phase, kNoEntity, policy, nullptr, nullptr);
 }
 
-std::vector<std::string>* gLines = nullptr;
-void CollectLine(base::Str line) {
-  if (gLines) gLines->push_back(std::string(line.s, (size_t)line.len));
-}
-
-// Collects the log's lines while it lives.
-struct LogCapture {
-  std::vector<std::string> lines;
-  base::LogSink previous;
-  LogCapture() {
-    gLines = &lines;
-    previous = base::LogSetSink(CollectLine);
-  }
-  ~LogCapture() {
-    base::LogSetSink(previous);
-    gLines = nullptr;
-  }
-};
+using shell_test::LogCapture;
 
 class CallScopeTest : public ::testing::Test {
  protected:

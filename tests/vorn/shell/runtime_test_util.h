@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell_test_util.h"
 #include "vorn/base/kit_clock.h"
 #include "vorn/base/log.h"
 #include "vorn/shell/runtime_impl.h"
@@ -15,24 +16,7 @@
 
 namespace runtime_test {
 
-inline std::vector<std::string>* gLines = nullptr;
-inline void CollectLine(base::Str line) {
-  if (gLines) gLines->push_back(std::string(line.s, (size_t)line.len));
-}
-
-// Collects the log's lines while it lives.
-struct LogCapture {
-  std::vector<std::string> lines;
-  base::LogSink previous;
-  LogCapture() {
-    gLines = &lines;
-    previous = base::LogSetSink(CollectLine);
-  }
-  ~LogCapture() {
-    base::LogSetSink(previous);
-    gLines = nullptr;
-  }
-};
+using shell_test::LogCapture;
 
 // __test_advance_clock(ms): moves the pinned clock forward, as a long computation would.
 inline JSValue AdvanceClock(JSContext* cx, JSValueConst, int argc, JSValueConst* argv) {

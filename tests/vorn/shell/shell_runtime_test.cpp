@@ -133,9 +133,14 @@ TEST(ShellRuntimeTest, DeepRecursionIsAnErrorNotACrash) {
 }
 
 // A limit set by a test: the script's failure is the heap explanation and the runtime goes on.
+// Below what the runtime holds at rest, the engine cannot even build its own error and throws
+// null; the heap is still full when that is explained, so it reads the same (the limit spoken in
+// whole MiB, as for every limit that is not whole GiB). The runtime works again once the limit is
+// lifted.
 struct HeapCase {
   i64 limit;
   const char* spoken;
+  bool below_use;  // the limit is half of what the runtime holds at rest
 };
 
 class HeapLimitTest : public ::testing::TestWithParam<HeapCase> {};
@@ -143,18 +148,29 @@ class HeapLimitTest : public ::testing::TestWithParam<HeapCase> {};
 TEST_P(HeapLimitTest, ExhaustedHeapExplainsItselfAndRecovers) {
   ShellRuntime* r = NewRuntime();
   ASSERT_NE(r, nullptr);
-  JS_SetMemoryLimit(r->impl->engine, (size_t)GetParam().limit);
-  EXPECT_EQ(r->MallocLimit(), GetParam().limit);
+  i64 limit = GetParam().limit;
+  if (GetParam().below_use) {
+    // Half of what the runtime holds at rest.
+    JSMemoryUsage usage;
+    JS_ComputeMemoryUsage(r->impl->engine, &usage);
+    limit = usage.malloc_size / 2;
+  }
+  JS_SetMemoryLimit(r->impl->engine, (size_t)limit);
+  EXPECT_EQ(r->MallocLimit(), limit);
   std::string failure = Eval(r, "(() => { const all = []; for (;;) all.push(new Array(4096).fill(all.length)); })()");
-  std::string expected = std::string("The script ran out of memory: its JavaScript heap reached the ") +
-                         GetParam().spoken + " limit this host set.\n" + kMemoryAdvice;
+  std::string spoken = GetParam().spoken ? GetParam().spoken : std::to_string(limit >> 20) + " MiB";
+  std::string expected = "The script ran out of memory: its JavaScript heap reached the " + spoken +
+                         " limit this host set.\n" + kMemoryAdvice;
   EXPECT_EQ(failure.rfind(expected, 0), 0u) << failure;
+  if (GetParam().below_use) JS_SetMemoryLimit(r->impl->engine, (size_t)-1);
   EXPECT_EQ(Value(r, "[1, 2].length"), "2");
   r->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, HeapLimitTest,
-                         ::testing::Values(HeapCase{4ll << 20, "4 MiB"}, HeapCase{(32ll << 20) + 12345, "32 MiB"}));
+                         ::testing::Values(HeapCase{4ll << 20, "4 MiB", false},
+                                           HeapCase{(32ll << 20) + 12345, "32 MiB", false},
+                                           HeapCase{0, nullptr, true}));
 
 TEST(ShellRuntimeTest, ProcessSwitches) {
   EXPECT_FALSE(ShellDevelopmentMode());

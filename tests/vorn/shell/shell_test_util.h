@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "vorn/base/log.h"
 #include "vorn/base/str.h"
 
 namespace shell_test {
@@ -31,6 +33,25 @@ void OnFreshThread(F body) {
   std::thread t(body);
   t.join();
 }
+
+inline std::vector<std::string>* gLogLines = nullptr;
+inline void CollectLogLine(base::Str line) {
+  if (gLogLines) gLogLines->push_back(std::string(line.s, (size_t)line.len));
+}
+
+// Collects the log's lines while it lives.
+struct LogCapture {
+  std::vector<std::string> lines;
+  base::LogSink previous;
+  LogCapture() {
+    gLogLines = &lines;
+    previous = base::LogSetSink(CollectLogLine);
+  }
+  ~LogCapture() {
+    base::LogSetSink(previous);
+    gLogLines = nullptr;
+  }
+};
 
 inline base::Str S(const std::string& s) { return base::Str(s.data(), (int)s.size()); }
 inline std::string Str(base::Str s) { return std::string(s.s ? s.s : "", (size_t)s.len); }

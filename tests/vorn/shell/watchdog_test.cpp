@@ -22,11 +22,12 @@ using runtime_test::LogCapture;
 constexpr int kOutside = -1;
 constexpr int kForever = -1;
 
-// A call that advances the clock 1 ms at a time, with enough loop turns between steps that the
-// engine polls its interrupt handler at least once per millisecond.
+// A call that advances the clock 2 ms at a time, with enough loop turns between steps that the
+// engine, which asks its interrupt handler once per 10,000 polls (loop turns and calls), asks it
+// at least every 10 ms of the clock's time.
 std::string CallRunning(int ms) {
-  std::string limit = ms == kForever ? "true" : "i < " + std::to_string(ms);
-  return "for (let i = 0; " + limit + "; i++) { __test_advance_clock(1); for (let j = 0; j < 30000; j++) {} }";
+  std::string limit = ms == kForever ? "true" : "t < " + std::to_string(ms);
+  return "for (let t = 0; " + limit + "; t += 2) { __test_advance_clock(2); for (let j = 0; j < 2000; j++) {} }";
 }
 
 struct WatchCase {
@@ -74,7 +75,8 @@ TEST_P(WatchdogTest, WarnsThenStopsByPhase) {
       continue;
     }
     EXPECT_EQ(failure.rfind(c.explanation_start, 0), 0u) << failure;
-    // Stopped at the first poll past the limit: within a few of the script's millisecond steps.
+    // Stopped at the first poll past the limit: the watchdog sees a call first at its first poll,
+    // and polls come every 10 ms of clock time.
     EXPECT_GT(ran, c.limit);
     EXPECT_LT(ran, c.limit + 0.05);
   }
@@ -184,11 +186,11 @@ TEST_F(WatchdogTest, RecordIsFilledWhenTheEngineStops) {
     EXPECT_EQ(gInterruption.limit, 2.0);
     JS_FreeValue(cx, JS_GetException(cx));
     // Still the same call while its scope lasts: any more script in it is stopped at once.
-    EXPECT_NE(Eval(runtime, CallRunning(5)), "");
+    EXPECT_NE(Eval(runtime, CallRunning(50)), "");
   }
   // A new scope is a new call: it starts afresh and clears the record.
   auto next = shell::ScopeEnter(nullptr, nullptr, ScopePhaseRender, kNoEntity, nullptr, runtime, nullptr);
-  EXPECT_EQ(Eval(runtime, CallRunning(5)), "");
+  EXPECT_EQ(Eval(runtime, CallRunning(50)), "");
   EXPECT_EQ(gInterruption.interrupted, 0);
 }
 
