@@ -10,9 +10,13 @@ endif()
 file(READ ${MVX_QUICKJS_DIR}/VERSION MVX_QUICKJS_VERSION)
 string(STRIP "${MVX_QUICKJS_VERSION}" MVX_QUICKJS_VERSION)
 
+# The engine's main file is compiled through our compat file, which includes it and adds what this
+# engine version does not export (src/vorn/shell/engine_compat.h).
 add_library(quickjs STATIC
-  ${MVX_QUICKJS_DIR}/quickjs.c ${MVX_QUICKJS_DIR}/libregexp.c ${MVX_QUICKJS_DIR}/libunicode.c
-  ${MVX_QUICKJS_DIR}/cutils.c ${MVX_QUICKJS_DIR}/libbf.c)
+  ${CMAKE_SOURCE_DIR}/src/vorn/shell/engine_compat.c ${MVX_QUICKJS_DIR}/libregexp.c
+  ${MVX_QUICKJS_DIR}/libunicode.c ${MVX_QUICKJS_DIR}/cutils.c ${MVX_QUICKJS_DIR}/libbf.c)
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/vorn/shell/engine_compat.c APPEND PROPERTY OBJECT_DEPENDS
+             ${MVX_QUICKJS_DIR}/quickjs.c)
 # BigInt needs the big-number code; the engine is third-party C, so its warnings are not ours.
 target_compile_definitions(quickjs PRIVATE _GNU_SOURCE CONFIG_VERSION="${MVX_QUICKJS_VERSION}" CONFIG_BIGNUM)
 target_compile_options(quickjs PRIVATE -w)

@@ -1,0 +1,54 @@
+/* What the script shell needs of the engine that this engine version does not export: promise
+   state and result, the promise test, a module's namespace and Uint8Array helpers, under the
+   names later engine versions give them. Compiled as the engine library's one translation unit,
+   with the engine's source included first, because these read the engine's own records. */
+
+#include "quickjs.c"
+
+int JS_PromiseState(JSContext* ctx, JSValue promise) {
+  JSPromiseData* s = JS_GetOpaque(promise, JS_CLASS_PROMISE);
+  return s ? (int)s->promise_state : -1;
+}
+
+JSValue JS_PromiseResult(JSContext* ctx, JSValue promise) {
+  JSPromiseData* s = JS_GetOpaque(promise, JS_CLASS_PROMISE);
+  return s ? JS_DupValue(ctx, s->promise_result) : JS_UNDEFINED;
+}
+
+int JS_IsPromise(JSValueConst value) { return JS_GetOpaque(value, JS_CLASS_PROMISE) != NULL; }
+
+JSValue JS_GetModuleNamespace(JSContext* ctx, JSModuleDef* m) { return js_get_module_ns(ctx, m); }
+
+JSValue JS_NewUint8ArrayCopy(JSContext* ctx, const uint8_t* buf, size_t len) {
+  JSValue args[3];
+  JSValue obj;
+  args[0] = JS_NewArrayBufferCopy(ctx, buf, len);
+  if (JS_IsException(args[0])) return args[0];
+  args[1] = JS_UNDEFINED;
+  args[2] = JS_UNDEFINED;
+  /* The engine's own constructor with its own prototype: a script that replaced the global
+     Uint8Array does not change what the host makes. */
+  obj = js_typed_array_constructor(ctx, JS_UNDEFINED, 3, args, JS_CLASS_UINT8_ARRAY);
+  JS_FreeValue(ctx, args[0]);
+  return obj;
+}
+
+uint8_t* JS_GetUint8Array(JSContext* ctx, size_t* psize, JSValueConst obj) {
+  JSObject* p;
+  size_t offset, length, element, size;
+  uint8_t* data;
+  JSValue buffer;
+  if (JS_VALUE_GET_TAG(obj) != JS_TAG_OBJECT) goto fail;
+  p = JS_VALUE_GET_OBJ(obj);
+  if (p->class_id != JS_CLASS_UINT8_ARRAY && p->class_id != JS_CLASS_UINT8C_ARRAY) goto fail;
+  buffer = JS_GetTypedArrayBuffer(ctx, obj, &offset, &length, &element);
+  if (JS_IsException(buffer)) return NULL;
+  data = JS_GetArrayBuffer(ctx, &size, buffer);
+  JS_FreeValue(ctx, buffer);
+  if (!data) return NULL;
+  *psize = length;
+  return data + offset;
+fail:
+  JS_ThrowTypeError(ctx, "not a Uint8Array");
+  return NULL;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The engine functions this engine version lacks, built beside it (engine_compat.c) under the
+// names later versions give them.
+
+#include <quickjs.h>
+
+extern "C" {
+// 0 pending, 1 fulfilled, 2 rejected; -1 for a value that is not a promise.
+int JS_PromiseState(JSContext* ctx, JSValue promise);
+// The settled value or reason (a new reference); undefined while pending or for a non-promise.
+JSValue JS_PromiseResult(JSContext* ctx, JSValue promise);
+int JS_IsPromise(JSValueConst value);
+// The module's namespace object (a new reference), built on first use.
+JSValue JS_GetModuleNamespace(JSContext* ctx, JSModuleDef* m);
+// A new Uint8Array over a copy of the bytes.
+JSValue JS_NewUint8ArrayCopy(JSContext* ctx, const uint8_t* buf, size_t len);
+// The bytes a Uint8Array views and their count; null with a TypeError pending for anything else.
+uint8_t* JS_GetUint8Array(JSContext* ctx, size_t* psize, JSValueConst obj);
+}

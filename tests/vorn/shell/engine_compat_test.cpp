@@ -1,0 +1,115 @@
+// The engine functions the shell adds beside the engine: promise state and result for settled,
+// pending and rejected promises and for values that are not promises, a module's namespace, and
+// Uint8Array copies and views (an offset view included).
+
+#include "vorn/shell/engine_compat.h"
+
+#include <gtest/gtest.h>
+#include <quickjs.h>
+
+#include <string>
+
+#include "runtime_test_util.h"
+
+namespace vorn {
+namespace {
+
+class EngineCompatTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShellError error;
+    runtime = ShellRuntime::New(nullptr, &error, nullptr);
+    ASSERT_NE(runtime, nullptr);
+    cx = runtime->impl->context;
+  }
+  void TearDown() override { runtime->Release(); }
+  JSValue Eval(const char* source) {
+    shell::HostEntry entry(runtime->impl);
+    return JS_Eval(cx, source, strlen(source), "<test>", JS_EVAL_TYPE_GLOBAL);
+  }
+  std::string Text(JSValue v) {
+    const char* s = JS_ToCString(cx, v);
+    std::string out = s ? s : "<none>";
+    JS_FreeCString(cx, s);
+    JS_FreeValue(cx, v);
+    return out;
+  }
+  ShellRuntime* runtime = nullptr;
+  JSContext* cx = nullptr;
+};
+
+TEST_F(EngineCompatTest, PromiseStateAndResult) {
+  struct {
+    const char* source;
+    int state;
+    const char* result;
+  } cases[] = {
+      {"Promise.resolve(5)", 1, "5"},
+      {"new Promise(() => {})", 0, "undefined"},
+      {"(() => { const p = Promise.reject(new Error('no')); p.catch(() => {}); return p; })()", 2, "Error: no"},
+      {"({ then() {} })", -1, "undefined"},
+      {"42", -1, "undefined"},
+  };
+  for (auto& c : cases) {
+    JSValue v = Eval(c.source);
+    ASSERT_FALSE(JS_IsException(v)) << c.source;
+    EXPECT_EQ(JS_PromiseState(cx, v), c.state) << c.source;
+    EXPECT_EQ(JS_IsPromise(v) != 0, c.state >= 0) << c.source;
+    EXPECT_EQ(Text(JS_PromiseResult(cx, v)), c.result) << c.source;
+    JS_FreeValue(cx, v);
+  }
+  // A promise settles when the job queue runs, not before.
+  JSValue later = Eval("new Promise((resolve) => Promise.resolve().then(() => resolve('late')))");
+  EXPECT_EQ(JS_PromiseState(cx, later), 0);
+  JSContext* job_cx = nullptr;
+  while (JS_ExecutePendingJob(JS_GetRuntime(cx), &job_cx) > 0) {}
+  EXPECT_EQ(JS_PromiseState(cx, later), 1);
+  EXPECT_EQ(Text(JS_PromiseResult(cx, later)), "late");
+  JS_FreeValue(cx, later);
+}
+
+TEST_F(EngineCompatTest, ModuleNamespace) {
+  const char source[] = "export const a = 1; export default 'd';";
+  shell::HostEntry entry(runtime->impl);
+  JSValue compiled = JS_Eval(cx, source, sizeof source - 1, "<ns>", JS_EVAL_TYPE_MODULE | JS_EVAL_FLAG_COMPILE_ONLY);
+  ASSERT_FALSE(JS_IsException(compiled));
+  JSModuleDef* m = (JSModuleDef*)JS_VALUE_GET_PTR(compiled);
+  JSValue done = JS_EvalFunction(cx, compiled);  // takes the compiled value
+  ASSERT_FALSE(JS_IsException(done));
+  JS_FreeValue(cx, done);
+  JSValue ns = JS_GetModuleNamespace(cx, m);
+  EXPECT_EQ(Text(JS_GetPropertyStr(cx, ns, "default")), "d");
+  EXPECT_EQ(Text(JS_GetPropertyStr(cx, ns, "a")), "1");
+  JS_FreeValue(cx, ns);
+}
+
+TEST_F(EngineCompatTest, Uint8Arrays) {
+  const uint8_t bytes[] = {1, 2, 255};
+  JSValue copy = JS_NewUint8ArrayCopy(cx, bytes, sizeof bytes);
+  ASSERT_FALSE(JS_IsException(copy));
+  JSValue global = JS_GetGlobalObject(cx);
+  JS_SetPropertyStr(cx, global, "copy", JS_DupValue(cx, copy));
+  EXPECT_EQ(Text(Eval("(copy instanceof Uint8Array) + ':' + Array.from(copy).join()")), "true:1,2,255");
+  size_t size = 0;
+  uint8_t* data = JS_GetUint8Array(cx, &size, copy);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::string((char*)data, size), std::string((const char*)bytes, sizeof bytes));
+  JS_FreeValue(cx, copy);
+  // A view into the middle of a buffer reads from its offset.
+  JSValue view = Eval("new Uint8Array([9, 8, 7, 6]).subarray(1, 3)");
+  data = JS_GetUint8Array(cx, &size, view);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(size, 2u);
+  EXPECT_EQ(data[0], 8);
+  EXPECT_EQ(data[1], 7);
+  JS_FreeValue(cx, view);
+  JSValue other = Eval("new Int8Array(2)");
+  EXPECT_EQ(JS_GetUint8Array(cx, &size, other), nullptr);
+  JSValue e = JS_GetException(cx);
+  EXPECT_EQ(Text(e), "TypeError: not a Uint8Array");
+  JS_FreeValue(cx, other);
+  JS_FreeValue(cx, global);
+}
+
+}  // namespace
+}  // namespace vorn
