@@ -30,6 +30,10 @@ struct ScriptView {
   static void OnImageDeadline(void* view, Ctx* ctx, const void* event, u64 unused);
   // arg: the ShellScrollPosition to keep the event's offsets in.
   static void OnScrollPosition(void* view, Ctx* ctx, const void* event, u64 position);
+  // arg: the failure display's FailureChrome. Toggle folds or unfolds the details; Copy puts the
+  // chrome's text on the clipboard (when there is one) and marks it copied. Both notify the view.
+  static void OnFailureToggle(void* view, Ctx* ctx, const void* event, u64 chrome);
+  static void OnFailureCopy(void* view, Ctx* ctx, const void* event, u64 chrome);
 };
 
 // The three per-button ids of a script's mouse-down or mouse-up handlers (frame arena).
