@@ -1,7 +1,7 @@
 // Failure texts of script code: the pending exception composed into one text for a developer
 // (explanations of a stopped call or an exhausted heap take the place of the engine's terse
 // messages), the stack tidied of the shell's own frames and load versions, and the text split
-// for display. Every step tolerates a missing piece: a property that cannot be read counts as
+// for display. Every step tolerates what is missing: a property that cannot be read counts as
 // absent, and a text that cannot be produced is empty.
 
 #include "vorn/shell/failure_text.h"

@@ -177,9 +177,9 @@ TEST_P(FailureTextParseTest, Splits) {
   base::StrFree(base::Str(t.summary.s, 0));
 }
 
-std::string Repeat(const char* piece, int times) {
+std::string Repeat(const char* unit, int times) {
   std::string s;
-  for (int i = 0; i < times; i++) s += piece;
+  for (int i = 0; i < times; i++) s += unit;
   return s;
 }
 

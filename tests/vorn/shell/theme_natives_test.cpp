@@ -19,7 +19,7 @@ namespace {
 using runtime_test::Eval;
 using runtime_test::Value;
 
-// A theme script with one piece replaced: the text of tokens given whole.
+// The colours of a script theme, the border given as written and every other colour one value.
 std::string Colors(const std::string& border = "\"#e4e4e4\"") {
   std::string out = "{";
   const char* name = shell::ThemeColorTokenNames();
