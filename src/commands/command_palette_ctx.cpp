@@ -14,6 +14,7 @@
 #include "fs/remote_path.h"
 #include "vorn/base/arena.h"
 #include "window/tabs.h"
+#include "window/window_hooks.h"
 
 CommandPaletteProbes gPaletteProbes;
 
@@ -184,3 +185,17 @@ bool CmdAvailable(const CommandPaletteCtx* c, CmdId id) {
       return true;
   }
 }
+
+bool CmdAvailableHere(AppView* view, CmdId id) {
+  TempArenaScope scope;
+  CommandPaletteCtx snap;
+  CommandPaletteCtxBuild(&snap, view, base::GetTempArena(), true);
+  return CmdAvailable(&snap, id);
+}
+
+namespace {
+
+// Tip links run a command only where the palette would offer it.
+const bool kAvailableHereHook = (gWindowHooks.commands.availableHere = &CmdAvailableHere, true);
+
+}  // namespace

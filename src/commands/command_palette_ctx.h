@@ -59,3 +59,5 @@ extern CommandPaletteProbes gPaletteProbes;
 void CommandPaletteCtxBuild(CommandPaletteCtx* out, AppView* view, base::Arena* arena, bool full);
 // True when the command is offered.
 bool CmdAvailable(const CommandPaletteCtx* ctx, CmdId id);
+// CmdAvailable over the view's full snapshot, as the palette would build it now.
+bool CmdAvailableHere(AppView* view, CmdId id);

@@ -6,6 +6,7 @@
 
 #include "app/app_view.h"
 #include "file_list/file_list.h"
+#include "settings/settings.h"
 #include "window/window_hooks.h"
 
 namespace {
@@ -25,8 +26,11 @@ bool StatusRowIsParent(const FileRow* row) {
 
 float CpuUsageInfoH(const AppView* view) { return view && view->cpuDetails ? kCpuDetailsH : 0; }
 
-// Least body: the tip band is not built yet.
-float TipsH(const AppView*) { return 0; }
+bool TipsShown(const AppView* view) {
+  return view && SettingsShowTips() && !gForScreenshots && !view->compactMode && !view->textWindow;
+}
+
+float TipsH(const AppView* view) { return TipsShown(view) ? kTipsH : 0; }
 
 float AppStatusAreaH(AppView* view) {
   float h = CpuUsageInfoH(view) + WindowCall(gWindowHooks.chrome.activitySpyH, view) + TipsH(view) +

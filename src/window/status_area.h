@@ -23,8 +23,12 @@ constexpr int kStatusFeatureStripsMax = 8;
 float AppStatusAreaH(AppView* view);
 // 31 while the CPU details switch is on, else 0 (0 for a null view).
 float CpuUsageInfoH(const AppView* view);
-// The tip band's height. Until the band is built, the body is the least one that keeps its
-// callers right: no tip is ever shown, so the band takes no height (22 once shown).
+// The tip band's height while it is shown.
+constexpr float kTipsH = 22;
+// The tip band shows: tips are on, the program was not started for screenshots, and the view is
+// neither in compact mode nor a text window.
+bool TipsShown(const AppView* view);
+// kTipsH while the band is shown, else 0.
 float TipsH(const AppView* view);
 
 // The tab's counts, counted again in one pass over its rows only when the list generation, the

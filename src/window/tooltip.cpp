@@ -1,14 +1,19 @@
-// Tooltips of the file-manager window. The makers store the tooltip text on the element; the
-// renderer that would draw the window's tooltip overlay is not built yet (its body is the least
-// one that keeps its callers right), so no tooltip is shown and there is no renderer to install.
+// Tooltips of the file-manager window: the makers store the tooltip text on the element, and the
+// tooltip element is built from such a text (the message's lines with a keycap for a shortcut, or
+// the live tooltip a marker stands for). The kit has no tooltip overlay yet to show it in, so
+// there is no renderer to install.
 
 #include "window/tooltip.h"
+
+#include "base/str_util.h"
 
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
 #include "vorn/theme/theme.h"
+#include "vorn/theme/theme_state.h"
+#include "window/window_hooks.h"
 
 void AppInstallTooltipRenderer(AppView*, vorn::Ctx*) {}
 
@@ -26,6 +31,46 @@ vorn::El* AppCmdTip(vorn::Ctx* ctx, vorn::El* el, base::Str message, CmdId comma
 }
 
 vorn::El* AppCpuTip(vorn::El* el) { return el ? el->Tip(base::Str(kTipCpu, int(sizeof kTipCpu) - 1)) : nullptr; }
+
+vorn::El* AppDriveTip(vorn::Ctx* ctx, vorn::El* el, int drive) {
+  if (!el || drive < 0 || drive >= 26) return el;
+  base::Arena* arena = el->arena ? el->arena : ctx ? ctx->arena : nullptr;
+  if (!arena) return el;
+  return el->Tip(base::StrDup(arena, base::fmt("%s%c", base::Str(kTipDrive, int(sizeof kTipDrive) - 1), 'A' + drive)));
+}
+
+vorn::El* AppTooltipEl(vorn::Ctx* ctx, base::Str text, AppView* view) {
+  if (!ctx || !ctx->app || text.len <= 0) return nullptr;
+  const vorn::Theme& t = *vorn::ThemeNow(ctx->app);
+  base::Arena* arena = ctx->arena;
+  vorn::El* box = vorn::Div(arena)->FlexRow()->ItemsCenter()->Gap(8)->Margin(4)->PadX(8)->PadY(3)->Radius(4);
+  box->Bg(vorn::BackgroundSolidOf(t.popover_background))->Border(1, t.border);
+  const base::Str drive(kTipDrive, int(sizeof kTipDrive) - 1), cpu(kTipCpu, int(sizeof kTipCpu) - 1);
+  if (view && text.len == drive.len + 1 && str::StartsWith(text, drive)) return nullptr;  // no drive buttons here
+  if (view && str::Eq(text, cpu)) {
+    vorn::El* usage = WindowCall(gWindowHooks.chrome.cpuUsageTooltip, view, ctx);
+    return usage ? box->Child(usage) : nullptr;
+  }
+  int tab = str::IndexOfChar(text, '\t');
+  base::Str message = tab >= 0 ? base::Str(text.s, tab) : text;
+  base::Str shortcut = tab >= 0 ? base::Str(text.s + tab + 1, text.len - tab - 1) : base::Str();
+  vorn::El* lines = vorn::Div(arena)->FlexCol()->Gap(1);
+  int start = 0;
+  for (int i = 0; i <= message.len; i++) {
+    if (i < message.len && message.s[i] != '\n') continue;
+    bool lastEmpty = i == message.len && i == start && start > 0;
+    if (!lastEmpty) {
+      base::Str line = base::StrDup(arena, base::Str(message.s + start, i - start));
+      lines->Child(vorn::TextEl(arena, line)->Font(12)->Fg(t.popover_foreground));
+    }
+    start = i + 1;
+  }
+  box->Child(lines);
+  if (shortcut.len > 0) {
+    box->Child(KeycapEl(arena, t, vorn::TextEl(arena, base::StrDup(arena, shortcut))->Font(11)));
+  }
+  return box;
+}
 
 vorn::El* KeycapEl(base::Arena* arena, const vorn::Theme& theme, vorn::El* label) {
   vorn::El* cap = vorn::Div(arena)

@@ -21,6 +21,17 @@ inline constexpr char kTipCpu[] =
     "\x01"
     "cpu";
 
+// The marker tooltip of a drive button: kTipDrive followed by the drive's capital letter. The
+// renderer shows the drive's space for it; this platform has no drive buttons and shows none.
+inline constexpr char kTipDrive[] =
+    "\x01"
+    "drive";
+
+// The element of a tooltip text: "message<TAB>shortcut" gives the message's lines (split at line
+// feeds, an empty last line dropped) in a column with the shortcut as a keycap beside it; a marker
+// text gives the live tooltip it stands for (none for a drive here). Null for an empty text or a
+// tooltip that shows nothing. The view may be null.
+vorn::El* AppTooltipEl(vorn::Ctx* ctx, base::Str text, AppView* view);
 // Installs the view's tooltip renderer into the window's tooltip overlay while it shows a tooltip;
 // called every frame before the window's root is built.
 void AppInstallTooltipRenderer(AppView* view, vorn::Ctx* ctx);
@@ -31,6 +42,8 @@ vorn::El* AppTip(vorn::Ctx* ctx, vorn::El* el, base::Str message, base::Str shor
 vorn::El* AppCmdTip(vorn::Ctx* ctx, vorn::El* el, base::Str message, CmdId command);
 // Marks the element with kTipCpu.
 vorn::El* AppCpuTip(vorn::El* el);
+// Marks the element with kTipDrive and the drive's letter (index 0 is A).
+vorn::El* AppDriveTip(vorn::Ctx* ctx, vorn::El* el, int drive);
 // A key cap around a label element: a row that does not shrink, its content centred, at least 22
 // wide, padding 5 by 3, corner radius 4, on the theme's muted background with a 1-point border;
 // the label gets line height 1 and the popover's text colour.

@@ -99,6 +99,8 @@ struct WindowCommandHooks {
   bool (*paletteOnKey)(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) = nullptr;
   bool (*paletteOnWheel)(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel) = nullptr;
   bool (*runPanelsContainY)(AppView* view, vorn::Ctx* ctx, float y) = nullptr;
+  // Whether the command palette would offer the command in the view's current state.
+  bool (*availableHere)(AppView* view, CmdId id) = nullptr;
 };
 
 // The file operations: the file menu, dragging rows out, inline renaming, the operations'
@@ -163,6 +165,8 @@ struct WindowChromeHooks {
   bool (*quickAccessOnKey)(AppView* view, vorn::Ctx* ctx, const vorn::KeyEvent* event) = nullptr;
   bool (*quickAccessOnWheel)(AppView* view, vorn::Ctx* ctx, const vorn::ScrollWheelEvent* wheel) = nullptr;
   void (*updateOfferOnClick)(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent* click) = nullptr;
+  // The caption's CPU usage details, shown as the CPU graph's tooltip.
+  vorn::El* (*cpuUsageTooltip)(AppView* view, vorn::Ctx* ctx) = nullptr;
 };
 
 struct WindowHooks {

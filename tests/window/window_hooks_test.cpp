@@ -12,6 +12,7 @@
 #include "app/launcher.h"
 #include "app/op_progress.h"
 #include "commands/command_palette.h"
+#include "commands/command_palette_ctx.h"
 #include "commands/commands.h"
 #include "commands/file_menu.h"
 #include "commands/run_command.h"
@@ -34,6 +35,7 @@
 #include "transfer/entry_dialog.h"
 #include "transfer/file_ops.h"
 #include "transfer/local_files.h"
+#include "window/chrome/caption_bar.h"
 
 namespace {
 
@@ -78,6 +80,7 @@ TEST(WindowHooksTest, EverySlotHoldsItsFeaturesOperation) {
       {"commands.paletteOnKey", Any(h.commands.paletteOnKey), Any(&CommandPaletteOnKey)},
       {"commands.paletteOnWheel", Any(h.commands.paletteOnWheel), Any(&CommandPaletteOnWheel)},
       {"commands.runPanelsContainY", Any(h.commands.runPanelsContainY), Any(&RunCommandPanelsContainY)},
+      {"commands.availableHere", Any(h.commands.availableHere), Any(&CmdAvailableHere)},
       {"fileOps.showMenu", Any(h.fileOps.showMenu), Any(&AppShowFileMenu)},
       {"fileOps.menuIsOpen", Any(h.fileOps.menuIsOpen), Any(&FileMenuIsOpen)},
       {"fileOps.menuContains", Any(h.fileOps.menuContains), Any(&FileMenuContains)},
@@ -124,6 +127,7 @@ TEST(WindowHooksTest, EverySlotHoldsItsFeaturesOperation) {
       {"chrome.toggleQuickAccess", Any(h.chrome.toggleQuickAccess), Any(&AppToggleQuickAccess)},
       {"chrome.quickAccessOnKey", Any(h.chrome.quickAccessOnKey), Any(&QuickAccessOnKey)},
       {"chrome.quickAccessOnWheel", Any(h.chrome.quickAccessOnWheel), Any(&QuickAccessOnWheel)},
+      {"chrome.cpuUsageTooltip", Any(h.chrome.cpuUsageTooltip), Any(&RenderCpuUsageTooltip)},
   };
   for (const Slot& slot : slots) {
     EXPECT_NE(slot.held, nullptr) << slot.name << " was never filled";

@@ -549,3 +549,10 @@ void ScreenshotNotificationOnClick(AppView* view, vorn::Ctx* ctx, const vorn::Cl
   FileListEnsureSelectionVisible(view, ctx);
   vorn::Notify(ctx);
 }
+
+namespace {
+
+// The CPU graph's tooltip is drawn by the tooltip element through this hook.
+const bool kCpuTooltipHook = (gWindowHooks.chrome.cpuUsageTooltip = &RenderCpuUsageTooltip, true);
+
+}  // namespace

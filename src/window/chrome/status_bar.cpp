@@ -1,6 +1,7 @@
 // The status bar and the bottom area of a file-manager window.
 
 #include "window/chrome/status_bar.h"
+#include "window/chrome/tips.h"
 
 #include "app/app_view.h"
 #include "commands/commands.h"
@@ -137,8 +138,6 @@ vorn::El* StatusIconButton(base::Arena* arena, const vorn::Theme& t, const char*
 // --- The column ---
 
 // Least body: the tip band is not built yet.
-vorn::El* RenderTips(AppView*, vorn::Ctx*) { return nullptr; }
-
 vorn::El* StatusColumn(AppView* view, vorn::Ctx* ctx, vorn::El* status_row) {
   vorn::El* column = vorn::Div(ctx->arena)->FlexCol()->W(-2)->Shrink0();
   vorn::El* own[] = {WindowCall(gWindowHooks.chrome.renderPreview, view, ctx), RenderCpuUsageInfo(view, ctx),

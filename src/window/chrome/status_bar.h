@@ -41,9 +41,6 @@ vorn::El* RenderStatusBar(AppView* view, vorn::Ctx* ctx);
 // A full-width column that does not shrink: the strips that exist, in their fixed order, then the
 // status row when one is given.
 vorn::El* StatusColumn(AppView* view, vorn::Ctx* ctx, vorn::El* status_row);
-// The tip band above the status bar (its height is TipsH, window/status_area.h). Until it is
-// built, the body is the least one that keeps its callers right: it draws nothing.
-vorn::El* RenderTips(AppView* view, vorn::Ctx* ctx);
 
 // A text at the UI font size - 1 in the colour, copied into the arena.
 vorn::El* StatusText(base::Arena* arena, base::Str text, vorn::Rgba colour);

@@ -22,6 +22,7 @@
 #include "file_list/file_list.h"
 #include "file_list/path_names.h"
 #include "headless_frame.h"
+#include "settings/settings.h"
 #include "settings_test_util.h"
 #include "text_tab/text_editor.h"
 #include "vorn/base/arena.h"
@@ -54,6 +55,10 @@ int CountClicksFrom(const vorn::El* el, int first) {
 }
 
 struct StatusBarTest : BarViewTest {
+  void SetUp() override {
+    BarViewTest::SetUp();
+    SettingsSetShowTips(false);  // the tip band above the bar has tests of its own
+  }
   // Replaces the tab's rows; the list counts as changed.
   void SetRows(const std::vector<RowSpec>& specs) {
     FileListFree(&view->list);
@@ -268,6 +273,9 @@ TEST_F(StatusBarTest, BottomAreaHeightFollowsTheBarAndTheNotifications) {
   EXPECT_EQ(vorn::ElChildCount(Bar()), 1) << "the strip without the status row";
   view->statusBarShown = true;
   EXPECT_EQ(vorn::ElChildCount(Bar()), 2);
+  SettingsSetShowTips(true);
+  EXPECT_EQ(AppStatusAreaH(view.get()), kStatusBarH + 31 + kTipsH) << "the tip band";
+  EXPECT_EQ(vorn::ElChildCount(Bar()), 3);
 }
 
 // The tray at the right end shows the clock in the layout of the setting, cut to 127 bytes on
