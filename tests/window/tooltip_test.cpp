@@ -1,7 +1,7 @@
 // The tooltip element built from a tooltip text: a command's tooltip with a keycap of its shortcut
 // or, unbound, the message alone; a message of two lines as two rows one point apart; the drive
 // marker showing nothing here; the CPU marker showing the caption's usage details; an empty text
-// nothing. Texts are shown as they are, never as markup.
+// nothing. Texts are shown as they are, never as markup. A picture of a command's tooltip is kept.
 #include "window/tooltip.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "build_view.h"
 #include "commands/commands.h"
 #include "dock_window.h"
 #include "el_tree.h"
+#include "headless_frame.h"
 #include "test_str.h"
+#include "vorn/component/component_test.h"
+#include "vorn/theme/theme_state.h"
 
 namespace {
 
@@ -93,6 +97,37 @@ TEST_F(TooltipTest, LinesAndMarkers) {
   vorn::El* cpu = AppTooltipEl(&ctx, TipOf(AppCpuTip(vorn::Div(arena))), view);
   ASSERT_NE(cpu, nullptr) << "the CPU graph's details";
   EXPECT_FALSE(Texts(cpu).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A command's tooltip drawn alone in a small window, kept as a picture: the popover box with the
+// message and the keycap, the keycap's muted fill right of the message.
+TEST(TooltipPicture, ACommandTooltipWithItsKeycap) {
+  vorn::App* app = vorn::TestAppNew();
+  vorn::ThemeStateOf(app);
+  vorn::Entity<vorn::BuildView> host = vorn::EntityNew<vorn::BuildView>(app);
+  vorn::El* tip = nullptr;
+  vorn::EntityGet(app, host)->build = [&](vorn::Ctx* c) {
+    tip = AppTooltipEl(c, S("Toggle Quick Access\tCtrl+B"), nullptr);
+    return vorn::Div(c->arena)->W(-2)->H(-2)->Child(tip);
+  };
+  vorn::Window* w = vorn::TestWindowOpen(app, host.id, 260, 60, 1);
+  ASSERT_NE(w, nullptr);
+  w->redraw = true;
+  vorn::TestDraw(w);
+  vorn::HeadlessFrame f(w, 260, 60);
+  EXPECT_TRUE(f.WritePng("tooltip_png", "command_tooltip.png"));
+  ASSERT_NE(tip, nullptr);
+  const vorn::Theme& t = *vorn::ThemeNow(app);
+  vorn::El* keycap = tip->firstChild ? tip->firstChild->next : nullptr;
+  ASSERT_NE(keycap, nullptr);
+  EXPECT_GT(keycap->bounds.x, tip->firstChild->bounds.x + tip->firstChild->bounds.w) << "the keycap right of the text";
+  EXPECT_GT(vorn::component::ComponentCountNear(f, keycap->bounds, t.muted_background, 4), 20) << "the keycap's fill";
+  EXPECT_GT(vorn::component::ComponentCountNear(f, tip->bounds, t.popover_background, 4), 100) << "the popover box";
+  vorn::TestAppFree(app);
 }
 
 }  // namespace
