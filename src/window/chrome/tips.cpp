@@ -231,8 +231,14 @@ vorn::El* RenderTips(AppView* view, vorn::Ctx* ctx) {
       base::Str text = base::StrDup(arena, KeycapTextTemp(span.text));
       if (text.len <= 0) continue;
       vorn::El* label = vorn::TextEl(arena, text)->Mono()->Font(11)->Fg(t.foreground);
-      content->Child(vorn::Div(arena)->FlexRow()->ItemsCenter()->Shrink0()->PadX(4)->Radius(3)->Bg(
-          vorn::BackgroundSolidOf(t.muted_background))->Child(label));
+      content->Child(vorn::Div(arena)
+                         ->FlexRow()
+                         ->ItemsCenter()
+                         ->Shrink0()
+                         ->PadX(4)
+                         ->Radius(3)
+                         ->Bg(vorn::BackgroundSolidOf(t.muted_background))
+                         ->Child(label));
     }
   }
   band->Child(content);
