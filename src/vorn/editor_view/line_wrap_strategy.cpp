@@ -60,6 +60,27 @@ bool PrintableAscii(base::Str text) {
 
 bool Agree(f32 a, f32 b) { return std::fabs(a - b) <= std::max(std::fabs(b) * 0.00001f, 0.01f); }
 
+// Characters above ASCII that the tables do not know yet are measured 16 at a time in one
+// shaping each, instead of one shaping (and one of 8 copies) per character; false when a
+// character may not be added up, which sends the line to shaping.
+bool MeasureNewCharacters(WrapMeasure* m, base::Str text) {
+  unsigned batch[kWrapBatchMax];
+  int count = 0;
+  for (int i = 0; i < text.len;) {
+    u32 cp = 0;
+    int n = base::Utf8WellFormedAt(reinterpret_cast<const u8*>(text.s + i), text.len - i, &cp);
+    if (n <= 0 || !WrapPrefixChar(cp)) return false;
+    i += n;
+    if (cp < 128 || WrapOtherWidthKnown(m->map, cp) || std::find(batch, batch + count, cp) != batch + count) continue;
+    batch[count++] = cp;
+    if (count == kWrapBatchMax) {
+      if (!MeasureWrapWidthBatch(m, batch, count)) return false;
+      count = 0;
+    }
+  }
+  return count == 0 || MeasureWrapWidthBatch(m, batch, count);
+}
+
 // Step 4: the prefix sums of the text; false when some character is not proven additive (or a
 // tab has no width), which sends the line to shaping.
 bool BuildPrefix(WrapLineContext* c, base::Str text, WrapPrefixContext* pc) {
@@ -68,6 +89,7 @@ bool BuildPrefix(WrapLineContext* c, base::Str text, WrapPrefixContext* pc) {
   pc->measure = m, pc->line = text.s, pc->length = text.len;
   pc->tab_width = map->space_advance > 0 && map->tab_size > 0 ? map->space_advance * f32(map->tab_size) : 0;
   if (!m->prefix.Resize(text.len + 1)) return false;
+  if (m->paint && !MeasureNewCharacters(m, text)) return false;
   m->tabs.Clear();
   f64* p = m->prefix.els;
   p[0] = 0;

@@ -21,6 +21,7 @@
 #include "vorn/runtime/app.h"
 #include "vorn/text/input_state.h"
 #include "vorn/text/input_view.h"
+#include "vorn/text/text_layout.h"
 #include "vorn/text/text_measure.h"
 
 namespace vorn {
@@ -436,6 +437,65 @@ bool WrapAdditiveWidth(WrapMeasure* m, base::Str text, unsigned codepoint, f32* 
                   std::fabs(w8 - 8 * w) <= std::max(8 * w * 0.00001f, 0.01f);
   if ((e = OtherFind(m->map, codepoint))) e->additive = additive ? 1 : 2;
   return additive;
+}
+
+bool MeasureWrapWidthBatch(WrapMeasure* m, const unsigned* codepoints, int count) {
+  if (!m || !m->map || count <= 0) return true;
+  InputWrapMap* map = m->map;
+  TablesFor(map);
+  count = std::min(count, kWrapBatchMax);
+  bool measured[kWrapBatchMax] = {};
+  // Each character 8 times, the groups apart by single spaces, shaped at once: one layout tells
+  // the widths of up to 16 characters, and whether 8 copies are 8 times one.
+  if (m->paint) {
+    char text[kWrapBatchMax * 33];
+    int len = 0;
+    for (int i = 0; i < count; i++) {
+      char enc[4];
+      int n = base::Utf8Encode(enc, codepoints[i]);
+      if (i > 0) text[len++] = ' ';
+      for (int k = 0; k < 8; k++, len += n) std::memcpy(text + len, enc, size_t(n));
+    }
+    f32 size = map->font_size > 0 ? map->font_size : 16;
+    base::Str str(text, len);
+    base::Vec<TextGlyphBox> boxes;
+    TextLayout* layout = TextLayoutNew(m->paint, str, size, 0, false, map->font_weight, 0, nullptr, kTextAlignLeft);
+    bool usable = layout && TextGlyphBoxes(layout, str, &boxes) == 9 * count - 1 && boxes.len == 9 * count - 1;
+    for (int i = 0; usable && i < boxes.len; i++) {
+      usable = boxes[i].row == 0 && (i == 0 || boxes[i].x0 >= boxes[i - 1].x0);
+    }
+    if (layout) TextLayoutRelease(layout);
+    for (int i = 0; usable && i < count; i++) {
+      const TextGlyphBox* first = &boxes[9 * i];
+      f32 end = i + 1 < count ? first[8].x0 : first[7].x1;
+      f32 total = end - first[0].x0, last = end - first[7].x0;
+      if (!(last > 0) || std::fabs(total - 8 * last) > std::max(8 * last * 0.00001f, 0.01f)) continue;
+      if (codepoints[i] < 128) {
+        map->ascii_widths[codepoints[i]] = total / 8;
+        measured[i] = true;
+        continue;
+      }
+      WrapOtherWidthAdd(map, codepoints[i], total / 8);
+      if (WrapCharWidth* e = OtherFind(map, codepoints[i])) {
+        e->additive = 1;
+        measured[i] = true;
+      }
+    }
+  }
+  for (int i = 0; i < count; i++) {
+    if (measured[i]) continue;
+    char enc[4];
+    int n = base::Utf8Encode(enc, codepoints[i]);
+    f32 w = 0;
+    if (!WrapAdditiveWidth(m, base::Str(enc, n), codepoints[i], &w)) return false;
+  }
+  return true;
+}
+
+bool WrapOtherWidthKnown(InputWrapMap* map, unsigned codepoint) {
+  if (!map) return false;
+  TablesFor(map);
+  return OtherFind(map, codepoint) != nullptr;
 }
 
 f32 WrapPrefixWidth(void* ctx, base::Str text) {

@@ -63,6 +63,13 @@ bool WrapPrefixChar(unsigned codepoint);
 // A character's width (encoded as text) and whether its widths add up, tested once and stored.
 bool WrapAdditiveWidth(WrapMeasure* measure, base::Str text, unsigned codepoint, f32* out);
 void WrapOtherWidthAdd(InputWrapMap* map, unsigned codepoint, f32 width);
+// Up to 16 characters new to a line measured in one shaping (each 8 times, the groups apart by
+// spaces): a character whose 8 copies measure 8 times its last is stored additive with that
+// width; the others are tested one by one. False when any of them is not additive.
+constexpr int kWrapBatchMax = 16;
+bool MeasureWrapWidthBatch(WrapMeasure* measure, const unsigned* codepoints, int count);
+// Whether the character tables of the map's current font hold a width for the character.
+bool WrapOtherWidthKnown(InputWrapMap* map, unsigned codepoint);
 
 // The shaped width of a text on one line in the map's font; false without a paint context or
 // when nothing could be shaped.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "test_str.h"
@@ -142,6 +143,62 @@ TEST_F(WrapMeasurersTest, PrefixCharactersAndAdditivity) {
   WrapMeasure est{&bare, nullptr};
   EXPECT_FLOAT_EQ(WrapCharWidthOf(&est, 0x4E2D), 6.0f);
   EXPECT_EQ(bare.other_count, 0);
+}
+
+// Characters new to a line are measured in batches of one shaping: each width is the one the
+// character has alone, stored as proven additive, so that the prefix path adds it up; more than
+// 16 are measured in several batches; repeats are measured once.
+TEST_F(WrapMeasurersTest, NewCharactersAreMeasuredInBatchesAtTheirOwnWidths) {
+  const unsigned letters[] = {0x0416, 0x03A9, 0x00E9, 0x00DF, 0x0436, 0x03B1, 0x0141, 0x017E, 0x0451, 0x2014,
+                              0x00C6, 0x0152, 0x03C0, 0x042F, 0x00F1, 0x0160, 0x0104, 0x00FE, 0x03A3, 0x044F};
+  for (u16 bits : {sans, mono}) {
+    SCOPED_TRACE(bits == sans ? "proportional" : "fixed-pitch");
+    InputWrapMap map;
+    map.font_size = 14;
+    map.font_weight = bits;
+    WrapMeasure m{&map, &pc};
+    ASSERT_TRUE(MeasureWrapWidthBatch(&m, letters, 16));
+    EXPECT_EQ(map.other_count, 16);
+    for (int i = 0; i < 16; i++) {
+      char enc[4];
+      int n = base::Utf8Encode(enc, letters[i]);
+      f32 alone = 0;
+      ASSERT_TRUE(TextMeasureAdvance(&pc, base::Str(enc, n), 14, bits, &alone));
+      f32 w = 0;
+      EXPECT_TRUE(WrapAdditiveWidth(&m, base::Str(enc, n), letters[i], &w)) << i;
+      EXPECT_NEAR(w, alone, std::max(alone * 0.0001f, 0.02f)) << i;
+    }
+  }
+  // Through the wrap (the prefix path: a fixed-pitch font with letters beyond ASCII): a line of
+  // the twenty letters three times over fills the tables with each once, all additive.
+  std::string line;
+  for (int round = 0; round < 3; round++) {
+    for (unsigned cp : letters) {
+      char enc[4];
+      line.append(enc, size_t(base::Utf8Encode(enc, cp)));
+      line += round == 1 ? " " : "";
+    }
+    line += " plain words ";
+  }
+  f32 whole = 0;
+  ASSERT_TRUE(TextMeasureAdvance(&pc, S(line), 14, mono, &whole));
+  InputState st;
+  Wrap(&st, line, whole / 3, mono, &pc);
+  EXPECT_EQ(st.wrapMap.other_count, 20);
+  for (unsigned cp : letters) {
+    char enc[4];
+    int n = base::Utf8Encode(enc, cp);
+    WrapMeasure m{&st.wrapMap, &pc};
+    f32 w = 0;
+    EXPECT_TRUE(WrapAdditiveWidth(&m, base::Str(enc, n), cp, &w)) << cp;
+  }
+  EXPECT_GE(st.wrapMap.rows_total, 3);
+  EXPECT_LE(st.wrapMap.rows_total, 5);
+  // Without a paint context nothing is shaped and nothing fails.
+  InputWrapMap bare;
+  bare.font_size = 10;
+  WrapMeasure est{&bare, nullptr};
+  EXPECT_TRUE(MeasureWrapWidthBatch(&est, letters, 20));
 }
 
 // A tab in a slice advances to the next stop counted from the slice's start.
