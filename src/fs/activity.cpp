@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/time_util.h"
 #include "vorn/base/fmt.h"
@@ -120,20 +121,40 @@ base::Str WhatTemp(const vorn::HttpReq& req) {
   return base::fmt("%s %s", method, decoded);
 }
 
-base::Str ResultTemp(bool sent, const vorn::HttpRsp* rsp) {
+// A temp copy of body with every occurrence of the hidden texts written over with '*', so that
+// a reply that echoes a credential does not carry it into the ring or the log.
+base::Str HiddenTemp(base::Str body, const base::Str* hidden, int hiddenCount) {
+  if (hiddenCount <= 0 || body.len <= 0) return body;
+  base::Str out = base::StrDupTemp(body);
+  if (!out.s) return base::Str();
+  for (int h = 0; h < hiddenCount; h++) {
+    base::Str secret = hidden[h];
+    if (secret.len <= 0) continue;
+    for (int at = 0; at + secret.len <= out.len;) {
+      if (memcmp(out.s + at, secret.s, (size_t)secret.len) != 0) {
+        at++;
+        continue;
+      }
+      memset(out.s + at, '*', (size_t)secret.len);
+      at += secret.len;
+    }
+  }
+  return out;
+}
+
+base::Str ResultTemp(bool sent, const vorn::HttpRsp* rsp, base::Str body) {
   if (!sent) {
     if (rsp && rsp->error.len > 0) return base::fmt("not sent: %s", rsp->error);
     return base::Str("not sent");
   }
-  base::Str body((const char*)rsp->body.els, rsp->body.len);
   if (body.len > 0) return base::fmt("%d %s", rsp->status, BodyPreviewTemp(body, kBodyResultBytes));
   return base::fmt("%d", rsp->status);
 }
 
-void LogFailedSend(base::Str name, const vorn::HttpReq& req, const vorn::HttpRsp* rsp, bool sent, u64 ms) {
+void LogFailedSend(base::Str name, const vorn::HttpReq& req, const vorn::HttpRsp* rsp, bool sent, u64 ms,
+                   base::Str body) {
   vorn::HttpRsp none;
   if (!rsp) rsp = &none;
-  base::Str body((const char*)rsp->body.els, rsp->body.len);
   base::Str method = req.method.len > 0 ? req.method : base::Str("GET");
   base::log(
       base::fmt("%s %s %s failed after %dms: sent: %d, status: %d, error: %s, content-type: %s, body (%d "
@@ -186,13 +207,20 @@ void ActivityEnd(int id, bool ok, base::Str result) {
 }
 
 bool ActivityHttpSend(base::Str name, const vorn::HttpReq& req, vorn::HttpRsp* rsp) {
+  return ActivityHttpSendHiding(name, req, rsp, nullptr, 0);
+}
+
+bool ActivityHttpSendHiding(base::Str name, const vorn::HttpReq& req, vorn::HttpRsp* rsp, const base::Str* hidden,
+                            int hiddenCount) {
   int id = ActivityBegin(name, WhatTemp(req));
   u64 t0 = GetTickCount64();
   bool sent = vorn::HttpSend(req, rsp);
   u64 ms = GetTickCount64() - t0;
   bool ok = sent && rsp->status >= 200 && rsp->status <= 399;
-  if (!ok) LogFailedSend(name, req, rsp, sent, ms);
-  ActivityEnd(id, ok, ok ? base::fmt("%d", rsp->status) : ResultTemp(sent, rsp));
+  base::Str body;
+  if (!ok) body = HiddenTemp(base::Str((const char*)rsp->body.els, rsp->body.len), hidden, hiddenCount);
+  if (!ok) LogFailedSend(name, req, rsp, sent, ms, body);
+  ActivityEnd(id, ok, ok ? base::fmt("%d", rsp->status) : ResultTemp(sent, rsp, body));
   return sent;
 }
 

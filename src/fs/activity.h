@@ -33,6 +33,10 @@ void ActivityEnd(int id, bool ok, base::Str result);
 // Sends with the kit's blocking client and records the exchange; true when it was sent (a
 // response arrived), whatever its status. Success in the ring means a status of 200 to 399.
 bool ActivityHttpSend(base::Str name, const vorn::HttpReq& req, vorn::HttpRsp* rsp);
+// The same, with each of the hidden texts (credentials a reply may echo) written over with '*'
+// wherever the reply's body reaches the ring or the log.
+bool ActivityHttpSendHiding(base::Str name, const vorn::HttpReq& req, vorn::HttpRsp* rsp, const base::Str* hidden,
+                            int hiddenCount);
 // Empties the text log and frees every finished entry; running ones stay.
 void ActivityClear();
 u64 ActivityGeneration();

@@ -4,6 +4,19 @@
 
 #include "vorn/base/str.h"
 
+// An S3 store as the settings keep it (copies in the reader's temp arena): its name, keys,
+// bucket and endpoint (canonical since it was saved).
+struct S3StoreInfo {
+  base::Str Name, Access, Secret, Bucket, Endpoint;
+};
+
+// How the S3 file system finds a store by name; the settings install their finder when they
+// load (this layer includes no settings header). Any thread. Until one is installed no store is
+// found.
+using S3StoreFindFn = bool (*)(base::Str name, S3StoreInfo* info);
+void FsSetS3StoreFind(S3StoreFindFn find);
+bool FsS3StoreFind(base::Str name, S3StoreInfo* info);
+
 // The endpoint as the S3 back end uses it (temp arena): trimmed, "https://", any path and
 // trailing '/' dropped, letters in lower case, "http://" kept; empty means the AWS endpoint.
 base::Str S3CanonicalEndpointTemp(base::Str endpoint);

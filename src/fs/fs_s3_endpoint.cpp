@@ -1,7 +1,11 @@
 // The canonical form of an S3 endpoint, so that stored endpoints compare and key caches the
-// same way however the user typed them. "https://" is the default and never kept.
+// same way however the user typed them ("https://" is the default and never kept), and the
+// finder through which the S3 file system reads the settings' store records.
+#include <atomic>
+
 #include "base/str_util.h"
 #include "fs/fs_s3.h"
+#include "fs/s3_client.h"
 
 base::Str S3CanonicalEndpointTemp(base::Str endpoint) {
   base::Str t = base::StrTrimAscii(endpoint);
@@ -13,10 +17,23 @@ base::Str S3CanonicalEndpointTemp(base::Str endpoint) {
   }
   int slash = str::IndexOfChar(t, '/');
   if (slash >= 0) t.len = slash;
-  if (t.len <= 0) return base::StrDupTemp(base::Str("s3.amazonaws.com"));
+  if (t.len <= 0) return base::StrDupTemp(base::Str(kS3AwsEndpoint));
   base::Str out = str::JoinTemp(http ? base::Str("http://") : base::Str(), t, base::Str());
   for (int i = http ? 7 : 0; i < out.len; i++) {
     if (out.s[i] >= 'A' && out.s[i] <= 'Z') out.s[i] = char(out.s[i] - 'A' + 'a');
   }
   return out;
+}
+
+// --- The store finder ---
+
+namespace {
+std::atomic<S3StoreFindFn> gS3StoreFind{nullptr};
+}
+
+void FsSetS3StoreFind(S3StoreFindFn find) { gS3StoreFind.store(find); }
+
+bool FsS3StoreFind(base::Str name, S3StoreInfo* info) {
+  S3StoreFindFn find = gS3StoreFind.load();
+  return find && name.len > 0 && find(name, info);
 }

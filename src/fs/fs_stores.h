@@ -16,14 +16,18 @@ FileSystem* CreateFSSftp(base::Arena* arena);
 base::Str Sha256HexTemp(base::Str text);
 
 // The stores' folder-size scans (DirSizeScan, run on the "DirSizes" thread). The put.io and
-// SFTP ones list the pending folders below root; the S3 and pixeldrain ones walk the whole store
-// and keep its tree in the store's index file (fs/remote_index.h).
+// SFTP ones list the pending folders below root; the S3 one lists the bucket flat and the
+// pixeldrain one walks the whole store, each keeping its tree in the store's index file
+// (fs/remote_index.h).
 int PutioDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending);
 int SftpDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending);
 int S3DirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending);
 int PixeldrainDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending);
-// The index file of a store root ("s3://account/", "pixeldrain://account/"); temp arena.
+// The index file of a store root ("s3://account/", "pixeldrain://account/"); temp arena. An S3
+// store's is named by its bucket, endpoint and access key, so renaming the store keeps it; empty
+// for an S3 store that is not known.
 base::Str StoreIndexPathTemp(base::Str root);
+base::Str S3StoreIndexPathTemp(base::Str root);
 
 // Walks startList below root through fs's own listings (FSListForOperation): the listing
 // function of the store scans. A whole-store walk (empty startList) lists root first.

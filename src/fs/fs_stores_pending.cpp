@@ -1,4 +1,4 @@
-// The store file systems until their back ends exist: each has its kind and flags, and every
+// The store file systems (put.io, pixeldrain, SFTP) until their back ends exist: each has its kind and flags, and every
 // listing and operation answers "Could not connect.", so a store path shows a clear message
 // inside its list and never an empty success.
 #include "fs/fs_stores.h"
@@ -45,12 +45,6 @@ FileSystem* MakeStore(base::Arena* arena, const char* kind) {
 }
 
 }  // namespace
-
-FileSystem* CreateFSS3(base::Arena* arena) {
-  FileSystem* fs = MakeStore(arena, "s3");
-  fs->dirsRenamable = false;
-  return fs;
-}
 
 FileSystem* CreateFSPutio(base::Arena* arena) {
   FileSystem* fs = MakeStore(arena, "putio");

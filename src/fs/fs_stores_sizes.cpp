@@ -1,7 +1,7 @@
 // The stores' folder-size scans and the SHA-256 text that names their index files. The scans
 // list through the store's own file system, so they answer 1 (failed) for as long as the store
-// cannot be reached. Until the back ends keep their connection settings here, a store's index
-// identity is its root text.
+// cannot be reached. An S3 store's index is named by its connection (fs_s3.cpp); until the other
+// back ends keep their connection settings here, their index identity is the root text.
 #include "base/str_util.h"
 #include "fs/fs_factory.h"
 #include "fs/fs_stores.h"
@@ -77,20 +77,16 @@ int DirSizesWalkFS(FileSystem* fs, base::Str root, base::Str startList, DirSizeA
 
 base::Str StoreIndexPathTemp(base::Str root) {
   RemoteStoreKind kind = RemoteStoreKindOf(root);
+  if (kind == RemoteStoreS3) return S3StoreIndexPathTemp(root);
   base::Str account, rest;
   if (kind == RemoteStoreNone || !RemoteStoreSplit(root, kind, &account, &rest)) return base::Str();
-  const char* kindText = kind == RemoteStoreS3 ? "s3" : (kind == RemoteStorePixeldrain ? "pixeldrain" : "");
-  if (!kindText[0]) return base::Str();
-  return RemoteIndexPathTemp(kindText, account, RemoteStoreRootTemp(kind, account));
+  if (kind != RemoteStorePixeldrain) return base::Str();
+  return RemoteIndexPathTemp("pixeldrain", account, RemoteStoreRootTemp(kind, account));
 }
 
 int PutioDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending) { return ScanPending(root, acc, pending); }
 
 int SftpDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending) { return ScanPending(root, acc, pending); }
-
-int S3DirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending) {
-  return RemoteIndexScan(root, acc, pending, StoreIndexPathTemp(root), WholeStoreWalk);
-}
 
 int PixeldrainDirSizeScan(base::Str root, DirSizeAcc* acc, base::Str pending) {
   return RemoteIndexScan(root, acc, pending, StoreIndexPathTemp(root), WholeStoreWalk);

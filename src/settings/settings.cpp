@@ -87,6 +87,7 @@ base::Str SettingsFilePathTemp() { return path::JoinTemp(settings_detail::DataDi
 
 void FavoritesInit() {
   ExplorerFavoritesInit();
+  FsSetS3StoreFind(S3StoreFind);
   if (gSettings) return;
   TempArenaScope scope;
   base::Str path = SettingsFilePathTemp();

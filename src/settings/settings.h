@@ -17,6 +17,7 @@
 #include "vorn/base/vec.h"
 
 #include "base/settings_util.h"
+#include "fs/fs_s3.h"
 
 // --- Records ---
 // Elements of the lists keep their block as read (Source, owned, null for one the program made),
@@ -362,9 +363,6 @@ bool UserCommandAt(int i, base::Str* name, base::Str* command, base::Str* keys);
 
 // --- Remote store accounts (count/at/find: any thread) and authenticator accounts ---
 
-struct S3StoreInfo {
-  base::Str Name, Access, Secret, Bucket, Endpoint;
-};
 struct PutioStoreInfo {
   base::Str Name, Token;
 };

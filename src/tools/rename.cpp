@@ -42,7 +42,7 @@ constexpr float kRowH = 22;
 
 const char* const kCaseLabels[] = {"Case: as it is", "Case: lower", "Case: UPPER", "Case: Title"};
 
-RenameTool* ToolOf(AppView* view) { return view ? view->renameTool : nullptr; }
+RenameTool* RenameToolOf(AppView* view) { return view ? view->renameTool : nullptr; }
 
 vorn::Entity<AppView> RenameSelf(AppView* view) { return vorn::Entity<AppView>{view->entity}; }
 
@@ -240,12 +240,12 @@ const char* ItemProblem(const AppView* view, const RenameItem& item, bool duplic
 // --- Handlers ---
 
 void RenameMarkDirty(AppView* view, vorn::Ctx* ctx) {
-  if (RenameTool* tool = ToolOf(view)) tool->dirty = true;
+  if (RenameTool* tool = RenameToolOf(view)) tool->dirty = true;
   RenameRepaint(ctx);
 }
 
 void RenameOnInput(AppView* view, vorn::Ctx* ctx, const vorn::InputEvent* e) {
-  RenameTool* tool = ToolOf(view);
+  RenameTool* tool = RenameToolOf(view);
   if (!tool || !e) return;
   // Enter in a single-line field of the rules confirms, after the key is done with the field;
   // in the names text it is an ordinary edit, which arrives as a change.
@@ -265,22 +265,22 @@ void RenameOnEscape(AppView* view, vorn::Ctx* ctx, const vorn::InputActionEvent*
 }
 
 void RenameToggleRegex(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64) {
-  if (RenameTool* tool = ToolOf(view)) tool->regex = !tool->regex;
+  if (RenameTool* tool = RenameToolOf(view)) tool->regex = !tool->regex;
   RenameMarkDirty(view, ctx);
 }
 
 void RenameToggleCase(AppView* view, vorn::Ctx* ctx, const vorn::ClickEvent*, u64) {
-  if (RenameTool* tool = ToolOf(view)) tool->matchCase = !tool->matchCase;
+  if (RenameTool* tool = RenameToolOf(view)) tool->matchCase = !tool->matchCase;
   RenameMarkDirty(view, ctx);
 }
 
 void RenameNextCaseMode(AppView* view, vorn::Ctx* ctx, const void*) {
-  if (RenameTool* tool = ToolOf(view)) tool->caseMode = (tool->caseMode + 1) % 4;
+  if (RenameTool* tool = RenameToolOf(view)) tool->caseMode = (tool->caseMode + 1) % 4;
   RenameMarkDirty(view, ctx);
 }
 
 void RenameOnScroll(AppView* view, vorn::Ctx* ctx, const vorn::ScrollEvent* e) {
-  RenameTool* tool = ToolOf(view);
+  RenameTool* tool = RenameToolOf(view);
   if (!tool || !e) return;
   tool->scroll = e->offsetY;
   RenameRepaint(ctx);
@@ -447,7 +447,7 @@ void RenameOpen(AppView* view, vorn::Ctx* ctx) {
 }
 
 void RenameRecompute(AppView* view) {
-  RenameTool* tool = ToolOf(view);
+  RenameTool* tool = RenameToolOf(view);
   if (!tool) return;
   RxProgram rx;
   base::Str find = vorn::InputValue(&tool->findText);
@@ -490,7 +490,7 @@ void RenameRecompute(AppView* view) {
 }
 
 void RenameOnOk(AppView* view, vorn::Ctx* ctx, const void*) {
-  RenameTool* tool = ToolOf(view);
+  RenameTool* tool = RenameToolOf(view);
   if (!tool) return;
   if (tool->dirty) RenameRecompute(view);
   if (tool->errors > 0 || tool->changed == 0) return;
@@ -507,7 +507,7 @@ void RenameOnOk(AppView* view, vorn::Ctx* ctx, const void*) {
 }
 
 void RenameToggleTextMode(AppView* view, vorn::Ctx* ctx, const void*) {
-  RenameTool* tool = ToolOf(view);
+  RenameTool* tool = RenameToolOf(view);
   if (!tool) return;
   if (tool->dirty) RenameRecompute(view);
   tool->textMode = !tool->textMode;
@@ -525,7 +525,7 @@ void RenameToggleTextMode(AppView* view, vorn::Ctx* ctx, const void*) {
 }
 
 void RenameClose(AppView* view, vorn::Ctx* ctx) {
-  RenameTool* tool = ToolOf(view);
+  RenameTool* tool = RenameToolOf(view);
   if (!tool) return;
   if (ctx && ctx->window) {
     for (int i = 0; i < kRenameInputCount; i++) vorn::InputBlur(RenameInputs(tool, i), ctx->app, ctx->window);
@@ -537,7 +537,7 @@ void RenameClose(AppView* view, vorn::Ctx* ctx) {
 }
 
 vorn::El* RenderRenameTool(AppView* view, vorn::Ctx* ctx) {
-  RenameTool* tool = ToolOf(view);
+  RenameTool* tool = RenameToolOf(view);
   if (!tool || !ctx) return nullptr;
   if (tool->dirty) RenameRecompute(view);
   const vorn::Theme& t = *vorn::ThemeNow(ctx->app);

@@ -120,8 +120,6 @@ bool MacPlatformUUID(char* buf, int size);
 base::Str SelfAppBundle();
 // Runs "/bin/rm -rf path" and waits for it.
 void RemoveDir(const char* path);
-// HMAC-SHA-256 of msg under key into 32 bytes.
-void UpdateHmacSha256(base::Str key, base::Str msg, u8* out);
 // The app-specific id of a machine id as 64 hex digits in the temp arena.
 base::Str MachineIdAppSpecificTemp(base::Str machineId);
 

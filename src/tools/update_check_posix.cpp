@@ -270,31 +270,9 @@ bool MacPlatformUUID(char* buf, int size) {
   return true;
 }
 
-void UpdateHmacSha256(base::Str key, base::Str msg, u8* out) {
-  u8 block[64] = {};
-  if (key.len > 64) {
-    vorn::shell::Sha256(key, block);
-  } else if (key.len > 0) {
-    memcpy(block, key.s, (size_t)key.len);
-  }
-  u8 pad[64];
-  u8 inner[32];
-  vorn::shell::Sha256Ctx ctx;
-  for (int i = 0; i < 64; i++) pad[i] = block[i] ^ 0x36;
-  vorn::shell::Sha256Init(&ctx);
-  vorn::shell::Sha256Update(&ctx, pad, 64);
-  if (msg.len > 0) vorn::shell::Sha256Update(&ctx, msg.s, msg.len);
-  vorn::shell::Sha256Final(&ctx, inner);
-  for (int i = 0; i < 64; i++) pad[i] = block[i] ^ 0x5c;
-  vorn::shell::Sha256Init(&ctx);
-  vorn::shell::Sha256Update(&ctx, pad, 64);
-  vorn::shell::Sha256Update(&ctx, inner, 32);
-  vorn::shell::Sha256Final(&ctx, out);
-}
-
 base::Str MachineIdAppSpecificTemp(base::Str machineId) {
   u8 mac[32];
-  UpdateHmacSha256(machineId, base::Str(kMachineIdApp), mac);
+  vorn::shell::HmacSha256(machineId, base::Str(kMachineIdApp), mac);
   base::Str hex = base::AllocStrTemp(64);
   base::HexEncode(mac, 32, hex.s);
   return base::Str(hex.s, 64);

@@ -279,6 +279,9 @@ TEST_F(FileListTest, FailedLocalLoadKeepsTheOldRowsAndTellsWhy) {
 
 TEST_F(FileListTest, UnreachableStoreLoadsEmptyWithTheMessageInside) {
   Mkdir("d");
+  FavoritesInit();
+  // Nothing listens on the loopback's discard port.
+  ASSERT_TRUE(S3StoreAdd("acct", "AK", "SK", "photos-bucket", "http://127.0.0.1:9"));
   ASSERT_TRUE(FileListLoad(&list, S(real + "/d")));
   u64 g = FileListGen();
   ASSERT_TRUE(FileListLoad(&list, "s3://acct/photos"));

@@ -11,6 +11,7 @@
 
 #include "base/str_util.h"
 #include "fs/fs_posix.h"
+#include "fs/s3_test_stores.h"
 #include "fs_test_util.h"
 
 namespace {
@@ -57,6 +58,9 @@ TEST(FsFactoryTest, HeapFileSystemsListOnTheirOwn) {
 }
 
 TEST(FsFactoryTest, StoresAnswerCouldNotConnectUntilTheyAreBuilt) {
+  // Stores whose service does not answer: nothing listens on the loopback's discard port.
+  TestS3Stores stores(
+      {{"a", {"AK", "SK", "b", "http://127.0.0.1:9"}}, {"acct", {"AK", "SK", "b", "http://127.0.0.1:9"}}});
   struct Case {
     const char* path;
     bool renamable;
@@ -74,7 +78,16 @@ TEST(FsFactoryTest, StoresAnswerCouldNotConnectUntilTheyAreBuilt) {
     u32 l = fs->ListDir(c.path, FSListForOperation);
     EXPECT_EQ(Text(fs->Error(l)), "Could not connect.") << c.path;
     char err[64] = "";
-    EXPECT_EQ(fs->OpenRead(c.path, err, sizeof err), nullptr);
+    FSReader* reader = fs->OpenRead(c.path, err, sizeof err);
+    if (str::Eq(fs->kind, "s3")) {
+      // An S3 reader asks for its first range when it is read.
+      ASSERT_NE(reader, nullptr);
+      char byte;
+      EXPECT_LT(reader->Read(&byte, 1, err, sizeof err), 0);
+      delete reader;
+    } else {
+      EXPECT_EQ(reader, nullptr);
+    }
     EXPECT_STREQ(err, "Could not connect.");
     fs->Quit();
   }
@@ -95,6 +108,9 @@ bool OnProgress(u64 bytes, void* ctx) {
 }
 
 TEST(FsWrappersTest, CopyReportsProgressAndCancelLeavesNothing) {
+  // Stores whose service does not answer: nothing listens on the loopback's discard port.
+  TestS3Stores stores(
+      {{"a", {"AK", "SK", "b", "http://127.0.0.1:9"}}, {"acct", {"AK", "SK", "b", "http://127.0.0.1:9"}}});
   TestDir dir;
   std::string data = PatternBytes(3 * 1048576 + 17);
   ASSERT_TRUE(WriteText(dir / "src", data));
@@ -252,6 +268,9 @@ TEST(FsWrappersTest, StatThroughTheParent) {
 }
 
 TEST(FsWrappersTest, CreateFilesAndFolders) {
+  // Stores whose service does not answer: nothing listens on the loopback's discard port.
+  TestS3Stores stores(
+      {{"a", {"AK", "SK", "b", "http://127.0.0.1:9"}}, {"acct", {"AK", "SK", "b", "http://127.0.0.1:9"}}});
   TestDir dir;
   char err[256] = "";
   ASSERT_TRUE(RemoteCreateFile(S(dir / "new"), err, sizeof err)) << err;
@@ -329,6 +348,9 @@ TEST(FsWrappersTest, VisitsSkipTheParentRow) {
 // --- Downloads and the size limit ---
 
 TEST(FsWrappersTest, DownloadCreatesParentsAndNeverReplaces) {
+  // Stores whose service does not answer: nothing listens on the loopback's discard port.
+  TestS3Stores stores(
+      {{"a", {"AK", "SK", "b", "http://127.0.0.1:9"}}, {"acct", {"AK", "SK", "b", "http://127.0.0.1:9"}}});
   TestDir dir;
   std::string data = PatternBytes(70000);
   WriteText(dir / "src", data);

@@ -14,6 +14,7 @@
 #include "fs/fs_factory.h"
 #include "fs/fs_stores.h"
 #include "fs/fs_test_util.h"
+#include "fs/s3_test_stores.h"
 
 namespace {
 
@@ -71,17 +72,29 @@ TEST_F(StoreSizes, WalkThroughTheFileSystemsListings) {
 TEST_F(StoreSizes, IndexFilesOfWholeStoreKinds) {
   FsSetDataRoot(S(dir.path));
   std::string folder = dir.path + "/MorvaneFileManager/remote-index/";
+  // An S3 store's index follows its bucket, endpoint and access key, not its name.
+  TestS3Stores stores({{"My Docs", {"AK", "SK", "my docs", "http://127.0.0.1:9"}},
+                       {"Renamed", {"AK", "other secret", "my docs", "http://127.0.0.1:9"}},
+                       {"Other key", {"AK2", "SK", "my docs", "http://127.0.0.1:9"}},
+                       {"Other endpoint", {"AK", "SK", "my docs", "http://127.0.0.1:10"}},
+                       {"No secret", {"AK", "", "my docs", ""}}});
   std::string s3 = Std(StoreIndexPathTemp(S("s3://My Docs/")));
-  EXPECT_EQ(s3.rfind(folder + "s3-My_Docs-", 0), 0u) << s3;
-  EXPECT_EQ(s3.size(), folder.size() + std::string("s3-My_Docs-").size() + 16 + 4) << s3;
-  EXPECT_NE(s3, Std(StoreIndexPathTemp(S("s3://Other/"))));
+  EXPECT_EQ(s3.rfind(folder + "s3-my_docs-", 0), 0u) << s3;
+  EXPECT_EQ(s3.size(), folder.size() + std::string("s3-my_docs-").size() + 16 + 4) << s3;
+  EXPECT_EQ(s3, Std(StoreIndexPathTemp(S("s3://Renamed"))));
+  EXPECT_NE(s3, Std(StoreIndexPathTemp(S("s3://Other key/"))));
+  EXPECT_NE(s3, Std(StoreIndexPathTemp(S("s3://Other endpoint/"))));
+  for (const char* none : {"s3://Unknown/", "s3://No secret/"}) EXPECT_EQ(StoreIndexPathTemp(S(none)).len, 0) << none;
   EXPECT_EQ(Std(StoreIndexPathTemp(S("pixeldrain://me"))).rfind(folder + "pixeldrain-me-", 0), 0u);
   for (const char* none : {"sftp://host/", "putio://me/", "/tmp/x"}) EXPECT_EQ(StoreIndexPathTemp(S(none)).len, 0);
 }
 
 TEST_F(StoreSizes, UnreachableStoresFailAndKeepTheirIndex) {
   FsSetDataRoot(S(dir.path));
+  // Nothing listens on the loopback's discard port.
+  TestS3Stores stores({{"acct", {"AK", "SK", "bucket", "http://127.0.0.1:9"}}});
   std::string index = Std(StoreIndexPathTemp(S("s3://acct/")));
+  ASSERT_FALSE(index.empty());
   ASSERT_TRUE(dir::CreateForFile(S(index), nullptr));
   ASSERT_TRUE(WriteText(index, "saved"));
   struct Case {

@@ -176,10 +176,10 @@ TEST(UpdateUrls, TrustedPrefixesComeFromTheEnvironmentAndMatchExactly) {
 TEST(UpdateMachineId, HmacVectorsAndTheAppSpecificId) {
   // RFC 4231, test cases 2 and 6 (a key longer than a block).
   u8 mac[32];
-  UpdateHmacSha256("Jefe", "what do ya want for nothing?", mac);
+  vorn::shell::HmacSha256("Jefe", "what do ya want for nothing?", mac);
   EXPECT_EQ(UpHex(mac, 32), "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
   std::string longKey(131, '\xaa');
-  UpdateHmacSha256(UpS(longKey), "Test Using Larger Than Block-Size Key - Hash Key First", mac);
+  vorn::shell::HmacSha256(UpS(longKey), "Test Using Larger Than Block-Size Key - Hash Key First", mac);
   EXPECT_EQ(UpHex(mac, 32), "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
 
   TestDir dir;

@@ -188,4 +188,26 @@ void Sha256(base::Str data, uint8_t* digest) {
   Sha256Final(&ctx, digest);
 }
 
+void HmacSha256(base::Str key, base::Str data, uint8_t* mac) {
+  uint8_t block[64] = {};
+  if (key.len > 64) {
+    Sha256(key, block);
+  } else if (key.s && key.len > 0) {
+    memcpy(block, key.s, size_t(key.len));
+  }
+  uint8_t pad[64];
+  uint8_t inner[32];
+  Sha256Ctx ctx;
+  for (int i = 0; i < 64; i++) pad[i] = block[i] ^ 0x36;
+  Sha256Init(&ctx);
+  Sha256Update(&ctx, pad, 64);
+  if (data.s && data.len > 0) Sha256Update(&ctx, data.s, data.len);
+  Sha256Final(&ctx, inner);
+  for (int i = 0; i < 64; i++) pad[i] = block[i] ^ 0x5c;
+  Sha256Init(&ctx);
+  Sha256Update(&ctx, pad, 64);
+  Sha256Update(&ctx, inner, 32);
+  Sha256Final(&ctx, mac);
+}
+
 }  // namespace vorn::shell

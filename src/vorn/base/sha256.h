@@ -1,5 +1,5 @@
-// SHA-256 (FIPS 180-4): the one-shot digest, the compression function, and an incremental
-// context for callers that hash data arriving in pieces (files, downloads).
+// SHA-256 (FIPS 180-4): the one-shot digest, the compression function, an incremental context
+// for callers that hash data arriving in pieces (files, downloads), and HMAC over it.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +27,9 @@ struct Sha256Ctx {
 void Sha256Init(Sha256Ctx* ctx);
 void Sha256Update(Sha256Ctx* ctx, const void* data, int64_t n);
 void Sha256Final(Sha256Ctx* ctx, uint8_t* digest);
+
+// HMAC with SHA-256 (RFC 2104, 64-byte block): a key longer than a block is replaced by its
+// digest, a shorter one padded with zeros. Writes 32 bytes to mac.
+void HmacSha256(base::Str key, base::Str data, uint8_t* mac);
 
 }  // namespace vorn::shell
