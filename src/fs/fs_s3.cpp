@@ -38,8 +38,7 @@ bool FindStore(base::Str name, S3StoreInfo* info) {
 void MarkChanged(base::Str path) { RemoteIndexTouched(path, false); }
 
 // The reply's "Message", else fallback; "Could not connect." when nothing came back.
-void SetReplyError(const S3Conn* c, bool sent, const vorn::HttpRsp& rsp, const char* fallback, char* err,
-                   int errLen) {
+void SetReplyError(const S3Conn* c, bool sent, const vorn::HttpRsp& rsp, const char* fallback, char* err, int errLen) {
   if (!sent) {
     FSSetErr(err, errLen, kS3NoConnection);
     return;
@@ -245,8 +244,7 @@ FSReader* FSS3::OpenRead(base::Str path, char* err, int errLen) {
   return NewRangedReader(FetchRange, fetch, FreeFetch);
 }
 
-bool FSS3::Write(base::Str path, u64 size, u64, FSReader* source, const FSProgress* progress, char* err,
-                 int errLen) {
+bool FSS3::Write(base::Str path, u64 size, u64, FSReader* source, const FSProgress* progress, char* err, int errLen) {
   if (size > kS3MaxUpload) {
     FSSetErr(err, errLen, "Files over 5 GB can't be uploaded to S3 yet.");
     return false;
@@ -266,7 +264,8 @@ bool FSS3::Write(base::Str path, u64 size, u64, FSReader* source, const FSProgre
     vorn::HttpRsp rsp;
     bool sent = HttpObject(&c, "PUT", key, base::Str(), &rsp, base::Str(), base::Str(), &body);
     ok = sent && rsp.status == 200;
-    if (!ok && (!err || errLen <= 0 || err[0] == 0)) SetReplyError(&c, sent, rsp, "Could not upload the file.", err, errLen);
+    if (!ok && (!err || errLen <= 0 || err[0] == 0))
+      SetReplyError(&c, sent, rsp, "Could not upload the file.", err, errLen);
     vorn::HttpRspFree(&rsp);
   }
   ConnFree(&c);
@@ -384,9 +383,8 @@ bool FSS3::CreateDir(base::Str path, char* err, int errLen) {
     FSSetErr(err, errLen, kS3NoConnection);
     return false;
   }
-  bool ok = SettleRegion(&c, err, errLen) &&
-            Request200(&c, "PUT", str::JoinTemp(key, "/", kS3FolderMarker), kMarkerBody,
-                       "Could not create the directory.", err, errLen);
+  bool ok = SettleRegion(&c, err, errLen) && Request200(&c, "PUT", str::JoinTemp(key, "/", kS3FolderMarker),
+                                                        kMarkerBody, "Could not create the directory.", err, errLen);
   ConnFree(&c);
   MarkChanged(path);
   return ok;

@@ -34,7 +34,7 @@ constexpr const char kS3FolderMarker[] = ".mvx-dirkeep.txt";
 // --- Connection ---
 
 struct S3Conn {
-  base::Str access;     // heap copies owned by the record
+  base::Str access;  // heap copies owned by the record
   base::Str secret;
   base::Str bucket;
   base::Str host;       // lower case, with ":port" when one was given
@@ -104,8 +104,8 @@ bool SignReq(const S3SignInput& in, S3Auth* out);
 
 // One object request: GET with a range, PUT of an in-memory or streamed body, PUT with a copy
 // source, DELETE, HEAD. True when a response arrived, whatever its status.
-bool HttpObject(S3Conn* c, base::Str method, base::Str key, base::Str copySource, vorn::HttpRsp* rsp,
-                base::Str range, base::Str body, FSBodySource* stream);
+bool HttpObject(S3Conn* c, base::Str method, base::Str key, base::Str copySource, vorn::HttpRsp* rsp, base::Str range,
+                base::Str body, FSBodySource* stream);
 
 // Sends through the activity ring under "S3" with the connection's keys and the request's
 // signature hidden from what the ring and the log keep of a reply.

@@ -69,7 +69,9 @@ bool IsAmazonHost(base::Str h) {
   return str::StartsWithI(h, "s3.") && EndsWithDotDomain(h, kS3AwsDomain);
 }
 
-bool IsR2Host(base::Str h) { return str::EqI(h, kS3R2Domain) || str::ContainsI(h, str::JoinTemp(".", kS3R2Domain, "")); }
+bool IsR2Host(base::Str h) {
+  return str::EqI(h, kS3R2Domain) || str::ContainsI(h, str::JoinTemp(".", kS3R2Domain, ""));
+}
 
 bool ConnComplete(const S3Conn* c) {
   return c->access.len > 0 && c->secret.len > 0 && c->bucket.len > 0 && c->host.len > 0 && c->region.len > 0 &&

@@ -17,7 +17,6 @@ const char kS3NotAListing[] = "The server's answer is not a listing.";
 
 namespace {
 
-
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 int HexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
@@ -164,8 +163,9 @@ bool SendListRequest(S3Conn* c, base::Str query, vorn::HttpRsp* rsp) {
   S3Auth auth;
   if (!SignReq(in, &auth)) return false;
   TempArenaScope scope;
-  vorn::HttpHeader headers[3] = {
-      {"x-amz-date", auth.amzDate}, {"x-amz-content-sha256", auth.contentSha256}, {"Authorization", auth.authorization}};
+  vorn::HttpHeader headers[3] = {{"x-amz-date", auth.amzDate},
+                                 {"x-amz-content-sha256", auth.contentSha256},
+                                 {"Authorization", auth.authorization}};
   vorn::HttpReq req;
   req.url = str::Join(base::GetTempArena(), c->tls ? "https://" : "http://", c->host, c->basePath, "?", query);
   req.headers = headers;

@@ -22,8 +22,8 @@ constexpr const char kUnsignedPayload[] = "UNSIGNED-PAYLOAD";
 std::atomic<i64> gPinnedSignTime{0};
 
 bool Unreserved(u8 ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' ||
-         ch == '.' || ch == '_' || ch == '~';
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.' ||
+         ch == '_' || ch == '~';
 }
 
 void HexOf(const u8* bytes, int n, char* out) {
@@ -147,8 +147,8 @@ bool SignReq(const S3SignInput& in, S3Auth* out) {
   memset(key, 0, sizeof key);
   char signature[65];
   HexOf(mac, 32, signature);
-  base::Str value = str::Join(base::GetTempArena(), "AWS4-HMAC-SHA256 Credential=", in.access, "/", scopeText,
-                              ", SignedHeaders=");
+  base::Str value =
+      str::Join(base::GetTempArena(), "AWS4-HMAC-SHA256 Credential=", in.access, "/", scopeText, ", SignedHeaders=");
   value = str::Join(base::GetTempArena(), value, signedHeaders, ", Signature=", signature, "");
   if (value.len < 1 || value.len > 767) {
     *out = S3Auth{};
@@ -159,8 +159,8 @@ bool SignReq(const S3SignInput& in, S3Auth* out) {
   return true;
 }
 
-bool HttpObject(S3Conn* c, base::Str method, base::Str key, base::Str copySource, vorn::HttpRsp* rsp,
-                base::Str range, base::Str body, FSBodySource* stream) {
+bool HttpObject(S3Conn* c, base::Str method, base::Str key, base::Str copySource, vorn::HttpRsp* rsp, base::Str range,
+                base::Str body, FSBodySource* stream) {
   vorn::HttpRspFree(rsp);
   base::Str path = ObjectPathDup(c, key);
   S3SignInput in;
@@ -179,8 +179,9 @@ bool HttpObject(S3Conn* c, base::Str method, base::Str key, base::Str copySource
     return false;
   }
   TempArenaScope scope;
-  vorn::HttpHeader headers[5] = {
-      {"x-amz-date", auth.amzDate}, {"x-amz-content-sha256", auth.contentSha256}, {"Authorization", auth.authorization}};
+  vorn::HttpHeader headers[5] = {{"x-amz-date", auth.amzDate},
+                                 {"x-amz-content-sha256", auth.contentSha256},
+                                 {"Authorization", auth.authorization}};
   int count = 3;
   if (copySource.len > 0) headers[count++] = {"x-amz-copy-source", copySource};
   if (range.len > 0) headers[count++] = {"Range", range};
@@ -205,7 +206,8 @@ bool HttpObject(S3Conn* c, base::Str method, base::Str key, base::Str copySource
 bool S3Send(const S3Conn* c, const S3Auth& auth, const vorn::HttpReq& req, vorn::HttpRsp* rsp) {
   base::Str value(auth.authorization);
   int at = base::StrFind(value, "Signature=");
-  base::Str hidden[3] = {c->access, c->secret, at >= 0 ? base::Str(value.s + at + 10, value.len - at - 10) : base::Str()};
+  base::Str hidden[3] = {c->access, c->secret,
+                         at >= 0 ? base::Str(value.s + at + 10, value.len - at - 10) : base::Str()};
   return ActivityHttpSendHiding("S3", req, rsp, hidden, 3);
 }
 

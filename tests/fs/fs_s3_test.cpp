@@ -166,7 +166,8 @@ struct S3rverFS : ::testing::Test {
     // Each test names its store after itself, so the folder-size jobs of one test are not
     // another's.
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    stores = new TestS3Stores({{name, {kS3rverKey, kS3rverKey, "bkt", endpoint}}, {"other", {kS3rverKey, kS3rverKey, "other", endpoint}}});
+    stores = new TestS3Stores(
+        {{name, {kS3rverKey, kS3rverKey, "bkt", endpoint}}, {"other", {kS3rverKey, kS3rverKey, "other", endpoint}}});
     root = "s3://" + name + "/";
     fs = FsxCreateForPath(S(root));
   }

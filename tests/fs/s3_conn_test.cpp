@@ -46,20 +46,19 @@ TEST(S3Endpoint, HostAddressingAndRegion) {
   };
   const Case cases[] = {
       {"", "photos", "photos.s3.amazonaws.com", "us-east-1", "/", true, true, true},
-      {"s3.eu-west-1.amazonaws.com", "my.photos", "s3.eu-west-1.amazonaws.com", "eu-west-1", "/my.photos", true,
-       false, true},
-      {"s3.eu-west-1.amazonaws.com", "photos", "photos.s3.eu-west-1.amazonaws.com", "eu-west-1", "/", true, true,
+      {"s3.eu-west-1.amazonaws.com", "my.photos", "s3.eu-west-1.amazonaws.com", "eu-west-1", "/my.photos", true, false,
        true},
+      {"s3.eu-west-1.amazonaws.com", "photos", "photos.s3.eu-west-1.amazonaws.com", "eu-west-1", "/", true, true, true},
       {"s3.us-east-1.amazonaws.com", "my.photos", "s3.amazonaws.com", "us-east-1", "/my.photos", true, false, true},
-      {"s3.dualstack.ap-south-1.amazonaws.com", "photos", "photos.s3.ap-south-1.amazonaws.com", "ap-south-1", "/",
-       true, true, true},
+      {"s3.dualstack.ap-south-1.amazonaws.com", "photos", "photos.s3.ap-south-1.amazonaws.com", "ap-south-1", "/", true,
+       true, true},
       {"https://0123ABC.r2.cloudflarestorage.com/", "photos", "0123abc.r2.cloudflarestorage.com", "auto", "/photos",
        true, false, false},
       {"r2.cloudflarestorage.com", "photos", "r2.cloudflarestorage.com", "auto", "/photos", true, false, false},
-      {"s3.eu-central-003.backblazeb2.com", "photos", "s3.eu-central-003.backblazeb2.com", "eu-central-003",
-       "/photos", true, false, false},
-      {"backblazeb2.example.backblazeb2.com", "photos", "backblazeb2.example.backblazeb2.com", "us-east-1",
-       "/photos", true, false, false},
+      {"s3.eu-central-003.backblazeb2.com", "photos", "s3.eu-central-003.backblazeb2.com", "eu-central-003", "/photos",
+       true, false, false},
+      {"backblazeb2.example.backblazeb2.com", "photos", "backblazeb2.example.backblazeb2.com", "us-east-1", "/photos",
+       true, false, false},
       {"http://127.0.0.1:39000", "photos", "127.0.0.1:39000", "us-east-1", "/photos", false, false, false},
       {"Minio.Example:9000", "my photos+x", "minio.example:9000", "us-east-1", "/my%20photos%2Bx", true, false, false},
   };
@@ -100,12 +99,9 @@ TEST(S3Endpoint, RegionOfAmazonHosts) {
     const char* region;
   };
   const Case cases[] = {
-      {"s3.amazonaws.com", "us-east-1"},
-      {"S3.AMAZONAWS.COM", "us-east-1"},
-      {"s3.eu-west-2.amazonaws.com", "eu-west-2"},
-      {"s3.dualstack.us-west-2.amazonaws.com", "us-west-2"},
-      {"s3..amazonaws.com", "us-east-1"},
-      {"storage.example.com", "us-east-1"},
+      {"s3.amazonaws.com", "us-east-1"},           {"S3.AMAZONAWS.COM", "us-east-1"},
+      {"s3.eu-west-2.amazonaws.com", "eu-west-2"}, {"s3.dualstack.us-west-2.amazonaws.com", "us-west-2"},
+      {"s3..amazonaws.com", "us-east-1"},          {"storage.example.com", "us-east-1"},
   };
   for (const Case& c : cases) EXPECT_EQ(ConnOwned(RegionOfAmazonHostDup(S(c.host))), c.region) << c.host;
 }

@@ -27,10 +27,13 @@ std::string Contents(const std::string& key, const std::string& size = "1",
          "</Size></Contents>";
 }
 
-std::string Prefixes(const std::string& prefix) { return "<CommonPrefixes><Prefix>" + prefix + "</Prefix></CommonPrefixes>"; }
+std::string Prefixes(const std::string& prefix) {
+  return "<CommonPrefixes><Prefix>" + prefix + "</Prefix></CommonPrefixes>";
+}
 
 std::string ListReply(const std::string& inner, const std::string& tail = "<IsTruncated>false</IsTruncated>") {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ListBucketResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ListBucketResult "
+         "xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\">"
          "<Name>b</Name>" +
          tail + inner + "</ListBucketResult>";
 }
@@ -53,26 +56,51 @@ TEST(S3Listing, ReplyFixtures) {
   const Case cases[] = {
       {"only a folder's marker: the folder, through its common prefix", ListReply(Prefixes("a/")), "", false, {"a/"}},
       {"the listed folder's own marker and placeholder are no items",
-       ListReply(Contents("d/") + Contents("d/.mvx-dirkeep.txt") + Contents("d/x", "5")), "d/", false, {"x=5"}},
-      {"flat keys", ListReply(Contents("x.txt", "3") + Contents("d/y.txt", "4") + Contents("d/e/z.txt", "5") +
-                            Contents("f/.mvx-dirkeep.txt", "9")),
-       "", true, {"x.txt=3", "d/y.txt=4", "d/e/z.txt=5", "f/=0"}},
+       ListReply(Contents("d/") + Contents("d/.mvx-dirkeep.txt") + Contents("d/x", "5")),
+       "d/",
+       false,
+       {"x=5"}},
+      {"flat keys",
+       ListReply(Contents("x.txt", "3") + Contents("d/y.txt", "4") + Contents("d/e/z.txt", "5") +
+                 Contents("f/.mvx-dirkeep.txt", "9")),
+       "",
+       true,
+       {"x.txt=3", "d/y.txt=4", "d/e/z.txt=5", "f/=0"}},
       {"dot names and backslashes left out",
        ListReply(Contents("./a") + Contents("..") + Contents("b\\c") + Contents("ok") + Prefixes("../") +
-               Prefixes("e\\/") + Prefixes("g/")),
-       "", false, {"ok=1", "g/"}},
-      {"flat: any segment", ListReply(Contents("a/../b") + Contents("a/./b") + Contents("a\\b/c") + Contents("a/b")), "",
-       true, {"a/b=1"}},
-      {"keys outside the prefix and deeper ones", ListReply(Contents("p/q") + Contents("other/x") + Contents("p/s/")),
-       "p/", false, {"q=1"}},
-      {"character references", ListReply(Contents("&#x41;&#65;&amp;&lt;&#8364;&#0;&bogus;&#x7g;")), "", false,
+                 Prefixes("e\\/") + Prefixes("g/")),
+       "",
+       false,
+       {"ok=1", "g/"}},
+      {"flat: any segment",
+       ListReply(Contents("a/../b") + Contents("a/./b") + Contents("a\\b/c") + Contents("a/b")),
+       "",
+       true,
+       {"a/b=1"}},
+      {"keys outside the prefix and deeper ones",
+       ListReply(Contents("p/q") + Contents("other/x") + Contents("p/s/")),
+       "p/",
+       false,
+       {"q=1"}},
+      {"character references",
+       ListReply(Contents("&#x41;&#65;&amp;&lt;&#8364;&#0;&bogus;&#x7g;")),
+       "",
+       false,
        {"AA&<&#8364;&#0;&bogus;&#x7g;=1"}},
-      {"sizes that are not decimal count 0", ListReply(Contents("a", "12x") + Contents("b", "-1") + Contents("c", "")),
-       "", false, {"a=0", "b=0", "c=0"}},
+      {"sizes that are not decimal count 0",
+       ListReply(Contents("a", "12x") + Contents("b", "-1") + Contents("c", "")),
+       "",
+       false,
+       {"a=0", "b=0", "c=0"}},
       {"records with attributes, stray closing tags",
-       ListReply("</Contents><Contents foo=\"1\"><Key>a</Key><Size>7</Size></Contents>" + Prefixes("d/")), "", false,
+       ListReply("</Contents><Contents foo=\"1\"><Key>a</Key><Size>7</Size></Contents>" + Prefixes("d/")),
+       "",
+       false,
        {"a=7", "d/"}},
-      {"a tag left open ends the scan", ListReply(Contents("a") + "<Contents><Key>b" + Prefixes("d/")), "", false,
+      {"a tag left open ends the scan",
+       ListReply(Contents("a") + "<Contents><Key>b" + Prefixes("d/")),
+       "",
+       false,
        {"a=1"}},
       {"a tag cut by the end of the body", "<ListBucketResult>" + Contents("a") + "<Contents><Ke", "", false, {"a=1"}},
   };
@@ -93,7 +121,7 @@ TEST(S3Listing, TimesTruncationAndTokens) {
   bool truncated = false;
   base::Str next;
   std::string body = ListReply(Contents("a", "1", "2024-01-02T03:04:05.000Z") + Contents("b", "1", "yesterday"),
-                             "<IsTruncated>TRUE</IsTruncated><NextContinuationToken>1&amp;2</NextContinuationToken>");
+                               "<IsTruncated>TRUE</IsTruncated><NextContinuationToken>1&amp;2</NextContinuationToken>");
   S3ScanListing(S(body), S(""), false, items, &truncated, &next);
   ASSERT_EQ(items.len, 2);
   EXPECT_EQ(items[0].time, FSIsoToFileTime(S("2024-01-02T03:04:05")));
@@ -119,9 +147,9 @@ TEST(S3Listing, XmlReaders) {
     const char* text;
     const char* decoded;
   };
-  const Case cases[] = {{"&#x41;", "A"},         {"&#X4a;", "J"},      {"&#8364;", "&#8364;"},  {"&#128;", "&#128;"},
-                        {"&#127;", "\x7f"},      {"&#;", "&#;"},       {"&amp;amp;", "&amp;"}, {"&quot;&apos;", "\"'"},
-                        {"a&b", "a&b"},          {"&", "&"},           {"&#x41", "&#x41"},     {"", ""}};
+  const Case cases[] = {{"&#x41;", "A"},    {"&#X4a;", "J"}, {"&#8364;", "&#8364;"}, {"&#128;", "&#128;"},
+                        {"&#127;", "\x7f"}, {"&#;", "&#;"},  {"&amp;amp;", "&amp;"}, {"&quot;&apos;", "\"'"},
+                        {"a&b", "a&b"},     {"&", "&"},      {"&#x41", "&#x41"},     {"", ""}};
   for (const Case& c : cases) EXPECT_EQ(ListOwned(XmlDecodeDup(S(c.text))), c.decoded) << c.text;
   EXPECT_EQ(ListOwned(XmlTextDup(S("<E><Code>X</Code><Message>a &lt; b</Message></E>"), S("Message"))), "a < b");
   EXPECT_EQ(ListOwned(XmlTextDup(S("<Message a=\"1\">x</Message>"), S("Message"))), "");
@@ -215,8 +243,9 @@ TEST(S3ListingServer, TheSignedQuery) {
   ASSERT_TRUE(s.Page(S(""), base::Str(), true, items, &truncated, &next, &err)) << err;
   std::vector<TestHttpRequest> reqs = s.server.Requests();
   ASSERT_EQ(reqs.size(), 2u);
-  EXPECT_EQ(reqs[0].target, "/my%20bucket?continuation-token=t%2F%2B%3D&delimiter=%2F&list-type=2&max-keys=1000&"
-                            "prefix=a%20b%2F");
+  EXPECT_EQ(reqs[0].target,
+            "/my%20bucket?continuation-token=t%2F%2B%3D&delimiter=%2F&list-type=2&max-keys=1000&"
+            "prefix=a%20b%2F");
   EXPECT_EQ(reqs[1].target, "/my%20bucket?list-type=2&max-keys=1000");
   EXPECT_EQ(reqs[0].method, "GET");
   EXPECT_EQ(reqs[0].Header("x-amz-content-sha256"), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
@@ -235,9 +264,9 @@ void PagedHandler(const TestHttpRequest& r, TestHttpConn& conn, int last, bool r
     return;
   }
   std::string nextToken = repeatToken && page > 0 ? token : "p" + std::to_string(page + 1);
-  conn.Respond(200, ListReply(Contents("k" + std::to_string(page)),
-                            "<IsTruncated>true</IsTruncated><NextContinuationToken>" + nextToken +
-                                "</NextContinuationToken>"));
+  conn.Respond(
+      200, ListReply(Contents("k" + std::to_string(page)), "<IsTruncated>true</IsTruncated><NextContinuationToken>" +
+                                                               nextToken + "</NextContinuationToken>"));
 }
 
 TEST(S3ListingServer, WholeListingsPageByPage) {
@@ -266,7 +295,7 @@ TEST(S3ListingServer, TooManyPages) {
     std::string token = QueryParam(r.target, "continuation-token");
     int page = token.empty() ? 0 : std::atoi(token.c_str() + 1);
     conn.Respond(200, ListReply("", "<IsTruncated>true</IsTruncated><NextContinuationToken>p" +
-                                      std::to_string(page + 1) + "</NextContinuationToken>"));
+                                        std::to_string(page + 1) + "</NextContinuationToken>"));
   });
   base::Vec<S3Item> items;
   char err[kS3ErrLen] = "";

@@ -52,9 +52,10 @@ TEST(S3Sign, PublishedExampleRequests) {
     ASSERT_TRUE(SignReq(in, &auth));
     EXPECT_STREQ(auth.amzDate, "20130524T000000Z");
     EXPECT_STREQ(auth.contentSha256, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    std::string expected = std::string("AWS4-HMAC-SHA256 Credential=AKIAIOSFODNN7EXAMPLE/20130524/us-east-1/s3/"
-                                       "aws4_request, SignedHeaders=host;x-amz-content-sha256;x-amz-date, "
-                                       "Signature=") +
+    std::string expected = std::string(
+                               "AWS4-HMAC-SHA256 Credential=AKIAIOSFODNN7EXAMPLE/20130524/us-east-1/s3/"
+                               "aws4_request, SignedHeaders=host;x-amz-content-sha256;x-amz-date, "
+                               "Signature=") +
                            c.signature;
     EXPECT_EQ(std::string(auth.authorization), expected) << c.query;
   }
@@ -216,7 +217,8 @@ TEST(S3Sign, RequestsMatchBotocoresSigner) {
     ASSERT_TRUE(SignReq(in, &auth)) << c.method << " " << c.key;
     ours.push_back(auth.authorization);
     if (c.streamed) EXPECT_STREQ(auth.contentSha256, "UNSIGNED-PAYLOAD");
-    if (*c.copySource) EXPECT_NE(ours.back().find("x-amz-content-sha256;x-amz-copy-source;x-amz-date"), std::string::npos);
+    if (*c.copySource)
+      EXPECT_NE(ours.back().find("x-amz-content-sha256;x-amz-copy-source;x-amz-date"), std::string::npos);
   }
   std::vector<std::string> theirs = BotoAuthorizations(reqs, "AKIDLOCALTEST", "local/secret+key==", "eu-central-1");
   ASSERT_EQ(theirs.size(), ours.size()) << "python3-botocore did not sign the table";
