@@ -188,8 +188,8 @@ void FSS3::Fill(u32 listing, const base::Vec<S3Item>& items) {
   }
 }
 
+// No temp-arena scope here: a file system made over the temp arena keeps its listings there.
 u32 FSS3::ListDir(base::Str path, FSListPurpose purpose) {
-  TempArenaScope scope;
   u32 listing = NewListing();
   base::Str name, key;
   S3StoreInfo info;

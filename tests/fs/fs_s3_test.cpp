@@ -321,6 +321,30 @@ TEST_F(S3rverFS, CopyRenameAndDelete) {
   EXPECT_EQ(ReadWhole(fs, P("a/c.txt")), "sea");
 }
 
+// The shared wrappers make the file system over the temp arena, where its listings then live.
+TEST_F(S3rverFS, ListingsThroughTheSharedWrappers) {
+  ASSERT_TRUE(S3WriteText(fs, P("w/f.txt"), "four"));
+  char err[512] = "";
+  ASSERT_TRUE(FsxCreateDir(S(P("w/sub")), err, sizeof err)) << err;
+  struct Seen {
+    std::vector<std::string> names;
+  } seen;
+  ASSERT_TRUE(RemoteForEachDir(
+      S(P("w")),
+      [](base::Str name, bool isDir, u64 size, u64, void* ctx) {
+        ((Seen*)ctx)->names.push_back(Text(name) + (isDir ? "/" : "=" + std::to_string(size)));
+        return true;
+      },
+      &seen));
+  EXPECT_EQ(seen.names, (std::vector<std::string>{"f.txt=4", "sub/"}));
+  bool isDir = true, failed = true;
+  u64 size = 0;
+  EXPECT_TRUE(RemoteStat(S(P("w/f.txt")), &isDir, &size, nullptr, &failed));
+  EXPECT_FALSE(isDir);
+  EXPECT_EQ(size, 4u);
+  EXPECT_FALSE(failed);
+}
+
 TEST_F(S3rverFS, OversizedUploadsAreRefusedBeforeAnyRequest) {
   struct Case {
     u64 size;
