@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <map>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,8 +81,8 @@ std::vector<std::string> S3Tree(const std::string& folder) {
 
 std::vector<std::string> LocalTree(const std::string& root) {
   std::vector<std::string> out;
-  for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator();
-       ++it) {
+  for (auto it = std::filesystem::recursive_directory_iterator(root);
+       it != std::filesystem::recursive_directory_iterator(); ++it) {
     std::string rel = std::filesystem::relative(it->path(), root).string();
     out.push_back(it->is_directory() ? rel + "/" : rel + "=" + Sha(ReadAll(it->path().string())));
   }
