@@ -129,20 +129,23 @@ class TestLoopbackListener {
 
 class TestHttpServer;
 
+// Sends all n bytes (false when the peer went away first).
+inline bool TestSendAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
+    if (w <= 0) return false;
+    p += w;
+    n -= (size_t)w;
+  }
+  return true;
+}
+
 // The connection a handler answers on.
 class TestHttpConn {
  public:
   TestHttpConn(TestHttpServer* server, int fd) : server_(server), fd_(fd) {}
   bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
-  bool Write(const char* p, size_t n) {
-    while (n > 0) {
-      ssize_t w = ::send(fd_, p, n, MSG_NOSIGNAL);
-      if (w <= 0) return false;
-      p += w;
-      n -= (size_t)w;
-    }
-    return true;
-  }
+  bool Write(const char* p, size_t n) { return TestSendAll(fd_, p, n); }
   // A whole response with Content-Length; extra is more header lines, each ending in "\r\n".
   bool Respond(int status, const std::string& body, const std::string& extra = "") {
     std::string head = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " + std::to_string(body.size()) +

@@ -48,7 +48,7 @@ class TestCutProxy {
         bool limited = (side == 0) == (direction_ == kCutRequests);
         if (limited) want = (size_t)std::min<uint64_t>(want, limit_ - carried[side]);
         ssize_t n = want > 0 ? ::recv(fds[side], buf, want, 0) : 0;
-        if (n <= 0 || !SendAll(fds[1 - side], buf, (size_t)n)) {
+        if (n <= 0 || !TestSendAll(fds[1 - side], buf, (size_t)n)) {
           if (want == 0) cuts_++;
           open = false;
           break;
@@ -62,16 +62,6 @@ class TestCutProxy {
     }
     listener_.Close(up);
     listener_.Close(client);
-  }
-
-  static bool SendAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-      ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
-      if (w <= 0) return false;
-      p += w;
-      n -= (size_t)w;
-    }
-    return true;
   }
 
   int upstream_;

@@ -48,6 +48,14 @@ void SetReplyError(const S3Conn* c, bool sent, const vorn::HttpRsp& rsp, const c
   base::StrFree(message);
 }
 
+// A connection from a found store; "Could not connect." when it cannot be set up.
+bool OpenConn(S3Conn* c, const S3StoreInfo& info, char* err, int errLen) {
+  if (ConnOpen(c, info)) return true;
+  ConnFree(c);
+  FSSetErr(err, errLen, kS3NoConnection);
+  return false;
+}
+
 bool OpenStore(base::Str path, S3Conn* c, base::Str* key, bool settle, char* err, int errLen) {
   base::Str name;
   S3StoreInfo info;
@@ -55,10 +63,7 @@ bool OpenStore(base::Str path, S3Conn* c, base::Str* key, bool settle, char* err
     FSSetErr(err, errLen, kNotFound);
     return false;
   }
-  if (!ConnOpen(c, info)) {
-    FSSetErr(err, errLen, kS3NoConnection);
-    return false;
-  }
+  if (!OpenConn(c, info, err, errLen)) return false;
   return !settle || SettleRegion(c, err, errLen);
 }
 
@@ -355,11 +360,7 @@ bool FSS3::Rename(base::Str path, base::Str newName, char* err, int errLen) {
     return false;
   }
   S3Conn c;
-  if (!ConnOpen(&c, info)) {
-    ConnFree(&c);
-    FSSetErr(err, errLen, kS3NoConnection);
-    return false;
-  }
+  if (!OpenConn(&c, info, err, errLen)) return false;
   int slash = key.len - 1;
   while (slash >= 0 && key.s[slash] != '/') slash--;
   base::Str newKey = str::JoinTemp(base::Str(key.s, slash + 1), newName, "");
@@ -378,11 +379,7 @@ bool FSS3::CreateDir(base::Str path, char* err, int errLen) {
     return false;
   }
   S3Conn c;
-  if (!ConnOpen(&c, info)) {
-    ConnFree(&c);
-    FSSetErr(err, errLen, kS3NoConnection);
-    return false;
-  }
+  if (!OpenConn(&c, info, err, errLen)) return false;
   bool ok = SettleRegion(&c, err, errLen) && Request200(&c, "PUT", str::JoinTemp(key, "/", kS3FolderMarker),
                                                         kMarkerBody, "Could not create the directory.", err, errLen);
   ConnFree(&c);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "file_transfer_records.h"
+#include "fs/activity.h"
 #include "fs/fs_factory.h"
 #include "fs/s3_test_stores.h"
 #include "s3rver_process.h"
@@ -88,6 +89,16 @@ std::vector<std::string> LocalTree(const std::string& root) {
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// Whether one of the newest requests was this one ("METHOD /decoded/path").
+bool ActivitySaw(const std::string& what) {
+  ActivityItem items[kActivitySlots];
+  int n = ActivityRecent(items, kActivitySlots);
+  for (int i = 0; i < n; i++) {
+    if (Text(items[i].what) == what) return true;
+  }
+  return false;
 }
 
 struct S3Job {
@@ -192,12 +203,12 @@ TEST_F(S3TransferTest, AnUploadCutInTheMiddle) {
   S3Job fresh(TransferKindCopy, {dir / "new/y.bin"}, cutRoot);
   fresh.Go();
   EXPECT_EQ(RecordErrors(fresh.t), 1);
-  // The replaced object is intact and no temporary is left. (s3rver keeps what arrived of the
-  // fresh y.bin, where S3 itself refuses a body shorter than its length.)
+  // The replaced object is intact and its temporary was deleted. (s3rver may store what arrived
+  // of a cut body, even after that delete, where S3 itself keeps nothing of a body shorter than
+  // its length; so the delete request is what is checked.)
   std::vector<std::string> after = S3Tree(root);
   EXPECT_NE(std::find(after.begin(), after.end(), before[0]), after.end());
-  for (const std::string& entry : after) EXPECT_EQ(entry.find(".mvx-new"), std::string::npos) << entry;
-  EXPECT_LE(after.size(), 2u);
+  EXPECT_TRUE(ActivitySaw("DELETE /bkt/" + root.substr(strlen("s3://st/")) + "/x.bin.mvx-new"));
   EXPECT_EQ(ReadAll(dir / "new/x.bin"), S3PatternText(1 << 20, 4));
 }
 
@@ -240,7 +251,12 @@ TEST_F(S3TransferTest, ACancelInTheMiddleOfAFile) {
   TransferSetProgressHookForTest(old);
   gCancelAt = nullptr;
   EXPECT_TRUE(TransferCancelled(up.t));
-  EXPECT_EQ(S3Tree(root), std::vector<std::string>{"x.bin=" + Sha("old")});
+  std::vector<std::string> after = S3Tree(root);
+  EXPECT_NE(std::find(after.begin(), after.end(), "x.bin=" + Sha("old")), after.end()) << "the old object is intact";
+  // The temporary is deleted once its upload broke off. (s3rver may still store the part it
+  // received after that delete, where S3 itself keeps nothing of a body shorter than its length;
+  // so the delete request is what is checked.)
+  EXPECT_TRUE(ActivitySaw("DELETE /bkt/" + root.substr(strlen("s3://st/")) + "/x.bin.mvx-new"));
   EXPECT_EQ(ReadAll(dir / "new/x.bin"), S3PatternText(9 << 20, 7));
 }
 
