@@ -173,6 +173,8 @@ struct S3rverFS : ::testing::Test {
   }
   void TearDown() override {
     if (fs) fs->Quit();
+    // The store's scan may still run; it must not send requests into the next test's counts.
+    WaitJobSettled(root);
     delete stores;
     FsSetDataRoot(base::Str());
   }
