@@ -218,7 +218,7 @@ bool ActivityHttpSendHiding(base::Str name, const vorn::HttpReq& req, vorn::Http
   u64 ms = GetTickCount64() - t0;
   bool ok = sent && rsp->status >= 200 && rsp->status <= 399;
   base::Str body;
-  if (!ok) body = HiddenTemp(base::Str((const char*)rsp->body.els, rsp->body.len), hidden, hiddenCount);
+  if (!ok && rsp) body = HiddenTemp(base::Str((const char*)rsp->body.els, rsp->body.len), hidden, hiddenCount);
   if (!ok) LogFailedSend(name, req, rsp, sent, ms, body);
   ActivityEnd(id, ok, ok ? base::fmt("%d", rsp->status) : ResultTemp(sent, rsp, body));
   return sent;
