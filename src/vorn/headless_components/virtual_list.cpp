@@ -85,8 +85,6 @@ u64 VlRowKey(base::Str id, EntityId entity) {
 
 Ctx VlCtx(const VirtualListPaint* rec) { return Ctx{rec->app, rec->window, rec->arena, rec->entity, rec->scope}; }
 
-float VlItemCross(El* item, bool vertical) { return vertical ? item->bounds.h : item->bounds.w; }
-
 // Lays an item out at its place in the list's box, in the row's own layout cache.
 void VlPlace(PaintCtx* pc, const VirtualListPaint* rec, El* list, El* item, int index, double position, float extent,
              float inner_w, float inner_h) {
