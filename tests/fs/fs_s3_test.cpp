@@ -16,6 +16,7 @@
 #include "fs/data_root.h"
 #include "fs/dir_sizes.h"
 #include "fs/dir_sizes_test_util.h"
+#include "fs/fs_bytes.h"
 #include "fs/fs_factory.h"
 #include "fs/remote_index.h"
 #include "fs/s3_client.h"
@@ -82,36 +83,6 @@ std::string ReaderSha(FSReader* r, u64* total) {
   u8 d[32];
   vorn::shell::Sha256Final(&ctx, d);
   return HexOf(d);
-}
-
-std::string ReadWhole(FileSystem* fs, const std::string& path) {
-  char err[256] = "";
-  FSReader* r = fs->OpenRead(S(path), err, sizeof err);
-  if (!r) return "<" + std::string(err) + ">";
-  std::string out;
-  char buf[4096];
-  int n;
-  while ((n = r->Read(buf, sizeof buf, err, sizeof err)) > 0) out.append(buf, (size_t)n);
-  delete r;
-  return n < 0 ? "<" + std::string(err) + ">" : out;
-}
-
-bool S3WriteText(FileSystem* fs, const std::string& path, const std::string& text, std::string* err = nullptr) {
-  struct TextSource : FSReader {
-    std::string data;
-    size_t at = 0;
-    int Read(void* dst, int len, char*, int) override {
-      size_t n = std::min((size_t)len, data.size() - at);
-      memcpy(dst, data.data() + at, n);
-      at += n;
-      return (int)n;
-    }
-  } source;
-  source.data = text;
-  char buf[512] = "";
-  bool ok = fs->Write(S(path), text.size(), 0, &source, nullptr, buf, sizeof buf);
-  if (err) *err = buf;
-  return ok;
 }
 
 // "name/" for folders, "name=size" for files, without "..".
@@ -245,7 +216,7 @@ TEST_F(S3rverFS, FoldersExistThroughTheirMarker) {
   std::vector<std::string> top = S3ListOf(fs, root, FSListForOperation, &error);
   EXPECT_NE(std::find(top.begin(), top.end(), "new/"), top.end());
   // The marker is an object of its own, never listed.
-  std::string marker = ReadWhole(fs, P("new/.mvx-dirkeep.txt"));
+  std::string marker = FsReadWhole(fs, P("new/.mvx-dirkeep.txt"));
   EXPECT_FALSE(marker.empty());
   EXPECT_EQ(marker.find("http"), std::string::npos) << "the marker names no web site";
 
@@ -281,30 +252,30 @@ TEST_F(S3rverFS, ALargeUploadReadsBackInRanges) {
 
 TEST_F(S3rverFS, CopyRenameAndDelete) {
   char err[512] = "";
-  ASSERT_TRUE(S3WriteText(fs, P("a/b.txt"), "bee"));
-  ASSERT_TRUE(S3WriteText(fs, P("a/c.txt"), "sea"));
+  ASSERT_TRUE(FsWriteText(fs, P("a/b.txt"), "bee"));
+  ASSERT_TRUE(FsWriteText(fs, P("a/c.txt"), "sea"));
   // s3rver reads the copy source with decodeURI, which leaves "%2B" as it is: no '+' here (the
   // signing table covers its encoding).
-  ASSERT_TRUE(S3WriteText(fs, P("with space.txt"), "odd"));
+  ASSERT_TRUE(FsWriteText(fs, P("with space.txt"), "odd"));
 
   EXPECT_EQ(fs->CopyNative(S(P("with space.txt")), S(P("copies/x y.txt")), nullptr, err, sizeof err), 0) << err;
-  EXPECT_EQ(ReadWhole(fs, P("copies/x y.txt")), "odd");
-  EXPECT_EQ(ReadWhole(fs, P("with space.txt")), "odd");
+  EXPECT_EQ(FsReadWhole(fs, P("copies/x y.txt")), "odd");
+  EXPECT_EQ(FsReadWhole(fs, P("with space.txt")), "odd");
 
   // Renaming onto an existing name changes nothing.
   EXPECT_FALSE(fs->Rename(S(P("a/b.txt")), "c.txt", err, sizeof err));
   EXPECT_STREQ(err, "A file with that name already exists.");
-  EXPECT_EQ(ReadWhole(fs, P("a/b.txt")), "bee");
-  EXPECT_EQ(ReadWhole(fs, P("a/c.txt")), "sea");
+  EXPECT_EQ(FsReadWhole(fs, P("a/b.txt")), "bee");
+  EXPECT_EQ(FsReadWhole(fs, P("a/c.txt")), "sea");
   ASSERT_TRUE(fs->Rename(S(P("a/b.txt")), "d.txt", err, sizeof err)) << err;
-  EXPECT_EQ(ReadWhole(fs, P("a/d.txt")), "bee");
+  EXPECT_EQ(FsReadWhole(fs, P("a/d.txt")), "bee");
   std::string error;
   EXPECT_EQ(S3ListOf(fs, P("a"), FSListForOperation, &error), (std::vector<std::string>{"c.txt=3", "d.txt=3"}));
 
   // A move inside the bucket; a folder is never moved natively, and costs no request.
   EXPECT_EQ(fs->MoveNative(S(P("a/d.txt")), S(P("moved.txt")), false, err, sizeof err), 0) << err;
-  EXPECT_EQ(ReadWhole(fs, P("moved.txt")), "bee");
-  EXPECT_EQ(ReadWhole(fs, P("a/d.txt")), "<Could not download the file.>");
+  EXPECT_EQ(FsReadWhole(fs, P("moved.txt")), "bee");
+  EXPECT_EQ(FsReadWhole(fs, P("a/d.txt")), "<Could not download the file.>");
   WaitJobSettled(root);  // the store's scan sends requests of its own
   int before = NewestActivity();
   EXPECT_EQ(fs->MoveNative(S(P("a")), S(P("b")), true, err, sizeof err), 2);
@@ -320,12 +291,12 @@ TEST_F(S3rverFS, CopyRenameAndDelete) {
   EXPECT_EQ(std::find(top.begin(), top.end(), "empty/"), top.end());
   // Keys below a deleted folder are not touched.
   ASSERT_TRUE(fs->Delete(S(P("a")), true, err, sizeof err)) << err;
-  EXPECT_EQ(ReadWhole(fs, P("a/c.txt")), "sea");
+  EXPECT_EQ(FsReadWhole(fs, P("a/c.txt")), "sea");
 }
 
 // The shared wrappers make the file system over the temp arena, where its listings then live.
 TEST_F(S3rverFS, ListingsThroughTheSharedWrappers) {
-  ASSERT_TRUE(S3WriteText(fs, P("w/f.txt"), "four"));
+  ASSERT_TRUE(FsWriteText(fs, P("w/f.txt"), "four"));
   char err[512] = "";
   ASSERT_TRUE(FsxCreateDir(S(P("w/sub")), err, sizeof err)) << err;
   struct Seen {
@@ -395,8 +366,8 @@ TEST_F(S3rverFS, DriveKeysAndUnknownStores) {
 
 TEST_F(S3rverFS, ADisplayListingTheIndexKnowsSendsNoRequest) {
   char err[512] = "";
-  ASSERT_TRUE(S3WriteText(fs, P("docs/one.txt"), "1"));
-  ASSERT_TRUE(S3WriteText(fs, P("docs/deep/two.txt"), "22"));
+  ASSERT_TRUE(FsWriteText(fs, P("docs/one.txt"), "1"));
+  ASSERT_TRUE(FsWriteText(fs, P("docs/deep/two.txt"), "22"));
   std::string error;
   // The first listing starts the store's scan; once it has run the tree is known.
   S3ListOf(fs, root, FSListForDisplay, &error);
@@ -407,7 +378,7 @@ TEST_F(S3rverFS, ADisplayListingTheIndexKnowsSendsNoRequest) {
   EXPECT_EQ(error, "");
   EXPECT_EQ(NewestActivity(), before) << "answered from the index";
   // A change marks the folder stale: the next display listing asks the bucket.
-  ASSERT_TRUE(S3WriteText(fs, P("docs/three.txt"), "333"));
+  ASSERT_TRUE(FsWriteText(fs, P("docs/three.txt"), "333"));
   before = NewestActivity();
   std::vector<std::string> fresh = S3ListOf(fs, P("docs"), FSListForDisplay, &error);
   EXPECT_NE(std::find(fresh.begin(), fresh.end(), "three.txt=3"), fresh.end());
