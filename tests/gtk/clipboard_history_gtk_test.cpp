@@ -19,12 +19,6 @@
 #include "vorn/runtime/clipboard.h"
 #include "xvfb_server.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// GTK's libraries keep no frame pointers: the leak checker must unwind slowly to see that what
-// GDK keeps for its display is GDK's own.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-#endif
-
 namespace {
 
 class HistoryOnTheDesktop : public ::testing::Test {

@@ -7,6 +7,10 @@
 #include <unistd.h>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "vorn/base/kit_clock.h"
 
 namespace vorn {
@@ -66,12 +70,6 @@ gboolean ScriptTick(gpointer data) {
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// GTK's libraries keep no frame pointers: the leak checker must unwind slowly to see that a
-// leaked surface is GDK's own (kept by its display after it closes), which it is told to ignore.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-#endif
-
 void GtkTest::SetUpTestSuite() {
   if (server || !XvfbServer::Available()) return;
   server = XvfbServer::StartForGtk(1280, 800);
@@ -121,6 +119,13 @@ int GtkTest::RunScript(const std::function<bool(double)>& step, double limitSeco
     if (t <= s.limit) step(t);
   }
   return s.timedOut ? -1 : code;
+}
+
+int GtkTest::RunMenuScript(const std::function<bool(double)>& step, double limitSeconds) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler keptByGdk;
+#endif
+  return RunScript(step, limitSeconds);
 }
 
 std::string GtkTest::Screenshot(int* width, int* height) {

@@ -129,7 +129,7 @@ TEST_F(GtkNativeMenuTest, ARightClickOpensTheFieldsMenuAndSelectAllSelects) {
   bool showingInMenu = false;
   std::vector<std::string> shown, second;
   double at = 0;
-  int code = RunScript(
+  int code = RunMenuScript(
       [&](double t) {
         if (S().frames == 0 || t < 0.3) return true;
         switch (step) {

@@ -146,7 +146,7 @@ TEST_F(GtkPromptsTest, AChosenMenuRowRunsItsActionInTheWindow) {
   ASSERT_NE(gw->menubar, nullptr);
   int step = 0;
   double at = 0;
-  int code = RunScript([&](double t) {
+  int code = RunMenuScript([&](double t) {
     if (S().frames == 0 || t < 0.5) return true;
     if (step == 0) {
       GList* items = gtk_container_get_children(GTK_CONTAINER(gw->menubar));
