@@ -24,13 +24,15 @@ target_compile_options(quickjs PRIVATE -w)
 set_target_properties(quickjs PROPERTIES UNITY_BUILD OFF POSITION_INDEPENDENT_CODE ON)
 # The engine relies on behaviour the undefined-behaviour checks flag (shifts of signed values,
 # unaligned and type-punned reads) that the compilers we use define; it keeps AddressSanitizer,
-# while our adapter keeps both. Optimised even in a debug build: every script of the tests runs
-# through its interpreter loop.
+# while our adapter keeps both. A debug build optimises it as lightly as the kit's libraries (-O1):
+# every script of the tests runs through its interpreter loop, but at -O2 under AddressSanitizer
+# its one large source took 55 s to compile, the longest single step of a cold build, against
+# 31 s at -O1.
 if(MVX_SANITIZE MATCHES "undefined")
   target_compile_options(quickjs PRIVATE -fno-sanitize=undefined)
 endif()
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-  target_compile_options(quickjs PRIVATE -O2)
+  target_compile_options(quickjs PRIVATE -O1)
 endif()
 target_include_directories(quickjs PRIVATE ${MVX_QUICKJS_DIR})
 target_link_libraries(quickjs PUBLIC m Threads::Threads)
