@@ -1,8 +1,9 @@
 // The tip band and tab dragging in the program's real window on a private X server, driven with
 // real pointer input (xdotool) over the fixture home: the band shows a tip above the status bar and
 // its close button turns tips off in the settings; a second tab dragged onto the pane's right half
-// splits the pane, and a tab dragged out of the window opens a window of its own. What the window
-// shows is read from the program's layout dump; screenshots are kept in "tips_tabs".
+// splits the pane, and a tab dragged out of the window opens a window of its own; resting the
+// pointer on a pane's buttons shows their tooltips beside them. What the window shows is read from
+// the program's layout dump; screenshots are kept in "tips_tabs".
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,23 @@ class TipsTabsWindow : public ProgramWindowTest {
     return out;
   }
   std::vector<LayoutBox> Tabs() const { return Clickable(100000, 200000); }
+  // The boxes whose text starts with the given words (a tooltip's text may carry its shortcut).
+  std::vector<LayoutBox> Starting(const std::string& words) const {
+    std::vector<LayoutBox> out;
+    for (const LayoutBox& b : Boxes()) {
+      if (b.text.rfind(words, 0) == 0) out.push_back(b);
+    }
+    return out;
+  }
+  bool TipBeside(const std::string& words, const LayoutBox& button) const {
+    for (const LayoutBox& b : Starting(words)) {
+      // Within a few button heights of the button, above or below it.
+      if (b.y > button.y + button.h + 60 || b.y + b.h < button.y - 60) continue;
+      if (b.x + b.w < button.x - 200 || b.x > button.x + button.w + 200) continue;
+      return true;
+    }
+    return false;
+  }
   // Presses on a point, moves to another in steps and releases there.
   void DragFromTo(int x0, int y0, int x1, int y1) {
     Pointer("mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0));
@@ -98,6 +116,38 @@ TEST_F(TipsTabsWindow, ATabDraggedOntoThePanesRightHalfSplitsItAndOneDraggedOutO
   DragFromTo(int(right.CentreX()), int(right.CentreY()), kW + 400, 300);
   EXPECT_TRUE(Eventually([&] { return ProgramWindows() == 2; })) << "the dragged tab's own window";
   EXPECT_TRUE(Eventually([&] { return Tabs().size() == 1; })) << "one tab left here";
+}
+
+TEST_F(TipsTabsWindow, RestingOnAPanesButtonsShowsTheirTooltips) {
+  std::string main = Launch();
+  ASSERT_FALSE(main.empty()) << "no window appeared";
+  ASSERT_TRUE(Eventually([&] { return Shows("report.txt") && Clickable(12000, 12001).size() == 1; }));
+  LayoutBox plus = Clickable(12000, 12001)[0];
+  ASSERT_EQ(Clickable(12500, 12501).size(), 1u) << "the split button";
+  LayoutBox split = Clickable(12500, 12501)[0];
+  EXPECT_TRUE(Starting("New Tab").empty()) << "no tooltip before the pointer rests anywhere";
+
+  Pointer("mousemove --sync " + std::to_string(int(plus.CentreX())) + " " + std::to_string(int(plus.CentreY())));
+  ASSERT_TRUE(Eventually([&] { return TipBeside("New Tab", plus); })) << "the new-tab button's tooltip";
+  Shot(main, "tooltip_new_tab.png");
+
+  // The neighbour's tooltip replaces it (no second show delay: the clock tests time that).
+  Pointer("mousemove --sync " + std::to_string(int(split.CentreX())) + " " + std::to_string(int(split.CentreY())));
+  ASSERT_TRUE(Eventually([&] { return TipBeside("Split Pane", split) && Starting("New Tab").empty(); }))
+      << "the split button's tooltip in its place";
+  Shot(main, "tooltip_split.png");
+
+  // Off both buttons (onto the listing): gone once the grace period is over.
+  Pointer("mousemove --sync " + std::to_string(kW / 2) + " " + std::to_string(kH / 2));
+  EXPECT_TRUE(Eventually([&] { return Starting("Split Pane").empty(); })) << "hidden after leaving";
+
+  // A press hides it, and it stays away while the pointer stays on the button.
+  Pointer("mousemove --sync " + std::to_string(int(split.CentreX())) + " " + std::to_string(int(split.CentreY())));
+  ASSERT_TRUE(Eventually([&] { return TipBeside("Split Pane", split); }));
+  Pointer("click 1");
+  EXPECT_TRUE(Eventually([&] { return Starting("Split Pane").empty(); })) << "hidden by the click";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // three show delays
+  EXPECT_TRUE(Starting("Split Pane").empty()) << "not shown again while the pointer stays";
 }
 
 }  // namespace

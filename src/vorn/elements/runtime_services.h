@@ -68,6 +68,17 @@ struct AccessibilityTextProvider {
   bool caret;
 };
 
+// The link record of an element, for the window's link tooltip: the target, the function that
+// builds the tooltip's content (given a context of the owner, the target and the data), the
+// entity that built the link and the root element of its view.
+struct LinkTips {
+  base::Str target;
+  El* (*tooltip)(Ctx* ctx, base::Str target, void* data) = nullptr;
+  void* data = nullptr;
+  EntityId owner;
+  El* root = nullptr;
+};
+
 // Rarely used element data, created zero-filled on first need.
 struct ElExt {
   ElPrepareHookFn prepareHook;

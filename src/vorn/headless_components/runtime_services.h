@@ -4,8 +4,6 @@
 // tab list and focus trap hooks at fixed points of a frame; pointer dispatch notes touch presses
 // and sets the text-selection suppression flag of the base component layer's global record.
 // Scrollbar presses and drags use the one scrollbar geometry (scrollbar_geometry.h).
-// Tooltip overlays do not exist yet: their calls have least bodies that show nothing and change
-// nothing.
 
 #include "vorn/base/geometry.h"
 #include "vorn/base/str.h"
@@ -19,12 +17,19 @@ struct Window;
 struct El;
 struct SliderState;
 
-// --- Tooltips (tooltip.cpp) ---
-void TooltipRequestShow(Window* w, base::Str text, Bounds anchor, u8 placement, u8 align, bool link);
+// --- Tooltips (tooltip.cpp; the overlay is tooltip.h) ---
+// A hovered element's tip: placement 0 to 3 (else automatic), a negative delay the default, the
+// shortcut empty for none; the root view's overlay when asked for and live.
+void TooltipRequestShow(Window* w, base::Str text, Bounds anchor, u8 placement, bool useRootOverlay, int showDelayMs,
+                        base::Str shortcut);
+// The pointer left the tip's element: hidden after the grace period.
+void TooltipRequestHide(Window* w);
+// A press: hidden at once.
 void TooltipHide(Window* w);
 
 // --- Frame hooks (overlays.cpp) ---
-// Hides the window's tooltip when its element was not rendered in the last frame.
+// Hides the window's tooltips when the element whose hover asked for them is gone from the last
+// frame or no longer carries its tip.
 void TooltipDismissRemoved(Window* w);
 // Shows, updates or hides the link tooltip for the text link under the pointer.
 void TooltipUpdateLinkAtPointer(Window* w);

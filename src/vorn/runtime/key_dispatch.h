@@ -50,9 +50,8 @@ void QuitAction(Window* w, ActionEvent* event);
 void ToggleInspectorAction(Window* w, ActionEvent* event);
 void KeymapEnsureDefaults();
 
-// --- Hover and tooltips ---
+// --- Hover ---
 
 void WindowHoverChanged(Window* w, int oldId, int newId);
-void TooltipRequestHide(Window* w);
 
 }  // namespace vorn

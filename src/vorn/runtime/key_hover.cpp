@@ -1,7 +1,6 @@
 // Hover changes asked for by key and pointer dispatch, over the last frame's hit rectangles:
 // elements the pointer (or keyboard mode) left hear "not hovered" innermost first, elements it
-// entered hear "hovered" outermost first; an element in both chains hears nothing. Tooltip
-// overlays do not exist yet, so asking them to hide reaches no one.
+// entered hear "hovered" outermost first; an element in both chains hears nothing.
 
 #include "vorn/elements/runtime_services.h"
 #include "vorn/runtime/hit_records.h"
@@ -57,7 +56,5 @@ void WindowHoverChanged(Window* w, int oldId, int newId) {
     if (!InChain(oldChain, nOld, newChain[k])) CallHover(w, newChain[k], true);
   }
 }
-
-void TooltipRequestHide(Window* w) {}
 
 }  // namespace vorn

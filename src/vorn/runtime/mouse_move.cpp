@@ -46,8 +46,11 @@ void UpdateHover(Window* w, const MouseMoveEvent& move) {
   const HitRect* r = top >= 0 ? &w->paint.hits[top] : nullptr;
   if (r && r->tooltip.len > 0 && !SameBounds(p.tooltipSuppress, r->bounds)) {
     p.tooltipRequested = true;
-    TooltipRequestShow(w, r->tooltip, r->bounds, u8(r->tooltipPlacement < 0 ? 0 : r->tooltipPlacement), r->tooltipAlign,
-                       false);
+    w->tooltipElementId = r->id;
+    w->tooltipHoverAsked = true;
+    // No placement (-1) is automatic; the element's own delay, or the default when it has none.
+    TooltipRequestShow(w, r->tooltip, r->bounds, r->tooltipPlacement < 0 ? u8(255) : u8(r->tooltipPlacement), false,
+                       r->tipDelay, r->tip2);
   } else {
     p.tooltipRequested = false;
     TooltipRequestHide(w);

@@ -12,8 +12,6 @@ struct Window;
 void WindowSetFocusId(Window* w, int id);
 // Calls the hover listeners of the elements the pointer left and entered.
 void WindowHoverChanged(Window* w, int oldId, int newId);
-// Asks the window's tooltip overlays to hide.
-void TooltipRequestHide(Window* w);
 // Dispatches an action from a focus handle's position (the focused element's without one).
 bool WindowDispatchActionAtFocus(Window* w, int focus, u32 action, i64 arg);
 

@@ -280,7 +280,10 @@ struct Window {
   bool transparent = false;                    // set when the window is created; this platform never makes one
 
   // --- Frame driver ---
-  EntityId tooltip;                    // the tooltip overlay entity, invalid when none
+  EntityId tooltip;                    // the window's own tooltip overlay entity, invalid when none
+  EntityId tooltipRoot;                // a root view's overlay, which the view renders itself
+  int tooltipElementId = 0;            // the element whose hover asked for the current tooltip
+  bool tooltipHoverAsked = false;      // a hover asked for a tooltip since the last frame's sweep
   bool tabListsBuilt = false;          // a tab list was built in this frame: its tabs need focus prepared
   LayoutCache* layoutCache = nullptr;  // created by the first frame that has a tree
   base::Vec<int> coveredScrollbars;    // scroll areas whose bar is covered at the pointer

@@ -103,6 +103,9 @@ void WindowReleaseResources(Window* w) {
   w->nativeSurfaces.Free();
   WindowKeyedFree(w);
   WindowMotionFree(w);
+  // The window's own tooltip overlay goes with it (a root view's overlay is the view's).
+  if (w->app && w->tooltip.Valid()) EntityDrop(w->app, w->tooltip);
+  w->tooltip = kNoEntity;
   w->plotAppearScopes.Free();
   PromptsWindowClosed(w);  // a window released without closing still answers its prompts
   PointerStateFree(w);

@@ -66,7 +66,8 @@ using TextViewTableActionsFn = El* (*)(void* user, const TableData* table);
 using TextViewImageSourceFn = ImageSource (*)(void* user, base::Str url);
 // The handler may rewrite the link's target before the link renders.
 using TextViewLinkFn = bool (*)(void* user, TextViewLink* link, App* app);
-using TextViewLinkTooltipFn = El* (*)(void* user, base::Str target);
+// A link's tooltip content, built in the view's owner's context (the window's link tooltip).
+using TextViewLinkTooltipFn = El* (*)(Ctx* ctx, base::Str target, void* user);
 
 // One override of a block kind's style: a style and the mask of its fields that apply.
 struct TextViewOverride {

@@ -100,16 +100,6 @@ struct TextViewLinkArg {
   const char* target = nullptr;
 };
 
-// The link record of an element, for the hover tooltip: the target, the view's tooltip callback,
-// the entity that built the view and the view's root element.
-struct LinkTips {
-  base::Str target;
-  TextViewLinkTooltipFn tooltip = nullptr;
-  void* data = nullptr;
-  EntityId owner;
-  El* root = nullptr;
-};
-
 // The style an inline renderer draws in: the paragraph's size, line height, colour and font flags.
 struct MarkdownInlineStyle {
   Style style;

@@ -1,0 +1,365 @@
+// Tooltips on the test platform's pinned clock, through the headless window's hover and press
+// dispatch: nothing before the show delay, shown at it, a direct switch to a neighbour, the grace
+// period (and none), the press and the removed element that hide at once, the root overlay,
+// link tooltips beside the pointer, and what the default text content paints.
+
+#include "vorn/headless_components/tooltip.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include "frame_pixels.h"
+#include "vorn/elements/color.h"
+#include "vorn/elements/element.h"
+#include "vorn/paint/paint_artifacts.h"
+#include "vorn/platform/headless/input_sim.h"
+#include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/window.h"
+
+namespace vorn {
+namespace {
+
+constexpr Bounds kOpen{150, 20, 100, 30};
+constexpr Bounds kSave{260, 20, 100, 30};
+constexpr Bounds kLower{150, 200, 100, 30};
+constexpr Bounds kLink{20, 120, 360, 170};
+constexpr base::PointF kAway{50, 80};
+
+base::PointF Centre(Bounds b) { return base::PointF{b.x + b.w / 2, b.y + b.h / 2}; }
+
+El* LinkContent(Ctx* ctx, base::Str, void*) {
+  return Div(ctx->arena)->W(40)->H(20)->Bg(BackgroundSolidOf(RgbaHex(0xff0000)));
+}
+
+// Three elements with tips (two side by side on one row, one lower) and a link area; the first
+// can be taken out of the frame and given a delay or a shortcut of its own. Hover tells elements
+// apart by their click ids.
+struct TipView {
+  bool showOpen = true;
+  int openDelay = -1;
+  bool openShortcut = false;
+  LinkTips link{base::Str("https://example.invalid/a"), &LinkContent, nullptr, kNoEntity, nullptr};
+  static El* Box(Ctx* ctx, Bounds b) { return Div(ctx->arena)->Absolute()->Left(b.x)->Top(b.y)->W(b.w)->H(b.h); }
+  static El* Render(TipView* v, Ctx* ctx) {
+    El* root = Div(ctx->arena)->SizeFull();
+    if (v->showOpen) {
+      El* open = Box(ctx, kOpen)->Click(11)->Tip("Open", v->openShortcut ? base::Str("Ctrl+O") : base::Str{});
+      if (v->openDelay >= 0) open->TipShowDelay(v->openDelay);
+      root->Child(open);
+    }
+    root->Child(Box(ctx, kSave)->Click(12)->Tip("Save"));
+    root->Child(Box(ctx, kLower)->Click(13)->Tip("Lower"));
+    El* link = Box(ctx, kLink)->Click(14);
+    if (link->EnsureExt()) link->ext->linkTips = &v->link;
+    return root->Child(link);
+  }
+};
+
+class TooltipTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = TestAppNew();
+    view = EntityNew<TipView>(app);
+    w = TestWindowOpen(app, view.id, 400, 300, 1);
+  }
+  void TearDown() override { TestAppFree(app); }
+  void Move(base::PointF at) {
+    TestSimulateMouseMove(w, at, false, MouseLeft, Modifiers{});
+    TestRunUntilParked(app);
+  }
+  void Rest(Bounds b, double ms) {
+    Move(Centre(b));
+    TestAdvanceClock(app, ms);
+  }
+  TipView* V() { return EntityGet(app, view); }
+  TooltipOverlay* O() { return TooltipShowing(w); }
+  bool Shows(const char* text) {
+    TooltipOverlay* o = O();
+    return o && o->showing && o->current.text.len == int(strlen(text)) &&
+           memcmp(o->current.text.s, text, strlen(text)) == 0;
+  }
+  bool ShowsAny() { return O() && O()->showing; }
+  App* app = nullptr;
+  Window* w = nullptr;
+  Entity<TipView> view;
+};
+
+TEST_F(TooltipTest, ShownAtTheDelayNotAMillisecondBefore) {
+  Rest(kOpen, 499);
+  ASSERT_NE(O(), nullptr);
+  EXPECT_FALSE(ShowsAny());
+  EXPECT_TRUE(O()->pending_show);
+  TestAdvanceClock(app, 1);
+  EXPECT_TRUE(Shows("Open"));
+  EXPECT_FALSE(O()->switched);
+  EXPECT_EQ(O()->current.anchor.x, kOpen.x);
+  EXPECT_FALSE(O()->current.placement_set);  // the element named no side: automatic
+}
+
+TEST_F(TooltipTest, LeavingBeforeTheDelayShowsNothing) {
+  Rest(kOpen, 300);
+  Move(kAway);
+  TestAdvanceClock(app, 2000);
+  EXPECT_FALSE(ShowsAny());
+  EXPECT_FALSE(O()->pending_show);
+}
+
+TEST_F(TooltipTest, ASecondElementSwitchesAtOnce) {
+  Rest(kOpen, 500);
+  u64 shows = O()->shows;
+  Move(Centre(kSave));
+  EXPECT_TRUE(Shows("Save"));
+  EXPECT_TRUE(O()->switched);
+  EXPECT_TRUE(O()->switching);
+  EXPECT_EQ(O()->switch_from.x, kOpen.x);
+  EXPECT_EQ(O()->shows, shows + 1);
+  // Through a gap between them within the grace period: still at once.
+  Move(kAway);
+  TestAdvanceClock(app, 200);
+  Move(Centre(kOpen));
+  EXPECT_TRUE(Shows("Open"));
+}
+
+TEST_F(TooltipTest, LeavingHidesAfterTheGracePeriod) {
+  Rest(kOpen, 500);
+  Move(kAway);
+  TestAdvanceClock(app, 299);
+  EXPECT_TRUE(Shows("Open"));
+  EXPECT_TRUE(O()->hiding);
+  TestAdvanceClock(app, 1);
+  EXPECT_FALSE(ShowsAny());
+  EXPECT_FALSE(O()->hiding);
+}
+
+TEST_F(TooltipTest, ComingBackInTheGracePeriodKeepsTheTipWithoutRestarting) {
+  Rest(kOpen, 500);
+  u64 shows = O()->shows;
+  Move(kAway);
+  TestAdvanceClock(app, 100);
+  Move(Centre(kOpen));
+  EXPECT_TRUE(Shows("Open"));
+  EXPECT_EQ(O()->hide_timer, 0);
+  TestAdvanceClock(app, 1000);
+  EXPECT_TRUE(Shows("Open"));
+  EXPECT_EQ(O()->shows, shows);
+}
+
+TEST_F(TooltipTest, DelaysComeFromTheDefaultsOrTheElement) {
+  struct Case {
+    const char* name;
+    int showDelay, grace, elementDelay;
+    double shownAt, hiddenAfter;
+  } cases[] = {
+      {"installed defaults", 200, 50, -1, 200, 50},
+      {"grace 0 hides at once", 500, 0, -1, 500, 0},
+      {"the element's own delay", 500, 300, 120, 120, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TooltipDefaults{}.WithShowDelay(c.showDelay).WithGracePeriod(c.grace).Install(app);
+    V()->openDelay = c.elementDelay;
+    NotifyEntity(app, view.id, w);
+    TestRunUntilParked(app);
+    // The pinned clock sums milliseconds in floating point: 2 more past the last quiet one.
+    Rest(kOpen, c.shownAt - 1);
+    EXPECT_FALSE(ShowsAny());
+    TestAdvanceClock(app, 2);
+    EXPECT_TRUE(Shows("Open"));
+    Move(kAway);
+    if (c.hiddenAfter > 0) {
+      TestAdvanceClock(app, c.hiddenAfter - 1);
+      EXPECT_TRUE(ShowsAny());
+      TestAdvanceClock(app, 2);
+    }
+    EXPECT_FALSE(ShowsAny());
+  }
+}
+
+TEST_F(TooltipTest, APressHidesAtOnceAndTheTipStaysAwayWhileThePointerStays) {
+  Rest(kOpen, 500);
+  TestSimulateMouseDown(w, Centre(kOpen), MouseLeft, Modifiers{}, 1);
+  EXPECT_FALSE(ShowsAny());
+  TestSimulateMouseUp(w, Centre(kOpen), MouseLeft, Modifiers{}, 1);
+  Move(base::PointF{Centre(kOpen).x + 5, Centre(kOpen).y});
+  TestAdvanceClock(app, 1000);
+  EXPECT_FALSE(ShowsAny());
+}
+
+TEST_F(TooltipTest, AnElementGoneFromTheFrameHidesItsTip) {
+  Rest(kOpen, 500);
+  ASSERT_TRUE(Shows("Open"));
+  V()->showOpen = false;
+  NotifyEntity(app, view.id, w);
+  TestRunUntilParked(app);
+  EXPECT_FALSE(ShowsAny());
+  // A pending tip goes the same way.
+  V()->showOpen = true;
+  NotifyEntity(app, view.id, w);
+  TestRunUntilParked(app);
+  Rest(kSave, 100);
+  ASSERT_TRUE(O()->pending_show);
+  V()->showOpen = false;  // another element leaving changes nothing
+  NotifyEntity(app, view.id, w);
+  TestRunUntilParked(app);
+  EXPECT_TRUE(O()->pending_show);
+}
+
+TEST_F(TooltipTest, TheShortcutTravelsWithTheTip) {
+  V()->openShortcut = true;
+  NotifyEntity(app, view.id, w);
+  TestRunUntilParked(app);
+  Rest(kOpen, 500);
+  ASSERT_TRUE(Shows("Open"));
+  EXPECT_EQ(std::string(O()->current.shortcut.s, size_t(O()->current.shortcut.len)), "Ctrl+O");
+}
+
+TEST_F(TooltipTest, TheRootOverlayTakesRequestsMeantForItAndTheOtherOneHides) {
+  EntityId root = EntityNew<TooltipOverlay>(app).id;
+  w->tooltipRoot = root;
+  TooltipRequestShow(w, "Own", kOpen, 255, false, 0, base::Str{});
+  TooltipOverlay* own = EntityGet(app, Entity<TooltipOverlay>{w->tooltip});
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(own->showing);
+  TooltipRequestShow(w, "Root", kSave, 1, true, 0, base::Str{});
+  TooltipOverlay* r = EntityGet(app, Entity<TooltipOverlay>{root});
+  EXPECT_TRUE(r->showing);
+  EXPECT_TRUE(r->current.placement_set);
+  EXPECT_EQ(r->current.placement, PlacementBottom);
+  EXPECT_FALSE(own->showing);
+  EXPECT_EQ(TooltipShowing(w), r);
+  TooltipHide(w);
+  EXPECT_FALSE(r->showing);
+  EXPECT_EQ(TooltipShowing(w), own);
+}
+
+TEST_F(TooltipTest, ADisabledOverlayIgnoresRequests) {
+  TooltipRequestShow(w, "A", kOpen, 255, false, 0, base::Str{});
+  TooltipHide(w);
+  O()->enabled = false;
+  TooltipRequestShow(w, "A", kOpen, 255, false, 0, base::Str{});
+  EXPECT_FALSE(ShowsAny());
+}
+
+TEST_F(TooltipTest, ATimerOfADroppedOverlayDoesNothing) {
+  Rest(kOpen, 100);
+  ASSERT_TRUE(O()->pending_show);
+  EntityDrop(app, w->tooltip);
+  TestAdvanceClock(app, 1000);
+  EXPECT_EQ(TooltipShowing(w), nullptr);
+  // The next hover makes a new overlay.
+  Move(kAway);
+  Rest(kSave, 500);
+  EXPECT_TRUE(Shows("Save"));
+}
+
+TEST(TooltipRequestTest, CopiesOwnTheirTextsAndACopyOntoItselfKeepsThem) {
+  TooltipRequest a;
+  TooltipRequest src = TooltipRequest::Text(Bounds{1, 2, 3, 4}, "tip").WithShowDelay(7).WithOffset(2);
+  src.shortcut = "Ctrl+T";
+  TooltipRequestCopy(&a, &src);
+  EXPECT_NE(a.text.s, src.text.s);
+  TooltipRequestCopy(&a, &a);  // the old texts may only go after the copies were made
+  ASSERT_EQ(a.text.len, 3);
+  EXPECT_EQ(std::string(a.text.s, 3), "tip");
+  EXPECT_EQ(std::string(a.shortcut.s, 6), "Ctrl+T");
+  EXPECT_TRUE(a.has_show_delay);
+  EXPECT_EQ(a.show_delay_ms, 7);
+  EXPECT_EQ(a.offset, 2);
+  TooltipRequest b;
+  TooltipRequestCopy(&b, &a);
+  TooltipRequestCopy(&a, &src);  // over a request that owns texts: the old ones are freed
+  TooltipRequestFree(&a);
+  EXPECT_EQ(a.text.len, 0);
+  EXPECT_EQ(std::string(b.text.s, 3), "tip");
+  TooltipRequestFree(&b);
+}
+
+// --- Link tooltips ---
+
+u32 Red(cairo_surface_t* s, int x, int y) { return FramePixel(s, x, y) == 0xff0000; }
+
+TEST_F(TooltipTest, ALinkTipFollowsThePointerAndFlipsAtTheEdges) {
+  struct Case {
+    const char* name;
+    base::PointF at;
+    Bounds box;  // where the 40 x 20 content lands
+  } cases[] = {
+      {"right of and below", {100, 150}, {101, 151, 40, 20}},
+      {"flipped left", {370, 150}, {329, 151, 40, 20}},
+      {"flipped above", {100, 285}, {101, 264, 40, 20}},
+      {"flipped both", {370, 285}, {329, 264, 40, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Move(c.at);
+    ASSERT_NE(O(), nullptr);
+    EXPECT_TRUE(O()->showing) << "shown at once";
+    EXPECT_NE(O()->current.link_render, nullptr);
+    EXPECT_EQ(O()->current.anchor.x, c.at.x);
+    cairo_surface_t* s = DrawWindowFrame(w, 400, 300);
+    EXPECT_TRUE(Red(s, int(c.box.x) + 1, int(c.box.y) + 1));
+    EXPECT_TRUE(Red(s, int(c.box.x + c.box.w) - 2, int(c.box.y + c.box.h) - 2));
+    EXPECT_FALSE(Red(s, int(c.box.x) - 2, int(c.box.y) + 5));
+    EXPECT_FALSE(Red(s, int(c.box.x) + 5, int(c.box.y) - 2));
+    cairo_surface_destroy(s);
+  }
+}
+
+TEST_F(TooltipTest, KeyboardInputAndLeavingTheLinkHideItsTip) {
+  Move(base::PointF{100, 150});
+  ASSERT_TRUE(O()->showing);
+  TestSimulateKeystrokes(w, "a");
+  TestRunUntilParked(app);
+  EXPECT_FALSE(O()->showing);
+  Move(base::PointF{110, 150});  // pointer input again
+  EXPECT_TRUE(O()->showing);
+  Move(kAway);
+  EXPECT_FALSE(O()->showing);
+}
+
+TEST_F(TooltipTest, ALinkTipOfADeadOwnerRendersNothing) {
+  EntityId owner = EntityNew<TipView>(app).id;
+  V()->link.owner = owner;
+  NotifyEntity(app, view.id, w);
+  TestRunUntilParked(app);
+  Move(base::PointF{100, 150});
+  ASSERT_TRUE(O()->showing);
+  EntityDrop(app, owner);
+  cairo_surface_t* s = DrawWindowFrame(w, 400, 300);
+  EXPECT_FALSE(Red(s, 110, 160));
+  cairo_surface_destroy(s);
+}
+
+// --- The default text content ---
+
+TEST_F(TooltipTest, TheDefaultContentIsABorderedBoxBesideTheElement) {
+  RuntimeStyle style;
+  style.background = RgbaHex(0x203060);
+  style.border = RgbaHex(0xff0000);
+  style.foreground = RgbaHex(0xffffff);
+  RuntimeStyleInstall(app, style);
+  Rest(kOpen, 500);
+  ASSERT_TRUE(Shows("Open"));
+  cairo_surface_t* s = DrawWindowFrame(w, 400, 300);
+  EXPECT_EQ(cairo_surface_write_to_png(s, ArtefactPath("TooltipDefaultContent.png").c_str()), CAIRO_STATUS_SUCCESS);
+  // The box's top border on the centre column, and its left and right borders below the corners.
+  int top = -1;
+  for (int y = 0; y < 300 && top < 0; y++) {
+    if (Red(s, 200, y)) top = y;
+  }
+  int left = -1, right = -1;
+  for (int x = 0; x < 400; x++) {
+    if (!Red(s, x, top + 10)) continue;
+    if (left < 0) left = x;
+    right = x;
+  }
+  cairo_surface_destroy(s);
+  // Below the element (no room above it), the positioner at y 50 and the box inside its margin.
+  EXPECT_EQ(top, 62);
+  ASSERT_GE(left, 0);
+  EXPECT_NEAR((left + right) / 2.0, 200, 1.0);
+  EXPECT_GT(right - left, 30) << "room for the text";
+}
+
+}  // namespace
+}  // namespace vorn
