@@ -99,7 +99,7 @@ El* ContextMenu::IntoEl() {
     // The release that ends the opening press comes to this record's listener, which knows the
     // press point; the menu's own listener would take it for a press outside.
     menuEl->OnMouseUpOut(Listen(state, &ContextMenuState::OnMouseUpOut));
-    Positioner* p = Positioner::Point(ctx, s->pressPoint, AnchorTopRight);
+    Positioner* p = Positioner::Corner(ctx, AnchorTopRight, s->pressPoint);
     if (p) target->Child(p->Margin(kCmWindowMargin)->Child(menuEl)->IntoEl());
   } else if (menuEl) {
     target->Child(CmPlaceInside(target, menuEl, s->localPoint));

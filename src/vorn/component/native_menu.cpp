@@ -497,7 +497,7 @@ El* NativeMenuFallbackOverlay(Ctx* ctx) {
   // flipped or shifted to stay 8 points inside the window.
   Positioner* pos = Positioner::Side(ctx, Bounds{fb->x, fb->y, 0, 0});
   if (!pos) return nullptr;
-  El* box = pos->WithPlacement(PlacementBottom)->WithAlign(AlignStart)->Offset(0)->Margin(8)->Child(menu)->IntoEl();
+  El* box = pos->Placement(PlacementBottom)->Align(AlignStart)->Offset(0)->Margin(8)->Child(menu)->IntoEl();
   return box ? box->DeferredLayer(1) : nullptr;
 }
 

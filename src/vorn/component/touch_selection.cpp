@@ -318,7 +318,7 @@ El* EditMenu::IntoEl() {
   }
   El* placed = root;
   if (Positioner* p = Positioner::Side(ctx, anchor)) {
-    p->WithPlacement(PlacementTop)->Offset(kTouchMenuGap)->Occlude()->Child(root);
+    p->Placement(PlacementTop)->Align(AlignStart)->Offset(kTouchMenuGap)->Occlude()->Child(root);
     if (El* el = p->IntoEl()) placed = el->DeferredLayer(1);
   }
   BuilderDone(this);

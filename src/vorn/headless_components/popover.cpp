@@ -19,9 +19,6 @@ namespace vorn {
 
 namespace {
 
-// The popup stays this far inside the window.
-constexpr float kPoPopupMargin = 8;
-
 struct PopupAnchorState {
   bool seen = false;
 };
@@ -84,7 +81,7 @@ bool PoPressInsideContent(Window* w, FocusHandle content, float x, float y) {
 
 // --- Popup ---
 
-Popup* Popup::New(Ctx* ctx, base::Str id, El* trigger, Anchor a) {
+Popup* Popup::New(Ctx* ctx, base::Str id, El* trigger, vorn::Anchor a) {
   if (!ctx) return nullptr;
   void* memory = base::Alloc(ctx->arena, int(sizeof(Popup)));
   if (!memory) return nullptr;
@@ -106,6 +103,13 @@ Popup* Popup::New(Ctx* ctx, base::Str id, El* trigger, Anchor a) {
   return p;
 }
 
+Popup* Popup::Anchor(vorn::Anchor a) {
+  anchor = a;
+  return this;
+}
+
+Popup* Popup::AnchorRight(bool right) { return Anchor(right ? AnchorTopRight : AnchorTopLeft); }
+
 Popup* Popup::Offset(float points) {
   offset = points;
   return this;
@@ -122,8 +126,7 @@ Popup* Popup::Content(El* el) {
   if (firstFrame && window) WindowRequestAnimationFrame(window);
   if (!shown) return this;
   if (!(el->style.flags & StyleAbsolute)) {
-    Anchor a = LogicalAnchor(anchor, app);
-    el->AnchorCorner(u8(a), kPoPopupMargin, offset)->DeferredLayer(1)->StopMouseDown();
+    PopupPlaceContent(el, LogicalAnchor(anchor, app), offset);
     if (onPosition) {
       auto* hook = static_cast<PopupPlacedHook*>(base::Alloc(arena, int(sizeof(PopupPlacedHook))));
       auto* placed = static_cast<PlacedCallback*>(base::Alloc(arena, int(sizeof(PlacedCallback))));

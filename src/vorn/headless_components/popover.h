@@ -38,7 +38,7 @@ using PopupPositionFn = void (*)(void* data, ResolvedPosition placed, Bounds anc
 struct Popup {
   base::Arena* arena = nullptr;
   El* root = nullptr;
-  Anchor anchor = AnchorTopLeft;
+  vorn::Anchor anchor = AnchorTopLeft;
   float offset = 0;
   PopupPositionFn onPosition = nullptr;
   void* positionData = nullptr;
@@ -47,7 +47,10 @@ struct Popup {
   App* app = nullptr;
   Window* window = nullptr;
 
-  static Popup* New(Ctx* ctx, base::Str id, El* trigger, Anchor anchor);
+  static Popup* New(Ctx* ctx, base::Str id, El* trigger, vorn::Anchor anchor);
+  Popup* Anchor(vorn::Anchor a);
+  // Top-right (2) when right, else top-left (0).
+  Popup* AnchorRight(bool right);
   Popup* Offset(float points);
   Popup* OnPosition(PopupPositionFn fn, void* data);
   Popup* Content(El* el);

@@ -319,7 +319,7 @@ El* Tooltip::New(Ctx* ctx, base::Str id) {
 TooltipPositioner TooltipPositioner::New(Ctx* ctx, Bounds anchor) {
   TooltipPositioner t;
   t.p = Positioner::Side(ctx, anchor);
-  if (t.p) t.p->Margin(4)->WithAlign(AlignCenter);
+  if (t.p) t.p->Margin(4);
   return t;
 }
 
@@ -329,7 +329,7 @@ TooltipPositioner TooltipPositioner::Offset(float points) {
 }
 
 TooltipPositioner TooltipPositioner::Placement(vorn::Placement side) {
-  if (p) p->WithPlacement(side);
+  if (p) p->Placement(side);
   return *this;
 }
 

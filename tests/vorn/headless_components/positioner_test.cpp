@@ -1,6 +1,12 @@
+// Placement beside an anchor and at a point: the pure side and corner rules, the frame insets,
+// the popup corner points, and the positioner builder in a headless window (where the layout pass
+// places its element and its callback hears where and on which side).
+
 #include "vorn/headless_components/positioner.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "build_view.h"
 #include "vorn/elements/element.h"
@@ -114,7 +120,7 @@ TEST(PositionerTest, PlacesItsOverlayBesideTheAnchor) {
     Entity<BuildView> view = EntityNew<BuildView>(app);
     EntityGet(app, view)->build = [&](Ctx* ctx) {
       El* content = Div(ctx->arena)->W(80)->H(30)->BoundsOut(&placed);
-      Positioner* p = Positioner::Side(ctx, c.anchor)->Offset(8)->Occlude()->Child(content);
+      Positioner* p = Positioner::Side(ctx, c.anchor)->Align(AlignStart)->Offset(8)->Occlude()->Child(content);
       overlay = p->IntoEl();
       return Div(ctx->arena)->W(400)->H(300)->Child(overlay);
     };
@@ -126,7 +132,7 @@ TEST(PositionerTest, PlacesItsOverlayBesideTheAnchor) {
     TestAppFree(app);
   }
   Ctx none{};
-  EXPECT_EQ(Positioner::Point(nullptr, base::PointF{}, 0), nullptr);
+  EXPECT_EQ(Positioner::Corner(nullptr, AnchorTopLeft, base::PointF{}), nullptr);
   EXPECT_EQ(Positioner::Side(nullptr, Bounds{}), nullptr);
   EXPECT_EQ(Positioner::Side(&none, Bounds{}), nullptr);  // no arena to build in
 }
@@ -156,13 +162,179 @@ TEST(PositionerTest, PutsItsOverlaysCornerOnAPointInsideTheMargin) {
     Entity<BuildView> view = EntityNew<BuildView>(app);
     EntityGet(app, view)->build = [&](Ctx* ctx) {
       El* content = Div(ctx->arena)->W(80)->H(30)->BoundsOut(&placed);
-      El* overlay = Positioner::Point(ctx, c.at, c.corner)->Margin(c.margin)->Child(content)->IntoEl();
+      El* overlay = Positioner::Corner(ctx, Anchor(c.corner), c.at)->Margin(c.margin)->Child(content)->IntoEl();
       return Div(ctx->arena)->W(400)->H(300)->Child(overlay);
     };
     Window* w = TestWindowOpen(app, view.id, 400, 300, 1);
     ASSERT_NE(w, nullptr);
     EXPECT_FLOAT_EQ(placed.x, c.x) << c.what;
     EXPECT_FLOAT_EQ(placed.y, c.y) << c.what;
+    TestAppFree(app);
+  }
+}
+
+TEST(PositionCornerTest, PutsTheCornerOnThePointAndKeepsTheContentInside) {
+  struct Case {
+    const char* what;
+    u8 corner;
+    base::PointF at;
+    float x, y;
+  } cases[] = {
+      {"top-left", AnchorTopLeft, {100, 100}, 100, 100},
+      {"top-centre", AnchorTopCenter, {100, 100}, 60, 100},
+      {"top-right", AnchorTopRight, {100, 100}, 20, 100},
+      {"bottom-left", AnchorBottomLeft, {100, 100}, 100, 70},
+      {"bottom-centre", AnchorBottomCenter, {100, 100}, 60, 70},
+      {"bottom-right", AnchorBottomRight, {100, 100}, 20, 70},
+      {"left-centre", AnchorLeftMiddle, {100, 100}, 100, 85},
+      {"right-centre", AnchorRightMiddle, {100, 100}, 20, 85},
+      {"values past 7 act as top-left", 9, {100, 100}, 100, 100},
+      {"shifted left off the right edge", AnchorTopLeft, {380, 100}, 316, 100},
+      {"shifted up off the bottom edge", AnchorTopLeft, {100, 290}, 100, 266},
+      {"raised to the margin at the left", AnchorTopRight, {30, 100}, 4, 100},
+  };
+  for (const Case& c : cases) {
+    ResolvedPosition r = PositionCorner(Anchor(c.corner), c.at, {80, 30}, kWindow, 4);
+    EXPECT_FLOAT_EQ(r.bounds.x, c.x) << c.what;
+    EXPECT_FLOAT_EQ(r.bounds.y, c.y) << c.what;
+    EXPECT_FLOAT_EQ(r.bounds.w, 80) << c.what;
+    EXPECT_FALSE(r.has_side) << c.what;
+    EXPECT_EQ(r.side, PlacementTop) << c.what;
+  }
+  // Insets (left, right, top, bottom) instead of one margin; a window smaller than the insets
+  // leaves the content at the left and top insets.
+  ResolvedPosition r = PositionCorner(AnchorTopLeft, {390, 290}, {80, 30}, kWindow, base::RectF{10, 20, 30, 40});
+  EXPECT_FLOAT_EQ(r.bounds.x, 300);
+  EXPECT_FLOAT_EQ(r.bounds.y, 230);
+  r = PositionCorner(AnchorTopLeft, {0, 0}, {80, 30}, base::SizeF{20, 20}, base::RectF{10, 20, 30, 40});
+  EXPECT_FLOAT_EQ(r.bounds.x, 10);
+  EXPECT_FLOAT_EQ(r.bounds.y, 30);
+}
+
+TEST(PositionerFrameInsetsTest, KeepsContentOffTheFrameExceptOnTiledEdges) {
+  struct Case {
+    const char* what;
+    bool framed;
+    Tiling tiling;
+    float left, right, top, bottom;
+  } cases[] = {
+      {"framed, free", true, Tiling{}, 6, 6, 6, 6},
+      {"unframed", false, Tiling{}, 0, 0, 0, 0},
+      {"tiled on the left and top", true, Tiling{1, 0, 1, 0}, 0, 6, 0, 6},
+      {"tiled everywhere", true, Tiling{1, 1, 1, 1}, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    base::RectF r = PositionerFrameInsets(c.framed, c.tiling, 6);
+    // Field order: left, right, top, bottom.
+    EXPECT_FLOAT_EQ(r.x, c.left) << c.what;
+    EXPECT_FLOAT_EQ(r.y, c.right) << c.what;
+    EXPECT_FLOAT_EQ(r.w, c.top) << c.what;
+    EXPECT_FLOAT_EQ(r.h, c.bottom) << c.what;
+  }
+}
+
+TEST(PopupResolvedCornerTest, NamesTheAttachmentPointOfEachCorner) {
+  const Bounds box{10, 100, 40, 20};
+  struct Case {
+    Anchor anchor;
+    float x, y;
+  } cases[] = {
+      {AnchorTopLeft, 10, 100},    {AnchorTopCenter, 30, 100},   {AnchorTopRight, 50, 100},
+      {AnchorBottomLeft, 10, 80},  {AnchorBottomCenter, 30, 80}, {AnchorBottomRight, 50, 80},
+      {AnchorLeftMiddle, 10, 100}, {AnchorRightMiddle, 10, 100},
+  };
+  for (const Case& c : cases) {
+    base::PointF p = PopupResolvedCorner(c.anchor, box);
+    EXPECT_FLOAT_EQ(p.x, c.x) << int(c.anchor);
+    EXPECT_FLOAT_EQ(p.y, c.y) << int(c.anchor);
+  }
+}
+
+// What the builder's element reports through its callback after the layout pass placed it.
+struct Reported {
+  int calls = 0;
+  ResolvedPosition last;
+  static void On(void* data, ResolvedPosition placed) {
+    auto* r = static_cast<Reported*>(data);
+    r->calls++;
+    r->last = placed;
+  }
+};
+
+TEST(PositionerTest, SettersOfTheOtherModeNegativeMarginsAndTheCallback) {
+  struct Case {
+    const char* what;
+    std::function<Positioner*(Ctx*, El*)> make;
+    bool rtl;
+    float x, y;
+    bool hasSide;
+    Placement side;
+  } cases[] = {
+      {"automatic reports the side it chose",
+       [](Ctx* ctx, El* c) {
+         return Positioner::Side(ctx, Bounds{100, 10, 60, 20})->Child(c);
+       },
+       false, 90, 30, true, PlacementBottom},
+      {"automatic with room above reports top",
+       [](Ctx* ctx, El* c) {
+         return Positioner::Side(ctx, Bounds{100, 150, 60, 20})->Child(c);
+       },
+       false, 90, 120, true, PlacementTop},
+      {"placement, align and offset on a corner positioner do nothing",
+       [](Ctx* ctx, El* c) {
+         return Positioner::Corner(ctx, AnchorTopLeft, {100, 100})
+             ->Placement(PlacementRight)
+             ->Align(AlignEnd)
+             ->Offset(30)
+             ->Child(c);
+       },
+       false, 100, 100, false, PlacementTop},
+      {"a point on a side positioner does nothing",
+       [](Ctx* ctx, El* c) {
+         return Positioner::Side(ctx, Bounds{100, 150, 60, 20})->Position({5, 5})->Placement(PlacementBottom)->Child(c);
+       },
+       false, 90, 170, true, PlacementBottom},
+      {"a corner positioner moved by Position",
+       [](Ctx* ctx, El* c) {
+         return Positioner::Corner(ctx, AnchorTopLeft, {100, 100})->Position({200, 50})->Child(c);
+       },
+       false, 200, 50, false, PlacementTop},
+      {"a negative margin acts as 0",
+       [](Ctx* ctx, El* c) {
+         return Positioner::Corner(ctx, AnchorTopLeft, {390, 290})->Margin(-20)->Child(c);
+       },
+       false, 320, 270, false, PlacementTop},
+      {"right to left, bottom and start align to the anchor's right edge",
+       [](Ctx* ctx, El* c) {
+         return Positioner::Side(ctx, Bounds{100, 150, 60, 20})
+             ->Placement(PlacementBottom)
+             ->Align(AlignStart)
+             ->Child(c);
+       },
+       true, 80, 170, true, PlacementBottom},
+      {"right to left leaves a left placement's align alone",
+       [](Ctx* ctx, El* c) {
+         return Positioner::Side(ctx, Bounds{200, 150, 60, 20})->Placement(PlacementLeft)->Align(AlignStart)->Child(c);
+       },
+       true, 120, 150, true, PlacementLeft},
+  };
+  for (const Case& c : cases) {
+    App* app = TestAppNew();
+    if (c.rtl) LayoutDirectionSetGlobal(app, LayoutRtl);
+    Reported seen;
+    Entity<BuildView> view = EntityNew<BuildView>(app);
+    EntityGet(app, view)->build = [&](Ctx* ctx) {
+      El* content = Div(ctx->arena)->W(80)->H(30);
+      El* overlay = c.make(ctx, content)->OnPosition(&Reported::On, &seen)->IntoEl();
+      return Div(ctx->arena)->W(400)->H(300)->Child(overlay);
+    };
+    Window* w = TestWindowOpen(app, view.id, 400, 300, 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_GE(seen.calls, 1) << c.what;
+    EXPECT_FLOAT_EQ(seen.last.bounds.x, c.x) << c.what;
+    EXPECT_FLOAT_EQ(seen.last.bounds.y, c.y) << c.what;
+    EXPECT_EQ(seen.last.has_side, c.hasSide) << c.what;
+    EXPECT_EQ(seen.last.side, c.side) << c.what;
     TestAppFree(app);
   }
 }
