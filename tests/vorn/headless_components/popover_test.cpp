@@ -5,7 +5,11 @@
 
 #include "vorn/headless_components/popover.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include "frame_pixels.h"
+#include "vorn/paint/paint_artifacts.h"
 
 #include "build_view.h"
 #include "vorn/elements/element.h"
@@ -57,11 +61,11 @@ class HeadlessPopoverTest : public ::testing::Test {
     if (other == 0) other = FocusHandleNew(ctx);
     page->Child(Div(ctx->arena)->W(30)->H(20)->TrackFocus(other));
     El* trigger = withTrigger ? Div(ctx->arena)->W(kPoTrigger.w)->H(kPoTrigger.h) : nullptr;
-    El* content = Div(ctx->arena)->W(100)->H(50)->BoundsOut(&contentBounds);
+    El* content = Div(ctx->arena)->W(100)->H(50)->BoundsOut(&contentBounds)->Bg(BackgroundSolidOf(contentFill));
     Popover* p = Popover::New(ctx, base::Str("po"), state, MouseLeft)->Anchor(anchor);
     p->OnOpenChange(Listen(recorder, &PoRecorder::OnOpenChange))->OnDismiss(Listen(recorder, &PoRecorder::OnDismiss));
     root = p->Trigger(trigger)->Content(PopoverIsOpenNow() ? content : nullptr)->IntoEl();
-    return page->Child(root->Absolute()->Left(kPoTrigger.x)->Top(kPoTrigger.y));
+    return page->Child(root->Absolute()->Left(triggerLeft)->Top(kPoTrigger.y));
   }
   bool PopoverIsOpenNow() { return EntityGet(app, state) && EntityGet(app, state)->open; }
   void Frame() {
@@ -82,6 +86,8 @@ class HeadlessPopoverTest : public ::testing::Test {
   FocusHandle other = 0;
   bool withTrigger = true;
   Anchor anchor = AnchorTopLeft;
+  float triggerLeft = kPoTrigger.x;
+  Rgba contentFill = RgbaHex(0x2050c0);
   El* root = nullptr;
   Bounds contentBounds;
 };
@@ -193,6 +199,22 @@ TEST(PopupTest, AnIdShowsItsContentFromItsSecondFrame) {
   EXPECT_FALSE(attached[0]);
   EXPECT_TRUE(attached[1]);
   TestAppFree(app);
+}
+
+TEST_F(HeadlessPopoverTest, AnOpenPopoverNearTheRightEdgeStaysEightPointsInside) {
+  triggerLeft = 360;  // the content at the trigger's left edge would end at 460
+  Frame();
+  TestSimulateClick(w, base::PointF{370, kPoTrigger.y + 10}, Modifiers{});
+  Frame();
+  ASSERT_TRUE(S()->open);
+  EXPECT_FLOAT_EQ(contentBounds.x + contentBounds.w, 392);
+  cairo_surface_t* s = DrawWindowFrame(w, 400, 300);
+  EXPECT_EQ(cairo_surface_write_to_png(s, ArtefactPath("PopoverAtTheRightEdge.png").c_str()), CAIRO_STATUS_SUCCESS);
+  const int y = int(contentBounds.y + contentBounds.h / 2);
+  EXPECT_EQ(FramePixel(s, 391, y), 0x2050c0u);
+  EXPECT_NE(FramePixel(s, 393, y), 0x2050c0u) << "the margin's strip shows the page";
+  EXPECT_EQ(FramePixel(s, 292, y), 0x2050c0u);
+  cairo_surface_destroy(s);
 }
 
 }  // namespace

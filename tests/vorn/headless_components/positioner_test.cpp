@@ -251,11 +251,11 @@ TEST(PopupResolvedCornerTest, NamesTheAttachmentPointOfEachCorner) {
 }
 
 // What the builder's element reports through its callback after the layout pass placed it.
-struct Reported {
+struct PositionReported {
   int calls = 0;
   ResolvedPosition last;
   static void On(void* data, ResolvedPosition placed) {
-    auto* r = static_cast<Reported*>(data);
+    auto* r = static_cast<PositionReported*>(data);
     r->calls++;
     r->last = placed;
   }
@@ -321,11 +321,11 @@ TEST(PositionerTest, SettersOfTheOtherModeNegativeMarginsAndTheCallback) {
   for (const Case& c : cases) {
     App* app = TestAppNew();
     if (c.rtl) LayoutDirectionSetGlobal(app, LayoutRtl);
-    Reported seen;
+    PositionReported seen;
     Entity<BuildView> view = EntityNew<BuildView>(app);
     EntityGet(app, view)->build = [&](Ctx* ctx) {
       El* content = Div(ctx->arena)->W(80)->H(30);
-      El* overlay = c.make(ctx, content)->OnPosition(&Reported::On, &seen)->IntoEl();
+      El* overlay = c.make(ctx, content)->OnPosition(&PositionReported::On, &seen)->IntoEl();
       return Div(ctx->arena)->W(400)->H(300)->Child(overlay);
     };
     Window* w = TestWindowOpen(app, view.id, 400, 300, 1);

@@ -19,15 +19,15 @@
 namespace vorn {
 namespace {
 
-constexpr Bounds kOpen{150, 20, 100, 30};
-constexpr Bounds kSave{260, 20, 100, 30};
-constexpr Bounds kLower{150, 200, 100, 30};
-constexpr Bounds kLink{20, 120, 360, 170};
-constexpr base::PointF kAway{50, 80};
+constexpr Bounds kTipOpen{150, 20, 100, 30};
+constexpr Bounds kTipSave{260, 20, 100, 30};
+constexpr Bounds kTipLower{150, 200, 100, 30};
+constexpr Bounds kTipLink{20, 120, 360, 170};
+constexpr base::PointF kTipAway{50, 80};
 
-base::PointF Centre(Bounds b) { return base::PointF{b.x + b.w / 2, b.y + b.h / 2}; }
+base::PointF TipCentre(Bounds b) { return base::PointF{b.x + b.w / 2, b.y + b.h / 2}; }
 
-El* LinkContent(Ctx* ctx, base::Str, void*) {
+El* TipLinkContent(Ctx* ctx, base::Str, void*) {
   return Div(ctx->arena)->W(40)->H(20)->Bg(BackgroundSolidOf(RgbaHex(0xff0000)));
 }
 
@@ -38,18 +38,18 @@ struct TipView {
   bool showOpen = true;
   int openDelay = -1;
   bool openShortcut = false;
-  LinkTips link{base::Str("https://example.invalid/a"), &LinkContent, nullptr, kNoEntity, nullptr};
+  LinkTips link{base::Str("https://example.invalid/a"), &TipLinkContent, nullptr, kNoEntity, nullptr};
   static El* Box(Ctx* ctx, Bounds b) { return Div(ctx->arena)->Absolute()->Left(b.x)->Top(b.y)->W(b.w)->H(b.h); }
   static El* Render(TipView* v, Ctx* ctx) {
     El* root = Div(ctx->arena)->SizeFull();
     if (v->showOpen) {
-      El* open = Box(ctx, kOpen)->Click(11)->Tip("Open", v->openShortcut ? base::Str("Ctrl+O") : base::Str{});
+      El* open = Box(ctx, kTipOpen)->Click(11)->Tip("Open", v->openShortcut ? base::Str("Ctrl+O") : base::Str{});
       if (v->openDelay >= 0) open->TipShowDelay(v->openDelay);
       root->Child(open);
     }
-    root->Child(Box(ctx, kSave)->Click(12)->Tip("Save"));
-    root->Child(Box(ctx, kLower)->Click(13)->Tip("Lower"));
-    El* link = Box(ctx, kLink)->Click(14);
+    root->Child(Box(ctx, kTipSave)->Click(12)->Tip("Save"));
+    root->Child(Box(ctx, kTipLower)->Click(13)->Tip("Lower"));
+    El* link = Box(ctx, kTipLink)->Click(14);
     if (link->EnsureExt()) link->ext->linkTips = &v->link;
     return root->Child(link);
   }
@@ -68,7 +68,7 @@ class TooltipTest : public ::testing::Test {
     TestRunUntilParked(app);
   }
   void Rest(Bounds b, double ms) {
-    Move(Centre(b));
+    Move(TipCentre(b));
     TestAdvanceClock(app, ms);
   }
   TipView* V() { return EntityGet(app, view); }
@@ -85,44 +85,44 @@ class TooltipTest : public ::testing::Test {
 };
 
 TEST_F(TooltipTest, ShownAtTheDelayNotAMillisecondBefore) {
-  Rest(kOpen, 499);
+  Rest(kTipOpen, 499);
   ASSERT_NE(O(), nullptr);
   EXPECT_FALSE(ShowsAny());
   EXPECT_TRUE(O()->pending_show);
   TestAdvanceClock(app, 1);
   EXPECT_TRUE(Shows("Open"));
   EXPECT_FALSE(O()->switched);
-  EXPECT_EQ(O()->current.anchor.x, kOpen.x);
+  EXPECT_EQ(O()->current.anchor.x, kTipOpen.x);
   EXPECT_FALSE(O()->current.placement_set);  // the element named no side: automatic
 }
 
 TEST_F(TooltipTest, LeavingBeforeTheDelayShowsNothing) {
-  Rest(kOpen, 300);
-  Move(kAway);
+  Rest(kTipOpen, 300);
+  Move(kTipAway);
   TestAdvanceClock(app, 2000);
   EXPECT_FALSE(ShowsAny());
   EXPECT_FALSE(O()->pending_show);
 }
 
 TEST_F(TooltipTest, ASecondElementSwitchesAtOnce) {
-  Rest(kOpen, 500);
+  Rest(kTipOpen, 500);
   u64 shows = O()->shows;
-  Move(Centre(kSave));
+  Move(TipCentre(kTipSave));
   EXPECT_TRUE(Shows("Save"));
   EXPECT_TRUE(O()->switched);
   EXPECT_TRUE(O()->switching);
-  EXPECT_EQ(O()->switch_from.x, kOpen.x);
+  EXPECT_EQ(O()->switch_from.x, kTipOpen.x);
   EXPECT_EQ(O()->shows, shows + 1);
   // Through a gap between them within the grace period: still at once.
-  Move(kAway);
+  Move(kTipAway);
   TestAdvanceClock(app, 200);
-  Move(Centre(kOpen));
+  Move(TipCentre(kTipOpen));
   EXPECT_TRUE(Shows("Open"));
 }
 
 TEST_F(TooltipTest, LeavingHidesAfterTheGracePeriod) {
-  Rest(kOpen, 500);
-  Move(kAway);
+  Rest(kTipOpen, 500);
+  Move(kTipAway);
   TestAdvanceClock(app, 299);
   EXPECT_TRUE(Shows("Open"));
   EXPECT_TRUE(O()->hiding);
@@ -132,11 +132,11 @@ TEST_F(TooltipTest, LeavingHidesAfterTheGracePeriod) {
 }
 
 TEST_F(TooltipTest, ComingBackInTheGracePeriodKeepsTheTipWithoutRestarting) {
-  Rest(kOpen, 500);
+  Rest(kTipOpen, 500);
   u64 shows = O()->shows;
-  Move(kAway);
+  Move(kTipAway);
   TestAdvanceClock(app, 100);
-  Move(Centre(kOpen));
+  Move(TipCentre(kTipOpen));
   EXPECT_TRUE(Shows("Open"));
   EXPECT_EQ(O()->hide_timer, 0);
   TestAdvanceClock(app, 1000);
@@ -161,11 +161,11 @@ TEST_F(TooltipTest, DelaysComeFromTheDefaultsOrTheElement) {
     NotifyEntity(app, view.id, w);
     TestRunUntilParked(app);
     // The pinned clock sums milliseconds in floating point: 2 more past the last quiet one.
-    Rest(kOpen, c.shownAt - 1);
+    Rest(kTipOpen, c.shownAt - 1);
     EXPECT_FALSE(ShowsAny());
     TestAdvanceClock(app, 2);
     EXPECT_TRUE(Shows("Open"));
-    Move(kAway);
+    Move(kTipAway);
     if (c.hiddenAfter > 0) {
       TestAdvanceClock(app, c.hiddenAfter - 1);
       EXPECT_TRUE(ShowsAny());
@@ -176,17 +176,17 @@ TEST_F(TooltipTest, DelaysComeFromTheDefaultsOrTheElement) {
 }
 
 TEST_F(TooltipTest, APressHidesAtOnceAndTheTipStaysAwayWhileThePointerStays) {
-  Rest(kOpen, 500);
-  TestSimulateMouseDown(w, Centre(kOpen), MouseLeft, Modifiers{}, 1);
+  Rest(kTipOpen, 500);
+  TestSimulateMouseDown(w, TipCentre(kTipOpen), MouseLeft, Modifiers{}, 1);
   EXPECT_FALSE(ShowsAny());
-  TestSimulateMouseUp(w, Centre(kOpen), MouseLeft, Modifiers{}, 1);
-  Move(base::PointF{Centre(kOpen).x + 5, Centre(kOpen).y});
+  TestSimulateMouseUp(w, TipCentre(kTipOpen), MouseLeft, Modifiers{}, 1);
+  Move(base::PointF{TipCentre(kTipOpen).x + 5, TipCentre(kTipOpen).y});
   TestAdvanceClock(app, 1000);
   EXPECT_FALSE(ShowsAny());
 }
 
 TEST_F(TooltipTest, AnElementGoneFromTheFrameHidesItsTip) {
-  Rest(kOpen, 500);
+  Rest(kTipOpen, 500);
   ASSERT_TRUE(Shows("Open"));
   V()->showOpen = false;
   NotifyEntity(app, view.id, w);
@@ -196,7 +196,7 @@ TEST_F(TooltipTest, AnElementGoneFromTheFrameHidesItsTip) {
   V()->showOpen = true;
   NotifyEntity(app, view.id, w);
   TestRunUntilParked(app);
-  Rest(kSave, 100);
+  Rest(kTipSave, 100);
   ASSERT_TRUE(O()->pending_show);
   V()->showOpen = false;  // another element leaving changes nothing
   NotifyEntity(app, view.id, w);
@@ -208,7 +208,7 @@ TEST_F(TooltipTest, TheShortcutTravelsWithTheTip) {
   V()->openShortcut = true;
   NotifyEntity(app, view.id, w);
   TestRunUntilParked(app);
-  Rest(kOpen, 500);
+  Rest(kTipOpen, 500);
   ASSERT_TRUE(Shows("Open"));
   EXPECT_EQ(std::string(O()->current.shortcut.s, size_t(O()->current.shortcut.len)), "Ctrl+O");
 }
@@ -216,11 +216,11 @@ TEST_F(TooltipTest, TheShortcutTravelsWithTheTip) {
 TEST_F(TooltipTest, TheRootOverlayTakesRequestsMeantForItAndTheOtherOneHides) {
   EntityId root = EntityNew<TooltipOverlay>(app).id;
   w->tooltipRoot = root;
-  TooltipRequestShow(w, "Own", kOpen, 255, false, 0, base::Str{});
+  TooltipRequestShow(w, "Own", kTipOpen, 255, false, 0, base::Str{});
   TooltipOverlay* own = EntityGet(app, Entity<TooltipOverlay>{w->tooltip});
   ASSERT_NE(own, nullptr);
   EXPECT_TRUE(own->showing);
-  TooltipRequestShow(w, "Root", kSave, 1, true, 0, base::Str{});
+  TooltipRequestShow(w, "Root", kTipSave, 1, true, 0, base::Str{});
   TooltipOverlay* r = EntityGet(app, Entity<TooltipOverlay>{root});
   EXPECT_TRUE(r->showing);
   EXPECT_TRUE(r->current.placement_set);
@@ -233,22 +233,22 @@ TEST_F(TooltipTest, TheRootOverlayTakesRequestsMeantForItAndTheOtherOneHides) {
 }
 
 TEST_F(TooltipTest, ADisabledOverlayIgnoresRequests) {
-  TooltipRequestShow(w, "A", kOpen, 255, false, 0, base::Str{});
+  TooltipRequestShow(w, "A", kTipOpen, 255, false, 0, base::Str{});
   TooltipHide(w);
   O()->enabled = false;
-  TooltipRequestShow(w, "A", kOpen, 255, false, 0, base::Str{});
+  TooltipRequestShow(w, "A", kTipOpen, 255, false, 0, base::Str{});
   EXPECT_FALSE(ShowsAny());
 }
 
 TEST_F(TooltipTest, ATimerOfADroppedOverlayDoesNothing) {
-  Rest(kOpen, 100);
+  Rest(kTipOpen, 100);
   ASSERT_TRUE(O()->pending_show);
   EntityDrop(app, w->tooltip);
   TestAdvanceClock(app, 1000);
   EXPECT_EQ(TooltipShowing(w), nullptr);
   // The next hover makes a new overlay.
-  Move(kAway);
-  Rest(kSave, 500);
+  Move(kTipAway);
+  Rest(kTipSave, 500);
   EXPECT_TRUE(Shows("Save"));
 }
 
@@ -276,7 +276,7 @@ TEST(TooltipRequestTest, CopiesOwnTheirTextsAndACopyOntoItselfKeepsThem) {
 
 // --- Link tooltips ---
 
-u32 Red(cairo_surface_t* s, int x, int y) { return FramePixel(s, x, y) == 0xff0000; }
+u32 TipRed(cairo_surface_t* s, int x, int y) { return FramePixel(s, x, y) == 0xff0000; }
 
 TEST_F(TooltipTest, ALinkTipFollowsThePointerAndFlipsAtTheEdges) {
   struct Case {
@@ -297,10 +297,10 @@ TEST_F(TooltipTest, ALinkTipFollowsThePointerAndFlipsAtTheEdges) {
     EXPECT_NE(O()->current.link_render, nullptr);
     EXPECT_EQ(O()->current.anchor.x, c.at.x);
     cairo_surface_t* s = DrawWindowFrame(w, 400, 300);
-    EXPECT_TRUE(Red(s, int(c.box.x) + 1, int(c.box.y) + 1));
-    EXPECT_TRUE(Red(s, int(c.box.x + c.box.w) - 2, int(c.box.y + c.box.h) - 2));
-    EXPECT_FALSE(Red(s, int(c.box.x) - 2, int(c.box.y) + 5));
-    EXPECT_FALSE(Red(s, int(c.box.x) + 5, int(c.box.y) - 2));
+    EXPECT_TRUE(TipRed(s, int(c.box.x) + 1, int(c.box.y) + 1));
+    EXPECT_TRUE(TipRed(s, int(c.box.x + c.box.w) - 2, int(c.box.y + c.box.h) - 2));
+    EXPECT_FALSE(TipRed(s, int(c.box.x) - 2, int(c.box.y) + 5));
+    EXPECT_FALSE(TipRed(s, int(c.box.x) + 5, int(c.box.y) - 2));
     cairo_surface_destroy(s);
   }
 }
@@ -313,7 +313,7 @@ TEST_F(TooltipTest, KeyboardInputAndLeavingTheLinkHideItsTip) {
   EXPECT_FALSE(O()->showing);
   Move(base::PointF{110, 150});  // pointer input again
   EXPECT_TRUE(O()->showing);
-  Move(kAway);
+  Move(kTipAway);
   EXPECT_FALSE(O()->showing);
 }
 
@@ -326,7 +326,7 @@ TEST_F(TooltipTest, ALinkTipOfADeadOwnerRendersNothing) {
   ASSERT_TRUE(O()->showing);
   EntityDrop(app, owner);
   cairo_surface_t* s = DrawWindowFrame(w, 400, 300);
-  EXPECT_FALSE(Red(s, 110, 160));
+  EXPECT_FALSE(TipRed(s, 110, 160));
   cairo_surface_destroy(s);
 }
 
@@ -338,18 +338,18 @@ TEST_F(TooltipTest, TheDefaultContentIsABorderedBoxBesideTheElement) {
   style.border = RgbaHex(0xff0000);
   style.foreground = RgbaHex(0xffffff);
   RuntimeStyleInstall(app, style);
-  Rest(kOpen, 500);
+  Rest(kTipOpen, 500);
   ASSERT_TRUE(Shows("Open"));
   cairo_surface_t* s = DrawWindowFrame(w, 400, 300);
   EXPECT_EQ(cairo_surface_write_to_png(s, ArtefactPath("TooltipDefaultContent.png").c_str()), CAIRO_STATUS_SUCCESS);
   // The box's top border on the centre column, and its left and right borders below the corners.
   int top = -1;
   for (int y = 0; y < 300 && top < 0; y++) {
-    if (Red(s, 200, y)) top = y;
+    if (TipRed(s, 200, y)) top = y;
   }
   int left = -1, right = -1;
   for (int x = 0; x < 400; x++) {
-    if (!Red(s, x, top + 10)) continue;
+    if (!TipRed(s, x, top + 10)) continue;
     if (left < 0) left = x;
     right = x;
   }
