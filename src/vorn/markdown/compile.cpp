@@ -136,6 +136,14 @@ void GrowText(CompileContext* c, Node* text, const Event& enter, const Event& ex
   if (exit.point.virtual_spaces > 0 && end >= start) GrowSpaces(c, text, exit.point.virtual_spaces);
 }
 
+void FlushPendingText(CompileContext* c) {
+  Node* text = c->pending_text.node;
+  if (!text) return;
+  c->pending_text.node = nullptr;
+  i32 start = c->pending_text.start, end = c->pending_text.end;
+  if (end > start) NodeGrowStrHeld(c->arena, text, NodeStrKind::Value, base::Str(c->bytes + start, end - start));
+}
+
 void OnExitData(CompileContext* c) {
   Node* text = TailMut(c);
   if (c->open.len > c->levels[c->levels.len - 1].open_base && text) {
@@ -349,6 +357,79 @@ void CompileEnter(CompileContext* c) {
 
 namespace {
 
+// The names whose enter and exit steps are only OnEnterData and OnExitData: spans of bytes that go to
+// a text node as they are.
+constexpr bool IsPlainTextPiece(Name name) {
+  switch (name) {
+    case Name::CharacterEscapeValue:
+    case Name::CodeFlowChunk:
+    case Name::CodeTextData:
+    case Name::Data:
+    case Name::FrontmatterChunk:
+    case Name::HtmlFlowData:
+    case Name::HtmlTextData:
+    case Name::MathFlowChunk:
+    case Name::MathTextData:
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct TextPieceNames {
+  bool of[kNameCount];
+};
+constexpr TextPieceNames MakeTextPieceNames() {
+  TextPieceNames t = {};
+  for (int n = 0; n < kNameCount; n++) t.of[n] = IsPlainTextPiece((Name)n) || (Name)n == Name::LineEnding;
+  return t;
+}
+// Plain text pieces and line endings: the names ExtendPendingText may take.
+constexpr TextPieceNames kTextPieceNames = MakeTextPieceNames();
+
+// A text piece or line-ending span whose enter is at index and whose exit follows it, compiled as the
+// steps of its two events would: its bytes go to the text node that is the tail's last child, or to
+// a new one, through the pending span, and the node's positions entry ends at the exit. False, with
+// nothing done, where the steps have more to do: virtual spaces to write, a line ending after setext
+// text or a hard break or in a node that takes none.
+bool ExtendPendingText(CompileContext* c, const Event* els, i32 index) {
+  const Event& enter = els[index];
+  const Event& exit = els[index + 1];
+  if (exit.kind != kExit || exit.name != enter.name || enter.point.virtual_spaces > 0 ||
+      exit.point.virtual_spaces > 0) {
+    return false;
+  }
+  Node* tail = TailMut(c);
+  if (!tail) return false;
+  if (enter.name == Name::LineEnding && (c->setext_text_after || c->hard_break_after || !TakesLineEnding(tail))) {
+    return false;
+  }
+  i32 start = enter.point.index;
+  i32 end = exit.point.index < c->length ? exit.point.index : c->length;
+  auto& pending = c->pending_text;
+  Node* last = NodeAt(c->arena, tail->last_child);
+  if (!last || last->kind != (u8)NodeKind::Text) {
+    FlushPendingText(c);
+    last = NodeNewHeld(c->arena, NodeKind::Text);
+    if (!last) return false;
+    NodeLinkLast(c->arena, tail, last);
+    pending.node = last;
+    pending.start = pending.end = start;
+    pending.position = -1;
+    if (c->positions && AppendUnzeroed(&c->positions->entries, NodePositionEntry{last, (u32)start, (u32)start})) {
+      pending.position = c->positions->entries.len - 1;
+    }
+  } else if (pending.node != last || pending.end != start) {
+    FlushPendingText(c);
+    pending.node = last;
+    pending.start = pending.end = start;
+    pending.position = FindPosition(c, last);
+  }
+  if (end > start) pending.end = end;
+  if (pending.position >= 0) c->positions->entries[pending.position].end = (u32)exit.point.index;
+  return true;
+}
+
 // A list or item closing at the current exit is the newest open node, entered at enter.
 void MarkSpread(CompileContext* c, i32 enter) {
   if (c->open.len == 0) return;
@@ -395,15 +476,26 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
   const i32 count = events.len;
   for (i32 i = 0; i < count && !c.failed; i++) {
     c.index = i;
+    SpreadSpan closed;
     if (els[i].kind == kEnter) {
       c.spreads.Enter(events, i);
+      // Most events of a document are the data and line endings of its text: a pair that extends
+      // the text being built only moves the end of its pending span.
+      if (kTextPieceNames.of[(u8)els[i].name] && i + 1 < count &&
+          ExtendPendingText(&c, els, i)) {
+        i++;
+        if (c.spreads.Exit(events, false, &closed) && closed.spread) MarkSpread(&c, closed.enter);
+        continue;
+      }
+      FlushPendingText(&c);
       CompileEnter(&c);
       continue;
     }
-    SpreadSpan closed;
+    FlushPendingText(&c);
     if (c.spreads.Exit(events, false, &closed) && closed.spread) MarkSpread(&c, closed.enter);
     if (CompileStep step = kCompileExitSteps.of[(u8)els[i].name]) step(&c);
   }
+  FlushPendingText(&c);
   bool whole = !c.failed && c.levels.len == 1 && c.open.len == 0;
   if (direct) {
     CutToLength(&positions->entries, cap_before);

@@ -98,6 +98,15 @@ struct CompileContext {
   NodePositions* positions;
   i32 hard_break_position;  // the positions entry of the break just closed, -1 for none
   SpreadWalk spreads;       // lists and items get their spread at their exit
+  // Source bytes [start, end) still to be added to the value of a text node: the data and line
+  // endings of a run of text are taken as one span while each piece starts where the last ended, and
+  // written with one arena growth when the run ends (before the next event of any other kind).
+  struct {
+    Node* node;
+    i32 start;
+    i32 end;
+    i32 position;  // the node's positions entry, -1 for none
+  } pending_text;
 };
 
 const Event& Current(const CompileContext* c);
@@ -109,6 +118,22 @@ void OnExit(CompileContext* c);
 void OnEnterData(CompileContext* c);
 void OnExitData(CompileContext* c);
 void GrowText(CompileContext* c, Node* text, const Event& enter, const Event& exit);
+// Writes the pending text span into its node's value.
+void FlushPendingText(CompileContext* c);
+// Whether a line ending inside the node becomes text.
+inline bool TakesLineEnding(const Node* tail) {
+  if (!tail) return false;
+  switch ((NodeKind)tail->kind) {
+    case NodeKind::Delete:
+    case NodeKind::Emphasis:
+    case NodeKind::Strong:
+    case NodeKind::Heading:
+    case NodeKind::Paragraph:
+      return true;
+    default:
+      return false;
+  }
+}
 void Buffer(CompileContext* c);
 // Ends the newest scratch level and returns its root (null when it had none).
 Node* Resume(CompileContext* c);

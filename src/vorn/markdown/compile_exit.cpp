@@ -217,20 +217,6 @@ void ExitHeadingSequence(CompileContext* c, bool setext) {
   else if (NodePerKind(c->arena, heading) == 0) NodeSetPerKindHeld(c->arena, heading, (u32)bytes.len);
 }
 
-bool TakesLineEnding(const Node* tail) {
-  if (!tail) return false;
-  switch ((NodeKind)tail->kind) {
-    case NodeKind::Delete:
-    case NodeKind::Emphasis:
-    case NodeKind::Strong:
-    case NodeKind::Heading:
-    case NodeKind::Paragraph:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void ExitLineEnding(CompileContext* c) {
   if (c->setext_text_after) return;
   if (c->hard_break_after) {
