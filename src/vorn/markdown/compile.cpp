@@ -481,8 +481,7 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
       c.spreads.Enter(events, i);
       // Most events of a document are the data and line endings of its text: a pair that extends
       // the text being built only moves the end of its pending span.
-      if (kTextPieceNames.of[(u8)els[i].name] && i + 1 < count &&
-          ExtendPendingText(&c, els, i)) {
+      if (kTextPieceNames.of[(u8)els[i].name] && i + 1 < count && ExtendPendingText(&c, els, i)) {
         i++;
         if (c.spreads.Exit(events, false, &closed) && closed.spread) MarkSpread(&c, closed.enter);
         continue;
