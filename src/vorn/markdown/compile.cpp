@@ -170,16 +170,12 @@ Node* Resume(CompileContext* c) {
 base::Str ResumeText(CompileContext* c) {
   Node* root = Resume(c);
   if (!root) return base::Str();
-  // Most scratch levels hold a single text node: its value is copied as it is, without walking the
-  // subtree once for the length and once more for the bytes.
+  // Most scratch levels hold a single text node: its value is read where it lies, without a copy or
+  // a walk of the subtree. Nothing reaches the node once its level is resumed, so its bytes stay as
+  // they are while the arena lives (an arena only grows).
   Node* only = NodeAt(c->arena, root->last_child);
   if (only && only->kind == (u8)NodeKind::Text && NodeAt(c->arena, only->next_sibling) == only) {
-    base::Str value = NodeGetStr(c->arena, only, NodeStrKind::Value);
-    char* p = (char*)c->scratch->Push((u64)value.len + 1, 1, false);
-    if (!p) return base::Str();
-    if (value.len > 0) std::memcpy(p, value.s, (size_t)value.len);
-    p[value.len] = 0;
-    return base::Str(p, value.len);
+    return NodeGetStr(c->arena, only, NodeStrKind::Value);
   }
   int n = NodeToStringLen(c->arena, root);
   char* p = (char*)c->scratch->Push((u64)n + 1, 1, false);

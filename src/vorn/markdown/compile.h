@@ -137,7 +137,8 @@ inline bool TakesLineEnding(const Node* tail) {
 void Buffer(CompileContext* c);
 // Ends the newest scratch level and returns its root (null when it had none).
 Node* Resume(CompileContext* c);
-// The text of a resumed root, in the scratch arena.
+// The text of a resumed root, in the scratch arena or in the resumed node's own value; either way
+// it stays unchanged while the arena lives, and is not to be written.
 base::Str ResumeText(CompileContext* c);
 // The plain text of a subtree with the alt text of the images in it, in out (the compiler's
 // scratch): what an image's description reads as.

@@ -86,13 +86,13 @@ base::Str StripCodePadding(base::Str text) {
 // Code spans: pipes escaped inside table cells lose the backslash; then the padding goes.
 void ExitCodeText(CompileContext* c) {
   base::Str text = ResumeText(c);
-  char* p = (char*)text.s;
-  if (c->in_table && p) {
+  char* p = c->in_table && text.len > 0 ? (char*)c->scratch->Push((u64)text.len, 1, false) : nullptr;
+  if (p) {
     i32 n = 0;
     for (i32 i = 0; i < text.len; i++) {
       if (!(text.s[i] == '\\' && i + 1 < text.len && text.s[i + 1] == '|')) p[n++] = text.s[i];
     }
-    text.len = n;
+    text = base::Str(p, n);
   }
   SetTail(c, NodeStrKind::Value, StripCodePadding(text));
   OnExit(c);
