@@ -174,9 +174,18 @@ base::Str ResumeText(CompileContext* c) {
   // a walk of the subtree. Nothing reaches the node once its level is resumed, so its bytes stay as
   // they are while the arena lives (an arena only grows).
   Node* only = NodeAt(c->arena, root->last_child);
-  if (only && only->kind == (u8)NodeKind::Text && NodeAt(c->arena, only->next_sibling) == only) {
-    return NodeGetStr(c->arena, only, NodeStrKind::Value);
+  bool single = only && only->kind == (u8)NodeKind::Text && NodeAt(c->arena, only->next_sibling) == only;
+  if (c->pending_text.node) {
+    // The steps that read their level's text first leave its pending span unwritten: when every byte
+    // of the single text node is still pending, the bytes are read in the source and never copied
+    // into the scratch node.
+    if (single && c->pending_text.node == only && !NodeHasStr(c->arena, only, NodeStrKind::Value)) {
+      c->pending_text.node = nullptr;
+      return base::Str(c->bytes + c->pending_text.start, c->pending_text.end - c->pending_text.start);
+    }
+    FlushPendingText(c);
   }
+  if (single) return NodeGetStr(c->arena, only, NodeStrKind::Value);
   int n = NodeToStringLen(c->arena, root);
   char* p = (char*)c->scratch->Push((u64)n + 1, 1, false);
   if (!p) return base::Str();
@@ -383,6 +392,60 @@ constexpr TextPieceNames MakeTextPieceNames() {
 // Plain text pieces and line endings: the names ExtendPendingText may take.
 constexpr TextPieceNames kTextPieceNames = MakeTextPieceNames();
 
+// Enter events whose step does nothing: the pending text is not written before them.
+constexpr bool EnterWithoutWork(Name name) {
+  switch (name) {
+    case Name::CodeFencedFence:
+    case Name::CodeFencedFenceSequence:
+    case Name::CodeTextSequence:
+    case Name::MathFlowFence:
+    case Name::MathFlowFenceSequence:
+    case Name::MathTextSequence:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Exit steps that start by reading their scratch level's text (ResumeText), which takes the pending
+// span itself, before they touch the tree.
+constexpr bool ReadsLevelFirst(Name name) {
+  switch (name) {
+    case Name::CodeFenced:
+    case Name::CodeFencedFenceInfo:
+    case Name::CodeFencedFenceMeta:
+    case Name::CodeIndented:
+    case Name::CodeText:
+    case Name::DefinitionDestinationString:
+    case Name::DefinitionLabelString:
+    case Name::DefinitionTitleString:
+    case Name::Frontmatter:
+    case Name::GfmFootnoteDefinitionLabelString:
+    case Name::HtmlFlow:
+    case Name::HtmlText:
+    case Name::MathFlow:
+    case Name::MathFlowFenceMeta:
+    case Name::MathText:
+    case Name::ResourceDestinationString:
+    case Name::ResourceTitleString:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Per name: whether an enter (bit 0) or an exit (bit 1) may pass with the pending text unwritten.
+struct PendingPasses {
+  u8 of[kNameCount];
+};
+constexpr PendingPasses MakePendingPasses() {
+  PendingPasses t = {};
+  for (int n = 0; n < kNameCount; n++)
+    t.of[n] = (u8)((EnterWithoutWork((Name)n) ? 1 : 0) | (ReadsLevelFirst((Name)n) ? 2 : 0));
+  return t;
+}
+constexpr PendingPasses kPendingPasses = MakePendingPasses();
+
 // A text piece or line-ending span whose enter is at index and whose exit follows it, compiled as the
 // steps of its two events would: its bytes go to the text node that is the tail's last child, or to
 // a new one, through the pending span, and the node's positions entry ends at the exit. False, with
@@ -482,13 +545,17 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
         if (c.spreads.Exit(events, false, &closed) && closed.spread) MarkSpread(&c, closed.enter);
         continue;
       }
-      FlushPendingText(&c);
+      if (!(kPendingPasses.of[(u8)els[i].name] & 1)) FlushPendingText(&c);
       CompileEnter(&c);
       continue;
     }
-    FlushPendingText(&c);
+    // The pending text is written before a step that touches the tree: not before none, nor before
+    // a closing fence (its step does nothing once the fence is open).
+    CompileStep step = kCompileExitSteps.of[(u8)els[i].name];
+    bool closing_fence = c.fence_open && (els[i].name == Name::CodeFencedFence || els[i].name == Name::MathFlowFence);
+    if (step && !(kPendingPasses.of[(u8)els[i].name] & 2) && !closing_fence) FlushPendingText(&c);
     if (c.spreads.Exit(events, false, &closed) && closed.spread) MarkSpread(&c, closed.enter);
-    if (CompileStep step = kCompileExitSteps.of[(u8)els[i].name]) step(&c);
+    if (step) step(&c);
   }
   FlushPendingText(&c);
   bool whole = !c.failed && c.levels.len == 1 && c.open.len == 0;
