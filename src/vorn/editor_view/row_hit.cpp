@@ -11,6 +11,7 @@
 
 #include "vorn/base/arena.h"
 #include "vorn/editor_view/last_paint.h"
+#include "vorn/editor_view/line_positions.h"
 #include "vorn/editor_view/shown_tabs.h"
 #include "vorn/editor_view/tab_stops.h"
 #include "vorn/editor_view/token_chips.h"
@@ -36,6 +37,10 @@ int RhPlainIndex(PaintCtx* paint, const InputState* state, f32 size, u16 bits, b
   if (text.len > kRhPieceHitMin) {
     f64 counted = InputMonoAsciiWidth(state, paint, size, bits, text);
     if (counted > 0) return int(std::clamp(std::floor(x / (counted / text.len) + 0.5), 0.0, f64(text.len)));
+    int along = LinePositionsApply(state, text)
+                    ? LinePositionIndexAt(paint, state, text, x, InputLinePosFont(paint, state))
+                    : -1;
+    if (along >= 0) return along;
     return std::clamp(TextMeasureIndexAtF64(paint, one, size, bits, x), 0, text.len);
   }
   return std::clamp(TextIndexAt(paint, one, size, 0, false, f32(x), 0, bits, 0, kTextAlignLeft), 0, text.len);
@@ -87,6 +92,10 @@ int WrapRowIndexAt(PaintCtx* paint, const InputState* state, base::Str line, Wra
 
 int TabSourceAtX(PaintCtx* paint, const InputState* state, base::Str text, f64 x) {
   if (x <= 0 || text.len <= 0) return 0;
+  if (LinePositionsApply(state, text)) {
+    int along = LinePositionIndexAt(paint, state, text, x, InputLinePosFont(paint, state));
+    if (along >= 0) return along;
+  }
   InputTabMetrics m = InputTabMetricsOf(paint, state);
   f64 at = 0;
   int i = 0;

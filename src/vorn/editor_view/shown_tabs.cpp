@@ -80,8 +80,12 @@ f64 TabStopLineWidth(void* context, base::Str line) {
 }
 
 InputTabMetrics InputTabMetricsOf(PaintCtx* pc, const InputState* state) {
+  return InputTabMetricsAt(pc, state, state && state->fontSize > 0 ? state->fontSize : 14);
+}
+
+InputTabMetrics InputTabMetricsAt(PaintCtx* pc, const InputState* state, f32 size) {
   InputTabMetrics m{};
-  m.size = state && state->fontSize > 0 ? state->fontSize : 14;
+  m.size = size > 0 ? size : 14;
   m.bits = state ? state->measureFontBits : 0;
   m.columns = std::clamp<i64>(state && state->layoutMode.tabSize > 0 ? state->layoutMode.tabSize : 2, 1, 255);
   SliceMeasureContext font{pc, m.size, m.bits};
@@ -130,6 +134,10 @@ bool WriteRun(TabWalk& t, base::Str text, int i, int j) {
 }  // namespace
 
 TabShown ShowTabs(base::Arena* arena, PaintCtx* pc, const InputState* state, base::Str text) {
+  return ShowTabsFrom(arena, pc, state, text, 0);
+}
+
+TabShown ShowTabsFrom(base::Arena* arena, PaintCtx* pc, const InputState* state, base::Str text, f64 x0) {
   TabShown none{text, nullptr, text.len};
   if (!arena || text.len <= 0) return none;
   text = TextNoLineBreaks(arena, text);
@@ -142,6 +150,7 @@ TabShown ShowTabs(base::Arena* arena, PaintCtx* pc, const InputState* state, bas
   auto* map = static_cast<i32*>(base::Alloc(arena, int((text.len + 1) * sizeof(i32))));
   if (!out || !map) return none;
   TabWalk t{{pc, m.size, m.bits}, out, map, limit};
+  t.k = x0;
   for (int i = 0; i < text.len;) {
     int j = i;
     while (j < text.len && text.s[j] != '\t') j++;

@@ -34,6 +34,9 @@ struct TabShown {
 };
 
 TabShown ShowTabs(base::Arena* arena, PaintCtx* pc, const InputState* state, base::Str text);
+// The same for a stretch that stands at x0 along its line: its tabs reach the stops counted from
+// the line's start.
+TabShown ShowTabsFrom(base::Arena* arena, PaintCtx* pc, const InputState* state, base::Str text, f64 x0);
 // What TabSliceWidth measures with: the paint context (may be null) and the font.
 struct SliceMeasureContext {
   PaintCtx* pc = nullptr;
@@ -67,6 +70,8 @@ struct InputTabMetrics {
   f64 stop;
 };
 InputTabMetrics InputTabMetricsOf(PaintCtx* pc, const InputState* state);
+// The same in a font size of the caller's (14 when not positive).
+InputTabMetrics InputTabMetricsAt(PaintCtx* pc, const InputState* state, f32 size);
 
 // Merges the overlays into the sorted runs (which have room for `capacity`); `scratch` holds
 // `capacity` runs. Returns the new run count.

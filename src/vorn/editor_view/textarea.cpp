@@ -19,6 +19,7 @@
 #include "vorn/editor_view/editor_decorations.h"
 #include "vorn/editor_view/editor_overlays.h"
 #include "vorn/editor_view/editor_scroll.h"
+#include "vorn/editor_view/line_positions.h"
 #include "vorn/editor_view/shown_tabs.h"
 #include "vorn/editor_view/text_services.h"
 #include "vorn/editor_view/textarea_build.h"
@@ -305,6 +306,11 @@ f64 TaMeasureLine(TextareaBuild* b, int line, f32 size, f32 tabAdvance) {
   f64 counted =
       text.len > kTaCountedLength ? InputMonoAsciiWidth(b->s, TaPaint(b->ctx), size, b->s->measureFontBits, text) : -1;
   if (counted >= 0) return counted;
+  // A long line's width is the end of its walk, which the marks along it keep through edits.
+  f64 along = LinePositionsApply(b->s, text)
+                  ? LinePositionX(TaPaint(b->ctx), b->s, text, text.len, InputLinePosFont(TaPaint(b->ctx), b->s, size))
+                  : -1;
+  if (along >= 0) return along;
   TabStopMeasureContext m{tabAdvance, TaPaint(b->ctx), size, b->s->measureFontBits};
   return TabStopLineWidth(&m, text);
 }

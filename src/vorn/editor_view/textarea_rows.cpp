@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "vorn/editor_view/display_geometry.h"
 #include "vorn/editor_view/display_rows.h"
+#include "vorn/editor_view/line_positions.h"
 #include "vorn/editor_view/shown_tabs.h"
 #include "vorn/editor_view/text_services.h"
 #include "vorn/editor_view/textarea_build.h"
@@ -31,11 +31,12 @@ constexpr int kTrRowWindowMin = 64;
 
 // A line this long without soft wrap is built as slices around what can be seen: one slice cut at
 // any column when its font is proven fixed-pitch and the line is printable ASCII (columns give x
-// exactly), else shaped stretches cut where its width is summed (a line without tabs).
-constexpr int kTrSliceMin = 16384;
+// exactly), else shaped stretches cut where its width is summed (line_positions.h).
+constexpr int kTrSliceMin = kLinePosMin;
 // Stretches of a sliced line at most: a window a few viewports wide holds one or two of the
-// 16 KiB pieces widths are summed in, unless its characters are zero-width.
-constexpr int kTrSlicesMax = 8;
+// 16 KiB pieces widths are summed in, and a stretch ends after each tab while there are few
+// enough, so that the text after a tab stands exactly at its stop.
+constexpr int kTrSlicesMax = 16;
 
 // Lines this long or longer are drawn without document spans: splitting thousands of spans
 // into one row costs more than the colours are worth there.
@@ -46,6 +47,7 @@ struct TrRow {
   int rs = 0, re = 0;  // bytes of the row in the text
   bool lastRow = true;
   f32 indent = 0;  // continuation indent for rows after the first
+  f64 x = 0;       // where a slice of a long line stands along it: its tab stops count from there
 };
 
 // A text offset as an offset into the row's shown text.
@@ -141,7 +143,7 @@ El* TrPlainRow(TextareaBuild* b, int line, const TrRow& w, Selection lineRange, 
   InputState* s = b->s;
   PaintCtx* pc = b->ctx->window ? &b->ctx->window->paint : nullptr;
   base::Str rowText(b->text.s + w.rs, w.re - w.rs);
-  TabShown tabs = ShowTabs(arena, pc, s, rowText);
+  TabShown tabs = ShowTabsFrom(arena, pc, s, rowText, w.x);
   tabs.origin = w.rs;
   El* t = nullptr;
   if (b->text.len <= 0) t = TextEl(arena, s->placeholder)->Fg(r.style.placeholder_color);
@@ -320,14 +322,8 @@ int TrLineSlices(const TextareaBuild* b, Selection range, int align, TrSlice* ou
     out[0].x = f64(out[0].a) * column;
     return 1;
   }
-  // Tabs stand at stops measured from the run before them, which a stretch of its own cannot see.
-  if (std::memchr(line.s, '\t', size_t(len))) return 0;
-  base::Arena* temp = base::GetTempArena();
-  u64 mark = base::ArenaUsed(temp);
   TextMeasChunk chunks[kTrSlicesMax];
-  int n =
-      TextMeasureChunksF64(pc, TextNoLineBreaks(temp, line), size, s->measureFontBits, from, to, chunks, kTrSlicesMax);
-  temp->PopTo(mark);
+  int n = LinePositionStretches(pc, s, line, InputLinePosFont(pc, s, size), from, to, chunks, kTrSlicesMax);
   for (int i = 0; i < n; i++) out[i] = TrSlice{chunks[i].start, chunks[i].end, chunks[i].x};
   return std::max(n, 0);
 }
@@ -342,6 +338,7 @@ El* TrSlicedLine(TextareaBuild* b, int line, Selection range, const TrSlice* sli
     TrRow w;
     w.k = i, w.rows = n, w.lastRow = i == n - 1;
     w.rs = range.start + slices[i].a, w.re = range.start + slices[i].e;
+    w.x = slices[i].x;
     RangeDecorationRow* entry = TrTakeEntry(b, w, range);
     El* t = TrPlainRow(b, line, w, range, entry);
     t->Absolute()->Top(0)->Left(f32(slices[i].x - b->s->scrollOriginX));

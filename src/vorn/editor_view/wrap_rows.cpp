@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "vorn/editor_view/last_paint.h"
+#include "vorn/editor_view/line_positions.h"
 #include "vorn/editor_view/row_hit.h"
 #include "vorn/editor_view/shown_tabs.h"
 #include "vorn/editor_view/tab_stops.h"
@@ -63,11 +64,17 @@ f64 AdvanceTo(PaintCtx* pc, const InputState* s, base::Str text, int upTo) {
   base::Str head(text.s, upTo);
   // A text of printable ASCII and line feeds holds no tab: a long piece of it is not scanned.
   bool plain = head.len > kWrapCountedLength && InputTextIsPlainAscii(s);
-  if (plain || !std::memchr(head.s, '\t', size_t(head.len))) {
-    AdvanceFont font{pc, s->fontSize > 0 ? s->fontSize : 14, s->measureFontBits};
-    // A long piece is counted when it can be: shaping it would cost the whole line per caret move.
-    f64 counted = head.len > kWrapCountedLength ? InputMonoAsciiWidth(s, pc, font.size, font.bits, head) : -1;
-    if (counted >= 0) return counted;
+  bool tabbed = !plain && std::memchr(head.s, '\t', size_t(head.len));
+  // A long piece is counted when it can be: shaping it would cost the whole line per caret move.
+  f32 size = s->fontSize > 0 ? s->fontSize : 14;
+  f64 counted =
+      !tabbed && head.len > kWrapCountedLength ? InputMonoAsciiWidth(s, pc, size, s->measureFontBits, head) : -1;
+  if (counted >= 0) return counted;
+  // A long stretch of the text is walked from the mark before the offset, tabs and all.
+  f64 along = LinePositionsApply(s, text) ? LinePositionX(pc, s, text, upTo, InputLinePosFont(pc, s)) : -1;
+  if (along >= 0) return along;
+  if (!tabbed) {
+    AdvanceFont font{pc, size, s->measureFontBits};
     const void* tab = plain ? nullptr : std::memchr(text.s + upTo, '\t', size_t(text.len - upTo));
     base::Str run(text.s, tab ? int(static_cast<const char*>(tab) - text.s) : text.len);
     base::Arena* temp = base::GetTempArena();

@@ -825,6 +825,7 @@ struct PaintCtx {
   i64 measTextBytes = 0;         // bytes of the texts the slots copy
   i64 measLayoutBytes = 0;       // estimated bytes of the layouts the slots hold
   u32 measLayoutsFullFrame = 0;  // the frame whose layout budget could not be met by a sweep
+  u64 shapedBytes = 0;           // bytes the text engine shaped through this context, ever
   // What evictions gave up and the cache was the last to hold, freed a bounded batch per frame.
   base::Vec<TextLayout*> measDoomedLayouts;
   base::Vec<void*> measDoomedBlocks;

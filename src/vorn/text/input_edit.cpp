@@ -155,6 +155,7 @@ bool TextSplice(InputState* s, int start, int end, base::Str text) {
   EditLogRecord(s, start, end, ins);
   LineStartsSplice(s, start, end, base::Str(text.s, ins));
   OddBytesSplice(s, start, end, base::Str(text.s, ins));
+  LineRulersSplice(s->lineRulers, kLineRulers, start, end, ins);
   char* p = s->text.els;
   std::memmove(p + start + ins, p + end, size_t(len - end));
   if (ins) std::memcpy(p + start, text.s, size_t(ins));
@@ -177,6 +178,7 @@ bool TextReplaceWhole(InputState* s, base::Str text) {
   if (n < old) std::memset(s->text.els + n, 0, size_t(old - n));
   s->text.len = n;
   s->text.els[n] = 0;
+  for (LineRuler& r : s->lineRulers) LineRulerReset(&r);
   s->version++;
   s->dirty.valid = 1;
   s->dirty.whole = 1;

@@ -25,6 +25,7 @@
 #include "vorn/text/input_undo.h"
 #include "vorn/text/input_view.h"
 #include "vorn/text/layout_mode.h"
+#include "vorn/text/line_ruler.h"
 #include "vorn/text/lsp.h"
 #include "vorn/text/native_menu.h"
 #include "vorn/text/rope.h"
@@ -299,6 +300,10 @@ struct InputState {
     i32 tabSize = 0;
     f64 width = 0;
   } widestLine;
+  // Marks along the long lines a text area without soft wrap shows and measures, kept through
+  // edits; the least recently used gives way.
+  LineRuler lineRulers[kLineRulers];
+  u64 lineRulerClock = 0;
   u8 placement = 0;  // modes 1 and 3: vertical bar on the left; 2 and 3: horizontal bar on top
   f32 scrollbarReserve = 0;
   f64 contentH = 0;

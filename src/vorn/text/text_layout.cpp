@@ -185,6 +185,7 @@ f32 TextLineHeightOf(f32 size, f32 factor) {
 TextLayout* TextLayoutShape(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidth, bool wrap, u16 style,
                             f32 lineHeightFactor, base::SizeF* outSize, TextAlign align) {
   if (!ctx || !ctx->paintApp || !text.s || text.len <= 0) return nullptr;
+  ctx->shapedBytes += u64(text.len);
   size = FontSizeClamped(size);
   PlatFont* base = FontFor(ctx->paintApp, size, style);
   if (!base) return nullptr;

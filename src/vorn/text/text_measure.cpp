@@ -511,13 +511,23 @@ int CutAfter(base::Str text, int k, int hi) {
 }
 
 // Where the piece starting at `at` ends: at most kTextMeasPieceLen bytes on, at a cut.
-int PieceEnd(base::Str text, int at) {
-  int end = at + kTextMeasPieceLen;
-  if (end >= text.len) return text.len;
-  return CutBefore(text, at, end);
-}
+int PieceEnd(base::Str text, int at) { return TextMeasPieceEnd(text, at, text.len); }
 
 }  // namespace
+
+int TextMeasPieceEnd(base::Str text, int at, int end) {
+  end = std::min(end, text.len);
+  int k = at + kTextMeasPieceLen;
+  if (k >= end) return end;
+  return CutBefore(text, at, k);
+}
+
+bool TextMeasPieceAdvance(PaintCtx* ctx, base::Str piece, f32 size, u16 style, f64* width) {
+  *width = 0;
+  if (!piece.s || piece.len <= 0) return true;
+  if (!ctx || !ctx->paintApp) return false;
+  return AdvanceOfPiece(ctx, piece, size, style, width);
+}
 
 bool TextMeasureAdvanceF64(PaintCtx* ctx, base::Str text, f32 size, u16 style, f64* width) {
   return TextMeasureAdvanceToF64(ctx, text, text.len, size, style, width);

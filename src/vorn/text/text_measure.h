@@ -61,6 +61,13 @@ TextLayout* TextMeasLayout(PaintCtx* ctx, base::Str text, f32 size, f32 wrapWidt
 // pieces and summed in double precision.
 bool TextMeasureAdvance(PaintCtx* ctx, base::Str text, f32 size, u16 style, f32* width);
 bool TextMeasureAdvanceF64(PaintCtx* ctx, base::Str text, f32 size, u16 style, f64* width);
+// Where the piece of the summed walk that starts at `at` ends: kTextMeasPieceLen bytes on, or
+// `end` when that is nearer, moved back to just after a space when one is near, else to a cluster
+// boundary.
+int TextMeasPieceEnd(base::Str text, int at, int end);
+// The advance of one piece of a long text on one line (at most kTextMeasPieceLen bytes, no line
+// breaks): its size is cached, its layout dropped at once.
+bool TextMeasPieceAdvance(PaintCtx* ctx, base::Str piece, f32 size, u16 style, f64* width);
 // The advance of the text's first upTo bytes, summed in the pieces of the whole text: the x at
 // which byte upTo stands, in agreement with the whole text's width and TextMeasureIndexAtF64.
 bool TextMeasureAdvanceToF64(PaintCtx* ctx, base::Str text, int upTo, f32 size, u16 style, f64* width);

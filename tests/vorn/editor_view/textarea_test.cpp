@@ -31,6 +31,7 @@
 #include "vorn/runtime/window.h"
 #include "vorn/text/fold_map.h"
 #include "vorn/text/input_view.h"
+#include "vorn/text/text_measure.h"
 #include "vorn/theme/base_theme.h"
 
 namespace vorn {
@@ -511,21 +512,30 @@ TEST_F(TextareaPainted, ScrolledSidewaysTextIsClippedAtTheColumnEdge) {
   EXPECT_GT(Ink(f, Bounds{40, row->bounds.y, 30, Lh() * 12}), 50) << "text right at its edge";
 }
 
-// (e) A line of 3,000,000 characters in a proportional font without soft wrap (wide and narrow
-// letters, accented ones of two bytes; about 20 million points), built as stretches around what
-// is in view: End paints the caret where the hit test puts the line's end, with the last glyphs
-// inked just left of it; the last ten characters selected are washed from where the hit test
-// puts the first of them to the end; a click on a glyph near the end lands on its column.
-TEST_F(TextareaPainted, AHugeProportionalLineIsPaintedWhereItsColumnsAre) {
+// (e) Lines of millions of characters in a proportional font without soft wrap (wide and narrow
+// letters, accented ones of two bytes; about 20 million points), one of them with a tab every 200
+// characters, built as stretches around what is in view: End paints the caret where the hit test
+// puts the line's end, with the last glyphs inked just left of it; the last ten characters
+// selected are washed from where the hit test puts the first of them to the end; a click on a
+// glyph near the end lands on its column; the line stays a few stretches, not one element.
+struct HugeLineCase {
+  const char* name;
+  std::string unit;
+  int repeat;
+};
+
+class TextareaHugeLine : public TextareaPainted, public ::testing::WithParamInterface<HugeLineCase> {};
+
+TEST_P(TextareaHugeLine, IsPaintedWhereItsColumnsAre) {
   Code();
   style.font_family = FontFamilyIntern(base::Str("DejaVu Sans"));
   style.mono = 0;
   style.caret_color = Rgba{210, 20, 20, 255};
   style.selection_color = Rgba{30, 90, 220, 110};
-  const std::string unit = "Wide iii \xc3\xa9t\xc3\xa9 na\xc3\xafve WW mm ";  // 25 characters
+  const std::string& unit = GetParam().unit;
   std::string line;
-  line.reserve(unit.size() * 120000);
-  for (int i = 0; i < 120000; i++) line += unit;
+  line.reserve(unit.size() * size_t(GetParam().repeat));
+  for (int i = 0; i < GetParam().repeat; i++) line += unit;
   line.back() = 'W';
   const int n = int(line.size());
   InputSetValue(&s, S(line + "\nnext"));
@@ -548,6 +558,15 @@ TEST_F(TextareaPainted, AHugeProportionalLineIsPaintedWhereItsColumnsAre) {
   };
   const El* row = rowOf(n);
   ASSERT_NE(row, nullptr);
+  {
+    int stretches = 0, bytes = 0;
+    for (int i = 0; i < Painted()->rows.row_count; i++) {
+      const RangeDecorationRow& r = Painted()->rows.rows[i];
+      if (r.line_start == 0 && r.el) stretches++, bytes += r.row_len;
+    }
+    EXPECT_LE(stretches, 16);
+    EXPECT_LT(bytes, 64 << 10) << "the stretches around the view, not the line";
+  }
   const int top = int(row->bounds.y), bottom = int(row->bounds.y + row->bounds.h);
   const f64 endX = windowX(n);
   ASSERT_GT(endX, host->bounds.x + 100);
@@ -599,6 +618,22 @@ TEST_F(TextareaPainted, AHugeProportionalLineIsPaintedWhereItsColumnsAre) {
     EXPECT_EQ(s.selection.end, column);
   }
 }
+
+// 25 characters, three of them of two bytes; the tabbed unit is eight of them with a tab last.
+const std::string kHugeWords = "Wide iii \xc3\xa9t\xc3\xa9 na\xc3\xafve WW mm ";
+
+INSTANTIATE_TEST_SUITE_P(Lines, TextareaHugeLine,
+                         ::testing::Values(HugeLineCase{"plain", kHugeWords, 120000}, HugeLineCase{"tabbed",
+                                                                                                   [] {
+                                                                                                     std::string u;
+                                                                                                     for (int i = 0;
+                                                                                                          i < 8; i++)
+                                                                                                       u += kHugeWords;
+                                                                                                     u.back() = '\t';
+                                                                                                     return u;
+                                                                                                   }(),
+                                                                                                   10000}),
+                         [](const ::testing::TestParamInfo<HugeLineCase>& info) { return info.param.name; });
 
 // Without soft wrap, End on a line of 200 characters in a 640-point view scrolls sideways until
 // the caret shows with room to its right; typing there keeps it in view; Home scrolls back.
@@ -770,6 +805,76 @@ TEST_F(TextareaFrame, PositionsAlongAHugeLineStayExact) {
     EXPECT_NEAR(s.widestLine.width - width, m, 0.01);
     EXPECT_NEAR(s.contentW - content, m, 0.01);
   }
+}
+
+// Along a proportional line of 8 MB (twice the text the measurement cache keeps) a walk shapes
+// the pieces around where it lands, not the line: End, each of three steps left and a click shape
+// a few pieces each (with the frame that shows them), and the caret stands where the whole line's
+// summed measurement puts it. An edit in the middle moves every x after it by the inserted
+// text's width and none before it, as measuring the edited line afresh does.
+TEST_F(TextareaFrame, WalksAlongAnEightMegabyteLineShapeAFewPieces) {
+  Code();
+  style.font_family = FontFamilyIntern(base::Str("DejaVu Sans"));
+  style.mono = 0;
+  const std::string unit = "Wide iii \xc3\xa9t\xc3\xa9 na\xc3\xafve WW mm ";  // 28 bytes
+  std::string line;
+  line.reserve(unit.size() * 300000);
+  for (int i = 0; i < 300000; i++) line += unit;
+  line.back() = 'W';
+  const int n = int(line.size());
+  InputSetValue(&s, S(line + "\nnext"));
+  Focus();
+  Draw();
+  PaintCtx* pc = &w->paint;
+  auto summed = [&](const std::string& text, int upTo) {
+    f64 x = -1;
+    EXPECT_TRUE(TextMeasureAdvanceToF64(pc, S(text), upTo, s.fontSize, s.measureFontBits, &x));
+    return x;
+  };
+  const u64 few = 4 * u64(kTextMeasPieceLen);
+  auto shapedBy = [&](const std::function<void()>& act) {
+    const u64 before = pc->shapedBytes;
+    act();
+    Draw();
+    return pc->shapedBytes - before;
+  };
+  EXPECT_LE(shapedBy([&] { TestSimulateKeystrokes(w, "end"); }), few);
+  ASSERT_EQ(s.selection.end, n);
+  const f64 endX = InputOffsetDocX(&s, n);
+  EXPECT_NEAR(endX, summed(line, n), 1e-6);
+  EXPECT_NEAR(s.widestLine.width, endX, 1e-6);
+  for (int i = 1; i <= 3; i++) {
+    EXPECT_LE(shapedBy([&] { TestSimulateKeystrokes(w, "left"); }), few) << i;
+    ASSERT_EQ(s.selection.end, n - i);
+  }
+  f32 mmW = 0;
+  ASSERT_TRUE(TextMeasureAdvance(pc, base::Str("mmW"), s.fontSize, s.measureFontBits, &mmW));
+  EXPECT_NEAR(endX - InputOffsetDocX(&s, n - 3), mmW, 0.05);
+
+  // A third of the way into the glyph before the last one lands before it.
+  const f64 a = InputOffsetDocX(&s, n - 2), b = InputOffsetDocX(&s, n - 1);
+  ASSERT_GT(b - a, 2);
+  const f32 y = host->bounds.y + Lh() / 2;
+  const f64 windowX = InputRowsOriginX(&s) + (a + (b - a) / 3 - s.scrollOriginX);
+  EXPECT_LE(shapedBy([&] { TestSimulateClick(w, base::PointF{f32(windowX), y}, Modifiers{}); }), few);
+  EXPECT_EQ(s.selection.end, n - 2);
+
+  // Typing "mmm " in the middle, after a space: the caret's move there shows a new stretch of the
+  // line; the edit's own frame shapes a few pieces again.
+  const int middle = int(line.find(' ', size_t(n / 2))) + 1;
+  const f64 early = InputOffsetDocX(&s, middle - 100), late = InputOffsetDocX(&s, n - 10);
+  InputMoveTo(&s, app, w, middle);
+  Draw();
+  for (char c : std::string("mmm ")) {
+    EXPECT_LE(shapedBy([&] { InputTypeChar(&s, app, w, u32(c)); }), few) << c;
+  }
+  f32 typed = 0;
+  ASSERT_TRUE(TextMeasureAdvance(pc, base::Str("mmm "), s.fontSize, s.measureFontBits, &typed));
+  EXPECT_EQ(InputOffsetDocX(&s, middle - 100), early);
+  EXPECT_NEAR(InputOffsetDocX(&s, n - 10 + 4) - late, typed, 0.05);
+  line.insert(size_t(middle), "mmm ");
+  EXPECT_NEAR(InputOffsetDocX(&s, n + 4), summed(line, n + 4), 1e-3);
+  EXPECT_NEAR(s.widestLine.width, InputOffsetDocX(&s, n + 4), 1e-6);
 }
 
 // A long line built as a slice keeps its caret in view when the view is resized: the caret's x is
