@@ -1,5 +1,7 @@
 // The text tab's editor on big files (printed, not run by tests): a generated 100 MB log of 1.6
-// million lines and a generated 5 MB file of one line (minified data), each opened in a text tab
+// million lines, a generated 5 MB file of one line (minified data) and an 8 MB line of words with
+// accented letters (shaped in pieces, as a proportional font's line is: no count of columns
+// gives its x, and it holds more text than the measurement cache keeps), each opened in a text tab
 // of a headless 1280 x 800 file-manager window with soft wrap off and on, beside a GtkSourceView 4
 // view of the same file in a 1280 x 800 window under X (its own Xvfb unless $DISPLAY is set).
 // - first frame: from opening the file (reading it included) to the end of the first frame that
@@ -15,7 +17,7 @@
 // - peak memory: the resident peak of a process that did only this case (each case runs in a
 //   child process of its own).
 // Goals: first frame under 200 ms, keystroke under 16 ms, peak under 3 x the file + 100 MB.
-//   build/release/bench_gtk_text_tab [--kit-only] [--mb N] [--file log|one] [--wrap on|off]
+//   build/release/bench_gtk_text_tab [--kit-only] [--mb N] [--file log|one|accented] [--wrap on|off]
 // (N: the log's size in MB, 100 by default; --file and --wrap run only those cases)
 
 #include <gtksourceview/gtksource.h>
@@ -103,6 +105,16 @@ std::string OneLineText(size_t bytes) {
   }
   out.resize(bytes - 1);
   out += ']';
+  return out;
+}
+
+// Words with accented letters on one line, about `bytes` long.
+std::string AccentedLineText(size_t bytes) {
+  const std::string unit = "Wide iii \xc3\xa9t\xc3\xa9 na\xc3\xafve WW mm ";
+  std::string out;
+  out.reserve(bytes + unit.size());
+  while (out.size() + unit.size() <= bytes) out += unit;
+  out.back() = 'W';
   return out;
 }
 
@@ -295,7 +307,10 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--kit-only") kitOnly = true;
     if (a == "--mb" && i + 1 < argc) mb = std::max(atoi(argv[++i]), 1);
-    if (a == "--file" && i + 1 < argc) onlyFile = std::string(argv[++i]) == "log" ? 0 : 1;
+    if (a == "--file" && i + 1 < argc) {
+      std::string which = argv[++i];
+      onlyFile = which == "log" ? 0 : which == "one" ? 1 : 2;
+    }
     if (a == "--wrap" && i + 1 < argc) onlyWrap = std::string(argv[++i]) == "on" ? 1 : 0;
   }
   setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -305,11 +320,15 @@ int main(int argc, char** argv) {
     const char* label;
     std::string path;
     size_t size;
-  } files[2] = {{"log", std::string(folder) + "/big.log", 0}, {"one line", std::string(folder) + "/one-line.json", 0}};
+  } files[3] = {{"log", std::string(folder) + "/big.log", 0},
+                {"one line", std::string(folder) + "/one-line.json", 0},
+                {"accented", std::string(folder) + "/accented-line.txt", 0}};
   {
     int lines = int(1600000LL * mb / 100);
-    std::string log = LogText(size_t(mb) << 20, lines), one = OneLineText(5u << 20);
-    for (auto [file, text] : {std::pair{&files[0], &log}, std::pair{&files[1], &one}}) {
+    std::string log = LogText(size_t(mb) << 20, lines), one = OneLineText(5u << 20),
+                accented = AccentedLineText(8u << 20);
+    for (auto [file, text] :
+         {std::pair{&files[0], &log}, std::pair{&files[1], &one}, std::pair{&files[2], &accented}}) {
       FILE* out = fopen(file->path.c_str(), "wb");
       if (!out || fwrite(text->data(), 1, text->size(), out) != text->size()) return 1;
       // Written back now: the first case would otherwise read while the system writes it out.
@@ -317,8 +336,9 @@ int main(int argc, char** argv) {
       fclose(out);
       file->size = text->size();
     }
-    printf("files: %s %.1f MB in %d lines; %s %.1f MB in one line; window 1280 x 800\n", files[0].label,
-           files[0].size / 1048576.0, lines, files[1].label, files[1].size / 1048576.0);
+    printf("files: %s %.1f MB in %d lines; %s %.1f MB in one line; %s %.1f MB in one line; window 1280 x 800\n",
+           files[0].label, files[0].size / 1048576.0, lines, files[1].label, files[1].size / 1048576.0, files[2].label,
+           files[2].size / 1048576.0);
   }
   XvfbServer server;
   if (!kitOnly && !getenv("DISPLAY")) {
