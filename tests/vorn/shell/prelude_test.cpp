@@ -16,15 +16,18 @@ namespace {
 using runtime_test::Eval;
 using runtime_test::Value;
 
-// Every stand-in logs "name(args as JSON)" and answers the next number from 100 (every call takes one).
+// Every stand-in logs "name(args as JSON)" (an undefined argument as nothing), keeps its arguments
+// in lastArgs and answers the next number from 100 (every call takes one).
 const char kStandIns[] = R"js(
 globalThis.calls = [];
 globalThis.nextNode = 100;
 for (const name of ["__component", "__attach", "__apply", "__state", "__group_hover", "__slot", "__text_slot",
                     "__child_view", "__path", "__view_new", "__view_release", "__open_dialog", "__task_new",
                     "__task_finish", "__task_reject", "__task_cancel", "__focus_handle_new", "__cx_notify",
-                    "__cx_notify_current", "__open_url", "__timer_after"]) {
+                    "__cx_notify_current", "__open_url", "__timer_after", "__retained_component", "__text_view",
+                    "__list", "__uniform_list", "__v_virtual_list", "__h_virtual_list", "__pagination_items"]) {
   globalThis[name] = (...args) => {
+    globalThis.lastArgs = args;
     calls.push(name + "(" + args.map((a) => typeof a === "function" ? "fn" : JSON.stringify(a)).join(",") + ")");
     return nextNode++;
   };
@@ -191,6 +194,65 @@ INSTANTIATE_TEST_SUITE_P(
                     " try { window.open_dialog(() => el); } catch (e) { calls.push(e.message); }"
                     " return log(); })()",
                     "__view_new(fn,);__view_release(100);no"}),
+    [](const ::testing::TestParamInfo<PreludeCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Factories, PreludeTest,
+    ::testing::Values(
+        PreludeCase{"flexAndDiv", "(__vorn.div().child('x'), __vorn.v_flex(), log())",
+                    "__component(\"div\",,,);__component(\"text\",\"x\");__attach(100,101);"
+                    "__component(\"v_flex\",,,)"},
+        PreludeCase{"pathsAsText", "(__vorn.svg(3), __vorn.image('a.png'), log())",
+                    "__component(\"svg\",\"3\",,);__component(\"image\",\"a.png\",,)"},
+        PreludeCase{"namedTakesIdAsText", "(__vorn.Button.new(5).bogus(), log())",
+                    "__component(\"Button\",\"5\",,);__apply(100,\"bogus\",[])"},
+        PreludeCase{"plainHasNoText", "(__vorn.AccordionItem.new('ignored'), __vorn.resizable_panel(), log())",
+                    "__component(\"AccordionItem\",,,);__component(\"ResizablePanel\",,,)"},
+        PreludeCase{"tableRowsCarryTheirIndex", "(__vorn.TableCell.new('c', 2), log())",
+                    "__component(\"TableCell\",\"c\",,2)"},
+        PreludeCase{"scrollbarAxis", "(__vorn.Scrollbar.horizontal('s'), log())",
+                    "__component(\"Scrollbar\",\"s\",,);__apply(100,\"axis\",[\"horizontal\"])"},
+        PreludeCase{"datePickerFocus", "(__vorn.DatePicker.new('d', { __handle: 4 }), __vorn.DatePicker.new(1), log())",
+                    "__component(\"DatePicker\",\"d\",4,);__component(\"DatePicker\",\"1\",,)"},
+        PreludeCase{"retainedBindsTheState", "(__vorn.Slider.new({ __handle: 9 }), log())",
+                    "__retained_component(\"Slider\",9)"},
+        PreludeCase{"textView", "(__vorn.TextView.markdown('t', '# hi'), log())",
+                    "__text_view(\"t\",\"# hi\",\"markdown\")"},
+        PreludeCase{"accordionHeaderFillsTrigger", "(__vorn.AccordionHeader.new(el), log())",
+                    "__component(\"AccordionHeader\",,,);__slot(100,\"trigger\",1)"},
+        PreludeCase{"accordionHeaderNeedsElement", "__vorn.AccordionHeader.new({ __id: 1 })",
+                    "<threw: TypeError: AccordionHeader.new(trigger) expects an AccordionTrigger element"},
+        PreludeCase{"paginationDefault", "(__vorn.pagination_items('2', 10), log())", "__pagination_items(2,10,7)"},
+        PreludeCase{"factoriesFrozen", "Object.isFrozen(__vorn.Button) && Object.isFrozen(__vorn.Scrollbar)", "true"}),
+    [](const ::testing::TestParamInfo<PreludeCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PreludeTest,
+    ::testing::Values(
+        PreludeCase{"listRendersEachItemInOrder",
+                    "(() => { __vorn.list(7, 5, (i) => 'k' + i, (i, cx) => 'r' + i + cx);"
+                    " return [log(), lastArgs[3]({ start: 2, end: 5 }, '!')]; })()",
+                    "__list(\"7\",5,fn,fn),r2!,r3!,r4!"},
+        PreludeCase{"listEmptyRange",
+                    "(__vorn.list('l', 0, String, () => 1), lastArgs[3]({ start: 0, end: 0 }).length)", "0"},
+        PreludeCase{"fractionalCount", "__vorn.list('l', 2.7, String, () => 1)",
+                    "<threw: TypeError: list(id, item_count, get_key, render) needs a whole, non-negative item_count"},
+        PreludeCase{"countAsText", "__vorn.uniform_list('l', '3', String, () => 1)",
+                    "<threw: TypeError: uniform_list(id, item_count, get_key, render) needs a whole, non-negative"},
+        PreludeCase{"missingGetKey", "__vorn.list('l', 1, 'k', () => 1)",
+                    "<threw: TypeError: list(id, item_count, get_key, render) needs get_key(index) to return each "
+                    "item's stable string key"},
+        PreludeCase{"listRenderRole", "__vorn.list('l', 1, String)",
+                    "<threw: TypeError: list(id, item_count, get_key, render) needs a render function; it is called "
+                    "once per item on screen, with the item's index"},
+        PreludeCase{"rangeRenderRole", "__vorn.uniform_list('l', 1, String, null)",
+                    "<threw: TypeError: uniform_list(id, item_count, get_key, render) needs a render function; it is "
+                    "called once per visible range, not once per item"},
+        PreludeCase{"sizesPerItem", "__vorn.v_virtual_list('v', 3, [1, 2], String, () => [])",
+                    "<threw: TypeError: v_virtual_list(id, item_count, item_sizes, get_key, render) was given 2 item "
+                    "sizes for 3 items; pass one number, or exactly one per item"},
+        PreludeCase{"virtualListCall", "(__vorn.h_virtual_list(1, 2, 20, String, () => []), log())",
+                    "__h_virtual_list(\"1\",2,20,fn,fn)"}),
     [](const ::testing::TestParamInfo<PreludeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

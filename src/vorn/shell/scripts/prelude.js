@@ -580,6 +580,118 @@
     toggle_fullscreen: () => __window_toggle_fullscreen(),
   });
 
+  // --- Element factories ---
+
+  // Every factory ends in __component (kind, text, state handle, index); the natives check kinds
+  // and arguments, so a factory only shapes the call.
+  const make = (kind, text, state, index) => makeElement(__component(kind, text, state, index));
+  const named = (kind) => Object.freeze({ new: (id) => make(kind, String(id)) });
+  const plain = (kind) => Object.freeze({ new: () => make(kind) });
+  const indexed = (kind) => Object.freeze({ new: (id, index) => make(kind, String(id), undefined, index) });
+  const retained = (kind) =>
+    Object.freeze({
+      new: (state) => makeElement(__retained_component(kind, state === null || state === undefined ? state : state.__handle)),
+    });
+
+  const factories = {
+    div: () => make("div"),
+    h_flex: () => make("h_flex"),
+    v_flex: () => make("v_flex"),
+    svg: (path) => make("svg", String(path)),
+    image: (path) => make("image", String(path)),
+    h_resizable: (id) => make("h_resizable", String(id)),
+    v_resizable: (id) => make("v_resizable", String(id)),
+    resizable_panel: () => make("ResizablePanel"),
+    fps_monitor: () => make("FpsMonitor"),
+    dock_content: () => make("dock_content"),
+    DatePicker: Object.freeze({
+      new: (id, focus) =>
+        make("DatePicker", String(id), focus === null || focus === undefined ? undefined : focus.__handle),
+    }),
+    Scrollbar: Object.freeze({
+      new: (id) => make("Scrollbar", String(id)),
+      horizontal: (id) => make("Scrollbar", String(id)).axis("horizontal"),
+      vertical: (id) => make("Scrollbar", String(id)).axis("vertical"),
+    }),
+    TextView: Object.freeze({
+      html: (id, text) => makeElement(__text_view(id, text, "html")),
+      markdown: (id, text) => makeElement(__text_view(id, text, "markdown")),
+    }),
+    AvatarImage: Object.freeze({ new: (path) => make("AvatarImage", String(path)) }),
+    AccordionHeader: Object.freeze({
+      new(trigger) {
+        if (trigger === null || typeof trigger !== "object" || !handleTarget.has(trigger)) {
+          throw new TypeError(
+            "AccordionHeader.new(trigger) expects an AccordionTrigger element: the heading owns the button that " +
+              "opens the item, and base has none of its own",
+          );
+        }
+        return make("AccordionHeader").trigger(trigger);
+      },
+    }),
+    pagination_items: (current, total, visible) =>
+      __pagination_items(Number(current), Number(total), visible === undefined ? 7 : Number(visible)),
+    show_fps_monitor: (options) => __show_fps_monitor(options),
+    hide_fps_monitor: () => __hide_fps_monitor(),
+    fps_monitor_visible: () => __fps_monitor_visible(),
+  };
+  for (const kind of ["Button", "Link", "Checkbox", "Switch", "Tabs", "Tab", "Progress", "Radio", "Toggle",
+                      "RadioGroup", "ToggleGroup", "Table", "TableHeader", "TableBody", "TableCaption", "Popover",
+                      "HoverCard", "Popup", "Select", "Combobox", "Accordion", "AccordionTrigger", "Pagination"]) {
+    factories[kind] = named(kind);
+  }
+  for (const kind of ["ProgressTrack", "ProgressIndicator", "Collapsible", "Avatar", "AvatarFallback", "AccordionItem",
+                      "AccordionPanel"]) {
+    factories[kind] = plain(kind);
+  }
+  for (const kind of ["TableRow", "TableHead", "TableCell"]) factories[kind] = indexed(kind);
+  for (const kind of ["Input", "NumberInput", "Textarea", "Slider", "SliderTrack", "SliderIndicator", "SliderThumb",
+                      "OtpInput"]) {
+    factories[kind] = retained(kind);
+  }
+
+  // --- Lists ---
+
+  // The checks come before the native so that a wrong call names the argument the script got wrong.
+  function checkList(shape, count, getKey, render, renderRole) {
+    if (typeof count !== "number" || !Number.isInteger(count) || count < 0) {
+      throw new TypeError(shape + " needs a whole, non-negative item_count");
+    }
+    if (typeof getKey !== "function") throw new TypeError(shape + " needs get_key(index) to return each item's stable string key");
+    if (typeof render !== "function") throw new TypeError(shape + " needs a render function; it is called " + renderRole);
+  }
+
+  const RANGE_ROLE = "once per visible range, not once per item";
+
+  function virtualList(name, native) {
+    return (id, count, sizes, getKey, render) => {
+      const shape = name + "(id, item_count, item_sizes, get_key, render)";
+      checkList(shape, count, getKey, render, RANGE_ROLE);
+      if (Array.isArray(sizes) && sizes.length !== count) {
+        throw new TypeError(shape + " was given " + sizes.length + " item sizes for " + count +
+                            " items; pass one number, or exactly one per item");
+      }
+      return makeElement(native(String(id), count, sizes, getKey, render));
+    };
+  }
+
+  factories.v_virtual_list = virtualList("v_virtual_list", (...a) => __v_virtual_list(...a));
+  factories.h_virtual_list = virtualList("h_virtual_list", (...a) => __h_virtual_list(...a));
+  factories.uniform_list = (id, count, getKey, render) => {
+    checkList("uniform_list(id, item_count, get_key, render)", count, getKey, render, RANGE_ROLE);
+    return makeElement(__uniform_list(String(id), count, getKey, render));
+  };
+  factories.list = (id, count, getKey, render) => {
+    checkList("list(id, item_count, get_key, render)", count, getKey, render,
+              "once per item on screen, with the item's index");
+    const ranges = (range, cx) => {
+      const items = [];
+      for (let i = range.start; i < range.end; i++) items.push(render(i, cx));
+      return items;
+    };
+    return makeElement(__list(String(id), count, getKey, ranges));
+  };
+
   // --- The library object ---
 
   // Entity and focus handles are the state handles' business; until they add their own, a plain
@@ -589,6 +701,7 @@
 
   G.__vorn = Object.freeze({
     View,
+    ...factories,
     Background,
     PathBuilder,
     with_cx: withCx,
