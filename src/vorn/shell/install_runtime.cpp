@@ -7,9 +7,9 @@
 
 #include "vorn/base/arena.h"
 #include "vorn/shell/component_registry.h"
-#include "vorn/shell/failure_text.h"
 #include "vorn/shell/runtime_impl.h"
 #include "vorn/shell/script_natives.h"
+#include "vorn/shell/view_type.h"
 
 namespace vorn {
 
@@ -113,9 +113,7 @@ bool EvalGlobalScript(ShellRuntimeImpl* impl, base::Str source, const char* name
     JS_FreeValue(impl->context, result);
     return true;
   }
-  base::Str failure = ExceptionText(nullptr, impl->context);
-  if (error) ShellErrorSet(error, failure.len > 0 ? failure : base::Str("JavaScript exception"));
-  base::StrFree(failure);
+  CaptureException(impl, error);
   return false;
 }
 

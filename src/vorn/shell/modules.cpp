@@ -17,9 +17,12 @@
 
 #include "vorn/base/platform.h"
 #include "vorn/shell/app_module.h"
+#include "vorn/shell/call_scope.h"
 #include "vorn/shell/component_registry.h"
+#include "vorn/shell/engine_compat.h"
 #include "vorn/shell/host_modules.h"
 #include "vorn/shell/runtime_impl.h"
+#include "vorn/shell/view_type.h"
 
 namespace vorn {
 
@@ -532,6 +535,99 @@ void AppendAgentsSection(base::StrBuilder* b, bool* first, const char* module, c
     b->Append(base::Str(names[i]));
     b->AppendChar('`');
   }
+}
+
+// --- Modules given by the host ---
+
+namespace {
+
+// The compiled module's own record, which evaluation keeps alive in the context; null with the
+// failure captured.
+JSModuleDef* CompileGiven(ShellRuntimeImpl* impl, const char* name, base::Str source, JSValue* compiled,
+                          ShellError* error) {
+  // The engine's parser reads up to a NUL after the text.
+  base::Str text = base::StrDup(source);
+  if (source.len > 0 && !text.s) {
+    ShellErrorSet(error, base::Str("out of memory"));
+    return nullptr;
+  }
+  *compiled = JS_Eval(impl->context, text.s ? text.s : "", (size_t)(text.s ? text.len : 0), name,
+                      JS_EVAL_TYPE_MODULE | JS_EVAL_FLAG_COMPILE_ONLY);
+  base::StrFree(text);
+  if (JS_IsException(*compiled)) {
+    CaptureException(impl, error);
+    return nullptr;
+  }
+  return (JSModuleDef*)JS_VALUE_GET_PTR(*compiled);
+}
+
+// The module's default export when it is a function; JS_UNDEFINED with the failure set otherwise.
+JSValue DefaultExport(ShellRuntimeImpl* impl, JSModuleDef* m, ShellError* error) {
+  JSContext* cx = impl->context;
+  JSValue space = JS_GetModuleNamespace(cx, m);
+  if (JS_IsException(space)) {
+    CaptureException(impl, error);
+    return JS_UNDEFINED;
+  }
+  JSValue value = JS_GetPropertyStr(cx, space, "default");
+  JS_FreeValue(cx, space);
+  if (JS_IsException(value)) {
+    CaptureException(impl, error);
+    return JS_UNDEFINED;
+  }
+  if (JS_IsFunction(cx, value)) return value;
+  JS_FreeValue(cx, value);
+  ShellErrorSet(error, base::Str("main.js must `export default` a class that extends View"));
+  return JS_UNDEFINED;
+}
+
+}  // namespace
+
+ViewType* LoadModule(ShellRuntime* runtime, base::Str name, base::Str source, AppModule* application, Policy* policy,
+                     ShellError* error) {
+  if (error) ShellErrorClear(error);
+  ShellRuntimeImpl* impl = runtime ? runtime->impl : nullptr;
+  if (!impl || !impl->context) {
+    ShellErrorSet(error, base::Str("the script runtime has no JavaScript engine"));
+    return nullptr;
+  }
+  // Module code runs on no window's behalf: it may start tasks but has nothing to draw into.
+  shell::CallScopeGuard scope =
+      shell::ScopeEnter(nullptr, nullptr, ScopePhaseTask, kNoEntity, policy, runtime, application);
+  shell::HostEntry entry(impl);
+  base::Str owned = base::StrDup(name.len > 0 ? name : base::Str("<module>"));
+  if (!owned.s) {
+    ShellErrorSet(error, base::Str("out of memory"));
+    return nullptr;
+  }
+  JSContext* cx = impl->context;
+  JSValue compiled = JS_UNDEFINED;
+  JSModuleDef* m = CompileGiven(impl, owned.s, source, &compiled, error);
+  ViewType* type = nullptr;
+  if (m) {
+    SetFileImportMeta(cx, m, owned.s);
+    JSValue result = JS_EvalFunction(cx, compiled);  // takes the compiled module
+    bool ok = !JS_IsException(result);
+    if (!ok) CaptureException(impl, error);
+    ok = ok && Await(impl, result, error);
+    JS_FreeValue(cx, result);
+    JSValue cls = ok ? DefaultExport(impl, m, error) : JS_UNDEFINED;
+    if (!JS_IsUndefined(cls)) {
+      type = ViewTypeNew(runtime, cls, application);
+      if (!type) ShellErrorSet(error, base::Str("out of memory"));
+      JS_FreeValue(cx, cls);
+    }
+  }
+  base::StrFree(owned);
+  return type;
+}
+
+ViewType* ShellRuntime::LoadSource(base::Str name, base::Str source, ShellError* error) {
+  return LoadSource(name, source, nullptr, error);
+}
+
+ViewType* ShellRuntime::LoadSource(base::Str name, base::Str source, Policy* policy, ShellError* error) {
+  return LoadModule(this, name, source, nullptr, policy, error);
 }
 
 }  // namespace vorn

@@ -13,6 +13,11 @@
 
 namespace vorn {
 
+struct AppModule;
+struct Policy;
+struct ShellRuntime;
+struct ViewType;
+
 // A canonical name allocated with the engine's allocator, or null with a ReferenceError pending.
 char* ModuleNormalize(JSContext* cx, const char* importer, const char* specifier, void* opaque);
 // A compiled module, or null with an exception pending.
@@ -30,6 +35,12 @@ void AppendJsQuoted(base::StrBuilder* b, base::Str text);
 base::Str ReadModuleFileTemp(base::Str path, ShellError* error);
 // path is root or lies below it.
 bool WithinRoot(base::Str root, base::Str path);
+// Evaluates source as the module named name ("<module>" when empty) in a task-phase scope without
+// a window, carrying policy (none: the current scope's or the thread's) and application, and
+// waits for it to settle. The view type of its default export (one reference for the caller), or
+// null with the failure in *error; a default export that is no function is refused.
+ViewType* LoadModule(ShellRuntime* runtime, base::Str name, base::Str source, AppModule* application, Policy* policy,
+                     ShellError* error);
 // One module's line of the agents document; *first is cleared by the first section written.
 void AppendAgentsSection(base::StrBuilder* b, bool* first, const char* module, const char* description,
                          const char* const* names, int count);

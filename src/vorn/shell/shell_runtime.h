@@ -53,7 +53,9 @@ namespace vorn {
 
 struct App;
 struct Ctx;
+struct Policy;
 struct ShellRuntime;
+struct ViewType;
 struct ShellRuntimeImpl;
 
 // Shared by the handle and the render snapshots that outlive it.
@@ -164,6 +166,12 @@ struct ShellRuntime {
   ShellRuntime* Retain();
   // Drops one reference; the last one tears the runtime down.
   void Release();
+
+  // Evaluates a module source the host gives (LoadModule without an application): it can import
+  // the built-in, catalog and host modules, not files. The view type of its default export or null
+  // with the failure in *error.
+  ViewType* LoadSource(base::Str name, base::Str source, ShellError* error);
+  ViewType* LoadSource(base::Str name, base::Str source, Policy* policy, ShellError* error);
 
   void SetEditorFiles(bool on);
   // A null text or a negative length stores none.

@@ -11,13 +11,18 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "runtime_test_util.h"
 #include "shell_test_util.h"
 #include "vorn/shell/app_module.h"
+#include "vorn/shell/call_scope.h"
 #include "vorn/shell/failure_text.h"
 #include "vorn/shell/host_modules.h"
+#include "vorn/shell/policy.h"
+#include "vorn/shell/view_type.h"
 
 namespace vorn {
 namespace {
@@ -126,6 +131,12 @@ TEST_F(ModulesTest, ModulesWithoutALoadNumberReachOnlyBuiltins) {
                       "<module>"),
             "");
   EXPECT_EQ(Value(runtime, "globalThis.same"), "true");
+  EXPECT_EQ(RunModule("import { div, list, image } from 'vorn-kit'; import { Button, v_flex } from 'vorn-base';"
+                      "globalThis.factories = [div, list, image, Button, v_flex].every((f, i) =>"
+                      "  f !== undefined && f === __vorn[['div', 'list', 'image', 'Button', 'v_flex'][i]]);",
+                      "<module>"),
+            "");
+  EXPECT_EQ(Value(runtime, "globalThis.factories"), "true");
   std::string failure = RunModule("import u from './util';", "<module>");
   EXPECT_EQ(failure.rfind("ReferenceError: cannot identify the application importing `./util` from `<module>`", 0), 0u)
       << failure;
@@ -164,6 +175,110 @@ TEST_F(ModulesTest, HostModulesBecomeGeneratedModules) {
   EXPECT_EQ(shell_test::Take(text),
             "ReferenceError: the HostModule registry changed while `native` was being imported; export modules before "
             "loading an application");
+}
+
+// __test_scope(): what a native sees of the scope module code runs in, as
+// "phase,has window,policy pointer,application pointer".
+JSValue ScopeSeen(JSContext* cx, JSValueConst, int, JSValueConst*) {
+  char text[128];
+  snprintf(text, sizeof text, "%s,%d,%p,%p", ScopePhaseName(shell::ScopeCurrentPhase()),
+           shell::ScopeCurrentHost().window != nullptr, (void*)shell::ScopeCurrentPolicy(),
+           (void*)shell::ScopeCurrentApplication());
+  return JS_NewString(cx, text);
+}
+
+std::string Pointers(const void* policy, const void* application) {
+  char text[64];
+  snprintf(text, sizeof text, "%p,%p", policy, application);
+  return text;
+}
+
+TEST_F(ModulesTest, HostGivenModulesBecomeViewTypes) {
+  JSContext* cx = runtime->impl->context;
+  JSValue global = JS_GetGlobalObject(cx);
+  JS_SetPropertyStr(cx, global, "__test_scope", JS_NewCFunction(cx, ScopeSeen, "__test_scope", 0));
+  JS_FreeValue(cx, global);
+  struct {
+    const char* name;
+    const char* source;
+    const char* failure;  // the start of the error text; "" for a view type
+  } cases[] = {
+      {"main", "import { View } from 'vorn-kit'; export default class extends View {}", ""},
+      {"", "export default function () {}", ""},
+      {"main", "export default 5;", "main.js must `export default` a class that extends View"},
+      {"main", "export const x = 1;", "main.js must `export default` a class that extends View"},
+      {"main", "export default class {", "SyntaxError"},
+      {"main", "throw new TypeError('bad');", "TypeError: bad"},
+      {"main", "import u from './util';", "ReferenceError: cannot identify the application importing `./util`"},
+      {"main", "import { nope } from 'vorn-kit';", "SyntaxError"},
+  };
+  for (auto& c : cases) {
+    ShellError error;
+    ViewType* type = runtime->LoadSource(base::Str(c.name), base::Str(c.source), &error);
+    std::string text = error.text ? error.text : "";
+    if (c.failure[0] == 0) {
+      ASSERT_NE(type, nullptr) << c.source << ": " << text;
+      EXPECT_TRUE(JS_IsFunction(cx, type->cls));
+      EXPECT_EQ(type->runtime, runtime);
+      EXPECT_EQ(type->application, nullptr);
+    } else {
+      EXPECT_EQ(type, nullptr) << c.source;
+      EXPECT_EQ(text.rfind(c.failure, 0), 0u) << c.source << ": " << text;
+    }
+    ViewTypeRelease(type);
+    ShellErrorClear(&error);
+  }
+  // An application's entry module: it imports its own files, and runs as a task with no window,
+  // under the policy and application it was given.
+  AppModule* application = runtime->impl->applications[0];
+  Policy* policy = PolicyNew();
+  ShellError error;
+  std::string main = app + "/main.js?v=3";
+  ViewType* type = LoadModule(runtime, base::Str(main.c_str()),
+                              base::Str("import u from './util'; globalThis.seen = __test_scope();"
+                                        "globalThis.url = import.meta.url;"
+                                        "export default class Main { static who() { return u; } }"),
+                              application, policy, &error);
+  ASSERT_NE(type, nullptr) << (error.text ? error.text : "");
+  EXPECT_EQ(type->application, application);
+  EXPECT_EQ(Value(runtime, "globalThis.seen"), "task,0," + Pointers(policy, application));
+  EXPECT_EQ(Value(runtime, "globalThis.url"), "file://" + app + "/main.js");
+  EXPECT_FALSE(shell::ScopeHasCurrent());
+  // The view type keeps the runtime: released here, it goes with the type's last reference.
+  ShellRuntime* held = runtime;
+  EXPECT_EQ(held->ref_count, 2);
+  ViewTypeRetain(type);
+  ViewTypeRelease(type);
+  EXPECT_EQ(held->ref_count, 2);
+  ViewTypeRelease(type);
+  EXPECT_EQ(held->ref_count, 1);
+  PolicyRelease(policy);
+}
+
+TEST_F(ModulesTest, AwaitRunsJobsUntilThePromiseSettles) {
+  JSContext* cx = runtime->impl->context;
+  struct {
+    const char* source;
+    const char* failure;  // "" when it succeeds
+  } cases[] = {
+      {"5", ""},
+      {"Promise.resolve().then(() => 1).then(() => 2)", ""},
+      {"Promise.resolve().then(() => { throw new RangeError('late'); })", "RangeError: late"},
+      {"Promise.reject('plain')", "plain"},
+      {"new Promise(() => {})", "module evaluation left a pending promise with no host work able to settle it"},
+  };
+  for (auto& c : cases) {
+    shell::HostEntry entry(runtime->impl);
+    JSValue v = JS_Eval(cx, c.source, strlen(c.source), "<test>", JS_EVAL_TYPE_GLOBAL);
+    ASSERT_FALSE(JS_IsException(v)) << c.source;
+    ShellError error;
+    bool ok = Await(runtime->impl, v, &error);
+    JS_FreeValue(cx, v);
+    EXPECT_EQ(ok, c.failure[0] == 0) << c.source;
+    EXPECT_EQ(std::string(error.text ? error.text : "").rfind(c.failure, 0), 0u)
+        << c.source << ": " << (error.text ? error.text : "");
+    ShellErrorClear(&error);
+  }
 }
 
 TEST(ModuleTextsTest, QuotingAndRoots) {
