@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -590,7 +591,11 @@ base::Str UpdateSelfExePathTemp() {
   return base::Str(buf.s, (int)strlen(buf.s));
 }
 
-base::Str UpdateWindowsVerTemp() { return base::StrDupTemp(base::Str("")); }
+base::Str UpdateWindowsVerTemp() {
+  struct utsname u;
+  if (uname(&u) != 0) return base::StrDupTemp(base::Str(""));
+  return base::fmt("%s %s", base::Str(u.sysname), base::Str(u.release));
+}
 
 bool UpdateHttpGetToFile(base::Str url, base::Str path, u64 maxBytes) {
   TempArenaScope scope;

@@ -88,7 +88,7 @@ base::Str MachineIdTemp();
 // TMPDIR when set and not empty, else "/tmp".
 base::Str UpdateTempDirTemp();
 base::Str UpdateSelfExePathTemp();
-// Always empty here (the About box's copy text shows it on another system).
+// The kernel's name and release ("Linux 6.1.0"), empty when they cannot be read.
 base::Str UpdateWindowsVerTemp();
 
 // Blocking download into a new file at path (created exclusively, 0600), used by the worker:
