@@ -368,8 +368,14 @@ struct AppView : AppTab {
   FileList quickList{};
   bool quickListLoaded = false;
   bool quickAccessShown = false;
-  int quickCursor = -1;
+  int quickCursor = -1;  // the keyboard cursor's row of quickList, -1 none
   vorn::InputState quickFilterInput;
+  bool quickFilterInstalled = false;  // its input listener and placeholder were set
+  float quickScroll = 0;              // pixels scrolled down
+  float quickContentH = 0;            // the rows' height in the last frame
+  bool quickScrollToCursor = false;   // the next frame brings the cursor's row into view
+  vorn::Bounds quickBounds;           // the sidebar as laid out in the last frame
+  vorn::Bounds quickViewport;         // its scrolling rows as laid out in the last frame
 
   // Clipboard entry and view toggles.
   bool activitySpyShown = false;
