@@ -43,7 +43,9 @@ struct CmdOperationRow {
   int placeKind;
   CmdOperation op;
 };
-constexpr int kCmdOperationsMax = 64;
+// Well beyond the operations the features register (64 ran out): a registration past the end
+// is refused and its command would silently do nothing.
+constexpr int kCmdOperationsMax = 256;
 CmdOperationRow gOperations[kCmdOperationsMax];
 int gOperationCount = 0;
 constexpr int kCmdTabFirstMax = 4;
