@@ -257,7 +257,8 @@ TEST_F(AboutTest, VersionAndBuildRowsArePlainTextAndLinkRowsOpenTheirPages) {
 TEST_F(AboutTest, TheVersionTextOpensTheWindowAndRestingOnItOpensTheCard) {
   const vorn::HitRect* version = nullptr;
   for (const vorn::HitRect& h : window->paint.hits) {
-    if (h.id == vorn::IdDerived(vorn::IdFoldName(vorn::IdFoldName(0, base::Str("about-hover")), base::Str("trigger")))) {
+    if (h.id ==
+        vorn::IdDerived(vorn::IdFoldName(vorn::IdFoldName(0, base::Str("about-hover")), base::Str("trigger")))) {
       version = &h;
     }
   }
