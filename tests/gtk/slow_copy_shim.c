@@ -4,14 +4,20 @@
 // that holds the pace near MVX_SLOW_COPY_MBPS (default 50) MB per second. Small writes (the X
 // connection, the log) are left alone. And while the file MVX_SLOW_COPY_HOLD names exists, a copy
 // that has moved MVX_SLOW_COPY_HOLD_FROM bytes or more waits before its next piece: a test sees
-// the copy part-way for as long as it needs, however fast or loaded the machine.
+// the copy part-way for as long as it needs, however fast or loaded the machine. Likewise, while
+// the file MVX_SLOW_SCAN_HOLD names exists, a folder whose path holds MVX_SLOW_SCAN_HOLD_AT,
+// opened by any thread but the main one (the background scanner's workers), waits before it is
+// read: a test sees a scan of a tree still running.
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <linux/fs.h>
 #include <stdarg.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
@@ -72,4 +78,15 @@ ssize_t pwrite(int fd, const void* buf, size_t len, off_t offset) {
   ssize_t n = real(fd, buf, len, offset);
   SlowPause(n);
   return n;
+}
+
+DIR* opendir(const char* name) {
+  DIR* (*real)(const char*) = (DIR * (*)(const char*)) dlsym(RTLD_NEXT, "opendir");
+  const char* hold = getenv("MVX_SLOW_SCAN_HOLD");
+  const char* at = getenv("MVX_SLOW_SCAN_HOLD_AT");
+  if (hold && *hold && at && *at && name && strstr(name, at) && syscall(SYS_gettid) != getpid()) {
+    struct timespec tick = {0, 20 * 1000 * 1000};
+    while (access(hold, F_OK) == 0) nanosleep(&tick, NULL);
+  }
+  return real(name);
 }
