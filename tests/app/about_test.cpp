@@ -9,6 +9,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,11 +80,8 @@ struct AboutTest : DockWindowTest {
     base::ArenaDelete(arena);
     return texts;
   }
-  bool Has(const std::vector<std::string>& texts, const std::string& s) {
-    for (const std::string& t : texts) {
-      if (t == s) return true;
-    }
-    return false;
+  static bool Has(const std::vector<std::string>& texts, const std::string& s) {
+    return std::find(texts.begin(), texts.end(), s) != texts.end();
   }
   // The hit of an element the About window's box names at its top level.
   const vorn::HitRect* AboutHit(const char* name) {

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,8 @@ struct QuickAccessTest : DockWindowTest {
     return texts;
   }
   bool Has(const std::string& s) {
-    for (const std::string& t : Texts()) {
-      if (t == s) return true;
-    }
-    return false;
+    std::vector<std::string> texts = Texts();
+    return std::find(texts.begin(), texts.end(), s) != texts.end();
   }
   int RowOf(const std::string& label) {
     for (int i = 0; i < view->quickList.count; i++) {
