@@ -382,6 +382,34 @@ struct AppView : AppTab {
   bool statusBarShown = true;
   bool activityLogShown = false;
   int activitySpyIndex = -1;
+  // The activity spy and log: the ring's generation seen last, whether one of the recent requests
+  // still ran then, the log's read-only text area and the log length it shows (-1: reload).
+  u64 activitySeenGeneration = 0;
+  bool activityBusy = false;
+  vorn::InputState activityLogInput;
+  int activityLogShownLen = -1;
+  u64 activityLogShownGen = 0;
+
+  // The online storage chooser: open, its filter, the selected position among the matching rows
+  // (-1 for none), the list's scroll offset and a keyboard move that wants the selection in view.
+  bool storageOpen = false;
+  vorn::InputState storageFilter;
+  int storageSelected = -1;
+  float storageScroll = 0;
+  bool storageScrollToSelection = false;
+
+  // The S3 account dialog: open, a test running, the generation a finished test must match, the
+  // five inputs, the error shown ("" for none) and a preset's title (constant, null when plain).
+  bool s3DialogOpen = false;
+  bool s3Testing = false;
+  int s3Generation = 0;
+  vorn::InputState s3Name;
+  vorn::InputState s3Access;
+  vorn::InputState s3Secret;
+  vorn::InputState s3Bucket;
+  vorn::InputState s3Endpoint;
+  char s3Error[512] = "";
+  const char* s3Title = nullptr;
 
   // Window kind.
   bool textWindow = false;     // opened for one text tab

@@ -94,7 +94,9 @@ bool CmdRegisterOperation(CmdId id, int placeKind, CmdOperation op);
 // one of kind 0; null when none was registered.
 CmdOperation CmdOperationFor(CmdId id, int placeKind);
 // A tab kind that sees each command before the window (the text tab, the terminal): true when
-// the view's current tab is of its kind and handled the command or keeps it from running.
+// the view's current tab is of its kind and handled the command or keeps it from running. A
+// feature owning a family of ids (the S3 provider presets) registers here too: true when it took
+// the id.
 using CmdTabFirst = bool (*)(AppView* view, vorn::Ctx* ctx, CmdId id);
 // Adds one; true, or false when the table is full or fn is null (a programmer's error).
 bool CmdRegisterTabFirst(CmdTabFirst fn);

@@ -48,7 +48,7 @@ struct CmdOperationRow {
 constexpr int kCmdOperationsMax = 256;
 CmdOperationRow gOperations[kCmdOperationsMax];
 int gOperationCount = 0;
-constexpr int kCmdTabFirstMax = 4;
+constexpr int kCmdTabFirstMax = 6;
 CmdTabFirst gTabFirst[kCmdTabFirstMax];
 int gTabFirstCount = 0;
 
@@ -231,13 +231,10 @@ bool CmdRunTableCommand(AppView* view, vorn::Ctx* ctx, CmdId id) {
     case kCmdAbout:
     case kCmdMonitorProcess:
     case kCmdKillProcessByName:
-    case kCmdAddS3:
     case kCmdAddPutio:
     case kCmdAddPixeldrain:
     case kCmdAddSftp:
-    case kCmdAddOnlineStorage:
     case kCmdAuthenticator:
-    case kCmdToggleActivityLog:
     case kCmdToggleDiskTree:
     case kCmdRelaunchElevated:
     case kCmdToggleShowStockQuotes:

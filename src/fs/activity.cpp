@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "base/time_util.h"
@@ -15,6 +16,13 @@
 #include "vorn/base/platform.h"
 
 namespace {
+
+std::atomic<ActivityClockFn> gActivityClock{nullptr};
+
+u64 ActivityNowMs() {
+  ActivityClockFn now = gActivityClock.load();
+  return now ? now() : GetTickCount64();
+}
 
 struct ActivitySlot {
   int id;  // 0: free
@@ -165,6 +173,8 @@ void LogFailedSend(base::Str name, const vorn::HttpReq& req, const vorn::HttpRsp
 
 }  // namespace
 
+void ActivitySetClock(ActivityClockFn now) { gActivityClock.store(now); }
+
 base::Str ActivityDurationTemp(u64 ms) {
   if (ms < 1000) return base::fmt("%dms", (int)ms);
   return base::fmt("%d.%ds", (int)(ms / 1000), (int)(ms % 1000 / 100));
@@ -178,7 +188,7 @@ int ActivityBegin(base::Str name, base::Str what) {
   s->id = id;
   s->name = base::StrDup(name);
   s->what = base::StrDup(what);
-  s->start = GetTickCount64();
+  s->start = ActivityNowMs();
   gActivityGeneration++;
   gActivityMutex.Unlock();
   return id;
@@ -192,7 +202,7 @@ void ActivityEnd(int id, bool ok, base::Str result) {
   if (s && !s->done) {
     s->done = true;
     s->failed = !ok;
-    s->duration = GetTickCount64() - s->start;
+    s->duration = ActivityNowMs() - s->start;
     base::StrFree(s->result);
     s->result = base::StrDup(result);
     AppendLogLineLocked(*s);
@@ -272,7 +282,7 @@ int ActivityRecent(ActivityItem* out, int max) {
     if (s.id != 0) used[n++] = &s;
   }
   std::sort(used, used + n, [](const ActivitySlot* a, const ActivitySlot* b) { return a->id > b->id; });
-  u64 now = GetTickCount64();
+  u64 now = ActivityNowMs();
   int count = std::min(n, max);
   for (int i = 0; i < count; i++) {
     const ActivitySlot& s = *used[i];

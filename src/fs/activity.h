@@ -26,6 +26,11 @@ struct ActivityItem {
   bool failed;
 };
 
+// The millisecond clock the entries' durations are measured with; a test pins it. Null restores
+// the system's monotonic clock.
+using ActivityClockFn = u64 (*)();
+void ActivitySetClock(ActivityClockFn now);
+
 // Records a running request and returns its id (ids start at 1 and only grow).
 int ActivityBegin(base::Str name, base::Str what);
 // Finishes the entry; ids of 0 or below, or no longer in the ring, do nothing.

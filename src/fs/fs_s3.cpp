@@ -409,6 +409,10 @@ base::Str FSS3::DriveKey(base::Str path) {
 
 }  // namespace
 
+bool S3OpenStore(base::Str path, S3Conn* c, base::Str* key, bool settle, char* err, int errLen) {
+  return OpenStore(path, c, key, settle, err, errLen);
+}
+
 FileSystem* CreateFSS3(base::Arena* arena) {
   auto* fs = new FSS3(arena);
   fs->kind = "s3";

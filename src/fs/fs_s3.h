@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vorn/base/str.h"
+#include "vorn/base/types.h"
 
 // An S3 store as the settings keep it (copies in the reader's temp arena): its name, keys,
 // bucket and endpoint (canonical since it was saved).
@@ -21,7 +22,18 @@ bool FsS3StoreFind(base::Str name, S3StoreInfo* info);
 // trailing '/' dropped, letters in lower case, "http://" kept; empty means the AWS endpoint.
 base::Str S3CanonicalEndpointTemp(base::Str endpoint);
 
-// Marks cached S3 metadata at or below root (prefix ignoring ASCII case) as stale.
+// The metadata of an object for the preview: the response headers of a HEAD, without the ones
+// every reply carries, one "Name: value" line each. The first ask for a path (or a new stamp,
+// which the caller changes whenever the object may have changed) starts a fetch on a thread of
+// its own and answers kS3MetaFetching; later asks answer kS3MetaDone with the lines (a temp-arena
+// copy) or kS3MetaFailed. A new stamp while a fetch runs starts nothing. Any thread.
+constexpr int kS3MetaFetching = 0;
+constexpr int kS3MetaDone = 1;
+constexpr int kS3MetaFailed = 2;
+constexpr int kS3MetaMax = 512;  // finished entries kept; the oldest goes first
+int S3ObjectMetaTemp(base::Str path, u64 stamp, base::Str* text);
+// Marks cached S3 metadata at or below root (prefix ignoring ASCII case) as stale: each entry is
+// fetched again at its next ask.
 void S3MetaForget(base::Str root);
 
 // A known S3-compatible provider: a command of the command table, a row of the storage chooser

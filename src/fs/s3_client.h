@@ -102,6 +102,11 @@ struct S3SignInput {
 // False when host, keys or region is empty or the authorization value would not fit.
 bool SignReq(const S3SignInput& in, S3Auth* out);
 
+// A connection to the store of an "s3://" path and the object key in it, the region settled
+// first when settle is set; false with the error ("S3 connection not found." for an unknown
+// store or a path without a key). The caller frees the connection with ConnFree in any case.
+bool S3OpenStore(base::Str path, S3Conn* c, base::Str* key, bool settle, char* err, int errLen);
+
 // One object request: GET with a range, PUT of an in-memory or streamed body, PUT with a copy
 // source, DELETE, HEAD. True when a response arrived, whatever its status.
 bool HttpObject(S3Conn* c, base::Str method, base::Str key, base::Str copySource, vorn::HttpRsp* rsp, base::Str range,
