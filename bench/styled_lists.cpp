@@ -4,14 +4,15 @@
 // builder with a plain row function, the styled List with ListItem rows, and the styled Tree over
 // as many root items, with its folder and file icons and without them. At the top, the middle and
 // the end of each, 30 warm-up frames and then 300 frames that alternate between two offsets three
-// rows apart; prints the median processor time of a frame and its ratio to the bare list's (the
-// aim: at most 1.3). Then each list at
-// 1,000 and at 1,000,000 rows, in the middle: the aim is a frame within 10 % of the small one.
-//   build/release/bench_styled_lists
+// rows apart, the lists taking turns in blocks of ten frames; prints the median processor time of a frame and its ratio
+// to the bare list's (the aim: at most 1.3). Then each list at 1,000 and at 1,000,000 rows, in the middle: the aim is a
+// frame within 10 % of the small one.
+//   build/release/bench_styled_lists        (or with a kind's number alone: profile that list)
 
 #include <cairo.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -150,33 +151,48 @@ struct Bench {
     }
     return content > viewport ? content - viewport : 0;
   }
-  // The median processor time of a frame around a fraction of the way down (milliseconds).
-  double MedianAt(double fraction) {
-    double end = End(), at = end * fraction, step = 3 * kRow;
-    double other = at + step <= end ? at + step : at - step;
-    for (int i = 0; i < kWarm; i++) Frame(i % 2 ? other : at);
-    std::vector<double> ms;
-    for (int i = 0; i < kFrames; i++) {
+  // Warms the frames around a fraction of the way down and returns the two offsets they alternate.
+  void Warm(double fraction, double* at, double* other) {
+    double end = End(), step = 3 * kRow;
+    *at = end * fraction;
+    *other = *at + step <= end ? *at + step : *at - step;
+    for (int i = 0; i < kWarm; i++) Frame(i % 2 ? *other : *at);
+  }
+  // The processor time of `n` frames alternating between the offsets, appended (milliseconds).
+  void Time(double at, double other, int n, std::vector<double>* ms) {
+    for (int i = 0; i < n; i++) {
       double cpu = file_list_bench::ThreadCpuMs();
       Frame(i % 2 ? other : at);
-      ms.push_back(file_list_bench::ThreadCpuMs() - cpu);
+      ms->push_back(file_list_bench::ThreadCpuMs() - cpu);
     }
-    return file_list_bench::StatsOf(&ms).median;
   }
 };
+
+// The median frame of each list at a fraction of the way down. The lists take turns in blocks of
+// ten frames, so a change in the machine's load while the benchmark runs weighs on every list
+// alike instead of on whichever list was running then.
+constexpr int kBlock = 10;
+void Medians(Bench** benches, int n, double fraction, double* out) {
+  std::vector<double> at(static_cast<size_t>(n)), other(static_cast<size_t>(n));
+  std::vector<std::vector<double>> ms(static_cast<size_t>(n));
+  for (int k = 0; k < n; k++) benches[k]->Warm(fraction, &at[size_t(k)], &other[size_t(k)]);
+  for (int done = 0; done < kFrames; done += kBlock)
+    for (int k = 0; k < n; k++) benches[k]->Time(at[size_t(k)], other[size_t(k)], kBlock, &ms[size_t(k)]);
+  for (int k = 0; k < n; k++) out[k] = file_list_bench::StatsOf(&ms[size_t(k)]).median;
+}
 
 void Positions(int rows) {
   const double fractions[] = {0, 0.5, 1};
   const char* names[] = {"top", "middle", "end"};
-  double ms[kKinds][3];
-  for (int k = 0; k < kKinds; k++) {
-    Bench b(Kind(k), rows);
-    for (int p = 0; p < 3; p++) ms[k][p] = b.MedianAt(fractions[p]);
-  }
+  double ms[3][kKinds];
+  std::vector<Bench*> benches;
+  for (int k = 0; k < kKinds; k++) benches.push_back(new Bench(Kind(k), rows));
+  for (int p = 0; p < 3; p++) Medians(benches.data(), kKinds, fractions[p], ms[p]);
+  for (Bench* b : benches) delete b;
   printf("%d rows, median processor time of a frame (build, layout, paint):\n", rows);
   for (int p = 0; p < 3; p++) {
-    printf("  %-6s  %s %.3f ms", names[p], kNames[0], ms[0][p]);
-    for (int k = 1; k < kKinds; k++) printf("\n          %s %.3f ms (%.2fx)", kNames[k], ms[k][p], ms[k][p] / ms[0][p]);
+    printf("  %-6s  %s %.3f ms", names[p], kNames[0], ms[p][0]);
+    for (int k = 1; k < kKinds; k++) printf("\n          %s %.3f ms (%.2fx)", kNames[k], ms[p][k], ms[p][k] / ms[p][0]);
     printf("\n");
   }
 }
@@ -184,23 +200,33 @@ void Positions(int rows) {
 void Scale() {
   printf("middle of 1,000 beside 1,000,000 rows (the aim: within 10 %%):\n");
   for (int k = 0; k < kKinds; k++) {
-    double small, large;
-    {
-      Bench b(Kind(k), 1000);
-      small = b.MedianAt(0.5);
-    }
-    {
-      Bench b(Kind(k), 1000000);
-      large = b.MedianAt(0.5);
-    }
-    printf("  %-18s 1,000: %.3f ms  1,000,000: %.3f ms (%+.1f %%)\n", kNames[k], small, large,
-           100 * (large - small) / small);
+    Bench small(Kind(k), 1000), large(Kind(k), 1000000);
+    Bench* pair[] = {&small, &large};
+    double ms[2];
+    Medians(pair, 2, 0.5, ms);
+    printf("  %-18s 1,000: %.3f ms  1,000,000: %.3f ms (%+.1f %%)\n", kNames[k], ms[0], ms[1],
+           100 * (ms[1] - ms[0]) / ms[0]);
   }
+}
+
+// With a kind's number (0 to 4) alone: that list's frames in the middle of 100,000 rows for a
+// while, for a profiler to sample.
+void Profile(int kind) {
+  Bench b(Kind(kind), 100000);
+  double at, other;
+  b.Warm(0.5, &at, &other);
+  std::vector<double> ms;
+  b.Time(at, other, 6000, &ms);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 2) {
+    int kind = atoi(argv[1]);
+    if (kind >= 0 && kind < kKinds) Profile(kind);
+    return 0;
+  }
   Positions(100000);
   Scale();
   printf("load %.1f\n", file_list_bench::LoadAverage());

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "vorn/base/hash.h"
 #include "vorn/component/icon.h"
 #include "vorn/component/input.h"
 #include "vorn/component/translations.h"
@@ -16,6 +17,7 @@
 #include "vorn/headless_components/motion_runtime.h"
 #include "vorn/headless_components/scroll_bounce.h"
 #include "vorn/headless_components/virtual_list.h"
+#include "vorn/layout_pass/layout_cache.h"
 #include "vorn/layout_pass/layout_el.h"
 #include "vorn/runtime/focus.h"
 #include "vorn/runtime/window.h"
@@ -29,6 +31,7 @@ namespace {
 constexpr f32 kListDefaultViewport = 320;        // before the first layout, without a fixed height
 constexpr u32 kSkeletonMotionKey = 0x5C3E7A11u;  // one key: every skeleton pulses in step
 constexpr f32 kSkeletonPeriodMs = 2000;
+constexpr u64 kListMeasureKey = 0x4C4953544D454153ull;  // the row caches' key of measured rows
 
 ListState* ListStateOf(const List* b) {
   App* app = b->ctx ? b->ctx->app : nullptr;
@@ -84,12 +87,17 @@ void ListLoadMoreOnce(ListState* s, Ctx* ctx, int total, int end, bool wanted) {
   ListRequestLoadMore(s, ctx);
 }
 
-// The laid-out height of an element built alone in the measuring cache; 0 without a window.
-f32 ListMeasureHeight(Ctx* ctx, El* el) {
+// The laid-out height of an element built alone; 0 without a window. The rows are measured on
+// every frame but seldom change, so each kind of row (0 item, 1 header, 2 footer) is measured in
+// a layout cache of the list's own that proves an unchanged row unchanged.
+f32 ListMeasureHeight(Ctx* ctx, Entity<ListState> state, int kind, El* el) {
   if (!ctx || !ctx->window || !el) return 0;
   Window* w = ctx->window;
   const Theme& t = *ThemeNow(ctx->app);
-  return MeasureEl(&w->paint, el, WindowRemSize(w), t.foreground).h;
+  u64 entity = state.id.Word();
+  u64 key = base::Fnv1a64(kListMeasureKey, &entity, sizeof entity);
+  LayoutCache* cache = LayoutRowCache(&w->paint, key, kind);
+  return MeasureElKept(cache, &w->paint, el, WindowRemSize(w), t.foreground).h;
 }
 
 El* ListDefaultEmpty(Ctx* ctx, const Theme& t, f32 y, f32 rem) {
@@ -144,16 +152,16 @@ void ListMeasureRows(List* b, ListState* s) {
     if (flat < 0) flat = 0;
     ListItem* li = d.renderItem(b->ctx, d.userData, p.section, p.row, flat);
     El* el = li ? li->IntoEl(base::Str("list-measure"), Listener{}, Listener{}) : nullptr;
-    f32 h = ListMeasureHeight(b->ctx, el);
+    f32 h = ListMeasureHeight(b->ctx, b->state, 0, el);
     if (h > 0) item = h;
   }
   f32 header = s->header_height, footer = s->footer_height;
   if (s->has_section_headers && d.renderSectionHeader) {
-    f32 h = ListMeasureHeight(b->ctx, d.renderSectionHeader(b->ctx, d.userData, 0));
+    f32 h = ListMeasureHeight(b->ctx, b->state, 1, d.renderSectionHeader(b->ctx, d.userData, 0));
     if (h > 0) header = h;
   }
   if (s->has_section_footers && d.renderSectionFooter) {
-    f32 h = ListMeasureHeight(b->ctx, d.renderSectionFooter(b->ctx, d.userData, 0));
+    f32 h = ListMeasureHeight(b->ctx, b->state, 2, d.renderSectionFooter(b->ctx, d.userData, 0));
     if (h > 0) footer = h;
   }
   ListPrepareRowHeights(s, item, header, footer);

@@ -211,6 +211,15 @@ base::SizeF MeasureEl(PaintCtx* pc, El* el, float fontSize, Rgba color) {
   return MeasureIn(pc, el, 0, true, fontSize, color);
 }
 
+base::SizeF MeasureElKept(LayoutCache* cache, PaintCtx* pc, El* el, float fontSize, Rgba color) {
+  if (!cache || cache->inPass) return MeasureEl(pc, el, fontSize, color);
+  if (!el) return {0, 0};
+  gMeasureDepth++;
+  LayoutElIn(cache, pc, el, 0, 0, 0, 0, true, fontSize, color);
+  gMeasureDepth--;
+  return {el->bounds.w, el->bounds.h};
+}
+
 base::SizeF MeasureElAtWidth(PaintCtx* pc, El* el, float width) {
   return MeasureIn(pc, el, width, false, 0, RgbaBlack());
 }

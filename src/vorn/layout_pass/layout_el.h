@@ -47,6 +47,10 @@ extern base::Vec<LayoutFixedEl> gLayoutFixed;
 void LayoutEl(PaintCtx* pc, El* el, float x, float y, float w, float h, float fontSize, Rgba color, LayoutCache* cache);
 // The min-content size of a detached subtree; 0 x 0 for null.
 base::SizeF MeasureEl(PaintCtx* pc, El* el, float fontSize, Rgba color);
+// The same in a cache kept by the caller (a row cache): an element measured again unchanged is
+// proved unchanged and keeps its layout instead of being laid out anew. A null cache, or one a
+// pass is walking, measures in the scratch cache.
+base::SizeF MeasureElKept(LayoutCache* cache, PaintCtx* pc, El* el, float fontSize, Rgba color);
 // The size of a detached subtree laid out at the given width.
 base::SizeF MeasureElAtWidth(PaintCtx* pc, El* el, float width);
 

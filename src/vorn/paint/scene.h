@@ -170,7 +170,9 @@ struct PathCacheSlot {
 struct MaskSlot {
   u64 key = 0;
   RenderImage* mask = nullptr;
-  f32 x = 0, y = 0, w = 0, h = 0;  // box in points
+  // The box in device pixels from the floored device position of the path's first point: the
+  // mask serves every copy of the shape at the same fraction of a pixel, wherever it stands.
+  int x = 0, y = 0, w = 0, h = 0;
   int bytes = 0;
   int lastFrame = 0;
 };

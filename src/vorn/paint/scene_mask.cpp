@@ -1,8 +1,11 @@
 // Coverage masks for small path primitives: the path record is flattened into line edges and
 // each device pixel of its box takes 16 samples on a 4 x 4 grid (inside by the fill rule, or
 // within half the stroke width of an edge). The premultiplied result becomes an image cached by
-// the primitive's hash and the device scale: 128 slots, at most 8 MiB in all, least recently used
-// first out. Only fills and round-capped strokes qualify, since a sampled stroke is round.
+// the shape relative to its first point, the paint, the device scale and the fraction of a device
+// pixel the first point falls at: a shape moved by whole pixels (a scrolled row's icon) draws
+// from the same mask, and it is sampled relative to that point, so what the cache gives equals a
+// fresh sampling. 128 slots, at most 8 MiB in all, least recently used first out. Only fills and
+// round-capped strokes qualify, since a sampled stroke is round.
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +90,38 @@ struct EdgeWalker {
   }
 };
 
+void EdgesOf(const u8* verbs, int verbCount, const f32* c, int end, bool close, base::Vec<MaskEdge>* out) {
+  EdgeWalker w{out, close};
+  int at = 0;
+  for (int i = 0; i < verbCount; i++) {
+    u8 verb = verbs[i];
+    int need = (verb & 0x7F) == RecVerbCubic   ? 6
+               : (verb & 0x7F) == RecVerbArc   ? 5
+               : (verb & 0x7F) == RecVerbClose ? 0
+                                               : 2;
+    if (at + need > end) break;
+    switch (verb & 0x7F) {
+      case RecVerbMove:
+        w.Move(c[at], c[at + 1]);
+        break;
+      case RecVerbLine:
+        if (w.Begin(c[at], c[at + 1])) w.Edge(c[at], c[at + 1]);
+        break;
+      case RecVerbCubic:
+        w.Cubic(&c[at]);
+        break;
+      case RecVerbArc:
+        w.Arc(&c[at], (verb & kArcIncreasing) != 0);
+        break;
+      case RecVerbClose:
+        w.CloseSubpath();
+        break;
+    }
+    at += need;
+  }
+  if (close) w.CloseSubpath();
+}
+
 // --- Sampling ---
 
 // A crossing of a sample row by an edge: where, and the winding it adds to points left of it.
@@ -111,13 +146,14 @@ void RowCrossings(const base::Vec<MaskEdge>& edges, f32 sy, bool nonZero, base::
 // Adds the inside samples of one sample row to counts (one per pixel). A sample's winding is the
 // sum over the crossings to its right; samples are visited left to right, so one sweep of the
 // sorted crossings serves the row.
-void CountFillRow(const base::Vec<Crossing>& crossings, bool nonZero, f32 scale, int boxX, int width, int* counts) {
+void CountFillRow(const base::Vec<Crossing>& crossings, bool nonZero, f32 scale, int boxX, f32 fx, int width,
+                  int* counts) {
   int total = 0;
   for (const Crossing& c : crossings) total += c.winding;
   int passed = 0, next = 0;
   for (int px = 0; px < width; px++) {
     for (int i = 0; i < 4; i++) {
-      f32 sx = ((i + 0.5f) / 4 + f32(boxX + px)) / scale;
+      f32 sx = ((i + 0.5f) / 4 + f32(boxX + px) - fx) / scale;
       while (next < crossings.len && crossings[next].x <= sx) passed += crossings[next++].winding;
       int winding = total - passed;
       counts[px] += nonZero ? winding != 0 : (winding & 1) != 0;
@@ -141,9 +177,41 @@ struct MaskBox {
   int x = 0, y = 0, w = 0, h = 0;  // device pixels, the one-pixel border included
 };
 
-// Premultiplied BGRA coverage of the primitive over the box; false when it is not worth it.
-bool Rasterise(const base::Vec<MaskEdge>& edges, const Prim& p, const PathRec& rec, f32 scale, MaskBox box,
-               base::Vec<u8>* pixels) {
+// Where a shape's first point falls on the device: the whole pixel and the fraction past it.
+struct MaskOrigin {
+  f64 x = 0, y = 0;    // floored device position
+  f32 fx = 0, fy = 0;  // 0 <= fraction < 1
+};
+
+MaskOrigin OriginOf(const PathRec& rec, f32 scale) {
+  f64 dx = f64(rec.startX) * scale, dy = f64(rec.startY) * scale;
+  MaskOrigin o{std::floor(dx), std::floor(dy), 0, 0};
+  o.fx = f32(dx - o.x);
+  o.fy = f32(dy - o.y);
+  if (!(o.fx < 1)) o.fx = 0, o.x += 1;
+  if (!(o.fy < 1)) o.fy = 0, o.y += 1;
+  return o;
+}
+
+// The device box around relative edges (r points beyond them, one pixel more on each side),
+// relative to the origin's whole pixel.
+MaskBox RelativeBox(const base::Vec<MaskEdge>& edges, f32 r, f32 scale, const MaskOrigin& o) {
+  f32 minX = edges[0].x0, maxX = minX, minY = edges[0].y0, maxY = minY;
+  for (const MaskEdge& e : edges) {
+    minX = std::min(minX, std::min(e.x0, e.x1));
+    maxX = std::max(maxX, std::max(e.x0, e.x1));
+    minY = std::min(minY, std::min(e.y0, e.y1));
+    maxY = std::max(maxY, std::max(e.y0, e.y1));
+  }
+  f64 x0 = std::floor((f64(minX) - r) * scale + o.fx), x1 = std::ceil((f64(maxX) + r) * scale + o.fx);
+  f64 y0 = std::floor((f64(minY) - r) * scale + o.fy), y1 = std::ceil((f64(maxY) + r) * scale + o.fy);
+  return MaskBox{int(x0) - 1, int(y0) - 1, int(x1 - x0) + 2, int(y1 - y0) + 2};
+}
+
+// Premultiplied BGRA coverage of the primitive over the box, the edges relative to the shape's
+// first point and the box relative to its whole device pixel; false when it is not worth it.
+bool Rasterise(const base::Vec<MaskEdge>& edges, const Prim& p, const PathRec& rec, f32 scale, const MaskOrigin& o,
+               MaskBox box, base::Vec<u8>* pixels) {
   if (edges.IsEmpty() || f64(edges.len) * box.w * box.h * 16 > kMaxSampleWork) return false;
   if (!pixels->Resize(box.w * box.h * 4)) return false;
   bool stroke = p.kind == PrimPathStroke, nonZero = rec.nonZero != 0;
@@ -154,15 +222,15 @@ bool Rasterise(const base::Vec<MaskEdge>& edges, const Prim& p, const PathRec& r
   for (int py = 0; py < box.h; py++) {
     std::fill_n(counts.els, box.w, 0);
     for (int j = 0; j < 4; j++) {
-      f32 sy = ((j + 0.5f) / 4 + f32(box.y + py)) / scale;
+      f32 sy = ((j + 0.5f) / 4 + f32(box.y + py) - o.fy) / scale;
       if (!stroke) {
         RowCrossings(edges, sy, nonZero, &crossings);
-        CountFillRow(crossings, nonZero, scale, box.x, box.w, counts.els);
+        CountFillRow(crossings, nonZero, scale, box.x, o.fx, box.w, counts.els);
         continue;
       }
       for (int px = 0; px < box.w; px++)
         for (int i = 0; i < 4; i++)
-          counts[px] += InsideStroke(edges, ((i + 0.5f) / 4 + f32(box.x + px)) / scale, sy, half);
+          counts[px] += InsideStroke(edges, ((i + 0.5f) / 4 + f32(box.x + px) - o.fx) / scale, sy, half);
     }
     for (int px = 0; px < box.w; px++) {
       int coverage = (counts[px] * p.color.a + 8) / 16;
@@ -213,52 +281,51 @@ bool QualifyingBox(PaintCtx* ctx, const Prim& p, const PathRec& rec, f32* scale,
   return box->w > 0 && box->h > 0;
 }
 
-u64 MaskKey(const SceneState* s, const Prim& p, f32 scale) {
-  u64 hash = HashPrim(s, p);
-  u64 key = base::Fnv1a64(base::kFnv64Offset, &hash, 8);
-  key = base::Fnv1a64(key, &scale, 4);
+// What the mask's pixels depend on: the shape relative to its first point (with its fill rule),
+// the kind and caps, the colour, the stroke width, the scale and the fraction of a pixel.
+u64 MaskKey(const Prim& p, const PathRec& rec, f32 scale, const MaskOrigin& o) {
+  u64 words[5] = {rec.relHash, u64(p.kind) | u64(p.flags & PrimRoundCaps) << 8 | u64(p.color.Word()) << 32, 0, 0, 0};
+  f32 stroke = p.kind == PrimPathStroke ? p.v[0] : 0;
+  std::memcpy(&words[2], &stroke, 4);
+  std::memcpy(&words[3], &scale, 4);
+  std::memcpy(&words[4], &o.fx, 4);
+  std::memcpy(reinterpret_cast<u8*>(&words[4]) + 4, &o.fy, 4);
+  u64 key = base::Fnv1a64(base::kFnv64Offset, words, sizeof words);
   return key < 2 ? 1 : key;
 }
 
-void DrawMask(PaintCtx* ctx, const MaskSlot& m) {
-  Bounds box{m.x, m.y, m.w, m.h};
+void DrawMask(PaintCtx* ctx, const MaskSlot& m, const MaskOrigin& o, f32 scale) {
+  Bounds box{f32((o.x + m.x) / scale), f32((o.y + m.y) / scale), f32(m.w / scale), f32(m.h / scale)};
   PaintBackendRenderImageDraw(ctx, m.mask, box, box, 0, 0, false);
+}
+
+// The record's edges relative to its first point, coordinate pairs made relative exactly as the
+// shape's hash takes them (an arc's radius and angles stay as they are).
+void RelativeEdges(SceneState* s, const PathRec& rec, bool close, base::Vec<MaskEdge>* out) {
+  base::Vec<f32> rel;
+  if (rec.coordCount <= 0 || !rel.Resize(rec.coordCount)) return;
+  const f32* c = &s->coords[rec.firstCoord];
+  for (int i = 0; i < rec.coordCount; i++) rel[i] = c[i];
+  int at = 0;
+  for (int i = 0; i < rec.verbCount; i++) {
+    u8 verb = s->verbs[rec.firstVerb + i] & 0x7F;
+    int pairs = verb == RecVerbCubic ? 3 : verb == RecVerbClose ? 0 : 1;
+    for (int k = 0; k < pairs && at + 1 < rec.coordCount; k++, at += 2) {
+      rel[at] = c[at] - rec.startX;
+      rel[at + 1] = c[at + 1] - rec.startY;
+    }
+    if (verb == RecVerbArc) at += 3;
+  }
+  EdgesOf(&s->verbs[rec.firstVerb], rec.verbCount, rel.els, rec.coordCount, close, out);
 }
 
 }  // namespace
 
 void MaskEdges(SceneState* s, const PathRec* rec, bool close, base::Vec<MaskEdge>* out) {
   if (!s || !rec || !out) return;
-  EdgeWalker w{out, close};
+  const u8* verbs = rec->verbCount > 0 ? &s->verbs[rec->firstVerb] : nullptr;
   const f32* c = rec->coordCount > 0 ? &s->coords[rec->firstCoord] : nullptr;
-  int at = 0, end = rec->coordCount;
-  for (int i = 0; i < rec->verbCount; i++) {
-    u8 verb = s->verbs[rec->firstVerb + i];
-    int need = (verb & 0x7F) == RecVerbCubic   ? 6
-               : (verb & 0x7F) == RecVerbArc   ? 5
-               : (verb & 0x7F) == RecVerbClose ? 0
-                                               : 2;
-    if (at + need > end) break;
-    switch (verb & 0x7F) {
-      case RecVerbMove:
-        w.Move(c[at], c[at + 1]);
-        break;
-      case RecVerbLine:
-        if (w.Begin(c[at], c[at + 1])) w.Edge(c[at], c[at + 1]);
-        break;
-      case RecVerbCubic:
-        w.Cubic(&c[at]);
-        break;
-      case RecVerbArc:
-        w.Arc(&c[at], (verb & kArcIncreasing) != 0);
-        break;
-      case RecVerbClose:
-        w.CloseSubpath();
-        break;
-    }
-    at += need;
-  }
-  if (close) w.CloseSubpath();
+  EdgesOf(verbs, rec->verbCount, c, rec->coordCount, close, out);
 }
 
 void MaskDrop(SceneState* s, int slot) {
@@ -272,18 +339,23 @@ bool ReplayMask(PaintCtx* ctx, SceneState* s, const Prim& p, const PathRec& rec)
   f32 scale = 1;
   MaskBox box;
   if (!QualifyingBox(ctx, p, rec, &scale, &box)) return false;
-  u64 key = MaskKey(s, p, scale);
+  MaskOrigin origin = OriginOf(rec, scale);
+  u64 key = MaskKey(p, rec, scale, origin);
   int found = FindMask(s, key);
   if (found >= 0) {
     s->masks[found].lastFrame = int(s->frame);
     s->stats.maskHits++;
-    DrawMask(ctx, s->masks[found]);
+    DrawMask(ctx, s->masks[found], origin, scale);
     return true;
   }
   base::Vec<MaskEdge> edges;
   base::Vec<u8> pixels;
-  MaskEdges(s, &rec, p.kind == PrimPathFill, &edges);
-  if (!Rasterise(edges, p, rec, scale, box, &pixels)) return false;
+  RelativeEdges(s, rec, p.kind == PrimPathFill, &edges);
+  // Whether sampling is worth it goes by the box of the record's bounds, as the size check did.
+  if (edges.IsEmpty() || f64(edges.len) * box.w * box.h * 16 > kMaxSampleWork) return false;
+  box = RelativeBox(edges, p.kind == PrimPathFill ? 1 : p.v[0], scale, origin);
+  if (box.w > kMaxBoxPx + 4 || box.h > kMaxBoxPx + 4) return false;
+  if (!Rasterise(edges, p, rec, scale, origin, box, &pixels)) return false;
   RenderImage* image = RenderImageFromBgra(ctx->paintApp, pixels.els, box.w, box.h);
   if (!image) return false;
   int slot = VictimSlot(s);
@@ -294,11 +366,10 @@ bool ReplayMask(PaintCtx* ctx, SceneState* s, const Prim& p, const PathRec& rec)
     if (victim < 0) break;
     MaskDrop(s, victim);
   }
-  s->masks[slot] =
-      MaskSlot{key, image, box.x / scale, box.y / scale, box.w / scale, box.h / scale, bytes, int(s->frame)};
+  s->masks[slot] = MaskSlot{key, image, box.x, box.y, box.w, box.h, bytes, int(s->frame)};
   s->maskBytes += bytes;
   s->stats.masksBuilt++;
-  DrawMask(ctx, s->masks[slot]);
+  DrawMask(ctx, s->masks[slot], origin, scale);
   return true;
 }
 

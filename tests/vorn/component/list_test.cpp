@@ -36,6 +36,7 @@ struct LtView {
   bool withEmpty = false;
   bool withInitial = false;
   int disabledRow = -1;
+  float rowContentH = 0;  // positive: every row's content is a box this high instead of a text
   InputState query;
   El* root = nullptr;
   El* emptyEl = nullptr;
@@ -48,6 +49,7 @@ struct LtView {
     auto* v = static_cast<LtView*>(user);
     v->rendered++;
     El* text = TextEl(ctx->arena, base::fmt("Row %d", flat));
+    if (v->rowContentH > 0) text = Div(ctx->arena)->H(v->rowContentH)->Child(text);
     return ListItem::New(ctx, text)->Disabled(row == v->disabledRow);
   }
   static int Items(Ctx*, void* user, int) { return static_cast<LtView*>(user)->count; }
@@ -131,6 +133,24 @@ TEST_F(ListFrameTest, BuildsOnlyTheRowsNearTheViewportAndFollowsTheScroll) {
   ASSERT_NE(r500, nullptr);
   EXPECT_NEAR(r500->bounds.y, 0, 1);  // the row at the offset sits at the top of the list
   EXPECT_LE(LtRowsBuilt(view->root), visible + 4);
+}
+
+// The row is measured on every frame in a layout cache kept between frames: a row that changes
+// must be measured anew, and one that changes back must get its first height again.
+TEST_F(ListFrameTest, TheMeasuredRowHeightFollowsTheRowFromFrameToFrame) {
+  Open();
+  Frame();
+  float text = S()->item_height;
+  ASSERT_GT(text, 10);
+  const float tall[] = {60, 90, 0, 60};
+  for (float h : tall) {
+    view->rowContentH = h;
+    Frame();
+    // A content box of h under the item's vertical padding of a quarter rem on each side.
+    float want = h > 0 ? h + 0.5f * WindowRemSize(w) : text;
+    EXPECT_FLOAT_EQ(S()->item_height, want) << "content " << h;
+    EXPECT_FLOAT_EQ(S()->content_height, want * 1000) << "content " << h;
+  }
 }
 
 TEST_F(ListFrameTest, TheWheelScrollsTheRowsAndTheStateKeepsTheOffset) {

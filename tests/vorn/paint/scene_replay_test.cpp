@@ -226,6 +226,57 @@ TEST(ScenePathCache, MaskCoverageMatchesTheSampledArea) {
   EXPECT_EQ(f.At(3, 2), kNone);
 }
 
+// A small icon-like drawing at (x, y): a filled outline with a curve and an arc, and a
+// round-capped stroke over it, both small enough for masks.
+void IconAt(PaintCtx* ctx, f32 x, f32 y) {
+  CanvasFillRect(ctx, 0, 0, 60, 60, Rgba{255, 255, 255, 255});
+  Path* fill = PathNew(ctx, true);
+  PathMoveTo(ctx, fill, x + 1.5f, y + 2);
+  PathLineTo(ctx, fill, x + 9, y + 2);
+  PathCubicTo(ctx, fill, x + 13, y + 4, x + 13, y + 9, x + 9, y + 12.5f);
+  PathArcTo(ctx, fill, x + 5, y + 12.5f, 3.5f, 0, 3.14159f, true);
+  PathClose(ctx, fill);
+  PathFill(ctx, fill, Rgba{40, 90, 200, 255}, 0, 0);
+  Path* stroke = PathNew(ctx, true);
+  PathMoveTo(ctx, stroke, x + 2, y + 14);
+  PathLineTo(ctx, stroke, x + 12.25f, y + 3.5f);
+  PathStroke(ctx, stroke, 1.5f, Rgba{200, 30, 30, 220}, true, 0, 0);
+}
+
+// Masks are kept by the shape relative to its first point and the fraction of a device pixel it
+// starts at: moved by whole pixels the icon draws from its masks, moved by a fraction it gets new
+// ones, and either way the pixels are those of a frame that never saw the icon before.
+TEST(ScenePathCache, AMovedShapeDrawsWhatAFreshSamplingDraws) {
+  struct Step {
+    f32 x, y;
+    int hits;  // of the two masks, drawn from the cache
+  };
+  const f32 scales[] = {1, 2, 1.5f};
+  for (f32 scale : scales) {
+    SCOPED_TRACE(scale);
+    // Moves by whole device pixels at every scale (at 1.5, multiples of 2 points) and moves by
+    // quarters and eighths of a point, which are never whole there.
+    const Step steps[] = {
+        {10, 10, 0}, {10, 22, 2},      {10.25f, 22, 0},  {10, 22.25f, 0},
+        {34, 10, 2}, {10, 31.125f, 0}, {12, 19.125f, 2}, {10, 10, 2},
+    };
+    SceneFrame kept(60, 60, scale);
+    for (const Step& st : steps) {
+      SCOPED_TRACE(testing::Message() << st.x << ", " << st.y);
+      scene::SceneStats before = scene::Stats(&kept.ctx);
+      kept.Paint([&](PaintCtx* ctx) { IconAt(ctx, st.x, st.y); });
+      scene::SceneStats after = scene::Stats(&kept.ctx);
+      SceneFrame fresh(60, 60, scale);
+      fresh.Paint([&](PaintCtx* ctx) { IconAt(ctx, st.x, st.y); });
+      EXPECT_EQ(scene::Stats(&fresh.ctx).masksBuilt, 2);
+      EXPECT_EQ(after.maskHits - before.maskHits, st.hits);
+      EXPECT_EQ(after.masksBuilt - before.masksBuilt, 2 - st.hits);
+      PixelDiff d = ComparePixels(kept.Pixels(), fresh.Pixels(), 0);
+      EXPECT_EQ(d.over, 0) << "largest difference " << d.maxDiff;
+    }
+  }
+}
+
 TEST(ScenePathCache, UpkeepDropsPathsUnusedForMoreThan120Frames) {
   SceneFrame f(300, 300, 1);
   // 1,100 shapes too large for masks fill the cache past its upkeep threshold of 1,024.
