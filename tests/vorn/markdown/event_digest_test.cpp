@@ -6,7 +6,9 @@
 // before its event records and buffers were reworked for speed, the batches' before its document
 // resolution and whole-list passes were; a change to any kind, name, point, link or content of any
 // event shows here with the document's name or batch, so a faster parser is checked to be the same
-// parser.
+// parser. The trees of the same corpus and batches are digested as well, every node's kind, source
+// range, flags, numbers and fields as the tree dump shows them, recorded from the tree compiler before
+// its text was built from pending spans of the source.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "vorn/markdown/event_dump.h"
+#include "vorn/markdown/tree_dump.h"
 
 namespace markdown_event_digest_test {
 
@@ -292,6 +295,87 @@ TEST(MarkdownEventDigest, GeneratedDocumentsParseToTheRecordedEvents) {
   u64 got = Digest(large, AllOn());
   EXPECT_EQ(got, kGeneratedExpected[kBatches])
       << std::hex << "large generated document (" << std::dec << large.size() << " bytes): 0x" << std::hex << got;
+}
+
+// The dump of the tree of source (kinds, source ranges, flags, numbers and string fields), folded.
+u64 TreeDigest(const std::string& source, const markdown::ParseOptions& options) {
+  std::string dump = markdown_test::Tree(source, options);
+  Fnv f;
+  f.Add((i64)dump.size());
+  for (unsigned char ch : dump) f.Add(ch);
+  return f.h;
+}
+
+// The corpus's tree digests, in the order of Corpus().
+const u64 kTreeExpected[] = {
+    0x51261f7068a9eb40ull,  // seed all_off
+    0xe9f3a494f56768fbull,  // seed all on all_off
+    0x2a6c89f123163884ull,  // seed autolink_literals
+    0x59a2676b27dcbc30ull,  // seed code_breaks
+    0x34ff01b9fc1e377bull,  // seed definitions
+    0x0c9cd7bdd5356b93ull,  // seed fence_closed_by_its_item
+    0xc4f4562865972299ull,  // seed footnotes
+    0xa9fcf5d230883f3cull,  // seed frontmatter_toml
+    0xb3b8e9ad57cff00dull,  // seed frontmatter_yaml
+    0x8cfd8d8ed979a9f2ull,  // seed headings_quotes
+    0x772262c4fa26debeull,  // seed indent_off
+    0xfc1647393cabfcb6ull,  // seed all on indent_off
+    0xa8ba6dfef4371ab1ull,  // seed inline_all
+    0x8748184d66e094b6ull,  // seed inline_labels
+    0x1d2ba357d9366514ull,  // seed lists_references
+    0x059a337eaf9d0010ull,  // seed quote_after_table_star
+    0x2052fe743198ccc6ull,  // seed all on quote_after_table_star
+    0x8d10af6a3e361b74ull,  // seed quote_after_table_tick
+    0x8d10af6a3e361b74ull,  // seed all on quote_after_table_tick
+    0x92798c16d95573b1ull,  // seed raw_html
+    0xaa377fb3031a0631ull,  // seed setext_after_setext
+    0xaa377fb3031a0631ull,  // seed all on setext_after_setext
+    0x18fc0ae30acdf02eull,  // seed star_in_link_text
+    0x18fc0ae30acdf02eull,  // seed all on star_in_link_text
+    0xb82209f36967d999ull,  // seed tables
+    0x977c04a4c830e7cdull,  // seed task_items
+    0x2a1709f8abcf63f7ull,  // large document
+    0x7a937abbded86515ull,  // document
+    0xb19c6b3abe4a8cacull,  // document crlf
+    0x4a6358532d02d795ull,  // document cr
+    0xf78c2e93fe87ce44ull,  // document commonmark
+    0x7dd56d7ebb06562full,  // document no indented code or html
+    0x0e1e3573119c3919ull,  // document all off
+    0x5962ef759a35d333ull,  // tabbed containers
+    0x58e968b79822624full,  // dense inline
+};
+
+TEST(MarkdownTreeDigest, CorpusCompilesToTheRecordedTrees) {
+  std::vector<Case> cases = Corpus();
+  ASSERT_EQ(cases.size(), sizeof(kTreeExpected) / sizeof(kTreeExpected[0]))
+      << "the corpus and its digests differ in count";
+  for (size_t i = 0; i < cases.size(); i++) {
+    u64 got = TreeDigest(cases[i].source, cases[i].options);
+    EXPECT_EQ(got, kTreeExpected[i]) << cases[i].name << std::hex << ": 0x" << got;
+  }
+}
+
+// The first thousand generated documents of the event digests (the same draws), their trees folded
+// 250 at a time.
+const u64 kTreeGeneratedExpected[] = {
+    0xac139a32cca8cef8ull,  // batch 0
+    0x8cec9f3525902359ull,  // batch 1
+    0xef59736ba83d89ffull,  // batch 2
+    0xeca595713ec7253eull,  // batch 3
+};
+
+TEST(MarkdownTreeDigest, GeneratedDocumentsCompileToTheRecordedTrees) {
+  constexpr int kBatches = 4, kPerBatch = 250;
+  std::mt19937 rng(109);
+  for (int batch = 0; batch < kBatches; batch++) {
+    Fnv f;
+    for (int d = 0; d < kPerBatch; d++) {
+      std::string source = GeneratedDocument(&rng, 1 + (int)(rng() % 12));
+      markdown::ParseOptions options = d % 3 == 0 ? AllOn() : OptionsFromBits(rng());
+      f.Add((i64)TreeDigest(source, options));
+    }
+    EXPECT_EQ(f.h, kTreeGeneratedExpected[batch]) << "batch " << batch << std::hex << ": 0x" << f.h;
+  }
 }
 
 }  // namespace markdown_event_digest_test
