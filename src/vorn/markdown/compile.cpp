@@ -262,16 +262,7 @@ void CompileEnter(CompileContext* c) {
       return OnEnterData(c);
     case Name::AutolinkEmail:
     case Name::AutolinkProtocol:
-    case Name::CharacterEscapeValue:
     case Name::CharacterReference:
-    case Name::CodeFlowChunk:
-    case Name::CodeTextData:
-    case Name::Data:
-    case Name::FrontmatterChunk:
-    case Name::HtmlFlowData:
-    case Name::HtmlTextData:
-    case Name::MathFlowChunk:
-    case Name::MathTextData:
       return OnEnterData(c);
     case Name::BlockQuote:
       return OpenNew(c, NodeKind::Blockquote);
@@ -352,6 +343,7 @@ void CompileEnter(CompileContext* c) {
     case Name::Resource:
       return SetNewestMediaKind(c, false);
     default:
+      if (IsPlainTextPiece(Current(c).name)) OnEnterData(c);
       return;
   }
 }
@@ -361,36 +353,6 @@ void CompileEnter(CompileContext* c) {
 // --- The pass ---
 
 namespace {
-
-// The names whose enter and exit steps are only OnEnterData and OnExitData: spans of bytes that go to
-// a text node as they are.
-constexpr bool IsPlainTextPiece(Name name) {
-  switch (name) {
-    case Name::CharacterEscapeValue:
-    case Name::CodeFlowChunk:
-    case Name::CodeTextData:
-    case Name::Data:
-    case Name::FrontmatterChunk:
-    case Name::HtmlFlowData:
-    case Name::HtmlTextData:
-    case Name::MathFlowChunk:
-    case Name::MathTextData:
-      return true;
-    default:
-      return false;
-  }
-}
-
-struct TextPieceNames {
-  bool of[kNameCount];
-};
-constexpr TextPieceNames MakeTextPieceNames() {
-  TextPieceNames t = {};
-  for (int n = 0; n < kNameCount; n++) t.of[n] = IsPlainTextPiece((Name)n) || (Name)n == Name::LineEnding;
-  return t;
-}
-// Plain text pieces and line endings: the names ExtendPendingText may take.
-constexpr TextPieceNames kTextPieceNames = MakeTextPieceNames();
 
 // Enter events whose step does nothing: the pending text is not written before them.
 constexpr bool EnterWithoutWork(Name name) {
@@ -434,17 +396,22 @@ constexpr bool ReadsLevelFirst(Name name) {
   }
 }
 
-// Per name: whether an enter (bit 0) or an exit (bit 1) may pass with the pending text unwritten.
-struct PendingPasses {
+// Per name: whether its enter (kEnterPasses) or its exit (kExitPasses) may pass with the pending text
+// unwritten, and whether it is a text piece or a line ending that ExtendPendingText may take.
+constexpr u8 kEnterPasses = 1, kExitPasses = 2, kTextPiece = 4;
+struct PendingRules {
   u8 of[kNameCount];
 };
-constexpr PendingPasses MakePendingPasses() {
-  PendingPasses t = {};
-  for (int n = 0; n < kNameCount; n++)
-    t.of[n] = (u8)((EnterWithoutWork((Name)n) ? 1 : 0) | (ReadsLevelFirst((Name)n) ? 2 : 0));
+constexpr PendingRules MakePendingRules() {
+  PendingRules t = {};
+  for (int n = 0; n < kNameCount; n++) {
+    Name name = (Name)n;
+    t.of[n] = (u8)((EnterWithoutWork(name) ? kEnterPasses : 0) | (ReadsLevelFirst(name) ? kExitPasses : 0) |
+                   (IsPlainTextPiece(name) || name == Name::LineEnding ? kTextPiece : 0));
+  }
   return t;
 }
-constexpr PendingPasses kPendingPasses = MakePendingPasses();
+constexpr PendingRules kPendingRules = MakePendingRules();
 
 // A text piece or line-ending span whose enter is at index and whose exit follows it, compiled as the
 // steps of its two events would: its bytes go to the text node that is the tail's last child, or to
@@ -540,12 +507,12 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
       c.spreads.Enter(events, i);
       // Most events of a document are the data and line endings of its text: a pair that extends
       // the text being built only moves the end of its pending span.
-      if (kTextPieceNames.of[(u8)els[i].name] && i + 1 < count && ExtendPendingText(&c, els, i)) {
+      if ((kPendingRules.of[(u8)els[i].name] & kTextPiece) && i + 1 < count && ExtendPendingText(&c, els, i)) {
         i++;
         if (c.spreads.Exit(events, false, &closed) && closed.spread) MarkSpread(&c, closed.enter);
         continue;
       }
-      if (!(kPendingPasses.of[(u8)els[i].name] & 1)) FlushPendingText(&c);
+      if (!(kPendingRules.of[(u8)els[i].name] & kEnterPasses)) FlushPendingText(&c);
       CompileEnter(&c);
       continue;
     }
@@ -553,7 +520,7 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
     // a closing fence (its step does nothing once the fence is open).
     CompileStep step = kCompileExitSteps.of[(u8)els[i].name];
     bool closing_fence = c.fence_open && (els[i].name == Name::CodeFencedFence || els[i].name == Name::MathFlowFence);
-    if (step && !(kPendingPasses.of[(u8)els[i].name] & 2) && !closing_fence) FlushPendingText(&c);
+    if (step && !(kPendingRules.of[(u8)els[i].name] & kExitPasses) && !closing_fence) FlushPendingText(&c);
     if (c.spreads.Exit(events, false, &closed) && closed.spread) MarkSpread(&c, closed.enter);
     if (step) step(&c);
   }

@@ -120,6 +120,25 @@ void OnExitData(CompileContext* c);
 void GrowText(CompileContext* c, Node* text, const Event& enter, const Event& exit);
 // Writes the pending text span into its node's value.
 void FlushPendingText(CompileContext* c);
+// The names whose enter and exit steps are only OnEnterData and OnExitData: spans of bytes that go to
+// a text node as they are.
+constexpr bool IsPlainTextPiece(Name name) {
+  switch (name) {
+    case Name::CharacterEscapeValue:
+    case Name::CodeFlowChunk:
+    case Name::CodeTextData:
+    case Name::Data:
+    case Name::FrontmatterChunk:
+    case Name::HtmlFlowData:
+    case Name::HtmlTextData:
+    case Name::MathFlowChunk:
+    case Name::MathTextData:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Whether a line ending inside the node becomes text.
 inline bool TakesLineEnding(const Node* tail) {
   if (!tail) return false;

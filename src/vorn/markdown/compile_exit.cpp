@@ -365,18 +365,8 @@ constexpr CompileStep ExitStepOf(Name name) {
       return ExitListItemValue;
     case Name::ReferenceString:
       return ExitReferenceString;
-    case Name::CharacterEscapeValue:
-    case Name::CodeFlowChunk:
-    case Name::CodeTextData:
-    case Name::Data:
-    case Name::FrontmatterChunk:
-    case Name::HtmlFlowData:
-    case Name::HtmlTextData:
-    case Name::MathFlowChunk:
-    case Name::MathTextData:
-      return OnExitData;
     default:
-      return nullptr;
+      return IsPlainTextPiece(name) ? OnExitData : nullptr;
   }
 }
 

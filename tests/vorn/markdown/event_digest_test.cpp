@@ -204,14 +204,20 @@ const u64 kExpected[] = {
     0x18205ca9582f997full,  // dense inline
 };
 
-TEST(MarkdownEventDigest, CorpusParsesToTheRecordedEvents) {
+// Checks the digest of every case of the corpus against expected, in the order of Corpus().
+void ExpectCorpus(u64 (*digest)(const std::string&, const markdown::ParseOptions&), const u64* expected,
+                  size_t expected_count) {
   std::vector<Case> cases = Corpus();
   ASSERT_GE(cases.size(), 25u);
-  ASSERT_EQ(cases.size(), sizeof(kExpected) / sizeof(kExpected[0])) << "the corpus and its digests differ in count";
+  ASSERT_EQ(cases.size(), expected_count) << "the corpus and its digests differ in count";
   for (size_t i = 0; i < cases.size(); i++) {
-    u64 got = Digest(cases[i].source, cases[i].options);
-    EXPECT_EQ(got, kExpected[i]) << cases[i].name << std::hex << ": 0x" << got;
+    u64 got = digest(cases[i].source, cases[i].options);
+    EXPECT_EQ(got, expected[i]) << cases[i].name << std::hex << ": 0x" << got;
   }
+}
+
+TEST(MarkdownEventDigest, CorpusParsesToTheRecordedEvents) {
+  ExpectCorpus(Digest, kExpected, sizeof(kExpected) / sizeof(kExpected[0]));
 }
 
 // Lines of container prefixes (quotes, items, footnote definitions, indents and tabs) before bodies
@@ -279,18 +285,26 @@ const u64 kGeneratedExpected[] = {
     0x351baf3d1a5a9357ull,  // large generated document
 };
 
-TEST(MarkdownEventDigest, GeneratedDocumentsParseToTheRecordedEvents) {
-  constexpr int kBatches = 8, kPerBatch = 250;
-  std::mt19937 rng(109);
-  for (int batch = 0; batch < kBatches; batch++) {
+// Checks the digests of batches of 250 generated documents drawn from rng (every third with every
+// switch on, the others with switches drawn at random) against expected, one per batch.
+void ExpectGeneratedBatches(std::mt19937* rng, u64 (*digest)(const std::string&, const markdown::ParseOptions&),
+                            const u64* expected, int batches) {
+  constexpr int kPerBatch = 250;
+  for (int batch = 0; batch < batches; batch++) {
     Fnv f;
     for (int d = 0; d < kPerBatch; d++) {
-      std::string source = GeneratedDocument(&rng, 1 + (int)(rng() % 12));
-      markdown::ParseOptions options = d % 3 == 0 ? AllOn() : OptionsFromBits(rng());
-      f.Add((i64)Digest(source, options));
+      std::string source = GeneratedDocument(rng, 1 + (int)((*rng)() % 12));
+      markdown::ParseOptions options = d % 3 == 0 ? AllOn() : OptionsFromBits((*rng)());
+      f.Add((i64)digest(source, options));
     }
-    EXPECT_EQ(f.h, kGeneratedExpected[batch]) << "batch " << batch << std::hex << ": 0x" << f.h;
+    EXPECT_EQ(f.h, expected[batch]) << "batch " << batch << std::hex << ": 0x" << f.h;
   }
+}
+
+TEST(MarkdownEventDigest, GeneratedDocumentsParseToTheRecordedEvents) {
+  constexpr int kBatches = 8;
+  std::mt19937 rng(109);
+  ExpectGeneratedBatches(&rng, Digest, kGeneratedExpected, kBatches);
   std::string large = GeneratedDocument(&rng, 150000);
   u64 got = Digest(large, AllOn());
   EXPECT_EQ(got, kGeneratedExpected[kBatches])
@@ -346,13 +360,7 @@ const u64 kTreeExpected[] = {
 };
 
 TEST(MarkdownTreeDigest, CorpusCompilesToTheRecordedTrees) {
-  std::vector<Case> cases = Corpus();
-  ASSERT_EQ(cases.size(), sizeof(kTreeExpected) / sizeof(kTreeExpected[0]))
-      << "the corpus and its digests differ in count";
-  for (size_t i = 0; i < cases.size(); i++) {
-    u64 got = TreeDigest(cases[i].source, cases[i].options);
-    EXPECT_EQ(got, kTreeExpected[i]) << cases[i].name << std::hex << ": 0x" << got;
-  }
+  ExpectCorpus(TreeDigest, kTreeExpected, sizeof(kTreeExpected) / sizeof(kTreeExpected[0]));
 }
 
 // The first thousand generated documents of the event digests (the same draws), their trees folded
@@ -365,17 +373,8 @@ const u64 kTreeGeneratedExpected[] = {
 };
 
 TEST(MarkdownTreeDigest, GeneratedDocumentsCompileToTheRecordedTrees) {
-  constexpr int kBatches = 4, kPerBatch = 250;
   std::mt19937 rng(109);
-  for (int batch = 0; batch < kBatches; batch++) {
-    Fnv f;
-    for (int d = 0; d < kPerBatch; d++) {
-      std::string source = GeneratedDocument(&rng, 1 + (int)(rng() % 12));
-      markdown::ParseOptions options = d % 3 == 0 ? AllOn() : OptionsFromBits(rng());
-      f.Add((i64)TreeDigest(source, options));
-    }
-    EXPECT_EQ(f.h, kTreeGeneratedExpected[batch]) << "batch " << batch << std::hex << ": 0x" << f.h;
-  }
+  ExpectGeneratedBatches(&rng, TreeDigest, kTreeGeneratedExpected, 4);
 }
 
 }  // namespace markdown_event_digest_test
