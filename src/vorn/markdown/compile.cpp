@@ -503,24 +503,28 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
   for (i32 i = 0; i < count && !c.failed; i++) {
     c.index = i;
     SpreadSpan closed;
+    const Name name = els[i].name;
+    const u8 rules = kPendingRules.of[(u8)name];
     if (els[i].kind == kEnter) {
       c.spreads.Enter(events, i);
       // Most events of a document are the data and line endings of its text: a pair that extends
       // the text being built only moves the end of its pending span.
-      if ((kPendingRules.of[(u8)els[i].name] & kTextPiece) && i + 1 < count && ExtendPendingText(&c, els, i)) {
+      if ((rules & kTextPiece) && i + 1 < count && ExtendPendingText(&c, els, i)) {
         i++;
         if (c.spreads.Exit(events, false, &closed) && closed.spread) MarkSpread(&c, closed.enter);
         continue;
       }
-      if (!(kPendingRules.of[(u8)els[i].name] & kEnterPasses)) FlushPendingText(&c);
+      if (c.pending_text.node && !(rules & kEnterPasses)) FlushPendingText(&c);
       CompileEnter(&c);
       continue;
     }
     // The pending text is written before a step that touches the tree: not before none, nor before
     // a closing fence (its step does nothing once the fence is open).
-    CompileStep step = kCompileExitSteps.of[(u8)els[i].name];
-    bool closing_fence = c.fence_open && (els[i].name == Name::CodeFencedFence || els[i].name == Name::MathFlowFence);
-    if (step && !(kPendingRules.of[(u8)els[i].name] & kExitPasses) && !closing_fence) FlushPendingText(&c);
+    CompileStep step = kCompileExitSteps.of[(u8)name];
+    if (c.pending_text.node && step && !(rules & kExitPasses) &&
+        !(c.fence_open && (name == Name::CodeFencedFence || name == Name::MathFlowFence))) {
+      FlushPendingText(&c);
+    }
     if (c.spreads.Exit(events, false, &closed) && closed.spread) MarkSpread(&c, closed.enter);
     if (step) step(&c);
   }
