@@ -397,8 +397,10 @@ constexpr bool ReadsLevelFirst(Name name) {
 }
 
 // Per name: whether its enter (kEnterPasses) or its exit (kExitPasses) may pass with the pending text
-// unwritten, and whether it is a text piece or a line ending that ExtendPendingText may take.
-constexpr u8 kEnterPasses = 1, kExitPasses = 2, kTextPiece = 4;
+// unwritten, whether it is a text piece or a line ending that ExtendPendingText may take, and whether
+// its steps do nothing outside inline raw HTML (kQuietOutsideHtml: space and tab runs, which are
+// mostly the indentation of lines inside containers).
+constexpr u8 kEnterPasses = 1, kExitPasses = 2, kTextPiece = 4, kQuietOutsideHtml = 8;
 struct PendingRules {
   u8 of[kNameCount];
 };
@@ -407,7 +409,8 @@ constexpr PendingRules MakePendingRules() {
   for (int n = 0; n < kNameCount; n++) {
     Name name = (Name)n;
     t.of[n] = (u8)((EnterWithoutWork(name) ? kEnterPasses : 0) | (ReadsLevelFirst(name) ? kExitPasses : 0) |
-                   (IsPlainTextPiece(name) || name == Name::LineEnding ? kTextPiece : 0));
+                   (IsPlainTextPiece(name) || name == Name::LineEnding ? kTextPiece : 0) |
+                   (name == Name::SpaceOrTab ? kQuietOutsideHtml : 0));
   }
   return t;
 }
@@ -508,8 +511,10 @@ Node* ToMdastCompile(const base::Vec<Event>& events, ParseState* state, NodePosi
     if (els[i].kind == kEnter) {
       c.spreads.Enter(events, i);
       // Most events of a document are the data and line endings of its text: a pair that extends
-      // the text being built only moves the end of its pending span.
-      if ((rules & kTextPiece) && i + 1 < count && ExtendPendingText(&c, els, i)) {
+      // the text being built only moves the end of its pending span. A quiet pair passes as it is.
+      if ((rules & (kTextPiece | kQuietOutsideHtml)) && i + 1 < count &&
+          ((rules & kTextPiece) ? ExtendPendingText(&c, els, i)
+                                : !c.in_html_text && els[i + 1].kind == kExit && els[i + 1].name == name)) {
         i++;
         if (c.spreads.Exit(events, false, &closed) && closed.spread) MarkSpread(&c, closed.enter);
         continue;
