@@ -14,6 +14,7 @@
 #include "vorn/paint/paint_artifacts.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
+#include "vorn/runtime/reduce_motion.h"
 #include "vorn/runtime/window.h"
 
 namespace vorn {
@@ -328,6 +329,39 @@ TEST_F(TooltipTest, ALinkTipOfADeadOwnerRendersNothing) {
   cairo_surface_t* s = DrawWindowFrame(w, 400, 300);
   EXPECT_FALSE(TipRed(s, 110, 160));
   cairo_surface_destroy(s);
+}
+
+// --- The animated renderer ---
+
+TEST_F(TooltipTest, TheAnimatedRendererSlidesInAndSnapsUnderReducedMotion) {
+  struct Case {
+    const char* what;
+    bool reduced;
+    TooltipTransition t;
+    float opacity, offsetX, offsetY;
+  } cases[] = {
+      {"an enter starts 4 down and transparent", false, TooltipTransition::Enter(1), 0, 0, 4},
+      {"reduced motion shows the end at once", true, TooltipTransition::Enter(2), 1, 0, 0},
+      {"a switch along a row slides from the old anchor", false,
+       TooltipTransition::Switch(3, Bounds{100, 20, 40, 20}, Bounds{200, 20, 40, 20}), 1, -100, 0},
+      {"a switch between rows 10 apart does not move", false,
+       TooltipTransition::Switch(4, Bounds{100, 20, 40, 20}, Bounds{200, 30, 40, 20}), 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MotionSetReduced(c.reduced, app);
+    base::Arena* arena = base::ArenaNew();
+    Ctx ctx{app, w, arena, TooltipWindowOverlay(w), 0};
+    El* content = Div(arena)->W(40)->H(20);
+    El* el = TooltipRenderAnimated(&ctx, content, c.t, nullptr);
+    ASSERT_NE(el, nullptr);
+    EXPECT_EQ(el->firstChild, content);
+    EXPECT_FLOAT_EQ(el->style.opacity, c.opacity);
+    EXPECT_FLOAT_EQ(el->Cold().paintOffset.x, c.offsetX);
+    EXPECT_FLOAT_EQ(el->Cold().paintOffset.y, c.offsetY);
+    base::ArenaDelete(arena);
+  }
+  MotionSetReduced(false, app);
 }
 
 // --- The default text content ---
