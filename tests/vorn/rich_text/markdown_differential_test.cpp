@@ -221,8 +221,13 @@ struct Corpus {
   std::string Block(int depth) {
     switch (Pick(depth > 2 ? 6 : 11)) {
       case 0:
-      case 1:
-        return Inline() + (Pick(3) ? "" : "\n" + Inline());
+      case 1: {
+        // Each draw of the generator is its own statement: the order in which a compiler
+        // evaluates the operands of one expression is its own choice, and the corpus must not
+        // depend on it. This is the order the corpus was first made in.
+        std::string second = Pick(3) ? "" : "\n" + Inline();
+        return Inline() + second;
+      }
       case 2:
         return std::string((size_t)(1 + Pick(6)), '#') + " " + Inline();
       case 3:
@@ -237,11 +242,17 @@ struct Corpus {
       }
       case 7: {
         std::string s;
-        for (int i = 0, n = 1 + Pick(3); i < n; i++) s += "- " + std::string(Pick(3) ? "" : "[x] ") + Inline() + "\n";
+        for (int i = 0, n = 1 + Pick(3); i < n; i++) {
+          std::string text = Inline();
+          s += "- " + std::string(Pick(3) ? "" : "[x] ") + text + "\n";
+        }
         return s;
       }
-      case 8:
-        return std::to_string(1 + Pick(9)) + ". " + Inline() + "\n" + "2. " + Inline();
+      case 8: {
+        std::string second = Inline();
+        std::string first = Inline();
+        return std::to_string(1 + Pick(9)) + ". " + first + "\n" + "2. " + second;
+      }
       case 9:
         return "| a | b |\n|:--|--:|\n| " + Inline() + " | c |\n| d | e | extra |";
       default:

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -499,8 +500,11 @@ std::string Look(const El* el) {
   ElStyle style = el->style;
   style.shadows = nullptr;  // each element's own copy: compared by content below
   std::string out(reinterpret_cast<const char*>(&style), sizeof(ElStyle));
-  if (el->style.shadows && el->style.shadowCount > 0) {
-    out.append(reinterpret_cast<const char*>(el->style.shadows), sizeof(BoxShadow) * (size_t)el->style.shadowCount);
+  // Field by field: a shadow's padding after `inset` holds whatever the array's memory held.
+  for (int i = 0; el->style.shadows && i < el->style.shadowCount; i++) {
+    const BoxShadow& sh = el->style.shadows[i];
+    out.append(reinterpret_cast<const char*>(&sh), offsetof(BoxShadow, inset));
+    out += char(sh.inset);
   }
   const ElCold& cold = el->Cold();
   out.append(reinterpret_cast<const char*>(&cold.insets), sizeof(cold.insets));

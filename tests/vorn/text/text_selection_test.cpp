@@ -312,8 +312,9 @@ TEST_F(ParticipantTest, CoverageOfEachParticipant) {
 
 bool KeyFromX(void* ctx, base::PointF local, const App*, TextSelectionContentKey* out) {
   *static_cast<int*>(ctx) += 1;
+  if (local.x < 0) return false;  // a negative x has no key (and no unsigned value)
   *out = TextSelectionContentKey(local.x);
-  return local.x >= 0;
+  return true;
 }
 
 TEST_F(ParticipantTest, EndpointsAreLocalToTheScrolledContentAndResolveKeys) {
