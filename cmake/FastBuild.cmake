@@ -15,7 +15,7 @@ if(MVX_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${MVX_UNITY_BATCH_SIZE})
   # GCC takes each source of a batch for a header and flags a type of the source's anonymous
   # namespace used in one of its named types, which is sound in a source file.
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
 endif()
 
 if(MVX_FAST_LINKER)
@@ -27,6 +27,12 @@ if(MVX_FAST_LINKER)
       break()
     endif()
   endforeach()
+endif()
+
+# Clang stamps a precompiled header with its headers' times and refuses one whose times differ,
+# as a header handed back by the compiler cache does; the stamp is left out.
+if(MVX_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
 endif()
 
 # Compiles go through ccache when installed. It caches compiles that use a precompiled header

@@ -36,7 +36,7 @@
 #include "vorn/theme/theme_state.h"
 #include "window/file_list_pane.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MVX_ADDRESS_SANITIZER)
 // The sanitizer runtime's allocation hooks (its header does not come with every compiler).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
                                                          void (*free_hook)(const volatile void*));
@@ -157,7 +157,7 @@ class ImageViewFiles : public ::testing::Test {
   }
 };
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MVX_ADDRESS_SANITIZER)
 std::atomic<bool> gImageViewWatching{false};
 std::atomic<size_t> gImageViewLargest{0};
 
@@ -172,7 +172,7 @@ void ImageViewFreeHook(const volatile void*) {}
 // The largest single allocation made while fn runs; -1 when it cannot be watched in this build.
 template <class Fn>
 long long LargestAllocationDuring(Fn fn) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MVX_ADDRESS_SANITIZER)
   static bool installed = __sanitizer_install_malloc_and_free_hooks(&ImageViewMallocHook, &ImageViewFreeHook) != 0;
   if (!installed) {
     fn();

@@ -144,7 +144,7 @@ PlatFont* FontFor(PaintApp* app, f32 size, u16 textStyle) {
 
 }  // namespace vorn
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MVX_ADDRESS_SANITIZER)
 // fontconfig stores the values of its patterns at encoded offsets from the pattern, which the
 // leak checker cannot follow: everything Pango's font caches hold through fontconfig would be
 // reported as lost. Linked into every program that shapes text. GDK keeps the surface of the

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MVX_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -122,7 +122,7 @@ int GtkTest::RunScript(const std::function<bool(double)>& step, double limitSeco
 }
 
 int GtkTest::RunMenuScript(const std::function<bool(double)>& step, double limitSeconds) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MVX_ADDRESS_SANITIZER)
   __lsan::ScopedDisabler keptByGdk;
 #endif
   return RunScript(step, limitSeconds);

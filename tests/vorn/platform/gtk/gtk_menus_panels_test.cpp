@@ -4,7 +4,7 @@
 // and save panels answered with the keyboard return their paths.
 
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MVX_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -303,7 +303,7 @@ TEST_F(GtkMenusPanelsTest, PanelsAnsweredWithTheKeyboardReturnTheirPaths) {
   std::ofstream(picture) << "not really a picture";
   std::string opened = "<not run>", saved = "<not run>", cancelled = "<not run>";
   PathFilter filters[1] = {{base::Str("Pictures"), base::Str("*.png;*.jpeg")}};
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MVX_ADDRESS_SANITIZER)
   // GTK's file chooser keeps a few strings of its own for good (caches of the folders it
   // browsed); what this thread allocates while the panels run is not counted as a leak.
   __lsan_disable();
@@ -334,7 +334,7 @@ TEST_F(GtkMenusPanelsTest, PanelsAnsweredWithTheKeyboardReturnTheirPaths) {
     cancelled = Std(PromptForNewPathTemp(w, save));
     return false;
   });
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MVX_ADDRESS_SANITIZER)
   __lsan_enable();
 #endif
   EXPECT_EQ(code, 0);

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MVX_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -74,7 +74,7 @@ class GtkWindowChromeTest : public GtkTest {
   // Presses at `from`, moves in three steps by (dx, dy) and releases, one xdotool command a
   // step so the loop handles each event before the next; then the geometry after it settled.
   WinGeometry Drag(int fromX, int fromY, int dx, int dy, WinGeometry* before) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MVX_ADDRESS_SANITIZER)
     // Without a window manager GDK drives the move or resize itself and keeps its record on the
     // display for good; what this thread allocates during the drag is not counted as a leak.
     __lsan_disable();
@@ -106,7 +106,7 @@ class GtkWindowChromeTest : public GtkTest {
       }
     });
     EXPECT_EQ(code, 0);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(MVX_ADDRESS_SANITIZER)
     __lsan_enable();
 #endif
     return after;
