@@ -5,6 +5,8 @@
 
 #include "vorn/headless_components/tooltip.h"
 
+#include <algorithm>
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -275,9 +277,53 @@ TEST(TooltipRequestTest, CopiesOwnTheirTextsAndACopyOntoItselfKeepsThem) {
   TooltipRequestFree(&b);
 }
 
-// --- Link tooltips ---
-
 u32 TipRed(cairo_surface_t* s, int x, int y) { return FramePixel(s, x, y) == 0xff0000; }
+
+TEST_F(TooltipTest, ANamedSideIsWhereTheBoxGoes) {
+  RuntimeStyle style;
+  style.border = RgbaHex(0xff0000);
+  RuntimeStyleInstall(app, style);
+  struct Case {
+    const char* what;
+    u8 placement;
+    int side;  // 0 above, 1 below, 2 left of, 3 right of the anchor
+  } cases[] = {
+      {"top", 0, 0}, {"bottom", 1, 1}, {"left", 2, 2}, {"right", 3, 3}, {"automatic: room above", 255, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TooltipHide(w);
+    TooltipRequestShow(w, "Tip", kTipLower, c.placement, false, 0, base::Str{});
+    TestRunUntilParked(app);
+    cairo_surface_t* s = DrawWindowFrame(w, 400, 300);
+    int minX = 400, maxX = -1, minY = 300, maxY = -1;
+    for (int y = 0; y < 300; y++) {
+      for (int x = 0; x < 400; x++) {
+        if (!TipRed(s, x, y)) continue;
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+    }
+    cairo_surface_destroy(s);
+    ASSERT_GE(maxX, 0) << "a box was drawn";
+    const Bounds a = kTipLower;
+    switch (c.side) {
+      case 0:
+        EXPECT_LE(maxY, int(a.y));
+        break;
+      case 1:
+        EXPECT_GE(minY, int(a.y + a.h));
+        break;
+      case 2:
+        EXPECT_LE(maxX, int(a.x));
+        break;
+      default:
+        EXPECT_GE(minX, int(a.x + a.w));
+        break;
+    }
+  }
+}
+
+// --- Link tooltips ---
 
 TEST_F(TooltipTest, ALinkTipFollowsThePointerAndFlipsAtTheEdges) {
   struct Case {
