@@ -4,9 +4,10 @@
 // builder with a plain row function, the styled List with ListItem rows, and the styled Tree over
 // as many root items, with its folder and file icons and without them. At the top, the middle and
 // the end of each, 30 warm-up frames and then 300 frames that alternate between two offsets three
-// rows apart, the lists taking turns in blocks of ten frames; prints the median processor time of a frame and its ratio
-// to the bare list's (the aim: at most 1.3). Then each list at 1,000 and at 1,000,000 rows, in the middle: the aim is a
-// frame within 10 % of the small one.
+// rows apart, the lists taking turns in blocks of ten frames; prints the median processor time of
+// a frame and its ratio to the bare list's (the aim: at most 1.3). Then each list scrolling on by
+// a point a frame from its middle, and each at 1,000 and at 1,000,000 rows in the middle: the aim
+// is a frame within 10 % of the small one.
 //   build/release/bench_styled_lists        (or with a kind's number alone: profile that list)
 
 #include <cairo.h>
@@ -34,6 +35,7 @@ namespace {
 constexpr int kW = 800, kH = 600;
 constexpr float kRow = 24;
 constexpr int kWarm = 30, kFrames = 300;
+constexpr int kBlock = 10;  // frames a list runs before the next takes its turn
 
 enum Kind { Bare = 0, Builder = 1, Styled = 2, TreeKind = 3, TreeBare = 4 };
 constexpr int kKinds = 5;
@@ -166,12 +168,44 @@ struct Bench {
       ms->push_back(file_list_bench::ThreadCpuMs() - cpu);
     }
   }
+  // The same for `n` frames that scroll on by `step` points each from `*at`, which they advance.
+  void Scroll(double* at, double step, int n, std::vector<double>* ms) {
+    for (int i = 0; i < n; i++, *at += step) {
+      double cpu = file_list_bench::ThreadCpuMs();
+      Frame(*at);
+      ms->push_back(file_list_bench::ThreadCpuMs() - cpu);
+    }
+  }
 };
+
+// Steady scrolling from the middle, a point a frame for 300 frames (12 rows), the lists again in
+// turns of ten frames: every frame shows rows at new positions, and a row that scrolled into view
+// brings new text and icons.
+void Scrolling(int rows) {
+  std::vector<Bench*> benches;
+  std::vector<double> at;
+  std::vector<std::vector<double>> ms(static_cast<size_t>(kKinds));
+  for (int k = 0; k < kKinds; k++) {
+    benches.push_back(new Bench(Kind(k), rows));
+    double other;
+    at.push_back(0);
+    benches.back()->Warm(0.5, &at.back(), &other);
+  }
+  for (int done = 0; done < kFrames; done += kBlock)
+    for (int k = 0; k < kKinds; k++) benches[size_t(k)]->Scroll(&at[size_t(k)], 1, kBlock, &ms[size_t(k)]);
+  double bare = file_list_bench::StatsOf(&ms[0]).median;
+  printf("scrolling a point a frame from the middle of %d rows:\n  %s %.3f ms", rows, kNames[0], bare);
+  for (int k = 1; k < kKinds; k++) {
+    double m = file_list_bench::StatsOf(&ms[size_t(k)]).median;
+    printf("\n          %s %.3f ms (%.2fx)", kNames[k], m, m / bare);
+  }
+  printf("\n");
+  for (Bench* b : benches) delete b;
+}
 
 // The median frame of each list at a fraction of the way down. The lists take turns in blocks of
 // ten frames, so a change in the machine's load while the benchmark runs weighs on every list
 // alike instead of on whichever list was running then.
-constexpr int kBlock = 10;
 void Medians(Bench** benches, int n, double fraction, double* out) {
   std::vector<double> at(static_cast<size_t>(n)), other(static_cast<size_t>(n));
   std::vector<std::vector<double>> ms(static_cast<size_t>(n));
@@ -228,6 +262,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   Positions(100000);
+  Scrolling(100000);
   Scale();
   printf("load %.1f\n", file_list_bench::LoadAverage());
   return 0;
