@@ -1,7 +1,7 @@
 // Tooltips of the file-manager window: the makers store the tooltip text on the element, and the
 // tooltip element is built from such a text (the message's lines with a keycap for a shortcut, or
-// the live tooltip a marker stands for). The kit has no tooltip overlay yet to show it in, so
-// there is no renderer to install.
+// the live tooltip a marker stands for). The window's tooltip overlay decides when a tooltip shows
+// and draws what the renderer installed here builds in place of its plain text.
 
 #include "window/tooltip.h"
 
@@ -10,12 +10,31 @@
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/tooltip.h"
 #include "vorn/runtime/app.h"
 #include "vorn/theme/theme.h"
 #include "vorn/theme/theme_state.h"
 #include "window/window_hooks.h"
 
-void AppInstallTooltipRenderer(AppView*, vorn::Ctx*) {}
+namespace {
+
+// The overlay's renderer: the element of the shown tooltip's text. A shortcut the overlay carries
+// apart from the text (an element given one by the kit) joins it after a tab, as AppTip writes it.
+vorn::El* RenderTooltip(vorn::Ctx* ctx, vorn::El*, vorn::TooltipTransition, void* data) {
+  vorn::TooltipOverlay* overlay = ctx ? vorn::TooltipShowing(ctx->window) : nullptr;
+  if (!overlay || !overlay->showing) return nullptr;
+  base::Str text = overlay->current.text, shortcut = overlay->current.shortcut;
+  if (shortcut.len > 0 && str::IndexOfChar(text, '\t') < 0) text = base::fmt("%s\t%s", text, shortcut);
+  return AppTooltipEl(ctx, text, static_cast<AppView*>(data));
+}
+
+}  // namespace
+
+void AppInstallTooltipRenderer(AppView* view, vorn::Ctx* ctx) {
+  if (vorn::TooltipOverlay* overlay = ctx ? vorn::TooltipShowing(ctx->window) : nullptr) {
+    overlay->RenderWith(&RenderTooltip, view);
+  }
+}
 
 vorn::El* AppTip(vorn::Ctx* ctx, vorn::El* el, base::Str message, base::Str shortcut) {
   if (!el || message.len <= 0) return el;

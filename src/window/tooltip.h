@@ -32,8 +32,8 @@ inline constexpr char kTipDrive[] =
 // text gives the live tooltip it stands for (none for a drive here). Null for an empty text or a
 // tooltip that shows nothing. The view may be null.
 vorn::El* AppTooltipEl(vorn::Ctx* ctx, base::Str text, AppView* view);
-// Installs the view's tooltip renderer into the window's tooltip overlay while it shows a tooltip;
-// called every frame before the window's root is built.
+// Installs the view's tooltip renderer (AppTooltipEl of the shown text) into the window's tooltip
+// overlay while it shows a tooltip; called every frame before the window's root is built.
 void AppInstallTooltipRenderer(AppView* view, vorn::Ctx* ctx);
 // Gives the element the tooltip "message<TAB>shortcut" (or the message alone without a
 // shortcut), copied into the frame arena; an empty message leaves the element unchanged.

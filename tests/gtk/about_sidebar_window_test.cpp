@@ -1,5 +1,6 @@
-// The About window, the quick-access sidebar and the flying bird in the program's real window on
-// a private X server, driven with real input (xdotool) over the fixture home: a click on the
+// The About window, the quick-access sidebar, a tooltip and the flying bird in the program's real
+// window on a private X server, driven with real input (xdotool) over the fixture home: resting on
+// the caption's sidebar toggle shows its tooltip with the Ctrl+B keycap; a click on the
 // tray's version text opens the About window at its size and Ctrl+C there fills the clipboard
 // (read back with xclip); Ctrl+B shows the sidebar with its filter focused, and "doc" with Enter
 // opens the bookmarked "docs"; a recursive search flies the bird across the caption bar while the
@@ -66,6 +67,27 @@ TEST_F(FrameWindow, TheVersionTextOpensAboutAndCtrlCCopiesItsFacts) {
     return copied.find("\nOS: ") != std::string::npos;
   })) << copied;
   EXPECT_EQ(copied.rfind("Morvane File Manager 26.11.26 64-bit\nGit: ", 0), 0u) << copied;
+}
+
+TEST_F(FrameWindow, RestingOnTheSidebarToggleShowsItsTooltipWithItsKeycap) {
+  std::string main = Launch();
+  ASSERT_FALSE(main.empty()) << "no window appeared";
+  std::vector<LayoutBox> toggle;
+  ASSERT_TRUE(Eventually([&] {
+    toggle.clear();
+    for (const LayoutBox& b : Boxes()) {
+      if (b.clickId == 23) toggle.push_back(b);
+    }
+    return Shows("report.txt") && toggle.size() == 1;
+  })) << "the caption's sidebar toggle";
+  EXPECT_FALSE(Shows("Toggle Quick Access"));
+  Pointer("mousemove --sync " + std::to_string(int(toggle[0].CentreX())) + " " +
+          std::to_string(int(toggle[0].CentreY())));
+  ASSERT_TRUE(Eventually([&] { return Shows("Toggle Quick Access") && Shows("Ctrl+B"); }))
+      << "the tooltip with the command's keycap";
+  Shot(main, "toggle_tooltip.png");
+  Pointer("mousemove --sync " + std::to_string(kW / 2) + " " + std::to_string(kH / 2));
+  EXPECT_TRUE(Eventually([&] { return !Shows("Toggle Quick Access"); })) << "gone after the pointer left";
 }
 
 TEST_F(FrameWindow, CtrlBShowsTheSidebarAndItsFilterOpensAFavourite) {

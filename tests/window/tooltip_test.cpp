@@ -16,6 +16,8 @@
 #include "headless_frame.h"
 #include "test_str.h"
 #include "vorn/component/component_test.h"
+#include "vorn/headless_components/tooltip.h"
+#include "vorn/platform/headless/input_sim.h"
 #include "vorn/theme/theme_state.h"
 
 namespace {
@@ -97,6 +99,36 @@ TEST_F(TooltipTest, LinesAndMarkers) {
   vorn::El* cpu = AppTooltipEl(&ctx, TipOf(AppCpuTip(vorn::Div(arena))), view);
   ASSERT_NE(cpu, nullptr) << "the CPU graph's details";
   EXPECT_FALSE(Texts(cpu).empty());
+}
+
+// Resting the pointer on the caption's sidebar toggle, on the test clock: nothing before the
+// overlay's 500 ms delay, then the overlay shows the toggle's tooltip through the window's renderer:
+// the message and a keycap with the command's shortcut, drawn in the window's frame.
+TEST_F(TooltipTest, RestingOnTheSidebarToggleShowsItsTooltipWithItsKeycap) {
+  std::string keys = Text(CmdShortcutTemp(kCmdToggleQuickAccess));
+  ASSERT_FALSE(keys.empty());
+  Draw();
+  const vorn::HitRect* toggle = Hit(23);
+  ASSERT_NE(toggle, nullptr);
+  vorn::TestSimulateMouseMove(window, Centre(toggle->bounds), false, vorn::MouseLeft, vorn::Modifiers{});
+  Draw();
+  auto showing = [&] {
+    vorn::TooltipOverlay* o = vorn::TooltipShowing(window);
+    return o && o->showing;
+  };
+  EXPECT_FALSE(showing());
+  vorn::TestAdvanceClock(app, 490);
+  EXPECT_FALSE(showing()) << "not before the delay";
+  vorn::TestAdvanceClock(app, 20);
+  Draw();
+  ASSERT_TRUE(showing());
+  vorn::TooltipOverlay* overlay = vorn::TooltipShowing(window);
+  EXPECT_NE(overlay->render_with, nullptr) << "the window's renderer";
+  EXPECT_EQ(overlay->render_data, view);
+  vorn::Ctx at{app, window, arena, vorn::TooltipWindowOverlay(window), 0};
+  EXPECT_EQ(Texts(vorn::TooltipOverlay::Render(overlay, &at)), (std::vector<std::string>{"Toggle Quick Access", keys}));
+  vorn::HeadlessFrame f(window, 600, 400);
+  EXPECT_TRUE(f.WritePng("tooltip_png", "sidebar_toggle_tooltip.png"));
 }
 
 }  // namespace
