@@ -84,7 +84,7 @@ vorn::El* SpyText(vorn::Ctx* ctx, base::Str text, vorn::Rgba colour) {
 vorn::El* LogPanel(AppView* view, vorn::Ctx* ctx, const vorn::Theme& t) {
   base::Arena* arena = ctx->arena;
   vorn::El* header = vorn::Div(arena)->FlexRow()->WFrac(1)->H(kSpyStripH)->ItemsCenter()->Gap(6)->PadL(12)->PadR(6);
-  header->Child(vorn::TextEl(arena, base::Str("Activity log"))->Semibold()->Fg(t.muted_foreground)->Shrink0());
+  header->Child(SpyText(ctx, base::Str("Activity log"), t.muted_foreground)->Semibold()->Shrink0());
   header->Child(vorn::Div(arena)->Grow(1));
   header->Child(SpyButton(ctx, kSpyClickLogClear, vorn::IconBan, base::Str("Clear"),
                           vorn::Listen(SpySelf(view), &ActivityLogOnClear)));

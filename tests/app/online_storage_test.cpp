@@ -18,6 +18,7 @@
 #include "el_tree.h"
 #include "fs/activity.h"
 #include "fs/fs_s3.h"
+#include "headless_frame.h"
 #include "http_test_server.h"
 #include "remote/s3_dialog.h"
 #include "remote/storage_dialog.h"
@@ -26,6 +27,7 @@
 #include "test_str.h"
 #include "transfer/view_window_fixture.h"
 #include "vorn/base/exec.h"
+#include "vorn/component/component_test.h"
 #include "vorn/platform/headless/input_sim.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/text/input_state.h"
@@ -46,7 +48,9 @@ class OnlineStorageTest : public ViewWindowTest {
   void SetUp() override {
     ViewWindowTest::SetUp();
     MakeDataDir();
+    if (!SettingsText().empty()) WriteAll(file, SettingsText());
     FavoritesInit();
+    CmdResetForTest();  // the bindings are read again, with the settings' keys
     vorn::WindowOnKey(window, vorn::Listen(vorn::Entity<AppView>{view->entity}, &FileListOnKey));
     ActivitySetClock(&PinnedClock);
     ActivityClear();
@@ -56,8 +60,11 @@ class OnlineStorageTest : public ViewWindowTest {
     S3DialogSetAccessCheck(nullptr);
     ActivitySetClock(nullptr);
     ActivityClear();
+    CmdResetForTest();
     ViewWindowTest::TearDown();
   }
+  // The settings file the window starts with; none by default.
+  virtual std::string SettingsText() { return ""; }
   void Settle() {
     window->redraw = true;
     vorn::TestSettle(window);
@@ -267,6 +274,31 @@ TEST_F(OnlineStorageTest, EscapeClosesTheChooser) {
   Run(kCmdAddOnlineStorage);
   Keys("escape");
   EXPECT_FALSE(view->storageOpen);
+}
+
+class OnlineStorageKeyTest : public OnlineStorageTest {
+ protected:
+  std::string SettingsText() override {
+    return "KeyBindings [\n\t[\n\t\tCommand = add-online-storage\n\t\tKeys = ctrl-alt-o\n\t]\n]\n";
+  }
+};
+
+TEST_F(OnlineStorageKeyTest, ABoundKeyAndThePaletteReachTheChooserAndThePresets) {
+  Keys("ctrl-alt-o");
+  EXPECT_TRUE(view->storageOpen) << "the key bound in the settings";
+  Keys("escape");
+  ASSERT_FALSE(view->storageOpen);
+  Keys("ctrl-k");
+  ASSERT_TRUE(view->paletteOpen);
+  Type("Add Online Storage");
+  Keys("enter");
+  EXPECT_TRUE(view->storageOpen) << "the palette's row";
+  Keys("escape");
+  Keys("ctrl-k");
+  Type("Add AWS");
+  Keys("enter");
+  ASSERT_TRUE(view->s3DialogOpen) << "a preset's command from the palette";
+  EXPECT_STREQ(view->s3Title, "Add AWS (S3)");
 }
 
 // --- The S3 dialog ---
@@ -549,6 +581,89 @@ TEST_F(OnlineStorageTest, TheTickRepaintsOnlyWhileARequestRuns) {
   window->redraw = false;
   ActivitySpyOnTick(view, &ctx, nullptr);
   EXPECT_FALSE(window->redraw) << "nothing runs and nothing changed";
+}
+
+// --- Pictures, light and dark (folder "online_storage_png") ---
+
+TEST_F(OnlineStorageTest, PicturesOfTheChooserTheDialogAndTheActivityViews) {
+  Finished("GET /photos/a.jpg", false, "403", 1234);
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    vorn::ThemeSet(app, dark ? vorn::ThemeModeDark : vorn::ThemeModeLight);
+    const std::string suffix = dark ? "_dark.png" : "_light.png";
+    const vorn::Theme& t = *vorn::ThemeNow(app);
+
+    // The chooser: the filter field above the list, 28-point rows, the kind at the row's right.
+    Run(kCmdAddOnlineStorage);
+    vorn::TestAdvanceClock(app, 500);
+    Settle();
+    {
+      vorn::HeadlessFrame f(window, kW, kH);
+      EXPECT_TRUE(f.WritePng("online_storage_png", ("chooser" + suffix).c_str()));
+      vorn::El* field = Find("storage-filter");
+      vorn::El* row = Find("storage-row-0");
+      ASSERT_TRUE(field && row);
+      EXPECT_LT(field->bounds.y + field->bounds.h, row->bounds.y);
+      EXPECT_FLOAT_EQ(row->bounds.h, kStorageRowH);
+      vorn::El* kind = row->firstChild ? row->firstChild->next : nullptr;
+      ASSERT_NE(kind, nullptr);
+      EXPECT_EQ(Std(kind->text), "S3");
+      EXPECT_NEAR(kind->bounds.x + kind->bounds.w, row->bounds.x + row->bounds.w - 8, 1.5f) << "the kind at the right";
+      // The selected row is filled; the next one shows the list's own background.
+      vorn::El* next = Find("storage-row-1");
+      ASSERT_NE(next, nullptr);
+      int area = int(row->bounds.w * row->bounds.h);
+      EXPECT_GT(vorn::component::ComponentCountNear(f, next->bounds, t.background, 3), area / 2);
+      EXPECT_LT(vorn::component::ComponentCountNear(f, row->bounds, t.background, 3), area / 10)
+          << "the selected row's fill";
+    }
+    Keys("escape");
+
+    // The S3 dialog with an error in the danger colour.
+    Run(kCmdAddS3);
+    Keys("enter");
+    vorn::TestAdvanceClock(app, 500);
+    Settle();
+    {
+      vorn::HeadlessFrame f(window, kW, kH);
+      EXPECT_TRUE(f.WritePng("online_storage_png", ("s3_dialog" + suffix).c_str()));
+      vorn::El* error = vorn::ElTreeTextStarting(root, "Enter an access key");
+      ASSERT_NE(error, nullptr);
+      EXPECT_GT(vorn::component::ComponentCountNear(f, error->bounds, t.danger_background, 40), 20) << "the error";
+    }
+    Keys("escape");
+
+    // The strip: 22 points, "Activity:", the area, the request and its result in the danger colour.
+    Run(kCmdToggleActivitySpy);
+    {
+      vorn::HeadlessFrame f(window, kW, kH);
+      EXPECT_TRUE(f.WritePng("online_storage_png", ("activity_strip" + suffix).c_str()));
+      vorn::El* label = vorn::ElTreeTextStarting(root, "Activity:");
+      ASSERT_NE(label, nullptr);
+      vorn::El* strip = vorn::ElTreeParent(root, label);
+      ASSERT_NE(strip, nullptr);
+      EXPECT_FLOAT_EQ(strip->bounds.h, 22);
+      EXPECT_GT(strip->bounds.y, kH / 2) << "at the bottom of the window";
+      vorn::El* state = vorn::ElTreeTextStarting(root, "403 1.2s");
+      ASSERT_NE(state, nullptr);
+      EXPECT_GT(vorn::component::ComponentCountNear(f, state->bounds, t.danger_background, 40), 10);
+    }
+    // The log panel: 220 points, its text in the monospace face.
+    Run(kCmdToggleActivityLog);
+    {
+      vorn::HeadlessFrame f(window, kW, kH);
+      EXPECT_TRUE(f.WritePng("online_storage_png", ("activity_log" + suffix).c_str()));
+      vorn::El* log = Find("activity-log");
+      ASSERT_NE(log, nullptr);
+      EXPECT_NEAR(log->bounds.h, 189, 1);
+      EXPECT_TRUE(log->style.flags & vorn::StyleMono);
+      vorn::El* title = vorn::ElTreeTextStarting(root, "Activity log");
+      ASSERT_NE(title, nullptr);
+      EXPECT_NEAR(log->bounds.y + log->bounds.h + 8 - (title->bounds.y - 3), 220, 4) << "the panel's height";
+    }
+    Run(kCmdToggleActivityLog);
+    Run(kCmdToggleActivitySpy);
+  }
 }
 
 }  // namespace
