@@ -728,6 +728,8 @@ void TextEditorReload(TextEditorView* editor, vorn::Ctx* ctx, int forcedEncoding
 
 bool TextTabAllowsCmd(CmdId id) {
   if (AppIsPlaceCmd(id)) return true;
+  // The S3 provider presets open the account dialog, as "add-s3" does.
+  if (id >= kCmdS3PresetFirst && id <= kCmdS3PresetLast) return true;
   switch (id) {
     case kCmdViewAsHex:
     case kCmdOpenTerminal:

@@ -369,6 +369,9 @@ TEST_F(TextEditorTest, KeysSaveScrollAndKeepCommandsFromTheTab) {
   EXPECT_TRUE(TextTabConsumesCmd(tv, &c, kCmdDelete));
   EXPECT_FALSE(TextTabConsumesCmd(tv, &c, kCmdOpenTerminal)) << "runs";
   EXPECT_FALSE(TextTabConsumesCmd(tv, &c, kCmdNewTab));
+  EXPECT_FALSE(TextTabConsumesCmd(tv, &c, kCmdAddS3));
+  EXPECT_FALSE(TextTabConsumesCmd(tv, &c, CmdId(kCmdS3PresetFirst + 2))) << "a provider preset runs as add-s3 does";
+  EXPECT_FALSE(TextTabConsumesCmd(tv, &c, kCmdS3PresetLast));
   EXPECT_TRUE(TextTabKeyRunsCmd(kCmdEditFile));
   EXPECT_FALSE(TextTabKeyRunsCmd(kCmdCopyFiles));
   EXPECT_FALSE(TextTabKeyRunsCmd(0));
