@@ -390,6 +390,8 @@ TEST_F(OnlineStorageTest, APassingTestSavesUnderTheBucketNameAndReachesTheHomeVi
   EXPECT_EQ(ask("s3://photos/none.txt"), kS3MetaFailed) << "answered from the cache";
   ASSERT_TRUE(S3StoreAdd(S("photos"), S(kS3rverAccount), S(kS3rverAccount), S("photos"), S(server.Endpoint())));
   EXPECT_EQ(ask("s3://photos/none.txt"), kS3MetaFetching);
+  for (int i = 0; i < 3000 && ask("s3://photos/none.txt") == kS3MetaFetching; i++) usleep(10000);
+  EXPECT_EQ(ask("s3://photos/none.txt"), kS3MetaFailed) << "the fetch ends before the store goes";
   // A bucket that does not exist: the dialog stays with the service's message, nothing saved.
   Run(kCmdAddS3);
   Fill("Other", kS3rverAccount, kS3rverAccount, "missing", server.Endpoint());

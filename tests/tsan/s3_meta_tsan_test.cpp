@@ -34,15 +34,18 @@ TEST(S3MetaTsan, AskingRestampingAndForgettingFromSeveralThreads) {
   }
   for (std::thread& th : threads) th.join();
   EXPECT_EQ(odd.load(), 0);
-  // Every fetch ends: a settled entry answers failed (20 s at most).
-  int state = kS3MetaFetching;
-  for (int i = 0; i < 2000 && state == kS3MetaFetching; i++) {
-    TempArenaScope scope;
-    base::Str text;
-    state = S3ObjectMetaTemp(S(path(3)), 99, &text);
-    if (state == kS3MetaFetching) usleep(10000);
+  // Every fetch ends (20 s at most): asked with one stamp, each entry settles as failed, and
+  // no fetch thread outlives the test.
+  for (int p = 0; p < 48; p++) {
+    int state = kS3MetaFetching;
+    for (int i = 0; i < 2000 && state == kS3MetaFetching; i++) {
+      TempArenaScope scope;
+      base::Str text;
+      state = S3ObjectMetaTemp(S(path(p)), 99, &text);
+      if (state == kS3MetaFetching) usleep(10000);
+    }
+    EXPECT_EQ(state, kS3MetaFailed) << p;
   }
-  EXPECT_EQ(state, kS3MetaFailed);
 }
 
 }  // namespace
