@@ -365,16 +365,24 @@ TEST_F(OnlineStorageTest, APassingTestSavesUnderTheBucketNameAndReachesTheHomeVi
   TestS3rver server;
   std::string why;
   ASSERT_TRUE(server.Start({"photos"}, &why)) << why;
+  // Another window of the program, showing the home view.
+  vorn::Entity<AppView> other = vorn::EntityNew<AppView>(app);
+  AppView* otherView = vorn::EntityGet(app, other);
+  InitView(otherView);
+  ASSERT_NE(OpenViewWindow(app, other.id, 640, 480), nullptr);
+  ASSERT_TRUE(AppGoHome(otherView));
   Run(kCmdAddS3);
   Fill("  ", kS3rverAccount, kS3rverAccount, "photos", server.Endpoint());
   EXPECT_TRUE(StoreNames().empty());
+  EXPECT_LT(FileListFindName(&otherView->list, S("s3://photos")), 0);
   Keys("enter");
   ASSERT_TRUE(WaitTested());
   EXPECT_STREQ(view->s3Error, "");
   EXPECT_FALSE(view->s3DialogOpen);
   EXPECT_EQ(StoreNames(), std::vector<std::string>{"photos"});
+  EXPECT_GE(FileListFindName(&otherView->list, S("s3://photos")), 0) << "the other window's home view reloaded";
   Keys("alt-home");
-  EXPECT_GE(FileListFindName(&view->list, S("s3://photos")), 0) << "the home view lists the new store";
+  EXPECT_GE(FileListFindName(&view->list, S("s3://photos")), 0) << "Alt+Home lists the new store";
   // Saving the store again makes the metadata cached under its root fetch again.
   auto ask = [](const char* path) {
     TempArenaScope scope;
