@@ -299,6 +299,13 @@ TEST_F(OnlineStorageKeyTest, ABoundKeyAndThePaletteReachTheChooserAndThePresets)
   Keys("enter");
   ASSERT_TRUE(view->s3DialogOpen) << "a preset's command from the palette";
   EXPECT_STREQ(view->s3Title, "Add AWS (S3)");
+  Keys("escape");
+  // The quick-access sidebar's "Add online storage" row.
+  Run(kCmdToggleQuickAccess);
+  ASSERT_TRUE(view->quickAccessShown);
+  ASSERT_TRUE(HasText("Add online storage")) << "the sidebar's row";
+  ASSERT_TRUE(ClickNumber(28));
+  EXPECT_TRUE(view->storageOpen) << "the sidebar's row opens the chooser";
 }
 
 // --- The S3 dialog ---
