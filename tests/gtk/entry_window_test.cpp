@@ -60,12 +60,8 @@ TEST_F(EntryWindow, F2RenamesInPlaceAndTheBoundKeysMakeNewEntries) {
   ASSERT_FALSE(id.empty()) << "no window appeared";
   // Keys typed before the listing is shown find no row to mark: wait for its row, however long a
   // loaded machine takes to draw it.
-  ASSERT_TRUE(Eventually([&] {
-    for (const LayoutBox& b : LastLayoutFrame(dump)) {
-      if (b.text == "report.txt") return true;
-    }
-    return false;
-  })) << "the listing never showed report.txt";
+  ASSERT_TRUE(Eventually([&] { return !BoxesWithText(LastLayoutFrame(dump), "report.txt").empty(); }))
+      << "the listing never showed report.txt";
 
   // 1. "rep" marks report.txt; F2 selects "report", which typing replaces; Enter renames.
   Type(id, "rep");
