@@ -197,9 +197,10 @@ void ShellRuntime::BeginTokenFrame() { token_frame++; }
 void ShellRuntime::RecordMaterialize(i64 nanoseconds) {
   constexpr u64 kMax = ~0ull;
   if (materialize_count != kMax) materialize_count++;
-  if (nanoseconds <= 0) return;
-  u64 add = (u64)nanoseconds;
+  u64 add = nanoseconds > 0 ? (u64)nanoseconds : 0;
   materialize_ns = materialize_ns > kMax - add ? kMax : materialize_ns + add;
+  // The monitor reads the runtime's counters, so a pass counts there too.
+  if (impl) shell::MetricsAdd(&impl->metrics, shell::MetricsMaterialization, add);
 }
 
 void ShellRuntimeRetireSnapshot(RuntimeControl* control, u64 snapshot_key) {

@@ -183,7 +183,8 @@ struct ShellRuntime {
 
   // Starts the next frame of short-lived callbacks (inline tokens and the like).
   void BeginTokenFrame();
-  // Counts one materialize of the given duration; both counters saturate.
+  // Counts one materialize of the given duration (a negative one adds no time), here and in the
+  // runtime's metrics when it has an engine; every counter saturates.
   void RecordMaterialize(i64 nanoseconds);
 };
 

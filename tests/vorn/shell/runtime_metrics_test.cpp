@@ -134,5 +134,18 @@ TEST(RuntimeMetricsTest, RuntimeReadsAndRecordsStructures) {
   EXPECT_EQ(bare.ReadMetrics().repeated_structures, 0u);
 }
 
+TEST(RuntimeMetricsTest, MaterializePassesReachTheRuntimeCounters) {
+  ShellError error;
+  ShellRuntime* r = ShellRuntime::New(nullptr, &error, nullptr);
+  ASSERT_NE(r, nullptr);
+  r->RecordMaterialize(250);
+  r->RecordMaterialize(-40);  // a clock step back counts the pass but adds no time
+  RuntimeMetrics m = r->ReadMetrics();
+  EXPECT_EQ(m.materializations, 2u);
+  EXPECT_EQ(m.materialization_ns, 250u);
+  EXPECT_EQ(m.MeanMaterializeNanos(), 125u);
+  r->Release();
+}
+
 }  // namespace
 }  // namespace vorn::shell
