@@ -9,9 +9,6 @@
 
 #include <quickjs.h>
 
-#include <limits.h>
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -236,19 +233,16 @@ void DirectoryOf(const char* path, char* out) {
 
 // Step 7: the joined path as it is, else with ".js" added, resolved to an existing file.
 bool ResolveFile(const char* base, const char* rest, char* out) {
-  char joined[kPathMax + 8];
-  snprintf(joined, sizeof joined, "%s/%s", base, rest);
-  char real[PATH_MAX];
-  if (realpath(joined, real) && strlen(real) <= kPathMax && base::PlatFileExists(real)) {
-    strcpy(out, real);
-    return true;
+  for (const char* suffix : {"", ".js"}) {
+    char joined[kPathMax + 8];
+    snprintf(joined, sizeof joined, "%s/%s%s", base, rest, suffix);
+    char canonical[kPathMax + 1];
+    if (base::PlatCanonicalPath(joined, canonical, (int)sizeof canonical) && base::PlatFileExists(canonical)) {
+      strcpy(out, canonical);
+      return true;
+    }
   }
-  snprintf(joined, sizeof joined, "%s/%s.js", base, rest);
-  char canonical[kPathMax + 1];
-  if (!base::PlatCanonicalPath(joined, canonical, (int)sizeof canonical) || !base::PlatFileExists(canonical))
-    return false;
-  strcpy(out, canonical);
-  return true;
+  return false;
 }
 
 char* ResolveRelative(JSContext* cx, ShellRuntimeImpl* impl, const char* importer, const char* specifier) {
