@@ -56,7 +56,14 @@ class PreludeTest : public ::testing::TestWithParam<PreludeCase> {
 
 TEST_P(PreludeTest, Evaluates) {
   std::string got = Value(runtime, GetParam().expression);
-  EXPECT_EQ(got.rfind(GetParam().expected, 0), 0u) << got;
+  std::string expected = GetParam().expected;
+  // A value is compared whole (an empty expected text must meet an empty value); a failure by the
+  // start of its text.
+  if (expected.rfind("<threw: ", 0) == 0) {
+    EXPECT_EQ(got.rfind(expected, 0), 0u) << got;
+  } else {
+    EXPECT_EQ(got, expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
