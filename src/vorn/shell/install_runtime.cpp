@@ -97,24 +97,26 @@ base::Str ScriptText(const unsigned char* bytes, size_t size) { return base::Str
 
 namespace shell {
 
-bool EvalGlobalScript(ShellRuntimeImpl* impl, base::Str source, const char* name, ShellError* error) {
-  if (error) ShellErrorClear(error);
+JSValue EvalText(ShellRuntimeImpl* impl, base::Str source, const char* name, int flags, ShellError* error) {
   // The engine's parser reads up to a NUL after the text.
   base::Str text = base::StrDup(source);
   if (source.len > 0 && !text.s) {
     ShellErrorSet(error, base::Str("out of memory"));
-    return false;
+    return JS_EXCEPTION;
   }
-  HostEntry entry(impl);
-  JSValue result =
-      JS_Eval(impl->context, text.s ? text.s : "", (size_t)(text.s ? text.len : 0), name, JS_EVAL_TYPE_GLOBAL);
+  JSValue result = JS_Eval(impl->context, text.s ? text.s : "", (size_t)(text.s ? text.len : 0), name, flags);
   base::StrFree(text);
-  if (!JS_IsException(result)) {
-    JS_FreeValue(impl->context, result);
-    return true;
-  }
-  CaptureException(impl, error);
-  return false;
+  if (JS_IsException(result)) CaptureException(impl, error);
+  return result;
+}
+
+bool EvalGlobalScript(ShellRuntimeImpl* impl, base::Str source, const char* name, ShellError* error) {
+  if (error) ShellErrorClear(error);
+  HostEntry entry(impl);
+  JSValue result = EvalText(impl, source, name, JS_EVAL_TYPE_GLOBAL, error);
+  if (JS_IsException(result)) return false;
+  JS_FreeValue(impl->context, result);
+  return true;
 }
 
 }  // namespace shell

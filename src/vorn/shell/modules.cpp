@@ -539,20 +539,8 @@ namespace {
 // failure captured.
 JSModuleDef* CompileGiven(ShellRuntimeImpl* impl, const char* name, base::Str source, JSValue* compiled,
                           ShellError* error) {
-  // The engine's parser reads up to a NUL after the text.
-  base::Str text = base::StrDup(source);
-  if (source.len > 0 && !text.s) {
-    ShellErrorSet(error, base::Str("out of memory"));
-    return nullptr;
-  }
-  *compiled = JS_Eval(impl->context, text.s ? text.s : "", (size_t)(text.s ? text.len : 0), name,
-                      JS_EVAL_TYPE_MODULE | JS_EVAL_FLAG_COMPILE_ONLY);
-  base::StrFree(text);
-  if (JS_IsException(*compiled)) {
-    CaptureException(impl, error);
-    return nullptr;
-  }
-  return (JSModuleDef*)JS_VALUE_GET_PTR(*compiled);
+  *compiled = shell::EvalText(impl, source, name, JS_EVAL_TYPE_MODULE | JS_EVAL_FLAG_COMPILE_ONLY, error);
+  return JS_IsException(*compiled) ? nullptr : (JSModuleDef*)JS_VALUE_GET_PTR(*compiled);
 }
 
 // The module's default export when it is a function; JS_UNDEFINED with the failure set otherwise.

@@ -4,6 +4,8 @@
 // watchdog's view of the call in progress. Script code reaches it as the engine context's opaque
 // pointer.
 
+#include <quickjs.h>
+
 #include "vorn/base/str.h"
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
@@ -54,6 +56,9 @@ struct HostEntry {
 };
 
 void AdvanceEntryGeneration(ShellRuntimeImpl* impl);
+// Evaluates source (which need not end in a NUL) with the engine's eval flags; the engine's
+// result, or JS_EXCEPTION with the failure text in *error. The caller makes the host entry.
+JSValue EvalText(ShellRuntimeImpl* impl, base::Str source, const char* name, int flags, ShellError* error);
 // Evaluates source as a global script named name inside one host entry; false with the failure
 // text in *error when it throws. The source need not end in a NUL.
 bool EvalGlobalScript(ShellRuntimeImpl* impl, base::Str source, const char* name, ShellError* error);
