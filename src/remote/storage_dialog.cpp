@@ -8,7 +8,10 @@
 
 #include "remote/storage_dialog.h"
 
+#include <algorithm>
+
 #include "app/app_view.h"
+#include "base/str_util.h"
 #include "commands/commands.h"
 #include "fs/fs_s3.h"
 #include "vorn/base/fmt.h"
@@ -33,18 +36,6 @@ constexpr int kStorageKeyDown = 40;
 StorageBackend gBackends[kStorageBackendsMax];
 int gBackendCount = 0;
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-// Titles compared by bytes with ASCII letters folded; a shorter prefix sorts first.
-bool TitleLess(base::Str a, base::Str b) {
-  int n = a.len < b.len ? a.len : b.len;
-  for (int i = 0; i < n; i++) {
-    char x = LowerAscii(a.s[i]), y = LowerAscii(b.s[i]);
-    if (x != y) return (unsigned char)x < (unsigned char)y;
-  }
-  return a.len < b.len;
-}
-
 void AddBackend(CmdId cmd, const char* title, const char* kind) {
   if (gBackendCount >= kStorageBackendsMax) return;
   gBackends[gBackendCount++] = StorageBackend{cmd, base::Str(title), base::Str(kind)};
@@ -63,16 +54,10 @@ void BuildBackends() {
     if (base::StrEq(base::Str(presets[i].provider), "Other")) continue;
     AddBackend((CmdId)presets[i].cmdId, presets[i].provider, "S3");
   }
-  // Insertion sort: equal titles keep their order.
-  for (int i = 1; i < gBackendCount; i++) {
-    StorageBackend row = gBackends[i];
-    int j = i - 1;
-    while (j >= 0 && TitleLess(row.title, gBackends[j].title)) {
-      gBackends[j + 1] = gBackends[j];
-      j--;
-    }
-    gBackends[j + 1] = row;
-  }
+  // Titles compare by bytes with ASCII letters folded, a shorter prefix first; equal titles keep
+  // their order.
+  std::stable_sort(gBackends, gBackends + gBackendCount,
+                   [](const StorageBackend& a, const StorageBackend& b) { return str::CmpI(a.title, b.title) < 0; });
 }
 
 vorn::Entity<AppView> StorageSelf(AppView* view) { return vorn::Entity<AppView>{view->entity}; }
