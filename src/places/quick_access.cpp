@@ -147,8 +147,8 @@ void QuickOnSplitterDrag(AppView* view, vorn::Ctx* ctx, const vorn::DragMoveEven
   float width = drag->move.x - view->quickBounds.x;
   float windowW = ctx && ctx->window ? vorn::WindowSize(ctx->window).width : 0;
   if (windowW > 0 && width > windowW - kPanesLeastW) width = windowW - kPanesLeastW;
+  // The setter keeps the width within its ends.
   SettingsSetQuickAccessWidth(int(width));
-  SettingsSetQuickAccessWidth(int(QuickAccessW()));
   Redraw(ctx);
 }
 
