@@ -6,12 +6,12 @@
 //   S3ObjectMetaTemp(path, stamp) ── new or restamped: S3MetaThread ── HEAD ── lines ── done
 //   S3MetaForget(root) ── entries at or below root: stale stamp ── fetched again when asked
 
-#include <cstring>
-
 #include "base/str_util.h"
 #include "fs/fs_s3.h"
 #include "fs/s3_client.h"
+#include "vorn/base/arena.h"
 #include "vorn/base/exec.h"
+#include "vorn/base/fmt.h"
 #include "vorn/base/platform.h"
 #include "vorn/base/vec.h"
 
@@ -60,14 +60,11 @@ bool LeftOut(base::Str name) {
   return false;
 }
 
-void MetaAppend(base::Vec<char>* out, base::Str s) {
-  if (char* at = s.len > 0 ? out->AppendBlanks(s.len) : nullptr) memcpy(at, s.s, (size_t)s.len);
-}
-
 // "Name: value\n" for every header with a name and a value that is not left out, in the order
 // and spelling the server used (temp arena).
 base::Str MetaLinesTemp(base::Str headers) {
-  base::Vec<char> out;
+  base::StrBuilder out;
+  out.arena = base::GetTempArena();
   int at = 0;
   while (at < headers.len) {
     int end = at;
@@ -79,14 +76,12 @@ base::Str MetaLinesTemp(base::Str headers) {
     base::Str name = base::StrTrim(base::Str(line.s, colon));
     base::Str value = base::StrTrim(base::Str(line.s + colon + 1, line.len - colon - 1));
     if (name.len == 0 || value.len == 0 || LeftOut(name)) continue;
-    MetaAppend(&out, name);
-    MetaAppend(&out, base::Str(": "));
-    MetaAppend(&out, value);
-    MetaAppend(&out, base::Str("\n"));
+    out.Append(name);
+    out.Append(base::Str(": "));
+    out.Append(value);
+    out.AppendChar('\n');
   }
-  base::Str text = base::StrDupTemp(out.len > 0 ? out.els : "", out.len);
-  out.Free();
-  return text;
+  return out.AsStr();
 }
 
 void S3MetaThread(S3MetaEntry* entry);
@@ -98,15 +93,19 @@ int StartFetchLocked(S3MetaEntry* entry) {
   return entry->state;
 }
 
-// Drops the oldest entry when the list is full and that entry's fetch has ended.
+// Drops the oldest finished entry when the list is full: a fetch that hangs at the front must not
+// keep the list from making room, or it would grow by an entry per object asked about.
 void MakeRoomLocked() {
   if (gS3Metas.entries.len < kS3MetaMax) return;
-  S3MetaEntry* oldest = gS3Metas.entries[0];
-  if (oldest->state == kS3MetaFetching) return;
-  gS3Metas.entries.RemoveAt(0);
-  base::StrFree(oldest->path);
-  base::StrFree(oldest->text);
-  delete oldest;
+  for (int i = 0; i < gS3Metas.entries.len; i++) {
+    S3MetaEntry* e = gS3Metas.entries[i];
+    if (e->state == kS3MetaFetching) continue;
+    gS3Metas.entries.RemoveAt(i);
+    base::StrFree(e->path);
+    base::StrFree(e->text);
+    delete e;
+    return;
+  }
 }
 
 void S3MetaThread(S3MetaEntry* entry) {

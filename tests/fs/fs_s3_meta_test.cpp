@@ -2,7 +2,7 @@
 // here, a HEAD held on a latch, requests counted) and s3rver: the first ask starts a fetch and a
 // later one answers the header lines without those every reply carries; a new stamp while a
 // fetch runs starts nothing; forgetting a store's root fetches again; 512 finished entries make
-// room for a new one by dropping the oldest.
+// room for a new one by dropping the oldest, also while an older fetch is held.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -176,6 +176,23 @@ TEST(S3MetaLimitTest, FiveHundredTwelveFinishedEntriesDropTheOldestForANewOne) {
   EXPECT_EQ(MetaAsk(path(1), 1), kS3MetaFailed) << "the second oldest stays";
   EXPECT_EQ(MetaAsk(path(0), 1), kS3MetaFetching) << "the oldest was dropped, so it is fetched anew";
   EXPECT_EQ(MetaSettled(path(0), 1, nullptr), kS3MetaFailed);
+}
+
+TEST_F(S3MetaTest, AHeldFetchDoesNotKeepAFullListFromMakingRoom) {
+  // A fetch that hangs stays, and the oldest finished entry behind it goes instead: the list does
+  // not grow past its limit while the held one waits.
+  const std::string held = "s3://standin/held-front.jpg";
+  auto path = [](int i) { return "s3://no-such-store-for-room/k" + std::to_string(i); };
+  head.Hold(true);
+  EXPECT_EQ(MetaAsk(held, 1), kS3MetaFetching);
+  ASSERT_TRUE(head.WaitHeads(1));
+  for (int i = 0; i < kS3MetaMax; i++) ASSERT_EQ(MetaSettled(path(i), 1, nullptr), kS3MetaFailed) << i;
+  EXPECT_EQ(MetaAsk(path(1), 1), kS3MetaFailed) << "the second oldest finished entry stays";
+  EXPECT_EQ(MetaAsk(path(0), 1), kS3MetaFetching) << "the oldest finished entry made room";
+  EXPECT_EQ(MetaSettled(path(0), 1, nullptr), kS3MetaFailed);
+  head.Hold(false);
+  EXPECT_EQ(MetaSettled(held, 1, nullptr), kS3MetaDone);
+  EXPECT_EQ(head.Heads(), 1);
 }
 
 TEST(S3MetaS3rverTest, AnObjectsHeadersComeFromTheService) {
