@@ -199,9 +199,11 @@ void CmdRunTestOperation(AppView*, vorn::Ctx*, CmdId) {}
 
 TEST(CommandOperations, FeaturesRegisterTheirCommandsAndAPlaceItsOwn) {
   for (CmdId id :
-       {kCmdViewFile, kCmdEditFile, kCmdViewAsHex, kCmdUndoMultiRename, kCmdMenuOpen, kCmdMenuBrowse, kCmdOpenTerminal,
-        kCmdScreenshot, kCmdVerifyChecksums, kCmdCheckForUpdates, kCmdCopyToOtherPane, kCmdMoveToOtherPane,
-        kCmdCreateArchive, kCmdCreateChecksums, kCmdNewFile, kCmdNewDirectory, kCmdRename}) {
+       {kCmdViewFile,         kCmdEditFile,         kCmdViewAsHex,     kCmdUndoMultiRename,   kCmdMenuOpen,
+        kCmdMenuBrowse,       kCmdOpenTerminal,     kCmdScreenshot,    kCmdVerifyChecksums,   kCmdCheckForUpdates,
+        kCmdCopyToOtherPane,  kCmdMoveToOtherPane,  kCmdCreateArchive, kCmdCreateChecksums,   kCmdNewFile,
+        kCmdNewDirectory,     kCmdRename,           kCmdAbout,         kCmdToggleQuickAccess, kCmdAddS3,
+        kCmdAddOnlineStorage, kCmdToggleActivityLog}) {
     EXPECT_NE(CmdOperationFor(id, 0), nullptr) << "command " << id;
   }
   CmdOperation edit = CmdOperationFor(kCmdEditFile, 0);
