@@ -57,7 +57,8 @@ bool LockedCopy(base::Vec<T*>* Settings::*member, int i, base::Str name, Copy co
 }
 
 // Updates the store with that name through fill(store), or appends a new one; then gives it an
-// Id, refreshes the favourites, forgets caches of the old and new roots and saves.
+// Id, refreshes the favourites, forgets caches of the old and new roots (a new S3 store's cached
+// metadata too) and saves.
 template <typename T, typename Fill>
 bool AddOrUpdate(base::Vec<T*>* Settings::*member, RemoteStoreKind kind, base::Str name, Fill fill) {
   base::Vec<T*>*& list = gSettings->*member;
@@ -85,6 +86,10 @@ bool AddOrUpdate(base::Vec<T*>* Settings::*member, RemoteStoreKind kind, base::S
       S3MetaForget(newRoot);
     }
     str::Free(oldName);
+  } else if (kind == RemoteStoreS3) {
+    // A new store may take the root of one removed before, or of paths asked about before it
+    // existed: what was cached there belongs to neither.
+    S3MetaForget(RemoteStoreRootTemp(kind, name));
   }
   AssignStoreIds();
   ResolveFavorites();

@@ -378,6 +378,18 @@ TEST_F(OnlineStorageTest, APassingTestSavesUnderTheBucketNameAndReachesTheHomeVi
   InitView(otherView);
   ASSERT_NE(OpenViewWindow(app, other.id, 640, 480), nullptr);
   ASSERT_TRUE(AppGoHome(otherView));
+  auto ask = [](const char* path) {
+    TempArenaScope scope;
+    base::Str text;
+    return S3ObjectMetaTemp(S(path), 1, &text);
+  };
+  // Metadata asked for before the store exists fails, and is cached as failed.
+  int state = ask("s3://photos/none.txt");
+  for (int i = 0; i < 3000 && state == kS3MetaFetching; i++) {
+    usleep(10000);
+    state = ask("s3://photos/none.txt");
+  }
+  EXPECT_EQ(state, kS3MetaFailed) << "no such store yet";
   Run(kCmdAddS3);
   Fill("  ", kS3rverAccount, kS3rverAccount, "photos", server.Endpoint());
   EXPECT_TRUE(StoreNames().empty());
@@ -390,13 +402,10 @@ TEST_F(OnlineStorageTest, APassingTestSavesUnderTheBucketNameAndReachesTheHomeVi
   EXPECT_GE(FileListFindName(&otherView->list, S("s3://photos")), 0) << "the other window's home view reloaded";
   Keys("alt-home");
   EXPECT_GE(FileListFindName(&view->list, S("s3://photos")), 0) << "Alt+Home lists the new store";
-  // Saving the store again makes the metadata cached under its root fetch again.
-  auto ask = [](const char* path) {
-    TempArenaScope scope;
-    base::Str text;
-    return S3ObjectMetaTemp(S(path), 1, &text);
-  };
-  int state = ask("s3://photos/none.txt");
+  // Adding the store makes the metadata cached under its root fetch again, and so does saving it
+  // again.
+  EXPECT_EQ(ask("s3://photos/none.txt"), kS3MetaFetching) << "the failure from before the store was kept";
+  state = ask("s3://photos/none.txt");
   for (int i = 0; i < 3000 && state == kS3MetaFetching; i++) {
     usleep(10000);
     state = ask("s3://photos/none.txt");
