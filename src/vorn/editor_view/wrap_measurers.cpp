@@ -469,12 +469,9 @@ bool MeasureWrapWidthBatch(WrapMeasure* m, const unsigned* codepoints, int count
       const TextGlyphBox* first = &boxes[9 * i];
       f32 end = i + 1 < count ? first[8].x0 : first[7].x1;
       f32 total = end - first[0].x0, last = end - first[7].x0;
+      // ASCII keeps its own rules (WrapAdditiveWidth): its table is not the one of proven widths.
+      if (codepoints[i] < 128) continue;
       if (!(last > 0) || std::fabs(total - 8 * last) > std::max(8 * last * 0.00001f, 0.01f)) continue;
-      if (codepoints[i] < 128) {
-        map->ascii_widths[codepoints[i]] = total / 8;
-        measured[i] = true;
-        continue;
-      }
       WrapOtherWidthAdd(map, codepoints[i], total / 8);
       if (WrapCharWidth* e = OtherFind(map, codepoints[i])) {
         e->additive = 1;

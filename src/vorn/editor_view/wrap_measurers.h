@@ -65,7 +65,7 @@ bool WrapAdditiveWidth(WrapMeasure* measure, base::Str text, unsigned codepoint,
 void WrapOtherWidthAdd(InputWrapMap* map, unsigned codepoint, f32 width);
 // Up to 16 characters new to a line measured in one shaping (each 8 times, the groups apart by
 // spaces): a character whose 8 copies measure 8 times its last is stored additive with that
-// width; the others are tested one by one. False when any of them is not additive.
+// width; the others (and ASCII) are tested one by one. False when any of them is not additive.
 constexpr int kWrapBatchMax = 16;
 bool MeasureWrapWidthBatch(WrapMeasure* measure, const unsigned* codepoints, int count);
 // Whether the character tables of the map's current font hold a width for the character.

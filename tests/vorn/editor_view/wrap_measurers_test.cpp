@@ -199,6 +199,23 @@ TEST_F(WrapMeasurersTest, NewCharactersAreMeasuredInBatchesAtTheirOwnWidths) {
   bare.font_size = 10;
   WrapMeasure est{&bare, nullptr};
   EXPECT_TRUE(MeasureWrapWidthBatch(&est, letters, 20));
+  // ASCII letters keep their own rules: a batch says of them what one-by-one testing says (in a
+  // proportional font they are never added up: pairs of them kern).
+  const unsigned ascii[] = {'W', 'V', 'o'};
+  for (u16 bits : {sans, mono}) {
+    SCOPED_TRACE(bits == sans ? "proportional" : "fixed-pitch");
+    InputWrapMap batched, alone;
+    batched.font_size = alone.font_size = 14;
+    batched.font_weight = alone.font_weight = bits;
+    WrapMeasure mb{&batched, &pc}, ma{&alone, &pc};
+    bool each = true;
+    for (unsigned cp : ascii) {
+      const char ch = char(cp);
+      f32 w = 0;
+      each = WrapAdditiveWidth(&ma, base::Str(&ch, 1), cp, &w) && each;
+    }
+    EXPECT_EQ(MeasureWrapWidthBatch(&mb, ascii, 3), each);
+  }
 }
 
 // A tab in a slice advances to the next stop counted from the slice's start.
