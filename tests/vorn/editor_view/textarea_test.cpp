@@ -619,20 +619,20 @@ TEST_P(TextareaHugeLine, IsPaintedWhereItsColumnsAre) {
   }
 }
 
-// 25 characters, three of them of two bytes; the tabbed unit is eight of them with a tab last.
+// 25 characters, three of them of two bytes.
 const std::string kHugeWords = "Wide iii \xc3\xa9t\xc3\xa9 na\xc3\xafve WW mm ";
 
+// Eight of the words with a tab last.
+std::string TabbedHugeWords() {
+  std::string u;
+  for (int i = 0; i < 8; i++) u += kHugeWords;
+  u.back() = '\t';
+  return u;
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, TextareaHugeLine,
-                         ::testing::Values(HugeLineCase{"plain", kHugeWords, 120000}, HugeLineCase{"tabbed",
-                                                                                                   [] {
-                                                                                                     std::string u;
-                                                                                                     for (int i = 0;
-                                                                                                          i < 8; i++)
-                                                                                                       u += kHugeWords;
-                                                                                                     u.back() = '\t';
-                                                                                                     return u;
-                                                                                                   }(),
-                                                                                                   10000}),
+                         ::testing::Values(HugeLineCase{"plain", kHugeWords, 120000},
+                                           HugeLineCase{"tabbed", TabbedHugeWords(), 10000}),
                          [](const ::testing::TestParamInfo<HugeLineCase>& info) { return info.param.name; });
 
 // Without soft wrap, End on a line of 200 characters in a 640-point view scrolls sideways until
