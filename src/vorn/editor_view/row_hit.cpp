@@ -37,10 +37,13 @@ int RhPlainIndex(PaintCtx* paint, const InputState* state, f32 size, u16 bits, b
   if (text.len > kRhPieceHitMin) {
     f64 counted = InputMonoAsciiWidth(state, paint, size, bits, text);
     if (counted > 0) return int(std::clamp(std::floor(x / (counted / text.len) + 0.5), 0.0, f64(text.len)));
-    int along = LinePositionsApply(state, text)
-                    ? LinePositionIndexAt(paint, state, text, x, InputLinePosFont(paint, state))
-                    : -1;
-    if (along >= 0) return along;
+    if (LinePositionsApply(state, text)) {
+      // Walked in the font this text is hit-tested in, as the paths around it count and shape it.
+      LinePosFont font = InputLinePosFont(paint, state, size);
+      font.bits = bits;
+      int along = LinePositionIndexAt(paint, state, text, x, font);
+      if (along >= 0) return along;
+    }
     return std::clamp(TextMeasureIndexAtF64(paint, one, size, bits, x), 0, text.len);
   }
   return std::clamp(TextIndexAt(paint, one, size, 0, false, f32(x), 0, bits, 0, kTextAlignLeft), 0, text.len);
