@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "vorn/base/fmt.h"
-#include "vorn/base/hash.h"
 #include "vorn/elements/color.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/easing.h"
 #include "vorn/headless_components/motion_appear.h"
 #include "vorn/headless_components/runtime_services.h"
+#include "vorn/headless_components/spring.h"
 #include "vorn/headless_components/tooltip.h"
 #include "vorn/layout_pass/layout_el.h"
 #include "vorn/runtime/accessibility.h"
@@ -65,11 +65,6 @@ El* RenderLink(TooltipOverlay* o, Ctx* ctx) {
   return box->Child(content);
 }
 
-u32 MotionKey(base::Str text) {
-  u32 h = base::Fnv1a32(base::kFnv32Offset, text.s, size_t(text.len)) & 0x3fffffffu;
-  return h < 2 ? 1 : h;
-}
-
 }  // namespace
 
 El* TooltipTextContent(Ctx* ctx, base::Str text, base::Str shortcut) {
@@ -115,7 +110,7 @@ El* TooltipOverlay::Render(TooltipOverlay* o, Ctx* ctx) {
 El* TooltipRenderAnimated(Ctx* ctx, El* content, TooltipTransition t, void* data) {
   if (!ctx || !content) return content;
   base::Str key = base::fmt("tooltip-motion-%d-%u", ctx->self.index, unsigned(ctx->self.gen));
-  TooltipSizeMotion* motion = KeyedState<TooltipSizeMotion>(ctx, MotionKey(key));
+  TooltipSizeMotion* motion = KeyedState<TooltipSizeMotion>(ctx, MotionId(key));
   El* wrapper = Div(ctx->arena)->Child(content);
   if (!motion) return wrapper;
   wrapper->BoundsOut(&motion->measured);

@@ -5,7 +5,6 @@
 
 #include <new>
 
-#include "vorn/base/hash.h"
 #include "vorn/elements/element.h"
 #include "vorn/headless_components/base_actions.h"
 #include "vorn/headless_components/dialog.h"
@@ -16,11 +15,6 @@
 namespace vorn {
 
 namespace {
-
-int TrapValue(base::Str id) {
-  u32 h = base::Fnv1a32(base::kFnv32Offset, id.s, size_t(id.len > 0 ? id.len : 0)) & 0x3fffffffu;
-  return int(h < 2 ? 1 : h);
-}
 
 void CallIfAlive(Ctx* ctx, const Listener& l) {
   if (l.Empty() || !l.target.Valid() || !EntityGet(ctx->app, l.target)) return;
@@ -134,7 +128,7 @@ El* Sheet::IntoEl() {
     s->request_close = request_close;
     s->on_close = on_close;
   }
-  const int trapId = TrapValue(trap);
+  const int trapId = FocusTrapId(trap);
   host->KeyContext(base::Str(SheetContext()))->TrapId(trapId)->FocusId(trapId)->TabStop(false)->FocusRing(false);
   if (e.Valid()) host->OnAction(action::Cancel(), Listen(e, &SheetState::OnAction));
   if (ctx->window) FocusTrapArm(ctx->window, trapId, trapId);

@@ -8,7 +8,6 @@
 #include <new>
 
 #include "vorn/base/fmt.h"
-#include "vorn/base/hash.h"
 #include "vorn/elements/element.h"
 #include "vorn/elements/ids.h"
 #include "vorn/headless_components/spring.h"
@@ -23,11 +22,6 @@ namespace {
 
 // Per-property constants of the spring keys.
 constexpr u32 kHeightSalt = 1, kOffsetSalt = 2, kInsetSalt = 3, kOpacitySalt = 4;
-
-u32 Hash30(base::Str s) {
-  u32 h = base::Fnv1a32(base::kFnv32Offset, s.s, size_t(s.len > 0 ? s.len : 0)) & 0x3fffffffu;
-  return h < 2 ? 1 : h;
-}
 
 bool IsBottom(vorn::Anchor a) { return a == AnchorBottomLeft || a == AnchorBottomCenter || a == AnchorBottomRight; }
 
@@ -147,7 +141,7 @@ ToastStack* ToastStack::Item(base::Str key, El* el) {
   auto* r = static_cast<ItemRec*>(base::Alloc(ctx->arena, int(sizeof(ItemRec))));
   if (!r) return this;
   base::Str kept = base::StrDup(ctx->arena, key);
-  *r = ItemRec{kept, Hash30(kept), el, nullptr};
+  *r = ItemRec{kept, MotionId(kept), el, nullptr};
   (last ? last->next : first) = r;
   last = r;
   count++;
@@ -225,7 +219,7 @@ El* ToastStack::IntoEl() {
   spring.epsilon = 0.1f;
   Spring fade = spring;
   fade.epsilon = 0.001f;
-  const u32 stackKey = Hash30(id) * 31;
+  const u32 stackKey = MotionId(id) * 31;
   El* stack = Div(a)->Id(id);
   stack->H(SpringValue(ctx, stackKey + kHeightSalt, expanded ? expandedHeight : collapsedHeight, spring));
   stack->BoundsOut(&state->bounds);
@@ -237,7 +231,7 @@ El* ToastStack::IntoEl() {
   i = 0;
   for (ItemRec* r = first; r; r = r->next, i++) {
     const int k = count - 1 - i;
-    const u32 itemKey = Hash30(base::fmt("%u", r->hash)) * 31;
+    const u32 itemKey = MotionId(base::fmt("%u", r->hash)) * 31;
     const float top =
         SpringValue(ctx, itemKey + kOffsetSalt, expanded ? expandedOffsets[i] : collapsedOffsets[i], spring);
     const float insetTarget = expanded ? 0 : width * motion.scale_step * float(std::min(k, visible - 1)) * 0.5f;
