@@ -14,17 +14,6 @@
 
 namespace vorn {
 
-namespace {
-
-void CallIfAlive(Ctx* ctx, const Listener& l) {
-  if (l.Empty() || !l.target.Valid() || !EntityGet(ctx->app, l.target)) return;
-  ClickEvent click{};
-  click.clickCount = 1;
-  ListenerCall(ctx->app, ctx->window, l, &click);
-}
-
-}  // namespace
-
 SheetPress SheetOverlayPressAction(bool interactive, bool closable, u8 button, float y, bool hasDismissBeforeY,
                                    float dismissBeforeY) {
   if (!interactive || (hasDismissBeforeY && y < dismissBeforeY)) return SheetPressIgnore;
@@ -41,8 +30,8 @@ void SheetState::Close(SheetState* s, Ctx* ctx) {
   if (!s || !ctx || !ctx->app) return;
   // Copies: a listener may close the window's sheet and drop the state.
   Listener request = s->request_close, close = s->on_close;
-  CallIfAlive(ctx, request);
-  CallIfAlive(ctx, close);
+  ListenerCallAsClick(ctx, request);
+  ListenerCallAsClick(ctx, close);
 }
 
 void SheetState::OnOverlay(SheetState* s, Ctx* ctx, const MouseDownEvent* press) {
