@@ -140,11 +140,12 @@ void ResetScratch() {
   if (!gMeasureCache.inPass) LayoutCacheReset(&gMeasureCache);
 }
 
-base::SizeF MeasureIn(PaintCtx* pc, El* el, float w, bool measureOnly, float fontSize, Rgba color) {
+// A detached pass in the caller's kept cache, or in the scratch cache without one.
+base::SizeF MeasureIn(LayoutCache* kept, PaintCtx* pc, El* el, float w, bool measureOnly, float fontSize, Rgba color) {
   if (!el) return {0, 0};
   gMeasureDepth++;
-  ResetScratch();
-  LayoutElIn(&gMeasureCache, pc, el, 0, 0, w, 0, measureOnly, fontSize, color);
+  if (!kept) ResetScratch();
+  LayoutElIn(kept ? kept : &gMeasureCache, pc, el, 0, 0, w, 0, measureOnly, fontSize, color);
   gMeasureDepth--;
   return {el->bounds.w, el->bounds.h};
 }
@@ -208,20 +209,15 @@ void LayoutEl(PaintCtx* pc, El* el, float x, float y, float w, float h, float fo
 }
 
 base::SizeF MeasureEl(PaintCtx* pc, El* el, float fontSize, Rgba color) {
-  return MeasureIn(pc, el, 0, true, fontSize, color);
+  return MeasureIn(nullptr, pc, el, 0, true, fontSize, color);
 }
 
 base::SizeF MeasureElKept(LayoutCache* cache, PaintCtx* pc, El* el, float fontSize, Rgba color) {
-  if (!cache || cache->inPass) return MeasureEl(pc, el, fontSize, color);
-  if (!el) return {0, 0};
-  gMeasureDepth++;
-  LayoutElIn(cache, pc, el, 0, 0, 0, 0, true, fontSize, color);
-  gMeasureDepth--;
-  return {el->bounds.w, el->bounds.h};
+  return MeasureIn(cache && !cache->inPass ? cache : nullptr, pc, el, 0, true, fontSize, color);
 }
 
 base::SizeF MeasureElAtWidth(PaintCtx* pc, El* el, float width) {
-  return MeasureIn(pc, el, width, false, 0, RgbaBlack());
+  return MeasureIn(nullptr, pc, el, width, false, 0, RgbaBlack());
 }
 
 void LayoutMeasureCacheReset() { ResetScratch(); }
