@@ -60,7 +60,7 @@ void UiGlobalStateInit(App* app) {
 void RootInit(App* app) {
   if (!app) return;
   Root::RegisterPlugin(app, &kWindowStatePlugin);
-  if (TooltipRendererDefault* r = AppGlobalEnsure<TooltipRendererDefault>(app)) r->render = TooltipRenderAnimated;
+  TooltipInstallRenderer(app, &TooltipRenderAnimated);
 }
 
 void Init(App* app) {
