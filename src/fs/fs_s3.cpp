@@ -78,14 +78,15 @@ bool Request200(S3Conn* c, base::Str method, base::Str key, base::Str body, cons
   return ok;
 }
 
-// 0 done, 1 failed, 2 not found.
-int DeleteKey(S3Conn* c, base::Str key, char* err, int errLen) {
+// Status 200 or 204 deletes; so does 404 where the key need not exist (a folder's marker and
+// placeholder). Any other answer fails with the reply's message or "Could not delete.".
+bool DeleteKey(S3Conn* c, base::Str key, bool missingOk, char* err, int errLen) {
   vorn::HttpRsp rsp;
   bool sent = HttpObject(c, "DELETE", key, base::Str(), &rsp, base::Str(), base::Str(), nullptr);
-  int answer = sent && (rsp.status == 200 || rsp.status == 204) ? 0 : (sent && rsp.status == 404 ? 2 : 1);
-  if (answer == 1) SetReplyError(c, sent, rsp, "Could not delete.", err, errLen);
+  bool ok = sent && (rsp.status == 200 || rsp.status == 204 || (missingOk && rsp.status == 404));
+  if (!ok) SetReplyError(c, sent, rsp, "Could not delete.", err, errLen);
   vorn::HttpRspFree(&rsp);
-  return answer;
+  return ok;
 }
 
 base::Str IndexPathTemp(const S3StoreInfo& info) {
@@ -284,12 +285,11 @@ bool FSS3::Delete(base::Str path, bool isDir, char* err, int errLen) {
   base::Str key;
   bool ok = OpenStore(path, &c, &key, true, err, errLen);
   if (ok && !isDir) {
-    ok = DeleteKey(&c, key, err, errLen) == 0;
+    ok = DeleteKey(&c, key, false, err, errLen);
   } else if (ok) {
     // A folder is its marker and its placeholder key; a folder with neither is already gone.
-    int marker = DeleteKey(&c, str::JoinTemp(key, "/", kS3FolderMarker), err, errLen);
-    int placeholder = marker == 1 ? 1 : DeleteKey(&c, str::JoinTemp(key, "/", ""), err, errLen);
-    ok = marker != 1 && placeholder != 1;
+    ok = DeleteKey(&c, str::JoinTemp(key, "/", kS3FolderMarker), true, err, errLen) &&
+         DeleteKey(&c, str::JoinTemp(key, "/", ""), true, err, errLen);
   }
   ConnFree(&c);
   MarkChanged(path);

@@ -440,6 +440,43 @@ TEST_F(StandInFS, FailuresShowTheReplysMessage) {
   }
 }
 
+// A folder may lack its marker and placeholder (404 is then fine); a file that is missing, or any
+// other refusal, is a failure with a text.
+TEST_F(StandInFS, DeletesJudgeTheirStatus) {
+  struct Case {
+    const char* what;
+    bool isDir;
+    int status;
+    std::string body;
+    bool ok;
+    const char* error;
+    int deletes;
+  };
+  const Case cases[] = {
+      {"a file", false, 204, "", true, "", 1},
+      {"a missing file", false, 404, "<Error><Code>NoSuchKey</Code></Error>", false, "Could not delete.", 1},
+      {"a refused file", false, 403, "<Error><Message>Access Denied</Message></Error>", false, "Access Denied", 1},
+      {"a folder with neither marker nor placeholder", true, 404, "", true, "", 2},
+      {"a refused folder", true, 403, "", false, "Could not delete.", 1},
+  };
+  for (const Case& c : cases) {
+    TestHttpServer server([&](const TestHttpRequest& r, TestHttpConn& conn) {
+      if (r.method == "GET") {
+        conn.Respond(200, kListingReply);
+        return;
+      }
+      conn.Respond(c.status, c.body);
+    });
+    stores.Set("standin", {"AK", "SK", "b", server.Url("")});
+    char err[512] = "";
+    EXPECT_EQ(fs->Delete(S("s3://standin/x"), c.isDir, err, sizeof err), c.ok) << c.what;
+    EXPECT_STREQ(err, c.error) << c.what;
+    int deletes = 0;
+    for (const TestHttpRequest& r : server.Requests()) deletes += r.method == "DELETE";
+    EXPECT_EQ(deletes, c.deletes) << c.what;
+  }
+}
+
 TEST_F(StandInFS, KeysNeverReachTheRingTheLogOrAnErrorText) {
   const std::string access = "AKIDSTANDINECHO", secret = "very/secret+key";
   TestHttpServer server([&](const TestHttpRequest& r, TestHttpConn& conn) {
