@@ -323,15 +323,22 @@ TEST_F(S3rverFS, OversizedUploadsAreRefusedBeforeAnyRequest) {
     u64 size;
     bool refused;
   };
-  const Case cases[] = {{5368709121ull, true}, {6000000000ull, true}};
+  const Case cases[] = {{5368709121ull, true}, {6000000000ull, true}, {5368709120ull, false}};
   for (const Case& c : cases) {
-    S3PatternReader source(c.size);
+    // The source of an upload that is attempted holds nothing: it ends at its first read.
+    S3PatternReader source(c.refused ? c.size : 0);
     char err[512] = "";
     int before = NewestActivity();
     EXPECT_FALSE(fs->Write(S(P("huge.bin")), c.size, 0, &source, nullptr, err, sizeof err));
-    EXPECT_STREQ(err, "Files over 5 GB can't be uploaded to S3 yet.");
-    EXPECT_EQ(NewestActivity(), before) << c.size;
-    EXPECT_FALSE(source.readAtAll);
+    if (c.refused) {
+      EXPECT_STREQ(err, "Files over 5 GB can't be uploaded to S3 yet.");
+      EXPECT_EQ(NewestActivity(), before) << c.size;
+      EXPECT_FALSE(source.readAtAll);
+    } else {
+      EXPECT_STREQ(err, "The source ended before it gave what it promised.");
+      EXPECT_GT(NewestActivity(), before) << "exactly 5 GiB is attempted";
+      EXPECT_TRUE(source.readAtAll);
+    }
   }
 }
 
