@@ -372,14 +372,9 @@ bool FSS3::Rename(base::Str path, base::Str newName, char* err, int errLen) {
 
 bool FSS3::CreateDir(base::Str path, char* err, int errLen) {
   TempArenaScope scope;
-  base::Str name, key;
-  S3StoreInfo info;
-  if (!SplitS3(path, &name, &key) || key.len <= 0 || !FsS3StoreFind(name, &info)) {
-    FSSetErr(err, errLen, kNotFound);
-    return false;
-  }
   S3Conn c;
-  if (!OpenConn(&c, info, err, errLen)) return false;
+  base::Str key;
+  if (!OpenStore(path, &c, &key, false, err, errLen)) return false;
   bool ok = SettleRegion(&c, err, errLen) && Request200(&c, "PUT", str::JoinTemp(key, "/", kS3FolderMarker),
                                                         kMarkerBody, "Could not create the directory.", err, errLen);
   ConnFree(&c);
