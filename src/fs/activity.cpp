@@ -135,18 +135,7 @@ base::Str HiddenTemp(base::Str body, const base::Str* hidden, int hiddenCount) {
   if (hiddenCount <= 0 || body.len <= 0) return body;
   base::Str out = base::StrDupTemp(body);
   if (!out.s) return base::Str();
-  for (int h = 0; h < hiddenCount; h++) {
-    base::Str secret = hidden[h];
-    if (secret.len <= 0) continue;
-    for (int at = 0; at + secret.len <= out.len;) {
-      if (memcmp(out.s + at, secret.s, (size_t)secret.len) != 0) {
-        at++;
-        continue;
-      }
-      memset(out.s + at, '*', (size_t)secret.len);
-      at += secret.len;
-    }
-  }
+  ActivityHideTexts(out, hidden, hiddenCount);
   return out;
 }
 
@@ -172,6 +161,21 @@ void LogFailedSend(base::Str name, const vorn::HttpReq& req, const vorn::HttpRsp
 }
 
 }  // namespace
+
+void ActivityHideTexts(base::Str text, const base::Str* hidden, int hiddenCount) {
+  for (int h = 0; h < hiddenCount; h++) {
+    base::Str secret = hidden[h];
+    if (secret.len <= 0) continue;
+    for (int at = 0; at + secret.len <= text.len;) {
+      if (memcmp(text.s + at, secret.s, (size_t)secret.len) != 0) {
+        at++;
+        continue;
+      }
+      memset(text.s + at, '*', (size_t)secret.len);
+      at += secret.len;
+    }
+  }
+}
 
 void ActivitySetClock(ActivityClockFn now) { gActivityClock.store(now); }
 

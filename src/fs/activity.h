@@ -42,6 +42,8 @@ bool ActivityHttpSend(base::Str name, const vorn::HttpReq& req, vorn::HttpRsp* r
 // wherever the reply's body reaches the ring or the log.
 bool ActivityHttpSendHiding(base::Str name, const vorn::HttpReq& req, vorn::HttpRsp* rsp, const base::Str* hidden,
                             int hiddenCount);
+// Writes '*' over every occurrence of each hidden text inside text, in place.
+void ActivityHideTexts(base::Str text, const base::Str* hidden, int hiddenCount);
 // Empties the text log and frees every finished entry; running ones stay.
 void ActivityClear();
 u64 ActivityGeneration();

@@ -214,17 +214,7 @@ bool S3Send(const S3Conn* c, const S3Auth& auth, const vorn::HttpReq& req, vorn:
 base::Str S3ReplyTextDup(const S3Conn* c, base::Str body, base::Str name) {
   base::Str text = XmlTextDup(body, name);
   base::Str keys[2] = {c->access, c->secret};
-  for (base::Str key : keys) {
-    if (key.len <= 0) continue;
-    for (int at = 0; at + key.len <= text.len;) {
-      if (memcmp(text.s + at, key.s, size_t(key.len)) != 0) {
-        at++;
-        continue;
-      }
-      memset(text.s + at, '*', size_t(key.len));
-      at += key.len;
-    }
-  }
+  ActivityHideTexts(text, keys, 2);
   return text;
 }
 
