@@ -112,9 +112,12 @@ bool S3OpenStore(base::Str path, S3Conn* c, base::Str* key, bool settle, char* e
 bool HttpObject(S3Conn* c, base::Str method, base::Str key, base::Str copySource, vorn::HttpRsp* rsp, base::Str range,
                 base::Str body, FSBodySource* stream);
 
-// Sends through the activity ring under "S3" with the connection's keys and the request's
-// signature hidden from what the ring and the log keep of a reply.
-bool S3Send(const S3Conn* c, const S3Auth& auth, const vorn::HttpReq& req, vorn::HttpRsp* rsp);
+// The signing input of a request on the connection: its host, keys and region.
+S3SignInput S3SignInputOf(const S3Conn* c, base::Str method, base::Str path);
+// Signs and sends one request (path and query as signed, redirects not followed) through the
+// activity ring under "S3", with the connection's keys and the request's signature hidden from
+// what the ring and the log keep of a reply. False when it could not be signed or sent.
+bool S3SendSigned(const S3Conn* c, const S3SignInput& in, base::Str range, FSBodySource* stream, vorn::HttpRsp* rsp);
 // The decoded text of a reply's element with the connection's keys written over (heap): what an
 // error text may show.
 base::Str S3ReplyTextDup(const S3Conn* c, base::Str body, base::Str name);

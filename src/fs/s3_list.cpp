@@ -7,7 +7,6 @@
 
 #include "base/str_util.h"
 #include "base/temp_arena_scope.h"
-#include "fs/activity.h"
 #include "fs/s3_client.h"
 #include "vorn/base/fmt.h"
 
@@ -152,28 +151,9 @@ base::Str ListQueryDup(base::Str prefix, base::Str token, bool flat, int maxKeys
 }
 
 bool SendListRequest(S3Conn* c, base::Str query, vorn::HttpRsp* rsp) {
-  S3SignInput in;
-  in.method = "GET";
-  in.host = c->host;
-  in.path = c->basePath;
+  S3SignInput in = S3SignInputOf(c, "GET", c->basePath);
   in.query = query;
-  in.access = c->access;
-  in.secret = c->secret;
-  in.region = c->region;
-  S3Auth auth;
-  if (!SignReq(in, &auth)) return false;
-  TempArenaScope scope;
-  vorn::HttpHeader headers[3] = {{"x-amz-date", auth.amzDate},
-                                 {"x-amz-content-sha256", auth.contentSha256},
-                                 {"Authorization", auth.authorization}};
-  vorn::HttpReq req;
-  req.url = str::Join(base::GetTempArena(), c->tls ? "https://" : "http://", c->host, c->basePath, "?", query);
-  req.headers = headers;
-  req.headerCount = 3;
-  req.noRedirect = true;
-  bool sent = S3Send(c, auth, req, rsp);
-  memset(auth.authorization, 0, sizeof auth.authorization);
-  return sent;
+  return S3SendSigned(c, in, base::Str(), nullptr, rsp);
 }
 
 void ErrorReplyText(const S3Conn* c, base::Str body, char* err, int errLen) {

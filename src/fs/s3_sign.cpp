@@ -159,56 +159,61 @@ bool SignReq(const S3SignInput& in, S3Auth* out) {
   return true;
 }
 
-bool HttpObject(S3Conn* c, base::Str method, base::Str key, base::Str copySource, vorn::HttpRsp* rsp, base::Str range,
-                base::Str body, FSBodySource* stream) {
-  vorn::HttpRspFree(rsp);
-  base::Str path = ObjectPathDup(c, key);
+S3SignInput S3SignInputOf(const S3Conn* c, base::Str method, base::Str path) {
   S3SignInput in;
   in.method = method;
-  in.copySource = copySource;
   in.host = c->host;
   in.path = path;
   in.access = c->access;
   in.secret = c->secret;
   in.region = c->region;
-  in.body = body;
-  in.unsignedPayload = stream != nullptr;
+  return in;
+}
+
+bool S3SendSigned(const S3Conn* c, const S3SignInput& in, base::Str range, FSBodySource* stream, vorn::HttpRsp* rsp) {
   S3Auth auth;
-  if (!SignReq(in, &auth)) {
-    base::StrFree(path);
-    return false;
-  }
+  if (!SignReq(in, &auth)) return false;
   TempArenaScope scope;
   vorn::HttpHeader headers[5] = {{"x-amz-date", auth.amzDate},
                                  {"x-amz-content-sha256", auth.contentSha256},
                                  {"Authorization", auth.authorization}};
   int count = 3;
-  if (copySource.len > 0) headers[count++] = {"x-amz-copy-source", copySource};
+  if (in.copySource.len > 0) headers[count++] = {"x-amz-copy-source", in.copySource};
   if (range.len > 0) headers[count++] = {"Range", range};
   vorn::HttpReq req;
-  req.url = str::Join(base::GetTempArena(), c->tls ? "https://" : "http://", c->host, path, "", "");
-  req.method = method;
+  req.url = str::Join(base::GetTempArena(), c->tls ? "https://" : "http://", c->host, in.path,
+                      in.query.len > 0 ? "?" : "", in.query);
+  req.method = in.method;
   req.headers = headers;
   req.headerCount = count;
-  req.body = body;
+  req.body = in.body;
   req.noRedirect = true;
   if (stream) {
     req.bodyReader = FSBodyRead;
     req.bodyReaderData = stream;
     req.bodyLength = i64(stream->head.len) + i64(stream->size) + i64(stream->tail.len);
   }
-  bool sent = S3Send(c, auth, req, rsp);
-  memset(auth.authorization, 0, sizeof auth.authorization);
-  base::StrFree(path);
-  return sent;
-}
-
-bool S3Send(const S3Conn* c, const S3Auth& auth, const vorn::HttpReq& req, vorn::HttpRsp* rsp) {
+  // What the ring and the log keep of a reply never shows the keys or this request's signature.
   base::Str value(auth.authorization);
   int at = base::StrFind(value, "Signature=");
   base::Str hidden[3] = {c->access, c->secret,
                          at >= 0 ? base::Str(value.s + at + 10, value.len - at - 10) : base::Str()};
-  return ActivityHttpSendHiding("S3", req, rsp, hidden, 3);
+  bool sent = ActivityHttpSendHiding("S3", req, rsp, hidden, 3);
+  memset(auth.authorization, 0, sizeof auth.authorization);
+  return sent;
+}
+
+bool HttpObject(S3Conn* c, base::Str method, base::Str key, base::Str copySource, vorn::HttpRsp* rsp, base::Str range,
+                base::Str body, FSBodySource* stream) {
+  vorn::HttpRspFree(rsp);
+  base::Str path = ObjectPathDup(c, key);
+  S3SignInput in = S3SignInputOf(c, method, path);
+  in.copySource = copySource;
+  in.body = body;
+  in.unsignedPayload = stream != nullptr;
+  bool sent = S3SendSigned(c, in, range, stream, rsp);
+  base::StrFree(path);
+  return sent;
 }
 
 base::Str S3ReplyTextDup(const S3Conn* c, base::Str body, base::Str name) {
