@@ -82,6 +82,11 @@ El* BuildDeferredSlot(DeferredSlot* slot, Ctx* ctx) {
   return box;
 }
 
+base::Str FrameText(const shell::MaterializeRequest* request, base::Str text) {
+  base::Arena* memory = request && request->ctx ? request->ctx->arena : nullptr;
+  return memory && text.s && text.len > 0 ? base::StrDup(memory, text) : text;
+}
+
 i32 SaturatingInt(f64 value) {
   // NaN and negatives would be an undefined conversion; bindings pass neither, so they end as 0.
   if (!(value > 0)) return 0;

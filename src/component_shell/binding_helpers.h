@@ -4,7 +4,9 @@
 // components that refuse style, slots built in a later frame or phase, and a saturating integer.
 //
 //   binding ── RequireChild │ Carrier ── TakeCarried │ RejectStyle │ NewDeferredSlot ── Build...
+//   typed part ── FinishTypedChildren (allowed names) │ FinishPart ── TypedChildElement
 
+#include "component_shell/support/typed_compound.h"
 #include "vorn/base/types.h"
 #include "vorn/runtime/app.h"
 #include "vorn/shell/materialize_request.h"
@@ -45,4 +47,66 @@ El* BuildDeferredSlot(DeferredSlot* slot, Ctx* ctx);
 // Truncated toward zero into i32; 2147483647 at and above it; 0 for NaN and negatives.
 i32 SaturatingInt(f64 value);
 
+// A text copied into the request's frame arena (as it is without one), for elements that must not
+// point into the render snapshot.
+base::Str FrameText(const shell::MaterializeRequest* request, base::Str text);
+
+// The record of a payload made by PayloadBuild::New<T>; null for another record type.
+template <class T>
+const T* PayloadAs(const shell::ComponentPayload* payload) {
+  return payload && payload->tag == &shell::PayloadTagOf<T>::tag ? static_cast<const T*>(payload->payload) : nullptr;
+}
+
+// A static descriptor array as a slice.
+template <class T, int N>
+shell::Slice<T> SliceOf(const T (&items)[N]) {
+  return shell::Slice<T>{items, N};
+}
+
 }  // namespace vorn::component_shell
+
+// How a typed compound part finishes its kit builder (any builder with `Child`, `apply` and
+// `IntoEl`): its typed children (only the registered names it accepts, each materialized once, in
+// order) or its ordinary children, its style as a deferred hook the builder runs on its finished
+// element, and the element marked with the part's key so that its parent recognises it.
+namespace vorn::component_shell::typed_compound {
+
+template <class Record>
+void TakeStyleInto(shell::MaterializeRequest* request, Record* record) {
+  shell::DeferredStyle style = request->TakeStyle();
+  record->apply.fn = style.fn;
+  record->apply.context = style.data;
+}
+
+// Null (the request failed) for a child outside the allowed names, a child that could not be
+// materialized or an element that could not be made.
+template <class Record>
+El* FinishTypedChildren(shell::MaterializeRequest* request, Record* record, const void* key, const char* owner,
+                        shell::Slice<const char*> allowed) {
+  shell::ComponentChild* children = nullptr;
+  i32 count = 0;
+  if (!record || !request->TakeTypedChildren(&children, &count)) return nullptr;
+  for (i32 i = 0; i < count; i++)
+    if (!RequireChild(request, owner, children[i].name, allowed)) return nullptr;
+  for (i32 i = 0; i < count; i++) {
+    El* el = request->MaterializeChild(&children[i]);
+    if (!el) return nullptr;
+    record->Child(el);
+  }
+  TakeStyleInto(request, record);
+  return TypedChildElement(request->ctx, key, record, record->IntoEl());
+}
+
+template <class Record>
+El* FinishPart(shell::MaterializeRequest* request, Record* record, const void* key) {
+  if (!record) return nullptr;
+  TakeStyleInto(request, record);
+  El** children = nullptr;
+  i32 count = 0;
+  if (!request->TakeChildren(&children, &count)) return nullptr;
+  for (i32 i = 0; i < count; i++)
+    if (children[i]) record->Child(children[i]);
+  return TypedChildElement(request->ctx, key, record, record->IntoEl());
+}
+
+}  // namespace vorn::component_shell::typed_compound

@@ -7,6 +7,8 @@
 #include <array>
 #include <mutex>
 
+#include "component_shell/basic/basic.h"
+#include "component_shell/carousel/carousel.h"
 #include "vorn/base/arena.h"
 #include "vorn/base/fmt.h"
 #include "vorn/base/log.h"
@@ -17,9 +19,9 @@ namespace vorn::component_shell {
 
 namespace {
 
-// The binding families in registration order. None is built yet: each joins this table with its
-// registration function.
-constexpr std::array<RegisterFamilyFn, 0> kFamilies{};
+// The binding families in registration order; each family joins this table with its registration
+// function as it is built.
+constexpr std::array<RegisterFamilyFn, 2> kFamilies{RegisterBasic, RegisterCarousel};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "component_shell/support/structure_checks.h"
 #include "vorn/base/arena.h"
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
@@ -118,6 +119,80 @@ TEST_F(BindingHelpersTest, DeferredSlotFallsBackInsteadOfReentering) {
   EXPECT_TRUE(spec.nodes[(int)content]->building) << "a refused build leaves the flag to its owner";
   El* none = BuildDeferredSlot(NewDeferredSlot(&request, shell::ComponentElementFactory{}, "empty"), &ctx);
   EXPECT_EQ(Text(none->firstChild->text), "empty: no element");
+}
+
+void NoPaint(PaintCtx*, El*, void*) {}
+
+TEST_F(BindingHelpersTest, TypedPartsAreTakenOnceAndNeverMarkOverAnotherRecord) {
+  static const char kTab = 0, kPanel = 0;
+  Row row{5};
+  El* plain = Div(memory);
+  El* marked = typed_compound::TypedChildElement(&ctx, &kTab, &row, plain);
+  EXPECT_EQ(marked, plain) << "a bare element carries the marker itself";
+  EXPECT_TRUE(typed_compound::IsTypedElement(marked, &kTab));
+  EXPECT_FALSE(typed_compound::IsTypedElement(marked, &kPanel));
+  EXPECT_FALSE(typed_compound::IsTypedElement(Div(memory), &kTab));
+
+  // Marking again, or marking an element whose paint hooks own the hook data, wraps it.
+  El* again = typed_compound::TypedChildElement(&ctx, &kPanel, &row, marked);
+  ASSERT_NE(again, marked);
+  EXPECT_EQ(again->firstChild, marked);
+  EXPECT_TRUE(typed_compound::IsTypedElement(again, &kPanel));
+  EXPECT_TRUE(typed_compound::IsTypedElement(again->firstChild, &kTab)) << "the first marker is untouched";
+  El* painted = Div(memory)->PaintHook(NoPaint, &row);
+  El* wrapped = typed_compound::TypedChildElement(&ctx, &kTab, &row, painted);
+  EXPECT_EQ(wrapped->firstChild, painted);
+  EXPECT_FALSE(typed_compound::IsTypedElement(painted, &kTab));
+  El* from_null = typed_compound::TypedChildElement(&ctx, &kTab, &row, nullptr);
+  ASSERT_NE(from_null, nullptr);
+  EXPECT_EQ(from_null->firstChild, nullptr);
+
+  EXPECT_EQ(typed_compound::TakeElement(&request, marked, &kTab, "Tab"), &row);
+  EXPECT_FALSE(typed_compound::IsTypedElement(marked, &kTab)) << "taken";
+  EXPECT_EQ(typed_compound::TakeElement(&request, marked, &kTab, "Tab"), nullptr);
+  EXPECT_EQ(Failure(), "registered Tab child was already consumed");
+  MaterializeRequest fresh = request;
+  fresh.failure = nullptr;
+  EXPECT_EQ(typed_compound::TakeElement(&fresh, marked, &kPanel, "TabPanel"), nullptr);
+  EXPECT_STREQ(fresh.failure, "registered TabPanel materialized an incompatible element");
+}
+
+TEST_F(BindingHelpersTest, IndexCallbacksAndLeafComponents) {
+  shell::ComponentArgument callback, wrapped, empty, number;
+  callback.kind = shell::ArgumentCallback;
+  callback.callback = 31;
+  wrapped.kind = empty.kind = shell::ArgumentOptional;
+  wrapped.items = &callback;
+  wrapped.item_count = 1;
+  number.kind = shell::ArgumentNumber;
+  struct Case {
+    const shell::ComponentArgument* argument;
+    bool ok;
+    u64 id;
+  } cases[] = {{&callback, true, 31}, {&wrapped, true, 31}, {&empty, true, 0}, {&number, false, 0}};
+  for (const Case& c : cases) {
+    shell::PayloadBuild build(memory);
+    EXPECT_EQ(typed_compound::IndexCallbackPayload(&build, c.argument, 1, "RadioGroup"), c.ok);
+    if (!c.ok) {
+      EXPECT_STREQ(build.error, "RadioGroup.on_change(callback) expects a callback");
+      continue;
+    }
+    shell::ComponentPayload payload{build.payload, build.tag};
+    u64 id = 99;
+    EXPECT_TRUE(typed_compound::RadioGroupOnChangeCallback(&payload, &id));
+    EXPECT_EQ(id, c.id);
+  }
+  Row other;
+  shell::ComponentPayload foreign{&other, &shell::PayloadTagOf<Row>::tag};
+  u64 id = 99;
+  EXPECT_FALSE(typed_compound::RadioGroupOnChangeCallback(&foreign, &id));
+  EXPECT_EQ(id, 99u);
+
+  EXPECT_TRUE(display::common::EnsureNoChildren(&request, "Badge"));
+  shell::SpecError e;
+  ASSERT_TRUE(spec.Attach(root, spec.Push(shell::test::Kind(shell::SpecDiv)), &e));
+  EXPECT_FALSE(display::common::EnsureNoChildren(&request, "Badge"));
+  EXPECT_EQ(Failure(), "Badge does not accept child elements");
 }
 
 TEST(SaturatingInt, Table) {

@@ -46,7 +46,14 @@ TEST(ComponentShell, RegistryOpensTheLibrarysModuleWithItsHooks) {
   EXPECT_STREQ(r.module_specifier, "vorn-component");
   EXPECT_EQ(r.initializer, &Initializer);
   EXPECT_EQ(r.window_opener, &OpenWindowWithRoot);
-  EXPECT_EQ(r.descriptors.len, Families().count) << "no family registers a component yet";
+  // The basic family's two components, then the carousel's state and seven parts.
+  ASSERT_EQ(r.descriptors.len, 9);
+  EXPECT_STREQ(r.descriptors[0]->name, "Text");
+  EXPECT_STREQ(r.descriptors[1]->name, "DropdownButton");
+  EXPECT_STREQ(r.descriptors[2]->name, "Carousel");
+  EXPECT_STREQ(r.descriptors[8]->name, "CarouselPaginationItem");
+  ASSERT_EQ(r.states.len, 1);
+  EXPECT_STREQ(r.states[0]->kind, "CarouselState");
 }
 
 TEST(ComponentShell, FamiliesRegisterInOrderUntilOneFails) {

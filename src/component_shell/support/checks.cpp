@@ -16,7 +16,6 @@ namespace vorn::component_shell {
 namespace {
 
 constexpr f64 kTwoTo64 = 18446744073709551616.0;
-constexpr f64 kF32Max = 3.4028234663852886e38;
 
 bool Integral(f64 x) { return !std::isnan(x) && x == std::floor(x) && x < kTwoTo64; }
 bool Nonnegative(f64 x) { return x == 0 || (x > 0 && std::isfinite(x)); }

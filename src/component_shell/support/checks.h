@@ -8,6 +8,9 @@
 
 namespace vorn::component_shell {
 
+// The largest finite 32-bit float.
+constexpr f64 kF32Max = 3.4028234663852886e38;
+
 // Nonnegative, integral and below 2^64.
 bool IsUsizeNumber(f64 x);
 // "xsmall" 1, "small" 2, "large" 4, anything else (also "medium") 3; exact and case-sensitive.

@@ -248,7 +248,7 @@ El* DropdownButton::IntoEl() {
   if (disabled) {
     if (caretEl) root->Child(caretEl);
   } else if (DropdownMenu* dm = DropdownMenu::New(ctx, base::Str("menu"))) {
-    dm->Trigger(caretEl)->Menu(menu)->AnchorRight(anchorRight);
+    dm->Trigger(caretEl)->Menu(menu)->AnchorRight(anchorRight)->AnchorAbove(anchorBottom);
     dm->gap = 4;
     if (El* el = dm->IntoEl()) root->Child(el);
   }

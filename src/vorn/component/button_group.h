@@ -78,6 +78,8 @@ struct DropdownButton : ButtonLook {
   PopupMenu* menu = nullptr;
   bool selected = false, disabled = false;
   bool anchorRight = true;
+  // The menu hangs from one of its bottom corners, so it opens above the caret.
+  bool anchorBottom = false;
   base::Str menuAccessibilityLabel{};
 
   static DropdownButton* New(Ctx* ctx, base::Str id);

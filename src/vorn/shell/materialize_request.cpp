@@ -11,6 +11,7 @@
 #include "vorn/elements/element.h"
 #include "vorn/runtime/app.h"
 #include "vorn/shell/materializer.h"
+#include "vorn/shell/shell_runtime.h"
 #include "vorn/shell/spec_arena.h"
 
 namespace vorn::shell {
@@ -242,6 +243,22 @@ El* MaterializeRequest::ResolveElement(const ComponentArgument& argument) {
 u64 MaterializeRequest::ResolveCallback(const ComponentArgument& argument) const {
   const ComponentArgument* value = argument.Some();
   return value && value->kind == ArgumentCallback ? value->callback : 0;
+}
+
+void* MaterializeRequest::State(const ComponentArgument& argument, const char* kind) {
+  const ComponentArgument* value = argument.Some();
+  if (!value || value->kind != ArgumentState) {
+    Fail(base::Str("component argument is not retained state"));
+    return nullptr;
+  }
+  if (!runtime) {
+    Fail(base::Str("retained state is unavailable"));
+    return nullptr;
+  }
+  base::Str reason;
+  void* object = runtime->component_states.Get(value->state_handle, kind, &reason, FrameArenaOf(*this));
+  if (!object) Fail(reason);
+  return object;
 }
 
 bool MaterializeRequest::HasStyle() const {

@@ -92,6 +92,9 @@ struct MaterializeRequest {
   MethodOp Method(i32 index) const;
   El* ResolveElement(const ComponentArgument& argument);
   u64 ResolveCallback(const ComponentArgument& argument) const;
+  // The live retained state object of the argument (an optional one stands for its value) of that
+  // state kind, from the runtime's component state store; null after failing the request.
+  void* State(const ComponentArgument& argument, const char* kind);
   bool HasStyle() const;
   El* ApplyStyle(El* element);
   DeferredStyle TakeStyle();

@@ -6,6 +6,7 @@
 
 #include "vorn/runtime/input_records.h"
 #include "vorn/runtime/window.h"
+#include "vorn/shell/component_callback.h"
 #include "vorn/shell/stateful.h"
 
 namespace vorn {
@@ -21,6 +22,12 @@ void ScriptView::OnScriptMouseDownOut(void*, Ctx*, const void*, u64) {}
 void ScriptView::OnScriptScrollWheel(void*, Ctx*, const void*, u64) {}
 void ScriptView::OnScriptPinch(void*, Ctx*, const void*, u64) {}
 void ScriptView::OnScriptAction(void*, Ctx*, const void*, u64) {}
+
+void ScriptView::OnComponentEvent(void* view, Ctx* ctx, const void* event, u64 binding) {
+  const auto* record = reinterpret_cast<const shell::ComponentEventBinding*>(binding);
+  if (!record || !record->run) return;
+  record->run(record, view, ctx, event);
+}
 
 void ScriptView::OnOtpEvent(void*, Ctx*, const void*, u64) {}
 void ScriptView::OnInputEvent(void*, Ctx*, const void*, u64) {}

@@ -3,7 +3,8 @@
 // each is bound to the view entity with the script's callback id as its argument. The script
 // runtime gives them bodies that call the script; until then they deliver nothing, except the
 // scroll-position entry point, which keeps a scroll area's offsets in its keyed state (the
-// listener's argument) and needs no script.
+// listener's argument) and needs no script, and the component-event entry point, which hands the
+// event to its binding family's run function (the family calls the script through its callback).
 
 #include "vorn/base/types.h"
 
@@ -23,6 +24,9 @@ struct ScriptView {
   static void OnScriptScrollWheel(void* view, Ctx* ctx, const void* event, u64 callback);
   static void OnScriptPinch(void* view, Ctx* ctx, const void* event, u64 record);
   static void OnScriptAction(void* view, Ctx* ctx, const void* event, u64 callback);
+  // arg: the frame-arena ComponentEventBinding of a registered component's event; calls its run
+  // function with the view, the context and the event.
+  static void OnComponentEvent(void* view, Ctx* ctx, const void* event, u64 binding);
   // arg: the retained entry id of the OTP or number input whose state reports the event.
   static void OnOtpEvent(void* view, Ctx* ctx, const void* event, u64 entry);
   static void OnInputEvent(void* view, Ctx* ctx, const void* event, u64 entry);

@@ -12,6 +12,7 @@
 
 #include "vorn/base/types.h"
 #include "vorn/runtime/app.h"
+#include "vorn/shell/component_state.h"
 #include "vorn/shell/shell_error.h"
 
 namespace vorn {
@@ -149,6 +150,8 @@ struct ShellRuntime {
 
   const shell::FrozenComponentRegistry* registry = nullptr;
   shell::RetainedStore retained;
+  // The retained states of registered components that scripts of this runtime made.
+  shell::ComponentStateStore component_states;
   u32 token_frame = 0;
   u64 materialize_count = 0;
   u64 materialize_ns = 0;  // saturating

@@ -907,5 +907,59 @@ TEST_F(MaterializerTest, ReleasedInputStatesBindNothing) {
   EXPECT_EQ(Text(cells->id), "vorn-shell-otp-12");
 }
 
+// A binding's state argument resolves through the runtime's component state store, by handle and
+// state kind; every refusal fails the request with its own sentence.
+TEST_F(MaterializerTest, StateArgumentsResolveThroughTheComponentStore) {
+  u64 carousel = 0, other = 0, released = 0;
+  base::Str reason;
+  ASSERT_TRUE(runtime.component_states.Insert(
+      "CarouselState", nullptr, new int(1), [](void* p) { delete static_cast<int*>(p); }, &carousel, &reason, memory));
+  ASSERT_TRUE(runtime.component_states.Insert(
+      "WebViewState", nullptr, new int(2), [](void* p) { delete static_cast<int*>(p); }, &other, &reason, memory));
+  ASSERT_TRUE(runtime.component_states.Insert(
+      "CarouselState", nullptr, new int(3), [](void* p) { delete static_cast<int*>(p); }, &released, &reason, memory));
+  ASSERT_TRUE(runtime.component_states.Remove(released, "CarouselState"));
+  auto state = [](u64 handle) {
+    ComponentArgument a;
+    a.kind = ArgumentState;
+    a.state_handle = handle;
+    return a;
+  };
+  ComponentArgument present = state(carousel);
+  ComponentArgument some, none, number;
+  some.kind = none.kind = ArgumentOptional;
+  some.items = &present;
+  some.item_count = 1;
+  number.kind = ArgumentNumber;
+  struct Case {
+    ComponentArgument argument;
+    bool with_runtime;
+    int value;  // 0: refused
+    const char* failure;
+  } cases[] = {
+      {present, true, 1, nullptr},
+      {some, true, 1, nullptr},
+      {none, true, 0, "component argument is not retained state"},
+      {number, true, 0, "component argument is not retained state"},
+      {state(released), true, 0, "retained state handle has been released"},
+      {state(other), true, 0, "retained state kind mismatch: expected `CarouselState`, found `WebViewState`"},
+      {present, false, 0, "retained state is unavailable"},
+  };
+  for (const Case& c : cases) {
+    MaterializeRequest request;
+    request.ctx = &ctx;
+    request.runtime = c.with_runtime ? &runtime : nullptr;
+    void* object = request.State(c.argument, "CarouselState");
+    if (c.value) {
+      ASSERT_NE(object, nullptr);
+      EXPECT_EQ(*static_cast<int*>(object), c.value);
+      EXPECT_EQ(request.failure, nullptr);
+    } else {
+      EXPECT_EQ(object, nullptr) << c.failure;
+      EXPECT_STREQ(request.failure, c.failure);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn::shell
