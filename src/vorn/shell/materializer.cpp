@@ -74,6 +74,8 @@ enum : u8 {
   KindProgress = 30,
   KindProgressTrack = 31,
   KindProgressIndicator = 32,
+  KindSliderIndicator = 36,
+  KindSliderThumb = 37,
   KindRadio = 38,
   KindToggle = 39,
   KindRadioGroup = 40,
@@ -590,9 +592,11 @@ El* MaterializeWith(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32
   if (!el) return nullptr;
   // A construction that builds spec nodes starts the cache over: the entry is asked for again.
   if (!info || arena->revision != revision) info = shell::MaterialInfoOf(*arena, index);
+  if (kind == KindSliderIndicator) shell::AddSliderRange(ctx, runtime, *arena, node, b.vertical, el, error);
   bool border_color = ApplyStyleOps(info, node, el, error);
   if ((kind == KindDiv || kind == KindHFlex || kind == KindVFlex) && !border_color) el->style.borderColor = Rgba{};
   if (flags & shell::MaterialHasMotion) shell::ApplyMotions(ctx, node, index, b, el);
+  if (kind == KindSliderThumb) shell::PlaceSliderThumb(ctx, runtime, node, b.vertical, b.start, el);
   if (flags & shell::MaterialHasStates) {
     const ShellStateStyles* states = info ? shell::MaterialStateStylesOf(ctx, *arena, index) : nullptr;
     shell::ApplyStateStyles(ctx, *arena, node, el, error, states);

@@ -20,9 +20,26 @@
 
 namespace vorn::shell {
 
+u64 RetainedStore::Add(RetainedEntry entry) {
+  entry.id = next_id;
+  if (!entries.Append(entry)) return 0;
+  next_id++;
+  return (u64)generation << 32 | entry.id;
+}
+
 const RetainedEntry* RetainedStore::Find(u64 handle) const {
   if ((u32)(handle >> 32) != generation) return nullptr;
+  u32 id = (u32)handle;
+  for (int i = 0; i < entries.len; i++)
+    if (entries.els[i].id == id) return &entries.els[i];
   return nullptr;
+}
+
+bool RetainedStore::Remove(u64 handle) {
+  const RetainedEntry* entry = Find(handle);
+  if (!entry) return false;
+  entries.RemoveAt((int)(entry - entries.els));
+  return true;
 }
 
 }  // namespace vorn::shell

@@ -11,6 +11,7 @@
 //   ShellRuntime::Release ── at zero: teardown in a fixed order, control block detached
 
 #include "vorn/base/types.h"
+#include "vorn/base/vec.h"
 #include "vorn/runtime/app.h"
 #include "vorn/shell/component_state.h"
 #include "vorn/shell/shell_error.h"
@@ -24,24 +25,31 @@ namespace vorn::shell {
 struct FrozenComponentRegistry;
 struct SpecArena;
 
-enum RetainedKind : u8 { RetainedInput = 0, RetainedOtp = 3, RetainedFocusHandle = 5 };
+enum RetainedKind : u8 { RetainedInput = 0, RetainedSlider = 2, RetainedOtp = 3, RetainedFocusHandle = 5 };
 
 struct RetainedEntry {
   u32 id = 0;
   u8 kind = RetainedInput;
   i32 focus_id = 0;             // a focus handle's kit focus id
   EntityId otp;                 // an OTP entry's OtpState entity
+  EntityId slider;              // a slider entry's SliderState entity
   InputState* input = nullptr;  // an input entry's state
 };
 
 // Retained script objects behind 64-bit handles: the entry id in the low 32 bits, the store's
-// generation in the high 32 bits.
+// generation in the high 32 bits. The store keeps the records; the objects they name belong to
+// whoever added them (the natives that make retained states).
 struct RetainedStore {
   u32 generation = 1;
+  u32 next_id = 1;  // ids are never reused within a store
+  base::Vec<RetainedEntry> entries;
 
-  // The live entry of a handle; null for a stale generation or an unknown id (this store holds
-  // none yet).
+  // Adds the entry under a new id and returns its handle; 0 without memory.
+  u64 Add(RetainedEntry entry);
+  // The live entry of a handle; null for a stale generation or an unknown id.
   const RetainedEntry* Find(u64 handle) const;
+  // False when the handle names no live entry.
+  bool Remove(u64 handle);
 };
 
 }  // namespace vorn::shell

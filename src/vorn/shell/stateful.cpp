@@ -17,6 +17,7 @@
 #include "vorn/headless_components/otp_input.h"
 #include "vorn/headless_components/otp_state.h"
 #include "vorn/runtime/app.h"
+#include "vorn/runtime/slider_state.h"
 #include "vorn/shell/behavior.h"
 #include "vorn/shell/materializer.h"
 #include "vorn/shell/script_view.h"
@@ -263,6 +264,42 @@ const RetainedEntry* BindNumberInput(Ctx* ctx, ShellRuntime* runtime, const Comp
 
 base::Str NumberInputId(Ctx* ctx, const RetainedEntry* entry) {
   return entry ? EntryId(ctx, "vorn-shell-number-input-", entry->id) : base::Str();
+}
+
+// --- Slider parts ---
+
+SliderState* RetainedSliderState(Ctx* ctx, ShellRuntime* runtime, u64 handle) {
+  const RetainedEntry* entry = runtime && handle ? runtime->retained.Find(handle) : nullptr;
+  if (!entry || entry->kind != RetainedSlider || !ctx) return nullptr;
+  return EntityGet(ctx->app, Entity<SliderState>{entry->slider});
+}
+
+void AddSliderRange(Ctx* ctx, ShellRuntime* runtime, const SpecArena& arena, const SpecNode& node, bool vertical,
+                    El* indicator, ShellError* error) {
+  SliderState* state = indicator ? RetainedSliderState(ctx, runtime, node.component.handle) : nullptr;
+  const SpecNode* range = state ? StateNode(arena, node, "range_style") : nullptr;
+  El* child = range ? Div(ctx->arena) : nullptr;
+  if (!child) return;
+  child->Absolute();
+  if (vertical) {
+    child->BottomRel(state->thumbStart)->TopRel(1 - state->thumbValue)->Left(0)->Right(0);
+  } else {
+    child->LeftRel(state->thumbStart)->RightRel(1 - state->thumbValue)->Top(0)->Bottom(0);
+  }
+  ApplyStyleNode(*range, child, nullptr, error);
+  indicator->Child(child);
+}
+
+void PlaceSliderThumb(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, bool vertical, bool start, El* thumb) {
+  SliderState* state = thumb ? RetainedSliderState(ctx, runtime, node.component.handle) : nullptr;
+  if (!state) return;
+  f32 at = start ? state->thumbStart : state->thumbValue;
+  thumb->Absolute();
+  if (vertical) {
+    thumb->BottomRel(at);
+  } else {
+    thumb->LeftRel(at);
+  }
 }
 
 El* NumberStepButton(Ctx* ctx, ShellRuntime* runtime, const SpecArena* arena, u32 slot, base::Str action, bool disabled,

@@ -23,6 +23,7 @@ struct InputState;
 struct MaterialBehavior;
 struct OtpState;
 struct ShellRuntime;
+struct SliderState;
 
 // What an input's inline-token hooks point at: frame-arena data of the render that installed
 // them.
@@ -103,6 +104,17 @@ El* OtpElement(Ctx* ctx, const RetainedEntry* entry);
 // As BindOtp for a NumberInput node's retained input state (the view's input entry point).
 const RetainedEntry* BindNumberInput(Ctx* ctx, ShellRuntime* runtime, const Component& component,
                                      const MaterialBehavior& behavior, InputState** state);
+// The live slider state of a retained handle (a slider entry whose state entity is live); null
+// otherwise.
+SliderState* RetainedSliderState(Ctx* ctx, ShellRuntime* runtime, u64 handle);
+// A SliderIndicator's range: with a live slider state and a "range_style" state style, a child
+// placed absolutely over the state's start to end fraction along the axis, styled by that node.
+void AddSliderRange(Ctx* ctx, ShellRuntime* runtime, const SpecArena& arena, const SpecNode& node, bool vertical,
+                    El* indicator, ShellError* error);
+// A SliderThumb with a live slider state sits absolutely at the state's fraction (the range's
+// start thumb when start, else its end): its left edge there horizontally, its bottom edge there
+// vertically; the opposite edge is left free.
+void PlaceSliderThumb(Ctx* ctx, ShellRuntime* runtime, const SpecNode& node, bool vertical, bool start, El* thumb);
 // "vorn-shell-number-input-<entry id>" in the frame arena; empty without an entry.
 base::Str NumberInputId(Ctx* ctx, const RetainedEntry* entry);
 // One step button of a number input, named by its action ("decrement" or "increment"): a kit

@@ -10,9 +10,11 @@
 #include "vorn/elements/element.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/app.h"
+#include "vorn/runtime/slider_state.h"
 #include "vorn/shell/call_scope.h"
 #include "vorn/shell/materializer.h"
 #include "vorn/shell/scope_test_util.h"
+#include "vorn/shell/shell_runtime.h"
 #include "vorn/shell/spec_arena.h"
 #include "vorn/shell/spec_test_util.h"
 #include "vorn/shell/theme_tokens.h"
@@ -104,6 +106,89 @@ TEST_P(MaterializerPaint, BorderCornersAndTextInset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BorderColour, MaterializerPaint, ::testing::Bool());
+
+// A slider part over a retained slider state, materialized into a 200 x 100 box at (0, 0).
+struct SliderPartView {
+  ShellRuntime* runtime = nullptr;
+  SpecArena* spec = nullptr;
+  u32 root = 0;
+  El* part = nullptr;
+  static El* Render(SliderPartView* v, Ctx* ctx) {
+    ShellError error;
+    v->part = MaterializeNode(ctx, v->runtime, v->spec, v->root, &error);
+    EXPECT_TRUE(ShellErrorIsEmpty(error)) << std::string(error.text ? error.text : "");
+    ShellErrorClear(&error);
+    return Div(ctx->arena)->W(200)->H(100)->Child(v->part);
+  }
+};
+
+// The indicator's range child spans the state's start to end fraction along its axis; the thumb
+// sits at its fraction (the start thumb at the range's start); a released state places nothing.
+TEST(SliderParts, IndicatorRangeAndThumbFollowTheRetainedState) {
+  struct Case {
+    const char* name;
+    u8 kind;  // 36 SliderIndicator, 37 SliderThumb
+    bool vertical, start, released;
+    Bounds want;  // of the range child (indicator) or of the part (thumb); w < 0: not placed
+  } cases[] = {
+      {"horizontal range", 36, false, false, false, {50, 0, 100, 100}},
+      {"vertical range", 36, true, false, false, {0, 25, 200, 50}},
+      {"released range", 36, false, false, true, {0, 0, -1, 0}},
+      {"end thumb", 37, false, false, false, {150, 0, 8, 8}},
+      {"start thumb", 37, false, true, false, {50, 0, 8, 8}},
+      {"vertical end thumb", 37, true, false, false, {0, 100 - 75 - 8, 8, 8}},
+      {"released thumb", 37, false, false, true, {0, 0, -1, 0}},
+  };
+  for (const Case& c : cases) {
+    App* app = TestAppNew();
+    ShellRuntime runtime;
+    auto slider = EntityNewState<SliderState>(app);
+    EntityGet(app, slider)->thumbStart = 0.25f;
+    EntityGet(app, slider)->thumbValue = 0.75f;
+    RetainedEntry entry;
+    entry.kind = RetainedSlider;
+    entry.slider = slider.id;
+    u64 handle = runtime.retained.Add(entry);
+    ASSERT_NE(handle, 0u);
+    if (c.released) ASSERT_TRUE(runtime.retained.Remove(handle));
+
+    SpecArena spec;
+    SpecError e;
+    Component part = test::Kind(c.kind);
+    part.handle = handle;
+    u32 root = spec.Push(part);
+    spec.PushOp(root, test::Op(SpecOpNullaryStyle, c.kind == 36 ? "size_full" : "size_2"), &e);
+    Bridged axis = Bridged::String(base::Str(c.vertical ? "vertical" : "horizontal"));
+    spec.PushOp(root, test::Op(SpecOpCall, "axis", &axis, 1), &e);
+    if (c.start) spec.PushOp(root, test::Op(SpecOpCall, "start"), &e);
+    u32 range = spec.Push(test::Kind(SpecDiv));
+    spec.PushOp(range, test::Op(SpecOpNullaryStyle, "rounded_md"), &e);
+    SpecOp state = test::Op(SpecOpStateStyle, "range_style");
+    state.node = range;
+    spec.PushOp(root, state, &e);
+
+    auto view = EntityNew<SliderPartView>(app);
+    *EntityGet(app, view) = SliderPartView{&runtime, &spec, root, nullptr};
+    Window* w = TestWindowOpen(app, view.id, 200, 100, 1);
+    TestDraw(w);
+    El* el = EntityGet(app, view)->part;
+    ASSERT_NE(el, nullptr) << c.name;
+    El* placed = c.kind == 36 ? el->firstChild : el;
+    if (c.want.w < 0) {
+      if (c.kind == 36) EXPECT_EQ(placed, nullptr) << c.name << ": no range child";
+      else EXPECT_EQ(el->bounds.x, 0) << c.name << ": left where the flow put it";
+    } else {
+      ASSERT_NE(placed, nullptr) << c.name;
+      EXPECT_EQ(placed->bounds.x, c.want.x) << c.name;
+      EXPECT_EQ(placed->bounds.y, c.want.y) << c.name;
+      EXPECT_EQ(placed->bounds.w, c.want.w) << c.name;
+      EXPECT_EQ(placed->bounds.h, c.want.h) << c.name;
+      if (c.kind == 36)
+        EXPECT_GT(placed->style.radius + placed->style.radiusTL, 0) << c.name << ": styled by the range_style node";
+    }
+    TestAppFree(app);
+  }
+}
 
 }  // namespace
 }  // namespace vorn::shell
