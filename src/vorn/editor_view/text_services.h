@@ -1,7 +1,8 @@
 #pragma once
-// What the text editing model may use of the editor view's soft wrapping: the wrap map that every
-// input state embeds, its catch-up and rebuild (edits and readers between frames bring it up to
-// date), and the wrapped rows of a buffer line. Defined in wrap_map.cpp.
+// What the text editing model may use of the editor view: the wrap map that every input state
+// embeds, its catch-up and rebuild (edits and readers between frames bring it up to date), the
+// wrapped rows of a buffer line (wrap_map.cpp), and the upkeep of the input's decorations after
+// every splice, after a whole-text rewrite and at the state's destruction (decoration_upkeep.cpp).
 
 #include "vorn/base/types.h"
 #include "vorn/base/vec.h"
@@ -109,5 +110,14 @@ int InputWrapRows(const InputState* state, int line, const i32** starts, f32* in
 // The wrapped rows of the whole text: the map's total when it is valid; else 0 before any
 // layout, or the line count.
 int InputWrapRowCount(const InputState* state);
+
+// After the bytes `replaced` (old-text offsets) became newLength new bytes: every decoration
+// shifts, emptied text and range decorations go, marks stay (as points when their text went).
+void InputDecorationsAdjustForEdit(InputState* state, Selection replaced, int newLength);
+// After the whole text was rewritten: every collection is emptied; handles and ids survive.
+void InputDecorationsReset(InputState* state);
+// From the state's destructor: every record is marked dead and loses the state, so a handle that
+// outlives the state reaches nothing.
+void InputDecorationsFree(InputState* state);
 
 }  // namespace vorn

@@ -16,11 +16,12 @@
 #include "vorn/editor_view/caret_reveal.h"
 #include "vorn/editor_view/display_geometry.h"
 #include "vorn/editor_view/display_rows.h"
-#include "vorn/editor_view/editor_decorations.h"
 #include "vorn/editor_view/editor_overlays.h"
 #include "vorn/editor_view/editor_scroll.h"
 #include "vorn/editor_view/line_positions.h"
+#include "vorn/editor_view/range_decorations.h"
 #include "vorn/editor_view/shown_tabs.h"
+#include "vorn/editor_view/text_decorations.h"
 #include "vorn/editor_view/text_services.h"
 #include "vorn/editor_view/textarea_build.h"
 #include "vorn/editor_view/token_chips.h"
@@ -256,24 +257,55 @@ void TaLineWindow(TextareaBuild* b, f64 scroll, f32 viewport, f64* above, f64* b
   *below = std::max(DisplayRowDocY(s, lines, lh) - DisplayRowDocY(s, b->last, lh), 0.0);
 }
 
-// Step 36: the highlighter's spans of the built lines with the style's spans over them.
+// The byte range of the built lines: from the start of the first to the start of the line after
+// the last (the text end when that is the last line).
+Selection TaBuiltRange(const TextareaBuild* b) {
+  return Selection{b->table.starts[b->first], b->last >= b->lineCount ? b->text.len : b->table.starts[b->last]};
+}
+
+// The text decorations flattened, keeping the spans that meet the built lines: the rows apply no
+// other, and composing a document's worth of them every frame would cost what they never show.
+int TaDecorationSpans(TextareaBuild* b, TextSpan** out) {
+  if (b->first >= b->last || b->first >= b->table.count) return 0;
+  int total = InputDecorationSpans(b->s, nullptr, 0);
+  TextSpan* all = TextareaArray<TextSpan>(b->ctx->arena, total);
+  if (!all) return 0;
+  total = std::min(InputDecorationSpans(b->s, all, total), total);
+  Selection range = TaBuiltRange(b);
+  int n = 0;
+  for (int i = 0; i < total; i++)
+    if (all[i].end > range.start && all[i].start < range.end) all[n++] = all[i];
+  *out = all;
+  return n;
+}
+
+// Step 36: the highlighter's spans of the built lines, the style's spans over them and the text
+// decorations' spans over both.
 void TaSpans(TextareaBuild* b) {
   InputState* s = b->s;
   const InputEditorStyle& st = b->r.style;
   b->spans = st.spans;
   b->spanCount = st.spans ? st.span_count : 0;
-  if (!s->highlighter.styles || b->first >= b->last || b->first >= b->table.count) return;
-  Selection range{b->table.starts[b->first], b->last >= b->lineCount ? b->text.len : b->table.starts[b->last]};
+  int styleCount = b->spanCount;
+  TextSpan* decorations = nullptr;
+  int d = TaDecorationSpans(b, &decorations);
   TextSpan* base = nullptr;
-  int n = s->highlighter.Styles(range, &st.highlight_styles, b->ctx->arena, &base);
-  if (n <= 0 || !base) return;
-  int cap = n + b->spanCount;
+  int n = 0;
+  if (s->highlighter.styles && b->first < b->last && b->first < b->table.count) {
+    n = s->highlighter.Styles(TaBuiltRange(b), &st.highlight_styles, b->ctx->arena, &base);
+    if (!base) n = 0;
+  }
+  if (n <= 0 && d <= 0) return;
+  n = std::max(n, 0);
+  // Every overlay splits at most one run into three.
+  int cap = n + 2 * (styleCount + d) + 1;
   TextSpan* runs = TextareaArray<TextSpan>(b->ctx->arena, cap);
   TextSpan* scratch = TextareaArray<TextSpan>(b->ctx->arena, cap);
   if (!runs || !scratch) return;
-  std::copy(base, base + n, runs);
+  if (n > 0) std::copy(base, base + n, runs);
+  int count = InputComposeSpans(runs, n, st.spans, styleCount, cap, scratch);
   b->spans = runs;
-  b->spanCount = InputComposeSpans(runs, n, st.spans, b->spanCount, cap, scratch);
+  b->spanCount = InputComposeSpans(runs, count, decorations, d, cap, scratch);
 }
 
 // Step 38: the record the next frame's queries read, sized for the visual rows of the lines.

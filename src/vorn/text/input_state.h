@@ -38,6 +38,10 @@ struct Window;
 struct PaintCtx;
 struct InlineTokenStore;
 struct InputLastPaint;
+struct DecorationCollectionsState;
+struct RangeDecorationsState;
+struct GutterDecorationsState;
+struct OverviewRulerDecorationsState;
 
 enum InputModeValue : u8 { InputSingleLine = 0, InputMultiLine = 1, InputCodeEditor = 2 };
 
@@ -245,6 +249,14 @@ struct InputState {
   InputSpacers* spacers = nullptr;
   const InputLastPaint* lastPaint = nullptr;
   u64 lastPaintFrame = 0;
+  // The editor view's decoration records: created on first use with the state's own reference and
+  // released by InputDecorationsFree (text decorations; range decorations with the line providers
+  // and the owner; gutter marks; overview-ruler marks).
+  DecorationCollectionsState* textDecorations = nullptr;
+  RangeDecorationsState* rangeDecorations = nullptr;
+  GutterDecorationsState* gutterDecorations = nullptr;
+  OverviewRulerDecorationsState* overviewRuler = nullptr;
+  f32 gutterMarkWidth = 3;  // points; the gutter reserves it plus 4 once marks exist
   u8 managesScroll = 0;
   // The horizontal scroll. In double precision: a line of a file can be tens of millions of
   // points wide, where single precision no longer tells one character from the next.
@@ -320,7 +332,6 @@ struct InputState {
   Bounds revealBounds;
   u8 revealPending = 0;
   InputDragRecord drag;
-  void* overviewRuler = nullptr;
   // Read and written by pointer dispatch.
   bool dragSelecting = false;
   ColumnarPoint columnarAnchor;

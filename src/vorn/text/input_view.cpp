@@ -1,6 +1,6 @@
 // The input view's services to the editing model and the paint pass. The line-start table is a
-// cache keyed by the text version. There are no decorations yet, so their upkeep has nothing to
-// do (folds keep themselves in fold_map.cpp, the soft-wrap map catches up in the editor view).
+// cache keyed by the text version. Decorations are kept up by the editor view (text_services.h),
+// folds by fold_map.cpp, and the soft-wrap map catches up in the editor view.
 // There is no overview ruler to paint yet. The y of an offset and the caret reveal are the
 // editor view's (vorn/editor_view/caret_reveal.cpp).
 
@@ -138,10 +138,6 @@ base::Str MaskPlaceholder(base::Arena* arena, const MaskPattern* mask) {
   }
   return b.TakeStr();
 }
-
-void InputDecorationsAdjustForEdit(InputState*, Selection, int) {}
-void InputDecorationsReset(InputState*) {}
-void InputDecorationsFree(InputState*) {}
 
 void InputPaintOverviewRuler(InputState*, PaintCtx*, f32, f32, f32, f32, f64, f32, f32) {}
 

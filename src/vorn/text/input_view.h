@@ -1,8 +1,8 @@
 #pragma once
 // What the editing model and the paint pass ask of an input's view: the line-start table of the
-// text, the mask placeholder, fold and decoration upkeep after an edit, the y of an offset, and
-// the per-frame caret services. Decorations are kept by the editor view; until it keeps any, their
-// upkeep has nothing to adjust. Folds: fold_map.h. Soft wrap: vorn/editor_view/text_services.h.
+// text, the mask placeholder, fold upkeep after an edit, the y of an offset, and the per-frame
+// caret services. Decorations and their upkeep after an edit are the editor view's, and soft wrap
+// too (vorn/editor_view/text_services.h). Folds: fold_map.h.
 
 #include "vorn/base/arena.h"
 #include "vorn/base/geometry.h"
@@ -64,10 +64,6 @@ Selection InputLineAround(InputState* state, int offset);
 f64 InputOffsetDisplayY(InputState* state, int offset, f32 lineHeight);
 // For a pattern mask: the pattern with every non-literal shown as "_"; empty for other masks.
 base::Str MaskPlaceholder(base::Arena* arena, const MaskPattern* mask);
-
-void InputDecorationsAdjustForEdit(InputState* state, Selection replaced, int insertedLen);
-void InputDecorationsReset(InputState* state);
-void InputDecorationsFree(InputState* state);
 
 // --- Rows, folds and scrolling asked for by caret motion (input_view_rows.cpp) ---
 

@@ -1,0 +1,100 @@
+// Snapping and shifting of decoration ranges. Snapping keeps whole UTF-8 characters inside the
+// text; shifting maps every old position monotonically (a smaller position never passes a larger
+// one), so a collection's start order survives an edit and its index needs no re-sort.
+
+#include "vorn/editor_view/decoration_ranges.h"
+
+namespace vorn {
+
+namespace {
+
+bool DrContinuation(base::Str text, int i) { return (u8(text.s[i]) & 0xC0) == 0x80; }
+
+i64 DrClamp(const DecorationEdit& e, i64 p) { return std::clamp<i64>(p, 0, e.limit); }
+
+}  // namespace
+
+// --- Snapping ---
+
+int DecorationSnapStart(base::Str text, int offset) {
+  if (offset <= 0 || text.len <= 0 || !text.s) return 0;
+  if (offset >= text.len) return text.len;
+  while (offset > 0 && DrContinuation(text, offset)) offset--;
+  return offset;
+}
+
+int DecorationSnapEnd(base::Str text, int offset) {
+  if (offset <= 0 || text.len <= 0 || !text.s) return 0;
+  while (offset < text.len && DrContinuation(text, offset)) offset++;
+  return std::min(offset, text.len);
+}
+
+bool DecorationSnapRange(base::Str text, Selection* r, bool points) {
+  if (!points && r->start >= r->end) return false;
+  int s = DecorationSnapStart(text, r->start), e = DecorationSnapEnd(text, r->end);
+  if (s >= e) return false;
+  *r = Selection{s, e};
+  return true;
+}
+
+bool DecorationSnapMark(base::Str text, Selection* r) {
+  int len = text.s ? std::max(text.len, 0) : 0;
+  if (r->end < r->start || r->start > len) return false;
+  int s = r->start == len ? len : DecorationSnapStart(text, r->start);
+  if (r->start == r->end) {
+    *r = Selection{s, s};
+    return true;
+  }
+  int e = DecorationSnapEnd(text, r->end);
+  if (s >= e) return false;
+  *r = Selection{s, e};
+  return true;
+}
+
+// --- Shifting ---
+
+DecorationEdit DecorationEditOf(Selection replaced, int newLength, int textLength) {
+  DecorationEdit e;
+  e.s = std::max(std::min(replaced.start, replaced.end), 0);
+  e.e = std::max<i64>(std::max(replaced.start, replaced.end), e.s);
+  e.n = std::max(newLength, 0);
+  e.delta = e.n - (e.e - e.s);
+  e.limit = std::clamp<i64>(textLength, 0, kDecorationNoLimit);
+  return e;
+}
+
+int DecorationShiftStart(const DecorationEdit& e, int p) {
+  if (e.s == e.e) return int(DrClamp(e, p < e.s ? p : p + e.delta));
+  if (p <= e.s) return int(DrClamp(e, p));
+  return int(DrClamp(e, p < e.e ? e.s : p + e.delta));
+}
+
+int DecorationShiftEnd(const DecorationEdit& e, int p) {
+  if (p <= e.s) return int(DrClamp(e, p));
+  return int(DrClamp(e, e.s != e.e && p < e.e ? e.s + e.n : p + e.delta));
+}
+
+bool DecorationShiftRange(const DecorationEdit& e, Selection* r) {
+  int s = DecorationShiftStart(e, r->start), end = DecorationShiftEnd(e, r->end);
+  *r = Selection{s, end};
+  return s < end;
+}
+
+void DecorationShiftMark(const DecorationEdit& e, Selection* r) {
+  if (r->start == r->end) {
+    int p = r->start;
+    // A point at the edit's start stays before text inserted there.
+    int at = int(DrClamp(e, p <= e.s ? p : p < e.e ? e.s : p + e.delta));
+    *r = Selection{at, at};
+    return;
+  }
+  int s = DecorationShiftStart(e, r->start), end = DecorationShiftEnd(e, r->end);
+  *r = s < end ? Selection{s, end} : Selection{s, s};
+}
+
+void DecorationSortUnique(base::Vec<int>* v) {
+  std::sort(v->begin(), v->end());
+  v->len = int(std::unique(v->begin(), v->end()) - v->begin());
+}
+
+}  // namespace vorn
