@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "vorn/editor_view/display_rows.h"
+#include "vorn/editor_view/fold_lines.h"
 #include "vorn/editor_view/text_services.h"
 #include "vorn/text/fold_map.h"
 #include "vorn/text/input_state.h"
@@ -58,6 +60,68 @@ int RowsBeforeLine(const InputState* s, int line) {
     if (!Hidden(s, l)) rows += TreeRows(s, l);
   }
   return rows;
+}
+
+namespace {
+
+struct DcrLine {
+  int line = 0;
+  int start = 0;   // the byte where the line starts
+  int offset = 0;  // the offset, clamped and on a character's first byte
+};
+
+// The line holding an offset: the offset clamped into the text and moved back to its character's
+// first byte, then found in the line starts.
+DcrLine DcrLineOf(const InputState* s, int offset) {
+  base::Str text = InputValue(s);
+  int at = std::clamp(offset, 0, text.len);
+  while (at > 0 && at < text.len && (u8(text.s[at]) & 0xC0) == 0x80) at--;
+  InputLineStartsTable t = InputLineStarts(const_cast<InputState*>(s));  // a cache of the text
+  DcrLine l;
+  l.offset = at;
+  if (t.count <= 0) return l;
+  l.line = InputLineStartsLineOf(t, at);
+  l.start = t.starts[l.line];
+  return l;
+}
+
+// The first and end display rows of a visible line: from the spacer rows when the input has them
+// and they answer, else from the row counters; false for a hidden line.
+bool DcrLineRows(const InputState* s, int line, int* r0, int* r1) {
+  Selection rows;
+  if (s->spacers && InputBufferLineDisplayRows(InputDisplayMap(s), line, &rows)) {
+    *r0 = rows.start, *r1 = rows.end;
+    return true;
+  }
+  int on = RowsOnLine(s, line);
+  if (on <= 0) return false;
+  *r0 = RowsBeforeLine(s, line);
+  *r1 = *r0 + on;
+  return true;
+}
+
+}  // namespace
+
+DecorationRowSpan InputDecorationRows(const InputState* s, Selection range) {
+  DecorationRowSpan span;
+  if (!s) return span;
+  RebuildFolds(s);
+  DcrLine first = DcrLineOf(s, range.start);
+  span.folded = Hidden(s, first.line);
+  span.first_row = DisplayRowOfLine(s, first.line);
+  int r0 = 0, r1 = 0;
+  if (range.start == range.end && !span.folded) {
+    int row = span.first_row;
+    if (DcrLineRows(s, first.line, &r0, &r1)) row = first.offset == first.start ? r0 : r1;
+    span.boundary = true;
+    span.first_row = span.end_row = row;
+    return span;
+  }
+  DcrLine last = DcrLineOf(s, range.end);
+  if (last.line > first.line && last.offset == last.start) last.line--;
+  if (DcrLineRows(s, last.line, &r0, &r1)) span.end_row = std::max(span.first_row + 1, r1);
+  else span.end_row = std::max(span.first_row + 1, DisplayRowOfLine(s, last.line) + 1);
+  return span;
 }
 
 }  // namespace vorn

@@ -87,10 +87,24 @@ struct InputBase {
   static El* New(Ctx* ctx, base::Str id, const InputPresentation& presentation, const InputStyles& styles);
 };
 
-// The gutter's callbacks (their use is the line-number lane's): measuring the line-number column
-// and building one line number.
-using GutterMeasureFn = f32 (*)(void* user, Ctx* ctx, int lineCount, f32 fontSize);
-using LineNumberRendererFn = El* (*)(void* user, Ctx* ctx, int line, bool active);
+// The line-number column of a gutter: its width, the gap between gutter and text, the numbers'
+// font (size in the style's units, 16 = the window base size; bit 4 of the font word monospace,
+// bits 9 to 15 the family id) and their vertical paint offset.
+struct EditorLineNumberLayout {
+  f32 width = 0;
+  f32 padding = 6;
+  f32 font_size = 12;
+  u16 font_bits = 0;
+  f32 y_offset = 0;
+};
+
+// The gutter's callbacks, by which a component library sets its own number column: the measure is
+// called once per build (digits 0 when line numbers are not asked for), the renderer once per
+// built line with its 1-based number (null: an empty cell).
+using GutterMeasureFn = EditorLineNumberLayout (*)(Ctx* ctx, void* user, int digits, f32 fontSize, u16 fontBits,
+                                                   f32 lineHeight);
+using LineNumberRendererFn = El* (*)(Ctx* ctx, void* user, int n, bool active, const EditorLineNumberLayout& layout,
+                                     f32 lineHeight);
 
 struct InputEditorStyle {
   Rgba text_color;         // unset: foreground

@@ -63,9 +63,10 @@ struct EditorUnderlay {
   Rgba fold_background_color{0, 0, 0, 255};
 };
 
-// The paint hook of a text area's root, run before its rows: it keeps the text origin, the text
-// mask and the active-line band (the gutter, line decorations, fold backgrounds and range
-// decorations have nothing to paint yet). Nothing happens without a record or a state in it.
+// The paint hook of a text area's root, run before its rows: it pins the gutter cells and marks
+// while the text scrolls sideways, keeps the text origin and the text mask, and paints line
+// decoration backgrounds, fold backgrounds, the active-line band, decoration icons and range
+// decorations. Nothing happens without a record or a state in it.
 void PaintEditorUnderlay(PaintCtx* pc, El* root, void* underlay);
 
 }  // namespace vorn

@@ -16,8 +16,10 @@
 #include "vorn/editor_view/caret_reveal.h"
 #include "vorn/editor_view/display_geometry.h"
 #include "vorn/editor_view/display_rows.h"
+#include "vorn/editor_view/editor_gutter.h"
 #include "vorn/editor_view/editor_overlays.h"
 #include "vorn/editor_view/editor_scroll.h"
+#include "vorn/editor_view/line_decorations.h"
 #include "vorn/editor_view/line_positions.h"
 #include "vorn/editor_view/range_decorations.h"
 #include "vorn/editor_view/shown_tabs.h"
@@ -107,6 +109,16 @@ El* TaEmpty(Ctx* ctx, InputState* s, const InputRenderRecord& r, El* root) {
   s->scrollOriginX = 0;
   s->contentH = r.line_height;
   root->PaintHook(TaResetTextOrigin, s);
+  // Line decorations of the first line still paint on an empty editor: an underlay with the root
+  // as line 0's slot.
+  EditorUnderlay* u = InputHasLineDecorationProviders(s) ? base::ArenaNew<EditorUnderlay>(ctx->arena) : nullptr;
+  if (u && (u->line_slots = TextareaArray<El*>(ctx->arena, 1))) {
+    u->state = s;
+    u->ctx = *ctx;
+    u->line_slots[0] = root;
+    u->first_line = 0, u->last_line = 1;
+    root->PaintHook(PaintEditorUnderlay, u);
+  }
   if (r.caret_visible) root->Caret(0, r.style.caret_color, 1, false);
   El* t = TextEl(ctx->arena, s->placeholder)->Font(r.font_size)->LineHeight(r.line_height_factor);
   t->Fg(r.style.placeholder_color);
@@ -203,8 +215,16 @@ f64 TaContentHeight(TextareaBuild* b, const InputEditorStyle& style) {
     }
   }
   TaAutoGrow(b->ctx, s, b->wrapActive);
+  // Step 15: the gutter's hover, and the fold rectangle lists emptied with room for every
+  // candidate (painting writes into their entries, which therefore never move).
+  EditorGutterHover(b->ctx, s, &b->gutter);
   s->foldIcons.Clear();
   s->foldPlaceholders.Clear();
+  if (b->folding) {
+    int candidates = std::max(s->foldMap.candidates.len, 1);
+    s->foldIcons.Reserve(candidates);
+    if (s->foldPlaceholderRenderer.render) s->foldPlaceholders.Reserve(candidates);
+  }
   s->lastFoldBackgroundSet = false;
   return content;
 }
@@ -308,6 +328,38 @@ void TaSpans(TextareaBuild* b) {
   b->spanCount = InputComposeSpans(runs, count, decorations, d, cap, scratch);
 }
 
+// Step 37: the range decorations meeting the built lines that are not folded away, for the
+// underlay painter; null when none meet them.
+RangeDecorationPaint* TaDecorationPaint(TextareaBuild* b) {
+  InputState* s = b->s;
+  if (!s->rangeDecorations || b->first >= b->last) return nullptr;
+  base::Arena* arena = b->ctx->arena;
+  Selection* ranges = TextareaArray<Selection>(arena, b->last - b->first);
+  if (!ranges) return nullptr;
+  int n = 0;
+  for (int line = b->first; line < b->last && line < b->lineCount; line++) {
+    if (b->folded && FoldMapLineHidden(&s->foldMap, line)) continue;
+    Selection r{b->table.starts[line], line + 1 < b->lineCount ? b->table.starts[line + 1] : b->text.len};
+    if (r.start >= r.end) continue;
+    if (n > 0 && ranges[n - 1].end == r.start) ranges[n - 1].end = r.end;
+    else ranges[n++] = r;
+  }
+  int count = InputRangeDecorations(s, ranges, n, nullptr, 0);
+  if (count <= 0) return nullptr;
+  auto** found = TextareaArray<const RangeDecoration*>(arena, count);
+  auto* decorations = TextareaArray<RangeDecoration>(arena, count);
+  auto* paint = base::ArenaNew<RangeDecorationPaint>(arena);
+  if (!found || !decorations || !paint) return nullptr;
+  count = std::min(count, InputRangeDecorations(s, ranges, n, found, count));
+  for (int i = 0; i < count; i++) decorations[i] = *found[i];
+  paint->decorations = decorations;
+  paint->decoration_count = count;
+  paint->text_color = b->r.style.text_color;
+  paint->line_height = b->r.line_height;
+  paint->arena = arena;
+  return paint;
+}
+
 // Step 38: the record the next frame's queries read, sized for the visual rows of the lines.
 void TaLastPaint(TextareaBuild* b) {
   InputState* s = b->s;
@@ -324,6 +376,10 @@ void TaLastPaint(TextareaBuild* b) {
   lp->rows.line_height = b->r.line_height;
   lp->rows.text_color = b->r.style.text_color;
   lp->rows.arena = b->ctx->arena;
+  if (RangeDecorationPaint* dp = TaDecorationPaint(b)) {
+    dp->rows = lp->rows.rows;  // the rows' entries, filled as the lines are built
+    lp->decoration_paint = dp;
+  }
   b->lastPaint = lp;
   s->lastPaint = lp;
   s->lastPaintFrame = b->ctx->window ? b->ctx->window->frame : 0;
@@ -405,6 +461,28 @@ f64 TaHorizontal(TextareaBuild* b, bool pending) {
   return width;
 }
 
+// Step 39: what the underlay painter needs of the gutter, the line slots of line decorations and
+// the range decorations.
+void TaUnderlayGutter(TextareaBuild* b, EditorUnderlay* u) {
+  const EditorGutterGeometry& g = b->gutter;
+  f32 lh = b->r.line_height;
+  for (int i = 0; i < 4; i++) u->column_x[i] = g.column_x[i], u->column_width[i] = g.column_width[i];
+  u->mark_strip_width = g.column_width[kGutterMarks];
+  u->mark_strip_x = g.column_x[kGutterMarks];
+  bool numbersLeft = g.column_width[kGutterNumbers] > 0 && g.column_x[kGutterNumbers] < g.column_x[kGutterIcons];
+  u->icon_x = g.column_x[kGutterIcons] + (numbersLeft ? kEditorIconGap * lh : 0);
+  u->icon_size = g.column_width[kGutterIcons] > 0 ? kEditorIconShare * lh : 0;
+  u->icon_inset = (lh - u->icon_size) / 2;
+  u->marks_mirrored = g.column_x[kGutterNumbers] < g.column_x[kGutterMarks];
+  u->fold_background_color = b->s->foldBackground;
+  u->decoration_paint = b->lastPaint ? b->lastPaint->decoration_paint : nullptr;
+  if (InputHasLineDecorationProviders(b->s) && b->last > b->first) {
+    u->line_slots = TextareaArray<El*>(b->ctx->arena, b->last - b->first);
+    u->first_line = b->first;
+    u->last_line = u->line_slots ? b->last : b->first;
+  }
+}
+
 El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumbers, const InputRenderRecord& r,
            El* root) {
   TextareaBuild b;
@@ -414,7 +492,7 @@ El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumb
   if (r.focus_within)
     b.sel = Selection{std::min(s->selection.start, s->selection.end), std::max(s->selection.start, s->selection.end)};
   b.caret = s->selectionReversed ? s->selection.start : s->selection.end;
-  b.gutter = EditorGutterMeasure(ctx, s, style, lineNumbers, r.line_height);
+  b.gutter = EditorGutterMeasure(ctx, s, r, lineNumbers);
   s->gutterPadding = b.gutter.padding;
   b.E = b.gutter.width + b.gutter.padding;
   b.P = b.gutter.on_right ? 0 : b.E;  // the minimum text inset is 0: no setting asks for more
@@ -457,7 +535,7 @@ El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumb
     u->gutter_padding = b.gutter.padding;
     u->active_line_color = r.style.active_line_color;
     u->active_line_extend = r.style.active_line_extend;
-    for (int i = 0; i < 4; i++) u->column_x[i] = b.gutter.column_x[i], u->column_width[i] = b.gutter.column_width[i];
+    TaUnderlayGutter(&b, u);
     root->PaintHook(PaintEditorUnderlay, u);
     if (b.lastPaint) b.lastPaint->underlay = u;
     if (pending && !s->wrapMap.nested_build) root->LayoutHook(LayoutEditorColumn);
@@ -469,6 +547,9 @@ El* TaMain(Ctx* ctx, InputState* s, const InputEditorStyle& style, bool lineNumb
   f64 filler = below + bottomSpace;
   if (filler > 0) root->Child(Div(ctx->arena)->W(-2)->Shrink0()->H(f32(filler)));
   if (b.lastPaint) b.lastPaint->rows.row_count = std::min(b.lastPaint->rows.row_count, b.rowCapacity);
+  if (b.lastPaint && b.lastPaint->decoration_paint)
+    b.lastPaint->decoration_paint->row_count = b.lastPaint->rows.row_count;
+  EditorGutterMarks(ctx, s, root, b.underlay, r.line_height, viewport);
   if (!b.wrapActive) TaPlaceColumn(&b, root, extent);
   return root;
 }

@@ -10,6 +10,7 @@
 
 #include "vorn/editor_view/display_geometry.h"
 #include "vorn/editor_view/display_rows.h"
+#include "vorn/editor_view/editor_gutter.h"
 #include "vorn/editor_view/line_positions.h"
 #include "vorn/editor_view/shown_tabs.h"
 #include "vorn/editor_view/text_services.h"
@@ -17,6 +18,9 @@
 #include "vorn/editor_view/token_chips.h"
 #include "vorn/editor_view/wrap_measurers.h"
 #include "vorn/elements/element.h"
+#include "vorn/elements/paint_ctx.h"
+#include "vorn/paint/canvas.h"
+#include "vorn/paint/paint_el.h"
 #include "vorn/runtime/window.h"
 #include "vorn/text/input_tokens.h"
 #include "vorn/text/text_layout.h"
@@ -263,21 +267,56 @@ void TrSeekCursors(TextareaBuild* b, int lineStart) {
   b->matchCursor = lo;
 }
 
+// The line's text shows only inside the underlay's text mask, so that text scrolled sideways
+// passes under the gutter without being drawn over it.
+void TrMaskPush(PaintCtx* pc, El*, void* data) {
+  const f32* m = static_cast<EditorUnderlay*>(data)->text_mask;
+  Bounds mask{m[0], m[1], m[2], m[3]};
+  CanvasPushClip(pc, mask.x, mask.y, mask.w, mask.h);
+  pc->clip = pc->hasClip ? BoundsIntersect(pc->clip, mask) : mask;
+  pc->hasClip = true;
+}
+
+void TrMaskPop(PaintCtx* pc, El*, void*) { CanvasPopClip(pc); }
+
+// The content, or a column holding it when the content draws itself (a text row paints its text
+// before any hook runs) or has hooks of its own.
+El* TrClipToMask(TextareaBuild* b, El* content) {
+  if (!b->underlay) return content;
+  if (content->kind != ElDiv || content->PaintHookGet() || (content->ext && content->ext->thirdHook))
+    content = Div(b->ctx->arena)->Flex()->FlexCol()->Child(content);
+  if (!content->EnsureExt()) return content;
+  content->PaintHook(TrMaskPush, b->underlay);
+  content->ext->thirdHook = TrMaskPop;
+  content->ext->hookCtx = b->underlay;
+  return content;
+}
+
 El* TrLineElement(TextareaBuild* b, El* content, int line) {
   base::Arena* arena = b->ctx->arena;
-  El* cell = EditorGutterCell(b->ctx, b->s, b->gutter, line, line == b->activeLine, b->r.line_height);
+  El* cell =
+      EditorGutterCell(b->ctx, b->s, b->gutter, b->r, line, line == b->activeLine, b->underlay, line == b->first);
   if (b->gutter.width > 0) {
     El* el = Div(arena)->Flex()->FlexRow()->W(-2)->ItemsStart()->Gap(b->gutter.padding);
     el->PadL(b->gutter.on_right ? b->P : b->P - b->E);
     // Beside the gutter the content takes the rest of the row's width; in a column (no gutter)
     // it already spans the width, and growing there would share the height out evenly.
-    content->Grow(1)->Shrink(1)->Basis(0);
+    content = TrClipToMask(b, content)->Grow(1)->Shrink(1)->Basis(0);
     if (b->gutter.on_right) el->Child(content)->Child(cell);
     else el->Child(cell)->Child(content);
     return el;
   }
   if (b->I > 0) return Div(arena)->Flex()->FlexCol()->W(-2)->PadL(b->P)->PadR(b->I - b->P)->Child(content);
   return content;
+}
+
+// A line that starts a fold gets the fold background under it (at most kFoldBackgroundsMax lines a
+// build; later ones go without).
+void TrFoldBackground(TextareaBuild* b, El* el, int line) {
+  EditorUnderlay* u = b->underlay;
+  if (!u || !b->folding || !b->s->foldBackgroundSet || !FoldMapIsFolded(&b->s->foldMap, line)) return;
+  u->fold_background_color = b->s->foldBackground;
+  if (u->fold_background_count < kFoldBackgroundsMax) u->fold_background_elements[u->fold_background_count++] = el;
 }
 
 }  // namespace
@@ -406,6 +445,38 @@ El* TrRows(TextareaBuild* b, int line, Selection range, int align, const TrWrap&
   return content ? content : single;
 }
 
+// The placeholder after a folded line's text, from the state's renderer: placed after the last
+// row's text (with its indent and alignment) and recorded for the fold hit test.
+El* TrFoldPlaceholder(TextareaBuild* b, El* content, int line, Selection range, const TrWrap& wrap, int align) {
+  InputState* s = b->s;
+  const FoldPlaceholderRenderer& renderer = s->foldPlaceholderRenderer;
+  if (!b->folding || !renderer.render || !FoldMapIsFolded(&s->foldMap, line)) return content;
+  base::Arena* arena = b->ctx->arena;
+  PaintCtx* pc = b->ctx->window ? &b->ctx->window->paint : nullptr;
+  int lineLen = range.end - range.start;
+  int last = wrap.starts && wrap.rows > 1 ? std::clamp(int(wrap.starts[wrap.rows - 1]), 0, lineLen) : 0;
+  TabShown shown = ShowTabs(arena, pc, s, base::Str(b->text.s + range.start + last, lineLen - last));
+  f32 size = b->r.font_size * (b->ctx->window ? WindowRemSize(b->ctx->window) : 16) / 16;
+  u16 bits = s->measureFontBits;
+  if (b->r.style.mono) bits |= 1 << 4;
+  if (b->r.style.font_family) bits = u16((bits & ~(0x7f << 9)) | (b->r.style.font_family << 9));
+  f32 rowWidth = 0;
+  if (pc) TextMeasureAdvance(pc, shown.text, size, bits, &rowWidth);
+  f32 free = s->columnBounds.w - b->I - rowWidth;
+  f32 alignOffset = align == 2 ? free : align == 1 ? free / 2 : 0;
+  El* shownEl = renderer.render(renderer.user_data, b->ctx, line);
+  if (!shownEl) return content;
+  f32 lh = b->r.line_height;
+  El* box = Div(arena)->Absolute()->Left(rowWidth + (wrap.rows > 1 ? wrap.indent : 0) + alignOffset);
+  box->Top(lh * f32(wrap.rows - 1))->H(lh)->Flex()->FlexRow()->ItemsCenter()->Child(shownEl);
+  if (s->foldPlaceholders.len < s->foldPlaceholders.cap) {
+    s->foldPlaceholders.Append(FoldHitRect{line, 0, 0, 0, 0});
+    shownEl->BoundsOut(FoldHitBounds(&s->foldPlaceholders.Last()));
+  }
+  if (wrap.rows > 1) return content->Child(box);
+  return Div(arena)->W(-2)->Child(content)->Child(box);
+}
+
 }  // namespace
 
 void TextareaAppendLine(TextareaBuild* b, El* root, int line) {
@@ -420,10 +491,12 @@ void TextareaAppendLine(TextareaBuild* b, El* root, int line) {
   TrSlice slices[kTrSlicesMax];
   int sliceCount = wrap.rows == 1 ? TrLineSlices(b, range, align, slices) : 0;
   El* content = sliceCount > 0 ? TrSlicedLine(b, line, range, slices, sliceCount) : TrRows(b, line, range, align, wrap);
+  if (sliceCount == 0 && content) content = TrFoldPlaceholder(b, content, line, range, wrap, align);
   El* el = TrLineElement(b, content, line);
   if (el != content && b->underlay) {
     if (line == b->activeLine && b->r.style.active_line_color.a != 0) b->underlay->active_line_el = el;
   }
+  TrFoldBackground(b, el, line);
   if (b->underlay && b->underlay->line_slots && line >= b->underlay->first_line && line < b->underlay->last_line)
     b->underlay->line_slots[line - b->underlay->first_line] = el;
   root->Child(el);

@@ -290,6 +290,11 @@ struct InputState {
   f32 gutterWidth = 0;
   f32 gutterPadding = 0;  // the gap between the gutter and the text
   u8 gutterOnRight = 0;
+  // The gutter's column ids from the text outward: 0 fold chevrons, 1 line numbers, 2 decoration
+  // icons, 3 the mark strip.
+  u8 gutterOrder[4] = {0, 1, 2, 3};
+  // Where the first built line's gutter was painted (read by the fold column's hover test).
+  Bounds gutterBounds;
   // Where the text area's column was laid out, and the distance from a line's left edge to its
   // text (-1 until painted).
   Bounds columnBounds;

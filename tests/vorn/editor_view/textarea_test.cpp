@@ -956,14 +956,23 @@ TEST_F(TextareaFrame, HitTestTellsGutterFromText) {
     if (lp->rows.rows[i].row_start == LineStart(2)) row2 = &lp->rows.rows[i];
   ASSERT_NE(row2, nullptr);
   f32 y = row2->el->bounds.y + Lh() / 2;
-  f32 numbers = u->gutter_rect[0] + u->gutter_rect[2] / 2;  // inside the gutter, on no column
+  // The numbers' column, then the gap between it and the text (in the gutter, on no column).
+  f32 numbers = u->gutter_x + u->column_x[1] + u->column_width[1] / 2;
+  f32 gap = u->gutter_x + s.gutterWidth + s.gutterPadding / 2;
+  ASSERT_GT(u->column_width[1], 0);
+  struct Case {
+    f32 x;
+    u8 in_column;
+  };
   InputHit hit;
-  ASSERT_TRUE(InputHitTest(&s, w, base::PointF{numbers, y}, &hit));
-  EXPECT_EQ(hit.in_gutter, 1);
-  EXPECT_EQ(hit.line, 2);
-  EXPECT_EQ(hit.offset, -1);
-  EXPECT_EQ(hit.gutter_column, 1);
-  EXPECT_EQ(hit.in_column, 0);
+  for (Case c : {Case{numbers, 1}, Case{gap, 0}}) {
+    ASSERT_TRUE(InputHitTest(&s, w, base::PointF{c.x, y}, &hit));
+    EXPECT_EQ(hit.in_gutter, 1);
+    EXPECT_EQ(hit.line, 2);
+    EXPECT_EQ(hit.offset, -1);
+    EXPECT_EQ(hit.gutter_column, 1);
+    EXPECT_EQ(hit.in_column, c.in_column);
+  }
 
   f32 m = PangoReferenceWidth("m", "DejaVu Sans Mono", s.fontSize);
   ASSERT_TRUE(InputHitTest(&s, w, base::PointF{row2->el->bounds.x + 2.6f * m, y}, &hit));
