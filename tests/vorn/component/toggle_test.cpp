@@ -105,25 +105,25 @@ TEST_F(ToggleBuildTest, SegmentedOutlineGroupSharesBordersAndRoundsOuterCorners)
   EXPECT_EQ(c[0] + c[1] + c[2] + c[3], 4 * t->radius) << "a group of one keeps all its corners";
 }
 
-struct GroupView {
+struct ToggleGroupView {
   bool single = false, disabled = false;
   std::vector<int> pressed{1, 0, 0};
   std::vector<std::string> heard;
   std::vector<u64> args;
   Bounds boxes[3];
-  static void OnChange(GroupView* v, Ctx*, const ToggleGroupChange* c, u64 arg) {
+  static void OnChange(ToggleGroupView* v, Ctx*, const ToggleGroupChange* c, u64 arg) {
     std::string s;
     for (int i = 0; i < c->count; i++) s += char('0' + c->flags[i]);
     v->heard.push_back(s);
     v->args.push_back(arg);
     for (int i = 0; i < c->count && i < 3; i++) v->pressed[size_t(i)] = c->flags[i];
   }
-  static El* Render(GroupView* v, Ctx* ctx) {
+  static El* Render(ToggleGroupView* v, Ctx* ctx) {
     ToggleGroup* g = ToggleGroup::New(ctx, "g")->Single(v->single)->Disabled(v->disabled);
     const char* names[3] = {"A", "B", "C"};
     for (int i = 0; i < 3; i++)
       g->Child(Toggle::New(ctx, base::Str(names[i]))->Label(base::Str(names[i]))->Checked(v->pressed[size_t(i)]));
-    g->OnClick(ListenForValue(Entity<GroupView>{ctx->self}, &OnChange));
+    g->OnClick(ListenForValue(Entity<ToggleGroupView>{ctx->self}, &OnChange));
     El* root = g->IntoEl();
     int i = 0;
     for (El* c = root->firstChild->firstChild; c; c = c->next) c->BoundsOut(&v->boxes[i++]);
@@ -134,7 +134,7 @@ struct GroupView {
 class ToggleGroupFrameTest : public ComponentAppTest {
  protected:
   void Open(bool single, bool disabled = false) {
-    view = EntityNew<GroupView>(app);
+    view = EntityNew<ToggleGroupView>(app);
     V()->single = single;
     V()->disabled = disabled;
     w = TestWindowOpen(app, view.id, 300, 100, 1);
@@ -146,8 +146,8 @@ class ToggleGroupFrameTest : public ComponentAppTest {
     w->redraw = true;
     TestDraw(w);
   }
-  GroupView* V() { return EntityGet(app, view); }
-  Entity<GroupView> view;
+  ToggleGroupView* V() { return EntityGet(app, view); }
+  Entity<ToggleGroupView> view;
   Window* w = nullptr;
 };
 
