@@ -84,12 +84,13 @@ base::PointF CarouselTarget(const CarouselState* s) {
   return s->scrollOffset;
 }
 
-// Steps 2 and 3: the offset through the theme's spring (following exactly while a finger or a
-// trackpad moves it), settled onto a loop jump's real target, written back into the state.
+// Steps 2 and 3: the offset through the theme's soft spring, whose slight overshoot makes the
+// track glide onto a slide (following exactly while a finger or a trackpad moves it), settled
+// onto a loop jump's real target, written back into the state.
 base::PointF CarouselAnimatedOffset(Ctx* ctx, CarouselState* s) {
   base::PointF target = CarouselTarget(s);
   bool interacting = s->IsInteracting();
-  Spring spring = ThemeNow(CtxApp(ctx))->motion.spring;
+  Spring spring = ThemeNow(CtxApp(ctx))->motion.spring_soft;
   spring.epsilon = kCarouselSettleTolerance;
   spring.enabled = !interacting;
   bool vertical = CarouselVertical(s);
@@ -109,7 +110,7 @@ El* CarouselSpacer(base::Arena* arena, f32 runway, bool vertical) {
 }
 
 // Step 6: the frame's measurement and the element whose paint callback ingests it.
-void CarouselMeasure(CarouselContent* b, CarouselState* s, El* frame, El* track, int slideCount, bool spacers) {
+void CarouselMeasure(CarouselContent* b, El* frame, El* track, int slideCount, bool spacers) {
   if (!b->arena) return;  // a heap builder's elements have no frame to be measured in
   auto* m = base::ArenaNew<CarouselMeasurement>(b->arena);
   if (!m) return;
@@ -129,7 +130,6 @@ void CarouselMeasure(CarouselContent* b, CarouselState* s, El* frame, El* track,
   El* ingest = Div(b->arena)->Absolute()->Top(0)->Left(0)->W(0)->H(0);
   ingest->PaintHook(CarouselIngestPaint, m);
   frame->Child(ingest);
-  if (s->itemCount == 0) frame->Opacity(0);
 }
 
 }  // namespace
@@ -251,7 +251,8 @@ El* CarouselContent::IntoEl() {
   if (vertical) frame->FlexCol();
   else frame->FlexRow();
   frame->Child(trackEl);
-  if (s) CarouselMeasure(this, s, frame, trackEl, slideCount, runway > 0);
+  if (s) CarouselMeasure(this, frame, trackEl, slideCount, runway > 0);
+  if (s && s->itemCount == 0) frame->Opacity(0);
   refine.ApplyTo(frame);
   apply.Run(frame);
   BuilderDone(this);
@@ -471,7 +472,7 @@ El* CarouselPaginationItem::IntoEl() {
   El* el = nullptr;
   if (b) {
     b->Compact()->WithSize(size)->Selected(selected)->Disabled(disabled)->AccessibilityLabel(label);
-    for (El* c : children) b->Child(c);
+    if (children.Size() > 0) b->Child(children[0]);  // the first child is the dot's content, as on the arrows
     if (!disabled) b->OnClick(ListenWithArg(state, &CarouselState::OnSelect, u64(index)));
     el = b->IntoEl();
   }

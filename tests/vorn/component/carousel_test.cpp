@@ -1,12 +1,13 @@
 // The carousel components in a headless window: slides laid out one frame wide and measured back
-// into the state, the track gliding to a selected slide (checked in painted pixels), dragging
-// that follows the pointer exactly, the pagination dots and the previous and next buttons with
-// their ends, icons and labels, and a carousel without items or without a state.
+// into the state, the track gliding to a selected slide on the soft spring (checked in painted
+// pixels), dragging that follows the pointer exactly, the pagination dots and the previous and
+// next buttons with their ends, icons and labels, and a carousel without items or without a state.
 
 #include "vorn/component/carousel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -156,6 +157,23 @@ TEST_F(CarouselWindowTest, NextGlidesTheTrackToTheFollowingSlide) {
   EXPECT_EQ(Pixel(cx, cy), kSlideColors[1]);
   // The face of slide 1 starts at the frame's left edge.
   EXPECT_EQ(Pixel(int(kPadX) + 1, cy), kSlideColors[1]);
+}
+
+// The glide follows the theme's soft spring (280 ms, damping ratio 0.85): from rest it passes
+// the slide by e^(-0.85 pi / sqrt(1 - 0.85^2)) of the 296-point step, 1.86 points, and comes
+// back to rest on it; the stiffer critically damped spring would never pass it.
+TEST_F(CarouselWindowTest, TheGlidePassesTheSlideByUnderTwoPointsAndSettles) {
+  CarouselState* s = Open(3);
+  ASSERT_NE(s, nullptr);
+  Click(Host()->next);
+  f32 furthest = 0;
+  for (int i = 0; i < 100; i++) {
+    TestAdvanceClock(app, 10);
+    furthest = std::min(furthest, State()->scrollOffset.x);
+  }
+  EXPECT_LT(furthest, -296 - 1.0f);
+  EXPECT_GT(furthest, -296 - 2.5f);
+  EXPECT_NEAR(State()->scrollOffset.x, -296, 0.5);
 }
 
 TEST_F(CarouselWindowTest, ADraggedTrackFollowsThePointerExactly) {
@@ -350,6 +368,12 @@ TEST_F(CarouselBuildTest, PaginationItemsFollowTheSelectionAndTheItemCount) {
   EXPECT_TRUE(CarouselPaginationItem::New(&ctx, base::Str("d"), 0, empty)->IntoEl()->Events().onClick.Empty());
   EXPECT_FLOAT_EQ(CarouselContent::New(&ctx, empty)->IntoEl()->style.opacity, 0);
   EXPECT_FLOAT_EQ(CarouselContent::New(&ctx, state)->IntoEl()->style.opacity, 1);
+  // Built on the heap (no frame arena, so nothing to measure) the frame is invisible too.
+  Ctx heap{app, nullptr, nullptr, kNoEntity, 0};
+  El* heapFrame = CarouselContent::New(&heap, empty)->IntoEl();
+  ASSERT_NE(heapFrame, nullptr);
+  EXPECT_FLOAT_EQ(heapFrame->style.opacity, 0);
+  ElFree(heapFrame);
   EXPECT_TRUE(CarouselPaginationItem::New(&ctx, base::Str("d"), 0, Entity<CarouselState>{})
                   ->IntoEl()
                   ->Events()
