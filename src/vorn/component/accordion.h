@@ -23,10 +23,12 @@ struct El;
 namespace vorn::component {
 
 // Paddings and a colour that override an item's title row or content panel: a negative padding
-// keeps the size's own, a colour of alpha 0 keeps the default.
+// keeps the size's own, a colour of alpha 0 keeps the default. A default style overrides nothing:
+// its colour is transparent, since an opaque black would turn every title black, unreadable on a
+// dark theme.
 struct AccordionStyle {
   f32 paddingTop = -1, paddingBottom = -1, paddingLeft = -1, paddingRight = -1;
-  Rgba color{0, 0, 0, 255};
+  Rgba color{0, 0, 0, 0};
 };
 
 // Without a frame arena the builders are on the heap and freed by IntoEl.

@@ -187,8 +187,7 @@ TEST_F(AccordionBuildTest, TitleStyleOverridesTheSizedPaddings) {
   AccordionStyle title;
   title.paddingLeft = 30;
   title.color = Rgba{200, 0, 0, 255};
-  AccordionStyle keep;  // every padding negative and a colour of alpha 0: nothing overridden
-  keep.color.a = 0;
+  AccordionStyle keep;  // as constructed: overrides nothing
   Accordion* acc = Accordion::New(&ctx, S("acc"))->WithSize(UiSize::Large());
   acc->Item(AccordionItem::New(&ctx)->Title(S("A"))->TitleStyle(title));
   acc->Item(AccordionItem::New(&ctx)->Title(S("B"))->TitleStyle(keep));
