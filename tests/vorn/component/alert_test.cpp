@@ -1,7 +1,8 @@
 // Alerts: each variant's icon and colours (the variant colour for text, 30 % and 4 % of its alpha
 // for border and fill), an invisible alert as an empty element, a banner without title or
 // rounded corners, the close control only with a listener, a markdown message as rich text whose
-// links open web targets only, and a content element replacing the message.
+// links open web targets only, a content element replacing the message, and rows reversed right
+// to left.
 
 #include "vorn/component/alert.h"
 
@@ -16,6 +17,7 @@
 #include "vorn/base/hash.h"
 #include "vorn/component/component_test.h"
 #include "vorn/elements/element.h"
+#include "vorn/headless_components/layout_direction.h"
 #include "vorn/platform/headless/test_platform.h"
 #include "vorn/runtime/accessibility.h"
 #include "vorn/runtime/hit_records.h"
@@ -104,6 +106,16 @@ TEST_F(AlertTest, HiddenBannerAndTitle) {
   EXPECT_NE(ElTreeTextStarting(banner, "Hello"), nullptr);
   EXPECT_FLOAT_EQ(banner->style.radius, 0);
   EXPECT_FLOAT_EQ(banner->style.border, 1);
+}
+
+TEST_F(AlertTest, RightToLeftReversesTheRows) {
+  for (LayoutDirection d : {LayoutLtr, LayoutRtl}) {
+    LayoutDirectionSetGlobal(app, d);
+    El* root = Alert::Info(&ctx, S("a"), S("m"))->IntoEl();
+    u8 row = d == LayoutRtl ? 2 : 0;  // row-reverse or row
+    EXPECT_EQ(root->style.direction, row) << int(d);
+    EXPECT_EQ(root->firstChild->style.direction, row) << int(d);  // the icon on the reading side
+  }
 }
 
 void Closed(void*, Ctx*, const void*) {}
