@@ -1,6 +1,12 @@
 // Walking the event list the way resolvers do (skipping whole spans by name, forwards and backwards,
 // finding a span's position from its exit) and cutting source slices whose ends may lie inside a tab.
 
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "vorn/markdown/tokenizer.h"
 
 namespace markdown {
@@ -23,6 +29,25 @@ Event MakeEvent(u8 kind, Name name, Point point) {
   e.point = point;
   e.link = Link{-1};
   return e;
+}
+
+i32 NextNamedEvent(const Event* els, i32 from, i32 to, Name name) {
+  i32 i = from < 0 ? 0 : from;
+#if defined(__SSE2__)
+  // An event is one 16-byte vector: the byte compare of four events, folded into one, shows a match
+  // at the name's byte when any of the four has the name.
+  const __m128i want = _mm_set1_epi8((char)name);
+  constexpr int kNameBit = 1 << offsetof(Event, name);
+  for (; i + 4 <= to; i += 4) {
+    const __m128i* p = (const __m128i*)(const void*)(els + i);
+    __m128i a = _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(p), want), _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), want));
+    __m128i b =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(p + 2), want), _mm_cmpeq_epi8(_mm_loadu_si128(p + 3), want));
+    if (_mm_movemask_epi8(_mm_or_si128(a, b)) & kNameBit) break;
+  }
+#endif
+  while (i < to && els[i].name != name) i++;
+  return i;
 }
 
 i32 SkipTo(const base::Vec<Event>& events, i32 index, const Name* names, int count) {

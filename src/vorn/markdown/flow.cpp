@@ -141,8 +141,9 @@ State ContentDefinitionAfter(Tokenizer* t) {
 // cannot run, the line endings are removed through the map as before.
 bool ContentResolve(Tokenizer* t, Subresult* out) {
   base::Vec<Event>& events = t->events;
-  for (i32 i = 0; i < events.len; i++) {
-    if (events[i].kind != kEnter || events[i].name != Name::Content) continue;
+  for (i32 i = NextNamedEvent(events.els, 0, events.len, Name::Content); i < events.len;
+       i = NextNamedEvent(events.els, i + 1, events.len, Name::Content)) {
+    if (events[i].kind != kEnter) continue;
     i32 chunk = i;
     for (i32 next = FollowingChunk(events, chunk + 1); next >= 0; next = FollowingChunk(events, chunk + 1)) {
       events[chunk + 1].point = events[chunk + 3].point;  // the chunk takes its line ending

@@ -144,27 +144,27 @@ State HeadingAtxData(Tokenizer* t) {
 
 void HeadingAtxResolve(Tokenizer* t) {
   base::Vec<Event>& events = t->events;
-  bool inside = false;
   i32 data_enter = -1, data_exit = -1;
-  for (i32 i = 0; i < events.len; i++) {
-    const Event& e = events[i];
-    if (e.name == Name::HeadingAtx) {
-      if (e.kind == kEnter) {
-        inside = true;
-        data_enter = data_exit = -1;
-        continue;
+  // From heading event to heading event: only a heading's inside is read event by event.
+  for (i32 i = NextNamedEvent(events.els, 0, events.len, Name::HeadingAtx); i < events.len;
+       i = NextNamedEvent(events.els, i + 1, events.len, Name::HeadingAtx)) {
+    if (events[i].kind == kEnter) {
+      data_enter = data_exit = -1;
+      i32 j = i + 1;
+      for (; j < events.len && events[j].name != Name::HeadingAtx; j++) {
+        if (events[j].name != Name::Data) continue;
+        if (events[j].kind == kEnter && data_enter < 0) data_enter = j;
+        if (events[j].kind == kExit) data_exit = j;
       }
-      inside = false;
-      if (data_enter < 0) continue;
-      Event open = MakeEvent(kEnter, Name::HeadingAtxText, events[data_enter].point);
-      Event close = MakeEvent(kExit, Name::HeadingAtxText, events[data_exit].point);
-      EditMapAdd(&t->map, data_enter, 0, &open, 1);
-      EditMapAdd(&t->map, data_enter + 1, data_exit - data_enter - 1, nullptr, 0);
-      EditMapAdd(&t->map, data_exit + 1, 0, &close, 1);
-    } else if (inside && e.name == Name::Data) {
-      if (e.kind == kEnter && data_enter < 0) data_enter = i;
-      if (e.kind == kExit) data_exit = i;
+      i = j - 1;
+      continue;
     }
+    if (data_enter < 0) continue;
+    Event open = MakeEvent(kEnter, Name::HeadingAtxText, events[data_enter].point);
+    Event close = MakeEvent(kExit, Name::HeadingAtxText, events[data_exit].point);
+    EditMapAdd(&t->map, data_enter, 0, &open, 1);
+    EditMapAdd(&t->map, data_enter + 1, data_exit - data_enter - 1, nullptr, 0);
+    EditMapAdd(&t->map, data_exit + 1, 0, &close, 1);
   }
 }
 
@@ -215,8 +215,10 @@ State HeadingSetextAfter(Tokenizer* t) {
 void HeadingSetextResolve(Tokenizer* t) {
   base::Vec<Event>& events = t->events;
   i32 enter = -1, moved_from = -1, moved_to = -1;
-  for (i32 i = 0; i < events.len; i++) {
-    if (events[i].name != Name::HeadingSetextUnderline) continue;
+  // The steps rename events only behind the walk and right after the underline, none to or from an
+  // underline: the next one is found from the names as they stand.
+  for (i32 i = NextNamedEvent(events.els, 0, events.len, Name::HeadingSetextUnderline); i < events.len;
+       i = NextNamedEvent(events.els, i + 1, events.len, Name::HeadingSetextUnderline)) {
     if (events[i].kind == kEnter) {
       enter = i;
       continue;

@@ -4,6 +4,12 @@
 // The prefix's width in columns and whether the first line was blank live in the item's container
 // record until the item closes.
 
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "vorn/markdown/tokenizer.h"
 
 namespace markdown {
@@ -168,6 +174,63 @@ struct ItemSpan {
   i32 balance;
 };
 
+// What four events in a row do to the depth, by their kinds (bit j set: the j-th is an exit): the
+// depth they add, and the lowest depth an exit among them leaves, both relative to the depth before
+// them (127 when none is an exit).
+struct KindsEffect {
+  i8 total;
+  i8 lowest_exit;
+};
+struct KindsEffects {
+  KindsEffect of[16];
+};
+constexpr KindsEffects MakeKindsEffects() {
+  KindsEffects effects = {};
+  for (int kinds = 0; kinds < 16; kinds++) {
+    int depth = 0, lowest = 127;
+    for (int j = 0; j < 4; j++) {
+      bool exit = (kinds >> j) & 1;
+      depth += exit ? -1 : 1;
+      if (exit && depth < lowest) lowest = depth;
+    }
+    effects.of[kinds] = KindsEffect{(i8)depth, (i8)lowest};
+  }
+  return effects;
+}
+constexpr KindsEffects kKindsEffects = MakeKindsEffects();
+
+// Moves over whole blocks of four events from i while none is a list item and none of their exits
+// can matter: each leaves the depth at or above floor (1 above the innermost open item's depth,
+// which an exit returning to would close it; 0 with none open, as an exit at depth 0 is passed
+// over). The depth counts their enters less their exits. Returns where the walk goes on event by
+// event.
+i32 SkipBlocksWithoutItems(const Event* els, i32 i, i32 len, i32 floor, i32* depth) {
+#if defined(__SSE2__)
+  static_assert(offsetof(Event, kind) == 0 && offsetof(Event, name) == 1 && kEnter == 0 && kExit == 1,
+                "an event's first word holds its kind and name in its two low bytes");
+  const __m128i item = _mm_set1_epi32((i32)Name::ListItem << 8);
+  for (; i + 4 <= len; i += 4) {
+    const __m128i* p = (const __m128i*)(const void*)(els + i);
+    // The first 32-bit word of each of the four events, side by side.
+    __m128i words = _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                       _mm_unpacklo_epi32(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(words, item)) & 0x2222) break;
+    // The kind's low bit to the top of its byte; the four top bits gathered by one multiply (their
+    // products land on distinct bits, so none carries).
+    u32 tops = (u32)_mm_movemask_epi8(_mm_slli_epi32(words, 7)) & 0x1111;
+    const KindsEffect& effect = kKindsEffects.of[(tops * 0x1248u >> 12) & 0xF];
+    if (*depth + effect.lowest_exit < floor) break;
+    *depth += effect.total;
+  }
+#else
+  (void)els;
+  (void)len;
+  (void)floor;
+  (void)depth;
+#endif
+  return i;
+}
+
 // Every list item that has an exit (paired with the enters by their depth), in the order of its
 // enter. Only the open items are held; other enters and exits move a depth counter, and an item's
 // span takes its slot at its enter, so the list comes out in enter order without a sort. An item
@@ -181,7 +244,14 @@ base::Vec<ItemSpan> ItemSpans(const base::Vec<Event>& events) {
   base::Vec<OpenItem> open;
   i32 depth = 0;
   i32 balance = 0;
+  i32 blocks_from = 0;  // a block that stopped the skipping is walked event by event first
   for (i32 i = 0; i < events.len; i++) {
+    if (i >= blocks_from) {
+      i32 floor = open.len > 0 ? open[open.len - 1].depth + 1 : 0;
+      i = SkipBlocksWithoutItems(events.els, i, events.len, floor, &depth);
+      if (i >= events.len) break;
+      blocks_from = i + 4;
+    }
     const Event& e = events[i];
     bool item = e.name == Name::ListItem;
     if (e.kind == kEnter) {

@@ -317,6 +317,10 @@ inline i32 NextLinkedEvent(const Event* els, i32 from, i32 to) {
   while (i < to && !els[i].has_link) i++;
   return i;
 }
+// The first event in [from, to) with the given name, or to. The resolvers that look for one
+// construct's events walk lists of millions in which few have its name: the names are compared
+// four events at a time where the machine has vector compares.
+i32 NextNamedEvent(const Event* els, i32 from, i32 to, Name name);
 void EditMapFree(EditMap* map);
 
 enum class ResolveName : u8 {
