@@ -511,18 +511,22 @@ State DocumentContainersAfter(Tokenizer* t) {
 }
 
 State DocumentFlowInside(Tokenizer* t) {
-  if (t->current < 0) {
-    Exit(t, Name::Data);
-    return Retry(StateName::DocumentFlowEnd);
-  }
-  if (t->current == '\n') {
+  // The byte after a run (its tab or line ending) is read here, where the read is a plain one,
+  // instead of in a round through the feed loop: every line of the document passes this state.
+  for (;;) {
+    if (t->current < 0) {
+      Exit(t, Name::Data);
+      return Retry(StateName::DocumentFlowEnd);
+    }
+    if (t->current == '\n') {
+      Consume(t);
+      Exit(t, Name::Data);
+      return Next(StateName::DocumentFlowEnd);
+    }
     Consume(t);
-    Exit(t, Name::Data);
-    return Next(StateName::DocumentFlowEnd);
+    ConsumeRun(t, kLineBytes);
+    if (!PeekCurrent(t)) return Next(StateName::DocumentFlowInside);
   }
-  Consume(t);
-  ConsumeRun(t, kLineBytes);
-  return Next(StateName::DocumentFlowInside);
 }
 
 State DocumentFlowEnd(Tokenizer* t) {
