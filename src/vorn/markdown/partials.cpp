@@ -205,16 +205,35 @@ State DataInside(Tokenizer* t) { return DataFrom(t, true); }
 
 void DataResolve(Tokenizer* t) {
   base::Vec<Event>& events = t->events;
+  // A run of data spans becomes one: its first enter and last exit stay. Without links to renumber
+  // and with nothing else queued, the list is closed up in place as it is walked (from the first
+  // run on, out trails index); the edit map would sort, group and splice for one forward copy, in
+  // every text of a document.
+  const bool in_place = t->map.edits.len == 0 && NextLinkedEvent(events.els, 0, events.len) == events.len;
+  i32 out = 0;
   for (i32 index = 0; index < events.len; index++) {
-    if (events[index].kind != kEnter || events[index].name != Name::Data) continue;
-    i32 exit = index + 1;
-    while (exit + 2 < events.len && events[exit + 1].kind == kEnter && events[exit + 1].name == Name::Data) exit += 2;
-    if (exit > index + 1) {
-      EditMapAdd(&t->map, index + 1, exit - index - 1, nullptr, 0);
-      index = exit;
+    if (events[index].kind == kEnter && events[index].name == Name::Data) {
+      i32 exit = index + 1;
+      while (exit + 2 < events.len && events[exit + 1].kind == kEnter && events[exit + 1].name == Name::Data) {
+        exit += 2;
+      }
+      if (exit > index + 1) {
+        if (in_place) {
+          if (out != index) events.els[out] = events.els[index];
+          events.els[out + 1] = events.els[exit];
+          out += 2;
+        } else {
+          EditMapAdd(&t->map, index + 1, exit - index - 1, nullptr, 0);
+        }
+        index = exit;
+        continue;
+      }
     }
+    if (in_place && out != index) events.els[out] = events.els[index];
+    out++;
   }
-  EditMapConsume(&t->map, &events);
+  if (in_place) events.len = out;
+  else EditMapConsume(&t->map, &events);
 }
 
 // --- Blank line, non-lazy continuation, byte order mark ---
