@@ -79,6 +79,14 @@ bool HasRoomForOne(const base::Vec<T>& v) {
   return v.len < RoomOf(v);
 }
 
+// The same for a list that owns its buffer, as the tokenizer's stack and attempts always do: a lent
+// one (negative capacity) reads as full, and its caller's growth path, which asks HasRoomForOne,
+// still finds its room. The test runs at every enter and attempt.
+template <typename T>
+bool HasOwnRoomForOne(const base::Vec<T>& v) {
+  return v.len < v.cap;
+}
+
 // Moves on to the recorded content start of the point's line, when there is one.
 void SkipToLineContent(Tokenizer* t) {
   i32 slot = t->line - t->first_line;
@@ -114,13 +122,9 @@ void Restore(Tokenizer* t, const Attempt& a) {
 // The growth is out of line, so the common path makes no call and saves no registers.
 [[gnu::noinline]] void PushAttemptGrowing(Tokenizer* t, State ok, State nok, bool check);
 
-void PushAttempt(Tokenizer* t, State ok, State nok, bool check) {
-  base::Vec<Attempt>& attempts = t->attempts;
-  if (!HasRoomForOne(attempts)) {
-    PushAttemptGrowing(t, ok, nok, check);
-    return;
-  }
-  Attempt& a = attempts.els[attempts.len++];
+// Writes the record in the slot at the list's length; the caller has made sure of its room.
+inline void WriteAttempt(Tokenizer* t, State ok, State nok, bool check) {
+  Attempt& a = t->attempts.els[t->attempts.len++];
   a.ok = ok;
   a.nok = nok;
   a.is_check = check ? 1 : 0;
@@ -134,8 +138,18 @@ void PushAttempt(Tokenizer* t, State ok, State nok, bool check) {
   a.line_start = t->line_start;
 }
 
+void PushAttempt(Tokenizer* t, State ok, State nok, bool check) {
+  if (!HasOwnRoomForOne(t->attempts)) {
+    PushAttemptGrowing(t, ok, nok, check);
+    return;
+  }
+  WriteAttempt(t, ok, nok, check);
+}
+
 void PushAttemptGrowing(Tokenizer* t, State ok, State nok, bool check) {
-  if (ReserveUnzeroed(&t->attempts, t->attempts.len + 1)) PushAttempt(t, ok, nok, check);
+  if (HasRoomForOne(t->attempts) || ReserveUnzeroed(&t->attempts, t->attempts.len + 1)) {
+    WriteAttempt(t, ok, nok, check);
+  }
 }
 
 // Reads the character at the point for a `Next` state; false when the push must stop here.
@@ -550,10 +564,12 @@ namespace {
 // The growth is out of line, so the common path makes no call and saves no registers.
 [[gnu::noinline]] void EnterGrowing(Tokenizer* t, Name name, bool has_link, ContentKind content, i32 previous);
 
+// With room_made, the growth path has made room in both lists already.
+template <bool room_made = false>
 void EnterWith(Tokenizer* t, Name name, bool has_link, ContentKind content, i32 previous) {
   base::Vec<Name>& stack = t->stack;
   base::Vec<Event>& events = t->events;
-  if (!HasRoomForOne(stack) || !HasRoomForOne(events)) {
+  if (!room_made && (!HasOwnRoomForOne(stack) || !HasRoomForOne(events))) {
     EnterGrowing(t, name, has_link, content, previous);
     return;
   }
@@ -571,7 +587,7 @@ void EnterWith(Tokenizer* t, Name name, bool has_link, ContentKind content, i32 
 void EnterGrowing(Tokenizer* t, Name name, bool has_link, ContentKind content, i32 previous) {
   if ((HasRoomForOne(t->stack) || ReserveUnzeroed(&t->stack, t->stack.len + 1)) &&
       (HasRoomForOne(t->events) || ReserveUnzeroed(&t->events, t->events.len + 1))) {
-    EnterWith(t, name, has_link, content, previous);
+    EnterWith<true>(t, name, has_link, content, previous);
   }
 }
 

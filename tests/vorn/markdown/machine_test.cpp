@@ -128,6 +128,40 @@ TEST(MarkdownMachine, FailedAttemptAndAnyCheckLeaveNoTrace) {
   }
 }
 
+// The enter and attempt paths test the stack's and the attempts' room as owned buffers; lists in
+// lent buffers (a negative capacity) must still fill their room and then move to buffers of their
+// own, through the growth paths, without losing or repeating an item.
+TEST(MarkdownMachine, StackAndAttemptsInLentBuffersFillThenMove) {
+  Machine m("abcdef");
+  Tokenizer* t = m.t;
+  Name stack_room[4] = {};       // room for 3 and the zero slot past the capacity
+  Attempt attempt_room[3] = {};  // room for 2 and the zero slot
+  t->stack.Free();
+  t->stack.els = stack_room;
+  t->stack.cap = -3;
+  t->attempts.Free();
+  t->attempts.els = attempt_room;
+  t->attempts.cap = -2;
+  const Name names[] = {Name::Paragraph, Name::Emphasis, Name::Strong, Name::Link, Name::Data};
+  for (int i = 0; i < 5; i++) {
+    Enter(t, names[i]);
+    TokenizerAttempt(t, Next(StateName::DataStart), (State)(i + 1));
+    EXPECT_EQ(t->stack.els == stack_room, i < 3) << i;
+    EXPECT_EQ(t->attempts.els == attempt_room, i < 2) << i;
+    Consume(t);
+  }
+  ASSERT_EQ(t->stack.len, 5);
+  ASSERT_EQ(t->attempts.len, 5);
+  ASSERT_EQ(t->events.len, 5);
+  for (int i = 0; i < 5; i++) {
+    EXPECT_EQ(t->stack[i], names[i]) << i;
+    EXPECT_EQ(t->events[i].name, names[i]) << i;
+    EXPECT_EQ(t->events[i].point.index, i) << i;
+    EXPECT_EQ(t->attempts[i].nok, (State)(i + 1)) << i;
+    EXPECT_EQ(t->attempts[i].stack_length, i + 1) << i;
+  }
+}
+
 TEST(MarkdownMachine, EmptyDocumentHasNoEvents) {
   EXPECT_EQ(ParseEvents("", AllOn()).events.len, 0);
   Parsed blank = ParseEvents("\n", AllOn());
