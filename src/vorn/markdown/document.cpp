@@ -4,9 +4,14 @@
 // after, or at the end of the document.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "vorn/markdown/tokenizer.h"
 
@@ -261,6 +266,43 @@ void GiveBackRoom(base::Vec<Event>* list, i32 cap_before) {
   list->cap = (i32)want;
 }
 
+// The number of bits set in each 4-bit mask.
+constexpr u8 kBitsInFour[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+// Whether none of the four events from at has a link and, when bounded, each lies before
+// end_index; if so, *line_endings counts the line endings' exits among them. Such a block is copied
+// with the run it lies in, and only moves the line count: the flow's events are passed four at a
+// time where nothing happens.
+bool PlainFour(const Event* at, bool bounded, i32 end_index, i32* line_endings) {
+#if defined(__SSE2__)
+  static_assert(offsetof(Event, kind) == 0 && offsetof(Event, name) == 1 && offsetof(Event, has_link) == 2 &&
+                    offsetof(Event, point) + offsetof(Point, index) == 8,
+                "an event's first word holds its kind, name and link bits; its third the point's index");
+  const __m128i* p = (const __m128i*)(const void*)at;
+  __m128i e0 = _mm_loadu_si128(p), e1 = _mm_loadu_si128(p + 1), e2 = _mm_loadu_si128(p + 2);
+  __m128i e3 = _mm_loadu_si128(p + 3);
+  __m128i heads = _mm_unpacklo_epi64(_mm_unpacklo_epi32(e0, e1), _mm_unpacklo_epi32(e2, e3));
+  if ((_mm_movemask_epi8(_mm_cmpeq_epi8(heads, _mm_setzero_si128())) & 0x4444) != 0x4444) return false;
+  if (bounded) {
+    __m128i indexes = _mm_unpacklo_epi64(_mm_unpackhi_epi32(e0, e1), _mm_unpackhi_epi32(e2, e3));
+    if (_mm_movemask_epi8(_mm_cmplt_epi32(indexes, _mm_set1_epi32(end_index))) != 0xFFFF) return false;
+  }
+  __m128i kind_and_name = _mm_and_si128(heads, _mm_set1_epi32(0xFFFF));
+  __m128i line_ending = _mm_set1_epi32(kExit | (i32)Name::LineEnding << 8);
+  __m128i blank_line_ending = _mm_set1_epi32(kExit | (i32)Name::BlankLineEnding << 8);
+  __m128i ends =
+      _mm_or_si128(_mm_cmpeq_epi32(kind_and_name, line_ending), _mm_cmpeq_epi32(kind_and_name, blank_line_ending));
+  *line_endings = kBitsInFour[_mm_movemask_ps(_mm_castsi128_ps(ends))];
+  return true;
+#else
+  (void)at;
+  (void)bounded;
+  (void)end_index;
+  (void)line_endings;
+  return false;
+#endif
+}
+
 i32 CountLineEndings(const base::Vec<Event>& events) {
   i32 n = 0;
   for (const Event& e : events) n += IsLineEndingExit(e) ? 1 : 0;
@@ -341,7 +383,18 @@ void ResolveDocument(Tokenizer* t) {
           std::memcpy((void*)(out + len), (const void*)(flow_events + run), sizeof(Event) * (size_t)(to - run));
           len += to - run;
         };
+        i32 blocks_from = 0;  // a block of four that was not plain is read event by event first
         for (k++; k < flow_len; k++) {
+          if (k >= blocks_from) {
+            i32 endings = 0;
+            if (k + 4 <= flow_len && PlainFour(flow_events + k, bounded, end.index, &endings) &&
+                line + endings < stop_line) {
+              line += endings;
+              k += 3;
+              continue;
+            }
+            blocks_from = k + 4;
+          }
           const Event& x = flow_events[k];
           if (bounded && PointBefore(end, x.point)) break;
           if (x.has_link) {
