@@ -358,9 +358,6 @@ bool ResolveCall(Tokenizer* t, ResolveName name, Subresult* out) {
     case ResolveName::GfmTable:
       GfmTableResolve(t);
       return false;
-    case ResolveName::HeadingAtx:
-      HeadingAtxResolve(t);
-      return false;
     case ResolveName::HeadingSetext:
       HeadingSetextResolve(t);
       return false;

@@ -1,6 +1,6 @@
-// ATX headings (number signs) and setext underlines, with the resolvers that finish them once the
-// flow is tokenized: an ATX heading's words become one text span, and an underline turns the
-// paragraph above it into heading text (or becomes a paragraph when there is none).
+// ATX headings (number signs) and setext underlines: an ATX heading's words become one text span
+// as the heading closes, and a resolver run once the flow is tokenized turns the paragraph above an
+// underline into heading text (or makes the underline a paragraph when there is none).
 
 #include "vorn/markdown/tokenizer.h"
 
@@ -71,6 +71,51 @@ void UnderlineIsParagraph(Tokenizer* t, i32 enter, i32 exit) {
   EditMapAdd(&t->map, enter + 1, exit - enter - 1, data, 2);
 }
 
+// The heading that just closed, its events the last of the list: its words (from the first data
+// span's enter to the last one's exit) become one text span, the events between them dropped. Done
+// here, where those events are few and at the end, rather than by an edit of a list that by then
+// holds the whole document: nothing after the heading's close reads or moves its events before the
+// list is final, and every attempt made inside it has ended, so none rolls back into the events
+// rewritten.
+void JoinHeadingText(Tokenizer* t) {
+  base::Vec<Event>& events = t->events;
+  i32 exit = events.len - 1;
+  i32 enter = exit - 1;
+  while (enter >= 0 && events[enter].name != Name::HeadingAtx) enter--;
+  i32 data_enter = -1, data_exit = -1;
+  for (i32 i = enter + 1; i < exit; i++) {
+    if (events[i].name != Name::Data) continue;
+    if (events[i].kind == kEnter && data_enter < 0) data_enter = i;
+    if (events[i].kind == kExit) data_exit = i;
+  }
+  if (data_enter < 0) return;
+  // The events from the last data exit on (the closing sequence, its whitespace, the heading's
+  // exit) move behind the text span's exit; a heading line holds a handful, so they are copied out.
+  // Room for the two more events the list may hold is made first: without memory the heading stays
+  // as it is.
+  base::Vec<Event> tail;
+  for (i32 i = data_exit; i < events.len; i++) {
+    if (!tail.Append(events[i])) {
+      tail.Free();
+      return;
+    }
+  }
+  if (!ReserveUnzeroed(&events, events.len + 2)) {
+    tail.Free();
+    return;
+  }
+  Event text_enter = MakeEvent(kEnter, Name::HeadingAtxText, events[data_enter].point);
+  Event text_exit = MakeEvent(kExit, Name::HeadingAtxText, tail[0].point);
+  Event first_data = events[data_enter];
+  events.len = data_enter;
+  AppendEvent(&events, text_enter);
+  AppendEvent(&events, first_data);
+  AppendEvent(&events, tail[0]);
+  AppendEvent(&events, text_exit);
+  for (i32 i = 1; i < tail.len; i++) AppendEvent(&events, tail[i]);
+  tail.Free();
+}
+
 }  // namespace
 
 // --- ATX heading ---
@@ -108,7 +153,7 @@ State HeadingAtxSequenceOpen(Tokenizer* t) {
 State HeadingAtxAtBreak(Tokenizer* t) {
   if (EndsLine(t->current)) {
     Exit(t, Name::HeadingAtx);
-    RegisterResolver(t, ResolveName::HeadingAtx);
+    JoinHeadingText(t);
     t->interrupt = 0;
     return kOk;
   }
@@ -140,32 +185,6 @@ State HeadingAtxData(Tokenizer* t) {
   }
   Consume(t);
   return Next(StateName::HeadingAtxData);
-}
-
-void HeadingAtxResolve(Tokenizer* t) {
-  base::Vec<Event>& events = t->events;
-  i32 data_enter = -1, data_exit = -1;
-  // From heading event to heading event: only a heading's inside is read event by event.
-  for (i32 i = NextNamedEvent(events.els, 0, events.len, Name::HeadingAtx); i < events.len;
-       i = NextNamedEvent(events.els, i + 1, events.len, Name::HeadingAtx)) {
-    if (events[i].kind == kEnter) {
-      data_enter = data_exit = -1;
-      i32 j = i + 1;
-      for (; j < events.len && events[j].name != Name::HeadingAtx; j++) {
-        if (events[j].name != Name::Data) continue;
-        if (events[j].kind == kEnter && data_enter < 0) data_enter = j;
-        if (events[j].kind == kExit) data_exit = j;
-      }
-      i = j - 1;
-      continue;
-    }
-    if (data_enter < 0) continue;
-    Event open = MakeEvent(kEnter, Name::HeadingAtxText, events[data_enter].point);
-    Event close = MakeEvent(kExit, Name::HeadingAtxText, events[data_exit].point);
-    EditMapAdd(&t->map, data_enter, 0, &open, 1);
-    EditMapAdd(&t->map, data_enter + 1, data_exit - data_enter - 1, nullptr, 0);
-    EditMapAdd(&t->map, data_exit + 1, 0, &close, 1);
-  }
 }
 
 // --- Setext underline ---

@@ -323,19 +323,8 @@ inline i32 NextLinkedEvent(const Event* els, i32 from, i32 to) {
 i32 NextNamedEvent(const Event* els, i32 from, i32 to, Name name);
 void EditMapFree(EditMap* map);
 
-enum class ResolveName : u8 {
-  LabelEnd,
-  Attention,
-  GfmTable,
-  HeadingAtx,
-  HeadingSetext,
-  ListItem,
-  Content,
-  Data,
-  String,
-  Text
-};
-constexpr int kResolveNameCount = 10;
+enum class ResolveName : u8 { LabelEnd, Attention, GfmTable, HeadingSetext, ListItem, Content, Data, String, Text };
+constexpr int kResolveNameCount = 9;
 
 // --- The tokenizer ---
 struct LineStart {
@@ -688,7 +677,6 @@ extern const ByteClasses kStringMarkers;
 
 // --- Resolvers and helpers of the constructs ---
 void DataResolve(Tokenizer* t);
-void HeadingAtxResolve(Tokenizer* t);
 void HeadingSetextResolve(Tokenizer* t);
 bool ContentResolve(Tokenizer* t, Subresult* out);
 void LabelEndResolve(Tokenizer* t);
