@@ -29,30 +29,32 @@ State TableRun(Tokenizer* t, StateName ok, State nok) {
 
 bool AtRowEnd(i32 c) { return c < 0 || c == '\n'; }
 
-// Whether the source line after the one at the point holds a "-". A head row makes a table only
-// with a delimiter row on the next line, and that row holds one: it has as many cells as the head
-// (at least one), and every cell's value has a "-". Nearly every line that reaches this construct
-// is a paragraph's, followed by a line without one: tokenizing it cell by cell as a head row, only
-// to roll all of that back at the next line, cost more than the paragraph itself. The line after
-// in the flow is a part of the next source line (its container prefix removed), or none.
-bool NextLineHasDash(const Tokenizer* t) {
+// Whether the source line after the one at the point may hold a delimiter row. A head row makes a
+// table only with a delimiter row on the next line: pipes, colons, dashes (at least one) and spaces
+// or tabs, after the prefixes of the containers it continues (">" and spaces or tabs; a line that
+// starts a container or is lazy holds none). Nearly every line that reaches this construct is a
+// paragraph's, followed by a line with some other byte: tokenizing it cell by cell as a head row,
+// only to roll all of that back at the next line, cost more than the paragraph itself. The line
+// after in the flow is a part of the next source line (its container prefix removed), or none.
+bool NextLineMayBeDelimiterRow(const Tokenizer* t) {
   const u8* bytes = t->bytes;
   i32 length = t->length, at = t->point.index;
-  if (t->first_cr >= length) {  // LF endings alone (the common case): two library scans
+  if (t->first_cr >= length) {  // LF endings alone (the common case): one library scan to the line
     const u8* eol = (const u8*)std::memchr(bytes + at, '\n', (size_t)(length - at));
     if (!eol) return false;
-    const u8* next = eol + 1;
-    const u8* end = (const u8*)std::memchr(next, '\n', (size_t)(bytes + length - next));
-    if (!end) end = bytes + length;
-    return std::memchr(next, '-', (size_t)(end - next)) != nullptr;
+    at = (i32)(eol - bytes);
+  } else {
+    while (at < length && bytes[at] != '\n' && bytes[at] != '\r') at++;
+    if (at >= length) return false;
+    if (bytes[at] == '\r' && at + 1 < length && bytes[at + 1] == '\n') at++;
   }
-  while (at < length && bytes[at] != '\n' && bytes[at] != '\r') at++;
-  if (at >= length) return false;
-  if (bytes[at] == '\r' && at + 1 < length && bytes[at + 1] == '\n') at++;
+  bool dash = false;
   for (at++; at < length && bytes[at] != '\n' && bytes[at] != '\r'; at++) {
-    if (bytes[at] == '-') return true;
+    u8 b = bytes[at];
+    if (b == '-') dash = true;
+    else if (b != '|' && b != ':' && b != ' ' && b != '\t' && b != '>') return false;
   }
-  return false;
+  return dash;
 }
 
 // A head cell starts when its first byte comes after the row start or a divider.
@@ -101,7 +103,7 @@ State GfmTableStart(Tokenizer* t) {
   if (!t->pierce && AfterTableRow(t)) return Retry(StateName::GfmTableBodyRowStart);
   // The head row's start below, decided before its events are made: an unindented line goes there
   // directly.
-  if (!IsSpaceOrTab(t->current) && !t->lazy && !NextLineHasDash(t)) {
+  if (!IsSpaceOrTab(t->current) && !t->lazy && !NextLineMayBeDelimiterRow(t)) {
     ClearTableCounts(t);
     return kNok;
   }
@@ -124,7 +126,7 @@ State GfmTableHeadRowStart(Tokenizer* t) {
   // On a lazy line the head row is tried all the same: the containers that line leaves close after
   // it, which clears the flow's interrupt flag, and a head row still open then is rolled back and
   // tokenized as content again in the next line's push, which sets the flag anew.
-  if (!t->lazy && !NextLineHasDash(t)) {
+  if (!t->lazy && !NextLineMayBeDelimiterRow(t)) {
     ClearTableCounts(t);  // as every other way out of the head row leaves them
     return kNok;
   }

@@ -38,6 +38,11 @@ TEST(MarkdownTable, TheDelimiterRowDecides) {
       // A head row of a lone pipe.
       {"|\n-", "Heading 0-3 #2\n  Text 0-1 value=\"|\"\n"},
       {"|\n|-", "Paragraph 0-4\n  Text 0-4 value=\"|\\n|-\"\n"},
+      // Tabs between the delimiter cells; any other byte on that line makes it none.
+      {"a|b\n-|\t-",
+       "Table 0-8 align=nn\n  TableRow 0-3\n    TableCell 0-1\n      Text 0-1 value=\"a\"\n"
+       "    TableCell 1-3\n      Text 2-3 value=\"b\"\n"},
+      {"a|b\n-|-x", "Paragraph 0-8\n  Text 0-8 value=\"a|b\\n-|-x\"\n"},
   });
 }
 
