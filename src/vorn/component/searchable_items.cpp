@@ -15,11 +15,11 @@ bool SearchableItemMatches(const SearchableListItem* item, base::Str query) {
   return item && LabelQueryMatches(item->label, query);
 }
 
+bool SearchableIdEq(base::Str a, base::Str b) { return a.len == b.len && (a.len == 0 || base::StrEqRest(a, b)); }
+
 namespace {
 
-bool SearchableSameId(const SearchableListItem& item, base::Str value) {
-  return item.id.len == value.len && (value.len == 0 || base::StrEqRest(item.id, value));
-}
+bool SearchableSameId(const SearchableListItem& item, base::Str value) { return SearchableIdEq(item.id, value); }
 
 }  // namespace
 

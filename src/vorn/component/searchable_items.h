@@ -12,6 +12,7 @@
 #include "vorn/base/vec.h"
 #include "vorn/elements/el_records.h"
 #include "vorn/headless_components/base_actions.h"
+#include "vorn/runtime/app.h"
 
 namespace vorn::component {
 
@@ -30,6 +31,65 @@ struct SearchableListItem {
 // True for a query of length 0 or less, else whether the label matches; false for a null item
 // and a query to match.
 bool SearchableItemMatches(const SearchableListItem* item, base::Str query);
+// Whether two item ids are the same selection: byte for byte.
+bool SearchableIdEq(base::Str a, base::Str b);
+
+struct SearchableGroup;
+struct SearchableListState;
+
+// One step of a selection change: remove (true) or add (false) the item at an index of the items.
+struct SearchableListChange {
+  bool remove = false;
+  int index = 0;
+};
+
+// What a caller fills to drive a searchable list. Every callback may be null; a null callback
+// falls back to the static items or groups of the record (groups win when both are set). The
+// member functions are the one way the list asks, so the fallbacks live in one place.
+struct SearchableListDelegate {
+  void* user_data = nullptr;
+  const SearchableListItem* items = nullptr;
+  int item_count = 0;
+  SearchableGroup* const* groups = nullptr;
+  int group_count = 0;
+  int (*sectionsCount)(void* user, App* app) = nullptr;
+  base::Str (*sectionTitle)(void* user, int section) = nullptr;
+  int (*itemsCount)(void* user, int section) = nullptr;
+  const SearchableListItem* (*item)(void* user, IndexPath path) = nullptr;
+  bool (*position)(void* user, base::Str value, IndexPath* out) = nullptr;
+  bool (*matches)(void* user, const SearchableListItem* item, base::Str query) = nullptr;
+  El* (*renderItem)(void* user, Ctx* ctx, IndexPath path, const SearchableListItem* item, bool checked) = nullptr;
+  El* (*renderSectionHeader)(void* user, Ctx* ctx, int section) = nullptr;
+  El* (*renderContent)(void* user, Ctx* ctx, IndexPath path, const SearchableListItem* item) = nullptr;
+  bool (*isItemEnabled)(void* user, IndexPath path, const SearchableListItem* item, App* app) = nullptr;
+  bool (*isItemChecked)(void* user, IndexPath path, const SearchableListItem* item, const SearchableListState* state,
+                        App* app) = nullptr;
+  void (*onWillChange)(void* user, SearchableListState* state, const SearchableListChange* changes,
+                       int count) = nullptr;
+  void (*onConfirm)(void* user, SearchableListState* state, IndexPath path, bool secondary) = nullptr;
+  El* (*renderMatchedContent)(void* user, Ctx* ctx, IndexPath path, const SearchableListItem* item,
+                              base::Str query) = nullptr;
+
+  // A delegate with only that data set.
+  static SearchableListDelegate Items(const SearchableListItem* list, int count);
+  static SearchableListDelegate Groups(SearchableGroup* const* list, int count);
+
+  int SectionsCount(const App* app) const;
+  base::Str SectionTitle(int section) const;
+  int ItemsCount(int section) const;
+  const SearchableListItem* Item(IndexPath path) const;
+  bool Matches(const SearchableListItem* item, base::Str query) const;
+  El* RenderItem(Ctx* ctx, IndexPath path, const SearchableListItem* item, bool checked) const;
+  El* RenderSectionHeader(Ctx* ctx, int section) const;
+  bool IsItemEnabled(IndexPath path, const SearchableListItem* item, const App* app) const;
+  bool IsItemChecked(IndexPath path, const SearchableListItem* item, const SearchableListState* state,
+                     const App* app) const;
+  void OnWillChange(SearchableListState* state, const SearchableListChange* changes, int count) const;
+  // The callback's answer; without one the first item over all sections and rows whose id is
+  // value.
+  bool Position(base::Str value, IndexPath* out) const;
+  void OnConfirm(SearchableListState* state, IndexPath path, bool secondary) const;
+};
 
 // A titled group of item copies (the title is not owned).
 struct SearchableGroup {
