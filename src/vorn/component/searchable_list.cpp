@@ -468,7 +468,9 @@ El* SlScrollBody(SearchableList* b, SearchableListState* s, SlRows* rows, float*
 // Step 8: the popup's list focus, or the standalone list's own focus and "List" keys.
 void SlFocusAndKeys(SearchableList* b, SearchableListState* s, El* root) {
   if (b->in_select) {
-    if (s->list_focus != 0) root->TrackFocus(s->list_focus)->TabStop(false)->FocusRing(false);
+    // A press on a row takes focus into the list rather than out of the search field to nothing,
+    // which the select would read as focus leaving it and close the popup under the pointer.
+    if (s->list_focus != 0) root->TrackFocus(s->list_focus)->TabStop(false)->FocusRing(false)->FocusOnPress(true);
     return;
   }
   ListInitKeys();

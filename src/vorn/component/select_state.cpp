@@ -152,7 +152,9 @@ void SelectState::Clean(Ctx* ctx) { SelectClear(this, ctx); }
 // --- Focus and outside presses ---
 
 void SelectState::WatchBlur(Window* window) {
-  if (!window || !window->plat) return;
+  // A closed window takes no subscriptions. (The headless platform keeps no platform window for
+  // an open one, so that is not the test: its selects must close on blur as on the desktop.)
+  if (!window || window->closed) return;
   if (trigger_focus == 0) trigger_focus = FocusHandleNew(window->app);
   if (list_focus == 0) list_focus = FocusHandleNew(window->app);
   Listener blur = Listen(self, &SelectState::OnBlur);
